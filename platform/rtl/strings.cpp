@@ -1,0 +1,349 @@
+#include "platform/rtl/strings.h"
+
+#include <array>
+#include <limits>
+
+#include "platform/rtl/exceptions.h"
+
+namespace kyt {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves undefined (81, 8D, 8F,
+// 90, 9D) map to the C1 control of the same code so that every byte round-trips.
+constexpr std::array<Char, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr Char kReplacement = 0xFFFD;
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void AppendUtf16(String& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out += static_cast<Char>(cp);
+  } else {
+    cp -= 0x10000;
+    out += static_cast<Char>(0xD800 + (cp >> 10));
+    out += static_cast<Char>(0xDC00 + (cp & 0x3FF));
+  }
+}
+
+bool IsBlankOrControl(Char c) { return c <= u' '; }
+
+// Clamped 0-based [first, first+count) window of a text of length n for Copy-like routines.
+void Window(std::size_t n, Integer Index, Integer Count, std::size_t& first, std::size_t& count) {
+  Int64 start = Index < 1 ? 1 : Index;
+  if (Count <= 0 || start > static_cast<Int64>(n)) {
+    first = 0;
+    count = 0;
+    return;
+  }
+  first = static_cast<std::size_t>(start - 1);
+  count = std::min<std::size_t>(static_cast<std::size_t>(Count), n - first);
+}
+
+}  // namespace
+
+std::string StringToUtf8(StringView s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = kReplacement;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+String Utf8ToString(std::string_view s) {
+  String out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out += static_cast<Char>(b);
+      ++i;
+      continue;
+    }
+    int extra = (b >= 0xC2 && b < 0xE0) ? 1 : (b >= 0xE0 && b < 0xF0) ? 2 : (b >= 0xF0 && b <= 0xF4) ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+      // Invalid lead byte or truncated sequence.
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    char32_t cp = b & (0x3F >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    // Reject overlong forms, surrogates and values beyond U+10FFFF.
+    if (ok && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+               (cp >= 0xD800 && cp <= 0xDFFF))) {
+      ok = false;
+    }
+    if (!ok) {
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    AppendUtf16(out, cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+Char AnsiCharToChar(unsigned char c) {
+  return (c >= 0x80 && c <= 0x9F) ? kCp1252High[c - 0x80] : static_cast<Char>(c);
+}
+
+unsigned char CharToAnsiChar(Char c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+  for (std::size_t k = 0; k < kCp1252High.size(); ++k) {
+    if (kCp1252High[k] == c) return static_cast<unsigned char>(0x80 + k);
+  }
+  return '?';
+}
+
+String AnsiToString(std::string_view s) {
+  String out(s.size(), u'\0');
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = AnsiCharToChar(static_cast<unsigned char>(s[i]));
+  return out;
+}
+
+AnsiString StringToAnsi(StringView s) {
+  AnsiString out(s.size(), '\0');
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(CharToAnsiChar(s[i]));
+  return out;
+}
+
+String Copy(StringView s, Integer Index, Integer Count) {
+  std::size_t first, count;
+  Window(s.size(), Index, Count, first, count);
+  return String(s.substr(first, count));
+}
+
+AnsiString Copy(std::string_view s, Integer Index, Integer Count) {
+  std::size_t first, count;
+  Window(s.size(), Index, Count, first, count);
+  return AnsiString(s.substr(first, count));
+}
+
+Integer Pos(StringView Substr, StringView s, Integer Offset) {
+  if (Substr.empty() || Offset < 1 || static_cast<std::size_t>(Offset) > s.size()) return 0;
+  auto p = s.find(Substr, static_cast<std::size_t>(Offset - 1));
+  return p == StringView::npos ? 0 : static_cast<Integer>(p + 1);
+}
+
+Integer Pos(Char c, StringView s, Integer Offset) { return Pos(StringView(&c, 1), s, Offset); }
+
+void Delete(String& s, Integer Index, Integer Count) {
+  if (Index < 1 || Count <= 0 || static_cast<std::size_t>(Index) > s.size()) return;
+  s.erase(static_cast<std::size_t>(Index - 1), static_cast<std::size_t>(Count));
+}
+
+void Insert(StringView Source, String& s, Integer Index) {
+  std::size_t at = Index < 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(Index - 1), s.size());
+  s.insert(at, Source);
+}
+
+String TrimLeft(StringView s) {
+  std::size_t i = 0;
+  while (i < s.size() && IsBlankOrControl(s[i])) ++i;
+  return String(s.substr(i));
+}
+
+String TrimRight(StringView s) {
+  std::size_t n = s.size();
+  while (n > 0 && IsBlankOrControl(s[n - 1])) --n;
+  return String(s.substr(0, n));
+}
+
+String Trim(StringView s) { return TrimLeft(TrimRight(s)); }
+
+Char UpCase(Char c) { return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c; }
+
+namespace {
+Char LoCase(Char c) { return (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c; }
+}  // namespace
+
+String UpperCase(StringView s) {
+  String out(s);
+  for (auto& c : out) c = UpCase(c);
+  return out;
+}
+
+String LowerCase(StringView s) {
+  String out(s);
+  for (auto& c : out) c = LoCase(c);
+  return out;
+}
+
+Integer CompareStr(StringView a, StringView b) {
+  int r = a.compare(b);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+Integer CompareText(StringView a, StringView b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    Char x = UpCase(a[i]), y = UpCase(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool SameText(StringView a, StringView b) { return CompareText(a, b) == 0; }
+
+String StringOfChar(Char c, Integer Count) {
+  return Count > 0 ? String(static_cast<std::size_t>(Count), c) : String();
+}
+
+String StringReplaceAll(StringView s, StringView OldPattern, StringView NewPattern) {
+  if (OldPattern.empty()) return String(s);
+  String out;
+  std::size_t i = 0;
+  while (true) {
+    auto p = s.find(OldPattern, i);
+    if (p == StringView::npos) break;
+    out.append(s.substr(i, p - i));
+    out.append(NewPattern);
+    i = p + OldPattern.size();
+  }
+  out.append(s.substr(i));
+  return out;
+}
+
+String IntToStr(Int64 Value) { return Utf8ToString(std::to_string(Value)); }
+
+namespace {
+String HexDigits(UInt64 v, Integer Digits) {
+  static const char* kHex = "0123456789ABCDEF";
+  String out;
+  do {
+    out.insert(out.begin(), static_cast<Char>(kHex[v & 0xF]));
+    v >>= 4;
+  } while (v != 0);
+  while (static_cast<Integer>(out.size()) < Digits) out.insert(out.begin(), u'0');
+  return out;
+}
+}  // namespace
+
+String IntToHex(Int64 Value, Integer Digits) { return HexDigits(static_cast<UInt64>(Value), Digits); }
+String IntToHex(Integer Value, Integer Digits) {
+  return HexDigits(static_cast<std::uint32_t>(Value), Digits);
+}
+
+bool TryStrToInt64(StringView s, Int64& Value) {
+  std::size_t i = 0, n = s.size();
+  while (i < n && s[i] == u' ') ++i;
+  while (n > i && s[n - 1] == u' ') --n;
+  bool neg = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    neg = s[i] == u'-';
+    ++i;
+  }
+  int base = 10;
+  if (i < n && s[i] == u'$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  } else if (i < n && (s[i] == u'x' || s[i] == u'X')) {
+    base = 16;
+    ++i;
+  }
+  if (i >= n) return false;
+  UInt64 acc = 0;
+  // Magnitude limit: decimal text must fit the signed range; hexadecimal text may use all
+  // 64 bits (it is read as a two's complement pattern, as the framework does).
+  const UInt64 limit = base == 16 ? std::numeric_limits<UInt64>::max()
+                                  : static_cast<UInt64>(std::numeric_limits<Int64>::max()) + (neg ? 1 : 0);
+  for (; i < n; ++i) {
+    Char c = s[i];
+    unsigned d;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    else return false;
+    if (acc > (limit - d) / static_cast<UInt64>(base)) return false;
+    acc = acc * static_cast<UInt64>(base) + d;
+  }
+  Value = neg ? static_cast<Int64>(0 - acc) : static_cast<Int64>(acc);
+  return true;
+}
+
+bool TryStrToInt(StringView s, Integer& Value) {
+  Int64 v;
+  if (!TryStrToInt64(s, v)) return false;
+  // Hexadecimal text with up to 8 digits is a 32-bit pattern ($FFFFFFFF is -1).
+  bool hex = s.find_first_of(u"$xX") != StringView::npos;
+  if (hex && v >= 0 && v <= 0xFFFFFFFFLL) {
+    Value = static_cast<Integer>(static_cast<std::uint32_t>(v));
+    return true;
+  }
+  if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max()) return false;
+  Value = static_cast<Integer>(v);
+  return true;
+}
+
+namespace {
+[[noreturn]] void RaiseNotInteger(StringView s) {
+  throw EConvertError(u"'" + String(s) + u"' is not a valid integer value");
+}
+}  // namespace
+
+Integer StrToInt(StringView s) {
+  Integer v;
+  if (!TryStrToInt(s, v)) RaiseNotInteger(s);
+  return v;
+}
+
+Int64 StrToInt64(StringView s) {
+  Int64 v;
+  if (!TryStrToInt64(s, v)) RaiseNotInteger(s);
+  return v;
+}
+
+Integer StrToIntDef(StringView s, Integer Default) {
+  Integer v;
+  return TryStrToInt(s, v) ? v : Default;
+}
+
+Int64 StrToInt64Def(StringView s, Int64 Default) {
+  Int64 v;
+  return TryStrToInt64(s, v) ? v : Default;
+}
+
+}  // namespace kyt

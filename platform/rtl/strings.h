@@ -1,0 +1,67 @@
+// Text routines of the run-time layer: code-page and UTF-8 conversion and the framework's
+// basic string routines. Positions are 1-based; an index outside the text is clamped the way
+// the framework clamps it (Copy with a start below 1 starts at 1, past the end gives "").
+#pragma once
+
+#include <string_view>
+
+#include "platform/rtl/types.h"
+
+namespace kyt {
+
+// ---- conversions at the edges -------------------------------------------------------------
+// UTF-16 <-> UTF-8. Invalid input sequences and lone surrogates become U+FFFD.
+std::string StringToUtf8(StringView s);
+String Utf8ToString(std::string_view s);
+
+// Windows-1252 <-> UTF-16. Every byte maps to one Char (the five bytes that Windows-1252
+// leaves undefined map to the C1 control of the same code, so bytes round-trip); a Char that
+// the code page cannot hold becomes '?'.
+Char AnsiCharToChar(unsigned char c);
+unsigned char CharToAnsiChar(Char c);
+String AnsiToString(std::string_view s);
+AnsiString StringToAnsi(StringView s);
+
+// Short literal helper for tests and messages: plain ASCII / UTF-8 text to String.
+inline String S(std::string_view utf8) { return Utf8ToString(utf8); }
+
+// ---- the framework's string routines ---------------------------------------------------------
+inline Integer Length(StringView s) { return static_cast<Integer>(s.size()); }
+// Index characters from Index (1-based), at most Count of them.
+String Copy(StringView s, Integer Index, Integer Count);
+AnsiString Copy(std::string_view s, Integer Index, Integer Count);
+// Position (1-based) of the first occurrence of Substr at or after Offset, 0 if none.
+Integer Pos(StringView Substr, StringView s, Integer Offset = 1);
+Integer Pos(Char c, StringView s, Integer Offset = 1);
+void Delete(String& s, Integer Index, Integer Count);
+void Insert(StringView Source, String& s, Integer Index);
+// Trim removes leading and trailing characters <= ' ' (blanks and control characters).
+String Trim(StringView s);
+String TrimLeft(StringView s);
+String TrimRight(StringView s);
+// Case changes of the ASCII letters A-Z / a-z only.
+String UpperCase(StringView s);
+String LowerCase(StringView s);
+Char UpCase(Char c);
+Integer CompareStr(StringView a, StringView b);   // ordinal, <0 / 0 / >0
+Integer CompareText(StringView a, StringView b);  // ordinal after ASCII folding
+bool SameText(StringView a, StringView b);
+String StringOfChar(Char c, Integer Count);
+String StringReplaceAll(StringView s, StringView OldPattern, StringView NewPattern);
+
+// ---- integers and text ----------------------------------------------------------------------
+String IntToStr(Int64 Value);
+// Upper-case hexadecimal with at least Digits digits (more if the value needs them). Negative
+// values are written as their two's complement of the argument's width (32 or 64 bits).
+String IntToHex(Int64 Value, Integer Digits);
+String IntToHex(Integer Value, Integer Digits);
+// Decimal integer with optional blanks around it, a sign, and '$', '0x' or 'x' for hexadecimal.
+// Raises EConvertError ("'<text>' is not a valid integer value") on bad text or overflow.
+Integer StrToInt(StringView s);
+Int64 StrToInt64(StringView s);
+Integer StrToIntDef(StringView s, Integer Default);
+Int64 StrToInt64Def(StringView s, Int64 Default);
+bool TryStrToInt(StringView s, Integer& Value);
+bool TryStrToInt64(StringView s, Int64& Value);
+
+}  // namespace kyt

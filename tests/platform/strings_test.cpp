@@ -1,0 +1,83 @@
+#include "platform/rtl/strings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/rtl/exceptions.h"
+
+namespace kyt {
+namespace {
+
+TEST(CodePage, RoundTripsEveryByte) {
+  for (int b = 0; b < 256; ++b) {
+    std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(StringToAnsi(AnsiToString(one)), one) << b;
+  }
+}
+
+TEST(CodePage, KnownMappings) {
+  // Windows-1252 assigns the euro sign to 0x80 and the trade mark sign to 0x99.
+  EXPECT_EQ(AnsiCharToChar(0x80), u'\u20AC');
+  EXPECT_EQ(AnsiCharToChar(0x99), u'\u2122');
+  EXPECT_EQ(AnsiCharToChar(0xE4), u'\u00E4');
+  EXPECT_EQ(CharToAnsiChar(u'\u20AC'), 0x80);
+  EXPECT_EQ(CharToAnsiChar(u'\u0416'), '?');  // Cyrillic Zhe is not in the code page
+}
+
+TEST(Utf8, RoundTripAndInvalidInput) {
+  String s = u"a\u00E4\u20AC\U0001F600";
+  EXPECT_EQ(StringToUtf8(s), "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf8ToString(StringToUtf8(s)), s);
+  EXPECT_EQ(Utf8ToString("\xC0\xAF"), String(u"\uFFFD\uFFFD"));  // overlong '/'
+  EXPECT_EQ(Utf8ToString("ab\xE2\x82"), String(u"ab\uFFFD\uFFFD"));  // truncated
+  EXPECT_EQ(StringToUtf8(String(1, 0xD800)), "\xEF\xBF\xBD");       // lone surrogate
+}
+
+TEST(StringRoutines, CopyPosDeleteInsert) {
+  EXPECT_EQ(Copy(u"abcdef", 2, 3), u"bcd");
+  EXPECT_EQ(Copy(u"abcdef", 0, 2), u"ab");
+  EXPECT_EQ(Copy(u"abcdef", 5, 100), u"ef");
+  EXPECT_EQ(Copy(u"abcdef", 7, 1), u"");
+  EXPECT_EQ(Copy(u"abcdef", 2, -1), u"");
+  EXPECT_EQ(Pos(u"cd", u"abcdcd"), 3);
+  EXPECT_EQ(Pos(u"cd", u"abcdcd", 4), 5);
+  EXPECT_EQ(Pos(u"x", u"abc"), 0);
+  EXPECT_EQ(Pos(u"", u"abc"), 0);
+  String s = u"abcdef";
+  Delete(s, 2, 2);
+  EXPECT_EQ(s, u"adef");
+  Insert(u"XY", s, 2);
+  EXPECT_EQ(s, u"aXYdef");
+  EXPECT_EQ(Trim(u" \t x y \r\n"), u"x y");
+  EXPECT_EQ(UpperCase(u"abc\u00E4"), u"ABC\u00E4");  // ASCII only
+  EXPECT_EQ(CompareText(u"abc", u"ABD"), -1);
+}
+
+TEST(IntegerText, ParsesDecimalAndHex) {
+  struct Case {
+    const char16_t* text;
+    Integer value;
+  } cases[] = {{u"0", 0},           {u"  -17 ", -17},       {u"+5", 5},
+               {u"$FF", 255},       {u"0x1f", 31},          {u"$FFFFFFFF", -1},
+               {u"2147483647", 2147483647}, {u"-2147483648", INT32_MIN}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.text));
+    EXPECT_EQ(StrToInt(c.text), c.value);
+  }
+  for (const char16_t* bad : {u"", u"12a", u"2147483648", u"-", u"$", u"1 2", u"1.0"}) {
+    SCOPED_TRACE(StringToUtf8(bad));
+    EXPECT_THROW(StrToInt(bad), EConvertError);
+    EXPECT_EQ(StrToIntDef(bad, 7), 7);
+  }
+  try {
+    StrToInt(u"x1z");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'x1z' is not a valid integer value");
+  }
+  EXPECT_EQ(IntToStr(-1234567890123LL), u"-1234567890123");
+  EXPECT_EQ(IntToHex(255, 4), u"00FF");
+  EXPECT_EQ(IntToHex(Integer{-1}, 2), u"FFFFFFFF");
+}
+
+}  // namespace
+}  // namespace kyt
