@@ -33,6 +33,9 @@ class TObject {
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// Horizontal alignment of text in a control or label.
+enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+
 KYT_DECLARE_EXCEPTION(EComponentError, Exception);
 
 class TPersistent : public TObject {

@@ -45,25 +45,28 @@ using TBytes = std::vector<Byte>;
 template <std::size_t N>
 class ShortString {
  public:
-  ShortString() = default;
-  ShortString(const char* s) { assign(std::string_view(s)); }  // NOLINT: implicit like the framework
-  ShortString(std::string_view s) { assign(s); }                // NOLINT
-  ShortString(const AnsiString& s) { assign(s); }               // NOLINT
-  ShortString& operator=(std::string_view s) {
-    assign(s);
-    return *this;
-  }
+  constexpr ShortString() = default;
+  // NOLINTNEXTLINE: implicit like the framework
+  constexpr ShortString(const char* s) { assign(std::string_view(s)); }
+  constexpr ShortString(std::string_view s) { assign(s); }  // NOLINT
+  ShortString(const AnsiString& s) { assign(s); }           // NOLINT
   static constexpr std::size_t MaxLength() { return N; }
-  std::size_t Length() const { return len_; }
-  std::string_view View() const { return std::string_view(data_, len_); }
+  constexpr std::size_t Length() const { return len_; }
+  constexpr std::string_view View() const { return std::string_view(data_, len_); }
   AnsiString Str() const { return AnsiString(data_, len_); }
   // 1-based character access, as the framework indexes short strings.
-  char operator[](std::size_t i) const { return (i >= 1 && i <= len_) ? data_[i - 1] : '\0'; }
-  friend bool operator==(const ShortString& a, const ShortString& b) { return a.View() == b.View(); }
-  friend bool operator==(const ShortString& a, std::string_view b) { return a.View() == b; }
+  constexpr char operator[](std::size_t i) const {
+    return (i >= 1 && i <= len_) ? data_[i - 1] : '\0';
+  }
+  friend constexpr bool operator==(const ShortString& a, const ShortString& b) {
+    return a.View() == b.View();
+  }
+  friend constexpr bool operator==(const ShortString& a, std::string_view b) {
+    return a.View() == b;
+  }
 
  private:
-  void assign(std::string_view s) {
+  constexpr void assign(std::string_view s) {
     len_ = std::min(s.size(), N);
     std::copy_n(s.data(), len_, data_);
   }
