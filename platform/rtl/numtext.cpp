@@ -1,0 +1,275 @@
+#include "platform/rtl/numtext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+TFormatSettings FormatSettings;
+
+namespace detail {
+
+namespace {
+
+constexpr Integer kMaxDigits = 18;
+
+// Exact decimal expansion of |x| (x finite, non-zero). glibc prints the exact binary value
+// when asked for enough digits; x = m * 2^(e-64) with a 64-bit m has at most 64 - e digits
+// after the point when e < 64, and at most about 0.31 e + 20 digits in all otherwise.
+void ExactDigits(Extended x, std::string& digits, Integer& exponent) {
+  int e = 0;
+  std::frexp(x, &e);
+  const int precision = 25 + (e < 64 ? 64 - e : e / 3 + 1);
+  std::vector<char> buf(static_cast<std::size_t>(precision) + 32);
+  const int n = std::snprintf(buf.data(), buf.size(), "%.*Le", precision, std::fabs(x));
+  // buf: d.ddddde[+-]x
+  std::string_view text(buf.data(), static_cast<std::size_t>(n));
+  const std::size_t epos = text.find('e');
+  digits.assign(1, text[0]);
+  digits.append(text.substr(2, epos - 2));
+  int exp10 = 0;
+  std::from_chars(text.data() + epos + (text[epos + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  exp10);
+  exponent = exp10 + 1;
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+}
+
+}  // namespace
+
+TDecimal FloatToDecimal(Extended x, Integer Precision, Integer Decimals) {
+  TDecimal d;
+  d.Negative = std::signbit(x);
+  if (x == 0) return d;
+  ExactDigits(x, d.Digits, d.Exponent);
+  Int64 keep = Precision;
+  if (Decimals >= 0) keep = std::min<Int64>(keep, Int64{d.Exponent} + Decimals);
+  if (keep < 0) {
+    d.Digits.clear();
+  } else if (keep < static_cast<Int64>(d.Digits.size())) {
+    // The digits are exact, so a first dropped digit of 5 or more means "half or more".
+    const bool up = d.Digits[static_cast<std::size_t>(keep)] >= '5';
+    d.Digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+      std::size_t i = d.Digits.size();
+      while (i > 0 && d.Digits[i - 1] == '9') --i;
+      d.Digits.resize(i);
+      if (i == 0) {
+        d.Digits = "1";
+        ++d.Exponent;
+      } else {
+        ++d.Digits[i - 1];
+      }
+    }
+  }
+  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+  if (d.Digits.empty()) d.Exponent = 0;
+  return d;
+}
+
+String NonFiniteText(Extended x) {
+  if (std::isnan(x)) return u"NAN";
+  if (std::isinf(x)) return x < 0 ? u"-INF" : u"INF";
+  return {};
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::TDecimal;
+
+// Digit at place p (0 = first digit after "0.") of a decimal, '0' outside its digits.
+char DigitAt(const TDecimal& d, Int64 p) {
+  return (p >= 0 && p < static_cast<Int64>(d.Digits.size())) ? d.Digits[static_cast<std::size_t>(p)]
+                                                              : '0';
+}
+
+String PadLeft(String s, Integer Width) {
+  if (Width > 0 && static_cast<std::size_t>(Width) > s.size())
+    s.insert(0, static_cast<std::size_t>(Width) - s.size(), u' ');
+  return s;
+}
+
+void AppendExponent(String& out, Integer exp10, bool forcePlus, Integer minDigits) {
+  if (exp10 < 0) {
+    out += u'-';
+  } else if (forcePlus) {
+    out += u'+';
+  }
+  std::string e = std::to_string(exp10 < 0 ? -Int64{exp10} : Int64{exp10});
+  if (static_cast<Integer>(e.size()) < minDigits) e.insert(0, static_cast<std::size_t>(minDigits) - e.size(), '0');
+  out.append(e.begin(), e.end());
+}
+
+// Sign, integer part (with ThousandSep when non-zero), and Decimals places of d.
+String FixedText(const TDecimal& d, Integer Decimals, Char DecSep, Char ThousandSep) {
+  String out;
+  if (d.Negative && !d.Digits.empty()) out += u'-';
+  const Int64 intDigits = d.Exponent > 0 ? d.Exponent : 0;
+  if (intDigits == 0) out += u'0';
+  for (Int64 i = 0; i < intDigits; ++i) {
+    if (ThousandSep != 0 && i > 0 && (intDigits - i) % 3 == 0) out += ThousandSep;
+    out += static_cast<Char>(DigitAt(d, i));
+  }
+  if (Decimals > 0) {
+    out += DecSep;
+    for (Integer i = 0; i < Decimals; ++i) out += static_cast<Char>(DigitAt(d, Int64{d.Exponent} + i));
+  }
+  return out;
+}
+
+// Scientific text "-d.ddd" + 'E' + exponent with MantDecimals places (-1: as many as the
+// digits need).
+String ScientificText(const TDecimal& d, Integer MantDecimals, Char DecSep, bool forcePlus,
+                      Integer minExpDigits) {
+  String out;
+  if (d.Negative && !d.Digits.empty()) out += u'-';
+  out += static_cast<Char>(DigitAt(d, 0));
+  const Integer places =
+      MantDecimals >= 0 ? MantDecimals : std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - 1);
+  if (places > 0) {
+    out += DecSep;
+    for (Integer i = 1; i <= places; ++i) out += static_cast<Char>(DigitAt(d, i));
+  }
+  out += u'E';
+  AppendExponent(out, d.Digits.empty() ? 0 : d.Exponent - 1, forcePlus, minExpDigits);
+  return out;
+}
+
+Integer Clamp(Integer v, Integer lo, Integer hi) { return std::min(std::max(v, lo), hi); }
+
+[[noreturn]] void RaiseNotFloat(StringView s) {
+  throw EConvertError(u"'" + String(s) + u"' is not a valid floating point value");
+}
+
+}  // namespace
+
+String FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits) {
+  if (!std::isfinite(Value)) return detail::NonFiniteText(Value);
+  const Char sep = FormatSettings.DecimalSeparator;
+  Precision = Clamp(Precision, 1, detail::kMaxDigits);
+  switch (Format) {
+    case ffExponent:
+      return ScientificText(detail::FloatToDecimal(Value, Precision, -1), Precision - 1, sep, true,
+                            Clamp(Digits, 0, 4));
+    case ffFixed:
+    case ffNumber: {
+      Digits = Clamp(Digits, 0, detail::kMaxDigits);
+      const TDecimal d = detail::FloatToDecimal(Value, Precision, Digits);
+      if (d.Exponent > Precision) return FloatToStrF(Value, ffGeneral, Precision, 0);
+      return FixedText(d, Digits, sep, Format == ffNumber ? FormatSettings.ThousandSeparator : 0);
+    }
+    case ffGeneral:
+    default: {
+      const TDecimal d = detail::FloatToDecimal(Value, Precision, -1);
+      if (d.Digits.empty()) return u"0";
+      if (d.Exponent > Precision || d.Exponent < -4)
+        return ScientificText(d, -1, sep, false, Clamp(Digits, 0, 4));
+      const Integer decimals = std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - d.Exponent);
+      return FixedText(d, decimals, sep, 0);
+    }
+  }
+}
+
+String FloatToStr(Extended Value) { return FloatToStrF(Value, ffGeneral, 15, 0); }
+
+bool TryStrToFloat(StringView s, Double& Value) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == u' ') ++b;
+  while (e > b && s[e - 1] == u' ') --e;
+  // Copy the accepted grammar to plain ASCII with a point, counting what decides the order of
+  // magnitude in case the conversion reports a range error.
+  std::string text;
+  std::size_t i = b;
+  bool negative = false;
+  if (i < e && (s[i] == u'+' || s[i] == u'-')) {
+    negative = s[i] == u'-';
+    text += static_cast<char>(s[i++]);
+  }
+  Int64 mantDigits = 0, intDigits = 0, leadingFracZeros = 0;
+  bool seenNonZero = false;
+  for (; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i, ++mantDigits) {
+    text += static_cast<char>(s[i]);
+    if (s[i] != u'0') seenNonZero = true;
+    if (seenNonZero) ++intDigits;
+  }
+  if (i < e && s[i] == FormatSettings.DecimalSeparator) {
+    text += '.';
+    for (++i; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i, ++mantDigits) {
+      text += static_cast<char>(s[i]);
+      if (s[i] != u'0') seenNonZero = true;
+      if (!seenNonZero) ++leadingFracZeros;
+    }
+  }
+  if (mantDigits == 0) return false;
+  Int64 exp10 = 0;
+  if (i < e && (s[i] == u'e' || s[i] == u'E')) {
+    text += 'e';
+    ++i;
+    bool expNeg = false;
+    if (i < e && (s[i] == u'+' || s[i] == u'-')) {
+      expNeg = s[i] == u'-';
+      text += static_cast<char>(s[i++]);
+    }
+    const std::size_t start = i;
+    for (; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+      text += static_cast<char>(s[i]);
+      if (exp10 < 100000000) exp10 = exp10 * 10 + (s[i] - u'0');
+    }
+    if (i == start) return false;
+    if (expNeg) exp10 = -exp10;
+  }
+  if (i != e) return false;
+  if (!seenNonZero) {
+    Value = negative ? -0.0 : 0.0;
+    return true;
+  }
+  double v = 0;
+  const char* first = text.data() + ((text[0] == '+') ? 1 : 0);
+  const auto r = std::from_chars(first, text.data() + text.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Order of magnitude of the text: first significant digit at 10^(order - 1).
+    const Int64 order = (intDigits > 0 ? intDigits : -leadingFracZeros) + exp10;
+    if (order > 0) return false;
+    v = negative ? -0.0 : 0.0;
+  } else if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+    return false;
+  }
+  Value = v;
+  return true;
+}
+
+Double StrToFloat(StringView s) {
+  Double v = 0;
+  if (!TryStrToFloat(s, v)) RaiseNotFloat(s);
+  return v;
+}
+
+Double StrToFloatDef(StringView s, Double Default) {
+  Double v = 0;
+  return TryStrToFloat(s, v) ? v : Default;
+}
+
+String FixedForm(Extended x, Integer Width, Integer Decimals) {
+  if (!std::isfinite(x)) return PadLeft(detail::NonFiniteText(x), Width);
+  Decimals = std::max<Integer>(Decimals, 0);
+  return PadLeft(FixedText(detail::FloatToDecimal(x, detail::kMaxDigits, Decimals), Decimals, u'.', 0),
+                 Width);
+}
+
+String ExponentForm(Extended x, Integer Width) {
+  if (!std::isfinite(x)) return PadLeft(detail::NonFiniteText(x), Width);
+  const Integer decimals = std::max<Integer>(1, Width - 9);
+  const TDecimal d = detail::FloatToDecimal(x, std::min(decimals + 1, detail::kMaxDigits), -1);
+  String out = (d.Negative && !d.Digits.empty()) ? u"" : u" ";  // -0 counts as 0 or more
+  out += ScientificText(d, decimals, u'.', true, 4);
+  return out;
+}
+
+}  // namespace kyt

@@ -1,0 +1,150 @@
+#include "platform/rtl/datetime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/rtl/exceptions.h"
+
+namespace kyt {
+namespace {
+
+// Day numbers and weekdays computed with python3's datetime:
+//   (date(y, m, d) - date(1899, 12, 30)).days and date.isoweekday() % 7 + 1 (1 = Sunday).
+struct DayCase {
+  Word y, m, d;
+  Double day;
+  Word weekday;
+} const kDays[] = {
+    {2000, 1, 1, 36526, 7},  {1, 1, 1, -693593, 2},   {9999, 12, 31, 2958465, 6},
+    {1900, 3, 1, 61, 5},     {1900, 2, 28, 60, 4},    {2024, 2, 29, 45351, 5},
+    {1899, 12, 29, -1, 6},   {1800, 1, 1, -36522, 4}, {2026, 12, 14, 46370, 2},
+    {1970, 1, 1, 25569, 5},  {1899, 12, 30, 0, 7},
+};
+
+TEST(DateTime, EncodeDecodeDateAgainstKnownDayNumbers) {
+  for (const auto& c : kDays) {
+    SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d);
+    EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.day);
+    Word y = 0, m = 0, d = 0;
+    DecodeDate(c.day, y, m, d);
+    EXPECT_EQ(y, c.y);
+    EXPECT_EQ(m, c.m);
+    EXPECT_EQ(d, c.d);
+    EXPECT_EQ(DayOfWeek(c.day), c.weekday);
+    // A time of day moves away from zero: -1.75 is day -1 at 18:00.
+    EXPECT_EQ(DayOfWeek(c.day < 0 ? c.day - 0.75 : c.day + 0.75), c.weekday);
+  }
+}
+
+TEST(DateTime, RoundTripEveryDayOfSomeYears) {
+  for (Word year : {Word{1}, Word{4}, Word{100}, Word{1600}, Word{1899}, Word{1900}, Word{2000}, Word{9999}}) {
+    for (Word month = 1; month <= 12; ++month) {
+      for (Word day = 1; day <= DaysInAMonth(year, month); ++day) {
+        Word y = 0, m = 0, d = 0;
+        DecodeDate(EncodeDate(year, month, day), y, m, d);
+        ASSERT_EQ(y * 10000 + m * 100 + d, year * 10000 + month * 100 + day);
+      }
+    }
+  }
+}
+
+TEST(DateTime, LeapYearsAndMonthLengths) {
+  EXPECT_TRUE(IsLeapYear(2000));
+  EXPECT_FALSE(IsLeapYear(1900));
+  EXPECT_TRUE(IsLeapYear(2024));
+  EXPECT_FALSE(IsLeapYear(2023));
+  EXPECT_EQ(DaysInAMonth(2024, 2), 29);
+  EXPECT_EQ(DaysInAMonth(1900, 2), 28);
+  EXPECT_EQ(DaysInAMonth(2023, 4), 30);
+  EXPECT_EQ(DaysInAMonth(2023, 12), 31);
+  EXPECT_EQ(DaysInAMonth(2023, 13), 0);
+  EXPECT_EQ(DaysInAMonth(0, 1), 0);
+}
+
+TEST(DateTime, ImpossibleDatesAndTimes) {
+  const Word bad[][3] = {{2023, 2, 29}, {2023, 4, 31}, {2023, 0, 1}, {2023, 13, 1},
+                         {2023, 1, 0},  {0, 1, 1},     {10000, 1, 1}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(testing::Message() << b[0] << "-" << b[1] << "-" << b[2]);
+    TDateTime t = 5.0;
+    EXPECT_FALSE(TryEncodeDate(b[0], b[1], b[2], t));
+    EXPECT_EQ(t, 5.0);
+    try {
+      EncodeDate(b[0], b[1], b[2]);
+      ADD_FAILURE() << "no exception";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), u"Invalid argument to date encode");
+    }
+  }
+  const Word badTimes[][4] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}};
+  for (const auto& b : badTimes) {
+    TDateTime t = 5.0;
+    EXPECT_FALSE(TryEncodeTime(b[0], b[1], b[2], b[3], t));
+    try {
+      EncodeTime(b[0], b[1], b[2], b[3]);
+      ADD_FAILURE() << "no exception";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), u"Invalid argument to time encode");
+    }
+  }
+}
+
+TEST(DateTime, TimeOfDay) {
+  EXPECT_EQ(EncodeTime(6, 0, 0, 0), 0.25);
+  EXPECT_EQ(EncodeTime(12, 0, 0, 0), 0.5);
+  // 13:45:30.250 = 49530250 ms of 86400000.
+  EXPECT_EQ(EncodeTime(13, 45, 30, 250), 49530250.0 / 86400000.0);
+  struct Case {
+    Double t;
+    Word h, m, s, ms;
+  } cases[] = {
+      {0.25, 6, 0, 0, 0},
+      {49530250.0 / 86400000.0, 13, 45, 30, 250},
+      {36526.75, 18, 0, 0, 0},
+      {-1.25, 6, 0, 0, 0},  // before 1899-12-30 the time is the absolute fraction
+      {0.9999999999, 0, 0, 0, 0},  // rounds to a whole day
+      {86399999.0 / 86400000.0, 23, 59, 59, 999},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    Word h = 99, m = 99, s = 99, ms = 99;
+    DecodeTime(c.t, h, m, s, ms);
+    EXPECT_EQ(h, c.h);
+    EXPECT_EQ(m, c.m);
+    EXPECT_EQ(s, c.s);
+    EXPECT_EQ(ms, c.ms);
+  }
+  // -1.25 is 1899-12-29; a fraction rounding up to a whole day carries into the date.
+  Word y = 0, mo = 0, d = 0;
+  DecodeDate(-1.25, y, mo, d);
+  EXPECT_EQ(d, 29);
+  DecodeDate(0.9999999999, y, mo, d);
+  EXPECT_EQ(d, 31);
+  EXPECT_EQ(mo, 12);
+}
+
+TEST(DateTime, OutOfRangeDecodesToZeros) {
+  for (Double t : {-693594.0, 2958466.0, std::numeric_limits<Double>::quiet_NaN(), 1e300}) {
+    SCOPED_TRACE(t);
+    Word y = 9, m = 9, d = 9;
+    DecodeDate(t, y, m, d);
+    EXPECT_EQ(y + m + d, 0);
+    EXPECT_EQ(DayOfWeek(t), 0);
+  }
+}
+
+TEST(DateTime, NowDateAndTimeAgree) {
+  const TDateTime before = Now();
+  const TDateTime d = Date();
+  const TDateTime t = Time();
+  EXPECT_EQ(d, std::trunc(d));
+  EXPECT_GE(t, 0.0);
+  EXPECT_LT(t, 1.0);
+  EXPECT_GT(before, EncodeDate(2020, 1, 1));
+  EXPECT_GE(d + 1.0, before);  // unless midnight passed, d is before's date
+}
+
+}  // namespace
+}  // namespace kyt

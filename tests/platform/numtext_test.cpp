@@ -1,0 +1,183 @@
+#include "platform/rtl/numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/rtl/exceptions.h"
+
+namespace kyt {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// Restores the process-wide separators after a test that changes them.
+struct SettingsGuard {
+  TFormatSettings saved = FormatSettings;
+  ~SettingsGuard() { FormatSettings = saved; }
+};
+
+TEST(FloatText, FloatToStrGeneralForm) {
+  struct Case {
+    long double x;
+    const char16_t* text;
+  } cases[] = {
+      {0.0L, u"0"},
+      {-0.0L, u"0"},
+      {1.0L, u"1"},
+      {100.0L, u"100"},
+      {-2.75L, u"-2.75"},
+      {0.1, u"0.1"},  // the double nearest 0.1, widened
+      {0.5L, u"0.5"},
+      {1234567.125L, u"1234567.125"},
+      {1.0 / 3.0, u"0.333333333333333"},
+      {2.0 / 3.0, u"0.666666666666667"},     // 15th digit rounded up
+      {123456789012345.0L, u"123456789012345"},  // 15 integer digits: still fixed
+      {1e15L, u"1E15"},                       // 16 integer digits: scientific
+      {1e20L, u"1E20"},
+      {-1e20L, u"-1E20"},
+      {1.5e-7L, u"1.5E-7"},
+      {0.00001L, u"0.00001"},  // the smallest magnitude written in fixed notation
+      {0.000012345L, u"0.000012345"},
+      {0.0000099L, u"9.9E-6"},
+      {1.7976931348623157e308, u"1.79769313486232E308"},
+      {kNaN, u"NAN"},
+      {kInf, u"INF"},
+      {-kInf, u"-INF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.x));
+    EXPECT_EQ(FloatToStr(c.x), c.text);
+  }
+}
+
+TEST(FloatText, FloatToStrFForms) {
+  struct Case {
+    long double x;
+    TFloatFormat format;
+    Integer precision, digits;
+    const char16_t* text;
+  } cases[] = {
+      {1234.5L, ffExponent, 5, 2, u"1.2345E+03"},
+      {1234.5L, ffExponent, 3, 0, u"1.23E+3"},  // 1.2345 to 3 digits
+      {-0.00123L, ffExponent, 2, 4, u"-1.2E-0003"},
+      {0.0L, ffExponent, 3, 0, u"0.00E+0"},
+      {-1234.5678L, ffFixed, 15, 2, u"-1234.57"},
+      {2.5L, ffFixed, 15, 0, u"3"},       // halves away from zero
+      {0.125L, ffFixed, 15, 2, u"0.13"},  // 0.125 is exact in binary: a true half
+      {-0.001L, ffFixed, 15, 2, u"0.00"},  // rounds to zero: no minus sign
+      {1.23456789L, ffFixed, 4, 6, u"1.235000"},  // precision limits the digits
+      {1e20L, ffFixed, 15, 2, u"1E20"},  // more integer digits than the precision
+      {1234567.891L, ffNumber, 15, 2, u"1,234,567.89"},
+      {-1234.0L, ffNumber, 15, 0, u"-1,234"},
+      {123.0L, ffNumber, 15, 0, u"123"},
+      {999.999L, ffNumber, 15, 2, u"1,000.00"},
+      {1.0L / 3.0L, ffGeneral, 4, 0, u"0.3333"},
+      {12345.0L, ffGeneral, 4, 2, u"1.235E04"},
+      {kNaN, ffFixed, 15, 2, u"NAN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<double>(c.x) << " format " << int(c.format));
+    EXPECT_EQ(FloatToStrF(c.x, c.format, c.precision, c.digits), c.text);
+  }
+}
+
+TEST(FloatText, DecimalSeparatorSetting) {
+  SettingsGuard guard;
+  FormatSettings.DecimalSeparator = u',';
+  FormatSettings.ThousandSeparator = u'.';
+  EXPECT_EQ(FloatToStr(2.5), u"2,5");
+  EXPECT_EQ(FloatToStrF(1234567.891, ffNumber, 15, 2), u"1.234.567,89");
+  EXPECT_EQ(StrToFloat(u"2,5"), 2.5);
+  EXPECT_THROW(StrToFloat(u"2.5"), EConvertError);
+  // The fixed-width forms always write a point.
+  EXPECT_EQ(FixedForm(2.5, 0, 1), u"2.5");
+}
+
+TEST(FloatText, StrToFloatAcceptsNumbers) {
+  struct Case {
+    const char16_t* text;
+    double value;
+  } cases[] = {
+      {u"1.5", 1.5},           {u" -2.5e3 ", -2500.0}, {u"+.5", 0.5},
+      {u"5.", 5.0},            {u"0.1", 0.1},           {u"1E308", 1e308},
+      {u"1e-400", 0.0},        {u"000123", 123.0},      {u"4.9406564584124654e-324", 4.9406564584124654e-324},
+      {u"1.7976931348623157e308", 1.7976931348623157e308},
+      {u"0e99999999999", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << StringToUtf8(c.text));
+    EXPECT_EQ(StrToFloat(c.text), c.value);
+  }
+  EXPECT_TRUE(std::signbit(StrToFloat(u"-0")));
+}
+
+TEST(FloatText, StrToFloatRejectsOtherText) {
+  const char16_t* bad[] = {u"",   u" ",   u"abc", u"1.5x", u"1,5", u"e5",   u".",  u"1e",
+                           u"1e+", u"--1", u"1 2", u"\t1",  u"NAN", u"INF", u"1e400", u"0x10"};
+  for (const char16_t* b : bad) {
+    SCOPED_TRACE(StringToUtf8(b));
+    Double v = 7.0;
+    EXPECT_FALSE(TryStrToFloat(b, v));
+    EXPECT_EQ(v, 7.0);
+    EXPECT_EQ(StrToFloatDef(b, -1.0), -1.0);
+  }
+  try {
+    StrToFloat(u"1.5x");
+    FAIL() << "no exception";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'1.5x' is not a valid floating point value");
+  }
+}
+
+TEST(FloatText, FixedForm) {
+  struct Case {
+    long double x;
+    Integer width, decimals;
+    const char16_t* text;
+  } cases[] = {
+      {3.14159L, 8, 2, u"    3.14"},
+      {-3.5L, 0, 2, u"-3.50"},
+      {-3.5L, 3, 2, u"-3.50"},  // a longer text is not cut
+      {2.5L, 0, 0, u"3"},
+      {0.4L, 4, 0, u"   0"},
+      {-0.001L, 0, 2, u"0.00"},
+      {1e20L, 0, 1, u"100000000000000000000.0"},
+      // 0.1 (double) = 0.1000000000000000055511...; 18 significant digits, then zeros.
+      {0.1, 0, 20, u"0.10000000000000000600"},
+      {123456789.0L, 5, -3, u"123456789"},  // negative decimals count as none
+      {kNaN, 5, 2, u"  NAN"},
+      {-kInf, 0, 2, u"-INF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.x));
+    EXPECT_EQ(FixedForm(c.x, c.width, c.decimals), c.text);
+  }
+}
+
+TEST(FloatText, ExponentForm) {
+  struct Case {
+    long double x;
+    Integer width;
+    const char16_t* text;
+  } cases[] = {
+      {1234.5L, 14, u" 1.23450E+0003"},
+      {-1234.5L, 14, u"-1.23450E+0003"},
+      {0.0L, 12, u" 0.000E+0000"},
+      {-0.0L, 12, u" 0.000E+0000"},
+      {1e-300L, 12, u" 1.000E-0300"},
+      {9.99996L, 12, u" 1.000E+0001"},  // rounding carries into the exponent
+      {1e4000L, 15, u" 1.000000E+4000"},
+      {2.25L, 5, u" 2.3E+0000"},  // widths below 10 keep one decimal
+      {kInf, 6, u"   INF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.x));
+    EXPECT_EQ(ExponentForm(c.x, c.width), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace kyt
