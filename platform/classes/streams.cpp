@@ -1,0 +1,228 @@
+#include "platform/classes/streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+std::string NativeFileName(StringView FileName) {
+  String s(FileName);
+  std::replace(s.begin(), s.end(), u'\\', u'/');
+  return StringToUtf8(s);
+}
+
+namespace {
+
+String OsReason(int err) { return Utf8ToString(std::generic_category().message(err)); }
+
+[[noreturn]] void InvalidPosition() { throw EStreamError("Invalid stream position"); }
+
+}  // namespace
+
+// ---- TStream ----------------------------------------------------------------------------------
+
+Int64 TStream::Seek(Int64 Offset, Word Origin) {
+  switch (Origin) {
+    case soFromBeginning: return Seek(Offset, soBeginning);
+    case soFromCurrent: return Seek(Offset, soCurrent);
+    case soFromEnd: return Seek(Offset, soEnd);
+    default: throw EStreamError("Invalid stream seek origin");
+  }
+}
+
+void TStream::ReadBuffer(void* Buffer, Int64 Count) {
+  if (Count < 0 || (Count > 0 && Read(Buffer, Count) != Count)) throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* Buffer, Int64 Count) {
+  if (Count < 0 || (Count > 0 && Write(Buffer, Count) != Count))
+    throw EWriteError("Stream write error");
+}
+
+Int64 TStream::Size() {
+  Int64 pos = Seek(0, soCurrent);
+  Int64 end = Seek(0, soEnd);
+  Seek(pos, soBeginning);
+  return end;
+}
+
+Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
+  if (Count == 0) {
+    Source->SetPosition(0);
+    Count = Source->Size();
+  }
+  constexpr Int64 kBlock = 61440;
+  std::vector<Byte> buf(static_cast<std::size_t>(std::min(Count, kBlock)));
+  Int64 done = 0;
+  while (done < Count) {
+    Int64 n = std::min(Count - done, kBlock);
+    Source->ReadBuffer(buf.data(), n);
+    WriteBuffer(buf.data(), n);
+    done += n;
+  }
+  return done;
+}
+
+// ---- TFileStream ------------------------------------------------------------------------------
+
+TFileStream::TFileStream(const String& AFileName, Word Mode) : FFileName(AFileName) {
+  const std::string path = NativeFileName(AFileName);
+  if ((Mode & fmCreate) == fmCreate) {
+    FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (FHandle < 0)
+      throw EFCreateError(u"Cannot create file \"" + AFileName + u"\". " + OsReason(errno));
+    return;
+  }
+  int flags = O_CLOEXEC;
+  switch (Mode & 0x0003) {
+    case fmOpenWrite: flags |= O_WRONLY; break;
+    case fmOpenReadWrite: flags |= O_RDWR; break;
+    default: flags |= O_RDONLY; break;
+  }
+  FHandle = ::open(path.c_str(), flags);
+  if (FHandle >= 0) {
+    struct stat st {};
+    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(FHandle);
+      FHandle = -1;
+      errno = EISDIR;
+    }
+  }
+  if (FHandle < 0) throw EFOpenError(u"Cannot open file \"" + AFileName + u"\". " + OsReason(errno));
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+Int64 TFileStream::Read(void* Buffer, Int64 Count) {
+  Int64 done = 0;
+  auto* p = static_cast<char*>(Buffer);
+  while (done < Count) {
+    ssize_t n = ::read(FHandle, p + done, static_cast<std::size_t>(Count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+Int64 TFileStream::Write(const void* Buffer, Int64 Count) {
+  Int64 done = 0;
+  const auto* p = static_cast<const char*>(Buffer);
+  while (done < Count) {
+    ssize_t n = ::write(FHandle, p + done, static_cast<std::size_t>(Count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+Int64 TFileStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
+  off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+  if (r < 0) InvalidPosition();
+  return static_cast<Int64>(r);
+}
+
+void TFileStream::SetSize(Int64 NewSize) {
+  if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
+    throw EStreamError(u"Cannot set the size of \"" + FFileName + u"\"");
+  if (Position() > NewSize) Seek(NewSize, soBeginning);
+}
+
+// ---- TMemoryStream ----------------------------------------------------------------------------
+
+Int64 TMemoryStream::Read(void* Buffer, Int64 Count) {
+  Int64 avail = Size() - FPosition;
+  if (Count <= 0 || avail <= 0) return 0;
+  Int64 n = std::min(Count, avail);
+  std::memcpy(Buffer, FData.data() + FPosition, static_cast<std::size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+Int64 TMemoryStream::Write(const void* Buffer, Int64 Count) {
+  if (Count <= 0) return 0;
+  Int64 end = FPosition + Count;
+  if (end > Size()) FData.resize(static_cast<std::size_t>(end));
+  std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
+  FPosition = end;
+  return Count;
+}
+
+Int64 TMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  Int64 base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : Size();
+  Int64 p = base + Offset;
+  if (p < 0) InvalidPosition();
+  FPosition = p;
+  return p;
+}
+
+void TMemoryStream::SetSize(Int64 NewSize) {
+  if (NewSize < 0) InvalidPosition();
+  FData.resize(static_cast<std::size_t>(NewSize), 0);
+  FPosition = std::min(FPosition, NewSize);
+}
+
+void TMemoryStream::Clear() {
+  FData.clear();
+  FData.shrink_to_fit();
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* Stream) {
+  Stream->SetPosition(0);
+  Int64 n = Stream->Size();
+  std::vector<Byte> data(static_cast<std::size_t>(n));
+  Stream->ReadBuffer(data.data(), n);
+  FData = std::move(data);
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromFile(const String& FileName) {
+  TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&f);
+}
+
+void TMemoryStream::SaveToStream(TStream* Stream) { Stream->WriteBuffer(FData.data(), Size()); }
+
+void TMemoryStream::SaveToFile(const String& FileName) {
+  TFileStream f(FileName, fmCreate);
+  SaveToStream(&f);
+}
+
+// ---- TStringStream ----------------------------------------------------------------------------
+
+TStringStream::TStringStream(const String& AString) {
+  AnsiString a = StringToAnsi(AString);
+  FData.assign(a.begin(), a.end());
+}
+
+String TStringStream::DataString() const {
+  return AnsiToString(std::string_view(reinterpret_cast<const char*>(FData.data()), FData.size()));
+}
+
+void TStringStream::WriteString(const String& AString) {
+  AnsiString a = StringToAnsi(AString);
+  WriteBuffer(a.data(), static_cast<Int64>(a.size()));
+}
+
+String TStringStream::ReadString(Int64 Count) {
+  Int64 n = std::max<Int64>(0, std::min(Count, Size() - FPosition));
+  std::string a(static_cast<std::size_t>(n), '\0');
+  Read(a.data(), n);
+  return AnsiToString(a);
+}
+
+}  // namespace kyt

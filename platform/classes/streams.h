@@ -1,0 +1,136 @@
+// Byte streams of the framework: the abstract TStream and its file, memory and string forms.
+//
+// Positions and sizes are 64-bit byte counts from the start of the stream. Read and Write move
+// as many bytes as they can and return that count; ReadBuffer and WriteBuffer insist on the
+// whole count and raise EReadError ("Stream read error") or EWriteError ("Stream write
+// error") otherwise.
+//
+// File names are Strings. They are handed to Linux as UTF-8, and '\' is accepted as a path
+// separator beside '/'.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/classes/classes.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/types.h"
+
+namespace kyt {
+
+enum TSeekOrigin : std::uint8_t { soBeginning, soCurrent, soEnd };
+// The 16-bit origin codes of the older Seek form.
+constexpr Word soFromBeginning = 0;
+constexpr Word soFromCurrent = 1;
+constexpr Word soFromEnd = 2;
+
+// Open modes of TFileStream: one access mode, optionally or-ed with one share mode, or
+// fmCreate (create the file or empty an existing one, then open it for reading and writing).
+// Share modes are accepted and have no effect on Linux.
+constexpr Word fmOpenRead = 0x0000;
+constexpr Word fmOpenWrite = 0x0001;
+constexpr Word fmOpenReadWrite = 0x0002;
+constexpr Word fmShareCompat = 0x0000;
+constexpr Word fmShareExclusive = 0x0010;
+constexpr Word fmShareDenyWrite = 0x0020;
+constexpr Word fmShareDenyRead = 0x0030;
+constexpr Word fmShareDenyNone = 0x0040;
+constexpr Word fmCreate = 0xFF00;
+
+// A file name as Linux takes it: '\' becomes '/', the text becomes UTF-8.
+std::string NativeFileName(StringView FileName);
+
+class TStream : public TObject {
+ public:
+  KYT_CLASSNAME(TStream)
+  // Reads at most Count bytes into Buffer; returns the number read (0 at the end).
+  virtual Int64 Read(void* Buffer, Int64 Count) = 0;
+  // Writes at most Count bytes; returns the number written.
+  virtual Int64 Write(const void* Buffer, Int64 Count) = 0;
+  // Moves the position; returns the new position. Positions below 0 are refused
+  // (EStreamError "Invalid stream position"); positions past the end are allowed.
+  virtual Int64 Seek(Int64 Offset, TSeekOrigin Origin) = 0;
+  Int64 Seek(Int64 Offset, Word Origin);
+
+  void ReadBuffer(void* Buffer, Int64 Count);         // EReadError unless Count bytes came
+  void WriteBuffer(const void* Buffer, Int64 Count);  // EWriteError unless Count bytes went
+
+  Int64 Position() { return Seek(0, soCurrent); }
+  void SetPosition(Int64 Pos) { Seek(Pos, soBeginning); }
+  virtual Int64 Size();
+  // Sets the size; the position stays unless it would lie past the new end.
+  virtual void SetSize(Int64 NewSize) = 0;
+
+  // Copies Count bytes from Source's position into this stream; Count 0 copies the whole of
+  // Source from its start. Returns the number of bytes copied; EReadError when Source has
+  // fewer bytes, EWriteError when this stream refuses them.
+  Int64 CopyFrom(TStream* Source, Int64 Count);
+};
+
+// A stream on an operating-system file, open from construction to destruction.
+class TFileStream : public TStream {
+ public:
+  KYT_CLASSNAME(TFileStream)
+  // Opens AFileName in Mode (see fm... above). Raises EFCreateError
+  // ("Cannot create file "<name>". <reason>") or EFOpenError ("Cannot open file "<name>".
+  // <reason>") with the operating system's reason.
+  TFileStream(const String& AFileName, Word Mode);
+  ~TFileStream() override;
+  const String& FileName() const { return FFileName; }
+
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  using TStream::Seek;
+  void SetSize(Int64 NewSize) override;  // EStreamError when the file cannot be resized
+
+ private:
+  String FFileName;
+  int FHandle = -1;
+};
+
+// A stream held in memory. Writing past the end grows it; Memory() points at the bytes and
+// stays valid until the size changes.
+class TMemoryStream : public TStream {
+ public:
+  KYT_CLASSNAME(TMemoryStream)
+  TMemoryStream() = default;
+  Byte* Memory() { return FData.data(); }
+  const Byte* Memory() const { return FData.data(); }
+
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  using TStream::Seek;
+  Int64 Size() override { return static_cast<Int64>(FData.size()); }
+  void SetSize(Int64 NewSize) override;  // new bytes are zero
+  void Clear();                          // size and position 0
+
+  // Replace the content by the whole of Stream (read from its start) or of the file, and
+  // set the position to 0. File errors raise EFOpenError.
+  void LoadFromStream(TStream* Stream);
+  void LoadFromFile(const String& FileName);
+  // Write the whole content to Stream (at its position) or to the file (created anew; file
+  // errors raise EFCreateError). The own position is unchanged.
+  void SaveToStream(TStream* Stream);
+  void SaveToFile(const String& FileName);
+
+ protected:
+  std::vector<Byte> FData;
+  Int64 FPosition = 0;
+};
+
+// A memory stream over text in the 8-bit system code page (Windows-1252): characters the
+// code page cannot hold are stored as '?'.
+class TStringStream : public TMemoryStream {
+ public:
+  KYT_CLASSNAME(TStringStream)
+  explicit TStringStream(const String& AString = String());
+  // The whole content decoded from the code page, whatever the position.
+  String DataString() const;
+  // Writes the text at the position; reads at most Count characters from the position.
+  void WriteString(const String& AString);
+  String ReadString(Int64 Count);
+};
+
+}  // namespace kyt

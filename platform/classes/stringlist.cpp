@@ -1,0 +1,147 @@
+#include "platform/classes/stringlist.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/classes/streams.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+void TStringList::Check(Integer Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EStringListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+}
+
+const String& TStringList::Strings(Integer Index) const {
+  Check(Index);
+  return FItems[static_cast<std::size_t>(Index)].S;
+}
+
+void TStringList::SetStrings(Integer Index, const String& S) {
+  Check(Index);
+  FItems[static_cast<std::size_t>(Index)].S = S;
+}
+
+TObject* TStringList::Objects(Integer Index) const {
+  Check(Index);
+  return FItems[static_cast<std::size_t>(Index)].Obj;
+}
+
+void TStringList::SetObjects(Integer Index, TObject* AObject) {
+  Check(Index);
+  FItems[static_cast<std::size_t>(Index)].Obj = AObject;
+}
+
+Integer TStringList::Add(const String& S) { return AddObject(S, nullptr); }
+
+Integer TStringList::AddObject(const String& S, TObject* AObject) {
+  FItems.push_back({S, AObject});
+  return Count() - 1;
+}
+
+void TStringList::Insert(Integer Index, const String& S) { InsertObject(Index, S, nullptr); }
+
+void TStringList::InsertObject(Integer Index, const String& S, TObject* AObject) {
+  if (Index != Count()) Check(Index);
+  FItems.insert(FItems.begin() + Index, {S, AObject});
+}
+
+void TStringList::Delete(Integer Index) {
+  Check(Index);
+  FItems.erase(FItems.begin() + Index);
+}
+
+void TStringList::Clear() { FItems.clear(); }
+
+void TStringList::Exchange(Integer Index1, Integer Index2) {
+  Check(Index1);
+  Check(Index2);
+  std::swap(FItems[static_cast<std::size_t>(Index1)], FItems[static_cast<std::size_t>(Index2)]);
+}
+
+Integer TStringList::IndexOf(StringView S) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (SameText(FItems[static_cast<std::size_t>(i)].S, S)) return i;
+  return -1;
+}
+
+namespace {
+Integer CompareItemsText(TStringList* List, Integer Index1, Integer Index2) {
+  return CompareText(List->Strings(Index1), List->Strings(Index2));
+}
+}  // namespace
+
+void TStringList::Sort() { CustomSort(CompareItemsText); }
+
+void TStringList::CustomSort(TStringListSortCompare Compare) {
+  // The compare function sees the list as it was before sorting: sort a permutation of the
+  // indices, then rearrange the items once.
+  std::vector<Integer> order(FItems.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](Integer a, Integer b) { return Compare(this, a, b) < 0; });
+  std::vector<TItem> sorted;
+  sorted.reserve(FItems.size());
+  for (Integer i : order) sorted.push_back(FItems[static_cast<std::size_t>(i)]);
+  FItems = std::move(sorted);
+}
+
+String TStringList::Text() const {
+  String t;
+  for (const TItem& it : FItems) {
+    t += it.S;
+    t += u"\r\n";
+  }
+  return t;
+}
+
+void TStringList::SetText(StringView Value) {
+  std::vector<TItem> items;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < Value.size()) {
+    Char c = Value[i];
+    if (c == u'\r' || c == u'\n') {
+      items.push_back({String(Value.substr(start, i - start)), nullptr});
+      i += (c == u'\r' && i + 1 < Value.size() && Value[i + 1] == u'\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < Value.size()) items.push_back({String(Value.substr(start)), nullptr});
+  FItems = std::move(items);
+}
+
+void TStringList::Assign(TPersistent* Source) {
+  if (auto* src = dynamic_cast<TStringList*>(Source)) {
+    if (src != this) FItems = src->FItems;
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TStringList::LoadFromStream(TStream* Stream) {
+  Int64 n = std::max<Int64>(0, Stream->Size() - Stream->Position());
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  Stream->ReadBuffer(bytes.data(), n);
+  SetText(AnsiToString(bytes));
+}
+
+void TStringList::SaveToStream(TStream* Stream) const {
+  AnsiString bytes = StringToAnsi(Text());
+  Stream->WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+}
+
+void TStringList::LoadFromFile(const String& FileName) {
+  TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&f);
+}
+
+void TStringList::SaveToFile(const String& FileName) const {
+  TFileStream f(FileName, fmCreate);
+  SaveToStream(&f);
+}
+
+}  // namespace kyt

@@ -1,0 +1,70 @@
+// TStringList: an ordered list of Strings, each with an optional object pointer.
+//
+// Indices are 0-based; an index outside the list raises EStringListError
+// ("List index out of bounds (<index>)"). The object pointers are not owned. IndexOf compares
+// without regard to the case of the ASCII letters. Text joins the lines with CR LF after each
+// line; assigning Text splits at CR LF, LF or CR. Files are read and written as 8-bit
+// Windows-1252 text (LoadFromFile raises EFOpenError, SaveToFile EFCreateError).
+#pragma once
+
+#include <vector>
+
+#include "platform/classes/classes.h"
+#include "platform/rtl/types.h"
+
+namespace kyt {
+
+class TStream;
+class TStringList;
+
+// Compare function of CustomSort: negative, 0 or positive as item Index1 sorts before, with or
+// after item Index2.
+using TStringListSortCompare = Integer (*)(TStringList* List, Integer Index1, Integer Index2);
+
+class TStringList : public TPersistent {
+ public:
+  KYT_CLASSNAME(TStringList)
+  TStringList() = default;
+
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  const String& Strings(Integer Index) const;
+  void SetStrings(Integer Index, const String& S);
+  const String& operator[](Integer Index) const { return Strings(Index); }
+  TObject* Objects(Integer Index) const;
+  void SetObjects(Integer Index, TObject* AObject);
+
+  Integer Add(const String& S);  // returns the new item's index
+  Integer AddObject(const String& S, TObject* AObject);
+  void Insert(Integer Index, const String& S);  // Index may equal Count
+  void InsertObject(Integer Index, const String& S, TObject* AObject);
+  void Delete(Integer Index);
+  void Clear();
+  void Exchange(Integer Index1, Integer Index2);
+  Integer IndexOf(StringView S) const;  // -1 when absent
+
+  // Sort orders by CompareText (ASCII case folded); CustomSort by Compare. Both are stable.
+  void Sort();
+  void CustomSort(TStringListSortCompare Compare);
+
+  String Text() const;
+  void SetText(StringView Value);
+
+  // Copies the strings and objects of another TStringList.
+  void Assign(TPersistent* Source) override;
+
+  void LoadFromFile(const String& FileName);
+  void SaveToFile(const String& FileName) const;
+  // Reads the rest of Stream / writes Text at the stream's position.
+  void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream) const;
+
+ private:
+  struct TItem {
+    String S;
+    TObject* Obj = nullptr;
+  };
+  void Check(Integer Index) const;
+  std::vector<TItem> FItems;
+};
+
+}  // namespace kyt

@@ -1,0 +1,94 @@
+// Text files of the run-time library: a file variable that is assigned a name, opened for
+// reading (Reset), writing (Rewrite) or appending (Append), read and written line by line or
+// value by value, and closed.
+//
+// Text is 8-bit Windows-1252 on disk and String in memory: reading converts each byte through
+// the code page, writing converts each character back (a character the code page cannot hold
+// is written as '?'). WriteLn ends lines with CR LF. Reading accepts LF and CR LF as line ends;
+// a CR that is not followed by LF is an ordinary character.
+//
+// Every failure raises EInOutError with a code: the operating system's (2 file not found,
+// 3 path not found, 5 access denied, otherwise the Linux errno) or the run-time's
+// (100 read beyond end of file, 101 disk write error, 102 file not assigned, 103 file not
+// open, 104 file not open for input, 105 file not open for output, 106 invalid numeric
+// format). The file is closed when the object is destroyed.
+#pragma once
+
+#include <cstdio>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/types.h"
+
+namespace kyt {
+
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  // Names the file; an open file is closed first.
+  void AssignFile(const String& FileName);
+  const String& FileName() const { return FName; }
+  void Reset();    // open an existing file for reading, at its start
+  void Rewrite();  // create the file or empty it, open for writing
+  void Append();   // open an existing file for writing at its end
+  void CloseFile();
+  void Flush();    // pass written text to the operating system
+  bool IsOpen() const { return FFile != nullptr; }
+
+  // ---- reading ----
+  // True when no character is left.
+  bool Eof();
+  // True at a line end or at the end of the file.
+  bool Eoln();
+  // Skip blanks, tabs and line ends, then Eof / skip blanks and tabs, then Eoln.
+  bool SeekEof();
+  bool SeekEoln();
+  // The rest of the current line (without its line end); the next read starts on the next
+  // line. At the end of the file returns the empty text.
+  String ReadLn();
+  void ReadLn(String& Line) { Line = ReadLn(); }
+  // One character; at a line end this is the CR or LF; at the end of the file Char 26.
+  Char ReadChar();
+  // Numbers: blanks, tabs and line ends are skipped, then a token up to the next blank, tab
+  // or line end is read and converted. The end of the file gives 0; a token that is not a
+  // number raises code 106.
+  Integer ReadInteger();
+  Double ReadReal();
+  // Skips the rest of the current line.
+  void SkipLine() { (void)ReadLn(); }
+
+  // ---- writing ----
+  // Text right-aligned in Width characters (no padding when it is longer).
+  void Write(StringView Text, Integer Width = 0);
+  void Write(Char C, Integer Width = 0) { Write(StringView(&C, 1), Width); }
+  void Write(Int64 Value, Integer Width = 0);
+  void Write(Integer Value, Integer Width = 0) { Write(static_cast<Int64>(Value), Width); }
+  // Decimals >= 0: FixedForm(Value, Width, Decimals). Decimals < 0: ExponentForm(Value,
+  // Width), " d.ddddE+dddd" with Width - 9 decimals, Width 0 standing for 23.
+  void Write(Double Value, Integer Width, Integer Decimals);
+  void WriteLn() { Write(StringView(u"\r\n")); }
+  void WriteLn(StringView Text) {
+    Write(Text);
+    WriteLn();
+  }
+
+ private:
+  enum class TMode { Closed, Input, Output };
+  void Open(const char* mode, TMode m);
+  void NeedInput();
+  void NeedOutput();
+  int Peek();
+  int Get();
+  String ReadToken();
+  void PutBytes(const std::string& bytes);
+
+  String FName;
+  bool FAssigned = false;
+  std::FILE* FFile = nullptr;
+  TMode FMode = TMode::Closed;
+};
+
+}  // namespace kyt

@@ -1,0 +1,165 @@
+#include "platform/classes/streams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+namespace {
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("kyt_streams_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(MemoryStream, ReadWriteSeekAndSize) {
+  TMemoryStream m;
+  EXPECT_EQ(m.Size(), 0);
+  m.WriteBuffer("abcdef", 6);
+  EXPECT_EQ(m.Position(), 6);
+  EXPECT_EQ(m.Size(), 6);
+  EXPECT_EQ(m.Seek(-2, soEnd), 4);
+  EXPECT_EQ(m.Seek(1, soFromCurrent), 5);
+  EXPECT_EQ(m.Seek(Int64{1}, soFromBeginning), 1);
+  char buf[8] = {};
+  EXPECT_EQ(m.Read(buf, 8), 5);  // only five bytes are left
+  EXPECT_EQ(std::string(buf, 5), "bcdef");
+  EXPECT_EQ(m.Read(buf, 8), 0);
+  // Writing past the end fills the gap with zeros.
+  m.SetPosition(8);
+  m.WriteBuffer("x", 1);
+  EXPECT_EQ(m.Size(), 9);
+  EXPECT_EQ(m.Memory()[6], 0);
+  EXPECT_EQ(m.Memory()[8], 'x');
+  m.SetSize(3);
+  EXPECT_EQ(m.Position(), 3);
+  m.Clear();
+  EXPECT_EQ(m.Size(), 0);
+  EXPECT_EQ(m.Position(), 0);
+}
+
+TEST(MemoryStream, BufferErrorsAndNegativePosition) {
+  TMemoryStream m;
+  m.WriteBuffer("ab", 2);
+  m.SetPosition(0);
+  char buf[4];
+  try {
+    m.ReadBuffer(buf, 3);
+    FAIL() << "no exception";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), u"Stream read error");
+  }
+  try {
+    m.Seek(-1, soBeginning);
+    FAIL() << "no exception";
+  } catch (const EStreamError& e) {
+    EXPECT_EQ(e.Message(), u"Invalid stream position");
+  }
+}
+
+TEST(Stream, CopyFromWholeAndPart) {
+  TMemoryStream src, dst;
+  src.WriteBuffer("0123456789", 10);
+  src.SetPosition(7);
+  EXPECT_EQ(dst.CopyFrom(&src, 0), 10);  // 0 copies everything from the start
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dst.Memory()), 10), "0123456789");
+  src.SetPosition(2);
+  TMemoryStream part;
+  EXPECT_EQ(part.CopyFrom(&src, 3), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(part.Memory()), 3), "234");
+  EXPECT_THROW(part.CopyFrom(&src, 100), EReadError);
+}
+
+TEST(FileStream, CreateWriteReopenAndBackslashPath) {
+  std::string path = TempPath("a.bin");
+  {
+    TFileStream f(Utf8ToString(path), fmCreate);
+    f.WriteBuffer("hello", 5);
+    EXPECT_EQ(f.Size(), 5);
+  }
+  EXPECT_EQ(FileBytes(path), "hello");
+  // '\' is accepted as separator.
+  String back = Utf8ToString(path);
+  std::replace(back.begin(), back.end(), u'/', u'\\');
+  {
+    TFileStream f(back, fmOpenReadWrite | fmShareDenyNone);
+    f.Seek(0, soEnd);
+    f.WriteBuffer("!", 1);
+    f.SetPosition(1);
+    char c[2];
+    f.ReadBuffer(c, 2);
+    EXPECT_EQ(std::string(c, 2), "el");
+  }
+  EXPECT_EQ(FileBytes(path), "hello!");
+  {
+    TFileStream f(Utf8ToString(path), fmOpenRead);
+    EXPECT_EQ(f.Write("x", 1), 0);  // read-only: nothing is written
+    EXPECT_THROW(f.WriteBuffer("x", 1), EWriteError);
+    EXPECT_THROW(f.SetSize(3), EStreamError);  // a read-only handle cannot be resized
+  }
+  std::remove(path.c_str());
+}
+
+TEST(FileStream, OpenAndCreateErrorsNameTheFileAndReason) {
+  try {
+    TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmOpenRead);
+    FAIL() << "no exception";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot open file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
+  }
+  try {
+    TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmCreate);
+    FAIL() << "no exception";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot create file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
+  }
+}
+
+TEST(MemoryStream, LoadAndSaveFileAndStream) {
+  std::string path = TempPath("m.bin");
+  TMemoryStream m;
+  m.WriteBuffer("\x00\x01\xFFz", 4);
+  m.SetPosition(2);
+  m.SaveToFile(Utf8ToString(path));
+  EXPECT_EQ(m.Position(), 2);
+  EXPECT_EQ(FileBytes(path), std::string("\x00\x01\xFFz", 4));
+  TMemoryStream n;
+  n.LoadFromFile(Utf8ToString(path));
+  EXPECT_EQ(n.Size(), 4);
+  EXPECT_EQ(n.Position(), 0);
+  EXPECT_EQ(n.Memory()[2], 0xFF);
+  TMemoryStream o;
+  n.SaveToStream(&o);
+  TMemoryStream p;
+  p.LoadFromStream(&o);
+  EXPECT_EQ(p.Size(), 4);
+  std::remove(path.c_str());
+  EXPECT_THROW(n.LoadFromFile(Utf8ToString(path)), EFOpenError);
+}
+
+TEST(StringStream, StoresCodePageBytes) {
+  // Windows-1252: euro sign 0x80, a-umlaut 0xE4; a Cyrillic letter becomes '?'.
+  TStringStream s(u"a\u20AC\u00E4\u0416");
+  EXPECT_EQ(s.Size(), 4);
+  EXPECT_EQ(s.Memory()[1], 0x80);
+  EXPECT_EQ(s.Memory()[2], 0xE4);
+  EXPECT_EQ(s.Memory()[3], '?');
+  EXPECT_EQ(s.DataString(), u"a\u20AC\u00E4?");
+  s.SetPosition(4);
+  s.WriteString(u"xy");
+  s.SetPosition(1);
+  EXPECT_EQ(s.ReadString(2), u"\u20AC\u00E4");
+  EXPECT_EQ(s.ReadString(100), u"?xy");
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,106 @@
+#include "platform/classes/stringlist.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/classes/streams.h"
+
+namespace kyt {
+namespace {
+
+TEST(StringList, AddInsertDeleteAndObjects) {
+  TStringList l;
+  TObject marker;
+  EXPECT_EQ(l.Add(u"b"), 0);
+  EXPECT_EQ(l.AddObject(u"c", &marker), 1);
+  l.Insert(0, u"a");
+  l.Insert(3, u"d");  // at Count: appends
+  ASSERT_EQ(l.Count(), 4);
+  EXPECT_EQ(l[0], u"a");
+  EXPECT_EQ(l.Strings(3), u"d");
+  EXPECT_EQ(l.Objects(2), &marker);
+  EXPECT_EQ(l.Objects(0), nullptr);
+  l.Delete(1);
+  EXPECT_EQ(l.Text(), u"a\r\nc\r\nd\r\n");
+  l.SetStrings(0, u"A");
+  EXPECT_EQ(l[0], u"A");
+  try {
+    l.Delete(3);
+    FAIL() << "no exception";
+  } catch (const EStringListError& e) {
+    EXPECT_EQ(e.Message(), u"List index out of bounds (3)");
+  }
+  EXPECT_THROW(l.Insert(5, u"x"), EStringListError);
+  EXPECT_THROW(l.Strings(-1), EStringListError);
+  l.Clear();
+  EXPECT_EQ(l.Count(), 0);
+}
+
+TEST(StringList, IndexOfIgnoresAsciiCase) {
+  TStringList l;
+  l.Add(u"Alpha");
+  l.Add(u"beta");
+  EXPECT_EQ(l.IndexOf(u"ALPHA"), 0);
+  EXPECT_EQ(l.IndexOf(u"Beta"), 1);
+  EXPECT_EQ(l.IndexOf(u"gamma"), -1);
+}
+
+Integer ByLength(TStringList* List, Integer i, Integer j) {
+  return Length(List->Strings(i)) - Length(List->Strings(j));
+}
+
+TEST(StringList, SortAndCustomSortAreStable) {
+  TStringList l;
+  TObject o1, o2;
+  l.AddObject(u"ccc", &o1);
+  l.Add(u"b");
+  l.AddObject(u"bb", &o2);
+  l.Add(u"A");
+  l.CustomSort(ByLength);  // equal lengths keep their order
+  EXPECT_EQ(l.Text(), u"b\r\nA\r\nbb\r\nccc\r\n");
+  EXPECT_EQ(l.Objects(3), &o1);  // objects travel with their strings
+  l.Sort();
+  EXPECT_EQ(l.Text(), u"A\r\nb\r\nbb\r\nccc\r\n");
+  EXPECT_EQ(l.Objects(2), &o2);
+}
+
+TEST(StringList, TextSplitsAtEveryLineEnd) {
+  TStringList l;
+  l.SetText(u"a\r\nb\nc\rd");
+  ASSERT_EQ(l.Count(), 4);
+  EXPECT_EQ(l[3], u"d");
+  l.SetText(u"x\r\n\r\n");
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(l[1], u"");
+}
+
+TEST(StringList, AssignCopiesAndRefusesOtherClasses) {
+  TStringList a, b;
+  a.Add(u"1");
+  a.Add(u"2");
+  b.Add(u"old");
+  b.Assign(&a);
+  EXPECT_EQ(b.Text(), u"1\r\n2\r\n");
+  TPersistent other;
+  try {
+    b.Assign(&other);
+    FAIL() << "no exception";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot assign a TPersistent to a TStringList");
+  }
+}
+
+TEST(StringList, StreamsUseTheCodePage) {
+  TStringList l;
+  l.Add(u"\u00E4");
+  TMemoryStream m;
+  l.SaveToStream(&m);
+  ASSERT_EQ(m.Size(), 3);
+  EXPECT_EQ(m.Memory()[0], 0xE4);
+  m.SetPosition(0);
+  TStringList r;
+  r.LoadFromStream(&m);
+  EXPECT_EQ(r.Text(), u"\u00E4\r\n");
+}
+
+}  // namespace
+}  // namespace kyt
