@@ -17,6 +17,7 @@
 #include "platform/classes/classes.h"
 #include "platform/graphics/color_type.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/range_array.h"
 #include "platform/rtl/types.h"
 
 namespace kyt {
@@ -127,23 +128,9 @@ enum TDateOrder : std::uint8_t { doMMDDYY, doDDMMYY, doYYMMDD };
 enum TDateForTime : std::uint8_t { dtNone, dtOnePerChart, dtOnePerDay, dtAllTicks };
 enum TShadowStyle : std::uint8_t { ssFlying, ssBox };
 // Frame drawn around a control.
-enum TFrameStyle : std::uint8_t {
-  fsNone,
-  fsSimple,
-  fsLowered,
-  fsRaised,
-  fsEmbossed,
-  fsEngraved
-};
+enum TFrameStyle : std::uint8_t { fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved };
 // Distance measure between objects (texts in DistModeId).
-enum TDistMode : std::uint8_t {
-  dmJaccard,
-  dmManhattan,
-  dmEuclid,
-  dmEuclidSqr,
-  dmDice,
-  dmUserDef
-};
+enum TDistMode : std::uint8_t { dmJaccard, dmManhattan, dmEuclid, dmEuclidSqr, dmDice, dmUserDef };
 // Time-of-day text format.
 enum TTimeFormat : std::uint8_t { tfHHMMSS, tfHHhMM, tfAMPM };
 // Direction of growth.
@@ -199,13 +186,13 @@ enum TRescaleMode : std::uint8_t {
 namespace varkind {
 enum TVarKind : std::uint8_t { rnum, dnum, snum, inum, lnum, Bool, strg };
 }  // namespace varkind
-using varkind::TVarKind;
-using varkind::rnum;
 using varkind::dnum;
-using varkind::snum;
 using varkind::inum;
 using varkind::lnum;
+using varkind::rnum;
+using varkind::snum;
 using varkind::strg;
+using varkind::TVarKind;
 
 // State of a rubber-band rectangle.
 enum TMouseBoxState : std::uint8_t { msNormal, msFirstCorner, msRectDraw, msFinished };
@@ -245,8 +232,8 @@ using TSortExchgEvent = std::function<void(TObject* Sender, Byte ExchgWhat, Long
 using TExportTextEvent =
     std::function<void(TObject* Sender, Integer mode, Integer index, String& OutText)>;
 using TZoomPanEvent = std::function<void(TObject* Sender)>;
-using TSelectRectEvent = std::function<void(TObject* Sender, Integer Layer, Double LoX,
-                                            Double LoY, Double HiX, Double HiY)>;
+using TSelectRectEvent = std::function<void(TObject* Sender, Integer Layer, Double LoX, Double LoY,
+                                            Double HiX, Double HiY)>;
 using TOnRubberBandActionEvent = std::function<void(TObject* Sender, TPoint APoint)>;
 
 // Plain procedure that receives the progress counter (the type of MathFeedBackProc).
@@ -254,9 +241,76 @@ using FeedBackProcType = void (*)(Double StateCnt);
 // Plain procedure that receives a progress count and a percentage.
 using TFeedbackProc = void (*)(TObject* Sender, Double StateCnt, Double PercentDone);
 
-extern std::atomic<Double> ProcStat;       // progress counter, 0 after load
-extern std::atomic<Double> LastProcStat;   // for the application; no routine of the suite uses it
-extern std::atomic<bool> AbortMathProc;    // set by the application to stop a running routine
+// ---- shared text tables ------------------------------------------------------------------
+// All constant data, ready before any start-up runs; nothing writes them.
+
+// Language tables: indexed by TLanguage, then by number (months 1..12, weekdays 1..7 from
+// Monday, number words 0..12). An entry is a short text of Windows-1252 characters whose
+// maximum length is part of its type; AnsiToString(MonthLong[lgGerman][3].View()) gives the
+// String "März". The lgUnknown rows hold "M01".."M12", "D01".."D07" and "N00".."N12".
+template <typename T>
+using TByLanguage = RangeArray<T, lgUnknown, lgSpanish>;
+using TMonthShortTable = TByLanguage<RangeArray<ShortString<4>, 1, 12>>;
+using TMonthLongTable = TByLanguage<RangeArray<ShortString<10>, 1, 12>>;
+using TWeekDayShortTable = TByLanguage<RangeArray<ShortString<3>, 1, 7>>;
+using TWeekDayLongTable = TByLanguage<RangeArray<ShortString<10>, 1, 7>>;
+using TNumWordsTable = TByLanguage<RangeArray<ShortString<6>, 0, 12>>;
+using TLanguageIDTable = TByLanguage<TByLanguage<ShortString<15>>>;
+extern const TMonthShortTable MonthShort;
+extern const TMonthLongTable MonthLong;
+extern const TWeekDayShortTable WeekDayShort;
+extern const TWeekDayLongTable WeekDayLong;
+extern const TNumWordsTable NumWords;
+// LanguageID[language written in][language named], e.g. [lgGerman][lgFrench] = "französisch";
+// every entry of the lgUnknown row and column is "???".
+extern const TLanguageIDTable LanguageID;
+// Language codes of ISO 639-1 ("en") and ISO 639-2 ("eng"); "??" and "???" for lgUnknown.
+extern const TByLanguage<ShortString<2>> ISO639_2Char;
+extern const TByLanguage<ShortString<3>> ISO639_3Char;
+
+// Texts under which enumeration values are written to and read from XML files, indexed by
+// the enumeration: the member names, except xmlVarKind[TVarKind::Bool] = "bool".
+extern const std::array<StringView, vaBottom + 1> xmlVerticalAlignment;
+extern const std::array<StringView, taCenter + 1> xmlAlignment;
+extern const std::array<StringView, bfTile + 1> xmlBkgFill;
+extern const std::array<StringView, bbFaces + 1> xmlBoundingBox;
+extern const std::array<StringView, csSystem + 1> xmlColorScheme;
+extern const std::array<StringView, ftUserText + 1> xmlFigType;
+extern const std::array<StringView, sctYR + 1> xmlScaleType;
+extern const std::array<StringView, ylYYYY + 1> xmlYearLength;
+extern const std::array<StringView, doYYMMDD + 1> xmlDateOrder;
+extern const std::array<StringView, dtAllTicks + 1> xmlDateForTime;
+extern const std::array<StringView, ssBox + 1> xmlShadowStyle;
+extern const std::array<StringView, fsEngraved + 1> xmlFrameStyle;
+extern const std::array<StringView, tfAMPM + 1> xmlTimeFormat;
+extern const std::array<StringView, dirRightward + 1> xmlDirection;
+extern const std::array<StringView, lgSpanish + 1> xmlLanguage;
+extern const std::array<StringView, strg + 1> xmlVarKind;
+extern const std::array<StringView, msFinished + 1> xmlMouseBoxState;
+extern const std::array<StringView, maZoomPanColors + 1> xmlMouseActMode;
+extern const std::array<StringView, zsDrawWin + 1> xmlZoomState;
+extern const std::array<StringView, chBox + 1> xmlCrossHMode;
+extern const std::array<StringView, tlShadow + 1> xmlTxtLblMode;
+extern const std::array<StringView, tlamBoth + 1> xmlTxtLblAttachMode;
+extern const std::array<StringView, fsStrikeOut + 1> xmlFontStyle;
+
+// Member names of TRescaleMode and TApplyColRow, and readable names of the distance measures
+// ("Jaccard coefficient" .. "user defined").
+extern const std::array<StringView, sctUndefined + 1> IDS_RESCALEMODE;
+extern const std::array<StringView, apRows + 1> IDS_APPLYCOLROW;
+extern const std::array<StringView, dmUserDef + 1> DistModeId;
+// The delimiter character of each TCSVDelimiters value (csvUnknown: character code 0) and
+// its name ("undefined", "blank", "semicolon", "comma", "colon", "tab").
+extern const std::array<Char, csvTab + 1> CSVDELIMITERS;
+extern const std::array<StringView, csvTab + 1> CSVDELIMITERIDS;
+// HTML 4.01 entity reference of each code point 160..255 of ISO 8859-1, with its ampersand
+// and semicolon: HTMLLat1Entities[160] = "&nbsp;" .. HTMLLat1Entities[255] = "&yuml;".
+extern const RangeArray<ShortString<8>, 160, 255> HTMLLat1Entities;
+
+// ---- global hooks ------------------------------------------------------------------------
+extern std::atomic<Double> ProcStat;      // progress counter, 0 after load
+extern std::atomic<Double> LastProcStat;  // for the application; no routine of the suite uses it
+extern std::atomic<bool> AbortMathProc;   // set by the application to stop a running routine
 extern std::atomic<FeedBackProcType> MathFeedBackProc;  // null after load
 
 // One progress step of the protocol: ProcStat += 1 and the feedback call when one is assigned.

@@ -1,6 +1,10 @@
 // Start-up and shut-down of the foundation package's units, once per process: the static
 // object below is constructed when the library is loaded (the loader runs it once however
 // often the library is opened) and destroyed when the last load is undone.
+//
+// Start-ups run in unit order: KYT_univconst, KYT_kytbase, KYT_kytcolors, KYT_stringl,
+// KYT_streams, KYT_htmlsupport, KYT_dstruct, KYT_filesys, KYT_cpuid; shut-downs run in the
+// reverse order. A unit with nothing to do has a comment line in its place.
 #include "core/KYT_kytbase.h"
 
 namespace kyt::detail {
@@ -8,9 +12,14 @@ namespace {
 
 struct CorePackageInit {
   CorePackageInit() {
-    // KYT_univconst: nothing to start.
-    // KYT_kytbase: the progress counter starts at zero.
+    // KYT_univconst: nothing to start; its constants and uc_LnFactorial are constant data.
+    // KYT_kytbase: the progress counter starts at zero (the other hooks are zero-initialized);
+    // its text tables are constant data.
     ProcStat = 0.0;
+  }
+  ~CorePackageInit() {
+    // KYT_kytbase: its text tables are constant data, nothing to release.
+    // KYT_univconst: nothing to release.
   }
 };
 

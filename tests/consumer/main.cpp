@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/KYT_kytbase.h"
+#include "core/KYT_univconst.h"
 
 int main() {
   kyt::StepProcStat();
@@ -10,5 +11,10 @@ int main() {
   } catch (const kyt::Exception& e) {
     std::printf("%s, ProcStat = %.0f\n", e.what(), kyt::ProcStat.load());
   }
-  return kyt::ProcStat.load() == 1.0 ? 0 : 1;
+  // Data exported by the library: the log-factorial table and a language table.
+  std::printf("ln(1000!) = %.15g, %s\n", kyt::uc_LnFactorial[1000],
+              kyt::MonthLong[kyt::lgEnglish][12].Str().c_str());
+  const bool ok = kyt::ProcStat.load() == 1.0 && kyt::uc_LnFactorial[2] == 0.693147180559945 &&
+                  kyt::uc_MaxDouble == 1.7E308L;
+  return ok ? 0 : 1;
 }
