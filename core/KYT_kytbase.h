@@ -19,6 +19,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/range_array.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
 
 namespace kyt {
 
@@ -51,6 +52,7 @@ using TBoolArray = std::vector<Bool>;  // one byte per element, 0 = false
 using TBool2DArray = std::vector<TBoolArray>;
 using TStrArray = std::vector<String>;
 using TStr2DArray = std::vector<TStrArray>;
+using TVariantArray = std::vector<Variant>;
 // TBytes (std::vector<Byte>) comes from the run-time layer.
 
 // ---- records -----------------------------------------------------------------------------

@@ -51,6 +51,7 @@ TEST(KytBaseRecords, FieldOrderAndWidths) {
   static_assert(std::is_same_v<TInt4DArray::value_type::value_type::value_type, TIntArray>);
   static_assert(std::is_same_v<TArrayOfDouble2DArray::value_type, TDouble2DArray>);
   static_assert(std::is_same_v<TStr2DArray::value_type::value_type, String>);
+  static_assert(std::is_same_v<TVariantArray::value_type, Variant>);
   SUCCEED();
 }
 
