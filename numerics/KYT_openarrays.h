@@ -1,0 +1,97 @@
+// KYT_openarrays: the flat family of free routines over the dynamic-array types of the
+// foundation (TDoubleArray ... TDouble4DArray, TIntArray ... TInt4DArray, TSingleArray,
+// TBoolArray, TBool2DArray). The unit keeps no state; every routine works on its arguments.
+//
+// Conventions of the whole family:
+//  - Layout: a cell is Data[Col][Row][Layer][TimeSlot]; every index is zero-based.
+//  - Shape: the length of each dimension is read from the first element of the level above
+//    (columns = Length(Data), rows = Length(Data[0]), ...). Levels are tested outside in; the
+//    first empty one gives the routine's empty-input result. An array whose inner arrays are
+//    not all as long as the first one at their level (ragged) is refused as a shape that does
+//    not fit: -2 for a status, the no-cell value for MaxArray/MinArray, nothing done by
+//    SerializeArray, false from RemoveRow/RemoveColumn.
+//  - Status: 0 success; -1 an array has no element at a level the routine reads; -2 a bound
+//    outside its dimension, a reversed range, or shapes that do not fit; further codes as
+//    stated per routine. Counts and positions are 0 or more; they are computed in 64 bits
+//    and saturate at 2147483647 when returned as an Integer.
+//  - Windows: inclusive zero-based bounds, low corner first (LowCol, LowRow, HighCol,
+//    HighRow ...), unless a routine says otherwise.
+//  - Failed calls: every argument is checked before anything is written, so a failed call
+//    leaves its outputs as they were. Outputs that a routine shapes are built aside and
+//    moved into place at the end, so an output may be the same variable as an input.
+//  - Integer arithmetic wraps around in 32-bit two's complement without a report.
+//  - Element conversions: Double to Integer limits the value to -2147483648.0 ..
+//    2147483647.0 and rounds halves to even (a NaN gives 0); Double to Single takes the
+//    nearest Single (an infinity beyond its range); Single and Integer to Double are exact.
+//  - Boolean cells are one byte; any non-zero byte counts as true, and routines store 1.
+//  - No routine here touches the progress and abort hooks. Nothing raises except the
+//    out-of-memory error of the standard library when an output cannot be shaped.
+#pragma once
+
+#include <span>
+
+#include "core/KYT_kytbase.h"
+
+namespace kyt {
+
+// ==== Cloning, conversion, reversal and absolute values =====================================
+
+// Copies SrcArray into DestArray, which afterwards has exactly SrcArray's shape and storage of
+// its own, converting the cells where the types differ. 0, or -1 when SrcArray has no element
+// at one of its levels (DestArray is then left as it was).
+Integer CloneArray(const TBoolArray& SrcArray, TBoolArray& DestArray);
+Integer CloneArray(const TBool2DArray& SrcArray, TBool2DArray& DestArray);
+Integer CloneArray(const TDoubleArray& SrcArray, TDoubleArray& DestArray);
+Integer CloneArray(const TDouble2DArray& SrcArray, TDouble2DArray& DestArray);
+Integer CloneArray(const TDouble3DArray& SrcArray, TDouble3DArray& DestArray);
+Integer CloneArray(const TDouble4DArray& SrcArray, TDouble4DArray& DestArray);
+Integer CloneArray(const TIntArray& SrcArray, TIntArray& DestArray);
+Integer CloneArray(const TInt2DArray& SrcArray, TInt2DArray& DestArray);
+Integer CloneArray(const TInt3DArray& SrcArray, TInt3DArray& DestArray);
+Integer CloneArray(const TInt4DArray& SrcArray, TInt4DArray& DestArray);
+Integer CloneArray(const TSingleArray& SrcArray, TDoubleArray& DestArray);
+Integer CloneArray(const TDoubleArray& SrcArray, TSingleArray& DestArray);
+Integer CloneArray(const TDoubleArray& SrcArray, TIntArray& DestArray);
+Integer CloneArray(const TDouble2DArray& SrcArray, TInt2DArray& DestArray);
+Integer CloneArray(const TDouble3DArray& SrcArray, TInt3DArray& DestArray);
+Integer CloneArray(const TDouble4DArray& SrcArray, TInt4DArray& DestArray);
+Integer CloneArray(const TIntArray& SrcArray, TDoubleArray& DestArray);
+Integer CloneArray(const TInt2DArray& SrcArray, TDouble2DArray& DestArray);
+Integer CloneArray(const TInt3DArray& SrcArray, TDouble3DArray& DestArray);
+Integer CloneArray(const TInt4DArray& SrcArray, TDouble4DArray& DestArray);
+
+// DestArray[i] := SrcArray[n - 1 - i], converted. 0, or -1 for an empty SrcArray (DestArray
+// left as it was).
+Integer CloneAndReverseArray(const TBoolArray& SrcArray, TBoolArray& DestArray);
+Integer CloneAndReverseArray(const TIntArray& SrcArray, TIntArray& DestArray);
+Integer CloneAndReverseArray(const TDoubleArray& SrcArray, TDoubleArray& DestArray);
+Integer CloneAndReverseArray(const TSingleArray& SrcArray, TDoubleArray& DestArray);
+Integer CloneAndReverseArray(const TDoubleArray& SrcArray, TSingleArray& DestArray);
+Integer CloneAndReverseArray(const TDoubleArray& SrcArray, TIntArray& DestArray);
+Integer CloneAndReverseArray(const TIntArray& SrcArray, TDoubleArray& DestArray);
+
+// DestArray gets Data's shape, TrueValue where a cell is true and FalseValue where it is
+// false. 0, or -1 when Data has no element (two dimensions: no column or an empty first
+// column); DestArray is then left as it was.
+Integer BoolToNumArray(const TBoolArray& Data, Integer FalseValue, Integer TrueValue,
+                       TIntArray& DestArray);
+Integer BoolToNumArray(const TBoolArray& Data, Double FalseValue, Double TrueValue,
+                       TDoubleArray& DestArray);
+Integer BoolToNumArray(const TBool2DArray& Data, Integer FalseValue, Integer TrueValue,
+                       TInt2DArray& DestArray);
+Integer BoolToNumArray(const TBool2DArray& Data, Double FalseValue, Double TrueValue,
+                       TDouble2DArray& DestArray);
+
+// Replaces every cell by its absolute value, in place: Doubles lose their sign bit (-0.0
+// becomes 0.0, a NaN stays a NaN); Integers are negated with wrap-around, so -2147483648
+// stays -2147483648. 0, or -1 when Data has no element at one of its levels.
+Integer AbsValArray(TDoubleArray& Data);
+Integer AbsValArray(TDouble2DArray& Data);
+Integer AbsValArray(TDouble3DArray& Data);
+Integer AbsValArray(TDouble4DArray& Data);
+Integer AbsValArray(TIntArray& Data);
+Integer AbsValArray(TInt2DArray& Data);
+Integer AbsValArray(TInt3DArray& Data);
+Integer AbsValArray(TInt4DArray& Data);
+
+}  // namespace kyt

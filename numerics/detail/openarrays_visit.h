@@ -1,0 +1,67 @@
+// Cell visitors of the array routines. Every visitor walks the cells in the family's scan
+// order: column by column, within a column row by row, then layer by layer and time slot by
+// time slot (the first index changes slowest). They assume a rectangular array whose shape
+// has been checked (openarrays_shape.h). Included only by the sources of KYT_openarrays.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+#include "numerics/detail/openarrays_shape.h"
+
+namespace kyt::detail {
+
+// Calls Fn(cell) for every cell.
+template <class A, class F>
+void ForEachCell(A&& Data, F&& Fn) {
+  if constexpr (kRank<A> == 1) {
+    for (auto& Cell : Data) Fn(Cell);
+  } else {
+    for (auto& Inner : Data) ForEachCell(Inner, Fn);
+  }
+}
+
+template <std::size_t L, class A, std::size_t R, class F>
+void ForEachCellInBoxLevel(A& Data, const TBox<R>& Box, TIndex<R>& Ix, F& Fn) {
+  for (Int64 i = Box.Lo[L]; i <= Box.Hi[L]; ++i) {
+    Ix[L] = i;
+    if constexpr (L + 1 == R) {
+      Fn(Data[static_cast<std::size_t>(i)], std::as_const(Ix));
+    } else {
+      ForEachCellInBoxLevel<L + 1>(Data[static_cast<std::size_t>(i)], Box, Ix, Fn);
+    }
+  }
+}
+
+// Calls Fn(cell, index) for every cell of Box; a dimension whose high bound lies below its
+// low bound holds no cell.
+template <class A, class F>
+void ForEachCellInBox(A& Data, const TBox<kRank<A>>& Box, F&& Fn) {
+  TIndex<kRank<A>> Ix{};
+  ForEachCellInBoxLevel<0>(Data, Box, Ix, Fn);
+}
+
+// The cell at Ix.
+template <std::size_t L = 0, class A, std::size_t R>
+decltype(auto) CellAt(A& Data, const TIndex<R>& Ix) {
+  if constexpr (L + 1 == R) {
+    return (Data[static_cast<std::size_t>(Ix[L])]);
+  } else {
+    return CellAt<L + 1>(Data[static_cast<std::size_t>(Ix[L])], Ix);
+  }
+}
+
+// A new array of type D with the shape of Src, each cell Fn(source cell).
+template <class D, class S, class F>
+D MapCells(const S& Src, F&& Fn) {
+  D Dest;
+  Dest.reserve(Src.size());
+  if constexpr (kRank<S> == 1) {
+    for (const auto& Cell : Src) Dest.push_back(Fn(Cell));
+  } else {
+    for (const auto& Inner : Src) Dest.push_back(MapCells<typename D::value_type>(Inner, Fn));
+  }
+  return Dest;
+}
+
+}  // namespace kyt::detail
