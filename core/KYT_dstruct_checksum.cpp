@@ -1,0 +1,249 @@
+// CRC-16, CRC-32 and SHA-1.
+#include <string.h>  // explicit_bzero
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/KYT_dstruct.h"
+#include "core/KYT_dstruct_sha1.h"
+
+namespace kyt {
+
+namespace {
+
+// ---- CRC tables -------------------------------------------------------------------------------
+// Entry i is the register obtained from i by eight shift steps: for CRC-16 i sits in the high
+// byte and the register shifts left (polynomial 0x1021); for CRC-32 the register is reflected
+// and shifts right (polynomial 0xEDB88320).
+constexpr std::array<Word, 256> MakeCRC16Table() {
+  std::array<Word, 256> t{};
+  for (unsigned i = 0; i < 256; ++i) {
+    unsigned r = i << 8;
+    for (int k = 0; k < 8; ++k) r = (r & 0x8000u) ? ((r << 1) ^ 0x1021u) : (r << 1);
+    t[i] = static_cast<Word>(r & 0xFFFFu);
+  }
+  return t;
+}
+
+// Table k (k = 0..7) advances the register by a byte followed by k zero bytes, so that eight
+// bytes can be folded in per step (slicing by eight). Table 0 is the classic byte table.
+using TCRC32Tables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr TCRC32Tables MakeCRC32Tables() {
+  TCRC32Tables t{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t r = i;
+    for (int k = 0; k < 8; ++k) r = (r & 1u) ? ((r >> 1) ^ 0xEDB88320u) : (r >> 1);
+    t[0][i] = r;
+  }
+  for (std::size_t k = 1; k < 8; ++k)
+    for (std::size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
+  return t;
+}
+
+constexpr std::array<Word, 256> kCRC16Table = MakeCRC16Table();
+constexpr TCRC32Tables kCRC32 = MakeCRC32Tables();
+
+// Byte count of a buffer routine, cut to the buffer (the count is the caller's, the buffer
+// bounds are ours to keep).
+std::size_t ClampCount(const TBytes& Buffer, Integer NumBytes) {
+  if (NumBytes <= 0) return 0;
+  return std::min(Buffer.size(), static_cast<std::size_t>(NumBytes));
+}
+
+// ---- SHA-1 helpers ----------------------------------------------------------------------------
+constexpr std::uint32_t Rol(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+std::uint32_t LoadBE32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         std::uint32_t{p[3]};
+}
+
+void StoreBE32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+// Runs the SHA-1 compression over nBlocks consecutive 64-byte blocks. The 80-word message
+// schedule is kept as a ring of 16 words (word t only needs words t-3, t-8, t-14 and t-16); the
+// ring is wiped before returning.
+void SHA1Blocks(std::uint32_t State[5], const std::uint8_t* p, std::size_t nBlocks) {
+  std::uint32_t W[16];
+  for (; nBlocks > 0; --nBlocks, p += 64) {
+    std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3], e = State[4];
+    auto Step = [&](std::uint32_t f, std::uint32_t k, std::uint32_t w) {
+      std::uint32_t tmp = Rol(a, 5) + f + e + k + w;
+      e = d;
+      d = c;
+      c = Rol(b, 30);
+      b = a;
+      a = tmp;
+    };
+    auto Sched = [&](int t) {
+      std::uint32_t w = Rol(W[(t + 13) & 15] ^ W[(t + 8) & 15] ^ W[(t + 2) & 15] ^ W[t & 15], 1);
+      W[t & 15] = w;
+      return w;
+    };
+    for (int t = 0; t < 16; ++t) {
+      W[t] = LoadBE32(p + 4 * t);
+      Step((b & c) | (~b & d), 0x5A827999u, W[t]);
+    }
+    for (int t = 16; t < 20; ++t) Step((b & c) | (~b & d), 0x5A827999u, Sched(t));
+    for (int t = 20; t < 40; ++t) Step(b ^ c ^ d, 0x6ED9EBA1u, Sched(t));
+    for (int t = 40; t < 60; ++t) Step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, Sched(t));
+    for (int t = 60; t < 80; ++t) Step(b ^ c ^ d, 0xCA62C1D6u, Sched(t));
+    State[0] += a;
+    State[1] += b;
+    State[2] += c;
+    State[3] += d;
+    State[4] += e;
+  }
+  explicit_bzero(W, sizeof W);
+}
+
+// UTF-16 code units as bytes, low byte first, whatever the machine's byte order.
+TBytes Utf16Image(StringView S) {
+  TBytes img(S.size() * 2);
+  for (std::size_t i = 0; i < S.size(); ++i) {
+    img[2 * i] = static_cast<Byte>(S[i] & 0xFFu);
+    img[2 * i + 1] = static_cast<Byte>(S[i] >> 8);
+  }
+  return img;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::uint32_t CRC32Update(std::uint32_t CRC, const std::uint8_t* Data, std::size_t Count) {
+  const auto& t = kCRC32;
+  while (Count >= 8) {
+    std::uint32_t lo = CRC ^ (std::uint32_t{Data[0]} | (std::uint32_t{Data[1]} << 8) |
+                              (std::uint32_t{Data[2]} << 16) | (std::uint32_t{Data[3]} << 24));
+    CRC = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^
+          t[3][Data[4]] ^ t[2][Data[5]] ^ t[1][Data[6]] ^ t[0][Data[7]];
+    Data += 8;
+    Count -= 8;
+  }
+  for (; Count > 0; --Count) CRC = t[0][(CRC ^ *Data++) & 0xFFu] ^ (CRC >> 8);
+  return CRC;
+}
+
+TSHA1Context::~TSHA1Context() { explicit_bzero(this, sizeof *this); }
+
+void TSHA1Context::Start() {
+  FCountHigh = FCountLow = FBufCount = 0;
+  FState[0] = 0x67452301u;
+  FState[1] = 0xEFCDAB89u;
+  FState[2] = 0x98BADCFEu;
+  FState[3] = 0x10325476u;
+  FState[4] = 0xC3D2E1F0u;
+  std::memset(FBlock, 0, sizeof FBlock);
+}
+
+void TSHA1Context::ProcessBlock() {
+  SHA1Blocks(FState, FBlock, 1);
+  explicit_bzero(FBlock, sizeof FBlock);
+  FBufCount = 0;
+}
+
+void TSHA1Context::Update(const void* Data, std::size_t Count) {
+  const auto* p = static_cast<const std::uint8_t*>(Data);
+  // Bit count modulo 2^64, kept as two 32-bit halves.
+  std::uint64_t bits = (std::uint64_t{FCountHigh} << 32 | FCountLow) + std::uint64_t{Count} * 8u;
+  FCountHigh = static_cast<std::uint32_t>(bits >> 32);
+  FCountLow = static_cast<std::uint32_t>(bits);
+  if (FBufCount > 0) {
+    std::size_t n = std::min<std::size_t>(Count, 64 - FBufCount);
+    std::memcpy(FBlock + FBufCount, p, n);
+    FBufCount += static_cast<std::uint32_t>(n);
+    p += n;
+    Count -= n;
+    if (FBufCount < 64) return;
+    ProcessBlock();
+  }
+  // Whole blocks straight from the caller's memory.
+  SHA1Blocks(FState, p, Count / 64);
+  p += Count / 64 * 64;
+  Count %= 64;
+  if (Count > 0) std::memcpy(FBlock, p, Count);
+  FBufCount = static_cast<std::uint32_t>(Count);
+}
+
+TSHACode TSHA1Context::Finish() {
+  FBlock[FBufCount++] = 0x80;
+  if (FBufCount > 56) {  // more than 55 bytes before the 0x80: no room for the count
+    std::memset(FBlock + FBufCount, 0, 64 - FBufCount);
+    ProcessBlock();
+  }
+  std::memset(FBlock + FBufCount, 0, 56 - FBufCount);
+  StoreBE32(FBlock + 56, FCountHigh);
+  StoreBE32(FBlock + 60, FCountLow);
+  ProcessBlock();
+  TSHACode digest;
+  for (int i = 0; i < 5; ++i) StoreBE32(digest.data() + 4 * i, FState[i]);
+  explicit_bzero(this, sizeof *this);
+  return digest;
+}
+
+TSHACode SHA1OfBytes(const void* Data, std::size_t Count) {
+  TSHA1Context ctx;
+  ctx.Update(Data, Count);
+  return ctx.Finish();
+}
+
+}  // namespace detail
+
+// ---- CRC-16 -----------------------------------------------------------------------------------
+
+Word CalcNextCRC16(Byte InByte, Word CRC) {
+  return static_cast<Word>(kCRC16Table[((CRC >> 8) ^ InByte) & 0xFFu] ^ (CRC << 8));
+}
+
+Word CRC16ofBuffer(const TBytes& Buffer, Integer NumBytes, TCRC16Mode Mode) {
+  Word crc = Mode == crcCCITT ? 0xFFFF : 0;
+  std::size_t n = ClampCount(Buffer, NumBytes);
+  for (std::size_t i = 0; i < n; ++i) crc = CalcNextCRC16(Buffer[i], crc);
+  return crc;
+}
+
+// ---- CRC-32 -----------------------------------------------------------------------------------
+
+Integer CalcNextCRC32(Byte InByte, Integer CRC) {
+  auto r = static_cast<std::uint32_t>(CRC);  // logical shift on the 32-bit pattern
+  return static_cast<Integer>(kCRC32[0][(r ^ InByte) & 0xFFu] ^ (r >> 8));
+}
+
+Integer CRC32ofBuffer(const TBytes& Buffer, Integer NumBytes) {
+  std::uint32_t crc = detail::CRC32Update(0xFFFFFFFFu, Buffer.data(), ClampCount(Buffer, NumBytes));
+  return static_cast<Integer>(~crc);
+}
+
+// ---- SHA-1 ------------------------------------------------------------------------------------
+
+TSHACode SHA1FromString(StringView S) {
+  TBytes img = Utf16Image(S);
+  return detail::SHA1OfBytes(img.data(), img.size());
+}
+
+TSHACode SHA1FromString(std::string_view S) { return detail::SHA1OfBytes(S.data(), S.size()); }
+
+TSHACode SHA1FromStringOLd(StringView S) {
+  TBytes img = Utf16Image(S);
+  return detail::SHA1OfBytes(img.data(), S.size());
+}
+
+String SHA1DigestToHex(const TSHACode& Digest) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  String s;
+  s.reserve(40);
+  for (Byte b : Digest) {
+    s.push_back(kHex[b >> 4]);
+    s.push_back(kHex[b & 15]);
+  }
+  return s;
+}
+
+}  // namespace kyt
