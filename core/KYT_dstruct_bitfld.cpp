@@ -8,6 +8,7 @@
 #include "core/KYT_dstruct.h"
 #include "core/KYT_dstruct_logicop.h"
 #include "core/KYT_dstruct_sha1.h"
+#include "platform/rtl/math.h"
 #include "platform/rtl/random.h"
 
 namespace kyt {
@@ -150,7 +151,7 @@ Integer TBitFld::SelectRandomBit(Boolean PreCondition) {
 void TBitFld::SetRandBitsIntern(Integer n) {
   // Round(Random * Size) reaches 0 and Size with half the chance of the inner bits; the loops
   // repeat draws that hit a bit already changed until n bits are set (or Size + 1 - n cleared).
-  auto draw = [&] { return static_cast<Integer>(std::nearbyint(Random() * FSize)); };
+  auto draw = [&] { return static_cast<Integer>(Round(Random() * FSize)); };
   if (n <= FSize / 2) {
     std::fill(FBitArray.begin(), FBitArray.end(), Byte{0});
     for (Integer set = 0; set < n;) {
@@ -177,7 +178,7 @@ void TBitFld::RandomFill(Double Percent) {
   if (FBitArray.empty()) return;
   Double p = std::clamp(Percent, 0.0, 100.0);
   if (std::isnan(Percent)) p = 0.0;
-  SetRandBitsIntern(static_cast<Integer>(std::nearbyint(p * 0.01 * FSize)));
+  SetRandBitsIntern(static_cast<Integer>(Round(p * 0.01 * FSize)));
 }
 
 void TBitFld::RandomFill(Integer NBits) {

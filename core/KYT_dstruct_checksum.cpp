@@ -7,6 +7,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_dstruct_sha1.h"
+#include "platform/classes/streams.h"
 
 namespace kyt {
 
@@ -221,6 +222,22 @@ Integer CRC32ofBuffer(const TBytes& Buffer, Integer NumBytes) {
   return static_cast<Integer>(~crc);
 }
 
+Integer CalcCRC32ofFile(const String& FileName) {
+  try {
+    TFileStream f(FileName, fmOpenRead);
+    std::array<Byte, 4096> block;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (;;) {
+      Int64 n = f.Read(block.data(), static_cast<Int64>(block.size()));
+      if (n <= 0) break;
+      crc = detail::CRC32Update(crc, block.data(), static_cast<std::size_t>(n));
+    }
+    return static_cast<Integer>(~crc);
+  } catch (const Exception&) {
+    return 0;
+  }
+}
+
 // ---- SHA-1 ------------------------------------------------------------------------------------
 
 TSHACode SHA1FromString(StringView S) {
@@ -233,6 +250,22 @@ TSHACode SHA1FromString(std::string_view S) { return detail::SHA1OfBytes(S.data(
 TSHACode SHA1FromStringOLd(StringView S) {
   TBytes img = Utf16Image(S);
   return detail::SHA1OfBytes(img.data(), S.size());
+}
+
+TSHACode SHA1FromStream(TStream& Stream) {
+  detail::TSHA1Context ctx;
+  std::array<Byte, 1024> chunk;
+  for (;;) {
+    Int64 n = Stream.Read(chunk.data(), static_cast<Int64>(chunk.size()));
+    if (n <= 0) break;
+    ctx.Update(chunk.data(), static_cast<std::size_t>(n));
+  }
+  return ctx.Finish();
+}
+
+TSHACode SHA1FromFile(const String& FileName) {
+  TFileStream f(FileName, fmOpenRead);
+  return SHA1FromStream(f);
 }
 
 String SHA1DigestToHex(const TSHACode& Digest) {

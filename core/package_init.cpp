@@ -16,8 +16,12 @@ struct CorePackageInit {
     // KYT_kytbase: the progress counter starts at zero (the other hooks are zero-initialized);
     // its text tables are constant data.
     ProcStat = 0.0;
+    // KYT_dstruct: nothing to start; its tables (CRC, bit counts, IDS_LOGICOP) are constant data.
+    // KYT_cpuid: nothing to start; CPUFeatureNames is constant data.
   }
   ~CorePackageInit() {
+    // KYT_cpuid: nothing to release.
+    // KYT_dstruct: nothing to release.
     // KYT_kytbase: its text tables are constant data, nothing to release.
     // KYT_univconst: nothing to release.
   }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/KYT_dstruct.h"
+#include "platform/classes/streams.h"
 
 namespace kyt {
 namespace {
@@ -290,6 +295,77 @@ TEST(SHA1, DigestToHexWritesFortyUpperCaseDigitsByteZeroFirst) {
   TSHACode ff;
   ff.fill(0xFF);
   EXPECT_EQ(SHA1DigestToHex(ff), String(40, u'F'));
+}
+
+// ---- streams and files ----------------------------------------------------------------------
+
+// A scratch folder of this test process, removed at the end of the test.
+class ChecksumFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kyt_checksum_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  String Write(const std::string& name, const TBytes& content) {
+    auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    return Utf8ToString(path.string());
+  }
+  String Missing() { return Utf8ToString((dir_ / "missing.bin").string()); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ChecksumFiles, CRC32AndSHA1OfFilesAroundTheBlockSize) {
+  // python3: zlib.crc32 and hashlib.sha1 of the first n bytes of Pattern.
+  struct Case {
+    int n;
+    Cardinal crc;
+    const char16_t* sha1;
+  };
+  const Case cases[] = {
+      {0, 0x00000000, u"DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
+      {4095, 0x7B3F9134, u"934544EFC5884E5F54ADE97342528873811D5E83"},
+      {4096, 0x5D1C4EE3, u"2C177F7CC0E199DAB44868AC2D42A03814E38E75"},
+      {4097, 0x7538D5A2, u"188259446CD63CD102F7C7B3DEAF9DC844E442CE"},
+      {5000, 0x8AD9F129, u"26C1E1B8A2F0C90B01EC3BFCBC80D58806738D47"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    String name = Write("f" + std::to_string(c.n), Pattern(c.n));
+    EXPECT_EQ(static_cast<Cardinal>(CalcCRC32ofFile(name)), c.crc);
+    EXPECT_EQ(Hex(SHA1FromFile(name)), c.sha1);
+  }
+  // The check value through a file as well.
+  String check = Write("check", Bytes("123456789"));
+  EXPECT_EQ(static_cast<Cardinal>(CalcCRC32ofFile(check)), 0xCBF43926u);
+}
+
+TEST_F(ChecksumFiles, MissingFiles) {
+  EXPECT_EQ(CalcCRC32ofFile(Missing()), 0);  // as for an empty file, nothing raised
+  EXPECT_EQ(CalcCRC32ofFile(Utf8ToString(dir_.string())), 0);  // a folder cannot be read
+  try {
+    SHA1FromFile(Missing());
+    FAIL() << "no exception";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot open file \"" + Missing() + u"\". No such file or directory");
+  }
+}
+
+TEST(SHA1, StreamIsDigestedFromItsPositionAndLeftAtItsEnd) {
+  TMemoryStream m;
+  TBytes p = Pattern(5000);
+  m.WriteBuffer(p.data(), 5000);
+  EXPECT_EQ(Hex(SHA1FromStream(m)), u"DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");  // at its end
+  m.SetPosition(1000);
+  // python3: hashlib.sha1 of Pattern bytes 1000..4999.
+  EXPECT_EQ(Hex(SHA1FromStream(m)), u"77A0FAFCAA25A54B71C35B0CCE170E6617C0BAF6");
+  EXPECT_EQ(m.Position(), 5000);
+  m.SetPosition(0);
+  EXPECT_EQ(Hex(SHA1FromStream(m)), u"26C1E1B8A2F0C90B01EC3BFCBC80D58806738D47");
 }
 
 }  // namespace
