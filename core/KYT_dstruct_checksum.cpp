@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_dstruct_sha1.h"
@@ -67,34 +68,51 @@ void StoreBE32(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v);
 }
 
+// The four round functions and constants of SHA-1.
+template <int Round>
+constexpr std::uint32_t SHA1F(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  if constexpr (Round == 0) return (b & c) | (~b & d);
+  if constexpr (Round == 2) return (b & c) | (b & d) | (c & d);
+  return b ^ c ^ d;
+}
+constexpr std::uint32_t kSHA1K[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+
+// One step: instead of shifting the five working variables along, the caller passes them in
+// rotated order, so that each step only updates e and b.
+template <int Round>
+inline void SHA1Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t d,
+                     std::uint32_t& e, std::uint32_t w) {
+  e += Rol(a, 5) + SHA1F<Round>(b, c, d) + kSHA1K[Round] + w;
+  b = Rol(b, 30);
+}
+
 // Runs the SHA-1 compression over nBlocks consecutive 64-byte blocks. The 80-word message
 // schedule is kept as a ring of 16 words (word t only needs words t-3, t-8, t-14 and t-16); the
 // ring is wiped before returning.
 void SHA1Blocks(std::uint32_t State[5], const std::uint8_t* p, std::size_t nBlocks) {
   std::uint32_t W[16];
+  auto word = [&](int t) {
+    if (t < 16) return W[t];
+    std::uint32_t w = Rol(W[(t + 13) & 15] ^ W[(t + 8) & 15] ^ W[(t + 2) & 15] ^ W[t & 15], 1);
+    W[t & 15] = w;
+    return w;
+  };
+  // Steps t .. t+4 of round R, with the variables in their order at step t.
+  auto five = [&]<int R>(std::integral_constant<int, R>, int t, std::uint32_t& a, std::uint32_t& b,
+                         std::uint32_t& c, std::uint32_t& d, std::uint32_t& e) {
+    SHA1Step<R>(a, b, c, d, e, word(t));
+    SHA1Step<R>(e, a, b, c, d, word(t + 1));
+    SHA1Step<R>(d, e, a, b, c, word(t + 2));
+    SHA1Step<R>(c, d, e, a, b, word(t + 3));
+    SHA1Step<R>(b, c, d, e, a, word(t + 4));
+  };
   for (; nBlocks > 0; --nBlocks, p += 64) {
+    for (int t = 0; t < 16; ++t) W[t] = LoadBE32(p + 4 * t);
     std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3], e = State[4];
-    auto Step = [&](std::uint32_t f, std::uint32_t k, std::uint32_t w) {
-      std::uint32_t tmp = Rol(a, 5) + f + e + k + w;
-      e = d;
-      d = c;
-      c = Rol(b, 30);
-      b = a;
-      a = tmp;
-    };
-    auto Sched = [&](int t) {
-      std::uint32_t w = Rol(W[(t + 13) & 15] ^ W[(t + 8) & 15] ^ W[(t + 2) & 15] ^ W[t & 15], 1);
-      W[t & 15] = w;
-      return w;
-    };
-    for (int t = 0; t < 16; ++t) {
-      W[t] = LoadBE32(p + 4 * t);
-      Step((b & c) | (~b & d), 0x5A827999u, W[t]);
-    }
-    for (int t = 16; t < 20; ++t) Step((b & c) | (~b & d), 0x5A827999u, Sched(t));
-    for (int t = 20; t < 40; ++t) Step(b ^ c ^ d, 0x6ED9EBA1u, Sched(t));
-    for (int t = 40; t < 60; ++t) Step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, Sched(t));
-    for (int t = 60; t < 80; ++t) Step(b ^ c ^ d, 0xCA62C1D6u, Sched(t));
+    for (int t = 0; t < 20; t += 5) five(std::integral_constant<int, 0>{}, t, a, b, c, d, e);
+    for (int t = 20; t < 40; t += 5) five(std::integral_constant<int, 1>{}, t, a, b, c, d, e);
+    for (int t = 40; t < 60; t += 5) five(std::integral_constant<int, 2>{}, t, a, b, c, d, e);
+    for (int t = 60; t < 80; t += 5) five(std::integral_constant<int, 3>{}, t, a, b, c, d, e);
     State[0] += a;
     State[1] += b;
     State[2] += c;
