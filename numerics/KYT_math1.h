@@ -104,3 +104,257 @@ Double QuickSelect(std::span<const Double> Data, Integer k, Integer Lo, Integer 
 Boolean SortSwap(Double& a, Double& b, Boolean Ascending);
 
 }  // namespace kyt
+
+namespace kyt {
+
+// ---------------------------------------------------------------------------------------------
+// Integer arithmetic, primes and bit operations
+// ---------------------------------------------------------------------------------------------
+
+// Greatest common divisor of |a| and |b| (Euclid); GCD(a, 0) = |a|, GCD(0, 0) = 0. The only
+// result without a 32-bit counterpart, 2^31 (from -2147483648 with 0 or with itself), is
+// returned as its 32-bit pattern -2147483648.
+Integer GreatestCommonDivisor(Integer a, Integer b);
+// Running GCD over the array: Data[0], then GCD(Data[i], g); one element is returned as it is
+// (sign included); an empty array gives 0.
+Integer GreatestCommonDivisor(const TIntArray& Data);
+// GCD of |a| and |b| at the resolution of Decimals decimals (clamped to 0..12): Euclid's
+// algorithm with exact floating-point remainders, ending when a remainder is below
+// 10^-Decimals. A NaN or infinite argument gives NaN.
+Double GreatestCommonDivisor(Double a, Double b, Integer Decimals);
+// Running GCD over the array as above; one element is returned as it is, an empty array gives 0.
+Double GreatestCommonDivisor(const TDoubleArray& Data, Integer Decimals);
+
+// The ix-th prime (ix = 1 .. 4792, from 2 to 46337: every prime whose square is a 32-bit
+// signed value); 0 for other ix.
+Integer ListOfPrimes(Integer ix);
+// Trial division of |n| by 2 .. Trunc(sqrt(|n|)); 0, 1 and -1 count as prime, a negative n is
+// tested by its magnitude.
+Boolean IsPrime(Integer n);
+// The prime factors of n in ascending order, each as often as it divides n; empty for n < 2.
+TIntArray FindPrimeFactors(Integer n);
+// Divides Numerator and Denominator by their greatest common divisor, each keeping its sign;
+// nothing changes when either is 0 or the smaller magnitude is below 2.
+void CancelFraction(Integer& Numerator, Integer& Denominator);
+// n! formed in Double (2 x 3 x ... x n); +infinity from 171 on. EKYTMath1Error
+// "Factorial: negative argument" for n < 0, "Factorial: argument too big" for n > 1000.
+Double Factorial(Integer n);
+// a x (a+1) x ... x b as a 64-bit integer (a and b are exchanged when a > b); 0 when the lower
+// bound is 0, -2 when it is negative, -1 when the product might not fit in 64 bits (the test
+// is conservative: a product whose last factor would just fit may still give -1).
+Int64 ProductConsecInts(Integer a, Integer b);
+// True for every power of two and for 0.
+Boolean CheckPowerOfTwo(Cardinal n);
+// Number of set bits among the 8 bits of b.
+Integer CountBits(Byte b);
+// b with its eight bits in reverse order.
+Byte BitReversal(Byte b);
+// Reflected Gray code w xor (w shr 1).
+Word GrayCode(Word w);
+// The bytes of x in reverse order, as a value of the same type (a floating-point result is
+// whatever value the reversed bit pattern forms).
+Double ConvertEndian(Double x);
+Single ConvertEndian(Single x);
+Word ConvertEndian(Word x);
+Integer ConvertEndian(Integer x);
+// 1 shl n for n in 0..7, otherwise 0.
+Byte DecodeBit(Integer n);
+// 1 shl n for n in 0..31 (31 gives the sign bit alone, -2147483648), otherwise 0.
+Integer DecodeLong(Integer n);
+// Index of the lowest set bit of n, stopping at 31: 0 and the sign bit alone both give 31.
+Integer EncodeLong(Integer n);
+
+}  // namespace kyt
+
+namespace kyt {
+
+// ---------------------------------------------------------------------------------------------
+// Elementary functions and polynomials
+// ---------------------------------------------------------------------------------------------
+
+// Decimal and base-2 logarithms; EMathError "logarithm: invalid argument" for x <= 0 or NaN.
+Double lg(Double x);
+Double ld(Double x);
+// Hyperbolic sine, cosine and tangent; sinh and cosh overflow to infinity, tgh tends to +-1.
+Double sinh(Double x);
+Double cosh(Double x);
+Double tgh(Double x);
+// Tangent and cotangent; EMathError "tangens overflow" / "cotangens overflow" only when the
+// divisor cos(x) / sin(x) is exactly 0.
+Double tg(Double x);
+Double cot(Double x);
+// Sigmoid Limit x tanh(Slope x (x - Center) / Limit): through (Center, 0) with slope Slope,
+// saturating at -Limit and +Limit (returned directly once the exponent exceeds 200).
+Double Squash(Double x, Double Center, Double Slope, Double Limit);
+// Sum of Coeffs[i] x x^i for i = 0 .. Order, added from the constant term upward with the
+// powers built by repeated multiplication. EKYTMath1Error "Polynomial: invalid order of
+// polynomial" when Order < 0 or Order > High(Coeffs).
+Double Polynomial(std::span<const Double> Coeffs, Integer Order, Double x);
+// The same in powers of (x - Center), with the same error.
+Double CenteredPolynomial(std::span<const Double> Coeffs, Integer Order, Double Center, Double x);
+
+}  // namespace kyt
+
+namespace kyt {
+
+// ---------------------------------------------------------------------------------------------
+// Compensated summation
+// ---------------------------------------------------------------------------------------------
+
+// Adds up a stream of Doubles with Kahan's compensated summation: the low-order part lost by
+// each addition is carried into the next one, so long sums of values of very different size
+// keep almost full precision. A value absorbed by a larger one that is later removed is not
+// recovered (1E100 + 1 - 1E100 gives 0). A NaN makes the sum NaN until Reset.
+// Created without owner, it belongs to the caller.
+class TKahanSum : public TComponent {
+ public:
+  KYT_CLASSNAME(TKahanSum)
+  explicit TKahanSum(TComponent* AOwner = nullptr);
+  // Sum := 0 and the compensation := 0.
+  void Reset();
+  void Add(Double ANumber);
+  // The compensated sum so far; callers read it directly.
+  Double Sum = 0.0;
+
+ private:
+  Double cps = 0.0;  // the low-order part the last addition lost, with its sign reversed
+};
+
+}  // namespace kyt
+
+namespace kyt {
+
+// ---------------------------------------------------------------------------------------------
+// Rounding, scaling, bounds and angles
+// ---------------------------------------------------------------------------------------------
+
+// x rounded to 1, 2 or 5 times a power of ten: to the nearest such step (1 below a mantissa of
+// 1.5, 2 below 3, 5 below 8, else 10), toward minus infinity, or toward plus infinity.
+// Results above 1 are whole numbers; 0 gives 0.
+Double Round125(Double x);
+Double RoundNeg125(Double x);
+Double RoundPos125(Double x);
+// Tick parameters of an axis from Low to High with about NTicks (>= 0) intervals: Step is
+// +-1, 2 or 5 x 10^n, not above |High - Low| / NTicks (a raw interval of exactly 2 or 5 x 10^n
+// gets the next smaller step), signed in the direction of the axis; First is the first
+// multiple of Step not before Low by more than a thousandth of a step; NSub is the number of
+// minor intervals per step (5 for steps of 1 and 5, 4 for 2). NTicks = 0 gives Step 1 and
+// First the first whole number not before Low. High = Low gives First = Low, Step 0, NSub 1.
+void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Double& Step,
+                   Word& NSub);
+// Rounds an angle in degrees, minutes and seconds (each >= 0, minutes and seconds above 59
+// count as 59) up or down to a nice step of 1, 2, 3, 5, 10, 15, 20, 30, 60, 90, 180 or 360
+// units of its largest non-zero part; a negative part sets all three to 0.
+void RoundDegrees(Integer& Deg, Integer& Min, Integer& Sec, Boolean Up);
+// Round(x) (halves to even) confined to Lo..Hi; with Lo > Hi the result is Hi.
+Int64 RoundLimit(Double x, Int64 Lo, Int64 Hi);
+// Largest integer not above x / smallest integer not below x (x within the 32-bit range).
+Integer IntNeg(Double x);
+Integer IntPos(Double x);
+// -1 for x < 0, otherwise +1 (0 and NaN give +1).
+Integer Signum(Double x);
+// Real remainder y x Frac(x / y), with the sign of x.
+Double modr(Double x, Double y);
+// Lo <= x <= Hi (and with the tolerance Lo - Tolerance <= x <= Hi + Tolerance); the bounds are
+// exchanged first when Lo > Hi.
+Boolean WithinBounds(Double x, Double Lo, Double Hi);
+Boolean WithinBounds(Double x, Double Lo, Double Hi, Double Tolerance);
+// x confined to Lo..Hi (bounds exchanged first when Lo > Hi); a NaN passes through.
+Double ConfineValue(Double x, Double Lo, Double Hi);
+Single ConfineValue(Single x, Single Lo, Single Hi);
+Integer ConfineValue(Integer x, Integer Lo, Integer Hi);
+// P inside the closed rectangle R (normalized first: either corner order is accepted).
+Boolean WithinRect(const TPointDouble& P, const TRectDouble& R);
+// Moves each coordinate of P outside R to the nearer edge; true when a coordinate moved.
+Boolean ConfinePointToRect(TPointDouble& P, const TRectDouble& R);
+// a brought into -pi .. pi (-180 .. 180); pi and -pi themselves are returned unchanged.
+Double CanonicalAngleRadians(Double a);
+Double CanonicalAngleDegrees(Double a);
+// Direction of the vector (dx, dy) in radians, 0 .. 2 pi; pi/2 for (0, dy > 0) and 3 pi/2
+// for (0, dy <= 0), the zero vector included.
+Double AngleToXAxis(Double dx, Double dy);
+
+}  // namespace kyt
+
+namespace kyt {
+
+// ---------------------------------------------------------------------------------------------
+// Random deviates
+// ---------------------------------------------------------------------------------------------
+// BRandom, CRandom and GRandom draw from the framework's shared generator (Random, RandSeed);
+// LongRand has a generator of its own. None of them is guarded by a lock.
+
+// True with probability p: true without a draw for p >= 1, otherwise Random < p.
+Boolean BRandom(Double p);
+// Cauchy deviate with location a and scale b: a + b x tan((Random - 0.5) x pi).
+Double CRandom(Double a, Double b);
+// Standard normal deviate by the polar method; each accepted pair serves two calls (the first
+// returns the second member, the next the cached first member without drawing). A pair at the
+// origin, for which the method has no finite value, is drawn again.
+Double GRandom();
+// Uniform deviate in [0, 1) of a combined generator of three multiplicative congruential
+// streams (moduli 1001003, 990923 and 1400423): the fractional part of the sum of the three
+// normalized states. Seed 0 continues the sequence; any other Seed restarts it at a state
+// derived from Seed, so that the same Seed always gives the same sequence.
+Double LongRand(Integer Seed);
+
+namespace detail {
+// Start-up of KYT_math1: clears the normal deviate's cache, draws the three LongRand states
+// from the shared generator (each Round(Random x 990000)) and unassigns MathFeedBackProc.
+void StartUpMath1();
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Interpolation tables and histogram bins
+// ---------------------------------------------------------------------------------------------
+
+// Linear interpolation in a table of pivot pairs: Table[0] holds the x values (ascending or
+// descending, judged from the first and last), Table[1] the y values. Beyond the end pivots,
+// and at the end pivots themselves, the result is 0 without Extrapolate and the linear
+// extrapolation of the two outermost pivots with it.
+// EKYTMath1Error "InterpolXYTable: pivot array must contain at least 2 rows" when there are
+// fewer than 2 x values, no column at all, or fewer y values than x values;
+// "InterpolXYTable: pivot array must contain 2 columns" when Table has not exactly 2 columns.
+Double InterpolXYTable(Double x, const TDouble2DArray& Table, Boolean Extrapolate);
+// Linear interpolation in n values at the equidistant positions First + i (Last - First) /
+// (n - 1) (First may lie above Last); beyond either end the two outermost values are
+// extrapolated. A NaN x gives NaN.
+// EKYTMath1Error "InterpolTable: pivot array must contain at least 2 values" for n < 2,
+// "InterpolTable: specified range of pivot array is zero" for First = Last.
+Double InterpolTable(Double x, Double First, Double Last, const TDoubleArray& Values);
+// The same for Integer values: neighbour differences are formed as 32-bit integers.
+Double InterpolTable(Double x, Double First, Double Last, const TIntArray& Values);
+// Bilinear interpolation in a rectangle: z1, z3 at the ends of one edge, z2, z4 at the
+// corresponding ends of the opposite edge, u the fraction along and w across those edges.
+Double InterpolZofXYRect(Double z1, Double z2, Double z3, Double z4, Double u, Double w);
+// Bin of x among bins of Width whose bin 0 starts at Origin: Floor((x - Origin) / Width);
+// Offset receives the distance of x from the lower edge of its bin.
+Integer HistoBinRef(Double x, Double Origin, Double Width, Double& Offset);
+
+// ---------------------------------------------------------------------------------------------
+// Plane geometry
+// ---------------------------------------------------------------------------------------------
+
+// Distance of P from the normalized rectangle R (0 inside and on the edges): straight to an
+// edge beside it, otherwise the rounded distance to the nearest corner. Computed in 64 bits;
+// a distance above 2147483647 gives 2147483647.
+Integer DistFromRect(const TPoint& P, const TRect& R);
+// Shortest distance of P from the curve of the axis-parallel ellipse with centre (Xc, Yc) and
+// semi-axes A (along x) and B (along y), from inside or outside; Nearest receives the point
+// of the curve where it is reached (of two mirror-image points, the one on the positive side
+// of the minor axis).
+Double DistFromEllipse(const TPointDouble& P, Double Xc, Double Yc, Double A, Double B,
+                       TPointDouble& Nearest);
+// +1 when P0, P1, P2 turn counter-clockwise (x right, y up; clockwise on a screen), -1 when
+// clockwise, 0 when collinear.
+Integer CcwTriangle(const TPointDouble& P0, const TPointDouble& P1, const TPointDouble& P2);
+// Whether the segments P1P2 and P3P4 cross or touch; four collinear points always count as
+// intersecting.
+Boolean SegmentsIntersect(const TPointDouble& P1, const TPointDouble& P2, const TPointDouble& P3,
+                          const TPointDouble& P4);
+// Distance of P from the segment AB (from A itself when A = B).
+Double DistanceToSegment(const TPointDouble& P, const TPointDouble& A, const TPointDouble& B);
+Double EuclideanDistance(const TPointDouble& P1, const TPointDouble& P2);
+Double EuclideanDistance(Double x1, Double y1, Double x2, Double y2);
+
+}  // namespace kyt
