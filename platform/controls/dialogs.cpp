@@ -1,0 +1,66 @@
+#include "platform/controls/dialogs.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/sys/files.h"
+
+namespace kyt {
+
+namespace {
+
+std::atomic<Cardinal> g_dialog_error{0};
+std::mutex g_responder_mutex;
+TFileDialogResponder g_file_responder;
+
+}  // namespace
+
+Cardinal CommDlgExtendedError() { return g_dialog_error.load(); }
+void SetCommDlgExtendedError(Cardinal Code) { g_dialog_error.store(Code); }
+
+void SetFileDialogResponder(TFileDialogResponder Responder) {
+  std::lock_guard<std::mutex> g(g_responder_mutex);
+  g_file_responder = std::move(Responder);
+}
+
+void TFileSaveDialog::SetFolder(const String& Value) {
+  FFolder = IncludeTrailingPathDelimiter(Value);
+}
+
+void TFileSaveDialog::SelectFileType(Integer Index) {
+  FFileTypeIndex = Index;
+  if (OnTypeChange) OnTypeChange(this);
+}
+
+bool TFileSaveDialog::Execute(HWND ParentWnd) {
+  TFileDialogResponder responder;
+  {
+    std::lock_guard<std::mutex> g(g_responder_mutex);
+    responder = g_file_responder;
+  }
+  SetCommDlgExtendedError(0);
+  String dir = ExtractFilePath(FFileName);
+  SetFolder(dir.empty() ? FDefaultFolder : dir);
+  FEditText = ExtractFileName(FFileName);
+  FParentWnd = ParentWnd;
+  FShowing = true;
+  bool accepted = false;
+  try {
+    accepted = responder && responder(*this);
+  } catch (...) {
+    FShowing = false;
+    FParentWnd = 0;
+    throw;
+  }
+  FShowing = false;
+  FParentWnd = 0;
+  if (accepted) {
+    // A leading separator or a drive ("c:") makes the text a full name of its own.
+    bool absolute = (!FEditText.empty() && IsPathDelimiter(FEditText[0])) ||
+                    (FEditText.size() >= 2 && FEditText[1] == u':');
+    FFileName = absolute ? FEditText : FFolder + FEditText;
+  }
+  return accepted;
+}
+
+}  // namespace kyt

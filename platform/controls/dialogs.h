@@ -1,0 +1,115 @@
+// Common dialogs, headless. A dialog's Execute does not show anything: it asks the dialog
+// responder, a function that plays the user's part (tests script it; an application with a
+// display installs one that shows a real dialog). Without a responder every dialog is
+// cancelled.
+//
+// The responder of the file-save dialog works on the dialog while it is "shown": it may
+// change the folder, the text of the file-name edit field and the selected file type (which
+// fires OnTypeChange), and then accepts (returns true) or cancels (returns false). A
+// responder that fails sets the dialog error code with SetCommDlgExtendedError and cancels.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/classes/classes.h"
+#include "platform/rtl/types.h"
+
+namespace kyt {
+
+// Handle of a window (0 = none).
+using HWND = std::uintptr_t;
+
+// Results of modal dialogs and message boxes.
+using TModalResult = Integer;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
+// The error code of the last common dialog (0 = none). Each Execute clears it first.
+Cardinal CommDlgExtendedError();
+void SetCommDlgExtendedError(Cardinal Code);
+
+// Base of the common dialogs.
+class TCommonDialog : public TComponent {
+ public:
+  KYT_CLASSNAME(TCommonDialog)
+  explicit TCommonDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  // Shows the dialog owned by ParentWnd; true when the user accepted.
+  virtual bool Execute(HWND ParentWnd) = 0;
+  bool Execute() { return Execute(0); }
+  // The window that owns the dialog while it is shown (0 otherwise).
+  HWND ParentWnd() const { return FParentWnd; }
+
+ protected:
+  HWND FParentWnd = 0;
+};
+
+// One file type of a file dialog: a display name and a mask ("*.txt").
+struct TFileTypeItem {
+  String DisplayName;
+  String FileMask;
+};
+
+class TFileSaveDialog;
+using TFileDialogResponder = std::function<bool(TFileSaveDialog& Dialog)>;
+// Installs the responder of file dialogs (an empty function: every dialog is cancelled).
+void SetFileDialogResponder(TFileDialogResponder Responder);
+
+class TFileSaveDialog : public TCommonDialog {
+ public:
+  KYT_CLASSNAME(TFileSaveDialog)
+  explicit TFileSaveDialog(TComponent* AOwner = nullptr) : TCommonDialog(AOwner) {}
+
+  std::vector<TFileTypeItem>& FileTypes() { return FFileTypes; }
+  const std::vector<TFileTypeItem>& FileTypes() const { return FFileTypes; }
+  // 1-based index of the selected file type.
+  Integer FileTypeIndex() const { return FFileTypeIndex; }
+  void SetFileTypeIndex(Integer Value) { FFileTypeIndex = Value; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  // The folder shown first when the file name names none.
+  const String& DefaultFolder() const { return FDefaultFolder; }
+  void SetDefaultFolder(const String& Value) { FDefaultFolder = Value; }
+  // Before Execute the proposed name; after an accepted Execute the chosen full name.
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
+
+  // Fired when the user selects another file type while the dialog is shown.
+  TNotifyEvent OnTypeChange;
+
+  // ---- while the dialog is shown (for the responder and the OnTypeChange handler) ----
+  bool Showing() const { return FShowing; }
+  // The folder the dialog shows, with a trailing '/'.
+  const String& Folder() const { return FFolder; }
+  void SetFolder(const String& Value);
+  // The text of the file-name edit field.
+  const String& EditText() const { return FEditText; }
+  void SetEditText(const String& Value) { FEditText = Value; }
+  // The user selects file type Index (1-based): FileTypeIndex changes, OnTypeChange fires.
+  void SelectFileType(Integer Index);
+
+  // Shows the dialog: the folder is the directory part of FileName (or DefaultFolder), the
+  // edit field holds the name part. Accepting sets FileName to the edit text (taken inside
+  // the folder unless it starts with a separator or a drive such as "c:").
+  bool Execute(HWND ParentWnd) override;
+  using TCommonDialog::Execute;
+
+ private:
+  std::vector<TFileTypeItem> FFileTypes;
+  Integer FFileTypeIndex = 1;
+  String FTitle;
+  String FDefaultFolder;
+  String FFileName;
+  bool FShowing = false;
+  String FFolder;
+  String FEditText;
+};
+
+}  // namespace kyt

@@ -1,0 +1,465 @@
+#include "platform/sys/registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/strings.h"
+#include "platform/sys/files.h"
+
+namespace kyt {
+
+namespace {
+
+// File format (UTF-8 lines): a first line "KYT registry 1", then for each key a line
+// "K<TAB>path" followed by its values as "V<TAB>name<TAB>type<TAB>data", where type is
+// S (string), E (expandable string), I (integer, decimal) or B (binary, hexadecimal).
+// Paths, names and string data escape '%', TAB, CR, LF and other control characters as %XX.
+struct TRegValue {
+  String Name;
+  TRegDataType Type = rdUnknown;
+  String Text;
+  Integer Int = 0;
+  TBytes Bin;
+};
+
+struct TRegKey {
+  String Path;  // names joined by '\', "" for the root
+  std::vector<TRegValue> Values;
+};
+
+struct TStore {
+  std::vector<TRegKey> Keys;
+  TRegKey* Find(const String& Path) {
+    for (TRegKey& k : Keys)
+      if (SameText(k.Path, Path)) return &k;
+    return nullptr;
+  }
+};
+
+std::mutex g_dir_mutex;
+String g_registry_dir;
+
+const char* RootName(HKEY k) {
+  switch (k) {
+    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
+    case HKEY_USERS: return "HKEY_USERS";
+    case HKEY_CURRENT_CONFIG: return "HKEY_CURRENT_CONFIG";
+    default: return nullptr;
+  }
+}
+
+std::string Escape(StringView s) {
+  std::string u = StringToUtf8(s), r;
+  for (unsigned char c : u) {
+    if (c < 32 || c == '%' || c == 127) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      r += buf;
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
+}
+
+int HexVal(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+String Unescape(const std::string& s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && HexVal(s[i + 1]) >= 0 && HexVal(s[i + 2]) >= 0) {
+      r += static_cast<char>(HexVal(s[i + 1]) * 16 + HexVal(s[i + 2]));
+      i += 2;
+    } else {
+      r += s[i];
+    }
+  }
+  return Utf8ToString(r);
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> r;
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t j = line.find('\t', i);
+    r.push_back(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) return r;
+    i = j + 1;
+  }
+}
+
+std::string StoreFile(HKEY root) {
+  return NativeFileName(IncludeTrailingPathDelimiter(RegistryDir()) + S(RootName(root)) +
+                        u".reg");
+}
+
+TStore Load(HKEY root) {
+  TStore st;
+  st.Keys.push_back(TRegKey{});
+  std::ifstream f(StoreFile(root), std::ios::binary);
+  std::string line;
+  TRegKey* cur = &st.Keys[0];
+  while (std::getline(f, line)) {
+    std::vector<std::string> t = SplitTabs(line);
+    if (t.size() == 2 && t[0] == "K") {
+      String path = Unescape(t[1]);
+      cur = st.Find(path);
+      if (cur == nullptr) {
+        st.Keys.push_back(TRegKey{path, {}});
+        cur = &st.Keys.back();
+      }
+    } else if (t.size() == 4 && t[0] == "V" && t[2].size() == 1) {
+      TRegValue v;
+      v.Name = Unescape(t[1]);
+      switch (t[2][0]) {
+        case 'S': v.Type = rdString; v.Text = Unescape(t[3]); break;
+        case 'E': v.Type = rdExpandString; v.Text = Unescape(t[3]); break;
+        case 'I': v.Type = rdInteger; v.Int = static_cast<Integer>(std::strtol(t[3].c_str(), nullptr, 10)); break;
+        case 'B':
+          v.Type = rdBinary;
+          for (std::size_t i = 0; i + 1 < t[3].size(); i += 2)
+            v.Bin.push_back(static_cast<Byte>(HexVal(t[3][i]) * 16 + HexVal(t[3][i + 1])));
+          break;
+        default: continue;
+      }
+      cur->Values.push_back(std::move(v));
+    }
+  }
+  return st;
+}
+
+bool Save(HKEY root, const TStore& st) {
+  std::ostringstream o;
+  o << "KYT registry 1\n";
+  for (const TRegKey& k : st.Keys) {
+    o << "K\t" << Escape(k.Path) << '\n';
+    for (const TRegValue& v : k.Values) {
+      o << "V\t" << Escape(v.Name) << '\t';
+      switch (v.Type) {
+        case rdString: o << "S\t" << Escape(v.Text); break;
+        case rdExpandString: o << "E\t" << Escape(v.Text); break;
+        case rdInteger: o << "I\t" << v.Int; break;
+        default:
+          o << "B\t";
+          for (Byte b : v.Bin) {
+            char buf[3];
+            std::snprintf(buf, sizeof buf, "%02X", b);
+            o << buf;
+          }
+      }
+      o << '\n';
+    }
+  }
+  std::string file = StoreFile(root);
+  std::string tmp = file + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f << o.str();
+    f.close();
+    if (!f) {
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), file.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Holds the registry folder's lock file for one change (load, modify, save).
+class TStoreLock {
+ public:
+  TStoreLock() {
+    ForceDirectories(RegistryDir());
+    std::string p = NativeFileName(IncludeTrailingPathDelimiter(RegistryDir()) + u".lock");
+    fd_ = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~TStoreLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TStoreLock(const TStoreLock&) = delete;
+  TStoreLock& operator=(const TStoreLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+String JoinPath(const String& a, const String& b) { return a.empty() ? b : a + u"\\" + b; }
+
+String ParentOf(const String& p) {
+  std::size_t i = p.rfind(u'\\');
+  return i == String::npos ? String() : p.substr(0, i);
+}
+
+bool IsChildOf(const String& key, const String& parent) {
+  if (key.empty()) return false;
+  return SameText(ParentOf(key), parent);
+}
+
+bool IsBelowOrEqual(const String& key, const String& top) {
+  if (top.empty()) return true;
+  if (SameText(key, top)) return true;
+  return key.size() > top.size() && key[top.size()] == u'\\' &&
+         SameText(StringView(key).substr(0, top.size()), top);
+}
+
+const TRegValue* FindValue(const TRegKey& k, const String& Name) {
+  for (const TRegValue& v : k.Values)
+    if (SameText(v.Name, Name)) return &v;
+  return nullptr;
+}
+
+[[noreturn]] void Fail(const char* what, const String& Name) {
+  throw ERegistryException(S(what) + u" '" + Name + u"'");
+}
+
+}  // namespace
+
+String RegistryDir() {
+  {
+    std::lock_guard<std::mutex> g(g_dir_mutex);
+    if (!g_registry_dir.empty()) return g_registry_dir;
+  }
+  if (const char* d = std::getenv("KYT_REGISTRY_DIR"); d && *d) return Utf8ToString(d);
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+    return Utf8ToString(x) + u"/kyt/registry";
+  const char* h = std::getenv("HOME");
+  return Utf8ToString(h ? h : "") + u"/.config/kyt/registry";
+}
+
+void SetRegistryDir(const String& Dir) {
+  std::lock_guard<std::mutex> g(g_dir_mutex);
+  g_registry_dir = Dir;
+}
+
+TRegistry::TRegistry() = default;
+TRegistry::~TRegistry() = default;
+
+void TRegistry::SetRootKey(HKEY Value) {
+  if (RootName(Value) == nullptr) throw ERegistryException("Invalid root key");
+  CloseKey();
+  FRootKey = Value;
+}
+
+String TRegistry::Resolve(const String& Key) const {
+  String base = (!Key.empty() && IsPathDelimiter(Key[0])) || !FOpen ? String() : FCurrentPath;
+  String r = base;
+  std::size_t i = 0;
+  while (i <= Key.size()) {
+    std::size_t j = i;
+    while (j < Key.size() && !IsPathDelimiter(Key[j])) ++j;
+    if (j > i) r = JoinPath(r, Key.substr(i, j - i));
+    i = j + 1;
+  }
+  return r;
+}
+
+bool TRegistry::OpenKey(const String& Key, bool CanCreate) {
+  String path = Resolve(Key);
+  if (!Load(FRootKey).Find(path)) {
+    if (!CanCreate || !CreateKey(Key)) return false;
+  }
+  TRegKey* k = nullptr;
+  TStore st = Load(FRootKey);
+  k = st.Find(path);
+  if (k == nullptr) return false;
+  FCurrentPath = k->Path;
+  FOpen = true;
+  FReadOnly = false;
+  return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const String& Key) {
+  String path = Resolve(Key);
+  TStore st = Load(FRootKey);
+  TRegKey* k = st.Find(path);
+  if (k == nullptr) return false;
+  FCurrentPath = k->Path;
+  FOpen = true;
+  FReadOnly = true;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  FOpen = false;
+  FReadOnly = false;
+  FCurrentPath.clear();
+}
+
+bool TRegistry::CreateKey(const String& Key) {
+  String path = Resolve(Key);
+  TStoreLock lock;
+  TStore st = Load(FRootKey);
+  // Create each missing level, keeping the case of the levels that exist.
+  String built;
+  std::size_t i = 0;
+  bool changed = false;
+  while (i <= path.size() && !path.empty()) {
+    std::size_t j = path.find(u'\\', i);
+    if (j == String::npos) j = path.size();
+    built = JoinPath(built, path.substr(i, j - i));
+    if (TRegKey* k = st.Find(built)) {
+      built = k->Path;
+    } else {
+      st.Keys.push_back(TRegKey{built, {}});
+      changed = true;
+    }
+    i = j + 1;
+  }
+  return !changed || Save(FRootKey, st);
+}
+
+bool TRegistry::DeleteKey(const String& Key) {
+  String path = Resolve(Key);
+  if (path.empty()) return false;  // the root itself stays
+  TStoreLock lock;
+  TStore st = Load(FRootKey);
+  if (st.Find(path) == nullptr) return false;
+  std::erase_if(st.Keys, [&](const TRegKey& k) { return IsBelowOrEqual(k.Path, path); });
+  if (!Save(FRootKey, st)) return false;
+  if (FOpen && IsBelowOrEqual(FCurrentPath, path)) CloseKey();
+  return true;
+}
+
+bool TRegistry::KeyExists(const String& Key) const {
+  TStore st = Load(FRootKey);
+  return st.Find(Resolve(Key)) != nullptr;
+}
+
+bool TRegistry::HasSubKeys() const {
+  TStore st = Load(FRootKey);
+  for (const TRegKey& k : st.Keys)
+    if (IsChildOf(k.Path, FCurrentPath)) return true;
+  return false;
+}
+
+void TRegistry::GetKeyNames(TStringList* Strings) const {
+  if (Strings == nullptr) return;
+  Strings->Clear();
+  if (!FOpen) return;
+  TStore st = Load(FRootKey);
+  for (const TRegKey& k : st.Keys)
+    if (IsChildOf(k.Path, FCurrentPath)) Strings->Add(k.Path.substr(k.Path.rfind(u'\\') + 1));
+}
+
+void TRegistry::GetValueNames(TStringList* Strings) const {
+  if (Strings == nullptr) return;
+  Strings->Clear();
+  if (!FOpen) return;
+  TStore st = Load(FRootKey);
+  if (TRegKey* k = st.Find(FCurrentPath))
+    for (const TRegValue& v : k->Values) Strings->Add(v.Name);
+}
+
+// The open key's value of that name in a freshly loaded store, or null.
+const void* TRegistry::Lookup(const void* Store, const String& Name) const {
+  auto* st = const_cast<TStore*>(static_cast<const TStore*>(Store));
+  TRegKey* k = FOpen ? st->Find(FCurrentPath) : nullptr;
+  return k ? FindValue(*k, Name) : nullptr;
+}
+
+bool TRegistry::ValueExists(const String& Name) const {
+  TStore st = Load(FRootKey);
+  return Lookup(&st, Name) != nullptr;
+}
+
+bool TRegistry::DeleteValue(const String& Name) {
+  if (!FOpen || FReadOnly) return false;
+  TStoreLock lock;
+  TStore st = Load(FRootKey);
+  TRegKey* k = st.Find(FCurrentPath);
+  if (k == nullptr) return false;
+  auto n = std::erase_if(k->Values, [&](const TRegValue& v) { return SameText(v.Name, Name); });
+  return n > 0 && Save(FRootKey, st);
+}
+
+TRegDataType TRegistry::GetDataType(const String& Name) const {
+  TStore st = Load(FRootKey);
+  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
+  return v ? v->Type : rdUnknown;
+}
+
+Integer TRegistry::GetDataSize(const String& Name) const {
+  TStore st = Load(FRootKey);
+  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
+  if (v == nullptr) return -1;
+  switch (v->Type) {
+    // Strings count as UTF-16 with a terminating NUL.
+    case rdString:
+    case rdExpandString: return static_cast<Integer>((v->Text.size() + 1) * 2);
+    case rdInteger: return 4;
+    default: return static_cast<Integer>(v->Bin.size());
+  }
+}
+
+String TRegistry::ReadString(const String& Name) const {
+  TStore st = Load(FRootKey);
+  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
+  if (v == nullptr) return String();
+  if (v->Type != rdString && v->Type != rdExpandString) Fail("Invalid data type for", Name);
+  return v->Text;
+}
+
+Integer TRegistry::ReadInteger(const String& Name) const {
+  TStore st = Load(FRootKey);
+  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
+  if (v == nullptr || v->Type != rdInteger) Fail("Invalid data type for", Name);
+  return v->Int;
+}
+
+TBytes TRegistry::ReadBinaryData(const String& Name) const {
+  TStore st = Load(FRootKey);
+  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
+  if (v == nullptr || v->Type != rdBinary) Fail("Invalid data type for", Name);
+  return v->Bin;
+}
+
+void TRegistry::Write(const String& Name, TRegDataType Type, const String& Text, Integer Int,
+                      const TBytes& Bin) {
+  if (!FOpen || FReadOnly) Fail("Failed to set data for", Name);
+  TStoreLock lock;
+  TStore st = Load(FRootKey);
+  TRegKey* k = st.Find(FCurrentPath);
+  if (k == nullptr) Fail("Failed to set data for", Name);
+  std::erase_if(k->Values, [&](const TRegValue& o) { return SameText(o.Name, Name); });
+  k->Values.push_back(TRegValue{Name, Type, Text, Int, Bin});
+  if (!Save(FRootKey, st)) Fail("Failed to set data for", Name);
+}
+
+void TRegistry::WriteString(const String& Name, const String& Value) {
+  Write(Name, rdString, Value, 0, {});
+}
+
+void TRegistry::WriteExpandString(const String& Name, const String& Value) {
+  Write(Name, rdExpandString, Value, 0, {});
+}
+
+void TRegistry::WriteInteger(const String& Name, Integer Value) {
+  Write(Name, rdInteger, String(), Value, {});
+}
+
+void TRegistry::WriteBinaryData(const String& Name, const TBytes& Value) {
+  Write(Name, rdBinary, String(), 0, Value);
+}
+
+}  // namespace kyt

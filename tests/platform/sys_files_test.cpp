@@ -1,0 +1,227 @@
+#include "platform/sys/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory below the temporary folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "kyt_sysfiles_XXXXXX").string();
+    path_ = ::mkdtemp(t.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string Path(const std::string& rel = "") const { return path_ + "/" + rel; }
+  String U(const std::string& rel = "") const { return Utf8ToString(Path(rel)); }
+  void Put(const std::string& rel, const std::string& bytes) const {
+    std::ofstream(Path(rel), std::ios::binary) << bytes;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::set<String> ListNames(const String& mask, Integer attr) {
+  std::set<String> r;
+  TSearchRec f;
+  for (Integer e = FindFirst(mask, attr, f); e == 0; e = FindNext(f)) r.insert(f.Name);
+  FindClose(f);
+  return r;
+}
+
+TEST(SysPaths, SplitsAcceptBothSeparators) {
+  EXPECT_EQ(ExtractFilePath(u"c:\\a/b\\x.txt"), u"c:\\a/b\\");
+  EXPECT_EQ(ExtractFileName(u"c:\\a/b\\x.txt"), u"x.txt");
+  EXPECT_EQ(ExtractFileExt(u"a.b/name.tar.gz"), u".gz");
+  EXPECT_EQ(ExtractFileExt(u"a.b/name"), u"");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/x"), u"/x/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"c:\\x\\"), u"c:\\x\\");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter(u"/x/"), u"/x");
+}
+
+TEST(SysPaths, ExpandFileNameResolvesDotsAndWritesSlashes) {
+  EXPECT_EQ(ExpandFileName(u"\\a\\.\\b\\..\\c//d"), u"/a/c/d");
+  EXPECT_EQ(ExpandFileName(u"/a/b/"), u"/a/b/");
+  EXPECT_EQ(ExpandFileName(u"/.."), u"/");
+  EXPECT_EQ(ExpandFileName(u"rel\\x"), GetCurrentDir() + u"/rel/x");
+}
+
+TEST(SysPaths, CanonicalFileNameResolvesLinksAndKeepsMissingTail) {
+  TempDir d;
+  fs::create_directory(d.Path("real"));
+  fs::create_directory_symlink(d.Path("real"), d.Path("link"));
+  String real = Utf8ToString(fs::canonical(d.Path("real")).string());
+  EXPECT_EQ(CanonicalFileName(d.U("link/../link/x/y")), real + u"/x/y");
+}
+
+TEST(SysPaths, MaskMatching) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* mask;
+    bool match;
+  } cases[] = {
+      {u"readme", u"*.*", true},      // "*.*" also takes names without a point
+      {u"a.txt", u"*.*", true},
+      {u"A.TXT", u"*.txt", true},     // ASCII case ignored
+      {u"a.txt.bak", u"*.txt", false},
+      {u"abc", u"a?c", true},
+      {u"ac", u"a?c", false},
+      {u"report", u"report.*", true},
+      {u"report.1", u"report.*", true},
+      {u"reports", u"report.*", false},
+      {u"x", u"*", true},
+      {u"abcabd", u"*abd", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.name) + " / " + StringToUtf8(c.mask));
+    EXPECT_EQ(MatchesMask(c.name, c.mask), c.match);
+  }
+}
+
+TEST(SysFiles, AttributesFromLinux) {
+  TempDir d;
+  d.Put("plain", "x");
+  d.Put(".hidden", "x");
+  fs::create_directory(d.Path("dir"));
+  fs::create_directory_symlink(d.Path("dir"), d.Path("dirlink"));
+  fs::create_symlink(d.Path("plain"), d.Path("filelink"));
+  EXPECT_EQ(FileGetAttr(d.U("plain")), 0);
+  EXPECT_EQ(FileGetAttr(d.U(".hidden")), faHidden);
+  EXPECT_EQ(FileGetAttr(d.U("dir")), faDirectory);
+  EXPECT_EQ(FileGetAttr(d.U("dirlink")), faDirectory | faSymLink);
+  EXPECT_EQ(FileGetAttr(d.U("filelink")), faSymLink);
+  EXPECT_EQ(FileGetAttr(d.U("missing")), -1);
+  EXPECT_EQ(FileSetAttr(d.U("plain"), faReadOnly), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(d.Path("plain").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  EXPECT_EQ(FileGetAttr(d.U("plain")), faReadOnly);
+  EXPECT_EQ(FileSetAttr(d.U("plain"), 0), 0);
+  EXPECT_EQ(FileGetAttr(d.U("plain")), 0);
+  EXPECT_TRUE(FileExists(d.U("plain")));
+  EXPECT_FALSE(FileExists(d.U("dir")));
+  EXPECT_TRUE(DirectoryExists(d.U("dir")));
+  EXPECT_TRUE(DirectoryExists(d.U("dirlink")));
+  EXPECT_FALSE(DirectoryExists(u""));
+}
+
+TEST(SysFiles, FindFirstHonoursAttributeMaskAndListsStoredNames) {
+  TempDir d;
+  d.Put("One.TXT", "1");
+  d.Put("two.txt", "22");
+  d.Put(".hid.txt", "3");
+  d.Put("noext", "");
+  fs::create_directory(d.Path("sub.txt"));
+  EXPECT_EQ(ListNames(d.U("*.txt"), 0), (std::set<String>{u"One.TXT", u"two.txt"}));
+  EXPECT_EQ(ListNames(d.U("*.txt"), faHidden),
+            (std::set<String>{u"One.TXT", u"two.txt", u".hid.txt"}));
+  EXPECT_EQ(ListNames(d.U("*.*"), faAnyFile),
+            (std::set<String>{u".", u"..", u"One.TXT", u"two.txt", u".hid.txt", u"noext",
+                              u"sub.txt"}));
+  // Backslashes in the mask's directory part.
+  String bs = d.U("*.TXT");
+  std::replace(bs.begin(), bs.end(), u'/', u'\\');
+  EXPECT_EQ(ListNames(bs, 0), (std::set<String>{u"One.TXT", u"two.txt"}));
+  TSearchRec f;
+  ASSERT_EQ(FindFirst(d.U("two.txt"), faAnyFile, f), 0);
+  EXPECT_EQ(f.Size, 2);
+  EXPECT_EQ(FindNext(f), ENOENT);
+  FindClose(f);
+  EXPECT_NE(FindFirst(d.U("none*"), faAnyFile, f), 0);
+  EXPECT_NE(FindFirst(d.U("nodir/*"), faAnyFile, f), 0);
+}
+
+TEST(SysFiles, CreateRenameDelete) {
+  TempDir d;
+  EXPECT_TRUE(ForceDirectories(d.U("a\\b\\c")));
+  EXPECT_TRUE(fs::is_directory(d.Path("a/b/c")));
+  EXPECT_TRUE(ForceDirectories(d.U("a/b/c/")));  // existing: true
+  EXPECT_FALSE(CreateDir(d.U("a")));
+  d.Put("a/f", "x");
+  EXPECT_TRUE(RenameFile(d.U("a/f"), d.U("a/g")));
+  EXPECT_TRUE(fs::exists(d.Path("a/g")));
+  EXPECT_FALSE(DeleteFile(d.U("a/b")));  // a directory
+  EXPECT_TRUE(DeleteFile(d.U("a/g")));
+  EXPECT_FALSE(DeleteFile(d.U("a/g")));
+  EXPECT_FALSE(RemoveDir(d.U("a/b")));  // not empty
+  EXPECT_TRUE(RemoveDir(d.U("a/b/c")));
+  EXPECT_TRUE(CreateNewFile(d.U("new")));
+  EXPECT_FALSE(CreateNewFile(d.U("new")));  // never opens an existing file
+  d.Put("keep", "data");
+  EXPECT_FALSE(CreateNewFile(d.U("keep")));
+  std::ifstream k(d.Path("keep"));
+  std::string content;
+  k >> content;
+  EXPECT_EQ(content, "data");
+  EXPECT_EQ(FileSizeOf(d.U("keep")), 4);
+  EXPECT_EQ(FileSizeOf(d.U("nothing")), -1);
+}
+
+TEST(SysFiles, CurrentDirectory) {
+  TempDir d;
+  String old = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(d.U()));
+  EXPECT_EQ(GetCurrentDir(), Utf8ToString(fs::current_path().string()));
+  EXPECT_EQ(ExpandFileName(u"x"), Utf8ToString(fs::current_path().string()) + u"/x");
+  ASSERT_TRUE(SetCurrentDir(old));
+  EXPECT_FALSE(SetCurrentDir(d.U("missing")));
+}
+
+TEST(SysFiles, TimesAgainstStat) {
+  TempDir d;
+  d.Put("t", "x");
+  // 2001-02-03 04:05:06.7 UTC = 981173106.7 s after 1970 (python3: datetime(2001,2,3,4,5,6,
+  // 700000, tz=utc).timestamp()); in 100-ns units after 1601: (981173106 + 11644473600)
+  // * 10^7 + 7000000.
+  const TFileTime w = (981173106ULL + 11644473600ULL) * 10000000ULL + 7000000ULL;
+  const TFileTime a = w + 10000000ULL;
+  TFileTime c0 = 12345;
+  EXPECT_EQ(SetFileTimesOpened(d.U("t"), &c0, &a, &w), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(d.Path("t").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 981173106);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 700000000);
+  EXPECT_EQ(st.st_atim.tv_sec, 981173107);
+  TFileTime c = 0, la = 0, lw = 0;
+  EXPECT_EQ(GetFileTimesOpened(d.U("t"), c, la, lw), 0);
+  EXPECT_EQ(lw, w);
+  EXPECT_EQ(la, a);
+  EXPECT_NE(c, 12345u);  // setting a creation time does nothing
+  // A null pointer leaves that time alone.
+  EXPECT_EQ(SetFileTimes(d.U("t"), nullptr, nullptr, &a), 0);
+  ASSERT_TRUE(GetFileTimes(d.U("t"), c, la, lw));
+  EXPECT_EQ(lw, a);
+  EXPECT_EQ(la, a);
+  EXPECT_EQ(GetFileTimesOpened(d.U("none"), c, la, lw), -1);
+  EXPECT_EQ(SetFileTimesOpened(d.U("none"), nullptr, &a, &a), -1);
+  EXPECT_FALSE(GetFileTimes(d.U("none"), c, la, lw));
+}
+
+TEST(SysFiles, IdentityOfTwoSpellings) {
+  TempDir d;
+  d.Put("f", "x");
+  fs::create_symlink(d.Path("f"), d.Path("l"));
+  UInt64 d1 = 0, i1 = 0, d2 = 0, i2 = 0;
+  ASSERT_TRUE(FileIdentity(d.U("f"), d1, i1));
+  ASSERT_TRUE(FileIdentity(d.U("./l"), d2, i2));
+  EXPECT_EQ(d1, d2);
+  EXPECT_EQ(i1, i2);
+  EXPECT_FALSE(FileIdentity(d.U("none"), d1, i1));
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,167 @@
+#include "platform/sys/registry.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points the registry at a fresh temporary folder for the test's lifetime.
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "kyt_reg_XXXXXX").string();
+    dir_ = ::mkdtemp(t.data());
+    SetRegistryDir(Utf8ToString(dir_));
+  }
+  void TearDown() override {
+    SetRegistryDir(String());
+    fs::remove_all(dir_);
+  }
+  std::string dir_;
+};
+
+std::vector<String> Items(const TStringList& l) {
+  std::vector<String> r;
+  for (Integer i = 0; i < l.Count(); ++i) r.push_back(l[i]);
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST_F(RegistryTest, FolderFromSettingThenEnvironment) {
+  EXPECT_EQ(RegistryDir(), Utf8ToString(dir_));
+  SetRegistryDir(String());
+  ::setenv("KYT_REGISTRY_DIR", "/some/where", 1);
+  EXPECT_EQ(RegistryDir(), u"/some/where");
+  ::unsetenv("KYT_REGISTRY_DIR");
+  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(RegistryDir(), u"/cfg/kyt/registry");
+  ::unsetenv("XDG_CONFIG_HOME");
+  SetRegistryDir(Utf8ToString(dir_));
+}
+
+TEST_F(RegistryTest, RoundTripsEveryDataType) {
+  {
+    TRegistry r;
+    ASSERT_FALSE(r.OpenKey(u"Software\\Kyt\\Test", false));
+    ASSERT_TRUE(r.OpenKey(u"Software\\Kyt\\Test", true));
+    r.WriteString(u"", u"default text");
+    r.WriteString(u"str", u"tab\there\nnew line % \u00E4\u20AC");
+    r.WriteExpandString(u"exp", u"%HOME%/x");
+    r.WriteInteger(u"int", -42);
+    r.WriteBinaryData(u"bin", TBytes{0, 1, 0xFE, 0xFF});
+    r.WriteBinaryData(u"empty", TBytes{});
+  }
+  EXPECT_TRUE(fs::exists(dir_ + "/HKEY_CURRENT_USER.reg"));
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly(u"software/KYT/test"));  // case and separator do not matter
+  EXPECT_EQ(r.CurrentPath(), u"Software\\Kyt\\Test");     // stored case kept
+  EXPECT_EQ(r.ReadString(u""), u"default text");
+  EXPECT_EQ(r.ReadString(u"STR"), u"tab\there\nnew line % \u00E4\u20AC");
+  EXPECT_EQ(r.ReadString(u"exp"), u"%HOME%/x");  // not expanded
+  EXPECT_EQ(r.ReadInteger(u"int"), -42);
+  EXPECT_EQ(r.ReadBinaryData(u"bin"), (TBytes{0, 1, 0xFE, 0xFF}));
+  EXPECT_EQ(r.ReadBinaryData(u"empty"), TBytes{});
+  EXPECT_EQ(r.GetDataType(u"str"), rdString);
+  EXPECT_EQ(r.GetDataType(u"exp"), rdExpandString);
+  EXPECT_EQ(r.GetDataType(u"int"), rdInteger);
+  EXPECT_EQ(r.GetDataType(u"bin"), rdBinary);
+  EXPECT_EQ(r.GetDataType(u"none"), rdUnknown);
+  EXPECT_EQ(r.GetDataSize(u"int"), 4);
+  EXPECT_EQ(r.GetDataSize(u"bin"), 4);
+  EXPECT_EQ(r.GetDataSize(u"exp"), 18);  // 8 characters + NUL, UTF-16
+  EXPECT_EQ(r.GetDataSize(u"none"), -1);
+  TStringList names;
+  r.GetValueNames(&names);
+  EXPECT_EQ(Items(names), (std::vector<String>{u"", u"bin", u"empty", u"exp", u"int", u"str"}));
+  EXPECT_TRUE(r.ValueExists(u"Int"));
+  EXPECT_FALSE(r.ValueExists(u"nothing"));
+}
+
+TEST_F(RegistryTest, ErrorsOfReadsAndWrites) {
+  struct Case {
+    const char* what;
+    std::function<void(TRegistry&)> op;
+    const char16_t* message;
+  };
+  TRegistry w;
+  ASSERT_TRUE(w.OpenKey(u"K", true));
+  w.WriteString(u"s", u"x");
+  std::vector<Case> cases = {
+      {"integer of a string", [](TRegistry& r) { (void)r.ReadInteger(u"s"); },
+       u"Invalid data type for 's'"},
+      {"binary of a missing value", [](TRegistry& r) { (void)r.ReadBinaryData(u"m"); },
+       u"Invalid data type for 'm'"},
+      {"write through read-only open", [](TRegistry& r) { r.WriteString(u"s", u"y"); },
+       u"Failed to set data for 's'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKeyReadOnly(u"K"));
+    try {
+      c.op(r);
+      ADD_FAILURE() << "no exception";
+    } catch (const ERegistryException& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+  TRegistry closed;
+  EXPECT_THROW(closed.WriteInteger(u"i", 1), ERegistryException);
+  EXPECT_THROW(closed.SetRootKey(12345), ERegistryException);
+  TRegistry ro;
+  ASSERT_TRUE(ro.OpenKeyReadOnly(u"K"));
+  EXPECT_FALSE(ro.DeleteValue(u"s"));
+}
+
+TEST_F(RegistryTest, KeysSubkeysRelativePathsAndRecursiveDelete) {
+  TRegistry r;
+  ASSERT_TRUE(r.CreateKey(u"A\\B\\C"));
+  ASSERT_TRUE(r.CreateKey(u"A\\D"));
+  ASSERT_TRUE(r.OpenKey(u"A", false));
+  EXPECT_TRUE(r.HasSubKeys());
+  TStringList keys;
+  r.GetKeyNames(&keys);
+  EXPECT_EQ(Items(keys), (std::vector<String>{u"B", u"D"}));
+  ASSERT_TRUE(r.OpenKey(u"B", false));  // relative to A
+  EXPECT_EQ(r.CurrentPath(), u"A\\B");
+  r.WriteInteger(u"v", 7);
+  ASSERT_TRUE(r.OpenKey(u"\\A\\D", false));  // from the root
+  EXPECT_EQ(r.CurrentPath(), u"A\\D");
+  EXPECT_FALSE(r.HasSubKeys());
+  r.CloseKey();
+  EXPECT_TRUE(r.KeyExists(u"a\\b\\c"));
+  EXPECT_FALSE(r.KeyExists(u"A\\X"));
+  EXPECT_TRUE(r.DeleteKey(u"A\\B"));
+  EXPECT_FALSE(r.KeyExists(u"A\\B\\C"));
+  EXPECT_FALSE(r.KeyExists(u"A\\B"));
+  EXPECT_TRUE(r.KeyExists(u"A\\D"));
+  EXPECT_FALSE(r.DeleteKey(u"A\\B"));
+  // Roots are separate files.
+  r.SetRootKey(HKEY_CLASSES_ROOT);
+  EXPECT_FALSE(r.KeyExists(u"A"));
+  ASSERT_TRUE(r.OpenKey(u".txt", true));
+  r.WriteString(u"", u"txtfile");
+  EXPECT_TRUE(fs::exists(dir_ + "/HKEY_CLASSES_ROOT.reg"));
+  ASSERT_TRUE(r.OpenKey(u"\\", false));
+  EXPECT_TRUE(r.DeleteValue(u"") == false);  // the root holds no default value
+}
+
+TEST_F(RegistryTest, UnwritableFolderRaisesOnWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(u"K", true));
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(r.WriteString(u"x", u"y"), ERegistryException);
+  fs::permissions(dir_, fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,163 @@
+#include "platform/sys/system.h"
+
+#include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/rtl/strings.h"
+#include "platform/sys/files.h"
+
+namespace kyt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MakeTemp() {
+  std::string t = (fs::temp_directory_path() / "kyt_sys_XXXXXX").string();
+  return ::mkdtemp(t.data());
+}
+
+TEST(SysEnvironment, EnvironmentAndFolders) {
+  ::setenv("KYT_SYS_TEST_VAR", "a=b", 1);
+  bool found = false;
+  for (const String& e : GetEnvironmentStrings()) found = found || e == u"KYT_SYS_TEST_VAR=a=b";
+  EXPECT_TRUE(found);
+  ::unsetenv("KYT_SYS_TEST_VAR");
+  EXPECT_EQ(GetSystemDirectory(), u"/usr/lib");
+  EXPECT_EQ(GetWindowsDirectory(), u"/usr");
+  const char* old = std::getenv("TMPDIR");
+  std::string keep = old ? old : "";
+  ::setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(GetTempPath(), u"/var/tmp/");
+  ::setenv("TMPDIR", "", 1);
+  EXPECT_EQ(GetTempPath(), u"/tmp/");
+  if (old) ::setenv("TMPDIR", keep.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
+TEST(SysDrives, LettersFromMountTable) {
+  std::string d = MakeTemp();
+  std::ofstream(d + "/mounts")
+      << "proc /proc proc rw 0 0\n"
+         "/dev/sda1 / ext4 rw 0 0\n"
+         "tmpfs /run tmpfs rw 0 0\n"
+         "/dev/sdb1 /data ext4 rw 0 0\n"
+         "/dev/sdb1 /data ext4 rw 0 0\n"  // mounted twice: one letter
+         "server:/export /net/share nfs4 rw 0 0\n"
+         "/dev/sr0 /media/cd\\040disk iso9660 ro 0 0\n"
+         "/dev/sdc1 /media/stick vfat rw 0 0\n"
+         "tmpfs /mnt/ram tmpfs rw 0 0\n";
+  SetMountTableFile(Utf8ToString(d + "/mounts"));
+  std::vector<TDriveInfo> drives = GetDrives();
+  ASSERT_EQ(drives.size(), 6u);
+  struct Expect {
+    Integer drive;
+    const char16_t* root;
+    Integer type;
+  } expect[] = {{2, u"/", 3},           {3, u"/data", 3},       {4, u"/net/share", 4},
+                {5, u"/media/cd disk", 5}, {6, u"/media/stick", 2}, {7, u"/mnt/ram", 6}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drives[i].Drive, expect[i].drive);
+    EXPECT_EQ(drives[i].MountPoint, expect[i].root);
+    EXPECT_EQ(GetDriveType(expect[i].drive), expect[i].type);
+  }
+  EXPECT_EQ(GetLogicalDrives(), 0xFCu);  // bits 2..7
+  EXPECT_EQ(GetDriveType(0), 1);
+  EXPECT_EQ(DriveRoot(25), u"");
+  SetMountTableFile(String());
+  fs::remove_all(d);
+}
+
+TEST(SysDrives, FreeSpaceOfRootWithinToleranceOfStatvfs) {
+  SetMountTableFile(String());
+  struct statvfs v {};
+  ASSERT_EQ(::statvfs("/", &v), 0);
+  double expected = static_cast<double>(v.f_bavail) * v.f_frsize;
+  double got = static_cast<double>(DiskFree(2));
+  EXPECT_NEAR(got, expected, 64.0 * 1024 * 1024);  // other programs write meanwhile
+  EXPECT_EQ(DiskFree(25), -1);
+  EXPECT_TRUE(GetLogicalDrives() & (1u << 2));
+}
+
+TEST(SysMemory, PhysicalMemoryWithinToleranceOfMeminfo) {
+  std::ifstream f("/proc/meminfo");
+  std::string key, unit;
+  long long v = 0, total = 0, avail = 0;
+  while (f >> key >> v >> unit) {
+    if (key == "MemTotal:") total = v * 1024;
+    if (key == "MemAvailable:") avail = v * 1024;
+  }
+  Int64 t = 0, a = 0;
+  ASSERT_TRUE(GlobalMemoryStatus(t, a));
+  EXPECT_EQ(t, total);
+  EXPECT_NEAR(static_cast<double>(a), static_cast<double>(avail), 256.0 * 1024 * 1024);
+}
+
+TEST(SysMemory, HeapCountGrowsWithAllocation) {
+  Int64 before = HeapBytesInUse();
+  auto block = std::make_unique<char[]>(8 << 20);
+  block[0] = 1;
+  Int64 during = HeapBytesInUse();
+  EXPECT_GE(during - before, 8 << 20);
+  block.reset();
+  EXPECT_LT(HeapBytesInUse(), during - (4 << 20));
+}
+
+TEST(SysAdapters, SystemListAndTestProvider) {
+  std::vector<TAdapterInfo> list;
+  ASSERT_EQ(GetAdapters(list), 0);
+  bool lo = false;
+  for (const TAdapterInfo& a : list) lo = lo || (a.Name == u"lo" && a.FriendlyName == u"Loopback");
+  EXPECT_TRUE(lo);
+  SetAdapterProvider([](std::vector<TAdapterInfo>& l) {
+    l.push_back(TAdapterInfo{u"x0", u"Ethernet", TBytes{1, 2, 3, 4, 5, 6}});
+    return 0;
+  });
+  ASSERT_EQ(GetAdapters(list), 0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Name, u"x0");
+  SetAdapterProvider(nullptr);
+  EXPECT_EQ(SysErrorMessage(ENOENT), u"No such file or directory");
+}
+
+TEST(SysTrash, MovesIntoFreedesktopTrashOfTestDataHome) {
+  std::string d = MakeTemp();
+  const char* old = std::getenv("XDG_DATA_HOME");
+  std::string keep = old ? old : "";
+  ::setenv("XDG_DATA_HOME", (d + "/data").c_str(), 1);
+  EXPECT_EQ(TrashDir(), Utf8ToString(d + "/data/Trash"));
+  std::ofstream(d + "/a b.txt") << "one";
+  ASSERT_TRUE(MoveToTrash(Utf8ToString(d + "/a b.txt")));
+  EXPECT_FALSE(fs::exists(d + "/a b.txt"));
+  std::ifstream moved(d + "/data/Trash/files/a b.txt");
+  std::string content;
+  moved >> content;
+  EXPECT_EQ(content, "one");
+  std::ifstream info(d + "/data/Trash/info/a b.txt.trashinfo");
+  std::string l1, l2, l3;
+  std::getline(info, l1);
+  std::getline(info, l2);
+  std::getline(info, l3);
+  EXPECT_EQ(l1, "[Trash Info]");
+  EXPECT_EQ(l2, "Path=" + d + "/a%20b.txt");
+  EXPECT_EQ(l3.substr(0, 13), "DeletionDate=");
+  EXPECT_EQ(l3.size(), 13u + 19u);  // YYYY-MM-DDThh:mm:ss
+  // A second file of the same name gets a new name in the trash.
+  std::ofstream(d + "/a b.txt") << "two";
+  ASSERT_TRUE(MoveToTrash(Utf8ToString(d + "/a b.txt")));
+  EXPECT_TRUE(fs::exists(d + "/data/Trash/files/a b.txt.2"));
+  EXPECT_TRUE(fs::exists(d + "/data/Trash/info/a b.txt.2.trashinfo"));
+  EXPECT_FALSE(MoveToTrash(Utf8ToString(d + "/missing")));
+  if (old) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+  fs::remove_all(d);
+}
+
+}  // namespace
+}  // namespace kyt
