@@ -1,0 +1,420 @@
+#include "platform/graphics/canvas.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/canvas_raster.h"
+
+namespace kyt {
+
+namespace {
+using Mask = TCanvasRaster::Mask;
+
+TPoint Dev(const TCanvas& c, Integer x, Integer y) {
+  const TPoint o = c.Origin();
+  return {x + o.X, y + o.Y};
+}
+
+TRect DevRect(const TCanvas& c, Integer x1, Integer y1, Integer x2, Integer y2) {
+  const TPoint a = Dev(c, x1, y1), b = Dev(c, x2, y2);
+  return {a.X, a.Y, b.X, b.Y};
+}
+
+// Angle of the direction (dx, dy) of the screen (y downwards), counterclockwise from the
+// positive x axis, in [0, 2 pi).
+double ScreenAngle(double dx, double dy) {
+  double a = std::atan2(-dy, dx);
+  if (a < 0) a += 2 * std::numbers::pi;
+  return a;
+}
+
+// Whether angle a lies on the counterclockwise sweep from a0 to a1 (full turn when equal).
+bool InSweep(double a, double a0, double a1) {
+  const double two = 2 * std::numbers::pi;
+  double span = std::fmod(a1 - a0 + two, two);
+  if (span == 0) span = two;
+  const double d = std::fmod(a - a0 + two, two);
+  return d <= span;
+}
+
+struct EllipseGeom {
+  double cx, cy, rx, ry;
+  explicit EllipseGeom(const TRect& box)
+      : cx((box.Left + box.Right) / 2.0),
+        cy((box.Top + box.Bottom) / 2.0),
+        rx((box.Right - box.Left) / 2.0),
+        ry((box.Bottom - box.Top) / 2.0) {}
+  bool Inside(double px, double py) const {
+    if (rx <= 0 || ry <= 0) return false;
+    const double u = (px - cx) / rx, v = (py - cy) / ry;
+    return u * u + v * v <= 1.0;
+  }
+};
+
+// Inset of the shape box that keeps a wide psInsideFrame outline inside it.
+TRect FrameBox(TCanvas& c, TRect box) {
+  box = NormalizedRect(box);
+  const Integer w = c.Pen().Width();
+  if (c.Pen().Style() == psInsideFrame && w > 1) {
+    const Integer d = std::min({w / 2, (box.Right - box.Left) / 2, (box.Bottom - box.Top) / 2});
+    box = {box.Left + d, box.Top + d, box.Right - d, box.Bottom - d};
+  }
+  return box;
+}
+
+enum class Outline { Border, None, Path };
+
+// Draws a region shape: the pixels of Box whose centres satisfy Inside. The pen draws the
+// region's border pixels (those with a 4-neighbour outside) that pass OnOutline, widened for
+// wide pens, or the given path; the brush fills the rest unless Fill is false. Without a pen
+// the whole region is filled.
+void DrawRegion(TCanvas& c, TRect box, const std::function<bool(double, double)>& Inside,
+                Outline outline, const std::vector<TPoint>& path = {}, bool Fill = true,
+                const std::function<bool(Integer, Integer)>& OnOutline = nullptr) {
+  TCanvasRaster r(c);
+  const bool hasPen = c.Pen().Style() != psClear && outline != Outline::None;
+  Mask m = r.MakeMask(r.PenBox(box));
+  if (m.W == 0 || m.H == 0) return;
+  auto in = [&](Integer x, Integer y) {
+    return x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom &&
+           Inside(x + 0.5, y + 0.5);
+  };
+  auto border = [&](Integer x, Integer y) {
+    return !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+  };
+  if (Fill)
+    for (Integer y = m.Y0; y < m.Y0 + m.H; ++y)
+      for (Integer x = m.X0; x < m.X0 + m.W; ++x)
+        if (in(x, y) && !(hasPen && border(x, y))) m.Set(x, y, inkFill);
+  if (hasPen && outline == Outline::Border) {
+    // Border pixels within the pen's reach of the mask.
+    const Integer w = c.Pen().Width();
+    Mask thin;
+    thin.X0 = m.X0 - w;
+    thin.Y0 = m.Y0 - w;
+    thin.W = m.W + 2 * w;
+    thin.H = m.H + 2 * w;
+    thin.V.assign(static_cast<std::size_t>(thin.W) * thin.H, 0);
+    for (Integer y = thin.Y0; y < thin.Y0 + thin.H; ++y)
+      for (Integer x = thin.X0; x < thin.X0 + thin.W; ++x)
+        if (in(x, y) && border(x, y) && (!OnOutline || OnOutline(x, y))) thin.Set(x, y, inkPen);
+    r.WidenOutline(m, thin);
+  } else if (hasPen && outline == Outline::Path) {
+    r.StrokePath(m, path, true);
+  }
+  r.Paint(m);
+}
+}  // namespace
+
+TCanvas::TCanvas(TBitmap* Target)
+    : FPen(std::make_unique<TPen>()),
+      FBrush(std::make_unique<TBrush>()),
+      FFont(std::make_unique<TFont>()),
+      FTarget(Target) {}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetTarget(TBitmap* Target) {
+  FTarget = Target;
+  FHasClip = false;
+}
+
+TBitmap& TCanvas::Surface() const {
+  if (FTarget == nullptr) throw EInvalidOperation(u"Canvas does not allow drawing");
+  return *FTarget;
+}
+
+TRect TCanvas::ClipRect() const {
+  TRect r =
+      FHasClip ? FClip : (FTarget ? Rect(0, 0, FTarget->Width(), FTarget->Height()) : TRect{});
+  return {r.Left - FOrigin.X, r.Top - FOrigin.Y, r.Right - FOrigin.X, r.Bottom - FOrigin.Y};
+}
+
+void TCanvas::SetClipRect(const TRect& Rect) {
+  const TRect n = NormalizedRect(Rect);
+  FClip = {n.Left + FOrigin.X, n.Top + FOrigin.Y, n.Right + FOrigin.X, n.Bottom + FOrigin.Y};
+  FHasClip = true;
+}
+
+void TCanvas::ResetClipRect() {
+  FHasClip = false;
+}
+
+TColor TCanvas::Pixels(Integer X, Integer Y) const {
+  const TCanvasRaster r(*this);
+  const TPoint d = Dev(*this, X, Y);
+  if (d.X < r.Clip.Left || d.X >= r.Clip.Right || d.Y < r.Clip.Top || d.Y >= r.Clip.Bottom)
+    return CLR_INVALID;
+  return r.B.Decode(r.B.ReadRaw(d.X, d.Y));
+}
+
+void TCanvas::SetPixels(Integer X, Integer Y, TColor Color) {
+  const TCanvasRaster r(*this);
+  const TPoint d = Dev(*this, X, Y);
+  if (d.X < r.Clip.Left || d.X >= r.Clip.Right || d.Y < r.Clip.Top || d.Y >= r.Clip.Bottom) return;
+  if (OnChanging) OnChanging(this);
+  r.B.WriteRaw(d.X, d.Y, r.B.Encode(ColorToRGB(Color)));
+  if (OnChange) OnChange(this);
+  r.B.NotifyDrawn();
+}
+
+void TCanvas::MoveTo(Integer X, Integer Y) {
+  FPenPos = {X, Y};
+}
+
+void TCanvas::LineTo(Integer X, Integer Y) {
+  Polyline({FPenPos, {X, Y}});
+  FPenPos = {X, Y};
+}
+
+namespace {
+std::vector<TPoint> DevPoints(const TCanvas& c, const std::vector<TPoint>& pts) {
+  std::vector<TPoint> d;
+  d.reserve(pts.size());
+  for (const TPoint& p : pts) d.push_back(Dev(c, p.X, p.Y));
+  return d;
+}
+
+TRect PointsBox(const std::vector<TPoint>& pts) {
+  TRect b{pts[0].X, pts[0].Y, pts[0].X + 1, pts[0].Y + 1};
+  for (const TPoint& p : pts) {
+    b.Left = std::min(b.Left, p.X);
+    b.Top = std::min(b.Top, p.Y);
+    b.Right = std::max(b.Right, p.X + 1);
+    b.Bottom = std::max(b.Bottom, p.Y + 1);
+  }
+  return b;
+}
+}  // namespace
+
+namespace {
+// Alternate fill: a pixel is inside when a ray from its centre crosses the edges an odd
+// number of times.
+void FillEvenOdd(Mask& m, const std::vector<TPoint>& d) {
+  std::vector<double> xs;
+  for (Integer y = m.Y0; y < m.Y0 + m.H; ++y) {
+    const double yc = y + 0.5;
+    xs.clear();
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      const TPoint a = d[i], b = d[(i + 1) % d.size()];
+      if ((a.Y <= yc && yc < b.Y) || (b.Y <= yc && yc < a.Y))
+        xs.push_back(a.X + (yc - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+      const Int64 from = std::max<Int64>(m.X0, static_cast<Int64>(std::ceil(xs[i] - 0.5)));
+      const Int64 to =
+          std::min<Int64>(Int64{m.X0} + m.W, static_cast<Int64>(std::ceil(xs[i + 1] - 0.5)));
+      for (Int64 x = from; x < to; ++x) m.Set(static_cast<Integer>(x), y, inkFill);
+    }
+  }
+}
+}  // namespace
+
+namespace {
+// Polyline (open) and Polygon (closed and filled by the alternate rule).
+void DrawPointPath(TCanvas& c, const std::vector<TPoint>& Points, bool Closed) {
+  if (Points.empty()) return;
+  CanvasDrawing(c, [&] {
+    TCanvasRaster r(c);
+    const std::vector<TPoint> d = DevPoints(c, Points);
+    Mask m = r.MakeMask(r.PenBox(PointsBox(d)));
+    if (m.W == 0 || m.H == 0) return;
+    if (Closed) FillEvenOdd(m, d);
+    r.StrokePath(m, d, Closed);
+    r.Paint(m);
+  });
+}
+}  // namespace
+
+void TCanvas::Polyline(const std::vector<TPoint>& Points) {
+  DrawPointPath(*this, Points, false);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points) {
+  DrawPointPath(*this, Points, true);
+}
+
+void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+  CanvasDrawing(*this, [&] {
+    const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
+    if (box.Right <= box.Left || box.Bottom <= box.Top) return;
+    const std::vector<TPoint> path = {{box.Left, box.Top},
+                                      {box.Right - 1, box.Top},
+                                      {box.Right - 1, box.Bottom - 1},
+                                      {box.Left, box.Bottom - 1}};
+    DrawRegion(
+        *this, box, [](double, double) { return true; }, Outline::Path, path);
+  });
+}
+
+void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+  CanvasDrawing(*this, [&] {
+    const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
+    const EllipseGeom e(box);
+    DrawRegion(
+        *this, box, [&](double x, double y) { return e.Inside(x, y); }, Outline::Border);
+  });
+}
+
+void TCanvas::RoundRect(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3) {
+  CanvasDrawing(*this, [&] {
+    const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
+    const double rx = std::min<double>(std::abs(X3), box.Right - box.Left) / 2.0;
+    const double ry = std::min<double>(std::abs(Y3), box.Bottom - box.Top) / 2.0;
+    auto inside = [&](double x, double y) {
+      if (rx <= 0 || ry <= 0) return true;
+      double ex, ey;
+      if (x < box.Left + rx)
+        ex = box.Left + rx;
+      else if (x > box.Right - rx)
+        ex = box.Right - rx;
+      else
+        return true;
+      if (y < box.Top + ry)
+        ey = box.Top + ry;
+      else if (y > box.Bottom - ry)
+        ey = box.Bottom - ry;
+      else
+        return true;
+      const double u = (x - ex) / rx, v = (y - ey) / ry;
+      return u * u + v * v <= 1.0;
+    };
+    DrawRegion(*this, box, inside, Outline::Border);
+  });
+}
+
+namespace {
+// Box, ellipse and radial angles of Arc, Pie and Chord.
+struct SweepGeom {
+  TRect Box;
+  EllipseGeom E;
+  double A0, A1;
+};
+
+SweepGeom MakeSweep(TCanvas& c, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3,
+                    Integer Y3, Integer X4, Integer Y4) {
+  const TRect box = FrameBox(c, DevRect(c, X1, Y1, X2, Y2));
+  const EllipseGeom e(box);
+  const TPoint p3 = Dev(c, X3, Y3), p4 = Dev(c, X4, Y4);
+  return {box, e, ScreenAngle(p3.X - e.cx, p3.Y - e.cy), ScreenAngle(p4.X - e.cx, p4.Y - e.cy)};
+}
+}  // namespace
+
+void TCanvas::Arc(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
+                  Integer X4, Integer Y4) {
+  CanvasDrawing(*this, [&] {
+    const SweepGeom g = MakeSweep(*this, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+    DrawRegion(
+        *this, g.Box, [&](double x, double y) { return g.E.Inside(x, y); }, Outline::Border, {},
+        false,
+        [&](Integer x, Integer y) {
+          return InSweep(ScreenAngle(x + 0.5 - g.E.cx, y + 0.5 - g.E.cy), g.A0, g.A1);
+        });
+  });
+}
+
+void TCanvas::Pie(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
+                  Integer X4, Integer Y4) {
+  CanvasDrawing(*this, [&] {
+    const SweepGeom g = MakeSweep(*this, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+    DrawRegion(
+        *this, g.Box,
+        [&](double x, double y) {
+          return g.E.Inside(x, y) && InSweep(ScreenAngle(x - g.E.cx, y - g.E.cy), g.A0, g.A1);
+        },
+        Outline::Border);
+  });
+}
+
+void TCanvas::Chord(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
+                    Integer X4, Integer Y4) {
+  CanvasDrawing(*this, [&] {
+    const SweepGeom g = MakeSweep(*this, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+    const EllipseGeom& e = g.E;
+    // The chord's end points on the ellipse, in y-up coordinates about the centre.
+    const double sx = e.rx * std::cos(g.A0), sy = e.ry * std::sin(g.A0);
+    const double ex = e.rx * std::cos(g.A1), ey = e.ry * std::sin(g.A1);
+    const bool full = std::fabs(g.A0 - g.A1) < 1e-12;
+    auto inside = [&](double x, double y) {
+      if (!e.Inside(x, y)) return false;
+      if (full) return true;
+      const double px = x - e.cx, py = -(y - e.cy);
+      // The arc swept counterclockwise from start to end lies right of the chord start->end.
+      return (ex - sx) * (py - sy) - (ey - sy) * (px - sx) <= 0;
+    };
+    DrawRegion(*this, g.Box, inside, Outline::Border);
+  });
+}
+
+void TCanvas::FillRect(const TRect& Rect) {
+  CanvasDrawing(*this, [&] {
+    TCanvasRaster r(*this);
+    const TRect d = DevRect(*this, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    if (d.Right <= d.Left || d.Bottom <= d.Top) return;
+    Mask m = r.MakeMask(d);
+    std::fill(m.V.begin(), m.V.end(), Byte{inkFill});
+    r.Paint(m, false);
+  });
+}
+
+void TCanvas::FrameRect(const TRect& Rect) {
+  CanvasDrawing(*this, [&] {
+    TCanvasRaster r(*this);
+    const TRect d = DevRect(*this, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    if (d.Right <= d.Left || d.Bottom <= d.Top) return;
+    Mask m = r.MakeMask(d);
+    for (Integer y = m.Y0; y < m.Y0 + m.H; ++y)
+      for (Integer x = m.X0; x < m.X0 + m.W; ++x)
+        if (x == d.Left || x == d.Right - 1 || y == d.Top || y == d.Bottom - 1)
+          m.Set(x, y, inkFill);
+    r.Paint(m, false);
+  });
+}
+
+void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle) {
+  CanvasDrawing(*this, [&] {
+    TCanvasRaster r(*this);
+    const TPoint s = Dev(*this, X, Y);
+    Mask m = r.MakeMask(r.Clip);
+    if (!m.Contains(s.X, s.Y)) return;
+    const std::uint32_t target = r.B.Encode(ColorToRGB(Color));
+    auto fillable = [&](Integer x, Integer y) {
+      if (!m.Contains(x, y) || m.Get(x, y) != 0) return false;
+      const bool same = r.B.ReadRaw(x, y) == target;
+      return FillStyle == fsSurface ? same : !same;
+    };
+    // Scan-line fill: each span is filled whole, then the rows above and below are searched.
+    std::vector<TPoint> stack = {s};
+    while (!stack.empty()) {
+      TPoint p = stack.back();
+      stack.pop_back();
+      if (!fillable(p.X, p.Y)) continue;
+      Integer l = p.X, rr = p.X;
+      while (fillable(l - 1, p.Y)) --l;
+      while (fillable(rr + 1, p.Y)) ++rr;
+      for (Integer x = l; x <= rr; ++x) m.Set(x, p.Y, inkFill);
+      for (Integer dy : {-1, 1}) {
+        bool inRun = false;
+        for (Integer x = l; x <= rr; ++x) {
+          const bool f = fillable(x, p.Y + dy);
+          if (f && !inRun) stack.push_back({x, p.Y + dy});
+          inRun = f;
+        }
+      }
+    }
+    r.Paint(m, false);
+  });
+}
+
+void TCanvas::Draw(Integer X, Integer Y, const TGraphic& Graphic) {
+  if (Graphic.Empty()) return;
+  Graphic.Draw(*this, Bounds(X, Y, Graphic.Width(), Graphic.Height()));
+}
+
+void TCanvas::StretchDraw(const TRect& Rect, const TGraphic& Graphic) {
+  if (Graphic.Empty()) return;
+  Graphic.Draw(*this, Rect);
+}
+
+}  // namespace kyt

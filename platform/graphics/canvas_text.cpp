@@ -1,0 +1,93 @@
+// Text output of the canvas.
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_raster.h"
+#include "platform/graphics/font_engine.h"
+
+namespace kyt {
+
+namespace {
+Byte Mix(Integer fg, Integer bg, Integer cov) {
+  return static_cast<Byte>((fg * cov + bg * (255 - cov) + 127) / 255);
+}
+
+// Writes the text with its cell's corner at the device point Ref, limited to Limit (device).
+// OpaqueCell fills the (rotated) cell with the brush first.
+void WriteText(TCanvas& c, TPoint Ref, const String& Text, TRect Limit, bool OpaqueCell) {
+  TCanvasRaster r(c);
+  Limit = IntersectRect(Limit, r.Clip);
+  TBitmap& b = r.B;
+  if (OpaqueCell && c.Brush().Style() != bsClear) {
+    const TSize ext = c.TextExtent(Text);
+    const double a = c.Font().Orientation() / 10.0 * std::numbers::pi / 180.0;
+    const double ca = std::cos(a), sa = std::sin(a);
+    const std::uint32_t raw = b.Encode(ColorToRGB(c.Brush().Color()));
+    // Bounding box of the rotated cell, then a test of each pixel centre in cell coordinates.
+    const double us[4] = {0, double(ext.cx), double(ext.cx), 0},
+                 vs[4] = {0, 0, double(ext.cy), double(ext.cy)};
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+      const double x = us[i] * ca + vs[i] * sa, y = -us[i] * sa + vs[i] * ca;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+    const TRect box = IntersectRect(Limit, TRect{Ref.X + static_cast<Integer>(std::floor(x0)),
+                                                 Ref.Y + static_cast<Integer>(std::floor(y0)),
+                                                 Ref.X + static_cast<Integer>(std::ceil(x1)) + 1,
+                                                 Ref.Y + static_cast<Integer>(std::ceil(y1)) + 1});
+    for (Integer y = box.Top; y < box.Bottom; ++y)
+      for (Integer x = box.Left; x < box.Right; ++x) {
+        const double px = x - Ref.X + 0.5, py = y - Ref.Y + 0.5;
+        const double u = px * ca - py * sa, v = px * sa + py * ca;
+        if (u >= 0 && u < ext.cx && v >= 0 && v < ext.cy) b.WriteRaw(x, y, raw);
+      }
+  }
+  const TColor fc = ColorToRGB(c.Font().Color());
+  detail::RenderText(c.Font(), Text, [&](Integer x, Integer y, Byte cov) {
+    x += Ref.X;
+    y += Ref.Y;
+    if (x < Limit.Left || y < Limit.Top || x >= Limit.Right || y >= Limit.Bottom) return;
+    TColor col = fc;
+    if (cov < 255) {
+      const TColor bg = b.Decode(b.ReadRaw(x, y));
+      col = RGB(Mix(GetRValue(fc), GetRValue(bg), cov), Mix(GetGValue(fc), GetGValue(bg), cov),
+                Mix(GetBValue(fc), GetBValue(bg), cov));
+    }
+    b.WriteRaw(x, y, b.Encode(col));
+  });
+}
+
+}  // namespace
+
+TSize TCanvas::TextExtent(const String& Text) const {
+  const detail::TFontMetrics m = detail::FontMetrics(*FFont);
+  return {detail::TextAdvance(*FFont, Text), m.Ascent + m.Descent};
+}
+
+void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
+  CanvasDrawing(*this, [&] {
+    const TPoint ref{X + FOrigin.X, Y + FOrigin.Y};
+    WriteText(*this, ref, Text, Rect(0, 0, Surface().Width(), Surface().Height()), true);
+  });
+  FPenPos = {X + TextWidth(Text), Y};
+}
+
+void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Text) {
+  CanvasDrawing(*this, [&] {
+    const TRect lim = NormalizedRect({Rect.Left + FOrigin.X, Rect.Top + FOrigin.Y,
+                                      Rect.Right + FOrigin.X, Rect.Bottom + FOrigin.Y});
+    if (FBrush->Style() != bsClear) {
+      TCanvasRaster r(*this);
+      TCanvasRaster::Mask m = r.MakeMask(lim);
+      std::fill(m.V.begin(), m.V.end(), Byte{inkFill});
+      r.Paint(m, false);
+    }
+    WriteText(*this, {X + FOrigin.X, Y + FOrigin.Y}, Text, lim, false);
+  });
+}
+
+}  // namespace kyt

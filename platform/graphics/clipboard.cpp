@@ -1,0 +1,105 @@
+#include "platform/graphics/clipboard.h"
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/images.h"
+
+namespace kyt {
+
+TClipboard::TClipboard() = default;
+TClipboard::~TClipboard() = default;
+
+void TClipboard::Open() {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (FOpenCount++ == 0) FEmptiedInOpen = false;
+}
+
+void TClipboard::Close() {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (FOpenCount > 0) --FOpenCount;
+}
+
+void TClipboard::Clear() {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  FHasText = false;
+  FText.clear();
+  FBitmap.reset();
+  FBuffers.clear();
+}
+
+void TClipboard::BeginPut() {
+  if (FOpenCount > 0) {
+    if (FEmptiedInOpen) return;
+    FEmptiedInOpen = true;
+  }
+  Clear();
+}
+
+bool TClipboard::HasFormat(TClipboardFormat Format) const {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (Format == CF_TEXT || Format == CF_UNICODETEXT) return FHasText;
+  if (Format == CF_BITMAP || Format == CF_PICTURE) return FBitmap != nullptr;
+  return FBuffers.count(Format) != 0;
+}
+
+String TClipboard::AsText() const {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  return FHasText ? FText : String();
+}
+
+void TClipboard::SetAsText(const String& Value) {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  BeginPut();
+  FText = Value;
+  FHasText = true;
+}
+
+void TClipboard::Assign(TPersistent* Source) {
+  auto bmp = std::make_unique<TBitmap>();
+  if (dynamic_cast<TBitmap*>(Source) != nullptr || dynamic_cast<TRasterImage*>(Source) != nullptr)
+    bmp->Assign(Source);
+  else
+    return TPersistent::Assign(Source);
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  BeginPut();
+  FBitmap = std::move(bmp);
+}
+
+void TClipboard::AssignTo(TPersistent* Dest) {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (FBitmap != nullptr &&
+      (dynamic_cast<TBitmap*>(Dest) != nullptr || dynamic_cast<TRasterImage*>(Dest) != nullptr)) {
+    Dest->Assign(FBitmap.get());
+    return;
+  }
+  TPersistent::AssignTo(Dest);
+}
+
+void TClipboard::SetBuffer(TClipboardFormat Format, const TBytes& Data) {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  BeginPut();
+  FBuffers[Format] = Data;
+}
+
+TBytes TClipboard::GetBuffer(TClipboardFormat Format) const {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  auto it = FBuffers.find(Format);
+  return it != FBuffers.end() ? it->second : TBytes();
+}
+
+TClipboardFormat RegisterClipboardFormat(const String& Name) {
+  static std::mutex lock;
+  static std::map<String, TClipboardFormat> formats;
+  std::lock_guard<std::mutex> g(lock);
+  for (const auto& f : formats)
+    if (SameText(f.first, Name)) return f.second;
+  const auto id = static_cast<TClipboardFormat>(0xC001 + formats.size());
+  formats.emplace(Name, id);
+  return id;
+}
+
+TClipboard& Clipboard() {
+  static TClipboard c;
+  return c;
+}
+
+}  // namespace kyt

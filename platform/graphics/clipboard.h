@@ -1,0 +1,62 @@
+// The clipboard, held in this process: text, a bitmap and data of registered formats.
+//
+// Putting anything on it replaces what was there (as on a system clipboard, one owner at a
+// time); Open and Close bracket several puts that should stand together. Thread-safe.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/classes/classes.h"
+
+namespace kyt {
+
+class TBitmap;
+
+using TClipboardFormat = Word;
+inline constexpr TClipboardFormat CF_TEXT = 1;
+inline constexpr TClipboardFormat CF_BITMAP = 2;
+inline constexpr TClipboardFormat CF_UNICODETEXT = 13;
+inline constexpr TClipboardFormat CF_PICTURE = 0xC000;  // any picture the clipboard can hold
+
+class TClipboard : public TPersistent {
+ public:
+  KYT_CLASSNAME(TClipboard)
+  TClipboard();
+  ~TClipboard() override;
+  // Groups several puts: the clipboard is emptied at the first put after Open only.
+  void Open();
+  void Close();
+  void Clear();
+  // CF_TEXT and CF_UNICODETEXT both report text; CF_PICTURE reports a bitmap.
+  bool HasFormat(TClipboardFormat Format) const;
+  String AsText() const;
+  void SetAsText(const String& Value);
+  // From a TBitmap, TPngImage or TJPEGImage: stores a bitmap copy.
+  void Assign(TPersistent* Source) override;
+  // To a TBitmap (or an image class, through its Assign from a bitmap); the assignment error
+  // when the clipboard holds no bitmap.
+  void AssignTo(TPersistent* Dest) override;
+  // Raw data of a registered format; an empty result when absent.
+  void SetBuffer(TClipboardFormat Format, const TBytes& Data);
+  TBytes GetBuffer(TClipboardFormat Format) const;
+
+ private:
+  void BeginPut();
+  mutable std::recursive_mutex FLock;
+  Integer FOpenCount = 0;
+  bool FEmptiedInOpen = false;
+  bool FHasText = false;
+  String FText;
+  std::unique_ptr<TBitmap> FBitmap;
+  std::map<TClipboardFormat, TBytes> FBuffers;
+};
+
+// Identifier of a named format (the same name always gives the same number, from 0xC001).
+TClipboardFormat RegisterClipboardFormat(const String& Name);
+
+// The process-wide clipboard.
+TClipboard& Clipboard();
+
+}  // namespace kyt

@@ -1,0 +1,39 @@
+// Glyphs for the canvas: fonts found through fontconfig, rendered with FreeType.
+//
+// Font names: "MS Sans Serif", "Arial", "Tahoma", "Segoe UI", "Default" and the empty name
+// use DejaVu Sans, "Courier New" DejaVu Sans Mono, "Times New Roman" DejaVu Serif (ignoring
+// case); any other installed family is used as it is, an unknown name falls back to DejaVu
+// Sans. Bold and italic pick the family's bold and oblique faces.
+// All calls are thread-safe (one lock around FreeType). Errors (no font file at all, a file
+// FreeType cannot read) raise EInvalidGraphicOperation.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/graphics/graphics_objects.h"
+
+namespace kyt::detail {
+
+struct TFontMetrics {
+  Integer Ascent = 0;   // pixels above the base line
+  Integer Descent = 0;  // pixels below it
+};
+
+TFontMetrics FontMetrics(const TFont& Font);
+// Sum of the (whole-pixel) advances of the text's glyphs, unrotated.
+Integer TextAdvance(const TFont& Font, StringView Text);
+// Renders Text with its cell's top-left corner at (0, 0), rotated by the font's orientation,
+// underline and strike-out included. Calls Plot(x, y, coverage 1..255) for each covered
+// pixel, x and y relative to that corner.
+void RenderText(const TFont& Font, StringView Text,
+                const std::function<void(Integer, Integer, Byte)>& Plot);
+
+// Families fontconfig knows, plus the Windows names above, sorted ignoring case.
+std::vector<String> InstalledFontFamilies();
+// The family a font name resolves to ("DejaVu Sans" for "Arial").
+String ResolvedFontFamily(const String& Name);
+// Whether the resolved font file has TrueType outlines.
+bool ResolvedFontIsTrueType(const String& Name);
+
+}  // namespace kyt::detail

@@ -1,0 +1,163 @@
+// JPEG reading and writing through libjpeg(-turbo).
+//
+// libjpeg's default error handler prints and ends the process. Ours records the message and
+// longjmps back to the setjmp of the plain function that started the work; those functions
+// and the handler own no object with a destructor, so no C++ frame is skipped.
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/graphics/images.h"
+
+namespace kyt {
+
+namespace {
+
+struct JpegContext {
+  jpeg_error_mgr Err;
+  std::jmp_buf Jump;
+  char Error[JMSG_LENGTH_MAX] = "";
+  const Byte* Data = nullptr;
+  std::size_t Size = 0;
+  std::vector<Byte> Pixels;  // read: RGBA; write: RGB or grey rows
+  unsigned Width = 0, Height = 0;
+  bool SizeRefused = false;
+  bool Grey = false;
+  int Quality = 90;
+  unsigned char* Out = nullptr;
+  unsigned long OutSize = 0;
+};
+
+extern "C" void JpegErrorExit(j_common_ptr cinfo) {
+  auto* ctx = static_cast<JpegContext*>(cinfo->client_data);
+  (*cinfo->err->format_message)(cinfo, ctx->Error);
+  std::longjmp(ctx->Jump, 1);
+}
+
+extern "C" void JpegOutputMessage(j_common_ptr) {}
+
+constexpr unsigned kMaxSide = 1u << 20;
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+
+// Decodes ctx->Data into RGBA; 0 on success, -1 with ctx->Error set.
+int DecodeJpeg(JpegContext* ctx) {
+  jpeg_decompress_struct cinfo;
+  cinfo.err = jpeg_std_error(&ctx->Err);
+  cinfo.client_data = ctx;
+  ctx->Err.error_exit = JpegErrorExit;
+  ctx->Err.output_message = JpegOutputMessage;
+  if (setjmp(ctx->Jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return -1;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, ctx->Data, static_cast<unsigned long>(ctx->Size));
+  jpeg_read_header(&cinfo, TRUE);
+  ctx->Width = cinfo.image_width;
+  ctx->Height = cinfo.image_height;
+  if (cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide ||
+      std::uint64_t{cinfo.image_width} * cinfo.image_height > kMaxPixels) {
+    ctx->SizeRefused = true;
+    jpeg_destroy_decompress(&cinfo);
+    return -1;
+  }
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t w = cinfo.output_width, h = cinfo.output_height;
+  ctx->Pixels.resize(w * h * 4);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = ctx->Pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * w * 4;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  if (cmyk) {
+    // Adobe files store inverted CMYK: each channel times K gives the colour.
+    for (std::size_t i = 0; i < ctx->Pixels.size(); i += 4) {
+      const unsigned k = ctx->Pixels[i + 3];
+      for (int c = 0; c < 3; ++c)
+        ctx->Pixels[i + c] = static_cast<Byte>((ctx->Pixels[i + c] * k + 127) / 255);
+      ctx->Pixels[i + 3] = 255;
+    }
+  }
+  return 0;
+}
+
+// Encodes ctx->Pixels (RGB or grey rows) into ctx->Out; 0 on success, -1 with ctx->Error.
+int EncodeJpeg(JpegContext* ctx) {
+  jpeg_compress_struct cinfo;
+  cinfo.err = jpeg_std_error(&ctx->Err);
+  cinfo.client_data = ctx;
+  ctx->Err.error_exit = JpegErrorExit;
+  ctx->Err.output_message = JpegOutputMessage;
+  if (setjmp(ctx->Jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return -1;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &ctx->Out, &ctx->OutSize);
+  cinfo.image_width = ctx->Width;
+  cinfo.image_height = ctx->Height;
+  cinfo.input_components = ctx->Grey ? 1 : 3;
+  cinfo.in_color_space = ctx->Grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, ctx->Quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(ctx->Width) * (ctx->Grey ? 1 : 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = ctx->Pixels.data() + static_cast<std::size_t>(cinfo.next_scanline) * stride;
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return 0;
+}
+
+}  // namespace
+
+void TJPEGImage::LoadFromBytes(const TBytes& Data) {
+  JpegContext ctx;
+  ctx.Data = Data.data();
+  ctx.Size = Data.size();
+  if (Data.size() < 3 || Data[0] != 0xFF || Data[1] != 0xD8)
+    throw EInvalidGraphic(u"JPEG image is not valid: not a JPEG file");
+  if (DecodeJpeg(&ctx) != 0) {
+    if (ctx.SizeRefused) CheckImageSize(ctx.Width, ctx.Height);
+    throw EInvalidGraphic(u"JPEG image is not valid: " + Utf8ToString(ctx.Error));
+  }
+  SetPixels(static_cast<Integer>(ctx.Width), static_cast<Integer>(ctx.Height),
+            std::move(ctx.Pixels));
+}
+
+TBytes TJPEGImage::SaveToBytes() const {
+  if (Empty()) throw EInvalidGraphicOperation(u"Cannot save an empty image");
+  JpegContext ctx;
+  ctx.Width = static_cast<unsigned>(FWidth);
+  ctx.Height = static_cast<unsigned>(FHeight);
+  ctx.Grey = FGrayscale;
+  ctx.Quality = FQuality;
+  const std::size_t n = static_cast<std::size_t>(FWidth) * FHeight;
+  ctx.Pixels.resize(n * (FGrayscale ? 1 : 3));
+  for (std::size_t i = 0; i < n; ++i) {
+    const Byte* p = &FPixels[i * 4];
+    if (FGrayscale) {
+      // ITU-R BT.601 luma weights, as JPEG's own colour conversion uses.
+      ctx.Pixels[i] = static_cast<Byte>((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
+    } else {
+      std::memcpy(&ctx.Pixels[i * 3], p, 3);
+    }
+  }
+  const int rc = EncodeJpeg(&ctx);
+  TBytes out;
+  if (rc == 0 && ctx.Out != nullptr) out.assign(ctx.Out, ctx.Out + ctx.OutSize);
+  std::free(ctx.Out);
+  if (rc != 0) throw EInvalidGraphic(u"JPEG image is not valid: " + Utf8ToString(ctx.Error));
+  return out;
+}
+
+}  // namespace kyt

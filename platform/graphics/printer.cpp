@@ -1,0 +1,120 @@
+#include "platform/graphics/printer.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/graphics/images.h"
+
+namespace kyt {
+
+namespace {
+std::mutex g_dirLock;
+String g_dir;
+bool g_dirSet = false;
+
+String ThreeDigits(Integer n) {
+  String s = IntToStr(n);
+  while (s.size() < 3) s.insert(s.begin(), u'0');
+  return s;
+}
+}  // namespace
+
+void SetPrinterOutputDir(const String& Dir) {
+  std::lock_guard<std::mutex> lock(g_dirLock);
+  g_dir = Dir;
+  g_dirSet = true;
+}
+
+String PrinterOutputDir() {
+  std::lock_guard<std::mutex> lock(g_dirLock);
+  if (g_dirSet) return g_dir;
+  if (const char* env = std::getenv("KYT_PRINTER_DIR"); env != nullptr && *env != '\0')
+    return Utf8ToString(env);
+  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0')
+    return Utf8ToString(tmp);
+  return u"/tmp";
+}
+
+TPrinter::TPrinter() = default;
+TPrinter::~TPrinter() = default;
+
+Integer TPrinter::PageWidth() const {
+  return FOrientation == poPortrait ? 2480 : 3508;
+}
+Integer TPrinter::PageHeight() const {
+  return FOrientation == poPortrait ? 3508 : 2480;
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation Value) {
+  if (FPrinting) throw EPrinter(u"Printing in progress");
+  FOrientation = Value;
+}
+
+TCanvas& TPrinter::Canvas() {
+  if (!FCanvas) {
+    FPage = std::make_unique<TBitmap>();
+    FCanvas = std::make_unique<TCanvas>(FPage.get());
+    FCanvas->SetIsPrinterCanvas(true);
+    FCanvas->Font().SetPixelsPerInch(PixelsPerInch);
+    FCanvas->Font().SetSize(8);
+    StartPage();
+  }
+  return *FCanvas;
+}
+
+void TPrinter::StartPage() {
+  FPage->SetSize(0, 0);
+  FPage->SetSize(PageWidth(), PageHeight());  // new pixels are white
+  FCanvas->SetTarget(FPage.get());
+  FCanvas->SetPenPos({0, 0});
+}
+
+void TPrinter::WritePage() {
+  const String dir = PrinterOutputDir();
+  const String name = dir + (dir.empty() || dir.back() == u'/' ? u"" : u"/") + u"doc" +
+                      ThreeDigits(FDocNumber) + u"_page" + ThreeDigits(FPageNumber) + u".png";
+  TPngImage png;
+  png.SetCompressionLevel(1);
+  png.Assign(FPage.get());
+  png.SaveToFile(name);
+  FFiles.push_back(name);
+}
+
+void TPrinter::BeginDoc() {
+  if (FPrinting) throw EPrinter(u"Printing in progress");
+  Canvas();
+  FPrinting = true;
+  FAborted = false;
+  ++FDocNumber;
+  FPageNumber = 1;
+  FFiles.clear();
+  StartPage();
+}
+
+void TPrinter::NewPage() {
+  if (!FPrinting) throw EPrinter(u"Printing not in progress");
+  WritePage();
+  ++FPageNumber;
+  StartPage();
+}
+
+void TPrinter::EndDoc() {
+  if (!FPrinting) throw EPrinter(u"Printing not in progress");
+  FPrinting = false;
+  WritePage();
+  StartPage();
+}
+
+void TPrinter::Abort() {
+  if (!FPrinting) throw EPrinter(u"Printing not in progress");
+  FPrinting = false;
+  FAborted = true;
+  StartPage();
+}
+
+TPrinter& Printer() {
+  static TPrinter p;
+  return p;
+}
+
+}  // namespace kyt

@@ -1,0 +1,438 @@
+// Bitmaps, BMP, PNG and JPEG files, the clipboard and the printer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/graphics/images.h"
+#include "platform/graphics/printer.h"
+
+namespace kyt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for the files of one test.
+struct TempDir {
+  fs::path Path;
+  TempDir() {
+    Path = fs::temp_directory_path() /
+           ("kyt_gfx_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempDir() { fs::remove_all(Path); }
+  String File(const std::string& name) const { return Utf8ToString((Path / name).string()); }
+};
+
+// What the `file` command says of a file; empty when the command is not installed.
+std::string FileCommand(const String& name) {
+  const std::string cmd = "file -b '" + StringToUtf8(name) + "' 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+  if (!p) return "";
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p.get()) != nullptr) out += buf;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+bool HaveFileCommand() {
+  return std::system("command -v file >/dev/null 2>&1") == 0;
+}
+
+// Colours every format holds exactly (the 16 standard colours are in every palette).
+const TColor kExact[] = {clBlack, clWhite, clRed, clLime, clBlue, clYellow};
+
+void Paint(TBitmap& b, int palette) {
+  for (Integer y = 0; y < b.Height(); ++y)
+    for (Integer x = 0; x < b.Width(); ++x) b.SetPixel(x, y, kExact[(x + 2 * y) % palette]);
+}
+
+TEST(GraphicsBitmap, BmpRoundTripOfEveryPixelFormat) {
+  TempDir dir;
+  struct Case {
+    TPixelFormat Format;
+    int Colors;
+    const char* File;  // what `file -b` reports (file 5.44)
+  };
+  const Case cases[] = {
+      {pf1bit, 2, "PC bitmap, Windows 3.x format, 5 x 3 x 1"},
+      {pf4bit, 6, "PC bitmap, Windows 3.x format, 5 x 3 x 4"},
+      {pf8bit, 6, "PC bitmap, Windows 3.x format, 5 x 3 x 8"},
+      {pf15bit, 6, "PC bitmap, Windows 3.x format, 5 x 3 x 16"},
+      {pf16bit, 6, "PC bitmap, Windows 3.x format, 5 x 3 x 16"},
+      {pf24bit, 6, "PC bitmap, Windows 3.x format, 5 x 3 x 24"},
+      {pf32bit, 6, "PC bitmap, Windows 3.x format, 5 x 3 x 32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Format));
+    TBitmap b(5, 3, c.Format);
+    Paint(b, c.Colors);
+    const String name = dir.File("f" + std::to_string(c.Format) + ".bmp");
+    b.SaveToFile(name);
+    TBitmap r;
+    r.LoadFromFile(name);
+    EXPECT_EQ(r.PixelFormat(), c.Format);
+    ASSERT_EQ(r.Width(), 5);
+    ASSERT_EQ(r.Height(), 3);
+    for (Integer y = 0; y < 3; ++y)
+      for (Integer x = 0; x < 5; ++x) EXPECT_EQ(r.GetPixel(x, y), b.GetPixel(x, y));
+    if (HaveFileCommand()) {
+      EXPECT_EQ(FileCommand(name).rfind(c.File, 0), 0u) << FileCommand(name);
+    }
+  }
+}
+
+// A BMP file assembled by hand: 14-byte file header, 40-byte info header, colour table, rows.
+TBytes HandBmp(Integer w, Integer h, int bpp, std::uint32_t compression,
+               const std::vector<TRGBQuad>& pal, const TBytes& bits) {
+  TBytes o;
+  auto u16 = [&](std::uint32_t v) {
+    o.push_back(static_cast<Byte>(v));
+    o.push_back(static_cast<Byte>(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  const std::uint32_t off = 14 + 40 + static_cast<std::uint32_t>(pal.size()) * 4;
+  o.push_back('B');
+  o.push_back('M');
+  u32(off + static_cast<std::uint32_t>(bits.size()));
+  u32(0);
+  u32(off);
+  u32(40);
+  u32(static_cast<std::uint32_t>(w));
+  u32(static_cast<std::uint32_t>(h));
+  u16(1);
+  u16(static_cast<std::uint32_t>(bpp));
+  u32(compression);
+  u32(static_cast<std::uint32_t>(bits.size()));
+  u32(0);
+  u32(0);
+  u32(static_cast<std::uint32_t>(pal.size()));
+  u32(0);
+  for (const TRGBQuad& q : pal) {
+    o.push_back(q.rgbBlue);
+    o.push_back(q.rgbGreen);
+    o.push_back(q.rgbRed);
+    o.push_back(0);
+  }
+  o.insert(o.end(), bits.begin(), bits.end());
+  return o;
+}
+
+TEST(GraphicsBitmap, PaletteBmpFilesReadBackWithTheirPixels) {
+  const std::vector<TRGBQuad> two = {RGBQuad(clNavy), RGBQuad(clYellow)};
+  const std::vector<TRGBQuad> four = {RGBQuad(clBlack), RGBQuad(clRed), RGBQuad(clLime),
+                                      RGBQuad(clBlue)};
+  struct Case {
+    const char* Name;
+    TBytes Data;
+    TPixelFormat Format;
+    std::vector<TColor> Pixels;  // row 0 first, 4 x 2 pixels
+  };
+  const std::vector<Case> cases = {
+      // 1 bit: rows bottom-up, 4 bytes each; bottom row 0101, top row 1100.
+      {"1 bit",
+       HandBmp(4, 2, 1, 0, two, {0x50, 0, 0, 0, 0xC0, 0, 0, 0}),
+       pf1bit,
+       {clYellow, clYellow, clNavy, clNavy, clNavy, clYellow, clNavy, clYellow}},
+      // 4 bits: two pixels per byte, high nibble first; bottom row 3 2 1 0, top row 0 1 2 3.
+      {"4 bits",
+       HandBmp(4, 2, 4, 0, four, {0x32, 0x10, 0, 0, 0x01, 0x23, 0, 0}),
+       pf4bit,
+       {clBlack, clRed, clLime, clBlue, clBlue, clLime, clRed, clBlack}},
+      // 8 bits: one byte per pixel.
+      {"8 bits",
+       HandBmp(4, 2, 8, 0, four, {3, 3, 3, 3, 1, 2, 1, 2}),
+       pf8bit,
+       {clRed, clLime, clRed, clLime, clBlue, clBlue, clBlue, clBlue}},
+      // 8 bits run-length: bottom row "4 x index 2", end of line; top row absolute 0 1 2 3, end.
+      {"RLE8",
+       HandBmp(4, 2, 8, 1, four, {4, 2, 0, 0, 0, 4, 0, 1, 2, 3, 0, 1}),
+       pf8bit,
+       {clBlack, clRed, clLime, clBlue, clLime, clLime, clLime, clLime}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBitmap b;
+    b.LoadFromBytes(c.Data);
+    EXPECT_EQ(b.PixelFormat(), c.Format);
+    ASSERT_EQ(b.Width(), 4);
+    ASSERT_EQ(b.Height(), 2);
+    for (Integer i = 0; i < 8; ++i) EXPECT_EQ(b.GetPixel(i % 4, i / 4), c.Pixels[i]) << i;
+  }
+}
+
+TEST(GraphicsBitmap, BadAndAbsurdDataIsRefusedWithAClearError) {
+  TBitmap b;
+  try {
+    b.LoadFromBytes({'B', 'M', 1, 2, 3});
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+  }
+  // A header announcing 1000000 x 1000000 pixels is refused before anything is allocated.
+  try {
+    b.LoadFromBytes(HandBmp(1000000, 1000000, 24, 0, {}, {0, 0, 0, 0}));
+    FAIL();
+  } catch (const EInvalidGraphicOperation& e) {
+    EXPECT_STREQ(e.what(), "Image size 1000000 x 1000000 is too large");
+  }
+  // A valid header with rows missing.
+  try {
+    b.LoadFromBytes(HandBmp(4, 4, 24, 0, {}, {0, 0, 0}));
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+  }
+  try {
+    b.SetSize(100000, 100000);
+    FAIL();
+  } catch (const EInvalidGraphicOperation& e) {
+    EXPECT_STREQ(e.what(), "Image size 100000 x 100000 is too large");
+  }
+  try {
+    b.SetSize(-1, 5);
+    FAIL();
+  } catch (const EInvalidGraphicOperation& e) {
+    EXPECT_STREQ(e.what(), "Image size -1 x 5 is invalid");
+  }
+  EXPECT_EQ(b.Width(), 0);
+}
+
+TEST(GraphicsBitmap, ResizeKeepsTheOverlapAndScanLinesAreRows) {
+  for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    TBitmap b(3, 2, f);
+    b.SetPixel(0, 0, clBlack);
+    b.SetPixel(2, 1, clBlack);
+    b.SetSize(5, 4);
+    EXPECT_EQ(b.GetPixel(0, 0), clBlack);
+    EXPECT_EQ(b.GetPixel(2, 1), clBlack);
+    EXPECT_EQ(b.GetPixel(4, 3), clWhite);
+    b.SetSize(1, 1);
+    EXPECT_EQ(b.GetPixel(0, 0), clBlack);
+  }
+  TBitmap c(3, 2, pf24bit);
+  EXPECT_EQ(c.RowBytes(), 12);  // 9 bytes padded to a multiple of 4
+  c.ScanLine(1)[3] = 0x10;      // blue of pixel (1, 1)
+  EXPECT_EQ(c.GetPixel(1, 1), RGB(255, 255, 0x10));
+  try {
+    c.ScanLine(2);
+    FAIL();
+  } catch (const ERangeError& e) {
+    EXPECT_STREQ(e.what(), "Scan line index out of range");
+  }
+  TBitmap d;
+  d.Assign(&c);
+  EXPECT_EQ(d.PixelFormat(), pf24bit);
+  EXPECT_EQ(d.GetPixel(1, 1), RGB(255, 255, 0x10));
+  c.SetPixelFormat(pf4bit);  // conversion maps to the nearest standard colour
+  EXPECT_EQ(c.GetPixel(1, 1), clYellow);
+  EXPECT_EQ(c.Palette().size(), 16u);
+}
+
+TEST(GraphicsImages, PngRoundTripIsExactAndIdentified) {
+  TempDir dir;
+  TBitmap b(5, 3, pf32bit);
+  Paint(b, 6);
+  b.SetPixel(4, 2, RGB(1, 2, 3));
+  const String name = dir.File("a.png");
+  SaveBitmapAsPng(b, name);
+  TPngImage png;
+  png.LoadFromFile(name);
+  ASSERT_EQ(png.Width(), 5);
+  ASSERT_EQ(png.Height(), 3);
+  TBitmap r;
+  r.Assign(&png);
+  for (Integer y = 0; y < 3; ++y)
+    for (Integer x = 0; x < 5; ++x) EXPECT_EQ(r.GetPixel(x, y), b.GetPixel(x, y));
+  if (HaveFileCommand()) {
+    EXPECT_EQ(FileCommand(name), "PNG image data, 5 x 3, 8-bit/color RGB, non-interlaced");
+  }
+  // A pixel that is not opaque makes the file RGBA.
+  png.Pixels()[3] = 128;
+  png.SaveToFile(name);
+  if (HaveFileCommand()) {
+    EXPECT_EQ(FileCommand(name), "PNG image data, 5 x 3, 8-bit/color RGBA, non-interlaced");
+  }
+  TPngImage again;
+  again.LoadFromFile(name);
+  EXPECT_EQ(again.Pixels()[3], 128);
+}
+
+TEST(GraphicsImages, PngErrorsBecomeExceptions) {
+  TPngImage png;
+  try {
+    png.LoadFromBytes({1, 2, 3});
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "PNG image is not valid: not a PNG file");
+  }
+  TBitmap b(4, 4, pf32bit);
+  png.Assign(&b);
+  TBytes data = png.SaveToBytes();
+  data.resize(data.size() / 2);  // cut in the middle of the image data
+  try {
+    png.LoadFromBytes(data);
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("PNG image is not valid: ", 0), 0u) << e.what();
+  }
+  // Signature and a header chunk for 30000 x 30000 pixels (CRC computed with python3's
+  // zlib.crc32 over "IHDR" and the 13 data bytes).
+  const TBytes huge = {0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,    0,    0,
+                       13,   'I',  'H', 'D', 'R',  0,    0,    0x75, 0x30, 0,    0,
+                       0x75, 0x30, 8,   2,   0,    0,    0,    0xE9, 0x45, 0x6F, 0xED};
+  try {
+    png.LoadFromBytes(huge);
+    FAIL();
+  } catch (const EInvalidGraphicOperation& e) {
+    EXPECT_STREQ(e.what(), "Image size 30000 x 30000 is too large");
+  }
+}
+
+TEST(GraphicsImages, JpegRoundTripQualityAndErrors) {
+  TempDir dir;
+  TBitmap b(32, 16, pf24bit);
+  b.Canvas().Brush().SetColor(RGB(200, 40, 40));
+  b.Canvas().FillRect(Rect(0, 0, 16, 16));
+  b.Canvas().Brush().SetColor(RGB(40, 40, 200));
+  b.Canvas().FillRect(Rect(16, 0, 32, 16));
+  TJPEGImage jpg;
+  jpg.Assign(&b);
+  jpg.SetCompressionQuality(95);
+  const String name = dir.File("a.jpg");
+  jpg.SaveToFile(name);
+  if (HaveFileCommand()) {
+    EXPECT_EQ(FileCommand(name).rfind("JPEG image data, JFIF standard 1.01", 0), 0u)
+        << FileCommand(name);
+  }
+  TJPEGImage r;
+  r.LoadFromFile(name);
+  ASSERT_EQ(r.Width(), 32);
+  ASSERT_EQ(r.Height(), 16);
+  // Flat 8 x 8 blocks survive nearly unchanged.
+  for (TPoint p : {TPoint{4, 4}, TPoint{27, 11}}) {
+    const TColor want = b.GetPixel(p.X, p.Y), got = r.GetPixel(p.X, p.Y);
+    EXPECT_NEAR(GetRValue(got), GetRValue(want), 6);
+    EXPECT_NEAR(GetGValue(got), GetGValue(want), 6);
+    EXPECT_NEAR(GetBValue(got), GetBValue(want), 6);
+  }
+  // Lower quality, smaller file; grey output.
+  TBitmap noisy(64, 64, pf32bit);
+  for (Integer y = 0; y < 64; ++y)
+    for (Integer x = 0; x < 64; ++x)
+      noisy.SetPixel(x, y, RGB((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 5) % 256));
+  TJPEGImage q;
+  q.Assign(&noisy);
+  q.SetCompressionQuality(95);
+  const std::size_t big = q.SaveToBytes().size();
+  q.SetCompressionQuality(20);
+  EXPECT_LT(q.SaveToBytes().size(), big);
+  q.SetGrayscale(true);
+  TJPEGImage grey;
+  grey.LoadFromBytes(q.SaveToBytes());
+  const TColor g = grey.GetPixel(10, 10);
+  EXPECT_EQ(GetRValue(g), GetGValue(g));
+  EXPECT_EQ(GetGValue(g), GetBValue(g));
+  TBytes cut = q.SaveToBytes();
+  cut.resize(20);
+  try {
+    r.LoadFromBytes(cut);
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("JPEG image is not valid: ", 0), 0u) << e.what();
+  }
+  // PNG and JPEG convert into each other through Assign.
+  TPngImage png;
+  png.Assign(&r);
+  EXPECT_EQ(png.GetPixel(4, 4), r.GetPixel(4, 4));
+}
+
+TEST(GraphicsClipboard, TextBitmapAndFormats) {
+  TClipboard& c = Clipboard();
+  c.Clear();
+  EXPECT_FALSE(c.HasFormat(CF_TEXT));
+  c.SetAsText(u"abc\u00e9");
+  EXPECT_TRUE(c.HasFormat(CF_TEXT));
+  EXPECT_TRUE(c.HasFormat(CF_UNICODETEXT));
+  EXPECT_FALSE(c.HasFormat(CF_BITMAP));
+  EXPECT_EQ(c.AsText(), u"abc\u00e9");
+  TBitmap b(2, 2, pf32bit);
+  b.SetPixel(1, 1, clRed);
+  c.Assign(&b);  // replaces the text
+  EXPECT_TRUE(c.HasFormat(CF_BITMAP));
+  EXPECT_FALSE(c.HasFormat(CF_TEXT));
+  TBitmap r;
+  r.Assign(&c);
+  EXPECT_EQ(r.GetPixel(1, 1), clRed);
+  // Within Open / Close several formats stand together.
+  const TClipboardFormat f = RegisterClipboardFormat(u"KYT table");
+  EXPECT_EQ(RegisterClipboardFormat(u"kyt TABLE"), f);
+  EXPECT_GE(f, 0xC001);
+  c.Open();
+  c.SetAsText(u"x");
+  c.SetBuffer(f, {1, 2, 3});
+  c.Close();
+  EXPECT_TRUE(c.HasFormat(CF_TEXT));
+  EXPECT_EQ(c.GetBuffer(f), (TBytes{1, 2, 3}));
+  c.Clear();
+  try {
+    r.Assign(&c);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "Cannot assign a TClipboard to a TBitmap");
+  }
+}
+
+TEST(GraphicsPrinter, PagesAreWrittenAsPngFiles) {
+  TempDir dir;
+  SetPrinterOutputDir(dir.File(""));
+  TPrinter& p = Printer();
+  EXPECT_TRUE(p.Canvas().IsPrinterCanvas());
+  EXPECT_EQ(p.Canvas().Font().PixelsPerInch(), 300);
+  EXPECT_EQ(p.PageWidth(), 2480);
+  EXPECT_EQ(p.PageHeight(), 3508);
+  try {
+    p.EndDoc();
+    FAIL();
+  } catch (const EPrinter& e) {
+    EXPECT_STREQ(e.what(), "Printing not in progress");
+  }
+  p.BeginDoc();
+  EXPECT_TRUE(p.Printing());
+  EXPECT_EQ(p.PageNumber(), 1);
+  p.Canvas().Brush().SetColor(clBlack);
+  p.Canvas().FillRect(Rect(10, 10, 20, 20));
+  try {
+    p.BeginDoc();
+    FAIL();
+  } catch (const EPrinter& e) {
+    EXPECT_STREQ(e.what(), "Printing in progress");
+  }
+  p.NewPage();
+  EXPECT_EQ(p.PageNumber(), 2);
+  EXPECT_EQ(p.Canvas().Pixels(15, 15), clWhite);  // a new page is blank
+  p.EndDoc();
+  EXPECT_FALSE(p.Printing());
+  ASSERT_EQ(p.PageFiles().size(), 2u);
+  TPngImage first;
+  first.LoadFromFile(p.PageFiles()[0]);
+  EXPECT_EQ(first.Width(), 2480);
+  EXPECT_EQ(first.Height(), 3508);
+  EXPECT_EQ(first.GetPixel(15, 15), clBlack);
+  EXPECT_EQ(first.GetPixel(25, 25), clWhite);
+  EXPECT_NE(StringToUtf8(p.PageFiles()[1]).find("_page002.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kyt
