@@ -87,8 +87,9 @@ void InsertIntoArray(void* Data, Integer NrElem, TVarKind DataType, const void* 
                      Integer Position);
 
 // The value that would stand at the absolute index k if Data[Lo..Hi] were sorted ascending
-// (iterative partitioning around the middle element; Data[Lo..Hi] is left partly reordered,
-// elements outside are not touched). 0 when Hi < Lo. When all elements of the range equal
+// (iterative partitioning around the middle element, ending as soon as k falls among the
+// elements equal to the pivot, so that many equal values cost no extra rounds; Data[Lo..Hi]
+// is left partly reordered, elements outside are not touched). 0 when Hi < Lo. When all elements of the range equal
 // Data[Lo], that value is returned without moving anything. A k above Hi returns Data[Lo] as
 // read at the start. Bounds outside the array, or k below Lo, return 0 and change nothing.
 Double QuickSelect(std::span<Double> Data, Integer k, Integer Lo, Integer Hi);

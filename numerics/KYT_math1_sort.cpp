@@ -156,21 +156,26 @@ Double QuickSelect(std::span<Double> Data, Integer k, Integer Lo, Integer Hi) {
     const Double v = d[m];
     detail::ExChangeValues(d[m], d[Lo]);
     Integer s = Lo + 1;
+    Integer equal = 0;  // elements beside the pivot that equal it
     for (Integer j = Lo + 1; j <= Hi; ++j) {
       if (d[j] < v) {
         if (j != s) detail::ExChangeValues(d[j], d[s]);
         ++s;
+      } else if (d[j] == v) {
+        ++equal;
       }
     }
     const Integer p = s - 1;
     d[Lo] = d[p];
     d[p] = v;
+    // Ranks p .. p + equal all hold the pivot's value. Returning it for any of them gives the
+    // value the one-step-at-a-time narrowing would reach, without its quadratic cost when many
+    // elements are equal (each round would only move Lo past one of them).
+    if (k >= p && k - p <= equal) return v;
     // Every element left of p is below v, so after Hi := p the next pivot lies left of p and is
     // smaller than v: each round narrows the range.
     if (k < p) {
       Hi = p;
-    } else if (k == p) {
-      return d[k];
     } else {
       Lo = p + 1;
       if (Lo > Hi) return first;

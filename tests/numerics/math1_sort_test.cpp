@@ -372,6 +372,19 @@ TEST(QuickSelect, AgreesWithNthElement) {
   }
 }
 
+TEST(QuickSelect, ManyEqualValuesInLinearTime) {
+  // 300000 elements of three values: a selection that narrowed by one element per round
+  // among the equal ones would need billions of steps; the result must match nth_element.
+  std::vector<Double> d(300000);
+  for (std::size_t i = 0; i < d.size(); ++i) d[i] = static_cast<Double>((i * 7) % 3);
+  for (Integer k : {0, 99999, 100000, 150000, 299999}) {
+    SCOPED_TRACE(k);
+    auto a = d, b = d;
+    std::nth_element(b.begin(), b.begin() + k, b.end());
+    EXPECT_EQ(QuickSelect(std::span<Double>(a), k, 0, 299999), b[k]);
+  }
+}
+
 TEST(QuickSelect, WithValue) {
   const std::vector<Double> d = {0, 5, 0, 3, 0};
   const std::vector<Double> expected = {0, 0, 0, 3, 5};
