@@ -420,3 +420,28 @@ TEST(SortSwap, Cases) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+TEST(SortArray, DynamicArraysPassDirectly) {
+  // The foundation's dynamic arrays convert to the open-array parameters without a cast.
+  TDoubleArray d = {3, 1, 2};
+  TIntArray i = {3, 1, 2};
+  TSingleArray s = {3, 1, 2};
+  SortArray(d, true);
+  SortArray(i, false);
+  SortArray(s, true);
+  EXPECT_EQ(d, (TDoubleArray{1, 2, 3}));
+  EXPECT_EQ(i, (TIntArray{3, 2, 1}));
+  EXPECT_EQ(s, (TSingleArray{1, 2, 3}));
+  EXPECT_EQ(SortIntoArray(d, 1.5, true, false), 1);
+  EXPECT_EQ(SortIntoArray(i, 4, false, false), 0);
+  InsertIntoArray(s, 0.5f, 0);
+  EXPECT_EQ(s, (TSingleArray{0.5f, 1, 2}));
+  EXPECT_EQ(QuickSelect(d, 0, 0, 2), 1);
+  EXPECT_EQ(QuickSelect(TDoubleArray{4, 0, 1}, 2, 0, 2, 0.0), 4);
+}
+
+}  // namespace
+}  // namespace kyt
