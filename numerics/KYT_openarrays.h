@@ -94,4 +94,79 @@ Integer AbsValArray(TInt2DArray& Data);
 Integer AbsValArray(TInt3DArray& Data);
 Integer AbsValArray(TInt4DArray& Data);
 
+// ==== Equality and extremes ==================================================================
+// Cells are visited column by column, within a column row by row (the first index changes
+// slowest). Comparisons are strict: among equal extremes the first one visited keeps its
+// position, and a NaN is never taken as a new extreme (a NaN in the first cell of the
+// whole-array forms stays the result).
+
+// True when both arrays have the same lengths at every level and the same cells. Two empty
+// arrays are equal; so are two arrays with the same number of columns whose inner arrays are
+// all empty.
+Boolean EqualArrays(const TIntArray& Data1, const TIntArray& Data2);
+Boolean EqualArrays(const TInt2DArray& Data1, const TInt2DArray& Data2);
+Boolean EqualArrays(const TInt3DArray& Data1, const TInt3DArray& Data2);
+Boolean EqualArrays(const TInt4DArray& Data1, const TInt4DArray& Data2);
+
+// The largest / smallest cell, with its position in the forms that have position outputs.
+// An array without cells gives a fixed value and leaves the position outputs as they were:
+// Integer forms -2147483648 (MaxArray) / 2147483647 (MinArray); Double forms of one and two
+// dimensions -2147483648.0 / 2147483647.0; Double forms of three and four dimensions
+// -uc_MaxDouble / uc_MaxDouble.
+Integer MaxArray(const TIntArray& Data, Integer& Ix);
+Integer MaxArray(const TIntArray& Data);
+Double MaxArray(const TDoubleArray& Data, Integer& Ix);
+Double MaxArray(const TDoubleArray& Data);
+Integer MaxArray(const TInt2DArray& Data, Integer& ColIx, Integer& RowIx);
+Integer MaxArray(const TInt2DArray& Data);
+Double MaxArray(const TDouble2DArray& Data, Integer& ColIx, Integer& RowIx);
+Double MaxArray(const TDouble2DArray& Data);
+Integer MaxArray(const TInt3DArray& Data);
+Double MaxArray(const TDouble3DArray& Data);
+Integer MaxArray(const TInt4DArray& Data);
+Double MaxArray(const TDouble4DArray& Data);
+
+Integer MinArray(const TIntArray& Data, Integer& Ix);
+Integer MinArray(const TIntArray& Data);
+Double MinArray(const TDoubleArray& Data, Integer& Ix);
+Double MinArray(const TDoubleArray& Data);
+Integer MinArray(const TInt2DArray& Data, Integer& ColIx, Integer& RowIx);
+Integer MinArray(const TInt2DArray& Data);
+Double MinArray(const TDouble2DArray& Data, Integer& ColIx, Integer& RowIx);
+Double MinArray(const TDouble2DArray& Data);
+Integer MinArray(const TInt3DArray& Data);
+Double MinArray(const TDouble3DArray& Data);
+Integer MinArray(const TInt4DArray& Data);
+Double MinArray(const TDouble4DArray& Data);
+
+// Both extremes. Minimum and Maximum (and the positions, which become 0) are set to start
+// values before anything is checked: uc_MaxSingle / -uc_MaxSingle for Singles (compared and
+// stored as Doubles), uc_MaxDouble / -uc_MaxDouble for Doubles, 2147483647 / -2147483648 for
+// Integers. Status 0; -1 when Data has no cell (the outputs keep the start values); -2 in the
+// window forms for a bound below 0 or beyond the last index of its dimension.
+// Whole-array forms start from the first cell. Window forms start from the start values and
+// do not test the order of their bounds: a reversed window reads no cell and returns 0.
+// The span forms read any contiguous sequence through a private copy taken on entry.
+Integer MinMaxArray(const TSingleArray& Data, Double& Minimum, Double& Maximum);
+Integer MinMaxArray(const TDoubleArray& Data, Double& Minimum, Double& Maximum);
+Integer MinMaxArray(std::span<const Double> Data, Double& Minimum, Double& Maximum);
+Integer MinMaxArray(const TDouble2DArray& Data, Double& Minimum, Double& Maximum);
+Integer MinMaxArray(const TDouble3DArray& Data, Double& Minimum, Double& Maximum);
+Integer MinMaxArray(const TDouble4DArray& Data, Double& Minimum, Double& Maximum);
+Integer MinMaxArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Minimum,
+                    Double& Maximum, Integer& MinIx, Integer& MaxIx);
+Integer MinMaxArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                    Integer HighRow, Double& Minimum, Double& Maximum, Integer& MinCol,
+                    Integer& MinRow, Integer& MaxCol, Integer& MaxRow);
+Integer MinMaxArray(const TIntArray& Data, Integer& Minimum, Integer& Maximum);
+Integer MinMaxArray(std::span<const Integer> Data, Integer& Minimum, Integer& Maximum);
+Integer MinMaxArray(const TInt2DArray& Data, Integer& Minimum, Integer& Maximum);
+Integer MinMaxArray(const TInt3DArray& Data, Integer& Minimum, Integer& Maximum);
+Integer MinMaxArray(const TInt4DArray& Data, Integer& Minimum, Integer& Maximum);
+Integer MinMaxArray(const TIntArray& Data, Integer LowElem, Integer HighElem, Integer& Minimum,
+                    Integer& Maximum, Integer& MinIx, Integer& MaxIx);
+Integer MinMaxArray(const TInt2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                    Integer HighRow, Integer& Minimum, Integer& Maximum, Integer& MinCol,
+                    Integer& MinRow, Integer& MaxCol, Integer& MaxRow);
+
 }  // namespace kyt

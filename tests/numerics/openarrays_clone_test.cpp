@@ -20,10 +20,22 @@ TEST(CloneArray, DoubleToIntegerLimitsThenRoundsHalvesToEven) {
     Integer Out;
   };
   const Case Cases[] = {
-      {0.5, 0},       {1.5, 2},         {2.5, 2},         {3.5, 4},
-      {-0.5, 0},      {-2.5, -2},       {7.49, 7},        {-7.5, -8},
-      {3e9, kMaxInt}, {-3e9, kMinInt},  {1e10, kMaxInt},  {-1e10, kMinInt},
-      {kInf, kMaxInt}, {-kInf, kMinInt}, {2147483647.4, kMaxInt}, {-2147483648.6, kMinInt},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {3.5, 4},
+      {-0.5, 0},
+      {-2.5, -2},
+      {7.49, 7},
+      {-7.5, -8},
+      {3e9, kMaxInt},
+      {-3e9, kMinInt},
+      {1e10, kMaxInt},
+      {-1e10, kMinInt},
+      {kInf, kMaxInt},
+      {-kInf, kMinInt},
+      {2147483647.4, kMaxInt},
+      {-2147483648.6, kMinInt},
       {kNaN, 0},  // our choice for NaN
   };
   for (const Case& c : Cases) {
