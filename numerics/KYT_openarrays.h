@@ -169,4 +169,104 @@ Integer MinMaxArray(const TInt2DArray& Data, Integer LowCol, Integer LowRow, Int
                     Integer HighRow, Integer& Minimum, Integer& Maximum, Integer& MinCol,
                     Integer& MinRow, Integer& MaxCol, Integer& MaxRow);
 
+// ==== Copying blocks, rows and columns; counting true cells =================================
+
+// Copies all of SrcArray, or the window Low..High of it, into the existing DestArray with
+// the window's low corner at the destination position, cell by cell in scan order. DestArray
+// keeps its shape. 0; -1 when SrcArray or DestArray has no cell; -2 for a destination
+// position outside DestArray, a window bound outside SrcArray, a reversed window, or a block
+// that does not fit into DestArray.
+Integer CopyArray(const TBoolArray& SrcArray, Integer DestElem, TBoolArray& DestArray);
+Integer CopyArray(const TDoubleArray& SrcArray, Integer DestElem, TDoubleArray& DestArray);
+Integer CopyArray(const TIntArray& SrcArray, Integer DestElem, TIntArray& DestArray);
+Integer CopyArray(const TDoubleArray& SrcArray, Integer LowElem, Integer HighElem, Integer DestElem,
+                  TDoubleArray& DestArray);
+Integer CopyArray(const TIntArray& SrcArray, Integer LowElem, Integer HighElem, Integer DestElem,
+                  TIntArray& DestArray);
+Integer CopyArray(const TBool2DArray& SrcArray, Integer DestCol, Integer DestRow,
+                  TBool2DArray& DestArray);
+Integer CopyArray(const TDouble2DArray& SrcArray, Integer DestCol, Integer DestRow,
+                  TDouble2DArray& DestArray);
+Integer CopyArray(const TInt2DArray& SrcArray, Integer DestCol, Integer DestRow,
+                  TInt2DArray& DestArray);
+Integer CopyArray(const TDouble2DArray& SrcArray, Integer LowCol, Integer LowRow, Integer HighCol,
+                  Integer HighRow, Integer DestCol, Integer DestRow, TDouble2DArray& DestArray);
+Integer CopyArray(const TInt2DArray& SrcArray, Integer LowCol, Integer LowRow, Integer HighCol,
+                  Integer HighRow, Integer DestCol, Integer DestRow, TInt2DArray& DestArray);
+Integer CopyArray(const TDouble3DArray& SrcArray, Integer DestCol, Integer DestRow,
+                  Integer DestLayer, TDouble3DArray& DestArray);
+Integer CopyArray(const TInt3DArray& SrcArray, Integer DestCol, Integer DestRow, Integer DestLayer,
+                  TInt3DArray& DestArray);
+Integer CopyArray(const TDouble3DArray& SrcArray, Integer LowCol, Integer LowRow, Integer LowLayer,
+                  Integer HighCol, Integer HighRow, Integer HighLayer, Integer DestCol,
+                  Integer DestRow, Integer DestLayer, TDouble3DArray& DestArray);
+Integer CopyArray(const TInt3DArray& SrcArray, Integer LowCol, Integer LowRow, Integer LowLayer,
+                  Integer HighCol, Integer HighRow, Integer HighLayer, Integer DestCol,
+                  Integer DestRow, Integer DestLayer, TInt3DArray& DestArray);
+Integer CopyArray(const TDouble4DArray& SrcArray, Integer DestCol, Integer DestRow,
+                  Integer DestLayer, Integer DestTimeSlot, TDouble4DArray& DestArray);
+Integer CopyArray(const TInt4DArray& SrcArray, Integer DestCol, Integer DestRow, Integer DestLayer,
+                  Integer DestTimeSlot, TInt4DArray& DestArray);
+Integer CopyArray(const TDouble4DArray& SrcArray, Integer LowCol, Integer LowRow, Integer LowLayer,
+                  Integer LowTimeSlot, Integer HighCol, Integer HighRow, Integer HighLayer,
+                  Integer HighTimeSlot, Integer DestCol, Integer DestRow, Integer DestLayer,
+                  Integer DestTimeSlot, TDouble4DArray& DestArray);
+Integer CopyArray(const TInt4DArray& SrcArray, Integer LowCol, Integer LowRow, Integer LowLayer,
+                  Integer LowTimeSlot, Integer HighCol, Integer HighRow, Integer HighLayer,
+                  Integer HighTimeSlot, Integer DestCol, Integer DestRow, Integer DestLayer,
+                  Integer DestTimeSlot, TInt4DArray& DestArray);
+
+// CopyArrayColumn: DestArray becomes SrcArray[Col][FirstRow..LastRow]; CopyArrayRow:
+// DestArray becomes SrcArray[FirstCol..LastCol][Row]. Checked in this order: -1 SrcArray has
+// no column or an empty first column; -2 the range reversed or a bound outside its
+// dimension; -3 the line (Col, Row) outside its dimension. 0 on success.
+Integer CopyArrayColumn(const TDouble2DArray& SrcArray, Integer Col, Integer FirstRow,
+                        Integer LastRow, TDoubleArray& DestArray);
+Integer CopyArrayColumn(const TInt2DArray& SrcArray, Integer Col, Integer FirstRow, Integer LastRow,
+                        TIntArray& DestArray);
+Integer CopyArrayColumn(const TBool2DArray& SrcArray, Integer Col, Integer FirstRow,
+                        Integer LastRow, TBoolArray& DestArray);
+Integer CopyArrayRow(const TDouble2DArray& SrcArray, Integer Row, Integer FirstCol, Integer LastCol,
+                     TDoubleArray& DestArray);
+Integer CopyArrayRow(const TInt2DArray& SrcArray, Integer Row, Integer FirstCol, Integer LastCol,
+                     TIntArray& DestArray);
+Integer CopyArrayRow(const TBool2DArray& SrcArray, Integer Row, Integer FirstCol, Integer LastCol,
+                     TBoolArray& DestArray);
+
+// Like CopyArrayColumn / CopyArrayRow, but into the existing DestArray from DestElem on; a
+// copy longer than the room left is cut at the end of DestArray (still 0). Adds -4: DestElem
+// below 0 or not below the length of DestArray (so also an empty DestArray).
+Integer Copy2DColTo1DArray(const TDouble2DArray& SrcArray, Integer Col, Integer FirstRow,
+                           Integer LastRow, TDoubleArray& DestArray, Integer DestElem);
+Integer Copy2DRowTo1DArray(const TDouble2DArray& SrcArray, Integer Row, Integer FirstCol,
+                           Integer LastCol, TDoubleArray& DestArray, Integer DestElem);
+
+// Copies SrcArray[LowElem..HighElem] down column DestCol from DestRow on (CopyToArrayColumn)
+// or along row DestRow from DestCol on (CopyToArrayRow), stopping at the edge of DestArray.
+// The pair (0, 0) means all of SrcArray (an empty source then copies nothing); a reversed
+// window copies nothing. 0 (copied as far as the destination reaches); -1 a source window
+// other than (0, 0) with a bound outside SrcArray; -2 a destination position outside
+// DestArray or an empty DestArray (tested after the source window, and wins over -1).
+Integer CopyToArrayColumn(const TDoubleArray& SrcArray, Integer LowElem, Integer HighElem,
+                          Integer DestCol, Integer DestRow, TDouble2DArray& DestArray);
+Integer CopyToArrayColumn(const TIntArray& SrcArray, Integer LowElem, Integer HighElem,
+                          Integer DestCol, Integer DestRow, TInt2DArray& DestArray);
+Integer CopyToArrayColumn(const TBoolArray& SrcArray, Integer LowElem, Integer HighElem,
+                          Integer DestCol, Integer DestRow, TBool2DArray& DestArray);
+Integer CopyToArrayRow(const TDoubleArray& SrcArray, Integer LowElem, Integer HighElem,
+                       Integer DestCol, Integer DestRow, TDouble2DArray& DestArray);
+Integer CopyToArrayRow(const TIntArray& SrcArray, Integer LowElem, Integer HighElem,
+                       Integer DestCol, Integer DestRow, TInt2DArray& DestArray);
+Integer CopyToArrayRow(const TBoolArray& SrcArray, Integer LowElem, Integer HighElem,
+                       Integer DestCol, Integer DestRow, TBool2DArray& DestArray);
+
+// The number of true cells, or -1 when Data has no element (two dimensions: no column or an
+// empty first column). The window form takes its bounds pair by pair (columns first); the
+// pair (0, 0) means the whole dimension, a reversed pair is exchanged, and a bound below 0
+// or not below its dimension gives -2.
+Integer CountTrueCellsOfArray(const TBoolArray& Data);
+Integer CountTrueCellsOfArray(const TBool2DArray& Data);
+Integer CountTrueCellsOfArray(const TBool2DArray& Data, Integer LowCol, Integer HighCol,
+                              Integer LowRow, Integer HighRow);
+
 }  // namespace kyt
