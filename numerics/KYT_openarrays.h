@@ -269,4 +269,94 @@ Integer CountTrueCellsOfArray(const TBool2DArray& Data);
 Integer CountTrueCellsOfArray(const TBool2DArray& Data, Integer LowCol, Integer HighCol,
                               Integer LowRow, Integer HighRow);
 
+// ==== Filling ================================================================================
+// Every fill overwrites cells of an existing array in place and never changes its lengths.
+// Status 0; -1 when a tested level is empty; -2 as stated per routine. All tests run before
+// the first write.
+
+// Value into every cell, or into every cell of the block Low..High (-2 for a bound outside
+// its dimension or a reversed pair).
+Integer FillArray(TBoolArray& Data, Boolean Value);
+Integer FillArray(TBool2DArray& Data, Boolean Value);
+Integer FillArray(TIntArray& Data, Integer Value);
+Integer FillArray(TInt2DArray& Data, Integer Value);
+Integer FillArray(TInt3DArray& Data, Integer Value);
+Integer FillArray(TInt4DArray& Data, Integer Value);
+Integer FillArray(TDoubleArray& Data, Double Value);
+Integer FillArray(TDouble2DArray& Data, Double Value);
+Integer FillArray(TDouble3DArray& Data, Double Value);
+Integer FillArray(TDouble4DArray& Data, Double Value);
+Integer FillArray(TIntArray& Data, Integer Value, Integer LowElem, Integer HighElem);
+Integer FillArray(TInt2DArray& Data, Integer Value, Integer LowCol, Integer LowRow, Integer HighCol,
+                  Integer HighRow);
+Integer FillArray(TInt3DArray& Data, Integer Value, Integer LowCol, Integer LowRow,
+                  Integer LowLayer, Integer HighCol, Integer HighRow, Integer HighLayer);
+Integer FillArray(TInt4DArray& Data, Integer Value, Integer LowCol, Integer LowRow,
+                  Integer LowLayer, Integer LowTimeSlot, Integer HighCol, Integer HighRow,
+                  Integer HighLayer, Integer HighTimeSlot);
+Integer FillArray(TDoubleArray& Data, Double Value, Integer LowElem, Integer HighElem);
+Integer FillArray(TDouble2DArray& Data, Double Value, Integer LowCol, Integer LowRow,
+                  Integer HighCol, Integer HighRow);
+Integer FillArray(TDouble3DArray& Data, Double Value, Integer LowCol, Integer LowRow,
+                  Integer LowLayer, Integer HighCol, Integer HighRow, Integer HighLayer);
+Integer FillArray(TDouble4DArray& Data, Double Value, Integer LowCol, Integer LowRow,
+                  Integer LowLayer, Integer LowTimeSlot, Integer HighCol, Integer HighRow,
+                  Integer HighLayer, Integer HighTimeSlot);
+
+// An arithmetic series. One dimension: cell i := Start + i * Step (for Doubles from the index
+// converted to Double, so no rounding accumulates). More dimensions: a running value that
+// starts at Start is stored into each cell in scan order (down the first column, then the
+// second ...) and then has Step added, so Double rounding accumulates. Integer arithmetic
+// wraps around. The short forms use Start 0 and Step 1. The 4-D form tests only the first
+// three levels for emptiness (empty innermost arrays: 0, nothing written).
+Integer FillArraySerial(TIntArray& Data, Integer Start, Integer Step);
+Integer FillArraySerial(TInt2DArray& Data, Integer Start, Integer Step);
+Integer FillArraySerial(TInt3DArray& Data, Integer Start, Integer Step);
+Integer FillArraySerial(TIntArray& Data);
+Integer FillArraySerial(TInt2DArray& Data);
+Integer FillArraySerial(TInt3DArray& Data);
+Integer FillArraySerial(TDoubleArray& Data, Double Start, Double Step);
+Integer FillArraySerial(TDouble2DArray& Data, Double Start, Double Step);
+Integer FillArraySerial(TDouble3DArray& Data, Double Start, Double Step);
+Integer FillArraySerial(TDouble4DArray& Data, Double Start, Double Step);
+Integer FillArraySerial(TDoubleArray& Data);
+Integer FillArraySerial(TDouble2DArray& Data);
+Integer FillArraySerial(TDouble3DArray& Data);
+
+// Value into every cell whose indices are all equal, 0 into every other cell; -2 when the
+// lengths of the dimensions are not all equal.
+Integer FillDiagArray(TInt2DArray& Data, Integer Value);
+Integer FillDiagArray(TInt3DArray& Data, Integer Value);
+Integer FillDiagArray(TInt4DArray& Data, Integer Value);
+Integer FillDiagArray(TDouble2DArray& Data, Double Value);
+Integer FillDiagArray(TDouble3DArray& Data, Double Value);
+Integer FillDiagArray(TDouble4DArray& Data, Double Value);
+
+// Random fills. Each reseeds the shared random generator from the clock (Randomize), so a
+// seed set beforehand does not repeat their values; all but the AllowDup form reseed before
+// their tests, even when they then fail.
+// FillRandomNormal: a normal deviate (RandG) per cell; -2 for StdDev < 0 (StdDev 0 fills
+// with Mean).
+Integer FillRandomNormal(TDoubleArray& Data, Double Mean, Double StdDev);
+Integer FillRandomNormal(TDouble2DArray& Data, Double Mean, Double StdDev);
+Integer FillRandomNormal(TDouble3DArray& Data, Double Mean, Double StdDev);
+Integer FillRandomNormal(TDouble4DArray& Data, Double Mean, Double StdDev);
+// Lo + r * (Hi - Lo) per cell for Doubles, with r uniform in [0, 1); for Integers Lo plus the
+// largest integer not above r * (Hi - Lo), so the values run from Lo to Hi - 1 (Lo when
+// Lo = Hi). -2 for Lo > Hi.
+Integer FillRandomUniform(TDoubleArray& Data, Double Lo, Double Hi);
+Integer FillRandomUniform(TDouble2DArray& Data, Double Lo, Double Hi);
+Integer FillRandomUniform(TDouble3DArray& Data, Double Lo, Double Hi);
+Integer FillRandomUniform(TDouble4DArray& Data, Double Lo, Double Hi);
+Integer FillRandomUniform(TIntArray& Data, Integer Lo, Integer Hi);
+Integer FillRandomUniform(TInt2DArray& Data, Integer Lo, Integer Hi);
+Integer FillRandomUniform(TInt3DArray& Data, Integer Lo, Integer Hi);
+Integer FillRandomUniform(TInt4DArray& Data, Integer Lo, Integer Hi);
+// Values Lo..Hi inclusive: with repeats (AllowDup true), or all distinct (AllowDup false: a
+// uniformly random selection in uniformly random order, every position equally likely to
+// hold every value). Tested in this order: -1 empty Data; -2 Lo > Hi; without repeats -3
+// when Hi - Lo + 1 is below the length of Data, then -4 when it is above 1000000 (-4 wins).
+// Reseeds only when the tests pass.
+Integer FillRandomUniform(TIntArray& Data, Integer Lo, Integer Hi, Boolean AllowDup);
+
 }  // namespace kyt
