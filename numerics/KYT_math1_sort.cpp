@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numerics/KYT_math1.h"
+#include "numerics/detail/math1_sort.h"
 
 namespace kyt {
 
@@ -18,9 +19,9 @@ namespace {
 
 // Comb sort over n elements. The gap shrinks by 10/13 (the integer part of gap/1.3, exact in
 // 64-bit integers) before every pass, so n = 10 runs the gaps 7, 5, 3, 2, 1, 1, ...; the sort
-// ends after a pass at gap 1 without an exchange.
+// ends after a pass at gap 1 without an exchange. Progress: one progress step per pass.
 template <class T>
-void CombSort(T* Data, std::size_t n, bool Ascending) {
+void CombSort(T* Data, std::size_t n, bool Ascending, bool Progress = true) {
   if (n < 2) return;
   std::int64_t gap = static_cast<std::int64_t>(n);
   for (;;) {
@@ -36,7 +37,7 @@ void CombSort(T* Data, std::size_t n, bool Ascending) {
         exchanged = true;
       }
     }
-    StepProcStat();
+    if (Progress) StepProcStat();
     if (gap == 1 && !exchanged) return;
   }
 }
@@ -91,6 +92,12 @@ bool WithTypedBuffer(void* Data, TVarKind DataType, F&& f) {
 void SortArray(std::span<Double> Data, Boolean Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
 void SortArray(std::span<Integer> Data, Boolean Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
 void SortArray(std::span<Single> Data, Boolean Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
+
+namespace detail {
+void SortArrayWithoutProgress(std::span<Integer> Data, Boolean Ascending) {
+  CombSort(Data.data(), Data.size(), Ascending, false);
+}
+}  // namespace detail
 
 void SortArray(void* Data, Integer NrElem, TVarKind DataType, Boolean Ascending) {
   if (NrElem < 2) return;

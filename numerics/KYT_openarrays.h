@@ -359,4 +359,40 @@ Integer FillRandomUniform(TInt4DArray& Data, Integer Lo, Integer Hi);
 // Reseeds only when the tests pass.
 Integer FillRandomUniform(TIntArray& Data, Integer Lo, Integer Hi, Boolean AllowDup);
 
+// ==== Reshaping ==============================================================================
+
+// Dest := the cells of Data one row after another (Dest[c + nc * r] = Data[c][r]), or with
+// ByColumns one column after another (Dest[r + nr * c] = Data[c][r]). With no column or an
+// empty first column, Dest keeps its content.
+void SerializeArray(const TDouble2DArray& Data, Boolean ByColumns, TDoubleArray& Dest);
+void SerializeArray(const TInt2DArray& Data, Boolean ByColumns, TIntArray& Dest);
+
+// Deletes one row (from every column) or one column; false and no change when the row or
+// column does not exist.
+Boolean RemoveRow(TDouble2DArray& Data, Integer row);
+Boolean RemoveRow(TInt2DArray& Data, Integer row);
+Boolean RemoveColumn(TDouble2DArray& Data, Integer col);
+Boolean RemoveColumn(TInt2DArray& Data, Integer col);
+
+// Sorts Data (comb sort of the scalar mathematics) and keeps each value once; returns the
+// number of values removed, or -1 (Data unchanged) with fewer than two values.
+Integer SortAndRemoveDuplicates(TIntArray& Data, Boolean Ascending);
+
+// Puts Data into a random order that is one cycle through all positions: for i from n - 1
+// down to 1, Data[i] is exchanged with Data[Random(i)], so no value keeps its place. Draws
+// from the shared generator without reseeding it. 0, or -1 with fewer than two values.
+Integer ShuffleArray(TIntArray& Data);
+Integer ShuffleArray(TDoubleArray& Data);
+
+// Reverses the order of the cells along dimension Dim (1 columns or elements, 2 rows,
+// 3 layers, 4 time slots). 0; -1 an empty level; -2 Dim not a dimension of the array.
+Integer FlipDimArray(TDoubleArray& Data, Integer Dim);
+Integer FlipDimArray(TDouble2DArray& Data, Integer Dim);
+Integer FlipDimArray(TDouble3DArray& Data, Integer Dim);
+Integer FlipDimArray(TDouble4DArray& Data, Integer Dim);
+Integer FlipDimArray(TIntArray& Data, Integer Dim);
+Integer FlipDimArray(TInt2DArray& Data, Integer Dim);
+Integer FlipDimArray(TInt3DArray& Data, Integer Dim);
+Integer FlipDimArray(TInt4DArray& Data, Integer Dim);
+
 }  // namespace kyt
