@@ -23,7 +23,8 @@
 //  - Element conversions: Double to Integer limits the value to -2147483648.0 ..
 //    2147483647.0 and rounds halves to even (a NaN gives 0); Double to Single takes the
 //    nearest Single (an infinity beyond its range); Single and Integer to Double are exact.
-//  - Boolean cells are one byte; any non-zero byte counts as true, and routines store 1.
+//  - Boolean cells are one byte; any non-zero byte counts as true, and a routine that
+//    writes a truth value stores 1 for true.
 //  - No routine here touches the progress and abort hooks. Nothing raises except the
 //    out-of-memory error of the standard library when an output cannot be shaped.
 #pragma once

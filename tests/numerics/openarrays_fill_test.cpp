@@ -296,8 +296,14 @@ TEST(FillRandomUniform, WithoutRepeatsStatusCodes) {
     Integer Lo, Hi, Status;
   };
   const Case Cases[] = {
-      {5, 1, 5, 0},  {6, 1, 5, -3}, {1, 1, 1000001, -4},      {2000000, 1, 1500000, -4},
-      {0, 1, 5, -1}, {3, 5, 1, -2}, {1, 1000000, 1000000, 0},
+      {5, 1, 5, 0},
+      {6, 1, 5, -3},
+      {1, 1, 1000001, -4},
+      {2000000, 1, 1500000, -4},
+      {0, 1, 5, -1},
+      {3, 5, 1, -2},
+      {1, 1000000, 1000000, 0},
+      {1, kMinInt, kMaxInt, -4},  // 2^32 values: a 32-bit range would wrap to 0 and give -3
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(::testing::Message() << c.Cells << " " << c.Lo << ".." << c.Hi);

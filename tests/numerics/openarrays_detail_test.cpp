@@ -1,0 +1,78 @@
+// The shared machinery of the array routines: shapes, windows, wrapping Integer arithmetic,
+// conversions and 64-bit counts.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/KYT_kytbase.h"
+#include "numerics/detail/openarrays_cells.h"
+#include "numerics/detail/openarrays_shape.h"
+#include "numerics/detail/openarrays_visit.h"
+
+namespace kyt::detail {
+namespace {
+
+constexpr Integer kMinInt = std::numeric_limits<Integer>::min();
+constexpr Integer kMaxInt = std::numeric_limits<Integer>::max();
+
+TEST(OpenArraysDetail, WrappingArithmetic) {
+  EXPECT_EQ(WrapAdd(kMaxInt, 1), kMinInt);
+  EXPECT_EQ(WrapSub(kMinInt, 1), kMaxInt);
+  EXPECT_EQ(WrapMul(65536, 65536), 0);  // 2^32 mod 2^32
+  EXPECT_EQ(WrapMul(kMaxInt, 2), -2);   // 2^32 - 2
+  EXPECT_EQ(WrapNeg(kMinInt), kMinInt);
+  EXPECT_EQ(WrapNeg(5), -5);
+}
+
+TEST(OpenArraysDetail, ConversionsAndSaturation) {
+  EXPECT_EQ(DoubleToInteger(2.5), 2);
+  EXPECT_EQ(DoubleToInteger(-3.5), -4);
+  EXPECT_EQ(DoubleToInteger(1e300), kMaxInt);
+  EXPECT_EQ(DoubleToInteger(-1e300), kMinInt);
+  EXPECT_EQ((ConvertCell<Integer, Single>(0.5f)), 0);
+  EXPECT_EQ((ConvertCell<Double, Integer>(kMinInt)), -2147483648.0);
+  // Counts beyond the Integer range, as cells of arrays of more than 2^31 cells give them.
+  EXPECT_EQ(SaturatedInteger(Int64{3000000000}), kMaxInt);
+  EXPECT_EQ(SaturatedInteger(Int64{kMaxInt}), kMaxInt);
+  EXPECT_EQ(SaturatedInteger(17), 17);
+}
+
+TEST(OpenArraysDetail, ShapesAndLevels) {
+  TShape<3> S3;
+  EXPECT_EQ(ReadShape(TInt3DArray(2, TInt2DArray(3, TIntArray(4))), S3), TLevels::Ok);
+  EXPECT_EQ(S3, (TShape<3>{2, 3, 4}));
+  EXPECT_EQ(ReadShape(TInt3DArray{}, S3), TLevels::Empty);
+  EXPECT_EQ(S3, (TShape<3>{0, 0, 0}));
+  EXPECT_EQ(ReadShape(TInt3DArray{{{}, {1}}}, S3), TLevels::Empty);  // Data[0][0] empty
+  EXPECT_EQ(ReadShape(TInt3DArray{{{1}, {}}}, S3), TLevels::Ragged);
+  EXPECT_EQ(ReadShape(TInt3DArray{{{1}}, {}}, S3), TLevels::Ragged);
+  TShape<4> S4;
+  // Only three levels tested: empty innermost arrays are a valid shape.
+  EXPECT_EQ(ReadShape(TDouble4DArray(1, TDouble3DArray(2, TDouble2DArray(2))), S4, 3), TLevels::Ok);
+  EXPECT_EQ(ReadShape(TDouble4DArray(1, TDouble3DArray(2, TDouble2DArray(2))), S4), TLevels::Empty);
+  EXPECT_EQ(ShapeStatus(TLevels::Ok), 0);
+  EXPECT_EQ(ShapeStatus(TLevels::Empty), -1);
+  EXPECT_EQ(ShapeStatus(TLevels::Ragged), -2);
+}
+
+TEST(OpenArraysDetail, BoxesAndScanOrder) {
+  const TShape<2> Shape{3, 2};
+  EXPECT_TRUE(BoxInside(TBox<2>{{0, 0}, {2, 1}}, Shape));
+  EXPECT_FALSE(BoxInside(TBox<2>{{1, 0}, {0, 1}}, Shape));
+  EXPECT_FALSE(BoxInside(TBox<2>{{0, 0}, {3, 1}}, Shape));
+  EXPECT_FALSE(BoxInside(TBox<2>{{0, -1}, {2, 1}}, Shape));
+  TInt2DArray Data{{1, 2}, {3, 4}, {5, 6}};
+  TIntArray Visited;
+  ForEachCellInBox(Data, WholeBox(Shape), [&](Integer x, const TIndex<2>& Ix) {
+    Visited.push_back(x);
+    EXPECT_EQ(CellAt(Data, Ix), x);
+  });
+  EXPECT_EQ(Visited, (TIntArray{1, 2, 3, 4, 5, 6}));  // column by column
+  Visited.clear();
+  ForEachCellInBox(Data, TBox<2>{{2, 0}, {1, 1}},
+                   [&](Integer x, const auto&) { Visited.push_back(x); });
+  EXPECT_TRUE(Visited.empty());
+}
+
+}  // namespace
+}  // namespace kyt::detail
