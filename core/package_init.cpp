@@ -6,6 +6,7 @@
 // KYT_streams, KYT_htmlsupport, KYT_dstruct, KYT_filesys, KYT_cpuid; shut-downs run in the
 // reverse order. A unit with nothing to do has a comment line in its place.
 #include "core/KYT_kytbase.h"
+#include "core/KYT_stringl.h"
 
 namespace kyt::detail {
 namespace {
@@ -16,12 +17,16 @@ struct CorePackageInit {
     // KYT_kytbase: the progress counter starts at zero (the other hooks are zero-initialized);
     // its text tables are constant data.
     ProcStat = 0.0;
+    // KYT_stringl: the scrambler's permutation from its fixed seed (this also leaves the
+    // shared random generator in a known state for the units that start later).
+    InitScramble(ScrambleStartSeed);
     // KYT_dstruct: nothing to start; its tables (CRC, bit counts, IDS_LOGICOP) are constant data.
     // KYT_cpuid: nothing to start; CPUFeatureNames is constant data.
   }
   ~CorePackageInit() {
     // KYT_cpuid: nothing to release.
     // KYT_dstruct: nothing to release.
+    // KYT_stringl: nothing to release (the scrambler's tables are plain arrays).
     // KYT_kytbase: its text tables are constant data, nothing to release.
     // KYT_univconst: nothing to release.
   }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "platform/rtl/types.h"
+
 namespace kyt {
 
 template <typename E, std::size_t N = 64>
@@ -40,5 +42,8 @@ class Set {
   static std::size_t Index(E m) { return static_cast<std::size_t>(m); }
   std::bitset<N> bits_;
 };
+
+// A set of 8-bit character codes (the framework's set of 0..255).
+using TCharSet = Set<Byte, 256>;
 
 }  // namespace kyt

@@ -1,0 +1,230 @@
+// Number scanners of the string library. One state machine serves the string scanner, the
+// validity test and the stream scanner; they differ only in the rules of TMachineRules.
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
+#include "core/KYT_stringl.h"
+#include "core/KYT_univconst.h"
+#include "platform/rtl/numtext.h"
+
+namespace kyt {
+
+namespace {
+
+enum TCharClass { clSeparator, clBlank, clSign, clDigit, clExpMark, clOther };
+
+constexpr int kEnd = 9;
+constexpr int kFail = 10;
+// Largest exponent whose digits are still taken into the number text.
+constexpr Int64 kMaxExponent = 4200;
+
+// Transitions of the states 1..8 (start, after sign, integer digits, after separator,
+// fraction digits, after exponent mark, after exponent sign, exponent digits) by class.
+constexpr int kTransition[9][6] = {
+    {kFail, kFail, kFail, kFail, kFail, kFail},  // (no state 0)
+    {4, 1, 2, 3, kFail, kFail},
+    {4, kFail, kFail, 3, kFail, kFail},
+    {4, kEnd, kEnd, 3, 6, kEnd},
+    {kFail, kEnd, kEnd, 5, 6, kEnd},
+    {kFail, kEnd, kEnd, 5, 6, kEnd},
+    {kFail, kFail, 7, 8, kFail, kEnd},
+    {kFail, kFail, kFail, 8, kFail, kEnd},
+    {kEnd, kEnd, kEnd, 8, kEnd, kEnd},
+};
+
+struct TMachineRules {
+  bool StreamBlanks;          // TAB, LF and CR are blanks too
+  bool OpenExponentFails;     // an exponent mark or sign followed by "other" fails
+  bool AppendVisibleOnly;     // only characters above 32 go into the number text
+  bool LongExponentFails;     // exponent digits above the limit fail instead of being dropped
+};
+
+constexpr TMachineRules kStringRules{false, false, false, false};
+constexpr TMachineRules kValidityRules{false, false, false, true};
+constexpr TMachineRules kStreamRules{true, true, true, false};
+
+// c is a character code, or -1 for "no character" (end of text or stream).
+TCharClass Classify(int c, Integer DecPChar, const TMachineRules& rules) {
+  if ((c == '.' && (DecPChar == 1 || DecPChar == 3)) || (c == ',' && (DecPChar == 2 || DecPChar == 3)))
+    return clSeparator;
+  if (c == ' ' || (rules.StreamBlanks && (c == 9 || c == 10 || c == 13))) return clBlank;
+  if (c == '+' || c == '-') return clSign;
+  if (c >= '0' && c <= '9') return clDigit;
+  if (c == 'E' || c == 'e') return clExpMark;
+  return clOther;
+}
+
+// Runs the machine on the characters that Next() yields and builds the number text. Returns
+// true when it ends in the accepting state.
+template <typename NextChar>
+bool RunMachine(NextChar&& Next, bool AllowExp, Integer DecPChar, const TMachineRules& rules,
+                std::string& text) {
+  int state = 1;
+  Int64 exponent = 0;  // value of the exponent digits so far, saturated
+  while (state != kEnd && state != kFail) {
+    const int c = Next();
+    const TCharClass cls = Classify(c, DecPChar, rules);
+    int next = kTransition[state][cls];
+    if (next == 6 && !AllowExp) next = kEnd;
+    if (cls == clOther && (state == 6 || state == 7) && rules.OpenExponentFails) next = kFail;
+    if (next == 8) {
+      const int d = c - '0';
+      exponent = (state == 8) ? std::min<Int64>(exponent * 10 + d, 1000000) : d;
+    }
+    if (next >= 1 && next <= 8) {
+      if (exponent > kMaxExponent) {
+        if (rules.LongExponentFails) next = kFail;
+      } else if (!rules.AppendVisibleOnly || c > 32) {
+        text += (c == ',') ? '.' : static_cast<char>(c);
+      }
+    }
+    state = next;
+  }
+  return state == kEnd;
+}
+
+locale_t CLocale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+// Converts an accepted number text in extended precision, clamped to +-uc_MaxDouble. A text
+// without digits converts to 0; an exponent part without digits is ignored by the conversion.
+Double ConvertNumberText(std::string text) {
+  if (!text.empty() && text.back() == '.') text += '0';
+  long double v = strtold_l(text.c_str(), nullptr, CLocale());
+  if (v > uc_MaxDouble) v = uc_MaxDouble;
+  if (v < -uc_MaxDouble) v = -uc_MaxDouble;
+  return static_cast<Double>(v);
+}
+
+Integer DecPCharOf(TDecPSep DecPSep) {
+  switch (DecPSep) {
+    case dsSystem:
+      return FormatSettings.DecimalSeparator == u'.' ? 1 : 2;
+    case dsDot:
+      return 1;
+    case dsComma:
+      return 2;
+    case dsBoth:
+      return 3;
+  }
+  return 1;
+}
+
+bool IsDigitCode(int c) { return c >= '0' && c <= '9'; }
+
+// The 32-bit result of digits accumulated modulo 2^32, negated when Negative.
+Integer Wrapped(std::uint32_t v, bool Negative) { return static_cast<Integer>(Negative ? 0u - v : v); }
+
+// Skips blanks from CurPos while it is below the length of the text.
+void SkipBlanks(StringView s, Integer& CurPos) {
+  while (CurPos < Length(s) && s[static_cast<std::size_t>(CurPos - 1)] == u' ') ++CurPos;
+}
+
+bool InsideText(StringView s, Integer CurPos) { return CurPos >= 1 && CurPos <= Length(s); }
+
+}  // namespace
+
+Double ScanFPNum(StringView Instring, bool AllowExp, Integer DecPChar, Integer& CurPos) {
+  if (!InsideText(Instring, CurPos)) return 0.0;
+  Integer pos = CurPos;
+  const Integer len = Length(Instring);
+  std::string text;
+  const bool ok = RunMachine(
+      [&]() -> int {
+        const int c = pos <= len ? Instring[static_cast<std::size_t>(pos - 1)] : -1;
+        ++pos;
+        return c;
+      },
+      AllowExp, DecPChar, kStringRules, text);
+  CurPos = pos - 1;  // back onto the character that ended or failed the scan
+  return ok ? ConvertNumberText(std::move(text)) : 0.0;
+}
+
+Integer ScanDecimal(StringView Instring, Integer& CurPos) {
+  if (!InsideText(Instring, CurPos)) return 0;
+  SkipBlanks(Instring, CurPos);
+  const Integer len = Length(Instring);
+  bool negative = false;
+  const Char first = Instring[static_cast<std::size_t>(CurPos - 1)];
+  if (first == u'-' || first == u'+') {
+    negative = first == u'-';
+    ++CurPos;
+  }
+  std::uint32_t v = 0;
+  for (; CurPos <= len && IsDigitCode(Instring[static_cast<std::size_t>(CurPos - 1)]); ++CurPos)
+    v = v * 10u + static_cast<std::uint32_t>(Instring[static_cast<std::size_t>(CurPos - 1)] - u'0');
+  return Wrapped(v, negative);
+}
+
+Integer ScanHex(StringView Instring, Integer& CurPos) {
+  if (!InsideText(Instring, CurPos)) return 0;
+  SkipBlanks(Instring, CurPos);
+  const Integer len = Length(Instring);
+  std::uint32_t v = 0;
+  for (; CurPos <= len; ++CurPos) {
+    const Char c = Instring[static_cast<std::size_t>(CurPos - 1)];
+    if (CurPos == 1 && c == u'$') continue;
+    std::uint32_t d = 0;
+    if (c >= u'0' && c <= u'9') {
+      d = c - u'0';
+    } else if (c >= u'A' && c <= u'F') {
+      d = c - u'A' + 10u;
+    } else if (c >= u'a' && c <= u'f') {
+      d = c - u'a' + 10u;
+    } else {
+      break;
+    }
+    v = v * 16u + d;
+  }
+  return static_cast<Integer>(v);
+}
+
+bool IsValidDecInt(StringView Instring) {
+  if (Instring.empty()) return false;
+  if (Instring.size() == 1) return IsDigitCode(Instring[0]);
+  if (!(Instring[0] == u'+' || Instring[0] == u'-' || IsDigitCode(Instring[0]))) return false;
+  for (std::size_t i = 1; i < Instring.size(); ++i)
+    if (!IsDigitCode(Instring[i])) return false;
+  return true;
+}
+
+bool IsValidDouble(StringView Instring, bool AllowExp, TDecPSep DecPSep) {
+  if (Instring.empty()) return false;
+  std::size_t i = 0;
+  std::string text;
+  return RunMachine([&]() -> int { return i < Instring.size() ? Instring[i++] : -1; }, AllowExp,
+                    DecPCharOf(DecPSep), kValidityRules, text);
+}
+
+Double ScanStreamFPNum(TStream& Stream, bool AllowExp, Integer DecPChar) {
+  std::string text;
+  const bool ok = RunMachine(
+      [&]() -> int {
+        Byte b = 0;
+        return Stream.Read(&b, 1) == 1 ? b : -1;
+      },
+      AllowExp, DecPChar, kStreamRules, text);
+  return ok ? ConvertNumberText(std::move(text)) : 0.0;
+}
+
+Integer ScanStreamDecimal(TStream& Stream) {
+  auto next = [&]() -> int {
+    Byte b = 0;
+    return Stream.Read(&b, 1) == 1 ? b : -1;
+  };
+  int c = next();
+  while (c == ' ' || c == 10 || c == 13) c = next();
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = next();
+  }
+  std::uint32_t v = 0;
+  for (; IsDigitCode(c); c = next()) v = v * 10u + static_cast<std::uint32_t>(c - '0');
+  return Wrapped(v, negative);
+}
+
+}  // namespace kyt
