@@ -60,7 +60,7 @@ TDecimal FloatToDecimal(Extended x, Integer Precision, Integer Decimals) {
       while (i > 0 && d.Digits[i - 1] == '9') --i;
       d.Digits.resize(i);
       if (i == 0) {
-        d.Digits = "1";
+        d.Digits.assign(1, '1');
         ++d.Exponent;
       } else {
         ++d.Digits[i - 1];

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "core/KYT_stringl.h"
@@ -80,6 +82,35 @@ TEST(ScanFPNum, ReadsSeveralNumbersFromOneLine) {
   EXPECT_EQ(ScanFPNum(line, true, 1, pos), 25.0);
   EXPECT_EQ(ScanFPNum(line, true, 1, pos), -3.0);
   EXPECT_EQ(pos, Length(line) + 1);
+}
+
+TEST(ScanFPNum, RandomNumberTextsAgreeWithStrtold) {
+  // Texts of the full grammar (blanks, sign, digits, point, exponent with sign) are taken
+  // whole, and their value is strtold's 80-bit value narrowed to Double (after the clamp).
+  std::mt19937 gen(7);
+  auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+  auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + pick(10));
+    return d;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    std::string t(static_cast<std::size_t>(pick(3)), ' ');
+    if (pick(3) == 0) t += pick(2) ? '-' : '+';
+    const int intDigits = pick(25);
+    t += digits(intDigits);
+    if (pick(2) || intDigits == 0) t += '.' + digits(pick(25) + (intDigits == 0 ? 1 : 0));
+    if (pick(2)) {
+      t += pick(2) ? 'E' : 'e';
+      if (pick(2)) t += pick(2) ? '-' : '+';
+      t += std::to_string(pick(700));
+    }
+    SCOPED_TRACE(t);
+    Integer pos = 1;
+    const long double ref = std::clamp(std::strtold(t.c_str(), nullptr), -uc_MaxDouble, uc_MaxDouble);
+    ASSERT_EQ(ScanFPNum(Utf8ToString(t), true, 1, pos), static_cast<Double>(ref));
+    ASSERT_EQ(pos, static_cast<Integer>(t.size()) + 1);
+  }
 }
 
 TEST(ScanFPNum, ConvertsInExtendedPrecision) {

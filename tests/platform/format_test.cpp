@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -37,6 +38,14 @@ TEST(Format, Specifiers) {
     SCOPED_TRACE(StringToUtf8(c.expected));
     EXPECT_EQ(c.result, c.expected);
   }
+}
+
+TEST(Format, FloatsUseTheFormatSettings) {
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.DecimalSeparator = u',';
+  FormatSettings.ThousandSeparator = u'.';
+  EXPECT_EQ(Format(u"%.2f|%n|%g", {2.5, 1234.5, 0.25}), u"2,50|1.234,50|0,25");
+  FormatSettings = saved;
 }
 
 TEST(Format, ErrorsRaiseConvertError) {

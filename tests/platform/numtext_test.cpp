@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "platform/rtl/exceptions.h"
 
@@ -129,6 +131,22 @@ TEST(FloatText, StrToFloatRejectsOtherText) {
     FAIL() << "no exception";
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), u"'1.5x' is not a valid floating point value");
+  }
+}
+
+TEST(FloatText, SeventeenDigitsRoundTripEveryDouble) {
+  // 17 correctly rounded significant digits identify a Double uniquely, so the text must read
+  // back to the same bits; random bit patterns cover subnormals and extreme exponents.
+  std::mt19937_64 gen(20261214);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = gen();
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const String text = FloatToStrF(x, ffGeneral, 17, 0);
+    Double back = 0;
+    ASSERT_TRUE(TryStrToFloat(text, back)) << StringToUtf8(text);
+    ASSERT_EQ(back, x) << StringToUtf8(text);
   }
 }
 
