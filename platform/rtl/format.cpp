@@ -66,44 +66,53 @@ class TFormatter {
     return args_.begin()[next_++];
   }
 
-  // Number or '*' at i; -1 when neither is there.
-  Int64 Number(std::size_t& i) {
-    if (i < fmt_.size() && fmt_[i] == u'*') {
+  // Number or '*' at i; -1 when neither is there. A '*' takes an integer argument, which may
+  // be negative (FromArg tells the caller so); no field may exceed a million characters.
+  Int64 Number(std::size_t& i, bool& FromArg) {
+    constexpr Int64 kLimit = 1000000;
+    FromArg = i < fmt_.size() && fmt_[i] == u'*';
+    if (FromArg) {
       ++i;
       const TVarRec& a = Next();
       if (a.Kind() != TVarRec::vkInteger && a.Kind() != TVarRec::vkInt64) RaiseInvalid(fmt_);
+      if (a.AsInt64() > kLimit || a.AsInt64() < -kLimit) RaiseInvalid(fmt_);
       return a.AsInt64();
     }
     if (i >= fmt_.size() || !IsDigit(fmt_[i])) return -1;
     Int64 v = 0;
     for (; i < fmt_.size() && IsDigit(fmt_[i]); ++i) {
       v = v * 10 + (fmt_[i] - u'0');
-      if (v > 1000000) RaiseInvalid(fmt_);  // no field of a million characters
+      if (v > kLimit) RaiseInvalid(fmt_);
     }
     return v;
   }
 
   String Specifier(std::size_t& i) {
-    bool left = false;
-    Int64 width = Number(i);
+    bool left = false, fromArg = false;
+    Int64 width = Number(i, fromArg);
     if (i < fmt_.size() && fmt_[i] == u':') {  // what was read is the argument index
       if (width < 0) RaiseInvalid(fmt_);
       next_ = static_cast<std::size_t>(width);
       ++i;
       width = -1;
+      fromArg = false;
     }
-    if (width < 0) {
+    if (width < 0 && !fromArg) {
       if (i < fmt_.size() && fmt_[i] == u'-') {
         left = true;
         ++i;
       }
-      width = Number(i);
+      width = Number(i, fromArg);
+    }
+    if (width < 0 && fromArg) {  // a negative width from the arguments left-justifies
+      left = true;
+      width = -width;
     }
     Int64 prec = -1;
     if (i < fmt_.size() && fmt_[i] == u'.') {
       ++i;
-      prec = Number(i);
-      if (prec < 0) RaiseInvalid(fmt_);
+      prec = Number(i, fromArg);
+      if (prec < 0 && !fromArg) RaiseInvalid(fmt_);  // a negative '*' precision counts as none
     }
     if (i >= fmt_.size()) RaiseInvalid(fmt_);
     const Char type = static_cast<Char>(fmt_[i] | 0x20);  // lower case for letters
@@ -124,7 +133,7 @@ class TFormatter {
     const TVarRec& a = Next();
     const bool isInt = a.Kind() == TVarRec::vkInteger || a.Kind() == TVarRec::vkInt64;
     const bool isFloat = a.Kind() == TVarRec::vkExtended;
-    const Integer p = static_cast<Integer>(std::min<Int64>(prec, 1000000));
+    const Integer p = static_cast<Integer>(prec);
     switch (type) {
       case u'd':
       case u'u':

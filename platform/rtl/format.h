@@ -3,8 +3,9 @@
 //
 // Specifier: '%' [index ':'] ['-'] [width] ['.' precision] type, where index (0-based) picks
 // the argument and later specifiers continue after it, width and precision may be '*' (taken
-// from the next argument, which must be an integer), '-' left-justifies in the field, and
-// "%%" writes '%'. Types (upper or lower case):
+// from the next argument, which must be an integer; a negative width left-justifies, a
+// negative precision counts as none), '-' left-justifies in the field, and "%%" writes '%'.
+// Widths and precisions are at most 1000000. Types (upper or lower case):
 //   d  integer, precision = minimum number of digits (zero-filled after the sign)
 //   u  integer as unsigned (of its 32- or 64-bit width)
 //   x  integer in upper-case hexadecimal (two's complement of its width), precision as for d

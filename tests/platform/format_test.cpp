@@ -21,6 +21,7 @@ TEST(Format, Specifiers) {
       {Format(u"%x", {Int64{-2}}), u"FFFFFFFFFFFFFFFE"},
       {Format(u"%f|%.3f|%8.1f|%-8.1f|", {3.14159, 2.0, -2.25, 1.0}), u"3.14|2.000|    -2.3|1.0     |"},
       {Format(u"%.0f", {2.5}), u"3"},
+      {Format(u"[%-.1f]", {2.25}), u"[2.3]"},  // '-' without a width
       {Format(u"%n", {1234567.5}), u"1,234,567.50"},
       {Format(u"%e", {1500.0}), u"1.50000000000000E+003"},
       {Format(u"%.3e", {-0.000123456}), u"-1.23E-004"},
@@ -28,6 +29,7 @@ TEST(Format, Specifiers) {
       {Format(u"%s|%5s|%-5s|%.2s|%s", {u"ab", u"ab", u"ab", u"abc", u'z'}), u"ab|   ab|ab   |ab|z"},
       {Format(u"%*d|%-*d|%.*f|%*.*f", {5, 1, 4, 2, 1, 2.25, 6, 2, 1.0}), u"    1|2   |2.3|  1.00"},
       {Format(u"%1:s %0:s %s", {u"a", u"b", u"c"}), u"b a b"},
+      {Format(u"%*d|%.*f", {-4, 7, -1, 2.5}), u"7   |2.50"},  // negative '*' values
       {Format(u"100%% sure", {}), u"100% sure"},
       {Format(u"%D %S", {1, u"x"}), u"1 x"},
       {Format(u"no specifiers", {1}), u"no specifiers"},
@@ -64,6 +66,8 @@ TEST(Format, ErrorsRaiseConvertError) {
       {u"%*d", {u"x", 1}, u"Format '%*d' invalid or incompatible with argument"},
       {u"%d %d", {1}, u"No argument for format '%d %d'"},
       {u"%5:d", {1}, u"No argument for format '%5:d'"},
+      {u"%*d", {2000000, 1}, u"Format '%*d' invalid or incompatible with argument"},
+      {u"%.1000001f", {1.0}, u"Format '%.1000001f' invalid or incompatible with argument"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.fmt));
