@@ -1,0 +1,171 @@
+// Streams unit of the foundation: values and lines on any TStream, the mixed binary and text
+// file stream TMixedFStream, and the scanning of XML tags in streams and text files.
+//
+// Binary values are written and read in the little-endian in-memory layout of the processor:
+// Extended 10 bytes (the 80-bit x87 format), Double 8, Single 4, 32-bit integers 4, Byte 1,
+// without header or length. Text goes one byte per character: writing keeps the low 8 bits of
+// each character, reading makes each byte the character of that code. All routines work from
+// the stream's current position and leave the stream right after the last byte they read or
+// wrote. Readers treat a failed read as the end of the stream and never read past it: a line,
+// tag or element that runs to the end of the data ends there.
+#pragma once
+
+#include <vector>
+
+#include "core/KYT_kytbase.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt {
+
+// ---- values and lines on streams ------------------------------------------------------------
+
+// Text one byte per character, in blocks of at most 4096 bytes; WriteLnStream adds CR LF.
+// A stream that refuses bytes raises EWriteError.
+void WriteStringStream(TStream& Stream, const String& Text);
+void WriteLnStream(TStream& Stream, const String& Text);
+void WriteExtendedToStream(TStream& Stream, Extended x);  // 10 bytes
+void WriteDoubleToStream(TStream& Stream, Double x);      // 8 bytes
+void WriteSingleToStream(TStream& Stream, Single x);      // 4 bytes
+void WriteLongintToStream(TStream& Stream, LongInt n);    // 4 bytes
+
+// Reads one line. LineEndMode says what ends it: 0 LF, 1 CR, 2 CR or LF, 3 a CR right after
+// an LF, 4 an LF right after a CR, other values nothing (the rest of the stream is one line).
+// When the line end was read, up to two trailing CR/LF characters are removed and
+// EndOfStream is false (even when no byte is left). When the stream ended first, EndOfStream
+// is true and the line is returned as read.
+String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode);
+
+// Read exactly the value's width. Error is false on success; with fewer bytes left Error is
+// true and the result must not be used (the bytes that were there are consumed).
+Extended ReadExtendedFromStream(TStream& Stream, bool& Error);
+Double ReadDoubleFromStream(TStream& Stream, bool& Error);
+Single ReadSingleFromStream(TStream& Stream, bool& Error);
+LongInt ReadLongintFromStream(TStream& Stream, bool& Error);
+
+// Reads bytes until one equals Ch (true, the stream stands after it) or the stream ends
+// (false).
+bool FindInStream(TStream& Stream, Byte Ch);
+// The rest of the stream: every two bytes one little-endian 16-bit character (an odd last
+// byte is dropped) / every byte one character.
+String StreamAsString(TStream& Stream);
+String StreamAsByteString(TStream& Stream);
+// Searches the rest of the stream for SearchStr, ignoring the case of ASCII letters. Found:
+// ErrCode 0, the result is the text from the start position up to and including the first
+// occurrence, and the stream stands right after it. Not found (or an empty SearchStr):
+// ErrCode -1, the result is empty and the stream is back at its start position.
+String ReadStreamUntil(TStream& Stream, const String& SearchStr, Integer& ErrCode);
+// Number of LF bytes in the rest of the stream.
+Integer CountLinesInStream(TStream& Stream);
+
+// ---- TMixedFStream ------------------------------------------------------------------------
+
+// A file stream on which binary values and lines of text can be mixed. Opening behaves as
+// TFileStream (EFOpenError / EFCreateError); failing writes raise EWriteError; reads never
+// raise: the binary readers report a short read through their error flag, the text and
+// number readers end at the end of the file.
+class TMixedFStream : public TFileStream {
+ public:
+  KYT_CLASSNAME(TMixedFStream)
+  TMixedFStream(const String& AFileName, Word Mode) : TFileStream(AFileName, Mode) {}
+
+  bool Eos();  // position at or beyond the size
+
+  using TFileStream::Write;
+  void Write(const String& AString);  // one byte per character
+  void WriteLn(const String& AString);  // then CR LF
+  void WriteDouble(Double aNum);
+  void WriteInteger(Integer aNum);
+  void WriteByte(Byte aNum);
+
+  // Reads a line: bytes of code 32 or above and TAB are kept; other control bytes are
+  // dropped, and one of them ends the line when it completes the line end of EOLMode:
+  // 0 LF, 1 CR, 2 CR or LF, 3 a CR whose preceding byte was LF, 4 an LF whose preceding byte
+  // was CR, other values none. The end of the file also ends the line.
+  String ReadLn(Integer EOLMode);
+  Double ReadDouble(bool& error);
+  Extended ReadExtended(bool& error);
+  Integer ReadInteger(bool& error);
+  Byte ReadByte(bool& error);
+  // The number scanners of the string library on this stream (ScanStreamDecimal,
+  // ScanStreamFPNum).
+  Integer ReadDecimal();
+  Double ReadFPNum(bool AllowExp, Integer DecPChar);
+};
+
+// ---- XML tag scanning ---------------------------------------------------------------------
+
+// Value of the attribute AttrName (ASCII case ignored) in the attribute text of one tag, such
+// as x=12 y="a b"; quotes are not part of the value. The empty text when the attribute is
+// missing or a malformed pair comes before it.
+String ScanForXMLAttrib(const String& Attributes, const String& AttrName);
+
+// Read the next tag and, for a start tag, the element's content up to its end tag:
+// - characters up to and including the next '<' are skipped, the tag text runs up to and
+//   including the next '>'; tags beginning with '!' (comments, declarations) are skipped;
+// - the name is the text before the first blank, lower-cased; Attributes is the rest without
+//   the closing '>' (or "/>" of an empty element), trimmed of blanks;
+// - for a start tag (a name that is not empty, does not begin with '/' and not an empty
+//   element) TagContent is the raw text up to the first end tag of the same name (ASCII case
+//   ignored), which is consumed; inner tags are kept.
+// The result is the index of the name in TagList (compared exactly: write the entries in
+// lower case), or the last index when the name is not in the list or no tag is left (-1 for
+// an empty list). Callers end the list with an entry that stands for any other tag.
+// The text-file form drops an incomplete last piece of content (text after the last '>')
+// at the end of the file; the stream form keeps everything read. A tag cut off by the end of
+// the data ends there.
+Integer ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, String& Attributes,
+                              String& TagContent);
+Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList,
+                            String& Attributes, String& TagContent);
+
+// Searches the stream from its position for the next start or empty-element tag named TagName
+// (ASCII case ignored), skipping every other tag without reading its content. When found,
+// Attributes and TagContent receive what ReadNextTagInStream gives for it, the stream stands
+// after its end tag, and the result is true. When not found, the result is false, the two
+// strings are unchanged and the stream is at its end. OnProgress, when assigned, is called
+// with a null sender and the percentage (0..100) of the stream passed each time it grows.
+bool ScanStreamForXMLTag(TStream& Stream, const String& TagName, String& Attributes,
+                         String& TagContent, const TOnPercentDoneEvent& OnProgress);
+
+// Reads the stream from its position until one of the texts of TagList occurs (ASCII case
+// ignored; the earliest occurrence wins, on a tie the earlier entry). Found: FoundIndex is the
+// entry's index, the result is the text read up to and including the occurrence and the
+// stream stands right after it. Not found: FoundIndex is -1, the result is empty and the
+// stream is back where it was. The value of FoundIndex on entry is not used; empty entries
+// never match.
+String ReadStreamUntilTagList(TStream& Stream, const std::vector<String>& TagList,
+                              Integer& FoundIndex);
+
+// Copies every element of Stream (from its position to the end) whose tag name is one of the
+// strings of TagNames (ASCII case ignored) into Dest at its position, one element per line:
+// the start tag, the content and the end tag as they stand in the stream (an empty-element
+// tag alone), each followed by CR LF. Elements are found as ReadNextTagInStream finds them,
+// so an element inside a copied element is copied as part of it only. Returns the number of
+// elements copied; Stream ends at its end.
+Integer ExtractFromStream(TStream& Stream, TMemoryStream& Dest, const TStringList& TagNames);
+
+// Handler for the modifiers of SearchAndReplace that it does not know: Command is the
+// modifier's text, Substring enters holding the matched text and leaves holding the text to
+// insert.
+using TSRUnknownModifierEvent = void (*)(const String& Command, String& Substring);
+
+// Replaces SearchStr by ReplStr in the whole content of Source and writes the result to Dest
+// (Dest's content is replaced and its position set to 0; Source is read from its start and
+// left at its end; Source and Dest may be the same stream). Text is one byte per character.
+// - IgnoreCase: ASCII letters match in either case.
+// - StartPos: 0-based byte offset; occurrences that begin before it are not replaced.
+// - MaxCount: at most this many replacements; 0 or less means no limit.
+// - ModDelims: two characters that enclose a modifier inside ReplStr (for example "{}");
+//   any other length turns modifiers off. Known modifiers: "match" (the text as found),
+//   "upper" and "lower" (it in upper or lower case, ASCII letters), "count" (the number of
+//   this replacement, from 1). Any other modifier is passed to OnUnknown; without a handler
+//   it is left out. A replacement text is never searched again.
+// Returns the number of replacements. An empty SearchStr replaces nothing.
+Integer SearchAndReplace(TMemoryStream& Source, TMemoryStream& Dest, const String& SearchStr,
+                         const String& ReplStr, bool IgnoreCase, Integer StartPos,
+                         Integer MaxCount, const String& ModDelims,
+                         TSRUnknownModifierEvent OnUnknown);
+
+}  // namespace kyt

@@ -1,0 +1,177 @@
+// Private helpers of the tag and line readers: a buffered byte source over a TStream that puts
+// the stream back right after the last byte taken, and the tag reader shared by the stream,
+// text-file and string forms. A source is any type with bool Get(Char&) that returns false at
+// the end of its data.
+#pragma once
+
+#include <vector>
+
+#include "platform/classes/streams.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt::detail {
+
+// Reads a stream in blocks; Finish (also run by the destructor) moves the stream back to just
+// after the last byte handed out.
+class TStreamByteSource {
+ public:
+  explicit TStreamByteSource(TStream& Stream) : FStream(Stream) {}
+  TStreamByteSource(const TStreamByteSource&) = delete;
+  TStreamByteSource& operator=(const TStreamByteSource&) = delete;
+  ~TStreamByteSource() {
+    try {
+      Finish();
+    } catch (...) {  // a stream that cannot seek back stays where it is
+    }
+  }
+  bool GetByte(Byte& b) {
+    if (FNext == FCount) {
+      if (FEnd) return false;
+      FCount = FStream.Read(FBuf, sizeof FBuf);
+      FNext = 0;
+      if (FCount <= 0) {
+        FCount = 0;
+        FEnd = true;
+        return false;
+      }
+    }
+    b = FBuf[FNext++];
+    return true;
+  }
+  bool Get(Char& c) {
+    Byte b;
+    if (!GetByte(b)) return false;
+    c = b;
+    return true;
+  }
+  void Finish() {
+    if (FNext < FCount) FStream.Seek(FNext - FCount, soCurrent);
+    FNext = FCount = 0;
+  }
+
+ private:
+  TStream& FStream;
+  Byte FBuf[4096];
+  Int64 FCount = 0;
+  Int64 FNext = 0;
+  bool FEnd = false;
+};
+
+// Does character c complete the line end of LineEndMode, given the character before it
+// (-1 for none)? 0 LF, 1 CR, 2 CR or LF, 3 a CR right after an LF, 4 an LF right after a CR,
+// other modes never.
+inline bool EndsLine(Integer LineEndMode, int c, int prev) {
+  switch (LineEndMode) {
+    case 0: return c == 10;
+    case 1: return c == 13;
+    case 2: return c == 10 || c == 13;
+    case 3: return c == 13 && prev == 10;
+    case 4: return c == 10 && prev == 13;
+    default: return false;
+  }
+}
+
+// A String read from a 1-based position; Pos is the position of the next character.
+struct TStringSource {
+  const String& Text;
+  Integer Pos;
+  bool Get(Char& c) {
+    if (Pos < 1 || Pos > Length(Text)) return false;
+    c = Text[static_cast<std::size_t>(Pos - 1)];
+    ++Pos;
+    return true;
+  }
+};
+
+// One tag as read: its text (from after '<' up to and including '>', or to the end of the
+// data), its lower-cased name and its attribute text.
+struct TTagText {
+  String Text;
+  String Name;
+  String Attributes;
+  bool EmptyElement = false;
+  // A start tag opens content: a name that is not empty, not an end tag, not "<.../>".
+  bool IsStart() const { return !EmptyElement && !Name.empty() && Name[0] != u'/'; }
+};
+
+// Splits a tag text into name and attributes (see ReadNextTagInStream).
+void SplitTagText(TTagText& Tag);
+// Index of Name in TagList, the last index when absent, -1 for an empty list.
+Integer TagIndex(const std::vector<String>& TagList, const String& Name);
+// True when Text ends with Tail, ASCII case ignored.
+bool EndsWithText(const String& Text, const String& Tail);
+
+// Skips to the next '<' and reads the tag text; tags beginning with '!' are skipped.
+// False when the data ends before a '<'.
+template <class Src>
+bool ReadTagText(Src& src, TTagText& Tag) {
+  Char c;
+  for (;;) {
+    do {
+      if (!src.Get(c)) return false;
+    } while (c != u'<');
+    Tag = TTagText();
+    while (src.Get(c)) {
+      Tag.Text += c;
+      if (c == u'>') break;
+    }
+    if (Tag.Text.empty() || Tag.Text[0] != u'!') {
+      SplitTagText(Tag);
+      return true;
+    }
+  }
+}
+
+// Reads the content of the element Name up to its end tag, which is consumed and not part of
+// the result (EndTag, when given, receives it as it stood, or nothing at the end of the data).
+// At the end of the data the text after the last '>' is kept when KeepTail.
+template <class Src>
+String ReadTagContent(Src& src, const String& Name, bool KeepTail, String* EndTag = nullptr) {
+  const String endTag = u"</" + Name + u">";
+  String content;
+  std::size_t pieceStart = 0;  // start of the text after the last '>'
+  Char c;
+  while (src.Get(c)) {
+    content += c;
+    if (c != u'>') continue;
+    pieceStart = content.size();
+    // An end tag holds no '>' before its last character, so it can only end here.
+    if (EndsWithText(content, endTag)) {
+      if (EndTag != nullptr) *EndTag = content.substr(content.size() - endTag.size());
+      content.resize(content.size() - endTag.size());
+      return content;
+    }
+  }
+  if (!KeepTail) content.resize(pieceStart);
+  return content;
+}
+
+// The whole tag reader: ReadNextTagInStream and its text-file and string forms.
+template <class Src>
+Integer ReadNextTag(Src& src, const std::vector<String>& TagList, String& Attributes,
+                    String& TagContent, bool KeepTail) {
+  Attributes.clear();
+  TagContent.clear();
+  TTagText tag;
+  if (!ReadTagText(src, tag)) return static_cast<Integer>(TagList.size()) - 1;
+  Attributes = tag.Attributes;
+  if (tag.IsStart()) TagContent = ReadTagContent(src, tag.Name, KeepTail);
+  return TagIndex(TagList, tag.Name);
+}
+
+// Passes over tags (without their content) up to the next start or empty-element tag named
+// TagName (ASCII case ignored) and reads it as ReadNextTag does. False when there is none.
+template <class Src>
+bool ScanForTag(Src& src, const String& TagName, String& Attributes, String& Content) {
+  const String name = LowerCase(TagName);
+  TTagText tag;
+  while (!name.empty() && ReadTagText(src, tag)) {
+    if (tag.Name != name || !(tag.IsStart() || tag.EmptyElement)) continue;
+    Attributes = tag.Attributes;
+    Content = tag.IsStart() ? ReadTagContent(src, tag.Name, true) : String();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kyt::detail

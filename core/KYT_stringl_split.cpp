@@ -1,0 +1,442 @@
+// Text extraction, splitting, CSV detection, variant text and the string forms of the tag
+// readers.
+#include <algorithm>
+
+#include "core/KYT_streams_detail.h"
+#include "core/KYT_stringl.h"
+#include "platform/rtl/unicase.h"
+
+namespace kyt {
+
+namespace {
+
+String MaybeStrip(String s, bool Strip) { return Strip ? StripLTBlanks(s) : s; }
+
+bool IsWordSep(Char c) { return c <= 255 && WordSeps.Contains(static_cast<Byte>(c)); }
+
+constexpr Integer kMaxTokens = 1000;
+
+}  // namespace
+
+// ---- cutting at a trigger -------------------------------------------------------------------
+
+String ExtractAfterTrigger(StringView Instring, StringView Trigger, bool Strip) {
+  String before, after;
+  SplitString(Instring, Trigger, Strip, before, after);
+  return after;
+}
+
+String ExtractBeforeTrigger(StringView Instring, StringView Trigger, bool Strip) {
+  String before, after;
+  SplitString(Instring, Trigger, Strip, before, after);
+  return before;
+}
+
+void SplitString(StringView Instring, StringView Trigger, bool Strip, String& Before, String& After) {
+  Before.clear();
+  After.clear();
+  Integer at = Pos(Trigger, Instring);
+  if (at == 0) return;
+  Before = MaybeStrip(String(Instring.substr(0, static_cast<std::size_t>(at - 1))), Strip);
+  After = MaybeStrip(String(Instring.substr(static_cast<std::size_t>(at - 1) + Trigger.size())), Strip);
+}
+
+// ---- tokens and fields ----------------------------------------------------------------------
+
+namespace {
+
+// Cuts at Separator; an occurrence preceded by Esc (when HasEsc) does not cut.
+Integer Cut(StringView s, StringView sep, bool HasEsc, Char Esc, TOpenStringArray& Tokens) {
+  TOpenStringArray out;
+  if (s.empty() || sep.empty()) {
+    out.emplace_back(s);
+  } else {
+    std::size_t start = 0;
+    std::size_t from = 0;
+    for (;;) {
+      std::size_t at = out.size() + 1 < kMaxTokens ? s.find(sep, from) : StringView::npos;
+      if (at == StringView::npos) {
+        out.emplace_back(s.substr(start));
+        break;
+      }
+      if (HasEsc && at > 0 && s[at - 1] == Esc) {
+        from = at + sep.size();
+        continue;
+      }
+      out.emplace_back(s.substr(start, at - start));
+      start = from = at + sep.size();
+    }
+  }
+  Tokens = std::move(out);
+  return static_cast<Integer>(Tokens.size());
+}
+
+}  // namespace
+
+Integer Tokenize(StringView Instring, StringView Separator, TOpenStringArray& Tokens) {
+  return Cut(Instring, Separator, false, u'\0', Tokens);
+}
+
+Integer Tokenize(StringView Instring, StringView Separator, Char EscChar, TOpenStringArray& Tokens) {
+  Integer n = Cut(Instring, Separator, true, EscChar, Tokens);
+  const String esc(1, EscChar);
+  const String escSep = esc + String(Separator);
+  for (String& t : Tokens) {
+    t = ReplaceStringInString(t, esc + esc, esc, true);
+    t = ReplaceStringInString(t, escSep, Separator, true);
+  }
+  return n;
+}
+
+String ExtractSubString(StringView Instring, Integer Index, StringView Separator) {
+  const Integer len = Length(Instring);
+  if (Index < 0 || len == 0) return String();
+  if (Index == 0 && Separator == Instring.substr(0, 1)) return String();
+  const Integer seplen = Length(Separator);
+  Integer start = 1;
+  for (Integer i = 0; i < Index; ++i) {
+    Integer at = Pos(Separator, Instring, start);
+    if (at == 0) return String();
+    start = at + seplen;
+    if (start > len) return String();
+  }
+  Integer end = Pos(Separator, Instring, start + 1);
+  if (end == 0) end = len + 1;
+  if (seplen > 0 && AnsiSameText(Copy(Instring, start, seplen), Separator)) return String();
+  return Copy(Instring, start, end - start);
+}
+
+String ExtractWordFromString(StringView Instring, Integer Position) {
+  Integer s, e;
+  return ExtractWordFromString(Instring, Position, s, e);
+}
+
+String ExtractWordFromString(StringView Instring, Integer Position, Integer& Start, Integer& End) {
+  const Integer len = Length(Instring);
+  if (Position < 1 || Position > len) {
+    Start = End = 0;
+    return String();
+  }
+  auto at = [&](Integer p) { return Instring[static_cast<std::size_t>(p - 1)]; };
+  Start = End = Position;
+  if (!IsWordSep(at(Position))) {
+    while (Start > 1 && !IsWordSep(at(Start - 1))) --Start;
+    while (End < len && !IsWordSep(at(End + 1))) ++End;
+  }
+  return Copy(Instring, Start, End - Start + 1);
+}
+
+String ReadLnString(StringView Instring, Integer& Position, bool& EndOfString, Integer LineEndMode) {
+  EndOfString = false;
+  if (Position < 1) Position = 1;
+  String line;
+  int prev = -1;
+  for (;;) {
+    if (Position > Length(Instring)) {
+      EndOfString = true;
+      return line;
+    }
+    Char c = Instring[static_cast<std::size_t>(Position - 1)];
+    ++Position;
+    if (c >= 32) {
+      line += c;
+    } else if (detail::EndsLine(LineEndMode, c, prev)) {
+      return line;
+    }
+    prev = c;
+  }
+}
+
+// ---- CSV and tabs ---------------------------------------------------------------------------
+
+TCSVDelimiters DetectCSVDelimiter(StringView Instring) {
+  TCSVDelimiters best = csvUnknown;
+  std::ptrdiff_t bestCount = 0;
+  for (Integer d = csvUnknown; d <= csvTab; ++d) {
+    auto n = std::count(Instring.begin(), Instring.end(), CSVDELIMITERS[static_cast<std::size_t>(d)]);
+    if (n > bestCount) {
+      bestCount = n;
+      best = static_cast<TCSVDelimiters>(d);
+    }
+  }
+  return best;
+}
+
+String ConvertToTabs(StringView Instring, bool ColonFlag, bool PlusMinusFlag) {
+  String s(Instring);
+  // Replaces Pattern and the blanks after it by Repl, first occurrence first, until none is
+  // left.
+  auto pass = [&s](StringView Pattern, StringView Repl) {
+    for (std::size_t at = s.find(Pattern); at != String::npos; at = s.find(Pattern)) {
+      std::size_t end = at + Pattern.size();
+      while (end < s.size() && s[end] == u' ') ++end;
+      s.replace(at, end - at, Repl);
+    }
+  };
+  pass(u"  ", u"\t");
+  if (ColonFlag) pass(u": ", u":\t");
+  if (PlusMinusFlag) pass(u" +/-", u"\t+/-");
+  return s;
+}
+
+// ---- variants -------------------------------------------------------------------------------
+
+namespace {
+
+String ElementText(const Variant& v) {
+  const TVarType t = VarType(v);
+  if (t == (varArray | varVariant)) return u"array of variant";
+  if (t & varArray) return u"(unknown type: " + IntToStr(t) + u")";
+  switch (t) {
+    case varNull: return u"NULL";
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64: return VarToStr(v);
+    case varSingle:
+    case varDouble: return strff(v.AsDouble(), 12, -2);
+    case varBoolean: return BoolToStr(v.AsBoolean(), 0);
+    case varVariant: return u"variant";
+    case varString:
+    case varUString: return v.AsString();
+    default: return u"(unknown type: " + IntToStr(t) + u")";
+  }
+}
+
+// Up to three dimensions of a variant array: its own dimensions, or for a one-dimensional
+// array of variants the bounds of nested arrays found at the low bounds.
+struct TVarDims {
+  Integer N = 0;
+  Integer Lo[3] = {0, 0, 0};
+  Integer Hi[3] = {0, 0, 0};
+  bool Own = false;  // the dimensions are the array's own
+};
+
+TVarDims MeasureVariant(const Variant& v) {
+  TVarDims d;
+  const Integer own = VarArrayDimCount(v);
+  if (own > 1) {
+    d.Own = true;
+    d.N = std::min(own, 3);
+    for (Integer i = 0; i < d.N; ++i) {
+      d.Lo[i] = VarArrayLowBound(v, i + 1);
+      d.Hi[i] = VarArrayHighBound(v, i + 1);
+    }
+    return d;
+  }
+  d.N = 1;
+  d.Lo[0] = VarArrayLowBound(v, 1);
+  d.Hi[0] = VarArrayHighBound(v, 1);
+  if (d.Hi[0] < d.Lo[0]) return d;
+  Variant e = v[d.Lo[0]];
+  while (d.N < 3 && VarIsArray(e) && VarArrayDimCount(e) == 1 &&
+         VarArrayHighBound(e, 1) >= VarArrayLowBound(e, 1)) {
+    d.Lo[d.N] = VarArrayLowBound(e, 1);
+    d.Hi[d.N] = VarArrayHighBound(e, 1);
+    ++d.N;
+    e = Variant(e[d.Lo[d.N - 1]]);
+  }
+  if (d.N < 3 && VarIsArray(e) && VarArrayDimCount(e) == 1) {
+    // A nested array without elements still adds its (empty) dimension.
+    d.Lo[d.N] = VarArrayLowBound(e, 1);
+    d.Hi[d.N] = VarArrayHighBound(e, 1);
+    ++d.N;
+  }
+  return d;
+}
+
+// Element [i][j][k] (as many indices as dimensions); an element that is missing in a ragged
+// nesting is the empty variant.
+Variant ElementAt(const Variant& v, const TVarDims& d, Integer i, Integer j, Integer k) {
+  const Integer idx[3] = {i, j, k};
+  if (d.Own) {
+    Integer full[3] = {i, j, k};
+    for (Integer n = d.N; n < 3; ++n) full[n] = 0;
+    try {
+      if (VarArrayDimCount(v) == 2) return v.GetElement({full[0], full[1]});
+      if (VarArrayDimCount(v) == 3) return v.GetElement({full[0], full[1], full[2]});
+      return Variant();  // more than three dimensions: only the first three are looked at
+    } catch (const EVariantError&) {
+      return Variant();
+    }
+  }
+  Variant e = v;
+  for (Integer n = 0; n < d.N; ++n) {
+    if (!VarIsArray(e) || VarArrayDimCount(e) != 1 || idx[n] < VarArrayLowBound(e, 1) ||
+        idx[n] > VarArrayHighBound(e, 1))
+      return Variant();
+    e = Variant(e[idx[n]]);
+  }
+  return e;
+}
+
+}  // namespace
+
+String ConvertVariant(const Variant& v) {
+  if (!VarIsArray(v)) return ElementText(v);
+  TVarDims d = MeasureVariant(v);
+  if (d.Hi[0] < 0) return u"undefined array";
+  String s = u"Array";
+  for (Integer n = 0; n < d.N; ++n) s += u"[" + IntToStr(d.Lo[n]) + u"," + IntToStr(d.Hi[n]) + u"]";
+  s += u":\r\n";
+  auto count = [&](Integer n) { return static_cast<Int64>(d.Hi[n]) - d.Lo[n] + 1; };
+  // One line of elements [i][j][k] over the first dimension: at most 12, "..." when more.
+  auto line = [&](Integer j, Integer k) {
+    String l;
+    bool any = false;
+    for (Integer i = d.Lo[0]; i <= d.Hi[0] && i - d.Lo[0] < 12; ++i) {
+      Variant e = ElementAt(v, d, i, j, k);
+      if (VarType(e) == varVariant) continue;
+      l += ElementText(e) + u",";
+      any = true;
+    }
+    if (any) l.pop_back();
+    if (count(0) > 12) l += u"...";
+    return l;
+  };
+  if (d.N == 1) return s + line(0, 0);
+  auto rows = [&](Integer k) {
+    String r;
+    for (Integer j = d.Lo[1]; j <= d.Hi[1] && j - d.Lo[1] < 10; ++j) r += line(j, k) + u"\r\n";
+    return r;
+  };
+  if (d.N == 2) {
+    s += rows(0);
+    if (count(1) > 10) s += u" ......";
+    return s;
+  }
+  for (Integer k = d.Lo[2]; k <= d.Hi[2] && k - d.Lo[2] < 3; ++k) {
+    s += u"layer " + IntToStr(k) + u":\r\n" + rows(k);
+    if (count(1) > 10) s += u" ......\r\n";
+  }
+  if (count(2) > 3) s += u" ... more layers";
+  return s;
+}
+
+// ---- quoted names, tags, parameters, coordinates --------------------------------------------
+
+bool ParseQuotedName(Char c, Char QuoteChar, String& Name, TQuotedStrState& State) {
+  switch (State) {
+    case vsStart:
+      if (c == QuoteChar) State = vs1stQuote;
+      else if (c > u' ') Name += c, State = vsNormal;
+      return false;
+    case vs1stQuote:
+    case vsQuote:
+      if (c == QuoteChar) {
+        State = vsEnd;
+        return true;
+      }
+      Name += c;
+      State = vsQuote;
+      return false;
+    case vsNormal:
+      if (c <= u' ') {
+        State = vsEnd;
+        return true;
+      }
+      Name += c;
+      return false;
+    case vsEnd: return true;
+  }
+  return false;
+}
+
+Integer ReadNextTagInString(const String& Instring, Integer& Position, const std::vector<String>& TagList,
+                            String& TagContent, String& Attributes) {
+  detail::TStringSource src{Instring, std::max(Position, 1)};
+  Integer r = detail::ReadNextTag(src, TagList, Attributes, TagContent, true);
+  Position = src.Pos;
+  return r;
+}
+
+Integer DetectNextTagInString(const String& Instring, Integer& Position, Integer& SecondPosition,
+                              const std::vector<String>& TagList, String& TagAttributes,
+                              bool& IsEndTag) {
+  detail::TStringSource src{Instring, std::max(Position, 1)};
+  detail::TTagText tag;
+  for (;;) {
+    if (!detail::ReadTagText(src, tag)) break;
+    String name = tag.Name;
+    const bool end = !name.empty() && name[0] == u'/';
+    if (end) name.erase(0, 1);
+    auto it = std::find(TagList.begin(), TagList.end(), name);
+    if (name.empty() || it == TagList.end()) continue;
+    // The tag text ends at src.Pos - 1; its '<' stands just before the text.
+    SecondPosition = src.Pos - 1;
+    Position = SecondPosition - Length(tag.Text);
+    TagAttributes = tag.Attributes;
+    IsEndTag = end;
+    return static_cast<Integer>(it - TagList.begin());
+  }
+  SecondPosition = 0;
+  TagAttributes.clear();
+  IsEndTag = false;
+  return -1;
+}
+
+bool ScanStringForXMLTag(const String& Instring, Integer StartPos, const String& TagName,
+                         String& Attributes, String& Content) {
+  detail::TStringSource src{Instring, std::max(StartPos, 1)};
+  return detail::ScanForTag(src, TagName, Attributes, Content);
+}
+
+String ExtractParam(StringView Instring, Integer ParamNum, Char Delim, Char Quote, const String& Default) {
+  if (ParamNum < 1) return Default;
+  const std::size_t n = Instring.size();
+  std::size_t i = 0;
+  for (Integer num = 1;; ++num) {
+    String value;
+    while (i < n && Instring[i] == u' ') ++i;
+    if (i < n && Instring[i] == Quote) {
+      ++i;
+      while (i < n) {
+        if (Instring[i] == Quote) {
+          if (i + 1 < n && Instring[i + 1] == Quote) {
+            value += Quote;
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        value += Instring[i++];
+      }
+      while (i < n && Instring[i] != Delim) ++i;  // text after the closing quote is ignored
+    } else {
+      while (i < n && Instring[i] != Delim) value += Instring[i++];
+    }
+    if (num == ParamNum) {
+      value = StripLTBlanks(value);
+      return value.empty() ? Default : value;
+    }
+    if (i >= n) return Default;
+    ++i;  // the delimiter
+  }
+}
+
+void TextLineCoords(const String& Instring, Integer Position, Integer& Line, Integer& Column) {
+  const Integer len = Length(Instring);
+  if (Position < 1 || Position > len + 1) {
+    Line = Column = 0;
+    return;
+  }
+  Line = 1;
+  Column = 1;
+  for (Integer p = 1; p < Position; ++p) {
+    Char c = Instring[static_cast<std::size_t>(p - 1)];
+    bool crBeforeLf = c == u'\r' && p < len && Instring[static_cast<std::size_t>(p)] == u'\n';
+    if ((c == u'\n' || c == u'\r') && !crBeforeLf) {
+      ++Line;
+      Column = 1;
+    } else {
+      ++Column;
+    }
+  }
+}
+
+}  // namespace kyt

@@ -1,0 +1,493 @@
+#include "core/KYT_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace kyt {
+namespace {
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          ("kyt_core_streams_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+std::vector<Byte> Bytes(TMemoryStream& m) { return std::vector<Byte>(m.Memory(), m.Memory() + m.Size()); }
+
+void Fill(TMemoryStream& m, const std::string& bytes) {
+  m.Clear();
+  m.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  m.SetPosition(0);
+}
+
+// ---- binary layouts -------------------------------------------------------------------------
+
+TEST(StreamValues, BinaryLayoutsMatchIndependentEncoding) {
+  // Expected bytes from python3: struct.pack('<d', 1.5), struct.pack('<f', -2.25),
+  // struct.pack('<i', -123456); the 80-bit values from the x87 layout (64-bit mantissa with
+  // explicit integer bit, then sign and 15-bit exponent biased by 16383) computed with
+  // fractions.Fraction: 1.5 -> C000000000000000 / 3FFF, 1/3 -> AAAAAAAAAAAAAAAB / 3FFD.
+  struct Case {
+    const char* what;
+    std::function<void(TStream&)> write;
+    std::vector<Byte> bytes;
+  } cases[] = {
+      {"double 1.5", [](TStream& s) { WriteDoubleToStream(s, 1.5); }, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
+      {"single -2.25", [](TStream& s) { WriteSingleToStream(s, -2.25f); }, {0, 0, 0x10, 0xC0}},
+      {"longint -123456", [](TStream& s) { WriteLongintToStream(s, -123456); }, {0xC0, 0x1D, 0xFE, 0xFF}},
+      {"extended 1.5", [](TStream& s) { WriteExtendedToStream(s, 1.5L); },
+       {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}},
+      {"extended 1/3", [](TStream& s) { WriteExtendedToStream(s, 1.0L / 3.0L); },
+       {0xAB, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xFD, 0x3F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemoryStream m;
+    c.write(m);
+    EXPECT_EQ(Bytes(m), c.bytes);
+  }
+}
+
+TEST(StreamValues, ReadBackAndShortReads) {
+  TMemoryStream m;
+  WriteExtendedToStream(m, 1.0L / 3.0L);
+  WriteDoubleToStream(m, -0.1);
+  WriteSingleToStream(m, 0.5f);
+  WriteLongintToStream(m, -7);
+  EXPECT_EQ(m.Size(), 10 + 8 + 4 + 4);
+  m.SetPosition(0);
+  bool err = true;
+  EXPECT_EQ(ReadExtendedFromStream(m, err), 1.0L / 3.0L);
+  EXPECT_FALSE(err);
+  EXPECT_EQ(ReadDoubleFromStream(m, err), -0.1);
+  EXPECT_FALSE(err);
+  EXPECT_EQ(ReadSingleFromStream(m, err), 0.5f);
+  EXPECT_FALSE(err);
+  EXPECT_EQ(ReadLongintFromStream(m, err), -7);
+  EXPECT_FALSE(err);
+  ReadLongintFromStream(m, err);
+  EXPECT_TRUE(err);
+  // Nine bytes are not enough for an Extended.
+  Fill(m, std::string(9, '\x01'));
+  ReadExtendedFromStream(m, err);
+  EXPECT_TRUE(err);
+}
+
+// ---- text and lines -------------------------------------------------------------------------
+
+TEST(StreamText, LowByteOfEachCharacter) {
+  TMemoryStream m;
+  WriteStringStream(m, u"A\u00E4\u0141");  // U+0141 keeps its low byte 0x41
+  WriteLnStream(m, u"");
+  EXPECT_EQ(Bytes(m), (std::vector<Byte>{0x41, 0xE4, 0x41, 13, 10}));
+  m.SetPosition(0);
+  EXPECT_EQ(StreamAsByteString(m), String(u"A\u00E4A\r\n"));
+  // Longer than one 4096-byte block.
+  TMemoryStream big;
+  WriteStringStream(big, String(5000, u'x'));
+  EXPECT_EQ(big.Size(), 5000);
+  TMemoryStream e;
+  WriteStringStream(e, u"");
+  EXPECT_EQ(e.Size(), 0);
+}
+
+TEST(StreamText, StreamAsStringPairsBytesLittleEndian) {
+  TMemoryStream m;
+  Fill(m, std::string("\x41\x00\xAC\x20\x7A", 5));  // 'A', U+20AC, then an odd byte
+  EXPECT_EQ(StreamAsString(m), String(u"A\u20AC"));
+}
+
+TEST(StreamLines, ReadLnStreamModes) {
+  struct Case {
+    const char* bytes;
+    Integer mode;
+    std::vector<const char16_t*> lines;  // the last one is read with EndOfStream true
+  } cases[] = {
+      {"ab\r\n", 0, {u"ab", u""}},
+      {"a\r\nb", 2, {u"a", u"", u"b"}},
+      {"x\r\r\ny", 0, {u"x\r", u"y"}},      // mode 0 strips only the last two characters
+      {"p\rq\r", 1, {u"p", u"q", u""}},
+      {"a\n\rb\nc", 3, {u"a", u"b\nc"}},     // CR right after LF
+      {"a\rb\r\nc", 4, {u"a\rb", u"c"}},     // LF right after CR
+      {"a\r\nb\nc", 9, {u"a\r\nb\nc"}},      // no line end: the rest is one line
+      {"", 0, {u""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TMemoryStream m;
+    Fill(m, c.bytes);
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      bool eos = false;
+      EXPECT_EQ(ReadLnStream(m, eos, c.mode), c.lines[i]) << i;
+      EXPECT_EQ(eos, i + 1 == c.lines.size()) << i;
+    }
+  }
+}
+
+TEST(StreamLines, WriteThenReadLeavesPositionAfterLine) {
+  TMemoryStream m;
+  WriteLnStream(m, u"ab");
+  WriteLnStream(m, u"cd");
+  m.SetPosition(0);
+  bool eos = true;
+  EXPECT_EQ(ReadLnStream(m, eos, 0), u"ab");
+  EXPECT_EQ(m.Position(), 4);  // the buffered reader puts the stream back after the line
+  EXPECT_EQ(ReadLnStream(m, eos, 0), u"cd");
+  EXPECT_FALSE(eos);
+  EXPECT_EQ(ReadLnStream(m, eos, 0), u"");
+  EXPECT_TRUE(eos);
+}
+
+TEST(StreamSearch, FindCountAndReadUntil) {
+  TMemoryStream m;
+  Fill(m, "abc;def");
+  EXPECT_TRUE(FindInStream(m, ';'));
+  EXPECT_EQ(m.Position(), 4);
+  EXPECT_FALSE(FindInStream(m, ';'));
+  EXPECT_EQ(m.Position(), 7);
+
+  Fill(m, "1\n2\n3");
+  EXPECT_EQ(CountLinesInStream(m), 2);  // no line end after the last line
+
+  Fill(m, "data end more");
+  Integer err = 5;
+  EXPECT_EQ(ReadStreamUntil(m, u"END", err), u"data end");
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(m.Position(), 8);  // before the blank that follows
+
+  // An occurrence across the 256-byte blocks.
+  std::string big(254, 'x');
+  big += "NEEDLE tail";
+  Fill(m, big);
+  EXPECT_EQ(Length(ReadStreamUntil(m, u"needle", err)), 260);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(m.Position(), 260);
+
+  // Not found: empty result, the stream back where it was.
+  Fill(m, "abc");
+  m.SetPosition(1);
+  EXPECT_EQ(ReadStreamUntil(m, u"zz", err), u"");
+  EXPECT_EQ(err, -1);
+  EXPECT_EQ(m.Position(), 1);
+  EXPECT_EQ(ReadStreamUntil(m, u"", err), u"");
+  EXPECT_EQ(err, -1);
+}
+
+TEST(StreamSearch, ReadStreamUntilTagListTakesTheFirstCompleted) {
+  TMemoryStream m;
+  Fill(m, "xx <b> yy </B> zz");
+  Integer idx = 7;
+  EXPECT_EQ(ReadStreamUntilTagList(m, {u"</b>", u"<b>"}, idx), u"xx <b>");
+  EXPECT_EQ(idx, 1);
+  EXPECT_EQ(m.Position(), 6);
+  EXPECT_EQ(ReadStreamUntilTagList(m, {u"</b>", u"<b>"}, idx), u" yy </B>");
+  EXPECT_EQ(idx, 0);
+  EXPECT_EQ(ReadStreamUntilTagList(m, {u"<b>", u""}, idx), u"");
+  EXPECT_EQ(idx, -1);
+  EXPECT_EQ(m.Position(), 14);
+}
+
+// ---- TMixedFStream --------------------------------------------------------------------------
+
+TEST(MixedFStream, LinesAndBinaryValuesMix) {
+  const String path = Utf8ToString(TempPath("mixed.bin"));
+  {
+    TMixedFStream f(path, fmCreate);
+    EXPECT_TRUE(f.Eos());  // empty file
+    f.WriteLn(u"ab");
+    f.WriteDouble(1.5);
+    f.WriteLn(u"cd");
+    f.WriteInteger(-2);
+    f.WriteByte(200);
+    f.Write(u"\tx\fy");
+  }
+  TMixedFStream f(path, fmOpenRead);
+  bool err = true;
+  EXPECT_EQ(f.ReadLn(0), u"ab");
+  EXPECT_EQ(f.ReadDouble(err), 1.5);
+  EXPECT_FALSE(err);
+  EXPECT_EQ(f.ReadLn(0), u"cd");
+  EXPECT_EQ(f.ReadInteger(err), -2);
+  EXPECT_EQ(f.ReadByte(err), 200);
+  EXPECT_FALSE(err);
+  EXPECT_EQ(f.ReadLn(0), u"\txy");  // TAB stays, form feed is dropped, the file end ends the line
+  EXPECT_TRUE(f.Eos());
+  f.ReadExtended(err);
+  EXPECT_TRUE(err);
+  std::filesystem::remove(StringToUtf8(path));
+}
+
+TEST(MixedFStream, ReadLnModesAndShortInteger) {
+  const String path = Utf8ToString(TempPath("lines.bin"));
+  struct Case {
+    const char* bytes;
+    Integer mode;
+    std::vector<const char16_t*> lines;
+  } cases[] = {
+      {"ab\ncd\n", 4, {u"abcd"}},  // LF-only file in mode 4: one line without line feeds
+      {"ab\r\ncd", 0, {u"ab", u"cd"}},
+      {"ab\r\ncd", 4, {u"ab", u"cd"}},
+      {"a\n\rb", 3, {u"a", u"b"}},
+      {"a\rb\nc", 2, {u"a", u"b", u"c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    {
+      std::ofstream o(StringToUtf8(path), std::ios::binary);
+      o << c.bytes;
+    }
+    TMixedFStream f(path, fmOpenRead);
+    for (const char16_t* line : c.lines) EXPECT_EQ(f.ReadLn(c.mode), line);
+    EXPECT_TRUE(f.Eos());
+  }
+  {
+    std::ofstream o(StringToUtf8(path), std::ios::binary);
+    o << "\x01\x02";
+  }
+  TMixedFStream f(path, fmOpenRead);
+  bool err = false;
+  f.ReadInteger(err);
+  EXPECT_TRUE(err);
+  EXPECT_TRUE(f.Eos());
+  std::filesystem::remove(StringToUtf8(path));
+  try {
+    TMixedFStream g(path, fmOpenRead);
+    FAIL() << "no exception";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot open file \"" + path + u"\". No such file or directory");
+  }
+}
+
+TEST(MixedFStream, NumberScannersReadFromTheFile) {
+  const String path = Utf8ToString(TempPath("nums.txt"));
+  {
+    std::ofstream o(StringToUtf8(path), std::ios::binary);
+    o << "  42\r\n-1.5e2 x";
+  }
+  TMixedFStream f(path, fmOpenRead);
+  EXPECT_EQ(f.ReadDecimal(), 42);
+  EXPECT_DOUBLE_EQ(f.ReadFPNum(true, 1), -150.0);
+  std::filesystem::remove(StringToUtf8(path));
+}
+
+// ---- XML attributes and tags ----------------------------------------------------------------
+
+TEST(XmlAttrib, ScanForXMLAttrib) {
+  struct Case {
+    const char16_t* attrs;
+    const char16_t* name;
+    const char16_t* value;
+  } cases[] = {
+      {u"x=12 y=\"a b\"", u"y", u"a b"},
+      {u"x=12 y=\"a b\"", u"X", u"12"},
+      {u"x=12 y=\"a b\"", u"z", u""},
+      {u"a=\"1\" =2 b=3", u"b", u""},     // a pair without a name ends the search
+      {u"a=\"1\" b=3", u"b", u"3"},
+      {u"  name =  \"Ab\"", u"NAME", u"Ab"},  // blanks around the name, value keeps its case
+      {u"flag y=2", u"y", u""},           // "flag y" is one name
+      {u"a\"b=1", u"a", u""},             // error 1: quote in a name
+      {u"a==1 b=2", u"b", u""},           // error 2
+      {u"a=1=2 b=2", u"b", u""},          // error 3
+      {u"a=\"open", u"a", u"open"},       // the end of the text completes the pair
+      {u"a", u"a", u""},                  // a name without "=" has an empty value
+      {u"", u"a", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.attrs));
+    EXPECT_EQ(ScanForXMLAttrib(c.attrs, c.name), c.value);
+  }
+}
+
+const std::vector<String> kTags = {u"item", u"empty", u"caption", u"root", u"other"};
+
+TEST(XmlTags, StreamReaderOnFixture) {
+  TMemoryStream m;
+  m.LoadFromFile(Utf8ToString(KYT_TEST_DATA_DIR "/tags_sample.xml"));
+  String attrs, content;
+  // The declaration comes back as a tag named "?xml" (the last index); having no end tag its
+  // content runs to the end of the data.
+  EXPECT_EQ(ReadNextTagInStream(m, kTags, attrs, content), 4);
+  EXPECT_EQ(attrs, u"version=\"1.0\"?");
+  EXPECT_EQ(m.Position(), m.Size());
+
+  m.SetPosition(23);  // after the declaration's line: the comment is skipped
+  EXPECT_EQ(ReadNextTagInStream(m, kTags, attrs, content), 3);
+  EXPECT_EQ(attrs, u"");
+  EXPECT_EQ(Length(content), 95);  // everything up to </root> (95 bytes, counted with python3)
+  EXPECT_EQ(m.Position(), m.Size() - 2);
+}
+
+TEST(XmlTags, ElementsOneByOne) {
+  struct Step {
+    Integer index;
+    const char16_t* attrs;
+    const char16_t* content;
+  };
+  const char* text =
+      "<item id=\"1\" name=\"a b\">first</item>\r\n<br/>\r\n<empty x=\"2\" />\r\n"
+      "<Caption>A<b>B</b>C</CAPTION></root><zz>";
+  const Step steps[] = {
+      {0, u"id=\"1\" name=\"a b\"", u"first"},
+      {4, u"", u""},          // "br/" keeps the slash and is not recognised
+      {1, u"x=\"2\"", u""},   // empty element
+      {2, u"", u"A<b>B</b>C"},
+      {4, u"", u""},          // an end tag: nothing after it is consumed
+      {4, u"", u""},          // <zz> without end tag: content to the end (empty)
+      {4, u"", u""},          // end of data
+  };
+  TMemoryStream m;
+  Fill(m, text);
+  String attrs = u"old", content = u"old";
+  for (const Step& s : steps) {
+    Integer r = ReadNextTagInStream(m, kTags, attrs, content);
+    SCOPED_TRACE(StringToUtf8(attrs));
+    EXPECT_EQ(r, s.index);
+    EXPECT_EQ(attrs, s.attrs);
+    EXPECT_EQ(content, s.content);
+  }
+}
+
+TEST(XmlTags, ReadersStopAtTheEndOfTheData) {
+  // A start tag whose element never ends: the stream form keeps everything, the text-file form
+  // drops the incomplete last piece; a tag cut off by the end ends there.
+  const std::string text = "<item a=1>x<b>y</b>tail";
+  TMemoryStream m;
+  Fill(m, text);
+  String attrs, content;
+  EXPECT_EQ(ReadNextTagInStream(m, kTags, attrs, content), 0);
+  EXPECT_EQ(content, u"x<b>y</b>tail");
+  EXPECT_EQ(m.Position(), static_cast<Int64>(text.size()));
+
+  const String path = Utf8ToString(TempPath("tags.txt"));
+  {
+    std::ofstream o(StringToUtf8(path), std::ios::binary);
+    o << text << "\r\n<caption x=\"1";
+  }
+  TextFile f;
+  f.AssignFile(path);
+  f.Reset();
+  EXPECT_EQ(ReadNextTagInTextFile(f, kTags, attrs, content), 0);
+  EXPECT_EQ(content, u"x<b>y</b>");
+  EXPECT_TRUE(f.Eof());
+  f.CloseFile();
+  {
+    std::ofstream o(StringToUtf8(path), std::ios::binary);
+    o << "<!-- c --><caption x=\"1";
+  }
+  f.Reset();
+  EXPECT_EQ(ReadNextTagInTextFile(f, kTags, attrs, content), 2);
+  EXPECT_EQ(attrs, u"x=\"1");
+  EXPECT_EQ(content, u"");
+  EXPECT_EQ(ReadNextTagInTextFile(f, kTags, attrs, content), 4);  // end of file
+  f.CloseFile();
+  std::filesystem::remove(StringToUtf8(path));
+  EXPECT_EQ(ReadNextTagInStream(m, {}, attrs, content), -1);
+}
+
+TEST(XmlTags, TextFileReaderConvertsTheCodePage) {
+  const String path = Utf8ToString(TempPath("cp.xml"));
+  {
+    std::ofstream o(StringToUtf8(path), std::ios::binary);
+    o << "<item n=\"\xE4\">\x80</ITEM>rest";
+  }
+  TextFile f;
+  f.AssignFile(path);
+  f.Reset();
+  String attrs, content;
+  EXPECT_EQ(ReadNextTagInTextFile(f, kTags, attrs, content), 0);
+  EXPECT_EQ(attrs, u"n=\"\u00E4\"");
+  EXPECT_EQ(content, u"\u20AC");
+  EXPECT_EQ(f.ReadLn(), u"rest");
+  f.CloseFile();
+  std::filesystem::remove(StringToUtf8(path));
+}
+
+TEST(XmlTags, ScanStreamForXMLTagSkipsOtherElements) {
+  TMemoryStream m;
+  Fill(m, "<a><b x=\"1\">in b</b><c/></a><B y=\"2\"/>");
+  String attrs = u"keep", content = u"keep";
+  std::vector<Integer> progress;
+  TOnPercentDoneEvent onProgress = [&](TObject* sender, Integer pct) {
+    EXPECT_EQ(sender, nullptr);
+    progress.push_back(pct);
+  };
+  EXPECT_TRUE(ScanStreamForXMLTag(m, u"B", attrs, content, onProgress));
+  EXPECT_EQ(attrs, u"x=\"1\"");
+  EXPECT_EQ(content, u"in b");
+  EXPECT_EQ(m.Position(), 20);
+  EXPECT_TRUE(ScanStreamForXMLTag(m, u"b", attrs, content, nullptr));
+  EXPECT_EQ(attrs, u"y=\"2\"");
+  EXPECT_EQ(content, u"");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 52);  // 20 of 38 bytes passed
+  attrs = content = u"keep";
+  progress.clear();
+  m.SetPosition(0);
+  EXPECT_FALSE(ScanStreamForXMLTag(m, u"zz", attrs, content, onProgress));
+  EXPECT_EQ(attrs, u"keep");
+  EXPECT_EQ(content, u"keep");
+  EXPECT_EQ(m.Position(), m.Size());
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(progress.back(), 100);
+}
+
+TEST(XmlTags, ExtractFromStreamCopiesNamedElements) {
+  TMemoryStream m;
+  Fill(m, "<doc><Item k=1>one</ITEM><skip><item>two</item></skip><item /><item/></doc>");
+  TStringList names;
+  names.Add(u"ITEM");
+  TMemoryStream out;
+  EXPECT_EQ(ExtractFromStream(m, out, names), 3);
+  out.SetPosition(0);
+  // "<item/>" keeps the slash in its name and is not one of them.
+  EXPECT_EQ(StreamAsByteString(out), u"<Item k=1>one</ITEM>\r\n<item>two</item>\r\n<item />\r\n");
+}
+
+void Shout(const String& Command, String& Substring) {
+  Substring = Command == u"twice" ? Substring + Substring : u"?";
+}
+
+TEST(XmlTags, SearchAndReplaceWithModifiers) {
+  struct Case {
+    const char* source;
+    const char16_t* search;
+    const char16_t* repl;
+    bool ignoreCase;
+    Integer startPos, maxCount;
+    const char16_t* delims;
+    TSRUnknownModifierEvent handler;
+    Integer count;
+    const char16_t* result;
+  } cases[] = {
+      {"banana", u"a", u"aa", false, 0, 0, u"", nullptr, 3, u"baanaanaa"},
+      {"Banana", u"b", u"<{match}>", true, 0, 0, u"{}", nullptr, 1, u"<B>anana"},
+      {"abab", u"AB", u"{count}{upper}", true, 0, 0, u"{}", nullptr, 2, u"1AB2AB"},
+      {"abab", u"ab", u"x", false, 1, 0, u"", nullptr, 1, u"abx"},
+      {"aaaa", u"a", u"b", false, 0, 2, u"", nullptr, 2, u"bbaa"},
+      {"xyx", u"x", u"[twice][odd]", false, 0, 0, u"[]", Shout, 2, u"xx?yxx?"},
+      {"xyx", u"x", u"{twice}-", false, 0, 0, u"{}", nullptr, 2, u"-y-"},
+      {"xyx", u"x", u"{lower", false, 0, 0, u"{}", nullptr, 2, u"{lowery{lower"},
+      {"abc", u"", u"z", false, 0, 0, u"", nullptr, 0, u"abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    TMemoryStream src, dst;
+    Fill(src, c.source);
+    EXPECT_EQ(SearchAndReplace(src, dst, c.search, c.repl, c.ignoreCase, c.startPos, c.maxCount,
+                               c.delims, c.handler),
+              c.count);
+    EXPECT_EQ(dst.Position(), 0);
+    EXPECT_EQ(StreamAsByteString(dst), c.result);
+  }
+  TMemoryStream same;
+  Fill(same, "one two");
+  EXPECT_EQ(SearchAndReplace(same, same, u"two", u"2", false, 0, 0, u"", nullptr), 1);
+  EXPECT_EQ(StreamAsByteString(same), u"one 2");
+}
+
+}  // namespace
+}  // namespace kyt
