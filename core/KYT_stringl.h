@@ -1,5 +1,7 @@
 // The string library: number scanners and formatters, basic string helpers, character
-// classes, trimming, alignment and counting, the byte-substitution scrambler and UU encoding.
+// classes, trimming, alignment and counting, the byte-substitution scrambler and UU encoding;
+// text extraction, splitting, CSV detection, variant text and the regular-expression
+// component TGrep.
 //
 // Positions are 1-based (0 = not found); a blank is the character 32 only; ASCII folding
 // changes A-Z / a-z only, locale folding uses the fixed Unicode table of the run-time layer.
@@ -7,12 +9,15 @@
 // thread. Errors of this unit are EKYTStringlError (declared with the foundation's types).
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 #include "core/KYT_kytbase.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
 
 namespace kyt {
 
@@ -165,5 +170,193 @@ String UUEncodeStr(StringView s);
 // Decodes such lines ('`' is read as zero, CR before LF is ignored); a line of length 0 ends
 // the data. Each byte becomes the character of the same code.
 String UUDecodeStr(StringView s);
+
+
+// ==== text extraction, splitting, CSV and variants ============================================
+// Positions are 1-based; "blank" is the character 32.
+
+// Token list of Tokenize (zero-based).
+using TOpenStringArray = std::vector<String>;
+
+// State of ParseQuotedName, kept in the caller's variable between calls:
+// vsStart    skipping blanks and control characters before a name;
+// vs1stQuote the opening quote character was read, no character of the name yet;
+// vsQuote    inside a quoted name;
+// vsNormal   inside an unquoted name;
+// vsEnd      the name is complete.
+enum TQuotedStrState : std::uint8_t { vsStart, vs1stQuote, vsQuote, vsNormal, vsEnd };
+
+// The text after / before the first occurrence of Trigger (exact, case-sensitive search);
+// the empty text when Trigger does not occur. Strip applies StripLTBlanks to the result.
+String ExtractAfterTrigger(StringView Instring, StringView Trigger, bool Strip);
+String ExtractBeforeTrigger(StringView Instring, StringView Trigger, bool Strip);
+// Both parts at once; both are empty when Trigger does not occur.
+void SplitString(StringView Instring, StringView Trigger, bool Strip, String& Before, String& After);
+
+// Cuts Instring at each occurrence of Separator, left to right; separators are dropped, empty
+// tokens stay. A text without the separator, the empty text and an empty separator give one
+// token. At most 1000 tokens: after 999 cuts the rest of the text is the last token. Returns
+// the number of tokens.
+Integer Tokenize(StringView Instring, StringView Separator, TOpenStringArray& Tokens);
+// As above, but a separator preceded by EscChar does not cut. Afterwards each token has every
+// doubled EscChar replaced by one and every EscChar + Separator by Separator
+// (ReplaceStringInString, ignoring case).
+Integer Tokenize(StringView Instring, StringView Separator, Char EscChar, TOpenStringArray& Tokens);
+// Field Index (0-based) of Instring read as fields separated by Separator; the empty text for a
+// negative index, an empty text, a missing field or an empty field.
+String ExtractSubString(StringView Instring, Integer Index, StringView Separator);
+// The word around Position: the maximal run of characters outside WordSeps. A separator at
+// Position gives itself (Start = End = Position). A position outside the text gives the empty
+// text (Start = End = 0).
+String ExtractWordFromString(StringView Instring, Integer Position);
+String ExtractWordFromString(StringView Instring, Integer Position, Integer& Start, Integer& End);
+// Reads one line from Position (a position below 1 counts as 1) and leaves Position on the
+// first character after the line end. Control characters (code below 32) are never part of
+// the line. LineEndMode: 0 LF, 1 CR, 2 CR or LF, 3 a CR right after an LF, 4 an LF right after
+// a CR, other values nothing. EndOfString becomes true when the text ends before a line end.
+String ReadLnString(StringView Instring, Integer& Position, bool& EndOfString, Integer LineEndMode);
+
+// The member of TCSVDelimiters whose character (CSVDELIMITERS) occurs most often; on equal
+// counts the earlier member; csvUnknown when none occurs.
+TCSVDelimiters DetectCSVDelimiter(StringView Instring);
+// Blank-aligned columns to TAB-separated text: each run of 2 or more blanks becomes one TAB;
+// with ColonFlag ": " and the blanks after it become ":" TAB; with PlusMinusFlag " +/-" and the
+// blanks after it become TAB "+/-".
+String ConvertToTabs(StringView Instring, bool ColonFlag, bool PlusMinusFlag);
+// Readable text of a variant or of an array of variants of up to 3 dimensions (nested arrays
+// of variants or the dimensions of a multi-dimensional array): a header "Array[lo,hi]...:"
+// and at most 12 elements per line, 10 lines per layer and 3 layers. Element texts: "NULL",
+// integers in decimal, Single and Double as strff(x, 12, -2), Booleans "TRUE"/"FALSE", strings
+// as they are, a nested array of variants "array of variant", anything else
+// "(unknown type: <type code>)".
+String ConvertVariant(const Variant& v);
+
+// Reads one name from a text fed one character at a time; returns true when the name is
+// complete (Name holds it). Before each name set Name to empty and State to vsStart. Blanks,
+// TABs, CRs and LFs before a name are skipped. A name that begins with QuoteChar runs to the
+// next QuoteChar and is returned without them; it may hold blanks, but not QuoteChar itself;
+// the closing quote completes it. Any other name runs up to a blank or a control character
+// (which completes it and is consumed). A call in state vsEnd returns true and changes nothing.
+bool ParseQuotedName(Char c, Char QuoteChar, String& Name, TQuotedStrState& State);
+
+// The string form of ReadNextTagInStream: reads the next tag (and a start tag's content) from
+// Position (a position below 1 counts as 1) and leaves Position after what it read. Result,
+// TagContent and Attributes as ReadNextTagInStream gives them.
+Integer ReadNextTagInString(const String& Instring, Integer& Position, const std::vector<String>& TagList,
+                            String& TagContent, String& Attributes);
+// Finds the next tag from Position whose name, without a leading '/', is in TagList (lower
+// case, compared exactly), without reading any content. Found: the result is its index in
+// TagList, Position is the position of its '<', SecondPosition that of its '>' (the text's
+// length when the tag runs to the end), TagAttributes its attribute text and IsEndTag true for
+// an end tag ("</name>"). Not found: -1, Position unchanged, SecondPosition 0, TagAttributes
+// empty, IsEndTag false.
+Integer DetectNextTagInString(const String& Instring, Integer& Position, Integer& SecondPosition,
+                              const std::vector<String>& TagList, String& TagAttributes,
+                              bool& IsEndTag);
+// Searches Instring from StartPos for the next start or empty-element tag named TagName (ASCII
+// case ignored), passing over every other tag without its content. Found: true, Attributes
+// and Content as ReadNextTagInString gives them. Not found: false, both unchanged.
+bool ScanStringForXMLTag(const String& Instring, Integer StartPos, const String& TagName,
+                         String& Attributes, String& Content);
+// Parameter ParamNum (1-based) of a parameter text whose parameters are separated by Delim;
+// a parameter that begins with Quote (after blanks) runs to the next Quote, may contain Delim,
+// and a doubled Quote inside it stands for one Quote. The result is the parameter without its
+// quotes and without leading and trailing blanks; Default when the text has fewer parameters
+// or the parameter is empty (or ParamNum is below 1).
+String ExtractParam(StringView Instring, Integer ParamNum, Char Delim, Char Quote, const String& Default);
+// Line and column (both 1-based) of the character at Position; lines end at CR LF, LF or a
+// lone CR, and a line-end character belongs to the line it ends. Position Length + 1 gives the
+// place after the last character. Any other position outside the text gives Line = Column = 0.
+void TextLineCoords(const String& Instring, Integer Position, Integer& Line, Integer& Column);
+
+// ==== regular expressions TGrep ===============================================================
+// A small pattern matcher with its own dialect (compiled into at most 64 tokens):
+//   c        the character itself; consecutive characters form one literal token
+//   \c       the character c taken literally (also in sets and groups)
+//   \#hh     the character with hexadecimal code hh (resolved before parsing; \\#hh stays)
+//   .        any one character
+//   ^        beginning of the text (first character of the pattern only)
+//   $        end of the text (not first, and last in the pattern)
+//   [..]     one character of a set; a-z ranges (reversed ones accepted); [^..] complement
+//            within codes 0..255; a pattern ending inside a set closes it
+//   (..)     a literal group (no alternation, no nesting)
+//   * + ?    zero or more, one or more, zero or one of the preceding character, '.', set or
+//            group; all are lazy, except that a quantified last token takes all it can
+// Matching is by recursive backtracking; positions are 1-based, MatchEndPos inclusive.
+// Limits: 64 tokens, 255 characters per literal or group, set members with codes 0..255.
+// Compile errors set LastError (tokens built so far stay and are used by MatchString):
+//   1 "reg.exp. must not start with $, *, ?, or +"   2 "circumflex not allowed here"
+//   3 "no character allowed after end of line"       4 "empty set"
+//   5 "circumflex has to be quoted in set"           6 "mismatch of set brackets"
+//   7 "minus not allowed here"                       8 "mismatch of group brackets"
+//   9 "*, ?, + have to be applied to groups or sets only"
+//  10 "too many tokens (at most 64)"                11 "literal too long (at most 255 characters)"
+//  12 "set character above code 255"
+// Assigning RegExp with StopOnError true raises EKYTStringlError
+// ("Component "<Name>": error in regular expression - <text>") on an error.
+
+enum TGrepTokenAct : std::uint8_t { taNormal, taAnyByte, taEol, taBol, taSet, taMult0, taMult1, taOpti };
+using TCharArr256 = std::array<Char, 256>;
+
+// One compiled token. NumChars: the literal's length (taNormal), -1 (taSet); for the
+// quantified actions 0 = any character, -1 = a set, n > 0 = a string of n characters.
+// Params: the literal in entries 1..NumChars, or for a set '*' at each member's code and ' '
+// elsewhere. ValidFrom: text position at which the token last passed its entry test.
+struct TGrepToken {
+  TGrepTokenAct Action = taNormal;
+  Integer NumChars = 0;
+  TCharArr256 Params{};
+  Integer ValidFrom = 0;
+};
+constexpr Integer MaxGrepTokens = 64;
+using TRegExp = std::array<TGrepToken, MaxGrepTokens>;  // token k is element k - 1
+
+class TGrep : public TComponent {
+ public:
+  KYT_CLASSNAME(TGrep)
+  // IgnoreCase false, StopOnError true, SearchStartPos 1, no tokens.
+  explicit TGrep(TComponent* AOwner = nullptr);
+
+  const String& RegExp() const { return FRegExpStr; }
+  void SetRegExp(const String& Value);  // stores and compiles; may raise (see above)
+  bool IgnoreCase() const { return FIgnoreCase; }
+  void SetIgnoreCase(bool Value);  // stores and recompiles, never raises
+  bool StopOnError() const { return FStopOnError; }
+  void SetStopOnError(bool Value) { FStopOnError = Value; }
+  // First text position at which a match may start (values below 1 count as 1).
+  Integer SearchStartPos() const { return FSrcStartPos; }
+  void SetSearchStartPos(Integer Value) { FSrcStartPos = Value; }
+
+  // Searches Instring. MatchPos and MatchStartPos receive the start of the match (after a
+  // failure: where token 1 last passed its entry test). Without tokens (no or an empty
+  // pattern) the result is false and the positions are 0.
+  bool MatchString(const String& Instring, Integer& MatchPos);
+  Integer MatchStartPos() const { return FMatchStartPos; }
+  Integer MatchEndPos() const { return FMatchEndPos; }
+  Integer NrOfRegExpTokens() const { return FLengRegExp; }
+  Integer LastError() const { return FError; }
+  // Copy of token regix (1-based), clamped to 1..NrOfRegExpTokens (token 1 when there is none).
+  TGrepToken RegExpToken(Integer regix) const;
+  // Writes one line per token (label right-aligned in 11 characters, then its content) and a
+  // line with "no errors" or the error text to the file FName; EInOutError on failure.
+  void PrintRegExp(const String& FName) const;
+
+  // Text of an error code ("no errors" for 0).
+  static String ErrorText(Integer Code);
+
+ private:
+  void Compile();
+  bool Match(Integer p, Integer k);
+  Integer FLengRegExp = 0;
+  bool FStopOnError = true;
+  TRegExp FregExp{};
+  String FRegExpStr;
+  bool FIgnoreCase = false;
+  Integer FError = 0;
+  Integer FMatchEndPos = 0;
+  Integer FMatchStartPos = 0;
+  Integer FSrcStartPos = 1;
+  String FText;  // the text being matched (folded when IgnoreCase)
+};
 
 }  // namespace kyt

@@ -20,12 +20,14 @@ struct CorePackageInit {
     // KYT_stringl: the scrambler's permutation from its fixed seed (this also leaves the
     // shared random generator in a known state for the units that start later).
     InitScramble(ScrambleStartSeed);
+    // KYT_streams, KYT_htmlsupport: nothing to start.
     // KYT_dstruct: nothing to start; its tables (CRC, bit counts, IDS_LOGICOP) are constant data.
     // KYT_cpuid: nothing to start; CPUFeatureNames is constant data.
   }
   ~CorePackageInit() {
     // KYT_cpuid: nothing to release.
     // KYT_dstruct: nothing to release.
+    // KYT_htmlsupport, KYT_streams: nothing to release.
     // KYT_stringl: nothing to release (the scrambler's tables are plain arrays).
     // KYT_kytbase: its text tables are constant data, nothing to release.
     // KYT_univconst: nothing to release.
