@@ -1,12 +1,17 @@
-// Data structures of the foundation: bit field, byte matrix, run-length encoder, checksums and
-// digests, Base64 and ASCII85 stream coding, combinations, permutations and nearest values.
+// Data structures of the foundation: string table, bit field, byte matrix, run-length encoder,
+// checksums and digests, Base64 and ASCII85 stream coding, combinations, permutations and
+// nearest values.
 //
 // Every block below is self-contained; the unit's error class EKYTDStructError (declared with
 // the shared types) is raised only where a block says so.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "core/KYT_kytbase.h"
 #include "platform/classes/classes.h"
@@ -296,5 +301,210 @@ Boolean NextPermutation(TCombination& Perm);
 // form takes the difference exactly (in 64 bits) before comparing it as a Double.
 Integer IndexOfNearestArrayValue(Double Value, std::span<const Double> Arr);
 Integer IndexOfNearestArrayValue(Integer Value, std::span<const Integer> Arr);
+
+// ================================================================================================
+// String table TStringArray.
+// ================================================================================================
+
+// A cell text of TStringArray: at most 255 8-bit characters of the system code page (Windows-1252);
+// longer text is cut on assignment.
+using TStrArrayText = ShortString<255>;
+
+// Turns the text of a cell (InString) into the key that TStringArray::Sort compares (OutString,
+// which enters holding InString).
+using TBeforeSortExchgEvent =
+    std::function<void(TObject* Sender, const String& InString, String& OutString)>;
+
+class TStringArray;
+namespace detail {
+struct TStringArrayTestAccess;
+// Cell address of TStringArray: page (1..65535) in the high 16 bits, 1-based offset of the slot
+// in the page in the low 16 bits, formed and taken apart in unsigned 32-bit arithmetic.
+constexpr Cardinal StrArrayCellAddress(Cardinal Page, Cardinal Offset) {
+  return (Page << 16) | (Offset & 0xFFFFu);
+}
+constexpr Cardinal StrArrayAddressPage(Cardinal Address) { return Address >> 16; }
+constexpr Cardinal StrArrayAddressOffset(Cardinal Address) { return Address & 0xFFFFu; }
+}  // namespace detail
+
+// A two-dimensional table of short 8-bit texts (columns 0..NrOfColumns, rows 1..NrOfRows) with an
+// attribute byte per row and per column 1..NrOfColumns, and a sort order held apart from the
+// stored rows.
+//
+// Storage: texts live in pages of 32768 bytes, each text as a length byte and its characters (its
+// slot); a cell refers to its slot by address (page, offset), address 0 meaning "no slot" (reads
+// as the empty text). Overwriting with a text that is not longer reuses the slot, otherwise a new
+// slot is appended in the first page with room (the last byte of a page is never used) or in a
+// new page; abandoned slots come back only through GarbageCollection or Clear. The pool holds at
+// most 65535 pages: a text that would need more raises EOutOfMemory and changes nothing.
+//
+// Row numbers are positions 1..NrOfRows in the shown order; the sort index maps each to its
+// stored row, to which the texts and the row attribute belong. Column numbers are not mapped.
+// Resize (and everything built on it), Clear, UnSort and CommitSorting make the sort index the
+// identity; InsertRow, RemoveRow and CopyRow keep the order of the other rows.
+//
+// Out-of-range arguments are no errors: reads give the empty text, 0 or -1, writes are ignored.
+// OnChange fires through Changed for every cell and attribute written, for a Resize that changes
+// the dimensions and once per Sort and UnSort; Create, Clear, Assign, SetSortOrder,
+// GarbageCollection and CommitSorting fire nothing.
+class TStringArray : public TComponent {
+ public:
+  KYT_CLASSNAME(TStringArray)
+  static constexpr Integer PageSize = 32768;
+  static constexpr Integer MaxPages = 65535;
+  using TStringPool = std::array<kyt::Byte, PageSize>;
+
+  // 1 column (plus column 0) and 1 row, AllocRowsBy 10, one empty page. EKYTDStructError
+  // "Class TStringArray: failed to initialize (out of memory)" when storage cannot be obtained.
+  explicit TStringArray(TComponent* AOwner = nullptr);
+
+  Integer NrOfColumns() const { return FNCol; }
+  void SetNrCols(Integer Nc) { (void)Resize(Nc, FNRow); }
+  Integer NrOfRows() const { return FNRow; }
+  void SetNrRows(Integer Nr) { (void)Resize(FNCol, Nr); }
+  Integer AllocRowsBy() const { return FAllocRowsBy; }
+  // Row storage grows in steps of this many rows from the next reallocation on; a value below 1
+  // is stored as 1.
+  void SetAllocRowsBy(Integer Value) { FAllocRowsBy = Value < 1 ? 1 : Value; }
+  // Number of pages in the text pool (at least 1).
+  Integer NumBuffers() const { return static_cast<Integer>(FStgPool.size()); }
+
+  // Cells (the property Elem[c, r]): 0 <= c <= NrOfColumns, 1 <= r <= NrOfRows.
+  TStrArrayText GetString(Integer c, Integer r) const;
+  void SetString(Integer c, Integer r, const TStrArrayText& s);
+  TStrArrayText Elem(Integer c, Integer r) const { return GetString(c, r); }
+  void SetElem(Integer c, Integer r, const TStrArrayText& s) { SetString(c, r, s); }
+  // The cell read as a number: blanks around it removed, commas read as points; the empty text is
+  // 0. EKYTDStructError "Class TStringArray: invalid numeric string: [c,r]: text" otherwise.
+  Double GetAsNumber(Integer c, Integer r) const;
+  Double AsNumber(Integer c, Integer r) const { return GetAsNumber(c, r); }
+  // GetAsNumber rounded to the nearest Integer (halves to even), limited to +-2147483647.
+  Integer GetAsInteger(Integer c, Integer r) const;
+  Integer AsInteger(Integer c, Integer r) const { return GetAsInteger(c, r); }
+
+  kyt::Byte GetRowAttrib(Integer r) const;
+  void SetRowAttrib(Integer r, kyt::Byte b);
+  kyt::Byte RowAttrib(Integer r) const { return GetRowAttrib(r); }
+  // Columns 1..NrOfColumns; column 0 has no attribute.
+  kyt::Byte GetColAttrib(Integer c) const;
+  void SetColAttrib(Integer c, kyt::Byte b);
+  kyt::Byte ColAttrib(Integer c) const { return GetColAttrib(c); }
+  // The stored row shown at position ix, -1 outside 1..NrOfRows.
+  Integer GetSortOrder(Integer ix) const;
+  // Shows stored row Position at position ix when both lie in 1..NrOfRows. Neither checks that
+  // the index stays a permutation nor fires OnChange.
+  void SetSortOrder(Integer ix, Integer Position);
+  Integer SortOrder(Integer ix) const { return GetSortOrder(ix); }
+
+  // Nc columns and Nr rows (both at least 1, else false with nothing changed). The same
+  // dimensions return true and change nothing. Otherwise the cells and attributes inside both
+  // shapes are kept, new ones start empty with attribute 0, the sort order is dropped and
+  // OnChange fires; false (still firing OnChange) when storage cannot be obtained, with the
+  // table as it was.
+  Boolean Resize(Integer Nc, Integer Nr);
+  // Appends an empty row; returns NrOfRows.
+  Integer AddRow();
+  // Empties every cell, attribute and the sort order, keeps the dimensions and cuts the pool to
+  // one empty page. Fires nothing.
+  void Clear();
+  // SetString(c, r, s) for every cell, column by column; Clear for the empty text.
+  void Fill(const TStrArrayText& s);
+  void Changed();
+  // Compacts the pool page by page: the live slots of each page are packed to its front, in
+  // column-then-stored-row order. Every cell keeps its text; pages are not released.
+  void GarbageCollection();
+  // From a TStringArray: dimensions, allocation, pool, cells, sort order, attributes and the
+  // three event handlers; fires nothing.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+  // ---- sorting ----
+  // Sorts the row positions by the keys of column PrimCol and, among equal keys, of column SecCol
+  // when SecCol >= 1. Keys come from BeforeSortExchange and compare after folding A-Z to a-z, by
+  // character code. Comb sort of the sort index (gap shrinking by 1.3); OnPercentDone gets 0,
+  // the progress after each pass and 100; OnChange fires once when there are two rows or more.
+  void Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boolean AscendSec);
+  void Sort(Integer PrimCol, Integer SecCol, Boolean Ascending) {
+    Sort(PrimCol, SecCol, Ascending, true);
+  }
+  // OutString := InString, then the OnBeforeSortExchange handler when assigned.
+  void BeforeSortExchange(const String& InString, String& OutString);
+  // Shows the rows in stored order again and fires OnChange.
+  void UnSort();
+  // Stores the rows in the shown order and makes the sort index the identity; fires nothing.
+  void CommitSorting();
+
+  // ---- searching (in the shown order) ----
+  // First cell, rows RowLow..RowHigh then columns ColLow..ColHigh, whose text contains FindStr
+  // (FindCell; an empty FindStr never matches) or equals it (FindCellExact). MatchCase false
+  // folds A-Z. A ColLow or ColHigh of -1 means all columns 0..NrOfColumns, RowLow and RowHigh
+  // both -1 all rows; other bounds are clamped and put in order. Col and Row are written only
+  // when a cell is found.
+  Boolean FindCell(const String& FindStr, Boolean MatchCase, Integer ColLow, Integer ColHigh,
+                   Integer RowLow, Integer RowHigh, Integer& Col, Integer& Row) const;
+  Boolean FindCellExact(const String& FindStr, Boolean MatchCase, Integer ColLow,
+                        Integer ColHigh, Integer RowLow, Integer RowHigh, Integer& Col,
+                        Integer& Row) const;
+  // Binary search of FindStr in column ColIx, whose rows RowLow..RowHigh (both -1: all) are
+  // sorted ascending or descending. When found, Row is the first of a run of equal cells (the
+  // walk up may leave the range); otherwise Row is the last row compared.
+  Boolean FindCellInSortedColumn(const String& FindStr, Boolean MatchCase, Integer ColIx,
+                                 Integer RowLow, Integer RowHigh, Boolean ColIsAscending,
+                                 Integer& Row) const;
+  // True when every cell of column ACol (rows 1..NrOfRows) or of row ARow (columns
+  // 1..NrOfColumns) is empty or blanks only; true outside the table.
+  Boolean ColumnEmpty(Integer ACol) const;
+  Boolean RowEmpty(Integer ARow) const;
+
+  // ---- rows and columns ----
+  // Inserts an empty row (attribute 0) shown at position r (1..NrOfRows); the rows shown at r and
+  // below move down one position, the order of all other rows stays.
+  void InsertRow(Integer r);
+  // Removes the row shown at r; the rows below move up. The only row of a one-row table is
+  // emptied instead (cells set to the empty text, attribute 0).
+  void RemoveRow(Integer r);
+  // Copies the texts and the attribute of the row shown at Source to the row shown at Target.
+  void CopyRow(Integer Source, Integer Target);
+  // Inserts an empty column c (1..NrOfColumns, attribute 0) in front of column c; drops the sort
+  // order.
+  void InsertColumn(Integer c);
+  // Removes column c (1..NrOfColumns) and drops the sort order; the only column of a one-column
+  // table is emptied instead (the sort order stays).
+  void RemoveColumn(Integer c);
+
+  TNotifyEvent OnChange;
+  TBeforeSortExchgEvent OnBeforeSortExchange;
+  TOnPercentDoneEvent OnPercentDone;
+
+ private:
+  friend struct detail::TStringArrayTestAccess;
+  Integer StoredRow(Integer r) const { return FSortIx[static_cast<std::size_t>(r - 1)]; }
+  Cardinal& Cell(Integer c, Integer StoredR) {
+    return FPoiArray[static_cast<std::size_t>(c)][static_cast<std::size_t>(StoredR - 1)];
+  }
+  Cardinal Cell(Integer c, Integer StoredR) const {
+    return FPoiArray[static_cast<std::size_t>(c)][static_cast<std::size_t>(StoredR - 1)];
+  }
+  std::string_view SlotText(Cardinal Address) const;
+  String CellString(Integer c, Integer r) const;
+  Cardinal NewSlot(Integer L);
+  Boolean ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder);
+  Boolean FindCellIntern(const String& FindStr, Boolean MatchCase, Integer ColLow,
+                         Integer ColHigh, Integer RowLow, Integer RowHigh, Integer& Col,
+                         Integer& Row, Boolean Exact) const;
+  String SortKey(Integer c, Integer r);
+
+  Integer FNCol = 1;
+  Integer FNRow = 1;
+  Integer FAllocRowsBy = 10;
+  Integer FRAllocated = 0;
+  Integer FMaxPages = MaxPages;  // lowered only by tests
+  std::vector<Integer> FFirstFree;               // per page, 1-based first free offset
+  std::vector<std::vector<Cardinal>> FPoiArray;  // [column 0..FNCol][stored row - 1]
+  std::vector<Integer> FSortIx;                  // [position - 1] = stored row
+  std::vector<std::unique_ptr<TStringPool>> FStgPool;
+  TBytes FRowAttrib;  // [stored row - 1]
+  TBytes FColAttrib;  // [column - 1]
+};
 
 }  // namespace kyt

@@ -1,0 +1,293 @@
+// String table TStringArray: sorting, searching, row and column editing.
+#include <algorithm>
+#include <numeric>
+
+#include "core/KYT_dstruct.h"
+#include "platform/rtl/math.h"
+
+namespace kyt {
+
+// ---- sorting -------------------------------------------------------------------------------------
+
+void TStringArray::BeforeSortExchange(const String& InString, String& OutString) {
+  OutString = InString;
+  if (OnBeforeSortExchange) OnBeforeSortExchange(this, InString, OutString);
+}
+
+// The key of a cell as the sort compares it: through the handler, then A-Z folded. It is fetched
+// anew for every comparison, so the sort needs no memory beyond two pairs of keys.
+String TStringArray::SortKey(Integer c, Integer r) {
+  String key;
+  BeforeSortExchange(CellString(c, r), key);
+  return LowerCase(key);
+}
+
+void TStringArray::Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boolean AscendSec) {
+  if (OnPercentDone) OnPercentDone(this, 0);
+  const Integer n = FNRow;
+  // Comparisons expected over all passes down to gap 1, plus one pass with gap 1.
+  Double estimate = 0;
+  for (Integer g = n;;) {
+    g = std::max(static_cast<Integer>(Trunc(g / 1.3)), 1);
+    estimate += n - g;
+    if (g == 1) break;
+  }
+  estimate += n;
+  if (n > 1) {
+    Double comparisons = 0;
+    Integer g = n;
+    bool exchanged;
+    do {
+      g = std::max(static_cast<Integer>(Trunc(g / 1.3)), 1);
+      exchanged = false;
+      for (Integer i = 1; i + g <= n; ++i) {
+        const String k1 = SortKey(PrimCol, i);
+        const String k2 = SortKey(PrimCol, i + g);
+        bool outOfOrder;
+        if (k1 == k2 && SecCol >= 1) {
+          const String s1 = SortKey(SecCol, i);
+          const String s2 = SortKey(SecCol, i + g);
+          outOfOrder = AscendSec ? s1 > s2 : s1 < s2;
+        } else {
+          outOfOrder = AscendPrim ? k1 > k2 : k1 < k2;
+        }
+        if (outOfOrder) {
+          std::swap(FSortIx[static_cast<std::size_t>(i - 1)],
+                    FSortIx[static_cast<std::size_t>(i + g - 1)]);
+          exchanged = true;
+        }
+        comparisons += 1;
+      }
+      if (OnPercentDone)
+        OnPercentDone(this, static_cast<Integer>(Round(comparisons / estimate * 100)));
+    } while (g != 1 || exchanged);
+    Changed();
+  }
+  if (OnPercentDone) OnPercentDone(this, 100);
+}
+
+void TStringArray::UnSort() {
+  std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
+  Changed();
+}
+
+void TStringArray::CommitSorting() {
+  std::vector<Cardinal> column(static_cast<std::size_t>(FNRow));
+  for (auto& cells : FPoiArray) {
+    for (Integer i = 1; i <= FNRow; ++i) column[i - 1] = cells[StoredRow(i) - 1];
+    std::copy(column.begin(), column.end(), cells.begin());
+  }
+  TBytes attrib(static_cast<std::size_t>(FNRow));
+  for (Integer i = 1; i <= FNRow; ++i) attrib[i - 1] = FRowAttrib[StoredRow(i) - 1];
+  std::copy(attrib.begin(), attrib.end(), FRowAttrib.begin());
+  std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
+}
+
+// ---- searching -----------------------------------------------------------------------------------
+
+Boolean TStringArray::FindCellIntern(const String& FindStr, Boolean MatchCase, Integer ColLow,
+                                     Integer ColHigh, Integer RowLow, Integer RowHigh,
+                                     Integer& Col, Integer& Row, Boolean Exact) const {
+  const String what = MatchCase ? FindStr : LowerCase(FindStr);
+  if (ColLow == -1 || ColHigh == -1) {
+    ColLow = 0;
+    ColHigh = FNCol;
+  }
+  if (RowLow == -1 && RowHigh == -1) {
+    RowLow = 1;
+    RowHigh = FNRow;
+  }
+  ColLow = std::clamp(ColLow, 0, FNCol);
+  ColHigh = std::clamp(ColHigh, 0, FNCol);
+  if (ColLow > ColHigh) std::swap(ColLow, ColHigh);
+  RowLow = std::clamp(RowLow, 1, FNRow);
+  RowHigh = std::clamp(RowHigh, 1, FNRow);
+  if (RowLow > RowHigh) std::swap(RowLow, RowHigh);
+  for (Integer r = RowLow; r <= RowHigh; ++r)
+    for (Integer c = ColLow; c <= ColHigh; ++c) {
+      const String cell = MatchCase ? CellString(c, r) : LowerCase(CellString(c, r));
+      const bool match = Exact ? cell == what : (!what.empty() && Pos(what, cell) > 0);
+      if (match) {
+        Col = c;
+        Row = r;
+        return true;
+      }
+    }
+  return false;
+}
+
+Boolean TStringArray::FindCell(const String& FindStr, Boolean MatchCase, Integer ColLow,
+                               Integer ColHigh, Integer RowLow, Integer RowHigh, Integer& Col,
+                               Integer& Row) const {
+  return FindCellIntern(FindStr, MatchCase, ColLow, ColHigh, RowLow, RowHigh, Col, Row, false);
+}
+
+Boolean TStringArray::FindCellExact(const String& FindStr, Boolean MatchCase, Integer ColLow,
+                                    Integer ColHigh, Integer RowLow, Integer RowHigh,
+                                    Integer& Col, Integer& Row) const {
+  return FindCellIntern(FindStr, MatchCase, ColLow, ColHigh, RowLow, RowHigh, Col, Row, true);
+}
+
+Boolean TStringArray::FindCellInSortedColumn(const String& FindStr, Boolean MatchCase,
+                                             Integer ColIx, Integer RowLow, Integer RowHigh,
+                                             Boolean ColIsAscending, Integer& Row) const {
+  const String what = MatchCase ? FindStr : LowerCase(FindStr);
+  auto cell = [&](Integer r) {
+    return MatchCase ? CellString(ColIx, r) : LowerCase(CellString(ColIx, r));
+  };
+  if (RowLow == -1 && RowHigh == -1) {
+    RowLow = 1;
+    RowHigh = FNRow;
+  }
+  ColIx = std::clamp(ColIx, 0, FNCol);
+  RowLow = std::clamp(RowLow, 1, FNRow);
+  RowHigh = std::clamp(RowHigh, 1, FNRow);
+  if (RowLow > RowHigh) std::swap(RowLow, RowHigh);
+  Integer lo = RowLow;
+  Integer hi = RowHigh;
+  Row = (lo + hi) / 2;
+  bool found = false;
+  while (!found && lo < hi) {
+    const Integer mid = (lo + hi) / 2;
+    Row = mid;
+    const String text = cell(mid);
+    if (text == what) {
+      found = true;
+    } else if ((what < text) == ColIsAscending) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  if (!found && lo == hi) {
+    Row = lo;
+    found = cell(lo) == what;
+  }
+  if (found)
+    while (Row > 1 && cell(Row - 1) == what) --Row;
+  return found;
+}
+
+namespace {
+bool BlankOnly(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char ch) { return ch == ' '; });
+}
+}  // namespace
+
+Boolean TStringArray::ColumnEmpty(Integer ACol) const {
+  if (ACol < 0 || ACol > FNCol) return true;
+  for (Integer r = 1; r <= FNRow; ++r)
+    if (!BlankOnly(SlotText(Cell(ACol, StoredRow(r))))) return false;
+  return true;
+}
+
+Boolean TStringArray::RowEmpty(Integer ARow) const {
+  if (ARow < 1 || ARow > FNRow) return true;
+  for (Integer c = 1; c <= FNCol; ++c)
+    if (!BlankOnly(SlotText(Cell(c, StoredRow(ARow))))) return false;
+  return true;
+}
+
+// ---- rows and columns ----------------------------------------------------------------------------
+// Rows and columns move by their cell addresses (no text is copied, so a move cannot run out of
+// memory); every cell and attribute written notifies once, as a write through SetString would.
+
+void TStringArray::InsertRow(Integer r) {
+  if (r < 1 || r > FNRow) return;
+  const Integer s = StoredRow(r);
+  const Integer oldN = FNRow;
+  // Grow without dropping the sort order: the shown order of the other rows is kept.
+  if (!ResizeIntern(FNCol, oldN + 1, true)) return;
+  for (Integer sr = oldN; sr >= s; --sr) {
+    for (Integer c = 0; c <= FNCol; ++c) {
+      Cell(c, sr + 1) = Cell(c, sr);
+      Changed();
+    }
+    FRowAttrib[static_cast<std::size_t>(sr)] = FRowAttrib[static_cast<std::size_t>(sr - 1)];
+    Changed();
+  }
+  for (Integer c = 0; c <= FNCol; ++c) {
+    Cell(c, s) = 0;
+    Changed();
+  }
+  FRowAttrib[static_cast<std::size_t>(s - 1)] = 0;
+  Changed();
+  for (Integer i = 0; i < oldN; ++i)
+    if (FSortIx[i] >= s) ++FSortIx[i];
+  for (Integer i = oldN; i >= r; --i) FSortIx[i] = FSortIx[i - 1];
+  FSortIx[static_cast<std::size_t>(r - 1)] = s;
+}
+
+void TStringArray::RemoveRow(Integer r) {
+  if (r < 1 || r > FNRow) return;
+  if (FNRow == 1) {
+    for (Integer c = 0; c <= FNCol; ++c) SetString(c, 1, TStrArrayText());
+    SetRowAttrib(1, 0);
+    return;
+  }
+  const Integer s = StoredRow(r);
+  const Integer n = FNRow;
+  for (Integer sr = s; sr < n; ++sr) {
+    for (Integer c = 0; c <= FNCol; ++c) {
+      Cell(c, sr) = Cell(c, sr + 1);
+      Changed();
+    }
+    FRowAttrib[static_cast<std::size_t>(sr - 1)] = FRowAttrib[static_cast<std::size_t>(sr)];
+    Changed();
+  }
+  for (Integer c = 0; c <= FNCol; ++c) Cell(c, n) = 0;  // moved up, not shared
+  for (Integer i = r; i < n; ++i) FSortIx[i - 1] = FSortIx[i];
+  for (Integer i = 0; i < n - 1; ++i)
+    if (FSortIx[i] > s) --FSortIx[i];
+  // Shrink without dropping the sort order.
+  (void)ResizeIntern(FNCol, n - 1, true);
+}
+
+void TStringArray::CopyRow(Integer Source, Integer Target) {
+  if (Source < 1 || Source > FNRow || Target < 1 || Target > FNRow) return;
+  for (Integer c = 0; c <= FNCol; ++c) SetString(c, Target, GetString(c, Source));
+  SetRowAttrib(Target, GetRowAttrib(Source));
+}
+
+void TStringArray::InsertColumn(Integer c) {
+  if (c < 1 || c > FNCol) return;
+  const Integer oldN = FNCol;
+  if (!Resize(oldN + 1, FNRow)) return;
+  // The sort index is now the identity: positions and stored rows coincide.
+  for (Integer k = oldN; k >= c; --k) {
+    for (Integer r = 1; r <= FNRow; ++r) {
+      Cell(k + 1, r) = Cell(k, r);
+      Changed();
+    }
+    FColAttrib[static_cast<std::size_t>(k)] = FColAttrib[static_cast<std::size_t>(k - 1)];
+    Changed();
+  }
+  for (Integer r = 1; r <= FNRow; ++r) {
+    Cell(c, r) = 0;
+    Changed();
+  }
+  FColAttrib[static_cast<std::size_t>(c - 1)] = 0;
+  Changed();
+}
+
+void TStringArray::RemoveColumn(Integer c) {
+  if (c < 1 || c > FNCol) return;
+  if (FNCol == 1) {
+    for (Integer r = 1; r <= FNRow; ++r) SetString(1, r, TStrArrayText());
+    SetColAttrib(1, 0);
+    return;
+  }
+  // Columns are not mapped: whole columns of addresses move, whatever the sort order.
+  for (Integer k = c; k < FNCol; ++k) {
+    for (Integer sr = 1; sr <= FNRow; ++sr) {
+      Cell(k, sr) = Cell(k + 1, sr);
+      Changed();
+    }
+    FColAttrib[static_cast<std::size_t>(k - 1)] = FColAttrib[static_cast<std::size_t>(k)];
+    Changed();
+  }
+  for (Integer sr = 1; sr <= FNRow; ++sr) Cell(FNCol, sr) = 0;  // moved left, not shared
+  (void)Resize(FNCol - 1, FNRow);
+}
+
+}  // namespace kyt
