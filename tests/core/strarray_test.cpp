@@ -334,18 +334,24 @@ TEST(TStringArray, GarbageCollectionKeepsEveryCell) {
 TEST(TStringArray, GarbageCollectionEmptiesAbandonedPages) {
   TStringArray t(nullptr);
   t.Resize(1, 200);
+  // Slots of 201 bytes: 163 fit page 1 (1 + 162 * 201 + 200 < 32768), leaving its first free
+  // offset at 1 + 163 * 201 = 32764; the other 37 go to page 2.
   const std::string s200(200, 'w');
-  for (Integer r = 1; r <= 200; ++r) t.SetString(1, r, s200);  // fills page 1, spills to 2
+  for (Integer r = 1; r <= 200; ++r) t.SetString(1, r, s200);
   ASSERT_EQ(t.NumBuffers(), 2);
-  // Rewriting every cell of page 1 with longer text moves them to later pages.
+  ASSERT_EQ(Access::FirstFree(t, 1), 32764);
+  // Longer texts take new slots on later pages: page 1 holds only abandoned slots. Not even
+  // 4 characters fit its tail (32764 + 4 is not below 32768).
   const std::string s201(201, 'v');
   for (Integer r = 1; r <= 200; ++r) t.SetString(1, r, s201);
   t.SetString(0, 1, "col0");
   t.GarbageCollection();
+  EXPECT_EQ(Access::FirstFree(t, 1), 1);
   EXPECT_EQ(Txt(t, 0, 1), "col0");
   for (Integer r = 1; r <= 200; ++r) ASSERT_EQ(Txt(t, 1, r), s201);
-  // Page 1 keeps only "col0" (taken from it after the rewrite freed nothing there).
-  EXPECT_LE(Access::FirstFree(t, 1), 6);
+  // The freed page is used again.
+  t.SetString(0, 2, "reuse");
+  EXPECT_EQ(Access::FirstFree(t, 1), 7);
 }
 
 TEST(TStringArray, AssignCopiesEverythingAndTheHandlers) {
