@@ -21,6 +21,8 @@
 
 namespace kyt {
 
+class TStringList;
+
 // ==== number scanning =========================================================================
 // DecPChar selects the decimal separator: 1 the point, 2 the comma, 3 either (a comma is read
 // as a point); any other value accepts none.
@@ -172,7 +174,8 @@ String UUEncodeStr(StringView s);
 String UUDecodeStr(StringView s);
 
 
-// ==== text extraction, splitting, CSV and variants ============================================
+// ==== text extraction, splitting, CSV and variants =====================================
+
 // Positions are 1-based; "blank" is the character 32.
 
 // Token list of Tokenize (zero-based).
@@ -358,5 +361,82 @@ class TGrep : public TComponent {
   Integer FSrcStartPos = 1;
   String FText;  // the text being matched (folded when IgnoreCase)
 };
+=======
+// ==== integer digits, parameter lists, tri-state and numeric text ============================
+// Decimal: the lowest Digits (0 counts as 1) decimal digits of |Value| with leading zeros, a
+// minus sign in front of a negative Value (Digits + 1 characters). The magnitude is taken in
+// unsigned arithmetic, so -2147483648 has the digits 2147483648.
+String Decimal(Integer Value, Byte Digits);
+// Hex: the lowest Digits (0 counts as 1, at most 16) upper-case hexadecimal digits of the
+// unsigned 32-bit pattern of Value, leading zeros included; no prefix and no sign.
+String Hex(Integer Value, Byte Digits);
+namespace detail {
+// The lowest Digits digits of the unsigned 32-bit pattern of Value in base 2^BitsPerDigit
+// (digits beyond the pattern are 0), most significant first. Digits 0 counts as 1, a Digits
+// above MaxDigits is lowered to it. Serves Hex and the octal and base-2 texts of KYT_math1.
+String PatternDigits(Integer Value, Integer Digits, Integer BitsPerDigit, Integer MaxDigits);
+}  // namespace detail
+
+// Comma lists of array elements. The result starts with "[" when Brackets is true; the first
+// MaxItems elements (all when MaxItems <= 0 or at least the count) follow, each with a comma
+// after it ("," alone for an empty array), then "...," when elements were left out; the last
+// comma becomes "]" with Brackets and is dropped without; TrailingComma appends one ",".
+// [1, 2, 3] gives "[1,2,3]", with MaxItems 2 "[1,2,...]".
+String CreateParList(const TIntArray& Data, Boolean TrailingComma, Integer MaxItems,
+                     Boolean Brackets);
+String CreateParList(std::span<const Integer> Data, Boolean TrailingComma, Integer MaxItems,
+                     Boolean Brackets);
+// Booleans as "TRUE" / "FALSE".
+String CreateParList(std::span<const Boolean> Data, Boolean TrailingComma, Integer MaxItems,
+                     Boolean Brackets);
+// Doubles as AutoFormatData(value, Precision).
+String CreateParList(const TDoubleArray& Data, Boolean TrailingComma, Integer MaxItems,
+                     Integer Precision, Boolean Brackets);
+String CreateParList(std::span<const Double> Data, Boolean TrailingComma, Integer MaxItems,
+                     Integer Precision, Boolean Brackets);
+
+// "true", "1", "+1", "yes" give tsTrue, "false", "-1", "no" tsFalse, after folding A-Z and
+// removing blanks around the text; anything else tsUndefined.
+TTriState StrToTriState(StringView Text);
+// Style 1: "1" / "-1" / "0"; style 2: "yes" / "no" / "unknown"; any other style "true" /
+// "false" / "" (tsTrue / tsFalse / tsUndefined).
+String TriStateToStr(TTriState Value, Integer Style);
+String BinString(Boolean Flag, StringView TextTrue, StringView TextFalse);
+
+// x with Digits significant digits in a field of Width characters: fixed notation when the
+// digits fit the field, otherwise the two-digit exponent form of strff (decimals -2) in
+// max(Width, Digits + 6) characters. The second form removes the blanks around the text.
+String SigDigStr(Double x, Integer Width, Integer Digits);
+String SigDigStr(Double x, Integer Width, Integer Digits, Boolean Strip);
+// x with Precision (2..16) significant digits, without blanks: fixed notation for
+// 0.1 < |x| < 10^(Precision - 1), else the exponent form strff(x, Precision + 6, -2); 0 gives
+// 0 with Precision - 1 decimals. DecimalComma writes every point as a comma.
+String AutoFormatData(Double x, Integer Precision);
+String AutoFormatData(Double x, Integer Precision, Boolean DecimalComma);
+// Decimal digits in groups of three from the right with Separator between the groups:
+// 1234567 with '.' gives "1.234.567", -123456 with ',' gives "-123,456".
+String IntToStrGrouped(Int64 Value, Char Separator);
+// Resolves escapes in one pass from left to right: "\#hh" becomes the character with the
+// code hh (read with ScanHex), "\\" one backslash; any other backslash stays.
+String ProcessHexChars(StringView Text);
+// Text without blanks around it, with Width - p blanks put in front when its first
+// DecimalSeparator is at position p < Width (p = 0 without separator), so that equal widths
+// align the separators of a column of numbers.
+String SortableNumericString(StringView Text, Char DecimalSeparator, Integer Width);
+// A duration in seconds (negative counts as 0) as clock text: format 0 "hh:mm:ss.cc",
+// 1 "hh:mm:ss", 2 " h" "h" "mm", 3 " h" "h" "mm'ss" and a double quote, 4 "hh:mm",
+// 5 12-hour " h:mm" with "a" or "p"; two-digit fields have a leading zero, " h" a leading
+// blank; hours may have more digits. Any other format gives the empty text.
+String TimeString(Double Seconds, Byte Format);
+// Sorts List in place (stable) by the key that follows the Occurrence-th Marker in each string
+// (counted from the end for a negative Occurrence; Offset 1 starts the key right after the
+// marker); IgnoreCase applies to finding the marker only. With Numeric, a key that starts with
+// a digit compares by the value of its leading decimal number. Keys compare by character code.
+// Returns 0, or -1 when some compared string lacks the marker (or it is empty), -2 when a key
+// position fell outside a compared string (such pairs compare as equal; the last such fault
+// is reported), -3 for Occurrence 0 (nothing is sorted). The sort parameters live in unit
+// state during the call: two sorts must not run at the same time.
+Integer SortStringList(TStringList& List, StringView Marker, Integer Occurrence, Integer Offset,
+                       Boolean IgnoreCase, Boolean Numeric);
 
 }  // namespace kyt

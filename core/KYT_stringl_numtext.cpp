@@ -1,0 +1,271 @@
+// String library: integer digits, parameter lists, tri-state texts, numeric texts and the
+// string-list sort by an embedded key.
+#include <cmath>
+
+#include "core/KYT_stringl.h"
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/math.h"
+#include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+// ---- integer digits ------------------------------------------------------------------------------
+
+String Decimal(Integer Value, Byte Digits) {
+  const Integer n = Digits == 0 ? 1 : Digits;
+  // Unsigned magnitude: -2147483648 has the digits 2147483648.
+  std::uint32_t v = Value < 0 ? 0u - static_cast<std::uint32_t>(Value)
+                              : static_cast<std::uint32_t>(Value);
+  String t(static_cast<std::size_t>(n), u'0');
+  for (Integer i = n - 1; i >= 0 && v != 0; --i, v /= 10u) t[i] = static_cast<Char>(u'0' + v % 10u);
+  return Value < 0 ? u"-" + t : t;
+}
+
+namespace detail {
+String PatternDigits(Integer Value, Integer Digits, Integer BitsPerDigit, Integer MaxDigits) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  const Integer n = Digits == 0 ? 1 : std::min(Digits, MaxDigits);
+  auto v = static_cast<std::uint32_t>(Value);
+  const std::uint32_t mask = (1u << BitsPerDigit) - 1u;
+  String t(static_cast<std::size_t>(n), u'0');
+  // Digits are taken from the low end; once the pattern is used up the rest stay 0.
+  for (Integer i = n - 1; i >= 0 && v != 0; --i, v >>= BitsPerDigit) t[i] = kDigits[v & mask];
+  return t;
+}
+}  // namespace detail
+
+String Hex(Integer Value, Byte Digits) { return detail::PatternDigits(Value, Digits, 4, 16); }
+
+// ---- parameter lists -----------------------------------------------------------------------------
+
+namespace {
+template <class T, class ToText>
+String ParList(std::span<const T> Data, Boolean TrailingComma, Integer MaxItems,
+               Boolean Brackets, ToText Text) {
+  String s = Brackets ? u"[" : u"";
+  auto n = static_cast<Integer>(Data.size());
+  if (MaxItems > 0 && MaxItems < n) n = MaxItems;
+  if (n == 0) s += u',';
+  for (Integer i = 0; i < n; ++i) s += Text(Data[static_cast<std::size_t>(i)]) + u',';
+  if (n < static_cast<Integer>(Data.size())) s += u"...,";
+  if (Brackets) {
+    s.back() = u']';
+  } else {
+    s.pop_back();
+  }
+  if (TrailingComma) s += u',';
+  return s;
+}
+
+String IntText(Integer v) { return IntToStr(v); }
+}  // namespace
+
+String CreateParList(const TIntArray& Data, Boolean TrailingComma, Integer MaxItems,
+                     Boolean Brackets) {
+  return CreateParList(std::span<const Integer>(Data), TrailingComma, MaxItems, Brackets);
+}
+
+String CreateParList(std::span<const Integer> Data, Boolean TrailingComma, Integer MaxItems,
+                     Boolean Brackets) {
+  return ParList(Data, TrailingComma, MaxItems, Brackets, IntText);
+}
+
+String CreateParList(std::span<const Boolean> Data, Boolean TrailingComma, Integer MaxItems,
+                     Boolean Brackets) {
+  return ParList(Data, TrailingComma, MaxItems, Brackets, [](bool b) { return BoolToStr(b, 0); });
+}
+
+String CreateParList(const TDoubleArray& Data, Boolean TrailingComma, Integer MaxItems,
+                     Integer Precision, Boolean Brackets) {
+  return CreateParList(std::span<const Double>(Data), TrailingComma, MaxItems, Precision,
+                       Brackets);
+}
+
+String CreateParList(std::span<const Double> Data, Boolean TrailingComma, Integer MaxItems,
+                     Integer Precision, Boolean Brackets) {
+  return ParList(Data, TrailingComma, MaxItems, Brackets,
+                 [Precision](Double x) { return AutoFormatData(x, Precision); });
+}
+
+// ---- tri-state texts -----------------------------------------------------------------------------
+
+TTriState StrToTriState(StringView Text) {
+  const String t = LowerCase(StripLTBlanks(Text));
+  if (t == u"true" || t == u"1" || t == u"+1" || t == u"yes") return tsTrue;
+  if (t == u"false" || t == u"-1" || t == u"no") return tsFalse;
+  return tsUndefined;
+}
+
+String TriStateToStr(TTriState Value, Integer Style) {
+  static constexpr const char16_t* kTexts[3][3] = {
+      {u"false", u"true", u""}, {u"-1", u"1", u"0"}, {u"no", u"yes", u"unknown"}};
+  if (Style != 1 && Style != 2) Style = 0;
+  return kTexts[Style][Value <= tsUndefined ? Value : tsUndefined];
+}
+
+String BinString(Boolean Flag, StringView TextTrue, StringView TextFalse) {
+  return String(Flag ? TextTrue : TextFalse);
+}
+
+// ---- numeric texts -------------------------------------------------------------------------------
+
+String SigDigStr(Double x, Integer Width, Integer Digits) {
+  if (x == 0) return FixedForm(x, Width, Digits == 0 ? 0 : Digits - 1);
+  // Digits in front of the point (0 or negative below 1).
+  const auto e = static_cast<Integer>(std::floor(std::log10(std::fabs(x)) + 1));
+  const auto exponentForm = [&] { return strff(x, std::max(Width, Digits + 6), -2); };
+  if (Digits < e) return Width - 1 < e ? exponentForm() : FixedForm(x, Width, 0);
+  return Digits - Width + 3 > e ? exponentForm() : FixedForm(x, Width, Digits - e);
+}
+
+String SigDigStr(Double x, Integer Width, Integer Digits, Boolean Strip) {
+  String t = SigDigStr(x, Width, Digits);
+  return Strip ? StripLTBlanks(t) : t;
+}
+
+String AutoFormatData(Double x, Integer Precision) {
+  const Integer p = std::clamp(Precision, 2, 16);
+  if (x == 0) return StripLTBlanks(strff(x, 1, p - 1));
+  const Double L = std::log10(std::fabs(x));
+  if (L >= p - 1 || L <= -1) return StripLTBlanks(strff(x, p + 6, -2));
+  return StripLTBlanks(strff(x, 1, p - 1 - static_cast<Integer>(Trunc(L))));
+}
+
+String AutoFormatData(Double x, Integer Precision, Boolean DecimalComma) {
+  const String t = AutoFormatData(x, Precision);
+  return DecimalComma ? ReplaceCharInString(t, u'.', u',') : t;
+}
+
+String IntToStrGrouped(Int64 Value, Char Separator) {
+  // Unsigned magnitude, so that the most negative value has its digits too.
+  const UInt64 m = Value < 0 ? 0u - static_cast<UInt64>(Value) : static_cast<UInt64>(Value);
+  String d;
+  UInt64 v = m;
+  do {
+    d.insert(d.begin(), static_cast<Char>(u'0' + v % 10u));
+    v /= 10u;
+  } while (v != 0);
+  String t;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (i > 0 && (d.size() - i) % 3 == 0) t += Separator;
+    t += d[i];
+  }
+  return Value < 0 ? u"-" + t : t;
+}
+
+String ProcessHexChars(StringView Text) {
+  String out;
+  const std::size_t n = Text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Text[i] == u'\\' && i + 1 < n && Text[i + 1] == u'\\') {
+      out += u'\\';
+      ++i;
+    } else if (Text[i] == u'\\' && i + 3 < n && Text[i + 1] == u'#') {
+      Integer pos = 1;
+      out += static_cast<Char>(ScanHex(Text.substr(i + 2, 2), pos));
+      i += 3;
+    } else {
+      out += Text[i];
+    }
+  }
+  return out;
+}
+
+String SortableNumericString(StringView Text, Char DecimalSeparator, Integer Width) {
+  String t = StripLTBlanks(Text);
+  const Integer p = Pos(DecimalSeparator, t);
+  if (p < Width) t.insert(0, static_cast<std::size_t>(Width - p), u' ');
+  return t;
+}
+
+String TimeString(Double Seconds, Byte Format) {
+  if (!(Seconds > 0)) Seconds = 0;
+  const Int64 whole = Trunc(Seconds);
+  const Int64 h = whole / 3600;
+  const Int64 m = whole / 60 % 60;
+  const Int64 s = whole % 60;
+  const Int64 c = Trunc((Seconds - static_cast<Double>(whole)) * 100);
+  // At least two characters, filled with Fill on the left.
+  auto two = [](Int64 v, Char Fill) {
+    String t = IntToStr(v);
+    return t.size() < 2 ? String(1, Fill) + t : t;
+  };
+  switch (Format) {
+    case 0: return two(h, u'0') + u":" + two(m, u'0') + u":" + two(s, u'0') + u"." + two(c, u'0');
+    case 1: return two(h, u'0') + u":" + two(m, u'0') + u":" + two(s, u'0');
+    case 2: return two(h, u' ') + u"h" + two(m, u'0');
+    case 3: return two(h, u' ') + u"h" + two(m, u'0') + u"'" + two(s, u'0') + u"\"";
+    case 4: return two(h, u'0') + u":" + two(m, u'0');
+    case 5: {
+      const Int64 h12 = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+      return two(h12, u' ') + u":" + two(m, u'0') + (h < 12 ? u"a" : u"p");
+    }
+    default: return {};
+  }
+}
+
+// ---- sorting a string list by an embedded key ----------------------------------------------------
+
+namespace {
+// Parameters and status of the running SortStringList: the list's custom sort passes only the
+// list and two indexes to the comparison.
+struct TSortStringListState {
+  String Marker;
+  Integer Occurrence = 1;
+  Integer Offset = 1;
+  bool IgnoreCase = false;
+  bool Numeric = false;
+  Integer Status = 0;
+} gSSL;
+
+// The key of one string, or false with the status set when it cannot be found.
+bool EmbeddedKey(const String& s, String& Key) {
+  const StringView marker = gSSL.Marker;
+  Integer pos = 0;
+  if (!marker.empty())
+    pos = gSSL.Occurrence > 0
+              ? NumberedPos(marker, s, 1, gSSL.Occurrence, gSSL.IgnoreCase)
+              : NumberedPosBw(marker, s, Length(s), -gSSL.Occurrence, gSSL.IgnoreCase);
+  if (pos == 0) {
+    gSSL.Status = -1;
+    return false;
+  }
+  const Integer k = pos + gSSL.Offset + Length(marker) - 2;
+  if (k < 1 || k > Length(s)) {
+    gSSL.Status = -2;
+    return false;
+  }
+  Key = s.substr(static_cast<std::size_t>(k));
+  if (gSSL.Numeric && !Key.empty() && Key[0] >= u'0' && Key[0] <= u'9') {
+    Integer end = 1;
+    const Integer v = ScanDecimal(Key, end);
+    Key = Decimal(v, 15) + Key.substr(static_cast<std::size_t>(end - 1));
+  }
+  return true;
+}
+
+Integer CompareEmbeddedKeys(TStringList* List, Integer Index1, Integer Index2) {
+  String a, b;
+  // Both keys are looked for, so that the status reflects both strings.
+  const bool okA = EmbeddedKey(List->Strings(Index1), a);
+  const bool okB = EmbeddedKey(List->Strings(Index2), b);
+  if (!okA || !okB || a == b) return 0;
+  return a < b ? -1 : 1;
+}
+}  // namespace
+
+Integer SortStringList(TStringList& List, StringView Marker, Integer Occurrence, Integer Offset,
+                       Boolean IgnoreCase, Boolean Numeric) {
+  if (Occurrence == 0) return -3;
+  gSSL.Marker = IgnoreCase ? LowerCase(Marker) : String(Marker);
+  gSSL.Occurrence = Occurrence;
+  gSSL.Offset = Offset;
+  gSSL.IgnoreCase = IgnoreCase;
+  gSSL.Numeric = Numeric;
+  gSSL.Status = 0;
+  List.CustomSort(CompareEmbeddedKeys);
+  return gSSL.Status;
+}
+
+}  // namespace kyt
