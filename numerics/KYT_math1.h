@@ -9,6 +9,8 @@
 #include <span>
 
 #include "core/KYT_kytbase.h"
+#include "core/KYT_stringl.h"
+#include "platform/rtl/datetime.h"
 
 namespace kyt {
 
@@ -357,5 +359,104 @@ Boolean SegmentsIntersect(const TPointDouble& P1, const TPointDouble& P2, const 
 Double DistanceToSegment(const TPointDouble& P, const TPointDouble& A, const TPointDouble& B);
 Double EuclideanDistance(const TPointDouble& P1, const TPointDouble& P2);
 Double EuclideanDistance(Double x1, Double y1, Double x2, Double y2);
+
+}  // namespace kyt
+
+// =============================================================================================
+// Number conversion and text
+// =============================================================================================
+// The number scanners of this unit are the foundation's (core/KYT_stringl.h, included above):
+// ScanFPNum, ScanDecimal, ScanHex, IsValidDecInt and IsValidDouble, and so are Decimal and Hex.
+
+namespace kyt {
+
+// The lowest Digits digits (0 counts as 1; at most 11 octal, 32 binary digits) of the unsigned
+// 32-bit pattern of Value, with leading zeros, no prefix and no sign.
+String Octal(Integer Value, Byte Digits);
+String Bin(Integer Value, Byte Digits);
+// strff without the handling of a negative Width: Decimals >= 0 fixed form, -2 the exponent
+// form "-d.dddE+xx" of Width characters (asterisks when the exponent needs more than two
+// digits), other negative Decimals the exponent form with four exponent digits; a Width
+// smaller than the text (negative included) leaves the text unfilled.
+String strf(Double x, Integer Width, Integer Decimals);
+// Normalized mantissa 0.ddd with Decimals (2..15) digits and a signed exponent of at least two
+// digits, right-aligned in Width (8..40) characters: MakeEFormat(1234.5, 12, 3) is
+// "   0.123E+04". An exponent beyond 99 is written with all its digits; NaN and infinities give
+// "NAN", "INF", "-INF" right-aligned in Width characters.
+String MakeEFormat(Double x, Integer Width, Integer Decimals);
+// Engineering notation with the prefix letters a f p n u m k M G T (10^-18 .. 10^12):
+// EEngStr(1234.5, 3) is "1.23k", EEngStr(1234.5, -3) "1k23" (a negative Decimals puts the
+// letter in place of the point). Decimals (-9..9) sets the precision: |Decimals| - 1
+// decimals for a mantissa in [1, 10), fewer for larger mantissas. A decimal logarithm within
+// 1E-14 of an integer counts as that integer, so exact powers of 1000 get their own letter.
+// NaN and infinities give "NAN", "INF", "-INF".
+String EEngStr(Double x, Integer Decimals);
+// The IEEE 754 bit pattern, most significant byte first, in upper-case hexadecimal: 16
+// characters for a Double, 8 for a Single.
+String FPNumToHex(Double x);
+String FPNumToHex(Single x);
+// The value of a 16 (8) digit hexadecimal bit pattern, either case. MSBFirst (the default)
+// reads the most significant byte first, as FPNumToHex writes it; false reads the bytes in
+// memory order, least significant first. EKYTError "HexToDouble: invalid hex string "<s>""
+// ("HexToSingle: ...") for a wrong length or a character that is no hexadecimal digit.
+Double HexToDouble(StringView s);
+Double HexToDouble(StringView s, Boolean MSBFirst);
+Single HexToSingle(StringView s);
+Single HexToSingle(StringView s, Boolean MSBFirst);
+// An angle in degrees as text with Decimals (0..8) decimals: dfDeg "12.50°", dfNumeric
+// "12.50", dfDegMin "12° 30.0'", dfDegMinSec "12° 30' 45"" (minutes two wide, the seconds
+// field Decimals + 3 wide). Minutes and seconds are magnitudes; the sign stands on the degrees
+// ("-0° 30'" for -0.5 degrees).
+String DegreeToStr(Double Angle, TDegreeFormat Format, Integer Decimals);
+// Converts (Deg, Min, Sec) in place from FromFormat to ToFormat; dfNumeric on either side
+// changes nothing. Min and Sec are magnitudes and the sign of Deg (-0 included) is the sign of
+// the whole angle in both directions: (-12, 30, 0) as dfDegMin is -12.5 as dfDeg, and -12.5
+// as dfDeg is (-12, 30, 0) as dfDegMin. EKYTMath1Error "ConvertDegrees: invalid range of
+// minutes" / "... of seconds" for a Min or Sec outside 0..60, before anything changes.
+void ConvertDegrees(Double& Deg, Double& Min, Double& Sec, TDegreeFormat FromFormat,
+                    TDegreeFormat ToFormat);
+// Roman numeral of n for 1 <= n < 30000 (thousands as repeated M); the empty text otherwise.
+String Roman(Integer n);
+// StrToInt of s (decimal with optional sign, or hexadecimal after $ or 0x); Default for the
+// empty text and for any text StrToInt refuses.
+Integer StrToIntDefault(StringView s, Integer Default);
+
+// Octal and base-2 integers at CurPos, read like ScanHex: blanks are skipped, then the digits
+// (no sign, no prefix) are accumulated modulo 2^32; CurPos ends on the first character that is
+// no digit (Length + 1 at the end). Without digits the result is 0 with CurPos on the first
+// character after the blanks. A CurPos outside the text gives 0 and leaves CurPos unchanged.
+Integer ScanOctal(StringView Instring, Integer& CurPos);
+Integer ScanBin(StringView Instring, Integer& CurPos);
+// An angle at CurPos in the notations DegreeToStr writes: after blanks an optional sign, then
+// degrees, optionally followed by the degree sign, minutes with an apostrophe and seconds with
+// a double quote (blanks allowed before minutes and seconds; either may carry decimals).
+// AllowComma accepts the comma as decimal separator besides the point. Format receives the
+// notation found (dfDeg, dfDegMin, dfDegMinSec, or dfNumeric for a number without degree sign)
+// and CurPos the position after it. A text without degrees digits, minutes or seconds without
+// their mark, or minutes or seconds outside 0..60 give 0 and Format -1 with CurPos on the
+// offending character; a CurPos outside the text gives 0 and Format -1, CurPos unchanged.
+Double ScanDegrees(StringView Instring, Integer& CurPos, Boolean AllowComma, Integer& Format);
+// Date and time read from Instring as the mask Format lays them out, the names of months and
+// weekdays in Language. Tokens: yyyy, yy (century from FormatSettings.TwoDigitYearCenturyWindow),
+// MMMM, MMM, MM, M (month; long and short name, two digits, a number), dddd, ddd (weekday
+// name, not used), dd, d (day), HH, H and hh, h (hour; h is a 12-hour clock), mm, m (minute),
+// ss, s (second), tt, t (am/pm); text in single quotes ('' for a quote) and any other
+// characters are literals that the text must repeat. A single-letter field without digits
+// counts as a literal of its letter. Status: 0 success, -1 a literal did not match (or an
+// empty quoted literal), -2 a run of a field letter that is no field (yyy, ddddd ...), -3 a
+// field that is no number or a name not in the table; the result is 0.0 unless Status is 0.
+// A date (year, month, day not all 0) gives date + time, otherwise the time of day. Impossible
+// values (month 13, hour 24, year 0 with a month) raise EConvertError from the encoders.
+TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Language,
+                       Integer& Status);
+// A fixed-point number: an optional sign, digits and at most one decimal separator (dsDot the
+// point, dsComma the comma, dsBoth either, dsSystem the point when the system separator is the
+// point and the comma otherwise), with at least one digit; no exponent and no blanks.
+Boolean IsValidFPNum(StringView Instring, TDecPSep DecPSep);
+// Non-empty texts of hexadecimal (either case), octal or base-2 digits only; no sign, prefix
+// or blank.
+Boolean IsValidHex(StringView Instring);
+Boolean IsValidOct(StringView Instring);
+Boolean IsValidBin(StringView Instring);
 
 }  // namespace kyt

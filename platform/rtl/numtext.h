@@ -18,6 +18,9 @@ namespace kyt {
 struct TFormatSettings {
   Char DecimalSeparator = u'.';
   Char ThousandSeparator = u',';
+  // Two-digit years are read into the century that ends this many years before the current
+  // year (0: the current century).
+  Word TwoDigitYearCenturyWindow = 50;
 };
 extern TFormatSettings FormatSettings;
 
