@@ -111,6 +111,7 @@ String BinString(Boolean Flag, StringView TextTrue, StringView TextFalse) {
 // ---- numeric texts -------------------------------------------------------------------------------
 
 String SigDigStr(Double x, Integer Width, Integer Digits) {
+  if (!std::isfinite(x)) return FixedForm(x, Width, 0);  // "NAN", "INF", "-INF"
   if (x == 0) return FixedForm(x, Width, Digits == 0 ? 0 : Digits - 1);
   // Digits in front of the point (0 or negative below 1).
   const auto e = static_cast<Integer>(std::floor(std::log10(std::fabs(x)) + 1));
@@ -126,6 +127,7 @@ String SigDigStr(Double x, Integer Width, Integer Digits, Boolean Strip) {
 
 String AutoFormatData(Double x, Integer Precision) {
   const Integer p = std::clamp(Precision, 2, 16);
+  if (!std::isfinite(x)) return StripLTBlanks(FixedForm(x, 1, 0));
   if (x == 0) return StripLTBlanks(strff(x, 1, p - 1));
   const Double L = std::log10(std::fabs(x));
   if (L >= p - 1 || L <= -1) return StripLTBlanks(strff(x, p + 6, -2));

@@ -93,6 +93,8 @@ TEST(StringlNumText, SigDigStrAndAutoFormatData) {
       {AutoFormatData(3.14159, 1), "3.1"},   // precision 1 works as 2
       {AutoFormatData(-2.5, 3, true), "-2,50"},
       {AutoFormatData(-2.5, 3, false), "-2.50"},
+      {SigDigStr(std::numeric_limits<Double>::infinity(), 5, 3), "  INF"},
+      {AutoFormatData(std::numeric_limits<Double>::quiet_NaN(), 3), "NAN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expect);

@@ -120,6 +120,7 @@ TEST(Math1NumText, EEngStr) {
       // Fault mended: exact powers of 1000 have logarithms just below the integer.
       {1000, 1, "1k"},        {1E6, 1, "1M"},         {1E-3, 1, "1m"},
       {1E9, 3, "1.00G"},      {1E12, 1, "1T"},        {1E-18, 1, "1a"},
+      {1E20, 1, "100000000T"},  // beyond the letters the mantissa leaves 1..1000
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.decimals);
