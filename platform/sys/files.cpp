@@ -173,20 +173,24 @@ String ExpandFileName(StringView FileName) {
 }
 
 String CanonicalFileName(StringView FileName) {
-  String full = ExpandFileName(FileName);
+  // The absolute path as written: ".." must be resolved by the system after the links
+  // before it, so the text is not normalized first.
+  String abs(FileName);
+  for (Char& c : abs)
+    if (c == u'\\') c = u'/';
+  if (abs.empty() || abs[0] != u'/') abs = IncludeTrailingPathDelimiter(GetCurrentDir()) + abs;
   // Resolve the longest existing prefix with realpath and append the rest as text.
-  String head = ExcludeTrailingPathDelimiter(full);
+  String head = abs;
   String tail;
   for (;;) {
-    if (head.empty()) head = u"/";
+    while (head.size() > 1 && head.back() == u'/') head.pop_back();
     char buf[PATH_MAX];
     if (::realpath(StringToUtf8(head).c_str(), buf) != nullptr) {
       String r = Utf8ToString(buf);
-      if (!tail.empty()) r = IncludeTrailingPathDelimiter(r) + tail;
-      return r;
+      return tail.empty() ? r : ExpandFileName(IncludeTrailingPathDelimiter(r) + tail);
     }
-    if (head == u"/") return full;
     Integer p = LastDelimiter(head);
+    if (p <= 1 && head.size() <= 1) return ExpandFileName(abs);
     String comp = head.substr(static_cast<std::size_t>(p));
     tail = tail.empty() ? comp : comp + u"/" + tail;
     head = head.substr(0, static_cast<std::size_t>(p > 1 ? p - 1 : 1));
@@ -294,6 +298,16 @@ bool CreateNewFile(StringView FileName) {
                   0666);
   if (fd < 0) return false;
   return ::close(fd) == 0;
+}
+
+Integer CreateUniqueFile(StringView Dir, StringView Prefix, String& FileName) {
+  std::string t = NativeFileName(IncludeTrailingPathDelimiter(Dir.empty() ? u"." : Dir)) +
+                  StringToUtf8(Prefix) + "XXXXXX";
+  int fd = ::mkstemp(t.data());  // O_CREAT | O_EXCL
+  if (fd < 0) return errno;
+  ::close(fd);
+  FileName = Utf8ToString(t);
+  return 0;
 }
 
 // ---- times ----------------------------------------------------------------------------------

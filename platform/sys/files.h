@@ -90,6 +90,11 @@ bool SetCurrentDir(StringView Dir);
 // cannot be created. The file is empty and closed.
 bool CreateNewFile(StringView FileName);
 
+// Creates a new, empty file with a unique name ("<Prefix>XXXXXX", six random characters) in
+// Dir, exclusively, so that no existing file is ever opened; 0 and its full name in FileName,
+// or the errno.
+Integer CreateUniqueFile(StringView Dir, StringView Prefix, String& FileName);
+
 // ---- times --------------------------------------------------------------------------------
 // Reads the times of an entry; false when it does not exist.
 bool GetFileTimes(StringView FileName, TFileTime& Creation, TFileTime& LastAccess,

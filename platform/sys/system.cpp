@@ -6,6 +6,7 @@
 #include <net/if_arp.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/random.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -251,6 +252,36 @@ Integer GetAdapters(std::vector<TAdapterInfo>& Adapters) {
 String SysErrorMessage(Integer ErrorCode) {
   return Utf8ToString(std::generic_category().message(ErrorCode));
 }
+
+// ---- secure random numbers ----------------------------------------------------------------
+
+namespace {
+
+UInt64 SecureBits() {
+  UInt64 v = 0;
+  std::size_t got = 0;
+  auto* p = reinterpret_cast<unsigned char*>(&v);
+  while (got < sizeof v) {
+    ssize_t n = ::getrandom(p + got, sizeof v - got, 0);
+    if (n > 0) got += static_cast<std::size_t>(n);
+    // EINTR: try again; the call does not fail otherwise once the pool is ready.
+  }
+  return v;
+}
+
+}  // namespace
+
+Cardinal SecureRandomInt(Cardinal Range) {
+  if (Range == 0) return 0;
+  // Rejection sampling: values at or above the largest multiple of Range are drawn again.
+  const UInt64 limit = (UInt64{1} << 32) - ((UInt64{1} << 32) % Range);
+  for (;;) {
+    UInt64 v = SecureBits() & 0xFFFFFFFFu;
+    if (v < limit) return static_cast<Cardinal>(v % Range);
+  }
+}
+
+Double SecureRandom() { return static_cast<Double>(SecureBits() >> 11) * 0x1.0p-53; }
 
 // ---- trash ------------------------------------------------------------------------------------
 

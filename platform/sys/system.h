@@ -73,6 +73,13 @@ void SetAdapterProvider(TAdapterProvider Provider);
 // The text of an errno.
 String SysErrorMessage(Integer ErrorCode);
 
+// ---- secure random numbers -----------------------------------------------------------------
+// Draws from the operating system's secure random source (getrandom), independent of the
+// shared generator and of its seed. Uniform integer in [0, Range) without bias (0 for Range
+// 0) and uniform Double in [0, 1) with 53 random bits.
+Cardinal SecureRandomInt(Cardinal Range);
+Double SecureRandom();
+
 // ---- trash --------------------------------------------------------------------------------
 // Moves a file or directory into the user's trash ($XDG_DATA_HOME/Trash, default
 // ~/.local/share/Trash) following the freedesktop trash specification: the entry goes to

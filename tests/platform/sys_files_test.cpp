@@ -66,6 +66,11 @@ TEST(SysPaths, CanonicalFileNameResolvesLinksAndKeepsMissingTail) {
   fs::create_directory_symlink(d.Path("real"), d.Path("link"));
   String real = Utf8ToString(fs::canonical(d.Path("real")).string());
   EXPECT_EQ(CanonicalFileName(d.U("link/../link/x/y")), real + u"/x/y");
+  // ".." after a link leaves the link's target, not the link's own folder.
+  fs::create_directories(d.Path("real/inner"));
+  fs::create_directory_symlink(d.Path("real/inner"), d.Path("deep"));
+  EXPECT_EQ(CanonicalFileName(d.U("deep/../z")), real + u"/z");
+  EXPECT_EQ(CanonicalFileName(d.U("none/../z")), CanonicalFileName(d.U("z")));
 }
 
 TEST(SysPaths, MaskMatching) {
@@ -169,6 +174,20 @@ TEST(SysFiles, CreateRenameDelete) {
   EXPECT_EQ(content, "data");
   EXPECT_EQ(FileSizeOf(d.U("keep")), 4);
   EXPECT_EQ(FileSizeOf(d.U("nothing")), -1);
+}
+
+TEST(SysFiles, CreateUniqueFileNeverOpensAnExistingFile) {
+  TempDir d;
+  String a, b;
+  ASSERT_EQ(CreateUniqueFile(d.U(), u".probe-", a), 0);
+  ASSERT_EQ(CreateUniqueFile(d.U(), u".probe-", b), 0);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(ExtractFilePath(a), d.U());
+  EXPECT_EQ(ExtractFileName(a).substr(0, 7), u".probe-");
+  EXPECT_EQ(ExtractFileName(a).size(), 13u);
+  EXPECT_EQ(FileSizeOf(a), 0);
+  String c;
+  EXPECT_EQ(CreateUniqueFile(d.U("missing"), u"x", c), ENOENT);
 }
 
 TEST(SysFiles, CurrentDirectory) {

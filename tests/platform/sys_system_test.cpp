@@ -126,6 +126,27 @@ TEST(SysAdapters, SystemListAndTestProvider) {
   EXPECT_EQ(SysErrorMessage(ENOENT), u"No such file or directory");
 }
 
+TEST(SysSecureRandom, RangesAndSpread) {
+  EXPECT_EQ(SecureRandomInt(0), 0u);
+  EXPECT_EQ(SecureRandomInt(1), 0u);
+  int counts[6] = {};
+  for (int i = 0; i < 6000; ++i) {
+    Cardinal v = SecureRandomInt(6);
+    ASSERT_LT(v, 6u);
+    ++counts[v];
+  }
+  // Each face near 1000; 700 is more than 9 standard deviations (sqrt(6000/6*5/6) = 29) away.
+  for (int c : counts) EXPECT_GT(c, 700);
+  double sum = 0;
+  for (int i = 0; i < 4000; ++i) {
+    double x = SecureRandom();
+    ASSERT_GE(x, 0.0);
+    ASSERT_LT(x, 1.0);
+    sum += x;
+  }
+  EXPECT_NEAR(sum / 4000, 0.5, 0.05);  // the mean's standard deviation is 0.0046
+}
+
 TEST(SysTrash, MovesIntoFreedesktopTrashOfTestDataHome) {
   std::string d = MakeTemp();
   const char* old = std::getenv("XDG_DATA_HOME");
