@@ -174,8 +174,7 @@ String UUEncodeStr(StringView s);
 String UUDecodeStr(StringView s);
 
 
-// ==== text extraction, splitting, CSV and variants =====================================
-
+// ==== text extraction, splitting, CSV and variants ============================================
 // Positions are 1-based; "blank" is the character 32.
 
 // Token list of Tokenize (zero-based).
@@ -361,7 +360,7 @@ class TGrep : public TComponent {
   Integer FSrcStartPos = 1;
   String FText;  // the text being matched (folded when IgnoreCase)
 };
-=======
+
 // ==== integer digits, parameter lists, tri-state and numeric text ============================
 // Decimal: the lowest Digits (0 counts as 1) decimal digits of |Value| with leading zeros, a
 // minus sign in front of a negative Value (Digits + 1 characters). The magnitude is taken in
