@@ -22,10 +22,13 @@ struct CorePackageInit {
     InitScramble(ScrambleStartSeed);
     // KYT_streams, KYT_htmlsupport: nothing to start.
     // KYT_dstruct: nothing to start; its tables (CRC, bit counts, IDS_LOGICOP) are constant data.
+    // KYT_filesys: nothing to start; the copy abort flag and the tree-copy state start
+    // cleared.
     // KYT_cpuid: nothing to start; CPUFeatureNames is constant data.
   }
   ~CorePackageInit() {
     // KYT_cpuid: nothing to release.
+    // KYT_filesys: nothing to release.
     // KYT_dstruct: nothing to release.
     // KYT_htmlsupport, KYT_streams: nothing to release.
     // KYT_stringl: nothing to release (the scrambler's tables are plain arrays).

@@ -1,0 +1,340 @@
+// Text-file routines and the header of ASC data files.
+#include <algorithm>
+#include <set>
+
+#include "core/KYT_filesys.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_streams.h"
+#include "platform/rtl/unicase.h"
+
+namespace kyt {
+
+namespace {
+
+void OpenRead(TextFile& F, const String& FileName) {
+  F.AssignFile(FileName);
+  F.Reset();
+}
+
+// Removes leading and trailing blanks (only ' ').
+String StripBlanks(StringView s) {
+  std::size_t b = s.find_first_not_of(u' ');
+  if (b == StringView::npos) return String();
+  return String(s.substr(b, s.find_last_not_of(u' ') - b + 1));
+}
+
+bool StartsWith(StringView s, StringView p) { return s.substr(0, p.size()) == p; }
+
+// Reads the four flag words of line 4 (already folded to capitals): 0 or -3.
+Integer ParseAscFlags(StringView Line, bool& RowAttrib, bool& ColNames, bool& RowNames,
+                      bool& NomVars) {
+  String rest = StripBlanks(Line);
+  bool* flags[3] = {&RowAttrib, &ColNames, &RowNames};
+  for (bool* f : flags) {
+    if (StartsWith(rest, u"TRUE")) {
+      *f = true;
+      rest.erase(0, 4);
+    } else if (StartsWith(rest, u"FALSE")) {
+      *f = false;
+      rest.erase(0, 5);
+    } else {
+      return -3;
+    }
+    rest.erase(0, std::min(rest.size(), rest.find_first_not_of(u' ')));
+  }
+  NomVars = StartsWith(rest, u"TRUE");
+  return 0;
+}
+
+// Lines of an open file, from its start, handed to Visit one by one.
+template <typename Fn>
+Integer ForEachLine(TextFile& F, Fn&& Visit) {
+  F.Reset();
+  Integer n = 0;
+  while (!F.Eof()) {
+    String line = F.ReadLn();
+    ++n;
+    Visit(line, n);
+  }
+  return n;
+}
+
+}  // namespace
+
+// ---- appending and rewriting ----------------------------------------------------------------------
+
+void AppendToTextFile(const String& FileName, const String& Line) {
+  TStringList one;
+  one.Add(Line);
+  AppendToTextFile(FileName, &one);
+}
+
+void AppendToTextFile(const String& FileName, const TStringList* List) {
+  TextFile f;
+  f.AssignFile(FileName);
+  try {
+    f.Append();
+  } catch (const EInOutError&) {
+    f.Rewrite();  // raises when the file cannot be created either
+  }
+  if (List != nullptr)
+    for (Integer i = 0; i < List->Count(); ++i) f.WriteLn((*List)[i]);
+  f.CloseFile();
+}
+
+void ClearTextFile(const String& FileName) {
+  TextFile f;
+  f.AssignFile(FileName);
+  f.Rewrite();
+  f.WriteLn();
+  f.CloseFile();
+}
+
+Integer FilterCopyTextFile(const String& Source, const String& Dest, const TIntArray& Lines) {
+  TextFile in, out;
+  try {
+    OpenRead(in, Source);
+  } catch (const EInOutError&) {
+    return -1;
+  }
+  const std::set<Integer> skip(Lines.begin(), Lines.end());
+  try {
+    out.AssignFile(Dest);
+    out.Rewrite();
+    Integer n = 0;
+    while (!in.Eof()) {
+      String line = in.ReadLn();
+      if (!skip.count(++n)) out.WriteLn(line);
+    }
+    out.CloseFile();
+  } catch (const EInOutError&) {
+    return -2;
+  }
+  return 0;
+}
+
+void EnsureCRLFInFile(const String& Source, const String& Dest) {
+  TextFile in, out;
+  OpenRead(in, Source);
+  out.AssignFile(Dest);
+  out.Rewrite();
+  bool afterCR = false;
+  while (!in.Eof()) {
+    Char c = in.ReadChar();
+    if (c == u'\n' && afterCR) {
+      afterCR = false;  // this LF was already written after its CR
+      continue;
+    }
+    out.Write(c);
+    afterCR = c == u'\r';
+    if (afterCR) out.Write(u'\n');
+  }
+  out.CloseFile();
+}
+
+// ---- reading and searching ------------------------------------------------------------------------
+
+String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
+                              const String& EndMarker) {
+  if (!FileExists(FileName)) return String();
+  TextFile f;
+  OpenRead(f, FileName);
+  const String start = LowerCase(StartMarker), stop = LowerCase(EndMarker);
+  bool started = start.empty();
+  bool ended = false;
+  String result;
+  while (!ended && !f.Eof()) {
+    String line = f.ReadLn();
+    if (!started) {
+      Integer p = Pos(start, LowerCase(line));
+      if (p > 0) {
+        started = true;
+        line.erase(0, static_cast<std::size_t>(p - 1) + start.size());
+      }
+    }
+    if (!started) continue;
+    if (!stop.empty()) {
+      Integer q = Pos(stop, LowerCase(line));
+      if (q > 0) {
+        line.resize(static_cast<std::size_t>(q - 1));
+        ended = true;
+      }
+    }
+    result += line + u"\r\n";
+  }
+  return result;
+}
+
+TStrArray ReadLastNLinesOfTextFile(TextFile& F, Integer N, Integer& Total) {
+  // A count below 1 has no ring to fill: the result is empty (the lines are still counted).
+  std::vector<String> ring(static_cast<std::size_t>(std::max(N, 0)));
+  Total = ForEachLine(F, [&](const String& line, Integer n) {
+    if (!ring.empty()) ring[static_cast<std::size_t>(n - 1) % ring.size()] = line;
+  });
+  F.Reset();
+  TStrArray r(ring.size());
+  // The oldest kept line sits just after the newest one in the ring.
+  const std::size_t size = ring.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    Int64 lineNo = static_cast<Int64>(Total) - static_cast<Int64>(size) + 1 +
+                   static_cast<Int64>(i);  // 1-based line number of entry i
+    if (lineNo >= 1) r[i] = ring[static_cast<std::size_t>(lineNo - 1) % size];
+  }
+  return r;
+}
+
+TStrArray ReadLastNLinesOfTextFile(const String& FileName, Integer N, Integer& Total) {
+  TextFile f;
+  OpenRead(f, FileName);
+  TStrArray r = ReadLastNLinesOfTextFile(f, N, Total);
+  f.CloseFile();
+  return r;
+}
+
+Integer CountLinesInTextFile(TextFile& F, TCountLinesFeedback FeedBack) {
+  Integer n = ForEachLine(F, [&](const String&, Integer count) {
+    if (FeedBack && count % 1000 == 0) FeedBack(nullptr, count, 0);
+  });
+  F.Reset();
+  return n;
+}
+
+Integer CountLinesInTextFile(const String& FileName, TCountLinesFeedback FeedBack) {
+  TextFile f;
+  OpenRead(f, FileName);
+  Integer n = CountLinesInTextFile(f, FeedBack);
+  f.CloseFile();
+  return n;
+}
+
+String ReadNextWordInTextFile(TextFile& F) {
+  String word;
+  while (!F.Eof()) {
+    Char c = F.ReadChar();
+    if (c > 32) word += c;
+    else if (!word.empty()) break;
+  }
+  return word;
+}
+
+Integer DetectStringInFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
+                           Integer Limit) {
+  TextFile f;
+  OpenRead(f, FileName);
+  const String search = IgnoreCase ? LowerCase(SearchStr) : SearchStr;
+  Integer count = 0;
+  bool found = false;
+  while (!f.Eof() && !found && count < Limit) {
+    String line = f.ReadLn();
+    if (IgnoreCase) line = LowerCase(line);
+    Integer p = Pos(search, line);
+    if (p == 0) {
+      count += Length(line);
+    } else {
+      count += p;
+      found = count <= Limit;
+    }
+  }
+  return found ? count : 0;
+}
+
+Integer FindFirstMatchInTextFile(const String& FileName, const String& SearchStr,
+                                 bool IgnoreCase, String& Line) {
+  Line.clear();
+  TextFile f;
+  OpenRead(f, FileName);
+  const String search = IgnoreCase ? AnsiLowerCase(SearchStr) : SearchStr;
+  while (!f.Eof()) {
+    String line = f.ReadLn();
+    Integer p = Pos(search, IgnoreCase ? AnsiLowerCase(line) : line);
+    if (p > 0) {
+      Line = line;
+      return p;
+    }
+  }
+  return 0;
+}
+
+TTextfileType CheckTextFileType(const String& FileName) {
+  TextFile f;
+  OpenRead(f, FileName);
+  Byte b[4] = {0, 0, 0, 0};
+  std::size_t n = 0;
+  while (n < 4 && !f.Eof()) b[n++] = CharToAnsiChar(f.ReadChar());
+  // Only bytes the file holds count: the zeros that fill a short file are no data, so
+  // FF FE alone is UTF-16, not UTF-32.
+  auto is = [&](std::initializer_list<Byte> sig) {
+    return n >= sig.size() && std::equal(sig.begin(), sig.end(), b);
+  };
+  if (is({0xEF, 0xBB, 0xBF})) return tftUTF8;
+  if (is({0xFF, 0xFE, 0x00, 0x00})) return tftUnicode4_le;
+  if (is({0x00, 0x00, 0xFE, 0xFF})) return tftUnicode4_be;
+  if (is({0xFF, 0xFE})) return tftUnicode_le;
+  if (is({0xFE, 0xFF})) return tftUnicode_be;
+  if (is({'{', '\\', 'r'})) return tftRTF;
+  return tftUnknown;
+}
+
+// ---- ASC header -----------------------------------------------------------------------------------
+
+Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumns,
+                        Integer& NrRows, bool& RowAttrib, bool& ColNames, bool& RowNames,
+                        bool& NomVars) {
+  TextFile f;
+  OpenRead(f, FileName);
+  Integer result = 0;
+  Title = f.ReadLn();
+  if (Title.find(u'\n') != String::npos) result = -4;
+  // A count is an integer at the start of its line; the rest of the line is skipped.
+  auto readCount = [&](Integer& Value, Integer Code) {
+    try {
+      Value = f.ReadInteger();
+      (void)f.ReadLn();
+      if (Value <= 0) result = Code;
+    } catch (const EInOutError&) {
+      result = Code;
+    }
+  };
+  readCount(NrColumns, -1);
+  if (result == 0) readCount(NrRows, -2);
+  if (result == 0) {
+    RowAttrib = ColNames = RowNames = NomVars = false;
+    String line = f.ReadLn();
+    std::replace(line.begin(), line.end(), u'\t', u' ');
+    result = ParseAscFlags(UpperCase(line), RowAttrib, ColNames, RowNames, NomVars);
+  }
+  f.CloseFile();
+  return result;
+}
+
+Integer ReadHeaderOfASC(TStream& Stream, String& Title, Integer& NrColumns, Integer& NrRows,
+                        bool& RowAttrib, bool& ColNames, bool& RowNames, bool& NomVars) {
+  Integer result = 0;
+  bool eos = false;
+  Title = ReadLnStream(Stream, eos, 0);
+  if (Title.find(u'\n') != String::npos) result = -4;
+  // The scanner consumes the byte after the digits; when that byte was the line's LF (a
+  // count with nothing after it), the rest of the line is already read, and reading another
+  // line would swallow the next header line.
+  auto readCount = [&](Integer& Value, Integer Code) {
+    Value = ScanStreamDecimal(Stream);
+    Byte last = 0;
+    if (Stream.Position() > 0) {
+      Stream.Seek(-1, soCurrent);
+      Stream.ReadBuffer(&last, 1);
+    }
+    if (last != '\n') (void)ReadLnStream(Stream, eos, 0);
+    if (Value <= 0) result = Code;
+  };
+  readCount(NrColumns, -1);
+  if (result == 0) readCount(NrRows, -2);
+  if (result == 0) {
+    RowAttrib = ColNames = RowNames = NomVars = false;
+    // TABs stay: the flag words must be separated by blanks here.
+    String line = ReadLnStream(Stream, eos, 0);
+    result = ParseAscFlags(UpperCase(line), RowAttrib, ColNames, RowNames, NomVars);
+  }
+  return result;
+}
+
+}  // namespace kyt

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include "core/KYT_filesys.h"
+#include "filesys_test_util.h"
+#include "platform/classes/streams.h"
+
+namespace kyt {
+namespace {
+
+using testutil::TempDir;
+
+template <typename F>
+void ExpectIoError(F&& f) {
+  EXPECT_THROW(f(), EInOutError);
+}
+
+TEST(TextFileRoutines, AppendAndClear) {
+  TempDir d;
+  AppendToTextFile(d.U("log.txt"), u"first");  // created
+  AppendToTextFile(d.U("log.txt"), u"zweite \u00E4");
+  TStringList l;
+  l.Add(u"a");
+  l.Add(u"b");
+  AppendToTextFile(d.U("log.txt"), &l);
+  EXPECT_EQ(d.Get("log.txt"), "first\r\nzweite \xE4\r\na\r\nb\r\n");
+  ClearTextFile(d.U("log.txt"));
+  EXPECT_EQ(d.Get("log.txt"), "\r\n");
+  ExpectIoError([&] { AppendToTextFile(d.U("no/dir/x.txt"), u"x"); });
+}
+
+TEST(TextFileRoutines, FilterCopyTextFile) {
+  TempDir d;
+  d.Put("src.txt", "a\r\nb\nc\r\nd");
+  EXPECT_EQ(FilterCopyTextFile(d.U("src.txt"), d.U("dst.txt"), TIntArray{3, 1, 3}), 0);
+  EXPECT_EQ(d.Get("dst.txt"), "b\r\nd\r\n");
+  EXPECT_EQ(FilterCopyTextFile(d.U("src.txt"), d.U("all.txt"), TIntArray{}), 0);
+  EXPECT_EQ(d.Get("all.txt"), "a\r\nb\r\nc\r\nd\r\n");
+  EXPECT_EQ(FilterCopyTextFile(d.U("none.txt"), d.U("x.txt"), TIntArray{}), -1);
+  EXPECT_EQ(FilterCopyTextFile(d.U("src.txt"), d.U("no/dir/x.txt"), TIntArray{}), -2);
+}
+
+TEST(TextFileRoutines, EnsureCRLFInFile) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"a\rb\r\rc\r", "a\r\nb\r\n\r\nc\r\n"},
+      {"a\r\nb\nc", "a\r\nb\nc"},  // CR LF stays, a lone LF is copied unchanged
+      {"\r\n\r", "\r\n\r\n"},
+      {"", ""},
+      {"\x80\xFF\r", "\x80\xFF\r\n"},
+  };
+  TempDir d;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    d.Put("in", c.in);
+    EnsureCRLFInFile(d.U("in"), d.U("out"));
+    EXPECT_EQ(d.Get("out"), c.out);
+  }
+  ExpectIoError([&] { EnsureCRLFInFile(d.U("missing"), d.U("out")); });
+}
+
+TEST(TextFileRoutines, ReadStringFromTextFile) {
+  TempDir d;
+  struct Case {
+    std::string file;
+    const char16_t* start;
+    const char16_t* stop;
+    const char16_t* result;
+  } cases[] = {
+      {"x<begin>yz<end>w", u"<begin>", u"<end>", u"yz\r\n"},
+      {"head\r\nX<BEGIN>one\r\ntwo\r\nthr<End>ee\r\nfour", u"<begin>", u"<end>",
+       u"one\r\ntwo\r\nthr\r\n"},
+      {"a\r\nb", u"", u"", u"a\r\nb\r\n"},
+      {"a\r\nb<stop>c\r\nd", u"", u"<STOP>", u"a\r\nb\r\n"},
+      {"no marker here", u"<begin>", u"", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    d.Put("f.txt", c.file);
+    EXPECT_EQ(ReadStringFromTextFile(d.U("f.txt"), c.start, c.stop), c.result);
+  }
+  EXPECT_EQ(ReadStringFromTextFile(d.U("missing.txt"), u"", u""), u"");
+}
+
+TEST(TextFileRoutines, ReadLastNLines) {
+  TempDir d;
+  d.Put("ab.txt", "a\r\nb\r\n");
+  d.Put("many.txt", "1\n2\n3\n4\n5");
+  Integer total = -1;
+  EXPECT_EQ(ReadLastNLinesOfTextFile(d.U("ab.txt"), 3, total), (TStrArray{u"", u"a", u"b"}));
+  EXPECT_EQ(total, 2);
+  EXPECT_EQ(ReadLastNLinesOfTextFile(d.U("many.txt"), 2, total), (TStrArray{u"4", u"5"}));
+  EXPECT_EQ(total, 5);
+  EXPECT_EQ(ReadLastNLinesOfTextFile(d.U("many.txt"), 5, total),
+            (TStrArray{u"1", u"2", u"3", u"4", u"5"}));
+  // A count below 1 gives an empty result.
+  for (Integer n : {0, -3}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(ReadLastNLinesOfTextFile(d.U("many.txt"), n, total).empty());
+    EXPECT_EQ(total, 5);
+  }
+  // The open form leaves the file open and at its start.
+  TextFile f;
+  f.AssignFile(d.U("many.txt"));
+  f.Reset();
+  (void)f.ReadLn();
+  EXPECT_EQ(ReadLastNLinesOfTextFile(f, 1, total), (TStrArray{u"5"}));
+  EXPECT_EQ(f.ReadLn(), u"1");
+  ExpectIoError([&] { ReadLastNLinesOfTextFile(d.U("missing"), 1, total); });
+}
+
+std::vector<double> g_counts;
+void CountFeedback(TObject* Sender, Double Lines, Double Unused) {
+  EXPECT_EQ(Sender, nullptr);
+  EXPECT_EQ(Unused, 0.0);
+  g_counts.push_back(Lines);
+}
+
+TEST(TextFileRoutines, CountLinesWithFeedbackEvery1000Lines) {
+  TempDir d;
+  std::string text;
+  for (int i = 0; i < 2500; ++i) text += "line\r\n";
+  d.Put("big.txt", text);
+  g_counts.clear();
+  EXPECT_EQ(CountLinesInTextFile(d.U("big.txt"), CountFeedback), 2500);
+  EXPECT_EQ(g_counts, (std::vector<double>{1000, 2000}));
+  d.Put("empty.txt", "");
+  EXPECT_EQ(CountLinesInTextFile(d.U("empty.txt"), nullptr), 0);
+  d.Put("nolf.txt", "a\nb");
+  TextFile f;
+  f.AssignFile(d.U("nolf.txt"));
+  f.Reset();
+  EXPECT_EQ(CountLinesInTextFile(f, nullptr), 2);
+  EXPECT_EQ(f.ReadLn(), u"a");  // reset again
+}
+
+TEST(TextFileRoutines, ReadNextWord) {
+  TempDir d;
+  d.Put("w.txt", "  12 34");
+  TextFile f;
+  f.AssignFile(d.U("w.txt"));
+  f.Reset();
+  EXPECT_EQ(ReadNextWordInTextFile(f), u"12");
+  EXPECT_EQ(ReadNextWordInTextFile(f), u"34");
+  EXPECT_EQ(ReadNextWordInTextFile(f), u"");
+  d.Put("l.txt", "\r\n\tab\r\ncd\x01" "ef");
+  f.AssignFile(d.U("l.txt"));
+  f.Reset();
+  EXPECT_EQ(ReadNextWordInTextFile(f), u"ab");
+  EXPECT_EQ(ReadNextWordInTextFile(f), u"cd");
+  EXPECT_EQ(ReadNextWordInTextFile(f), u"ef");
+}
+
+TEST(TextFileRoutines, DetectAndFindStrings) {
+  TempDir d;
+  d.Put("t.txt", "abcde\r\nxyNeedle\r\nneedle again\r\n");
+  struct Case {
+    const char16_t* search;
+    bool ignoreCase;
+    Integer limit;
+    Integer result;
+  } cases[] = {
+      // 5 characters of line 1, then the string at position 3 of line 2: 5 + 3 = 8.
+      {u"Needle", false, 100, 8},
+      {u"needle", true, 100, 8},
+      {u"needle", false, 100, 5 + 8 + 1},  // the small form is first in line 3
+      {u"Needle", false, 8, 8},            // at the limit still counts
+      {u"Needle", false, 7, 0},
+      {u"Needle", false, 5, 0},            // the limit stops reading after line 1
+      {u"absent", false, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.search) + " " + std::to_string(c.limit));
+    EXPECT_EQ(DetectStringInFile(d.U("t.txt"), c.search, c.ignoreCase, c.limit), c.result);
+  }
+  String line = u"junk";
+  EXPECT_EQ(FindFirstMatchInTextFile(d.U("t.txt"), u"NEEDLE", true, line), 3);
+  EXPECT_EQ(line, u"xyNeedle");
+  EXPECT_EQ(FindFirstMatchInTextFile(d.U("t.txt"), u"needle", false, line), 1);
+  EXPECT_EQ(line, u"needle again");
+  EXPECT_EQ(FindFirstMatchInTextFile(d.U("t.txt"), u"zzz", false, line), 0);
+  EXPECT_EQ(line, u"");
+  // Locale folding of letters beyond ASCII.
+  d.Put("u.txt", "gro\xDF\r\n\xC4RGER\r\n");  // Windows-1252: groß, ÄRGER
+  EXPECT_EQ(FindFirstMatchInTextFile(d.U("u.txt"), u"\u00E4rger", true, line), 1);
+  EXPECT_EQ(line, u"\u00C4RGER");
+  ExpectIoError([&] { DetectStringInFile(d.U("none"), u"x", false, 10); });
+  ExpectIoError([&] { FindFirstMatchInTextFile(d.U("none"), u"x", false, line); });
+}
+
+TEST(TextFileRoutines, CheckTextFileType) {
+  struct Case {
+    std::string bytes;
+    TTextfileType type;
+  } cases[] = {
+      {"", tftUnknown},
+      {"{\\rtf1\\ansi", tftRTF},
+      {"\xEF\xBB\xBFtext", tftUTF8},
+      {std::string("\xFF\xFE\x00\x00", 4), tftUnicode4_le},
+      {std::string("\x00\x00\xFE\xFF", 4), tftUnicode4_be},
+      {std::string("\xFF\xFE" "a\x00", 4), tftUnicode_le},
+      {"\xFF\xFE", tftUnicode_le},  // only two bytes: the padding is no data
+      {std::string("\xFF\xFE\x00", 3), tftUnicode_le},
+      {"\xFE\xFF", tftUnicode_be},
+      {std::string("\x00\x00\xFE", 3), tftUnknown},
+      {"\xEF\xBB", tftUnknown},
+      {"{\\r", tftRTF},
+      {"{\\", tftUnknown},
+      {"plain", tftUnknown},
+  };
+  TempDir d;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    d.Put("f", cases[i].bytes);
+    EXPECT_EQ(CheckTextFileType(d.U("f")), cases[i].type);
+  }
+  ExpectIoError([&] { CheckTextFileType(d.U("missing")); });
+}
+
+struct AscHeader {
+  Integer result;
+  String title;
+  Integer cols, rows;
+  bool f[4];
+};
+
+AscHeader ReadFile(const String& name) {
+  AscHeader h{0, u"?", -7, -7, {true, true, true, true}};
+  h.result = ReadHeaderOfASC(name, h.title, h.cols, h.rows, h.f[0], h.f[1], h.f[2], h.f[3]);
+  return h;
+}
+
+AscHeader ReadStream(const std::string& bytes) {
+  TStringStream s(AnsiToString(bytes));
+  AscHeader h{0, u"?", -7, -7, {true, true, true, true}};
+  h.result = ReadHeaderOfASC(s, h.title, h.cols, h.rows, h.f[0], h.f[1], h.f[2], h.f[3]);
+  return h;
+}
+
+TEST(ReadHeaderOfASC, FileAndStreamForms) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Integer fileResult, streamResult;
+    Integer cols, rows;
+    bool f[4];
+  } cases[] = {
+      {"vector", "a b\r\n3\t;nr. of columns\r\n7\t;nr. of rows\r\nFALSE FALSE FALSE FALSE\t;row "
+                 "attributes, column names, row names, nominal variables\r\n",
+       0, 0, 3, 7, {false, false, false, false}},
+      {"any case", "t\n2\t;c\n4\t;r\ntrue false True false\n", 0, 0, 2, 4,
+       {true, false, true, false}},
+      {"curve fit", "t\r\n2\t;nr. of columns\r\n5\t;nr. of rows\r\nFALSE TRUE FALSE\t;row "
+                    "attributes, column names, row names\r\n",
+       0, 0, 2, 5, {false, true, false, false}},
+      {"fourth true", "t\n1\n1\nFALSE FALSE FALSE TRUE\n", 0, 0, 1, 1,
+       {false, false, false, true}},
+      {"bad word", "t\n2\n4\nTRUE maybe FALSE FALSE\n", -3, -3, 2, 4,
+       {true, false, false, false}},
+      {"tab separated", "t\n2\n4\nTRUE\tFALSE\tFALSE\tFALSE\n", 0, -3, 2, 4,
+       {true, false, false, false}},
+      {"zero columns", "t\n0\t;nr. of columns\n4\nFALSE FALSE FALSE FALSE\n", -1, -1, 0, -7,
+       {true, true, true, true}},
+      {"zero rows", "t\n3\n0\nFALSE FALSE FALSE FALSE\n", -2, -2, 3, 0,
+       {true, true, true, true}},
+      {"negative rows", "t\n3\n-2\nFALSE FALSE FALSE FALSE\n", -2, -2, 3, -2,
+       {true, true, true, true}},
+  };
+  TempDir d;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.Put("h.asc", c.text);
+    AscHeader hf = ReadFile(d.U("h.asc"));
+    AscHeader hs = ReadStream(c.text);
+    EXPECT_EQ(hf.result, c.fileResult);
+    EXPECT_EQ(hs.result, c.streamResult);
+    for (const AscHeader* h : {&hf, &hs}) {
+      EXPECT_EQ(h->title, c.what == std::string("vector") ? u"a b" : u"t");
+      EXPECT_EQ(h->cols, c.cols);
+      EXPECT_EQ(h->rows, c.rows);
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(hf.f[i], c.f[i]) << i;
+    if (c.fileResult == c.streamResult) {
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(hs.f[i], c.f[i]) << i;
+    }
+  }
+  // A column count that is not a number.
+  d.Put("x.asc", "t\nabc\n4\nTRUE TRUE TRUE TRUE\n");
+  EXPECT_EQ(ReadFile(d.U("x.asc")).result, -1);
+  EXPECT_EQ(ReadStream("t\nabc\n4\nTRUE TRUE TRUE TRUE\n").result, -1);
+  ExpectIoError([&] { ReadFile(d.U("missing.asc")); });
+}
+
+}  // namespace
+}  // namespace kyt
