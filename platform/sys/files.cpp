@@ -50,13 +50,19 @@ void TimesOf(const struct statx& sx, TFileTime& Creation, TFileTime& LastAccess,
   Creation = (sx.stx_mask & STATX_BTIME) ? ToFileTime(sx.stx_btime) : LastWrite;
 }
 
-Integer ApplyTimes(int fd, const TFileTime* LastAccess, const TFileTime* LastWrite) {
-  struct timespec ts[2];
+// The access and write times for utimensat / futimens; a null pointer leaves that time.
+void TimesToSet(struct timespec (&ts)[2], const TFileTime* LastAccess,
+                const TFileTime* LastWrite) {
   ts[0].tv_nsec = UTIME_OMIT;
   ts[1].tv_nsec = UTIME_OMIT;
   if (LastAccess) ts[0] = ToTimespec(*LastAccess);
   if (LastWrite) ts[1] = ToTimespec(*LastWrite);
+}
+
+Integer ApplyTimes(int fd, const TFileTime* LastAccess, const TFileTime* LastWrite) {
   if (!LastAccess && !LastWrite) return 0;
+  struct timespec ts[2];
+  TimesToSet(ts, LastAccess, LastWrite);
   return ::futimens(fd, ts) == 0 ? 0 : errno;
 }
 
@@ -323,10 +329,7 @@ bool GetFileTimes(StringView FileName, TFileTime& Creation, TFileTime& LastAcces
 Integer SetFileTimes(StringView FileName, const TFileTime* /*Creation*/,
                      const TFileTime* LastAccess, const TFileTime* LastWrite) {
   struct timespec ts[2];
-  ts[0].tv_nsec = UTIME_OMIT;
-  ts[1].tv_nsec = UTIME_OMIT;
-  if (LastAccess) ts[0] = ToTimespec(*LastAccess);
-  if (LastWrite) ts[1] = ToTimespec(*LastWrite);
+  TimesToSet(ts, LastAccess, LastWrite);
   return ::utimensat(AT_FDCWD, NativeFileName(FileName).c_str(), ts, 0) == 0 ? 0 : errno;
 }
 
