@@ -15,6 +15,12 @@ function(kyt_common_options target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(KYT_BUILD_FUZZ)
+    # Coverage feedback for libFuzzer in every library; the fuzz targets link the runtime.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  endif()
 endfunction()
 
 set_property(GLOBAL PROPERTY KYT_LIBRARIES "")

@@ -1,0 +1,10 @@
+// DecodeASCII85 on arbitrary text.
+#include "core/KYT_dstruct.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  kyt::TMemoryStream in, out;
+  kyt::fuzz::FillStream(in, Data, Size);
+  kyt::DecodeASCII85(in, out);
+  return 0;
+}

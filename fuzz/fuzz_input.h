@@ -1,0 +1,66 @@
+// Turning a fuzzer's bytes into the inputs the readers take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/classes/streams.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/types.h"
+
+namespace kyt::fuzz {
+
+// Text of any UTF-16 code units, lone surrogates included: well-formed UTF-8 sequences of one to
+// three bytes (surrogate code points allowed) give their code unit, four-byte sequences a
+// surrogate pair, and every other byte the code unit of the same value. Plain text seeds thus
+// read as themselves while every code unit stays reachable.
+inline String TextOf(const std::uint8_t* Data, std::size_t Size) {
+  String s;
+  s.reserve(Size);
+  std::size_t i = 0;
+  auto cont = [&](std::size_t k) { return i + k < Size && (Data[i + k] & 0xC0) == 0x80; };
+  while (i < Size) {
+    std::uint8_t b = Data[i];
+    if (b >= 0xC2 && b < 0xE0 && cont(1)) {
+      s += static_cast<Char>(((b & 0x1F) << 6) | (Data[i + 1] & 0x3F));
+      i += 2;
+    } else if (b >= 0xE0 && b < 0xF0 && cont(1) && cont(2)) {
+      unsigned cp = ((b & 0x0F) << 12) | ((Data[i + 1] & 0x3F) << 6) | (Data[i + 2] & 0x3F);
+      if (cp < 0x800) {
+        s += static_cast<Char>(b);
+        ++i;
+        continue;
+      }
+      s += static_cast<Char>(cp);
+      i += 3;
+    } else if (b >= 0xF0 && b < 0xF5 && cont(1) && cont(2) && cont(3)) {
+      unsigned cp = ((b & 0x07) << 18) | ((Data[i + 1] & 0x3F) << 12) |
+                    ((Data[i + 2] & 0x3F) << 6) | (Data[i + 3] & 0x3F);
+      if (cp < 0x10000 || cp > 0x10FFFF) {
+        s += static_cast<Char>(b);
+        ++i;
+        continue;
+      }
+      cp -= 0x10000;
+      s += static_cast<Char>(0xD800 + (cp >> 10));
+      s += static_cast<Char>(0xDC00 + (cp & 0x3FF));
+      i += 4;
+    } else {
+      s += static_cast<Char>(b);
+      ++i;
+    }
+  }
+  return s;
+}
+
+inline TBytes BytesOf(const std::uint8_t* Data, std::size_t Size) {
+  return TBytes(Data, Data + Size);
+}
+
+// A memory stream holding the bytes, positioned at its start.
+inline void FillStream(TMemoryStream& Stream, const std::uint8_t* Data, std::size_t Size) {
+  if (Size > 0) Stream.Write(Data, static_cast<Int64>(Size));
+  Stream.Seek(0, soBeginning);
+}
+
+}  // namespace kyt::fuzz

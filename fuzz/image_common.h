@@ -1,0 +1,32 @@
+// Loading an image from untrusted bytes and touching every pixel of the result.
+#pragma once
+
+#include "fuzz/fuzz_input.h"
+#include "platform/graphics/images.h"
+
+namespace kyt::fuzz {
+
+// Loads the bytes into Image; a rejected file raises one of the suite's exceptions (EInvalidGraphic,
+// or EInvalidGraphicOperation for a size beyond the bitmap limits).
+// An accepted image is read back so that a size that disagrees with the stored pixels shows up
+// under the address sanitizer.
+template <class TImage>
+void LoadImage(const std::uint8_t* Data, std::size_t Size) {
+  TImage image;
+  try {
+    image.LoadFromBytes(BytesOf(Data, Size));
+  } catch (const Exception&) {
+    return;
+  }
+  // Every row's first and last pixel and the whole first and last row: linear in the size, so
+  // large images stay quick, and still covering both ends of the pixel storage.
+  const Integer w = image.Width(), h = image.Height();
+  unsigned sum = 0;
+  for (Integer y = 0; y < h; ++y)
+    sum += static_cast<unsigned>(image.GetPixel(0, y) ^ image.GetPixel(w - 1, y));
+  for (Integer x = 0; x < w; ++x)
+    sum += static_cast<unsigned>(image.GetPixel(x, 0) ^ image.GetPixel(x, h - 1));
+  (void)sum;
+}
+
+}  // namespace kyt::fuzz

@@ -1,0 +1,7 @@
+// TPngImage::LoadFromBytes on arbitrary bytes, as when an application opens a file it was given.
+#include "fuzz/image_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  kyt::fuzz::LoadImage<kyt::TPngImage>(Data, Size);
+  return 0;
+}
