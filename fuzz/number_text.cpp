@@ -1,0 +1,33 @@
+// The platform's number parsers on arbitrary text: StrToFloat and StrToInt / StrToInt64 with
+// their Try forms, as when a program reads numbers typed by a user or stored in a file.
+#include "fuzz/fuzz_input.h"
+#include "platform/rtl/numtext.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  const kyt::String s = kyt::fuzz::TextOf(Data, Size);
+  double d = 0;
+  kyt::Integer i = 0;
+  kyt::Int64 i64 = 0;
+  const bool okFloat = kyt::TryStrToFloat(s, d);
+  const bool okInt = kyt::TryStrToInt(s, i);
+  const bool okInt64 = kyt::TryStrToInt64(s, i64);
+  try {
+    kyt::StrToFloat(s);
+    if (!okFloat) __builtin_trap();  // the raising form must agree with the Try form
+  } catch (const kyt::EConvertError&) {
+    if (okFloat) __builtin_trap();
+  }
+  try {
+    kyt::StrToInt(s);
+    if (!okInt) __builtin_trap();
+  } catch (const kyt::EConvertError&) {
+    if (okInt) __builtin_trap();
+  }
+  try {
+    kyt::StrToInt64(s);
+    if (!okInt64) __builtin_trap();
+  } catch (const kyt::EConvertError&) {
+    if (okInt64) __builtin_trap();
+  }
+  return 0;
+}
