@@ -1,0 +1,20 @@
+// TStringList reading arbitrary 8-bit text from a stream, as LoadFromFile does; the lines it
+// finds must survive writing them back and reading them again.
+#include "fuzz/fuzz_input.h"
+#include "platform/classes/stringlist.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  kyt::TMemoryStream in;
+  kyt::fuzz::FillStream(in, Data, Size);
+  kyt::TStringList list;
+  list.LoadFromStream(&in);
+  kyt::TMemoryStream out;
+  list.SaveToStream(&out);
+  out.Seek(0, kyt::soBeginning);
+  kyt::TStringList again;
+  again.LoadFromStream(&out);
+  if (again.Count() != list.Count()) __builtin_trap();
+  for (kyt::Integer i = 0; i < list.Count(); ++i)
+    if (again[i] != list[i]) __builtin_trap();
+  return 0;
+}
