@@ -50,19 +50,23 @@ struct Channel {
   }
   int Get(std::uint32_t v) const {
     if (bits == 0) return 0;
-    const std::uint32_t x = (v >> shift) & ((1u << bits) - 1);
+    // A full 32-bit mask has no 1 << bits in 32 bits.
+    const std::uint32_t max = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    const std::uint32_t x = (v >> shift) & max;
     return bits >= 8 ? static_cast<int>(x >> (bits - 8))
-                     : static_cast<int>((x * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1));
+                     : static_cast<int>((x * 255 + max / 2) / max);
   }
 };
 
-// Expands RLE8 / RLE4 data into one index per pixel (bottom-up row order as in the file).
-std::vector<Byte> DecodeRle(const TBytes& d, std::size_t at, std::size_t end, Integer w, Integer h,
-                            bool four) {
-  std::vector<Byte> px(static_cast<std::size_t>(w) * h, 0);
+// Expands RLE8 / RLE4 data into the indexed bitmap Out, whose pixels are index 0 beforehand
+// (rows bottom-up in the file unless topDown). Only the pixels the data names are written, so
+// the work follows the length of the data, not the size the header announces.
+void DecodeRle(const TBytes& d, std::size_t at, std::size_t end, TBitmap& Out, bool topDown,
+               bool four) {
+  const Integer w = Out.Width(), h = Out.Height();
   Integer x = 0, y = 0;
   auto put = [&](Byte v) {
-    if (x < w && y < h) px[static_cast<std::size_t>(y) * w + x] = v;
+    if (x < w && y < h) Out.WriteRaw(x, topDown ? y : h - 1 - y, v);
     ++x;
   };
   while (at + 1 < end) {
@@ -89,7 +93,6 @@ std::vector<Byte> DecodeRle(const TBytes& d, std::size_t at, std::size_t end, In
       at += (bytes + 1) & ~std::size_t{1};
     }
   }
-  return px;
 }
 
 }  // namespace
@@ -186,11 +189,10 @@ void TBitmap::LoadFromBytes(const TBytes& Data) {
   const Integer W = static_cast<Integer>(w), H = static_cast<Integer>(h);
   if (offBits > Data.size()) Invalid();
   if (rle) {
-    const std::vector<Byte> px = DecodeRle(Data, offBits, Data.size(), W, H, bpp == 4);
-    for (Integer y = 0; y < H; ++y)
-      for (Integer x = 0; x < W; ++x)
-        bmp.WriteRaw(x, topDown ? y : H - 1 - y, px[static_cast<std::size_t>(y) * W + x]);
-  } else {
+    for (Integer y = 0; y < H && W > 0; ++y)
+      std::memset(bmp.ScanLine(y), 0, static_cast<std::size_t>(bmp.RowBytes()));
+    DecodeRle(Data, offBits, Data.size(), bmp, topDown, bpp == 4);
+  } else if (W > 0) {  // a bitmap 0 pixels wide has no rows to copy
     const std::size_t rowBytes = static_cast<std::size_t>(((Int64{W} * bpp + 31) / 32) * 4);
     if (offBits + rowBytes * static_cast<std::size_t>(H) > Data.size()) Invalid();
     const Channel cr(masks[0]), cg(masks[1]), cb(masks[2]);

@@ -63,7 +63,8 @@ class TJPEGImage : public TRasterImage {
   // Saving in grey levels only.
   bool Grayscale() const { return FGrayscale; }
   void SetGrayscale(bool Value) { FGrayscale = Value; }
-  // Reads baseline and progressive JPEG in grey, RGB and CMYK.
+  // Reads baseline and progressive JPEG in grey, RGB and CMYK. Compressed data that ends before
+  // the image does (a cut file) is refused.
   void LoadFromBytes(const TBytes& Data) override;
   TBytes SaveToBytes() const override;
 

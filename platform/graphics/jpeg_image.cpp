@@ -6,6 +6,7 @@
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -40,6 +41,15 @@ extern "C" void JpegErrorExit(j_common_ptr cinfo) {
 
 extern "C" void JpegOutputMessage(j_common_ptr) {}
 
+// Warnings pass, except the two that mean the compressed data ran out: libjpeg would go on and
+// fill the rest of the image with grey, so that a few hundred bytes announcing a huge image
+// cost seconds of work and a truncated file would load as if it were whole.
+extern "C" void JpegEmitMessage(j_common_ptr cinfo, int msg_level) {
+  if (msg_level < 0 &&
+      (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
+    JpegErrorExit(cinfo);
+}
+
 constexpr unsigned kMaxSide = 1u << 20;
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
 
@@ -50,6 +60,7 @@ int DecodeJpeg(JpegContext* ctx) {
   cinfo.client_data = ctx;
   ctx->Err.error_exit = JpegErrorExit;
   ctx->Err.output_message = JpegOutputMessage;
+  ctx->Err.emit_message = JpegEmitMessage;
   if (setjmp(ctx->Jump)) {
     jpeg_destroy_decompress(&cinfo);
     return -1;

@@ -208,6 +208,34 @@ TEST(GraphicsBitmap, BadAndAbsurdDataIsRefusedWithAClearError) {
   EXPECT_EQ(b.Width(), 0);
 }
 
+TEST(GraphicsBitmap, BitFieldMaskOfAll32BitsReadsItsTopByte) {
+  // 1 x 1 pixel, 32 bits with bit fields: the masks (red 0xFFFFFFFF, green 0x0000FF00, blue
+  // 0x000000FF) follow the 40-byte header and the pixel 0x80123456 follows them.
+  TBytes data = HandBmp(1, 1, 32, 3, {},
+                        {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00,
+                         0x56, 0x34, 0x12, 0x80});
+  data[10] = 54 + 12;  // offset of the pixel data
+  TBitmap b;
+  b.LoadFromBytes(data);
+  // Red is the top 8 of its 32 bits (0x80); green bits 8-15 (0x34), blue bits 0-7 (0x56).
+  EXPECT_EQ(b.GetPixel(0, 0), RGB(0x80, 0x34, 0x56));
+}
+
+TEST(GraphicsBitmap, ZeroWidthFileLoadsAsAnEmptyBitmap) {
+  // Width 0, height 1: the rows hold no bytes, in every pixel format.
+  const std::vector<TRGBQuad> two = {RGBQuad(clBlack), RGBQuad(clWhite)};
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    SCOPED_TRACE(bpp);
+    TBitmap b(3, 3);
+    b.LoadFromBytes(HandBmp(0, 1, bpp, 0, bpp <= 8 ? two : std::vector<TRGBQuad>{}, {}));
+    EXPECT_EQ(b.Width(), 0);
+    EXPECT_TRUE(b.Empty());
+  }
+  TBitmap rle(3, 3);
+  rle.LoadFromBytes(HandBmp(0, 1, 8, 1, two, {0, 1}));  // run-length data: end of bitmap
+  EXPECT_TRUE(rle.Empty());
+}
+
 TEST(GraphicsBitmap, ResizeKeepsTheOverlapAndScanLinesAreRows) {
   for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
     SCOPED_TRACE(static_cast<int>(f));
@@ -351,6 +379,15 @@ TEST(GraphicsImages, JpegRoundTripQualityAndErrors) {
     FAIL();
   } catch (const EInvalidGraphic& e) {
     EXPECT_EQ(std::string(e.what()).rfind("JPEG image is not valid: ", 0), 0u) << e.what();
+  }
+  // Cut inside the compressed scan: refused rather than filled with grey.
+  TBytes cutScan = q.SaveToBytes();
+  cutScan.resize(cutScan.size() * 3 / 4);
+  try {
+    r.LoadFromBytes(cutScan);
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "JPEG image is not valid: Premature end of JPEG file");
   }
   // PNG and JPEG convert into each other through Assign.
   TPngImage png;
