@@ -1,4 +1,5 @@
 // Data structures of the foundation: string table, bit field, byte matrix, run-length encoder,
+// stacks, FIFO, string accumulator,
 // checksums and digests, Base64 and ASCII85 stream coding, combinations, permutations and
 // nearest values.
 //
@@ -505,6 +506,146 @@ class TStringArray : public TComponent {
   std::vector<std::unique_ptr<TStringPool>> FStgPool;
   TBytes FRowAttrib;  // [stored row - 1]
   TBytes FColAttrib;  // [column - 1]
+};
+
+// ================================================================================================
+// Stacks of arrays and texts, byte FIFO and string accumulator.
+// ================================================================================================
+
+// A bounded stack of named 2-D arrays of Double. Entries are numbered 1 (bottom, first pushed)
+// to NumEntries (top); each holds its own copy of an array and a name. Nothing raises except
+// std::bad_alloc from the growing operations.
+class TD2DArrayStack : public TComponent {
+ public:
+  KYT_CLASSNAME(TD2DArrayStack)
+  // Capacity 20, empty.
+  explicit TD2DArrayStack(TComponent* AOwner = nullptr);
+
+  Integer MaxSize() const { return FStackSize; }
+  // Accepts 1..999 (other values are ignored); sets the capacity and empties the stack, also
+  // when the capacity stays the same.
+  void SetStackSize(Integer n);
+  void SetMaxSize(Integer n) { SetStackSize(n); }
+  Integer NumEntries() const { return FStackPoi; }
+  Integer GetNumEntries() const { return FStackPoi; }
+
+  // -1 when full; otherwise stores a copy of Arr (every column with its own length) named Name
+  // as the new top and returns the new number of entries.
+  Integer Push(const TDouble2DArray& Arr, const String& Name);
+  Integer Push(const TDouble2DArray& Arr) { return Push(Arr, String()); }
+  // -1 with Arr and Name emptied on an empty stack; otherwise a copy of the top entry, which is
+  // removed, and 0.
+  Integer Pop(TDouble2DArray& Arr, String& Name);
+  Integer Pop(TDouble2DArray& Arr);
+  // A copy of entry ix and 0 for 1 <= ix <= NumEntries; otherwise an empty Arr and -1.
+  Integer CloneArray(Integer ix, TDouble2DArray& Arr) const;
+  // Number of the first entry from the bottom whose name equals Name with A-Z folded; 0 when
+  // none does.
+  Integer FindByName(const String& Name) const;
+  // Name of entry idx; "" outside 1..NumEntries. SetArrayName ignores positions outside it.
+  String GetArrayName(Integer idx) const;
+  void SetArrayName(Integer idx, const String& Value);
+  String ArrayName(Integer idx) const { return GetArrayName(idx); }
+  // No entries (the slots are reused by later pushes).
+  void Clear() { FStackPoi = 0; }
+
+ private:
+  Integer FStackSize = 20;
+  std::vector<TDouble2DArray> FData;
+  TStrArray FNames;
+  Integer FStackPoi = 0;
+};
+
+// A bounded stack of texts, numbered like TD2DArrayStack.
+class TStringStack : public TComponent {
+ public:
+  KYT_CLASSNAME(TStringStack)
+  // Capacity 20, empty.
+  explicit TStringStack(TComponent* AOwner = nullptr);
+
+  Integer MaxSize() const { return FStackSize; }
+  // Accepts 1..999 (other values are ignored) and empties the stack.
+  void SetStackSize(Integer n);
+  void SetMaxSize(Integer n) { SetStackSize(n); }
+  Integer NumEntries() const { return FStackPoi; }
+  Integer GetNumEntries() const { return FStackPoi; }
+
+  // -1 when full; otherwise the new number of entries.
+  Integer Push(const String& Str);
+  // -1 and "" on an empty stack; otherwise the top entry, which is removed, and 0.
+  Integer Pop(String& Str);
+  // Entry ix and 0 for 1 <= ix <= NumEntries; otherwise "" and -1.
+  Integer CloneString(Integer ix, String& Str) const;
+  // Number of the first entry from the bottom that equals Str (SubString false) or contains it
+  // (SubString true; an empty Str never matches), with A-Z folded when IgnoreCase; 0 when none.
+  Integer FindString(const String& Str, Boolean SubString, Boolean IgnoreCase) const;
+  void Clear() { FStackPoi = 0; }
+
+ private:
+  Integer FStackSize = 20;
+  TStrArray FStrings;
+  Integer FStackPoi = 0;
+};
+
+// A ring buffer of bytes holding at most Size - 1 bytes (one place stays free to tell a full
+// FIFO from an empty one).
+class TFifo : public TComponent {
+ public:
+  KYT_CLASSNAME(TFifo)
+  // Size 256, zeroed, empty. EKYTDStructError "Component "<name>": FIFO structure too large"
+  // when the buffer cannot be obtained (so also from SetSize).
+  explicit TFifo(TComponent* AOwner = nullptr);
+
+  Integer Size() const { return FLength; }
+  // For n > 0 different from Size resizes the buffer; other values are ignored. Bytes held at
+  // that moment are kept in order, oldest first, as far as they fit (n - 1 of them); the newest
+  // ones beyond that are dropped.
+  void SetSize(Integer n);
+
+  // False when full; otherwise appends the byte and returns true.
+  Boolean PutByte(kyt::Byte InByte);
+  // Appends the byte, first discarding the oldest one when full; true when one was discarded.
+  Boolean ForceByte(kyt::Byte InByte);
+  // False when empty; otherwise removes the oldest byte into OutByte and returns true.
+  Boolean GetByte(kyt::Byte& OutByte);
+  // The byte ix places from the output end (0: the next GetByte) without removing it; false
+  // for ix < 0 or ix >= CountBytes.
+  Boolean SenseByte(Integer ix, kyt::Byte& OutByte) const;
+  // Puts a byte in front of the output end, so that GetByte returns it next; false (nothing
+  // changed) when full.
+  Boolean LoadBack(kyt::Byte InByte);
+  Integer CountBytes() const;
+  void Clear() { FInPoi = FOutPoi = 0; }
+
+ private:
+  Integer FInPoi = 0;
+  Integer FOutPoi = 0;
+  Integer FLength = 256;
+  TBytes FData;
+};
+
+// Counts how often each distinct text was added. Texts are numbered 1..Size in the order in
+// which they were first added; comparison is exact (case-sensitive).
+class TStringAccu : public TComponent {
+ public:
+  KYT_CLASSNAME(TStringAccu)
+  // Empty. EKYTDStructError "Component "<name>": not enough memory on heap" when storage cannot
+  // be obtained (so also from Add).
+  explicit TStringAccu(TComponent* AOwner = nullptr);
+
+  Integer Size() const { return FSize; }
+  void Add(const String& AString);
+  // The ix-th distinct text, "" outside 1..Size; its count, 0 outside the range.
+  String GetString(Integer ix) const;
+  Integer GetCount(Integer ix) const;
+  String Elem(Integer ix) const { return GetString(ix); }
+  Integer Count(Integer ix) const { return GetCount(ix); }
+  void Clear();
+
+ private:
+  Integer FSize = 0;
+  TStrArray FStrArray;
+  std::vector<Integer> FCntArray;
 };
 
 }  // namespace kyt
