@@ -396,4 +396,280 @@ Integer FlipDimArray(TInt2DArray& Data, Integer Dim);
 Integer FlipDimArray(TInt3DArray& Data, Integer Dim);
 Integer FlipDimArray(TInt4DArray& Data, Integer Dim);
 
+// ==== Reciprocal, Boolean negation and matrix inversion =====================================
+
+// Every cell x := 1 / x in place; a cell equal to 0 (either sign) gets ZeroReplacement, an
+// infinity gives 0, a NaN stays a NaN. 0, or -1 for an empty level (nothing changed); the
+// 4-D form tests only the first three levels (empty innermost arrays: 0, nothing changed).
+Integer ReciprocalArray(TDoubleArray& Data, Double ZeroReplacement);
+Integer ReciprocalArray(TDouble2DArray& Data, Double ZeroReplacement);
+Integer ReciprocalArray(TDouble3DArray& Data, Double ZeroReplacement);
+Integer ReciprocalArray(TDouble4DArray& Data, Double ZeroReplacement);
+
+// Boolean negation of every cell in place. 0, or -1 for an empty Data (two dimensions: no
+// column or an empty first column).
+Integer InvertArray(TBoolArray& Data);
+Integer InvertArray(TBool2DArray& Data);
+
+// Replaces the square matrix Data (row r, column c in Data[c][r]) by its inverse: Crout's LU
+// decomposition with row pivoting on magnitudes scaled by each row's largest one, then one
+// forward and back substitution per column of the identity; the operations and their order
+// are fixed, so results are reproducible to the last bit. Adds 1 to ProcStat (and calls
+// MathFeedBackProc) once per column in the decomposition and once per column in the solve,
+// and stops with -4 at the next test when AbortMathProc is true (it is never cleared here).
+// Status and Data afterwards:
+//   0  Data holds the inverse;
+//  -1  Data empty, ragged or not square: unchanged;
+//  -2  no memory for the working storage: unchanged;
+//  -3  singular: a row of zeros (unchanged), or a pivot of magnitude below 1e-100, replaced
+//      by +1e-100 (Data holds the decomposition of the row-exchanged matrix); a column whose
+//      pivot candidates are all NaN counts as such a pivot;
+//  -4  stopped: unchanged in the scaling pass, partly decomposed in the decomposition, the
+//      complete decomposition in the solve.
+Integer InvertArray(TDouble2DArray& Data);
+
+// ==== Trace, transposition and the retired vector copies ====================================
+
+// Trace := 0, then the sum of Data[i][i]. 0; -1 no column or an empty first column; -2 not
+// square or ragged (Trace stays 0). The Integer sum wraps around.
+Integer TraceOfArray(const TDouble2DArray& Data, Double& Trace);
+Integer TraceOfArray(const TInt2DArray& Data, Integer& Trace);
+
+// Replaces Data by its transpose (nr columns of nc rows), in storage of its own. 0; -1 no
+// column or an empty first column; -2 ragged (both: Data unchanged).
+Integer TransposeArray(TDouble2DArray& Data);
+Integer TransposeArray(TInt2DArray& Data);
+Integer TransposeArray(TBool2DArray& Data);
+
+// Retired: always raise EKYTError "deprecated function, see help for details" and change
+// nothing. Use CopyToArrayColumn / CopyToArrayRow, which take the same parameters.
+Integer CopyVectorToArrayColumn(const TDoubleArray& Vector, Integer FirstElem, Integer LastElem,
+                                Integer DestCol, Integer DestRow, TDouble2DArray& Data);
+Integer CopyVectorToArrayColumn(const TIntArray& Vector, Integer FirstElem, Integer LastElem,
+                                Integer DestCol, Integer DestRow, TInt2DArray& Data);
+Integer CopyVectorToArrayColumn(const TBoolArray& Vector, Integer FirstElem, Integer LastElem,
+                                Integer DestCol, Integer DestRow, TBool2DArray& Data);
+Integer CopyVectorToArrayRow(const TDoubleArray& Vector, Integer FirstElem, Integer LastElem,
+                             Integer DestCol, Integer DestRow, TDouble2DArray& Data);
+Integer CopyVectorToArrayRow(const TIntArray& Vector, Integer FirstElem, Integer LastElem,
+                             Integer DestCol, Integer DestRow, TInt2DArray& Data);
+Integer CopyVectorToArrayRow(const TBoolArray& Vector, Integer FirstElem, Integer LastElem,
+                             Integer DestCol, Integer DestRow, TBool2DArray& Data);
+
+// ==== Matrix algebra =========================================================================
+// Matrix view: an array A of nc = Length(A) columns and nr = Length(A[0]) rows stands for the
+// nr x nc matrix whose element in row r, column c is A[c][r]; vectors are indexed from 0.
+// Status 0; -1 an operand empty at a level; -2 sizes that do not fit (also a ragged
+// operand); further codes per routine. Outputs are shaped by the routine and are written
+// only on success (a failed call leaves them as they were).
+
+// Matrix forms: Product := Data1 times Data2 (Length(Data2) columns, Length(Data1[0]) rows);
+// -2 when Length(Data1) differs from Length(Data2[0]). Every cell is summed over k in
+// ascending order (a cache-blocked kernel that keeps this order). Integer cells taken as
+// Double in the mixed forms; the Integer form wraps around in 32 bits.
+// Vector forms: the outer product Data1 times Data2 transposed, a matrix of Length(Data1)
+// rows and Length(Data2) columns: Product[j][i] = Data1[i] * Data2[j].
+Integer MultiplyArrays(const TInt2DArray& Data1, const TDouble2DArray& Data2,
+                       TDouble2DArray& Product);
+Integer MultiplyArrays(const TDouble2DArray& Data1, const TInt2DArray& Data2,
+                       TDouble2DArray& Product);
+Integer MultiplyArrays(const TDouble2DArray& Data1, const TDouble2DArray& Data2,
+                       TDouble2DArray& Product);
+Integer MultiplyArrays(const TInt2DArray& Data1, const TInt2DArray& Data2, TInt2DArray& Product);
+Integer MultiplyArrays(const TDoubleArray& Data1, const TDoubleArray& Data2,
+                       TDouble2DArray& Product);
+Integer MultiplyArrays(const TIntArray& Data1, const TIntArray& Data2, TInt2DArray& Product);
+
+// Data = L times U without row exchanges (Doolittle): L unit lower triangular, U upper
+// triangular, both n x n. -3 when a pivot U(k, k) of a row but the last is 0 (the
+// decomposition would need a row exchange).
+Integer LUdecomposition(const TDouble2DArray& Data, TDouble2DArray& L, TDouble2DArray& U);
+// P times Data = L times U with partial pivoting (the candidate of largest magnitude, the
+// first of equal ones). P is the n x n permutation matrix (P[c][r] = 1 when row r of P Data
+// is row c of Data); PivotInfo is the number of row exchanges, so the determinant of Data is
+// (-1)^PivotInfo times the product of U's diagonal. A singular matrix is decomposed as well
+// (U then has a zero on its diagonal); its status is 0.
+Integer LUPdecomposition(const TDouble2DArray& Data, TDouble2DArray& L, TDouble2DArray& U,
+                         TInt2DArray& P, Integer& PivotInfo);
+// Determinant through LUPdecomposition; 0.0 for an empty, ragged or non-square Data (and
+// +0.0 rather than -0.0 for a singular one).
+Double Determinant(const TDouble2DArray& Data);
+// Eigenvalues and eigenvectors of the symmetric matrix Data by the cyclic Jacobi method.
+// EigVals: the n eigenvalues in descending order. EigFlag true: EigVecs gets n columns,
+// column i (EigVecs[i]) the unit eigenvector of EigVals[i], its component of largest
+// magnitude (the first of equal ones) positive; EigFlag false: EigVecs is left as it was.
+// -3 Data is not symmetric (a pair of cells differs by more than 1e-12 times the largest
+// magnitude) or holds a NaN or an infinity; -4 no convergence within 100 sweeps.
+Integer EigenDecomposition(const TDouble2DArray& Data, Boolean EigFlag, TDouble2DArray& EigVecs,
+                           TDoubleArray& EigVals);
+// Rearranges the rows (apRows: Permuted = P Data) or the columns (apColumns: Permuted =
+// Data P transposed, so column i of the result is the column of Data that row i of P
+// points at) by a permutation matrix P as LUPdecomposition returns it; PermFlag applies the
+// inverse permutation instead (P transposed). -2 when P is not n x n with n the number of
+// rows (columns) rearranged; -3 when P is not a permutation matrix.
+Integer PermuteArray(const TDouble2DArray& Data, const TInt2DArray& P, TApplyColRow ApplyTo,
+                     Boolean PermFlag, TDouble2DArray& Permuted);
+// DotProd := the sum of Data1[i] * Data2[i] (Integer form wraps). -1 empty; -2 lengths differ.
+Integer VectorDotProduct(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& DotProd);
+Integer VectorDotProduct(const TIntArray& Data1, const TIntArray& Data2, Integer& DotProd);
+// CrossProd := the cross product of two vectors of three elements (Integer form wraps).
+// -1 empty; -2 a vector without exactly three elements.
+Integer VectorCrossProduct(const TDoubleArray& Data1, const TDoubleArray& Data2,
+                           TDoubleArray& CrossProd);
+Integer VectorCrossProduct(const TIntArray& Data1, const TIntArray& Data2, TIntArray& CrossProd);
+
+// ==== Normalization, correlation and object distances =======================================
+// Data matrices: the variables are the columns, the observations (objects) the rows.
+
+// Every column (row) with a non-zero sum of squares is divided by the square root of that
+// sum. 0; -1 when some column (row) had a zero sum of squares and was left as it was, or,
+// for NormalizeColumns, when the columns have no rows. An empty Data gives 0; a ragged Data
+// gives -2 and changes nothing.
+Integer NormalizeColumns(TDouble2DArray& Data);
+Integer NormalizeRows(TDouble2DArray& Data);
+// Subtracts from every column (row) its mean, in the caller's cells: Data is taken by
+// reference because the routine writes it. Means: when not empty on entry it is resized to
+// the number of columns (rows) and receives the means; when empty it stays empty. Columns
+// without rows: nothing changes and a non-empty Means gets NaNs. A ragged Data changes
+// nothing.
+void MeanCenterColumnsOfArray(TDouble2DArray& Data, TDoubleArray& Means);
+void MeanCenterRowsOfArray(TDouble2DArray& Data, TDoubleArray& Means);
+// Pearson correlation of columns Col1 and Col2 over the rows; 0 when fewer than three rows,
+// when a column has no variance, or when Data is empty or ragged or a column index lies
+// outside it.
+Double PearsonCorrCoeffColsOfArray(const TDouble2DArray& Data, Integer Col1, Integer Col2);
+// Positions i - 1 where the step Data[i] - Data[i-1] departs from the current reference step
+// by more than Tolerance (the reference then becomes that step); returns their number.
+// Fewer than three values: 0, BreakPoints untouched. The Integer form uses tolerance 0 and
+// forms the steps in 64 bits.
+Integer CheckLinearity(const TDoubleArray& Data, Double Tolerance, TIntArray& BreakPoints);
+Integer CheckLinearity(const TIntArray& Data, TIntArray& BreakPoints);
+// Distance (dmManhattan, dmEuclid, dmEuclidSqr) or similarity (dmJaccard, dmDice) of the
+// rows obj1 and obj2 over the columns LowCol..HighCol. Dist := 0 first. Tests in this order,
+// the last failing one decides: -1 dmUserDef; -2 an object outside the rows; -3 a column
+// bound outside the columns; -4 LowCol > HighCol. dmJaccard and dmDice with a zero
+// denominator (both objects all zero) give 0.
+Integer DistanceOfObjects(const TDouble2DArray& Data, TDistMode Mode, Integer obj1, Integer obj2,
+                          Integer LowCol, Integer HighCol, Double& Dist);
+// HatMat := X (X^T X)^-1 X^T for the n x p matrix X in Data (n x n result). 0; -1 empty
+// Data; -2 ragged Data; the status of InvertArray on X^T X otherwise (-3 singular, -4
+// stopped ...); HatMat is left as it was on failure.
+Integer CalcHatMatrix(const TDouble2DArray& Data, TDouble2DArray& HatMat);
+
+// ==== Mean, variance, mean absolute deviation and rescaling ==================================
+// Windows are inclusive and zero-based (2-D: LowCol, LowRow, HighCol, HighRow). Status 0;
+// -1 empty (or ragged 2-D) array; -2 a bound outside or a reversed pair.
+
+// Mean and sample variance (divisor n - 1) of the window, in Double, the variance formed
+// from the deviations from the mean; a window of one cell has variance 0. Mean and Variance
+// are set to 0 first.
+Integer MeanVarArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
+                     Double& Variance);
+Integer MeanVarArray(const TIntArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
+                     Double& Variance);
+Integer MeanVarArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                     Integer HighRow, Double& Mean, Double& Variance);
+Integer MeanVarArray(const TInt2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                     Integer HighRow, Double& Mean, Double& Variance);
+
+// Mean absolute deviation from the mean of the first NumData values of Data (NumData is
+// limited to Length(Data)): the mean of |x - Mean|. Mean receives the centre. Fewer than one
+// value: 0, with Mean 0.
+Double MeanAbsDev(const TDoubleArray& Data, Integer NumData, Double& Mean);
+Double MeanAbsDev(const TIntArray& Data, Integer NumData, Double& Mean);
+
+// Rescales the cells x of the window in place, x := (x - Param1) / Param2, and returns the
+// two constants in Param1 and Param2:
+//   sctMeanCenter       Param1 mean, Param2 1
+//   sctStandardize      Param1 mean, Param2 the standard deviation (as MeanVarArray)
+//   sctConstSum         Param1 0, Param2 the sum (the sum becomes 1)
+//   sctConstSquaredSum  Param1 0, Param2 the root of the sum of squares (it becomes 1)
+//   sctMaxAbs           Param1 0, Param2 the largest magnitude (the cells fall in -1..1)
+//   sctRange            Param1 the minimum, Param2 maximum - minimum (the cells fall in 0..1)
+//   sctQNormalize       on entry Param1 is the reference percentile in percent (clamped to
+//                       0..100); Param1 the median, Param2 |median - that percentile|, both
+//                       by the (n - 1) p rule with linear interpolation
+//   sctSquash           Param1 mean, Param2 standard deviation; x := Squash(x, mean,
+//                       1 / deviation, 1), a sigmoid through the mean saturating at -1 and 1
+//   sctUndefined        nothing changes; Param1 0, Param2 1
+// When Param2 comes out 0 (or not finite) the cells stay as they were. On a failure status
+// Param1, Param2 and Data are unchanged.
+Integer RescaleArray(TDoubleArray& Data, Integer LowElem, Integer HighElem, TRescaleMode Mode,
+                     Double& Param1, Double& Param2);
+Integer RescaleArray(TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                     Integer HighRow, TRescaleMode Mode, Double& Param1, Double& Param2);
+
+// ==== Array file storage =====================================================================
+// Text files (StoreArray, LoadArray), lines ending in CR LF (LF accepted):
+//   line 1  "KYTARRAY <type> <rank>", type "DOUBLE" or "INTEGER", rank 1 to 4
+//   line 2  the comment (Windows-1252; line breaks in it are written as blanks)
+//   line 3  the sizes, separated by blanks (columns, rows, layers, time slots)
+//   then    the cells, one line per innermost array: 1-D one line, 2-D one line per column,
+//           3-D one line per column and row, 4-D per column, row and layer; values separated
+//           by blanks, Doubles in the shortest form that reads back to the same Double ('.'
+//           as separator, "NAN", "INF", "-INF").
+// With StoreFlag (3-D, 4-D) the layers come first: 3-D one line per layer and column
+// holding the rows, 4-D per time slot, layer and column; the first line then says
+// "KYTARRAY <type> <rank> LAYERS" and LoadArray reads either arrangement.
+// StoreArray: 0; -1 empty or ragged Data; -3 the file cannot be written.
+// LoadArray: 0; -3 the file cannot be opened or read; -4 it does not hold an array of this
+// element type and rank, or its cells are missing or not numbers (Data and Comment are then
+// left as they were).
+Integer StoreArray(const String& FileName, const TDoubleArray& Data, const String& Comment);
+Integer StoreArray(const String& FileName, const TDouble2DArray& Data, const String& Comment);
+Integer StoreArray(const String& FileName, const TDouble3DArray& Data, const String& Comment);
+Integer StoreArray(const String& FileName, const TDouble4DArray& Data, const String& Comment);
+Integer StoreArray(const String& FileName, const TIntArray& Data, const String& Comment);
+Integer StoreArray(const String& FileName, const TInt2DArray& Data, const String& Comment);
+Integer StoreArray(const String& FileName, const TInt3DArray& Data, const String& Comment);
+Integer StoreArray(const String& FileName, const TInt4DArray& Data, const String& Comment);
+Integer StoreArray(const String& FileName, const TDouble3DArray& Data, Boolean StoreFlag,
+                   const String& Comment);
+Integer StoreArray(const String& FileName, const TDouble4DArray& Data, Boolean StoreFlag,
+                   const String& Comment);
+Integer StoreArray(const String& FileName, const TInt3DArray& Data, Boolean StoreFlag,
+                   const String& Comment);
+Integer StoreArray(const String& FileName, const TInt4DArray& Data, Boolean StoreFlag,
+                   const String& Comment);
+Integer LoadArray(const String& FileName, TIntArray& Data, String& Comment);
+Integer LoadArray(const String& FileName, TInt2DArray& Data, String& Comment);
+Integer LoadArray(const String& FileName, TInt3DArray& Data, String& Comment);
+Integer LoadArray(const String& FileName, TDoubleArray& Data, String& Comment);
+Integer LoadArray(const String& FileName, TDouble2DArray& Data, String& Comment);
+Integer LoadArray(const String& FileName, TDouble3DArray& Data, String& Comment);
+
+// Binary files, the layout of the matrix block files: records of 4096 bytes. Record 0 is the
+// header: columns, rows, layers, time slots as little-endian 32-bit integers at offsets 0,
+// 4, 8, 12 (layers 0 for 2-D, time slots 0 below 4-D); the comment at offset 16 as a length
+// byte and up to 255 Windows-1252 characters (a longer comment is cut); the format at offset
+// 272, 1 for Doubles, 2 for Integers; the rest zero. The values follow from record 1 on,
+// packed without gaps, column index fastest, then row, layer, time slot: Doubles as 8-byte
+// and Integers as 4-byte little-endian values; the tail of the last record is zero.
+// SaveBinaryArray raises the file error of the stream (EFCreateError, EWriteError) when the
+// file cannot be created or written; for an empty or ragged Data it writes nothing.
+// LoadBinaryArray: 0; -1 the file cannot be opened; -2 it is too short for its sizes or
+// cannot be read; -3 the header does not fit this overload (format, or a layer / time-slot
+// count that does not match the rank); -4 a size below 0 (Data and Comment left as they
+// were on failure). LoadFlag false skips the format test (the values are then read as this
+// overload's element type).
+// ReadBinaryArrayHeader: true and the header's items when the file holds a header of
+// format 1 or 2 with no size below 0; false (outputs untouched) otherwise, also when the
+// file is missing or shorter than a header. HeaderInfo is the format (1 Doubles, 2 Integers); sizes beyond the
+// stored rank are reported as stored (0).
+void SaveBinaryArray(const String& FileName, const TInt2DArray& Data, const String& Comment);
+void SaveBinaryArray(const String& FileName, const TDouble2DArray& Data, const String& Comment);
+void SaveBinaryArray(const String& FileName, const TDouble3DArray& Data, const String& Comment);
+void SaveBinaryArray(const String& FileName, const TDouble4DArray& Data, const String& Comment);
+Integer LoadBinaryArray(const String& FileName, TInt2DArray& Data, String& Comment,
+                        Boolean LoadFlag);
+Integer LoadBinaryArray(const String& FileName, TDouble2DArray& Data, String& Comment,
+                        Boolean LoadFlag);
+Integer LoadBinaryArray(const String& FileName, TDouble3DArray& Data, String& Comment,
+                        Boolean LoadFlag);
+Integer LoadBinaryArray(const String& FileName, TDouble4DArray& Data, String& Comment,
+                        Boolean LoadFlag);
+Boolean ReadBinaryArrayHeader(const String& FileName, Integer& NrCols, Integer& NrRows,
+                              Integer& NrLayers, Integer& NrTimeSlots, String& Comment,
+                              Integer& HeaderInfo);
+
 }  // namespace kyt

@@ -1,0 +1,540 @@
+// Array files: the text form of StoreArray / LoadArray and the binary form (the layout of the
+// matrix block files) of SaveBinaryArray / LoadBinaryArray / ReadBinaryArrayHeader.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "numerics/KYT_openarrays.h"
+#include "numerics/detail/openarrays_cells.h"
+#include "numerics/detail/openarrays_shape.h"
+#include "numerics/detail/openarrays_visit.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+using detail::kRank;
+using detail::TCellOf;
+using detail::TIndex;
+using detail::TShape;
+
+namespace {
+
+// ---- shared: order of the cells in a file ------------------------------------------------
+
+// Calls Fn(index) for every cell of Shape, the dimensions nested as Order gives them from
+// the outermost to the innermost; AtLineEnd() after each run of the innermost dimension.
+template <std::size_t R, class F, class G>
+void WalkInOrder(const TShape<R>& Shape, const std::array<std::size_t, R>& Order, F&& Fn,
+                 G&& AtLineEnd) {
+  for (std::size_t k = 0; k < R; ++k)
+    if (Shape[k] == 0) return;
+  TIndex<R> Ix{};
+  const std::size_t Inner = Order[R - 1];
+  while (true) {
+    for (Ix[Inner] = 0; Ix[Inner] < Shape[Inner]; ++Ix[Inner]) Fn(std::as_const(Ix));
+    AtLineEnd();
+    Ix[Inner] = 0;
+    std::size_t Level = R - 1;
+    while (true) {
+      if (Level == 0) return;
+      --Level;
+      const std::size_t d = Order[Level];
+      if (++Ix[d] < Shape[d]) break;
+      Ix[d] = 0;
+    }
+  }
+}
+
+// Natural order (column outermost, the innermost arrays as lines), or layers first.
+template <std::size_t R>
+std::array<std::size_t, R> CellOrder(bool LayersFirst) {
+  std::array<std::size_t, R> Order{};
+  for (std::size_t k = 0; k < R; ++k) Order[k] = k;
+  if constexpr (R == 3) {
+    if (LayersFirst) Order = {2, 0, 1};
+  } else if constexpr (R == 4) {
+    if (LayersFirst) Order = {3, 2, 0, 1};
+  }
+  return Order;
+}
+
+// ---- text files ----------------------------------------------------------------------------
+
+constexpr std::string_view TextTag = "KYTARRAY";
+constexpr std::string_view LayersTag = "LAYERS";
+
+template <class T>
+constexpr std::string_view TypeName() {
+  return std::is_same_v<T, Double> ? "DOUBLE" : "INTEGER";
+}
+
+// Shortest text that reads back to the same value.
+void AppendNumber(std::string& Out, Double x) {
+  if (std::isnan(x)) {
+    Out += "NAN";
+  } else if (std::isinf(x)) {
+    Out += x < 0 ? "-INF" : "INF";
+  } else {
+    char Buf[64];
+    const auto Res = std::to_chars(Buf, Buf + sizeof Buf, x);
+    Out.append(Buf, Res.ptr);
+  }
+}
+void AppendNumber(std::string& Out, Integer x) { Out += std::to_string(x); }
+
+bool ParseNumber(std::string_view Token, Double& x) {
+  if (Token == "NAN") {
+    x = std::numeric_limits<Double>::quiet_NaN();
+    return true;
+  }
+  if (Token == "INF" || Token == "-INF") {
+    x = Token[0] == '-' ? -std::numeric_limits<Double>::infinity()
+                        : std::numeric_limits<Double>::infinity();
+    return true;
+  }
+  const auto Res = std::from_chars(Token.data(), Token.data() + Token.size(), x,
+                                   std::chars_format::general);
+  return Res.ec == std::errc() && Res.ptr == Token.data() + Token.size();
+}
+bool ParseNumber(std::string_view Token, Integer& x) {
+  const auto Res = std::from_chars(Token.data(), Token.data() + Token.size(), x);
+  return Res.ec == std::errc() && Res.ptr == Token.data() + Token.size();
+}
+
+template <class A>
+Integer StoreText(const String& FileName, const A& Data, bool LayersFirst,
+                  const String& Comment) {
+  constexpr std::size_t R = kRank<A>;
+  using T = TCellOf<A>;
+  TShape<R> Shape;
+  if (detail::CheckShape(Data, Shape) != 0) return -1;
+  std::string Out;
+  Out += TextTag;
+  Out += ' ';
+  Out += TypeName<T>();
+  Out += ' ';
+  Out += std::to_string(R);
+  if (LayersFirst && R >= 3) {
+    Out += ' ';
+    Out += LayersTag;
+  }
+  Out += "\r\n";
+  std::string Text = StringToAnsi(Comment);
+  std::replace(Text.begin(), Text.end(), '\r', ' ');
+  std::replace(Text.begin(), Text.end(), '\n', ' ');
+  Out += Text;
+  Out += "\r\n";
+  for (std::size_t k = 0; k < R; ++k) {
+    if (k > 0) Out += ' ';
+    Out += std::to_string(Shape[k]);
+  }
+  Out += "\r\n";
+  bool LineStart = true;
+  WalkInOrder<R>(
+      Shape, CellOrder<R>(LayersFirst),
+      [&](const TIndex<R>& Ix) {
+        if (!LineStart) Out += ' ';
+        LineStart = false;
+        AppendNumber(Out, static_cast<T>(detail::CellAt(Data, Ix)));
+      },
+      [&] {
+        Out += "\r\n";
+        LineStart = true;
+      });
+  try {
+    TFileStream File(FileName, fmCreate);
+    File.WriteBuffer(Out.data(), static_cast<Int64>(Out.size()));
+  } catch (const Exception&) {
+    return -3;
+  }
+  return 0;
+}
+
+// Splits a text into lines (LF or CR LF) and the lines into blank-separated tokens.
+class TTextReader {
+ public:
+  explicit TTextReader(std::string AText) : Text(std::move(AText)) {}
+  bool ReadLine(std::string_view& Line) {
+    if (Pos >= Text.size()) return false;
+    std::size_t End = Text.find('\n', Pos);
+    if (End == std::string::npos) End = Text.size();
+    std::size_t Stop = End;
+    if (Stop > Pos && Text[Stop - 1] == '\r') --Stop;
+    Line = std::string_view(Text).substr(Pos, Stop - Pos);
+    Pos = End + 1;
+    return true;
+  }
+  bool ReadToken(std::string_view& Token) {
+    while (Pos < Text.size() && IsBlank(Text[Pos])) ++Pos;
+    if (Pos >= Text.size()) return false;
+    const std::size_t Start = Pos;
+    while (Pos < Text.size() && !IsBlank(Text[Pos])) ++Pos;
+    Token = std::string_view(Text).substr(Start, Pos - Start);
+    return true;
+  }
+
+ private:
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  std::string Text;
+  std::size_t Pos = 0;
+};
+
+std::vector<std::string_view> Words(std::string_view Line) {
+  std::vector<std::string_view> Out;
+  std::size_t i = 0;
+  while (i < Line.size()) {
+    while (i < Line.size() && (Line[i] == ' ' || Line[i] == '\t')) ++i;
+    const std::size_t Start = i;
+    while (i < Line.size() && Line[i] != ' ' && Line[i] != '\t') ++i;
+    if (i > Start) Out.push_back(Line.substr(Start, i - Start));
+  }
+  return Out;
+}
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const String& FileName, std::string& Out) {
+  try {
+    TFileStream File(FileName, fmOpenRead);
+    const Int64 Size = File.Size();
+    Out.resize(static_cast<std::size_t>(Size));
+    File.ReadBuffer(Out.data(), Size);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+// A new array of the given shape (every level as long as the shape says).
+template <class A>
+A Shaped(const Int64* Shape) {
+  A Data(static_cast<std::size_t>(Shape[0]));
+  if constexpr (kRank<A> > 1) {
+    for (auto& Inner : Data) Inner = Shaped<typename A::value_type>(Shape + 1);
+  }
+  return Data;
+}
+
+template <class A>
+Integer LoadText(const String& FileName, A& Data, String& Comment) {
+  constexpr std::size_t R = kRank<A>;
+  using T = TCellOf<A>;
+  std::string Text;
+  if (!ReadWholeFile(FileName, Text)) return -3;
+  TTextReader Reader(std::move(Text));
+  std::string_view Line;
+  if (!Reader.ReadLine(Line)) return -4;
+  const auto Head = Words(Line);
+  if (Head.size() < 3 || Head.size() > 4 || Head[0] != TextTag || Head[1] != TypeName<T>() ||
+      Head[2] != std::to_string(R))
+    return -4;
+  const bool LayersFirst = Head.size() == 4;
+  if (LayersFirst && (Head[3] != LayersTag || R < 3)) return -4;
+  std::string_view CommentLine;
+  if (!Reader.ReadLine(CommentLine)) return -4;
+  const String NewComment = AnsiToString(CommentLine);
+  if (!Reader.ReadLine(Line)) return -4;
+  const auto SizeWords = Words(Line);
+  if (SizeWords.size() != R) return -4;
+  TShape<R> Shape{};
+  Int64 Cells = 1;
+  for (std::size_t k = 0; k < R; ++k) {
+    Integer v = 0;
+    if (!ParseNumber(SizeWords[k], v) || v < 1) return -4;
+    Shape[k] = v;
+    Cells *= v;
+    if (Cells > Int64{1} << 40) return -4;
+  }
+  // The values are read before the array is shaped, so sizes that the file does not back
+  // with values never take storage.
+  std::vector<T> Values;
+  for (Int64 i = 0; i < Cells; ++i) {
+    std::string_view Token;
+    T v{};
+    if (!Reader.ReadToken(Token) || !ParseNumber(Token, v)) return -4;
+    Values.push_back(v);
+  }
+  A Result = Shaped<A>(Shape.data());
+  std::size_t Next = 0;
+  WalkInOrder<R>(
+      Shape, CellOrder<R>(LayersFirst),
+      [&](const TIndex<R>& Ix) { detail::CellAt(Result, Ix) = Values[Next++]; }, [] {});
+  Data = std::move(Result);
+  Comment = NewComment;
+  return 0;
+}
+
+// ---- binary files ----------------------------------------------------------------------------
+
+constexpr std::size_t RecordSize = 4096;
+constexpr std::size_t OffComment = 16;
+constexpr std::size_t OffFormat = 272;
+constexpr Integer FormatDouble = 1;
+constexpr Integer FormatInteger = 2;
+
+void PutInt32(Byte* p, Integer v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<Byte>(u >> (8 * i));
+}
+Integer GetInt32(const Byte* p) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  return static_cast<Integer>(u);
+}
+void PutCell(Byte* p, Double v) {
+  std::uint64_t u;
+  std::memcpy(&u, &v, 8);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<Byte>(u >> (8 * i));
+}
+void PutCell(Byte* p, Integer v) { PutInt32(p, v); }
+Double GetDouble(const Byte* p) {
+  std::uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  Double v;
+  std::memcpy(&v, &u, 8);
+  return v;
+}
+
+struct THeader {
+  std::array<Integer, 4> Sizes{};
+  String Comment;
+  Integer Format = 0;
+};
+
+THeader DecodeHeader(const Byte* Rec) {
+  THeader H;
+  for (std::size_t k = 0; k < 4; ++k) H.Sizes[k] = GetInt32(Rec + 4 * k);
+  const std::size_t Len = Rec[OffComment];
+  H.Comment = AnsiToString(std::string_view(reinterpret_cast<const char*>(Rec + OffComment + 1), Len));
+  H.Format = GetInt32(Rec + OffFormat);
+  return H;
+}
+
+template <class A>
+void SaveBinary(const String& FileName, const A& Data, const String& Comment) {
+  constexpr std::size_t R = kRank<A>;
+  using T = TCellOf<A>;
+  TShape<R> Shape;
+  if (detail::CheckShape(Data, Shape) != 0) return;
+  std::vector<Byte> Header(RecordSize, 0);
+  for (std::size_t k = 0; k < R; ++k) PutInt32(&Header[4 * k], static_cast<Integer>(Shape[k]));
+  std::string Text = StringToAnsi(Comment);
+  if (Text.size() > 255) Text.resize(255);
+  Header[OffComment] = static_cast<Byte>(Text.size());
+  std::memcpy(&Header[OffComment + 1], Text.data(), Text.size());
+  PutInt32(&Header[OffFormat], std::is_same_v<T, Double> ? FormatDouble : FormatInteger);
+  TFileStream File(FileName, fmCreate);
+  File.WriteBuffer(Header.data(), RecordSize);
+  // Values record by record: column fastest, then row, layer, time slot.
+  std::array<std::size_t, R> Order{};
+  for (std::size_t k = 0; k < R; ++k) Order[k] = R - 1 - k;
+  std::vector<Byte> Rec(RecordSize, 0);
+  std::size_t Used = 0;
+  WalkInOrder<R>(
+      Shape, Order,
+      [&](const TIndex<R>& Ix) {
+        PutCell(&Rec[Used], static_cast<T>(detail::CellAt(Data, Ix)));
+        Used += sizeof(T);
+        if (Used == RecordSize) {
+          File.WriteBuffer(Rec.data(), RecordSize);
+          std::fill(Rec.begin(), Rec.end(), Byte{0});
+          Used = 0;
+        }
+      },
+      [] {});
+  if (Used > 0) File.WriteBuffer(Rec.data(), RecordSize);
+}
+
+template <class A>
+Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckFormat) {
+  constexpr std::size_t R = kRank<A>;
+  using T = TCellOf<A>;
+  constexpr Integer OwnFormat = std::is_same_v<T, Double> ? FormatDouble : FormatInteger;
+  std::unique_ptr<TFileStream> File;
+  try {
+    File = std::make_unique<TFileStream>(FileName, fmOpenRead);
+  } catch (const Exception&) {
+    return -1;
+  }
+  try {
+    std::vector<Byte> Rec(RecordSize);
+    const Int64 FileSize = File->Size();
+    if (FileSize < static_cast<Int64>(RecordSize)) return -2;
+    File->ReadBuffer(Rec.data(), RecordSize);
+    const THeader H = DecodeHeader(Rec.data());
+    if (H.Format != FormatDouble && H.Format != FormatInteger) return -3;
+    if (CheckFormat && H.Format != OwnFormat) return -3;
+    for (Integer s : H.Sizes)
+      if (s < 0) return -4;
+    // The rank of the file: layers 0 for 2-D, time slots 0 below 4-D.
+    const bool RankFits = R == 2   ? (H.Sizes[2] == 0 && H.Sizes[3] == 0)
+                          : R == 3 ? (H.Sizes[2] > 0 && H.Sizes[3] == 0)
+                                   : (H.Sizes[2] > 0 && H.Sizes[3] > 0);
+    if (!RankFits) return -3;
+    TShape<R> Shape{};
+    Int64 Cells = 1;
+    for (std::size_t k = 0; k < R; ++k) {
+      Shape[k] = H.Sizes[k];
+      Cells *= Shape[k];
+    }
+    const Int64 Width = H.Format == FormatDouble ? 8 : 4;
+    if (Cells > (FileSize - static_cast<Int64>(RecordSize)) / Width) return -2;
+    A Result;
+    if (Cells > 0) {
+      Result = Shaped<A>(Shape.data());
+      std::array<std::size_t, R> Order{};
+      for (std::size_t k = 0; k < R; ++k) Order[k] = R - 1 - k;
+      std::size_t Used = RecordSize;
+      WalkInOrder<R>(
+          Shape, Order,
+          [&](const TIndex<R>& Ix) {
+            if (Used == RecordSize) {
+              File->ReadBuffer(Rec.data(), static_cast<Int64>(std::min<Int64>(
+                                                RecordSize, File->Size() - File->Position())));
+              Used = 0;
+            }
+            T v;
+            if (H.Format == FormatDouble) v = detail::ConvertCell<T>(GetDouble(&Rec[Used]));
+            else v = detail::ConvertCell<T>(GetInt32(&Rec[Used]));
+            detail::CellAt(Result, Ix) = v;
+            Used += static_cast<std::size_t>(Width);
+          },
+          [] {});
+    }
+    Data = std::move(Result);
+    Comment = H.Comment;
+  } catch (const Exception&) {
+    return -2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ==== text files ==============================================================================
+
+Integer StoreArray(const String& FileName, const TDoubleArray& Data, const String& Comment) {
+  return StoreText(FileName, Data, false, Comment);
+}
+Integer StoreArray(const String& FileName, const TDouble2DArray& Data, const String& Comment) {
+  return StoreText(FileName, Data, false, Comment);
+}
+Integer StoreArray(const String& FileName, const TDouble3DArray& Data, const String& Comment) {
+  return StoreText(FileName, Data, false, Comment);
+}
+Integer StoreArray(const String& FileName, const TDouble4DArray& Data, const String& Comment) {
+  return StoreText(FileName, Data, false, Comment);
+}
+Integer StoreArray(const String& FileName, const TIntArray& Data, const String& Comment) {
+  return StoreText(FileName, Data, false, Comment);
+}
+Integer StoreArray(const String& FileName, const TInt2DArray& Data, const String& Comment) {
+  return StoreText(FileName, Data, false, Comment);
+}
+Integer StoreArray(const String& FileName, const TInt3DArray& Data, const String& Comment) {
+  return StoreText(FileName, Data, false, Comment);
+}
+Integer StoreArray(const String& FileName, const TInt4DArray& Data, const String& Comment) {
+  return StoreText(FileName, Data, false, Comment);
+}
+Integer StoreArray(const String& FileName, const TDouble3DArray& Data, Boolean StoreFlag,
+                   const String& Comment) {
+  return StoreText(FileName, Data, StoreFlag, Comment);
+}
+Integer StoreArray(const String& FileName, const TDouble4DArray& Data, Boolean StoreFlag,
+                   const String& Comment) {
+  return StoreText(FileName, Data, StoreFlag, Comment);
+}
+Integer StoreArray(const String& FileName, const TInt3DArray& Data, Boolean StoreFlag,
+                   const String& Comment) {
+  return StoreText(FileName, Data, StoreFlag, Comment);
+}
+Integer StoreArray(const String& FileName, const TInt4DArray& Data, Boolean StoreFlag,
+                   const String& Comment) {
+  return StoreText(FileName, Data, StoreFlag, Comment);
+}
+
+Integer LoadArray(const String& FileName, TIntArray& Data, String& Comment) {
+  return LoadText(FileName, Data, Comment);
+}
+Integer LoadArray(const String& FileName, TInt2DArray& Data, String& Comment) {
+  return LoadText(FileName, Data, Comment);
+}
+Integer LoadArray(const String& FileName, TInt3DArray& Data, String& Comment) {
+  return LoadText(FileName, Data, Comment);
+}
+Integer LoadArray(const String& FileName, TDoubleArray& Data, String& Comment) {
+  return LoadText(FileName, Data, Comment);
+}
+Integer LoadArray(const String& FileName, TDouble2DArray& Data, String& Comment) {
+  return LoadText(FileName, Data, Comment);
+}
+Integer LoadArray(const String& FileName, TDouble3DArray& Data, String& Comment) {
+  return LoadText(FileName, Data, Comment);
+}
+
+// ==== binary files ============================================================================
+
+void SaveBinaryArray(const String& FileName, const TInt2DArray& Data, const String& Comment) {
+  SaveBinary(FileName, Data, Comment);
+}
+void SaveBinaryArray(const String& FileName, const TDouble2DArray& Data, const String& Comment) {
+  SaveBinary(FileName, Data, Comment);
+}
+void SaveBinaryArray(const String& FileName, const TDouble3DArray& Data, const String& Comment) {
+  SaveBinary(FileName, Data, Comment);
+}
+void SaveBinaryArray(const String& FileName, const TDouble4DArray& Data, const String& Comment) {
+  SaveBinary(FileName, Data, Comment);
+}
+
+Integer LoadBinaryArray(const String& FileName, TInt2DArray& Data, String& Comment,
+                        Boolean LoadFlag) {
+  return LoadBinary(FileName, Data, Comment, LoadFlag);
+}
+Integer LoadBinaryArray(const String& FileName, TDouble2DArray& Data, String& Comment,
+                        Boolean LoadFlag) {
+  return LoadBinary(FileName, Data, Comment, LoadFlag);
+}
+Integer LoadBinaryArray(const String& FileName, TDouble3DArray& Data, String& Comment,
+                        Boolean LoadFlag) {
+  return LoadBinary(FileName, Data, Comment, LoadFlag);
+}
+Integer LoadBinaryArray(const String& FileName, TDouble4DArray& Data, String& Comment,
+                        Boolean LoadFlag) {
+  return LoadBinary(FileName, Data, Comment, LoadFlag);
+}
+
+Boolean ReadBinaryArrayHeader(const String& FileName, Integer& NrCols, Integer& NrRows,
+                              Integer& NrLayers, Integer& NrTimeSlots, String& Comment,
+                              Integer& HeaderInfo) {
+  std::vector<Byte> Rec(RecordSize);
+  try {
+    TFileStream File(FileName, fmOpenRead);
+    if (File.Size() < static_cast<Int64>(RecordSize)) return false;
+    File.ReadBuffer(Rec.data(), RecordSize);
+  } catch (const Exception&) {
+    return false;
+  }
+  const THeader H = DecodeHeader(Rec.data());
+  if (H.Format != FormatDouble && H.Format != FormatInteger) return false;
+  for (Integer s : H.Sizes)
+    if (s < 0) return false;
+  NrCols = H.Sizes[0];
+  NrRows = H.Sizes[1];
+  NrLayers = H.Sizes[2];
+  NrTimeSlots = H.Sizes[3];
+  Comment = H.Comment;
+  HeaderInfo = H.Format;
+  return true;
+}
+
+}  // namespace kyt

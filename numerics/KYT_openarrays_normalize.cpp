@@ -1,0 +1,197 @@
+// Data matrices (variables in columns, observations in rows): normalization, centring,
+// correlation, break points of a series, object distances and the hat matrix.
+#include <cmath>
+#include <limits>
+
+#include "numerics/KYT_openarrays.h"
+#include "numerics/detail/openarrays_shape.h"
+
+namespace kyt {
+
+using detail::CheckShape;
+using detail::ReadShape;
+using detail::TLevels;
+using detail::TShape;
+
+namespace {
+
+// Scales every line (a column when ByColumns, else a row) to Euclidean length 1; -1 when a
+// line has a zero sum of squares.
+Integer NormalizeLines(TDouble2DArray& Data, bool ByColumns) {
+  TShape<2> Shape;
+  const TLevels Levels = ReadShape(Data, Shape);
+  if (Levels == TLevels::Ragged) return -2;
+  if (Data.empty()) return 0;
+  if (Shape[1] == 0) return ByColumns ? -1 : 0;
+  const auto nc = static_cast<std::size_t>(Shape[0]), nr = static_cast<std::size_t>(Shape[1]);
+  const std::size_t Lines = ByColumns ? nc : nr, Len = ByColumns ? nr : nc;
+  auto Cell = [&](std::size_t Line, std::size_t i) -> Double& {
+    return ByColumns ? Data[Line][i] : Data[i][Line];
+  };
+  Integer Status = 0;
+  for (std::size_t l = 0; l < Lines; ++l) {
+    Double s = 0.0;
+    for (std::size_t i = 0; i < Len; ++i) s += Cell(l, i) * Cell(l, i);
+    if (s == 0.0) {
+      Status = -1;
+      continue;
+    }
+    const Double Root = std::sqrt(s);
+    for (std::size_t i = 0; i < Len; ++i) Cell(l, i) /= Root;
+  }
+  return Status;
+}
+
+void MeanCenterLines(TDouble2DArray& Data, TDoubleArray& Means, bool ByColumns) {
+  TShape<2> Shape;
+  if (ReadShape(Data, Shape) == TLevels::Ragged || Data.empty()) return;
+  const auto nc = static_cast<std::size_t>(Shape[0]), nr = static_cast<std::size_t>(Shape[1]);
+  const std::size_t Lines = ByColumns ? nc : nr, Len = ByColumns ? nr : nc;
+  auto Cell = [&](std::size_t Line, std::size_t i) -> Double& {
+    return ByColumns ? Data[Line][i] : Data[i][Line];
+  };
+  TDoubleArray M(Lines, std::numeric_limits<Double>::quiet_NaN());
+  if (Len > 0) {
+    for (std::size_t l = 0; l < Lines; ++l) {
+      Double s = 0.0;
+      for (std::size_t i = 0; i < Len; ++i) s += Cell(l, i);
+      M[l] = s / static_cast<Double>(Len);
+      for (std::size_t i = 0; i < Len; ++i) Cell(l, i) -= M[l];
+    }
+  }
+  if (!Means.empty()) Means = std::move(M);
+}
+
+}  // namespace
+
+Integer NormalizeColumns(TDouble2DArray& Data) { return NormalizeLines(Data, true); }
+Integer NormalizeRows(TDouble2DArray& Data) { return NormalizeLines(Data, false); }
+
+void MeanCenterColumnsOfArray(TDouble2DArray& Data, TDoubleArray& Means) {
+  MeanCenterLines(Data, Means, true);
+}
+void MeanCenterRowsOfArray(TDouble2DArray& Data, TDoubleArray& Means) {
+  MeanCenterLines(Data, Means, false);
+}
+
+Double PearsonCorrCoeffColsOfArray(const TDouble2DArray& Data, Integer Col1, Integer Col2) {
+  TShape<2> Shape;
+  if (CheckShape(Data, Shape) != 0) return 0.0;
+  if (!detail::InsideDim(Col1, Shape[0]) || !detail::InsideDim(Col2, Shape[0])) return 0.0;
+  const TDoubleArray& x = Data[static_cast<std::size_t>(Col1)];
+  const TDoubleArray& y = Data[static_cast<std::size_t>(Col2)];
+  const std::size_t n = x.size();
+  Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Sx += x[i];
+    Sy += y[i];
+    Sxx += x[i] * x[i];
+    Syy += y[i] * y[i];
+    Sxy += x[i] * y[i];
+  }
+  if (n < 3 || !(Sxx > 0) || !(Syy > 0)) return 0.0;
+  const Double dn = static_cast<Double>(n);
+  const Double vx = Sxx - Sx * Sx / dn, vy = Syy - Sy * Sy / dn;
+  if (vx == 0.0 || vy == 0.0) return 0.0;
+  return (Sxy - Sx * Sy / dn) / std::sqrt(std::fabs(vx * vy));
+}
+
+namespace {
+template <class T, class Step, class Departs>
+Integer BreakPointsOf(const std::vector<T>& Data, TIntArray& BreakPoints, Step StepOf,
+                      Departs DepartsFrom) {
+  const std::size_t n = Data.size();
+  if (n < 3) return 0;
+  TIntArray Found;
+  auto d = StepOf(Data[1], Data[0]);
+  for (std::size_t i = 2; i < n; ++i) {
+    const auto s = StepOf(Data[i], Data[i - 1]);
+    if (DepartsFrom(s, d)) {
+      Found.push_back(static_cast<Integer>(i - 1));
+      d = s;
+    }
+  }
+  BreakPoints = std::move(Found);
+  return static_cast<Integer>(BreakPoints.size());
+}
+}  // namespace
+
+Integer CheckLinearity(const TDoubleArray& Data, Double Tolerance, TIntArray& BreakPoints) {
+  return BreakPointsOf(
+      Data, BreakPoints, [](Double a, Double b) { return a - b; },
+      [Tolerance](Double s, Double d) { return std::fabs(s - d) > Tolerance; });
+}
+Integer CheckLinearity(const TIntArray& Data, TIntArray& BreakPoints) {
+  return BreakPointsOf(
+      Data, BreakPoints, [](Integer a, Integer b) { return Int64{a} - Int64{b}; },
+      [](Int64 s, Int64 d) { return s != d; });
+}
+
+Integer DistanceOfObjects(const TDouble2DArray& Data, TDistMode Mode, Integer obj1, Integer obj2,
+                          Integer LowCol, Integer HighCol, Double& Dist) {
+  Dist = 0.0;
+  TShape<2> Shape;
+  const TLevels Levels = ReadShape(Data, Shape);
+  const Int64 nc = static_cast<Int64>(Data.size());
+  const Int64 nr = Data.empty() ? 0 : static_cast<Int64>(Data[0].size());
+  Integer Status = 0;
+  if (Mode == dmUserDef) Status = -1;
+  if (!detail::InsideDim(obj1, nr) || !detail::InsideDim(obj2, nr)) Status = -2;
+  if (!detail::InsideDim(LowCol, nc) || !detail::InsideDim(HighCol, nc)) Status = -3;
+  if (LowCol > HighCol) Status = -4;
+  if (Status != 0) return Status;
+  if (Levels == TLevels::Ragged) return -3;
+  Double Sxy = 0, Sxx = 0, Syy = 0, Sabs = 0, Ssq = 0;
+  for (Integer f = LowCol; f <= HighCol; ++f) {
+    const TDoubleArray& Col = Data[static_cast<std::size_t>(f)];
+    const Double x = Col[static_cast<std::size_t>(obj1)], y = Col[static_cast<std::size_t>(obj2)];
+    Sxy += x * y;
+    Sxx += x * x;
+    Syy += y * y;
+    Sabs += std::fabs(x - y);
+    Ssq += (x - y) * (x - y);
+  }
+  switch (Mode) {
+    case dmJaccard: {
+      const Double Den = Sxx + Syy - Sxy;
+      Dist = Den == 0.0 ? 0.0 : Sxy / Den;
+      break;
+    }
+    case dmManhattan:
+      Dist = Sabs;
+      break;
+    case dmEuclid:
+      Dist = std::sqrt(Ssq);
+      break;
+    case dmEuclidSqr:
+      Dist = Ssq;
+      break;
+    case dmDice: {
+      const Double Den = Sxx + Syy;
+      Dist = Den == 0.0 ? 0.0 : 2.0 * Sxy / Den;
+      break;
+    }
+    case dmUserDef:
+      break;
+  }
+  return 0;
+}
+
+Integer CalcHatMatrix(const TDouble2DArray& Data, TDouble2DArray& HatMat) {
+  TDouble2DArray X;
+  Integer Status = CloneArray(Data, X);
+  if (Status != 0) return Status;
+  TDouble2DArray Xt = X;
+  TransposeArray(Xt);
+  TDouble2DArray XtX;
+  MultiplyArrays(Xt, X, XtX);
+  Status = InvertArray(XtX);
+  if (Status != 0) return Status;
+  TDouble2DArray Inter, Hat;
+  MultiplyArrays(X, XtX, Inter);
+  MultiplyArrays(Inter, Xt, Hat);
+  HatMat = std::move(Hat);
+  return 0;
+}
+
+}  // namespace kyt

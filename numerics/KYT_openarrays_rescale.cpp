@@ -1,0 +1,193 @@
+// Mean and variance of a window, mean absolute deviation, and rescaling of a window.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/detail/openarrays_shape.h"
+#include "numerics/detail/openarrays_visit.h"
+
+namespace kyt {
+
+using detail::CheckShape;
+using detail::TBox;
+using detail::TShape;
+
+namespace {
+
+// Status of a window of Data: 0, -1 empty (or ragged 2-D: -1 as well, the window cannot be
+// trusted), -2 a bound outside or reversed.
+template <class A>
+Integer WindowStatus(const A& Data, const TBox<detail::kRank<A>>& Box) {
+  TShape<detail::kRank<A>> Shape;
+  if (CheckShape(Data, Shape) != 0) return -1;
+  return detail::BoxInside(Box, Shape) ? 0 : -2;
+}
+
+// Mean and sample variance, the variance from the deviations from the mean (two passes).
+template <class A>
+void MeanVarOf(A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean, Double& Variance) {
+  Double Sum = 0.0;
+  Int64 n = 0;
+  detail::ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
+    Sum += static_cast<Double>(x);
+    ++n;
+  });
+  const Double m = Sum / static_cast<Double>(n);
+  Double Sq = 0.0;
+  detail::ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
+    const Double d = static_cast<Double>(x) - m;
+    Sq += d * d;
+  });
+  Mean = m;
+  Variance = n > 1 ? Sq / static_cast<Double>(n - 1) : 0.0;
+}
+
+template <class A>
+Integer MeanVar(const A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean,
+                Double& Variance) {
+  Mean = 0.0;
+  Variance = 0.0;
+  const Integer Status = WindowStatus(Data, Box);
+  if (Status != 0) return Status;
+  MeanVarOf(Data, Box, Mean, Variance);
+  return 0;
+}
+
+template <class T>
+Double MeanAbsDevOf(const std::vector<T>& Data, Integer NumData, Double& Mean) {
+  const std::size_t n =
+      NumData <= 0 ? 0 : std::min(Data.size(), static_cast<std::size_t>(NumData));
+  Mean = 0.0;
+  if (n == 0) return 0.0;
+  Double Sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) Sum += static_cast<Double>(Data[i]);
+  const Double m = Sum / static_cast<Double>(n);
+  Double Dev = 0.0;
+  for (std::size_t i = 0; i < n; ++i) Dev += std::fabs(static_cast<Double>(Data[i]) - m);
+  Mean = m;
+  return Dev / static_cast<Double>(n);
+}
+
+// The percentile Prob (percent, clamped to 0..100) of sorted values by the (n - 1) p rule.
+Double PercentileOfSorted(const std::vector<Double>& x, Double Prob) {
+  Prob = std::clamp(Prob, 0.0, 100.0);
+  const std::size_t n = x.size();
+  if (n == 1) return x[0];
+  if (Prob == 100.0) return x[n - 1];
+  const Double h = static_cast<Double>(n - 1) * Prob / 100.0;
+  const auto k = static_cast<std::size_t>(h);
+  const Double f = h - static_cast<Double>(k);
+  return x[k] + f * (x[k + 1] - x[k]);
+}
+
+template <class A>
+Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, Double& Param1,
+                Double& Param2) {
+  const Integer Status = WindowStatus(Data, Box);
+  if (Status != 0) return Status;
+  std::vector<Double> Cells;
+  detail::ForEachCellInBox(Data, Box, [&](Double x, const auto&) { Cells.push_back(x); });
+  Double P1 = 0.0, P2 = 1.0;
+  bool UseSquash = false;
+  switch (Mode) {
+    case sctMeanCenter: {
+      Double v;
+      MeanVarOf(Data, Box, P1, v);
+      break;
+    }
+    case sctStandardize:
+    case sctSquash: {
+      Double v;
+      MeanVarOf(Data, Box, P1, v);
+      P2 = std::sqrt(v);
+      UseSquash = Mode == sctSquash;
+      break;
+    }
+    case sctConstSum:
+      P2 = 0.0;
+      for (Double x : Cells) P2 += x;
+      break;
+    case sctConstSquaredSum:
+      P2 = 0.0;
+      for (Double x : Cells) P2 += x * x;
+      P2 = std::sqrt(P2);
+      break;
+    case sctMaxAbs:
+      P2 = 0.0;
+      for (Double x : Cells) P2 = std::max(P2, std::fabs(x));
+      break;
+    case sctRange: {
+      Double Lo = Cells[0], Hi = Cells[0];
+      for (Double x : Cells) {
+        if (x < Lo) Lo = x;
+        if (x > Hi) Hi = x;
+      }
+      P1 = Lo;
+      P2 = Hi - Lo;
+      break;
+    }
+    case sctQNormalize: {
+      std::vector<Double> Sorted = Cells;
+      std::sort(Sorted.begin(), Sorted.end());
+      const Double q = PercentileOfSorted(Sorted, Param1);
+      P1 = PercentileOfSorted(Sorted, 50.0);
+      P2 = std::fabs(P1 - q);
+      break;
+    }
+    case sctUndefined:
+      Param1 = 0.0;
+      Param2 = 1.0;
+      return 0;
+  }
+  Param1 = P1;
+  Param2 = P2;
+  if (P2 == 0.0 || !std::isfinite(P2)) return 0;
+  detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) {
+    x = UseSquash ? Squash(x, P1, 1.0 / P2, 1.0) : (x - P1) / P2;
+  });
+  return 0;
+}
+
+TBox<1> Window1(Integer Lo, Integer Hi) { return TBox<1>{{Lo}, {Hi}}; }
+TBox<2> Window2(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow) {
+  return TBox<2>{{LowCol, LowRow}, {HighCol, HighRow}};
+}
+
+}  // namespace
+
+Integer MeanVarArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
+                     Double& Variance) {
+  return MeanVar(Data, Window1(LowElem, HighElem), Mean, Variance);
+}
+Integer MeanVarArray(const TIntArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
+                     Double& Variance) {
+  return MeanVar(Data, Window1(LowElem, HighElem), Mean, Variance);
+}
+Integer MeanVarArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                     Integer HighRow, Double& Mean, Double& Variance) {
+  return MeanVar(Data, Window2(LowCol, LowRow, HighCol, HighRow), Mean, Variance);
+}
+Integer MeanVarArray(const TInt2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                     Integer HighRow, Double& Mean, Double& Variance) {
+  return MeanVar(Data, Window2(LowCol, LowRow, HighCol, HighRow), Mean, Variance);
+}
+
+Double MeanAbsDev(const TDoubleArray& Data, Integer NumData, Double& Mean) {
+  return MeanAbsDevOf(Data, NumData, Mean);
+}
+Double MeanAbsDev(const TIntArray& Data, Integer NumData, Double& Mean) {
+  return MeanAbsDevOf(Data, NumData, Mean);
+}
+
+Integer RescaleArray(TDoubleArray& Data, Integer LowElem, Integer HighElem, TRescaleMode Mode,
+                     Double& Param1, Double& Param2) {
+  return Rescale(Data, Window1(LowElem, HighElem), Mode, Param1, Param2);
+}
+Integer RescaleArray(TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                     Integer HighRow, TRescaleMode Mode, Double& Param1, Double& Param2) {
+  return Rescale(Data, Window2(LowCol, LowRow, HighCol, HighRow), Mode, Param1, Param2);
+}
+
+}  // namespace kyt
