@@ -1,0 +1,262 @@
+// Data matrices: normalization, centring, correlation, break points, object distances, the
+// hat matrix; window mean and variance, mean absolute deviation and rescaling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "numerics/KYT_openarrays.h"
+
+namespace kyt {
+namespace {
+
+TEST(NormalizeColumnsRows, EdgeCases) {
+  TDouble2DArray a{{3, 4}, {0, 0}};
+  EXPECT_EQ(NormalizeColumns(a), -1);
+  EXPECT_EQ(a, (TDouble2DArray{{0.6, 0.8}, {0, 0}}));
+  TDouble2DArray b{{3, 0}, {4, 0}};
+  EXPECT_EQ(NormalizeRows(b), -1);
+  EXPECT_EQ(b, (TDouble2DArray{{0.6, 0}, {0.8, 0}}));
+  TDouble2DArray c{{1, 0}, {0, 2}};
+  EXPECT_EQ(NormalizeColumns(c), 0);
+  EXPECT_EQ(c, (TDouble2DArray{{1, 0}, {0, 1}}));
+  TDouble2DArray Empty, NoRows{{}, {}};
+  EXPECT_EQ(NormalizeColumns(Empty), 0);
+  EXPECT_EQ(NormalizeRows(Empty), 0);
+  EXPECT_EQ(NormalizeColumns(NoRows), -1);
+  EXPECT_EQ(NormalizeRows(NoRows), 0);
+  TDouble2DArray Ragged{{3, 4}, {1}};
+  EXPECT_EQ(NormalizeColumns(Ragged), -2);
+  EXPECT_EQ(Ragged, (TDouble2DArray{{3, 4}, {1}}));
+}
+
+TEST(MeanCenter, ColumnsAndRows) {
+  TDouble2DArray a{{1, 3}, {10, 20}};
+  TDoubleArray Means{0};
+  MeanCenterColumnsOfArray(a, Means);
+  EXPECT_EQ(a, (TDouble2DArray{{-1, 1}, {-5, 5}}));
+  EXPECT_EQ(Means, (TDoubleArray{2, 15}));
+  TDouble2DArray b{{1, 3}, {10, 20}};
+  TDoubleArray None;
+  MeanCenterColumnsOfArray(b, None);
+  EXPECT_EQ(b, a);
+  EXPECT_TRUE(None.empty());
+  TDouble2DArray c{{1, 3}, {5, 7}};  // rows (1, 5) and (3, 7)
+  TDoubleArray RowMeans{9, 9, 9};
+  MeanCenterRowsOfArray(c, RowMeans);
+  EXPECT_EQ(c, (TDouble2DArray{{-2, -2}, {2, 2}}));
+  EXPECT_EQ(RowMeans, (TDoubleArray{3, 5}));
+  TDouble2DArray NoRows{{}, {}};
+  TDoubleArray m{1};
+  MeanCenterColumnsOfArray(NoRows, m);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_TRUE(std::isnan(m[0]));
+}
+
+TEST(PearsonCorrCoeffColsOfArray, Table) {
+  struct Case {
+    TDouble2DArray Data;
+    Integer c1, c2;
+    Double r;
+  };
+  const Case Cases[] = {
+      {{{1, 2, 3}, {2, 4, 6}}, 0, 1, 1.0},
+      {{{1, 2, 3}, {3, 2, 1}}, 0, 1, -1.0},
+      {{{1, 2}, {2, 4}}, 0, 1, 0.0},
+      {{{1, 2, 3}, {0, 0, 0}}, 0, 1, 0.0},
+      {{{1, 2, 3}, {2, 4, 6}}, 0, 2, 0.0},  // column outside
+      {{}, 0, 0, 0.0},
+      // python3 statistics.correlation([1,2,3,4],[1,3,2,5]) = 0.8315218406202999
+      {{{1, 2, 3, 4}, {1, 3, 2, 5}}, 0, 1, 0.8315218406202999},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.r);
+    EXPECT_NEAR(PearsonCorrCoeffColsOfArray(c.Data, c.c1, c.c2), c.r, 1e-15);
+  }
+}
+
+TEST(CheckLinearity, BreakPoints) {
+  TIntArray Bp{77};
+  EXPECT_EQ(CheckLinearity(TDoubleArray{0, 1, 2, 4, 6, 7}, 0.5, Bp), 2);
+  EXPECT_EQ(Bp, (TIntArray{2, 4}));
+  Bp = {77};
+  EXPECT_EQ(CheckLinearity(TDoubleArray{1, 2}, 0.5, Bp), 0);
+  EXPECT_EQ(Bp, TIntArray{77});
+  EXPECT_EQ(CheckLinearity(TIntArray{0, 1, 2, 4, 6, 7}, Bp), 2);
+  EXPECT_EQ(Bp, (TIntArray{2, 4}));
+  // Steps that overflow 32 bits are compared exactly.
+  EXPECT_EQ(CheckLinearity(TIntArray{-2147483647 - 1, 2147483647, -2147483647 - 1}, Bp), 1);
+  EXPECT_EQ(CheckLinearity(TDoubleArray{0, 1, 2, 3}, 0.0, Bp), 0);
+  EXPECT_TRUE(Bp.empty());
+}
+
+TEST(DistanceOfObjects, ModesAndStatuses) {
+  const TDouble2DArray Data{{0, 3}, {0, 4}};  // rows (0, 0) and (3, 4)
+  struct Case {
+    TDistMode Mode;
+    Double Dist;
+  };
+  for (const Case& c : {Case{dmEuclid, 5}, Case{dmManhattan, 7}, Case{dmEuclidSqr, 25},
+                        Case{dmJaccard, 0}, Case{dmDice, 0}}) {
+    SCOPED_TRACE(c.Mode);
+    Double d = -1;
+    EXPECT_EQ(DistanceOfObjects(Data, c.Mode, 0, 1, 0, 1, d), 0);
+    EXPECT_EQ(d, c.Dist);
+  }
+  // Rows (1, 2) and (2, 1): Sxy 4, Sxx 5, Syy 5: Jaccard 4 / 6, Dice 8 / 10.
+  const TDouble2DArray D2{{1, 2}, {2, 1}};
+  Double d = 0;
+  EXPECT_EQ(DistanceOfObjects(D2, dmJaccard, 0, 1, 0, 1, d), 0);
+  EXPECT_DOUBLE_EQ(d, 4.0 / 6.0);
+  EXPECT_EQ(DistanceOfObjects(D2, dmDice, 0, 1, 0, 1, d), 0);
+  EXPECT_DOUBLE_EQ(d, 0.8);
+  struct Bad {
+    TDistMode Mode;
+    Integer o1, o2, lo, hi, Status;
+  };
+  for (const Bad& b : {Bad{dmUserDef, 0, 1, 0, 1, -1}, Bad{dmUserDef, 0, 2, 0, 1, -2},
+                       Bad{dmEuclid, -1, 0, 0, 1, -2}, Bad{dmEuclid, 0, 1, 0, 2, -3},
+                       Bad{dmEuclid, 0, 1, 2, 1, -4}, Bad{dmEuclid, 0, 1, 1, 0, -4}}) {
+    SCOPED_TRACE(b.Status);
+    Double x = 9;
+    EXPECT_EQ(DistanceOfObjects(Data, b.Mode, b.o1, b.o2, b.lo, b.hi, x), b.Status);
+    EXPECT_EQ(x, 0);
+  }
+}
+
+// Symmetric, idempotent, trace p.
+TEST(CalcHatMatrix, ProjectionProperties) {
+  TDouble2DArray H{{5}};
+  EXPECT_EQ(CalcHatMatrix(TDouble2DArray{TDoubleArray(4, 1.0)}, H), 0);
+  ASSERT_EQ(H.size(), 4u);
+  for (const auto& Col : H)
+    for (Double x : Col) EXPECT_NEAR(x, 0.25, 1e-15);
+
+  std::uint32_t s = 12345;
+  auto Next = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<Double>(s >> 8) / 16777216.0 - 0.5;
+  };
+  const std::size_t n = 12, p = 3;
+  TDouble2DArray X(p, TDoubleArray(n));
+  for (auto& Col : X)
+    for (Double& x : Col) x = Next();
+  ASSERT_EQ(CalcHatMatrix(X, H), 0);
+  TDouble2DArray HH;
+  ASSERT_EQ(MultiplyArrays(H, H, HH), 0);
+  Double Trace = 0;
+  ASSERT_EQ(TraceOfArray(H, Trace), 0);
+  EXPECT_NEAR(Trace, static_cast<Double>(p), 1e-12);
+  for (std::size_t c = 0; c < n; ++c)
+    for (std::size_t r = 0; r < n; ++r) {
+      EXPECT_NEAR(H[c][r], H[r][c], 1e-13);
+      EXPECT_NEAR(HH[c][r], H[c][r], 1e-13);
+    }
+
+  TDouble2DArray Keep{{1}};
+  EXPECT_EQ(CalcHatMatrix(TDouble2DArray{{1, 2}, {2, 4}}, Keep), -3);  // collinear columns
+  EXPECT_EQ(CalcHatMatrix(TDouble2DArray{}, Keep), -1);
+  EXPECT_EQ(Keep, TDouble2DArray{{1}});
+}
+
+// ---- window statistics and rescaling ---------------------------------------------------------
+
+TEST(MeanVarArray, WindowsAndStatuses) {
+  Double m = 9, v = 9;
+  EXPECT_EQ(MeanVarArray(TDoubleArray{2, 4, 4, 4, 5, 5, 7, 9}, 0, 7, m, v), 0);
+  EXPECT_EQ(m, 5.0);
+  EXPECT_DOUBLE_EQ(v, 32.0 / 7.0);
+  EXPECT_EQ(MeanVarArray(TIntArray{2, 4, 4, 4, 5, 5, 7, 9}, 0, 7, m, v), 0);
+  EXPECT_DOUBLE_EQ(v, 32.0 / 7.0);
+  const TDouble2DArray D{{100, 100, 100, 100}, {1, 2, 6, 100}};
+  EXPECT_EQ(MeanVarArray(D, 1, 0, 1, 2, m, v), 0);
+  EXPECT_EQ(m, 3.0);
+  EXPECT_EQ(v, 7.0);  // (4 + 1 + 9) / 2
+  EXPECT_EQ(MeanVarArray(TInt2DArray{{1, 3}}, 0, 0, 0, 1, m, v), 0);
+  EXPECT_EQ(m, 2.0);
+  EXPECT_EQ(v, 2.0);
+  EXPECT_EQ(MeanVarArray(TDoubleArray{5}, 0, 0, m, v), 0);
+  EXPECT_EQ(v, 0.0);
+  struct Bad {
+    Integer Lo, Hi, Status;
+  };
+  for (const Bad& b : {Bad{0, 8, -2}, Bad{-1, 3, -2}, Bad{3, 2, -2}}) {
+    m = v = 9;
+    EXPECT_EQ(MeanVarArray(TDoubleArray{2, 4, 4, 4, 5, 5, 7, 9}, b.Lo, b.Hi, m, v), b.Status);
+    EXPECT_EQ(m, 0.0);
+    EXPECT_EQ(v, 0.0);
+  }
+  EXPECT_EQ(MeanVarArray(TDoubleArray{}, 0, 0, m, v), -1);
+  EXPECT_EQ(MeanVarArray(D, 0, 0, 2, 0, m, v), -2);
+  EXPECT_EQ(MeanVarArray(TDouble2DArray{{}}, 0, 0, 0, 0, m, v), -1);
+}
+
+TEST(MeanAbsDev, Values) {
+  Double m = 9;
+  // Mean of 1, 2, 3, 6 is 3; |d| = 2, 1, 0, 3: 6 / 4.
+  EXPECT_EQ(MeanAbsDev(TDoubleArray{1, 2, 3, 6}, 4, m), 1.5);
+  EXPECT_EQ(m, 3.0);
+  EXPECT_EQ(MeanAbsDev(TIntArray{1, 2, 3, 6}, 99, m), 1.5);
+  EXPECT_EQ(MeanAbsDev(TDoubleArray{1, 3, 100}, 2, m), 1.0);
+  EXPECT_EQ(m, 2.0);
+  EXPECT_EQ(MeanAbsDev(TDoubleArray{}, 3, m), 0.0);
+  EXPECT_EQ(m, 0.0);
+  EXPECT_EQ(MeanAbsDev(TDoubleArray{4}, 0, m), 0.0);
+}
+
+TEST(RescaleArray, Modes) {
+  struct Case {
+    TRescaleMode Mode;
+    Double P1In;
+    TDoubleArray After;
+    Double P1, P2;
+  };
+  // Data 1, 2, 3, 6: mean 3, sample variance (4 + 1 + 0 + 9) / 3 = 14/3, sum 12, sum of
+  // squares 50, max 6, range 5; median 2.5, 25 % percentile 1.75 by the (n - 1) p rule.
+  const Double sd = std::sqrt(14.0 / 3.0);
+  const Case Cases[] = {
+      {sctMeanCenter, 0, {-2, -1, 0, 3}, 3, 1},
+      {sctStandardize, 0, {-2 / sd, -1 / sd, 0, 3 / sd}, 3, sd},
+      {sctConstSum, 0, {1 / 12.0, 2 / 12.0, 3 / 12.0, 6 / 12.0}, 0, 12},
+      {sctConstSquaredSum,
+       0,
+       {1 / std::sqrt(50.0), 2 / std::sqrt(50.0), 3 / std::sqrt(50.0), 6 / std::sqrt(50.0)},
+       0,
+       std::sqrt(50.0)},
+      {sctMaxAbs, 0, {1 / 6.0, 2 / 6.0, 3 / 6.0, 1}, 0, 6},
+      {sctRange, 0, {0, 0.2, 0.4, 1}, 1, 5},
+      {sctQNormalize, 25, {-2, -2.0 / 3.0, 2.0 / 3.0, 14.0 / 3.0}, 2.5, 0.75},
+      {sctSquash,
+       0,
+       {std::tanh(-2 / sd), std::tanh(-1 / sd), 0, std::tanh(3 / sd)},
+       3,
+       sd},
+      {sctUndefined, 7, {1, 2, 3, 6}, 0, 1},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Mode);
+    TDoubleArray d{1, 2, 3, 6};
+    Double p1 = c.P1In, p2 = -9;
+    EXPECT_EQ(RescaleArray(d, 0, 3, c.Mode, p1, p2), 0);
+    EXPECT_DOUBLE_EQ(p1, c.P1);
+    EXPECT_DOUBLE_EQ(p2, c.P2);
+    for (std::size_t i = 0; i < d.size(); ++i) EXPECT_NEAR(d[i], c.After[i], 1e-15) << i;
+  }
+  // A window only; a constant window stays unchanged; failures change nothing.
+  TDouble2DArray a{{5, 5}, {1, 3}};
+  Double p1 = 0, p2 = 0;
+  EXPECT_EQ(RescaleArray(a, 1, 0, 1, 1, sctMeanCenter, p1, p2), 0);
+  EXPECT_EQ(a, (TDouble2DArray{{5, 5}, {-1, 1}}));
+  EXPECT_EQ(RescaleArray(a, 0, 0, 0, 1, sctStandardize, p1, p2), 0);
+  EXPECT_EQ(a, (TDouble2DArray{{5, 5}, {-1, 1}}));
+  EXPECT_EQ(p2, 0.0);
+  p1 = p2 = 7;
+  EXPECT_EQ(RescaleArray(a, 0, 0, 2, 1, sctRange, p1, p2), -2);
+  TDoubleArray e;
+  EXPECT_EQ(RescaleArray(e, 0, 0, sctRange, p1, p2), -1);
+  EXPECT_EQ(p1, 7);
+  EXPECT_EQ(p2, 7);
+}
+
+}  // namespace
+}  // namespace kyt
