@@ -97,6 +97,9 @@ namespace detail {
 void SortArrayWithoutProgress(std::span<Integer> Data, Boolean Ascending) {
   CombSort(Data.data(), Data.size(), Ascending, false);
 }
+void SortArrayWithoutProgress(std::span<Double> Data, Boolean Ascending) {
+  CombSort(Data.data(), Data.size(), Ascending, false);
+}
 }  // namespace detail
 
 void SortArray(void* Data, Integer NrElem, TVarKind DataType, Boolean Ascending) {
@@ -158,34 +161,35 @@ Double QuickSelect(std::span<Double> Data, Integer k, Integer Lo, Integer Hi) {
   bool allEqual = true;
   for (Integer i = Lo + 1; i <= Hi && allEqual; ++i) allEqual = (d[i] == first);
   if (allEqual) return first;
+  if (k > Hi) return first;
   for (;;) {
+    // Three-way partition around the middle element: below it, equal to it (the pivot
+    // included), above it or NaN. k among the equal ones ends the search; otherwise the next
+    // round leaves all of them out, so many equal values never cost one round each.
     const Integer m = (Lo + Hi) / 2;
     const Double v = d[m];
     detail::ExChangeValues(d[m], d[Lo]);
-    Integer s = Lo + 1;
-    Integer equal = 0;  // elements beside the pivot that equal it
-    for (Integer j = Lo + 1; j <= Hi; ++j) {
-      if (d[j] < v) {
-        if (j != s) detail::ExChangeValues(d[j], d[s]);
-        ++s;
-      } else if (d[j] == v) {
-        ++equal;
+    Integer lt = Lo + 1, i = Lo + 1, gt = Hi;
+    while (i <= gt) {
+      if (d[i] < v) {
+        detail::ExChangeValues(d[lt], d[i]);
+        ++lt;
+        ++i;
+      } else if (d[i] == v) {
+        ++i;
+      } else {
+        detail::ExChangeValues(d[i], d[gt]);
+        --gt;
       }
     }
-    const Integer p = s - 1;
-    d[Lo] = d[p];
-    d[p] = v;
-    // Ranks p .. p + equal all hold the pivot's value. Returning it for any of them gives the
-    // value the one-step-at-a-time narrowing would reach, without its quadratic cost when many
-    // elements are equal (each round would only move Lo past one of them).
-    if (k >= p && k - p <= equal) return v;
-    // Every element left of p is below v, so after Hi := p the next pivot lies left of p and is
-    // smaller than v: each round narrows the range.
-    if (k < p) {
-      Hi = p;
+    detail::ExChangeValues(d[Lo], d[lt - 1]);
+    // Now d[Lo .. lt - 2] < v, d[lt - 1 .. gt] equal v, d[gt + 1 .. Hi] above v or NaN.
+    if (k < lt - 1) {
+      Hi = lt - 2;
+    } else if (k <= gt) {
+      return v;
     } else {
-      Lo = p + 1;
-      if (Lo > Hi) return first;
+      Lo = gt + 1;
     }
   }
 }

@@ -25,8 +25,9 @@
 //    nearest Single (an infinity beyond its range); Single and Integer to Double are exact.
 //  - Boolean cells are one byte; any non-zero byte counts as true, and a routine that
 //    writes a truth value stores 1 for true.
-//  - No routine here touches the progress and abort hooks. Nothing raises except the
-//    out-of-memory error of the standard library when an output cannot be shaped.
+//  - No routine here touches the progress and abort hooks, except the index sort SortArray
+//    and the matrix inverse InvertArray. Nothing raises except the retired vector copies and
+//    the out-of-memory error of the standard library when an output cannot be shaped.
 #pragma once
 
 #include <span>
@@ -671,5 +672,350 @@ Integer LoadBinaryArray(const String& FileName, TDouble4DArray& Data, String& Co
 Boolean ReadBinaryArrayHeader(const String& FileName, Integer& NrCols, Integer& NrRows,
                               Integer& NrLayers, Integer& NrTimeSlots, String& Comment,
                               Integer& HeaderInfo);
+
+// ==== Masks and shapes =======================================================================
+// A mask is a TBool2DArray of the data's shape; a true cell excludes the data cell.
+
+// Sets the cells of a shape to true (never clears a cell, never resizes Mask). Params in
+// index units: skRectangle x1, y1, x2, y2 (corners included; nothing when x1 > x2 or
+// y1 > y2); skEllipse x1, y1, x2, y2 (the box; the ellipse is centred on
+// ((x1 + x2) div 2, (y1 + y2) div 2) with the semi-axes (x2 - x1) / 2 and (y2 - y1) / 2, and a
+// cell of the box is set when it lies on or inside it; a zero semi-axis gives a line);
+// skCircle cx, cy, r (cells with (x - cx)^2 + (y - cy)^2 <= r^2); skRing cx, cy, r1, r2
+// (r1^2 <= distance^2 <= r2^2, the radii exchanged when r2 < r1). Cells of a shape outside
+// Mask are skipped. 0; -1 Params does not hold 4 values (3 for skCircle); -2 a radius below 0,
+// which wins over -1 when that value is present.
+Integer CreateMaskShape(TBool2DArray& Mask, TShapeKind Shape, const TIntArray& Params);
+
+// Sum := the sum of the cells whose mask cell is false (every cell with an empty Mask), in
+// scan order; Sum is set to 0 first, also when the call fails. Result: the number of cells
+// summed; -2 Data has no column or an empty first column (or is ragged); -1 Mask given but of
+// another shape (or ragged).
+Integer SumArrayMasked(const TDouble2DArray& Data, const TBool2DArray& Mask, Double& Sum);
+Integer SumArrayMasked(const TInt2DArray& Data, const TBool2DArray& Mask, Double& Sum);
+
+// Value into every cell whose mask cell is false. Codes as SumArrayMasked. The Double form
+// fills every cell with an empty Mask and returns the number of cells filled; the Integer
+// form requires a mask (empty: -2) and returns 0.
+Integer FillArrayMasked(TDouble2DArray& Data, Double Value, const TBool2DArray& Mask);
+Integer FillArrayMasked(TInt2DArray& Data, Integer Value, const TBool2DArray& Mask);
+
+// Lists the positions (plus Offset) of the cells equal to State in scan order, at most
+// MaxNum of them (MaxNum < 1: all). Positions is set to the positions found (2-D: two inner
+// arrays, Positions[0] the columns and Positions[1] the rows). Result: the number listed; -1
+// Data empty (2-D also an empty first column), -2 a ragged 2-D Data; Positions then unchanged.
+Integer ListCellPositions(const TBoolArray& Data, Boolean State, Integer MaxNum, Integer Offset,
+                          TIntArray& Positions);
+Integer ListCellPositions(const TBool2DArray& Data, Boolean State, Integer MaxNum, Integer Offset,
+                          TInt2DArray& Positions);
+
+// ==== Local mean and median ==================================================================
+// The mean / median of Data[c] (c = Ix limited to 0 .. n - 1) and of the cells Ix - k and
+// Ix + k, k = 1 .. HalfWidth, that lie within LowElem .. HighElem. HalfWidth, LowElem and
+// HighElem are first limited to 0 .. n - 1. The median of an even count is the mean of the two
+// middle values. An empty Data gives 0. No progress hook is touched.
+Double LocalMean(const TDoubleArray& Data, Integer Ix, Integer HalfWidth, Integer LowElem,
+                 Integer HighElem);
+Double LocalMean(const TIntArray& Data, Integer Ix, Integer HalfWidth, Integer LowElem,
+                 Integer HighElem);
+Double LocalMedian(const TDoubleArray& Data, Integer Ix, Integer HalfWidth, Integer LowElem,
+                   Integer HighElem);
+Double LocalMedian(const TIntArray& Data, Integer Ix, Integer HalfWidth, Integer LowElem,
+                   Integer HighElem);
+
+// ==== Index sort =============================================================================
+// Sorts Data in place by comb sort (the gap starts from n - 1 and shrinks by 10/13 before
+// every pass) and sets Index to the 1-based positions the values held before: Index[j] is
+// the old position of the value now at Data[j]. Not stable; NaNs are never moved by their own
+// comparisons. Clears AbortMathProc on entry; before each pass adds 1 to ProcStat, calls
+// MathFeedBackProc when assigned and stops with -2 when AbortMathProc has become true (Data
+// and Index then consistent). 0 sorted; -1 fewer than two values (Index = 1 .. n).
+Integer SortArray(Boolean Ascending, TDoubleArray& Data, TIntArray& Index);
+Integer SortArray(Boolean Ascending, TIntArray& Data, TIntArray& Index);
+
+// ==== Edge vectors and flood fill ============================================================
+
+// Reduces every row (orVert: Dest gets one value per row, over the columns) or every column
+// (orHoriz: one value per column, over the rows) by EdgeOp, over the indices listed in EdgeIx
+// (empty: all of the reduced dimension). eopMin / eopMax start from uc_MaxDouble /
+// -uc_MaxDouble; eopMean divides by the number of columns (orVert) or by the number of cells
+// that entered the sum (orHoriz; 0 when none did); eopStdDev is the sample value from the sums
+// of values and squares, 0 for fewer than 3 cells. 0; -1 no column or no row (Dest
+// unchanged); -2 an EdgeIx entry outside the reduced dimension (skipped, Dest complete) or a
+// ragged Data (Dest unchanged).
+Integer EdgeVector(const TInt2DArray& Data, TOrientation Orient, TEdgeOp EdgeOp,
+                   TDoubleArray& Dest);
+Integer EdgeVector(const TInt2DArray& Data, TOrientation Orient, TEdgeOp EdgeOp,
+                   const TIntArray& EdgeIx, TDoubleArray& Dest);
+Integer EdgeVector(const TDouble2DArray& Data, TOrientation Orient, TEdgeOp EdgeOp,
+                   TDoubleArray& Dest);
+Integer EdgeVector(const TDouble2DArray& Data, TOrientation Orient, TEdgeOp EdgeOp,
+                   const TIntArray& EdgeIx, TDoubleArray& Dest);
+
+// Replaces the region around the seed (x, y) by FillValue: the cells connected to the seed
+// (FourNeighbors: through edges; otherwise also through corners) that equal the seed's value
+// (Integer form) or lie within s - |Tolerance| .. s + |Tolerance| of it (Double form). Works
+// with an explicit stack of spans, so any region size is safe. Result: the number of cells
+// filled; -1 seed outside Data; -2 the fill value matches the seed (nothing changed). A NaN
+// seed value (or Tolerance) matches nothing: 0 cells. The box MinX..MaxX, MinY..MaxY encloses
+// the filled cells; it is written only when at least one cell was filled.
+Integer FloodFillArray(Integer x, Integer y, Integer FillValue, Boolean FourNeighbors,
+                       TInt2DArray& Data, Integer& MaxY, Integer& MinY, Integer& MinX,
+                       Integer& MaxX);
+Integer FloodFillArray(Integer x, Integer y, Double Tolerance, Double FillValue,
+                       Boolean FourNeighbors, TDouble2DArray& Data, Integer& MaxY, Integer& MinY,
+                       Integer& MinX, Integer& MaxX);
+
+// ==== Percentiles, frequency distribution, search and counting ===============================
+
+// The value of 0-based rank k = Round(prob * m / 100) (at most m - 1) among the m cells of the
+// window, found by selection in a private copy (no interpolation). prob is limited to
+// 0 .. 100. Windows: 1-D bounds limited to 0 .. n - 1 and exchanged when reversed; 2-D bounds
+// limited to their dimensions, not reordered. NaN cells rank above every number. Result 0 for
+// an empty Data, a NaN prob, a window without cells or a ragged 2-D Data.
+Double PercentileArray(Double prob, const TDoubleArray& Data);
+Double PercentileArray(Double prob, const TDoubleArray& Data, Integer LowElem, Integer HighElem);
+Double PercentileArray(Double prob, const TIntArray& Data);
+Double PercentileArray(Double prob, const TDouble2DArray& Data, Integer LowCol, Integer LowRow,
+                       Integer HighCol, Integer HighRow);
+
+// Counts the cells of the window in bins FirstBin + b * BinWidth .. FirstBin + (b + 1) *
+// BinWidth (lower end included); nb = Round(|LastBin - FirstBin| / BinWidth) + 1 bins. Cells
+// below FirstBin count in Underflow, cells at or above the end of the last bin in Overflow,
+// NaN cells nowhere; MaxCnt is the largest bin count. All index arguments 0: the whole array.
+// Tested in this order: -1 an index outside the array (an empty array ends here); -2 a reversed
+// window (or a ragged Data); -3 not FirstBin < LastBin; -4 not BinWidth > 0; -6 (masked form)
+// a mask of another shape, an empty one included; -5 more than 1000 bins. NaN parameters fail
+// these tests. On failure the outputs are unchanged.
+Integer FrequDistOfArray(const TDoubleArray& Data, Integer FirstElem, Integer LastElem,
+                         Double FirstBin, Double LastBin, Double BinWidth, TIntArray& Histo,
+                         Integer& Underflow, Integer& Overflow, Integer& MaxCnt);
+Integer FrequDistOfArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow,
+                         Integer HighCol, Integer HighRow, Double FirstBin, Double LastBin,
+                         Double BinWidth, TIntArray& Histo, Integer& Underflow, Integer& Overflow,
+                         Integer& MaxCnt);
+Integer FrequDistOfArray(const TDouble2DArray& Data, const TBool2DArray& Mask, Integer LowCol,
+                         Integer LowRow, Integer HighCol, Integer HighRow, Double FirstBin,
+                         Double LastBin, Double BinWidth, TIntArray& Histo, Integer& Underflow,
+                         Integer& Overflow, Integer& MaxCnt);
+
+// The first position holding Value; -1 Data empty, -2 no match. The text form compares with
+// A-Z folded to lower case when IgnoreCase, and looks for FindStr inside each element when
+// Partial (an empty FindStr then matches nothing).
+Integer FindInArray(Integer Value, const TIntArray& Data);
+Integer FindInArray(const String& FindStr, const TStrArray& Data, Boolean IgnoreCase,
+                    Boolean Partial);
+
+// Bisection in data sorted ascending (or descending): the position of Value, or of the nearer
+// of the two neighbours that enclose it (the later one on a tie). -1 Data empty; -2 Value
+// outside the range of the data, or NaN.
+Integer FindInSortedArray(Double Value, const TDoubleArray& Data, Boolean Ascending);
+
+// The number of cells of the window with RangeLow <= x <= RangeHigh (NaN never counts). Bounds
+// pair by pair: (LowCol, HighCol, LowRow, HighRow, ...). -1 Data empty at one of the first
+// three levels; -2 a bound outside, a reversed pair, RangeLow > RangeHigh, an empty fourth
+// level or a ragged Data.
+Integer CountValues(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double RangeLow,
+                    Double RangeHigh);
+Integer CountValues(const TDouble2DArray& Data, Integer LowCol, Integer HighCol, Integer LowRow,
+                    Integer HighRow, Double RangeLow, Double RangeHigh);
+Integer CountValues(const TDouble3DArray& Data, Integer LowCol, Integer HighCol, Integer LowRow,
+                    Integer HighRow, Integer LowLayer, Integer HighLayer, Double RangeLow,
+                    Double RangeHigh);
+Integer CountValues(const TDouble4DArray& Data, Integer LowCol, Integer HighCol, Integer LowRow,
+                    Integer HighRow, Integer LowLayer, Integer HighLayer, Integer LowTimeSlot,
+                    Integer HighTimeSlot, Double RangeLow, Double RangeHigh);
+Integer CountValues(const TIntArray& Data, Integer LowElem, Integer HighElem, Integer RangeLow,
+                    Integer RangeHigh);
+Integer CountValues(const TInt2DArray& Data, Integer LowCol, Integer HighCol, Integer LowRow,
+                    Integer HighRow, Integer RangeLow, Integer RangeHigh);
+Integer CountValues(const TInt3DArray& Data, Integer LowCol, Integer HighCol, Integer LowRow,
+                    Integer HighRow, Integer LowLayer, Integer HighLayer, Integer RangeLow,
+                    Integer RangeHigh);
+Integer CountValues(const TInt4DArray& Data, Integer LowCol, Integer HighCol, Integer LowRow,
+                    Integer HighRow, Integer LowLayer, Integer HighLayer, Integer LowTimeSlot,
+                    Integer HighTimeSlot, Integer RangeLow, Integer RangeHigh);
+
+// ==== Resampling =============================================================================
+// ResampledData := nc = Round(columns * colpct / 100) distinct columns (all in order when nc is
+// the number of columns, else a random selection) crossed with nr = Round(rows * rowpct / 100)
+// rows (distinct in random order, or with repeats when BootStrap). RndColIx and RndRowIx get the
+// picked 1-based positions. The draws reseed the shared random generator. 0; -1 nc < 1 or
+// colpct > 100; -2 nr < 1 or rowpct > 100 (wins over -1), or a ragged Data; -3 Data empty;
+// -4 ResampledData empty on entry; -5 RndColIx or RndRowIx empty on entry; -6 a draw without
+// repeats over more than 1000000 positions was refused. On failure nothing is changed.
+Integer Resample2DArray(const TDouble2DArray& Data, TDouble2DArray& ResampledData, Double colpct,
+                        Double rowpct, Boolean BootStrap, TIntArray& RndColIx, TIntArray& RndRowIx);
+
+// ==== Mean and standard deviation of blocks ==================================================
+// Mean / sample standard deviation (divisor n - 1; 0 for one cell) of the block Low..High,
+// summed in Double. The result is set to 0 first. 0; -1 a level empty; -2 a bound outside,
+// a reversed pair or a ragged Data.
+Integer MeanArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean);
+Integer MeanArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                  Integer HighRow, Double& Mean);
+Integer MeanArray(const TDouble3DArray& Data, Integer LowCol, Integer LowRow, Integer LowLayer,
+                  Integer HighCol, Integer HighRow, Integer HighLayer, Double& Mean);
+Integer MeanArray(const TDouble4DArray& Data, Integer LowCol, Integer LowRow, Integer LowLayer,
+                  Integer LowTimeSlot, Integer HighCol, Integer HighRow, Integer HighLayer,
+                  Integer HighTimeSlot, Double& Mean);
+Integer MeanArray(const TIntArray& Data, Integer LowElem, Integer HighElem, Double& Mean);
+Integer MeanArray(const TInt2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                  Integer HighRow, Double& Mean);
+Integer MeanArray(const TInt3DArray& Data, Integer LowCol, Integer LowRow, Integer LowLayer,
+                  Integer HighCol, Integer HighRow, Integer HighLayer, Double& Mean);
+Integer MeanArray(const TInt4DArray& Data, Integer LowCol, Integer LowRow, Integer LowLayer,
+                  Integer LowTimeSlot, Integer HighCol, Integer HighRow, Integer HighLayer,
+                  Integer HighTimeSlot, Double& Mean);
+Integer StdDevArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& StdDev);
+Integer StdDevArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                    Integer HighRow, Double& StdDev);
+Integer StdDevArray(const TDouble3DArray& Data, Integer LowCol, Integer LowRow, Integer LowLayer,
+                    Integer HighCol, Integer HighRow, Integer HighLayer, Double& StdDev);
+Integer StdDevArray(const TDouble4DArray& Data, Integer LowCol, Integer LowRow, Integer LowLayer,
+                    Integer LowTimeSlot, Integer HighCol, Integer HighRow, Integer HighLayer,
+                    Integer HighTimeSlot, Double& StdDev);
+Integer StdDevArray(const TIntArray& Data, Integer LowElem, Integer HighElem, Double& StdDev);
+Integer StdDevArray(const TInt2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
+                    Integer HighRow, Double& StdDev);
+Integer StdDevArray(const TInt3DArray& Data, Integer LowCol, Integer LowRow, Integer LowLayer,
+                    Integer HighCol, Integer HighRow, Integer HighLayer, Double& StdDev);
+Integer StdDevArray(const TInt4DArray& Data, Integer LowCol, Integer LowRow, Integer LowLayer,
+                    Integer LowTimeSlot, Integer HighCol, Integer HighRow, Integer HighLayer,
+                    Integer HighTimeSlot, Double& StdDev);
+
+// ==== Element-wise arithmetic ================================================================
+// Outputs get the shape of the (first) operand after all tests and storage of their own, so an
+// output may be an operand. Integer arithmetic wraps. 0; -1 an operand empty at one of its
+// levels; -2 operands of different shapes (compared level by level) or a ragged operand.
+
+// Product := Data1 * Data2 cell by cell.
+Integer MultiplyArraysElemw(const TDoubleArray& Data1, const TDoubleArray& Data2,
+                            TDoubleArray& Product);
+Integer MultiplyArraysElemw(const TDouble2DArray& Data1, const TDouble2DArray& Data2,
+                            TDouble2DArray& Product);
+Integer MultiplyArraysElemw(const TIntArray& Data1, const TIntArray& Data2, TIntArray& Product);
+Integer MultiplyArraysElemw(const TInt2DArray& Data1, const TInt2DArray& Data2,
+                            TInt2DArray& Product);
+
+// Product := Data * Factor, or every cell of Data multiplied in place.
+Integer MultiplyArrayByScalar(const TDoubleArray& Data, Double Factor, TDoubleArray& Product);
+Integer MultiplyArrayByScalar(const TDouble2DArray& Data, Double Factor, TDouble2DArray& Product);
+Integer MultiplyArrayByScalar(const TDouble3DArray& Data, Double Factor, TDouble3DArray& Product);
+Integer MultiplyArrayByScalar(const TDouble4DArray& Data, Double Factor, TDouble4DArray& Product);
+Integer MultiplyArrayByScalar(const TIntArray& Data, Integer Factor, TIntArray& Product);
+Integer MultiplyArrayByScalar(const TInt2DArray& Data, Integer Factor, TInt2DArray& Product);
+Integer MultiplyArrayByScalar(const TInt3DArray& Data, Integer Factor, TInt3DArray& Product);
+Integer MultiplyArrayByScalar(const TInt4DArray& Data, Integer Factor, TInt4DArray& Product);
+Integer MultiplyArrayByScalar(TDoubleArray& Data, Double Factor);
+Integer MultiplyArrayByScalar(TDouble2DArray& Data, Double Factor);
+Integer MultiplyArrayByScalar(TDouble3DArray& Data, Double Factor);
+Integer MultiplyArrayByScalar(TDouble4DArray& Data, Double Factor);
+Integer MultiplyArrayByScalar(TIntArray& Data, Integer Factor);
+Integer MultiplyArrayByScalar(TInt2DArray& Data, Integer Factor);
+Integer MultiplyArrayByScalar(TInt3DArray& Data, Integer Factor);
+Integer MultiplyArrayByScalar(TInt4DArray& Data, Integer Factor);
+
+// Sum := Data1 + Data2; Difference := Data1 - Data2.
+Integer AddArrays(const TDoubleArray& Data1, const TDoubleArray& Data2, TDoubleArray& Sum);
+Integer AddArrays(const TDouble2DArray& Data1, const TDouble2DArray& Data2, TDouble2DArray& Sum);
+Integer AddArrays(const TDouble3DArray& Data1, const TDouble3DArray& Data2, TDouble3DArray& Sum);
+Integer AddArrays(const TDouble4DArray& Data1, const TDouble4DArray& Data2, TDouble4DArray& Sum);
+Integer AddArrays(const TIntArray& Data1, const TIntArray& Data2, TIntArray& Sum);
+Integer AddArrays(const TInt2DArray& Data1, const TInt2DArray& Data2, TInt2DArray& Sum);
+Integer AddArrays(const TInt3DArray& Data1, const TInt3DArray& Data2, TInt3DArray& Sum);
+Integer AddArrays(const TInt4DArray& Data1, const TInt4DArray& Data2, TInt4DArray& Sum);
+Integer SubtractArrays(const TDoubleArray& Data1, const TDoubleArray& Data2,
+                       TDoubleArray& Difference);
+Integer SubtractArrays(const TDouble2DArray& Data1, const TDouble2DArray& Data2,
+                       TDouble2DArray& Difference);
+Integer SubtractArrays(const TDouble3DArray& Data1, const TDouble3DArray& Data2,
+                       TDouble3DArray& Difference);
+Integer SubtractArrays(const TDouble4DArray& Data1, const TDouble4DArray& Data2,
+                       TDouble4DArray& Difference);
+Integer SubtractArrays(const TIntArray& Data1, const TIntArray& Data2, TIntArray& Difference);
+Integer SubtractArrays(const TInt2DArray& Data1, const TInt2DArray& Data2, TInt2DArray& Difference);
+Integer SubtractArrays(const TInt3DArray& Data1, const TInt3DArray& Data2, TInt3DArray& Difference);
+Integer SubtractArrays(const TInt4DArray& Data1, const TInt4DArray& Data2, TInt4DArray& Difference);
+
+// Sum := Data + Scalar (no -2 except for a ragged Data).
+Integer AddScalarToArray(const TDoubleArray& Data, Double Scalar, TDoubleArray& Sum);
+Integer AddScalarToArray(const TDouble2DArray& Data, Double Scalar, TDouble2DArray& Sum);
+Integer AddScalarToArray(const TDouble3DArray& Data, Double Scalar, TDouble3DArray& Sum);
+Integer AddScalarToArray(const TDouble4DArray& Data, Double Scalar, TDouble4DArray& Sum);
+Integer AddScalarToArray(const TIntArray& Data, Integer Scalar, TIntArray& Sum);
+Integer AddScalarToArray(const TInt2DArray& Data, Integer Scalar, TInt2DArray& Sum);
+Integer AddScalarToArray(const TInt3DArray& Data, Integer Scalar, TInt3DArray& Sum);
+Integer AddScalarToArray(const TInt4DArray& Data, Integer Scalar, TInt4DArray& Sum);
+
+// Adds Increment to every cell in place.
+Integer IncArray(TDoubleArray& Data, Double Increment);
+Integer IncArray(TDouble2DArray& Data, Double Increment);
+Integer IncArray(TDouble3DArray& Data, Double Increment);
+Integer IncArray(TDouble4DArray& Data, Double Increment);
+Integer IncArray(TIntArray& Data, Integer Increment);
+Integer IncArray(TInt2DArray& Data, Integer Increment);
+Integer IncArray(TInt3DArray& Data, Integer Increment);
+Integer IncArray(TInt4DArray& Data, Integer Increment);
+
+// Running weighted accumulation in place: every cell Accu := Accu + Factor * Data (a running
+// sum of weighted data; Factor 1 adds Data, -1 subtracts it). Integer forms stay in 32-bit
+// wrapping arithmetic. Accu and Data must have the same shape.
+Integer AccumulateArray(TDoubleArray& Accu, const TDoubleArray& Data, Double Factor);
+Integer AccumulateArray(TDouble2DArray& Accu, const TDouble2DArray& Data, Double Factor);
+Integer AccumulateArray(TDouble3DArray& Accu, const TDouble3DArray& Data, Double Factor);
+Integer AccumulateArray(TDouble4DArray& Accu, const TDouble4DArray& Data, Double Factor);
+Integer AccumulateArray(TIntArray& Accu, const TIntArray& Data, Integer Factor);
+Integer AccumulateArray(TInt2DArray& Accu, const TInt2DArray& Data, Integer Factor);
+Integer AccumulateArray(TInt3DArray& Accu, const TInt3DArray& Data, Integer Factor);
+Integer AccumulateArray(TInt4DArray& Accu, const TInt4DArray& Data, Integer Factor);
+
+// The sum of (Data1[i] - Data2[i])^2, or of (Vector[i] - Data[ColIx][i])^2. Negative codes
+// as Doubles: -1.0 an empty operand (no column); -2.0 lengths differ (the column form compares
+// with Length(Data[0]) and also refuses a column ColIx shorter than Vector); -3.0 ColIx
+// outside the columns.
+Double SumOfSquaredDiffs(const TDoubleArray& Data1, const TDoubleArray& Data2);
+Double SumOfSquaredDiffs(const TDoubleArray& Vector, const TDouble2DArray& Data, Integer ColIx);
+
+// ==== Monotony, dichotomy, bounding rectangle and discretization =============================
+
+// True when all non-zero signs of neighbour differences agree (fewer than 3 values: true).
+// A pair with a NaN counts as equal.
+Boolean IsMonotone(const TDoubleArray& Data);
+Boolean IsMonotone(const TIntArray& Data);
+// True when every neighbour pair has the sign of the first one and that sign is not 0; fewer
+// than 2 values: true; two equal values (or a NaN pair) are not strictly monotone.
+Boolean IsStrictlyMonotone(const TDoubleArray& Data);
+Boolean IsStrictlyMonotone(const TIntArray& Data);
+// True when Data holds exactly two distinct values; Lo and Hi get the first two distinct values
+// in ascending order (0 and 0 for fewer than two values). The Double form refuses an array of
+// one repeated value, the Integer form accepts it (Lo = Hi).
+Boolean IsDichotomous(const TDoubleArray& Data, Double& Lo, Double& Hi);
+Boolean IsDichotomous(const TIntArray& Data, Integer& Lo, Integer& Hi);
+
+// The smallest block holding every non-zero cell (a NaN is non-zero); all four -1 when there
+// is none or Data is empty or ragged. Note the order: column bounds first.
+void BoundingRect(const TInt2DArray& Data, Integer& LowCol, Integer& HighCol, Integer& LowRow,
+                  Integer& HighRow);
+void BoundingRect(const TDouble2DArray& Data, Integer& LowCol, Integer& HighCol, Integer& LowRow,
+                  Integer& HighRow);
+
+// BoolData := Data's shape, true where the cell > Threshold, or where Lo <= cell <= Hi (the
+// band's ends exchanged when reversed); a NaN cell gives false. 0; -1 Data empty (2-D also an
+// empty first column); -2 a ragged Data. BoolData is unchanged on failure.
+Integer DichotomizeArray(const TDouble2DArray& Data, Double Threshold, TBool2DArray& BoolData);
+Integer DichotomizeArray(const TDouble2DArray& Data, Double Lo, Double Hi, TBool2DArray& BoolData);
+Integer DichotomizeArray(const TInt2DArray& Data, Integer Threshold, TBool2DArray& BoolData);
+Integer DichotomizeArray(const TInt2DArray& Data, Integer Lo, Integer Hi, TBool2DArray& BoolData);
+Integer DichotomizeArray(const TIntArray& Data, Integer Threshold, TBoolArray& BoolData);
+Integer DichotomizeArray(const TIntArray& Data, Integer Lo, Integer Hi, TBoolArray& BoolData);
+
+// Quantizes every cell in place to NrLevels values spaced evenly from LoValue to HiValue:
+// x <= LoThresh gives LoValue, x >= HiThresh HiValue, otherwise LoValue + (floor((x - LoThresh)
+// / dx) + 1) * dy with dx = (HiThresh - LoThresh) / (NrLevels - 2), dy = (HiValue - LoValue) /
+// (NrLevels - 1), all in Double (a NaN cell stays NaN). 0 (also for an empty Data); -1
+// NrLevels < 3; -2 not LoThresh < HiThresh (wins over -1; NaN thresholds fail here).
+Integer DiscretizeArray(TDouble2DArray& Data, Integer NrLevels, Double LoThresh, Double HiThresh,
+                        Double LoValue, Double HiValue);
 
 }  // namespace kyt

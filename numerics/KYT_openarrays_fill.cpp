@@ -32,12 +32,6 @@ Integer FillBlock(A& Data, V Value, const TBox<kRank<A>>& Block) {
   return 0;
 }
 
-inline Integer SeriesAdd(Integer a, Integer b) {
-  return WrapAdd(a, b);
-}
-inline Double SeriesAdd(Double a, Double b) {
-  return a + b;
-}
 inline Integer SeriesTerm(Integer Start, Int64 i, Integer Step) {
   // i * Step modulo 2^32 depends only on i modulo 2^32.
   return WrapAdd(Start, WrapMul(static_cast<Integer>(static_cast<std::uint32_t>(i)), Step));
@@ -56,7 +50,7 @@ Integer FillSerial(A& Data, V Start, V Step, std::size_t Tested = kRank<A>) {
     V Running = Start;
     ForEachCell(Data, [&](V& x) {
       x = Running;
-      Running = SeriesAdd(Running, Step);
+      Running = CellAdd(Running, Step);
     });
   }
   return 0;

@@ -11,5 +11,6 @@ namespace kyt::detail {
 // Sorts Data exactly as SortArray does, but neither changes ProcStat nor calls
 // MathFeedBackProc.
 void SortArrayWithoutProgress(std::span<Integer> Data, Boolean Ascending);
+void SortArrayWithoutProgress(std::span<Double> Data, Boolean Ascending);
 
 }  // namespace kyt::detail

@@ -33,6 +33,19 @@ void ForEachCellInBoxLevel(A& Data, const TBox<R>& Box, TIndex<R>& Ix, F& Fn) {
   }
 }
 
+// Calls Fn(cell of A, cell of B) for every pair of cells at the same position; both arrays
+// have the same rectangular shape.
+template <class A, class B, class F>
+void ForEachCellPair(A&& First, B&& Second, F&& Fn) {
+  for (std::size_t i = 0; i < First.size(); ++i) {
+    if constexpr (kRank<A> == 1) {
+      Fn(First[i], Second[i]);
+    } else {
+      ForEachCellPair(First[i], Second[i], Fn);
+    }
+  }
+}
+
 // Calls Fn(cell, index) for every cell of Box; a dimension whose high bound lies below its
 // low bound holds no cell.
 template <class A, class F>
