@@ -256,6 +256,7 @@ class TUnivSaveDialog : public TCommonDialog {
 
   // True with the chosen name in FileName; false when the user cancelled.
   bool Execute();
+  using TCommonDialog::Execute;
   String ExtractParamAsString(const String& ParName) const;
   Integer ExtractParamAsInt(const String& ParName) const;
   Double ExtractParamAsDouble(const String& ParName) const;

@@ -92,7 +92,7 @@ Bits HexToPattern(StringView s, Boolean MSBFirst, const char16_t* Routine) {
     unsigned byte = 0;
     for (std::size_t k = 0; k < 2; ++k) {
       const Char c = UpCase(s[2 * j + k]);
-      unsigned v;
+      unsigned v = 0;
       if (c >= u'0' && c <= u'9') {
         v = c - u'0';
       } else if (c >= u'A' && c <= u'F') {
