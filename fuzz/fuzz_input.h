@@ -1,6 +1,7 @@
 // Turning a fuzzer's bytes into the inputs the readers take.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -61,6 +62,19 @@ inline TBytes BytesOf(const std::uint8_t* Data, std::size_t Size) {
 inline void FillStream(TMemoryStream& Stream, const std::uint8_t* Data, std::size_t Size) {
   if (Size > 0) Stream.Write(Data, static_cast<Int64>(Size));
   Stream.Seek(0, soBeginning);
+}
+
+}  // namespace kyt::fuzz
+
+namespace kyt::fuzz {
+
+// Two texts from one input: the first byte gives the length of the first (in bytes, cut to
+// what is there), the rest is the second.
+inline void TwoTexts(const std::uint8_t* Data, std::size_t Size, String& First, String& Second) {
+  if (Size == 0) return;
+  const std::size_t n = std::min<std::size_t>(Data[0], Size - 1);
+  First = TextOf(Data + 1, n);
+  Second = TextOf(Data + 1 + n, Size - 1 - n);
 }
 
 }  // namespace kyt::fuzz
