@@ -11,14 +11,21 @@
 
 namespace {
 
-// A private registry folder for this process, made once.
+// A private registry folder for this process, made once and removed when the process ends.
 const std::string& Folder() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/kyt-fuzz-registry-XXXXXX";
-    const char* d = ::mkdtemp(tmpl);
-    return std::string(d != nullptr ? d : "/tmp");
-  }();
-  return dir;
+  static const struct Scratch {
+    std::string Dir = [] {
+      char tmpl[] = "/tmp/kyt-fuzz-registry-XXXXXX";
+      const char* d = ::mkdtemp(tmpl);
+      return std::string(d != nullptr ? d : "/tmp");
+    }();
+    ~Scratch() {
+      if (Dir == "/tmp") return;
+      std::remove((Dir + "/HKEY_CURRENT_USER.reg").c_str());
+      ::rmdir(Dir.c_str());
+    }
+  } scratch;
+  return scratch.Dir;
 }
 
 }  // namespace
