@@ -1,5 +1,5 @@
 // Data structures of the foundation: string table, bit field, byte matrix, run-length encoder,
-// stacks, FIFO, string accumulator,
+// feature matrix, stacks, FIFO, string accumulator,
 // checksums and digests, Base64 and ASCII85 stream coding, combinations, permutations and
 // nearest values.
 //
@@ -21,6 +21,7 @@
 namespace kyt {
 
 class TStream;
+class TextFile;
 
 namespace detail {
 // Raises EKYTDStructError with "Component "<name>": not enough memory on heap" for a component
@@ -646,6 +647,225 @@ class TStringAccu : public TComponent {
   Integer FSize = 0;
   TStrArray FStrArray;
   std::vector<Integer> FCntArray;
+};
+
+// ================================================================================================
+// Feature matrix TFeatureMatrix.
+// ================================================================================================
+
+// Kind of a feature; FEATKINDIDS holds the display texts, the file uses the member names.
+enum TFeatKind : std::uint8_t { fkUndefined, fkInteger, fkDouble, fkString, fkTriState };
+inline constexpr std::array<StringView, 5> FEATKINDIDS = {u"undefined", u"integer", u"double",
+                                                          u"string", u"tristate"};
+
+// Properties of one feature. The cleared state: FeatNum 0, FeatName "undefined", FeatKind
+// fkUndefined, Comment and PresetValues empty, Sorted false, GUIElem null. Name, comment and
+// presets are single lines: a text holding CR or LF raises EKYTDStructError
+// "Component "<name>": text must not contain a line break".
+class TFeatMatProps : public TComponent {
+ public:
+  KYT_CLASSNAME(TFeatMatProps)
+  // The owner is ignored (the object is owned by its creator or by a feature matrix).
+  explicit TFeatMatProps(TComponent* AOwner = nullptr);
+
+  Integer FeatNum() const { return FFeatNum; }
+  void SetFeatNum(Integer v) { FFeatNum = v; }
+  const String& FeatName() const { return FFeatName; }
+  void SetFeatName(const String& v);
+  TFeatKind FeatKind() const { return FFeatKind; }
+  void SetFeatKind(TFeatKind v) { FFeatKind = v; }
+  const String& Comment() const { return FComment; }
+  void SetComment(const String& v);
+  const String& PresetValues() const { return FPresetValues; }
+  void SetPresetValues(const String& v);
+  Boolean Sorted() const { return FSorted; }
+  void SetSorted(Boolean v) { FSorted = v; }
+  // A reference an application may attach; never owned, never written to a file.
+  void* GUIElem() const { return FGUIElem; }
+  void SetGUIElem(void* v) { FGUIElem = v; }
+
+  void Clear();
+  // From a TFeatMatProps: all seven fields.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+ private:
+  Integer FFeatNum = 0;
+  String FFeatName = u"undefined";
+  TFeatKind FFeatKind = fkUndefined;
+  String FComment;
+  String FPresetValues;
+  Boolean FSorted = false;
+  void* FGUIElem = nullptr;
+};
+
+// A table of objects (rows) described by typed features (columns), both numbered from 1. Every
+// value is held as text and checked against its feature's kind when set through the accessors:
+// fkInteger takes "" or a decimal integer (IsValidDecInt), fkDouble "" or a number with
+// exponent and point (IsValidDouble), fkTriState "", "true" or "false" (A-Z folded), fkString
+// any single-line text; fkUndefined takes nothing. Doubles are stored as FloatToStr with up to
+// 15 significant digits and always a point; tri-states as "true", "false" or "".
+// Positions outside the matrix are not errors: readers give neutral values, writers do
+// nothing. Errors raise EKYTDStructError with "Component "<name>"" and the problem (see the
+// accessors). Texts holding CR or LF are refused with ": text must not contain a line break",
+// so that the text file keeps one value per line. Changes fire OnChange as each routine says.
+//
+// The matrix owns its TFeatMatProps objects (one per feature).
+class TFeatureMatrix : public TComponent {
+ public:
+  KYT_CLASSNAME(TFeatureMatrix)
+  explicit TFeatureMatrix(TComponent* AOwner = nullptr);
+  ~TFeatureMatrix() override;
+
+  Integer NFeatures() const { return FNFeats; }
+  Integer GetNFeats() const { return FNFeats; }
+  // New features get cleared properties and empty values; values of remaining cells stay.
+  // Negative counts count as 0. Fires OnChange.
+  void SetNFeats(Integer n);
+  void SetNFeatures(Integer n) { SetNFeats(n); }
+  Integer NObjects() const { return FNObjs; }
+  Integer GetNObjs() const { return FNObjs; }
+  // New objects get empty values; negative counts count as 0. Fires OnChange.
+  void SetNObjs(Integer n);
+  void SetNObjects(Integer n) { SetNObjs(n); }
+  // SetNObjs(NObjs), SetNFeats(NFeats), one more OnChange; false when memory runs out.
+  Boolean Resize(Integer NFeats, Integer NObjs);
+  // No features, no objects; fires OnChange.
+  void Clear();
+
+  // The property object of feature fix (owned by the matrix). Outside 1..NFeatures a cleared
+  // object that the matrix also owns and clears again on every such call; handing that object
+  // to SetFeatProps moves it into the feature's place.
+  TFeatMatProps* GetFeatProps(Integer fix);
+  TFeatMatProps* FeatProps(Integer fix) { return GetFeatProps(fix); }
+  // Puts FeatMatProps in feature fix's place and fires OnChange; the matrix takes ownership and
+  // deletes the object it held there. Giving the object already held at fix does nothing; an
+  // object held at another position raises EKYTDStructError ": feature properties object is
+  // already held by feature <n>". A null object or an invalid fix does nothing (the caller
+  // keeps its object).
+  void SetFeatProps(Integer fix, TFeatMatProps* FeatMatProps);
+
+  // Kind of features IxFrom..IxTo (both 0: all; bounds clamped to 1..NFeatures and ordered).
+  // Values are not converted. No notification.
+  void SetFeatType(Integer IxFrom, Integer IxTo, TFeatKind FeatKind);
+  // FeatNum of the features in the range (rules of SetFeatType): FirstNum + (i - first) * Delta.
+  void RenumberFeatures(Integer IxFrom, Integer IxTo, Integer FirstNum, Integer Delta);
+  // Names features IxFrom..IxTo (both 0: all) from Template, in which <%D w%>, <%I w%>, <%H w%>
+  // and <%T fmt%> stand for n = FirstNum + (i - first) * Delta, the position i, n in
+  // hexadecimal and the time of the call. 0 on success, -1 for a bound outside 1..NFeatures,
+  // -2 for a placeholder that cannot be expanded (earlier features keep their new names).
+  Integer GenerateFeatNames(const String& Template, Integer IxFrom, Integer IxTo,
+                            Integer FirstNum, Integer Delta);
+  // Position of the first feature whose name equals Name with A-Z folded; -1 when none.
+  Integer FindFeatName(const String& Name) const;
+  // Position of the first feature with this FeatNum; -1 when none.
+  Integer FindFeatNum(Integer Num) const;
+
+  // ---- values (fix: feature, obj: object) ----
+  // The stored text; "" outside. Raises ": feature <fix> is undefined" for an fkUndefined
+  // feature.
+  String GetFeatValStr(Integer fix, Integer obj) const;
+  // Stores FeatVal as given after checking it against the kind (messages ": feature <fix> is
+  // undefined", ": feature value "<v>" is not a valid integer number" / "... floating point
+  // number" / "... tri-state value"); fires OnChange.
+  void SetFeatValStr(Integer fix, Integer obj, const String& FeatVal);
+  String FeatVal(Integer fix, Integer obj) const { return GetFeatValStr(fix, obj); }
+  void SetFeatVal(Integer fix, Integer obj, const String& v) { SetFeatValStr(fix, obj, v); }
+  // 0 outside; ": feature is not an integer" unless the text is a decimal integer; an integer
+  // beyond 64 bits lets EConvertError pass. The kind is not checked.
+  Int64 GetFeatValInt(Integer fix, Integer obj) const;
+  // ": feature is not of numeric or string type" for fkUndefined and fkTriState.
+  void SetFeatValint(Integer fix, Integer obj, Int64 FeatVal);
+  Int64 FeatValAsInt(Integer fix, Integer obj) const { return GetFeatValInt(fix, obj); }
+  void SetFeatValAsInt(Integer fix, Integer obj, Int64 v) { SetFeatValint(fix, obj, v); }
+  // 0 outside; ": feature is not a floating point number" unless the text passes IsValidDouble
+  // (exponent, point); a text that is not a number as a whole lets EConvertError pass.
+  Double GetFeatValDouble(Integer fix, Integer obj) const;
+  // ": feature is not a floating point or string type" unless fkDouble or fkString.
+  void SetFeatValDouble(Integer fix, Integer obj, Double FeatVal);
+  Double FeatValAsDouble(Integer fix, Integer obj) const { return GetFeatValDouble(fix, obj); }
+  void SetFeatValAsDouble(Integer fix, Integer obj, Double v) { SetFeatValDouble(fix, obj, v); }
+  // tsUndefined outside; ": feature is not a tri-state value" unless the folded text is "true",
+  // "false" or "".
+  TTriState GetFeatValTriState(Integer fix, Integer obj) const;
+  // ": feature is not a tri-state or string type" unless fkTriState or fkString.
+  void SetFeatValTriState(Integer fix, Integer obj, TTriState FeatVal);
+  TTriState FeatValAsTriState(Integer fix, Integer obj) const {
+    return GetFeatValTriState(fix, obj);
+  }
+  void SetFeatValAsTriState(Integer fix, Integer obj, TTriState v) {
+    SetFeatValTriState(fix, obj, v);
+  }
+
+  // Stores one value into every object of feature fix; false (nothing changed) for an invalid
+  // fix. The text form checks like SetFeatValStr but also refuses "" for fkInteger and
+  // fkDouble; the typed forms need exactly fkInteger, fkDouble or fkTriState (": feature <fix>
+  // is not an integer number" / "is not floating point number" / "is not a tri-state value").
+  Boolean Fill(Integer fix, const String& FeatVal);
+  Boolean Fill(Integer fix, const char16_t* FeatVal) { return Fill(fix, String(FeatVal)); }
+  Boolean Fill(Integer fix, Int64 FeatVal);
+  Boolean Fill(Integer fix, Double FeatVal);
+  Boolean Fill(Integer fix, TTriState FeatVal);
+  // Every value to its kind's default ("0" for fkInteger and fkDouble, else ""); OnChange once
+  // per object.
+  void ResetToDefault();
+  // One object's or one feature's values to the defaults; OnChange once; nothing outside.
+  void ClearObject(Integer obj);
+  void ClearFeature(Integer feat);
+  // Values of object Source into object Target; OnChange; nothing unless both are valid.
+  void CopyObject(Integer Source, Integer Target);
+  // For 1 <= obj <= NObjects: a new object at obj with default values (three notifications).
+  void InsertObject(Integer obj);
+  void RemoveObject(Integer obj);
+  // For 1 <= feat <= NFeatures + 1: a new feature at feat, cleared properties, empty values.
+  void InsertFeature(Integer feat);
+  void RemoveFeature(Integer feat);
+
+  void Changed();
+  // From a TFeatureMatrix: counts, properties, values and the OnChange handler (one
+  // notification, through this matrix's former handler, while the feature count is set).
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+  // ---- text file ----
+  // Writes the matrix to FName (created or overwritten); file errors raise EInOutError.
+  void Save(const String& FName);
+  void SaveToOpenFile(TextFile& F);
+  // -1 when the file does not exist; 0 on success; -2 no featdef or featvals header; -3 the
+  // reading failed.
+  Integer Load(const String& FName);
+  // Replaces the content by what the file holds from its position: 0 when a header was met,
+  // -1 when none was, -2 when reading or converting failed (what was read is kept). Malformed
+  // lines that name positions outside the declared counts are passed over.
+  Integer LoadFromOpenFile(TextFile& F);
+
+  TNotifyEvent OnChange;
+
+ private:
+  bool ValidFeat(Integer fix) const { return fix >= 1 && fix <= FNFeats; }
+  bool ValidCell(Integer fix, Integer obj) const {
+    return ValidFeat(fix) && obj >= 1 && obj <= FNObjs;
+  }
+  String& Cell(Integer fix, Integer obj) {
+    return FFeatVals[static_cast<std::size_t>(fix - 1)][static_cast<std::size_t>(obj - 1)];
+  }
+  const String& Cell(Integer fix, Integer obj) const {
+    return FFeatVals[static_cast<std::size_t>(fix - 1)][static_cast<std::size_t>(obj - 1)];
+  }
+  TFeatKind Kind(Integer fix) const { return FFeatProps[static_cast<std::size_t>(fix - 1)]->FeatKind(); }
+  String DefaultOf(Integer fix) const;
+  // SetNFeats without the notification.
+  void ResizeFeats(Integer n);
+  [[noreturn]] void Raise(StringView Rest) const;
+  void CheckText(Integer fix, const String& FeatVal, bool RefuseEmptyNumber) const;
+  void StoreAll(Integer fix, const String& Text);
+  bool ClampRange(Integer& IxFrom, Integer& IxTo) const;
+
+  Integer FNFeats = 0;
+  Integer FNObjs = 0;
+  std::vector<std::unique_ptr<TFeatMatProps>> FFeatProps;
+  TStr2DArray FFeatVals;  // [feature - 1][object - 1]
+  std::unique_ptr<TFeatMatProps> FScratchProps;  // handed out for invalid positions
 };
 
 }  // namespace kyt

@@ -135,4 +135,172 @@ TDateTime Time() {
   return n - std::trunc(n);
 }
 
+// ---- FormatDateTime ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char16_t* kShortMonth[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                             u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+constexpr const char16_t* kLongMonth[12] = {
+    u"January", u"February", u"March",     u"April",   u"May",      u"June",
+    u"July",    u"August",   u"September", u"October", u"November", u"December"};
+constexpr const char16_t* kShortDay[7] = {u"Sun", u"Mon", u"Tue", u"Wed",
+                                          u"Thu", u"Fri", u"Sat"};
+constexpr const char16_t* kLongDay[7] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                         u"Thursday", u"Friday", u"Saturday"};
+
+String Digits(unsigned v, int width) {
+  String s;
+  do {
+    s.insert(s.begin(), static_cast<Char>(u'0' + v % 10));
+    v /= 10;
+  } while (v != 0);
+  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), u'0');
+  return s;
+}
+
+bool StartsWithNoCase(StringView s, std::size_t i, StringView what) {
+  if (s.size() - i < what.size()) return false;
+  for (std::size_t k = 0; k < what.size(); ++k) {
+    Char c = s[i + k];
+    if (c >= u'A' && c <= u'Z') c = static_cast<Char>(c + 32);
+    if (c != what[k]) return false;
+  }
+  return true;
+}
+
+struct TDateParts {
+  Word Year = 0, Month = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0, DOW = 0;
+};
+
+void Expand(StringView Fmt, const TDateParts& p, String& Out, int Depth) {
+  if (Depth > 2) return;  // the built-in formats nest at most once
+  bool LastWasHour = false;
+  std::size_t i = 0;
+  while (i < Fmt.size()) {
+    const Char c = Fmt[i];
+    const Char lc = (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c;
+    std::size_t n = 1;
+    while (i + n < Fmt.size()) {
+      Char d = Fmt[i + n];
+      if (d >= u'A' && d <= u'Z') d = static_cast<Char>(d + 32);
+      if (d != lc) break;
+      ++n;
+    }
+    switch (lc) {
+      case u'"':
+      case u'\'': {
+        const std::size_t e = Fmt.find(c, i + 1);
+        const std::size_t stop = e == StringView::npos ? Fmt.size() : e;
+        Out.append(Fmt.substr(i + 1, stop - i - 1));
+        i = e == StringView::npos ? Fmt.size() : e + 1;
+        continue;
+      }
+      case u'y':
+        Out += n <= 2 ? Digits(p.Year % 100, 2) : Digits(p.Year, 4);
+        break;
+      case u'm':
+        if (LastWasHour && n <= 2) {
+          Out += Digits(p.Min, static_cast<int>(n));
+        } else if (n <= 2) {
+          Out += Digits(p.Month, static_cast<int>(n));
+        } else if (p.Month >= 1) {
+          Out += n == 3 ? kShortMonth[p.Month - 1] : kLongMonth[p.Month - 1];
+        }
+        break;
+      case u'd':
+        if (n <= 2) {
+          Out += Digits(p.Day, static_cast<int>(n));
+        } else if (n <= 4) {
+          if (p.DOW >= 1) Out += n == 3 ? kShortDay[p.DOW - 1] : kLongDay[p.DOW - 1];
+        } else {
+          Expand(n == 5 ? StringView(u"m/d/yyyy") : StringView(u"dddd, mmmm d, yyyy"), p, Out,
+                 Depth + 1);
+        }
+        break;
+      case u'h': {
+        unsigned h = p.Hour;
+        // With an am/pm marker later in the format the hour runs 1..12.
+        const StringView rest = Fmt.substr(i);
+        bool twelve = false;
+        for (std::size_t k = 0; k < rest.size() && !twelve; ++k)
+          twelve = StartsWithNoCase(rest, k, u"am/pm") || StartsWithNoCase(rest, k, u"a/p") ||
+                   StartsWithNoCase(rest, k, u"ampm");
+        if (twelve) {
+          h %= 12;
+          if (h == 0) h = 12;
+        }
+        Out += Digits(h, n >= 2 ? 2 : 1);
+        i += n;
+        LastWasHour = true;
+        continue;
+      }
+      case u'n':
+        Out += Digits(p.Min, n >= 2 ? 2 : 1);
+        break;
+      case u's':
+        Out += Digits(p.Sec, n >= 2 ? 2 : 1);
+        break;
+      case u'z':
+        Out += Digits(p.MSec, n >= 3 ? 3 : 1);
+        break;
+      case u't':
+        Expand(n == 1 ? StringView(u"h:nn AMPM") : StringView(u"h:nn:ss AMPM"), p, Out,
+               Depth + 1);
+        break;
+      case u'c':
+        Expand(u"ddddd", p, Out, Depth + 1);
+        if (p.Hour != 0 || p.Min != 0 || p.Sec != 0) {
+          Out += u' ';
+          Expand(u"tt", p, Out, Depth + 1);
+        }
+        break;
+      case u'a':
+        if (StartsWithNoCase(Fmt, i, u"am/pm")) {
+          const bool pm = p.Hour >= 12;
+          Out.append(Fmt.substr(pm ? i + 3 : i, 2));
+          i += 5;
+          continue;
+        }
+        if (StartsWithNoCase(Fmt, i, u"a/p")) {
+          Out += Fmt[p.Hour >= 12 ? i + 2 : i];
+          i += 3;
+          continue;
+        }
+        if (StartsWithNoCase(Fmt, i, u"ampm")) {
+          Out += p.Hour >= 12 ? u"PM" : u"AM";
+          i += 4;
+          continue;
+        }
+        Out.append(Fmt.substr(i, n));
+        break;
+      case u'/':
+        Out.append(n, u'/');
+        break;
+      case u':':
+        Out.append(n, u':');
+        i += n;
+        continue;  // "hh:mm" still means minutes
+      default:
+        Out.append(Fmt.substr(i, n));
+        i += n;
+        continue;  // literal text does not end the hour context
+    }
+    LastWasHour = false;
+    i += n;
+  }
+}
+
+}  // namespace
+
+String FormatDateTime(StringView Format, TDateTime DateTime) {
+  TDateParts p;
+  DecodeDate(DateTime, p.Year, p.Month, p.Day);
+  DecodeTime(DateTime, p.Hour, p.Min, p.Sec, p.MSec);
+  p.DOW = DayOfWeek(DateTime);
+  String Out;
+  Expand(Format.empty() ? StringView(u"c") : Format, p, Out, 0);
+  return Out;
+}
+
 }  // namespace kyt

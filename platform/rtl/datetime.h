@@ -35,4 +35,14 @@ TDateTime Now();
 TDateTime Date();  // today at 00:00
 TDateTime Time();  // the time of day of Now
 
+// Text of DateTime after Format, with the framework's specifiers (letters in either case):
+// y/yy two-digit year, yyyy four digits; m/mm month (minutes right after an hour), mmm/mmmm
+// English month names; d/dd day, ddd/dddd English day names, ddddd the short date "m/d/yyyy",
+// dddddd the long date "dddd, mmmm d, yyyy"; h/hh hour (1..12 when an am/pm marker follows),
+// n/nn minutes, s/ss seconds, z/zzz milliseconds; t "h:nn AMPM", tt "h:nn:ss AMPM"; c the short
+// date and, unless midnight, the long time; am/pm, a/p (written in the format's case) and ampm
+// (AM/PM); '/' and ':' the separators; text in single or double quotes is copied, as is every
+// other character. An empty Format means "c".
+String FormatDateTime(StringView Format, TDateTime DateTime);
+
 }  // namespace kyt

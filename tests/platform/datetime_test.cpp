@@ -148,3 +148,35 @@ TEST(DateTime, NowDateAndTimeAgree) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// 2024-03-05 was a Tuesday (python3: datetime.date(2024, 3, 5).strftime('%A')).
+TEST(FormatDateTime, SpecifiersTable) {
+  const TDateTime t = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45);
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"yyyy-mm-dd hh:nn:ss.zzz", u"2024-03-05 14:07:09.045"},
+      {u"d/m/yy", u"5/3/24"},
+      {u"dddd mmmm", u"Tuesday March"},
+      {u"ddd, mmm", u"Tue, Mar"},
+      {u"hh:mm", u"14:07"},
+      {u"h:nn am/pm", u"2:07 pm"},
+      {u"h:nn A/P", u"2:07 P"},
+      {u"'h'h\"m\"", u"h14m"},
+      {u"ddddd", u"3/5/2024"},
+      {u"c", u"3/5/2024 2:07:09 PM"},
+      {u"", u"3/5/2024 2:07:09 PM"},
+      {u"t", u"2:07 PM"},
+      {u"YYYY_x", u"2024_x"},
+  };
+  for (const auto& [fmt, expected] : cases) {
+    SCOPED_TRACE(StringToUtf8(fmt));
+    EXPECT_EQ(FormatDateTime(fmt, t), expected);
+  }
+  EXPECT_EQ(FormatDateTime(u"c", EncodeDate(2001, 12, 31)), u"12/31/2001");
+  EXPECT_EQ(FormatDateTime(u"h am/pm", EncodeTime(0, 30, 0, 0)), u"12 am");
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,675 @@
+// Feature matrix TFeatureMatrix and its text file.
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+#include "core/KYT_dstruct.h"
+#include "core/KYT_stringl.h"
+#include "platform/classes/textfile.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
+#include "platform/sys/files.h"
+
+namespace kyt {
+
+namespace {
+
+constexpr StringView kFeatKindNames[5] = {u"fkUndefined", u"fkInteger", u"fkDouble", u"fkString",
+                                          u"fkTriState"};
+
+bool HasLineBreak(StringView s) { return s.find_first_of(u"\r\n") != StringView::npos; }
+
+[[noreturn]] void RaiseComp(const TComponent* C, StringView Rest) {
+  throw EKYTDStructError(u"Component \"" + C->Name() + u"\"" + String(Rest));
+}
+
+// Single-line texts keep the file one value per line.
+void CheckSingleLine(const TComponent* C, StringView s) {
+  if (HasLineBreak(s)) RaiseComp(C, u": text must not contain a line break");
+}
+
+// The stored form of a Double: up to 15 significant digits, always with a point.
+String DoubleText(Double v) {
+  String s = FloatToStr(v);
+  const Char sep = FormatSettings.DecimalSeparator;
+  if (sep != u'.') std::replace(s.begin(), s.end(), sep, u'.');
+  return s;
+}
+
+// A text with the point as decimal separator to Double, whatever the process-wide separator;
+// EConvertError as StrToFloat raises it.
+Double PointTextToDouble(const String& s) {
+  const Char sep = FormatSettings.DecimalSeparator;
+  if (sep == u'.') return StrToFloat(s);
+  Double v = 0;
+  String t = s;
+  if (t.find(sep) == String::npos) {
+    std::replace(t.begin(), t.end(), u'.', sep);
+    if (TryStrToFloat(t, v)) return v;
+  }
+  throw EConvertError(u"'" + s + u"' is not a valid floating point value");
+}
+
+bool IsTriStateText(StringView s) {
+  const String f = LowerCase(s);
+  return f.empty() || f == u"true" || f == u"false";
+}
+
+// n in decimal after the width rule of the D and I placeholders. Widths beyond kMaxWidth
+// characters are taken as kMaxWidth, so that a template cannot ask for gigabytes.
+constexpr Int64 kMaxWidth = 1024;
+
+String WidthDecimal(Integer n, Integer w) {
+  if (w == 0) return IntToStr(n);
+  const auto W = static_cast<std::size_t>(std::min(std::abs(static_cast<Int64>(w)), kMaxWidth));
+  if (w > 0) {
+    const String s = IntToStr(n);
+    if (s.size() >= W) return s.substr(s.size() - W);
+    return String(W - s.size(), u' ') + s;
+  }
+  // Exactly W digits of the magnitude (taken unsigned, so the lowest Integer has digits too).
+  std::uint32_t m = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  String s(W, u'0');
+  for (std::size_t k = W; k > 0 && m != 0; --k) {
+    s[k - 1] = static_cast<Char>(u'0' + m % 10);
+    m /= 10;
+  }
+  return n < 0 ? u"-" + s : s;
+}
+
+String HexDigits(Integer n, Integer w) {
+  const Integer d = std::clamp(w, 1, 16);
+  auto m = static_cast<std::uint32_t>(n);
+  String s(static_cast<std::size_t>(d), u'0');
+  for (std::size_t k = s.size(); k > 0 && m != 0; --k) {
+    s[k - 1] = u"0123456789ABCDEF"[m & 15u];
+    m >>= 4;
+  }
+  return s;
+}
+
+Integer WrapAdd(Integer First, Integer Steps, Integer Delta) {
+  return static_cast<Integer>(static_cast<std::uint32_t>(First) +
+                              static_cast<std::uint32_t>(Steps) * static_cast<std::uint32_t>(Delta));
+}
+
+}  // namespace
+
+// ---- TFeatMatProps ---------------------------------------------------------------------------
+
+TFeatMatProps::TFeatMatProps(TComponent* /*AOwner*/) : TComponent(nullptr) {}
+
+void TFeatMatProps::SetFeatName(const String& v) {
+  CheckSingleLine(this, v);
+  FFeatName = v;
+}
+
+void TFeatMatProps::SetComment(const String& v) {
+  CheckSingleLine(this, v);
+  FComment = v;
+}
+
+void TFeatMatProps::SetPresetValues(const String& v) {
+  CheckSingleLine(this, v);
+  FPresetValues = v;
+}
+
+void TFeatMatProps::Clear() {
+  FFeatNum = 0;
+  FFeatName = u"undefined";
+  FFeatKind = fkUndefined;
+  FComment.clear();
+  FPresetValues.clear();
+  FSorted = false;
+  FGUIElem = nullptr;
+}
+
+void TFeatMatProps::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TFeatMatProps*>(Source);
+  if (src == nullptr) {
+    TComponent::Assign(Source);
+    return;
+  }
+  if (src == this) return;
+  FFeatNum = src->FFeatNum;
+  FFeatName = src->FFeatName;
+  FFeatKind = src->FFeatKind;
+  FComment = src->FComment;
+  FPresetValues = src->FPresetValues;
+  FSorted = src->FSorted;
+  FGUIElem = src->FGUIElem;
+}
+
+void TFeatMatProps::AssignTo(TPersistent* Dest) {
+  if (auto* dst = dynamic_cast<TFeatMatProps*>(Dest)) {
+    dst->Assign(this);
+  } else {
+    TComponent::AssignTo(Dest);
+  }
+}
+
+// ---- TFeatureMatrix: dimensions and properties -------------------------------------------------
+
+TFeatureMatrix::TFeatureMatrix(TComponent* AOwner) : TComponent(AOwner) {}
+
+TFeatureMatrix::~TFeatureMatrix() = default;
+
+void TFeatureMatrix::Raise(StringView Rest) const { RaiseComp(this, Rest); }
+
+void TFeatureMatrix::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TFeatureMatrix::Clear() {
+  FFeatProps.clear();
+  FFeatVals.clear();
+  FNFeats = 0;
+  FNObjs = 0;
+  Changed();
+}
+
+void TFeatureMatrix::SetNFeats(Integer n) {
+  ResizeFeats(n);
+  Changed();
+}
+
+void TFeatureMatrix::ResizeFeats(Integer n) {
+  n = std::max(n, 0);
+  const auto N = static_cast<std::size_t>(n);
+  if (N < FFeatProps.size()) {
+    FFeatProps.resize(N);
+  } else {
+    FFeatProps.reserve(N);
+    while (FFeatProps.size() < N) FFeatProps.push_back(std::make_unique<TFeatMatProps>());
+  }
+  FFeatVals.resize(N, TStrArray(static_cast<std::size_t>(FNObjs)));
+  FNFeats = n;
+}
+
+void TFeatureMatrix::SetNObjs(Integer n) {
+  n = std::max(n, 0);
+  for (TStrArray& col : FFeatVals) col.resize(static_cast<std::size_t>(n));
+  FNObjs = n;
+  Changed();
+}
+
+Boolean TFeatureMatrix::Resize(Integer NFeats, Integer NObjs) {
+  try {
+    SetNObjs(NObjs);
+    SetNFeats(NFeats);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  Changed();
+  return true;
+}
+
+TFeatMatProps* TFeatureMatrix::GetFeatProps(Integer fix) {
+  if (ValidFeat(fix)) return FFeatProps[static_cast<std::size_t>(fix - 1)].get();
+  if (!FScratchProps) FScratchProps = std::make_unique<TFeatMatProps>();
+  FScratchProps->Clear();
+  return FScratchProps.get();
+}
+
+void TFeatureMatrix::SetFeatProps(Integer fix, TFeatMatProps* FeatMatProps) {
+  if (!ValidFeat(fix) || FeatMatProps == nullptr) return;
+  auto& slot = FFeatProps[static_cast<std::size_t>(fix - 1)];
+  if (slot.get() == FeatMatProps) return;
+  for (std::size_t i = 0; i < FFeatProps.size(); ++i)
+    if (FFeatProps[i].get() == FeatMatProps)
+      Raise(u": feature properties object is already held by feature " +
+            IntToStr(static_cast<Int64>(i + 1)));
+  if (FScratchProps.get() == FeatMatProps) {
+    slot = std::move(FScratchProps);
+  } else {
+    slot.reset(FeatMatProps);
+  }
+  Changed();
+}
+
+bool TFeatureMatrix::ClampRange(Integer& IxFrom, Integer& IxTo) const {
+  if (FNFeats <= 0) return false;
+  if (IxFrom == 0 && IxTo == 0) {
+    IxFrom = 1;
+    IxTo = FNFeats;
+    return true;
+  }
+  IxFrom = std::clamp(IxFrom, 1, FNFeats);
+  IxTo = std::clamp(IxTo, 1, FNFeats);
+  if (IxFrom > IxTo) std::swap(IxFrom, IxTo);
+  return true;
+}
+
+void TFeatureMatrix::SetFeatType(Integer IxFrom, Integer IxTo, TFeatKind FeatKind) {
+  if (!ClampRange(IxFrom, IxTo)) return;
+  for (Integer i = IxFrom; i <= IxTo; ++i)
+    FFeatProps[static_cast<std::size_t>(i - 1)]->SetFeatKind(FeatKind);
+}
+
+void TFeatureMatrix::RenumberFeatures(Integer IxFrom, Integer IxTo, Integer FirstNum,
+                                      Integer Delta) {
+  if (!ClampRange(IxFrom, IxTo)) return;
+  for (Integer i = IxFrom; i <= IxTo; ++i)
+    FFeatProps[static_cast<std::size_t>(i - 1)]->SetFeatNum(WrapAdd(FirstNum, i - IxFrom, Delta));
+}
+
+Integer TFeatureMatrix::GenerateFeatNames(const String& Template, Integer IxFrom, Integer IxTo,
+                                          Integer FirstNum, Integer Delta) {
+  const TDateTime T = Now();
+  if (IxFrom == 0 && IxTo == 0) {
+    IxFrom = 1;
+    IxTo = FNFeats;
+  } else {
+    if (!ValidFeat(IxFrom) || !ValidFeat(IxTo)) return -1;
+    if (IxFrom > IxTo) std::swap(IxFrom, IxTo);
+  }
+  // An expansion is never scanned for its own text again only by chance (a date format may
+  // produce "<%"), so the number of expansions per name is bounded.
+  constexpr int kMaxExpansions = 10000;
+  for (Integer i = IxFrom; i <= IxTo; ++i) {
+    const Integer n = WrapAdd(FirstNum, i - IxFrom, Delta);
+    String Name = Template;
+    for (int count = 0;; ++count) {
+      const std::size_t p = Name.find(u"<%");
+      if (p == String::npos) break;
+      const std::size_t q = Name.find(u"%>");
+      if (q == String::npos || q < p + 2 || count >= kMaxExpansions) return -2;
+      const Char Letter = q > p + 2 ? UpCase(Name[p + 2]) : u'\0';
+      const String Param = q > p + 3 ? Name.substr(p + 3, q - p - 3) : String();
+      Integer pos = 1;
+      const Integer w = Param.empty() ? 0 : ScanDecimal(Param, pos);
+      String Expansion;
+      switch (Letter) {
+        case u'D':
+          Expansion = WidthDecimal(n, w);
+          break;
+        case u'I':
+          Expansion = WidthDecimal(i, w);
+          break;
+        case u'H':
+          Expansion = HexDigits(n, w);
+          break;
+        case u'T':
+          Expansion = FormatDateTime(Param, T);
+          break;
+        default:
+          return -2;  // the placeholder would become "###"; this name stays unchanged
+      }
+      Name.replace(p, q + 2 - p, Expansion);
+    }
+    CheckSingleLine(this, Name);
+    FFeatProps[static_cast<std::size_t>(i - 1)]->SetFeatName(Name);
+  }
+  return 0;
+}
+
+Integer TFeatureMatrix::FindFeatName(const String& Name) const {
+  for (Integer i = 1; i <= FNFeats; ++i)
+    if (SameText(FFeatProps[static_cast<std::size_t>(i - 1)]->FeatName(), Name)) return i;
+  return -1;
+}
+
+Integer TFeatureMatrix::FindFeatNum(Integer Num) const {
+  for (Integer i = 1; i <= FNFeats; ++i)
+    if (FFeatProps[static_cast<std::size_t>(i - 1)]->FeatNum() == Num) return i;
+  return -1;
+}
+
+// ---- values ------------------------------------------------------------------------------------
+
+String TFeatureMatrix::DefaultOf(Integer fix) const {
+  const TFeatKind k = Kind(fix);
+  return (k == fkInteger || k == fkDouble) ? String(u"0") : String();
+}
+
+void TFeatureMatrix::CheckText(Integer fix, const String& FeatVal, bool RefuseEmptyNumber) const {
+  const auto Refuse = [&](StringView What) {
+    Raise(u": feature value \"" + FeatVal + u"\" is not a valid " + String(What));
+  };
+  switch (Kind(fix)) {
+    case fkUndefined:
+      Raise(u": feature " + IntToStr(fix) + u" is undefined");
+    case fkInteger:
+      if ((FeatVal.empty() && RefuseEmptyNumber) || (!FeatVal.empty() && !IsValidDecInt(FeatVal)))
+        Refuse(u"integer number");
+      break;
+    case fkDouble:
+      if ((FeatVal.empty() && RefuseEmptyNumber) ||
+          (!FeatVal.empty() && !IsValidDouble(FeatVal, true, dsDot)))
+        Refuse(u"floating point number");
+      break;
+    case fkTriState:
+      if (!IsTriStateText(FeatVal)) Refuse(u"tri-state value");
+      break;
+    case fkString:
+      break;
+  }
+  // A double text is valid when it only begins with a number, so every kind is checked.
+  CheckSingleLine(this, FeatVal);
+}
+
+String TFeatureMatrix::GetFeatValStr(Integer fix, Integer obj) const {
+  if (!ValidCell(fix, obj)) return String();
+  if (Kind(fix) == fkUndefined) Raise(u": feature " + IntToStr(fix) + u" is undefined");
+  return Cell(fix, obj);
+}
+
+void TFeatureMatrix::SetFeatValStr(Integer fix, Integer obj, const String& FeatVal) {
+  if (!ValidCell(fix, obj)) return;
+  CheckText(fix, FeatVal, false);
+  Cell(fix, obj) = FeatVal;
+  Changed();
+}
+
+Int64 TFeatureMatrix::GetFeatValInt(Integer fix, Integer obj) const {
+  if (!ValidCell(fix, obj)) return 0;
+  const String& s = Cell(fix, obj);
+  if (!IsValidDecInt(s)) Raise(u": feature is not an integer");
+  return StrToInt64(s);
+}
+
+void TFeatureMatrix::SetFeatValint(Integer fix, Integer obj, Int64 FeatVal) {
+  if (!ValidCell(fix, obj)) return;
+  const TFeatKind k = Kind(fix);
+  if (k == fkUndefined || k == fkTriState) Raise(u": feature is not of numeric or string type");
+  Cell(fix, obj) = IntToStr(FeatVal);
+  Changed();
+}
+
+Double TFeatureMatrix::GetFeatValDouble(Integer fix, Integer obj) const {
+  if (!ValidCell(fix, obj)) return 0;
+  const String& s = Cell(fix, obj);
+  if (!IsValidDouble(s, true, dsDot)) Raise(u": feature is not a floating point number");
+  return PointTextToDouble(s);
+}
+
+void TFeatureMatrix::SetFeatValDouble(Integer fix, Integer obj, Double FeatVal) {
+  if (!ValidCell(fix, obj)) return;
+  const TFeatKind k = Kind(fix);
+  if (k != fkDouble && k != fkString) Raise(u": feature is not a floating point or string type");
+  Cell(fix, obj) = DoubleText(FeatVal);
+  Changed();
+}
+
+TTriState TFeatureMatrix::GetFeatValTriState(Integer fix, Integer obj) const {
+  if (!ValidCell(fix, obj)) return tsUndefined;
+  const String f = LowerCase(Cell(fix, obj));
+  if (f == u"true") return tsTrue;
+  if (f == u"false") return tsFalse;
+  if (f.empty()) return tsUndefined;
+  Raise(u": feature is not a tri-state value");
+}
+
+void TFeatureMatrix::SetFeatValTriState(Integer fix, Integer obj, TTriState FeatVal) {
+  if (!ValidCell(fix, obj)) return;
+  const TFeatKind k = Kind(fix);
+  if (k != fkTriState && k != fkString) Raise(u": feature is not a tri-state or string type");
+  Cell(fix, obj) = TriStateToStr(FeatVal, 0);
+  Changed();
+}
+
+void TFeatureMatrix::StoreAll(Integer fix, const String& Text) {
+  for (String& v : FFeatVals[static_cast<std::size_t>(fix - 1)]) v = Text;
+  Changed();
+}
+
+Boolean TFeatureMatrix::Fill(Integer fix, const String& FeatVal) {
+  if (!ValidFeat(fix)) return false;
+  CheckText(fix, FeatVal, true);
+  StoreAll(fix, FeatVal);
+  return true;
+}
+
+Boolean TFeatureMatrix::Fill(Integer fix, Int64 FeatVal) {
+  if (!ValidFeat(fix)) return false;
+  if (Kind(fix) != fkInteger) Raise(u": feature " + IntToStr(fix) + u" is not an integer number");
+  StoreAll(fix, IntToStr(FeatVal));
+  return true;
+}
+
+Boolean TFeatureMatrix::Fill(Integer fix, Double FeatVal) {
+  if (!ValidFeat(fix)) return false;
+  if (Kind(fix) != fkDouble) Raise(u": feature " + IntToStr(fix) + u" is not floating point number");
+  StoreAll(fix, DoubleText(FeatVal));
+  return true;
+}
+
+Boolean TFeatureMatrix::Fill(Integer fix, TTriState FeatVal) {
+  if (!ValidFeat(fix)) return false;
+  if (Kind(fix) != fkTriState) Raise(u": feature " + IntToStr(fix) + u" is not a tri-state value");
+  StoreAll(fix, TriStateToStr(FeatVal, 0));
+  return true;
+}
+
+void TFeatureMatrix::ResetToDefault() {
+  for (Integer o = 1; o <= FNObjs; ++o) {
+    for (Integer f = 1; f <= FNFeats; ++f) Cell(f, o) = DefaultOf(f);
+    Changed();
+  }
+}
+
+void TFeatureMatrix::ClearObject(Integer obj) {
+  if (obj < 1 || obj > FNObjs) return;
+  for (Integer f = 1; f <= FNFeats; ++f) Cell(f, obj) = DefaultOf(f);
+  Changed();
+}
+
+void TFeatureMatrix::ClearFeature(Integer feat) {
+  if (!ValidFeat(feat)) return;
+  StoreAll(feat, DefaultOf(feat));
+}
+
+void TFeatureMatrix::CopyObject(Integer Source, Integer Target) {
+  if (Source < 1 || Source > FNObjs || Target < 1 || Target > FNObjs) return;
+  for (Integer f = 1; f <= FNFeats; ++f) Cell(f, Target) = Cell(f, Source);
+  Changed();
+}
+
+void TFeatureMatrix::InsertObject(Integer obj) {
+  if (obj < 1 || obj > FNObjs) return;
+  SetNObjs(FNObjs + 1);
+  for (TStrArray& col : FFeatVals)
+    std::rotate(col.begin() + (obj - 1), col.end() - 1, col.end());
+  ClearObject(obj);
+  Changed();
+}
+
+void TFeatureMatrix::RemoveObject(Integer obj) {
+  if (obj < 1 || obj > FNObjs) return;
+  for (TStrArray& col : FFeatVals)
+    std::rotate(col.begin() + (obj - 1), col.begin() + obj, col.end());
+  SetNObjs(FNObjs - 1);
+  Changed();
+}
+
+void TFeatureMatrix::InsertFeature(Integer feat) {
+  if (feat < 1 || feat > FNFeats + 1) return;
+  SetNFeats(FNFeats + 1);
+  // Contents move by Assign; every property object stays at its position.
+  for (Integer f = FNFeats; f > feat; --f) {
+    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(FFeatProps[static_cast<std::size_t>(f - 2)].get());
+    FFeatVals[static_cast<std::size_t>(f - 1)].swap(FFeatVals[static_cast<std::size_t>(f - 2)]);
+  }
+  FFeatProps[static_cast<std::size_t>(feat - 1)]->Clear();
+  FFeatVals[static_cast<std::size_t>(feat - 1)].assign(static_cast<std::size_t>(FNObjs), String());
+  Changed();
+}
+
+void TFeatureMatrix::RemoveFeature(Integer feat) {
+  if (!ValidFeat(feat)) return;
+  for (Integer f = feat; f < FNFeats; ++f) {
+    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(FFeatProps[static_cast<std::size_t>(f)].get());
+    FFeatVals[static_cast<std::size_t>(f - 1)].swap(FFeatVals[static_cast<std::size_t>(f)]);
+  }
+  SetNFeats(FNFeats - 1);
+  Changed();
+}
+
+void TFeatureMatrix::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TFeatureMatrix*>(Source);
+  if (src == nullptr) {
+    TComponent::Assign(Source);
+    return;
+  }
+  if (src == this) return;
+  SetNFeats(src->FNFeats);
+  FNObjs = src->FNObjs;
+  for (Integer f = 1; f <= FNFeats; ++f)
+    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(src->FFeatProps[static_cast<std::size_t>(f - 1)].get());
+  FFeatVals = src->FFeatVals;
+  OnChange = src->OnChange;
+}
+
+void TFeatureMatrix::AssignTo(TPersistent* Dest) {
+  if (auto* dst = dynamic_cast<TFeatureMatrix*>(Dest)) {
+    dst->Assign(this);
+  } else {
+    TComponent::AssignTo(Dest);
+  }
+}
+
+// ---- text file ---------------------------------------------------------------------------------
+
+void TFeatureMatrix::Save(const String& FName) {
+  TextFile F;
+  F.AssignFile(FName);
+  F.Rewrite();
+  SaveToOpenFile(F);
+  F.CloseFile();
+}
+
+void TFeatureMatrix::SaveToOpenFile(TextFile& F) {
+  F.WriteLn(u"#featdef " + IntToStr(FNFeats) + u" 1");
+  for (Integer i = 1; i <= FNFeats; ++i) {
+    const TFeatMatProps& p = *FFeatProps[static_cast<std::size_t>(i - 1)];
+    const String ix = IntToStr(i);
+    F.WriteLn(ix + u" fplFeatNum " + IntToStr(p.FeatNum()));
+    F.WriteLn(ix + u" fplFeatName " + p.FeatName());
+    F.WriteLn(ix + u" fplFeatKind " + String(kFeatKindNames[p.FeatKind()]));
+    F.WriteLn(ix + u" fplComment " + p.Comment());
+    F.WriteLn(ix + u" fplPresets " + p.PresetValues());
+    F.WriteLn(ix + u" fplSorted " + (p.Sorted() ? u"TRUE" : u"FALSE"));
+  }
+  F.WriteLn(u"#featvals " + IntToStr(FNFeats) + u" " + IntToStr(FNObjs));
+  for (Integer o = 1; o <= FNObjs; ++o)
+    for (Integer f = 1; f <= FNFeats; ++f)
+      if (!Cell(f, o).empty()) F.WriteLn(IntToStr(f) + u" " + IntToStr(o) + u" " + Cell(f, o));
+  F.WriteLn(u"#featend");
+}
+
+Integer TFeatureMatrix::Load(const String& FName) {
+  if (!FileExists(FName)) return -1;
+  TextFile F;
+  F.AssignFile(FName);
+  F.Reset();
+  const Integer r = LoadFromOpenFile(F);
+  F.CloseFile();
+  return r == 0 ? 0 : r - 1;
+}
+
+Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
+  Clear();
+  bool HeaderMet = false;
+  bool Failed = false;
+  bool ValuesRead = false;
+  // Leading position of a property or value line, and the rest of the line after it.
+  const auto LeadingInt = [](const String& Line, String& Rest) {
+    Integer pos = 1;
+    const Integer v = ScanDecimal(Line, pos);
+    Rest = Copy(Line, pos, static_cast<Integer>(Line.size()));
+    return v;
+  };
+  const auto ApplyProperty = [&](const String& Line) {
+    String Rest;
+    const Integer fix = LeadingInt(Line, Rest);
+    Rest = Trim(Rest);
+    const std::size_t b = Rest.find(u' ');
+    if (!ValidFeat(fix) || b == String::npos) return true;
+    const String Key = Rest.substr(0, b);
+    const String Value = Rest.substr(b + 1);
+    if (Value.empty()) return true;
+    TFeatMatProps& p = *FFeatProps[static_cast<std::size_t>(fix - 1)];
+    if (Key == u"fplFeatNum") {
+      Integer n = 0;
+      if (!TryStrToInt(Value, n)) return false;
+      p.SetFeatNum(n);
+    } else if (Key == u"fplFeatName") {
+      p.SetFeatName(Value);
+    } else if (Key == u"fplFeatKind") {
+      for (std::size_t k = 0; k < std::size(kFeatKindNames); ++k)
+        if (Value == kFeatKindNames[k]) p.SetFeatKind(static_cast<TFeatKind>(k));
+    } else if (Key == u"fplComment") {
+      p.SetComment(Value);
+    } else if (Key == u"fplPresets") {
+      p.SetPresetValues(Value);
+    } else if (Key == u"fplSorted") {
+      p.SetSorted(LowerCase(Value) == u"true");
+    }
+    return true;
+  };
+  try {
+    while (!ValuesRead && !Failed && !F.Eof()) {
+      const String Line = F.ReadLn();
+      if (Line.empty() || Line[0] != u'#') continue;
+      const std::size_t b = Line.find(u' ');
+      const String Word = Line.substr(1, b == String::npos ? String::npos : b - 1);
+      const String Rest = b == String::npos ? String() : Trim(Line.substr(b + 1));
+      if (Word == u"featdef") {
+        Integer pos = 1;
+        const Integer n = ScanDecimal(Rest, pos);
+        const Integer version = ScanDecimal(Rest, pos);
+        if (version != 1) continue;
+        if (n < 0) {
+          Failed = true;
+          break;
+        }
+        HeaderMet = true;
+        FFeatProps.clear();
+        FFeatVals.clear();
+        FNFeats = 0;
+        ResizeFeats(n);
+        for (Int64 k = 0; k < 6 * static_cast<Int64>(n) && !Failed; ++k) {
+          if (F.Eof()) {
+            Failed = true;  // fewer property lines than announced
+            break;
+          }
+          if (!ApplyProperty(F.ReadLn())) Failed = true;
+        }
+      } else if (Word == u"featvals") {
+        const std::size_t sp = Rest.find(u' ');
+        Integer nf = 0, no = 0;
+        if (sp == String::npos || !TryStrToInt(Rest.substr(0, sp), nf) ||
+            !TryStrToInt(Rest.substr(sp + 1), no) || nf < 0 || no < 0) {
+          Failed = true;
+          break;
+        }
+        HeaderMet = true;
+        ResizeFeats(nf);
+        for (TStrArray& col : FFeatVals) col.assign(static_cast<std::size_t>(no), String());
+        FNObjs = no;
+        while (!F.Eof()) {
+          const String V = F.ReadLn();
+          if (V.empty() || V[0] == u'#') break;
+          String R;
+          Integer pos = 1;
+          const Integer f = ScanDecimal(V, pos);
+          const Integer o = ScanDecimal(V, pos);
+          R = Trim(Copy(V, pos, static_cast<Integer>(V.size())));
+          if (ValidCell(f, o)) Cell(f, o) = R;
+        }
+        ValuesRead = true;
+      }
+    }
+  } catch (const EInOutError&) {
+    Failed = true;
+  } catch (const std::bad_alloc&) {
+    Failed = true;
+  }
+  Changed();
+  if (Failed) return -2;
+  return HeaderMet ? 0 : -1;
+}
+
+}  // namespace kyt
