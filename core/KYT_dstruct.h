@@ -1,5 +1,5 @@
 // Data structures of the foundation: string table, bit field, byte matrix, run-length encoder,
-// feature matrix, stacks, FIFO, string accumulator,
+// feature matrix, stacks, FIFO, string accumulator, associative array,
 // checksums and digests, Base64 and ASCII85 stream coding, combinations, permutations and
 // nearest values.
 //
@@ -7,6 +7,7 @@
 // the shared types) is raised only where a block says so.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "core/KYT_kytbase.h"
 #include "platform/classes/classes.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
 
 namespace kyt {
 
@@ -866,6 +868,78 @@ class TFeatureMatrix : public TComponent {
   std::vector<std::unique_ptr<TFeatMatProps>> FFeatProps;
   TStr2DArray FFeatVals;  // [feature - 1][object - 1]
   std::unique_ptr<TFeatMatProps> FScratchProps;  // handed out for invalid positions
+};
+
+// ================================================================================================
+// Associative array TAssocArray.
+// ================================================================================================
+
+namespace detail {
+struct TAssocArrayTestAccess;
+}
+
+// Maps texts to Variant values, entries numbered 1..NumEntries in insertion order (Remove moves
+// the last entry into the gap). Keys are unique under the comparison in force: with IgnoreCase
+// (the default) A-Z are folded on both sides and Add stores the folded key; without it keys
+// compare exactly. Lookups are linear. Storage grows in steps of Granularity entries (values
+// of 0 or less are taken as 1). Absent keys give neutral results; only the Variant conversions
+// raise (for example a 64-bit value that does not fit ResolveAsInt).
+class TAssocArray : public TComponent {
+ public:
+  KYT_CLASSNAME(TAssocArray)
+  // No entries, capacity 1024, IgnoreCase true, DataID empty.
+  explicit TAssocArray(TComponent* AOwner = nullptr);
+
+  Integer NumEntries() const { return FNEntries; }
+  Integer Granularity() const { return FGranularity; }
+  void SetGranularity(Integer Value) { FGranularity = std::max(Value, 1); }
+  Boolean IgnoreCase() const { return FIgnoreCase; }
+  void SetIgnoreCase(Boolean Value) { FIgnoreCase = Value; }
+  const String& DataID() const { return FDataID; }
+  void SetDataID(const String& Value) { FDataID = Value; }
+
+  // Replaces the value of an existing key, otherwise appends the entry.
+  void Add(const String& Key, const Variant& Value);
+  // False when the key is absent; otherwise the last entry takes its place.
+  Boolean Remove(const String& Key);
+  // A copy of the value, Null when the key is absent.
+  Variant Resolve(const String& Key) const;
+  // VarToStr of the value; "" when absent or Null.
+  String ResolveAsString(const String& Key) const;
+  // 0 when absent or Null; integer kinds, Single, Double and Currency give their value; 8-bit
+  // and UTF-16 strings are scanned with ScanFPNum (exponent, point or comma); other kinds 0.
+  Double ResolveAsNumber(const String& Key) const;
+  // 0 when absent or Null; integer kinds their value, Single and Double rounded half to even
+  // (EVariantOverflowError beyond the Integer range); strings scanned with ScanDecimal; other
+  // kinds, Currency included, 0.
+  Integer ResolveAsInt(const String& Key) const;
+
+  // Key of entry ix, "" outside 1..NumEntries; SetKeys replaces it as given (not folded, not
+  // checked for duplicates) and ignores positions outside.
+  String GetKeys(Integer ix) const;
+  void SetKeys(Integer ix, const String& v);
+  String Keys(Integer ix) const { return GetKeys(ix); }
+  // Value of entry ix; outside a Variant holding the empty text (not Null).
+  Variant GetValues(Integer ix) const;
+  void SetValues(Integer ix, const Variant& v);
+  Variant Values(Integer ix) const { return GetValues(ix); }
+
+  // No entries, capacity Granularity.
+  void Clear();
+  // From a TAssocArray: entries, Granularity, IgnoreCase and DataID; capacity = entry count.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+ private:
+  friend struct detail::TAssocArrayTestAccess;
+  Integer Find(const String& Key) const;  // 0-based, -1 when absent
+
+  Integer FNEntries = 0;
+  std::vector<Variant> FDataArray;  // its length is the capacity
+  TStrArray FKeyArray;
+  Integer FGranularity = 1024;
+  Boolean FIgnoreCase = true;
+  String FDataID;
 };
 
 }  // namespace kyt
