@@ -319,3 +319,6 @@ extern std::atomic<FeedBackProcType> MathFeedBackProc;  // null after load
 void StepProcStat();
 
 }  // namespace kyt
+
+// The drawing helpers and the chart settings objects of this unit.
+#include "core/KYT_kytbase_draw.h"
