@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/graphics/canvas.h"
 
@@ -64,19 +62,27 @@ void TGraphic::Changed() {
   if (OnChange) OnChange(this);
 }
 
-void TGraphic::LoadFromFile(const String& FileName) {
-  std::ifstream in(StringToUtf8(FileName), std::ios::binary);
-  if (!in) throw EFOpenError(u"Cannot open file \"" + FileName + u"\"");
-  TBytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+void TGraphic::LoadFromStream(TStream* Stream) {
+  const Int64 n = Stream->Size() - Stream->Position();
+  TBytes data(static_cast<std::size_t>(n > 0 ? n : 0));
+  if (!data.empty()) Stream->ReadBuffer(data.data(), static_cast<Int64>(data.size()));
   LoadFromBytes(data);
 }
 
+void TGraphic::SaveToStream(TStream* Stream) const {
+  const TBytes data = SaveToBytes();
+  if (!data.empty()) Stream->WriteBuffer(data.data(), static_cast<Int64>(data.size()));
+}
+
+void TGraphic::LoadFromFile(const String& FileName) {
+  TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&f);
+}
+
 void TGraphic::SaveToFile(const String& FileName) const {
-  TBytes data = SaveToBytes();
-  std::ofstream out(StringToUtf8(FileName), std::ios::binary | std::ios::trunc);
-  if (!out) throw EFCreateError(u"Cannot create file \"" + FileName + u"\"");
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (!out) throw EWriteError(u"Error writing file \"" + FileName + u"\"");
+  const TBytes data = SaveToBytes();  // encode first: a failed encoding leaves no file
+  TFileStream f(FileName, fmCreate);
+  if (!data.empty()) f.WriteBuffer(data.data(), static_cast<Int64>(data.size()));
 }
 
 // ---- palettes -----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/classes/classes.h"
+#include "platform/classes/streams.h"
 #include "platform/graphics/colors.h"
 
 namespace kyt {
@@ -62,7 +63,11 @@ class TGraphic : public TPersistent {
   // Whole files as bytes; EInvalidGraphic for data that is not a valid image of the class.
   virtual void LoadFromBytes(const TBytes& Data) = 0;
   virtual TBytes SaveToBytes() const = 0;
-  // Files named in UTF-16; EFOpenError / EFCreateError when the file cannot be opened.
+  // Streams: loading reads from the position to the end; saving writes at the position.
+  void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream) const;
+  // Files ('\\' or '/' separators); EFOpenError / EFCreateError when the file cannot be
+  // opened, with the system's reason.
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
 

@@ -236,6 +236,27 @@ TEST(GraphicsBitmap, ZeroWidthFileLoadsAsAnEmptyBitmap) {
   EXPECT_TRUE(rle.Empty());
 }
 
+TEST(GraphicsBitmap, StreamsAndMissingFiles) {
+  TBitmap b(3, 2, pf8bit);
+  b.SetPixel(2, 1, clRed);
+  TMemoryStream m;
+  const Byte lead[2] = {7, 7};
+  m.WriteBuffer(lead, 2);
+  b.SaveToStream(&m);
+  m.SetPosition(2);  // loading reads from the position
+  TBitmap r;
+  r.LoadFromStream(&m);
+  EXPECT_EQ(r.PixelFormat(), pf8bit);
+  EXPECT_EQ(r.GetPixel(2, 1), clRed);
+  try {
+    r.LoadFromFile(u"/nonexistent/folder/x.bmp");
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"/nonexistent/folder/x.bmp\".", 0), 0u)
+        << e.what();
+  }
+}
+
 TEST(GraphicsBitmap, ResizeKeepsTheOverlapAndScanLinesAreRows) {
   for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
     SCOPED_TRACE(static_cast<int>(f));
