@@ -17,6 +17,7 @@ struct CorePackageInit {
     // KYT_kytbase: the progress counter starts at zero (the other hooks are zero-initialized);
     // its text tables are constant data.
     ProcStat = 0.0;
+    // KYT_kytcolors: nothing to start; its colour names and tables are constant data.
     // KYT_stringl: the scrambler's permutation from its fixed seed (this also leaves the
     // shared random generator in a known state for the units that start later).
     InitScramble(ScrambleStartSeed);
@@ -32,6 +33,7 @@ struct CorePackageInit {
     // KYT_dstruct: nothing to release.
     // KYT_htmlsupport, KYT_streams: nothing to release.
     // KYT_stringl: nothing to release (the scrambler's tables are plain arrays).
+    // KYT_kytcolors: its colour names are constant data, nothing to release.
     // KYT_kytbase: its text tables are constant data, nothing to release.
     // KYT_univconst: nothing to release.
   }
