@@ -195,7 +195,4 @@ class TColorArray : public TComponent {
   std::vector<TColor> FColArrayBak;
 };
 
-// Largest number of colours that a palette file may announce.
-inline constexpr Integer MaxPaletteFileColors = 16777216;
-
 }  // namespace kyt

@@ -235,6 +235,9 @@ Integer TColorArray::ColorToIndex(TColor cl, Double& distance) const {
 
 namespace {
 
+// Largest position, and largest number of colour lines, that a palette file may announce.
+constexpr Int64 MaxPaletteFileColors = 16777216;
+
 // Bytes in the file behind F, or -1 when its size cannot be found out.
 Int64 FileSizeOf(const TextFile& F) {
   std::error_code ec;
