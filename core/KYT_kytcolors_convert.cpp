@@ -3,30 +3,22 @@
 #include <cmath>
 
 #include "core/KYT_kytcolors.h"
-#include "core/KYT_kytcolors_detail.h"
+#include "platform/graphics/colors.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/random.h"
 
 namespace kyt {
 
-namespace detail {
-
-TColor ComposeRGB(Int64 R, Int64 G, Int64 B) {
-  // Only the low eight bits of each channel count, so the top byte stays 0.
-  const auto r = static_cast<std::uint32_t>(R) & 0xFFu;
-  const auto g = static_cast<std::uint32_t>(G) & 0xFFu;
-  const auto b = static_cast<std::uint32_t>(B) & 0xFFu;
-  return static_cast<TColor>(r | (g << 8) | (b << 16));
-}
-
-}  // namespace detail
-
 namespace {
 
-using detail::BlueOf;
-using detail::ComposeRGB;
-using detail::GreenOf;
-using detail::RedOf;
+// Channels of a colour, and a colour from three channels of which only the low eight bits
+// count (so its top byte is 0).
+Integer RedOf(TColor c) { return GetRValue(c); }
+Integer GreenOf(TColor c) { return GetGValue(c); }
+Integer BlueOf(TColor c) { return GetBValue(c); }
+TColor ComposeRGB(Int64 R, Int64 G, Int64 B) {
+  return RGB(static_cast<int>(R & 0xFF), static_cast<int>(G & 0xFF), static_cast<int>(B & 0xFF));
+}
 
 Double Clamp01(Double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 

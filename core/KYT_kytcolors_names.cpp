@@ -1,17 +1,9 @@
 // The colour tables and colour names.
 #include "core/KYT_kytcolors.h"
 #include "core/KYT_stringl.h"
+#include "platform/graphics/colors.h"
 
 namespace kyt {
-
-namespace {
-
-// The framework's encoding of the Windows system colour with index n.
-constexpr TColor SysColor(std::uint32_t n) { return static_cast<TColor>(0xFF000000u | n); }
-constexpr TColor ValueDefault = 0x20000000;  // the framework's "default colour"
-constexpr TColor ValueNone = 0x1FFFFFFF;     // the framework's "no colour"
-
-}  // namespace
 
 // Values are 0x00BBGGRR. From entry 20 on the names are the X11 names in alphabetical order
 // with their numbered variants; a few values deliberately differ from X11 (Gray, Green, Maroon,
@@ -183,37 +175,37 @@ const RangeArray<TColor, 1, 47> PredefinedColors = {{{
     0x00000000, 0x00000080, 0x00008000, 0x00008080, 0x00800000, 0x00800080, 0x00808000,
     0x00808080, 0x00C0C0C0, 0x000000FF, 0x0000FF00, 0x0000FFFF, 0x00FF0000, 0x00FF00FF,
     0x00FFFF00, 0x00FFFFFF,
-    0x00C0DCC0,     // MoneyGreen
-    0x00F0CAA6,     // SkyBlue
-    0x00F0FBFF,     // Cream
-    0x00A4A0A0,     // MedGray
-    SysColor(10),   // active window border
-    SysColor(2),    // active caption
-    SysColor(12),   // application workspace
-    SysColor(1),    // desktop background
-    SysColor(15),   // button face
-    SysColor(20),   // button highlight
-    SysColor(16),   // button shadow
-    SysColor(18),   // button text
-    SysColor(9),    // caption text
-    ValueDefault,   // default colour
-    SysColor(17),   // grey (disabled) text
-    SysColor(13),   // selection highlight
-    SysColor(14),   // highlighted text
-    SysColor(11),   // inactive window border
-    SysColor(3),    // inactive caption
-    SysColor(19),   // inactive caption text
-    SysColor(24),   // tooltip background
-    SysColor(23),   // tooltip text
-    SysColor(4),    // menu background
-    SysColor(7),    // menu text
-    ValueNone,      // no colour
-    SysColor(0),    // scroll bar
-    SysColor(21),   // dark shadow of three-dimensional elements
-    SysColor(22),   // light of three-dimensional elements
-    SysColor(5),    // window background
-    SysColor(6),    // window frame
-    SysColor(8),    // window text
+    clMoneyGreen,           // MoneyGreen
+    clSkyBlue,              // SkyBlue
+    clCream,                // Cream
+    clMedGray,              // MedGray
+    clActiveBorder,         // active window border
+    clActiveCaption,        // active caption
+    clAppWorkSpace,         // application workspace
+    clBackground,           // desktop background
+    clBtnFace,              // button face
+    clBtnHighlight,         // button highlight
+    clBtnShadow,            // button shadow
+    clBtnText,              // button text
+    clCaptionText,          // caption text
+    clDefault,              // default colour
+    clGrayText,             // grey (disabled) text
+    clHighlight,            // selection highlight
+    clHighlightText,        // highlighted text
+    clInactiveBorder,       // inactive window border
+    clInactiveCaption,      // inactive caption
+    clInactiveCaptionText,  // inactive caption text
+    clInfoBk,               // tooltip background
+    clInfoText,             // tooltip text
+    clMenu,                 // menu background
+    clMenuText,             // menu text
+    clNone,                 // no colour
+    clScrollBar,            // scroll bar
+    cl3DDkShadow,           // dark shadow of three-dimensional elements
+    cl3DLight,              // light of three-dimensional elements
+    clWindow,               // window background
+    clWindowFrame,          // window frame
+    clWindowText,           // window text
 }}};
 
 String ColorToHexStr(TColor Color) { return IntToHex(static_cast<Integer>(Color), 8); }

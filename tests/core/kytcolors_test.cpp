@@ -4,12 +4,11 @@
 
 #include <cmath>
 
+#include "platform/graphics/colors.h"
 #include "platform/rtl/random.h"
 
 namespace kyt {
 namespace {
-
-constexpr TColor RGB(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
 
 // ---- mixing and byte operations ----------------------------------------------------------------
 
