@@ -1,0 +1,99 @@
+// The suite's XML files: one writer and one set of reading helpers that every XML format of
+// the suite uses, so that they all lay out, escape and find their elements the same way.
+//
+// A file looks like this, line by line (every line but the empty one may carry a prefix of
+// blanks that the format chooses):
+//
+//   <?xml version="1.0"?>                          (when the caller asks for the header)
+//                                                  (an empty line)
+//   <!-- TCustomTextLabel / KYT Library Set -->    (a comment naming the writer)
+//   <custtextlbl sig="KYTLibSet" vers="1.0" id="L1">
+//     <posxy x= 1.000E+0002 y= 1.000E+0001 />      (child elements, one per line)
+//     <caption>text</caption>
+//   </custtextlbl>
+//
+// Texts and attribute values are written with &, <, > and " escaped as &amp; &lt; &gt; &quot;,
+// and the reading helpers resolve these four again. A text written without escaping (by an
+// older writer) still reads back: an ampersand that starts none of the four stays as it is.
+// Element and attribute names are compared without regard to case, data identifiers without
+// regard to case and surrounding blanks. Reading takes the text tag by tag with the tag
+// scanners of KYT_streams; the helpers here add the root search and the unescaping.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/KYT_kytbase.h"
+
+namespace kyt {
+
+class TextFile;
+class TStream;
+
+// The signature and format version in the root element's start tag.
+inline constexpr const char16_t* KYTXMLSignature = u"KYTLibSet";
+inline constexpr const char16_t* KYTXMLVersion = u"1.0";
+
+// Text with &, <, > and " replaced by &amp; &lt; &gt; &quot;.
+String XMLEscape(StringView Text);
+// &amp; &lt; &gt; &quot; resolved, from left to right in one pass; every other '&' is kept.
+String XMLUnescape(StringView Text);
+
+// Attribute texts for a start tag: ` Name="Value"` and ` Name=Value`, the value escaped.
+String XMLAttr(StringView Name, StringView Value);
+String XMLBareAttr(StringView Name, StringView Value);
+
+// Writes the lines of one XML element into an open text file or into a stream at its position
+// (WriteLnStream: one byte per character); lines end in CR LF. Errors of the file or stream
+// pass to the caller.
+class TXMLWriter {
+ public:
+  // Prefix: the text written in front of every line but the empty one.
+  explicit TXMLWriter(TextFile& F, String Prefix = {});
+  explicit TXMLWriter(TStream& S, String Prefix = {});
+
+  // Prefix + Line + line end.
+  void WriteLine(StringView Line);
+  void WriteEmptyLine();
+  // <!-- Text -->
+  void WriteComment(StringView Text);
+  // <?xml version="1.0"?>, when CreateHeader is true; then the empty line and the comment
+  // "<!-- Comment / KYT Library Set -->".
+  void WriteHeader(Boolean CreateHeader, StringView Comment);
+  // <Tag sig="KYTLibSet" vers="1.0" id="DataID">
+  void WriteRootStart(StringView Tag, StringView DataID);
+  // </Tag>
+  void WriteRootEnd(StringView Tag);
+  // Indent + <Tag Attributes /> (Attributes as built by XMLAttr / XMLBareAttr).
+  void WriteEmptyElement(StringView Indent, StringView Tag, StringView Attributes);
+  // Indent + <Tag>escaped Text</Tag>
+  void WriteTextElement(StringView Indent, StringView Tag, StringView Text);
+
+ private:
+  std::function<void(const String&)> FPutLine;  // writes one line and its line end
+  String FPrefix;
+};
+
+// True when Line is the start line of the root element Tag with the suite's signature and,
+// when DataID is not empty, with an id equal to DataID (case and surrounding blanks ignored).
+bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID);
+// The id value of a root start line: the text after the double quote of id=" up to the next
+// double quote, unescaped and without surrounding blanks; empty when there is none.
+String XMLRootID(StringView Line);
+
+// Read whole lines until one is the root start line described above; true when found (the
+// next read starts on the following line), false at the end of the file or stream.
+bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID);
+bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID);
+
+// The next tag of an open text file or stream, as ReadNextTagInTextFile / ReadNextTagInStream
+// read it (index in TagList, last entry for any other tag), with the content unescaped.
+// Attribute values are unescaped when they are taken out with XMLAttrValue.
+Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
+                       String& TagContent);
+Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
+                       String& TagContent);
+// The unescaped value of attribute Name in an attribute text (ScanForXMLAttrib).
+String XMLAttrValue(StringView Attributes, StringView Name);
+
+}  // namespace kyt

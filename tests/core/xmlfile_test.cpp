@@ -1,0 +1,213 @@
+#include "core/KYT_xmlfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/KYT_streams.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TempPath(const std::string& name) {
+  return (fs::temp_directory_path() / ("kyt_xmlfile_" + std::to_string(::getpid()) + "_" + name))
+      .string();
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string StreamBytes(TMemoryStream& m) {
+  return std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size()));
+}
+
+TEST(XmlEscaping, BothWays) {
+  struct Case {
+    const char16_t* plain;
+    const char16_t* escaped;
+  };
+  const Case cases[] = {
+      {u"", u""},
+      {u"plain text", u"plain text"},
+      {u"a&b", u"a&amp;b"},
+      {u"<\"x\">", u"&lt;&quot;x&quot;&gt;"},
+      {u"&amp;", u"&amp;amp;"},  // an entity in the text itself survives the round trip
+      {u"\u00e9 & \u20ac", u"\u00e9 &amp; \u20ac"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.plain));
+    EXPECT_EQ(XMLEscape(c.plain), c.escaped);
+    EXPECT_EQ(XMLUnescape(c.escaped), c.plain);
+  }
+}
+
+TEST(XmlEscaping, UnescapeKeepsTextWrittenWithoutEscaping) {
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+  };
+  const Case cases[] = {
+      {u"a & b", u"a & b"},         {u"x > y", u"x > y"},       {u"&", u"&"},
+      {u"&lt", u"&lt"},             {u"&apos;", u"&apos;"},     {u"&#65;", u"&#65;"},
+      {u"&amp;lt;", u"&lt;"},       // one pass: the result is not resolved again
+      {u"&&quot;", u"&\""},         {u"&LT;", u"&LT;"},         // entity names are exact
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.in));
+    EXPECT_EQ(XMLUnescape(c.in), c.out);
+  }
+}
+
+TEST(XmlEscaping, AttributeTexts) {
+  EXPECT_EQ(XMLAttr(u"name", u"A \"B\""), u" name=\"A &quot;B&quot;\"");
+  EXPECT_EQ(XMLBareAttr(u"val", u"12"), u" val=12");
+  EXPECT_EQ(XMLBareAttr(u"t", u"a<b"), u" t=a&lt;b");
+}
+
+// The writer's lines for one small element, as bytes.
+const char* const ExpectedElement =
+    " <?xml version=\"1.0\"?>\r\n"
+    "\r\n"
+    " <!-- TThing / KYT Library Set -->\r\n"
+    " <thing sig=\"KYTLibSet\" vers=\"1.0\" id=\"a&amp;b\">\r\n"
+    "   <item v=\"x&quot;&lt;&gt;&amp;\" n=3 />\r\n"
+    "   <text>&lt;b&gt; &amp; &quot;q&quot;</text>\r\n"
+    " </thing>\r\n";
+
+void WriteThing(TXMLWriter& w, bool header) {
+  w.WriteHeader(header, u"TThing");
+  w.WriteRootStart(u"thing", u"a&b");
+  w.WriteEmptyElement(u"  ", u"item", XMLAttr(u"v", u"x\"<>&") + XMLBareAttr(u"n", u"3"));
+  w.WriteTextElement(u"  ", u"text", u"<b> & \"q\"");
+  w.WriteRootEnd(u"thing");
+}
+
+TEST(XmlWriter, TextFileAndStreamGiveTheSameBytes) {
+  const std::string path = TempPath("w.xml");
+  {
+    TextFile f;
+    f.AssignFile(Utf8ToString(path));
+    f.Rewrite();
+    TXMLWriter w(f, u" ");
+    WriteThing(w, true);
+    f.CloseFile();
+  }
+  EXPECT_EQ(ReadBytes(path), ExpectedElement);
+  fs::remove(path);
+
+  TMemoryStream m;
+  TXMLWriter ws(m, u" ");
+  WriteThing(ws, true);
+  EXPECT_EQ(StreamBytes(m), ExpectedElement);
+
+  TMemoryStream m2;
+  TXMLWriter w2(m2);
+  WriteThing(w2, false);  // no declaration, no prefix
+  EXPECT_EQ(StreamBytes(m2).substr(0, 38), "\r\n<!-- TThing / KYT Library Set -->\r\n<");
+}
+
+TEST(XmlReader, RootLineTable) {
+  struct Case {
+    const char16_t* line;
+    const char16_t* tag;
+    const char16_t* id;
+    bool match;
+  };
+  const Case cases[] = {
+      {u"<thing sig=\"KYTLibSet\" vers=\"1.0\" id=\"L1\">", u"thing", u"L1", true},
+      {u"  <THING SIG=\"kytlibset\" ID=\"l1\">", u"thing", u"L1", true},  // case ignored
+      {u"<thing sig=\"KYTLibSet\" id=\" L2 \">", u"thing", u"l2", true},  // blanks around id
+      {u"<thing sig=\"KYTLibSet\" id=\"L2\">", u"thing", u" L2 ", true},
+      {u"<thing sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L2", false},
+      {u"<thing sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"", true},  // any element
+      {u"<thing sig=\"KYTLibSet\">", u"thing", u"", true},
+      {u"<thing sig=\"KYTLibSet\">", u"thing", u"L1", false},             // no id
+      {u"<thing sig=\"KYTLibSet\" id=\"L1>", u"thing", u"L1", false},     // no closing quote
+      {u"<thing sig=\"other\" id=\"L1\">", u"thing", u"L1", false},       // no signature
+      {u"<other sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L1", false},
+      {u"<thing sig=\"KYTLibSet\" id=\"a&amp;b\">", u"thing", u"A&B", true},  // escaped id
+      {u"<thing sig=\"KYTLibSet\" gridid=\"L1\" id=\"L2\">", u"thing", u"L2", true},
+      {u"<thing sig=\"KYTLibSet\" gridid=\"L1\" id=\"L2\">", u"thing", u"L1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.line));
+    EXPECT_EQ(IsXMLRootLine(c.line, c.tag, c.id), c.match);
+  }
+  EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"  Mixed Case \">"), u"Mixed Case");
+  EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\">"), u"");
+}
+
+// Two elements in one text; the reader selects by id and leaves the source after the end tag.
+const char* const TwoThings =
+    "<?xml version=\"1.0\"?>\r\n"
+    "\r\n"
+    "<thing sig=\"KYTLibSet\" vers=\"1.0\" id=\"first\">\r\n"
+    "  <item v=\"1\" />\r\n"
+    "</thing>\r\n"
+    "<!-- a comment -->\r\n"
+    "<thing sig=\"KYTLibSet\" vers=\"1.0\" id=\"second\">\r\n"
+    "  <item v=\"x&quot;&lt;&gt;&amp;\" n=3 />\r\n"
+    "  <text>&lt;b&gt; &amp; &quot;q&quot;</text>\r\n"
+    "  <old>x > y & z</old>\r\n"
+    "</thing>\r\n"
+    "tail\r\n";
+
+const std::vector<String> ThingTags = {u"item", u"text", u"old", u"/thing", u"dummy"};
+
+template <typename Source>
+void ReadSecondThing(Source& src) {
+  ASSERT_TRUE(FindXMLRoot(src, u"thing", u"SECOND"));
+  String attr, content;
+  ASSERT_EQ(ReadNextXMLTag(src, ThingTags, attr, content), 0);
+  EXPECT_EQ(XMLAttrValue(attr, u"v"), u"x\"<>&");
+  EXPECT_EQ(XMLAttrValue(attr, u"N"), u"3");
+  ASSERT_EQ(ReadNextXMLTag(src, ThingTags, attr, content), 1);
+  EXPECT_EQ(content, u"<b> & \"q\"");
+  ASSERT_EQ(ReadNextXMLTag(src, ThingTags, attr, content), 2);
+  EXPECT_EQ(content, u"x > y & z");  // written without escaping: still read
+  ASSERT_EQ(ReadNextXMLTag(src, ThingTags, attr, content), 3);
+}
+
+TEST(XmlReader, FindsTheElementByIdInATextFile) {
+  const std::string path = TempPath("r.xml");
+  std::ofstream(path, std::ios::binary) << TwoThings;
+  TextFile f;
+  f.AssignFile(Utf8ToString(path));
+  f.Reset();
+  ReadSecondThing(f);
+  EXPECT_EQ(f.ReadLn(), u"");  // the rest of the end tag's line
+  EXPECT_EQ(f.ReadLn(), u"tail");
+  f.CloseFile();
+  f.Reset();
+  EXPECT_FALSE(FindXMLRoot(f, u"thing", u"third"));
+  EXPECT_TRUE(f.Eof());
+  f.CloseFile();
+  fs::remove(path);
+}
+
+TEST(XmlReader, FindsTheElementByIdInAStream) {
+  TMemoryStream m;
+  const std::string bytes = TwoThings;
+  m.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  m.SetPosition(0);
+  ReadSecondThing(m);
+  bool atEnd = false;
+  EXPECT_EQ(ReadLnStream(m, atEnd, 0), u"");
+  EXPECT_EQ(ReadLnStream(m, atEnd, 0), u"tail");
+  m.SetPosition(0);
+  EXPECT_FALSE(FindXMLRoot(m, u"thing", u"third"));
+}
+
+}  // namespace
+}  // namespace kyt
