@@ -322,3 +322,5 @@ void StepProcStat();
 
 // The drawing helpers and the chart settings objects of this unit.
 #include "core/KYT_kytbase_draw.h"
+// The text label of this unit, in a header of its own.
+#include "core/KYT_kytbase_textlabel.h"

@@ -1,0 +1,288 @@
+// TCustomTextLabel: settings, copying, and the custtextlbl XML element.
+#include <typeinfo>
+
+#include "core/KYT_kytbase.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
+#include "platform/classes/textfile.h"
+#include "platform/rtl/numtext.h"
+
+namespace kyt {
+
+TCustomTextLabel::TCustomTextLabel() : FFont(std::make_unique<TFont>()) {}
+
+TCustomTextLabel::~TCustomTextLabel() = default;
+
+void TCustomTextLabel::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+// ---- setters ---------------------------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+void StoreAndNotify(TCustomTextLabel& Label, T& Field, T Value) {
+  Field = Value;
+  Label.Changed();
+}
+
+}  // namespace
+
+void TCustomTextLabel::SetTxtLblPosX(Double Value) { StoreAndNotify(*this, FPosX, Value); }
+void TCustomTextLabel::SetTxtLblPosY(Double Value) { StoreAndNotify(*this, FPosY, Value); }
+void TCustomTextLabel::SetTxtLblLayer(Integer Value) {
+  if (Value >= 1 && Value <= 16) StoreAndNotify(*this, FLayer, Value);
+}
+void TCustomTextLabel::SetTxtLblColorBkg(TColor Value) { StoreAndNotify(*this, FColorBkg, Value); }
+void TCustomTextLabel::SetTxtLblColorBrd(TColor Value) { StoreAndNotify(*this, FColorBrd, Value); }
+void TCustomTextLabel::SetTxtLblColorShadow(TColor Value) {
+  StoreAndNotify(*this, FColorShadow, Value);
+}
+void TCustomTextLabel::SetTxtLblShadowDx(Integer Value) { StoreAndNotify(*this, FXShadow, Value); }
+void TCustomTextLabel::SetTxtLblShadowDy(Integer Value) { StoreAndNotify(*this, FYShadow, Value); }
+void TCustomTextLabel::SetTxtLblVisible(bool Value) { StoreAndNotify(*this, FVisible, Value); }
+void TCustomTextLabel::SetTxtLblTranspar(bool Value) { StoreAndNotify(*this, FTransPar, Value); }
+void TCustomTextLabel::SetTxtLblAlignment(TAlignment Value) {
+  StoreAndNotify(*this, FAlignment, Value);
+}
+void TCustomTextLabel::SetTxtLblVertAlignment(TVerticalAlignment Value) {
+  StoreAndNotify(*this, FVertAlign, Value);
+}
+void TCustomTextLabel::SetTxtLblScreenPos(TTxtLblAttachMode Value) {
+  StoreAndNotify(*this, FAttachDat, Value);
+}
+void TCustomTextLabel::SetTxtLblMode(TTxtLblMode Value) { StoreAndNotify(*this, FMode, Value); }
+
+void TCustomTextLabel::SetTxtLblFont(TFont* Value) {
+  FFont->Assign(Value);
+  Changed();
+}
+
+void TCustomTextLabel::SetTxtLblCaption(const String& Value) {
+  String s = Value;
+  for (Char& c : s)
+    if (c < 32 && c != 10) c = u' ';
+  StoreAndNotify(*this, FCaption, s);
+}
+
+// ---- copying ---------------------------------------------------------------------------------
+
+void TCustomTextLabel::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TCustomTextLabel*>(Source);
+  if (src == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (src == this) return;
+  FPosX = src->FPosX;
+  FPosY = src->FPosY;
+  FLayer = src->FLayer;
+  FXShadow = src->FXShadow;
+  FYShadow = src->FYShadow;
+  FColorShadow = src->FColorShadow;
+  FAlignment = src->FAlignment;
+  FVertAlign = src->FVertAlign;
+  FAttachDat = src->FAttachDat;
+  FColorBkg = src->FColorBkg;
+  FColorBrd = src->FColorBrd;
+  FTransPar = src->FTransPar;
+  FFont->Assign(src->FFont.get());
+  FCaption = src->FCaption;
+  FMode = src->FMode;
+  OnChange = src->OnChange;
+  FVisible = src->FVisible;
+}
+
+void TCustomTextLabel::AssignTo(TPersistent* Dest) {
+  // Only into a label whose class is this label's class or TCustomTextLabel itself (a class
+  // that this one derives from).
+  auto* dst = dynamic_cast<TCustomTextLabel*>(Dest);
+  if (dst != nullptr &&
+      (typeid(*dst) == typeid(*this) || typeid(*dst) == typeid(TCustomTextLabel))) {
+    dst->Assign(this);
+    return;
+  }
+  TPersistent::AssignTo(Dest);
+}
+
+// ---- XML -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char16_t* RootTag = u"custtextlbl";
+constexpr const char16_t* ChildIndent = u"  ";
+
+// Six hexadecimal digits of the low 24 bits.
+String Hex6(TColor c) { return IntToHex(static_cast<Integer>(c & 0x00FFFFFF), 6); }
+
+String StyleList(TFontStyles Style) {
+  String list;
+  for (TFontStyle f : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) {
+    if (!Style.Contains(f)) continue;
+    if (!list.empty()) list += u' ';
+    list += xmlFontStyle[f];
+  }
+  return list;
+}
+
+// The index of Text in one of the enumeration-text tables, compared exactly; -1 when absent.
+template <std::size_t N>
+int TextIndex(const std::array<StringView, N>& Table, StringView Text) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (Table[i] == Text) return static_cast<int>(i);
+  return -1;
+}
+
+Integer AttrDecimal(const String& Attributes, StringView Name) {
+  Integer pos = 1;
+  return ScanDecimal(XMLAttrValue(Attributes, Name), pos);
+}
+
+TColor AttrHex(const String& Attributes, StringView Name) {
+  Integer pos = 1;
+  return ScanHex(XMLAttrValue(Attributes, Name), pos);
+}
+
+Double AttrFloat(const String& Attributes, StringView Name) {
+  Integer pos = 1;
+  return ScanFPNum(XMLAttrValue(Attributes, Name), true, 3, pos);  // point or comma
+}
+
+enum TLabelTag : int {
+  ltPosXY, ltColors, ltShadowOfs, ltLayer, ltTransparent, ltVisible, ltAlignment,
+  ltAttachMode, ltFont, ltStyle, ltCaption, ltEnd, ltOther
+};
+
+// The reader's tag list, in the order of TLabelTag; the last entry stands for any other tag.
+const std::vector<String>& LabelTags() {
+  static const std::vector<String> tags = {
+      u"posxy", u"colors",  u"shadowofs", u"layer", u"transparent", u"visible", u"alignment",
+      u"attachmode", u"font", u"style", u"caption", u"/custtextlbl", u"dummy"};
+  return tags;
+}
+
+}  // namespace
+
+void TCustomTextLabel::WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const String& DataID,
+                                          Integer Indent) {
+  TXMLWriter w(F, MultiChar(u' ', Indent));
+  w.WriteHeader(CreateHeader, u"TCustomTextLabel");
+  w.WriteRootStart(RootTag, DataID);
+  w.WriteEmptyElement(ChildIndent, u"posxy",
+                      XMLBareAttr(u"x", ExponentForm(FPosX, 12)) +
+                          XMLBareAttr(u"y", ExponentForm(FPosY, 12)));
+  w.WriteTextElement(ChildIndent, u"caption", FCaption);
+  w.WriteEmptyElement(ChildIndent, u"colors",
+                      XMLBareAttr(u"brd", u"$" + Hex6(FColorBrd)) +
+                          XMLBareAttr(u"bg", u"$" + Hex6(FColorBkg)) +
+                          XMLBareAttr(u"shdw", u"$" + Hex6(FColorShadow)));
+  w.WriteEmptyElement(ChildIndent, u"shadowofs",
+                      XMLBareAttr(u"dx", IntToStr(FXShadow)) +
+                          XMLBareAttr(u"dy", IntToStr(FYShadow)));
+  w.WriteEmptyElement(ChildIndent, u"layer", XMLBareAttr(u"val", IntToStr(FLayer)));
+  w.WriteEmptyElement(ChildIndent, u"transparent", XMLBareAttr(u"val", FTransPar ? u"1" : u"0"));
+  w.WriteEmptyElement(ChildIndent, u"visible", XMLBareAttr(u"val", FVisible ? u"1" : u"0"));
+  w.WriteEmptyElement(ChildIndent, u"alignment",
+                      XMLBareAttr(u"horiz", xmlAlignment[FAlignment]) +
+                          XMLBareAttr(u"vert", xmlVerticalAlignment[FVertAlign]));
+  w.WriteEmptyElement(ChildIndent, u"attachmode",
+                      XMLBareAttr(u"val", xmlTxtLblAttachMode[FAttachDat]));
+  w.WriteEmptyElement(ChildIndent, u"font",
+                      XMLAttr(u"name", FFont->Name()) +
+                          XMLBareAttr(u"size", IntToStr(FFont->Size())) +
+                          XMLBareAttr(u"color", u"$" + Hex6(FFont->Color())) +
+                          XMLAttr(u"style", StyleList(FFont->Style())));
+  w.WriteEmptyElement(ChildIndent, u"style", XMLBareAttr(u"val", xmlTxtLblMode[FMode]));
+  w.WriteRootEnd(RootTag);
+}
+
+bool TCustomTextLabel::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
+  if (!FindXMLRoot(F, RootTag, DataID)) return false;
+  bool complete = false;
+  String attr, content;
+  while (!complete) {
+    const int ix = ReadNextXMLTag(F, LabelTags(), attr, content);
+    switch (ix) {
+      case ltPosXY:
+        FPosX = AttrFloat(attr, u"x");
+        FPosY = AttrFloat(attr, u"y");
+        break;
+      case ltColors:
+        FColorBrd = AttrHex(attr, u"brd");
+        FColorBkg = AttrHex(attr, u"bg");
+        FColorShadow = AttrHex(attr, u"shdw");
+        break;
+      case ltShadowOfs:
+        FXShadow = AttrDecimal(attr, u"dx");
+        FYShadow = AttrDecimal(attr, u"dy");
+        break;
+      case ltLayer: {
+        // the setter's range: a layer outside 1..16 leaves the layer as it was
+        const Integer layer = AttrDecimal(attr, u"val");
+        if (layer >= 1 && layer <= 16) FLayer = layer;
+        break;
+      }
+      case ltTransparent:
+        FTransPar = AttrDecimal(attr, u"val") == 1;
+        break;
+      case ltVisible:
+        FVisible = AttrDecimal(attr, u"val") == 1;
+        break;
+      case ltAlignment: {
+        const int h = TextIndex(xmlAlignment, XMLAttrValue(attr, u"horiz"));
+        if (h >= 0) FAlignment = static_cast<TAlignment>(h);
+        const int v = TextIndex(xmlVerticalAlignment, XMLAttrValue(attr, u"vert"));
+        if (v >= 0) FVertAlign = static_cast<TVerticalAlignment>(v);
+        break;
+      }
+      case ltAttachMode: {
+        const int a = TextIndex(xmlTxtLblAttachMode, XMLAttrValue(attr, u"val"));
+        if (a >= 0) FAttachDat = static_cast<TTxtLblAttachMode>(a);
+        break;
+      }
+      case ltStyle: {
+        const int m = TextIndex(xmlTxtLblMode, XMLAttrValue(attr, u"val"));
+        if (m >= 0) FMode = static_cast<TTxtLblMode>(m);
+        break;
+      }
+      case ltFont: {
+        // The font as written: name, size in points, colour (low 24 bits), style list.
+        const String name = XMLAttrValue(attr, u"name");
+        if (!name.empty()) FFont->SetName(name);
+        const Integer size = AttrDecimal(attr, u"size");
+        if (size > 0) FFont->SetSize(size);
+        if (!XMLAttrValue(attr, u"color").empty()) FFont->SetColor(AttrHex(attr, u"color"));
+        TFontStyles style;
+        const String list = XMLAttrValue(attr, u"style");
+        std::size_t p = 0;
+        while (p < list.size()) {
+          std::size_t e = list.find(u' ', p);
+          if (e == String::npos) e = list.size();
+          const int f = TextIndex(xmlFontStyle, StringView(list).substr(p, e - p));
+          if (f >= 0) style.Include(static_cast<TFontStyle>(f));
+          p = e + 1;
+        }
+        FFont->SetStyle(style);
+        break;
+      }
+      case ltCaption:
+        FCaption = content;
+        break;
+      case ltEnd:
+        complete = true;
+        break;
+      default:
+        // any other tag is passed over; at the end of the file the element is incomplete
+        if (F.Eof()) {
+          Changed();
+          return false;
+        }
+        break;
+    }
+  }
+  Changed();
+  return true;
+}
+
+}  // namespace kyt

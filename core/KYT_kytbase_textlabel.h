@@ -1,0 +1,101 @@
+// TCustomTextLabel of KYT_kytbase (included by core/KYT_kytbase.h): the settings of a text
+// label that a graphic control draws over its content, and its XML element custtextlbl.
+#pragma once
+
+#include <memory>
+
+#include "core/KYT_kytbase.h"
+#include "platform/graphics/graphics_objects.h"
+
+namespace kyt {
+
+class TextFile;
+
+// Position in data coordinates, caption, font, colours, shadow, layer (1..16), alignment and
+// how the label follows the data. The label owns its font. Every setter stores its value and
+// calls Changed, which calls OnChange with the label as sender.
+//
+// WriteToOpenXMLFile writes the label as one custtextlbl element of the suite's XML files
+// (see core/KYT_xmlfile.h) into a text file open for writing; ReadFromOpenXMLFile finds the
+// element with the given data identifier in a text file open for reading and reads it back.
+// Errors of the text file (not open, write failure) pass to the caller as EInOutError.
+class TCustomTextLabel : public TPersistent {
+ public:
+  KYT_CLASSNAME(TCustomTextLabel)
+  TCustomTextLabel();
+  ~TCustomTextLabel() override;
+
+  Double PosX() const { return FPosX; }
+  Double PosY() const { return FPosY; }
+  Integer Layer() const { return FLayer; }
+  Integer ShadowDx() const { return FXShadow; }
+  Integer ShadowDy() const { return FYShadow; }
+  TColor ColorShadow() const { return FColorShadow; }
+  TAlignment Alignment() const { return FAlignment; }
+  TVerticalAlignment VertAlignment() const { return FVertAlign; }
+  TTxtLblAttachMode AttachMode() const { return FAttachDat; }
+  TColor ColorBkg() const { return FColorBkg; }
+  TColor ColorBrd() const { return FColorBrd; }
+  bool Transparent() const { return FTransPar; }
+  TFont* Font() const { return FFont.get(); }
+  const String& Caption() const { return FCaption; }
+  TTxtLblMode Mode() const { return FMode; }
+  bool Visible() const { return FVisible; }
+
+  void SetTxtLblPosX(Double Value);
+  void SetTxtLblPosY(Double Value);
+  // Values outside 1..16 are ignored (nothing stored, no notice).
+  void SetTxtLblLayer(Integer Value);
+  void SetTxtLblColorBkg(TColor Value);
+  void SetTxtLblColorBrd(TColor Value);
+  void SetTxtLblColorShadow(TColor Value);
+  void SetTxtLblShadowDx(Integer Value);
+  void SetTxtLblShadowDy(Integer Value);
+  void SetTxtLblVisible(bool Value);
+  void SetTxtLblTranspar(bool Value);
+  void SetTxtLblAlignment(TAlignment Value);
+  void SetTxtLblVertAlignment(TVerticalAlignment Value);
+  void SetTxtLblScreenPos(TTxtLblAttachMode Value);
+  void SetTxtLblMode(TTxtLblMode Value);
+  // Copies the attributes of Value into the label's own font.
+  void SetTxtLblFont(TFont* Value);
+  // Every character below code 32 except the line feed becomes a blank.
+  void SetTxtLblCaption(const String& Value);
+
+  void Changed();
+  // From another TCustomTextLabel: every field, the font's attributes and OnChange; no notice.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+  // Indent: blanks in front of every line but the empty one, clamped to 1..255. Colours are
+  // written as their low 24 bits.
+  void WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const String& DataID, Integer Indent);
+  // Reads lines up to the start line of a custtextlbl element whose id equals DataID (any
+  // element for an empty DataID), then its child elements. False without any change when no
+  // such element is found; otherwise the fields read are set, OnChange is called once, and the
+  // result is true when the element's end tag was reached (false at the end of the file).
+  // A layer outside 1..16 in the file leaves the layer as it was.
+  bool ReadFromOpenXMLFile(TextFile& F, const String& DataID);
+
+  TNotifyEvent OnChange;
+
+ private:
+  Double FPosX = 100.0;
+  Double FPosY = 10.0;
+  Integer FLayer = 1;
+  Integer FXShadow = 0;
+  Integer FYShadow = 0;
+  TColor FColorShadow = 8421504;  // grey
+  TAlignment FAlignment = taCenter;
+  TVerticalAlignment FVertAlign = vaBottom;
+  TTxtLblAttachMode FAttachDat = tlamNone;
+  TColor FColorBkg = 12632256;  // silver
+  TColor FColorBrd = 0;         // black
+  bool FTransPar = false;
+  std::unique_ptr<TFont> FFont;
+  String FCaption;
+  TTxtLblMode FMode = tlsimple;
+  bool FVisible = true;
+};
+
+}  // namespace kyt
