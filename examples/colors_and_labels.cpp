@@ -1,0 +1,58 @@
+// Shows the foundation's colours and its XML convention: a colour in several colour models and
+// by name, a palette spread between three colours and stored as a palette file, and a text
+// label written as an XML element and read back by its data identifier.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/KYT_kytbase.h"
+#include "core/KYT_kytcolors.h"
+#include "platform/classes/textfile.h"
+
+int main() {
+  using namespace kyt;
+
+  const TColor c = HexStrToColor(u"$00D4FF7F");  // 0x00BBGGRR: red 127, green 255, blue 212
+  Double h, s, l, v, i;
+  ColorToHSL(c, h, s, l);
+  std::printf("%s  HSL %.1f %.3f %.3f", StringToUtf8(ObtainColorName(c, true)).c_str(), h, s, l);
+  ColorToHSV(c, h, s, v);
+  std::printf("  HSV %.1f %.3f %.3f", h, s, v);
+  ColorToHSI(c, h, s, i);
+  std::printf("  HSI %.1f %.3f %.3f  grey %d\n", h, s, i, ColorToGray(c));
+  std::printf("light of 580 nm: %s\n",
+              StringToUtf8(ObtainColorName(WavelengthToColor(580, 0.8))).c_str());
+
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  TColorArray palette;
+  palette.Resize(8);
+  palette.FillByInterpolation(0, {0x00000000, 0x000000FF, 0x0000FFFF});
+  const String palFile = Utf8ToString(dir + "/kyt_example.pal");
+  std::printf("palette stored: %s\n", palette.StoreOnFile(1, 8, palFile) ? "yes" : "no");
+  for (Integer p = 1; p <= palette.Size(); ++p)
+    std::printf(" %s", StringToUtf8(ColorToHexStr(palette.ColorElem(p))).c_str());
+  std::printf("\n");
+
+  TCustomTextLabel label;
+  label.SetTxtLblCaption(u"Peak <A> & \"B\"");
+  label.SetTxtLblPosX(12.5);
+  const String xmlFile = Utf8ToString(dir + "/kyt_example_label.xml");
+  TextFile f;
+  f.AssignFile(xmlFile);
+  f.Rewrite();
+  label.WriteToOpenXMLFile(f, true, u"peak", 1);
+  f.CloseFile();
+  f.Reset();
+  while (!f.Eof()) std::printf("%s\n", StringToUtf8(f.ReadLn()).c_str());
+  f.CloseFile();
+
+  TCustomTextLabel back;
+  f.Reset();
+  const bool found = back.ReadFromOpenXMLFile(f, u"PEAK");
+  f.CloseFile();
+  std::printf("read back: %s, caption %s, x %.1f\n", found ? "yes" : "no",
+              StringToUtf8(back.Caption()).c_str(), back.PosX());
+  std::filesystem::remove(StringToUtf8(palFile));
+  std::filesystem::remove(StringToUtf8(xmlFile));
+  return 0;
+}
