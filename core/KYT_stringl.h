@@ -385,6 +385,10 @@ String CreateParList(const TIntArray& Data, Boolean TrailingComma, Integer MaxIt
                      Boolean Brackets);
 String CreateParList(std::span<const Integer> Data, Boolean TrailingComma, Integer MaxItems,
                      Boolean Brackets);
+// Colours by name (ObtainColorName) when Names is true, else as eight hexadecimal digits
+// (ColorToHexStr). TColor is a 32-bit integer: this form is the one with the Names flag.
+String CreateParList(std::span<const TColor> Data, Boolean TrailingComma, Integer MaxItems,
+                     Boolean Brackets, Boolean Names);
 // Booleans as "TRUE" / "FALSE".
 String CreateParList(std::span<const Boolean> Data, Boolean TrailingComma, Integer MaxItems,
                      Boolean Brackets);

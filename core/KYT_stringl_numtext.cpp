@@ -2,6 +2,7 @@
 // string-list sort by an embedded key.
 #include <cmath>
 
+#include "core/KYT_kytcolors.h"
 #include "core/KYT_stringl.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/math.h"
@@ -69,6 +70,13 @@ String CreateParList(const TIntArray& Data, Boolean TrailingComma, Integer MaxIt
 String CreateParList(std::span<const Integer> Data, Boolean TrailingComma, Integer MaxItems,
                      Boolean Brackets) {
   return ParList(Data, TrailingComma, MaxItems, Brackets, IntText);
+}
+
+String CreateParList(std::span<const TColor> Data, Boolean TrailingComma, Integer MaxItems,
+                     Boolean Brackets, Boolean Names) {
+  return ParList(Data, TrailingComma, MaxItems, Brackets, [Names](TColor c) {
+    return Names ? ObtainColorName(c) : ColorToHexStr(c);
+  });
 }
 
 String CreateParList(std::span<const Boolean> Data, Boolean TrailingComma, Integer MaxItems,

@@ -18,6 +18,8 @@ TEST(StringlNumText, CreateParList) {
   const std::array<Integer, 1> five = {5};
   const std::array<Boolean, 2> bools = {true, false};
   const TDoubleArray doubles = {1.5, 0.25};
+  // 0x00FF0000 is the colour table's Blue; 0x00123456 has no name.
+  const std::array<TColor, 2> colors = {0x00FF0000, 0x00123456};
   struct Case {
     String text;
     const char* expect;
@@ -34,6 +36,9 @@ TEST(StringlNumText, CreateParList) {
       {CreateParList(std::span<const Integer>(five), false, 0, false), "5"},
       {CreateParList(std::span<const Boolean>(bools), false, 0, true), "[TRUE,FALSE]"},
       {CreateParList(doubles, false, 0, 3, true), "[1.50,0.25]"},
+      {CreateParList(std::span<const TColor>(colors), false, 0, true, false),
+       "[00FF0000,00123456]"},
+      {CreateParList(std::span<const TColor>(colors), false, 0, true, true), "[Blue,$00123456]"},
       {CreateParList(std::span<const Double>(doubles), true, 1, 3, false), "1.50,...,"},
   };
   for (const Case& c : cases) {
