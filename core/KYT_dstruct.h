@@ -476,6 +476,26 @@ class TStringArray : public TComponent {
   // table is emptied instead (the sort order stays).
   void RemoveColumn(Integer c);
 
+  // ---- XML ----
+  // The table as one strarray element of the suite's XML convention, in a text file the caller
+  // has opened for writing (with the file header first when CreateHeader is true):
+  //   <strarray sig="KYTLibSet" vers="1.0" id="DataID">
+  //     <numcols>2</numcols>
+  //     <numrows>3</numrows>
+  //     <cell c="1" r="2">text</cell>     (one per non-empty cell, in the shown row order)
+  //   </strarray>
+  // Texts are escaped (& < > "); attributes and the sort order are not stored.
+  void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
+  // Creates FName and writes the element with the header. File errors pass.
+  void SaveAsXMLFile(const String& FName, const String& DataID);
+  // Reads up to the next strarray element with the suite's signature and the identifier DataID
+  // and takes the table from it: the dimensions from numcols and numrows (the table is emptied
+  // and resized when they arrive), the texts from the cell elements; cells the element does not
+  // mention are empty. True when the element was read up to its end tag.
+  Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
+  // Opens FName, reads as ReadFromOpenXMLFile does and closes it. File errors pass.
+  Boolean LoadFromXMLFile(const String& FName, const String& DataID);
+
   TNotifyEvent OnChange;
   TBeforeSortExchgEvent OnBeforeSortExchange;
   TOnPercentDoneEvent OnPercentDone;

@@ -1,0 +1,91 @@
+// String table TStringArray: the strarray XML element.
+#include <vector>
+
+#include "core/KYT_dstruct.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt {
+
+namespace {
+constexpr StringView kRootTag = u"strarray";
+constexpr StringView kIndent = u"  ";
+
+enum TStrArrayTag : int { satNumCols, satNumRows, satCell, satEnd, satOther };
+
+// The reader's tag list, in the order of TStrArrayTag; the last entry stands for any other tag.
+const std::vector<String>& StrArrayTags() {
+  static const std::vector<String> tags = {u"numcols", u"numrows", u"cell", u"/strarray",
+                                           u"dummy"};
+  return tags;
+}
+
+Integer DecimalOf(StringView Text) {
+  Integer pos = 1;
+  return ScanDecimal(Text, pos);
+}
+}  // namespace
+
+void TStringArray::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) {
+  TXMLWriter w(F);
+  w.WriteHeader(CreateHeader, u"TStringArray");
+  w.WriteRootStart(kRootTag, DataID);
+  w.WriteTextElement(kIndent, u"numcols", IntToStr(FNCol));
+  w.WriteTextElement(kIndent, u"numrows", IntToStr(FNRow));
+  for (Integer r = 1; r <= FNRow; ++r)
+    for (Integer c = 0; c <= FNCol; ++c) {
+      const String text = CellString(c, r);
+      if (text.empty()) continue;
+      w.WriteLine(String(kIndent) + u"<cell" + XMLBareAttr(u"c", IntToStr(c)) +
+                  XMLBareAttr(u"r", IntToStr(r)) + u">" + XMLEscape(text) + u"</cell>");
+    }
+  w.WriteRootEnd(kRootTag);
+}
+
+void TStringArray::SaveAsXMLFile(const String& FName, const String& DataID) {
+  TextFile f;
+  f.AssignFile(FName);
+  f.Rewrite();
+  WriteToOpenXMLFile(f, true, DataID);
+  f.CloseFile();
+}
+
+Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
+  if (!FindXMLRoot(F, kRootTag, DataID)) return false;
+  Integer nc = FNCol, nr = FNRow;
+  String attr, content;
+  for (;;) {
+    const Integer ix = ReadNextXMLTag(F, StrArrayTags(), attr, content);
+    switch (ix) {
+      case satNumCols:
+      case satNumRows:
+        // A dimension empties the table, so that cells the element does not mention are empty.
+        (ix == satNumCols ? nc : nr) = DecimalOf(content);
+        (void)Resize(nc, nr);
+        Clear();
+        break;
+      case satCell:
+        SetString(DecimalOf(XMLAttrValue(attr, u"c")), DecimalOf(XMLAttrValue(attr, u"r")),
+                  TStrArrayText(StringToAnsi(content)));
+        break;
+      case satEnd:
+        return true;
+      default:
+        // any other tag is passed over; at the end of the file the element is incomplete
+        if (F.Eof()) return false;
+        break;
+    }
+  }
+}
+
+Boolean TStringArray::LoadFromXMLFile(const String& FName, const String& DataID) {
+  TextFile f;
+  f.AssignFile(FName);
+  f.Reset();
+  const Boolean ok = ReadFromOpenXMLFile(f, DataID);
+  f.CloseFile();
+  return ok;
+}
+
+}  // namespace kyt
