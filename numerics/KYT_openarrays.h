@@ -36,6 +36,8 @@
 
 namespace kyt {
 
+class TColorArray;
+
 // ==== Cloning, conversion, reversal and absolute values =====================================
 
 // Copies SrcArray into DestArray, which afterwards has exactly SrcArray's shape and storage of
@@ -1017,5 +1019,24 @@ Integer DichotomizeArray(const TIntArray& Data, Integer Lo, Integer Hi, TBoolArr
 // NrLevels < 3; -2 not LoThresh < HiThresh (wins over -1; NaN thresholds fail here).
 Integer DiscretizeArray(TDouble2DArray& Data, Integer NrLevels, Double LoThresh, Double HiThresh,
                         Double LoValue, Double HiValue);
+
+// ==== Array images and colour maps ===========================================================
+// Colours are 32-bit values with red in the lowest byte, then green, then blue.
+
+// Every cell v of Data becomes the palette colour Colors->ColorElem(i), i = v limited to
+// 1 .. Colors->Size(). 0; -1 Data has no column; -2 Colors is null or Data is ragged.
+Integer ConvertToColorMap(TInt2DArray& Data, const TColorArray* Colors);
+
+// Draws Data (colours) with each cell as a Magnification x Magnification block, columns left
+// to right and rows top down, and writes it by the extension of FName (in any case): ".bmp"
+// a 24-bit Windows bitmap, ".png" a PNG, ".jpg" a JPEG of the image class's default
+// quality; an empty FName puts the picture on the clipboard. The high byte of a colour is
+// ignored. Status: -2 Magnification outside 1..10; -1 (tested after, and replacing -2) an
+// extension other than those three, or a non-empty FName without extension; then -1 for
+// no column or an empty first column, -2 for a ragged Data or an image larger than its
+// format holds (JPEG 65500 pixels a side, PNG and BMP 2147483647, a BMP file below 4 GiB).
+// Nothing is created on these statuses. A file that cannot be written raises the file error
+// of the stream; memory for the raster that cannot be had raises the out-of-memory error.
+Integer SaveArrayAsImg(const String& FName, const TInt2DArray& Data, Integer Magnification);
 
 }  // namespace kyt

@@ -125,5 +125,12 @@ TEST(OpenArraysOverloads, ArrayFiles) {
   EXPECT_EQ(Count, 27);
 }
 
+TEST(OpenArraysOverloads, ArrayImages) {
+  int Count = 0;
+  KYT_OVERLOAD(I, ConvertToColorMap, IA2&, const TColorArray*);
+  KYT_OVERLOAD(I, SaveArrayAsImg, CS, const IA2&, I);
+  EXPECT_EQ(Count, 2);
+}
+
 }  // namespace
 }  // namespace kyt
