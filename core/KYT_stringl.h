@@ -114,9 +114,9 @@ bool TestAllChar(StringView s, Char c);  // non-empty and every character is c
 // True when the longest run of capitals A-Z has 2 or more characters and is longer than the
 // count of small letters and digits ("NASA", "PCs"; not "Abc", "AB12x").
 bool IsAbbreviation(StringView s);
-// Set specifications are texts of single characters with the class words "//dig", "//lc",
+// Character sets are given as texts of single characters with the class words "//dig", "//lc",
 // "//uc", "//31dwn" (codes 0..31) and "//128up" (codes 128..255); only codes 0..255 count, in
-// the specification and in the text. Both give false for an empty text.
+// the set text and in the text. Both give false for an empty text.
 bool StringContains(StringView s, StringView SetSpec);
 bool StringContainsOtherThan(StringView s, StringView SetSpec);
 

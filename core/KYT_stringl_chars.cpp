@@ -42,7 +42,7 @@ void ForEachOccurrence(StringView sub, StringView s, F OnMatch) {
   for (std::size_t p = s.find(sub); p != StringView::npos; p = s.find(sub, p + sub.size())) OnMatch(p);
 }
 
-// Membership table of a set specification after the class words are expanded.
+// Membership table of a set text after the class words are expanded.
 std::array<bool, 256> BuildSet(StringView SetSpec) {
   struct ClassWord {
     StringView word;

@@ -8,7 +8,8 @@
 # New inputs go to build/fuzz/corpus/<target>/ (kept between runs), findings to
 # build/fuzz/artifacts/<target>/ and the fuzzer's output to build/fuzz/logs/<target>.log.
 # A finding, once fixed, is kept as a regression case: copy it to fuzz/regressions/<target>/.
-# The script fails when any replay or fuzzing run fails.
+# The script fails when any replay or fuzzing run fails. FUZZ_SEED fixes the fuzzer's random
+# seed (scripts/test.sh sets it, so that a CI run explores the same inputs every time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -44,7 +45,9 @@ for t in "${targets[@]}"; do
   fi
 
   # Fuzzing from the seeds and what earlier runs found; a hang beyond 10 s is a finding.
-  if "$exe" "$out/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 \
+  seed_opt=()
+  if [ -n "${FUZZ_SEED:-}" ]; then seed_opt=(-seed="$FUZZ_SEED"); fi
+  if "$exe" "$out/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 "${seed_opt[@]}" \
        -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$t/" -print_final_stats=1 \
        >>"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)

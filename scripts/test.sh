@@ -13,7 +13,7 @@ cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
 
 # Fuzz targets (clang build): replay the seed corpus and saved crash cases, then 10 s each.
-bash scripts/fuzz.sh 10
+FUZZ_SEED=1 bash scripts/fuzz.sh 10
 
 # Install the release libraries into a scratch prefix and build the consumer project there.
 prefix="$root/build/consumer-install"

@@ -82,7 +82,7 @@ Double SecureRandom();
 
 // ---- trash --------------------------------------------------------------------------------
 // Moves a file or directory into the user's trash ($XDG_DATA_HOME/Trash, default
-// ~/.local/share/Trash) following the freedesktop trash specification: the entry goes to
+// ~/.local/share/Trash) in the freedesktop trash layout: the entry goes to
 // files/ under a unique name, and info/<name>.trashinfo records its original path and the
 // deletion date. An entry on another file system is copied into the trash and then removed
 // (regular files only). False when it could not be trashed (the entry is then untouched).
