@@ -950,6 +950,30 @@ class TAssocArray : public TComponent {
   void Assign(TPersistent* Source) override;
   void AssignTo(TPersistent* Dest) override;
 
+  // XML form: one "assocarray" element of the suite's convention holding a "numentries"
+  // element and one "assoc" element per entry, in entry order:
+  //   <assoc key="escaped key" type="N">escaped value text</assoc>
+  // N is the value's type code (VarType); the text is empty for Empty and Null, the decimal
+  // digits for the integer kinds, the shortest text that reads back to the same number for
+  // Single, Double, Date and Currency, "True"/"False" for Boolean and the text itself for the
+  // string kinds. A key or value text that holds a character below 32 or above 255, or starts
+  // or ends with a blank, is written instead as 4 hexadecimal digits per UTF-16 unit in the
+  // attribute "keyhex" or "valhex" (the element then has no key attribute or no text), so that
+  // every text survives the one-byte-per-character stream and the line-oriented reader.
+  // Writes the element at the stream's position, after the file header when CreateHeader is
+  // true. A value that is an array cannot be written: EKYTDStructError, and nothing is written.
+  void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID);
+  // Reads from the stream's position to the start tag of an assocarray element with the
+  // suite's signature and the identifier DataID, empties the array and adds the entries of its
+  // assoc elements (elements it does not know are passed over); true when the element was read
+  // to its end tag. False, with the array unchanged, when no such element is found; false
+  // when the stream ends inside the element (the entries read so far are kept).
+  Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
+  // Adds the attributes of a start tag's attribute text (name="value", name='value' or
+  // name=value, separated by blanks) through Add, the names as keys and the unescaped values
+  // as strings. Stops at the first pair that is not of this form; returns the number added.
+  Integer AddXMLAttributes(const String& Attributes);
+
  private:
   friend struct detail::TAssocArrayTestAccess;
   Integer Find(const String& Key) const;  // 0-based, -1 when absent

@@ -1,0 +1,216 @@
+// Associative array TAssocArray: the assocarray XML element.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/KYT_dstruct.h"
+#include "core/KYT_xmlfile.h"
+#include "platform/classes/streams.h"
+
+namespace kyt {
+
+namespace {
+constexpr StringView kRootTag = u"assocarray";
+constexpr StringView kIndent = u"  ";
+
+enum TAssocTag : int { aatNumEntries, aatAssoc, aatEnd, aatOther };
+
+// The reader's tag list, in the order of TAssocTag; the last entry stands for any other tag.
+const std::vector<String>& AssocTags() {
+  static const std::vector<String> tags = {u"numentries", u"assoc", u"/assocarray", u"dummy"};
+  return tags;
+}
+
+// A text that the plain form would not carry intact: control characters and characters the
+// one-byte stream cannot hold, or blanks at either end.
+bool NeedsHex(StringView s) {
+  if (!s.empty() && (s.front() == u' ' || s.back() == u' ')) return true;
+  for (Char c : s)
+    if (c < 32 || c > 255) return true;
+  return false;
+}
+
+String ToHex(StringView s) {
+  String out;
+  out.reserve(s.size() * 4);
+  for (Char c : s) out += IntToHex(static_cast<Integer>(c), 4);
+  return out;
+}
+
+// Inverse of ToHex; false for a text that is not a whole number of 4-digit groups.
+bool FromHex(StringView h, String& out) {
+  if (h.size() % 4 != 0) return false;
+  out.clear();
+  for (std::size_t i = 0; i < h.size(); i += 4) {
+    unsigned v = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      Char c = h[i + k];
+      unsigned d;
+      if (c >= u'0' && c <= u'9') d = c - u'0';
+      else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+      else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+      else return false;
+      v = v * 16 + d;
+    }
+    out += static_cast<Char>(v);
+  }
+  return true;
+}
+
+// Shortest decimal text that reads back to the same value.
+template <typename T>
+String ShortestText(T x) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  return Utf8ToString(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+template <typename T>
+bool ParseNumber(StringView Text, T& v) {
+  const std::string s = StringToUtf8(Text);
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+String ValueText(const Variant& v) {
+  switch (v.VType()) {
+    case varEmpty:
+    case varNull:
+      return String();
+    case varSingle:
+      return ShortestText(static_cast<Single>(v.AsDouble()));
+    case varDouble:
+    case varDate:
+    case varCurrency:
+      return ShortestText(v.AsDouble());
+    case varBoolean:
+      return v.AsBoolean() ? u"True" : u"False";
+    default:
+      return v.AsString();  // integer kinds in decimal digits, strings as they are
+  }
+}
+
+// The value of type Type written as Text; the empty variant when the text does not fit.
+Variant ValueFromText(TVarType Type, StringView Text) {
+  Int64 i = 0;
+  UInt64 u = 0;
+  Double d = 0;
+  float f = 0;
+  switch (Type) {
+    case varNull: return Variant::Null();
+    case varSmallint: return ParseNumber(Text, i) ? Variant(static_cast<SmallInt>(i)) : Variant();
+    case varInteger: return ParseNumber(Text, i) ? Variant(static_cast<Integer>(i)) : Variant();
+    case varShortInt: return ParseNumber(Text, i) ? Variant(static_cast<ShortInt>(i)) : Variant();
+    case varByte: return ParseNumber(Text, i) ? Variant(static_cast<Byte>(i)) : Variant();
+    case varWord: return ParseNumber(Text, i) ? Variant(static_cast<Word>(i)) : Variant();
+    case varLongWord: return ParseNumber(Text, i) ? Variant(static_cast<Cardinal>(i)) : Variant();
+    case varInt64: return ParseNumber(Text, i) ? Variant(i) : Variant();
+    case varUInt64: return ParseNumber(Text, u) ? Variant(u) : Variant();
+    case varSingle: return ParseNumber(Text, f) ? Variant(static_cast<Single>(f)) : Variant();
+    case varDouble: return ParseNumber(Text, d) ? Variant(d) : Variant();
+    case varDate: return ParseNumber(Text, d) ? Variant::FromDate(d) : Variant();
+    case varCurrency: return ParseNumber(Text, d) ? Variant::FromCurrency(d) : Variant();
+    case varBoolean: return Variant(SameText(Text, u"True"));
+    case varOleStr: return Variant::FromOleStr(String(Text));
+    case varString: return Variant(StringToAnsi(Text));
+    case varUString: return Variant(String(Text));
+    default: return Variant();
+  }
+}
+}  // namespace
+
+void TAssocArray::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID) {
+  for (Integer ix = 0; ix < FNEntries; ++ix) {
+    if (VarIsArray(FDataArray[static_cast<std::size_t>(ix)])) {
+      throw EKYTDStructError(u"WriteToXMLStream: the value of key \"" +
+                             FKeyArray[static_cast<std::size_t>(ix)] +
+                             u"\" is an array, which the XML form cannot hold");
+    }
+  }
+  TXMLWriter w(OutStream);
+  w.WriteHeader(CreateHeader, u"TAssocArray");
+  w.WriteRootStart(kRootTag, DataID);
+  w.WriteTextElement(kIndent, u"numentries", IntToStr(FNEntries));
+  for (Integer ix = 0; ix < FNEntries; ++ix) {
+    const String& key = FKeyArray[static_cast<std::size_t>(ix)];
+    const Variant& value = FDataArray[static_cast<std::size_t>(ix)];
+    const String text = ValueText(value);
+    String line = String(kIndent) + u"<assoc";
+    line += NeedsHex(key) ? XMLAttr(u"keyhex", ToHex(key)) : XMLAttr(u"key", key);
+    line += XMLAttr(u"type", IntToStr(value.VType()));
+    if (NeedsHex(text)) {
+      line += XMLAttr(u"valhex", ToHex(text)) + u"></assoc>";
+    } else {
+      line += u">" + XMLEscape(text) + u"</assoc>";
+    }
+    w.WriteLine(line);
+  }
+  w.WriteRootEnd(kRootTag);
+}
+
+Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) {
+  if (!FindXMLRoot(InStream, kRootTag, DataID)) return false;
+  Clear();
+  String attr, content;
+  for (;;) {
+    const Integer ix = ReadNextXMLTag(InStream, AssocTags(), attr, content);
+    switch (ix) {
+      case aatAssoc: {
+        String key = XMLAttrValue(attr, u"key");
+        const String keyhex = XMLAttrValue(attr, u"keyhex");
+        if (!keyhex.empty() && !FromHex(keyhex, key)) break;
+        String text = content;
+        const String valhex = XMLAttrValue(attr, u"valhex");
+        if (!valhex.empty() && !FromHex(valhex, text)) break;
+        Integer type = StrToIntDef(XMLAttrValue(attr, u"type"), varEmpty);
+        Add(key, ValueFromText(static_cast<TVarType>(type), text));
+        break;
+      }
+      case aatEnd:
+        return true;
+      default:
+        // numentries and unknown elements are passed over; the end of the stream inside the
+        // element means it is incomplete
+        if (InStream.Position() >= InStream.Size()) return false;
+        break;
+    }
+  }
+}
+
+Integer TAssocArray::AddXMLAttributes(const String& Attributes) {
+  const StringView s = Attributes;
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  Integer added = 0;
+  auto blank = [](Char c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  for (;;) {
+    while (i < n && blank(s[i])) ++i;
+    if (i >= n) break;
+    const std::size_t nameStart = i;
+    while (i < n && !blank(s[i]) && s[i] != u'=' && s[i] != u'"' && s[i] != u'\'') ++i;
+    const String name(s.substr(nameStart, i - nameStart));
+    while (i < n && blank(s[i])) ++i;
+    if (name.empty() || i >= n || s[i] != u'=') break;
+    ++i;
+    while (i < n && blank(s[i])) ++i;
+    if (i >= n) break;
+    String value;
+    if (s[i] == u'"' || s[i] == u'\'') {
+      const Char quote = s[i++];
+      const std::size_t close = s.find(quote, i);
+      if (close == StringView::npos) break;
+      value = XMLUnescape(s.substr(i, close - i));
+      i = close + 1;
+    } else {
+      const std::size_t start = i;
+      while (i < n && !blank(s[i])) ++i;
+      value = XMLUnescape(s.substr(start, i - start));
+    }
+    Add(name, Variant(value));
+    ++added;
+  }
+  return added;
+}
+
+}  // namespace kyt

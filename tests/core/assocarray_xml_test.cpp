@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "core/KYT_dstruct.h"
+#include "platform/classes/streams.h"
+
+namespace kyt {
+namespace {
+
+String StreamText(TMemoryStream& s) {
+  std::string bytes(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+  return AnsiToString(bytes);
+}
+
+// Values are the same when type and text agree, and floating-point values agree to the bit.
+void ExpectSameValue(const Variant& a, const Variant& b) {
+  ASSERT_EQ(VarType(a), VarType(b));
+  EXPECT_EQ(VarToStr(a), VarToStr(b));
+  const TVarType t = VarType(a);
+  if (t == varSingle || t == varDouble || t == varDate || t == varCurrency) {
+    const Double x = a.AsDouble(), y = b.AsDouble();
+    EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << x << " vs " << y;
+  }
+}
+
+TEST(AssocArrayXML, EveryVariantKindAndSpecialTextRoundTrips) {
+  TAssocArray src;
+  src.SetIgnoreCase(false);
+  struct Entry {
+    String key;
+    Variant value;
+  } entries[] = {
+      {u"empty", Variant()},
+      {u"null", Variant::Null()},
+      {u"smallint", Variant(SmallInt{-32768})},
+      {u"integer", Variant(Integer{INT32_MIN})},
+      {u"shortint", Variant(ShortInt{-7})},
+      {u"byte", Variant(Byte{200})},
+      {u"word", Variant(Word{65535})},
+      {u"longword", Variant(Cardinal{4000000000u})},
+      {u"int64", Variant(Int64{std::numeric_limits<Int64>::min()})},
+      {u"uint64", Variant(UInt64{std::numeric_limits<UInt64>::max()})},
+      {u"single", Variant(Single{0.1f})},
+      {u"double", Variant(Double{0.1})},
+      {u"subnormal", Variant(Double{4.9406564584124654e-324})},
+      {u"date", Variant::FromDate(45000.25)},
+      {u"currency", Variant::FromCurrency(-12.3456)},
+      {u"true", Variant(true)},
+      {u"false", Variant(false)},
+      {u"olestr", Variant::FromOleStr(u"ole text")},
+      {u"ustring", Variant(String(u"a<b>&c\"d'e \u20AC\r\nline \u0416"))},
+      {u"ansistring", Variant(AnsiString("caf\xE9 & more"))},
+      {u"blanks", Variant(String(u"  padded  "))},
+      {u"empty text", Variant(String())},
+      {u"key <&>\"", Variant(Integer{1})},
+      {u"\u043A\u043B\u044E\u0447", Variant(Integer{2})},  // a key outside Latin-1
+      {u" lead", Variant(Integer{3})},
+  };
+  for (const auto& e : entries) src.Add(e.key, e.value);
+
+  TMemoryStream s;
+  src.WriteToXMLStream(s, true, u"set <1>");
+  const String text = StreamText(s);
+  EXPECT_EQ(text.find(u"<?xml version=\"1.0\"?>"), 0u);
+  EXPECT_NE(text.find(u"<assocarray sig=\"KYTLibSet\""), String::npos);
+  EXPECT_NE(text.find(u"id=\"set &lt;1&gt;\""), String::npos);
+
+  TAssocArray dst;
+  dst.SetIgnoreCase(false);
+  dst.Add(u"stale", Variant(Integer{9}));
+  s.SetPosition(0);
+  ASSERT_TRUE(dst.ReadFromXMLStream(s, u"set <1>"));
+  ASSERT_EQ(dst.NumEntries(), static_cast<Integer>(std::size(entries)));
+  for (Integer i = 1; i <= dst.NumEntries(); ++i) {
+    SCOPED_TRACE(StringToUtf8(src.GetKeys(i)));
+    EXPECT_EQ(dst.GetKeys(i), src.GetKeys(i));
+    ExpectSameValue(dst.GetValues(i), src.GetValues(i));
+  }
+  EXPECT_TRUE(VarIsNull(dst.Resolve(u"stale")));  // the array was emptied first
+}
+
+TEST(AssocArrayXML, ElementIsChosenByItsIdentifier) {
+  TAssocArray a, b;
+  a.Add(u"x", Variant(Integer{1}));
+  b.Add(u"y", Variant(Integer{2}));
+  b.Add(u"z", Variant(String(u"zz")));
+  TMemoryStream s;
+  a.WriteToXMLStream(s, true, u"A");
+  b.WriteToXMLStream(s, false, u"B");
+
+  TAssocArray r;
+  s.SetPosition(0);
+  ASSERT_TRUE(r.ReadFromXMLStream(s, u"B"));
+  EXPECT_EQ(r.NumEntries(), 2);
+  EXPECT_EQ(r.ResolveAsInt(u"y"), 2);
+  EXPECT_EQ(r.ResolveAsString(u"z"), u"zz");
+
+  r.Add(u"keep", Variant(Integer{5}));
+  s.SetPosition(0);
+  EXPECT_FALSE(r.ReadFromXMLStream(s, u"C"));
+  EXPECT_EQ(r.ResolveAsInt(u"keep"), 5);  // not found: the array is unchanged
+}
+
+TEST(AssocArrayXML, StreamEndingInsideTheElementIsIncomplete) {
+  TAssocArray a;
+  a.Add(u"x", Variant(Integer{1}));
+  a.Add(u"y", Variant(Integer{2}));
+  TMemoryStream full;
+  a.WriteToXMLStream(full, true, u"A");
+  const String text = StreamText(full);
+  const auto cut = text.find(u"</assocarray>");
+  ASSERT_NE(cut, String::npos);
+  TMemoryStream s;
+  const AnsiString head = StringToAnsi(text.substr(0, cut));
+  s.Write(head.data(), static_cast<Int64>(head.size()));
+  s.SetPosition(0);
+  TAssocArray r;
+  EXPECT_FALSE(r.ReadFromXMLStream(s, u"A"));
+}
+
+TEST(AssocArrayXML, ArrayValueIsRefusedBeforeWriting) {
+  TAssocArray a;
+  a.Add(u"list", VarArrayCreate({0, 2}, varInteger));
+  TMemoryStream s;
+  try {
+    a.WriteToXMLStream(s, true, u"A");
+    FAIL() << "an array value was written";
+  } catch (const EKYTDStructError& e) {
+    EXPECT_EQ(e.Message(),
+              u"WriteToXMLStream: the value of key \"list\" is an array, which the XML form "
+              u"cannot hold");
+  }
+  EXPECT_EQ(s.Size(), 0);
+}
+
+TEST(AssocArrayXML, AddXMLAttributesTakesPairsUntilOneIsMalformed) {
+  struct Case {
+    const char16_t* text;
+    Integer added;
+  } cases[] = {
+      {u"a=\"1\" b='x y'  c=3 d=\"&lt;&amp;&quot;\"", 4},
+      {u"", 0},
+      {u"   ", 0},
+      {u"a=\"1\" =2 b=\"3\"", 1},      // a pair without a name ends the text
+      {u"a=\"1\" b=\"unclosed", 1},    // an unclosed quote ends it too
+      {u"a \"1\"", 0},                 // no '='
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.text));
+    TAssocArray a;
+    EXPECT_EQ(a.AddXMLAttributes(c.text), c.added);
+    EXPECT_EQ(a.NumEntries(), c.added);
+  }
+  TAssocArray a;
+  a.AddXMLAttributes(u"a=\"1\" b='x y'  c=3 d=\"&lt;&amp;&quot;\"");
+  EXPECT_EQ(a.ResolveAsString(u"b"), u"x y");
+  EXPECT_EQ(a.ResolveAsString(u"c"), u"3");
+  EXPECT_EQ(a.ResolveAsString(u"d"), u"<&\"");
+  EXPECT_EQ(VarType(a.Resolve(u"a")), varUString);
+}
+
+}  // namespace
+}  // namespace kyt
