@@ -82,20 +82,25 @@ int DecodeJpeg(JpegContext* ctx) {
   const std::size_t w = cinfo.output_width, h = cinfo.output_height;
   ctx->Pixels.resize(w * h * 4);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = ctx->Pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * w * 4;
+    Byte* const first = ctx->Pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * w * 4;
+    JSAMPROW row = first;
     jpeg_read_scanlines(&cinfo, &row, 1);
+    // Adobe files store inverted CMYK: each channel times K gives the colour. Converted row by
+    // row while the row is in the cache; arithmetic-coded data may legally end long before the
+    // image does, so a tiny file can announce the largest image allowed and this loop must
+    // stay cheap.
+    if (cmyk) {
+      for (Byte *p = first, *end = first + w * 4; p != end; p += 4) {
+        const unsigned k = p[3];
+        p[0] = static_cast<Byte>((p[0] * k + 127) / 255);
+        p[1] = static_cast<Byte>((p[1] * k + 127) / 255);
+        p[2] = static_cast<Byte>((p[2] * k + 127) / 255);
+        p[3] = 255;
+      }
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  if (cmyk) {
-    // Adobe files store inverted CMYK: each channel times K gives the colour.
-    for (std::size_t i = 0; i < ctx->Pixels.size(); i += 4) {
-      const unsigned k = ctx->Pixels[i + 3];
-      for (int c = 0; c < 3; ++c)
-        ctx->Pixels[i + c] = static_cast<Byte>((ctx->Pixels[i + c] * k + 127) / 255);
-      ctx->Pixels[i + 3] = 255;
-    }
-  }
   return 0;
 }
 
