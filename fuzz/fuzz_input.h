@@ -1,9 +1,14 @@
 // Turning a fuzzer's bytes into the inputs the readers take.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/strings.h"
@@ -75,6 +80,47 @@ inline void TwoTexts(const std::uint8_t* Data, std::size_t Size, String& First, 
   const std::size_t n = std::min<std::size_t>(Data[0], Size - 1);
   First = TextOf(Data + 1, n);
   Second = TextOf(Data + 1 + n, Size - 1 - n);
+}
+
+}  // namespace kyt::fuzz
+
+namespace kyt::fuzz {
+
+// A file of this process for the readers that take a file name, removed when the process ends.
+// Kept in a function-local static: one per target, made on the first input.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const char* Ext)
+      : FName("/tmp/kyt-fuzz-" + std::to_string(::getpid()) + Ext) {}
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ScratchFile() { std::remove(FName.c_str()); }
+
+  // Replaces the file's content by the bytes; false when the file cannot be written.
+  bool Write(const std::uint8_t* Data, std::size_t Size) const {
+    std::FILE* f = std::fopen(FName.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = Size == 0 || std::fwrite(Data, 1, Size, f) == Size;
+    return std::fclose(f) == 0 && ok;
+  }
+  String Name() const { return Utf8ToString(FName); }
+
+ private:
+  std::string FName;
+};
+
+}  // namespace kyt::fuzz
+
+namespace kyt::fuzz {
+
+// The sum of every cell of a nested array: reading each cell lets the address sanitizer see
+// an array whose stored size disagrees with its storage.
+inline double SumCells(double Value) { return Value; }
+template <class T>
+double SumCells(const std::vector<T>& Array) {
+  double s = 0;
+  for (const auto& x : Array) s += SumCells(x);
+  return s;
 }
 
 }  // namespace kyt::fuzz

@@ -380,13 +380,17 @@ Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckF
                                    : (H.Sizes[2] > 0 && H.Sizes[3] > 0);
     if (!RankFits) return -3;
     TShape<R> Shape{};
+    for (std::size_t k = 0; k < R; ++k) Shape[k] = H.Sizes[k];
+    // The cell count is built against what the file can hold, so that four sizes near 2^31
+    // cannot overflow it; a zero size anywhere means no cells at all.
+    const Int64 Width = H.Format == FormatDouble ? 8 : 4;
+    const Int64 Available = (FileSize - static_cast<Int64>(RecordSize)) / Width;
     Int64 Cells = 1;
-    for (std::size_t k = 0; k < R; ++k) {
-      Shape[k] = H.Sizes[k];
+    if (std::find(Shape.begin(), Shape.end(), 0) != Shape.end()) Cells = 0;
+    for (std::size_t k = 0; k < R && Cells > 0; ++k) {
+      if (Cells > Available / Shape[k]) return -2;
       Cells *= Shape[k];
     }
-    const Int64 Width = H.Format == FormatDouble ? 8 : 4;
-    if (Cells > (FileSize - static_cast<Int64>(RecordSize)) / Width) return -2;
     A Result;
     if (Cells > 0) {
       Result = Shaped<A>(Shape.data());

@@ -243,6 +243,16 @@ TEST_F(ArrayFiles, BinaryRoundTrips) {
   std::ofstream(Dir / "cut.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(Cut.data()), static_cast<std::streamsize>(Cut.size()));
   EXPECT_EQ(LoadBinaryArray(Name("cut.bin"), r2, c, true), -2);
+  // Sizes whose product exceeds 64 bits (2^31 - 1 four times) in a file of one value record:
+  // too short, not an overflowed count.
+  auto Huge = Bytes("d4.bin");
+  for (std::size_t at : {0u, 4u, 8u, 12u}) {
+    Huge[at] = 0xFF, Huge[at + 1] = 0xFF, Huge[at + 2] = 0xFF, Huge[at + 3] = 0x7F;
+  }
+  std::ofstream(Dir / "huge.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(Huge.data()), static_cast<std::streamsize>(Huge.size()));
+  EXPECT_EQ(LoadBinaryArray(Name("huge.bin"), r4, c, true), -2);
+  EXPECT_EQ(r4, d4);
   Integer nc, nr, nl, nt, Info;
   EXPECT_TRUE(ReadBinaryArrayHeader(Name("cut.bin"), nc, nr, nl, nt, c, Info));
 }

@@ -1,32 +1,11 @@
 // Every overload of the matrix, statistics and file routines of the array family exists with
 // exactly its parameter and result types; the counts are those of the overload tables.
-#include <gtest/gtest.h>
-
-#include "numerics/KYT_openarrays.h"
+#include "tests/numerics/openarrays_overloads.h"
 
 namespace kyt {
 namespace {
 
-#define KYT_OVERLOAD(Ret, Name, ...) \
-  do {                               \
-    Ret (*p)(__VA_ARGS__) = &Name;   \
-    EXPECT_NE(p, nullptr);           \
-    ++Count;                         \
-  } while (0)
-
-using DA = TDoubleArray;
-using DA2 = TDouble2DArray;
-using DA3 = TDouble3DArray;
-using DA4 = TDouble4DArray;
-using IA = TIntArray;
-using IA2 = TInt2DArray;
-using IA3 = TInt3DArray;
-using IA4 = TInt4DArray;
-using BA = TBoolArray;
-using BA2 = TBool2DArray;
-using I = Integer;
-using D = Double;
-using CS = const String&;
+using namespace overloads;
 
 TEST(OpenArraysOverloads, InversionTraceTransposition) {
   int Count = 0;

@@ -1,35 +1,14 @@
 // Every overload of the array routines exists with exactly its parameter and result types.
 // A missing or mistyped overload fails to compile; the counts per routine are those of the
 // overload tables.
-#include <gtest/gtest.h>
-
 #include <span>
 
-#include "numerics/KYT_openarrays.h"
+#include "tests/numerics/openarrays_overloads.h"
 
 namespace kyt {
 namespace {
 
-// Takes the address of the overload Name with the given result and parameter types.
-#define KYT_OVERLOAD(Ret, Name, ...) \
-  do {                               \
-    Ret (*p)(__VA_ARGS__) = &Name;   \
-    EXPECT_NE(p, nullptr);           \
-    ++Count;                         \
-  } while (0)
-
-using DA = TDoubleArray;
-using DA2 = TDouble2DArray;
-using DA3 = TDouble3DArray;
-using DA4 = TDouble4DArray;
-using IA = TIntArray;
-using IA2 = TInt2DArray;
-using IA3 = TInt3DArray;
-using IA4 = TInt4DArray;
-using BA = TBoolArray;
-using BA2 = TBool2DArray;
-using SA = TSingleArray;
-using I = Integer;
+using namespace overloads;
 
 TEST(OpenArraysOverloads, CloningConversionReversalAbs) {
   int Count = 0;

@@ -1,0 +1,17 @@
+// TColorArray reading an arbitrary palette file (LoadFromFile), with and without resizing to
+// the file's colours; every colour is read back. The readers report failure by their result
+// and never raise, so an exception is a finding.
+#include "core/KYT_kytcolors.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  static const kyt::fuzz::ScratchFile file(".pal");
+  if (!file.Write(Data + 1, Size - 1)) return 0;
+  kyt::TColorArray palette;
+  palette.LoadFromFile(file.Name(), (Data[0] & 1) != 0);
+  kyt::TColor mix = 0;
+  for (kyt::Integer i = 1; i <= palette.Size(); ++i) mix ^= palette.ColorElem(i);
+  (void)mix;
+  return 0;
+}
