@@ -664,6 +664,10 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
     }
   } catch (const EInOutError&) {
     Failed = true;
+  } catch (const EKYTDStructError&) {
+    // A property text the properties refuse (a lone CR, which the text file keeps inside
+    // a line): the file is malformed, reported like any other reading failure.
+    Failed = true;
   } catch (const std::bad_alloc&) {
     Failed = true;
   }

@@ -148,6 +148,9 @@ TEST(FeatureMatrixFile, LoadResults) {
       {"shortprops", "#featdef 1 1\r\n1 fplFeatNum 3\r\n", -3},
       {"badnum", "#featdef 1 1\r\n1 fplFeatNum x\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n", -3},
       {"valsonly", "#featvals 1 2\n1 2 v\n\n1 1 ignored\n", 0},
+      // A lone CR stays inside its line, and no property text may hold a line break.
+      {"crinname", "#featdef 1 1\r\n1 fplFeatName a\rb\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n",
+       -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
