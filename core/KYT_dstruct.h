@@ -855,6 +855,11 @@ class TFeatureMatrix : public TComponent {
   void SaveToOpenFile(TextFile& F);
   // -1 when the file does not exist; 0 on success; -2 no featdef or featvals header; -3 the
   // reading failed.
+  // A file announcing more than MaxFileFeatures features or more than MaxFileCells cells
+  // (features times objects) is refused as a reading failure: the matrix is dense, so a
+  // header line of a few bytes would otherwise claim gigabytes.
+  static constexpr Integer MaxFileFeatures = 1 << 20;
+  static constexpr Int64 MaxFileCells = Int64{1} << 24;
   Integer Load(const String& FName);
   // Replaces the content by what the file holds from its position: 0 when a header was met,
   // -1 when none was, -2 when reading or converting failed (what was read is kept). Malformed

@@ -621,7 +621,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
         const Integer n = ScanDecimal(Rest, pos);
         const Integer version = ScanDecimal(Rest, pos);
         if (version != 1) continue;
-        if (n < 0) {
+        if (n < 0 || n > MaxFileFeatures) {
           Failed = true;
           break;
         }
@@ -641,7 +641,8 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
         const std::size_t sp = Rest.find(u' ');
         Integer nf = 0, no = 0;
         if (sp == String::npos || !TryStrToInt(Rest.substr(0, sp), nf) ||
-            !TryStrToInt(Rest.substr(sp + 1), no) || nf < 0 || no < 0) {
+            !TryStrToInt(Rest.substr(sp + 1), no) || nf < 0 || no < 0 || nf > MaxFileFeatures ||
+            static_cast<Int64>(nf) * no > MaxFileCells) {
           Failed = true;
           break;
         }

@@ -151,6 +151,9 @@ TEST(FeatureMatrixFile, LoadResults) {
       // A lone CR stays inside its line, and no property text may hold a line break.
       {"crinname", "#featdef 1 1\r\n1 fplFeatName a\rb\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n",
        -3},
+      // Headers announcing more than the file limits (2^20 features, 2^24 cells).
+      {"manyfeats", "#featdef 1048577 1\r\n", -3},
+      {"manycells", "#featvals 2 8388609\r\n", -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
