@@ -491,7 +491,11 @@ class TStringArray : public TComponent {
   // Reads up to the next strarray element with the suite's signature and the identifier DataID
   // and takes the table from it: the dimensions from numcols and numrows (the table is emptied
   // and resized when they arrive), the texts from the cell elements; cells the element does not
-  // mention are empty. True when the element was read up to its end tag.
+  // mention are empty. True when the element was read up to its end tag. Dimensions beyond
+  // MaxXMLColumns columns or MaxXMLCells cells ((columns + 1) times rows) end the reading with
+  // false, the table as it was before them: a line of a few bytes must not claim gigabytes.
+  static constexpr Integer MaxXMLColumns = 1 << 20;
+  static constexpr Int64 MaxXMLCells = Int64{1} << 28;
   Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
   // Opens FName, reads as ReadFromOpenXMLFile does and closes it. File errors pass.
   Boolean LoadFromXMLFile(const String& FName, const String& DataID);

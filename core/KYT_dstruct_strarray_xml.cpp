@@ -62,6 +62,7 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
       case satNumRows:
         // A dimension empties the table, so that cells the element does not mention are empty.
         (ix == satNumCols ? nc : nr) = DecimalOf(content);
+        if (nc > MaxXMLColumns || (static_cast<Int64>(nc) + 1) * nr > MaxXMLCells) return false;
         (void)Resize(nc, nr);
         Clear();
         break;

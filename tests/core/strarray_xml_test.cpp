@@ -111,6 +111,24 @@ TEST(TStringArrayXML, SeveralElementsInOneFileAndMissingIds) {
     out << text;
   }
   EXPECT_FALSE(r.LoadFromXMLFile(Utf8ToString(path), u"B"));
+  // Dimensions beyond the limits (2^20 columns; 2^28 cells counting column 0) are refused
+  // before any storage is taken; the 2 x 2 table keeps its size.
+  const struct {
+    const char* dims;
+  } huge[] = {{"<numcols>1048577</numcols>"},
+              {"<numrows>89478486</numrows>"},  // 3 * 89478486 = 2^28 + 2
+              {"<numrows>2147483647</numrows>"}};
+  for (const auto& h : huge) {
+    SCOPED_TRACE(h.dims);
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"H\">\r\n" << h.dims
+          << "\r\n</strarray>\r\n";
+    }
+    EXPECT_FALSE(r.LoadFromXMLFile(Utf8ToString(path), u"H"));
+    EXPECT_EQ(r.NrOfColumns(), 2);
+    EXPECT_EQ(r.NrOfRows(), 2);
+  }
   std::filesystem::remove(path);
   EXPECT_THROW(r.LoadFromXMLFile(Utf8ToString(path), u"B"), EInOutError);
 }
