@@ -91,26 +91,35 @@ String ValueText(const Variant& v) {
   }
 }
 
+// The number Text holds as a T; the empty variant when it is not one or lies outside T's range.
+template <typename T>
+Variant ParsedValue(StringView Text) {
+  T v{};
+  return ParseNumber(Text, v) ? Variant(v) : Variant();
+}
+
 // The value of type Type written as Text; the empty variant when the text does not fit.
 Variant ValueFromText(TVarType Type, StringView Text) {
-  Int64 i = 0;
-  UInt64 u = 0;
   Double d = 0;
-  float f = 0;
   switch (Type) {
     case varNull: return Variant::Null();
-    case varSmallint: return ParseNumber(Text, i) ? Variant(static_cast<SmallInt>(i)) : Variant();
-    case varInteger: return ParseNumber(Text, i) ? Variant(static_cast<Integer>(i)) : Variant();
-    case varShortInt: return ParseNumber(Text, i) ? Variant(static_cast<ShortInt>(i)) : Variant();
-    case varByte: return ParseNumber(Text, i) ? Variant(static_cast<Byte>(i)) : Variant();
-    case varWord: return ParseNumber(Text, i) ? Variant(static_cast<Word>(i)) : Variant();
-    case varLongWord: return ParseNumber(Text, i) ? Variant(static_cast<Cardinal>(i)) : Variant();
-    case varInt64: return ParseNumber(Text, i) ? Variant(i) : Variant();
-    case varUInt64: return ParseNumber(Text, u) ? Variant(u) : Variant();
-    case varSingle: return ParseNumber(Text, f) ? Variant(static_cast<Single>(f)) : Variant();
-    case varDouble: return ParseNumber(Text, d) ? Variant(d) : Variant();
+    case varSmallint: return ParsedValue<SmallInt>(Text);
+    case varInteger: return ParsedValue<Integer>(Text);
+    case varShortInt: return ParsedValue<ShortInt>(Text);
+    case varByte: return ParsedValue<Byte>(Text);
+    case varWord: return ParsedValue<Word>(Text);
+    case varLongWord: return ParsedValue<Cardinal>(Text);
+    case varInt64: return ParsedValue<Int64>(Text);
+    case varUInt64: return ParsedValue<UInt64>(Text);
+    case varSingle: return ParsedValue<Single>(Text);
+    case varDouble: return ParsedValue<Double>(Text);
     case varDate: return ParseNumber(Text, d) ? Variant::FromDate(d) : Variant();
-    case varCurrency: return ParseNumber(Text, d) ? Variant::FromCurrency(d) : Variant();
+    case varCurrency:
+      try {
+        return ParseNumber(Text, d) ? Variant::FromCurrency(d) : Variant();
+      } catch (const EVariantOverflowError&) {
+        return Variant();  // beyond the Currency range
+      }
     case varBoolean: return Variant(SameText(Text, u"True"));
     case varOleStr: return Variant::FromOleStr(String(Text));
     case varString: return Variant(StringToAnsi(Text));

@@ -122,6 +122,41 @@ TEST(AssocArrayXML, StreamEndingInsideTheElementIsIncomplete) {
   EXPECT_FALSE(r.ReadFromXMLStream(s, u"A"));
 }
 
+TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeGivesEmpty) {
+  // Type codes: 2 SmallInt, 3 Integer, 6 Currency, 16 ShortInt, 17 Byte, 18 Word, 19 LongWord.
+  // Currency holds at most about 9.2e14 (2^63 / 10000).
+  const struct {
+    const char* type;
+    const char* text;
+    bool fits;
+  } cases[] = {
+      {"2", "32767", true},   {"2", "32768", false},    {"16", "-128", true},
+      {"16", "-129", false},  {"17", "255", true},      {"17", "256", false},
+      {"18", "65536", false}, {"19", "4294967295", true}, {"19", "-1", false},
+      {"3", "2147483648", false}, {"6", "900000000000000", true}, {"6", "1e20", false},
+      {"6", "-1e20", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.text);
+    const std::string xml = std::string("<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\">\r\n") +
+                            "<assoc key=\"k\" type=\"" + c.type + "\">" + c.text +
+                            "</assoc>\r\n</assocarray>\r\n";
+    TMemoryStream s;
+    s.Write(xml.data(), static_cast<Int64>(xml.size()));
+    s.SetPosition(0);
+    TAssocArray r;
+    ASSERT_TRUE(r.ReadFromXMLStream(s, u"T"));
+    ASSERT_EQ(r.NumEntries(), 1);
+    const Variant v = r.Values(1);
+    if (c.fits) {
+      EXPECT_EQ(VarType(v), static_cast<TVarType>(std::stoi(c.type)));
+      EXPECT_EQ(VarToStr(v), Utf8ToString(c.text));
+    } else {
+      EXPECT_EQ(VarType(v), varEmpty);
+    }
+  }
+}
+
 TEST(AssocArrayXML, ArrayValueIsRefusedBeforeWriting) {
   TAssocArray a;
   a.Add(u"list", VarArrayCreate({0, 2}, varInteger));
