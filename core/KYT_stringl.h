@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -348,7 +349,14 @@ class TGrep : public TComponent {
 
  private:
   void Compile();
+  // Match(p, k): tokens k.. match the text from position p. Its result depends on p and k
+  // only, so a failure is remembered (once a search has taken more steps than a plain scan
+  // needs) and never explored again: quantifiers in a row then cost polynomial, not
+  // exponential, time. MatchFrom does the work of one test.
   bool Match(Integer p, Integer k);
+  bool MatchFrom(Integer p, Integer k);
+  Int64 FSteps = 0;                   // Match calls of the current search
+  std::vector<std::uint64_t> FFailed;  // bit (k - 2) * (L + 1) + p - 1: tokens k.. fail at p
   Integer FLengRegExp = 0;
   bool FStopOnError = true;
   TRegExp FregExp{};

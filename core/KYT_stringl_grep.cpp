@@ -287,8 +287,25 @@ struct TTextView {
 
 }  // namespace
 
-// The match test M(p, k) of token k at text position p.
 bool TGrep::Match(Integer p, Integer k) {
+  const Integer L = Length(FText);
+  // Token 1 is tried once per start position, and positions beyond L + 1 are only reached
+  // from a start position beyond the text: neither needs remembering.
+  if (k < 2 || p < 1 || p > L + 1) return MatchFrom(p, k);
+  const std::size_t bit =
+      static_cast<std::size_t>(k - 2) * static_cast<std::size_t>(L + 1) + static_cast<std::size_t>(p - 1);
+  if (!FFailed.empty() && (FFailed[bit / 64] >> (bit % 64) & 1) != 0) return false;
+  if (FFailed.empty() && ++FSteps > 4 * static_cast<Int64>(L) + 1024) {
+    const std::size_t bits = static_cast<std::size_t>(FLengRegExp - 1) * static_cast<std::size_t>(L + 1);
+    FFailed.assign(bits / 64 + 1, 0);
+  }
+  const bool ok = MatchFrom(p, k);
+  if (!ok && !FFailed.empty()) FFailed[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  return ok;
+}
+
+// The match test M(p, k) of token k at text position p.
+bool TGrep::MatchFrom(Integer p, Integer k) {
   TTextView tx{FText};
   const Integer L = tx.L();
   TGrepToken& t = FregExp[static_cast<std::size_t>(k - 1)];
@@ -386,6 +403,8 @@ bool TGrep::MatchString(const String& Instring, Integer& MatchPos) {
     return true;
   }
   FText = FIgnoreCase ? LowerCase(Instring) : Instring;
+  FSteps = 0;
+  FFailed.clear();
   bool found = false;
   for (Integer p = start;; ++p) {
     if (Match(p, 1)) {
@@ -395,6 +414,7 @@ bool TGrep::MatchString(const String& Instring, Integer& MatchPos) {
     if (first.Action == taBol || p >= L) break;
   }
   FText.clear();
+  FFailed = std::vector<std::uint64_t>();  // the memory goes with the search
   MatchPos = FMatchStartPos = first.ValidFrom;
   return found;
 }

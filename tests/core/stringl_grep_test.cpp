@@ -166,6 +166,32 @@ TEST(Grep, MatchPositions) {
   }
 }
 
+TEST(Grep, QuantifiersInARowOnLongRuns) {
+  // Eight zero-or-more tokens before a literal over a run of 300 a's: a plain backtracking
+  // search tries about 300^8 splits before it can fail. Positions counted by hand.
+  auto g = Compiled(u"a*a*a*a*a*a*a*a*b");
+  ASSERT_EQ(g->LastError(), 0);
+  const String run(300, u'a');
+  struct Case {
+    String text;
+    bool found;
+    Integer start, end;
+  } cases[] = {
+      {run, false, 0, 0},
+      {run + u"b", true, 1, 301},
+      {run + u"c" + String(5, u'a') + u"b", true, 302, 307},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    Integer pos = -1;
+    ASSERT_EQ(g->MatchString(c.text, pos), c.found);
+    if (c.found) {
+      EXPECT_EQ(pos, c.start);
+      EXPECT_EQ(g->MatchEndPos(), c.end);
+    }
+  }
+}
+
 TEST(Grep, SearchStartPosAndIgnoreCase) {
   auto g = Compiled(u"abc");
   Integer pos = 0;
