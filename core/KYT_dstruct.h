@@ -29,6 +29,10 @@ namespace detail {
 // Raises EKYTDStructError with "Component "<name>": not enough memory on heap" for a component
 // whose storage could not be obtained.
 [[noreturn]] void RaiseDStructHeapError(const TComponent* C);
+// Reads a number written with the point as decimal separator (as StrToFloat reads it with
+// FormatSettings.DecimalSeparator), whatever the process-wide separator is; false for a text
+// that is not such a number as a whole.
+bool TryPointTextToDouble(StringView s, Double& Value);
 }  // namespace detail
 
 // ================================================================================================
@@ -890,6 +894,8 @@ class TFeatureMatrix : public TComponent {
   [[noreturn]] void Raise(StringView Rest) const;
   void CheckText(Integer fix, const String& FeatVal, bool RefuseEmptyNumber) const;
   void StoreAll(Integer fix, const String& Text);
+  // The typed Fill overloads: Text into every object of feature fix when its kind is Need.
+  Boolean FillKind(Integer fix, TFeatKind Need, StringView What, const String& Text);
   bool ClampRange(Integer& IxFrom, Integer& IxTo) const;
 
   Integer FNFeats = 0;

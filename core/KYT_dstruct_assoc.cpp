@@ -149,11 +149,7 @@ void TAssocArray::Assign(TPersistent* Source) {
 }
 
 void TAssocArray::AssignTo(TPersistent* Dest) {
-  if (auto* dst = dynamic_cast<TAssocArray*>(Dest)) {
-    dst->Assign(this);
-  } else {
-    TComponent::AssignTo(Dest);
-  }
+  AssignToSameClass<TAssocArray, TComponent>(this, Dest);
 }
 
 }  // namespace kyt

@@ -209,11 +209,7 @@ void TBitFld::Assign(TPersistent* Source) {
 }
 
 void TBitFld::AssignTo(TPersistent* Dest) {
-  if (auto* dst = dynamic_cast<TBitFld*>(Dest)) {
-    dst->Assign(this);
-  } else {
-    TComponent::AssignTo(Dest);
-  }
+  AssignToSameClass<TBitFld, TComponent>(this, Dest);
 }
 
 TSHACode TBitFld::Hash() const {

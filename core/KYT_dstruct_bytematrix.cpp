@@ -111,11 +111,7 @@ void TByteMatrix::Assign(TPersistent* Source) {
 }
 
 void TByteMatrix::AssignTo(TPersistent* Dest) {
-  if (auto* dst = dynamic_cast<TByteMatrix*>(Dest)) {
-    dst->Assign(this);
-  } else {
-    TComponent::AssignTo(Dest);
-  }
+  AssignToSameClass<TByteMatrix, TComponent>(this, Dest);
 }
 
 }  // namespace kyt

@@ -43,12 +43,10 @@ class TByteReader {
   std::size_t FPos = 0, FLen = 0;
 };
 
-void WriteText(TStream& s, const std::string& text) {
-  if (!text.empty()) s.WriteBuffer(text.data(), static_cast<Int64>(text.size()));
-}
-
-void WriteBytes(TStream& s, const TBytes& bytes) {
-  if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+// Writes the collected text or bytes (any contiguous container of single bytes).
+template <typename Buffer>
+void WriteOut(TStream& s, const Buffer& buf) {
+  if (!buf.empty()) s.WriteBuffer(buf.data(), static_cast<Int64>(buf.size()));
 }
 
 constexpr std::array<Cardinal, 5> kPow85 = {1, 85, 7225, 614125, 52200625};
@@ -87,12 +85,12 @@ void EncodeASCII85(TStream& InStream, TStream& OutStream, Boolean BreakLines) {
       }
     }
     if (out.size() >= 4096) {
-      WriteText(OutStream, out);
+      WriteOut(OutStream, out);
       out.clear();
     }
   } while (n == 4);
   out += "~>";
-  WriteText(OutStream, out);
+  WriteOut(OutStream, out);
 }
 
 Integer DecodeASCII85(TStream& InStream, TStream& OutStream) {
@@ -126,11 +124,11 @@ Integer DecodeASCII85(TStream& InStream, TStream& OutStream) {
       for (int i = k - 2; i >= 0; --i) out.push_back(static_cast<Byte>(v >> (8 * i)));
     }
     if (out.size() >= 4096) {
-      WriteBytes(OutStream, out);
+      WriteOut(OutStream, out);
       out.clear();
     }
   }
-  WriteBytes(OutStream, out);
+  WriteOut(OutStream, out);
   return result;
 }
 
@@ -154,11 +152,11 @@ void EncodeBase64(TStream& InStream, TStream& OutStream, Boolean BreakLines) {
     }
     if (BreakLines) out += "\r\n";
     if (out.size() >= 4096) {
-      WriteText(OutStream, out);
+      WriteOut(OutStream, out);
       out.clear();
     }
   } while (n == block.size());
-  WriteText(OutStream, out);
+  WriteOut(OutStream, out);
 }
 
 Integer DecodeBase64(TStream& InStream, TStream& OutStream) {
@@ -187,7 +185,7 @@ Integer DecodeBase64(TStream& InStream, TStream& OutStream) {
       if (c[3] == '=') continue;
       out.push_back(static_cast<Byte>((x[2] << 6) | x[3]));
     }
-    WriteBytes(OutStream, out);
+    WriteOut(OutStream, out);
     if (len < block.size()) break;
   }
   return 0;

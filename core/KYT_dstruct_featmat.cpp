@@ -41,15 +41,10 @@ String DoubleText(Double v) {
 // A text with the point as decimal separator to Double, whatever the process-wide separator;
 // EConvertError as StrToFloat raises it.
 Double PointTextToDouble(const String& s) {
-  const Char sep = FormatSettings.DecimalSeparator;
-  if (sep == u'.') return StrToFloat(s);
   Double v = 0;
-  String t = s;
-  if (t.find(sep) == String::npos) {
-    std::replace(t.begin(), t.end(), u'.', sep);
-    if (TryStrToFloat(t, v)) return v;
-  }
-  throw EConvertError(u"'" + s + u"' is not a valid floating point value");
+  if (!detail::TryPointTextToDouble(s, v))
+    throw EConvertError(u"'" + s + u"' is not a valid floating point value");
+  return v;
 }
 
 bool IsTriStateText(StringView s) {
@@ -97,6 +92,16 @@ Integer WrapAdd(Integer First, Integer Steps, Integer Delta) {
 
 }  // namespace
 
+bool detail::TryPointTextToDouble(StringView s, Double& Value) {
+  const Char sep = FormatSettings.DecimalSeparator;
+  if (sep == u'.') return TryStrToFloat(s, Value);
+  // The separator itself would be read as the point: such a text is not a number here.
+  if (s.find(sep) != StringView::npos) return false;
+  String t(s);
+  std::replace(t.begin(), t.end(), u'.', sep);
+  return TryStrToFloat(t, Value);
+}
+
 // ---- TFeatMatProps ---------------------------------------------------------------------------
 
 TFeatMatProps::TFeatMatProps(TComponent* /*AOwner*/) : TComponent(nullptr) {}
@@ -143,11 +148,7 @@ void TFeatMatProps::Assign(TPersistent* Source) {
 }
 
 void TFeatMatProps::AssignTo(TPersistent* Dest) {
-  if (auto* dst = dynamic_cast<TFeatMatProps*>(Dest)) {
-    dst->Assign(this);
-  } else {
-    TComponent::AssignTo(Dest);
-  }
+  AssignToSameClass<TFeatMatProps, TComponent>(this, Dest);
 }
 
 // ---- TFeatureMatrix: dimensions and properties -------------------------------------------------
@@ -422,25 +423,23 @@ Boolean TFeatureMatrix::Fill(Integer fix, const String& FeatVal) {
   return true;
 }
 
-Boolean TFeatureMatrix::Fill(Integer fix, Int64 FeatVal) {
+Boolean TFeatureMatrix::FillKind(Integer fix, TFeatKind Need, StringView What, const String& Text) {
   if (!ValidFeat(fix)) return false;
-  if (Kind(fix) != fkInteger) Raise(u": feature " + IntToStr(fix) + u" is not an integer number");
-  StoreAll(fix, IntToStr(FeatVal));
+  if (Kind(fix) != Need) Raise(u": feature " + IntToStr(fix) + u" is not " + String(What));
+  StoreAll(fix, Text);
   return true;
+}
+
+Boolean TFeatureMatrix::Fill(Integer fix, Int64 FeatVal) {
+  return FillKind(fix, fkInteger, u"an integer number", IntToStr(FeatVal));
 }
 
 Boolean TFeatureMatrix::Fill(Integer fix, Double FeatVal) {
-  if (!ValidFeat(fix)) return false;
-  if (Kind(fix) != fkDouble) Raise(u": feature " + IntToStr(fix) + u" is not floating point number");
-  StoreAll(fix, DoubleText(FeatVal));
-  return true;
+  return FillKind(fix, fkDouble, u"floating point number", DoubleText(FeatVal));
 }
 
 Boolean TFeatureMatrix::Fill(Integer fix, TTriState FeatVal) {
-  if (!ValidFeat(fix)) return false;
-  if (Kind(fix) != fkTriState) Raise(u": feature " + IntToStr(fix) + u" is not a tri-state value");
-  StoreAll(fix, TriStateToStr(FeatVal, 0));
-  return true;
+  return FillKind(fix, fkTriState, u"a tri-state value", TriStateToStr(FeatVal, 0));
 }
 
 void TFeatureMatrix::ResetToDefault() {
@@ -523,11 +522,7 @@ void TFeatureMatrix::Assign(TPersistent* Source) {
 }
 
 void TFeatureMatrix::AssignTo(TPersistent* Dest) {
-  if (auto* dst = dynamic_cast<TFeatureMatrix*>(Dest)) {
-    dst->Assign(this);
-  } else {
-    TComponent::AssignTo(Dest);
-  }
+  AssignToSameClass<TFeatureMatrix, TComponent>(this, Dest);
 }
 
 // ---- text file ---------------------------------------------------------------------------------

@@ -85,13 +85,10 @@ void TStringArray::SetString(Integer c, Integer r, const TStrArrayText& s) {
 
 Double TStringArray::GetAsNumber(Integer c, Integer r) const {
   const TStrArrayText raw = GetString(c, r);
-  String t = ReplaceCharInString(StripLTBlanks(AnsiToString(raw.View())), u',', u'.');
+  const String t = ReplaceCharInString(StripLTBlanks(AnsiToString(raw.View())), u',', u'.');
   if (t.empty()) return 0;
-  // The conversion reads the point; StrToFloat reads the process-wide separator.
-  if (FormatSettings.DecimalSeparator != u'.')
-    t = ReplaceCharInString(t, u'.', FormatSettings.DecimalSeparator);
   Double v = 0;
-  if (!TryStrToFloat(t, v))
+  if (!detail::TryPointTextToDouble(t, v))
     throw EKYTDStructError(u"Class TStringArray: invalid numeric string: [" + IntToStr(c) + u"," +
                            IntToStr(r) + u"]: " + AnsiToString(raw.View()));
   return v;
@@ -267,11 +264,7 @@ void TStringArray::Assign(TPersistent* Source) {
 }
 
 void TStringArray::AssignTo(TPersistent* Dest) {
-  if (auto* dst = dynamic_cast<TStringArray*>(Dest)) {
-    dst->Assign(this);
-  } else {
-    TComponent::AssignTo(Dest);
-  }
+  AssignToSameClass<TStringArray, TComponent>(this, Dest);
 }
 
 }  // namespace kyt

@@ -53,6 +53,17 @@ class TPersistent : public TObject {
   [[noreturn]] void AssignError(const TPersistent* Source) const;
 };
 
+// The AssignTo of a class T whose Assign copies from another T: a Dest of class T takes Self
+// through its own Assign; any other Dest goes to the AssignTo of T's base class Base.
+template <class T, class Base>
+void AssignToSameClass(T* Self, TPersistent* Dest) {
+  if (auto* dst = dynamic_cast<T*>(Dest)) {
+    dst->Assign(Self);
+  } else {
+    Self->Base::AssignTo(Dest);
+  }
+}
+
 enum TComponentStateFlag : std::uint8_t {
   csLoading,
   csReading,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/KYT_dstruct.h"
+#include "platform/rtl/numtext.h"
 
 namespace kyt {
 namespace detail {
@@ -261,6 +262,31 @@ TEST(TStringArray, ReadingNumbers) {
     FAIL() << "no error";
   } catch (const EKYTDStructError& e) {
     EXPECT_EQ(e.Message(), u"Class TStringArray: invalid numeric string: [1,2]:  1 2 ");
+  }
+}
+
+TEST(TStringArray, ReadingNumbersIgnoresTheProcessDecimalSeparator) {
+  // Cells are read with the point (commas taken as points) whatever FormatSettings says; a
+  // text holding the process separator itself is not a number.
+  const Char saved = FormatSettings.DecimalSeparator;
+  TStringArray t(nullptr);
+  t.Resize(1, 3);
+  t.SetString(1, 1, "2.25");
+  t.SetString(1, 2, "-0,5");
+  t.SetString(1, 3, "1;5");
+  for (Char sep : {u'.', u',', u';'}) {
+    SCOPED_TRACE(static_cast<int>(sep));
+    FormatSettings.DecimalSeparator = sep;
+    EXPECT_EQ(t.AsNumber(1, 1), 2.25);
+    EXPECT_EQ(t.AsNumber(1, 2), -0.5);
+    EXPECT_THROW((void)t.AsNumber(1, 3), EKYTDStructError);
+  }
+  FormatSettings.DecimalSeparator = saved;
+  try {
+    (void)t.GetAsNumber(1, 3);
+    FAIL() << "no error";
+  } catch (const EKYTDStructError& e) {
+    EXPECT_EQ(e.Message(), u"Class TStringArray: invalid numeric string: [1,3]: 1;5");
   }
 }
 
