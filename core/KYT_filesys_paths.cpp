@@ -79,10 +79,7 @@ Integer ExtractDrive(StringView Path) {
 }
 
 bool IsRootDir(StringView Path) {
-  std::size_t b = Path.find_first_not_of(u' ');
-  if (b == StringView::npos) return false;
-  std::size_t e = Path.find_last_not_of(u' ');
-  StringView s = Path.substr(b, e - b + 1);
+  const String s = StripLTBlanks(Path);
   return s.size() == 3 && s[1] == u':' && IsPathDelimiter(s[2]);
 }
 

@@ -16,19 +16,12 @@ void OpenRead(TextFile& F, const String& FileName) {
   F.Reset();
 }
 
-// Removes leading and trailing blanks (only ' ').
-String StripBlanks(StringView s) {
-  std::size_t b = s.find_first_not_of(u' ');
-  if (b == StringView::npos) return String();
-  return String(s.substr(b, s.find_last_not_of(u' ') - b + 1));
-}
-
 bool StartsWith(StringView s, StringView p) { return s.substr(0, p.size()) == p; }
 
 // Reads the four flag words of line 4 (already folded to capitals): 0 or -3.
 Integer ParseAscFlags(StringView Line, bool& RowAttrib, bool& ColNames, bool& RowNames,
                       bool& NomVars) {
-  String rest = StripBlanks(Line);
+  String rest = StripLTBlanks(Line);
   bool* flags[3] = {&RowAttrib, &ColNames, &RowNames};
   for (bool* f : flags) {
     if (StartsWith(rest, u"TRUE")) {

@@ -22,6 +22,14 @@ TColor ComposeRGB(Int64 R, Int64 G, Int64 B) {
 
 Double Clamp01(Double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 
+// A colour from one of the xxtoRGB conversions.
+using TModelToRGB = void (*)(Double, Double, Double, Integer&, Integer&, Integer&);
+TColor ModelToColor(TModelToRGB ToRGB, Double a, Double b, Double c) {
+  Integer R, G, B;
+  ToRGB(a, b, c, R, G, B);
+  return ComposeRGB(R, G, B);
+}
+
 // Round of a channel value 0..255 given as a fraction 0..1 (the result fits an Integer).
 Integer RoundChannel(Double v) { return static_cast<Integer>(Round(255.0 * v)); }
 
@@ -106,15 +114,9 @@ TColor InterpolateColor(TColor Color1, TColor Color2, Double Ratio) {
 
 TColor Interpolate3Colors(TColor Color1, TColor Color2, TColor Color3, Double Ratio) {
   Ratio = Clamp01(Ratio);
-  if (Ratio <= 0.5) {
-    auto mix = [Ratio](Integer c1, Integer c2) { return Trunc(2.0 * Ratio * (c2 - c1) + c1); };
-    return ComposeRGB(mix(RedOf(Color1), RedOf(Color2)), mix(GreenOf(Color1), GreenOf(Color2)),
-                      mix(BlueOf(Color1), BlueOf(Color2)));
-  }
-  const Double t = (Ratio - 0.5) * 2.0;
-  auto mix = [t](Integer c2, Integer c3) { return Trunc(t * (c3 - c2) + c2); };
-  return ComposeRGB(mix(RedOf(Color2), RedOf(Color3)), mix(GreenOf(Color2), GreenOf(Color3)),
-                    mix(BlueOf(Color2), BlueOf(Color3)));
+  // Each half is a two-colour interpolation over the stretched ratio, which stays in 0..1.
+  if (Ratio <= 0.5) return InterpolateColor(Color1, Color2, 2.0 * Ratio);
+  return InterpolateColor(Color2, Color3, (Ratio - 0.5) * 2.0);
 }
 
 TColor MeanColor(TColor Color1, TColor Color2) { return InterpolateColor(Color1, Color2, 0.5); }
@@ -175,11 +177,7 @@ void HSLtoRGB(Double H, Double S, Double L, Integer& R, Integer& G, Integer& B) 
   B = RoundChannel(b + m);
 }
 
-TColor HSLtoColor(Double H, Double S, Double L) {
-  Integer R, G, B;
-  HSLtoRGB(H, S, L, R, G, B);
-  return ComposeRGB(R, G, B);
-}
+TColor HSLtoColor(Double H, Double S, Double L) { return ModelToColor(HSLtoRGB, H, S, L); }
 
 // ---- HSV -------------------------------------------------------------------------------------
 
@@ -218,11 +216,7 @@ void HSVtoRGB(Double H, Double S, Double V, Integer& R, Integer& G, Integer& B) 
   B = RoundChannel(b);
 }
 
-TColor HSVtoColor(Double H, Double S, Double V) {
-  Integer R, G, B;
-  HSVtoRGB(H, S, V, R, G, B);
-  return ComposeRGB(R, G, B);
-}
+TColor HSVtoColor(Double H, Double S, Double V) { return ModelToColor(HSVtoRGB, H, S, V); }
 
 // ---- HSI -------------------------------------------------------------------------------------
 
@@ -251,11 +245,7 @@ void HSItoRGB(Double H, Double S, Double I, Integer& R, Integer& G, Integer& B) 
   B = RoundChannel(std::min(b + m, 1.0));
 }
 
-TColor HSItoColor(Double H, Double S, Double I) {
-  Integer R, G, B;
-  HSItoRGB(H, S, I, R, G, B);
-  return ComposeRGB(R, G, B);
-}
+TColor HSItoColor(Double H, Double S, Double I) { return ModelToColor(HSItoRGB, H, S, I); }
 
 // ---- CMY, CMYK -------------------------------------------------------------------------------
 

@@ -212,9 +212,8 @@ String ColorToHexStr(TColor Color) { return IntToHex(static_cast<Integer>(Color)
 
 TColor HexStrToColor(StringView text) {
   // Only blanks (code 32) are removed around the text.
-  const std::size_t a = text.find_first_not_of(u' ');
-  if (a == StringView::npos) return 0;
-  const String s(text.substr(a, text.find_last_not_of(u' ') - a + 1));
+  const String s = StripLTBlanks(text);
+  if (s.empty()) return 0;
   Integer pos = (s[0] == u'$') ? 2 : 1;
   return static_cast<TColor>(ScanHex(s, pos));
 }
