@@ -2,12 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 #include "core/KYT_kytcolors.h"
 #include "platform/classes/textfile.h"
+#include "tests/core/filesys_test_util.h"
 
 namespace kyt {
 namespace {
@@ -36,28 +34,7 @@ struct Palette {
   int notices = 0;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("kyt_colorarray_" + std::to_string(::getpid()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  String File(const std::string& name) const { return Utf8ToString((path_ / name).string()); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return (path_ / name).string();
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
- private:
-  fs::path path_;
-};
+using testutil::TempDir;
 
 // ---- construction, elements, size ---------------------------------------------------------------
 
@@ -275,13 +252,13 @@ TEST(ColorArray, AssignCopiesColoursAndBackupButNotTheHandler) {
 TEST(ColorArrayFile, StoreWritesHeaderAndEightDigitLines) {
   TempDir dir;
   Palette t({0x00FF0000, TColor(0xFF00000F), 0x1A, 4, 5, 6, 7, 8, 9, 10, 11});
-  EXPECT_TRUE(t.p.StoreOnFile(10, 2, dir.File("a.pal")));
+  EXPECT_TRUE(t.p.StoreOnFile(10, 2, dir.U("a.pal")));
   std::string expected = "2 10\r\n";
   expected += "FF00000F\r\n0000001A\r\n00000004\r\n00000005\r\n00000006\r\n00000007\r\n";
   expected += "00000008\r\n00000009\r\n0000000A\r\n";
-  EXPECT_EQ(dir.Read("a.pal"), expected);
-  EXPECT_TRUE(t.p.StoreOnFile(-3, 2, dir.File("b.pal")));
-  EXPECT_EQ(dir.Read("b.pal"), "1 2\r\n00FF0000\r\nFF00000F\r\n");
+  EXPECT_EQ(dir.Get("a.pal"), expected);
+  EXPECT_TRUE(t.p.StoreOnFile(-3, 2, dir.U("b.pal")));
+  EXPECT_EQ(dir.Get("b.pal"), "1 2\r\n00FF0000\r\nFF00000F\r\n");
 }
 
 TEST(ColorArrayFile, ReadTable) {
@@ -320,12 +297,12 @@ TEST(ColorArrayFile, ReadTable) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir.Write("r.pal", c.content);
+    dir.Put("r.pal", c.content);
     Palette t;
     t.p.Resize(c.sizeBefore);
     t.p.Fill(0x77);
     t.notices = 0;
-    EXPECT_EQ(t.p.LoadFromFile(dir.File("r.pal"), c.adjust), c.result);
+    EXPECT_EQ(t.p.LoadFromFile(dir.U("r.pal"), c.adjust), c.result);
     EXPECT_EQ(t.Colors(), c.colours);
     EXPECT_EQ(t.notices, c.notices);
   }
@@ -334,10 +311,10 @@ TEST(ColorArrayFile, ReadTable) {
 TEST(ColorArrayFile, StoredRangeAboveTheSizeReadsBackAsNothing) {
   TempDir dir;
   Palette t({1, 2, 3});
-  EXPECT_TRUE(t.p.StoreOnFile(7, 9, dir.File("e.pal")));
-  EXPECT_EQ(dir.Read("e.pal"), "7 3\r\n");
+  EXPECT_TRUE(t.p.StoreOnFile(7, 9, dir.U("e.pal")));
+  EXPECT_EQ(dir.Get("e.pal"), "7 3\r\n");
   t.notices = 0;
-  EXPECT_TRUE(t.p.LoadFromFile(dir.File("e.pal"), false));
+  EXPECT_TRUE(t.p.LoadFromFile(dir.U("e.pal"), false));
   EXPECT_EQ(t.Colors(), (std::vector<TColor>{1, 2, 3}));
   EXPECT_EQ(t.notices, 1);
 }
@@ -349,7 +326,7 @@ TEST(ColorArrayFile, RoundTripThroughAnOpenFile) {
   a.p.FillByInterpolation(0, ColorArray_Geo1);
   a.p.SetColorElem(3, TColor(0xFF000005));
   TextFile f;
-  f.AssignFile(dir.File("open.pal"));
+  f.AssignFile(dir.U("open.pal"));
   f.Rewrite();
   f.WriteLn(u"a line before the palette");
   EXPECT_TRUE(a.p.WriteToOpenTextFile(f, 1, 40));
@@ -367,8 +344,8 @@ TEST(ColorArrayFile, RoundTripThroughAnOpenFile) {
 TEST(ColorArrayFile, FailuresAreReportedNotRaised) {
   TempDir dir;
   Palette t({1, 2, 3});
-  EXPECT_FALSE(t.p.LoadFromFile(dir.File("missing.pal"), true));
-  EXPECT_FALSE(t.p.StoreOnFile(1, 3, dir.File("no/such/dir/x.pal")));
+  EXPECT_FALSE(t.p.LoadFromFile(dir.U("missing.pal"), true));
+  EXPECT_FALSE(t.p.StoreOnFile(1, 3, dir.U("no/such/dir/x.pal")));
   // a full disk: the write error is reported as failure
   if (fs::exists("/dev/full")) {
     EXPECT_FALSE(t.p.StoreOnFile(1, 3, u"/dev/full"));

@@ -384,6 +384,13 @@ TEST(KytColorsNames, X11ColorsAndPredefinedColors) {
   EXPECT_EQ(PredefinedColors[47], TColor(0xFF000008));
 }
 
+// Position of the first entry of AllKYTColorNames with the name, 0 when there is none.
+long IndexOfName(const char16_t* name) {
+  for (long i = AllKYTColorNames.Low(); i <= AllKYTColorNames.High(); ++i)
+    if (String(AllKYTColorNames[i]) == name) return i;
+  return 0;
+}
+
 TEST(KytColorsNames, ValuesAgreeWithTheX11Table) {
   // Every name of the table that the X11 colour table of this machine also defines, with the
   // X11 value where the two agree (names, red, green, blue extracted with python3 from
@@ -560,9 +567,7 @@ TEST(KytColorsNames, ValuesAgreeWithTheX11Table) {
   EXPECT_EQ(std::size(cases), 442u);
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.name));
-    long found = 0;
-    for (long i = 1; i <= 466 && found == 0; ++i)
-      if (String(AllKYTColorNames[i]) == c.name) found = i;
+    const long found = IndexOfName(c.name);
     ASSERT_NE(found, 0);
     EXPECT_EQ(AllKYTColors[found], RGB(c.r, c.g, c.b));
   }
@@ -577,6 +582,18 @@ TEST(KytColorsNames, ValuesAgreeWithTheX11Table) {
   for (const Diff& d : diffs) {
     EXPECT_EQ(String(AllKYTColorNames[d.index]), d.name);
     EXPECT_EQ(AllKYTColors[d.index], d.value);
+  }
+  // SkyBlue is the framework's sky blue (166, 202, 240); SkyBlue1 carries the X11 SkyBlue
+  // (135, 206, 235) rather than the X11 SkyBlue1 (135, 206, 255).
+  const struct {
+    const char16_t* name;
+    TColor value;
+  } shifted[] = {{u"SkyBlue", RGB(166, 202, 240)}, {u"SkyBlue1", RGB(135, 206, 235)}};
+  for (const auto& d : shifted) {
+    SCOPED_TRACE(StringToUtf8(d.name));
+    const long found = IndexOfName(d.name);
+    ASSERT_NE(found, 0);
+    EXPECT_EQ(AllKYTColors[found], d.value);
   }
 }
 
