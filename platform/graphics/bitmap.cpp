@@ -8,9 +8,6 @@
 namespace kyt {
 
 namespace {
-constexpr Int64 kMaxSide = Int64{1} << 20;
-constexpr Int64 kMaxPixels = Int64{1} << 28;
-
 String SizeText(Int64 w, Int64 h) {
   return IntToStr(w) + u" x " + IntToStr(h);
 }
@@ -45,7 +42,7 @@ inline Byte Widen6(std::uint32_t v) {
 void CheckImageSize(Int64 Width, Int64 Height) {
   if (Width < 0 || Height < 0)
     throw EInvalidGraphicOperation(u"Image size " + SizeText(Width, Height) + u" is invalid");
-  if (Width > kMaxSide || Height > kMaxSide || Width * Height > kMaxPixels)
+  if (!ImageSizeAllowed(Width, Height))
     throw EInvalidGraphicOperation(u"Image size " + SizeText(Width, Height) + u" is too large");
 }
 

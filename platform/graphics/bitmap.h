@@ -26,6 +26,18 @@ class TCanvas;
 KYT_DECLARE_EXCEPTION(EInvalidGraphic, Exception);           // bad image data
 KYT_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);  // operation not possible
 
+namespace detail {
+// The image size limits above: the widest and highest image, and the most pixels.
+constexpr Int64 kMaxImageSide = Int64{1} << 20;
+constexpr Int64 kMaxImagePixels = Int64{1} << 28;
+}  // namespace detail
+
+// Whether an image of that size is within the limits above (negative sizes are not).
+constexpr bool ImageSizeAllowed(Int64 Width, Int64 Height) {
+  return Width >= 0 && Height >= 0 && Width <= detail::kMaxImageSide &&
+         Height <= detail::kMaxImageSide && Width * Height <= detail::kMaxImagePixels;
+}
+
 // Throws EInvalidGraphicOperation "Image size <w> x <h> is too large" (or "... is invalid"
 // for negative sizes) unless the image is within the limits above.
 void CheckImageSize(Int64 Width, Int64 Height);

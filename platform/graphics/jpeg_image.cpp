@@ -50,9 +50,6 @@ extern "C" void JpegEmitMessage(j_common_ptr cinfo, int msg_level) {
     JpegErrorExit(cinfo);
 }
 
-constexpr unsigned kMaxSide = 1u << 20;
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
-
 // Decodes ctx->Data into RGBA; 0 on success, -1 with ctx->Error set.
 int DecodeJpeg(JpegContext* ctx) {
   jpeg_decompress_struct cinfo;
@@ -70,8 +67,7 @@ int DecodeJpeg(JpegContext* ctx) {
   jpeg_read_header(&cinfo, TRUE);
   ctx->Width = cinfo.image_width;
   ctx->Height = cinfo.image_height;
-  if (cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide ||
-      std::uint64_t{cinfo.image_width} * cinfo.image_height > kMaxPixels) {
+  if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
     ctx->SizeRefused = true;
     jpeg_destroy_decompress(&cinfo);
     return -1;

@@ -52,9 +52,6 @@ extern "C" void PngWrite(png_structp png, png_bytep in, png_size_t n) {
 
 extern "C" void PngFlush(png_structp) {}
 
-constexpr png_uint_32 kMaxSide = 1u << 20;
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
-
 // Decodes ctx->Data into 8-bit RGBA rows; 0 on success, -1 with ctx->Error set.
 int DecodePng(PngContext* ctx) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx, PngError, PngWarning);
@@ -69,10 +66,10 @@ int DecodePng(PngContext* ctx) {
     return -1;
   }
   png_set_read_fn(png, ctx, PngRead);
-  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_user_limits(png, detail::kMaxImageSide, detail::kMaxImageSide);
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (std::uint64_t{w} * h > kMaxPixels) {
+  if (!ImageSizeAllowed(w, h)) {
     ctx->Width = w;
     ctx->Height = h;
     ctx->SizeRefused = true;
