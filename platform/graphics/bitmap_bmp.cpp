@@ -1,4 +1,5 @@
 // The BMP file format of TBitmap.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/graphics/bitmap.h"
@@ -60,20 +61,20 @@ struct Channel {
 
 // Expands RLE8 / RLE4 data into the indexed bitmap Out, whose pixels are index 0 beforehand
 // (rows bottom-up in the file unless topDown). Only the pixels the data names are written, so
-// the work follows the length of the data, not the size the header announces.
+// the work follows the length of the data, not the size the header announces. Pixels right of
+// the last column are dropped (the position stays at the edge, so endless runs cannot carry
+// it past the integer range), and the data past the last row is not read.
 void DecodeRle(const TBytes& d, std::size_t at, std::size_t end, TBitmap& Out, bool topDown,
                bool four) {
   const Integer w = Out.Width(), h = Out.Height();
   Integer x = 0, y = 0;
-  auto put = [&](Byte v) {
-    if (x < w && y < h) Out.WriteRaw(x, topDown ? y : h - 1 - y, v);
-    ++x;
-  };
-  while (at + 1 < end) {
+  auto put = [&](Byte v) { Out.WriteRaw(x++, topDown ? y : h - 1 - y, v); };
+  while (at + 1 < end && y < h) {
     const Byte n = d[at], v = d[at + 1];
     at += 2;
     if (n > 0) {
-      for (int i = 0; i < n; ++i) put(four ? static_cast<Byte>((i & 1) ? (v & 15) : (v >> 4)) : v);
+      for (int i = 0; i < n && x < w; ++i)
+        put(four ? static_cast<Byte>((i & 1) ? (v & 15) : (v >> 4)) : v);
     } else if (v == 0) {
       x = 0;
       ++y;
@@ -81,13 +82,13 @@ void DecodeRle(const TBytes& d, std::size_t at, std::size_t end, TBitmap& Out, b
       break;
     } else if (v == 2) {
       if (at + 2 > end) Invalid();
-      x += d[at];
+      x = std::min<Integer>(x + d[at], w);
       y += d[at + 1];
       at += 2;
     } else {
       const std::size_t bytes = four ? (v + 1u) / 2 : v;
       if (at + bytes > end) Invalid();
-      for (int i = 0; i < v; ++i)
+      for (int i = 0; i < v && x < w; ++i)
         put(four ? static_cast<Byte>((i & 1) ? (d[at + i / 2] & 15) : (d[at + i / 2] >> 4))
                  : d[at + i]);
       at += (bytes + 1) & ~std::size_t{1};

@@ -159,6 +159,13 @@ TEST(GraphicsBitmap, PaletteBmpFilesReadBackWithTheirPixels) {
        HandBmp(4, 2, 8, 1, four, {4, 2, 0, 0, 0, 4, 0, 1, 2, 3, 0, 1}),
        pf8bit,
        {clBlack, clRed, clLime, clBlue, clLime, clLime, clLime, clLime}},
+      // 8 bits run-length past the edges: bottom row "6 x index 1" (4 fit), a move 200 to the
+      // right, "1 x index 3" (off the row), end of line; top row "2 x index 2", end of line;
+      // then "4 x index 3" for a third row the bitmap does not have, end of bitmap.
+      {"RLE8 clipped",
+       HandBmp(4, 2, 8, 1, four, {6, 1, 0, 2, 200, 0, 1, 3, 0, 0, 2, 2, 0, 0, 4, 3, 0, 1}),
+       pf8bit,
+       {clLime, clLime, clBlack, clBlack, clRed, clRed, clRed, clRed}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -168,6 +175,40 @@ TEST(GraphicsBitmap, PaletteBmpFilesReadBackWithTheirPixels) {
     ASSERT_EQ(b.Width(), 4);
     ASSERT_EQ(b.Height(), 2);
     for (Integer i = 0; i < 8; ++i) EXPECT_EQ(b.GetPixel(i % 4, i / 4), c.Pixels[i]) << i;
+  }
+}
+
+TEST(GraphicsBitmap, EndlessRunLengthDataStaysWithinTheRow) {
+  // 1 x 1 pixel, RLE8: 8,500,000 runs of 255 pixels of index 1 name more than 2^31 pixels
+  // (8,500,000 * 255 = 2,167,500,000) for one row; only the first lands, nothing overflows.
+  const std::vector<TRGBQuad> two = {RGBQuad(clNavy), RGBQuad(clYellow)};
+  TBytes bits;
+  bits.reserve(2 * 8500000 + 2);
+  for (int i = 0; i < 8500000; ++i) bits.insert(bits.end(), {255, 1});
+  bits.insert(bits.end(), {0, 1});
+  TBitmap b;
+  b.LoadFromBytes(HandBmp(1, 1, 8, 1, two, bits));
+  ASSERT_EQ(b.Width(), 1);
+  EXPECT_EQ(b.GetPixel(0, 0), clYellow);
+}
+
+TEST(GraphicsBitmap, SizeLimits) {
+  // The limits: at most 2^20 = 1,048,576 pixels a side and 2^28 = 268,435,456 pixels.
+  struct Case {
+    Int64 W, H;
+    bool Allowed;
+  };
+  const Case cases[] = {{0, 0, true},          {1048576, 1, true},   {1, 1048576, true},
+                        {1048577, 1, false},   {1, 1048577, false},  {1048576, 256, true},
+                        {1048576, 257, false}, {16384, 16384, true}, {16385, 16384, false},
+                        {-1, 5, false},        {5, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.W << " x " << c.H);
+    EXPECT_EQ(ImageSizeAllowed(c.W, c.H), c.Allowed);
+    if (c.Allowed)
+      EXPECT_NO_THROW(CheckImageSize(c.W, c.H));
+    else
+      EXPECT_THROW(CheckImageSize(c.W, c.H), EInvalidGraphicOperation);
   }
 }
 
