@@ -16,8 +16,7 @@ TPoint Dev(const TCanvas& c, Integer x, Integer y) {
 }
 
 TRect DevRect(const TCanvas& c, Integer x1, Integer y1, Integer x2, Integer y2) {
-  const TPoint a = Dev(c, x1, y1), b = Dev(c, x2, y2);
-  return {a.X, a.Y, b.X, b.Y};
+  return DeviceRect(c, {x1, y1, x2, y2});
 }
 
 // Angle of the direction (dx, dy) of the screen (y downwards), counterclockwise from the
@@ -350,7 +349,7 @@ void TCanvas::Chord(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, 
 void TCanvas::FillRect(const TRect& Rect) {
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
-    const TRect d = DevRect(*this, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    const TRect d = DeviceRect(*this, Rect);
     if (d.Right <= d.Left || d.Bottom <= d.Top) return;
     Mask m = r.MakeMask(d);
     std::fill(m.V.begin(), m.V.end(), Byte{inkFill});
@@ -361,7 +360,7 @@ void TCanvas::FillRect(const TRect& Rect) {
 void TCanvas::FrameRect(const TRect& Rect) {
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
-    const TRect d = DevRect(*this, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    const TRect d = DeviceRect(*this, Rect);
     if (d.Right <= d.Left || d.Bottom <= d.Top) return;
     Mask m = r.MakeMask(d);
     for (Integer y = m.Y0; y < m.Y0 + m.H; ++y)

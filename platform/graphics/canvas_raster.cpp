@@ -251,7 +251,6 @@ void TCanvasRaster::Paint(const Mask& M, bool UseRop2) const {
     mode = pmCopy;
   }
   const std::uint32_t brushRaw = B.Encode(ColorToRGB(brush.Color()));
-  const TPenMode fillMode = mode;
   const std::uint32_t fillRaw =
       (UseRop2 && (pen.Mode() == pmBlack || pen.Mode() == pmWhite)) ? penRaw : brushRaw;
   for (Integer y = M.Y0; y < M.Y0 + M.H; ++y) {
@@ -268,7 +267,7 @@ void TCanvasRaster::Paint(const Mask& M, bool UseRop2) const {
         p = fillRaw;
       }
       const std::uint32_t d = B.ReadRaw(x, y);
-      B.WriteRaw(x, y, Rop2(ink == inkFill ? fillMode : mode, p, d) & ValueMask);
+      B.WriteRaw(x, y, Rop2(mode, p, d) & ValueMask);
     }
   }
 }

@@ -74,6 +74,19 @@ TRect NormalizedRect(TRect R);
 // The common part of two rectangles (empty, at a's corner side, when they do not meet).
 TRect IntersectRect(const TRect& a, const TRect& b);
 
+// A rectangle in the canvas's coordinates moved to device coordinates (by the origin).
+inline TRect DeviceRect(const TCanvas& c, const TRect& R) {
+  const TPoint o = c.Origin();
+  return {R.Left + o.X, R.Top + o.Y, R.Right + o.X, R.Bottom + o.Y};
+}
+
+// Fore laid over Back with coverage Alpha (0 = Back only, 255 = Fore only), rounded per channel.
+inline TColor BlendColor(TColor Fore, TColor Back, Integer Alpha) {
+  auto mix = [Alpha](Integer f, Integer b) { return (f * Alpha + b * (255 - Alpha) + 127) / 255; };
+  return RGB(mix(GetRValue(Fore), GetRValue(Back)), mix(GetGValue(Fore), GetGValue(Back)),
+             mix(GetBValue(Fore), GetBValue(Back)));
+}
+
 // Runs one drawing step between the canvas's OnChanging and OnChange and the surface's change
 // notification; raises EInvalidOperation when the canvas has no surface.
 template <typename F>

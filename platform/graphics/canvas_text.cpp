@@ -9,10 +9,6 @@
 namespace kyt {
 
 namespace {
-Byte Mix(Integer fg, Integer bg, Integer cov) {
-  return static_cast<Byte>((fg * cov + bg * (255 - cov) + 127) / 255);
-}
-
 // Writes the text with its cell's corner at the device point Ref, limited to Limit (device).
 // OpaqueCell fills the (rotated) cell with the brush first.
 void WriteText(TCanvas& c, TPoint Ref, const String& Text, TRect Limit, bool OpaqueCell) {
@@ -51,12 +47,7 @@ void WriteText(TCanvas& c, TPoint Ref, const String& Text, TRect Limit, bool Opa
     x += Ref.X;
     y += Ref.Y;
     if (x < Limit.Left || y < Limit.Top || x >= Limit.Right || y >= Limit.Bottom) return;
-    TColor col = fc;
-    if (cov < 255) {
-      const TColor bg = b.Decode(b.ReadRaw(x, y));
-      col = RGB(Mix(GetRValue(fc), GetRValue(bg), cov), Mix(GetGValue(fc), GetGValue(bg), cov),
-                Mix(GetBValue(fc), GetBValue(bg), cov));
-    }
+    const TColor col = cov < 255 ? BlendColor(fc, b.Decode(b.ReadRaw(x, y)), cov) : fc;
     b.WriteRaw(x, y, b.Encode(col));
   });
 }
@@ -78,8 +69,7 @@ void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
 
 void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Text) {
   CanvasDrawing(*this, [&] {
-    const TRect lim = NormalizedRect({Rect.Left + FOrigin.X, Rect.Top + FOrigin.Y,
-                                      Rect.Right + FOrigin.X, Rect.Bottom + FOrigin.Y});
+    const TRect lim = NormalizedRect(DeviceRect(*this, Rect));
     if (FBrush->Style() != bsClear) {
       TCanvasRaster r(*this);
       TCanvasRaster::Mask m = r.MakeMask(lim);

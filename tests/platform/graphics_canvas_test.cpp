@@ -1,6 +1,9 @@
 // Pixel rules of the canvas, checked pixel by pixel on small surfaces.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/graphics/canvas.h"
 #include "tests/platform/graphics_test_util.h"
 
@@ -426,6 +429,57 @@ TEST(CanvasPixels, CanvasWithoutSurfaceRefusesToDraw) {
     FAIL();
   } catch (const EInvalidOperation& e) {
     EXPECT_STREQ(e.what(), "Canvas does not allow drawing");
+  }
+}
+
+TEST(CanvasCopy, BlendImageMixesByAlpha) {
+  // One pixel R 200, G 100, B 0 over white: alpha 255 covers, alpha 0 leaves the white, and
+  // alpha 128 gives colour * 128/255 + 255 * 127/255 rounded: R 100.39 + 127 = 227.39 -> 227,
+  // G 50.20 + 127 = 177.20 -> 177, B 0 + 127 -> 127.
+  struct Case {
+    Byte Alpha;
+    TColor Expect;
+  };
+  const Case cases[] = {{255, RGB(200, 100, 0)}, {0, clWhite}, {128, RGB(227, 177, 127)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.Alpha});
+    TBitmap b(1, 1, pf24bit);
+    const Byte rgba[4] = {200, 100, 0, c.Alpha};
+    b.Canvas().BlendImage(Rect(0, 0, 1, 1), rgba, 1, 1);
+    EXPECT_EQ(b.GetPixel(0, 0), c.Expect);
+  }
+}
+
+TEST(CanvasEvents, EveryDrawingStepSignalsChangingThenChangeOnce) {
+  TBitmap src(2, 2, pf24bit);
+  const Byte rgba[4] = {1, 2, 3, 255};
+  struct Case {
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
+  };
+  const Case cases[] = {
+      {"FillRect", [](TCanvas& c) { c.FillRect(Rect(0, 0, 2, 2)); }},
+      {"LineTo", [](TCanvas& c) { c.LineTo(3, 3); }},
+      {"SetPixels", [](TCanvas& c) { c.SetPixels(1, 1, clRed); }},
+      {"TextOut", [](TCanvas& c) { c.TextOut(0, 0, u"A"); }},
+      {"StretchBitmap",
+       [&](TCanvas& c) { c.StretchBitmap(Rect(0, 0, 4, 4), src, Rect(0, 0, 2, 2), false); }},
+      // Nothing to draw still closes the step it opened.
+      {"StretchBitmap empty",
+       [&](TCanvas& c) { c.StretchBitmap(Rect(0, 0, 0, 4), src, Rect(0, 0, 2, 2), false); }},
+      {"CopyRect",
+       [&](TCanvas& c) { c.CopyRect(Rect(0, 0, 2, 2), src.Canvas(), Rect(0, 0, 2, 2)); }},
+      {"BlendImage", [&](TCanvas& c) { c.BlendImage(Rect(0, 0, 2, 2), rgba, 1, 1); }},
+      {"BlendImage empty", [&](TCanvas& c) { c.BlendImage(Rect(0, 0, 0, 0), rgba, 1, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBitmap b(4, 4, pf24bit);
+    std::string log;
+    b.Canvas().OnChanging = [&](TObject*) { log += "<"; };
+    b.Canvas().OnChange = [&](TObject*) { log += ">"; };
+    c.Draw(b.Canvas());
+    EXPECT_EQ(log, "<>");
   }
 }
 
