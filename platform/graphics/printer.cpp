@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/graphics/images.h"
+#include "platform/sys/files.h"
 
 namespace kyt {
 
@@ -70,8 +71,7 @@ void TPrinter::StartPage() {
 }
 
 void TPrinter::WritePage() {
-  const String dir = PrinterOutputDir();
-  const String name = dir + (dir.empty() || dir.back() == u'/' ? u"" : u"/") + u"doc" +
+  const String name = IncludeTrailingPathDelimiter(PrinterOutputDir()) + u"doc" +
                       ThreeDigits(FDocNumber) + u"_page" + ThreeDigits(FPageNumber) + u".png";
   TPngImage png;
   png.SetCompressionLevel(1);

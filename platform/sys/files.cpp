@@ -66,13 +66,11 @@ Integer ApplyTimes(int fd, const TFileTime* LastAccess, const TFileTime* LastWri
   return ::futimens(fd, ts) == 0 ? 0 : errno;
 }
 
-Char AsciiUp(Char c) { return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c; }
-
 bool Match(StringView n, StringView m) {
   // Iterative wildcard match with back-tracking to the last '*'.
   std::size_t i = 0, j = 0, star = StringView::npos, mark = 0;
   while (i < n.size()) {
-    if (j < m.size() && (m[j] == u'?' || AsciiUp(m[j]) == AsciiUp(n[i]))) {
+    if (j < m.size() && (m[j] == u'?' || UpCase(m[j]) == UpCase(n[i]))) {
       ++i;
       ++j;
     } else if (j < m.size() && m[j] == u'*') {

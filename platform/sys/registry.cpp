@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "platform/classes/streams.h"
@@ -275,13 +276,10 @@ String TRegistry::Resolve(const String& Key) const {
 }
 
 bool TRegistry::OpenKey(const String& Key, bool CanCreate) {
-  String path = Resolve(Key);
-  if (!Load(FRootKey).Find(path)) {
-    if (!CanCreate || !CreateKey(Key)) return false;
-  }
-  TRegKey* k = nullptr;
+  const String path = Resolve(Key);
+  if (Load(FRootKey).Find(path) == nullptr && (!CanCreate || !CreateKey(Key))) return false;
   TStore st = Load(FRootKey);
-  k = st.Find(path);
+  const TRegKey* k = st.Find(path);
   if (k == nullptr) return false;
   FCurrentPath = k->Path;
   FOpen = true;
@@ -371,16 +369,21 @@ void TRegistry::GetValueNames(TStringList* Strings) const {
     for (const TRegValue& v : k->Values) Strings->Add(v.Name);
 }
 
-// The open key's value of that name in a freshly loaded store, or null.
-const void* TRegistry::Lookup(const void* Store, const String& Name) const {
-  auto* st = const_cast<TStore*>(static_cast<const TStore*>(Store));
-  TRegKey* k = FOpen ? st->Find(FCurrentPath) : nullptr;
-  return k ? FindValue(*k, Name) : nullptr;
+namespace {
+// The open key's value of that name, read from the store now; none when no key is open or
+// the key or the value does not exist.
+std::optional<TRegValue> LoadValue(const TRegistry& r, const String& Name) {
+  if (!r.HasCurrentKey()) return std::nullopt;
+  TStore st = Load(r.RootKey());
+  const TRegKey* k = st.Find(r.CurrentPath());
+  const TRegValue* v = k ? FindValue(*k, Name) : nullptr;
+  if (v == nullptr) return std::nullopt;
+  return *v;
 }
+}  // namespace
 
 bool TRegistry::ValueExists(const String& Name) const {
-  TStore st = Load(FRootKey);
-  return Lookup(&st, Name) != nullptr;
+  return LoadValue(*this, Name).has_value();
 }
 
 bool TRegistry::DeleteValue(const String& Name) {
@@ -394,15 +397,13 @@ bool TRegistry::DeleteValue(const String& Name) {
 }
 
 TRegDataType TRegistry::GetDataType(const String& Name) const {
-  TStore st = Load(FRootKey);
-  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
+  const std::optional<TRegValue> v = LoadValue(*this, Name);
   return v ? v->Type : rdUnknown;
 }
 
 Integer TRegistry::GetDataSize(const String& Name) const {
-  TStore st = Load(FRootKey);
-  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
-  if (v == nullptr) return -1;
+  const std::optional<TRegValue> v = LoadValue(*this, Name);
+  if (!v) return -1;
   switch (v->Type) {
     // Strings count as UTF-16 with a terminating NUL.
     case rdString:
@@ -413,24 +414,21 @@ Integer TRegistry::GetDataSize(const String& Name) const {
 }
 
 String TRegistry::ReadString(const String& Name) const {
-  TStore st = Load(FRootKey);
-  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
-  if (v == nullptr) return String();
+  const std::optional<TRegValue> v = LoadValue(*this, Name);
+  if (!v) return String();
   if (v->Type != rdString && v->Type != rdExpandString) Fail("Invalid data type for", Name);
   return v->Text;
 }
 
 Integer TRegistry::ReadInteger(const String& Name) const {
-  TStore st = Load(FRootKey);
-  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
-  if (v == nullptr || v->Type != rdInteger) Fail("Invalid data type for", Name);
+  const std::optional<TRegValue> v = LoadValue(*this, Name);
+  if (!v || v->Type != rdInteger) Fail("Invalid data type for", Name);
   return v->Int;
 }
 
 TBytes TRegistry::ReadBinaryData(const String& Name) const {
-  TStore st = Load(FRootKey);
-  auto* v = static_cast<const TRegValue*>(Lookup(&st, Name));
-  if (v == nullptr || v->Type != rdBinary) Fail("Invalid data type for", Name);
+  const std::optional<TRegValue> v = LoadValue(*this, Name);
+  if (!v || v->Type != rdBinary) Fail("Invalid data type for", Name);
   return v->Bin;
 }
 

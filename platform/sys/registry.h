@@ -91,7 +91,6 @@ class TRegistry {
   String Resolve(const String& Key) const;
   void Write(const String& Name, TRegDataType Type, const String& Text, Integer Int,
              const TBytes& Bin);
-  const void* Lookup(const void* Store, const String& Name) const;
   HKEY FRootKey = HKEY_CURRENT_USER;
   String FCurrentPath;
   bool FOpen = false;
