@@ -182,10 +182,9 @@ TEST(GraphicsBitmap, EndlessRunLengthDataStaysWithinTheRow) {
   // 1 x 1 pixel, RLE8: 8,500,000 runs of 255 pixels of index 1 name more than 2^31 pixels
   // (8,500,000 * 255 = 2,167,500,000) for one row; only the first lands, nothing overflows.
   const std::vector<TRGBQuad> two = {RGBQuad(clNavy), RGBQuad(clYellow)};
-  TBytes bits;
-  bits.reserve(2 * 8500000 + 2);
-  for (int i = 0; i < 8500000; ++i) bits.insert(bits.end(), {255, 1});
-  bits.insert(bits.end(), {0, 1});
+  TBytes bits(2 * 8500000 + 2, 1);  // index 1 everywhere, end of bitmap (0, 1) at the end
+  for (std::size_t i = 0; i < 2 * 8500000; i += 2) bits[i] = 255;
+  bits[2 * 8500000] = 0;
   TBitmap b;
   b.LoadFromBytes(HandBmp(1, 1, 8, 1, two, bits));
   ASSERT_EQ(b.Width(), 1);
