@@ -15,7 +15,7 @@ bool IsFieldLetter(Char c) {
 }
 
 // The next token of the mask, removed from its front. Literal receives the text a literal
-// token stands for (quotes resolved); Quoted tells a quoted literal from a run of letters.
+// token stands for (quotes resolved); IsLiteral tells a literal from a run of field letters.
 String NextToken(String& Mask, String& Literal, bool& IsLiteral) {
   std::size_t i = 0;
   Literal.clear();

@@ -2,13 +2,14 @@
 #include <cmath>
 #include <limits>
 
+#include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 
 namespace kyt {
 
 namespace {
-constexpr Double kLn10 = 2.302585092994046;
-constexpr Double kLn2 = 0.6931471805599453;
+constexpr auto kLn10 = static_cast<Double>(uc_ln10);
+constexpr auto kLn2 = static_cast<Double>(uc_ln2);
 
 Double CheckedLn(Double x) {
   if (!(x > 0.0)) throw EMathError("logarithm: invalid argument");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
@@ -42,7 +43,7 @@ String MakeEFormat(Double x, Integer Width, Integer Decimals) {
 
 String EEngStr(Double x, Integer Decimals) {
   static constexpr char16_t kPrefixes[] = u"afpnum kMGT";  // 10^-18 .. 10^12
-  constexpr Double kLn10 = 2.302585092994046;
+  constexpr auto kLn10 = static_cast<Double>(uc_ln10);
   const Integer D = std::clamp(Decimals, -9, 9);
   const Integer d = D >= 2 ? D - 1 : (D <= -2 ? D + 1 : 0);
   const Integer ad = std::abs(d);
@@ -82,29 +83,16 @@ String PatternToHex(Bits b) {
 
 template <class Bits>
 Bits HexToPattern(StringView s, Boolean MSBFirst, const char16_t* Routine) {
-  const auto fail = [&] {
-    throw EKYTError(String(Routine) + u": invalid hex string \"" + String(s) + u"\"");
-  };
   constexpr std::size_t nBytes = sizeof(Bits);
-  if (s.size() != nBytes * 2) fail();
+  if (s.size() != nBytes * 2 || !IsAllHex(s))
+    throw EKYTError(String(Routine) + u": invalid hex string \"" + String(s) + u"\"");
   Bits pattern = 0;
   for (std::size_t j = 0; j < nBytes; ++j) {
-    unsigned byte = 0;
-    for (std::size_t k = 0; k < 2; ++k) {
-      const Char c = UpCase(s[2 * j + k]);
-      unsigned v = 0;
-      if (c >= u'0' && c <= u'9') {
-        v = c - u'0';
-      } else if (c >= u'A' && c <= u'F') {
-        v = c - u'A' + 10u;
-      } else {
-        fail();
-      }
-      byte = byte * 16u + v;
-    }
+    Integer pos = 1;
+    const auto byte = static_cast<Bits>(ScanHex(s.substr(2 * j, 2), pos));
     // Text byte j is pattern byte nBytes - 1 - j (most significant first) or byte j.
     const std::size_t place = MSBFirst ? nBytes - 1 - j : j;
-    pattern |= static_cast<Bits>(byte) << (8 * place);
+    pattern |= byte << (8 * place);
   }
   return pattern;
 }

@@ -1,6 +1,8 @@
 // Rounding to 1-2-5 steps, axis scales, degree steps, integer parts, bounds and angles.
 #include <cmath>
+#include <numbers>
 
+#include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "platform/rtl/math.h"
 
@@ -8,9 +10,9 @@ namespace kyt {
 
 namespace {
 
-constexpr Double kLn10 = 2.302585092994046;
-constexpr Double kPi = 3.141592653589793;
-constexpr Double kTwoPi = 6.283185307179586;
+constexpr auto kLn10 = static_cast<Double>(uc_ln10);
+constexpr Double kPi = std::numbers::pi;
+constexpr Double kTwoPi = 2 * std::numbers::pi;
 
 enum class Step125 { Nearest, Down, Up };
 
@@ -96,8 +98,8 @@ void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Doubl
     first = Int(Low) - 1;
     nsub = std::fabs(High - Low) > 10 ? 1 : 5;
   } else {
-    constexpr Double log2 = 0.3010299956639812;
-    constexpr Double log5 = 0.6989700043360189;
+    constexpr auto log2 = static_cast<Double>(uc_lg2);
+    constexpr auto log5 = static_cast<Double>(uc_lg5);
     Double lg = std::log(std::fabs(High - Low) / NTicks) / kLn10;
     Double f = lg - Int(lg);
     if (std::fabs(f) < 1e-10 || std::fabs(f) > 0.9999999999) {
@@ -234,7 +236,7 @@ Double CanonicalAngleDegrees(Double a) { return CanonicalAngle(a, 360.0, 180.0);
 
 Double AngleToXAxis(Double dx, Double dy) {
   Double a;
-  if (dx == 0) return dy > 0 ? 1.5707963267948966 : 4.71238898038469;
+  if (dx == 0) return dy > 0 ? kPi / 2 : 3 * kPi / 2;
   if (dx < 0)
     a = std::atan(dy / dx) + kPi;
   else

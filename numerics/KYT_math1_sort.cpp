@@ -42,6 +42,15 @@ void CombSort(T* Data, std::size_t n, bool Ascending, bool Progress = true) {
   }
 }
 
+// Stores Value at the 0-based Position, moving the elements above up by one.
+template <class T>
+void InsertInto(T* Data, std::size_t n, T Value, Integer Position) {
+  if (Position < 0 || static_cast<std::size_t>(Position) >= n) return;
+  const auto pos = static_cast<std::size_t>(Position);
+  for (std::size_t j = n - 1; j > pos; --j) Data[j] = Data[j - 1];
+  Data[pos] = Value;
+}
+
 // Index of the first element that reaches Value (>= ascending, <= descending), scanning at
 // most to the last element; Value is stored there when the element reaches it and differs from
 // Value or duplicates are allowed. Returns the 0-based index, or -1.
@@ -52,18 +61,8 @@ Integer SortInto(T* Data, std::size_t n, T Value, bool Ascending, bool AllowDup)
   std::size_t i = 0;
   while (i < n - 1 && !reaches(Data[i])) ++i;
   if (!reaches(Data[i]) || (Data[i] == Value && !AllowDup)) return -1;
-  for (std::size_t j = n - 1; j > i; --j) Data[j] = Data[j - 1];
-  Data[i] = Value;
+  InsertInto(Data, n, Value, static_cast<Integer>(i));
   return static_cast<Integer>(i);
-}
-
-// Stores Value at the 0-based Position, moving the elements above up by one.
-template <class T>
-void InsertInto(T* Data, std::size_t n, T Value, Integer Position) {
-  if (Position < 0 || static_cast<std::size_t>(Position) >= n) return;
-  const auto pos = static_cast<std::size_t>(Position);
-  for (std::size_t j = n - 1; j > pos; --j) Data[j] = Data[j - 1];
-  Data[pos] = Value;
 }
 
 // Calls f with the buffer as a typed pointer for the numeric kinds; returns false for the
