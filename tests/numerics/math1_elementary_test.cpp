@@ -51,9 +51,10 @@ TEST(Trigonometric, ValuesAndErrors) {
 }
 
 TEST(Squash, Values) {
-  // 5 tanh(0.2) = 0.98687660112452 (python3 math.tanh).
+  // Limit x tanh(Slope (x - Center) / Limit), python3 math.tanh: 5 tanh(0.2) = 0.98687660112452
+  // and -3 tanh(0.5 x (2 - 7) / -3) = -2.0467853707145096.
   EXPECT_NEAR(Squash(1, 0, 1, 5), 0.98687660112452, 1e-15);
-  EXPECT_NEAR(Squash(2, 7, 0.5, -3), -3 * std::tanh(0.5 * (2 - 7) / -3.0), 1e-15);
+  EXPECT_NEAR(Squash(2, 7, 0.5, -3), -2.0467853707145096, 1e-15);
   EXPECT_EQ(Squash(3, 3, 1, 5), 0);
   EXPECT_EQ(Squash(10000, 0, 1, 5), 5);
   EXPECT_EQ(Squash(-10000, 0, 1, 5), -5);

@@ -29,6 +29,7 @@ TEST(TKahanSum, CompensatesSmallAddends) {
     plain += 1e-16;
   }
   EXPECT_EQ(plain, 1.0);
+  // The correctly rounded sum: python3 math.fsum([1.0] + [1e-16] * 10) = 1.000000000000001.
   EXPECT_EQ(k.Sum, 1.000000000000001);
 }
 

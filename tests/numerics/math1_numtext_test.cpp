@@ -179,6 +179,7 @@ TEST(Math1NumText, FloatingPointBitPatterns) {
   // Memory order, least significant byte first: struct.pack('<d', 1.0), struct.pack('<f', -2.5).
   EXPECT_EQ(HexToDouble(u"000000000000F03F", false), 1.0);
   EXPECT_EQ(HexToSingle(u"000020C0", false), -2.5f);
+  EXPECT_EQ(HexToSingle(u"000020c0", false), -2.5f);
   EXPECT_EQ(HexToSingle(u"3F800000"), 1.0f);
   EXPECT_TRUE(std::isnan(HexToDouble(u"7FF8000000000000")));
 }
@@ -192,6 +193,9 @@ TEST(Math1NumText, HexToDoubleErrors) {
                          "HexToSingle: invalid hex string \"3F80000\"");
   ExpectError<EKYTError>([] { HexToSingle(u"3F80 000"); },
                          "HexToSingle: invalid hex string \"3F80 000\"");
+  // A leading '$' (which the hex scanner would skip) is no hex digit here.
+  ExpectError<EKYTError>([] { HexToSingle(u"$3F80000", false); },
+                         "HexToSingle: invalid hex string \"$3F80000\"");
   // The suite's base class itself, not the unit's class.
   try {
     HexToDouble(u"");
