@@ -25,9 +25,7 @@ Integer FillWhole(A& Data, V Value) {
 
 template <class A, class V>
 Integer FillBlock(A& Data, V Value, const TBox<kRank<A>>& Block) {
-  TShape<kRank<A>> Shape;
-  if (Integer Status = CheckShape(Data, Shape); Status != 0) return Status;
-  if (!BoxInside(Block, Shape)) return -2;
+  if (Integer Status = CheckBox(Data, Block); Status != 0) return Status;
   ForEachCellInBox(Data, Block, [Value](auto& x, const auto&) { x = Value; });
   return 0;
 }

@@ -25,25 +25,6 @@ Integer WindowStatus(const A& Data, const TBox<detail::kRank<A>>& Box) {
   return detail::BoxInside(Box, Shape) ? 0 : -2;
 }
 
-// Mean and sample variance, the variance from the deviations from the mean (two passes).
-template <class A>
-void MeanVarOf(A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean, Double& Variance) {
-  Double Sum = 0.0;
-  Int64 n = 0;
-  detail::ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
-    Sum += static_cast<Double>(x);
-    ++n;
-  });
-  const Double m = Sum / static_cast<Double>(n);
-  Double Sq = 0.0;
-  detail::ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
-    const Double d = static_cast<Double>(x) - m;
-    Sq += d * d;
-  });
-  Mean = m;
-  Variance = n > 1 ? Sq / static_cast<Double>(n - 1) : 0.0;
-}
-
 template <class A>
 Integer MeanVar(const A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean,
                 Double& Variance) {
@@ -51,7 +32,7 @@ Integer MeanVar(const A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean,
   Variance = 0.0;
   const Integer Status = WindowStatus(Data, Box);
   if (Status != 0) return Status;
-  MeanVarOf(Data, Box, Mean, Variance);
+  detail::BoxMeanVar(Data, Box, Mean, Variance);
   return 0;
 }
 
@@ -94,13 +75,13 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
   switch (Mode) {
     case sctMeanCenter: {
       Double v;
-      MeanVarOf(Data, Box, P1, v);
+      detail::BoxMeanVar(Data, Box, P1, v);
       break;
     }
     case sctStandardize:
     case sctSquash: {
       Double v;
-      MeanVarOf(Data, Box, P1, v);
+      detail::BoxMeanVar(Data, Box, P1, v);
       P2 = std::sqrt(v);
       UseSquash = Mode == sctSquash;
       break;

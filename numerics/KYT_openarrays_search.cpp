@@ -52,10 +52,9 @@ Integer IndexSort(Boolean Ascending, std::vector<T>& Data, TIntArray& Index) {
 // for emptiness: an empty fourth level fails the bound test with -2.
 template <class A>
 Integer Count(const A& Data, const TBox<kRank<A>>& Box, TCellOf<A> RangeLow, TCellOf<A> RangeHigh) {
-  TShape<kRank<A>> Shape;
-  if (Integer Status = CheckShape(Data, Shape, kRank<A> < 3 ? kRank<A> : 3); Status != 0)
+  if (Integer Status = CheckBox(Data, Box, kRank<A> < 3 ? kRank<A> : 3); Status != 0)
     return Status;
-  if (!BoxInside(Box, Shape) || RangeLow > RangeHigh) return -2;
+  if (RangeLow > RangeHigh) return -2;
   Int64 n = 0;
   ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
     if (RangeLow <= x && x <= RangeHigh) ++n;  // a NaN fails both comparisons

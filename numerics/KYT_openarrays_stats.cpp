@@ -65,50 +65,21 @@ Double LocalMedianOf(const std::vector<T>& Data, Integer Ix, Integer HalfWidth, 
 
 // ---- block mean and standard deviation ----
 
-template <std::size_t R>
-Int64 CellCount(const TBox<R>& Box) {
-  Int64 n = 1;
-  for (std::size_t k = 0; k < R; ++k) n *= Box.Hi[k] - Box.Lo[k] + 1;
-  return n;
-}
-
-// The common tests of the block routines: every level, then the bounds.
-template <class A>
-Integer CheckBlock(const A& Data, const TBox<kRank<A>>& Box) {
-  TShape<kRank<A>> Shape;
-  if (Integer Status = CheckShape(Data, Shape); Status != 0) return Status;
-  return BoxInside(Box, Shape) ? 0 : -2;
-}
-
-template <class A>
-Double BlockSum(const A& Data, const TBox<kRank<A>>& Box) {
-  Double Sum = 0.0;
-  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Sum += static_cast<Double>(x); });
-  return Sum;
-}
-
 template <class A>
 Integer BlockMean(const A& Data, const TBox<kRank<A>>& Box, Double& Mean) {
   Mean = 0.0;
-  if (Integer Status = CheckBlock(Data, Box); Status != 0) return Status;
-  Mean = BlockSum(Data, Box) / static_cast<Double>(CellCount(Box));
+  if (Integer Status = CheckBox(Data, Box); Status != 0) return Status;
+  Mean = BoxMean(Data, Box);
   return 0;
 }
 
-// Two passes over the block: the mean, then the squared deviations from it (divisor n - 1).
 template <class A>
 Integer BlockStdDev(const A& Data, const TBox<kRank<A>>& Box, Double& StdDev) {
   StdDev = 0.0;
-  if (Integer Status = CheckBlock(Data, Box); Status != 0) return Status;
-  const Int64 n = CellCount(Box);
-  if (n == 1) return 0;
-  const Double Mean = BlockSum(Data, Box) / static_cast<Double>(n);
-  Double Squares = 0.0;
-  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
-    const Double d = static_cast<Double>(x) - Mean;
-    Squares += d * d;
-  });
-  StdDev = std::sqrt(Squares / static_cast<Double>(n - 1));
+  if (Integer Status = CheckBox(Data, Box); Status != 0) return Status;
+  Double Mean, Variance;
+  BoxMeanVar(Data, Box, Mean, Variance);
+  StdDev = std::sqrt(Variance);
   return 0;
 }
 

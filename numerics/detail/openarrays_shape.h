@@ -127,6 +127,15 @@ bool BoxInside(const TBox<R>& Box, const TShape<R>& Shape) {
   return true;
 }
 
+// The common test of the window routines: the shape of Data (the first Tested levels
+// tested for emptiness, -1; ragged, -2), then the box (-2 unless BoxInside).
+template <class A>
+Integer CheckBox(const A& Data, const TBox<kRank<A>>& Box, std::size_t Tested = kRank<A>) {
+  TShape<kRank<A>> Shape;
+  if (Integer Status = CheckShape(Data, Shape, Tested); Status != 0) return Status;
+  return BoxInside(Box, Shape) ? 0 : -2;
+}
+
 // A count or position returned as an Integer: values beyond its range saturate.
 inline Integer SaturatedInteger(Int64 Value) {
   return Value > std::numeric_limits<Integer>::max() ? std::numeric_limits<Integer>::max()

@@ -77,4 +77,36 @@ D MapCells(const S& Src, F&& Fn) {
   return Dest;
 }
 
+// Number of cells of a box whose bounds are in order.
+template <std::size_t R>
+Int64 BoxCellCount(const TBox<R>& Box) {
+  Int64 n = 1;
+  for (std::size_t k = 0; k < R; ++k) n *= Box.Hi[k] - Box.Lo[k] + 1;
+  return n;
+}
+
+// Arithmetic mean of the cells of Box (inside Data, bounds in order): the cells added up in
+// scan order in a Double accumulator, Integer cells converted one by one.
+template <class A>
+Double BoxMean(const A& Data, const TBox<kRank<A>>& Box) {
+  Double Sum = 0.0;
+  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Sum += static_cast<Double>(x); });
+  return Sum / static_cast<Double>(BoxCellCount(Box));
+}
+
+// Mean and sample variance of the cells of Box (inside Data, bounds in order), in two passes:
+// the mean, then the squared deviations from it divided by n - 1; a single cell has variance 0.
+template <class A>
+void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& Variance) {
+  const Double m = BoxMean(Data, Box);
+  const Int64 n = BoxCellCount(Box);
+  Double Squares = 0.0;
+  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
+    const Double d = static_cast<Double>(x) - m;
+    Squares += d * d;
+  });
+  Mean = m;
+  Variance = n > 1 ? Squares / static_cast<Double>(n - 1) : 0.0;
+}
+
 }  // namespace kyt::detail

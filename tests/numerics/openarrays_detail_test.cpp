@@ -74,5 +74,38 @@ TEST(OpenArraysDetail, BoxesAndScanOrder) {
   EXPECT_TRUE(Visited.empty());
 }
 
+TEST(OpenArraysDetail, BoxStatusAndMoments) {
+  const TInt2DArray Data{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};  // three columns of three rows
+  struct Case {
+    TBox<2> Box;
+    Integer Status;
+  };
+  const Case Cases[] = {
+      {{{0, 0}, {2, 2}}, 0},  {{{1, 1}, {1, 1}}, 0},   {{{0, 0}, {3, 2}}, -2},
+      {{{2, 0}, {1, 2}}, -2}, {{{0, -1}, {2, 2}}, -2},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(testing::Message() << c.Box.Lo[0] << "," << c.Box.Lo[1] << " .. "
+                                    << c.Box.Hi[0] << "," << c.Box.Hi[1]);
+    EXPECT_EQ(CheckBox(Data, c.Box), c.Status);
+  }
+  EXPECT_EQ(CheckBox(TInt2DArray{{}}, TBox<2>{}), -1);
+  EXPECT_EQ(CheckBox(TInt2DArray{{1, 2}, {3}}, TBox<2>{}), -2);  // ragged
+  // Only the first level tested: empty rows pass the shape test, the box then fails.
+  EXPECT_EQ(CheckBox(TInt2DArray{{}}, TBox<2>{}, 1), -2);
+
+  EXPECT_EQ(BoxCellCount(TBox<3>{{0, 1, 2}, {1, 3, 2}}), 2 * 3 * 1);
+  // Columns 1 and 2, rows 0 and 1: cells 4, 5, 7, 8; mean 6; squared deviations
+  // 4 + 1 + 1 + 4 = 10 over n - 1 = 3.
+  Double Mean = 0, Variance = 0;
+  BoxMeanVar(Data, TBox<2>{{1, 0}, {2, 1}}, Mean, Variance);
+  EXPECT_EQ(Mean, 6.0);
+  EXPECT_DOUBLE_EQ(Variance, 10.0 / 3.0);
+  EXPECT_EQ(BoxMean(Data, TBox<2>{{1, 0}, {2, 1}}), 6.0);
+  BoxMeanVar(Data, TBox<2>{{2, 2}, {2, 2}}, Mean, Variance);  // one cell
+  EXPECT_EQ(Mean, 9.0);
+  EXPECT_EQ(Variance, 0.0);
+}
+
 }  // namespace
 }  // namespace kyt::detail

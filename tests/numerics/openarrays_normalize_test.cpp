@@ -189,6 +189,7 @@ TEST(MeanVarArray, WindowsAndStatuses) {
   EXPECT_EQ(MeanVarArray(TDoubleArray{}, 0, 0, m, v), -1);
   EXPECT_EQ(MeanVarArray(D, 0, 0, 2, 0, m, v), -2);
   EXPECT_EQ(MeanVarArray(TDouble2DArray{{}}, 0, 0, 0, 0, m, v), -1);
+  EXPECT_EQ(MeanVarArray(TDouble2DArray{{1, 2}, {3}}, 0, 0, 1, 0, m, v), -1);  // ragged
 }
 
 TEST(MeanAbsDev, Values) {

@@ -103,6 +103,9 @@ TEST(StdDevArray, SampleValues) {
   EXPECT_EQ(s, 0);
   EXPECT_EQ(StdDevArray(TInt2DArray{{1}}, 0, 0, 0, 1, s), -2);
   EXPECT_EQ(StdDevArray(TInt4DArray{{{{}}}}, 0, 0, 0, 0, 0, 0, 0, 0, s), -1);
+  s = 99;
+  EXPECT_EQ(StdDevArray(TDouble2DArray{{1, 2}, {3}}, 0, 0, 1, 0, s), -2);  // ragged
+  EXPECT_EQ(s, 0);
 }
 
 TEST(EdgeVector, ReductionsBothWays) {
