@@ -83,7 +83,7 @@ Integer CountWordsHTML(const String& Text, bool NoNumbers, bool& InTag) {
     if (c == u'<') InTag = true;
     else if (c == u'>') InTag = false;
     if (InTag) continue;
-    if (c <= 255 && WordSeps.Contains(static_cast<Byte>(c))) {
+    if (detail::IsWordSep(c)) {
       judge();
     } else {
       if (run == 0) first = c;
@@ -109,13 +109,6 @@ bool IsUrlReserved(Char c) {
   static constexpr StringView kReserved = u"!*'();:@&=+$,/?%#[] ";
   return kReserved.find(c) != StringView::npos;
 }
-
-Integer HexValue(Char c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
 }  // namespace
 
 String URLEncode(const String& Text) {
@@ -134,8 +127,8 @@ String URLDecode(const String& Text) {
   const std::size_t n = Text.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (Text[i] == u'%' && i + 2 < n) {
-      Integer hi = HexValue(Text[i + 1]);
-      Integer lo = HexValue(Text[i + 2]);
+      Integer hi = detail::HexDigitValue(Text[i + 1]);
+      Integer lo = detail::HexDigitValue(Text[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<Char>(hi * 16 + lo);
         i += 2;
@@ -176,7 +169,7 @@ String HTMLEntityToAnsi(const String& Entity) {
     std::size_t i = hex ? 2 : 1;
     Integer v = 0;
     for (; i < e.size() && i < 8; ++i) {
-      Integer d = HexValue(e[i]);
+      Integer d = detail::HexDigitValue(e[i]);
       if (d < 0 || (!hex && d > 9)) break;
       v = v * (hex ? 16 : 10) + d;
     }

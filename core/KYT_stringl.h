@@ -112,6 +112,12 @@ bool IsUmlaut(Char c);       // one of the German umlauts and sharp s (codes 196
 bool IsAllHex(StringView s);  // true for the empty text
 bool IsAllDec(StringView s);  // true for the empty text
 bool TestAllChar(StringView s, Char c);  // non-empty and every character is c
+namespace detail {
+// The value 0..15 of a hexadecimal digit ('0'..'9', 'A'..'F', 'a'..'f'); -1 for any other.
+Integer HexDigitValue(Char c);
+// True for a member of WordSeps; a character above 255 never is one.
+bool IsWordSep(Char c);
+}  // namespace detail
 // True when the longest run of capitals A-Z has 2 or more characters and is longer than the
 // count of small letters and digits ("NASA", "PCs"; not "Abc", "AB12x").
 bool IsAbbreviation(StringView s);

@@ -91,10 +91,19 @@ String Pad(StringView s, Integer Size, bool Before) {
 
 }  // namespace
 
+Integer detail::HexDigitValue(Char c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+bool detail::IsWordSep(Char c) { return c <= 255 && WordSeps.Contains(static_cast<Byte>(c)); }
+
 bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 bool IsLetter(Char c) { return IsCapital(c) || IsSmall(c); }
 bool IsDigitLetter(Char c) { return IsDigit(c) || IsLetter(c); }
-bool IsHexChar(Char c) { return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
+bool IsHexChar(Char c) { return detail::HexDigitValue(c) >= 0; }
 bool IsUmlaut(Char c) {
   return c == 228 || c == 246 || c == 252 || c == 196 || c == 214 || c == 220 || c == 223;
 }
@@ -169,7 +178,7 @@ Integer CountControlChars(StringView s) { return static_cast<Integer>(std::count
 Integer CountWords(StringView s) {
   Integer words = 0, run = 0;
   for (Char c : s) {
-    if (c < 256 && WordSeps.Contains(static_cast<Byte>(c))) {
+    if (detail::IsWordSep(c)) {
       if (run >= 2) ++words;
       run = 0;
     } else {

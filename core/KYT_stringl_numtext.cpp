@@ -148,14 +148,8 @@ String AutoFormatData(Double x, Integer Precision, Boolean DecimalComma) {
 }
 
 String IntToStrGrouped(Int64 Value, Char Separator) {
-  // Unsigned magnitude, so that the most negative value has its digits too.
-  const UInt64 m = Value < 0 ? 0u - static_cast<UInt64>(Value) : static_cast<UInt64>(Value);
-  String d;
-  UInt64 v = m;
-  do {
-    d.insert(d.begin(), static_cast<Char>(u'0' + v % 10u));
-    v /= 10u;
-  } while (v != 0);
+  // The digits of the plain text, without its sign.
+  const String d = IntToStr(Value).substr(Value < 0 ? 1 : 0);
   String t;
   for (std::size_t i = 0; i < d.size(); ++i) {
     if (i > 0 && (d.size() - i) % 3 == 0) t += Separator;

@@ -167,17 +167,9 @@ Integer ScanHex(StringView Instring, Integer& CurPos) {
   for (; CurPos <= len; ++CurPos) {
     const Char c = Instring[static_cast<std::size_t>(CurPos - 1)];
     if (CurPos == 1 && c == u'$') continue;
-    std::uint32_t d = 0;
-    if (c >= u'0' && c <= u'9') {
-      d = c - u'0';
-    } else if (c >= u'A' && c <= u'F') {
-      d = c - u'A' + 10u;
-    } else if (c >= u'a' && c <= u'f') {
-      d = c - u'a' + 10u;
-    } else {
-      break;
-    }
-    v = v * 16u + d;
+    const Integer d = detail::HexDigitValue(c);
+    if (d < 0) break;
+    v = v * 16u + static_cast<std::uint32_t>(d);
   }
   return static_cast<Integer>(v);
 }

@@ -12,8 +12,6 @@ namespace {
 
 String MaybeStrip(String s, bool Strip) { return Strip ? StripLTBlanks(s) : s; }
 
-bool IsWordSep(Char c) { return c <= 255 && WordSeps.Contains(static_cast<Byte>(c)); }
-
 constexpr Integer kMaxTokens = 1000;
 
 }  // namespace
@@ -119,9 +117,9 @@ String ExtractWordFromString(StringView Instring, Integer Position, Integer& Sta
   }
   auto at = [&](Integer p) { return Instring[static_cast<std::size_t>(p - 1)]; };
   Start = End = Position;
-  if (!IsWordSep(at(Position))) {
-    while (Start > 1 && !IsWordSep(at(Start - 1))) --Start;
-    while (End < len && !IsWordSep(at(End + 1))) ++End;
+  if (!detail::IsWordSep(at(Position))) {
+    while (Start > 1 && !detail::IsWordSep(at(Start - 1))) --Start;
+    while (End < len && !detail::IsWordSep(at(End + 1))) ++End;
   }
   return Copy(Instring, Start, End - Start + 1);
 }

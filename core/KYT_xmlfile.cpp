@@ -2,6 +2,7 @@
 #include "core/KYT_xmlfile.h"
 
 #include "core/KYT_streams.h"
+#include "core/KYT_stringl.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
@@ -113,29 +114,15 @@ String XMLRootID(StringView Line) {
   const std::size_t start = p + 4;
   const std::size_t end = Line.find(u'"', start);
   if (end == StringView::npos) return {};
-  String id = XMLUnescape(Line.substr(start, end - start));
-  const std::size_t a = id.find_first_not_of(u' ');
-  if (a == String::npos) return {};
-  const std::size_t b = id.find_last_not_of(u' ');
-  return id.substr(a, b - a + 1);
+  return StripLTBlanks(XMLUnescape(Line.substr(start, end - start)));
 }
-
-namespace {
-
-String TrimBlanks(StringView s) {
-  const std::size_t a = s.find_first_not_of(u' ');
-  if (a == StringView::npos) return {};
-  return String(s.substr(a, s.find_last_not_of(u' ') - a + 1));
-}
-
-}  // namespace
 
 bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID) {
   const String low = LowerCase(Line);
   if (low.find(u"<" + LowerCase(Tag)) == String::npos) return false;
   if (low.find(LowerCase(KYTXMLSignature)) == String::npos) return false;
   if (DataID.empty()) return true;
-  return LowerCase(XMLRootID(Line)) == LowerCase(TrimBlanks(DataID));
+  return LowerCase(XMLRootID(Line)) == LowerCase(StripLTBlanks(DataID));
 }
 
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include "core/KYT_stringl.h"
@@ -14,6 +15,19 @@ namespace {
 struct Seen {
   String name, params, replacement;
 };
+
+// A text and what a routine is expected to turn it into.
+struct TextCase {
+  const char16_t* text;
+  const char16_t* expected;
+};
+
+void ExpectEachMapped(String (*Routine)(const String&), std::initializer_list<TextCase> Cases) {
+  for (const TextCase& c : Cases) {
+    SCOPED_TRACE(StringToUtf8(c.text));
+    EXPECT_EQ(Routine(c.text), c.expected);
+  }
+}
 
 TEST(HtmlProducer, PlaceholdersAndHandler) {
   struct Case {
@@ -126,10 +140,7 @@ TEST(HtmlWords, CountWordsHTML) {
 }
 
 TEST(HtmlUrl, ExtractHTTPPath) {
-  struct Case {
-    const char16_t* text;
-    const char16_t* path;
-  } cases[] = {
+  ExpectEachMapped(ExtractHTTPPath, {
       {u"http://host/dir/page.html", u"host/dir/"},
       {u"HTTP://Host/x", u"Host/"},
       {u"https://host/dir/file", u"https://host/dir/"},
@@ -137,19 +148,12 @@ TEST(HtmlUrl, ExtractHTTPPath) {
       {u"", u""},
       {u"http://host", u""},  // no slash after the scheme
       {u"dir/sub/f.txt", u"dir/sub/"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(StringToUtf8(c.text));
-    EXPECT_EQ(ExtractHTTPPath(c.text), c.path);
-  }
+  });
 }
 
 TEST(HtmlUrl, URLEncodeAgreesWithPythonQuote) {
   // python3: urllib.parse.quote(t, safe=<every printable ASCII character outside the 20>)
-  struct Case {
-    const char16_t* text;
-    const char16_t* encoded;
-  } cases[] = {
+  ExpectEachMapped(URLEncode, {
       {u"a b", u"a%20b"},
       {u"it's 100%", u"it%27s%20100%25"},
       {u"x=1&y=2", u"x%3D1%26y%3D2"},
@@ -158,18 +162,11 @@ TEST(HtmlUrl, URLEncodeAgreesWithPythonQuote) {
       {u"#[]@$,;:!", u"%23%5B%5D%40%24%2C%3B%3A%21"},
       {u"", u""},
       {u"\u00E4\u20AC", u"\u00E4\u20AC"},  // letters outside ASCII are copied
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(StringToUtf8(c.text));
-    EXPECT_EQ(URLEncode(c.text), c.encoded);
-  }
+  });
 }
 
 TEST(HtmlUrl, URLDecodeIsOnePass) {
-  struct Case {
-    const char16_t* text;
-    const char16_t* decoded;
-  } cases[] = {
+  ExpectEachMapped(URLDecode, {
       {u"%41", u"A"},
       {u"%2541", u"%41"},  // one pass only: "%41" stays as it was encoded
       {u"ab%4", u"ab%4"},
@@ -178,11 +175,7 @@ TEST(HtmlUrl, URLDecodeIsOnePass) {
       {u"%e4%E4", u"\u00E4\u00E4"},
       {u"%", u"%"},
       {u"%%41", u"%A"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(StringToUtf8(c.text));
-    EXPECT_EQ(URLDecode(c.text), c.decoded);
-  }
+  });
   for (const char16_t* t : {u"%41", u"100% sure", u"a/b?c=%2F"}) EXPECT_EQ(URLDecode(URLEncode(t)), t);
 }
 
@@ -192,18 +185,11 @@ TEST(HtmlEntities, ConversionsBothWays) {
   EXPECT_EQ(AnsiToHTMLEntity(u'<'), u"&lt;");
   EXPECT_EQ(AnsiToHTMLEntity(u'x'), u"x");
   EXPECT_EQ(MakeStringHTMLCompatible(u"a<b & \"\u00E9\""), u"a&lt;b &amp; &quot;&eacute;&quot;");
-  struct Case {
-    const char16_t* entity;
-    const char16_t* result;
-  } cases[] = {
+  ExpectEachMapped(HTMLEntityToAnsi, {
       {u"&eacute;", u"\u00E9"}, {u"eacute", u"\u00E9"}, {u"&amp;", u"&"},   {u"&#65;", u"A"},
       {u"&#x20AC;", u"\u20AC"}, {u"&#0;", u"&#0;"},     {u"&bogus;", u"&bogus;"},
       {u"&#x;", u"&#x;"},       {u"&#12a;", u"&#12a;"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(StringToUtf8(c.entity));
-    EXPECT_EQ(HTMLEntityToAnsi(c.entity), c.result);
-  }
+  });
   EXPECT_EQ(ResolveHTMLEntities(u"&lt;p&gt; caf&eacute; &amp;lt; & x; &unknown;"),
             u"<p> caf\u00E9 &lt; & x; &unknown;");
   for (int c = 160; c <= 255; ++c) {

@@ -15,6 +15,9 @@ TEST(CharClasses, SingleCharacters) {
   EXPECT_FALSE(IsDigitLetter(u'_'));
   EXPECT_TRUE(IsHexChar(u'f'));
   EXPECT_FALSE(IsHexChar(u'g'));
+  // Each end of the three ranges, the ASCII neighbour just outside it, and a fullwidth zero.
+  for (Char c : {u'0', u'9', u'A', u'F', u'a', u'f'}) EXPECT_TRUE(IsHexChar(c)) << char(c);
+  for (Char c : {u'/', u':', u'@', u'G', u'`', u'g', u'\uFF10'}) EXPECT_FALSE(IsHexChar(c)) << int(c);
   for (Char c : {u'\u00E4', u'\u00F6', u'\u00FC', u'\u00C4', u'\u00D6', u'\u00DC', u'\u00DF'}) EXPECT_TRUE(IsUmlaut(c));
   EXPECT_FALSE(IsUmlaut(u'a'));
   EXPECT_FALSE(IsUmlaut(u'\u00E9'));

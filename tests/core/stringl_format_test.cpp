@@ -113,41 +113,32 @@ TEST(StringHelpers, ReplaceStripReverseMulti) {
 }
 
 TEST(NumberedPos, ForwardAndBackward) {
+  using Finder = Integer (*)(StringView, StringView, Integer, Integer, bool);
+  const Finder fw = NumberedPos, bw = NumberedPosBw;
   struct Case {
+    Finder find;
     const char16_t* sub;
     const char16_t* text;
     Integer start, occurrence;
     bool ignoreCase;
-    Integer forward;
+    Integer expected;
   } cases[] = {
-      {u"bc", u"abcabc", 1, 1, false, 2}, {u"bc", u"abcabc", 1, 2, false, 5},
-      {u"bc", u"abcabc", 1, 3, false, 0}, {u"bc", u"abcabc", 3, 1, false, 5},
-      {u"aa", u"aaa", 1, 2, false, 0},    {u"BC", u"abcabc", 1, 2, true, 5},
-      {u"BC", u"abcabc", 1, 1, false, 0}, {u"bc", u"abcabc", -4, 1, false, 2},
-      {u"bc", u"abcabc", 1, 0, false, 0}, {u"", u"abcabc", 1, 1, false, 0},
-      {u"bc", u"abcabc", 9, 1, false, 0},
+      {fw, u"bc", u"abcabc", 1, 1, false, 2}, {fw, u"bc", u"abcabc", 1, 2, false, 5},
+      {fw, u"bc", u"abcabc", 1, 3, false, 0}, {fw, u"bc", u"abcabc", 3, 1, false, 5},
+      {fw, u"aa", u"aaa", 1, 2, false, 0},    {fw, u"BC", u"abcabc", 1, 2, true, 5},
+      {fw, u"BC", u"abcabc", 1, 1, false, 0}, {fw, u"bc", u"abcabc", -4, 1, false, 2},
+      {fw, u"bc", u"abcabc", 1, 0, false, 0}, {fw, u"", u"abcabc", 1, 1, false, 0},
+      {fw, u"bc", u"abcabc", 9, 1, false, 0},
+      {bw, u"bc", u"abcabc", 6, 1, false, 5}, {bw, u"bc", u"abcabc", 6, 2, false, 2},
+      {bw, u"bc", u"abcabc", 5, 1, false, 2}, {bw, u"bc", u"abcabc", 100, 1, false, 5},
+      {bw, u"bc", u"abcabc", 0, 1, false, 0}, {bw, u"BC", u"abcabc", 6, 1, true, 5},
+      {bw, u"aa", u"aaa", 3, 2, false, 0},    {bw, u"bc", u"", 1, 1, false, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << StringToUtf8(c.sub) << " in " << StringToUtf8(c.text) << " from "
-                                    << c.start << " #" << c.occurrence);
-    EXPECT_EQ(NumberedPos(c.sub, c.text, c.start, c.occurrence, c.ignoreCase), c.forward);
-  }
-  struct BwCase {
-    const char16_t* sub;
-    const char16_t* text;
-    Integer start, occurrence;
-    bool ignoreCase;
-    Integer backward;
-  } bw[] = {
-      {u"bc", u"abcabc", 6, 1, false, 5}, {u"bc", u"abcabc", 6, 2, false, 2},
-      {u"bc", u"abcabc", 5, 1, false, 2}, {u"bc", u"abcabc", 100, 1, false, 5},
-      {u"bc", u"abcabc", 0, 1, false, 0}, {u"BC", u"abcabc", 6, 1, true, 5},
-      {u"aa", u"aaa", 3, 2, false, 0},    {u"bc", u"", 1, 1, false, 0},
-  };
-  for (const auto& c : bw) {
-    SCOPED_TRACE(testing::Message() << StringToUtf8(c.sub) << " in " << StringToUtf8(c.text) << " back from "
-                                    << c.start << " #" << c.occurrence);
-    EXPECT_EQ(NumberedPosBw(c.sub, c.text, c.start, c.occurrence, c.ignoreCase), c.backward);
+    SCOPED_TRACE(testing::Message() << StringToUtf8(c.sub) << " in " << StringToUtf8(c.text)
+                                    << (c.find == bw ? " back from " : " from ") << c.start << " #"
+                                    << c.occurrence);
+    EXPECT_EQ(c.find(c.sub, c.text, c.start, c.occurrence, c.ignoreCase), c.expected);
   }
 }
 

@@ -146,6 +146,7 @@ TEST(XmlReader, RootLineTable) {
   }
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"  Mixed Case \">"), u"Mixed Case");
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\">"), u"");
+  EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"   \">"), u"");  // blanks only
 }
 
 // Two elements in one text; the reader selects by id and leaves the source after the end tag.
