@@ -263,8 +263,14 @@ UInt64 SecureBits() {
   auto* p = reinterpret_cast<unsigned char*>(&v);
   while (got < sizeof v) {
     ssize_t n = ::getrandom(p + got, sizeof v - got, 0);
-    if (n > 0) got += static_cast<std::size_t>(n);
-    // EINTR: try again; the call does not fail otherwise once the pool is ready.
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      // No secure source (ENOSYS on an old kernel, EPERM under a filter): a clear error rather
+      // than a loop that never ends; an interrupted call is simply repeated.
+      const int e = errno;
+      throw EInOutError(u"Secure random source unavailable: " + SysErrorMessage(e), e);
+    }
   }
   return v;
 }

@@ -76,7 +76,8 @@ String SysErrorMessage(Integer ErrorCode);
 // ---- secure random numbers -----------------------------------------------------------------
 // Draws from the operating system's secure random source (getrandom), independent of the
 // shared generator and of its seed. Uniform integer in [0, Range) without bias (0 for Range
-// 0) and uniform Double in [0, 1) with 53 random bits.
+// 0) and uniform Double in [0, 1) with 53 random bits. When the source fails (other than by an
+// interrupted call) EInOutError "Secure random source unavailable: <reason>" is raised.
 Cardinal SecureRandomInt(Cardinal Range);
 Double SecureRandom();
 
