@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/KYT_dstruct.h"
+#include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
 
@@ -45,13 +46,9 @@ bool FromHex(StringView h, String& out) {
   for (std::size_t i = 0; i < h.size(); i += 4) {
     unsigned v = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      Char c = h[i + k];
-      unsigned d;
-      if (c >= u'0' && c <= u'9') d = c - u'0';
-      else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-      else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-      else return false;
-      v = v * 16 + d;
+      const Integer d = detail::HexDigitValue(h[i + k]);
+      if (d < 0) return false;
+      v = v * 16 + static_cast<unsigned>(d);
     }
     out += static_cast<Char>(v);
   }
