@@ -16,7 +16,9 @@ kyt::TBytes Data(std::int64_t n) {
   return b;
 }
 
-void Sizes(benchmark::internal::Benchmark* b) { b->RangeMultiplier(8)->Range(1 << 10, 64 << 20); }
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->RangeMultiplier(8)->Range(1 << 10, 64 << 20);
+}
 
 void BM_CRC32ofBuffer(benchmark::State& state) {
   kyt::TBytes d = Data(state.range(0));
@@ -28,8 +30,7 @@ BENCHMARK(BM_CRC32ofBuffer)->Apply(Sizes);
 
 void BM_zlib_crc32(benchmark::State& state) {
   kyt::TBytes d = Data(state.range(0));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(crc32(0L, d.data(), static_cast<uInt>(d.size())));
+  for (auto _ : state) benchmark::DoNotOptimize(crc32(0L, d.data(), static_cast<uInt>(d.size())));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_zlib_crc32)->Apply(Sizes);

@@ -34,7 +34,9 @@ std::vector<double> Flat(const TDouble2DArray& a) {
   return f;
 }
 
-void SingleThread() { openblas_set_num_threads(1); }
+void SingleThread() {
+  openblas_set_num_threads(1);
+}
 
 void BM_MultiplyArrays(benchmark::State& State) {
   const auto n = static_cast<std::size_t>(State.range(0));
@@ -44,7 +46,8 @@ void BM_MultiplyArrays(benchmark::State& State) {
     benchmark::DoNotOptimize(kyt::MultiplyArrays(A, B, P));
     benchmark::ClobberMemory();
   }
-  State.counters["GFlop/s"] = benchmark::Counter(2.0 * n * n * n, benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
+  State.counters["GFlop/s"] = benchmark::Counter(
+      2.0 * n * n * n, benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
 }
 
 void BM_OpenBLAS_dgemm(benchmark::State& State) {
@@ -54,11 +57,12 @@ void BM_OpenBLAS_dgemm(benchmark::State& State) {
   const auto B = Flat(TestMatrix(static_cast<std::size_t>(n), 2));
   std::vector<double> C(A.size());
   for (auto _ : State) {
-    cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, n, n, n, 1.0, A.data(), n, B.data(),
-                n, 0.0, C.data(), n);
+    cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, n, n, n, 1.0, A.data(), n, B.data(), n,
+                0.0, C.data(), n);
     benchmark::ClobberMemory();
   }
-  State.counters["GFlop/s"] = benchmark::Counter(2.0 * n * n * n, benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
+  State.counters["GFlop/s"] = benchmark::Counter(
+      2.0 * n * n * n, benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
 }
 
 void BM_InvertArray(benchmark::State& State) {

@@ -41,7 +41,8 @@ void RunOnCopies(benchmark::State& state, bool ties, Op op) {
 
 template <bool Ties>
 void BM_SortArray(benchmark::State& state) {
-  RunOnCopies(state, Ties, [](std::vector<double>& d) { kyt::SortArray(std::span<double>(d), true); });
+  RunOnCopies(state, Ties,
+              [](std::vector<double>& d) { kyt::SortArray(std::span<double>(d), true); });
 }
 
 template <bool Ties>

@@ -71,7 +71,8 @@ TCPUIDRegs RawCPUID(Cardinal Leaf) {
 
 // The step behind every query: refuses when there is no CPUID or the leaf is not offered.
 TCPUIDRegs QueryCPUID(Cardinal Leaf) {
-  if (!CPU_IDSupport()) throw EKYTCpuIdError(u"Cannot acquire CPU information (CPUID not supported)");
+  if (!CPU_IDSupport())
+    throw EKYTCpuIdError(u"Cannot acquire CPU information (CPUID not supported)");
   Cardinal maxStd = RawCPUID(0).EAX;
   // The highest extended leaf is only read when the standard range does not hold the leaf.
   if (static_cast<Integer>(Leaf) > static_cast<Integer>(maxStd))
@@ -197,17 +198,39 @@ String CPU_VendorString() {
   return s;
 }
 
-Cardinal CPU_Signature() { return QueryCPUID(1).EAX; }
-Integer CPU_Stepping() { return detail::SplitCPUSignature(CPU_Signature()).Stepping; }
-Integer CPU_Model() { return detail::SplitCPUSignature(CPU_Signature()).Model; }
-Integer CPU_Family() { return detail::SplitCPUSignature(CPU_Signature()).Family; }
-Integer CPU_Type() { return detail::SplitCPUSignature(CPU_Signature()).Type; }
-Integer CPU_ExModel() { return detail::SplitCPUSignature(CPU_Signature()).ExModel; }
-Integer CPU_ExFamily() { return detail::SplitCPUSignature(CPU_Signature()).ExFamily; }
-Boolean CPU_OverDrive() { return CPU_Type() == 1; }
-Byte CPU_BrandID() { return static_cast<Byte>(QueryCPUID(1).EBX & 0xFFu); }
-TCPUFeatureSet CPU_FeatureSet() { return FeatureSetOf(QueryCPUID(1).EDX); }
-TCPUFeatureSet CPU_ExtendedFeatureSet() { return FeatureSetOf(QueryCPUID(0x80000001u).EDX); }
+Cardinal CPU_Signature() {
+  return QueryCPUID(1).EAX;
+}
+Integer CPU_Stepping() {
+  return detail::SplitCPUSignature(CPU_Signature()).Stepping;
+}
+Integer CPU_Model() {
+  return detail::SplitCPUSignature(CPU_Signature()).Model;
+}
+Integer CPU_Family() {
+  return detail::SplitCPUSignature(CPU_Signature()).Family;
+}
+Integer CPU_Type() {
+  return detail::SplitCPUSignature(CPU_Signature()).Type;
+}
+Integer CPU_ExModel() {
+  return detail::SplitCPUSignature(CPU_Signature()).ExModel;
+}
+Integer CPU_ExFamily() {
+  return detail::SplitCPUSignature(CPU_Signature()).ExFamily;
+}
+Boolean CPU_OverDrive() {
+  return CPU_Type() == 1;
+}
+Byte CPU_BrandID() {
+  return static_cast<Byte>(QueryCPUID(1).EBX & 0xFFu);
+}
+TCPUFeatureSet CPU_FeatureSet() {
+  return FeatureSetOf(QueryCPUID(1).EDX);
+}
+TCPUFeatureSet CPU_ExtendedFeatureSet() {
+  return FeatureSetOf(QueryCPUID(0x80000001u).EDX);
+}
 
 String CPU_SerialNumber() {
   TCPUIDRegs r = QueryCPUID(1);

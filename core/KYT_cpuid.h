@@ -20,10 +20,37 @@ namespace kyt {
 
 // Member i names bit i of the feature register (EDX of leaf 1).
 enum TCPUFeatures : std::uint8_t {
-  cpuft_fpu, cpuft_vme, cpuft_de, cpuft_pse, cpuft_tsc, cpuft_msr, cpuft_pae, cpuft_mce,
-  cpuft_cx8, cpuft_apic, cpuft_sepamd, cpuft_sep, cpuft_mtrr, cpuft_pge, cpuft_mca, cpuft_cmov,
-  cpuft_pat, cpuft_pse36, cpuft_serial, cpuft_clflush, cpuft_reserved1, cpuft_dts, cpuft_acpi,
-  cpuft_mmx, cpuft_xsr, cpuft_simd, cpuft_simd2, cpuft_ss, cpuft_reserved2, cpuft_tm, cpuft_ia64,
+  cpuft_fpu,
+  cpuft_vme,
+  cpuft_de,
+  cpuft_pse,
+  cpuft_tsc,
+  cpuft_msr,
+  cpuft_pae,
+  cpuft_mce,
+  cpuft_cx8,
+  cpuft_apic,
+  cpuft_sepamd,
+  cpuft_sep,
+  cpuft_mtrr,
+  cpuft_pge,
+  cpuft_mca,
+  cpuft_cmov,
+  cpuft_pat,
+  cpuft_pse36,
+  cpuft_serial,
+  cpuft_clflush,
+  cpuft_reserved1,
+  cpuft_dts,
+  cpuft_acpi,
+  cpuft_mmx,
+  cpuft_xsr,
+  cpuft_simd,
+  cpuft_simd2,
+  cpuft_ss,
+  cpuft_reserved2,
+  cpuft_tm,
+  cpuft_ia64,
   cpuft_3dnow
 };
 // A set of features; bit i of the register is member i.
@@ -84,7 +111,9 @@ String CPUMarketNameFromBytes(const std::array<Byte, 48>& Brand);
 void CheckCPUIDLeaf(Cardinal Leaf, Cardinal MaxStd, Cardinal MaxExt);
 // Whether a tick count Now lies at least t milliseconds after Start, on the wrapping 32-bit
 // millisecond clock.
-inline Boolean TicksElapsed(Cardinal Now, Cardinal Start, Cardinal t) { return Now - Start >= t; }
+inline Boolean TicksElapsed(Cardinal Now, Cardinal Start, Cardinal t) {
+  return Now - Start >= t;
+}
 }  // namespace detail
 
 }  // namespace kyt

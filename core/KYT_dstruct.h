@@ -331,8 +331,12 @@ struct TStringArrayTestAccess;
 constexpr Cardinal StrArrayCellAddress(Cardinal Page, Cardinal Offset) {
   return (Page << 16) | (Offset & 0xFFFFu);
 }
-constexpr Cardinal StrArrayAddressPage(Cardinal Address) { return Address >> 16; }
-constexpr Cardinal StrArrayAddressOffset(Cardinal Address) { return Address & 0xFFFFu; }
+constexpr Cardinal StrArrayAddressPage(Cardinal Address) {
+  return Address >> 16;
+}
+constexpr Cardinal StrArrayAddressOffset(Cardinal Address) {
+  return Address & 0xFFFFu;
+}
 }  // namespace detail
 
 // A two-dimensional table of short 8-bit texts (columns 0..NrOfColumns, rows 1..NrOfRows) with an
@@ -450,9 +454,8 @@ class TStringArray : public TComponent {
   // when a cell is found.
   Boolean FindCell(const String& FindStr, Boolean MatchCase, Integer ColLow, Integer ColHigh,
                    Integer RowLow, Integer RowHigh, Integer& Col, Integer& Row) const;
-  Boolean FindCellExact(const String& FindStr, Boolean MatchCase, Integer ColLow,
-                        Integer ColHigh, Integer RowLow, Integer RowHigh, Integer& Col,
-                        Integer& Row) const;
+  Boolean FindCellExact(const String& FindStr, Boolean MatchCase, Integer ColLow, Integer ColHigh,
+                        Integer RowLow, Integer RowHigh, Integer& Col, Integer& Row) const;
   // Binary search of FindStr in column ColIx, whose rows RowLow..RowHigh (both -1: all) are
   // sorted ascending or descending. When found, Row is the first of a run of equal cells (the
   // walk up may leave the range); otherwise Row is the last row compared.
@@ -521,16 +524,16 @@ class TStringArray : public TComponent {
   String CellString(Integer c, Integer r) const;
   Cardinal NewSlot(Integer L);
   Boolean ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder);
-  Boolean FindCellIntern(const String& FindStr, Boolean MatchCase, Integer ColLow,
-                         Integer ColHigh, Integer RowLow, Integer RowHigh, Integer& Col,
-                         Integer& Row, Boolean Exact) const;
+  Boolean FindCellIntern(const String& FindStr, Boolean MatchCase, Integer ColLow, Integer ColHigh,
+                         Integer RowLow, Integer RowHigh, Integer& Col, Integer& Row,
+                         Boolean Exact) const;
   String SortKey(Integer c, Integer r);
 
   Integer FNCol = 1;
   Integer FNRow = 1;
   Integer FAllocRowsBy = 10;
   Integer FRAllocated = 0;
-  Integer FMaxPages = MaxPages;  // lowered only by tests
+  Integer FMaxPages = MaxPages;                  // lowered only by tests
   std::vector<Integer> FFirstFree;               // per page, 1-based first free offset
   std::vector<std::vector<Cardinal>> FPoiArray;  // [column 0..FNCol][stored row - 1]
   std::vector<Integer> FSortIx;                  // [position - 1] = stored row
@@ -784,8 +787,8 @@ class TFeatureMatrix : public TComponent {
   // and <%T fmt%> stand for n = FirstNum + (i - first) * Delta, the position i, n in
   // hexadecimal and the time of the call. 0 on success, -1 for a bound outside 1..NFeatures,
   // -2 for a placeholder that cannot be expanded (earlier features keep their new names).
-  Integer GenerateFeatNames(const String& Template, Integer IxFrom, Integer IxTo,
-                            Integer FirstNum, Integer Delta);
+  Integer GenerateFeatNames(const String& Template, Integer IxFrom, Integer IxTo, Integer FirstNum,
+                            Integer Delta);
   // Position of the first feature whose name equals Name with A-Z folded; -1 when none.
   Integer FindFeatName(const String& Name) const;
   // Position of the first feature with this FeatNum; -1 when none.
@@ -887,7 +890,9 @@ class TFeatureMatrix : public TComponent {
   const String& Cell(Integer fix, Integer obj) const {
     return FFeatVals[static_cast<std::size_t>(fix - 1)][static_cast<std::size_t>(obj - 1)];
   }
-  TFeatKind Kind(Integer fix) const { return FFeatProps[static_cast<std::size_t>(fix - 1)]->FeatKind(); }
+  TFeatKind Kind(Integer fix) const {
+    return FFeatProps[static_cast<std::size_t>(fix - 1)]->FeatKind();
+  }
   String DefaultOf(Integer fix) const;
   // SetNFeats without the notification.
   void ResizeFeats(Integer n);
@@ -901,7 +906,7 @@ class TFeatureMatrix : public TComponent {
   Integer FNFeats = 0;
   Integer FNObjs = 0;
   std::vector<std::unique_ptr<TFeatMatProps>> FFeatProps;
-  TStr2DArray FFeatVals;  // [feature - 1][object - 1]
+  TStr2DArray FFeatVals;                         // [feature - 1][object - 1]
   std::unique_ptr<TFeatMatProps> FScratchProps;  // handed out for invalid positions
 };
 

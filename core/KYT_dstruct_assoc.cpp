@@ -76,7 +76,9 @@ bool IsIntegerKind(TVarType t) {
       return false;
   }
 }
-bool IsStringKind(TVarType t) { return t == varString || t == varUString; }
+bool IsStringKind(TVarType t) {
+  return t == varString || t == varUString;
+}
 }  // namespace
 
 Double TAssocArray::ResolveAsNumber(const String& Key) const {
@@ -84,8 +86,7 @@ Double TAssocArray::ResolveAsNumber(const String& Key) const {
   if (i < 0) return 0;
   const Variant& v = FDataArray[static_cast<std::size_t>(i)];
   const TVarType t = VarType(v);
-  if (IsIntegerKind(t) || t == varSingle || t == varDouble || t == varCurrency)
-    return v.AsDouble();
+  if (IsIntegerKind(t) || t == varSingle || t == varDouble || t == varCurrency) return v.AsDouble();
   if (IsStringKind(t)) {
     Integer pos = 1;
     return ScanFPNum(v.AsString(), true, 3, pos);
@@ -140,7 +141,8 @@ void TAssocArray::Assign(TPersistent* Source) {
   }
   if (src == this) return;
   const auto n = static_cast<std::size_t>(src->FNEntries);
-  FDataArray.assign(src->FDataArray.begin(), src->FDataArray.begin() + static_cast<std::ptrdiff_t>(n));
+  FDataArray.assign(src->FDataArray.begin(),
+                    src->FDataArray.begin() + static_cast<std::ptrdiff_t>(n));
   FKeyArray.assign(src->FKeyArray.begin(), src->FKeyArray.begin() + static_cast<std::ptrdiff_t>(n));
   FNEntries = src->FNEntries;
   FGranularity = src->FGranularity;

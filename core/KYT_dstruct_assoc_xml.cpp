@@ -99,29 +99,46 @@ Variant ParsedValue(StringView Text) {
 Variant ValueFromText(TVarType Type, StringView Text) {
   Double d = 0;
   switch (Type) {
-    case varNull: return Variant::Null();
-    case varSmallint: return ParsedValue<SmallInt>(Text);
-    case varInteger: return ParsedValue<Integer>(Text);
-    case varShortInt: return ParsedValue<ShortInt>(Text);
-    case varByte: return ParsedValue<Byte>(Text);
-    case varWord: return ParsedValue<Word>(Text);
-    case varLongWord: return ParsedValue<Cardinal>(Text);
-    case varInt64: return ParsedValue<Int64>(Text);
-    case varUInt64: return ParsedValue<UInt64>(Text);
-    case varSingle: return ParsedValue<Single>(Text);
-    case varDouble: return ParsedValue<Double>(Text);
-    case varDate: return ParseNumber(Text, d) ? Variant::FromDate(d) : Variant();
+    case varNull:
+      return Variant::Null();
+    case varSmallint:
+      return ParsedValue<SmallInt>(Text);
+    case varInteger:
+      return ParsedValue<Integer>(Text);
+    case varShortInt:
+      return ParsedValue<ShortInt>(Text);
+    case varByte:
+      return ParsedValue<Byte>(Text);
+    case varWord:
+      return ParsedValue<Word>(Text);
+    case varLongWord:
+      return ParsedValue<Cardinal>(Text);
+    case varInt64:
+      return ParsedValue<Int64>(Text);
+    case varUInt64:
+      return ParsedValue<UInt64>(Text);
+    case varSingle:
+      return ParsedValue<Single>(Text);
+    case varDouble:
+      return ParsedValue<Double>(Text);
+    case varDate:
+      return ParseNumber(Text, d) ? Variant::FromDate(d) : Variant();
     case varCurrency:
       try {
         return ParseNumber(Text, d) ? Variant::FromCurrency(d) : Variant();
       } catch (const EVariantOverflowError&) {
         return Variant();  // beyond the Currency range
       }
-    case varBoolean: return Variant(SameText(Text, u"True"));
-    case varOleStr: return Variant::FromOleStr(String(Text));
-    case varString: return Variant(StringToAnsi(Text));
-    case varUString: return Variant(String(Text));
-    default: return Variant();
+    case varBoolean:
+      return Variant(SameText(Text, u"True"));
+    case varOleStr:
+      return Variant::FromOleStr(String(Text));
+    case varString:
+      return Variant(StringToAnsi(Text));
+    case varUString:
+      return Variant(String(Text));
+    default:
+      return Variant();
   }
 }
 }  // namespace

@@ -26,12 +26,24 @@ void CombineBytes(Byte* a, const Byte* b, std::size_t Count, TLogicOp Operation)
     for (std::size_t i = 0; i < Count; ++i) a[i] = static_cast<Byte>(op(a[i], b[i]));
   };
   switch (Operation) {
-    case loAND: apply([](unsigned x, unsigned y) { return x & y; }); break;
-    case loOR: apply([](unsigned x, unsigned y) { return x | y; }); break;
-    case loXOR: apply([](unsigned x, unsigned y) { return x ^ y; }); break;
-    case loANDNot: apply([](unsigned x, unsigned y) { return x & ~y; }); break;
-    case loORNot: apply([](unsigned x, unsigned y) { return x | ~y; }); break;
-    case loXORNot: apply([](unsigned x, unsigned y) { return x ^ ~y; }); break;
+    case loAND:
+      apply([](unsigned x, unsigned y) { return x & y; });
+      break;
+    case loOR:
+      apply([](unsigned x, unsigned y) { return x | y; });
+      break;
+    case loXOR:
+      apply([](unsigned x, unsigned y) { return x ^ y; });
+      break;
+    case loANDNot:
+      apply([](unsigned x, unsigned y) { return x & ~y; });
+      break;
+    case loORNot:
+      apply([](unsigned x, unsigned y) { return x | ~y; });
+      break;
+    case loXORNot:
+      apply([](unsigned x, unsigned y) { return x ^ ~y; });
+      break;
   }
 }
 
@@ -47,10 +59,14 @@ constexpr std::array<Byte, 256> MakeBitCounts() {
 }
 constexpr std::array<Byte, 256> kBitCount = MakeBitCounts();
 
-std::size_t StorageBytes(Integer Size) { return static_cast<std::size_t>(Size) / 8 + 2; }
+std::size_t StorageBytes(Integer Size) {
+  return static_cast<std::size_t>(Size) / 8 + 2;
+}
 
 // Mask of the positions 0..Size mod 8 of byte Size div 8 (the last byte that holds field bits).
-Byte LastByteMask(Integer Size) { return static_cast<Byte>((2u << (Size % 8)) - 1u); }
+Byte LastByteMask(Integer Size) {
+  return static_cast<Byte>((2u << (Size % 8)) - 1u);
+}
 
 }  // namespace
 
@@ -88,7 +104,9 @@ void TBitFld::ToggleBit(Integer ix) {
   FBitArray[ix / 8] ^= static_cast<Byte>(1u << (ix % 8));
 }
 
-void TBitFld::Clear() { std::fill(FBitArray.begin(), FBitArray.end(), Byte{0}); }
+void TBitFld::Clear() {
+  std::fill(FBitArray.begin(), FBitArray.end(), Byte{0});
+}
 
 void TBitFld::Invert() {
   if (FBitArray.empty()) return;

@@ -22,8 +22,7 @@ Boolean TByteMatrix::Resize(Integer NrColumns, Integer NrRows) {
     std::vector<TBytes> m(static_cast<std::size_t>(NrColumns));
     for (Integer c = 0; c < NrColumns; ++c) {
       m[c].assign(static_cast<std::size_t>(NrRows), 0);
-      if (c < FNrCols)
-        std::copy_n(FByteMat[c].begin(), std::min(NrRows, FNrRows), m[c].begin());
+      if (c < FNrCols) std::copy_n(FByteMat[c].begin(), std::min(NrRows, FNrRows), m[c].begin());
     }
     FByteMat = std::move(m);
   } catch (const std::bad_alloc&) {
@@ -35,9 +34,13 @@ Boolean TByteMatrix::Resize(Integer NrColumns, Integer NrRows) {
   return true;
 }
 
-void TByteMatrix::SetNrCols(Integer n) { Resize(std::max(n, 1), FNrRows); }
+void TByteMatrix::SetNrCols(Integer n) {
+  Resize(std::max(n, 1), FNrRows);
+}
 
-void TByteMatrix::SetNrRows(Integer n) { Resize(FNrCols, std::max(n, 1)); }
+void TByteMatrix::SetNrRows(Integer n) {
+  Resize(FNrCols, std::max(n, 1));
+}
 
 kyt::Byte TByteMatrix::GetByte(Integer ix, Integer iy) const {
   return Inside(ix, iy) ? FByteMat[ix - 1][iy - 1] : FDefaultVal;

@@ -54,7 +54,9 @@ std::size_t ClampCount(const TBytes& Buffer, Integer NumBytes) {
 }
 
 // ---- SHA-1 helpers ----------------------------------------------------------------------------
-constexpr std::uint32_t Rol(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+constexpr std::uint32_t Rol(std::uint32_t x, int n) {
+  return (x << n) | (x >> (32 - n));
+}
 
 std::uint32_t LoadBE32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -150,7 +152,9 @@ std::uint32_t CRC32Update(std::uint32_t CRC, const std::uint8_t* Data, std::size
   return CRC;
 }
 
-TSHA1Context::~TSHA1Context() { explicit_bzero(this, sizeof *this); }
+TSHA1Context::~TSHA1Context() {
+  explicit_bzero(this, sizeof *this);
+}
 
 void TSHA1Context::Start() {
   FCountHigh = FCountLow = FBufCount = 0;
@@ -263,7 +267,9 @@ TSHACode SHA1FromString(StringView S) {
   return detail::SHA1OfBytes(img.data(), img.size());
 }
 
-TSHACode SHA1FromString(std::string_view S) { return detail::SHA1OfBytes(S.data(), S.size()); }
+TSHACode SHA1FromString(std::string_view S) {
+  return detail::SHA1OfBytes(S.data(), S.size());
+}
 
 TSHACode SHA1FromStringOLd(StringView S) {
   TBytes img = Utf16Image(S);

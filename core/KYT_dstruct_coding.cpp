@@ -51,7 +51,8 @@ void WriteOut(TStream& s, const Buffer& buf) {
 
 constexpr std::array<Cardinal, 5> kPow85 = {1, 85, 7225, 614125, 52200625};
 
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Values of the characters '+' (43) .. 'z' (122); 127 for those outside the alphabet.
 constexpr std::array<Byte, 80> MakeBase64Table() {

@@ -19,7 +19,9 @@ namespace {
 constexpr StringView kFeatKindNames[5] = {u"fkUndefined", u"fkInteger", u"fkDouble", u"fkString",
                                           u"fkTriState"};
 
-bool HasLineBreak(StringView s) { return s.find_first_of(u"\r\n") != StringView::npos; }
+bool HasLineBreak(StringView s) {
+  return s.find_first_of(u"\r\n") != StringView::npos;
+}
 
 [[noreturn]] void RaiseComp(const TComponent* C, StringView Rest) {
   throw EKYTDStructError(u"Component \"" + C->Name() + u"\"" + String(Rest));
@@ -87,7 +89,8 @@ String HexDigits(Integer n, Integer w) {
 
 Integer WrapAdd(Integer First, Integer Steps, Integer Delta) {
   return static_cast<Integer>(static_cast<std::uint32_t>(First) +
-                              static_cast<std::uint32_t>(Steps) * static_cast<std::uint32_t>(Delta));
+                              static_cast<std::uint32_t>(Steps) *
+                                  static_cast<std::uint32_t>(Delta));
 }
 
 }  // namespace
@@ -157,7 +160,9 @@ TFeatureMatrix::TFeatureMatrix(TComponent* AOwner) : TComponent(AOwner) {}
 
 TFeatureMatrix::~TFeatureMatrix() = default;
 
-void TFeatureMatrix::Raise(StringView Rest) const { RaiseComp(this, Rest); }
+void TFeatureMatrix::Raise(StringView Rest) const {
+  RaiseComp(this, Rest);
+}
 
 void TFeatureMatrix::Changed() {
   if (OnChange) OnChange(this);
@@ -469,8 +474,7 @@ void TFeatureMatrix::CopyObject(Integer Source, Integer Target) {
 void TFeatureMatrix::InsertObject(Integer obj) {
   if (obj < 1 || obj > FNObjs) return;
   SetNObjs(FNObjs + 1);
-  for (TStrArray& col : FFeatVals)
-    std::rotate(col.begin() + (obj - 1), col.end() - 1, col.end());
+  for (TStrArray& col : FFeatVals) std::rotate(col.begin() + (obj - 1), col.end() - 1, col.end());
   ClearObject(obj);
   Changed();
 }
@@ -488,7 +492,8 @@ void TFeatureMatrix::InsertFeature(Integer feat) {
   SetNFeats(FNFeats + 1);
   // Contents move by Assign; every property object stays at its position.
   for (Integer f = FNFeats; f > feat; --f) {
-    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(FFeatProps[static_cast<std::size_t>(f - 2)].get());
+    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(
+        FFeatProps[static_cast<std::size_t>(f - 2)].get());
     FFeatVals[static_cast<std::size_t>(f - 1)].swap(FFeatVals[static_cast<std::size_t>(f - 2)]);
   }
   FFeatProps[static_cast<std::size_t>(feat - 1)]->Clear();
@@ -499,7 +504,8 @@ void TFeatureMatrix::InsertFeature(Integer feat) {
 void TFeatureMatrix::RemoveFeature(Integer feat) {
   if (!ValidFeat(feat)) return;
   for (Integer f = feat; f < FNFeats; ++f) {
-    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(FFeatProps[static_cast<std::size_t>(f)].get());
+    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(
+        FFeatProps[static_cast<std::size_t>(f)].get());
     FFeatVals[static_cast<std::size_t>(f - 1)].swap(FFeatVals[static_cast<std::size_t>(f)]);
   }
   SetNFeats(FNFeats - 1);
@@ -516,7 +522,8 @@ void TFeatureMatrix::Assign(TPersistent* Source) {
   SetNFeats(src->FNFeats);
   FNObjs = src->FNObjs;
   for (Integer f = 1; f <= FNFeats; ++f)
-    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(src->FFeatProps[static_cast<std::size_t>(f - 1)].get());
+    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(
+        src->FFeatProps[static_cast<std::size_t>(f - 1)].get());
   FFeatVals = src->FFeatVals;
   OnChange = src->OnChange;
 }

@@ -14,7 +14,9 @@ namespace {
 // adds at most 255 bytes (a decoded run) or 3 per input byte (a lone lead-in byte becomes a
 // triple), plus 3 for Finish's triple: 4n + 255 bytes never overflow then. A caller that
 // ignores the protocol makes the buffer grow instead (Put).
-std::size_t BufferSizeFor(Integer n) { return 4 * static_cast<std::size_t>(n) + 255; }
+std::size_t BufferSizeFor(Integer n) {
+  return 4 * static_cast<std::size_t>(n) + 255;
+}
 
 }  // namespace
 

@@ -22,7 +22,7 @@ class TSHA1Context {
   void ProcessBlock();
   std::uint32_t FCountHigh = 0;  // bits taken in, high and low halves
   std::uint32_t FCountLow = 0;
-  std::uint32_t FBufCount = 0;   // bytes held in FBlock
+  std::uint32_t FBufCount = 0;  // bytes held in FBlock
   std::uint32_t FState[5] = {};
   std::uint8_t FBlock[64] = {};
 };

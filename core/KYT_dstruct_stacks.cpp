@@ -9,7 +9,9 @@ namespace kyt {
 
 namespace {
 constexpr Integer kMaxStackSize = 999;
-bool ValidStackSize(Integer n) { return n >= 1 && n <= kMaxStackSize; }
+bool ValidStackSize(Integer n) {
+  return n >= 1 && n <= kMaxStackSize;
+}
 }  // namespace
 
 // ---- TD2DArrayStack --------------------------------------------------------------------------
@@ -162,7 +164,9 @@ void TFifo::SetSize(Integer n) {
   FInPoi = Keep;
 }
 
-Integer TFifo::CountBytes() const { return ((FInPoi - FOutPoi) % FLength + FLength) % FLength; }
+Integer TFifo::CountBytes() const {
+  return ((FInPoi - FOutPoi) % FLength + FLength) % FLength;
+}
 
 Boolean TFifo::PutByte(kyt::Byte InByte) {
   const Integer Next = (FInPoi + 1) % FLength;

@@ -135,9 +135,12 @@ void TStringArray::SetSortOrder(Integer ix, Integer Position) {
   FSortIx[static_cast<std::size_t>(ix - 1)] = Position;
 }
 
-// ---- dimensions ----------------------------------------------------------------------------------
+// ---- dimensions
+// ----------------------------------------------------------------------------------
 
-Boolean TStringArray::Resize(Integer Nc, Integer Nr) { return ResizeIntern(Nc, Nr, false); }
+Boolean TStringArray::Resize(Integer Nc, Integer Nr) {
+  return ResizeIntern(Nc, Nr, false);
+}
 
 Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder) {
   if (Nc == FNCol && Nr == FNRow) return true;

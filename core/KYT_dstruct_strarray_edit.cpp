@@ -7,7 +7,8 @@
 
 namespace kyt {
 
-// ---- sorting -------------------------------------------------------------------------------------
+// ---- sorting
+// -------------------------------------------------------------------------------------
 
 void TStringArray::BeforeSortExchange(const String& InString, String& OutString) {
   OutString = InString;
@@ -83,11 +84,12 @@ void TStringArray::CommitSorting() {
   std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
 }
 
-// ---- searching -----------------------------------------------------------------------------------
+// ---- searching
+// -----------------------------------------------------------------------------------
 
 Boolean TStringArray::FindCellIntern(const String& FindStr, Boolean MatchCase, Integer ColLow,
-                                     Integer ColHigh, Integer RowLow, Integer RowHigh,
-                                     Integer& Col, Integer& Row, Boolean Exact) const {
+                                     Integer ColHigh, Integer RowLow, Integer RowHigh, Integer& Col,
+                                     Integer& Row, Boolean Exact) const {
   const String what = MatchCase ? FindStr : LowerCase(FindStr);
   if (ColLow == -1 || ColHigh == -1) {
     ColLow = 0;
@@ -123,8 +125,8 @@ Boolean TStringArray::FindCell(const String& FindStr, Boolean MatchCase, Integer
 }
 
 Boolean TStringArray::FindCellExact(const String& FindStr, Boolean MatchCase, Integer ColLow,
-                                    Integer ColHigh, Integer RowLow, Integer RowHigh,
-                                    Integer& Col, Integer& Row) const {
+                                    Integer ColHigh, Integer RowLow, Integer RowHigh, Integer& Col,
+                                    Integer& Row) const {
   return FindCellIntern(FindStr, MatchCase, ColLow, ColHigh, RowLow, RowHigh, Col, Row, true);
 }
 
@@ -188,9 +190,10 @@ Boolean TStringArray::RowEmpty(Integer ARow) const {
   return true;
 }
 
-// ---- rows and columns ----------------------------------------------------------------------------
-// Rows and columns move by their cell addresses (no text is copied, so a move cannot run out of
-// memory); every cell and attribute written notifies once, as a write through SetString would.
+// ---- rows and columns
+// ---------------------------------------------------------------------------- Rows and columns
+// move by their cell addresses (no text is copied, so a move cannot run out of memory); every cell
+// and attribute written notifies once, as a write through SetString would.
 
 void TStringArray::InsertRow(Integer r) {
   if (r < 1 || r > FNRow) return;

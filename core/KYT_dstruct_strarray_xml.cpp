@@ -16,8 +16,7 @@ enum TStrArrayTag : int { satNumCols, satNumRows, satCell, satEnd, satOther };
 
 // The reader's tag list, in the order of TStrArrayTag; the last entry stands for any other tag.
 const std::vector<String>& StrArrayTags() {
-  static const std::vector<String> tags = {u"numcols", u"numrows", u"cell", u"/strarray",
-                                           u"dummy"};
+  static const std::vector<String> tags = {u"numcols", u"numrows", u"cell", u"/strarray", u"dummy"};
   return tags;
 }
 

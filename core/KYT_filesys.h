@@ -164,9 +164,9 @@ String GetTempDir();  // with a trailing '/'; "" when there is none
 // folding); the last matching entry wins; "" when there is none.
 String GetEnviroVar(const String& Name);
 // Drive 0 = A ... 25 = Z (see platform/sys/system.h for how drives map to mounts).
-Integer GetDiskDriveType(Byte Drive);  // 0 above 25, otherwise the drive-type code
-bool DiskIsReadOnly(Byte Drive);       // same probe as DirIsReadOnly in the drive's root
-Int64 DiskFreeExtended(Byte Drive);    // free bytes for the caller, -1 on failure
+Integer GetDiskDriveType(Byte Drive);    // 0 above 25, otherwise the drive-type code
+bool DiskIsReadOnly(Byte Drive);         // same probe as DirIsReadOnly in the drive's root
+Int64 DiskFreeExtended(Byte Drive);      // free bytes for the caller, -1 on failure
 void BuildDriveList(TStringList* List);  // "C:", "D:" ... in letter order
 bool GetMemoryStatus(Int64& Total, Int64& Available);
 Int64 GetMemoryUsed();
@@ -218,30 +218,28 @@ String ReadNextWordInTextFile(TextFile& F);
 Integer DetectStringInFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
                            Integer Limit);
 // Position of the string in the first line holding it (the line in Line); 0 when none.
-Integer FindFirstMatchInTextFile(const String& FileName, const String& SearchStr,
-                                 bool IgnoreCase, String& Line);
+Integer FindFirstMatchInTextFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
+                                 String& Line);
 // Encoding from the first bytes (byte-order marks, "{\rt"); only bytes the file holds count.
 TTextfileType CheckTextFileType(const String& FileName);
 
 // ASC data-file header: 0, -1 bad column count, -2 bad row count, -3 a flag word that is
 // neither TRUE nor FALSE, -4 a line feed in the title. A file that cannot be opened raises
 // EInOutError.
-Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumns,
-                        Integer& NrRows, bool& RowAttrib, bool& ColNames, bool& RowNames,
-                        bool& NomVars);
+Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumns, Integer& NrRows,
+                        bool& RowAttrib, bool& ColNames, bool& RowNames, bool& NomVars);
 Integer ReadHeaderOfASC(TStream& Stream, String& Title, Integer& NrColumns, Integer& NrRows,
                         bool& RowAttrib, bool& ColNames, bool& RowNames, bool& NomVars);
 
 // ==== universal save dialog =====================================================================
 using TOnFileSelectEvent = std::function<void(TObject* Sender, const String& Parameters,
-                                              TModalResult& UserAction,
-                                              String& SelectedFileName)>;
+                                              TModalResult& UserAction, String& SelectedFileName)>;
 using TOnFileCheckEvent =
     std::function<void(TObject* Sender, const String& FileName, bool& FileDoesExist)>;
-using TOnOverwriteEvent = std::function<void(TObject* Sender, const String& FileName,
-                                             TModalResult& OverwriteReply)>;
-using TOnForbiddenDirEvent = std::function<void(TObject* Sender, const String& Path,
-                                                TModalResult& ForbiddenDirReply)>;
+using TOnOverwriteEvent =
+    std::function<void(TObject* Sender, const String& FileName, TModalResult& OverwriteReply)>;
+using TOnForbiddenDirEvent =
+    std::function<void(TObject* Sender, const String& Path, TModalResult& ForbiddenDirReply)>;
 
 // Asks for the name of a file to save, with the platform's file-save dialog or the
 // application's own (OnFileSelect), and settles before returning whether the folder is

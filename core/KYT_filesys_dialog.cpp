@@ -3,8 +3,8 @@
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_filesys_detail.h"
-#include "core/KYT_stringl.h"
 #include "core/KYT_streams.h"
+#include "core/KYT_stringl.h"
 
 namespace kyt {
 
@@ -60,8 +60,8 @@ bool TUnivSaveDialog::Execute() {
       TOpenStringArray tokens;
       Integer n = Tokenize(ExtractParamAsString(u"filter"), u"|", tokens);
       for (Integer i = 0; i + 1 < n; i += 2)
-        dlg->FileTypes().push_back({tokens[static_cast<std::size_t>(i)],
-                                    tokens[static_cast<std::size_t>(i + 1)]});
+        dlg->FileTypes().push_back(
+            {tokens[static_cast<std::size_t>(i)], tokens[static_cast<std::size_t>(i + 1)]});
       dlg->SetTitle(ExtractParamAsString(u"caption"));
       dlg->SetDefaultFolder(ExtractParamAsString(u"initialdir"));
       dlg->SetFileTypeIndex(FFilterIndex);
@@ -79,8 +79,7 @@ bool TUnivSaveDialog::Execute() {
       if (accepted) {
         reply = mrOk;
       } else if (Cardinal err = CommDlgExtendedError(); err != 0) {
-        Fail(u"Error in standard dialog (errnum = $" + Hex(static_cast<Integer>(err), 4) +
-             u").");
+        Fail(u"Error in standard dialog (errnum = $" + Hex(static_cast<Integer>(err), 4) + u").");
       }
       FFileName = dlg->FileName();
       FFilterIndex = dlg->FileTypeIndex();
@@ -101,8 +100,10 @@ bool TUnivSaveDialog::Execute() {
     }
 
     bool exists = false;
-    if (FUseStandardDialog) exists = FileExists(FFileName);
-    else if (OnFileCheck) OnFileCheck(this, FFileName, exists);
+    if (FUseStandardDialog)
+      exists = FileExists(FFileName);
+    else if (OnFileCheck)
+      OnFileCheck(this, FFileName, exists);
     if (!exists) return true;
 
     if (!OnOverwrite) Fail(u"Overwrite dialog is not assigned");

@@ -25,7 +25,9 @@ Int64 g_tree_bytes = 0;
 Int64 g_tree_size = 0;
 TTreeCopyFeedBack g_tree_feedback = nullptr;
 
-bool IsDotOrDotDot(const String& n) { return n == u"." || n == u".."; }
+bool IsDotOrDotDot(const String& n) {
+  return n == u"." || n == u"..";
+}
 
 bool IsPlainDirectory(Integer Attr) {
   return (Attr & faDirectory) != 0 && (Attr & faSymLink) == 0;
@@ -47,7 +49,9 @@ std::vector<TSearchRec> ListEntries(const String& Mask, Integer Attr) {
   return r;
 }
 
-[[noreturn]] void RaiseIo(int err) { throw EInOutError(SysErrorMessage(err), err); }
+[[noreturn]] void RaiseIo(int err) {
+  throw EInOutError(SysErrorMessage(err), err);
+}
 
 // Files a mask names for deletion: not directories and not names starting with '.'.
 std::vector<String> DeletableFiles(StringView Mask) {
@@ -143,7 +147,8 @@ bool IsSameOrBelowPath(StringView Inner, StringView Outer, bool IgnoreCase) {
 
 }  // namespace detail
 
-// ---- files ----------------------------------------------------------------------------------------
+// ---- files
+// ----------------------------------------------------------------------------------------
 
 Int64 GetFileSize(StringView FileName) {
   String full = ExpandFileName(FileName);
@@ -218,7 +223,9 @@ Integer FileCopyFeedBk(StringView Source, StringView Dest, bool CopyAttrib,
   return result;
 }
 
-void AbortAnyFileCopying() { g_abort_copy = true; }
+void AbortAnyFileCopying() {
+  g_abort_copy = true;
+}
 
 void CopyFileTree(StringView SourceDir, StringView DestDir, bool CopyAttrib,
                   TTreeCopyFeedBack FeedBack) {

@@ -8,7 +8,9 @@ namespace kyt {
 
 namespace {
 
-Char AsciiLow(Char c) { return (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c; }
+Char AsciiLow(Char c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c;
+}
 
 // Units of 100 ns per day and between 1601-01-01 and 1899-12-30.
 constexpr long double kUnitsPerDay = 864000000000.0L;
@@ -23,7 +25,9 @@ String StripExtension(StringView FileName) {
   return String(FileName.substr(0, dot));
 }
 
-String StripPath(StringView FileName) { return ExtractFileName(FileName); }
+String StripPath(StringView FileName) {
+  return ExtractFileName(FileName);
+}
 
 String ParentDir(StringView Path) {
   StringView p = Path;
@@ -162,8 +166,8 @@ TDateTime FileTimeToDateTime(const TFileTime& FileTime) {
 }
 
 TFileTime DateTimeToFileTime(TDateTime DateTime) {
-  long double v = static_cast<long double>(DateTime) * kUnitsPerDay +
-                  static_cast<long double>(kOriginOffset);
+  long double v =
+      static_cast<long double>(DateTime) * kUnitsPerDay + static_cast<long double>(kOriginOffset);
   if (!(v > 0)) return 0;
   return static_cast<TFileTime>(std::nearbyintl(v));
 }

@@ -25,8 +25,10 @@ Integer ListRegNames(HKEY Root, const String& Key, TStringList* List, bool Keys)
   List->Clear();
   TRegOn r(Root);
   if (r.Reg.OpenKeyReadOnly(Key)) {
-    if (Keys) r.Reg.GetKeyNames(List);
-    else r.Reg.GetValueNames(List);
+    if (Keys)
+      r.Reg.GetKeyNames(List);
+    else
+      r.Reg.GetValueNames(List);
   }
   return List->Count();
 }
@@ -44,7 +46,8 @@ bool ClassesDefault(const String& Key, String& Value) {
 
 }  // namespace
 
-// ---- registry -------------------------------------------------------------------------------------
+// ---- registry
+// -------------------------------------------------------------------------------------
 
 bool DeleteRegKey(HKEY Root, const String& Key) {
   TRegOn r(Root);
@@ -61,9 +64,12 @@ String GetRegValue(HKEY Root, const String& Key, const String& Name) {
   if (!r.Reg.OpenKeyReadOnly(Key) || !r.Reg.ValueExists(Name)) return String();
   switch (r.Reg.GetDataType(Name)) {
     case rdString:
-    case rdExpandString: return r.Reg.ReadString(Name);
-    case rdInteger: return IntToStr(r.Reg.ReadInteger(Name));
-    default: return u"ERROR (unknown type)";
+    case rdExpandString:
+      return r.Reg.ReadString(Name);
+    case rdInteger:
+      return IntToStr(r.Reg.ReadInteger(Name));
+    default:
+      return u"ERROR (unknown type)";
   }
 }
 
@@ -118,9 +124,15 @@ String GetProgAssoc(const String& Ext) {
 
 // ---- folders and environment ------------------------------------------------------------------
 
-String GetSystemDir() { return GetSystemDirectory(); }
-String GetWindowsDir() { return GetWindowsDirectory(); }
-String GetTempDir() { return GetTempPath(); }
+String GetSystemDir() {
+  return GetSystemDirectory();
+}
+String GetWindowsDir() {
+  return GetWindowsDirectory();
+}
+String GetTempDir() {
+  return GetTempPath();
+}
 
 String GetEnviroVar(const String& Name) {
   String result;
@@ -170,7 +182,9 @@ bool GetMemoryStatus(Int64& Total, Int64& Available) {
   return true;
 }
 
-Int64 GetMemoryUsed() { return HeapBytesInUse(); }
+Int64 GetMemoryUsed() {
+  return HeapBytesInUse();
+}
 
 // ---- network adapter --------------------------------------------------------------------------
 
@@ -213,8 +227,10 @@ String InventPassword(Integer N) {
   }
   Cardinal num = SecureRandomInt(100);
   String digits{static_cast<Char>(u'0' + num / 10), static_cast<Char>(u'0' + num % 10)};
-  if (s.size() < 7) s += digits;
-  else s.insert(6, digits);
+  if (s.size() < 7)
+    s += digits;
+  else
+    s.insert(6, digits);
   return s;
 }
 

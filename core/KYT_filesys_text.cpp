@@ -3,8 +3,8 @@
 #include <set>
 
 #include "core/KYT_filesys.h"
-#include "core/KYT_stringl.h"
 #include "core/KYT_streams.h"
+#include "core/KYT_stringl.h"
 #include "platform/rtl/unicase.h"
 
 namespace kyt {
@@ -16,7 +16,9 @@ void OpenRead(TextFile& F, const String& FileName) {
   F.Reset();
 }
 
-bool StartsWith(StringView s, StringView p) { return s.substr(0, p.size()) == p; }
+bool StartsWith(StringView s, StringView p) {
+  return s.substr(0, p.size()) == p;
+}
 
 // Reads the four flag words of line 4 (already folded to capitals): 0 or -3.
 Integer ParseAscFlags(StringView Line, bool& RowAttrib, bool& ColNames, bool& RowNames,
@@ -54,7 +56,8 @@ Integer ForEachLine(TextFile& F, Fn&& Visit) {
 
 }  // namespace
 
-// ---- appending and rewriting ----------------------------------------------------------------------
+// ---- appending and rewriting
+// ----------------------------------------------------------------------
 
 void AppendToTextFile(const String& FileName, const String& Line) {
   TStringList one;
@@ -125,7 +128,8 @@ void EnsureCRLFInFile(const String& Source, const String& Dest) {
   out.CloseFile();
 }
 
-// ---- reading and searching ------------------------------------------------------------------------
+// ---- reading and searching
+// ------------------------------------------------------------------------
 
 String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
                               const String& EndMarker) {
@@ -204,8 +208,10 @@ String ReadNextWordInTextFile(TextFile& F) {
   String word;
   while (!F.Eof()) {
     Char c = F.ReadChar();
-    if (c > 32) word += c;
-    else if (!word.empty()) break;
+    if (c > 32)
+      word += c;
+    else if (!word.empty())
+      break;
   }
   return word;
 }
@@ -231,8 +237,8 @@ Integer DetectStringInFile(const String& FileName, const String& SearchStr, bool
   return found ? count : 0;
 }
 
-Integer FindFirstMatchInTextFile(const String& FileName, const String& SearchStr,
-                                 bool IgnoreCase, String& Line) {
+Integer FindFirstMatchInTextFile(const String& FileName, const String& SearchStr, bool IgnoreCase,
+                                 String& Line) {
   Line.clear();
   TextFile f;
   OpenRead(f, FileName);
@@ -268,11 +274,11 @@ TTextfileType CheckTextFileType(const String& FileName) {
   return tftUnknown;
 }
 
-// ---- ASC header -----------------------------------------------------------------------------------
+// ---- ASC header
+// -----------------------------------------------------------------------------------
 
-Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumns,
-                        Integer& NrRows, bool& RowAttrib, bool& ColNames, bool& RowNames,
-                        bool& NomVars) {
+Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumns, Integer& NrRows,
+                        bool& RowAttrib, bool& ColNames, bool& RowNames, bool& NomVars) {
   TextFile f;
   OpenRead(f, FileName);
   Integer result = 0;

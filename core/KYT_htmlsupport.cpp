@@ -30,7 +30,8 @@ String THtmlProducer::Convert() {
     Integer blank = Pos(u' ', FTemplate, start + 1);
     Integer nameEnd = (blank != 0 && blank < end) ? blank : end;
     String name = LowerCase(Copy(FTemplate, start + 2, nameEnd - start - 2));
-    String params = nameEnd == blank ? StripLTBlanks(Copy(FTemplate, blank + 1, end - blank - 1)) : String();
+    String params =
+        nameEnd == blank ? StripLTBlanks(Copy(FTemplate, blank + 1, end - blank - 1)) : String();
     String replacement = Copy(FTemplate, start, end - start + 1);
     if (OnHTMLTag) OnHTMLTag(this, name, params, replacement);
     FConvertedHTML += replacement;
@@ -80,8 +81,10 @@ Integer CountWordsHTML(const String& Text, bool NoNumbers, bool& InTag) {
     run = 0;
   };
   for (Char c : Text) {
-    if (c == u'<') InTag = true;
-    else if (c == u'>') InTag = false;
+    if (c == u'<')
+      InTag = true;
+    else if (c == u'>')
+      InTag = false;
     if (InTag) continue;
     if (detail::IsWordSep(c)) {
       judge();
@@ -114,8 +117,10 @@ bool IsUrlReserved(Char c) {
 String URLEncode(const String& Text) {
   String out;
   for (Char c : Text) {
-    if (IsUrlReserved(c)) out += u"%" + IntToHex(static_cast<Integer>(c), 2);
-    else out += c;
+    if (IsUrlReserved(c))
+      out += u"%" + IntToHex(static_cast<Integer>(c), 2);
+    else
+      out += c;
   }
   return out;
 }
@@ -144,11 +149,16 @@ String URLDecode(const String& Text) {
 
 String AnsiToHTMLEntity(Char c) {
   switch (c) {
-    case u'&': return u"&amp;";
-    case u'<': return u"&lt;";
-    case u'>': return u"&gt;";
-    case u'"': return u"&quot;";
-    default: break;
+    case u'&':
+      return u"&amp;";
+    case u'<':
+      return u"&lt;";
+    case u'>':
+      return u"&gt;";
+    case u'"':
+      return u"&quot;";
+    default:
+      break;
   }
   if (c >= 160 && c <= 255) return AnsiToString(HTMLLat1Entities[c].View());
   return String(1, c);
@@ -173,7 +183,8 @@ String HTMLEntityToAnsi(const String& Entity) {
       if (d < 0 || (!hex && d > 9)) break;
       v = v * (hex ? 16 : 10) + d;
     }
-    if (i == e.size() && i > (hex ? 2u : 1u) && v >= 1 && v <= 0xFFFF) return String(1, static_cast<Char>(v));
+    if (i == e.size() && i > (hex ? 2u : 1u) && v >= 1 && v <= 0xFFFF)
+      return String(1, static_cast<Char>(v));
     return Entity;
   }
   if (e == u"amp") return u"&";
@@ -214,10 +225,11 @@ String DefaultHTMLHead(const String& Title, const String& Author, const String& 
   if (!Author.empty())
     s += u"<meta name=\"author\" content=\"" + MakeStringHTMLCompatible(Author) + u"\">\r\n";
   if (!Description.empty())
-    s += u"<meta name=\"description\" content=\"" + MakeStringHTMLCompatible(Description) + u"\">\r\n";
-  if (!StyleSheet.empty()) {
-    s += u"<link rel=\"stylesheet\" type=\"text/css\" href=\"" + MakeStringHTMLCompatible(StyleSheet) +
+    s += u"<meta name=\"description\" content=\"" + MakeStringHTMLCompatible(Description) +
          u"\">\r\n";
+  if (!StyleSheet.empty()) {
+    s += u"<link rel=\"stylesheet\" type=\"text/css\" href=\"" +
+         MakeStringHTMLCompatible(StyleSheet) + u"\">\r\n";
   }
   s += u"</head>\r\n";
   if (OpenBody) s += u"<body>\r\n";
@@ -231,7 +243,8 @@ String DefaultHTMLFoot(bool CloseBody) {
 String ExtractHTMLBody(const String& Text) {
   const String lower = LowerCase(Text);
   std::size_t start = 0;
-  for (std::size_t at = lower.find(u"<body"); at != String::npos; at = lower.find(u"<body", at + 1)) {
+  for (std::size_t at = lower.find(u"<body"); at != String::npos;
+       at = lower.find(u"<body", at + 1)) {
     Char after = at + 5 < lower.size() ? lower[at + 5] : u'>';
     if (after == u'>' || after == u'/' || after <= u' ') {
       std::size_t close = lower.find(u'>', at);

@@ -29,20 +29,36 @@ void StoreAndNotify(TCustomTextLabel& Label, T& Field, T Value) {
 
 }  // namespace
 
-void TCustomTextLabel::SetTxtLblPosX(Double Value) { StoreAndNotify(*this, FPosX, Value); }
-void TCustomTextLabel::SetTxtLblPosY(Double Value) { StoreAndNotify(*this, FPosY, Value); }
+void TCustomTextLabel::SetTxtLblPosX(Double Value) {
+  StoreAndNotify(*this, FPosX, Value);
+}
+void TCustomTextLabel::SetTxtLblPosY(Double Value) {
+  StoreAndNotify(*this, FPosY, Value);
+}
 void TCustomTextLabel::SetTxtLblLayer(Integer Value) {
   if (Value >= 1 && Value <= 16) StoreAndNotify(*this, FLayer, Value);
 }
-void TCustomTextLabel::SetTxtLblColorBkg(TColor Value) { StoreAndNotify(*this, FColorBkg, Value); }
-void TCustomTextLabel::SetTxtLblColorBrd(TColor Value) { StoreAndNotify(*this, FColorBrd, Value); }
+void TCustomTextLabel::SetTxtLblColorBkg(TColor Value) {
+  StoreAndNotify(*this, FColorBkg, Value);
+}
+void TCustomTextLabel::SetTxtLblColorBrd(TColor Value) {
+  StoreAndNotify(*this, FColorBrd, Value);
+}
 void TCustomTextLabel::SetTxtLblColorShadow(TColor Value) {
   StoreAndNotify(*this, FColorShadow, Value);
 }
-void TCustomTextLabel::SetTxtLblShadowDx(Integer Value) { StoreAndNotify(*this, FXShadow, Value); }
-void TCustomTextLabel::SetTxtLblShadowDy(Integer Value) { StoreAndNotify(*this, FYShadow, Value); }
-void TCustomTextLabel::SetTxtLblVisible(bool Value) { StoreAndNotify(*this, FVisible, Value); }
-void TCustomTextLabel::SetTxtLblTranspar(bool Value) { StoreAndNotify(*this, FTransPar, Value); }
+void TCustomTextLabel::SetTxtLblShadowDx(Integer Value) {
+  StoreAndNotify(*this, FXShadow, Value);
+}
+void TCustomTextLabel::SetTxtLblShadowDy(Integer Value) {
+  StoreAndNotify(*this, FYShadow, Value);
+}
+void TCustomTextLabel::SetTxtLblVisible(bool Value) {
+  StoreAndNotify(*this, FVisible, Value);
+}
+void TCustomTextLabel::SetTxtLblTranspar(bool Value) {
+  StoreAndNotify(*this, FTransPar, Value);
+}
 void TCustomTextLabel::SetTxtLblAlignment(TAlignment Value) {
   StoreAndNotify(*this, FAlignment, Value);
 }
@@ -52,7 +68,9 @@ void TCustomTextLabel::SetTxtLblVertAlignment(TVerticalAlignment Value) {
 void TCustomTextLabel::SetTxtLblScreenPos(TTxtLblAttachMode Value) {
   StoreAndNotify(*this, FAttachDat, Value);
 }
-void TCustomTextLabel::SetTxtLblMode(TTxtLblMode Value) { StoreAndNotify(*this, FMode, Value); }
+void TCustomTextLabel::SetTxtLblMode(TTxtLblMode Value) {
+  StoreAndNotify(*this, FMode, Value);
+}
 
 void TCustomTextLabel::SetTxtLblFont(TFont* Value) {
   FFont->Assign(Value);
@@ -114,7 +132,9 @@ constexpr const char16_t* RootTag = u"custtextlbl";
 constexpr const char16_t* ChildIndent = u"  ";
 
 // Six hexadecimal digits of the low 24 bits.
-String Hex6(TColor c) { return IntToHex(static_cast<Integer>(c & 0x00FFFFFF), 6); }
+String Hex6(TColor c) {
+  return IntToHex(static_cast<Integer>(c & 0x00FFFFFF), 6);
+}
 
 String StyleList(TFontStyles Style) {
   String list;
@@ -150,15 +170,26 @@ Double AttrFloat(const String& Attributes, StringView Name) {
 }
 
 enum TLabelTag : int {
-  ltPosXY, ltColors, ltShadowOfs, ltLayer, ltTransparent, ltVisible, ltAlignment,
-  ltAttachMode, ltFont, ltStyle, ltCaption, ltEnd, ltOther
+  ltPosXY,
+  ltColors,
+  ltShadowOfs,
+  ltLayer,
+  ltTransparent,
+  ltVisible,
+  ltAlignment,
+  ltAttachMode,
+  ltFont,
+  ltStyle,
+  ltCaption,
+  ltEnd,
+  ltOther
 };
 
 // The reader's tag list, in the order of TLabelTag; the last entry stands for any other tag.
 const std::vector<String>& LabelTags() {
   static const std::vector<String> tags = {
-      u"posxy", u"colors",  u"shadowofs", u"layer", u"transparent", u"visible", u"alignment",
-      u"attachmode", u"font", u"style", u"caption", u"/custtextlbl", u"dummy"};
+      u"posxy",      u"colors", u"shadowofs", u"layer",   u"transparent",  u"visible", u"alignment",
+      u"attachmode", u"font",   u"style",     u"caption", u"/custtextlbl", u"dummy"};
   return tags;
 }
 
@@ -169,17 +200,17 @@ void TCustomTextLabel::WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const 
   TXMLWriter w(F, MultiChar(u' ', Indent));
   w.WriteHeader(CreateHeader, u"TCustomTextLabel");
   w.WriteRootStart(RootTag, DataID);
-  w.WriteEmptyElement(ChildIndent, u"posxy",
-                      XMLBareAttr(u"x", ExponentForm(FPosX, 12)) +
-                          XMLBareAttr(u"y", ExponentForm(FPosY, 12)));
+  w.WriteEmptyElement(
+      ChildIndent, u"posxy",
+      XMLBareAttr(u"x", ExponentForm(FPosX, 12)) + XMLBareAttr(u"y", ExponentForm(FPosY, 12)));
   w.WriteTextElement(ChildIndent, u"caption", FCaption);
   w.WriteEmptyElement(ChildIndent, u"colors",
                       XMLBareAttr(u"brd", u"$" + Hex6(FColorBrd)) +
                           XMLBareAttr(u"bg", u"$" + Hex6(FColorBkg)) +
                           XMLBareAttr(u"shdw", u"$" + Hex6(FColorShadow)));
-  w.WriteEmptyElement(ChildIndent, u"shadowofs",
-                      XMLBareAttr(u"dx", IntToStr(FXShadow)) +
-                          XMLBareAttr(u"dy", IntToStr(FYShadow)));
+  w.WriteEmptyElement(
+      ChildIndent, u"shadowofs",
+      XMLBareAttr(u"dx", IntToStr(FXShadow)) + XMLBareAttr(u"dy", IntToStr(FYShadow)));
   w.WriteEmptyElement(ChildIndent, u"layer", XMLBareAttr(u"val", IntToStr(FLayer)));
   w.WriteEmptyElement(ChildIndent, u"transparent", XMLBareAttr(u"val", FTransPar ? u"1" : u"0"));
   w.WriteEmptyElement(ChildIndent, u"visible", XMLBareAttr(u"val", FVisible ? u"1" : u"0"));

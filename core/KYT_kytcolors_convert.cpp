@@ -13,14 +13,22 @@ namespace {
 
 // Channels of a colour, and a colour from three channels of which only the low eight bits
 // count (so its top byte is 0).
-Integer RedOf(TColor c) { return GetRValue(c); }
-Integer GreenOf(TColor c) { return GetGValue(c); }
-Integer BlueOf(TColor c) { return GetBValue(c); }
+Integer RedOf(TColor c) {
+  return GetRValue(c);
+}
+Integer GreenOf(TColor c) {
+  return GetGValue(c);
+}
+Integer BlueOf(TColor c) {
+  return GetBValue(c);
+}
 TColor ComposeRGB(Int64 R, Int64 G, Int64 B) {
   return RGB(static_cast<int>(R & 0xFF), static_cast<int>(G & 0xFF), static_cast<int>(B & 0xFF));
 }
 
-Double Clamp01(Double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+Double Clamp01(Double x) {
+  return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x);
+}
 
 // A colour from one of the xxtoRGB conversions.
 using TModelToRGB = void (*)(Double, Double, Double, Integer&, Integer&, Integer&);
@@ -31,7 +39,9 @@ TColor ModelToColor(TModelToRGB ToRGB, Double a, Double b, Double c) {
 }
 
 // Round of a channel value 0..255 given as a fraction 0..1 (the result fits an Integer).
-Integer RoundChannel(Double v) { return static_cast<Integer>(Round(255.0 * v)); }
+Integer RoundChannel(Double v) {
+  return static_cast<Integer>(Round(255.0 * v));
+}
 
 // Hue as HSLtoRGB and HSItoRGB expect it: one turn added to a negative hue, then one turn
 // taken from a hue above 360; a hue still outside 0..360 is brought into 0..360 by whole
@@ -50,12 +60,36 @@ Double NormalizeHue(Double H) {
 // The sextant table shared by HSL and HSI: unshifted channels from the sextant k (6 = 0).
 void Sextant(Int64 k, Double C, Double X, Double& r, Double& g, Double& b) {
   switch (k) {
-    case 1: r = X; g = C; b = 0; break;
-    case 2: r = 0; g = C; b = X; break;
-    case 3: r = 0; g = X; b = C; break;
-    case 4: r = X; g = 0; b = C; break;
-    case 5: r = C; g = 0; b = X; break;
-    default: r = C; g = X; b = 0; break;  // 0 and 6 (hue exactly 360)
+    case 1:
+      r = X;
+      g = C;
+      b = 0;
+      break;
+    case 2:
+      r = 0;
+      g = C;
+      b = X;
+      break;
+    case 3:
+      r = 0;
+      g = X;
+      b = C;
+      break;
+    case 4:
+      r = X;
+      g = 0;
+      b = C;
+      break;
+    case 5:
+      r = C;
+      g = 0;
+      b = X;
+      break;
+    default:
+      r = C;
+      g = X;
+      b = 0;
+      break;  // 0 and 6 (hue exactly 360)
   }
 }
 
@@ -78,9 +112,15 @@ Double HueOf(const TMaxMin& m, Integer R, Integer G, Integer B) {
   const Double d = static_cast<Double>(m.Max) - m.Min;
   Double h;
   switch (m.Which) {
-    case 0: h = (static_cast<Double>(G) - B) / d; break;
-    case 1: h = 2.0 + (static_cast<Double>(B) - R) / d; break;
-    default: h = 4.0 + (static_cast<Double>(R) - G) / d; break;
+    case 0:
+      h = (static_cast<Double>(G) - B) / d;
+      break;
+    case 1:
+      h = 2.0 + (static_cast<Double>(B) - R) / d;
+      break;
+    default:
+      h = 4.0 + (static_cast<Double>(R) - G) / d;
+      break;
   }
   h *= 60.0;
   if (h < 0.0) h += 360.0;
@@ -119,7 +159,9 @@ TColor Interpolate3Colors(TColor Color1, TColor Color2, TColor Color3, Double Ra
   return InterpolateColor(Color2, Color3, (Ratio - 0.5) * 2.0);
 }
 
-TColor MeanColor(TColor Color1, TColor Color2) { return InterpolateColor(Color1, Color2, 0.5); }
+TColor MeanColor(TColor Color1, TColor Color2) {
+  return InterpolateColor(Color1, Color2, 0.5);
+}
 
 TColor ReverseRGBColor(TColor Color) {
   return ComposeRGB(BlueOf(Color), GreenOf(Color), RedOf(Color));
@@ -177,14 +219,17 @@ void HSLtoRGB(Double H, Double S, Double L, Integer& R, Integer& G, Integer& B) 
   B = RoundChannel(b + m);
 }
 
-TColor HSLtoColor(Double H, Double S, Double L) { return ModelToColor(HSLtoRGB, H, S, L); }
+TColor HSLtoColor(Double H, Double S, Double L) {
+  return ModelToColor(HSLtoRGB, H, S, L);
+}
 
 // ---- HSV -------------------------------------------------------------------------------------
 
 void RGBtoHSV(Integer R, Integer G, Integer B, Double& H, Double& S, Double& V) {
   const TMaxMin m = FindMaxMin(R, G, B);
   V = m.Max / 255.0;
-  SetHueAndSat(m, R, G, B, [&] { return (static_cast<Double>(m.Max) - m.Min) / m.Max; }, H, S);
+  SetHueAndSat(
+      m, R, G, B, [&] { return (static_cast<Double>(m.Max) - m.Min) / m.Max; }, H, S);
 }
 
 void ColorToHSV(TColor Color, Double& H, Double& S, Double& V) {
@@ -204,26 +249,53 @@ void HSVtoRGB(Double H, Double S, Double V, Integer& R, Integer& G, Integer& B) 
   const Double p = V * (1.0 - S), q = V * (1.0 - S * f), t = V * (1.0 - S * (1.0 - f));
   Double r, g, b;
   switch (i) {
-    case 0: r = V; g = t; b = p; break;
-    case 1: r = q; g = V; b = p; break;
-    case 2: r = p; g = V; b = t; break;
-    case 3: r = p; g = q; b = V; break;
-    case 4: r = t; g = p; b = V; break;
-    default: r = V; g = p; b = q; break;  // 5
+    case 0:
+      r = V;
+      g = t;
+      b = p;
+      break;
+    case 1:
+      r = q;
+      g = V;
+      b = p;
+      break;
+    case 2:
+      r = p;
+      g = V;
+      b = t;
+      break;
+    case 3:
+      r = p;
+      g = q;
+      b = V;
+      break;
+    case 4:
+      r = t;
+      g = p;
+      b = V;
+      break;
+    default:
+      r = V;
+      g = p;
+      b = q;
+      break;  // 5
   }
   R = RoundChannel(r);
   G = RoundChannel(g);
   B = RoundChannel(b);
 }
 
-TColor HSVtoColor(Double H, Double S, Double V) { return ModelToColor(HSVtoRGB, H, S, V); }
+TColor HSVtoColor(Double H, Double S, Double V) {
+  return ModelToColor(HSVtoRGB, H, S, V);
+}
 
 // ---- HSI -------------------------------------------------------------------------------------
 
 void RGBtoHSI(Integer R, Integer G, Integer B, Double& H, Double& S, Double& I) {
   const TMaxMin m = FindMaxMin(R, G, B);
   I = (static_cast<Double>(R) + G + B) / 3.0 / 255.0;
-  SetHueAndSat(m, R, G, B, [&] { return 1.0 - (m.Min / 255.0) / I; }, H, S);
+  SetHueAndSat(
+      m, R, G, B, [&] { return 1.0 - (m.Min / 255.0) / I; }, H, S);
 }
 
 void ColorToHSI(TColor Color, Double& H, Double& S, Double& I) {
@@ -245,7 +317,9 @@ void HSItoRGB(Double H, Double S, Double I, Integer& R, Integer& G, Integer& B) 
   B = RoundChannel(std::min(b + m, 1.0));
 }
 
-TColor HSItoColor(Double H, Double S, Double I) { return ModelToColor(HSItoRGB, H, S, I); }
+TColor HSItoColor(Double H, Double S, Double I) {
+  return ModelToColor(HSItoRGB, H, S, I);
+}
 
 // ---- CMY, CMYK -------------------------------------------------------------------------------
 
@@ -288,7 +362,9 @@ TColor RGBtoGrayColor(Integer R, Integer G, Integer B) {
   return ComposeRGB(g, g, g);
 }
 
-Integer ColorToGray(TColor Color) { return RGBtoGray(RedOf(Color), GreenOf(Color), BlueOf(Color)); }
+Integer ColorToGray(TColor Color) {
+  return RGBtoGray(RedOf(Color), GreenOf(Color), BlueOf(Color));
+}
 
 TColor ColorToGrayColor(TColor Color) {
   return RGBtoGrayColor(RedOf(Color), GreenOf(Color), BlueOf(Color));
@@ -305,7 +381,9 @@ TColor ContrastBWColor(TColor Color, Integer Threshold) {
   return ColorToGray(Color) < Threshold ? TColor(0x00FFFFFF) : TColor(0);
 }
 
-TColor ContrastBWColor(TColor Color) { return ContrastBWColor(Color, 140); }
+TColor ContrastBWColor(TColor Color) {
+  return ContrastBWColor(Color, 140);
+}
 
 // ---- random colours and light ----------------------------------------------------------------
 

@@ -9,6 +9,7 @@ namespace kyt {
 // with their numbered variants; a few values deliberately differ from X11 (Gray, Green, Maroon,
 // Purple are the framework's basic colours, SkyBlue and SkyBlue1 are shifted).
 
+// clang-format off
 const RangeArray<TColor, 1, 466> AllKYTColors = {{{
     0x00000000, 0x00000080, 0x00008000, 0x00008080, 0x00800000, 0x00800080, 0x00808000, 0x00808080,
     0x00C0C0C0, 0x000000FF, 0x0000FF00, 0x0000FFFF, 0x00FF0000, 0x00FF00FF, 0x00FFFF00, 0x00FFFFFF,
@@ -70,7 +71,9 @@ const RangeArray<TColor, 1, 466> AllKYTColors = {{{
     0x00BAE7FF, 0x00AED8EE, 0x0096BACD, 0x00667E8B, 0x00F5F5F5, 0x0000FFFF, 0x0000EEEE, 0x0000CDCD,
     0x00008B8B, 0x0032CD9A,
 }}};
+// clang-format on
 
+// clang-format off
 const RangeArray<const char16_t*, 1, 466> AllKYTColorNames = {{{
     u"Black", u"Maroon", u"Green", u"Olive", u"Navy", u"Purple", u"Teal", u"Gray", u"Silver",
     u"Red", u"Lime", u"Yellow", u"Blue", u"Fuchsia", u"Aqua", u"White", u"MoneyGreen", u"Cream",
@@ -147,7 +150,9 @@ const RangeArray<const char16_t*, 1, 466> AllKYTColorNames = {{{
     u"WebPurple", u"Wheat", u"Wheat1", u"Wheat2", u"Wheat3", u"Wheat4", u"WhiteSmoke", u"Yellow1",
     u"Yellow2", u"Yellow3", u"Yellow4", u"YellowGreen",
 }}};
+// clang-format on
 
+// clang-format off
 const RangeArray<TColor, 1, 145> X11Colors = {{{
     0x00FFF8F0, 0x00D7EBFA, 0x00FFFF00, 0x00D4FF7F, 0x00FFFFF0, 0x00DCF5F5, 0x00C4E4FF, 0x00000000,
     0x00CDEBFF, 0x00FF0000, 0x00E22B8A, 0x002A2AA5, 0x0087B8DE, 0x00A09E5F, 0x0000FF7F, 0x001E69D2,
@@ -169,7 +174,9 @@ const RangeArray<TColor, 1, 145> X11Colors = {{{
     0x00808080, 0x00008000, 0x00000080, 0x00800080, 0x00B3DEF5, 0x00FFFFFF, 0x00F5F5F5, 0x0000FFFF,
     0x0032CD9A,
 }}};
+// clang-format on
 
+// clang-format off
 const RangeArray<TColor, 1, 47> PredefinedColors = {{{
     // the 16 basic colours
     0x00000000, 0x00000080, 0x00008000, 0x00008080, 0x00800000, 0x00800080, 0x00808000,
@@ -207,8 +214,11 @@ const RangeArray<TColor, 1, 47> PredefinedColors = {{{
     clWindowFrame,          // window frame
     clWindowText,           // window text
 }}};
+// clang-format on
 
-String ColorToHexStr(TColor Color) { return IntToHex(static_cast<Integer>(Color), 8); }
+String ColorToHexStr(TColor Color) {
+  return IntToHex(static_cast<Integer>(Color), 8);
+}
 
 TColor HexStrToColor(StringView text) {
   // Only blanks (code 32) are removed around the text.
@@ -229,6 +239,8 @@ String ObtainColorName(TColor Color, Boolean WithHex) {
   return hex;
 }
 
-String ObtainColorName(TColor Color) { return ObtainColorName(Color, false); }
+String ObtainColorName(TColor Color) {
+  return ObtainColorName(Color, false);
+}
 
 }  // namespace kyt

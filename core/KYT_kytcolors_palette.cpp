@@ -8,8 +8,8 @@
 #include <typeinfo>
 
 #include "core/KYT_kytcolors.h"
-#include "platform/classes/textfile.h"
 #include "core/KYT_stringl.h"
+#include "platform/classes/textfile.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -38,7 +38,9 @@ const std::array<TColor, 16> ColorArray_Contrast = {
 
 namespace {
 
-String QuotedName(const TComponent& c) { return u"Component \"" + c.Name() + u"\""; }
+String QuotedName(const TComponent& c) {
+  return u"Component \"" + c.Name() + u"\"";
+}
 
 // The two arrays of length n, the first Keep colours taken from the given ones and the rest
 // black; raises EKYTColArrayError with Msg when the memory cannot be obtained.
@@ -151,7 +153,9 @@ bool TColorArray::IsEqual(const TColorArray& OtherColorArray) const {
 
 // ---- whole-palette operations ----------------------------------------------------------------
 
-void TColorArray::Backup() { FColArrayBak = FColArray; }
+void TColorArray::Backup() {
+  FColArrayBak = FColArray;
+}
 
 void TColorArray::Restore() {
   FColArray = FColArrayBak;
@@ -193,9 +197,8 @@ void TColorArray::FillByInterpolation(Integer DiscreteLevels, std::span<const TC
     // front of the first colour: k stays inside the list.
     const Int64 k = std::clamp<Int64>(Trunc(static_cast<Double>((a - 1) * H) / N), 0, H - 1);
     const Double ratio = static_cast<Double>(a * H) / N - k;
-    FColArray[static_cast<std::size_t>(i - 1)] =
-        InterpolateColor(cols[static_cast<std::size_t>(k)], cols[static_cast<std::size_t>(k + 1)],
-                         ratio);
+    FColArray[static_cast<std::size_t>(i - 1)] = InterpolateColor(
+        cols[static_cast<std::size_t>(k)], cols[static_cast<std::size_t>(k + 1)], ratio);
   }
   Changed();
 }
@@ -207,9 +210,8 @@ void TColorArray::LogTransform(Double Gamma) {
   if (N > 1) {
     const Double lnN = std::log(static_cast<Double>(N));
     for (Int64 i = 1; i <= N; ++i) {
-      Int64 j = Round(std::log(static_cast<Double>(i)) * Gamma * N / lnN +
-                      (1.0 - Gamma) * (i - 1)) +
-                1;
+      Int64 j =
+          Round(std::log(static_cast<Double>(i)) * Gamma * N / lnN + (1.0 - Gamma) * (i - 1)) + 1;
       // j is never below i (the logarithmic curve lies above the chord); kept so for safety.
       j = std::clamp(j, i, N);
       FColArray[static_cast<std::size_t>(i - 1)] = FColArray[static_cast<std::size_t>(j - 1)];

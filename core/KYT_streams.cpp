@@ -50,23 +50,35 @@ Extended ReadExtendedValue(TStream& Stream, bool& Error) {
   return v;
 }
 
-bool IsLineEndChar(Char c) { return c == u'\r' || c == u'\n'; }
+bool IsLineEndChar(Char c) {
+  return c == u'\r' || c == u'\n';
+}
 
 }  // namespace
 
 // ---- values and lines -----------------------------------------------------------------------
 
-void WriteStringStream(TStream& Stream, const String& Text) { WriteLowBytes(Stream, Text); }
+void WriteStringStream(TStream& Stream, const String& Text) {
+  WriteLowBytes(Stream, Text);
+}
 
 void WriteLnStream(TStream& Stream, const String& Text) {
   WriteLowBytes(Stream, Text);
   Stream.WriteBuffer("\r\n", 2);
 }
 
-void WriteExtendedToStream(TStream& Stream, Extended x) { Stream.WriteBuffer(&x, kExtendedBytes); }
-void WriteDoubleToStream(TStream& Stream, Double x) { Stream.WriteBuffer(&x, sizeof x); }
-void WriteSingleToStream(TStream& Stream, Single x) { Stream.WriteBuffer(&x, sizeof x); }
-void WriteLongintToStream(TStream& Stream, LongInt n) { Stream.WriteBuffer(&n, sizeof n); }
+void WriteExtendedToStream(TStream& Stream, Extended x) {
+  Stream.WriteBuffer(&x, kExtendedBytes);
+}
+void WriteDoubleToStream(TStream& Stream, Double x) {
+  Stream.WriteBuffer(&x, sizeof x);
+}
+void WriteSingleToStream(TStream& Stream, Single x) {
+  Stream.WriteBuffer(&x, sizeof x);
+}
+void WriteLongintToStream(TStream& Stream, LongInt n) {
+  Stream.WriteBuffer(&n, sizeof n);
+}
 
 String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode) {
   detail::TStreamByteSource src(Stream);
@@ -88,10 +100,18 @@ String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode) {
   return line;
 }
 
-Extended ReadExtendedFromStream(TStream& Stream, bool& Error) { return ReadExtendedValue(Stream, Error); }
-Double ReadDoubleFromStream(TStream& Stream, bool& Error) { return ReadValue<Double>(Stream, Error); }
-Single ReadSingleFromStream(TStream& Stream, bool& Error) { return ReadValue<Single>(Stream, Error); }
-LongInt ReadLongintFromStream(TStream& Stream, bool& Error) { return ReadValue<LongInt>(Stream, Error); }
+Extended ReadExtendedFromStream(TStream& Stream, bool& Error) {
+  return ReadExtendedValue(Stream, Error);
+}
+Double ReadDoubleFromStream(TStream& Stream, bool& Error) {
+  return ReadValue<Double>(Stream, Error);
+}
+Single ReadSingleFromStream(TStream& Stream, bool& Error) {
+  return ReadValue<Single>(Stream, Error);
+}
+LongInt ReadLongintFromStream(TStream& Stream, bool& Error) {
+  return ReadValue<LongInt>(Stream, Error);
+}
 
 bool FindInStream(TStream& Stream, Byte Ch) {
   detail::TStreamByteSource src(Stream);
@@ -118,7 +138,8 @@ String StreamAsString(TStream& Stream) {
   std::string bytes = RestOfStream(Stream);
   String s(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < s.size(); ++i)
-    s[i] = static_cast<Char>(static_cast<Byte>(bytes[2 * i]) | (static_cast<Byte>(bytes[2 * i + 1]) << 8));
+    s[i] = static_cast<Char>(static_cast<Byte>(bytes[2 * i]) |
+                             (static_cast<Byte>(bytes[2 * i + 1]) << 8));
   return s;
 }
 
@@ -145,18 +166,28 @@ Integer CountLinesInStream(TStream& Stream) {
 
 // ---- TMixedFStream --------------------------------------------------------------------------
 
-bool TMixedFStream::Eos() { return Position() >= Size(); }
+bool TMixedFStream::Eos() {
+  return Position() >= Size();
+}
 
-void TMixedFStream::Write(const String& AString) { WriteLowBytes(*this, AString); }
+void TMixedFStream::Write(const String& AString) {
+  WriteLowBytes(*this, AString);
+}
 
 void TMixedFStream::WriteLn(const String& AString) {
   WriteLowBytes(*this, AString);
   WriteBuffer("\r\n", 2);
 }
 
-void TMixedFStream::WriteDouble(Double aNum) { WriteBuffer(&aNum, sizeof aNum); }
-void TMixedFStream::WriteInteger(Integer aNum) { WriteBuffer(&aNum, sizeof aNum); }
-void TMixedFStream::WriteByte(Byte aNum) { WriteBuffer(&aNum, 1); }
+void TMixedFStream::WriteDouble(Double aNum) {
+  WriteBuffer(&aNum, sizeof aNum);
+}
+void TMixedFStream::WriteInteger(Integer aNum) {
+  WriteBuffer(&aNum, sizeof aNum);
+}
+void TMixedFStream::WriteByte(Byte aNum) {
+  WriteBuffer(&aNum, 1);
+}
 
 String TMixedFStream::ReadLn(Integer EOLMode) {
   detail::TStreamByteSource src(*this);
@@ -174,11 +205,21 @@ String TMixedFStream::ReadLn(Integer EOLMode) {
   return line;
 }
 
-Double TMixedFStream::ReadDouble(bool& error) { return ReadValue<Double>(*this, error); }
-Extended TMixedFStream::ReadExtended(bool& error) { return ReadExtendedValue(*this, error); }
-Integer TMixedFStream::ReadInteger(bool& error) { return ReadValue<Integer>(*this, error); }
-Byte TMixedFStream::ReadByte(bool& error) { return ReadValue<Byte>(*this, error); }
-Integer TMixedFStream::ReadDecimal() { return ScanStreamDecimal(*this); }
+Double TMixedFStream::ReadDouble(bool& error) {
+  return ReadValue<Double>(*this, error);
+}
+Extended TMixedFStream::ReadExtended(bool& error) {
+  return ReadExtendedValue(*this, error);
+}
+Integer TMixedFStream::ReadInteger(bool& error) {
+  return ReadValue<Integer>(*this, error);
+}
+Byte TMixedFStream::ReadByte(bool& error) {
+  return ReadValue<Byte>(*this, error);
+}
+Integer TMixedFStream::ReadDecimal() {
+  return ScanStreamDecimal(*this);
+}
 Double TMixedFStream::ReadFPNum(bool AllowExp, Integer DecPChar) {
   return ScanStreamFPNum(*this, AllowExp, DecPChar);
 }

@@ -73,7 +73,7 @@ class TMixedFStream : public TFileStream {
   bool Eos();  // position at or beyond the size
 
   using TFileStream::Write;
-  void Write(const String& AString);  // one byte per character
+  void Write(const String& AString);    // one byte per character
   void WriteLn(const String& AString);  // then CR LF
   void WriteDouble(Double aNum);
   void WriteInteger(Integer aNum);
@@ -117,8 +117,8 @@ String ScanForXMLAttrib(const String& Attributes, const String& AttrName);
 // the data ends there.
 Integer ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                               String& TagContent);
-Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList,
-                            String& Attributes, String& TagContent);
+Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList, String& Attributes,
+                            String& TagContent);
 
 // Searches the stream from its position for the next start or empty-element tag named TagName
 // (ASCII case ignored), skipping every other tag without reading its content. When found,
@@ -164,8 +164,7 @@ using TSRUnknownModifierEvent = void (*)(const String& Command, String& Substrin
 //   it is left out. A replacement text is never searched again.
 // Returns the number of replacements. An empty SearchStr replaces nothing.
 Integer SearchAndReplace(TMemoryStream& Source, TMemoryStream& Dest, const String& SearchStr,
-                         const String& ReplStr, bool IgnoreCase, Integer StartPos,
-                         Integer MaxCount, const String& ModDelims,
-                         TSRUnknownModifierEvent OnUnknown);
+                         const String& ReplStr, bool IgnoreCase, Integer StartPos, Integer MaxCount,
+                         const String& ModDelims, TSRUnknownModifierEvent OnUnknown);
 
 }  // namespace kyt

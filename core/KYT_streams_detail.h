@@ -62,12 +62,18 @@ class TStreamByteSource {
 // other modes never.
 inline bool EndsLine(Integer LineEndMode, int c, int prev) {
   switch (LineEndMode) {
-    case 0: return c == 10;
-    case 1: return c == 13;
-    case 2: return c == 10 || c == 13;
-    case 3: return c == 13 && prev == 10;
-    case 4: return c == 10 && prev == 13;
-    default: return false;
+    case 0:
+      return c == 10;
+    case 1:
+      return c == 13;
+    case 2:
+      return c == 10 || c == 13;
+    case 3:
+      return c == 13 && prev == 10;
+    case 4:
+      return c == 10 && prev == 13;
+    default:
+      return false;
   }
 }
 

@@ -97,25 +97,34 @@ String ScanForXMLAttrib(const String& Attributes, const String& AttrName) {
       switch (state) {
         case sName:
           if (ch == u'"') return String();
-          if (ch == u'=') state = sAfterEquals;
-          else name += ch;
+          if (ch == u'=')
+            state = sAfterEquals;
+          else
+            name += ch;
           break;
         case sAfterEquals:
-          if (ch == u'"') state = sQuoted;
-          else if (ch == u'=') return String();
+          if (ch == u'"')
+            state = sQuoted;
+          else if (ch == u'=')
+            return String();
           else if (ch != u' ') {
             state = sBare;
             value += ch;
           }
           break;
         case sQuoted:
-          if (ch == u'"') complete = true;
-          else value += ch;
+          if (ch == u'"')
+            complete = true;
+          else
+            value += ch;
           break;
         case sBare:
-          if (ch == u' ' || ch == u'"') complete = true;
-          else if (ch == u'=') return String();
-          else value += ch;
+          if (ch == u' ' || ch == u'"')
+            complete = true;
+          else if (ch == u'=')
+            return String();
+          else
+            value += ch;
           break;
       }
     }
@@ -135,8 +144,8 @@ Integer ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, S
   return detail::ReadNextTag(src, TagList, Attributes, TagContent, false);
 }
 
-Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList,
-                            String& Attributes, String& TagContent) {
+Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList, String& Attributes,
+                            String& TagContent) {
   detail::TStreamByteSource src(Stream);
   return detail::ReadNextTag(src, TagList, Attributes, TagContent, true);
 }
@@ -243,15 +252,15 @@ String ExpandReplacement(const String& ReplStr, const String& Match, Integer Cou
 }  // namespace
 
 Integer SearchAndReplace(TMemoryStream& Source, TMemoryStream& Dest, const String& SearchStr,
-                         const String& ReplStr, bool IgnoreCase, Integer StartPos,
-                         Integer MaxCount, const String& ModDelims,
-                         TSRUnknownModifierEvent OnUnknown) {
+                         const String& ReplStr, bool IgnoreCase, Integer StartPos, Integer MaxCount,
+                         const String& ModDelims, TSRUnknownModifierEvent OnUnknown) {
   Source.SetPosition(0);
   const String text = StreamAsByteString(Source);
   const String key = IgnoreCase ? LowerCase(SearchStr) : SearchStr;
   const String hay = IgnoreCase ? LowerCase(text) : text;
   const std::size_t m = key.size();
-  std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(std::max(StartPos, 0)), text.size());
+  std::size_t i =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(StartPos, 0)), text.size());
   String out = text.substr(0, i);
   Integer count = 0;
   while (m > 0 && (MaxCount <= 0 || count < MaxCount)) {

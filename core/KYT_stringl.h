@@ -108,9 +108,9 @@ bool IsDigit(Char c);        // '0'..'9'
 bool IsLetter(Char c);       // 'A'..'Z', 'a'..'z'
 bool IsDigitLetter(Char c);  // digit or letter
 bool IsHexChar(Char c);      // '0'..'9', 'A'..'F', 'a'..'f'
-bool IsUmlaut(Char c);       // one of the German umlauts and sharp s (codes 196 214 220 223 228 246 252)
-bool IsAllHex(StringView s);  // true for the empty text
-bool IsAllDec(StringView s);  // true for the empty text
+bool IsUmlaut(Char c);  // one of the German umlauts and sharp s (codes 196 214 220 223 228 246 252)
+bool IsAllHex(StringView s);             // true for the empty text
+bool IsAllDec(StringView s);             // true for the empty text
 bool TestAllChar(StringView s, Char c);  // non-empty and every character is c
 namespace detail {
 // The value 0..15 of a hexadecimal digit ('0'..'9', 'A'..'F', 'a'..'f'); -1 for any other.
@@ -127,10 +127,10 @@ bool IsAbbreviation(StringView s);
 bool StringContains(StringView s, StringView SetSpec);
 bool StringContainsOtherThan(StringView s, StringView SetSpec);
 
-String StripTrailingBlanks(StringView s);          // keeps at least the first character
-String StripTrailingChars(Char c, StringView s);   // keeps at least the first character
-String StripLeadingBlanks(StringView s);           // keeps at least the last character
-String StripLeadingChars(Char c, StringView s);    // may leave the empty text
+String StripTrailingBlanks(StringView s);         // keeps at least the first character
+String StripTrailingChars(Char c, StringView s);  // keeps at least the first character
+String StripLeadingBlanks(StringView s);          // keeps at least the last character
+String StripLeadingChars(Char c, StringView s);   // may leave the empty text
 
 Integer CountCharInString(Char c, StringView s, bool CaseSensitive);
 Integer CountStringInString(StringView SubStr, StringView s, bool CaseSensitive);
@@ -180,7 +180,6 @@ String UUEncodeStr(StringView s);
 // the data. Each byte becomes the character of the same code.
 String UUDecodeStr(StringView s);
 
-
 // ==== text extraction, splitting, CSV and variants ============================================
 // Positions are 1-based; "blank" is the character 32.
 
@@ -200,7 +199,8 @@ enum TQuotedStrState : std::uint8_t { vsStart, vs1stQuote, vsQuote, vsNormal, vs
 String ExtractAfterTrigger(StringView Instring, StringView Trigger, bool Strip);
 String ExtractBeforeTrigger(StringView Instring, StringView Trigger, bool Strip);
 // Both parts at once; both are empty when Trigger does not occur.
-void SplitString(StringView Instring, StringView Trigger, bool Strip, String& Before, String& After);
+void SplitString(StringView Instring, StringView Trigger, bool Strip, String& Before,
+                 String& After);
 
 // Cuts Instring at each occurrence of Separator, left to right; separators are dropped, empty
 // tokens stay. A text without the separator, the empty text and an empty separator give one
@@ -251,8 +251,9 @@ bool ParseQuotedName(Char c, Char QuoteChar, String& Name, TQuotedStrState& Stat
 // The string form of ReadNextTagInStream: reads the next tag (and a start tag's content) from
 // Position (a position below 1 counts as 1) and leaves Position after what it read. Result,
 // TagContent and Attributes as ReadNextTagInStream gives them.
-Integer ReadNextTagInString(const String& Instring, Integer& Position, const std::vector<String>& TagList,
-                            String& TagContent, String& Attributes);
+Integer ReadNextTagInString(const String& Instring, Integer& Position,
+                            const std::vector<String>& TagList, String& TagContent,
+                            String& Attributes);
 // Finds the next tag from Position whose name, without a leading '/', is in TagList (lower
 // case, compared exactly), without reading any content. Found: the result is its index in
 // TagList, Position is the position of its '<', SecondPosition that of its '>' (the text's
@@ -272,7 +273,8 @@ bool ScanStringForXMLTag(const String& Instring, Integer StartPos, const String&
 // and a doubled Quote inside it stands for one Quote. The result is the parameter without its
 // quotes and without leading and trailing blanks; Default when the text has fewer parameters
 // or the parameter is empty (or ParamNum is below 1).
-String ExtractParam(StringView Instring, Integer ParamNum, Char Delim, Char Quote, const String& Default);
+String ExtractParam(StringView Instring, Integer ParamNum, Char Delim, Char Quote,
+                    const String& Default);
 // Line and column (both 1-based) of the character at Position; lines end at CR LF, LF or a
 // lone CR, and a line-end character belongs to the line it ends. Position Length + 1 gives the
 // place after the last character. Any other position outside the text gives Line = Column = 0.
@@ -304,7 +306,16 @@ void TextLineCoords(const String& Instring, Integer Position, Integer& Line, Int
 // Assigning RegExp with StopOnError true raises EKYTStringlError
 // ("Component "<Name>": error in regular expression - <text>") on an error.
 
-enum TGrepTokenAct : std::uint8_t { taNormal, taAnyByte, taEol, taBol, taSet, taMult0, taMult1, taOpti };
+enum TGrepTokenAct : std::uint8_t {
+  taNormal,
+  taAnyByte,
+  taEol,
+  taBol,
+  taSet,
+  taMult0,
+  taMult1,
+  taOpti
+};
 using TCharArr256 = std::array<Char, 256>;
 
 // One compiled token. NumChars: the literal's length (taNormal), -1 (taSet); for the
@@ -361,7 +372,7 @@ class TGrep : public TComponent {
   // exponential, time. MatchFrom does the work of one test.
   bool Match(Integer p, Integer k);
   bool MatchFrom(Integer p, Integer k);
-  Int64 FSteps = 0;                   // Match calls of the current search
+  Int64 FSteps = 0;                    // Match calls of the current search
   std::vector<std::uint64_t> FFailed;  // bit (k - 2) * (L + 1) + p - 1: tokens k.. fail at p
   Integer FLengRegExp = 0;
   bool FStopOnError = true;

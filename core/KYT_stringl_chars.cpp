@@ -8,14 +8,20 @@
 
 namespace kyt {
 
-TCharSet WordSeps{0,   10,  13,  32,  '"', '#', '%', '\'', '(', ')', '*', '+', ',',
-                  '-', '.', '/', ':', ';', '<', '=', '>', '[',  '\\', ']', '{', '}'};
+TCharSet WordSeps{0,   10,  13,  32,  '"', '#', '%', '\'', '(', ')',  '*', '+', ',',
+                  '-', '.', '/', ':', ';', '<', '=', '>',  '[', '\\', ']', '{', '}'};
 
 namespace {
 
-bool IsControl(Char c) { return c < 32; }
-bool IsCapital(Char c) { return c >= u'A' && c <= u'Z'; }
-bool IsSmall(Char c) { return c >= u'a' && c <= u'z'; }
+bool IsControl(Char c) {
+  return c < 32;
+}
+bool IsCapital(Char c) {
+  return c >= u'A' && c <= u'Z';
+}
+bool IsSmall(Char c) {
+  return c >= u'a' && c <= u'z';
+}
 
 template <typename Pred>
 String RemoveIf(StringView s, Pred pred) {
@@ -39,7 +45,8 @@ String ReplaceIf(StringView s, Pred pred, Char by) {
 template <typename F>
 void ForEachOccurrence(StringView sub, StringView s, F OnMatch) {
   if (sub.empty()) return;
-  for (std::size_t p = s.find(sub); p != StringView::npos; p = s.find(sub, p + sub.size())) OnMatch(p);
+  for (std::size_t p = s.find(sub); p != StringView::npos; p = s.find(sub, p + sub.size()))
+    OnMatch(p);
 }
 
 // Membership table of a set text after the class words are expanded.
@@ -52,12 +59,14 @@ std::array<bool, 256> BuildSet(StringView SetSpec) {
       {u"//dig", u"0123456789"},
       {u"//lc", u"abcdefghijklmnopqrstuvwxyz"},
       {u"//uc", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-      {u"//31dwn", [] {
+      {u"//31dwn",
+       [] {
          String s;
          for (Char c = 0; c < 32; ++c) s += c;
          return s;
        }()},
-      {u"//128up", [] {
+      {u"//128up",
+       [] {
          String s;
          for (Char c = 128; c < 256; ++c) s += c;
          return s;
@@ -98,17 +107,31 @@ Integer detail::HexDigitValue(Char c) {
   return -1;
 }
 
-bool detail::IsWordSep(Char c) { return c <= 255 && WordSeps.Contains(static_cast<Byte>(c)); }
+bool detail::IsWordSep(Char c) {
+  return c <= 255 && WordSeps.Contains(static_cast<Byte>(c));
+}
 
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
-bool IsLetter(Char c) { return IsCapital(c) || IsSmall(c); }
-bool IsDigitLetter(Char c) { return IsDigit(c) || IsLetter(c); }
-bool IsHexChar(Char c) { return detail::HexDigitValue(c) >= 0; }
+bool IsDigit(Char c) {
+  return c >= u'0' && c <= u'9';
+}
+bool IsLetter(Char c) {
+  return IsCapital(c) || IsSmall(c);
+}
+bool IsDigitLetter(Char c) {
+  return IsDigit(c) || IsLetter(c);
+}
+bool IsHexChar(Char c) {
+  return detail::HexDigitValue(c) >= 0;
+}
 bool IsUmlaut(Char c) {
   return c == 228 || c == 246 || c == 252 || c == 196 || c == 214 || c == 220 || c == 223;
 }
-bool IsAllHex(StringView s) { return std::all_of(s.begin(), s.end(), IsHexChar); }
-bool IsAllDec(StringView s) { return std::all_of(s.begin(), s.end(), IsDigit); }
+bool IsAllHex(StringView s) {
+  return std::all_of(s.begin(), s.end(), IsHexChar);
+}
+bool IsAllDec(StringView s) {
+  return std::all_of(s.begin(), s.end(), IsDigit);
+}
 bool TestAllChar(StringView s, Char c) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [c](Char x) { return x == c; });
 }
@@ -143,7 +166,9 @@ String StripTrailingChars(Char c, StringView s) {
   while (n > 1 && s[n - 1] == c) --n;
   return String(s.substr(0, n));
 }
-String StripTrailingBlanks(StringView s) { return StripTrailingChars(u' ', s); }
+String StripTrailingBlanks(StringView s) {
+  return StripTrailingChars(u' ', s);
+}
 
 String StripLeadingBlanks(StringView s) {
   std::size_t b = 0;
@@ -160,7 +185,8 @@ String StripLeadingChars(Char c, StringView s) {
 Integer CountCharInString(Char c, StringView s, bool CaseSensitive) {
   if (CaseSensitive) return static_cast<Integer>(std::count(s.begin(), s.end(), c));
   const Char u = UpCase(c);
-  return static_cast<Integer>(std::count_if(s.begin(), s.end(), [u](Char x) { return UpCase(x) == u; }));
+  return static_cast<Integer>(
+      std::count_if(s.begin(), s.end(), [u](Char x) { return UpCase(x) == u; }));
 }
 
 Integer CountStringInString(StringView SubStr, StringView s, bool CaseSensitive) {
@@ -173,7 +199,9 @@ Integer CountStringInString(StringView SubStr, StringView s, bool CaseSensitive)
   return n;
 }
 
-Integer CountControlChars(StringView s) { return static_cast<Integer>(std::count_if(s.begin(), s.end(), IsControl)); }
+Integer CountControlChars(StringView s) {
+  return static_cast<Integer>(std::count_if(s.begin(), s.end(), IsControl));
+}
 
 Integer CountWords(StringView s) {
   Integer words = 0, run = 0;
@@ -204,9 +232,15 @@ Integer FindFirstDigit(StringView s) {
   return it == s.end() ? 0 : static_cast<Integer>(it - s.begin()) + 1;
 }
 
-String RemoveControlChars(StringView s) { return RemoveIf(s, IsControl); }
-String ReplaceControlChars(StringView s, Char c) { return ReplaceIf(s, IsControl, c); }
-String RemoveCharInString(StringView s, Char c) { return RemoveIf(s, [c](Char x) { return x == c; }); }
+String RemoveControlChars(StringView s) {
+  return RemoveIf(s, IsControl);
+}
+String ReplaceControlChars(StringView s, Char c) {
+  return ReplaceIf(s, IsControl, c);
+}
+String RemoveCharInString(StringView s, Char c) {
+  return RemoveIf(s, [c](Char x) { return x == c; });
+}
 
 String RemoveMultiChars(StringView s, Char c) {
   String out;
@@ -221,7 +255,9 @@ String EnsureTrailingChar(Char c, StringView s) {
   if (!out.empty() && out.back() != c) out += c;
   return out;
 }
-String EnsureTrailingBkSlash(StringView s) { return EnsureTrailingChar(u'\\', s); }
+String EnsureTrailingBkSlash(StringView s) {
+  return EnsureTrailingChar(u'\\', s);
+}
 
 String EnsureLeadingChar(Char c, StringView s) {
   String out(s);
@@ -229,8 +265,12 @@ String EnsureLeadingChar(Char c, StringView s) {
   return out;
 }
 
-String LeftString(StringView s, Integer Length) { return Pad(s, Length, false); }
-String RightString(StringView s, Integer Length) { return Pad(s, Length, true); }
+String LeftString(StringView s, Integer Length) {
+  return Pad(s, Length, false);
+}
+String RightString(StringView s, Integer Length) {
+  return Pad(s, Length, true);
+}
 
 String CenterString(StringView s, Integer Width) {
   const std::size_t n = static_cast<std::size_t>(std::clamp(Width, 0, 255));
@@ -246,12 +286,14 @@ String AbbrevString(StringView s, Integer MaxLength) {
 }
 
 String ReduceStringToAZ09(StringView s) {
-  return ReplaceIf(s, [](Char c) { return !IsDigitLetter(c); }, u'_');
+  return ReplaceIf(
+      s, [](Char c) { return !IsDigitLetter(c); }, u'_');
 }
 
 String ReduceStringToFN83CompliantChars(StringView s) {
   static constexpr StringView kAllowed = u"!#$%&'()-.@^_`{}~";
-  return ReplaceIf(s, [](Char c) { return !IsDigitLetter(c) && kAllowed.find(c) == StringView::npos; }, u'_');
+  return ReplaceIf(
+      s, [](Char c) { return !IsDigitLetter(c) && kAllowed.find(c) == StringView::npos; }, u'_');
 }
 
 String CapitalizeString(StringView s) {
@@ -287,20 +329,42 @@ String ExpandDiphthongs(StringView s) {
     // A capital umlaut is followed by 'e' before a small letter, else by 'E'.
     const Char e = (i + 1 < s.size() && IsSmall(s[i + 1])) ? u'e' : u'E';
     switch (c) {
-      case 181: out += u'u'; break;
-      case 196: out += u'A'; out += e; break;
-      case 214: out += u'O'; out += e; break;
-      case 220: out += u'U'; out += e; break;
-      case 223: out += u"ss"; break;
-      case 228: out += u"ae"; break;
-      case 246: out += u"oe"; break;
-      case 252: out += u"ue"; break;
-      default: out += c;
+      case 181:
+        out += u'u';
+        break;
+      case 196:
+        out += u'A';
+        out += e;
+        break;
+      case 214:
+        out += u'O';
+        out += e;
+        break;
+      case 220:
+        out += u'U';
+        out += e;
+        break;
+      case 223:
+        out += u"ss";
+        break;
+      case 228:
+        out += u"ae";
+        break;
+      case 246:
+        out += u"oe";
+        break;
+      case 252:
+        out += u"ue";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
-bool EqualAnsiStrings(StringView a, StringView b) { return AnsiSameText(a, b); }
+bool EqualAnsiStrings(StringView a, StringView b) {
+  return AnsiSameText(a, b);
+}
 
 }  // namespace kyt

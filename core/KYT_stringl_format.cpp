@@ -13,7 +13,8 @@ namespace {
 
 // Width as a field size: |Width|, without overflow for the most negative Integer.
 Integer FieldWidth(Integer Width) {
-  return Width == std::numeric_limits<Integer>::min() ? std::numeric_limits<Integer>::max() : std::abs(Width);
+  return Width == std::numeric_limits<Integer>::min() ? std::numeric_limits<Integer>::max()
+                                                      : std::abs(Width);
 }
 
 template <typename Range>
@@ -76,13 +77,14 @@ String FormatData(Double x, Integer Width, Integer Decimals) {
   // Magnitudes written in fixed notation for 0..8 decimals: from one unit of the last decimal
   // up to nine digits in all for 0 decimals, eight digits in all otherwise.
   static constexpr Double kRange[9][2] = {
-      {1, 999999999},          {0.1, 9999999.9},       {0.01, 999999.99},
-      {0.001, 99999.999},      {0.0001, 9999.9999},    {0.00001, 999.99999},
-      {0.000001, 99.999999},   {0.0000001, 9.9999999}, {0.00000001, 0.99999999},
+      {1, 999999999},        {0.1, 9999999.9},       {0.01, 999999.99},
+      {0.001, 99999.999},    {0.0001, 9999.9999},    {0.00001, 999.99999},
+      {0.000001, 99.999999}, {0.0000001, 9.9999999}, {0.00000001, 0.99999999},
   };
   if (Decimals >= 0 && Decimals <= 8) {
     const Double a = std::fabs(x);
-    if (x == 0 || (a >= kRange[Decimals][0] && a <= kRange[Decimals][1])) return FixedForm(x, Width, Decimals);
+    if (x == 0 || (a >= kRange[Decimals][0] && a <= kRange[Decimals][1]))
+      return FixedForm(x, Width, Decimals);
   }
   return strff(x, Width > std::numeric_limits<Integer>::max() - 6 ? Width : Width + 6, -2);
 }
@@ -90,7 +92,9 @@ String FormatData(Double x, Integer Width, Integer Decimals) {
 Integer StringIx(StringView Key, std::initializer_list<StringView> Strings) {
   return IndexOf(Key, true, Strings);
 }
-Integer StringIx(StringView Key, std::span<const String> Strings) { return IndexOf(Key, true, Strings); }
+Integer StringIx(StringView Key, std::span<const String> Strings) {
+  return IndexOf(Key, true, Strings);
+}
 Integer StringIx(StringView Key, bool CaseSensitive, std::initializer_list<StringView> Strings) {
   return IndexOf(Key, CaseSensitive, Strings);
 }
@@ -138,7 +142,9 @@ String StripLTBlanks(StringView Instring) {
   return String(Instring.substr(b, e - b + 1));
 }
 
-String ReverseString(StringView Instring) { return String(Instring.rbegin(), Instring.rend()); }
+String ReverseString(StringView Instring) {
+  return String(Instring.rbegin(), Instring.rend());
+}
 
 Integer NumberedPos(StringView SubStr, StringView Instring, Integer StartPos, Integer Occurrence,
                     bool IgnoreCase) {
@@ -166,6 +172,8 @@ Integer NumberedPosBw(StringView SubStr, StringView Instring, Integer StartPos, 
   return q == 0 ? 0 : StartPos - q - Length(SubStr) + 2;
 }
 
-String MultiChar(Char Ch, Integer Count) { return String(static_cast<std::size_t>(std::clamp(Count, 1, 255)), Ch); }
+String MultiChar(Char Ch, Integer Count) {
+  return String(static_cast<std::size_t>(std::clamp(Count, 1, 255)), Ch);
+}
 
 }  // namespace kyt

@@ -30,7 +30,9 @@ TGrepTokenAct QuantifierAction(Char c) {
   return c == u'*' ? taMult0 : c == u'+' ? taMult1 : taOpti;
 }
 
-bool IsQuantifier(Char c) { return c == u'*' || c == u'+' || c == u'?'; }
+bool IsQuantifier(Char c) {
+  return c == u'*' || c == u'+' || c == u'?';
+}
 
 // Builds the token list; stops at the first error, which it returns (0 for none).
 class TGrepCompiler {
@@ -55,34 +57,57 @@ class TGrepCompiler {
       Char ch = pat[i++];
       switch (state) {
         case 0:
-          if (ch == u'$' || IsQuantifier(ch)) Err = 1;
-          else if (ch == u'(') NewGroup(), state = 5;
-          else if (ch == u')') Err = 8;
-          else if (ch == u'.') New(taAnyByte), state = 1;
-          else if (ch == u'[') NewSet(), state = 2;
-          else if (ch == u'\\') NewLiteral(next(ch)), state = 1;
-          else if (ch == u']') Err = 6;
-          else if (ch == u'^') New(taBol), state = 1;
-          else NewLiteral(ch), state = 1;
+          if (ch == u'$' || IsQuantifier(ch))
+            Err = 1;
+          else if (ch == u'(')
+            NewGroup(), state = 5;
+          else if (ch == u')')
+            Err = 8;
+          else if (ch == u'.')
+            New(taAnyByte), state = 1;
+          else if (ch == u'[')
+            NewSet(), state = 2;
+          else if (ch == u'\\')
+            NewLiteral(next(ch)), state = 1;
+          else if (ch == u']')
+            Err = 6;
+          else if (ch == u'^')
+            New(taBol), state = 1;
+          else
+            NewLiteral(ch), state = 1;
           break;
         case 1:
-          if (ch == u'$') New(taEol), state = 7;
-          else if (ch == u'(') NewGroup(), state = 5;
-          else if (ch == u')') Err = 8;
-          else if (IsQuantifier(ch)) QuantifyQ1(QuantifierAction(ch));
-          else if (ch == u'.') New(taAnyByte);
-          else if (ch == u'[') NewSet(), state = 2;
-          else if (ch == u']') Err = 6;
-          else if (ch == u'^') Err = 2;
-          else AppendOrNewLiteral(ch == u'\\' ? next(ch) : ch);
+          if (ch == u'$')
+            New(taEol), state = 7;
+          else if (ch == u'(')
+            NewGroup(), state = 5;
+          else if (ch == u')')
+            Err = 8;
+          else if (IsQuantifier(ch))
+            QuantifyQ1(QuantifierAction(ch));
+          else if (ch == u'.')
+            New(taAnyByte);
+          else if (ch == u'[')
+            NewSet(), state = 2;
+          else if (ch == u']')
+            Err = 6;
+          else if (ch == u'^')
+            Err = 2;
+          else
+            AppendOrNewLiteral(ch == u'\\' ? next(ch) : ch);
           break;
         case 2:
           state = 3;
-          if (ch == u'-') Err = 7;
-          else if (ch == u'\\') last = next(ch), Mark(last);
-          else if (ch == u']') Err = 4;
-          else if (ch == u'^') negate = true;
-          else last = ch, Mark(ch);
+          if (ch == u'-')
+            Err = 7;
+          else if (ch == u'\\')
+            last = next(ch), Mark(last);
+          else if (ch == u']')
+            Err = 4;
+          else if (ch == u'^')
+            negate = true;
+          else
+            last = ch, Mark(ch);
           break;
         case 3:
           if (ch == u'-') {
@@ -108,22 +133,36 @@ class TGrepCompiler {
           break;
         case 4:
         case 6:
-          if (ch == u'^') Err = 2;
-          else if (ch == u'.') New(taAnyByte), state = 1;
-          else if (ch == u'$') New(taEol), state = 7;
-          else if (ch == u'[') NewSet(), state = 2;
-          else if (ch == u']') Err = 6;
-          else if (IsQuantifier(ch)) QuantifyQ2(QuantifierAction(ch));
-          else if (ch == u'(') NewGroup(), state = 5;
-          else if (ch == u')') Err = 8;
-          else if (ch == u'\\') NewLiteral(next(ch)), state = 1;
-          else if (ch == u'-' && state == 4) Err = 7;
-          else NewLiteral(ch), state = 1;
+          if (ch == u'^')
+            Err = 2;
+          else if (ch == u'.')
+            New(taAnyByte), state = 1;
+          else if (ch == u'$')
+            New(taEol), state = 7;
+          else if (ch == u'[')
+            NewSet(), state = 2;
+          else if (ch == u']')
+            Err = 6;
+          else if (IsQuantifier(ch))
+            QuantifyQ2(QuantifierAction(ch));
+          else if (ch == u'(')
+            NewGroup(), state = 5;
+          else if (ch == u')')
+            Err = 8;
+          else if (ch == u'\\')
+            NewLiteral(next(ch)), state = 1;
+          else if (ch == u'-' && state == 4)
+            Err = 7;
+          else
+            NewLiteral(ch), state = 1;
           break;
         case 5:
-          if (ch == u')') state = 6;
-          else if (ch == u'^') Err = 2;
-          else Append(ch == u'\\' ? next(ch) : ch);
+          if (ch == u')')
+            state = 6;
+          else if (ch == u'^')
+            Err = 2;
+          else
+            Append(ch == u'\\' ? next(ch) : ch);
           break;
         default:  // 7: after '$'
           Err = 3;
@@ -164,12 +203,16 @@ class TGrepCompiler {
     if (New(taNormal)) Append(c);
   }
   void AppendOrNewLiteral(Char c) {
-    if (Cur().Action == taNormal) Append(c);
-    else NewLiteral(c);
+    if (Cur().Action == taNormal)
+      Append(c);
+    else
+      NewLiteral(c);
   }
   void Mark(Char c) {
-    if (c > 255) Err = kErrSetCharTooHigh;
-    else Cur().Params[c] = u'*';
+    if (c > 255)
+      Err = kErrSetCharTooHigh;
+    else
+      Cur().Params[c] = u'*';
   }
   void QuantifyQ1(TGrepTokenAct a) {
     TGrepToken& t = Cur();
@@ -191,14 +234,19 @@ class TGrepCompiler {
         t.Action = a;
         t.NumChars = -1;
         break;
-      default: Err = 9; break;
+      default:
+        Err = 9;
+        break;
     }
   }
   void QuantifyQ2(TGrepTokenAct a) {
     TGrepToken& t = Cur();
-    if (t.Action == taNormal) t.Action = a;
-    else if (t.Action == taSet) t.Action = a, t.NumChars = -1;
-    else Err = 9;
+    if (t.Action == taNormal)
+      t.Action = a;
+    else if (t.Action == taSet)
+      t.Action = a, t.NumChars = -1;
+    else
+      Err = 9;
   }
 
   TRegExp& T;
@@ -292,11 +340,12 @@ bool TGrep::Match(Integer p, Integer k) {
   // Token 1 is tried once per start position, and positions beyond L + 1 are only reached
   // from a start position beyond the text: neither needs remembering.
   if (k < 2 || p < 1 || p > L + 1) return MatchFrom(p, k);
-  const std::size_t bit =
-      static_cast<std::size_t>(k - 2) * static_cast<std::size_t>(L + 1) + static_cast<std::size_t>(p - 1);
+  const std::size_t bit = static_cast<std::size_t>(k - 2) * static_cast<std::size_t>(L + 1) +
+                          static_cast<std::size_t>(p - 1);
   if (!FFailed.empty() && (FFailed[bit / 64] >> (bit % 64) & 1) != 0) return false;
   if (FFailed.empty() && ++FSteps > 4 * static_cast<Int64>(L) + 1024) {
-    const std::size_t bits = static_cast<std::size_t>(FLengRegExp - 1) * static_cast<std::size_t>(L + 1);
+    const std::size_t bits =
+        static_cast<std::size_t>(FLengRegExp - 1) * static_cast<std::size_t>(L + 1);
     FFailed.assign(bits / 64 + 1, 0);
   }
   const bool ok = MatchFrom(p, k);
@@ -314,33 +363,60 @@ bool TGrep::MatchFrom(Integer p, Integer k) {
   // Entry test. Consuming "any character" needs a character to be there.
   bool pass = false;
   switch (t.Action) {
-    case taNormal: pass = t.NumChars == 0 || tx.StringAt(t, p); break;
-    case taAnyByte: pass = tx.Has(p); break;
-    case taEol: pass = p > L && k == FLengRegExp; break;
-    case taBol: pass = p == 1; break;
-    case taSet: pass = L > 0 && tx.Member(t, p); break;
-    case taMult0: pass = p <= L; break;
-    case taMult1: pass = L > 0 && (any ? tx.Has(p) : set ? tx.Member(t, p) : tx.StringAt(t, p)); break;
-    case taOpti: pass = true; break;
+    case taNormal:
+      pass = t.NumChars == 0 || tx.StringAt(t, p);
+      break;
+    case taAnyByte:
+      pass = tx.Has(p);
+      break;
+    case taEol:
+      pass = p > L && k == FLengRegExp;
+      break;
+    case taBol:
+      pass = p == 1;
+      break;
+    case taSet:
+      pass = L > 0 && tx.Member(t, p);
+      break;
+    case taMult0:
+      pass = p <= L;
+      break;
+    case taMult1:
+      pass = L > 0 && (any ? tx.Has(p) : set ? tx.Member(t, p) : tx.StringAt(t, p));
+      break;
+    case taOpti:
+      pass = true;
+      break;
   }
   if (!pass) return false;
   t.ValidFrom = p;
 
   if (k == FLengRegExp) {
     switch (t.Action) {
-      case taNormal: FMatchEndPos = p + t.NumChars - 1; break;
+      case taNormal:
+        FMatchEndPos = p + t.NumChars - 1;
+        break;
       case taAnyByte:
-      case taSet: FMatchEndPos = p; break;
-      case taEol: FMatchEndPos = L; break;
-      case taBol: FMatchEndPos = 1; break;
+      case taSet:
+        FMatchEndPos = p;
+        break;
+      case taEol:
+        FMatchEndPos = L;
+        break;
+      case taBol:
+        FMatchEndPos = 1;
+        break;
       case taMult0:
       case taMult1:
         FMatchEndPos = any ? L : set ? tx.SetRunEnd(t, p) : tx.StringRunEnd(t, p);
         break;
       case taOpti:
-        if (any) FMatchEndPos = p > L ? L : p;
-        else if (set) FMatchEndPos = tx.Member(t, p) ? p : p - 1;
-        else FMatchEndPos = tx.StringAt(t, p) ? p + t.NumChars - 1 : p - 1;
+        if (any)
+          FMatchEndPos = p > L ? L : p;
+        else if (set)
+          FMatchEndPos = tx.Member(t, p) ? p : p - 1;
+        else
+          FMatchEndPos = tx.StringAt(t, p) ? p + t.NumChars - 1 : p - 1;
         break;
     }
     return true;
@@ -348,11 +424,15 @@ bool TGrep::MatchFrom(Integer p, Integer k) {
 
   auto tryAt = [&](Integer q) { return Match(q, k + 1); };
   switch (t.Action) {
-    case taNormal: return L >= p + t.NumChars - 1 && tryAt(p + t.NumChars);
+    case taNormal:
+      return L >= p + t.NumChars - 1 && tryAt(p + t.NumChars);
     case taAnyByte:
-    case taSet: return tryAt(p + 1);
-    case taBol: return tryAt(1);
-    case taEol: return true;
+    case taSet:
+      return tryAt(p + 1);
+    case taBol:
+      return tryAt(1);
+    case taEol:
+      return true;
     case taMult0:
     case taMult1: {
       Integer e = t.Action == taMult0 ? p : (any ? p + 1 : set ? p + 1 : p + t.NumChars);
@@ -439,16 +519,24 @@ void TGrep::PrintRegExp(const String& FName) const {
     const TGrepToken& t = FregExp[static_cast<std::size_t>(k - 1)];
     String line = kLabels[t.Action];
     switch (t.Action) {
-      case taNormal: line += chars(t); break;
-      case taSet: line += members(t); break;
+      case taNormal:
+        line += chars(t);
+        break;
+      case taSet:
+        line += members(t);
+        break;
       case taMult0:
       case taMult1:
       case taOpti:
-        if (t.NumChars < 0) line += u"(set) " + members(t);
-        else if (t.NumChars > 0) line += u"(string) " + chars(t);
-        else line += u"(anychar) ";
+        if (t.NumChars < 0)
+          line += u"(set) " + members(t);
+        else if (t.NumChars > 0)
+          line += u"(string) " + chars(t);
+        else
+          line += u"(anychar) ";
         break;
-      default: break;
+      default:
+        break;
     }
     f.WriteLn(line);
   }

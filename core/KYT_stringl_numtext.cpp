@@ -11,13 +11,14 @@
 
 namespace kyt {
 
-// ---- integer digits ------------------------------------------------------------------------------
+// ---- integer digits
+// ------------------------------------------------------------------------------
 
 String Decimal(Integer Value, Byte Digits) {
   const Integer n = Digits == 0 ? 1 : Digits;
   // Unsigned magnitude: -2147483648 has the digits 2147483648.
-  std::uint32_t v = Value < 0 ? 0u - static_cast<std::uint32_t>(Value)
-                              : static_cast<std::uint32_t>(Value);
+  std::uint32_t v =
+      Value < 0 ? 0u - static_cast<std::uint32_t>(Value) : static_cast<std::uint32_t>(Value);
   String t(static_cast<std::size_t>(n), u'0');
   for (Integer i = n - 1; i >= 0 && v != 0; --i, v /= 10u) t[i] = static_cast<Char>(u'0' + v % 10u);
   return Value < 0 ? u"-" + t : t;
@@ -36,14 +37,17 @@ String PatternDigits(Integer Value, Integer Digits, Integer BitsPerDigit, Intege
 }
 }  // namespace detail
 
-String Hex(Integer Value, Byte Digits) { return detail::PatternDigits(Value, Digits, 4, 16); }
+String Hex(Integer Value, Byte Digits) {
+  return detail::PatternDigits(Value, Digits, 4, 16);
+}
 
-// ---- parameter lists -----------------------------------------------------------------------------
+// ---- parameter lists
+// -----------------------------------------------------------------------------
 
 namespace {
 template <class T, class ToText>
-String ParList(std::span<const T> Data, Boolean TrailingComma, Integer MaxItems,
-               Boolean Brackets, ToText Text) {
+String ParList(std::span<const T> Data, Boolean TrailingComma, Integer MaxItems, Boolean Brackets,
+               ToText Text) {
   String s = Brackets ? u"[" : u"";
   auto n = static_cast<Integer>(Data.size());
   if (MaxItems > 0 && MaxItems < n) n = MaxItems;
@@ -59,7 +63,9 @@ String ParList(std::span<const T> Data, Boolean TrailingComma, Integer MaxItems,
   return s;
 }
 
-String IntText(Integer v) { return IntToStr(v); }
+String IntText(Integer v) {
+  return IntToStr(v);
+}
 }  // namespace
 
 String CreateParList(const TIntArray& Data, Boolean TrailingComma, Integer MaxItems,
@@ -74,9 +80,8 @@ String CreateParList(std::span<const Integer> Data, Boolean TrailingComma, Integ
 
 String CreateParList(std::span<const TColor> Data, Boolean TrailingComma, Integer MaxItems,
                      Boolean Brackets, Boolean Names) {
-  return ParList(Data, TrailingComma, MaxItems, Brackets, [Names](TColor c) {
-    return Names ? ObtainColorName(c) : ColorToHexStr(c);
-  });
+  return ParList(Data, TrailingComma, MaxItems, Brackets,
+                 [Names](TColor c) { return Names ? ObtainColorName(c) : ColorToHexStr(c); });
 }
 
 String CreateParList(std::span<const Boolean> Data, Boolean TrailingComma, Integer MaxItems,
@@ -86,8 +91,7 @@ String CreateParList(std::span<const Boolean> Data, Boolean TrailingComma, Integ
 
 String CreateParList(const TDoubleArray& Data, Boolean TrailingComma, Integer MaxItems,
                      Integer Precision, Boolean Brackets) {
-  return CreateParList(std::span<const Double>(Data), TrailingComma, MaxItems, Precision,
-                       Brackets);
+  return CreateParList(std::span<const Double>(Data), TrailingComma, MaxItems, Precision, Brackets);
 }
 
 String CreateParList(std::span<const Double> Data, Boolean TrailingComma, Integer MaxItems,
@@ -96,7 +100,8 @@ String CreateParList(std::span<const Double> Data, Boolean TrailingComma, Intege
                  [Precision](Double x) { return AutoFormatData(x, Precision); });
 }
 
-// ---- tri-state texts -----------------------------------------------------------------------------
+// ---- tri-state texts
+// -----------------------------------------------------------------------------
 
 TTriState StrToTriState(StringView Text) {
   const String t = LowerCase(StripLTBlanks(Text));
@@ -116,7 +121,8 @@ String BinString(Boolean Flag, StringView TextTrue, StringView TextFalse) {
   return String(Flag ? TextTrue : TextFalse);
 }
 
-// ---- numeric texts -------------------------------------------------------------------------------
+// ---- numeric texts
+// -------------------------------------------------------------------------------
 
 String SigDigStr(Double x, Integer Width, Integer Digits) {
   if (!std::isfinite(x)) return FixedForm(x, Width, 0);  // "NAN", "INF", "-INF"
@@ -196,20 +202,27 @@ String TimeString(Double Seconds, Byte Format) {
     return t.size() < 2 ? String(1, Fill) + t : t;
   };
   switch (Format) {
-    case 0: return two(h, u'0') + u":" + two(m, u'0') + u":" + two(s, u'0') + u"." + two(c, u'0');
-    case 1: return two(h, u'0') + u":" + two(m, u'0') + u":" + two(s, u'0');
-    case 2: return two(h, u' ') + u"h" + two(m, u'0');
-    case 3: return two(h, u' ') + u"h" + two(m, u'0') + u"'" + two(s, u'0') + u"\"";
-    case 4: return two(h, u'0') + u":" + two(m, u'0');
+    case 0:
+      return two(h, u'0') + u":" + two(m, u'0') + u":" + two(s, u'0') + u"." + two(c, u'0');
+    case 1:
+      return two(h, u'0') + u":" + two(m, u'0') + u":" + two(s, u'0');
+    case 2:
+      return two(h, u' ') + u"h" + two(m, u'0');
+    case 3:
+      return two(h, u' ') + u"h" + two(m, u'0') + u"'" + two(s, u'0') + u"\"";
+    case 4:
+      return two(h, u'0') + u":" + two(m, u'0');
     case 5: {
       const Int64 h12 = h == 0 ? 12 : (h > 12 ? h - 12 : h);
       return two(h12, u' ') + u":" + two(m, u'0') + (h < 12 ? u"a" : u"p");
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
-// ---- sorting a string list by an embedded key ----------------------------------------------------
+// ---- sorting a string list by an embedded key
+// ----------------------------------------------------
 
 namespace {
 // Parameters and status of the running SortStringList: the list's custom sort passes only the

@@ -1,8 +1,9 @@
 // Number scanners of the string library. One state machine serves the string scanner, the
 // validity test and the stream scanner; they differ only in the rules of TMachineRules.
+#include <locale.h>
+
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 #include "core/KYT_stringl.h"
 #include "core/KYT_univconst.h"
@@ -34,10 +35,10 @@ constexpr int kTransition[9][6] = {
 };
 
 struct TMachineRules {
-  bool StreamBlanks;          // TAB, LF and CR are blanks too
-  bool OpenExponentFails;     // an exponent mark or sign followed by "other" fails
-  bool AppendVisibleOnly;     // only characters above 32 go into the number text
-  bool LongExponentFails;     // exponent digits above the limit fail instead of being dropped
+  bool StreamBlanks;       // TAB, LF and CR are blanks too
+  bool OpenExponentFails;  // an exponent mark or sign followed by "other" fails
+  bool AppendVisibleOnly;  // only characters above 32 go into the number text
+  bool LongExponentFails;  // exponent digits above the limit fail instead of being dropped
 };
 
 constexpr TMachineRules kStringRules{false, false, false, false};
@@ -46,7 +47,8 @@ constexpr TMachineRules kStreamRules{true, true, true, false};
 
 // c is a character code, or -1 for "no character" (end of text or stream).
 TCharClass Classify(int c, Integer DecPChar, const TMachineRules& rules) {
-  if ((c == '.' && (DecPChar == 1 || DecPChar == 3)) || (c == ',' && (DecPChar == 2 || DecPChar == 3)))
+  if ((c == '.' && (DecPChar == 1 || DecPChar == 3)) ||
+      (c == ',' && (DecPChar == 2 || DecPChar == 3)))
     return clSeparator;
   if (c == ' ' || (rules.StreamBlanks && (c == 9 || c == 10 || c == 13))) return clBlank;
   if (c == '+' || c == '-') return clSign;
@@ -113,17 +115,23 @@ Integer DecPCharOf(TDecPSep DecPSep) {
   return 1;
 }
 
-bool IsDigitCode(int c) { return c >= '0' && c <= '9'; }
+bool IsDigitCode(int c) {
+  return c >= '0' && c <= '9';
+}
 
 // The 32-bit result of digits accumulated modulo 2^32, negated when Negative.
-Integer Wrapped(std::uint32_t v, bool Negative) { return static_cast<Integer>(Negative ? 0u - v : v); }
+Integer Wrapped(std::uint32_t v, bool Negative) {
+  return static_cast<Integer>(Negative ? 0u - v : v);
+}
 
 // Skips blanks from CurPos while it is below the length of the text.
 void SkipBlanks(StringView s, Integer& CurPos) {
   while (CurPos < Length(s) && s[static_cast<std::size_t>(CurPos - 1)] == u' ') ++CurPos;
 }
 
-bool InsideText(StringView s, Integer CurPos) { return CurPos >= 1 && CurPos <= Length(s); }
+bool InsideText(StringView s, Integer CurPos) {
+  return CurPos >= 1 && CurPos <= Length(s);
+}
 
 }  // namespace
 

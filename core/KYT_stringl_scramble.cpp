@@ -21,8 +21,12 @@ String Substitute(StringView s, const std::array<Byte, 256>& table) {
 
 constexpr std::size_t kUULineBytes = 45;
 
-Char UUChar(unsigned v) { return static_cast<Char>(32 + (v & 63)); }
-unsigned UUValue(Char c) { return static_cast<unsigned>(c - 32) & 63; }
+Char UUChar(unsigned v) {
+  return static_cast<Char>(32 + (v & 63));
+}
+unsigned UUValue(Char c) {
+  return static_cast<unsigned>(c - 32) & 63;
+}
 
 }  // namespace
 
@@ -40,8 +44,12 @@ void InitScramble(Integer Seed) {
   }
 }
 
-String Scramble(StringView s) { return Substitute(s, gForward); }
-String DeScramble(StringView s) { return Substitute(s, gInverse); }
+String Scramble(StringView s) {
+  return Substitute(s, gForward);
+}
+String DeScramble(StringView s) {
+  return Substitute(s, gInverse);
+}
 
 String UUEncodeStr(StringView s) {
   String out;
@@ -80,7 +88,8 @@ String UUDecodeStr(StringView s) {
     auto at = [&](std::size_t i) { return i < line.size() ? UUValue(line[i]) : 0u; };
     for (unsigned done = 0, i = 1; done < n; i += 4) {
       const unsigned v = (at(i) << 18) | (at(i + 1) << 12) | (at(i + 2) << 6) | at(i + 3);
-      for (int k = 2; k >= 0 && done < n; --k, ++done) out += static_cast<Char>((v >> (8 * k)) & 0xFF);
+      for (int k = 2; k >= 0 && done < n; --k, ++done)
+        out += static_cast<Char>((v >> (8 * k)) & 0xFF);
     }
   }
   return out;

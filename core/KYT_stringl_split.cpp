@@ -10,7 +10,9 @@ namespace kyt {
 
 namespace {
 
-String MaybeStrip(String s, bool Strip) { return Strip ? StripLTBlanks(s) : s; }
+String MaybeStrip(String s, bool Strip) {
+  return Strip ? StripLTBlanks(s) : s;
+}
 
 constexpr Integer kMaxTokens = 1000;
 
@@ -30,13 +32,15 @@ String ExtractBeforeTrigger(StringView Instring, StringView Trigger, bool Strip)
   return before;
 }
 
-void SplitString(StringView Instring, StringView Trigger, bool Strip, String& Before, String& After) {
+void SplitString(StringView Instring, StringView Trigger, bool Strip, String& Before,
+                 String& After) {
   Before.clear();
   After.clear();
   Integer at = Pos(Trigger, Instring);
   if (at == 0) return;
   Before = MaybeStrip(String(Instring.substr(0, static_cast<std::size_t>(at - 1))), Strip);
-  After = MaybeStrip(String(Instring.substr(static_cast<std::size_t>(at - 1) + Trigger.size())), Strip);
+  After =
+      MaybeStrip(String(Instring.substr(static_cast<std::size_t>(at - 1) + Trigger.size())), Strip);
 }
 
 // ---- tokens and fields ----------------------------------------------------------------------
@@ -75,7 +79,8 @@ Integer Tokenize(StringView Instring, StringView Separator, TOpenStringArray& To
   return Cut(Instring, Separator, false, u'\0', Tokens);
 }
 
-Integer Tokenize(StringView Instring, StringView Separator, Char EscChar, TOpenStringArray& Tokens) {
+Integer Tokenize(StringView Instring, StringView Separator, Char EscChar,
+                 TOpenStringArray& Tokens) {
   Integer n = Cut(Instring, Separator, true, EscChar, Tokens);
   const String esc(1, EscChar);
   const String escSep = esc + String(Separator);
@@ -124,7 +129,8 @@ String ExtractWordFromString(StringView Instring, Integer Position, Integer& Sta
   return Copy(Instring, Start, End - Start + 1);
 }
 
-String ReadLnString(StringView Instring, Integer& Position, bool& EndOfString, Integer LineEndMode) {
+String ReadLnString(StringView Instring, Integer& Position, bool& EndOfString,
+                    Integer LineEndMode) {
   EndOfString = false;
   if (Position < 1) Position = 1;
   String line;
@@ -151,7 +157,8 @@ TCSVDelimiters DetectCSVDelimiter(StringView Instring) {
   TCSVDelimiters best = csvUnknown;
   std::ptrdiff_t bestCount = 0;
   for (Integer d = csvUnknown; d <= csvTab; ++d) {
-    auto n = std::count(Instring.begin(), Instring.end(), CSVDELIMITERS[static_cast<std::size_t>(d)]);
+    auto n =
+        std::count(Instring.begin(), Instring.end(), CSVDELIMITERS[static_cast<std::size_t>(d)]);
     if (n > bestCount) {
       bestCount = n;
       best = static_cast<TCSVDelimiters>(d);
@@ -186,7 +193,8 @@ String ElementText(const Variant& v) {
   if (t == (varArray | varVariant)) return u"array of variant";
   if (t & varArray) return u"(unknown type: " + IntToStr(t) + u")";
   switch (t) {
-    case varNull: return u"NULL";
+    case varNull:
+      return u"NULL";
     case varSmallint:
     case varInteger:
     case varShortInt:
@@ -194,14 +202,20 @@ String ElementText(const Variant& v) {
     case varWord:
     case varLongWord:
     case varInt64:
-    case varUInt64: return VarToStr(v);
+    case varUInt64:
+      return VarToStr(v);
     case varSingle:
-    case varDouble: return strff(v.AsDouble(), 12, -2);
-    case varBoolean: return BoolToStr(v.AsBoolean(), 0);
-    case varVariant: return u"variant";
+    case varDouble:
+      return strff(v.AsDouble(), 12, -2);
+    case varBoolean:
+      return BoolToStr(v.AsBoolean(), 0);
+    case varVariant:
+      return u"variant";
     case varString:
-    case varUString: return v.AsString();
-    default: return u"(unknown type: " + IntToStr(t) + u")";
+    case varUString:
+      return v.AsString();
+    default:
+      return u"(unknown type: " + IntToStr(t) + u")";
   }
 }
 
@@ -320,8 +334,10 @@ String ConvertVariant(const Variant& v) {
 bool ParseQuotedName(Char c, Char QuoteChar, String& Name, TQuotedStrState& State) {
   switch (State) {
     case vsStart:
-      if (c == QuoteChar) State = vs1stQuote;
-      else if (c > u' ') Name += c, State = vsNormal;
+      if (c == QuoteChar)
+        State = vs1stQuote;
+      else if (c > u' ')
+        Name += c, State = vsNormal;
       return false;
     case vs1stQuote:
     case vsQuote:
@@ -339,13 +355,15 @@ bool ParseQuotedName(Char c, Char QuoteChar, String& Name, TQuotedStrState& Stat
       }
       Name += c;
       return false;
-    case vsEnd: return true;
+    case vsEnd:
+      return true;
   }
   return false;
 }
 
-Integer ReadNextTagInString(const String& Instring, Integer& Position, const std::vector<String>& TagList,
-                            String& TagContent, String& Attributes) {
+Integer ReadNextTagInString(const String& Instring, Integer& Position,
+                            const std::vector<String>& TagList, String& TagContent,
+                            String& Attributes) {
   detail::TStringSource src{Instring, std::max(Position, 1)};
   Integer r = detail::ReadNextTag(src, TagList, Attributes, TagContent, true);
   Position = src.Pos;
@@ -383,7 +401,8 @@ bool ScanStringForXMLTag(const String& Instring, Integer StartPos, const String&
   return detail::ScanForTag(src, TagName, Attributes, Content);
 }
 
-String ExtractParam(StringView Instring, Integer ParamNum, Char Delim, Char Quote, const String& Default) {
+String ExtractParam(StringView Instring, Integer ParamNum, Char Delim, Char Quote,
+                    const String& Default) {
   if (ParamNum < 1) return Default;
   const std::size_t n = Instring.size();
   std::size_t i = 0;

@@ -71,11 +71,17 @@ TXMLWriter::TXMLWriter(TextFile& F, String Prefix)
 TXMLWriter::TXMLWriter(TStream& S, String Prefix)
     : FPutLine([&S](const String& s) { WriteLnStream(S, s); }), FPrefix(std::move(Prefix)) {}
 
-void TXMLWriter::WriteLine(StringView Line) { FPutLine(FPrefix + String(Line)); }
+void TXMLWriter::WriteLine(StringView Line) {
+  FPutLine(FPrefix + String(Line));
+}
 
-void TXMLWriter::WriteEmptyLine() { FPutLine(String()); }
+void TXMLWriter::WriteEmptyLine() {
+  FPutLine(String());
+}
 
-void TXMLWriter::WriteComment(StringView Text) { WriteLine(u"<!-- " + String(Text) + u" -->"); }
+void TXMLWriter::WriteComment(StringView Text) {
+  WriteLine(u"<!-- " + String(Text) + u" -->");
+}
 
 void TXMLWriter::WriteHeader(Boolean CreateHeader, StringView Comment) {
   if (CreateHeader) WriteLine(u"<?xml version=\"1.0\"?>");
@@ -88,7 +94,9 @@ void TXMLWriter::WriteRootStart(StringView Tag, StringView DataID) {
             XMLAttr(u"vers", KYTXMLVersion) + XMLAttr(u"id", DataID) + u">");
 }
 
-void TXMLWriter::WriteRootEnd(StringView Tag) { WriteLine(u"</" + String(Tag) + u">"); }
+void TXMLWriter::WriteRootEnd(StringView Tag) {
+  WriteLine(u"</" + String(Tag) + u">");
+}
 
 void TXMLWriter::WriteEmptyElement(StringView Indent, StringView Tag, StringView Attributes) {
   WriteLine(String(Indent) + u"<" + String(Tag) + String(Attributes) + u" />");

@@ -7,7 +7,9 @@
 #include "platform/rtl/strings.h"
 
 namespace {
-void Report(double v) { std::printf("progress step %.0f\n", v); }
+void Report(double v) {
+  std::printf("progress step %.0f\n", v);
+}
 }  // namespace
 
 int main() {

@@ -10,7 +10,9 @@
 
 namespace {
 int passes = 0;
-void CountPass(kyt::Double) { ++passes; }
+void CountPass(kyt::Double) {
+  ++passes;
+}
 }  // namespace
 
 int main() {

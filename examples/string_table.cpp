@@ -21,8 +21,11 @@ void Show(const TStringArray& t, const char* title) {
 int main() {
   TStringArray t(nullptr);
   t.Resize(3, 5);
-  const char* rows[5][2] = {{"resistor", "4700"},  {"capacitor", "0.0000022"}, {"Inductor", "0.01"},
-                            {"resistor", "1000"},  {"capacitor", "0.0000001"}};
+  const char* rows[5][2] = {{"resistor", "4700"},
+                            {"capacitor", "0.0000022"},
+                            {"Inductor", "0.01"},
+                            {"resistor", "1000"},
+                            {"capacitor", "0.0000001"}};
   for (Integer r = 1; r <= 5; ++r) {
     t.SetString(1, r, rows[r - 1][0]);
     t.SetString(2, r, rows[r - 1][1]);

@@ -26,10 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   kyt::ReadBinaryArrayHeader(file.Name(), cols, rows, layers, slots, comment, info);
   const bool flag = (Data[0] & 4) == 0;
   switch (Data[0] & 3) {
-    case 0: Load<kyt::TInt2DArray>(file.Name(), flag); break;
-    case 1: Load<kyt::TDouble2DArray>(file.Name(), flag); break;
-    case 2: Load<kyt::TDouble3DArray>(file.Name(), flag); break;
-    default: Load<kyt::TDouble4DArray>(file.Name(), flag); break;
+    case 0:
+      Load<kyt::TInt2DArray>(file.Name(), flag);
+      break;
+    case 1:
+      Load<kyt::TDouble2DArray>(file.Name(), flag);
+      break;
+    case 2:
+      Load<kyt::TDouble3DArray>(file.Name(), flag);
+      break;
+    default:
+      Load<kyt::TDouble4DArray>(file.Name(), flag);
+      break;
   }
   return 0;
 }

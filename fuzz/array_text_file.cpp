@@ -21,12 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   static const kyt::fuzz::ScratchFile file(".txt");
   if (!file.Write(Data + 1, Size - 1)) return 0;
   switch (Data[0] % 6) {
-    case 0: Load<kyt::TIntArray>(file.Name()); break;
-    case 1: Load<kyt::TInt2DArray>(file.Name()); break;
-    case 2: Load<kyt::TInt3DArray>(file.Name()); break;
-    case 3: Load<kyt::TDoubleArray>(file.Name()); break;
-    case 4: Load<kyt::TDouble2DArray>(file.Name()); break;
-    default: Load<kyt::TDouble3DArray>(file.Name()); break;
+    case 0:
+      Load<kyt::TIntArray>(file.Name());
+      break;
+    case 1:
+      Load<kyt::TInt2DArray>(file.Name());
+      break;
+    case 2:
+      Load<kyt::TInt3DArray>(file.Name());
+      break;
+    case 3:
+      Load<kyt::TDoubleArray>(file.Name());
+      break;
+    case 4:
+      Load<kyt::TDouble2DArray>(file.Name());
+      break;
+    default:
+      Load<kyt::TDouble3DArray>(file.Name());
+      break;
   }
   return 0;
 }

@@ -115,7 +115,9 @@ namespace kyt::fuzz {
 
 // The sum of every cell of a nested array: reading each cell lets the address sanitizer see
 // an array whose stored size disagrees with its storage.
-inline double SumCells(double Value) { return Value; }
+inline double SumCells(double Value) {
+  return Value;
+}
 template <class T>
 double SumCells(const std::vector<T>& Array) {
   double s = 0;

@@ -6,10 +6,10 @@
 
 namespace kyt::fuzz {
 
-// Loads the bytes into Image; a rejected file raises one of the suite's exceptions (EInvalidGraphic,
-// or EInvalidGraphicOperation for a size beyond the bitmap limits).
-// An accepted image is read back so that a size that disagrees with the stored pixels shows up
-// under the address sanitizer.
+// Loads the bytes into Image; a rejected file raises one of the suite's exceptions
+// (EInvalidGraphic, or EInvalidGraphicOperation for a size beyond the bitmap limits). An accepted
+// image is read back so that a size that disagrees with the stored pixels shows up under the
+// address sanitizer.
 template <class TImage>
 void LoadImage(const std::uint8_t* Data, std::size_t Size) {
   TImage image;

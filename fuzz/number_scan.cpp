@@ -28,9 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   while (pos <= len) {
     const kyt::Integer start = pos;
     switch ((opt >> 3) % 3) {
-      case 0: kyt::ScanFPNum(s, allowExp, decPChar, pos); break;
-      case 1: kyt::ScanDecimal(s, pos); break;
-      default: kyt::ScanHex(s, pos); break;
+      case 0:
+        kyt::ScanFPNum(s, allowExp, decPChar, pos);
+        break;
+      case 1:
+        kyt::ScanDecimal(s, pos);
+        break;
+      default:
+        kyt::ScanHex(s, pos);
+        break;
     }
     if (pos < start || pos > len + 1) __builtin_trap();
     if (pos == start) ++pos;

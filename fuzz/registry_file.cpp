@@ -51,10 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       try {
         switch (reg.GetDataType(names[i])) {
           case kyt::rdString:
-          case kyt::rdExpandString: reg.ReadString(names[i]); break;
-          case kyt::rdInteger: reg.ReadInteger(names[i]); break;
-          case kyt::rdBinary: reg.ReadBinaryData(names[i]); break;
-          default: break;
+          case kyt::rdExpandString:
+            reg.ReadString(names[i]);
+            break;
+          case kyt::rdInteger:
+            reg.ReadInteger(names[i]);
+            break;
+          case kyt::rdBinary:
+            reg.ReadBinaryData(names[i]);
+            break;
+          default:
+            break;
         }
       } catch (const kyt::ERegistryException&) {
         // Two values of the same name: the lookup may find the other one's type.

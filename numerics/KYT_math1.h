@@ -32,18 +32,42 @@ inline void ExChangeValues(T& a, T& b) noexcept {
 
 // Exchanges the contents of a and b (floating-point values bit for bit; strings by reference,
 // without copying characters).
-inline void ExChange(Integer& a, Integer& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Cardinal& a, Cardinal& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Int64& a, Int64& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(ShortInt& a, ShortInt& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Byte& a, Byte& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Word& a, Word& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Char& a, Char& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Boolean& a, Boolean& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Single& a, Single& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Double& a, Double& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(Extended& a, Extended& b) noexcept { detail::ExChangeValues(a, b); }
-inline void ExChange(String& a, String& b) noexcept { a.swap(b); }
+inline void ExChange(Integer& a, Integer& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Cardinal& a, Cardinal& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Int64& a, Int64& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(ShortInt& a, ShortInt& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Byte& a, Byte& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Word& a, Word& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Char& a, Char& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Boolean& a, Boolean& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Single& a, Single& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Double& a, Double& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(Extended& a, Extended& b) noexcept {
+  detail::ExChangeValues(a, b);
+}
+inline void ExChange(String& a, String& b) noexcept {
+  a.swap(b);
+}
 // Exchanges byte i of the block at P1 with byte i of the block at P2, i = 0 .. Size-1 in this
 // order; Size 0 does nothing. The blocks must each hold Size bytes.
 void ExChange(void* P1, void* P2, Word Size) noexcept;
@@ -91,9 +115,10 @@ void InsertIntoArray(void* Data, Integer NrElem, TVarKind DataType, const void* 
 // The value that would stand at the absolute index k if Data[Lo..Hi] were sorted ascending
 // (iterative partitioning around the middle element, ending as soon as k falls among the
 // elements equal to the pivot, so that many equal values cost no extra rounds; Data[Lo..Hi]
-// is left partly reordered, elements outside are not touched). 0 when Hi < Lo. When all elements of the range equal
-// Data[Lo], that value is returned without moving anything. A k above Hi returns Data[Lo] as
-// read at the start. Bounds outside the array, or k below Lo, return 0 and change nothing.
+// is left partly reordered, elements outside are not touched). 0 when Hi < Lo. When all elements of
+// the range equal Data[Lo], that value is returned without moving anything. A k above Hi returns
+// Data[Lo] as read at the start. Bounds outside the array, or k below Lo, return 0 and change
+// nothing.
 Double QuickSelect(std::span<Double> Data, Integer k, Integer Lo, Integer Hi);
 // The value of rank k (0-based, ascending) of the whole array, where the cells equal to Value
 // are counted but not partitioned: the other elements are selected in a working copy, so a very
@@ -447,8 +472,7 @@ Double ScanDegrees(StringView Instring, Integer& CurPos, Boolean AllowComma, Int
 // field that is no number or a name not in the table; the result is 0.0 unless Status is 0.
 // A date (year, month, day not all 0) gives date + time, otherwise the time of day. Impossible
 // values (month 13, hour 24, year 0 with a month) raise EConvertError from the encoders.
-TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Language,
-                       Integer& Status);
+TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Language, Integer& Status);
 // A fixed-point number: an optional sign, digits and at most one decimal separator (dsDot the
 // point, dsComma the comma, dsBoth either, dsSystem the point when the system separator is the
 // point and the comma otherwise), with at least one digit; no exponent and no blanks.

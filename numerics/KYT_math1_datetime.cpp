@@ -10,8 +10,8 @@ namespace kyt {
 namespace {
 
 bool IsFieldLetter(Char c) {
-  return c == u'H' || c == u'M' || c == u'd' || c == u'h' || c == u'm' || c == u's' ||
-         c == u't' || c == u'y';
+  return c == u'H' || c == u'M' || c == u'd' || c == u'h' || c == u'm' || c == u's' || c == u't' ||
+         c == u'y';
 }
 
 // The next token of the mask, removed from its front. Literal receives the text a literal

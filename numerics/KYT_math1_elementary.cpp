@@ -29,8 +29,12 @@ Double PowerSum(std::span<const Double> Coeffs, Integer Order, Double step) {
 }
 }  // namespace
 
-Double lg(Double x) { return CheckedLn(x) / kLn10; }
-Double ld(Double x) { return CheckedLn(x) / kLn2; }
+Double lg(Double x) {
+  return CheckedLn(x) / kLn10;
+}
+Double ld(Double x) {
+  return CheckedLn(x) / kLn2;
+}
 
 Double sinh(Double x) {
   const Double e = std::exp(x);
@@ -44,7 +48,9 @@ Double cosh(Double x) {
 
 // 1 - 2 / (e^2x + 1) never divides two overflowing terms: for large x the quotient is 0, for
 // very negative x it is 2.
-Double tgh(Double x) { return 1.0 - 2.0 / (std::exp(2.0 * x) + 1.0); }
+Double tgh(Double x) {
+  return 1.0 - 2.0 / (std::exp(2.0 * x) + 1.0);
+}
 
 Double tg(Double x) {
   const Double c = std::cos(x);

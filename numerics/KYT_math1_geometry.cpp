@@ -13,7 +13,9 @@ namespace {
 
 constexpr Int64 kMaxInteger = std::numeric_limits<Integer>::max();
 
-Integer Saturate(Int64 d) { return static_cast<Integer>(d > kMaxInteger ? kMaxInteger : d); }
+Integer Saturate(Int64 d) {
+  return static_cast<Integer>(d > kMaxInteger ? kMaxInteger : d);
+}
 
 // Rounded distance between two integer points. Differences of 32-bit coordinates need 33 bits
 // and their squares 66, so each difference is checked first: one above 2^31 already puts the
@@ -48,7 +50,9 @@ Double EllipseRoot(Double r, Double z0, Double z1, Double g) {
   return s;
 }
 
-Double Sqr(Double x) { return x * x; }
+Double Sqr(Double x) {
+  return x * x;
+}
 
 }  // namespace
 

@@ -64,7 +64,8 @@ template <class T>
 T ReverseBytes(T x) {
   unsigned char b[sizeof(T)];
   std::memcpy(b, &x, sizeof(T));
-  for (std::size_t i = 0; i < sizeof(T) / 2; ++i) detail::ExChangeValues(b[i], b[sizeof(T) - 1 - i]);
+  for (std::size_t i = 0; i < sizeof(T) / 2; ++i)
+    detail::ExChangeValues(b[i], b[sizeof(T) - 1 - i]);
   std::memcpy(&x, b, sizeof(T));
   return x;
 }
@@ -177,20 +178,38 @@ Int64 ProductConsecInts(Integer a, Integer b) {
   return i == b ? p : -1;
 }
 
-Boolean CheckPowerOfTwo(Cardinal n) { return ((n - 1u) & n) == 0u; }
+Boolean CheckPowerOfTwo(Cardinal n) {
+  return ((n - 1u) & n) == 0u;
+}
 
-Integer CountBits(Byte b) { return std::popcount(static_cast<unsigned>(b)); }
+Integer CountBits(Byte b) {
+  return std::popcount(static_cast<unsigned>(b));
+}
 
-Byte BitReversal(Byte b) { return kBitReversal[b]; }
+Byte BitReversal(Byte b) {
+  return kBitReversal[b];
+}
 
-Word GrayCode(Word w) { return static_cast<Word>(w ^ (w >> 1)); }
+Word GrayCode(Word w) {
+  return static_cast<Word>(w ^ (w >> 1));
+}
 
-Double ConvertEndian(Double x) { return ReverseBytes(x); }
-Single ConvertEndian(Single x) { return ReverseBytes(x); }
-Word ConvertEndian(Word x) { return ReverseBytes(x); }
-Integer ConvertEndian(Integer x) { return ReverseBytes(x); }
+Double ConvertEndian(Double x) {
+  return ReverseBytes(x);
+}
+Single ConvertEndian(Single x) {
+  return ReverseBytes(x);
+}
+Word ConvertEndian(Word x) {
+  return ReverseBytes(x);
+}
+Integer ConvertEndian(Integer x) {
+  return ReverseBytes(x);
+}
 
-Byte DecodeBit(Integer n) { return (n >= 0 && n <= 7) ? static_cast<Byte>(1u << n) : Byte{0}; }
+Byte DecodeBit(Integer n) {
+  return (n >= 0 && n <= 7) ? static_cast<Byte>(1u << n) : Byte{0};
+}
 
 Integer DecodeLong(Integer n) {
   return (n >= 0 && n <= 31) ? static_cast<Integer>(1u << n) : 0;

@@ -10,13 +10,16 @@ namespace kyt {
 namespace {
 
 // Y[i] + (x - X[i]) / (X[i] - X[j]) x (Y[i] - Y[j]): the line through pivots i and j.
-Double PivotLine(const TDoubleArray& X, const TDoubleArray& Y, std::size_t i, std::size_t j, Double x) {
+Double PivotLine(const TDoubleArray& X, const TDoubleArray& Y, std::size_t i, std::size_t j,
+                 Double x) {
   return Y[i] + (x - X[i]) / (X[i] - X[j]) * (Y[i] - Y[j]);
 }
 
 // Neighbour difference V[i] - V[j] as a Double: Integer values subtract in 32 bits (wrapping
 // through unsigned arithmetic) before the conversion.
-Double Diff(const TDoubleArray& V, std::size_t i, std::size_t j) { return V[i] - V[j]; }
+Double Diff(const TDoubleArray& V, std::size_t i, std::size_t j) {
+  return V[i] - V[j];
+}
 Double Diff(const TIntArray& V, std::size_t i, std::size_t j) {
   return static_cast<Integer>(static_cast<std::uint32_t>(V[i]) - static_cast<std::uint32_t>(V[j]));
 }
@@ -25,7 +28,8 @@ template <class Array>
 Double InterpolEquidistant(Double x, Double First, Double Last, const Array& V) {
   const std::size_t n = V.size();
   if (n < 2) throw EKYTMath1Error("InterpolTable: pivot array must contain at least 2 values");
-  if (Last - First == 0) throw EKYTMath1Error("InterpolTable: specified range of pivot array is zero");
+  if (Last - First == 0)
+    throw EKYTMath1Error("InterpolTable: specified range of pivot array is zero");
   const auto val = [&](std::size_t i) { return static_cast<Double>(V[i]); };
   const auto n1 = static_cast<Double>(n - 1);
   // Segment index and fraction of an inside position t in 0 .. n-1. Within rounding of the far
@@ -61,7 +65,8 @@ Double InterpolXYTable(Double x, const TDouble2DArray& Table, Boolean Extrapolat
   const char* rowsError = "InterpolXYTable: pivot array must contain at least 2 rows";
   // A table without any column has no rows either.
   if (Table.empty() || Table[0].size() < 2) throw EKYTMath1Error(rowsError);
-  if (Table.size() != 2) throw EKYTMath1Error("InterpolXYTable: pivot array must contain 2 columns");
+  if (Table.size() != 2)
+    throw EKYTMath1Error("InterpolXYTable: pivot array must contain 2 columns");
   const TDoubleArray& X = Table[0];
   const TDoubleArray& Y = Table[1];
   const std::size_t n = X.size();

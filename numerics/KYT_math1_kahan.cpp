@@ -5,7 +5,9 @@
 
 namespace kyt {
 
-TKahanSum::TKahanSum(TComponent* AOwner) : TComponent(AOwner) { Reset(); }
+TKahanSum::TKahanSum(TComponent* AOwner) : TComponent(AOwner) {
+  Reset();
+}
 
 void TKahanSum::Reset() {
   Sum = 0.0;

@@ -12,9 +12,13 @@
 
 namespace kyt {
 
-String Octal(Integer Value, Byte Digits) { return detail::PatternDigits(Value, Digits, 3, 11); }
+String Octal(Integer Value, Byte Digits) {
+  return detail::PatternDigits(Value, Digits, 3, 11);
+}
 
-String Bin(Integer Value, Byte Digits) { return detail::PatternDigits(Value, Digits, 1, 32); }
+String Bin(Integer Value, Byte Digits) {
+  return detail::PatternDigits(Value, Digits, 1, 32);
+}
 
 String strf(Double x, Integer Width, Integer Decimals) {
   // A negative Width writes the text unfilled, as Width 0 does; strff would zero-fill instead.
@@ -70,7 +74,8 @@ String EEngStr(Double x, Integer Decimals) {
   return x < 0 ? u"-" + t : t;
 }
 
-// ---- bit patterns ----------------------------------------------------------------------------------
+// ---- bit patterns
+// ----------------------------------------------------------------------------------
 
 namespace {
 template <class Bits>
@@ -98,19 +103,28 @@ Bits HexToPattern(StringView s, Boolean MSBFirst, const char16_t* Routine) {
 }
 }  // namespace
 
-String FPNumToHex(Double x) { return PatternToHex(std::bit_cast<std::uint64_t>(x)); }
-String FPNumToHex(Single x) { return PatternToHex(std::bit_cast<std::uint32_t>(x)); }
+String FPNumToHex(Double x) {
+  return PatternToHex(std::bit_cast<std::uint64_t>(x));
+}
+String FPNumToHex(Single x) {
+  return PatternToHex(std::bit_cast<std::uint32_t>(x));
+}
 
-Double HexToDouble(StringView s) { return HexToDouble(s, true); }
+Double HexToDouble(StringView s) {
+  return HexToDouble(s, true);
+}
 Double HexToDouble(StringView s, Boolean MSBFirst) {
   return std::bit_cast<Double>(HexToPattern<std::uint64_t>(s, MSBFirst, u"HexToDouble"));
 }
-Single HexToSingle(StringView s) { return HexToSingle(s, true); }
+Single HexToSingle(StringView s) {
+  return HexToSingle(s, true);
+}
 Single HexToSingle(StringView s, Boolean MSBFirst) {
   return std::bit_cast<Single>(HexToPattern<std::uint32_t>(s, MSBFirst, u"HexToSingle"));
 }
 
-// ---- angles ----------------------------------------------------------------------------------------
+// ---- angles
+// ----------------------------------------------------------------------------------------
 
 namespace {
 // v itself when it lies within 3E-12 of an integer, which it then becomes.
@@ -129,8 +143,10 @@ String DegreesText(Double a) {
 String DegreeToStr(Double Angle, TDegreeFormat Format, Integer Decimals) {
   const Integer d = std::clamp(Decimals, 0, 8);
   switch (Format) {
-    case dfDeg: return FixedForm(Angle, 1, d) + u"\u00B0";
-    case dfNumeric: return FixedForm(Angle, 1, d);
+    case dfDeg:
+      return FixedForm(Angle, 1, d) + u"\u00B0";
+    case dfNumeric:
+      return FixedForm(Angle, 1, d);
     case dfDegMin: {
       const Double a = SnapToInteger(SimpleRoundTo(Angle * 60, -d) / 60);
       const Double m = Frac(std::fabs(a)) * 60;
@@ -193,7 +209,8 @@ void ConvertDegrees(Double& Deg, Double& Min, Double& Sec, TDegreeFormat FromFor
   }
 }
 
-// ---- Roman numerals and integers -----------------------------------------------------------------
+// ---- Roman numerals and integers
+// -----------------------------------------------------------------
 
 String Roman(Integer n) {
   struct TRomanPair {
@@ -215,7 +232,8 @@ Integer StrToIntDefault(StringView s, Integer Default) {
   return (!s.empty() && TryStrToInt(s, v)) ? v : Default;
 }
 
-// ---- scanners and validity tests -----------------------------------------------------------------
+// ---- scanners and validity tests
+// -----------------------------------------------------------------
 
 namespace {
 // Digits in base 2^Bits at CurPos after blanks, accumulated modulo 2^32.
@@ -326,8 +344,14 @@ Boolean IsValidFPNum(StringView Instring, TDecPSep DecPSep) {
   return digits;
 }
 
-Boolean IsValidHex(StringView Instring) { return !Instring.empty() && IsAllHex(Instring); }
-Boolean IsValidOct(StringView Instring) { return AllDigitsUpTo(Instring, u'7'); }
-Boolean IsValidBin(StringView Instring) { return AllDigitsUpTo(Instring, u'1'); }
+Boolean IsValidHex(StringView Instring) {
+  return !Instring.empty() && IsAllHex(Instring);
+}
+Boolean IsValidOct(StringView Instring) {
+  return AllDigitsUpTo(Instring, u'7');
+}
+Boolean IsValidBin(StringView Instring) {
+  return AllDigitsUpTo(Instring, u'1');
+}
 
 }  // namespace kyt

@@ -29,7 +29,9 @@ Boolean BRandom(Double p) {
   return Random() < p;
 }
 
-Double CRandom(Double a, Double b) { return a + b * std::tan((Random() - 0.5) * 3.141592653589793); }
+Double CRandom(Double a, Double b) {
+  return a + b * std::tan((Random() - 0.5) * 3.141592653589793);
+}
 
 Double GRandom() {
   if (gaussCached) {

@@ -78,9 +78,15 @@ T Confine(T x, T Lo, T Hi) {
 
 }  // namespace
 
-Double Round125(Double x) { return RoundTo125(x, Step125::Nearest); }
-Double RoundNeg125(Double x) { return RoundTo125(x, Step125::Down); }
-Double RoundPos125(Double x) { return RoundTo125(x, Step125::Up); }
+Double Round125(Double x) {
+  return RoundTo125(x, Step125::Nearest);
+}
+Double RoundNeg125(Double x) {
+  return RoundTo125(x, Step125::Down);
+}
+Double RoundPos125(Double x) {
+  return RoundTo125(x, Step125::Up);
+}
 
 void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Double& Step,
                    Word& NSub) {
@@ -206,20 +212,32 @@ Integer IntPos(Double x) {
   return x > r ? static_cast<Integer>(static_cast<std::uint32_t>(r) + 1u) : r;
 }
 
-Integer Signum(Double x) { return x < 0 ? -1 : 1; }
+Integer Signum(Double x) {
+  return x < 0 ? -1 : 1;
+}
 
-Double modr(Double x, Double y) { return y * Frac(x / y); }
+Double modr(Double x, Double y) {
+  return y * Frac(x / y);
+}
 
-Boolean WithinBounds(Double x, Double Lo, Double Hi) { return WithinBounds(x, Lo, Hi, 0.0); }
+Boolean WithinBounds(Double x, Double Lo, Double Hi) {
+  return WithinBounds(x, Lo, Hi, 0.0);
+}
 
 Boolean WithinBounds(Double x, Double Lo, Double Hi, Double Tolerance) {
   if (Lo > Hi) ExChange(Lo, Hi);
   return Lo - Tolerance <= x && x <= Hi + Tolerance;
 }
 
-Double ConfineValue(Double x, Double Lo, Double Hi) { return Confine(x, Lo, Hi); }
-Single ConfineValue(Single x, Single Lo, Single Hi) { return Confine(x, Lo, Hi); }
-Integer ConfineValue(Integer x, Integer Lo, Integer Hi) { return Confine(x, Lo, Hi); }
+Double ConfineValue(Double x, Double Lo, Double Hi) {
+  return Confine(x, Lo, Hi);
+}
+Single ConfineValue(Single x, Single Lo, Single Hi) {
+  return Confine(x, Lo, Hi);
+}
+Integer ConfineValue(Integer x, Integer Lo, Integer Hi) {
+  return Confine(x, Lo, Hi);
+}
 
 Boolean WithinRect(const TPointDouble& P, const TRectDouble& R) {
   return WithinBounds(P.X, R.Left, R.Right) && WithinBounds(P.Y, R.Top, R.Bottom);
@@ -231,8 +249,12 @@ Boolean ConfinePointToRect(TPointDouble& P, const TRectDouble& R) {
   return movedX || movedY;
 }
 
-Double CanonicalAngleRadians(Double a) { return CanonicalAngle(a, kTwoPi, kPi); }
-Double CanonicalAngleDegrees(Double a) { return CanonicalAngle(a, 360.0, 180.0); }
+Double CanonicalAngleRadians(Double a) {
+  return CanonicalAngle(a, kTwoPi, kPi);
+}
+Double CanonicalAngleDegrees(Double a) {
+  return CanonicalAngle(a, 360.0, 180.0);
+}
 
 Double AngleToXAxis(Double dx, Double dy) {
   Double a;

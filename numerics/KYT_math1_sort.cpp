@@ -88,9 +88,15 @@ bool WithTypedBuffer(void* Data, TVarKind DataType, F&& f) {
 
 }  // namespace
 
-void SortArray(std::span<Double> Data, Boolean Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
-void SortArray(std::span<Integer> Data, Boolean Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
-void SortArray(std::span<Single> Data, Boolean Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
+void SortArray(std::span<Double> Data, Boolean Ascending) {
+  CombSort(Data.data(), Data.size(), Ascending);
+}
+void SortArray(std::span<Integer> Data, Boolean Ascending) {
+  CombSort(Data.data(), Data.size(), Ascending);
+}
+void SortArray(std::span<Single> Data, Boolean Ascending) {
+  CombSort(Data.data(), Data.size(), Ascending);
+}
 
 namespace detail {
 void SortArrayWithoutProgress(std::span<Integer> Data, Boolean Ascending) {
@@ -103,7 +109,8 @@ void SortArrayWithoutProgress(std::span<Double> Data, Boolean Ascending) {
 
 void SortArray(void* Data, Integer NrElem, TVarKind DataType, Boolean Ascending) {
   if (NrElem < 2) return;
-  WithTypedBuffer(Data, DataType, [&](auto* p) { CombSort(p, static_cast<std::size_t>(NrElem), Ascending); });
+  WithTypedBuffer(Data, DataType,
+                  [&](auto* p) { CombSort(p, static_cast<std::size_t>(NrElem), Ascending); });
 }
 
 Integer SortIntoArray(std::span<Double> Data, Double Value, Boolean Ascending, Boolean AllowDup) {
@@ -193,7 +200,8 @@ Double QuickSelect(std::span<Double> Data, Integer k, Integer Lo, Integer Hi) {
   }
 }
 
-Double QuickSelect(std::span<const Double> Data, Integer k, Integer Lo, Integer /*Hi*/, Double Value) {
+Double QuickSelect(std::span<const Double> Data, Integer k, Integer Lo, Integer /*Hi*/,
+                   Double Value) {
   std::vector<Double> w;
   w.reserve(Data.size());
   Integer below = 0;

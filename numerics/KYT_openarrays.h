@@ -657,8 +657,8 @@ Integer LoadArray(const String& FileName, TDouble3DArray& Data, String& Comment)
 // overload's element type).
 // ReadBinaryArrayHeader: true and the header's items when the file holds a header of
 // format 1 or 2 with no size below 0; false (outputs untouched) otherwise, also when the
-// file is missing or shorter than a header. HeaderInfo is the format (1 Doubles, 2 Integers); sizes beyond the
-// stored rank are reported as stored (0).
+// file is missing or shorter than a header. HeaderInfo is the format (1 Doubles, 2 Integers); sizes
+// beyond the stored rank are reported as stored (0).
 void SaveBinaryArray(const String& FileName, const TInt2DArray& Data, const String& Comment);
 void SaveBinaryArray(const String& FileName, const TDouble2DArray& Data, const String& Comment);
 void SaveBinaryArray(const String& FileName, const TDouble3DArray& Data, const String& Comment);

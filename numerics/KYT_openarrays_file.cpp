@@ -89,7 +89,9 @@ void AppendNumber(std::string& Out, Double x) {
     Out.append(Buf, Res.ptr);
   }
 }
-void AppendNumber(std::string& Out, Integer x) { Out += std::to_string(x); }
+void AppendNumber(std::string& Out, Integer x) {
+  Out += std::to_string(x);
+}
 
 bool ParseNumber(std::string_view Token, Double& x) {
   if (Token == "NAN") {
@@ -101,8 +103,8 @@ bool ParseNumber(std::string_view Token, Double& x) {
                         : std::numeric_limits<Double>::infinity();
     return true;
   }
-  const auto Res = std::from_chars(Token.data(), Token.data() + Token.size(), x,
-                                   std::chars_format::general);
+  const auto Res =
+      std::from_chars(Token.data(), Token.data() + Token.size(), x, std::chars_format::general);
   return Res.ec == std::errc() && Res.ptr == Token.data() + Token.size();
 }
 bool ParseNumber(std::string_view Token, Integer& x) {
@@ -111,8 +113,7 @@ bool ParseNumber(std::string_view Token, Integer& x) {
 }
 
 template <class A>
-Integer StoreText(const String& FileName, const A& Data, bool LayersFirst,
-                  const String& Comment) {
+Integer StoreText(const String& FileName, const A& Data, bool LayersFirst, const String& Comment) {
   constexpr std::size_t R = kRank<A>;
   using T = TCellOf<A>;
   TShape<R> Shape;
@@ -217,7 +218,7 @@ bool ReadWholeFile(const String& FileName, std::string& Out) {
 template <class A>
 A Shaped(const Int64* Shape) {
   A Data(static_cast<std::size_t>(Shape[0]));
-  if constexpr (kRank<A> > 1) {
+  if constexpr (kRank < A >> 1) {
     for (auto& Inner : Data) Inner = Shaped<typename A::value_type>(Shape + 1);
   }
   return Data;
@@ -294,7 +295,9 @@ void PutCell(Byte* p, Double v) {
   std::memcpy(&u, &v, 8);
   for (int i = 0; i < 8; ++i) p[i] = static_cast<Byte>(u >> (8 * i));
 }
-void PutCell(Byte* p, Integer v) { PutInt32(p, v); }
+void PutCell(Byte* p, Integer v) {
+  PutInt32(p, v);
+}
 Double GetDouble(const Byte* p) {
   std::uint64_t u = 0;
   for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(p[i]) << (8 * i);
@@ -313,7 +316,8 @@ THeader DecodeHeader(const Byte* Rec) {
   THeader H;
   for (std::size_t k = 0; k < 4; ++k) H.Sizes[k] = GetInt32(Rec + 4 * k);
   const std::size_t Len = Rec[OffComment];
-  H.Comment = AnsiToString(std::string_view(reinterpret_cast<const char*>(Rec + OffComment + 1), Len));
+  H.Comment =
+      AnsiToString(std::string_view(reinterpret_cast<const char*>(Rec + OffComment + 1), Len));
   H.Format = GetInt32(Rec + OffFormat);
   return H;
 }
@@ -402,12 +406,14 @@ Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckF
           [&](const TIndex<R>& Ix) {
             if (Used == RecordSize) {
               File->ReadBuffer(Rec.data(), static_cast<Int64>(std::min<Int64>(
-                                                RecordSize, File->Size() - File->Position())));
+                                               RecordSize, File->Size() - File->Position())));
               Used = 0;
             }
             T v;
-            if (H.Format == FormatDouble) v = detail::ConvertCell<T>(GetDouble(&Rec[Used]));
-            else v = detail::ConvertCell<T>(GetInt32(&Rec[Used]));
+            if (H.Format == FormatDouble)
+              v = detail::ConvertCell<T>(GetDouble(&Rec[Used]));
+            else
+              v = detail::ConvertCell<T>(GetInt32(&Rec[Used]));
             detail::CellAt(Result, Ix) = v;
             Used += static_cast<std::size_t>(Width);
           },

@@ -93,8 +93,10 @@ class TInverter {
         const Double m = std::fabs(a(r, c));
         if (m > Big) Big = m;
       }
-      if (Big == 0.0) Status = -3;
-      else Scale[r] = 1.0 / Big;
+      if (Big == 0.0)
+        Status = -3;
+      else
+        Scale[r] = 1.0 / Big;
     }
     return Status;
   }
@@ -202,8 +204,12 @@ Integer ReciprocalArray(TDouble4DArray& Data, Double ZeroReplacement) {
   return Reciprocal(Data, ZeroReplacement, 3);
 }
 
-Integer InvertArray(TBoolArray& Data) { return Negate(Data); }
-Integer InvertArray(TBool2DArray& Data) { return Negate(Data); }
+Integer InvertArray(TBoolArray& Data) {
+  return Negate(Data);
+}
+Integer InvertArray(TBool2DArray& Data) {
+  return Negate(Data);
+}
 
 Integer InvertArray(TDouble2DArray& Data) {
   TShape<2> Shape;

@@ -90,7 +90,8 @@ void BlockedProduct(const std::vector<std::vector<TA>>& A, const std::vector<std
         for (; k < k1; ++k) {
           const TC b = static_cast<TC>(Bc[k]);
           const TA* const a = A[k].data();
-          for (std::size_t r = r0; r < r1; ++r) Cc[r] = AddTerm(Cc[r], MulTerm(static_cast<TC>(a[r]), b));
+          for (std::size_t r = r0; r < r1; ++r)
+            Cc[r] = AddTerm(Cc[r], MulTerm(static_cast<TC>(a[r]), b));
         }
       }
     }
@@ -211,8 +212,10 @@ void SplitLU(const std::vector<TDoubleArray>& W, TDouble2DArray& L, TDouble2DArr
   U.assign(n, TDoubleArray(n, 0.0));
   for (std::size_t r = 0; r < n; ++r)
     for (std::size_t c = 0; c < n; ++c) {
-      if (c < r) L[c][r] = W[r][c];
-      else U[c][r] = W[r][c];
+      if (c < r)
+        L[c][r] = W[r][c];
+      else
+        U[c][r] = W[r][c];
     }
   for (std::size_t i = 0; i < n; ++i) L[i][i] = 1.0;
 }
@@ -306,9 +309,15 @@ Integer TraceOfArray(const TInt2DArray& Data, Integer& Trace) {
   return TraceOf(Data, Trace, detail::WrapAdd);
 }
 
-Integer TransposeArray(TDouble2DArray& Data) { return Transpose(Data); }
-Integer TransposeArray(TInt2DArray& Data) { return Transpose(Data); }
-Integer TransposeArray(TBool2DArray& Data) { return Transpose(Data); }
+Integer TransposeArray(TDouble2DArray& Data) {
+  return Transpose(Data);
+}
+Integer TransposeArray(TInt2DArray& Data) {
+  return Transpose(Data);
+}
+Integer TransposeArray(TBool2DArray& Data) {
+  return Transpose(Data);
+}
 
 Integer CopyVectorToArrayColumn(const TDoubleArray&, Integer, Integer, Integer, Integer,
                                 TDouble2DArray&) {
@@ -329,8 +338,7 @@ Integer CopyVectorToArrayRow(const TDoubleArray&, Integer, Integer, Integer, Int
 Integer CopyVectorToArrayRow(const TIntArray&, Integer, Integer, Integer, Integer, TInt2DArray&) {
   RaiseDeprecated();
 }
-Integer CopyVectorToArrayRow(const TBoolArray&, Integer, Integer, Integer, Integer,
-                             TBool2DArray&) {
+Integer CopyVectorToArrayRow(const TBoolArray&, Integer, Integer, Integer, Integer, TBool2DArray&) {
   RaiseDeprecated();
 }
 
@@ -467,8 +475,10 @@ Integer PermuteArray(const TDouble2DArray& Data, const TInt2DArray& P, TApplyCol
   // Source line of each destination line: Perm[i] directly, or its inverse with PermFlag.
   std::vector<std::size_t> From(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (PermFlag) From[Perm[i]] = i;
-    else From[i] = Perm[i];
+    if (PermFlag)
+      From[Perm[i]] = i;
+    else
+      From[i] = Perm[i];
   }
   TDouble2DArray Result(nc, TDoubleArray(nr));
   for (std::size_t c = 0; c < nc; ++c)
@@ -500,8 +510,8 @@ Integer VectorDotProduct(const TIntArray& Data1, const TIntArray& Data2, Integer
 
 namespace {
 template <class T, class Sub, class Mul>
-Integer CrossProduct(const std::vector<T>& a, const std::vector<T>& b, std::vector<T>& Out,
-                     Sub S, Mul M) {
+Integer CrossProduct(const std::vector<T>& a, const std::vector<T>& b, std::vector<T>& Out, Sub S,
+                     Mul M) {
   if (a.empty() || b.empty()) return -1;
   if (a.size() != 3 || b.size() != 3) return -2;
   Out = {S(M(a[1], b[2]), M(a[2], b[1])), S(M(a[2], b[0]), M(a[0], b[2])),

@@ -64,8 +64,12 @@ void MeanCenterLines(TDouble2DArray& Data, TDoubleArray& Means, bool ByColumns) 
 
 }  // namespace
 
-Integer NormalizeColumns(TDouble2DArray& Data) { return NormalizeLines(Data, true); }
-Integer NormalizeRows(TDouble2DArray& Data) { return NormalizeLines(Data, false); }
+Integer NormalizeColumns(TDouble2DArray& Data) {
+  return NormalizeLines(Data, true);
+}
+Integer NormalizeRows(TDouble2DArray& Data) {
+  return NormalizeLines(Data, false);
+}
 
 void MeanCenterColumnsOfArray(TDouble2DArray& Data, TDoubleArray& Means) {
   MeanCenterLines(Data, Means, true);

@@ -26,8 +26,7 @@ Integer WindowStatus(const A& Data, const TBox<detail::kRank<A>>& Box) {
 }
 
 template <class A>
-Integer MeanVar(const A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean,
-                Double& Variance) {
+Integer MeanVar(const A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean, Double& Variance) {
   Mean = 0.0;
   Variance = 0.0;
   const Integer Status = WindowStatus(Data, Box);
@@ -38,8 +37,7 @@ Integer MeanVar(const A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean,
 
 template <class T>
 Double MeanAbsDevOf(const std::vector<T>& Data, Integer NumData, Double& Mean) {
-  const std::size_t n =
-      NumData <= 0 ? 0 : std::min(Data.size(), static_cast<std::size_t>(NumData));
+  const std::size_t n = NumData <= 0 ? 0 : std::min(Data.size(), static_cast<std::size_t>(NumData));
   Mean = 0.0;
   if (n == 0) return 0.0;
   Double Sum = 0.0;
@@ -131,7 +129,9 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
   return 0;
 }
 
-TBox<1> Window1(Integer Lo, Integer Hi) { return TBox<1>{{Lo}, {Hi}}; }
+TBox<1> Window1(Integer Lo, Integer Hi) {
+  return TBox<1>{{Lo}, {Hi}};
+}
 TBox<2> Window2(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow) {
   return TBox<2>{{LowCol, LowRow}, {HighCol, HighRow}};
 }

@@ -52,8 +52,7 @@ Integer IndexSort(Boolean Ascending, std::vector<T>& Data, TIntArray& Index) {
 // for emptiness: an empty fourth level fails the bound test with -2.
 template <class A>
 Integer Count(const A& Data, const TBox<kRank<A>>& Box, TCellOf<A> RangeLow, TCellOf<A> RangeHigh) {
-  if (Integer Status = CheckBox(Data, Box, kRank<A> < 3 ? kRank<A> : 3); Status != 0)
-    return Status;
+  if (Integer Status = CheckBox(Data, Box, kRank<A> < 3 ? kRank<A> : 3); Status != 0) return Status;
   if (RangeLow > RangeHigh) return -2;
   Int64 n = 0;
   ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {

@@ -27,12 +27,24 @@ inline Integer WrapNeg(Integer a) {
 }
 
 // Cell arithmetic for either element type: Integers wrap, Doubles follow IEEE 754.
-inline Integer CellAdd(Integer a, Integer b) { return WrapAdd(a, b); }
-inline Double CellAdd(Double a, Double b) { return a + b; }
-inline Integer CellSub(Integer a, Integer b) { return WrapSub(a, b); }
-inline Double CellSub(Double a, Double b) { return a - b; }
-inline Integer CellMul(Integer a, Integer b) { return WrapMul(a, b); }
-inline Double CellMul(Double a, Double b) { return a * b; }
+inline Integer CellAdd(Integer a, Integer b) {
+  return WrapAdd(a, b);
+}
+inline Double CellAdd(Double a, Double b) {
+  return a + b;
+}
+inline Integer CellSub(Integer a, Integer b) {
+  return WrapSub(a, b);
+}
+inline Double CellSub(Double a, Double b) {
+  return a - b;
+}
+inline Integer CellMul(Integer a, Integer b) {
+  return WrapMul(a, b);
+}
+inline Double CellMul(Double a, Double b) {
+  return a * b;
+}
 
 // Double to Integer: limited to -2147483648.0 .. 2147483647.0, then rounded to the nearest
 // integer with halves to the even one. A NaN gives 0.

@@ -25,9 +25,12 @@ void TPersistent::AssignError(const TPersistent* Source) const {
 namespace {
 bool IsIdent(const String& s) {
   if (s.empty()) return false;
-  auto alpha = [](Char c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+  auto alpha = [](Char c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+  };
   if (!alpha(s[0])) return false;
-  return std::all_of(s.begin() + 1, s.end(), [&](Char c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
+  return std::all_of(s.begin() + 1, s.end(),
+                     [&](Char c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
 }
 }  // namespace
 
@@ -85,7 +88,8 @@ TComponent* TComponent::Components(Integer Index) const {
 Integer TComponent::ComponentIndex() const {
   if (FOwner == nullptr) return -1;
   auto it = std::find(FOwner->FComponents.begin(), FOwner->FComponents.end(), this);
-  return it == FOwner->FComponents.end() ? -1 : static_cast<Integer>(it - FOwner->FComponents.begin());
+  return it == FOwner->FComponents.end() ? -1
+                                         : static_cast<Integer>(it - FOwner->FComponents.begin());
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const {
@@ -111,7 +115,9 @@ void TComponent::EndLoading() {
   if (FComponentState.Contains(csLoading)) Loaded();
 }
 
-void TComponent::Loaded() { SetState(csLoading, false); }
+void TComponent::Loaded() {
+  SetState(csLoading, false);
+}
 
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent == nullptr || AComponent->FOwner == this) return;
@@ -127,7 +133,8 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 void TComponent::RemoveComponent(TComponent* AComponent) {
   if (AComponent == nullptr || AComponent->FOwner != this) return;
   Notification(AComponent, opRemove);
-  FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), AComponent), FComponents.end());
+  FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), AComponent),
+                    FComponents.end());
   AComponent->FOwner = nullptr;
 }
 
@@ -142,7 +149,8 @@ void TComponent::FreeNotification(TComponent* AComponent) {
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   if (AComponent == nullptr) return;
-  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent), FFreeNotifies.end());
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
+                      FFreeNotifies.end());
   AComponent->FFreeNotifies.erase(
       std::remove(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this),
       AComponent->FFreeNotifies.end());
@@ -150,7 +158,8 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) {
-    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent), FFreeNotifies.end());
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
+                        FFreeNotifies.end());
   }
   for (TComponent* c : FComponents) {
     if (c != AComponent) c->Notification(AComponent, Operation);

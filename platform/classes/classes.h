@@ -28,8 +28,10 @@ class TObject {
 };
 
 // Declares ClassName() for a class derived from TObject.
-#define KYT_CLASSNAME(Name) \
-  String ClassName() const override { return u## #Name; }
+#define KYT_CLASSNAME(Name)           \
+  String ClassName() const override { \
+    return u## #Name;                 \
+  }
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -126,7 +128,9 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
  private:
-  void SetState(TComponentStateFlag f, bool on) { on ? FComponentState.Include(f) : FComponentState.Exclude(f); }
+  void SetState(TComponentStateFlag f, bool on) {
+    on ? FComponentState.Include(f) : FComponentState.Exclude(f);
+  }
   TComponent* FOwner = nullptr;
   String FName;
   Int64 FTag = 0;

@@ -22,9 +22,13 @@ std::string NativeFileName(StringView FileName) {
 
 namespace {
 
-String OsReason(int err) { return Utf8ToString(std::generic_category().message(err)); }
+String OsReason(int err) {
+  return Utf8ToString(std::generic_category().message(err));
+}
 
-[[noreturn]] void InvalidPosition() { throw EStreamError("Invalid stream position"); }
+[[noreturn]] void InvalidPosition() {
+  throw EStreamError("Invalid stream position");
+}
 
 }  // namespace
 
@@ -32,15 +36,20 @@ String OsReason(int err) { return Utf8ToString(std::generic_category().message(e
 
 Int64 TStream::Seek(Int64 Offset, Word Origin) {
   switch (Origin) {
-    case soFromBeginning: return Seek(Offset, soBeginning);
-    case soFromCurrent: return Seek(Offset, soCurrent);
-    case soFromEnd: return Seek(Offset, soEnd);
-    default: throw EStreamError("Invalid stream seek origin");
+    case soFromBeginning:
+      return Seek(Offset, soBeginning);
+    case soFromCurrent:
+      return Seek(Offset, soCurrent);
+    case soFromEnd:
+      return Seek(Offset, soEnd);
+    default:
+      throw EStreamError("Invalid stream seek origin");
   }
 }
 
 void TStream::ReadBuffer(void* Buffer, Int64 Count) {
-  if (Count < 0 || (Count > 0 && Read(Buffer, Count) != Count)) throw EReadError("Stream read error");
+  if (Count < 0 || (Count > 0 && Read(Buffer, Count) != Count))
+    throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* Buffer, Int64 Count) {
@@ -84,9 +93,15 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : FFileName(AFileNa
   }
   int flags = O_CLOEXEC;
   switch (Mode & 0x0003) {
-    case fmOpenWrite: flags |= O_WRONLY; break;
-    case fmOpenReadWrite: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
+    case fmOpenWrite:
+      flags |= O_WRONLY;
+      break;
+    case fmOpenReadWrite:
+      flags |= O_RDWR;
+      break;
+    default:
+      flags |= O_RDONLY;
+      break;
   }
   FHandle = ::open(path.c_str(), flags);
   if (FHandle >= 0) {
@@ -97,7 +112,8 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : FFileName(AFileNa
       errno = EISDIR;
     }
   }
-  if (FHandle < 0) throw EFOpenError(u"Cannot open file \"" + AFileName + u"\". " + OsReason(errno));
+  if (FHandle < 0)
+    throw EFOpenError(u"Cannot open file \"" + AFileName + u"\". " + OsReason(errno));
 }
 
 TFileStream::~TFileStream() {
@@ -195,7 +211,9 @@ void TMemoryStream::LoadFromFile(const String& FileName) {
   LoadFromStream(&f);
 }
 
-void TMemoryStream::SaveToStream(TStream* Stream) { Stream->WriteBuffer(FData.data(), Size()); }
+void TMemoryStream::SaveToStream(TStream* Stream) {
+  Stream->WriteBuffer(FData.data(), Size());
+}
 
 void TMemoryStream::SaveToFile(const String& FileName) {
   TFileStream f(FileName, fmCreate);

@@ -33,14 +33,18 @@ void TStringList::SetObjects(Integer Index, TObject* AObject) {
   FItems[static_cast<std::size_t>(Index)].Obj = AObject;
 }
 
-Integer TStringList::Add(const String& S) { return AddObject(S, nullptr); }
+Integer TStringList::Add(const String& S) {
+  return AddObject(S, nullptr);
+}
 
 Integer TStringList::AddObject(const String& S, TObject* AObject) {
   FItems.push_back({S, AObject});
   return Count() - 1;
 }
 
-void TStringList::Insert(Integer Index, const String& S) { InsertObject(Index, S, nullptr); }
+void TStringList::Insert(Integer Index, const String& S) {
+  InsertObject(Index, S, nullptr);
+}
 
 void TStringList::InsertObject(Integer Index, const String& S, TObject* AObject) {
   if (Index != Count()) Check(Index);
@@ -52,7 +56,9 @@ void TStringList::Delete(Integer Index) {
   FItems.erase(FItems.begin() + Index);
 }
 
-void TStringList::Clear() { FItems.clear(); }
+void TStringList::Clear() {
+  FItems.clear();
+}
 
 void TStringList::Exchange(Integer Index1, Integer Index2) {
   Check(Index1);
@@ -72,7 +78,9 @@ Integer CompareItemsText(TStringList* List, Integer Index1, Integer Index2) {
 }
 }  // namespace
 
-void TStringList::Sort() { CustomSort(CompareItemsText); }
+void TStringList::Sort() {
+  CustomSort(CompareItemsText);
+}
 
 void TStringList::CustomSort(TStringListSortCompare Compare) {
   // The compare function sees the list as it was before sorting: sort a permutation of the

@@ -15,29 +15,44 @@ namespace {
 // way on every system; anything else keeps the Linux errno.
 [[noreturn]] void RaiseOs(int err) {
   switch (err) {
-    case ENOENT: throw EInOutError("File not found", 2);
-    case ENOTDIR: throw EInOutError("Path not found", 3);
+    case ENOENT:
+      throw EInOutError("File not found", 2);
+    case ENOTDIR:
+      throw EInOutError("Path not found", 3);
     case EACCES:
     case EPERM:
-    case EISDIR: throw EInOutError("Access denied", 5);
-    default: throw EInOutError(Utf8ToString(std::generic_category().message(err)), err);
+    case EISDIR:
+      throw EInOutError("Access denied", 5);
+    default:
+      throw EInOutError(Utf8ToString(std::generic_category().message(err)), err);
   }
 }
 
 [[noreturn]] void RaiseRt(Integer code) {
   switch (code) {
-    case 100: throw EInOutError("Read beyond end of file", 100);
-    case 101: throw EInOutError("Disk write error", 101);
-    case 102: throw EInOutError("File not assigned", 102);
-    case 103: throw EInOutError("File not open", 103);
-    case 104: throw EInOutError("File not open for input", 104);
-    case 105: throw EInOutError("File not open for output", 105);
-    default: throw EInOutError("Invalid numeric format", 106);
+    case 100:
+      throw EInOutError("Read beyond end of file", 100);
+    case 101:
+      throw EInOutError("Disk write error", 101);
+    case 102:
+      throw EInOutError("File not assigned", 102);
+    case 103:
+      throw EInOutError("File not open", 103);
+    case 104:
+      throw EInOutError("File not open for input", 104);
+    case 105:
+      throw EInOutError("File not open for output", 105);
+    default:
+      throw EInOutError("Invalid numeric format", 106);
   }
 }
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(int c) {
+  return c == '\n' || c == '\r';
+}
 
 String PadLeft(String s, Integer Width) {
   if (Width > Length(s)) s.insert(0, static_cast<std::size_t>(Width - Length(s)), u' ');
@@ -79,7 +94,9 @@ void TextFile::Reset() {
   std::rewind(FFile);
 }
 
-void TextFile::Rewrite() { Open("wb", TMode::Output); }
+void TextFile::Rewrite() {
+  Open("wb", TMode::Output);
+}
 
 void TextFile::Append() {
   // The file must exist, as with Reset.
@@ -119,7 +136,9 @@ int TextFile::Peek() {
   return c;
 }
 
-int TextFile::Get() { return std::fgetc(FFile); }
+int TextFile::Get() {
+  return std::fgetc(FFile);
+}
 
 bool TextFile::Eof() {
   NeedInput();
@@ -208,10 +227,13 @@ void TextFile::Write(StringView Text, Integer Width) {
   PutBytes(StringToAnsi(PadLeft(String(Text), Width)));
 }
 
-void TextFile::Write(Int64 Value, Integer Width) { Write(IntToStr(Value), Width); }
+void TextFile::Write(Int64 Value, Integer Width) {
+  Write(IntToStr(Value), Width);
+}
 
 void TextFile::Write(Double Value, Integer Width, Integer Decimals) {
-  Write(Decimals >= 0 ? FixedForm(Value, Width, Decimals) : ExponentForm(Value, Width > 0 ? Width : 23));
+  Write(Decimals >= 0 ? FixedForm(Value, Width, Decimals)
+                      : ExponentForm(Value, Width > 0 ? Width : 23));
 }
 
 }  // namespace kyt

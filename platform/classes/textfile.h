@@ -35,7 +35,7 @@ class TextFile {
   void Rewrite();  // create the file or empty it, open for writing
   void Append();   // open an existing file for writing at its end
   void CloseFile();
-  void Flush();    // pass written text to the operating system
+  void Flush();  // pass written text to the operating system
   bool IsOpen() const { return FFile != nullptr; }
 
   // ---- reading ----

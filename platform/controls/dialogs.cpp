@@ -15,8 +15,12 @@ TFileDialogResponder g_file_responder;
 
 }  // namespace
 
-Cardinal CommDlgExtendedError() { return g_dialog_error.load(); }
-void SetCommDlgExtendedError(Cardinal Code) { g_dialog_error.store(Code); }
+Cardinal CommDlgExtendedError() {
+  return g_dialog_error.load();
+}
+void SetCommDlgExtendedError(Cardinal Code) {
+  g_dialog_error.store(Code);
+}
 
 void SetFileDialogResponder(TFileDialogResponder Responder) {
   std::lock_guard<std::mutex> g(g_responder_mutex);

@@ -43,7 +43,10 @@ class TCommonDialog : public TComponent {
   explicit TCommonDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   // Shows the dialog owned by ParentWnd; true when the user accepted. The base shows nothing
   // and gives false.
-  virtual bool Execute(HWND ParentWnd) { (void)ParentWnd; return false; }
+  virtual bool Execute(HWND ParentWnd) {
+    (void)ParentWnd;
+    return false;
+  }
   bool Execute() { return Execute(0); }
   // The window that owns the dialog while it is shown (0 otherwise).
   HWND ParentWnd() const { return FParentWnd; }

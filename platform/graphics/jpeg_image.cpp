@@ -5,8 +5,8 @@
 // and the handler own no object with a destructor, so no C++ frame is skipped.
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -78,7 +78,8 @@ int DecodeJpeg(JpegContext* ctx) {
   const std::size_t w = cinfo.output_width, h = cinfo.output_height;
   ctx->Pixels.resize(w * h * 4);
   while (cinfo.output_scanline < cinfo.output_height) {
-    Byte* const first = ctx->Pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * w * 4;
+    Byte* const first =
+        ctx->Pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * w * 4;
     JSAMPROW row = first;
     jpeg_read_scanlines(&cinfo, &row, 1);
     // Adobe files store inverted CMYK: each channel times K gives the colour. Converted row by

@@ -22,7 +22,8 @@ constexpr Word kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30,
 // Whole days and milliseconds of the day of a value; false when it lies outside the years
 // 1..9999 or is NaN.
 bool Split(TDateTime t, Int64& day, Int64& msec) {
-  if (!(t > static_cast<Double>(kMinDay) - 1.0 && t < static_cast<Double>(kMaxDay) + 1.0)) return false;
+  if (!(t > static_cast<Double>(kMinDay) - 1.0 && t < static_cast<Double>(kMaxDay) + 1.0))
+    return false;
   day = static_cast<Int64>(std::trunc(t));
   msec = static_cast<Int64>(std::nearbyint(std::fabs(t - std::trunc(t)) * kMSecsPerDay));
   if (msec >= kMSecsPerDay) {
@@ -34,7 +35,9 @@ bool Split(TDateTime t, Int64& day, Int64& msec) {
 
 }  // namespace
 
-bool IsLeapYear(Word Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
+bool IsLeapYear(Word Year) {
+  return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
+}
 
 Word DaysInAMonth(Word Year, Word Month) {
   if (Year < 1 || Year > 9999 || Month < 1 || Month > 12) return 0;
@@ -94,7 +97,8 @@ bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Time) {
 
 TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec) {
   TDateTime t = 0;
-  if (!TryEncodeTime(Hour, Min, Sec, MSec, t)) throw EConvertError("Invalid argument to time encode");
+  if (!TryEncodeTime(Hour, Min, Sec, MSec, t))
+    throw EConvertError("Invalid argument to time encode");
   return t;
 }
 
@@ -120,15 +124,17 @@ TDateTime Now() {
   const std::time_t secs = ts.tv_sec;
   std::tm lt{};
   localtime_r(&secs, &lt);
-  const TDateTime d = EncodeDate(static_cast<Word>(lt.tm_year + 1900), static_cast<Word>(lt.tm_mon + 1),
-                                 static_cast<Word>(lt.tm_mday));
+  const TDateTime d = EncodeDate(static_cast<Word>(lt.tm_year + 1900),
+                                 static_cast<Word>(lt.tm_mon + 1), static_cast<Word>(lt.tm_mday));
   // tm_sec can be 60 during a leap second; the time of day then stays at 23:59:59.999.
   const Word sec = static_cast<Word>(lt.tm_sec > 59 ? 59 : lt.tm_sec);
   const Word ms = static_cast<Word>(lt.tm_sec > 59 ? 999 : ts.tv_nsec / 1000000);
   return d + EncodeTime(static_cast<Word>(lt.tm_hour), static_cast<Word>(lt.tm_min), sec, ms);
 }
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+  return std::trunc(Now());
+}
 
 TDateTime Time() {
   const TDateTime n = Now();
@@ -141,11 +147,10 @@ namespace {
 
 constexpr const char16_t* kShortMonth[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
                                              u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
-constexpr const char16_t* kLongMonth[12] = {
-    u"January", u"February", u"March",     u"April",   u"May",      u"June",
-    u"July",    u"August",   u"September", u"October", u"November", u"December"};
-constexpr const char16_t* kShortDay[7] = {u"Sun", u"Mon", u"Tue", u"Wed",
-                                          u"Thu", u"Fri", u"Sat"};
+constexpr const char16_t* kLongMonth[12] = {u"January",   u"February", u"March",    u"April",
+                                            u"May",       u"June",     u"July",     u"August",
+                                            u"September", u"October",  u"November", u"December"};
+constexpr const char16_t* kShortDay[7] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
 constexpr const char16_t* kLongDay[7] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
                                          u"Thursday", u"Friday", u"Saturday"};
 
@@ -245,8 +250,7 @@ void Expand(StringView Fmt, const TDateParts& p, String& Out, int Depth) {
         Out += Digits(p.MSec, n >= 3 ? 3 : 1);
         break;
       case u't':
-        Expand(n == 1 ? StringView(u"h:nn AMPM") : StringView(u"h:nn:ss AMPM"), p, Out,
-               Depth + 1);
+        Expand(n == 1 ? StringView(u"h:nn AMPM") : StringView(u"h:nn:ss AMPM"), p, Out, Depth + 1);
         break;
       case u'c':
         Expand(u"ddddd", p, Out, Depth + 1);

@@ -18,7 +18,9 @@ namespace {
   throw EConvertError(u"No argument for format '" + String(Fmt) + u"'");
 }
 
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(Char c) {
+  return c >= u'0' && c <= u'9';
+}
 
 // Unsigned digits of v in the given base, upper case.
 String UnsignedText(UInt64 v, unsigned base) {
@@ -33,8 +35,9 @@ String UnsignedText(UInt64 v, unsigned base) {
 
 // Bits of an integer argument as unsigned of its width.
 UInt64 UnsignedBits(const TVarRec& a) {
-  return a.Kind() == TVarRec::vkInteger ? static_cast<UInt64>(static_cast<std::uint32_t>(a.AsInt64()))
-                                        : static_cast<UInt64>(a.AsInt64());
+  return a.Kind() == TVarRec::vkInteger
+             ? static_cast<UInt64>(static_cast<std::uint32_t>(a.AsInt64()))
+             : static_cast<UInt64>(a.AsInt64());
 }
 
 class TFormatter {
@@ -164,7 +167,9 @@ class TFormatter {
       case u's': {
         if (a.Kind() != TVarRec::vkString && a.Kind() != TVarRec::vkChar) RaiseInvalid(fmt_);
         const String& s = a.AsString();
-        return (p >= 0 && static_cast<std::size_t>(p) < s.size()) ? s.substr(0, static_cast<std::size_t>(p)) : s;
+        return (p >= 0 && static_cast<std::size_t>(p) < s.size())
+                   ? s.substr(0, static_cast<std::size_t>(p))
+                   : s;
       }
       default:
         RaiseInvalid(fmt_);
@@ -178,6 +183,8 @@ class TFormatter {
 
 }  // namespace
 
-String Format(StringView Fmt, std::initializer_list<TVarRec> Args) { return TFormatter(Fmt, Args).Run(); }
+String Format(StringView Fmt, std::initializer_list<TVarRec> Args) {
+  return TFormatter(Fmt, Args).Run();
+}
 
 }  // namespace kyt

@@ -34,9 +34,9 @@ class TVarRec {
   enum TKind : std::uint8_t { vkInteger, vkInt64, vkExtended, vkString, vkChar };
 
   template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t> &&
-             !std::is_same_v<T, char>)
-  TVarRec(T v) {  // NOLINT: implicit, like the framework's array of const
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t> &&
+           !std::is_same_v<T, char>)
+      TVarRec(T v) {  // NOLINT: implicit, like the framework's array of const
     if constexpr (std::is_signed_v<T> && sizeof(T) <= 4) {
       FKind = vkInteger;
       FInt = v;
@@ -49,13 +49,13 @@ class TVarRec {
     }
   }
   TVarRec(bool) = delete;
-  TVarRec(double v) : FKind(vkExtended), FFloat(v) {}          // NOLINT
-  TVarRec(float v) : FKind(vkExtended), FFloat(v) {}           // NOLINT
-  TVarRec(long double v) : FKind(vkExtended), FFloat(v) {}     // NOLINT
-  TVarRec(Char c) : FKind(vkChar), FText(1, c) {}              // NOLINT
-  TVarRec(const Char* s) : FKind(vkString), FText(s) {}        // NOLINT
-  TVarRec(StringView s) : FKind(vkString), FText(s) {}         // NOLINT
-  TVarRec(const String& s) : FKind(vkString), FText(s) {}      // NOLINT
+  TVarRec(double v) : FKind(vkExtended), FFloat(v) {}       // NOLINT
+  TVarRec(float v) : FKind(vkExtended), FFloat(v) {}        // NOLINT
+  TVarRec(long double v) : FKind(vkExtended), FFloat(v) {}  // NOLINT
+  TVarRec(Char c) : FKind(vkChar), FText(1, c) {}           // NOLINT
+  TVarRec(const Char* s) : FKind(vkString), FText(s) {}     // NOLINT
+  TVarRec(StringView s) : FKind(vkString), FText(s) {}      // NOLINT
+  TVarRec(const String& s) : FKind(vkString), FText(s) {}   // NOLINT
 
   TKind Kind() const { return FKind; }
   Int64 AsInt64() const { return FInt; }

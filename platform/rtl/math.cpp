@@ -32,18 +32,30 @@ Int64 Round(Extended x) {
   return ToInt64(std::nearbyint(x));
 }
 
-Int64 Trunc(Extended x) { return ToInt64(std::trunc(x)); }
+Int64 Trunc(Extended x) {
+  return ToInt64(std::trunc(x));
+}
 
-Double Int(Double x) { return std::trunc(x); }
-Extended Int(Extended x) { return std::trunc(x); }
+Double Int(Double x) {
+  return std::trunc(x);
+}
+Extended Int(Extended x) {
+  return std::trunc(x);
+}
 
-Double Frac(Double x) { return std::isinf(x) ? std::numeric_limits<Double>::quiet_NaN() : x - std::trunc(x); }
+Double Frac(Double x) {
+  return std::isinf(x) ? std::numeric_limits<Double>::quiet_NaN() : x - std::trunc(x);
+}
 Extended Frac(Extended x) {
   return std::isinf(x) ? std::numeric_limits<Extended>::quiet_NaN() : x - std::trunc(x);
 }
 
-Integer Floor(Extended x) { return ToInt32(std::floor(x)); }
-Integer Ceil(Extended x) { return ToInt32(std::ceil(x)); }
+Integer Floor(Extended x) {
+  return ToInt32(std::floor(x));
+}
+Integer Ceil(Extended x) {
+  return ToInt32(std::ceil(x));
+}
 
 Double SimpleRoundTo(Double x, Integer Digit) {
   if (!std::isfinite(x)) return x;
@@ -73,7 +85,11 @@ Extended Power(Extended Base, Extended Exponent) {
   return std::pow(Base, Exponent);
 }
 
-Double ArcTan2(Double y, Double x) { return std::atan2(y, x); }
-Extended ArcTan2(Extended y, Extended x) { return std::atan2(y, x); }
+Double ArcTan2(Double y, Double x) {
+  return std::atan2(y, x);
+}
+Extended ArcTan2(Extended y, Extended x) {
+  return std::atan2(y, x);
+}
 
 }  // namespace kyt

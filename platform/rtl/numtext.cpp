@@ -87,7 +87,7 @@ using detail::TDecimal;
 // Digit at place p (0 = first digit after "0.") of a decimal, '0' outside its digits.
 char DigitAt(const TDecimal& d, Int64 p) {
   return (p >= 0 && p < static_cast<Int64>(d.Digits.size())) ? d.Digits[static_cast<std::size_t>(p)]
-                                                              : '0';
+                                                             : '0';
 }
 
 String PadLeft(String s, Integer Width) {
@@ -103,7 +103,8 @@ void AppendExponent(String& out, Integer exp10, bool forcePlus, Integer minDigit
     out += u'+';
   }
   std::string e = std::to_string(exp10 < 0 ? -Int64{exp10} : Int64{exp10});
-  if (static_cast<Integer>(e.size()) < minDigits) e.insert(0, static_cast<std::size_t>(minDigits) - e.size(), '0');
+  if (static_cast<Integer>(e.size()) < minDigits)
+    e.insert(0, static_cast<std::size_t>(minDigits) - e.size(), '0');
   out.append(e.begin(), e.end());
 }
 
@@ -119,7 +120,8 @@ String FixedText(const TDecimal& d, Integer Decimals, Char DecSep, Char Thousand
   }
   if (Decimals > 0) {
     out += DecSep;
-    for (Integer i = 0; i < Decimals; ++i) out += static_cast<Char>(DigitAt(d, Int64{d.Exponent} + i));
+    for (Integer i = 0; i < Decimals; ++i)
+      out += static_cast<Char>(DigitAt(d, Int64{d.Exponent} + i));
   }
   return out;
 }
@@ -131,8 +133,9 @@ String ScientificText(const TDecimal& d, Integer MantDecimals, Char DecSep, bool
   String out;
   if (d.Negative && !d.Digits.empty()) out += u'-';
   out += static_cast<Char>(DigitAt(d, 0));
-  const Integer places =
-      MantDecimals >= 0 ? MantDecimals : std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - 1);
+  const Integer places = MantDecimals >= 0
+                             ? MantDecimals
+                             : std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - 1);
   if (places > 0) {
     out += DecSep;
     for (Integer i = 1; i <= places; ++i) out += static_cast<Char>(DigitAt(d, i));
@@ -142,7 +145,9 @@ String ScientificText(const TDecimal& d, Integer MantDecimals, Char DecSep, bool
   return out;
 }
 
-Integer Clamp(Integer v, Integer lo, Integer hi) { return std::min(std::max(v, lo), hi); }
+Integer Clamp(Integer v, Integer lo, Integer hi) {
+  return std::min(std::max(v, lo), hi);
+}
 
 [[noreturn]] void RaiseNotFloat(StringView s) {
   throw EConvertError(u"'" + String(s) + u"' is not a valid floating point value");
@@ -171,13 +176,16 @@ String FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, Integ
       if (d.Digits.empty()) return u"0";
       if (d.Exponent > Precision || d.Exponent < -4)
         return ScientificText(d, -1, sep, false, Clamp(Digits, 0, 4));
-      const Integer decimals = std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - d.Exponent);
+      const Integer decimals =
+          std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - d.Exponent);
       return FixedText(d, decimals, sep, 0);
     }
   }
 }
 
-String FloatToStr(Extended Value) { return FloatToStrF(Value, ffGeneral, 15, 0); }
+String FloatToStr(Extended Value) {
+  return FloatToStrF(Value, ffGeneral, 15, 0);
+}
 
 bool TryStrToFloat(StringView s, Double& Value) {
   std::size_t b = 0, e = s.size();
@@ -259,8 +267,8 @@ Double StrToFloatDef(StringView s, Double Default) {
 String FixedForm(Extended x, Integer Width, Integer Decimals) {
   if (!std::isfinite(x)) return PadLeft(detail::NonFiniteText(x), Width);
   Decimals = std::max<Integer>(Decimals, 0);
-  return PadLeft(FixedText(detail::FloatToDecimal(x, detail::kMaxDigits, Decimals), Decimals, u'.', 0),
-                 Width);
+  return PadLeft(
+      FixedText(detail::FloatToDecimal(x, detail::kMaxDigits, Decimals), Decimals, u'.', 0), Width);
 }
 
 String ExponentForm(Extended x, Integer Width) {

@@ -17,12 +17,15 @@ std::uint32_t NextSeed() {
 }
 }  // namespace
 
-Double Random() { return static_cast<Double>(NextSeed()) * (1.0 / 4294967296.0); }
+Double Random() {
+  return static_cast<Double>(NextSeed()) * (1.0 / 4294967296.0);
+}
 
 Integer Random(Integer Range) {
   std::uint32_t s = NextSeed();
   if (Range <= 0) return 0;
-  return static_cast<Integer>((static_cast<std::uint64_t>(s) * static_cast<std::uint32_t>(Range)) >> 32);
+  return static_cast<Integer>((static_cast<std::uint64_t>(s) * static_cast<std::uint32_t>(Range)) >>
+                              32);
 }
 
 void Randomize() {

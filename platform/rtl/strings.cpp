@@ -12,10 +12,9 @@ namespace {
 // Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves undefined (81, 8D, 8F,
 // 90, 9D) map to the C1 control of the same code so that every byte round-trips.
 constexpr std::array<Char, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr Char kReplacement = 0xFFFD;
 
@@ -47,7 +46,9 @@ void AppendUtf16(String& out, char32_t cp) {
   }
 }
 
-bool IsBlankOrControl(Char c) { return c <= u' '; }
+bool IsBlankOrControl(Char c) {
+  return c <= u' ';
+}
 
 // Clamped 0-based [first, first+count) window of a text of length n for Copy-like routines.
 void Window(std::size_t n, Integer Index, Integer Count, std::size_t& first, std::size_t& count) {
@@ -68,7 +69,8 @@ std::string StringToUtf8(StringView s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -90,7 +92,10 @@ String Utf8ToString(std::string_view s) {
       ++i;
       continue;
     }
-    int extra = (b >= 0xC2 && b < 0xE0) ? 1 : (b >= 0xE0 && b < 0xF0) ? 2 : (b >= 0xF0 && b <= 0xF4) ? 3 : -1;
+    int extra = (b >= 0xC2 && b < 0xE0)    ? 1
+                : (b >= 0xE0 && b < 0xF0)  ? 2
+                : (b >= 0xF0 && b <= 0xF4) ? 3
+                                           : -1;
     if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
       // Invalid lead byte or truncated sequence.
       out += kReplacement;
@@ -137,7 +142,8 @@ unsigned char CharToAnsiChar(Char c) {
 
 String AnsiToString(std::string_view s) {
   String out(s.size(), u'\0');
-  for (std::size_t i = 0; i < s.size(); ++i) out[i] = AnsiCharToChar(static_cast<unsigned char>(s[i]));
+  for (std::size_t i = 0; i < s.size(); ++i)
+    out[i] = AnsiCharToChar(static_cast<unsigned char>(s[i]));
   return out;
 }
 
@@ -165,7 +171,9 @@ Integer Pos(StringView Substr, StringView s, Integer Offset) {
   return p == StringView::npos ? 0 : static_cast<Integer>(p + 1);
 }
 
-Integer Pos(Char c, StringView s, Integer Offset) { return Pos(StringView(&c, 1), s, Offset); }
+Integer Pos(Char c, StringView s, Integer Offset) {
+  return Pos(StringView(&c, 1), s, Offset);
+}
 
 void Delete(String& s, Integer Index, Integer Count) {
   if (Index < 1 || Count <= 0 || static_cast<std::size_t>(Index) > s.size()) return;
@@ -173,7 +181,8 @@ void Delete(String& s, Integer Index, Integer Count) {
 }
 
 void Insert(StringView Source, String& s, Integer Index) {
-  std::size_t at = Index < 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(Index - 1), s.size());
+  std::size_t at =
+      Index < 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(Index - 1), s.size());
   s.insert(at, Source);
 }
 
@@ -189,12 +198,18 @@ String TrimRight(StringView s) {
   return String(s.substr(0, n));
 }
 
-String Trim(StringView s) { return TrimLeft(TrimRight(s)); }
+String Trim(StringView s) {
+  return TrimLeft(TrimRight(s));
+}
 
-Char UpCase(Char c) { return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c; }
+Char UpCase(Char c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c;
+}
 
 namespace {
-Char LoCase(Char c) { return (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c; }
+Char LoCase(Char c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c;
+}
 }  // namespace
 
 String UpperCase(StringView s) {
@@ -223,7 +238,9 @@ Integer CompareText(StringView a, StringView b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool SameText(StringView a, StringView b) { return CompareText(a, b) == 0; }
+bool SameText(StringView a, StringView b) {
+  return CompareText(a, b) == 0;
+}
 
 String StringOfChar(Char c, Integer Count) {
   return Count > 0 ? String(static_cast<std::size_t>(Count), c) : String();
@@ -244,7 +261,9 @@ String StringReplaceAll(StringView s, StringView OldPattern, StringView NewPatte
   return out;
 }
 
-String IntToStr(Int64 Value) { return Utf8ToString(std::to_string(Value)); }
+String IntToStr(Int64 Value) {
+  return Utf8ToString(std::to_string(Value));
+}
 
 namespace {
 String HexDigits(UInt64 v, Integer Digits) {
@@ -259,7 +278,9 @@ String HexDigits(UInt64 v, Integer Digits) {
 }
 }  // namespace
 
-String IntToHex(Int64 Value, Integer Digits) { return HexDigits(static_cast<UInt64>(Value), Digits); }
+String IntToHex(Int64 Value, Integer Digits) {
+  return HexDigits(static_cast<UInt64>(Value), Digits);
+}
 String IntToHex(Integer Value, Integer Digits) {
   return HexDigits(static_cast<std::uint32_t>(Value), Digits);
 }
@@ -288,15 +309,20 @@ bool TryStrToInt64(StringView s, Int64& Value) {
   UInt64 acc = 0;
   // Magnitude limit: decimal text must fit the signed range; hexadecimal text may use all
   // 64 bits (it is read as a two's complement pattern, as the framework does).
-  const UInt64 limit = base == 16 ? std::numeric_limits<UInt64>::max()
-                                  : static_cast<UInt64>(std::numeric_limits<Int64>::max()) + (neg ? 1 : 0);
+  const UInt64 limit = base == 16
+                           ? std::numeric_limits<UInt64>::max()
+                           : static_cast<UInt64>(std::numeric_limits<Int64>::max()) + (neg ? 1 : 0);
   for (; i < n; ++i) {
     Char c = s[i];
     unsigned d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return false;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      return false;
     if (acc > (limit - d) / static_cast<UInt64>(base)) return false;
     acc = acc * static_cast<UInt64>(base) + d;
   }
@@ -313,7 +339,8 @@ bool TryStrToInt(StringView s, Integer& Value) {
     Value = static_cast<Integer>(static_cast<std::uint32_t>(v));
     return true;
   }
-  if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max()) return false;
+  if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max())
+    return false;
   Value = static_cast<Integer>(v);
   return true;
 }

@@ -23,10 +23,14 @@ String AnsiToString(std::string_view s);
 AnsiString StringToAnsi(StringView s);
 
 // Short literal helper for tests and messages: plain ASCII / UTF-8 text to String.
-inline String S(std::string_view utf8) { return Utf8ToString(utf8); }
+inline String S(std::string_view utf8) {
+  return Utf8ToString(utf8);
+}
 
 // ---- the framework's string routines ---------------------------------------------------------
-inline Integer Length(StringView s) { return static_cast<Integer>(s.size()); }
+inline Integer Length(StringView s) {
+  return static_cast<Integer>(s.size());
+}
 // Index characters from Index (1-based), at most Count of them.
 String Copy(StringView s, Integer Index, Integer Count);
 AnsiString Copy(std::string_view s, Integer Index, Integer Count);

@@ -10,8 +10,8 @@ namespace {
 
 Char Lookup(const detail::TCasePair* table, std::size_t count, Char c) {
   const detail::TCasePair* end = table + count;
-  const detail::TCasePair* it =
-      std::lower_bound(table, end, c, [](const detail::TCasePair& p, Char v) { return p.From < v; });
+  const detail::TCasePair* it = std::lower_bound(
+      table, end, c, [](const detail::TCasePair& p, Char v) { return p.From < v; });
   return (it != end && it->From == c) ? static_cast<Char>(it->To) : c;
 }
 
@@ -21,7 +21,9 @@ String Map(StringView s, Char (*f)(Char)) {
   return out;
 }
 
-Char Fold(Char c) { return UnicodeLowCase(UnicodeUpCase(c)); }
+Char Fold(Char c) {
+  return UnicodeLowCase(UnicodeUpCase(c));
+}
 
 }  // namespace
 
@@ -35,8 +37,12 @@ Char UnicodeLowCase(Char c) {
   return Lookup(detail::kLowerPairs, detail::kLowerPairsCount, c);
 }
 
-String AnsiUpperCase(StringView s) { return Map(s, UnicodeUpCase); }
-String AnsiLowerCase(StringView s) { return Map(s, UnicodeLowCase); }
+String AnsiUpperCase(StringView s) {
+  return Map(s, UnicodeUpCase);
+}
+String AnsiLowerCase(StringView s) {
+  return Map(s, UnicodeLowCase);
+}
 
 Integer AnsiCompareText(StringView a, StringView b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -48,6 +54,8 @@ Integer AnsiCompareText(StringView a, StringView b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool AnsiSameText(StringView a, StringView b) { return a.size() == b.size() && AnsiCompareText(a, b) == 0; }
+bool AnsiSameText(StringView a, StringView b) {
+  return a.size() == b.size() && AnsiCompareText(a, b) == 0;
+}
 
 }  // namespace kyt

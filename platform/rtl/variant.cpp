@@ -24,20 +24,46 @@ bool IsSignedKind(TVarType t) {
 bool IsUnsignedKind(TVarType t) {
   return t == varByte || t == varWord || t == varLongWord;
 }
-bool IsFloatKind(TVarType t) { return t == varSingle || t == varDouble || t == varDate; }
-bool IsStringKind(TVarType t) { return t == varString || t == varUString || t == varOleStr; }
+bool IsFloatKind(TVarType t) {
+  return t == varSingle || t == varDouble || t == varDate;
+}
+bool IsStringKind(TVarType t) {
+  return t == varString || t == varUString || t == varOleStr;
+}
 
 // Range of each integer kind, for the overflow checks.
 bool IntRange(TVarType t, Int64& lo, Int64& hi) {
   switch (t) {
-    case varShortInt: lo = -128; hi = 127; return true;
-    case varSmallint: lo = -32768; hi = 32767; return true;
-    case varInteger: lo = std::numeric_limits<Integer>::min(); hi = std::numeric_limits<Integer>::max(); return true;
-    case varByte: lo = 0; hi = 255; return true;
-    case varWord: lo = 0; hi = 65535; return true;
-    case varLongWord: lo = 0; hi = 4294967295LL; return true;
-    case varInt64: lo = std::numeric_limits<Int64>::min(); hi = std::numeric_limits<Int64>::max(); return true;
-    default: return false;
+    case varShortInt:
+      lo = -128;
+      hi = 127;
+      return true;
+    case varSmallint:
+      lo = -32768;
+      hi = 32767;
+      return true;
+    case varInteger:
+      lo = std::numeric_limits<Integer>::min();
+      hi = std::numeric_limits<Integer>::max();
+      return true;
+    case varByte:
+      lo = 0;
+      hi = 255;
+      return true;
+    case varWord:
+      lo = 0;
+      hi = 65535;
+      return true;
+    case varLongWord:
+      lo = 0;
+      hi = 4294967295LL;
+      return true;
+    case varInt64:
+      lo = std::numeric_limits<Int64>::min();
+      hi = std::numeric_limits<Int64>::max();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -57,26 +83,66 @@ String DateText(Double v) {
 String VarTypeAsText(TVarType VarType) {
   String name;
   switch (VarType & varTypeMask) {
-    case varEmpty: name = u"Empty"; break;
-    case varNull: name = u"Null"; break;
-    case varSmallint: name = u"SmallInt"; break;
-    case varInteger: name = u"Integer"; break;
-    case varSingle: name = u"Single"; break;
-    case varDouble: name = u"Double"; break;
-    case varCurrency: name = u"Currency"; break;
-    case varDate: name = u"Date"; break;
-    case varOleStr: name = u"OleStr"; break;
-    case varBoolean: name = u"Boolean"; break;
-    case varVariant: name = u"Variant"; break;
-    case varShortInt: name = u"ShortInt"; break;
-    case varByte: name = u"Byte"; break;
-    case varWord: name = u"Word"; break;
-    case varLongWord: name = u"LongWord"; break;
-    case varInt64: name = u"Int64"; break;
-    case varUInt64: name = u"UInt64"; break;
-    case varString: name = u"String"; break;
-    case varUString: name = u"UnicodeString"; break;
-    default: name = u"$" + IntToHex(static_cast<Integer>(VarType & varTypeMask), 4); break;
+    case varEmpty:
+      name = u"Empty";
+      break;
+    case varNull:
+      name = u"Null";
+      break;
+    case varSmallint:
+      name = u"SmallInt";
+      break;
+    case varInteger:
+      name = u"Integer";
+      break;
+    case varSingle:
+      name = u"Single";
+      break;
+    case varDouble:
+      name = u"Double";
+      break;
+    case varCurrency:
+      name = u"Currency";
+      break;
+    case varDate:
+      name = u"Date";
+      break;
+    case varOleStr:
+      name = u"OleStr";
+      break;
+    case varBoolean:
+      name = u"Boolean";
+      break;
+    case varVariant:
+      name = u"Variant";
+      break;
+    case varShortInt:
+      name = u"ShortInt";
+      break;
+    case varByte:
+      name = u"Byte";
+      break;
+    case varWord:
+      name = u"Word";
+      break;
+    case varLongWord:
+      name = u"LongWord";
+      break;
+    case varInt64:
+      name = u"Int64";
+      break;
+    case varUInt64:
+      name = u"UInt64";
+      break;
+    case varString:
+      name = u"String";
+      break;
+    case varUString:
+      name = u"UnicodeString";
+      break;
+    default:
+      name = u"$" + IntToHex(static_cast<Integer>(VarType & varTypeMask), 4);
+      break;
   }
   return (VarType & varArray) ? u"Array " + name : name;
 }
@@ -127,7 +193,9 @@ Variant Variant::Null() {
 }
 
 Variant Variant::FromCurrency(Double Value) {
-  if (!(std::fabs(Value) < 9.2e14)) throw EVariantOverflowError("Overflow while converting variant of type (Double) into type (Currency)");
+  if (!(std::fabs(Value) < 9.2e14))
+    throw EVariantOverflowError(
+        "Overflow while converting variant of type (Double) into type (Currency)");
   Variant v;
   v.FType = varCurrency;
   v.FInt = static_cast<Int64>(std::nearbyint(Value * 10000.0));
@@ -155,8 +223,8 @@ void Variant::CastError(TVarType To) const {
 }
 
 void Variant::OverflowError(TVarType To) const {
-  throw EVariantOverflowError(u"Overflow while converting variant of type (" + VarTypeAsText(FType) +
-                              u") into type (" + VarTypeAsText(To) + u")");
+  throw EVariantOverflowError(u"Overflow while converting variant of type (" +
+                              VarTypeAsText(FType) + u") into type (" + VarTypeAsText(To) + u")");
 }
 
 Int64 Variant::AsInt64() const {
@@ -233,23 +301,33 @@ bool Variant::AsBoolean() const {
 String Variant::AsString() const {
   if ((FType & varArray) || FType == varNull) CastError(varUString);
   switch (FType) {
-    case varEmpty: return String();
+    case varEmpty:
+      return String();
     case varUString:
-    case varOleStr: return FStr;
-    case varString: return AnsiToString(FAnsi);
-    case varBoolean: return FInt != 0 ? u"True" : u"False";
-    case varUInt64: return Utf8ToString(std::to_string(FUInt));
+    case varOleStr:
+      return FStr;
+    case varString:
+      return AnsiToString(FAnsi);
+    case varBoolean:
+      return FInt != 0 ? u"True" : u"False";
+    case varUInt64:
+      return Utf8ToString(std::to_string(FUInt));
     case varSingle:
     case varDouble:
-    case varCurrency: return FloatToStr(AsDouble());
-    case varDate: return DateText(FDouble);
-    default: break;
+    case varCurrency:
+      return FloatToStr(AsDouble());
+    case varDate:
+      return DateText(FDouble);
+    default:
+      break;
   }
   if (IsSignedKind(FType) || IsUnsignedKind(FType)) return IntToStr(FInt);
   CastError(varUString);
 }
 
-String VarToStr(const Variant& V) { return V.VType() == varNull ? String() : V.AsString(); }
+String VarToStr(const Variant& V) {
+  return V.VType() == varNull ? String() : V.AsString();
+}
 
 // ---- arrays -----------------------------------------------------------------------------------
 
@@ -285,15 +363,24 @@ namespace {
 // Value converted to an array's element type.
 Variant ConvertTo(const Variant& v, TVarType t) {
   switch (t) {
-    case varVariant: return v;
-    case varBoolean: return Variant(v.AsBoolean());
-    case varSingle: return Variant(static_cast<Single>(v.AsDouble()));
-    case varDouble: return Variant(v.AsDouble());
-    case varCurrency: return Variant::FromCurrency(v.AsDouble());
-    case varDate: return Variant::FromDate(v.AsDouble());
-    case varOleStr: return Variant::FromOleStr(v.AsString());
-    case varUString: return Variant(v.AsString());
-    case varString: return Variant(StringToAnsi(v.AsString()));
+    case varVariant:
+      return v;
+    case varBoolean:
+      return Variant(v.AsBoolean());
+    case varSingle:
+      return Variant(static_cast<Single>(v.AsDouble()));
+    case varDouble:
+      return Variant(v.AsDouble());
+    case varCurrency:
+      return Variant::FromCurrency(v.AsDouble());
+    case varDate:
+      return Variant::FromDate(v.AsDouble());
+    case varOleStr:
+      return Variant::FromOleStr(v.AsString());
+    case varUString:
+      return Variant(v.AsString());
+    case varString:
+      return Variant(StringToAnsi(v.AsString()));
     case varUInt64: {
       if (v.VType() == varUInt64) return v;
       Int64 i = v.AsInt64();
@@ -303,31 +390,40 @@ Variant ConvertTo(const Variant& v, TVarType t) {
       }
       return Variant(static_cast<UInt64>(i));
     }
-    default: break;
+    default:
+      break;
   }
   Int64 lo = 0, hi = 0;
   IntRange(t, lo, hi);
   Int64 i = v.AsInt64();
   if (i < lo || i > hi) {
     throw EVariantOverflowError(u"Overflow while converting variant of type (" +
-                                VarTypeAsText(v.VType()) + u") into type (" + VarTypeAsText(t) + u")");
+                                VarTypeAsText(v.VType()) + u") into type (" + VarTypeAsText(t) +
+                                u")");
   }
   switch (t) {
-    case varShortInt: return Variant(static_cast<ShortInt>(i));
-    case varSmallint: return Variant(static_cast<SmallInt>(i));
-    case varInteger: return Variant(static_cast<Integer>(i));
-    case varByte: return Variant(static_cast<Byte>(i));
-    case varWord: return Variant(static_cast<Word>(i));
-    case varLongWord: return Variant(static_cast<Cardinal>(i));
-    default: return Variant(i);
+    case varShortInt:
+      return Variant(static_cast<ShortInt>(i));
+    case varSmallint:
+      return Variant(static_cast<SmallInt>(i));
+    case varInteger:
+      return Variant(static_cast<Integer>(i));
+    case varByte:
+      return Variant(static_cast<Byte>(i));
+    case varWord:
+      return Variant(static_cast<Word>(i));
+    case varLongWord:
+      return Variant(static_cast<Cardinal>(i));
+    default:
+      return Variant(i);
   }
 }
 
 bool ArrayElementTypeOk(TVarType t) {
   Int64 lo, hi;
   return IntRange(t, lo, hi) || t == varVariant || t == varBoolean || t == varSingle ||
-         t == varDouble || t == varCurrency || t == varDate || t == varOleStr ||
-         t == varUString || t == varString || t == varUInt64;
+         t == varDouble || t == varCurrency || t == varDate || t == varOleStr || t == varUString ||
+         t == varString || t == varUInt64;
 }
 
 }  // namespace
@@ -378,9 +474,17 @@ Integer VarArrayHighBound(const Variant& V, Integer Dim) {
   return a.High[static_cast<std::size_t>(Dim - 1)];
 }
 
-TVarType VarType(const Variant& V) { return V.VType(); }
-bool VarIsEmpty(const Variant& V) { return V.VType() == varEmpty; }
-bool VarIsNull(const Variant& V) { return V.VType() == varNull; }
-bool VarIsArray(const Variant& V) { return (V.VType() & varArray) != 0; }
+TVarType VarType(const Variant& V) {
+  return V.VType();
+}
+bool VarIsEmpty(const Variant& V) {
+  return V.VType() == varEmpty;
+}
+bool VarIsNull(const Variant& V) {
+  return V.VType() == varNull;
+}
+bool VarIsArray(const Variant& V) {
+  return (V.VType() & varArray) != 0;
+}
 
 }  // namespace kyt

@@ -115,11 +115,11 @@ class Variant {
   [[noreturn]] void OverflowError(TVarType To) const;
 
   TVarType FType = varEmpty;
-  Int64 FInt = 0;       // integer kinds, Boolean, Currency (scaled by 10000)
-  UInt64 FUInt = 0;     // varUInt64
-  Double FDouble = 0;   // Single, Double, Date
-  String FStr;          // varOleStr, varUString
-  AnsiString FAnsi;     // varString
+  Int64 FInt = 0;      // integer kinds, Boolean, Currency (scaled by 10000)
+  UInt64 FUInt = 0;    // varUInt64
+  Double FDouble = 0;  // Single, Double, Date
+  String FStr;         // varOleStr, varUString
+  AnsiString FAnsi;    // varString
   std::unique_ptr<TArray> FArray;
 };
 

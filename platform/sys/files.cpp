@@ -26,7 +26,7 @@ TFileTime ToFileTime(const struct statx_timestamp& t) {
 }
 
 struct timespec ToTimespec(TFileTime t) {
-  struct timespec ts{};
+  struct timespec ts {};
   Int64 units = static_cast<Int64>(t) - static_cast<Int64>(kEpochDiffSeconds * 10000000ULL);
   Int64 sec = units / 10000000;
   Int64 rem = units % 10000000;
@@ -51,8 +51,7 @@ void TimesOf(const struct statx& sx, TFileTime& Creation, TFileTime& LastAccess,
 }
 
 // The access and write times for utimensat / futimens; a null pointer leaves that time.
-void TimesToSet(struct timespec (&ts)[2], const TFileTime* LastAccess,
-                const TFileTime* LastWrite) {
+void TimesToSet(struct timespec (&ts)[2], const TFileTime* LastAccess, const TFileTime* LastWrite) {
   ts[0].tv_nsec = UTIME_OMIT;
   ts[1].tv_nsec = UTIME_OMIT;
   if (LastAccess) ts[0] = ToTimespec(*LastAccess);
@@ -96,8 +95,10 @@ Integer AttrOf(const std::string& path, StringView name) {
     a |= faSymLink;
     if (::stat(path.c_str(), &st) != 0) st = ls;  // a dangling link stays a plain link
   }
-  if (S_ISDIR(st.st_mode)) a |= faDirectory;
-  else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) a |= faSysFile;
+  if (S_ISDIR(st.st_mode))
+    a |= faDirectory;
+  else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    a |= faSysFile;
   if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) a |= faReadOnly;
   if (!name.empty() && name[0] == u'.' && name != u"." && name != u"..") a |= faHidden;
   return a;
@@ -295,11 +296,12 @@ String GetCurrentDir() {
   return Utf8ToString(buf.data());
 }
 
-bool SetCurrentDir(StringView Dir) { return ::chdir(NativeFileName(Dir).c_str()) == 0; }
+bool SetCurrentDir(StringView Dir) {
+  return ::chdir(NativeFileName(Dir).c_str()) == 0;
+}
 
 bool CreateNewFile(StringView FileName) {
-  int fd = ::open(NativeFileName(FileName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  0666);
+  int fd = ::open(NativeFileName(FileName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   return ::close(fd) == 0;
 }
@@ -390,7 +392,7 @@ Integer FindNext(TSearchRec& F) {
     F.Time = 0;
     if (::stat(full.c_str(), &s) == 0) {
       if (!S_ISDIR(s.st_mode)) F.Size = s.st_size;
-      struct statx_timestamp t{};
+      struct statx_timestamp t {};
       t.tv_sec = s.st_mtim.tv_sec;
       t.tv_nsec = static_cast<std::uint32_t>(s.st_mtim.tv_nsec);
       F.Time = ToFileTime(t);
@@ -399,6 +401,8 @@ Integer FindNext(TSearchRec& F) {
   }
 }
 
-void FindClose(TSearchRec& F) { F.FindHandle.reset(); }
+void FindClose(TSearchRec& F) {
+  F.FindHandle.reset();
+}
 
 }  // namespace kyt

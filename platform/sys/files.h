@@ -45,7 +45,9 @@ constexpr Char PathDelim = u'/';
 using TFileTime = UInt64;
 
 // ---- paths --------------------------------------------------------------------------------
-inline bool IsPathDelimiter(Char c) { return c == u'/' || c == u'\\'; }
+inline bool IsPathDelimiter(Char c) {
+  return c == u'/' || c == u'\\';
+}
 // Position (1-based) of the last '\' or '/', 0 when there is none.
 Integer LastDelimiter(StringView Path);
 // The directory part up to and including the last separator ("" when there is none).
@@ -69,7 +71,7 @@ String CanonicalFileName(StringView FileName);
 bool MatchesMask(StringView Name, StringView Mask);
 
 // ---- files and directories ---------------------------------------------------------------
-bool FileExists(StringView FileName);       // an existing entry that is not a directory
+bool FileExists(StringView FileName);        // an existing entry that is not a directory
 bool DirectoryExists(StringView Directory);  // an existing directory (links followed)
 // faXxx attributes (see above) or -1 when the entry does not exist.
 Integer FileGetAttr(StringView FileName);
@@ -113,10 +115,10 @@ Integer GetFileTimesOpened(StringView FileName, TFileTime& Creation, TFileTime& 
 
 // ---- directory search ----------------------------------------------------------------------
 struct TSearchRec {
-  String Name;        // as stored on disk
-  Integer Attr = 0;   // faXxx
-  Int64 Size = 0;     // bytes (0 for directories)
-  TFileTime Time = 0; // last write
+  String Name;         // as stored on disk
+  Integer Attr = 0;    // faXxx
+  Int64 Size = 0;      // bytes (0 for directories)
+  TFileTime Time = 0;  // last write
   Integer ExcludeAttr = 0;
   // The open search (owned; released by FindClose or when the record is destroyed).
   std::shared_ptr<struct TSearchState> FindHandle;

@@ -51,12 +51,18 @@ String g_registry_dir;
 
 const char* RootName(HKEY k) {
   switch (k) {
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case HKEY_USERS: return "HKEY_USERS";
-    case HKEY_CURRENT_CONFIG: return "HKEY_CURRENT_CONFIG";
-    default: return nullptr;
+    case HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case HKEY_USERS:
+      return "HKEY_USERS";
+    case HKEY_CURRENT_CONFIG:
+      return "HKEY_CURRENT_CONFIG";
+    default:
+      return nullptr;
   }
 }
 
@@ -106,8 +112,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }
 
 std::string StoreFile(HKEY root) {
-  return NativeFileName(IncludeTrailingPathDelimiter(RegistryDir()) + S(RootName(root)) +
-                        u".reg");
+  return NativeFileName(IncludeTrailingPathDelimiter(RegistryDir()) + S(RootName(root)) + u".reg");
 }
 
 TStore Load(HKEY root) {
@@ -129,15 +134,25 @@ TStore Load(HKEY root) {
       TRegValue v;
       v.Name = Unescape(t[1]);
       switch (t[2][0]) {
-        case 'S': v.Type = rdString; v.Text = Unescape(t[3]); break;
-        case 'E': v.Type = rdExpandString; v.Text = Unescape(t[3]); break;
-        case 'I': v.Type = rdInteger; v.Int = static_cast<Integer>(std::strtol(t[3].c_str(), nullptr, 10)); break;
+        case 'S':
+          v.Type = rdString;
+          v.Text = Unescape(t[3]);
+          break;
+        case 'E':
+          v.Type = rdExpandString;
+          v.Text = Unescape(t[3]);
+          break;
+        case 'I':
+          v.Type = rdInteger;
+          v.Int = static_cast<Integer>(std::strtol(t[3].c_str(), nullptr, 10));
+          break;
         case 'B':
           v.Type = rdBinary;
           for (std::size_t i = 0; i + 1 < t[3].size(); i += 2)
             v.Bin.push_back(static_cast<Byte>(HexVal(t[3][i]) * 16 + HexVal(t[3][i + 1])));
           break;
-        default: continue;
+        default:
+          continue;
       }
       cur->Values.push_back(std::move(v));
     }
@@ -153,9 +168,15 @@ bool Save(HKEY root, const TStore& st) {
     for (const TRegValue& v : k.Values) {
       o << "V\t" << Escape(v.Name) << '\t';
       switch (v.Type) {
-        case rdString: o << "S\t" << Escape(v.Text); break;
-        case rdExpandString: o << "E\t" << Escape(v.Text); break;
-        case rdInteger: o << "I\t" << v.Int; break;
+        case rdString:
+          o << "S\t" << Escape(v.Text);
+          break;
+        case rdExpandString:
+          o << "E\t" << Escape(v.Text);
+          break;
+        case rdInteger:
+          o << "I\t" << v.Int;
+          break;
         default:
           o << "B\t";
           for (Byte b : v.Bin) {
@@ -205,7 +226,9 @@ class TStoreLock {
   int fd_ = -1;
 };
 
-String JoinPath(const String& a, const String& b) { return a.empty() ? b : a + u"\\" + b; }
+String JoinPath(const String& a, const String& b) {
+  return a.empty() ? b : a + u"\\" + b;
+}
 
 String ParentOf(const String& p) {
   std::size_t i = p.rfind(u'\\');
@@ -407,9 +430,12 @@ Integer TRegistry::GetDataSize(const String& Name) const {
   switch (v->Type) {
     // Strings count as UTF-16 with a terminating NUL.
     case rdString:
-    case rdExpandString: return static_cast<Integer>((v->Text.size() + 1) * 2);
-    case rdInteger: return 4;
-    default: return static_cast<Integer>(v->Bin.size());
+    case rdExpandString:
+      return static_cast<Integer>((v->Text.size() + 1) * 2);
+    case rdInteger:
+      return 4;
+    default:
+      return static_cast<Integer>(v->Bin.size());
   }
 }
 

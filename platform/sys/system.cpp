@@ -3,14 +3,13 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
+#include <malloc.h>
 #include <net/if_arp.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/random.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
-
-#include <malloc.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -47,7 +46,9 @@ bool IsOneOf(const std::string& s, std::initializer_list<const char*> list) {
   return false;
 }
 
-bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool StartsWith(const std::string& s, const char* p) {
+  return s.rfind(p, 0) == 0;
+}
 
 // Mount-table fields escape blanks, tabs, newlines and backslashes as \ooo.
 std::string UnescapeMount(const std::string& s) {
@@ -76,8 +77,8 @@ Integer TypeOfMount(const std::string& type, const std::string& dir) {
 bool HoldsFiles(const std::string& src, const std::string& type, const std::string& dir) {
   Integer t = TypeOfMount(type, dir);
   if (t == 4 || t == 5) return true;
-  if (t == 6) return StartsWith(dir, "/mnt/") || StartsWith(dir, "/media/") ||
-                     StartsWith(dir, "/run/media/");
+  if (t == 6)
+    return StartsWith(dir, "/mnt/") || StartsWith(dir, "/media/") || StartsWith(dir, "/run/media/");
   return StartsWith(src, "/dev/");
 }
 
@@ -91,8 +92,12 @@ std::vector<String> GetEnvironmentStrings() {
   return r;
 }
 
-String GetSystemDirectory() { return u"/usr/lib"; }
-String GetWindowsDirectory() { return u"/usr"; }
+String GetSystemDirectory() {
+  return u"/usr/lib";
+}
+String GetWindowsDirectory() {
+  return u"/usr";
+}
 
 String GetTempPath() {
   const char* t = std::getenv("TMPDIR");
@@ -236,12 +241,15 @@ Integer GetAdapters(std::vector<TAdapterInfo>& Adapters) {
     std::string cls;
     struct stat st {};
     int hw = info[name].second;
-    if (hw == ARPHRD_LOOPBACK) cls = "Loopback";
+    if (hw == ARPHRD_LOOPBACK)
+      cls = "Loopback";
     else if (::stat(("/sys/class/net/" + name + "/wireless").c_str(), &st) == 0 ||
              ::stat(("/sys/class/net/" + name + "/phy80211").c_str(), &st) == 0)
       cls = "WiFi";
-    else if (hw == ARPHRD_ETHER) cls = "Ethernet";
-    else cls = "Other";
+    else if (hw == ARPHRD_ETHER)
+      cls = "Ethernet";
+    else
+      cls = "Other";
     int n = ++counts[cls];
     std::string friendly = n == 1 ? cls : cls + " " + std::to_string(n);
     Adapters.push_back(TAdapterInfo{Utf8ToString(name), Utf8ToString(friendly), info[name].first});
@@ -287,15 +295,19 @@ Cardinal SecureRandomInt(Cardinal Range) {
   }
 }
 
-Double SecureRandom() { return static_cast<Double>(SecureBits() >> 11) * 0x1.0p-53; }
+Double SecureRandom() {
+  return static_cast<Double>(SecureBits() >> 11) * 0x1.0p-53;
+}
 
 // ---- trash ------------------------------------------------------------------------------------
 
 String TrashDir() {
   const char* x = std::getenv("XDG_DATA_HOME");
   String base;
-  if (x != nullptr && *x != '\0') base = Utf8ToString(x);
-  else base = Utf8ToString(std::getenv("HOME") ? std::getenv("HOME") : "") + u"/.local/share";
+  if (x != nullptr && *x != '\0')
+    base = Utf8ToString(x);
+  else
+    base = Utf8ToString(std::getenv("HOME") ? std::getenv("HOME") : "") + u"/.local/share";
   return base + u"/Trash";
 }
 
@@ -367,7 +379,8 @@ bool MoveToTrash(StringView FileName) {
   ::localtime_r(&now, &lt);
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &lt);
-  std::string text = "[Trash Info]\nPath=" + PercentEncodePath(src) + "\nDeletionDate=" + date + "\n";
+  std::string text =
+      "[Trash Info]\nPath=" + PercentEncodePath(src) + "\nDeletionDate=" + date + "\n";
   bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ok = (::close(fd) == 0) && ok;
   std::string dest = trash + "/files/" + name;

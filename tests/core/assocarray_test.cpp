@@ -8,7 +8,9 @@ namespace kyt {
 
 namespace detail {
 struct TAssocArrayTestAccess {
-  static Integer Capacity(const TAssocArray& a) { return static_cast<Integer>(a.FDataArray.size()); }
+  static Integer Capacity(const TAssocArray& a) {
+    return static_cast<Integer>(a.FDataArray.size());
+  }
 };
 }  // namespace detail
 
@@ -72,8 +74,8 @@ TEST(AssocArray, TypedLookups) {
       {"longword", Variant(Cardinal{7}), 7, 7},
       {"int64", Variant(Int64{-9}), -9, -9},
       {"uint64", Variant(UInt64{11}), 11, 11},
-      {"single", Variant(Single{0.5f}), 0.5, 0},        // 0.5 rounds to the even 0
-      {"double", Variant(2.5), 2.5, 2},                 // halves to even
+      {"single", Variant(Single{0.5f}), 0.5, 0},  // 0.5 rounds to the even 0
+      {"double", Variant(2.5), 2.5, 2},           // halves to even
       {"double2", Variant(3.5), 3.5, 4},
       {"doubleneg", Variant(-2.7), -2.7, -3},
       {"currency", Variant::FromCurrency(12.3456), 12.3456, 0},

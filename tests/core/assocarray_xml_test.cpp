@@ -130,17 +130,25 @@ TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeGivesEmpty) {
     const char* text;
     bool fits;
   } cases[] = {
-      {"2", "32767", true},   {"2", "32768", false},    {"16", "-128", true},
-      {"16", "-129", false},  {"17", "255", true},      {"17", "256", false},
-      {"18", "65536", false}, {"19", "4294967295", true}, {"19", "-1", false},
-      {"3", "2147483648", false}, {"6", "900000000000000", true}, {"6", "1e20", false},
+      {"2", "32767", true},
+      {"2", "32768", false},
+      {"16", "-128", true},
+      {"16", "-129", false},
+      {"17", "255", true},
+      {"17", "256", false},
+      {"18", "65536", false},
+      {"19", "4294967295", true},
+      {"19", "-1", false},
+      {"3", "2147483648", false},
+      {"6", "900000000000000", true},
+      {"6", "1e20", false},
       {"6", "-1e20", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.text);
-    const std::string xml = std::string("<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\">\r\n") +
-                            "<assoc key=\"k\" type=\"" + c.type + "\">" + c.text +
-                            "</assoc>\r\n</assocarray>\r\n";
+    const std::string xml =
+        std::string("<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\">\r\n") +
+        "<assoc key=\"k\" type=\"" + c.type + "\">" + c.text + "</assoc>\r\n</assocarray>\r\n";
     TMemoryStream s;
     s.Write(xml.data(), static_cast<Int64>(xml.size()));
     s.SetPosition(0);
@@ -180,9 +188,9 @@ TEST(AssocArrayXML, AddXMLAttributesTakesPairsUntilOneIsMalformed) {
       {u"a=\"1\" b='x y'  c=3 d=\"&lt;&amp;&quot;\"", 4},
       {u"", 0},
       {u"   ", 0},
-      {u"a=\"1\" =2 b=\"3\"", 1},      // a pair without a name ends the text
-      {u"a=\"1\" b=\"unclosed", 1},    // an unclosed quote ends it too
-      {u"a \"1\"", 0},                 // no '='
+      {u"a=\"1\" =2 b=\"3\"", 1},    // a pair without a name ends the text
+      {u"a=\"1\" b=\"unclosed", 1},  // an unclosed quote ends it too
+      {u"a \"1\"", 0},               // no '='
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.text));

@@ -104,8 +104,8 @@ TEST(TBitFld, RandomFillSetsExactlyTheRequestedCount) {
   struct Case {
     Integer nbits, expected;
   };
-  const Case cases[] = {{-3, 0}, {0, 0}, {1, 1}, {50, 50}, {51, 51}, {100, 100}, {101, 101},
-                        {500, 101}};
+  const Case cases[] = {{-3, 0},  {0, 0},     {1, 1},     {50, 50},
+                        {51, 51}, {100, 100}, {101, 101}, {500, 101}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nbits);
     f->RandomFill(c.nbits);
@@ -116,8 +116,7 @@ TEST(TBitFld, RandomFillSetsExactlyTheRequestedCount) {
     Integer expected;
   };
   // Round(P * 0.01 * Size), P clamped to 0..100; 12.5 % of 100 = 12.5 rounds to even 12.
-  const PCase pcases[] = {{100.0, 100}, {250.0, 100}, {-1.0, 0}, {12.5, 12}, {37.0, 37},
-                          {NAN, 0}};
+  const PCase pcases[] = {{100.0, 100}, {250.0, 100}, {-1.0, 0}, {12.5, 12}, {37.0, 37}, {NAN, 0}};
   for (const PCase& c : pcases) {
     SCOPED_TRACE(c.percent);
     f->RandomFill(c.percent);

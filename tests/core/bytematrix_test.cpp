@@ -118,7 +118,7 @@ TEST(TByteMatrix, CombineWithEveryOperation) {
     TLogicOp op;
     int result;
   };
-  const Case cases[] = {{loAND, 0x30}, {loOR, 0xFC},    {loXOR, 0xCC},
+  const Case cases[] = {{loAND, 0x30},    {loOR, 0xFC},    {loXOR, 0xCC},
                         {loANDNot, 0xC0}, {loORNot, 0xF3}, {loXORNot, 0x33}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,7 +11,9 @@
 namespace kyt {
 namespace {
 
-TBytes Bytes(std::string_view s) { return TBytes(s.begin(), s.end()); }
+TBytes Bytes(std::string_view s) {
+  return TBytes(s.begin(), s.end());
+}
 
 // Deterministic test input: byte i is (31 i + 7) mod 256.
 TBytes Pattern(std::size_t n) {
@@ -25,7 +26,9 @@ std::string_view AsText(const TBytes& b) {
   return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
-String Hex(const TSHACode& d) { return SHA1DigestToHex(d); }
+String Hex(const TSHACode& d) {
+  return SHA1DigestToHex(d);
+}
 
 // ---- CRC ------------------------------------------------------------------------------------
 
@@ -312,7 +315,8 @@ class ChecksumFiles : public ::testing::Test {
   String Write(const std::string& name, const TBytes& content) {
     auto path = dir_ / name;
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+        .write(reinterpret_cast<const char*>(content.data()),
+               static_cast<std::streamsize>(content.size()));
     return Utf8ToString(path.string());
   }
   String Missing() { return Utf8ToString((dir_ / "missing.bin").string()); }

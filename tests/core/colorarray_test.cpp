@@ -82,7 +82,8 @@ TEST(ColorArray, ResizeTable) {
   EXPECT_EQ(t.p.Size(), 2);
 }
 
-// ---- whole-palette operations --------------------------------------------------------------------
+// ---- whole-palette operations
+// --------------------------------------------------------------------
 
 TEST(ColorArray, WholePaletteOperationsNotifyOnce) {
   struct Case {
@@ -247,7 +248,8 @@ TEST(ColorArray, AssignCopiesColoursAndBackupButNotTheHandler) {
   }
 }
 
-// ---- text file ------------------------------------------------------------------------------------
+// ---- text file
+// ------------------------------------------------------------------------------------
 
 TEST(ColorArrayFile, StoreWritesHeaderAndEightDigitLines) {
   TempDir dir;
@@ -272,17 +274,37 @@ TEST(ColorArrayFile, ReadTable) {
     int notices;
   };
   const std::vector<Case> cases = {
-      {"five into three, no adjusting", "1 5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", 3, false, false,
-       {0x77, 0x77, 0x77}, 1},
-      {"five into three, adjusting", "1 5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", 3, true, true,
-       {1, 2, 3, 4, 5}, 1 + 5 + 1},  // resize, five colours, end
+      {"five into three, no adjusting",
+       "1 5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n",
+       3,
+       false,
+       false,
+       {0x77, 0x77, 0x77},
+       1},
+      {"five into three, adjusting",
+       "1 5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n",
+       3,
+       true,
+       true,
+       {1, 2, 3, 4, 5},
+       1 + 5 + 1},  // resize, five colours, end
       {"file ends early", "1 4\n00000011\n22\n", 4, false, true, {0x11, 0x22, 0, 0}, 5},
-      {"hex forms and LF lines", "\t1\n\n  3 junk\n$00FF00\n  1A\n\nzz\n", 3, false, true,
-       {0x00FF00, 0x1A, 0}, 4},
+      {"hex forms and LF lines",
+       "\t1\n\n  3 junk\n$00FF00\n  1A\n\nzz\n",
+       3,
+       false,
+       true,
+       {0x00FF00, 0x1A, 0},
+       4},
       {"positions below 1 are read and dropped", "-1 2\n5\n6\n7\n8\n", 2, false, true, {7, 8}, 3},
       {"header only, first above last", "7 3\r\n", 3, false, true, {0x77, 0x77, 0x77}, 1},
-      {"adjusting to a last position below 1 keeps the size", "3 0\n", 2, true, true,
-       {0x77, 0x77}, 1},
+      {"adjusting to a last position below 1 keeps the size",
+       "3 0\n",
+       2,
+       true,
+       true,
+       {0x77, 0x77},
+       1},
       {"empty file", "", 3, true, false, {0x77, 0x77, 0x77}, 0},
       {"one number only", "5\n", 3, true, false, {0x77, 0x77, 0x77}, 0},
       {"header not numbers", "a b\n1\n", 3, true, false, {0x77, 0x77, 0x77}, 0},
@@ -290,9 +312,19 @@ TEST(ColorArrayFile, ReadTable) {
       // before anything is allocated or changed
       {"more than 16777216", "1 16777217\n1\n", 3, true, false, {0x77, 0x77, 0x77}, 0},
       {"count above 16777216 from a negative first",
-       "-16777216 1\n1\n", 3, false, false, {0x77, 0x77, 0x77}, 0},
-      {"more lines than the file has bytes", "1 1000000\n1\n2\n", 3, true, false,
-       {0x77, 0x77, 0x77}, 0},
+       "-16777216 1\n1\n",
+       3,
+       false,
+       false,
+       {0x77, 0x77, 0x77},
+       0},
+      {"more lines than the file has bytes",
+       "1 1000000\n1\n2\n",
+       3,
+       true,
+       false,
+       {0x77, 0x77, 0x77},
+       0},
   };
   TempDir dir;
   for (const Case& c : cases) {

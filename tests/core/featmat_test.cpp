@@ -149,8 +149,7 @@ TEST(FeatureMatrixFile, LoadResults) {
       {"badnum", "#featdef 1 1\r\n1 fplFeatNum x\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n", -3},
       {"valsonly", "#featvals 1 2\n1 2 v\n\n1 1 ignored\n", 0},
       // A lone CR stays inside its line, and no property text may hold a line break.
-      {"crinname", "#featdef 1 1\r\n1 fplFeatName a\rb\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n",
-       -3},
+      {"crinname", "#featdef 1 1\r\n1 fplFeatName a\rb\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n1 a\r\n", -3},
       // Headers announcing more than the file limits (2^20 features, 2^24 cells).
       {"manyfeats", "#featdef 1048577 1\r\n", -3},
       {"manycells", "#featvals 2 8388609\r\n", -3},
@@ -172,9 +171,10 @@ TEST(FeatureMatrixFile, LoadResults) {
 
 TEST(FeatureMatrixFile, PositionsOutsideTheCountsArePassedOver) {
   TempDir dir;
-  dir.Put("odd", "#featdef 1 1\r\n9 fplFeatName x\r\n1 fplFeatKind fkBogus\r\n1 fplFeatName n\r\n"
-                 "0 fplComment c\r\n1 fplSorted true\r\n1 fplPresets\r\n"
-                 "#featvals 1 1\r\n5 5 far\r\n1 1 near\r\n");
+  dir.Put("odd",
+          "#featdef 1 1\r\n9 fplFeatName x\r\n1 fplFeatKind fkBogus\r\n1 fplFeatName n\r\n"
+          "0 fplComment c\r\n1 fplSorted true\r\n1 fplPresets\r\n"
+          "#featvals 1 1\r\n5 5 far\r\n1 1 near\r\n");
   TFeatureMatrix fm;
   ASSERT_EQ(fm.Load(dir.U("odd")), 0);
   EXPECT_EQ(fm.FeatProps(1)->FeatName(), u"n");
@@ -203,7 +203,7 @@ TEST(FeatureMatrix, DefaultsPerKind) {
   const char16_t* expected[] = {u"0", u"0", u"", u""};
   for (Integer k = 1; k <= 4; ++k) EXPECT_EQ(f.fm.FeatVal(k, 2), expected[k - 1]);
   ExpectDStructError([&] { f.fm.FeatVal(5, 1); }, "Component \"FM\": feature 5 is undefined");
-  EXPECT_EQ(f.fm.FeatVal(6, 1), u"");   // outside: no error
+  EXPECT_EQ(f.fm.FeatVal(6, 1), u"");  // outside: no error
   EXPECT_EQ(f.fm.FeatVal(5, 3), u"");
 }
 

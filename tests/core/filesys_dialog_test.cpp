@@ -188,8 +188,7 @@ TEST(TUnivSaveDialog, OverwriteQuestionFlows) {
   }
   d.OnOverwrite = nullptr;
   ScriptedDialog s({Choose(dir.U("exists.txt"))});
-  ExpectFileSysError([&] { d.Execute(); },
-                     u"Component \"Dlg\": Overwrite dialog is not assigned");
+  ExpectFileSysError([&] { d.Execute(); }, u"Component \"Dlg\": Overwrite dialog is not assigned");
 }
 
 TEST(TUnivSaveDialog, ForbiddenDirectoryComparedAsCanonicalPaths) {
@@ -252,7 +251,8 @@ TEST(TUnivSaveDialog, ApplicationsOwnDialog) {
   TUnivSaveDialog d;
   d.SetName(u"Own");
   d.SetUseStandardDialog(false);
-  ExpectFileSysError([&] { d.Execute(); }, u"Component \"Own\": File select dialog is not assigned");
+  ExpectFileSysError([&] { d.Execute(); },
+                     u"Component \"Own\": File select dialog is not assigned");
   d.SetParameters(u"ext=txt");
   int selects = 0;
   d.OnFileSelect = [&](TObject*, const String& Params, TModalResult& Action, String& Name) {

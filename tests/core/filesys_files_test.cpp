@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +21,9 @@ using testutil::Shell;
 using testutil::TempDir;
 
 std::vector<std::pair<Int64, Int64>> g_calls;
-void Record(Int64 Bytes, Int64 Size) { g_calls.emplace_back(Bytes, Size); }
+void Record(Int64 Bytes, Int64 Size) {
+  g_calls.emplace_back(Bytes, Size);
+}
 void AbortAtSecondBlock(Int64 Bytes, Int64 Size) {
   g_calls.emplace_back(Bytes, Size);
   if (Bytes == 8192) AbortAnyFileCopying();
@@ -91,9 +93,7 @@ TEST(FileSysFiles, GetFileSizeIs64Bit) {
   EXPECT_EQ(GetFileSize(d.U("small")), 5);
   EXPECT_EQ(GetFileSize(d.U("missing")), -1);
   // A sparse file of 5 GiB + 3 bytes (takes no disk space).
-  {
-    std::ofstream f(d.Path("big"), std::ios::binary);
-  }
+  { std::ofstream f(d.Path("big"), std::ios::binary); }
   fs::resize_file(d.Path("big"), (5ULL << 30) + 3);
   EXPECT_EQ(GetFileSize(d.U("big")), (Int64{5} << 30) + 3);
 }
@@ -124,8 +124,10 @@ TEST(FileSysFiles, MoveToRecycleBinUsesTheTrashOfTheDataHome) {
   std::string keep = old ? old : "";
   ::setenv("XDG_DATA_HOME", d.Path("data").c_str(), 1);
   EXPECT_EQ(MoveToRecycleBin(d.U("w/*.txt")), 2);
-  if (old) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
+  if (old)
+    ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(d.Get("data/Trash/files/a.txt"), "A");
   EXPECT_EQ(d.Get("data/Trash/files/b.txt"), "B");
   EXPECT_TRUE(fs::exists(d.Path("data/Trash/info/a.txt.trashinfo")));
@@ -220,7 +222,9 @@ TEST(FileSysTrees, DelDirTreeDepthFirstAndReportsFailure) {
 }
 
 std::vector<std::pair<std::string, Integer>> g_scan;
-void ScanRecord(const String& Dir, Integer Count) { g_scan.emplace_back(StringToUtf8(Dir), Count); }
+void ScanRecord(const String& Dir, Integer Count) {
+  g_scan.emplace_back(StringToUtf8(Dir), Count);
+}
 
 TEST(ScanFilesToStrList, ListsFullNamesDepthFirst) {
   TempDir d;

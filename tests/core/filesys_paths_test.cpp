@@ -55,7 +55,8 @@ TEST(FileSysPaths, AbridgeFilePath) {
       {u"C:\\Program Files\\Suite\\Data\\file.txt", 25, u"C:\\..\\Suite\\Data\\file.txt"},
       {u"C:\\Program Files\\Suite\\Data\\file.txt", 20, u"C:\\..\\..\\..\\file.txt"},
       {u"C:\\Program Files\\Suite\\Data\\file.txt", 5, u"C:\\..\\..\\..\\file.txt"},
-      {u"C:\\Program Files\\Suite\\Data\\file.txt", 40, u"C:\\Program Files\\Suite\\Data\\file.txt"},
+      {u"C:\\Program Files\\Suite\\Data\\file.txt", 40,
+       u"C:\\Program Files\\Suite\\Data\\file.txt"},
       {u"/home/someone/long/file.txt", 20, u"/../../long/file.txt"},
       {u"no separator at all", 3, u"no separator at all"},
   };

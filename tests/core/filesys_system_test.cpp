@@ -46,8 +46,11 @@ TEST_F(RegRoutines, ValuesOfEveryTypeThroughTheRoutines) {
   struct Case {
     const char16_t* name;
     const char16_t* text;
-  } cases[] = {{u"name", u"Alpha"}, {u"int", u"42"},   {u"bin", u"ERROR (unknown type)"},
-               {u"exp", u"%HOME%"}, {u"missing", u""}};
+  } cases[] = {{u"name", u"Alpha"},
+               {u"int", u"42"},
+               {u"bin", u"ERROR (unknown type)"},
+               {u"exp", u"%HOME%"},
+               {u"missing", u""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.name));
     EXPECT_EQ(GetRegValue(0, key, c.name), c.text);
@@ -120,7 +123,7 @@ TEST(FileSysEnvironment, GetEnviroVarIgnoresCaseAndNeedsWholeName) {
   ::setenv("KYT_FS_PATHLIKE", "value=with=equals", 1);
   ::setenv("KYT_FS_\xC3\x84X", "umlaut", 1);  // KYT_FS_ÄX
   EXPECT_EQ(GetEnviroVar(u"kyt_fs_pathlike"), u"value=with=equals");
-  EXPECT_EQ(GetEnviroVar(u"KYT_FS_PATH"), u"");  // only the start of the name
+  EXPECT_EQ(GetEnviroVar(u"KYT_FS_PATH"), u"");           // only the start of the name
   EXPECT_EQ(GetEnviroVar(u"kyt_fs_\u00E4x"), u"umlaut");  // locale folding of Ä
   EXPECT_EQ(GetEnviroVar(u"KYT_FS_NOT_SET"), u"");
   ::unsetenv("KYT_FS_PATHLIKE");
@@ -221,9 +224,15 @@ TEST(GetMacAddress, AdaptersMatchedByFriendlyName) {
   SetAdapterProvider(nullptr);
 }
 
-bool IsVowel(Char c) { return StringView(u"aeiouy").find(c) != StringView::npos; }
-bool IsConsonant(Char c) { return StringView(u"bcdfghjklmnpqrstvwxz").find(c) != StringView::npos; }
-bool IsDigitChar(Char c) { return c >= u'0' && c <= u'9'; }
+bool IsVowel(Char c) {
+  return StringView(u"aeiouy").find(c) != StringView::npos;
+}
+bool IsConsonant(Char c) {
+  return StringView(u"bcdfghjklmnpqrstvwxz").find(c) != StringView::npos;
+}
+bool IsDigitChar(Char c) {
+  return c >= u'0' && c <= u'9';
+}
 
 TEST(InventPassword, ShapeOfThePassword) {
   struct Case {
@@ -231,7 +240,7 @@ TEST(InventPassword, ShapeOfThePassword) {
     std::size_t length;
     std::size_t digitsAt;  // 0-based position of the two digits
     bool vowelFirst;
-  } cases[] = {{1, 6, 4, false}, {4, 6, 4, false}, {5, 7, 5, true},
+  } cases[] = {{1, 6, 4, false},  {4, 6, 4, false},   {5, 7, 5, true},
                {8, 10, 6, false}, {14, 16, 6, false}, {20, 16, 6, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
@@ -273,8 +282,8 @@ TEST(InventPassword, CapitalsAndSpecialCharactersMixedIn) {
     ASSERT_EQ(p.size(), 10u);
     for (std::size_t i = 0; i < p.size(); ++i) {
       Char c = p[i];
-      EXPECT_TRUE(IsVowel(c) || IsConsonant(c) || IsDigitChar(c) ||
-                  (c >= u'A' && c <= u'Z') || StringView(u"_!$%#=").find(c) != StringView::npos);
+      EXPECT_TRUE(IsVowel(c) || IsConsonant(c) || IsDigitChar(c) || (c >= u'A' && c <= u'Z') ||
+                  StringView(u"_!$%#=").find(c) != StringView::npos);
       capital = capital || (c >= u'A' && c <= u'Z');
       special = special || StringView(u"_!$%#=").find(c) != StringView::npos;
       digitOutside = digitOutside || (IsDigitChar(c) && i != 6 && i != 7);

@@ -144,7 +144,9 @@ TEST(TextFileRoutines, ReadNextWord) {
   EXPECT_EQ(ReadNextWordInTextFile(f), u"12");
   EXPECT_EQ(ReadNextWordInTextFile(f), u"34");
   EXPECT_EQ(ReadNextWordInTextFile(f), u"");
-  d.Put("l.txt", "\r\n\tab\r\ncd\x01" "ef");
+  d.Put("l.txt",
+        "\r\n\tab\r\ncd\x01"
+        "ef");
   f.AssignFile(d.U("l.txt"));
   f.Reset();
   EXPECT_EQ(ReadNextWordInTextFile(f), u"ab");
@@ -167,7 +169,7 @@ TEST(TextFileRoutines, DetectAndFindStrings) {
       {u"needle", false, 100, 5 + 8 + 1},  // the small form is first in line 3
       {u"Needle", false, 8, 8},            // at the limit still counts
       {u"Needle", false, 7, 0},
-      {u"Needle", false, 5, 0},            // the limit stops reading after line 1
+      {u"Needle", false, 5, 0},  // the limit stops reading after line 1
       {u"absent", false, 1000, 0},
   };
   for (const Case& c : cases) {
@@ -199,7 +201,10 @@ TEST(TextFileRoutines, CheckTextFileType) {
       {"\xEF\xBB\xBFtext", tftUTF8},
       {std::string("\xFF\xFE\x00\x00", 4), tftUnicode4_le},
       {std::string("\x00\x00\xFE\xFF", 4), tftUnicode4_be},
-      {std::string("\xFF\xFE" "a\x00", 4), tftUnicode_le},
+      {std::string("\xFF\xFE"
+                   "a\x00",
+                   4),
+       tftUnicode_le},
       {"\xFF\xFE", tftUnicode_le},  // only two bytes: the padding is no data
       {std::string("\xFF\xFE\x00", 3), tftUnicode_le},
       {"\xFE\xFF", tftUnicode_be},
@@ -246,25 +251,52 @@ TEST(ReadHeaderOfASC, FileAndStreamForms) {
     Integer cols, rows;
     bool f[4];
   } cases[] = {
-      {"vector", "a b\r\n3\t;nr. of columns\r\n7\t;nr. of rows\r\nFALSE FALSE FALSE FALSE\t;row "
-                 "attributes, column names, row names, nominal variables\r\n",
-       0, 0, 3, 7, {false, false, false, false}},
-      {"any case", "t\n2\t;c\n4\t;r\ntrue false True false\n", 0, 0, 2, 4,
+      {"vector",
+       "a b\r\n3\t;nr. of columns\r\n7\t;nr. of rows\r\nFALSE FALSE FALSE FALSE\t;row "
+       "attributes, column names, row names, nominal variables\r\n",
+       0,
+       0,
+       3,
+       7,
+       {false, false, false, false}},
+      {"any case",
+       "t\n2\t;c\n4\t;r\ntrue false True false\n",
+       0,
+       0,
+       2,
+       4,
        {true, false, true, false}},
-      {"curve fit", "t\r\n2\t;nr. of columns\r\n5\t;nr. of rows\r\nFALSE TRUE FALSE\t;row "
-                    "attributes, column names, row names\r\n",
-       0, 0, 2, 5, {false, true, false, false}},
-      {"fourth true", "t\n1\n1\nFALSE FALSE FALSE TRUE\n", 0, 0, 1, 1,
-       {false, false, false, true}},
-      {"bad word", "t\n2\n4\nTRUE maybe FALSE FALSE\n", -3, -3, 2, 4,
+      {"curve fit",
+       "t\r\n2\t;nr. of columns\r\n5\t;nr. of rows\r\nFALSE TRUE FALSE\t;row "
+       "attributes, column names, row names\r\n",
+       0,
+       0,
+       2,
+       5,
+       {false, true, false, false}},
+      {"fourth true", "t\n1\n1\nFALSE FALSE FALSE TRUE\n", 0, 0, 1, 1, {false, false, false, true}},
+      {"bad word", "t\n2\n4\nTRUE maybe FALSE FALSE\n", -3, -3, 2, 4, {true, false, false, false}},
+      {"tab separated",
+       "t\n2\n4\nTRUE\tFALSE\tFALSE\tFALSE\n",
+       0,
+       -3,
+       2,
+       4,
        {true, false, false, false}},
-      {"tab separated", "t\n2\n4\nTRUE\tFALSE\tFALSE\tFALSE\n", 0, -3, 2, 4,
-       {true, false, false, false}},
-      {"zero columns", "t\n0\t;nr. of columns\n4\nFALSE FALSE FALSE FALSE\n", -1, -1, 0, -7,
+      {"zero columns",
+       "t\n0\t;nr. of columns\n4\nFALSE FALSE FALSE FALSE\n",
+       -1,
+       -1,
+       0,
+       -7,
        {true, true, true, true}},
-      {"zero rows", "t\n3\n0\nFALSE FALSE FALSE FALSE\n", -2, -2, 3, 0,
-       {true, true, true, true}},
-      {"negative rows", "t\n3\n-2\nFALSE FALSE FALSE FALSE\n", -2, -2, 3, -2,
+      {"zero rows", "t\n3\n0\nFALSE FALSE FALSE FALSE\n", -2, -2, 3, 0, {true, true, true, true}},
+      {"negative rows",
+       "t\n3\n-2\nFALSE FALSE FALSE FALSE\n",
+       -2,
+       -2,
+       3,
+       -2,
        {true, true, true, true}},
   };
   TempDir d;

@@ -1,5 +1,3 @@
-#include "core/KYT_htmlsupport.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "core/KYT_htmlsupport.h"
 #include "core/KYT_stringl.h"
 
 namespace kyt {
@@ -72,9 +71,10 @@ TEST(HtmlProducer, EmptyReplacementRemovesAndUnchangedKeeps) {
 TEST(HtmlProducer, FilesAndStreams) {
   THtmlProducer p(nullptr);
   p.ReadTemplateFromFile(Utf8ToString(KYT_TEST_DATA_DIR "/html_template.txt"));
-  EXPECT_EQ(p.Template(),
-            u"<html><body>\r\n<h1><#Title></h1>\r\n<p><#link  href=x title=y >, <b>plain</b></p>\r\n"
-            u"</body></html>\r\n");
+  EXPECT_EQ(
+      p.Template(),
+      u"<html><body>\r\n<h1><#Title></h1>\r\n<p><#link  href=x title=y >, <b>plain</b></p>\r\n"
+      u"</body></html>\r\n");
   std::vector<Seen> seen;
   p.OnHTMLTag = [&](TObject*, const String& Name, const String& Params, String& Repl) {
     seen.push_back({Name, Params, Repl});
@@ -90,12 +90,14 @@ TEST(HtmlProducer, FilesAndStreams) {
   TStringStream* s2 = p.ConvertedHTMLAsStream();  // the first one is released (ASan checks)
   EXPECT_EQ(s2->Size(), Length(p.ConvertedHTML()));
 
-  const std::string out =
-      (std::filesystem::temp_directory_path() / ("kyt_html_" + std::to_string(::getpid()) + ".html")).string();
+  const std::string out = (std::filesystem::temp_directory_path() /
+                           ("kyt_html_" + std::to_string(::getpid()) + ".html"))
+                              .string();
   p.WriteConvertedHTMLToFile(Utf8ToString(out));
   std::ifstream f(out, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), {});
-  EXPECT_EQ(bytes, "<html><body>\r\n<h1>T\xE4</h1>\r\n<p>L, <b>plain</b></p>\r\n</body></html>\r\n");
+  EXPECT_EQ(bytes,
+            "<html><body>\r\n<h1>T\xE4</h1>\r\n<p>L, <b>plain</b></p>\r\n</body></html>\r\n");
   std::filesystem::remove(out);
 
   TMemoryStream m;
@@ -141,42 +143,45 @@ TEST(HtmlWords, CountWordsHTML) {
 
 TEST(HtmlUrl, ExtractHTTPPath) {
   ExpectEachMapped(ExtractHTTPPath, {
-      {u"http://host/dir/page.html", u"host/dir/"},
-      {u"HTTP://Host/x", u"Host/"},
-      {u"https://host/dir/file", u"https://host/dir/"},
-      {u"http://", u""},
-      {u"", u""},
-      {u"http://host", u""},  // no slash after the scheme
-      {u"dir/sub/f.txt", u"dir/sub/"},
-  });
+                                        {u"http://host/dir/page.html", u"host/dir/"},
+                                        {u"HTTP://Host/x", u"Host/"},
+                                        {u"https://host/dir/file", u"https://host/dir/"},
+                                        {u"http://", u""},
+                                        {u"", u""},
+                                        {u"http://host", u""},  // no slash after the scheme
+                                        {u"dir/sub/f.txt", u"dir/sub/"},
+                                    });
 }
 
 TEST(HtmlUrl, URLEncodeAgreesWithPythonQuote) {
   // python3: urllib.parse.quote(t, safe=<every printable ASCII character outside the 20>)
-  ExpectEachMapped(URLEncode, {
-      {u"a b", u"a%20b"},
-      {u"it's 100%", u"it%27s%20100%25"},
-      {u"x=1&y=2", u"x%3D1%26y%3D2"},
-      {u"A-Z_a.z~", u"A-Z_a.z~"},
-      {u"(1+2)*3/4?", u"%281%2B2%29%2A3%2F4%3F"},
-      {u"#[]@$,;:!", u"%23%5B%5D%40%24%2C%3B%3A%21"},
-      {u"", u""},
-      {u"\u00E4\u20AC", u"\u00E4\u20AC"},  // letters outside ASCII are copied
-  });
+  ExpectEachMapped(URLEncode,
+                   {
+                       {u"a b", u"a%20b"},
+                       {u"it's 100%", u"it%27s%20100%25"},
+                       {u"x=1&y=2", u"x%3D1%26y%3D2"},
+                       {u"A-Z_a.z~", u"A-Z_a.z~"},
+                       {u"(1+2)*3/4?", u"%281%2B2%29%2A3%2F4%3F"},
+                       {u"#[]@$,;:!", u"%23%5B%5D%40%24%2C%3B%3A%21"},
+                       {u"", u""},
+                       {u"\u00E4\u20AC", u"\u00E4\u20AC"},  // letters outside ASCII are copied
+                   });
 }
 
 TEST(HtmlUrl, URLDecodeIsOnePass) {
-  ExpectEachMapped(URLDecode, {
-      {u"%41", u"A"},
-      {u"%2541", u"%41"},  // one pass only: "%41" stays as it was encoded
-      {u"ab%4", u"ab%4"},
-      {u"%G1", u"%G1"},
-      {u"a+b", u"a+b"},
-      {u"%e4%E4", u"\u00E4\u00E4"},
-      {u"%", u"%"},
-      {u"%%41", u"%A"},
-  });
-  for (const char16_t* t : {u"%41", u"100% sure", u"a/b?c=%2F"}) EXPECT_EQ(URLDecode(URLEncode(t)), t);
+  ExpectEachMapped(URLDecode,
+                   {
+                       {u"%41", u"A"},
+                       {u"%2541", u"%41"},  // one pass only: "%41" stays as it was encoded
+                       {u"ab%4", u"ab%4"},
+                       {u"%G1", u"%G1"},
+                       {u"a+b", u"a+b"},
+                       {u"%e4%E4", u"\u00E4\u00E4"},
+                       {u"%", u"%"},
+                       {u"%%41", u"%A"},
+                   });
+  for (const char16_t* t : {u"%41", u"100% sure", u"a/b?c=%2F"})
+    EXPECT_EQ(URLDecode(URLEncode(t)), t);
 }
 
 TEST(HtmlEntities, ConversionsBothWays) {
@@ -186,10 +191,16 @@ TEST(HtmlEntities, ConversionsBothWays) {
   EXPECT_EQ(AnsiToHTMLEntity(u'x'), u"x");
   EXPECT_EQ(MakeStringHTMLCompatible(u"a<b & \"\u00E9\""), u"a&lt;b &amp; &quot;&eacute;&quot;");
   ExpectEachMapped(HTMLEntityToAnsi, {
-      {u"&eacute;", u"\u00E9"}, {u"eacute", u"\u00E9"}, {u"&amp;", u"&"},   {u"&#65;", u"A"},
-      {u"&#x20AC;", u"\u20AC"}, {u"&#0;", u"&#0;"},     {u"&bogus;", u"&bogus;"},
-      {u"&#x;", u"&#x;"},       {u"&#12a;", u"&#12a;"},
-  });
+                                         {u"&eacute;", u"\u00E9"},
+                                         {u"eacute", u"\u00E9"},
+                                         {u"&amp;", u"&"},
+                                         {u"&#65;", u"A"},
+                                         {u"&#x20AC;", u"\u20AC"},
+                                         {u"&#0;", u"&#0;"},
+                                         {u"&bogus;", u"&bogus;"},
+                                         {u"&#x;", u"&#x;"},
+                                         {u"&#12a;", u"&#12a;"},
+                                     });
   EXPECT_EQ(ResolveHTMLEntities(u"&lt;p&gt; caf&eacute; &amp;lt; & x; &unknown;"),
             u"<p> caf\u00E9 &lt; & x; &unknown;");
   for (int c = 160; c <= 255; ++c) {
@@ -212,8 +223,8 @@ TEST(HtmlPage, HeadFootBodyAndText) {
   EXPECT_EQ(ExtractHTMLBody(u"<bodyguard>no<body>yes"), u"yes");
   EXPECT_EQ(ExtractHTMLBody(u"just text"), u"just text");
   EXPECT_EQ(ConvertHTMLBodyToText(u"<h1>Title</h1>\r\n<p>Some   <b>bold</b>\ntext&amp;more</p>"
-                                   u"<table><tr><td>a</td><td>b</td></tr></table>line<br/>two",
-                                   u'\t'),
+                                  u"<table><tr><td>a</td><td>b</td></tr></table>line<br/>two",
+                                  u'\t'),
             u"Title\r\nSome bold text&more\r\na\tb\t\r\n\r\nline\r\ntwo");
 }
 

@@ -103,7 +103,8 @@ TEST(KytBaseTables, ShortTextsKeepTheirBoundsAndWindows1252Bytes) {
   EXPECT_EQ(MonthShort[lgFrench][6].View(), "juin");
   // One byte per character: a-umlaut is 0xE4 in Windows-1252.
   EXPECT_EQ(MonthShort[lgGerman][1].View(), std::string_view("J\xE4n"));
-  EXPECT_EQ(MonthLong[lgFrench][12].View(), std::string_view("d\xE9" "cembre"));
+  EXPECT_EQ(MonthLong[lgFrench][12].View(), std::string_view("d\xE9"
+                                                             "cembre"));
   // The trailing blank of "février " is part of the entry.
   EXPECT_EQ(MonthLong[lgFrench][2].Length(), 8u);
   static_assert(MonthShort.Low() == lgUnknown && MonthShort.High() == lgSpanish);
@@ -168,8 +169,8 @@ TEST(KytBaseTables, HtmlLatin1Entities) {
   const struct {
     int code;
     std::string_view name;
-  } known[] = {{160, "&nbsp;"},   {169, "&copy;"},   {171, "&laquo;"}, {177, "&plusmn;"},
-               {190, "&frac34;"}, {198, "&AElig;"},  {208, "&ETH;"},   {215, "&times;"},
+  } known[] = {{160, "&nbsp;"},   {169, "&copy;"},   {171, "&laquo;"},  {177, "&plusmn;"},
+               {190, "&frac34;"}, {198, "&AElig;"},  {208, "&ETH;"},    {215, "&times;"},
                {223, "&szlig;"},  {233, "&eacute;"}, {247, "&divide;"}, {255, "&yuml;"}};
   for (const auto& k : known) {
     SCOPED_TRACE(k.code);

@@ -1,13 +1,15 @@
-#include "core/KYT_kytbase.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include "core/KYT_kytbase.h"
 
 namespace kyt {
 namespace {
 
 std::vector<Double> g_seen;
-void RecordFeedback(Double v) { g_seen.push_back(v); }
+void RecordFeedback(Double v) {
+  g_seen.push_back(v);
+}
 
 TEST(KytBaseHooks, StartStateAfterLoad) {
   // Nothing in this test executable touches the hooks before this test runs first in its

@@ -67,10 +67,10 @@ TEST(StringStack, CloneStringAndFindString) {
     Integer expected;
   };
   const Case cases[] = {
-      {u"ABC", false, false, 1},  {u"abc", false, false, 3}, {u"abc", false, true, 1},
-      {u"Abc", false, false, 0},  {u"abc", true, false, 2},  {u"ABC", true, true, 1},
-      {u"yz a", true, false, 2},  {u"", true, false, 0},     {u"", true, true, 0},
-      {u"", false, false, 0},     {u"q", true, true, 0},     {u"xyz", false, true, 0},
+      {u"ABC", false, false, 1}, {u"abc", false, false, 3}, {u"abc", false, true, 1},
+      {u"Abc", false, false, 0}, {u"abc", true, false, 2},  {u"ABC", true, true, 1},
+      {u"yz a", true, false, 2}, {u"", true, false, 0},     {u"", true, true, 0},
+      {u"", false, false, 0},    {u"q", true, true, 0},     {u"xyz", false, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.str));
@@ -235,11 +235,11 @@ TEST(Fifo, SetSizeWithHeldBytesKeepsThoseThatFitInOrder) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {8, 4, 0, 5, {0, 1, 2}},           // shrink: newest two dropped
-      {8, 4, 5, 6, {5, 6, 7}},           // wrapped content, shrink
-      {4, 16, 2, 3, {2, 3, 4}},          // wrapped content, grow
-      {8, 1, 0, 5, {}},                  // size 1 holds nothing
-      {8, 6, 6, 4, {6, 7, 8, 9}},        // wrapped, fits entirely
+      {8, 4, 0, 5, {0, 1, 2}},     // shrink: newest two dropped
+      {8, 4, 5, 6, {5, 6, 7}},     // wrapped content, shrink
+      {4, 16, 2, 3, {2, 3, 4}},    // wrapped content, grow
+      {8, 1, 0, 5, {}},            // size 1 holds nothing
+      {8, 6, 6, 4, {6, 7, 8, 9}},  // wrapped, fits entirely
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from * 100 + c.to);

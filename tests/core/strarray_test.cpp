@@ -21,7 +21,9 @@ struct TStringArrayTestAccess {
 namespace {
 using Access = detail::TStringArrayTestAccess;
 
-std::string Txt(const TStringArray& t, Integer c, Integer r) { return t.GetString(c, r).Str(); }
+std::string Txt(const TStringArray& t, Integer c, Integer r) {
+  return t.GetString(c, r).Str();
+}
 
 // A table with a change counter attached.
 struct Counted {
@@ -153,8 +155,8 @@ TEST(TStringArray, RowsThatReturnAreEmpty) {
     for (Integer r = 1; r <= 5; ++r)
       for (Integer c = 0; c <= 2; ++c) {
         SCOPED_TRACE(testing::Message() << c << "," << r);
-        EXPECT_EQ(Txt(t, c, r), (r <= 2 && (c < 2 || !changeColumns)) ? std::to_string(c * 10 + r)
-                                                                        : "");
+        EXPECT_EQ(Txt(t, c, r),
+                  (r <= 2 && (c < 2 || !changeColumns)) ? std::to_string(c * 10 + r) : "");
       }
     EXPECT_EQ(t.GetRowAttrib(2), 2);
     for (Integer r = 3; r <= 5; ++r) EXPECT_EQ(t.GetRowAttrib(r), 0);
@@ -239,9 +241,15 @@ TEST(TStringArray, ReadingNumbers) {
     std::string text;
     Integer asInteger;
   };
-  const std::vector<Case> cases = {{"", 0},         {"   ", 0},      {"3,5", 4},
-                                   {"2.5", 2},      {"-2.5", -2},     {"1e12", 2147483647},
-                                   {"-1e12", -2147483647}, {" 42 ", 42}, {"-2147483648", -2147483647}};
+  const std::vector<Case> cases = {{"", 0},
+                                   {"   ", 0},
+                                   {"3,5", 4},
+                                   {"2.5", 2},
+                                   {"-2.5", -2},
+                                   {"1e12", 2147483647},
+                                   {"-1e12", -2147483647},
+                                   {" 42 ", 42},
+                                   {"-2147483648", -2147483647}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     t.SetString(2, 5, c.text);
@@ -409,7 +417,8 @@ TEST(TStringArray, AssignCopiesEverythingAndTheHandlers) {
   EXPECT_THROW(a.AssignTo(&other), EConvertError);
 }
 
-// ---- sorting -------------------------------------------------------------------------------------
+// ---- sorting
+// -------------------------------------------------------------------------------------
 
 TEST(TStringArray, SortingOneRowReportsProgressOnly) {
   Counted x;
@@ -547,7 +556,8 @@ TEST(TStringArray, PrimaryColumnOutsideLeavesTheOrder) {
   EXPECT_EQ(Column(t, 1), (std::vector<std::string>{"c", "a", "b"}));
 }
 
-// ---- searching -----------------------------------------------------------------------------------
+// ---- searching
+// -----------------------------------------------------------------------------------
 
 TEST(TStringArray, FindCellRanges) {
   TStringArray t(nullptr);
@@ -563,14 +573,14 @@ TEST(TStringArray, FindCellRanges) {
     Integer col, row;
   };
   const std::vector<Case> cases = {
-      {u"needle", false, -1, 1, -1, -1, true, 2, 3},   // ColLow -1: all columns
-      {u"needle", true, -1, 1, -1, -1, true, 3, 3},    // case matters
-      {u"needle", true, 0, 0, -1, -1, true, 0, 7},     // column 0 only
-      {u"needle", false, -1, 3, -1, 5, true, 2, 3},    // RowLow -1 clamps to 1
-      {u"zero", false, 3, 0, 8, 4, true, 0, 7},        // bounds put in order
+      {u"needle", false, -1, 1, -1, -1, true, 2, 3},  // ColLow -1: all columns
+      {u"needle", true, -1, 1, -1, -1, true, 3, 3},   // case matters
+      {u"needle", true, 0, 0, -1, -1, true, 0, 7},    // column 0 only
+      {u"needle", false, -1, 3, -1, 5, true, 2, 3},   // RowLow -1 clamps to 1
+      {u"zero", false, 3, 0, 8, 4, true, 0, 7},       // bounds put in order
       {u"needle", false, 1, 3, 4, 6, false, 0, 0},
-      {u"", false, -1, -1, -1, -1, false, 0, 0},       // empty text never found
-      {u"NEEDLE", false, 2, 9, 1, 99, true, 2, 3},     // clamped
+      {u"", false, -1, -1, -1, -1, false, 0, 0},    // empty text never found
+      {u"NEEDLE", false, 2, 9, 1, 99, true, 2, 3},  // clamped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.what));
@@ -655,7 +665,8 @@ TEST(TStringArray, RowAndColumnEmpty) {
   EXPECT_FALSE(t.ColumnEmpty(1));
 }
 
-// ---- rows and columns ----------------------------------------------------------------------------
+// ---- rows and columns
+// ----------------------------------------------------------------------------
 
 TEST(TStringArray, RowEditingEdgeCases) {
   Counted x;

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "core/KYT_dstruct.h"
 #include "platform/classes/textfile.h"
@@ -44,7 +43,8 @@ TEST(TStringArrayXML, RoundTripWithSpecialCharacters) {
 
   const std::string file = FileBytes(path);
   EXPECT_EQ(file.rfind("<?xml version=\"1.0\"?>\r\n", 0), 0u);
-  EXPECT_NE(file.find("<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"Table 1\">"), std::string::npos);
+  EXPECT_NE(file.find("<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"Table 1\">"),
+            std::string::npos);
   EXPECT_NE(file.find("a&lt;b&gt;c"), std::string::npos);
   EXPECT_NE(file.find("&amp;amp; stays"), std::string::npos);
   EXPECT_NE(file.find("&quot;quoted&quot;"), std::string::npos);
@@ -122,8 +122,8 @@ TEST(TStringArrayXML, SeveralElementsInOneFileAndMissingIds) {
     SCOPED_TRACE(h.dims);
     {
       std::ofstream out(path, std::ios::binary);
-      out << "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"H\">\r\n" << h.dims
-          << "\r\n</strarray>\r\n";
+      out << "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"H\">\r\n"
+          << h.dims << "\r\n</strarray>\r\n";
     }
     EXPECT_FALSE(r.LoadFromXMLFile(Utf8ToString(path), u"H"));
     EXPECT_EQ(r.NrOfColumns(), 2);

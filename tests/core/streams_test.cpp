@@ -1,5 +1,3 @@
-#include "core/KYT_streams.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,15 +5,20 @@
 #include <iterator>
 #include <vector>
 
+#include "core/KYT_streams.h"
+
 namespace kyt {
 namespace {
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() /
-          ("kyt_core_streams_" + std::to_string(::getpid()) + "_" + name)).string();
+          ("kyt_core_streams_" + std::to_string(::getpid()) + "_" + name))
+      .string();
 }
 
-std::vector<Byte> Bytes(TMemoryStream& m) { return std::vector<Byte>(m.Memory(), m.Memory() + m.Size()); }
+std::vector<Byte> Bytes(TMemoryStream& m) {
+  return std::vector<Byte>(m.Memory(), m.Memory() + m.Size());
+}
 
 void Fill(TMemoryStream& m, const std::string& bytes) {
   m.Clear();
@@ -35,12 +38,18 @@ TEST(StreamValues, BinaryLayoutsMatchIndependentEncoding) {
     std::function<void(TStream&)> write;
     std::vector<Byte> bytes;
   } cases[] = {
-      {"double 1.5", [](TStream& s) { WriteDoubleToStream(s, 1.5); }, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
+      {"double 1.5",
+       [](TStream& s) { WriteDoubleToStream(s, 1.5); },
+       {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
       {"single -2.25", [](TStream& s) { WriteSingleToStream(s, -2.25f); }, {0, 0, 0x10, 0xC0}},
-      {"longint -123456", [](TStream& s) { WriteLongintToStream(s, -123456); }, {0xC0, 0x1D, 0xFE, 0xFF}},
-      {"extended 1.5", [](TStream& s) { WriteExtendedToStream(s, 1.5L); },
+      {"longint -123456",
+       [](TStream& s) { WriteLongintToStream(s, -123456); },
+       {0xC0, 0x1D, 0xFE, 0xFF}},
+      {"extended 1.5",
+       [](TStream& s) { WriteExtendedToStream(s, 1.5L); },
        {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}},
-      {"extended 1/3", [](TStream& s) { WriteExtendedToStream(s, 1.0L / 3.0L); },
+      {"extended 1/3",
+       [](TStream& s) { WriteExtendedToStream(s, 1.0L / 3.0L); },
        {0xAB, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xFD, 0x3F}},
   };
   for (const Case& c : cases) {
@@ -108,11 +117,11 @@ TEST(StreamLines, ReadLnStreamModes) {
   } cases[] = {
       {"ab\r\n", 0, {u"ab", u""}},
       {"a\r\nb", 2, {u"a", u"", u"b"}},
-      {"x\r\r\ny", 0, {u"x\r", u"y"}},      // mode 0 strips only the last two characters
+      {"x\r\r\ny", 0, {u"x\r", u"y"}},  // mode 0 strips only the last two characters
       {"p\rq\r", 1, {u"p", u"q", u""}},
-      {"a\n\rb\nc", 3, {u"a", u"b\nc"}},     // CR right after LF
-      {"a\rb\r\nc", 4, {u"a\rb", u"c"}},     // LF right after CR
-      {"a\r\nb\nc", 9, {u"a\r\nb\nc"}},      // no line end: the rest is one line
+      {"a\n\rb\nc", 3, {u"a", u"b\nc"}},  // CR right after LF
+      {"a\rb\r\nc", 4, {u"a\rb", u"c"}},  // LF right after CR
+      {"a\r\nb\nc", 9, {u"a\r\nb\nc"}},   // no line end: the rest is one line
       {"", 0, {u""}},
   };
   for (const Case& c : cases) {
@@ -228,10 +237,8 @@ TEST(MixedFStream, ReadLnModesAndShortInteger) {
     std::vector<const char16_t*> lines;
   } cases[] = {
       {"ab\ncd\n", 4, {u"abcd"}},  // LF-only file in mode 4: one line without line feeds
-      {"ab\r\ncd", 0, {u"ab", u"cd"}},
-      {"ab\r\ncd", 4, {u"ab", u"cd"}},
-      {"a\n\rb", 3, {u"a", u"b"}},
-      {"a\rb\nc", 2, {u"a", u"b", u"c"}},
+      {"ab\r\ncd", 0, {u"ab", u"cd"}}, {"ab\r\ncd", 4, {u"ab", u"cd"}},
+      {"a\n\rb", 3, {u"a", u"b"}},     {"a\rb\nc", 2, {u"a", u"b", u"c"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -284,15 +291,15 @@ TEST(XmlAttrib, ScanForXMLAttrib) {
       {u"x=12 y=\"a b\"", u"y", u"a b"},
       {u"x=12 y=\"a b\"", u"X", u"12"},
       {u"x=12 y=\"a b\"", u"z", u""},
-      {u"a=\"1\" =2 b=3", u"b", u""},     // a pair without a name ends the search
+      {u"a=\"1\" =2 b=3", u"b", u""},  // a pair without a name ends the search
       {u"a=\"1\" b=3", u"b", u"3"},
       {u"  name =  \"Ab\"", u"NAME", u"Ab"},  // blanks around the name, value keeps its case
-      {u"flag y=2", u"y", u""},           // "flag y" is one name
-      {u"a\"b=1", u"a", u""},             // error 1: quote in a name
-      {u"a==1 b=2", u"b", u""},           // error 2
-      {u"a=1=2 b=2", u"b", u""},          // error 3
-      {u"a=\"open", u"a", u"open"},       // the end of the text completes the pair
-      {u"a", u"a", u""},                  // a name without "=" has an empty value
+      {u"flag y=2", u"y", u""},               // "flag y" is one name
+      {u"a\"b=1", u"a", u""},                 // error 1: quote in a name
+      {u"a==1 b=2", u"b", u""},               // error 2
+      {u"a=1=2 b=2", u"b", u""},              // error 3
+      {u"a=\"open", u"a", u"open"},           // the end of the text completes the pair
+      {u"a", u"a", u""},                      // a name without "=" has an empty value
       {u"", u"a", u""},
   };
   for (const Case& c : cases) {
@@ -331,12 +338,12 @@ TEST(XmlTags, ElementsOneByOne) {
       "<Caption>A<b>B</b>C</CAPTION></root><zz>";
   const Step steps[] = {
       {0, u"id=\"1\" name=\"a b\"", u"first"},
-      {4, u"", u""},          // "br/" keeps the slash and is not recognised
-      {1, u"x=\"2\"", u""},   // empty element
+      {4, u"", u""},         // "br/" keeps the slash and is not recognised
+      {1, u"x=\"2\"", u""},  // empty element
       {2, u"", u"A<b>B</b>C"},
-      {4, u"", u""},          // an end tag: nothing after it is consumed
-      {4, u"", u""},          // <zz> without end tag: content to the end (empty)
-      {4, u"", u""},          // end of data
+      {4, u"", u""},  // an end tag: nothing after it is consumed
+      {4, u"", u""},  // <zz> without end tag: content to the end (empty)
+      {4, u"", u""},  // end of data
   };
   TMemoryStream m;
   Fill(m, text);

@@ -17,8 +17,10 @@ TEST(CharClasses, SingleCharacters) {
   EXPECT_FALSE(IsHexChar(u'g'));
   // Each end of the three ranges, the ASCII neighbour just outside it, and a fullwidth zero.
   for (Char c : {u'0', u'9', u'A', u'F', u'a', u'f'}) EXPECT_TRUE(IsHexChar(c)) << char(c);
-  for (Char c : {u'/', u':', u'@', u'G', u'`', u'g', u'\uFF10'}) EXPECT_FALSE(IsHexChar(c)) << int(c);
-  for (Char c : {u'\u00E4', u'\u00F6', u'\u00FC', u'\u00C4', u'\u00D6', u'\u00DC', u'\u00DF'}) EXPECT_TRUE(IsUmlaut(c));
+  for (Char c : {u'/', u':', u'@', u'G', u'`', u'g', u'\uFF10'})
+    EXPECT_FALSE(IsHexChar(c)) << int(c);
+  for (Char c : {u'\u00E4', u'\u00F6', u'\u00FC', u'\u00C4', u'\u00D6', u'\u00DC', u'\u00DF'})
+    EXPECT_TRUE(IsUmlaut(c));
   EXPECT_FALSE(IsUmlaut(u'a'));
   EXPECT_FALSE(IsUmlaut(u'\u00E9'));
 }
@@ -35,7 +37,7 @@ TEST(CharClasses, WholeTexts) {
   struct Case {
     const char16_t* text;
     bool abbrev;
-  } cases[] = {{u"NASA", true}, {u"PCs", true},   {u"ABC", true},  {u"A", false},
+  } cases[] = {{u"NASA", true}, {u"PCs", true},    {u"ABC", true}, {u"A", false},
                {u"Abc", false}, {u"AB12x", false}, {u"", false},   {u"a-BCD-e", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.text));
@@ -53,7 +55,7 @@ TEST(CharClasses, StringContainsWithClassWords) {
   EXPECT_TRUE(StringContains(u"x\ty", u"//31dwn"));
   EXPECT_TRUE(StringContains(u"caf\u00E9", u"//128up"));
   EXPECT_FALSE(StringContains(u"cafe", u"//128up"));
-  EXPECT_TRUE(StringContains(u"a/b", u"/"));  // a lone slash is an ordinary character
+  EXPECT_TRUE(StringContains(u"a/b", u"/"));       // a lone slash is an ordinary character
   EXPECT_FALSE(StringContains(u"dig", u"//dig"));  // the word stands for digits only
   // Characters above 255 take part on neither side.
   EXPECT_FALSE(StringContainsOtherThan(u"\u0416\u0416", u"a"));
@@ -145,16 +147,23 @@ TEST(Editing, ReducedCharacterSets) {
 
 TEST(CaseChanges, CapitalizeChangeCaseDiphthongs) {
   EXPECT_EQ(CapitalizeString(u"hello world-wide 3rd"), u"Hello World-Wide 3rd");
-  EXPECT_EQ(CapitalizeString(u"mIXED \u00E4bc"), u"MIXED \u00E4bc");  // above 127: kept, counts as a letter
+  EXPECT_EQ(CapitalizeString(u"mIXED \u00E4bc"),
+            u"MIXED \u00E4bc");  // above 127: kept, counts as a letter
   EXPECT_EQ(ChangeCase(u"aBc \u00E4\u00D6 \u0436 1"), u"AbC \u00C4\u00F6 \u0416 1");
   EXPECT_EQ(ChangeCase(u"\u00DF"), u"\u00DF");  // no one-character capital
   struct Case {
     const char16_t* in;
     const char16_t* out;
   } cases[] = {
-      {u"\u00DCbel", u"Uebel"},      {u"\u00DCBEL", u"UEBEL"},     {u"Ma\u00DF", u"Mass"},
-      {u"\u00C4pfel", u"Aepfel"},    {u"\u00C4RGER", u"AERGER"},   {u"\u00C4", u"AE"},
-      {u"\u00F6l \u00E4 \u00FC", u"oel ae ue"}, {u"\u00B5m", u"um"}, {u"\u00D6l", u"Oel"},
+      {u"\u00DCbel", u"Uebel"},
+      {u"\u00DCBEL", u"UEBEL"},
+      {u"Ma\u00DF", u"Mass"},
+      {u"\u00C4pfel", u"Aepfel"},
+      {u"\u00C4RGER", u"AERGER"},
+      {u"\u00C4", u"AE"},
+      {u"\u00F6l \u00E4 \u00FC", u"oel ae ue"},
+      {u"\u00B5m", u"um"},
+      {u"\u00D6l", u"Oel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.in));

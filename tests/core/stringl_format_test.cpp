@@ -33,19 +33,22 @@ TEST(Strff, Table) {
       {std::numeric_limits<double>::infinity(), 6, -2, u"   INF"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(c.x) << " " << c.width << " " << c.decimals);
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<double>(c.x) << " " << c.width << " " << c.decimals);
     EXPECT_EQ(strff(c.x, c.width, c.decimals), c.text);
   }
 }
 
 TEST(StrffForcePlus, Table) {
   const FmtCase cases[] = {
-      {5.0L, 6, 2, u" +5.00"},  {5.0L, -6, 2, u"+05.00"}, {0.5L, 4, 2, u"+0.50"},
-      {0.0L, 1, 0, u"+0"},      {-5.0L, 6, 2, u" -5.00"}, {12.0L, 2, 0, u"+12"},
+      {5.0L, 6, 2, u" +5.00"},  {5.0L, -6, 2, u"+05.00"},
+      {0.5L, 4, 2, u"+0.50"},   {0.0L, 1, 0, u"+0"},
+      {-5.0L, 6, 2, u" -5.00"}, {12.0L, 2, 0, u"+12"},
       {0.0L, -1, 0, u"+0"},     {std::numeric_limits<double>::quiet_NaN(), 4, 0, u" NAN"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(c.x) << " " << c.width << " " << c.decimals);
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<double>(c.x) << " " << c.width << " " << c.decimals);
     EXPECT_EQ(strffForcePlus(c.x, c.width, c.decimals), c.text);
   }
 }
@@ -59,12 +62,13 @@ TEST(FormatData, FixedOrExponentByMagnitude) {
       {0.1L, 4, 1, u" 0.1"},
       {9999999.9L, 0, 1, u"9999999.9"},
       {-0.00000001L, 0, 8, u"-0.00000001"},
-      {1.0L, 4, 8, u" 1.000E+00"},  // above 0.99999999
+      {1.0L, 4, 8, u" 1.000E+00"},   // above 0.99999999
       {12.5L, 4, 9, u" 1.250E+01"},  // decimals above 8: always exponent notation
       {12.5L, 4, -1, u" 1.250E+01"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(c.x) << " " << c.width << " " << c.decimals);
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<double>(c.x) << " " << c.width << " " << c.decimals);
     EXPECT_EQ(FormatData(static_cast<Double>(c.x), c.width, c.decimals), c.text);
   }
 }
@@ -82,8 +86,8 @@ TEST(StringIx, BothForms) {
 }
 
 TEST(BoolToStr, Styles) {
-  const char16_t* expected[][2] = {{u"TRUE", u"FALSE"}, {u"T", u"F"},   {u".T.", u".F."},
-                                   {u"1", u"0"},        {u"-1", u"0"},  {u"FF", u"00"},
+  const char16_t* expected[][2] = {{u"TRUE", u"FALSE"}, {u"T", u"F"},     {u".T.", u".F."},
+                                   {u"1", u"0"},        {u"-1", u"0"},    {u"FF", u"00"},
                                    {u"YES", u"NO"},     {u"GOOD", u"BAD"}};
   for (Integer style = 0; style < 8; ++style) {
     SCOPED_TRACE(style);
@@ -123,21 +127,21 @@ TEST(NumberedPos, ForwardAndBackward) {
     bool ignoreCase;
     Integer expected;
   } cases[] = {
-      {fw, u"bc", u"abcabc", 1, 1, false, 2}, {fw, u"bc", u"abcabc", 1, 2, false, 5},
-      {fw, u"bc", u"abcabc", 1, 3, false, 0}, {fw, u"bc", u"abcabc", 3, 1, false, 5},
-      {fw, u"aa", u"aaa", 1, 2, false, 0},    {fw, u"BC", u"abcabc", 1, 2, true, 5},
-      {fw, u"BC", u"abcabc", 1, 1, false, 0}, {fw, u"bc", u"abcabc", -4, 1, false, 2},
-      {fw, u"bc", u"abcabc", 1, 0, false, 0}, {fw, u"", u"abcabc", 1, 1, false, 0},
-      {fw, u"bc", u"abcabc", 9, 1, false, 0},
-      {bw, u"bc", u"abcabc", 6, 1, false, 5}, {bw, u"bc", u"abcabc", 6, 2, false, 2},
-      {bw, u"bc", u"abcabc", 5, 1, false, 2}, {bw, u"bc", u"abcabc", 100, 1, false, 5},
-      {bw, u"bc", u"abcabc", 0, 1, false, 0}, {bw, u"BC", u"abcabc", 6, 1, true, 5},
-      {bw, u"aa", u"aaa", 3, 2, false, 0},    {bw, u"bc", u"", 1, 1, false, 0},
+      {fw, u"bc", u"abcabc", 1, 1, false, 2},   {fw, u"bc", u"abcabc", 1, 2, false, 5},
+      {fw, u"bc", u"abcabc", 1, 3, false, 0},   {fw, u"bc", u"abcabc", 3, 1, false, 5},
+      {fw, u"aa", u"aaa", 1, 2, false, 0},      {fw, u"BC", u"abcabc", 1, 2, true, 5},
+      {fw, u"BC", u"abcabc", 1, 1, false, 0},   {fw, u"bc", u"abcabc", -4, 1, false, 2},
+      {fw, u"bc", u"abcabc", 1, 0, false, 0},   {fw, u"", u"abcabc", 1, 1, false, 0},
+      {fw, u"bc", u"abcabc", 9, 1, false, 0},   {bw, u"bc", u"abcabc", 6, 1, false, 5},
+      {bw, u"bc", u"abcabc", 6, 2, false, 2},   {bw, u"bc", u"abcabc", 5, 1, false, 2},
+      {bw, u"bc", u"abcabc", 100, 1, false, 5}, {bw, u"bc", u"abcabc", 0, 1, false, 0},
+      {bw, u"BC", u"abcabc", 6, 1, true, 5},    {bw, u"aa", u"aaa", 3, 2, false, 0},
+      {bw, u"bc", u"", 1, 1, false, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << StringToUtf8(c.sub) << " in " << StringToUtf8(c.text)
-                                    << (c.find == bw ? " back from " : " from ") << c.start << " #"
-                                    << c.occurrence);
+    SCOPED_TRACE(testing::Message()
+                 << StringToUtf8(c.sub) << " in " << StringToUtf8(c.text)
+                 << (c.find == bw ? " back from " : " from ") << c.start << " #" << c.occurrence);
     EXPECT_EQ(c.find(c.sub, c.text, c.start, c.occurrence, c.ignoreCase), c.expected);
   }
 }

@@ -36,11 +36,10 @@ TEST(Grep, CompileErrors) {
     const char16_t* pattern;
     Integer code;
   } cases[] = {
-      {u"*a", 1},  {u"$", 1},   {u"+x", 1},      {u"?x", 1},     {u"a^", 2},    {u"a$b", 3},
-      {u"[]", 4},  {u"[a^b]", 5}, {u"a]", 6},    {u"[-a]", 7},   {u"[a]-", 7},  {u"a)", 8},
-      {u"^*", 9},  {u"a**", 9}, {u"(ab)*+", 9},  {u"(a^)", 2},   {u"[a]^", 2},  {u")", 8},
-      {u"]", 6},   {u"abc", 0}, {u"[a-", 0},     {u"(ab", 0},    {u"", 0},
-      {u"[\u0100]", 12},
+      {u"*a", 1}, {u"$", 1},     {u"+x", 1},     {u"?x", 1},   {u"a^", 2},   {u"a$b", 3},
+      {u"[]", 4}, {u"[a^b]", 5}, {u"a]", 6},     {u"[-a]", 7}, {u"[a]-", 7}, {u"a)", 8},
+      {u"^*", 9}, {u"a**", 9},   {u"(ab)*+", 9}, {u"(a^)", 2}, {u"[a]^", 2}, {u")", 8},
+      {u"]", 6},  {u"abc", 0},   {u"[a-", 0},    {u"(ab", 0},  {u"", 0},     {u"[\u0100]", 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.pattern));
@@ -67,7 +66,8 @@ TEST(Grep, RaisesWithComponentNameWhenStopOnError) {
     g.SetRegExp(u"a)");
     FAIL() << "no exception";
   } catch (const EKYTStringlError& e) {
-    EXPECT_EQ(e.Message(), u"Component \"Grep1\": error in regular expression - mismatch of group brackets");
+    EXPECT_EQ(e.Message(),
+              u"Component \"Grep1\": error in regular expression - mismatch of group brackets");
   }
   EXPECT_EQ(g.RegExp(), u"a)");  // stored anyway
   EXPECT_EQ(g.LastError(), 8);
@@ -143,12 +143,12 @@ TEST(Grep, MatchPositions) {
       {u"a[bc]*", u"abcbc", true, 1, 5},  // a quantified last token takes the whole run
       {u"(ab)+c", u"ababc", true, 1, 5},
       {u"(ab)(cd)", u"xabcd", true, 2, 5},
-      {u"ab*", u"a", false, 0, 0},        // zero-or-more cannot start past the end
-      {u".*$", u"abc", false, 0, 0},      // any-character loops stop at the last character
+      {u"ab*", u"a", false, 0, 0},    // zero-or-more cannot start past the end
+      {u".*$", u"abc", false, 0, 0},  // any-character loops stop at the last character
       {u"(ab)*$", u"cab", true, 2, 3},
-      {u"a.", u"a", false, 0, 0},         // '.' needs a character
+      {u"a.", u"a", false, 0, 0},  // '.' needs a character
       {u"a.+", u"a", false, 0, 0},
-      {u"b*", u"abc", true, 1, 3},        // a lone zero-or-more matches the whole text
+      {u"b*", u"abc", true, 1, 3},  // a lone zero-or-more matches the whole text
       {u"[a-c]?d", u"xd", true, 2, 2},
       {u"a(bc)?d", u"abcd", true, 1, 4},
   };
@@ -217,7 +217,8 @@ TEST(Grep, SearchStartPosAndIgnoreCase) {
 
 TEST(Grep, PrintRegExpDump) {
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("kyt_grep_" + std::to_string(::getpid()) + ".txt")).string();
+      (std::filesystem::temp_directory_path() / ("kyt_grep_" + std::to_string(::getpid()) + ".txt"))
+          .string();
   auto g = Compiled(u"^a.[xy]b*[0-1]+(cd)?.*$");
   g->PrintRegExp(Utf8ToString(path));
   std::ifstream f(path, std::ios::binary);

@@ -11,7 +11,9 @@
 namespace kyt {
 namespace {
 
-std::string U8(const String& s) { return StringToUtf8(s); }
+std::string U8(const String& s) {
+  return StringToUtf8(s);
+}
 
 TEST(StringlNumText, CreateParList) {
   const TIntArray ints = {1, 2, 3};
@@ -53,8 +55,8 @@ TEST(StringlNumText, TriStateTexts) {
     TTriState expect;
   };
   const std::vector<Case> cases = {
-      {u"  YES ", tsTrue}, {u"true", tsTrue},   {u"1", tsTrue},       {u"+1", tsTrue},
-      {u"False", tsFalse}, {u"-1", tsFalse},    {u" no", tsFalse},    {u"0", tsUndefined},
+      {u"  YES ", tsTrue}, {u"true", tsTrue},   {u"1", tsTrue},          {u"+1", tsTrue},
+      {u"False", tsFalse}, {u"-1", tsFalse},    {u" no", tsFalse},       {u"0", tsUndefined},
       {u"", tsUndefined},  {u"y", tsUndefined}, {u"\tyes", tsUndefined},
   };
   for (const Case& c : cases) {
@@ -66,7 +68,8 @@ TEST(StringlNumText, TriStateTexts) {
   for (Integer style : {0, 1, 2, 7, -1}) {
     SCOPED_TRACE(style);
     const auto& expect = styles[(style == 1 || style == 2) ? style : 0];
-    for (TTriState t : {tsFalse, tsTrue, tsUndefined}) EXPECT_EQ(U8(TriStateToStr(t, style)), expect[t]);
+    for (TTriState t : {tsFalse, tsTrue, tsUndefined})
+      EXPECT_EQ(U8(TriStateToStr(t, style)), expect[t]);
   }
   EXPECT_EQ(BinString(true, u"on", u"off"), u"on");
   EXPECT_EQ(BinString(false, u"on", u"off"), u"off");
@@ -79,11 +82,11 @@ TEST(StringlNumText, SigDigStrAndAutoFormatData) {
     const char* expect;
   };
   const std::vector<Case> cases = {
-      {SigDigStr(3.14159, 8, 3), "    3.14"},      // e = 1: 2 decimals
-      {SigDigStr(123456, 8, 3), "  123456"},       // 3 < e = 6, field wide enough
-      {SigDigStr(123456, 5, 3), " 1.23E+05"},      // field too narrow: width max(5, 9)
-      {SigDigStr(0.000123, 8, 3), " 1.23E-04"},    // e = -3: 3 - 8 + 3 > -3
-      {SigDigStr(0.0123, 10, 3), "    0.0123"},    // e = -1: 4 decimals
+      {SigDigStr(3.14159, 8, 3), "    3.14"},    // e = 1: 2 decimals
+      {SigDigStr(123456, 8, 3), "  123456"},     // 3 < e = 6, field wide enough
+      {SigDigStr(123456, 5, 3), " 1.23E+05"},    // field too narrow: width max(5, 9)
+      {SigDigStr(0.000123, 8, 3), " 1.23E-04"},  // e = -3: 3 - 8 + 3 > -3
+      {SigDigStr(0.0123, 10, 3), "    0.0123"},  // e = -1: 4 decimals
       {SigDigStr(0, 6, 3), "  0.00"},
       {SigDigStr(0, 6, 0), "     0"},
       {SigDigStr(3.14159, 8, 3, true), "3.14"},
@@ -158,10 +161,18 @@ TEST(StringlNumText, TimeString) {
     const char* expect;
   };
   const std::vector<Case> cases = {
-      {3725.5, 0, "01:02:05.50"}, {3725.5, 1, "01:02:05"},     {3725.5, 2, " 1h02"},
-      {3725.5, 3, " 1h02'05\""},  {3725.5, 4, "01:02"},        {3725.5, 5, " 1:02a"},
-      {13 * 3600, 5, " 1:00p"},   {0, 5, "12:00a"},            {12 * 3600 + 60, 5, "12:01p"},
-      {-5, 1, "00:00:00"},        {360000, 4, "100:00"},       {45296.25, 0, "12:34:56.25"},
+      {3725.5, 0, "01:02:05.50"},
+      {3725.5, 1, "01:02:05"},
+      {3725.5, 2, " 1h02"},
+      {3725.5, 3, " 1h02'05\""},
+      {3725.5, 4, "01:02"},
+      {3725.5, 5, " 1:02a"},
+      {13 * 3600, 5, " 1:00p"},
+      {0, 5, "12:00a"},
+      {12 * 3600 + 60, 5, "12:01p"},
+      {-5, 1, "00:00:00"},
+      {360000, 4, "100:00"},
+      {45296.25, 0, "12:34:56.25"},
       {3725.5, 6, ""},
   };
   for (const Case& c : cases) {
@@ -198,7 +209,8 @@ TEST(StringlNumText, SortStringList) {
     EXPECT_EQ(SortStringList(list, c.marker, c.occurrence, c.offset, c.ignoreCase, c.numeric),
               c.status);
     ASSERT_EQ(list.Count(), static_cast<Integer>(c.in.size()));
-    for (std::size_t i = 0; i < c.out.size(); ++i) EXPECT_EQ(list[static_cast<Integer>(i)], c.out[i]);
+    for (std::size_t i = 0; i < c.out.size(); ++i)
+      EXPECT_EQ(list[static_cast<Integer>(i)], c.out[i]);
   }
 }
 

@@ -29,7 +29,7 @@ TEST(ScanFPNum, EdgeCases) {
       {u"3,75", true, 2, 1, 3.75, 5},
       {u"3,75", true, 1, 1, 3.0, 2},
       {u"3,75", true, 3, 1, 3.75, 5},
-      {u"3.75", true, 0, 1, 3.0, 2},  // no separator at all
+      {u"3.75", true, 0, 1, 3.0, 2},   // no separator at all
       {u"1.2.3", true, 1, 1, 0.0, 4},  // fails on the second point
       {u"5.", true, 1, 1, 5.0, 3},
       {u".", true, 1, 1, 0.0, 2},
@@ -56,7 +56,8 @@ TEST(ScanFPNum, EdgeCases) {
       {u"  ", true, 1, 1, 0.0, 3},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << StringToUtf8(c.text) << " exp " << c.allowExp << " mode " << c.decP);
+    SCOPED_TRACE(testing::Message()
+                 << StringToUtf8(c.text) << " exp " << c.allowExp << " mode " << c.decP);
     Integer pos = c.start;
     EXPECT_EQ(ScanFPNum(c.text, c.allowExp, c.decP, pos), c.value);
     EXPECT_EQ(pos, c.endPos);
@@ -107,7 +108,8 @@ TEST(ScanFPNum, RandomNumberTextsAgreeWithStrtold) {
     }
     SCOPED_TRACE(t);
     Integer pos = 1;
-    const long double ref = std::clamp(std::strtold(t.c_str(), nullptr), -uc_MaxDouble, uc_MaxDouble);
+    const long double ref =
+        std::clamp(std::strtold(t.c_str(), nullptr), -uc_MaxDouble, uc_MaxDouble);
     ASSERT_EQ(ScanFPNum(Utf8ToString(t), true, 1, pos), static_cast<Double>(ref));
     ASSERT_EQ(pos, static_cast<Integer>(t.size()) + 1);
   }
@@ -115,12 +117,18 @@ TEST(ScanFPNum, RandomNumberTextsAgreeWithStrtold) {
 
 TEST(ScanFPNum, ConvertsInExtendedPrecision) {
   // Independent check: strtold (80-bit) on the number text, narrowed to Double.
-  const char* texts[] = {"0.1", "123.456", "-2.5e-300", "6.02214076e23", "1.69e308",
-                         "4.9406564584124654e-324", "0.3333333333333333333333"};
+  const char* texts[] = {"0.1",
+                         "123.456",
+                         "-2.5e-300",
+                         "6.02214076e23",
+                         "1.69e308",
+                         "4.9406564584124654e-324",
+                         "0.3333333333333333333333"};
   for (const char* t : texts) {
     SCOPED_TRACE(t);
     Integer pos = 1;
-    EXPECT_EQ(ScanFPNum(Utf8ToString(t), true, 1, pos), static_cast<Double>(std::strtold(t, nullptr)));
+    EXPECT_EQ(ScanFPNum(Utf8ToString(t), true, 1, pos),
+              static_cast<Double>(std::strtold(t, nullptr)));
   }
   // 2^53 + 1 + 1e-8 lies just above the midpoint of the Doubles 2^53 and 2^53 + 2, so a
   // direct conversion gives 2^53 + 2 (python3: float(...) = 9007199254740994.0). In 80-bit
@@ -166,8 +174,8 @@ TEST(IntegerScanners, EdgeCases) {
       {hex, u"1F", 0, 0, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.scan == dec ? "ScanDecimal " : "ScanHex ") << StringToUtf8(c.text)
-                                    << " from " << c.start);
+    SCOPED_TRACE(testing::Message() << (c.scan == dec ? "ScanDecimal " : "ScanHex ")
+                                    << StringToUtf8(c.text) << " from " << c.start);
     Integer pos = c.start;
     EXPECT_EQ(c.scan(c.text, pos), c.value);
     EXPECT_EQ(pos, c.endPos);
@@ -178,9 +186,11 @@ TEST(IsValidDecInt, Table) {
   struct Case {
     const char16_t* text;
     bool valid;
-  } cases[] = {{u"-", false},     {u"+", false},    {u" 1", false}, {u"-0012", true},
-               {u"", false},      {u"7", true},     {u"a", false},  {u"1-", false},
-               {u"12 ", false},   {u"123456789012345678901234", true}};
+  } cases[] = {{u"-", false},   {u"+", false},
+               {u" 1", false},  {u"-0012", true},
+               {u"", false},    {u"7", true},
+               {u"a", false},   {u"1-", false},
+               {u"12 ", false}, {u"123456789012345678901234", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.text));
     EXPECT_EQ(IsValidDecInt(c.text), c.valid);
@@ -194,13 +204,15 @@ TEST(IsValidDouble, Table) {
     TDecPSep sep;
     bool valid;
   } cases[] = {
-      {u"12abc", true, dsDot, true}, {u"1.5 x", true, dsDot, true}, {u"3-4", true, dsDot, true},
-      {u".", true, dsDot, true},     {u"1E", true, dsDot, true},    {u"abc", true, dsDot, false},
-      {u"+", true, dsDot, false},    {u"1.2.3", true, dsDot, false}, {u"   ", true, dsDot, false},
-      {u"", true, dsDot, false},     {u"1E4201", true, dsDot, false}, {u"1E4200", true, dsDot, true},
+      {u"12abc", true, dsDot, true},    {u"1.5 x", true, dsDot, true},
+      {u"3-4", true, dsDot, true},      {u".", true, dsDot, true},
+      {u"1E", true, dsDot, true},       {u"abc", true, dsDot, false},
+      {u"+", true, dsDot, false},       {u"1.2.3", true, dsDot, false},
+      {u"   ", true, dsDot, false},     {u"", true, dsDot, false},
+      {u"1E4201", true, dsDot, false},  {u"1E4200", true, dsDot, true},
       {u"1E4201", false, dsDot, true},  // without exponents the E simply ends the number
-      {u"1,2,3", true, dsComma, false}, {u"1,2", true, dsBoth, true}, {u"1.2,3", true, dsBoth, false},
-      {u"1E 5", true, dsDot, false},
+      {u"1,2,3", true, dsComma, false}, {u"1,2", true, dsBoth, true},
+      {u"1.2,3", true, dsBoth, false},  {u"1E 5", true, dsDot, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << StringToUtf8(c.text) << " sep " << int(c.sep));
@@ -259,8 +271,8 @@ TEST(ScanStreamDecimal, Table) {
     Integer value;
     Int64 endPos;
   } cases[] = {
-      {" \r\n-42x", -42, 7}, {"\t5", 0, 1}, {"", 0, 0}, {"123", 123, 3},
-      {"+7 8", 7, 3},        {"4294967297", 1, 10},
+      {" \r\n-42x", -42, 7}, {"\t5", 0, 1},  {"", 0, 0},
+      {"123", 123, 3},       {"+7 8", 7, 3}, {"4294967297", 1, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.bytes));

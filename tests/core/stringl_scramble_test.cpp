@@ -83,9 +83,9 @@ TEST(UUEncode, MatchesPythonBinascii) {
 }
 
 TEST(UUEncode, DecoderVariantsAndRoundTrip) {
-  EXPECT_EQ(UUDecodeStr(u"#0V%T\r\n"), u"Cat");        // CR LF line ends
-  EXPECT_EQ(UUDecodeStr(u"#0V%T"), u"Cat");            // no final line end
-  EXPECT_EQ(UUDecodeStr(u"!00``\n"), u"A");            // backquote for zero
+  EXPECT_EQ(UUDecodeStr(u"#0V%T\r\n"), u"Cat");            // CR LF line ends
+  EXPECT_EQ(UUDecodeStr(u"#0V%T"), u"Cat");                // no final line end
+  EXPECT_EQ(UUDecodeStr(u"!00``\n"), u"A");                // backquote for zero
   EXPECT_EQ(UUDecodeStr(u"#0V%T\n`\nignored\n"), u"Cat");  // a zero-length line ends the data
   EXPECT_EQ(UUDecodeStr(u""), u"");
   String all;

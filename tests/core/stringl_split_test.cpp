@@ -54,7 +54,7 @@ TEST(Split, TokenizeWithEscape) {
   } cases[] = {
       {u"a\\;b;c", {u"a;b", u"c"}},
       {u"a\\\\;b", {u"a;b"}},  // an escaped escape still protects the separator, then both passes
-      {u"a\\\\b;c", {u"a\\b", u"c"}},    // doubled escape becomes one
+      {u"a\\\\b;c", {u"a\\b", u"c"}},  // doubled escape becomes one
       {u";", {u"", u""}},
   };
   for (const Case& c : cases) {
@@ -72,9 +72,9 @@ TEST(Split, ExtractSubString) {
     const char16_t* sep;
     const char16_t* field;
   } cases[] = {
-      {u"a;b;c", 1, u";", u"b"},  {u"a;b;c", 3, u";", u""},  {u"a;;c", 1, u";", u""},
-      {u"a;b;c", 0, u";", u"a"},  {u"a;b;c", 2, u";", u"c"}, {u";b", 0, u";", u""},
-      {u"a;b;", 2, u";", u""},    {u"a;b", -1, u";", u""},   {u"", 0, u";", u""},
+      {u"a;b;c", 1, u";", u"b"},    {u"a;b;c", 3, u";", u""},  {u"a;;c", 1, u";", u""},
+      {u"a;b;c", 0, u";", u"a"},    {u"a;b;c", 2, u";", u"c"}, {u";b", 0, u";", u""},
+      {u"a;b;", 2, u";", u""},      {u"a;b", -1, u";", u""},   {u"", 0, u";", u""},
       {u"aXXbXXc", 1, u"XX", u"b"},
   };
   for (const Case& c : cases) {
@@ -117,7 +117,7 @@ TEST(Split, ReadLnString) {
       {u"a\rb\nc", 2, {u"a", u"b", u"c"}},
       {u"a\rb\r", 1, {u"a", u"b", u""}},
       {u"a\n\rb", 3, {u"a", u"b"}},
-      {u"a\rb", 4, {u"ab"}},           // a lone CR is skipped
+      {u"a\rb", 4, {u"ab"}},  // a lone CR is skipped
       {u"a\nb", 7, {u"ab"}},
   };
   for (const Case& c : cases) {
@@ -195,7 +195,8 @@ TEST(Split, ConvertVariantArrays) {
   Variant plane = VarArrayCreate({0, 1}, varVariant);
   for (Integer j = 0; j <= 1; ++j) {
     Variant line = VarArrayCreate({0, 3}, varVariant);
-    for (Integer k = 0; k <= 3; ++k) line.PutElement({k}, Variant(u"e" + IntToStr(j) + IntToStr(k)));
+    for (Integer k = 0; k <= 3; ++k)
+      line.PutElement({k}, Variant(u"e" + IntToStr(j) + IntToStr(k)));
     plane.PutElement({j}, line);
   }
   cube.PutElement({0}, plane);
@@ -209,13 +210,16 @@ TEST(Split, ConvertVariantArrays) {
   // A genuine two-dimensional array uses its own dimensions.
   Variant m = VarArrayCreate({1, 2, 1, 1}, varDouble);
   m.PutElement({2, 1}, Variant(0.5));
-  EXPECT_EQ(ConvertVariant(m), u"Array[1,2][1,1]:\r\n" + strff(0.0, 12, -2) + u"," + strff(0.5, 12, -2) + u"\r\n");
+  EXPECT_EQ(ConvertVariant(m),
+            u"Array[1,2][1,1]:\r\n" + strff(0.0, 12, -2) + u"," + strff(0.5, 12, -2) + u"\r\n");
 
   // Ragged nesting and nested non-variant arrays do not crash.
   Variant rag = VarArrayCreate({0, 1}, varVariant);
   rag.PutElement({0}, VarArrayCreate({0, 1}, varVariant));
   rag.PutElement({1}, Variant(Integer(7)));
-  EXPECT_EQ(ConvertVariant(rag), u"Array[0,1][0,1]:\r\n(unknown type: 0),(unknown type: 0)\r\n(unknown type: 0),(unknown type: 0)\r\n");
+  EXPECT_EQ(ConvertVariant(rag),
+            u"Array[0,1][0,1]:\r\n(unknown type: 0),(unknown type: 0)\r\n(unknown type: "
+            u"0),(unknown type: 0)\r\n");
   Variant holder = VarArrayCreate({0, 0}, varVariant);
   holder.PutElement({0}, VarArrayCreate({0, 0}, varInteger));
   EXPECT_EQ(ConvertVariant(holder), u"Array[0,0][0,0]:\r\n0\r\n");
@@ -322,7 +326,7 @@ TEST(Split, ExtractParamAndTextLineCoords) {
   }
   struct Coord {
     Integer pos, line, col;
-  } coords[] = {{1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {4, 1, 4}, {5, 2, 1}, {6, 2, 2},
+  } coords[] = {{1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {4, 1, 4},  {5, 2, 1}, {6, 2, 2},
                 {7, 3, 1}, {8, 3, 2}, {9, 4, 1}, {10, 4, 2}, {0, 0, 0}, {11, 0, 0}};
   const String text = u"ab\r\nc\nd\re";  // lines: "ab", "c", "d", "e"
   for (const Coord& c : coords) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <unistd.h>
 
 #include "core/KYT_kytbase.h"
 #include "platform/classes/textfile.h"
@@ -21,7 +21,9 @@ std::string ReadBytes(const std::string& path) {
   return ss.str();
 }
 
-std::string Fixture(const char* name) { return std::string(KYT_TEST_DATA_DIR) + "/" + name; }
+std::string Fixture(const char* name) {
+  return std::string(KYT_TEST_DATA_DIR) + "/" + name;
+}
 
 class LabelFile {
  public:
@@ -104,7 +106,8 @@ void ExpectFull(const TCustomTextLabel& l) {
 
 const String FullID = u"a&b \"c\"";
 
-// ---- settings ------------------------------------------------------------------------------------
+// ---- settings
+// ------------------------------------------------------------------------------------
 
 TEST(TextLabel, StartValues) {
   TCustomTextLabel l;
@@ -139,14 +142,19 @@ TEST(TextLabel, EverySetterStoresAndNotifiesOnce) {
       {"PosX", [](auto& l) { l.SetTxtLblPosX(-2.5); }, [](auto& l) { return l.PosX() == -2.5; }},
       {"PosY", [](auto& l) { l.SetTxtLblPosY(7); }, [](auto& l) { return l.PosY() == 7; }},
       {"Layer", [](auto& l) { l.SetTxtLblLayer(16); }, [](auto& l) { return l.Layer() == 16; }},
-      {"ColorBkg", [](auto& l) { l.SetTxtLblColorBkg(5); }, [](auto& l) { return l.ColorBkg() == 5; }},
-      {"ColorBrd", [](auto& l) { l.SetTxtLblColorBrd(6); }, [](auto& l) { return l.ColorBrd() == 6; }},
+      {"ColorBkg", [](auto& l) { l.SetTxtLblColorBkg(5); },
+       [](auto& l) { return l.ColorBkg() == 5; }},
+      {"ColorBrd", [](auto& l) { l.SetTxtLblColorBrd(6); },
+       [](auto& l) { return l.ColorBrd() == 6; }},
       {"ColorShadow", [](auto& l) { l.SetTxtLblColorShadow(7); },
        [](auto& l) { return l.ColorShadow() == 7; }},
-      {"ShadowDx", [](auto& l) { l.SetTxtLblShadowDx(-4); }, [](auto& l) { return l.ShadowDx() == -4; }},
-      {"ShadowDy", [](auto& l) { l.SetTxtLblShadowDy(9); }, [](auto& l) { return l.ShadowDy() == 9; }},
+      {"ShadowDx", [](auto& l) { l.SetTxtLblShadowDx(-4); },
+       [](auto& l) { return l.ShadowDx() == -4; }},
+      {"ShadowDy", [](auto& l) { l.SetTxtLblShadowDy(9); },
+       [](auto& l) { return l.ShadowDy() == 9; }},
       {"Visible", [](auto& l) { l.SetTxtLblVisible(false); }, [](auto& l) { return !l.Visible(); }},
-      {"Transpar", [](auto& l) { l.SetTxtLblTranspar(true); }, [](auto& l) { return l.Transparent(); }},
+      {"Transpar", [](auto& l) { l.SetTxtLblTranspar(true); },
+       [](auto& l) { return l.Transparent(); }},
       {"Alignment", [](auto& l) { l.SetTxtLblAlignment(taLeftJustify); },
        [](auto& l) { return l.Alignment() == taLeftJustify; }},
       {"VertAlignment", [](auto& l) { l.SetTxtLblVertAlignment(vaCenter); },
@@ -221,7 +229,8 @@ TEST(TextLabel, AssignCopiesEveryFieldAndTheHandlerWithoutNotice) {
   }
 }
 
-// ---- the custtextlbl element -----------------------------------------------------------------------
+// ---- the custtextlbl element
+// -----------------------------------------------------------------------
 
 TEST(TextLabelXml, StartValuesAreWrittenAsTheFixture) {
   LabelFile file("default.xml");

@@ -1,7 +1,5 @@
 // Universal constants against independently known values, and the log-factorial table
 // against ln(n!) computed here with lgammal.
-#include "core/KYT_univconst.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,6 +10,8 @@
 #include <limits>
 #include <numbers>
 #include <string>
+
+#include "core/KYT_univconst.h"
 
 namespace kyt {
 namespace {

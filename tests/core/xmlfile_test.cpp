@@ -1,13 +1,12 @@
-#include "core/KYT_xmlfile.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "core/KYT_streams.h"
+#include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
@@ -57,12 +56,14 @@ TEST(XmlEscaping, UnescapeKeepsTextWrittenWithoutEscaping) {
     const char16_t* in;
     const char16_t* out;
   };
-  const Case cases[] = {
-      {u"a & b", u"a & b"},         {u"x > y", u"x > y"},       {u"&", u"&"},
-      {u"&lt", u"&lt"},             {u"&apos;", u"&apos;"},     {u"&#65;", u"&#65;"},
-      {u"&amp;lt;", u"&lt;"},       // one pass: the result is not resolved again
-      {u"&&quot;", u"&\""},         {u"&LT;", u"&LT;"},         // entity names are exact
-  };
+  const Case
+      cases[] =
+          {
+              {u"a & b", u"a & b"},   {u"x > y", u"x > y"},   {u"&", u"&"},
+              {u"&lt", u"&lt"},       {u"&apos;", u"&apos;"}, {u"&#65;", u"&#65;"},
+              {u"&amp;lt;", u"&lt;"},  // one pass: the result is not resolved again
+              {u"&&quot;", u"&\""},   {u"&LT;", u"&LT;"},  // entity names are exact
+          };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.in));
     EXPECT_EQ(XMLUnescape(c.in), c.out);
@@ -132,9 +133,9 @@ TEST(XmlReader, RootLineTable) {
       {u"<thing sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L2", false},
       {u"<thing sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"", true},  // any element
       {u"<thing sig=\"KYTLibSet\">", u"thing", u"", true},
-      {u"<thing sig=\"KYTLibSet\">", u"thing", u"L1", false},             // no id
-      {u"<thing sig=\"KYTLibSet\" id=\"L1>", u"thing", u"L1", false},     // no closing quote
-      {u"<thing sig=\"other\" id=\"L1\">", u"thing", u"L1", false},       // no signature
+      {u"<thing sig=\"KYTLibSet\">", u"thing", u"L1", false},          // no id
+      {u"<thing sig=\"KYTLibSet\" id=\"L1>", u"thing", u"L1", false},  // no closing quote
+      {u"<thing sig=\"other\" id=\"L1\">", u"thing", u"L1", false},    // no signature
       {u"<other sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L1", false},
       {u"<thing sig=\"KYTLibSet\" id=\"a&amp;b\">", u"thing", u"A&B", true},  // escaped id
       {u"<thing sig=\"KYTLibSet\" gridid=\"L1\" id=\"L2\">", u"thing", u"L2", true},

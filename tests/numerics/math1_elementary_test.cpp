@@ -70,7 +70,8 @@ TEST(Polynomial, ValuesAndErrors) {
   EXPECT_EQ(CenteredPolynomial(c, 1, 5, 5), 1);
   for (Integer order : {3, -1}) {
     SCOPED_TRACE(order);
-    ExpectError<EKYTMath1Error>([&] { Polynomial(c, order, 2); }, "Polynomial: invalid order of polynomial");
+    ExpectError<EKYTMath1Error>([&] { Polynomial(c, order, 2); },
+                                "Polynomial: invalid order of polynomial");
     ExpectError<EKYTMath1Error>([&] { CenteredPolynomial(c, order, 1, 2); },
                                 "Polynomial: invalid order of polynomial");
   }

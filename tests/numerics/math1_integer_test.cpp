@@ -14,8 +14,13 @@ TEST(GreatestCommonDivisor, Integers) {
   struct C {
     Integer a, b, g;
   };
-  const std::vector<C> cases = {{12, -18, 6}, {0, 5, 5},  {0, 0, 0},   {-7, 0, 7},
-                                {17, 5, 1},   {-12, -18, 6}, {2147483646, 1073741823, 1073741823},
+  const std::vector<C> cases = {{12, -18, 6},
+                                {0, 5, 5},
+                                {0, 0, 0},
+                                {-7, 0, 7},
+                                {17, 5, 1},
+                                {-12, -18, 6},
+                                {2147483646, 1073741823, 1073741823},
                                 {-2147483647 - 1, 6, 2},
                                 // 2^31 has no 32-bit counterpart: its 32-bit pattern
                                 {-2147483647 - 1, 0, -2147483647 - 1}};
@@ -111,8 +116,14 @@ TEST(CancelFraction, Cases) {
     Integer n, d, n2, d2;
   };
   const std::vector<C> cases = {
-      {-4, 6, -2, 3},        {12, 18, 2, 3},   {0, 5, 0, 5},     {7, 1, 7, 1},   {6, -4, 3, -2},
-      {-6, -4, -3, -2},      {5, 7, 5, 7},     {1, 1, 1, 1},
+      {-4, 6, -2, 3},
+      {12, 18, 2, 3},
+      {0, 5, 0, 5},
+      {7, 1, 7, 1},
+      {6, -4, 3, -2},
+      {-6, -4, -3, -2},
+      {5, 7, 5, 7},
+      {1, 1, 1, 1},
       {-2147483647 - 1, 4, -536870912, 1},
       {2147483646, 1073741823, 2, 1},
   };
@@ -147,7 +158,8 @@ TEST(Factorial, ValuesAndErrors) {
     Integer n;
     const char* message;
   };
-  for (const C& c : {C{-1, "Factorial: negative argument"}, C{1001, "Factorial: argument too big"}}) {
+  for (const C& c :
+       {C{-1, "Factorial: negative argument"}, C{1001, "Factorial: argument too big"}}) {
     SCOPED_TRACE(c.n);
     test::ExpectError<EKYTMath1Error>([&] { Factorial(c.n); }, c.message);
   }
@@ -158,9 +170,16 @@ TEST(ProductConsecInts, Cases) {
     Integer a, b;
     Int64 p;
   };
-  const std::vector<C> cases = {{3, 5, 60},   {5, 3, 60},  {7, 7, 7},  {0, 5, 0},
-                                {-2, 5, -2},  {5, -2, -2}, {1, 20, 2432902008176640000LL},
-                                {1, 21, -1},  {1, 1, 1},   {2147483647, 2147483647, 2147483647}};
+  const std::vector<C> cases = {{3, 5, 60},
+                                {5, 3, 60},
+                                {7, 7, 7},
+                                {0, 5, 0},
+                                {-2, 5, -2},
+                                {5, -2, -2},
+                                {1, 20, 2432902008176640000LL},
+                                {1, 21, -1},
+                                {1, 1, 1},
+                                {2147483647, 2147483647, 2147483647}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << ".." << c.b);
     EXPECT_EQ(ProductConsecInts(c.a, c.b), c.p);

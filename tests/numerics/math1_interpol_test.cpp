@@ -21,9 +21,9 @@ TEST(InterpolXYTable, AscendingAndDescending) {
     bool extrapolate;
     Double expected;
   };
-  const std::vector<C> cases = {{5, false, 50},   {15, false, 250}, {25, false, 0},  {25, true, 550},
-                                {-5, true, -50},  {-5, false, 0},   {20, false, 0},  {20, true, 400},
-                                {0, false, 0},    {0, true, 0},     {10, false, 100}};
+  const std::vector<C> cases = {{5, false, 50},  {15, false, 250}, {25, false, 0},  {25, true, 550},
+                                {-5, true, -50}, {-5, false, 0},   {20, false, 0},  {20, true, 400},
+                                {0, false, 0},   {0, true, 0},     {10, false, 100}};
   const TDouble2DArray up = {{0, 10, 20}, {0, 100, 400}};
   const TDouble2DArray down = {{20, 10, 0}, {400, 100, 0}};
   for (const auto& c : cases) {
@@ -54,7 +54,7 @@ TEST(InterpolTable, DoubleAndIntegerValues) {
     Double expected;
   };
   const std::vector<C> cases = {
-      {2.5, 0, 10, 5},  {5, 0, 10, 10},  {7.5, 0, 10, 25}, {10, 0, 10, 40},
+      {2.5, 0, 10, 5},   {5, 0, 10, 10},   {7.5, 0, 10, 25}, {10, 0, 10, 40},
       {12.5, 0, 10, 55}, {-5, 0, 10, -10}, {0, 0, 10, 0},
   };
   const TDoubleArray v = {0, 10, 40};
@@ -67,7 +67,7 @@ TEST(InterpolTable, DoubleAndIntegerValues) {
   // Descending positions: V[0] belongs to First = 10.
   const TDoubleArray d = {40, 10, 0};
   const TIntArray di = {40, 10, 0};
-  const std::vector<C> desc = {{2.5, 10, 0, 5}, {10, 10, 0, 40}, {0, 10, 0, 0},
+  const std::vector<C> desc = {{2.5, 10, 0, 5},  {10, 10, 0, 40},   {0, 10, 0, 0},
                                {7.5, 10, 0, 25}, {12.5, 10, 0, 55}, {-5, 10, 0, -10}};
   for (const auto& c : desc) {
     SCOPED_TRACE(c.x);
@@ -95,10 +95,16 @@ TEST(InterpolTable, Errors) {
                    "InterpolTable: pivot array must contain at least 2 values");
   ExpectMath1Error([] { InterpolTable(1, 0, 10, TIntArray{}); },
                    "InterpolTable: pivot array must contain at least 2 values");
-  ExpectMath1Error([] { InterpolTable(1, 3, 3, TDoubleArray{1, 2}); },
-                   "InterpolTable: specified range of pivot array is zero");
-  ExpectMath1Error([] { InterpolTable(1, 3, 3, TIntArray{1, 2}); },
-                   "InterpolTable: specified range of pivot array is zero");
+  ExpectMath1Error(
+      [] {
+        InterpolTable(1, 3, 3, TDoubleArray{1, 2});
+      },
+      "InterpolTable: specified range of pivot array is zero");
+  ExpectMath1Error(
+      [] {
+        InterpolTable(1, 3, 3, TIntArray{1, 2});
+      },
+      "InterpolTable: specified range of pivot array is zero");
 }
 
 TEST(InterpolTable, IntegerDifferencesIn32Bits) {

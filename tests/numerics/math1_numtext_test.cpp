@@ -14,7 +14,9 @@ namespace {
 
 using test::ExpectError;
 
-std::string U8(const String& s) { return StringToUtf8(s); }
+std::string U8(const String& s) {
+  return StringToUtf8(s);
+}
 
 TEST(Math1NumText, DecimalAndPatternDigits) {
   struct Case {
@@ -111,15 +113,27 @@ TEST(Math1NumText, EEngStr) {
     const char* expect;
   };
   const std::vector<Case> cases = {
-      {1234.5, 3, "1.23k"},   {-1234.5, 3, "-1.23k"}, {1234.5, -3, "1k23"},
-      {0.5, 3, "500m"},       {5, 1, "5"},            {0, 3, "0.00"},
-      {999.9, 3, "1000"},     {1E-20, 3, "0.0100a"},  {1E15, 3, "1000T"},
+      {1234.5, 3, "1.23k"},
+      {-1234.5, 3, "-1.23k"},
+      {1234.5, -3, "1k23"},
+      {0.5, 3, "500m"},
+      {5, 1, "5"},
+      {0, 3, "0.00"},
+      {999.9, 3, "1000"},
+      {1E-20, 3, "0.0100a"},
+      {1E15, 3, "1000T"},
       // Decimals 20 works as 9: d = 8, e = 4, g = 1, so 8 - (4 - 3) = 7 decimals.
       {12345, 20, "12.3450000k"},
-      {4.7E-9, -2, "4n7"},    {220, -2, "220"},       {3.3E6, 2, "3.3M"},
+      {4.7E-9, -2, "4n7"},
+      {220, -2, "220"},
+      {3.3E6, 2, "3.3M"},
       // Fault mended: exact powers of 1000 have logarithms just below the integer.
-      {1000, 1, "1k"},        {1E6, 1, "1M"},         {1E-3, 1, "1m"},
-      {1E9, 3, "1.00G"},      {1E12, 1, "1T"},        {1E-18, 1, "1a"},
+      {1000, 1, "1k"},
+      {1E6, 1, "1M"},
+      {1E-3, 1, "1m"},
+      {1E9, 3, "1.00G"},
+      {1E12, 1, "1T"},
+      {1E-18, 1, "1a"},
       {1E20, 1, "100000000T"},  // beyond the letters the mantissa leaves 1..1000
   };
   for (const Case& c : cases) {
@@ -162,8 +176,10 @@ TEST(Math1NumText, FloatingPointBitPatterns) {
     const char* hex;
   };
   const std::vector<SCase> singles = {
-      {1.0f, "3F800000"},        {-0.0f, "80000000"},
-      {0.1f, "3DCCCCCD"},        {-2.5f, "C0200000"},
+      {1.0f, "3F800000"},
+      {-0.0f, "80000000"},
+      {0.1f, "3DCCCCCD"},
+      {-2.5f, "C0200000"},
       {3.4028234663852886e38f, "7F7FFFFF"},
       {1.401298464324817e-45f, "00000001"},
       {std::numeric_limits<Single>::infinity(), "7F800000"},
@@ -221,7 +237,7 @@ TEST(Math1NumText, DegreeToStr) {
       {12.5, dfDeg, 12, "12.50000000\u00B0"},  // Decimals 12 works as 8
       {12.5, dfDeg, -3, "13\u00B0"},           // and -3 as 0 (halves away from zero)
       {-12.5, dfDegMin, 0, "-12\u00B0  30'"},
-      {47.999999999999, dfDegMin, 2, "48\u00B0  0.00'"},   // snapped to the whole degree
+      {47.999999999999, dfDegMin, 2, "48\u00B0  0.00'"},  // snapped to the whole degree
       {8.25, dfDegMinSec, 1, "8\u00B0 15'  0.0\""},
       {0.0002777777777778, dfDegMinSec, 0, "0\u00B0  0'   1\""},
   };
@@ -288,10 +304,22 @@ TEST(Math1NumText, RomanNumerals) {
     std::string expect;
   };
   const std::vector<Case> cases = {
-      {1, "I"},           {4, "IV"},          {9, "IX"},           {14, "XIV"},
-      {40, "XL"},         {90, "XC"},         {400, "CD"},         {444, "CDXLIV"},
-      {1666, "MDCLXVI"},  {1994, "MCMXCIV"},  {2024, "MMXXIV"},    {3999, "MMMCMXCIX"},
-      {4000, "MMMM"},     {0, ""},            {-5, ""},            {30000, ""},
+      {1, "I"},
+      {4, "IV"},
+      {9, "IX"},
+      {14, "XIV"},
+      {40, "XL"},
+      {90, "XC"},
+      {400, "CD"},
+      {444, "CDXLIV"},
+      {1666, "MDCLXVI"},
+      {1994, "MCMXCIV"},
+      {2024, "MMXXIV"},
+      {3999, "MMMCMXCIX"},
+      {4000, "MMMM"},
+      {0, ""},
+      {-5, ""},
+      {30000, ""},
       {29999, std::string(29, 'M') + "CMXCIX"},
   };
   for (const Case& c : cases) {
@@ -305,9 +333,9 @@ TEST(Math1NumText, StrToIntDefault) {
     const char16_t* s;
     Integer expect;
   };
-  const std::vector<Case> cases = {{u"12", 12},   {u"", -7},      {u"abc", -7}, {u"$1F", 31},
-                                   {u"0x10", 16}, {u"-42", -42},  {u"99999999999", -7},
-                                   {u"1.5", -7}};
+  const std::vector<Case> cases = {{u"12", 12},          {u"", -7},     {u"abc", -7},
+                                   {u"$1F", 31},         {u"0x10", 16}, {u"-42", -42},
+                                   {u"99999999999", -7}, {u"1.5", -7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.s));
     EXPECT_EQ(StrToIntDefault(c.s, -7), c.expect);
@@ -360,9 +388,9 @@ TEST(Math1NumText, ScanDegrees) {
       {u"7,25", true, 7.25, dfNumeric, 5},
       {u"12\u00B0 x", false, 12, dfDeg, 4},
       {u"+1\u00B0", false, 1, dfDeg, 4},
-      {u"12\u00B0 30", false, 0, -1, 7},        // minutes without apostrophe
-      {u"12\u00B0 61'", false, 0, -1, 5},       // minutes beyond 60
-      {u"12\u00B0 30' 5", false, 0, -1, 10},    // seconds without mark
+      {u"12\u00B0 30", false, 0, -1, 7},      // minutes without apostrophe
+      {u"12\u00B0 61'", false, 0, -1, 5},     // minutes beyond 60
+      {u"12\u00B0 30' 5", false, 0, -1, 10},  // seconds without mark
       {u"x12", false, 0, -1, 1},
       {u"-", false, 0, -1, 2},
   };
@@ -395,11 +423,11 @@ TEST(Math1NumText, ValidityTests) {
     bool expect;
   };
   const std::vector<Case> fp = {
-      {u"12.5", dsDot, true},  {u"-12.5", dsDot, true}, {u"+.5", dsDot, true},
-      {u"5.", dsDot, true},    {u"12,5", dsDot, false}, {u"12,5", dsComma, true},
-      {u"12,5", dsBoth, true}, {u"1.2.3", dsBoth, false}, {u"1.2,3", dsBoth, false},
-      {u"1e5", dsDot, false},  {u" 1", dsDot, false},   {u"", dsDot, false},
-      {u"-", dsDot, false},    {u".", dsDot, false},    {u"-.", dsBoth, false},
+      {u"12.5", dsDot, true},    {u"-12.5", dsDot, true},    {u"+.5", dsDot, true},
+      {u"5.", dsDot, true},      {u"12,5", dsDot, false},    {u"12,5", dsComma, true},
+      {u"12,5", dsBoth, true},   {u"1.2.3", dsBoth, false},  {u"1.2,3", dsBoth, false},
+      {u"1e5", dsDot, false},    {u" 1", dsDot, false},      {u"", dsDot, false},
+      {u"-", dsDot, false},      {u".", dsDot, false},       {u"-.", dsBoth, false},
       {u"12.5", dsSystem, true}, {u"12,5", dsSystem, false},
   };
   for (const Case& c : fp) {

@@ -18,10 +18,18 @@ TEST(Round125, Cases) {
   };
   // Hand values: the mantissa picks the step (nearest: <1.5 -> 1, <3 -> 2, <8 -> 5, else 10).
   const std::vector<C> cases = {
-      {1.4, 1, 1, 2},     {2.9, 2, 2, 5},          {37, 50, 20, 50},   {450, 500, 200, 500},
-      {37000, 50000, 20000, 50000},                {0, 0, 0, 0},       {100, 100, 100, 100},
-      {1000, 1000, 1000, 1000},                    {9, 10, 5, 10},     {0.37, 0.5, 0.2, 0.5},
-      {-37, -50, -50, -20},                        {-1.4, -1, -2, -1},
+      {1.4, 1, 1, 2},
+      {2.9, 2, 2, 5},
+      {37, 50, 20, 50},
+      {450, 500, 200, 500},
+      {37000, 50000, 20000, 50000},
+      {0, 0, 0, 0},
+      {100, 100, 100, 100},
+      {1000, 1000, 1000, 1000},
+      {9, 10, 5, 10},
+      {0.37, 0.5, 0.2, 0.5},
+      {-37, -50, -50, -20},
+      {-1.4, -1, -2, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
@@ -43,9 +51,15 @@ TEST(CalcScalePars, Cases) {
     Word nsub;
   };
   const std::vector<C> cases = {
-      {5, 0, 10, 0, 1, 5},       {4, 0, 10, 0, 2, 4},      {3, 0, 1, 0, 0.2, 4},
-      {5, 0.3, 9.7, 1, 1, 5},    {5, -3.7, 12, -2, 2, 4},  {5, 10, 0, 10, -1, 5},
-      {0, 2.5, 7.5, 3, 1, 5},    {0, 2.5, 30, 3, 1, 1},    {4, 5, 5, 5, 0, 1},
+      {5, 0, 10, 0, 1, 5},
+      {4, 0, 10, 0, 2, 4},
+      {3, 0, 1, 0, 0.2, 4},
+      {5, 0.3, 9.7, 1, 1, 5},
+      {5, -3.7, 12, -2, 2, 4},
+      {5, 10, 0, 10, -1, 5},
+      {0, 2.5, 7.5, 3, 1, 5},
+      {0, 2.5, 30, 3, 1, 1},
+      {4, 5, 5, 5, 0, 1},
       // |High - Low| / NTicks = 50 exactly: 5 x 10^1 gets the next smaller step 2 x 10^1.
       {2, 0, 100, 0, 20, 4},
   };
@@ -79,12 +93,12 @@ TEST(RoundDegrees, Cases) {
     Integer d2, m2, s2;
   };
   const std::vector<C> cases = {
-      {37, 0, 0, true, 60, 0, 0},   {0, 7, 0, true, 0, 10, 0},   {0, 45, 0, true, 1, 0, 0},
-      {0, 0, 40, true, 0, 1, 0},    {400, 0, 0, true, 360, 0, 0}, {30, 30, 0, true, 60, 0, 0},
-      {37, 0, 0, false, 30, 0, 0},  {0, 7, 0, false, 0, 5, 0},   {0, 0, 40, false, 0, 0, 30},
-      {-1, 5, 5, true, 0, 0, 0},    {0, 75, 0, false, 0, 30, 0},  // 75 minutes count as 59
-      {0, 75, 0, true, 1, 0, 0},    {0, 0, 0, true, 0, 0, 0},    {0, 0, 7, true, 0, 0, 10},
-      {0, 0, 1, false, 0, 0, 1},    {0, 1, 0, false, 0, 1, 0},   {2, 30, 0, false, 2, 0, 0},
+      {37, 0, 0, true, 60, 0, 0},  {0, 7, 0, true, 0, 10, 0},    {0, 45, 0, true, 1, 0, 0},
+      {0, 0, 40, true, 0, 1, 0},   {400, 0, 0, true, 360, 0, 0}, {30, 30, 0, true, 60, 0, 0},
+      {37, 0, 0, false, 30, 0, 0}, {0, 7, 0, false, 0, 5, 0},    {0, 0, 40, false, 0, 0, 30},
+      {-1, 5, 5, true, 0, 0, 0},   {0, 75, 0, false, 0, 30, 0},  // 75 minutes count as 59
+      {0, 75, 0, true, 1, 0, 0},   {0, 0, 0, true, 0, 0, 0},     {0, 0, 7, true, 0, 0, 10},
+      {0, 0, 1, false, 0, 0, 1},   {0, 1, 0, false, 0, 1, 0},    {2, 30, 0, false, 2, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.d << " " << c.m << " " << c.s << " up=" << c.up);
@@ -106,7 +120,7 @@ TEST(IntegerParts, Cases) {
     Double x;
     Integer neg, pos;
   };
-  const std::vector<C> cases = {{-2.5, -3, -2}, {2.5, 2, 3}, {2.1, 2, 3},  {-2.1, -3, -2},
+  const std::vector<C> cases = {{-2.5, -3, -2}, {2.5, 2, 3},  {2.1, 2, 3}, {-2.1, -3, -2},
                                 {3, 3, 3},      {-3, -3, -3}, {0.5, 0, 1}, {-0.5, -1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
@@ -158,8 +172,8 @@ TEST(Angles, Canonical) {
   struct C {
     Double a, expected;
   };
-  const std::vector<C> degrees = {{370, 10}, {190, -170}, {-190, 170}, {180, 180},
-                                  {-180, -180}, {725, 5},  {-725, -5},  {0, 0}};
+  const std::vector<C> degrees = {{370, 10},    {190, -170}, {-190, 170}, {180, 180},
+                                  {-180, -180}, {725, 5},    {-725, -5},  {0, 0}};
   for (const auto& c : degrees) {
     SCOPED_TRACE(c.a);
     EXPECT_NEAR(CanonicalAngleDegrees(c.a), c.expected, 1e-12);
@@ -174,9 +188,10 @@ TEST(Angles, ToXAxis) {
   struct C {
     Double dx, dy, expected;
   };
-  const std::vector<C> cases = {{1, 1, kPi / 4},     {-1, 1, 3 * kPi / 4}, {-1, -1, 5 * kPi / 4},
-                                {1, -1, 7 * kPi / 4}, {0, 1, kPi / 2},      {0, 0, 3 * kPi / 2},
-                                {0, -2, 3 * kPi / 2}, {1, 0, 0},            {-1, 0, kPi}};
+  const std::vector<C> cases = {
+      {1, 1, kPi / 4}, {-1, 1, 3 * kPi / 4}, {-1, -1, 5 * kPi / 4}, {1, -1, 7 * kPi / 4},
+      {0, 1, kPi / 2}, {0, 0, 3 * kPi / 2},  {0, -2, 3 * kPi / 2},  {1, 0, 0},
+      {-1, 0, kPi}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
     EXPECT_NEAR(AngleToXAxis(c.dx, c.dy), c.expected, 1e-15);

@@ -13,7 +13,9 @@ namespace kyt {
 namespace {
 
 std::vector<Double> g_feedback;
-void RecordFeedback(Double v) { g_feedback.push_back(v); }
+void RecordFeedback(Double v) {
+  g_feedback.push_back(v);
+}
 
 // Runs f with ProcStat at 0 and the feedback recorder assigned; returns the values it saw.
 template <class F>
@@ -134,7 +136,9 @@ TEST(SortArray, ProgressWithoutHandlerOnlyCounts) {
   EXPECT_EQ(ProcStat.load(), 105.0);
 }
 
-void SetAbortFeedback(Double) { AbortMathProc = true; }
+void SetAbortFeedback(Double) {
+  AbortMathProc = true;
+}
 
 TEST(SortArray, AbortFlagNeitherStopsNorIsCleared) {
   // The comb sorts cannot be stopped: a flag set before the call or while it runs leaves the
@@ -262,9 +266,11 @@ TEST(SortIntoArray, Cases) {
     // The Single and Integer forms behave alike on these whole numbers.
     std::vector<Single> s(c.list.begin(), c.list.end());
     std::vector<Integer> i(c.list.begin(), c.list.end());
-    EXPECT_EQ(SortIntoArray(std::span<Single>(s), static_cast<Single>(c.value), c.ascending, c.allowDup),
-              c.result);
-    EXPECT_EQ(SortIntoArray(std::span<Integer>(i), static_cast<Integer>(c.value), c.ascending, c.allowDup),
+    EXPECT_EQ(
+        SortIntoArray(std::span<Single>(s), static_cast<Single>(c.value), c.ascending, c.allowDup),
+        c.result);
+    EXPECT_EQ(SortIntoArray(std::span<Integer>(i), static_cast<Integer>(c.value), c.ascending,
+                            c.allowDup),
               c.result);
     EXPECT_EQ(std::vector<Double>(s.begin(), s.end()), c.after);
     EXPECT_EQ(std::vector<Double>(i.begin(), i.end()), c.after);
@@ -296,8 +302,11 @@ TEST(InsertIntoArray, Cases) {
     Integer position;
     std::vector<Double> after;
   };
-  const std::vector<C> cases = {
-      {0, {15, 10, 20}}, {1, {10, 15, 20}}, {2, {10, 20, 15}}, {3, {10, 20, 30}}, {-1, {10, 20, 30}}};
+  const std::vector<C> cases = {{0, {15, 10, 20}},
+                                {1, {10, 15, 20}},
+                                {2, {10, 20, 15}},
+                                {3, {10, 20, 30}},
+                                {-1, {10, 20, 30}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
     std::vector<Double> d = {10, 20, 30};
@@ -328,14 +337,14 @@ TEST(QuickSelect, Cases) {
     Double expected;
   };
   const std::vector<C> cases = {
-      {{2, 1}, 0, 0, 1, 1}, {{2, 1}, 1, 0, 1, 2},
-      {{5, 2, 9, 1, 7}, 0, 0, 4, 1}, {{5, 2, 9, 1, 7}, 1, 0, 4, 2}, {{5, 2, 9, 1, 7}, 2, 0, 4, 5},
-      {{5, 2, 9, 1, 7}, 3, 0, 4, 7}, {{5, 2, 9, 1, 7}, 4, 0, 4, 9},
-      {{5, 2, 9}, 0, 2, 1, 0},                     // Hi < Lo
+      {{2, 1}, 0, 0, 1, 1},          {{2, 1}, 1, 0, 1, 2},
+      {{5, 2, 9, 1, 7}, 0, 0, 4, 1}, {{5, 2, 9, 1, 7}, 1, 0, 4, 2},
+      {{5, 2, 9, 1, 7}, 2, 0, 4, 5}, {{5, 2, 9, 1, 7}, 3, 0, 4, 7},
+      {{5, 2, 9, 1, 7}, 4, 0, 4, 9}, {{5, 2, 9}, 0, 2, 1, 0},  // Hi < Lo
       {{3, 3, 1, 3, 3}, 3, 0, 4, 3}, {{3, 3, 1, 3, 3}, 0, 0, 4, 1},
-      {{9, 8, 7, 6}, 2, 1, 3, 7},                  // a part of the array: 8, 7, 6 sorted -> index 2 holds 7
-      {{1, 2}, 5, 0, 1, 1},                        // k above Hi: the value first read at Data[Lo]
-      {{1, 2}, 0, 0, 2, 0}, {{1, 2}, 0, 1, 1, 0},  // outside the array or k below Lo: 0
+      {{9, 8, 7, 6}, 2, 1, 3, 7},  // a part of the array: 8, 7, 6 sorted -> index 2 holds 7
+      {{1, 2}, 5, 0, 1, 1},        // k above Hi: the value first read at Data[Lo]
+      {{1, 2}, 0, 0, 2, 0},          {{1, 2}, 0, 1, 1, 0},  // outside the array or k below Lo: 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "k=" << c.k << " lo=" << c.lo << " hi=" << c.hi);

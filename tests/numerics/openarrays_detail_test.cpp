@@ -85,8 +85,8 @@ TEST(OpenArraysDetail, BoxStatusAndMoments) {
       {{{2, 0}, {1, 2}}, -2}, {{{0, -1}, {2, 2}}, -2},
   };
   for (const Case& c : Cases) {
-    SCOPED_TRACE(testing::Message() << c.Box.Lo[0] << "," << c.Box.Lo[1] << " .. "
-                                    << c.Box.Hi[0] << "," << c.Box.Hi[1]);
+    SCOPED_TRACE(testing::Message() << c.Box.Lo[0] << "," << c.Box.Lo[1] << " .. " << c.Box.Hi[0]
+                                    << "," << c.Box.Hi[1]);
     EXPECT_EQ(CheckBox(Data, c.Box), c.Status);
   }
   EXPECT_EQ(CheckBox(TInt2DArray{{}}, TBox<2>{}), -1);

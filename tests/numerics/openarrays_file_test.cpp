@@ -36,7 +36,9 @@ class ArrayFiles : public ::testing::Test {
   fs::path Dir;
 };
 
-std::uint64_t Bits(Double x) { return std::bit_cast<std::uint64_t>(x); }
+std::uint64_t Bits(Double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
 
 // Values without a short decimal form, extremes, signed zero, subnormals and non-finite ones.
 const TDoubleArray Awkward = {0.1 + 0.2,
@@ -134,8 +136,8 @@ TEST_F(ArrayFiles, TextFailures) {
   EXPECT_EQ(LoadArray(Name("missing.txt"), d, c), -3);
   EXPECT_EQ(StoreArray(Name("x.txt"), TDoubleArray{}, c), -1);
   EXPECT_EQ(StoreArray(Name("x.txt"), TInt2DArray{{1, 2}, {3}}, c), -1);
-  EXPECT_EQ(StoreArray(Utf8ToString((Dir / "no" / "such" / "dir.txt").string()), TDoubleArray{1}, c),
-            -3);
+  EXPECT_EQ(
+      StoreArray(Utf8ToString((Dir / "no" / "such" / "dir.txt").string()), TDoubleArray{1}, c), -3);
   ASSERT_EQ(StoreArray(Name("int.txt"), TIntArray{1, 2}, c), 0);
   EXPECT_EQ(LoadArray(Name("int.txt"), d, c), -4);  // another element type
   TInt2DArray i2{{9}};
@@ -174,10 +176,10 @@ TEST_F(ArrayFiles, BinaryHeaderAtItsOffsets) {
     return std::bit_cast<Double>(u);
   };
   EXPECT_EQ(F64(0), 0.1);
-  EXPECT_EQ(F64(1), 1.1);                   // column 1, row 0, layer 0
-  EXPECT_EQ(F64(3), 10.1);                  // column 0, row 1
+  EXPECT_EQ(F64(1), 1.1);                            // column 1, row 0, layer 0
+  EXPECT_EQ(F64(3), 10.1);                           // column 0, row 1
   EXPECT_EQ(F64((1 * 2 + 1) * 3 + 2), d3[2][1][1]);  // column 2, row 1, layer 1
-  EXPECT_EQ(F64(12), 0.0);                  // the tail of the record is zero
+  EXPECT_EQ(F64(12), 0.0);                           // the tail of the record is zero
 
   Integer nc = 0, nr = 0, nl = 0, nt = 9, Info = 0;
   String c;
@@ -258,9 +260,9 @@ TEST_F(ArrayFiles, BinaryRoundTrips) {
 }
 
 TEST_F(ArrayFiles, SaveBinaryReportsUnwritableFile) {
-  EXPECT_THROW(SaveBinaryArray(Utf8ToString((Dir / "no" / "x.bin").string()),
-                               TDouble2DArray{{1}}, String()),
-               EFCreateError);
+  EXPECT_THROW(
+      SaveBinaryArray(Utf8ToString((Dir / "no" / "x.bin").string()), TDouble2DArray{{1}}, String()),
+      EFCreateError);
   SaveBinaryArray(Name("empty.bin"), TDouble2DArray{}, String());
   EXPECT_FALSE(fs::exists(Dir / "empty.bin"));
 }

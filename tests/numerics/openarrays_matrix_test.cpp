@@ -58,11 +58,14 @@ void ExpectNear(const TDouble2DArray& a, const TDouble2DArray& b, Double Tol) {
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t c = 0; c < a.size(); ++c) {
     ASSERT_EQ(a[c].size(), b[c].size());
-    for (std::size_t r = 0; r < a[c].size(); ++r) EXPECT_NEAR(a[c][r], b[c][r], Tol) << c << "," << r;
+    for (std::size_t r = 0; r < a[c].size(); ++r)
+      EXPECT_NEAR(a[c][r], b[c][r], Tol) << c << "," << r;
   }
 }
 
-Double FromBits(std::uint64_t u) { return std::bit_cast<Double>(u); }
+Double FromBits(std::uint64_t u) {
+  return std::bit_cast<Double>(u);
+}
 
 // ---- trace, transposition, retired copies ------------------------------------------------
 
@@ -114,7 +117,8 @@ TEST(CopyVectorToArray, AlwaysRaisesDeprecated) {
   TInt2DArray i(2, TIntArray(2, 0));
   TBool2DArray b(2, TBoolArray(2, 0));
   const char* Msg = "deprecated function, see help for details";
-  test::ExpectError<EKYTError>([&] { CopyVectorToArrayColumn(TDoubleArray{1}, 0, 0, 0, 0, d); }, Msg);
+  test::ExpectError<EKYTError>([&] { CopyVectorToArrayColumn(TDoubleArray{1}, 0, 0, 0, 0, d); },
+                               Msg);
   test::ExpectError<EKYTError>([&] { CopyVectorToArrayColumn(TIntArray{1}, 0, 0, 0, 0, i); }, Msg);
   test::ExpectError<EKYTError>([&] { CopyVectorToArrayColumn(TBoolArray{1}, 0, 0, 0, 0, b); }, Msg);
   test::ExpectError<EKYTError>([&] { CopyVectorToArrayRow(TDoubleArray{1}, 0, 0, 0, 0, d); }, Msg);
@@ -468,17 +472,16 @@ TEST_F(InvertMatrix, SmallCasesToTheBit) {
                    {0.7, 0.2, 5.0, -1.1, 2.0},
                    {-2.0, 1.0, 0.4, 6.0, 0.9},
                    {0.25, -3.0, 1.5, 2.0, -4.0}};
-  const std::uint64_t Expected[5][5] = {
-      {0x3fc352da7d7c2dc2, 0x3fd209226edfb78a, 0xbf99d3fc0e283479, 0xbfbbd2888e3a4e2a,
-       0x3fd0ca5f200415bf},
-      {0xbfb1b72517782cfd, 0x3fc7c54481309a55, 0x3fbd32f6aa6439a6, 0x3f992559147a4a25,
-       0xbfa21735480d87e6},
-      {0xbfa2a099fce89e2e, 0x3f6770aad6c0baed, 0x3fc9f18c95dcbf59, 0x3f97c2e3330c9e9e,
-       0x3fa625402fc156cb},
-      {0x3fab355840f6f081, 0x3fb342ee25c94c07, 0xbfa2b32e643fc973, 0x3fbe4f39e5e6f25b,
-       0x3fbc5c12d1d5401d},
-      {0x3fb302f0521bc5ed, 0xbfb53dd512a81168, 0xbf9e14ac62b8bba7, 0x3fa5db7206042a86,
-       0xbfc157d7658d83a3}};
+  const std::uint64_t Expected[5][5] = {{0x3fc352da7d7c2dc2, 0x3fd209226edfb78a, 0xbf99d3fc0e283479,
+                                         0xbfbbd2888e3a4e2a, 0x3fd0ca5f200415bf},
+                                        {0xbfb1b72517782cfd, 0x3fc7c54481309a55, 0x3fbd32f6aa6439a6,
+                                         0x3f992559147a4a25, 0xbfa21735480d87e6},
+                                        {0xbfa2a099fce89e2e, 0x3f6770aad6c0baed, 0x3fc9f18c95dcbf59,
+                                         0x3f97c2e3330c9e9e, 0x3fa625402fc156cb},
+                                        {0x3fab355840f6f081, 0x3fb342ee25c94c07, 0xbfa2b32e643fc973,
+                                         0x3fbe4f39e5e6f25b, 0x3fbc5c12d1d5401d},
+                                        {0x3fb302f0521bc5ed, 0xbfb53dd512a81168, 0xbf9e14ac62b8bba7,
+                                         0x3fa5db7206042a86, 0xbfc157d7658d83a3}};
   EXPECT_EQ(InvertArray(b), 0);
   for (int c = 0; c < 5; ++c)
     for (int r = 0; r < 5; ++r) EXPECT_EQ(b[c][r], FromBits(Expected[c][r])) << c << "," << r;

@@ -227,11 +227,7 @@ TEST(RescaleArray, Modes) {
       {sctMaxAbs, 0, {1 / 6.0, 2 / 6.0, 3 / 6.0, 1}, 0, 6},
       {sctRange, 0, {0, 0.2, 0.4, 1}, 1, 5},
       {sctQNormalize, 25, {-2, -2.0 / 3.0, 2.0 / 3.0, 14.0 / 3.0}, 2.5, 0.75},
-      {sctSquash,
-       0,
-       {std::tanh(-2 / sd), std::tanh(-1 / sd), 0, std::tanh(3 / sd)},
-       3,
-       sd},
+      {sctSquash, 0, {std::tanh(-2 / sd), std::tanh(-1 / sd), 0, std::tanh(3 / sd)}, 3, sd},
       {sctUndefined, 7, {1, 2, 3, 6}, 0, 1},
   };
   for (const Case& c : Cases) {

@@ -1,9 +1,9 @@
 // Every overload of the array routines exists with exactly its parameter and result types.
 // A missing or mistyped overload fails to compile; the counts per routine are those of the
 // overload tables.
-#include <span>
-
 #include "tests/numerics/openarrays_overloads.h"
+
+#include <span>
 
 namespace kyt {
 namespace {
@@ -273,8 +273,10 @@ TEST(OpenArraysOverloads, MasksStatisticsSearchArithmetic) {
   KYT_OVERLOAD(Double, PercentileArray, Double, const IA&);
   KYT_OVERLOAD(Double, PercentileArray, Double, const DA2&, I, I, I, I);
   KYT_OVERLOAD(I, FrequDistOfArray, const DA&, I, I, Double, Double, Double, IA&, I&, I&, I&);
-  KYT_OVERLOAD(I, FrequDistOfArray, const DA2&, I, I, I, I, Double, Double, Double, IA&, I&, I&, I&);
-  KYT_OVERLOAD(I, FrequDistOfArray, const DA2&, const BA2&, I, I, I, I, Double, Double, Double, IA&, I&, I&, I&);
+  KYT_OVERLOAD(I, FrequDistOfArray, const DA2&, I, I, I, I, Double, Double, Double, IA&, I&, I&,
+               I&);
+  KYT_OVERLOAD(I, FrequDistOfArray, const DA2&, const BA2&, I, I, I, I, Double, Double, Double, IA&,
+               I&, I&, I&);
   KYT_OVERLOAD(I, FindInArray, I, const IA&);
   KYT_OVERLOAD(I, FindInArray, const String&, const TStrArray&, Boolean, Boolean);
   KYT_OVERLOAD(I, FindInSortedArray, Double, const DA&, Boolean);

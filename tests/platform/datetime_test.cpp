@@ -17,10 +17,10 @@ struct DayCase {
   Double day;
   Word weekday;
 } const kDays[] = {
-    {2000, 1, 1, 36526, 7},  {1, 1, 1, -693593, 2},   {9999, 12, 31, 2958465, 6},
-    {1900, 3, 1, 61, 5},     {1900, 2, 28, 60, 4},    {2024, 2, 29, 45351, 5},
-    {1899, 12, 29, -1, 6},   {1800, 1, 1, -36522, 4}, {2026, 12, 14, 46370, 2},
-    {1970, 1, 1, 25569, 5},  {1899, 12, 30, 0, 7},
+    {2000, 1, 1, 36526, 7}, {1, 1, 1, -693593, 2},   {9999, 12, 31, 2958465, 6},
+    {1900, 3, 1, 61, 5},    {1900, 2, 28, 60, 4},    {2024, 2, 29, 45351, 5},
+    {1899, 12, 29, -1, 6},  {1800, 1, 1, -36522, 4}, {2026, 12, 14, 46370, 2},
+    {1970, 1, 1, 25569, 5}, {1899, 12, 30, 0, 7},
 };
 
 TEST(DateTime, EncodeDecodeDateAgainstKnownDayNumbers) {
@@ -39,7 +39,8 @@ TEST(DateTime, EncodeDecodeDateAgainstKnownDayNumbers) {
 }
 
 TEST(DateTime, RoundTripEveryDayOfSomeYears) {
-  for (Word year : {Word{1}, Word{4}, Word{100}, Word{1600}, Word{1899}, Word{1900}, Word{2000}, Word{9999}}) {
+  for (Word year :
+       {Word{1}, Word{4}, Word{100}, Word{1600}, Word{1899}, Word{1900}, Word{2000}, Word{9999}}) {
     for (Word month = 1; month <= 12; ++month) {
       for (Word day = 1; day <= DaysInAMonth(year, month); ++day) {
         Word y = 0, m = 0, d = 0;
@@ -103,7 +104,7 @@ TEST(DateTime, TimeOfDay) {
       {0.25, 6, 0, 0, 0},
       {49530250.0 / 86400000.0, 13, 45, 30, 250},
       {36526.75, 18, 0, 0, 0},
-      {-1.25, 6, 0, 0, 0},  // before 1899-12-30 the time is the absolute fraction
+      {-1.25, 6, 0, 0, 0},         // before 1899-12-30 the time is the absolute fraction
       {0.9999999999, 0, 0, 0, 0},  // rounds to a whole day
       {86399999.0 / 86400000.0, 23, 59, 59, 999},
   };

@@ -35,9 +35,9 @@ TEST(FloatText, FloatToStrGeneralForm) {
       {0.5L, u"0.5"},
       {1234567.125L, u"1234567.125"},
       {1.0 / 3.0, u"0.333333333333333"},
-      {2.0 / 3.0, u"0.666666666666667"},     // 15th digit rounded up
+      {2.0 / 3.0, u"0.666666666666667"},         // 15th digit rounded up
       {123456789012345.0L, u"123456789012345"},  // 15 integer digits: still fixed
-      {1e15L, u"1E15"},                       // 16 integer digits: scientific
+      {1e15L, u"1E15"},                          // 16 integer digits: scientific
       {1e20L, u"1E20"},
       {-1e20L, u"-1E20"},
       {1.5e-7L, u"1.5E-7"},
@@ -67,11 +67,11 @@ TEST(FloatText, FloatToStrFForms) {
       {-0.00123L, ffExponent, 2, 4, u"-1.2E-0003"},
       {0.0L, ffExponent, 3, 0, u"0.00E+0"},
       {-1234.5678L, ffFixed, 15, 2, u"-1234.57"},
-      {2.5L, ffFixed, 15, 0, u"3"},       // halves away from zero
-      {0.125L, ffFixed, 15, 2, u"0.13"},  // 0.125 is exact in binary: a true half
-      {-0.001L, ffFixed, 15, 2, u"0.00"},  // rounds to zero: no minus sign
+      {2.5L, ffFixed, 15, 0, u"3"},               // halves away from zero
+      {0.125L, ffFixed, 15, 2, u"0.13"},          // 0.125 is exact in binary: a true half
+      {-0.001L, ffFixed, 15, 2, u"0.00"},         // rounds to zero: no minus sign
       {1.23456789L, ffFixed, 4, 6, u"1.235000"},  // precision limits the digits
-      {1e20L, ffFixed, 15, 2, u"1E20"},  // more integer digits than the precision
+      {1e20L, ffFixed, 15, 2, u"1E20"},           // more integer digits than the precision
       {1234567.891L, ffNumber, 15, 2, u"1,234,567.89"},
       {-1234.0L, ffNumber, 15, 0, u"-1,234"},
       {123.0L, ffNumber, 15, 0, u"123"},
@@ -103,9 +103,15 @@ TEST(FloatText, StrToFloatAcceptsNumbers) {
     const char16_t* text;
     double value;
   } cases[] = {
-      {u"1.5", 1.5},           {u" -2.5e3 ", -2500.0}, {u"+.5", 0.5},
-      {u"5.", 5.0},            {u"0.1", 0.1},           {u"1E308", 1e308},
-      {u"1e-400", 0.0},        {u"000123", 123.0},      {u"4.9406564584124654e-324", 4.9406564584124654e-324},
+      {u"1.5", 1.5},
+      {u" -2.5e3 ", -2500.0},
+      {u"+.5", 0.5},
+      {u"5.", 5.0},
+      {u"0.1", 0.1},
+      {u"1E308", 1e308},
+      {u"1e-400", 0.0},
+      {u"000123", 123.0},
+      {u"4.9406564584124654e-324", 4.9406564584124654e-324},
       {u"1.7976931348623157e308", 1.7976931348623157e308},
       {u"0e99999999999", 0.0},
   };
@@ -117,7 +123,7 @@ TEST(FloatText, StrToFloatAcceptsNumbers) {
 }
 
 TEST(FloatText, StrToFloatRejectsOtherText) {
-  const char16_t* bad[] = {u"",   u" ",   u"abc", u"1.5x", u"1,5", u"e5",   u".",  u"1e",
+  const char16_t* bad[] = {u"",    u" ",   u"abc", u"1.5x", u"1,5", u"e5",  u".",     u"1e",
                            u"1e+", u"--1", u"1 2", u"\t1",  u"NAN", u"INF", u"1e400", u"0x10"};
   for (const char16_t* b : bad) {
     SCOPED_TRACE(StringToUtf8(b));

@@ -13,7 +13,9 @@ namespace kyt {
 namespace {
 
 std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("kyt_streams_" + std::to_string(::getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() /
+          ("kyt_streams_" + std::to_string(::getpid()) + "_" + name))
+      .string();
 }
 
 std::string FileBytes(const std::string& path) {
@@ -114,13 +116,15 @@ TEST(FileStream, OpenAndCreateErrorsNameTheFileAndReason) {
     TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmOpenRead);
     FAIL() << "no exception";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot open file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
+    EXPECT_EQ(e.Message(),
+              u"Cannot open file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
   }
   try {
     TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmCreate);
     FAIL() << "no exception";
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot create file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
+    EXPECT_EQ(e.Message(),
+              u"Cannot create file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
   }
 }
 

@@ -27,9 +27,9 @@ TEST(Utf8, RoundTripAndInvalidInput) {
   String s = u"a\u00E4\u20AC\U0001F600";
   EXPECT_EQ(StringToUtf8(s), "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(Utf8ToString(StringToUtf8(s)), s);
-  EXPECT_EQ(Utf8ToString("\xC0\xAF"), String(u"\uFFFD\uFFFD"));  // overlong '/'
+  EXPECT_EQ(Utf8ToString("\xC0\xAF"), String(u"\uFFFD\uFFFD"));      // overlong '/'
   EXPECT_EQ(Utf8ToString("ab\xE2\x82"), String(u"ab\uFFFD\uFFFD"));  // truncated
-  EXPECT_EQ(StringToUtf8(String(1, 0xD800)), "\xEF\xBF\xBD");       // lone surrogate
+  EXPECT_EQ(StringToUtf8(String(1, 0xD800)), "\xEF\xBF\xBD");        // lone surrogate
 }
 
 TEST(StringRoutines, CopyPosDeleteInsert) {
@@ -56,9 +56,14 @@ TEST(IntegerText, ParsesDecimalAndHex) {
   struct Case {
     const char16_t* text;
     Integer value;
-  } cases[] = {{u"0", 0},           {u"  -17 ", -17},       {u"+5", 5},
-               {u"$FF", 255},       {u"0x1f", 31},          {u"$FFFFFFFF", -1},
-               {u"2147483647", 2147483647}, {u"-2147483648", INT32_MIN}};
+  } cases[] = {{u"0", 0},
+               {u"  -17 ", -17},
+               {u"+5", 5},
+               {u"$FF", 255},
+               {u"0x1f", 31},
+               {u"$FFFFFFFF", -1},
+               {u"2147483647", 2147483647},
+               {u"-2147483648", INT32_MIN}};
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.text));
     EXPECT_EQ(StrToInt(c.text), c.value);

@@ -1,5 +1,3 @@
-#include "platform/sys/files.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <set>
 
 #include "platform/rtl/strings.h"
+#include "platform/sys/files.h"
 
 namespace kyt {
 namespace {
@@ -79,9 +78,9 @@ TEST(SysPaths, MaskMatching) {
     const char16_t* mask;
     bool match;
   } cases[] = {
-      {u"readme", u"*.*", true},      // "*.*" also takes names without a point
+      {u"readme", u"*.*", true},  // "*.*" also takes names without a point
       {u"a.txt", u"*.*", true},
-      {u"A.TXT", u"*.txt", true},     // ASCII case ignored
+      {u"A.TXT", u"*.txt", true},  // ASCII case ignored
       {u"a.txt.bak", u"*.txt", false},
       {u"abc", u"a?c", true},
       {u"ac", u"a?c", false},
@@ -134,9 +133,9 @@ TEST(SysFiles, FindFirstHonoursAttributeMaskAndListsStoredNames) {
   EXPECT_EQ(ListNames(d.U("*.txt"), 0), (std::set<String>{u"One.TXT", u"two.txt"}));
   EXPECT_EQ(ListNames(d.U("*.txt"), faHidden),
             (std::set<String>{u"One.TXT", u"two.txt", u".hid.txt"}));
-  EXPECT_EQ(ListNames(d.U("*.*"), faAnyFile),
-            (std::set<String>{u".", u"..", u"One.TXT", u"two.txt", u".hid.txt", u"noext",
-                              u"sub.txt"}));
+  EXPECT_EQ(
+      ListNames(d.U("*.*"), faAnyFile),
+      (std::set<String>{u".", u"..", u"One.TXT", u"two.txt", u".hid.txt", u"noext", u"sub.txt"}));
   // Backslashes in the mask's directory part.
   String bs = d.U("*.TXT");
   std::replace(bs.begin(), bs.end(), u'/', u'\\');

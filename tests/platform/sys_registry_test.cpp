@@ -1,5 +1,3 @@
-#include "platform/sys/registry.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
+#include "platform/sys/registry.h"
 
 namespace kyt {
 namespace {
@@ -62,7 +61,7 @@ TEST_F(RegistryTest, RoundTripsEveryDataType) {
   EXPECT_TRUE(fs::exists(dir_ + "/HKEY_CURRENT_USER.reg"));
   TRegistry r;
   ASSERT_TRUE(r.OpenKeyReadOnly(u"software/KYT/test"));  // case and separator do not matter
-  EXPECT_EQ(r.CurrentPath(), u"Software\\Kyt\\Test");     // stored case kept
+  EXPECT_EQ(r.CurrentPath(), u"Software\\Kyt\\Test");    // stored case kept
   EXPECT_EQ(r.ReadString(u""), u"default text");
   EXPECT_EQ(r.ReadString(u"STR"), u"tab\there\nnew line % \u00E4\u20AC");
   EXPECT_EQ(r.ReadString(u"exp"), u"%HOME%/x");  // not expanded

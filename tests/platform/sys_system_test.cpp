@@ -1,5 +1,3 @@
-#include "platform/sys/system.h"
-
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
+#include "platform/sys/system.h"
 
 namespace kyt {
 namespace {
@@ -36,22 +35,23 @@ TEST(SysEnvironment, EnvironmentAndFolders) {
   EXPECT_EQ(GetTempPath(), u"/var/tmp/");
   ::setenv("TMPDIR", "", 1);
   EXPECT_EQ(GetTempPath(), u"/tmp/");
-  if (old) ::setenv("TMPDIR", keep.c_str(), 1);
-  else ::unsetenv("TMPDIR");
+  if (old)
+    ::setenv("TMPDIR", keep.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 TEST(SysDrives, LettersFromMountTable) {
   std::string d = MakeTemp();
-  std::ofstream(d + "/mounts")
-      << "proc /proc proc rw 0 0\n"
-         "/dev/sda1 / ext4 rw 0 0\n"
-         "tmpfs /run tmpfs rw 0 0\n"
-         "/dev/sdb1 /data ext4 rw 0 0\n"
-         "/dev/sdb1 /data ext4 rw 0 0\n"  // mounted twice: one letter
-         "server:/export /net/share nfs4 rw 0 0\n"
-         "/dev/sr0 /media/cd\\040disk iso9660 ro 0 0\n"
-         "/dev/sdc1 /media/stick vfat rw 0 0\n"
-         "tmpfs /mnt/ram tmpfs rw 0 0\n";
+  std::ofstream(d + "/mounts") << "proc /proc proc rw 0 0\n"
+                                  "/dev/sda1 / ext4 rw 0 0\n"
+                                  "tmpfs /run tmpfs rw 0 0\n"
+                                  "/dev/sdb1 /data ext4 rw 0 0\n"
+                                  "/dev/sdb1 /data ext4 rw 0 0\n"  // mounted twice: one letter
+                                  "server:/export /net/share nfs4 rw 0 0\n"
+                                  "/dev/sr0 /media/cd\\040disk iso9660 ro 0 0\n"
+                                  "/dev/sdc1 /media/stick vfat rw 0 0\n"
+                                  "tmpfs /mnt/ram tmpfs rw 0 0\n";
   SetMountTableFile(Utf8ToString(d + "/mounts"));
   std::vector<TDriveInfo> drives = GetDrives();
   ASSERT_EQ(drives.size(), 6u);
@@ -59,8 +59,12 @@ TEST(SysDrives, LettersFromMountTable) {
     Integer drive;
     const char16_t* root;
     Integer type;
-  } expect[] = {{2, u"/", 3},           {3, u"/data", 3},       {4, u"/net/share", 4},
-                {5, u"/media/cd disk", 5}, {6, u"/media/stick", 2}, {7, u"/mnt/ram", 6}};
+  } expect[] = {{2, u"/", 3},
+                {3, u"/data", 3},
+                {4, u"/net/share", 4},
+                {5, u"/media/cd disk", 5},
+                {6, u"/media/stick", 2},
+                {7, u"/mnt/ram", 6}};
   for (std::size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(drives[i].Drive, expect[i].drive);
@@ -175,8 +179,10 @@ TEST(SysTrash, MovesIntoFreedesktopTrashOfTestDataHome) {
   EXPECT_TRUE(fs::exists(d + "/data/Trash/files/a b.txt.2"));
   EXPECT_TRUE(fs::exists(d + "/data/Trash/info/a b.txt.2.trashinfo"));
   EXPECT_FALSE(MoveToTrash(Utf8ToString(d + "/missing")));
-  if (old) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
+  if (old)
+    ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
   fs::remove_all(d);
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() /
-          ("kyt_textfile_" + std::to_string(::getpid()) + "_" + name)).string();
+          ("kyt_textfile_" + std::to_string(::getpid()) + "_" + name))
+      .string();
 }
 
 std::string FileBytes(const std::string& path) {

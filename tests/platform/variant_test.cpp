@@ -80,7 +80,8 @@ TEST(Variant, IntegerConversionRoundsAndChecksRange) {
     Variant(Int64(2147483648LL)).AsInteger();
     FAIL() << "no exception";
   } catch (const EVariantOverflowError& e) {
-    EXPECT_EQ(e.Message(), u"Overflow while converting variant of type (Int64) into type (Integer)");
+    EXPECT_EQ(e.Message(),
+              u"Overflow while converting variant of type (Int64) into type (Integer)");
   }
   EXPECT_THROW(Variant(3e9).AsInteger(), EVariantOverflowError);
   EXPECT_THROW(Variant(1e300).AsInt64(), EVariantOverflowError);
@@ -117,7 +118,7 @@ TEST(VariantArray, BoundsElementsAndConversion) {
   EXPECT_EQ(VarArrayLowBound(a, 2), 5);
   EXPECT_EQ(VarArrayHighBound(a, 2), 6);
   EXPECT_EQ(VarType(a.GetElement({0, 5})), varInteger);  // starts as 0 of the element type
-  a.PutElement({2, 6}, Variant(u"17"));                   // converted to the element type
+  a.PutElement({2, 6}, Variant(u"17"));                  // converted to the element type
   EXPECT_EQ(VarType(a.GetElement({2, 6})), varInteger);
   EXPECT_EQ(a.GetElement({2, 6}).AsInteger(), 17);
   EXPECT_THROW(a.PutElement({0, 5}, Variant(Int64(1) << 40)), EVariantOverflowError);
