@@ -6,6 +6,14 @@
 #   installed to include/kyt/<dir name>/ keeping sub-folders.
 
 set(KYT_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports -Wrestrict from inside libstdc++ for u"..." + String(...) at -O2 and above,
+  # a false positive fixed in GCC 13 (GCC bug 105329); it says nothing about our code.
+  list(APPEND KYT_WARNINGS -Wno-restrict)
+endif()
+if(KYT_WERROR)
+  list(APPEND KYT_WARNINGS -Werror)
+endif()
 set(KYT_FP_FLAGS -ffp-contract=off -fno-fast-math)
 
 function(kyt_common_options target)

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift $(($# > 0 ? 1 : 0))
 
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DKYT_WERROR="${KYT_WERROR:-OFF}" >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
 targets=("$@")

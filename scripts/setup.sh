@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config file
+  g++ cmake ninja-build pkg-config file ccache clang-format git
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
   zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev  # peers that the benchmarks compare against

@@ -8,7 +8,14 @@ jobs=$(nproc)
 
 bash scripts/setup.sh
 
-cmake --preset test
+# Every C++ file of the tree must be formatted by .clang-format.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+echo "format: every C++ file is formatted"
+
+# CI builds every configuration with warnings as errors.
+export KYT_WERROR=ON
+
+cmake --preset test -DKYT_WERROR=ON
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
 
@@ -19,7 +26,7 @@ FUZZ_SEED=1 bash scripts/fuzz.sh 10
 prefix="$root/build/consumer-install"
 rm -rf "$prefix" "$root/build/consumer"
 cmake -S . -B build/install-check -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DKYT_BUILD_TESTS=OFF -DKYT_BUILD_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
+      -DKYT_BUILD_TESTS=OFF -DKYT_BUILD_EXAMPLES=OFF -DKYT_WERROR=ON -DCMAKE_INSTALL_PREFIX="$prefix"
 cmake --build build/install-check -j "$jobs"
 cmake --install build/install-check >/dev/null
 cmake -S tests/consumer -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$prefix"

@@ -1,7 +1,9 @@
+#include <cpuid.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -52,11 +54,31 @@ TEST(CPUID, VendorFamilyModelAndSteppingMatchLinux) {
   EXPECT_EQ(CPU_OverDrive(), CPU_Type() == 1);
 }
 
+// The brand string read straight from leaves 0x80000002..4, blanks trimmed at both ends.
+std::string BrandFromInstruction() {
+  std::string s;
+  for (unsigned leaf = 0x80000002; leaf <= 0x80000004; ++leaf) {
+    unsigned r[4] = {};
+    __get_cpuid(leaf, &r[0], &r[1], &r[2], &r[3]);
+    s.append(reinterpret_cast<const char*>(r), 16);
+  }
+  s.erase(std::min(s.find('\0'), s.size()));
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
 TEST(CPUID, MarketNameMatchesLinuxModelName) {
   auto info = CpuInfo();
   std::string name = info["model name"];
   name.erase(name.find_last_not_of(' ') + 1);
-  EXPECT_EQ(StringToUtf8(CPU_MarketName()), name);
+  std::string ours = StringToUtf8(CPU_MarketName());
+  // Some hypervisors hand the kernel a model name of their own; the instruction still gives
+  // user programs the processor's brand string.
+  if (HasFlag(info["flags"], "hypervisor") && ours != name)
+    EXPECT_EQ(ours, BrandFromInstruction());
+  else
+    EXPECT_EQ(ours, name);
 }
 
 TEST(CPUID, FeatureFlagsMatchLinux) {
@@ -123,7 +145,10 @@ TEST(CPUID, MarketNameTrimsBlanksAndZeros) {
   };
   EXPECT_EQ(detail::CPUMarketNameFromBytes(brand("      Example CPU @ 2.00GHz")),
             u"Example CPU @ 2.00GHz");  // trailing zero bytes and leading blanks removed
-  EXPECT_EQ(detail::CPUMarketNameFromBytes(brand(std::string("ab\x01" "cd", 5))), u"unknown");
+  EXPECT_EQ(detail::CPUMarketNameFromBytes(brand(std::string("ab\x01"
+                                                             "cd",
+                                                             5))),
+            u"unknown");
   EXPECT_EQ(detail::CPUMarketNameFromBytes(brand("")), u"");
 }
 
@@ -161,7 +186,7 @@ TEST(CPUID, TickComparisonSurvivesTheWrapOfTheCounter) {
   const Case cases[] = {
       {1100, 1000, 100, true},
       {1099, 1000, 100, false},
-      {0x00000050, 0xFFFFFFF0, 0x60, true},   // start + t wraps past 2^32
+      {0x00000050, 0xFFFFFFF0, 0x60, true},  // start + t wraps past 2^32
       {0x0000004F, 0xFFFFFFF0, 0x60, false},
       {0xFFFFFFF5, 0xFFFFFFF0, 0x60, false},  // "now >= start + t" would wrongly say true
   };
