@@ -33,10 +33,10 @@ class TStringList;
 // digits (exponent digits beyond a value of 4200 are consumed but not used). It stops at the
 // first character that cannot continue the number and leaves CurPos on it (Length + 1 when
 // the number runs to the end). A malformed number gives 0 with CurPos on the offending
-// character. The number is converted in 80-bit extended precision and clamped to
-// +-uc_MaxDouble. An exponent mark without exponent digits ("1E", "1E-") is accepted and
-// ignored; a number without any digit (a lone point) is 0.
-// A CurPos below 1 or past the end of the text gives 0 and leaves CurPos unchanged; no
+// character. The value is the Double nearest to the decimal number (ties to even), clamped to
+// +-uc_MaxDouble; values too small for a Double become a signed zero. An exponent mark without
+// exponent digits ("1E", "1E-") is accepted and ignored; a number without any digit (a lone point)
+// is 0. A CurPos below 1 or past the end of the text gives 0 and leaves CurPos unchanged; no
 // scanner reads outside its text.
 Double ScanFPNum(StringView Instring, bool AllowExp, Integer DecPChar, Integer& CurPos);
 // Decimal integer at CurPos after blanks: an optional sign directly followed by digits,

@@ -2,8 +2,12 @@
 // validity test and the stream scanner; they differ only in the rules of TMachineRules.
 #include <locale.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <string_view>
+#include <system_error>
 
 #include "core/KYT_stringl.h"
 #include "core/KYT_univconst.h"
@@ -19,6 +23,8 @@ constexpr int kEnd = 9;
 constexpr int kFail = 10;
 // Largest exponent whose digits are still taken into the number text.
 constexpr Int64 kMaxExponent = 4200;
+// The clamp of every scanned value: uc_MaxDouble as a Double.
+constexpr Double kMaxDouble = static_cast<Double>(uc_MaxDouble);
 
 // Transitions of the states 1..8 (start, after sign, integer digits, after separator,
 // fraction digits, after exponent mark, after exponent sign, exponent digits) by class.
@@ -91,14 +97,25 @@ locale_t CLocale() {
   return loc;
 }
 
-// Converts an accepted number text in extended precision, clamped to +-uc_MaxDouble. A text
-// without digits converts to 0; an exponent part without digits is ignored by the conversion.
-Double ConvertNumberText(std::string text) {
-  if (!text.empty() && text.back() == '.') text += '0';
-  long double v = strtold_l(text.c_str(), nullptr, CLocale());
-  if (v > uc_MaxDouble) v = uc_MaxDouble;
-  if (v < -uc_MaxDouble) v = -uc_MaxDouble;
-  return static_cast<Double>(v);
+// Converts an accepted number text to the Double nearest to its decimal value (ties to even),
+// clamped to +-uc_MaxDouble. A text without digits converts to 0; an exponent part without
+// digits is ignored. The machine lets exponents up to 4200 through, far beyond the Double
+// range: such values overflow to the clamp or underflow to a signed zero.
+Double ConvertNumberText(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0.0;
+  if (text[first] == '+') ++first;  // from_chars takes only the minus sign
+  std::string digits(text.substr(first));
+  if (!digits.empty() && digits.back() == '.') digits += '0';
+  const char* begin = digits.data();
+  const char* end = begin + digits.size();
+  Double v = 0.0;
+  if (std::from_chars(begin, end, v).ec == std::errc::result_out_of_range) {
+    // from_chars leaves v unset out of range; strtod tells overflow (+-HUGE_VAL) from
+    // underflow (a signed zero or subnormal), both correctly rounded.
+    v = strtod_l(begin, nullptr, CLocale());
+  }
+  return std::clamp(v, -kMaxDouble, kMaxDouble);
 }
 
 Integer DecPCharOf(TDecPSep DecPSep) {
@@ -148,7 +165,7 @@ Double ScanFPNum(StringView Instring, bool AllowExp, Integer DecPChar, Integer& 
       },
       AllowExp, DecPChar, kStringRules, text);
   CurPos = pos - 1;  // back onto the character that ended or failed the scan
-  return ok ? ConvertNumberText(std::move(text)) : 0.0;
+  return ok ? ConvertNumberText(text) : 0.0;
 }
 
 Integer ScanDecimal(StringView Instring, Integer& CurPos) {
@@ -207,7 +224,7 @@ Double ScanStreamFPNum(TStream& Stream, bool AllowExp, Integer DecPChar) {
         return Stream.Read(&b, 1) == 1 ? b : -1;
       },
       AllowExp, DecPChar, kStreamRules, text);
-  return ok ? ConvertNumberText(std::move(text)) : 0.0;
+  return ok ? ConvertNumberText(text) : 0.0;
 }
 
 Integer ScanStreamDecimal(TStream& Stream) {

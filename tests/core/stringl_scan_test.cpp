@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -85,9 +89,9 @@ TEST(ScanFPNum, ReadsSeveralNumbersFromOneLine) {
   EXPECT_EQ(pos, Length(line) + 1);
 }
 
-TEST(ScanFPNum, RandomNumberTextsAgreeWithStrtold) {
+TEST(ScanFPNum, RandomNumberTextsAgreeWithStrtod) {
   // Texts of the full grammar (blanks, sign, digits, point, exponent with sign) are taken
-  // whole, and their value is strtold's 80-bit value narrowed to Double (after the clamp).
+  // whole, and their value is glibc's correctly rounded strtod, clamped.
   std::mt19937 gen(7);
   auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
   auto digits = [&](int n) {
@@ -108,34 +112,76 @@ TEST(ScanFPNum, RandomNumberTextsAgreeWithStrtold) {
     }
     SCOPED_TRACE(t);
     Integer pos = 1;
-    const long double ref =
-        std::clamp(std::strtold(t.c_str(), nullptr), -uc_MaxDouble, uc_MaxDouble);
-    ASSERT_EQ(ScanFPNum(Utf8ToString(t), true, 1, pos), static_cast<Double>(ref));
+    const Double ref = std::clamp(std::strtod(t.c_str(), nullptr), -kMax, kMax);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(ScanFPNum(Utf8ToString(t), true, 1, pos)),
+              std::bit_cast<std::uint64_t>(ref));
     ASSERT_EQ(pos, static_cast<Integer>(t.size()) + 1);
   }
 }
 
-TEST(ScanFPNum, ConvertsInExtendedPrecision) {
-  // Independent check: strtold (80-bit) on the number text, narrowed to Double.
-  const char* texts[] = {"0.1",
-                         "123.456",
-                         "-2.5e-300",
-                         "6.02214076e23",
-                         "1.69e308",
-                         "4.9406564584124654e-324",
-                         "0.3333333333333333333333"};
-  for (const char* t : texts) {
-    SCOPED_TRACE(t);
+// Texts whose nearest Double is hard to hit: exact halfway points (ties go to the even
+// neighbour), texts a hair off a halfway point, and texts that an 80-bit intermediate rounds
+// twice. Expected values: python3 -c 'print(float(TEXT).hex())' (Python's float() is
+// correctly rounded).
+struct HardCase {
+  const char* text;
+  Double value;
+};
+const HardCase kHardCases[] = {
+    {"25925.337716", 0x1.951559d2391d5p+14},
+    {"3.899104580349812e+258", 0x1.03ae1746264cfp+859},  // repr of that Double
+    {"9007199254740993", 0x1p+53},                       // 2^53 + 1: tie, to even
+    {"9007199254740993.00000001", 0x1.0000000000001p+53},
+    {"9007199254740995", 0x1.0000000000002p+53},  // 2^53 + 3: tie, to even upwards
+    // 1 + 2^-53: the tie between 1 and 1 + 2^-52, and its neighbours one digit away.
+    {"1.00000000000000011102230246251565404236316680908203125", 0x1p+0},
+    {"1.00000000000000011102230246251565404236316680908203124", 0x1p+0},
+    {"1.00000000000000011102230246251565404236316680908203126", 0x1.0000000000001p+0},
+    {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022},  // largest subnormal
+    {"2.2250738585072012e-308", 0x1p-1022},                // smallest normal
+    {"2.4703282292062328e-324", 0x0.0000000000001p-1022},  // just above half the least
+    {"2.4703282292062327e-324", 0.0},                      // just below it
+    {"1e-400", 0.0},
+    {"-1e-400", -0.0},
+    {"0.1", 0x1.999999999999ap-4},
+    {"1E23", 0x1.52d02c7e14af6p+76},
+    {"8.98846567431158e307", 0x1p+1023},
+    {"1.6999999999999999e308", 0x1.e42d130773b76p+1023},
+    {"1.7000000000000001e308", 0x1.e42d130773b76p+1023},  // above uc_MaxDouble: clamped
+    {"0.3333333333333333333333", 0x1.5555555555555p-2},
+    {"123456789012345678901234567890e-29", 0x1.3c0ca428c59fbp+0},
+    {"0.0000000000000000000000000000001e31", 0x1p+0},
+    {"5.E3", 0x1.388p+12},
+};
+
+TEST(ScanFPNum, HardCasesGiveTheNearestDouble) {
+  for (const HardCase& c : kHardCases) {
+    SCOPED_TRACE(c.text);
+    const String text = Utf8ToString(c.text);
     Integer pos = 1;
-    EXPECT_EQ(ScanFPNum(Utf8ToString(t), true, 1, pos),
-              static_cast<Double>(std::strtold(t, nullptr)));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ScanFPNum(text, true, 1, pos)),
+              std::bit_cast<std::uint64_t>(c.value));
+    EXPECT_EQ(pos, Length(text) + 1);
   }
-  // 2^53 + 1 + 1e-8 lies just above the midpoint of the Doubles 2^53 and 2^53 + 2, so a
-  // direct conversion gives 2^53 + 2 (python3: float(...) = 9007199254740994.0). In 80-bit
-  // precision it rounds to 2^53 + 1 exactly (the unit there is 2^-10), which then narrows to
-  // the even neighbour 2^53.
-  Integer pos = 1;
-  EXPECT_EQ(ScanFPNum(u"9007199254740993.00000001", true, 1, pos), 9007199254740992.0);
+}
+
+TEST(ScanFPNum, ShortestTextsOfRandomDoublesReadBackExactly) {
+  // std::to_chars writes the shortest text that identifies a Double; reading it must give the
+  // same bits. Random bit patterns cover every binade, subnormals and both signs.
+  std::mt19937_64 gen(20240611);
+  const Double limit = kMax;
+  int tested = 0;
+  while (tested < 100000) {
+    const Double x = std::bit_cast<Double>(gen());
+    if (!std::isfinite(x) || std::fabs(x) > limit) continue;
+    ++tested;
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x);
+    const std::string t(buf, r.ptr);
+    Integer pos = 1;
+    const Double back = ScanFPNum(Utf8ToString(t), true, 1, pos);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(x)) << t;
+  }
 }
 
 // The integer scanners share one table: which scanner, text, start, value, end position.
@@ -262,6 +308,15 @@ TEST(ScanStreamFPNum, Table) {
     auto s = StreamOf(c.bytes);
     EXPECT_EQ(ScanStreamFPNum(*s, c.allowExp, c.decP), c.value);
     EXPECT_EQ(s->Position(), c.endPos);
+  }
+}
+
+TEST(ScanStreamFPNum, HardCasesGiveTheNearestDouble) {
+  for (const HardCase& c : kHardCases) {
+    SCOPED_TRACE(c.text);
+    auto s = StreamOf(std::string(c.text) + " ");
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ScanStreamFPNum(*s, true, 1)),
+              std::bit_cast<std::uint64_t>(c.value));
   }
 }
 
