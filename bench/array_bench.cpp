@@ -194,19 +194,23 @@ void BM_loop_histogram(benchmark::State& state) {
   Done(state);
 }
 
-BENCHMARK(BM_PercentileArray)->Name("PercentileArray/median")->Apply(Sizes);
-BENCHMARK(BM_std_nth_element)->Name("copy+std::nth_element/median")->Apply(Sizes);
-BENCHMARK(BM_FloodFillArray)->Name("FloodFillArray/square")->Apply(Sizes);
-BENCHMARK(BM_loop_fill)->Name("loop/fill square")->Apply(Sizes);
-BENCHMARK(BM_LocalMedian)->Name("LocalMedian/half width 5, every index")->Apply(Sizes);
-BENCHMARK(BM_nth_element_window)->Name("std::nth_element/window of 11, every index")->Apply(Sizes);
-BENCHMARK(BM_MinMaxArray)->Name("MinMaxArray")->Apply(Sizes);
-BENCHMARK(BM_std_minmax_element)->Name("std::minmax_element")->Apply(Sizes);
-BENCHMARK(BM_MeanArray)->Name("MeanArray")->Apply(Sizes);
-BENCHMARK(BM_loop_mean)->Name("std::accumulate/mean")->Apply(Sizes);
-BENCHMARK(BM_StdDevArray)->Name("StdDevArray")->Apply(Sizes);
-BENCHMARK(BM_loop_stddev)->Name("loop/two-pass standard deviation")->Apply(Sizes);
-BENCHMARK(BM_FrequDistOfArray)->Name("FrequDistOfArray/100 bins")->Apply(Sizes);
-BENCHMARK(BM_loop_histogram)->Name("loop/histogram 100 bins")->Apply(Sizes);
+BENCHMARK(BM_PercentileArray)->Name("PercentileArray/median/ours")->Apply(Sizes);
+BENCHMARK(BM_std_nth_element)
+    ->Name("PercentileArray/median/peer:copy + std::nth_element")
+    ->Apply(Sizes);
+BENCHMARK(BM_FloodFillArray)->Name("FloodFillArray/square/ours")->Apply(Sizes);
+BENCHMARK(BM_loop_fill)->Name("FloodFillArray/square/peer:loop writing every cell")->Apply(Sizes);
+BENCHMARK(BM_LocalMedian)->Name("LocalMedian/window of 11 at every index/ours")->Apply(Sizes);
+BENCHMARK(BM_nth_element_window)
+    ->Name("LocalMedian/window of 11 at every index/peer:std::nth_element")
+    ->Apply(Sizes);
+BENCHMARK(BM_MinMaxArray)->Name("MinMaxArray/ours")->Apply(Sizes);
+BENCHMARK(BM_std_minmax_element)->Name("MinMaxArray/peer:std::minmax_element")->Apply(Sizes);
+BENCHMARK(BM_MeanArray)->Name("MeanArray/ours")->Apply(Sizes);
+BENCHMARK(BM_loop_mean)->Name("MeanArray/peer:std::accumulate")->Apply(Sizes);
+BENCHMARK(BM_StdDevArray)->Name("StdDevArray/ours")->Apply(Sizes);
+BENCHMARK(BM_loop_stddev)->Name("StdDevArray/peer:two-pass loop")->Apply(Sizes);
+BENCHMARK(BM_FrequDistOfArray)->Name("FrequDistOfArray/100 bins/ours")->Apply(Sizes);
+BENCHMARK(BM_loop_histogram)->Name("FrequDistOfArray/100 bins/peer:histogram loop")->Apply(Sizes);
 
 }  // namespace

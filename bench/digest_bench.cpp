@@ -26,14 +26,14 @@ void BM_CRC32ofBuffer(benchmark::State& state) {
     benchmark::DoNotOptimize(kyt::CRC32ofBuffer(d, static_cast<kyt::Integer>(d.size())));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CRC32ofBuffer)->Apply(Sizes);
+BENCHMARK(BM_CRC32ofBuffer)->Name("CRC32ofBuffer/ours")->Apply(Sizes);
 
 void BM_zlib_crc32(benchmark::State& state) {
   kyt::TBytes d = Data(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(crc32(0L, d.data(), static_cast<uInt>(d.size())));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_zlib_crc32)->Apply(Sizes);
+BENCHMARK(BM_zlib_crc32)->Name("CRC32ofBuffer/peer:zlib crc32")->Apply(Sizes);
 
 void BM_SHA1FromString(benchmark::State& state) {
   kyt::TBytes d = Data(state.range(0));
@@ -41,7 +41,7 @@ void BM_SHA1FromString(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kyt::SHA1FromString(text));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SHA1FromString)->Apply(Sizes);
+BENCHMARK(BM_SHA1FromString)->Name("SHA1FromString/ours")->Apply(Sizes);
 
 void BM_OpenSSL_SHA1(benchmark::State& state) {
   kyt::TBytes d = Data(state.range(0));
@@ -53,6 +53,6 @@ void BM_OpenSSL_SHA1(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_OpenSSL_SHA1)->Apply(Sizes);
+BENCHMARK(BM_OpenSSL_SHA1)->Name("SHA1FromString/peer:OpenSSL SHA-1")->Apply(Sizes);
 
 }  // namespace

@@ -92,12 +92,17 @@ void BM_LAPACK_dgetrf_dgetri(benchmark::State& State) {
   }
 }
 
-}  // namespace
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->RangeMultiplier(2)->Range(64, 1024)->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK(BM_MultiplyArrays)->RangeMultiplier(2)->Range(64, 1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenBLAS_dgemm)->RangeMultiplier(2)->Range(64, 1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InvertArray)->RangeMultiplier(2)->Range(64, 1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LAPACK_dgetrf_dgetri)
-    ->RangeMultiplier(2)
-    ->Range(64, 1024)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiplyArrays)->Name("MultiplyArrays/ours")->Apply(Sizes);
+BENCHMARK(BM_OpenBLAS_dgemm)->Name("MultiplyArrays/peer:OpenBLAS dgemm")->Apply(Sizes);
+BENCHMARK(BM_InvertArray)->Name("InvertArray/ours")->Apply(Sizes);
+BENCHMARK(BM_LAPACK_dgetrf_dgetri)->Name("InvertArray/peer:LAPACK dgetrf + dgetri")->Apply(Sizes);
+
+// The peer's kernel depends on the processor OpenBLAS detected (or OPENBLAS_CORETYPE names).
+[[maybe_unused]] const bool PeerKernelReported =
+    (benchmark::AddCustomContext("peer OpenBLAS kernel", openblas_get_corename()), true);
+
+}  // namespace

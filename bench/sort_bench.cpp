@@ -76,14 +76,16 @@ void BM_QuickSelectWithValue_ties(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_SortArray<false>)->Name("SortArray/random")->Apply(Sizes);
-BENCHMARK(BM_std_sort<false>)->Name("std::sort/random")->Apply(Sizes);
-BENCHMARK(BM_SortArray<true>)->Name("SortArray/ties")->Apply(Sizes);
-BENCHMARK(BM_std_sort<true>)->Name("std::sort/ties")->Apply(Sizes);
-BENCHMARK(BM_QuickSelect<false>)->Name("QuickSelect/random")->Apply(Sizes);
-BENCHMARK(BM_std_nth_element<false>)->Name("std::nth_element/random")->Apply(Sizes);
-BENCHMARK(BM_QuickSelect<true>)->Name("QuickSelect/ties")->Apply(Sizes);
-BENCHMARK(BM_std_nth_element<true>)->Name("std::nth_element/ties")->Apply(Sizes);
-BENCHMARK(BM_QuickSelectWithValue_ties)->Name("QuickSelect(Value)/ties")->Apply(Sizes);
+BENCHMARK(BM_SortArray<false>)->Name("SortArray/random/ours")->Apply(Sizes);
+BENCHMARK(BM_std_sort<false>)->Name("SortArray/random/peer:std::sort")->Apply(Sizes);
+BENCHMARK(BM_SortArray<true>)->Name("SortArray/ties/ours")->Apply(Sizes);
+BENCHMARK(BM_std_sort<true>)->Name("SortArray/ties/peer:std::sort")->Apply(Sizes);
+BENCHMARK(BM_QuickSelect<false>)->Name("QuickSelect/random/ours")->Apply(Sizes);
+BENCHMARK(BM_std_nth_element<false>)
+    ->Name("QuickSelect/random/peer:std::nth_element")
+    ->Apply(Sizes);
+BENCHMARK(BM_QuickSelect<true>)->Name("QuickSelect/ties/ours")->Apply(Sizes);
+BENCHMARK(BM_std_nth_element<true>)->Name("QuickSelect/ties/peer:std::nth_element")->Apply(Sizes);
+BENCHMARK(BM_QuickSelectWithValue_ties)->Name("QuickSelect/ties/ours:Value form")->Apply(Sizes);
 
 }  // namespace
