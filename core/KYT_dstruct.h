@@ -219,7 +219,10 @@ enum TDecodeSt : std::uint8_t { rlData, rlLeadin, rlCnt };
 // Protocol: feed bytes with Encode (at most BufLeng per call) or Decode; whenever they return
 // true, collect a block of BufLeng bytes with GetResult; at the end call Finish until it
 // returns less than BufLeng, and Reset before the next stream. The output buffer never
-// overflows: it grows when a caller feeds more without collecting.
+// overflows: it grows when more waits than it holds, which happens when a caller feeds more
+// without collecting and also within the protocol, when decoded runs are longer than BufLeng
+// (each adds up to 255 bytes while one block is collected). Taking a block costs the block's
+// length only, so encoding and decoding take time linear in their input.
 class TRLEncoder : public TComponent {
  public:
   KYT_CLASSNAME(TRLEncoder)
@@ -254,9 +257,11 @@ class TRLEncoder : public TComponent {
   void EncodeByte(kyt::Byte a);
   void TakeBlock(TBytes& OutBuf, Integer n);
   void ReserveBuffer(std::size_t n);
+  std::size_t Waiting() const { return FBufPoi - FBufStart; }
   Integer FBufLeng = 256;
-  TBytes FBuffer;
-  Integer FBufPoi = 0;
+  TBytes FBuffer;           // the waiting bytes are FBuffer[FBufStart .. FBufPoi - 1]
+  std::size_t FBufPoi = 0;  // end of the waiting bytes
+  std::size_t FBufStart = 0;
   kyt::Byte FLeadInByte = 0xA5;
   TDecodeSt FDecodeSt = rlData;
   kyt::Byte FCount = 0;

@@ -9,11 +9,12 @@ namespace kyt {
 
 namespace {
 
-// Buffer size for a block length n. With the caller's protocol (collect whenever a call
-// returns true, at most n bytes per Encode) fewer than n bytes wait before a call, and one call
-// adds at most 255 bytes (a decoded run) or 3 per input byte (a lone lead-in byte becomes a
-// triple), plus 3 for Finish's triple: 4n + 255 bytes never overflow then. A caller that
-// ignores the protocol makes the buffer grow instead (Put).
+// Initial buffer size for a block length n: a call adds at most 255 bytes (a decoded run) or 3
+// per input byte (a lone lead-in byte becomes a triple), plus 3 for Finish's triple, so 4n + 255
+// bytes hold one call's output on top of up to n waiting bytes. Waiting bytes can exceed a block,
+// though: with a block length below 255 every decoded run adds more than the one block the
+// protocol collects, so the backlog grows with the input. The buffer then grows (Put), and
+// blocks are taken from a read position (TakeBlock), so that decoding stays linear in the input.
 std::size_t BufferSizeFor(Integer n) {
   return 4 * static_cast<std::size_t>(n) + 255;
 }
@@ -26,10 +27,13 @@ TRLEncoder::TRLEncoder(TComponent* AOwner) : TComponent(AOwner) {
 
 void TRLEncoder::ReserveBuffer(std::size_t n) {
   try {
-    // Waiting bytes are kept; the rest of the buffer is zero.
-    TBytes b(std::max(n, static_cast<std::size_t>(FBufPoi)), 0);
-    std::copy_n(FBuffer.begin(), FBufPoi, b.begin());
+    // Waiting bytes move to the front and are kept; the rest of the buffer is zero.
+    const std::size_t waiting = Waiting();
+    TBytes b(std::max(n, waiting), 0);
+    std::copy_n(FBuffer.begin() + FBufStart, waiting, b.begin());
     FBuffer = std::move(b);
+    FBufStart = 0;
+    FBufPoi = waiting;
   } catch (const std::bad_alloc&) {
     detail::RaiseDStructHeapError(this);
   }
@@ -42,7 +46,18 @@ void TRLEncoder::SetBufLeng(Integer n) {
 }
 
 void TRLEncoder::Put(kyt::Byte b) {
-  if (static_cast<std::size_t>(FBufPoi) == FBuffer.size()) ReserveBuffer(2 * FBuffer.size());
+  if (FBufPoi == FBuffer.size()) {
+    // Full up to its end: move the waiting bytes to the front when that frees at least half of
+    // the buffer, otherwise double it (each byte is thus moved a bounded number of times).
+    const std::size_t waiting = Waiting();
+    if (waiting <= FBuffer.size() / 2) {
+      std::copy(FBuffer.begin() + FBufStart, FBuffer.begin() + FBufPoi, FBuffer.begin());
+      FBufStart = 0;
+      FBufPoi = waiting;
+    } else {
+      ReserveBuffer(2 * FBuffer.size());
+    }
+  }
   FBuffer[FBufPoi++] = b;
 }
 
@@ -76,7 +91,7 @@ Boolean TRLEncoder::Encode(const TBytes& InBuf, Integer NumBytes) {
   auto n = std::min(InBuf.size(), static_cast<std::size_t>(std::max(NumBytes, 0)));
   for (std::size_t i = 0; i < n; ++i) EncodeByte(InBuf[i]);
   if (n > 0) FClosePending = true;
-  return FBufPoi >= FBufLeng;
+  return Waiting() >= static_cast<std::size_t>(FBufLeng);
 }
 
 Boolean TRLEncoder::Decode(kyt::Byte InByte) {
@@ -99,18 +114,18 @@ Boolean TRLEncoder::Decode(kyt::Byte InByte) {
       FDecodeSt = rlData;
       break;
   }
-  return FBufPoi >= FBufLeng;
+  return Waiting() >= static_cast<std::size_t>(FBufLeng);
 }
 
 void TRLEncoder::TakeBlock(TBytes& OutBuf, Integer n) {
   if (OutBuf.size() < static_cast<std::size_t>(n)) OutBuf.resize(n);
-  std::copy_n(FBuffer.begin(), n, OutBuf.begin());
-  std::copy(FBuffer.begin() + n, FBuffer.begin() + FBufPoi, FBuffer.begin());
-  FBufPoi -= n;
+  std::copy_n(FBuffer.begin() + FBufStart, n, OutBuf.begin());
+  FBufStart += n;
+  if (FBufStart == FBufPoi) FBufStart = FBufPoi = 0;
 }
 
 void TRLEncoder::GetResult(TBytes& OutBuf) {
-  if (FBufPoi >= FBufLeng) TakeBlock(OutBuf, FBufLeng);
+  if (Waiting() >= static_cast<std::size_t>(FBufLeng)) TakeBlock(OutBuf, FBufLeng);
 }
 
 Integer TRLEncoder::Finish(TBytes& OutBuf) {
@@ -119,12 +134,13 @@ Integer TRLEncoder::Finish(TBytes& OutBuf) {
     FCount = 0;
     FClosePending = false;
   }
-  Integer n = std::min(FBufPoi, FBufLeng);
+  const auto n = static_cast<Integer>(std::min(Waiting(), static_cast<std::size_t>(FBufLeng)));
   TakeBlock(OutBuf, n);
   return n;
 }
 
 void TRLEncoder::Reset() {
+  FBufStart = 0;
   FBufPoi = 0;
   FCount = 0;
   FLastB = 0;

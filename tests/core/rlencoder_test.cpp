@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/KYT_dstruct.h"
@@ -166,6 +167,55 @@ TEST(TRLEncoder, LongRunsAndLeadInBytesCannotOverflowASmallBuffer) {
   EXPECT_EQ(code.size(), 1000u * 4 - 1 + 3);
   rle.Reset();
   EXPECT_EQ(DecodeAll(rle, code), leadIns);
+}
+
+TEST(TRLEncoder, DecodedBacklogLongerThanABlock) {
+  // With a block length below 255 every triple decodes to more bytes than the one block the
+  // protocol collects per call, so the backlog grows with the input; the decoded bytes still
+  // come out in order and complete.
+  struct Case {
+    const char* Name;
+    Integer BufLeng;
+    int Triples;
+  };
+  const Case cases[] = {
+      // 01, then 1365 times A5 FF 41 (4096 bytes as a stream with its block-length byte):
+      // 1365 * 255 = 348075 bytes of 41 ("A"), each handed out one by one.
+      {"block length 1, 1365 runs of 255", 1, 1365},
+      {"block length 100, 400 runs of 255", 100, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBytes code;
+    for (int i = 0; i < c.Triples; ++i) code.insert(code.end(), {0xA5, 0xFF, 0x41});
+    TRLEncoder rle(nullptr);
+    rle.SetBufLeng(c.BufLeng);
+    const TBytes out = DecodeAll(rle, code);
+    EXPECT_EQ(out.size(), static_cast<std::size_t>(c.Triples) * 255);
+    EXPECT_EQ(std::count(out.begin(), out.end(), Byte{0x41}), std::ptrdiff_t{c.Triples} * 255);
+  }
+}
+
+TEST(TRLEncoder, ChangingTheBlockLengthKeepsAWaitingBacklog) {
+  // 10 runs of 255 bytes 0..9 decoded with block length 3 and one block collected per run:
+  // 2520 bytes wait. Blocks of 1000 then hand them out in order.
+  TRLEncoder rle(nullptr);
+  rle.SetBufLeng(3);
+  TBytes out, all;
+  for (Byte v = 0; v < 10; ++v)
+    for (Byte b : {Byte{0xA5}, Byte{0xFF}, v})
+      if (rle.Decode(b)) {
+        rle.GetResult(out);
+        all.insert(all.end(), out.begin(), out.begin() + 3);
+      }
+  rle.SetBufLeng(1000);
+  Integer n = 0;
+  do {
+    n = rle.Finish(out);
+    all.insert(all.end(), out.begin(), out.begin() + n);
+  } while (n == 1000);
+  ASSERT_EQ(all.size(), 2550u);
+  for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], i / 255) << i;
 }
 
 TEST(TRLEncoder, RandomRoundTripsForEveryBufLeng) {
