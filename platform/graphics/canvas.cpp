@@ -187,23 +187,35 @@ TRect PointsBox(const std::vector<TPoint>& pts) {
 }  // namespace
 
 namespace {
-// Alternate fill: a pixel is inside when a ray from its centre crosses the edges an odd
-// number of times.
+// Smallest integer not below num / den (den > 0), exact for any Integer coordinates.
+Int64 CeilDiv(__int128 num, Int64 den) {
+  __int128 q = num / den;
+  if (num % den != 0 && num > 0) ++q;
+  return static_cast<Int64>(q);
+}
+
+// Alternate fill with the pixel model of the outline: the vertex (x, y) is the pixel (x, y),
+// and a pixel is inside when its point (x, y) has an odd number of edge crossings at or left
+// of it on its row. Points on a left or top edge are thus inside, points on a right or bottom
+// edge outside, as Rectangle covers x1 .. x2-1; the outline drawn through the vertices then
+// closes the fill off without a gap.
 void FillEvenOdd(Mask& m, const std::vector<TPoint>& d) {
-  std::vector<double> xs;
+  std::vector<Int64> xs;
   for (Integer y = m.Y0; y < m.Y0 + m.H; ++y) {
-    const double yc = y + 0.5;
     xs.clear();
     for (std::size_t i = 0; i < d.size(); ++i) {
-      const TPoint a = d[i], b = d[(i + 1) % d.size()];
-      if ((a.Y <= yc && yc < b.Y) || (b.Y <= yc && yc < a.Y))
-        xs.push_back(a.X + (yc - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y));
+      TPoint a = d[i], b = d[(i + 1) % d.size()];
+      if (a.Y == b.Y) continue;
+      if (b.Y < a.Y) std::swap(a, b);
+      if (y < a.Y || y >= b.Y) continue;  // half-open: the top end counts, the bottom not
+      // The first pixel at or right of the crossing x = a.X + (y - a.Y) (b.X - a.X) / (b.Y - a.Y).
+      const __int128 num = static_cast<__int128>(Int64{y} - a.Y) * (Int64{b.X} - a.X);
+      xs.push_back(a.X + CeilDiv(num, Int64{b.Y} - a.Y));
     }
     std::sort(xs.begin(), xs.end());
     for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-      const Int64 from = std::max<Int64>(m.X0, static_cast<Int64>(std::ceil(xs[i] - 0.5)));
-      const Int64 to =
-          std::min<Int64>(Int64{m.X0} + m.W, static_cast<Int64>(std::ceil(xs[i + 1] - 0.5)));
+      const Int64 from = std::max<Int64>(m.X0, xs[i]);
+      const Int64 to = std::min<Int64>(Int64{m.X0} + m.W, xs[i + 1]);
       for (Int64 x = from; x < to; ++x) m.Set(static_cast<Integer>(x), y, inkFill);
     }
   }

@@ -10,7 +10,10 @@
 //   (pen) runs along the border of that area and the brush fills the inside; both combine
 //   with the pixels through the pen mode. FillRect and FrameRect use the brush and
 //   ignore the pen mode.
-// - Polygon fills by the alternate (even-odd) rule, a pixel being inside when its centre is.
+// - Polygon draws its outline through the vertices, the vertex (x, y) being the pixel (x, y),
+//   and fills by the alternate (even-odd) rule in the same pixel model: a pixel is inside
+//   when the point (x, y) is, points on a left or top edge inside and on a right or bottom
+//   edge outside (as Rectangle covers x1 .. x2-1), so the fill meets the outline.
 // - Arc, Pie and Chord run counterclockwise from the radial through (X3, Y3) to the radial
 //   through (X4, Y4); equal radials give the full ellipse.
 // - Text is written with its cell's top-left corner at the given point, rotated about that

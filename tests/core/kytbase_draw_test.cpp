@@ -7,6 +7,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/images.h"
 #include "platform/graphics/printer.h"
+#include "tests/platform/graphics_test_util.h"
 
 namespace kyt {
 namespace {
@@ -198,6 +199,27 @@ TEST(KytBaseDraw, FilledAndOpenMarks) {
   EXPECT_EQ(b.GetPixel(10, 9), clBlack);
   MarkPixels(33, false, &b);
   EXPECT_EQ(b.GetPixel(10, 9), clWhite);
+}
+
+TEST(KytBaseDraw, FilledMarksAreSolidInsideTheirOutline) {
+  // Every filled mark, each of its sizes, on the screen and the printer canvas and with pens of
+  // width 1 and 2: fill and outline both take the pen colour, so a white pixel that a flood fill
+  // from outside the mark cannot reach is a hole in the mark.
+  const Byte filled[] = {7, 8, 9, 14, 15, 24, 26, 28, 29, 30, 34, 36, 41, 43, 45, 47};
+  for (Byte type : filled)
+    for (bool printer : {false, true})
+      for (Integer width : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mark " << int(type) << (printer ? ", printer" : "")
+                                        << ", pen width " << width);
+        TBitmap b(21, 21);
+        b.Canvas().SetIsPrinterCanvas(printer);
+        b.Canvas().Pen().SetWidth(width);
+        DrawMarkOnCanvas(b.Canvas(), type, 10, 10);
+        EXPECT_GT(CountColor(b, clBlack), 0);
+        const std::vector<TPoint> holes = testing_util::EnclosedBackground(b, clWhite);
+        EXPECT_TRUE(holes.empty())
+            << holes.size() << " holes, the first at (" << holes[0].X << "," << holes[0].Y << ")";
+      }
 }
 
 TEST(KytBaseDraw, CharacterMarks) {

@@ -11,6 +11,7 @@ namespace kyt {
 namespace {
 
 using testing_util::CountNonWhite;
+using testing_util::EnclosedBackground;
 using testing_util::NonWhiteBox;
 using testing_util::Picture;
 using Rows = std::vector<std::string>;
@@ -147,8 +148,8 @@ TEST(CanvasShapes, PolygonFillsByTheAlternateRule) {
   b.Canvas().Pen().SetStyle(psClear);
   b.Canvas().Brush().SetColor(clBlack);
   b.Canvas().Polygon({{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}});
-  // Even-odd ray casting at the pixel centres (computed with a short python3 script): the
-  // star's centre is outside, its points inside.
+  // Even-odd ray casting at the points (x, y), crossings at or left of the point counted, in
+  // exact fractions (a short python3 script): the star's centre is outside, its points inside.
   struct P {
     int x, y;
     bool in;
@@ -156,6 +157,101 @@ TEST(CanvasShapes, PolygonFillsByTheAlternateRule) {
   for (P p : {P{10, 10, false}, P{10, 12, false}, P{10, 3, true}, P{2, 7, true}, P{18, 7, true},
               P{15, 17, true}})
     EXPECT_EQ(b.GetPixel(p.x, p.y) == clBlack, p.in) << p.x << "," << p.y;
+}
+
+TEST(CanvasShapes, PolygonFillMeetsItsOutline) {
+  // Pen black ('#'), brush red ('o'). The outline is the lines through the vertices (the
+  // vertex (x, y) is the pixel (x, y)); a pixel is filled when the point (x, y) has an odd
+  // number of edge crossings at or left of it on its row, an edge counting on rows from its
+  // upper end up to but excluding its lower end. Worked out by hand row by row:
+  struct Case {
+    const char* Name;
+    std::vector<TPoint> Points;
+    Rows Expect;
+  };
+  const Case cases[] = {
+      // Row 2: crossings 2 and 6 fill 2..5, the outline holds 2 and 6; row 3: 3..4 and 3, 5.
+      {"down",
+       {{1, 1}, {7, 1}, {4, 4}},
+       {".........", ".#######.", "..#ooo#..", "...#o#...", "....#....", "........."}},
+      // Row 2: crossings 3 and 5; row 3: 2 and 6; row 4 is the lower end of both slanted
+      // edges and has only the outline.
+      {"up",
+       {{4, 1}, {7, 4}, {1, 4}},
+       {".........", "....#....", "...#o#...", "..#ooo#..", ".#######.", "........."}},
+      // Slope 2/5: the upper edge's pixels are (6,1) (5,1) (4,2) (3,2) (2,3), its crossing on
+      // row 2 is 3.5, so the fill starts at 4; rows 4 and 2 mirror each other.
+      {"left",
+       {{6, 1}, {1, 3}, {6, 5}},
+       {"........", ".....##.", "...##o#.", ".##ooo#.", "...##o#.", ".....##.", "........"}},
+      // The lower edge's pixels are (6,3) (5,3) (4,4) (3,4) (2,5), its crossing on row 4 is
+      // 3.5, so the fill of row 4 is 1..3 and meets the outline at 3.
+      {"right",
+       {{1, 1}, {6, 3}, {1, 5}},
+       {"........", ".##.....", ".#o##...", ".#ooo##.", ".#o##...", ".##.....", "........"}},
+      // Row y crosses at 4 -+ (y - 1) above the middle row and 1 + (y - 4), 7 - (y - 4) below.
+      {"diamond",
+       {{1, 4}, {4, 7}, {7, 4}, {4, 1}},
+       {".........", "....#....", "...#o#...", "..#ooo#..", ".#ooooo#.", "..#ooo#..", "...#o#...",
+        "....#....", "........."}},
+      // An arrow with a notch at (5, 2) and (5, 6): rows 2 and 6 fill 1..6 and 5..6, and the
+      // shaft's outline covers all but x = 6 of them.
+      {"concave arrow",
+       {{1, 2}, {5, 2}, {5, 0}, {9, 4}, {5, 8}, {5, 6}, {1, 6}},
+       {".....#.....", ".....##....", ".#####o#...", ".#oooooo#..", ".#ooooooo#.", ".#oooooo#..",
+        ".#####o#...", ".....##....", ".....#....."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBitmap b(static_cast<Integer>(c.Expect[0].size()), static_cast<Integer>(c.Expect.size()));
+    b.Canvas().Brush().SetColor(clRed);
+    b.Canvas().Polygon(c.Points);
+    EXPECT_EQ(Picture(b), c.Expect);
+  }
+}
+
+TEST(CanvasShapes, FilledShapesHaveNoBackgroundInsideTheirOutline) {
+  // Pen black, brush red on white: a white pixel that a flood fill from the border cannot
+  // reach is a hole between the fill and the outline.
+  struct Case {
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
+  };
+  const Case cases[] = {
+      {"concave polygon",
+       [](TCanvas& c) {
+         c.Polygon({{2, 2}, {18, 5}, {10, 9}, {17, 17}, {3, 14}, {7, 9}});
+       }},
+      {"thin triangle",
+       [](TCanvas& c) {
+         c.Polygon({{1, 1}, {19, 4}, {2, 7}});
+       }},
+      {"steep triangle",
+       [](TCanvas& c) {
+         c.Polygon({{3, 0}, {6, 19}, {1, 12}});
+       }},
+      {"ellipse", [](TCanvas& c) { c.Ellipse(1, 2, 18, 13); }},
+      {"small ellipse", [](TCanvas& c) { c.Ellipse(2, 2, 6, 7); }},
+      {"round rect", [](TCanvas& c) { c.RoundRect(1, 1, 19, 15, 9, 7); }},
+      {"pie, a quarter", [](TCanvas& c) { c.Pie(0, 0, 19, 17, 19, 8, 9, 0); }},
+      {"pie, three quarters", [](TCanvas& c) { c.Pie(1, 1, 18, 18, 9, 0, 18, 9); }},
+      {"pie, a thin slice", [](TCanvas& c) { c.Pie(0, 0, 20, 20, 20, 7, 20, 3); }},
+      {"chord", [](TCanvas& c) { c.Chord(0, 0, 19, 15, 19, 2, 1, 0); }},
+      {"chord, more than half", [](TCanvas& c) { c.Chord(2, 1, 18, 19, 0, 4, 20, 6); }},
+  };
+  for (const Case& c : cases) {
+    for (Integer width : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.Name << ", pen width " << width);
+      TBitmap b(21, 21);
+      b.Canvas().Brush().SetColor(clRed);
+      b.Canvas().Pen().SetWidth(width);
+      c.Draw(b.Canvas());
+      EXPECT_GT(CountNonWhite(b), 0);
+      const std::vector<TPoint> holes = EnclosedBackground(b, clWhite);
+      EXPECT_TRUE(holes.empty()) << holes.size() << " holes, the first at (" << holes[0].X << ","
+                                 << holes[0].Y << ")";
+    }
+  }
 }
 
 TEST(CanvasShapes, PolygonSquareMatchesRectangle) {

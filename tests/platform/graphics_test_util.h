@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
@@ -42,6 +43,43 @@ inline TRect NonWhiteBox(const TBitmap& b) {
         r.Bottom = std::max(r.Bottom, y + 1);
       }
   return r;
+}
+
+// Pixels of colour Background that a 4-connected flood fill over that colour, started from
+// every border pixel of that colour, does not reach: background holes inside drawn shapes.
+inline std::vector<TPoint> EnclosedBackground(const TBitmap& b, TColor Background) {
+  const Integer w = b.Width(), h = b.Height();
+  std::vector<char> seen(static_cast<std::size_t>(w) * h, 0);
+  std::vector<TPoint> stack;
+  auto push = [&](Integer x, Integer y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    char& s = seen[static_cast<std::size_t>(y) * w + x];
+    if (s || b.GetPixel(x, y) != Background) return;
+    s = 1;
+    stack.push_back({x, y});
+  };
+  for (Integer x = 0; x < w; ++x) {
+    push(x, 0);
+    push(x, h - 1);
+  }
+  for (Integer y = 0; y < h; ++y) {
+    push(0, y);
+    push(w - 1, y);
+  }
+  while (!stack.empty()) {
+    const TPoint p = stack.back();
+    stack.pop_back();
+    push(p.X - 1, p.Y);
+    push(p.X + 1, p.Y);
+    push(p.X, p.Y - 1);
+    push(p.X, p.Y + 1);
+  }
+  std::vector<TPoint> holes;
+  for (Integer y = 0; y < h; ++y)
+    for (Integer x = 0; x < w; ++x)
+      if (!seen[static_cast<std::size_t>(y) * w + x] && b.GetPixel(x, y) == Background)
+        holes.push_back({x, y});
+  return holes;
 }
 
 }  // namespace kyt::testing_util
