@@ -501,11 +501,19 @@ class TStringArray : public TComponent {
   // Creates FName and writes the element with the header. File errors pass.
   void SaveAsXMLFile(const String& FName, const String& DataID);
   // Reads up to the next strarray element with the suite's signature and the identifier DataID
-  // and takes the table from it: the dimensions from numcols and numrows (the table is emptied
-  // and resized when they arrive), the texts from the cell elements; cells the element does not
-  // mention are empty. True when the element was read up to its end tag. Dimensions beyond
-  // MaxXMLColumns columns or MaxXMLCells cells ((columns + 1) times rows) end the reading with
-  // false, the table as it was before them: a line of a few bytes must not claim gigabytes.
+  // and takes the table from it: the dimensions from numcols and numrows, the texts from the
+  // cell elements; when a dimension is given, cells the element does not mention (and cells
+  // before the last dimension) are empty. True when the element was read up to its end tag and
+  // the table took it; false otherwise, with the table as it was. Dimensions below 1, beyond
+  // MaxXMLColumns columns or beyond MaxXMLCells cells ((columns + 1) times rows) give false.
+  //
+  // What an announced size costs: while the element is read, memory grows only with the cells
+  // that arrive (about 40 bytes each, plus their texts beyond 15 characters), so an element
+  // that ends early costs no more than its input. The table takes the announced dimensions at
+  // the end tag, and its storage is dense: 4 bytes per cell (column 0 included) and 5 per row,
+  // whether the cells hold text or not (empty cells are not written). A complete element of a
+  // few dozen bytes can thus still claim up to about 1.7 GB at the limits (2^28 cells in 2^27
+  // rows of one column).
   static constexpr Integer MaxXMLColumns = 1 << 20;
   static constexpr Int64 MaxXMLCells = Int64{1} << 28;
   Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
@@ -874,12 +882,19 @@ class TFeatureMatrix : public TComponent {
   // A file announcing more than MaxFileFeatures features or more than MaxFileCells cells
   // (features times objects) is refused as a reading failure: the matrix is dense, so a
   // header line of a few bytes would otherwise claim gigabytes.
+  // What an announced size costs within the limits: a featdef line costs nothing until its six
+  // property lines per feature have been read (a section with fewer lines makes no features),
+  // so the features it makes are bounded by the file's length. A featvals line sizes the
+  // matrix at once, since empty values are not written: F features and O objects take F
+  // property objects and F x O empty values of 32 bytes each, about 0.5 GB for the
+  // MaxFileCells values a line of some twenty bytes may announce.
   static constexpr Integer MaxFileFeatures = 1 << 20;
   static constexpr Int64 MaxFileCells = Int64{1} << 24;
   Integer Load(const String& FName);
   // Replaces the content by what the file holds from its position: 0 when a header was met,
-  // -1 when none was, -2 when reading or converting failed (what was read is kept). Malformed
-  // lines that name positions outside the declared counts are passed over.
+  // -1 when none was, -2 when reading or converting failed (what was read is kept, except that
+  // a featdef section ending before its property lines makes no features). Malformed lines that
+  // name positions outside the declared counts are passed over.
   Integer LoadFromOpenFile(TextFile& F);
 
   TNotifyEvent OnChange;
@@ -992,7 +1007,9 @@ class TAssocArray : public TComponent {
   // suite's signature and the identifier DataID, empties the array and adds the entries of its
   // assoc elements (elements it does not know are passed over); true when the element was read
   // to its end tag. False, with the array unchanged, when no such element is found; false
-  // when the stream ends inside the element (the entries read so far are kept).
+  // when the stream ends inside the element (the entries read so far are kept). The count in
+  // numentries costs nothing: it is passed over, and the storage grows with the entries read
+  // (in steps of Granularity), so it never holds more than the element's assoc elements.
   Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
   // Adds the attributes of a start tag's attribute text (name="value", name='value' or
   // name=value, separated by blanks) through Add, the names as keys and the unescaped values

@@ -631,14 +631,23 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
         FFeatProps.clear();
         FFeatVals.clear();
         FNFeats = 0;
-        ResizeFeats(n);
-        for (Int64 k = 0; k < 6 * static_cast<Int64>(n) && !Failed; ++k) {
+        // The property lines are read before the features are made, so that the announced
+        // count costs memory only as far as the file holds lines for it.
+        std::vector<String> lines;
+        for (Int64 k = 0; k < 6 * static_cast<Int64>(n); ++k) {
           if (F.Eof()) {
-            Failed = true;  // fewer property lines than announced
+            Failed = true;  // fewer property lines than announced: no features
             break;
           }
-          if (!ApplyProperty(F.ReadLn())) Failed = true;
+          lines.push_back(F.ReadLn());
         }
+        if (Failed) break;
+        ResizeFeats(n);
+        for (const String& line : lines)
+          if (!ApplyProperty(line)) {
+            Failed = true;
+            break;
+          }
       } else if (Word == u"featvals") {
         const std::size_t sp = Rest.find(u' ');
         Integer nf = 0, no = 0;

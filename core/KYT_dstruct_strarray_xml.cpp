@@ -52,24 +52,42 @@ void TStringArray::SaveAsXMLFile(const String& FName, const String& DataID) {
 
 Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
   if (!FindXMLRoot(F, kRootTag, DataID)) return false;
+  // The element is read aside and taken over at its end tag: until then the storage grows only
+  // with the cells read, and an element that ends early or that the table cannot take leaves
+  // the table as it was.
+  struct PendingCell {
+    Integer C, R;
+    AnsiString Text;  // already cut to a cell's length
+  };
+  std::vector<PendingCell> cells;
   Integer nc = FNCol, nr = FNRow;
+  bool sized = false;  // a dimension arrived: the table is emptied and takes nc x nr
   String attr, content;
   for (;;) {
     const Integer ix = ReadNextXMLTag(F, StrArrayTags(), attr, content);
     switch (ix) {
       case satNumCols:
       case satNumRows:
-        // A dimension empties the table, so that cells the element does not mention are empty.
+        // A dimension empties the table, so that cells the element does not mention, and the
+        // cells read before it, are empty.
         (ix == satNumCols ? nc : nr) = DecimalOf(content);
         if (nc > MaxXMLColumns || (static_cast<Int64>(nc) + 1) * nr > MaxXMLCells) return false;
-        (void)Resize(nc, nr);
-        Clear();
+        sized = true;
+        cells.clear();
         break;
-      case satCell:
-        SetString(DecimalOf(XMLAttrValue(attr, u"c")), DecimalOf(XMLAttrValue(attr, u"r")),
-                  TStrArrayText(StringToAnsi(content)));
+      case satCell: {
+        const Integer c = DecimalOf(XMLAttrValue(attr, u"c"));
+        const Integer r = DecimalOf(XMLAttrValue(attr, u"r"));
+        if (c >= 0 && c <= nc && r >= 1 && r <= nr)
+          cells.push_back({c, r, TStrArrayText(StringToAnsi(content)).Str()});
         break;
+      }
       case satEnd:
+        if (sized) {
+          if (!Resize(nc, nr)) return false;
+          Clear();
+        }
+        for (const PendingCell& cell : cells) SetString(cell.C, cell.R, cell.Text);
         return true;
       default:
         // any other tag is passed over; at the end of the file the element is incomplete

@@ -1,5 +1,9 @@
-// TStringArray reading a strarray element from an arbitrary XML file (LoadFromXMLFile), then
-// every cell read back. The first byte chooses the identifier looked for ("" or "tab").
+// TStringArray reading a strarray element from an arbitrary XML file (LoadFromXMLFile), then a
+// bounded sample of its cells read back (evenly spread rows and columns, the last ones
+// included), since a few bytes can announce a table of millions of empty cells. The first byte
+// chooses the identifier looked for ("" or "tab").
+#include <algorithm>
+
 #include "core/KYT_dstruct.h"
 #include "fuzz/fuzz_input.h"
 
@@ -9,9 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (!file.Write(Data + 1, Size - 1)) return 0;
   kyt::TStringArray table;
   table.LoadFromXMLFile(file.Name(), (Data[0] & 1) ? u"tab" : u"");
+  const kyt::Integer nr = table.NrOfRows(), nc = table.NrOfColumns();
+  const kyt::Integer rowStep = std::max(1, nr / 256), colStep = std::max(1, nc / 16);
   std::size_t total = 0;
-  for (kyt::Integer r = 1; r <= table.NrOfRows(); ++r)
-    for (kyt::Integer c = 0; c <= table.NrOfColumns(); ++c) total += table.Elem(c, r).Length();
+  auto read = [&](kyt::Integer c, kyt::Integer r) { total += table.Elem(c, r).Length(); };
+  for (kyt::Integer r = 1; r <= nr; r += rowStep) {
+    for (kyt::Integer c = 0; c <= nc; c += colStep) read(c, r);
+    read(nc, r);
+  }
+  for (kyt::Integer c = 0; c <= nc; c += colStep) read(c, nr);
   (void)total;
   return 0;
 }

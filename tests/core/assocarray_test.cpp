@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/KYT_dstruct.h"
+#include "platform/classes/streams.h"
 
 namespace kyt {
 
@@ -123,6 +124,26 @@ TEST(AssocArray, PositionsOutsideAndAccessors) {
   a.SetValues(5, Variant(3));
   EXPECT_EQ(a.NumEntries(), 1);
   EXPECT_EQ(a.ResolveAsString(u"NEWKEY"), u"v");
+}
+
+TEST(AssocArray, AnnouncedEntryCountTakesNoStorage) {
+  // An element announcing 2^31 - 1 entries holds two: the array takes the two and keeps the
+  // capacity of Granularity (3) entries.
+  const std::string xml =
+      "<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"A\">\r\n"
+      "  <numentries>2147483647</numentries>\r\n"
+      "  <assoc key=\"x\" type=\"3\">1</assoc>\r\n"
+      "  <assoc key=\"y\" type=\"3\">2</assoc>\r\n"
+      "</assocarray>\r\n";
+  TMemoryStream s;
+  s.WriteBuffer(xml.data(), static_cast<Int64>(xml.size()));
+  s.SetPosition(0);
+  TAssocArray a;
+  a.SetGranularity(3);
+  ASSERT_TRUE(a.ReadFromXMLStream(s, u"A"));
+  EXPECT_EQ(a.NumEntries(), 2);
+  EXPECT_EQ(a.ResolveAsInt(u"y"), 2);
+  EXPECT_EQ(TAssocArrayTestAccess::Capacity(a), 3);
 }
 
 TEST(AssocArray, CapacityGrowsByGranularity) {

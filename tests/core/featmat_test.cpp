@@ -169,6 +169,34 @@ TEST(FeatureMatrixFile, LoadResults) {
   EXPECT_EQ(fm.FeatVal(1, 1), u"");  // reading stopped at the empty line
 }
 
+TEST(FeatureMatrixFile, FeaturesAreMadeOnlyWithTheirPropertyLines) {
+  // A featdef line announcing a million features (six property lines each) in a file that holds
+  // one property line makes no features: the reading fails before the features are made. With
+  // all six lines of its one feature the section makes that feature.
+  const std::string six =
+      "1 fplFeatNum 4\r\n1 fplFeatName n\r\n1 fplFeatKind fkString\r\n1 fplComment c\r\n"
+      "1 fplPresets p\r\n1 fplSorted true\r\n";
+  struct Case {
+    const char* Name;
+    std::string Content;
+    Integer Result, Features;
+  };
+  const Case cases[] = {
+      {"a million announced, one line", "#featdef 1000000 1\r\n1 fplFeatName a\r\n", -3, 0},
+      {"one announced, five lines", "#featdef 1 1\r\n" + six.substr(0, six.rfind("1 fplSorted")),
+       -3, 0},
+      {"one announced, six lines", "#featdef 1 1\r\n" + six, 0, 1},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("f", c.Content);
+    TFeatureMatrix fm;
+    EXPECT_EQ(fm.Load(dir.U("f")), c.Result);
+    EXPECT_EQ(fm.NFeatures(), c.Features);
+  }
+}
+
 TEST(FeatureMatrixFile, PositionsOutsideTheCountsArePassedOver) {
   TempDir dir;
   dir.Put("odd",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "platform/classes/textfile.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -111,8 +113,11 @@ TEST(TStringArrayXML, SeveralElementsInOneFileAndMissingIds) {
     out << text;
   }
   EXPECT_FALSE(r.LoadFromXMLFile(Utf8ToString(path), u"B"));
+  EXPECT_EQ(r.NrOfColumns(), 1);  // and leaves the table as it was
+  EXPECT_EQ(r.GetString(1, 1).Str(), "first");
   // Dimensions beyond the limits (2^20 columns; 2^28 cells counting column 0) are refused
-  // before any storage is taken; the 2 x 2 table keeps its size.
+  // before any storage is taken; a 2 x 2 table keeps its size.
+  r.Resize(2, 2);
   const struct {
     const char* dims;
   } huge[] = {{"<numcols>1048577</numcols>"},
@@ -131,6 +136,85 @@ TEST(TStringArrayXML, SeveralElementsInOneFileAndMissingIds) {
   }
   std::filesystem::remove(path);
   EXPECT_THROW(r.LoadFromXMLFile(Utf8ToString(path), u"B"), EInOutError);
+}
+
+TEST(TStringArrayXML, ElementsTakeEffectOnlyWhenComplete) {
+  // The table before each read: 2 columns, 3 rows, "old" in every cell. The element holds the
+  // lines of Body after its start tag, then its end tag when End is true.
+  struct Case {
+    const char* Name;
+    std::string Body;
+    bool End;
+    bool Ok;
+    Integer Cols, Rows;
+    std::vector<std::string> Cells;  // "c,r=text" of every cell expected non-empty
+  };
+  const std::vector<std::string> old = {"0,1=old", "1,1=old", "2,1=old", "0,2=old", "1,2=old",
+                                        "2,2=old", "0,3=old", "1,3=old", "2,3=old"};
+  const Case cases[] = {
+      {"dimensions and cells",
+       "<numcols>1</numcols><numrows>2</numrows>"
+       "<cell c=\"1\" r=\"2\">new</cell><cell c=\"0\" r=\"1\">n0</cell>",
+       true,
+       true,
+       1,
+       2,
+       {"0,1=n0", "1,2=new"}},
+      {"cells outside the announced dimensions are dropped",
+       "<numcols>1</numcols><numrows>2</numrows><cell c=\"2\" r=\"1\">x</cell>"
+       "<cell c=\"1\" r=\"3\">y</cell><cell c=\"1\" r=\"0\">z</cell>",
+       true,
+       true,
+       1,
+       2,
+       {}},
+      {"a dimension drops the cells before it",
+       "<numcols>1</numcols><cell c=\"1\" r=\"1\">early</cell><numrows>1</numrows>"
+       "<cell c=\"0\" r=\"1\">late</cell>",
+       true,
+       true,
+       1,
+       1,
+       {"0,1=late"}},
+      {"without dimensions the cells go into the table as it is",
+       "<cell c=\"2\" r=\"3\">new</cell>\r\n<cell c=\"1\" r=\"1\"></cell>",
+       true,
+       true,
+       2,
+       3,
+       {"0,1=old", "2,1=old", "0,2=old", "1,2=old", "2,2=old", "0,3=old", "1,3=old", "2,3=new"}},
+      // Announcing 40 million rows in a few bytes claims nothing while the element is read:
+      // cut off before its end tag it leaves the table as it was.
+      {"cut off after a huge dimension", "<numcols>1</numcols><numrows>40000000</numrows>", false,
+       false, 2, 3, old},
+      {"cut off after cells",
+       "<numcols>1</numcols><numrows>1</numrows><cell c=\"1\" r=\"1\">a</cell>", false, false, 2, 3,
+       old},
+      {"zero rows", "<numrows>0</numrows><cell c=\"1\" r=\"1\">a</cell>", true, false, 2, 3, old},
+      {"negative columns", "<numcols>-4</numcols>", true, false, 2, 3, old},
+  };
+  kyt::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("t.xml", "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\">\r\n" + c.Body +
+                         (c.End ? "\r\n</strarray>\r\n" : "\r\n"));
+    TStringArray t(nullptr);
+    t.Resize(2, 3);
+    t.Fill("old");
+    EXPECT_EQ(t.LoadFromXMLFile(dir.U("t.xml"), u"T"), c.Ok);
+    EXPECT_EQ(t.NrOfColumns(), c.Cols);
+    EXPECT_EQ(t.NrOfRows(), c.Rows);
+    std::vector<std::string> cells;
+    for (Integer r = 1; r <= t.NrOfRows(); ++r)
+      for (Integer col = 0; col <= t.NrOfColumns(); ++col)
+        if (t.GetString(col, r).Length() > 0)
+          cells.push_back(std::to_string(col) + "," + std::to_string(r) + "=" +
+                          t.GetString(col, r).Str());
+    std::vector<std::string> expect = c.Cells;
+    std::sort(cells.begin(), cells.end());
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(cells, expect);
+  }
 }
 
 }  // namespace
