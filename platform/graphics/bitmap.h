@@ -164,8 +164,8 @@ class TBitmap : public TGraphic {
 
   // BMP files: reads 1, 4, 8 (also RLE-compressed), 16, 24 and 32 bits with the 12, 40, 108
   // and 124 byte headers, bottom-up and top-down; writes a 40-byte header in the bitmap's own
-  // format (16-bit 5-6-5 with bit-field masks). EInvalidGraphic "Bitmap image is not valid"
-  // for other data.
+  // format (16-bit 5-6-5 with bit-field masks). Other data raises EInvalidGraphic "Bitmap
+  // image is not valid: " and the reason (for example "the file ends inside the palette").
   void LoadFromBytes(const TBytes& Data) override;
   TBytes SaveToBytes() const override;
   void Draw(TCanvas& ACanvas, const TRect& Rect) const override;

@@ -3,23 +3,25 @@
 #include <cstring>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt {
 
 namespace {
 
-[[noreturn]] void Invalid() {
-  throw EInvalidGraphic(u"Bitmap image is not valid");
+// Raises the error of a file that cannot be read, with the reason.
+[[noreturn]] void Invalid(const String& Reason) {
+  throw EInvalidGraphic(u"Bitmap image is not valid: " + Reason);
 }
 
 struct Reader {
   const TBytes& d;
   std::uint32_t U16(std::size_t at) const {
-    if (at + 2 > d.size()) Invalid();
+    if (at + 2 > d.size()) Invalid(u"the file ends inside its header");
     return d[at] | (d[at + 1] << 8);
   }
   std::uint32_t U32(std::size_t at) const {
-    if (at + 4 > d.size()) Invalid();
+    if (at + 4 > d.size()) Invalid(u"the file ends inside its header");
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
            (static_cast<std::uint32_t>(d[at + 3]) << 24);
   }
@@ -81,13 +83,13 @@ void DecodeRle(const TBytes& d, std::size_t at, std::size_t end, TBitmap& Out, b
     } else if (v == 1) {
       break;
     } else if (v == 2) {
-      if (at + 2 > end) Invalid();
+      if (at + 2 > end) Invalid(u"the run-length data ends inside a delta");
       x = std::min<Integer>(x + d[at], w);
       y += d[at + 1];
       at += 2;
     } else {
       const std::size_t bytes = four ? (v + 1u) / 2 : v;
-      if (at + bytes > end) Invalid();
+      if (at + bytes > end) Invalid(u"the run-length data ends inside an absolute run");
       for (int i = 0; i < v && x < w; ++i)
         put(four ? static_cast<Byte>((i & 1) ? (d[at + i / 2] & 15) : (d[at + i / 2] >> 4))
                  : d[at + i]);
@@ -100,7 +102,8 @@ void DecodeRle(const TBytes& d, std::size_t at, std::size_t end, TBitmap& Out, b
 
 void TBitmap::LoadFromBytes(const TBytes& Data) {
   Reader r{Data};
-  if (Data.size() < 26 || Data[0] != 'B' || Data[1] != 'M') Invalid();
+  if (Data.size() < 2 || Data[0] != 'B' || Data[1] != 'M') Invalid(u"not a BMP file");
+  if (Data.size() < 26) Invalid(u"the file ends inside its header");
   const std::uint32_t offBits = r.U32(10);
   const std::uint32_t hdr = r.U32(14);
   Int64 w = 0, h = 0;
@@ -124,11 +127,11 @@ void TBitmap::LoadFromBytes(const TBytes& Data) {
       if (hdr == 40) palAt += 12;
     }
   } else {
-    Invalid();
+    Invalid(u"unknown header size " + IntToStr(static_cast<Int64>(hdr)));
   }
   const bool topDown = h < 0;
   if (topDown) h = -h;
-  if (w < 0) Invalid();
+  if (w < 0) Invalid(u"negative width " + IntToStr(w));
   CheckImageSize(w, h);
   TPixelFormat fmt;
   switch (bpp) {
@@ -151,10 +154,12 @@ void TBitmap::LoadFromBytes(const TBytes& Data) {
       fmt = pf32bit;
       break;
     default:
-      Invalid();
+      Invalid(IntToStr(static_cast<Int64>(bpp)) + u"-bit pixels are not supported");
   }
   const bool rle = (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4);
-  if (!(compression == 0 || rle || (compression == 3 && (bpp == 16 || bpp == 32)))) Invalid();
+  if (!(compression == 0 || rle || (compression == 3 && (bpp == 16 || bpp == 32))))
+    Invalid(u"compression " + IntToStr(static_cast<Int64>(compression)) +
+            u" is not supported for " + IntToStr(static_cast<Int64>(bpp)) + u"-bit pixels");
   if (bpp == 16 && compression == 0) {
     masks[0] = 0x7C00;
     masks[1] = 0x03E0;
@@ -174,10 +179,12 @@ void TBitmap::LoadFromBytes(const TBytes& Data) {
   std::vector<TRGBQuad> pal;
   if (bpp <= 8) {
     std::uint32_t n = clrUsed != 0 ? clrUsed : (1u << bpp);
-    if (n > (1u << bpp)) Invalid();
+    if (n > (1u << bpp))
+      Invalid(u"more colours (" + IntToStr(static_cast<Int64>(n)) + u") than " +
+              IntToStr(static_cast<Int64>(bpp)) + u"-bit pixels can address");
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::size_t at = palAt + i * palEntry;
-      if (at + 3 > Data.size()) Invalid();
+      if (at + 3 > Data.size()) Invalid(u"the file ends inside the palette");
       pal.push_back({Data[at], Data[at + 1], Data[at + 2], 0});
     }
     pal.resize(std::size_t{1} << bpp);
@@ -188,14 +195,15 @@ void TBitmap::LoadFromBytes(const TBytes& Data) {
   bmp.SetSize(static_cast<Integer>(w), static_cast<Integer>(h));
   if (bpp <= 8) bmp.SetPalette(pal);
   const Integer W = static_cast<Integer>(w), H = static_cast<Integer>(h);
-  if (offBits > Data.size()) Invalid();
+  if (offBits > Data.size()) Invalid(u"the pixel data begins past the end of the file");
   if (rle) {
     for (Integer y = 0; y < H && W > 0; ++y)
       std::memset(bmp.ScanLine(y), 0, static_cast<std::size_t>(bmp.RowBytes()));
     DecodeRle(Data, offBits, Data.size(), bmp, topDown, bpp == 4);
   } else if (W > 0) {  // a bitmap 0 pixels wide has no rows to copy
     const std::size_t rowBytes = static_cast<std::size_t>(((Int64{W} * bpp + 31) / 32) * 4);
-    if (offBits + rowBytes * static_cast<std::size_t>(H) > Data.size()) Invalid();
+    if (offBits + rowBytes * static_cast<std::size_t>(H) > Data.size())
+      Invalid(u"the file ends inside the pixel data");
     const Channel cr(masks[0]), cg(masks[1]), cb(masks[2]);
     for (Integer y = 0; y < H; ++y) {
       const Byte* src =

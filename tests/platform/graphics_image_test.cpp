@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/graphics/images.h"
 #include "platform/graphics/printer.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -178,6 +180,79 @@ TEST(GraphicsBitmap, PaletteBmpFilesReadBackWithTheirPixels) {
   }
 }
 
+TEST(GraphicsBitmap, BmpFilesOfOutsideMaking) {
+  // Files made by tests/data/make_bmp_fixtures.py. The expected pixels, row 0 (top) first:
+  // for the RLE8 file the palette image ImageMagick compressed (6 colours: . black, r red,
+  // g lime, b blue, y yellow, w white); for the hand-assembled ones what ImageMagick reads
+  // (convert FILE txt:-, Pillow agrees on the RLE8 file); for the narrow bit fields a channel
+  // x of k bits is round(255 x / (2^k - 1)), worked out by hand (ImageMagick scales by 2^k and
+  // reads 7 of 3 bits as 223, Pillow refuses the layout).
+  struct Case {
+    const char* File;
+    TPixelFormat Format;
+    std::vector<std::string> Rows;  // one letter per pixel, as above
+    std::vector<TColor> Colors;     // instead of Rows, one colour per pixel
+  };
+  const Case cases[] = {
+      // Runs only (ImageMagick writes no absolute runs), ends of line and the end of bitmap.
+      {"bmp_rle8_imagemagick.bmp", pf8bit, {"rgbyyyyyywww", "bbbbbrgr....", "wybgr.....gb"}, {}},
+      // An absolute run of 3 pixels is padded to 4 bytes, then the row goes on.
+      {"bmp_rle8_odd_absolute.bmp", pf8bit, {"ggrbr.", "rgb..."}, {}},
+      // RLE4: an absolute run of 5 pixels (3 bytes, padded to 4), runs of alternating nibbles.
+      {"bmp_rle4.bmp", pf4bit, {".bgrrrg", "rgrgrbb"}, {}},
+      // 3-bit red 7, 1, 4 -> 255, 36, 146 (255 / 7 = 36.43, 1020 / 7 = 145.71); 6-bit green
+      // 0, 33, 63 -> 0, 134, 255 (8415 / 63 = 133.57); 4-bit blue 15, 5, 0 -> 255, 85, 0.
+      {"bmp_bitfields32_narrow.bmp",
+       pf32bit,
+       {},
+       {RGB(255, 0, 255), RGB(36, 134, 85), RGB(146, 255, 0)}},
+  };
+  const std::map<char, TColor> letters = {{'.', clBlack}, {'r', clRed},    {'g', clLime},
+                                          {'b', clBlue},  {'y', clYellow}, {'w', clWhite}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TBitmap b;
+    b.LoadFromFile(Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/" + c.File));
+    EXPECT_EQ(b.PixelFormat(), c.Format);
+    std::vector<TColor> expect = c.Colors;
+    for (const std::string& row : c.Rows)
+      for (char ch : row) expect.push_back(letters.at(ch));
+    const Integer h = c.Rows.empty() ? 1 : static_cast<Integer>(c.Rows.size());
+    ASSERT_EQ(b.Height(), h);
+    ASSERT_EQ(b.Width() * h, static_cast<Integer>(expect.size()));
+    for (Integer i = 0; i < static_cast<Integer>(expect.size()); ++i)
+      EXPECT_EQ(b.GetPixel(i % b.Width(), i / b.Width()), expect[i])
+          << i % b.Width() << "," << i / b.Width();
+  }
+}
+
+TEST(GraphicsImages, PngWithSixteenBitsPerSample) {
+  // Made by ImageMagick from 16-bit big-endian samples (3 x 1 pixels):
+  //   convert -endian MSB -size 3x1 -depth 16 gray:g.raw -define png:bit-depth=16
+  //           -define png:color-type=0 png16_grey.png   (rgb: and color-type 2, rgba: and 6)
+  // Samples: grey 0040 1234 FEFF; RGB FFFF 0040 8090, 1234 A5C0 7FC0, 0150 FEFF 0000; the
+  // RGBA file adds alpha FFFF, 0000, 80C0. Each reads as its high byte: the samples are chosen
+  // so that this is also the nearest 8-bit value (ImageMagick's "convert F -depth 8 txt:-" for
+  // grey, Pillow's Image.open(F).getdata() for RGB and RGBA give these numbers).
+  struct Case {
+    const char* File;
+    std::vector<Byte> Rgba;
+  };
+  const Case cases[] = {
+      {"png16_grey.png", {0, 0, 0, 255, 18, 18, 18, 255, 254, 254, 254, 255}},
+      {"png16_rgb.png", {255, 0, 128, 255, 18, 165, 127, 255, 1, 254, 0, 255}},
+      {"png16_rgba.png", {255, 0, 128, 255, 18, 165, 127, 0, 1, 254, 0, 128}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TPngImage png;
+    png.LoadFromFile(Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/" + c.File));
+    ASSERT_EQ(png.Width(), 3);
+    ASSERT_EQ(png.Height(), 1);
+    EXPECT_EQ(png.Pixels(), c.Rgba);
+  }
+}
+
 TEST(GraphicsBitmap, EndlessRunLengthDataStaysWithinTheRow) {
   // 1 x 1 pixel, RLE8: 8,500,000 runs of 255 pixels of index 1 name more than 2^31 pixels
   // (8,500,000 * 255 = 2,167,500,000) for one row; only the first lands, nothing overflows.
@@ -213,25 +288,12 @@ TEST(GraphicsBitmap, SizeLimits) {
 
 TEST(GraphicsBitmap, BadAndAbsurdDataIsRefusedWithAClearError) {
   TBitmap b;
-  try {
-    b.LoadFromBytes({'B', 'M', 1, 2, 3});
-    FAIL();
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "Bitmap image is not valid");
-  }
   // A header announcing 1000000 x 1000000 pixels is refused before anything is allocated.
   try {
     b.LoadFromBytes(HandBmp(1000000, 1000000, 24, 0, {}, {0, 0, 0, 0}));
     FAIL();
   } catch (const EInvalidGraphicOperation& e) {
     EXPECT_STREQ(e.what(), "Image size 1000000 x 1000000 is too large");
-  }
-  // A valid header with rows missing.
-  try {
-    b.LoadFromBytes(HandBmp(4, 4, 24, 0, {}, {0, 0, 0}));
-    FAIL();
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "Bitmap image is not valid");
   }
   try {
     b.SetSize(100000, 100000);
@@ -246,6 +308,57 @@ TEST(GraphicsBitmap, BadAndAbsurdDataIsRefusedWithAClearError) {
     EXPECT_STREQ(e.what(), "Image size -1 x 5 is invalid");
   }
   EXPECT_EQ(b.Width(), 0);
+}
+
+TEST(GraphicsBitmap, BmpFaultsNameTheirReason) {
+  const std::vector<TRGBQuad> two = {RGBQuad(clBlack), RGBQuad(clWhite)};
+  auto with = [](TBytes d, std::size_t at, Byte v) {
+    d[at] = v;
+    return d;
+  };
+  auto cut = [](TBytes d, std::size_t n) {
+    d.resize(n);
+    return d;
+  };
+  struct Case {
+    const char* Name;
+    TBytes Data;
+    const char* Reason;
+  };
+  const std::vector<Case> cases = {
+      {"five bytes", {'B', 'M', 1, 2, 3}, "the file ends inside its header"},
+      {"no signature", TBytes(60, 'x'), "not a BMP file"},
+      {"header of 20 bytes", with(HandBmp(1, 1, 24, 0, {}, {0, 0, 0, 0}), 14, 20),
+       "unknown header size 20"},
+      {"negative width", HandBmp(-4, 2, 24, 0, {}, TBytes(24, 0)), "negative width -4"},
+      {"2 bits per pixel", HandBmp(4, 1, 2, 0, two, {0, 0, 0, 0}),
+       "2-bit pixels are not supported"},
+      {"run-length 24 bits", HandBmp(1, 1, 24, 1, {}, {0, 1}),
+       "compression 1 is not supported for 24-bit pixels"},
+      // The colour count (offset 46) says 3 for 1-bit pixels.
+      {"palette too large", with(HandBmp(1, 1, 1, 0, two, {0, 0, 0, 0}), 46, 3),
+       "more colours (3) than 1-bit pixels can address"},
+      // The second colour would start at 58 and needs 3 bytes.
+      {"palette cut", cut(HandBmp(1, 1, 1, 0, two, {0, 0, 0, 0}), 60),
+       "the file ends inside the palette"},
+      // 32 bits with bit fields: the masks after the 40-byte header are missing.
+      {"masks cut", HandBmp(1, 1, 32, 3, {}, {}), "the file ends inside its header"},
+      {"pixel data past the end", with(HandBmp(1, 1, 24, 0, {}, {0, 0, 0, 0}), 10, 200),
+       "the pixel data begins past the end of the file"},
+      {"rows missing", HandBmp(4, 4, 24, 0, {}, {0, 0, 0}), "the file ends inside the pixel data"},
+      // Escape 0 2 (delta) with one of its two bytes.
+      {"delta cut", HandBmp(4, 2, 8, 1, two, {0, 2, 5}), "the run-length data ends inside a delta"},
+      // Escape 0 4 (absolute run of four pixels) with two of them.
+      {"absolute run cut", HandBmp(4, 2, 8, 1, two, {0, 4, 1, 1}),
+       "the run-length data ends inside an absolute run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBitmap b(2, 2);
+    KYT_EXPECT_RAISES(b.LoadFromBytes(c.Data), EInvalidGraphic,
+                      std::string("Bitmap image is not valid: ") + c.Reason);
+    EXPECT_EQ(b.Width(), 2);  // the bitmap is left as it was
+  }
 }
 
 TEST(GraphicsBitmap, BitFieldMaskOfAll32BitsReadsItsTopByte) {
