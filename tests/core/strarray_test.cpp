@@ -476,6 +476,32 @@ TEST(TStringArray, SecondaryKeyAndColumnZero) {
   EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
+TEST(TStringArray, SecondaryKeyInColumnOne) {
+  // Column 0 the primary key (groups p and q), column 1 the secondary key, column 2 the row's
+  // number; every (primary, secondary) pair differs, so the order is worked out by hand:
+  // p holds rows 2 (a), 5 (b), 4 (c), q rows 1 (b), 3 (c).
+  struct Case {
+    bool AscendPrim, AscendSec;
+    std::vector<std::string> Rows;
+  };
+  const Case cases[] = {
+      {true, true, {"2", "5", "4", "1", "3"}},
+      {true, false, {"4", "5", "2", "3", "1"}},
+      {false, true, {"1", "3", "2", "5", "4"}},
+      {false, false, {"3", "1", "4", "5", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.AscendPrim << c.AscendSec);
+    TStringArray t(nullptr);
+    t.Resize(2, 5);
+    LoadColumn(t, {"q", "p", "q", "p", "p"}, 0);
+    LoadColumn(t, {"b", "a", "c", "c", "b"}, 1);
+    LoadColumn(t, {"1", "2", "3", "4", "5"}, 2);
+    t.Sort(0, 1, c.AscendPrim, c.AscendSec);
+    EXPECT_EQ(Column(t, 2), c.Rows);
+  }
+}
+
 TEST(TStringArray, SortByHandlerKeys) {
   TStringArray t(nullptr);
   LoadColumn(t, {"ab", "ba", "ca", "ac"});

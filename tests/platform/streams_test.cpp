@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/rtl/strings.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -109,6 +110,35 @@ TEST(FileStream, CreateWriteReopenAndBackslashPath) {
     EXPECT_THROW(f.SetSize(3), EStreamError);  // a read-only handle cannot be resized
   }
   std::remove(path.c_str());
+}
+
+TEST(FileStream, SetSizeKeepsThePositionInsideTheFile) {
+  // A writable file of the ten bytes "0123456789"; the position is set, then the size. The
+  // position stays unless it would lie past the new end, where it moves to the end; a byte
+  // written then lands there.
+  struct Case {
+    Int64 Position, NewSize, ExpectPosition;
+    std::string ExpectBytes;  // after writing "X" at the position
+  };
+  const Case cases[] = {
+      {10, 4, 4, "0123X"},                            // shrunk below the position
+      {7, 3, 3, "012X"},                              // shrunk below a position inside
+      {2, 6, 2, "01X345"},                            // shrunk above the position
+      {4, 4, 4, "0123X"},                             // shrunk to the position
+      {3, 12, 3, std::string("012X456789\0\0", 12)},  // grown: new bytes are zero
+  };
+  kyt::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "position " << c.Position << ", size " << c.NewSize);
+    dir.Put("f.bin", "0123456789");
+    TFileStream f(dir.U("f.bin"), fmOpenReadWrite);
+    f.SetPosition(c.Position);
+    f.SetSize(c.NewSize);
+    EXPECT_EQ(f.Size(), c.NewSize);
+    EXPECT_EQ(f.Position(), c.ExpectPosition);
+    f.WriteBuffer("X", 1);
+    EXPECT_EQ(dir.Get("f.bin"), c.ExpectBytes);
+  }
 }
 
 TEST(FileStream, OpenAndCreateErrorsNameTheFileAndReason) {

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -227,6 +228,41 @@ TEST(SysFiles, TimesAgainstStat) {
   EXPECT_EQ(GetFileTimesOpened(d.U("none"), c, la, lw), -1);
   EXPECT_EQ(SetFileTimesOpened(d.U("none"), nullptr, &a, &a), -1);
   EXPECT_FALSE(GetFileTimes(d.U("none"), c, la, lw));
+}
+
+TEST(SysFiles, TimesBefore1970WithAFractionOfASecond) {
+  // Seconds and nanoseconds as stat gives them (the seconds rounded down, the fraction
+  // positive) and in 100-ns units after 1601, from python3 (datetime differences to 1970 in
+  // microseconds, times 10, plus 11644473600 * 10^7); the 100-ns digit 7 of the second case
+  // is added by hand.
+  struct Case {
+    const char* When;
+    TFileTime Time;
+    Int64 Sec;
+    long Nsec;
+  };
+  const Case cases[] = {
+      {"1969-07-20 20:17:40.25", 116302906602500000ULL, -14182940, 250000000},
+      {"1950-01-01 00:00:00.1234567", 110133216001234567ULL, -631152000, 123456700},
+      {"1969-12-31 23:59:59.5", 116444735995000000ULL, -1, 500000000},
+  };
+  kyt::test::TempDir d;
+  d.Put("t", "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.When);
+    const TFileTime access = c.Time + 10000000ULL;  // one second later
+    ASSERT_EQ(SetFileTimes(d.U("t"), nullptr, &access, &c.Time), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(d.Path("t").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, c.Sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, c.Nsec);
+    EXPECT_EQ(st.st_atim.tv_sec, c.Sec + 1);
+    EXPECT_EQ(st.st_atim.tv_nsec, c.Nsec);
+    TFileTime cr = 0, la = 0, lw = 0;
+    ASSERT_TRUE(GetFileTimes(d.U("t"), cr, la, lw));
+    EXPECT_EQ(lw, c.Time);
+    EXPECT_EQ(la, access);
+  }
 }
 
 TEST(SysFiles, IdentityOfTwoSpellings) {

@@ -153,6 +153,39 @@ TEST_F(RegistryTest, KeysSubkeysRelativePathsAndRecursiveDelete) {
   EXPECT_TRUE(r.DeleteValue(u"") == false);  // the root holds no default value
 }
 
+TEST_F(RegistryTest, DeleteKeyLeavesSiblingsThatShareItsNameAsPrefix) {
+  // Deleting a key removes it and the keys below it, not the keys whose names merely begin
+  // with its name (A\BC beside A\B); names compare without case.
+  struct Case {
+    const char16_t* Delete;
+    std::vector<const char16_t*> Gone, Kept;
+  };
+  const Case cases[] = {
+      {u"A\\B", {u"A\\B", u"A\\B\\C"}, {u"A", u"A\\BC", u"A\\BC\\D", u"A\\B C", u"AB"}},
+      {u"a\\bc", {u"A\\BC", u"A\\BC\\D"}, {u"A", u"A\\B", u"A\\B\\C", u"A\\B C", u"AB"}},
+      {u"A", {u"A", u"A\\B", u"A\\B\\C", u"A\\BC", u"A\\BC\\D", u"A\\B C"}, {u"AB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Delete));
+    TRegistry r;
+    for (const char16_t* k : {u"A\\B\\C", u"A\\BC\\D", u"A\\B C", u"AB"})
+      ASSERT_TRUE(r.CreateKey(k));
+    ASSERT_TRUE(r.OpenKey(u"A\\BC", false));
+    r.WriteInteger(u"v", 7);
+    r.CloseKey();
+    EXPECT_TRUE(r.DeleteKey(c.Delete));
+    for (const char16_t* k : c.Gone) EXPECT_FALSE(r.KeyExists(k)) << StringToUtf8(k);
+    for (const char16_t* k : c.Kept) EXPECT_TRUE(r.KeyExists(k)) << StringToUtf8(k);
+    if (r.KeyExists(u"A\\BC")) {
+      ASSERT_TRUE(r.OpenKey(u"A\\BC", false));
+      EXPECT_EQ(r.ReadInteger(u"v"), 7);
+    }
+    ASSERT_TRUE(r.OpenKey(u"\\", false));
+    r.DeleteKey(u"A");
+    r.DeleteKey(u"AB");
+  }
+}
+
 TEST_F(RegistryTest, UnwritableFolderRaisesOnWrite) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   TRegistry r;
