@@ -739,12 +739,12 @@ Integer SortArray(Boolean Ascending, TIntArray& Data, TIntArray& Index);
 
 // Reduces every row (orVert: Dest gets one value per row, over the columns) or every column
 // (orHoriz: one value per column, over the rows) by EdgeOp, over the indices listed in EdgeIx
-// (empty: all of the reduced dimension). eopMin / eopMax start from uc_MaxDouble /
-// -uc_MaxDouble; eopMean divides by the number of columns (orVert) or by the number of cells
-// that entered the sum (orHoriz; 0 when none did); eopStdDev is the sample value from the sums
-// of values and squares, 0 for fewer than 3 cells. 0; -1 no column or no row (Dest
-// unchanged); -2 an EdgeIx entry outside the reduced dimension (skipped, Dest complete) or a
-// ragged Data (Dest unchanged).
+// (empty: all of the reduced dimension). eopMin / eopMax are the extremes of the cells that
+// entered (uc_MaxDouble / -uc_MaxDouble when none did); eopMean divides by the number of columns
+// (orVert) or by the number of cells that entered the sum (orHoriz; 0 when none did);
+// eopStdDev is the sample standard deviation about the mean, 0 for fewer than 3 cells. 0; -1 no
+// column or no row (Dest unchanged); -2 an EdgeIx entry outside the reduced dimension (skipped,
+// Dest complete) or a ragged Data (Dest unchanged).
 Integer EdgeVector(const TInt2DArray& Data, TOrientation Orient, TEdgeOp EdgeOp,
                    TDoubleArray& Dest);
 Integer EdgeVector(const TInt2DArray& Data, TOrientation Orient, TEdgeOp EdgeOp,

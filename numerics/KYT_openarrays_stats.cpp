@@ -85,45 +85,44 @@ Integer BlockStdDev(const A& Data, const TBox<kRank<A>>& Box, Double& StdDev) {
 
 // ---- edge vectors ----
 
-// Running sums of one edge value.
-struct TEdgeAccu {
-  Double Min = static_cast<Double>(uc_MaxDouble);
-  Double Max = -static_cast<Double>(uc_MaxDouble);
+// One edge value from the values that entered it, in the order of EdgeIx. The extremes start
+// from the first value (values of any magnitude count; uc_MaxDouble and -uc_MaxDouble when no
+// value entered); the standard deviation is taken about the mean in two passes (the corrected
+// form sum d^2 - (sum d)^2 / n), so values with a large offset keep their precision.
+// MeanDivisor: the number of columns for orVert, 0 for "the values that entered".
+Double EdgeValue(const std::vector<Double>& x, TEdgeOp Op, Int64 MeanDivisor) {
+  const Int64 n = static_cast<Int64>(x.size());
   Double Sum = 0.0;
-  Double Squares = 0.0;
-  Int64 Count = 0;
-
-  void Add(Double x) {
-    if (x < Min) Min = x;
-    if (x > Max) Max = x;
-    Sum += x;
-    Squares += x * x;
-    ++Count;
-  }
-
-  // MeanDivisor: the number of columns for orVert, 0 for "the cells that entered".
-  Double Result(TEdgeOp Op, Int64 MeanDivisor) const {
-    switch (Op) {
-      case eopMin:
-        return Min;
-      case eopMax:
-        return Max;
-      case eopSum:
-        return Sum;
-      case eopMean: {
-        const Int64 n = MeanDivisor > 0 ? MeanDivisor : Count;
-        return n > 0 ? Sum / static_cast<Double>(n) : 0.0;
-      }
-      case eopStdDev: {
-        if (Count < 3) return 0.0;
-        const Double n = static_cast<Double>(Count);
-        const Double v = (Squares - Sum * Sum / n) / (n - 1.0);
-        return v < 0.0 ? 0.0 : std::sqrt(v);
-      }
+  for (const Double v : x) Sum += v;
+  switch (Op) {
+    case eopMin:
+    case eopMax: {
+      if (x.empty()) return static_cast<Double>(Op == eopMin ? uc_MaxDouble : -uc_MaxDouble);
+      Double e = x[0];
+      for (const Double v : x)
+        if (Op == eopMin ? v < e : v > e) e = v;
+      return e;
     }
-    return 0.0;
+    case eopSum:
+      return Sum;
+    case eopMean: {
+      const Int64 d = MeanDivisor > 0 ? MeanDivisor : n;
+      return d > 0 ? Sum / static_cast<Double>(d) : 0.0;
+    }
+    case eopStdDev: {
+      if (n < 3) return 0.0;
+      const Double m = Sum / static_cast<Double>(n);
+      Double D1 = 0.0, D2 = 0.0;
+      for (const Double v : x) {
+        D1 += v - m;
+        D2 += (v - m) * (v - m);
+      }
+      const Double Var = (D2 - D1 * D1 / static_cast<Double>(n)) / static_cast<Double>(n - 1);
+      return Var < 0.0 ? 0.0 : std::sqrt(Var);
+    }
   }
-};
+  return 0.0;
+}
 
 template <class A>
 Integer Edge(const A& Data, TOrientation Orient, TEdgeOp EdgeOp, const TIntArray& EdgeIx,
@@ -147,11 +146,13 @@ Integer Edge(const A& Data, TOrientation Orient, TEdgeOp EdgeOp, const TIntArray
     }
   }
   TDoubleArray Result(static_cast<std::size_t>(Kept));
+  std::vector<Double> Values;
+  Values.reserve(Selected.size());
   for (std::size_t k = 0; k < Result.size(); ++k) {
-    TEdgeAccu Accu;
+    Values.clear();
     for (const std::size_t i : Selected)
-      Accu.Add(static_cast<Double>(Vert ? Data[i][k] : Data[k][i]));
-    Result[k] = Accu.Result(EdgeOp, Vert ? Shape[0] : 0);
+      Values.push_back(static_cast<Double>(Vert ? Data[i][k] : Data[k][i]));
+    Result[k] = EdgeValue(Values, EdgeOp, Vert ? Shape[0] : 0);
   }
   Dest = std::move(Result);
   return Status;

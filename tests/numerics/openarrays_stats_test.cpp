@@ -156,6 +156,20 @@ TEST(EdgeVector, ReductionsBothWays) {
   EXPECT_DOUBLE_EQ(Short[0], 2);
 }
 
+TEST(EdgeVector, ExtremesOfAnyMagnitudeAndDeviationsOfLargeValues) {
+  // Extremes beyond 1.7E308 are found; the deviation of 1E9 + (1, 2, 4) is
+  // numpy.std([1e9 + 1, 1e9 + 2, 1e9 + 4], ddof=1) (python3), which a one-pass sum of squares
+  // loses entirely.
+  const TDouble2DArray D = {{1.75e308, 1e9 + 1}, {1.79e308, 1e9 + 2}, {-1.79e308, 1e9 + 4}};
+  TDoubleArray Dest;
+  ASSERT_EQ(EdgeVector(D, orVert, eopMax, Dest), 0);
+  EXPECT_EQ(Dest[0], 1.79e308);
+  ASSERT_EQ(EdgeVector(D, orVert, eopMin, TIntArray{0, 1}, Dest), 0);
+  EXPECT_EQ(Dest[0], 1.75e308);
+  ASSERT_EQ(EdgeVector(D, orVert, eopStdDev, Dest), 0);
+  EXPECT_NEAR(Dest[1], 1.5275252316519474, 1e-14);
+}
+
 TEST(PercentileArray, RanksOfTheWindow) {
   const TDoubleArray D = {5, 1, 4, 2};
   struct Case {
