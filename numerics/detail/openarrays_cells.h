@@ -1,6 +1,7 @@
 // Cell arithmetic of the array routines: Integer arithmetic that wraps around in 32-bit
 // two's complement (done in uint32_t, because signed overflow is undefined in C++), and the
-// conversions between element types. Included only by the sources of KYT_openarrays.
+// conversions between element types. Included only by the sources of KYT_openarrays
+// and of the numeric containers.
 #pragma once
 
 #include <cmath>

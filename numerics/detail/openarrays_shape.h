@@ -1,6 +1,7 @@
 // Shapes of the nested dynamic arrays of the array routines: rank and cell type of a type,
 // the lengths of its levels, the test for empty levels and ragged arrays, and boxes (windows)
-// of cells. Included only by the sources of KYT_openarrays.
+// of cells. Included only by the sources of KYT_openarrays and of the
+// numeric containers.
 //
 // Rules shared by every routine of the family:
 //  - The length of each level is read from the first element of the level above: columns =

@@ -1,0 +1,248 @@
+// KYT_matrix: the two-dimensional numeric containers of the suite.
+//
+// TMatrix holds a rectangular table of Doubles addressed by column and row, both numbered from
+// 1, column first: Elem(col, row). It is never empty: the smallest matrix is 1 x 1. The cells
+// are stored as an array of columns, each one contiguous array (a TDouble2DArray whose outer
+// index is the column), so that whole-matrix operations run down columns and the array
+// routines of KYT_openarrays take the storage as it is.
+//
+// Rules shared by every operation:
+//  - Access: GetVal outside the matrix gives 0; SetVal outside is ignored without an event.
+//  - Ranges: a block operation first normalizes its bounds with MakeValidColRange and
+//    MakeValidRowRange: (0, 0) is the whole dimension, bounds are pulled into it and a
+//    reversed pair is exchanged.
+//  - Notification: SetVal inside the matrix raises OnChange; bulk operations (fills other than
+//    FillSerial, arithmetic, reshaping) write the storage directly and raise OnChange once at
+//    the end; a size change raises OnChange and then OnResize. Each group below lists its
+//    events. Handlers run synchronously on the thread that changes the matrix.
+//  - Failures: bad arguments give false or negative status results; EKYTMatrixError
+//    "Component "<name>": not enough memory on heap" when the storage cannot be obtained (the
+//    matrix then keeps its size and cells).
+//  - Threads: a matrix has no lock and is used by one thread at a time.
+#pragma once
+
+#include "core/KYT_kytbase.h"
+#include "numerics/KYT_vector.h"
+
+namespace kyt {
+
+// Error class of the matrix unit, raised by every matrix class of the unit.
+KYT_DECLARE_EXCEPTION(EKYTMatrixError, EKYTError);
+
+// Lets the handler supply the distance between the objects (rows) Row1 and Row2.
+using TOnCalcDistanceEvent =
+    std::function<void(TObject* Sender, Integer Row1, Integer Row2, Double& Distance)>;
+
+namespace detail {
+struct TMatrixTestAccess;
+}
+
+class TMatrix : public TComponent {
+ public:
+  KYT_CLASSNAME(TMatrix)
+  // A 1 x 1 matrix holding 0.0, DataID empty, Precision 15 and -1, no handlers.
+  explicit TMatrix(TComponent* AOwner = nullptr);
+
+  // ---- size ----
+  Integer NrOfColumns() const { return FNCol; }
+  Integer NrOfRows() const { return FNRow; }
+  // Resize to max(value, 0) columns (rows) keeping the other dimension.
+  void SetNrOfColumns(Integer value);
+  void SetNrOfRows(Integer value);
+  void SetNCols(Integer value) { SetNrOfColumns(value); }
+  void SetNRows(Integer value) { SetNrOfRows(value); }
+  // Nc columns of Nr rows. False, and nothing changes, when Nc < 1, Nr < 1 or the size stays.
+  // Otherwise the cells of the overlap keep their values, new cells are 0.0; OnChange, then
+  // OnResize; true.
+  Boolean Resize(Integer Nc, Integer Nr);
+  // Resize; only when that is true, every cell := 0.0 and the events OnChange (Resize),
+  // OnResize, OnChange (the fill), OnChange, OnResize.
+  Boolean ResizeAndClear(Integer Nc, Integer Nr);
+
+  // ---- cells and settings ----
+  // The cell (Nc, Nr); 0.0 outside the matrix.
+  Double GetVal(Integer Nc, Integer Nr) const;
+  // Stores Value and raises OnChange; outside the matrix nothing happens.
+  void SetVal(Integer Nc, Integer Nr, Double Value);
+  Double Elem(Integer Nc, Integer Nr) const { return GetVal(Nc, Nr); }
+  void SetElem(Integer Nc, Integer Nr, Double Value) { SetVal(Nc, Nr, Value); }
+  // Free text that identifies the data.
+  const String& DataID() const { return FDataID; }
+  void SetDataID(const String& Value) { FDataID = Value; }
+  // Two precision settings kept for the users of the matrix (no operation reads them):
+  // ix < 2 is the first, any other ix the second. Values are clamped to -1 .. 25. No event.
+  Integer Precision(Integer ix) const { return ix < 2 ? FPrecis[0] : FPrecis[1]; }
+  void SetPrecision(Integer ix, Integer value);
+
+  // ---- notification ----
+  // Call OnChange / OnResize with the matrix as Sender when a handler is assigned.
+  void Changed();
+  void Resized();
+
+  // ---- copying and fingerprint ----
+  // From another TMatrix: size, DataID, cells, both precision settings and the five handlers;
+  // no event on either side. Any other Source: EConvertError "Cannot assign a <class> to a
+  // <class>".
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+  // Size and cells of MatSource (DataID, Precision and handlers stay): the events of Resize,
+  // one OnChange per cell (column by column, row by row), then OnChange, OnResize. A null
+  // MatSource does nothing.
+  void Clone(const TMatrix* MatSource);
+  // A fingerprint of the cell values, 64 upper-case hexadecimal digits: eight reflected CRC-32
+  // registers (polynomial EDB88320), byte k of the little-endian IEEE 754 form of every cell
+  // (column by column, row by row) feeding register k. A new 1 x 1 matrix gives "D202EF8D"
+  // eight times.
+  String CRCofData() const;
+
+  // ---- ranges ----
+  // Normalize a range in place (see the rules above). Result -1 when a bound had to be pulled
+  // in, else 0; the row routine also gives -1 when it exchanged a reversed pair, the column
+  // routine does not.
+  Integer MakeValidColRange(Integer& LowCol, Integer& HighCol) const;
+  Integer MakeValidRowRange(Integer& LowRow, Integer& HighRow) const;
+
+  // ---- fills (OnChange once unless said otherwise) ----
+  void Fill(Double value);
+  // The block of columns LowCol .. HighCol and rows LowRow .. HighRow (note: both column
+  // bounds first).
+  void Fill(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Double value);
+  // Cells (i, i) for i = 1 .. min(NrOfColumns, NrOfRows); the others keep their values.
+  void FillDiag(Double value);
+  // Column by column, row fastest: the first cell Offset, each next cell the previous one plus
+  // Diff (a running sum). Raises no event.
+  void FillSerial(Double Offset, Double Diff);
+  // RangeLow + (RangeHigh - RangeLow) * Random() per cell in column order (shared generator).
+  void FillRandomUniform(Double RangeLow, Double RangeHigh);
+  void FillRandomUniform(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
+                         Double RangeLow, Double RangeHigh);
+  // Mean + StdDev * GRandom() per cell in column order.
+  void FillRandomGauss(Double Mean, Double StdDev);
+  void FillRandomGauss(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
+                       Double Mean, Double StdDev);
+
+  // ---- reshaping ----
+  // Cell (c, r) moves to (r, c) and the dimensions are exchanged; OnChange, OnResize; true.
+  Boolean Transpose();
+  // Column i exchanges its values with column NrOfColumns + 1 - i (rows likewise); OnChange,
+  // also for a single column (row).
+  void MirrorColumns();
+  void MirrorRows();
+  // The two columns (rows) exchange their values; OnChange. A call with an index outside the
+  // matrix does nothing.
+  void ExchangeColumns(Integer c1, Integer c2);
+  void ExchangeRows(Integer r1, Integer r2);
+  // The columns (rows) behind col (row) move one place towards 1 and the matrix loses its last
+  // column (row) with the events of Resize; true. False, and nothing changes, for an index
+  // outside the matrix or when only one column (row) is left.
+  Boolean RemoveColumn(Integer col);
+  Boolean RemoveRow(Integer row);
+  // Builds the matrix from round(colpct %) of SrcMat's columns and round(rowpct %) of its rows
+  // (halves to even): all columns in order when colpct gives all of them, otherwise distinct
+  // columns in random order; the rows always drawn at random, with repetition when BootStrap
+  // (sampling with replacement), else distinct. RndColIx and RndRowIx receive the chosen
+  // 1-based column and row numbers; cell (i, j) := SrcMat cell (RndColIx[i-1], RndRowIx[j-1]).
+  // The draws reseed the shared random generator from the clock. Events: those of Resize, one
+  // OnChange per cell, OnChange, OnResize. Status: 0; -3 null SrcMat; -5 RndColIx or RndRowIx
+  // empty on entry; -1 fewer than one column or colpct > 100; -2 fewer than one row or
+  // rowpct > 100 (-2 wins over -1); -4 distinct numbers asked from more than 1,000,000 columns
+  // or rows. A failed call changes nothing. SrcMat may be this matrix.
+  Integer ResampleExtMat(const TMatrix* SrcMat, Double colpct, Double rowpct, Boolean BootStrap,
+                         TIntArray& RndColIx, TIntArray& RndRowIx);
+
+  // ---- derived results (the matrix is not changed) ----
+  // Reduces the matrix into Dest: orVert gives one value per row over the columns listed in
+  // EdgeIx (1-based; empty: all), orHoriz one value per column over the listed rows. Dest is
+  // resized with its size setter and written element by element with SetVal. eopMin, eopMax,
+  // eopSum as named; eopMean divides the sum by the number of columns (orVert) or rows
+  // (orHoriz) of the matrix, whatever EdgeIx selects; eopStdDev is the sample standard
+  // deviation of the values reduced, 0 below 3 values. Status 0; -2 when an EdgeIx entry lies
+  // outside the matrix (it is skipped).
+  Integer EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, const TIntArray& EdgeIx,
+                     TVector& Dest) const;
+  void EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, TVector& Dest) const;
+  // ResultArray := NrOfColumns x NrOfRows (first index the column, 0-based), true exactly where
+  // the cell is greater than Threshold; the result is the number of true cells.
+  Integer Dichotomize(Double Threshold, TBool2DArray& ResultArray) const;
+
+  // ---- arithmetic (OnChange once) ----
+  void SMult(Double Scalar);
+  void SAdd(Double Scalar);
+  // Cell-wise += / -= the cells of MatB; false, and no event, when MatB is null or of another
+  // size.
+  Boolean Add(const TMatrix* MatB);
+  Boolean Subtract(const TMatrix* MatB);
+
+  // ---- products ----
+  // Reading the matrix as the mathematical matrix A with A(i, j) = Elem(j, i) (NrOfRows rows,
+  // NrOfColumns columns), each product sizes its result with Resize (vectors: SetNrOfElem) and
+  // stores every element as a plain sum of products over k ascending from a 0.0 start. When the
+  // result has an OnChange handler, the elements are stored with SetVal in the order stated
+  // (one OnChange each); otherwise directly. False, and nothing changes, when an object is null
+  // or the sizes do not fit. The result may be one of the operands (the product is formed
+  // before the result is resized). The operands raise no event.
+  //   Multiply              R = A B     (NrOfColumns = MatB.NrOfRows; row by row)
+  //   MultiplyTransposed    R = A B^T   (NrOfColumns = MatB.NrOfColumns; row by row)
+  //   TransposeAndMultiply  R = A^T B   (NrOfRows = MatB.NrOfRows; row by row)
+  //   EMult                 R = A .* B  (same size; column by column)
+  //   Multiply              r = A b     (NrOfColumns = VecB.NrOfElem)
+  //   TransposeAndMultiply  r = A^T b   (NrOfRows = VecB.NrOfElem)
+  Boolean Multiply(const TMatrix* MatB, TMatrix* MatRes) const;
+  Boolean MultiplyTransposed(const TMatrix* MatB, TMatrix* MatRes) const;
+  Boolean TransposeAndMultiply(const TMatrix* MatB, TMatrix* MatRes) const;
+  Boolean EMult(const TMatrix* MatB, TMatrix* MatRes) const;
+  Boolean Multiply(const TVector* VecB, TVector* VecRes) const;
+  Boolean TransposeAndMultiply(const TVector* VecB, TVector* VecRes) const;
+
+  // ---- events ----
+  TNotifyEvent OnChange;
+  TNotifyEvent OnResize;
+  TSortExchgEvent OnSortExchange;
+  TOnCalcDistanceEvent OnCalcDistance;
+  TOnPercentDoneEvent OnPercentDone;
+
+ private:
+  friend struct detail::TMatrixTestAccess;
+
+  // Calls OnSortExchange with the matrix as Sender and the five values unchanged.
+  void SortExchange(Byte ExchgWhat, Integer index1, Integer index2, Integer first, Integer last);
+  // Calls OnPercentDone with the matrix as Sender (its own Sender is not used).
+  void PercDone(TObject* Sender, Integer PercentDone);
+
+  Double& Cell(Integer c, Integer r) {
+    return Mat[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
+  }
+  // Replaces the storage by Cells (FNCol x FNRow already set by the caller's Resize): through
+  // SetVal in column order when OnChange has a handler, else by moving Cells in.
+  void StoreCells(TDouble2DArray&& Cells);
+  // Takes Product (nc columns of nr rows) as the result of a product: Resize, then the cells in
+  // the order of the product (row by row, or column by column when ByColumns).
+  void TakeProduct(TDouble2DArray&& Product, Boolean ByColumns);
+  // Calls Fn(cell) for every cell of the normalized block, column by column; then Changed.
+  template <class F>
+  void ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, F Fn);
+  // Cell-wise x := Fn(x, y) with MatB after the size check of Add and Subtract.
+  template <class F>
+  Boolean CombineWith(const TMatrix* MatB, F Fn);
+  // EKYTMatrixError with the out-of-memory message.
+  [[noreturn]] void RaiseHeapError() const;
+
+  Integer FNCol = 1;
+  Integer FNRow = 1;
+  String FDataID;
+  std::array<Integer, 2> FPrecis{15, -1};
+  TDouble2DArray Mat;  // Mat[c - 1][r - 1] holds Elem(c, r)
+};
+
+template <class F>
+void TMatrix::ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, F Fn) {
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  for (Integer c = LowCol; c <= HighCol; ++c) {
+    TDoubleArray& Column = Mat[static_cast<std::size_t>(c - 1)];
+    for (Integer r = LowRow; r <= HighRow; ++r) Fn(Column[static_cast<std::size_t>(r - 1)]);
+  }
+  Changed();
+}
+
+}  // namespace kyt

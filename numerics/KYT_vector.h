@@ -1,0 +1,298 @@
+// KYT_vector: the one-dimensional numeric containers of the suite.
+//
+// TVector holds a sequence of Doubles numbered from 1 (Elem(1) .. Elem(NrOfElem())). It is
+// never empty: the smallest vector has one element. The element type is a template parameter
+// of TVectorBase, which holds every operation that does not depend on the type; TVector adds
+// the operations that only make sense for real numbers (integration, standardization, random
+// fills, the length setter).
+//
+// Rules shared by every operation:
+//  - Access: GetVal outside 1 .. NrOfElem gives 0; SetVal outside is ignored without an event.
+//  - Ranges: an operation that takes a range of elements first applies MakeValidElemRange:
+//    (0, 0) is the whole vector, bounds are pulled into 1 .. NrOfElem and a reversed pair is
+//    exchanged.
+//  - Notification: SetVal inside the vector raises OnChange; the bulk operations (fills,
+//    element-wise arithmetic, sorting, mirroring) write the storage directly and raise OnChange
+//    once at the end; a size change raises OnChange and then OnResize. Each group below says
+//    which events it raises. Handlers run synchronously on the caller's thread.
+//  - IsEmpty is a flag kept for the users: true after construction and Clear, false after any
+//    element write through SetVal and after the fills; copied by Assign.
+//  - Threads: a vector has no lock; callers that share one serialize all access themselves.
+//    ShuffleElems and the random fills draw from the process-wide random generators.
+//  - Statistics read the range only and raise no event; they use numerically stable forms
+//    (deviations about the mean), so data with a large offset keep their precision.
+#pragma once
+
+#include <span>
+
+#include "core/KYT_kytbase.h"
+
+namespace kyt {
+
+// Error class of the vector unit.
+KYT_DECLARE_EXCEPTION(EKYTVectorError, EKYTError);
+
+// Integration rule of TVector::Integrate.
+enum TIntegMethod : std::uint8_t { imSimple, imTrapezoidal, imSimpson };
+
+// The vector operations common to every element type T (Double for TVector).
+template <class T>
+class TVectorBase : public TComponent {
+ public:
+  using TElem = T;
+  using TArray = std::vector<T>;
+  using T2DArray = std::vector<TArray>;
+
+  // One element holding 0, IsEmpty true, no handlers. EKYTVectorError "Component "<name>": not
+  // enough memory on heap" when the element cannot be allocated.
+  explicit TVectorBase(TComponent* AOwner = nullptr);
+
+  // ---- size and elements ----
+  Integer NrOfElem() const { return FNElem; }
+  // Resize(value) for value >= 1 that differs from the size; other values are ignored.
+  void SetNrOfElem(Integer value);
+  void SetVecSize(Integer value) { SetNrOfElem(value); }
+  // NE equal to the size: true, no event. NE < 1: false, no change. Otherwise the first
+  // min(old, NE) elements stay, new ones are 0; OnChange, then OnResize; true. IsEmpty is not
+  // touched. EOutOfMemory "Out of memory" when the storage cannot grow (the vector is then
+  // unchanged).
+  Boolean Resize(Integer NE);
+  // Element Elem (1-based); 0 outside the vector.
+  T GetVal(Integer Elem) const;
+  // Stores Value, clears IsEmpty and raises OnChange; ignored outside the vector.
+  void SetVal(Integer Elem, T Value);
+  T Elem(Integer i) const { return GetVal(i); }
+  void SetElem(Integer i, T Value) { SetVal(i, Value); }
+  Boolean IsEmpty() const { return FIsEmpty; }
+  void SetIsEmpty(Boolean Value) { FIsEmpty = Value; }
+
+  // The range rule. Afterwards 1 <= LowElem <= HighElem <= NrOfElem. Result -1 when a bound had
+  // to be pulled into the vector, else 0 (exchanging a reversed pair alone gives 0).
+  Integer MakeValidElemRange(Integer& LowElem, Integer& HighElem) const;
+
+  // ---- notification ----
+  // Call OnChange / OnResize with the vector as Sender when a handler is assigned.
+  void Changed();
+  void Resized();
+
+  // ---- copying and fingerprint ----
+  // From another vector of the same element type: size, IsEmpty, elements and the three
+  // handlers; no event. Any other Source: EConvertError "Cannot assign a <class> to a <class>".
+  void Assign(TPersistent* Source) override;
+  // Dest.Assign(this) for a Dest of this vector's kind; otherwise EConvertError.
+  void AssignTo(TPersistent* Dest) override;
+  // Size and elements of VecSource (handlers stay): Resize, one SetVal per element (an
+  // OnChange each), then OnChange. A null VecSource does nothing.
+  void Clone(const TVectorBase* VecSource);
+  // A fingerprint of the element values: one reflected CRC-32 (polynomial EDB88320) per byte
+  // lane of the little-endian element representation (byte k of every element feeds register
+  // k), each written as 8 upper-case hexadecimal digits, register 0 first: 16 * sizeof(T)
+  // digits.
+  String CRCofData() const;
+
+  // ---- summaries of a range (read only) ----
+  // Extremes of the range and (second form) the element numbers where they first occur.
+  void MinMax(Integer LowElem, Integer HighElem, T& Minimum, T& Maximum) const;
+  void MinMax(Integer LowElem, Integer HighElem, T& Minimum, T& Maximum, Integer& MinIx,
+              Integer& MaxIx) const;
+  // Plain left-to-right sum.
+  T Sum(Integer LowElem, Integer HighElem) const;
+  // Mean and sample variance (divisor n - 1); Variance is 1.0 for fewer than 3 elements.
+  void MeanVar(Integer LowElem, Integer HighElem, Double& Mean, Double& Variance) const;
+  // exp(mean of ln x); 0 when an element is 0. EKYTVectorError "Component "<name>": negative
+  // argument passed to GeometricMean" for a negative element.
+  Double GeometricMean(Integer LowElem, Integer HighElem) const;
+  // n / sum(1/x). EKYTVectorError "Component "<name>": negative or zero argument passed to
+  // HarmonicMean" for an element <= 0.
+  Double HarmonicMean(Integer LowElem, Integer HighElem) const;
+  // Moment skewness m3 / s^3 and excess kurtosis m4 / s^4 - 3, where m3 and m4 are the central
+  // moments with divisor n and s is the sample standard deviation (divisor n - 1). Both 0 for
+  // fewer than 4 elements; with s = 0 both are the sums of the cubed and fourth-power
+  // deviations (0 for equal values).
+  void SkewKurt(Integer LowElem, Integer HighElem, Double& Skewness, Double& Kurtosis) const;
+  // The same adjusted for sample size: G * n^2 / ((n-1)(n-2)) and
+  // (K + 3) n^2 (n+1) / ((n-1)(n-2)(n-3)) - 3 (n-1)^2 / ((n-2)(n-3)) (scipy's skew and kurtosis
+  // with bias=False); 0 and 0 below 4 elements and for a standard deviation of 0.
+  void SkewKurtSample(Integer LowElem, Integer HighElem, Double& Skewness, Double& Kurtosis) const;
+  // The value of the longest run of equal values in the sorted range (the smallest value among
+  // equally long runs). Sorting adds one progress step per pass (ProcStat, MathFeedBackProc).
+  T Mode(Integer LowElem, Integer HighElem) const;
+  // Quartiles by the (n + 1)p rule with linear interpolation between order statistics x(k) and
+  // x(k+1), h = (n + 1)p, k = trunc(h): k = 0 gives x(1), k >= n gives x(n) (so Q1 <= Q2 <= Q3
+  // always; the rule equals numpy's 'weibull' method). One element: all three are it. True.
+  Boolean Quartiles(Integer LowElem, Integer HighElem, Double& Q1, Double& Q2, Double& Q3) const;
+  // Percentile prob (percent, clamped to 0 .. 100) by the (n - 1)p rule with linear
+  // interpolation (numpy's default 'linear' method); prob 100 gives the largest value.
+  Double Percentile(Double prob, Integer LowElem, Integer HighElem) const;
+  // True when the whole vector holds at most two distinct values (v1 = Elem(1), v2 the first
+  // other value, or v1 again when all are equal); false with v1 = v2 = 0 below 2 elements.
+  Boolean IsDichotomous(T& v1, T& v2) const;
+
+  // ---- search (read only) ----
+  // The number of the first element closest to value; 0 only when every distance is infinite
+  // or NaN.
+  Integer Find(Integer LowElem, Integer HighElem, T value) const;
+  // The number of the first element equal to value; 0 when none.
+  Integer FindExact(Integer LowElem, Integer HighElem, T value) const;
+  // Bisection of the whole vector, which the caller keeps sorted in the given direction: the
+  // number of an element equal to Value, else of the nearer of the two last bracketing
+  // elements (the upper one on a tie).
+  Integer FindInSortedVector(Boolean Ascending, T Value) const;
+
+  // ---- reordering ----
+  // Comb sort of the range (gap shrinking by 1.3 per pass). OnSortExchange(this, 0, i, j, 0, 0)
+  // after every exchange of elements i and j, then OnChange once; nothing for a range of one
+  // element. Equal elements are never exchanged; the sort is not stable.
+  void SortElems(Boolean Ascending, Integer RangeFirst, Integer RangeLast);
+  // Reverses the whole vector; OnChange (also for one element).
+  void Mirror();
+  // Reseeds the shared random generator from the clock, then NrOfElem times exchanges two
+  // elements at positions drawn independently and uniformly. No event.
+  void ShuffleElems();
+
+  // ---- relations between two vectors ----
+  // Pearson's r over all elements (deviations about the means); 0 when OtherVec is null, the
+  // sizes differ, there are fewer than 2 elements or one vector is constant.
+  Double PearsonCorrCoeff(const TVectorBase* OtherVec) const;
+  // Sum of x(i) y(i); 0 for a null OtherVec. EKYTVectorError "Component "<name>": vectors have
+  // different dimensions" when the sizes differ.
+  T DotProduct(const TVectorBase* OtherVec) const;
+  // sqrt of the sum of (x(i) - y(i))^2; 0 for a null OtherVec. EKYTVectorError
+  // "EuclideanDistance: dimensions of vectors do not match" when the sizes differ.
+  Double EuclideanDistance(const TVectorBase* OtherVec) const;
+
+  // ---- element-wise arithmetic (OnChange once) ----
+  // x := x + y / x := x - y. A null OtherVec does nothing; different sizes raise the "vectors
+  // have different dimensions" error of DotProduct and change nothing.
+  void Add(const TVectorBase* OtherVec);
+  void Subtract(const TVectorBase* OtherVec);
+  void SMult(T scalar);
+  void AbsVal();
+  // Euclidean length sqrt(sum x^2) (the read side of the Leng property).
+  Double CalcVecLeng() const;
+  Double Leng() const { return CalcVecLeng(); }
+
+  // ---- fills (OnChange once) ----
+  // Every element := value; IsEmpty false.
+  void Fill(T value);
+  // Element 1 := Offset, each next element := the previous one + Diff (a running sum);
+  // IsEmpty false.
+  void FillSerial(T Offset, T Diff);
+  // Every element := 0; IsEmpty true.
+  void Clear();
+
+  // ---- copies ----
+  // Copies Src's elements SrcElemLo .. SrcElemHi (a reversed pair is exchanged) to the elements
+  // from DestElem on; targets beyond the vector are dropped. (0, 0) copies the whole of Src
+  // and does not test DestElem. One OnChange per element written, then OnChange. Status: 0;
+  // -1 null Src; -2 a source bound outside Src; -3 DestElem outside this vector (-3 wins).
+  // A failed call changes nothing. Src may be this vector (the values are read first).
+  Integer CopyFrom(const TVectorBase* Src, Integer SrcElemLo, Integer SrcElemHi, Integer DestElem);
+  // The same from an array with 0-based source indices; (0, 0) is the whole array; -1 for an
+  // empty array.
+  Integer CopyFrom(const TArray& Src, Integer SrcElemLo, Integer SrcElemHi, Integer DestElem);
+  // Copies SrcArray[Col][FirstRow .. LastRow] (0-based; Col and the rows pulled into the array,
+  // a reversed row pair exchanged) to the elements from DestElem on, when at least one target
+  // lies at or after element 1 and DestElem <= NrOfElem: one OnChange per element written, then
+  // OnChange. Otherwise, and for an empty or ragged array, nothing happens.
+  void CopyFrom2DArrayColumn(const T2DArray& SrcArray, Integer Col, Integer FirstRow,
+                             Integer LastRow, Integer DestElem);
+  // The same along row Row over the columns FirstCol .. LastCol.
+  void CopyFrom2DArrayRow(const T2DArray& SrcArray, Integer Row, Integer FirstCol, Integer LastCol,
+                          Integer DestElem);
+  // DestArray := its first DestElem entries (DestElem below 0 taken as 0; missing ones 0)
+  // followed by the elements LowElem .. HighElem: length HighElem - LowElem + DestElem + 1.
+  // No event.
+  void CopyToArray(TArray& DestArray, Integer LowElem, Integer HighElem, Integer DestElem) const;
+  // Writes the elements LowElem .. HighElem into column DestCol from row DestRow on (AsColumn)
+  // or into row DestRow from column DestCol on; DestCol and DestRow are pulled into the array,
+  // which keeps its size: elements that would fall outside are dropped. Nothing for an empty
+  // array. No event.
+  void CopyToArray(T2DArray& DestArray, Integer LowElem, Integer HighElem, Integer DestCol,
+                   Integer DestRow, Boolean AsColumn) const;
+
+  // ---- events ----
+  TNotifyEvent OnChange;
+  TNotifyEvent OnResize;
+  TSortExchgEvent OnSortExchange;
+
+ protected:
+  // Calls OnSortExchange with the vector as Sender and the five values unchanged.
+  void SortExchange(Byte ExchgWhat, Integer index1, Integer index2, Integer first, Integer last);
+  // The elements LowElem .. HighElem (a range that MakeValidElemRange has checked).
+  std::span<const T> Range(Integer LowElem, Integer HighElem) const;
+  // A sorted copy of the range after the range rule (sorted with SortArray, progress steps).
+  std::vector<T> SortedRange(Integer LowElem, Integer HighElem) const;
+  // Element-wise x := Fn(x, y) after the size checks of Add and Subtract.
+  template <class F>
+  void CombineWith(const TVectorBase* OtherVec, F Fn);
+  // Stores the values from element DestElem on through SetVal, then Changed.
+  void StoreFrom(std::span<const T> Values, Int64 DestElem);
+  // "Component "<name>": <Problem>" as EKYTVectorError.
+  [[noreturn]] void RaiseError(StringView Problem) const;
+
+  Integer FNElem = 1;
+  Boolean FIsEmpty = true;
+  std::vector<T> FVec;
+};
+
+extern template class TVectorBase<Double>;
+
+// The vector of Doubles: TVectorBase<Double> and the operations for real numbers.
+class TVector : public TVectorBase<Double> {
+ public:
+  KYT_CLASSNAME(TVector)
+  explicit TVector(TComponent* AOwner = nullptr);
+
+  // ---- statistics of real numbers ----
+  // Counts the elements FirstElem .. LastElem (not passed through the range rule: numbers
+  // outside the vector count as 0.0) into nb = Round(|LastBin - FirstBin| / BinWidth) + 1 bins
+  // of width BinWidth from FirstBin (bin b: FirstBin + b BinWidth <= x < FirstBin + (b + 1)
+  // BinWidth). x < FirstBin counts as Underflow, x >= LastBin + BinWidth as Overflow; a value
+  // between the end of the last bin and LastBin + BinWidth (when the span is not a whole
+  // multiple of BinWidth) counts in the last bin; NaN counts nowhere. MaxCnt is the largest bin
+  // count. False, and nothing touched, when nb is not 1 .. 500 (also for a BinWidth <= 0 or
+  // NaN); Histo is reallocated only when its length differs.
+  Boolean Histogram(Integer FirstElem, Integer LastElem, Double FirstBin, Double LastBin,
+                    Double BinWidth, TIntArray& Histo, Integer& Underflow, Integer& Overflow,
+                    Integer& MaxCnt) const;
+
+  // ---- in-place normalization (no event: the caller notifies when it needs to) ----
+  // Subtracts the mean of the whole vector from every element; returns the mean.
+  Double MeanCenter();
+  // Mean and standard deviation of the whole vector (MeanVar: fewer than 3 elements give
+  // stddev 1); when stddev > 0 every element becomes (x - mean) / stddev.
+  void Standardize(Double& mean, Double& stddev);
+  // Median = Percentile(50), QuantDiff = |Median - Percentile(RefQuant)| (RefQuant in
+  // percent); when QuantDiff > 0 every element becomes (x - Median) / QuantDiff.
+  void QNormalize(Double RefQuant, Double& Median, Double& QuantDiff);
+
+  // ---- computations ----
+  // Area under the elements taken as samples y(i) at the positions 1 .. N, joined by straight
+  // lines, between BoundLow and BoundHigh (each pulled into 1 .. N, the pair ordered; a NaN
+  // bound gives NaN). imTrapezoidal is the exact area of the polygon; imSimpson applies
+  // Simpson's rule (3 samples), the three-eighths rule (4), Boole's rule (5) or the extended
+  // Simpson rule (6 and more) to the whole sample positions inside the interval and adds the
+  // trapezoids of the fractional end pieces; imSimple is the mean of the inner samples times
+  // the width. Any other Method gives 0.
+  Double Integrate(Double BoundLow, Double BoundHigh, TIntegMethod Method) const;
+  // Sum of Elem(i) * OtherVec.Elem(i - ElemShift) over the overlapping elements; 0 for a null
+  // OtherVec or fewer than two overlapping elements.
+  Double Correlate(const TVector* OtherVec, Integer ElemShift) const;
+  // Scales the vector to Euclidean length value (OnChange); a zero vector stays unchanged and
+  // raises nothing. SetLeng is the write side of the Leng property.
+  void SetVecLeng(Double value);
+  void SetLeng(Double value) { SetVecLeng(value); }
+
+  // ---- random fills (OnChange once, IsEmpty false) ----
+  // RangeLow + (RangeHigh - RangeLow) * Random() per element, element 1 first.
+  void FillRandomUniform(Double RangeLow, Double RangeHigh);
+  // Mean + StdDev * GRandom() per element, element 1 first.
+  void FillRandomGauss(Double Mean, Double StdDev);
+
+ private:
+  // Replaces every element x by (x - Center) / Scale.
+  void Normalize(Double Center, Double Scale);
+};
+
+}  // namespace kyt

@@ -1,0 +1,174 @@
+// TMatrix: construction, size, cell access, settings, notification, copying, fingerprint and
+// ranges.
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "numerics/KYT_matrix.h"
+#include "numerics/detail/container_support.h"
+
+namespace kyt {
+
+namespace {
+
+// A new storage of Nc columns of Nr rows: the overlap with Old keeps its values, every other
+// cell is 0.0. Built aside, so that a failed allocation leaves Old as it was.
+TDouble2DArray ResizedCells(const TDouble2DArray& Old, Integer Nc, Integer Nr) {
+  TDouble2DArray New(static_cast<std::size_t>(Nc));
+  for (std::size_t c = 0; c < New.size(); ++c) {
+    New[c].assign(static_cast<std::size_t>(Nr), 0.0);
+    if (c < Old.size()) {
+      const std::size_t n = std::min(Old[c].size(), New[c].size());
+      std::copy_n(Old[c].begin(), n, New[c].begin());
+    }
+  }
+  return New;
+}
+
+}  // namespace
+
+TMatrix::TMatrix(TComponent* AOwner) : TComponent(AOwner) {
+  try {
+    Mat.assign(1, TDoubleArray(1, 0.0));
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
+}
+
+void TMatrix::RaiseHeapError() const {
+  throw EKYTMatrixError(detail::HeapMessage(*this));
+}
+
+Boolean TMatrix::Resize(Integer Nc, Integer Nr) {
+  if (Nc < 1 || Nr < 1) return false;
+  if (Nc == FNCol && Nr == FNRow) return false;
+  TDouble2DArray New;
+  try {
+    New = ResizedCells(Mat, Nc, Nr);
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  } catch (const std::length_error&) {
+    RaiseHeapError();
+  }
+  Mat = std::move(New);
+  FNCol = Nc;
+  FNRow = Nr;
+  Changed();
+  Resized();
+  return true;
+}
+
+Boolean TMatrix::ResizeAndClear(Integer Nc, Integer Nr) {
+  if (!Resize(Nc, Nr)) return false;
+  Fill(0.0);
+  Changed();
+  Resized();
+  return true;
+}
+
+void TMatrix::SetNrOfColumns(Integer value) {
+  Resize(std::max(value, 0), FNRow);
+}
+
+void TMatrix::SetNrOfRows(Integer value) {
+  Resize(FNCol, std::max(value, 0));
+}
+
+Double TMatrix::GetVal(Integer Nc, Integer Nr) const {
+  if (Nc < 1 || Nc > FNCol || Nr < 1 || Nr > FNRow) return 0.0;
+  return Mat[static_cast<std::size_t>(Nc - 1)][static_cast<std::size_t>(Nr - 1)];
+}
+
+void TMatrix::SetVal(Integer Nc, Integer Nr, Double Value) {
+  if (Nc < 1 || Nc > FNCol || Nr < 1 || Nr > FNRow) return;
+  Cell(Nc, Nr) = Value;
+  Changed();
+}
+
+void TMatrix::SetPrecision(Integer ix, Integer value) {
+  FPrecis[ix > 1 ? 1 : 0] = std::clamp(value, -1, 25);
+}
+
+void TMatrix::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TMatrix::Resized() {
+  if (OnResize) OnResize(this);
+}
+
+void TMatrix::SortExchange(Byte ExchgWhat, Integer index1, Integer index2, Integer first,
+                           Integer last) {
+  if (OnSortExchange) OnSortExchange(this, ExchgWhat, index1, index2, first, last);
+}
+
+void TMatrix::PercDone(TObject* /*Sender*/, Integer PercentDone) {
+  if (OnPercentDone) OnPercentDone(this, PercentDone);
+}
+
+void TMatrix::Assign(TPersistent* Source) {
+  auto* Src = dynamic_cast<TMatrix*>(Source);
+  if (Src == nullptr) {
+    TComponent::Assign(Source);
+    return;
+  }
+  if (Src == this) return;
+  TDouble2DArray Cells;
+  try {
+    Cells = Src->Mat;
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
+  Mat = std::move(Cells);
+  FNCol = Src->FNCol;
+  FNRow = Src->FNRow;
+  FDataID = Src->FDataID;
+  FPrecis = Src->FPrecis;
+  OnChange = Src->OnChange;
+  OnResize = Src->OnResize;
+  OnSortExchange = Src->OnSortExchange;
+  OnCalcDistance = Src->OnCalcDistance;
+  OnPercentDone = Src->OnPercentDone;
+}
+
+void TMatrix::AssignTo(TPersistent* Dest) {
+  AssignToSameClass<TMatrix, TComponent>(this, Dest);
+}
+
+void TMatrix::StoreCells(TDouble2DArray&& Cells) {
+  if (!OnChange) {
+    Mat = std::move(Cells);
+    return;
+  }
+  for (Integer c = 1; c <= FNCol; ++c)
+    for (Integer r = 1; r <= FNRow; ++r)
+      SetVal(c, r, Cells[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)]);
+}
+
+void TMatrix::Clone(const TMatrix* MatSource) {
+  if (MatSource == nullptr) return;
+  TDouble2DArray Cells = MatSource->Mat;  // a copy: the source may be this matrix
+  Resize(MatSource->FNCol, MatSource->FNRow);
+  StoreCells(std::move(Cells));
+  Changed();
+  Resized();
+}
+
+String TMatrix::CRCofData() const {
+  if (Mat.empty()) return String();
+  detail::TByteLaneCRC<Double> Crc;
+  for (const TDoubleArray& Column : Mat)
+    for (const Double x : Column) Crc.Add(x);
+  return Crc.Text();
+}
+
+Integer TMatrix::MakeValidColRange(Integer& LowCol, Integer& HighCol) const {
+  return detail::MakeValidRange(LowCol, HighCol, FNCol, false);
+}
+
+Integer TMatrix::MakeValidRowRange(Integer& LowRow, Integer& HighRow) const {
+  return detail::MakeValidRange(LowRow, HighRow, FNRow, true);
+}
+
+}  // namespace kyt

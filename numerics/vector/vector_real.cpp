@@ -1,0 +1,176 @@
+// TVector: the operations of the vector of Doubles that the integer vector does not share
+// (histogram of real values, normalization, integration, shifted correlation, length setter and
+// random fills).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_vector.h"
+#include "platform/rtl/math.h"
+#include "platform/rtl/random.h"
+
+namespace kyt {
+
+TVector::TVector(TComponent* AOwner) : TVectorBase<Double>(AOwner) {}
+
+Boolean TVector::Histogram(Integer FirstElem, Integer LastElem, Double FirstBin, Double LastBin,
+                           Double BinWidth, TIntArray& Histo, Integer& Underflow, Integer& Overflow,
+                           Integer& MaxCnt) const {
+  // A width that is not positive would give bin indices outside the histogram.
+  if (!(BinWidth > 0.0)) return false;
+  const Double Span = std::fabs(LastBin - FirstBin) / BinWidth;
+  if (!(Span < 500.0)) return false;  // also NaN and infinity
+  const Int64 nb = Round(Span) + 1;
+  if (nb > 500) return false;
+  if (static_cast<Int64>(Histo.size()) != nb) Histo.resize(static_cast<std::size_t>(nb));
+  std::fill(Histo.begin(), Histo.end(), 0);
+  Underflow = 0;
+  Overflow = 0;
+  MaxCnt = 0;
+  const Double End = LastBin + BinWidth;
+  for (Int64 i = FirstElem; i <= LastElem; ++i) {
+    const Double x = GetVal(static_cast<Integer>(i));
+    if (std::isnan(x)) continue;
+    if (x < FirstBin) {
+      ++Underflow;
+    } else if (x >= End) {
+      ++Overflow;
+    } else {
+      // When the span is not a whole multiple of BinWidth, values between the end of the last
+      // bin and LastBin + BinWidth belong to the last bin.
+      const Int64 b = std::min<Int64>(Trunc((x - FirstBin) / BinWidth), nb - 1);
+      Integer& Cnt = Histo[static_cast<std::size_t>(b)];
+      ++Cnt;
+      MaxCnt = std::max(MaxCnt, Cnt);
+    }
+  }
+  return true;
+}
+
+void TVector::Normalize(Double Center, Double Scale) {
+  for (Double& x : FVec) x = (x - Center) / Scale;
+}
+
+Double TVector::MeanCenter() {
+  Double Mean = 0.0;
+  Double Variance = 0.0;
+  MeanVar(0, 0, Mean, Variance);
+  for (Double& x : FVec) x -= Mean;
+  return Mean;
+}
+
+void TVector::Standardize(Double& mean, Double& stddev) {
+  Double Variance = 0.0;
+  MeanVar(0, 0, mean, Variance);
+  stddev = std::sqrt(Variance);
+  if (stddev > 0.0) Normalize(mean, stddev);
+}
+
+void TVector::QNormalize(Double RefQuant, Double& Median, Double& QuantDiff) {
+  const Double q = Percentile(RefQuant, 0, 0);
+  Median = Percentile(50.0, 0, 0);
+  QuantDiff = std::fabs(Median - q);
+  if (QuantDiff > 0.0) Normalize(Median, QuantDiff);
+}
+
+Double TVector::Integrate(Double BoundLow, Double BoundHigh, TIntegMethod Method) const {
+  if (std::isnan(BoundLow) || std::isnan(BoundHigh))
+    return std::numeric_limits<Double>::quiet_NaN();
+  const Double N = FNElem;
+  Double a = std::clamp(BoundLow, 1.0, N);
+  Double b = std::clamp(BoundHigh, 1.0, N);
+  if (a > b) std::swap(a, b);
+  const Double w = b - a;
+  // The whole sample positions lo .. hi inside [a, b]; m = -1 when there is none.
+  const Integer lo = static_cast<Integer>(std::ceil(a));
+  const Integer hi = static_cast<Integer>(std::floor(b));
+  const Integer m = hi - lo;
+  auto y = [&](Integer i) { return FVec[static_cast<std::size_t>(i - 1)]; };
+  // The polygon through the samples at a position t in 1 .. N.
+  auto yAt = [&](Double t) {
+    const Double f = std::floor(t);
+    const Integer k = static_cast<Integer>(f);
+    return t == f ? y(k) : y(k) + (t - f) * (y(k + 1) - y(k));
+  };
+  // The trapezoids of the fractional pieces a .. lo and hi .. b; a piece of width 0 reads
+  // nothing.
+  auto EndPieces = [&] {
+    Double E = 0.0;
+    if (lo > a) E += (yAt(a) + y(lo)) / 2.0 * (lo - a);
+    if (b > hi) E += (y(hi) + yAt(b)) / 2.0 * (b - hi);
+    return E;
+  };
+  auto Samples = [&](Integer From, Integer To) {
+    Double s = 0.0;
+    for (Integer i = From; i <= To; ++i) s += y(i);
+    return s;
+  };
+  switch (Method) {
+    case imSimple:
+      if (m < 0) return (y(hi) + y(lo)) / 2.0 * w;
+      return Samples(lo, hi) / (m + 1) * w;
+    case imTrapezoidal: {
+      if (m < 0) return (yAt(a) + yAt(b)) / 2.0 * w;
+      Double s = EndPieces();
+      for (Integer i = lo; i < hi; ++i) s += (y(i) + y(i + 1)) / 2.0;
+      return s;
+    }
+    case imSimpson:
+      switch (m) {
+        case -1:
+          return (yAt(a) + yAt(b)) / 2.0 * w;
+        case 0:
+          return EndPieces();
+        case 1:
+          return EndPieces() + (y(lo) + y(lo + 1)) / 2.0;
+        case 2:
+          return EndPieces() + (y(lo) + 4.0 * y(lo + 1) + y(lo + 2)) / 3.0;
+        case 3:
+          return EndPieces() + 3.0 / 8.0 * (y(lo) + 3.0 * y(lo + 1) + 3.0 * y(lo + 2) + y(lo + 3));
+        case 4:
+          return EndPieces() + 2.0 / 45.0 *
+                                   (7.0 * y(lo) + 32.0 * y(lo + 1) + 12.0 * y(lo + 2) +
+                                    32.0 * y(lo + 3) + 7.0 * y(lo + 4));
+        default:
+          // Extended Simpson rule: end weights 3/8, 7/6, 23/24 at both ends, inner weights 1.
+          return EndPieces() + 3.0 / 8.0 * y(lo) + 7.0 / 6.0 * y(lo + 1) + 23.0 / 24.0 * y(lo + 2) +
+                 Samples(lo + 3, hi - 3) + 23.0 / 24.0 * y(hi - 2) + 7.0 / 6.0 * y(hi - 1) +
+                 3.0 / 8.0 * y(hi);
+      }
+  }
+  return 0.0;
+}
+
+Double TVector::Correlate(const TVector* OtherVec, Integer ElemShift) const {
+  if (OtherVec == nullptr) return 0.0;
+  const Int64 lo = std::max<Int64>(1, Int64{ElemShift} + 1);
+  const Int64 hi = std::min<Int64>(FNElem, Int64{OtherVec->NrOfElem()} + ElemShift);
+  if (hi <= lo) return 0.0;
+  Double s = 0.0;
+  for (Int64 i = lo; i <= hi; ++i)
+    s += GetVal(static_cast<Integer>(i)) * OtherVec->GetVal(static_cast<Integer>(i - ElemShift));
+  return s;
+}
+
+void TVector::SetVecLeng(Double value) {
+  const Double L = CalcVecLeng();
+  if (!(L > 0.0)) return;
+  const Double Factor = value / L;
+  for (Double& x : FVec) x *= Factor;
+  Changed();
+}
+
+void TVector::FillRandomUniform(Double RangeLow, Double RangeHigh) {
+  for (Double& x : FVec) x = RangeLow + (RangeHigh - RangeLow) * Random();
+  FIsEmpty = false;
+  Changed();
+}
+
+void TVector::FillRandomGauss(Double Mean, Double StdDev) {
+  for (Double& x : FVec) x = Mean + StdDev * GRandom();
+  FIsEmpty = false;
+  Changed();
+}
+
+}  // namespace kyt

@@ -1,0 +1,30 @@
+// The one translation unit that instantiates the vector templates: the topic sources of
+// TVectorBase are included here, so that each element type is instantiated exactly once.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_vector.h"
+#include "numerics/detail/container_support.h"
+#include "numerics/detail/openarrays_cells.h"
+#include "numerics/detail/openarrays_shape.h"
+#include "platform/rtl/math.h"
+#include "platform/rtl/random.h"
+
+// clang-format off
+#include "numerics/vector/vector_core.inl"
+#include "numerics/vector/vector_stats.inl"
+#include "numerics/vector/vector_compute.inl"
+// clang-format on
+
+namespace kyt {
+
+template class TVectorBase<Double>;
+
+}  // namespace kyt
