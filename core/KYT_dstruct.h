@@ -252,7 +252,9 @@ class TRLEncoder : public TComponent {
   void Reset();
 
  private:
+  void MakeRoom(std::size_t n);  // room for n more bytes after the waiting ones
   void Put(kyt::Byte b);
+  void PutRun(std::size_t Count, kyt::Byte Value);
   void PutTriple(kyt::Byte Count, kyt::Byte Value);
   void EncodeByte(kyt::Byte a);
   void TakeBlock(TBytes& OutBuf, Integer n);

@@ -13,7 +13,7 @@ namespace {
 // per input byte (a lone lead-in byte becomes a triple), plus 3 for Finish's triple, so 4n + 255
 // bytes hold one call's output on top of up to n waiting bytes. Waiting bytes can exceed a block,
 // though: with a block length below 255 every decoded run adds more than the one block the
-// protocol collects, so the backlog grows with the input. The buffer then grows (Put), and
+// protocol collects, so the backlog grows with the input. The buffer then grows (MakeRoom), and
 // blocks are taken from a read position (TakeBlock), so that decoding stays linear in the input.
 std::size_t BufferSizeFor(Integer n) {
   return 4 * static_cast<std::size_t>(n) + 255;
@@ -45,20 +45,29 @@ void TRLEncoder::SetBufLeng(Integer n) {
   FBufLeng = n;
 }
 
-void TRLEncoder::Put(kyt::Byte b) {
-  if (FBufPoi == FBuffer.size()) {
-    // Full up to its end: move the waiting bytes to the front when that frees at least half of
-    // the buffer, otherwise double it (each byte is thus moved a bounded number of times).
-    const std::size_t waiting = Waiting();
-    if (waiting <= FBuffer.size() / 2) {
-      std::copy(FBuffer.begin() + FBufStart, FBuffer.begin() + FBufPoi, FBuffer.begin());
-      FBufStart = 0;
-      FBufPoi = waiting;
-    } else {
-      ReserveBuffer(2 * FBuffer.size());
-    }
+void TRLEncoder::MakeRoom(std::size_t n) {
+  if (FBufPoi + n <= FBuffer.size()) return;
+  // Move the waiting bytes to the front when that frees at least half of the buffer, otherwise
+  // grow it at least twofold: each byte is thus moved a bounded number of times.
+  const std::size_t waiting = Waiting();
+  if (waiting + n <= FBuffer.size() / 2) {
+    std::copy(FBuffer.begin() + FBufStart, FBuffer.begin() + FBufPoi, FBuffer.begin());
+    FBufStart = 0;
+    FBufPoi = waiting;
+  } else {
+    ReserveBuffer(std::max(2 * FBuffer.size(), waiting + n));
   }
+}
+
+void TRLEncoder::Put(kyt::Byte b) {
+  MakeRoom(1);
   FBuffer[FBufPoi++] = b;
+}
+
+void TRLEncoder::PutRun(std::size_t Count, kyt::Byte Value) {
+  MakeRoom(Count);
+  std::fill_n(FBuffer.begin() + FBufPoi, Count, Value);
+  FBufPoi += Count;
 }
 
 void TRLEncoder::PutTriple(kyt::Byte Count, kyt::Byte Value) {
@@ -109,7 +118,7 @@ Boolean TRLEncoder::Decode(kyt::Byte InByte) {
       FDecodeSt = rlCnt;
       break;
     case rlCnt:
-      for (int i = 0; i < FCount; ++i) Put(InByte);
+      PutRun(FCount, InByte);
       FCount = 0;
       FDecodeSt = rlData;
       break;
