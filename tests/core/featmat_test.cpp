@@ -5,6 +5,7 @@
 #include "core/KYT_dstruct.h"
 #include "filesys_test_util.h"
 #include "platform/rtl/numtext.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -187,7 +188,7 @@ TEST(FeatureMatrixFile, FeaturesAreMadeOnlyWithTheirPropertyLines) {
        -3, 0},
       {"one announced, six lines", "#featdef 1 1\r\n" + six, 0, 1},
   };
-  TempDir dir;
+  kyt::test::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     dir.Put("f", c.Content);
