@@ -61,9 +61,16 @@ class TMatrix : public TComponent {
 
   // ---- cells and settings ----
   // The cell (Nc, Nr); 0.0 outside the matrix.
-  Double GetVal(Integer Nc, Integer Nr) const;
+  Double GetVal(Integer Nc, Integer Nr) const {
+    return Inside(Nc, Nr) ? Mat[static_cast<std::size_t>(Nc - 1)][static_cast<std::size_t>(Nr - 1)]
+                          : 0.0;
+  }
   // Stores Value and raises OnChange; outside the matrix nothing happens.
-  void SetVal(Integer Nc, Integer Nr, Double Value);
+  void SetVal(Integer Nc, Integer Nr, Double Value) {
+    if (!Inside(Nc, Nr)) return;
+    Cell(Nc, Nr) = Value;
+    Changed();
+  }
   Double Elem(Integer Nc, Integer Nr) const { return GetVal(Nc, Nr); }
   void SetElem(Integer Nc, Integer Nr, Double Value) { SetVal(Nc, Nr, Value); }
   // Free text that identifies the data.
@@ -76,8 +83,12 @@ class TMatrix : public TComponent {
 
   // ---- notification ----
   // Call OnChange / OnResize with the matrix as Sender when a handler is assigned.
-  void Changed();
-  void Resized();
+  void Changed() {
+    if (OnChange) OnChange(this);
+  }
+  void Resized() {
+    if (OnResize) OnResize(this);
+  }
 
   // ---- copying and fingerprint ----
   // From another TMatrix: size, DataID, cells, both precision settings and the five handlers;
@@ -209,6 +220,9 @@ class TMatrix : public TComponent {
   // Calls OnPercentDone with the matrix as Sender (its own Sender is not used).
   void PercDone(TObject* Sender, Integer PercentDone);
 
+  Boolean Inside(Integer c, Integer r) const {
+    return c >= 1 && c <= FNCol && r >= 1 && r <= FNRow;
+  }
   Double& Cell(Integer c, Integer r) {
     return Mat[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
   }

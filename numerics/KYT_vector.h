@@ -58,9 +58,16 @@ class TVectorBase : public TComponent {
   // unchanged).
   Boolean Resize(Integer NE);
   // Element Elem (1-based); 0 outside the vector.
-  T GetVal(Integer Elem) const;
+  T GetVal(Integer Elem) const {
+    return Elem >= 1 && Elem <= FNElem ? FVec[static_cast<std::size_t>(Elem - 1)] : T{};
+  }
   // Stores Value, clears IsEmpty and raises OnChange; ignored outside the vector.
-  void SetVal(Integer Elem, T Value);
+  void SetVal(Integer Elem, T Value) {
+    if (Elem < 1 || Elem > FNElem) return;
+    FVec[static_cast<std::size_t>(Elem - 1)] = Value;
+    FIsEmpty = false;
+    Changed();
+  }
   T Elem(Integer i) const { return GetVal(i); }
   void SetElem(Integer i, T Value) { SetVal(i, Value); }
   Boolean IsEmpty() const { return FIsEmpty; }
@@ -72,8 +79,12 @@ class TVectorBase : public TComponent {
 
   // ---- notification ----
   // Call OnChange / OnResize with the vector as Sender when a handler is assigned.
-  void Changed();
-  void Resized();
+  void Changed() {
+    if (OnChange) OnChange(this);
+  }
+  void Resized() {
+    if (OnResize) OnResize(this);
+  }
 
   // ---- copying and fingerprint ----
   // From another vector of the same element type: size, IsEmpty, elements and the three

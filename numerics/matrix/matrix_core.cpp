@@ -75,27 +75,8 @@ void TMatrix::SetNrOfRows(Integer value) {
   Resize(FNCol, std::max(value, 0));
 }
 
-Double TMatrix::GetVal(Integer Nc, Integer Nr) const {
-  if (Nc < 1 || Nc > FNCol || Nr < 1 || Nr > FNRow) return 0.0;
-  return Mat[static_cast<std::size_t>(Nc - 1)][static_cast<std::size_t>(Nr - 1)];
-}
-
-void TMatrix::SetVal(Integer Nc, Integer Nr, Double Value) {
-  if (Nc < 1 || Nc > FNCol || Nr < 1 || Nr > FNRow) return;
-  Cell(Nc, Nr) = Value;
-  Changed();
-}
-
 void TMatrix::SetPrecision(Integer ix, Integer value) {
   FPrecis[ix > 1 ? 1 : 0] = std::clamp(value, -1, 25);
-}
-
-void TMatrix::Changed() {
-  if (OnChange) OnChange(this);
-}
-
-void TMatrix::Resized() {
-  if (OnResize) OnResize(this);
 }
 
 void TMatrix::SortExchange(Byte ExchgWhat, Integer index1, Integer index2, Integer first,

@@ -36,32 +36,8 @@ Boolean TVectorBase<T>::Resize(Integer NE) {
 }
 
 template <class T>
-T TVectorBase<T>::GetVal(Integer Elem) const {
-  if (Elem < 1 || Elem > FNElem) return T{};
-  return FVec[static_cast<std::size_t>(Elem - 1)];
-}
-
-template <class T>
-void TVectorBase<T>::SetVal(Integer Elem, T Value) {
-  if (Elem < 1 || Elem > FNElem) return;
-  FVec[static_cast<std::size_t>(Elem - 1)] = Value;
-  FIsEmpty = false;
-  Changed();
-}
-
-template <class T>
 Integer TVectorBase<T>::MakeValidElemRange(Integer& LowElem, Integer& HighElem) const {
   return detail::MakeValidRange(LowElem, HighElem, FNElem, false);
-}
-
-template <class T>
-void TVectorBase<T>::Changed() {
-  if (OnChange) OnChange(this);
-}
-
-template <class T>
-void TVectorBase<T>::Resized() {
-  if (OnResize) OnResize(this);
 }
 
 template <class T>
