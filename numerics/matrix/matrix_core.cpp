@@ -12,18 +12,25 @@ namespace kyt {
 
 namespace {
 
-// A new storage of Nc columns of Nr rows: the overlap with Old keeps its values, every other
-// cell is 0.0. Built aside, so that a failed allocation leaves Old as it was.
-TDouble2DArray ResizedCells(const TDouble2DArray& Old, Integer Nc, Integer Nr) {
-  TDouble2DArray New(static_cast<std::size_t>(Nc));
-  for (std::size_t c = 0; c < New.size(); ++c) {
-    New[c].assign(static_cast<std::size_t>(Nr), 0.0);
-    if (c < Old.size()) {
-      const std::size_t n = std::min(Old[c].size(), New[c].size());
-      std::copy_n(Old[c].begin(), n, New[c].begin());
-    }
+// Reshapes Cells to Nc columns of Nr rows in place: the overlap keeps its values, every new cell
+// is 0.0. Everything that allocates runs first, while Cells is unchanged (a failure leaves it as
+// it was); the rest moves data within storage already obtained and cannot fail. Columns that
+// keep their length are not copied.
+void ResizeCells(TDouble2DArray& Cells, Integer Nc, Integer Nr) {
+  const auto nc = static_cast<std::size_t>(Nc);
+  const auto nr = static_cast<std::size_t>(Nr);
+  const std::size_t Kept = std::min(Cells.size(), nc);
+  for (std::size_t c = 0; c < Kept; ++c) Cells[c].reserve(nr);
+  TDouble2DArray Added;
+  Added.reserve(nc - Kept);
+  for (std::size_t c = Kept; c < nc; ++c) Added.emplace_back(nr, 0.0);
+  Cells.reserve(nc);
+  Cells.resize(Kept);
+  for (std::size_t c = 0; c < Kept; ++c) {
+    Cells[c].resize(nr, 0.0);
+    if (Cells[c].capacity() > 2 * nr) Cells[c].shrink_to_fit();  // gives memory back if it can
   }
-  return New;
+  for (TDoubleArray& Column : Added) Cells.push_back(std::move(Column));
 }
 
 }  // namespace
@@ -43,15 +50,13 @@ void TMatrix::RaiseHeapError() const {
 Boolean TMatrix::Resize(Integer Nc, Integer Nr) {
   if (Nc < 1 || Nr < 1) return false;
   if (Nc == FNCol && Nr == FNRow) return false;
-  TDouble2DArray New;
   try {
-    New = ResizedCells(Mat, Nc, Nr);
+    ResizeCells(Mat, Nc, Nr);
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   } catch (const std::length_error&) {
     RaiseHeapError();
   }
-  Mat = std::move(New);
   FNCol = Nc;
   FNRow = Nr;
   Changed();
