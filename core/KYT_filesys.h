@@ -104,11 +104,14 @@ Integer MoveToRecycleBin(StringView Mask);
 // A missing source raises EInOutError.
 Integer FileCopyFeedBk(StringView Source, StringView Dest, bool CopyAttrib,
                        TFileCopyFeedBack FeedBack);
-// Stops the running copy after its current block (callable from a feedback or a thread).
+// Stops the running copies after their current block (callable from a feedback or a thread).
+// The abort switch is process-wide: it stops every copy that runs, and every FileCopyFeedBk
+// and CopyFileTree clears it when it starts, so copies on several threads share one switch.
 void AbortAnyFileCopying();
 // Copies a directory tree (creating Dest and its parents). Symbolic links to directories are
 // not followed; a destination equal to the source or inside it is refused (nothing happens).
-// Errors of single files are skipped. Only one tree copy may run at a time.
+// Errors of single files are skipped. The progress of the copy belongs to the call; only the
+// abort switch is shared with other copies.
 void CopyFileTree(StringView SourceDir, StringView DestDir, bool CopyAttrib,
                   TTreeCopyFeedBack FeedBack);
 // Deletes a directory with everything below it, depth first, never following symbolic links

@@ -17,13 +17,21 @@ namespace {
 
 constexpr Int64 kCopyBlock = 8192;
 
-// Process-wide, unlocked: the abort switch and the state of the running tree copy.
+// Process-wide: the abort switch of every running copy (AbortAnyFileCopying).
 std::atomic<bool> g_abort_copy{false};
-String g_tree_name;
-Integer g_tree_count = 0;
-Int64 g_tree_bytes = 0;
-Int64 g_tree_size = 0;
-TTreeCopyFeedBack g_tree_feedback = nullptr;
+
+// Progress of one tree copy, kept by the call that runs it.
+struct TTreeCopyState {
+  TTreeCopyFeedBack FeedBack = nullptr;
+  String Name;  // destination of the current file
+  Integer Count = 0;
+  Int64 Bytes = 0;
+  Int64 Size = 0;
+
+  void Report() const {
+    if (FeedBack) FeedBack(Bytes, Size, Name, Count);
+  }
+};
 
 bool IsDotOrDotDot(const String& n) {
   return n == u"." || n == u"..";
@@ -68,30 +76,82 @@ bool SameFile(StringView a, StringView b) {
   return FileIdentity(a, da, ia) && FileIdentity(b, db, ib) && da == db && ia == ib;
 }
 
-void TreeRelay(Int64 Bytes, Int64 Size) {
-  g_tree_bytes = Bytes;
-  g_tree_size = Size;
-  if (g_tree_feedback) g_tree_feedback(Bytes, Size, g_tree_name, g_tree_count);
+// The copy of FileCopyFeedBk; Progress(bytes copied, size) is called where its feedback is.
+template <class ProgressFn>
+Integer CopyOneFile(StringView Source, StringView Dest, bool CopyAttrib, ProgressFn&& Progress) {
+  g_abort_copy = false;
+  String dest(Dest);
+  if (DirectoryExists(dest)) dest = IncludeTrailingPathDelimiter(dest) + ExtractFileName(Source);
+  // One file under two spellings (case, "./", a link, a hard link) is left alone: opening the
+  // destination for writing would empty the source.
+  if (Source == StringView(dest) || SameFile(Source, dest)) return 0;
+  Int64 size = FileSizeOf(Source);
+  if (size < 0 || !FileExists(Source)) RaiseIo(ENOENT);
+  Progress(0, size);
+  int in = ::open(NativeFileName(Source).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return -1;
+  int out = ::open(NativeFileName(dest).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    ::close(in);
+    return -2;
+  }
+  std::vector<char> buf(kCopyBlock);
+  Integer result = 0;
+  Int64 copied = 0;
+  bool aborted = false;
+  for (;;) {
+    ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0) {
+      result = -4;
+      break;
+    }
+    Progress(copied, size);
+    if (n > 0 && ::write(out, buf.data(), static_cast<std::size_t>(n)) != n) {
+      result = -3;
+      break;
+    }
+    copied += n;
+    if (n < kCopyBlock) break;
+    if (g_abort_copy) {
+      aborted = true;
+      break;
+    }
+  }
+  if (::close(out) != 0 && result == 0) result = -3;
+  if (result == 0 && aborted) result = -5;
+  if (result == 0) {
+    // Only a complete copy gets the source's time and attributes.
+    TFileTime c = 0, a = 0, w = 0;
+    if (GetFileTimes(Source, c, a, w)) SetFileTimes(dest, nullptr, nullptr, &w);
+    if (CopyAttrib) FileSetAttr(dest, FileGetAttr(Source) & ~faReadOnly);
+  }
+  Progress(copied, size);
+  ::close(in);
+  return result;
 }
 
-void CopyTreeStep(const String& Src, const String& Dst, bool CopyAttrib) {
+void CopyTreeStep(const String& Src, const String& Dst, bool CopyAttrib, TTreeCopyState& Tree) {
   ForceDirectories(Dst);
   for (const TSearchRec& e : ListEntries(Src + u"*", faAnyFile)) {
     if (g_abort_copy) return;
     if (e.Attr & faDirectory) {
       // Symbolic links to directories are not followed.
       if (IsPlainDirectory(e.Attr) && !IsDotOrDotDot(e.Name))
-        CopyTreeStep(Src + e.Name + u"/", Dst + e.Name + u"/", CopyAttrib);
+        CopyTreeStep(Src + e.Name + u"/", Dst + e.Name + u"/", CopyAttrib, Tree);
       continue;
     }
-    g_tree_name = Dst + e.Name;
-    ++g_tree_count;
+    Tree.Name = Dst + e.Name;
+    ++Tree.Count;
     try {
-      FileCopyFeedBk(Src + e.Name, Dst + e.Name, CopyAttrib, TreeRelay);
+      CopyOneFile(Src + e.Name, Dst + e.Name, CopyAttrib, [&Tree](Int64 Bytes, Int64 Size) {
+        Tree.Bytes = Bytes;
+        Tree.Size = Size;
+        Tree.Report();
+      });
     } catch (const EInOutError&) {
       // The source vanished meanwhile: go on with the next entry.
     }
-    if (g_tree_feedback) g_tree_feedback(g_tree_bytes, g_tree_size, g_tree_name, g_tree_count);
+    Tree.Report();
   }
 }
 
@@ -172,55 +232,9 @@ Integer MoveToRecycleBin(StringView Mask) {
 
 Integer FileCopyFeedBk(StringView Source, StringView Dest, bool CopyAttrib,
                        TFileCopyFeedBack FeedBack) {
-  g_abort_copy = false;
-  String dest(Dest);
-  if (DirectoryExists(dest)) dest = IncludeTrailingPathDelimiter(dest) + ExtractFileName(Source);
-  // One file under two spellings (case, "./", a link, a hard link) is left alone: opening the
-  // destination for writing would empty the source.
-  if (Source == StringView(dest) || SameFile(Source, dest)) return 0;
-  Int64 size = FileSizeOf(Source);
-  if (size < 0 || !FileExists(Source)) RaiseIo(ENOENT);
-  if (FeedBack) FeedBack(0, size);
-  int in = ::open(NativeFileName(Source).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return -1;
-  int out = ::open(NativeFileName(dest).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    ::close(in);
-    return -2;
-  }
-  std::vector<char> buf(kCopyBlock);
-  Integer result = 0;
-  Int64 copied = 0;
-  bool aborted = false;
-  for (;;) {
-    ssize_t n = ::read(in, buf.data(), buf.size());
-    if (n < 0) {
-      result = -4;
-      break;
-    }
-    if (FeedBack) FeedBack(copied, size);
-    if (n > 0 && ::write(out, buf.data(), static_cast<std::size_t>(n)) != n) {
-      result = -3;
-      break;
-    }
-    copied += n;
-    if (n < kCopyBlock) break;
-    if (g_abort_copy) {
-      aborted = true;
-      break;
-    }
-  }
-  if (::close(out) != 0 && result == 0) result = -3;
-  if (result == 0 && aborted) result = -5;
-  if (result == 0) {
-    // Only a complete copy gets the source's time and attributes.
-    TFileTime c = 0, a = 0, w = 0;
-    if (GetFileTimes(Source, c, a, w)) SetFileTimes(dest, nullptr, nullptr, &w);
-    if (CopyAttrib) FileSetAttr(dest, FileGetAttr(Source) & ~faReadOnly);
-  }
-  if (FeedBack) FeedBack(copied, size);
-  ::close(in);
-  return result;
+  return CopyOneFile(Source, Dest, CopyAttrib, [FeedBack](Int64 Bytes, Int64 Size) {
+    if (FeedBack) FeedBack(Bytes, Size);
+  });
 }
 
 void AbortAnyFileCopying() {
@@ -229,19 +243,15 @@ void AbortAnyFileCopying() {
 
 void CopyFileTree(StringView SourceDir, StringView DestDir, bool CopyAttrib,
                   TTreeCopyFeedBack FeedBack) {
-  g_tree_name.clear();
-  g_tree_count = 0;
-  g_tree_bytes = 0;
-  g_tree_size = 0;
   g_abort_copy = false;
   String src = IncludeTrailingPathDelimiter(SourceDir);
   String dst = IncludeTrailingPathDelimiter(DestDir);
   if (SameText(src, dst)) return;
   // A destination that is the source or lies inside it would copy the copy again and again.
   if (!src.empty() && !dst.empty() && detail::IsSameOrBelowPath(dst, src, false)) return;
-  g_tree_feedback = FeedBack;
-  CopyTreeStep(src, dst, CopyAttrib);
-  g_tree_feedback = nullptr;
+  TTreeCopyState Tree;
+  Tree.FeedBack = FeedBack;
+  CopyTreeStep(src, dst, CopyAttrib, Tree);
 }
 
 String DelDirTree(StringView Dir) {

@@ -462,8 +462,8 @@ String TimeString(Double Seconds, Byte Format);
 // a digit compares by the value of its leading decimal number. Keys compare by character code.
 // Returns 0, or -1 when some compared string lacks the marker (or it is empty), -2 when a key
 // position fell outside a compared string (such pairs compare as equal; the last such fault
-// is reported), -3 for Occurrence 0 (nothing is sorted). The sort parameters live in unit
-// state during the call: two sorts must not run at the same time.
+// is reported), -3 for Occurrence 0 (nothing is sorted). Each key is extracted once per call;
+// sorts of different lists may run at the same time.
 Integer SortStringList(TStringList& List, StringView Marker, Integer Occurrence, Integer Offset,
                        Boolean IgnoreCase, Boolean Numeric);
 

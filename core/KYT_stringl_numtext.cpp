@@ -1,6 +1,8 @@
 // String library: integer digits, parameter lists, tri-state texts, numeric texts and the
 // string-list sort by an embedded key.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/KYT_kytcolors.h"
 #include "core/KYT_stringl.h"
@@ -225,64 +227,63 @@ String TimeString(Double Seconds, Byte Format) {
 // ----------------------------------------------------
 
 namespace {
-// Parameters and status of the running SortStringList: the list's custom sort passes only the
-// list and two indexes to the comparison.
-struct TSortStringListState {
-  String Marker;
-  Integer Occurrence = 1;
-  Integer Offset = 1;
-  bool IgnoreCase = false;
-  bool Numeric = false;
-  Integer Status = 0;
-} gSSL;
+// How SortStringList finds the key inside a string.
+struct TEmbeddedKeyRule {
+  String Marker;  // folded to small letters when IgnoreCase
+  Integer Occurrence;
+  Integer Offset;
+  bool IgnoreCase;
+  bool Numeric;
+};
 
-// The key of one string, or false with the status set when it cannot be found.
-bool EmbeddedKey(const String& s, String& Key) {
-  const StringView marker = gSSL.Marker;
+// The key of one string, and 0 or the status that its search gives (-1 no marker, -2 the key
+// position outside the string).
+struct TEmbeddedKey {
+  String Key;
+  Integer Fault = 0;
+};
+
+TEmbeddedKey EmbeddedKey(const String& s, const TEmbeddedKeyRule& Rule) {
+  const StringView marker = Rule.Marker;
   Integer pos = 0;
   if (!marker.empty())
-    pos = gSSL.Occurrence > 0
-              ? NumberedPos(marker, s, 1, gSSL.Occurrence, gSSL.IgnoreCase)
-              : NumberedPosBw(marker, s, Length(s), -gSSL.Occurrence, gSSL.IgnoreCase);
-  if (pos == 0) {
-    gSSL.Status = -1;
-    return false;
-  }
-  const Integer k = pos + gSSL.Offset + Length(marker) - 2;
-  if (k < 1 || k > Length(s)) {
-    gSSL.Status = -2;
-    return false;
-  }
-  Key = s.substr(static_cast<std::size_t>(k));
-  if (gSSL.Numeric && !Key.empty() && Key[0] >= u'0' && Key[0] <= u'9') {
+    pos = Rule.Occurrence > 0
+              ? NumberedPos(marker, s, 1, Rule.Occurrence, Rule.IgnoreCase)
+              : NumberedPosBw(marker, s, Length(s), -Rule.Occurrence, Rule.IgnoreCase);
+  if (pos == 0) return {{}, -1};
+  const Integer k = pos + Rule.Offset + Length(marker) - 2;
+  if (k < 1 || k > Length(s)) return {{}, -2};
+  String Key = s.substr(static_cast<std::size_t>(k));
+  if (Rule.Numeric && !Key.empty() && Key[0] >= u'0' && Key[0] <= u'9') {
     Integer end = 1;
     const Integer v = ScanDecimal(Key, end);
     Key = Decimal(v, 15) + Key.substr(static_cast<std::size_t>(end - 1));
   }
-  return true;
-}
-
-Integer CompareEmbeddedKeys(TStringList* List, Integer Index1, Integer Index2) {
-  String a, b;
-  // Both keys are looked for, so that the status reflects both strings.
-  const bool okA = EmbeddedKey(List->Strings(Index1), a);
-  const bool okB = EmbeddedKey(List->Strings(Index2), b);
-  if (!okA || !okB || a == b) return 0;
-  return a < b ? -1 : 1;
+  return {std::move(Key), 0};
 }
 }  // namespace
 
 Integer SortStringList(TStringList& List, StringView Marker, Integer Occurrence, Integer Offset,
                        Boolean IgnoreCase, Boolean Numeric) {
   if (Occurrence == 0) return -3;
-  gSSL.Marker = IgnoreCase ? LowerCase(Marker) : String(Marker);
-  gSSL.Occurrence = Occurrence;
-  gSSL.Offset = Offset;
-  gSSL.IgnoreCase = IgnoreCase;
-  gSSL.Numeric = Numeric;
-  gSSL.Status = 0;
-  List.CustomSort(CompareEmbeddedKeys);
-  return gSSL.Status;
+  const TEmbeddedKeyRule Rule{IgnoreCase ? LowerCase(Marker) : String(Marker), Occurrence, Offset,
+                              IgnoreCase, Numeric};
+  // Each key is found once; the comparison looks up the keys of the list as it was before the
+  // sort (CustomSort passes the original indexes).
+  std::vector<TEmbeddedKey> Keys;
+  Keys.reserve(static_cast<std::size_t>(List.Count()));
+  for (Integer i = 0; i < List.Count(); ++i) Keys.push_back(EmbeddedKey(List.Strings(i), Rule));
+  Integer Status = 0;
+  List.CustomSort([&](TStringList*, Integer Index1, Integer Index2) -> Integer {
+    const TEmbeddedKey& a = Keys[static_cast<std::size_t>(Index1)];
+    const TEmbeddedKey& b = Keys[static_cast<std::size_t>(Index2)];
+    // The status reports the faults of compared strings only, the second string's last.
+    if (a.Fault != 0) Status = a.Fault;
+    if (b.Fault != 0) Status = b.Fault;
+    if (a.Fault != 0 || b.Fault != 0 || a.Key == b.Key) return 0;
+    return a.Key < b.Key ? -1 : 1;
+  });
+  return Status;
 }
 
 }  // namespace kyt

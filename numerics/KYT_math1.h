@@ -257,8 +257,9 @@ namespace kyt {
 // ---------------------------------------------------------------------------------------------
 
 // x rounded to 1, 2 or 5 times a power of ten: to the nearest such step (1 below a mantissa of
-// 1.5, 2 below 3, 5 below 8, else 10), toward minus infinity, or toward plus infinity.
-// Results above 1 are whole numbers; 0 gives 0.
+// 1.5, 2 below 3, 5 below 8, else 10), toward minus infinity, or toward plus infinity. |x| is
+// compared with each threshold times the power of ten exactly, so a value on a threshold
+// (15, 0.8, 2E-5) counts as reaching it. Results above 1 are whole numbers; 0 gives 0.
 Double Round125(Double x);
 Double RoundNeg125(Double x);
 Double RoundPos125(Double x);
@@ -310,7 +311,9 @@ namespace kyt {
 // Random deviates
 // ---------------------------------------------------------------------------------------------
 // BRandom, CRandom and GRandom draw from the framework's shared generator (Random, RandSeed);
-// LongRand has a generator of its own. None of them is guarded by a lock.
+// LongRand has a generator of its own. Their state (RandSeed, GRandom's waiting deviate and
+// LongRand's three streams) is process-wide and not guarded by a lock: they are not
+// re-entrant, and callers on several threads must serialize their calls.
 
 // True with probability p: true without a draw for p >= 1, otherwise Random < p.
 Boolean BRandom(Double p);

@@ -1,6 +1,9 @@
 // Rounding to 1-2-5 steps, axis scales, degree steps, integer parts, bounds and angles.
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <system_error>
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
@@ -16,6 +19,19 @@ constexpr Double kTwoPi = 2 * std::numbers::pi;
 
 enum class Step125 { Nearest, Down, Up };
 
+// The Double nearest to Tenths / 10 x 10^k (Tenths = 10 x a 1-2-5 threshold), correctly rounded
+// in every decade k, so that a threshold written as a decimal number (0.15, 15, 8E20) is hit.
+Double DecadeThreshold(Integer Tenths, Integer k) {
+  char text[32];
+  char* p = std::to_chars(text, std::end(text), Tenths).ptr;
+  *p++ = 'e';
+  p = std::to_chars(p, std::end(text), k - 1).ptr;
+  Double t = 0.0;
+  if (std::from_chars(text, p, t).ec == std::errc::result_out_of_range)
+    t = k > 0 ? HUGE_VAL : 0.0;  // beyond the largest or below the least Double
+  return t;
+}
+
 Double RoundTo125(Double x, Step125 mode) {
   const Double sign = x < 0 ? -1.0 : 1.0;
   const Double ax = std::fabs(x);
@@ -24,14 +40,19 @@ Double RoundTo125(Double x, Step125 mode) {
   const auto re = static_cast<Double>(Round(e));
   if (std::fabs(e - re) < 1e-14) e = re;  // an exact power of ten stays one
   const Integer k = IntNeg(e);
-  const Double m = std::exp((e - k) * kLn10);  // mantissa in [1, 10)
-  // Largest step not above m, and smallest step not below m.
-  const auto floorStep = [m] { return m < 2 ? 1.0 : m < 5 ? 2.0 : m < 10 ? 5.0 : 10.0; };
-  const auto ceilStep = [m] { return m > 5 ? 10.0 : m > 2 ? 5.0 : m > 1 ? 2.0 : 1.0; };
+  // The step is chosen by comparing |x| itself with each threshold times 10^k: the mantissa
+  // exp((e - k) ln 10) can miss a threshold by a unit in the last place (15 would round to 10).
+  const auto below = [&](Integer Tenths) { return ax < DecadeThreshold(Tenths, k); };
+  const auto above = [&](Integer Tenths) { return ax > DecadeThreshold(Tenths, k); };
+  // Largest step not above |x|, and smallest step not below |x|.
+  const auto floorStep = [&] {
+    return below(20) ? 1.0 : below(50) ? 2.0 : below(100) ? 5.0 : 10.0;
+  };
+  const auto ceilStep = [&] { return above(50) ? 10.0 : above(20) ? 5.0 : above(10) ? 2.0 : 1.0; };
   Double step;
   switch (mode) {
     case Step125::Nearest:
-      step = m < 1.5 ? 1.0 : m < 3 ? 2.0 : m < 8 ? 5.0 : 10.0;
+      step = below(15) ? 1.0 : below(30) ? 2.0 : below(80) ? 5.0 : 10.0;
       break;
     case Step125::Down:
       step = x >= 0 ? floorStep() : ceilStep();
@@ -41,8 +62,9 @@ Double RoundTo125(Double x, Step125 mode) {
       break;
   }
   const Double r = sign * step * std::exp(k * kLn10);
-  // Whole results above 1 lose the last-bit error of the exponential.
-  return r > 1 ? static_cast<Double>(Round(r)) : r;
+  // Whole results above 1 lose the last-bit error of the exponential. Rounded in Double: an
+  // Int64 would overflow beyond 9.2E18 (every Double from 2^53 on is whole already).
+  return r > 1 ? std::nearbyint(r) : r;
 }
 
 // a brought into -half .. half, for one turn of 2 x half.

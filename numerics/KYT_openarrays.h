@@ -563,8 +563,9 @@ Integer CalcHatMatrix(const TDouble2DArray& Data, TDouble2DArray& HatMat);
 // Windows are inclusive and zero-based (2-D: LowCol, LowRow, HighCol, HighRow). Status 0;
 // -1 empty (or ragged 2-D) array; -2 a bound outside or a reversed pair.
 
-// Mean and sample variance (divisor n - 1) of the window, in Double, the variance formed
-// from the deviations from the mean; a window of one cell has variance 0. Mean and Variance
+// Mean and sample variance (divisor n - 1) of the window, in Double: the mean from a
+// compensated sum (data with a large offset keep their mean), the variance formed from the
+// deviations from the mean; a window of one cell has variance 0. Mean and Variance
 // are set to 0 first.
 Integer MeanVarArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
                      Double& Variance);
@@ -781,10 +782,13 @@ Double PercentileArray(Double prob, const TIntArray& Data);
 Double PercentileArray(Double prob, const TDouble2DArray& Data, Integer LowCol, Integer LowRow,
                        Integer HighCol, Integer HighRow);
 
-// Counts the cells of the window in bins FirstBin + b * BinWidth .. FirstBin + (b + 1) *
-// BinWidth (lower end included); nb = Round(|LastBin - FirstBin| / BinWidth) + 1 bins. Cells
-// below FirstBin count in Underflow, cells at or above the end of the last bin in Overflow,
-// NaN cells nowhere; MaxCnt is the largest bin count. All index arguments 0: the whole array.
+// Counts the cells of the window in nb = Round((LastBin - FirstBin) / BinWidth) + 1 bins: bin b
+// holds FirstBin + b * BinWidth up to, not including, FirstBin + (b + 1) * BinWidth, except the
+// last bin, which ends at LastBin + BinWidth when that comes first. So the bins have equal
+// width when the quotient is whole or rounds down, and the last bin is narrower when it rounds
+// up (FirstBin 0, LastBin 2.6, BinWidth 1: 4 bins, the last one [3, 3.6)). Cells below
+// FirstBin count in Underflow, cells at or above the end of the last bin in Overflow, NaN
+// cells nowhere; MaxCnt is the largest bin count. All index arguments 0: the whole array.
 // Tested in this order: -1 an index outside the array (an empty array ends here); -2 a reversed
 // window (or a ragged Data); -3 not FirstBin < LastBin; -4 not BinWidth > 0; -6 (masked form)
 // a mask of another shape, an empty one included; -5 more than 1000 bins. NaN parameters fail

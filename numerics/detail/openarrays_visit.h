@@ -4,6 +4,7 @@
 // has been checked (openarrays_shape.h). Included only by the sources of KYT_openarrays.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -95,11 +96,20 @@ Double BoxMean(const A& Data, const TBox<kRank<A>>& Box) {
 }
 
 // Mean and sample variance of the cells of Box (inside Data, bounds in order), in two passes:
-// the mean, then the squared deviations from it divided by n - 1; a single cell has variance 0.
+// the mean from a compensated sum (Neumaier's form of Kahan summation, so that data with a
+// large offset such as 1E15 + small noise keep an accurate mean), then the squared
+// deviations from it divided by n - 1; a single cell has variance 0.
 template <class A>
 void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& Variance) {
-  const Double m = BoxMean(Data, Box);
+  Double Sum = 0.0, Lost = 0.0;  // Lost: the low-order parts the additions dropped
+  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
+    const auto v = static_cast<Double>(x);
+    const Double t = Sum + v;
+    Lost += std::fabs(Sum) >= std::fabs(v) ? (Sum - t) + v : (v - t) + Sum;
+    Sum = t;
+  });
   const Int64 n = BoxCellCount(Box);
+  const Double m = (Sum + Lost) / static_cast<Double>(n);
   Double Squares = 0.0;
   ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
     const Double d = static_cast<Double>(x) - m;

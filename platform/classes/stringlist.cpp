@@ -82,7 +82,7 @@ void TStringList::Sort() {
   CustomSort(CompareItemsText);
 }
 
-void TStringList::CustomSort(TStringListSortCompare Compare) {
+void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   // The compare function sees the list as it was before sorting: sort a permutation of the
   // indices, then rearrange the items once.
   std::vector<Integer> order(FItems.size());

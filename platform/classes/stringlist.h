@@ -7,6 +7,7 @@
 // Windows-1252 text (LoadFromFile raises EFOpenError, SaveToFile EFCreateError).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/classes/classes.h"
@@ -18,8 +19,10 @@ class TStream;
 class TStringList;
 
 // Compare function of CustomSort: negative, 0 or positive as item Index1 sorts before, with or
-// after item Index2.
-using TStringListSortCompare = Integer (*)(TStringList* List, Integer Index1, Integer Index2);
+// after item Index2. The indexes are those of the list before the sort, which the compare
+// function sees unchanged. A function or a lambda with captured state.
+using TStringListSortCompare =
+    std::function<Integer(TStringList* List, Integer Index1, Integer Index2)>;
 
 class TStringList : public TPersistent {
  public:
@@ -44,7 +47,7 @@ class TStringList : public TPersistent {
 
   // Sort orders by CompareText (ASCII case folded); CustomSort by Compare. Both are stable.
   void Sort();
-  void CustomSort(TStringListSortCompare Compare);
+  void CustomSort(const TStringListSortCompare& Compare);
 
   String Text() const;
   void SetText(StringView Value);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "core/KYT_stringl.h"
@@ -201,6 +202,8 @@ TEST(StringlNumText, SortStringList) {
       {{u"x=2", u"y", u"z=1"}, u"=", 1, 1, false, false, -1, {}},
       {{u"a=2", u"b=1"}, u"", 1, 1, false, false, -1, {u"a=2", u"b=1"}},
       {{u"a=2", u"b=1"}, u"=", 1, 9, false, false, -2, {u"a=2", u"b=1"}},
+      // Only compared strings count: a lone string is never compared.
+      {{u"no marker"}, u"=", 1, 1, false, false, 0, {u"no marker"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.in[0]) + " " + U8(c.marker));
@@ -212,6 +215,38 @@ TEST(StringlNumText, SortStringList) {
     for (std::size_t i = 0; i < c.out.size(); ++i)
       EXPECT_EQ(list[static_cast<Integer>(i)], c.out[i]);
   }
+}
+
+// Two sorts with different keys run at the same time on two threads; each keeps its own
+// parameters (a shared parameter block would mix them up).
+TEST(StringlNumText, SortStringListOnTwoThreadsAtOnce) {
+  const auto sortMany = [](const char16_t* marker, Integer offset, bool numeric,
+                           std::vector<String> in, const std::vector<String>& expected) {
+    int wrong = 0;
+    for (int round = 0; round < 300; ++round) {
+      TStringList list;
+      for (const String& s : in) list.Add(s);
+      if (SortStringList(list, marker, 1, offset, false, numeric) != 0) ++wrong;
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        if (list[static_cast<Integer>(i)] != expected[i]) ++wrong;
+    }
+    return wrong;
+  };
+  int wrongA = -1, wrongB = -1;
+  // By the number after "=": 2 < 9 < 10 < 100.
+  std::thread a([&] {
+    wrongA = sortMany(u"=", 1, true, {u"x:d=10", u"y:c=9", u"z:b=100", u"w:a=2"},
+                      {u"w:a=2", u"y:c=9", u"x:d=10", u"z:b=100"});
+  });
+  // By the text two characters after ":": "a" < "b" < "c" < "d".
+  std::thread b([&] {
+    wrongB = sortMany(u":", 2, false, {u"x:-d=10", u"y:-c=9", u"z:-b=100", u"w:-a=2"},
+                      {u"w:-a=2", u"z:-b=100", u"y:-c=9", u"x:-d=10"});
+  });
+  a.join();
+  b.join();
+  EXPECT_EQ(wrongA, 0);
+  EXPECT_EQ(wrongB, 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "numerics/KYT_math1.h"
@@ -42,6 +44,52 @@ TEST(Round125, Cases) {
   EXPECT_EQ(Round125(37000), 50000.0);
   EXPECT_EQ(RoundPos125(1.4), 2.0);
   EXPECT_EQ(RoundNeg125(1.4), 1.0);
+}
+
+// Every threshold of the three rules, met exactly and missed by one unit in the last place on
+// either side, in decades from 1E-20 to 1E20. Each row holds the mantissa of the threshold and
+// the steps for the value just below it, the value itself and the value just above it (by the
+// rules: nearest 1 below 1.5, 2 below 3, 5 below 8, else 10; down the largest step not above
+// |x|, up the smallest step not below |x|; negative values mirror down and up).
+TEST(Round125, ThresholdsAndTheirNeighbours) {
+  struct Row {
+    const char* mantissa;
+    Double nearest[3], down[3], up[3];
+  };
+  const Row rows[] = {
+      {"1.5", {1, 2, 2}, {1, 1, 1}, {2, 2, 2}},  //
+      {"2", {2, 2, 2}, {1, 2, 2}, {2, 2, 5}},    //
+      {"3", {2, 5, 5}, {2, 2, 2}, {5, 5, 5}},    //
+      {"5", {5, 5, 5}, {2, 5, 5}, {5, 5, 10}},   //
+      {"8", {5, 10, 10}, {5, 5, 5}, {10, 10, 10}},
+  };
+  const int decades[] = {-20, -3, -1, 0, 1, 2, 7, 20};
+  for (const Row& r : rows) {
+    for (int d : decades) {
+      // The Double nearest to the decimal threshold (strtod is correctly rounded).
+      const std::string text = std::string(r.mantissa) + "e" + std::to_string(d);
+      const Double t = std::strtod(text.c_str(), nullptr);
+      const Double scale = std::pow(10.0, d);
+      const Double xs[3] = {std::nextafter(t, 0.0), t, std::nextafter(t, HUGE_VAL)};
+      for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << text << " neighbour " << i - 1);
+        const auto expectStep = [&](Double got, Double step) {
+          EXPECT_NEAR(got, step * scale, 1e-12 * step * scale);
+        };
+        expectStep(Round125(xs[i]), r.nearest[i]);
+        expectStep(RoundNeg125(xs[i]), r.down[i]);
+        expectStep(RoundPos125(xs[i]), r.up[i]);
+        expectStep(-Round125(-xs[i]), r.nearest[i]);
+        expectStep(-RoundNeg125(-xs[i]), r.up[i]);
+        expectStep(-RoundPos125(-xs[i]), r.down[i]);
+      }
+    }
+  }
+  // Whole results above 1 are exact: 15 -> 20, 8 -> 10, 30 -> 50, 80 -> 100.
+  EXPECT_EQ(Round125(15), 20.0);
+  EXPECT_EQ(Round125(8), 10.0);
+  EXPECT_EQ(Round125(30), 50.0);
+  EXPECT_EQ(Round125(80), 100.0);
 }
 
 TEST(CalcScalePars, Cases) {

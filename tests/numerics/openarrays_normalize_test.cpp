@@ -192,6 +192,24 @@ TEST(MeanVarArray, WindowsAndStatuses) {
   EXPECT_EQ(MeanVarArray(TDouble2DArray{{1, 2}, {3}}, 0, 0, 1, 0, m, v), -1);  // ragged
 }
 
+TEST(MeanVarArray, LargeOffsetKeepsTheMean) {
+  // 4000 values 1E15 + (i mod 100): every value and the mean 1E15 + 49.5 are exact Doubles
+  // (the unit at 1E15 is 1/8). Each residue occurs 40 times, so the squared deviations add up
+  // to 40 x sum over k = 0..99 of (k - 49.5)^2 = 40 x 83325 = 3333000, exactly; the sample
+  // variance is 3333000 / 3999 = 833.458... A plain running sum (about 4E18, unit 512) loses
+  // the residues and gives about 2157.
+  TDoubleArray x(4000);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = 1e15 + static_cast<Double>(i % 100);
+  Double m = 0, v = 0;
+  EXPECT_EQ(MeanVarArray(x, 0, 3999, m, v), 0);
+  EXPECT_EQ(m, 1e15 + 49.5);
+  EXPECT_EQ(v, 3333000.0 / 3999.0);
+  // The same data as one column of a 2-D array.
+  EXPECT_EQ(MeanVarArray(TDouble2DArray{x}, 0, 0, 0, 3999, m, v), 0);
+  EXPECT_EQ(m, 1e15 + 49.5);
+  EXPECT_EQ(v, 3333000.0 / 3999.0);
+}
+
 TEST(MeanAbsDev, Values) {
   Double m = 9;
   // Mean of 1, 2, 3, 6 is 3; |d| = 2, 1, 0, 3: 6 / 4.

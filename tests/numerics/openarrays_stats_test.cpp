@@ -264,6 +264,18 @@ TEST(FrequDistOfArray, BinsAndCounts) {
   EXPECT_EQ((TIntArray{u, o, m}), (TIntArray{1, 0, 2}));
 }
 
+TEST(FrequDistOfArray, FirstBinAndNarrowLastBin) {
+  // FirstBin 1, LastBin 3.75, BinWidth 1: Round(2.75) + 1 = 4 bins, [1, 2), [2, 3), [3, 4) and
+  // the last one cut short at LastBin + BinWidth = 4.75. A value on FirstBin is in bin 0, the
+  // Double just below it underflows; 4.75 overflows, the Double just below it is in bin 3.
+  const TDoubleArray D = {1.0, std::nextafter(1.0, 0.0), 4.5, 4.75, std::nextafter(4.75, 0.0)};
+  TIntArray H;
+  Integer u = -9, o = -9, m = -9;
+  EXPECT_EQ(FrequDistOfArray(D, 0, 0, 1, 3.75, 1, H, u, o, m), 0);
+  EXPECT_EQ(H, (TIntArray{1, 0, 0, 2}));
+  EXPECT_EQ((TIntArray{u, o, m}), (TIntArray{1, 1, 2}));
+}
+
 TEST(FrequDistOfArray, StatusesInOrder) {
   const TDoubleArray D = {1, 2, 3};
   const TDouble2DArray D2 = {{1, 2}, {3, 4}};
