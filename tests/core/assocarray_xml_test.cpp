@@ -7,6 +7,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "platform/classes/streams.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -169,14 +170,9 @@ TEST(AssocArrayXML, ArrayValueIsRefusedBeforeWriting) {
   TAssocArray a;
   a.Add(u"list", VarArrayCreate({0, 2}, varInteger));
   TMemoryStream s;
-  try {
-    a.WriteToXMLStream(s, true, u"A");
-    FAIL() << "an array value was written";
-  } catch (const EKYTDStructError& e) {
-    EXPECT_EQ(e.Message(),
-              u"WriteToXMLStream: the value of key \"list\" is an array, which the XML form "
-              u"cannot hold");
-  }
+  KYT_EXPECT_RAISES(a.WriteToXMLStream(s, true, u"A"), EKYTDStructError,
+                    u"WriteToXMLStream: the value of key \"list\" is an array, which the XML form "
+                    u"cannot hold");
   EXPECT_EQ(s.Size(), 0);
 }
 

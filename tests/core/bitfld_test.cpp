@@ -5,6 +5,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "platform/rtl/random.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -206,12 +207,7 @@ TEST(TBitFld, CloneAssignAndAssignTo) {
   EXPECT_EQ(Bits(*d3), (TIntArray{1, 20}));
 
   TByteMatrix m(nullptr);
-  try {
-    d3->Assign(&m);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a TByteMatrix to a TBitFld");
-  }
+  KYT_EXPECT_RAISES(d3->Assign(&m), EConvertError, u"Cannot assign a TByteMatrix to a TBitFld");
 }
 
 TEST(TBitFld, HashDigestsTheStorageBytesUpToSizeDiv8) {
@@ -229,13 +225,8 @@ TEST(TBitFld, HashDigestsTheStorageBytesUpToSizeDiv8) {
 TEST(TBitFld, HeapErrorNamesTheComponent) {
   TBitFld f(nullptr);
   f.SetName(u"Marks");
-  try {
-    detail::RaiseDStructHeapError(&f);
-  } catch (const EKYTDStructError& e) {
-    EXPECT_EQ(e.Message(), u"Component \"Marks\": not enough memory on heap");
-    return;
-  }
-  FAIL() << "no exception";
+  KYT_EXPECT_RAISES(detail::RaiseDStructHeapError(&f), EKYTDStructError,
+                    u"Component \"Marks\": not enough memory on heap");
 }
 
 }  // namespace

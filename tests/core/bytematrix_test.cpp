@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/KYT_dstruct.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -154,12 +155,7 @@ TEST(TByteMatrix, AssignCopiesEverythingIncludingTheHandler) {
   src.m.AssignTo(&other);
   EXPECT_EQ(Contents(other), Contents(src.m));
   TBitFld f(nullptr);
-  try {
-    other.Assign(&f);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a TBitFld to a TByteMatrix");
-  }
+  KYT_EXPECT_RAISES(other.Assign(&f), EConvertError, u"Cannot assign a TBitFld to a TByteMatrix");
 }
 
 }  // namespace

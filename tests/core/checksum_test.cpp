@@ -7,6 +7,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "platform/classes/streams.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -302,16 +303,9 @@ TEST(SHA1, DigestToHexWritesFortyUpperCaseDigitsByteZeroFirst) {
 
 // ---- streams and files ----------------------------------------------------------------------
 
-// A scratch folder of this test process, removed at the end of the test.
+// A scratch folder of the test, removed at its end.
 class ChecksumFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kyt_checksum_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   String Write(const std::string& name, const TBytes& content) {
     auto path = dir_ / name;
     std::ofstream(path, std::ios::binary)
@@ -320,7 +314,8 @@ class ChecksumFiles : public ::testing::Test {
     return Utf8ToString(path.string());
   }
   String Missing() { return Utf8ToString((dir_ / "missing.bin").string()); }
-  std::filesystem::path dir_;
+  const test::TempDir temp_;
+  const std::filesystem::path dir_{temp_.Path()};
 };
 
 TEST_F(ChecksumFiles, CRC32AndSHA1OfFilesAroundTheBlockSize) {
@@ -351,12 +346,8 @@ TEST_F(ChecksumFiles, CRC32AndSHA1OfFilesAroundTheBlockSize) {
 TEST_F(ChecksumFiles, MissingFiles) {
   EXPECT_EQ(CalcCRC32ofFile(Missing()), 0);  // as for an empty file, nothing raised
   EXPECT_EQ(CalcCRC32ofFile(Utf8ToString(dir_.string())), 0);  // a folder cannot be read
-  try {
-    SHA1FromFile(Missing());
-    FAIL() << "no exception";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot open file \"" + Missing() + u"\". No such file or directory");
-  }
+  KYT_EXPECT_RAISES(SHA1FromFile(Missing()), EFOpenError,
+                    u"Cannot open file \"" + Missing() + u"\". No such file or directory");
 }
 
 TEST(SHA1, StreamIsDigestedFromItsPositionAndLeftAtItsEnd) {

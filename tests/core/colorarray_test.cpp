@@ -6,6 +6,7 @@
 #include "core/KYT_kytcolors.h"
 #include "platform/classes/textfile.h"
 #include "tests/core/filesys_test_util.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -34,7 +35,7 @@ struct Palette {
   int notices = 0;
 };
 
-using testutil::TempDir;
+using test::TempDir;
 
 // ---- construction, elements, size ---------------------------------------------------------------
 
@@ -234,18 +235,10 @@ TEST(ColorArray, AssignCopiesColoursAndBackupButNotTheHandler) {
   EXPECT_EQ(viaAssignTo.Colors(), (std::vector<TColor>{9, 2, 3}));
 
   TComponent other;
-  try {
-    dst.p.Assign(&other);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a TComponent to a TColorArray");
-  }
-  try {
-    dst.p.AssignTo(&other);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a TColorArray to a TComponent");
-  }
+  KYT_EXPECT_RAISES(dst.p.Assign(&other), EConvertError,
+                    u"Cannot assign a TComponent to a TColorArray");
+  KYT_EXPECT_RAISES(dst.p.AssignTo(&other), EConvertError,
+                    u"Cannot assign a TColorArray to a TComponent");
 }
 
 // ---- text file

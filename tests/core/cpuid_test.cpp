@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/KYT_cpuid.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -169,12 +170,8 @@ TEST(CPUID, LeafBeyondBothRangesIsRefused) {
       EXPECT_NO_THROW(detail::CheckCPUIDLeaf(c.leaf, c.maxStd, c.maxExt));
       continue;
     }
-    try {
-      detail::CheckCPUIDLeaf(c.leaf, c.maxStd, c.maxExt);
-      ADD_FAILURE() << "no exception";
-    } catch (const EKYTCpuIdError& e) {
-      EXPECT_EQ(e.Message(), u"CPUID: execution level not supported");
-    }
+    KYT_EXPECT_RAISES(detail::CheckCPUIDLeaf(c.leaf, c.maxStd, c.maxExt), EKYTCpuIdError,
+                      u"CPUID: execution level not supported");
   }
 }
 

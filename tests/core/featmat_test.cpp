@@ -10,18 +10,7 @@
 namespace kyt {
 namespace {
 
-using testutil::TempDir;
-
-// Expects EKYTDStructError with exactly this message.
-template <typename F>
-void ExpectDStructError(F&& f, const std::string& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const EKYTDStructError& e) {
-    EXPECT_EQ(std::string(e.what()), message);
-  }
-}
+using test::TempDir;
 
 // A matrix named FM with the given kinds for features 1..n and m objects, and a change counter.
 struct Fixture {
@@ -218,8 +207,8 @@ TEST(FeatureMatrixFile, PositionsOutsideTheCountsArePassedOver) {
 TEST(FeatureMatrix, NewValuesAreEmptyDefaultsAfterReset) {
   Fixture f({fkInteger, fkDouble, fkString, fkTriState}, 1);
   f.fm.SetNObjs(3);
-  ExpectDStructError([&] { f.fm.GetFeatValInt(1, 2); },
-                     "Component \"FM\": feature is not an integer");
+  KYT_EXPECT_RAISES(f.fm.GetFeatValInt(1, 2), EKYTDStructError,
+                    "Component \"FM\": feature is not an integer");
   f.fm.ClearObject(2);
   EXPECT_EQ(f.fm.GetFeatValInt(1, 2), 0);
 }
@@ -231,7 +220,8 @@ TEST(FeatureMatrix, DefaultsPerKind) {
   EXPECT_EQ(f.changes, 2);  // once per object
   const char16_t* expected[] = {u"0", u"0", u"", u""};
   for (Integer k = 1; k <= 4; ++k) EXPECT_EQ(f.fm.FeatVal(k, 2), expected[k - 1]);
-  ExpectDStructError([&] { f.fm.FeatVal(5, 1); }, "Component \"FM\": feature 5 is undefined");
+  KYT_EXPECT_RAISES(f.fm.FeatVal(5, 1), EKYTDStructError,
+                    "Component \"FM\": feature 5 is undefined");
   EXPECT_EQ(f.fm.FeatVal(6, 1), u"");  // outside: no error
   EXPECT_EQ(f.fm.FeatVal(5, 3), u"");
 }
@@ -270,7 +260,7 @@ TEST(FeatureMatrix, SetFeatValStrChecksTheKind) {
       EXPECT_EQ(f.fm.FeatVal(c.fix, 1), c.text);
       EXPECT_EQ(f.changes, 1);
     } else {
-      ExpectDStructError([&] { f.fm.SetFeatValStr(c.fix, 1, c.text); }, c.error);
+      KYT_EXPECT_RAISES(f.fm.SetFeatValStr(c.fix, 1, c.text), EKYTDStructError, c.error);
       EXPECT_EQ(f.changes, 0);
     }
   }
@@ -286,17 +276,17 @@ TEST(FeatureMatrix, LineBreaksAreRefused) {
   const std::string msg = "Component \"FM\": text must not contain a line break";
   for (const char16_t* t : {u"a\rb", u"a\nb", u"\r\n", u"x\n"}) {
     SCOPED_TRACE(StringToUtf8(t));
-    ExpectDStructError([&] { f.fm.SetFeatValStr(1, 1, t); }, msg);
-    ExpectDStructError([&] { f.fm.Fill(1, String(t)); }, msg);
+    KYT_EXPECT_RAISES(f.fm.SetFeatValStr(1, 1, t), EKYTDStructError, msg);
+    KYT_EXPECT_RAISES(f.fm.Fill(1, String(t)), EKYTDStructError, msg);
   }
-  ExpectDStructError([&] { f.fm.SetFeatValStr(2, 1, u"2.5\nmore"); }, msg);
+  KYT_EXPECT_RAISES(f.fm.SetFeatValStr(2, 1, u"2.5\nmore"), EKYTDStructError, msg);
   EXPECT_EQ(f.fm.FeatVal(1, 1), u"");
   auto* p = f.fm.FeatProps(1);
   p->SetName(u"P1");
   const std::string pmsg = "Component \"P1\": text must not contain a line break";
-  ExpectDStructError([&] { p->SetFeatName(u"a\nb"); }, pmsg);
-  ExpectDStructError([&] { p->SetComment(u"a\rb"); }, pmsg);
-  ExpectDStructError([&] { p->SetPresetValues(u"\n"); }, pmsg);
+  KYT_EXPECT_RAISES(p->SetFeatName(u"a\nb"), EKYTDStructError, pmsg);
+  KYT_EXPECT_RAISES(p->SetComment(u"a\rb"), EKYTDStructError, pmsg);
+  KYT_EXPECT_RAISES(p->SetPresetValues(u"\n"), EKYTDStructError, pmsg);
   EXPECT_EQ(p->FeatName(), u"undefined");
   EXPECT_EQ(p->Comment(), u"");
 }
@@ -313,44 +303,45 @@ TEST(FeatureMatrix, TypedSettersAndGetters) {
   f.fm.SetFeatValint(1, 1, big);
   EXPECT_EQ(f.fm.GetFeatValInt(1, 1), big);
   EXPECT_EQ(f.fm.FeatValAsInt(1, 2), 0);
-  ExpectDStructError([&] { f.fm.SetFeatValint(4, 1, 1); },
-                     "Component \"FM\": feature is not of numeric or string type");
-  ExpectDStructError([&] { f.fm.SetFeatValint(5, 1, 1); },
-                     "Component \"FM\": feature is not of numeric or string type");
+  KYT_EXPECT_RAISES(f.fm.SetFeatValint(4, 1, 1), EKYTDStructError,
+                    "Component \"FM\": feature is not of numeric or string type");
+  KYT_EXPECT_RAISES(f.fm.SetFeatValint(5, 1, 1), EKYTDStructError,
+                    "Component \"FM\": feature is not of numeric or string type");
   // Doubles always with a point, whatever the decimal separator.
-  FormatSettings.DecimalSeparator = u',';
-  f.fm.SetFeatValDouble(2, 1, 1.5);
-  EXPECT_EQ(f.fm.FeatVal(2, 1), u"1.5");
-  EXPECT_EQ(f.fm.GetFeatValDouble(2, 1), 1.5);
-  f.fm.SetFeatValDouble(3, 1, 1e20);
-  EXPECT_EQ(f.fm.FeatVal(3, 1), u"1E20");
-  FormatSettings.DecimalSeparator = u'.';
+  {
+    const test::ScopedValue comma(FormatSettings.DecimalSeparator, u',');
+    f.fm.SetFeatValDouble(2, 1, 1.5);
+    EXPECT_EQ(f.fm.FeatVal(2, 1), u"1.5");
+    EXPECT_EQ(f.fm.GetFeatValDouble(2, 1), 1.5);
+    f.fm.SetFeatValDouble(3, 1, 1e20);
+    EXPECT_EQ(f.fm.FeatVal(3, 1), u"1E20");
+  }
   EXPECT_EQ(f.fm.FeatValAsDouble(3, 1), 1e20);
   f.fm.SetFeatValAsDouble(2, 1, 0.1);
   EXPECT_EQ(f.fm.FeatVal(2, 1), u"0.1");
-  ExpectDStructError([&] { f.fm.SetFeatValDouble(1, 1, 1); },
-                     "Component \"FM\": feature is not a floating point or string type");
+  KYT_EXPECT_RAISES(f.fm.SetFeatValDouble(1, 1, 1), EKYTDStructError,
+                    "Component \"FM\": feature is not a floating point or string type");
   f.fm.SetFeatVal(3, 1, u"abc");
-  ExpectDStructError([&] { f.fm.GetFeatValDouble(3, 1); },
-                     "Component \"FM\": feature is not a floating point number");
+  KYT_EXPECT_RAISES(f.fm.GetFeatValDouble(3, 1), EKYTDStructError,
+                    "Component \"FM\": feature is not a floating point number");
   f.fm.SetFeatVal(3, 1, u"1.5x");  // passes the check but is not a number as a whole
   EXPECT_THROW(f.fm.GetFeatValDouble(3, 1), EConvertError);
-  ExpectDStructError([&] { f.fm.GetFeatValInt(3, 1); },
-                     "Component \"FM\": feature is not an integer");
+  KYT_EXPECT_RAISES(f.fm.GetFeatValInt(3, 1), EKYTDStructError,
+                    "Component \"FM\": feature is not an integer");
   // Tri-states.
   f.fm.SetFeatVal(3, 1, u"TRUE");
   EXPECT_EQ(f.fm.GetFeatValTriState(3, 1), tsTrue);
   f.fm.SetFeatVal(3, 1, u"yes");
-  ExpectDStructError([&] { f.fm.GetFeatValTriState(3, 1); },
-                     "Component \"FM\": feature is not a tri-state value");
+  KYT_EXPECT_RAISES(f.fm.GetFeatValTriState(3, 1), EKYTDStructError,
+                    "Component \"FM\": feature is not a tri-state value");
   f.fm.SetFeatValTriState(4, 1, tsFalse);
   EXPECT_EQ(f.fm.FeatVal(4, 1), u"false");
   f.fm.SetFeatValAsTriState(3, 1, tsUndefined);
   EXPECT_EQ(f.fm.FeatVal(3, 1), u"");
   EXPECT_EQ(f.fm.FeatValAsTriState(3, 1), tsUndefined);
   EXPECT_EQ(f.fm.GetFeatValTriState(9, 9), tsUndefined);
-  ExpectDStructError([&] { f.fm.SetFeatValTriState(2, 1, tsTrue); },
-                     "Component \"FM\": feature is not a tri-state or string type");
+  KYT_EXPECT_RAISES(f.fm.SetFeatValTriState(2, 1, tsTrue), EKYTDStructError,
+                    "Component \"FM\": feature is not a tri-state or string type");
 }
 
 TEST(FeatureMatrix, FillForms) {
@@ -384,7 +375,7 @@ TEST(FeatureMatrix, FillForms) {
   };
   for (const auto& e : errors) {
     SCOPED_TRACE(e.message);
-    ExpectDStructError(e.call, e.message);
+    KYT_EXPECT_RAISES(e.call(), EKYTDStructError, e.message);
   }
 }
 
@@ -519,8 +510,8 @@ TEST(FeatureMatrix, SetFeatPropsOwnership) {
   EXPECT_EQ(f.fm.FeatProps(1), held);
   EXPECT_EQ(held->FeatName(), u"kept");
   EXPECT_EQ(f.changes, 0);
-  ExpectDStructError([&] { f.fm.SetFeatProps(2, held); },
-                     "Component \"FM\": feature properties object is already held by feature 1");
+  KYT_EXPECT_RAISES(f.fm.SetFeatProps(2, held), EKYTDStructError,
+                    "Component \"FM\": feature properties object is already held by feature 1");
   EXPECT_EQ(f.fm.FeatProps(2)->FeatKind(), fkInteger);
   auto fresh = std::make_unique<TFeatMatProps>();
   fresh->SetFeatName(u"fresh");

@@ -5,11 +5,12 @@
 
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-using testutil::TempDir;
+using test::TempDir;
 
 // Each Execute of the standard dialog takes the next scripted step; the test fails when the
 // dialog is shown more often than scripted.
@@ -40,15 +41,6 @@ ScriptedDialog::Step Choose(const String& name) {
   };
 }
 
-void ExpectFileSysError(const std::function<void()>& f, const String& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception";
-  } catch (const EKYTFileSysError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
-
 TEST(TUnivSaveDialog, DefaultsAndParameters) {
   TUnivSaveDialog d;
   d.SetName(u"Dlg");
@@ -63,10 +55,10 @@ TEST(TUnivSaveDialog, DefaultsAndParameters) {
   EXPECT_EQ(d.ExtractParamAsDouble(u"scale"), 1.5);
   EXPECT_EQ(d.ExtractParamAsString(u"NAME"), u"abc");
   EXPECT_EQ(d.ExtractParamAsString(u"none"), u"");
-  ExpectFileSysError([&] { d.ExtractParamAsInt(u"height"); },
-                     u"Component \"Dlg\": height is not specified in property Parameters");
-  ExpectFileSysError([&] { d.ExtractParamAsDouble(u"depth"); },
-                     u"Component \"Dlg\": depth is not specified in property Parameters");
+  KYT_EXPECT_RAISES(d.ExtractParamAsInt(u"height"), EKYTFileSysError,
+                    u"Component \"Dlg\": height is not specified in property Parameters");
+  KYT_EXPECT_RAISES(d.ExtractParamAsDouble(u"depth"), EKYTFileSysError,
+                    u"Component \"Dlg\": depth is not specified in property Parameters");
 }
 
 TEST(TUnivSaveDialog, StandardDialogSettingsAndForcedExtension) {
@@ -136,8 +128,8 @@ TEST(TUnivSaveDialog, DialogErrorIsRaisedWithItsCode) {
     SetCommDlgExtendedError(0x3002);
     return false;
   }});
-  ExpectFileSysError([&] { d.Execute(); },
-                     u"Component \"Saver\": Error in standard dialog (errnum = $3002).");
+  KYT_EXPECT_RAISES(d.Execute(), EKYTFileSysError,
+                    u"Component \"Saver\": Error in standard dialog (errnum = $3002).");
   EXPECT_EQ(d.SDiag(), nullptr);
 }
 
@@ -183,12 +175,13 @@ TEST(TUnivSaveDialog, OverwriteQuestionFlows) {
   asked.clear();
   {
     ScriptedDialog s({Choose(dir.U("exists.txt"))});
-    ExpectFileSysError([&] { d.Execute(); },
-                       u"Component \"Dlg\": Invalid reply argument from overwrite dialog");
+    KYT_EXPECT_RAISES(d.Execute(), EKYTFileSysError,
+                      u"Component \"Dlg\": Invalid reply argument from overwrite dialog");
   }
   d.OnOverwrite = nullptr;
   ScriptedDialog s({Choose(dir.U("exists.txt"))});
-  ExpectFileSysError([&] { d.Execute(); }, u"Component \"Dlg\": Overwrite dialog is not assigned");
+  KYT_EXPECT_RAISES(d.Execute(), EKYTFileSysError,
+                    u"Component \"Dlg\": Overwrite dialog is not assigned");
 }
 
 TEST(TUnivSaveDialog, ForbiddenDirectoryComparedAsCanonicalPaths) {
@@ -251,8 +244,8 @@ TEST(TUnivSaveDialog, ApplicationsOwnDialog) {
   TUnivSaveDialog d;
   d.SetName(u"Own");
   d.SetUseStandardDialog(false);
-  ExpectFileSysError([&] { d.Execute(); },
-                     u"Component \"Own\": File select dialog is not assigned");
+  KYT_EXPECT_RAISES(d.Execute(), EKYTFileSysError,
+                    u"Component \"Own\": File select dialog is not assigned");
   d.SetParameters(u"ext=txt");
   int selects = 0;
   d.OnFileSelect = [&](TObject*, const String& Params, TModalResult& Action, String& Name) {

@@ -11,14 +11,15 @@
 
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 using testutil::Pattern;
 using testutil::Shell;
-using testutil::TempDir;
 
 std::vector<std::pair<Int64, Int64>> g_calls;
 void Record(Int64 Bytes, Int64 Size) {

@@ -3,11 +3,12 @@
 
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-using testutil::TempDir;
+using test::TempDir;
 
 struct TextCase {
   const char16_t* in;

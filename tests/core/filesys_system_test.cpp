@@ -10,11 +10,12 @@
 #include "filesys_test_util.h"
 #include "platform/rtl/random.h"
 #include "platform/sys/system.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-using testutil::TempDir;
+using test::TempDir;
 
 // Points the registry at a temporary folder through KYT_REGISTRY_DIR.
 class RegRoutines : public ::testing::Test {
@@ -215,12 +216,7 @@ TEST(GetMacAddress, AdaptersMatchedByFriendlyName) {
   }
   SetAdapterProvider([](std::vector<TAdapterInfo>&) { return EIO; });
   String a;
-  try {
-    GetMacAddress(1, a);
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"Input/output error");
-  }
+  KYT_EXPECT_RAISES(GetMacAddress(1, a), Exception, u"Input/output error");
   SetAdapterProvider(nullptr);
 }
 

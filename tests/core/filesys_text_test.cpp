@@ -3,16 +3,12 @@
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
 #include "platform/classes/streams.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-using testutil::TempDir;
-
-template <typename F>
-void ExpectIoError(F&& f) {
-  EXPECT_THROW(f(), EInOutError);
-}
+using test::TempDir;
 
 TEST(TextFileRoutines, AppendAndClear) {
   TempDir d;
@@ -25,7 +21,8 @@ TEST(TextFileRoutines, AppendAndClear) {
   EXPECT_EQ(d.Get("log.txt"), "first\r\nzweite \xE4\r\na\r\nb\r\n");
   ClearTextFile(d.U("log.txt"));
   EXPECT_EQ(d.Get("log.txt"), "\r\n");
-  ExpectIoError([&] { AppendToTextFile(d.U("no/dir/x.txt"), u"x"); });
+  KYT_EXPECT_RAISES_CODE(AppendToTextFile(d.U("no/dir/x.txt"), u"x"), EInOutError, "File not found",
+                         2);
 }
 
 TEST(TextFileRoutines, FilterCopyTextFile) {
@@ -57,7 +54,8 @@ TEST(TextFileRoutines, EnsureCRLFInFile) {
     EnsureCRLFInFile(d.U("in"), d.U("out"));
     EXPECT_EQ(d.Get("out"), c.out);
   }
-  ExpectIoError([&] { EnsureCRLFInFile(d.U("missing"), d.U("out")); });
+  KYT_EXPECT_RAISES_CODE(EnsureCRLFInFile(d.U("missing"), d.U("out")), EInOutError,
+                         "File not found", 2);
 }
 
 TEST(TextFileRoutines, ReadStringFromTextFile) {
@@ -107,7 +105,8 @@ TEST(TextFileRoutines, ReadLastNLines) {
   (void)f.ReadLn();
   EXPECT_EQ(ReadLastNLinesOfTextFile(f, 1, total), (TStrArray{u"5"}));
   EXPECT_EQ(f.ReadLn(), u"1");
-  ExpectIoError([&] { ReadLastNLinesOfTextFile(d.U("missing"), 1, total); });
+  KYT_EXPECT_RAISES_CODE(ReadLastNLinesOfTextFile(d.U("missing"), 1, total), EInOutError,
+                         "File not found", 2);
 }
 
 std::vector<double> g_counts;
@@ -187,8 +186,10 @@ TEST(TextFileRoutines, DetectAndFindStrings) {
   d.Put("u.txt", "gro\xDF\r\n\xC4RGER\r\n");  // Windows-1252: groß, ÄRGER
   EXPECT_EQ(FindFirstMatchInTextFile(d.U("u.txt"), u"\u00E4rger", true, line), 1);
   EXPECT_EQ(line, u"\u00C4RGER");
-  ExpectIoError([&] { DetectStringInFile(d.U("none"), u"x", false, 10); });
-  ExpectIoError([&] { FindFirstMatchInTextFile(d.U("none"), u"x", false, line); });
+  KYT_EXPECT_RAISES_CODE(DetectStringInFile(d.U("none"), u"x", false, 10), EInOutError,
+                         "File not found", 2);
+  KYT_EXPECT_RAISES_CODE(FindFirstMatchInTextFile(d.U("none"), u"x", false, line), EInOutError,
+                         "File not found", 2);
 }
 
 TEST(TextFileRoutines, CheckTextFileType) {
@@ -220,7 +221,7 @@ TEST(TextFileRoutines, CheckTextFileType) {
     d.Put("f", cases[i].bytes);
     EXPECT_EQ(CheckTextFileType(d.U("f")), cases[i].type);
   }
-  ExpectIoError([&] { CheckTextFileType(d.U("missing")); });
+  KYT_EXPECT_RAISES_CODE(CheckTextFileType(d.U("missing")), EInOutError, "File not found", 2);
 }
 
 struct AscHeader {
@@ -321,7 +322,7 @@ TEST(ReadHeaderOfASC, FileAndStreamForms) {
   d.Put("x.asc", "t\nabc\n4\nTRUE TRUE TRUE TRUE\n");
   EXPECT_EQ(ReadFile(d.U("x.asc")).result, -1);
   EXPECT_EQ(ReadStream("t\nabc\n4\nTRUE TRUE TRUE TRUE\n").result, -1);
-  ExpectIoError([&] { ReadFile(d.U("missing.asc")); });
+  KYT_EXPECT_RAISES_CODE(ReadFile(d.U("missing.asc")), EInOutError, "File not found", 2);
 }
 
 }  // namespace

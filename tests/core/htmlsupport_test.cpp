@@ -7,6 +7,7 @@
 
 #include "core/KYT_htmlsupport.h"
 #include "core/KYT_stringl.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -90,15 +91,13 @@ TEST(HtmlProducer, FilesAndStreams) {
   TStringStream* s2 = p.ConvertedHTMLAsStream();  // the first one is released (ASan checks)
   EXPECT_EQ(s2->Size(), Length(p.ConvertedHTML()));
 
-  const std::string out = (std::filesystem::temp_directory_path() /
-                           ("kyt_html_" + std::to_string(::getpid()) + ".html"))
-                              .string();
+  const test::TempDir dir;
+  const std::string out = dir.Path("converted.html");
   p.WriteConvertedHTMLToFile(Utf8ToString(out));
   std::ifstream f(out, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), {});
   EXPECT_EQ(bytes,
             "<html><body>\r\n<h1>T\xE4</h1>\r\n<p>L, <b>plain</b></p>\r\n</body></html>\r\n");
-  std::filesystem::remove(out);
 
   TMemoryStream m;
   m.WriteBuffer("h\0i\0", 4);
@@ -106,12 +105,8 @@ TEST(HtmlProducer, FilesAndStreams) {
   EXPECT_EQ(p.Template(), u"hi");
 
   p.SetTemplate(u"unchanged");
-  try {
-    p.ReadTemplateFromFile(u"/nonexistent_dir_kyt/t.html");
-    FAIL() << "no exception";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, 2);
-  }
+  KYT_EXPECT_RAISES_CODE(p.ReadTemplateFromFile(u"/nonexistent_dir_kyt/t.html"), EInOutError,
+                         "File not found", 2);
   EXPECT_EQ(p.Template(), u"unchanged");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/images.h"
 #include "platform/graphics/printer.h"
 #include "tests/platform/graphics_test_util.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -281,20 +282,13 @@ TEST(KytBaseDraw, FontHelpers) {
   EXPECT_EQ(c.Font().Height(), -16);
   EXPECT_TRUE(FontIsTrueType(u"Arial"));
   EXPECT_TRUE(FontIsTrueType(u"dejavu sans mono"));
-  try {
-    FontIsTrueType(u"No Such Font");
-    FAIL();
-  } catch (const EKYTError& e) {
-    EXPECT_STREQ(e.what(), "FontIsTrueType: font \"No Such Font\" is not installed");
-  }
+  KYT_EXPECT_RAISES(FontIsTrueType(u"No Such Font"), EKYTError,
+                    "FontIsTrueType: font \"No Such Font\" is not installed");
 }
 
 TEST(KytBaseDraw, PrintBitmapCopiesPixelsOntoThePage) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "kyt_printbitmap_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  SetPrinterOutputDir(Utf8ToString(dir.string()));
+  const test::TempDir dir;
+  SetPrinterOutputDir(dir.U());
   TBitmap b(3, 2, pf24bit);
   b.SetPixel(0, 0, clRed);
   b.SetPixel(2, 1, clBlue);
@@ -311,7 +305,6 @@ TEST(KytBaseDraw, PrintBitmapCopiesPixelsOntoThePage) {
   TPngImage page;
   page.LoadFromFile(Printer().PageFiles().at(0));
   EXPECT_EQ(page.GetPixel(102, 201), clBlue);
-  fs::remove_all(dir);
 }
 
 TEST(KytBaseDraw, ResolveCSVDelimiter) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/KYT_kytbase.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -81,18 +82,8 @@ TEST(CrossHair, AssignCopiesEveryFieldAndTheHandler) {
   a.AssignTo(&c);
   EXPECT_EQ(c.Layer(), 2);
   TDTLabel l;
-  try {
-    c.Assign(&l);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a TDTLabel to a TCrossHair");
-  }
-  try {
-    a.AssignTo(&l);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a TCrossHair to a TDTLabel");
-  }
+  KYT_EXPECT_RAISES(c.Assign(&l), EConvertError, "Cannot assign a TDTLabel to a TCrossHair");
+  KYT_EXPECT_RAISES(a.AssignTo(&l), EConvertError, "Cannot assign a TCrossHair to a TDTLabel");
 }
 
 TEST(DTLabel, StartValues) {

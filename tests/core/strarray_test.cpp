@@ -7,6 +7,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "platform/rtl/numtext.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace detail {
@@ -217,16 +218,14 @@ TEST(TStringArray, TooManyPagesRaiseOutOfMemory) {
   t.Resize(3, 200);
   const std::string s255(255, 'k');
   Integer written = 0;
-  try {
+  const auto fill = [&] {
     for (Integer r = 1; r <= 200; ++r)
       for (Integer c = 0; c <= 3; ++c) {
         t.SetString(c, r, s255);
         ++written;
       }
-    FAIL() << "no error";
-  } catch (const EOutOfMemory& e) {
-    EXPECT_EQ(e.Message(), u"Out of memory");
-  }
+  };
+  KYT_EXPECT_RAISES(fill(), EOutOfMemory, u"Out of memory");
   // 127 slots of 256 bytes per page (32767 usable bytes).
   EXPECT_EQ(written, 254);
   EXPECT_EQ(t.NumBuffers(), 2);
@@ -258,25 +257,16 @@ TEST(TStringArray, ReadingNumbers) {
   t.SetString(1, 1, " 1,25 ");
   EXPECT_DOUBLE_EQ(t.AsNumber(1, 1), 1.25);
   t.SetString(2, 5, "12x");
-  try {
-    (void)t.GetAsInteger(2, 5);
-    FAIL() << "no error";
-  } catch (const EKYTDStructError& e) {
-    EXPECT_EQ(e.Message(), u"Class TStringArray: invalid numeric string: [2,5]: 12x");
-  }
+  KYT_EXPECT_RAISES((void)t.GetAsInteger(2, 5), EKYTDStructError,
+                    u"Class TStringArray: invalid numeric string: [2,5]: 12x");
   t.SetString(1, 2, " 1 2 ");
-  try {
-    (void)t.GetAsNumber(1, 2);
-    FAIL() << "no error";
-  } catch (const EKYTDStructError& e) {
-    EXPECT_EQ(e.Message(), u"Class TStringArray: invalid numeric string: [1,2]:  1 2 ");
-  }
+  KYT_EXPECT_RAISES((void)t.GetAsNumber(1, 2), EKYTDStructError,
+                    u"Class TStringArray: invalid numeric string: [1,2]:  1 2 ");
 }
 
 TEST(TStringArray, ReadingNumbersIgnoresTheProcessDecimalSeparator) {
   // Cells are read with the point (commas taken as points) whatever FormatSettings says; a
   // text holding the process separator itself is not a number.
-  const Char saved = FormatSettings.DecimalSeparator;
   TStringArray t(nullptr);
   t.Resize(1, 3);
   t.SetString(1, 1, "2.25");
@@ -284,18 +274,13 @@ TEST(TStringArray, ReadingNumbersIgnoresTheProcessDecimalSeparator) {
   t.SetString(1, 3, "1;5");
   for (Char sep : {u'.', u',', u';'}) {
     SCOPED_TRACE(static_cast<int>(sep));
-    FormatSettings.DecimalSeparator = sep;
+    const test::ScopedValue separator(FormatSettings.DecimalSeparator, sep);
     EXPECT_EQ(t.AsNumber(1, 1), 2.25);
     EXPECT_EQ(t.AsNumber(1, 2), -0.5);
     EXPECT_THROW((void)t.AsNumber(1, 3), EKYTDStructError);
   }
-  FormatSettings.DecimalSeparator = saved;
-  try {
-    (void)t.GetAsNumber(1, 3);
-    FAIL() << "no error";
-  } catch (const EKYTDStructError& e) {
-    EXPECT_EQ(e.Message(), u"Class TStringArray: invalid numeric string: [1,3]: 1;5");
-  }
+  KYT_EXPECT_RAISES((void)t.GetAsNumber(1, 3), EKYTDStructError,
+                    u"Class TStringArray: invalid numeric string: [1,3]: 1;5");
 }
 
 TEST(TStringArray, ClearAndFill) {

@@ -14,12 +14,6 @@
 namespace kyt {
 namespace {
 
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("kyt_strarray_" + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
-
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
@@ -28,7 +22,8 @@ std::string FileBytes(const std::string& path) {
 }
 
 TEST(TStringArrayXML, RoundTripWithSpecialCharacters) {
-  const std::string path = TempPath("roundtrip.xml");
+  const test::TempDir dir;
+  const std::string path = dir.Path("roundtrip.xml");
   TStringArray a(nullptr);
   a.Resize(3, 4);
   // Windows-1252 texts: markup characters, quotes, blanks around, 8-bit letters, an
@@ -63,11 +58,11 @@ TEST(TStringArrayXML, RoundTripWithSpecialCharacters) {
       SCOPED_TRACE(testing::Message() << c << "," << r);
       EXPECT_EQ(b.GetString(c, r).Str(), texts[r - 1][c]);
     }
-  std::filesystem::remove(path);
 }
 
 TEST(TStringArrayXML, SortedTableIsWrittenInShownOrder) {
-  const std::string path = TempPath("sorted.xml");
+  const test::TempDir dir;
+  const std::string path = dir.Path("sorted.xml");
   TStringArray a(nullptr);
   a.Resize(1, 3);
   a.SetString(1, 1, "c");
@@ -80,11 +75,11 @@ TEST(TStringArrayXML, SortedTableIsWrittenInShownOrder) {
   EXPECT_EQ(b.GetString(1, 1).Str(), "a");
   EXPECT_EQ(b.GetString(1, 2).Str(), "b");
   EXPECT_EQ(b.GetString(1, 3).Str(), "c");
-  std::filesystem::remove(path);
 }
 
 TEST(TStringArrayXML, SeveralElementsInOneFileAndMissingIds) {
-  const std::string path = TempPath("several.xml");
+  const test::TempDir dir;
+  const std::string path = dir.Path("several.xml");
   TStringArray a(nullptr), b(nullptr);
   a.SetString(1, 1, "first");
   b.Resize(2, 2);

@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "core/KYT_streams.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
-
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("kyt_core_streams_" + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
 
 std::vector<Byte> Bytes(TMemoryStream& m) {
   return std::vector<Byte>(m.Memory(), m.Memory() + m.Size());
@@ -202,7 +197,8 @@ TEST(StreamSearch, ReadStreamUntilTagListTakesTheFirstCompleted) {
 // ---- TMixedFStream --------------------------------------------------------------------------
 
 TEST(MixedFStream, LinesAndBinaryValuesMix) {
-  const String path = Utf8ToString(TempPath("mixed.bin"));
+  const test::TempDir dir;
+  const String path = Utf8ToString(dir.Path("mixed.bin"));
   {
     TMixedFStream f(path, fmCreate);
     EXPECT_TRUE(f.Eos());  // empty file
@@ -226,11 +222,11 @@ TEST(MixedFStream, LinesAndBinaryValuesMix) {
   EXPECT_TRUE(f.Eos());
   f.ReadExtended(err);
   EXPECT_TRUE(err);
-  std::filesystem::remove(StringToUtf8(path));
 }
 
 TEST(MixedFStream, ReadLnModesAndShortInteger) {
-  const String path = Utf8ToString(TempPath("lines.bin"));
+  const test::TempDir dir;
+  const String path = Utf8ToString(dir.Path("lines.bin"));
   struct Case {
     const char* bytes;
     Integer mode;
@@ -260,16 +256,13 @@ TEST(MixedFStream, ReadLnModesAndShortInteger) {
   EXPECT_TRUE(err);
   EXPECT_TRUE(f.Eos());
   std::filesystem::remove(StringToUtf8(path));
-  try {
-    TMixedFStream g(path, fmOpenRead);
-    FAIL() << "no exception";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot open file \"" + path + u"\". No such file or directory");
-  }
+  KYT_EXPECT_RAISES(TMixedFStream g(path, fmOpenRead), EFOpenError,
+                    u"Cannot open file \"" + path + u"\". No such file or directory");
 }
 
 TEST(MixedFStream, NumberScannersReadFromTheFile) {
-  const String path = Utf8ToString(TempPath("nums.txt"));
+  const test::TempDir dir;
+  const String path = Utf8ToString(dir.Path("nums.txt"));
   {
     std::ofstream o(StringToUtf8(path), std::ios::binary);
     o << "  42\r\n-1.5e2 x";
@@ -277,7 +270,6 @@ TEST(MixedFStream, NumberScannersReadFromTheFile) {
   TMixedFStream f(path, fmOpenRead);
   EXPECT_EQ(f.ReadDecimal(), 42);
   EXPECT_DOUBLE_EQ(f.ReadFPNum(true, 1), -150.0);
-  std::filesystem::remove(StringToUtf8(path));
 }
 
 // ---- XML attributes and tags ----------------------------------------------------------------
@@ -358,6 +350,7 @@ TEST(XmlTags, ElementsOneByOne) {
 }
 
 TEST(XmlTags, ReadersStopAtTheEndOfTheData) {
+  const test::TempDir dir;
   // A start tag whose element never ends: the stream form keeps everything, the text-file form
   // drops the incomplete last piece; a tag cut off by the end ends there.
   const std::string text = "<item a=1>x<b>y</b>tail";
@@ -368,7 +361,7 @@ TEST(XmlTags, ReadersStopAtTheEndOfTheData) {
   EXPECT_EQ(content, u"x<b>y</b>tail");
   EXPECT_EQ(m.Position(), static_cast<Int64>(text.size()));
 
-  const String path = Utf8ToString(TempPath("tags.txt"));
+  const String path = Utf8ToString(dir.Path("tags.txt"));
   {
     std::ofstream o(StringToUtf8(path), std::ios::binary);
     o << text << "\r\n<caption x=\"1";
@@ -395,7 +388,8 @@ TEST(XmlTags, ReadersStopAtTheEndOfTheData) {
 }
 
 TEST(XmlTags, TextFileReaderConvertsTheCodePage) {
-  const String path = Utf8ToString(TempPath("cp.xml"));
+  const test::TempDir dir;
+  const String path = Utf8ToString(dir.Path("cp.xml"));
   {
     std::ofstream o(StringToUtf8(path), std::ios::binary);
     o << "<item n=\"\xE4\">\x80</ITEM>rest";
@@ -409,7 +403,6 @@ TEST(XmlTags, TextFileReaderConvertsTheCodePage) {
   EXPECT_EQ(content, u"\u20AC");
   EXPECT_EQ(f.ReadLn(), u"rest");
   f.CloseFile();
-  std::filesystem::remove(StringToUtf8(path));
 }
 
 TEST(XmlTags, ScanStreamForXMLTagSkipsOtherElements) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/KYT_stringl.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -100,12 +101,11 @@ TEST(Counting, CharsStringsWordsPositions) {
 }
 
 TEST(Counting, WordSepsIsWritable) {
-  const TCharSet saved = WordSeps;
+  const test::ScopedValue restore(WordSeps, WordSeps);
   EXPECT_EQ(WordSeps.Count(), 26u);
   EXPECT_EQ(CountWords(u"ab!cd"), 1);
   WordSeps.Include(static_cast<Byte>('!'));
   EXPECT_EQ(CountWords(u"ab!cd"), 2);
-  WordSeps = saved;
 }
 
 TEST(Editing, ControlCharsAndRuns) {

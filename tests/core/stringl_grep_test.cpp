@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/KYT_stringl.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -62,13 +63,9 @@ TEST(Grep, LimitsOfTheCompiledExpression) {
 TEST(Grep, RaisesWithComponentNameWhenStopOnError) {
   TGrep g(nullptr);
   g.SetName(u"Grep1");
-  try {
-    g.SetRegExp(u"a)");
-    FAIL() << "no exception";
-  } catch (const EKYTStringlError& e) {
-    EXPECT_EQ(e.Message(),
-              u"Component \"Grep1\": error in regular expression - mismatch of group brackets");
-  }
+  KYT_EXPECT_RAISES(
+      g.SetRegExp(u"a)"), EKYTStringlError,
+      u"Component \"Grep1\": error in regular expression - mismatch of group brackets");
   EXPECT_EQ(g.RegExp(), u"a)");  // stored anyway
   EXPECT_EQ(g.LastError(), 8);
   g.SetIgnoreCase(true);  // recompiles without raising
@@ -216,9 +213,8 @@ TEST(Grep, SearchStartPosAndIgnoreCase) {
 }
 
 TEST(Grep, PrintRegExpDump) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("kyt_grep_" + std::to_string(::getpid()) + ".txt"))
-          .string();
+  const test::TempDir dir;
+  const std::string path = dir.Path("dump.txt");
   auto g = Compiled(u"^a.[xy]b*[0-1]+(cd)?.*$");
   g->PrintRegExp(Utf8ToString(path));
   std::ifstream f(path, std::ios::binary);
@@ -239,7 +235,6 @@ TEST(Grep, PrintRegExpDump) {
   std::ifstream f2(path, std::ios::binary);
   std::string text2((std::istreambuf_iterator<char>(f2)), {});
   EXPECT_EQ(text2, " taNormal: a\r\nmismatch of group brackets\r\n");
-  std::filesystem::remove(path);
   EXPECT_THROW(g->PrintRegExp(u"/nonexistent_dir_kyt/x.txt"), EInOutError);
 }
 

@@ -12,6 +12,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_univconst.h"
 #include "platform/rtl/numtext.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -267,12 +268,10 @@ TEST(IsValidDouble, Table) {
 }
 
 TEST(IsValidDouble, SystemSeparatorFollowsFormatSettings) {
-  const Char saved = FormatSettings.DecimalSeparator;
   EXPECT_FALSE(IsValidDouble(u"1.2.3", true, dsSystem));
-  FormatSettings.DecimalSeparator = u',';
+  const test::ScopedValue comma(FormatSettings.DecimalSeparator, u',');
   EXPECT_FALSE(IsValidDouble(u"1,2,3", true, dsSystem));
   EXPECT_TRUE(IsValidDouble(u"1.2.3", true, dsSystem));  // the point now ends the number
-  FormatSettings.DecimalSeparator = saved;
 }
 
 std::unique_ptr<TMemoryStream> StreamOf(std::string_view bytes) {

@@ -8,6 +8,7 @@
 
 #include "core/KYT_kytbase.h"
 #include "platform/classes/textfile.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -27,11 +28,7 @@ std::string Fixture(const char* name) {
 
 class LabelFile {
  public:
-  explicit LabelFile(const std::string& name)
-      : path_((fs::temp_directory_path() /
-               ("kyt_textlabel_" + std::to_string(::getpid()) + "_" + name))
-                  .string()) {}
-  ~LabelFile() { fs::remove(path_); }
+  explicit LabelFile(const std::string& name) : path_(dir_.Path(name)) {}
   const std::string& Path() const { return path_; }
   // Writes through an open text file.
   void Write(const std::function<void(TextFile&)>& body) const {
@@ -47,6 +44,7 @@ class LabelFile {
   std::string Bytes() const { return ReadBytes(path_); }
 
  private:
+  test::TempDir dir_;
   std::string path_;
 };
 
@@ -215,18 +213,10 @@ TEST(TextLabel, AssignCopiesEveryFieldAndTheHandlerWithoutNotice) {
   EXPECT_EQ(viaAssignTo.Caption(), src.Caption());
 
   TPersistent other;
-  try {
-    dst.AssignTo(&other);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a TCustomTextLabel to a TPersistent");
-  }
-  try {
-    dst.Assign(&other);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a TPersistent to a TCustomTextLabel");
-  }
+  KYT_EXPECT_RAISES(dst.AssignTo(&other), EConvertError,
+                    u"Cannot assign a TCustomTextLabel to a TPersistent");
+  KYT_EXPECT_RAISES(dst.Assign(&other), EConvertError,
+                    u"Cannot assign a TPersistent to a TCustomTextLabel");
 }
 
 // ---- the custtextlbl element

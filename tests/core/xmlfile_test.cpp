@@ -9,16 +9,12 @@
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TempPath(const std::string& name) {
-  return (fs::temp_directory_path() / ("kyt_xmlfile_" + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,7 +91,8 @@ void WriteThing(TXMLWriter& w, bool header) {
 }
 
 TEST(XmlWriter, TextFileAndStreamGiveTheSameBytes) {
-  const std::string path = TempPath("w.xml");
+  const test::TempDir dir;
+  const std::string path = dir.Path("w.xml");
   {
     TextFile f;
     f.AssignFile(Utf8ToString(path));
@@ -182,7 +179,8 @@ void ReadSecondThing(Source& src) {
 }
 
 TEST(XmlReader, FindsTheElementByIdInATextFile) {
-  const std::string path = TempPath("r.xml");
+  const test::TempDir dir;
+  const std::string path = dir.Path("r.xml");
   std::ofstream(path, std::ios::binary) << TwoThings;
   TextFile f;
   f.AssignFile(Utf8ToString(path));
@@ -195,7 +193,6 @@ TEST(XmlReader, FindsTheElementByIdInATextFile) {
   EXPECT_FALSE(FindXMLRoot(f, u"thing", u"third"));
   EXPECT_TRUE(f.Eof());
   f.CloseFile();
-  fs::remove(path);
 }
 
 TEST(XmlReader, FindsTheElementByIdInAStream) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "numerics/KYT_complex.h"
-#include "tests/numerics/expect_error.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -16,12 +16,6 @@ void ExpectNear(const TComplex& z, Double re, Double im, Double tol = 1e-15) {
   EXPECT_NEAR(z.re, re, tol);
   EXPECT_NEAR(z.im, im, tol);
 }
-
-// Restores the tolerance after a test that changes it.
-struct ToleranceGuard {
-  Double saved = CpxNearZero;
-  ~ToleranceGuard() { CpxNearZero = saved; }
-};
 
 TEST(Complex, ConstantsAndLayout) {
   EXPECT_EQ(sizeof(TComplex), 16u);
@@ -67,7 +61,7 @@ TEST(Complex, DivisionFaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ExpectError<EKYTComplexError>([&] { CpxDiv(c.a, c.b); }, "CpxDiv: division by zero");
+    KYT_EXPECT_RAISES(CpxDiv(c.a, c.b), EKYTComplexError, "CpxDiv: division by zero");
   }
   // Small but representable divisors are fine.
   ExpectNear(CpxDiv(Cpx(1e-150, 0), Cpx(1e-150, 0)), 1, 0);
@@ -88,7 +82,7 @@ TEST(Complex, PolarConversions) {
 }
 
 TEST(Complex, Comparisons) {
-  ToleranceGuard guard;
+  const test::ScopedValue tolerance(CpxNearZero, CpxNearZero);
   EXPECT_TRUE(CpxIsNearEqual(Cpx(1, 1), Cpx(1 + 1e-16, 1)));
   EXPECT_FALSE(CpxIsNearEqual(Cpx(0, 0), Cpx(1e-15, 0)));  // a difference of exactly the tolerance
   EXPECT_TRUE(CpxIsZero(Cpx(1e-16, -1e-16)));

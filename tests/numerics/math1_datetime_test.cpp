@@ -4,7 +4,7 @@
 
 #include "numerics/KYT_math1.h"
 #include "platform/rtl/numtext.h"
-#include "tests/numerics/expect_error.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -77,9 +77,8 @@ TEST(ScanDateTime, TwoDigitYearsFollowTheCenturyWindow) {
   Word y = 0, m = 0, d = 0;
   DecodeDate(Date(), y, m, d);
   if (y < 2000 || y > 2056) GTEST_SKIP() << "the cases below assume a year in 2000..2056";
-  const Word saved = FormatSettings.TwoDigitYearCenturyWindow;
   Integer status = 99;
-  FormatSettings.TwoDigitYearCenturyWindow = 0;
+  const test::ScopedValue window(FormatSettings.TwoDigitYearCenturyWindow, Word{0});
   EXPECT_EQ(ScanDateTime(u"05.06.07", u"dd.MM.yy", lgEnglish, status), kJune5th2007);
   EXPECT_EQ(status, 0);
   FormatSettings.TwoDigitYearCenturyWindow = 50;  // years from (current year - 50) on
@@ -88,22 +87,19 @@ TEST(ScanDateTime, TwoDigitYearsFollowTheCenturyWindow) {
   if (y <= 2049) {
     EXPECT_EQ(ScanDateTime(u"99-07-04", u"yy-MM-dd", lgEnglish, status), kJuly4th1999);
   }
-  FormatSettings.TwoDigitYearCenturyWindow = saved;
 }
 
 TEST(ScanDateTime, ImpossibleValuesRaise) {
   Integer status = 0;
-  test::ExpectError<EConvertError>(
-      [&] { ScanDateTime(u"2021-13-01", u"yyyy-MM-dd", lgEnglish, status); },
-      "Invalid argument to date encode");
-  test::ExpectError<EConvertError>(
-      [&] { ScanDateTime(u"2021-02-29", u"yyyy-MM-dd", lgEnglish, status); },
-      "Invalid argument to date encode");
-  test::ExpectError<EConvertError>([&] { ScanDateTime(u"24", u"HH", lgEnglish, status); },
-                                   "Invalid argument to time encode");
+  KYT_EXPECT_RAISES(ScanDateTime(u"2021-13-01", u"yyyy-MM-dd", lgEnglish, status), EConvertError,
+                    "Invalid argument to date encode");
+  KYT_EXPECT_RAISES(ScanDateTime(u"2021-02-29", u"yyyy-MM-dd", lgEnglish, status), EConvertError,
+                    "Invalid argument to date encode");
+  KYT_EXPECT_RAISES(ScanDateTime(u"24", u"HH", lgEnglish, status), EConvertError,
+                    "Invalid argument to time encode");
   // A month without a year is no date either.
-  test::ExpectError<EConvertError>([&] { ScanDateTime(u"M03", u"MMM", lgUnknown, status); },
-                                   "Invalid argument to date encode");
+  KYT_EXPECT_RAISES(ScanDateTime(u"M03", u"MMM", lgUnknown, status), EConvertError,
+                    "Invalid argument to date encode");
 }
 
 }  // namespace

@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "numerics/KYT_math1.h"
-#include "tests/numerics/expect_error.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
 const Double kNaN = std::numeric_limits<Double>::quiet_NaN();
 const Double kInf = std::numeric_limits<Double>::infinity();
-
-using test::ExpectError;
 
 TEST(Logarithms, ValuesAndErrors) {
   EXPECT_NEAR(lg(100), 2, 4e-16);
@@ -22,8 +20,8 @@ TEST(Logarithms, ValuesAndErrors) {
   EXPECT_EQ(lg(kInf), kInf);
   for (Double x : {0.0, -1.0, kNaN, -kInf}) {
     SCOPED_TRACE(x);
-    ExpectError<EMathError>([x] { lg(x); }, "logarithm: invalid argument");
-    ExpectError<EMathError>([x] { ld(x); }, "logarithm: invalid argument");
+    KYT_EXPECT_RAISES(lg(x), EMathError, "logarithm: invalid argument");
+    KYT_EXPECT_RAISES(ld(x), EMathError, "logarithm: invalid argument");
   }
 }
 
@@ -45,7 +43,7 @@ TEST(Trigonometric, ValuesAndErrors) {
   EXPECT_EQ(tg(0), 0);
   EXPECT_NEAR(tg(0.7853981633974483), 1, 1e-15);
   EXPECT_NEAR(cot(0.7853981633974483), 1, 1e-15);
-  ExpectError<EMathError>([] { cot(0); }, "cotangens overflow");
+  KYT_EXPECT_RAISES(cot(0), EMathError, "cotangens overflow");
   // cos is never exactly 0 for a Double argument: near the pole the quotient is just large.
   EXPECT_GT(std::fabs(tg(1.5707963267948966)), 1e15);
 }
@@ -70,13 +68,13 @@ TEST(Polynomial, ValuesAndErrors) {
   EXPECT_EQ(CenteredPolynomial(c, 1, 5, 5), 1);
   for (Integer order : {3, -1}) {
     SCOPED_TRACE(order);
-    ExpectError<EKYTMath1Error>([&] { Polynomial(c, order, 2); },
-                                "Polynomial: invalid order of polynomial");
-    ExpectError<EKYTMath1Error>([&] { CenteredPolynomial(c, order, 1, 2); },
-                                "Polynomial: invalid order of polynomial");
+    KYT_EXPECT_RAISES(Polynomial(c, order, 2), EKYTMath1Error,
+                      "Polynomial: invalid order of polynomial");
+    KYT_EXPECT_RAISES(CenteredPolynomial(c, order, 1, 2), EKYTMath1Error,
+                      "Polynomial: invalid order of polynomial");
   }
-  ExpectError<EKYTMath1Error>([] { Polynomial(std::vector<Double>{}, 0, 2); },
-                              "Polynomial: invalid order of polynomial");
+  KYT_EXPECT_RAISES(Polynomial(std::vector<Double>{}, 0, 2), EKYTMath1Error,
+                    "Polynomial: invalid order of polynomial");
   EXPECT_EQ(c, (std::vector<Double>{1, 2, 3}));
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "numerics/KYT_math1.h"
-#include "tests/numerics/expect_error.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -161,7 +161,7 @@ TEST(Factorial, ValuesAndErrors) {
   for (const C& c :
        {C{-1, "Factorial: negative argument"}, C{1001, "Factorial: argument too big"}}) {
     SCOPED_TRACE(c.n);
-    test::ExpectError<EKYTMath1Error>([&] { Factorial(c.n); }, c.message);
+    KYT_EXPECT_RAISES(Factorial(c.n), EKYTMath1Error, c.message);
   }
 }
 

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "numerics/KYT_math1.h"
-#include "tests/numerics/expect_error.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
-
-const auto ExpectMath1Error = test::ExpectError<EKYTMath1Error>;
 
 const char* kRowsError = "InterpolXYTable: pivot array must contain at least 2 rows";
 const char* kColumnsError = "InterpolXYTable: pivot array must contain 2 columns";
@@ -35,15 +33,16 @@ TEST(InterpolXYTable, AscendingAndDescending) {
 
 TEST(InterpolXYTable, Errors) {
   // Rows are tested before columns.
-  ExpectMath1Error([] { InterpolXYTable(1, {{1}, {2}}, true); }, kRowsError);
-  ExpectMath1Error([] { InterpolXYTable(1, {{1}, {2}, {3}}, true); }, kRowsError);
-  ExpectMath1Error([] { InterpolXYTable(1, {{1, 2}, {2, 3}, {3, 4}}, true); }, kColumnsError);
-  ExpectMath1Error([] { InterpolXYTable(1, {{1, 2}}, true); }, kColumnsError);
+  KYT_EXPECT_RAISES(InterpolXYTable(1, {{1}, {2}}, true), EKYTMath1Error, kRowsError);
+  KYT_EXPECT_RAISES(InterpolXYTable(1, {{1}, {2}, {3}}, true), EKYTMath1Error, kRowsError);
+  KYT_EXPECT_RAISES(InterpolXYTable(1, {{1, 2}, {2, 3}, {3, 4}}, true), EKYTMath1Error,
+                    kColumnsError);
+  KYT_EXPECT_RAISES(InterpolXYTable(1, {{1, 2}}, true), EKYTMath1Error, kColumnsError);
   // A table without any column has no rows.
-  ExpectMath1Error([] { InterpolXYTable(1, {}, true); }, kRowsError);
+  KYT_EXPECT_RAISES(InterpolXYTable(1, {}, true), EKYTMath1Error, kRowsError);
   // A y column shorter than the x column would be read past its end.
-  ExpectMath1Error([] { InterpolXYTable(15, {{0, 10, 20}, {0, 100}}, true); }, kRowsError);
-  ExpectMath1Error([] { InterpolXYTable(15, {{0, 10, 20}, {}}, false); }, kRowsError);
+  KYT_EXPECT_RAISES(InterpolXYTable(15, {{0, 10, 20}, {0, 100}}, true), EKYTMath1Error, kRowsError);
+  KYT_EXPECT_RAISES(InterpolXYTable(15, {{0, 10, 20}, {}}, false), EKYTMath1Error, kRowsError);
   // A longer y column is fine: the extra values are not used.
   EXPECT_DOUBLE_EQ(InterpolXYTable(15, {{0, 10, 20}, {0, 100, 400, 9}}, false), 250);
 }
@@ -91,20 +90,14 @@ TEST(InterpolTable, InsideXWithinRoundingOfTheFarEnd) {
 }
 
 TEST(InterpolTable, Errors) {
-  ExpectMath1Error([] { InterpolTable(1, 0, 10, TDoubleArray{1}); },
-                   "InterpolTable: pivot array must contain at least 2 values");
-  ExpectMath1Error([] { InterpolTable(1, 0, 10, TIntArray{}); },
-                   "InterpolTable: pivot array must contain at least 2 values");
-  ExpectMath1Error(
-      [] {
-        InterpolTable(1, 3, 3, TDoubleArray{1, 2});
-      },
-      "InterpolTable: specified range of pivot array is zero");
-  ExpectMath1Error(
-      [] {
-        InterpolTable(1, 3, 3, TIntArray{1, 2});
-      },
-      "InterpolTable: specified range of pivot array is zero");
+  KYT_EXPECT_RAISES(InterpolTable(1, 0, 10, TDoubleArray{1}), EKYTMath1Error,
+                    "InterpolTable: pivot array must contain at least 2 values");
+  KYT_EXPECT_RAISES(InterpolTable(1, 0, 10, TIntArray{}), EKYTMath1Error,
+                    "InterpolTable: pivot array must contain at least 2 values");
+  KYT_EXPECT_RAISES(InterpolTable(1, 3, 3, TDoubleArray{1, 2}), EKYTMath1Error,
+                    "InterpolTable: specified range of pivot array is zero");
+  KYT_EXPECT_RAISES(InterpolTable(1, 3, 3, TIntArray{1, 2}), EKYTMath1Error,
+                    "InterpolTable: specified range of pivot array is zero");
 }
 
 TEST(InterpolTable, IntegerDifferencesIn32Bits) {

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "numerics/KYT_math1.h"
-#include "tests/numerics/expect_error.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
-
-using test::ExpectError;
 
 std::string U8(const String& s) {
   return StringToUtf8(s);
@@ -201,24 +199,19 @@ TEST(Math1NumText, FloatingPointBitPatterns) {
 }
 
 TEST(Math1NumText, HexToDoubleErrors) {
-  ExpectError<EKYTError>([] { HexToDouble(u"3FF000000000000"); },
-                         "HexToDouble: invalid hex string \"3FF000000000000\"");
-  ExpectError<EKYTError>([] { HexToDouble(u"3FF000000000000G", false); },
-                         "HexToDouble: invalid hex string \"3FF000000000000G\"");
-  ExpectError<EKYTError>([] { HexToSingle(u"3F80000"); },
-                         "HexToSingle: invalid hex string \"3F80000\"");
-  ExpectError<EKYTError>([] { HexToSingle(u"3F80 000"); },
-                         "HexToSingle: invalid hex string \"3F80 000\"");
+  KYT_EXPECT_RAISES(HexToDouble(u"3FF000000000000"), EKYTError,
+                    "HexToDouble: invalid hex string \"3FF000000000000\"");
+  KYT_EXPECT_RAISES(HexToDouble(u"3FF000000000000G", false), EKYTError,
+                    "HexToDouble: invalid hex string \"3FF000000000000G\"");
+  KYT_EXPECT_RAISES(HexToSingle(u"3F80000"), EKYTError,
+                    "HexToSingle: invalid hex string \"3F80000\"");
+  KYT_EXPECT_RAISES(HexToSingle(u"3F80 000"), EKYTError,
+                    "HexToSingle: invalid hex string \"3F80 000\"");
   // A leading '$' (which the hex scanner would skip) is no hex digit here.
-  ExpectError<EKYTError>([] { HexToSingle(u"$3F80000", false); },
-                         "HexToSingle: invalid hex string \"$3F80000\"");
+  KYT_EXPECT_RAISES(HexToSingle(u"$3F80000", false), EKYTError,
+                    "HexToSingle: invalid hex string \"$3F80000\"");
   // The suite's base class itself, not the unit's class.
-  try {
-    HexToDouble(u"");
-  } catch (const EKYTMath1Error&) {
-    ADD_FAILURE() << "EKYTMath1Error";
-  } catch (const EKYTError&) {
-  }
+  KYT_EXPECT_RAISES(HexToDouble(u""), EKYTError, "HexToDouble: invalid hex string \"\"");
 }
 
 TEST(Math1NumText, DegreeToStr) {
@@ -284,16 +277,16 @@ TEST(Math1NumText, ConvertDegrees) {
   }
   for (auto [from, to] : {std::pair{dfDeg, dfDeg}, std::pair{dfNumeric, dfNumeric}}) {
     Double d = 1, m = 61, s = 0;
-    ExpectError<EKYTMath1Error>([&] { ConvertDegrees(d, m, s, from, to); },
-                                "ConvertDegrees: invalid range of minutes");
+    KYT_EXPECT_RAISES(ConvertDegrees(d, m, s, from, to), EKYTMath1Error,
+                      "ConvertDegrees: invalid range of minutes");
     EXPECT_EQ(m, 61);
     m = -1;
-    ExpectError<EKYTMath1Error>([&] { ConvertDegrees(d, m, s, from, to); },
-                                "ConvertDegrees: invalid range of minutes");
+    KYT_EXPECT_RAISES(ConvertDegrees(d, m, s, from, to), EKYTMath1Error,
+                      "ConvertDegrees: invalid range of minutes");
     m = 0;
     s = 60.5;
-    ExpectError<EKYTMath1Error>([&] { ConvertDegrees(d, m, s, from, to); },
-                                "ConvertDegrees: invalid range of seconds");
+    KYT_EXPECT_RAISES(ConvertDegrees(d, m, s, from, to), EKYTMath1Error,
+                      "ConvertDegrees: invalid range of seconds");
   }
 }
 

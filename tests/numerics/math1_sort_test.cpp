@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numerics/KYT_math1.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -20,11 +21,11 @@ void RecordFeedback(Double v) {
 // Runs f with ProcStat at 0 and the feedback recorder assigned; returns the values it saw.
 template <class F>
 std::vector<Double> WithFeedback(F&& f) {
-  ProcStat = 0.0;
+  ProcStat = 0.0;  // left as the routine counted it, for the caller to check
+  const test::ScopedValue<std::atomic<FeedBackProcType>> feedBack(MathFeedBackProc,
+                                                                  &RecordFeedback);
   g_feedback.clear();
-  MathFeedBackProc = &RecordFeedback;
   f();
-  MathFeedBackProc = nullptr;
   return g_feedback;
 }
 
@@ -131,7 +132,7 @@ TEST(SortArray, GapSequenceOfTen) {
 
 TEST(SortArray, ProgressWithoutHandlerOnlyCounts) {
   auto d = Counting(10);
-  ProcStat = 100.0;
+  const test::ScopedValue<std::atomic<Double>> counter(ProcStat, 100.0);
   SortArray(std::span<Double>(d), true);
   EXPECT_EQ(ProcStat.load(), 105.0);
 }
@@ -144,17 +145,20 @@ TEST(SortArray, AbortFlagNeitherStopsNorIsCleared) {
   // The comb sorts cannot be stopped: a flag set before the call or while it runs leaves the
   // sort complete and the flag as it is.
   std::vector<Double> d = {5, 4, 3, 2, 1, 0};
-  AbortMathProc = true;
-  SortArray(std::span<Double>(d), true);
-  EXPECT_TRUE(AbortMathProc.load());
-  EXPECT_EQ(d, (std::vector<Double>{0, 1, 2, 3, 4, 5}));
-  AbortMathProc = false;
+  {
+    const test::ScopedValue<std::atomic<bool>> abort(AbortMathProc, true);
+    SortArray(std::span<Double>(d), true);
+    EXPECT_TRUE(AbortMathProc.load());
+    EXPECT_EQ(d, (std::vector<Double>{0, 1, 2, 3, 4, 5}));
+  }
+  const test::ScopedValue<std::atomic<bool>> abort(AbortMathProc, false);
   std::vector<Integer> e = {5, 4, 3, 2, 1, 0};
-  MathFeedBackProc = &SetAbortFeedback;
-  SortArray(std::span<Integer>(e), true);
-  MathFeedBackProc = nullptr;
+  {
+    const test::ScopedValue<std::atomic<FeedBackProcType>> feedBack(MathFeedBackProc,
+                                                                    &SetAbortFeedback);
+    SortArray(std::span<Integer>(e), true);
+  }
   EXPECT_TRUE(AbortMathProc.load());
-  AbortMathProc = false;
   EXPECT_EQ(e, (std::vector<Integer>{0, 1, 2, 3, 4, 5}));
 }
 

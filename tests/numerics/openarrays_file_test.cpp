@@ -15,6 +15,7 @@
 
 #include "numerics/KYT_openarrays.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -23,17 +24,13 @@ namespace fs = std::filesystem;
 
 class ArrayFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("kyt_arrayfiles_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
   String Name(const char* File) const { return Utf8ToString((Dir / File).string()); }
   std::vector<unsigned char> Bytes(const char* File) const {
     std::ifstream In(Dir / File, std::ios::binary);
     return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
   }
-  fs::path Dir;
+  const test::TempDir Temp;
+  const fs::path Dir{Temp.Path()};
 };
 
 std::uint64_t Bits(Double x) {

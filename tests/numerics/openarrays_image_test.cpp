@@ -15,6 +15,7 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/graphics/images.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -48,13 +49,9 @@ TEST(ConvertToColorMap, PaletteIndices) {
 
 class ArrayImages : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("kyt_arrayimages_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
   String Name(const char* File) const { return Utf8ToString((Dir / File).string()); }
-  fs::path Dir;
+  const test::TempDir Temp;
+  const fs::path Dir{Temp.Path()};
   // Two columns of three rows; the high byte of one colour is set and must be ignored.
   const TInt2DArray Data{{0x0000FF, 0x00FF00, 0x123456}, {0x10FF0000, 0x000000, 0xFFFFFF}};
 };

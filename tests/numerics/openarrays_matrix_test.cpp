@@ -9,7 +9,7 @@
 
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_openarrays.h"
-#include "tests/numerics/expect_error.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -117,13 +117,12 @@ TEST(CopyVectorToArray, AlwaysRaisesDeprecated) {
   TInt2DArray i(2, TIntArray(2, 0));
   TBool2DArray b(2, TBoolArray(2, 0));
   const char* Msg = "deprecated function, see help for details";
-  test::ExpectError<EKYTError>([&] { CopyVectorToArrayColumn(TDoubleArray{1}, 0, 0, 0, 0, d); },
-                               Msg);
-  test::ExpectError<EKYTError>([&] { CopyVectorToArrayColumn(TIntArray{1}, 0, 0, 0, 0, i); }, Msg);
-  test::ExpectError<EKYTError>([&] { CopyVectorToArrayColumn(TBoolArray{1}, 0, 0, 0, 0, b); }, Msg);
-  test::ExpectError<EKYTError>([&] { CopyVectorToArrayRow(TDoubleArray{1}, 0, 0, 0, 0, d); }, Msg);
-  test::ExpectError<EKYTError>([&] { CopyVectorToArrayRow(TIntArray{}, -5, 9, 9, 9, i); }, Msg);
-  test::ExpectError<EKYTError>([&] { CopyVectorToArrayRow(TBoolArray{1}, 0, 0, 0, 0, b); }, Msg);
+  KYT_EXPECT_RAISES(CopyVectorToArrayColumn(TDoubleArray{1}, 0, 0, 0, 0, d), EKYTError, Msg);
+  KYT_EXPECT_RAISES(CopyVectorToArrayColumn(TIntArray{1}, 0, 0, 0, 0, i), EKYTError, Msg);
+  KYT_EXPECT_RAISES(CopyVectorToArrayColumn(TBoolArray{1}, 0, 0, 0, 0, b), EKYTError, Msg);
+  KYT_EXPECT_RAISES(CopyVectorToArrayRow(TDoubleArray{1}, 0, 0, 0, 0, d), EKYTError, Msg);
+  KYT_EXPECT_RAISES(CopyVectorToArrayRow(TIntArray{}, -5, 9, 9, 9, i), EKYTError, Msg);
+  KYT_EXPECT_RAISES(CopyVectorToArrayRow(TBoolArray{1}, 0, 0, 0, 0, b), EKYTError, Msg);
   EXPECT_EQ(d, TDouble2DArray(2, TDoubleArray(2, 0.0)));
 }
 
@@ -438,15 +437,10 @@ TEST(InvertArray, BooleanNegation) {
 
 class InvertMatrix : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AbortMathProc = false;
-    MathFeedBackProc = nullptr;
-    Calls = 0;
-  }
-  void TearDown() override {
-    AbortMathProc = false;
-    MathFeedBackProc = nullptr;
-  }
+  void SetUp() override { Calls = 0; }
+  // Each test starts with the hooks cleared and leaves them as it found them.
+  const test::ScopedValue<std::atomic<bool>> Abort{AbortMathProc, false};
+  const test::ScopedValue<std::atomic<FeedBackProcType>> FeedBack{MathFeedBackProc, nullptr};
   static inline int Calls = 0;
   static void Count(Double) { ++Calls; }
 };

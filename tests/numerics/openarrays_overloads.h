@@ -1,18 +1,18 @@
-// Shared by the overload tests of the array family: a macro that takes the address of one
-// overload with exactly the given result and parameter types (a missing or mistyped overload
-// fails to compile) and counts it, and short names for the array types.
+// Shared by the overload checks of the array family: a compile-time check that the overload of
+// Name with exactly the given result and parameter types exists (taking its address selects it;
+// a missing or mistyped overload fails to compile), and short names for the array types.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <type_traits>
 
 #include "numerics/KYT_openarrays.h"
 
-#define KYT_OVERLOAD(Ret, Name, ...) \
-  do {                               \
-    Ret (*p)(__VA_ARGS__) = &Name;   \
-    EXPECT_NE(p, nullptr);           \
-    ++Count;                         \
-  } while (0)
+// The cast to the exact function pointer type resolves the overload set in an unevaluated
+// context; it compiles only when that overload exists.
+#define KYT_OVERLOAD(Ret, Name, ...)                                                            \
+  static_assert(                                                                                \
+      std::is_same_v<decltype(static_cast<Ret (*)(__VA_ARGS__)>(&Name)), Ret (*)(__VA_ARGS__)>, \
+      #Name)
 
 namespace kyt::overloads {
 

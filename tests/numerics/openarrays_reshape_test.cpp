@@ -7,6 +7,7 @@
 
 #include "numerics/KYT_openarrays.h"
 #include "platform/rtl/random.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -172,9 +173,9 @@ void CountFeedback(Double) {
 }
 
 TEST(OpenArraysHooks, NoRoutineTouchesTheProgressHooks) {
-  ProcStat = 5.0;
-  AbortMathProc = true;  // would stop a routine that honoured it
-  MathFeedBackProc = &CountFeedback;
+  const test::ScopedValue<std::atomic<Double>> counter(ProcStat, 5.0);
+  const test::ScopedValue<std::atomic<bool>> abort(AbortMathProc, true);  // would stop a routine
+  const test::ScopedValue<std::atomic<FeedBackProcType>> feedBack(MathFeedBackProc, &CountFeedback);
   g_FeedbackCalls = 0;
   TIntArray I(1000);
   EXPECT_EQ(FillArraySerial(I), 0);
@@ -189,12 +190,9 @@ TEST(OpenArraysHooks, NoRoutineTouchesTheProgressHooks) {
   EXPECT_EQ(MinMaxArray(C, Lo, Hi), 0);
   EXPECT_EQ(FlipDimArray(C, 2), 0);
   EXPECT_EQ(CopyArray(D, 0, 0, C), 0);
-  MathFeedBackProc = nullptr;
   EXPECT_EQ(ProcStat.load(), 5.0);
   EXPECT_TRUE(AbortMathProc.load());
   EXPECT_EQ(g_FeedbackCalls, 0);
-  AbortMathProc = false;
-  ProcStat = 0.0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_openarrays.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -20,14 +21,12 @@ void AbortOnFirstCall(Double) {
   AbortMathProc = true;
 }
 
-// Restores the hooks after each test.
 class IndexSort : public testing::Test {
  protected:
   void SetUp() override { FeedBackCalls = 0; }
-  void TearDown() override {
-    MathFeedBackProc = nullptr;
-    AbortMathProc = false;
-  }
+  // Each test starts with the hooks cleared and leaves them as it found them.
+  const test::ScopedValue<std::atomic<bool>> Abort{AbortMathProc, false};
+  const test::ScopedValue<std::atomic<FeedBackProcType>> FeedBack{MathFeedBackProc, nullptr};
 };
 
 TEST_F(IndexSort, SortsAndReportsThePermutation) {

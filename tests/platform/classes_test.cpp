@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/kyt_test.h"
+
 namespace kyt {
 namespace {
 
@@ -74,12 +76,8 @@ TEST(Component, NamesAreIdentifiersUniqueWithinOwner) {
   auto* b = new TComponent(&owner);
   a->SetName(u"Edit1");
   EXPECT_EQ(owner.FindComponent(u"EDIT1"), a);
-  try {
-    b->SetName(u"edit1");
-    FAIL() << "duplicate name accepted";
-  } catch (const EComponentError& e) {
-    EXPECT_EQ(e.Message(), u"A component named edit1 already exists");
-  }
+  KYT_EXPECT_RAISES(b->SetName(u"edit1"), EComponentError,
+                    u"A component named edit1 already exists");
   EXPECT_THROW(b->SetName(u"1abc"), EComponentError);
   EXPECT_THROW(b->SetName(u"a b"), EComponentError);
   b->SetName(u"_x9");
@@ -120,18 +118,8 @@ TEST(Persistent, AssignAndAssignmentError) {
   b.Assign(&a);
   EXPECT_EQ(b.Id(), "a'");
   TComponent plain(nullptr);
-  try {
-    b.Assign(&plain);
-    FAIL() << "assignment from an unrelated class accepted";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a TComponent to a TProbe");
-  }
-  try {
-    plain.Assign(nullptr);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a nil to a TComponent");
-  }
+  KYT_EXPECT_RAISES(b.Assign(&plain), EConvertError, u"Cannot assign a TComponent to a TProbe");
+  KYT_EXPECT_RAISES(plain.Assign(nullptr), EConvertError, u"Cannot assign a nil to a TComponent");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -72,23 +73,15 @@ TEST(DateTime, ImpossibleDatesAndTimes) {
     TDateTime t = 5.0;
     EXPECT_FALSE(TryEncodeDate(b[0], b[1], b[2], t));
     EXPECT_EQ(t, 5.0);
-    try {
-      EncodeDate(b[0], b[1], b[2]);
-      ADD_FAILURE() << "no exception";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), u"Invalid argument to date encode");
-    }
+    KYT_EXPECT_RAISES(EncodeDate(b[0], b[1], b[2]), EConvertError,
+                      u"Invalid argument to date encode");
   }
   const Word badTimes[][4] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}};
   for (const auto& b : badTimes) {
     TDateTime t = 5.0;
     EXPECT_FALSE(TryEncodeTime(b[0], b[1], b[2], b[3], t));
-    try {
-      EncodeTime(b[0], b[1], b[2], b[3]);
-      ADD_FAILURE() << "no exception";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), u"Invalid argument to time encode");
-    }
+    KYT_EXPECT_RAISES(EncodeTime(b[0], b[1], b[2], b[3]), EConvertError,
+                      u"Invalid argument to time encode");
   }
 }
 

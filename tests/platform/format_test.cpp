@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -44,11 +45,9 @@ TEST(Format, Specifiers) {
 }
 
 TEST(Format, FloatsUseTheFormatSettings) {
-  const TFormatSettings saved = FormatSettings;
-  FormatSettings.DecimalSeparator = u',';
-  FormatSettings.ThousandSeparator = u'.';
+  const test::ScopedValue dec(FormatSettings.DecimalSeparator, u',');
+  const test::ScopedValue thousands(FormatSettings.ThousandSeparator, u'.');
   EXPECT_EQ(Format(u"%.2f|%n|%g", {2.5, 1234.5, 0.25}), u"2,50|1.234,50|0,25");
-  FormatSettings = saved;
 }
 
 TEST(Format, ErrorsRaiseConvertError) {
@@ -72,12 +71,7 @@ TEST(Format, ErrorsRaiseConvertError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.fmt));
-    try {
-      Format(c.fmt, c.args);
-      ADD_FAILURE() << "no exception";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    KYT_EXPECT_RAISES(Format(c.fmt, c.args), EConvertError, c.message);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "tests/platform/graphics_test_util.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -520,12 +521,7 @@ TEST(CanvasPixels, LowDepthBitmapsStoreTheNearestPaletteColour) {
 
 TEST(CanvasPixels, CanvasWithoutSurfaceRefusesToDraw) {
   TCanvas c;
-  try {
-    c.LineTo(1, 1);
-    FAIL();
-  } catch (const EInvalidOperation& e) {
-    EXPECT_STREQ(e.what(), "Canvas does not allow drawing");
-  }
+  KYT_EXPECT_RAISES(c.LineTo(1, 1), EInvalidOperation, "Canvas does not allow drawing");
 }
 
 TEST(CanvasCopy, BlendImageMixesByAlpha) {

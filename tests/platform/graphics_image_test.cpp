@@ -16,22 +16,6 @@
 namespace kyt {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh folder for the files of one test.
-struct TempDir {
-  fs::path Path;
-  TempDir() {
-    Path = fs::temp_directory_path() /
-           ("kyt_gfx_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Path);
-    fs::create_directories(Path);
-  }
-  ~TempDir() { fs::remove_all(Path); }
-  String File(const std::string& name) const { return Utf8ToString((Path / name).string()); }
-};
-
 // What the `file` command says of a file; empty when the command is not installed.
 std::string FileCommand(const String& name) {
   const std::string cmd = "file -b '" + StringToUtf8(name) + "' 2>/dev/null";
@@ -57,7 +41,7 @@ void Paint(TBitmap& b, int palette) {
 }
 
 TEST(GraphicsBitmap, BmpRoundTripOfEveryPixelFormat) {
-  TempDir dir;
+  const test::TempDir dir;
   struct Case {
     TPixelFormat Format;
     int Colors;
@@ -76,7 +60,7 @@ TEST(GraphicsBitmap, BmpRoundTripOfEveryPixelFormat) {
     SCOPED_TRACE(static_cast<int>(c.Format));
     TBitmap b(5, 3, c.Format);
     Paint(b, c.Colors);
-    const String name = dir.File("f" + std::to_string(c.Format) + ".bmp");
+    const String name = dir.U("f" + std::to_string(c.Format) + ".bmp");
     b.SaveToFile(name);
     TBitmap r;
     r.LoadFromFile(name);
@@ -289,24 +273,11 @@ TEST(GraphicsBitmap, SizeLimits) {
 TEST(GraphicsBitmap, BadAndAbsurdDataIsRefusedWithAClearError) {
   TBitmap b;
   // A header announcing 1000000 x 1000000 pixels is refused before anything is allocated.
-  try {
-    b.LoadFromBytes(HandBmp(1000000, 1000000, 24, 0, {}, {0, 0, 0, 0}));
-    FAIL();
-  } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_STREQ(e.what(), "Image size 1000000 x 1000000 is too large");
-  }
-  try {
-    b.SetSize(100000, 100000);
-    FAIL();
-  } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_STREQ(e.what(), "Image size 100000 x 100000 is too large");
-  }
-  try {
-    b.SetSize(-1, 5);
-    FAIL();
-  } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_STREQ(e.what(), "Image size -1 x 5 is invalid");
-  }
+  KYT_EXPECT_RAISES(b.LoadFromBytes(HandBmp(1000000, 1000000, 24, 0, {}, {0, 0, 0, 0})),
+                    EInvalidGraphicOperation, "Image size 1000000 x 1000000 is too large");
+  KYT_EXPECT_RAISES(b.SetSize(100000, 100000), EInvalidGraphicOperation,
+                    "Image size 100000 x 100000 is too large");
+  KYT_EXPECT_RAISES(b.SetSize(-1, 5), EInvalidGraphicOperation, "Image size -1 x 5 is invalid");
   EXPECT_EQ(b.Width(), 0);
 }
 
@@ -401,13 +372,8 @@ TEST(GraphicsBitmap, StreamsAndMissingFiles) {
   r.LoadFromStream(&m);
   EXPECT_EQ(r.PixelFormat(), pf8bit);
   EXPECT_EQ(r.GetPixel(2, 1), clRed);
-  try {
-    r.LoadFromFile(u"/nonexistent/folder/x.bmp");
-    FAIL();
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"/nonexistent/folder/x.bmp\".", 0), 0u)
-        << e.what();
-  }
+  KYT_EXPECT_RAISES(r.LoadFromFile(u"/nonexistent/folder/x.bmp"), EFOpenError,
+                    "Cannot open file \"/nonexistent/folder/x.bmp\". No such file or directory");
 }
 
 TEST(GraphicsBitmap, ResizeKeepsTheOverlapAndScanLinesAreRows) {
@@ -427,12 +393,7 @@ TEST(GraphicsBitmap, ResizeKeepsTheOverlapAndScanLinesAreRows) {
   EXPECT_EQ(c.RowBytes(), 12);  // 9 bytes padded to a multiple of 4
   c.ScanLine(1)[3] = 0x10;      // blue of pixel (1, 1)
   EXPECT_EQ(c.GetPixel(1, 1), RGB(255, 255, 0x10));
-  try {
-    c.ScanLine(2);
-    FAIL();
-  } catch (const ERangeError& e) {
-    EXPECT_STREQ(e.what(), "Scan line index out of range");
-  }
+  KYT_EXPECT_RAISES(c.ScanLine(2), ERangeError, "Scan line index out of range");
   TBitmap d;
   d.Assign(&c);
   EXPECT_EQ(d.PixelFormat(), pf24bit);
@@ -443,11 +404,11 @@ TEST(GraphicsBitmap, ResizeKeepsTheOverlapAndScanLinesAreRows) {
 }
 
 TEST(GraphicsImages, PngRoundTripIsExactAndIdentified) {
-  TempDir dir;
+  const test::TempDir dir;
   TBitmap b(5, 3, pf32bit);
   Paint(b, 6);
   b.SetPixel(4, 2, RGB(1, 2, 3));
-  const String name = dir.File("a.png");
+  const String name = dir.U("a.png");
   SaveBitmapAsPng(b, name);
   TPngImage png;
   png.LoadFromFile(name);
@@ -473,37 +434,26 @@ TEST(GraphicsImages, PngRoundTripIsExactAndIdentified) {
 
 TEST(GraphicsImages, PngErrorsBecomeExceptions) {
   TPngImage png;
-  try {
-    png.LoadFromBytes({1, 2, 3});
-    FAIL();
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "PNG image is not valid: not a PNG file");
-  }
+  KYT_EXPECT_RAISES(png.LoadFromBytes({1, 2, 3}), EInvalidGraphic,
+                    "PNG image is not valid: not a PNG file");
   TBitmap b(4, 4, pf32bit);
   png.Assign(&b);
   TBytes data = png.SaveToBytes();
   data.resize(data.size() / 2);  // cut in the middle of the image data
-  try {
-    png.LoadFromBytes(data);
-    FAIL();
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("PNG image is not valid: ", 0), 0u) << e.what();
-  }
+  // The reader asks for bytes beyond the end.
+  KYT_EXPECT_RAISES(png.LoadFromBytes(data), EInvalidGraphic,
+                    "PNG image is not valid: unexpected end of data");
   // Signature and a header chunk for 30000 x 30000 pixels (CRC computed with python3's
   // zlib.crc32 over "IHDR" and the 13 data bytes).
   const TBytes huge = {0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,    0,    0,
                        13,   'I',  'H', 'D', 'R',  0,    0,    0x75, 0x30, 0,    0,
                        0x75, 0x30, 8,   2,   0,    0,    0,    0xE9, 0x45, 0x6F, 0xED};
-  try {
-    png.LoadFromBytes(huge);
-    FAIL();
-  } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_STREQ(e.what(), "Image size 30000 x 30000 is too large");
-  }
+  KYT_EXPECT_RAISES(png.LoadFromBytes(huge), EInvalidGraphicOperation,
+                    "Image size 30000 x 30000 is too large");
 }
 
 TEST(GraphicsImages, JpegRoundTripQualityAndErrors) {
-  TempDir dir;
+  const test::TempDir dir;
   TBitmap b(32, 16, pf24bit);
   b.Canvas().Brush().SetColor(RGB(200, 40, 40));
   b.Canvas().FillRect(Rect(0, 0, 16, 16));
@@ -512,7 +462,7 @@ TEST(GraphicsImages, JpegRoundTripQualityAndErrors) {
   TJPEGImage jpg;
   jpg.Assign(&b);
   jpg.SetCompressionQuality(95);
-  const String name = dir.File("a.jpg");
+  const String name = dir.U("a.jpg");
   jpg.SaveToFile(name);
   if (HaveFileCommand()) {
     EXPECT_EQ(FileCommand(name).rfind("JPEG image data, JFIF standard 1.01", 0), 0u)
@@ -548,21 +498,14 @@ TEST(GraphicsImages, JpegRoundTripQualityAndErrors) {
   EXPECT_EQ(GetGValue(g), GetBValue(g));
   TBytes cut = q.SaveToBytes();
   cut.resize(20);
-  try {
-    r.LoadFromBytes(cut);
-    FAIL();
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("JPEG image is not valid: ", 0), 0u) << e.what();
-  }
+  // Start of image and the 18-byte JFIF segment: the data end where the next marker is due.
+  KYT_EXPECT_RAISES(r.LoadFromBytes(cut), EInvalidGraphic,
+                    "JPEG image is not valid: Premature end of JPEG file");
   // Cut inside the compressed scan: refused rather than filled with grey.
   TBytes cutScan = q.SaveToBytes();
   cutScan.resize(cutScan.size() * 3 / 4);
-  try {
-    r.LoadFromBytes(cutScan);
-    FAIL();
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "JPEG image is not valid: Premature end of JPEG file");
-  }
+  KYT_EXPECT_RAISES(r.LoadFromBytes(cutScan), EInvalidGraphic,
+                    "JPEG image is not valid: Premature end of JPEG file");
   // PNG and JPEG convert into each other through Assign.
   TPngImage png;
   png.Assign(&r);
@@ -597,39 +540,24 @@ TEST(GraphicsClipboard, TextBitmapAndFormats) {
   EXPECT_TRUE(c.HasFormat(CF_TEXT));
   EXPECT_EQ(c.GetBuffer(f), (TBytes{1, 2, 3}));
   c.Clear();
-  try {
-    r.Assign(&c);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a TClipboard to a TBitmap");
-  }
+  KYT_EXPECT_RAISES(r.Assign(&c), EConvertError, "Cannot assign a TClipboard to a TBitmap");
 }
 
 TEST(GraphicsPrinter, PagesAreWrittenAsPngFiles) {
-  TempDir dir;
-  SetPrinterOutputDir(dir.File(""));
+  const test::TempDir dir;
+  SetPrinterOutputDir(dir.U(""));
   TPrinter& p = Printer();
   EXPECT_TRUE(p.Canvas().IsPrinterCanvas());
   EXPECT_EQ(p.Canvas().Font().PixelsPerInch(), 300);
   EXPECT_EQ(p.PageWidth(), 2480);
   EXPECT_EQ(p.PageHeight(), 3508);
-  try {
-    p.EndDoc();
-    FAIL();
-  } catch (const EPrinter& e) {
-    EXPECT_STREQ(e.what(), "Printing not in progress");
-  }
+  KYT_EXPECT_RAISES(p.EndDoc(), EPrinter, "Printing not in progress");
   p.BeginDoc();
   EXPECT_TRUE(p.Printing());
   EXPECT_EQ(p.PageNumber(), 1);
   p.Canvas().Brush().SetColor(clBlack);
   p.Canvas().FillRect(Rect(10, 10, 20, 20));
-  try {
-    p.BeginDoc();
-    FAIL();
-  } catch (const EPrinter& e) {
-    EXPECT_STREQ(e.what(), "Printing in progress");
-  }
+  KYT_EXPECT_RAISES(p.BeginDoc(), EPrinter, "Printing in progress");
   p.NewPage();
   EXPECT_EQ(p.PageNumber(), 2);
   EXPECT_EQ(p.Canvas().Pixels(15, 15), clWhite);  // a new page is blank

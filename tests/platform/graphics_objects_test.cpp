@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/kyt_test.h"
+
 namespace kyt {
 namespace {
 
@@ -72,12 +74,7 @@ TEST(GraphicsObjects, AssignCopiesTheSettingsAndRefusesOtherClasses) {
   EXPECT_EQ(b.Mode(), pmNot);
   EXPECT_EQ(n, 1);
   TBrush br;
-  try {
-    b.Assign(&br);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a TBrush to a TPen");
-  }
+  KYT_EXPECT_RAISES(b.Assign(&br), EConvertError, "Cannot assign a TBrush to a TPen");
 }
 
 TEST(GraphicsObjects, FontSizeAndHeightFollowThePixelsPerInch) {

@@ -8,18 +8,13 @@
 #include <random>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-// Restores the process-wide separators after a test that changes them.
-struct SettingsGuard {
-  TFormatSettings saved = FormatSettings;
-  ~SettingsGuard() { FormatSettings = saved; }
-};
 
 TEST(FloatText, FloatToStrGeneralForm) {
   struct Case {
@@ -87,9 +82,8 @@ TEST(FloatText, FloatToStrFForms) {
 }
 
 TEST(FloatText, DecimalSeparatorSetting) {
-  SettingsGuard guard;
-  FormatSettings.DecimalSeparator = u',';
-  FormatSettings.ThousandSeparator = u'.';
+  const test::ScopedValue dec(FormatSettings.DecimalSeparator, u',');
+  const test::ScopedValue thousands(FormatSettings.ThousandSeparator, u'.');
   EXPECT_EQ(FloatToStr(2.5), u"2,5");
   EXPECT_EQ(FloatToStrF(1234567.891, ffNumber, 15, 2), u"1.234.567,89");
   EXPECT_EQ(StrToFloat(u"2,5"), 2.5);
@@ -132,12 +126,8 @@ TEST(FloatText, StrToFloatRejectsOtherText) {
     EXPECT_EQ(v, 7.0);
     EXPECT_EQ(StrToFloatDef(b, -1.0), -1.0);
   }
-  try {
-    StrToFloat(u"1.5x");
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"'1.5x' is not a valid floating point value");
-  }
+  KYT_EXPECT_RAISES(StrToFloat(u"1.5x"), EConvertError,
+                    u"'1.5x' is not a valid floating point value");
 }
 
 TEST(FloatText, SeventeenDigitsRoundTripEveryDouble) {

@@ -13,12 +13,6 @@
 namespace kyt {
 namespace {
 
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("kyt_streams_" + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
-
 std::string FileBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
@@ -55,18 +49,8 @@ TEST(MemoryStream, BufferErrorsAndNegativePosition) {
   m.WriteBuffer("ab", 2);
   m.SetPosition(0);
   char buf[4];
-  try {
-    m.ReadBuffer(buf, 3);
-    FAIL() << "no exception";
-  } catch (const EReadError& e) {
-    EXPECT_EQ(e.Message(), u"Stream read error");
-  }
-  try {
-    m.Seek(-1, soBeginning);
-    FAIL() << "no exception";
-  } catch (const EStreamError& e) {
-    EXPECT_EQ(e.Message(), u"Invalid stream position");
-  }
+  KYT_EXPECT_RAISES(m.ReadBuffer(buf, 3), EReadError, u"Stream read error");
+  KYT_EXPECT_RAISES(m.Seek(-1, soBeginning), EStreamError, u"Invalid stream position");
 }
 
 TEST(Stream, CopyFromWholeAndPart) {
@@ -83,7 +67,8 @@ TEST(Stream, CopyFromWholeAndPart) {
 }
 
 TEST(FileStream, CreateWriteReopenAndBackslashPath) {
-  std::string path = TempPath("a.bin");
+  const test::TempDir dir;
+  std::string path = dir.Path("a.bin");
   {
     TFileStream f(Utf8ToString(path), fmCreate);
     f.WriteBuffer("hello", 5);
@@ -109,7 +94,6 @@ TEST(FileStream, CreateWriteReopenAndBackslashPath) {
     EXPECT_THROW(f.WriteBuffer("x", 1), EWriteError);
     EXPECT_THROW(f.SetSize(3), EStreamError);  // a read-only handle cannot be resized
   }
-  std::remove(path.c_str());
 }
 
 TEST(FileStream, SetSizeKeepsThePositionInsideTheFile) {
@@ -142,24 +126,16 @@ TEST(FileStream, SetSizeKeepsThePositionInsideTheFile) {
 }
 
 TEST(FileStream, OpenAndCreateErrorsNameTheFileAndReason) {
-  try {
-    TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmOpenRead);
-    FAIL() << "no exception";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message(),
-              u"Cannot open file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
-  }
-  try {
-    TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmCreate);
-    FAIL() << "no exception";
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(),
-              u"Cannot create file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
-  }
+  KYT_EXPECT_RAISES(TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmOpenRead), EFOpenError,
+                    u"Cannot open file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
+  KYT_EXPECT_RAISES(
+      TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmCreate), EFCreateError,
+      u"Cannot create file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
 }
 
 TEST(MemoryStream, LoadAndSaveFileAndStream) {
-  std::string path = TempPath("m.bin");
+  const test::TempDir dir;
+  std::string path = dir.Path("m.bin");
   TMemoryStream m;
   m.WriteBuffer("\x00\x01\xFFz", 4);
   m.SetPosition(2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/streams.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -23,12 +24,7 @@ TEST(StringList, AddInsertDeleteAndObjects) {
   EXPECT_EQ(l.Text(), u"a\r\nc\r\nd\r\n");
   l.SetStrings(0, u"A");
   EXPECT_EQ(l[0], u"A");
-  try {
-    l.Delete(3);
-    FAIL() << "no exception";
-  } catch (const EStringListError& e) {
-    EXPECT_EQ(e.Message(), u"List index out of bounds (3)");
-  }
+  KYT_EXPECT_RAISES(l.Delete(3), EStringListError, u"List index out of bounds (3)");
   EXPECT_THROW(l.Insert(5, u"x"), EStringListError);
   EXPECT_THROW(l.Strings(-1), EStringListError);
   l.Clear();
@@ -81,12 +77,8 @@ TEST(StringList, AssignCopiesAndRefusesOtherClasses) {
   b.Assign(&a);
   EXPECT_EQ(b.Text(), u"1\r\n2\r\n");
   TPersistent other;
-  try {
-    b.Assign(&other);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot assign a TPersistent to a TStringList");
-  }
+  KYT_EXPECT_RAISES(b.Assign(&other), EConvertError,
+                    u"Cannot assign a TPersistent to a TStringList");
 }
 
 TEST(StringList, StreamsUseTheCodePage) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/rtl/exceptions.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -73,12 +76,7 @@ TEST(IntegerText, ParsesDecimalAndHex) {
     EXPECT_THROW(StrToInt(bad), EConvertError);
     EXPECT_EQ(StrToIntDef(bad, 7), 7);
   }
-  try {
-    StrToInt(u"x1z");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"'x1z' is not a valid integer value");
-  }
+  KYT_EXPECT_RAISES(StrToInt(u"x1z"), EConvertError, u"'x1z' is not a valid integer value");
   EXPECT_EQ(IntToStr(-1234567890123LL), u"-1234567890123");
   EXPECT_EQ(IntToHex(255, 4), u"00FF");
   EXPECT_EQ(IntToHex(Integer{-1}, 2), u"FFFFFFFF");

@@ -17,23 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory below the temporary folder, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "kyt_sysfiles_XXXXXX").string();
-    path_ = ::mkdtemp(t.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string Path(const std::string& rel = "") const { return path_ + "/" + rel; }
-  String U(const std::string& rel = "") const { return Utf8ToString(Path(rel)); }
-  void Put(const std::string& rel, const std::string& bytes) const {
-    std::ofstream(Path(rel), std::ios::binary) << bytes;
-  }
-
- private:
-  std::string path_;
-};
+using test::TempDir;
 
 std::set<String> ListNames(const String& mask, Integer attr) {
   std::set<String> r;
@@ -179,10 +163,10 @@ TEST(SysFiles, CreateRenameDelete) {
 TEST(SysFiles, CreateUniqueFileNeverOpensAnExistingFile) {
   TempDir d;
   String a, b;
-  ASSERT_EQ(CreateUniqueFile(d.U(), u".probe-", a), 0);
-  ASSERT_EQ(CreateUniqueFile(d.U(), u".probe-", b), 0);
+  ASSERT_EQ(CreateUniqueFile(d.U() + u"/", u".probe-", a), 0);
+  ASSERT_EQ(CreateUniqueFile(d.U() + u"/", u".probe-", b), 0);
   EXPECT_NE(a, b);
-  EXPECT_EQ(ExtractFilePath(a), d.U());
+  EXPECT_EQ(ExtractFilePath(a), d.U() + u"/");
   EXPECT_EQ(ExtractFileName(a).substr(0, 7), u".probe-");
   EXPECT_EQ(ExtractFileName(a).size(), 13u);
   EXPECT_EQ(FileSizeOf(a), 0);
@@ -193,7 +177,7 @@ TEST(SysFiles, CreateUniqueFileNeverOpensAnExistingFile) {
 TEST(SysFiles, CurrentDirectory) {
   TempDir d;
   String old = GetCurrentDir();
-  ASSERT_TRUE(SetCurrentDir(d.U()));
+  ASSERT_TRUE(SetCurrentDir(d.U() + u"/"));
   EXPECT_EQ(GetCurrentDir(), Utf8ToString(fs::current_path().string()));
   EXPECT_EQ(ExpandFileName(u"x"), Utf8ToString(fs::current_path().string()) + u"/x");
   ASSERT_TRUE(SetCurrentDir(old));

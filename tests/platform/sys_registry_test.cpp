@@ -6,6 +6,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "platform/sys/registry.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
@@ -15,16 +16,9 @@ namespace fs = std::filesystem;
 // Points the registry at a fresh temporary folder for the test's lifetime.
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "kyt_reg_XXXXXX").string();
-    dir_ = ::mkdtemp(t.data());
-    SetRegistryDir(Utf8ToString(dir_));
-  }
-  void TearDown() override {
-    SetRegistryDir(String());
-    fs::remove_all(dir_);
-  }
-  std::string dir_;
+  void SetUp() override { SetRegistryDir(dir_.U()); }
+  void TearDown() override { SetRegistryDir(String()); }
+  const test::TempDir dir_;
 };
 
 std::vector<String> Items(const TStringList& l) {
@@ -35,15 +29,18 @@ std::vector<String> Items(const TStringList& l) {
 }
 
 TEST_F(RegistryTest, FolderFromSettingThenEnvironment) {
-  EXPECT_EQ(RegistryDir(), Utf8ToString(dir_));
+  EXPECT_EQ(RegistryDir(), dir_.U());
   SetRegistryDir(String());
-  ::setenv("KYT_REGISTRY_DIR", "/some/where", 1);
-  EXPECT_EQ(RegistryDir(), u"/some/where");
-  ::unsetenv("KYT_REGISTRY_DIR");
-  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
-  EXPECT_EQ(RegistryDir(), u"/cfg/kyt/registry");
-  ::unsetenv("XDG_CONFIG_HOME");
-  SetRegistryDir(Utf8ToString(dir_));
+  {
+    const test::ScopedEnv env("KYT_REGISTRY_DIR", "/some/where");
+    EXPECT_EQ(RegistryDir(), u"/some/where");
+  }
+  {
+    const test::ScopedEnv unset("KYT_REGISTRY_DIR", nullptr);
+    const test::ScopedEnv env("XDG_CONFIG_HOME", "/cfg");
+    EXPECT_EQ(RegistryDir(), u"/cfg/kyt/registry");
+  }
+  SetRegistryDir(dir_.U());
 }
 
 TEST_F(RegistryTest, RoundTripsEveryDataType) {
@@ -58,7 +55,7 @@ TEST_F(RegistryTest, RoundTripsEveryDataType) {
     r.WriteBinaryData(u"bin", TBytes{0, 1, 0xFE, 0xFF});
     r.WriteBinaryData(u"empty", TBytes{});
   }
-  EXPECT_TRUE(fs::exists(dir_ + "/HKEY_CURRENT_USER.reg"));
+  EXPECT_TRUE(fs::exists(dir_.Path("HKEY_CURRENT_USER.reg")));
   TRegistry r;
   ASSERT_TRUE(r.OpenKeyReadOnly(u"software/KYT/test"));  // case and separator do not matter
   EXPECT_EQ(r.CurrentPath(), u"Software\\Kyt\\Test");    // stored case kept
@@ -105,12 +102,7 @@ TEST_F(RegistryTest, ErrorsOfReadsAndWrites) {
     SCOPED_TRACE(c.what);
     TRegistry r;
     ASSERT_TRUE(r.OpenKeyReadOnly(u"K"));
-    try {
-      c.op(r);
-      ADD_FAILURE() << "no exception";
-    } catch (const ERegistryException& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    KYT_EXPECT_RAISES(c.op(r), ERegistryException, c.message);
   }
   TRegistry closed;
   EXPECT_THROW(closed.WriteInteger(u"i", 1), ERegistryException);
@@ -148,7 +140,7 @@ TEST_F(RegistryTest, KeysSubkeysRelativePathsAndRecursiveDelete) {
   EXPECT_FALSE(r.KeyExists(u"A"));
   ASSERT_TRUE(r.OpenKey(u".txt", true));
   r.WriteString(u"", u"txtfile");
-  EXPECT_TRUE(fs::exists(dir_ + "/HKEY_CLASSES_ROOT.reg"));
+  EXPECT_TRUE(fs::exists(dir_.Path("HKEY_CLASSES_ROOT.reg")));
   ASSERT_TRUE(r.OpenKey(u"\\", false));
   EXPECT_TRUE(r.DeleteValue(u"") == false);  // the root holds no default value
 }
@@ -190,9 +182,9 @@ TEST_F(RegistryTest, UnwritableFolderRaisesOnWrite) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   TRegistry r;
   ASSERT_TRUE(r.OpenKey(u"K", true));
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_THROW(r.WriteString(u"x", u"y"), ERegistryException);
-  fs::permissions(dir_, fs::perms::owner_all);
+  fs::permissions(dir_.Path(), fs::perms::owner_all);
 }
 
 }  // namespace

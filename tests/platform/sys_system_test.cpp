@@ -10,39 +10,33 @@
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string MakeTemp() {
-  std::string t = (fs::temp_directory_path() / "kyt_sys_XXXXXX").string();
-  return ::mkdtemp(t.data());
-}
-
 TEST(SysEnvironment, EnvironmentAndFolders) {
-  ::setenv("KYT_SYS_TEST_VAR", "a=b", 1);
-  bool found = false;
-  for (const String& e : GetEnvironmentStrings()) found = found || e == u"KYT_SYS_TEST_VAR=a=b";
-  EXPECT_TRUE(found);
-  ::unsetenv("KYT_SYS_TEST_VAR");
+  {
+    const test::ScopedEnv var("KYT_SYS_TEST_VAR", "a=b");
+    bool found = false;
+    for (const String& e : GetEnvironmentStrings()) found = found || e == u"KYT_SYS_TEST_VAR=a=b";
+    EXPECT_TRUE(found);
+  }
   EXPECT_EQ(GetSystemDirectory(), u"/usr/lib");
   EXPECT_EQ(GetWindowsDirectory(), u"/usr");
-  const char* old = std::getenv("TMPDIR");
-  std::string keep = old ? old : "";
-  ::setenv("TMPDIR", "/var/tmp", 1);
-  EXPECT_EQ(GetTempPath(), u"/var/tmp/");
-  ::setenv("TMPDIR", "", 1);
+  {
+    const test::ScopedEnv tmp("TMPDIR", "/var/tmp");
+    EXPECT_EQ(GetTempPath(), u"/var/tmp/");
+  }
+  const test::ScopedEnv tmp("TMPDIR", "");
   EXPECT_EQ(GetTempPath(), u"/tmp/");
-  if (old)
-    ::setenv("TMPDIR", keep.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
 }
 
 TEST(SysDrives, LettersFromMountTable) {
-  std::string d = MakeTemp();
+  const test::TempDir dir;
+  const std::string d = dir.Path();
   std::ofstream(d + "/mounts") << "proc /proc proc rw 0 0\n"
                                   "/dev/sda1 / ext4 rw 0 0\n"
                                   "tmpfs /run tmpfs rw 0 0\n"
@@ -75,7 +69,6 @@ TEST(SysDrives, LettersFromMountTable) {
   EXPECT_EQ(GetDriveType(0), 1);
   EXPECT_EQ(DriveRoot(25), u"");
   SetMountTableFile(String());
-  fs::remove_all(d);
 }
 
 TEST(SysDrives, FreeSpaceOfRootWithinToleranceOfStatvfs) {
@@ -152,10 +145,9 @@ TEST(SysSecureRandom, RangesAndSpread) {
 }
 
 TEST(SysTrash, MovesIntoFreedesktopTrashOfTestDataHome) {
-  std::string d = MakeTemp();
-  const char* old = std::getenv("XDG_DATA_HOME");
-  std::string keep = old ? old : "";
-  ::setenv("XDG_DATA_HOME", (d + "/data").c_str(), 1);
+  const test::TempDir dir;
+  const std::string d = dir.Path();
+  const test::ScopedEnv data("XDG_DATA_HOME", (d + "/data").c_str());
   EXPECT_EQ(TrashDir(), Utf8ToString(d + "/data/Trash"));
   std::ofstream(d + "/a b.txt") << "one";
   ASSERT_TRUE(MoveToTrash(Utf8ToString(d + "/a b.txt")));
@@ -179,11 +171,6 @@ TEST(SysTrash, MovesIntoFreedesktopTrashOfTestDataHome) {
   EXPECT_TRUE(fs::exists(d + "/data/Trash/files/a b.txt.2"));
   EXPECT_TRUE(fs::exists(d + "/data/Trash/info/a b.txt.2.trashinfo"));
   EXPECT_FALSE(MoveToTrash(Utf8ToString(d + "/missing")));
-  if (old)
-    ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
-  else
-    ::unsetenv("XDG_DATA_HOME");
-  fs::remove_all(d);
 }
 
 }  // namespace

@@ -2,44 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "platform/rtl/strings.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("kyt_textfile_" + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void PutBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
-
-template <typename F>
-void ExpectIoError(F&& f, Integer code, const char16_t* msg) {
-  try {
-    f();
-    FAIL() << "no exception";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, code);
-    EXPECT_EQ(e.Message(), msg);
-  }
-}
-
 TEST(TextFile, WritesCodePageTextWithCrLf) {
-  std::string path = TempPath("w.txt");
+  const test::TempDir dir;
+  const std::string path = dir.Path("w.txt");
   TextFile f;
   f.AssignFile(Utf8ToString(path));
   f.Rewrite();
@@ -48,18 +21,18 @@ TEST(TextFile, WritesCodePageTextWithCrLf) {
   f.Write(Integer(-42), 5);
   f.WriteLn();
   f.CloseFile();
-  EXPECT_EQ(FileBytes(path), "a\xE4\x80\r\n  x  -42\r\n");
+  EXPECT_EQ(dir.Get("w.txt"), "a\xE4\x80\r\n  x  -42\r\n");
   f.Append();
   f.WriteLn(u"z");
   f.CloseFile();
-  EXPECT_EQ(FileBytes(path), "a\xE4\x80\r\n  x  -42\r\nz\r\n");
-  std::remove(path.c_str());
+  EXPECT_EQ(dir.Get("w.txt"), "a\xE4\x80\r\n  x  -42\r\nz\r\n");
 }
 
 TEST(TextFile, ReadsLfAndCrLfLines) {
-  std::string path = TempPath("r.txt");
+  const test::TempDir dir;
+  const std::string path = dir.Path("r.txt");
   // CR LF, LF, a lone CR inside a line, a last line without line end.
-  PutBytes(path, "one\r\ntwo\nth\rree\n\xE4nd");
+  dir.Put("r.txt", "one\r\ntwo\nth\rree\n\xE4nd");
   TextFile f;
   f.AssignFile(Utf8ToString(path));
   f.Reset();
@@ -72,12 +45,12 @@ TEST(TextFile, ReadsLfAndCrLfLines) {
   EXPECT_TRUE(f.Eoln());
   EXPECT_EQ(f.ReadLn(), u"");
   f.CloseFile();
-  std::remove(path.c_str());
 }
 
 TEST(TextFile, ReadsNumbersAsBlankSeparatedTokens) {
-  std::string path = TempPath("n.txt");
-  PutBytes(path, "  12\t-3\r\n 4.5e1  \r\n+0.25 x\n");
+  const test::TempDir dir;
+  const std::string path = dir.Path("n.txt");
+  dir.Put("n.txt", "  12\t-3\r\n 4.5e1  \r\n+0.25 x\n");
   TextFile f;
   f.AssignFile(Utf8ToString(path));
   f.Reset();
@@ -88,31 +61,30 @@ TEST(TextFile, ReadsNumbersAsBlankSeparatedTokens) {
   EXPECT_TRUE(f.SeekEoln());  // only blanks before the line end
   f.SkipLine();
   EXPECT_DOUBLE_EQ(f.ReadReal(), 0.25);
-  ExpectIoError([&] { f.ReadInteger(); }, 106, u"Invalid numeric format");
+  KYT_EXPECT_RAISES_CODE(f.ReadInteger(), EInOutError, u"Invalid numeric format", 106);
   EXPECT_TRUE(f.SeekEof());
   EXPECT_EQ(f.ReadInteger(), 0);  // nothing left
   EXPECT_EQ(f.ReadChar(), Char(26));
   f.CloseFile();
-  std::remove(path.c_str());
 }
 
 TEST(TextFile, ErrorsCarryCodes) {
   TextFile f;
-  ExpectIoError([&] { f.Reset(); }, 102, u"File not assigned");
+  KYT_EXPECT_RAISES_CODE(f.Reset(), EInOutError, u"File not assigned", 102);
   f.AssignFile(u"/nonexistent_dir_kyt/none.txt");
-  ExpectIoError([&] { f.Reset(); }, 2, u"File not found");
-  ExpectIoError([&] { f.Append(); }, 2, u"File not found");
-  ExpectIoError([&] { f.ReadLn(); }, 103, u"File not open");
-  ExpectIoError([&] { f.CloseFile(); }, 103, u"File not open");
-  std::string path = TempPath("e.txt");
+  KYT_EXPECT_RAISES_CODE(f.Reset(), EInOutError, u"File not found", 2);
+  KYT_EXPECT_RAISES_CODE(f.Append(), EInOutError, u"File not found", 2);
+  KYT_EXPECT_RAISES_CODE(f.ReadLn(), EInOutError, u"File not open", 103);
+  KYT_EXPECT_RAISES_CODE(f.CloseFile(), EInOutError, u"File not open", 103);
+  const test::TempDir dir;
+  const std::string path = dir.Path("e.txt");
   f.AssignFile(Utf8ToString(path));
   f.Rewrite();
-  ExpectIoError([&] { f.ReadLn(); }, 104, u"File not open for input");
+  KYT_EXPECT_RAISES_CODE(f.ReadLn(), EInOutError, u"File not open for input", 104);
   f.CloseFile();
   f.Reset();
-  ExpectIoError([&] { f.WriteLn(u"x"); }, 105, u"File not open for output");
+  KYT_EXPECT_RAISES_CODE(f.WriteLn(u"x"), EInOutError, u"File not open for output", 105);
   f.CloseFile();
-  std::remove(path.c_str());
 }
 
 TEST(TextFile, WritesRealsFixedOrExponent) {
@@ -129,7 +101,8 @@ TEST(TextFile, WritesRealsFixedOrExponent) {
       {-1234.5, 12, -1, "-1.235E+0003"},
       {0.00125, 10, -1, " 1.3E-0003"},
   };
-  std::string path = TempPath("real.txt");
+  const test::TempDir dir;
+  const std::string path = dir.Path("real.txt");
   TextFile f;
   f.AssignFile(Utf8ToString(path));
   for (const Case& c : cases) {
@@ -137,9 +110,8 @@ TEST(TextFile, WritesRealsFixedOrExponent) {
     f.Rewrite();
     f.Write(c.v, c.width, c.decimals);
     f.CloseFile();
-    EXPECT_EQ(FileBytes(path), c.bytes);
+    EXPECT_EQ(dir.Get("real.txt"), c.bytes);
   }
-  std::remove(path.c_str());
 }
 
 }  // namespace

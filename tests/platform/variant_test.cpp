@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "tests/support/kyt_test.h"
+
 namespace kyt {
 namespace {
 
@@ -76,29 +78,16 @@ TEST(Variant, IntegerConversionRoundsAndChecksRange) {
   EXPECT_EQ(Variant(u"1.5e1").AsInteger(), 15);
   EXPECT_EQ(Variant().AsInteger(), 0);
   EXPECT_EQ(Variant(Int64(2147483647)).AsInteger(), 2147483647);
-  try {
-    Variant(Int64(2147483648LL)).AsInteger();
-    FAIL() << "no exception";
-  } catch (const EVariantOverflowError& e) {
-    EXPECT_EQ(e.Message(),
-              u"Overflow while converting variant of type (Int64) into type (Integer)");
-  }
+  KYT_EXPECT_RAISES(Variant(Int64(2147483648LL)).AsInteger(), EVariantOverflowError,
+                    u"Overflow while converting variant of type (Int64) into type (Integer)");
   EXPECT_THROW(Variant(3e9).AsInteger(), EVariantOverflowError);
   EXPECT_THROW(Variant(1e300).AsInt64(), EVariantOverflowError);
   EXPECT_THROW(Variant(std::numeric_limits<double>::quiet_NaN()).AsInt64(), EVariantOverflowError);
   EXPECT_THROW(Variant(UInt64(1) << 63).AsInt64(), EVariantOverflowError);
-  try {
-    Variant::Null().AsInteger();
-    FAIL() << "no exception";
-  } catch (const EVariantTypeCastError& e) {
-    EXPECT_EQ(e.Message(), u"Could not convert variant of type (Null) into type (Integer)");
-  }
-  try {
-    Variant(u"abc").AsDouble();
-    FAIL() << "no exception";
-  } catch (const EVariantTypeCastError& e) {
-    EXPECT_EQ(e.Message(), u"Could not convert variant of type (UnicodeString) into type (Double)");
-  }
+  KYT_EXPECT_RAISES(Variant::Null().AsInteger(), EVariantTypeCastError,
+                    u"Could not convert variant of type (Null) into type (Integer)");
+  KYT_EXPECT_RAISES(Variant(u"abc").AsDouble(), EVariantTypeCastError,
+                    u"Could not convert variant of type (UnicodeString) into type (Double)");
 }
 
 TEST(Variant, DoubleConversion) {
@@ -122,20 +111,12 @@ TEST(VariantArray, BoundsElementsAndConversion) {
   EXPECT_EQ(VarType(a.GetElement({2, 6})), varInteger);
   EXPECT_EQ(a.GetElement({2, 6}).AsInteger(), 17);
   EXPECT_THROW(a.PutElement({0, 5}, Variant(Int64(1) << 40)), EVariantOverflowError);
-  try {
-    a.GetElement({3, 5});
-    FAIL() << "no exception";
-  } catch (const EVariantBadIndexError& e) {
-    EXPECT_EQ(e.Message(), u"Variant or safe array index out of bounds");
-  }
+  KYT_EXPECT_RAISES(a.GetElement({3, 5}), EVariantBadIndexError,
+                    u"Variant or safe array index out of bounds");
   EXPECT_THROW(a.GetElement({0}), EVariantBadIndexError);
   EXPECT_THROW(VarArrayLowBound(a, 3), EVariantBadIndexError);
-  try {
-    VarArrayLowBound(Variant(Integer(1)), 1);
-    FAIL() << "no exception";
-  } catch (const EVariantNotArrayError& e) {
-    EXPECT_EQ(e.Message(), u"Variant is not an array");
-  }
+  KYT_EXPECT_RAISES(VarArrayLowBound(Variant(Integer(1)), 1), EVariantNotArrayError,
+                    u"Variant is not an array");
   EXPECT_EQ(VarArrayDimCount(Variant(1.0)), 0);
   EXPECT_THROW(VarArrayCreate({3, 1}, varVariant), EVariantArrayCreateError);
   EXPECT_THROW(VarArrayCreate({0}, varVariant), EVariantArrayCreateError);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,18 @@ inline std::string MessageText(const String& m) {
 // Expects `statement` to raise exactly `ExceptionType` (not a class derived from it) whose
 // message equals `message` (UTF-8 or UTF-16 text). Any other outcome is a test failure that
 // names the statement, the class raised and its message.
-#define KYT_EXPECT_RAISES(statement, ExceptionType, message)                                       \
+#define KYT_EXPECT_RAISES(statement, ExceptionType, message) \
+  KYT_DETAIL_EXPECT_RAISES(statement, ExceptionType, message, (void)0)
+
+// KYT_EXPECT_RAISES for a class with an ErrorCode member (EInOutError): the code must equal
+// `code` too.
+#define KYT_EXPECT_RAISES_CODE(statement, ExceptionType, message, code)                          \
+  KYT_DETAIL_EXPECT_RAISES(statement, ExceptionType, message,                                    \
+                           EXPECT_EQ(dynamic_cast<const ExceptionType&>(kyt_e_).ErrorCode, code) \
+                               << "error code of " #statement)
+
+// `extra` runs when the class and the message are right, with the exception as kyt_e_.
+#define KYT_DETAIL_EXPECT_RAISES(statement, ExceptionType, message, extra)                         \
   do {                                                                                             \
     bool kyt_raised_ = false;                                                                      \
     try {                                                                                          \
@@ -58,6 +70,7 @@ inline std::string MessageText(const String& m) {
       } else {                                                                                     \
         EXPECT_EQ(std::string(kyt_e_.what()), ::kyt::test::detail::MessageText(message))           \
             << "message of " #statement;                                                           \
+        extra;                                                                                     \
       }                                                                                            \
     } catch (...) {                                                                                \
       kyt_raised_ = true;                                                                          \
@@ -145,5 +158,31 @@ class ScopedValue<std::atomic<T>> {
 
 template <class T, class U>
 ScopedValue(T&, U&&) -> ScopedValue<T>;
+
+// Sets (or, with nullptr, removes) an environment variable for the rest of the scope and
+// restores its previous state on exit.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    had_ = std::getenv(name) != nullptr;
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      ::setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
 
 }  // namespace kyt::test
