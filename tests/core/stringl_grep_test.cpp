@@ -134,6 +134,11 @@ TEST(Grep, MatchPositions) {
       {u"[^0-9]", u"123", false, 0, 0},   // [^0-9]: no match
       {u"ab?c", u"ac", true, 1, 2},       // ab?c
       {u"x[a-c]y", u"--xby", true, 3, 5},
+      {u"[a-c]", u"c", true, 1, 1},          // both ends of a range belong to it
+      {u"[a-c]", u"a", true, 1, 1},          // [a-c]
+      {u"[a-c]", u"d", false, 0, 0},         // [a-c]: no match
+      {u"[^a-c]", u"c", false, 0, 0},        // [^a-c]: no match
+      {u"[x0-9a-c]+", u"-c9x", true, 2, 4},  // [x0-9a-c]+
       // The dialect's own rules:
       {u"^ab", u"cab", false, 0, 0},
       {u"ab?c", u"abc", true, 1, 3},

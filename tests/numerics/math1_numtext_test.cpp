@@ -381,8 +381,13 @@ TEST(Math1NumText, ScanDegrees) {
       {u"7,25", true, 7.25, dfNumeric, 5},
       {u"12\u00B0 x", false, 12, dfDeg, 4},
       {u"+1\u00B0", false, 1, dfDeg, 4},
-      {u"12\u00B0 30", false, 0, -1, 7},      // minutes without apostrophe
-      {u"12\u00B0 61'", false, 0, -1, 5},     // minutes beyond 60
+      {u"12\u00B0 30", false, 0, -1, 7},   // minutes without apostrophe
+      {u"12\u00B0 61'", false, 0, -1, 5},  // minutes beyond 60
+      // Exactly 60 minutes or seconds lie inside 0..60: 12 + 60/60 = 13, 12.5 + 60/3600.
+      {u"12\u00B0 60'", false, 13, dfDegMin, 8},
+      {u"12\u00B0 30' 60\"", false, 12.5 + 1.0 / 60.0, dfDegMinSec, 12},
+      {u"12\u00B0 60.5'", false, 0, -1, 5},
+      {u"12\u00B0 30' 60.5\"", false, 0, -1, 9},
       {u"12\u00B0 30' 5", false, 0, -1, 10},  // seconds without mark
       {u"x12", false, 0, -1, 1},
       {u"-", false, 0, -1, 2},

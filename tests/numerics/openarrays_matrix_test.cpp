@@ -534,6 +534,32 @@ TEST_F(InvertMatrix, AbortDuringSolveLeavesDecomposition) {
   EXPECT_EQ(a[1][1], 2.0 - (1.0 / 3.0) * 4.0);
 }
 
+TEST_F(InvertMatrix, RowsOfVeryDifferentMagnitude) {
+  // Rows from 1e-8 to 1e11: the scaled pivot of column 1 is row 3 (5e-3 / 5e-3 = 1, against
+  // 7e10 / 9e10 for row 4), so rows 1 and 3 are exchanged at once. The inverse is exact
+  // rational Gauss-Jordan on the Double entries, rounded to Double, with python3:
+  //   from fractions import Fraction; rows = [[1e-8, 2e-8, 3e-8, 1e-8], [3e5, 1e5, -2e5, 4e5],
+  //   [5e-3, -2e-3, 1e-3, 3e-3], [7e10, 3e10, 1e10, -9e10]]; eliminate on Fraction(x), print
+  //   float() of each cell. The row-equilibrated matrix has condition number 2.6 (numpy), so
+  //   every cell must agree to a few units of its column's largest magnitude.
+  TDouble2DArray a = FromRows({{1e-8, 2e-8, 3e-8, 1e-8},
+                               {3e5, 1e5, -2e5, 4e5},
+                               {5e-3, -2e-3, 1e-3, 3e-3},
+                               {7e10, 3e10, 1e10, -9e10}});
+  const Double Inverse[4][4] = {
+      {-1351351.3513513515, 5.405405405405406e-07, 94.5945945945946, 5.405405405405405e-12},
+      {16988416.98841699, 1.7760617760617759e-06, -189.1891891891892, 3.4749034749034748e-12},
+      {20173745.173745174, -1.640926640926641e-06, 87.83783783783784, -2.1235521235521235e-12},
+      {6853281.853281854, 8.301158301158301e-07, 20.27027027027027, -5.9845559845559844e-12}};
+  ASSERT_EQ(InvertArray(a), 0);
+  for (int c = 0; c < 4; ++c) {
+    Double ColumnMax = 0;
+    for (int r = 0; r < 4; ++r) ColumnMax = std::max(ColumnMax, std::fabs(Inverse[r][c]));
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(a[c][r], Inverse[r][c], 1e-14 * ColumnMax) << "row " << r << ", column " << c;
+  }
+}
+
 TEST_F(InvertMatrix, RandomMatricesTimesInverseGiveIdentity) {
   TTestRandom Rng{19};
   for (std::size_t n : {2u, 9u, 64u, 100u}) {

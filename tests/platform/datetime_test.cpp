@@ -172,5 +172,24 @@ TEST(FormatDateTime, SpecifiersTable) {
   EXPECT_EQ(FormatDateTime(u"h am/pm", EncodeTime(0, 30, 0, 0)), u"12 am");
 }
 
+// The 12-hour clock: 0:xx is 12 am, 12:xx is 12 pm, 13:xx is 1 pm, with each marker form.
+TEST(FormatDateTime, TwelveHourClockAroundNoonAndMidnight) {
+  struct Case {
+    Word hour, minute;
+    const char16_t* format;
+    const char16_t* expected;
+  } cases[] = {
+      {0, 0, u"h:nn am/pm", u"12:00 am"},    {0, 59, u"h:nn am/pm", u"12:59 am"},
+      {11, 59, u"h:nn am/pm", u"11:59 am"},  {12, 0, u"h:nn am/pm", u"12:00 pm"},
+      {12, 30, u"hh:nn AM/PM", u"12:30 PM"}, {12, 59, u"h:nn am/pm", u"12:59 pm"},
+      {13, 0, u"h:nn am/pm", u"1:00 pm"},    {12, 15, u"h:nn a/p", u"12:15 p"},
+      {12, 45, u"h:nn ampm", u"12:45 PM"},   {23, 59, u"hh:nn ampm", u"11:59 PM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " " << StringToUtf8(c.format));
+    EXPECT_EQ(FormatDateTime(c.format, EncodeTime(c.hour, c.minute, 0, 0)), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace kyt

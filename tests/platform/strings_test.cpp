@@ -82,5 +82,43 @@ TEST(IntegerText, ParsesDecimalAndHex) {
   EXPECT_EQ(IntToHex(Integer{-1}, 2), u"FFFFFFFF");
 }
 
+TEST(IntegerText, Parses64BitDecimalAndHex) {
+  // 2^63 = 9223372036854775808; hexadecimal text is a 64-bit two's complement pattern.
+  struct Case {
+    const char16_t* text;
+    Int64 value;
+  } cases[] = {
+      {u"9223372036854775807", INT64_MAX},
+      {u"-9223372036854775808", INT64_MIN},
+      {u" +42 ", 42},
+      {u"$7FFFFFFFFFFFFFFF", INT64_MAX},
+      {u"$8000000000000000", INT64_MIN},
+      {u"0xFFFFFFFFFFFFFFFF", -1},
+      {u"$FFFFFFFF", 4294967295LL},  // no 32-bit sign extension in the 64-bit form
+      {u"-$10", -16},
+      {u"x1F", 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.text));
+    EXPECT_EQ(StrToInt64(c.text), c.value);
+    Int64 v = 0;
+    EXPECT_TRUE(TryStrToInt64(c.text, v));
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(StrToInt64Def(c.text, 7), c.value);
+  }
+  // One past either end of the range, a seventeenth hexadecimal digit, and malformed texts.
+  for (const char16_t* bad :
+       {u"9223372036854775808", u"-9223372036854775809", u"$10000000000000000",
+        u"99999999999999999999", u"", u"-", u"$", u"0x", u"12a", u"1 2", u"$G"}) {
+    SCOPED_TRACE(StringToUtf8(bad));
+    Int64 v = 5;
+    EXPECT_FALSE(TryStrToInt64(bad, v));
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(StrToInt64Def(bad, 7), 7);
+    KYT_EXPECT_RAISES(StrToInt64(bad), EConvertError,
+                      u"'" + String(bad) + u"' is not a valid integer value");
+  }
+}
+
 }  // namespace
 }  // namespace kyt
