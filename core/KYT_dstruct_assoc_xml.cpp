@@ -6,6 +6,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "platform/classes/textfile.h"
 
 namespace kyt {

@@ -112,12 +112,6 @@ bool IsUmlaut(Char c);  // one of the German umlauts and sharp s (codes 196 214 
 bool IsAllHex(StringView s);             // true for the empty text
 bool IsAllDec(StringView s);             // true for the empty text
 bool TestAllChar(StringView s, Char c);  // non-empty and every character is c
-namespace detail {
-// The value 0..15 of a hexadecimal digit ('0'..'9', 'A'..'F', 'a'..'f'); -1 for any other.
-Integer HexDigitValue(Char c);
-// True for a member of WordSeps; a character above 255 never is one.
-bool IsWordSep(Char c);
-}  // namespace detail
 // True when the longest run of capitals A-Z has 2 or more characters and is longer than the
 // count of small letters and digits ("NASA", "PCs"; not "Abc", "AB12x").
 bool IsAbbreviation(StringView s);
@@ -394,13 +388,6 @@ String Decimal(Integer Value, Byte Digits);
 // Hex: the lowest Digits (0 counts as 1, at most 16) upper-case hexadecimal digits of the
 // unsigned 32-bit pattern of Value, leading zeros included; no prefix and no sign.
 String Hex(Integer Value, Byte Digits);
-namespace detail {
-// The lowest Digits digits of the unsigned 32-bit pattern of Value in base 2^BitsPerDigit
-// (digits beyond the pattern are 0), most significant first. Digits 0 counts as 1, a Digits
-// above MaxDigits is lowered to it. Serves Hex and the octal and base-2 texts of KYT_math1.
-String PatternDigits(Integer Value, Integer Digits, Integer BitsPerDigit, Integer MaxDigits);
-}  // namespace detail
-
 // Comma lists of array elements. The result starts with "[" when Brackets is true; the first
 // MaxItems elements (all when MaxItems <= 0 or at least the count) follow, each with a comma
 // after it ("," alone for an empty array), then "...," when elements were left out; the last

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/unicase.h"
 

@@ -21,9 +21,22 @@ const char16_t* const kGrepErrors[] = {
     u"literal too long (at most 255 characters)",
     u"set character above code 255",
 };
-constexpr Integer kErrTooManyTokens = 10;
-constexpr Integer kErrLiteralTooLong = 11;
-constexpr Integer kErrSetCharTooHigh = 12;
+// The codes of LastError: indexes into kGrepErrors.
+enum TGrepErrorCode : Integer {
+  kErrNone = 0,
+  kErrBadStart = 1,          // $, *, ? or + opens the pattern
+  kErrCircumflexHere = 2,    // ^ after the start
+  kErrAfterEndOfLine = 3,    // anything after $
+  kErrEmptySet = 4,          // []
+  kErrCircumflexInSet = 5,   // ^ inside a set after its first character
+  kErrSetBrackets = 6,       // ] without [
+  kErrMinusHere = 7,         // - opening a set or right after one
+  kErrGroupBrackets = 8,     // ) without (
+  kErrQuantifierTarget = 9,  // *, ? or + applied to '^' or to an item already quantified
+  kErrTooManyTokens = 10,    // more than MaxGrepTokens
+  kErrLiteralTooLong = 11,   // a literal or group of more than kMaxLiteral characters
+  kErrSetCharTooHigh = 12,   // a set character above code 255
+};
 constexpr Integer kMaxLiteral = 255;
 
 TGrepTokenAct QuantifierAction(Char c) {
@@ -45,7 +58,17 @@ class TGrepCompiler {
       t.NumChars = 0;
       t.ValidFrom = 0;
     }
-    int state = 0;
+    // Where the compiler stands in the pattern.
+    enum TState {
+      stStart,       // nothing compiled yet
+      stAfterItem,   // after a literal, '.', '^' or a quantifier applied to one of them
+      stSetFirst,    // right after '[' (a leading '^' negates the set)
+      stInSet,       // inside a set
+      stAfterSet,    // after ']'
+      stInGroup,     // inside '(' .. ')'
+      stAfterGroup,  // after ')'
+      stAfterEol,    // after '$': nothing may follow
+    } state = stStart;
     bool negate = false;
     Char last = u'A';
     const std::size_t len = pat.size();
@@ -56,60 +79,60 @@ class TGrepCompiler {
     while (i < len && Err == 0) {
       Char ch = pat[i++];
       switch (state) {
-        case 0:
+        case stStart:
           if (ch == u'$' || IsQuantifier(ch))
-            Err = 1;
+            Err = kErrBadStart;
           else if (ch == u'(')
-            NewGroup(), state = 5;
+            NewGroup(), state = stInGroup;
           else if (ch == u')')
-            Err = 8;
+            Err = kErrGroupBrackets;
           else if (ch == u'.')
-            New(taAnyByte), state = 1;
+            New(taAnyByte), state = stAfterItem;
           else if (ch == u'[')
-            NewSet(), state = 2;
+            NewSet(), state = stSetFirst;
           else if (ch == u'\\')
-            NewLiteral(next(ch)), state = 1;
+            NewLiteral(next(ch)), state = stAfterItem;
           else if (ch == u']')
-            Err = 6;
+            Err = kErrSetBrackets;
           else if (ch == u'^')
-            New(taBol), state = 1;
+            New(taBol), state = stAfterItem;
           else
-            NewLiteral(ch), state = 1;
+            NewLiteral(ch), state = stAfterItem;
           break;
-        case 1:
+        case stAfterItem:
           if (ch == u'$')
-            New(taEol), state = 7;
+            New(taEol), state = stAfterEol;
           else if (ch == u'(')
-            NewGroup(), state = 5;
+            NewGroup(), state = stInGroup;
           else if (ch == u')')
-            Err = 8;
+            Err = kErrGroupBrackets;
           else if (IsQuantifier(ch))
             QuantifyQ1(QuantifierAction(ch));
           else if (ch == u'.')
             New(taAnyByte);
           else if (ch == u'[')
-            NewSet(), state = 2;
+            NewSet(), state = stSetFirst;
           else if (ch == u']')
-            Err = 6;
+            Err = kErrSetBrackets;
           else if (ch == u'^')
-            Err = 2;
+            Err = kErrCircumflexHere;
           else
             AppendOrNewLiteral(ch == u'\\' ? next(ch) : ch);
           break;
-        case 2:
-          state = 3;
+        case stSetFirst:
+          state = stInSet;
           if (ch == u'-')
-            Err = 7;
+            Err = kErrMinusHere;
           else if (ch == u'\\')
             last = next(ch), Mark(last);
           else if (ch == u']')
-            Err = 4;
+            Err = kErrEmptySet;
           else if (ch == u'^')
             negate = true;
           else
             last = ch, Mark(ch);
           break;
-        case 3:
+        case stInSet:
           if (ch == u'-') {
             Char hi = next(ch);
             Char lo = last;
@@ -123,49 +146,49 @@ class TGrepCompiler {
               for (Char& e : Cur().Params) e = (e == u'*') ? u' ' : u'*';
             }
             negate = false;
-            state = 4;
+            state = stAfterSet;
           } else if (ch == u'^') {
-            Err = 5;
+            Err = kErrCircumflexInSet;
           } else {
             last = ch;
             Mark(ch);
           }
           break;
-        case 4:
-        case 6:
+        case stAfterSet:
+        case stAfterGroup:
           if (ch == u'^')
-            Err = 2;
+            Err = kErrCircumflexHere;
           else if (ch == u'.')
-            New(taAnyByte), state = 1;
+            New(taAnyByte), state = stAfterItem;
           else if (ch == u'$')
-            New(taEol), state = 7;
+            New(taEol), state = stAfterEol;
           else if (ch == u'[')
-            NewSet(), state = 2;
+            NewSet(), state = stSetFirst;
           else if (ch == u']')
-            Err = 6;
+            Err = kErrSetBrackets;
           else if (IsQuantifier(ch))
             QuantifyQ2(QuantifierAction(ch));
           else if (ch == u'(')
-            NewGroup(), state = 5;
+            NewGroup(), state = stInGroup;
           else if (ch == u')')
-            Err = 8;
+            Err = kErrGroupBrackets;
           else if (ch == u'\\')
-            NewLiteral(next(ch)), state = 1;
-          else if (ch == u'-' && state == 4)
-            Err = 7;
+            NewLiteral(next(ch)), state = stAfterItem;
+          else if (ch == u'-' && state == stAfterSet)
+            Err = kErrMinusHere;
           else
-            NewLiteral(ch), state = 1;
+            NewLiteral(ch), state = stAfterItem;
           break;
-        case 5:
+        case stInGroup:
           if (ch == u')')
-            state = 6;
+            state = stAfterGroup;
           else if (ch == u'^')
-            Err = 2;
+            Err = kErrCircumflexHere;
           else
             Append(ch == u'\\' ? next(ch) : ch);
           break;
-        default:  // 7: after '$'
-          Err = 3;
+        case stAfterEol:
+          Err = kErrAfterEndOfLine;
           break;
       }
     }
@@ -235,7 +258,7 @@ class TGrepCompiler {
         t.NumChars = -1;
         break;
       default:
-        Err = 9;
+        Err = kErrQuantifierTarget;
         break;
     }
   }
@@ -246,12 +269,12 @@ class TGrepCompiler {
     else if (t.Action == taSet)
       t.Action = a, t.NumChars = -1;
     else
-      Err = 9;
+      Err = kErrQuantifierTarget;
   }
 
   TRegExp& T;
   Integer& N;
-  Integer Err = 0;
+  Integer Err = kErrNone;
 };
 
 }  // namespace

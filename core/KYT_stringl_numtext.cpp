@@ -6,6 +6,7 @@
 
 #include "core/KYT_kytcolors.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "core/KYT_univconst.h"
 #include "platform/rtl/numtext.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "platform/rtl/unicase.h"
 
 namespace kyt {

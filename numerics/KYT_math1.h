@@ -1,4 +1,9 @@
-// Scalar mathematics of the numerics package: swapping, sorting and selection.
+// Scalar mathematics of the numerics package, in this order: swapping; sorting, sorted lists
+// and selection; integer arithmetic, primes and bit operations; elementary functions and
+// polynomials; compensated summation (TKahanSum); rounding, scaling, bounds and angles;
+// random deviates; interpolation tables and histogram bins; plane geometry; number conversion
+// and text (octal, binary, exponent and engineering texts, bit patterns, angles, Roman
+// numerals, further scanners and date/time scanning).
 //
 // Open arrays are std::span: a caller passes a std::vector, a std::array, a C array or a part
 // of one (std::span(v).subspan(...)), and the routines work on the caller's elements in place.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/KYT_stringl_detail.h"
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "platform/rtl/math.h"
