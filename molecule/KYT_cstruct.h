@@ -1,0 +1,227 @@
+// Connection table of the chemistry package: TCTab holds one molecular structure of at most
+// 63 atoms, each with its element, mass number, charge, up to ten bond partners with their
+// bond types, three coordinates, a free flag byte, an attribute byte and a display word.
+//
+// Atoms are numbered 1..NAtoms without gaps; the slots above hold cleared records. A complete
+// bond is stored twice, once in each partner's lists, with the same type; the partners of an
+// atom stand in its first slots without gaps and without repetition. AddAtom, EnterConn and
+// the readers' bond entry write one direction only; MakeConnection and
+// MakeSymmetricConnections write both.
+//
+// Index rules: every per-atom getter gives 0 (AtomEntries a cleared record) for an atom index
+// outside 1..NAtoms, a slot outside 1..10 or an axis outside 1..3; the setters ignore such
+// indices. Nothing raises.
+//
+// Change notification: OnChange fires from Clear, CopyFrom, SetCoordinatesPresent(false),
+// SetCASNr, every per-atom setter and the SD and clear-text readers. The structural edits
+// (AddAtom, DeleteAtom, RemoveHydrogen, EnterConn, MakeConnection, MakeSymmetricConnections,
+// JoinFragment, LinkFragment) do not fire it: a caller that edits with them calls Changed
+// when done.
+#pragma once
+
+#include "core/KYT_kytbase.h"
+#include "molecule/KYT_cform.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt {
+
+// Capacity of a connection table: atoms and bond partners per atom.
+inline constexpr Integer MaxCTAtoms = 63;
+inline constexpr Integer MaxCTConn = 10;
+
+// Bond partners or bond types of one atom, slots 1..10.
+using BondListType = RangeArray<Byte, 1, MaxCTConn>;
+
+// One atom. Bond types: 1 single, 2 double, 3 triple, 4 aromatic, 0 in an empty slot.
+// AtDispAtb is the structure drawing's display word: bits 0-25 a colour, bits 28-30 a visual
+// attribute, bit 31 set = no colour of its own.
+struct CTElem {
+  Byte AtNum = 0;     // atomic number 1..103, 0 in an empty slot
+  Byte AtWeight = 0;  // mass number
+  Byte AtFlag = 0;    // free flag; the label of JoinFragment and LinkFragment
+  Byte Attrib = 0;    // attribute bits (ring membership and the like)
+  ShortInt Charge = 0;
+  BondListType ConnTo{};   // partner atom indices, 0 = empty slot
+  BondListType TypConn{};  // bond type of the partner in the same slot
+  RangeArray<Single, 1, 3> Coords{};
+  Integer AtDispAtb = 0;
+};
+
+// Sets every field to 0 and AtDispAtb to $80000000 (no colour of its own).
+void ClearCTElem(CTElem& Elem);
+
+enum CoordUnitType : std::uint8_t { cuUnknown, cuPixel, cuNanoM, cuPicoM, cuAngstrom };
+
+// One numeric data item of an SD record: its name and value.
+struct TPropRec {
+  ShortString<15> ID;
+  Double Par = 0.0;
+};
+using TProps = RangeArray<TPropRec, 1, 20>;
+
+class TCTab : public TComponent {
+ public:
+  KYT_CLASSNAME(TCTab)
+  // An empty table: no atoms, empty name, cuUnknown, CAS number 0, all slots cleared.
+  explicit TCTab(TComponent* AOwner = nullptr);
+  ~TCTab() override;
+
+  TNotifyEvent OnChange;
+
+  // ---- whole-table properties ----
+  // CAS number as text ("7732-18-5"; "0-00-0" for none) / as the number of its digits.
+  String CASNr() const;
+  // Takes Value (blanks around it ignored) when it is a hyphenated CAS number with a right
+  // check digit (ConvertStrToCASNr); any other text leaves the number. Fires OnChange in both
+  // cases.
+  void SetCASNr(StringView Value);
+  Integer BinCASNr() const { return FCASNr; }
+  void SetBinCASNr(Integer Value) { FCASNr = Value; }
+  const String& StrucName() const { return FStrucName; }
+  void SetStrucName(StringView Value) { FStrucName = String(Value); }
+  CoordUnitType CoordUnits() const { return FCoordUnit; }
+  void SetCoordUnits(CoordUnitType Value) { FCoordUnit = Value; }
+  Integer NAtoms() const { return FNumValidAtoms; }
+  // Stores the number of atoms and does nothing else; a number outside 0..63 is ignored (the
+  // table has no room for it).
+  void SetNAtoms(Integer Value);
+  // True when some coordinate of some atom is not 0. Setting false sets every coordinate to 0
+  // and fires OnChange; setting true does nothing.
+  Boolean CoordinatesPresent() const;
+  void SetCoordinatesPresent(Boolean Value);
+
+  // ---- per-atom properties (AtIx 1..NAtoms, ConnIx 1..10, DimIx 1..3) ----
+  Byte AtNum(Integer AtIx) const;
+  void SetAtNum(Integer AtIx, Byte Value);  // also ignores 0 and values above 103
+  Byte AtWeight(Integer AtIx) const;
+  void SetAtWeight(Integer AtIx, Byte Value);
+  Byte AtFlag(Integer AtIx) const;
+  void SetAtFlag(Integer AtIx, Byte Value);
+  Byte AtAttrib(Integer AtIx) const;
+  void SetAtAttrib(Integer AtIx, Byte Value);
+  ShortInt AtCharge(Integer AtIx) const;
+  void SetAtCharge(Integer AtIx, ShortInt Value);
+  Single AtCoords(Integer AtIx, Integer DimIx) const;
+  void SetAtCoords(Integer AtIx, Integer DimIx, Single Value);
+  // One slot of the partner / bond-type list; the partner's lists are not touched.
+  Byte AtConnTo(Integer AtIx, Integer ConnIx) const;
+  void SetAtConnTo(Integer AtIx, Integer ConnIx, Byte Value);
+  Byte AtTypConn(Integer AtIx, Integer ConnIx) const;
+  void SetAtTypConn(Integer AtIx, Integer ConnIx, Byte Value);
+  // The whole record (the setter stores all of it, display word included).
+  CTElem AtomEntries(Integer AtIx) const;
+  void SetAtomEntries(Integer AtIx, const CTElem& Value);
+  // Number of non-empty partner slots; 0 outside 1..NAtoms.
+  Integer NBonds(Integer AtIx) const;
+
+  // ---- lifecycle ----
+  // The reset of the constructor, then OnChange.
+  void Clear();
+  // Calls OnChange(this) when a handler is assigned.
+  void Changed();
+
+  // ---- atoms and bonds ----
+  // Appends an atom with the record's element, mass, flag, attributes, charge and coordinates
+  // (the slot keeps its display word) and enters the record's bonds from the new atom only
+  // (EnterConn). False, table unchanged, when it already holds 63 atoms.
+  Boolean AddAtom(const CTElem& AtomRec);
+  // Enters partner Connto with bond type TypConn in the lists of AtIx only: the type is
+  // replaced where Connto already stands, otherwise the first empty slot takes it; nothing
+  // happens when ten other partners are present or when AtIx or Connto lies outside 1..63.
+  void EnterConn(Integer AtIx, Integer Connto, Byte TypConn);
+  // CType > 0 enters the bond in both directions; CType 0 removes it from both lists (the
+  // partners behind it move up) and gives whether it stood in either. False when At1 or At2
+  // lies outside 1..NAtoms.
+  Boolean MakeConnection(Integer At1, Integer At2, Byte CType);
+  // The bond type that At1's lists hold for At2 (the last slot if it stands twice), 0 if none.
+  Integer CheckConnect(Integer At1, Integer At2) const;
+  // Enters every stored bond also from its partner's side, with the entering side's type.
+  void MakeSymmetricConnections();
+  // Removes atom AtomNr (nothing outside 1..NAtoms): every atom bonded to it is bonded
+  // instead to its other partners, with the type that AtomNr had to them (an atom whose ten
+  // slots fill up keeps the first ten and drops the rest); the last atom moves into the hole
+  // (keeping the hole's display word) and references to it are renumbered; duplicate partners
+  // are removed and the lists packed.
+  void DeleteAtom(Integer AtomNr);
+  // Deletes every hydrogen atom with DeleteAtom.
+  void RemoveHydrogen();
+  // True when some atom has no bond.
+  Boolean ContainsUnconnectedAtom() const;
+  // Number of atoms of element AtNum.
+  Integer AtomCount(Byte AtNum) const;
+  // The largest number of bonds of any atom; AtIx receives the first atom that has it. With
+  // no bonded atom the result is 0 and AtIx is left unchanged.
+  Integer MaxNBonds(Integer& AtIx) const;
+  // Copies count, name, coordinate unit, CAS number and every field of all 63 slots but the
+  // display word from CTabSource, then fires OnChange.
+  void CopyFrom(const TCTab& CTabSource);
+  // Merges a fragment, AtFlag serving as the join label: a source atom with label L > 0
+  // becomes the atom of this table with label L (the highest such index), which takes the
+  // source's element, mass number, charge and bonds; a source atom with label 0 is appended
+  // (in source order). The source stays unchanged. Refused with False, this table unchanged,
+  // when a label matches no atom of this table or the result would exceed 63 atoms.
+  Boolean JoinFragment(const TCTab& CTabSource);
+  // Appends a copy of every source atom (display word included, partners renumbered), then
+  // bonds (single, both directions) every earlier atom with label L > 0 to every appended
+  // atom with label L. Nothing happens when the two tables together exceed 63 atoms.
+  void LinkFragment(const TCTab& CtabSource);
+
+  // ---- hydrogen, formula and weight ----
+  // Hydrogen atoms on atom AtIx, implicit and explicit (0 for a hydrogen atom or an index
+  // outside 1..NAtoms). With h the hydrogen partners, s the sum of the bond types (aromatic
+  // counted as 1), a = 1 when a bond is aromatic, and v the valence (H 1, B 3, C 4, N 3, O 2,
+  // F 1, Si 4, P 3, S 2, Cl 1, Ge 4, Br 1, I 1, otherwise 0): v - s - a + Charge + h when
+  // v > s + a, otherwise h. The formal charge is added for every element. Two deliberate
+  // exceptions to the "otherwise" branch: a nitrogen with a triple bond to a carbon that has
+  // exactly one bond gives -1 (an isocyanide R-N#C: its carbon counts one hydrogen too many,
+  // which the nitrogen's -1 balances in CalcMissingH), and a phosphorus with s = 4 gives one
+  // more.
+  Integer NrHAtoms(Integer AtIx) const;
+  // The sum of NrHAtoms over all atoms.
+  Integer CalcMissingH() const;
+  // Molecular weight in g/mol from the average atomic weights (ChemAtWeight): the hydrogens of
+  // CalcMissingH plus every atom that is not hydrogen.
+  Double CalcChemMolWeight() const;
+  // The formula: hydrogen (mass number 1, CalcMissingH of them, when positive) and one entry
+  // per (element, mass number) of the other atoms, ordered C, H, N, O, S, P, F, Cl, Br, I and
+  // then the rest as first met. False, BForm unchanged, when more than 20 entries are needed.
+  Boolean CalcMolecularFormula(TFormulaRec& BForm) const;
+
+  // ---- coordinates ----
+  // Means of x, y and z; all 0 without atoms.
+  void CalcMolCenter(Double& spx, Double& spy, Double& spz) const;
+  // With two or more atoms: the x-y bounding box clamped to start from MinX 10000, MinY 7000,
+  // MaxX 0, MaxY 0 (MinX = min(10000, least x), MaxX = max(0, greatest x), likewise y), the
+  // means of x and y, and as result the mean 2-D length over all stored bond entries (each
+  // bond counted from both ends; 0 without bonds). With fewer atoms: 1, 1, 10000, 7000, 5000,
+  // 3500 and 0.
+  Double CalcMolExtents(Double& MinX, Double& MinY, Double& MaxX, Double& MaxY, Double& CentX,
+                        Double& CentY) const;
+  // The highest atom index within the given ranges of (x, y, z) on every axis; -1 if none.
+  Integer FindAtomInBox(Double x, Double y, Double z, Double XRange, Double YRange,
+                        Double ZRange) const;
+  // The atom nearest to (x, y, z) (the first on ties) and its distance; without atoms 0 and
+  // uc_MaxDouble.
+  void FindClosestAtom(Double x, Double y, Double z, Integer& ClosestAtom, Double& Dist) const;
+
+  // ---- CAS number ----
+  // The check-digit test of the unit routine CheckCASNr.
+  Boolean CheckCASNr(Integer Number) const;
+
+ private:
+  bool ValidAtom(Integer AtIx) const { return AtIx >= 1 && AtIx <= FNumValidAtoms; }
+  // Resets the table to the constructor's state without firing OnChange.
+  void Reset();
+  // One slot of the partner or bond-type list, with the index rules of the accessors.
+  Byte ListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx) const;
+  void SetListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx, Byte Value);
+
+  Integer FNumValidAtoms = 0;
+  String FStrucName;
+  Integer FCASNr = 0;
+  CoordUnitType FCoordUnit = cuUnknown;
+  RangeArray<CTElem, 1, MaxCTAtoms> FAtomEntries{};
+};
+
+}  // namespace kyt
