@@ -19,12 +19,19 @@
 // when done.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "core/KYT_kytbase.h"
 #include "molecule/KYT_cform.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
 namespace kyt {
+
+namespace detail {
+class TCTabLineSource;
+}
 
 // Capacity of a connection table: atoms and bond partners per atom.
 inline constexpr Integer MaxCTAtoms = 63;
@@ -209,6 +216,98 @@ class TCTab : public TComponent {
   // The check-digit test of the unit routine CheckCASNr.
   Boolean CheckCASNr(Integer Number) const;
 
+  // ---- MDL CTab blocks, molfiles and SD records (V2000 columns) ----
+  // Readers return True when a valid atom count (1..63) was read and every number, bond type
+  // and atom number was sound; they raise nothing of their own and leave the file or stream
+  // behind what they consumed, so records can be read one after another. Lines of a stream are
+  // read with ReadLnStream (line feed ends a line; trailing CR and LF are removed); the stream
+  // counts as ended when it reported its end or no byte is left.
+  //
+  // Layout read: counts line atoms in columns 1-3 and bonds in 4-6 (rest ignored); atom lines
+  // x, y, z in columns 1-10, 11-20, 21-30, the symbol in 32-34 (blanks removed; an unknown
+  // symbol gives AtNum 0), the mass difference to the element's nominal mass in 35-36 (added in
+  // Byte arithmetic), the charge code in 37-39 (1..7 give +3..-3 with 4 giving 0, any other
+  // value is the charge itself); bond lines first and second atom in columns 1-3 and 4-6, the
+  // type in 7-9. "M  CHG", "M  ISO" and V3000 are not read. A column that does not convert as a
+  // number (blank columns read as 0 and are fine) reads as 0 and makes the result False; a bond
+  // type outside 0..4 is entered as 1 and makes it False; a bond naming an atom outside
+  // 1..NAtoms is ignored and makes it False.
+  //
+  // Counts outside 1..63 give False with the table unchanged (only the counts line consumed).
+  // Otherwise the table is cleared (OnChange fires) and filled; bonds are entered one-sided
+  // while reading. Only when every bond line was read are the bonds made symmetric and the
+  // coordinates scaled into whole numbers 0..32767: f = the larger of 800 / x span and
+  // 600 / y span (a span of at most 1e-6 gives 0), lowered where a coordinate's distance to its
+  // minimum times f would exceed 32767; each coordinate becomes Round((value - min) * f). When
+  // the input ends earlier the bonds stay one-sided and all coordinates 0. The CTab readers do
+  // not fire OnChange at the end.
+  Boolean ReadFromMDLCTabFile(TextFile& InFile);
+  Boolean ReadFromMDLCTabStream(TStream& InStream);
+  // Three header lines, then the CTab block; StrucName becomes the first header line (also
+  // when the block was refused).
+  Boolean ReadFromMDLMolFile(TextFile& InFile);
+  Boolean ReadFromMDLMolStream(TStream& InStream);
+  // One SD record: the molfile header and counts line as above, atom lines read free-format
+  // (x, y, z, then exactly the next three characters as the symbol, then mass difference and
+  // charge code, rest of line skipped) and bond lines as three free-format integers. The bonds
+  // are made symmetric and the coordinates scaled only when the file has not ended after the
+  // bond lines. With an atom count outside 1..63 the result is False and only the data items
+  // are read. Data items: every ID of Props is emptied; lines are read up to and including
+  // "$$$$" (or the end of the file). A data header is a line beginning with ">" whose name is
+  // the text between the next "<" and ">", compared upper-case: "CAS_RN" and "CASREGNR" pass the
+  // next line to SetCASNr; the numeric items "MELTP", "BOILP", "DENSI", "REFRX", "LGKOC",
+  // "ACCOF", "WAALA", "WAALB", "WSOLU", "DHF0", "DFF0", "LOGKF", "ENTR0", "LOGHY", "DIPOL",
+  // "HEATV", "MOLVL", "RETIX", "CRITT" and "POLAR" read the next line as one real number into
+  // the first entry of Props whose ID is empty (none when all 20 are used). OnChange fires at
+  // the end. A token that is not a number where the free format expects one raises the text
+  // file's EInOutError (code 106), which the reader does not catch.
+  Boolean ReadFromMDLSDFile(TextFile& InFile, TProps& Props);
+
+  // Writers of the V2000 layout above, read back by the readers, RDKit and Open Babel: counts
+  // line with "999 V2000", atom lines with coordinates as stored in 10.4 columns (fewer
+  // decimals where a value needs more room), symbol, mass difference AtWeight -
+  // IntAtWeight(AtNum) (0 when it does not fit two columns) and charge code (+3..-3 as 1..7,
+  // 0 for no charge and for charges beyond 3, which the atom block cannot hold), one bond line
+  // per bond, and "M  END". Lines end with CR LF.
+  void WriteToMDLCTabFile(TextFile& OutFile) const;
+  void WriteToMDLCTabStream(TStream& OutStream) const;
+  // Header lines: the structure name; the published second line (User's first two characters,
+  // ProgName in eight, date and time MMDDYYHHmm, "2D" or "3D", scaling and energy fields 0, and
+  // Regnum in columns 47-52); the comment; then the CTab block. Line ends inside the name or
+  // comment are written as blanks.
+  void WriteToMDLMolFile(TextFile& OutFile, const ShortString<255>& User, StringView ProgName,
+                         Integer Regnum, StringView comment) const;
+  void WriteToMDLMolStream(TStream& OutStream, const ShortString<255>& User, StringView ProgName,
+                           Integer Regnum, StringView comment) const;
+
+  // ---- clear-text records "CONTAB" and "CTABG" (free format) ----
+  // A record starts with "/" and a word (up to and including the next blank, of which the
+  // first 8 characters count) that contains the keyword; other "/" words are skipped. Then L
+  // and N on the same line. "CONTAB": L - 2N name lines, then N atom entries of index (ignored),
+  // AtNum, AtWeight, Attrib, Charge, x, y, z, k, k partners and k bond types. "CTABG": L - N
+  // name lines, then N entries of AtNum, AtWeight, Attrib, Charge, x, y, 8 partners and 8 bond
+  // types (0 = no partner). Name lines lose their first character and are appended to the
+  // structure name. Bonds are entered from each atom as listed (AddAtom).
+  //
+  // True when a record with L > 0 was read completely and sound: atoms beyond the 63rd, a
+  // partner outside 1..N or beyond the tenth slot (all ignored, reading goes on) and a record
+  // that ends before its N entries give False. A token that is not a number raises the text
+  // file's EInOutError (code 106), which the readers do not catch.
+  // ReadFromClearTextFile fires OnChange after ReadConnTabBody, which fires it too.
+  Boolean ReadFromClearTextFile(TextFile& InFile);
+  Boolean ReadFromClearTextFileCTABG(TextFile& InFile);
+  // The part of a "CONTAB" record behind its keyword: False at the end of the file; fires
+  // OnChange.
+  Boolean ReadConnTabBody(TextFile& InFile);
+  // Writes a "CONTAB" record that ReadFromClearTextFile reads back: "/CONTAB L N", the
+  // structure name on name lines (each line of it after one blank), then two lines per atom:
+  // index, AtNum, AtWeight, Attrib, Charge, x, y, z (nine significant digits), and the number
+  // of partners, the partners and their bond types.
+  void WriteToClearTextFile(TextFile& OutFile) const;
+  // The same record for a MolConnX run, with RecNr as the record number after L and N on the
+  // first line (which the reader skips).
+  void WriteToMolConnXFile(Integer RecNr, TextFile& OutFile) const;
+
  private:
   bool ValidAtom(Integer AtIx) const { return AtIx >= 1 && AtIx <= FNumValidAtoms; }
   // Resets the table to the constructor's state without firing OnChange.
@@ -216,6 +315,17 @@ class TCTab : public TComponent {
   // One slot of the partner or bond-type list, with the index rules of the accessors.
   Byte ListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx) const;
   void SetListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx, Byte Value);
+  // The MDL CTab block from any line source, and the scaling of the coordinates read.
+  Boolean ReadCTabLines(detail::TCTabLineSource& Lines);
+  Boolean ReadMolLines(detail::TCTabLineSource& Lines);
+  void StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw);
+  // The CTab block and the molfile header as lines (without line ends).
+  std::vector<String> CTabLines() const;
+  std::vector<String> MolHeaderLines(const ShortString<255>& User, StringView ProgName,
+                                     Integer Regnum, StringView comment) const;
+  // A clear-text record: the body of either keyword, and the "CONTAB" writer.
+  Boolean ReadClearTextBody(TextFile& InFile, bool Ctabg);
+  void WriteConnTab(TextFile& OutFile, const String& FirstLineTail) const;
 
   Integer FNumValidAtoms = 0;
   String FStrucName;

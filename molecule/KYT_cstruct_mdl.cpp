@@ -1,0 +1,428 @@
+// TCTab: MDL CTab blocks, molfiles and SD records in the V2000 column layout.
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+#include "core/KYT_streams.h"
+#include "molecule/KYT_CData.h"
+#include "molecule/KYT_cstruct.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/math.h"
+#include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+namespace detail {
+
+// Lines of a text file or a stream, read one after another.
+class TCTabLineSource {
+ public:
+  virtual ~TCTabLineSource() = default;
+  virtual bool Ended() = 0;
+  virtual String ReadLine() = 0;
+};
+
+}  // namespace detail
+
+namespace {
+
+class TFileLines final : public detail::TCTabLineSource {
+ public:
+  explicit TFileLines(TextFile& f) : F(f) {}
+  bool Ended() override { return F.Eof(); }
+  String ReadLine() override { return F.ReadLn(); }
+
+ private:
+  TextFile& F;
+};
+
+// A stream has ended when ReadLnStream reported its end or no byte is left, which is what
+// the end of a text file means: a last line end is not followed by an empty line.
+class TStreamLines final : public detail::TCTabLineSource {
+ public:
+  explicit TStreamLines(TStream& s) : S(s) {}
+  bool Ended() override { return FEnded || S.Position() >= S.Size(); }
+  String ReadLine() override {
+    bool eos = false;
+    String line = ReadLnStream(S, eos, 0);
+    FEnded = FEnded || eos;
+    return line;
+  }
+
+ private:
+  TStream& S;
+  bool FEnded = false;
+};
+
+// ---- columns -------------------------------------------------------------------------------
+
+// Columns First .. First + Count - 1 (1-based) of a line, blanks around them removed.
+String Column(const String& Line, std::size_t First, std::size_t Count) {
+  if (First > Line.size()) return String();
+  return Trim(StringView(Line).substr(First - 1, Count));
+}
+
+// A number column: an optional sign and decimal digits (for a Double also a point and an
+// exponent, but no names like "inf"), the whole column used, the value in range. A blank
+// column is 0. False, with Value 0, for anything else.
+template <class T>
+bool ColumnNumber(const String& Line, std::size_t First, std::size_t Count, T& Value) {
+  Value = 0;
+  const String t = Column(Line, First, Count);
+  if (t.empty()) return true;
+  std::string a;
+  for (Char c : t) {
+    if (c > 127) return false;
+    a += static_cast<char>(c);
+  }
+  if (a[0] == '+') a.erase(0, 1);
+  const std::size_t d = !a.empty() && a[0] == '-' ? 1 : 0;
+  if (d >= a.size() || !(std::isdigit(static_cast<unsigned char>(a[d])) ||
+                         (std::is_floating_point_v<T> && a[d] == '.')))
+    return false;
+  T v{};
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>)
+    r = std::from_chars(a.data(), a.data() + a.size(), v, std::chars_format::general);
+  else
+    r = std::from_chars(a.data(), a.data() + a.size(), v);
+  if (r.ec != std::errc() || r.ptr != a.data() + a.size()) return false;
+  Value = v;
+  return true;
+}
+
+bool ColumnInt(const String& Line, std::size_t First, std::size_t Count, Integer& Value) {
+  return ColumnNumber(Line, First, Count, Value);
+}
+
+bool ColumnReal(const String& Line, std::size_t First, std::size_t Count, Double& Value) {
+  return ColumnNumber(Line, First, Count, Value);
+}
+
+// Charge from an atom line's charge code: 1..7 stand for +3..-3 (4 for none); any other value
+// is the charge itself, as far as a ShortInt holds it.
+bool ChargeOfCode(Integer Code, ShortInt& Charge) {
+  Charge = 0;
+  if (Code >= 1 && Code <= 7) {
+    Charge = static_cast<ShortInt>(4 - Code);
+    return true;
+  }
+  if (Code < std::numeric_limits<ShortInt>::min() || Code > std::numeric_limits<ShortInt>::max())
+    return false;
+  Charge = static_cast<ShortInt>(Code);
+  return true;
+}
+
+// ---- writing -------------------------------------------------------------------------------
+
+String PadLeft(const String& s, std::size_t Width) {
+  return s.size() >= Width ? s : String(Width - s.size(), u' ') + s;
+}
+
+String IntField(Integer Value, std::size_t Width) {
+  return PadLeft(IntToStr(Value), Width);
+}
+
+// A coordinate in ten columns: four decimals, fewer when the value needs the room.
+String CoordField(Double Value) {
+  for (Integer decimals = 4; decimals >= 0; --decimals) {
+    String s = FixedForm(Value, 10, decimals);
+    if (s.size() <= 10) return s;
+  }
+  return FixedForm(Value, 10, 0);
+}
+
+// The text with its line ends made blanks, so that it stays on one line.
+String OneLine(StringView Text) {
+  String s(Text);
+  for (Char& c : s)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  return s;
+}
+
+String TwoDigits(Word Value) {
+  return String(1, static_cast<Char>(u'0' + Value / 10 % 10)) +
+         static_cast<Char>(u'0' + Value % 10);
+}
+
+// Text cut or padded with blanks on the right to exactly Width characters.
+String Fixed(const String& s, std::size_t Width) {
+  String t = s.substr(0, Width);
+  t.resize(Width, u' ');
+  return t;
+}
+
+// The name of an SD data header: a line beginning with ">" names its item between the next
+// "<" and ">" (">  <MELTP>  (1)" as well as "> <MELTP>"). False for other lines.
+bool DataHeaderName(const String& Line, String& Name) {
+  if (Line.empty() || Line[0] != u'>') return false;
+  const std::size_t lt = Line.find(u'<', 1);
+  if (lt == String::npos) return false;
+  const std::size_t gt = Line.find(u'>', lt + 1);
+  if (gt == String::npos) return false;
+  Name = Line.substr(lt + 1, gt - lt - 1);
+  return true;
+}
+
+constexpr const char16_t* kSDItems[] = {u"MELTP", u"BOILP", u"DENSI", u"REFRX", u"LGKOC",
+                                        u"ACCOF", u"WAALA", u"WAALB", u"WSOLU", u"DHF0",
+                                        u"DFF0",  u"LOGKF", u"ENTR0", u"LOGHY", u"DIPOL",
+                                        u"HEATV", u"MOLVL", u"RETIX", u"CRITT", u"POLAR"};
+
+bool ValidAtomCount(Integer n) {
+  return n >= 1 && n <= MaxCTAtoms;
+}
+
+}  // namespace
+
+// ---- reading -------------------------------------------------------------------------------
+
+void TCTab::StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw) {
+  std::array<Double, 3> lo{1e10, 1e10, 1e10}, hi{-1e10, -1e10, -1e10};
+  for (const auto& p : Raw) {
+    for (std::size_t d = 0; d < 3; ++d) {
+      lo[d] = std::min(lo[d], p[d]);
+      hi[d] = std::max(hi[d], p[d]);
+    }
+  }
+  const Double fx = hi[0] - lo[0] > 1e-6 ? 800 / (hi[0] - lo[0]) : 0;
+  const Double fy = hi[1] - lo[1] > 1e-6 ? 600 / (hi[1] - lo[1]) : 0;
+  Double f = std::max(fx, fy);
+  for (const auto& p : Raw)
+    for (std::size_t d = 0; d < 3; ++d)
+      if ((p[d] - lo[d]) * f > 32767) f = 32767 / (p[d] - lo[d]);
+  for (std::size_t i = 0; i < Raw.size(); ++i)
+    for (std::size_t d = 0; d < 3; ++d)
+      FAtomEntries[static_cast<Integer>(i + 1)].Coords[static_cast<Integer>(d + 1)] =
+          static_cast<Single>(Round((Raw[i][d] - lo[d]) * f));
+}
+
+Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines) {
+  const String counts = Lines.ReadLine();
+  Integer atoms = 0, bonds = 0;
+  bool ok = ColumnInt(counts, 1, 3, atoms);
+  ok = ColumnInt(counts, 4, 3, bonds) && ok;
+  if (!ValidAtomCount(atoms)) return false;
+  if (bonds < 0) {
+    ok = false;
+    bonds = 0;
+  }
+  Clear();
+  FNumValidAtoms = atoms;
+  std::vector<std::array<Double, 3>> raw(static_cast<std::size_t>(atoms), {0.0, 0.0, 0.0});
+  for (Integer i = 1; i <= atoms && !Lines.Ended(); ++i) {
+    const String line = Lines.ReadLine();
+    CTElem& e = FAtomEntries[i];
+    for (std::size_t d = 0; d < 3; ++d)
+      ok = ColumnReal(line, 1 + 10 * d, 10, raw[static_cast<std::size_t>(i - 1)][d]) && ok;
+    e.AtNum = static_cast<Byte>(AtomicNumber(Column(line, 32, 3)));
+    Integer massDiff = 0, code = 0;
+    ok = ColumnInt(line, 35, 2, massDiff) && ok;
+    ok = ColumnInt(line, 37, 3, code) && ok;
+    e.AtWeight = static_cast<Byte>(IntAtWeight(e.AtNum) + massDiff);
+    ok = ChargeOfCode(code, e.Charge) && ok;
+  }
+  Integer bondLines = 0;
+  while (bondLines < bonds && !Lines.Ended()) {
+    const String line = Lines.ReadLine();
+    ++bondLines;
+    Integer a = 0, b = 0, type = 0;
+    ok = ColumnInt(line, 1, 3, a) && ok;
+    ok = ColumnInt(line, 4, 3, b) && ok;
+    ok = ColumnInt(line, 7, 3, type) && ok;
+    if (type < 0 || type > 4) {
+      ok = false;
+      type = 1;
+    }
+    // Atom numbers run to 999 in these columns: only atoms of this table can be bonded.
+    if (!ValidAtom(a) || !ValidAtom(b)) {
+      ok = false;
+      continue;
+    }
+    EnterConn(a, b, static_cast<Byte>(type));
+  }
+  if (bondLines == bonds) {
+    MakeSymmetricConnections();
+    StoreScaledCoordinates(raw);
+  }
+  return ok;
+}
+
+Boolean TCTab::ReadFromMDLCTabFile(TextFile& InFile) {
+  TFileLines lines(InFile);
+  return ReadCTabLines(lines);
+}
+
+Boolean TCTab::ReadFromMDLCTabStream(TStream& InStream) {
+  TStreamLines lines(InStream);
+  return ReadCTabLines(lines);
+}
+
+Boolean TCTab::ReadMolLines(detail::TCTabLineSource& Lines) {
+  const String name = Lines.ReadLine();
+  (void)Lines.ReadLine();
+  (void)Lines.ReadLine();
+  const Boolean ok = ReadCTabLines(Lines);
+  FStrucName = name;
+  return ok;
+}
+
+Boolean TCTab::ReadFromMDLMolFile(TextFile& InFile) {
+  TFileLines lines(InFile);
+  return ReadMolLines(lines);
+}
+
+Boolean TCTab::ReadFromMDLMolStream(TStream& InStream) {
+  TStreamLines lines(InStream);
+  return ReadMolLines(lines);
+}
+
+Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
+  const String name = InFile.ReadLn();
+  (void)InFile.ReadLn();
+  (void)InFile.ReadLn();
+  const String counts = InFile.ReadLn();
+  Integer atoms = 0, bonds = 0;
+  bool ok = ColumnInt(counts, 1, 3, atoms);
+  ok = ColumnInt(counts, 4, 3, bonds) && ok;
+  Boolean result = false;
+  if (ValidAtomCount(atoms)) {
+    Clear();
+    FStrucName = name;
+    FNumValidAtoms = atoms;
+    std::vector<std::array<Double, 3>> raw(static_cast<std::size_t>(atoms), {0.0, 0.0, 0.0});
+    for (Integer i = 1; i <= atoms && !InFile.Eof(); ++i) {
+      auto& xyz = raw[static_cast<std::size_t>(i - 1)];
+      for (Double& c : xyz) c = InFile.ReadReal();
+      String symbol;
+      for (int k = 0; k < 3 && !InFile.Eoln(); ++k) symbol += InFile.ReadChar();
+      CTElem& e = FAtomEntries[i];
+      e.AtNum = static_cast<Byte>(AtomicNumber(Trim(symbol)));
+      const Integer massDiff = InFile.ReadInteger();
+      const Integer code = InFile.ReadInteger();
+      InFile.SkipLine();
+      e.AtWeight = static_cast<Byte>(IntAtWeight(e.AtNum) + massDiff);
+      ok = ChargeOfCode(code, e.Charge) && ok;
+    }
+    for (Integer j = 1; j <= bonds && !InFile.Eof(); ++j) {
+      const Integer a = InFile.ReadInteger();
+      const Integer b = InFile.ReadInteger();
+      Integer type = InFile.ReadInteger();
+      InFile.SkipLine();
+      if (type < 0 || type > 4) {
+        ok = false;
+        type = 1;
+      }
+      if (!ValidAtom(a) || !ValidAtom(b)) {
+        ok = false;
+        continue;
+      }
+      EnterConn(a, b, static_cast<Byte>(type));
+    }
+    if (bonds < 0) ok = false;
+    if (!InFile.Eof()) {
+      MakeSymmetricConnections();
+      StoreScaledCoordinates(raw);
+    }
+    result = ok;
+  }
+  // Data items up to the end of the record.
+  for (Integer k = 1; k <= 20; ++k) Props[k].ID = ShortString<15>();
+  while (!InFile.Eof()) {
+    const String line = UpperCase(Trim(InFile.ReadLn()));
+    if (line == u"$$$$") break;
+    String item;
+    if (!DataHeaderName(line, item)) continue;
+    if (item == u"CAS_RN" || item == u"CASREGNR") {
+      SetCASNr(InFile.ReadLn());
+      continue;
+    }
+    for (const char16_t* known : kSDItems) {
+      if (item != known) continue;
+      const Double value = InFile.ReadReal();
+      InFile.SkipLine();
+      for (Integer k = 1; k <= 20; ++k) {
+        if (Props[k].ID.Length() == 0) {
+          Props[k].ID = StringToAnsi(item);
+          Props[k].Par = value;
+          break;
+        }
+      }
+      break;
+    }
+  }
+  Changed();
+  return result;
+}
+
+// ---- writing -------------------------------------------------------------------------------
+
+std::vector<String> TCTab::CTabLines() const {
+  // Each bond once: from its lower-numbered atom, or from the only side that holds it.
+  std::vector<std::array<Integer, 3>> bonds;
+  for (Integer i = 1; i <= FNumValidAtoms; ++i) {
+    for (Integer k = 1; k <= MaxCTConn; ++k) {
+      const Integer p = FAtomEntries[i].ConnTo[k];
+      if (!ValidAtom(p) || p == i) continue;
+      if (p > i || CheckConnect(p, i) == 0) bonds.push_back({i, p, FAtomEntries[i].TypConn[k]});
+    }
+  }
+  std::vector<String> lines;
+  lines.push_back(IntField(FNumValidAtoms, 3) + IntField(static_cast<Integer>(bonds.size()), 3) +
+                  u"  0  0  0  0  0  0  0  0999 V2000");
+  for (Integer i = 1; i <= FNumValidAtoms; ++i) {
+    const CTElem& e = FAtomEntries[i];
+    Integer massDiff = e.AtWeight - IntAtWeight(e.AtNum);
+    if (massDiff < -9 || massDiff > 99) massDiff = 0;
+    const Integer code = e.Charge != 0 && e.Charge >= -3 && e.Charge <= 3 ? 4 - e.Charge : 0;
+    lines.push_back(CoordField(e.Coords[1]) + CoordField(e.Coords[2]) + CoordField(e.Coords[3]) +
+                    u" " + Fixed(CElemSymb(e.AtNum), 3) + IntField(massDiff, 2) +
+                    IntField(code, 3) + u"  0  0  0  0  0  0  0  0  0  0");
+  }
+  for (const auto& b : bonds)
+    lines.push_back(IntField(b[0], 3) + IntField(b[1], 3) + IntField(b[2], 3) + u"  0  0  0  0");
+  lines.push_back(u"M  END");
+  return lines;
+}
+
+std::vector<String> TCTab::MolHeaderLines(const ShortString<255>& User, StringView ProgName,
+                                          Integer Regnum, StringView comment) const {
+  Word year, month, day, hour, minute, sec, msec;
+  const TDateTime now = Now();
+  DecodeDate(now, year, month, day);
+  DecodeTime(now, hour, minute, sec, msec);
+  bool flat = true;
+  for (Integer i = 1; i <= FNumValidAtoms; ++i) flat = flat && FAtomEntries[i].Coords[3] == 0;
+  // IIPPPPPPPPMMDDYYHHmmddSSssssssssssEEEEEEEEEEEERRRRRR
+  const String second = Fixed(OneLine(AnsiToString(User.View())), 2) + Fixed(OneLine(ProgName), 8) +
+                        TwoDigits(month) + TwoDigits(day) + TwoDigits(year) + TwoDigits(hour) +
+                        TwoDigits(minute) + (flat ? u"2D" : u"3D") + IntField(0, 2) +
+                        FixedForm(0, 10, 5) + FixedForm(0, 12, 5) + IntField(Regnum, 6);
+  return {OneLine(FStrucName), second, OneLine(comment)};
+}
+
+void TCTab::WriteToMDLCTabFile(TextFile& OutFile) const {
+  for (const String& line : CTabLines()) OutFile.WriteLn(line);
+}
+
+void TCTab::WriteToMDLCTabStream(TStream& OutStream) const {
+  for (const String& line : CTabLines()) WriteLnStream(OutStream, line);
+}
+
+void TCTab::WriteToMDLMolFile(TextFile& OutFile, const ShortString<255>& User, StringView ProgName,
+                              Integer Regnum, StringView comment) const {
+  for (const String& line : MolHeaderLines(User, ProgName, Regnum, comment)) OutFile.WriteLn(line);
+  WriteToMDLCTabFile(OutFile);
+}
+
+void TCTab::WriteToMDLMolStream(TStream& OutStream, const ShortString<255>& User,
+                                StringView ProgName, Integer Regnum, StringView comment) const {
+  for (const String& line : MolHeaderLines(User, ProgName, Regnum, comment))
+    WriteLnStream(OutStream, line);
+  WriteToMDLCTabStream(OutStream);
+}
+
+}  // namespace kyt

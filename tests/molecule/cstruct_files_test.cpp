@@ -1,0 +1,657 @@
+// Connection-table readers and writers: MDL CTab blocks and molfiles (text files and
+// streams), SD records with data items, and the clear-text "CONTAB" and "CTABG" records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/KYT_streams.h"
+#include "molecule/KYT_cstruct.h"
+#include "tests/molecule/ctab_builder.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::Bond;
+using test::BondsOf;
+using test::Tab;
+
+std::string DataPath(const std::string& name) {
+  return std::string(KYT_TEST_DATA_DIR) + "/molecule/" + name;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Runs Read on the text held in a text file, opened for reading; Rest receives what the
+// reader left unread (the next line).
+struct TFileInput {
+  test::TempDir Dir;
+  TextFile F;
+  explicit TFileInput(const std::string& Text) {
+    Dir.Put("in.txt", Text);
+    F.AssignFile(Dir.U("in.txt"));
+    F.Reset();
+  }
+};
+
+// The same text as a memory stream at its start.
+struct TStreamInput {
+  TMemoryStream S;
+  explicit TStreamInput(const std::string& Text) {
+    if (!Text.empty()) S.Write(Text.data(), static_cast<Int64>(Text.size()));
+    S.Seek(0, soBeginning);
+  }
+  String NextLine() {
+    bool eos = false;
+    return ReadLnStream(S, eos, 0);
+  }
+};
+
+std::vector<std::pair<Integer, Integer>> AtomsOf(const TCTab& t) {
+  std::vector<std::pair<Integer, Integer>> a;
+  for (Integer i = 1; i <= t.NAtoms(); ++i) a.push_back({t.AtNum(i), t.AtCharge(i)});
+  return a;
+}
+
+// Both directions of every bond, as the readers store them after MakeSymmetricConnections.
+std::vector<Bond> Symmetric(const std::vector<Bond>& Bonds) {
+  std::vector<Bond> e;
+  for (const Bond& b : Bonds) {
+    e.push_back(b);
+    e.push_back({b.B, b.A, b.Type});
+  }
+  std::sort(e.begin(), e.end());
+  return e;
+}
+
+// ---- molfiles written by RDKit and Open Babel ----------------------------------------------
+
+struct TMolFixture {
+  const char* File;
+  std::vector<std::pair<Integer, Integer>> Atoms;  // atomic number, charge in the atom block
+  std::vector<Bond> Bonds;
+  std::vector<Integer> MassNumbers;  // empty: not checked
+};
+
+std::vector<Bond> Chain(Integer n) {
+  std::vector<Bond> b;
+  for (Integer i = 1; i < n; ++i) b.push_back({i, i + 1, 1});
+  return b;
+}
+
+// Files made by tests/data/molecule/make_fixtures.py; atoms and bonds as RDKit lists them
+// (Chem.MolFromMolFile(path, sanitize=False, removeHs=False)). RDKit writes charges only in
+// "M  CHG" lines, which are not read, so its atom blocks hold charge 0; Open Babel writes the
+// charge codes too. Both write isotopes only in "M  ISO" lines: the atoms read with the nominal
+// mass numbers.
+const TMolFixture kMolFixtures[] = {
+    {"rdkit_charged.mol",
+     {{7, 0}, {6, 0}, {6, 0}, {8, 0}, {8, 0}},
+     {{2, 3, 1}, {3, 4, 2}, {3, 5, 1}},
+     {14, 12, 12, 16, 16}},
+    {"obabel_charged.mol",
+     {{7, 1}, {6, 0}, {6, 0}, {8, 0}, {8, -1}},
+     {{2, 3, 1}, {3, 4, 2}, {3, 5, 1}},
+     {}},
+    {"rdkit_isotopes.mol",
+     {{6, 0}, {6, 0}, {8, 0}, {8, 0}, {1, 0}},
+     {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}},
+     {12, 12, 16, 16, 1}},
+    {"obabel_isotopes.mol",
+     {{6, 0}, {6, 0}, {8, 0}, {8, 0}, {1, 0}},
+     {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}},
+     {12, 12, 16, 16, 1}},
+    {"rdkit_pyridine.mol",
+     {{6, 0}, {6, 0}, {6, 0}, {7, 0}, {6, 0}, {6, 0}},
+     {{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 6, 4}, {6, 1, 4}},
+     {}},
+    {"obabel_pyridine.mol",
+     {{6, 0}, {6, 0}, {6, 0}, {7, 0}, {6, 0}, {6, 0}},
+     {{1, 6, 2}, {1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {4, 5, 2}, {5, 6, 1}},
+     {}},
+    {"rdkit_chain63.mol", std::vector<std::pair<Integer, Integer>>(63, {6, 0}), Chain(63), {}},
+    {"obabel_chain63.mol", std::vector<std::pair<Integer, Integer>>(63, {6, 0}), Chain(63), {}},
+};
+
+void ExpectFixture(const TCTab& t, const TMolFixture& m) {
+  EXPECT_EQ(AtomsOf(t), m.Atoms);
+  EXPECT_EQ(BondsOf(t), Symmetric(m.Bonds));
+  for (std::size_t i = 0; i < m.MassNumbers.size(); ++i)
+    EXPECT_EQ(t.AtWeight(static_cast<Integer>(i + 1)), m.MassNumbers[i]) << i + 1;
+  // Coordinates scaled to whole numbers 0..32767, the larger factor filling 800 wide or 600
+  // high unless the cap at 32767 lowered it.
+  Single maxX = 0, maxY = 0;
+  for (Integer i = 1; i <= t.NAtoms(); ++i) {
+    for (Integer d = 1; d <= 3; ++d) {
+      const Single c = t.AtCoords(i, d);
+      EXPECT_TRUE(c >= 0 && c <= 32767 && c == std::floor(c)) << i << " " << d << " " << c;
+    }
+    maxX = std::max(maxX, t.AtCoords(i, 1));
+    maxY = std::max(maxY, t.AtCoords(i, 2));
+  }
+  EXPECT_TRUE(maxX == 800 || maxY == 600 || maxX == 32767 || maxY == 32767) << maxX << " " << maxY;
+  EXPECT_EQ(t.CoordUnits(), cuUnknown);
+}
+
+TEST(MDLReaders, MolfilesOfRDKitAndOpenBabel) {
+  for (const TMolFixture& m : kMolFixtures) {
+    SCOPED_TRACE(m.File);
+    const std::string text = Slurp(DataPath(m.File));
+    const std::string name = text.substr(0, text.find('\n'));
+    {
+      SCOPED_TRACE("text file");
+      TFileInput in(text);
+      TCTab t;
+      Integer changes = 0;
+      t.OnChange = [&](TObject*) { ++changes; };
+      ASSERT_TRUE(t.ReadFromMDLMolFile(in.F));
+      EXPECT_EQ(changes, 1);  // from Clear only
+      EXPECT_EQ(StringToUtf8(t.StrucName()), name);
+      ExpectFixture(t, m);
+      // The reader stops behind the bond block, at the properties ("M  CHG", "M  END").
+      EXPECT_EQ(in.F.ReadLn().substr(0, 3), u"M  ");
+    }
+    {
+      SCOPED_TRACE("stream");
+      TStreamInput in(text);
+      TCTab t;
+      ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
+      EXPECT_EQ(StringToUtf8(t.StrucName()), name);
+      ExpectFixture(t, m);
+      EXPECT_EQ(in.NextLine().substr(0, 3), u"M  ");
+    }
+  }
+}
+
+TEST(MDLReaders, SixtyFourAtomsAreRefused) {
+  for (const char* file : {"rdkit_chain64.mol", "obabel_chain64.mol"}) {
+    SCOPED_TRACE(file);
+    const std::string text = Slurp(DataPath(file));
+    TFileInput in(text);
+    Tab t({8}, {});
+    EXPECT_FALSE(t.ReadFromMDLMolFile(in.F));
+    EXPECT_EQ(t.NAtoms(), 1);
+    EXPECT_EQ(t.AtNum(1), 8);
+    EXPECT_EQ(t.StrucName(), u"chain64");  // the name is taken all the same
+    // Only the header and the counts line were consumed: the first atom line follows.
+    EXPECT_EQ(in.F.ReadLn().substr(31, 1), u"C");
+  }
+}
+
+// ---- hand-written CTab blocks ---------------------------------------------------------------
+
+// An atom line of the V2000 layout.
+std::string AtomLine(const char* x, const char* y, const char* z, const char* sym,
+                     const char* massDiff = " 0", const char* code = "  0") {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%10s%10s%10s %-3s%s%s  0  0  0\n", x, y, z, sym, massDiff, code);
+  return buf;
+}
+
+struct TCTabCase {
+  const char* What;
+  std::string Text;
+  bool Result;
+  std::vector<std::pair<Integer, Integer>> Atoms;
+  std::vector<Bond> Entries;                  // stored entries (atom, partner, type)
+  std::vector<std::array<Single, 3>> Coords;  // empty: not checked
+  std::vector<Integer> MassNumbers;           // empty: not checked
+};
+
+std::vector<TCTabCase> CTabCases() {
+  const std::string twoC = AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("1.0", "0.0", "0.0", "C");
+  return {
+      // Bond block shorter than the counts line: one-sided bonds, coordinates 0.
+      {"short bond block",
+       "  3  2\n" + twoC + AtomLine("2.0", "0.0", "0.0", "O") + "  1  2  1\n",
+       true,
+       {{6, 0}, {6, 0}, {8, 0}},
+       {{1, 2, 1}},
+       {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+       {}},
+      // f = max(800 / 2, 600 / 1) = 600.
+      {"scaled by the larger factor",
+       "  2  1\n" + AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("2.0", "1.0", "0.0", "C") +
+           "  1  2  1\n",
+       true,
+       {{6, 0}, {6, 0}},
+       {{1, 2, 1}, {2, 1, 1}},
+       {{0, 0, 0}, {1200, 600, 0}},
+       {}},
+      // f = 6000 is capped to 32767 / 100: (100, 0.1) becomes (32767, 32.767 -> 33).
+      {"capped factor",
+       "  2  0\n" + AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("100.0", "0.1", "0.0", "C"),
+       true,
+       {{6, 0}, {6, 0}},
+       {},
+       {{0, 0, 0}, {32767, 33, 0}},
+       {}},
+      // Negative coordinates are shifted by their minimum; z scales with the same factor.
+      {"shifted and z",
+       "  2  0\n" + AtomLine("-1.0", "-3.0", "0.5", "C") + AtomLine("1.0", "-3.0", "1.0", "C"),
+       true,
+       {{6, 0}, {6, 0}},
+       {},
+       {{0, 0, 0}, {800, 0, 200}},
+       {}},
+      {"one point",
+       "  2  0\n" + AtomLine("5.0", "5.0", "5.0", "C") + AtomLine("5.0", "5.0", "5.0", "N"),
+       true,
+       {{6, 0}, {7, 0}},
+       {},
+       {{0, 0, 0}, {0, 0, 0}},
+       {}},
+      {"charge codes",
+       "  7  0\n" + AtomLine("0", "0", "0", "N", " 0", "  3") +
+           AtomLine("0", "0", "0", "N", " 0", "  4") + AtomLine("0", "0", "0", "N", " 0", "  0") +
+           AtomLine("0", "0", "0", "N", " 0", "  1") + AtomLine("0", "0", "0", "O", " 0", "  7") +
+           AtomLine("0", "0", "0", "O", " 0", " -4") + AtomLine("0", "0", "0", "O", " 0", " 12"),
+       true,
+       {{7, 1}, {7, 0}, {7, 0}, {7, 3}, {8, -3}, {8, -4}, {8, 12}},
+       {},
+       {},
+       {}},
+      {"mass differences and symbols",
+       "  4  0\n" + AtomLine("0", "0", "0", "C", " 1") + AtomLine("0", "0", "0", "U", "-3") +
+           AtomLine("0", "0", "0", "Xx") + AtomLine("0", "0", "0", "Cl", " 2"),
+       true,
+       {{6, 0}, {92, 0}, {0, 0}, {17, 0}},
+       {},
+       {},
+       {13, 235, 0, 37}},
+      {"aromatic bond and type above 4",
+       "  3  2\n" + twoC + AtomLine("2.0", "0.0", "0.0", "C") + "  1  2  4\n  2  3  5\n",
+       false,
+       {{6, 0}, {6, 0}, {6, 0}},
+       {{1, 2, 4}, {2, 1, 4}, {2, 3, 1}, {3, 2, 1}},
+       {},
+       {}},
+      // Atom numbers beyond the table run to 999 in their columns: such bonds are dropped.
+      {"bond to no atom",
+       "  2  3\n" + twoC + "  1  2  1\n  1999  1\n  0  2  1\n",
+       false,
+       {{6, 0}, {6, 0}},
+       {{1, 2, 1}, {2, 1, 1}},
+       {},
+       {}},
+      {"column that is no number",
+       "  2  1\n" + AtomLine("abc", "0.0", "0.0", "C") + AtomLine("1.0", "0.0", "0.0", "C") +
+           "  1  2  x\n",
+       false,
+       {{6, 0}, {6, 0}},
+       {{1, 2, 0}, {2, 1, 0}},
+       {{0, 0, 0}, {800, 0, 0}},
+       {}},
+      // "inf" is no number of the layout; an exponent and a plus sign are.
+      {"number forms",
+       "  2  0\n" + AtomLine("+1.5E1", "inf", "0.0", "C") + AtomLine("-0.5e1", "0.0", "0.0", "C"),
+       false,
+       {{6, 0}, {6, 0}},
+       {},
+       {{800, 0, 0}, {0, 0, 0}},
+       {}},
+      // Blank columns read as 0: a line that ends after its symbol is sound.
+      {"short atom lines",
+       "  1  0\n    1.0000    2.0000    3.0000 N\n",
+       true,
+       {{7, 0}},
+       {},
+       {{0, 0, 0}},
+       {14}},
+  };
+}
+
+TEST(MDLReaders, CTabEdgeCases) {
+  for (const TCTabCase& c : CTabCases()) {
+    SCOPED_TRACE(c.What);
+    for (bool stream : {false, true}) {
+      SCOPED_TRACE(stream ? "stream" : "text file");
+      Tab t({1}, {});
+      Boolean ok;
+      if (stream) {
+        TStreamInput in(c.Text);
+        ok = t.ReadFromMDLCTabStream(in.S);
+      } else {
+        TFileInput in(c.Text);
+        ok = t.ReadFromMDLCTabFile(in.F);
+      }
+      EXPECT_EQ(ok, c.Result);
+      EXPECT_EQ(AtomsOf(t), c.Atoms);
+      EXPECT_EQ(BondsOf(t), c.Entries);
+      for (std::size_t i = 0; i < c.Coords.size(); ++i)
+        for (Integer d = 1; d <= 3; ++d)
+          EXPECT_EQ(t.AtCoords(static_cast<Integer>(i + 1), d), c.Coords[i][d - 1])
+              << i + 1 << " " << d;
+      for (std::size_t i = 0; i < c.MassNumbers.size(); ++i)
+        EXPECT_EQ(t.AtWeight(static_cast<Integer>(i + 1)), c.MassNumbers[i]) << i + 1;
+    }
+  }
+}
+
+TEST(MDLReaders, InvalidCountsLeaveTheTableAndConsumeOneLine) {
+  for (const char* counts : {"  0  0", " 64  0", "abc", "", " -1  0"}) {
+    SCOPED_TRACE(counts);
+    const std::string text = std::string(counts) + "\nnext line\n";
+    Tab t({8, 6}, {{1, 2, 2}});
+    Integer changes = 0;
+    t.OnChange = [&](TObject*) { ++changes; };
+    TFileInput in(text);
+    EXPECT_FALSE(t.ReadFromMDLCTabFile(in.F));
+    EXPECT_EQ(in.F.ReadLn(), u"next line");
+    EXPECT_EQ(t.NAtoms(), 2);
+    EXPECT_EQ(changes, 0);
+    TStreamInput s(text);
+    EXPECT_FALSE(t.ReadFromMDLCTabStream(s.S));
+    EXPECT_EQ(s.NextLine(), u"next line");
+  }
+}
+
+TEST(MDLReaders, RecordsOneAfterAnother) {
+  const std::string one = "first\n\n\n  1  0\n" + AtomLine("0", "0", "0", "O");
+  const std::string two = "second\n\n\n  2  1\n" + AtomLine("0", "0", "0", "C") +
+                          AtomLine("1", "0", "0", "N") + "  1  2  3";  // no last line end
+  TStreamInput in(one + two);
+  TCTab t;
+  ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
+  EXPECT_EQ(t.StrucName(), u"first");
+  ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
+  EXPECT_EQ(t.StrucName(), u"second");
+  EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 3}}));
+  EXPECT_EQ(t.AtCoords(2, 1), 800.0f);
+}
+
+// ---- SD records -----------------------------------------------------------------------------
+
+TEST(SDReader, RecordsOfRDKitWithDataItems) {
+  TFileInput in(Slurp(DataPath("rdkit_records.sdf")));
+  TCTab t;
+  Integer changes = 0;
+  t.OnChange = [&](TObject*) { ++changes; };
+  TProps props;
+  // ethanol: MELTP -114.1, BOILP 78.37, CAS_RN 64-17-5.
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.StrucName(), u"ethanol");
+  EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{6, 0}, {6, 0}, {8, 0}}));
+  EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 1}, {2, 3, 1}}));
+  // y from -0.25 to 0.5 gives the larger factor, 600 / 0.75 = 800.
+  EXPECT_EQ(t.AtCoords(2, 2), 600.0f);
+  EXPECT_EQ(props[1].ID.View(), "MELTP");
+  EXPECT_EQ(props[1].Par, -114.1);
+  EXPECT_EQ(props[2].ID.View(), "BOILP");
+  EXPECT_EQ(props[2].Par, 78.37);
+  EXPECT_EQ(props[3].ID.View(), "");
+  EXPECT_EQ(t.CASNr(), u"64-17-5");
+  // benzene: CASREGNR 71-43-2, DENSI 0.8765; NOTE is no numeric item.
+  changes = 0;
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(changes, 3);  // Clear, SetCASNr and the end
+  EXPECT_EQ(t.StrucName(), u"benzene");
+  EXPECT_EQ(BondsOf(t),
+            Symmetric({{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 6, 4}, {6, 1, 4}}));
+  EXPECT_EQ(props[1].ID.View(), "DENSI");
+  EXPECT_EQ(props[1].Par, 0.8765);
+  EXPECT_EQ(props[2].ID.View(), "");
+  EXPECT_EQ(t.BinCASNr(), 71432);
+  // No atoms: False, the table stays, but the record is consumed up to "$$$$".
+  EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.StrucName(), u"benzene");
+  EXPECT_EQ(t.NAtoms(), 6);
+  EXPECT_EQ(props[1].ID.View(), "MELTP");
+  EXPECT_EQ(props[1].Par, 1.0);
+  // water: the CAS number 7732-18-4 fails its check and is ignored.
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.StrucName(), u"water");
+  EXPECT_EQ(t.NAtoms(), 1);
+  EXPECT_EQ(t.BinCASNr(), 0);
+  EXPECT_EQ(props[1].Par, 0.0);
+  EXPECT_TRUE(in.F.Eof());
+  EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
+}
+
+TEST(SDReader, HandWrittenRecords) {
+  // The file ends right after the bond lines: bonds one-sided, coordinates 0.
+  {
+    TFileInput in(
+        "x\n\n\n  2  1\n    1.0000    0.0000    0.0000 C   0  0\n"
+        "    0.0000    0.0000    0.0000 O   0  0\n  1  2  2\n");
+    TCTab t;
+    TProps props;
+    EXPECT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+    EXPECT_EQ(BondsOf(t), (std::vector<Bond>{{1, 2, 2}}));
+    EXPECT_EQ(t.AtCoords(1, 1), 0.0f);
+  }
+  // Data items in the form "> <NAME>", more than twenty of them, and a bond to atom 9.
+  {
+    std::string text =
+        "y\n\n\n  2  2\n    1.0000    0.0000    0.0000 C   0  3\n"
+        "    0.0000    0.0000    0.0000 O   1  0\n  1  2  1\n  1  9  1\nM  END\n> "
+        "<MELTP>\n123.5\n\n";
+    for (int i = 0; i < 21; ++i) text += "> <dipol>\n" + std::to_string(i) + " D\n\n";
+    text += "$$$$\nnext\n";
+    TFileInput in(text);
+    TCTab t;
+    TProps props;
+    props[5].ID = "OLD";
+    EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
+    EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{6, 1}, {8, 0}}));
+    EXPECT_EQ(t.AtWeight(2), 17);
+    EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 1}}));
+    EXPECT_EQ(props[1].ID.View(), "MELTP");
+    EXPECT_EQ(props[1].Par, 123.5);
+    for (Integer k = 2; k <= 20; ++k) {
+      EXPECT_EQ(props[k].ID.View(), "DIPOL") << k;
+      EXPECT_EQ(props[k].Par, k - 2) << k;
+    }
+    EXPECT_EQ(in.F.ReadLn(), u"next");
+  }
+  // A value that is no number raises the text file's error.
+  {
+    TFileInput in(
+        "z\n\n\n  1  0\n    0.0000    0.0000    0.0000 C   0  0\nM  END\n"
+        "> <BOILP>\nunknown\n$$$$\n");
+    TCTab t;
+    TProps props;
+    KYT_EXPECT_RAISES(t.ReadFromMDLSDFile(in.F, props), EInOutError, "Invalid numeric format");
+  }
+}
+
+// ---- clear-text records ---------------------------------------------------------------------
+
+TEST(ClearTextReaders, Contab) {
+  const struct {
+    const char* What;
+    std::string Text;
+    bool Result;
+    String Name;
+    std::vector<std::pair<Integer, Integer>> Atoms;
+    std::vector<Bond> Entries;
+  } cases[] = {
+      // Keyword after other text and after a "/" of another word; L = 2 name lines + 2 * 2.
+      {"formaldehyde",
+       "some text /OTHER 1 2\nmore /CONTAB 6 2 anything\n#formal\n#dehyde\n"
+       "1 6 12 0 0 1.5 2.5 0\n1 2 2\n2 8 16 0 0 3 4 0.5\n1 1 2\n",
+       true,
+       u"formaldehyde",
+       {{6, 0}, {8, 0}},
+       {{1, 2, 2}, {2, 1, 2}}},
+      // Partners beyond the atom count or beyond the tenth slot are dropped.
+      {"partner beyond the atoms",
+       "/CONTAB 4 2\n1 6 12 0 0 0 0 0\n2 2 9 1 1\n2 7 14 0 -1 0 0 0\n1 1 1\n",
+       false,
+       u"",
+       {{6, 0}, {7, -1}},
+       {{1, 2, 1}, {2, 1, 1}}},
+      {"eleven partners",
+       "/CONTAB 4 2\n1 6 12 0 0 0 0 0\n11 2 2 2 2 2 2 2 2 2 2 2 1 1 1 1 1 1 1 1 1 1 3\n"
+       "2 6 12 0 0 0 0 0\n1 1 1\n",
+       false,
+       u"",
+       {{6, 0}, {6, 0}},
+       {{1, 2, 1}, {2, 1, 1}}},
+      {"record ends early", "/CONTAB 4 2\n1 6 12 0 0 0 0 0\n0\n", false, u"", {{6, 0}}, {}},
+      {"L of 0", "/CONTAB 0 0\n", false, u"", {{1, 0}}, {}},
+      {"no keyword", "/CTABG 2 2\n", false, u"", {{1, 0}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileInput in(c.Text);
+    Tab t({1}, {});
+    Integer changes = 0;
+    t.OnChange = [&](TObject*) { ++changes; };
+    EXPECT_EQ(t.ReadFromClearTextFile(in.F), c.Result);
+    if (c.Result) {
+      EXPECT_EQ(t.StrucName(), c.Name);
+      EXPECT_EQ(changes, 3);  // Clear, the body and the end
+    }
+    EXPECT_EQ(AtomsOf(t), c.Atoms);
+    EXPECT_EQ(BondsOf(t), c.Entries);
+  }
+  // Coordinates and the other fields of the first case.
+  TFileInput in(cases[0].Text);
+  TCTab t;
+  ASSERT_TRUE(t.ReadFromClearTextFile(in.F));
+  EXPECT_EQ(t.AtCoords(2, 1), 3.0f);
+  EXPECT_EQ(t.AtCoords(2, 3), 0.5f);
+  EXPECT_EQ(t.AtWeight(2), 16);
+}
+
+TEST(ClearTextReaders, ContabOf64AtomsKeepsTheFirst63) {
+  std::string text = "/CONTAB 128 64\n";
+  for (int i = 1; i <= 64; ++i) text += std::to_string(i) + " 6 12 0 0 0 0 0\n0\n";
+  TFileInput in(text);
+  TCTab t;
+  EXPECT_FALSE(t.ReadFromClearTextFile(in.F));
+  EXPECT_EQ(t.NAtoms(), 63);
+}
+
+TEST(ClearTextReaders, Ctabg) {
+  // L = 1 name line + 2 atoms; eight partners and eight types per atom, 0 for none.
+  const std::string text =
+      "header /CTABG 3 2\n#water\n8 16 0 0 1 2 2 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0\n"
+      "1 1 0 0 3 4 1 9 0 0 0 0 0 0 1 1 0 0 0 0 0 0\n";
+  TFileInput in(text);
+  TCTab t;
+  Integer changes = 0;
+  t.OnChange = [&](TObject*) { ++changes; };
+  EXPECT_FALSE(t.ReadFromClearTextFileCTABG(in.F));  // partner 9 of atom 2 is no atom
+  EXPECT_EQ(changes, 2);                             // Clear and the end
+  EXPECT_EQ(t.StrucName(), u"water");
+  EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{8, 0}, {1, 0}}));
+  EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 1}}));
+  EXPECT_EQ(t.AtCoords(2, 2), 4.0f);
+  EXPECT_EQ(t.AtCoords(2, 3), 0.0f);
+}
+
+// ---- writers --------------------------------------------------------------------------------
+
+// Acetate with a 13C methyl, a charge and a coordinate that needs more than ten columns with
+// four decimals.
+void FillAcetate(TCTab& t) {
+  Tab a({6, 6, 8, 8}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}});
+  a.SetAtWeight(1, 13);
+  a.SetAtCharge(4, -1);
+  const Single xy[4][2] = {{0, 0}, {1.299f, 0.75f}, {1.299f, 2.25f}, {123456.5f, -0.75f}};
+  for (Integer i = 1; i <= 4; ++i)
+    for (Integer d = 1; d <= 2; ++d) a.SetAtCoords(i, d, xy[i - 1][d - 1]);
+  a.SetStrucName(u"acetate");
+  t.CopyFrom(a);
+}
+
+// The header's second line carries the date and time in columns 11-20: blanked for comparing.
+std::string WithoutDate(std::string Text) {
+  const std::size_t second = Text.find('\n') + 1;
+  Text.replace(second + 10, 10, 10, '#');
+  return Text;
+}
+
+TEST(MDLWriters, MolfileLayoutAndReadingBack) {
+  TCTab t;
+  FillAcetate(t);
+  test::TempDir dir;
+  {
+    TextFile f;
+    f.AssignFile(dir.U("out.mol"));
+    f.Rewrite();
+    t.WriteToMDLMolFile(f, "ABC", u"KYTTESTPROGRAM", 4711, u"one\ncomment");
+    f.CloseFile();
+  }
+  const std::string written = dir.Get("out.mol");
+  // written_acetate.mol: this layout, read by RDKit and Open Babel (see the README there).
+  EXPECT_EQ(WithoutDate(written), WithoutDate(Slurp(DataPath("written_acetate.mol"))));
+  TMemoryStream s;
+  t.WriteToMDLMolStream(s, "ABC", u"KYTTESTPROGRAM", 4711, u"one\ncomment");
+  EXPECT_EQ(WithoutDate(std::string(reinterpret_cast<const char*>(s.Memory()),
+                                    static_cast<std::size_t>(s.Size()))),
+            WithoutDate(written));
+  // Read back: the same atoms, both bond directions, the charge and the isotope.
+  s.Seek(0, soBeginning);
+  TCTab back;
+  ASSERT_TRUE(back.ReadFromMDLMolStream(s));
+  EXPECT_EQ(back.StrucName(), u"acetate");
+  EXPECT_EQ(AtomsOf(back), AtomsOf(t));
+  EXPECT_EQ(BondsOf(back), Symmetric({{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}));
+  EXPECT_EQ(back.AtWeight(1), 13);
+}
+
+TEST(MDLWriters, CTabBlockWritesEachBondOnce) {
+  // A one-sided entry (3 lists 1, 1 does not list 3) is written from the side that holds it.
+  Tab t({6, 6, 7}, {{1, 2, 1}});
+  t.EnterConn(3, 1, 3);
+  TMemoryStream s;
+  t.WriteToMDLCTabStream(s);
+  const std::string text(reinterpret_cast<const char*>(s.Memory()),
+                         static_cast<std::size_t>(s.Size()));
+  EXPECT_EQ(text,
+            "  3  2  0  0  0  0  0  0  0  0999 V2000\r\n"
+            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+            "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+            "  1  2  1  0  0  0  0\r\n"
+            "  3  1  3  0  0  0  0\r\n"
+            "M  END\r\n");
+}
+
+TEST(ClearTextWriters, ReadBack) {
+  TCTab t;
+  FillAcetate(t);
+  t.SetAtAttrib(2, 0x41);
+  t.SetStrucName(u"acetate\r\nion");
+  test::TempDir dir;
+  for (bool molConnX : {false, true}) {
+    SCOPED_TRACE(molConnX ? "MolConnX" : "clear text");
+    TextFile f;
+    f.AssignFile(dir.U("out.txt"));
+    f.Rewrite();
+    if (molConnX)
+      t.WriteToMolConnXFile(17, f);
+    else
+      t.WriteToClearTextFile(f);
+    f.CloseFile();
+    const std::string text = dir.Get("out.txt");
+    EXPECT_EQ(text.substr(0, text.find('\r')), molConnX ? "/CONTAB 10 4 17" : "/CONTAB 10 4");
+    f.Reset();
+    TCTab back;
+    ASSERT_TRUE(back.ReadFromClearTextFile(f));
+    f.CloseFile();
+    EXPECT_EQ(back.StrucName(), u"acetateion");
+    EXPECT_EQ(AtomsOf(back), AtomsOf(t));
+    EXPECT_EQ(BondsOf(back), BondsOf(t));
+    for (Integer i = 1; i <= 4; ++i) {
+      EXPECT_EQ(back.AtWeight(i), t.AtWeight(i));
+      EXPECT_EQ(back.AtAttrib(i), t.AtAttrib(i));
+      for (Integer d = 1; d <= 3; ++d) EXPECT_EQ(back.AtCoords(i, d), t.AtCoords(i, d));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kyt
