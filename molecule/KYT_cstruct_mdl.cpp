@@ -172,6 +172,13 @@ constexpr const char16_t* kSDItems[] = {u"MELTP", u"BOILP", u"DENSI", u"REFRX", 
                                         u"DFF0",  u"LOGKF", u"ENTR0", u"LOGHY", u"DIPOL",
                                         u"HEATV", u"MOLVL", u"RETIX", u"CRITT", u"POLAR"};
 
+// The nominal mass number plus a mass difference, in Byte arithmetic (any difference that a
+// free-format field holds wraps instead of overflowing).
+Byte MassNumber(Byte AtNum, Integer MassDiff) {
+  return static_cast<Byte>(static_cast<std::uint32_t>(IntAtWeight(AtNum)) +
+                           static_cast<std::uint32_t>(MassDiff));
+}
+
 bool ValidAtomCount(Integer n) {
   return n >= 1 && n <= MaxCTAtoms;
 }
@@ -222,7 +229,7 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines) {
     Integer massDiff = 0, code = 0;
     ok = ColumnInt(line, 35, 2, massDiff) && ok;
     ok = ColumnInt(line, 37, 3, code) && ok;
-    e.AtWeight = static_cast<Byte>(IntAtWeight(e.AtNum) + massDiff);
+    e.AtWeight = MassNumber(e.AtNum, massDiff);
     ok = ChargeOfCode(code, e.Charge) && ok;
   }
   Integer bondLines = 0;
@@ -304,7 +311,7 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
       const Integer massDiff = InFile.ReadInteger();
       const Integer code = InFile.ReadInteger();
       InFile.SkipLine();
-      e.AtWeight = static_cast<Byte>(IntAtWeight(e.AtNum) + massDiff);
+      e.AtWeight = MassNumber(e.AtNum, massDiff);
       ok = ChargeOfCode(code, e.Charge) && ok;
     }
     for (Integer j = 1; j <= bonds && !InFile.Eof(); ++j) {

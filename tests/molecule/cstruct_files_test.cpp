@@ -453,6 +453,15 @@ TEST(SDReader, HandWrittenRecords) {
     }
     EXPECT_EQ(in.F.ReadLn(), u"next");
   }
+  // A free-format mass difference of any size wraps in Byte arithmetic: 12 + (2^31 - 1) is
+  // 11 modulo 256.
+  {
+    TFileInput in("w\n\n\n  1  0\n    0.0000    0.0000    0.0000 C   2147483647  0\n$$$$\n");
+    TCTab t;
+    TProps props;
+    EXPECT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+    EXPECT_EQ(t.AtWeight(1), 11);
+  }
   // A value that is no number raises the text file's error.
   {
     TFileInput in(
