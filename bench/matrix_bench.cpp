@@ -1,6 +1,7 @@
 // Matrix product and inverse of the array routines beside OpenBLAS dgemm and LAPACK
-// dgetrf + dgetri, all on one thread, for n = 64 .. 1024. The array routines keep a fixed
-// order of operations (the inverse to the last bit), so the ratio shows the price of that.
+// dgetrf + dgetri, all on one thread, for n = 4 .. 2048 (product) and 64 .. 1024 (inverse). The
+// array routines keep a fixed order of operations (the inverse to the last bit), so the ratio shows
+// the price of that.
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 #include <lapacke.h>
@@ -92,14 +93,21 @@ void BM_LAPACK_dgetrf_dgetri(benchmark::State& State) {
   }
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
+// The product from tiny matrices (where packing does not pay) to large ones; the inverse from
+// 64 on.
+void ProductSizes(benchmark::internal::Benchmark* b) {
+  b->RangeMultiplier(2)->Range(4, 2048)->Unit(benchmark::kMicrosecond);
+}
+void InverseSizes(benchmark::internal::Benchmark* b) {
   b->RangeMultiplier(2)->Range(64, 1024)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_MultiplyArrays)->Name("MultiplyArrays/ours")->Apply(Sizes);
-BENCHMARK(BM_OpenBLAS_dgemm)->Name("MultiplyArrays/peer:OpenBLAS dgemm")->Apply(Sizes);
-BENCHMARK(BM_InvertArray)->Name("InvertArray/ours")->Apply(Sizes);
-BENCHMARK(BM_LAPACK_dgetrf_dgetri)->Name("InvertArray/peer:LAPACK dgetrf + dgetri")->Apply(Sizes);
+BENCHMARK(BM_MultiplyArrays)->Name("MultiplyArrays/ours")->Apply(ProductSizes);
+BENCHMARK(BM_OpenBLAS_dgemm)->Name("MultiplyArrays/peer:OpenBLAS dgemm")->Apply(ProductSizes);
+BENCHMARK(BM_InvertArray)->Name("InvertArray/ours")->Apply(InverseSizes);
+BENCHMARK(BM_LAPACK_dgetrf_dgetri)
+    ->Name("InvertArray/peer:LAPACK dgetrf + dgetri")
+    ->Apply(InverseSizes);
 
 // The peer's kernel depends on the processor OpenBLAS detected (or OPENBLAS_CORETYPE names).
 [[maybe_unused]] const bool PeerKernelReported =

@@ -1,11 +1,15 @@
 // Reciprocals, Boolean negation and the matrix inverse.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/gemm.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
+#include "platform/rtl/kernels.h"
 
 namespace kyt {
 
@@ -39,23 +43,144 @@ bool ProgressAndAbort() {
   return AbortMathProc.load();
 }
 
+// ---- solve kernels --------------------------------------------------------------------------
+//
+// The two substitutions run on panels of PW columns of the right-hand sides, stored row by
+// row (Pan[r * PW + i] is row r of panel column i), and on the decomposition stored row by row
+// (Rows[r * n + k] = a(r, k)), so that the coefficients of a row are contiguous. Every row of a
+// panel is one register tile that takes the terms of its cells one after another, each lane a
+// different column, so each cell sees the operations of the scalar substitution in their order.
+// Variants differ in the tile width (PW is a multiple of every width).
+constexpr std::size_t PW = 64;
+
+// Forward substitution of the unit lower triangle on the panel of columns s0 .. s0+PW-1, where
+// column s is the unit vector e_s: Y(r, s) = 0 for r < s, 1 for r = s, and for r > s
+//   Y(r, s) = 0 - a(r, s) Y(s, s) - a(r, s+1) Y(s+1, s) - ... - a(r, r-1) Y(r-1, s),
+// the terms in this order, none before k = s.
+template <int W, int NV>
+[[gnu::always_inline]] inline void ForwardPanel(std::size_t n, std::size_t s0, const Double* Rows,
+                                                Double* Pan) {
+  using V = kernels::TVec<Double, W>;
+  using M = kernels::TVec<std::int64_t, W>;
+  constexpr std::size_t TW = static_cast<std::size_t>(W * NV);
+  M Lane;
+  for (int i = 0; i < W; ++i) Lane[i] = i;
+  for (std::size_t t0 = 0; t0 < PW; t0 += TW) {
+    const std::size_t sa = s0 + t0;  // column of lane 0
+    for (std::size_t r = 0; r < n; ++r) {
+      Double* const Out = Pan + r * PW + t0;
+      if (r < sa) {  // above every column of the tile
+        std::fill(Out, Out + TW, 0.0);
+        continue;
+      }
+      V acc[NV];
+#pragma GCC unroll 16
+      for (int v = 0; v < NV; ++v) acc[v] = V{};
+      const Double* const Lr = Rows + r * n;
+      // Depths inside the tile's own columns: only the lanes with s <= k take the term.
+      const std::size_t kMid = std::min(r, sa + TW);
+      for (std::size_t k = sa; k < kMid; ++k) {
+        const Double l = Lr[k];
+        const Double* const Yk = Pan + k * PW + t0;
+        const auto Last = static_cast<std::int64_t>(k - sa);
+#pragma GCC unroll 16
+        for (int v = 0; v < NV; ++v) {
+          const V t = acc[v] - l * kernels::LoadVec<V>(Yk + v * W);
+          acc[v] = (Lane + v * W <= Last) ? t : acc[v];
+        }
+      }
+      for (std::size_t k = kMid; k < r; ++k) {
+        const Double l = Lr[k];
+        const Double* const Yk = Pan + k * PW + t0;
+#pragma GCC unroll 16
+        for (int v = 0; v < NV; ++v) acc[v] = acc[v] - l * kernels::LoadVec<V>(Yk + v * W);
+      }
+      // Lanes left of the diagonal hold their sums; the diagonal is 1, the lanes right of it
+      // took no term and are 0.
+      const auto Own = static_cast<std::int64_t>(r - sa);
+#pragma GCC unroll 16
+      for (int v = 0; v < NV; ++v) {
+        const V Unit = (Lane + v * W == Own) ? V{} + 1.0 : V{};
+        kernels::StoreVec(Out + v * W, (Lane + v * W < Own) ? acc[v] : Unit);
+      }
+    }
+  }
+}
+
+// Back substitution of the upper triangle on a panel, in place: for r = n-1 down to 0
+//   Z(r) = (Y(r) - a(r, r+1) Z(r+1) - ... - a(r, n-1) Z(n-1)) / a(r, r).
+template <int W, int NV>
+[[gnu::always_inline]] inline void BackPanel(std::size_t n, const Double* Rows, Double* Pan) {
+  using V = kernels::TVec<Double, W>;
+  constexpr std::size_t TW = static_cast<std::size_t>(W * NV);
+  for (std::size_t t0 = 0; t0 < PW; t0 += TW) {
+    for (std::size_t r = n; r-- > 0;) {
+      const Double* const Ur = Rows + r * n;
+      Double* const Xr = Pan + r * PW + t0;
+      V acc[NV];
+#pragma GCC unroll 16
+      for (int v = 0; v < NV; ++v) acc[v] = kernels::LoadVec<V>(Xr + v * W);
+      for (std::size_t k = r + 1; k < n; ++k) {
+        const Double u = Ur[k];
+        const Double* const Zk = Pan + k * PW + t0;
+#pragma GCC unroll 16
+        for (int v = 0; v < NV; ++v) acc[v] = acc[v] - u * kernels::LoadVec<V>(Zk + v * W);
+      }
+      const Double d = Ur[r];
+#pragma GCC unroll 16
+      for (int v = 0; v < NV; ++v) kernels::StoreVec(Xr + v * W, acc[v] / d);
+    }
+  }
+}
+
+template <int W, int NV>
+[[gnu::always_inline]] inline void SolvePanel(std::size_t n, std::size_t s0, const Double* Rows,
+                                              Double* Pan) {
+  ForwardPanel<W, NV>(n, s0, Rows, Pan);
+  BackPanel<W, NV>(n, Rows, Pan);
+}
+
+// Eight vector registers of sums per tile: enough independent chains to hide the latency of
+// the subtractions.
+void SolvePanelBaseline(std::size_t n, std::size_t s0, const Double* Rows, Double* Pan) {
+  SolvePanel<2, 8>(n, s0, Rows, Pan);
+}
+KYT_TARGET_AVX2 void SolvePanelAvx2(std::size_t n, std::size_t s0, const Double* Rows,
+                                    Double* Pan) {
+  SolvePanel<4, 8>(n, s0, Rows, Pan);
+}
+KYT_TARGET_AVX512 void SolvePanelAvx512(std::size_t n, std::size_t s0, const Double* Rows,
+                                        Double* Pan) {
+  SolvePanel<8, 8>(n, s0, Rows, Pan);
+}
+
+constinit kernels::TKernel<void(std::size_t, std::size_t, const Double*, Double*)> SolveKernel{
+    {kernels::cfAVX512, &SolvePanelAvx512},
+    {kernels::cfAVX2, &SolvePanelAvx2},
+    {kernels::cfNone, &SolvePanelBaseline}};
+
 // The inverse of the n x n matrix a(r, c) = Data[c][r] (rows and columns 0-based here).
 //
 // The decomposition is Crout's with implicit scaling, and every element is formed with the
 // same operations in the same order as the textbook row-by-row form
 //   a(r, j) := a(r, j) - a(r, 0) a(0, j) - ... - a(r, m-1) a(m-1, j),  m = min(r, j);
-// only the loops are arranged to walk the columns, which are contiguous in Data: for each
-// k < j the term a(r, k) a(k, j) is subtracted from every a(r, j) with r > k. Element r thus
-// still receives its terms for k = 0, 1, ..., m-1 in ascending order, and a(k, j) is final
-// when it is used because it only needed the terms k' < k.
+// only the loops are arranged differently. Columns are taken in blocks of NB. For a block,
+// the terms of the earlier columns k < j0 come first, as matrix products that subtract each
+// cell's terms in ascending k (Gemm): the rows above the block row by row block (the terms
+// k < r0 of the rows r0 .. r1-1 as a product, then the terms r0 <= k < r inside the row block),
+// the rows from j0 down as one product. Then the block's own columns are finished one by one:
+// for each k from j0 to j-1 the term a(r, k) a(k, j) is subtracted from every a(r, j) with
+// r > k (contiguous in the column), the pivot is chosen and rows are exchanged. Each element
+// thus receives its terms for k = 0, 1, ..., m-1 in ascending order, and a(k, j) is final when
+// it is used. A row exchange moves whole rows, with whatever terms they have received; the
+// columns outside the block, which its elimination does not read, receive the block's
+// exchanges together at its end.
 //
-// The forward substitution of each identity column first applies the recorded row exchanges
-// in order (the row form reads b(p) before any row at or after p has been changed, so this is
-// the same) and then subtracts column by column, again in ascending k for each element, from
-// the first non-zero element on. The back substitution needs the terms of each row in
-// ascending k; it runs on a row-major copy of U and on the right-hand sides stored row by
-// row, a block of columns at a time, so that every row of the result is an axpy over
-// contiguous memory with each element's order unchanged.
+// The solve treats all columns of the identity at once. Applying the recorded row exchanges
+// to e_j gives a unit vector e_s (At[s] = j), and the forward substitution of the row form
+// starts at that first non-zero element, so it computes column s of Y = L^-1 with exactly the
+// operations of the row form; the back substitution then runs on Y panel by panel (see the
+// solve kernels), and column At[s] of the inverse is column s of the result.
 class TInverter {
  public:
   explicit TInverter(TDouble2DArray& AData) : Data(AData), n(AData.size()) {}
@@ -64,8 +189,9 @@ class TInverter {
     try {
       Scale.assign(n, 0.0);
       PivotRow.assign(n, 0);
-      Result.assign(n * n, 0.0);
-      UpperRows.assign(n * n, 0.0);
+      // Both are written in full before they are read.
+      Rows = kernels::TWorkspace<Double>(n * n);
+      Result = kernels::TWorkspace<Double>((n + PW - 1) / PW * PW * n);
     } catch (const std::bad_alloc&) {
       return -2;
     }
@@ -73,14 +199,12 @@ class TInverter {
     if (Status != 0) return Status;
     Status = Decompose();
     if (Status != 0) return Status;
-    Status = Solve();
-    if (Status != 0) return Status;
-    for (std::size_t c = 0; c < n; ++c)
-      for (std::size_t r = 0; r < n; ++r) Data[c][r] = Result[r * n + c];
-    return 0;
+    return Solve();
   }
 
  private:
+  static constexpr std::size_t NB = 64;
+
   Double& a(std::size_t r, std::size_t c) { return Data[c][r]; }
 
   Integer ScalingPass() {
@@ -101,82 +225,116 @@ class TInverter {
     return Status;
   }
 
-  Integer Decompose() {
-    Integer Status = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      if (ProgressAndAbort()) return -4;
-      Double* const Colj = Data[j].data();
-      for (std::size_t k = 0; k < j; ++k) {
-        const Double akj = Colj[k];
+  // The terms of the columns k < j0 for the block of columns j0 .. j1-1.
+  void EarlierTerms(std::size_t j0, std::size_t j1) {
+    using detail::TColumnPointers;
+    const TColumnPointers<const Double> U(Data, j0, j1);
+    for (std::size_t r0 = 0; r0 < j0; r0 += NB) {
+      const std::size_t r1 = std::min(j0, r0 + NB);
+      detail::Gemm(detail::guSubtract, r1 - r0, j1 - j0, r0,
+                   TColumnPointers<const Double>(Data, 0, r0, r0).data(), U.data(),
+                   TColumnPointers<Double>(Data, j0, j1, r0).data());
+      for (std::size_t k = r0; k < r1; ++k) {
         const Double* const Colk = Data[k].data();
-        for (std::size_t r = k + 1; r < n; ++r) Colj[r] = Colj[r] - Colk[r] * akj;
-      }
-      // Pivot: the last of the largest scaled magnitudes; a NaN is never taken. When every
-      // candidate is a NaN there is no pivot: the column stays in place and the matrix is
-      // reported singular.
-      Double Big = 0.0;
-      std::size_t Pivot = n;
-      for (std::size_t r = j; r < n; ++r) {
-        const Double v = Scale[r] * std::fabs(Colj[r]);
-        if (v >= Big) {
-          Big = v;
-          Pivot = r;
+        for (std::size_t j = j0; j < j1; ++j) {
+          Double* const Colj = Data[j].data();
+          const Double akj = Colj[k];
+          for (std::size_t r = k + 1; r < r1; ++r) Colj[r] = Colj[r] - Colk[r] * akj;
         }
       }
-      if (Pivot == n) {
-        Pivot = j;
-        Status = -3;
+    }
+    detail::Gemm(detail::guSubtract, n - j0, j1 - j0, j0,
+                 TColumnPointers<const Double>(Data, 0, j0, j0).data(), U.data(),
+                 TColumnPointers<Double>(Data, j0, j1, j0).data());
+  }
+
+  Integer Decompose() {
+    Integer Status = 0;
+    for (std::size_t j0 = 0; j0 < n; j0 += NB) {
+      const std::size_t j1 = std::min(n, j0 + NB);
+      EarlierTerms(j0, j1);
+      for (std::size_t j = j0; j < j1; ++j) {
+        if (ProgressAndAbort()) {
+          ExchangeOutside(j0, j);
+          return -4;
+        }
+        Double* const Colj = Data[j].data();
+        for (std::size_t k = j0; k < j; ++k) {
+          const Double akj = Colj[k];
+          const Double* const Colk = Data[k].data();
+          for (std::size_t r = k + 1; r < n; ++r) Colj[r] = Colj[r] - Colk[r] * akj;
+        }
+        // Pivot: the last of the largest scaled magnitudes; a NaN is never taken. When every
+        // candidate is a NaN there is no pivot: the column stays in place and the matrix is
+        // reported singular.
+        Double Big = 0.0;
+        std::size_t Pivot = n;
+        for (std::size_t r = j; r < n; ++r) {
+          const Double v = Scale[r] * std::fabs(Colj[r]);
+          if (v >= Big) {
+            Big = v;
+            Pivot = r;
+          }
+        }
+        if (Pivot == n) {
+          Pivot = j;
+          Status = -3;
+        }
+        if (Pivot != j) {
+          // The exchange in the block's columns now, in the others after the block.
+          for (std::size_t c = j0; c < j1; ++c) std::swap(Data[c][Pivot], Data[c][j]);
+          Scale[Pivot] = Scale[j];
+        }
+        PivotRow[j] = Pivot;
+        if (std::fabs(Colj[j]) < 1e-100) {
+          Colj[j] = 1e-100;
+          Status = -3;
+        }
+        if (j + 1 < n) {
+          const Double Piv = Colj[j];
+          for (std::size_t r = j + 1; r < n; ++r) Colj[r] = Colj[r] / Piv;
+        }
       }
-      if (Pivot != j) {
-        for (std::size_t c = 0; c < n; ++c) std::swap(Data[c][Pivot], Data[c][j]);
-        Scale[Pivot] = Scale[j];
-      }
-      PivotRow[j] = Pivot;
-      if (std::fabs(Colj[j]) < 1e-100) {
-        Colj[j] = 1e-100;
-        Status = -3;
-      }
-      if (j + 1 < n) {
-        const Double Piv = Colj[j];
-        for (std::size_t r = j + 1; r < n; ++r) Colj[r] = Colj[r] / Piv;
-      }
+      ExchangeOutside(j0, j1);
     }
     return Status;
   }
 
-  Integer Solve() {
-    // Result holds the right-hand sides row by row: Result[r * n + j] = b_j(r).
-    std::vector<Double> b(n);
-    for (std::size_t j = 0; j < n; ++j) {
-      if (ProgressAndAbort()) return -4;
-      std::fill(b.begin(), b.end(), 0.0);
-      b[j] = 1.0;
-      for (std::size_t r = 0; r < n; ++r) std::swap(b[PivotRow[r]], b[r]);
-      std::size_t First = 0;
-      while (First < n && !(b[First] != 0.0)) ++First;
-      for (std::size_t k = First; k < n; ++k) {
-        const Double bk = b[k];
-        const Double* const Colk = Data[k].data();
-        for (std::size_t r = k + 1; r < n; ++r) b[r] = b[r] - Colk[r] * bk;
-      }
-      for (std::size_t r = 0; r < n; ++r) Result[r * n + j] = b[r];
+  // The row exchanges of the columns j0 .. j1-1, in their order, in every column outside that
+  // block (which the block's own elimination does not read), one column at a time.
+  void ExchangeOutside(std::size_t j0, std::size_t j1) {
+    for (std::size_t c = 0; c < n; ++c) {
+      if (c == j0) c = j1;
+      if (c >= n) break;
+      Double* const Col = Data[c].data();
+      for (std::size_t j = j0; j < j1; ++j) std::swap(Col[PivotRow[j]], Col[j]);
     }
-    for (std::size_t r = 0; r < n; ++r)
-      for (std::size_t c = r; c < n; ++c) UpperRows[r * n + c] = Data[c][r];
-    constexpr std::size_t Block = 64;
-    for (std::size_t j0 = 0; j0 < n; j0 += Block) {
-      const std::size_t j1 = std::min(n, j0 + Block);
-      for (std::size_t r = n; r-- > 0;) {
-        Double* const Xr = &Result[r * n];
-        const Double* const Ur = &UpperRows[r * n];
-        for (std::size_t k = r + 1; k < n; ++k) {
-          const Double u = Ur[k];
-          const Double* const Xk = &Result[k * n];
-          for (std::size_t j = j0; j < j1; ++j) Xr[j] = Xr[j] - u * Xk[j];
+  }
+
+  Integer Solve() {
+    // Where the row exchanges take the 1 of each identity column.
+    std::vector<std::size_t> At(n);
+    for (std::size_t i = 0; i < n; ++i) At[i] = i;  // At[r]: the column whose 1 is in row r
+    for (std::size_t r = 0; r < n; ++r) std::swap(At[PivotRow[r]], At[r]);
+    // The decomposition row by row, transposed in tiles so that the writes run along rows.
+    constexpr std::size_t T = 32;
+    for (std::size_t r0 = 0; r0 < n; r0 += T)
+      for (std::size_t c0 = 0; c0 < n; c0 += T)
+        for (std::size_t r = r0; r < std::min(n, r0 + T); ++r)
+          for (std::size_t c = c0; c < std::min(n, c0 + T); ++c) Rows[r * n + c] = Data[c][r];
+    for (std::size_t s0 = 0; s0 < n; s0 += PW) {
+      for (std::size_t j = s0; j < std::min(n, s0 + PW); ++j)
+        if (ProgressAndAbort()) return -4;
+      SolveKernel(n, s0, Rows.data(), Result.data() + s0 * n);
+    }
+    // Column At[s] of the inverse is column s of the result; copied a tile of rows at a time.
+    for (std::size_t s0 = 0; s0 < n; s0 += PW) {
+      const Double* const Pan = Result.data() + s0 * n;
+      for (std::size_t r0 = 0; r0 < n; r0 += T)
+        for (std::size_t i = 0; i < std::min(PW, n - s0); ++i) {
+          Double* const Col = Data[At[s0 + i]].data();
+          for (std::size_t r = r0; r < std::min(n, r0 + T); ++r) Col[r] = Pan[r * PW + i];
         }
-        const Double d = Ur[r];
-        for (std::size_t j = j0; j < j1; ++j) Xr[j] = Xr[j] / d;
-      }
     }
     return 0;
   }
@@ -185,8 +343,8 @@ class TInverter {
   const std::size_t n;
   std::vector<Double> Scale;
   std::vector<std::size_t> PivotRow;
-  std::vector<Double> Result;
-  std::vector<Double> UpperRows;
+  kernels::TWorkspace<Double> Rows;    // the decomposition row by row, for the solve
+  kernels::TWorkspace<Double> Result;  // the solved columns, in panels of PW
 };
 
 }  // namespace

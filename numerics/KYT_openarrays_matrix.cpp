@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/gemm.h"
 #include "numerics/detail/openarrays_cells.h"
 #include "numerics/detail/openarrays_shape.h"
 
@@ -52,56 +53,12 @@ Integer Transpose(std::vector<std::vector<T>>& Data) {
 
 // ---- matrix products --------------------------------------------------------------------
 
-// Product of a nr x nk matrix A and a nk x nc matrix B into C (nc columns of nr rows), each
-// cell summed over k in ascending order: C(r, c) = ((0 + A(r,0) B(0,c)) + A(r,1) B(1,c)) ...
-// The loops are blocked over rows and k so that a slice of C's column and the matching slices
-// of A's columns stay in the cache; within a block four columns of A are combined per pass
-// over C, still adding their terms one after another in k order.
-template <class TA, class TB, class TC, class Mul, class Add>
-void BlockedProduct(const std::vector<std::vector<TA>>& A, const std::vector<std::vector<TB>>& B,
-                    std::vector<std::vector<TC>>& C, Mul MulTerm, Add AddTerm) {
-  const std::size_t nr = A[0].size(), nk = A.size(), nc = B.size();
-  constexpr std::size_t RowBlock = 256, KBlock = 128;
-  C.assign(nc, std::vector<TC>(nr, TC(0)));
-  for (std::size_t r0 = 0; r0 < nr; r0 += RowBlock) {
-    const std::size_t r1 = std::min(nr, r0 + RowBlock);
-    for (std::size_t k0 = 0; k0 < nk; k0 += KBlock) {
-      const std::size_t k1 = std::min(nk, k0 + KBlock);
-      for (std::size_t c = 0; c < nc; ++c) {
-        TC* const Cc = C[c].data();
-        const TB* const Bc = B[c].data();
-        std::size_t k = k0;
-        for (; k + 4 <= k1; k += 4) {
-          const TC b0 = static_cast<TC>(Bc[k]), b1 = static_cast<TC>(Bc[k + 1]),
-                   b2 = static_cast<TC>(Bc[k + 2]), b3 = static_cast<TC>(Bc[k + 3]);
-          const TA* const a0 = A[k].data();
-          const TA* const a1 = A[k + 1].data();
-          const TA* const a2 = A[k + 2].data();
-          const TA* const a3 = A[k + 3].data();
-          for (std::size_t r = r0; r < r1; ++r) {
-            TC s = Cc[r];
-            s = AddTerm(s, MulTerm(static_cast<TC>(a0[r]), b0));
-            s = AddTerm(s, MulTerm(static_cast<TC>(a1[r]), b1));
-            s = AddTerm(s, MulTerm(static_cast<TC>(a2[r]), b2));
-            s = AddTerm(s, MulTerm(static_cast<TC>(a3[r]), b3));
-            Cc[r] = s;
-          }
-        }
-        for (; k < k1; ++k) {
-          const TC b = static_cast<TC>(Bc[k]);
-          const TA* const a = A[k].data();
-          for (std::size_t r = r0; r < r1; ++r)
-            Cc[r] = AddTerm(Cc[r], MulTerm(static_cast<TC>(a[r]), b));
-        }
-      }
-    }
-  }
-}
-
-template <class TA, class TB, class TC, class Mul, class Add>
+// Product[c][r] = sum over k of Data1[k][r] * Data2[c][k], each cell's terms added to 0 one by
+// one in ascending k (the blocked kernel keeps that order on every instruction set).
+template <class TA, class TB, class TC>
 Integer MultiplyMatrices(const std::vector<std::vector<TA>>& Data1,
                          const std::vector<std::vector<TB>>& Data2,
-                         std::vector<std::vector<TC>>& Product, Mul MulTerm, Add AddTerm) {
+                         std::vector<std::vector<TC>>& Product) {
   TShape<2> S1, S2;
   const Integer St1 = CheckShape(Data1, S1);
   if (St1 == -1) return -1;
@@ -109,24 +66,30 @@ Integer MultiplyMatrices(const std::vector<std::vector<TA>>& Data1,
   if (St2 == -1) return -1;
   if (St1 != 0 || St2 != 0) return -2;
   if (S1[0] != S2[1]) return -2;
+  const std::size_t nr = Data1[0].size(), nk = Data1.size(), nc = Data2.size();
+  // A Product of the right shape that is neither operand is written in place (nothing can fail
+  // once the kernel has its working storage); otherwise the result is built aside.
+  const bool InPlace = static_cast<const void*>(&Product) != static_cast<const void*>(&Data1) &&
+                       static_cast<const void*>(&Product) != static_cast<const void*>(&Data2) &&
+                       Product.size() == nc &&
+                       std::all_of(Product.begin(), Product.end(),
+                                   [nr](const std::vector<TC>& Col) { return Col.size() == nr; });
   std::vector<std::vector<TC>> Result;
-  BlockedProduct(Data1, Data2, Result, MulTerm, AddTerm);
-  Product = std::move(Result);
+  if (!InPlace) Result.assign(nc, std::vector<TC>(nr));
+  std::vector<std::vector<TC>>& Out = InPlace ? Product : Result;
+  detail::Gemm(detail::guSet, nr, nc, nk, detail::TColumnPointers<const TA>(Data1).data(),
+               detail::TColumnPointers<const TB>(Data2).data(),
+               detail::TColumnPointers<TC>(Out).data());
+  if (!InPlace) Product = std::move(Result);
   return 0;
 }
 
-// Wrapping Integer arithmetic and plain Double arithmetic for the product kernels.
+// Wrapping Integer and plain Double products for the outer products.
 struct TWrapMul {
   std::uint32_t operator()(std::uint32_t a, std::uint32_t b) const { return a * b; }
 };
-struct TWrapAdd {
-  std::uint32_t operator()(std::uint32_t a, std::uint32_t b) const { return a + b; }
-};
 struct TMul {
   Double operator()(Double a, Double b) const { return a * b; }
-};
-struct TAdd {
-  Double operator()(Double a, Double b) const { return a + b; }
 };
 
 template <class T, class TC, class Mul>
@@ -346,25 +309,18 @@ Integer CopyVectorToArrayRow(const TBoolArray&, Integer, Integer, Integer, Integ
 
 Integer MultiplyArrays(const TInt2DArray& Data1, const TDouble2DArray& Data2,
                        TDouble2DArray& Product) {
-  return MultiplyMatrices(Data1, Data2, Product, TMul{}, TAdd{});
+  return MultiplyMatrices(Data1, Data2, Product);
 }
 Integer MultiplyArrays(const TDouble2DArray& Data1, const TInt2DArray& Data2,
                        TDouble2DArray& Product) {
-  return MultiplyMatrices(Data1, Data2, Product, TMul{}, TAdd{});
+  return MultiplyMatrices(Data1, Data2, Product);
 }
 Integer MultiplyArrays(const TDouble2DArray& Data1, const TDouble2DArray& Data2,
                        TDouble2DArray& Product) {
-  return MultiplyMatrices(Data1, Data2, Product, TMul{}, TAdd{});
+  return MultiplyMatrices(Data1, Data2, Product);
 }
 Integer MultiplyArrays(const TInt2DArray& Data1, const TInt2DArray& Data2, TInt2DArray& Product) {
-  std::vector<std::vector<std::uint32_t>> Wide;
-  const Integer Status = MultiplyMatrices(Data1, Data2, Wide, TWrapMul{}, TWrapAdd{});
-  if (Status != 0) return Status;
-  TInt2DArray Result(Wide.size());
-  for (std::size_t c = 0; c < Wide.size(); ++c)
-    Result[c].assign(Wide[c].begin(), Wide[c].end());  // two's complement, as wrapped
-  Product = std::move(Result);
-  return 0;
+  return MultiplyMatrices(Data1, Data2, Product);
 }
 Integer MultiplyArrays(const TDoubleArray& Data1, const TDoubleArray& Data2,
                        TDouble2DArray& Product) {
