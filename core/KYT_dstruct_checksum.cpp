@@ -5,10 +5,16 @@
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_dstruct_sha1.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/kernels.h"
 
 namespace kyt {
 
@@ -88,10 +94,10 @@ inline void SHA1Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::ui
   b = Rol(b, 30);
 }
 
-// Runs the SHA-1 compression over nBlocks consecutive 64-byte blocks. The 80-word message
-// schedule is kept as a ring of 16 words (word t only needs words t-3, t-8, t-14 and t-16); the
-// ring is wiped before returning.
-void SHA1Blocks(std::uint32_t State[5], const std::uint8_t* p, std::size_t nBlocks) {
+// Runs the SHA-1 compression over nBlocks consecutive 64-byte blocks, in portable code. The 80-word
+// message schedule is kept as a ring of 16 words (word t only needs words t-3, t-8, t-14 and t-16);
+// the ring is wiped before returning.
+void SHA1BlocksPortable(std::uint32_t State[5], const std::uint8_t* p, std::size_t nBlocks) {
   std::uint32_t W[16];
   auto word = [&](int t) {
     if (t < 16) return W[t];
@@ -124,6 +130,143 @@ void SHA1Blocks(std::uint32_t State[5], const std::uint8_t* p, std::size_t nBloc
   explicit_bzero(W, sizeof W);
 }
 
+#if KYT_KERNELS_X86
+// The same compression with the processor's SHA instructions. The state lives in two
+// registers: A, B, C, D in the lanes 3 .. 0 of Abcd, and E in lane 3 of E0. The message words
+// go four to a register, the first in lane 3 (bytes reversed). sha1rnds4 runs four steps with
+// the round function of its immediate; sha1nexte adds the rotated A of four steps back to the
+// next four message words (the E of those steps); sha1msg1 / sha1msg2 and an exclusive or
+// expand the message schedule: words t .. t+3 come from words t-16 .. t-1.
+template <int Group>
+KYT_TARGET_SHA inline void SHA1Group(__m128i& Abcd, __m128i& E0, __m128i& PrevAbcd, __m128i W[4],
+                                     const std::uint8_t* p) {
+  const __m128i Reverse = _mm_set_epi64x(0x0001020304050607LL, 0x08090A0B0C0D0E0FLL);
+  __m128i& Cur = W[Group % 4];
+  if constexpr (Group < 4) {
+    Cur = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * Group)),
+                           Reverse);
+  } else {
+    Cur = _mm_sha1msg2_epu32(
+        _mm_xor_si128(_mm_sha1msg1_epu32(Cur, W[(Group + 1) % 4]), W[(Group + 2) % 4]),
+        W[(Group + 3) % 4]);
+  }
+  const __m128i E = Group == 0 ? _mm_add_epi32(E0, Cur) : _mm_sha1nexte_epu32(PrevAbcd, Cur);
+  PrevAbcd = Abcd;
+  Abcd = _mm_sha1rnds4_epu32(Abcd, E, Group / 5);
+}
+
+template <int... G>
+KYT_TARGET_SHA inline void SHA1Groups(std::integer_sequence<int, G...>, __m128i& Abcd, __m128i& E0,
+                                      __m128i& PrevAbcd, __m128i W[4], const std::uint8_t* p) {
+  (SHA1Group<G>(Abcd, E0, PrevAbcd, W, p), ...);
+}
+
+KYT_TARGET_SHA void SHA1BlocksSha(std::uint32_t State[5], const std::uint8_t* p,
+                                  std::size_t nBlocks) {
+  __m128i Abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(State)), 0x1B);
+  __m128i E0 = _mm_set_epi32(static_cast<int>(State[4]), 0, 0, 0);
+  for (; nBlocks > 0; --nBlocks, p += 64) {
+    const __m128i AbcdSave = Abcd, ESave = E0;
+    __m128i W[4], PrevAbcd = Abcd;
+    SHA1Groups(std::make_integer_sequence<int, 20>{}, Abcd, E0, PrevAbcd, W, p);
+    E0 = _mm_sha1nexte_epu32(PrevAbcd, ESave);
+    Abcd = _mm_add_epi32(Abcd, AbcdSave);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(State), _mm_shuffle_epi32(Abcd, 0x1B));
+  State[4] = static_cast<std::uint32_t>(_mm_extract_epi32(E0, 3));
+}
+#endif
+
+constinit kernels::TKernel<void(std::uint32_t*, const std::uint8_t*, std::size_t)> SHA1Blocks {
+#if KYT_KERNELS_X86
+  {kernels::cfSHA, &SHA1BlocksSha},
+#endif
+  {
+    kernels::cfNone, &SHA1BlocksPortable
+  }
+};
+
+// CRC-32 register after Count bytes, by the tables eight bytes at a time.
+std::uint32_t CRC32Tables(std::uint32_t CRC, const std::uint8_t* Data, std::size_t Count) {
+  const auto& t = kCRC32;
+  while (Count >= 8) {
+    std::uint32_t lo = CRC ^ (std::uint32_t{Data[0]} | (std::uint32_t{Data[1]} << 8) |
+                              (std::uint32_t{Data[2]} << 16) | (std::uint32_t{Data[3]} << 24));
+    CRC = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^
+          t[3][Data[4]] ^ t[2][Data[5]] ^ t[1][Data[6]] ^ t[0][Data[7]];
+    Data += 8;
+    Count -= 8;
+  }
+  for (; Count > 0; --Count) CRC = t[0][(CRC ^ *Data++) & 0xFFu] ^ (CRC >> 8);
+  return CRC;
+}
+
+#if KYT_KERNELS_X86
+// CRC-32 by folding with carry-less multiplication (the method of Gopal et al., "Fast CRC
+// computation for generic polynomials using PCLMULQDQ", Intel 2009, for the bit-reflected
+// polynomial). Four 128-bit accumulators take 64 bytes per step: each is multiplied, as a
+// polynomial, by x^(512+32) and x^(512-32) modulo P in its two halves and the next 16 bytes
+// are added; the four are then folded into one with x^(128+32) and x^(128-32), the remaining
+// 16-byte blocks likewise, and the 128 bits are reduced to 64, to 32 and finally by Barrett
+// reduction to the register. The constants are the reflected residues, shifted by one bit:
+//   (x^e mod P)' << 1 for e = 544, 480, 160, 96, 64, and for Barrett P' and mu' =
+//   (x^64 div P)' (P = 0x104C11DB7; computed once with python3 by long division over GF(2)).
+// Bytes beyond a multiple of 16, and buffers under 64 bytes, go through the tables.
+// x folded forward by the two halves of k, plus the next 16 bytes.
+KYT_TARGET_PCLMUL inline __m128i Fold(__m128i x, __m128i k, __m128i Next) {
+  return _mm_xor_si128(
+      _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), Next);
+}
+
+KYT_TARGET_PCLMUL std::uint32_t CRC32Fold(std::uint32_t CRC, const std::uint8_t* Data,
+                                          std::size_t Count) {
+  if (Count < 64) return CRC32Tables(CRC, Data, Count);
+  auto Load = [](const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const __m128i K1K2 = _mm_set_epi64x(0x1C6E41596LL, 0x154442BD4LL);  // x^480, x^544
+  const __m128i K3K4 = _mm_set_epi64x(0x0CCAA009ELL, 0x1751997D0LL);  // x^96, x^160
+  const __m128i K5 = _mm_set_epi64x(0, 0x163CD6124LL);                // x^64
+  const __m128i PolyMu = _mm_set_epi64x(0x1F7011641LL, 0x1DB710641LL);
+  const __m128i Mask32 = _mm_set_epi32(0, 0, 0, -1);
+
+  __m128i x0 = _mm_xor_si128(Load(Data), _mm_cvtsi32_si128(static_cast<int>(CRC)));
+  __m128i x1 = Load(Data + 16), x2 = Load(Data + 32), x3 = Load(Data + 48);
+  Data += 64;
+  Count -= 64;
+  for (; Count >= 64; Data += 64, Count -= 64) {
+    x0 = Fold(x0, K1K2, Load(Data));
+    x1 = Fold(x1, K1K2, Load(Data + 16));
+    x2 = Fold(x2, K1K2, Load(Data + 32));
+    x3 = Fold(x3, K1K2, Load(Data + 48));
+  }
+  x0 = Fold(x0, K3K4, x1);
+  x0 = Fold(x0, K3K4, x2);
+  x0 = Fold(x0, K3K4, x3);
+  for (; Count >= 16; Data += 16, Count -= 16) x0 = Fold(x0, K3K4, Load(Data));
+  // 128 bits to 64: the low half times x^96, plus the high half.
+  x0 = _mm_xor_si128(_mm_clmulepi64_si128(x0, K3K4, 0x10), _mm_srli_si128(x0, 8));
+  // 64 bits to 32 (and 32 bits of zeros): the low 32 bits times x^64, plus the rest.
+  x0 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x0, Mask32), K5, 0x00),
+                     _mm_srli_si128(x0, 4));
+  // Barrett reduction: q = (low 32 bits) mu', r = x - (low 32 bits of q) P'.
+  __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x0, Mask32), PolyMu, 0x10);
+  q = _mm_clmulepi64_si128(_mm_and_si128(q, Mask32), PolyMu, 0x00);
+  CRC = static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(q, x0), 1));
+  return CRC32Tables(CRC, Data, Count);
+}
+#endif
+
+constinit kernels::TKernel<std::uint32_t(std::uint32_t, const std::uint8_t*, std::size_t)>
+    CRC32Kernel {
+#if KYT_KERNELS_X86
+  {kernels::cfPCLMUL, &CRC32Fold},
+#endif
+  {
+    kernels::cfNone, &CRC32Tables
+  }
+};
+
 // UTF-16 code units as bytes, low byte first, whatever the machine's byte order.
 TBytes Utf16Image(StringView S) {
   TBytes img(S.size() * 2);
@@ -139,17 +282,7 @@ TBytes Utf16Image(StringView S) {
 namespace detail {
 
 std::uint32_t CRC32Update(std::uint32_t CRC, const std::uint8_t* Data, std::size_t Count) {
-  const auto& t = kCRC32;
-  while (Count >= 8) {
-    std::uint32_t lo = CRC ^ (std::uint32_t{Data[0]} | (std::uint32_t{Data[1]} << 8) |
-                              (std::uint32_t{Data[2]} << 16) | (std::uint32_t{Data[3]} << 24));
-    CRC = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^
-          t[3][Data[4]] ^ t[2][Data[5]] ^ t[1][Data[6]] ^ t[0][Data[7]];
-    Data += 8;
-    Count -= 8;
-  }
-  for (; Count > 0; --Count) CRC = t[0][(CRC ^ *Data++) & 0xFFu] ^ (CRC >> 8);
-  return CRC;
+  return CRC32Kernel(CRC, Data, Count);
 }
 
 TSHA1Context::~TSHA1Context() {
