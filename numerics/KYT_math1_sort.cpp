@@ -1,4 +1,6 @@
 // Swapping, comb sort, sorted-list maintenance and rank selection.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -168,36 +170,15 @@ Double QuickSelect(std::span<Double> Data, Integer k, Integer Lo, Integer Hi) {
   for (Integer i = Lo + 1; i <= Hi && allEqual; ++i) allEqual = (d[i] == first);
   if (allEqual) return first;
   if (k > Hi) return first;
-  for (;;) {
-    // Three-way partition around the middle element: below it, equal to it (the pivot
-    // included), above it or NaN. k among the equal ones ends the search; otherwise the next
-    // round leaves all of them out, so many equal values never cost one round each.
-    const Integer m = (Lo + Hi) / 2;
-    const Double v = d[m];
-    detail::ExChangeValues(d[m], d[Lo]);
-    Integer lt = Lo + 1, i = Lo + 1, gt = Hi;
-    while (i <= gt) {
-      if (d[i] < v) {
-        detail::ExChangeValues(d[lt], d[i]);
-        ++lt;
-        ++i;
-      } else if (d[i] == v) {
-        ++i;
-      } else {
-        detail::ExChangeValues(d[i], d[gt]);
-        --gt;
-      }
-    }
-    detail::ExChangeValues(d[Lo], d[lt - 1]);
-    // Now d[Lo .. lt - 2] < v, d[lt - 1 .. gt] equal v, d[gt + 1 .. Hi] above v or NaN.
-    if (k < lt - 1) {
-      Hi = lt - 2;
-    } else if (k <= gt) {
-      return v;
-    } else {
-      Lo = gt + 1;
-    }
-  }
+  // A NaN is unordered, so the NaNs go behind every number first (as if they were larger);
+  // the numbers are then selected by introselect (median-of-three quickselect that falls back
+  // to heap selection, so neither sorted input nor many equal values cost quadratic time).
+  Double* const Begin = d + Lo;
+  Double* const End = d + Hi + 1;
+  Double* const Numbers = std::partition(Begin, End, [](Double x) { return !std::isnan(x); });
+  Double* const Nth = d + k;
+  if (Nth < Numbers) std::nth_element(Begin, Nth, Numbers);
+  return *Nth;
 }
 
 Double QuickSelect(std::span<const Double> Data, Integer k, Integer Lo, Integer /*Hi*/,

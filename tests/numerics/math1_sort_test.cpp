@@ -398,6 +398,41 @@ TEST(QuickSelect, ManyEqualValuesInLinearTime) {
   }
 }
 
+TEST(QuickSelect, NaNsRankBehindEveryNumber) {
+  // A NaN is unordered: the selection ranks the numbers and puts the NaNs after them, and the
+  // cells outside Lo .. Hi stay where they are.
+  const Double nan = std::numeric_limits<Double>::quiet_NaN();
+  const std::vector<Double> d = {-7, 3, nan, 1, nan, 2, -7};
+  const Double expected[] = {1, 2, 3, nan, nan};
+  for (Integer k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    auto a = d;
+    const Double v = QuickSelect(std::span<Double>(a), k, 1, 5);
+    if (std::isnan(expected[k - 1]))
+      EXPECT_TRUE(std::isnan(v));
+    else
+      EXPECT_EQ(v, expected[k - 1]);
+    EXPECT_EQ(a.front(), -7);
+    EXPECT_EQ(a.back(), -7);
+  }
+}
+
+TEST(QuickSelect, SortedAndReversedInputInLinearTime) {
+  // Orders that make a plain quickselect with a fixed pivot rule quadratic: sorted, reversed,
+  // organ pipe (rising then falling), each with its median against the index.
+  const std::size_t n = 200001;
+  std::vector<Double> up(n), down(n), pipe(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    up[i] = static_cast<Double>(i);
+    down[i] = static_cast<Double>(n - 1 - i);
+    pipe[i] = static_cast<Double>(i < n / 2 ? 2 * i : 2 * (n - 1 - i) + 1);
+  }
+  const auto k = static_cast<Integer>(n / 2);
+  EXPECT_EQ(QuickSelect(std::span<Double>(up), k, 0, static_cast<Integer>(n) - 1), k);
+  EXPECT_EQ(QuickSelect(std::span<Double>(down), k, 0, static_cast<Integer>(n) - 1), k);
+  EXPECT_EQ(QuickSelect(std::span<Double>(pipe), k, 0, static_cast<Integer>(n) - 1), k);
+}
+
 TEST(QuickSelect, WithValue) {
   const std::vector<Double> d = {0, 5, 0, 3, 0};
   const std::vector<Double> expected = {0, 0, 0, 3, 5};
