@@ -1,0 +1,99 @@
+// The vector kernels once per instruction-set variant that this machine supports, so that the
+// gain of each can be read: matrix product and inverse (baseline, AVX2, AVX-512), CRC-32
+// (tables, carry-less multiplication) and SHA-1 (portable, SHA instructions). Each row runs the
+// public routine under a kernel feature limit; the row name ends in the variant.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/KYT_dstruct.h"
+#include "numerics/KYT_openarrays.h"
+#include "platform/rtl/kernels.h"
+
+namespace {
+
+using kyt::kernels::TCpuFeatures;
+using kyt::kernels::TKernelFeatureLimit;
+namespace kk = kyt::kernels;
+
+kyt::TDouble2DArray TestMatrix(std::size_t n, std::uint64_t Seed) {
+  kyt::TDouble2DArray a(n, std::vector<double>(n));
+  for (auto& Col : a)
+    for (double& x : Col) {
+      Seed = Seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      x = static_cast<double>(Seed >> 11) / 4503599627370496.0 - 1.0;
+    }
+  for (std::size_t i = 0; i < n; ++i) a[i][i] += static_cast<double>(n) / 4.0;
+  return a;
+}
+
+kyt::TBytes TestBytes(std::size_t n) {
+  kyt::TBytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<kyt::Byte>((i * 31 + 7) & 0xFF);
+  return b;
+}
+
+void Product(benchmark::State& State, TCpuFeatures Level) {
+  TKernelFeatureLimit Limit(Level);
+  const auto n = static_cast<std::size_t>(State.range(0));
+  const auto A = TestMatrix(n, 1), B = TestMatrix(n, 2);
+  kyt::TDouble2DArray P;
+  for (auto _ : State) benchmark::DoNotOptimize(kyt::MultiplyArrays(A, B, P));
+  State.counters["GFlop/s"] = benchmark::Counter(
+      2.0 * n * n * n, benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
+}
+
+void Inverse(benchmark::State& State, TCpuFeatures Level) {
+  TKernelFeatureLimit Limit(Level);
+  const auto n = static_cast<std::size_t>(State.range(0));
+  const auto A = TestMatrix(n, 3);
+  kyt::TDouble2DArray W;
+  for (auto _ : State) {
+    State.PauseTiming();
+    W = A;
+    State.ResumeTiming();
+    benchmark::DoNotOptimize(kyt::InvertArray(W));
+  }
+}
+
+void CRC32(benchmark::State& State, TCpuFeatures Level) {
+  TKernelFeatureLimit Limit(Level);
+  const auto d = TestBytes(static_cast<std::size_t>(State.range(0)));
+  for (auto _ : State)
+    benchmark::DoNotOptimize(kyt::CRC32ofBuffer(d, static_cast<kyt::Integer>(d.size())));
+  State.SetBytesProcessed(State.iterations() * State.range(0));
+}
+
+void SHA1(benchmark::State& State, TCpuFeatures Level) {
+  TKernelFeatureLimit Limit(Level);
+  const auto d = TestBytes(static_cast<std::size_t>(State.range(0)));
+  const std::string_view Text(reinterpret_cast<const char*>(d.data()), d.size());
+  for (auto _ : State) benchmark::DoNotOptimize(kyt::SHA1FromString(Text));
+  State.SetBytesProcessed(State.iterations() * State.range(0));
+}
+
+// Registers Fn once per level that the machine has, named <Op>/<variant>.
+void PerVariant(const char* Op, void (*Fn)(benchmark::State&, TCpuFeatures),
+                std::initializer_list<TCpuFeatures> Levels, std::int64_t Size,
+                benchmark::TimeUnit Unit) {
+  for (TCpuFeatures Level : Levels) {
+    if ((Level & ~kk::MachineFeatures()) != 0) continue;
+    const std::string Name = std::string(Op) + "/" + kk::FeatureNames(Level);
+    benchmark::RegisterBenchmark(Name.c_str(), Fn, Level)->Arg(Size)->Unit(Unit);
+  }
+}
+
+const bool Registered = [] {
+  const std::initializer_list<TCpuFeatures> Vec = {kk::cfNone, kk::cfAVX2,
+                                                   kk::cfAVX2 | kk::cfAVX512};
+  PerVariant("MultiplyArrays", Product, Vec, 512, benchmark::kMillisecond);
+  PerVariant("InvertArray", Inverse, Vec, 512, benchmark::kMillisecond);
+  PerVariant("CRC32ofBuffer", CRC32, {kk::cfNone, kk::cfPCLMUL}, 2 << 20, benchmark::kMicrosecond);
+  PerVariant("SHA1FromString", SHA1, {kk::cfNone, kk::cfSHA}, 2 << 20, benchmark::kMicrosecond);
+  return true;
+}();
+
+}  // namespace
