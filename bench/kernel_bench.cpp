@@ -1,7 +1,8 @@
 // The vector kernels once per instruction-set variant that this machine supports, so that the
 // gain of each can be read: matrix product and inverse (baseline, AVX2, AVX-512), CRC-32
 // (tables, carry-less multiplication) and SHA-1 (portable, SHA instructions). Each row runs the
-// public routine under a kernel feature limit; the row name ends in the variant.
+// public routine under a kernel feature limit; scripts/bench.sh shows each variant's time over
+// the baseline's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -75,13 +76,15 @@ void SHA1(benchmark::State& State, TCpuFeatures Level) {
   State.SetBytesProcessed(State.iterations() * State.range(0));
 }
 
-// Registers Fn once per level that the machine has, named <Op>/<variant>.
+// Registers Fn once per level that the machine has: the baseline as the reference row
+// "<Op> kernel/peer:baseline", the others as "<Op> kernel/ours:<variant>".
 void PerVariant(const char* Op, void (*Fn)(benchmark::State&, TCpuFeatures),
                 std::initializer_list<TCpuFeatures> Levels, std::int64_t Size,
                 benchmark::TimeUnit Unit) {
   for (TCpuFeatures Level : Levels) {
     if ((Level & ~kk::MachineFeatures()) != 0) continue;
-    const std::string Name = std::string(Op) + "/" + kk::FeatureNames(Level);
+    const std::string Name = std::string(Op) + " kernel/" +
+                             (Level == kk::cfNone ? "peer:" : "ours:") + kk::FeatureNames(Level);
     benchmark::RegisterBenchmark(Name.c_str(), Fn, Level)->Arg(Size)->Unit(Unit);
   }
 }
