@@ -1,0 +1,169 @@
+#include "numerics/KYT_sline.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace kyt {
+
+namespace {
+
+constexpr Double kTinyDivisor = 1e-100;  // stands in for a zero coefficient with SubstituteInf
+
+}  // namespace
+
+TSLine::TSLine(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TSLine::SetParA(Double value) {
+  if (value == 0 && FParB == 0) throw EKYTSLineError("parameter A and B must not both be zero");
+  FParA = value;
+}
+
+void TSLine::SetParB(Double value) {
+  if (value == 0 && FParA == 0) throw EKYTSLineError("parameter A and B must not both be zero");
+  FParB = value;
+}
+
+void TSLine::SetParC(Double value) {
+  FParC = value;
+}
+
+Boolean TSLine::LineFrom2Points(Double P1X, Double P1Y, Double P2X, Double P2Y) {
+  if (P1X == P2X && P1Y == P2Y) return false;
+  FParA = P1Y - P2Y;
+  FParB = P2X - P1X;
+  FParC = P1X * P2Y - P1Y * P2X;
+  return true;
+}
+
+void TSLine::LineThroughPoint(Double px, Double py, Double angle) {
+  FParA = -std::sin(angle);
+  FParB = std::cos(angle);
+  FParC = -FParA * px - FParB * py;
+}
+
+void TSLine::LineFromSlopeIcpt(Double k, Double d) {
+  FParA = k;
+  FParB = -1;
+  FParC = d;
+}
+
+void TSLine::NormalLine(Double px, Double py, const TSLine& OtherLine) {
+  const Double a = -OtherLine.FParB, b = OtherLine.FParA;  // OtherLine may be this line
+  FParA = a;
+  FParB = b;
+  FParC = -a * px - b * py;
+}
+
+void TSLine::ParallelLine(Double px, Double py, const TSLine& OtherLine) {
+  const Double a = OtherLine.FParA, b = OtherLine.FParB;
+  FParA = a;
+  FParB = b;
+  FParC = -a * px - b * py;
+}
+
+Boolean TSLine::InterSection(const TSLine& OtherLine, Double& x, Double& y) const {
+  const Double A2 = OtherLine.FParA, B2 = OtherLine.FParB, C2 = OtherLine.FParC;
+  const Double det = FParA * B2 - A2 * FParB;
+  if (det == 0) return false;
+  x = (FParB * C2 - B2 * FParC) / det;
+  y = (FParC * A2 - C2 * FParA) / det;
+  return true;
+}
+
+Double TSLine::AngleBetweenLines(const TSLine& OtherLine) const {
+  const Double A2 = OtherLine.FParA, B2 = OtherLine.FParB;
+  const Double s = FParA * A2 + FParB * B2;
+  if (s == 0) return std::numbers::pi / 2;
+  return std::fabs(std::atan((FParA * B2 - FParB * A2) / s));
+}
+
+Double TSLine::Distance(Double px, Double py) const {
+  return (FParA * px + FParB * py + FParC) / std::sqrt(FParA * FParA + FParB * FParB);
+}
+
+void TSLine::CalcKDForm(Double& k, Double& d) const {
+  if (FParB == 0) throw EKYTSLineError("cannot convert to k-d-form if ParB is zero");
+  k = -FParA / FParB;
+  d = -FParC / FParB;
+}
+
+Double TSLine::CalcXSubst(Double y, bool Subst) const {
+  if (FParA != 0) return (-y * FParB - FParC) / FParA;
+  if (!Subst) throw EKYTSLineError("cannot calculate x");
+  return (-y * FParB - FParC) / kTinyDivisor;
+}
+
+Double TSLine::CalcYSubst(Double x, bool Subst) const {
+  if (FParB != 0) return (-x * FParA - FParC) / FParB;
+  if (!Subst) throw EKYTSLineError("cannot calculate y");
+  return (-x * FParA - FParC) / kTinyDivisor;
+}
+
+Double TSLine::CalcX(Double y) const {
+  return CalcXSubst(y, FSubstInf);
+}
+
+Double TSLine::CalcY(Double x) const {
+  return CalcYSubst(x, FSubstInf);
+}
+
+Double TSLine::Slope() const {
+  if (FParB == 0) throw EKYTSLineError("slope is infinite");
+  return -FParA / FParB;
+}
+
+Double TSLine::Intercept() const {
+  if (FParB == 0) throw EKYTSLineError("cannot calculate intercept (line is parallel to y axis)");
+  return -FParC / FParB;
+}
+
+Double TSLine::Direction() const {
+  constexpr Double pi = std::numbers::pi;
+  Double d;
+  if (FParB != 0) {
+    d = std::atan(-FParA / FParB);
+  } else {
+    d = FParA > 0 ? pi / 2 : -pi / 2;
+  }
+  if (FParB <= 0) {
+    d += pi;
+  } else if (FParA > 0) {
+    d += 2 * pi;
+  }
+  return d;
+}
+
+Boolean TSLine::ClipBox(Double bllx, Double blly, Double burx, Double bury, Double& x1, Double& y1,
+                        Double& x2, Double& y2) const {
+  // A line parallel to an edge gives there its offset from the edge times 1e100, which lies
+  // outside any box of ordinary size unless the line runs along the edge.
+  Double px[2], py[2];
+  int hits = 0;
+  auto Accept = [&](Double x, Double y) {
+    if (hits < 2) {
+      px[hits] = x;
+      py[hits] = y;
+    }
+    ++hits;
+  };
+  const Double yl = CalcYSubst(bllx, true);
+  if (blly <= yl && yl <= bury) Accept(bllx, yl);
+  const Double yr = CalcYSubst(burx, true);
+  if (blly <= yr && yr <= bury) Accept(burx, yr);
+  const Double xb = CalcXSubst(blly, true);
+  if (bllx <= xb && xb <= burx) Accept(xb, blly);
+  const Double xt = CalcXSubst(bury, true);
+  if (bllx <= xt && xt <= burx) Accept(xt, bury);
+  if (hits == 0) return false;
+  if (hits == 1) {
+    px[1] = px[0];
+    py[1] = py[0];
+  }
+  x1 = px[0];
+  y1 = py[0];
+  x2 = px[1];
+  y2 = py[1];
+  return true;
+}
+
+}  // namespace kyt
