@@ -1,0 +1,276 @@
+// Record codecs and the binary file type of the geographic database.
+#include "carto/KYT_GeoDB_format.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/sys/system.h"
+
+namespace kyt::detail {
+
+namespace {
+
+// ---- little-endian fields ----
+void PutU32(Byte* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<Byte>(v >> (8 * i));
+}
+std::uint32_t GetU32(const Byte* p) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  return v;
+}
+void PutI32(Byte* p, Integer v) {
+  PutU32(p, static_cast<std::uint32_t>(v));
+}
+Integer GetI32(const Byte* p) {
+  return static_cast<Integer>(GetU32(p));
+}
+void PutF32(Byte* p, Single v) {
+  PutU32(p, std::bit_cast<std::uint32_t>(v));
+}
+Single GetF32(const Byte* p) {
+  return std::bit_cast<Single>(GetU32(p));
+}
+void PutF64(Byte* p, Double v) {
+  const auto u = std::bit_cast<std::uint64_t>(v);
+  PutU32(p, static_cast<std::uint32_t>(u));
+  PutU32(p + 4, static_cast<std::uint32_t>(u >> 32));
+}
+Double GetF64(const Byte* p) {
+  return std::bit_cast<Double>(static_cast<std::uint64_t>(GetU32(p)) |
+                               (static_cast<std::uint64_t>(GetU32(p + 4)) << 32));
+}
+
+// A short string of field width N at p: length byte, characters, Fill behind them.
+template <std::size_t N>
+void PutShort(Byte* p, const ShortString<N>& s, Byte Fill) {
+  const std::string_view v = s.View();
+  p[0] = static_cast<Byte>(v.size());
+  std::memcpy(p + 1, v.data(), v.size());
+  std::memset(p + 1 + v.size(), Fill, N - v.size());
+}
+template <std::size_t N>
+bool GetShort(const Byte* p, ShortString<N>& s) {
+  if (p[0] > N) return false;
+  s = ShortString<N>(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]));
+  return true;
+}
+
+[[noreturn]] void RaiseOsError(int err) {
+  throw EInOutError(SysErrorMessage(err), err);
+}
+
+}  // namespace
+
+// ---- system record ----
+// 0 HighestID, 4 DBVersion, 8 Description string[63], 72 Revision, 76 Reserved (184).
+void EncodeSystemData(const TgdbSystemData& Data, Byte* Out) {
+  PutI32(Out + 0, Data.HighestID);
+  PutI32(Out + 4, Data.DBVersion);
+  PutShort(Out + 8, Data.Description, 0);
+  PutI32(Out + 72, Data.Revision);
+  std::memcpy(Out + 76, Data.Reserved.data(), Data.Reserved.size());
+}
+
+bool DecodeSystemData(const Byte* In, TgdbSystemData& Data) {
+  TgdbSystemData d;
+  if (!GetShort(In + 8, d.Description)) return false;
+  d.HighestID = GetI32(In + 0);
+  d.DBVersion = GetI32(In + 4);
+  d.Revision = GetI32(In + 72);
+  std::memcpy(d.Reserved.data(), In + 76, d.Reserved.size());
+  Data = d;
+  return true;
+}
+
+// ---- summary record ----
+// 0 ItemId, 4 Name string[59] (blank-filled), 64 Altitude, 68 ClassFlag, 69 pad, 72 Tag,
+// 76 BlobOffset, 80 Date, 88 StateFlag, 92 LatLow, 96 LatHigh, 100 LongLow, 104 LongHigh,
+// 108 ItemKind, 109 pad, 112 NumPoints/Size, 116 Closed, 117 pad.
+void EncodeGdbData(const TgdbData& Data, Byte* Out) {
+  std::memset(Out, 0, kGdbSummarySize);
+  PutI32(Out + 0, Data.ItemId);
+  PutShort(Out + 4, Data.Name, ' ');
+  PutF32(Out + 64, Data.Altitude);
+  Out[68] = Data.ClassFlag;
+  PutI32(Out + 72, Data.Tag);
+  PutI32(Out + 76, Data.BlobOffset);
+  PutF64(Out + 80, Data.Date);
+  PutI32(Out + 88, Data.StateFlag);
+  PutF32(Out + 92, Data.LatLow);
+  PutF32(Out + 96, Data.LatHigh);
+  PutF32(Out + 100, Data.LongLow);
+  PutF32(Out + 104, Data.LongHigh);
+  Out[108] = Data.ItemKind;
+  PutI32(Out + 112, Data.NumPoints);
+  Out[116] = Data.Closed ? 1 : 0;
+}
+
+bool DecodeGdbData(const Byte* In, TgdbData& Data, String& Fault) {
+  TgdbData d;
+  if (!GetShort(In + 4, d.Name)) {
+    Fault = u"the length byte of the name is " + IntToStr(In[4]);
+    return false;
+  }
+  if (In[108] > gitUndefined) {
+    Fault = u"unknown item kind " + IntToStr(In[108]);
+    return false;
+  }
+  d.ItemId = GetI32(In + 0);
+  d.Altitude = GetF32(In + 64);
+  d.ClassFlag = In[68];
+  d.Tag = GetI32(In + 72);
+  d.BlobOffset = GetI32(In + 76);
+  d.Date = GetF64(In + 80);
+  d.StateFlag = GetI32(In + 88);
+  d.LatLow = GetF32(In + 92);
+  d.LatHigh = GetF32(In + 96);
+  d.LongLow = GetF32(In + 100);
+  d.LongHigh = GetF32(In + 104);
+  d.ItemKind = static_cast<TgdbItem>(In[108]);
+  d.NumPoints = GetI32(In + 112);
+  d.Closed = In[116] != 0;
+  Data = d;
+  return true;
+}
+
+// ---- BLOB meta record ----
+// 0 Keywords string[255], 256 Caption string[127], 384 FilePath string[127], 512 Descriptor
+// string[255], 768 Comment string[255].
+void EncodeMetaInfo(const TMetaInfo& Meta, Byte* Out) {
+  PutShort(Out + 0, Meta.Keywords, 0);
+  PutShort(Out + 256, Meta.Caption, 0);
+  PutShort(Out + 384, Meta.FilePath, 0);
+  PutShort(Out + 512, Meta.Descriptor, 0);
+  PutShort(Out + 768, Meta.Comment, 0);
+}
+
+bool DecodeMetaInfo(const Byte* In, TMetaInfo& Meta) {
+  TMetaInfo m;
+  if (!GetShort(In + 0, m.Keywords) || !GetShort(In + 256, m.Caption) ||
+      !GetShort(In + 384, m.FilePath) || !GetShort(In + 512, m.Descriptor) ||
+      !GetShort(In + 768, m.Comment))
+    return false;
+  Meta = m;
+  return true;
+}
+
+// ---- index records and points ----
+void EncodeIxItemID(const TIxItemIDRec& Rec, Byte* Out) {
+  PutI32(Out, Rec.ItemID);
+  PutI32(Out + 4, Rec.index);
+}
+TIxItemIDRec DecodeIxItemID(const Byte* In) {
+  return {GetI32(In), GetI32(In + 4)};
+}
+void EncodeIxLL(const TIxLLRec& Rec, Byte* Out) {
+  PutF32(Out, Rec.LLValue);
+  PutI32(Out + 4, Rec.index);
+}
+TIxLLRec DecodeIxLL(const Byte* In) {
+  return {GetF32(In), GetI32(In + 4)};
+}
+void EncodePoint(const TSCoords& P, Byte* Out) {
+  PutF32(Out, P.Latit);
+  PutF32(Out + 4, P.Longit);
+}
+TSCoords DecodePoint(const Byte* In) {
+  return {GetF32(In), GetF32(In + 4)};
+}
+
+bool IsPolygonKind(TgdbItem Kind) {
+  return Kind == gitBorder || (Kind >= gitCity && Kind <= gitRoute);
+}
+
+Int64 PayloadSize(const TgdbData& Data) {
+  if (Data.NumPoints < 0) return -1;
+  if (IsPolygonKind(Data.ItemKind)) return static_cast<Int64>(Data.NumPoints) * kGdbPointSize;
+  if (Data.ItemKind == gitBLOB) return kGdbMetaSize + static_cast<Int64>(Data.NumPoints);
+  return 0;
+}
+
+// ---- files ----
+TGdbFile::TGdbFile(const String& FileName, TMode Mode) : FName(FileName) {
+  const std::string path = NativeFileName(FileName);
+  int flags = O_CLOEXEC;
+  switch (Mode) {
+    case fmRead:
+      flags |= O_RDONLY;
+      break;
+    case fmReadWrite:
+      flags |= O_RDWR;
+      break;
+    case fmCreateNew:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+  }
+  FHandle = ::open(path.c_str(), flags, 0666);
+  if (FHandle < 0) RaiseOsError(errno);
+}
+
+TGdbFile::~TGdbFile() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+Int64 TGdbFile::Size() const {
+  struct stat st {};
+  if (::fstat(FHandle, &st) != 0) RaiseOsError(errno);
+  return st.st_size;
+}
+
+namespace {
+
+// Moves Count bytes at Offset with pread or pwrite (Io) until all are through; a transfer of
+// nothing raises OnZero (end of file, or a full disk).
+template <class Ptr, class Io>
+void TransferAll(Ptr p, Int64 Offset, std::size_t Count, Io io, const EInOutError& OnZero) {
+  while (Count > 0) {
+    const ssize_t n = io(p, Count, Offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseOsError(errno);
+    }
+    if (n == 0) throw OnZero;
+    p += n;
+    Offset += n;
+    Count -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+void TGdbFile::ReadAt(Int64 Offset, void* Buffer, std::size_t Count) const {
+  TransferAll(
+      static_cast<char*>(Buffer), Offset, Count,
+      [this](char* p, std::size_t n, Int64 at) { return ::pread(FHandle, p, n, at); },
+      EInOutError("Read beyond end of file", 100));
+}
+
+void TGdbFile::WriteAt(Int64 Offset, const void* Buffer, std::size_t Count) {
+  TransferAll(
+      static_cast<const char*>(Buffer), Offset, Count,
+      [this](const char* p, std::size_t n, Int64 at) { return ::pwrite(FHandle, p, n, at); },
+      EInOutError("Disk write error", 101));
+}
+
+void TGdbFile::Truncate(Int64 Size) {
+  if (::ftruncate(FHandle, Size) != 0) RaiseOsError(errno);
+}
+
+void TGdbFile::Close() {
+  const int h = FHandle;
+  FHandle = -1;
+  if (h >= 0 && ::close(h) != 0) RaiseOsError(errno);
+}
+
+bool GdbFileExists(const String& FileName) {
+  struct stat st {};
+  return ::stat(NativeFileName(FileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace kyt::detail

@@ -1,0 +1,78 @@
+// The byte layout of the geographic database's seven files and a small binary file type for
+// them; internal to TGeoDB (tests and the fuzz target use it too).
+//
+// Every record is encoded and decoded field by field, little-endian, whatever the layout of
+// the C++ structs. Padding bytes are written as 0; the character bytes behind a name's length
+// are blanks, behind every other short string 0. Decoding refuses a length byte larger than
+// its field and an item kind outside the enumeration (the caller reports where).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "carto/KYT_GeoDB.h"
+
+namespace kyt::detail {
+
+inline constexpr Integer kGdbSystemSize = 260;
+inline constexpr Integer kGdbSummarySize = 120;
+inline constexpr Integer kGdbIndexSize = 8;
+inline constexpr Integer kGdbMetaSize = 1024;
+inline constexpr Integer kGdbPointSize = 8;
+inline constexpr Integer kGdbVersion = 4;
+// A data file may not grow past this size: offsets are stored as signed 32-bit numbers.
+inline constexpr Int64 kGdbMaxDataSize = 2147483647;
+
+void EncodeSystemData(const TgdbSystemData& Data, Byte* Out);
+// False when the description's length byte is larger than its field.
+bool DecodeSystemData(const Byte* In, TgdbSystemData& Data);
+
+void EncodeGdbData(const TgdbData& Data, Byte* Out);
+// False with a reason ("the length byte of the name is 200", "unknown item kind 9") when the
+// record cannot be one that TGeoDB wrote.
+bool DecodeGdbData(const Byte* In, TgdbData& Data, String& Fault);
+
+void EncodeMetaInfo(const TMetaInfo& Meta, Byte* Out);
+bool DecodeMetaInfo(const Byte* In, TMetaInfo& Meta);
+
+void EncodeIxItemID(const TIxItemIDRec& Rec, Byte* Out);
+TIxItemIDRec DecodeIxItemID(const Byte* In);
+void EncodeIxLL(const TIxLLRec& Rec, Byte* Out);
+TIxLLRec DecodeIxLL(const Byte* In);
+
+void EncodePoint(const TSCoords& P, Byte* Out);
+TSCoords DecodePoint(const Byte* In);
+
+// Number of payload bytes in the data file behind BlobOffset: 8 per point for the polygon
+// kinds, the meta record and Size data bytes for a BLOB, none for the others (a negative
+// count gives -1, which no file can hold).
+Int64 PayloadSize(const TgdbData& Data);
+bool IsPolygonKind(TgdbItem Kind);
+
+// A binary file opened for one operation and closed when the object goes. Every failure raises
+// EInOutError with the operating system's code (and 100, "Read beyond end of file", when a
+// read finds fewer bytes than asked for).
+class TGdbFile {
+ public:
+  enum TMode { fmRead, fmReadWrite, fmCreateNew };
+  TGdbFile(const String& FileName, TMode Mode);
+  ~TGdbFile();
+  TGdbFile(const TGdbFile&) = delete;
+  TGdbFile& operator=(const TGdbFile&) = delete;
+
+  Int64 Size() const;
+  void ReadAt(Int64 Offset, void* Buffer, std::size_t Count) const;
+  void WriteAt(Int64 Offset, const void* Buffer, std::size_t Count);
+  void Truncate(Int64 Size);
+  // Closes the file, raising what the operating system reports.
+  void Close();
+
+ private:
+  String FName;
+  int FHandle = -1;
+};
+
+// True when the file exists (any entry that is not a directory).
+bool GdbFileExists(const String& FileName);
+
+}  // namespace kyt::detail

@@ -1,0 +1,73 @@
+// TGeoDB opening a database whose seven files come from one input, then reading every entry
+// back and changing the database a little. The input starts with seven little-endian 16-bit
+// lengths (data file, summary file, indexes 0 .. 4), each cut to what is left; the files
+// follow in that order.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "carto/KYT_GeoDB.h"
+#include "fuzz/fuzz_input.h"
+
+namespace {
+
+const char* const kExtensions[] = {".kytgdd", ".kytgds", ".kytgi0", ".kytgi1",
+                                   ".kytgi2", ".kytgi3", ".kytgi4"};
+
+// A folder of this process for the seven files, removed when the process ends.
+struct ScratchFolder {
+  std::string path = "/tmp/kyt-fuzz-geodb-" + std::to_string(::getpid());
+  ScratchFolder() { std::filesystem::create_directories(path); }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  static const ScratchFolder folder;
+  const std::string base = folder.path + "/db";
+  std::size_t pos = 14, lengths[7];
+  for (int i = 0; i < 7; ++i)
+    lengths[i] = Size >= 14 ? static_cast<std::size_t>(Data[2 * i] | (Data[2 * i + 1] << 8)) : 0;
+  for (int i = 0; i < 7; ++i) {
+    const std::size_t n = pos < Size ? std::min(lengths[i], Size - pos) : 0;
+    std::ofstream f(base + kExtensions[i], std::ios::binary | std::ios::trunc);
+    if (n > 0) f.write(reinterpret_cast<const char*>(Data + pos), static_cast<std::streamsize>(n));
+    pos += n;
+  }
+  kyt::TGeoDB db;
+  try {
+    db.SetDBName(kyt::Utf8ToString(base));
+  } catch (const kyt::EKYTGeoDBError&) {
+    if (!db.DBName().empty() || db.NumEntries() != 0) __builtin_trap();  // must stay closed
+    return 0;
+  }
+  const kyt::Integer n = db.NumEntries();
+  double sum = 0;
+  for (kyt::Integer i = 1; i <= n; ++i) {
+    const kyt::TgdbData d = db.Data(i);
+    if (db.SearchForItemID(d.ItemId) == 0) __builtin_trap();
+    kyt::TgdbPolygon p;
+    if (db.RetrievePolygon(i, p))
+      for (const auto& c : p) sum += c.Latit;
+    kyt::TMetaInfo m;
+    kyt::TMemoryStream s;
+    if (db.RetrieveBLOB(i, m, s)) sum += static_cast<double>(s.Size());
+    sum += db.GetClosestLatLowIx(d.LatLow) + db.GetClosestLongHighIx(d.LongHigh);
+  }
+  if (n > 0) {
+    db.DeleteData(1);
+    try {
+      db.AddTown("fuzz", 0, 0, kyt::TSCoords{1, 2}, 0, 0, 0);
+    } catch (const kyt::EKYTGeoDBError&) {
+      // a highest id of 2^31 - 1 leaves no id to give out
+    }
+    db.RecalcIndexes();
+  }
+  (void)sum;
+  return 0;
+}
