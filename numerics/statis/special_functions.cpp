@@ -1,0 +1,257 @@
+// The normal distribution, the error function, the gamma and beta family, binomial
+// coefficients and the Fisher transform, by fixed textbook methods whose results are
+// reproducible to the last bit.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "numerics/KYT_statis.h"
+#include "numerics/statis/statis_kernels.h"
+#include "platform/rtl/math.h"
+
+namespace kyt {
+namespace {
+
+constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+
+// Both tails of the regularized incomplete gamma function as the method computes them: the
+// series yields P (and Q = 1 - P), the continued fraction Q (and P = 1 - Q). Keeping the
+// directly computed side lets the normal lower tail keep its relative accuracy.
+struct TGammaTails {
+  Double P;
+  Double Q;
+};
+
+TGammaTails IncompleteGammaTails(Double x, Double a) {
+  if (!(x > 0 && a > 0)) return {0, 1};
+  // The limit; the prefactor below would form -x + a ln x = NaN here.
+  if (x == std::numeric_limits<Double>::infinity()) return {1, 0};
+  const Double f = std::exp(-x + a * std::log(x) - LnGamma(a));
+  if (x < a + 1) {
+    Double ap = a;
+    Double del = 1 / a;
+    Double sum = del;
+    // No term exceeds the one before (x < ap), so the relative test ends the series after at
+    // most some 1E8 terms; del == 0 ends it where that test never could (sum == 0 for an
+    // infinite shape).
+    do {
+      ap += 1;
+      del = del * x / ap;
+      sum += del;
+    } while (!(std::fabs(del) < std::fabs(sum) * 1e-8) && del != 0);
+    const Double p = f * sum;
+    return {p, 1 - p};
+  }
+  // Continued fraction in its two-term recurrence form, renormalized by fac = 1/a1.
+  Double a0 = 1;
+  Double a1 = x;
+  Double b0 = 0;
+  Double b1 = 1;
+  Double fac = 1;
+  Double gold = 0;
+  Double g = 0;
+  for (int n = 1; n < 100; ++n) {
+    const Double ana = n - a;
+    a0 = (a1 + a0 * ana) * fac;
+    b0 = (b1 + b0 * ana) * fac;
+    const Double anf = n * fac;
+    a1 = x * a0 + anf * a1;
+    b1 = x * b0 + anf * b1;
+    if (a1 != 0) {
+      fac = 1 / a1;
+      g = b1 * fac;
+      if (std::fabs((g - gold) / g) < 1e-8) break;
+      gold = g;
+    }
+  }
+  const Double q = f * g;
+  return {1 - q, q};
+}
+
+// Continued fraction of the incomplete beta function in the two-term recurrence form,
+// renormalized at every step by bpp; at most 100 steps, relative change 1E-8.
+Double BetaFraction(Double x, Double a, Double b) {
+  Double am = 1;
+  Double bm = 1;
+  Double az = 1;
+  Double bz = 1 - (a + b) * x / (a + 1);
+  for (int m = 1; m <= 100; ++m) {
+    const Double e = a + 2.0 * m;
+    Double d = m * (b - m) * x / ((e - 1) * e);
+    const Double ap = az + d * am;
+    const Double bp = bz + d * bm;
+    d = -(a + m) * (a + b + m) * x / (e * (e + 1));
+    const Double app = ap + d * az;
+    const Double bpp = bp + d * bz;
+    const Double aold = az;
+    am = ap / bpp;
+    bm = bp / bpp;
+    az = app / bpp;
+    bz = 1;
+    if (std::fabs(az - aold) < 1e-8 * std::fabs(az)) break;
+  }
+  return az;
+}
+
+// ln C(n, k) from LnGamma, for 0 <= k <= n.
+Double LnChoose(Double n, Double k) {
+  return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Normal distribution and error function
+
+Double nDistriDensity(Double x) {
+  return 0.3989422804014327 * std::exp(-x * x / 2);
+}
+
+Double nDistriIntegral(Double x) {
+  if (std::isnan(x)) return x;
+  const TGammaTails g = IncompleteGammaTails(x * x / 2, 0.5);
+  return x > 0 ? (1 + g.P) / 2 : g.Q / 2;
+}
+
+Double nDistriQuantile(Double p) {
+  if (!(p > 0 && p < 1)) return 0;
+  // Above 1/2 the quantile is the mirror of the lower one at 1 - p (exact there): the
+  // relative test on p itself would stop at the first midpoint near 1, keeping only the
+  // first estimate's error of up to 4.5E-4.
+  if (p > 0.5) return -nDistriQuantile(1 - p);
+  const Double z0 = detail::RoughNormalQuantile(p);
+  const Double w = 0.1 * std::max(0.1, std::fabs(z0));
+  Double lo = z0 - w;
+  Double hi = z0 + w;
+  Double mid = z0;
+  // Far in the lower tail the integral cannot reach the relative test (and the halvings stop
+  // making progress once lo and hi are neighbours), hence the bound.
+  for (int halving = 0; halving < 64; ++halving) {
+    mid = (lo + hi) / 2;
+    const Double f = nDistriIntegral(mid);
+    if (f > p) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+    if (std::fabs(f - p) / p < 1e-8) break;
+  }
+  return mid;
+}
+
+Double Erf(Double x) {
+  if (std::isnan(x)) return x;
+  const Double g = IncompleteGamma(x * x, 0.5);
+  return x >= 0 ? g : -g;
+}
+
+Double ErfApprox(Double x) {
+  const Double z = std::fabs(x);
+  const Double t = 1 / (1 + z / 2);
+  const Double c =
+      t *
+      std::exp(
+          -z * z - 1.26551223 +
+          t * (1.00002368 +
+               t * (0.37409196 +
+                    t * (0.09678418 +
+                         t * (-0.18628806 +
+                              t * (0.27886807 + t * (-1.13520398 +
+                                                     t * (1.48851587 + t * (-0.82215223 +
+                                                                            t * 0.17087277)))))))));
+  return x >= 0 ? 1 - c : c - 1;
+}
+
+Double ConfidenceInterval(Double alpha, Double sd, Integer n) {
+  if (n <= 0) return kNaN;
+  return nDistriQuantile(1 - alpha / 2) * sd / std::sqrt(static_cast<Double>(n));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gamma and beta family
+
+Double LnGamma(Double x) {
+  if (!(x > 0)) return 0;
+  static constexpr Double kCoeff[6] = {76.18009173,  -86.50532033,  24.01409822,
+                                       -1.231739516, 0.00120858003, -5.36382e-06};
+  Double ser = 1;
+  for (int j = 0; j < 6; ++j) ser += kCoeff[j] / (x + j);
+  return (x - 0.5) * std::log(x + 4.5) - (x + 4.5) + std::log(2.5066282746310007 * ser);
+}
+
+Double IncompleteGamma(Double x, Double a) {
+  return IncompleteGammaTails(x, a).P;
+}
+
+Double IncompleteBeta(Double x, Double a, Double b) {
+  if (!(a > 0 && b > 0)) return kNaN;
+  if (x < 0) return 0;
+  if (x > 1) return 1;
+  const Double bt = (x == 0 || x == 1) ? 0
+                                       : std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) +
+                                                  a * std::log(x) + b * std::log(1 - x));
+  if (x < (a + 1) / (a + b + 2)) return bt * BetaFraction(x, a, b) / a;
+  return 1 - bt * BetaFraction(1 - x, b, a) / b;
+}
+
+Double LnBeta(Double a, Double b) {
+  if (a >= 0 && b >= 0) return LnGamma(a) + LnGamma(b) - LnGamma(a + b);
+  return 0;
+}
+
+// C(n, k) = C(n-1, k-1) n / k, built up from C(n-k', 0) with k' = min(k, n-k): every partial
+// product is itself a binomial coefficient, so each division is exact, and each is at most
+// the final value, so the first one above 2147483647 decides.
+Integer BinomCoeff(Integer n, Integer k) {
+  if (n < 0 || k < 0 || n < k) return 0;
+  const Integer kk = std::min(k, n - k);
+  std::uint64_t c = 1;
+  for (Integer i = 1; i <= kk; ++i) {
+    c = c * static_cast<std::uint64_t>(n - kk + i) / static_cast<std::uint64_t>(i);
+    if (c > 2147483647u) return -1;
+  }
+  return static_cast<Integer>(c);
+}
+
+Double LnBinomCoeff(Integer n, Integer k) {
+  if (n >= 0 && k >= 0 && n >= k) return LnChoose(n, k);
+  return -1.0;
+}
+
+Double FisherTransform(Double r) {
+  if (!(r > -1 && r < 1)) throw EKYTStatisError(u"FisherTransform: argument out of range");
+  return std::atanh(r);
+}
+
+Double FisherTransformInv(Double z) {
+  return std::tanh(z);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Densities
+
+// (beta/eta) r^(beta-1) exp(-r^beta) with r = x/eta, the power and the exponential combined
+// in one exponent so that a large r gives 0 instead of infinity times 0.
+Double WeibullDensity(Double x, Double beta, Double eta) {
+  if (!(x > 0 && eta > 0)) return 0;
+  const Double lr = std::log(x / eta);
+  return beta / eta * std::exp((beta - 1) * lr - std::exp(beta * lr));
+}
+
+Double HyperGeoDistriDensity(Double p, Integer npop, Integer nsample, Integer x) {
+  if (!(p >= 0 && p <= 1)) {
+    throw EKYTStatisError(u"HyperGeoDistriDensity: probability p must be between 0.0 and 1.0");
+  }
+  const Int64 k = Round(p * npop);
+  if (npop < 1) throw EKYTStatisError(u"HyperGeoDistriDensity: npop must be greater than 0");
+  if (nsample > npop) {
+    throw EKYTStatisError(u"HyperGeoDistriDensity: nsample must not be greater than npop");
+  }
+  if (nsample < 1) throw EKYTStatisError(u"HyperGeoDistriDensity: nsample must not be less than 1");
+  const Int64 m = npop - k;
+  if (x < 0 || x > k || x > nsample || x < nsample - m) return 0;
+  return std::exp(LnChoose(k, x) + LnChoose(m, nsample - x) - LnChoose(npop, nsample));
+}
+
+}  // namespace kyt

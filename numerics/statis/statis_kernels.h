@@ -1,0 +1,62 @@
+// Full-precision kernels of the distributions of KYT_statis (private to the unit).
+//
+// Tail probabilities are returned as natural logarithms of both tails, each computed so that
+// it keeps its relative accuracy where it is small: the side that the series or continued
+// fraction yields directly, and its complement through log1p. Arguments near 1 are passed
+// together with their complement (x and y = 1 - x, each accurate), so that no routine has to
+// form 1 - x itself.
+#pragma once
+
+#include <functional>
+
+#include "core/KYT_kytbase.h"
+
+namespace kyt::detail {
+
+// Natural logarithms of a lower and an upper tail probability (-infinity for 0).
+struct TLogTails {
+  Double Lower;
+  Double Upper;
+};
+
+// Stirling remainder mu(z) = ln Gamma(z) - ((z - 0.5) ln z - z + 0.5 ln(2 pi)), z > 0,
+// to about 1E-16 absolute.
+Double StirlingRemainder(Double z);
+// ln Gamma(z) for z > 0, to about 2E-16 relative (1E-15 absolute near its zeros 1 and 2).
+Double LogGammaPos(Double z);
+// ln B(a, b) for a, b > 0, without the cancellation of three large ln Gamma terms.
+Double LogBetaPos(Double a, Double b);
+// Loader's deviance term x ln(x/m) + m - x, x >= 0, m > 0, accurate also when x is near m.
+Double Deviance(Double x, Double m);
+
+// ln(x^a e^-x / Gamma(a)), a > 0, x >= 0.
+Double LogGammaPowerTerm(Double a, Double x);
+// ln P(a, x) and ln Q(a, x) of the regularized incomplete gamma functions, a > 0, x >= 0
+// (x = +infinity allowed).
+TLogTails LogIncompleteGamma(Double a, Double x);
+
+// ln(x^a y^b / B(a, b)) with y = 1 - x, a, b > 0, 0 <= x <= 1.
+Double LogBetaPowerTerm(Double x, Double y, Double a, Double b);
+// ln I_x(a, b) and ln (1 - I_x(a, b)), y = 1 - x, a, b > 0, 0 <= x <= 1.
+TLogTails LogIncompleteBeta(Double x, Double y, Double a, Double b);
+
+// Rough standard normal quantile for starting values (Abramowitz and Stegun 26.2.23, absolute
+// error below 4.5E-4), 0 < p < 1.
+Double RoughNormalQuantile(Double p);
+
+// One evaluation for InvertLogTail: the logarithm of the tail probability at u and its
+// derivative with respect to u.
+struct TLogTailSlope {
+  Double LnTail;
+  Double Slope;
+};
+
+// Solves Eval(u).LnTail = LnTarget for u, where LnTail is monotone in u (Increasing says in
+// which direction) and u ranges over the whole real line (in practice the logarithm of the
+// quantity sought). Newton steps from u0, kept inside a bracket that is widened by doubling
+// steps until the root is enclosed and then bisected where Newton leaves it; stops when the
+// step falls below 1E-15 max(1, |u|) or after 300 evaluations.
+Double InvertLogTail(const std::function<TLogTailSlope(Double)>& Eval, Double LnTarget, Double u0,
+                     bool Increasing);
+
+}  // namespace kyt::detail

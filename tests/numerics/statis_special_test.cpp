@@ -1,0 +1,350 @@
+// The normal distribution, error function, gamma and beta family, binomial coefficients,
+// Fisher transform and the Weibull and hypergeometric densities. These follow fixed methods
+// that stop at a relative change of 1E-8 (LnGamma: a six-term Lanczos series), so the
+// reference values (scipy 1.10, commands beside them) are met to the stated tolerances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "numerics/KYT_statis.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+const Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+const Double kInf = std::numeric_limits<Double>::infinity();
+
+struct Point {
+  Double x;
+  Double expected;
+};
+
+struct Point2 {
+  Double x;
+  Double a;
+  Double expected;
+};
+
+void ExpectRelative(Double actual, Double expected, Double tol) {
+  EXPECT_NEAR(actual, expected, tol * std::fabs(expected)) << "expected " << expected;
+}
+
+TEST(StatisDeclarations, LevelsAndErrorClass) {
+  static_assert(std::is_base_of_v<EKYTError, EKYTStatisError>);
+  const Double levels[] = {0.2, 0.15, 0.1, 0.05, 0.01};
+  for (int i = Dot20; i <= Dot01; ++i) EXPECT_EQ(NUMERICSIGNIFLEVEL[i], levels[i]);
+  EXPECT_EQ(NUMERICSIGNIFLEVEL[Dot05], 0.05);
+  const Double levelsEx[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5};
+  for (int i = Dot001; i <= Dot500; ++i) EXPECT_EQ(NUMERICSIGLEVEL[i], levelsEx[i]);
+  EXPECT_EQ(NUMERICSIGLEVEL.size(), 9u);
+  EXPECT_EQ(ttHeteroScedastic, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Normal distribution
+
+TEST(NormalDistribution, Density) {
+  // scipy.stats.norm.pdf(x)
+  const Point cases[] = {{0, 0.3989422804014327},
+                         {1, 0.24197072451914337},
+                         {-2.5, 0.017528300493568537},
+                         {6, 6.075882849823286e-09}};
+  for (const Point& c : cases) {
+    SCOPED_TRACE(c.x);
+    ExpectRelative(nDistriDensity(c.x), c.expected, 2e-16);
+  }
+}
+
+TEST(NormalDistribution, IntegralBodyAndTails) {
+  EXPECT_EQ(nDistriIntegral(0), 0.5);
+  // scipy.stats.norm.cdf(x). The lower tail keeps its relative accuracy down to the underflow
+  // (it used to drop to 0 near x = -8).
+  const Point cases[] = {{0.3, 0.6179114221889526},
+                         {-0.3, 0.3820885778110474},
+                         {1.5, 0.9331927987311419},
+                         {-1.5, 0.06680720126885807},
+                         {3, 0.9986501019683699},
+                         {-3, 0.0013498980316300933},
+                         {6, 0.9999999990134123},
+                         {-6, 9.865876450376946e-10},
+                         {-10, 7.61985302416047e-24},
+                         {-20, 2.7536241186061556e-89},
+                         {-37, 5.7255712225239266e-300},
+                         {-kInf, 0},
+                         {kInf, 1}};
+  for (const Point& c : cases) {
+    SCOPED_TRACE(c.x);
+    ExpectRelative(nDistriIntegral(c.x), c.expected, 1e-8);
+  }
+  EXPECT_TRUE(std::isnan(nDistriIntegral(kNaN)));
+}
+
+TEST(NormalDistribution, Quantile) {
+  // scipy.stats.norm.ppf(p); the bisection stops at |F - p| / p < 1E-8, which leaves about
+  // 1E-8 / |z| in z (and 2.5E-8 at the centre).
+  const Point cases[] = {{0.975, 1.959963984540054},    {0.3, -0.5244005127080409},
+                         {0.9, 1.2815515655446004},     {1e-10, -6.361340902404056},
+                         {1e-100, -21.273453560965322}, {1e-300, -37.0470962993612},
+                         {1 - 1e-6, 4.753424308817087}, {1e-6, -4.753424308817087}};
+  for (const Point& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_NEAR(nDistriQuantile(c.x), c.expected, 3e-8);
+  }
+  EXPECT_NEAR(nDistriQuantile(0.5), 0, 3e-8);
+  // Far in the tail the relative test cannot be met; the bounded bisection still ends near
+  // the root (scipy.stats.norm.ppf(1e-320) = -38.26912534303265).
+  EXPECT_NEAR(nDistriQuantile(1e-320), -38.26912534303265, 1e-3);
+  for (Double p : {0.0, 1.0, -0.5, 1.5, kNaN}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(nDistriQuantile(p), 0);
+  }
+}
+
+TEST(NormalDistribution, ConfidenceInterval) {
+  // 1.959963984540054 * 2 / sqrt(16) (scipy.stats.norm.ppf(0.975)).
+  EXPECT_NEAR(ConfidenceInterval(0.05, 2, 16), 0.979981992270027, 2e-8);
+  // alpha 0.01: 2.5758293035489004 * 3 / sqrt(5) (scipy.stats.norm.ppf(0.995)).
+  EXPECT_NEAR(ConfidenceInterval(0.01, 3, 5), 3.4558376527027685, 4e-8);
+  EXPECT_TRUE(std::isnan(ConfidenceInterval(0.05, 1, 0)));
+  EXPECT_TRUE(std::isnan(ConfidenceInterval(0.05, 1, -3)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error function
+
+TEST(ErrorFunction, AgainstReference) {
+  EXPECT_EQ(Erf(0), 0);
+  // scipy.special.erf(x)
+  const Point cases[] = {{0.1, 0.1124629160182849}, {0.5, 0.5204998778130465},
+                         {1, 0.8427007929497148},   {2, 0.9953222650189527},
+                         {3.5, 0.9999992569016276}, {-1.2, -0.9103139782296353}};
+  for (const Point& c : cases) {
+    SCOPED_TRACE(c.x);
+    ExpectRelative(Erf(c.x), c.expected, 1e-8);
+    EXPECT_NEAR(ErfApprox(c.x), c.expected, 1.2e-7);
+    EXPECT_NEAR(ErfApprox(-c.x), -ErfApprox(c.x), 1e-16);
+  }
+  EXPECT_NEAR(ErfApprox(0), 0, 1.2e-7);
+  EXPECT_EQ(ErfApprox(30), 1);
+  EXPECT_EQ(ErfApprox(-30), -1);
+  EXPECT_TRUE(std::isnan(Erf(kNaN)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gamma and beta family
+
+TEST(GammaFamily, LnGamma) {
+  // scipy.special.gammaln(x); the six-term series is good to about 2E-10 absolute.
+  const Point cases[] = {{1e-6, 13.81550998074943},
+                         {0.5, 0.5723649429247},
+                         {1, 0},
+                         {1.5, -0.12078223763524526},
+                         {2, 0},
+                         {3, 0.6931471805599453},
+                         {7.3, 7.147892523022249},
+                         {100, 359.1342053695754},
+                         {12345.6, 103959.18506616844},
+                         {1e8, 1742068066.1038349}};
+  for (const Point& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_NEAR(LnGamma(c.x), c.expected, 3e-10 + 2e-16 * std::fabs(c.expected));
+  }
+  for (Double x : {0.0, -1.0, -2.5, kNaN}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(LnGamma(x), 0);
+  }
+}
+
+TEST(GammaFamily, IncompleteGamma) {
+  // scipy.special.gammainc(a, x); note the argument order IncompleteGamma(x, a). Both the
+  // series (x < a + 1) and the continued fraction are exercised.
+  const Point2 cases[] = {{0.5, 2, 0.09020401043104986},    {2, 2, 0.5939941502901616},
+                          {3, 2, 0.8008517265285442},       {10, 3.5, 0.9944303169270544},
+                          {0.1, 0.5, 0.34527915398142317},  {50, 40, 0.935429631078867},
+                          {1e-3, 1e-2, 0.9385706525261288}, {200, 150, 0.9999032137800506}};
+  for (const Point2& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
+    ExpectRelative(IncompleteGamma(c.x, c.a), c.expected, 2e-9);
+  }
+  for (const Point2& c : std::vector<Point2>{{0, 2, 0}, {-1, 2, 0}, {1, 0, 0}, {1, -1, 0}}) {
+    EXPECT_EQ(IncompleteGamma(c.x, c.a), 0);
+  }
+  // An infinite shape used to spin forever in the series (every term 0, the relative test
+  // never met); it now ends.
+  EXPECT_TRUE(std::isnan(IncompleteGamma(1, kInf)));
+}
+
+TEST(GammaFamily, IncompleteBeta) {
+  // scipy.special.betainc(a, b, x)
+  struct Case {
+    Double x, a, b, expected;
+  };
+  const Case cases[] = {{0.3, 2, 3, 0.3483},
+                        {0.9, 2, 3, 0.9963},
+                        {0.5, 0.5, 0.5, 0.5},
+                        {0.01, 1, 20, 0.18209306240276912},
+                        {0.999, 30, 2, 0.9995438962809783},
+                        {0.45, 50, 60, 0.4642352914306064}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a << ", " << c.b);
+    ExpectRelative(IncompleteBeta(c.x, c.a, c.b), c.expected, 1e-9);
+  }
+  EXPECT_EQ(IncompleteBeta(0, 2, 3), 0);
+  EXPECT_EQ(IncompleteBeta(1, 2, 3), 1);
+  EXPECT_EQ(IncompleteBeta(-0.5, 2, 3), 0);
+  EXPECT_EQ(IncompleteBeta(1.5, 2, 3), 1);
+  EXPECT_TRUE(std::isnan(IncompleteBeta(0.5, 0, 3)));
+  EXPECT_TRUE(std::isnan(IncompleteBeta(0.5, 2, -1)));
+}
+
+TEST(GammaFamily, LnBeta) {
+  // scipy.special.betaln(a, b)
+  const Point2 cases[] = {{0.5, 0.5, 1.1447298858494},
+                          {2, 3, -2.4849066497880004},
+                          {10, 0.5, -0.566432796397594},
+                          {100, 200, -192.134192274979}};
+  for (const Point2& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
+    EXPECT_NEAR(LnBeta(c.x, c.a), c.expected, 1e-9);
+  }
+  EXPECT_EQ(LnBeta(-1, 2), 0);
+  EXPECT_EQ(LnBeta(2, -0.5), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binomial coefficients
+
+TEST(BinomialCoefficients, ExactAndLimits) {
+  // python3 math.comb(n, k); -1 above 2147483647.
+  struct Case {
+    Integer n, k, expected;
+  };
+  const Case cases[] = {
+      {5, 2, 10},
+      {2, 5, 0},
+      {-1, 0, 0},
+      {3, -1, 0},
+      {0, 0, 1},
+      {7, 7, 1},
+      {40, 20, -1},
+      {30, 15, 155117520},
+      // Above 1E8 the logarithmic route could miss by one; these are exact.
+      {31, 15, 300540195},
+      {32, 16, 601080390},
+      {33, 16, 1166803110},
+      {34, 17, -1},  // 2333606220
+      {65536, 2, 2147450880},
+      {65537, 2, -1},  // 2147516416
+      {2147483647, 1, 2147483647},
+      {2147483647, 2147483646, 2147483647},
+      {2147483647, 2, -1},
+      {1290, 3, 356949880},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " over " << c.k);
+    EXPECT_EQ(BinomCoeff(c.n, c.k), c.expected);
+  }
+}
+
+TEST(BinomialCoefficients, Logarithm) {
+  // ln C(10, 3) = ln 120 = 4.787491742782046; ln C(100, 50) = 66.78384165201743
+  // (python3 math.log(math.comb(100, 50))).
+  EXPECT_NEAR(LnBinomCoeff(10, 3), 4.787491742782046, 1e-9);
+  EXPECT_NEAR(LnBinomCoeff(100, 50), 66.78384165201743, 1e-9);
+  EXPECT_NEAR(LnBinomCoeff(5, 0), 0, 1e-9);
+  for (const auto& [n, k] : std::vector<std::pair<Integer, Integer>>{{3, 5}, {-1, 0}, {3, -1}}) {
+    EXPECT_EQ(LnBinomCoeff(n, k), -1.0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fisher transform
+
+TEST(FisherTransform, ValuesAndRange) {
+  // numpy.arctanh(r)
+  EXPECT_EQ(FisherTransform(0), 0);
+  ExpectRelative(FisherTransform(0.5), 0.5493061443340549, 4e-16);
+  ExpectRelative(FisherTransform(-0.9), -1.4722194895832204, 4e-16);
+  // Near 0 the quotient form (1 + r)/(1 - r) would keep only the digits of 1 + r.
+  ExpectRelative(FisherTransform(1e-10), 1e-10, 2e-16);
+  for (Double r : {1.0, -1.0, 1.5, -7.0, kNaN}) {
+    SCOPED_TRACE(r);
+    KYT_EXPECT_RAISES(FisherTransform(r), EKYTStatisError,
+                      "FisherTransform: argument out of range");
+  }
+  ExpectRelative(FisherTransformInv(0.5493061443340549), 0.5, 4e-16);
+  EXPECT_EQ(FisherTransformInv(0), 0);
+  // e^(2z) overflows here; the transform itself is simply +-1.
+  EXPECT_EQ(FisherTransformInv(1000), 1);
+  EXPECT_EQ(FisherTransformInv(-1000), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Densities
+
+TEST(WeibullDensity, AgainstReference) {
+  // scipy.stats.weibull_min.pdf(x, beta, scale=eta)
+  struct Case {
+    Double x, beta, eta, expected;
+  };
+  const Case cases[] = {{1, 2, 1, 0.7357588823428848},
+                        {2.5, 1.5, 2, 0.20728662477388357},
+                        {0.2, 0.5, 3, 0.4986088998244565},
+                        {3, 1, 1, 0.04978706836786394}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    ExpectRelative(WeibullDensity(c.x, c.beta, c.eta), c.expected, 1e-15);
+  }
+  for (const Case& c :
+       std::vector<Case>{{0, 2, 1, 0}, {-1, 2, 1, 0}, {1, 2, 0, 0}, {1, 2, -1, 0}}) {
+    EXPECT_EQ(WeibullDensity(c.x, c.beta, c.eta), 0);
+  }
+  // Far out x^(beta-1) overflows while the exponential underflows: the density is 0, not NaN.
+  EXPECT_EQ(WeibullDensity(1e200, 3, 1), 0);
+}
+
+TEST(HyperGeometricDensity, Values) {
+  // p = 0.5, npop = 10, nsample = 4: C(5, x) C(5, 4 - x) / C(10, 4) = (5, 50, 100, 50, 5)/210.
+  const Double expected[] = {5.0 / 210, 50.0 / 210, 100.0 / 210, 50.0 / 210, 5.0 / 210};
+  for (Integer x = 0; x <= 4; ++x) {
+    SCOPED_TRACE(x);
+    ExpectRelative(HyperGeoDistriDensity(0.5, 10, 4, x), expected[x], 2e-9);
+  }
+  EXPECT_EQ(HyperGeoDistriDensity(0.5, 10, 4, 5), 0);
+  EXPECT_EQ(HyperGeoDistriDensity(0.5, 10, 4, -1), 0);
+  // K = round(0.25 * 10) = 2 (half to even): x = 2 of 2 draws is 1/C(10, 2) = 1/45, x = 3 is
+  // impossible; with 9 draws at least 1 success must come (x = 0 is impossible).
+  ExpectRelative(HyperGeoDistriDensity(0.25, 10, 2, 2), 1.0 / 45, 2e-9);
+  EXPECT_EQ(HyperGeoDistriDensity(0.25, 10, 3, 3), 0);
+  EXPECT_EQ(HyperGeoDistriDensity(0.25, 10, 9, 0), 0);
+  // scipy.stats.hypergeom.pmf(17, 100, 37, 40)
+  ExpectRelative(HyperGeoDistriDensity(0.37, 100, 40, 17), 0.10875705294195012, 1e-8);
+}
+
+TEST(HyperGeometricDensity, ErrorsInOrder) {
+  struct Case {
+    Double p;
+    Integer npop, nsample;
+    const char* message;
+  };
+  const Case cases[] = {
+      {-0.1, 10, 4, "HyperGeoDistriDensity: probability p must be between 0.0 and 1.0"},
+      {1.1, 0, 4, "HyperGeoDistriDensity: probability p must be between 0.0 and 1.0"},
+      {kNaN, 10, 4, "HyperGeoDistriDensity: probability p must be between 0.0 and 1.0"},
+      {0.5, 0, 4, "HyperGeoDistriDensity: npop must be greater than 0"},
+      {0.5, -3, -5, "HyperGeoDistriDensity: npop must be greater than 0"},
+      {0.5, 10, 11, "HyperGeoDistriDensity: nsample must not be greater than npop"},
+      {0.5, 10, 0, "HyperGeoDistriDensity: nsample must not be less than 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    KYT_EXPECT_RAISES(HyperGeoDistriDensity(c.p, c.npop, c.nsample, 1), EKYTStatisError, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace kyt
