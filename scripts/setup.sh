@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config file ccache clang-format git
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
-  zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev  # peers that the benchmarks compare against
+  zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev libfftw3-dev  # peers that the benchmarks compare against
   librdkit-dev libopenbabel-dev  # peers of the SD-file benchmark
   libgeographiclib-dev libproj-dev  # peers of the UTM benchmark
   clang libclang-rt-14-dev  # the fuzz preset: clang and its libFuzzer runtime
