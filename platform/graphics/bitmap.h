@@ -12,6 +12,7 @@
 // 2^20, is refused with EInvalidGraphicOperation before any memory is taken.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,14 @@ inline TColor QuadToColor(const TRGBQuad& q) {
   return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
 }
 
+// Progress of loading an image: psStarting before the first row, psRunning as rows are
+// decoded (R covers the rows done so far, PercentDone their share of the height), psEnding
+// when loading has finished (also after a failure). TBitmap reports the start and the end,
+// TJPEGImage also every step of one percent of the rows.
+enum TProgressStage : std::uint8_t { psStarting, psRunning, psEnding };
+using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage, Byte PercentDone,
+                                          bool RedrawNow, const TRect& R, const String& Msg)>;
+
 // Base of the image classes: size, transparency, files, drawing on a canvas.
 class TGraphic : public TPersistent {
  public:
@@ -87,9 +96,13 @@ class TGraphic : public TPersistent {
   virtual void Draw(TCanvas& ACanvas, const TRect& Rect) const = 0;
 
   TNotifyEvent OnChange;
+  TProgressEvent OnProgress;
 
  protected:
   void Changed();
+  void Progress(TProgressStage Stage, Byte PercentDone, const TRect& R) {
+    if (OnProgress) OnProgress(this, Stage, PercentDone, false, R, String());
+  }
 
  private:
   bool FTransparent = false;
@@ -182,6 +195,7 @@ class TBitmap : public TGraphic {
  private:
   void Allocate(Integer AWidth, Integer AHeight, TPixelFormat Format, std::vector<Byte>& Out,
                 Integer& OutRowBytes) const;
+  void ReadBmp(const TBytes& Data);
   Integer FWidth = 0;
   Integer FHeight = 0;
   Integer FRowBytes = 0;

@@ -101,6 +101,17 @@ void DecodeRle(const TBytes& d, std::size_t at, std::size_t end, TBitmap& Out, b
 }  // namespace
 
 void TBitmap::LoadFromBytes(const TBytes& Data) {
+  Progress(psStarting, 0, {});
+  try {
+    ReadBmp(Data);
+  } catch (...) {
+    Progress(psEnding, 0, {});
+    throw;
+  }
+  Progress(psEnding, 100, {0, 0, FWidth, FHeight});
+}
+
+void TBitmap::ReadBmp(const TBytes& Data) {
   Reader r{Data};
   if (Data.size() < 2 || Data[0] != 'B' || Data[1] != 'M') Invalid(u"not a BMP file");
   if (Data.size() < 26) Invalid(u"the file ends inside its header");

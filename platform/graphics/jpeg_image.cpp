@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "platform/graphics/images.h"
 
@@ -31,6 +32,11 @@ struct JpegContext {
   int Quality = 90;
   unsigned char* Out = nullptr;
   unsigned long OutSize = 0;
+  // Reading: called after each row with the rows done; false stops the decoding (the caller
+  // keeps the reason, such as an exception of a progress handler, outside this context).
+  bool (*RowsDone)(void* Self, unsigned Rows, unsigned Height) = nullptr;
+  void* Self = nullptr;
+  bool Stopped = false;
 };
 
 extern "C" void JpegErrorExit(j_common_ptr cinfo) {
@@ -95,6 +101,12 @@ int DecodeJpeg(JpegContext* ctx) {
         p[3] = 255;
       }
     }
+    if (ctx->RowsDone != nullptr &&
+        !ctx->RowsDone(ctx->Self, cinfo.output_scanline, cinfo.output_height)) {
+      ctx->Stopped = true;
+      jpeg_destroy_decompress(&cinfo);
+      return -1;
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -133,18 +145,57 @@ int EncodeJpeg(JpegContext* ctx) {
 
 }  // namespace
 
+namespace {
+// Progress reporting while a JPEG decodes: one psRunning per percent of the rows.
+struct TJpegProgress {
+  TJPEGImage* Image;
+  const TProgressEvent* Handler;
+  const JpegContext* Ctx;
+  int LastPercent = 0;
+  std::exception_ptr Error;
+};
+}  // namespace
+
 void TJPEGImage::LoadFromBytes(const TBytes& Data) {
   JpegContext ctx;
   ctx.Data = Data.data();
   ctx.Size = Data.size();
-  if (Data.size() < 3 || Data[0] != 0xFF || Data[1] != 0xD8)
+  Progress(psStarting, 0, {});
+  if (Data.size() < 3 || Data[0] != 0xFF || Data[1] != 0xD8) {
+    Progress(psEnding, 0, {});
     throw EInvalidGraphic(u"JPEG image is not valid: not a JPEG file");
-  if (DecodeJpeg(&ctx) != 0) {
+  }
+  TJpegProgress progress{this, &OnProgress, &ctx, 0, nullptr};
+  if (OnProgress) {
+    ctx.Self = &progress;
+    // A plain function: the decoder's frames must not be left by an exception, so the
+    // handler's exception is kept and raised once the decoder has cleaned up.
+    ctx.RowsDone = [](void* Self, unsigned Rows, unsigned Height) -> bool {
+      auto* p = static_cast<TJpegProgress*>(Self);
+      const int percent = static_cast<int>(std::uint64_t{Rows} * 100 / Height);
+      if (percent == p->LastPercent) return true;
+      p->LastPercent = percent;
+      try {
+        (*p->Handler)(p->Image, psRunning, static_cast<Byte>(percent), false,
+                      {0, 0, static_cast<Integer>(p->Ctx->Width), static_cast<Integer>(Rows)},
+                      String());
+      } catch (...) {
+        p->Error = std::current_exception();
+        return false;
+      }
+      return true;
+    };
+  }
+  const int rc = DecodeJpeg(&ctx);
+  if (rc != 0) {
+    Progress(psEnding, static_cast<Byte>(progress.LastPercent), {});
+    if (progress.Error) std::rethrow_exception(progress.Error);
     if (ctx.SizeRefused) CheckImageSize(ctx.Width, ctx.Height);
     throw EInvalidGraphic(u"JPEG image is not valid: " + Utf8ToString(ctx.Error));
   }
   SetPixels(static_cast<Integer>(ctx.Width), static_cast<Integer>(ctx.Height),
             std::move(ctx.Pixels));
+  Progress(psEnding, 100, {0, 0, FWidth, FHeight});
 }
 
 TBytes TJPEGImage::SaveToBytes() const {
