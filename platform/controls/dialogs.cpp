@@ -1,7 +1,6 @@
 #include "platform/controls/dialogs.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "platform/sys/files.h"
 
@@ -10,8 +9,6 @@ namespace kyt {
 namespace {
 
 std::atomic<Cardinal> g_dialog_error{0};
-std::mutex g_responder_mutex;
-TFileDialogResponder g_file_responder;
 
 }  // namespace
 
@@ -20,11 +17,6 @@ Cardinal CommDlgExtendedError() {
 }
 void SetCommDlgExtendedError(Cardinal Code) {
   g_dialog_error.store(Code);
-}
-
-void SetFileDialogResponder(TFileDialogResponder Responder) {
-  std::lock_guard<std::mutex> g(g_responder_mutex);
-  g_file_responder = std::move(Responder);
 }
 
 void TFileSaveDialog::SetFolder(const String& Value) {
@@ -37,11 +29,7 @@ void TFileSaveDialog::SelectFileType(Integer Index) {
 }
 
 bool TFileSaveDialog::Execute(HWND ParentWnd) {
-  TFileDialogResponder responder;
-  {
-    std::lock_guard<std::mutex> g(g_responder_mutex);
-    responder = g_file_responder;
-  }
+  TFileDialogResponder responder = FileDialogResponder();
   SetCommDlgExtendedError(0);
   String dir = ExtractFilePath(FFileName);
   SetFolder(dir.empty() ? FDefaultFolder : dir);

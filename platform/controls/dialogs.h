@@ -1,7 +1,7 @@
 // Common dialogs, headless. A dialog's Execute does not show anything: it asks the dialog
-// responder, a function that plays the user's part (tests script it; an application with a
-// display installs one that shows a real dialog). Without a responder every dialog is
-// cancelled.
+// responder (responders.h), a function that plays the user's part (tests script it; an
+// application with a display installs one that shows a real dialog). Without a responder
+// every dialog is cancelled.
 //
 // The responder of the file-save dialog works on the dialog while it is "shown": it may
 // change the folder, the text of the file-name edit field and the selected file type (which
@@ -9,28 +9,14 @@
 // responder that fails sets the dialog error code with SetCommDlgExtendedError and cancels.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/classes/classes.h"
+#include "platform/controls/messages.h"
+#include "platform/controls/responders.h"
 #include "platform/rtl/types.h"
 
 namespace kyt {
-
-// Handle of a window (0 = none).
-using HWND = std::uintptr_t;
-
-// Results of modal dialogs and message boxes.
-using TModalResult = Integer;
-constexpr TModalResult mrNone = 0;
-constexpr TModalResult mrOk = 1;
-constexpr TModalResult mrCancel = 2;
-constexpr TModalResult mrAbort = 3;
-constexpr TModalResult mrRetry = 4;
-constexpr TModalResult mrIgnore = 5;
-constexpr TModalResult mrYes = 6;
-constexpr TModalResult mrNo = 7;
 
 // The error code of the last common dialog (0 = none). Each Execute clears it first.
 Cardinal CommDlgExtendedError();
@@ -60,11 +46,6 @@ struct TFileTypeItem {
   String DisplayName;
   String FileMask;
 };
-
-class TFileSaveDialog;
-using TFileDialogResponder = std::function<bool(TFileSaveDialog& Dialog)>;
-// Installs the responder of file dialogs (an empty function: every dialog is cancelled).
-void SetFileDialogResponder(TFileDialogResponder Responder);
 
 class TFileSaveDialog : public TCommonDialog {
  public:

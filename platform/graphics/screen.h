@@ -5,7 +5,11 @@
 // maps onto them ("MS Sans Serif", "Arial", "Tahoma", "Segoe UI", "Courier New",
 // "Times New Roman"), sorted ignoring case. Cursors is a table from cursor number to handle,
 // holding the predefined cursors (crDefault .. crSizeAll) and any an application adds; a
-// number without an entry gives the default cursor's handle.
+// number without an entry gives the default cursor's handle. Cursor, when not crDefault,
+// overrides the cursors of the controls (the backend shows it).
+//
+// The form list, the active form and the focused control come from the control framework
+// (platform/controls/forms.h), which defines those members.
 #pragma once
 
 #include <map>
@@ -15,6 +19,9 @@
 #include "platform/rtl/types.h"
 
 namespace kyt {
+
+class TForm;
+class TWinControl;
 
 using TCursor = SmallInt;
 using HCURSOR = std::uintptr_t;
@@ -38,6 +45,13 @@ class TScreen {
   void SetCursors(Integer Index, HCURSOR Handle);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value) { FCursor = Value; }
+
+  // The form that receives keys (nullptr when no form is shown) and its focused control.
+  TForm* ActiveForm() const;
+  TWinControl* ActiveControl() const;
+  // Every existing form, in the order of creation; EListError outside 0 .. FormCount - 1.
+  Integer FormCount() const;
+  TForm* Forms(Integer Index) const;
 
  private:
   mutable std::mutex FLock;

@@ -1,0 +1,243 @@
+// The window-system backend: the only way the controls reach a display, and the way input and
+// timer ticks reach the controls.
+//
+// The framework keeps every window's pixels in a surface of its own (a 32-bit TBitmap of the
+// client size) and tells the backend about windows by their handles: top-level windows
+// (forms and windowed controls without a parent), child windows (placed in their parent's
+// client area) and hidden windows (messages and timers only). The backend shows top-level
+// windows, presents rectangles of surfaces, grabs the pointer, sets the cursor, beeps, keeps
+// the clock and the timers, and posts what happens (pointer and key events, timer ticks) into
+// the framework's queue with PostInputEvent and PostMessage. The framework itself routes
+// input to controls: it finds the control under the pointer, keeps the mouse capture, sends
+// enter and leave, detects double clicks and sends keys to the focused control.
+//
+// THeadlessBackend, the default, needs no display: a virtual desktop of 1920 x 1080 pixels at
+// 96 pixels per inch, a virtual clock that tests advance, readable surfaces, and an input
+// injection API that feeds the same path real input takes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/controls/messages.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/screen.h"
+
+namespace kyt {
+
+class TControl;
+class TForm;
+
+enum TWindowKind : std::uint8_t { wkTopLevel, wkChild, wkHidden };
+
+// An input event as a backend delivers it.
+enum TInputKind : std::uint8_t {
+  ikMouseMove,
+  ikMouseDown,
+  ikMouseUp,
+  ikMouseWheel,
+  ikKeyDown,
+  ikKeyUp,
+  ikChar
+};
+struct TInputEvent {
+  TInputKind Kind = ikMouseMove;
+  TPoint ScreenPos;              // pointer events: the pointer's screen position
+  TMouseButton Button = mbLeft;  // ikMouseDown, ikMouseUp
+  Integer WheelDelta = 0;        // ikMouseWheel: WHEEL_DELTA per notch, + away from the user
+  Word Key = 0;                  // ikKeyDown, ikKeyUp: virtual key
+  Char CharCode = 0;             // ikChar
+};
+
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+
+  // ---- windows (Bounds: screen coordinates for top-level windows, the parent's client
+  // coordinates for child windows, empty for hidden ones) ----
+  virtual void CreateWindow(HWND Wnd, TWindowKind Kind, HWND Parent, const TRect& Bounds) = 0;
+  virtual void DestroyWindow(HWND Wnd) = 0;
+  virtual void MoveWindow(HWND Wnd, const TRect& Bounds) = 0;
+  virtual void ShowWindow(HWND Wnd, bool Visible) = 0;
+  virtual void SetWindowCaption(HWND Wnd, const String& Caption) = 0;
+  // Shows Rect (client coordinates) of a window's surface.
+  virtual void Present(HWND Wnd, const TBitmap& Surface, const TRect& Rect) = 0;
+
+  // ---- pointer, cursor, sound ----
+  // Pointer events go to the framework even outside the window while captured.
+  virtual void SetCapture(HWND Wnd) = 0;
+  virtual void ReleaseCapture() = 0;
+  // The cursor to show (a handle of Screen().Cursors).
+  virtual void SetCursor(HCURSOR Cursor) = 0;
+  virtual void Beep(UINT Type) = 0;
+
+  // ---- clock and timers ----
+  // Milliseconds since an arbitrary start.
+  virtual UInt64 Now() = 0;
+  // Starts (or restarts) a periodic timer whose ticks the backend posts as WM_TIMER to Wnd
+  // with WParam = Id; false when it cannot.
+  virtual bool StartTimer(HWND Wnd, UINT_PTR Id, UINT Interval) = 0;
+  virtual void StopTimer(HWND Wnd, UINT_PTR Id) = 0;
+
+  // ---- event delivery ----
+  // Posts whatever has arrived, without waiting.
+  virtual void PollEvents() = 0;
+  // Waits until something arrives and posts it; false when nothing ever can (the headless
+  // backend), which ends Application().Run.
+  virtual bool WaitEvents() = 0;
+  // Whether a user sits in front of it (modal forms and nested loops then wait for input
+  // instead of asking the responders).
+  virtual bool Interactive() const = 0;
+};
+
+// The installed backend (a THeadlessBackend unless another was installed).
+TBackend& Backend();
+// Installs a backend; EInvalidOperation "Cannot change the backend while windows exist" when
+// a window exists.
+void SetBackend(std::unique_ptr<TBackend> NewBackend);
+// Queues an input event (for backends; the framework routes it when it processes messages).
+void PostInputEvent(const TInputEvent& Event);
+
+// The headless backend.
+class THeadlessBackend : public TBackend {
+ public:
+  THeadlessBackend();
+  ~THeadlessBackend() override;
+
+  void CreateWindow(HWND Wnd, TWindowKind Kind, HWND Parent, const TRect& Bounds) override;
+  void DestroyWindow(HWND Wnd) override;
+  void MoveWindow(HWND Wnd, const TRect& Bounds) override;
+  void ShowWindow(HWND Wnd, bool Visible) override;
+  void SetWindowCaption(HWND Wnd, const String& Caption) override;
+  void Present(HWND Wnd, const TBitmap& Surface, const TRect& Rect) override;
+  void SetCapture(HWND Wnd) override;
+  void ReleaseCapture() override;
+  void SetCursor(HCURSOR Cursor) override;
+  void Beep(UINT Type) override;
+  UInt64 Now() override { return FNow; }
+  bool StartTimer(HWND Wnd, UINT_PTR Id, UINT Interval) override;
+  void StopTimer(HWND Wnd, UINT_PTR Id) override;
+  void PollEvents() override;
+  bool WaitEvents() override { return false; }
+  bool Interactive() const override { return false; }
+
+  // ---- the virtual clock ----
+  // Moves the clock forward by Ms, firing every timer tick that falls due on the way in time
+  // order (ticks due at the same moment in the order their timers were set); each tick is
+  // posted as WM_TIMER and the queue processed at that moment, so a tick's handler sees the
+  // clock at its own time. Then the queue is processed once more at the end time.
+  void AdvanceTime(Cardinal Ms);
+  // Makes every SetTimer fail (for the "no timer available" paths) or work again.
+  void SetRefuseTimers(bool Value) { FRefuseTimers = Value; }
+  bool RefuseTimers() const { return FRefuseTimers; }
+  // Number of running timers (of all windows).
+  Integer TimerCount() const { return static_cast<Integer>(FTimers.size()); }
+
+  // ---- what the windows show ----
+  // The surface a control draws on: a windowed control's own surface (its handle is created
+  // when needed); for a graphic control its parent's surface (its private surface while it
+  // has no parent).
+  const TBitmap& SurfaceOf(TControl& Control);
+  // A form with all its visible windowed descendants composed at their places (each clipped
+  // to its parent's client area): what a screen would show of the form's client area.
+  std::unique_ptr<TBitmap> CaptureForm(TForm& Form);
+  // Presented rectangles in order (handle and client rectangle), and their removal.
+  struct TPresentRecord {
+    HWND Wnd;
+    TRect Rect;
+  };
+  const std::vector<TPresentRecord>& PresentLog() const { return FPresentLog; }
+  void ClearPresentLog() { FPresentLog.clear(); }
+  // MessageBeep calls in order.
+  const std::vector<UINT>& BeepLog() const { return FBeepLog; }
+  void ClearBeepLog() { FBeepLog.clear(); }
+  // The cursor last set, the window holding the pointer grab (0: none), and whether a window
+  // exists and is shown.
+  HCURSOR Cursor() const { return FCursor; }
+  HWND CaptureWindow() const { return FCaptureWnd; }
+  Integer WindowCount() const { return static_cast<Integer>(FWindows.size()); }
+  bool WindowShown(HWND Wnd) const;
+  const String& WindowCaption(HWND Wnd) const;
+
+  // ---- input injection ----
+  // Each call posts the events a real pointer or keyboard would cause and processes the queue
+  // before it returns. Positions are given in a control's client coordinates or in screen
+  // coordinates (TPoint overloads). A press or release first moves the pointer to its
+  // position (one move event when the pointer is elsewhere). Two presses of the same button
+  // on the same control within 500 ms of the clock and 2 pixels make a double click: advance
+  // the clock between clicks that should stay single.
+  void MouseMove(TControl& Control, Integer X, Integer Y);
+  void MouseMove(TPoint ScreenPos);
+  void MouseDown(TControl& Control, TMouseButton Button, Integer X, Integer Y);
+  void MouseDown(TMouseButton Button, TPoint ScreenPos);
+  void MouseUp(TControl& Control, TMouseButton Button, Integer X, Integer Y);
+  void MouseUp(TMouseButton Button, TPoint ScreenPos);
+  // Press and release at one place.
+  void Click(TControl& Control, Integer X, Integer Y, TMouseButton Button = mbLeft);
+  void Click(TPoint ScreenPos, TMouseButton Button = mbLeft);
+  // Two clicks at one place and one moment (the second press arrives as a double click).
+  void DoubleClick(TControl& Control, Integer X, Integer Y);
+  void DoubleClick(TPoint ScreenPos);
+  // Turns the wheel by Delta (WHEEL_DELTA per notch, + away from the user) with the pointer
+  // at the position.
+  void MouseWheel(TControl& Control, Integer Delta, Integer X, Integer Y);
+  void MouseWheel(Integer Delta, TPoint ScreenPos);
+  TPoint CursorPos() const { return FCursorPos; }
+
+  // A key goes down or up (VK_SHIFT, VK_CONTROL and VK_MENU hold their state for later keys
+  // and mouse events until released); a character arrives (as typed text does after its key
+  // went down).
+  void KeyDown(Word Key);
+  void KeyUp(Word Key);
+  void Character(Char C);
+  // Down and up of one key with the given modifiers held around it (pressed before, released
+  // after, those already down are left alone).
+  void PressKey(Word Key, TShiftState Shift = {});
+  // Types the text on a US keyboard: each character as key down, character and key up, with
+  // Shift held for capitals and shifted symbols; "\r" or "\n" is Enter, "\t" Tab and "\b"
+  // Backspace. Characters without a key arrive as characters only.
+  void TypeText(const String& Text);
+
+  // Releases held buttons and keys without any event and forgets the last press (so that a
+  // test starts from a quiet keyboard and mouse).
+  void ResetInput();
+
+ private:
+  struct TTimer {
+    HWND Wnd;
+    UINT_PTR Id;
+    UINT Interval;
+    UInt64 Due;
+    UInt64 Seq;
+  };
+  struct TWindow {
+    HWND Wnd;
+    TWindowKind Kind;
+    bool Shown = false;
+    String Caption;
+  };
+  TPoint ScreenPointOf(TControl& Control, Integer X, Integer Y) const;
+  void Inject(const TInputEvent& Event);
+  void Pointer(TInputKind Kind, TPoint ScreenPos, TMouseButton Button, Integer Delta);
+  void KeyEvent(TInputKind Kind, Word Key, Char C);
+  std::vector<TWindow>::const_iterator FindWindow(HWND Wnd) const;
+  void FireDueTimers(UInt64 Until);
+
+  UInt64 FNow = 0;
+  UInt64 FTimerSeq = 0;
+  bool FRefuseTimers = false;
+  std::vector<TTimer> FTimers;
+  std::vector<TWindow> FWindows;
+  std::vector<TPresentRecord> FPresentLog;
+  std::vector<UINT> FBeepLog;
+  HCURSOR FCursor = 0;
+  HWND FCaptureWnd = 0;
+  TPoint FCursorPos{-1, -1};
+  std::vector<Word> FHeldKeys;
+};
+
+// The installed backend as THeadlessBackend; EInvalidOperation "The installed backend is not
+// headless" for another one.
+THeadlessBackend& HeadlessBackend();
+
+}  // namespace kyt

@@ -1,0 +1,356 @@
+// TForm, TApplication and the form-related parts of the screen object.
+#include "platform/controls/forms.h"
+
+#include <algorithm>
+
+#include "platform/controls/framework_state.h"
+#include "platform/controls/responders.h"
+
+namespace kyt {
+
+using detail::TControlAccess;
+using detail::TFramework;
+
+namespace {
+// Forms in the order they were created, for Screen().Forms.
+std::vector<UInt64>& FormList() {
+  static auto* list = new std::vector<UInt64>();
+  return *list;
+}
+}  // namespace
+
+// ---- TForm --------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
+  FVisible = false;
+  FParentColor = false;
+  FParentFont = false;
+  FColor = clBtnFace;
+  FControlStyle.Include(csAcceptsControls);
+  SetBounds(0, 0, 320, 240);
+  const UInt64 me = TFramework::SerialOf(this);
+  FormList().push_back(me);
+  if (Application().MainForm() == nullptr) Application().FMainFormSerial = me;
+}
+
+TForm::~TForm() {
+  TFramework& fw = TFramework::Get();
+  const bool wasActive = Active();
+  detail::InDestructor([&] {
+    if (TWinControl* f = fw.FocusedControl(); f != nullptr && ContainsControl(f))
+      fw.SetFocusedControl(nullptr);
+  });
+  fw.RemoveForm(this);
+  std::erase(FormList(), TFramework::SerialOf(this));
+  if (wasActive) {
+    // The form shown frontmost after this one takes over.
+    detail::InDestructor([&] {
+      for (auto it = fw.FormOrder.rbegin(); it != fw.FormOrder.rend(); ++it) {
+        if (auto* f = dynamic_cast<TForm*>(fw.ControlBySerial(*it)); f != nullptr && f->Visible()) {
+          f->Activate();
+          break;
+        }
+      }
+    });
+  }
+}
+
+void TForm::TextChanged() {
+  if (HandleAllocated()) TFramework::Get().Backend().SetWindowCaption(Handle(), Caption());
+}
+
+void TForm::CreateWnd() {
+  TCustomControl::CreateWnd();
+  TFramework::Get().Backend().SetWindowCaption(Handle(), Caption());
+}
+
+TWinControl* TForm::ActiveControl() const {
+  auto* c = dynamic_cast<TWinControl*>(TFramework::Get().ControlBySerial(FActiveSerial));
+  return c != nullptr && GetParentForm(c) == this ? c : nullptr;
+}
+
+bool TForm::Active() const {
+  return TFramework::Get().ActiveForm() == this;
+}
+
+void TForm::SetActiveControl(TWinControl* Control) {
+  if (Control != nullptr &&
+      (Control == this || GetParentForm(Control) != this || !Control->CanFocus()))
+    throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+  TFramework& fw = TFramework::Get();
+  TWinControl* old = ActiveControl();
+  if (old == Control) {
+    if (Active()) fw.SetFocusedControl(Control != nullptr ? Control : this);
+    return;
+  }
+  const UInt64 oldSerial = TFramework::SerialOf(old);
+  const UInt64 newSerial = TFramework::SerialOf(Control);
+  FActiveSerial = newSerial;
+  if (Active()) fw.SetFocusedControl(Control != nullptr ? Control : this);
+  if (TControl* o = fw.ControlBySerial(oldSerial)) o->Perform(CM_EXIT);
+  if (TControl* n = fw.ControlBySerial(newSerial); n != nullptr && FActiveSerial == newSerial)
+    n->Perform(CM_ENTER);
+}
+
+void TForm::Defocus(TWinControl* W) {
+  TFramework& fw = TFramework::Get();
+  TWinControl* ac = ActiveControl();
+  if (ac != nullptr && W->ContainsControl(ac)) {
+    FActiveSerial = 0;
+    if (Active()) fw.SetFocusedControl(this);
+    ac->Perform(CM_EXIT);
+  } else if (TWinControl* f = fw.FocusedControl(); f != nullptr && W->ContainsControl(f)) {
+    fw.SetFocusedControl(Active() ? this : nullptr);
+  }
+}
+
+void TForm::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop) {
+  if (TWinControl* next = FindNextControl(CurControl, GoForward, CheckTabStop)) next->SetFocus();
+}
+
+void TForm::SelectFirst() {
+  TWinControl* first = FindNextControl(nullptr, true, true);
+  if (first == nullptr) first = FindNextControl(nullptr, true, false);
+  if (first != nullptr) SetActiveControl(first);
+}
+
+void TForm::Activate() {
+  TFramework& fw = TFramework::Get();
+  fw.SetActiveForm(this);
+  fw.BringFormToFront(this);
+  TWinControl* ac = ActiveControl();
+  if (ac == nullptr || !ac->CanFocus()) {
+    FActiveSerial = 0;
+    SelectFirst();
+    ac = ActiveControl();
+  }
+  fw.SetFocusedControl(ac != nullptr ? ac : this);
+}
+
+void TForm::PlaceOnScreen() {
+  const Integer sw = Screen().Width(), sh = Screen().Height();
+  auto centreOn = [this](const TRect& r) {
+    SetBounds(r.Left + (r.Width() - Width()) / 2, r.Top + (r.Height() - Height()) / 2, Width(),
+              Height());
+  };
+  TForm* on = nullptr;
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      centreOn({0, 0, sw, sh});
+      return;
+    case poOwnerFormCenter:
+      on = dynamic_cast<TForm*>(Owner());
+      [[fallthrough]];
+    case poMainFormCenter:
+      if (on == nullptr) on = Application().MainForm();
+      if (on == this || on == nullptr) {
+        centreOn({0, 0, sw, sh});
+      } else {
+        centreOn(on->BoundsRect());
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void TForm::SetVisible(bool Value) {
+  if (Value == Visible()) return;
+  TFramework& fw = TFramework::Get();
+  if (Value) {
+    PlaceOnScreen();
+    FVisible = true;
+    CreateHandleRecursive();
+    if (OnShow) OnShow(this);
+    if (!FVisible) return;  // hidden again by OnShow
+    fw.Backend().ShowWindow(Handle(), true);
+    Activate();
+  } else {
+    if (OnHide) OnHide(this);
+    const bool wasActive = Active();
+    if (TWinControl* f = fw.FocusedControl(); f != nullptr && (f == this || ContainsControl(f)))
+      fw.SetFocusedControl(nullptr);
+    if (TControl* cap = fw.CaptureControl(); cap != nullptr && ContainsControl(cap))
+      fw.SetCaptureControl(nullptr);
+    FVisible = false;
+    if (HandleAllocated()) fw.Backend().ShowWindow(Handle(), false);
+    if (wasActive) {
+      fw.SetActiveForm(nullptr);
+      for (auto it = fw.FormOrder.rbegin(); it != fw.FormOrder.rend(); ++it) {
+        auto* f = dynamic_cast<TForm*>(fw.ControlBySerial(*it));
+        if (f != nullptr && f != this && f->Visible()) {
+          f->Activate();
+          break;
+        }
+      }
+    }
+  }
+}
+
+TModalResult TForm::ShowModal() {
+  if (Visible() || FModal) throw EInvalidOperation(u"Cannot make a visible window modal");
+  TFramework& fw = TFramework::Get();
+  fw.CheckThread();
+  const UInt64 me = TFramework::SerialOf(this);
+  FModal = true;
+  FModalResult = mrNone;
+  fw.ModalStack.push_back(me);
+  // A Release of the form while it is shown waits until ShowModal has returned.
+  detail::TDispatchGuard guard(*this);
+  auto finish = [&] {
+    std::erase(fw.ModalStack, me);
+    FModal = false;
+    SetVisible(false);
+  };
+  TCloseAction action = caHide;
+  try {
+    SetVisible(true);
+    if (TModalResponder responder = ModalResponder()) {
+      responder(*this);
+      Application().ProcessMessages();
+    } else if (fw.Backend().Interactive()) {
+      Application().ProcessMessagesUntil([this] { return FModalResult != mrNone; });
+    }
+    if (FModalResult == mrNone) FModalResult = mrCancel;
+    if (OnClose) OnClose(this, action);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  if (action == caFree) Release();
+  return FModalResult;
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::Close() {
+  if (FModal) {
+    if (CloseQuery()) FModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  const bool main = Application().MainForm() == this;
+  if (action == caFree) {
+    Release();
+  } else {
+    Hide();
+  }
+  if (main) Application().Terminate();
+}
+
+// ---- TApplication -------------------------------------------------------------------------
+
+TApplication::TApplication() = default;
+TApplication::~TApplication() = default;
+
+TApplication& Application() {
+  // Never destroyed, like the framework's state it drives.
+  static TApplication* app = new TApplication();
+  return *app;
+}
+
+TForm* TApplication::MainForm() const {
+  return dynamic_cast<TForm*>(TFramework::Get().ControlBySerial(FMainFormSerial));
+}
+
+namespace {
+[[noreturn]] void LoopLimitReached(Integer Limit) {
+  throw EMessageLoopLimit(u"Message loop did not end within " + IntToStr(Limit) + u" iterations");
+}
+}  // namespace
+
+void TApplication::ProcessMessages() {
+  TFramework& fw = TFramework::Get();
+  Integer rounds = 0;
+  while (fw.ProcessRound()) {
+    if (++rounds >= FLoopLimit) LoopLimitReached(FLoopLimit);
+  }
+}
+
+void TApplication::ProcessMessagesUntil(const std::function<bool()>& Done) {
+  TFramework& fw = TFramework::Get();
+  for (Integer round = 0;; ++round) {
+    ProcessMessages();
+    if (Done()) return;
+    if (round == FLoopLimit) LoopLimitReached(FLoopLimit);
+    if (fw.Backend().Interactive()) {
+      fw.Backend().WaitEvents();
+    } else if (TLoopResponder responder = LoopResponder()) {
+      responder(round + 1);
+    }
+  }
+}
+
+void TApplication::Run() {
+  TFramework& fw = TFramework::Get();
+  do {
+    ProcessMessages();
+  } while (!FTerminated && fw.Backend().WaitEvents());
+  FTerminated = false;
+}
+
+void TApplication::HandleException(TObject* Sender) {
+  std::exception_ptr current = std::current_exception();
+  if (!current) return;
+  try {
+    std::rethrow_exception(current);
+  } catch (const EAbort&) {
+    // The silent exception: it only stops what was running.
+  } catch (const Exception& e) {
+    if (OnException) {
+      OnException(Sender, e);
+    } else {
+      FExceptionLog.push_back(e.Message());
+    }
+  } catch (const std::exception& e) {
+    if (OnException) {
+      OnException(Sender, e);
+    } else {
+      FExceptionLog.push_back(Utf8ToString(e.what()));
+    }
+  } catch (...) {
+    if (OnException) {
+      OnException(Sender, Exception(u"Unknown exception"));
+    } else {
+      FExceptionLog.push_back(u"Unknown exception");
+    }
+  }
+}
+
+}  // namespace kyt
+
+// ---- the screen's forms -----------------------------------------------------------------------
+
+namespace kyt {
+
+TForm* TScreen::ActiveForm() const {
+  return TFramework::Get().ActiveForm();
+}
+
+TWinControl* TScreen::ActiveControl() const {
+  return TFramework::Get().FocusedControl();
+}
+
+Integer TScreen::FormCount() const {
+  return static_cast<Integer>(FormList().size());
+}
+
+TForm* TScreen::Forms(Integer Index) const {
+  auto& list = FormList();
+  if (Index < 0 || Index >= static_cast<Integer>(list.size())) {
+    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+  }
+  return dynamic_cast<TForm*>(
+      TFramework::Get().ControlBySerial(list[static_cast<std::size_t>(Index)]));
+}
+
+}  // namespace kyt

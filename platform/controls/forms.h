@@ -1,0 +1,181 @@
+// Forms and the application object.
+//
+// TForm is a top-level window: its Left and Top are screen coordinates on the backend's
+// desktop, its client area has the form's size. Showing a form creates the handles of all its
+// windowed controls, puts it in front of the other forms and makes it the active form, whose
+// active control has the focus (the first control in tab order when it has none). Only the
+// active form's controls receive keys; while a form is shown modally, pointer input for the
+// forms behind it is dropped.
+//
+// TApplication runs the framework's message queue: posted messages, input events, timer ticks,
+// deferred painting and the deletion of released controls. Exceptions raised while a queued
+// message, an input event or a timer tick is handled (and by SendMessage) go to
+// HandleException and never leave the loop.
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include "platform/controls/controls.h"
+
+namespace kyt {
+
+enum TFormBorderStyle : std::uint8_t {
+  bsNone,
+  bsSingle,
+  bsSizeable,
+  bsDialog,
+  bsToolWindow,
+  bsSizeToolWin
+};
+
+// Where a form appears when shown: poDesigned at its Left and Top; the centred kinds centre it
+// on the screen (poScreenCenter, poDesktopCenter), on the main form (poMainFormCenter) or on
+// the form that owns it (poOwnerFormCenter; the screen when there is none). The desktop has no
+// window manager to choose a place, so poDefault, poDefaultPosOnly and poDefaultSizeOnly keep
+// the designed place.
+enum TPosition : std::uint8_t {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+
+enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TForm : public TCustomControl {
+ public:
+  KYT_CLASSNAME(TForm)
+  // A hidden form of 320 x 240 pixels at (0, 0), colour clBtnFace.
+  explicit TForm(TComponent* AOwner = nullptr);
+  ~TForm() override;
+
+  using TControl::Caption;
+  using TControl::SetCaption;
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value) { FBorderStyle = Value; }
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  // With KeyPreview the form's KeyDown, KeyPress and KeyUp (and its OnKeyDown ...) see every
+  // key of its controls before they do.
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+
+  // The control that has (or gets, when the form becomes active) the focus.
+  TWinControl* ActiveControl() const;
+  // Makes Control the active control; when the form is active the focus moves to it.
+  // EInvalidOperation "Cannot focus a disabled or invisible window" when it cannot take the
+  // focus.
+  void SetActiveControl(TWinControl* Control);
+  // Whether this is the active form (the one receiving keys).
+  bool Active() const;
+  // Moves the focus to the next (GoForward) or previous control in tab order that can take it
+  // (with CheckTabStop: and has TabStop), wrapping around.
+  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+  // Focuses the first control in tab order that can take the focus.
+  void SelectFirst();
+
+  // Showing: the form is placed (Position), its handles are made, OnShow fires, then the form
+  // comes to the front and becomes active. Hiding: OnHide fires, the form loses the focus and
+  // the frontmost other visible form becomes active.
+  void SetVisible(bool Value) override;
+
+  // Shows the form modally and returns its ModalResult. With a real backend the application's
+  // messages are processed until ModalResult is set; otherwise the modal responder (see
+  // responders.h) plays the user: it may type, click through the injected input or set
+  // ModalResult. Without a responder, or when the responder leaves ModalResult at mrNone, the
+  // result is mrCancel. Then OnClose fires (caFree releases the form) and the form is hidden.
+  // EInvalidOperation "Cannot make a visible window modal" for a form already shown.
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  bool Modal() const { return FModal; }
+  // Asks OnCloseQuery; when allowed a modal form gets ModalResult mrCancel, any other form
+  // fires OnClose with caHide and does what the action says (caHide and caMinimize hide it,
+  // caFree releases it). Closing the main form terminates the application.
+  void Close();
+  bool CloseQuery();
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+ protected:
+  void TextChanged() override;
+  void CreateWnd() override;
+
+ private:
+  friend struct detail::TControlAccess;
+  void PlaceOnScreen();
+  void Activate();
+  // Takes the focus and the active control away from W and its children.
+  void Defocus(TWinControl* W);
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TPosition FPosition = poDesigned;
+  bool FKeyPreview = false;
+  TModalResult FModalResult = mrNone;
+  bool FModal = false;
+  UInt64 FActiveSerial = 0;  // the active control, by weak reference
+};
+
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+
+// A nested message loop that does not end within the loop limit.
+KYT_DECLARE_EXCEPTION(EMessageLoopLimit, Exception);
+
+class TApplication : public TComponent {
+ public:
+  KYT_CLASSNAME(TApplication)
+  TApplication();
+  ~TApplication() override;
+
+  // Handles what is pending: input and timer ticks the backend has, the queued messages
+  // (also those posted meanwhile), deferred painting, and releases of controls; returns when
+  // the queue is empty. A queue that keeps refilling itself raises EMessageLoopLimit after
+  // LoopLimit rounds.
+  void ProcessMessages();
+  // A nested message loop (as a control runs while it waits for the user): processes messages
+  // until Done() is true. With a real backend it waits for input between rounds; otherwise it
+  // asks the loop responder (see responders.h) in every round, which may inject input or
+  // advance the clock. After LoopLimit rounds EMessageLoopLimit "Message loop did not end
+  // within <n> iterations" is raised, so that a test fails instead of hanging.
+  void ProcessMessagesUntil(const std::function<bool()>& Done);
+  Integer LoopLimit() const { return FLoopLimit; }
+  void SetLoopLimit(Integer Value) { FLoopLimit = Value < 1 ? 1 : Value; }
+  // Runs the application: processes messages and waits for input until Terminate is called
+  // (closing the main form calls it; a Terminate before Run ends the next Run after its first
+  // round). Under the headless backend it returns as soon as the queue is empty. Terminated
+  // is cleared when Run returns.
+  void Run();
+  void Terminate() { FTerminated = true; }
+  bool Terminated() const { return FTerminated; }
+  // The main form: the first form created while there was none (until it is deleted).
+  TForm* MainForm() const;
+
+  // Handles the exception being caught (call it inside a catch block): OnException when
+  // assigned (a handler may rethrow with "throw;"), otherwise the message is added to the
+  // exception log. EAbort is ignored.
+  void HandleException(TObject* Sender);
+  TExceptionEvent OnException;
+  const std::vector<String>& ExceptionLog() const { return FExceptionLog; }
+  void ClearExceptionLog() { FExceptionLog.clear(); }
+
+ private:
+  friend class TForm;
+  Integer FLoopLimit = 10000;
+  bool FTerminated = false;
+  UInt64 FMainFormSerial = 0;
+  std::vector<String> FExceptionLog;
+};
+
+// The process-wide application object.
+TApplication& Application();
+
+}  // namespace kyt

@@ -1,0 +1,209 @@
+// Internal: the state of the control framework that its source files share (handle table,
+// queue, timers, input state, focus, releases), and the framework's access to the protected
+// members of controls. Not for use outside platform/controls.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/controls/backend.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/forms.h"
+
+namespace kyt::detail {
+
+// The framework's door into protected members of controls.
+struct TControlAccess {
+  static void WndProc(TControl& C, TMessage& M) { C.WndProc(M); }
+  static UInt64 Serial(const TControl& C) { return C.FSerial; }
+  static Integer& DispatchDepth(TControl& C) { return C.FDispatchDepth; }
+  static bool& Clicked(TControl& C) { return C.FClicked; }
+  static HWND HandleOf(const TWinControl& C) { return C.FHandle; }
+  static bool Invalid(const TWinControl& C) { return C.FInvalid; }
+  static void PaintHandler(TWinControl& C) { C.PaintHandler(); }
+  static TBitmap* SurfaceIfAny(const TWinControl& C) { return C.FSurface.get(); }
+  static TBitmap& PrivateSurface(TGraphicControl& C);
+  static const std::vector<TControl*>& Children(const TWinControl& C) { return C.FControls; }
+  // The previewing form's key handlers; true when the key was set to 0.
+  static bool FormKey(TForm& F, Word& Key, TShiftState Shift, bool Up) {
+    Up ? F.KeyUp(Key, Shift) : F.KeyDown(Key, Shift);
+    return Key == 0;
+  }
+  static bool FormKeyPress(TForm& F, Char& Key) {
+    F.KeyPress(Key);
+    return Key == 0;
+  }
+  static void ActivateForm(TForm& F) { F.Activate(); }
+  static void Defocus(TForm& F, TWinControl* W) { F.Defocus(W); }
+  static void SetActiveSerial(TForm& F, UInt64 S) { F.FActiveSerial = S; }
+  static UInt64 ActiveSerial(const TForm& F) { return F.FActiveSerial; }
+};
+
+// Counts a control as being in a message handler for the guard's lifetime, so that a Release
+// waits for it.
+class TDispatchGuard {
+ public:
+  explicit TDispatchGuard(TControl& C) : FControl(C) { ++TControlAccess::DispatchDepth(C); }
+  ~TDispatchGuard() { --TControlAccess::DispatchDepth(FControl); }
+  TDispatchGuard(const TDispatchGuard&) = delete;
+  TDispatchGuard& operator=(const TDispatchGuard&) = delete;
+
+ private:
+  TControl& FControl;
+};
+
+// Runs F inside a destructor: an exception raised by a handler that F calls (an OnExit, an
+// OnResize of a sibling laid out again ...) goes to the application's exception handling
+// instead of leaving the destructor.
+template <class F>
+void InDestructor(F&& Fn) noexcept {
+  try {
+    Fn();
+  } catch (...) {
+    try {
+      Application().HandleException(nullptr);
+    } catch (...) {
+      // A handler that rethrows cannot be obeyed here.
+    }
+  }
+}
+
+struct TWindowEntry {
+  TWindowKind Kind = wkHidden;
+  HWND Parent = 0;
+  TWndMethod Proc;                 // hidden windows
+  TWinControl* Control = nullptr;  // windows of controls
+};
+
+// An entry of the queue: a message for a window, or an input event.
+struct TQueueEntry {
+  bool IsInput = false;
+  HWND Wnd = 0;
+  TMessage Message;
+  TInputEvent Input;
+  Cardinal Time = 0;
+};
+
+class TFramework {
+ public:
+  // The one instance (never destroyed, so that controls deleted at program exit still find
+  // it).
+  static TFramework& Get();
+
+  // ---- threads ----
+  void CheckThread() const;
+
+  // ---- controls by weak reference ----
+  UInt64 RegisterControl(TControl* C);
+  void UnregisterControl(UInt64 Serial);
+  TControl* ControlBySerial(UInt64 Serial) const;
+  static UInt64 SerialOf(const TControl* C) { return C ? TControlAccess::Serial(*C) : 0; }
+
+  // ---- backend ----
+  TBackend& Backend();
+  void SetBackend(std::unique_ptr<TBackend> B);
+
+  // ---- handle table ----
+  HWND NewWindow(TWindowKind Kind, HWND Parent, TWndMethod Proc, TWinControl* Control,
+                 const TRect& Bounds);
+  // Kills the window's timers, drops its queued messages, forgets the handle.
+  void DeleteWindow(HWND Wnd);
+  TWindowEntry* Window(HWND Wnd);
+  std::size_t WindowCount() const { return FWindows.size(); }
+  // Delivers a message to a window's procedure (hidden window or control); false for an
+  // unknown handle.
+  bool Deliver(HWND Wnd, TMessage& M);
+
+  // ---- timers ----
+  UINT_PTR SetTimer(HWND Wnd, UINT_PTR Id, UINT Elapse);
+  bool KillTimer(HWND Wnd, UINT_PTR Id);
+  bool TimerExists(HWND Wnd, UINT_PTR Id) const;
+
+  // ---- queue ----
+  void Post(TQueueEntry E);
+  void PostInput(const TInputEvent& E);
+  // Handles one round: what the backend has, the queue as it stood, painting, releases.
+  // True when messages are still queued (posted during the round).
+  bool ProcessRound();
+  Cardinal MessageTime() const { return FMessageTime; }
+
+  // ---- painting and presentation ----
+  void NoteInvalid() { ++FInvalidCount; }
+  void PaintInvalid();
+  void NotePresent(HWND Wnd);
+  void PresentPending();
+
+  // ---- releases ----
+  void QueueRelease(TControl* C);
+  void RunReleases();
+
+  // ---- input routing ----
+  void RouteInput(const TInputEvent& E);
+  TControl* CaptureControl() const { return ControlBySerial(FCapture); }
+  void SetCaptureControl(TControl* C);
+  TControl* MouseControl() const { return ControlBySerial(FMouseControl); }
+  bool KeyDown(Word VirtKey) const { return FKeys[VirtKey & 0xFF] != 0; }
+  Word MouseKeys() const;
+  TPoint CursorPos() const { return FCursorPos; }
+  void ResetInput();
+  void UpdateCursor();
+
+  // ---- focus and forms ----
+  TWinControl* FocusedControl() const;
+  // Moves the actual focus (WM_KILLFOCUS / WM_SETFOCUS).
+  void SetFocusedControl(TWinControl* C);
+  // Forms in z-order (front last), the modal stack.
+  std::vector<UInt64> FormOrder;
+  std::vector<UInt64> ModalStack;
+  TForm* ActiveForm() const;
+  void SetActiveForm(TForm* F);
+  void BringFormToFront(TForm* F);
+  void RemoveForm(TForm* F);
+
+  // Called by ~TControl: capture, pointer, focus, double-click memory.
+  void ControlDestroyed(TControl* C);
+
+ private:
+  TFramework();
+  void DispatchEntry(TQueueEntry& E);
+  void RouteMouse(const TInputEvent& E);
+  void RouteKey(const TInputEvent& E);
+  void UpdateMouseControl(TControl* Hit);
+  TForm* FormAt(TPoint ScreenPos) const;
+  bool FormAcceptsInput(const TForm* F) const;
+  void SendTo(TControl* C, UINT Msg, WPARAM W, LPARAM L, TMessage* Out = nullptr);
+
+  std::thread::id FUiThread;
+  UInt64 FNextSerial = 1;
+  std::unordered_map<UInt64, TControl*> FControls;
+  std::unique_ptr<TBackend> FBackend;
+  HWND FNextHandle = 1;
+  std::unordered_map<HWND, TWindowEntry> FWindows;
+  std::vector<std::pair<HWND, UINT_PTR>> FTimers;
+  std::deque<TQueueEntry> FQueue;
+  Cardinal FMessageTime = 0;
+  Integer FInvalidCount = 0;
+  std::vector<HWND> FPendingPresent;
+  std::vector<UInt64> FPendingReleases;
+
+  // input state
+  UInt64 FCapture = 0;
+  UInt64 FMouseControl = 0;
+  UInt64 FFocus = 0;
+  UInt64 FActiveForm = 0;
+  TPoint FCursorPos{-1, -1};
+  Byte FKeys[256] = {};
+  bool FSuppressChar = false;
+  struct {
+    UInt64 Target = 0;
+    TMouseButton Button = mbLeft;
+    Cardinal Time = 0;
+    TPoint Pos;
+  } FLastPress;
+  HCURSOR FShownCursor = 0;
+};
+
+}  // namespace kyt::detail

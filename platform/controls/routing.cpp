@@ -1,0 +1,298 @@
+// Input routing: pointer events to the control under the pointer (or holding the capture),
+// with enter, leave and double clicks; key events to the focused control. Also the focus,
+// the order of forms and the cursor shown.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/controls/framework_state.h"
+#include "platform/controls/menus.h"
+
+namespace kyt::detail {
+
+namespace {
+
+// Double clicks: a second press of the same button on the same control within this time and
+// this distance of the first.
+constexpr Cardinal kDoubleClickTime = 500;
+constexpr Integer kDoubleClickDistance = 2;
+
+// Per mouse button: its virtual key and its button-down message (up and double click follow
+// at +1 and +2).
+struct TButtonInfo {
+  Word Key;
+  UINT Down;
+};
+constexpr TButtonInfo kButtons[] = {
+    {VK_LBUTTON, WM_LBUTTONDOWN}, {VK_RBUTTON, WM_RBUTTONDOWN}, {VK_MBUTTON, WM_MBUTTONDOWN}};
+
+bool Inside(const TRect& R, TPoint P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
+// The deepest control at a client point of W (W itself when no child is there).
+TControl* DeepestAt(TWinControl& W, TPoint P) {
+  TControl* c = W.ControlAtPos(P, false, true);
+  if (c == nullptr) return &W;
+  if (auto* w = dynamic_cast<TWinControl*>(c))
+    return DeepestAt(*w, {P.X - c->Left(), P.Y - c->Top()});
+  return c;
+}
+
+// The top-level window a control lies in (0 when it has none).
+HWND TopLevelWindowOf(TControl* C) {
+  while (C != nullptr && C->Parent() != nullptr) C = C->Parent();
+  auto* w = dynamic_cast<TWinControl*>(C);
+  return w != nullptr && w->HandleAllocated() ? w->Handle() : 0;
+}
+
+}  // namespace
+
+void TFramework::SendTo(TControl* C, UINT Msg, WPARAM W, LPARAM L, TMessage* Out) {
+  if (C == nullptr) return;
+  TMessage m{Msg, W, L, 0};
+  try {
+    C->Perform(m);
+  } catch (...) {
+    Application().HandleException(C);
+  }
+  if (Out != nullptr) *Out = m;
+}
+
+void TFramework::RouteInput(const TInputEvent& E) {
+  if (E.Kind == ikKeyDown || E.Kind == ikKeyUp || E.Kind == ikChar) {
+    RouteKey(E);
+  } else {
+    RouteMouse(E);
+  }
+}
+
+Word TFramework::MouseKeys() const {
+  Word k = 0;
+  if (FKeys[VK_LBUTTON]) k |= MK_LBUTTON;
+  if (FKeys[VK_RBUTTON]) k |= MK_RBUTTON;
+  if (FKeys[VK_MBUTTON]) k |= MK_MBUTTON;
+  if (FKeys[VK_SHIFT]) k |= MK_SHIFT;
+  if (FKeys[VK_CONTROL]) k |= MK_CONTROL;
+  return k;
+}
+
+TForm* TFramework::FormAt(TPoint P) const {
+  for (auto it = FormOrder.rbegin(); it != FormOrder.rend(); ++it) {
+    auto* f = dynamic_cast<TForm*>(ControlBySerial(*it));
+    if (f != nullptr && f->Visible() && Inside(f->BoundsRect(), P)) return f;
+  }
+  return nullptr;
+}
+
+bool TFramework::FormAcceptsInput(const TForm* F) const {
+  if (F == nullptr) return false;
+  if (ModalStack.empty()) return true;
+  // The top modal form and the forms shown in front of it.
+  const UInt64 top = ModalStack.back();
+  auto m = std::find(FormOrder.begin(), FormOrder.end(), top);
+  auto f = std::find(FormOrder.begin(), FormOrder.end(), SerialOf(F));
+  return f != FormOrder.end() && (m == FormOrder.end() || f >= m);
+}
+
+void TFramework::UpdateMouseControl(TControl* Hit) {
+  const UInt64 s = SerialOf(Hit);
+  if (s == FMouseControl) return;
+  TControl* old = MouseControl();
+  FMouseControl = s;
+  if (old != nullptr) SendTo(old, CM_MOUSELEAVE, 0, 0);
+  if (TControl* now = ControlBySerial(s)) SendTo(now, CM_MOUSEENTER, 0, 0);
+}
+
+void TFramework::RouteMouse(const TInputEvent& E) {
+  const TPoint p = E.ScreenPos;
+  FCursorPos = p;
+  const TButtonInfo& info = kButtons[E.Button];
+  const Word button = info.Key;
+  if (E.Kind == ikMouseDown) FKeys[button] = 1;
+  if (E.Kind == ikMouseUp) FKeys[button] = 0;
+
+  TForm* form = FormAt(p);
+  TControl* hit = nullptr;
+  if (form != nullptr && form->Enabled() && FormAcceptsInput(form))
+    hit = DeepestAt(*form, form->ScreenToClient(p));
+  UpdateMouseControl(hit);
+  TControl* target = CaptureControl();
+  if (target == nullptr) target = ControlBySerial(SerialOf(hit));
+  const bool buttonsUp = !FKeys[VK_LBUTTON] && !FKeys[VK_RBUTTON] && !FKeys[VK_MBUTTON];
+  if (target == nullptr) {
+    if (buttonsUp) SetCaptureControl(nullptr);
+    return;
+  }
+  const UInt64 serial = SerialOf(target);
+  const TPoint c = target->ScreenToClient(p);
+  const LPARAM pos = MakeLParam(c.X, c.Y);
+  switch (E.Kind) {
+    case ikMouseMove:
+      SendTo(target, WM_MOUSEMOVE, MouseKeys(), pos);
+      break;
+    case ikMouseDown: {
+      TForm* f = GetParentForm(target);
+      if (f != nullptr && !f->Active() && f->Visible()) TControlAccess::ActivateForm(*f);
+      target = ControlBySerial(serial);
+      if (target == nullptr) break;
+      const bool dbl = FLastPress.Target == serial && FLastPress.Button == E.Button &&
+                       FMessageTime - FLastPress.Time <= kDoubleClickTime &&
+                       std::abs(p.X - FLastPress.Pos.X) <= kDoubleClickDistance &&
+                       std::abs(p.Y - FLastPress.Pos.Y) <= kDoubleClickDistance &&
+                       target->ControlStyle().Contains(csDoubleClicks);
+      if (dbl) {
+        FLastPress.Target = 0;
+      } else {
+        FLastPress.Target = serial;
+        FLastPress.Button = E.Button;
+        FLastPress.Time = FMessageTime;
+        FLastPress.Pos = p;
+      }
+      SendTo(target, info.Down + (dbl ? 2 : 0), MouseKeys(), pos);
+      break;
+    }
+    case ikMouseUp:
+      SendTo(target, info.Down + 1, MouseKeys(), pos);
+      if (buttonsUp) SetCaptureControl(nullptr);
+      // A right-button release asks for the context menu at the pointer.
+      if (E.Button == mbRight)
+        SendTo(ControlBySerial(serial), WM_CONTEXTMENU, 0, MakeLParam(p.X, p.Y));
+      break;
+    case ikMouseWheel: {
+      const WPARAM w = MouseKeys() | (static_cast<WPARAM>(static_cast<Word>(E.WheelDelta)) << 16);
+      SendTo(target, WM_MOUSEWHEEL, w, MakeLParam(p.X, p.Y));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TFramework::RouteKey(const TInputEvent& E) {
+  const Word vk = static_cast<Word>(E.Key & 0xFF);
+  bool wasDown = false;
+  if (E.Kind == ikKeyDown) {
+    wasDown = FKeys[vk] != 0;
+    FKeys[vk] = 1;
+  } else if (E.Kind == ikKeyUp) {
+    FKeys[vk] = 0;
+  }
+  TWinControl* target = FocusedControl();
+  if (target == nullptr) target = ActiveForm();
+  if (target == nullptr) return;
+  const UInt64 serial = SerialOf(target);
+  LPARAM data = 1;  // repeat count
+  if (FKeys[VK_MENU]) data |= LPARAM{1} << 29;
+  if (E.Kind == ikKeyDown && wasDown) data |= LPARAM{1} << 30;
+  if (E.Kind == ikKeyUp) data |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
+  switch (E.Kind) {
+    case ikKeyDown: {
+      TMessage cn;
+      SendTo(target, CN_KEYDOWN, vk, data, &cn);
+      // A key the control or the dialog handling took produces no character.
+      FSuppressChar = cn.Result != 0;
+      if (!FSuppressChar) SendTo(ControlBySerial(serial), WM_KEYDOWN, vk, data);
+      break;
+    }
+    case ikKeyUp: {
+      FSuppressChar = false;
+      TMessage cn;
+      SendTo(target, CN_KEYUP, vk, data, &cn);
+      if (cn.Result == 0) SendTo(ControlBySerial(serial), WM_KEYUP, vk, data);
+      break;
+    }
+    case ikChar:
+      if (FSuppressChar) {
+        FSuppressChar = false;
+        break;
+      }
+      SendTo(target, WM_CHAR, E.CharCode, 1);
+      break;
+    default:
+      break;
+  }
+}
+
+void TFramework::SetCaptureControl(TControl* C) {
+  const UInt64 s = SerialOf(C);
+  if (s == FCapture) return;
+  FCapture = s;
+  if (C != nullptr) {
+    Backend().SetCapture(TopLevelWindowOf(C));
+  } else {
+    Backend().ReleaseCapture();
+  }
+}
+
+void TFramework::ResetInput() {
+  std::fill(std::begin(FKeys), std::end(FKeys), Byte{0});
+  FSuppressChar = false;
+  FLastPress.Target = 0;
+  SetCaptureControl(nullptr);
+}
+
+void TFramework::UpdateCursor() {
+  TCursor cr = Screen().Cursor();
+  if (cr == crDefault) {
+    for (TControl* c = MouseControl(); c != nullptr; c = c->Parent()) {
+      if (c->Cursor() != crDefault) {
+        cr = c->Cursor();
+        break;
+      }
+    }
+  }
+  const HCURSOR h = Screen().Cursors(cr);
+  if (h != FShownCursor) {
+    FShownCursor = h;
+    Backend().SetCursor(h);
+  }
+}
+
+// ---- focus and forms --------------------------------------------------------------------------
+
+TWinControl* TFramework::FocusedControl() const {
+  return dynamic_cast<TWinControl*>(ControlBySerial(FFocus));
+}
+
+void TFramework::SetFocusedControl(TWinControl* C) {
+  TWinControl* old = FocusedControl();
+  if (old == C) return;
+  FFocus = SerialOf(C);
+  const HWND oldWnd = old != nullptr && old->HandleAllocated() ? old->Handle() : 0;
+  const HWND newWnd = C != nullptr ? C->Handle() : 0;
+  if (old != nullptr) SendTo(old, WM_KILLFOCUS, newWnd, 0);
+  if (C != nullptr && FocusedControl() == C) SendTo(C, WM_SETFOCUS, oldWnd, 0);
+}
+
+TForm* TFramework::ActiveForm() const {
+  auto* f = dynamic_cast<TForm*>(ControlBySerial(FActiveForm));
+  return f != nullptr && f->Visible() ? f : nullptr;
+}
+
+void TFramework::SetActiveForm(TForm* F) {
+  FActiveForm = SerialOf(F);
+}
+
+void TFramework::BringFormToFront(TForm* F) {
+  const UInt64 s = SerialOf(F);
+  std::erase(FormOrder, s);
+  FormOrder.push_back(s);
+}
+
+void TFramework::RemoveForm(TForm* F) {
+  const UInt64 s = SerialOf(F);
+  std::erase(FormOrder, s);
+  std::erase(ModalStack, s);
+  if (FActiveForm == s) FActiveForm = 0;
+}
+
+void TFramework::ControlDestroyed(TControl* C) {
+  const UInt64 s = SerialOf(C);
+  if (FCapture == s) SetCaptureControl(nullptr);
+  if (FMouseControl == s) FMouseControl = 0;
+  if (FFocus == s) FFocus = 0;
+  if (FLastPress.Target == s) FLastPress.Target = 0;
+  std::erase(FPendingReleases, s);
+}
+
+}  // namespace kyt::detail

@@ -1,0 +1,507 @@
+// Forms, modal forms and popup menus with their responders, nested message loops, and the
+// release of controls from their own handlers.
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/controls/menus.h"
+#include "tests/platform/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::Log;
+using testing_util::LogKeyEvents;
+using testing_util::LogMouseEvents;
+using testing_util::TLoggingControl;
+
+class Forms : public testing_util::ControlsTest {};
+
+// A dialog at (500, 300) with an OK button and an edit field.
+struct Dialog {
+  Log Out;
+  TForm F;
+  TLoggingControl* Edit = new TLoggingControl(&F, &F, "Edit", Out, Bounds(10, 10, 80, 20));
+  TLoggingControl* Ok = new TLoggingControl(&F, &F, "Ok", Out, Bounds(10, 40, 80, 25));
+  Dialog() {
+    F.SetBounds(500, 300, 200, 100);
+    Ok->SetTabStop(false);
+    Ok->OnClick = [this](TObject*) { F.SetModalResult(mrOk); };
+    LogKeyEvents(*Edit, "Edit", Out);
+    Edit->OnKeyPress = [this](TObject*, Char& k) {
+      Out.push_back(std::string("Edit KeyPress ") + static_cast<char>(k));
+      if (k == u'\r') F.SetModalResult(mrOk);
+    };
+    F.OnShow = [this](TObject*) { Out.push_back("OnShow"); };
+    F.OnClose = [this](TObject*, TCloseAction& a) {
+      Out.push_back("OnClose " + std::to_string(a));
+    };
+  }
+};
+
+struct ModalCase {
+  const char* Name;
+  std::function<void(Dialog&, THeadlessBackend&)> Respond;  // empty: no responder
+  TModalResult Expected;
+  std::vector<std::string> ExpectedLog;
+};
+
+TEST_F(Forms, ShowModalAsksTheModalResponder) {
+  const ModalCase cases[] = {
+      {"OK clicked through the pointer",
+       [](Dialog& d, THeadlessBackend& b) { b.Click(*d.Ok, 5, 5); },
+       mrOk,
+       {"OnShow", "Edit SetFocus", "Edit OnEnter", "OnClose 1", "Edit KillFocus"}},
+      {"Enter typed into the focused edit",
+       [](Dialog&, THeadlessBackend& b) { b.TypeText(u"7\r"); },
+       mrOk,
+       {"OnShow", "Edit SetFocus", "Edit OnEnter", "Edit KeyDown 55 []", "Edit KeyPress 7",
+        "Edit KeyUp 55 []", "Edit KeyDown 13 []", "Edit KeyPress \r", "Edit KeyUp 13 []",
+        "OnClose 1", "Edit KillFocus"}},
+      {"the responder sets the result itself",
+       [](Dialog& d, THeadlessBackend&) { d.F.SetModalResult(mrYes); },
+       mrYes,
+       {"OnShow", "Edit SetFocus", "Edit OnEnter", "OnClose 1", "Edit KillFocus"}},
+      {"the responder closes the form",
+       [](Dialog& d, THeadlessBackend&) { d.F.Close(); },
+       mrCancel,
+       {"OnShow", "Edit SetFocus", "Edit OnEnter", "OnClose 1", "Edit KillFocus"}},
+      {"a responder that does nothing cancels",
+       [](Dialog&, THeadlessBackend&) {},
+       mrCancel,
+       {"OnShow", "Edit SetFocus", "Edit OnEnter", "OnClose 1", "Edit KillFocus"}},
+      {"no responder cancels",
+       nullptr,
+       mrCancel,
+       {"OnShow", "Edit SetFocus", "Edit OnEnter", "OnClose 1", "Edit KillFocus"}},
+  };
+  for (const ModalCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dialog d;
+    bool asked = false;
+    TModalResponder responder;
+    if (c.Respond) {
+      responder = [&](TForm& f) {
+        asked = true;
+        EXPECT_EQ(&f, &d.F);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_TRUE(f.Modal());
+        EXPECT_EQ(Screen().ActiveForm(), &d.F);
+        EXPECT_TRUE(d.Edit->Focused());
+        c.Respond(d, Desk());
+      };
+    }
+    TScopedModalResponder scope(responder);
+    EXPECT_EQ(d.F.ShowModal(), c.Expected);
+    EXPECT_EQ(asked, static_cast<bool>(c.Respond));
+    EXPECT_EQ(d.Out, c.ExpectedLog);
+    EXPECT_FALSE(d.F.Visible());
+    EXPECT_FALSE(d.F.Modal());
+    EXPECT_EQ(Screen().ActiveForm(), nullptr);
+  }
+}
+
+TEST_F(Forms, AModalFormShieldsTheFormsBehindIt) {
+  Log out;
+  TForm main;
+  main.SetBounds(0, 0, 300, 200);
+  TLoggingControl x(nullptr, &main, "X", out, Bounds(10, 10, 50, 50));
+  LogMouseEvents(x, "X", out);
+  main.Show();
+  out.clear();
+  Dialog d;
+  TScopedModalResponder scope([&](TForm&) {
+    Desk().Click(x, 5, 5);
+    KYT_EXPECT_RAISES(d.F.ShowModal(), EInvalidOperation, "Cannot make a visible window modal");
+  });
+  EXPECT_EQ(d.F.ShowModal(), mrCancel);
+  // No pointer event reached X while the dialog was up; the focus went and came back.
+  EXPECT_EQ(out, (Log{"X KillFocus", "X SetFocus"}));
+  EXPECT_EQ(Screen().ActiveForm(), &main) << "the form behind is active again";
+  out.clear();
+  Desk().Click(x, 5, 5);
+  EXPECT_EQ(out, (Log{"X Enter", "X Down L 5,5 [L]", "X Up L 5,5 []", "X Click"}))
+      << "the pointer already stood on X";
+  x.SetParent(nullptr);
+}
+
+TEST_F(Forms, PopupMenusAskThePopupResponder) {
+  Log out;
+  TForm f;
+  f.SetBounds(50, 60, 200, 100);
+  TLoggingControl a(nullptr, &f, "A", out, Bounds(10, 10, 50, 50));
+  auto* menu = new TPopupMenu(&f);
+  for (const char16_t* caption : {u"First", u"Second", u"Off"}) {
+    auto* item = new TMenuItem(&f);
+    item->SetCaption(caption);
+    item->OnClick = [&out, caption](TObject*) {
+      out.push_back("clicked " + StringToUtf8(caption));
+    };
+    menu->Items().Add(item);
+  }
+  menu->Items().Items(2)->SetEnabled(false);
+  menu->OnPopup = [&out](TObject*) { out.push_back("OnPopup"); };
+  a.SetPopupMenu(menu);
+  f.Show();
+  out.clear();
+
+  TPoint at{-1, -1};
+  TPopupMenu* seen = nullptr;
+  {
+    TScopedPopupResponder scope([&](TPopupMenu& m, TPoint p) {
+      seen = &m;
+      at = p;
+      m.Items().Items(1)->Click();
+      m.Items().Items(2)->Click();  // disabled: nothing
+    });
+    Desk().Click(a, 5, 7, mbRight);
+  }
+  EXPECT_EQ(seen, menu);
+  EXPECT_EQ(at, (TPoint{65, 77})) << "the screen point of the release";
+  EXPECT_EQ(menu->PopupComponent(), &a);
+  EXPECT_EQ(out, (Log{"OnPopup", "clicked Second"}));
+
+  out.clear();
+  Desk().AdvanceTime(1000);
+  Desk().Click(a, 5, 7, mbRight);  // no responder: the menu closes without a choice
+  EXPECT_EQ(out, (Log{"OnPopup"}));
+
+  out.clear();
+  a.OnContextPopup = [](TObject*, TPoint, bool& handled) { handled = true; };
+  Desk().AdvanceTime(1000);
+  Desk().Click(a, 5, 7, mbRight);
+  EXPECT_TRUE(out.empty()) << "a handled context popup shows no menu";
+
+  delete menu;
+  EXPECT_EQ(a.PopupMenu(), nullptr) << "the control forgets a deleted menu";
+  a.SetParent(nullptr);
+}
+
+TEST_F(Forms, MenuItemsKeepTheirTree) {
+  TMenuItem root;
+  auto* a = new TMenuItem();
+  auto* b = new TMenuItem();
+  root.Add(a);
+  root.Insert(0, b);
+  EXPECT_EQ(root.IndexOf(a), 1);
+  EXPECT_EQ(b->Parent(), &root);
+  a->Add(b);  // moves b under a
+  EXPECT_EQ(root.Count(), 1);
+  EXPECT_EQ(a->Items(0), b);
+  KYT_EXPECT_RAISES(b->Add(a), EInvalidOperation, "A menu item cannot contain itself");
+  KYT_EXPECT_RAISES(root.Items(5), EListError, "Menu index out of range");
+  delete b;
+  EXPECT_EQ(a->Count(), 0);
+}
+
+// MouseBox-like use of a nested loop: wait until a press and a release have happened.
+TEST_F(Forms, ANestedLoopEndsWhenItsConditionHolds) {
+  Log out;
+  TForm f;
+  TLoggingControl c(nullptr, &f, "C", out, Bounds(0, 0, 100, 100));
+  int state = 0;  // 1 after the press, 2 after the release
+  c.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { state = 1; };
+  c.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { state = 2; };
+  f.Show();
+  std::vector<Integer> rounds;
+  TScopedLoopResponder scope([&](Integer round) {
+    rounds.push_back(round);
+    if (round == 2) Desk().MouseDown(c, mbLeft, 10, 10);
+    if (round == 3) Desk().MouseUp(c, mbLeft, 30, 20);
+  });
+  Application().ProcessMessagesUntil([&] { return state == 2; });
+  EXPECT_EQ(rounds, (std::vector<Integer>{1, 2, 3}));
+  c.SetParent(nullptr);
+}
+
+TEST_F(Forms, ANestedLoopThatNeverEndsRaises) {
+  struct Limit {
+    Limit() { Application().SetLoopLimit(5); }
+    ~Limit() { Application().SetLoopLimit(10000); }
+  } limit;
+  Integer asked = 0;
+  TScopedLoopResponder scope([&](Integer) { ++asked; });
+  KYT_EXPECT_RAISES(Application().ProcessMessagesUntil([] { return false; }), EMessageLoopLimit,
+                    "Message loop did not end within 5 iterations");
+  EXPECT_EQ(asked, 5);
+  // A queue that refills itself ends the same way.
+  HWND h = 0;
+  TAllocatedHWnd w([&](TMessage& M) {
+    if (M.Msg == WM_USER) PostMessage(h, WM_USER, 0, 0);
+  });
+  h = w.Handle();
+  PostMessage(h, WM_USER, 0, 0);
+  KYT_EXPECT_RAISES(Application().ProcessMessages(), EMessageLoopLimit,
+                    "Message loop did not end within 5 iterations");
+  DeallocateHWnd(h);
+}
+
+TEST_F(Forms, AControlReleasedInItsClickHandlerGoesAfterTheHandler) {
+  Log out;
+  TForm f;
+  auto* b = new TLoggingControl(&f, &f, "B", out, Bounds(10, 10, 40, 20));
+  b->OnClick = [&](TObject* Sender) {
+    auto* self = static_cast<TControl*>(Sender);
+    self->Release();
+    out.push_back("still here " + std::to_string(self->Width()));
+  };
+  f.Show();
+  out.clear();
+  Desk().Click(*b, 5, 5);
+  EXPECT_EQ(out, (Log{"still here 40"}));
+  EXPECT_EQ(f.ControlCount(), 0);
+  EXPECT_EQ(f.ComponentCount(), 0);
+  Desk().MouseMove(f, 20, 20);  // nothing left to reach the released control
+}
+
+TEST_F(Forms, AMenuItemClosesAndFreesItsForm) {
+  auto* f = new TForm();
+  f->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+  auto* menu = new TPopupMenu(f);
+  auto* item = new TMenuItem(f);
+  item->OnClick = [f](TObject*) { f->Close(); };
+  menu->Items().Add(item);
+  f->SetPopupMenu(menu);
+  f->Show();
+  const Integer forms = Screen().FormCount();
+  TScopedPopupResponder scope([](TPopupMenu& m, TPoint) { m.Items().Items(0)->Click(); });
+  Desk().Click(*f, 20, 20, mbRight);
+  EXPECT_EQ(Screen().FormCount(), forms - 1);
+}
+
+TEST_F(Forms, AFormReleasedWhileModalOutlivesShowModal) {
+  auto* f = new TForm();
+  const Integer forms = Screen().FormCount();
+  TScopedModalResponder scope([](TForm& m) {
+    m.Release();
+    Application().ProcessMessages();
+    m.SetModalResult(mrAbort);
+  });
+  EXPECT_EQ(f->ShowModal(), mrAbort);
+  EXPECT_EQ(Screen().FormCount(), forms);
+  Application().ProcessMessages();
+  EXPECT_EQ(Screen().FormCount(), forms - 1);
+}
+
+TEST_F(Forms, CloseDoesWhatTheActionSays) {
+  TForm f;
+  f.Show();
+  bool allow = false;
+  f.OnCloseQuery = [&](TObject*, bool& can) { can = allow; };
+  f.Close();
+  EXPECT_TRUE(f.Visible()) << "refused by OnCloseQuery";
+  allow = true;
+  f.OnClose = [](TObject*, TCloseAction& a) { a = caNone; };
+  f.Close();
+  EXPECT_TRUE(f.Visible()) << "caNone";
+  f.OnClose = nullptr;
+  std::vector<std::string> seen;
+  f.OnHide = [&](TObject*) { seen.push_back("OnHide"); };
+  f.Close();
+  EXPECT_FALSE(f.Visible()) << "caHide";
+  EXPECT_EQ(seen, std::vector<std::string>{"OnHide"});
+}
+
+TEST_F(Forms, PositionPlacesTheFormOnTheDesktop) {
+  TForm owner;
+  owner.SetBounds(100, 100, 400, 300);
+  struct PositionCase {
+    TPosition Position;
+    TRect Expected;
+  };
+  // The desktop is 1920 x 1080; centring puts the remaining space half on each side.
+  const PositionCase cases[] = {
+      {poDesigned, Bounds(7, 9, 200, 100)},
+      {poDefault, Bounds(7, 9, 200, 100)},
+      {poScreenCenter, Bounds(860, 490, 200, 100)},
+      {poDesktopCenter, Bounds(860, 490, 200, 100)},
+      {poOwnerFormCenter, Bounds(200, 200, 200, 100)},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Position));
+    TForm f(&owner);
+    f.SetBounds(7, 9, 200, 100);
+    f.SetPosition(c.Position);
+    f.Show();
+    EXPECT_EQ(f.BoundsRect(), c.Expected);
+    EXPECT_EQ(f.ClientToScreen({1, 2}), (TPoint{c.Expected.Left + 1, c.Expected.Top + 2}));
+  }
+}
+
+TEST_F(Forms, TheScreenKnowsTheFormsAndTheBackendTheCaption) {
+  const Integer before = Screen().FormCount();
+  TForm a, b;
+  EXPECT_EQ(Screen().FormCount(), before + 2);
+  EXPECT_EQ(Screen().Forms(before + 1), &b);
+  KYT_EXPECT_RAISES(Screen().Forms(before + 2), EListError,
+                    "List index out of bounds (" + std::to_string(before + 2) + ")");
+  a.SetCaption(u"Editing Row 3");
+  a.Show();
+  EXPECT_TRUE(Desk().WindowShown(a.Handle()));
+  EXPECT_EQ(Desk().WindowCaption(a.Handle()), u"Editing Row 3");
+  a.SetCaption(u"Other");
+  EXPECT_EQ(Desk().WindowCaption(a.Handle()), u"Other");
+  a.Hide();
+  EXPECT_FALSE(Desk().WindowShown(a.Handle()));
+  TCustomControl inner;
+  inner.SetParent(&b);
+  TGraphicControl g;
+  g.SetParent(&inner);
+  EXPECT_EQ(GetParentForm(&g), &b);
+  EXPECT_EQ(GetParentForm(&b), &b);
+  inner.SetParent(nullptr);
+  EXPECT_EQ(GetParentForm(&g), nullptr);
+  g.SetParent(nullptr);
+}
+
+TEST_F(Forms, RunReturnsUnderTheHeadlessBackend) {
+  Integer handled = 0;
+  TAllocatedHWnd w([&](TMessage& M) { handled += M.Msg == WM_USER; });
+  PostMessage(w.Handle(), WM_USER, 0, 0);
+  Application().Run();
+  EXPECT_EQ(handled, 1);
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+class Lifecycle : public testing_util::ControlsTest {};
+
+// Counts the WM_USER messages it receives.
+class TCounting : public TCustomControl {
+ public:
+  TCounting(TWinControl* Parent, Integer& Count) : FCount(Count) {
+    SetBounds(5, 5, 20, 20);
+    SetTabStop(true);
+    SetParent(Parent);
+  }
+
+ protected:
+  void WndProc(TMessage& M) override {
+    if (M.Msg == WM_USER) ++FCount;
+    TCustomControl::WndProc(M);
+  }
+
+ private:
+  Integer& FCount;
+};
+
+TEST_F(Lifecycle, DeletingAControlDropsItsMessagesTimersAndFocus) {
+  TForm f;
+  Integer received = 0;
+  auto* c = new TCounting(&f, received);
+  f.Show();
+  ASSERT_TRUE(c->Focused());
+  ASSERT_TRUE(c->HandleAllocated()) << "showing the form made the handles";
+  const HWND h = c->Handle();
+  PostMessage(h, WM_USER, 0, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(received, 1);
+  PostMessage(h, WM_USER, 0, 0);
+  SetTimer(h, 1, 10);
+  delete c;
+  Application().ProcessMessages();
+  Desk().AdvanceTime(50);
+  EXPECT_EQ(received, 1) << "the queued message was dropped";
+  EXPECT_EQ(Desk().TimerCount(), 0);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(f.ActiveControl(), nullptr);
+  EXPECT_EQ(Screen().ActiveControl(), nullptr);
+  std::vector<TWinControl*> order;
+  f.GetTabOrderList(order);
+  EXPECT_TRUE(order.empty());
+  std::string typed;
+  f.OnKeyPress = [&](TObject*, Char& k) { typed += static_cast<char>(k); };
+  Desk().TypeText(u"ok");
+  EXPECT_EQ(typed, "ok") << "keys go to the form";
+}
+
+TEST_F(Lifecycle, AHandlerRaisingWhileAParentIsDeletedDoesNotEndTheProgram) {
+  TForm f;
+  auto* panel = new TCustomControl(&f);
+  panel->SetBounds(0, 0, 100, 100);
+  panel->SetParent(&f);
+  Integer unused = 0;
+  auto* e = new TCounting(panel, unused);
+  e->OnExit = [](TObject*) { throw EConvertError(u"exit refused"); };
+  f.Show();
+  ASSERT_TRUE(e->Focused());
+  delete panel;
+  EXPECT_EQ(e->Parent(), nullptr) << "the child stays with its owner, without parent";
+  EXPECT_FALSE(e->Focused());
+  EXPECT_EQ(Application().ExceptionLog(), std::vector<String>{u"exit refused"});
+  EXPECT_EQ(f.ControlCount(), 0);
+}
+
+// A switch that, when turned on, turns off the others of its group on the same parent.
+class TGroupSwitch : public TGraphicControl {
+ public:
+  TGroupSwitch(TWinControl* Parent, Integer Group, Log& Out, const std::string& Name)
+      : FGroup(Group), FOut(Out), FName(Name) {
+    SetParent(Parent);
+  }
+  bool On = false;
+  bool Stop = false;  // answer the announcement with a non-zero Result
+  void TurnOn() {
+    On = true;
+    TMessage m{CM_BUTTONPRESSED, static_cast<WPARAM>(FGroup), reinterpret_cast<LPARAM>(this), 0};
+    Parent()->Broadcast(m);
+  }
+
+ protected:
+  void WndProc(TMessage& M) override {
+    if (M.Msg == CM_BUTTONPRESSED) {
+      FOut.push_back(FName + " heard group " + std::to_string(M.WParam));
+      if (static_cast<Integer>(M.WParam) == FGroup && M.LParam != reinterpret_cast<LPARAM>(this))
+        On = false;
+      if (Stop) M.Result = 1;
+      return;
+    }
+    TGraphicControl::WndProc(M);
+  }
+
+ private:
+  Integer FGroup;
+  Log& FOut;
+  std::string FName;
+};
+
+TEST_F(Lifecycle, BroadcastReachesEverySiblingUntilOneAnswers) {
+  Log out;
+  TCustomControl panel;
+  TGroupSwitch a(&panel, 1, out, "a"), b(&panel, 1, out, "b"), c(&panel, 2, out, "c"),
+      d(&panel, 1, out, "d");
+  a.On = b.On = c.On = d.On = true;
+  b.TurnOn();
+  EXPECT_EQ(out, (Log{"a heard group 1", "b heard group 1", "c heard group 1", "d heard group 1"}));
+  EXPECT_FALSE(a.On);
+  EXPECT_TRUE(b.On) << "the sender";
+  EXPECT_TRUE(c.On) << "another group";
+  EXPECT_FALSE(d.On);
+  out.clear();
+  c.Stop = true;
+  a.TurnOn();
+  EXPECT_EQ(out, (Log{"a heard group 1", "b heard group 1", "c heard group 1"}));
+  EXPECT_FALSE(b.On);
+  for (TControl* k : {static_cast<TControl*>(&a), static_cast<TControl*>(&b),
+                      static_cast<TControl*>(&c), static_cast<TControl*>(&d)})
+    k->SetParent(nullptr);
+}
+
+TEST_F(Lifecycle, ControlsAreForTheUserInterfaceThreadOnly) {
+  TAllocatedHWnd w([](TMessage&) {});
+  const HWND h = w.Handle();
+  EXPECT_DEBUG_DEATH(
+      {
+        std::thread t([h] { PostMessage(h, WM_USER, 0, 0); });
+        t.join();
+      },
+      "user-interface thread");
+}
+
+}  // namespace
+}  // namespace kyt
