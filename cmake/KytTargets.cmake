@@ -76,3 +76,4 @@ function(kyt_add_test_suite pkg)
   gtest_discover_tests(kyt_${pkg}_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "KYT_TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/data")
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/KytResources.cmake)

@@ -182,6 +182,9 @@ class TBitmap : public TGraphic {
   void LoadFromBytes(const TBytes& Data) override;
   TBytes SaveToBytes() const override;
   void Draw(TCanvas& ACanvas, const TRect& Rect) const override;
+  // Loads the BMP resource Name of Package (platform/controls/resources.h); EResNotFound when
+  // there is none.
+  void LoadFromResourceName(const String& Package, const String& Name);
 
   // ---- internal pixel interface of the drawing code (colours resolved to RGB) -----------
   // Stored value for an RGB colour ($00BBGGRR) and back.
