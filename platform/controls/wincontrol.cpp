@@ -177,20 +177,22 @@ void TWinControl::RemoveControl(TControl* Control, bool Dying) {
 }
 
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {
-  // Windowed children lie above the graphic ones; later children above earlier ones.
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool windowed = pass == 0;
-    if (windowed && !AllowWinControls) continue;
-    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
-      TControl* c = *it;
-      if ((dynamic_cast<TWinControl*>(c) != nullptr) != windowed) continue;
-      if (!c->Visible() || (!AllowDisabled && !c->Enabled())) continue;
-      if (Pos.X >= c->Left() && Pos.X < c->Left() + c->Width() && Pos.Y >= c->Top() &&
-          Pos.Y < c->Top() + c->Height())
-        return c;
+  // Windowed children lie above the graphic ones; later children above earlier ones. One pass
+  // from the top: the first windowed child hit wins, else the first graphic one.
+  TControl* graphic = nullptr;
+  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->FVisible || (!AllowDisabled && !c->FEnabled)) continue;
+    if (Pos.X < c->FLeft || Pos.X >= c->FLeft + c->FWidth || Pos.Y < c->FTop ||
+        Pos.Y >= c->FTop + c->FHeight)
+      continue;
+    if (dynamic_cast<TWinControl*>(c) == nullptr) {
+      if (graphic == nullptr) graphic = c;
+    } else if (AllowWinControls) {
+      return c;
     }
   }
-  return nullptr;
+  return graphic;
 }
 
 void TWinControl::Broadcast(TMessage& Message) {
