@@ -3,8 +3,9 @@
 //   graphic controls (a 10 x 10 grid), each move landing on another control: queueing, hit
 //   testing, leave and enter, and the mouse-move handler.
 // - BM_RepaintForm: Repaint of that form, whose 100 controls fill their rectangles, beside
-//   BM_FillRectPeer, one FillRect of the same 1000 x 800 area on one bitmap: the ratio is the
-//   framework's cost over the bare drawing of the background.
+//   BM_FillRectPeer, one FillRect of the same 1000 x 800 area on one bitmap. The repaint fills
+//   the background and then the controls (1.43 million pixels against the peer's 0.8 million),
+//   so a ratio near 1.8 means the framework around the drawing costs next to nothing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -67,7 +68,11 @@ void BM_InjectedMouseMoves(benchmark::State& state) {
     state.SkipWithError("moves lost");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_InjectedMouseMoves)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InjectedMouseMoves)
+    ->Name("InjectedMouseMoves/form of 100 controls/ours")
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RepaintForm(benchmark::State& state) {
   GridForm g;
@@ -77,7 +82,9 @@ void BM_RepaintForm(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000 * 800);
 }
-BENCHMARK(BM_RepaintForm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintForm)
+    ->Name("Repaint 1000 x 800/form with 100 graphic controls/ours")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FillRectPeer(benchmark::State& state) {
   TBitmap b(1000, 800);
@@ -90,6 +97,8 @@ void BM_FillRectPeer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000 * 800);
 }
-BENCHMARK(BM_FillRectPeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillRectPeer)
+    ->Name("Repaint 1000 x 800/form with 100 graphic controls/peer:FillRect on one bitmap")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
