@@ -1,0 +1,347 @@
+// Singular value decomposition (Golub-Reinsch), back-substitution, the guarded least-squares
+// solver and the pseudo-inverse. Every element goes through the containers' bounds-tested
+// accessors, so rows missing from a wide matrix read as 0 and writes to them are dropped.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "numerics/KYT_math2.h"
+#include "numerics/math2/least_squares.h"
+
+namespace kyt {
+namespace {
+
+// |a| with the sign of b (b = 0 counts as positive).
+Double Sign(Double a, Double b) {
+  return b >= 0 ? std::fabs(a) : -std::fabs(a);
+}
+
+// One progress step; true when the caller must stop.
+bool ProgressAborts() {
+  StepProcStat();
+  return AbortMathProc;
+}
+
+// The matrix read as A(row, col), the container being addressed column first.
+class TRowCol {
+ public:
+  explicit TRowCol(TMatrix* m) : FM(m) {}
+  Double operator()(Integer r, Integer c) const { return FM->GetVal(c, r); }
+  void Set(Integer r, Integer c, Double v) const { FM->SetVal(c, r, v); }
+  // Rotates columns j and i over rows 1..rows: (x, z) -> (x c + z s, -x s + z c).
+  void Rotate(Integer rows, Integer j, Integer i, Double c, Double s) const {
+    for (Integer r = 1; r <= rows; ++r) {
+      const Double x = (*this)(r, j);
+      const Double z = (*this)(r, i);
+      Set(r, j, x * c + z * s);
+      Set(r, i, -x * s + z * c);
+    }
+  }
+
+ private:
+  TMatrix* FM;
+};
+
+}  // namespace
+
+Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
+  if (A == nullptr || V == nullptr || w == nullptr) return false;
+  const TRowCol a(A);
+  const TRowCol v(V);
+  const Integer m = A->NrOfRows();
+  const Integer n = A->NrOfColumns();
+  std::vector<Double> e(static_cast<std::size_t>(n) + 1, 0.0);  // superdiagonal, 1-based
+  Boolean result = true;
+  Double g = 0;
+  Double scale = 0;
+  Double anorm = 0;
+  Integer l = 1;
+
+  // Householder reduction to bidiagonal form.
+  for (Integer i = 1; i <= n; ++i) {
+    if (ProgressAborts()) return false;
+    l = i + 1;
+    e[i] = scale * g;
+    g = 0;
+    Double s = 0;
+    scale = 0;
+    if (i <= m) {
+      for (Integer k = i; k <= m; ++k) scale += std::fabs(a(k, i));
+      if (scale != 0) {
+        for (Integer k = i; k <= m; ++k) {
+          a.Set(k, i, a(k, i) / scale);
+          s += a(k, i) * a(k, i);
+        }
+        const Double f = a(i, i);
+        g = -Sign(std::sqrt(s), f);
+        const Double h = f * g - s;
+        a.Set(i, i, f - g);
+        if (i != n) {
+          for (Integer j = l; j <= n; ++j) {
+            s = 0;
+            for (Integer k = i; k <= m; ++k) s += a(k, i) * a(k, j);
+            const Double fac = s / h;
+            for (Integer k = i; k <= m; ++k) a.Set(k, j, a(k, j) + fac * a(k, i));
+          }
+        }
+        for (Integer k = i; k <= m; ++k) a.Set(k, i, a(k, i) * scale);
+      }
+    }
+    w->SetVal(i, scale * g);
+    g = 0;
+    s = 0;
+    scale = 0;
+    if (i <= m && i != n) {
+      for (Integer k = l; k <= n; ++k) scale += std::fabs(a(i, k));
+      if (scale != 0) {
+        for (Integer k = l; k <= n; ++k) {
+          a.Set(i, k, a(i, k) / scale);
+          s += a(i, k) * a(i, k);
+        }
+        const Double f = a(i, l);
+        g = -Sign(std::sqrt(s), f);
+        const Double h = f * g - s;
+        a.Set(i, l, f - g);
+        for (Integer k = l; k <= n; ++k) e[k] = a(i, k) / h;
+        if (i != m) {
+          for (Integer j = l; j <= m; ++j) {
+            s = 0;
+            for (Integer k = l; k <= n; ++k) s += a(j, k) * a(i, k);
+            for (Integer k = l; k <= n; ++k) a.Set(j, k, a(j, k) + s * e[k]);
+          }
+        }
+        for (Integer k = l; k <= n; ++k) a.Set(i, k, a(i, k) * scale);
+      }
+    }
+    anorm = std::max(anorm, std::fabs(w->GetVal(i)) + std::fabs(e[i]));
+  }
+
+  // Accumulation of the right-hand transformations into V.
+  for (Integer i = n; i >= 1; --i) {
+    if (ProgressAborts()) return false;
+    if (i < n) {
+      if (g != 0) {
+        for (Integer j = l; j <= n; ++j) v.Set(j, i, (a(i, j) / a(i, l)) / g);
+        for (Integer j = l; j <= n; ++j) {
+          Double s = 0;
+          for (Integer k = l; k <= n; ++k) s += a(i, k) * v(k, j);
+          for (Integer k = l; k <= n; ++k) v.Set(k, j, v(k, j) + s * v(k, i));
+        }
+      }
+      for (Integer j = l; j <= n; ++j) {
+        v.Set(i, j, 0);
+        v.Set(j, i, 0);
+      }
+    }
+    v.Set(i, i, 1);
+    g = e[i];
+    l = i;
+  }
+
+  // Accumulation of the left-hand transformations into A, which becomes U.
+  for (Integer i = n; i >= 1; --i) {
+    if (ProgressAborts()) return false;
+    l = i + 1;
+    g = w->GetVal(i);
+    if (i < n) {
+      for (Integer j = l; j <= n; ++j) a.Set(i, j, 0);
+    }
+    if (g != 0) {
+      const Double gInv = 1 / g;
+      if (i != n) {
+        for (Integer j = l; j <= n; ++j) {
+          Double s = 0;
+          for (Integer k = l; k <= m; ++k) s += a(k, i) * a(k, j);
+          const Double f = (s / a(i, i)) * gInv;
+          for (Integer k = i; k <= m; ++k) a.Set(k, j, a(k, j) + f * a(k, i));
+        }
+      }
+      for (Integer j = i; j <= m; ++j) a.Set(j, i, a(j, i) * gInv);
+    } else {
+      for (Integer j = i; j <= m; ++j) a.Set(j, i, 0);
+    }
+    a.Set(i, i, a(i, i) + 1);
+  }
+
+  // Diagonalization of the bidiagonal form by implicitly shifted QR sweeps.
+  for (Integer k = n; k >= 1; --k) {
+    if (ProgressAborts()) return false;
+    for (Integer its = 1; its <= 30; ++its) {
+      bool cancel = true;
+      Integer nm = 0;
+      for (l = k; l >= 1; --l) {
+        nm = l - 1;
+        if (std::fabs(e[l]) + anorm == anorm) {
+          cancel = false;
+          break;
+        }
+        if (std::fabs(w->GetVal(nm)) + anorm == anorm) break;
+      }
+      if (cancel) {
+        Double c = 0;
+        Double s = 1;
+        for (Integer i = l; i <= k; ++i) {
+          const Double f = s * e[i];
+          e[i] = c * e[i];
+          if (std::fabs(f) + anorm == anorm) break;
+          g = w->GetVal(i);
+          const Double h = std::sqrt(f * f + g * g);
+          w->SetVal(i, h);
+          c = g * (1 / h);
+          s = -f * (1 / h);
+          a.Rotate(m, nm, i, c, s);
+        }
+      }
+      Double z = w->GetVal(k);
+      if (l == k) {
+        if (z < 0) {
+          w->SetVal(k, -z);
+          for (Integer j = 1; j <= n; ++j) v.Set(j, k, -v(j, k));
+        }
+        break;
+      }
+      if (its == 30) result = false;
+      // Shift from the bottom 2 x 2 minor.
+      Double x = w->GetVal(l);
+      nm = k - 1;
+      Double y = w->GetVal(nm);
+      g = e[nm];
+      Double h = e[k];
+      Double f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2 * h * y);
+      g = std::sqrt(f * f + 1);
+      f = ((x - z) * (x + z) + h * (y / (f + Sign(g, f)) - h)) / x;
+      // QR sweep.
+      Double c = 1;
+      Double s = 1;
+      for (Integer j = l; j <= nm; ++j) {
+        const Integer i = j + 1;
+        g = e[i];
+        y = w->GetVal(i);
+        h = s * g;
+        g = c * g;
+        z = std::sqrt(f * f + h * h);
+        e[j] = z;
+        c = f / z;
+        s = h / z;
+        f = x * c + g * s;
+        g = -x * s + g * c;
+        h = y * s;
+        y = y * c;
+        v.Rotate(n, j, i, c, s);
+        z = std::sqrt(f * f + h * h);
+        w->SetVal(j, z);
+        if (z != 0) {
+          c = f * (1 / z);
+          s = h * (1 / z);
+        }
+        f = c * g + s * y;
+        x = -s * g + c * y;
+        a.Rotate(m, j, i, c, s);
+      }
+      e[l] = 0;
+      e[k] = f;
+      w->SetVal(k, x);
+    }
+  }
+  return result;
+}
+
+Boolean SingValEquSolve(const TMatrix* U, const TMatrix* V, const TVector* w, const TVector* b,
+                        TVector* x, TVector* dev) {
+  if (U == nullptr || V == nullptr || w == nullptr || b == nullptr || x == nullptr) return false;
+  const Integer m = U->NrOfRows();
+  const Integer n = U->NrOfColumns();
+  std::vector<Double> t(static_cast<std::size_t>(n) + 1, 0.0);
+  for (Integer j = 1; j <= n; ++j) {
+    const Double wj = w->GetVal(j);
+    if (wj == 0) continue;  // a zero singular value drops its component
+    Double s = 0;
+    for (Integer i = 1; i <= m; ++i) s += U->GetVal(j, i) * b->GetVal(i);
+    t[j] = s / wj;
+  }
+  for (Integer j = 1; j <= n; ++j) {
+    Double s = 0;
+    for (Integer k = 1; k <= n; ++k) s += V->GetVal(k, j) * t[k];
+    x->SetVal(j, s);
+  }
+  if (dev != nullptr) {
+    std::vector<Double> q(static_cast<std::size_t>(n) + 1, 0.0);
+    for (Integer j = 1; j <= n; ++j) {
+      const Double wj = w->GetVal(j);
+      if (wj != 0) q[j] = 1 / (wj * wj);
+    }
+    for (Integer i = 1; i <= n; ++i) {
+      Double s = 0;
+      for (Integer j = 1; j <= n; ++j) {
+        const Double vij = V->GetVal(j, i);
+        s += vij * vij * q[j];
+      }
+      dev->SetVal(i, std::sqrt(s));
+    }
+  }
+  return true;
+}
+
+namespace detail {
+
+Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
+                             Boolean& NearSingular) {
+  NearSingular = false;
+  if (A == nullptr || b == nullptr || x == nullptr) return false;
+  const Integer n = A->NrOfColumns();
+  TMatrix V(nullptr);
+  V.Resize(n, n);
+  TVector w(nullptr);
+  w.Resize(n);
+  if (!SingValDecomp(A, &V, &w)) return false;
+  Double wMax = 0;
+  for (Integer j = 1; j <= n; ++j) {
+    if (w.GetVal(j) > wMax) wMax = w.GetVal(j);
+  }
+  const Double threshold = wMax * 1e-14;
+  for (Integer j = 1; j <= n; ++j) {
+    if (w.GetVal(j) < threshold) {
+      w.SetVal(j, 0);
+      NearSingular = true;
+    }
+  }
+  return SingValEquSolve(A, &V, &w, b, x, dev);
+}
+
+}  // namespace detail
+
+Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance) {
+  if (Mat == nullptr || InvMat == nullptr) return false;
+  const Integer m = Mat->NrOfRows();
+  const Integer n = Mat->NrOfColumns();
+  TMatrix u(nullptr);
+  u.Clone(Mat);
+  TMatrix v(nullptr);
+  v.Resize(n, n);
+  TVector w(nullptr);
+  w.Resize(n);
+  InvMat->Resize(m, n);
+  if (!SingValDecomp(&u, &v, &w)) {
+    // No pseudo-inverse: cells that cannot be mistaken for one.
+    InvMat->Fill(std::numeric_limits<Double>::quiet_NaN());
+    return false;
+  }
+  Double tol = Tolerance;
+  if (Tolerance == 0) {
+    Double wMin = 0;
+    Double wMax = 0;
+    w.MinMax(0, 0, wMin, wMax);
+    tol = static_cast<Double>(std::max(m, n)) * wMax * 1.2e-16;
+  }
+  for (Integer j = 1; j <= n; ++j) {
+    const Double wj = w.GetVal(j);
+    const bool keep = std::fabs(wj) > tol;
+    for (Integer r = 1; r <= n; ++r) v.SetVal(j, r, keep ? v.GetVal(j, r) / wj : 0.0);
+  }
+  u.Transpose();
+  v.Multiply(&u, InvMat);
+  return true;
+}
+
+}  // namespace kyt
