@@ -229,9 +229,16 @@ class TMatrix : public TComponent {
   // Replaces the storage by Cells (FNCol x FNRow already set by the caller's Resize): through
   // SetVal in column order when OnChange has a handler, else by moving Cells in.
   void StoreCells(TDouble2DArray&& Cells);
-  // Takes Product (nc columns of nr rows) as the result of a product: Resize, then the cells in
-  // the order of the product (row by row, or column by column when ByColumns).
-  void TakeProduct(TDouble2DArray&& Product, Boolean ByColumns);
+  // Takes a product of nc columns of nr rows as this matrix's cells. Form(C) writes it into the
+  // columns C. Without change handler, and when this matrix is not an operand (Aliased false),
+  // the matrix is resized and Form writes its storage; otherwise Form writes aside, then Resize
+  // and the cells in the order of the product (row by row, or column by column when ByColumns)
+  // follow. A failed allocation raises the out-of-memory error.
+  template <class F>
+  void TakeProduct(Integer nc, Integer nr, F Form, Boolean ByColumns, Boolean Aliased);
+  // The matrix products: A (this matrix, transposed when TransA) times B (MatB, transposed when
+  // TransB) into MatRes.
+  Boolean MatrixProduct(const TMatrix* MatB, TMatrix* MatRes, Boolean TransA, Boolean TransB) const;
   // Calls Fn(cell) for every cell of the normalized block, column by column; then Changed.
   template <class F>
   void ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, F Fn);

@@ -89,7 +89,12 @@ Integer TMatrix::ResampleExtMat(const TMatrix* SrcMat, Double colpct, Double row
   }
   if (kyt::FillRandomUniform(Rows, 1, SrcMat->FNRow, BootStrap) != 0) return -4;
   // The selected cells are read before the resize, so that SrcMat may be this matrix.
-  TDouble2DArray Cells(Cols.size(), TDoubleArray(Rows.size()));
+  TDouble2DArray Cells;
+  try {
+    Cells.assign(Cols.size(), TDoubleArray(Rows.size()));
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
   for (std::size_t i = 0; i < Cols.size(); ++i)
     for (std::size_t j = 0; j < Rows.size(); ++j) Cells[i][j] = SrcMat->GetVal(Cols[i], Rows[j]);
   RndColIx = std::move(Cols);

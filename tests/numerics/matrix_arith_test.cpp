@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "container_events.h"
 #include "container_test_util.h"
 #include "numerics/KYT_matrix.h"
+#include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -180,7 +182,7 @@ Double Reference(const TMatrix& a, const TMatrix& b, Integer i, Integer j, bool 
   return s;
 }
 
-TEST(MatrixProducts, EveryCellEqualsItsPlainSumToTheBit) {
+TEST(MatrixProducts, EveryCellEqualsItsPlainSumToTheBitOnEveryKernel) {
   // Sizes around the kernels' block and tile edges, with random values whose sums round.
   std::mt19937_64 Gen(42);
   std::uniform_real_distribution<Double> U(-1.0, 1.0);
@@ -199,35 +201,62 @@ TEST(MatrixProducts, EveryCellEqualsItsPlainSumToTheBit) {
     auto b = Random(s.n, s.k);   // k rows, n columns
     auto bt = Random(s.k, s.n);  // n rows, k columns
     auto at = Random(s.m, s.k);  // k rows, m columns
+    auto x = MakeVector(std::vector<Double>(static_cast<std::size_t>(s.k)));
+    x->FillRandomUniform(-1, 1);
+    test::ForEachKernelLevel(test::VectorLevels(), [&] {
+      TMatrix r(nullptr);
+      ASSERT_TRUE(a->Multiply(b.get(), &r));
+      for (Integer i = 1; i <= s.m; ++i)
+        for (Integer j = 1; j <= s.n; ++j)
+          ASSERT_TRUE(test::SameDouble(r.GetVal(j, i), Reference(*a, *b, i, j, false, false)));
+      ASSERT_TRUE(a->MultiplyTransposed(bt.get(), &r));
+      for (Integer i = 1; i <= s.m; ++i)
+        for (Integer j = 1; j <= s.n; ++j)
+          ASSERT_TRUE(test::SameDouble(r.GetVal(j, i), Reference(*a, *bt, i, j, false, true)));
+      ASSERT_TRUE(at->TransposeAndMultiply(b.get(), &r));
+      for (Integer i = 1; i <= s.m; ++i)
+        for (Integer j = 1; j <= s.n; ++j)
+          ASSERT_TRUE(test::SameDouble(r.GetVal(j, i), Reference(*at, *b, i, j, true, false)));
+      TVector y(nullptr);
+      ASSERT_TRUE(a->Multiply(x.get(), &y));
+      for (Integer i = 1; i <= s.m; ++i) {
+        Double v = 0.0;
+        for (Integer k = 1; k <= s.k; ++k) v += a->GetVal(k, i) * x->GetVal(k);
+        ASSERT_TRUE(test::SameDouble(y.GetVal(i), v));
+      }
+      ASSERT_TRUE(at->TransposeAndMultiply(x.get(), &y));
+      for (Integer j = 1; j <= s.m; ++j) {
+        Double v = 0.0;
+        for (Integer k = 1; k <= s.k; ++k) v += at->GetVal(j, k) * x->GetVal(k);
+        ASSERT_TRUE(test::SameDouble(y.GetVal(j), v));
+      }
+    });
+  }
+}
+
+TEST(MatrixProducts, SignedZerosInfinitiesAndNaNsOnEveryKernel) {
+  // Row 1 of A is (-1, -2, -3): times (0, 0, 0) every term is -0.0, and the sum, which starts
+  // from +0.0, is +0.0. An infinite term and its negative give NaN; a NaN operand gives NaN.
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  auto a = MakeMatrix({{-1, 1, Inf, 2, 0, 1, 1, 1, 1},
+                       {-2, 1, 1, NaN, 1, 1, 1, 1, 1},
+                       {-3, 1, -Inf, 1, 1, 1, 1, 1, 1}});  // 3 columns of 9 rows
+  auto b = MakeMatrix({{0, 0, 0}, {1, 0, 1}});             // 2 columns of 3 rows
+  auto z = MakeVector({0, 0, 0});
+  test::ForEachKernelLevel(test::VectorLevels(), [&] {
     TMatrix r(nullptr);
     ASSERT_TRUE(a->Multiply(b.get(), &r));
-    for (Integer i = 1; i <= s.m; ++i)
-      for (Integer j = 1; j <= s.n; ++j)
-        ASSERT_EQ(r.GetVal(j, i), Reference(*a, *b, i, j, false, false));
-    ASSERT_TRUE(a->MultiplyTransposed(bt.get(), &r));
-    for (Integer i = 1; i <= s.m; ++i)
-      for (Integer j = 1; j <= s.n; ++j)
-        ASSERT_EQ(r.GetVal(j, i), Reference(*a, *bt, i, j, false, true));
-    ASSERT_TRUE(at->TransposeAndMultiply(b.get(), &r));
-    for (Integer i = 1; i <= s.m; ++i)
-      for (Integer j = 1; j <= s.n; ++j)
-        ASSERT_EQ(r.GetVal(j, i), Reference(*at, *b, i, j, true, false));
-    TVector x(nullptr), y(nullptr);
-    x.Resize(s.k);
-    x.FillRandomUniform(-1, 1);
-    ASSERT_TRUE(a->Multiply(&x, &y));
-    for (Integer i = 1; i <= s.m; ++i) {
-      Double v = 0.0;
-      for (Integer k = 1; k <= s.k; ++k) v += a->GetVal(k, i) * x.GetVal(k);
-      ASSERT_EQ(y.GetVal(i), v);
-    }
-    ASSERT_TRUE(at->TransposeAndMultiply(&x, &y));
-    for (Integer j = 1; j <= s.m; ++j) {
-      Double v = 0.0;
-      for (Integer k = 1; k <= s.k; ++k) v += at->GetVal(j, k) * x.GetVal(k);
-      ASSERT_EQ(y.GetVal(j), v);
-    }
-  }
+    EXPECT_TRUE(test::SameDouble(r.GetVal(1, 1), 0.0));
+    EXPECT_EQ(r.GetVal(2, 1), -4.0);
+    EXPECT_TRUE(std::isnan(r.GetVal(1, 3)));
+    EXPECT_TRUE(std::isnan(r.GetVal(2, 3)));
+    EXPECT_TRUE(std::isnan(r.GetVal(1, 4)));
+    TVector y(nullptr);
+    ASSERT_TRUE(a->Multiply(z.get(), &y));
+    EXPECT_TRUE(test::SameDouble(y.GetVal(1), 0.0));
+    EXPECT_TRUE(std::isnan(y.GetVal(3)));
+  });
 }
 
 }  // namespace
