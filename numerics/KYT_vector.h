@@ -1,10 +1,13 @@
 // KYT_vector: the one-dimensional numeric containers of the suite.
 //
-// TVector holds a sequence of Doubles numbered from 1 (Elem(1) .. Elem(NrOfElem())). It is
-// never empty: the smallest vector has one element. The element type is a template parameter
-// of TVectorBase, which holds every operation that does not depend on the type; TVector adds
-// the operations that only make sense for real numbers (integration, standardization, random
-// fills, the length setter).
+// TVector holds a sequence of Doubles numbered from 1 (Elem(1) .. Elem(NrOfElem())), TIntVector
+// a sequence of 32-bit Integers. A vector is never empty: the smallest has one element. The
+// element type is a template parameter of TVectorBase, which holds every operation that does
+// not depend on the type; TVector adds the operations that only make sense for real numbers
+// (integration, standardization, random fills, the length setter), TIntVector its integer
+// histogram and its correlation. Integer sums, products and scaling (Sum, DotProduct, SMult,
+// Add, Subtract, FillSerial, Correlate) wrap around in 32-bit two's complement; sums of squares
+// and statistics are formed in Double without overflow.
 //
 // Rules shared by every operation:
 //  - Access: GetVal outside 1 .. NrOfElem gives 0; SetVal outside is ignored without an event.
@@ -98,11 +101,13 @@ class TVectorBase : public TComponent {
   // A fingerprint of the element values: one reflected CRC-32 (polynomial EDB88320) per byte
   // lane of the little-endian element representation (byte k of every element feeds register
   // k), each written as 8 upper-case hexadecimal digits, register 0 first: 16 * sizeof(T)
-  // digits.
+  // digits (64 for TVector, 32 for TIntVector).
   String CRCofData() const;
 
   // ---- summaries of a range (read only) ----
-  // Extremes of the range and (second form) the element numbers where they first occur.
+  // Extremes of the range and (second form) the element numbers where they first occur (the
+  // search starts from the first element of the range, so every value is found, the smallest
+  // Integer included).
   void MinMax(Integer LowElem, Integer HighElem, T& Minimum, T& Maximum) const;
   void MinMax(Integer LowElem, Integer HighElem, T& Minimum, T& Maximum, Integer& MinIx,
               Integer& MaxIx) const;
@@ -248,6 +253,9 @@ class TVectorBase : public TComponent {
 };
 
 extern template class TVectorBase<Double>;
+extern template class TVectorBase<Integer>;
+
+class TIntVector;
 
 // The vector of Doubles: TVectorBase<Double> and the operations for real numbers.
 class TVector : public TVectorBase<Double> {
@@ -266,6 +274,12 @@ class TVector : public TVectorBase<Double> {
   // NaN); Histo is reallocated only when its length differs.
   Boolean Histogram(Integer FirstElem, Integer LastElem, Double FirstBin, Double LastBin,
                     Double BinWidth, TIntArray& Histo, Integer& Underflow, Integer& Overflow,
+                    Integer& MaxCnt) const;
+  // The same into an integer vector: on success Histo gets the bins as its elements 1 .. nb
+  // (NrOfElem := nb, then CopyFrom with its events); on failure, or for a null Histo, Histo is
+  // not touched.
+  Boolean Histogram(Integer FirstElem, Integer LastElem, Double FirstBin, Double LastBin,
+                    Double BinWidth, TIntVector* Histo, Integer& Underflow, Integer& Overflow,
                     Integer& MaxCnt) const;
 
   // ---- in-place normalization (no event: the caller notifies when it needs to) ----
@@ -304,6 +318,43 @@ class TVector : public TVectorBase<Double> {
  private:
   // Replaces every element x by (x - Center) / Scale.
   void Normalize(Double Center, Double Scale);
+};
+
+// The vector of 32-bit Integers: TVectorBase<Integer> with an integer histogram and its own
+// correlation. It has no length setter, integration, normalization or random fills.
+class TIntVector : public TVectorBase<Integer> {
+ public:
+  KYT_CLASSNAME(TIntVector)
+  explicit TIntVector(TComponent* AOwner = nullptr);
+
+  // The setter of NrOfElem (as SetVecSize of TVector).
+  void SetIntVecSize(Integer value) { SetNrOfElem(value); }
+
+  // Counts the elements FirstElem .. LastElem (not passed through the range rule: numbers
+  // outside the vector count as 0) into nb = |LastBin - FirstBin| div BinWidth + 1 bins of
+  // width BinWidth (taken as 1 when below 1) from FirstBin: x < FirstBin is Underflow,
+  // x >= LastBin + BinWidth Overflow, otherwise bin (x - FirstBin) div BinWidth; a value beyond
+  // the last bin (when the span is not a whole multiple of BinWidth) counts in the last bin.
+  // MaxCnt is the largest bin count. Histo is reallocated only when its length differs. True.
+  // EKYTVectorError "Component "<name>.Histogram": invalid number of bins" when nb is not
+  // 1 .. 500 (nothing is touched then).
+  Boolean Histogram(Integer FirstElem, Integer LastElem, Integer FirstBin, Integer LastBin,
+                    Integer BinWidth, TIntArray& Histo, Integer& Underflow, Integer& Overflow,
+                    Integer& MaxCnt) const;
+  // The same into an integer vector (NrOfElem := nb, then CopyFrom with its events); a null
+  // Histo only counts.
+  Boolean Histogram(Integer FirstElem, Integer LastElem, Integer FirstBin, Integer LastBin,
+                    Integer BinWidth, TIntVector* Histo, Integer& Underflow, Integer& Overflow,
+                    Integer& MaxCnt) const;
+  // Sum of Elem(i) * OtherVec.GetVal(i + ElemShift) over i = 1 .. NrOfElem (elements of
+  // OtherVec outside it count as 0); 0 for a null OtherVec. Note the direction: a positive
+  // shift pairs element i with element i + ElemShift of OtherVec, unlike TVector::Correlate.
+  Integer Correlate(const TIntVector* OtherVec, Integer ElemShift) const;
+
+ private:
+  friend class TVector;
+  // NrOfElem := the number of bins, then the bins from element 1 on (CopyFrom).
+  void StoreBins(const TIntArray& Bins);
 };
 
 }  // namespace kyt

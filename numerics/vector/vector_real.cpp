@@ -48,6 +48,16 @@ Boolean TVector::Histogram(Integer FirstElem, Integer LastElem, Double FirstBin,
   return true;
 }
 
+Boolean TVector::Histogram(Integer FirstElem, Integer LastElem, Double FirstBin, Double LastBin,
+                           Double BinWidth, TIntVector* Histo, Integer& Underflow,
+                           Integer& Overflow, Integer& MaxCnt) const {
+  TIntArray Bins;
+  const Boolean Result = Histogram(FirstElem, LastElem, FirstBin, LastBin, BinWidth, Bins,
+                                   Underflow, Overflow, MaxCnt);
+  if (Result && Histo != nullptr) Histo->StoreBins(Bins);
+  return Result;
+}
+
 void TVector::Normalize(Double Center, Double Scale) {
   for (Double& x : FVec) x = (x - Center) / Scale;
 }

@@ -26,5 +26,6 @@
 namespace kyt {
 
 template class TVectorBase<Double>;
+template class TVectorBase<Integer>;
 
 }  // namespace kyt
