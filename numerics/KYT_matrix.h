@@ -176,6 +176,21 @@ class TMatrix : public TComponent {
   // the cell is greater than Threshold; the result is the number of true cells.
   Integer Dichotomize(Double Threshold, TBool2DArray& ResultArray) const;
 
+  // ---- distances between objects (rows; the matrix is not changed) ----
+  // The measure Mode between rows obj1 and obj2 over all columns (a row outside the matrix
+  // reads zeros), the sums formed over the columns in ascending order: dmManhattan
+  // sum |x - y|, dmEuclid sqrt(sum (x - y)^2), dmEuclidSqr sum (x - y)^2; the similarities
+  // dmJaccard Sxy / (Sxx + Syy - Sxy) and dmDice 2 Sxy / (Sxx + Syy), 0 for two all-zero rows;
+  // dmUserDef: 0, or the Distance that OnCalcDistance(this, obj1, obj2, Distance) leaves when
+  // a handler is assigned. Other Mode values give 0.
+  Double DistanceOfObjects(TDistMode Mode, Integer obj1, Integer obj2) const;
+  // DMat := the p x p matrix of DistanceOfObjects between all rows i < j (both (i, j) and
+  // (j, i)) with a zero diagonal, p = NrOfRows, each cell written with SetVal (one OnChange
+  // each), row pair by row pair. Status 0; -1 DMat not square (or null); -2 its NrOfColumns
+  // differs from p (-2 wins); DMat is not touched on failure. DMat may be this matrix (all
+  // distances are formed before the first cell is written).
+  Integer CalcDistMat(TDistMode Mode, TMatrix* DMat) const;
+
   // ---- arithmetic (OnChange once) ----
   void SMult(Double Scalar);
   void SAdd(Double Scalar);

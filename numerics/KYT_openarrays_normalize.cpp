@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/object_distance.h"
 #include "numerics/detail/openarrays_shape.h"
 
 namespace kyt {
@@ -145,39 +146,12 @@ Integer DistanceOfObjects(const TDouble2DArray& Data, TDistMode Mode, Integer ob
   if (LowCol > HighCol) Status = -4;
   if (Status != 0) return Status;
   if (Levels == TLevels::Ragged) return -3;
-  Double Sxy = 0, Sxx = 0, Syy = 0, Sabs = 0, Ssq = 0;
+  detail::TObjectDistance Sums;
   for (Integer f = LowCol; f <= HighCol; ++f) {
     const TDoubleArray& Col = Data[static_cast<std::size_t>(f)];
-    const Double x = Col[static_cast<std::size_t>(obj1)], y = Col[static_cast<std::size_t>(obj2)];
-    Sxy += x * y;
-    Sxx += x * x;
-    Syy += y * y;
-    Sabs += std::fabs(x - y);
-    Ssq += (x - y) * (x - y);
+    Sums.Add(Col[static_cast<std::size_t>(obj1)], Col[static_cast<std::size_t>(obj2)]);
   }
-  switch (Mode) {
-    case dmJaccard: {
-      const Double Den = Sxx + Syy - Sxy;
-      Dist = Den == 0.0 ? 0.0 : Sxy / Den;
-      break;
-    }
-    case dmManhattan:
-      Dist = Sabs;
-      break;
-    case dmEuclid:
-      Dist = std::sqrt(Ssq);
-      break;
-    case dmEuclidSqr:
-      Dist = Ssq;
-      break;
-    case dmDice: {
-      const Double Den = Sxx + Syy;
-      Dist = Den == 0.0 ? 0.0 : 2.0 * Sxy / Den;
-      break;
-    }
-    case dmUserDef:
-      break;
-  }
+  Dist = Sums.Result(Mode);
   return 0;
 }
 
