@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,13 @@ using SmallInt = std::int16_t;
 using Word = std::uint16_t;
 using Double = double;
 using Single = float;
-using Extended = long double;  // 80-bit x87 format on x86-64
+using Extended = long double;
+// Extended is the 80-bit x87 format (64-bit significand), which several results are fixed to;
+// on Linux, long double has it on x86 and x86-64 only.
+static_assert(std::numeric_limits<Extended>::digits == 64 &&
+                  std::numeric_limits<Extended>::max_exponent == 16384,
+              "KYT needs long double in the 80-bit x87 format: it supports Linux on x86-64 "
+              "with GCC or Clang");
 using Boolean = bool;
 // One-byte Boolean for arrays (never std::vector<bool>).
 using Bool = std::uint8_t;
