@@ -1,32 +1,113 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, test and benchmark the suite.
-# Only missing packages are installed, so a second run takes seconds.
+# Installs with apt-get what a Debian (12 or later) or Ubuntu (24.04 or later) machine lacks to
+# build, test, fuzz and benchmark the suite. Only missing packages are installed, so a second
+# run takes seconds. Installing needs root or sudo.
+#
+# KYT_SKIP_SETUP=1 skips this step: for a machine that is set up already or by other means
+# (another distribution, no package manager); the lists below say what is needed.
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config file ccache clang-format git
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
-  zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev libfftw3-dev  # peers that the benchmarks compare against
-  librdkit-dev libopenbabel-dev  # peers of the SD-file benchmark
-  libgeographiclib-dev libproj-dev  # peers of the UTM benchmark
-  clang libclang-rt-14-dev  # the fuzz preset: clang and its libFuzzer runtime
-)
+if [ "${KYT_SKIP_SETUP:-0}" = 1 ]; then
+  echo "setup: skipped (KYT_SKIP_SETUP=1)"
+  exit 0
+fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
+# What the libraries need: the compiler, the build tools, and the drawing layer's FreeType,
+# fontconfig with the DejaVu fonts, libpng and libjpeg.
+libraries=(g++ cmake ninja-build pkg-config
+           libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg-dev)
+# The scripts: ccache (every build goes through it), clang-format and git (the format check).
+tools=(ccache clang-format git)
+# The tests: GoogleTest and GoogleMock; file, which some tests ask about the images they write.
+tests=(libgtest-dev libgmock-dev file)
+# The benchmarks and the peers they are compared with.
+bench=(libbenchmark-dev zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev
+       libfftw3-dev                       # Fourier transform
+       librdkit-dev libopenbabel-dev      # SD-file reading
+       libgeographiclib-dev libproj-dev)  # UTM projection
+# The fuzz targets: clang; its libFuzzer runtime, of clang's own version, is added below.
+fuzz=(clang)
+
+if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "setup: this machine has no apt-get; install the equivalents of these Debian packages:" >&2
+  echo "  ${libraries[*]} ${tools[*]} ${tests[*]} ${bench[*]} ${fuzz[*]} and clang's libFuzzer" >&2
+  echo "then run again with KYT_SKIP_SETUP=1." >&2
+  exit 1
+fi
+
+missing_of() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$p"
+    fi
+  done
+}
+
+# Runs a command as root: directly, or through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "setup: missing packages: ${wanted[*]}" >&2
+    echo "setup: installing them needs root, and this user is not root and has no sudo." >&2
+    echo "setup: install them as root (apt-get install ${wanted[*]}), or set KYT_SKIP_SETUP=1" >&2
+    echo "       if the machine is set up by other means." >&2
+    exit 1
   fi
-done
+}
 
-if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+updated=0
+update() {
+  if ((updated == 0)); then
+    as_root apt-get update -qq
+    updated=1
+  fi
+}
+
+install() {
+  wanted=("$@")
+  echo "setup: installing ${wanted[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
+  update
+  as_root apt-get install -y -qq --no-install-recommends "${wanted[@]}"
+}
+
+mapfile -t missing < <(missing_of "${libraries[@]}" "${tools[@]}" "${tests[@]}" "${bench[@]}" "${fuzz[@]}")
+if ((${#missing[@]})); then
+  install "${missing[@]}"
+fi
+
+# libFuzzer comes with clang's compiler runtime, packaged per clang version: libclang-rt-<N>-dev
+# (libclang-common-<N>-dev on older releases). Linking a trivial fuzz target tells whether it is
+# there.
+fuzzer_probe() {
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+    clang++ -x c++ -fsanitize=fuzzer -o /dev/null - >/dev/null 2>&1
+}
+if ! fuzzer_probe; then
+  major=$(clang -dumpversion | cut -d. -f1)
+  runtime=""
+  for attempt in 1 2; do
+    for p in "libclang-rt-$major-dev" "libclang-common-$major-dev"; do
+      if [ -n "$(apt-cache policy "$p" 2>/dev/null | grep 'Candidate:' | grep -v '(none)')" ]; then
+        runtime=$p
+        break 2
+      fi
+    done
+    wanted=("libclang-rt-$major-dev")
+    update  # the package lists may be missing or old
+  done
+  if [ -z "$runtime" ]; then
+    echo "setup: no package holds the libFuzzer runtime of clang $major; scripts/fuzz.sh needs it" >&2
+    exit 1
+  fi
+  install "$runtime"
+  missing+=("$runtime")
+fi
+
+if ((${#missing[@]} == 0)); then
   echo "setup: all packages present"
 fi
