@@ -1,9 +1,8 @@
 // Shows the foundation's colours and its XML convention: a colour in several colour models and
 // by name, a palette spread between three colours and stored as a palette file, and a text
-// label written as an XML element and read back by its data identifier.
+// label written as an XML element and read back by its data identifier. The palette and label
+// files are written to the current folder and kept.
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
 #include "core/KYT_kytbase.h"
 #include "core/KYT_kytcolors.h"
@@ -23,12 +22,12 @@ int main() {
   std::printf("light of 580 nm: %s\n",
               StringToUtf8(ObtainColorName(WavelengthToColor(580, 0.8))).c_str());
 
-  const std::string dir = std::filesystem::temp_directory_path().string();
   TColorArray palette;
   palette.Resize(8);
   palette.FillByInterpolation(0, {0x00000000, 0x000000FF, 0x0000FFFF});
-  const String palFile = Utf8ToString(dir + "/kyt_example.pal");
-  std::printf("palette stored: %s\n", palette.StoreOnFile(1, 8, palFile) ? "yes" : "no");
+  const String palFile = u"kyt_example.pal";
+  std::printf("palette stored in %s: %s; black to red to yellow, as $00BBGGRR:\n",
+              StringToUtf8(palFile).c_str(), palette.StoreOnFile(1, 8, palFile) ? "yes" : "no");
   for (Integer p = 1; p <= palette.Size(); ++p)
     std::printf(" %s", StringToUtf8(ColorToHexStr(palette.ColorElem(p))).c_str());
   std::printf("\n");
@@ -36,7 +35,7 @@ int main() {
   TCustomTextLabel label;
   label.SetTxtLblCaption(u"Peak <A> & \"B\"");
   label.SetTxtLblPosX(12.5);
-  const String xmlFile = Utf8ToString(dir + "/kyt_example_label.xml");
+  const String xmlFile = u"kyt_example_label.xml";
   TextFile f;
   f.AssignFile(xmlFile);
   f.Rewrite();
@@ -52,7 +51,6 @@ int main() {
   f.CloseFile();
   std::printf("read back: %s, caption %s, x %.1f\n", found ? "yes" : "no",
               StringToUtf8(back.Caption()).c_str(), back.PosX());
-  std::filesystem::remove(StringToUtf8(palFile));
-  std::filesystem::remove(StringToUtf8(xmlFile));
+  std::printf("label stored in %s\n", StringToUtf8(xmlFile).c_str());
   return 0;
 }

@@ -35,7 +35,9 @@ int main() {
   Show(t, "as entered:");
 
   t.Sort(1, 2, true, false);  // by part (case folded), then by value descending as text
-  Show(t, "sorted by part, then value:");
+  Show(t,
+       "sorted by part (A-Z folded, so Inductor comes between the c and the r), then by value\n"
+       "descending, compared as text:");
 
   Integer col = 0, row = 0;
   if (t.FindCell(u"induct", false, -1, -1, -1, -1, col, row))
@@ -43,9 +45,9 @@ int main() {
 
   t.InsertRow(2);  // an empty row shown at position 2; the others keep their order
   t.SetString(1, 2, "(new)");
-  Show(t, "after inserting a row:");
+  Show(t, "after inserting a row at position 2, marked (new); the table is not sorted again:");
 
-  std::printf("%d rows, %s as a Roman numeral\n", t.NrOfRows(),
-              StringToUtf8(Roman(t.NrOfRows() + 2020)).c_str());
+  std::printf("%d rows; 2020 + %d as a Roman numeral: %s (MM = 2000, XX = 20, then the rows)\n",
+              t.NrOfRows(), t.NrOfRows(), StringToUtf8(Roman(t.NrOfRows() + 2020)).c_str());
   return 0;
 }
