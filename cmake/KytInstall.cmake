@@ -1,3 +1,6 @@
+# Installs the libraries of KYT_LIBRARIES, a CMake package config with one component per
+# library (KYT::<export name>) and pkg-config files: kyt-<export name>.pc per library and kyt.pc
+# for all of them. Everything is made from the list, so a new package needs no edit here.
 include(CMakePackageConfigHelpers)
 
 get_property(kyt_libs GLOBAL PROPERTY KYT_LIBRARIES)
@@ -8,9 +11,86 @@ install(TARGETS ${kyt_libs} EXPORT KYTTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kyt)
 install(EXPORT KYTTargets NAMESPACE KYT:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/KYT)
 
+set(KYT_COMPONENTS "")
+foreach(lib IN LISTS kyt_libs)
+  get_target_property(export_name ${lib} EXPORT_NAME)
+  list(APPEND KYT_COMPONENTS ${export_name})
+endforeach()
+
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KYTConfig.cmake.in
   ${PROJECT_BINARY_DIR}/KYTConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/KYT)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/KYTConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/KYTConfig.cmake ${PROJECT_BINARY_DIR}/KYTConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/KYT)
+
+# pkg-config: the files locate the prefix from their own folder, so that an installed tree can
+# be moved (or installed with cmake --install --prefix) like the CMake package.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(kyt_pc_prefix "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH kyt_pc_up "/p/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/p")
+  string(REGEX REPLACE "/$" "" kyt_pc_up "${kyt_pc_up}")
+  set(kyt_pc_prefix "\${pcfiledir}/${kyt_pc_up}")
+endif()
+set(kyt_pc_libdir "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(kyt_pc_libdir "${CMAKE_INSTALL_LIBDIR}")
+endif()
+set(kyt_pc_includedir "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(kyt_pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+set(kyt_pc_head "prefix=${kyt_pc_prefix}\nlibdir=${kyt_pc_libdir}\nincludedir=${kyt_pc_includedir}\n\n")
+
+set(kyt_pc_all "")
+foreach(lib IN LISTS kyt_libs)
+  get_target_property(export_name ${lib} EXPORT_NAME)
+  get_target_property(output_name ${lib} OUTPUT_NAME)
+  if(NOT output_name)
+    set(output_name ${lib})
+  endif()
+  # The public dependencies: the suite's own libraries become Requires, threads -pthread.
+  get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+  set(requires "")
+  set(thread_flag "")
+  foreach(dep IN LISTS deps)
+    if(TARGET ${dep})
+      get_target_property(aliased ${dep} ALIASED_TARGET)
+      if(aliased)
+        set(dep ${aliased})
+      endif()
+    endif()
+    if(dep IN_LIST kyt_libs)
+      get_target_property(dep_export ${dep} EXPORT_NAME)
+      list(APPEND requires kyt-${dep_export})
+    elseif(dep STREQUAL "Threads::Threads")
+      set(thread_flag " -pthread")
+    else()
+      message(FATAL_ERROR "${lib}: public dependency ${dep} has no pkg-config counterpart; "
+                          "teach cmake/KytInstall.cmake how to state it")
+    endif()
+  endforeach()
+  list(JOIN requires ", " requires)
+  set(pc "${PROJECT_BINARY_DIR}/pkgconfig/kyt-${export_name}.pc")
+  file(GENERATE OUTPUT ${pc} CONTENT
+"${kyt_pc_head}Name: kyt-${export_name}
+Description: KYT ${export_name} package (lib${output_name})
+Version: ${PROJECT_VERSION}
+Requires: ${requires}
+Cflags: -I\${includedir}/kyt${thread_flag}
+Libs: -L\${libdir} -l${output_name}${thread_flag}
+")
+  install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  list(APPEND kyt_pc_all kyt-${export_name})
+endforeach()
+
+list(JOIN kyt_pc_all ", " kyt_pc_all)
+list(JOIN KYT_COMPONENTS " " kyt_pc_components)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/pkgconfig/kyt.pc CONTENT
+"${kyt_pc_head}Name: kyt
+Description: KYT, every package: ${kyt_pc_components}
+Version: ${PROJECT_VERSION}
+Requires: ${kyt_pc_all}
+")
+install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/kyt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

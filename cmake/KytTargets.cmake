@@ -3,7 +3,10 @@
 # kyt_add_library(<name> <export-name> DIR <source dir> [DEPS <targets>...] [PRIVATE_DEPS ...])
 #   Builds a shared library from every .cpp below <source dir>, versioned with the project
 #   version and soname, exporting every public symbol. Headers below <source dir> are
-#   installed to include/kyt/<dir name>/ keeping sub-folders.
+#   installed to include/kyt/<dir name>/ keeping sub-folders. The installed library finds its
+#   sibling libraries through a RUNPATH of $ORIGIN. The library joins KYT_LIBRARIES, from
+#   which cmake/KytInstall.cmake makes the package's components and pkg-config files; DEPS
+#   name the suite's libraries it needs (and Threads::Threads).
 
 set(KYT_WARNINGS -Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -41,7 +44,8 @@ function(kyt_add_library name export_name)
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
-    EXPORT_NAME ${export_name})
+    EXPORT_NAME ${export_name}
+    INSTALL_RPATH "$ORIGIN")
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kyt>)
