@@ -109,8 +109,4 @@ BENCHMARK(BM_LAPACK_dgetrf_dgetri)
     ->Name("InvertArray/peer:LAPACK dgetrf + dgetri")
     ->Apply(InverseSizes);
 
-// The peer's kernel depends on the processor OpenBLAS detected (or OPENBLAS_CORETYPE names).
-[[maybe_unused]] const bool PeerKernelReported =
-    (benchmark::AddCustomContext("peer OpenBLAS kernel", openblas_get_corename()), true);
-
 }  // namespace

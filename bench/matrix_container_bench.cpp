@@ -267,7 +267,3 @@ BENCHMARK_CAPTURE(BM_MatrixVector, Atb, true)
 BENCHMARK_CAPTURE(BM_Dgemv, Atb, true)
     ->Name("TMatrix.TransposeAndMultiplyVector/peer:OpenBLAS dgemv")
     ->Apply(Sizes);
-
-// The peer's kernel depends on the processor OpenBLAS detected (or OPENBLAS_CORETYPE names).
-static const bool kPeerKernelNoted =
-    (benchmark::AddCustomContext("peer OpenBLAS kernel", openblas_get_corename()), true);
