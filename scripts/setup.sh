@@ -44,13 +44,10 @@ missing_of() {
   done
 }
 
-# Runs a command as root: directly, or through sudo.
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo "$@"
-  else
+# Installing needs root or sudo; without either, says what is missing and how to go on.
+# wanted: the packages about to be installed.
+require_root() {
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
     echo "setup: missing packages: ${wanted[*]}" >&2
     echo "setup: installing them needs root, and this user is not root and has no sudo." >&2
     echo "setup: install them as root (apt-get install ${wanted[*]}), or set KYT_SKIP_SETUP=1" >&2
@@ -59,9 +56,19 @@ as_root() {
   fi
 }
 
+# Runs a command as root: directly, or through sudo (which clears the environment, hence env).
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    env DEBIAN_FRONTEND=noninteractive "$@"
+  else
+    sudo env DEBIAN_FRONTEND=noninteractive "$@"
+  fi
+}
+
 updated=0
 update() {
   if ((updated == 0)); then
+    require_root
     as_root apt-get update -qq
     updated=1
   fi
@@ -69,8 +76,8 @@ update() {
 
 install() {
   wanted=("$@")
+  require_root
   echo "setup: installing ${wanted[*]}"
-  export DEBIAN_FRONTEND=noninteractive
   update
   as_root apt-get install -y -qq --no-install-recommends "${wanted[@]}"
 }

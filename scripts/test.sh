@@ -29,12 +29,13 @@ cmake --preset bench -DKYT_WERROR=ON >/dev/null
 cmake --build --preset bench -j "$jobs"
 echo "benchmarks: built"
 
-# A plain configure (a fresh cache, no options) builds the libraries only: finding a test or
-# benchmark dependency would be an error here.
+# A plain configure (a fresh build folder, no options) builds the libraries only: finding a
+# test or benchmark dependency would be an error here. It names the presets' compiler, g++, so
+# that ccache serves the objects the benchmark build has just compiled with the same flags.
 plain=build/plain
 prefix="$root/build/consumer-install"
-rm -rf "$prefix" build/consumer build/consumer-missing "$plain/CMakeCache.txt"
-cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYT_WERROR=ON \
+rm -rf "$prefix" build/consumer build/consumer-missing "$plain"
+CXX=g++ cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYT_WERROR=ON \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
       -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON \
       -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON >/dev/null
