@@ -35,7 +35,7 @@ echo "benchmarks: built"
 plain=build/plain
 prefix="$root/build/consumer-install"
 rm -rf "$prefix" build/consumer build/consumer-missing "$plain"
-CXX=g++ cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYT_WERROR=ON \
+CXX=g++ cmake -S . -B "$plain" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DKYT_WERROR=ON \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
       -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON \
       -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON >/dev/null
