@@ -278,15 +278,16 @@ void TApplication::ProcessMessages() {
 
 void TApplication::ProcessMessagesUntil(const std::function<bool()>& Done) {
   TFramework& fw = TFramework::Get();
-  for (Integer round = 0;; ++round) {
+  // Only rounds that no person drives count towards the limit: a user may take as long as
+  // they like to finish what the loop waits for.
+  Integer rounds = 0;
+  for (;;) {
     ProcessMessages();
     if (Done()) return;
-    if (round == FLoopLimit) LoopLimitReached(FLoopLimit);
-    if (fw.Backend().Interactive()) {
-      fw.Backend().WaitEvents();
-    } else if (TLoopResponder responder = LoopResponder()) {
-      responder(round + 1);
-    }
+    if (fw.Backend().Interactive() && fw.Backend().WaitEvents()) continue;
+    if (rounds == FLoopLimit) LoopLimitReached(FLoopLimit);
+    ++rounds;
+    if (TLoopResponder responder = LoopResponder()) responder(rounds);
   }
 }
 

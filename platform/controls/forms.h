@@ -144,8 +144,10 @@ class TApplication : public TComponent {
   // A nested message loop (as a control runs while it waits for the user): processes messages
   // until Done() is true. With a real backend it waits for input between rounds; otherwise it
   // asks the loop responder (see responders.h) in every round, which may inject input or
-  // advance the clock. After LoopLimit rounds EMessageLoopLimit "Message loop did not end
-  // within <n> iterations" is raised, so that a test fails instead of hanging.
+  // advance the clock. After LoopLimit such rounds EMessageLoopLimit "Message loop did not end
+  // within <n> iterations" is raised, so that a test fails instead of hanging. Rounds a person
+  // drives (a real backend that delivered input) do not count: the user may take as long as
+  // they like; a real backend that can deliver nothing more falls back to the limit.
   void ProcessMessagesUntil(const std::function<bool()>& Done);
   Integer LoopLimit() const { return FLoopLimit; }
   void SetLoopLimit(Integer Value) { FLoopLimit = Value < 1 ? 1 : Value; }

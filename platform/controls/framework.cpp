@@ -51,6 +51,10 @@ void TFramework::SetBackend(std::unique_ptr<TBackend> B) {
     throw EInvalidOperation(u"Cannot change the backend while windows exist");
   }
   FBackend = std::move(B);
+  // The new backend shows the cursor of the control under the pointer, whatever the old one
+  // showed.
+  FShownCursor = ~HCURSOR{0};
+  UpdateCursor();
 }
 
 // ---- handle table -------------------------------------------------------------------------

@@ -237,6 +237,42 @@ TEST_F(Forms, ANestedLoopThatNeverEndsRaises) {
   DeallocateHWnd(h);
 }
 
+// A backend with a person in front of it: every wait delivers something, until the display
+// goes away.
+class TUserBackend : public THeadlessBackend {
+ public:
+  bool Interactive() const override { return true; }
+  bool WaitEvents() override {
+    ++Waits;
+    return !Gone;
+  }
+  Integer Waits = 0;
+  bool Gone = false;
+};
+
+TEST_F(Forms, ALoopAPersonDrivesIsNotLimited) {
+  struct Installed {
+    TUserBackend* Backend = new TUserBackend();
+    Installed() {
+      SetBackend(std::unique_ptr<TBackend>(Backend));
+      Application().SetLoopLimit(5);
+    }
+    ~Installed() {
+      Application().SetLoopLimit(10000);
+      SetBackend(std::make_unique<THeadlessBackend>());
+    }
+  } user;
+  EXPECT_EQ(user.Backend->Cursor(), Screen().Cursors(crDefault))
+      << "a new backend shows the cursor at once";
+  // 50 waits for input, ten times the limit: the user takes their time.
+  Application().ProcessMessagesUntil([&] { return user.Backend->Waits == 50; });
+  EXPECT_EQ(user.Backend->Waits, 50);
+  // Once nothing can arrive any more, the limit ends the loop.
+  user.Backend->Gone = true;
+  KYT_EXPECT_RAISES(Application().ProcessMessagesUntil([] { return false; }), EMessageLoopLimit,
+                    "Message loop did not end within 5 iterations");
+}
+
 TEST_F(Forms, AControlReleasedInItsClickHandlerGoesAfterTheHandler) {
   Log out;
   TForm f;
