@@ -191,6 +191,96 @@ class TMatrix : public TComponent {
   // distances are formed before the first cell is written).
   Integer CalcDistMat(TDistMode Mode, TMatrix* DMat) const;
 
+  // ---- statistics of a block (read only, no event) ----
+  // The block is normalized with the range routines; n is its number of cells, visited column
+  // by column, row fastest. Note the order of the bounds: (LowCol, LowRow, HighCol, HighRow),
+  // except CountValues and Find, which take both column bounds first.
+  // Smallest and largest cell of the block (the search starts from the first cell, so values
+  // of any magnitude are found; NaN cells are passed over unless the first cell is NaN).
+  void MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, Double& Minimum,
+              Double& Maximum) const;
+  // Plain sum in visiting order.
+  Double Sum(Integer LoC, Integer LoR, Integer HiC, Integer HiR) const;
+  // Mean and sample variance (divisor n - 1, taken about the mean); Variance is 1.0 below 3
+  // cells.
+  void MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, Double& Mean,
+               Double& Variance) const;
+  // exp(mean of ln x); 0 when a cell is 0. EKYTMatrixError "Component "<name>": negative
+  // argument passed to GeometricMean" for a negative cell.
+  Double GeometricMean(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow) const;
+  // n / sum(1/x). EKYTMatrixError "Component "<name>": negative or zero argument passed to
+  // HarmonicMean" for a cell <= 0.
+  Double HarmonicMean(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow) const;
+  // Moment skewness S3 / n / sd^3 and excess kurtosis S4 / n / sd^4 - 3, with Sk the sums of
+  // the k-th powers of the deviations from the mean and sd the sample standard deviation
+  // (divisor n - 1). A single cell, or sd = 0, gives S3 and S4 (0 for equal values).
+  void SkewKurt(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, Double& Skewness,
+                Double& Kurtosis) const;
+  // Adjusted for sample size from the values G, K of SkewKurt: G n^2 / ((n-1)(n-2)) and
+  // (K + 3) n^2 (n+1) / ((n-1)(n-2)(n-3)) - 3 (n-1)^2 / ((n-2)(n-3)) (scipy's skew and kurtosis
+  // with bias=False); 0 and 0 below 4 cells and for sd = 0.
+  void SkewKurtSample(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                      Double& Skewness, Double& Kurtosis) const;
+  // Quartiles by the (n + 1)p rule with linear interpolation between order statistics x(k) and
+  // x(k+1), h = (n + 1)p, k = trunc(h): k = 0 gives x(1), k >= n gives x(n) (so Q1 <= Q2 <= Q3
+  // always; numpy's 'weibull' method). The cells are sorted with SortArray (one progress step
+  // per pass). True. EKYTMatrixError "Component "<name>": not enough memory on heap" when the
+  // working copy cannot be allocated (also for the percentiles).
+  Boolean Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, Double& Q1,
+                    Double& Q2, Double& Q3) const;
+  // The cell of 0-based rank k = round(prob n / 100) (halves to even, at most n - 1) in
+  // ascending order, by selection without interpolation; prob is clamped to 0 .. 100 and NaN
+  // cells rank above every number.
+  Double Percentile(Double prob, Integer LowCol, Integer LowRow, Integer HighCol,
+                    Integer HighRow) const;
+  // The same estimated from SampleSize cells drawn at random with replacement (the shared
+  // generator reseeded from the clock first). SampleSize <= 0 or >= n: the exact form. When
+  // the rank falls among the drawn zeros (p > share of negative draws and share of zero or
+  // negative draws > p, p = prob / 100) the result is 0 without selection.
+  Double Percentile(Double prob, Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                    Integer SampleSize) const;
+  // The number of cells x of the block with RangeLow <= x <= RangeHigh.
+  Integer CountValues(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
+                      Double RangeLow, Double RangeHigh) const;
+  // Counts the cells of the block (LoX .. HiX columns, LoY .. HiY rows) into
+  // nb = round(|LastBin - FirstBin| / BinWidth) + 1 bins of width BinWidth from FirstBin:
+  // x < FirstBin is Underflow, x >= LastBin + BinWidth Overflow; a cell between the end of the
+  // last bin and LastBin + BinWidth (a span that is not a whole multiple of BinWidth) counts
+  // in the last bin; NaN counts nowhere. MaxCnt is the largest bin count. False, and nothing
+  // touched, for more than 500 bins or a BinWidth that is not positive; Histo is reallocated
+  // only when its length differs.
+  Boolean Histogram(Integer LoX, Integer LoY, Integer HiX, Integer HiY, Double FirstBin,
+                    Double LastBin, Double BinWidth, TIntArray& Histo, Integer& Underflow,
+                    Integer& Overflow, Integer& MaxCnt) const;
+
+  // ---- search (read only) ----
+  // ColIx, RowIx := the first cell of the block, in column order, closest to Value; 0, 0 only
+  // when every distance is infinite or NaN.
+  void Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Double Value,
+            Integer& ColIx, Integer& RowIx) const;
+  // Bisection of column Col, which the caller keeps sorted in the given direction: the row of a
+  // cell equal to Value, else of the nearer of the two last bracketing cells (the higher row on
+  // a tie). 0 for a Col outside the matrix.
+  Integer FindInSortedColumn(Integer Col, Boolean ColIsAscending, Double Value) const;
+  // Pearson's r of the cells of this matrix and OtherMat taken as pairs at equal positions
+  // (deviations about the means); 0 below 3 cells, when either matrix is constant, or for a
+  // null OtherMat. EKYTMatrixError "Component "<name>": matrices do not match" when the sizes
+  // differ.
+  Double Correlate(const TMatrix* OtherMat) const;
+
+  // ---- sorting (comb sort, gap := gap * 10 div 13 before each pass) ----
+  // Sorts the rows LowRow .. HighRow of the block by their cell in column SortColIx (strict
+  // comparison: equal keys are never exchanged; not stable). Each exchange swaps the two rows
+  // in the columns LowCol .. HighCol, and the two key cells when SortColIx lies outside them,
+  // then raises OnSortExchange(this, 2, row1, row2, LowCol, HighCol). OnChange once at the end.
+  // Nothing happens (no event) for a block of one row or a SortColIx outside the matrix.
+  void SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
+                Integer HighCol, Integer HighRow);
+  // The same for the columns LowCol .. HighCol by their cell in row SortRowIx; the exchanges
+  // raise OnSortExchange(this, 1, col1, col2, LowRow, HighRow).
+  void SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, Integer LowRow,
+                Integer HighCol, Integer HighRow);
+
   // ---- arithmetic (OnChange once) ----
   void SMult(Double Scalar);
   void SAdd(Double Scalar);
@@ -254,6 +344,21 @@ class TMatrix : public TComponent {
   // The matrix products: A (this matrix, transposed when TransA) times B (MatB, transposed when
   // TransB) into MatRes.
   Boolean MatrixProduct(const TMatrix* MatB, TMatrix* MatRes, Boolean TransA, Boolean TransB) const;
+  // A visitor over the cells of the block after the range rule (bounds in the order
+  // LowCol, HighCol, LowRow, HighRow): Visit(Fn) calls Fn(x) column by column, row fastest.
+  auto BlockValues(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow) const;
+  // The cells of the block in visiting order; the out-of-memory error when the copy cannot be
+  // allocated.
+  TDoubleArray BlockCopy(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow) const;
+  // SkewKurt; NumData receives n. False when the standard deviation is 0 (Skewness and
+  // Kurtosis are then the sums of the cubed and fourth-power deviations).
+  Boolean SkewKurtIntern(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                         Double& Skewness, Double& Kurtosis, Integer& NumData) const;
+  // SortRows (ByRows, Key a column) and SortCols (Key a row).
+  void SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol, Integer LowRow,
+                 Integer HighCol, Integer HighRow);
+  // "Component "<name>": <Problem>" as EKYTMatrixError.
+  [[noreturn]] void RaiseError(StringView Problem) const;
   // Calls Fn(cell) for every cell of the normalized block, column by column; then Changed.
   template <class F>
   void ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, F Fn);
@@ -269,6 +374,18 @@ class TMatrix : public TComponent {
   std::array<Integer, 2> FPrecis{15, -1};
   TDouble2DArray Mat;  // Mat[c - 1][r - 1] holds Elem(c, r)
 };
+
+inline auto TMatrix::BlockValues(Integer LowCol, Integer HighCol, Integer LowRow,
+                                 Integer HighRow) const {
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  return [this, LowCol, HighCol, LowRow, HighRow](auto&& Fn) {
+    for (Integer c = LowCol; c <= HighCol; ++c) {
+      const Double* Column = Mat[static_cast<std::size_t>(c - 1)].data();
+      for (Integer r = LowRow; r <= HighRow; ++r) Fn(Column[r - 1]);
+    }
+  };
+}
 
 template <class F>
 void TMatrix::ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, F Fn) {

@@ -59,6 +59,29 @@ inline Integer MakeValidRange(Integer& Low, Integer& High, Integer N, bool SwapC
   return Result;
 }
 
+// Comb sort of the positions First .. Last: the gap starts at Last - First and shrinks to
+// gap * 10 div 13 (that is, floor(gap / 1.3); at least 1) before each pass; the passes end after
+// a pass of gap 1 without exchange. Key(i) is the sort key of position i; Exchange(i, j)
+// exchanges two positions (and reports it). The comparison is strict, so equal keys (and NaN)
+// are never exchanged; the sort is not stable.
+template <class K, class X>
+void CombSort(Integer First, Integer Last, Boolean Ascending, K Key, X Exchange) {
+  Integer Gap = Last - First;
+  bool Exchanged = true;
+  while (Gap > 1 || Exchanged) {
+    Gap = std::max<Integer>(1, Gap * 10 / 13);
+    Exchanged = false;
+    for (Integer i = First; i + Gap <= Last; ++i) {
+      const auto a = Key(i);
+      const auto b = Key(i + Gap);
+      if (Ascending ? a > b : b > a) {
+        Exchange(i, i + Gap);
+        Exchanged = true;
+      }
+    }
+  }
+}
+
 // One reflected CRC-32 register per byte of a cell of type T: byte k of every cell (in
 // little-endian order, byte 0 the least significant) feeds register k, so each register is the
 // standard CRC-32 of the stream of the k-th bytes. Text() gives the complemented registers as

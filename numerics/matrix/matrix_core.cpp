@@ -47,6 +47,10 @@ void TMatrix::RaiseHeapError() const {
   throw EKYTMatrixError(detail::HeapMessage(*this));
 }
 
+void TMatrix::RaiseError(StringView Problem) const {
+  throw EKYTMatrixError(detail::ComponentMessage(*this, Problem));
+}
+
 Boolean TMatrix::Resize(Integer Nc, Integer Nr) {
   if (Nc < 1 || Nr < 1) return false;
   if (Nc == FNCol && Nr == FNRow) return false;

@@ -6,17 +6,10 @@ namespace kyt {
 template <class T>
 Double TVectorBase<T>::PearsonCorrCoeff(const TVectorBase* OtherVec) const {
   if (OtherVec == nullptr || OtherVec->FNElem != FNElem || FNElem < 2) return 0.0;
-  const detail::TCentralSums sx = detail::CentralSums(std::span<const T>(FVec), 2);
-  const detail::TCentralSums sy = detail::CentralSums(std::span<const T>(OtherVec->FVec), 2);
-  const Double Sxx = sx.SquaresAboutMean();
-  const Double Syy = sy.SquaresAboutMean();
-  if (Sxx <= 0.0 || Syy <= 0.0) return 0.0;
-  Double Sxy = 0.0;
-  for (std::size_t i = 0; i < FVec.size(); ++i)
-    Sxy += (static_cast<Double>(FVec[i]) - sx.Mean) *
-           (static_cast<Double>(OtherVec->FVec[i]) - sy.Mean);
-  Sxy -= sx.D[1] * sy.D[1] / sx.n;
-  return Sxy / (std::sqrt(Sxx) * std::sqrt(Syy));
+  return detail::PearsonOf([&](auto&& Fn) {
+    for (std::size_t i = 0; i < FVec.size(); ++i)
+      Fn(static_cast<Double>(FVec[i]), static_cast<Double>(OtherVec->FVec[i]));
+  });
 }
 
 template <class T>

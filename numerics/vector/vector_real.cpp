@@ -7,6 +7,7 @@
 
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/detail/container_stats.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/random.h"
 
@@ -17,34 +18,10 @@ TVector::TVector(TComponent* AOwner) : TVectorBase<Double>(AOwner) {}
 Boolean TVector::Histogram(Integer FirstElem, Integer LastElem, Double FirstBin, Double LastBin,
                            Double BinWidth, TIntArray& Histo, Integer& Underflow, Integer& Overflow,
                            Integer& MaxCnt) const {
-  // A width that is not positive would give bin indices outside the histogram.
-  if (!(BinWidth > 0.0)) return false;
-  const Double Span = std::fabs(LastBin - FirstBin) / BinWidth;
-  if (!(Span < 500.0)) return false;  // also NaN and infinity
-  const Int64 nb = Round(Span) + 1;
-  if (nb > 500) return false;
-  if (static_cast<Int64>(Histo.size()) != nb) Histo.resize(static_cast<std::size_t>(nb));
-  std::fill(Histo.begin(), Histo.end(), 0);
-  Underflow = 0;
-  Overflow = 0;
-  MaxCnt = 0;
-  const Double End = LastBin + BinWidth;
-  for (Int64 i = FirstElem; i <= LastElem; ++i) {
-    const Double x = GetVal(static_cast<Integer>(i));
-    if (std::isnan(x)) continue;
-    if (x < FirstBin) {
-      ++Underflow;
-    } else if (x >= End) {
-      ++Overflow;
-    } else {
-      // When the span is not a whole multiple of BinWidth, values between the end of the last
-      // bin and LastBin + BinWidth belong to the last bin.
-      const Int64 b = std::min<Int64>(Trunc((x - FirstBin) / BinWidth), nb - 1);
-      Integer& Cnt = Histo[static_cast<std::size_t>(b)];
-      ++Cnt;
-      MaxCnt = std::max(MaxCnt, Cnt);
-    }
-  }
+  detail::THistogramBins Bins;
+  if (!Bins.Start(FirstBin, LastBin, BinWidth, 500, Histo, Underflow, Overflow, MaxCnt))
+    return false;
+  for (Int64 i = FirstElem; i <= LastElem; ++i) Bins.Add(GetVal(static_cast<Integer>(i)));
   return true;
 }
 

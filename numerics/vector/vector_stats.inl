@@ -3,41 +3,6 @@
 
 namespace kyt {
 
-namespace detail {
-
-// Mean of the values (a plain left-to-right sum divided by n) and the sums of the deviations
-// from it: D[1] = sum d, D[2] = sum d^2, D[3] = sum d^3, D[4] = sum d^4 (up to MaxPower).
-struct TCentralSums {
-  Double n = 0.0;
-  Double Mean = 0.0;
-  std::array<Double, 5> D{};
-  // The corrected two-pass sum of squares sum d^2 - (sum d)^2 / n: the second term removes
-  // the rounding error of the mean (it is 0 for an exact mean).
-  Double SquaresAboutMean() const { return D[2] - D[1] * D[1] / n; }
-};
-
-template <class T>
-TCentralSums CentralSums(std::span<const T> x, int MaxPower) {
-  TCentralSums s;
-  s.n = static_cast<Double>(x.size());
-  Double Sum = 0.0;
-  for (const T v : x) Sum += static_cast<Double>(v);
-  s.Mean = Sum / s.n;
-  for (const T v : x) {
-    const Double d = static_cast<Double>(v) - s.Mean;
-    Double p = d;
-    for (int k = 1; k <= MaxPower; ++k, p *= d) s.D[static_cast<std::size_t>(k)] += p;
-  }
-  return s;
-}
-
-// The value at fraction f between a and b.
-inline Double Interpolate(Double a, Double b, Double f) {
-  return a + f * (b - a);
-}
-
-}  // namespace detail
-
 template <class T>
 std::vector<T> TVectorBase<T>::SortedRange(Integer LowElem, Integer HighElem) const {
   MakeValidElemRange(LowElem, HighElem);
@@ -93,44 +58,23 @@ template <class T>
 void TVectorBase<T>::MeanVar(Integer LowElem, Integer HighElem, Double& Mean,
                              Double& Variance) const {
   MakeValidElemRange(LowElem, HighElem);
-  const std::span<const T> x = Range(LowElem, HighElem);
-  const detail::TCentralSums s = detail::CentralSums(x, x.size() < 3 ? 0 : 2);
-  Mean = s.Mean;
-  if (x.size() < 3) {
-    Variance = 1.0;
-  } else {
-    const Double v = s.SquaresAboutMean() / (s.n - 1.0);
-    Variance = v < 0.0 ? 0.0 : v;
-  }
+  detail::MeanVarOf(detail::Values(Range(LowElem, HighElem)), Mean, Variance);
 }
 
 template <class T>
 Double TVectorBase<T>::GeometricMean(Integer LowElem, Integer HighElem) const {
   MakeValidElemRange(LowElem, HighElem);
-  const std::span<const T> x = Range(LowElem, HighElem);
-  bool ZeroSeen = false;
-  Double LogSum = 0.0;
-  for (const T v : x) {
-    if (v < 0) RaiseError(u"negative argument passed to GeometricMean");
-    if (v == 0) {
-      ZeroSeen = true;
-    } else {
-      LogSum += std::log(static_cast<Double>(v));
-    }
-  }
-  return ZeroSeen ? 0.0 : std::exp(LogSum / static_cast<Double>(x.size()));
+  return detail::GeometricMeanOf(detail::Values(Range(LowElem, HighElem)), [this] {
+    RaiseError(u"negative argument passed to GeometricMean");
+  });
 }
 
 template <class T>
 Double TVectorBase<T>::HarmonicMean(Integer LowElem, Integer HighElem) const {
   MakeValidElemRange(LowElem, HighElem);
-  const std::span<const T> x = Range(LowElem, HighElem);
-  Double Reciprocals = 0.0;
-  for (const T v : x) {
-    if (v <= 0) RaiseError(u"negative or zero argument passed to HarmonicMean");
-    Reciprocals += 1.0 / static_cast<Double>(v);
-  }
-  return static_cast<Double>(x.size()) / Reciprocals;
+  return detail::HarmonicMeanOf(detail::Values(Range(LowElem, HighElem)), [this] {
+    RaiseError(u"negative or zero argument passed to HarmonicMean");
+  });
 }
 
 namespace detail {
@@ -143,7 +87,7 @@ bool MomentSkewKurt(std::span<const T> x, Double& Skewness, Double& Kurtosis) {
   Skewness = 0.0;
   Kurtosis = 0.0;
   if (x.size() < 4) return false;
-  const TCentralSums s = CentralSums(x, 4);
+  const TCentralSums s = CentralSums(Values(x), 4);
   const Double sd = std::sqrt(s.SquaresAboutMean() / (s.n - 1.0));
   if (sd == 0.0) {
     Skewness = s.D[3];
@@ -201,22 +145,7 @@ template <class T>
 Boolean TVectorBase<T>::Quartiles(Integer LowElem, Integer HighElem, Double& Q1, Double& Q2,
                                   Double& Q3) const {
   const std::vector<T> s = SortedRange(LowElem, HighElem);
-  const Int64 n = static_cast<Int64>(s.size());
-  // x(k), 1-based.
-  auto x = [&](Int64 k) { return static_cast<Double>(s[static_cast<std::size_t>(k - 1)]); };
-  auto Quartile = [&](Double p) {
-    if (n < 2) return x(1);
-    const Double h = static_cast<Double>(n + 1) * p;
-    const Int64 k = Trunc(h);
-    if (k == 0) return x(1);
-    // k >= n (only for n <= 3) takes the largest value: an upper quartile never lies below the
-    // median.
-    if (k >= n) return x(n);
-    return detail::Interpolate(x(k), x(k + 1), h - static_cast<Double>(k));
-  };
-  Q1 = Quartile(0.25);
-  Q2 = Quartile(0.5);
-  Q3 = Quartile(0.75);
+  detail::QuartilesOfSorted(std::span<const T>(s), Q1, Q2, Q3);
   return true;
 }
 
@@ -283,22 +212,8 @@ Integer TVectorBase<T>::FindExact(Integer LowElem, Integer HighElem, T value) co
 
 template <class T>
 Integer TVectorBase<T>::FindInSortedVector(Boolean Ascending, T Value) const {
-  Integer lo = 1;
-  Integer hi = FNElem;
-  while (hi - lo >= 2) {
-    const Integer mid = lo + (hi - lo) / 2;
-    const T m = GetVal(mid);
-    if (m == Value) return mid;
-    if ((m > Value) == Ascending) {
-      hi = mid;
-    } else {
-      lo = mid;
-    }
-  }
-  using TDist = std::conditional_t<std::is_integral_v<T>, Int64, Double>;
-  const TDist dHi = std::abs(static_cast<TDist>(GetVal(hi)) - static_cast<TDist>(Value));
-  const TDist dLo = std::abs(static_cast<TDist>(GetVal(lo)) - static_cast<TDist>(Value));
-  return dHi > dLo ? lo : hi;
+  return detail::FindInSorted(
+      FNElem, [this](Integer i) { return GetVal(i); }, Ascending, Value);
 }
 
 template <class T>
@@ -306,20 +221,12 @@ void TVectorBase<T>::SortElems(Boolean Ascending, Integer RangeFirst, Integer Ra
   MakeValidElemRange(RangeFirst, RangeLast);
   if (RangeLast - RangeFirst < 1) return;
   auto At = [&](Integer i) -> T& { return FVec[static_cast<std::size_t>(i - 1)]; };
-  Integer Gap = RangeLast - RangeFirst;
-  bool Exchanged = true;
-  while (Gap > 1 || Exchanged) {
-    Gap = std::max<Integer>(1, static_cast<Integer>(Trunc(Gap / 1.3)));
-    Exchanged = false;
-    for (Integer i = RangeFirst; i + Gap <= RangeLast; ++i) {
-      const bool OutOfOrder = Ascending ? At(i) > At(i + Gap) : At(i + Gap) > At(i);
-      if (OutOfOrder) {
-        std::swap(At(i), At(i + Gap));
-        Exchanged = true;
-        SortExchange(0, i, i + Gap, 0, 0);
-      }
-    }
-  }
+  detail::CombSort(
+      RangeFirst, RangeLast, Ascending, [&](Integer i) { return At(i); },
+      [&](Integer i, Integer j) {
+        std::swap(At(i), At(j));
+        SortExchange(0, i, j, 0, 0);
+      });
   Changed();
 }
 

@@ -11,6 +11,7 @@
 
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/detail/container_stats.h"
 #include "numerics/detail/container_support.h"
 #include "numerics/detail/openarrays_cells.h"
 #include "numerics/detail/openarrays_shape.h"

@@ -1,0 +1,242 @@
+// Statistics shared by the numeric containers (vectors and matrices). The values are given by a
+// visitor: a callable that calls its argument with every value in order (a range of a vector,
+// a block of a matrix), so that no container copies its values to compute them. Included only
+// by the containers' sources.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <span>
+#include <type_traits>
+
+#include "core/KYT_kytbase.h"
+#include "platform/rtl/math.h"
+
+namespace kyt::detail {
+
+// Mean of the values (a plain sum in visiting order divided by n) and the sums of the
+// deviations from it: D[1] = sum d, D[2] = sum d^2, D[3] = sum d^3, D[4] = sum d^4 (up to
+// MaxPower).
+struct TCentralSums {
+  Double n = 0.0;
+  Double Mean = 0.0;
+  std::array<Double, 5> D{};
+  // The corrected two-pass sum of squares sum d^2 - (sum d)^2 / n: the second term removes
+  // the rounding error of the mean (it is 0 for an exact mean).
+  Double SquaresAboutMean() const { return D[2] - D[1] * D[1] / n; }
+};
+
+template <class Visit>
+TCentralSums CentralSums(Visit ForEach, int MaxPower) {
+  TCentralSums s;
+  Double Sum = 0.0;
+  ForEach([&](Double v) {
+    Sum += v;
+    s.n += 1.0;
+  });
+  s.Mean = Sum / s.n;
+  if (MaxPower > 0) {
+    ForEach([&](Double v) {
+      const Double d = v - s.Mean;
+      Double p = d;
+      for (int k = 1; k <= MaxPower; ++k, p *= d) s.D[static_cast<std::size_t>(k)] += p;
+    });
+  }
+  return s;
+}
+
+// A visitor over the values of a span.
+template <class T>
+auto Values(std::span<const T> x) {
+  return [x](auto&& Fn) {
+    for (const T v : x) Fn(static_cast<Double>(v));
+  };
+}
+
+// Mean and sample variance (divisor n - 1) of n values; the variance is 1.0 below 3 values and
+// 0 when rounding makes it negative.
+template <class Visit>
+void MeanVarOf(Visit ForEach, Double& Mean, Double& Variance) {
+  const TCentralSums s = CentralSums(ForEach, 2);
+  Mean = s.Mean;
+  if (s.n < 3.0) {
+    Variance = 1.0;
+    return;
+  }
+  const Double v = s.SquaresAboutMean() / (s.n - 1.0);
+  Variance = v < 0.0 ? 0.0 : v;
+}
+
+// exp(mean of ln x); 0 when a value is 0. Raise() is called (and must not return) for a
+// negative value.
+template <class Visit, class R>
+Double GeometricMeanOf(Visit ForEach, R Raise) {
+  bool ZeroSeen = false;
+  Double LogSum = 0.0;
+  Double n = 0.0;
+  ForEach([&](Double v) {
+    if (v < 0) Raise();
+    n += 1.0;
+    if (v == 0) {
+      ZeroSeen = true;
+    } else {
+      LogSum += std::log(v);
+    }
+  });
+  return ZeroSeen ? 0.0 : std::exp(LogSum / n);
+}
+
+// n / sum(1/x). Raise() is called (and must not return) for a value <= 0.
+template <class Visit, class R>
+Double HarmonicMeanOf(Visit ForEach, R Raise) {
+  Double Reciprocals = 0.0;
+  Double n = 0.0;
+  ForEach([&](Double v) {
+    if (v <= 0) Raise();
+    n += 1.0;
+    Reciprocals += 1.0 / v;
+  });
+  return n / Reciprocals;
+}
+
+// Pearson's r of the pairs that ForEachPair gives (it calls its argument with x and y of every
+// pair), from the deviations about the means; 0 when either variable is constant.
+template <class VisitPairs>
+Double PearsonOf(VisitPairs ForEachPair) {
+  TCentralSums sx;
+  TCentralSums sy;
+  Double SumX = 0.0;
+  Double SumY = 0.0;
+  ForEachPair([&](Double x, Double y) {
+    SumX += x;
+    SumY += y;
+    sx.n += 1.0;
+  });
+  sy.n = sx.n;
+  sx.Mean = SumX / sx.n;
+  sy.Mean = SumY / sy.n;
+  Double Sxy = 0.0;
+  ForEachPair([&](Double x, Double y) {
+    const Double dx = x - sx.Mean;
+    const Double dy = y - sy.Mean;
+    sx.D[1] += dx;
+    sx.D[2] += dx * dx;
+    sy.D[1] += dy;
+    sy.D[2] += dy * dy;
+    Sxy += dx * dy;
+  });
+  const Double Sxx = sx.SquaresAboutMean();
+  const Double Syy = sy.SquaresAboutMean();
+  if (!(Sxx > 0.0) || !(Syy > 0.0)) return 0.0;
+  Sxy -= sx.D[1] * sy.D[1] / sx.n;
+  return Sxy / (std::sqrt(Sxx) * std::sqrt(Syy));
+}
+
+// The value at fraction f between a and b.
+inline Double Interpolate(Double a, Double b, Double f) {
+  return a + f * (b - a);
+}
+
+// Quartiles of the values x(1) <= .. <= x(n) (n >= 1) by the (n + 1)p rule with linear
+// interpolation between x(k) and x(k + 1), h = (n + 1)p, k = trunc(h): k = 0 gives x(1) and
+// k >= n gives x(n), so that Q1 <= Q2 <= Q3 always (the rule of numpy's 'weibull' method).
+template <class T>
+void QuartilesOfSorted(std::span<const T> s, Double& Q1, Double& Q2, Double& Q3) {
+  const Int64 n = static_cast<Int64>(s.size());
+  auto x = [&](Int64 k) { return static_cast<Double>(s[static_cast<std::size_t>(k - 1)]); };
+  auto Quartile = [&](Double p) {
+    if (n < 2) return x(1);
+    const Double h = static_cast<Double>(n + 1) * p;
+    const Int64 k = Trunc(h);
+    if (k == 0) return x(1);
+    if (k >= n) return x(n);
+    return Interpolate(x(k), x(k + 1), h - static_cast<Double>(k));
+  };
+  Q1 = Quartile(0.25);
+  Q2 = Quartile(0.5);
+  Q3 = Quartile(0.75);
+}
+
+// Bisection over the positions 1 .. N of values that Get(i) gives, sorted ascending (or
+// descending): the position of an element equal to Value, else the nearer of the two last
+// bracketing positions (the upper one on a tie).
+template <class T, class G>
+Integer FindInSorted(Integer N, G Get, Boolean Ascending, T Value) {
+  Integer lo = 1;
+  Integer hi = N;
+  while (hi - lo >= 2) {
+    const Integer mid = lo + (hi - lo) / 2;
+    const T m = Get(mid);
+    if (m == Value) return mid;
+    if ((m > Value) == Ascending) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  using TDist = std::conditional_t<std::is_integral_v<T>, Int64, Double>;
+  const TDist dHi = std::abs(static_cast<TDist>(Get(hi)) - static_cast<TDist>(Value));
+  const TDist dLo = std::abs(static_cast<TDist>(Get(lo)) - static_cast<TDist>(Value));
+  return dHi > dLo ? lo : hi;
+}
+
+// Counts values into nb = Round(|LastBin - FirstBin| / BinWidth) + 1 bins of width BinWidth
+// from FirstBin (bin b: FirstBin + b BinWidth <= x < FirstBin + (b + 1) BinWidth). x < FirstBin
+// counts as Underflow, x >= LastBin + BinWidth as Overflow; a value between the end of the last
+// bin and LastBin + BinWidth (when the span is not a whole multiple of BinWidth) counts in the
+// last bin; NaN counts nowhere. MaxCnt is the largest bin count.
+class THistogramBins {
+ public:
+  // False, and nothing touched, when nb is not 1 .. MaxBins (also for a BinWidth <= 0 or
+  // NaN); otherwise Histo is set to nb zeros (reallocated only when its length differs) and the
+  // counts to 0.
+  Boolean Start(Double FirstBin, Double LastBin, Double BinWidth, Int64 MaxBins, TIntArray& Histo,
+                Integer& Underflow, Integer& Overflow, Integer& MaxCnt) {
+    if (!(BinWidth > 0.0)) return false;
+    const Double Span = std::fabs(LastBin - FirstBin) / BinWidth;
+    if (!(Span < static_cast<Double>(MaxBins))) return false;  // also NaN and infinity
+    const Int64 nb = Round(Span) + 1;
+    if (nb > MaxBins) return false;
+    if (static_cast<Int64>(Histo.size()) != nb) Histo.resize(static_cast<std::size_t>(nb));
+    std::fill(Histo.begin(), Histo.end(), 0);
+    Underflow = 0;
+    Overflow = 0;
+    MaxCnt = 0;
+    FFirst = FirstBin;
+    FEnd = LastBin + BinWidth;
+    FWidth = BinWidth;
+    FHisto = &Histo;
+    FUnderflow = &Underflow;
+    FOverflow = &Overflow;
+    FMaxCnt = &MaxCnt;
+    return true;
+  }
+
+  void Add(Double x) {
+    if (std::isnan(x)) return;
+    if (x < FFirst) {
+      ++*FUnderflow;
+    } else if (x >= FEnd) {
+      ++*FOverflow;
+    } else {
+      const Int64 b =
+          std::min<Int64>(Trunc((x - FFirst) / FWidth), static_cast<Int64>(FHisto->size()) - 1);
+      Integer& Cnt = (*FHisto)[static_cast<std::size_t>(b)];
+      ++Cnt;
+      *FMaxCnt = std::max(*FMaxCnt, Cnt);
+    }
+  }
+
+ private:
+  Double FFirst = 0.0;
+  Double FEnd = 0.0;
+  Double FWidth = 1.0;
+  TIntArray* FHisto = nullptr;
+  Integer* FUnderflow = nullptr;
+  Integer* FOverflow = nullptr;
+  Integer* FMaxCnt = nullptr;
+};
+
+}  // namespace kyt::detail
