@@ -41,13 +41,13 @@ template <int V>
 // (re, im) -> (im, re) in every complex lane.
 template <int V>
 [[gnu::always_inline]] inline TCVec<V> SwapReIm(const TCVec<V>& a) {
-  using TMask = TVec<long long, 2 * V>;
+  // __builtin_shufflevector is understood by both GCC (12 and later) and Clang.
   if constexpr (V == 1) {
-    return __builtin_shuffle(a, TMask{1, 0});
+    return __builtin_shufflevector(a, a, 1, 0);
   } else if constexpr (V == 2) {
-    return __builtin_shuffle(a, TMask{1, 0, 3, 2});
+    return __builtin_shufflevector(a, a, 1, 0, 3, 2);
   } else {
-    return __builtin_shuffle(a, TMask{1, 0, 3, 2, 5, 4, 7, 6});
+    return __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6);
   }
 }
 
