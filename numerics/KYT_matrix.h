@@ -281,6 +281,81 @@ class TMatrix : public TComponent {
   void SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, Integer LowRow,
                 Integer HighCol, Integer HighRow);
 
+  // ---- copies out of the matrix (the matrix is not changed and raises no event) ----
+  // The cells FirstCol .. LastCol of row Row (range rule; Row pulled into 1 .. NrOfRows) into
+  // DestVec from element DestElem on (1 in the short form): when DestElem <= NrOfElem and at
+  // least one target lies at or after element 1, DestVec is filled with 0 (one OnChange), then
+  // each cell is written with its SetVal as far as the vector reaches (elements below 1 are
+  // dropped). Otherwise, and for a null DestVec, nothing happens.
+  void CopyRowToVec(TVector* DestVec, Integer Row, Integer FirstCol, Integer LastCol) const {
+    CopyRowToVec(DestVec, Row, FirstCol, LastCol, 1);
+  }
+  void CopyRowToVec(TVector* DestVec, Integer Row, Integer FirstCol, Integer LastCol,
+                    Integer DestElem) const;
+  // The same for the cells FirstRow .. LastRow of column Col.
+  void CopyColToVec(TVector* DestVec, Integer Col, Integer FirstRow, Integer LastRow) const {
+    CopyColToVec(DestVec, Col, FirstRow, LastRow, 1);
+  }
+  void CopyColToVec(TVector* DestVec, Integer Col, Integer FirstRow, Integer LastRow,
+                    Integer DestElem) const;
+  // The same into the caller's array (0-based DestElem), which keeps its length: when
+  // 0 <= some target < length and DestElem < length, Dest is set to 0.0 and the cells that
+  // fall inside it are written. Nothing for an empty Dest.
+  void CopyRowTo1DArray(TDoubleArray& Dest, Integer Row, Integer FirstCol, Integer LastCol,
+                        Integer DestElem) const;
+  void CopyColTo1DArray(TDoubleArray& Dest, Integer Col, Integer FirstRow, Integer LastRow,
+                        Integer DestElem) const;
+  // The block SrcColLo .. SrcColHi x SrcRowLo .. SrcRowHi into Dest (0-based, first index the
+  // column) from Dest[DestCol][DestRow] on, cut to what fits; Dest keeps its size (cells that
+  // would fall beyond a shorter column of a ragged Dest are left out). The integer form rounds
+  // to the nearest integer, halves to even (limited to the Integer range, NaN gives 0).
+  // Status: 0; -1 Dest without column or with an empty first column; -2 the column range had
+  // to be pulled into the matrix; -3 the row range had to be pulled in or was reversed (a
+  // reversed column pair is exchanged); -4 DestCol or DestRow outside Dest.
+  Integer CopyToArray(TDouble2DArray& Dest, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
+                      Integer SrcRowHi, Integer DestCol, Integer DestRow) const;
+  Integer CopyToArray(TInt2DArray& Dest, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
+                      Integer SrcRowHi, Integer DestCol, Integer DestRow) const;
+  // Dest := a copy of the cells (Dest[c-1][r-1] = cell (c, r)); 0. -1, and nothing copied, when
+  // Dest is empty on entry.
+  Integer DuplicateDataAsArray(TDouble2DArray& Dest) const;
+
+  // ---- copies into the matrix (it keeps its size; cells that fall outside are dropped) ----
+  // The block SourceColLo .. SourceColHi x SourceRowLo .. SourceRowHi of MatSource (clamped to
+  // its size, reversed pairs exchanged) to the cells from (DestCol, DestRow) on, column by
+  // column through SetVal (one OnChange per cell written), then OnChange. A null MatSource
+  // does nothing. MatSource may be this matrix: the block is read before the first write.
+  void CopyFrom(const TMatrix* MatSource, Integer SourceColLo, Integer SourceRowLo,
+                Integer SourceColHi, Integer SourceRowHi, Integer DestCol, Integer DestRow);
+  // Src's elements FirstElem .. LastElem (its range rule) along row DestRow from column DestCol
+  // on (dimX) or down column DestCol from row DestRow on (dimY), through SetVal; then OnChange,
+  // also for dimL and dimT, which copy nothing. A null Src does nothing. The forms without Dim
+  // copy into a column (dimY), or into a row when AsColumn is false.
+  void CopyFromVec(TDims Dim, const TVector* Src, Integer FirstElem, Integer LastElem,
+                   Integer DestCol, Integer DestRow);
+  void CopyFromVec(const TVector* Src, Integer FirstElem, Integer LastElem, Integer DestCol,
+                   Integer DestRow);
+  void CopyFromVec(const TVector* Src, Integer FirstElem, Integer LastElem, Integer DestCol,
+                   Integer DestRow, Boolean AsColumn);
+  // The array laid down with its element 0 at (Col, Row), down the column (AsColumn) or along
+  // the row; only the elements FirstElem .. LastElem ((0, 0): all; a reversed pair exchanged)
+  // are written, through SetVal. Status: 0; -1 Src empty; -4 an element bound outside Src;
+  // -5 (Col, Row) outside the matrix.
+  Integer CopyFromArray(const TDoubleArray& Src, Integer FirstElem, Integer LastElem, Integer Col,
+                        Integer Row, Boolean AsColumn);
+  Integer CopyFromArray(const TIntArray& Src, Integer FirstElem, Integer LastElem, Integer Col,
+                        Integer Row, Boolean AsColumn);
+  // The 2-D array laid down with Src[0][0] at (Col, Row); only Src[i][j] for i = SrcColLo ..
+  // SrcColHi, j = SrcRowLo .. SrcRowHi ((0, 0): all columns, all rows of the first column) are
+  // written, through SetVal. A reversed pair copies nothing. Status: 0; -1 Src without column
+  // or with an empty first column; -2 a column bound outside Src; -3 a row bound outside the
+  // first column, or outside a shorter selected column of a ragged Src; -5 (Col, Row) outside
+  // the matrix.
+  Integer CopyFromArray(const TDouble2DArray& Src, Integer SrcColLo, Integer SrcRowLo,
+                        Integer SrcColHi, Integer SrcRowHi, Integer Col, Integer Row);
+  Integer CopyFromArray(const TInt2DArray& Src, Integer SrcColLo, Integer SrcRowLo,
+                        Integer SrcColHi, Integer SrcRowHi, Integer Col, Integer Row);
+
   // ---- arithmetic (OnChange once) ----
   void SMult(Double Scalar);
   void SAdd(Double Scalar);
@@ -354,6 +429,19 @@ class TMatrix : public TComponent {
   // Kurtosis are then the sums of the cubed and fourth-power deviations).
   Boolean SkewKurtIntern(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                          Double& Skewness, Double& Kurtosis, Integer& NumData) const;
+  // SetVal at a position given in 64 bits (nothing outside the matrix).
+  void SetValAt(Int64 Col, Int64 Row, Double Value);
+  // CopyToArray with Conv(cell) giving the value stored.
+  template <class A, class Convert>
+  Integer BlockToArray(A& Dest, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
+                       Integer SrcRowHi, Integer DestCol, Integer DestRow, Convert Conv) const;
+  // The two forms of CopyFromArray for one- and two-dimensional arrays.
+  template <class A>
+  Integer ArrayToLine(const A& Src, Integer FirstElem, Integer LastElem, Integer Col, Integer Row,
+                      Boolean AsColumn);
+  template <class A>
+  Integer ArrayToBlock(const A& Src, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
+                       Integer SrcRowHi, Integer Col, Integer Row);
   // SortRows (ByRows, Key a column) and SortCols (Key a row).
   void SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol, Integer LowRow,
                  Integer HighCol, Integer HighRow);
