@@ -252,6 +252,11 @@ class TMatrix : public TComponent {
   Boolean Histogram(Integer LoX, Integer LoY, Integer HiX, Integer HiY, Double FirstBin,
                     Double LastBin, Double BinWidth, TIntArray& Histo, Integer& Underflow,
                     Integer& Overflow, Integer& MaxCnt) const;
+  // The same into an integer vector: on success Histo gets the nb counts (its size setter,
+  // then SetVal of elements 1 .. nb); on failure it is not touched.
+  Boolean Histogram(Integer LoX, Integer LoY, Integer HiX, Integer HiY, Double FirstBin,
+                    Double LastBin, Double BinWidth, TIntVector& Histo, Integer& Underflow,
+                    Integer& Overflow, Integer& MaxCnt) const;
 
   // ---- search (read only) ----
   // ColIx, RowIx := the first cell of the block, in column order, closest to Value; 0, 0 only

@@ -183,6 +183,19 @@ Boolean TMatrix::Histogram(Integer LoX, Integer LoY, Integer HiX, Integer HiY, D
   return true;
 }
 
+Boolean TMatrix::Histogram(Integer LoX, Integer LoY, Integer HiX, Integer HiY, Double FirstBin,
+                           Double LastBin, Double BinWidth, TIntVector& Histo, Integer& Underflow,
+                           Integer& Overflow, Integer& MaxCnt) const {
+  TIntArray Counts;
+  if (!Histogram(LoX, LoY, HiX, HiY, FirstBin, LastBin, BinWidth, Counts, Underflow, Overflow,
+                 MaxCnt))
+    return false;
+  Histo.SetNrOfElem(static_cast<Integer>(Counts.size()));
+  for (std::size_t b = 0; b < Counts.size(); ++b)
+    Histo.SetVal(static_cast<Integer>(b) + 1, Counts[b]);
+  return true;
+}
+
 void TMatrix::Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Double Value,
                    Integer& ColIx, Integer& RowIx) const {
   MakeValidColRange(LowCol, HighCol);

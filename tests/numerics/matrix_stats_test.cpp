@@ -244,6 +244,20 @@ TEST(MatrixStats, CountValuesAndHistogram) {
   EXPECT_EQ(Histo, (TIntArray{1, 1, 0}));
   EXPECT_EQ(Under, 0);
   EXPECT_EQ(Over, 1);
+
+  // The integer vector form: resized to the bins (OnChange, OnResize), then one OnChange per
+  // bin; a failure leaves it alone.
+  TIntVector v(nullptr);
+  TEventRecorder Events(v);
+  ASSERT_TRUE(h->Histogram(2, 0, 2, 0, 0.0, 4.0, 2.0, v, Under, Over, MaxCnt));
+  EXPECT_EQ(v.NrOfElem(), 3);
+  EXPECT_EQ((std::vector<Integer>{v.GetVal(1), v.GetVal(2), v.GetVal(3)}),
+            (std::vector<Integer>{1, 1, 0}));
+  EXPECT_EQ(Events.Events(), Seq({{"change", "resize"}, TEventRecorder::Repeat("change", 3)}));
+  Events.Clear();
+  EXPECT_FALSE(h->Histogram(0, 0, 0, 0, 0.0, 9.0, 0.01, v, Under, Over, MaxCnt));
+  EXPECT_EQ(v.NrOfElem(), 3);
+  EXPECT_TRUE(Events.Events().empty());
 }
 
 TEST(MatrixStats, Find) {
