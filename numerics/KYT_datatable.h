@@ -1,0 +1,517 @@
+// KYT_datatable: the typed data table of the suite.
+//
+// TDataTable is a rectangle of numeric cells addressed by column and row, both numbered from 1,
+// column first. Every column has a scale of measurement (TMScaleType) and a list of 151 value
+// identifiers (positions 0 .. 150) that give the small whole numbers stored in nominal and
+// ordinal columns their texts; every cell has a state byte; every column and row has a name
+// (at most 50 one-byte characters) and a 32-bit attribute; the table has a free comment.
+// The numbers live in a TMatrix (NumericData()) of the table's size that the table owns, or
+// that the application lends it with AssignAnotherDataMatrix.
+//
+// Rules shared by every operation:
+//  - Size: a table is at least 1 x 1; a request that would leave no row or column is refused
+//    (sizes below 1 are ignored, removals of every row or column return -1). The table and its
+//    matrix always have the same size, also after a call that failed.
+//  - Access: single-cell, single-column and single-row reads outside the table give a neutral
+//    value (0, 0.0, an empty text, stUnknown, false); writes outside are ignored without an
+//    event.
+//  - Ranges: block operations first normalize their bounds with MakeValidColRange and
+//    MakeValidRowRange ((0, 0) is the whole dimension).
+//  - Notification: the five change events (OnChange for values, OnChangeSetup for structure,
+//    OnChangeNames, OnChangeAttrib, OnChangeCellState) and OnResize, each group below naming
+//    what it raises and in which order. The matrix's OnChange is the table's OnChange: every
+//    change made through the matrix reaches the table's handler. An operation that must not
+//    announce intermediate steps takes the handler away for its duration (those events are
+//    lost, not queued). Handlers run synchronously; a handler may read the table but must not
+//    change it.
+//  - Cell state byte: 1 = not a valid number, 2 = empty, 32 = imputed, 64 = mark A,
+//    128 = mark B; other bits are kept as written. A cell holds a number when state and 3 = 0.
+//  - Failures: EKYTDataTableError "Component "<name>": not enough memory on heap" when storage
+//    cannot be had (the table keeps its old size and contents); other texts are listed where
+//    they occur.
+//  - Threads: none; a table is used by one thread at a time.
+#pragma once
+
+#include <array>
+
+#include "core/KYT_dstruct.h"
+#include "core/KYT_kytbase.h"
+#include "numerics/KYT_matrix.h"
+#include "numerics/KYT_vector.h"
+
+namespace kyt {
+
+// Error class of the data-table unit.
+KYT_DECLARE_EXCEPTION(EKYTDataTableError, EKYTError);
+
+// One nominal or ordinal value identifier: at most 10 one-byte characters (longer text is cut).
+using TNominalIDStr = ShortString<10>;
+// A column or row name: at most 50 one-byte characters (longer text is cut).
+using TDTNameStr = ShortString<50>;
+
+// Level of measurement of a column, in ascending order of level.
+enum TMScaleType : std::uint8_t { stUnknown, stNominal, stOrdinal, stInterval, stRatio };
+// Display texts of the scale types.
+inline constexpr std::array<StringView, stRatio + 1> MScaleTypeNames = {
+    u"Unknown", u"Nominal", u"Ordinal", u"Interval", u"Ratio"};
+
+// Highest position of a column's identifier list (151 places, 0 .. 150).
+inline constexpr Integer MaxNominalIx = 150;
+
+// Scale type and identifier list of a column. The value stored in a cell of a nominal or
+// ordinal column is the position of its identifier; an empty identifier is a free position.
+struct TVTypeSpec {
+  TMScaleType MScaleType = stUnknown;
+  std::array<TNominalIDStr, MaxNominalIx + 1> IDs;
+};
+
+// Comparison of FindCells: x < Limit, x > Limit, x <= Limit, x >= Limit, x = Limit,
+// x <> Limit, Limit <= x <= Limit2, x < Limit or x > Limit2.
+enum TCompareMode : std::uint8_t { cmLT, cmGT, cmLE, cmGE, cmEQ, cmNE, cmInRange, cmOutOfRange };
+inline constexpr std::array<StringView, cmOutOfRange + 1> IDS_COMPAREMODE = {
+    u"cmLT", u"cmGT", u"cmLE", u"cmGE", u"cmEQ", u"cmNE", u"cmInRange", u"cmOutOfRange"};
+
+// The sizes before and after a change of the table's size.
+using TDataTableResizeEvent = std::function<void(
+    TObject* Sender, Integer OldColumns, Integer OldRows, Integer NewColumns, Integer NewRows)>;
+
+class TDataTable : public TComponent {
+ public:
+  KYT_CLASSNAME(TDataTable)
+
+  // ==== core =====================================================================================
+  // A 1 x 1 table: value 0, state 0, names C-1 and R-1, attributes 0, scale type stInterval
+  // with 151 empty identifiers, empty comment, no handlers, its own matrix.
+  // EKYTDataTableError "Component "<name>": failed to initialize (out of memory)".
+  explicit TDataTable(TComponent* AOwner = nullptr);
+  // Frees an owned matrix; a lent one is detached (its OnChange and OnSortExchange become
+  // unassigned) and left alive.
+  ~TDataTable() override;
+  TDataTable(const TDataTable&) = delete;
+  TDataTable& operator=(const TDataTable&) = delete;
+
+  // The cell values, NumericData()->Elem(col, row); never null. Changes made directly through
+  // the matrix raise the table's OnChange; the matrix must not be resized except through the
+  // table.
+  TMatrix* NumericData() const { return FMat; }
+  // Makes the table work on NewDMat (the application keeps ownership; the table never frees
+  // it). The table takes the matrix's size (as Resize, raising OnResize when the size
+  // changes), frees its own matrix, sets every column to stInterval (identifiers stay), raises
+  // OnResize(old size, new size), then OnChange, OnChangeSetup, OnChangeNames, OnChangeAttrib,
+  // OnChangeCellState. The matrix's values are not changed. A matrix lent before is detached
+  // and given back. When a lent matrix is destroyed while the table still uses it, the table
+  // takes a matrix of its own of the same size holding 0 and raises OnChange. A null NewDMat
+  // or the table's own matrix is ignored.
+  void AssignAnotherDataMatrix(TMatrix* NewDMat);
+  // From another TDataTable: comment, size, values (through the matrix's Assign, after which
+  // the matrix still notifies this table), names, attributes, type specs, states and the nine
+  // handlers; no event. Which matrix the table uses and whether it owns it stay. Any other
+  // Source: EConvertError.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+  // ---- size ----
+  Integer NrOfColumns() const { return FNrOfCols; }
+  Integer NrOfRows() const { return FNrOfRows; }
+  // Changes the size (NrCols, NrRows >= 1; other requests and the current size do nothing).
+  // Names, attributes, states and type specs of the overlap stay; new columns and rows get the
+  // default names "C-<n>" / "R-<n>", attribute 0, state 0, value 0, stInterval. Raises only
+  // OnResize(old columns, old rows, new columns, new rows).
+  void Resize(Integer NrCols, Integer NrRows);
+  void SetNrCols(Integer Value);
+  void SetNrRows(Integer Value);
+  void SetNrOfColumns(Integer Value) { SetNrCols(Value); }
+  void SetNrOfRows(Integer Value) { SetNrRows(Value); }
+
+  // ---- cells ----
+  // The stored value; for nominal and ordinal columns rounded to a whole number (halves to
+  // even). 0.0 outside.
+  Double Elem(Integer ACol, Integer ARow) const;
+  Double GetElem(Integer ACol, Integer ARow) const { return Elem(ACol, ARow); }
+  // Stores Value unchanged through the matrix (its OnChange reaches the table's), then raises
+  // OnChange once more: two events per write.
+  void SetElem(Integer ACol, Integer ARow, Double Value);
+  Byte CellState(Integer ACol, Integer ARow) const;
+  // Writes and raises OnChangeCellState only when the state differs.
+  void SetCellState(Integer ACol, Integer ARow, Byte Value);
+  // State and 3 = 0; true outside.
+  Boolean IsNumber(Integer ACol, Integer ARow) const { return (CellState(ACol, ARow) & 3) == 0; }
+  // Bit 2 (empty) and bit 32 (imputed). The setters change the bit with SetCellState and then
+  // raise OnChange in every case, outside the table too.
+  Boolean IsEmpty(Integer ACol, Integer ARow) const { return (CellState(ACol, ARow) & 2) != 0; }
+  void SetIsEmpty(Integer ACol, Integer ARow, Boolean Value);
+  Boolean IsImputed(Integer ACol, Integer ARow) const { return (CellState(ACol, ARow) & 32) != 0; }
+  void SetIsImputed(Integer ACol, Integer ARow, Boolean Value);
+
+  // ---- names, attributes, scale types, comment ----
+  // Setters store (names cut to 50 characters) and raise OnChangeNames / OnChangeAttrib.
+  TDTNameStr ColName(Integer ColNr) const;
+  void SetColName(Integer ColNr, const TDTNameStr& HLine);
+  TDTNameStr RowName(Integer RowNr) const;
+  void SetRowName(Integer RowNr, const TDTNameStr& HLine);
+  Integer ColAttrib(Integer ColNr) const;
+  void SetColAttrib(Integer ColNr, Integer Attrib);
+  Integer RowAttrib(Integer RowNr) const;
+  void SetRowAttrib(Integer RowNr, Integer Attrib);
+  // Every column (row) attribute := Attrib; with Mask only the bits of Mask are replaced:
+  // a := (a and not Mask) or (Attrib and Mask). Then OnChangeAttrib.
+  void SetColAttributes(Integer Attrib);
+  void SetColAttributes(Integer Attrib, Cardinal Mask);
+  void SetRowAttributes(Integer Attrib);
+  void SetRowAttributes(Integer Attrib, Cardinal Mask);
+  // stUnknown outside. The setter keeps the identifier list and raises OnChangeSetup.
+  TMScaleType MScaleType(Integer ColNr) const;
+  TMScaleType GetMScaleType(Integer ColNr) const { return MScaleType(ColNr); }
+  void SetMScaleType(Integer ColNr, TMScaleType Value);
+  const String& Comment() const { return FComment; }
+  // Stores Value without its characters below code 32, then OnChangeSetup.
+  void SetComment(StringView Value);
+  void SetFComment(StringView Value) { SetComment(Value); }
+  // Keeps the size; default names, states 0, attributes 0, stInterval with empty identifiers,
+  // empty comment, values 0 (the matrix's fill raises OnChange); then OnChangeNames,
+  // OnChangeAttrib, OnChangeCellState, OnChangeSetup.
+  void Clear();
+
+  // ---- notification and helpers ----
+  // Each raises its event with the table as Sender when a handler is assigned.
+  void ChangedData();
+  void ChangedSetup();
+  void ChangedNames();
+  void ChangedAttrib();
+  void ChangedCellStates();
+  // The handler on the matrix's OnChange: ChangedData.
+  void DataHasChanged(TObject* Sender);
+  // The handler on the matrix's OnSortExchange. ExchgWhat 1: columns index1 and index2 were
+  // exchanged over rows first .. last; they exchange the states of those rows and, while a
+  // value sort carries headers, their names, attributes and type specs. Any other ExchgWhat:
+  // the same for rows index1 and index2 over columns first .. last (names and attributes).
+  // Then OnSortExchange with the table as Sender. Indexes outside the table are ignored.
+  void ExchangeDuringSort(TObject* Sender, Byte ExchgWhat, Integer index1, Integer index2,
+                          Integer first, Integer last);
+  // Raises OnPercentDone(table, Percent); a ready-made handler for other components.
+  void PercDone(TObject* Sender, Integer Percent);
+  // Normalize a range in place: (0, 0) is 1 .. count with result 0; otherwise bounds are pulled
+  // into 1 .. count (result -1) and a reversed pair is exchanged (result -1 for rows only).
+  Integer MakeValidColRange(Integer& Lo, Integer& Hi) const;
+  Integer MakeValidRowRange(Integer& Lo, Integer& Hi) const;
+
+  // ==== nominal identifiers and scale types
+  // ======================================================== Position of ID in the list of column
+  // Col (first match from 0 up); -1 outside, for an empty ID, for a column neither nominal nor
+  // ordinal, or when absent. IgnoreCase folds A-Z only.
+  Integer OrdinalOfNominalID(Integer Col, const TNominalIDStr& ID, Boolean IgnoreCase) const;
+  // Position of MScaleID (found ignoring case); unknown ones take the first free position, make
+  // the column stNominal and raise OnChangeSetup. -1 outside or when all 151 are taken.
+  Integer AddNominalID(Integer Col, const TNominalIDStr& MScaleID);
+  // Empties the list (scale type stays); OnChangeSetup.
+  void ClearNominalIDs(Integer Col);
+  // Non-empty positions, whatever the scale type; 0 outside.
+  Integer CountNominalIDs(Integer Col) const;
+  // The identifier at OrdVal (0 .. 150); empty outside or for a column neither nominal nor
+  // ordinal.
+  TNominalIDStr NominalID(Integer ColIx, Integer OrdVal) const;
+  TNominalIDStr GetNominalID(Integer ColIx, Integer OrdVal) const {
+    return NominalID(ColIx, OrdVal);
+  }
+  // An empty MScaleID empties the position in any column; a non-empty one is stored only in a
+  // nominal or ordinal column. OnChangeSetup in both cases (also when refused).
+  void SetNominalID(Integer ColIx, Integer OrdVal, const TNominalIDStr& MScaleID);
+  // The identifier of the cell's rounded value v (0 .. 150), or v in decimal (cut to 10
+  // characters) for other v; empty outside and for columns neither nominal nor ordinal.
+  TNominalIDStr ElemNominal(Integer ACol, Integer ARow) const;
+  // Stores the position of Value (found ignoring case; an unknown text takes the first free
+  // position without changing the scale type) through the matrix, then OnChange once more.
+  // EKYTDataTableError "Component "<name>": number of available nominal values exceeded" when
+  // the text is unknown and the list is full (nothing stored).
+  void SetElemNominal(Integer ACol, Integer ARow, const TNominalIDStr& Value);
+  // Numbers of the nominal and ordinal columns, ascending.
+  TIntArray ListOfCategorialVars() const;
+  // Highest (starting at stNominal) and lowest (starting at stRatio) scale type of the columns
+  // FirstCol .. LastCol.
+  TMScaleType FindHighestMLevel(Integer FirstCol, Integer LastCol) const;
+  TMScaleType FindLowestMLevel(Integer FirstCol, Integer LastCol) const;
+
+  // ==== rows, columns, names and attributes
+  // ======================================================== Values move with Elem, so values of
+  // nominal and ordinal columns arrive rounded. One more row at ix (1 .. NrOfRows + 1): OnResize;
+  // rows ix .. move down through the setters (OnChangeAttrib, OnChangeNames, OnChangeCellState per
+  // changed state); row ix gets an empty name, attribute, values and states 0; OnChange held back;
+  // OnChangeSetup at the end.
+  void InsertRow(Integer ix);
+  // Removes row ix (1 .. NrOfRows, at least 2 rows) the same way; OnResize after the move.
+  void RemoveRow(Integer ix);
+  // One more column at ix (1 .. NrOfColumns + 1), moving columns ix .. right with attribute,
+  // name, scale type, values and states, identifiers only for nominal and ordinal columns
+  // (others arrive with an empty list); the new column is an empty interval column. OnChange
+  // and OnChangeSetup held back; OnChangeSetup once at the end.
+  void InsertColumn(Integer ix);
+  // Removes column ix (1 .. NrOfColumns, at least 2 columns); a place receiving a column that is
+  // neither nominal nor ordinal keeps its identifier list.
+  void RemoveColumn(Integer ix);
+  // Removes rows FirstRow .. LastRow ((0, 0) all) and returns their number; -1, and nothing
+  // changes, for a bound outside 1 .. NrOfRows, FirstRow > LastRow, or a block of every row.
+  // OnResize, then OnChangeSetup.
+  Integer RemoveRows(Integer FirstRow, Integer LastRow);
+  // Remove every column (row) in which some cell shares a bit with CSMask (Unmarked: none
+  // does) and return their number. The bounds are checked ((0, 0) all; outside: -1) but every
+  // column (row) of the table is examined. 0, and no event, when none is found; -1, and
+  // nothing changes, when every column (row) would go. Otherwise OnResize, then OnChangeSetup.
+  Integer RemoveMarkedColumns(Integer FirstCol, Integer LastCol, Byte CSMask);
+  Integer RemoveUnmarkedColumns(Integer FirstCol, Integer LastCol, Byte CSMask);
+  Integer RemoveMarkedRows(Integer FirstRow, Integer LastRow, Byte CSMask);
+  Integer RemoveUnmarkedRows(Integer FirstRow, Integer LastRow, Byte CSMask);
+  // Exchange two columns (rows) with everything they carry; nothing for an index outside.
+  // Setter events on the way (attributes, names, states), then OnChange, OnChangeCellState,
+  // OnChangeAttrib, OnChangeNames, OnChangeSetup.
+  void ExchangeColumns(Integer c1, Integer c2);
+  void ExchangeRows(Integer r1, Integer r2);
+  // Reverse the order by exchanges (each with its events), then the five events once more.
+  void MirrorColumns();
+  void MirrorRows();
+  // First column (row) whose name equals ColID after stripping blanks at both ends and folding
+  // a-z to A-Z; 0 when none.
+  Integer FindColIndex(const TDTNameStr& ColID) const;
+  Integer FindRowIndex(const TDTNameStr& RowID) const;
+  Integer MaxColNameLength() const;
+  Integer MaxRowNameLength() const;
+  // Largest (smallest) attribute of the range and the first row (column) that has it.
+  Integer MaxRowAttrib(Integer FirstRow, Integer LastRow, Integer& Row) const;
+  Integer MinRowAttrib(Integer FirstRow, Integer LastRow, Integer& Row) const;
+  Integer MaxColAttrib(Integer FirstCol, Integer LastCol, Integer& Col) const;
+  Integer MinColAttrib(Integer FirstCol, Integer LastCol, Integer& Col) const;
+  // Number of different attribute values among those in 0 .. 255.
+  Integer RowAttribLevels() const;
+  Integer ColAttribLevels() const;
+
+  // ==== cell states, marks and fingerprints
+  // ======================================================== Bulk state changes raise
+  // OnChangeCellState once at the end, also when nothing changed.
+  void SetAllCellStates(Byte CellState);
+  // Every state s of the block := s op CellState by LogicOp (8 bits); another LogicOp changes
+  // nothing.
+  void SetCellStates(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                     Byte CellState, TLogicOp LogicOp);
+  // Clears marks A and B.
+  void UnmarkAllCells();
+  void InvertCellStates(Byte StateMask);
+  // Bits 64 and 128 exchange their values in every state.
+  void ExchangeMarkings();
+  // Copies every state of ExtTab; false, and nothing changes, for other dimensions or null.
+  Boolean CopyCellStatesFrom(const TDataTable* ExtTab);
+  // Every cell whose state shares a bit with StateMask := Value; the number written, with one
+  // OnChange when at least one.
+  Integer FillMarkedCells(Double Value, Byte StateMask);
+  Boolean IfRowHasCellState(Integer row, Byte CellState) const;
+  Boolean IfColHasCellState(Integer col, Byte CellState) const;
+  Boolean IfAnyCellHasCellState(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                Byte CellState) const;
+  Integer CountMarkedCellsInRow(Integer Row, Byte StateMask) const;
+  Integer CountMarkedCellsInColumn(Integer Col, Byte StateMask) const;
+  // Cells of the block with bit 2, with bit 32, and holding a number (any scale type).
+  Integer CountEmptyCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow) const;
+  Integer CountImputedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow) const;
+  Integer CountValidCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow) const;
+  // Fingerprints of 64 upper-case hexadecimal digits: eight reflected CRC-32 registers R0 .. R7,
+  // byte number i (1-based counter) of a stream feeding register i mod 8; complemented, R0
+  // first. CRCofCellStates: every state, column by column, the row number as counter.
+  // CRCofNamesAndAttributes: the comment (low byte of each character), the column names, the
+  // low bytes of the column attributes, the row names, the low bytes of the row attributes,
+  // the scale types, and the identifiers of every column.
+  String CRCofCellStates() const;
+  String CRCofNamesAndAttributes() const;
+
+  // ==== statistics of cells
+  // ======================================================================== Blocks are visited
+  // column by column. Numeric cells hold a number in an interval or ratio column; marked numeric
+  // cells also share a bit with CellState; valid cells hold a number in a column of any scale type.
+  // Values are read as stored. Nothing here changes the table.
+  Integer CountNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow) const;
+  Double SumOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                       Integer& NumData) const;
+  Double SumOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                          Byte CellState, Integer& NumData) const;
+  Double SumOfSquaredNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                              Integer& NumData) const;
+  Double SumOfSquaredMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                 Byte CellState, Integer& NumData) const;
+  // Count n; Mean 0 for n = 0; Variance (divisor n - 1, from the deviations about the mean)
+  // 1.0 when n < 3.
+  Integer MeanVarOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                            Double& Mean, Double& Variance) const;
+  Integer MeanVarOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                               Byte CellState, Double& Mean, Double& Variance) const;
+  // exp(mean of ln x) over the values other than 0 (NumData of them); 0 when a 0 was met or no
+  // value counted. EKYTMatrixError "Component "<name>": negative argument passed to
+  // GeometricMean".
+  Double GeometricMeanOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                 Integer& NumData) const;
+  // NumData / sum of 1/x; 0 when no value. EKYTMatrixError "Component "<name>": negative or zero
+  // argument passed to HarmonicMean".
+  Double HarmonicMeanOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                Integer& NumData) const;
+  // Extremes, starting at +uc_MaxReal / -uc_MaxReal; the number of cells looked at.
+  // Marked: cells holding a number sharing a bit with CellState, any scale type. Valid: values
+  // of nominal and ordinal columns rounded first.
+  Integer MinMaxOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                           Double& Minimum, Double& Maximum) const;
+  Integer MinMaxOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                              Byte CellState, Double& Minimum, Double& Maximum) const;
+  Integer MinMaxOfValidCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                             Double& Minimum, Double& Maximum) const;
+  // Quartiles at positions (n + 1) p of the sorted values (clamped to the first and last pair);
+  // 0 for no value. True.
+  Boolean QuartilesOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                              Double& Q1, Double& Q2, Double& Q3, Integer& NumData) const;
+  Boolean QuartilesOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                 Double& Q1, Double& Q2, Double& Q3, Byte CellState,
+                                 Integer& NumData) const;
+  // The prob percentile (prob clamped to 0 .. 100), interpolated at (n - 1) prob / 100.
+  Double PercentileOfNumCells(Double prob, Integer LowCol, Integer LowRow, Integer HighCol,
+                              Integer HighRow, Integer& NumData) const;
+  Double PercentileOfMarkedCells(Double prob, Integer LowCol, Integer LowRow, Integer HighCol,
+                                 Integer HighRow, Byte CellState, Integer& NumData) const;
+  // DestVect := the values of the cells holding a number (any scale type) that share a bit with
+  // CellState (255: every such cell), in visiting order; the result is their number. With none
+  // taken the vector holds one element 0 (a vector is never empty). Nothing for a null DestVect.
+  Integer CopyCellsToVector(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                            Byte CellState, TVector* DestVect) const;
+  // Whether every stored value of the column (row) equals that of row (column) 1, which is
+  // ConstVal; false outside.
+  Boolean IsConstantColumn(Integer ColIx, Double& ConstVal) const;
+  Boolean IsConstantColumn(Integer ColIx) const;
+  Boolean IsConstantRow(Integer RowIx, Double& ConstVal) const;
+  Boolean IsConstantRow(Integer RowIx) const;
+  // Whether the stored values of the column take exactly two values, returned with v1 < v2.
+  Boolean CheckDichotomousColumn(Integer col, Double& v1, Double& v2) const;
+  Boolean IsDichotomousColumn(Integer ColIx) const;
+  // Cells of the block whose stored value satisfies CompareOp: CellList[0][k] column,
+  // CellList[1][k] row. The number found; -2 when more than 10000 would be listed (the first
+  // 10000 kept); -1 for a CompareOp outside the eight (empty list).
+  Integer FindCells(Double Limit, Double Limit2, TCompareMode CompareOp, Integer LowCol,
+                    Integer LowRow, Integer HighCol, Integer HighRow, TInt2DArray& CellList) const;
+
+  // ==== sorting by headers ==================================================================
+  // Comb sorts (gap / 1.3 per pass) of the rows LowRow .. HighRow (columns LowCol .. HighCol) by
+  // their attributes (signed) or names (one-byte codes; IgnoreCase folds A-Z). Each exchange
+  // moves the names, attributes (columns: also type specs), the values through the matrix
+  // (OnChange per write) and the states of the other dimension's range, then OnSortExchange
+  // (2 for rows, 1 for columns). End: OnChange, then OnChangeAttrib (OnChangeNames). A range of
+  // one row (column) does nothing.
+  void SortRowAttributes(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
+                         Integer HighRow);
+  void SortRowNames(Boolean Ascending, Boolean IgnoreCase, Integer LowCol, Integer LowRow,
+                    Integer HighCol, Integer HighRow);
+  void SortRowNames(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
+                    Integer HighRow) {
+    SortRowNames(Ascending, false, LowCol, LowRow, HighCol, HighRow);
+  }
+  void SortColAttributes(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
+                         Integer HighRow);
+  void SortColNames(Boolean Ascending, Boolean IgnoreCase, Integer LowCol, Integer LowRow,
+                    Integer HighCol, Integer HighRow);
+  void SortColNames(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
+                    Integer HighRow) {
+    SortColNames(Ascending, false, LowCol, LowRow, HighCol, HighRow);
+  }
+
+  // ---- events ----
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChangeSetup;
+  TNotifyEvent OnChangeNames;
+  TNotifyEvent OnChangeAttrib;
+  TNotifyEvent OnChangeCellState;
+  TOnPercentDoneEvent OnPercentDone;
+  TDataTableResizeEvent OnResize;
+  TSortExchgEvent OnSortExchange;
+  TExportTextEvent OnExportText;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  // Which cells a statistic takes (see the statistics group).
+  enum class TCellSel : std::uint8_t { Numeric, MarkedNumeric, MarkedAny, Valid };
+  enum class TResizeHandler : std::uint8_t { Attach, Restore };
+
+  Boolean Inside(Integer c, Integer r) const {
+    return c >= 1 && c <= FNrOfCols && r >= 1 && r <= FNrOfRows;
+  }
+  Boolean ColInside(Integer c) const { return c >= 1 && c <= FNrOfCols; }
+  Boolean RowInside(Integer r) const { return r >= 1 && r <= FNrOfRows; }
+  Byte& State(Integer c, Integer r) {
+    return FCState[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
+  }
+  Byte State(Integer c, Integer r) const {
+    return FCState[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
+  }
+  TVTypeSpec& Spec(Integer c) { return FVType[static_cast<std::size_t>(c - 1)]; }
+  const TVTypeSpec& Spec(Integer c) const { return FVType[static_cast<std::size_t>(c - 1)]; }
+  Boolean IsCategorial(Integer c) const;
+
+  void AttachMatrix();
+  void DetachMatrix(TMatrix* M) const;
+  // Resize with both dimensions; Handler tells whether the matrix's OnChange is attached again
+  // or restored to what it was.
+  void ResizeTable(Integer NrCols, Integer NrRows, TResizeHandler Handler);
+  [[noreturn]] void RaiseHeapError() const;
+
+  // One exchange of a header sort: rows r1 and r2 exchange names, attributes, the values
+  // (through the matrix) and states of columns Lo .. Hi, then OnSortExchange (2); columns
+  // likewise with their type specs (1).
+  void HeaderSortExchangeRows(Integer r1, Integer r2, Integer Lo, Integer Hi);
+  void HeaderSortExchangeCols(Integer c1, Integer c2, Integer Lo, Integer Hi);
+  // The values and states of row Src (column Src) move to row Dst through the setters.
+  void MoveRowBySetters(Integer Src, Integer Dst);
+  // ClearOtherIDs: a moved column that is neither nominal nor ordinal arrives with an empty
+  // identifier list (otherwise the place keeps its list).
+  void MoveColumnBySetters(Integer Src, Integer Dst, Boolean ClearOtherIDs);
+  // The five events after an exchange or mirror.
+  void RaiseFiveEvents();
+  // RemoveMarked/Unmarked: Keep[i] tells which columns (rows) stay.
+  Integer CompactColumns(const std::vector<Bool>& Keep);
+  Integer CompactRows(const std::vector<Bool>& Keep);
+  Integer RemoveColumnsByMask(Integer FirstCol, Integer LastCol, Byte CSMask, Boolean Marked);
+  Integer RemoveRowsByMask(Integer FirstRow, Integer LastRow, Byte CSMask, Boolean Marked);
+
+  // The cells of the block whose state shares a bit with Mask (AnySet) or none (not AnySet).
+  Integer CountStatesWith(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                          Byte Mask, Boolean AnySet) const;
+  // Statistics helpers.
+  Boolean Selected(Integer c, Integer r, TCellSel Sel, Byte Mask) const;
+  TDoubleArray Gather(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                      TCellSel Sel, Byte Mask) const;
+  TDoubleArray GatherSorted(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                            TCellSel Sel, Byte Mask) const;
+  Integer MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, TCellSel Sel,
+                  Byte Mask, Double& Mean, Double& Variance) const;
+  Integer MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, TCellSel Sel,
+                 Byte Mask, Boolean RoundCategorial, Double& Minimum, Double& Maximum) const;
+  Boolean Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, TCellSel Sel,
+                    Byte Mask, Double& Q1, Double& Q2, Double& Q3, Integer& NumData) const;
+  Double Percentile(Double prob, Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                    TCellSel Sel, Byte Mask, Integer& NumData) const;
+
+  // Header sorts: the comb sort over lo .. hi with Less(i, j) telling key(i) < key(j).
+  template <class Less>
+  Boolean CombSortRows(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
+                       Integer HighRow, Less KeyLess);
+  template <class Less>
+  Boolean CombSortCols(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
+                       Integer HighRow, Less KeyLess);
+
+  String FComment;
+  TIntArray FRowAtt;
+  TIntArray FColAtt;
+  std::vector<TVTypeSpec> FVType;
+  std::vector<TBytes> FCState;  // [column - 1][row - 1]
+  std::vector<TDTNameStr> FColName;
+  std::vector<TDTNameStr> FRowName;
+  Integer FNrOfCols = 1;
+  Integer FNrOfRows = 1;
+  Boolean FSortIncludeHd = false;
+  Boolean FExtMatAssigned = false;
+  std::unique_ptr<TMatrix> FOwnMat;  // null while a lent matrix is used
+  TMatrix* FMat = nullptr;           // the matrix in use (owned or lent)
+};
+
+}  // namespace kyt

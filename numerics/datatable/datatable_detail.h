@@ -1,0 +1,46 @@
+// Private helpers of the data-table sources.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+#include "numerics/KYT_datatable.h"
+
+namespace kyt::detail {
+
+// 0-based storage index of a 1-based column or row number.
+inline std::size_t Ix(Integer n) {
+  return static_cast<std::size_t>(n - 1);
+}
+
+// The type spec of a new column: stInterval with 151 empty identifiers.
+inline TVTypeSpec IntervalSpec() {
+  TVTypeSpec s;
+  s.MScaleType = stInterval;
+  return s;
+}
+
+// Takes a handler away for the lifetime of the guard and gives it back afterwards, also when
+// the operation fails; whatever it would have announced meanwhile is lost.
+template <class F>
+class THoldBack {
+ public:
+  explicit THoldBack(F& Handler) : FHandler(Handler), FSaved(std::move(Handler)) {
+    FHandler = nullptr;
+  }
+  ~THoldBack() { FHandler = std::move(FSaved); }
+  THoldBack(const THoldBack&) = delete;
+  THoldBack& operator=(const THoldBack&) = delete;
+
+ private:
+  F& FHandler;
+  F FSaved;
+};
+using HoldBack = THoldBack<TNotifyEvent>;
+
+// Letters A-Z folded to a-z, nothing else.
+inline char FoldAZ(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+}  // namespace kyt::detail

@@ -1,0 +1,408 @@
+// TDataTable: descriptive statistics over blocks of cells that honour cell states and scale
+// types, extraction of cells, shape tests and the search for cells.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/KYT_univconst.h"
+#include "numerics/KYT_datatable.h"
+#include "numerics/KYT_math1.h"
+#include "numerics/datatable/datatable_detail.h"
+#include "numerics/detail/container_support.h"
+
+namespace kyt {
+
+using detail::Ix;
+
+Boolean TDataTable::Selected(Integer c, Integer r, TCellSel Sel, Byte Mask) const {
+  const Byte s = State(c, r);
+  if ((s & 3) != 0) return false;
+  switch (Sel) {
+    case TCellSel::Valid:
+      return true;
+    case TCellSel::MarkedAny:
+      return (s & Mask) != 0;
+    case TCellSel::Numeric:
+    case TCellSel::MarkedNumeric: {
+      const TMScaleType t = Spec(c).MScaleType;
+      if (t != stInterval && t != stRatio) return false;
+      return Sel == TCellSel::Numeric || (s & Mask) != 0;
+    }
+  }
+  return false;
+}
+
+TDoubleArray TDataTable::Gather(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                TCellSel Sel, Byte Mask) const {
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  TDoubleArray Values;
+  for (Integer c = LowCol; c <= HighCol; ++c)
+    for (Integer r = LowRow; r <= HighRow; ++r)
+      if (Selected(c, r, Sel, Mask)) Values.push_back(FMat->GetVal(c, r));
+  return Values;
+}
+
+TDoubleArray TDataTable::GatherSorted(Integer LowCol, Integer LowRow, Integer HighCol,
+                                      Integer HighRow, TCellSel Sel, Byte Mask) const {
+  TDoubleArray d;
+  try {
+    d = Gather(LowCol, LowRow, HighCol, HighRow, Sel, Mask);
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
+  SortArray(std::span<Double>(d), true);
+  return d;
+}
+
+// ---- counts and sums ---------------------------------------------------------------------------
+
+Integer TDataTable::CountNumCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                  Integer HighRow) const {
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  Integer n = 0;
+  for (Integer c = LowCol; c <= HighCol; ++c)
+    for (Integer r = LowRow; r <= HighRow; ++r) n += Selected(c, r, TCellSel::Numeric, 0) ? 1 : 0;
+  return n;
+}
+
+namespace {
+
+Double Sum(const TDoubleArray& x, Integer& NumData) {
+  NumData = static_cast<Integer>(x.size());
+  Double s = 0.0;
+  for (const Double v : x) s += v;
+  return s;
+}
+
+Double SumOfSquares(const TDoubleArray& x, Integer& NumData) {
+  NumData = static_cast<Integer>(x.size());
+  Double s = 0.0;
+  for (const Double v : x) s += v * v;
+  return s;
+}
+
+}  // namespace
+
+Double TDataTable::SumOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                 Integer& NumData) const {
+  return Sum(Gather(LowCol, LowRow, HighCol, HighRow, TCellSel::Numeric, 0), NumData);
+}
+
+Double TDataTable::SumOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                    Integer HighRow, Byte CellState, Integer& NumData) const {
+  return Sum(Gather(LowCol, LowRow, HighCol, HighRow, TCellSel::MarkedNumeric, CellState), NumData);
+}
+
+Double TDataTable::SumOfSquaredNumCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                        Integer HighRow, Integer& NumData) const {
+  return SumOfSquares(Gather(LowCol, LowRow, HighCol, HighRow, TCellSel::Numeric, 0), NumData);
+}
+
+Double TDataTable::SumOfSquaredMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                           Integer HighRow, Byte CellState,
+                                           Integer& NumData) const {
+  return SumOfSquares(Gather(LowCol, LowRow, HighCol, HighRow, TCellSel::MarkedNumeric, CellState),
+                      NumData);
+}
+
+// ---- mean and variance -------------------------------------------------------------------------
+
+Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                            TCellSel Sel, Byte Mask, Double& Mean, Double& Variance) const {
+  const TDoubleArray x = Gather(LowCol, LowRow, HighCol, HighRow, Sel, Mask);
+  Integer n = 0;
+  const Double s = Sum(x, n);
+  Mean = n > 0 ? s / n : 0.0;
+  Variance = 1.0;
+  if (n >= 3) {
+    // The sum of squared deviations about the mean: the same quantity as the sum of squares
+    // less sum^2 / n, without its cancellation for data far from zero.
+    Double ss = 0.0;
+    for (const Double v : x) ss += (v - Mean) * (v - Mean);
+    Variance = std::max(ss / (n - 1), 0.0);
+  }
+  return n;
+}
+
+Integer TDataTable::MeanVarOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                      Integer HighRow, Double& Mean, Double& Variance) const {
+  return MeanVar(LowCol, LowRow, HighCol, HighRow, TCellSel::Numeric, 0, Mean, Variance);
+}
+
+Integer TDataTable::MeanVarOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                         Integer HighRow, Byte CellState, Double& Mean,
+                                         Double& Variance) const {
+  return MeanVar(LowCol, LowRow, HighCol, HighRow, TCellSel::MarkedNumeric, CellState, Mean,
+                 Variance);
+}
+
+Double TDataTable::GeometricMeanOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                           Integer HighRow, Integer& NumData) const {
+  Boolean ZeroMet = false;
+  Double SumLn = 0.0;
+  NumData = 0;
+  for (const Double v : Gather(LowCol, LowRow, HighCol, HighRow, TCellSel::Numeric, 0)) {
+    if (v < 0)
+      throw EKYTMatrixError(
+          detail::ComponentMessage(*this, u"negative argument passed to GeometricMean"));
+    if (v == 0) {
+      ZeroMet = true;
+    } else {
+      SumLn += std::log(v);
+      ++NumData;
+    }
+  }
+  // No value counted: 0 rather than the exponential of 0 / 0.
+  if (ZeroMet || NumData == 0) return 0.0;
+  return std::exp(SumLn / NumData);
+}
+
+Double TDataTable::HarmonicMeanOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                          Integer HighRow, Integer& NumData) const {
+  Double SumRecip = 0.0;
+  NumData = 0;
+  for (const Double v : Gather(LowCol, LowRow, HighCol, HighRow, TCellSel::Numeric, 0)) {
+    if (v <= 0)
+      throw EKYTMatrixError(
+          detail::ComponentMessage(*this, u"negative or zero argument passed to HarmonicMean"));
+    SumRecip += 1.0 / v;
+    ++NumData;
+  }
+  return NumData == 0 ? 0.0 : NumData / SumRecip;  // no value: 0 rather than 0 / 0
+}
+
+// ---- extremes ----------------------------------------------------------------------------------
+
+Integer TDataTable::MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                           TCellSel Sel, Byte Mask, Boolean RoundCategorial, Double& Minimum,
+                           Double& Maximum) const {
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  Minimum = static_cast<Double>(uc_MaxReal);
+  Maximum = -static_cast<Double>(uc_MaxReal);
+  Integer n = 0;
+  for (Integer c = LowCol; c <= HighCol; ++c) {
+    const Boolean RoundIt = RoundCategorial && IsCategorial(c);
+    for (Integer r = LowRow; r <= HighRow; ++r) {
+      if (!Selected(c, r, Sel, Mask)) continue;
+      Double v = FMat->GetVal(c, r);
+      if (RoundIt) v = std::nearbyint(v);
+      Minimum = std::min(Minimum, v);
+      Maximum = std::max(Maximum, v);
+      ++n;
+    }
+  }
+  return n;
+}
+
+Integer TDataTable::MinMaxOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                     Integer HighRow, Double& Minimum, Double& Maximum) const {
+  return MinMax(LowCol, LowRow, HighCol, HighRow, TCellSel::Numeric, 0, false, Minimum, Maximum);
+}
+
+Integer TDataTable::MinMaxOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                        Integer HighRow, Byte CellState, Double& Minimum,
+                                        Double& Maximum) const {
+  return MinMax(LowCol, LowRow, HighCol, HighRow, TCellSel::MarkedAny, CellState, false, Minimum,
+                Maximum);
+}
+
+Integer TDataTable::MinMaxOfValidCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                       Integer HighRow, Double& Minimum, Double& Maximum) const {
+  return MinMax(LowCol, LowRow, HighCol, HighRow, TCellSel::Valid, 0, true, Minimum, Maximum);
+}
+
+// ---- order statistics --------------------------------------------------------------------------
+
+Boolean TDataTable::Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                              TCellSel Sel, Byte Mask, Double& Q1, Double& Q2, Double& Q3,
+                              Integer& NumData) const {
+  const TDoubleArray d = GatherSorted(LowCol, LowRow, HighCol, HighRow, Sel, Mask);
+  const auto n = static_cast<Integer>(d.size());
+  NumData = n;
+  Q1 = Q2 = Q3 = 0.0;
+  if (n == 1) Q1 = Q2 = Q3 = d[0];
+  if (n >= 2) {
+    // Position (n + 1) p, its whole part k clamped to 1 .. n - 1 (the fraction dropped when
+    // clamped), interpolated between d[k - 1] and d[k].
+    auto At = [&](Double p) {
+      const Double t = (n + 1) * p;
+      Integer k = static_cast<Integer>(std::floor(t));
+      Double f = t - k;
+      if (k == 0) {
+        k = 1;
+        f = 0.0;
+      }
+      if (k > n - 1) {
+        k = n - 1;
+        f = 0.0;
+      }
+      return d[Ix(k)] + (d[Ix(k + 1)] - d[Ix(k)]) * f;
+    };
+    Q1 = At(0.25);
+    Q2 = At(0.5);
+    Q3 = At(0.75);
+  }
+  return true;
+}
+
+Boolean TDataTable::QuartilesOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                        Integer HighRow, Double& Q1, Double& Q2, Double& Q3,
+                                        Integer& NumData) const {
+  return Quartiles(LowCol, LowRow, HighCol, HighRow, TCellSel::Numeric, 0, Q1, Q2, Q3, NumData);
+}
+
+Boolean TDataTable::QuartilesOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                           Integer HighRow, Double& Q1, Double& Q2, Double& Q3,
+                                           Byte CellState, Integer& NumData) const {
+  return Quartiles(LowCol, LowRow, HighCol, HighRow, TCellSel::MarkedNumeric, CellState, Q1, Q2, Q3,
+                   NumData);
+}
+
+Double TDataTable::Percentile(Double prob, Integer LowCol, Integer LowRow, Integer HighCol,
+                              Integer HighRow, TCellSel Sel, Byte Mask, Integer& NumData) const {
+  // Clamped into 0 .. 100; a NaN counts as 0.
+  prob = prob >= 0.0 ? std::min(prob, 100.0) : 0.0;
+  const TDoubleArray d = GatherSorted(LowCol, LowRow, HighCol, HighRow, Sel, Mask);
+  const auto n = static_cast<Integer>(d.size());
+  NumData = n;
+  if (n == 0) return 0.0;
+  if (n == 1) return d[0];
+  if (prob == 100.0) return d[Ix(n)];
+  const Double t = (n - 1) * prob / 100.0;
+  const auto k = static_cast<std::size_t>(std::floor(t));
+  const Double f = t - static_cast<Double>(k);
+  return d[k] + (d[k + 1] - d[k]) * f;
+}
+
+Double TDataTable::PercentileOfNumCells(Double prob, Integer LowCol, Integer LowRow,
+                                        Integer HighCol, Integer HighRow, Integer& NumData) const {
+  return Percentile(prob, LowCol, LowRow, HighCol, HighRow, TCellSel::Numeric, 0, NumData);
+}
+
+Double TDataTable::PercentileOfMarkedCells(Double prob, Integer LowCol, Integer LowRow,
+                                           Integer HighCol, Integer HighRow, Byte CellState,
+                                           Integer& NumData) const {
+  return Percentile(prob, LowCol, LowRow, HighCol, HighRow, TCellSel::MarkedNumeric, CellState,
+                    NumData);
+}
+
+// ---- extraction and shape tests ----------------------------------------------------------------
+
+Integer TDataTable::CopyCellsToVector(Integer LowCol, Integer LowRow, Integer HighCol,
+                                      Integer HighRow, Byte CellState, TVector* DestVect) const {
+  if (DestVect == nullptr) return 0;
+  // 255 takes every cell holding a number; any other mask the marked ones among them.
+  const TDoubleArray x =
+      Gather(LowCol, LowRow, HighCol, HighRow,
+             CellState == 255 ? TCellSel::Valid : TCellSel::MarkedAny, CellState);
+  const auto n = static_cast<Integer>(x.size());
+  DestVect->Resize(std::max(n, 1));
+  if (n == 0) DestVect->SetVal(1, 0.0);
+  for (Integer i = 1; i <= n; ++i) DestVect->SetVal(i, x[Ix(i)]);
+  return n;
+}
+
+Boolean TDataTable::IsConstantColumn(Integer ColIx, Double& ConstVal) const {
+  if (!ColInside(ColIx)) return false;
+  ConstVal = FMat->GetVal(ColIx, 1);
+  for (Integer r = 2; r <= FNrOfRows; ++r)
+    if (FMat->GetVal(ColIx, r) != ConstVal) return false;
+  return true;
+}
+
+Boolean TDataTable::IsConstantColumn(Integer ColIx) const {
+  Double v = 0.0;
+  return IsConstantColumn(ColIx, v);
+}
+
+Boolean TDataTable::IsConstantRow(Integer RowIx, Double& ConstVal) const {
+  if (!RowInside(RowIx)) return false;
+  ConstVal = FMat->GetVal(1, RowIx);
+  for (Integer c = 2; c <= FNrOfCols; ++c)
+    if (FMat->GetVal(c, RowIx) != ConstVal) return false;
+  return true;
+}
+
+Boolean TDataTable::IsConstantRow(Integer RowIx) const {
+  Double v = 0.0;
+  return IsConstantRow(RowIx, v);
+}
+
+Boolean TDataTable::CheckDichotomousColumn(Integer col, Double& v1, Double& v2) const {
+  v1 = 0.0;
+  v2 = 0.0;
+  if (!ColInside(col) || FNrOfRows < 2) return false;
+  v1 = v2 = FMat->GetVal(col, 1);
+  Integer r = 2;
+  while (r <= FNrOfRows && FMat->GetVal(col, r) == v1) ++r;
+  if (r > FNrOfRows) return false;  // every value equal
+  v2 = FMat->GetVal(col, r);
+  for (; r <= FNrOfRows; ++r) {
+    const Double v = FMat->GetVal(col, r);
+    if (v != v1 && v != v2) return false;
+  }
+  if (v2 < v1) std::swap(v1, v2);
+  return true;
+}
+
+Boolean TDataTable::IsDichotomousColumn(Integer ColIx) const {
+  Double v1 = 0.0, v2 = 0.0;
+  return CheckDichotomousColumn(ColIx, v1, v2);
+}
+
+// ---- search ------------------------------------------------------------------------------------
+
+Integer TDataTable::FindCells(Double Limit, Double Limit2, TCompareMode CompareOp, Integer LowCol,
+                              Integer LowRow, Integer HighCol, Integer HighRow,
+                              TInt2DArray& CellList) const {
+  constexpr std::size_t MaxCells = 10000;
+  if (CompareOp > cmOutOfRange) {
+    CellList.assign(2, TIntArray());
+    return -1;
+  }
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  auto Hit = [&](Double x) {
+    switch (CompareOp) {
+      case cmLT:
+        return x < Limit;
+      case cmGT:
+        return x > Limit;
+      case cmLE:
+        return x <= Limit;
+      case cmGE:
+        return x >= Limit;
+      case cmEQ:
+        return x == Limit;
+      case cmNE:
+        return x != Limit;
+      case cmInRange:
+        return x >= Limit && x <= Limit2;
+      case cmOutOfRange:
+        return x < Limit || x > Limit2;
+    }
+    return false;
+  };
+  TInt2DArray List(2);
+  List[0].reserve(MaxCells);
+  List[1].reserve(MaxCells);
+  Integer Result = 0;
+  for (Integer c = LowCol; c <= HighCol && Result >= 0; ++c)
+    for (Integer r = LowRow; r <= HighRow; ++r) {
+      if (!Hit(FMat->GetVal(c, r))) continue;
+      if (List[0].size() == MaxCells) {
+        Result = -2;
+        break;
+      }
+      List[0].push_back(c);
+      List[1].push_back(r);
+    }
+  if (Result == 0) Result = static_cast<Integer>(List[0].size());
+  CellList = std::move(List);
+  return Result;
+}
+
+}  // namespace kyt

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datatable_test_util.h"
+#include "numerics/KYT_datatable.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::ColNames;
+using test::MakeTable;
+using test::RowNames;
+using test::SetStates;
+using test::StateColumn;
+using test::StoredColumn;
+using test::TTableRecorder;
+using Events = std::vector<std::string>;
+using Names = std::vector<std::string>;
+using Values = std::vector<Double>;
+using States = std::vector<Byte>;
+
+// A table of one column of rows 1, 2, 3, named a, b, c with attributes 10, 20, 30 and states
+// 0, 64, 0.
+std::unique_ptr<TDataTable> ThreeRows() {
+  auto t = MakeTable({{1, 2, 3}});
+  const char* N[] = {"a", "b", "c"};
+  for (Integer r = 1; r <= 3; ++r) {
+    t->SetRowName(r, N[r - 1]);
+    t->SetRowAttrib(r, 10 * r);
+  }
+  t->SetCellState(1, 2, 64);
+  return t;
+}
+
+TEST(DataTableRows, InsertRowMovesRowsDownWithTheirEvents) {
+  auto t = ThreeRows();
+  TTableRecorder rec(*t);
+  t->InsertRow(2);
+  EXPECT_EQ(rec.Take(), (Events{"resize 1 3 1 4", "attrib", "names", "attrib", "names", "state",
+                                "attrib", "names", "state", "setup"}));
+  EXPECT_EQ(RowNames(*t), (Names{"a", "", "b", "c"}));
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{1, 0, 2, 3}));
+  EXPECT_EQ(StateColumn(*t, 1), (States{0, 0, 64, 0}));
+  EXPECT_EQ(t->RowAttrib(2), 0);
+  EXPECT_EQ(t->RowAttrib(4), 30);
+  t->InsertRow(5);  // appended: empty name, not a default one
+  EXPECT_EQ(t->RowName(5).Str(), "");
+  rec.Clear();
+  t->InsertRow(0);
+  t->InsertRow(7);
+  EXPECT_TRUE(rec.Take().empty());
+  EXPECT_EQ(t->NrOfRows(), 5);
+  EXPECT_EQ(t->NumericData()->NrOfRows(), 5);
+}
+
+TEST(DataTableRows, InsertedValuesOfCategorialColumnsArriveRounded) {
+  auto t = MakeTable({{1.5, 2.5}});
+  t->SetMScaleType(1, stOrdinal);
+  t->InsertRow(1);
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{0, 2, 2}));
+}
+
+TEST(DataTableRows, RemoveRow) {
+  auto t = ThreeRows();
+  TTableRecorder rec(*t);
+  t->RemoveRow(1);
+  EXPECT_EQ(rec.Take(), (Events{"attrib", "names", "state", "attrib", "names", "state",
+                                "resize 1 3 1 2", "setup"}));
+  EXPECT_EQ(RowNames(*t), (Names{"b", "c"}));
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{2, 3}));
+  EXPECT_EQ(StateColumn(*t, 1), (States{64, 0}));
+  TDataTable one(nullptr);
+  TTableRecorder rec1(one);
+  one.RemoveRow(1);
+  one.RemoveColumn(1);
+  EXPECT_TRUE(rec1.Take().empty());
+  EXPECT_EQ(one.NrOfRows(), 1);
+}
+
+TEST(DataTableRows, RemoveRowsBlock) {
+  auto t = MakeTable({{1, 2, 3, 4, 5}});
+  for (Integer r = 1; r <= 5; ++r) t->SetRowAttrib(r, r);
+  t->SetCellState(1, 4, 2);
+  TTableRecorder rec(*t);
+  EXPECT_EQ(t->RemoveRows(2, 3), 2);
+  EXPECT_EQ(rec.Take(), (Events{"resize 1 5 1 3", "setup"}));
+  EXPECT_EQ(RowNames(*t), (Names{"R-1", "R-4", "R-5"}));
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{1, 4, 5}));
+  EXPECT_EQ(StateColumn(*t, 1), (States{0, 2, 0}));
+  EXPECT_EQ(t->RowAttrib(2), 4);
+  EXPECT_EQ(t->RemoveRows(3, 2), -1);
+  EXPECT_EQ(t->RemoveRows(0, 6), -1);
+  EXPECT_EQ(t->RemoveRows(3, 4), -1);
+  EXPECT_TRUE(rec.Take().empty());
+}
+
+TEST(DataTableRows, RemoveRowsRefusesToRemoveEveryRow) {
+  auto t = MakeTable({{1, 2, 3}, {4, 5, 6}});
+  TTableRecorder rec(*t);
+  EXPECT_EQ(t->RemoveRows(0, 0), -1);
+  EXPECT_EQ(t->RemoveRows(1, 3), -1);
+  TDataTable one(nullptr);
+  EXPECT_EQ(one.RemoveRows(0, 0), -1);
+  EXPECT_EQ(one.RemoveRows(1, 1), -1);
+  EXPECT_EQ(one.NrOfRows(), 1);
+  EXPECT_EQ(one.NumericData()->NrOfRows(), 1);
+  EXPECT_TRUE(rec.Take().empty());
+  EXPECT_EQ(t->NrOfRows(), 3);
+  EXPECT_EQ(t->NumericData()->NrOfRows(), 3);
+}
+
+// ---- columns ----
+
+// Three columns: 1 nominal with identifiers x, y (values 0, 1), 2 interval (values 5, 6),
+// 3 ratio (values 7, 8); names n1, n2, n3; attributes 300, -1, 2; state 64 in cell (2, 1).
+std::unique_ptr<TDataTable> ThreeColumns() {
+  auto t = MakeTable({{0, 1}, {5, 6}, {7, 8}});
+  t->AddNominalID(1, "x");
+  t->AddNominalID(1, "y");
+  t->SetMScaleType(3, stRatio);
+  const char* N[] = {"n1", "n2", "n3"};
+  const Integer A[] = {300, -1, 2};
+  for (Integer c = 1; c <= 3; ++c) {
+    t->SetColName(c, N[c - 1]);
+    t->SetColAttrib(c, A[c - 1]);
+  }
+  t->SetCellState(2, 1, 64);
+  return t;
+}
+
+TEST(DataTableColumns, InsertColumnCarriesIdentifiers) {
+  auto t = ThreeColumns();
+  TTableRecorder rec(*t);
+  t->InsertColumn(1);
+  const Events Got = rec.Take();
+  ASSERT_FALSE(Got.empty());
+  EXPECT_EQ(Got.front(), "resize 3 2 4 2");
+  EXPECT_EQ(Got.back(), "setup");
+  EXPECT_EQ(std::count(Got.begin(), Got.end(), "setup"), 1);
+  EXPECT_EQ(std::count(Got.begin(), Got.end(), "change"), 0);
+  EXPECT_EQ(ColNames(*t), (Names{"", "n1", "n2", "n3"}));
+  EXPECT_EQ(t->MScaleType(1), stInterval);
+  EXPECT_EQ(t->CountNominalIDs(1), 0);
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{0, 0}));
+  EXPECT_EQ(t->MScaleType(2), stNominal);
+  EXPECT_EQ(t->NominalID(2, 1).Str(), "y");
+  EXPECT_EQ(StoredColumn(*t, 2), (Values{0, 1}));
+  EXPECT_EQ(StateColumn(*t, 3), (States{64, 0}));
+  EXPECT_EQ(t->ColAttrib(2), 300);
+  EXPECT_EQ(t->MScaleType(4), stRatio);
+}
+
+TEST(DataTableColumns, InsertColumnEmptiesTheListOfAMovedIntervalColumn) {
+  auto t = MakeTable({{1}, {2}});
+  t->SetMScaleType(2, stNominal);
+  t->SetNominalID(2, 0, "old");
+  t->InsertColumn(2);  // interval column 2 moves onto the nominal column 3's place
+  EXPECT_EQ(t->MScaleType(3), stNominal);
+  EXPECT_EQ(t->CountNominalIDs(3), 1);
+  t->SetMScaleType(3, stInterval);
+  t->InsertColumn(3);  // now an interval column with a list moves: it arrives with none
+  EXPECT_EQ(t->CountNominalIDs(4), 0);
+}
+
+TEST(DataTableColumns, RemoveColumnKeepsTheReceivingPlacesList) {
+  auto t = ThreeColumns();
+  TTableRecorder rec(*t);
+  t->RemoveColumn(1);
+  const Events Got = rec.Take();
+  ASSERT_GE(Got.size(), 2u);
+  EXPECT_EQ(Got[Got.size() - 2], "resize 3 2 2 2");
+  EXPECT_EQ(Got.back(), "setup");
+  EXPECT_EQ(ColNames(*t), (Names{"n2", "n3"}));
+  EXPECT_EQ(t->MScaleType(1), stInterval);
+  EXPECT_EQ(t->CountNominalIDs(1), 2);  // the old column 1's identifiers stay
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{5, 6}));
+  EXPECT_EQ(StateColumn(*t, 1), (States{64, 0}));
+  EXPECT_EQ(t->ColAttrib(1), -1);
+  EXPECT_EQ(t->MScaleType(2), stRatio);
+}
+
+TEST(DataTableColumns, RemoveMarkedAndUnmarkedColumns) {
+  auto t = ThreeColumns();
+  t->SetCellState(2, 1, 0);
+  t->SetCellState(2, 2, 64);
+  TTableRecorder rec(*t);
+  EXPECT_EQ(t->RemoveMarkedColumns(0, 0, 128), 0);
+  EXPECT_TRUE(rec.Take().empty());
+  EXPECT_EQ(t->RemoveMarkedColumns(0, 4, 64), -1);
+  EXPECT_EQ(t->RemoveMarkedColumns(0, 0, 64), 1);
+  EXPECT_EQ(rec.Take(), (Events{"resize 3 2 2 2", "setup"}));
+  EXPECT_EQ(ColNames(*t), (Names{"n1", "n3"}));
+  EXPECT_EQ(t->ColAttrib(2), 2);
+  EXPECT_EQ(t->MScaleType(2), stRatio);
+  EXPECT_EQ(StoredColumn(*t, 2), (Values{7, 8}));
+
+  auto u = ThreeColumns();
+  EXPECT_EQ(u->RemoveUnmarkedColumns(0, 0, 64), 2);
+  EXPECT_EQ(ColNames(*u), (Names{"n2"}));
+  EXPECT_EQ(StateColumn(*u, 1), (States{64, 0}));
+  // Removing every column is refused.
+  EXPECT_EQ(u->RemoveMarkedColumns(0, 0, 64), -1);
+  EXPECT_EQ(u->NrOfColumns(), 1);
+}
+
+TEST(DataTableRows, RemoveMarkedAndUnmarkedRows) {
+  auto t = ThreeRows();
+  EXPECT_EQ(t->RemoveUnmarkedRows(0, 0, 64), 2);
+  EXPECT_EQ(RowNames(*t), (Names{"b"}));
+  EXPECT_EQ(t->RowAttrib(1), 20);
+  auto u = ThreeRows();
+  TTableRecorder rec(*u);
+  EXPECT_EQ(u->RemoveMarkedRows(1, 3, 64), 1);
+  EXPECT_EQ(rec.Take(), (Events{"resize 1 3 1 2", "setup"}));
+  EXPECT_EQ(RowNames(*u), (Names{"a", "c"}));
+  EXPECT_EQ(StoredColumn(*u, 1), (Values{1, 3}));
+  EXPECT_EQ(u->RemoveMarkedRows(0, 5, 64), -1);
+  EXPECT_EQ(u->RemoveUnmarkedRows(0, 0, 64), -1);  // would remove both rows
+  EXPECT_EQ(u->NrOfRows(), 2);
+}
+
+TEST(DataTableColumns, ExchangeColumnsMovesEverything) {
+  auto t = ThreeColumns();
+  TTableRecorder rec(*t);
+  t->ExchangeColumns(1, 2);
+  EXPECT_EQ(rec.Take(), (Events{"attrib", "attrib", "names", "names", "state", "state", "change",
+                                "state", "attrib", "names", "setup"}));
+  EXPECT_EQ(t->ColAttrib(1), -1);
+  EXPECT_EQ(t->ColAttrib(2), 300);
+  EXPECT_EQ(ColNames(*t), (Names{"n2", "n1", "n3"}));
+  EXPECT_EQ(t->MScaleType(2), stNominal);
+  EXPECT_EQ(t->NominalID(2, 1).Str(), "y");
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{5, 6}));
+  EXPECT_EQ(StateColumn(*t, 2), (States{0, 0}));
+  EXPECT_EQ(StateColumn(*t, 1), (States{64, 0}));
+  t->ExchangeColumns(1, 4);
+  EXPECT_TRUE(rec.Take().empty());
+  t->SetElem(1, 1, 2.0);  // the matrix notifies the table again
+  EXPECT_EQ(rec.Take(), (Events{"change", "change"}));
+}
+
+TEST(DataTableRows, MirrorRows) {
+  auto t = MakeTable({{1, 2, 3, 4}, {5, 6, 7, 8}});
+  for (Integer r = 1; r <= 4; ++r) {
+    t->SetRowAttrib(r, r);
+    t->SetCellState(2, r, static_cast<Byte>(r));
+  }
+  t->MirrorRows();
+  EXPECT_EQ(RowNames(*t), (Names{"R-4", "R-3", "R-2", "R-1"}));
+  EXPECT_EQ(StoredColumn(*t, 2), (Values{8, 7, 6, 5}));
+  EXPECT_EQ(StateColumn(*t, 2), (States{4, 3, 2, 1}));
+  EXPECT_EQ(t->RowAttrib(1), 4);
+  TDataTable one(nullptr);
+  TTableRecorder rec(one);
+  one.MirrorRows();
+  one.MirrorColumns();
+  const Events Five{"change", "state", "attrib", "names", "setup"};
+  Events Twice = Five;
+  Twice.insert(Twice.end(), Five.begin(), Five.end());
+  EXPECT_EQ(rec.Take(), Twice);
+}
+
+TEST(DataTableColumns, MirrorColumns) {
+  auto t = ThreeColumns();
+  t->MirrorColumns();
+  EXPECT_EQ(ColNames(*t), (Names{"n3", "n2", "n1"}));
+  EXPECT_EQ(t->MScaleType(3), stNominal);
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{7, 8}));
+}
+
+TEST(DataTableNames, FindByName) {
+  auto t = MakeTable({{0}, {0}, {0}});
+  t->SetColName(1, "alpha");
+  t->SetColName(2, "TEMP");
+  t->SetColName(3, "  ");
+  t->SetRowName(1, "Row one");
+  EXPECT_EQ(t->FindColIndex("  temp "), 2);
+  EXPECT_EQ(t->FindColIndex(""), 3);
+  EXPECT_EQ(t->FindColIndex("beta"), 0);
+  EXPECT_EQ(t->FindRowIndex("ROW ONE"), 1);
+  EXPECT_EQ(t->MaxColNameLength(), 5);
+  EXPECT_EQ(t->MaxRowNameLength(), 7);
+}
+
+TEST(DataTableAttributes, ExtremesAndLevels) {
+  auto t = MakeTable({{0, 0, 0, 0}});
+  const Integer A[] = {3, 7, 7, 1};
+  for (Integer r = 1; r <= 4; ++r) t->SetRowAttrib(r, A[r - 1]);
+  Integer Row = 0;
+  EXPECT_EQ(t->MaxRowAttrib(0, 0, Row), 7);
+  EXPECT_EQ(Row, 2);
+  EXPECT_EQ(t->MinRowAttrib(0, 0, Row), 1);
+  EXPECT_EQ(Row, 4);
+  EXPECT_EQ(t->MaxRowAttrib(4, 3, Row), 7);
+  EXPECT_EQ(Row, 3);
+  EXPECT_EQ(t->RowAttribLevels(), 3);
+  const Integer B[] = {0, 1, 1, 5};
+  for (Integer r = 1; r <= 4; ++r) t->SetRowAttrib(r, B[r - 1]);
+  EXPECT_EQ(t->RowAttribLevels(), 3);
+  auto u = MakeTable({{0}, {0}, {0}});
+  const Integer C[] = {1, 300, 300};
+  for (Integer c = 1; c <= 3; ++c) u->SetColAttrib(c, C[c - 1]);
+  EXPECT_EQ(u->ColAttribLevels(), 1);
+  Integer Col = 0;
+  EXPECT_EQ(u->MaxColAttrib(0, 0, Col), 300);
+  EXPECT_EQ(Col, 2);
+  EXPECT_EQ(u->MinColAttrib(2, 3, Col), 300);
+  EXPECT_EQ(Col, 2);
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datatable_test_util.h"
+#include "numerics/KYT_datatable.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::ColNames;
+using test::MakeTable;
+using test::RowNames;
+using test::SetStates;
+using test::StateColumn;
+using test::StoredColumn;
+using test::TTableRecorder;
+using Events = std::vector<std::string>;
+using Names = std::vector<std::string>;
+using Values = std::vector<Double>;
+using States = std::vector<Byte>;
+
+TEST(DataTableHeaderSort, RowsByAttributesCarryEverything) {
+  auto t = MakeTable({{30, 10, 20}, {3, 1, 2}});
+  const Integer A[] = {3, 1, 2};
+  for (Integer r = 1; r <= 3; ++r) {
+    t->SetRowAttrib(r, A[r - 1]);
+    t->SetCellState(2, r, static_cast<Byte>(A[r - 1]));
+  }
+  TTableRecorder rec(*t);
+  t->SortRowAttributes(true, 0, 0, 0, 0);
+  EXPECT_EQ(t->RowAttrib(1), 1);
+  EXPECT_EQ(t->RowAttrib(3), 3);
+  EXPECT_EQ(RowNames(*t), (Names{"R-2", "R-3", "R-1"}));
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{10, 20, 30}));
+  EXPECT_EQ(StateColumn(*t, 2), (States{1, 2, 3}));
+  // Gap 2 / 1.3 -> 1: (3, 1, 2) -> (1, 3, 2) -> (1, 2, 3), then a pass without exchange. Each
+  // exchange writes four values (one OnChange each) and is announced.
+  const Events Four(4, "change");
+  Events Want = Four;
+  Want.push_back("exchange 2 1 2 1 2");
+  Want.insert(Want.end(), Four.begin(), Four.end());
+  Want.push_back("exchange 2 2 3 1 2");
+  Want.push_back("change");
+  Want.push_back("attrib");
+  EXPECT_EQ(rec.Take(), Want);
+
+  TDataTable one(nullptr);
+  TTableRecorder rec1(one);
+  one.SortRowAttributes(true, 0, 0, 0, 0);
+  EXPECT_TRUE(rec1.Take().empty());
+}
+
+TEST(DataTableHeaderSort, AttributesCompareAsWholeSignedValues) {
+  auto t = MakeTable({{1, 2}});
+  t->SetRowAttrib(1, 300);
+  t->SetRowAttrib(2, 7);
+  t->SortRowAttributes(false, 0, 0, 0, 0);
+  EXPECT_EQ(t->RowAttrib(1), 300);
+  t->SortRowAttributes(true, 0, 0, 0, 0);
+  EXPECT_EQ(t->RowAttrib(1), 7);
+  EXPECT_EQ(t->RowAttrib(2), 300);
+  t->SetRowAttrib(1, -5);
+  t->SortRowAttributes(false, 0, 0, 0, 0);
+  EXPECT_EQ(t->RowAttrib(1), 300);
+  EXPECT_EQ(t->RowAttrib(2), -5);
+}
+
+TEST(DataTableHeaderSort, RowNamesWithAndWithoutCase) {
+  auto t = MakeTable({{1, 2, 3}});
+  t->SetRowName(1, "b");
+  t->SetRowName(2, "A");
+  t->SetRowName(3, "c");
+  TTableRecorder rec(*t);
+  t->SortRowNames(true, true, 0, 0, 0, 0);
+  EXPECT_EQ(RowNames(*t), (Names{"A", "b", "c"}));
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{2, 1, 3}));
+  const Events Got = rec.Take();
+  ASSERT_GE(Got.size(), 2u);
+  EXPECT_EQ(Got[Got.size() - 2], "change");
+  EXPECT_EQ(Got.back(), "names");
+
+  auto u = MakeTable({{1, 2, 3}});
+  u->SetRowName(1, "a");
+  u->SetRowName(2, "B");
+  u->SetRowName(3, "ab");
+  u->SortRowNames(true, 0, 0, 0, 0);  // by character code: upper case first, prefixes first
+  EXPECT_EQ(RowNames(*u), (Names{"B", "a", "ab"}));
+  u->SetRowName(1, "\xE9");  // codes above 127 sort after ASCII
+  u->SortRowNames(true, 0, 0, 0, 0);
+  EXPECT_EQ(RowNames(*u), (Names{"a", "ab", "\xE9"}));
+}
+
+TEST(DataTableHeaderSort, OnlyTheBlockMoves) {
+  auto t = MakeTable({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
+  t->SetRowName(1, "z");
+  t->SetRowName(2, "y");
+  t->SetRowName(3, "x");
+  SetStates(*t, {{1, 0, 0}, {2, 0, 0}, {64, 0, 0}, {128, 0, 0}});
+  t->SortRowNames(true, 2, 0, 3, 0);
+  EXPECT_EQ(RowNames(*t), (Names{"x", "y", "z"}));
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{1, 2, 3}));
+  EXPECT_EQ(StoredColumn(*t, 4), (Values{10, 11, 12}));
+  EXPECT_EQ(StoredColumn(*t, 2), (Values{6, 5, 4}));
+  EXPECT_EQ(StoredColumn(*t, 3), (Values{9, 8, 7}));
+  EXPECT_EQ(StateColumn(*t, 1), (States{1, 0, 0}));
+  EXPECT_EQ(StateColumn(*t, 2), (States{0, 0, 2}));
+  EXPECT_EQ(StateColumn(*t, 3), (States{0, 0, 64}));
+  EXPECT_EQ(StateColumn(*t, 4), (States{128, 0, 0}));
+}
+
+TEST(DataTableHeaderSort, ColumnsCarryTheirTypeSpecs) {
+  auto t = MakeTable({{1, 2}, {3, 4}, {5, 6}});
+  t->SetColAttrib(1, 9);
+  t->SetColAttrib(2, -4);
+  t->SetColAttrib(3, 0);
+  t->AddNominalID(1, "k");
+  t->SetMScaleType(3, stRatio);
+  t->SetCellState(1, 2, 32);
+  TTableRecorder rec(*t);
+  t->SortColAttributes(true, 0, 0, 0, 0);
+  EXPECT_EQ(ColNames(*t), (Names{"C-2", "C-3", "C-1"}));
+  EXPECT_EQ(t->MScaleType(3), stNominal);
+  EXPECT_EQ(t->NominalID(3, 0).Str(), "k");
+  EXPECT_EQ(t->MScaleType(2), stRatio);
+  EXPECT_EQ(StoredColumn(*t, 3), (Values{1, 2}));
+  EXPECT_EQ(StateColumn(*t, 3), (States{0, 32}));
+  const Events Got = rec.Take();
+  EXPECT_EQ(Got.back(), "attrib");
+  EXPECT_NE(std::find(Got.begin(), Got.end(), "exchange 1 1 2 1 2"), Got.end());
+
+  t->SetColName(1, "b");
+  t->SetColName(2, "C");
+  t->SetColName(3, "a");
+  t->SortColNames(false, true, 0, 0, 0, 0);
+  EXPECT_EQ(ColNames(*t), (Names{"C", "b", "a"}));
+  t->SortColNames(true, 0, 0, 0, 0);
+  EXPECT_EQ(ColNames(*t), (Names{"C", "a", "b"}));
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/KYT_univconst.h"
+#include "datatable_test_util.h"
+#include "numerics/KYT_datatable.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::MakeTable;
+using test::SetStates;
+using test::TTableRecorder;
+
+// Column 1 interval, column 2 ratio, column 3 ordinal (never numeric). States leave the
+// numeric cells 4, 1.5, 2, 7.5 (column 1) and 3, 0.5, 6, 1 (column 2); mark A on 7.5 and 6.
+std::unique_ptr<TDataTable> Mixed() {
+  auto t = MakeTable({{4.0, 1.5, 9.0, 2.0, 7.5}, {3.0, 8.0, 0.5, 6.0, 1.0}, {2, 3, 1, 2, 3}});
+  t->SetMScaleType(2, stRatio);
+  t->SetMScaleType(3, stOrdinal);
+  SetStates(*t, {{0, 0, 2, 0, 64}, {0, 1, 0, 64, 0}, {0, 0, 0, 0, 0}});
+  return t;
+}
+
+// Expected values over x = [4, 1.5, 2, 7.5, 3, 0.5, 6, 1] from NumPy / SciPy:
+//   x.sum(), (x**2).sum(), x.mean(), x.var(ddof=1)  -> 25.5 124.75 3.1875 6.209821428571429
+//   scipy.stats.gmean(x), scipy.stats.hmean(x)      -> 2.309726873488891 1.5841584158415842
+//   np.quantile(x, [.25, .5, .75], method='weibull') -> 1.125 2.5 5.5  (positions (n + 1) p)
+//   np.percentile(x, [0, 30, 50, 90, 100])          -> 0.5 1.55 2.5 6.45 7.5
+TEST(DataTableStats, NumericCellsAgainstNumPy) {
+  auto t = Mixed();
+  TTableRecorder rec(*t);
+  Integer n = 0;
+  EXPECT_EQ(t->CountNumCells(0, 0, 0, 0), 8);
+  EXPECT_DOUBLE_EQ(t->SumOfNumCells(0, 0, 0, 0, n), 25.5);
+  EXPECT_EQ(n, 8);
+  EXPECT_DOUBLE_EQ(t->SumOfSquaredNumCells(0, 0, 0, 0, n), 124.75);
+  Double Mean = 0, Var = 0;
+  EXPECT_EQ(t->MeanVarOfNumCells(0, 0, 0, 0, Mean, Var), 8);
+  EXPECT_DOUBLE_EQ(Mean, 3.1875);
+  EXPECT_DOUBLE_EQ(Var, 6.209821428571429);
+  EXPECT_DOUBLE_EQ(t->GeometricMeanOfNumCells(0, 0, 0, 0, n), 2.309726873488891);
+  EXPECT_EQ(n, 8);
+  EXPECT_DOUBLE_EQ(t->HarmonicMeanOfNumCells(0, 0, 0, 0, n), 1.5841584158415842);
+  Double Lo = 0, Hi = 0;
+  EXPECT_EQ(t->MinMaxOfNumCells(0, 0, 0, 0, Lo, Hi), 8);
+  EXPECT_EQ(Lo, 0.5);
+  EXPECT_EQ(Hi, 7.5);
+  Double Q1 = 0, Q2 = 0, Q3 = 0;
+  EXPECT_TRUE(t->QuartilesOfNumCells(0, 0, 0, 0, Q1, Q2, Q3, n));
+  EXPECT_EQ(n, 8);
+  EXPECT_DOUBLE_EQ(Q1, 1.125);
+  EXPECT_DOUBLE_EQ(Q2, 2.5);
+  EXPECT_DOUBLE_EQ(Q3, 5.5);
+  const std::pair<Double, Double> Percentiles[] = {{0, 0.5},   {30, 1.55}, {50, 2.5}, {90, 6.45},
+                                                   {100, 7.5}, {150, 7.5}, {-5, 0.5}};
+  for (const auto& [p, Want] : Percentiles) {
+    SCOPED_TRACE(p);
+    EXPECT_DOUBLE_EQ(t->PercentileOfNumCells(p, 0, 0, 0, 0, n), Want);
+  }
+  EXPECT_TRUE(rec.Events().empty());  // statistics change nothing
+}
+
+TEST(DataTableStats, MarkedCells) {
+  auto t = Mixed();
+  Integer n = 0;
+  // Marked numeric cells with mask 64: 7.5 and 6 (the ordinal column never takes part).
+  t->SetCellState(3, 1, 64);
+  EXPECT_DOUBLE_EQ(t->SumOfMarkedCells(0, 0, 0, 0, 64, n), 13.5);
+  EXPECT_EQ(n, 2);
+  EXPECT_DOUBLE_EQ(t->SumOfMarkedCells(0, 0, 0, 0, 192, n), 13.5);
+  EXPECT_EQ(t->SumOfMarkedCells(0, 0, 0, 0, 128, n), 0.0);
+  EXPECT_EQ(n, 0);
+  EXPECT_DOUBLE_EQ(t->SumOfSquaredMarkedCells(0, 0, 0, 0, 64, n), 92.25);
+  Double Mean = 0, Var = 0;
+  EXPECT_EQ(t->MeanVarOfMarkedCells(0, 0, 0, 0, 64, Mean, Var), 2);
+  EXPECT_EQ(Mean, 6.75);
+  EXPECT_EQ(Var, 1.0);  // fewer than three values
+  // MinMaxOfMarkedCells takes marked cells of every scale type: the ordinal 2 counts too.
+  Double Lo = 0, Hi = 0;
+  EXPECT_EQ(t->MinMaxOfMarkedCells(0, 0, 0, 0, 64, Lo, Hi), 3);
+  EXPECT_EQ(Lo, 2.0);
+  EXPECT_EQ(Hi, 7.5);
+  Double Q1 = 0, Q2 = 0, Q3 = 0;
+  t->QuartilesOfMarkedCells(0, 0, 0, 0, Q1, Q2, Q3, 64, n);
+  EXPECT_EQ(n, 2);  // 6 and 7.5: positions 0.75, 1.5, 2.25 -> 6, 6.75, 6
+  EXPECT_EQ(Q1, 6.0);
+  EXPECT_EQ(Q2, 6.75);
+  EXPECT_EQ(Q3, 6.0);
+  EXPECT_EQ(t->PercentileOfMarkedCells(50, 0, 0, 0, 0, 64, n), 6.75);
+}
+
+TEST(DataTableStats, VarianceSpecialCasesAndLargeOffsets) {
+  struct Case {
+    std::vector<Double> x;
+    Double Mean, Var;
+  };
+  // By hand: 1, 2 -> 1.0 (fewer than three); 1, 2, 3 -> 1.0; 1..4 -> 5/3; 1e9 + 1..4 -> 5/3
+  // (np.var(1e9 + np.arange(1, 5.), ddof=1) -> 1.6666666666666667).
+  const Case Cases[] = {{{1, 2}, 1.5, 1.0},
+                        {{1, 2, 3}, 2.0, 1.0},
+                        {{1, 2, 3, 4}, 2.5, 5.0 / 3.0},
+                        {{1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4}, 1e9 + 2.5, 5.0 / 3.0}};
+  for (const Case& k : Cases) {
+    SCOPED_TRACE(k.x.size());
+    auto t = MakeTable({k.x});
+    Double Mean = 0, Var = 0;
+    EXPECT_EQ(t->MeanVarOfNumCells(0, 0, 0, 0, Mean, Var), static_cast<Integer>(k.x.size()));
+    EXPECT_DOUBLE_EQ(Mean, k.Mean);
+    EXPECT_DOUBLE_EQ(Var, k.Var);
+  }
+}
+
+TEST(DataTableStats, BlockWithoutNumericCells) {
+  auto t = MakeTable({{1, 2}, {3, 4}});
+  t->SetMScaleType(1, stNominal);
+  SetStates(*t, {{0, 0}, {1, 2}});
+  Integer n = -1;
+  EXPECT_EQ(t->CountNumCells(0, 0, 0, 0), 0);
+  EXPECT_EQ(t->SumOfNumCells(0, 0, 0, 0, n), 0.0);
+  EXPECT_EQ(n, 0);
+  Double Mean = -1, Var = -1;
+  EXPECT_EQ(t->MeanVarOfNumCells(0, 0, 0, 0, Mean, Var), 0);
+  EXPECT_EQ(Mean, 0.0);
+  EXPECT_EQ(Var, 1.0);
+  Double Lo = 0, Hi = 0;
+  EXPECT_EQ(t->MinMaxOfNumCells(0, 0, 0, 0, Lo, Hi), 0);
+  EXPECT_EQ(Lo, static_cast<Double>(uc_MaxReal));
+  EXPECT_EQ(Hi, -static_cast<Double>(uc_MaxReal));
+  Double Q1 = 1, Q2 = 1, Q3 = 1;
+  EXPECT_TRUE(t->QuartilesOfNumCells(0, 0, 0, 0, Q1, Q2, Q3, n));
+  EXPECT_EQ(Q1 + Q2 + Q3, 0.0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(t->PercentileOfNumCells(50, 0, 0, 0, 0, n), 0.0);
+  // No value counted: 0 rather than a division by zero.
+  EXPECT_EQ(t->GeometricMeanOfNumCells(0, 0, 0, 0, n), 0.0);
+  EXPECT_EQ(t->HarmonicMeanOfNumCells(0, 0, 0, 0, n), 0.0);
+  EXPECT_EQ(n, 0);
+}
+
+TEST(DataTableStats, QuartilesByPosition) {
+  struct Case {
+    std::vector<Double> x;
+    Double Q1, Q2, Q3;
+  };
+  // Positions (n + 1) p clamped to the first and last pair, by hand.
+  const Case Cases[] = {{{1, 2, 3, 4, 5, 6, 7, 8}, 2.25, 4.5, 6.75},
+                        {{3, 1, 2}, 1, 2, 2},
+                        {{4, 8}, 4, 6, 4},
+                        {{5}, 5, 5, 5}};
+  for (const Case& k : Cases) {
+    SCOPED_TRACE(k.x.size());
+    auto t = MakeTable({k.x});
+    Double Q1 = 0, Q2 = 0, Q3 = 0;
+    Integer n = 0;
+    t->QuartilesOfNumCells(0, 0, 0, 0, Q1, Q2, Q3, n);
+    EXPECT_EQ(Q1, k.Q1);
+    EXPECT_EQ(Q2, k.Q2);
+    EXPECT_EQ(Q3, k.Q3);
+  }
+  auto t = MakeTable({{1, 2, 3, 4}});
+  Integer n = 0;
+  EXPECT_EQ(t->PercentileOfNumCells(50, 0, 0, 0, 0, n), 2.5);
+  EXPECT_EQ(t->PercentileOfNumCells(150, 0, 0, 0, 0, n), 4.0);
+  EXPECT_EQ(t->PercentileOfNumCells(-5, 0, 0, 0, 0, n), 1.0);
+  EXPECT_EQ(t->PercentileOfNumCells(std::nan(""), 0, 0, 0, 0, n), 1.0);
+}
+
+TEST(DataTableStats, GeometricAndHarmonicMeans) {
+  Integer n = 0;
+  auto t = MakeTable({{1, 4, 0}});
+  EXPECT_EQ(t->GeometricMeanOfNumCells(0, 0, 0, 0, n), 0.0);
+  EXPECT_EQ(n, 2);
+  auto u = MakeTable({{2, 8}});
+  EXPECT_DOUBLE_EQ(u->GeometricMeanOfNumCells(0, 0, 0, 0, n), 4.0);
+  EXPECT_DOUBLE_EQ(u->HarmonicMeanOfNumCells(0, 0, 0, 0, n), 3.2);  // 2 / (1/2 + 1/8)
+  t->SetName(u"Tab");
+  KYT_EXPECT_RAISES(t->HarmonicMeanOfNumCells(0, 0, 0, 0, n), EKYTMatrixError,
+                    "Component \"Tab\": negative or zero argument passed to HarmonicMean");
+  t->SetElem(1, 1, -1);
+  KYT_EXPECT_RAISES(t->GeometricMeanOfNumCells(0, 0, 0, 0, n), EKYTMatrixError,
+                    "Component \"Tab\": negative argument passed to GeometricMean");
+}
+
+TEST(DataTableStats, ValidCellsRoundCategorialValues) {
+  auto t = MakeTable({{2.5, 7.5}, {-1, 0.25}});
+  t->SetMScaleType(1, stOrdinal);
+  Double Lo = 0, Hi = 0;
+  EXPECT_EQ(t->MinMaxOfValidCells(1, 0, 1, 0, Lo, Hi), 2);
+  EXPECT_EQ(Lo, 2.0);
+  EXPECT_EQ(Hi, 8.0);
+  t->SetCellState(2, 1, 1);
+  EXPECT_EQ(t->MinMaxOfValidCells(0, 0, 0, 0, Lo, Hi), 3);
+  EXPECT_EQ(Lo, 0.25);
+  EXPECT_EQ(Hi, 8.0);
+}
+
+TEST(DataTableStats, CopyCellsToVector) {
+  auto t = MakeTable({{1, 2, 3}, {4, 5, 6}});
+  t->SetCellState(1, 2, 2);
+  t->SetCellState(2, 3, 64);
+  TVector v(nullptr);
+  EXPECT_EQ(t->CopyCellsToVector(0, 0, 0, 0, 255, &v), 5);
+  ASSERT_EQ(v.NrOfElem(), 5);
+  const Double Want[] = {1, 3, 4, 5, 6};
+  for (Integer i = 1; i <= 5; ++i) EXPECT_EQ(v.GetVal(i), Want[i - 1]);
+  EXPECT_EQ(t->CopyCellsToVector(0, 0, 0, 0, 64, &v), 1);
+  EXPECT_EQ(v.NrOfElem(), 1);
+  EXPECT_EQ(v.GetVal(1), 6.0);
+  v.Resize(4);
+  v.SetVal(1, 9.0);
+  EXPECT_EQ(t->CopyCellsToVector(0, 0, 0, 0, 128, &v), 0);  // none taken: one 0 is left
+  EXPECT_EQ(v.NrOfElem(), 1);
+  EXPECT_EQ(v.GetVal(1), 0.0);
+  EXPECT_EQ(t->CopyCellsToVector(0, 0, 0, 0, 255, nullptr), 0);
+}
+
+TEST(DataTableStats, ConstantAndDichotomousColumns) {
+  auto t = MakeTable({{3, 3, 1, 3, 1}, {1, 2, 3, 4, 5}, {5, 5, 5, 5, 5}});
+  Double v1 = -1, v2 = -1;
+  EXPECT_TRUE(t->CheckDichotomousColumn(1, v1, v2));
+  EXPECT_EQ(v1, 1.0);
+  EXPECT_EQ(v2, 3.0);
+  EXPECT_FALSE(t->CheckDichotomousColumn(2, v1, v2));
+  EXPECT_FALSE(t->CheckDichotomousColumn(3, v1, v2));
+  EXPECT_EQ(v1, 5.0);
+  EXPECT_EQ(v2, 5.0);
+  EXPECT_FALSE(t->CheckDichotomousColumn(4, v1, v2));
+  EXPECT_TRUE(t->IsDichotomousColumn(1));
+  auto one = MakeTable({{1}});
+  EXPECT_FALSE(one->CheckDichotomousColumn(1, v1, v2));
+  EXPECT_EQ(v1, 0.0);
+
+  Double c = 0;
+  EXPECT_TRUE(t->IsConstantColumn(3, c));
+  EXPECT_EQ(c, 5.0);
+  EXPECT_FALSE(t->IsConstantColumn(1));
+  EXPECT_FALSE(t->IsConstantColumn(0));
+  EXPECT_FALSE(t->IsConstantRow(1));
+  auto u = MakeTable({{2, 1}, {2, 3}});
+  EXPECT_TRUE(u->IsConstantRow(1, c));
+  EXPECT_EQ(c, 2.0);
+  EXPECT_FALSE(u->IsConstantRow(3));
+}
+
+TEST(DataTableStats, FindCells) {
+  auto t = MakeTable({{1, 6, 3}, {7, 2, 9}});
+  TInt2DArray List;
+  EXPECT_EQ(t->FindCells(5, 0, cmGT, 0, 0, 0, 0, List), 3);
+  EXPECT_EQ(List, (TInt2DArray{{1, 2, 2}, {2, 1, 3}}));
+  EXPECT_EQ(t->FindCells(2, 6, cmInRange, 0, 0, 0, 0, List), 3);
+  EXPECT_EQ(t->FindCells(6, 2, cmInRange, 0, 0, 0, 0, List), 0);
+  EXPECT_EQ(t->FindCells(2, 6, cmOutOfRange, 2, 0, 2, 0, List), 2);
+  EXPECT_EQ(t->FindCells(3, 0, cmLE, 0, 0, 0, 0, List), 3);
+  EXPECT_EQ(t->FindCells(3, 0, cmLT, 0, 0, 0, 0, List), 2);
+  EXPECT_EQ(t->FindCells(3, 0, cmGE, 0, 0, 0, 0, List), 4);
+  EXPECT_EQ(t->FindCells(3, 0, cmEQ, 0, 0, 0, 0, List), 1);
+  EXPECT_EQ(t->FindCells(3, 0, cmNE, 0, 0, 0, 0, List), 5);
+  EXPECT_EQ(t->FindCells(3, 0, static_cast<TCompareMode>(8), 0, 0, 0, 0, List), -1);
+  EXPECT_EQ(List, (TInt2DArray{{}, {}}));
+  EXPECT_EQ(IDS_COMPAREMODE[cmOutOfRange], u"cmOutOfRange");
+
+  TDataTable big(nullptr);
+  big.Resize(1, 10001);
+  big.NumericData()->Fill(6.0);
+  EXPECT_EQ(big.FindCells(5, 0, cmGT, 0, 0, 0, 0, List), -2);
+  ASSERT_EQ(List.size(), 2u);
+  EXPECT_EQ(List[0].size(), 10000u);
+  EXPECT_EQ(List[1].back(), 10000);
+}
+
+}  // namespace
+}  // namespace kyt
