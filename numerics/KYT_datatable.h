@@ -390,6 +390,19 @@ class TDataTable : public TComponent {
   Integer FindCells(Double Limit, Double Limit2, TCompareMode CompareOp, Integer LowCol,
                     Integer LowRow, Integer HighCol, Integer HighRow, TInt2DArray& CellList) const;
 
+  // ==== sorting by values
+  // ========================================================================== The matrix sorts the
+  // rows LowRow .. HighRow of the columns LowCol .. HighCol by column SortColIx (comb sort, strict
+  // comparison; TMatrix::SortRows); each exchange moves the states of those columns (and of the key
+  // column when it lies outside them) and, with IncludeHeaders, the row names and attributes. The
+  // matrix's OnChange reaches OnChange; then, with IncludeHeaders, OnChangeNames and
+  // OnChangeAttrib. SortCols: the same for columns by row SortRowIx (headers: names, attributes and
+  // type specs).
+  void SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
+                Integer HighCol, Integer HighRow, Boolean IncludeHeaders);
+  void SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, Integer LowRow,
+                Integer HighCol, Integer HighRow, Boolean IncludeHeaders);
+
   // ==== sorting by headers ==================================================================
   // Comb sorts (gap / 1.3 per pass) of the rows LowRow .. HighRow (columns LowCol .. HighCol) by
   // their attributes (signed) or names (one-byte codes; IgnoreCase folds A-Z). Each exchange
@@ -491,6 +504,9 @@ class TDataTable : public TComponent {
   Double Percentile(Double prob, Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                     TCellSel Sel, Byte Mask, Integer& NumData) const;
 
+  // The value sorts: rows (ExchgWhat 2) or columns (1) by the key column (row) KeyIx.
+  void SortByValues(Byte ExchgWhat, Integer KeyIx, Boolean Ascending, Integer LowCol,
+                    Integer LowRow, Integer HighCol, Integer HighRow, Boolean IncludeHeaders);
   // Header sorts: the comb sort over lo .. hi with Less(i, j) telling key(i) < key(j).
   template <class Less>
   Boolean CombSortRows(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
@@ -509,6 +525,7 @@ class TDataTable : public TComponent {
   Integer FNrOfCols = 1;
   Integer FNrOfRows = 1;
   Boolean FSortIncludeHd = false;
+  Integer FSortKey = 0;  // key column (row) of the running value sort, 0 when none
   Boolean FExtMatAssigned = false;
   std::unique_ptr<TMatrix> FOwnMat;  // null while a lent matrix is used
   TMatrix* FMat = nullptr;           // the matrix in use (owned or lent)

@@ -442,6 +442,10 @@ void TDataTable::ExchangeDuringSort(TObject* /*Sender*/, Byte ExchgWhat, Integer
       }
       const Integer Hi = std::min(last, FNrOfRows);
       for (Integer r = Lo; r <= Hi; ++r) std::swap(State(index1, r), State(index2, r));
+      // The matrix also exchanges the key cells when the key row lies outside the block; their
+      // states go with them.
+      if (RowInside(FSortKey) && (FSortKey < Lo || FSortKey > Hi))
+        std::swap(State(index1, FSortKey), State(index2, FSortKey));
     }
   } else if (RowInside(index1) && RowInside(index2)) {
     if (FSortIncludeHd) {
@@ -450,6 +454,8 @@ void TDataTable::ExchangeDuringSort(TObject* /*Sender*/, Byte ExchgWhat, Integer
     }
     const Integer Hi = std::min(last, FNrOfCols);
     for (Integer c = Lo; c <= Hi; ++c) std::swap(State(c, index1), State(c, index2));
+    if (ColInside(FSortKey) && (FSortKey < Lo || FSortKey > Hi))
+      std::swap(State(FSortKey, index1), State(FSortKey, index2));
   }
   if (OnSortExchange) OnSortExchange(this, ExchgWhat, index1, index2, first, last);
 }

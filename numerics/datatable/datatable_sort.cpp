@@ -74,6 +74,32 @@ void TDataTable::HeaderSortExchangeCols(Integer c1, Integer c2, Integer Lo, Inte
   if (OnSortExchange) OnSortExchange(this, 1, c1, c2, Lo, Hi);
 }
 
+void TDataTable::SortByValues(Byte ExchgWhat, Integer KeyIx, Boolean Ascending, Integer LowCol,
+                              Integer LowRow, Integer HighCol, Integer HighRow,
+                              Boolean IncludeHeaders) {
+  FSortIncludeHd = IncludeHeaders;
+  FSortKey = KeyIx;
+  if (ExchgWhat == 2) {
+    FMat->SortRows(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
+  } else {
+    FMat->SortCols(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
+  }
+  FSortKey = 0;
+  if (!IncludeHeaders) return;
+  ChangedNames();
+  ChangedAttrib();
+}
+
+void TDataTable::SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
+                          Integer HighCol, Integer HighRow, Boolean IncludeHeaders) {
+  SortByValues(2, SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
+}
+
+void TDataTable::SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, Integer LowRow,
+                          Integer HighCol, Integer HighRow, Boolean IncludeHeaders) {
+  SortByValues(1, SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
+}
+
 template <class Less>
 Boolean TDataTable::CombSortRows(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                                  Integer HighRow, Less KeyLess) {

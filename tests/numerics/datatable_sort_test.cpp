@@ -141,5 +141,61 @@ TEST(DataTableHeaderSort, ColumnsCarryTheirTypeSpecs) {
   EXPECT_EQ(ColNames(*t), (Names{"C", "a", "b"}));
 }
 
+TEST(DataTableValueSort, RowsByAColumnCarryStatesAndOnRequestHeaders) {
+  for (const bool Headers : {false, true}) {
+    SCOPED_TRACE(Headers);
+    auto t = MakeTable({{3, 1, 2}, {30, 10, 20}});
+    SetStates(*t, {{3, 1, 2}, {33, 11, 22}});
+    for (Integer r = 1; r <= 3; ++r) t->SetRowAttrib(r, 100 + r);
+    TTableRecorder rec(*t);
+    t->SortRows(1, true, 0, 0, 0, 0, Headers);
+    EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{1, 2, 3}));
+    EXPECT_EQ(StoredColumn(*t, 2), (std::vector<Double>{10, 20, 30}));
+    EXPECT_EQ(StateColumn(*t, 1), (std::vector<Byte>{1, 2, 3}));
+    EXPECT_EQ(StateColumn(*t, 2), (std::vector<Byte>{11, 22, 33}));
+    if (Headers) {
+      EXPECT_EQ(RowNames(*t), (std::vector<std::string>{"R-2", "R-3", "R-1"}));
+      EXPECT_EQ(t->RowAttrib(1), 102);
+    } else {
+      EXPECT_EQ(RowNames(*t), (std::vector<std::string>{"R-1", "R-2", "R-3"}));
+      EXPECT_EQ(t->RowAttrib(1), 101);
+    }
+    // (3, 1, 2): gap 1 exchanges rows 1, 2 and then 2, 3; the matrix's OnChange at the end.
+    std::vector<std::string> Want{"exchange 2 1 2 1 2", "exchange 2 2 3 1 2", "change"};
+    if (Headers) {
+      Want.push_back("names");
+      Want.push_back("attrib");
+    }
+    EXPECT_EQ(rec.Take(), Want);
+  }
+}
+
+TEST(DataTableValueSort, KeyOutsideTheBlockKeepsItsStatesInStep) {
+  auto t = MakeTable({{3, 1, 2}, {30, 10, 20}, {7, 8, 9}});
+  SetStates(*t, {{3, 1, 2}, {33, 11, 22}, {0, 0, 0}});
+  t->SortRows(1, false, 2, 0, 2, 0, false);  // only column 2 moves; the key cells go along
+  EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{3, 2, 1}));
+  EXPECT_EQ(StoredColumn(*t, 2), (std::vector<Double>{30, 20, 10}));
+  EXPECT_EQ(StateColumn(*t, 1), (std::vector<Byte>{3, 2, 1}));
+  EXPECT_EQ(StateColumn(*t, 2), (std::vector<Byte>{33, 22, 11}));
+  EXPECT_EQ(StoredColumn(*t, 3), (std::vector<Double>{7, 8, 9}));
+}
+
+TEST(DataTableValueSort, ColumnsByARowCarryTypeSpecs) {
+  auto t = MakeTable({{2, 5}, {1, 6}});
+  t->AddNominalID(1, "k");
+  t->SetCellState(1, 2, 64);
+  t->SortCols(1, true, 0, 0, 0, 0, true);
+  EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{1, 6}));
+  EXPECT_EQ(t->ColName(2).Str(), "C-1");
+  EXPECT_EQ(t->MScaleType(2), stNominal);
+  EXPECT_EQ(t->NominalID(2, 0).Str(), "k");
+  EXPECT_EQ(StateColumn(*t, 2), (std::vector<Byte>{0, 64}));
+  t->SortCols(1, false, 0, 0, 0, 0, false);  // headers stay
+  EXPECT_EQ(t->ColName(1).Str(), "C-2");
+  EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{2, 5}));
+  EXPECT_EQ(StateColumn(*t, 1), (std::vector<Byte>{0, 64}));
+}
+
 }  // namespace
 }  // namespace kyt
