@@ -1,0 +1,222 @@
+// Sorting the rows of a TDataTable of 10^5 rows x 20 columns by one column (values and states
+// move together), and the statistics of its valid cells (about 5 % of the cells not valid, two
+// ordinal columns), each beside the same work written over plain std::vectors (a column-major
+// array of values, one of states and the column types; the sort through std::sort of a row
+// permutation that is then applied to every column).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "numerics/KYT_datatable.h"
+
+namespace {
+
+using kyt::Byte;
+using kyt::Integer;
+
+constexpr Integer NCols = 20;
+constexpr Integer NRows = 100000;
+
+// The same data for the table and for the plain vectors.
+struct TPlain {
+  std::vector<double> Values;  // column-major
+  std::vector<Byte> States;
+  std::vector<kyt::TMScaleType> Types;
+  std::size_t At(Integer c, Integer r) const {
+    return static_cast<std::size_t>(c) * NRows + static_cast<std::size_t>(r);
+  }
+};
+
+const TPlain& Plain() {
+  static const TPlain P = [] {
+    TPlain p;
+    std::mt19937_64 gen(20261215);
+    std::uniform_real_distribution<double> u(-1e3, 1e3);
+    std::uniform_int_distribution<int> pct(0, 99);
+    p.Values.resize(static_cast<std::size_t>(NCols) * NRows);
+    p.States.resize(p.Values.size());
+    for (std::size_t i = 0; i < p.Values.size(); ++i) {
+      p.Values[i] = u(gen);
+      const int k = pct(gen);
+      p.States[i] = k < 3 ? 2 : (k < 5 ? 1 : (k < 20 ? 64 : 0));
+    }
+    p.Types.assign(NCols, kyt::stInterval);
+    p.Types[3] = p.Types[11] = kyt::stOrdinal;
+    return p;
+  }();
+  return P;
+}
+
+kyt::TDataTable& Table() {
+  static kyt::TDataTable T(nullptr);
+  static const bool Filled = [] {
+    const TPlain& p = Plain();
+    T.Resize(NCols, NRows);
+    for (Integer c = 0; c < NCols; ++c) {
+      T.SetMScaleType(c + 1, p.Types[static_cast<std::size_t>(c)]);
+      for (Integer r = 0; r < NRows; ++r) {
+        T.NumericData()->SetVal(c + 1, r + 1, p.Values[p.At(c, r)]);
+        T.SetCellState(c + 1, r + 1, p.States[p.At(c, r)]);
+      }
+    }
+    return true;
+  }();
+  (void)Filled;
+  return T;
+}
+
+bool Numeric(const TPlain& p, Integer c, Integer r) {
+  const auto t = p.Types[static_cast<std::size_t>(c)];
+  return (p.States[p.At(c, r)] & 3) == 0 && (t == kyt::stInterval || t == kyt::stRatio);
+}
+
+void Items(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * NCols * NRows);
+}
+
+void BM_MeanVar_ours(benchmark::State& state) {
+  kyt::TDataTable& t = Table();
+  for (auto _ : state) {
+    double Mean = 0, Var = 0;
+    benchmark::DoNotOptimize(t.MeanVarOfNumCells(0, 0, 0, 0, Mean, Var));
+    benchmark::DoNotOptimize(Var);
+  }
+  Items(state);
+}
+
+void BM_MeanVar_plain(benchmark::State& state) {
+  const TPlain& p = Plain();
+  for (auto _ : state) {
+    double Sum = 0;
+    Integer n = 0;
+    for (Integer c = 0; c < NCols; ++c)
+      for (Integer r = 0; r < NRows; ++r)
+        if (Numeric(p, c, r)) {
+          Sum += p.Values[p.At(c, r)];
+          ++n;
+        }
+    const double Mean = Sum / n;
+    double ss = 0;
+    for (Integer c = 0; c < NCols; ++c)
+      for (Integer r = 0; r < NRows; ++r)
+        if (Numeric(p, c, r)) ss += (p.Values[p.At(c, r)] - Mean) * (p.Values[p.At(c, r)] - Mean);
+    benchmark::DoNotOptimize(ss / (n - 1));
+  }
+  Items(state);
+}
+
+void BM_MinMaxValid_ours(benchmark::State& state) {
+  kyt::TDataTable& t = Table();
+  for (auto _ : state) {
+    double Lo = 0, Hi = 0;
+    benchmark::DoNotOptimize(t.MinMaxOfValidCells(0, 0, 0, 0, Lo, Hi));
+    benchmark::DoNotOptimize(Hi);
+  }
+  Items(state);
+}
+
+void BM_MinMaxValid_plain(benchmark::State& state) {
+  const TPlain& p = Plain();
+  for (auto _ : state) {
+    double Lo = 1.7e38, Hi = -1.7e38;
+    for (Integer c = 0; c < NCols; ++c) {
+      const bool Round = p.Types[static_cast<std::size_t>(c)] == kyt::stOrdinal;
+      for (Integer r = 0; r < NRows; ++r) {
+        if ((p.States[p.At(c, r)] & 3) != 0) continue;
+        const double v = Round ? std::nearbyint(p.Values[p.At(c, r)]) : p.Values[p.At(c, r)];
+        Lo = std::min(Lo, v);
+        Hi = std::max(Hi, v);
+      }
+    }
+    benchmark::DoNotOptimize(Lo);
+    benchmark::DoNotOptimize(Hi);
+  }
+  Items(state);
+}
+
+void BM_Quartiles_ours(benchmark::State& state) {
+  kyt::TDataTable& t = Table();
+  for (auto _ : state) {
+    double Q1 = 0, Q2 = 0, Q3 = 0;
+    Integer n = 0;
+    benchmark::DoNotOptimize(t.QuartilesOfNumCells(0, 0, 0, 0, Q1, Q2, Q3, n));
+    benchmark::DoNotOptimize(Q3);
+  }
+  Items(state);
+}
+
+void BM_Quartiles_plain(benchmark::State& state) {
+  const TPlain& p = Plain();
+  for (auto _ : state) {
+    std::vector<double> d;
+    for (Integer c = 0; c < NCols; ++c)
+      for (Integer r = 0; r < NRows; ++r)
+        if (Numeric(p, c, r)) d.push_back(p.Values[p.At(c, r)]);
+    std::sort(d.begin(), d.end());
+    const auto n = static_cast<double>(d.size());
+    double Q[3];
+    for (int i = 0; i < 3; ++i) {
+      const double t = (n + 1) * 0.25 * (i + 1);
+      const auto k = static_cast<std::size_t>(t);
+      Q[i] = d[k - 1] + (d[k] - d[k - 1]) * (t - static_cast<double>(k));
+    }
+    benchmark::DoNotOptimize(Q[2]);
+  }
+  Items(state);
+}
+
+// Every iteration starts from the unsorted data (copied in, for ours and the peer alike).
+void BM_SortRows_ours(benchmark::State& state) {
+  kyt::TDataTable& Src = Table();
+  kyt::TDataTable t(nullptr);
+  for (auto _ : state) {
+    t.Assign(&Src);
+    t.SortRows(1, true, 0, 0, 0, 0, true);
+    benchmark::DoNotOptimize(t.Elem(1, 1));
+  }
+  Items(state);
+}
+
+void BM_SortRows_plain(benchmark::State& state) {
+  const TPlain& p = Plain();
+  TPlain t;
+  std::vector<Integer> Perm(NRows);
+  std::vector<double> v(NRows);
+  std::vector<Byte> s(NRows);
+  for (auto _ : state) {
+    t = p;
+    for (Integer r = 0; r < NRows; ++r) Perm[static_cast<std::size_t>(r)] = r;
+    std::sort(Perm.begin(), Perm.end(),
+              [&t](Integer a, Integer b) { return t.Values[t.At(0, a)] < t.Values[t.At(0, b)]; });
+    for (Integer c = 0; c < NCols; ++c) {
+      for (Integer r = 0; r < NRows; ++r) {
+        v[static_cast<std::size_t>(r)] = t.Values[t.At(c, Perm[static_cast<std::size_t>(r)])];
+        s[static_cast<std::size_t>(r)] = t.States[t.At(c, Perm[static_cast<std::size_t>(r)])];
+      }
+      std::copy(v.begin(), v.end(), t.Values.begin() + static_cast<std::ptrdiff_t>(t.At(c, 0)));
+      std::copy(s.begin(), s.end(), t.States.begin() + static_cast<std::ptrdiff_t>(t.At(c, 0)));
+    }
+    benchmark::DoNotOptimize(t.Values.data());
+  }
+  Items(state);
+}
+
+BENCHMARK(BM_SortRows_ours)->Name("SortRows/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortRows_plain)->Name("SortRows/peer:std::vector")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanVar_ours)->Name("MeanVarOfNumCells/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanVar_plain)
+    ->Name("MeanVarOfNumCells/peer:std::vector")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinMaxValid_ours)->Name("MinMaxOfValidCells/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinMaxValid_plain)
+    ->Name("MinMaxOfValidCells/peer:std::vector")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quartiles_ours)->Name("QuartilesOfNumCells/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quartiles_plain)
+    ->Name("QuartilesOfNumCells/peer:std::vector")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
