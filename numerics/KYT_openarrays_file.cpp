@@ -7,12 +7,14 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/blockfile.h"
 #include "numerics/detail/openarrays_cells.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
@@ -275,51 +277,15 @@ Integer LoadText(const String& FileName, A& Data, String& Comment) {
 
 // ---- binary files ----------------------------------------------------------------------------
 
-constexpr std::size_t RecordSize = 4096;
-constexpr std::size_t OffComment = 16;
-constexpr std::size_t OffFormat = 272;
-constexpr Integer FormatDouble = 1;
-constexpr Integer FormatInteger = 2;
+using detail::BlockFormatDouble;
+using detail::BlockFormatInteger;
 
-void PutInt32(Byte* p, Integer v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<Byte>(u >> (8 * i));
-}
-Integer GetInt32(const Byte* p) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  return static_cast<Integer>(u);
-}
-void PutCell(Byte* p, Double v) {
-  std::uint64_t u;
-  std::memcpy(&u, &v, 8);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<Byte>(u >> (8 * i));
-}
-void PutCell(Byte* p, Integer v) {
-  PutInt32(p, v);
-}
-Double GetDouble(const Byte* p) {
-  std::uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-  Double v;
-  std::memcpy(&v, &u, 8);
-  return v;
-}
-
-struct THeader {
-  std::array<Integer, 4> Sizes{};
-  String Comment;
-  Integer Format = 0;
-};
-
-THeader DecodeHeader(const Byte* Rec) {
-  THeader H;
-  for (std::size_t k = 0; k < 4; ++k) H.Sizes[k] = GetInt32(Rec + 4 * k);
-  const std::size_t Len = Rec[OffComment];
-  H.Comment =
-      AnsiToString(std::string_view(reinterpret_cast<const char*>(Rec + OffComment + 1), Len));
-  H.Format = GetInt32(Rec + OffFormat);
-  return H;
+// File order of the cells of an array of rank R: column fastest, then row, layer, time slot.
+template <std::size_t R>
+std::array<std::size_t, R> FileOrder() {
+  std::array<std::size_t, R> Order{};
+  for (std::size_t k = 0; k < R; ++k) Order[k] = R - 1 - k;
+  return Order;
 }
 
 template <class A>
@@ -328,40 +294,30 @@ void SaveBinary(const String& FileName, const A& Data, const String& Comment) {
   using T = TCellOf<A>;
   TShape<R> Shape;
   if (detail::CheckShape(Data, Shape) != 0) return;
-  std::vector<Byte> Header(RecordSize, 0);
-  for (std::size_t k = 0; k < R; ++k) PutInt32(&Header[4 * k], static_cast<Integer>(Shape[k]));
-  std::string Text = StringToAnsi(Comment);
-  if (Text.size() > 255) Text.resize(255);
-  Header[OffComment] = static_cast<Byte>(Text.size());
-  std::memcpy(&Header[OffComment + 1], Text.data(), Text.size());
-  PutInt32(&Header[OffFormat], std::is_same_v<T, Double> ? FormatDouble : FormatInteger);
-  TFileStream File(FileName, fmCreate);
-  File.WriteBuffer(Header.data(), RecordSize);
-  // Values record by record: column fastest, then row, layer, time slot.
-  std::array<std::size_t, R> Order{};
-  for (std::size_t k = 0; k < R; ++k) Order[k] = R - 1 - k;
-  std::vector<Byte> Rec(RecordSize, 0);
-  std::size_t Used = 0;
+  detail::TBlockHeader H;
+  Int64 Count = 1;
+  for (std::size_t k = 0; k < R; ++k) {
+    H.Sizes[k] = static_cast<Integer>(Shape[k]);
+    Count *= static_cast<Int64>(Shape[k]);
+  }
+  H.DataID = Comment;
+  H.Format = detail::BlockFormatOf<T>();
+  // The cells in file order, gathered once (the writer takes them one by one).
+  std::vector<T> Cells;
+  Cells.reserve(static_cast<std::size_t>(Count));
   WalkInOrder<R>(
-      Shape, Order,
-      [&](const TIndex<R>& Ix) {
-        PutCell(&Rec[Used], static_cast<T>(detail::CellAt(Data, Ix)));
-        Used += sizeof(T);
-        if (Used == RecordSize) {
-          File.WriteBuffer(Rec.data(), RecordSize);
-          std::fill(Rec.begin(), Rec.end(), Byte{0});
-          Used = 0;
-        }
-      },
+      Shape, FileOrder<R>(),
+      [&](const TIndex<R>& Ix) { Cells.push_back(static_cast<T>(detail::CellAt(Data, Ix))); },
       [] {});
-  if (Used > 0) File.WriteBuffer(Rec.data(), RecordSize);
+  TFileStream File(FileName, fmCreate);
+  std::size_t Next = 0;
+  detail::WriteBlockFile<T>(File, H, Count, [&] { return Cells[Next++]; });
 }
 
 template <class A>
 Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckFormat) {
   constexpr std::size_t R = kRank<A>;
   using T = TCellOf<A>;
-  constexpr Integer OwnFormat = std::is_same_v<T, Double> ? FormatDouble : FormatInteger;
   std::unique_ptr<TFileStream> File;
   try {
     File = std::make_unique<TFileStream>(FileName, fmOpenRead);
@@ -369,13 +325,13 @@ Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckF
     return -1;
   }
   try {
-    std::vector<Byte> Rec(RecordSize);
+    std::vector<Byte> Rec(detail::BlockRecordSize);
     const Int64 FileSize = File->Size();
-    if (FileSize < static_cast<Int64>(RecordSize)) return -2;
-    File->ReadBuffer(Rec.data(), RecordSize);
-    const THeader H = DecodeHeader(Rec.data());
-    if (H.Format != FormatDouble && H.Format != FormatInteger) return -3;
-    if (CheckFormat && H.Format != OwnFormat) return -3;
+    if (FileSize < static_cast<Int64>(detail::BlockRecordSize)) return -2;
+    File->ReadBuffer(Rec.data(), static_cast<Int64>(detail::BlockRecordSize));
+    const detail::TBlockHeader H = detail::DecodeBlockHeader(Rec.data());
+    if (H.Format != BlockFormatDouble && H.Format != BlockFormatInteger) return -3;
+    if (CheckFormat && H.Format != detail::BlockFormatOf<T>()) return -3;
     for (Integer s : H.Sizes)
       if (s < 0) return -4;
     // The rank of the file: layers 0 for 2-D, time slots 0 below 4-D.
@@ -385,42 +341,24 @@ Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckF
     if (!RankFits) return -3;
     TShape<R> Shape{};
     for (std::size_t k = 0; k < R; ++k) Shape[k] = H.Sizes[k];
-    // The cell count is built against what the file can hold, so that four sizes near 2^31
-    // cannot overflow it; a zero size anywhere means no cells at all.
-    const Int64 Width = H.Format == FormatDouble ? 8 : 4;
-    const Int64 Available = (FileSize - static_cast<Int64>(RecordSize)) / Width;
-    Int64 Cells = 1;
-    if (std::find(Shape.begin(), Shape.end(), 0) != Shape.end()) Cells = 0;
-    for (std::size_t k = 0; k < R && Cells > 0; ++k) {
-      if (Cells > Available / Shape[k]) return -2;
-      Cells *= Shape[k];
-    }
+    const Int64 Cells =
+        detail::BlockValueCount(std::span<const Integer>(H.Sizes.data(), R), FileSize, H.Format);
+    if (Cells < 0) return -2;
     A Result;
     if (Cells > 0) {
       Result = Shaped<A>(Shape.data());
-      std::array<std::size_t, R> Order{};
-      for (std::size_t k = 0; k < R; ++k) Order[k] = R - 1 - k;
-      std::size_t Used = RecordSize;
+      detail::TBlockValueReader Reader(*File, H.Format);
       WalkInOrder<R>(
-          Shape, Order,
+          Shape, FileOrder<R>(),
           [&](const TIndex<R>& Ix) {
-            if (Used == RecordSize) {
-              File->ReadBuffer(Rec.data(), static_cast<Int64>(std::min<Int64>(
-                                               RecordSize, File->Size() - File->Position())));
-              Used = 0;
-            }
-            T v;
-            if (H.Format == FormatDouble)
-              v = detail::ConvertCell<T>(GetDouble(&Rec[Used]));
-            else
-              v = detail::ConvertCell<T>(GetInt32(&Rec[Used]));
-            detail::CellAt(Result, Ix) = v;
-            Used += static_cast<std::size_t>(Width);
+            detail::CellAt(Result, Ix) = Reader.Doubles()
+                                             ? detail::ConvertCell<T>(Reader.NextDouble())
+                                             : detail::ConvertCell<T>(Reader.NextInteger());
           },
           [] {});
     }
     Data = std::move(Result);
-    Comment = H.Comment;
+    Comment = H.DataID;
   } catch (const Exception&) {
     return -2;
   }
@@ -526,23 +464,23 @@ Integer LoadBinaryArray(const String& FileName, TDouble4DArray& Data, String& Co
 Boolean ReadBinaryArrayHeader(const String& FileName, Integer& NrCols, Integer& NrRows,
                               Integer& NrLayers, Integer& NrTimeSlots, String& Comment,
                               Integer& HeaderInfo) {
-  std::vector<Byte> Rec(RecordSize);
+  std::vector<Byte> Rec(detail::BlockRecordSize);
   try {
     TFileStream File(FileName, fmOpenRead);
-    if (File.Size() < static_cast<Int64>(RecordSize)) return false;
-    File.ReadBuffer(Rec.data(), RecordSize);
+    if (File.Size() < static_cast<Int64>(detail::BlockRecordSize)) return false;
+    File.ReadBuffer(Rec.data(), static_cast<Int64>(detail::BlockRecordSize));
   } catch (const Exception&) {
     return false;
   }
-  const THeader H = DecodeHeader(Rec.data());
-  if (H.Format != FormatDouble && H.Format != FormatInteger) return false;
+  const detail::TBlockHeader H = detail::DecodeBlockHeader(Rec.data());
+  if (H.Format != BlockFormatDouble && H.Format != BlockFormatInteger) return false;
   for (Integer s : H.Sizes)
     if (s < 0) return false;
   NrCols = H.Sizes[0];
   NrRows = H.Sizes[1];
   NrLayers = H.Sizes[2];
   NrTimeSlots = H.Sizes[3];
-  Comment = H.Comment;
+  Comment = H.DataID;
   HeaderInfo = H.Format;
   return true;
 }
