@@ -126,3 +126,21 @@ double SumCells(const std::vector<T>& Array) {
 }
 
 }  // namespace kyt::fuzz
+
+namespace kyt::fuzz {
+
+// Reads back a bounded sample of a matrix's cells (about 64 per dimension, the last ones and
+// one beyond included): a few bytes may announce millions of cells. The counters are 64-bit,
+// since a sparse matrix may report sizes up to 2^31 - 1.
+template <class M>
+double SampleMatrixCells(const M& Mat) {
+  const Integer nc = Mat.NrOfColumns(), nr = Mat.NrOfRows();
+  const Integer colStep = std::max(1, nc / 64), rowStep = std::max(1, nr / 64);
+  double total = 0;
+  for (Int64 c = 0; c <= nc; c += colStep)
+    for (Int64 r = 0; r <= nr; r += rowStep)
+      total += Mat.GetVal(static_cast<Integer>(c), static_cast<Integer>(r));
+  return total + Mat.GetVal(nc, nr) + Mat.GetVal(nc, nr + (nr < 2147483647 ? 1 : 0));
+}
+
+}  // namespace kyt::fuzz

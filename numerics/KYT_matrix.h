@@ -23,6 +23,7 @@
 
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/matrix/matrix_xml.h"
 
 namespace kyt {
 
@@ -35,7 +36,8 @@ using TOnCalcDistanceEvent =
 
 namespace detail {
 struct TMatrixTestAccess;
-}
+struct TMatrixXmlTestAccess;
+}  // namespace detail
 
 class TMatrix : public TComponent {
  public:
@@ -390,6 +392,79 @@ class TMatrix : public TComponent {
   Boolean Multiply(const TVector* VecB, TVector* VecRes) const;
   Boolean TransposeAndMultiply(const TVector* VecB, TVector* VecRes) const;
 
+  // ---- files (see numerics/matrix/matrix_xml.h for the XML element) ----
+  // The matrix element of the XML vocabulary: numcols, numrows, then every cell column by
+  // column, values in the shortest form that reads back exactly; the file's XML declaration
+  // when CreateHeader; DataID goes into the root's id. Errors of the file or stream pass.
+  void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID);
+  void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
+  void SaveAsXMLFile(const String& FName, const String& DataID);
+  // Reads the next matrix element whose id equals DataID (any element for an empty DataID)
+  // and takes it: the first cell resizes the matrix to the sizes read before it, every cell
+  // inside is stored with SetVal (OnChange each). True when the element was read to its end
+  // tag; false, with the matrix unchanged, when none was found, it ended early, held a tag
+  // outside the vocabulary or announced more than MaxMatFileColumns columns or MaxMatFileCells
+  // cells.
+  Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
+  Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
+  Boolean LoadFromXMLFile(const String& FName, const String& DataID);
+  // ASC data file: title (Comment with line feeds as blanks; when empty "Exported by KYT
+  // TMatrix component: " and FName), columns, rows, the four flags, then one line per row
+  // (row attribute, "row name", the cells as strff(value, 12, Precision), separated by TABs).
+  // CustData, when given, holds three lists: [0] the column names (NrOfColumns), [1] the row
+  // names and [2] the row attributes (numbers; NrOfRows each); an empty list is not written.
+  // 0; -1 the file cannot be created; -2 CustData malformed (not three lists, a list of the
+  // wrong length, a name holding a double quote or a control character, an attribute that
+  // is no number), nothing written.
+  Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment);
+  Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment,
+                      const TStr2DArray& CustData);
+  // Reads an ASC data file into the matrix (resized to its sizes, cells through SetVal) and
+  // returns its title in Comment (and the three lists of ExportAsASC in CustData); "NAN" and
+  // "###" read as 0. 0; -1 .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no
+  // number; -6 a value is no number or the data end early; -8 the file does not exist. On
+  // failure the matrix is unchanged.
+  Integer ImportASC(const String& FName, String& Comment);
+  Integer ImportASC(const String& FName, String& Comment, TStr2DArray& CustData);
+  // Text file of the block: "LoC LoR HiC HiR" (normalized), then one line per row of the block
+  // holding its cells separated by blanks (shortest exact form). True when written.
+  Boolean StoreOnFile(Integer LoC, Integer LoR, Integer HiC, Integer HiR, const String& FileName);
+  // Reads such a file: with AdjustMatrixSize first Resize(HiC, HiR); when the block fits the
+  // matrix, true and the cells through SetVal (a number that cannot be read leaves its cell),
+  // then OnChange. False without OnChange when the file cannot be read, its first line is no
+  // valid block, the block holds more cells than the file has numbers, or AdjustMatrixSize
+  // asks for more than MaxMatFileColumns columns or MaxMatFileCells cells. With AutoDetect the
+  // file has no first line: every line holding a digit is a row, the columns are the most
+  // numbers on a row; AdjustMatrixSize resizes to that, and row r of the file fills row r.
+  Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize);
+  Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize, Boolean AutoDetect);
+  // Binary block at the stream's position: LoC, LoR, HiC, HiR (normalized), then the cells
+  // column by column, each as a 10-byte extended value (WriteExtendedToStream). The first form
+  // creates the stream when OutStream is empty.
+  void SaveToStream(std::unique_ptr<TMemoryStream>& OutStream, Integer LoC, Integer LoR,
+                    Integer HiC, Integer HiR);
+  void SaveToStream(TStream& OutStream, Integer LoC, Integer LoR, Integer HiC, Integer HiR);
+  // Reads such a block from the stream's position. False, without an event, for a null stream
+  // or when the four bounds cannot be read, do not form a block (1 <= Lo <= Hi), announce
+  // more cells than the stream holds or, with AdjustMatrixSize, more than MaxMatFileColumns
+  // columns or MaxMatFileCells cells. With AdjustMatrixSize first Resize(HiC, HiR). When the
+  // block does not fit the matrix: false, no cell read; otherwise true and each cell through
+  // SetVal (false when a read fails). OnChange at the end.
+  Boolean LoadFromStream(TStream* InStream, Boolean AdjustMatrixSize);
+  // The matrix as a block file of Format 1 (DataID the property, cut to 255 characters). File
+  // errors pass (EFCreateError, EWriteError).
+  void SaveBinary(const String& FName);
+  // 0; -1 the file cannot be opened; -2 it is shorter than its sizes or unreadable; -3 not a
+  // block file of Format 1 without layers and time slots; -4 a size below 1. On success the
+  // matrix takes the size (events of Resize), the cells and DataID, then OnChange; on failure
+  // it is unchanged.
+  Integer LoadBinary(const String& FName);
+  // Matrix block file header: false, outputs untouched, when FName does not exist; otherwise
+  // the outputs are set from record 0 and the result is true when the file has no layers and
+  // time slots and Format 1 (Doubles). A file shorter than a record raises EInOutError.
+  static Boolean ReadBinaryHeader(const String& FName, Integer& NrColumns, Integer& NrRows,
+                                  String& DataID, Integer& Format);
+
   // ---- events ----
   TNotifyEvent OnChange;
   TNotifyEvent OnResize;
@@ -399,6 +474,15 @@ class TMatrix : public TComponent {
 
  private:
   friend struct detail::TMatrixTestAccess;
+  friend struct detail::TMatrixXmlTestAccess;
+
+  // One tag of an XML matrix element (the size tags set FAuxCol / FAuxRow, the first cell
+  // after FirstCell was set resizes the matrix to them, every cell is stored with SetVal): 1
+  // for the end tag, -1 for xmlInvalid, 0 otherwise.
+  Integer ProcessXmlTag(TMatXmlTag Tag, const String& Attributes, const String& Content);
+  template <class Source>
+  Boolean ReadXML(Source& Src, const String& DataID);
+  Integer DoImportASC(const String& FName, String& Comment, TStr2DArray* CustData);
 
   // Calls OnSortExchange with the matrix as Sender and the five values unchanged.
   void SortExchange(Byte ExchgWhat, Integer index1, Integer index2, Integer first, Integer last);
@@ -465,7 +549,10 @@ class TMatrix : public TComponent {
   Integer FNRow = 1;
   String FDataID;
   std::array<Integer, 2> FPrecis{15, -1};
-  TDouble2DArray Mat;  // Mat[c - 1][r - 1] holds Elem(c, r)
+  TDouble2DArray Mat;   // Mat[c - 1][r - 1] holds Elem(c, r)
+  Integer FAuxCol = 0;  // pending sizes while an XML element is read
+  Integer FAuxRow = 0;
+  Boolean FirstCell = false;
 };
 
 inline auto TMatrix::BlockValues(Integer LowCol, Integer HighCol, Integer LowRow,
@@ -492,3 +579,5 @@ void TMatrix::ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer 
 }
 
 }  // namespace kyt
+
+#include "numerics/matrix/intmatrix.h"

@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_stringl.h"
+#include "numerics/KYT_openarrays.h"
 #include "platform/classes/classes.h"
 
 namespace kyt::detail {
@@ -107,5 +109,46 @@ class TByteLaneCRC {
  private:
   std::array<Integer, sizeof(T)> FReg;
 };
+
+// Reshapes Cells to Nc columns of Nr rows in place: the overlap keeps its values, every new cell
+// is T{}. Everything that allocates runs first, while Cells is unchanged (a failure leaves it as
+// it was); the rest moves data within storage already obtained. Columns that keep their length
+// are not copied.
+template <class T>
+void ResizeColumns(std::vector<std::vector<T>>& Cells, Integer Nc, Integer Nr) {
+  const auto nc = static_cast<std::size_t>(Nc);
+  const auto nr = static_cast<std::size_t>(Nr);
+  const std::size_t Kept = std::min(Cells.size(), nc);
+  for (std::size_t c = 0; c < Kept; ++c) Cells[c].reserve(nr);
+  std::vector<std::vector<T>> Added;
+  Added.reserve(nc - Kept);
+  for (std::size_t c = Kept; c < nc; ++c) Added.emplace_back(nr, T{});
+  Cells.reserve(nc);
+  Cells.resize(Kept);
+  for (std::size_t c = 0; c < Kept; ++c) {
+    Cells[c].resize(nr, T{});
+    if (Cells[c].capacity() > 2 * nr) Cells[c].shrink_to_fit();  // gives memory back if it can
+  }
+  for (auto& Column : Added) Cells.push_back(std::move(Column));
+}
+
+// EdgeVector of a matrix over its columns Cells (NRow rows) into the vector Dest (sized with
+// its size setter, written with SetVal), by the array routine with 0-based indices Ix0: the
+// mean divides by the whole reduced dimension whatever Ix0 selects (the array routine does so
+// along rows only, so the mean over the rows of a column is formed from the sum).
+template <class A, class V>
+Integer MatrixEdgeVector(const A& Cells, Integer NRow, TOrientation Orient, TEdgeOp EdgeOp,
+                         const TIntArray& Ix0, V& Dest) {
+  const bool MeanOverRows = Orient == orHoriz && EdgeOp == eopMean;
+  TDoubleArray Result;
+  const Integer Status =
+      kyt::EdgeVector(Cells, Orient, MeanOverRows ? eopSum : EdgeOp, Ix0, Result);
+  if (MeanOverRows)
+    for (Double& x : Result) x /= NRow;
+  Dest.SetNrOfElem(static_cast<Integer>(Result.size()));
+  for (std::size_t i = 0; i < Result.size(); ++i)
+    Dest.SetVal(static_cast<Integer>(i) + 1, Result[i]);
+  return Status;
+}
 
 }  // namespace kyt::detail

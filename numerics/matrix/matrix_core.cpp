@@ -10,31 +10,6 @@
 
 namespace kyt {
 
-namespace {
-
-// Reshapes Cells to Nc columns of Nr rows in place: the overlap keeps its values, every new cell
-// is 0.0. Everything that allocates runs first, while Cells is unchanged (a failure leaves it as
-// it was); the rest moves data within storage already obtained and cannot fail. Columns that
-// keep their length are not copied.
-void ResizeCells(TDouble2DArray& Cells, Integer Nc, Integer Nr) {
-  const auto nc = static_cast<std::size_t>(Nc);
-  const auto nr = static_cast<std::size_t>(Nr);
-  const std::size_t Kept = std::min(Cells.size(), nc);
-  for (std::size_t c = 0; c < Kept; ++c) Cells[c].reserve(nr);
-  TDouble2DArray Added;
-  Added.reserve(nc - Kept);
-  for (std::size_t c = Kept; c < nc; ++c) Added.emplace_back(nr, 0.0);
-  Cells.reserve(nc);
-  Cells.resize(Kept);
-  for (std::size_t c = 0; c < Kept; ++c) {
-    Cells[c].resize(nr, 0.0);
-    if (Cells[c].capacity() > 2 * nr) Cells[c].shrink_to_fit();  // gives memory back if it can
-  }
-  for (TDoubleArray& Column : Added) Cells.push_back(std::move(Column));
-}
-
-}  // namespace
-
 TMatrix::TMatrix(TComponent* AOwner) : TComponent(AOwner) {
   try {
     Mat.assign(1, TDoubleArray(1, 0.0));
@@ -55,7 +30,7 @@ Boolean TMatrix::Resize(Integer Nc, Integer Nr) {
   if (Nc < 1 || Nr < 1) return false;
   if (Nc == FNCol && Nr == FNRow) return false;
   try {
-    ResizeCells(Mat, Nc, Nr);
+    detail::ResizeColumns(Mat, Nc, Nr);
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   } catch (const std::length_error&) {

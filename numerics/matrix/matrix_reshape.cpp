@@ -6,6 +6,7 @@
 
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/container_support.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -113,17 +114,7 @@ Integer TMatrix::EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, const TIntArray
   TIntArray Ix(EdgeIx.size());
   std::transform(EdgeIx.begin(), EdgeIx.end(), Ix.begin(),
                  [](Integer i) { return i < 1 ? -1 : i - 1; });
-  // The mean divides by the whole dimension, whatever EdgeIx selects: the array routine does
-  // so along rows only, so the mean over the rows of a column is formed from the sum.
-  const bool MeanOverRows = Orient == orHoriz && EdgeOp == eopMean;
-  TDoubleArray Result;
-  const Integer Status = kyt::EdgeVector(Mat, Orient, MeanOverRows ? eopSum : EdgeOp, Ix, Result);
-  if (MeanOverRows)
-    for (Double& x : Result) x /= FNRow;
-  Dest.SetNrOfElem(static_cast<Integer>(Result.size()));
-  for (std::size_t i = 0; i < Result.size(); ++i)
-    Dest.SetVal(static_cast<Integer>(i) + 1, Result[i]);
-  return Status;
+  return detail::MatrixEdgeVector(Mat, FNRow, Orient, EdgeOp, Ix, Dest);
 }
 
 void TMatrix::EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, TVector& Dest) const {

@@ -1,0 +1,266 @@
+// The sparse integer matrix beside a std::map and a sorted std::vector holding the same
+// (column, row) -> value entries: writes in ascending order and in random order, and reads at
+// random positions, up to 10^6 elements. And a 2000 x 2000 TMatrix written and read as an XML
+// file and as a block file beside fwrite / fread of its raw cells.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "numerics/KYT_matrix.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+using kyt::Integer;
+using kyt::TIntMatrix;
+using kyt::TMatrix;
+using TKey = std::pair<Integer, Integer>;
+
+// n distinct positions in a square of about 4 n cells, from a fixed generator; Ascending sorts
+// them by column and row.
+std::vector<TKey> Positions(std::size_t n, bool Ascending) {
+  const auto Side = static_cast<std::uint64_t>(2 * std::sqrt(static_cast<double>(n)) + 2);
+  std::vector<TKey> p;
+  p.reserve(2 * n);
+  std::uint64_t s = 12345;
+  while (p.size() < 2 * n) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    const auto c = static_cast<Integer>((s >> 33) % Side + 1);
+    const auto r = static_cast<Integer>((s >> 13) % Side + 1);
+    p.emplace_back(c, r);
+  }
+  // Distinct positions, then back into the generator's order unless sorted order is wanted.
+  std::vector<std::pair<TKey, std::size_t>> Tagged;
+  for (std::size_t i = 0; i < p.size(); ++i) Tagged.emplace_back(p[i], i);
+  std::sort(Tagged.begin(), Tagged.end());
+  Tagged.erase(std::unique(Tagged.begin(), Tagged.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }),
+               Tagged.end());
+  Tagged.resize(std::min(Tagged.size(), n));
+  if (!Ascending)
+    std::sort(Tagged.begin(), Tagged.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+  else
+    std::sort(Tagged.begin(), Tagged.end());
+  std::vector<TKey> Out;
+  for (const auto& t : Tagged) Out.push_back(t.first);
+  return Out;
+}
+
+void WriteSizes(benchmark::internal::Benchmark* b) {
+  for (const int n : {10000, 100000, 1000000}) b->Arg(n);
+}
+void RandomWriteSizes(benchmark::internal::Benchmark* b) {
+  for (const int n : {10000, 30000}) b->Arg(n);  // each insertion moves the elements behind it
+}
+
+template <bool Ascending>
+void BM_SparseWrite(benchmark::State& State) {
+  const auto Keys = Positions(static_cast<std::size_t>(State.range(0)), Ascending);
+  for (auto _ : State) {
+    TIntMatrix m(nullptr, TIntMatrix::CreateSparse{4096});
+    Integer v = 0;
+    for (const auto& [c, r] : Keys) m.SetVal(c, r, ++v);
+    benchmark::DoNotOptimize(m.GetVal(1, 1));
+  }
+}
+
+template <bool Ascending>
+void BM_MapWrite(benchmark::State& State) {
+  const auto Keys = Positions(static_cast<std::size_t>(State.range(0)), Ascending);
+  for (auto _ : State) {
+    std::map<TKey, Integer> m;
+    Integer v = 0;
+    for (const auto& k : Keys) m[k] = ++v;
+    benchmark::DoNotOptimize(m.size());
+  }
+}
+
+template <bool Ascending>
+void BM_SortedVectorWrite(benchmark::State& State) {
+  const auto Keys = Positions(static_cast<std::size_t>(State.range(0)), Ascending);
+  for (auto _ : State) {
+    std::vector<std::pair<TKey, Integer>> m;
+    Integer v = 0;
+    for (const auto& k : Keys) {
+      const auto It = std::lower_bound(m.begin(), m.end(), k,
+                                       [](const auto& e, const TKey& x) { return e.first < x; });
+      if (It != m.end() && It->first == k)
+        It->second = ++v;
+      else
+        m.insert(It, {k, ++v});
+    }
+    benchmark::DoNotOptimize(m.size());
+  }
+}
+
+void BM_SparseRead(benchmark::State& State) {
+  const auto n = static_cast<std::size_t>(State.range(0));
+  const auto Keys = Positions(n, true);
+  TIntMatrix m(nullptr, TIntMatrix::CreateSparse{4096});
+  for (const auto& [c, r] : Keys) m.SetVal(c, r, c ^ r);
+  const auto Probes = Positions(n, false);
+  for (auto _ : State) {
+    std::int64_t s = 0;
+    for (const auto& [c, r] : Probes) s += m.GetVal(c, r);
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void BM_MapRead(benchmark::State& State) {
+  const auto n = static_cast<std::size_t>(State.range(0));
+  std::map<TKey, Integer> m;
+  for (const auto& k : Positions(n, true)) m[k] = k.first ^ k.second;
+  const auto Probes = Positions(n, false);
+  for (auto _ : State) {
+    std::int64_t s = 0;
+    for (const auto& k : Probes) {
+      const auto It = m.find(k);
+      s += It == m.end() ? 0 : It->second;
+    }
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void BM_SortedVectorRead(benchmark::State& State) {
+  const auto n = static_cast<std::size_t>(State.range(0));
+  std::vector<std::pair<TKey, Integer>> m;
+  for (const auto& k : Positions(n, true)) m.push_back({k, k.first ^ k.second});
+  const auto Probes = Positions(n, false);
+  for (auto _ : State) {
+    std::int64_t s = 0;
+    for (const auto& k : Probes) {
+      const auto It = std::lower_bound(m.begin(), m.end(), k,
+                                       [](const auto& e, const TKey& x) { return e.first < x; });
+      s += It != m.end() && It->first == k ? It->second : 0;
+    }
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+// ---- files of a 2000 x 2000 matrix -------------------------------------------------------------
+
+constexpr Integer N = 2000;
+
+std::string ScratchName(const char* Ext) {
+  return "/tmp/kyt-bench-" + std::to_string(::getpid()) + Ext;
+}
+
+void Load(TMatrix& m) {
+  m.Resize(N, N);
+  std::uint64_t s = 99;
+  for (Integer c = 1; c <= N; ++c)
+    for (Integer r = 1; r <= N; ++r) {
+      s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+      m.SetVal(c, r, static_cast<double>(s >> 11) / 4503599627370496.0 - 0.5);
+    }
+}
+
+void BM_XmlWrite(benchmark::State& State) {
+  TMatrix m(nullptr);
+  Load(m);
+  const std::string Name = ScratchName(".xml");
+  for (auto _ : State) m.SaveAsXMLFile(kyt::Utf8ToString(Name), u"M");
+  std::remove(Name.c_str());
+}
+
+void BM_XmlRead(benchmark::State& State) {
+  TMatrix m(nullptr);
+  Load(m);
+  const std::string Name = ScratchName(".xml");
+  m.SaveAsXMLFile(kyt::Utf8ToString(Name), u"M");
+  TMatrix r(nullptr);
+  for (auto _ : State)
+    if (!r.LoadFromXMLFile(kyt::Utf8ToString(Name), u"M")) State.SkipWithError("read failed");
+  std::remove(Name.c_str());
+}
+
+void BM_BinaryWrite(benchmark::State& State) {
+  TMatrix m(nullptr);
+  Load(m);
+  const std::string Name = ScratchName(".bin");
+  for (auto _ : State) m.SaveBinary(kyt::Utf8ToString(Name));
+  std::remove(Name.c_str());
+}
+
+void BM_BinaryRead(benchmark::State& State) {
+  TMatrix m(nullptr);
+  Load(m);
+  const std::string Name = ScratchName(".bin");
+  m.SaveBinary(kyt::Utf8ToString(Name));
+  TMatrix r(nullptr);
+  for (auto _ : State)
+    if (r.LoadBinary(kyt::Utf8ToString(Name)) != 0) State.SkipWithError("read failed");
+  std::remove(Name.c_str());
+}
+
+// The peer: the raw cells, one column after the other, in one fwrite / fread.
+void BM_RawWrite(benchmark::State& State) {
+  std::vector<double> Cells(static_cast<std::size_t>(N) * N, 0.25);
+  const std::string Name = ScratchName(".raw");
+  for (auto _ : State) {
+    std::FILE* f = std::fopen(Name.c_str(), "wb");
+    std::fwrite(Cells.data(), sizeof(double), Cells.size(), f);
+    std::fclose(f);
+  }
+  std::remove(Name.c_str());
+}
+
+void BM_RawRead(benchmark::State& State) {
+  std::vector<double> Cells(static_cast<std::size_t>(N) * N, 0.25);
+  const std::string Name = ScratchName(".raw");
+  std::FILE* f = std::fopen(Name.c_str(), "wb");
+  std::fwrite(Cells.data(), sizeof(double), Cells.size(), f);
+  std::fclose(f);
+  for (auto _ : State) {
+    std::vector<double> Back(Cells.size());
+    f = std::fopen(Name.c_str(), "rb");
+    if (std::fread(Back.data(), sizeof(double), Back.size(), f) != Back.size())
+      State.SkipWithError("read failed");
+    std::fclose(f);
+    benchmark::DoNotOptimize(Back.data());
+  }
+  std::remove(Name.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_SparseWrite<true>)->Name("TIntMatrix sparse SetVal ascending/ours")->Apply(WriteSizes);
+BENCHMARK(BM_MapWrite<true>)
+    ->Name("TIntMatrix sparse SetVal ascending/peer:std::map")
+    ->Apply(WriteSizes);
+BENCHMARK(BM_SortedVectorWrite<true>)
+    ->Name("TIntMatrix sparse SetVal ascending/peer:sorted-vector")
+    ->Apply(WriteSizes);
+BENCHMARK(BM_SparseWrite<false>)
+    ->Name("TIntMatrix sparse SetVal random/ours")
+    ->Apply(RandomWriteSizes);
+BENCHMARK(BM_MapWrite<false>)
+    ->Name("TIntMatrix sparse SetVal random/peer:std::map")
+    ->Apply(RandomWriteSizes);
+BENCHMARK(BM_SortedVectorWrite<false>)
+    ->Name("TIntMatrix sparse SetVal random/peer:sorted-vector")
+    ->Apply(RandomWriteSizes);
+BENCHMARK(BM_SparseRead)->Name("TIntMatrix sparse GetVal/ours")->Apply(WriteSizes);
+BENCHMARK(BM_MapRead)->Name("TIntMatrix sparse GetVal/peer:std::map")->Apply(WriteSizes);
+BENCHMARK(BM_SortedVectorRead)
+    ->Name("TIntMatrix sparse GetVal/peer:sorted-vector")
+    ->Apply(WriteSizes);
+BENCHMARK(BM_XmlWrite)->Name("TMatrix 2000x2000 write/ours:XML")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryWrite)
+    ->Name("TMatrix 2000x2000 write/ours:block-file")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWrite)->Name("TMatrix 2000x2000 write/peer:fwrite")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlRead)->Name("TMatrix 2000x2000 read/ours:XML")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryRead)
+    ->Name("TMatrix 2000x2000 read/ours:block-file")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Name("TMatrix 2000x2000 read/peer:fread")->Unit(benchmark::kMillisecond);

@@ -1,0 +1,151 @@
+// TMatrix: the XML element, the ASC data file, the text and stream forms of a block and the
+// block file.
+#include <vector>
+
+#include "numerics/KYT_matrix.h"
+#include "numerics/matrix/matrix_io.h"
+
+namespace kyt {
+
+namespace {
+constexpr StringView ClassText = u"TMatrix";
+}
+
+// ---- XML ---------------------------------------------------------------------------------------
+
+Integer TMatrix::ProcessXmlTag(TMatXmlTag Tag, const String& Attributes, const String& Content) {
+  return detail::MatrixXmlTag<Double>(*this, Tag, Attributes, Content, FAuxCol, FAuxRow, FirstCell,
+                                      true);
+}
+
+template <class Source>
+Boolean TMatrix::ReadXML(Source& Src, const String& DataID) {
+  return detail::ReadMatrixXml<Double>(*this, Src, DataID, FAuxCol, FAuxRow, FirstCell, true);
+}
+
+void TMatrix::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID) {
+  detail::WriteMatrixXml<Double>(*this, OutStream, CreateHeader, ClassText, DataID);
+}
+
+void TMatrix::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) {
+  detail::WriteMatrixXml<Double>(*this, F, CreateHeader, ClassText, DataID);
+}
+
+void TMatrix::SaveAsXMLFile(const String& FName, const String& DataID) {
+  TextFile F;
+  F.AssignFile(FName);
+  F.Rewrite();
+  WriteToOpenXMLFile(F, true, DataID);
+  F.CloseFile();
+}
+
+Boolean TMatrix::ReadFromXMLStream(TStream& InStream, const String& DataID) {
+  return ReadXML(InStream, DataID);
+}
+
+Boolean TMatrix::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
+  return ReadXML(F, DataID);
+}
+
+Boolean TMatrix::LoadFromXMLFile(const String& FName, const String& DataID) {
+  TextFile F;
+  F.AssignFile(FName);
+  F.Reset();
+  const Boolean Ok = ReadXML(F, DataID);
+  F.CloseFile();
+  return Ok;
+}
+
+// ---- ASC ---------------------------------------------------------------------------------------
+
+Integer TMatrix::ExportAsASC(const String& FName, Integer Precision, const String& Comment) {
+  return detail::WriteMatrixASC(
+      FName, ClassText, Comment, FNCol, FNRow, nullptr,
+      [&](Integer c, Integer r) { return strff(GetVal(c, r), 12, Precision); });
+}
+
+Integer TMatrix::ExportAsASC(const String& FName, Integer Precision, const String& Comment,
+                             const TStr2DArray& CustData) {
+  return detail::WriteMatrixASC(
+      FName, ClassText, Comment, FNCol, FNRow, &CustData,
+      [&](Integer c, Integer r) { return strff(GetVal(c, r), 12, Precision); });
+}
+
+Integer TMatrix::ImportASC(const String& FName, String& Comment) {
+  return detail::ImportMatrixASC<Double>(*this, FName, Comment, nullptr);
+}
+
+Integer TMatrix::ImportASC(const String& FName, String& Comment, TStr2DArray& CustData) {
+  return detail::ImportMatrixASC<Double>(*this, FName, Comment, &CustData);
+}
+
+// ---- text and stream forms ---------------------------------------------------------------------
+
+Boolean TMatrix::StoreOnFile(Integer LoC, Integer LoR, Integer HiC, Integer HiR,
+                             const String& FileName) {
+  return detail::StoreMatrixBlockText(*this, LoC, LoR, HiC, HiR, FileName);
+}
+
+Boolean TMatrix::LoadFromFile(const String& FileName, Boolean AdjustMatrixSize) {
+  return detail::LoadMatrixBlockText<Double>(*this, FileName, AdjustMatrixSize, true);
+}
+
+Boolean TMatrix::LoadFromFile(const String& FileName, Boolean AdjustMatrixSize,
+                              Boolean AutoDetect) {
+  if (!AutoDetect) return LoadFromFile(FileName, AdjustMatrixSize);
+  std::vector<std::vector<String>> Rows;
+  if (!detail::ReadTextRows(FileName, Rows)) return false;
+  std::size_t Cols = 0;
+  for (const auto& Row : Rows) Cols = std::max(Cols, Row.size());
+  if (AdjustMatrixSize && !Rows.empty())
+    Resize(static_cast<Integer>(Cols), static_cast<Integer>(Rows.size()));
+  for (std::size_t r = 0; r < Rows.size(); ++r)
+    for (std::size_t c = 0; c < Rows[r].size(); ++c)
+      if (const auto v = detail::ParseMatrixNumber(Rows[r][c]))
+        SetVal(static_cast<Integer>(c + 1), static_cast<Integer>(r + 1), *v);
+  Changed();
+  return true;
+}
+
+void TMatrix::SaveToStream(std::unique_ptr<TMemoryStream>& OutStream, Integer LoC, Integer LoR,
+                           Integer HiC, Integer HiR) {
+  if (!OutStream) OutStream = std::make_unique<TMemoryStream>();
+  SaveToStream(*OutStream, LoC, LoR, HiC, HiR);
+}
+
+void TMatrix::SaveToStream(TStream& OutStream, Integer LoC, Integer LoR, Integer HiC, Integer HiR) {
+  detail::SaveMatrixBlockToStream<Double>(*this, OutStream, LoC, LoR, HiC, HiR);
+}
+
+Boolean TMatrix::LoadFromStream(TStream* InStream, Boolean AdjustMatrixSize) {
+  return detail::LoadMatrixBlockFromStream<Double>(*this, InStream, AdjustMatrixSize, true);
+}
+
+// ---- block file
+// ----------------------------------------------------------------------------------
+
+void TMatrix::SaveBinary(const String& FName) {
+  detail::SaveMatrixBlockFile<Double>(FName, FDataID, FNCol, FNRow, [&](Integer c, Integer r) {
+    return Mat[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
+  });
+}
+
+Integer TMatrix::LoadBinary(const String& FName) {
+  TDouble2DArray Cells;
+  String ID;
+  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  if (rc != 0) return rc;
+  Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
+  Mat = std::move(Cells);
+  FDataID = std::move(ID);
+  Changed();
+  return 0;
+}
+
+Boolean TMatrix::ReadBinaryHeader(const String& FName, Integer& NrColumns, Integer& NrRows,
+                                  String& DataID, Integer& Format) {
+  return detail::ReadMatrixBlockHeader(FName, NrColumns, NrRows, DataID, Format,
+                                       detail::BlockFormatDouble);
+}
+
+}  // namespace kyt

@@ -1,0 +1,316 @@
+// The file forms shared by the matrix classes: number texts, the XML cell scanners, the ASC
+// data file, the text file of a block and the bounds of the stream form.
+#include "numerics/matrix/matrix_io.h"
+
+#include <string>
+
+#include "core/KYT_filesys.h"
+#include "platform/rtl/math.h"
+#include "platform/rtl/strings.h"
+#include "platform/sys/files.h"
+
+namespace kyt::detail {
+
+namespace {
+
+constexpr StringView WordNaN = u"NAN";
+constexpr StringView WordInf = u"INF";
+constexpr StringView WordNegInf = u"-INF";
+
+bool HasDigit(StringView s) {
+  return std::any_of(s.begin(), s.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::optional<Double> SpecialValue(StringView Word) {
+  if (Word == WordNaN) return std::numeric_limits<Double>::quiet_NaN();
+  if (Word == WordInf) return std::numeric_limits<Double>::infinity();
+  if (Word == WordNegInf) return -std::numeric_limits<Double>::infinity();
+  return std::nullopt;
+}
+
+bool IsSeparator(Char c) {
+  return c <= u' ';
+}
+
+// Reads a whole file as text (one byte per character, Windows-1252).
+bool ReadWholeText(const String& FileName, String& Text) {
+  try {
+    TFileStream File(FileName, fmOpenRead);
+    std::string Bytes(static_cast<std::size_t>(File.Size()), '\0');
+    File.ReadBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+    Text = AnsiToString(Bytes);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+// A cursor over the data part of an ASC file.
+class TASCCursor {
+ public:
+  explicit TASCCursor(StringView Text) : FText(Text) {}
+  // Moves past N lines (each ended by LF); false when the text ends first.
+  bool SkipLines(Integer N) {
+    for (Integer i = 0; i < N; ++i) {
+      const std::size_t lf = FText.find(u'\n', FPos);
+      if (lf == StringView::npos) return false;
+      FPos = lf + 1;
+    }
+    return true;
+  }
+  // The next run of characters above code 32; empty at the end.
+  StringView Word() {
+    while (FPos < FText.size() && IsSeparator(FText[FPos])) ++FPos;
+    const std::size_t Start = FPos;
+    while (FPos < FText.size() && !IsSeparator(FText[FPos])) ++FPos;
+    return FText.substr(Start, FPos - Start);
+  }
+  // The next name in double quotes or up to a blank (ParseQuotedName); false when the text
+  // ends before a name is complete.
+  bool Name(String& Out) {
+    Out.clear();
+    TQuotedStrState State = vsStart;
+    while (FPos < FText.size())
+      if (ParseQuotedName(FText[FPos++], u'"', Out, State)) return true;
+    // A name that runs to the end of the text is complete there.
+    return State == vsNormal && ParseQuotedName(u' ', u'"', Out, State);
+  }
+
+ private:
+  StringView FText;
+  std::size_t FPos = 0;
+};
+
+bool ValidName(StringView Name) {
+  return std::none_of(Name.begin(), Name.end(), [](Char c) { return c < u' ' || c == u'"'; });
+}
+
+}  // namespace
+
+// ---- numbers -----------------------------------------------------------------------------------
+
+String MatrixValueText(Double x) {
+  if (std::isnan(x)) return String(WordNaN);
+  if (std::isinf(x)) return String(x < 0 ? WordNegInf : WordInf);
+  char Buf[32];
+  const auto Res = std::to_chars(Buf, Buf + sizeof Buf, x);
+  return AnsiToString(std::string_view(Buf, static_cast<std::size_t>(Res.ptr - Buf)));
+}
+
+String MatrixValueText(Integer x) {
+  return IntToStr(x);
+}
+
+std::optional<Double> ParseMatrixNumber(StringView Word) {
+  if (const auto v = SpecialValue(Word)) return v;
+  if (Word.empty() || !HasDigit(Word)) return std::nullopt;
+  Integer Pos = 1;
+  const Double v = ScanFPNum(Word, true, 1, Pos);
+  if (Pos != static_cast<Integer>(Word.size()) + 1) return std::nullopt;
+  return v;
+}
+
+std::optional<Integer> ParseMatrixInteger(StringView Word) {
+  const std::optional<Double> v = ParseMatrixNumber(Word);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  const Double r = std::nearbyint(*v);
+  if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
+  return static_cast<Integer>(r);
+}
+
+std::optional<Integer> StreamBound(Double v) {
+  if (!std::isfinite(v)) return std::nullopt;
+  const Double r = std::nearbyint(v);
+  if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
+  return static_cast<Integer>(r);
+}
+
+// ---- XML ---------------------------------------------------------------------------------------
+
+const std::vector<String>& MatXmlTagList() {
+  static const std::vector<String> Tags(MatXmlTagNames.begin(), MatXmlTagNames.end());
+  return Tags;
+}
+
+Double ScanXmlCellValue(StringView Content, Double*) {
+  if (const auto v = SpecialValue(StripLTBlanks(Content))) return *v;
+  Integer Pos = 1;
+  return ScanFPNum(Content, true, 1, Pos);
+}
+
+Integer ScanXmlCellValue(StringView Content, Integer*) {
+  Integer Pos = 1;
+  return ScanDecimal(Content, Pos);
+}
+
+Integer ScanXmlCellIndex(StringView Attributes, StringView Name) {
+  const String Key = String(Name) + u"=\"";
+  const std::size_t p = Attributes.find(Key);
+  if (p == StringView::npos) return 0;
+  Integer Pos = static_cast<Integer>(p + Key.size()) + 1;
+  return ScanDecimal(Attributes, Pos);
+}
+
+bool MatFileSizeAllowed(std::span<const Integer> Sizes) {
+  Int64 Cells = 1;
+  for (const Integer s : Sizes) {
+    if (s < 1) return true;  // Resize refuses it: the matrix keeps its size
+    Cells *= s;
+    if (Cells > MaxMatFileCells) return false;
+  }
+  return Sizes.empty() || Sizes[0] <= MaxMatFileColumns;
+}
+
+// ---- ASC data files
+// ------------------------------------------------------------------------------
+
+Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& Comment, Integer NC,
+                       Integer NR, const TStr2DArray* CustData,
+                       const std::function<String(Integer, Integer)>& CellText) {
+  static const TStrArray NoList;
+  const TStrArray* Lists[3] = {&NoList, &NoList, &NoList};
+  if (CustData != nullptr) {
+    if (CustData->size() != 3) return -2;
+    const Integer Lengths[3] = {NC, NR, NR};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TStrArray& List = (*CustData)[k];
+      if (!List.empty() && static_cast<Integer>(List.size()) != Lengths[k]) return -2;
+      Lists[k] = &List;
+    }
+    for (std::size_t k = 0; k < 2; ++k)
+      if (!std::all_of(Lists[k]->begin(), Lists[k]->end(),
+                       [](const String& n) { return ValidName(n); }))
+        return -2;
+    for (const String& a : *Lists[2])
+      if (!ParseMatrixNumber(a)) return -2;
+  }
+  const bool RowAttrib = !Lists[2]->empty(), ColNames = !Lists[0]->empty(),
+             RowNames = !Lists[1]->empty();
+  TextFile F;
+  F.AssignFile(FName);
+  try {
+    F.Rewrite();
+  } catch (const EInOutError&) {
+    return -1;
+  }
+  String Title = Comment;
+  std::replace(Title.begin(), Title.end(), u'\n', u' ');
+  if (Title.empty()) Title = u"Exported by KYT " + String(ClassName) + u" component: " + FName;
+  auto Flag = [](bool b) { return String(b ? u"TRUE" : u"FALSE"); };
+  F.WriteLn(Title);
+  F.WriteLn(IntToStr(NC) + u"\t;nr. of columns");
+  F.WriteLn(IntToStr(NR) + u"\t;nr. of rows");
+  F.WriteLn(Flag(RowAttrib) + u' ' + Flag(ColNames) + u' ' + Flag(RowNames) + u' ' + Flag(false) +
+            u"\t;row attributes, column names, row names, nominal variables");
+  if (ColNames) {
+    String Line;
+    for (const String& n : *Lists[0]) {
+      if (!Line.empty()) Line += u' ';
+      Line += u'"' + n + u'"';
+    }
+    F.WriteLn(Line);
+  }
+  for (Integer r = 1; r <= NR; ++r) {
+    String Line;
+    const auto ri = static_cast<std::size_t>(r - 1);
+    if (RowAttrib) Line += StripLTBlanks((*Lists[2])[ri]) + u'\t';
+    if (RowNames) Line += u'"' + (*Lists[1])[ri] + u"\"\t";
+    for (Integer c = 1; c <= NC; ++c) {
+      if (c > 1) Line += u'\t';
+      Line += CellText(c, r);
+    }
+    F.WriteLn(Line);
+  }
+  F.CloseFile();
+  return 0;
+}
+
+Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,
+                      TStr2DArray& CustData, const std::function<bool(StringView)>& TakeValue) {
+  if (!FileExists(FName)) return -8;
+  bool RowAttrib = false, ColNames = false, RowNames = false, NomVars = false;
+  const Integer rc = ReadHeaderOfASC(FName, Title, NC, NR, RowAttrib, ColNames, RowNames, NomVars);
+  if (rc != 0) return rc;
+  String Text;
+  if (!ReadWholeText(FName, Text)) return -6;
+  TASCCursor Cur(Text);
+  if (!Cur.SkipLines(4)) return -6;
+  TStr2DArray Cust(3);
+  String Name;
+  if (ColNames)
+    for (Integer c = 1; c <= NC; ++c) {
+      if (!Cur.Name(Name)) return -6;
+      Cust[0].push_back(Name);
+    }
+  for (Integer r = 1; r <= NR; ++r) {
+    if (RowAttrib) {
+      const StringView a = Cur.Word();
+      if (!ParseMatrixNumber(a)) return -5;
+      Cust[2].emplace_back(a);
+    }
+    if (RowNames) {
+      if (!Cur.Name(Name)) return -6;
+      Cust[1].push_back(Name);
+    }
+    for (Integer c = 1; c <= NC; ++c) {
+      const StringView w = Cur.Word();
+      const bool Missing = w == u"NAN" || w == u"###";
+      if (w.empty() || !TakeValue(Missing ? StringView(u"0") : w)) return -6;
+    }
+  }
+  CustData = std::move(Cust);
+  return 0;
+}
+
+// ---- text file of a block --------------------------------------------------------------------
+
+bool WriteBlockText(const String& FileName, const std::array<Integer, 4>& Bounds,
+                    const std::function<String(Integer, Integer)>& CellText) {
+  try {
+    TextFile F;
+    F.AssignFile(FileName);
+    F.Rewrite();
+    F.WriteLn(IntToStr(Bounds[0]) + u' ' + IntToStr(Bounds[1]) + u' ' + IntToStr(Bounds[2]) + u' ' +
+              IntToStr(Bounds[3]));
+    for (Integer r = Bounds[1]; r <= Bounds[3]; ++r) {
+      String Line;
+      for (Integer c = Bounds[0]; c <= Bounds[2]; ++c) {
+        if (c > Bounds[0]) Line += u' ';
+        Line += CellText(c, r);
+      }
+      F.WriteLn(Line);
+    }
+    F.CloseFile();
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool ReadTextWords(const String& FileName, std::vector<String>& Words) {
+  String Text;
+  if (!ReadWholeText(FileName, Text)) return false;
+  TASCCursor Cur(Text);
+  for (StringView w = Cur.Word(); !w.empty(); w = Cur.Word()) Words.emplace_back(w);
+  return true;
+}
+
+bool ReadTextRows(const String& FileName, std::vector<std::vector<String>>& Rows) {
+  String Text;
+  if (!ReadWholeText(FileName, Text)) return false;
+  std::size_t Pos = 0;
+  while (Pos < Text.size()) {
+    std::size_t End = Text.find(u'\n', Pos);
+    if (End == String::npos) End = Text.size();
+    const StringView Line = StringView(Text).substr(Pos, End - Pos);
+    Pos = End + 1;
+    if (!HasDigit(Line)) continue;
+    std::vector<String> Row;
+    TASCCursor Cur(Line);
+    for (StringView w = Cur.Word(); !w.empty(); w = Cur.Word()) Row.emplace_back(w);
+    Rows.push_back(std::move(Row));
+  }
+  return true;
+}
+
+}  // namespace kyt::detail

@@ -1,0 +1,484 @@
+// The file forms that the matrix classes share, as templates over the cell type and the
+// matrix: the XML element of the vocabulary (writer, per-tag step, reader that keeps the cells
+// aside), the ASC data file, the text file of a block and the binary stream of a block.
+// Included only by the matrix sources.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/KYT_kytbase.h"
+#include "core/KYT_streams.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/detail/blockfile.h"
+#include "numerics/matrix/matrix_xml.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt::detail {
+
+// ---- numbers -----------------------------------------------------------------------------------
+
+// The text of a cell value: integers in decimal; Doubles in the shortest form that reads back
+// to the same Double ('.' as separator, exponent "e"), "NAN", "INF" or "-INF".
+String MatrixValueText(Double x);
+String MatrixValueText(Integer x);
+
+// A whole word as a number: the words NAN, INF and -INF, or a number that ScanFPNum (exponent
+// allowed, '.' only) reads up to the word's end. Nothing for any other word.
+std::optional<Double> ParseMatrixNumber(StringView Word);
+// The same rounded to the nearest Integer (halves to even); nothing beyond the Integer range.
+std::optional<Integer> ParseMatrixInteger(StringView Word);
+template <class T>
+std::optional<T> ParseMatrixWord(StringView Word) {
+  if constexpr (std::is_same_v<T, Double>)
+    return ParseMatrixNumber(Word);
+  else
+    return ParseMatrixInteger(Word);
+}
+
+// ---- XML ---------------------------------------------------------------------------------------
+
+// The scanner's tag list, in the order of TMatXmlTag (the last entry stands for any other tag).
+const std::vector<String>& MatXmlTagList();
+// The cell value of an XML cell element: Doubles by ScanFPNum from the first character (the
+// exponent allowed, '.' the only separator; NAN, INF, -INF as words), integers by ScanDecimal.
+Double ScanXmlCellValue(StringView Content, Double*);
+Integer ScanXmlCellValue(StringView Content, Integer*);
+// The 1-based index in the attribute Name="..." of a cell's attribute text (ScanDecimal after
+// the opening quote); 0 when the attribute is missing.
+Integer ScanXmlCellIndex(StringView Attributes, StringView Name);
+// True when a dense matrix may take these sizes from an XML element: a size below 1 (which
+// Resize refuses) or at most MaxMatFileColumns columns and MaxMatFileCells cells.
+bool MatFileSizeAllowed(std::span<const Integer> Sizes);
+
+// The attribute names of the cell indices of a matrix of Rank dimensions.
+template <std::size_t Rank>
+constexpr std::array<StringView, Rank> MatXmlIndexNames() {
+  if constexpr (Rank == 2)
+    return {u"ix", u"iy"};
+  else if constexpr (Rank == 3)
+    return {u"ix", u"iy", u"iz"};
+  else
+    return {u"ix", u"iy", u"il", u"it"};
+}
+
+// One tag of a matrix element for a matrix of Rank dimensions and cells of type T. Aux points
+// to the pending sizes, FirstCell is the first-cell flag; To receives the effects:
+//   bool Resize(const std::array<Integer, Rank>&)   false refuses the element (result -1)
+//   void SetVal(const std::array<Integer, Rank>&, T)
+// Result 1 for the end tag, -1 for xmlInvalid (and a refused size), 0 otherwise.
+template <std::size_t Rank, class T, class Target>
+Integer MatXmlStep(TMatXmlTag Tag, StringView Attributes, StringView Content,
+                   const std::array<Integer*, Rank>& Aux, Boolean& FirstCell, Target& To) {
+  auto SizeTag = [&](std::size_t Dim) {
+    if (Dim < Rank) {
+      Integer Pos = 1;
+      *Aux[Dim] = ScanDecimal(Content, Pos);
+    }
+    return 0;
+  };
+  switch (Tag) {
+    case matrix::xmlMatNumCols:
+      return SizeTag(0);
+    case matrix::xmlMatNumRows:
+      return SizeTag(1);
+    case matrix::xmlMatNumLayers:
+      return SizeTag(2);
+    case matrix::xmlMatNumTimeSlots:
+      return SizeTag(3);
+    case matrix::xmlMatCell: {
+      if (FirstCell) {
+        FirstCell = false;
+        std::array<Integer, Rank> Size;
+        for (std::size_t k = 0; k < Rank; ++k) Size[k] = *Aux[k];
+        if (!To.Resize(Size)) return -1;
+      }
+      std::array<Integer, Rank> Ix;
+      const auto Names = MatXmlIndexNames<Rank>();
+      for (std::size_t k = 0; k < Rank; ++k) Ix[k] = ScanXmlCellIndex(Attributes, Names[k]);
+      To.SetVal(Ix, ScanXmlCellValue(Content, static_cast<T*>(nullptr)));
+      return 0;
+    }
+    case matrix::xmlMatEnd:
+      return 1;
+    case matrix::xmlInvalid:
+      return -1;
+    default:
+      return 0;
+  }
+}
+
+// The target of MatXmlStep while a reader takes an element: it keeps the resize and the cells
+// aside (only cells that will land), so that nothing of the matrix changes before the end tag
+// and the storage grows only with the cells the input holds. Dense is false for a matrix that
+// takes any index >= 1 (the sparse integer matrix) and needs no size limit.
+template <std::size_t Rank, class T>
+class TMatXmlRecorder {
+ public:
+  using TIndex = std::array<Integer, Rank>;
+  TMatXmlRecorder(const TIndex& CurrentSize, bool Dense) : FSize(CurrentSize), FDense(Dense) {}
+
+  bool Resize(const TIndex& Size) {
+    if (FDense && !MatFileSizeAllowed(Size)) return false;
+    FResize = Size;
+    bool Valid = true;
+    for (Integer s : Size) Valid = Valid && s >= 1;
+    if (Valid) FSize = Size;
+    return true;
+  }
+  void SetVal(const TIndex& Ix, T Value) {
+    for (std::size_t k = 0; k < Rank; ++k)
+      if (Ix[k] < 1 || (FDense && Ix[k] > FSize[k])) return;
+    FCells.push_back({Ix, Value});
+  }
+  // Hands the kept effects on, in their order: Resize (when the element had a cell), then
+  // every cell.
+  template <class R, class S>
+  void Replay(R&& DoResize, S&& DoSetVal) const {
+    if (FResize) DoResize(*FResize);
+    for (const auto& Cell : FCells) DoSetVal(Cell.Ix, Cell.Value);
+  }
+
+ private:
+  struct TCell {
+    TIndex Ix;
+    T Value;
+  };
+  TIndex FSize;
+  bool FDense;
+  std::optional<TIndex> FResize;
+  std::vector<TCell> FCells;
+};
+
+// Reads up to the next matrix element with the identifier DataID from Src (a TextFile or a
+// TStream) and passes its tags to MatXmlStep with the recorder as target, FirstCell set
+// before the first tag. True when the element was read up to its end tag.
+template <std::size_t Rank, class T, class Source>
+bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*, Rank>& Aux,
+                       Boolean& FirstCell, TMatXmlRecorder<Rank, T>& Rec) {
+  if (!FindXMLRoot(Src, MatXmlTagNames[matrix::xmlMatBegin], DataID)) return false;
+  FirstCell = true;
+  String Attributes, Content;
+  for (;;) {
+    const Integer Ix = ReadNextXMLTag(Src, MatXmlTagList(), Attributes, Content);
+    const auto Tag = static_cast<TMatXmlTag>(
+        Ix >= 0 && Ix < matrix::xmlInvalid ? Ix : static_cast<Integer>(matrix::xmlInvalid));
+    const Integer Step = MatXmlStep<Rank, T>(Tag, Attributes, Content, Aux, FirstCell, Rec);
+    if (Step != 0) return Step == 1;
+  }
+}
+
+// Writes one matrix element: the file header (declaration when CreateHeader, the comment
+// naming ClassName), the root with DataID, the size tags and the cells that Cells(Emit)
+// passes to Emit(index, value).
+template <std::size_t Rank, class T, class Sink, class F>
+void WriteMatXmlElement(Sink& Dest, Boolean CreateHeader, StringView ClassName, StringView DataID,
+                        const std::array<Integer, Rank>& Sizes, F&& Cells) {
+  TXMLWriter W(Dest);
+  W.WriteHeader(CreateHeader, ClassName);
+  W.WriteRootStart(MatXmlTagNames[matrix::xmlMatBegin], DataID);
+  constexpr StringView Indent = u"  ";
+  for (std::size_t k = 0; k < Rank; ++k)
+    W.WriteTextElement(Indent, MatXmlTagNames[k], IntToStr(Sizes[k]));
+  // The cell lines are gathered into blocks and written as one text each: the writer adds
+  // the line end after the last line of a block, the block carries the others.
+  const auto Names = MatXmlIndexNames<Rank>();
+  String Block;
+  auto Flush = [&] {
+    if (Block.empty()) return;
+    Block.resize(Block.size() - 2);
+    W.WriteLine(Block);
+    Block.clear();
+  };
+  Cells([&](const std::array<Integer, Rank>& Ix, T Value) {
+    Block += Indent;
+    Block += u"<cell";
+    for (std::size_t k = 0; k < Rank; ++k) {
+      Block += u' ';
+      Block += Names[k];
+      Block += u"=\"";
+      Block += IntToStr(Ix[k]);
+      Block += u'"';
+    }
+    Block += u'>';
+    Block += MatrixValueText(Value);
+    Block += u"</cell>\r\n";
+    if (Block.size() > 32768) Flush();
+  });
+  Flush();
+  W.WriteRootEnd(MatXmlTagNames[matrix::xmlMatBegin]);
+}
+
+// The reading side of an XML matrix element for a two-dimensional matrix M with cells of type
+// T: the element is read aside and taken at its end tag (Resize, then SetVal per cell).
+template <class T, class M, class Source>
+Boolean ReadMatrixXml(M& Mat, Source& Src, const String& DataID, Integer& AuxCol, Integer& AuxRow,
+                      Boolean& FirstCell, bool Dense) {
+  TMatXmlRecorder<2, T> Rec({Mat.NrOfColumns(), Mat.NrOfRows()}, Dense);
+  if (!ReadMatXmlElement<2, T>(Src, DataID, {&AuxCol, &AuxRow}, FirstCell, Rec)) return false;
+  Rec.Replay([&](const std::array<Integer, 2>& Size) { Mat.Resize(Size[0], Size[1]); },
+             [&](const std::array<Integer, 2>& Ix, T v) { Mat.SetVal(Ix[0], Ix[1], v); });
+  return true;
+}
+
+// The target of MatXmlStep when a tag is handed to a matrix directly (ProcessXmlTag): the
+// first cell resizes the matrix at once, unless a dense matrix would exceed the limits.
+template <class T, class M>
+struct TMatXmlDirect {
+  M& Mat;
+  bool Dense;
+  bool Resize(const std::array<Integer, 2>& Size) {
+    if (Dense && !MatFileSizeAllowed(Size)) return false;
+    Mat.Resize(Size[0], Size[1]);
+    return true;
+  }
+  void SetVal(const std::array<Integer, 2>& Ix, T v) { Mat.SetVal(Ix[0], Ix[1], v); }
+};
+
+template <class T, class M>
+Integer MatrixXmlTag(M& Mat, TMatXmlTag Tag, StringView Attributes, StringView Content,
+                     Integer& AuxCol, Integer& AuxRow, Boolean& FirstCell, bool Dense) {
+  TMatXmlDirect<T, M> To{Mat, Dense};
+  return MatXmlStep<2, T>(Tag, Attributes, Content, {&AuxCol, &AuxRow}, FirstCell, To);
+}
+
+// The writing side for a two-dimensional matrix: every cell column by column, or the cells
+// that Cells(Emit) passes on.
+template <class T, class M, class Sink>
+void WriteMatrixXml(const M& Mat, Sink& Dest, Boolean CreateHeader, StringView ClassName,
+                    StringView DataID) {
+  WriteMatXmlElement<2, T>(Dest, CreateHeader, ClassName, DataID,
+                           {Mat.NrOfColumns(), Mat.NrOfRows()}, [&](auto&& Emit) {
+                             for (Integer c = 1; c <= Mat.NrOfColumns(); ++c)
+                               for (Integer r = 1; r <= Mat.NrOfRows(); ++r)
+                                 Emit({c, r}, Mat.GetVal(c, r));
+                           });
+}
+
+// ---- ASC data files
+// ------------------------------------------------------------------------------
+
+// Writes an ASC data file of NC columns and NR rows, CellText(c, r) giving the text of a cell
+// (see TMatrix::ExportAsASC for the layout, the default title naming ClassName and the codes).
+Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& Comment, Integer NC,
+                       Integer NR, const TStr2DArray* CustData,
+                       const std::function<String(Integer, Integer)>& CellText);
+// Reads an ASC data file: Title, the sizes, the three lists of custom data, and every value
+// word in row order (row 1 columns 1 .. NC, row 2 ...) handed to TakeValue ("NAN" and "###"
+// as "0"), which returns false for a word it cannot take. The codes of TMatrix::ImportASC.
+Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,
+                      TStr2DArray& CustData, const std::function<bool(StringView)>& TakeValue);
+
+// ImportASC of a two-dimensional matrix M with cells of type T: read aside, taken on success.
+template <class T, class M>
+Integer ImportMatrixASC(M& Mat, const String& FName, String& Comment, TStr2DArray* CustData) {
+  String Title;
+  Integer NC = 0, NR = 0;
+  TStr2DArray Cust;
+  std::vector<T> Values;  // row by row
+  const Integer rc = ReadMatrixASC(FName, Title, NC, NR, Cust, [&](StringView Word) {
+    const std::optional<T> v = ParseMatrixWord<T>(Word);
+    if (!v) return false;
+    Values.push_back(*v);
+    return true;
+  });
+  Comment = Title;
+  if (rc != 0) return rc;
+  Mat.Resize(NC, NR);
+  std::size_t i = 0;
+  for (Integer r = 1; r <= NR; ++r)
+    for (Integer c = 1; c <= NC; ++c) Mat.SetVal(c, r, Values[i++]);
+  if (CustData != nullptr) *CustData = std::move(Cust);
+  return 0;
+}
+
+// ---- text file of a block --------------------------------------------------------------------
+
+// Writes "LoC LoR HiC HiR" (Bounds), then one line per row of the block, its cells' texts
+// separated by blanks; false when the file cannot be written.
+bool WriteBlockText(const String& FileName, const std::array<Integer, 4>& Bounds,
+                    const std::function<String(Integer, Integer)>& CellText);
+// The words of a whole text file (separated by blanks, TABs and line ends); false when it
+// cannot be read.
+bool ReadTextWords(const String& FileName, std::vector<String>& Words);
+
+// StoreOnFile of a two-dimensional matrix (bounds normalized by the matrix).
+template <class M>
+Boolean StoreMatrixBlockText(const M& Mat, Integer LoC, Integer LoR, Integer HiC, Integer HiR,
+                             const String& FileName) {
+  Mat.MakeValidColRange(LoC, HiC);
+  Mat.MakeValidRowRange(LoR, HiR);
+  return WriteBlockText(FileName, {LoC, LoR, HiC, HiR},
+                        [&](Integer c, Integer r) { return MatrixValueText(Mat.GetVal(c, r)); });
+}
+
+// The lines of a whole text file that hold a decimal digit, each as its words; false when
+// the file cannot be read.
+bool ReadTextRows(const String& FileName, std::vector<std::vector<String>>& Rows);
+
+// LoadFromFile of a two-dimensional matrix; Dense asks for the size limits of
+// MatFileSizeAllowed when the matrix is resized.
+template <class T, class M>
+Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrixSize, bool Dense) {
+  std::vector<String> Words;
+  if (!ReadTextWords(FileName, Words) || Words.size() < 4) return false;
+  std::array<Integer, 4> B{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::optional<Integer> v = ParseMatrixInteger(Words[k]);
+    if (!v || *v < 1) return false;
+    B[k] = *v;
+  }
+  if (B[0] > B[2] || B[1] > B[3]) return false;
+  const Int64 Count = (Int64{B[2]} - B[0] + 1) * (Int64{B[3]} - B[1] + 1);
+  if (Count > static_cast<Int64>(Words.size()) - 4) return false;
+  if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
+    return false;
+  if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);
+  Boolean Result = false;
+  if (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows()) {
+    Result = true;
+    std::size_t i = 4;
+    for (Integer r = B[1]; r <= B[3]; ++r)
+      for (Integer c = B[0]; c <= B[2]; ++c)
+        if (const std::optional<T> v = ParseMatrixWord<T>(Words[i++])) Mat.SetVal(c, r, *v);
+  }
+  Mat.Changed();
+  return Result;
+}
+
+// ---- binary stream of a block ------------------------------------------------------------------
+
+// A value of the stream form: Doubles as 10-byte extended values, Integers as 4 bytes.
+inline void PutStreamValue(TStream& S, Double v) {
+  WriteExtendedToStream(S, v);
+}
+inline void PutStreamValue(TStream& S, Integer v) {
+  WriteLongintToStream(S, v);
+}
+inline bool GetStreamValue(TStream& S, Double& v) {
+  bool Error = false;
+  const Extended x = ReadExtendedFromStream(S, Error);
+  v = static_cast<Double>(x);
+  return !Error;
+}
+inline bool GetStreamValue(TStream& S, Integer& v) {
+  bool Error = false;
+  v = ReadLongintFromStream(S, Error);
+  return !Error;
+}
+template <class T>
+constexpr Int64 StreamValueBytes = std::is_same_v<T, Double> ? 10 : 4;
+
+template <class T, class M>
+void SaveMatrixBlockToStream(const M& Mat, TStream& S, Integer LoC, Integer LoR, Integer HiC,
+                             Integer HiR) {
+  Mat.MakeValidColRange(LoC, HiC);
+  Mat.MakeValidRowRange(LoR, HiR);
+  for (const Integer b : {LoC, LoR, HiC, HiR}) PutStreamValue(S, static_cast<T>(b));
+  for (Integer c = LoC; c <= HiC; ++c)
+    for (Integer r = LoR; r <= HiR; ++r) PutStreamValue(S, static_cast<T>(Mat.GetVal(c, r)));
+}
+
+// A bound read from the stream as an Integer (a Double rounded, halves to even); nothing for a
+// value that is not a valid bound (NaN, beyond the Integer range).
+std::optional<Integer> StreamBound(Double v);
+inline std::optional<Integer> StreamBound(Integer v) {
+  return v;
+}
+
+// LoadFromStream of a two-dimensional matrix; Dense as for LoadMatrixBlockText.
+template <class T, class M>
+Boolean LoadMatrixBlockFromStream(M& Mat, TStream* S, Boolean AdjustMatrixSize, bool Dense) {
+  if (S == nullptr) return false;
+  std::array<Integer, 4> B{};
+  for (Integer& b : B) {
+    T v{};
+    if (!GetStreamValue(*S, v)) return false;
+    const std::optional<Integer> i = StreamBound(v);
+    if (!i || *i < 1) return false;
+    b = *i;
+  }
+  if (B[0] > B[2] || B[1] > B[3]) return false;
+  const Int64 Count = (Int64{B[2]} - B[0] + 1) * (Int64{B[3]} - B[1] + 1);
+  if (Count > (S->Size() - S->Position()) / StreamValueBytes<T>) return false;
+  if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
+    return false;
+  if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);
+  Boolean Result = false;
+  if (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows()) {
+    Result = true;
+    for (Integer c = B[0]; c <= B[2]; ++c)
+      for (Integer r = B[1]; r <= B[3]; ++r) {
+        T v{};
+        if (GetStreamValue(*S, v))
+          Mat.SetVal(c, r, v);
+        else
+          Result = false;
+      }
+  }
+  Mat.Changed();
+  return Result;
+}
+
+// ---- block files -------------------------------------------------------------------------------
+
+// Writes a two-dimensional block file of NC x NR cells, Cell(c, r) giving each (read in file
+// order: row by row, column fastest).
+template <class T, class F>
+void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, Integer NR,
+                         F&& Cell) {
+  TBlockHeader H;
+  H.Sizes = {NC, NR, 0, 0};
+  H.DataID = DataID;
+  H.Format = BlockFormatOf<T>();
+  TFileStream File(FName, fmCreate);
+  Integer c = 1, r = 1;
+  WriteBlockFile<T>(File, H, Int64{NC} * NR, [&] {
+    const T v = Cell(c, r);
+    if (++c > NC) {
+      c = 1;
+      ++r;
+    }
+    return v;
+  });
+}
+
+// ReadBinaryHeader of a two-dimensional matrix whose files have format Format.
+inline Boolean ReadMatrixBlockHeader(const String& FName, Integer& NrColumns, Integer& NrRows,
+                                     String& DataID, Integer& Format, Integer OwnFormat) {
+  TBlockHeader H;
+  if (!ReadBlockFileHeader(FName, H)) return false;
+  NrColumns = H.Sizes[0];
+  NrRows = H.Sizes[1];
+  DataID = H.DataID;
+  Format = H.Format;
+  return H.Sizes[2] == 0 && H.Sizes[3] == 0 && H.Format == OwnFormat;
+}
+
+// Reads a two-dimensional block file of the format of T (the codes of TMatrix::LoadBinary);
+// Cells receives its cells column by column.
+template <class T>
+Integer LoadMatrixBlockFile(const String& FName, std::vector<std::vector<T>>& Cells,
+                            String& DataID) {
+  std::vector<std::vector<T>> Data;
+  String ID;
+  const Integer rc = LoadBinaryArray(FName, Data, ID, true);
+  if (rc != 0) return rc;
+  if (Data.empty() || Data[0].empty()) return -4;
+  Cells = std::move(Data);
+  DataID = std::move(ID);
+  return 0;
+}
+
+}  // namespace kyt::detail

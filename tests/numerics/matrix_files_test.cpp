@@ -1,0 +1,564 @@
+// The file forms of TMatrix and TIntMatrix: the XML element, the block file, the ASC data
+// file, the text file and stream of a block, and the element list of the sparse form.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "container_events.h"
+#include "container_test_util.h"
+#include "intmatrix_test_util.h"
+#include "numerics/KYT_matrix.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+#include "platform/sys/files.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+
+namespace detail {
+struct TMatrixXmlTestAccess {
+  static Integer Step(TMatrix& m, TMatXmlTag Tag, const String& Attributes, const String& Content) {
+    return m.ProcessXmlTag(Tag, Attributes, Content);
+  }
+  static void SetFirstCell(TMatrix& m, bool v) { m.FirstCell = v; }
+};
+}  // namespace detail
+
+namespace {
+
+using test::Cells;
+using test::IntAccess;
+using test::IntCells;
+using test::MakeIntMatrix;
+using test::MakeMatrix;
+using test::MakeSparseIntMatrix;
+using test::TEventRecorder;
+using XmlAccess = detail::TMatrixXmlTestAccess;
+using Elems = std::vector<std::tuple<Integer, Integer, Integer>>;
+
+// Bit-for-bit equality of two tables of Doubles (NaN and -0.0 included).
+void ExpectSameBits(const TDouble2DArray& a, const TDouble2DArray& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t c = 0; c < a.size(); ++c) {
+    ASSERT_EQ(a[c].size(), b[c].size());
+    for (std::size_t r = 0; r < a[c].size(); ++r)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a[c][r]), std::bit_cast<std::uint64_t>(b[c][r]))
+          << "cell " << c + 1 << ", " << r + 1 << ": " << a[c][r] << " vs " << b[c][r];
+  }
+}
+
+// A memory stream holding Text, one byte per character, at its start.
+std::unique_ptr<TMemoryStream> StreamOf(const std::string& Text) {
+  auto s = std::make_unique<TMemoryStream>();
+  if (!Text.empty()) s->Write(Text.data(), static_cast<Int64>(Text.size()));
+  s->Seek(0, soBeginning);
+  return s;
+}
+
+std::string BytesOf(TMemoryStream& s) {
+  return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
+
+// Little-endian field readers for the byte layouts.
+std::int32_t Int32At(const std::string& b, std::size_t Off) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i)
+    u |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[Off + i])) << (8 * i);
+  return static_cast<std::int32_t>(u);
+}
+Double DoubleAt(const std::string& b, std::size_t Off) {
+  std::uint64_t u = 0;
+  for (int i = 0; i < 8; ++i)
+    u |= static_cast<std::uint64_t>(static_cast<unsigned char>(b[Off + i])) << (8 * i);
+  return std::bit_cast<Double>(u);
+}
+
+const std::string Root = "<matrix sig=\"KYTLibSet\" vers=\"1.0\" id=\"M1\">\r\n";
+
+// ---- XML vocabulary ----------------------------------------------------------------------------
+
+TEST(MatrixXml, TagNames) {
+  const char16_t* Expected[] = {u"numcols", u"numrows", u"numplanes", u"numtimeslots",
+                                u"cell",    u"matrix",  u"/matrix",   u"invalidtag"};
+  ASSERT_EQ(MatXmlTagNames.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(String(MatXmlTagNames[i]), Expected[i]);
+}
+
+TEST(MatrixXml, ProcessXmlTagOfTheDoubleMatrix) {
+  TMatrix m(nullptr);
+  XmlAccess::SetFirstCell(m, true);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatBegin, u"", u""), 0);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumCols, u"", u" 3"), 0);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumRows, u"", u"2"), 0);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumLayers, u"", u"9"), 0);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumTimeSlots, u"", u"9"), 0);
+  TEventRecorder ev(m);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatCell, u" ix=\"2\" iy=\"1\"", u"4.5e1"), 0);
+  EXPECT_EQ(Cells(m), (TDouble2DArray{{0, 0}, {45, 0}, {0, 0}}));
+  // The comma is no decimal separator; the indices are found wherever they stand.
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatCell, u"iy=\"2\" ix=\"3\"", u"3,5"), 0);
+  EXPECT_EQ(m.GetVal(3, 2), 3.0);
+  // Further cells keep the size; one outside is dropped without an event.
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatCell, u"ix=\"4\" iy=\"1\"", u"1"), 0);
+  EXPECT_EQ(m.NrOfColumns(), 3);
+  EXPECT_EQ(ev.Events(), (std::vector<std::string>{"change", "resize", "change", "change"}));
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatEnd, u"", u""), 1);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlInvalid, u"", u""), -1);
+
+  // Without FirstCell the cells go into the matrix at its current size.
+  TMatrix k(nullptr);
+  EXPECT_EQ(XmlAccess::Step(k, matrix::xmlMatNumCols, u"", u"5"), 0);
+  EXPECT_EQ(XmlAccess::Step(k, matrix::xmlMatCell, u"ix=\"1\" iy=\"1\"", u"-2.5E-3"), 0);
+  EXPECT_EQ(XmlAccess::Step(k, matrix::xmlMatCell, u"ix=\"2\" iy=\"1\"", u"7"), 0);
+  EXPECT_EQ(Cells(k), (TDouble2DArray{{-2.5E-3}}));
+}
+
+TEST(MatrixXml, ProcessXmlTagOfTheIntegerMatrix) {
+  TIntMatrix m(nullptr);
+  IntAccess::SetFirstCell(m, true);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatBegin, u"", u""), 0);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatNumCols, u"", u"2"), 0);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatNumRows, u"", u"3"), 0);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatNumLayers, u"", u"7"), 0);
+  EXPECT_EQ(IntAccess::Aux(m), std::make_pair(2, 3));
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatCell, u"ix=\"2\" iy=\"3\"", u"-17x"), 0);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"1\"", u"4.9"), 0);
+  EXPECT_EQ(IntCells(m), (TInt2DArray{{4, 0, 0}, {0, 0, -17}}));
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatEnd, u"", u""), 1);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlInvalid, u"", u""), -1);
+}
+
+TEST(MatrixXml, ReadsAHandWrittenElementByItsIdentifier) {
+  // Two elements; the second is asked for by its escaped identifier.
+  const std::string Text = "<?xml version=\"1.0\"?>\r\n\r\n" + Root +
+                           "  <numcols>1</numcols>\r\n  <numrows>1</numrows>\r\n"
+                           "  <cell ix=\"1\" iy=\"1\">9</cell>\r\n</matrix>\r\n"
+                           "<matrix sig=\"KYTLibSet\" vers=\"1.0\" id=\"a&amp;b\">\r\n"
+                           "  <numcols>3</numcols>\r\n  <numrows>2</numrows>\r\n"
+                           "  <cell ix=\"2\" iy=\"1\">4.5e1</cell>\r\n"
+                           "  <cell ix=\"3\" iy=\"2\">3,5</cell>\r\n"
+                           "  <cell ix=\"9\" iy=\"1\">7</cell>\r\n"
+                           "</matrix>\r\n";
+  auto s = StreamOf(Text);
+  TMatrix m(nullptr);
+  EXPECT_TRUE(m.ReadFromXMLStream(*s, u"a&b"));
+  EXPECT_EQ(Cells(m), (TDouble2DArray{{0, 0}, {45, 0}, {0, 3}}));
+  s->Seek(0, soBeginning);
+  EXPECT_TRUE(m.ReadFromXMLStream(*s, u""));  // any: the first
+  EXPECT_EQ(Cells(m), (TDouble2DArray{{9}}));
+
+  test::TempDir Dir;
+  Dir.Put("two.xml", Text);
+  TIntMatrix k(nullptr);
+  EXPECT_TRUE(k.LoadFromXMLFile(Dir.U("two.xml"), u" A&B "));
+  // Integer cells are read with ScanDecimal: "4.5e1" gives 4.
+  EXPECT_EQ(IntCells(k), (TInt2DArray{{0, 0}, {4, 0}, {0, 3}}));
+  EXPECT_FALSE(k.LoadFromXMLFile(Dir.U("two.xml"), u"none"));
+  EXPECT_EQ(IntCells(k), (TInt2DArray{{0, 0}, {4, 0}, {0, 3}}));
+}
+
+TEST(MatrixXml, RefusesBrokenAndOversizedElements) {
+  const std::string Sizes = "  <numcols>2</numcols>\r\n  <numrows>2</numrows>\r\n";
+  const std::string Cell = "  <cell ix=\"1\" iy=\"1\">5</cell>\r\n";
+  struct Case {
+    const char* Name;
+    std::string Text;
+  };
+  const Case Cases[] = {
+      {"no end tag", Root + Sizes + Cell},
+      {"unknown tag", Root + Sizes + Cell + "  <numlayers>2</numlayers>\r\n</matrix>\r\n"},
+      {"too many columns",
+       Root + "<numcols>1048577</numcols><numrows>1</numrows>\r\n" + Cell + "</matrix>\r\n"},
+      {"too many cells",
+       Root + "<numcols>4097</numcols><numrows>4096</numrows>\r\n" + Cell + "</matrix>\r\n"},
+      {"no element", "<matrix id=\"M1\">\r\n" + Sizes + Cell + "</matrix>\r\n"},
+      {"empty", ""},
+  };
+  for (const Case& k : Cases) {
+    SCOPED_TRACE(k.Name);
+    auto m = MakeMatrix({{1, 2}, {3, 4}, {5, 6}});
+    TEventRecorder ev(*m);
+    auto s = StreamOf(k.Text);
+    EXPECT_FALSE(m->ReadFromXMLStream(*s, u"M1"));
+    EXPECT_EQ(Cells(*m), (TDouble2DArray{{1, 2}, {3, 4}, {5, 6}}));
+    EXPECT_TRUE(ev.Events().empty());
+    auto d = MakeIntMatrix({{1, 2}});
+    s->Seek(0, soBeginning);
+    EXPECT_FALSE(d->ReadFromXMLStream(*s, u"M1"));
+    EXPECT_EQ(IntCells(*d), (TInt2DArray{{1, 2}}));
+  }
+  // The column limit holds at its edge: 2^20 columns are allowed.
+  auto m = std::make_unique<TMatrix>(nullptr);
+  auto s = StreamOf(Root + "<numcols>1048576</numcols><numrows>1</numrows>\r\n" +
+                    "<cell ix=\"1048576\" iy=\"1\">1</cell>\r\n</matrix>\r\n");
+  EXPECT_TRUE(m->ReadFromXMLStream(*s, u"M1"));
+  EXPECT_EQ(m->NrOfColumns(), 1048576);
+  EXPECT_EQ(m->GetVal(1048576, 1), 1.0);
+  // A sparse integer matrix takes any size and any index: its storage grows with the cells.
+  auto sp = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{4});
+  auto t = StreamOf(Root + "<numcols>2000000000</numcols><numrows>2000000000</numrows>\r\n" +
+                    "<cell ix=\"1999999999\" iy=\"5\">3</cell>\r\n</matrix>\r\n");
+  EXPECT_TRUE(sp->ReadFromXMLStream(*t, u"M1"));
+  EXPECT_EQ(sp->GetVal(1999999999, 5), 3);
+  EXPECT_EQ(IntAccess::NumElem(*sp), 1);
+}
+
+TEST(MatrixXml, DoubleValuesRoundTripExactly) {
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const TDouble2DArray Values = {
+      {0.1, -0.0, 1.0 / 3, 4.9406564584124654e-324},
+      // The scanner clamps to +-1.7E308 (uc_MaxDouble); up to there every Double is exact.
+      {1.7e308, -2.2250738585072014e-308, 123456789012345680.0, Inf},
+      {-Inf, std::numeric_limits<Double>::quiet_NaN(), 6.02214076e23, -1e-5}};
+  auto m = MakeMatrix(Values);
+  // Stream, with and without the header, and a whole file.
+  for (const bool Header : {true, false}) {
+    SCOPED_TRACE(Header);
+    TMemoryStream s;
+    m->WriteToXMLStream(s, Header, u"x<y");
+    s.Seek(0, soBeginning);
+    TMatrix r(nullptr);
+    EXPECT_TRUE(r.ReadFromXMLStream(s, u"x<y"));
+    ExpectSameBits(Cells(r), Values);
+    EXPECT_NE(BytesOf(s).find("id=\"x&lt;y\""), std::string::npos);
+  }
+  test::TempDir Dir;
+  m->SaveAsXMLFile(Dir.U("m.xml"), u"M");
+  EXPECT_EQ(Dir.Get("m.xml").rfind("<?xml", 0), 0u);
+  TMatrix r(nullptr);
+  EXPECT_TRUE(r.LoadFromXMLFile(Dir.U("m.xml"), u"M"));
+  ExpectSameBits(Cells(r), Values);
+
+  // Two matrices inside one file of the caller.
+  {
+    TextFile F;
+    F.AssignFile(Dir.U("two.xml"));
+    F.Rewrite();
+    MakeMatrix({{1.5}})->WriteToOpenXMLFile(F, true, u"A");
+    m->WriteToOpenXMLFile(F, false, u"B");
+    F.CloseFile();
+  }
+  TextFile F;
+  F.AssignFile(Dir.U("two.xml"));
+  F.Reset();
+  TMatrix a(nullptr), b(nullptr);
+  EXPECT_TRUE(a.ReadFromOpenXMLFile(F, u"A"));
+  EXPECT_TRUE(b.ReadFromOpenXMLFile(F, u"B"));
+  F.CloseFile();
+  EXPECT_EQ(Cells(a), (TDouble2DArray{{1.5}}));
+  ExpectSameBits(Cells(b), Values);
+}
+
+TEST(MatrixXml, IntegerMatrixRoundTripInBothModes) {
+  const TInt2DArray Values = {{-2147483647 - 1, 0, 5}, {2147483647, -1, 0}};
+  auto d = MakeIntMatrix(Values);
+  TMemoryStream s;
+  d->WriteToXMLStream(s, true, u"I");
+  s.Seek(0, soBeginning);
+  TIntMatrix r(nullptr);
+  EXPECT_TRUE(r.ReadFromXMLStream(s, u"I"));
+  EXPECT_EQ(IntCells(r), Values);
+
+  // A sparse matrix writes its elements (a stored 0 included) and its sizes.
+  auto sp = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{3});
+  sp->SetVal(4, 2, 0);
+  sp->SetVal(1, 7, -9);
+  sp->Resize(6, 9);
+  TMemoryStream t;
+  sp->WriteToXMLStream(t, false, u"S");
+  EXPECT_EQ(BytesOf(t).find("<cell ix=\"1\" iy=\"1\">"), std::string::npos);
+  t.Seek(0, soBeginning);
+  auto back = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{3});
+  EXPECT_TRUE(back->ReadFromXMLStream(t, u"S"));
+  EXPECT_EQ(IntAccess::Elements(*back), (Elems{{1, 7, -9}, {4, 2, 0}}));
+  // The first cell resized to 6 x 9, the insertions then set the sizes to their high corner.
+  EXPECT_EQ(back->NrOfColumns(), 4);
+  EXPECT_EQ(back->NrOfRows(), 7);
+}
+
+// ---- block file --------------------------------------------------------------------------------
+
+TEST(MatrixBlockFile, ByteLayout) {
+  test::TempDir Dir;
+  // 2 columns, 3 rows; written row by row, column fastest: (1,1) (2,1) (1,2) (2,2) (1,3) (2,3).
+  auto m = MakeMatrix({{1.5, -2, 3}, {4, 5e-300, -6.25}});
+  m->SetDataID(u"Ab\u00e9");
+  m->SaveBinary(Dir.U("m.bin"));
+  const std::string b = Dir.Get("m.bin");
+  ASSERT_EQ(b.size(), 2 * 4096u);
+  EXPECT_EQ(Int32At(b, 0), 2);
+  EXPECT_EQ(Int32At(b, 4), 3);
+  EXPECT_EQ(Int32At(b, 8), 0);
+  EXPECT_EQ(Int32At(b, 12), 0);
+  EXPECT_EQ(b.substr(16, 4), std::string("\x03"
+                                         "Ab\xe9"));  // length byte, Windows-1252
+  EXPECT_EQ(Int32At(b, 272), 1);
+  const Double Order[] = {1.5, 4, -2, 5e-300, 3, -6.25};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(DoubleAt(b, 4096 + 8 * i), Order[i]) << i;
+  EXPECT_EQ(b.find_first_not_of('\0', 4096 + 48), std::string::npos);
+  EXPECT_EQ(b.find_first_not_of('\0', 20), 272u);
+
+  // The integer matrix writes Format 2 and 4-byte cells; 1100 cells take a second record.
+  TInt2DArray Big(11, TIntArray(100));
+  for (Integer c = 0; c < 11; ++c)
+    for (Integer r = 0; r < 100; ++r) Big[c][r] = -(r * 11 + c);
+  for (const bool Sparse : {false, true}) {
+    SCOPED_TRACE(Sparse);
+    auto k = Sparse ? MakeSparseIntMatrix(Big) : MakeIntMatrix(Big);
+    k->SaveBinary(Dir.U("k.bin"));
+    const std::string ib = Dir.Get("k.bin");
+    ASSERT_EQ(ib.size(), 3 * 4096u);
+    EXPECT_EQ(Int32At(ib, 0), 11);
+    EXPECT_EQ(Int32At(ib, 4), 100);
+    EXPECT_EQ(Int32At(ib, 272), 2);
+    EXPECT_EQ(ib[16], '\0');
+    for (std::size_t v = 0; v < 1100; ++v) ASSERT_EQ(Int32At(ib, 4096 + 4 * v), -Integer(v)) << v;
+    EXPECT_EQ(ib.find_first_not_of('\0', 4096 + 4400), std::string::npos);
+  }
+}
+
+TEST(MatrixBlockFile, HeadersAndLoading) {
+  test::TempDir Dir;
+  auto m = MakeMatrix({{1.5, -2}, {3, 4}, {0.1, 7}});
+  m->SetDataID(u"dbl");
+  m->SaveBinary(Dir.U("d.bin"));
+  auto k = MakeIntMatrix({{1, 0}, {0, -5}, {6, 0}});
+  k->SetDataID(u"int");
+  k->SaveBinary(Dir.U("i.bin"));
+
+  Integer NC = -1, NR = -1, Format = -1;
+  String ID = u"untouched";
+  EXPECT_FALSE(TMatrix::ReadBinaryHeader(Dir.U("none.bin"), NC, NR, ID, Format));
+  EXPECT_FALSE(TIntMatrix::ReadBinaryHeader(Dir.U("none.bin"), NC, NR, ID, Format));
+  EXPECT_EQ(NC, -1);
+  EXPECT_EQ(ID, u"untouched");
+  EXPECT_TRUE(TMatrix::ReadBinaryHeader(Dir.U("d.bin"), NC, NR, ID, Format));
+  EXPECT_EQ(NC, 3);
+  EXPECT_EQ(NR, 2);
+  EXPECT_EQ(ID, u"dbl");
+  EXPECT_EQ(Format, 1);
+  // The other class's file: false, the outputs still set.
+  EXPECT_FALSE(TMatrix::ReadBinaryHeader(Dir.U("i.bin"), NC, NR, ID, Format));
+  EXPECT_EQ(ID, u"int");
+  EXPECT_EQ(Format, 2);
+  EXPECT_TRUE(TIntMatrix::ReadBinaryHeader(Dir.U("i.bin"), NC, NR, ID, Format));
+  EXPECT_FALSE(TIntMatrix::ReadBinaryHeader(Dir.U("d.bin"), NC, NR, ID, Format));
+  // A file with layers (a three-dimensional one) is not a matrix file.
+  std::string Layered = Dir.Get("d.bin");
+  Layered[8] = 1;
+  Dir.Put("l.bin", Layered);
+  EXPECT_FALSE(TMatrix::ReadBinaryHeader(Dir.U("l.bin"), NC, NR, ID, Format));
+  // A file shorter than a record cannot be read.
+  Dir.Put("short.bin", std::string(100, '\0'));
+  EXPECT_THROW(TMatrix::ReadBinaryHeader(Dir.U("short.bin"), NC, NR, ID, Format), EInOutError);
+
+  TMatrix r(nullptr);
+  TEventRecorder ev(r);
+  EXPECT_EQ(r.LoadBinary(Dir.U("d.bin")), 0);
+  EXPECT_EQ(Cells(r), (TDouble2DArray{{1.5, -2}, {3, 4}, {0.1, 7}}));
+  EXPECT_EQ(r.DataID(), u"dbl");
+  EXPECT_EQ(ev.Events(), (std::vector<std::string>{"change", "resize", "change"}));
+  ev.Clear();
+  EXPECT_EQ(r.LoadBinary(Dir.U("none.bin")), -1);
+  EXPECT_EQ(r.LoadBinary(Dir.U("i.bin")), -3);
+  EXPECT_EQ(r.LoadBinary(Dir.U("l.bin")), -3);
+  std::string Cut = Dir.Get("d.bin");
+  Cut.resize(4096 + 40);  // 5 of the 6 cells
+  Dir.Put("cut.bin", Cut);
+  EXPECT_EQ(r.LoadBinary(Dir.U("cut.bin")), -2);
+  EXPECT_TRUE(ev.Events().empty());
+  EXPECT_EQ(r.NrOfColumns(), 3);
+
+  for (const bool Sparse : {false, true}) {
+    SCOPED_TRACE(Sparse);
+    auto t = Sparse ? std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{2})
+                    : std::make_unique<TIntMatrix>(nullptr);
+    EXPECT_EQ(t->LoadBinary(Dir.U("i.bin")), 0);
+    EXPECT_EQ(IntCells(*t), (TInt2DArray{{1, 0}, {0, -5}, {6, 0}}));
+    EXPECT_EQ(t->DataID(), u"int");
+    EXPECT_EQ(IntAccess::IsSparse(*t), Sparse);
+    if (Sparse) {
+      EXPECT_EQ(IntAccess::Elements(*t), (Elems{{1, 1, 1}, {2, 2, -5}, {3, 1, 6}}));
+    }
+    EXPECT_EQ(t->LoadBinary(Dir.U("d.bin")), -3);
+  }
+}
+
+// ---- ASC, text and stream forms ----------------------------------------------------------------
+
+TEST(MatrixASC, RoundTripWithCustomData) {
+  test::TempDir Dir;
+  auto m = MakeMatrix({{1.25, -2}, {3, 1e-3}, {0, 7.5}});
+  const TStr2DArray Cust = {{u"c1", u"col two", u"c3"}, {u"r1", u"r2"}, {u"1", u"-2.5"}};
+  EXPECT_EQ(m->ExportAsASC(Dir.U("m.asc"), 4, u"first line\nsecond", Cust), 0);
+  const std::string Text = Dir.Get("m.asc");
+  EXPECT_EQ(Text.rfind("first line second\r\n3\t;nr. of columns\r\n2\t;nr. of rows\r\n", 0), 0u)
+      << Text;
+  TMatrix r(nullptr);
+  String Comment;
+  TStr2DArray Back;
+  EXPECT_EQ(r.ImportASC(Dir.U("m.asc"), Comment, Back), 0);
+  EXPECT_EQ(Comment, u"first line second");
+  EXPECT_EQ(Cells(r), Cells(*m));
+  EXPECT_EQ(Back, Cust);
+
+  auto k = MakeIntMatrix({{2147483647, -4}, {0, 9}});
+  EXPECT_EQ(k->ExportAsASC(Dir.U("k.asc"), u""), 0);
+  TIntMatrix ki(nullptr);
+  EXPECT_EQ(ki.ImportASC(Dir.U("k.asc"), Comment), 0);
+  EXPECT_EQ(IntCells(ki), (TInt2DArray{{2147483647, -4}, {0, 9}}));
+  EXPECT_EQ(Comment.rfind(u"Exported by KYT TIntMatrix component: ", 0), 0u);
+
+  // Malformed custom data writes nothing.
+  const TStr2DArray Bad[] = {
+      {{u"a"}}, {{u"a", u"b"}, {}, {}}, {{}, {u"r\"1", u"r2"}, {}}, {{}, {}, {u"1", u"x"}}};
+  for (const TStr2DArray& b : Bad) EXPECT_EQ(m->ExportAsASC(Dir.U("bad.asc"), 3, u"", b), -2);
+  EXPECT_FALSE(FileExists(Dir.U("bad.asc")));
+  EXPECT_EQ(r.ImportASC(Dir.U("none.asc"), Comment), -8);
+  // Data ending early, and a value that is no number, leave the matrix as it was.
+  Dir.Put("short.asc", "t\r\n2\t;c\r\n2\t;r\r\nFALSE FALSE FALSE FALSE\r\n1\t2\r\n3\r\n");
+  Dir.Put("word.asc", "t\r\n2\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\r\n1\tx\r\n");
+  Dir.Put("nan.asc", "t\r\n2\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\r\nNAN\t1.5e2\r\n");
+  EXPECT_EQ(r.ImportASC(Dir.U("short.asc"), Comment), -6);
+  EXPECT_EQ(r.ImportASC(Dir.U("word.asc"), Comment), -6);
+  EXPECT_EQ(Cells(r), Cells(*m));
+  EXPECT_EQ(r.ImportASC(Dir.U("nan.asc"), Comment), 0);
+  EXPECT_EQ(Cells(r), (TDouble2DArray{{0}, {150}}));
+  EXPECT_EQ(ki.ImportASC(Dir.U("nan.asc"), Comment), 0);
+  EXPECT_EQ(IntCells(ki), (TInt2DArray{{0}, {150}}));
+}
+
+TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {
+  test::TempDir Dir;
+  auto m = MakeMatrix({{0.1, 2, 3}, {-4e-300, 5, 6}, {7, 8, 1.0 / 3}});
+  EXPECT_TRUE(m->StoreOnFile(3, 2, 2, 3, Dir.U("b.txt")));  // columns 2 .. 3, rows 2 .. 3
+  EXPECT_EQ(Dir.Get("b.txt").rfind("2 2 3 3\r\n5 8\r\n", 0), 0u);
+  TMatrix r(nullptr);
+  TEventRecorder ev(r);
+  EXPECT_TRUE(r.LoadFromFile(Dir.U("b.txt"), true));
+  EXPECT_EQ(r.NrOfColumns(), 3);
+  EXPECT_EQ(r.GetVal(3, 3), 1.0 / 3);
+  EXPECT_EQ(r.GetVal(2, 2), 5.0);
+  EXPECT_EQ(r.GetVal(1, 1), 0.0);
+  ev.Clear();
+  TMatrix Small(nullptr);
+  EXPECT_FALSE(Small.LoadFromFile(Dir.U("b.txt"), false));  // does not fit 1 x 1
+  Dir.Put("bad.txt", "1 1 2 2\r\n1 2 3\r\n");               // four cells, three numbers
+  EXPECT_FALSE(r.LoadFromFile(Dir.U("bad.txt"), true));
+  Dir.Put("rev.txt", "2 1 1 1\r\n1\r\n");
+  // One cell at column 2^21: a dense matrix would need 2^21 columns, beyond the limit.
+  Dir.Put("far.txt", "2097152 1 2097152 1\r\n5\r\n");
+  EXPECT_FALSE(r.LoadFromFile(Dir.U("far.txt"), true));
+  EXPECT_FALSE(r.LoadFromFile(Dir.U("rev.txt"), true));
+  EXPECT_FALSE(r.LoadFromFile(Dir.U("none.txt"), true));
+  EXPECT_TRUE(ev.Events().empty());
+
+  // Without the first line: each line holding a digit is a row.
+  Dir.Put("auto.txt", "# title\r\n1 2.5\r\n\r\n3 4 5e1\r\n");
+  EXPECT_TRUE(r.LoadFromFile(Dir.U("auto.txt"), true, true));
+  EXPECT_EQ(Cells(r), (TDouble2DArray{{1, 3}, {2.5, 4}, {0, 50}}));
+
+  auto k = MakeIntMatrix({{1, -2}, {3, 2147483647}});
+  EXPECT_TRUE(k->StoreOnFile(0, 0, 0, 0, Dir.U("k.txt")));
+  EXPECT_EQ(Dir.Get("k.txt"), "1 1 2 2\r\n1 3\r\n-2 2147483647\r\n");
+  TIntMatrix ki(nullptr);
+  EXPECT_TRUE(ki.LoadFromFile(Dir.U("k.txt"), true));
+  EXPECT_EQ(IntCells(ki), (TInt2DArray{{1, -2}, {3, 2147483647}}));
+}
+
+TEST(MatrixStream, BlockRoundTripAndLayout) {
+  auto k = MakeIntMatrix({{1, -2, 3}, {4, 5, 6}});
+  TMemoryStream s;
+  k->SaveToStream(s, 2, 2, 2, 3);  // column 2, rows 2 .. 3
+  const std::string b = BytesOf(s);
+  ASSERT_EQ(b.size(), 24u);
+  const Integer Expected[] = {2, 2, 2, 3, 5, 6};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(Int32At(b, 4 * i), Expected[i]);
+  s.Seek(0, soBeginning);
+  TIntMatrix r(nullptr);
+  EXPECT_TRUE(r.LoadFromStream(&s, true));
+  EXPECT_EQ(IntCells(r), (TInt2DArray{{0, 0, 0}, {0, 5, 6}}));
+  EXPECT_FALSE(r.LoadFromStream(nullptr, true));
+  // Bounds announcing more cells than the stream holds, or no block at all.
+  auto Short = StreamOf(b.substr(0, 20));
+  EXPECT_FALSE(r.LoadFromStream(Short.get(), true));
+  auto Rev = StreamOf(std::string("\3\0\0\0\1\0\0\0\2\0\0\0\1\0\0\0", 16));
+  EXPECT_FALSE(r.LoadFromStream(Rev.get(), true));
+  // One cell at row 2^25 of column 1: beyond the cell limit for a dense matrix, while a sparse
+  // one takes it.
+  const std::string Far("\1\0\0\0\0\0\0\2\1\0\0\0\0\0\0\2\7\0\0\0", 20);
+  auto FarStream = StreamOf(Far);
+  EXPECT_FALSE(r.LoadFromStream(FarStream.get(), true));
+  EXPECT_EQ(IntCells(r), (TInt2DArray{{0, 0, 0}, {0, 5, 6}}));
+  auto sp = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{1});
+  FarStream->Seek(0, soBeginning);
+  EXPECT_TRUE(sp->LoadFromStream(FarStream.get(), true));
+  EXPECT_EQ(sp->GetVal(1, 33554432), 7);
+
+  // Doubles go as 10-byte extended values: 4 bounds and 2 cells are 60 bytes.
+  auto m = MakeMatrix({{0.1, 1e300}, {-3, 4}});
+  std::unique_ptr<TMemoryStream> ms;
+  m->SaveToStream(ms, 1, 1, 1, 2);
+  ASSERT_TRUE(ms);
+  EXPECT_EQ(ms->Size(), 60);
+  ms->Seek(0, soBeginning);
+  TMatrix mr(nullptr);
+  EXPECT_TRUE(mr.LoadFromStream(ms.get(), true));
+  EXPECT_EQ(Cells(mr), (TDouble2DArray{{0.1, 1e300}}));
+}
+
+TEST(IntMatrixSparseFile, RoundTripAndRefusals) {
+  test::TempDir Dir;
+  auto sp = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{3});
+  sp->SetVal(4, 2, 0);
+  sp->SetVal(1, 7, -9);
+  sp->Resize(6, 9);
+  EXPECT_TRUE(sp->StoreSparseMat(Dir.U("s.txt")));
+  EXPECT_EQ(Dir.Get("s.txt"), "KYTSPARSEINT\r\n6 9 2\r\n1 7 -9\r\n4 2 0\r\n");
+  for (const bool Sparse : {false, true}) {
+    SCOPED_TRACE(Sparse);
+    auto r = Sparse ? std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{5})
+                    : std::make_unique<TIntMatrix>(nullptr);
+    TEventRecorder ev(*r);
+    EXPECT_TRUE(r->LoadSparseMat(Dir.U("s.txt")));
+    EXPECT_TRUE(IntAccess::IsSparse(*r));
+    EXPECT_EQ(IntAccess::Elements(*r), (Elems{{1, 7, -9}, {4, 2, 0}}));
+    EXPECT_EQ(r->NrOfColumns(), 6);
+    EXPECT_EQ(r->NrOfRows(), 9);
+    EXPECT_EQ(IntAccess::AllocBy(*r), Sparse ? 5 : 1);
+    EXPECT_EQ(ev.Events(), (std::vector<std::string>{"resize", "change"}));
+  }
+  // A dense matrix writes its non-zero cells.
+  EXPECT_TRUE(MakeIntMatrix({{0, 3}, {0, 0}})->StoreSparseMat(Dir.U("d.txt")));
+  EXPECT_EQ(Dir.Get("d.txt"), "KYTSPARSEINT\r\n2 2 1\r\n1 2 3\r\n");
+
+  const char* Bad[] = {
+      "KYTSPARSEINT\r\n6 9 3\r\n1 7 -9\r\n4 2 0\r\n",  // fewer elements than announced
+      "KYTSPARSEINT\r\n6 9 2\r\n1 7 -9\r\n1 7 0\r\n",  // a position twice
+      "KYTSPARSEINT\r\n6 9 1\r\n7 1 1\r\n",            // outside the sizes
+      "KYTSPARSEINT\r\n6 9 1\r\n0 1 1\r\n",            // index 0
+      "KYTSPARSEINT\r\n6 -9 0\r\n",                    // a negative size
+      "KYTSPARSEINT\r\n6 9 1\r\n1 1 2147483648\r\n",   // beyond the Integer range
+      "SPARSE\r\n6 9 0\r\n",                           // another file
+      "KYTSPARSEINT\r\n6 9 99999999999\r\n",           // count beyond the range
+  };
+  for (const char* b : Bad) {
+    SCOPED_TRACE(b);
+    Dir.Put("bad.txt", b);
+    auto r = MakeIntMatrix({{1, 2}});
+    EXPECT_FALSE(r->LoadSparseMat(Dir.U("bad.txt")));
+    EXPECT_FALSE(IntAccess::IsSparse(*r));
+    EXPECT_EQ(IntCells(*r), (TInt2DArray{{1, 2}}));
+  }
+  EXPECT_FALSE(sp->LoadSparseMat(Dir.U("none.txt")));
+}
+
+}  // namespace
+}  // namespace kyt
