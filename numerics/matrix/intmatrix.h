@@ -166,6 +166,22 @@ class TIntMatrix : public TComponent {
   Boolean RemoveColumn(Integer col);
   Boolean RemoveRow(Integer row);
 
+  // ---- copies to vectors (the matrix is not changed; the vector raises its own events) ----
+  // A null DestVec does nothing. The column range is normalized and Row pulled into
+  // 1 .. NrOfRows; a range longer than DestVec is cut to its length. DestVec keeps its size, is
+  // filled with 0, and element k (from 1) receives cell (FirstCol + k - 1, Row). The column
+  // form likewise along column Col.
+  void CopyRowToVec(TIntVector* DestVec, Integer Row, Integer FirstCol, Integer LastCol) const;
+  void CopyColToVec(TIntVector* DestVec, Integer Col, Integer FirstRow, Integer LastRow) const;
+  // The same from element DestElem on: nothing for a null DestVec, or unless DestElem <=
+  // NrOfElem and DestElem + (LastCol - FirstCol) >= 1 after the range is normalized. Then Row
+  // is pulled in, the range cut to end at the vector's last element, DestVec filled with 0 and
+  // cell (c, Row) written to element DestElem + c - FirstCol (elements below 1 are dropped).
+  void CopyRowToVec(TIntVector* DestVec, Integer Row, Integer FirstCol, Integer LastCol,
+                    Integer DestElem) const;
+  void CopyColToVec(TIntVector* DestVec, Integer Col, Integer FirstRow, Integer LastRow,
+                    Integer DestElem) const;
+
   // ---- copies to arrays (the matrix is not changed, no event) ----
   // Dest keeps its length. Nothing for an empty Dest, or unless DestElem <= length - 1 and
   // DestElem + (LastRow - FirstRow) >= 0 after the range is normalized; otherwise Col is
@@ -237,6 +253,12 @@ class TIntMatrix : public TComponent {
   Boolean MultiplyTransposed(const TIntMatrix* MatB, TIntMatrix* MatRes) const;
   Boolean TransposeAndMultiply(const TIntMatrix* MatB, TIntMatrix* MatRes) const;
   Boolean EMult(const TIntMatrix* MatB, TIntMatrix* MatRes) const;
+  // VecRes := A VecB (NrOfColumns = VecB.NrOfElem; VecRes sized to NrOfRows) or A^T VecB
+  // (NrOfRows = VecB.NrOfElem; VecRes sized to NrOfColumns), through the vector's size setter
+  // and SetVal, as wrapping sums over k ascending. False for a null vector, sizes that do not
+  // fit or a result without elements (a sparse matrix of 0 x 0). VecRes may be VecB.
+  Boolean Multiply(const TIntVector* VecB, TIntVector* VecRes) const;
+  Boolean TransposeAndMultiply(const TIntVector* VecB, TIntVector* VecRes) const;
 
   // ---- statistics (read only, no event; blocks given by their corners unless said) ----
   // Wrapping sum of the block (sparse: of the elements inside it).

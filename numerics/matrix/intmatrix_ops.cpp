@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -247,6 +248,58 @@ Boolean TIntMatrix::RemoveRow(Integer row) {
     std::rotate(Column.begin() + (row - 1), Column.begin() + row, Column.end());
   Resize(FNCol, FNRow - 1);
   return true;
+}
+
+// ---- copies to vectors ---------------------------------------------------------------------
+// Along a row (ByRow) or a column of the matrix: Line is the fixed index, First .. Last the
+// range along it. From == 0 stands for the forms without DestElem.
+
+namespace {
+
+template <class M, class Cell>
+void CopyLineToVec(const M& Mat, TIntVector* DestVec, bool ByRow, Integer Line, Integer First,
+                   Integer Last, std::optional<Integer> DestElem, Cell&& CellAt) {
+  if (DestVec == nullptr) return;
+  if (ByRow)
+    Mat.MakeValidColRange(First, Last);
+  else
+    Mat.MakeValidRowRange(First, Last);
+  const Int64 NE = DestVec->NrOfElem();
+  const Int64 Start = DestElem ? *DestElem : 1;
+  if (DestElem && (Start > NE || Start + (Int64{Last} - First) < 1)) return;
+  Line = std::clamp(Line, 1, std::max(ByRow ? Mat.NrOfRows() : Mat.NrOfColumns(), 1));
+  const Int64 End = std::min<Int64>(Last, First + (NE - Start));
+  DestVec->Fill(0);
+  for (Int64 i = First; i <= End; ++i) {
+    const Int64 e = Start + i - First;
+    if (e >= 1) DestVec->SetVal(static_cast<Integer>(e), CellAt(static_cast<Integer>(i), Line));
+  }
+}
+
+}  // namespace
+
+void TIntMatrix::CopyRowToVec(TIntVector* DestVec, Integer Row, Integer FirstCol,
+                              Integer LastCol) const {
+  CopyLineToVec(*this, DestVec, true, Row, FirstCol, LastCol, std::nullopt,
+                [&](Integer c, Integer r) { return GetVal(c, r); });
+}
+
+void TIntMatrix::CopyRowToVec(TIntVector* DestVec, Integer Row, Integer FirstCol, Integer LastCol,
+                              Integer DestElem) const {
+  CopyLineToVec(*this, DestVec, true, Row, FirstCol, LastCol, DestElem,
+                [&](Integer c, Integer r) { return GetVal(c, r); });
+}
+
+void TIntMatrix::CopyColToVec(TIntVector* DestVec, Integer Col, Integer FirstRow,
+                              Integer LastRow) const {
+  CopyLineToVec(*this, DestVec, false, Col, FirstRow, LastRow, std::nullopt,
+                [&](Integer r, Integer c) { return GetVal(c, r); });
+}
+
+void TIntMatrix::CopyColToVec(TIntVector* DestVec, Integer Col, Integer FirstRow, Integer LastRow,
+                              Integer DestElem) const {
+  CopyLineToVec(*this, DestVec, false, Col, FirstRow, LastRow, DestElem,
+                [&](Integer r, Integer c) { return GetVal(c, r); });
 }
 
 // ---- copies to arrays ----------------------------------------------------------------------
@@ -511,6 +564,32 @@ Boolean TIntMatrix::EMult(const TIntMatrix* MatB, TIntMatrix* MatRes) const {
   for (std::size_t c = 0; c < P.size(); ++c)
     for (std::size_t r = 0; r < P[c].size(); ++r) P[c][r] = WrapMul(P[c][r], B[c][r]);
   return MatRes->TakeProduct(std::move(P));
+}
+
+Boolean TIntMatrix::Multiply(const TIntVector* VecB, TIntVector* VecRes) const {
+  if (VecB == nullptr || VecRes == nullptr || FNCol != VecB->NrOfElem() || FNRow < 1) return false;
+  TUnsignedColumn Acc(static_cast<std::size_t>(FNRow), 0);
+  ForCells(1, FNCol, 1, FNRow, [&](Integer c, Integer r, Integer v) {
+    Acc[static_cast<std::size_t>(r - 1)] +=
+        static_cast<std::uint32_t>(v) * static_cast<std::uint32_t>(VecB->GetVal(c));
+  });
+  VecRes->SetNrOfElem(FNRow);
+  for (Integer i = 1; i <= FNRow; ++i)
+    VecRes->SetVal(i, static_cast<Integer>(Acc[static_cast<std::size_t>(i - 1)]));
+  return true;
+}
+
+Boolean TIntMatrix::TransposeAndMultiply(const TIntVector* VecB, TIntVector* VecRes) const {
+  if (VecB == nullptr || VecRes == nullptr || FNRow != VecB->NrOfElem() || FNCol < 1) return false;
+  TUnsignedColumn Acc(static_cast<std::size_t>(FNCol), 0);
+  ForCells(1, FNCol, 1, FNRow, [&](Integer c, Integer r, Integer v) {
+    Acc[static_cast<std::size_t>(c - 1)] +=
+        static_cast<std::uint32_t>(v) * static_cast<std::uint32_t>(VecB->GetVal(r));
+  });
+  VecRes->SetNrOfElem(FNCol);
+  for (Integer i = 1; i <= FNCol; ++i)
+    VecRes->SetVal(i, static_cast<Integer>(Acc[static_cast<std::size_t>(i - 1)]));
+  return true;
 }
 
 }  // namespace kyt

@@ -380,3 +380,82 @@ TEST(IntMatrixOps, CopyFromAnotherMatrix) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+TIntArray Elements(const TIntVector& v) {
+  TIntArray x;
+  for (Integer i = 1; i <= v.NrOfElem(); ++i) x.push_back(v.GetVal(i));
+  return x;
+}
+
+std::unique_ptr<TIntVector> MakeIntVector(const TIntArray& Values) {
+  auto v = std::make_unique<TIntVector>(nullptr);
+  v->Resize(static_cast<Integer>(Values.size()));
+  for (std::size_t i = 0; i < Values.size(); ++i) v->SetVal(static_cast<Integer>(i) + 1, Values[i]);
+  return v;
+}
+
+TEST(IntMatrixOps, CopiesToVectors) {
+  // 4 columns, 3 rows; cell (c, r) = 10 c + r.
+  const TInt2DArray Cells = {{11, 12, 13}, {21, 22, 23}, {31, 32, 33}, {41, 42, 43}};
+  for (const bool Sparse : {false, true}) {
+    SCOPED_TRACE(Sparse);
+    auto m = Sparse ? MakeSparseIntMatrix(Cells) : MakeIntMatrix(Cells);
+    auto v = MakeIntVector({9, 9, 9});
+    // Row 99 is pulled in to 3; the column pair (2, 0) becomes (2, 1) and is exchanged.
+    m->CopyRowToVec(v.get(), 99, 2, 0);
+    EXPECT_EQ(Elements(*v), (TIntArray{13, 23, 0}));
+    m->CopyRowToVec(v.get(), 1, 0, 0);  // four columns into three elements: cut
+    EXPECT_EQ(Elements(*v), (TIntArray{11, 21, 31}));
+    m->CopyColToVec(v.get(), 4, 3, 2);
+    EXPECT_EQ(Elements(*v), (TIntArray{42, 43, 0}));
+    // From element DestElem on: elements below 1 are dropped, the range ends at the last one.
+    m->CopyRowToVec(v.get(), 2, 1, 4, 0);
+    EXPECT_EQ(Elements(*v), (TIntArray{22, 32, 42}));
+    m->CopyColToVec(v.get(), 1, 1, 3, 3);
+    EXPECT_EQ(Elements(*v), (TIntArray{0, 0, 11}));
+    m->CopyColToVec(v.get(), 1, 1, 3, 4);   // beyond the vector: nothing
+    m->CopyColToVec(v.get(), 1, 1, 3, -2);  // -2 + 2 < 1: nothing
+    EXPECT_EQ(Elements(*v), (TIntArray{0, 0, 11}));
+    m->CopyRowToVec(nullptr, 1, 1, 1);
+    m->CopyColToVec(nullptr, 1, 1, 1, 1);
+  }
+}
+
+TEST(IntMatrixOps, VectorProducts) {
+  // A has the columns (1, 2, 3) and (4, 5, 6): [[1 4] [2 5] [3 6]]; A (1, -1) = (-3, -3, -3),
+  // A^T (1, 0, 2) = (7, 16).
+  const TInt2DArray A = {{1, 2, 3}, {4, 5, 6}};
+  for (const bool Sparse : {false, true}) {
+    SCOPED_TRACE(Sparse);
+    auto a = Sparse ? MakeSparseIntMatrix(A) : MakeIntMatrix(A);
+    auto b = MakeIntVector({1, -1});
+    TIntVector r(nullptr);
+    EXPECT_TRUE(a->Multiply(b.get(), &r));
+    EXPECT_EQ(Elements(r), (TIntArray{-3, -3, -3}));
+    EXPECT_EQ(Elements(*b), (TIntArray{1, -1}));
+    auto t = MakeIntVector({1, 0, 2});
+    EXPECT_TRUE(a->TransposeAndMultiply(t.get(), t.get()));  // the result may be the operand
+    EXPECT_EQ(Elements(*t), (TIntArray{7, 16}));
+    EXPECT_FALSE(a->Multiply(t.get(), nullptr));
+    EXPECT_FALSE(a->Multiply(nullptr, &r));
+    EXPECT_FALSE(a->TransposeAndMultiply(b.get(), &r));  // 2 elements for 3 rows
+    EXPECT_EQ(Elements(r), (TIntArray{-3, -3, -3}));
+  }
+  // Sums wrap: 65536 * 65536 + 1 = 1 in 32 bits.
+  auto w = MakeIntMatrix({{65536}, {1}});
+  auto x = MakeIntVector({65536, 1});
+  TIntVector r(nullptr);
+  EXPECT_TRUE(w->Multiply(x.get(), &r));
+  EXPECT_EQ(Elements(r), (TIntArray{1}));
+  // A sparse matrix of 0 x 0 fits no vector.
+  TIntMatrix e(nullptr, TIntMatrix::CreateSparse{1});
+  TIntVector none(nullptr);
+  none.Resize(1);
+  EXPECT_FALSE(e.Multiply(&none, &r));
+}
+
+}  // namespace
+}  // namespace kyt
