@@ -26,6 +26,10 @@ function(kyt_common_options target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(KYT_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
   if(KYT_BUILD_FUZZ)
     # Coverage feedback for libFuzzer in every library; the fuzz targets link the runtime.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined

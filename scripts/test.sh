@@ -21,6 +21,12 @@ cmake --preset test -DKYT_WERROR=ON
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
 
+# The threaded tests again under ThreadSanitizer: a build of the libraries they need and of
+# those tests only (preset "tsan"), so that it stays short.
+cmake --preset tsan -DKYT_WERROR=ON
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
+
 # Fuzz targets (clang build): replay the seed corpus and saved crash cases, then 10 s each.
 FUZZ_SEED=1 bash scripts/fuzz.sh 10
 
