@@ -581,3 +581,5 @@ void TMatrix::ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer 
 }  // namespace kyt
 
 #include "numerics/matrix/intmatrix.h"
+// The four-dimensional matrix TMat4D.
+#include "numerics/matrix/mat4d.h"

@@ -13,18 +13,19 @@ namespace kyt::test {
 
 class TEventRecorder {
  public:
-  // Attaches handlers to Obj's OnChange, OnResize and OnSortExchange.
+  // Attaches handlers to Obj's OnChange, OnResize and, where it has one, OnSortExchange.
   template <class C>
   explicit TEventRecorder(C& Obj) {
     TObject* Self = &Obj;
     Obj.OnChange = [this, Self](TObject* Sender) { Record(Sender, Self, "change"); };
     Obj.OnResize = [this, Self](TObject* Sender) { Record(Sender, Self, "resize"); };
-    Obj.OnSortExchange = [this, Self](TObject* Sender, Byte What, LongInt i1, LongInt i2,
-                                      LongInt First, LongInt Last) {
-      Record(Sender, Self,
-             "exchange " + std::to_string(What) + " " + std::to_string(i1) + " " +
-                 std::to_string(i2) + " " + std::to_string(First) + " " + std::to_string(Last));
-    };
+    if constexpr (requires { Obj.OnSortExchange; })
+      Obj.OnSortExchange = [this, Self](TObject* Sender, Byte What, LongInt i1, LongInt i2,
+                                        LongInt First, LongInt Last) {
+        Record(Sender, Self,
+               "exchange " + std::to_string(What) + " " + std::to_string(i1) + " " +
+                   std::to_string(i2) + " " + std::to_string(First) + " " + std::to_string(Last));
+      };
   }
 
   const std::vector<std::string>& Events() const { return FEvents; }

@@ -1,0 +1,142 @@
+// The layer reductions of TMat4D on a 64 x 512 x 512 x 4 matrix (columns, rows, layers, time
+// slots: 512 MiB of cells), serial and on workers, beside a plain single-threaded loop over the
+// pixels and beside a read of the same bytes on every processor, which measures what the
+// memory delivers. Each row reports the bytes of cells read per second ("bytes_per_second").
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "numerics/KYT_matrix.h"
+#include "platform/rtl/random.h"
+#include "platform/sys/threads.h"
+
+namespace {
+
+using kyt::Double;
+using kyt::Integer;
+using kyt::TMat4D;
+using kyt::TMatrix;
+
+constexpr Integer kNX = 64, kNY = 512, kNZ = 512, kNT = 4;
+constexpr double kBytes = 8.0 * kNX * kNY * kNZ * kNT;
+
+// The matrix, filled once for all rows.
+const TMat4D& Source() {
+  static const std::unique_ptr<TMat4D> m = [] {
+    auto p = std::make_unique<TMat4D>(nullptr);
+    p->Resize(kNX, kNY, kNZ, kNT);
+    kyt::RandSeed = 12345;
+    p->FillRandomUniform(-1000, 1000);
+    return p;
+  }();
+  return *m;
+}
+
+void Bytes(benchmark::State& State) {
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * kBytes));
+}
+
+using TReduction = void (TMat4D::*)(TMatrix*, Integer, Integer, Integer, Integer, Integer, Integer,
+                                    Integer, Integer, Integer) const;
+
+void Ours(benchmark::State& State, TReduction Fn, Integer NThreads) {
+  const TMat4D& m = Source();
+  TMatrix d(nullptr);
+  for (auto _ : State) {
+    (m.*Fn)(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
+    benchmark::DoNotOptimize(d.GetVal(1, 1));
+  }
+  Bytes(State);
+  State.counters["threads"] = NThreads;
+}
+
+// What one writes without thinking about memory: pixel by pixel, each pixel's values layer by
+// layer and time slot by time slot, read through the cell accessor.
+void Plain(benchmark::State& State, bool Maximum) {
+  const TMat4D& m = Source();
+  std::vector<Double> Out(static_cast<std::size_t>(kNX) * kNY);
+  for (auto _ : State) {
+    for (Integer x = 1; x <= kNX; ++x)
+      for (Integer y = 1; y <= kNY; ++y) {
+        Double a = Maximum ? -1.7e38 : 0.0;
+        for (Integer z = 1; z <= kNZ; ++z)
+          for (Integer t = 1; t <= kNT; ++t) {
+            const Double v = m.GetVal(x, y, z, t);
+            if (Maximum)
+              a = v > a ? v : a;
+            else
+              a += v;
+          }
+        Out[static_cast<std::size_t>((y - 1) * kNX + x - 1)] = Maximum ? a : a / (kNZ * kNT);
+      }
+    benchmark::DoNotOptimize(Out.data());
+  }
+  Bytes(State);
+}
+
+// The machine's read bandwidth: every processor sums a contiguous share of a plain array of
+// the same size as the cells.
+void StreamRead(benchmark::State& State) {
+  static const std::vector<Double> Plain(static_cast<std::size_t>(kBytes / 8), 1.0);
+  const auto n = static_cast<std::size_t>(kyt::CPUCount());
+  const std::size_t Share = (Plain.size() + n - 1) / n;
+  std::vector<Double> Sums(n);
+  for (auto _ : State) {
+    std::vector<std::thread> Threads;
+    for (std::size_t i = 0; i < n; ++i)
+      Threads.emplace_back([&, i] {
+        const std::size_t Lo = std::min(Plain.size(), i * Share);
+        const std::size_t Hi = std::min(Plain.size(), Lo + Share);
+        // Eight independent sums, so that the additions do not limit the rate.
+        Double s[8] = {};
+        std::size_t k = Lo;
+        for (; k + 8 <= Hi; k += 8)
+          for (int j = 0; j < 8; ++j) s[j] += Plain[k + static_cast<std::size_t>(j)];
+        for (; k < Hi; ++k) s[0] += Plain[k];
+        Sums[i] = s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6] + s[7];
+      });
+    for (auto& t : Threads) t.join();
+    benchmark::DoNotOptimize(Sums.data());
+  }
+  Bytes(State);
+  State.counters["threads"] = static_cast<double>(n);
+}
+
+void Register() {
+  struct {
+    const char* Name;
+    TReduction Fn;
+  } const Ops[] = {{"MeanOfLayersToMatrix", &TMat4D::MeanOfLayersToMatrix},
+                   {"MaximumOfLayersToMatrix", &TMat4D::MaximumOfLayersToMatrix},
+                   {"MinimumOfLayersToMatrix", &TMat4D::MinimumOfLayersToMatrix},
+                   {"StdDevOfLayersToMatrix", &TMat4D::StdDevOfLayersToMatrix}};
+  const std::string Size = "/64x512x512x4";
+  for (const auto& Op : Ops) {
+    const std::string Base = Op.Name + Size;
+    benchmark::RegisterBenchmark((Base + "/ours:serial").c_str(), Ours, Op.Fn, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((Base + "/ours:threads").c_str(), Ours, Op.Fn, kyt::CPUCount())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    if (Op.Fn == static_cast<TReduction>(&TMat4D::MeanOfLayersToMatrix) ||
+        Op.Fn == static_cast<TReduction>(&TMat4D::MaximumOfLayersToMatrix))
+      benchmark::RegisterBenchmark(
+          (Base + "/peer:plainloop").c_str(), Plain,
+          Op.Fn == static_cast<TReduction>(&TMat4D::MaximumOfLayersToMatrix))
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    benchmark::RegisterBenchmark((Base + "/peer:memoryread").c_str(), StreamRead)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
+const int kRegistered = (Register(), 0);
+
+}  // namespace

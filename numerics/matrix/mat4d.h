@@ -1,0 +1,398 @@
+// TMat4D, the four-dimensional numeric container of unit KYT_matrix (included by
+// numerics/KYT_matrix.h; include that header).
+//
+// A block of Doubles addressed by column, row, layer and time slot, each numbered from 1:
+// Elem(x, y, z, t). A (column, row) position is a pixel. The matrix is never empty: the
+// smallest is 1 x 1 x 1 x 1. The cells are one contiguous array in the index order
+// [time slot][layer][row][column] (the column varies fastest), so a row of one layer and time
+// slot is contiguous and a layer of one time slot is a contiguous plane.
+//
+// Rules shared by every operation:
+//  - Access: GetVal outside the matrix gives 0; SetVal outside is ignored without an event.
+//  - Ranges: a ranged operation first normalizes its bounds with MakeValidColRange,
+//    MakeValidRowRange, MakeValidLayerRange and MakeValidTSlotRange: (0, 0) is the whole
+//    dimension, bounds are pulled into it and a reversed pair is exchanged. The result is -1
+//    when a bound had to be pulled in, and for the rows also when the pair was exchanged.
+//  - Block order: operations that walk a block visit the columns in the outer loop, then the
+//    rows, then the layers, and the time slots in the inner loop; sums accumulate in that order.
+//  - Notification: SetVal inside the matrix raises OnChange; bulk operations write the storage
+//    directly and raise OnChange once at the end (each group below says which do); a size
+//    change raises OnChange and then OnResize.
+//  - Progress: some operations report through OnPercentDone, others add to ProcStat and call
+//    MathFeedBackProc (KYT_kytbase); each says which.
+//  - Failures: bad arguments give false or negative status results; EKYTMatrixError
+//    "Component "<name>": not enough memory on heap" when storage cannot be obtained (the
+//    matrix then keeps its sizes and cells).
+//  - Threads: a matrix has no lock and is used by one thread at a time; the layer reductions
+//    read it from worker threads of their own while the call runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "numerics/KYT_matrix.h"
+#include "platform/sys/threads.h"
+
+namespace kyt {
+
+// Announces one value read from a file: column, row, layer, time slot (1-based) and the value.
+using TOnReadMat4DElementEvent = std::function<void(TObject* Sender, Integer ix, Integer iy,
+                                                    Integer il, Integer it, Double Value)>;
+
+// Read-only view of the cells of a TMat4D, as the layer-reduction workers hold it: Data points
+// to the cell (1, 1, 1, 1); the row y of layer z in time slot t starts Offset(y, z, t) cells
+// further, and its NX cells are contiguous.
+struct TMat4DCells {
+  const Double* Data = nullptr;
+  Integer NX = 0, NY = 0, NZ = 0, NT = 0;
+  // 1-based indexes.
+  std::size_t Offset(Integer y, Integer z, Integer t) const {
+    return ((static_cast<std::size_t>(t - 1) * static_cast<std::size_t>(NZ) +
+             static_cast<std::size_t>(z - 1)) *
+                static_cast<std::size_t>(NY) +
+            static_cast<std::size_t>(y - 1)) *
+           static_cast<std::size_t>(NX);
+  }
+  const Double* Row(Integer y, Integer z, Integer t) const { return Data + Offset(y, z, t); }
+};
+
+namespace detail {
+struct TMat4DTestAccess;
+struct TMat4DBlock;
+// The four reductions of the layers of a pixel.
+enum TLayerReduction : std::uint8_t { lrMean, lrMaximum, lrMinimum, lrStdDev };
+}  // namespace detail
+
+class TMat4D : public TComponent {
+ public:
+  KYT_CLASSNAME(TMat4D)
+  // A 1 x 1 x 1 x 1 matrix holding 0.0, DataID empty, no handlers.
+  explicit TMat4D(TComponent* AOwner = nullptr);
+
+  // ---- size ----
+  Integer NrOfColumns() const { return FNumX; }
+  Integer NrOfRows() const { return FNumY; }
+  Integer NrOfLayers() const { return FNumZ; }
+  Integer NrOfTimeSlots() const { return FNumT; }
+  // Resize with the new value (raised to at least 1) in its own dimension.
+  void SetNCols(Integer value);
+  void SetNRows(Integer value);
+  void SetNLayers(Integer value);
+  void SetNTSlots(Integer value);
+  void SetNrOfColumns(Integer value) { SetNCols(value); }
+  void SetNrOfRows(Integer value) { SetNRows(value); }
+  void SetNrOfLayers(Integer value) { SetNLayers(value); }
+  void SetNrOfTimeSlots(Integer value) { SetNTSlots(value); }
+  // Nc columns, Nr rows, Nl layers, Nt time slots. False, and nothing changes, when a size is
+  // below 1 or all four stay. Otherwise every cell whose indexes exist in both shapes keeps its
+  // value, new cells are 0.0; OnChange, then OnResize; true. Any error there (no memory, or an
+  // error raised by the OnChange or OnResize handler) is raised as EKYTMatrixError with the
+  // out-of-memory text; after a handler's error the new shape stays.
+  Boolean Resize(Integer Nc, Integer Nr, Integer Nl, Integer Nt);
+  // Resize; when it gave true, Fill(0.0). The result is that of Resize.
+  Boolean ResizeAndClear(Integer Nc, Integer Nr, Integer Nl, Integer Nt);
+  // Size of the cells in mebibytes: NrOfColumns / 1048576 * NrOfRows * NrOfLayers *
+  // NrOfTimeSlots * 8.
+  Double MemoryConsumed() const;
+
+  // ---- cells ----
+  // The cell (Nx, Ny, Nz, Nt); 0.0 outside the matrix.
+  Double GetVal(Integer Nx, Integer Ny, Integer Nz, Integer Nt) const {
+    return Inside(Nx, Ny, Nz, Nt) ? FCells[Index(Nx, Ny, Nz, Nt)] : 0.0;
+  }
+  // Stores Value and raises OnChange; outside the matrix nothing happens.
+  void SetVal(Integer Nx, Integer Ny, Integer Nz, Integer Nt, Double Value) {
+    if (!Inside(Nx, Ny, Nz, Nt)) return;
+    FCells[Index(Nx, Ny, Nz, Nt)] = Value;
+    Changed();
+  }
+  Double Elem(Integer Nx, Integer Ny, Integer Nz, Integer Nt) const {
+    return GetVal(Nx, Ny, Nz, Nt);
+  }
+  void SetElem(Integer Nx, Integer Ny, Integer Nz, Integer Nt, Double Value) {
+    SetVal(Nx, Ny, Nz, Nt, Value);
+  }
+  // Free text that identifies the data.
+  const String& DataID() const { return FDataID; }
+  void SetDataID(const String& Value) { FDataID = Value; }
+
+  // ---- notification ----
+  // Call OnChange / OnResize with the matrix as Sender when a handler is assigned.
+  void Changed() {
+    if (OnChange) OnChange(this);
+  }
+  void Resized() {
+    if (OnResize) OnResize(this);
+  }
+
+  // ---- ranges ----
+  Integer MakeValidColRange(Integer& LowCol, Integer& HighCol) const;
+  Integer MakeValidRowRange(Integer& LowRow, Integer& HighRow) const;
+  Integer MakeValidLayerRange(Integer& LowLayer, Integer& HighLayer) const;
+  Integer MakeValidTSlotRange(Integer& LowTSlot, Integer& HighTSlot) const;
+
+  // ---- copying ----
+  // From another TMat4D: sizes, DataID, cells and the four handlers; no event on either side.
+  // Any other Source: EConvertError "Cannot assign a <class> to a <class>".
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+  // Sizes and cells of MatSource (DataID and handlers stay): the events of Resize, one
+  // progress step (ProcStat + 1, MathFeedBackProc) for every step-th pixel of the source with
+  // step = NrOfColumns * NrOfRows div 100 + 1, then OnChange. A null MatSource does nothing.
+  void Clone(const TMat4D* MatSource);
+
+  // ---- addresses ----
+  // Zero-based address of (ix, iy, il) within one time slot, the layer varying fastest, then
+  // the column, then the row: ((iy - 1) * NX + ix - 1) * NZ + il - 1. -2 when NX * NY * NZ
+  // exceeds 2147483647 (tested first), -1 for an index outside the matrix.
+  Integer Lin3DAddr(Integer ix, Integer iy, Integer il) const;
+  // The inverse of Lin3DAddr; false, and the outputs untouched, for an address outside
+  // 0 .. NX * NY * NZ - 1.
+  Boolean ConvertLinTo3DAddr(Integer LinAddr, Integer& ix, Integer& iy, Integer& il) const;
+
+  // ---- reshaping (OnPercentDone reports progress of Cut, Resample and Transpose; the mirrors
+  // take progress steps of ProcStat) ----
+  // Keeps only the block; its cell (LowCol, LowRow, LowLayer, LowTimeslot) becomes (1, 1, 1, 1).
+  // OnChange and OnResize fire even when the block is the whole matrix.
+  void Cut(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
+           Integer HighLayer, Integer LowTimeslot, Integer HighTimeslot);
+  // Keeps every XDiv-th column from XOffset + 1 on (offsets taken modulo their divisor, with
+  // the sign of the offset), likewise for rows, layers and time slots; with Average, each
+  // result cell is the sum of its block (cells outside the matrix left out) divided by the
+  // full block size XDiv * YDiv * ZDiv * TDiv; without, the block's first cell (0.0 outside).
+  // OnChange, OnResize. A divisor of 0 raises EDivByZero "Division by zero", a negative one
+  // EKYTMatrixError "Resample: negative divisor", both before anything changes.
+  void Resample(Integer XDiv, Integer XOffset, Integer YDiv, Integer YOffset, Integer ZDiv,
+                Integer ZOffset, Integer TDiv, Integer TOffset, Boolean Average);
+  // Exchanges columns and rows in every layer and time slot: OnChange, OnResize, true. Tests
+  // AbortMathProc before each column of its two passes; when it is set, the matrix is left as
+  // it was, no event fires and the result is false. Any error (no memory, or an error raised
+  // by a handler) is raised as EKYTMatrixError with the out-of-memory text.
+  Boolean Transpose();
+  // Reverse the order along one dimension; OnChange, also when nothing moved.
+  void MirrorColumns();
+  void MirrorRows();
+  void MirrorLayers();
+  void MirrorTimeSlots();
+
+  // ---- fills ----
+  // Every cell := value; OnChange.
+  void Fill(Double value);
+  // Cells (i, i, i, i) for i = 1 .. the smallest size; the others keep their values; OnChange.
+  void FillDiag(Double value);
+  // In storage order (column fastest, then row, layer, time slot): the first cell Offset, each
+  // next cell the previous one plus Diff (a running sum). Raises no event.
+  void FillSerial(Double Offset, Double Diff);
+  // RangeLow + (RangeHigh - RangeLow) * Random() / Mean + StdDev * GRandom() per cell, in block
+  // order (shared generator); OnChange.
+  void FillRandomUniform(Double RangeLow, Double RangeHigh);
+  void FillRandomGauss(Double Mean, Double StdDev);
+  // Every cell of one layer in every time slot := value; OnChange. A layer outside the matrix
+  // does nothing.
+  void FillLayer(Integer Layer, Double value);
+  // One layer of one time slot, column by column, row by row: Mode 0 par1, Mode 1
+  // par1 + (par2 - par1) * Random(), Mode 2 par1 + par2 * GRandom(); OnChange; 0. Without a
+  // change or event: -1 layer outside, -2 time slot outside, -3 Mode outside 0 .. 2 (the last
+  // failing test gives the code).
+  Integer FillLayer(Integer Layer, Integer TimeSlot, Integer Mode, Double par1, Double par2);
+  // Adds Src (indexed [column - 1][row - 1]) to one layer of one time slot; OnChange; 0.
+  // Without a change or event: -1 Src not NrOfColumns columns of NrOfRows values each, -2 layer
+  // outside, -3 time slot outside (the last failing test gives the code).
+  Integer AccumulateLayer(Integer Layer, Integer TimeSlot, const TDouble2DArray& Src);
+  // Multiplies every cell of the block by the factor of its pixel, FactorArray[x - 1][y - 1];
+  // no event; 0. A range (0, 0) is the whole dimension, any other must lie inside it (a
+  // reversed pair is exchanged). Without a change: -1 FactorArray not NrOfColumns columns of
+  // NrOfRows values each, -2 column, -3 row, -4 layer, -5 time-slot range outside (the last
+  // failing test gives the code).
+  Integer MultiplyLayersByArray(const TDouble2DArray& FactorArray, Integer LowCol, Integer HighCol,
+                                Integer LowRow, Integer HighRow, Integer LowLayer,
+                                Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot);
+
+  // ---- statistics and search (the matrix does not change; no event) ----
+  // Each takes a block as LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot,
+  // HighTimeSlot. MinMax, MeanVar, Sum and SquaredSum take a progress step (ProcStat + 1,
+  // MathFeedBackProc) for every step-th pixel of the block, step = nc * nr div 100 + 1.
+  //
+  // Minimum starts at 1.7E38 and Maximum at -1.7E38 (uc_MaxReal); cells beyond replace them.
+  void MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
+              Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Minimum,
+              Double& Maximum) const;
+  // The mean and the sample variance (divisor n - 1, taken about the mean), 1.0 below three
+  // cells.
+  void MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
+               Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Mean,
+               Double& Variance) const;
+  Double Sum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
+             Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot) const;
+  Double SquaredSum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
+                    Integer LowLayer, Integer HighLayer, Integer LowTimeSlot,
+                    Integer HighTimeSlot) const;
+  // The cell of rank k = Round(prob * n / 100) (at most n - 1; prob clamped to 0 .. 100) of the
+  // n cells of the block. It first draws 15 cells of the block from the shared generator
+  // (column, row, layer, time slot, in that order, Random(size) each) and sets aside a value
+  // that 7 of them share (else their minimum), which then costs no ordering.
+  // EKYTMatrixError with the out-of-memory text when the working copy cannot be made.
+  Double Percentile(Double prob, Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
+                    Integer LowLayer, Integer HighLayer, Integer LowTimeSlot,
+                    Integer HighTimeSlot) const;
+  // SampleSize 0 or negative, or at least n: the exact percentile. Otherwise the percentile of
+  // SampleSize cells drawn with replacement after the shared generator was reseeded from the
+  // clock (k = Round(prob * SampleSize / 100), at most SampleSize - 1). The second form sets the
+  // cells equal to AbundantVal aside while it selects (same result, less ordering).
+  Double Percentile(Double prob, Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
+                    Integer LowLayer, Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot,
+                    Integer SampleSize) const;
+  Double Percentile(Double prob, Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
+                    Integer LowLayer, Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot,
+                    Integer SampleSize, Double AbundantVal) const;
+  // The number of cells v of the block with RangeLow <= v <= RangeHigh.
+  Integer CountValues(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
+                      Integer LowLayer, Integer HighLayer, Integer LowTimeSlot,
+                      Integer HighTimeSlot, Double RangeLow, Double RangeHigh) const;
+  // The first cell (in block order) nearest to Value; all four indexes 0 when no cell is nearer
+  // than 1.7E308.
+  void Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
+            Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double Value,
+            Integer& ColIx, Integer& RowIx, Integer& LayerIx, Integer& TimeSlotIx) const;
+  // A fingerprint of the cells, 64 upper-case hexadecimal digits: eight reflected CRC-32
+  // registers (polynomial EDB88320), byte k of the little-endian IEEE 754 form of every visited
+  // cell feeding register k. Visited: every column, row and time slot, and the layers z with
+  // z mod s = 0, s = Sample limited to 1 .. NrOfLayers div 2. OnPercentDone reports the pixels
+  // done (Round(count * 100 / total) at every multiple of max(1, total div 100)).
+  String CRCofData(Integer Sample) const;
+  String CRCofData() const { return CRCofData(1); }
+
+  // ---- layer reductions on worker threads ----
+  // Reduce, for every pixel of the block, its values over the layers and time slots of the
+  // block to one number, written into DestMat, which is resized to the block's columns and
+  // rows and cleared first (Fill(0.0)); its cell (i, j) receives the pixel (LowCol + i - 1,
+  // LowRow + j - 1). The values of a pixel are taken layer by layer, each layer time slot by
+  // time slot:
+  //   Mean     their sum / their number
+  //   Maximum  the largest, starting from -1.7E38 (a pixel whose values all lie below reports
+  //            -1.7E38); Minimum the smallest, from 1.7E38
+  //   StdDev   the population standard deviation (divisor n), taken about the mean
+  // NThreads is clamped to 1 .. CPUCount (the short form uses CPUCount). One thread: the
+  // calling thread does the work, taking a progress step (ProcStat + 1, MathFeedBackProc) for
+  // every step-th pixel, step = nc * nr div 100 + 1. More: up to NThreads workers, one column
+  // each, handed out as workers finish; every finished column adds 100 / nc to ProcStat, and the
+  // calling thread, which sleeps while the workers run, calls MathFeedBackProc at every wake-up
+  // and once at the end. Both paths give the same bits. DestMat is written with SetVal, one
+  // OnChange per pixel; with workers those handlers run on the worker threads, one at a time
+  // (each call guards DestMat and ProcStat with a critical section of its own). AbortMathProc
+  // is not consulted. An error raised in a worker (by a handler of DestMat) ends that worker;
+  // the other columns are completed and the first error (by column) is raised once every
+  // worker has stopped. A null DestMat does nothing. The matrix must not change during a call.
+  void MeanOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                            Integer HighRow, Integer LowLayer, Integer HighLayer,
+                            Integer LowTimeSlot, Integer HighTimeSlot, Integer NThreads) const;
+  void MeanOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                            Integer HighRow, Integer LowLayer, Integer HighLayer,
+                            Integer LowTimeSlot, Integer HighTimeSlot) const;
+  void MaximumOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                               Integer HighRow, Integer LowLayer, Integer HighLayer,
+                               Integer LowTimeSlot, Integer HighTimeSlot, Integer NThreads) const;
+  void MaximumOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                               Integer HighRow, Integer LowLayer, Integer HighLayer,
+                               Integer LowTimeSlot, Integer HighTimeSlot) const;
+  void MinimumOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                               Integer HighRow, Integer LowLayer, Integer HighLayer,
+                               Integer LowTimeSlot, Integer HighTimeSlot, Integer NThreads) const;
+  void MinimumOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                               Integer HighRow, Integer LowLayer, Integer HighLayer,
+                               Integer LowTimeSlot, Integer HighTimeSlot) const;
+  void StdDevOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                              Integer HighRow, Integer LowLayer, Integer HighLayer,
+                              Integer LowTimeSlot, Integer HighTimeSlot, Integer NThreads) const;
+  void StdDevOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                              Integer HighRow, Integer LowLayer, Integer HighLayer,
+                              Integer LowTimeSlot, Integer HighTimeSlot) const;
+
+  // ---- events ----
+  TNotifyEvent OnChange;
+  TNotifyEvent OnResize;
+  TOnPercentDoneEvent OnPercentDone;
+  TOnReadMat4DElementEvent OnReadElement;
+
+ private:
+  friend struct detail::TMat4DTestAccess;
+
+  // Calls OnPercentDone / OnReadElement with the matrix as Sender (their own Sender is not
+  // used).
+  void PercDone(TObject* Sender, Integer PercentDone) const;
+  void ReadElement(TObject* Sender, Integer ix, Integer iy, Integer il, Integer it, Double Value);
+
+  Boolean Inside(Integer x, Integer y, Integer z, Integer t) const {
+    return x >= 1 && x <= FNumX && y >= 1 && y <= FNumY && z >= 1 && z <= FNumZ && t >= 1 &&
+           t <= FNumT;
+  }
+  TMat4DCells View() const { return {FCells.data(), FNumX, FNumY, FNumZ, FNumT}; }
+  // Storage index of a cell inside the matrix (1-based indexes).
+  std::size_t Index(Integer x, Integer y, Integer z, Integer t) const {
+    return View().Offset(y, z, t) + static_cast<std::size_t>(x - 1);
+  }
+  // EKYTMatrixError with the out-of-memory message.
+  [[noreturn]] void RaiseHeapError() const;
+  // The percentile of SampleSize cells of the validated block B drawn after reseeding, the
+  // cells equal to AbundantVal (when given) set aside; the exact percentile when SampleSize is
+  // not positive or the block holds no more cells.
+  Double SampledPercentile(Double prob, const detail::TMat4DBlock& B, Integer SampleSize,
+                           std::optional<Double> AbundantVal) const;
+  // The common body of the four layer reductions.
+  void ReduceLayers(detail::TLayerReduction Op, TMatrix* DestMat, Integer LowCol, Integer HighCol,
+                    Integer LowRow, Integer HighRow, Integer LowLayer, Integer HighLayer,
+                    Integer LowTimeSlot, Integer HighTimeSlot, Integer NThreads) const;
+
+  Integer FNumX = 1;
+  Integer FNumY = 1;
+  Integer FNumZ = 1;
+  Integer FNumT = 1;
+  String FDataID;
+  std::vector<Double> FCells;  // [t - 1][z - 1][y - 1][x - 1], x fastest
+};
+
+// ---- workers of the layer reductions ----
+// Each reduces the pixels of one column of the block (Column, 1-based) and writes the results
+// into its column of DestMat (borrowed) through SetVal while it holds Lock, the call's critical
+// section; then, under Lock, it adds 100 / (HighCol - LowCol + 1) to ProcStat and marks itself
+// done (Terminate). It reads the cells through Mat (the source's cells, shared, read only).
+// NTotal is the number of values per pixel. The calling TMat4D creates, starts, waits for and
+// frees the workers; an error raised by a handler of DestMat ends the worker and is kept in its
+// FatalException.
+class TLayerReductionThread : public TThread {
+ public:
+  Integer Column = 0;
+  TMatrix* DestMat = nullptr;
+  TMat4DCells Mat;
+  Integer LowCol = 0, HighCol = 0;
+  Integer LowRow = 0, HighRow = 0;
+  Integer LowLayer = 0, HighLayer = 0;
+  Integer LowTimeSlot = 0, HighTimeSlot = 0;
+  Integer NTotal = 0;
+  TCriticalSection* Lock = nullptr;
+
+ protected:
+  // The work of Execute for one of the reductions.
+  void ReduceColumn(detail::TLayerReduction Op);
+};
+
+class TMeanOfLayersThread : public TLayerReductionThread {
+ protected:
+  void Execute() override { ReduceColumn(detail::lrMean); }
+};
+class TMaximumOfLayersThread : public TLayerReductionThread {
+ protected:
+  void Execute() override { ReduceColumn(detail::lrMaximum); }
+};
+class TMinimumOfLayersThread : public TLayerReductionThread {
+ protected:
+  void Execute() override { ReduceColumn(detail::lrMinimum); }
+};
+class TStdDevOfLayersThread : public TLayerReductionThread {
+ protected:
+  void Execute() override { ReduceColumn(detail::lrStdDev); }
+};
+
+}  // namespace kyt

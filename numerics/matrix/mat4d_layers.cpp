@@ -1,0 +1,328 @@
+// TMat4D: the layer reductions (mean, maximum, minimum, standard deviation of the layers and
+// time slots of every pixel), serial or on worker threads.
+//
+// One kernel serves both paths. It walks the cells in storage order (time slot, layer, row,
+// and the columns of a row contiguous) and keeps one accumulator per pixel, so each pass over
+// a row reads consecutive memory and the vector lanes hold different pixels; every pixel still
+// takes its values layer by layer, each layer time slot by time slot, whatever the block's
+// width, so the serial path (the whole block at once) and a worker (one column) give the same
+// bits.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <vector>
+
+#include "core/KYT_kytbase.h"
+#include "core/KYT_univconst.h"
+#include "numerics/KYT_matrix.h"
+#include "numerics/matrix/mat4d_detail.h"
+#include "numerics/matrix/worker_pool.h"
+#include "platform/rtl/kernels.h"
+
+namespace kyt {
+
+namespace {
+
+using detail::TLayerReduction;
+
+constexpr Double kMaxReal = static_cast<Double>(uc_MaxReal);
+
+// Accumulators per band of rows: at most this many pixels, so that they stay in the cache
+// while the planes of the band stream past.
+constexpr Int64 kBandPixels = 8192;
+
+// One band: the pixels of the columns x0 .. x1 and rows y0 .. y1 of M, reduced over the layers
+// z0 .. z1 and time slots t0 .. t1 (N values per pixel), into Out[(y - y0) * w + x - x0],
+// w = x1 - x0 + 1. Work is scratch space of one Double per pixel.
+struct TBand {
+  const TMat4DCells* M;
+  Integer x0, x1, y0, y1, z0, z1, t0, t1;
+  Double N;
+  Double* Out;
+  Double* Work;
+};
+
+// Per plane (layer z, time slot t, in the order z outer, t inner) and per row of the band:
+// Step(r, cells, w) with the row's w cells and r, the offset of the row's first pixel in the
+// band. The lanes of a vector are neighbouring pixels; every pixel takes its values in the same
+// order as it would alone.
+template <class FStep>
+[[gnu::always_inline]] inline void ForPlanes(const TBand& b, FStep Step) {
+  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
+  for (Integer z = b.z0; z <= b.z1; ++z)
+    for (Integer t = b.t0; t <= b.t1; ++t)
+      for (Integer y = b.y0; y <= b.y1; ++y)
+        Step(static_cast<std::size_t>(y - b.y0) * w, b.M->Row(y, z, t) + (b.x0 - 1), w);
+}
+
+struct TAddStep {
+  Double* Acc;
+  [[gnu::always_inline]] void operator()(std::size_t r, const Double* v, std::size_t w) const {
+    Double* a = Acc + r;
+    for (std::size_t i = 0; i < w; ++i) a[i] += v[i];
+  }
+};
+struct TMaxStep {
+  Double* Acc;
+  [[gnu::always_inline]] void operator()(std::size_t r, const Double* v, std::size_t w) const {
+    Double* a = Acc + r;
+    for (std::size_t i = 0; i < w; ++i) a[i] = v[i] > a[i] ? v[i] : a[i];
+  }
+};
+struct TMinStep {
+  Double* Acc;
+  [[gnu::always_inline]] void operator()(std::size_t r, const Double* v, std::size_t w) const {
+    Double* a = Acc + r;
+    for (std::size_t i = 0; i < w; ++i) a[i] = v[i] < a[i] ? v[i] : a[i];
+  }
+};
+// The squared deviations from each pixel's mean.
+struct TSquaredDeviationStep {
+  const Double* Mean;
+  Double* Acc;
+  [[gnu::always_inline]] void operator()(std::size_t r, const Double* v, std::size_t w) const {
+    const Double* m = Mean + r;
+    Double* a = Acc + r;
+    for (std::size_t i = 0; i < w; ++i) {
+      const Double d = v[i] - m[i];
+      a[i] += d * d;
+    }
+  }
+};
+
+[[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
+  const auto n =
+      static_cast<std::size_t>(b.x1 - b.x0 + 1) * static_cast<std::size_t>(b.y1 - b.y0 + 1);
+  switch (Op) {
+    case detail::lrMaximum:
+      std::fill(b.Out, b.Out + n, -kMaxReal);
+      ForPlanes(b, TMaxStep{b.Out});
+      return;
+    case detail::lrMinimum:
+      std::fill(b.Out, b.Out + n, kMaxReal);
+      ForPlanes(b, TMinStep{b.Out});
+      return;
+    case detail::lrMean:
+    case detail::lrStdDev:
+      break;
+  }
+  std::fill(b.Out, b.Out + n, 0.0);
+  ForPlanes(b, TAddStep{b.Out});
+  for (std::size_t i = 0; i < n; ++i) b.Out[i] /= b.N;
+  if (Op != detail::lrStdDev) return;
+  // A second pass sums the squared deviations from each pixel's mean, which keeps the
+  // precision of data far from zero (the sum of squares less n times the squared mean would
+  // cancel it).
+  std::fill(b.Work, b.Work + n, 0.0);
+  ForPlanes(b, TSquaredDeviationStep{b.Out, b.Work});
+  for (std::size_t i = 0; i < n; ++i) b.Out[i] = std::sqrt(std::max(0.0, b.Work[i] / b.N));
+}
+
+// The band kernel for each instruction set (the same bits on each).
+void ReduceBandBaseline(TLayerReduction Op, const TBand& b) {
+  ReduceBandBody(Op, b);
+}
+KYT_TARGET_AVX2 void ReduceBandAvx2(TLayerReduction Op, const TBand& b) {
+  ReduceBandBody(Op, b);
+}
+KYT_TARGET_AVX512 void ReduceBandAvx512(TLayerReduction Op, const TBand& b) {
+  ReduceBandBody(Op, b);
+}
+
+constinit kernels::TKernel<void(TLayerReduction, const TBand&)> ReduceBand{
+    {kernels::cfAVX512, &ReduceBandAvx512},
+    {kernels::cfAVX2, &ReduceBandAvx2},
+    {kernels::cfNone, &ReduceBandBaseline}};
+
+// The block B, band after band of rows, into Out as a band's Out for the whole block.
+void ReduceBlock(TLayerReduction Op, const TMat4DCells& M, const detail::TMat4DBlock& B,
+                 Integer NTotal, Double* Out) {
+  const Integer w = B.Columns();
+  const auto BandRows = static_cast<Integer>(std::clamp<Int64>(kBandPixels / w, 1, B.Rows()));
+  std::vector<Double> Work(static_cast<std::size_t>(Op == detail::lrStdDev ? BandRows * w : 0));
+  for (Integer y = B.LowRow; y <= B.HighRow; y += BandRows) {
+    const TBand Band{&M,
+                     B.LowCol,
+                     B.HighCol,
+                     y,
+                     std::min(B.HighRow, y + BandRows - 1),
+                     B.LowLayer,
+                     B.HighLayer,
+                     B.LowTSlot,
+                     B.HighTSlot,
+                     static_cast<Double>(NTotal),
+                     Out + static_cast<std::size_t>(y - B.LowRow) * static_cast<std::size_t>(w),
+                     Work.data()};
+    ReduceBand(Op, Band);
+  }
+}
+
+// A new worker of the class for Op.
+TThreadPtr<TLayerReductionThread> NewWorker(TLayerReduction Op) {
+  switch (Op) {
+    case detail::lrMean:
+      return TThreadPtr<TLayerReductionThread>(new TMeanOfLayersThread);
+    case detail::lrMaximum:
+      return TThreadPtr<TLayerReductionThread>(new TMaximumOfLayersThread);
+    case detail::lrMinimum:
+      return TThreadPtr<TLayerReductionThread>(new TMinimumOfLayersThread);
+    case detail::lrStdDev:
+      break;
+  }
+  return TThreadPtr<TLayerReductionThread>(new TStdDevOfLayersThread);
+}
+
+}  // namespace
+
+void TLayerReductionThread::ReduceColumn(detail::TLayerReduction Op) {
+  std::vector<Double> Result(static_cast<std::size_t>(HighRow - LowRow + 1));
+  ReduceBlock(Op, Mat,
+              {Column, Column, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot, HighTimeSlot},
+              NTotal, Result.data());
+  for (Integer y = LowRow; y <= HighRow; ++y) {
+    std::lock_guard<TCriticalSection> Guard(*Lock);
+    DestMat->SetVal(Column - LowCol + 1, y - LowRow + 1,
+                    Result[static_cast<std::size_t>(y - LowRow)]);
+  }
+  {
+    std::lock_guard<TCriticalSection> Guard(*Lock);
+    ProcStat.fetch_add(100.0 / (HighCol - LowCol + 1));
+  }
+  Terminate();
+}
+
+void TMat4D::ReduceLayers(detail::TLayerReduction Op, TMatrix* DestMat, Integer LowCol,
+                          Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
+                          Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot,
+                          Integer NThreads) const {
+  if (DestMat == nullptr) return;
+  const detail::TMat4DBlock B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer,
+                                                  HighLayer, LowTimeSlot, HighTimeSlot);
+  NThreads = std::clamp(NThreads, 1, CPUCount());
+  TCriticalSection Lock;  // guards DestMat and ProcStat while workers run
+  const Integer NTotal = B.Layers() * B.TSlots();
+  DestMat->Resize(B.Columns(), B.Rows());
+  DestMat->Fill(0.0);
+
+  if (NThreads == 1) {
+    std::vector<Double> Result;
+    try {
+      Result.resize(static_cast<std::size_t>(B.Pixels()));
+    } catch (const std::bad_alloc&) {
+      RaiseHeapError();
+    }
+    ReduceBlock(Op, View(), B, NTotal, Result.data());
+    detail::TPixelSteps Steps(B.Pixels());
+    for (Integer x = B.LowCol; x <= B.HighCol; ++x)
+      for (Integer y = B.LowRow; y <= B.HighRow; ++y) {
+        Steps.Next();
+        DestMat->SetVal(
+            x - B.LowCol + 1, y - B.LowRow + 1,
+            Result[static_cast<std::size_t>(y - B.LowRow) * static_cast<std::size_t>(B.Columns()) +
+                   static_cast<std::size_t>(x - B.LowCol)]);
+      }
+    return;
+  }
+
+  auto Feedback = [&Lock] {
+    const FeedBackProcType Proc = MathFeedBackProc.load();
+    if (Proc == nullptr) return;
+    Double Count;
+    {
+      std::lock_guard<TCriticalSection> Guard(Lock);
+      Count = ProcStat.load();
+    }
+    Proc(Count);
+  };
+  const TMat4DCells Cells = View();
+  detail::RunWorkerPool(
+      B.LowCol, B.HighCol, NThreads,
+      [&](Integer Column) -> TThreadPtr<> {
+        TThreadPtr<TLayerReductionThread> w = NewWorker(Op);
+        w->Column = Column;
+        w->DestMat = DestMat;
+        w->Mat = Cells;
+        w->LowCol = B.LowCol;
+        w->HighCol = B.HighCol;
+        w->LowRow = B.LowRow;
+        w->HighRow = B.HighRow;
+        w->LowLayer = B.LowLayer;
+        w->HighLayer = B.HighLayer;
+        w->LowTimeSlot = B.LowTSlot;
+        w->HighTimeSlot = B.HighTSlot;
+        w->NTotal = NTotal;
+        w->Lock = &Lock;
+        return w;
+      },
+      [&] {
+        Feedback();
+        return false;
+      });
+  Feedback();
+}
+
+void TMat4D::MeanOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                                  Integer HighRow, Integer LowLayer, Integer HighLayer,
+                                  Integer LowTimeSlot, Integer HighTimeSlot,
+                                  Integer NThreads) const {
+  ReduceLayers(detail::lrMean, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+               LowTimeSlot, HighTimeSlot, NThreads);
+}
+
+void TMat4D::MeanOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                                  Integer HighRow, Integer LowLayer, Integer HighLayer,
+                                  Integer LowTimeSlot, Integer HighTimeSlot) const {
+  ReduceLayers(detail::lrMean, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+               LowTimeSlot, HighTimeSlot, CPUCount());
+}
+
+void TMat4D::MaximumOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol,
+                                     Integer LowRow, Integer HighRow, Integer LowLayer,
+                                     Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot,
+                                     Integer NThreads) const {
+  ReduceLayers(detail::lrMaximum, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+               LowTimeSlot, HighTimeSlot, NThreads);
+}
+
+void TMat4D::MaximumOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol,
+                                     Integer LowRow, Integer HighRow, Integer LowLayer,
+                                     Integer HighLayer, Integer LowTimeSlot,
+                                     Integer HighTimeSlot) const {
+  ReduceLayers(detail::lrMaximum, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+               LowTimeSlot, HighTimeSlot, CPUCount());
+}
+
+void TMat4D::MinimumOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol,
+                                     Integer LowRow, Integer HighRow, Integer LowLayer,
+                                     Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot,
+                                     Integer NThreads) const {
+  ReduceLayers(detail::lrMinimum, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+               LowTimeSlot, HighTimeSlot, NThreads);
+}
+
+void TMat4D::MinimumOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol,
+                                     Integer LowRow, Integer HighRow, Integer LowLayer,
+                                     Integer HighLayer, Integer LowTimeSlot,
+                                     Integer HighTimeSlot) const {
+  ReduceLayers(detail::lrMinimum, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+               LowTimeSlot, HighTimeSlot, CPUCount());
+}
+
+void TMat4D::StdDevOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol,
+                                    Integer LowRow, Integer HighRow, Integer LowLayer,
+                                    Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot,
+                                    Integer NThreads) const {
+  ReduceLayers(detail::lrStdDev, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+               LowTimeSlot, HighTimeSlot, NThreads);
+}
+
+void TMat4D::StdDevOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol,
+                                    Integer LowRow, Integer HighRow, Integer LowLayer,
+                                    Integer HighLayer, Integer LowTimeSlot,
+                                    Integer HighTimeSlot) const {
+  ReduceLayers(detail::lrStdDev, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+               LowTimeSlot, HighTimeSlot, CPUCount());
+}
+
+}  // namespace kyt

@@ -1,0 +1,392 @@
+// Layer reductions of TMat4D, serial and on worker threads (also run under ThreadSanitizer).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/KYT_kytbase.h"
+#include "mat4d_test_util.h"
+#include "numerics/KYT_matrix.h"
+#include "platform/sys/threads.h"
+#include "tests/support/kernel_variants.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::MakeMat4D;
+
+// The four reductions under one signature.
+using TReduction = void (TMat4D::*)(TMatrix*, Integer, Integer, Integer, Integer, Integer, Integer,
+                                    Integer, Integer, Integer) const;
+struct TNamedReduction {
+  const char* Name;
+  TReduction Fn;
+};
+const TNamedReduction kReductions[] = {
+    {"mean", &TMat4D::MeanOfLayersToMatrix},
+    {"maximum", &TMat4D::MaximumOfLayersToMatrix},
+    {"minimum", &TMat4D::MinimumOfLayersToMatrix},
+    {"standard deviation", &TMat4D::StdDevOfLayersToMatrix},
+};
+
+// A reduction over a whole matrix.
+void ReduceAll(const TMat4D& m, TReduction Fn, TMatrix& Dest, Integer NThreads) {
+  (m.*Fn)(&Dest, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
+}
+
+std::vector<Double> Cells2D(const TMatrix& m) {
+  std::vector<Double> v;
+  for (Integer c = 1; c <= m.NrOfColumns(); ++c)
+    for (Integer r = 1; r <= m.NrOfRows(); ++r) v.push_back(m.GetVal(c, r));
+  return v;
+}
+
+void ExpectSameBits(const std::vector<Double>& a, const std::vector<Double>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i)
+    EXPECT_TRUE(test::SameDouble(a[i], b[i])) << "cell " << i << ": " << a[i] << " " << b[i];
+}
+
+// Cells whose sums depend on the order of the additions: v = 0.1 * code + 1e-3 * t * z, with
+// code = 1000 x + 100 y + 10 z + t.
+Double Fractional(Integer x, Integer y, Integer z, Integer t) {
+  return 0.1 * test::CellCode(x, y, z, t) + 1e-3 * t * z;
+}
+
+// A thread count the pools can reach on any machine.
+struct TEightProcessors {
+  test::ScopedValue<std::atomic<Integer>> Pin{CPUCountOverride, 8};
+};
+
+TEST(Mat4DLayers, OneLayerAndOneTimeSlotCopyThePlane) {
+  auto m = MakeMat4D(3, 2, 1, 1, test::CellCode);
+  for (const Integer NThreads : {1, 3}) {
+    TEightProcessors Pin;
+    for (const auto& r : kReductions) {
+      SCOPED_TRACE(std::string(r.Name) + " threads " + std::to_string(NThreads));
+      TMatrix d(nullptr);
+      ReduceAll(*m, r.Fn, d, NThreads);
+      ASSERT_EQ(d.NrOfColumns(), 3);
+      ASSERT_EQ(d.NrOfRows(), 2);
+      for (Integer x = 1; x <= 3; ++x)
+        for (Integer y = 1; y <= 2; ++y)
+          EXPECT_EQ(d.GetVal(x, y), r.Fn == static_cast<TReduction>(&TMat4D::StdDevOfLayersToMatrix)
+                                        ? 0.0
+                                        : test::CellCode(x, y, 1, 1));
+    }
+  }
+}
+
+TEST(Mat4DLayers, ValuesOfOnePixel) {
+  struct Case {
+    const char* Name;
+    std::vector<Double> Values;  // over layer 1 (time slots 1, 2), then layer 2
+    Double Mean, Max, Min, StdDev;
+  };
+  // numpy: v = numpy.array(values); v.mean(), v.max(), v.min(), v.std() (ddof 0).
+  const std::vector<Case> Cases = {
+      {"one to four", {1, 2, 3, 4}, 2.5, 4, 1, std::sqrt(1.25)},
+      // Deviations of 1.5 and 0.5 about 1E9 + 2.5: exact, whereas the sum of squares less the
+      // squared sum over n would lose them.
+      {"large offset",
+       {1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4},
+       1e9 + 2.5,
+       1e9 + 4,
+       1e9 + 1,
+       std::sqrt(1.25)},
+      // The start values of maximum and minimum are +-1.7E38, not the largest Double.
+      {"all below -1.7E38",
+       {-2e38, -3e38, -4e38, -5e38},
+       -3.5e38,
+       -1.7e38,
+       -5e38,
+       1.1180339887498948e+38},
+      {"all above 1.7E38", {2e38, 3e38, 4e38, 5e38}, 3.5e38, 5e38, 1.7e38, 1.1180339887498948e+38},
+      {"constant", {0.1, 0.1, 0.1, 0.1}, 0.1, 0.1, 0.1, 0.0},
+  };
+  for (const Case& c : Cases) {
+    auto m = MakeMat4D(1, 1, 2, 2, [&](Integer, Integer, Integer z, Integer t) {
+      return c.Values[static_cast<std::size_t>((z - 1) * 2 + t - 1)];
+    });
+    const Double Want[] = {c.Mean, c.Max, c.Min, c.StdDev};
+    for (std::size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + kReductions[i].Name);
+      TMatrix d(nullptr);
+      ReduceAll(*m, kReductions[i].Fn, d, 1);
+      EXPECT_DOUBLE_EQ(d.GetVal(1, 1), Want[i]);
+    }
+  }
+}
+
+TEST(Mat4DLayers, BlockOfAMatrixAgainstNumpy) {
+  // Columns 2..3, rows 1..2, layers 2..3, time slots 1..2 (given reversed, which the range
+  // rule exchanges) of the 4 x 3 x 3 x 2 matrix of Fractional values.
+  // python3 / numpy:
+  //   v = lambda x, y, z, t: 0.1 * (1000*x + 100*y + 10*z + t) + 1e-3 * t * z
+  //   a = numpy.array([[[v(x, y, z, t) for z in (2, 3) for t in (1, 2)] for y in (1, 2)]
+  //                    for x in (2, 3)])
+  //   a.mean(2), a.max(2), a.min(2), a.std(2)
+  auto m = MakeMat4D(4, 3, 3, 2, Fractional);
+  const Double Mean[2][2] = {{212.65375000000003, 222.65375000000003},
+                             {312.65375000000006, 322.65375000000006}};
+  const Double Max[2][2] = {{213.20600000000002, 223.20600000000002}, {313.206, 323.206}};
+  const Double Min[2][2] = {{212.10200000000003, 222.10200000000003},
+                            {312.10200000000003, 322.10200000000003}};
+  const Double StdDev = 0.50336585849657;  // the same spread in every pixel, to 1E-12
+  TEightProcessors Pin;
+  for (const Integer NThreads : {1, 2}) {
+    SCOPED_TRACE(NThreads);
+    TMatrix d(nullptr);
+    m->MeanOfLayersToMatrix(&d, 3, 2, 2, 1, 3, 2, 2, 1, NThreads);
+    ASSERT_EQ(d.NrOfColumns(), 2);
+    ASSERT_EQ(d.NrOfRows(), 2);
+    for (Integer i = 0; i < 2; ++i)
+      for (Integer j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(d.GetVal(i + 1, j + 1), Mean[i][j]);
+    m->MaximumOfLayersToMatrix(&d, 3, 2, 2, 1, 3, 2, 2, 1, NThreads);
+    for (Integer i = 0; i < 2; ++i)
+      for (Integer j = 0; j < 2; ++j) EXPECT_EQ(d.GetVal(i + 1, j + 1), Max[i][j]);
+    m->MinimumOfLayersToMatrix(&d, 3, 2, 2, 1, 3, 2, 2, 1, NThreads);
+    for (Integer i = 0; i < 2; ++i)
+      for (Integer j = 0; j < 2; ++j) EXPECT_EQ(d.GetVal(i + 1, j + 1), Min[i][j]);
+    m->StdDevOfLayersToMatrix(&d, 3, 2, 2, 1, 3, 2, 2, 1, NThreads);
+    for (Integer i = 0; i < 2; ++i)
+      for (Integer j = 0; j < 2; ++j) EXPECT_NEAR(d.GetVal(i + 1, j + 1), StdDev, 1e-12);
+  }
+}
+
+TEST(Mat4DLayers, SerialAndWorkersGiveTheSameBits) {
+  // Values of mixed magnitude (a scrambled series) so that every reduction rounds.
+  auto m = MakeMat4D(11, 7, 5, 3, [](Integer x, Integer y, Integer z, Integer t) {
+    const std::uint32_t h =
+        static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ z * 83492791 ^ t * 2654435761u);
+    return (h % 100000) * 1e-3 - 37.5 + (h % 7) * 1e6;
+  });
+  TEightProcessors Pin;
+  for (const auto& r : kReductions) {
+    SCOPED_TRACE(r.Name);
+    TMatrix Serial(nullptr);
+    (m.get()->*r.Fn)(&Serial, 2, 10, 0, 0, 2, 5, 0, 0, 1);
+    for (const Integer NThreads : {2, 3, 8, 100}) {
+      SCOPED_TRACE(NThreads);
+      TMatrix Threaded(nullptr);
+      (m.get()->*r.Fn)(&Threaded, 2, 10, 0, 0, 2, 5, 0, 0, NThreads);
+      ExpectSameBits(Cells2D(Threaded), Cells2D(Serial));
+    }
+    // The short form (as many threads as processors) too.
+    TMatrix Short(nullptr);
+    using TShort = void (TMat4D::*)(TMatrix*, Integer, Integer, Integer, Integer, Integer, Integer,
+                                    Integer, Integer) const;
+    const TShort ShortFn[] = {&TMat4D::MeanOfLayersToMatrix, &TMat4D::MaximumOfLayersToMatrix,
+                              &TMat4D::MinimumOfLayersToMatrix, &TMat4D::StdDevOfLayersToMatrix};
+    (m.get()->*ShortFn[&r - kReductions])(&Short, 2, 10, 0, 0, 2, 5, 0, 0);
+    ExpectSameBits(Cells2D(Short), Cells2D(Serial));
+  }
+}
+
+TEST(Mat4DLayers, EveryKernelVariantGivesTheBaselineBits) {
+  // 300 columns: wider than a vector register of any variant, with a remainder.
+  auto m = MakeMat4D(301, 5, 4, 2, [](Integer x, Integer y, Integer z, Integer t) {
+    return std::sin(x * 0.37 + y * 1.1 + z * 2.3 + t * 0.7) * 1e3 + x * 1e-7;
+  });
+  for (const auto& r : kReductions) {
+    SCOPED_TRACE(r.Name);
+    TMatrix Base(nullptr);
+    {
+      kernels::TKernelFeatureLimit Limit(kernels::cfNone);
+      ReduceAll(*m, r.Fn, Base, 1);
+    }
+    test::ForEachKernelLevel(test::VectorLevels(), [&] {
+      TMatrix d(nullptr);
+      ReduceAll(*m, r.Fn, d, 1);
+      ExpectSameBits(Cells2D(d), Cells2D(Base));
+    });
+  }
+}
+
+TEST(Mat4DLayers, WholeMatrixAndDestinationShape) {
+  auto m = MakeMat4D(5, 4, 2, 3, test::CellCode);
+  TMatrix d(nullptr);
+  d.Resize(9, 9);
+  d.Fill(-1);
+  m->MaximumOfLayersToMatrix(&d, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+  EXPECT_EQ(d.NrOfColumns(), 5);
+  EXPECT_EQ(d.NrOfRows(), 4);
+  EXPECT_EQ(d.GetVal(5, 4), test::CellCode(5, 4, 2, 3));
+  // Bounds beyond the matrix are pulled in: columns 4..5, rows 1..4.
+  m->MinimumOfLayersToMatrix(&d, 4, 99, -3, 99, 0, 0, 0, 0, 1);
+  EXPECT_EQ(d.NrOfColumns(), 2);
+  EXPECT_EQ(d.NrOfRows(), 4);
+  EXPECT_EQ(d.GetVal(1, 1), test::CellCode(4, 1, 1, 1));
+  // A null destination does nothing.
+  m->MeanOfLayersToMatrix(nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+  m->MeanOfLayersToMatrix(nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 4);
+}
+
+// MathFeedBackProc is a plain procedure: its calls are recorded here.
+struct TFeedbackLog {
+  std::mutex Lock;
+  std::vector<std::thread::id> Threads;
+  std::vector<Double> Values;
+};
+TFeedbackLog* g_Feedback = nullptr;
+void RecordFeedback(Double Count) {
+  std::lock_guard<std::mutex> Guard(g_Feedback->Lock);
+  g_Feedback->Threads.push_back(std::this_thread::get_id());
+  g_Feedback->Values.push_back(Count);
+}
+
+TEST(Mat4DLayers, ProgressSteps) {
+  auto m = MakeMat4D(40, 10, 2, 1, test::CellCode);
+  TEightProcessors Pin;
+  struct Case {
+    const char* Name;
+    Integer HighCol, NThreads;
+    Double Added;
+  };
+  const std::vector<Case> Cases = {
+      {"40 x 10 pixels, step 5", 40, 1, 80},
+      {"5 x 10 pixels, step 1", 5, 1, 50},
+      {"no thread asked for runs serially", 40, 0, 80},
+      {"negative thread count runs serially", 5, -3, 50},
+      {"7 columns on workers: 100 / 7 each", 7, 3, 100},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TFeedbackLog Log;
+    g_Feedback = &Log;
+    const test::ScopedValue<std::atomic<Double>> Count(ProcStat, 1000.0);
+    const test::ScopedValue<std::atomic<FeedBackProcType>> Proc(MathFeedBackProc, &RecordFeedback);
+    TMatrix d(nullptr);
+    m->MeanOfLayersToMatrix(&d, 1, c.HighCol, 0, 0, 0, 0, 0, 0, c.NThreads);
+    EXPECT_NEAR(ProcStat.load() - 1000.0, c.Added, 1e-9);
+    ASSERT_FALSE(Log.Values.empty());
+    // Only the calling thread reports, and its last report holds the whole count.
+    for (const auto& id : Log.Threads) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_NEAR(Log.Values.back() - 1000.0, c.Added, 1e-9);
+    g_Feedback = nullptr;
+  }
+}
+
+TEST(Mat4DLayers, AbortFlagDoesNotShortenAReduction) {
+  auto m = MakeMat4D(6, 3, 2, 2, test::CellCode);
+  TEightProcessors Pin;
+  const test::ScopedValue<std::atomic<bool>> Abort(AbortMathProc, true);
+  for (const Integer NThreads : {1, 4}) {
+    TMatrix d(nullptr);
+    m->MinimumOfLayersToMatrix(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
+    for (Integer x = 1; x <= 6; ++x)
+      for (Integer y = 1; y <= 3; ++y) EXPECT_EQ(d.GetVal(x, y), test::CellCode(x, y, 1, 1));
+  }
+}
+
+TEST(Mat4DLayers, DestinationEventsRunOneAtATime) {
+  auto m = MakeMat4D(9, 5, 3, 2, Fractional);
+  TEightProcessors Pin;
+  for (const Integer NThreads : {1, 4}) {
+    SCOPED_TRACE(NThreads);
+    TMatrix d(nullptr);
+    d.Resize(2, 2);
+    std::vector<std::string> Events;  // guarded by the reduction's critical section
+    std::atomic<int> Inside{0};
+    std::atomic<bool> Overlap{false};
+    std::atomic<Integer> MostAlive{0};
+    std::set<std::thread::id> Threads;
+    d.OnChange = [&](TObject* Sender) {
+      if (++Inside > 1) Overlap = true;
+      EXPECT_EQ(Sender, &d);
+      Events.push_back("change");
+      Threads.insert(std::this_thread::get_id());
+      const Integer Alive = TThread::ActiveCount();
+      if (Alive > MostAlive) MostAlive = Alive;
+      --Inside;
+    };
+    d.OnResize = [&](TObject*) { Events.push_back("resize"); };
+    // 4 columns of the block: with 4 threads allowed, at most 4 workers.
+    m->StdDevOfLayersToMatrix(&d, 2, 5, 0, 0, 0, 0, 0, 0, NThreads);
+    EXPECT_FALSE(Overlap.load());
+    // Resize (change, resize), the fill (change), one change per pixel.
+    ASSERT_EQ(Events.size(), 3u + 4 * 5);
+    EXPECT_EQ(Events[0], "change");
+    EXPECT_EQ(Events[1], "resize");
+    for (std::size_t i = 2; i < Events.size(); ++i) EXPECT_EQ(Events[i], "change") << i;
+    if (NThreads == 1) {
+      EXPECT_EQ(Threads.size(), 1u);
+    } else {
+      EXPECT_LE(MostAlive.load(), 4);
+      // The pixels were stored by workers, not by the calling thread.
+      EXPECT_GE(Threads.size(), 2u);
+      EXPECT_LE(Threads.size(), 1u + 4);
+    }
+  }
+}
+
+TEST(Mat4DLayers, ThreadCountIsLimitedByProcessorsAndColumns) {
+  auto m = MakeMat4D(6, 2, 2, 1, test::CellCode);
+  struct Case {
+    Integer Processors, NThreads, Columns, MostWorkers;
+  };
+  // NThreads above the processor count uses the processor count; a block of 3 columns starts
+  // only 3 workers.
+  for (const Case& c : std::vector<Case>{{2, 8, 6, 2}, {8, 8, 3, 3}, {8, 2, 6, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.Processors << " " << c.NThreads << " " << c.Columns);
+    const test::ScopedValue<std::atomic<Integer>> Pin(CPUCountOverride, c.Processors);
+    TMatrix d(nullptr);
+    std::atomic<Integer> MostAlive{0};
+    const Integer Before = TThread::ActiveCount();
+    d.OnChange = [&](TObject*) {
+      const Integer Alive = TThread::ActiveCount() - Before;
+      if (Alive > MostAlive) MostAlive = Alive;
+    };
+    m->MeanOfLayersToMatrix(&d, 1, c.Columns, 0, 0, 0, 0, 0, 0, c.NThreads);
+    EXPECT_GE(MostAlive.load(), 1);
+    EXPECT_LE(MostAlive.load(), c.MostWorkers);
+    EXPECT_EQ(TThread::ActiveCount(), Before);
+  }
+}
+
+TEST(Mat4DLayers, ErrorOfAWorkerIsRaisedAfterEveryColumnIsDone) {
+  auto m = MakeMat4D(6, 4, 2, 2, test::CellCode);
+  TEightProcessors Pin;
+  for (const Integer NThreads : {1, 3}) {
+    SCOPED_TRACE(NThreads);
+    TMatrix d(nullptr);
+    d.Resize(6, 4);
+    // The handler fails once the first pixel of column 2, and again once that of column 5, has
+    // been stored (it runs under the reduction's critical section, like the stores).
+    bool Failed[7] = {};
+    d.OnChange = [&](TObject*) {
+      for (const Integer Bad : {2, 5})
+        if (d.GetVal(Bad, 1) != 0.0 && !Failed[Bad]) {
+          Failed[Bad] = true;
+          throw EKYTMatrixError(u"column " + Utf8ToString(std::to_string(Bad)) + u" failed");
+        }
+    };
+    const Integer Before = TThread::ActiveCount();
+    KYT_EXPECT_RAISES(m->MaximumOfLayersToMatrix(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads),
+                      EKYTMatrixError, "column 2 failed");
+    EXPECT_EQ(TThread::ActiveCount(), Before);
+    EXPECT_EQ(d.GetVal(2, 1), test::CellCode(2, 1, 2, 2));
+    EXPECT_EQ(d.GetVal(2, 2), 0.0);  // its worker ended with the error
+    if (NThreads == 1) {
+      // The serial path stops at the failing pixel.
+      EXPECT_EQ(d.GetVal(3, 1), 0.0);
+      continue;
+    }
+    // On workers the other columns are completed, and the error of the lowest failing column
+    // is raised once every worker has been freed.
+    EXPECT_TRUE(Failed[5]);
+    for (const Integer x : {1, 3, 4, 6})
+      for (Integer y = 1; y <= 4; ++y) EXPECT_EQ(d.GetVal(x, y), test::CellCode(x, y, 2, 2));
+  }
+}
+
+}  // namespace
+}  // namespace kyt
