@@ -391,6 +391,18 @@ class TMatrix : public TComponent {
   Boolean EMult(const TMatrix* MatB, TMatrix* MatRes) const;
   Boolean Multiply(const TVector* VecB, TVector* VecRes) const;
   Boolean TransposeAndMultiply(const TVector* VecB, TVector* VecRes) const;
+  // MatRes := A^T A / Norm, n x n for the n columns (A(r, c) = Elem(c, r)): cell (i, j) is the
+  // sum over the rows, ascending, of Elem(i, r) * Elem(j, r), divided by Norm. With NThreads
+  // above 1, up to NThreads workers compute a result column each, handed out as they finish;
+  // the result has the same bits. MatRes is resized (OnChange, OnResize when its size changes)
+  // and its cells written without notification. Progress: ProcStat + 1 per column; the calling
+  // thread calls MathFeedBackProc per column (one thread) or at every wake-up while workers
+  // run, and stops at AbortMathProc (which it does not clear): false, with the columns already
+  // begun completed. False for a null MatRes; NThreads below 1 counts as 1; MatRes may be the
+  // matrix itself. An error raised in a worker is raised once every worker has stopped. The
+  // short form uses CPUCount - 1 threads, at least 1.
+  Boolean Square(TMatrix* MatRes, Double Norm, Integer NThreads) const;
+  Boolean Square(TMatrix* MatRes, Double Norm) const;
 
   // ---- files (see numerics/matrix/matrix_xml.h for the XML element) ----
   // The matrix element of the XML vocabulary: numcols, numrows, then every cell column by
@@ -475,6 +487,7 @@ class TMatrix : public TComponent {
  private:
   friend struct detail::TMatrixTestAccess;
   friend struct detail::TMatrixXmlTestAccess;
+  friend class TMatSq1ColThread;
 
   // One tag of an XML matrix element (the size tags set FAuxCol / FAuxRow, the first cell
   // after FirstCell was set resizes the matrix to them, every cell is stored with SetVal): 1
@@ -583,3 +596,4 @@ void TMatrix::ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer 
 #include "numerics/matrix/intmatrix.h"
 // The four-dimensional matrix TMat4D.
 #include "numerics/matrix/mat4d.h"
+#include "numerics/matrix/matrix_square.h"

@@ -1,0 +1,244 @@
+// TMatrix::Square, serial and on worker threads (also run under ThreadSanitizer).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/KYT_kytbase.h"
+#include "numerics/KYT_matrix.h"
+#include "platform/sys/threads.h"
+#include "tests/support/kernel_variants.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+// A matrix of the given columns.
+void Load(TMatrix& m, const std::vector<std::vector<Double>>& Columns) {
+  m.Resize(static_cast<Integer>(Columns.size()), static_cast<Integer>(Columns[0].size()));
+  for (std::size_t c = 0; c < Columns.size(); ++c)
+    for (std::size_t r = 0; r < Columns[c].size(); ++r)
+      m.SetVal(static_cast<Integer>(c + 1), static_cast<Integer>(r + 1), Columns[c][r]);
+}
+
+// Nc columns of Nr rows of values of mixed magnitude, from a fixed scramble.
+void LoadScrambled(TMatrix& m, Integer Nc, Integer Nr) {
+  m.Resize(Nc, Nr);
+  for (Integer c = 1; c <= Nc; ++c)
+    for (Integer r = 1; r <= Nr; ++r) {
+      const auto h = static_cast<std::uint32_t>(c * 73856093 ^ r * 19349663);
+      m.SetVal(c, r, std::sin(h * 1e-3) * ((h % 5) == 0 ? 1e6 : 1.0) + 0.1 * c);
+    }
+}
+
+std::vector<Double> Cells(const TMatrix& m) {
+  std::vector<Double> v;
+  for (Integer c = 1; c <= m.NrOfColumns(); ++c)
+    for (Integer r = 1; r <= m.NrOfRows(); ++r) v.push_back(m.GetVal(c, r));
+  return v;
+}
+
+void ExpectSameBits(const TMatrix& a, const TMatrix& b) {
+  ASSERT_EQ(a.NrOfColumns(), b.NrOfColumns());
+  ASSERT_EQ(a.NrOfRows(), b.NrOfRows());
+  const auto x = Cells(a), y = Cells(b);
+  for (std::size_t i = 0; i < x.size(); ++i)
+    EXPECT_TRUE(test::SameDouble(x[i], y[i])) << "cell " << i << ": " << x[i] << " " << y[i];
+}
+
+// The calling thread's feedback: records the counts and the workers alive, and sets the abort
+// switch at the AbortAt-th call (0: never).
+struct TFeedback {
+  std::vector<Double> Counts;
+  std::vector<Integer> Alive;
+  Integer AliveBefore = 0;
+  std::size_t AbortAt = 0;
+};
+TFeedback* g_Feedback = nullptr;
+void Feedback(Double Count) {
+  g_Feedback->Counts.push_back(Count);
+  g_Feedback->Alive.push_back(TThread::ActiveCount() - g_Feedback->AliveBefore);
+  if (g_Feedback->Counts.size() == g_Feedback->AbortAt) AbortMathProc = true;
+}
+
+// Installs Feedback with a fresh record, a zero ProcStat and a clear abort switch.
+struct TFeedbackScope {
+  TFeedback Log;
+  test::ScopedValue<std::atomic<Double>> Count{ProcStat, 0.0};
+  test::ScopedValue<std::atomic<bool>> Abort{AbortMathProc, false};
+  test::ScopedValue<std::atomic<FeedBackProcType>> Proc{MathFeedBackProc, &Feedback};
+  TFeedbackScope() {
+    Log.AliveBefore = TThread::ActiveCount();
+    g_Feedback = &Log;
+  }
+  ~TFeedbackScope() { g_Feedback = nullptr; }
+};
+
+TEST(MatrixSquare, CrossProductsAgainstNumpy) {
+  TMatrix a(nullptr);
+  Load(a, {{1, 2, 3, 4}, {-1, 0, 2, 5}, {3, 3, -2, 1}});
+  // numpy: A = numpy.array([[1,2,3,4],[-1,0,2,5],[3,3,-2,1]], dtype=float).T; (A.T @ A) / 3
+  const Double Want[3][3] = {{10.0, 8.333333333333334, 2.3333333333333335},
+                             {8.333333333333334, 10.0, -0.6666666666666666},
+                             {2.3333333333333335, -0.6666666666666666, 7.666666666666667}};
+  for (const Integer NThreads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(NThreads);
+    TMatrix r(nullptr);
+    EXPECT_TRUE(a.Square(&r, 3, NThreads));
+    ASSERT_EQ(r.NrOfColumns(), 3);
+    ASSERT_EQ(r.NrOfRows(), 3);
+    for (Integer i = 0; i < 3; ++i)
+      for (Integer j = 0; j < 3; ++j) EXPECT_EQ(r.GetVal(i + 1, j + 1), Want[i][j]);
+  }
+}
+
+TEST(MatrixSquare, OneColumnGivesTheSumOfSquares) {
+  TMatrix a(nullptr);
+  Load(a, {{1, 2, 3, -4}});
+  for (const Integer NThreads : {1, 2, 16}) {
+    TMatrix r(nullptr);
+    EXPECT_TRUE(a.Square(&r, 2, NThreads));
+    EXPECT_EQ(r.NrOfColumns(), 1);
+    EXPECT_EQ(r.NrOfRows(), 1);
+    EXPECT_EQ(r.GetVal(1, 1), 15.0);  // (1 + 4 + 9 + 16) / 2
+  }
+}
+
+TEST(MatrixSquare, SerialWorkersAndKernelVariantsGiveTheSameBits) {
+  TMatrix a(nullptr);
+  LoadScrambled(a, 21, 37);  // 21 columns: panels of 8 with a padded remainder
+  TMatrix Base(nullptr);
+  {
+    kernels::TKernelFeatureLimit Limit(kernels::cfNone);
+    ASSERT_TRUE(a.Square(&Base, 36, 1));
+  }
+  // Against the plain loop, summed in ascending rows from 0.0.
+  for (Integer i = 1; i <= 21; ++i)
+    for (Integer j = 1; j <= 21; ++j) {
+      Double s = 0;
+      for (Integer r = 1; r <= 37; ++r) s += a.GetVal(i, r) * a.GetVal(j, r);
+      ASSERT_TRUE(test::SameDouble(Base.GetVal(i, j), s / 36)) << i << " " << j;
+    }
+  test::ForEachKernelLevel(test::VectorLevels(), [&] {
+    for (const Integer NThreads : {1, 2, 5, 40}) {
+      SCOPED_TRACE(NThreads);
+      TMatrix r(nullptr);
+      EXPECT_TRUE(a.Square(&r, 36, NThreads));
+      ExpectSameBits(r, Base);
+    }
+  });
+  // The result may be the matrix itself.
+  TMatrix Self(nullptr);
+  LoadScrambled(Self, 21, 37);
+  EXPECT_TRUE(Self.Square(&Self, 36, 3));
+  ExpectSameBits(Self, Base);
+}
+
+TEST(MatrixSquare, ResultRaisesOnlyTheEventsOfItsResize) {
+  TMatrix a(nullptr);
+  LoadScrambled(a, 4, 6);
+  for (const Integer NThreads : {1, 3}) {
+    TMatrix r(nullptr);
+    std::vector<std::string> Events, SourceEvents;
+    r.OnChange = [&](TObject*) { Events.push_back("change"); };
+    r.OnResize = [&](TObject*) { Events.push_back("resize"); };
+    a.OnChange = [&](TObject*) { SourceEvents.push_back("change"); };
+    EXPECT_TRUE(a.Square(&r, 1, NThreads));
+    EXPECT_EQ(Events, (std::vector<std::string>{"change", "resize"}));
+    Events.clear();
+    EXPECT_TRUE(a.Square(&r, 1, NThreads));  // the size stays: no event at all
+    EXPECT_TRUE(Events.empty());
+    EXPECT_TRUE(SourceEvents.empty());
+  }
+}
+
+TEST(MatrixSquare, NullResultStartsNothing) {
+  TMatrix a(nullptr);
+  LoadScrambled(a, 5, 5);
+  TFeedbackScope Scope;
+  EXPECT_FALSE(a.Square(nullptr, 1, 4));
+  EXPECT_FALSE(a.Square(nullptr, 1));
+  EXPECT_TRUE(Scope.Log.Counts.empty());
+  EXPECT_EQ(ProcStat.load(), 0.0);
+}
+
+TEST(MatrixSquare, WorkersStartedAndProgress) {
+  TMatrix a(nullptr);
+  LoadScrambled(a, 12, 9);
+  struct Case {
+    const char* Name;
+    Integer Processors, NThreads;  // NThreads 0: the short form
+    Integer FirstAlive;            // workers alive at the first report
+  };
+  const std::vector<Case> Cases = {
+      {"serial", 8, 1, 0},
+      {"thread count below 1 runs serially", 8, -2, 0},
+      {"four threads", 8, 4, 4},
+      {"more threads than columns", 8, 40, 12},
+      {"short form on 8 processors: 7 workers", 8, 0, 7},
+      {"short form on one processor: serial", 1, 0, 0},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    const test::ScopedValue<std::atomic<Integer>> Pin(CPUCountOverride, c.Processors);
+    TFeedbackScope Scope;
+    TMatrix r(nullptr);
+    EXPECT_TRUE(c.NThreads == 0 ? a.Square(&r, 1) : a.Square(&r, 1, c.NThreads));
+    EXPECT_EQ(ProcStat.load(), 12.0);  // one per column
+    ASSERT_FALSE(Scope.Log.Counts.empty());
+    EXPECT_EQ(Scope.Log.Alive.front(), c.FirstAlive);
+    for (const Integer Alive : Scope.Log.Alive) EXPECT_LE(Alive, std::max(c.FirstAlive, 0));
+    EXPECT_EQ(Scope.Log.Counts.back(), 12.0);
+    EXPECT_EQ(TThread::ActiveCount(), Scope.Log.AliveBefore);
+    if (c.FirstAlive == 0) {
+      // Serially: one report per column, after its count, before its job.
+      EXPECT_EQ(Scope.Log.Counts.size(), 12u);
+      EXPECT_EQ(Scope.Log.Counts.front(), 1.0);
+    }
+  }
+}
+
+TEST(MatrixSquare, AbortStopsHandingOutColumns) {
+  TMatrix a(nullptr);
+  LoadScrambled(a, 10, 7);
+  TMatrix Full(nullptr);
+  ASSERT_TRUE(a.Square(&Full, 1, 1));
+  struct Case {
+    const char* Name;
+    Integer NThreads;
+    std::size_t AbortAt;  // 0: set before the call
+    Double Columns;       // columns computed
+  };
+  const std::vector<Case> Cases = {
+      // Serially the report of column 3 sets it: column 3 runs, column 4 does not.
+      {"serial, set before", 1, 0, 0},
+      {"serial, set at the third column", 1, 3, 3},
+      // On workers the started workers all finish: min(NThreads, columns) of them at least.
+      {"workers, set before", 4, 0, 4},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TFeedbackScope Scope;
+    Scope.Log.AbortAt = c.AbortAt;
+    if (c.AbortAt == 0) AbortMathProc = true;
+    TMatrix r(nullptr);
+    EXPECT_FALSE(a.Square(&r, 1, c.NThreads));
+    EXPECT_TRUE(AbortMathProc.load());
+    EXPECT_EQ(ProcStat.load(), c.Columns);
+    EXPECT_EQ(TThread::ActiveCount(), Scope.Log.AliveBefore);
+    EXPECT_EQ(r.NrOfColumns(), 10);
+    // The columns computed hold their results from the diagonal on; the next one is untouched.
+    const auto Done = static_cast<Integer>(c.Columns);
+    for (Integer i = 1; i <= Done; ++i)
+      for (Integer j = i; j <= 10; ++j) EXPECT_EQ(r.GetVal(i, j), Full.GetVal(i, j));
+    if (Done < 10) {
+      EXPECT_EQ(r.GetVal(Done + 1, Done + 1), 0.0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kyt
