@@ -55,7 +55,7 @@ template <int W>
     for (int l = 0; l < W; ++l) a[l] = A[j + static_cast<std::size_t>(l)];
     V Acc = {};
     for (std::size_t k = 0; k < nk; ++k) {
-      V x;
+      V x = {};  // every lane is set below; the initializer quiets -Wmaybe-uninitialized
 #pragma GCC unroll 8
       for (int l = 0; l < W; ++l) x[l] = a[l][k];
       Acc = Acc + x * b[k];
