@@ -35,6 +35,10 @@ namespace kyt {
 // Error class of the vector unit.
 KYT_DECLARE_EXCEPTION(EKYTVectorError, EKYTError);
 
+class TStream;
+class TMemoryStream;
+class TFileStream;
+
 // Integration rule of TVector::Integrate.
 enum TIntegMethod : std::uint8_t { imSimple, imTrapezoidal, imSimpson };
 
@@ -227,6 +231,26 @@ class TVectorBase : public TComponent {
   void CopyToArray(T2DArray& DestArray, Integer LowElem, Integer HighElem, Integer DestCol,
                    Integer DestRow, Boolean AsColumn) const;
 
+  // ---- binary stream ----
+  // Writes, at the stream's position and without a header, lo and hi of the range (range
+  // rule: (0, 0) is the whole vector) and then the elements lo .. hi. TVector writes each of
+  // these values as a 10-byte extended value (80-bit, little-endian; a Double widens exactly),
+  // TIntVector as a 4-byte little-endian integer: 20 + 10 n and 8 + 4 n bytes. A null
+  // OutStream first gets a new TMemoryStream, which the caller owns. No event.
+  void SaveToStream(TMemoryStream*& OutStream, Integer LowElem, Integer HighElem) const;
+  // The same on an open file stream; a null OutStream writes nothing.
+  void SaveToStream(TFileStream* OutStream, Integer LowElem, Integer HighElem) const;
+  // Reads what SaveToStream writes, from the stream's position. False at once, without an
+  // event, for a null stream, a stream that ends within lo or hi, bounds that are not Integers
+  // (extended values are rounded to the nearest, halves to even), a range lo <= hi of which
+  // the rest of the stream holds fewer values than it numbers, and, with AdjustVectorSize, a
+  // range that cannot size the vector (lo < 1, lo > hi, or storage that cannot be had). With
+  // AdjustVectorSize, Resize(hi) runs (its events). When hi > NrOfElem no element is read and
+  // the result is false; otherwise element i := value i through SetVal for i = lo .. hi
+  // (values of numbers outside the vector are consumed and dropped) and the result is true.
+  // OnChange at the end of every read that got past the bounds.
+  Boolean LoadFromStream(TStream* InStream, Boolean AdjustVectorSize);
+
   // ---- events ----
   TNotifyEvent OnChange;
   TNotifyEvent OnResize;
@@ -244,6 +268,8 @@ class TVectorBase : public TComponent {
   void CombineWith(const TVectorBase* OtherVec, F Fn);
   // Stores the values from element DestElem on through SetVal, then Changed.
   void StoreFrom(std::span<const T> Values, Int64 DestElem);
+  // The stream form of SaveToStream on an existing stream.
+  void WriteRange(TStream& OutStream, Integer LowElem, Integer HighElem) const;
   // "Component "<name>": <Problem>" as EKYTVectorError.
   [[noreturn]] void RaiseError(StringView Problem) const;
 

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/KYT_streams.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_vector.h"
 #include "numerics/detail/container_stats.h"
@@ -22,6 +23,7 @@
 #include "numerics/vector/vector_core.inl"
 #include "numerics/vector/vector_stats.inl"
 #include "numerics/vector/vector_compute.inl"
+#include "numerics/vector/vector_stream.inl"
 // clang-format on
 
 namespace kyt {

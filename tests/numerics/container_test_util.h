@@ -25,6 +25,21 @@ inline std::vector<Double> Elements(const TVector& v) {
   return x;
 }
 
+// An integer vector holding Values (element 1 first).
+inline std::unique_ptr<TIntVector> MakeIntVector(const std::vector<Integer>& Values) {
+  auto v = std::make_unique<TIntVector>(nullptr);
+  v->Resize(static_cast<Integer>(Values.size()));
+  for (std::size_t i = 0; i < Values.size(); ++i) v->SetVal(static_cast<Integer>(i) + 1, Values[i]);
+  return v;
+}
+
+// The elements of an integer vector (element 1 first).
+inline std::vector<Integer> Elements(const TIntVector& v) {
+  std::vector<Integer> x;
+  for (Integer i = 1; i <= v.NrOfElem(); ++i) x.push_back(v.GetVal(i));
+  return x;
+}
+
 // A matrix from its columns (Columns[c - 1][r - 1] is cell (c, r); all columns equally long).
 inline std::unique_ptr<TMatrix> MakeMatrix(const TDouble2DArray& Columns) {
   auto m = std::make_unique<TMatrix>(nullptr);

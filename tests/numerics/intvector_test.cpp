@@ -7,30 +7,19 @@
 #include <vector>
 
 #include "container_events.h"
+#include "container_test_util.h"
 #include "numerics/KYT_vector.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
+using test::Elements;
+using test::MakeIntVector;
 using test::TEventRecorder;
 
 constexpr Integer kMin = std::numeric_limits<Integer>::min();
 constexpr Integer kMax = std::numeric_limits<Integer>::max();
-
-std::unique_ptr<TIntVector> MakeIntVector(const std::vector<Integer>& Values) {
-  auto v = std::make_unique<TIntVector>(nullptr);
-  v->SetName(u"IV");
-  v->Resize(static_cast<Integer>(Values.size()));
-  for (std::size_t i = 0; i < Values.size(); ++i) v->SetVal(static_cast<Integer>(i) + 1, Values[i]);
-  return v;
-}
-
-std::vector<Integer> Elements(const TIntVector& v) {
-  std::vector<Integer> x;
-  for (Integer i = 1; i <= v.NrOfElem(); ++i) x.push_back(v.GetVal(i));
-  return x;
-}
 
 TEST(IntVector, NewVectorHoldsOneZero) {
   TIntVector v(nullptr);
@@ -105,6 +94,7 @@ TEST(IntVector, StatisticsInDoubleWithoutOverflow) {
   EXPECT_EQ(a->EuclideanDistance(b.get()), 4294967295.0);  // 2^32 - 1
   // Mean 2, sample variance ((-1)^2 + 0 + 1^2 + 0) / 3 of (1, 2, 3, 2).
   auto c = MakeIntVector({1, 2, 3, 2});
+  c->SetName(u"IV");
   c->MeanVar(0, 0, Mean, Var);
   EXPECT_EQ(Mean, 2);
   EXPECT_DOUBLE_EQ(Var, 2.0 / 3);
@@ -116,6 +106,7 @@ TEST(IntVector, StatisticsInDoubleWithoutOverflow) {
   KYT_EXPECT_RAISES(c->DotProduct(a.get()), EKYTVectorError,
                     "Component \"IV\": vectors have different dimensions");
   auto n = MakeIntVector({4, -1});
+  n->SetName(u"IV");
   KYT_EXPECT_RAISES(n->GeometricMean(0, 0), EKYTVectorError,
                     "Component \"IV\": negative argument passed to GeometricMean");
 }
@@ -206,6 +197,7 @@ TEST(IntVector, HistogramCountsIntegerBins) {
 
 TEST(IntVector, HistogramRefusesTooManyBins) {
   auto v = MakeIntVector({1, 2});
+  v->SetName(u"IV");
   TIntArray Histo{7};
   Integer Under = -1, Over = -1, MaxCnt = -1;
   // 1000 bins, and the widest span of two Integers (no overflow of the span).

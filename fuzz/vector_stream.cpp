@@ -1,0 +1,34 @@
+// LoadFromStream of both vector classes on arbitrary bytes; the first byte chooses the class,
+// whether the vector is resized from the stream and its size beforehand.
+#include <cstdint>
+
+#include "numerics/KYT_vector.h"
+#include "platform/classes/streams.h"
+
+namespace {
+
+template <class TVec>
+void Load(const std::uint8_t* Data, std::size_t Size, bool Adjust, kyt::Integer InitialSize) {
+  kyt::TMemoryStream s;
+  s.Write(Data, static_cast<kyt::Int64>(Size));
+  s.Seek(kyt::Int64{0}, kyt::soBeginning);
+  TVec v(nullptr);
+  v.Resize(InitialSize);
+  (void)v.LoadFromStream(&s, Adjust);
+  (void)v.Sum(0, 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  const std::uint8_t Mode = Data[0];
+  const bool Adjust = (Mode & 1) != 0;
+  const kyt::Integer InitialSize = 1 + (Mode >> 2);
+  if ((Mode & 2) != 0) {
+    Load<kyt::TIntVector>(Data + 1, Size - 1, Adjust, InitialSize);
+  } else {
+    Load<kyt::TVector>(Data + 1, Size - 1, Adjust, InitialSize);
+  }
+  return 0;
+}
