@@ -26,6 +26,7 @@
 //    (deviations about the mean), so data with a large offset keep their precision.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "core/KYT_kytbase.h"
@@ -38,6 +39,7 @@ KYT_DECLARE_EXCEPTION(EKYTVectorError, EKYTError);
 class TStream;
 class TMemoryStream;
 class TFileStream;
+class TextFile;
 
 // Integration rule of TVector::Integrate.
 enum TIntegMethod : std::uint8_t { imSimple, imTrapezoidal, imSimpson };
@@ -244,12 +246,26 @@ class TVectorBase : public TComponent {
   // event, for a null stream, a stream that ends within lo or hi, bounds that are not Integers
   // (extended values are rounded to the nearest, halves to even), a range lo <= hi of which
   // the rest of the stream holds fewer values than it numbers, and, with AdjustVectorSize, a
-  // range that cannot size the vector (lo < 1, lo > hi, or storage that cannot be had). With
+  // range that cannot size the vector (lo < 1, lo > hi, a growth by more elements than the
+  // range delivers, or storage that cannot be had). With
   // AdjustVectorSize, Resize(hi) runs (its events). When hi > NrOfElem no element is read and
   // the result is false; otherwise element i := value i through SetVal for i = lo .. hi
   // (values of numbers outside the vector are consumed and dropped) and the result is true.
   // OnChange at the end of every read that got past the bounds.
   Boolean LoadFromStream(TStream* InStream, Boolean AdjustVectorSize);
+
+  // ---- text file ----
+  // Reads a file as StoreOnFile writes it: the integers lo and hi, then numbers separated by
+  // blanks, tabs or line ends. With AdjustVectorSize, Resize(hi) first. When hi <= NrOfElem,
+  // element i := the next number for i = lo .. hi through SetVal (a word that is not a number
+  // leaves element i unchanged; TIntVector rounds each number to the nearest Integer, halves
+  // to even, and leaves the element unchanged for a number beyond the Integer range); reading
+  // ends early where the file does; the result is true. When hi > NrOfElem nothing is read and
+  // the result is false. OnChange at the end. False without an event when the file cannot be
+  // read, lo or hi is not an Integer, or, with AdjustVectorSize, the file does not hold the
+  // numbers of a range 1 <= lo <= hi or the vector would grow by more elements than the range
+  // delivers (so that a damaged file cannot size the vector).
+  Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize);
 
   // ---- events ----
   TNotifyEvent OnChange;
@@ -268,8 +284,23 @@ class TVectorBase : public TComponent {
   void CombineWith(const TVectorBase* OtherVec, F Fn);
   // Stores the values from element DestElem on through SetVal, then Changed.
   void StoreFrom(std::span<const T> Values, Int64 DestElem);
+  // Whether a load may resize the vector to hi for the range lo .. hi with Available values at
+  // hand: 1 <= lo <= hi, the range holds at most Available values, and the vector grows by at
+  // most the values the range delivers (a damaged file must not size the vector).
+  Boolean ResizeBacked(Integer lo, Integer hi, Int64 Available) const {
+    const Int64 Count = Int64{hi} - lo + 1;
+    return lo >= 1 && Count >= 1 && Count <= Available && hi <= Int64{FNElem} + Count;
+  }
   // The stream form of SaveToStream on an existing stream.
   void WriteRange(TStream& OutStream, Integer LowElem, Integer HighElem) const;
+  // Creates FileName and writes the line "lo hi" and then the elements lo .. hi, one per line
+  // through WriteValue, lines ending with CR LF. False when the file cannot be created; true
+  // when it was, also when a later write failed.
+  Boolean StoreLines(const String& FileName, Integer lo, Integer hi,
+                     const std::function<void(TextFile&, T)>& WriteValue) const;
+  // Element i := the number of word k of Words, for i = First .. Last and k from Next on (words
+  // that are not numbers leave the element unchanged); ends with the words.
+  void StoreWords(const std::vector<String>& Words, std::size_t Next, Int64 First, Int64 Last);
   // "Component "<name>": <Problem>" as EKYTVectorError.
   [[noreturn]] void RaiseError(StringView Problem) const;
 
@@ -335,6 +366,22 @@ class TVector : public TVectorBase<Double> {
   void SetVecLeng(Double value);
   void SetLeng(Double value) { SetVecLeng(value); }
 
+  // ---- text file ----
+  // Writes "lo hi" and the elements lo .. hi one per line (CR LF): a reversed pair is put in
+  // order, then the range rule applies. Precision 0 .. 20 gives that many decimals in fixed
+  // notation; -1 and -2 exponent notation right-aligned in 13 and 26 characters ("d.dddE+dddd"
+  // with 4 and 17 decimals); below -2 counts as 2, above 20 as 20. False when the file cannot
+  // be created; true when it was, also when a later write failed.
+  Boolean StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precision,
+                      const String& FileName) const;
+  using TVectorBase<Double>::LoadFromFile;
+  // AutoDetect false: LoadFromFile(FileName, AdjustVectorSize). Otherwise the file holds only
+  // numbers: its lines that hold a decimal digit are counted, Resize(count) runs when
+  // AdjustVectorSize, and elements 1 .. NrOfElem take the numbers of the file in order (words
+  // that are not numbers leave their element unchanged; reading ends where the file does).
+  // True and OnChange; false without an event when the file cannot be read.
+  Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize, Boolean AutoDetect);
+
   // ---- random fills (OnChange once, IsEmpty false) ----
   // RangeLow + (RangeHigh - RangeLow) * Random() per element, element 1 first.
   void FillRandomUniform(Double RangeLow, Double RangeHigh);
@@ -376,6 +423,12 @@ class TIntVector : public TVectorBase<Integer> {
   // OtherVec outside it count as 0); 0 for a null OtherVec. Note the direction: a positive
   // shift pairs element i with element i + ElemShift of OtherVec, unlike TVector::Correlate.
   Integer Correlate(const TIntVector* OtherVec, Integer ElemShift) const;
+
+  // Writes "lo hi" and the elements lo .. hi as decimal integers, one per line (CR LF). The
+  // bounds are put in order, then FirstElem below 1 becomes 1 and LastElem above NrOfElem
+  // becomes NrOfElem, and nothing else: (0, 0) writes "1 0" and no element. False when the
+  // file cannot be created; true when it was, also when a later write failed.
+  Boolean StoreOnFile(Integer FirstElem, Integer LastElem, const String& FileName) const;
 
  private:
   friend class TVector;

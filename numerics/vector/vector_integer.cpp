@@ -6,6 +6,7 @@
 #include "numerics/KYT_vector.h"
 #include "numerics/detail/container_support.h"
 #include "numerics/detail/openarrays_cells.h"
+#include "platform/classes/textfile.h"
 
 namespace kyt {
 
@@ -70,6 +71,13 @@ Integer TIntVector::Correlate(const TIntVector* OtherVec, Integer ElemShift) con
                                            OtherVec->GetVal(static_cast<Integer>(j))));
   }
   return s;
+}
+
+Boolean TIntVector::StoreOnFile(Integer FirstElem, Integer LastElem, const String& FileName) const {
+  if (LastElem < FirstElem) std::swap(FirstElem, LastElem);
+  FirstElem = std::max(FirstElem, 1);
+  LastElem = std::min(LastElem, FNElem);
+  return StoreLines(FileName, FirstElem, LastElem, [](TextFile& f, Integer x) { f.Write(x); });
 }
 
 }  // namespace kyt

@@ -8,6 +8,8 @@
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_vector.h"
 #include "numerics/detail/container_stats.h"
+#include "numerics/vector/vector_text.h"
+#include "platform/classes/textfile.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/random.h"
 
@@ -146,6 +148,31 @@ void TVector::SetVecLeng(Double value) {
   const Double Factor = value / L;
   for (Double& x : FVec) x *= Factor;
   Changed();
+}
+
+Boolean TVector::StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precision,
+                             const String& FileName) const {
+  if (Precision < -2) {
+    Precision = 2;
+  } else if (Precision > 20) {
+    Precision = 20;
+  }
+  const Integer Width = Precision == -2 ? 26 : (Precision == -1 ? 13 : 1);
+  if (LastElem < FirstElem) std::swap(FirstElem, LastElem);
+  MakeValidElemRange(FirstElem, LastElem);
+  return StoreLines(FileName, FirstElem, LastElem,
+                    [Width, Precision](TextFile& f, Double x) { f.Write(x, Width, Precision); });
+}
+
+Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,
+                              Boolean AutoDetect) {
+  if (!AutoDetect) return LoadFromFile(FileName, AdjustVectorSize);
+  std::vector<Byte> Bytes;
+  if (!detail::ReadFileBytes(FileName, Bytes)) return false;
+  if (AdjustVectorSize) Resize(detail::LinesWithDigits(Bytes));
+  StoreWords(detail::WordsOf(Bytes), 0, 1, FNElem);
+  Changed();
+  return true;
 }
 
 void TVector::FillRandomUniform(Double RangeLow, Double RangeHigh) {

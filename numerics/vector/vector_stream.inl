@@ -50,8 +50,7 @@ void TVectorBase<T>::SaveToStream(TMemoryStream*& OutStream, Integer LowElem,
 }
 
 template <class T>
-void TVectorBase<T>::SaveToStream(TFileStream* OutStream, Integer LowElem,
-                                  Integer HighElem) const {
+void TVectorBase<T>::SaveToStream(TFileStream* OutStream, Integer LowElem, Integer HighElem) const {
   if (OutStream != nullptr) WriteRange(*OutStream, LowElem, HighElem);
 }
 
@@ -78,7 +77,7 @@ Boolean TVectorBase<T>::LoadFromStream(TStream* InStream, Boolean AdjustVectorSi
   const Int64 Left = InStream->Size() - InStream->Position();
   if (Count > 0 && Left / TCodec::Width < Count) return false;
   if (AdjustVectorSize) {
-    if (lo < 1 || Count < 1) return false;
+    if (!ResizeBacked(lo, hi, Left / TCodec::Width)) return false;
     try {
       Resize(hi);
     } catch (const EOutOfMemory&) {

@@ -16,6 +16,8 @@
 #include "numerics/detail/container_support.h"
 #include "numerics/detail/openarrays_cells.h"
 #include "numerics/detail/openarrays_shape.h"
+#include "numerics/vector/vector_text.h"
+#include "platform/classes/textfile.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/random.h"
 
@@ -24,6 +26,7 @@
 #include "numerics/vector/vector_stats.inl"
 #include "numerics/vector/vector_compute.inl"
 #include "numerics/vector/vector_stream.inl"
+#include "numerics/vector/vector_textfile.inl"
 // clang-format on
 
 namespace kyt {

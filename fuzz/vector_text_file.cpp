@@ -1,0 +1,28 @@
+// LoadFromFile of both vector classes on an arbitrary text file; the first byte chooses the
+// class, whether the vector is resized from the file, the TVector form without bounds
+// (AutoDetect) and the vector's size beforehand.
+#include <cstdint>
+
+#include "fuzz/fuzz_input.h"
+#include "numerics/KYT_vector.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  static const kyt::fuzz::ScratchFile file(".txt");
+  if (!file.Write(Data + 1, Size - 1)) return 0;
+  const std::uint8_t Mode = Data[0];
+  const bool Adjust = (Mode & 1) != 0;
+  const kyt::Integer InitialSize = 1 + (Mode >> 3);
+  if ((Mode & 2) != 0) {
+    kyt::TIntVector v(nullptr);
+    v.Resize(InitialSize);
+    (void)v.LoadFromFile(file.Name(), Adjust);
+    (void)v.Sum(0, 0);
+  } else {
+    kyt::TVector v(nullptr);
+    v.Resize(InitialSize);
+    (void)v.LoadFromFile(file.Name(), Adjust, (Mode & 4) != 0);
+    (void)v.Sum(0, 0);
+  }
+  return 0;
+}
