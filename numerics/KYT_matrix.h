@@ -34,6 +34,9 @@ KYT_DECLARE_EXCEPTION(EKYTMatrixError, EKYTError);
 using TOnCalcDistanceEvent =
     std::function<void(TObject* Sender, Integer Row1, Integer Row2, Double& Distance)>;
 
+// Matrix norm of TMatrix::Norm.
+enum TNormType : std::uint8_t { ntColwise, ntRowwise, ntSpectral, ntFrobenius };
+
 namespace detail {
 struct TMatrixTestAccess;
 struct TMatrixXmlTestAccess;
@@ -476,6 +479,48 @@ class TMatrix : public TComponent {
   // time slots and Format 1 (Doubles). A file shorter than a record raises EInOutError.
   static Boolean ReadBinaryHeader(const String& FName, Integer& NrColumns, Integer& NrRows,
                                   String& DataID, Integer& Format);
+
+  // ---- linear algebra ----
+  // The matrix read as A(i, j) = Elem(j, i) (NrOfRows rows m, NrOfColumns columns n).
+  // Sum of the diagonal of a square matrix; 0 otherwise.
+  Double Trace() const;
+  // ntColwise: max over j of sum_i |A(i, j)|; ntRowwise: max over i of sum_j |A(i, j)|;
+  // ntSpectral: the largest singular value (SingValDecomp on a copy, with its progress and
+  // abort hooks; EKYTMatrixError "near singular covariance matrix" when it fails);
+  // ntFrobenius: sqrt(sum A(i, j)^2); 0 for any other value.
+  Double Norm(TNormType nt) const;
+  // Product of the diagonal of U from the array routine LUdecomposition (Doolittle, no row
+  // exchanges, so no sign correction); 0 when that fails (not square, or a zero pivot).
+  Double Determinant() const;
+  // Cholesky factor L (A = L L^T) of a symmetric positive definite matrix, whose lower
+  // triangle is read. The off-diagonal elements of L are also stored in the matrix itself, in
+  // the cells Elem(j, i) with j > i (no event). MatL is resized to n x n and receives L in its
+  // cells with row >= column through SetVal (the others are not written). False, and nothing
+  // changes, when the matrix is not square or MatL is null; false when a diagonal value is
+  // not positive: the factorization stops there and MatL is not written.
+  Boolean CholeskyDecomp(TMatrix* MatL);
+  // Inverts the matrix in place with the array routine InvertArray (Crout LU with row scaling
+  // and partial pivoting, progress and abort hooks); true when that reports 0. On failure (not
+  // square, singular, aborted) the cells hold what the routine left. No event.
+  Boolean Invert();
+  // HatMat := X (X^T X)^-1 X^T with X = A (rows as observations), m x m, written into HatMat's
+  // storage after its Resize (no other event). The status of the array routine CalcHatMatrix
+  // (0 done, -3 singular X^T X, -4 stopped ...; HatMat's cells then as after the Resize); -1
+  // for a null HatMat or HatMat being this matrix.
+  Integer CalcHatMatrix(TMatrix* HatMat) const;
+  // Diagonal similarity scaling that leaves the eigenvalues unchanged: Tolerance clamped to
+  // 1.000001 .. 1.05; sweeps over i = 1 .. n scale row i by 1/f and column i by f, f =
+  // sqrt(r / c) from the off-diagonal row and column sums of absolute values, until the
+  // largest f of a sweep is not above Tolerance. A row or column whose off-diagonal sum is 0
+  // is left alone. True when that happened in fewer than 100 sweeps; false after 100 sweeps
+  // and, with nothing changed, for a non-square matrix. No event.
+  Boolean Balance(Double Tolerance);
+  // Differences of order Order (1 .. 10) down the columns (apColumns: cell (c, r) := cell
+  // (c, r + 1) - cell (c, r), Order times) or across the rows (apRows), then a resize that
+  // drops the last Order rows (columns). 0 done (the events of Resize, then OnChange,
+  // OnResize); -1 Order outside 1 .. 10; -2 not more than Order rows (columns); nothing
+  // changes on failure.
+  Integer Diff(Integer Order, TApplyColRow Mode);
 
   // ---- events ----
   TNotifyEvent OnChange;

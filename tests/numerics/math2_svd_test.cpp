@@ -14,22 +14,15 @@
 #include "numerics/KYT_math2.h"
 #include "numerics/math2/least_squares.h"
 #include "tests/numerics/container_test_util.h"
+#include "tests/numerics/matrix_rows.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-using Rows = std::vector<std::vector<Double>>;
-
-// A matrix written as the mathematical matrix: Rows[r - 1][c - 1] is A(r, c) = Elem(c, r).
-std::unique_ptr<TMatrix> FromRows(const Rows& rows) {
-  auto m = std::make_unique<TMatrix>(nullptr);
-  m->Resize(static_cast<Integer>(rows[0].size()), static_cast<Integer>(rows.size()));
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      m->SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, rows[r][c]);
-  return m;
-}
+using test::ExpectRows;
+using test::FromRows;
+using test::Rows;
 
 std::unique_ptr<TMatrix> Square(Integer n) {
   auto m = std::make_unique<TMatrix>(nullptr);
@@ -313,16 +306,6 @@ TEST(SolveBySingValDecomp, AbortLeavesTheResultsUntouched) {
 
 // ---------------------------------------------------------------------------------------------
 // Pseudo-inverse
-
-void ExpectRows(const TMatrix& m, const Rows& expected, Double tol) {
-  ASSERT_EQ(m.NrOfRows(), static_cast<Integer>(expected.size()));
-  ASSERT_EQ(m.NrOfColumns(), static_cast<Integer>(expected[0].size()));
-  for (std::size_t r = 0; r < expected.size(); ++r)
-    for (std::size_t c = 0; c < expected[r].size(); ++c)
-      EXPECT_NEAR(m.Elem(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1), expected[r][c],
-                  tol)
-          << r + 1 << ", " << c + 1;
-}
 
 TEST(PseudoInverse, InverseOfAnInvertibleMatrix) {
   // np.linalg.inv([[4, 7, 2], [3, 6, 1], [2, 5, 3]]) = [[13, -11, -5], [-7, 8, 2], [3, -6, 3]]/9
