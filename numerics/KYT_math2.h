@@ -1,5 +1,7 @@
 // Numerical methods of the numerics package. This header holds, by topic:
+//   - the unit's error class;
 //   - singular value decomposition, least squares and the pseudo-inverse;
+//   - covariance, eigen analysis and principal components;
 //   - synthetic test curves (Gaussian peaks, a two-dimensional Gaussian bump, a sigmoid step).
 #pragma once
 
@@ -11,6 +13,9 @@
 #include "numerics/KYT_vector.h"
 
 namespace kyt {
+
+// Error class of this unit; raised with a message "<Routine>: <problem>".
+KYT_DECLARE_EXCEPTION(EKYTMath2Error, EKYTError);
 
 // ---------------------------------------------------------------------------------------------
 // Singular value decomposition and least squares
@@ -45,6 +50,59 @@ Boolean SingValEquSolve(const TMatrix* U, const TMatrix* V, const TVector* w, co
 // decomposition's result; when it fails, InvMat is filled with NaN. False for a null Mat or
 // InvMat.
 Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance);
+
+// ---------------------------------------------------------------------------------------------
+// Covariance, eigen analysis and principal components
+// ---------------------------------------------------------------------------------------------
+// Data matrices hold variables in columns and observations in rows. The routines advance
+// ProcStat (calling MathFeedBackProc) as a measure of work done and read AbortMathProc.
+
+// Covariance-type matrix of the columns LoC .. HiC (0, 0: all) over the rows LoR .. HiR (n
+// observations, divisor n - 1) into the top-left p x p block of CovarMat (never resized; false
+// when it is smaller). Mode 0: cross products sum x y; 1: covariance; 2: correlation (diagonal
+// exactly 1; a constant column correlates 0 with every other); 3: squared correlation; 4:
+// mean squared difference sum (x - y)^2; other modes: 0. Means and variances are formed from
+// the deviations about the mean, so data with a large offset keep their precision. With
+// fewer than two observations every element is NaN. Clears AbortMathProc first; then one
+// progress step per observation of the first pass (modes above 0) and n per element; stops
+// before the next row of the result when AbortMathProc is true. True unless aborted; false
+// also for a null argument.
+Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR,
+                  Integer HiR, Integer Mode);
+
+// Eigenvalues and eigenvectors of the symmetric n x n matrix Mat by cyclic Jacobi rotations
+// with thresholds (at most 100 sweeps), into the unit's eigen store (read with
+// GetEigenResult). Only the diagonal and the elements above it (row < column) are read; Mat is
+// changed in place through SetVal: the elements above the diagonal end at or near 0, the
+// diagonal and the elements below it stay. The eigenvalues are not sorted; the eigenvectors
+// have unit length. Clears AbortMathProc; one progress step per sweep and per rotation pair.
+// False when n > 10000 (store unchanged), when 100 sweeps did not converge, when aborted
+// (partial results stored) or for a null Mat. EKYTMath2Error "CalcEigVec: not enough memory"
+// when the store cannot be allocated.
+Boolean CalcEigVec(TMatrix* Mat);
+
+// The eigen store, one per process and not synchronized: two decompositions must not run at
+// the same time, and nothing may read it while one runs.
+// Eigenvalue (second = 0) or component second (1 .. n) of eigenvector first (1 .. n) of the
+// last decomposition; 0.0 outside these ranges and after RemoveEigenMatrix.
+Double GetEigenResult(Integer first, Integer second);
+// The order n of the last decomposition (0 at load; RemoveEigenMatrix keeps it).
+Integer GetEigenSize();
+// Releases the stored eigenvalues and eigenvectors.
+void RemoveEigenMatrix();
+
+// Principal components of the columns LoC .. HiC (both given) over the rows LoR .. HiR:
+// CalcCovar with Mode into a temporary p x p matrix, then CalcEigVec, leaving the result in
+// the eigen store. With Normalize the eigenvalues are divided by the sum of their absolute
+// values (fractions of the total variance). Then the components are ordered: positive
+// eigenvalues first, descending, with their eigenvectors; the others keep their places. False
+// when a step fails (store unchanged when CalcCovar fails, as the eigen run left it when that
+// fails), for a null data or for HiC < LoC.
+Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
+                      Integer Mode, Boolean Normalize);
+// The same with Normalize true.
+Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
+                      Integer Mode);
 
 // ---------------------------------------------------------------------------------------------
 // Synthetic test curves

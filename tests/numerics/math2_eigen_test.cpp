@@ -1,0 +1,294 @@
+// Covariance-type matrices, Jacobi eigen analysis and principal components. Reference values
+// from numpy 1.24 (np.cov, np.corrcoef, np.linalg.eigh; commands beside them) or by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "numerics/KYT_math2.h"
+#include "tests/numerics/container_test_util.h"
+#include "tests/numerics/matrix_rows.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::FromRows;
+using test::Rows;
+
+std::unique_ptr<TMatrix> Square(Integer n, Double fill) {
+  auto m = std::make_unique<TMatrix>(nullptr);
+  m->Resize(n, n);
+  m->Fill(fill);
+  return m;
+}
+
+void ExpectSymmetric(const TMatrix& m, Integer p, const Rows& expected, Double tol) {
+  for (Integer i = 1; i <= p; ++i)
+    for (Integer j = 1; j <= p; ++j)
+      EXPECT_NEAR(m.Elem(j, i), expected[i - 1][j - 1], tol) << i << ", " << j;
+}
+
+// Five observations of three variables (columns).
+const Rows kData = {{1, 2, 0.5}, {2, 1, 1.5}, {3, 5, 2.5}, {4, 3, 3.0}, {5, 6, 6.5}};
+
+TEST(CalcCovar, Modes) {
+  struct Case {
+    Integer mode;
+    Rows expected;
+  };
+  const std::vector<Case> cases = {
+      // D.T @ D / 4
+      {0, {{13.75, 15.25, 13.875}, {15.25, 18.75, 15.75}, {13.875, 15.75, 15}}},
+      // np.cov(D.T)
+      {1, {{2.5, 2.5, 3.375}, {2.5, 4.3, 3.85}, {3.375, 3.85, 5.2}}},
+      // np.corrcoef(D.T)
+      {2,
+       {{1, 0.7624928516630234, 0.936056581130074},
+        {0.7624928516630234, 1, 0.8141882487927912},
+        {0.936056581130074, 0.8141882487927912, 1}}},
+      {3,
+       {{1, 0.7624928516630234 * 0.7624928516630234, 0.936056581130074 * 0.936056581130074},
+        {0.7624928516630234 * 0.7624928516630234, 1, 0.8141882487927912 * 0.8141882487927912},
+        {0.936056581130074 * 0.936056581130074, 0.8141882487927912 * 0.8141882487927912, 1}}},
+      // sum((D[:, i] - D[:, j])**2) / 4
+      {4, {{0, 2, 1}, {2, 0, 2.25}, {1, 2.25, 0}}},
+      {9, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {-1, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+  };
+  auto data = FromRows(kData);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    auto covar = Square(4, 7);
+    EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 5, c.mode));
+    ExpectSymmetric(*covar, 3, c.expected, 1e-14);
+    // Only the top-left block is written.
+    EXPECT_EQ(covar->Elem(4, 1), 7);
+    EXPECT_EQ(covar->Elem(1, 4), 7);
+  }
+}
+
+TEST(CalcCovar, ColumnAndRowRanges) {
+  // Columns 2 .. 3 of rows 2 .. 4: (1, 1.5), (5, 2.5), (3, 3): np.cov gives
+  // [[4, 1], [1, 0.5833333333333334]].
+  auto data = FromRows(kData);
+  auto covar = Square(2, 0);
+  EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 2, 3, 2, 4, 1));
+  ExpectSymmetric(*covar, 2, {{4, 1}, {1, 0.5833333333333334}}, 1e-15);
+  // Too small a target: false, nothing written.
+  auto small = Square(2, 7);
+  EXPECT_FALSE(CalcCovar(data.get(), small.get(), 0, 0, 1, 5, 1));
+  EXPECT_EQ(test::Cells(*small), (TDouble2DArray{{7, 7}, {7, 7}}));
+  // Cross products of (1, 2, 3) and (1, 1, 1): 6 / 2 = 3.
+  auto two = FromRows({{1, 1}, {2, 1}, {3, 1}});
+  EXPECT_TRUE(CalcCovar(two.get(), covar.get(), 0, 0, 1, 3, 0));
+  EXPECT_EQ(covar->Elem(1, 2), 3);
+}
+
+TEST(CalcCovar, ConstantColumn) {
+  auto data = FromRows({{1, 2}, {3, 2}, {4, 2}});
+  auto covar = Square(2, 7);
+  EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 3, 2));
+  ExpectSymmetric(*covar, 2, {{1, 0}, {0, 1}}, 0);
+  EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 3, 3));
+  EXPECT_EQ(covar->Elem(2, 2), 0);
+  EXPECT_NEAR(covar->Elem(1, 1), 1, 1e-15);  // computed, not set
+}
+
+TEST(CalcCovar, LargeOffsetKeepsItsPrecision) {
+  // np.cov((D + 1e9).T): [0, 1] = 2.5, [2, 2] = 5.2 (the offset cancels in the deviations).
+  Rows shifted = kData;
+  for (auto& row : shifted)
+    for (Double& x : row) x += 1e9;
+  auto data = FromRows(shifted);
+  auto covar = Square(3, 0);
+  EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 5, 1));
+  EXPECT_NEAR(covar->Elem(2, 1), 2.5, 1e-6);
+  EXPECT_NEAR(covar->Elem(3, 3), 5.2, 1e-6);
+  EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 5, 2));
+  EXPECT_NEAR(covar->Elem(3, 1), 0.936056581130074, 1e-7);
+}
+
+TEST(CalcCovar, FewerThanTwoObservations) {
+  auto data = FromRows(kData);
+  auto covar = Square(3, 0);
+  EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 2, 2, 1));
+  EXPECT_TRUE(std::isnan(covar->Elem(1, 2)));
+  EXPECT_TRUE(std::isnan(covar->Elem(1, 1)));
+}
+
+TEST(CalcCovar, ProgressCountsTheWork) {
+  // Mode 1: 5 steps for the first pass, then 5 per element of the lower triangle (6).
+  auto data = FromRows(kData);
+  auto covar = Square(3, 0);
+  const Double start = ProcStat;
+  EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 5, 1));
+  EXPECT_EQ(ProcStat - start, 5 + 5 * 6);
+}
+
+std::atomic<Double> gAbortAt{0};
+void AbortWhenReached(Double v) {
+  if (v >= gAbortAt) AbortMathProc = true;
+}
+
+TEST(CalcCovar, AbortFromTheHookStopsBeforeTheNextRow) {
+  test::ScopedValue hook(MathFeedBackProc, &AbortWhenReached);
+  auto data = FromRows(kData);
+  auto covar = Square(3, 7);
+  // Mode 0 has no first pass: row 1 of the result is one element (5 steps); the abort set
+  // there lets row 1 finish and stops before row 2.
+  gAbortAt = ProcStat + 5;
+  EXPECT_FALSE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 5, 0));
+  AbortMathProc = false;
+  EXPECT_EQ(covar->Elem(1, 1), 13.75);
+  EXPECT_EQ(covar->Elem(1, 2), 7);
+  EXPECT_EQ(covar->Elem(2, 2), 7);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Eigen analysis
+
+TEST(CalcEigVec, SmallCases) {
+  auto one = FromRows({{-2.5}});
+  ASSERT_TRUE(CalcEigVec(one.get()));
+  EXPECT_EQ(GetEigenSize(), 1);
+  EXPECT_EQ(GetEigenResult(1, 0), -2.5);
+  EXPECT_EQ(GetEigenResult(1, 1), 1);
+
+  auto diag = FromRows({{1, 0}, {0, 3}});
+  ASSERT_TRUE(CalcEigVec(diag.get()));
+  EXPECT_EQ(GetEigenResult(1, 0), 1);  // not sorted
+  EXPECT_EQ(GetEigenResult(2, 0), 3);
+
+  // [[2, 1], [1, 2]]: eigenvalues 1 and 3 with eigenvectors (1, -1)/sqrt 2 and (1, 1)/sqrt 2
+  // after one rotation; the element below the diagonal stays.
+  auto m = FromRows({{2, 1}, {1, 2}});
+  ASSERT_TRUE(CalcEigVec(m.get()));
+  const Double r = 1 / std::sqrt(2.0);
+  EXPECT_NEAR(GetEigenResult(1, 0), 1, 1e-15);
+  EXPECT_NEAR(GetEigenResult(2, 0), 3, 1e-15);
+  EXPECT_NEAR(GetEigenResult(1, 1), r, 1e-15);
+  EXPECT_NEAR(GetEigenResult(1, 2), -r, 1e-15);
+  EXPECT_NEAR(GetEigenResult(2, 1), r, 1e-15);
+  EXPECT_NEAR(GetEigenResult(2, 2), r, 1e-15);
+  EXPECT_EQ(m->Elem(2, 1), 0);  // row 1, column 2
+  EXPECT_EQ(m->Elem(1, 2), 1);
+}
+
+TEST(CalcEigVec, AgainstReference) {
+  // np.linalg.eigh(S): ascending eigenvalues, eigenvectors as columns (up to sign).
+  const Rows s = {{4, 1, -2, 2}, {1, 2, 0, 1}, {-2, 0, 3, -2}, {2, 1, -2, -1}};
+  const std::vector<Double> values = {-2.1975169774394243, 1.0843644637732166, 2.2685314064312423,
+                                      6.844621107234965};
+  const Rows vectors = {
+      {-0.17670517062447652, -0.17810046990630077, 0.28766803431970117, 0.9242849167461132},
+      {-0.6422600067660328, 0.5441878481946866, -0.5202218509386148, 0.14398227457619123},
+      {-0.20171109662094233, -0.7894499124874399, -0.5796341693167878, -0.010280998686330589},
+      {-0.7180459594506796, -0.2211529881551807, 0.5573513771375096, -0.3533564748939929}};
+  auto m = FromRows(s);
+  ASSERT_TRUE(CalcEigVec(m.get()));
+  ASSERT_EQ(GetEigenSize(), 4);
+  for (Integer k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const Double lambda = GetEigenResult(k, 0);
+    const auto it = std::find_if(values.begin(), values.end(),
+                                 [&](Double v) { return std::fabs(v - lambda) < 1e-12; });
+    ASSERT_NE(it, values.end()) << lambda;
+    const std::vector<Double>& ref = vectors[static_cast<std::size_t>(it - values.begin())];
+    const Double sign = GetEigenResult(k, 1) * ref[0] > 0 ? 1 : -1;
+    for (Integer j = 1; j <= 4; ++j) EXPECT_NEAR(GetEigenResult(k, j), sign * ref[j - 1], 1e-12);
+  }
+  // Above the diagonal near 0; the diagonal and below as they were.
+  for (Integer r = 1; r <= 4; ++r) {
+    for (Integer c = 1; c <= 4; ++c) {
+      if (c > r) {
+        EXPECT_NEAR(m->Elem(c, r), 0, 1e-12);
+      } else {
+        EXPECT_EQ(m->Elem(c, r), s[r - 1][c - 1]);
+      }
+    }
+  }
+}
+
+TEST(CalcEigVec, StoreAccess) {
+  auto m = FromRows({{2, 1}, {1, 2}});
+  ASSERT_TRUE(CalcEigVec(m.get()));
+  for (const auto& [first, second] :
+       std::vector<std::pair<Integer, Integer>>{{0, 0}, {3, 0}, {1, 3}, {1, -1}}) {
+    EXPECT_EQ(GetEigenResult(first, second), 0.0) << first << ", " << second;
+  }
+  RemoveEigenMatrix();
+  EXPECT_EQ(GetEigenResult(1, 0), 0.0);
+  EXPECT_EQ(GetEigenResult(2, 2), 0.0);
+  EXPECT_EQ(GetEigenSize(), 2);
+}
+
+TEST(CalcEigVec, TooLargeLeavesTheStore) {
+  auto m = FromRows({{2, 1}, {1, 2}});
+  ASSERT_TRUE(CalcEigVec(m.get()));
+  auto wide = std::make_unique<TMatrix>(nullptr);
+  wide->Resize(10001, 1);
+  EXPECT_FALSE(CalcEigVec(wide.get()));
+  EXPECT_EQ(GetEigenSize(), 2);
+  EXPECT_NEAR(GetEigenResult(2, 0), 3, 1e-15);
+  EXPECT_FALSE(CalcEigVec(nullptr));
+}
+
+TEST(CalcEigVec, AbortedOnEntryIsCleared) {
+  // The run clears AbortMathProc when it starts.
+  test::ScopedValue abort(AbortMathProc, true);
+  auto m = FromRows({{2, 1}, {1, 2}});
+  EXPECT_TRUE(CalcEigVec(m.get()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Principal components
+
+TEST(CalcPrincComp, NormalizedAndOrdered) {
+  // ev = np.linalg.eigvalsh(np.cov(D.T)); ev[::-1] / sum(abs(ev))
+  const std::vector<Double> expected = {0.8959001227525899, 0.08672447737244382,
+                                        0.017375399874966203};
+  auto data = FromRows(kData);
+  ASSERT_TRUE(CalcPrincComp(data.get(), 1, 3, 1, 5, 1));
+  ASSERT_EQ(GetEigenSize(), 3);
+  Double sum = 0;
+  for (Integer k = 1; k <= 3; ++k) {
+    EXPECT_NEAR(GetEigenResult(k, 0), expected[k - 1], 1e-14) << k;
+    sum += std::fabs(GetEigenResult(k, 0));
+  }
+  EXPECT_NEAR(sum, 1, 1e-15);
+  // The eigenvectors moved with their eigenvalues: C v = lambda v with the unnormalized C.
+  auto covar = Square(3, 0);
+  ASSERT_TRUE(CalcCovar(data.get(), covar.get(), 1, 3, 1, 5, 1));
+  const Double total = 2.5 + 4.3 + 5.2;  // the trace: the sum of the (positive) eigenvalues
+  for (Integer k = 1; k <= 3; ++k) {
+    for (Integer i = 1; i <= 3; ++i) {
+      Double cv = 0;
+      for (Integer j = 1; j <= 3; ++j) cv += covar->Elem(j, i) * GetEigenResult(k, j);
+      EXPECT_NEAR(cv, total * GetEigenResult(k, 0) * GetEigenResult(k, i), 1e-12);
+    }
+  }
+}
+
+TEST(CalcPrincComp, WithoutNormalizingAndFailures) {
+  auto data = FromRows(kData);
+  ASSERT_TRUE(CalcPrincComp(data.get(), 1, 3, 1, 5, 1, false));
+  EXPECT_NEAR(GetEigenResult(1, 0) + GetEigenResult(2, 0) + GetEigenResult(3, 0), 12, 1e-13);
+  EXPECT_GT(GetEigenResult(1, 0), GetEigenResult(2, 0));
+  EXPECT_GT(GetEigenResult(2, 0), GetEigenResult(3, 0));
+  // Mode 0 of the rows (1, 0), (0, 2) gives the cross products diag(1, 4) (divisor 1):
+  // ordered 4 first, its eigenvector (0, 1) moving along.
+  auto d = FromRows({{1, 0}, {0, 2}});
+  ASSERT_TRUE(CalcPrincComp(d.get(), 1, 2, 1, 2, 0, false));
+  EXPECT_EQ(GetEigenResult(1, 0), 4);
+  EXPECT_EQ(GetEigenResult(2, 0), 1);
+  EXPECT_EQ(GetEigenResult(1, 2), 1);  // the eigenvector (0, 1) moved along
+  EXPECT_FALSE(CalcPrincComp(data.get(), 3, 2, 1, 5, 1));
+  EXPECT_FALSE(CalcPrincComp(nullptr, 1, 3, 1, 5, 1));
+}
+
+}  // namespace
+}  // namespace kyt
