@@ -2,6 +2,8 @@
 //   - the unit's error class;
 //   - singular value decomposition, least squares and the pseudo-inverse;
 //   - covariance, eigen analysis and principal components;
+//   - multivariate regression and expression utilities;
+//   - class scatter and discriminant measures;
 //   - synthetic test curves (Gaussian peaks, a two-dimensional Gaussian bump, a sigmoid step).
 #pragma once
 
@@ -16,6 +18,8 @@ namespace kyt {
 
 // Error class of this unit; raised with a message "<Routine>: <problem>".
 KYT_DECLARE_EXCEPTION(EKYTMath2Error, EKYTError);
+// Error class of arithmetic expressions held as strings.
+KYT_DECLARE_EXCEPTION(EKYTMathExp, EKYTError);
 
 // ---------------------------------------------------------------------------------------------
 // Singular value decomposition and least squares
@@ -103,6 +107,123 @@ Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR
 // The same with Normalize true.
 Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
                       Integer Mode);
+
+// ---------------------------------------------------------------------------------------------
+// Multivariate regression and expression utilities
+// ---------------------------------------------------------------------------------------------
+
+// Least-squares multiple regression y = X Coeffs through the singular value decomposition of
+// a copy of X (m observations in rows, n regressors in columns; X is not changed). A constant
+// term is a column of 1.0. Coeffs (and dev) must hold n elements, y m (not checked). Singular
+// values below 1E-14 of the largest are dropped (the minimum-norm solution) and set Failed: the
+// fit is then not to be trusted. When dev is given it receives the standard errors of the
+// coefficients, sqrt(diag((X^T X)^+)) times the residual standard error sqrt(RSS / (m - n));
+// NaN when m <= n. False, Coeffs and dev untouched, when the decomposition fails (aborted
+// through AbortMathProc, not converged) or X, y or Coeffs is null; Failed is then true.
+Boolean MultiLinReg(const TMatrix* X, const TVector* y, TVector* Coeffs, TVector* dev,
+                    Boolean& Failed);
+
+// Variance inflation factors of the columns listed in Columns (1-based numbers of Data's
+// columns, rows = observations): VIF[i] = 1 / (1 - R^2), R^2 of the least-squares regression
+// of column Columns[i] on the other listed columns and a constant term (MultiLinReg); +infinity
+// for a column that the others explain exactly (a constant column included). A single
+// non-constant column has the factor 1. OnPercentDone, when assigned, receives the percentage done
+// (Sender null) after each column. Status: 0 done; -1 null Data, no column listed or fewer than 2
+// rows; -2 a listed column outside the matrix; -3 a decomposition failed (aborted through
+// AbortMathProc). VIF is replaced only on success.
+Integer VarInflatFactor(const TMatrix* Data, const TIntArray& Columns, TDoubleArray& VIF,
+                        const TOnPercentDoneEvent& OnPercentDone);
+
+// Operators and tokens of arithmetic expressions.
+enum TOperator : std::uint8_t {
+  opNone,
+  opNumber,
+  opListElem,
+  opAdd,
+  opSubtract,
+  opMultiply,
+  opDivide,
+  opMod,
+  opPower,
+  opGT,
+  opGE,
+  opLT,
+  opLE,
+  opEQ,
+  opNE,
+  opOpenParanth,
+  opClosedParanth,
+  opMinusSign,
+  opPlusSign,
+  opSine,
+  opCosine,
+  opTangens,
+  opArcSin,
+  opArcCos,
+  opArcTan,
+  opAbs,
+  opSign,
+  opSqrt,
+  opSqr,
+  opRound,
+  opNDInt,
+  opNDQuant,
+  opNDDens,
+  opSum,
+  opMean,
+  opVar,
+  opPi,
+  opTrue,
+  opFalse,
+  opExp,
+  opLn,
+  opLg,
+  opGauss,
+  opRand,
+  opFrac,
+  opInt,
+  opMax,
+  opMin,
+  opAnd,
+  opNot,
+  opOr,
+  opXor
+};
+
+// Balance of the parentheses of Expr, scanned from its first character: -k when a ")" at the
+// k-th character (1-based) closes more than were opened, else the number of "(" left open (0
+// for a balanced or empty string).
+Integer CheckParanthInExp(const String& Expr);
+
+// ---------------------------------------------------------------------------------------------
+// Class scatter and discriminant measures
+// ---------------------------------------------------------------------------------------------
+
+// Class statistics of N objects with V variables, Data[v][o] (all columns of one length N),
+// labelled with the class numbers ClassNr[o], which must run consecutively from 1:
+// NumClasses K; ClassCnt[k-1] members of class k; ClassMeans[v][k-1] and ClassVars[v][k-1],
+// mean and sample variance of variable v in class k (from the deviations about the class mean;
+// 0 for a class of one member); SB[v][w] = sum_k n_k (mean_vk - m_v)(mean_wk - m_w), the
+// between-class scatter about the overall means m; SW[v][w] = sum over the objects of
+// (x_vo - mean_v,c(o))(x_wo - mean_w,c(o)), the within-class scatter. Status: 0 done; -1
+// ClassNr not of length N, Data empty or ragged (no output touched); -2 a class number outside
+// 1 .. N; -3 the classes present are not numbered consecutively from 1. On -2 and -3 ClassCnt
+// holds the counts by class number (N entries) and NumClasses is 0 (-2) or the number of
+// leading classes (-3); the other outputs are untouched.
+Integer ClassScatterMatrices(const TDouble2DArray& Data, const TIntArray& ClassNr,
+                             Integer& NumClasses, TIntArray& ClassCnt, TDouble2DArray& ClassMeans,
+                             TDouble2DArray& ClassVars, TDouble2DArray& SB, TDouble2DArray& SW);
+
+// sqrt((x - y)^T M (x - y)) with M(i, j) = InvCov.Elem(j, i). Raises EKYTVectorError
+// "MahalanobisDistance: dimensions of vectors do not match",
+// "MahalanobisDistance: inverse covariance matrix is not quadratric",
+// "MahalanobisDistance: dimension of vectors and inverse covariance matrix do not match", or,
+// when the quadratic form is negative, "MahalanobisDistance: the inverse covariance matrix
+// must be symmetric and positive definite".
+Double MahalanobisDistance(const TVector& x, const TVector& y, const TMatrix& InvCov);
+
+// Fisher ratio (Mean1 - Mean2)^2 / (StdDev1^2 + StdDev2^2), the denominator at least 1E-6.
+Double CalcFishQ(Double Mean1, Double Mean2, Double StdDev1, Double StdDev2);
 
 // ---------------------------------------------------------------------------------------------
 // Synthetic test curves
