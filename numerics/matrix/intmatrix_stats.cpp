@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
 #include <utility>
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/detail/container_stats.h"
 #include "numerics/detail/container_support.h"
 #include "numerics/matrix/intmatrix_impl.h"
 #include "platform/rtl/random.h"
@@ -26,30 +26,16 @@ struct TMoments {
 
 TMoments SkewKurtOf(const TDoubleArray& x) {
   TMoments m;
-  const auto n = static_cast<Double>(x.size());
   if (x.empty()) return m;
-  const Double Mean = std::accumulate(x.begin(), x.end(), 0.0) / n;
-  Double S1 = 0, S2 = 0, S3 = 0, S4 = 0;
-  for (const Double v : x) {
-    const Double d = v - Mean;
-    S1 += d;
-    S2 += d * d;
-    S3 += d * d * d;
-    S4 += d * d * d * d;
-  }
-  if (x.size() < 2) {
-    m.Skewness = S3;
-    m.Kurtosis = S4;
-    return m;
-  }
-  const Double s = std::sqrt((S2 - S1 * S1 / n) / (n - 1));
+  const detail::TCentralSums c = detail::CentralSums(detail::Values(std::span<const Double>(x)), 4);
+  const Double s = x.size() < 2 ? 0 : std::sqrt(c.SquaresAboutMean() / (c.n - 1));
   if (s == 0) {
-    m.Skewness = S3;
-    m.Kurtosis = S4;
+    m.Skewness = c.D[3];
+    m.Kurtosis = c.D[4];
     return m;
   }
-  m.Skewness = S3 / n / (s * s * s);
-  m.Kurtosis = S4 / n / (s * s * s * s) - 3;
+  m.Skewness = c.D[3] / c.n / (s * s * s);
+  m.Kurtosis = c.D[4] / c.n / (s * s * s * s) - 3;
   return m;
 }
 
@@ -159,17 +145,7 @@ void TIntMatrix::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Intege
   Mean = 0;
   Variance = 1.0;
   if (x.empty()) return;
-  const auto n = static_cast<Double>(x.size());
-  Mean = std::accumulate(x.begin(), x.end(), 0.0) / n;
-  if (x.size() < 3) return;
-  // The sums of squares about the mean, with the sum of the deviations correcting the mean's
-  // rounding: the same quantity as (SS - S*S/n) / (n - 1), without its cancellation.
-  Double S1 = 0, S2 = 0;
-  for (const Double v : x) {
-    S1 += v - Mean;
-    S2 += (v - Mean) * (v - Mean);
-  }
-  Variance = std::max(0.0, (S2 - S1 * S1 / n) / (n - 1));
+  detail::MeanVarOf(detail::Values(std::span<const Double>(x)), Mean, Variance);
 }
 
 Double TIntMatrix::GeometricMean(Integer LowCol, Integer LowRow, Integer HighCol,
