@@ -33,6 +33,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_kytbase.h"
@@ -390,6 +391,167 @@ class TDataTable : public TComponent {
   Integer FindCells(Double Limit, Double Limit2, TCompareMode CompareOp, Integer LowCol,
                     Integer LowRow, Integer HighCol, Integer HighRow, TInt2DArray& CellList) const;
 
+  // ==== copies and reshaping =====================================================================
+  // Table indexes are 1-based, array indexes 0-based, vector and matrix indexes 1-based. "Raw"
+  // is the value as stored in the matrix; "through Elem" rounds nominal and ordinal values.
+  // Writing into an integer array or vector rounds (halves to even; values outside the Integer
+  // range become INT32_MIN). Results: 0 done or the negative codes listed; on a negative result
+  // nothing is copied. A destination that is too short takes what fits: the source range is cut
+  // so that its last value lands on the destination's last element.
+
+  // Whole column (row) out, raw: Dest gets NrOfRows (NrOfColumns) elements. -1 column (row)
+  // outside; -4 null vector. The table raises nothing; a vector raises its own events.
+  Integer CopyDataColumnToArray(Integer Col, TDoubleArray& Dest) const;
+  Integer CopyDataColumnToVector(Integer Col, TVector* Dest) const;
+  Integer CopyDataRowToArray(Integer Row, TDoubleArray& Dest) const;
+  Integer CopyDataRowToVector(Integer Row, TVector* Dest) const;
+  // Ranged out, through Elem: rows FirstRow .. LastRow of column Col ((0, 0) the whole column)
+  // go to Dest[DestElem ...]. Checked in this order: -4 empty array or null vector; -1 column
+  // outside; -2 a bound outside the table; -3 DestElem outside the destination (0 .. length - 1,
+  // vectors 1 .. NrOfElem); then a reversed range is turned round and cut to fit. Vectors are
+  // written with SetVal (their OnChange per element).
+  Integer CopyDataColumnToArray(TDoubleArray& Dest, Integer Col, Integer FirstRow, Integer LastRow,
+                                Integer DestElem) const;
+  Integer CopyDataColumnToArray(TIntArray& Dest, Integer Col, Integer FirstRow, Integer LastRow,
+                                Integer DestElem) const;
+  Integer CopyDataColumnToVector(TVector* Dest, Integer Col, Integer FirstRow, Integer LastRow,
+                                 Integer DestElem) const;
+  Integer CopyDataColumnToVector(TIntVector* Dest, Integer Col, Integer FirstRow, Integer LastRow,
+                                 Integer DestElem) const;
+  Integer CopyDataRowToArray(TDoubleArray& Dest, Integer Row, Integer FirstCol, Integer LastCol,
+                             Integer DestElem) const;
+  Integer CopyDataRowToArray(TIntArray& Dest, Integer Row, Integer FirstCol, Integer LastCol,
+                             Integer DestElem) const;
+  Integer CopyDataRowToVector(TVector* Dest, Integer Row, Integer FirstCol, Integer LastCol,
+                              Integer DestElem) const;
+  Integer CopyDataRowToVector(TIntVector* Dest, Integer Row, Integer FirstCol, Integer LastCol,
+                              Integer DestElem) const;
+  // Raw rows FirstRow, FirstRow + Step, ... up to LastRow of column Col (reversed bounds turned
+  // round); DstVec ends with exactly the values taken and the result is their number. -3 Step
+  // < 1, else -2 a bound outside 1 .. NrOfRows, else -1 column outside. SliceRow alike.
+  Integer SliceCol(Integer Col, Integer FirstRow, Integer LastRow, Integer Step,
+                   TDoubleArray& DstVec) const;
+  Integer SliceRow(Integer Row, Integer FirstCol, Integer LastCol, Integer Step,
+                   TDoubleArray& DstVec) const;
+
+  // Column (row) in: rows 1 .. min(NrOfRows, source length) receive the source in order, each
+  // through the matrix (OnChange once per element); states untouched. -1 column (row) outside,
+  // -4 null vector; 0.
+  Integer CopyDataColumnFromArray(Integer Col, const TDoubleArray& SrcArray);
+  Integer CopyDataColumnFromVector(Integer Col, const TVector* SrcVec);
+  Integer CopyDataRowFromArray(Integer Row, const TDoubleArray& SrcArray);
+  Integer CopyDataRowFromVector(Integer Row, const TVector* SrcVec);
+  // Elements FirstElem .. LastElem ((0, 0) all; reversed turned round) go down column Col from
+  // Row (AsColumn) or along row Row from Col; cells beyond the table are skipped; one OnChange at
+  // the end. -1 null vector or empty array; -4 an element bound outside the source (vectors
+  // 1 .. NrOfElem, arrays 0 .. length - 1); -5 (Col, Row) outside the table.
+  Integer CopyDataFromVector(const TVector* Src, Integer FirstElem, Integer LastElem, Integer Col,
+                             Integer Row, Boolean AsColumn);
+  Integer CopyDataFromVector(const TIntVector* Src, Integer FirstElem, Integer LastElem,
+                             Integer Col, Integer Row, Boolean AsColumn);
+  Integer CopyDataFromArray(const TDoubleArray& Src, Integer FirstElem, Integer LastElem,
+                            Integer Col, Integer Row, Boolean AsColumn);
+  Integer CopyDataFromArray(const TIntArray& Src, Integer FirstElem, Integer LastElem, Integer Col,
+                            Integer Row, Boolean AsColumn);
+
+  // Block out, raw. The source block is normalized: -2 when the column range had to be pulled
+  // in, -3 when the row range was pulled in or reversed. CopyDataToMatrix: -1 null Dest; -4
+  // (DestCol, DestRow) outside Dest; each cell written with Dest's SetVal. CopyDataToArray: -1
+  // Dest or Dest[0] empty; -4 DestCol outside 0 .. length - 1 or DestRow outside 0 ..
+  // length of Dest[0] - 1; Dest[DestCol + c - SrcColLo][DestRow + r - SrcRowLo], cut to each
+  // destination column's length.
+  Integer CopyDataToMatrix(TMatrix* Dest, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
+                           Integer SrcRowHi, Integer DestCol, Integer DestRow) const;
+  Integer CopyDataToArray(TDouble2DArray& Dest, Integer SrcColLo, Integer SrcRowLo,
+                          Integer SrcColHi, Integer SrcRowHi, Integer DestCol,
+                          Integer DestRow) const;
+  Integer CopyDataToArray(TInt2DArray& Dest, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
+                          Integer SrcRowHi, Integer DestCol, Integer DestRow) const;
+  // Dest := NrOfColumns x NrOfRows raw values ([column - 1][row - 1]); -1 when Dest is empty on
+  // entry (the caller hands in an allocated array, which is left as it is).
+  Integer DuplicateDataAsArray(TDouble2DArray& Dest) const;
+  // Block in. CopyDataFromMatrix: the range is normalized by the matrix; -1 (DstCol, DstRow)
+  // outside the table, -2 null MatSrc. CopyDataFromArray: -1 Src or Src[0] empty; (0, 0) the
+  // whole dimension; -2 a column bound outside 0 .. length - 1, -3 a row bound outside 0 ..
+  // length of Src[0] - 1; -5 (Col, Row) outside the table; a reversed range copies nothing.
+  // Cells beyond the table (or a short source column) are skipped; one OnChange at the end.
+  Integer CopyDataFromMatrix(const TMatrix* MatSrc, Integer SrcColLo, Integer SrcRowLo,
+                             Integer SrcColHi, Integer SrcRowHi, Integer DstCol, Integer DstRow);
+  Integer CopyDataFromArray(const TDouble2DArray& Src, Integer SrcColLo, Integer SrcRowLo,
+                            Integer SrcColHi, Integer SrcRowHi, Integer Col, Integer Row);
+  Integer CopyDataFromArray(const TInt2DArray& Src, Integer SrcColLo, Integer SrcRowLo,
+                            Integer SrcColHi, Integer SrcRowHi, Integer Col, Integer Row);
+
+  // Between tables. The five change events are held back while copying (those of OnResize are
+  // not). CopyFrom: the block of ExtTab (bounds forced into it, reversed ranges turned round)
+  // goes with values (through Elem) and states to (DestCol, DestRow), cells beyond this table
+  // skipped; names, attributes and type specs stay; then OnChange, OnChangeCellState. Nothing
+  // for a null ExtTab.
+  void CopyFrom(const TDataTable* ExtTab, Integer SourceColLo, Integer SourceRowLo,
+                Integer SourceColHi, Integer SourceRowHi, Integer DestCol, Integer DestRow);
+  // Column SrcCol of ExtTab with name, attribute, scale type, identifiers (nominal and ordinal
+  // columns only; other columns arrive with an empty list), and values and states of rows
+  // 1 .. min of both row counts; then OnChange, OnChangeCellState, OnChangeSetup,
+  // OnChangeNames, OnChangeAttrib. -4 null ExtTab; -2 DestCol outside this table; -1 SrcCol
+  // outside ExtTab; -3 (copy made) when the row counts differ; else 0.
+  Integer CopyColumnFrom(const TDataTable* ExtTab, Integer SrcCol, Integer DestCol);
+  // This table becomes a copy of ExtTab's contents: Resize (OnResize when the size changes),
+  // comment, column names, attributes, type specs (as CopyColumnFrom), values through Elem, row
+  // names and attributes, states; then OnChange, OnChangeCellState, OnChangeSetup,
+  // OnChangeNames, OnChangeAttrib and OnResize(old size, new size) once more. Handlers and the
+  // matrix are not copied (compare Assign). Nothing for a null ExtTab or the table itself.
+  void Clone(const TDataTable* ExtTab);
+  void CopyContentsFrom(const TDataTable* ExtTab) { Clone(ExtTab); }
+
+  // Reshapes the table into the long format: one row per old cell, columns (when
+  // ColHeadsAsVar) "(column)" holding the position of the old column's identifier "c:name",
+  // (when IncludeColRowNumbers) "(col. index)" and "(row index)", and "(data)" with the old
+  // value, state and the highest scale type of the table; rows carry the old row's name and
+  // attribute. Setter events on the way, no OnChange, OnChangeSetup at the end. A result of
+  // more than 2^31 - 1 rows raises the heap error.
+  void Serialize(Boolean ColHeadsAsVar, Boolean IncludeColRowNumbers);
+
+  // ==== covariance, standardization and contingency tables ======================================
+  // Cells that hold a number (state and 3 = 0) take part; values are read through Elem.
+  //
+  // CovarMat[1 .. k, 1 .. k] (k = HiC - LoC + 1, symmetric) := measure Mode between every pair
+  // of columns LoC .. HiC over the rows LoR .. HiR where both cells hold a number (n pairs).
+  // The bounds are used as passed. Mode 0 cross products sum(xy) / (n - 1); 1 covariance
+  // sum((x - mx)(y - my)) / (n - 1) with mx, my the column means of MeanVarOfNumCells; 2
+  // Pearson correlation (0 for n < 3, a column of zeros or a constant column; diagonal 1); 3
+  // its square; 4 sum((x - y)^2) / (n - 1); any other Mode 0. Modes 0, 1 and 4 give NaN below
+  // two pairs. Sums of squares are taken about the means. Clears AbortMathProc, one ProcStat
+  // step per mean and per i, and stops before the next i when AbortMathProc becomes true
+  // (false, pairs done so far stored). False, nothing changed, for a null CovarMat or one of
+  // fewer than k columns or rows. CovarMat's OnChange is raised per cell.
+  Boolean CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
+                    Integer Mode) const;
+  // Every interval or ratio column with variance v > 0 (MeanVarOfNumCells: 1.0 below three
+  // numbers) has its numbers replaced by (x - m) / sqrt(v); Means[c] and StdDevs[c] receive m
+  // and sqrt(v) when the vectors are given (null: not wanted). OnChange when a column changed.
+  void StandardizeNumCellColumns(TVector* Means, TVector* StdDevs);
+  // The same per row over all columns (the mean and variance from the interval and ratio
+  // columns, every number of the row transformed); OnChange. EKYTDataTableError
+  // "standardization of rows is not possible with nominal or ordinal variables" when a column
+  // is nominal or ordinal (nothing changed).
+  void StandardizeNumCellRows(TVector* Means, TVector* StdDevs);
+  // Subtract the mean only; OnChange in every case. Rows: EKYTDataTableError "mean centering
+  // of rows is not possible with nominal or ordinal variables".
+  void MeanCenterNumCellColumns(TVector* Means);
+  void MeanCenterNumCellRows(TVector* Means);
+  // Cross-counts the rounded codes (1 .. 150) of two nominal or ordinal columns over the rows
+  // LowRow .. HighRow (normalized). ContTab becomes (maxA + 1) x (maxB + 1): ContTab[a - 1]
+  // [b - 1] counts rows with codes a and b where both cells hold a number, ContTab[i][maxB] and
+  // ContTab[maxA][j] the margins, ContTab[maxA][maxB] the total; 1 x 1 holding 0 when nothing
+  // was counted. 0; -3 when rows with a code outside 1 .. 150 were left out; -1 a column
+  // outside, -2 a column neither nominal nor ordinal (ContTab untouched).
+  Integer CreateContingencyTable(Integer Col1, Integer Col2, Integer LowRow, Integer HighRow,
+                                 TInt2DArray& ContTab) const;
+  // OrdList := 151 counters of the rounded stored values 0 .. 150 of rows LowRow .. HighRow
+  // (normalized; states not looked at); the result is the number of rows outside 0 .. 150.
+  // -1 column outside; -2 a column neither nominal nor ordinal (OrdList untouched).
+  Integer ScanForCatValues(Integer ACol, Integer LowRow, Integer HighRow, TIntArray& OrdList) const;
+
   // ==== sorting by values
   // ========================================================================== The matrix sorts the
   // rows LowRow .. HighRow of the columns LowCol .. HighCol by column SortColIx (comb sort, strict
@@ -514,6 +676,44 @@ class TDataTable : public TComponent {
   template <class Less>
   Boolean CombSortCols(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                        Integer HighRow, Less KeyLess);
+
+  // ---- copies ----
+  // Takes the matrix's OnChange away for its lifetime and gives it back afterwards.
+  class TMatrixDetach {
+   public:
+    explicit TMatrixDetach(TDataTable& T)
+        : FMatrix(T.FMat), FSaved(std::exchange(T.FMat->OnChange, nullptr)) {}
+    ~TMatrixDetach() { FMatrix->OnChange = std::move(FSaved); }
+    TMatrixDetach(const TMatrixDetach&) = delete;
+    TMatrixDetach& operator=(const TMatrixDetach&) = delete;
+
+   private:
+    TMatrix* FMatrix;
+    TNotifyEvent FSaved;
+  };
+  struct THeldEvents;
+  static TVTypeSpec CopiedSpec(const TDataTable& Src, Integer Col);
+  Integer CheckSourceBlock(Integer& ColLo, Integer& RowLo, Integer& ColHi, Integer& RowHi) const;
+  template <class D>
+  Integer LineOut(const D& Dest, Boolean AsColumn, Integer Line, Integer First, Integer Last,
+                  Integer DestElem) const;
+  template <class GetFn>
+  Integer CopyLineIn(Integer First, Integer Last, Integer Col, Integer Row, Boolean AsColumn,
+                     GetFn Get);
+  template <class T, class ConvFn>
+  Integer CopyBlockToArray(std::vector<std::vector<T>>& Dest, Integer SrcColLo, Integer SrcRowLo,
+                           Integer SrcColHi, Integer SrcRowHi, Integer DestCol, Integer DestRow,
+                           ConvFn Conv) const;
+  template <class T>
+  Integer CopyBlockFromArray(const std::vector<std::vector<T>>& Src, Integer SrcColLo,
+                             Integer SrcRowLo, Integer SrcColHi, Integer SrcRowHi, Integer Col,
+                             Integer Row);
+
+  // ---- standardization ----
+  void TransformNumberCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                            Double Mean, Double Divisor);
+  void StandardizeColumns(TVector* Means, TVector* StdDevs, Boolean Scale);
+  void StandardizeRows(TVector* Means, TVector* StdDevs, Boolean Scale);
 
   String FComment;
   TIntArray FRowAtt;

@@ -1,0 +1,235 @@
+// TDataTable: covariance-type matrices of column blocks, standardization and mean centering of
+// columns and rows, contingency tables and category counts.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/KYT_kytbase.h"
+#include "numerics/KYT_datatable.h"
+#include "numerics/datatable/datatable_detail.h"
+#include "platform/rtl/math.h"
+
+namespace kyt {
+
+using detail::Ix;
+
+namespace {
+
+constexpr Double NaN = std::numeric_limits<Double>::quiet_NaN();
+constexpr Integer MaxCategory = 150;
+
+// Sums of one pair of columns over the rows where both cells hold a number.
+struct TPairs {
+  TDoubleArray x, y;
+};
+
+// Correlation from the deviations about the pair means (the centred sums a, b and the
+// co-deviation equal Sxx - Sx^2/n, Syy - Sy^2/n and Sxy - Sx Sy/n without their cancellation).
+Double Correlation(const TPairs& p) {
+  const auto n = static_cast<Integer>(p.x.size());
+  if (n < 3) return 0;
+  const bool AnyX = std::any_of(p.x.begin(), p.x.end(), [](Double v) { return v != 0; });
+  const bool AnyY = std::any_of(p.y.begin(), p.y.end(), [](Double v) { return v != 0; });
+  if (!AnyX || !AnyY) return 0;  // Sxx or Syy not above 0
+  Double mx = 0, my = 0;
+  for (Integer i = 0; i < n; ++i) {
+    mx += p.x[Ix(i + 1)];
+    my += p.y[Ix(i + 1)];
+  }
+  mx /= n;
+  my /= n;
+  Double a = 0, b = 0, s = 0;
+  for (Integer i = 0; i < n; ++i) {
+    const Double dx = p.x[Ix(i + 1)] - mx, dy = p.y[Ix(i + 1)] - my;
+    a += dx * dx;
+    b += dy * dy;
+    s += dx * dy;
+  }
+  if (a == 0 || b == 0) return 0;
+  return s / std::sqrt(std::fabs(a * b));
+}
+
+// The measure Mode of one pair; mi, mj the column means (modes 1 .. 4). Cross products,
+// covariance and mean squared difference need two pairs at least (NaN below).
+Double PairMeasure(const TPairs& p, Integer Mode, Double mi, Double mj) {
+  const auto n = static_cast<Integer>(p.x.size());
+  Double s = 0;
+  switch (Mode) {
+    case 0:
+      for (Integer i = 0; i < n; ++i) s += p.x[Ix(i + 1)] * p.y[Ix(i + 1)];
+      break;
+    case 1:
+      for (Integer i = 0; i < n; ++i) s += (p.x[Ix(i + 1)] - mi) * (p.y[Ix(i + 1)] - mj);
+      break;
+    case 2:
+      return Correlation(p);
+    case 3: {
+      const Double r = Correlation(p);
+      return r * r;
+    }
+    case 4:
+      for (Integer i = 0; i < n; ++i) {
+        const Double d = p.x[Ix(i + 1)] - p.y[Ix(i + 1)];
+        s += d * d;
+      }
+      break;
+    default:
+      return 0;
+  }
+  return n < 2 ? NaN : s / (n - 1);
+}
+
+}  // namespace
+
+Boolean TDataTable::CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
+                              Integer Mode) const {
+  AbortMathProc = false;
+  const Integer k = HiC - LoC + 1;
+  if (CovarMat == nullptr || CovarMat->NrOfColumns() < k || CovarMat->NrOfRows() < k) return false;
+  TDoubleArray m(static_cast<std::size_t>(std::max(k, 0)), 0.0);
+  if (Mode > 0)
+    for (Integer c = LoC; c <= HiC; ++c) {
+      Double Var = 0;
+      MeanVarOfNumCells(c, LoR, c, HiR, m[Ix(c - LoC + 1)], Var);
+      StepProcStat();
+    }
+  TPairs p;
+  for (Integer i = 1; i <= k; ++i) {
+    if (AbortMathProc) break;
+    StepProcStat();
+    for (Integer j = 1; j <= i; ++j) {
+      const Integer ci = LoC + i - 1, cj = LoC + j - 1;
+      p.x.clear();
+      p.y.clear();
+      for (Integer r = LoR; r <= HiR; ++r)
+        if (IsNumber(ci, r) && IsNumber(cj, r)) {
+          p.x.push_back(Elem(ci, r));
+          p.y.push_back(Elem(cj, r));
+        }
+      Double v = PairMeasure(p, Mode, m[Ix(i)], m[Ix(j)]);
+      if (i == j && (Mode == 2 || Mode == 3)) v = 1.0;
+      CovarMat->SetVal(j, i, v);
+      CovarMat->SetVal(i, j, v);
+    }
+  }
+  return !AbortMathProc;
+}
+
+// ---- standardization ------------------------------------------------------------------------
+
+void TDataTable::TransformNumberCells(Integer LowCol, Integer LowRow, Integer HighCol,
+                                      Integer HighRow, Double Mean, Double Divisor) {
+  for (Integer c = LowCol; c <= HighCol; ++c)
+    for (Integer r = LowRow; r <= HighRow; ++r)
+      if ((State(c, r) & 3) == 0) FMat->SetVal(c, r, (FMat->GetVal(c, r) - Mean) / Divisor);
+}
+
+void TDataTable::StandardizeColumns(TVector* Means, TVector* StdDevs, Boolean Scale) {
+  Boolean Changed = false;
+  {
+    TMatrixDetach Detached(*this);
+    for (Integer c = 1; c <= FNrOfCols; ++c) {
+      const TMScaleType t = Spec(c).MScaleType;
+      if (t != stInterval && t != stRatio) continue;
+      Double m = 0, v = 0;
+      MeanVarOfNumCells(c, 1, c, FNrOfRows, m, v);
+      if (!Scale || v > 0) {
+        TransformNumberCells(c, 1, c, FNrOfRows, m, Scale ? std::sqrt(v) : 1.0);
+        Changed = true;
+      }
+      if (Means != nullptr) Means->SetVal(c, m);
+      if (StdDevs != nullptr) StdDevs->SetVal(c, std::sqrt(v));
+    }
+  }
+  if (Changed || !Scale) ChangedData();
+}
+
+void TDataTable::StandardizeRows(TVector* Means, TVector* StdDevs, Boolean Scale) {
+  for (Integer c = 1; c <= FNrOfCols; ++c)
+    if (IsCategorial(c))
+      throw EKYTDataTableError(
+          Scale ? u"standardization of rows is not possible with nominal or ordinal variables"
+                : u"mean centering of rows is not possible with nominal or ordinal variables");
+  {
+    TMatrixDetach Detached(*this);
+    for (Integer r = 1; r <= FNrOfRows; ++r) {
+      Double m = 0, v = 0;
+      MeanVarOfNumCells(1, r, FNrOfCols, r, m, v);
+      if (!Scale || v > 0) TransformNumberCells(1, r, FNrOfCols, r, m, Scale ? std::sqrt(v) : 1.0);
+      if (Means != nullptr) Means->SetVal(r, m);
+      if (StdDevs != nullptr) StdDevs->SetVal(r, std::sqrt(v));
+    }
+  }
+  ChangedData();
+}
+
+void TDataTable::StandardizeNumCellColumns(TVector* Means, TVector* StdDevs) {
+  StandardizeColumns(Means, StdDevs, true);
+}
+
+void TDataTable::StandardizeNumCellRows(TVector* Means, TVector* StdDevs) {
+  StandardizeRows(Means, StdDevs, true);
+}
+
+void TDataTable::MeanCenterNumCellColumns(TVector* Means) {
+  StandardizeColumns(Means, nullptr, false);
+}
+
+void TDataTable::MeanCenterNumCellRows(TVector* Means) {
+  StandardizeRows(Means, nullptr, false);
+}
+
+// ---- categories ------------------------------------------------------------------------------
+
+Integer TDataTable::CreateContingencyTable(Integer Col1, Integer Col2, Integer LowRow,
+                                           Integer HighRow, TInt2DArray& ContTab) const {
+  if (!ColInside(Col1) || !ColInside(Col2)) return -1;
+  if (!IsCategorial(Col1) || !IsCategorial(Col2)) return -2;
+  MakeValidRowRange(LowRow, HighRow);
+  TInt2DArray Tab(MaxCategory + 2, TIntArray(MaxCategory + 2, 0));
+  Integer Left = 0, MaxA = 0, MaxB = 0;
+  for (Integer r = LowRow; r <= HighRow; ++r) {
+    const Int64 a = Round(FMat->GetVal(Col1, r));
+    const Int64 b = Round(FMat->GetVal(Col2, r));
+    if (a < 1 || a > MaxCategory || b < 1 || b > MaxCategory) {
+      ++Left;
+      continue;
+    }
+    if ((State(Col1, r) & 3) != 0 || (State(Col2, r) & 3) != 0) continue;
+    const auto ia = static_cast<Integer>(a), ib = static_cast<Integer>(b);
+    ++Tab[Ix(ia)][Ix(ib)];
+    MaxA = std::max(MaxA, ia);
+    MaxB = std::max(MaxB, ib);
+  }
+  Tab.resize(static_cast<std::size_t>(MaxA + 1));
+  for (TIntArray& Row : Tab) Row.resize(static_cast<std::size_t>(MaxB + 1));
+  const auto A = static_cast<std::size_t>(MaxA), B = static_cast<std::size_t>(MaxB);
+  for (std::size_t i = 0; i < A; ++i)
+    for (std::size_t j = 0; j < B; ++j) {
+      Tab[i][B] += Tab[i][j];
+      Tab[A][j] += Tab[i][j];
+      Tab[A][B] += Tab[i][j];
+    }
+  ContTab = std::move(Tab);
+  return Left > 0 ? -3 : 0;
+}
+
+Integer TDataTable::ScanForCatValues(Integer ACol, Integer LowRow, Integer HighRow,
+                                     TIntArray& OrdList) const {
+  if (!ColInside(ACol)) return -1;
+  if (!IsCategorial(ACol)) return -2;
+  MakeValidRowRange(LowRow, HighRow);
+  TIntArray Counts(MaxCategory + 1, 0);
+  Integer Outside = 0;
+  for (Integer r = LowRow; r <= HighRow; ++r) {
+    const Int64 v = Round(FMat->GetVal(ACol, r));
+    if (v < 0 || v > MaxCategory)
+      ++Outside;
+    else
+      ++Counts[static_cast<std::size_t>(v)];
+  }
+  OrdList = std::move(Counts);
+  return Outside;
+}
+
+}  // namespace kyt
