@@ -37,6 +37,8 @@ using TOnCalcDistanceEvent =
 // Matrix norm of TMatrix::Norm.
 enum TNormType : std::uint8_t { ntColwise, ntRowwise, ntSpectral, ntFrobenius };
 
+class TIntMatrix;
+
 namespace detail {
 struct TMatrixTestAccess;
 struct TMatrixXmlTestAccess;
@@ -337,6 +339,9 @@ class TMatrix : public TComponent {
   // does nothing. MatSource may be this matrix: the block is read before the first write.
   void CopyFrom(const TMatrix* MatSource, Integer SourceColLo, Integer SourceRowLo,
                 Integer SourceColHi, Integer SourceRowHi, Integer DestCol, Integer DestRow);
+  // The same from an integer matrix (dense or sparse), each cell converted to Double.
+  void CopyFrom(const TIntMatrix* MatSource, Integer SourceColLo, Integer SourceRowLo,
+                Integer SourceColHi, Integer SourceRowHi, Integer DestCol, Integer DestRow);
   // Src's elements FirstElem .. LastElem (its range rule) along row DestRow from column DestCol
   // on (dimX) or down column DestCol from row DestRow on (dimY), through SetVal; then OnChange,
   // also for dimL and dimT, which copy nothing. A null Src does nothing. The forms without Dim
@@ -572,23 +577,6 @@ class TMatrix : public TComponent {
   // The cells of the block in visiting order; the out-of-memory error when the copy cannot be
   // allocated.
   TDoubleArray BlockCopy(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow) const;
-  // SkewKurt; NumData receives n. False when the standard deviation is 0 (Skewness and
-  // Kurtosis are then the sums of the cubed and fourth-power deviations).
-  Boolean SkewKurtIntern(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
-                         Double& Skewness, Double& Kurtosis, Integer& NumData) const;
-  // SetVal at a position given in 64 bits (nothing outside the matrix).
-  void SetValAt(Int64 Col, Int64 Row, Double Value);
-  // CopyToArray with Conv(cell) giving the value stored.
-  template <class A, class Convert>
-  Integer BlockToArray(A& Dest, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
-                       Integer SrcRowHi, Integer DestCol, Integer DestRow, Convert Conv) const;
-  // The two forms of CopyFromArray for one- and two-dimensional arrays.
-  template <class A>
-  Integer ArrayToLine(const A& Src, Integer FirstElem, Integer LastElem, Integer Col, Integer Row,
-                      Boolean AsColumn);
-  template <class A>
-  Integer ArrayToBlock(const A& Src, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
-                       Integer SrcRowHi, Integer Col, Integer Row);
   // SortRows (ByRows, Key a column) and SortCols (Key a row).
   void SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol, Integer LowRow,
                  Integer HighCol, Integer HighRow);

@@ -134,6 +134,43 @@ Double PearsonOf(VisitPairs ForEachPair) {
   return Sxy / (std::sqrt(Sxx) * std::sqrt(Syy));
 }
 
+// Moment skewness S3/n/s^3 and excess kurtosis S4/n/s^4 - 3 of the values (S3, S4 the sums of
+// the cubed and fourth-power deviations from the mean, s the sample standard deviation); n
+// receives the number of values. False when s is 0 or there are fewer than two values: then
+// Skewness and Kurtosis are the plain sums S3 and S4 (0 for equal values).
+template <class Visit>
+Boolean SkewKurtOf(Visit ForEach, Double& Skewness, Double& Kurtosis, Double& n) {
+  const TCentralSums s = CentralSums(ForEach, 4);
+  n = s.n;
+  const Double sd = s.n < 2.0 ? 0.0 : std::sqrt(s.SquaresAboutMean() / (s.n - 1.0));
+  if (sd == 0.0) {
+    Skewness = s.D[3];
+    Kurtosis = s.D[4];
+    return false;
+  }
+  Skewness = s.D[3] / s.n / (sd * sd * sd);
+  Kurtosis = s.D[4] / s.n / (sd * sd * sd * sd) - 3.0;
+  return true;
+}
+
+// SkewKurtOf adjusted for the sample size: G n^2 / ((n-1)(n-2)) and
+// (K + 3) n^2 (n+1) / ((n-1)(n-2)(n-3)) - 3 (n-1)^2 / ((n-2)(n-3)). Both 0 below four values
+// and without spread (there is no shape to adjust then; adjusting the plain sums would report
+// a value that depends on n only).
+template <class Visit>
+void SampleSkewKurtOf(Visit ForEach, Double& Skewness, Double& Kurtosis) {
+  Double G = 0.0;
+  Double K = 0.0;
+  Double n = 0.0;
+  const Boolean Spread = SkewKurtOf(ForEach, G, K, n);
+  Skewness = 0.0;
+  Kurtosis = 0.0;
+  if (n < 4.0 || !Spread) return;
+  Skewness = G * n * n / ((n - 1.0) * (n - 2.0));
+  Kurtosis = (K + 3.0) * n * n * (n + 1.0) / ((n - 1.0) * (n - 2.0) * (n - 3.0)) -
+             3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
+}
+
 // The value at fraction f between a and b.
 inline Double Interpolate(Double a, Double b, Double f) {
   return a + f * (b - a);

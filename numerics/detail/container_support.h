@@ -84,6 +84,39 @@ void CombSort(Integer First, Integer Last, Boolean Ascending, K Key, X Exchange)
   }
 }
 
+// The comb sort of a matrix stored as columns (Cells[c - 1][r - 1] holds cell (c, r)): the rows
+// First .. Last by their cells in column Key (ByRows), or the columns First .. Last by their
+// cells in row Key. Positions SpanLo .. SpanHi of each line move with it, and the key position
+// too when it lies outside that span; Report(i, j) follows every exchange. The bounds must lie
+// inside the matrix. False, and nothing touched, for fewer than two lines.
+template <class T, class R>
+bool SortMatrixLines(std::vector<std::vector<T>>& Cells, bool ByRows, Integer Key,
+                     Boolean Ascending, Integer First, Integer Last, Integer SpanLo, Integer SpanHi,
+                     R Report) {
+  if (Last - First < 1) return false;
+  auto At = [&](Integer Line, Integer Pos) -> T& {
+    const Integer c = ByRows ? Pos : Line;
+    const Integer r = ByRows ? Line : Pos;
+    return Cells[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
+  };
+  const bool KeyOutside = Key < SpanLo || Key > SpanHi;
+  // Exchanging whole columns only exchanges their storage.
+  const bool WholeColumns =
+      !ByRows && SpanLo == 1 && static_cast<std::size_t>(SpanHi) == Cells[0].size();
+  CombSort(
+      First, Last, Ascending, [&](Integer i) { return At(i, Key); },
+      [&](Integer i, Integer j) {
+        if (WholeColumns) {
+          Cells[static_cast<std::size_t>(i - 1)].swap(Cells[static_cast<std::size_t>(j - 1)]);
+        } else {
+          for (Integer p = SpanLo; p <= SpanHi; ++p) std::swap(At(i, p), At(j, p));
+          if (KeyOutside) std::swap(At(i, Key), At(j, Key));
+        }
+        Report(i, j);
+      });
+  return true;
+}
+
 // One reflected CRC-32 register per byte of a cell of type T: byte k of every cell (in
 // little-endian order, byte 0 the least significant) feeds register k, so each register is the
 // standard CRC-32 of the stream of the k-th bytes. Text() gives the complemented registers as

@@ -191,11 +191,11 @@ class TIntMatrix : public TComponent {
                         Integer DestElem) const;
   void CopyRowTo1DArray(TIntArray& Dest, Integer Row, Integer FirstCol, Integer LastCol,
                         Integer DestElem) const;
-  // The block into the existing rectangular array Dest from Dest[DestCol][DestRow] on, cut to
-  // fit: 0; -1 Dest empty, its first column empty, or Dest not rectangular; -2 the column
-  // range needed pulling in (a reversed pair alone does not count); -3 the row range needed
-  // pulling in or was reversed; -4 DestCol or DestRow outside Dest. Nothing is written on
-  // failure.
+  // The block into the existing array Dest from Dest[DestCol][DestRow] on, cut to fit (cells
+  // that would fall beyond a shorter column of a ragged Dest are left out): 0; -1 Dest empty
+  // or its first column empty; -2 the column range needed pulling in (a reversed pair alone
+  // does not count); -3 the row range needed pulling in or was reversed; -4 DestCol or DestRow
+  // outside Dest. Nothing is written on failure.
   Integer CopyToArray(TDouble2DArray& Dest, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
                       Integer SrcRowHi, Integer DestCol, Integer DestRow) const;
   Integer CopyToArray(TInt2DArray& Dest, Integer SrcColLo, Integer SrcRowLo, Integer SrcColHi,
@@ -216,10 +216,10 @@ class TIntMatrix : public TComponent {
   Integer CopyFromArray(const TIntArray& Src, Integer FirstElem, Integer LastElem, Integer Col,
                         Integer Row, Boolean AsColumn);
   // Src[i][j] for i = SrcColLo .. SrcColHi, j = SrcRowLo .. SrcRowHi ((0, 0): the whole
-  // dimension; a reversed pair copies nothing) goes to (Col + i, Row + j). 0; -1 Src empty, its
-  // first column empty or Src not rectangular; -2 a column bound outside Src; -3 a row bound
-  // outside Src; -5 Col or Row outside the matrix; -6 (Doubles) a selected value outside the
-  // Integer range or NaN (nothing written).
+  // dimension; a reversed pair copies nothing) goes to (Col + i, Row + j). 0; -1 Src empty or
+  // its first column empty; -2 a column bound outside Src; -3 a row bound outside the first
+  // column or a column copied from; -5 Col or Row outside the matrix; -6 (Doubles) a selected
+  // value outside the Integer range or NaN (nothing written).
   Integer CopyFromArray(const TDouble2DArray& Src, Integer SrcColLo, Integer SrcRowLo,
                         Integer SrcColHi, Integer SrcRowHi, Integer Col, Integer Row);
   Integer CopyFromArray(const TInt2DArray& Src, Integer SrcColLo, Integer SrcRowLo,
@@ -432,6 +432,13 @@ class TIntMatrix : public TComponent {
  private:
   friend struct detail::TIntMatrixTestAccess;
 
+  // SortRows (ByRows, Key a column) and SortCols (Key a row).
+  void SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol, Integer LowRow,
+                 Integer HighCol, Integer HighRow);
+  // A visitor over the cells of the block after the range rule (bounds in the order LowCol,
+  // HighCol, LowRow, HighRow): Visit(Fn) calls Fn(x) with every cell as a Double, column by
+  // column (absent positions of a sparse matrix give 0).
+  auto BlockValues(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow) const;
   // Calls OnSortExchange / OnPercentDone with the matrix as Sender.
   void SortExchange(Byte ExchgWhat, Integer index1, Integer index2, Integer first, Integer last);
   void PercDone(TObject* Sender, Integer PercentDone);

@@ -40,6 +40,16 @@ void TIntMatrix::ForCells(Integer LowCol, Integer HighCol, Integer LowRow, Integ
   }
 }
 
+inline auto TIntMatrix::BlockValues(Integer LowCol, Integer HighCol, Integer LowRow,
+                                    Integer HighRow) const {
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  return [this, LowCol, HighCol, LowRow, HighRow](auto&& Fn) {
+    ForCells(LowCol, HighCol, LowRow, HighRow,
+             [&](Integer, Integer, Integer v) { Fn(static_cast<Double>(v)); });
+  };
+}
+
 template <class F>
 void TIntMatrix::PermutePositions(F&& Map) {
   std::vector<TSpMatElemInt> Elems(SparseBegin(), SparseEnd());

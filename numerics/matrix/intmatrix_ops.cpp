@@ -250,86 +250,36 @@ Boolean TIntMatrix::RemoveRow(Integer row) {
   return true;
 }
 
-// ---- copies to vectors ---------------------------------------------------------------------
-// Along a row (ByRow) or a column of the matrix: Line is the fixed index, First .. Last the
-// range along it. From == 0 stands for the forms without DestElem.
-
-namespace {
-
-template <class M, class Cell>
-void CopyLineToVec(const M& Mat, TIntVector* DestVec, bool ByRow, Integer Line, Integer First,
-                   Integer Last, std::optional<Integer> DestElem, Cell&& CellAt) {
-  if (DestVec == nullptr) return;
-  if (ByRow)
-    Mat.MakeValidColRange(First, Last);
-  else
-    Mat.MakeValidRowRange(First, Last);
-  const Int64 NE = DestVec->NrOfElem();
-  const Int64 Start = DestElem ? *DestElem : 1;
-  if (DestElem && (Start > NE || Start + (Int64{Last} - First) < 1)) return;
-  Line = std::clamp(Line, 1, std::max(ByRow ? Mat.NrOfRows() : Mat.NrOfColumns(), 1));
-  const Int64 End = std::min<Int64>(Last, First + (NE - Start));
-  DestVec->Fill(0);
-  for (Int64 i = First; i <= End; ++i) {
-    const Int64 e = Start + i - First;
-    if (e >= 1) DestVec->SetVal(static_cast<Integer>(e), CellAt(static_cast<Integer>(i), Line));
-  }
-}
-
-}  // namespace
+// ---- copies to vectors and arrays ----------------------------------------------------------
 
 void TIntMatrix::CopyRowToVec(TIntVector* DestVec, Integer Row, Integer FirstCol,
                               Integer LastCol) const {
-  CopyLineToVec(*this, DestVec, true, Row, FirstCol, LastCol, std::nullopt,
-                [&](Integer c, Integer r) { return GetVal(c, r); });
+  detail::CopyLineToVec(*this, DestVec, false, Row, FirstCol, LastCol, std::nullopt);
 }
 
 void TIntMatrix::CopyRowToVec(TIntVector* DestVec, Integer Row, Integer FirstCol, Integer LastCol,
                               Integer DestElem) const {
-  CopyLineToVec(*this, DestVec, true, Row, FirstCol, LastCol, DestElem,
-                [&](Integer c, Integer r) { return GetVal(c, r); });
+  detail::CopyLineToVec(*this, DestVec, false, Row, FirstCol, LastCol, DestElem);
 }
 
 void TIntMatrix::CopyColToVec(TIntVector* DestVec, Integer Col, Integer FirstRow,
                               Integer LastRow) const {
-  CopyLineToVec(*this, DestVec, false, Col, FirstRow, LastRow, std::nullopt,
-                [&](Integer r, Integer c) { return GetVal(c, r); });
+  detail::CopyLineToVec(*this, DestVec, true, Col, FirstRow, LastRow, std::nullopt);
 }
 
 void TIntMatrix::CopyColToVec(TIntVector* DestVec, Integer Col, Integer FirstRow, Integer LastRow,
                               Integer DestElem) const {
-  CopyLineToVec(*this, DestVec, false, Col, FirstRow, LastRow, DestElem,
-                [&](Integer r, Integer c) { return GetVal(c, r); });
+  detail::CopyLineToVec(*this, DestVec, true, Col, FirstRow, LastRow, DestElem);
 }
-
-// ---- copies to arrays ----------------------------------------------------------------------
 
 void TIntMatrix::CopyColTo1DArray(TIntArray& Dest, Integer Col, Integer FirstRow, Integer LastRow,
                                   Integer DestElem) const {
-  if (Dest.empty()) return;
-  MakeValidRowRange(FirstRow, LastRow);
-  const auto L = static_cast<Int64>(Dest.size());
-  if (DestElem > L - 1 || Int64{DestElem} + LastRow - FirstRow < 0) return;
-  Col = std::clamp(Col, 1, std::max(FNCol, 1));
-  std::fill(Dest.begin(), Dest.end(), 0);
-  for (Integer r = FirstRow; r <= LastRow; ++r) {
-    const Int64 i = Int64{DestElem} + r - FirstRow;
-    if (i >= 0 && i < L) Dest[static_cast<std::size_t>(i)] = GetVal(Col, r);
-  }
+  detail::CopyLineToArray(*this, Dest, true, Col, FirstRow, LastRow, DestElem);
 }
 
 void TIntMatrix::CopyRowTo1DArray(TIntArray& Dest, Integer Row, Integer FirstCol, Integer LastCol,
                                   Integer DestElem) const {
-  if (Dest.empty()) return;
-  MakeValidColRange(FirstCol, LastCol);
-  const auto L = static_cast<Int64>(Dest.size());
-  if (DestElem > L - 1 || Int64{DestElem} + LastCol - FirstCol < 0) return;
-  Row = std::clamp(Row, 1, std::max(FNRow, 1));
-  std::fill(Dest.begin(), Dest.end(), 0);
-  for (Integer c = FirstCol; c <= LastCol; ++c) {
-    const Int64 i = Int64{DestElem} + c - FirstCol;
-    if (i >= 0 && i < L) Dest[static_cast<std::size_t>(i)] = GetVal(c, Row);
-  }
+  detail::CopyLineToArray(*this, Dest, false, Row, FirstCol, LastCol, DestElem);
 }
 
 Integer TIntMatrix::CopyToArray(TDouble2DArray& Dest, Integer SrcColLo, Integer SrcRowLo,
@@ -381,29 +331,14 @@ void TIntMatrix::CopyFrom(const TIntMatrix* MatSource, Integer SourceColLo, Inte
                           Integer SourceColHi, Integer SourceRowHi, Integer DestCol,
                           Integer DestRow) {
   if (MatSource == nullptr) return;
-  const Integer NC = MatSource->FNCol, NR = MatSource->FNRow;
-  if (NC >= 1 && NR >= 1) {
-    SourceColLo = std::clamp(SourceColLo, 1, NC);
-    SourceRowLo = std::clamp(SourceRowLo, 1, NR);
-    SourceColHi = std::clamp(SourceColHi, 1, NC);
-    SourceRowHi = std::clamp(SourceRowHi, 1, NR);
-    if (SourceRowLo > SourceRowHi) std::swap(SourceRowLo, SourceRowHi);
-    if (SourceColLo > SourceColHi) std::swap(SourceColLo, SourceColHi);
-    // The block is read before anything is written: the source may be this matrix.
-    TIntArray Block;
-    MatSource->ForCells(SourceColLo, SourceColHi, SourceRowLo, SourceRowHi,
-                        [&](Integer, Integer, Integer v) { Block.push_back(v); });
-    std::size_t i = 0;
-    for (Integer c = SourceColLo; c <= SourceColHi; ++c) {
-      const auto dc = detail::OffsetIndex(DestCol, Int64{c} - SourceColLo);
-      for (Integer r = SourceRowLo; r <= SourceRowHi; ++r) {
-        const auto dr = detail::OffsetIndex(DestRow, Int64{r} - SourceRowLo);
-        const Integer v = Block[i++];
-        if (dc && dr) SetVal(*dc, *dr, v);
-      }
-    }
+  try {
+    detail::CopyMatrixBlock(*this, *MatSource, SourceColLo, SourceRowLo, SourceColHi, SourceRowHi,
+                            DestCol, DestRow);
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  } catch (const std::length_error&) {
+    RaiseHeapError();
   }
-  Changed();
 }
 
 // ---- arithmetic ------------------------------------------------------------------------------

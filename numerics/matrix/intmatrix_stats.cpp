@@ -18,66 +18,24 @@ namespace kyt {
 
 namespace {
 
-// The moments that SkewKurt and SkewKurtSample share, over the values of a block.
-struct TMoments {
-  Double Skewness = 0;
-  Double Kurtosis = 0;
-};
-
-TMoments SkewKurtOf(const TDoubleArray& x) {
-  TMoments m;
-  if (x.empty()) return m;
-  const detail::TCentralSums c = detail::CentralSums(detail::Values(std::span<const Double>(x)), 4);
-  const Double s = x.size() < 2 ? 0 : std::sqrt(c.SquaresAboutMean() / (c.n - 1));
-  if (s == 0) {
-    m.Skewness = c.D[3];
-    m.Kurtosis = c.D[4];
-    return m;
-  }
-  m.Skewness = c.D[3] / c.n / (s * s * s);
-  m.Kurtosis = c.D[4] / c.n / (s * s * s * s) - 3;
-  return m;
-}
-
-// The comb sort of the sorts of rows and columns over positions Lo .. Hi: the gap starts at
-// Hi - Lo and shrinks by 10/13 (at least 1) before each pass; OutOfOrder(i, j) decides,
-// Exchange(i, j) exchanges; the passes end after one of gap 1 without an exchange. False when
-// there was nothing to sort (Hi - Lo < 1).
-template <class O, class X>
-bool CombSort(Integer Lo, Integer Hi, O&& OutOfOrder, X&& Exchange) {
-  Integer Gap = Hi - Lo;
-  if (Gap < 1) return false;
-  bool Exchanged = true;
-  while (Gap > 1 || Exchanged) {
-    Gap = std::max(Gap * 10 / 13, 1);
-    Exchanged = false;
-    for (Integer i = Lo; i + Gap <= Hi; ++i)
-      if (OutOfOrder(i, i + Gap)) {
-        Exchange(i, i + Gap);
-        Exchanged = true;
-      }
-  }
-  return true;
-}
-
 // The comb sort of the sparse matrix's rows or columns, run on their keys aside: Key holds the
 // keys of the lines Lo .. Lo + size - 1, which are exchanged (and reported) as the dense sort
 // would exchange the lines. The result gives for every line (index line - Lo) the place it
-// moves to; empty when there was nothing to sort.
-template <class O, class R>
-TIntArray SortedPlaces(TIntArray Key, Integer Lo, O&& OutOfOrder, R&& Report) {
+// moves to; empty when there was nothing to sort (fewer than two lines).
+template <class R>
+TIntArray SortedPlaces(TIntArray Key, Integer Lo, Boolean Ascending, R&& Report) {
   const auto n = static_cast<Integer>(Key.size());
+  if (n < 2) return {};
   TIntArray Origin(Key.size());
   for (Integer k = 0; k < n; ++k) Origin[static_cast<std::size_t>(k)] = Lo + k;
   auto K = [&](Integer i) { return static_cast<std::size_t>(i - Lo); };
-  const bool Sorted = CombSort(
-      Lo, Lo + n - 1, [&](Integer i, Integer j) { return OutOfOrder(Key[K(i)], Key[K(j)]); },
+  detail::CombSort(
+      Lo, Lo + n - 1, Ascending, [&](Integer i) { return Key[K(i)]; },
       [&](Integer i, Integer j) {
         std::swap(Key[K(i)], Key[K(j)]);
         std::swap(Origin[K(i)], Origin[K(j)]);
         Report(i, j);
       });
-  if (!Sorted) return {};
   TIntArray Place(Key.size());
   for (Integer k = 0; k < n; ++k) Place[K(Origin[static_cast<std::size_t>(k)])] = Lo + k;
   return Place;
@@ -138,73 +96,39 @@ void TIntMatrix::MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Integer
 
 void TIntMatrix::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                          Double& Mean, Double& Variance) const {
-  MakeValidColRange(LowCol, HighCol);
-  MakeValidRowRange(LowRow, HighRow);
-  TDoubleArray x;
-  ForCells(LowCol, HighCol, LowRow, HighRow, [&](Integer, Integer, Integer v) { x.push_back(v); });
-  Mean = 0;
-  Variance = 1.0;
-  if (x.empty()) return;
-  detail::MeanVarOf(detail::Values(std::span<const Double>(x)), Mean, Variance);
+  if (FNCol < 1 || FNRow < 1) {  // a sparse matrix of 0 x 0: no cells
+    Mean = 0;
+    Variance = 1.0;
+    return;
+  }
+  detail::MeanVarOf(BlockValues(LowCol, HighCol, LowRow, HighRow), Mean, Variance);
 }
 
 Double TIntMatrix::GeometricMean(Integer LowCol, Integer LowRow, Integer HighCol,
                                  Integer HighRow) const {
   if (FIsSparse) return 0;
-  MakeValidColRange(LowCol, HighCol);
-  MakeValidRowRange(LowRow, HighRow);
-  Double SumLn = 0;
-  bool Zero = false;
-  ForCells(LowCol, HighCol, LowRow, HighRow, [&](Integer, Integer, Integer v) {
-    if (v < 0) throw EKYTMatrixError(ComponentError(u"negative argument passed to GeometricMean"));
-    if (v == 0)
-      Zero = true;
-    else
-      SumLn += std::log(static_cast<Double>(v));
+  return detail::GeometricMeanOf(BlockValues(LowCol, HighCol, LowRow, HighRow), [this] {
+    throw EKYTMatrixError(ComponentError(u"negative argument passed to GeometricMean"));
   });
-  if (Zero) return 0;
-  return std::exp(SumLn / (HighRow - LowRow + 1) / (HighCol - LowCol + 1));
 }
 
 Double TIntMatrix::HarmonicMean(Integer LowCol, Integer LowRow, Integer HighCol,
                                 Integer HighRow) const {
   if (FIsSparse) return 0;
-  MakeValidColRange(LowCol, HighCol);
-  MakeValidRowRange(LowRow, HighRow);
-  Double SumInv = 0;
-  ForCells(LowCol, HighCol, LowRow, HighRow, [&](Integer, Integer, Integer v) {
-    if (v <= 0)
-      throw EKYTMatrixError(ComponentError(u"negative or zero argument passed to HarmonicMean"));
-    SumInv += 1.0 / v;
+  return detail::HarmonicMeanOf(BlockValues(LowCol, HighCol, LowRow, HighRow), [this] {
+    throw EKYTMatrixError(ComponentError(u"negative or zero argument passed to HarmonicMean"));
   });
-  return static_cast<Double>(HighRow - LowRow + 1) * (HighCol - LowCol + 1) / SumInv;
 }
 
 void TIntMatrix::SkewKurt(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                           Double& Skewness, Double& Kurtosis) const {
-  MakeValidColRange(LowCol, HighCol);
-  MakeValidRowRange(LowRow, HighRow);
-  TDoubleArray x;
-  ForCells(LowCol, HighCol, LowRow, HighRow, [&](Integer, Integer, Integer v) { x.push_back(v); });
-  const TMoments m = SkewKurtOf(x);
-  Skewness = m.Skewness;
-  Kurtosis = m.Kurtosis;
+  Double n = 0;
+  detail::SkewKurtOf(BlockValues(LowCol, HighCol, LowRow, HighRow), Skewness, Kurtosis, n);
 }
 
 void TIntMatrix::SkewKurtSample(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                                 Double& Skewness, Double& Kurtosis) const {
-  MakeValidColRange(LowCol, HighCol);
-  MakeValidRowRange(LowRow, HighRow);
-  TDoubleArray x;
-  ForCells(LowCol, HighCol, LowRow, HighRow, [&](Integer, Integer, Integer v) { x.push_back(v); });
-  Skewness = 0;
-  Kurtosis = 0;
-  if (x.size() < 4) return;
-  const TMoments m = SkewKurtOf(x);
-  const auto n = static_cast<Double>(x.size());
-  Kurtosis = (m.Kurtosis + 3) * n * n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) -
-             3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3));
-  Skewness = m.Skewness * n * n / ((n - 1) * (n - 2));
+  detail::SampleSkewKurtOf(BlockValues(LowCol, HighCol, LowRow, HighRow), Skewness, Kurtosis);
 }
 
 // ---- quantiles -------------------------------------------------------------------------------
@@ -224,29 +148,7 @@ Boolean TIntMatrix::Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, I
   }
   ForCells(LowCol, HighCol, LowRow, HighRow, [&](Integer, Integer, Integer v) { x.push_back(v); });
   SortArray(std::span<Integer>(x), true);
-  const auto n = static_cast<Integer>(x.size());
-  auto X = [&](Integer k) { return static_cast<Double>(x[static_cast<std::size_t>(k - 1)]); };
-  if (n == 1) {
-    Q1 = Q2 = Q3 = X(1);
-    return true;
-  }
-  auto Quartile = [&](Double p) {
-    const Double h = (n + 1) * p;
-    Integer k = static_cast<Integer>(std::trunc(h));
-    Double f = h - k;
-    if (k == 0) {
-      k = 1;
-      f = 0;
-    }
-    if (k > n - 1) {
-      k = n - 1;
-      f = 0;
-    }
-    return X(k) + f * (X(k + 1) - X(k));
-  };
-  Q1 = Quartile(0.25);
-  Q2 = Quartile(0.5);
-  Q3 = Quartile(0.75);
+  detail::QuartilesOfSorted(std::span<const Integer>(x), Q1, Q2, Q3);
   return true;
 }
 
@@ -376,97 +278,55 @@ void TIntMatrix::Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer H
 
 Integer TIntMatrix::FindInSortedColumn(Integer Col, Boolean ColIsAscending, Integer Value) const {
   if (Col < 1 || Col > FNCol) return 0;
-  Integer lo = 1, hi = FNRow;
-  while (hi - lo >= 2) {
-    const Integer mid = (lo + hi) / 2;
-    const Integer x = GetVal(Col, mid);
-    if (x == Value) return mid;
-    if ((Value < x) != ColIsAscending)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  const Int64 dHi = std::llabs(Int64{GetVal(Col, hi)} - Value);
-  const Int64 dLo = std::llabs(Int64{GetVal(Col, lo)} - Value);
-  return dHi <= dLo ? hi : lo;
+  return detail::FindInSorted(
+      FNRow, [this, Col](Integer r) { return GetVal(Col, r); }, ColIsAscending, Value);
 }
 
 // ---- sorting ---------------------------------------------------------------------------------
 
-void TIntMatrix::SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
-                          Integer HighCol, Integer HighRow) {
-  if (SortColIx < 1 || SortColIx > FNCol) return;
+void TIntMatrix::SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol,
+                           Integer LowRow, Integer HighCol, Integer HighRow) {
+  if (Key < 1 || Key > (ByRows ? FNCol : FNRow)) return;
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  const bool KeyOutside = SortColIx < LowCol || SortColIx > HighCol;
-  auto OutOfOrder = [&](Integer a, Integer b) { return Ascending ? a > b : a < b; };
-  auto Report = [&](Integer i, Integer j) { SortExchange(2, i, j, LowCol, HighCol); };
+  const Integer First = ByRows ? LowRow : LowCol;
+  const Integer Last = ByRows ? HighRow : HighCol;
+  const Integer SpanLo = ByRows ? LowCol : LowRow;
+  const Integer SpanHi = ByRows ? HighCol : HighRow;
+  auto Report = [&](Integer i, Integer j) { SortExchange(ByRows ? 2 : 1, i, j, SpanLo, SpanHi); };
   if (!FIsSparse) {
-    const TIntArray& Key = Mat[static_cast<std::size_t>(SortColIx - 1)];
-    auto Row = [](Integer r) { return static_cast<std::size_t>(r - 1); };
-    const bool Sorted = CombSort(
-        LowRow, HighRow, [&](Integer i, Integer j) { return OutOfOrder(Key[Row(i)], Key[Row(j)]); },
-        [&](Integer i, Integer j) {
-          for (Integer c = LowCol; c <= HighCol; ++c)
-            std::swap(Mat[static_cast<std::size_t>(c - 1)][Row(i)],
-                      Mat[static_cast<std::size_t>(c - 1)][Row(j)]);
-          if (KeyOutside)
-            std::swap(Mat[static_cast<std::size_t>(SortColIx - 1)][Row(i)],
-                      Mat[static_cast<std::size_t>(SortColIx - 1)][Row(j)]);
-          Report(i, j);
-        });
-    if (Sorted) Changed();
+    if (detail::SortMatrixLines(Mat, ByRows, Key, Ascending, First, Last, SpanLo, SpanHi, Report))
+      Changed();
     return;
   }
-  // Sparse: the keys and the origin of each row are sorted aside, with the same exchanges and
-  // reports; the elements of the rows concerned then move to their new rows.
-  TIntArray Key;
-  ForCells(SortColIx, SortColIx, LowRow, HighRow,
-           [&](Integer, Integer, Integer v) { Key.push_back(v); });
-  const TIntArray NewRow = SortedPlaces(Key, LowRow, OutOfOrder, Report);
-  if (NewRow.empty()) return;
-  auto K = [&](Integer r) { return static_cast<std::size_t>(r - LowRow); };
+  // Sparse: the keys and the origin of each line are sorted aside, with the same exchanges and
+  // reports; the elements of the lines concerned then move to their new places.
+  TIntArray Keys;
+  if (ByRows) {
+    ForCells(Key, Key, First, Last, [&](Integer, Integer, Integer v) { Keys.push_back(v); });
+  } else {
+    ForCells(First, Last, Key, Key, [&](Integer, Integer, Integer v) { Keys.push_back(v); });
+  }
+  const TIntArray NewPlace = SortedPlaces(std::move(Keys), First, Ascending, Report);
+  if (NewPlace.empty()) return;
   PermutePositions([&](Integer c, Integer r) {
+    const Integer Line = ByRows ? r : c;
+    const Integer Pos = ByRows ? c : r;
     const bool Moves =
-        r >= LowRow && r <= HighRow && ((c >= LowCol && c <= HighCol) || c == SortColIx);
-    return std::pair{c, Moves ? NewRow[K(r)] : r};
+        Line >= First && Line <= Last && ((Pos >= SpanLo && Pos <= SpanHi) || Pos == Key);
+    const Integer To = Moves ? NewPlace[static_cast<std::size_t>(Line - First)] : Line;
+    return ByRows ? std::pair{c, To} : std::pair{To, r};
   });
+}
+
+void TIntMatrix::SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
+                          Integer HighCol, Integer HighRow) {
+  SortLines(true, SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow);
 }
 
 void TIntMatrix::SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, Integer LowRow,
                           Integer HighCol, Integer HighRow) {
-  if (SortRowIx < 1 || SortRowIx > FNRow) return;
-  MakeValidColRange(LowCol, HighCol);
-  MakeValidRowRange(LowRow, HighRow);
-  const bool KeyOutside = SortRowIx < LowRow || SortRowIx > HighRow;
-  auto OutOfOrder = [&](Integer a, Integer b) { return Ascending ? a > b : a < b; };
-  auto Report = [&](Integer i, Integer j) { SortExchange(1, i, j, LowRow, HighRow); };
-  if (!FIsSparse) {
-    auto Cell = [&](Integer c, Integer r) -> Integer& {
-      return Mat[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
-    };
-    const bool Sorted = CombSort(
-        LowCol, HighCol,
-        [&](Integer i, Integer j) { return OutOfOrder(Cell(i, SortRowIx), Cell(j, SortRowIx)); },
-        [&](Integer i, Integer j) {
-          for (Integer r = LowRow; r <= HighRow; ++r) std::swap(Cell(i, r), Cell(j, r));
-          if (KeyOutside) std::swap(Cell(i, SortRowIx), Cell(j, SortRowIx));
-          Report(i, j);
-        });
-    if (Sorted) Changed();
-    return;
-  }
-  TIntArray Key;
-  ForCells(LowCol, HighCol, SortRowIx, SortRowIx,
-           [&](Integer, Integer, Integer v) { Key.push_back(v); });
-  const TIntArray NewCol = SortedPlaces(Key, LowCol, OutOfOrder, Report);
-  if (NewCol.empty()) return;
-  auto K = [&](Integer c) { return static_cast<std::size_t>(c - LowCol); };
-  PermutePositions([&](Integer c, Integer r) {
-    const bool Moves =
-        c >= LowCol && c <= HighCol && ((r >= LowRow && r <= HighRow) || r == SortRowIx);
-    return std::pair{Moves ? NewCol[K(c)] : c, r};
-  });
+  SortLines(false, SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow);
 }
 
 }  // namespace kyt

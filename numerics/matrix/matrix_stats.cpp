@@ -71,43 +71,15 @@ Double TMatrix::HarmonicMean(Integer LowCol, Integer LowRow, Integer HighCol,
   });
 }
 
-Boolean TMatrix::SkewKurtIntern(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
-                                Double& Skewness, Double& Kurtosis, Integer& NumData) const {
-  const detail::TCentralSums s =
-      detail::CentralSums(BlockValues(LowCol, HighCol, LowRow, HighRow), 4);
-  NumData = static_cast<Integer>(s.n);
-  const Double sd = s.n < 2.0 ? 0.0 : std::sqrt(s.SquaresAboutMean() / (s.n - 1.0));
-  if (sd == 0.0) {
-    Skewness = s.D[3];
-    Kurtosis = s.D[4];
-    return false;
-  }
-  Skewness = s.D[3] / s.n / (sd * sd * sd);
-  Kurtosis = s.D[4] / s.n / (sd * sd * sd * sd) - 3.0;
-  return true;
-}
-
 void TMatrix::SkewKurt(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                        Double& Skewness, Double& Kurtosis) const {
-  Integer n = 0;
-  SkewKurtIntern(LowCol, LowRow, HighCol, HighRow, Skewness, Kurtosis, n);
+  Double n = 0.0;
+  detail::SkewKurtOf(BlockValues(LowCol, HighCol, LowRow, HighRow), Skewness, Kurtosis, n);
 }
 
 void TMatrix::SkewKurtSample(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                              Double& Skewness, Double& Kurtosis) const {
-  Double G = 0.0;
-  Double K = 0.0;
-  Integer NumData = 0;
-  const Boolean Spread = SkewKurtIntern(LowCol, LowRow, HighCol, HighRow, G, K, NumData);
-  Skewness = 0.0;
-  Kurtosis = 0.0;
-  // Without spread there is no shape to adjust: the adjustment of the sums that SkewKurt
-  // reports then would give a value that depends on n only.
-  if (NumData < 4 || !Spread) return;
-  const Double n = NumData;
-  Skewness = G * n * n / ((n - 1.0) * (n - 2.0));
-  Kurtosis = (K + 3.0) * n * n * (n + 1.0) / ((n - 1.0) * (n - 2.0) * (n - 3.0)) -
-             3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
+  detail::SampleSkewKurtOf(BlockValues(LowCol, HighCol, LowRow, HighRow), Skewness, Kurtosis);
 }
 
 Boolean TMatrix::Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,

@@ -296,9 +296,10 @@ TEST(IntMatrixOps, CopiesToArrays) {
     EXPECT_EQ(I, (TInt2DArray{{0, 0}, {11, 12}}));
     EXPECT_EQ(m->CopyToArray(I, 0, 0, 0, 0, 2, 0), -4);
     EXPECT_EQ(m->CopyToArray(I, 0, 0, 0, 0, 0, -1), -4);
+    // A ragged array: nothing is written beyond its shorter second column.
     TInt2DArray Ragged = {{0, 0}, {0}};
-    EXPECT_EQ(m->CopyToArray(Ragged, 0, 0, 0, 0, 0, 0), -1);
-    EXPECT_EQ(Ragged, (TInt2DArray{{0, 0}, {0}}));
+    EXPECT_EQ(m->CopyToArray(Ragged, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(Ragged, (TInt2DArray{{11, 12}, {21}}));
     TInt2DArray Empty;
     EXPECT_EQ(m->CopyToArray(Empty, 0, 0, 0, 0, 0, 0), -1);
 
@@ -348,7 +349,9 @@ TEST(IntMatrixOps, CopiesIntoTheMatrix) {
     EXPECT_EQ(m->CopyFromArray(TDouble2DArray{{0.5, 1.5}}, 0, 0, 0, 0, 3, 3), 0);
     EXPECT_EQ(m->GetVal(3, 3), 0);
     EXPECT_EQ(m->GetVal(3, 4), 2);
-    EXPECT_EQ(m->CopyFromArray(TInt2DArray{{1, 2}, {3}}, 0, 0, 0, 0, 1, 1), -1);
+    // A ragged Src: the row bounds must lie inside every column copied from.
+    EXPECT_EQ(m->CopyFromArray(TInt2DArray{{1, 2}, {3}}, 0, 0, 0, 0, 1, 1), -3);
+    EXPECT_EQ(m->GetVal(1, 2), 6);
     EXPECT_EQ(m->CopyFromArray(TInt2DArray{{1, 2}}, 0, 0, 1, 0, 1, 1), -2);
     EXPECT_EQ(m->CopyFromArray(TInt2DArray{{1, 2}}, 0, 0, 0, 2, 1, 1), -3);
     EXPECT_EQ(m->CopyFromArray(TInt2DArray{{1, 2}}, 0, 0, 0, 0, 0, 1), -5);

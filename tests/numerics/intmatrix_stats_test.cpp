@@ -81,6 +81,13 @@ TEST(IntMatrixStats, MomentsInBothModes) {
     m->SkewKurt(2, 1, 2, 1, Skew, Kurt);  // one cell: the plain sums of the deviations, 0
     EXPECT_EQ(Skew, 0);
     EXPECT_EQ(Kurt, 0);
+    // Equal cells have no shape: the sample form gives 0 and 0, not an adjustment of the zero
+    // sums (which would be 3 n^2 (n+1)/((n-1)(n-2)(n-3)) - 3 (n-1)^2/((n-2)(n-3)) = 3 for n = 4).
+    auto Flat = Make({{7, 7, 7, 7}}, Sparse);
+    Skew = Kurt = -1;
+    Flat->SkewKurtSample(0, 0, 0, 0, Skew, Kurt);
+    EXPECT_EQ(Skew, 0);
+    EXPECT_EQ(Kurt, 0);
   }
   // A large common offset keeps its precision: var(2e9 + [0 1 2 3], ddof=1) = 5/3.
   auto Big = MakeIntMatrix({{2000000000, 2000000001, 2000000002, 2000000003}});
@@ -121,6 +128,21 @@ TEST(IntMatrixStats, QuartilesAndPercentiles) {
   EXPECT_TRUE(m->Quartiles(3, 3, 3, 3, Q1, Q2, Q3));  // one cell
   EXPECT_EQ(Q1, 11.0);
   EXPECT_EQ(Q3, 11.0);
+  // A rank h = (n + 1) p at or beyond n takes x(n), so that Q3 >= Q2:
+  //   1 2 3: h = 1, 2, 3 give x1 = 1, x2 = 2, x3 = 3;
+  //   4 8:   h = 0.75 gives x1 = 4, h = 1.5 gives 4 + 0.5 (8 - 4) = 6, h = 2.25 gives x2 = 8.
+  struct TQuartileCase {
+    TInt2DArray Cells;
+    Double Q1, Q2, Q3;
+  };
+  for (const TQuartileCase& c :
+       std::vector<TQuartileCase>{{{{3, 1, 2}}, 1, 2, 3}, {{{8}, {4}}, 4, 6, 8}}) {
+    SCOPED_TRACE(c.Q3);
+    EXPECT_TRUE(MakeIntMatrix(c.Cells)->Quartiles(0, 0, 0, 0, Q1, Q2, Q3));
+    EXPECT_EQ(Q1, c.Q1);
+    EXPECT_EQ(Q2, c.Q2);
+    EXPECT_EQ(Q3, c.Q3);
+  }
   // Rank round(prob n / 100) of the sorted cells, at most n - 1: 50 -> rank 6 -> 5.
   EXPECT_EQ(m->Percentile(50, 0, 0, 0, 0), 5.0);
   EXPECT_EQ(m->Percentile(100, 0, 0, 0, 0), 11.0);

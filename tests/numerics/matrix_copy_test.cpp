@@ -7,6 +7,7 @@
 
 #include "container_events.h"
 #include "container_test_util.h"
+#include "intmatrix_test_util.h"
 #include "numerics/KYT_matrix.h"
 #include "tests/support/kyt_test.h"
 
@@ -204,8 +205,38 @@ TEST(MatrixCopy, BlockFromAnotherMatrix) {
   }
   TMatrix m(nullptr);
   TEventRecorder Events(m);
-  m.CopyFrom(nullptr, 0, 0, 0, 0, 1, 1);
+  m.CopyFrom(static_cast<const TMatrix*>(nullptr), 0, 0, 0, 0, 1, 1);
   EXPECT_TRUE(Events.Events().empty());
+}
+
+TEST(MatrixCopy, BlockFromAnIntegerMatrix) {
+  // 3 x 3 integer source, cell (c, r) = 10 c + r, with the Integer extremes at (3, 3) and
+  // (3, 2): both are exact Doubles.
+  const TInt2DArray Cells3 = {{11, 12, 13}, {21, 22, 23}, {31, -2147483647 - 1, 2147483647}};
+  for (const bool Sparse : {false, true}) {
+    SCOPED_TRACE(Sparse);
+    auto Src = Sparse ? test::MakeSparseIntMatrix(Cells3) : test::MakeIntMatrix(Cells3);
+    TMatrix m(nullptr);
+    m.Resize(3, 3);
+    TEventRecorder Events(m);
+    // Columns 2 .. 3 (reversed pair, 9 pulled in to 3), rows 2 .. 3, to (3, 1): only source
+    // column 2 fits, and its cells land in column 3, rows 1 .. 2; source column 3 falls out.
+    m.CopyFrom(Src.get(), 9, 3, 2, 2, 3, 1);
+    EXPECT_EQ(Cells(m), (TDouble2DArray{{0, 0, 0}, {0, 0, 0}, {22, 23, 0}}));
+    EXPECT_EQ(Events.Events(), TEventRecorder::Repeat("change", 3));
+    m.CopyFrom(Src.get(), 3, 2, 3, 3, 1, 1);
+    EXPECT_EQ(m.GetVal(1, 1), -2147483648.0);
+    EXPECT_EQ(m.GetVal(1, 2), 2147483647.0);
+  }
+  // An empty sparse source writes nothing; a null one does nothing at all.
+  TIntMatrix Empty(nullptr, TIntMatrix::CreateSparse{1});
+  TMatrix m(nullptr);
+  TEventRecorder Events(m);
+  m.CopyFrom(&Empty, 0, 0, 0, 0, 1, 1);
+  EXPECT_EQ(Events.Events(), TEventRecorder::Repeat("change", 1));
+  m.CopyFrom(static_cast<const TIntMatrix*>(nullptr), 0, 0, 0, 0, 1, 1);
+  EXPECT_EQ(Events.Events(), TEventRecorder::Repeat("change", 1));
+  EXPECT_EQ(m.GetVal(1, 1), 0.0);
 }
 
 TEST(MatrixCopy, BlockFromItselfIsReadFirst) {
