@@ -39,6 +39,7 @@
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/matrix/matrix_xml.h"
 
 namespace kyt {
 
@@ -71,6 +72,70 @@ struct TVTypeSpec {
 enum TCompareMode : std::uint8_t { cmLT, cmGT, cmLE, cmGE, cmEQ, cmNE, cmInRange, cmOutOfRange };
 inline constexpr std::array<StringView, cmOutOfRange + 1> IDS_COMPAREMODE = {
     u"cmLT", u"cmGT", u"cmLE", u"cmGE", u"cmEQ", u"cmNE", u"cmInRange", u"cmOutOfRange"};
+
+// The XML element of a data table (TDataTable::WriteToOpenXMLFile and its siblings), written
+// through the suite's shared writer (texts and attribute values escaped), line by line:
+//
+//   <?xml version="1.0"?>                              (when the header is asked for)
+//                                                      (an empty line)
+//   <!-- TDataTable / KYT Library Set -->
+//   <datatable sig="KYTLibSet" vers="1.0" id="DataID">
+//     <comment>text</comment>
+//     <size columns="3" rows="2" />                    (before every element below)
+//     <colnames>                                       (then <rownames> with <row ix="..">)
+//       <col ix="1">name</col>
+//     </colnames>
+//     <colattrib>                                      (then <rowattrib> with <row ix="..">)
+//       <col ix="1">-7</col>
+//     </colattrib>
+//     <datacells>                                      (column by column; s only when not 0)
+//       <cell c="1" r="2" s="2">1.25</cell>
+//     </datacells>
+//     <vardef col="1" type="1">                        (one per column: TMScaleType ordinal)
+//       <idf ix="0">low</idf>                          (the non-empty identifiers)
+//     </vardef>
+//   </datatable>
+//
+// Values are written with Precision significant digits (general form, at most 17), or in the
+// shortest form that reads back exactly when Precision < 1; NAN, INF and -INF stand for the
+// values without a decimal form. The reader takes the elements in any order after the size;
+// what the element does not give takes the value of a new table (default names, 0, state 0,
+// stInterval). An element outside the vocabulary, a malformed number or index, or a size above
+// MaxTableFileColumns columns or MaxMatFileCells cells refuses the element (the table is left
+// as it was: the element is read aside and taken at its end tag). Indexes beyond the size are
+// skipped. Names and identifiers are one-byte texts (Windows-1252), cut to their lengths.
+namespace datatable {
+
+// The elements of the vocabulary; xmlInvalid stands for any other element.
+enum TDTxmlTags : std::uint8_t {
+  xmlDataTableId,
+  xmlDataTableEndId,
+  xmlComment,
+  xmlSize,
+  xmlColNames,
+  xmlRowNames,
+  xmlColAttrib,
+  xmlRowAttrib,
+  xmlColId,
+  xmlRowId,
+  xmlDataCells,
+  xmlCellID,
+  xmlVarType,
+  xmlVarIdentifier,
+  xmlInvalid
+};
+inline constexpr std::array<const Char*, xmlInvalid + 1> DTXmlTagNames = {
+    u"datatable", u"/datatable", u"comment",   u"size", u"colnames",
+    u"rownames",  u"colattrib",  u"rowattrib", u"col",  u"row",
+    u"datacells", u"cell",       u"vardef",    u"idf",  u"invalid"};
+
+}  // namespace datatable
+
+using datatable::DTXmlTagNames;
+using datatable::TDTxmlTags;
+
+// Columns that a table file may announce (each column carries 151 identifiers).
+inline constexpr Integer MaxTableFileColumns = 1 << 14;
 
 // The sizes before and after a change of the table's size.
 using TDataTableResizeEvent = std::function<void(
@@ -552,6 +617,24 @@ class TDataTable : public TComponent {
   // -1 column outside; -2 a column neither nominal nor ordinal (OrdList untouched).
   Integer ScanForCatValues(Integer ACol, Integer LowRow, Integer HighRow, TIntArray& OrdList) const;
 
+  // ==== files ===================================================================================
+  // The XML element described at the top of this header; DataID goes into the root's id.
+  // Writers raise no table event; errors of the file or stream pass to the caller.
+  void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, Integer Precision,
+                          const String& DataID) const;
+  void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, Integer Precision,
+                        const String& DataID) const;
+  void SaveAsXMLFile(const String& FName, Integer Precision, const String& DataID) const;
+  // Read the next data-table element whose id equals DataID (case and surrounding blanks
+  // ignored; an empty DataID takes the first element) and take it: OnResize when the size
+  // changes, then OnChange, OnChangeSetup, OnChangeNames, OnChangeAttrib, OnChangeCellState.
+  // True when an element was read to its end; false, table unchanged, otherwise. The string
+  // form starts at StartAt (1-based) and leaves it after the element.
+  Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
+  Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
+  Boolean ReadFromXMLString(const String& InString, Integer& StartAt, const String& DataID);
+  Boolean LoadFromXMLFile(const String& FName, const String& DataID);
+
   // ==== sorting by values
   // ========================================================================== The matrix sorts the
   // rows LowRow .. HighRow of the columns LowCol .. HighCol by column SortColIx (comb sort, strict
@@ -714,6 +797,18 @@ class TDataTable : public TComponent {
                             Double Mean, Double Divisor);
   void StandardizeColumns(TVector* Means, TVector* StdDevs, Boolean Scale);
   void StandardizeRows(TVector* Means, TVector* StdDevs, Boolean Scale);
+
+  // ---- XML ----
+  struct TXmlStage;
+  template <class Sink>
+  void WriteXml(Sink& Dest, Boolean CreateHeader, Integer Precision, const String& DataID) const;
+  template <class Source>
+  Boolean ReadXml(Source& Src, const String& DataID);
+  // One element of the table's XML (its kind, attribute text and raw content) kept in Stage:
+  // 0 go on, 1 the end tag, -1 refuse the element.
+  Integer ProcessXmlTag(TDTxmlTags Tag, const String& Attributes, const String& Content,
+                        TXmlStage& Stage);
+  void TakeXmlStage(TXmlStage& Stage);
 
   String FComment;
   TIntArray FRowAtt;

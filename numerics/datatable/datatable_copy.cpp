@@ -422,17 +422,6 @@ Integer TDataTable::CopyDataFromArray(const TInt2DArray& Src, Integer SrcColLo, 
 
 // ---- between tables -------------------------------------------------------------------------
 
-// Holds back the five change events for its lifetime.
-struct TDataTable::THeldEvents {
-  explicit THeldEvents(TDataTable& T)
-      : Change(T.OnChange),
-        Setup(T.OnChangeSetup),
-        Names(T.OnChangeNames),
-        Attrib(T.OnChangeAttrib),
-        State(T.OnChangeCellState) {}
-  HoldBack Change, Setup, Names, Attrib, State;
-};
-
 // The type spec of a copied column: identifiers only for nominal and ordinal columns.
 TVTypeSpec TDataTable::CopiedSpec(const TDataTable& Src, Integer Col) {
   TVTypeSpec s = Src.Spec(Col);

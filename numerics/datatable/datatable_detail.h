@@ -38,6 +38,29 @@ class THoldBack {
 };
 using HoldBack = THoldBack<TNotifyEvent>;
 
+// A cell value in the table's text forms: Precision significant digits (general form, at most
+// 17), the shortest exact form for Precision < 1, NAN, INF and -INF for the others.
+String TableValueText(Double x, Integer Precision);
+
+}  // namespace kyt::detail
+
+namespace kyt {
+
+// Holds back the five change events of a table for its lifetime.
+struct TDataTable::THeldEvents {
+  explicit THeldEvents(TDataTable& T)
+      : Change(T.OnChange),
+        Setup(T.OnChangeSetup),
+        Names(T.OnChangeNames),
+        Attrib(T.OnChangeAttrib),
+        State(T.OnChangeCellState) {}
+  detail::HoldBack Change, Setup, Names, Attrib, State;
+};
+
+}  // namespace kyt
+
+namespace kyt::detail {
+
 // Letters A-Z folded to a-z, nothing else.
 inline char FoldAZ(char ch) {
   return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
