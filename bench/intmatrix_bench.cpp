@@ -1,7 +1,9 @@
 // The sparse integer matrix beside a std::map and a sorted std::vector holding the same
-// (column, row) -> value entries: writes in ascending order and in random order, and reads at
-// random positions, up to 10^6 elements. And a 2000 x 2000 TMatrix written and read as an XML
-// file and as a block file beside fwrite / fread of its raw cells.
+// (column, row) -> value entries: writes in ascending order and reads at random positions up
+// to 10^6 elements, writes in random order up to 10^5 (each random insertion into a sorted
+// list moves the elements behind it, so the list and the sorted vector take quadratic time
+// there; std::map does not). And a 2000 x 2000 TMatrix and TIntMatrix written and read as an
+// XML file and as a block file beside fwrite / fread of their raw cells.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,7 +62,7 @@ void WriteSizes(benchmark::internal::Benchmark* b) {
   for (const int n : {10000, 100000, 1000000}) b->Arg(n);
 }
 void RandomWriteSizes(benchmark::internal::Benchmark* b) {
-  for (const int n : {10000, 30000}) b->Arg(n);  // each insertion moves the elements behind it
+  for (const int n : {10000, 30000, 100000}) b->Arg(n);  // quadratic for the sorted lists
 }
 
 template <bool Ascending>
@@ -154,76 +157,88 @@ std::string ScratchName(const char* Ext) {
   return "/tmp/kyt-bench-" + std::to_string(::getpid()) + Ext;
 }
 
-void Load(TMatrix& m) {
+// N x N cells from a fixed generator: Doubles in -0.5 .. 0.5, or any 32-bit integers.
+template <class M>
+void Load(M& m) {
   m.Resize(N, N);
   std::uint64_t s = 99;
   for (Integer c = 1; c <= N; ++c)
     for (Integer r = 1; r <= N; ++r) {
       s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-      m.SetVal(c, r, static_cast<double>(s >> 11) / 4503599627370496.0 - 0.5);
+      if constexpr (std::is_same_v<M, TMatrix>) {
+        m.SetVal(c, r, static_cast<double>(s >> 11) / 4503599627370496.0 - 0.5);
+      } else {
+        m.SetVal(c, r, static_cast<Integer>(static_cast<std::uint32_t>(s >> 32)));
+      }
     }
 }
 
-void BM_XmlWrite(benchmark::State& State) {
-  TMatrix m(nullptr);
+template <class M>
+void BM_MatXmlWrite(benchmark::State& State) {
+  M m(nullptr);
   Load(m);
   const std::string Name = ScratchName(".xml");
   for (auto _ : State) m.SaveAsXMLFile(kyt::Utf8ToString(Name), u"M");
   std::remove(Name.c_str());
 }
 
-void BM_XmlRead(benchmark::State& State) {
-  TMatrix m(nullptr);
+template <class M>
+void BM_MatXmlRead(benchmark::State& State) {
+  M m(nullptr);
   Load(m);
   const std::string Name = ScratchName(".xml");
   m.SaveAsXMLFile(kyt::Utf8ToString(Name), u"M");
-  TMatrix r(nullptr);
+  M r(nullptr);
   for (auto _ : State)
     if (!r.LoadFromXMLFile(kyt::Utf8ToString(Name), u"M")) State.SkipWithError("read failed");
   std::remove(Name.c_str());
 }
 
-void BM_BinaryWrite(benchmark::State& State) {
-  TMatrix m(nullptr);
+template <class M>
+void BM_MatBinaryWrite(benchmark::State& State) {
+  M m(nullptr);
   Load(m);
   const std::string Name = ScratchName(".bin");
   for (auto _ : State) m.SaveBinary(kyt::Utf8ToString(Name));
   std::remove(Name.c_str());
 }
 
-void BM_BinaryRead(benchmark::State& State) {
-  TMatrix m(nullptr);
+template <class M>
+void BM_MatBinaryRead(benchmark::State& State) {
+  M m(nullptr);
   Load(m);
   const std::string Name = ScratchName(".bin");
   m.SaveBinary(kyt::Utf8ToString(Name));
-  TMatrix r(nullptr);
+  M r(nullptr);
   for (auto _ : State)
     if (r.LoadBinary(kyt::Utf8ToString(Name)) != 0) State.SkipWithError("read failed");
   std::remove(Name.c_str());
 }
 
-// The peer: the raw cells, one column after the other, in one fwrite / fread.
+// The peer: the raw cells (of type T), one column after the other, in one fwrite / fread.
+template <class T>
 void BM_RawWrite(benchmark::State& State) {
-  std::vector<double> Cells(static_cast<std::size_t>(N) * N, 0.25);
+  std::vector<T> Cells(static_cast<std::size_t>(N) * N, T{3});
   const std::string Name = ScratchName(".raw");
   for (auto _ : State) {
     std::FILE* f = std::fopen(Name.c_str(), "wb");
-    std::fwrite(Cells.data(), sizeof(double), Cells.size(), f);
+    std::fwrite(Cells.data(), sizeof(T), Cells.size(), f);
     std::fclose(f);
   }
   std::remove(Name.c_str());
 }
 
+template <class T>
 void BM_RawRead(benchmark::State& State) {
-  std::vector<double> Cells(static_cast<std::size_t>(N) * N, 0.25);
+  std::vector<T> Cells(static_cast<std::size_t>(N) * N, T{3});
   const std::string Name = ScratchName(".raw");
   std::FILE* f = std::fopen(Name.c_str(), "wb");
-  std::fwrite(Cells.data(), sizeof(double), Cells.size(), f);
+  std::fwrite(Cells.data(), sizeof(T), Cells.size(), f);
   std::fclose(f);
   for (auto _ : State) {
-    std::vector<double> Back(Cells.size());
+    std::vector<T> Back(Cells.size());
     f = std::fopen(Name.c_str(), "rb");
-    if (std::fread(Back.data(), sizeof(double), Back.size(), f) != Back.size())
+    if (std::fread(Back.data(), sizeof(T), Back.size(), f) != Back.size())
       State.SkipWithError("read failed");
     std::fclose(f);
     benchmark::DoNotOptimize(Back.data());
@@ -254,13 +269,39 @@ BENCHMARK(BM_MapRead)->Name("TIntMatrix sparse GetVal/peer:std::map")->Apply(Wri
 BENCHMARK(BM_SortedVectorRead)
     ->Name("TIntMatrix sparse GetVal/peer:sorted-vector")
     ->Apply(WriteSizes);
-BENCHMARK(BM_XmlWrite)->Name("TMatrix 2000x2000 write/ours:XML")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinaryWrite)
+BENCHMARK(BM_MatXmlWrite<TMatrix>)
+    ->Name("TMatrix 2000x2000 write/ours:XML")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatBinaryWrite<TMatrix>)
     ->Name("TMatrix 2000x2000 write/ours:block-file")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawWrite)->Name("TMatrix 2000x2000 write/peer:fwrite")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XmlRead)->Name("TMatrix 2000x2000 read/ours:XML")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinaryRead)
+BENCHMARK(BM_RawWrite<double>)
+    ->Name("TMatrix 2000x2000 write/peer:fwrite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatXmlRead<TMatrix>)
+    ->Name("TMatrix 2000x2000 read/ours:XML")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatBinaryRead<TMatrix>)
     ->Name("TMatrix 2000x2000 read/ours:block-file")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRead)->Name("TMatrix 2000x2000 read/peer:fread")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead<double>)
+    ->Name("TMatrix 2000x2000 read/peer:fread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatXmlWrite<TIntMatrix>)
+    ->Name("TIntMatrix 2000x2000 write/ours:XML")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatBinaryWrite<TIntMatrix>)
+    ->Name("TIntMatrix 2000x2000 write/ours:block-file")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWrite<Integer>)
+    ->Name("TIntMatrix 2000x2000 write/peer:fwrite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatXmlRead<TIntMatrix>)
+    ->Name("TIntMatrix 2000x2000 read/ours:XML")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatBinaryRead<TIntMatrix>)
+    ->Name("TIntMatrix 2000x2000 read/ours:block-file")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead<Integer>)
+    ->Name("TIntMatrix 2000x2000 read/peer:fread")
+    ->Unit(benchmark::kMillisecond);

@@ -77,52 +77,25 @@ Double TVectorBase<T>::HarmonicMean(Integer LowElem, Integer HighElem) const {
   });
 }
 
-namespace detail {
-
-// Moment skewness and excess kurtosis of x (central moments over n, scaled by the sample
-// standard deviation). Both 0 below 4 values; with a standard deviation of 0 they are the sums
-// of the cubed and fourth-power deviations (0 for equal values) and the result is false.
-template <class T>
-bool MomentSkewKurt(std::span<const T> x, Double& Skewness, Double& Kurtosis) {
-  Skewness = 0.0;
-  Kurtosis = 0.0;
-  if (x.size() < 4) return false;
-  const TCentralSums s = CentralSums(Values(x), 4);
-  const Double sd = std::sqrt(s.SquaresAboutMean() / (s.n - 1.0));
-  if (sd == 0.0) {
-    Skewness = s.D[3];
-    Kurtosis = s.D[4];
-    return false;
-  }
-  Skewness = s.D[3] / s.n / (sd * sd * sd);
-  Kurtosis = s.D[4] / s.n / (sd * sd * sd * sd) - 3.0;
-  return true;
-}
-
-}  // namespace detail
-
+// Moment skewness and excess kurtosis (central moments over n, scaled by the sample standard
+// deviation): both 0 below 4 values; with a standard deviation of 0 the sums of the cubed and
+// fourth-power deviations (0 for equal values).
 template <class T>
 void TVectorBase<T>::SkewKurt(Integer LowElem, Integer HighElem, Double& Skewness,
                               Double& Kurtosis) const {
   MakeValidElemRange(LowElem, HighElem);
-  detail::MomentSkewKurt(Range(LowElem, HighElem), Skewness, Kurtosis);
+  Skewness = 0.0;
+  Kurtosis = 0.0;
+  if (HighElem - LowElem + 1 < 4) return;
+  Double n = 0.0;
+  detail::SkewKurtOf(detail::Values(Range(LowElem, HighElem)), Skewness, Kurtosis, n);
 }
 
 template <class T>
 void TVectorBase<T>::SkewKurtSample(Integer LowElem, Integer HighElem, Double& Skewness,
                                     Double& Kurtosis) const {
   MakeValidElemRange(LowElem, HighElem);
-  Double G = 0.0;
-  Double K = 0.0;
-  Skewness = 0.0;
-  Kurtosis = 0.0;
-  // Without spread there is no shape to adjust: the adjustment of a kurtosis of 0 would
-  // report a value that depends on n only.
-  if (!detail::MomentSkewKurt(Range(LowElem, HighElem), G, K)) return;
-  const Double n = HighElem - LowElem + 1;
-  Kurtosis = (K + 3.0) * n * n * (n + 1.0) / ((n - 1.0) * (n - 2.0) * (n - 3.0)) -
-             3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
-  Skewness = G * n * n / ((n - 1.0) * (n - 2.0));
+  detail::SampleSkewKurtOf(detail::Values(Range(LowElem, HighElem)), Skewness, Kurtosis);
 }
 
 template <class T>
