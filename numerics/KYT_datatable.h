@@ -43,6 +43,9 @@
 
 namespace kyt {
 
+class TClipboard;
+class TStringList;
+
 // Error class of the data-table unit.
 KYT_DECLARE_EXCEPTION(EKYTDataTableError, EKYTError);
 
@@ -136,6 +139,11 @@ using datatable::TDTxmlTags;
 
 // Columns that a table file may announce (each column carries 151 identifiers).
 inline constexpr Integer MaxTableFileColumns = 1 << 14;
+
+// Splitting a table (SplitDataSet): whether the columns, the rows, or test and training sets of
+// rows are formed, and how the objects of each part are chosen.
+enum TDataSetSplitMode : std::uint8_t { splitColumns, splitRows, splitTstTrn };
+enum TDataSelMode : std::uint8_t { selmRandSel, selmBlocked, selmInterleave };
 
 // The sizes before and after a change of the table's size.
 using TDataTableResizeEvent = std::function<void(
@@ -635,6 +643,98 @@ class TDataTable : public TComponent {
   Boolean ReadFromXMLString(const String& InString, Integer& StartAt, const String& DataID);
   Boolean LoadFromXMLFile(const String& FName, const String& DataID);
 
+  // ASC data file (the header shared with the vectors and the curve fit), lines ending CR LF:
+  //   1  the title: Comment (line ends as blanks), when empty "Exported by KYT TDataTable
+  //      component: " and FName (the stream and text-file forms: without ": " and a name)
+  //   2  NrOfColumns TAB ";nr. of columns"     3  NrOfRows TAB ";nr. of rows"
+  //   4  "TRUE TRUE TRUE X" TAB ";row attributes, column names, row names, nominal variables"
+  //      (X TRUE when a column is nominal or ordinal)
+  //   5  the column names, each in double quotes (a double quote inside becomes '), TABs between
+  //   when X: one line per column: scale type (TMScaleType ordinal), the number n of identifiers,
+  //      then n times TAB, position and the identifier in double quotes
+  //   then one line per row: attribute TAB "row name" TAB the cells separated by TABs, each as
+  //      strff(value, 1, Precision); "###" for an empty cell (state bit 2), "NAN" for any other
+  //      cell that holds no number (and for values without a decimal form).
+  // On reading, "###" gives value 0 with state 2, "NAN" value 0 with state 1, a number state 0.
+  // The exports return an empty text when written, else the error's message. CustData, when
+  // given, holds three lists that replace in the file [0] the column names, [1] the row names
+  // and [2] the row attributes (decimal integers); an empty list keeps the table's own, a list
+  // of another length is refused ("custom data do not match the table"). OnExportText may change
+  // the title (mode 0, index 0), column names (1, column) and row names (2, row).
+  String ExportAsASC(const String& FName, Integer Precision) const;
+  String ExportAsASC(const String& FName, Integer Precision, const TStr2DArray& CustData) const;
+  String ExportAsASC(TStream& OutStream, Integer Precision) const;
+  void ExportAsASC(TextFile& F, Integer Precision) const;
+  // ImportASC replaces the table by the file's (title as comment); ReadFromASC puts the file's
+  // block at (PosX, PosY) (below 1: 1), enlarging the table where needed and taking the file's
+  // names and attributes; with ReplaceIDs the target columns also take the file's scale types and
+  // identifiers. Both read any file that ReadHeaderOfASC accepts (flags clear: parts absent) and
+  // take it whole: 0 done; -1 .. -4 the header codes of ReadHeaderOfASC; -5 a row attribute
+  // that is no integer; -6 a name or value missing or not a number; -7 a malformed identifier
+  // line; -8 the file cannot be read; -9 more than MaxTableFileColumns columns or
+  // MaxMatFileCells cells. On a negative result the table is unchanged. Events as Clone
+  // raises them (OnResize when the size changes; then OnChange, OnChangeSetup, OnChangeNames,
+  // OnChangeAttrib, OnChangeCellState). CustData receives the names and attribute texts read.
+  Integer ImportASC(const String& FName);
+  Integer ImportASC(const String& FName, TStr2DArray& CustData);
+  Integer ImportASC(TStream& InStream);
+  Integer ImportASC(const TClipboard& ClipBd);
+  Integer ReadFromASC(const String& FName, Integer PosX, Integer PosY, Boolean ReplaceIDs);
+  Integer ReadFromASC(TStream& InStream, Integer PosX, Integer PosY, Boolean ReplaceIDs);
+  Integer ReadFromASC(const TClipboard& ClipBd, Integer PosX, Integer PosY, Boolean ReplaceIDs);
+
+  // CSV file (RFC 4180 quoting, lines ending CR LF), each part only when asked for:
+  //   the comment as one quoted field;
+  //   the column names as quoted fields, after one empty field each for the row-name and the
+  //   row-attribute columns;
+  //   one record per row: "row name", the attribute (decimal), the cells: Precision
+  //   significant digits (shortest exact form for Precision < 1); an empty field for a cell
+  //   that holds no number.
+  // Text fields are always quoted (inner quotes doubled), numbers never. Result: empty when
+  // written, else the error's message ("unknown CSV delimiter" for csvUnknown, nothing written).
+  String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,
+                     Boolean IncludeColHeaders, Boolean IncludeRowHeaders) const;
+  String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,
+                     Boolean IncludeColHeaders, Boolean IncludeRowHeaders,
+                     Boolean IncludeRowAttributes) const;
+  String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,
+                     Boolean IncludeColHeaders, Boolean IncludeRowHeaders,
+                     Boolean IncludeRowAttributes, Boolean IncludeComment) const;
+  // Replaces the table by the records of lines NLinesSkip + 1 .. LastImportLine (< 1: to the
+  // end; records that begin there; empty lines are skipped). With IncludeColHeaders the first
+  // record gives the column names, with IncludeRowHeaders each record's first field the row
+  // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
+  // state 0, any other text value 0 and state 1. csvUnknown: the delimiter that occurs most in
+  // the first line read (the comma when none). The number of rows read; -1 the file cannot be
+  // read; -2 no data; -3 too large (as ImportASC); the table is then unchanged. Events as
+  // ImportASC.
+  Integer ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders,
+                        Boolean IncludeRowHeaders);
+  Integer ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, Integer NLinesSkip,
+                        Integer LastImportLine, Boolean IncludeColHeaders,
+                        Boolean IncludeRowHeaders);
+
+  // ---- data-set splitting ----
+  // The objects (rows; columns for splitColumns) are split into SplitSize parts (2 .. number of
+  // objects) whose sizes differ by one at most, the larger ones first: DataCnts receives them.
+  // The result is the number of files SplitDataSet writes: SplitSize parts, or for splitTstTrn
+  // the test set (part i) and training set (all other parts) of every part (CreateAllPairs) or
+  // of the first only: 2 SplitSize or 2. -1 (DataCnts untouched) for a SplitSize outside.
+  Integer PrepareSplitCounts(TDataSetSplitMode SplitMode, Integer SplitSize, Boolean CreateAllPairs,
+                             TIntArray& DataCnts) const;
+  // Writes the parts: selmBlocked consecutive objects, selmInterleave object j to part
+  // (j - 1) mod SplitSize + 1, selmRandSel a random choice (the shared random generator); each
+  // part keeps the table's order and all headers of the other dimension. Files are named from
+  // FNameTemplate "dir/base.ext": base_<i>.ext, or base_tst<i>.ext and base_trn<i>.ext (.xml
+  // when there is no extension) and written as CSV (all parts, shortest exact numbers) for the
+  // extension .csv, as the table's XML (DataID the file's name) otherwise. FileNames (may be
+  // null) is cleared and receives the names written. The number of files written; -1 bad
+  // SplitSize or modes; -2 a file exists and AllowOverWrite is false (nothing written); -3 a
+  // file could not be written (the files before it stay).
+  Integer SplitDataSet(TDataSetSplitMode SplitMode, TDataSelMode SelMode, Integer SplitSize,
+                       Boolean CreateAllPairs, const String& FNameTemplate, Boolean AllowOverWrite,
+                       TStringList* FileNames) const;
+
   // ==== sorting by values
   // ========================================================================== The matrix sorts the
   // rows LowRow .. HighRow of the columns LowCol .. HighCol by column SortColIx (comb sort, strict
@@ -809,6 +909,21 @@ class TDataTable : public TComponent {
   Integer ProcessXmlTag(TDTxmlTags Tag, const String& Attributes, const String& Content,
                         TXmlStage& Stage);
   void TakeXmlStage(TXmlStage& Stage);
+
+  // ---- text files ----
+  // Text after OnExportText (mode, index) had its say.
+  String ExportText(Integer Mode, Integer Index, String Text) const;
+  // Takes size and contents of Src (which is left in a moved-from state) as one change.
+  void AdoptContents(TDataTable& Src);
+  // Value and state of a cell from a word of a text file ("###", "NAN", empty, number, other).
+  void SetTextCell(Integer c, Integer r, StringView Word);
+  String ASCText(const String& Title, Integer Precision, const TStr2DArray* CustData,
+                 String& Error) const;
+  Integer ReadASCText(const String& Text, Integer PosX, Integer PosY, Boolean ReplaceIDs,
+                      Boolean Whole, TStr2DArray* CustData);
+
+  // The objects (1-based rows, or columns) into Out, with the headers of the other dimension.
+  void ExtractObjects(const TIntArray& Objects, Boolean Rows, TDataTable& Out) const;
 
   String FComment;
   TIntArray FRowAtt;

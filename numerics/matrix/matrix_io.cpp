@@ -28,11 +28,9 @@ std::optional<Double> SpecialValue(StringView Word) {
   return std::nullopt;
 }
 
-bool IsSeparator(Char c) {
-  return c <= u' ';
-}
-
 // Reads a whole file as text (one byte per character, Windows-1252).
+}  // namespace
+
 bool ReadWholeText(const String& FileName, String& Text) {
   try {
     TFileStream File(FileName, fmOpenRead);
@@ -45,41 +43,7 @@ bool ReadWholeText(const String& FileName, String& Text) {
   return true;
 }
 
-// A cursor over the data part of an ASC file.
-class TASCCursor {
- public:
-  explicit TASCCursor(StringView Text) : FText(Text) {}
-  // Moves past N lines (each ended by LF); false when the text ends first.
-  bool SkipLines(Integer N) {
-    for (Integer i = 0; i < N; ++i) {
-      const std::size_t lf = FText.find(u'\n', FPos);
-      if (lf == StringView::npos) return false;
-      FPos = lf + 1;
-    }
-    return true;
-  }
-  // The next run of characters above code 32; empty at the end.
-  StringView Word() {
-    while (FPos < FText.size() && IsSeparator(FText[FPos])) ++FPos;
-    const std::size_t Start = FPos;
-    while (FPos < FText.size() && !IsSeparator(FText[FPos])) ++FPos;
-    return FText.substr(Start, FPos - Start);
-  }
-  // The next name in double quotes or up to a blank (ParseQuotedName); false when the text
-  // ends before a name is complete.
-  bool Name(String& Out) {
-    Out.clear();
-    TQuotedStrState State = vsStart;
-    while (FPos < FText.size())
-      if (ParseQuotedName(FText[FPos++], u'"', Out, State)) return true;
-    // A name that runs to the end of the text is complete there.
-    return State == vsNormal && ParseQuotedName(u' ', u'"', Out, State);
-  }
-
- private:
-  StringView FText;
-  std::size_t FPos = 0;
-};
+namespace {
 
 bool ValidName(StringView Name) {
   return std::none_of(Name.begin(), Name.end(), [](Char c) { return c < u' ' || c == u'"'; });

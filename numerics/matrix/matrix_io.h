@@ -266,6 +266,51 @@ void WriteMatrixXml(const M& Mat, Sink& Dest, Boolean CreateHeader, StringView C
                            });
 }
 
+// Characters that separate the words of an ASC data file (codes 0 .. 32).
+inline bool IsSeparator(Char c) {
+  return c <= u' ';
+}
+
+// Reads a whole file as text (one byte per character, Windows-1252); false when it cannot be
+// read.
+bool ReadWholeText(const String& FileName, String& Text);
+
+// A cursor over the data part of an ASC file.
+class TASCCursor {
+ public:
+  explicit TASCCursor(StringView Text) : FText(Text) {}
+  // Moves past N lines (each ended by LF); false when the text ends first.
+  bool SkipLines(Integer N) {
+    for (Integer i = 0; i < N; ++i) {
+      const std::size_t lf = FText.find(u'\n', FPos);
+      if (lf == StringView::npos) return false;
+      FPos = lf + 1;
+    }
+    return true;
+  }
+  // The next run of characters above code 32; empty at the end.
+  StringView Word() {
+    while (FPos < FText.size() && IsSeparator(FText[FPos])) ++FPos;
+    const std::size_t Start = FPos;
+    while (FPos < FText.size() && !IsSeparator(FText[FPos])) ++FPos;
+    return FText.substr(Start, FPos - Start);
+  }
+  // The next name in double quotes or up to a blank (ParseQuotedName); false when the text
+  // ends before a name is complete.
+  bool Name(String& Out) {
+    Out.clear();
+    TQuotedStrState State = vsStart;
+    while (FPos < FText.size())
+      if (ParseQuotedName(FText[FPos++], u'"', Out, State)) return true;
+    // A name that runs to the end of the text is complete there.
+    return State == vsNormal && ParseQuotedName(u' ', u'"', Out, State);
+  }
+
+ private:
+  StringView FText;
+  std::size_t FPos = 0;
+};
+
 // ---- ASC data files
 // ------------------------------------------------------------------------------
 

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datatable_test_util.h"
+#include "numerics/KYT_datatable.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/sys/files.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::MakeTable;
+using test::StateColumn;
+using test::StoredColumn;
+using test::TTableRecorder;
+using Events = std::vector<std::string>;
+using Values = std::vector<Double>;
+using States = std::vector<Byte>;
+
+// Two columns x and "y;z", rows r1 (attribute 5) and "r,2" (-1); cell (2, 1) empty.
+std::unique_ptr<TDataTable> Small() {
+  auto t = MakeTable({{1.5, 1.0 / 3}, {0, 2}});
+  t->SetComment(u"note, \"quoted\"");
+  t->SetColName(1, "x");
+  t->SetColName(2, "y;z");
+  t->SetRowName(1, "r1");
+  t->SetRowName(2, "r,2");
+  t->SetRowAttrib(1, 5);
+  t->SetRowAttrib(2, -1);
+  t->SetCellState(2, 1, 2);
+  return t;
+}
+
+TEST(DataTableCSV, LayoutReadByPythonsCsvModule) {
+  test::TempDir dir;
+  auto t = Small();
+  EXPECT_EQ(t->ExportAsCSV(dir.U("t.csv"), 4, csvComma, true, true, true, true), u"");
+  // csv.reader(io.StringIO(text, newline='')) gives
+  // [['note, "quoted"'], ['', '', 'x', 'y;z'], ['r1', '5', '1.5', ''], ['r,2', '-1', '0.3333',
+  // '2']]
+  EXPECT_EQ(dir.Get("t.csv"),
+            "\"note, \"\"quoted\"\"\"\r\n"
+            ",,\"x\",\"y;z\"\r\n"
+            "\"r1\",5,1.5,\r\n"
+            "\"r,2\",-1,0.3333,2\r\n");
+  EXPECT_EQ(t->ExportAsCSV(dir.U("u.csv"), 0, csvUnknown, true, true), u"unknown CSV delimiter");
+  EXPECT_FALSE(FileExists(dir.U("u.csv")));
+}
+
+TEST(DataTableCSV, RoundTripWithEveryDelimiter) {
+  test::TempDir dir;
+  auto t = Small();
+  for (const TCSVDelimiters d : {csvBlank, csvSemicolon, csvComma, csvColon, csvTab}) {
+    SCOPED_TRACE(static_cast<int>(d));
+    ASSERT_EQ(t->ExportAsCSV(dir.U("t.csv"), 0, d, true, true), u"");
+    TDataTable u(nullptr);
+    TTableRecorder rec(u);
+    EXPECT_EQ(u.ImportFromCSV(dir.U("t.csv"), d, true, true), 2);
+    EXPECT_EQ(rec.Take(),
+              (Events{"resize 1 1 2 2", "change", "setup", "names", "attrib", "state"}));
+    EXPECT_EQ(test::ColNames(u), (std::vector<std::string>{"x", "y;z"}));
+    EXPECT_EQ(test::RowNames(u), (std::vector<std::string>{"r1", "r,2"}));
+    EXPECT_EQ(StoredColumn(u, 1), StoredColumn(*t, 1));  // shortest exact form
+    EXPECT_EQ(StateColumn(u, 2), (States{2, 0}));
+    EXPECT_EQ(u.Elem(2, 2), 2);
+  }
+}
+
+TEST(DataTableCSV, SkippedLinesLastLineDetectedDelimiterAndBadFields) {
+  test::TempDir dir;
+  dir.Put("a.csv",
+          "header to skip\r\n"
+          "1;2;abc\n"
+          "\n"
+          "4;\"5\";;7\n"
+          "8;9\n");
+  TDataTable u(nullptr);
+  EXPECT_EQ(u.ImportFromCSV(dir.U("a.csv"), csvUnknown, 1, 4, false, false), 2);
+  EXPECT_EQ(u.NrOfColumns(), 4);
+  EXPECT_EQ(StoredColumn(u, 1), (Values{1, 4}));
+  EXPECT_EQ(StoredColumn(u, 2), (Values{2, 5}));
+  EXPECT_EQ(StateColumn(u, 3), (States{1, 2}));  // "abc" is not a number, ";;" is empty
+  EXPECT_EQ(StateColumn(u, 4), (States{2, 0}));  // missing at the end of the first record
+  EXPECT_EQ(u.ImportFromCSV(dir.U("a.csv"), csvSemicolon, 9, 0, false, false), -2);
+  EXPECT_EQ(u.ImportFromCSV(dir.U("missing.csv"), csvSemicolon, false, false), -1);
+  EXPECT_EQ(u.NrOfRows(), 2);
+}
+
+TEST(DataTableASC, LayoutLineByLine) {
+  test::TempDir dir;
+  auto t = Small();
+  t->SetComment(u"");
+  t->SetMScaleType(2, stOrdinal);
+  t->SetNominalID(2, 2, "two");
+  t->SetCellState(1, 2, 1);
+  EXPECT_EQ(t->ExportAsASC(dir.U("t.asc"), 2), u"");
+  EXPECT_EQ(dir.Get("t.asc"),
+            "Exported by KYT TDataTable component: " + dir.Path("t.asc") +
+                "\r\n"
+                "2\t;nr. of columns\r\n"
+                "2\t;nr. of rows\r\n"
+                "TRUE TRUE TRUE TRUE\t;row attributes, column names, row names, nominal "
+                "variables\r\n"
+                "\"x\"\t\"y;z\"\r\n"
+                "3 0\r\n"
+                "2 1\t2 \"two\"\r\n"
+                "5\t\"r1\"\t1.50\t###\r\n"
+                "-1\t\"r,2\"\tNAN\t2.00\r\n");
+}
+
+TEST(DataTableASC, RoundTripThroughFileStreamAndClipboard) {
+  test::TempDir dir;
+  auto t = Small();
+  t->SetMScaleType(2, stNominal);
+  t->SetNominalID(2, 0, "zero");
+  t->SetNominalID(2, 2, "two");
+  ASSERT_EQ(t->ExportAsASC(dir.U("t.asc"), 6), u"");
+  auto Check = [&](const TDataTable& u) {
+    EXPECT_EQ(u.Comment(), t->Comment());
+    EXPECT_EQ(test::ColNames(u), test::ColNames(*t));
+    EXPECT_EQ(test::RowNames(u), test::RowNames(*t));
+    EXPECT_EQ(u.RowAttrib(2), -1);
+    EXPECT_EQ(u.MScaleType(2), stNominal);
+    EXPECT_EQ(u.NominalID(2, 0).Str(), "zero");
+    EXPECT_EQ(u.NominalID(2, 2).Str(), "two");
+    EXPECT_NEAR(u.Elem(1, 2), 1.0 / 3, 1e-6);
+    EXPECT_EQ(StateColumn(u, 2), (States{2, 0}));
+  };
+  TDataTable u(nullptr);
+  TStr2DArray cust;
+  EXPECT_EQ(u.ImportASC(dir.U("t.asc"), cust), 0);
+  Check(u);
+  EXPECT_EQ(cust, (TStr2DArray{{u"x", u"y;z"}, {u"r1", u"r,2"}, {u"5", u"-1"}}));
+  TStringStream s;
+  t->ExportAsASC(s, 6);
+  s.SetPosition(0);
+  TDataTable v(nullptr);
+  EXPECT_EQ(v.ImportASC(s), 0);
+  Check(v);
+  Clipboard().SetAsText(s.DataString());
+  TDataTable w(nullptr);
+  EXPECT_EQ(w.ImportASC(Clipboard()), 0);
+  Check(w);
+}
+
+TEST(DataTableASC, CustomDataReplacesNamesAndAttributes) {
+  test::TempDir dir;
+  auto t = Small();
+  EXPECT_EQ(t->ExportAsASC(dir.U("t.asc"), 1, TStr2DArray{{u"a", u"b"}, {}, {u"7", u"8"}}), u"");
+  TDataTable u(nullptr);
+  EXPECT_EQ(u.ImportASC(dir.U("t.asc")), 0);
+  EXPECT_EQ(test::ColNames(u), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(u.RowName(2).Str(), "r,2");
+  EXPECT_EQ(u.RowAttrib(1), 7);
+  EXPECT_EQ(t->ExportAsASC(dir.U("t.asc"), 1, TStr2DArray{{u"a"}}),
+            u"custom data do not match the table");
+}
+
+TEST(DataTableASC, ReadFromASCPlacesTheBlockAndEnlarges) {
+  auto src = MakeTable({{1, 2}});
+  src->SetMScaleType(1, stNominal);
+  src->SetNominalID(1, 1, "one");
+  TStringStream s;
+  src->ExportAsASC(s, 0);
+  auto t = MakeTable({{9, 9}, {9, 9}});
+  s.SetPosition(0);
+  EXPECT_EQ(t->ReadFromASC(s, 2, 2, false), 0);
+  EXPECT_EQ(t->NrOfColumns(), 2);
+  EXPECT_EQ(t->NrOfRows(), 3);
+  EXPECT_EQ(StoredColumn(*t, 2), (Values{9, 1, 2}));
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{9, 9, 0}));
+  EXPECT_EQ(t->MScaleType(2), stInterval);  // identifiers not replaced
+  s.SetPosition(0);
+  EXPECT_EQ(t->ReadFromASC(s, 1, 1, true), 0);
+  EXPECT_EQ(t->MScaleType(1), stNominal);
+  EXPECT_EQ(t->NominalID(1, 1).Str(), "one");
+}
+
+TEST(DataTableASC, FaultyFilesLeaveTheTable) {
+  const std::vector<std::pair<std::string, Integer>> cases = {
+      {"t\r\n0\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\r\n1\r\n", -1},
+      {"t\r\n1\t;c\r\n1\t;r\r\nTRUE FALSE FALSE FALSE\r\nx 1\r\n", -5},
+      {"t\r\n2\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\r\n1\r\n", -6},
+      {"t\r\n1\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\r\nabc\r\n", -6},
+      {"t\r\n1\t;c\r\n1\t;r\r\nFALSE FALSE FALSE TRUE\r\n1 200\r\n1\r\n", -7},
+      {"t\r\n100000\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\r\n1\r\n", -9},
+  };
+  for (const auto& [text, rc] : cases) {
+    SCOPED_TRACE(text);
+    auto t = MakeTable({{5, 6}});
+    TTableRecorder rec(*t);
+    TStringStream s(Utf8ToString(text));
+    EXPECT_EQ(t->ImportASC(s), rc);
+    EXPECT_TRUE(rec.Take().empty());
+    EXPECT_EQ(StoredColumn(*t, 1), (Values{5, 6}));
+  }
+  TDataTable u(nullptr);
+  EXPECT_EQ(u.ImportASC(u"/nonexistent/x.asc"), -8);
+}
+
+TEST(DataTableExport, OnExportTextChangesTexts) {
+  test::TempDir dir;
+  auto t = Small();
+  t->OnExportText = [](TObject*, Integer mode, Integer index, String& Text) {
+    if (mode == 1 && index == 2) Text = u"renamed";
+  };
+  ASSERT_EQ(t->ExportAsCSV(dir.U("t.csv"), 3, csvTab, true, false), u"");
+  EXPECT_EQ(dir.Get("t.csv").substr(0, 14), "\"x\"\t\"renamed\"\r");
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+TEST(DataTableSplit, CountsDifferByOneLargerFirst) {
+  auto t = test::MakeTable({{1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 7}});
+  TIntArray c{99};
+  EXPECT_EQ(t->PrepareSplitCounts(splitRows, 3, false, c), 3);
+  EXPECT_EQ(c, (TIntArray{3, 2, 2}));
+  EXPECT_EQ(t->PrepareSplitCounts(splitTstTrn, 3, true, c), 6);
+  EXPECT_EQ(t->PrepareSplitCounts(splitTstTrn, 3, false, c), 2);
+  EXPECT_EQ(t->PrepareSplitCounts(splitColumns, 2, false, c), 2);
+  EXPECT_EQ(c, (TIntArray{1, 1}));
+  EXPECT_EQ(t->PrepareSplitCounts(splitColumns, 3, false, c), -1);
+  EXPECT_EQ(t->PrepareSplitCounts(splitRows, 1, false, c), -1);
+  EXPECT_EQ(c, (TIntArray{1, 1}));
+}
+
+TEST(DataTableSplit, PartsAreWrittenAndReadBack) {
+  test::TempDir dir;
+  auto t = test::MakeTable({{1, 2, 3, 4, 5}});
+  for (Integer r = 1; r <= 5; ++r) t->SetRowName(r, TDTNameStr("o" + std::to_string(r)));
+  TStringList names;
+  EXPECT_EQ(t->SplitDataSet(splitRows, selmInterleave, 2, false, dir.U("p.xml"), false, &names), 2);
+  ASSERT_EQ(names.Count(), 2);
+  EXPECT_EQ(names[0], dir.U("p_1.xml"));
+  TDataTable u(nullptr);
+  EXPECT_TRUE(u.LoadFromXMLFile(names[0], u""));
+  EXPECT_EQ(test::StoredColumn(u, 1), (Values{1, 3, 5}));
+  EXPECT_EQ(test::RowNames(u), (std::vector<std::string>{"o1", "o3", "o5"}));
+  EXPECT_EQ(t->SplitDataSet(splitRows, selmBlocked, 2, false, dir.U("p.xml"), false, &names), -2);
+  EXPECT_EQ(t->SplitDataSet(splitTstTrn, selmBlocked, 2, true, dir.U("q.csv"), false, &names), 4);
+  EXPECT_EQ(names[1], dir.U("q_trn1.csv"));
+  EXPECT_EQ(u.ImportFromCSV(names[1], csvComma, 1, 0, true, true), 2);  // rows 4 and 5
+  EXPECT_EQ(u.NrOfColumns(), 2);                                        // with the attribute column
+  EXPECT_EQ(test::StoredColumn(u, 2), (Values{4, 5}));
+  // A random choice still puts every object into exactly one part.
+  EXPECT_EQ(t->SplitDataSet(splitRows, selmRandSel, 5, false, dir.U("r"), true, &names), 5);
+  Values all;
+  for (Integer i = 0; i < 5; ++i) {
+    ASSERT_TRUE(u.LoadFromXMLFile(names[i], u""));
+    EXPECT_EQ(u.NrOfRows(), 1);
+    all.push_back(u.Elem(1, 1));
+  }
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (Values{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+}  // namespace kyt
