@@ -1,13 +1,18 @@
 // Sorting the rows of a TDataTable of 10^5 rows x 20 columns by one column (values and states
 // move together), and the statistics of its valid cells (about 5 % of the cells not valid, two
-// ordinal columns), each beside the same work written over plain std::vectors (a column-major
-// array of values, one of states and the column types; the sort through std::sort of a row
-// permutation that is then applied to every column).
+// ordinal columns), writing and reading the table as CSV, each beside the same work written over
+// plain std::vectors (a column-major array of values, one of states and the column types; the sort
+// through std::sort of a row permutation that is then applied to every column).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "numerics/KYT_datatable.h"
@@ -204,6 +209,86 @@ void BM_SortRows_plain(benchmark::State& state) {
   Items(state);
 }
 
+// CSV files of the whole table (row names, shortest exact numbers, empty fields for cells
+// without a number) beside a plain writer and reader of the same text over std::vector with
+// std::to_chars / std::from_chars and stdio.
+std::string CSVPath() {
+  return (std::filesystem::temp_directory_path() / "kyt_bench_datatable.csv").string();
+}
+
+void BM_CSVWrite_ours(benchmark::State& state) {
+  kyt::TDataTable& t = Table();
+  const kyt::String Name = kyt::Utf8ToString(CSVPath());
+  for (auto _ : state) benchmark::DoNotOptimize(t.ExportAsCSV(Name, 0, kyt::csvComma, true, true));
+  Items(state);
+}
+
+void BM_CSVWrite_plain(benchmark::State& state) {
+  const TPlain& p = Plain();
+  const std::string Name = CSVPath();
+  for (auto _ : state) {
+    std::string Text = ",";
+    for (Integer c = 0; c < NCols; ++c)
+      Text += "\"C-" + std::to_string(c + 1) + (c + 1 < NCols ? "\"," : "\"\r\n");
+    char Buf[32];
+    for (Integer r = 0; r < NRows; ++r) {
+      Text += "\"R-" + std::to_string(r + 1) + "\"";
+      for (Integer c = 0; c < NCols; ++c) {
+        Text += ',';
+        if ((p.States[p.At(c, r)] & 3) == 0) {
+          const auto Res = std::to_chars(Buf, Buf + sizeof Buf, p.Values[p.At(c, r)]);
+          Text.append(Buf, Res.ptr);
+        }
+      }
+      Text += "\r\n";
+    }
+    std::FILE* f = std::fopen(Name.c_str(), "wb");
+    std::fwrite(Text.data(), 1, Text.size(), f);
+    std::fclose(f);
+  }
+  Items(state);
+}
+
+void BM_CSVRead_ours(benchmark::State& state) {
+  const kyt::String Name = kyt::Utf8ToString(CSVPath());
+  Table().ExportAsCSV(Name, 0, kyt::csvComma, true, true);
+  kyt::TDataTable t(nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(t.ImportFromCSV(Name, kyt::csvComma, true, true));
+  Items(state);
+}
+
+void BM_CSVRead_plain(benchmark::State& state) {
+  const std::string Name = CSVPath();
+  Table().ExportAsCSV(kyt::Utf8ToString(Name), 0, kyt::csvComma, true, true);
+  TPlain t;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(Name.c_str(), "rb");
+    std::string Text;
+    char Chunk[65536];
+    for (std::size_t n; (n = std::fread(Chunk, 1, sizeof Chunk, f)) > 0;) Text.append(Chunk, n);
+    std::fclose(f);
+    t.Values.assign(static_cast<std::size_t>(NCols) * NRows, 0.0);
+    t.States.assign(t.Values.size(), 0);
+    const char* q = Text.data() + Text.find('\n') + 1;
+    const char* End = Text.data() + Text.size();
+    for (Integer r = 0; r < NRows && q < End; ++r) {
+      q = static_cast<const char*>(std::memchr(q + 1, '"', static_cast<std::size_t>(End - q - 1))) +
+          1;
+      for (Integer c = 0; c < NCols; ++c) {
+        ++q;  // the comma
+        if (*q == ',' || *q == '\r') {
+          t.States[t.At(c, r)] = 2;
+          continue;
+        }
+        q = std::from_chars(q, End, t.Values[t.At(c, r)]).ptr;
+      }
+      q += 2;  // CR LF
+    }
+    benchmark::DoNotOptimize(t.Values.data());
+  }
+  Items(state);
+}
+
 BENCHMARK(BM_SortRows_ours)->Name("SortRows/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortRows_plain)->Name("SortRows/peer:std::vector")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeanVar_ours)->Name("MeanVarOfNumCells/ours")->Unit(benchmark::kMillisecond);
@@ -218,5 +303,10 @@ BENCHMARK(BM_Quartiles_ours)->Name("QuartilesOfNumCells/ours")->Unit(benchmark::
 BENCHMARK(BM_Quartiles_plain)
     ->Name("QuartilesOfNumCells/peer:std::vector")
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CSVWrite_ours)->Name("ExportAsCSV/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSVWrite_plain)->Name("ExportAsCSV/peer:plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSVRead_ours)->Name("ImportFromCSV/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSVRead_plain)->Name("ImportFromCSV/peer:plain")->Unit(benchmark::kMillisecond);
 
 }  // namespace
