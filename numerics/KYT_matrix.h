@@ -494,9 +494,16 @@ class TMatrix : public TComponent {
   // abort hooks; EKYTMatrixError "near singular covariance matrix" when it fails);
   // ntFrobenius: sqrt(sum A(i, j)^2); 0 for any other value.
   Double Norm(TNormType nt) const;
-  // Product of the diagonal of U from the array routine LUdecomposition (Doolittle, no row
-  // exchanges, so no sign correction); 0 when that fails (not square, or a zero pivot).
+  // Determinant by Gaussian elimination with partial pivoting (the array routine Determinant):
+  // the product of U's diagonal times the parity of the row exchanges; 0 for a matrix that is
+  // not square and for a singular one whose elimination meets an exact zero pivot.
   Double Determinant() const;
+  // A = L U without row exchanges (Doolittle, the array routine LUdecomposition): L unit lower
+  // triangular, U upper triangular. On success MatL and MatU are resized to n x n (their events
+  // of Resize) and receive the whole factors through CopyFromArray (OnChange per cell). False,
+  // and nothing changes, when the matrix is not square, a factor matrix is null, or a zero
+  // pivot in a row but the last would need a row exchange.
+  Boolean LUdecomposition(TMatrix* MatL, TMatrix* MatU) const;
   // Cholesky factor L (A = L L^T) of a symmetric positive definite matrix, whose lower
   // triangle is read. The off-diagonal elements of L are also stored in the matrix itself, in
   // the cells Elem(j, i) with j > i (no event). MatL is resized to n x n and receives L in its

@@ -1,4 +1,4 @@
-// TMatrix as a linear operator: trace, norms, determinant, Cholesky factor, inversion, hat
+// TMatrix as a linear operator: trace, norms, determinant, LU and Cholesky factors, inversion, hat
 // matrix, balancing and differencing.
 #include <algorithm>
 #include <cmath>
@@ -55,12 +55,22 @@ Double TMatrix::Norm(TNormType nt) const {
 }
 
 Double TMatrix::Determinant() const {
+  // The array routine pivots and applies the parity of its row exchanges; a factorization
+  // without exchanges would report 0 for every regular matrix with a zero leading pivot.
+  return kyt::Determinant(Mat);
+}
+
+Boolean TMatrix::LUdecomposition(TMatrix* MatL, TMatrix* MatU) const {
+  if (FNCol != FNRow || MatL == nullptr || MatU == nullptr) return false;
   TDouble2DArray l;
   TDouble2DArray u;
-  if (LUdecomposition(Mat, l, u) != 0) return 0;
-  Double det = 1;
-  for (std::size_t k = 0; k < static_cast<std::size_t>(FNCol); ++k) det *= u[k][k];
-  return det;
+  if (kyt::LUdecomposition(Mat, l, u) != 0) return false;
+  const Integer n = FNCol;
+  MatL->Resize(n, n);
+  MatL->CopyFromArray(l, 0, 0, 0, 0, 1, 1);
+  MatU->Resize(n, n);
+  MatU->CopyFromArray(u, 0, 0, 0, 0, 1, 1);
+  return true;
 }
 
 Boolean TMatrix::CholeskyDecomp(TMatrix* MatL) {

@@ -55,14 +55,65 @@ TEST(MatrixLinalg, SpectralNormFailsWhenAborted) {
 }
 
 TEST(MatrixLinalg, Determinant) {
-  // np.linalg.det([[4, 7, 2], [3, 6, 1], [2, 5, 3]]) = 9; [[1, 2], [2, 4]] is singular with
-  // its zero pivot in the last row; [[0, 1], [1, 1]] (det -1) needs a row exchange, which the
-  // factorization without pivoting reports as failure: 0.
+  // np.linalg.det([[4, 7, 2], [3, 6, 1], [2, 5, 3]]) = 9. The others by cofactor expansion:
+  // [[0, 1], [1, 1]] and [[0, 2, 1], [1, 1, 0], [3, 0, 1]] need row exchanges (det -1 and
+  // 0 - 2 (1 - 0) + 1 (0 - 3) = -5), [[0, 1], [1, 0]] one exchange (-1).
   EXPECT_NEAR(FromRows({{4, 7, 2}, {3, 6, 1}, {2, 5, 3}})->Determinant(), 9, 1e-13);
+  EXPECT_EQ(FromRows({{0, 1}, {1, 1}})->Determinant(), -1);
+  EXPECT_EQ(FromRows({{0, 1}, {1, 0}})->Determinant(), -1);
+  EXPECT_NEAR(FromRows({{0, 2, 1}, {1, 1, 0}, {3, 0, 1}})->Determinant(), -5, 1e-14);
   EXPECT_EQ(FromRows({{1, 2}, {2, 4}})->Determinant(), 0);
-  EXPECT_EQ(FromRows({{0, 1}, {1, 1}})->Determinant(), 0);
+  EXPECT_EQ(FromRows({{0, 0}, {0, 1}})->Determinant(), 0);
   EXPECT_EQ(FromRows({{1, 2, 3}, {4, 5, 6}})->Determinant(), 0);
   EXPECT_EQ(FromRows({{-2.5}})->Determinant(), -2.5);
+}
+
+TEST(MatrixLinalg, LUdecomposition) {
+  // scipy.linalg.lu([[4, 3, 2], [2, 5, 1], [1, 2, 6]]) pivots nowhere (P = I); by hand:
+  // l21 = 1/2, l31 = 1/4, row 2 becomes (0, 3.5, 0), row 3 (0, 1.25, 5.5), l32 = 1.25/3.5 =
+  // 5/14, u33 = 5.5 - (5/14) 0.
+  const auto a = FromRows({{4, 3, 2}, {2, 5, 1}, {1, 2, 6}});
+  auto l = std::make_unique<TMatrix>(nullptr);
+  auto u = std::make_unique<TMatrix>(nullptr);
+  const TEventCount lEvents(*l);
+  const TEventCount uEvents(*u);
+  ASSERT_TRUE(a->LUdecomposition(l.get(), u.get()));
+  ExpectRows(*l, {{1, 0, 0}, {0.5, 1, 0}, {0.25, 5.0 / 14, 1}}, 1e-16);
+  ExpectRows(*u, {{4, 3, 2}, {0, 3.5, 0}, {0, 0, 5.5}}, 1e-15);
+  EXPECT_EQ(lEvents.resizes, 1);
+  EXPECT_EQ(lEvents.changes, 1 + 9);  // the resize, then one per cell
+  EXPECT_EQ(uEvents.changes, 1 + 9);
+  ExpectRows(*a, {{4, 3, 2}, {2, 5, 1}, {1, 2, 6}}, 0);  // not changed
+
+  // L U reproduces a larger matrix (diagonally dominant, so no pivot is zero).
+  const Rows big = {{9, 1, -2, 3}, {2, 8, 1, -1}, {-1, 3, 10, 2}, {4, -2, 1, 12}};
+  ASSERT_TRUE(FromRows(big)->LUdecomposition(l.get(), u.get()));
+  for (Integer i = 1; i <= 4; ++i)
+    for (Integer j = 1; j <= 4; ++j) {
+      Double s = 0;
+      for (Integer k = 1; k <= 4; ++k) s += l->Elem(k, i) * u->Elem(j, k);
+      EXPECT_NEAR(s, big[i - 1][j - 1], 1e-14) << i << "," << j;
+      if (j > i) EXPECT_EQ(l->Elem(j, i), 0);
+      if (j < i) EXPECT_EQ(u->Elem(j, i), 0);
+    }
+
+  // A singular matrix whose zero pivot falls in the last row still factors.
+  ASSERT_TRUE(FromRows({{1, 2}, {2, 4}})->LUdecomposition(l.get(), u.get()));
+  ExpectRows(*u, {{1, 2}, {0, 0}}, 0);
+}
+
+TEST(MatrixLinalg, LUdecompositionFailures) {
+  auto l = FromRows({{7}});
+  auto u = FromRows({{8}});
+  const TEventCount lEvents(*l);
+  // A zero leading pivot needs a row exchange, which this factorization does not make.
+  EXPECT_FALSE(FromRows({{0, 1}, {1, 0}})->LUdecomposition(l.get(), u.get()));
+  EXPECT_FALSE(FromRows({{1, 2, 3}, {4, 5, 6}})->LUdecomposition(l.get(), u.get()));
+  EXPECT_FALSE(FromRows({{1, 2}, {3, 4}})->LUdecomposition(nullptr, u.get()));
+  EXPECT_FALSE(FromRows({{1, 2}, {3, 4}})->LUdecomposition(l.get(), nullptr));
+  ExpectRows(*l, {{7}}, 0);
+  ExpectRows(*u, {{8}}, 0);
+  EXPECT_EQ(lEvents.changes, 0);
 }
 
 TEST(MatrixLinalg, CholeskyDecomp) {
