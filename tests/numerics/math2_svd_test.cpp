@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,27 @@ TEST(SingValDecomp, ZeroMatrix) {
   EXPECT_EQ(test::Elements(*d.w), (std::vector<Double>{0, 0}));
   EXPECT_EQ(test::Cells(*d.V), (TDouble2DArray{{1, 0}, {0, 1}}));
   EXPECT_EQ(test::Cells(*d.U), (TDouble2DArray{{1, 0, 0}, {0, 1, 0}}));
+}
+
+TEST(SingValDecomp, NotConvergedAfterThirtySweeps) {
+  // A NaN makes every convergence test (|e| + norm == norm) false, so each singular value runs
+  // its 30 QR sweeps and the decomposition reports failure, having completed all its phases
+  // (one progress step per pass: 4 n). Finite matrices converge in far fewer sweeps.
+  test::ScopedValue abort(AbortMathProc, false);
+  const Double nan = std::numeric_limits<Double>::quiet_NaN();
+  const Double before = ProcStat;
+  const TDecomposition d = Decompose({{1, 2, 3}, {4, nan, 6}, {7, 8, 10}});
+  EXPECT_FALSE(d.ok);
+  EXPECT_EQ(ProcStat - before, 12);
+  // The routines built on the decomposition pass the failure on.
+  KYT_EXPECT_RAISES(FromRows({{1, nan}, {3, 4}})->Norm(ntSpectral), EKYTMatrixError,
+                    "near singular covariance matrix");
+  auto x = FromRows({{1, 1}, {2, 1}, {nan, 1}});
+  auto y = test::MakeVector({1, 2, 3});
+  auto coeffs = test::MakeVector({0, 0});
+  Boolean failed = false;
+  EXPECT_FALSE(MultiLinReg(x.get(), y.get(), coeffs.get(), nullptr, failed));
+  EXPECT_TRUE(failed);
 }
 
 TEST(SingValDecomp, ProgressAndAbort) {
