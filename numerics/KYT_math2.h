@@ -13,6 +13,7 @@
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_vector.h"
+#include "platform/classes/stringlist.h"
 
 namespace kyt {
 
@@ -123,6 +124,101 @@ Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR
 Boolean MultiLinReg(const TMatrix* X, const TVector* y, TVector* Coeffs, TVector* dev,
                     Boolean& Failed);
 
+// Vertex component analysis (Nascimento and Bioucas-Dias, IEEE Trans. Geosci. Remote Sens.
+// 43 (2005) 898-910): the NrEndMembers (p) purest pixels of linearly mixed data, Data with one
+// pixel (observation) per row and one band per column (N rows, L columns). The data are
+// projected onto a p-dimensional subspace: with HighSNR true, or when the estimated
+// signal-to-noise ratio (the paper's formula from the powers of the data and of its projection
+// onto the first p principal directions about the mean) is at least 15 + 10 lg p dB, onto the
+// first p right singular vectors of the uncentred data followed by the projective scaling
+// y = x / (x^T u), u the mean projection (a pixel with x^T u = 0 becomes 0); otherwise onto
+// the first p - 1 principal directions about the mean, with the largest norm of the
+// projections appended as a constant coordinate. Then p times: a direction f orthogonal to
+// the pixels chosen so far (at the start to the last coordinate axis) is drawn from a
+// Gaussian vector, and the pixel with the largest |f^T y| (the first of equal ones) is taken.
+// The random vectors come from a generator of the routine's own with a fixed seed (64-bit
+// Mersenne Twister, polar method), so results repeat and the shared generator is left
+// alone. EndMembers (p rows, L columns) receives the chosen pixels of the projected data,
+// Indices (p elements) their row numbers (1-based, in the order chosen), Projected (N x L)
+// the projected data (the denoised pixels). False, outputs untouched, for a null argument,
+// p < 2, p > L or p > N, or a failed decomposition.
+Boolean VertexCompAnalysis(const TMatrix* Data, Integer NrEndMembers, Boolean HighSNR,
+                           TMatrix* EndMembers, TIntVector* Indices, TMatrix* Projected);
+
+// Partial least squares regression of the responses Y (N rows, m columns) on the predictors X
+// (N rows, p columns) by SIMPLS (de Jong, Chemometrics Intell. Lab. Syst. 18 (1993) 251-263).
+// Both are centred (and with Standardize also scaled to unit sample standard deviation; a
+// constant column keeps the scale 1). With S = X0^T Y0, each component a takes as weight r
+// the dominant left singular vector of S (its element of largest magnitude made positive),
+// the score t = X0 r scaled to unit length (r scaled alike), the loadings p = X0^T t and
+// q = Y0^T t, the response score u = Y0 q orthogonalized against the earlier scores, and
+// v = p orthogonalized against the earlier v and normalized; S is deflated by v v^T S.
+// Extraction stops after NrComp components, at min(p, N - 1), or earlier when the largest
+// singular value of S falls to 1E-12 of its first value (nothing left to explain). With a
+// components the outputs are resized to a columns: Weights R (p rows), ScoresX T (N rows,
+// orthonormal columns), LoadingsX P (p rows), LoadingsY Q (m rows), ScoresY U (N rows),
+// Basis V (p rows, orthonormal columns); VarFracX and VarFracY (a elements) receive the
+// fractions of the total sum of squares of X0 and Y0 that each component explains,
+// |p|^2 / |X0|^2 and |q|^2 / |Y0|^2 (0 when that total is 0). Coeffs (m columns, p + 1 rows)
+// receives the regression coefficients in the original units, B = R Q^T rescaled, with the
+// constant terms in row p + 1: y = x^T B(1..p) + B(p + 1). With no component (Y0 orthogonal
+// to X0) only Coeffs is written (zero coefficients, the means of Y). Result: the number of
+// components; -1 a null argument; -2 X and Y differ in their number of rows, or fewer than 2
+// rows; -3 NrComp < 1; -4 a decomposition failed (aborted through AbortMathProc); outputs
+// untouched on a negative result.
+Integer SimPLS(const TMatrix* X, const TMatrix* Y, Integer NrComp, Boolean Standardize,
+               TMatrix* Weights, TMatrix* ScoresX, TMatrix* LoadingsX, TMatrix* LoadingsY,
+               TMatrix* ScoresY, TMatrix* Basis, TVector* VarFracX, TVector* VarFracY,
+               TMatrix* Coeffs);
+
+// Least-squares multiple regression of column YCol of Data on its columns XCols (1-based
+// column numbers; rows = observations), with a constant term when Intercept is true, through
+// the five-argument MultiLinReg. Coeffs and StdErrs (StdErrs may be null) are resized to the
+// number p of listed columns and receive the coefficients of those columns and their standard
+// errors; Const and ConstStdErr the constant term and its standard error (both 0 without a
+// constant term); RSqr the coefficient of determination 1 - RSS / TSS, TSS the sum of squares
+// about the mean of y with a constant term and the plain sum of squares of y without one (the
+// usual convention for a model through the origin); NaN when TSS is 0. The result is the
+// residual standard error sqrt(RSS / (m - p - c)), c = 1 with a constant term, else 0; standard
+// errors and the result are NaN when there are not more observations than parameters. Failed
+// as for the five-argument form (true: the fit is not to be trusted). On a bad argument (null
+// Data or Coeffs, no column listed, a column outside Data) or a failed decomposition the result
+// is NaN, Failed is true and the outputs are not touched.
+Double MultiLinReg(const TMatrix* Data, const TIntArray& XCols, Integer YCol, Boolean Intercept,
+                   Double& Const, Double& ConstStdErr, Double& RSqr, TVector* Coeffs,
+                   TVector* StdErrs, Boolean& Failed);
+
+// Ridge regression (Hoerl and Kennard 1970) on the raw variables: the Coeffs b minimizing
+// |y - X b|^2 + Lambda |b|^2, that is b = (X^T X + Lambda I)^-1 X^T y, for X with m observations
+// in rows and n regressors in columns. There is no implicit constant term: a column of 1.0 in X
+// gives one, and it is penalized like the others. Computed from the singular value
+// decomposition X = U diag(s) V^T as b = V diag(s / (s^2 + Lambda)) U^T y (Hastie, Tibshirani
+// and Friedman, The Elements of Statistical Learning, 2nd ed., 3.4.1), which never forms
+// X^T X. A component with s^2 + Lambda < 1E-28 (s_max^2 + Lambda) cannot be resolved: it is
+// dropped and Failed becomes true (with Lambda = 0 this is the rule of MultiLinReg, giving the
+// minimum-norm least-squares solution). Coeffs is resized to n, Fitted (may be null) to m and
+// receives X b. False, Failed true and the outputs untouched for a null X, y or Coeffs, y not
+// of m elements, Lambda negative or NaN, or a failed decomposition.
+Boolean RidgeReg(const TMatrix* X, const TVector* y, Double Lambda, TVector* Coeffs,
+                 TVector* Fitted, Boolean& Failed);
+
+// Ridge regression on standardized variables (the correlation form of Hoerl and Kennard 1970;
+// Montgomery, Peck and Vining, Introduction to Linear Regression Analysis, the chapter on
+// multicollinearity): each column of X and y is centred and scaled to unit length, z_ij = (x_ij -
+// mean_j) / sqrt(S_jj) with S_jj the sum of squared deviations, so that Z^T Z is the correlation
+// matrix R; then the standardized coefficients b* = (R + Lambda I)^-1 Z^T y* (computed as in
+// RidgeReg, with its rule for unresolvable components and Failed). StdCoeffs (n elements) receives
+// b*; Coeffs (n + 1 elements) the coefficients in the original units, b_j = b*_j sqrt(S_yy / S_jj),
+// with the constant term mean_y - sum b_j mean_j as element n + 1; Fitted (may be null, m elements)
+// the fitted values; VIF (may be null, n elements) the ridge variance inflation factors, the
+// diagonal of (R + Lambda I)^-1 R (R + Lambda I)^-1 (Marquardt 1970), which for Lambda = 0 are the
+// ordinary variance inflation factors. A constant column of X cannot be scaled: its coefficients
+// and its factor are 0; a constant y gives zero coefficients. The outputs are resized to their
+// lengths. False, Failed true and the outputs untouched for a null X, y, Coeffs or StdCoeffs, fewer
+// than 2 observations, y not of m elements, Lambda negative or NaN, or a failed decomposition.
+Boolean RidgeRegStd(const TMatrix* X, const TVector* y, Double Lambda, TVector* Coeffs,
+                    TVector* StdCoeffs, TVector* Fitted, TVector* VIF, Boolean& Failed);
+
 // Variance inflation factors of the columns listed in Columns (1-based numbers of Data's
 // columns, rows = observations): VIF[i] = 1 / (1 - R^2), R^2 of the least-squares regression
 // of column Columns[i] on the other listed columns and a constant term (MultiLinReg); +infinity
@@ -189,6 +285,17 @@ enum TOperator : std::uint8_t {
   opOr,
   opXor
 };
+
+// Names of the variables that occur in Expr, each once, in the order of their first
+// occurrence (later spellings that differ only in the case of A-Z count as the same name),
+// added to Names after it is cleared. A name starts with a letter A-Z, a-z or "_" and goes on
+// with letters, digits and "_". Not variables: a name followed (after blanks) by "(", which
+// calls a function; the constants "pi", "true" and "false" and the word operators "and",
+// "or", "not", "xor" and "mod" (in any case). A number (digits with an optional "." and
+// fraction, or "." and digits, then an optional exponent "e" or "E", an optional sign and
+// digits) is skipped whole, so its exponent letter is no name. Every other character
+// separates. Result: the number of names; -1 for a null Names.
+Integer ExtractVarNames(const String& Expr, TStringList* Names);
 
 // Balance of the parentheses of Expr, scanned from its first character: -k when a ")" at the
 // k-th character (1-based) closes more than were opened, else the number of "(" left open (0

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "numerics/KYT_matrix.h"
+#include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_vector.h"
 
 namespace kyt::detail {
@@ -14,5 +15,13 @@ namespace kyt::detail {
 // decomposition fails (aborted, not converged) or A, b or x is null.
 Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
                              Boolean& NearSingular);
+
+// Thin singular value decomposition of the m x n matrix given by its columns (A[c][r], n
+// columns of m values, m >= 1) through SingValDecomp: A = U diag(w) V^T with U[k] the k-th
+// left singular vector (m values), V[k] the k-th right one (n values) and w descending (a
+// stable order for equal values). With m < n, U[k] for k > m is 0 and so is w[k]. False,
+// outputs untouched, when the decomposition fails (aborted, not converged).
+Boolean SortedSingValDecomp(const TDouble2DArray& A, Integer m, TDouble2DArray& U, TDoubleArray& w,
+                            TDouble2DArray& V);
 
 }  // namespace kyt::detail

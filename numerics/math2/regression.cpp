@@ -5,6 +5,7 @@
 
 #include "numerics/KYT_math2.h"
 #include "numerics/math2/least_squares.h"
+#include "numerics/math2/work_arrays.h"
 
 namespace kyt {
 
@@ -36,6 +37,198 @@ Boolean MultiLinReg(const TMatrix* X, const TVector* y, TVector* Coeffs, TVector
     }
     for (Integer i = 1; i <= n; ++i) dev->SetVal(i, dev->GetVal(i) * scale);
   }
+  return true;
+}
+
+namespace {
+
+using detail::ColumnsOf;
+using detail::StoreValues;
+using detail::ValuesOf;
+
+constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+
+// Ridge solution b = V diag(s / (s^2 + Lambda)) U^T y of the m x n matrix A (by columns);
+// also the ridge variance factors diag(V diag(s^2 / (s^2 + Lambda)^2) V^T). A component with
+// s^2 + Lambda < 1E-28 (s_max^2 + Lambda) is dropped and sets Dropped. The squares are formed
+// relative to s_max, so large data do not overflow. False when the decomposition fails.
+struct TRidgeSolution {
+  TDoubleArray Coeffs;
+  TDoubleArray VarFactors;
+  Boolean Dropped = false;
+};
+
+Boolean SolveRidge(const TDouble2DArray& A, Integer m, const TDoubleArray& y, Double Lambda,
+                   TRidgeSolution& Sol) {
+  TDouble2DArray u;
+  TDoubleArray s;
+  TDouble2DArray v;
+  if (!detail::SortedSingValDecomp(A, m, u, s, v)) return false;
+  const std::size_t n = A.size();
+  const Double sMax = n > 0 ? s[0] : 0;
+  Sol.Coeffs.assign(n, 0.0);
+  Sol.VarFactors.assign(n, 0.0);
+  Sol.Dropped = false;
+  if (sMax == 0) {
+    // Nothing to fit: b = 0, a solution only when the penalty makes the system regular.
+    Sol.Dropped = !(Lambda > 0);
+    return true;
+  }
+  const Double lambdaRel = Lambda / sMax / sMax;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Double sRel = s[k] / sMax;
+    const Double denomRel = sRel * sRel + lambdaRel;
+    if (!(denomRel >= 1e-28 * (1 + lambdaRel))) {
+      Sol.Dropped = true;
+      continue;
+    }
+    // s / (s^2 + Lambda) and s^2 / (s^2 + Lambda)^2, in units of s_max.
+    const Double filter = sRel / denomRel / sMax;
+    const Double varFactor = sRel * sRel / (denomRel * denomRel) / sMax / sMax;
+    Double uy = 0;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(m); ++r) uy += u[k][r] * y[r];
+    const Double t = filter * uy;
+    for (std::size_t j = 0; j < n; ++j) {
+      Sol.Coeffs[j] += v[k][j] * t;
+      Sol.VarFactors[j] += v[k][j] * v[k][j] * varFactor;
+    }
+  }
+  return true;
+}
+
+// Fitted values A b (+ Offset) of the m x n matrix A given by columns.
+TDoubleArray FittedValues(const TDouble2DArray& A, Integer m, const TDoubleArray& b,
+                          Double Offset) {
+  TDoubleArray f(static_cast<std::size_t>(m), Offset);
+  for (std::size_t c = 0; c < A.size(); ++c)
+    for (std::size_t r = 0; r < f.size(); ++r) f[r] += A[c][r] * b[c];
+  return f;
+}
+
+// Mean and sum of squared deviations about it.
+void MeanAndSS(const TDoubleArray& x, Double& Mean, Double& SS) {
+  Mean = 0;
+  for (const Double v : x) Mean += v;
+  Mean /= static_cast<Double>(x.size());
+  SS = 0;
+  for (const Double v : x) SS += (v - Mean) * (v - Mean);
+}
+
+Boolean BadLambda(Double Lambda) {
+  return !(Lambda >= 0) || std::isinf(Lambda);
+}
+
+}  // namespace
+
+Double MultiLinReg(const TMatrix* Data, const TIntArray& XCols, Integer YCol, Boolean Intercept,
+                   Double& Const, Double& ConstStdErr, Double& RSqr, TVector* Coeffs,
+                   TVector* StdErrs, Boolean& Failed) {
+  Failed = true;
+  if (Data == nullptr || Coeffs == nullptr || XCols.empty()) return kNaN;
+  const Integer nCol = Data->NrOfColumns();
+  if (YCol < 1 || YCol > nCol) return kNaN;
+  for (const Integer c : XCols)
+    if (c < 1 || c > nCol) return kNaN;
+  const Integer m = Data->NrOfRows();
+  const auto p = static_cast<Integer>(XCols.size());
+  const Integer nPar = p + (Intercept ? 1 : 0);
+  TMatrix x(nullptr);
+  x.Resize(nPar, m);
+  TVector y(nullptr);
+  y.Resize(m);
+  for (Integer r = 1; r <= m; ++r) {
+    for (Integer j = 1; j <= p; ++j) x.SetVal(j, r, Data->GetVal(XCols[j - 1], r));
+    if (Intercept) x.SetVal(nPar, r, 1.0);
+    y.SetVal(r, Data->GetVal(YCol, r));
+  }
+  TVector b(nullptr);
+  b.Resize(nPar);
+  TVector se(nullptr);
+  se.Resize(nPar);
+  Boolean nearSingular = true;
+  if (!MultiLinReg(&x, &y, &b, &se, nearSingular)) return kNaN;
+  const TDoubleArray yv = ValuesOf(y);
+  const TDoubleArray fit = FittedValues(ColumnsOf(x), m, ValuesOf(b), 0);
+  Double rss = 0;
+  for (std::size_t r = 0; r < yv.size(); ++r) rss += (yv[r] - fit[r]) * (yv[r] - fit[r]);
+  Double tss = 0;
+  if (Intercept) {
+    Double mean = 0;
+    MeanAndSS(yv, mean, tss);
+  } else {
+    for (const Double v : yv) tss += v * v;
+  }
+  const TDoubleArray bv = ValuesOf(b);
+  const TDoubleArray sev = ValuesOf(se);
+  StoreValues(*Coeffs, TDoubleArray(bv.begin(), bv.begin() + p));
+  if (StdErrs != nullptr) StoreValues(*StdErrs, TDoubleArray(sev.begin(), sev.begin() + p));
+  Const = Intercept ? bv[static_cast<std::size_t>(p)] : 0.0;
+  ConstStdErr = Intercept ? sev[static_cast<std::size_t>(p)] : 0.0;
+  RSqr = tss > 0 ? 1 - rss / tss : kNaN;
+  Failed = nearSingular;
+  return m > nPar ? std::sqrt(rss / (m - nPar)) : kNaN;
+}
+
+Boolean RidgeReg(const TMatrix* X, const TVector* y, Double Lambda, TVector* Coeffs,
+                 TVector* Fitted, Boolean& Failed) {
+  Failed = true;
+  if (X == nullptr || y == nullptr || Coeffs == nullptr || BadLambda(Lambda)) return false;
+  const Integer m = X->NrOfRows();
+  if (y->NrOfElem() != m) return false;
+  const TDouble2DArray a = ColumnsOf(*X);
+  TRidgeSolution sol;
+  if (!SolveRidge(a, m, ValuesOf(*y), Lambda, sol)) return false;
+  StoreValues(*Coeffs, sol.Coeffs);
+  if (Fitted != nullptr) StoreValues(*Fitted, FittedValues(a, m, sol.Coeffs, 0));
+  Failed = sol.Dropped;
+  return true;
+}
+
+Boolean RidgeRegStd(const TMatrix* X, const TVector* y, Double Lambda, TVector* Coeffs,
+                    TVector* StdCoeffs, TVector* Fitted, TVector* VIF, Boolean& Failed) {
+  Failed = true;
+  if (X == nullptr || y == nullptr || Coeffs == nullptr || StdCoeffs == nullptr ||
+      BadLambda(Lambda))
+    return false;
+  const Integer m = X->NrOfRows();
+  if (m < 2 || y->NrOfElem() != m) return false;
+  // Centre and scale to unit length; a constant column stays 0.
+  TDouble2DArray z = ColumnsOf(*X);
+  const std::size_t n = z.size();
+  TDoubleArray mean(n);
+  TDoubleArray length(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    Double ss = 0;
+    MeanAndSS(z[j], mean[j], ss);
+    length[j] = std::sqrt(ss);
+    for (Double& v : z[j]) v = length[j] > 0 ? (v - mean[j]) / length[j] : 0.0;
+  }
+  TDoubleArray ys = ValuesOf(*y);
+  Double yMean = 0;
+  Double yss = 0;
+  MeanAndSS(ys, yMean, yss);
+  const Double yLength = std::sqrt(yss);
+  for (Double& v : ys) v = yLength > 0 ? (v - yMean) / yLength : 0.0;
+  TRidgeSolution sol;
+  if (!SolveRidge(z, m, ys, Lambda, sol)) return false;
+  TDoubleArray b(n + 1, 0.0);
+  Double constant = yMean;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (length[j] > 0) b[j] = sol.Coeffs[j] * (yLength / length[j]);
+    constant -= b[j] * mean[j];
+  }
+  b[n] = constant;
+  if (Fitted != nullptr) {
+    // mean_y + sum b_j (x_ij - mean_j): the centred form keeps the precision of offset data.
+    TDoubleArray f(static_cast<std::size_t>(m), yMean);
+    for (std::size_t j = 0; j < n; ++j)
+      for (std::size_t r = 0; r < f.size(); ++r) f[r] += b[j] * (z[j][r] * length[j]);
+    StoreValues(*Fitted, f);
+  }
+  StoreValues(*Coeffs, b);
+  StoreValues(*StdCoeffs, sol.Coeffs);
+  if (VIF != nullptr) StoreValues(*VIF, sol.VarFactors);
+  Failed = sol.Dropped;
   return true;
 }
 
@@ -104,6 +297,69 @@ Integer CheckParanthInExp(const String& Expr) {
     }
   }
   return depth;
+}
+
+namespace {
+
+bool IsNameStart(Char ch) {
+  return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_';
+}
+bool IsDigit(Char ch) {
+  return ch >= u'0' && ch <= u'9';
+}
+
+// End of the number that starts at i (a digit, or "." before a digit).
+std::size_t SkipNumber(const String& s, std::size_t i) {
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  if (i < s.size() && s[i] == u'.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+  }
+  if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) ++j;
+    if (j < s.size() && IsDigit(s[j])) {
+      while (j < s.size() && IsDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+// Constants and word operators of the expression language.
+bool IsReservedWord(StringView name) {
+  static constexpr const char16_t* kWords[] = {u"pi", u"true", u"false", u"and",
+                                               u"or", u"not",  u"xor",   u"mod"};
+  for (const char16_t* w : kWords)
+    if (SameText(name, w)) return true;
+  return false;
+}
+
+}  // namespace
+
+Integer ExtractVarNames(const String& Expr, TStringList* Names) {
+  if (Names == nullptr) return -1;
+  TStringList found;
+  std::size_t i = 0;
+  while (i < Expr.size()) {
+    const Char ch = Expr[i];
+    if (IsDigit(ch) || (ch == u'.' && i + 1 < Expr.size() && IsDigit(Expr[i + 1]))) {
+      i = SkipNumber(Expr, i);
+    } else if (IsNameStart(ch)) {
+      const std::size_t start = i;
+      while (i < Expr.size() && (IsNameStart(Expr[i]) || IsDigit(Expr[i]))) ++i;
+      const StringView name(Expr.data() + start, i - start);
+      std::size_t next = i;
+      while (next < Expr.size() && (Expr[next] == u' ' || Expr[next] == u'\t')) ++next;
+      const bool isCall = next < Expr.size() && Expr[next] == u'(';
+      if (!isCall && !IsReservedWord(name) && found.IndexOf(name) < 0) found.Add(String(name));
+    } else {
+      ++i;
+    }
+  }
+  Names->Clear();
+  for (Integer k = 0; k < found.Count(); ++k) Names->Add(found[k]);
+  return found.Count();
 }
 
 }  // namespace kyt

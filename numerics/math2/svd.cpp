@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
@@ -307,6 +308,36 @@ Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* 
     }
   }
   return SingValEquSolve(A, &V, &w, b, x, dev);
+}
+
+Boolean SortedSingValDecomp(const TDouble2DArray& A, Integer m, TDouble2DArray& U, TDoubleArray& w,
+                            TDouble2DArray& V) {
+  const auto n = static_cast<Integer>(A.size());
+  TMatrix a(nullptr);
+  a.Resize(n, m);
+  a.CopyFromArray(A, 0, 0, 0, 0, 1, 1);
+  TMatrix v(nullptr);
+  v.Resize(n, n);
+  TVector sv(nullptr);
+  sv.Resize(n);
+  if (!SingValDecomp(&a, &v, &sv)) return false;
+  std::vector<Integer> order(static_cast<std::size_t>(n));
+  for (Integer k = 0; k < n; ++k) order[static_cast<std::size_t>(k)] = k + 1;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](Integer x, Integer y) { return sv.GetVal(x) > sv.GetVal(y); });
+  TDouble2DArray newU(static_cast<std::size_t>(n), TDoubleArray(static_cast<std::size_t>(m)));
+  TDouble2DArray newV(static_cast<std::size_t>(n), TDoubleArray(static_cast<std::size_t>(n)));
+  TDoubleArray newW(static_cast<std::size_t>(n));
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const Integer c = order[k];
+    newW[k] = sv.GetVal(c);
+    for (Integer r = 1; r <= m; ++r) newU[k][static_cast<std::size_t>(r - 1)] = a.GetVal(c, r);
+    for (Integer r = 1; r <= n; ++r) newV[k][static_cast<std::size_t>(r - 1)] = v.GetVal(c, r);
+  }
+  U = std::move(newU);
+  w = std::move(newW);
+  V = std::move(newV);
+  return true;
 }
 
 }  // namespace detail
