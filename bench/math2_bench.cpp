@@ -113,7 +113,7 @@ void BM_CalcCovar(benchmark::State& State) {
       AsMatrix(TestValues(static_cast<std::size_t>(m), static_cast<std::size_t>(n), 3), m, n);
   kyt::TMatrix covar(nullptr);
   covar.Resize(n, n);
-  for (auto _ : State) benchmark::DoNotOptimize(kyt::CalcCovar(data.get(), &covar, 0, 0, 0, 0, 1));
+  for (auto _ : State) benchmark::DoNotOptimize(kyt::CalcCovar(data.get(), &covar, 1, n, 1, m, 1));
 }
 
 // The peer: centring the columns (two passes, as ours) and dsyrk of the centred data, scaled by
