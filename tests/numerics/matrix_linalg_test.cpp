@@ -93,8 +93,12 @@ TEST(MatrixLinalg, LUdecomposition) {
       Double s = 0;
       for (Integer k = 1; k <= 4; ++k) s += l->Elem(k, i) * u->Elem(j, k);
       EXPECT_NEAR(s, big[i - 1][j - 1], 1e-14) << i << "," << j;
-      if (j > i) EXPECT_EQ(l->Elem(j, i), 0);
-      if (j < i) EXPECT_EQ(u->Elem(j, i), 0);
+      if (j > i) {
+        EXPECT_EQ(l->Elem(j, i), 0);
+      }
+      if (j < i) {
+        EXPECT_EQ(u->Elem(j, i), 0);
+      }
     }
 
   // A singular matrix whose zero pivot falls in the last row still factors.
