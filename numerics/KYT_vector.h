@@ -267,6 +267,23 @@ class TVectorBase : public TComponent {
   // delivers (so that a damaged file cannot size the vector).
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize);
 
+  // ---- ASC data file ----
+  // Reads an ASC data file of one column (see ReadHeaderOfASC for the header): its title goes
+  // to Comment, the vector is resized to the declared number of rows (Resize, its events) and
+  // row i is stored with SetVal(i, value). A row holds the row attribute (a number) and the
+  // quoted row name when the header flags them (both dropped), then one value word; the
+  // column name, when flagged, is skipped. "NAN" and "###" store 0; any other word must be a
+  // number with a decimal point and an optional exponent (TIntVector rounds it to the nearest
+  // Integer, halves to even, and refuses one beyond the Integer range). Result 0; -1 .. -4 the
+  // codes of ReadHeaderOfASC; -5 a row attribute is no number; -6 a value is missing or no
+  // number; -7 the file declares more than one column (whatever else the header holds); -8
+  // the file does not exist. On -5 and -6 at row i the rows before stay stored and the vector
+  // is resized to i elements; on -1 .. -4, -7 and -8 the vector is unchanged. A header that
+  // declares more rows than the file can hold sizes the vector only to that many, so that a
+  // damaged header cannot claim storage (the end state is the same). No final OnChange. A file
+  // that cannot be read raises EInOutError.
+  Integer ImportASC(const String& FName, String& Comment);
+
   // ---- events ----
   TNotifyEvent OnChange;
   TNotifyEvent OnResize;
@@ -301,6 +318,10 @@ class TVectorBase : public TComponent {
   // Element i := the number of word k of Words, for i = First .. Last and k from Next on (words
   // that are not numbers leave the element unchanged); ends with the words.
   void StoreWords(const std::vector<String>& Words, std::size_t Next, Int64 First, Int64 Last);
+  // Writes the whole vector as an ASC data file of one column, ValueText giving the text of
+  // each element (see TVector::ExportAsASC).
+  Integer WriteASC(const String& FName, const String& Comment,
+                   const std::function<String(T)>& ValueText) const;
   // "Component "<name>": <Problem>" as EKYTVectorError.
   [[noreturn]] void RaiseError(StringView Problem) const;
 
@@ -382,6 +403,15 @@ class TVector : public TVectorBase<Double> {
   // True and OnChange; false without an event when the file cannot be read.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize, Boolean AutoDetect);
 
+  // ---- ASC data file ----
+  // Writes the vector as an ASC data file (lines ending with CR LF): the title (Comment with
+  // every line feed replaced by a blank; when empty "Exported by KYT TVector component: " and
+  // FName), "1<TAB>;nr. of columns", "<NrOfElem><TAB>;nr. of rows", "FALSE FALSE FALSE
+  // FALSE<TAB>;row attributes, column names, row names, nominal variables", then one element
+  // per line as strff(x, 12, Precision). 0; -1 when the file cannot be created (nothing is
+  // written). A write that fails later raises EInOutError. No event.
+  Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment) const;
+
   // ---- random fills (OnChange once, IsEmpty false) ----
   // RangeLow + (RangeHigh - RangeLow) * Random() per element, element 1 first.
   void FillRandomUniform(Double RangeLow, Double RangeHigh);
@@ -429,6 +459,10 @@ class TIntVector : public TVectorBase<Integer> {
   // becomes NrOfElem, and nothing else: (0, 0) writes "1 0" and no element. False when the
   // file cannot be created; true when it was, also when a later write failed.
   Boolean StoreOnFile(Integer FirstElem, Integer LastElem, const String& FileName) const;
+
+  // The ASC data file of TVector::ExportAsASC with the elements as decimal integers and the
+  // default title "Exported by KYT TIntVector component: " and FName.
+  Integer ExportAsASC(const String& FName, const String& Comment) const;
 
  private:
   friend class TVector;

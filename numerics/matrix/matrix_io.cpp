@@ -189,34 +189,39 @@ Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& 
   return 0;
 }
 
-Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,
-                      TStr2DArray& CustData, const std::function<bool(StringView)>& TakeValue) {
+Integer ReadASCHeader(const String& FName, TASCHeader& Header) {
   if (!FileExists(FName)) return -8;
-  bool RowAttrib = false, ColNames = false, RowNames = false, NomVars = false;
-  const Integer rc = ReadHeaderOfASC(FName, Title, NC, NR, RowAttrib, ColNames, RowNames, NomVars);
-  if (rc != 0) return rc;
+  TASCHeader& H = Header;
+  return ReadHeaderOfASC(FName, H.Title, H.NC, H.NR, H.RowAttrib, H.ColNames, H.RowNames,
+                         H.NomVars);
+}
+
+Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
+                    const std::function<bool(StringView)>& TakeValue, Int64* RowCapacity) {
   String Text;
   if (!ReadWholeText(FName, Text)) return -6;
   TASCCursor Cur(Text);
-  if (!Cur.SkipLines(4)) return -6;
+  const bool HasData = Cur.SkipLines(4);
+  if (RowCapacity != nullptr) *RowCapacity = HasData ? Cur.RowCapacity() : 0;
+  if (!HasData) return -6;
   TStr2DArray Cust(3);
   String Name;
-  if (ColNames)
-    for (Integer c = 1; c <= NC; ++c) {
+  if (Header.ColNames)
+    for (Integer c = 1; c <= Header.NC; ++c) {
       if (!Cur.Name(Name)) return -6;
       Cust[0].push_back(Name);
     }
-  for (Integer r = 1; r <= NR; ++r) {
-    if (RowAttrib) {
+  for (Integer r = 1; r <= Header.NR; ++r) {
+    if (Header.RowAttrib) {
       const StringView a = Cur.Word();
       if (!ParseMatrixNumber(a)) return -5;
       Cust[2].emplace_back(a);
     }
-    if (RowNames) {
+    if (Header.RowNames) {
       if (!Cur.Name(Name)) return -6;
       Cust[1].push_back(Name);
     }
-    for (Integer c = 1; c <= NC; ++c) {
+    for (Integer c = 1; c <= Header.NC; ++c) {
       const StringView w = Cur.Word();
       const bool Missing = w == u"NAN" || w == u"###";
       if (w.empty() || !TakeValue(Missing ? StringView(u"0") : w)) return -6;
@@ -224,6 +229,18 @@ Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& 
   }
   CustData = std::move(Cust);
   return 0;
+}
+
+Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,
+                      TStr2DArray& CustData, const std::function<bool(StringView)>& TakeValue) {
+  TASCHeader H;
+  const Integer rc = ReadASCHeader(FName, H);
+  if (rc == -8) return rc;
+  Title = H.Title;
+  NC = H.NC;
+  NR = H.NR;
+  if (rc != 0) return rc;
+  return ReadASCData(FName, H, CustData, TakeValue);
 }
 
 // ---- text file of a block --------------------------------------------------------------------

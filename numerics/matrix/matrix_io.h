@@ -1,7 +1,8 @@
 // The file forms that the matrix classes share, as templates over the cell type and the
 // matrix: the XML element of the vocabulary (writer, per-tag step, reader that keeps the cells
 // aside), the ASC data file, the text file of a block and the binary stream of a block.
-// Included only by the matrix sources.
+// Included by the matrix sources, and by the vector sources for the ASC data file (a vector
+// is written and read as an ASC file of one column).
 #pragma once
 
 #include <array>
@@ -305,6 +306,9 @@ class TASCCursor {
     // A name that runs to the end of the text is complete there.
     return State == vsNormal && ParseQuotedName(u' ', u'"', Out, State);
   }
+  // The most rows the rest of the text can hold: a row is at least one character, and rows
+  // are separated by at least one.
+  Int64 RowCapacity() const { return static_cast<Int64>(FText.size() - FPos + 1) / 2; }
 
  private:
   StringView FText;
@@ -319,9 +323,28 @@ class TASCCursor {
 Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& Comment, Integer NC,
                        Integer NR, const TStr2DArray* CustData,
                        const std::function<String(Integer, Integer)>& CellText);
-// Reads an ASC data file: Title, the sizes, the three lists of custom data, and every value
-// word in row order (row 1 columns 1 .. NC, row 2 ...) handed to TakeValue ("NAN" and "###"
-// as "0"), which returns false for a word it cannot take. The codes of TMatrix::ImportASC.
+// The four header lines of an ASC data file as ReadHeaderOfASC reads them.
+struct TASCHeader {
+  String Title;
+  Integer NC = 0;  // number of columns (0 when the header does not give one)
+  Integer NR = 0;  // number of rows
+  bool RowAttrib = false, ColNames = false, RowNames = false, NomVars = false;
+};
+// -8 when no file FName exists, else the code of ReadHeaderOfASC (0 or -1 .. -4); Header holds
+// what the header reader got as far as it came.
+Integer ReadASCHeader(const String& FName, TASCHeader& Header);
+// Reads the data part of an ASC data file whose header is Header: the column names (when
+// flagged), then per row the row attribute and the row name (when flagged) and every value
+// word, handed in row order (row 1 columns 1 .. NC, row 2 ...) to TakeValue ("NAN" and "###"
+// as "0"), which returns false for a word it cannot take. CustData receives the column names,
+// row names and row attributes. 0 when all NR rows were read; -5 a row attribute is no
+// number; -6 a value word is missing or TakeValue refused it. RowCapacity, when given,
+// receives the most rows that the data part of the file could hold (each needs at least one
+// character and a separator), a bound for sizing a container before the data are read.
+Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
+                    const std::function<bool(StringView)>& TakeValue, Int64* RowCapacity = nullptr);
+// ReadASCHeader and ReadASCData in one: Title, the sizes, the custom data and the values. The
+// codes of TMatrix::ImportASC.
 Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,
                       TStr2DArray& CustData, const std::function<bool(StringView)>& TakeValue);
 

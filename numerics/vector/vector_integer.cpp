@@ -80,4 +80,8 @@ Boolean TIntVector::StoreOnFile(Integer FirstElem, Integer LastElem, const Strin
   return StoreLines(FileName, FirstElem, LastElem, [](TextFile& f, Integer x) { f.Write(x); });
 }
 
+Integer TIntVector::ExportAsASC(const String& FName, const String& Comment) const {
+  return WriteASC(FName, Comment, [](Integer x) { return IntToStr(x); });
+}
+
 }  // namespace kyt

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/KYT_stringl.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_vector.h"
 #include "numerics/detail/container_stats.h"
@@ -173,6 +174,10 @@ Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,
   StoreWords(detail::WordsOf(Bytes), 0, 1, FNElem);
   Changed();
   return true;
+}
+
+Integer TVector::ExportAsASC(const String& FName, Integer Precision, const String& Comment) const {
+  return WriteASC(FName, Comment, [Precision](Double x) { return strff(x, 12, Precision); });
 }
 
 void TVector::FillRandomUniform(Double RangeLow, Double RangeHigh) {

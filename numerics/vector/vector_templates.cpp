@@ -16,6 +16,7 @@
 #include "numerics/detail/container_support.h"
 #include "numerics/detail/openarrays_cells.h"
 #include "numerics/detail/openarrays_shape.h"
+#include "numerics/matrix/matrix_io.h"
 #include "numerics/vector/vector_text.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/math.h"
@@ -27,6 +28,7 @@
 #include "numerics/vector/vector_compute.inl"
 #include "numerics/vector/vector_stream.inl"
 #include "numerics/vector/vector_textfile.inl"
+#include "numerics/vector/vector_asc.inl"
 // clang-format on
 
 namespace kyt {

@@ -1,0 +1,44 @@
+// TVectorBase: the ASC data file, written and read as a file of one column through the ASC
+// routines that the matrices use. Part of the one translation unit that instantiates the
+// vector templates (vector_templates.cpp).
+
+namespace kyt {
+
+template <class T>
+Integer TVectorBase<T>::WriteASC(const String& FName, const String& Comment,
+                                 const std::function<String(T)>& ValueText) const {
+  return detail::WriteMatrixASC(FName, ClassName(), Comment, 1, FNElem, nullptr,
+                                [&](Integer, Integer r) { return ValueText(GetVal(r)); });
+}
+
+template <class T>
+Integer TVectorBase<T>::ImportASC(const String& FName, String& Comment) {
+  detail::TASCHeader Header;
+  Integer Result = detail::ReadASCHeader(FName, Header);
+  if (Result == -8) return Result;
+  Comment = Header.Title;
+  if (Header.NC > 1) return -7;
+  if (Result != 0) return Result;
+  // The rows are read aside and then stored as a reader storing each row at once would: the
+  // declared size, a SetVal per row read, and on a failure in row i the size i.
+  std::vector<T> Values;
+  TStr2DArray Names;
+  Int64 Capacity = 0;
+  Result = detail::ReadASCData(
+      FName, Header, Names,
+      [&](StringView Word) {
+        T x{};
+        if (!detail::ParseElement(Word, x)) return false;
+        Values.push_back(x);
+        return true;
+      },
+      &Capacity);
+  // A failing row i is at most one past the rows the file can hold: sizing to that bound
+  // instead of a larger declared count ends in the same state.
+  Resize(static_cast<Integer>(std::min<Int64>(Header.NR, Capacity + 1)));
+  for (std::size_t i = 0; i < Values.size(); ++i) SetVal(static_cast<Integer>(i + 1), Values[i]);
+  if (Result != 0) Resize(static_cast<Integer>(Values.size() + 1));
+  return Result;
+}
+
+}  // namespace kyt

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "container_events.h"
+#include "container_test_util.h"
+#include "numerics/KYT_vector.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::Elements;
+using test::MakeIntVector;
+using test::MakeVector;
+using test::TEventRecorder;
+
+// ---- text files ----
+
+TEST(VectorTextFile, StoreWritesBoundsAndFormattedElements) {
+  test::TempDir Dir;
+  auto v = MakeVector({1, 2.5, -3.25, 1234.3, 0.5, 6, 7, 8, 9, 10});
+  struct Case {
+    const char* Name;
+    Integer First, Last, Precision;
+    std::string Text;
+  };
+  // Written by hand from the layout: "lo hi", then one element per line, CR LF.
+  const std::vector<Case> Cases = {
+      {"reversed pair, three decimals", 5, 2, 3, "2 5\r\n2.500\r\n-3.250\r\n1234.300\r\n0.500\r\n"},
+      {"precision below -2 gives two decimals", 1, 2, -7, "1 2\r\n1.00\r\n2.50\r\n"},
+      {"precision above 20 gives twenty", 2, 2, 25, "2 2\r\n2.50000000000000000000\r\n"},
+      {"no decimals", 4, 4, 0, "4 4\r\n1234\r\n"},
+      // Exponent notation in 13 characters: sign or blank, d.dddd, E, sign, four digits.
+      {"exponent in 13", 3, 4, -1, "3 4\r\n-3.2500E+0000\r\n 1.2343E+0003\r\n"},
+      {"exponent in 26", 5, 5, -2, "5 5\r\n 5.00000000000000000E-0001\r\n"},
+      {"range rule", 0, 0, 2,
+       "1 10\r\n1.00\r\n2.50\r\n-3.25\r\n1234.30\r\n0.50\r\n6.00\r\n7.00\r\n8.00\r\n9.00\r\n"
+       "10.00\r\n"},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(v->StoreOnFile(c.First, c.Last, c.Precision, Dir.U("v.txt")));
+    EXPECT_EQ(Dir.Get("v.txt"), c.Text);
+  }
+  EXPECT_FALSE(v->StoreOnFile(0, 0, 2, Dir.U("missing/v.txt")));
+
+  auto w = MakeIntVector({5, -6, 7});
+  const struct {
+    Integer First, Last;
+    std::string Text;
+  } IntCases[] = {
+      {0, 0, "1 0\r\n"},  // only the bounds are corrected: no element
+      {3, -4, "1 3\r\n5\r\n-6\r\n7\r\n"},
+      {2, 9, "2 3\r\n-6\r\n7\r\n"},
+  };
+  for (const auto& c : IntCases) {
+    EXPECT_TRUE(w->StoreOnFile(c.First, c.Last, Dir.U("w.txt")));
+    EXPECT_EQ(Dir.Get("w.txt"), c.Text) << c.First << " " << c.Last;
+  }
+}
+
+TEST(VectorTextFile, LoadReadsBoundsAndNumbers) {
+  test::TempDir Dir;
+  struct Case {
+    const char* Name;
+    std::string Text;
+    bool Adjust, Result;
+    std::vector<Double> After;  // from (9, 9, 9)
+    std::size_t Changes;
+  };
+  const std::vector<Case> Cases = {
+      {"resized", "2 4\r\n1.5\r\n-2e3\r\n7\r\n", true, true, {9, 1.5, -2000, 7}, 5},
+      {"numbers on one line", "1 3\n4 5\t6", false, true, {4, 5, 6}, 4},
+      {"a word that is no number is skipped", "1 3\n4 x 6", false, true, {4, 9, 6}, 3},
+      {"the file ends early", "1 3\n4", false, true, {4, 9, 9}, 2},
+      {"hi beyond the vector", "1 4\n1 2 3 4", false, false, {9, 9, 9}, 1},
+      {"lo below 1", "0 2\n1 2 3", false, true, {2, 3, 9}, 3},
+      // Refused without an event.
+      {"bounds not integers", "1.5 3\n1 2 3", false, false, {9, 9, 9}, 0},
+      {"one bound only", "1", false, false, {9, 9, 9}, 0},
+      {"size not backed by numbers", "1 2000000000\n1", true, false, {9, 9, 9}, 0},
+      {"resize from a reversed range", "3 2\n1", true, false, {9, 9, 9}, 0},
+      {"growth beyond the data", "5 5\n1", true, false, {9, 9, 9}, 0},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("v.txt", c.Text);
+    auto v = MakeVector({9, 9, 9});
+    TEventRecorder Rec(*v);
+    EXPECT_EQ(v->LoadFromFile(Dir.U("v.txt"), c.Adjust), c.Result);
+    EXPECT_EQ(Elements(*v), c.After);
+    EXPECT_EQ(Rec.Changes(), c.Changes);
+  }
+  TVector v(nullptr);
+  EXPECT_FALSE(v.LoadFromFile(Dir.U("none.txt"), true));
+
+  // Integers: numbers rounded to the nearest, halves to even; beyond the range: unchanged.
+  Dir.Put("w.txt", "1 4\r\n2.5\r\n-3.5\r\n1e10\r\n7\r\n");
+  auto w = MakeIntVector({9, 9, 9, 9});
+  EXPECT_TRUE(w->LoadFromFile(Dir.U("w.txt"), false));
+  EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 9, 7}));
+}
+
+TEST(VectorTextFile, StoreAndLoadAgree) {
+  test::TempDir Dir;
+  auto v = MakeVector({0.1, -2.75e-5, 3e12});
+  ASSERT_TRUE(v->StoreOnFile(0, 0, -2, Dir.U("v.txt")));
+  TVector d(nullptr);
+  ASSERT_TRUE(d.LoadFromFile(Dir.U("v.txt"), true));
+  for (Integer i = 1; i <= 3; ++i)
+    EXPECT_NEAR(d.GetVal(i), v->GetVal(i), 1e-16 * std::fabs(v->GetVal(i))) << i;
+}
+
+TEST(VectorTextFile, AutoDetectCountsLinesWithDigits) {
+  test::TempDir Dir;
+  // Four lines: a blank one and one holding a word without digits do not count.
+  Dir.Put("a.txt", "1.5\r\n\r\nabc\r\n-2\r\n");
+  TVector v(nullptr);
+  TEventRecorder Rec(v);
+  EXPECT_TRUE(v.LoadFromFile(Dir.U("a.txt"), true, true));
+  // The words are read in order: abc is not a number and leaves element 2 unchanged.
+  EXPECT_EQ(Elements(v), (std::vector<Double>{1.5, 0}));
+  EXPECT_EQ(Rec.Events(), (std::vector<std::string>{"change", "resize", "change", "change"}));
+  // Without resizing, the numbers fill the vector as far as they go.
+  auto w = MakeVector({9, 9, 9});
+  Dir.Put("b.txt", "1 2\n3\n");
+  EXPECT_TRUE(w->LoadFromFile(Dir.U("b.txt"), false, true));
+  EXPECT_EQ(Elements(*w), (std::vector<Double>{1, 2, 3}));
+  // AutoDetect false: the form with bounds.
+  Dir.Put("c.txt", "2 2\n5\n");
+  EXPECT_TRUE(w->LoadFromFile(Dir.U("c.txt"), false, false));
+  EXPECT_EQ(Elements(*w), (std::vector<Double>{1, 5, 3}));
+  EXPECT_FALSE(w->LoadFromFile(Dir.U("none.txt"), false, true));
+}
+
+// ---- ASC data files ----
+
+// The header lines 2 .. 4 of a one-column file of n rows as the vectors write them.
+std::string AscHeader(int n) {
+  return "1\t;nr. of columns\r\n" + std::to_string(n) +
+         "\t;nr. of rows\r\nFALSE FALSE FALSE FALSE\t;row attributes, column names, row names, "
+         "nominal variables\r\n";
+}
+
+TEST(VectorAscFile, ExportWritesTheLayout) {
+  test::TempDir Dir;
+  auto v = MakeVector({1.5, -2, 1234.5678});
+  TEventRecorder Rec(*v);
+  // A line feed in the comment becomes a blank; each element right-aligned in 12 characters
+  // with Precision decimals (1234.5678 rounds to 1234.568).
+  EXPECT_EQ(v->ExportAsASC(Dir.U("v.asc"), 3, u"two\nlines"), 0);
+  EXPECT_EQ(Dir.Get("v.asc"),
+            "two lines\r\n" + AscHeader(3) + "       1.500\r\n      -2.000\r\n    1234.568\r\n");
+  // An empty comment: the default title names the class and the file as passed.
+  EXPECT_EQ(v->ExportAsASC(Dir.U("d.asc"), 0, u""), 0);
+  EXPECT_EQ(Dir.Get("d.asc"), "Exported by KYT TVector component: " + Dir.Path("d.asc") + "\r\n" +
+                                  AscHeader(3) +
+                                  "           2\r\n          -2\r\n        1235\r\n");
+  EXPECT_TRUE(Rec.Events().empty());
+
+  auto w = MakeIntVector({5, -6});
+  EXPECT_EQ(w->ExportAsASC(Dir.U("w.asc"), u""), 0);
+  EXPECT_EQ(Dir.Get("w.asc"), "Exported by KYT TIntVector component: " + Dir.Path("w.asc") +
+                                  "\r\n" + AscHeader(2) + "5\r\n-6\r\n");
+  EXPECT_EQ(w->ExportAsASC(Dir.U("w.asc"), u"ints"), 0);
+  EXPECT_EQ(Dir.Get("w.asc"), "ints\r\n" + AscHeader(2) + "5\r\n-6\r\n");
+
+  EXPECT_EQ(v->ExportAsASC(Dir.U("missing/v.asc"), 3, u"x"), -1);
+  EXPECT_EQ(w->ExportAsASC(Dir.U("missing/w.asc"), u"x"), -1);
+}
+
+TEST(VectorAscFile, ImportReadsRows) {
+  test::TempDir Dir;
+  const std::string Flags = "\t;row attributes, column names, row names, nominal variables\r\n";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    Integer Result;
+    std::vector<Double> After;  // from (9, 9, 9, 9)
+    std::vector<std::string> Events;
+  };
+  using Ev = std::vector<std::string>;
+  const Ev Grow = {"change", "resize"};
+  const std::vector<Case> Cases = {
+      {"plain rows",
+       "t\r\n" + AscHeader(3) + "1.5\r\n-2e3\r\n7\r\n",
+       0,
+       {1.5, -2000, 7},
+       test::Seq({Grow, Ev(3, "change")})},
+      {"rows need not be on lines of their own",
+       "t\r\n" + AscHeader(3) +
+           "1 \t2\x01"
+           "3",
+       0,
+       {1, 2, 3},
+       test::Seq({Grow, Ev(3, "change")})},
+      {"missing values store 0",
+       "t\r\n" + AscHeader(2) + "  NAN \r\n###\r\n",
+       0,
+       {0, 0},
+       test::Seq({Grow, Ev(2, "change")})},
+      // Row attribute and row name before each value; the column name is skipped.
+      {"attributes and names",
+       "t\n1\n3\nTRUE TRUE TRUE FALSE" + Flags +
+           "\"col one\"\n1.5 \"a b\" 2.5\n-1\t\"c\"\t-0.25\n0 d 4\n",
+       0,
+       {2.5, -0.25, 4},
+       test::Seq({Grow, Ev(3, "change")})},
+      {"flag words in lower case",
+       "t\n1\n1\ntrue false false false\n7 8\n",
+       0,
+       {8},
+       test::Seq({Grow, Ev(1, "change")})},
+      // A failing row i: the rows before stay, the vector keeps i elements.
+      {"third value is a word",
+       "t\r\n" + AscHeader(5) + "1\r\n2\r\nabc\r\n4\r\n5\r\n",
+       -6,
+       {1, 2, 9},
+       test::Seq({Grow, Ev(2, "change"), Grow})},
+      {"nan in lower case is no number",
+       "t\r\n" + AscHeader(2) + "nan\r\n1\r\n",
+       -6,
+       {9},
+       test::Seq({Grow, Grow})},
+      {"file ends early",
+       "t\r\n" + AscHeader(3) + "1\r\n",
+       -6,
+       {1, 9},
+       test::Seq({Grow, Ev(1, "change"), Grow})},
+      {"row attribute is no number",
+       "t\n1\n2\nTRUE FALSE FALSE FALSE\n1 5\nx 6\n",
+       -5,
+       {5, 9},
+       test::Seq({Grow, Ev(1, "change")})},  // the size is already i = 2
+      // Refused by the header: the vector stays as it was.
+      {"two columns",
+       "t\r\n2\r\n3\r\nFALSE FALSE FALSE FALSE\r\n1 2\r\n3 4\r\n5 6\r\n",
+       -7,
+       {9, 9, 9, 9},
+       {}},
+      {"two columns and a bad flag", "t\r\n2\r\n3\r\nMAYBE\r\n", -7, {9, 9, 9, 9}, {}},
+      {"no columns", "t\r\n0\r\n3\r\nFALSE FALSE FALSE FALSE\r\n", -1, {9, 9, 9, 9}, {}},
+      {"no row count", "t\r\n1\r\nrows\r\n", -2, {9, 9, 9, 9}, {}},
+      {"bad flag word", "t\r\n1\r\n3\r\nFALSE NO FALSE FALSE\r\n", -3, {9, 9, 9, 9}, {}},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("v.asc", c.Text);
+    auto v = MakeVector({9, 9, 9, 9});
+    TEventRecorder Rec(*v);
+    String Comment = u"old";
+    EXPECT_EQ(v->ImportASC(Dir.U("v.asc"), Comment), c.Result);
+    EXPECT_EQ(Comment, u"t");
+    EXPECT_EQ(Elements(*v), c.After);
+    EXPECT_EQ(Rec.Events(), c.Events);
+  }
+  TVector v(nullptr);
+  String Comment = u"old";
+  EXPECT_EQ(v.ImportASC(Dir.U("none.asc"), Comment), -8);
+  EXPECT_EQ(Comment, u"old");
+}
+
+TEST(VectorAscFile, IntegerImportRoundsHalvesToEven) {
+  test::TempDir Dir;
+  Dir.Put("w.asc", "t\r\n" + AscHeader(5) + "2.5\r\n-3.5\r\n7\r\n###\r\n1e10\r\n");
+  auto w = MakeIntVector({9});
+  String Comment;
+  // 1e10 lies beyond the Integer range: no number for an integer vector.
+  EXPECT_EQ(w->ImportASC(Dir.U("w.asc"), Comment), -6);
+  EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 7, 0, 0}));
+}
+
+TEST(VectorAscFile, DeclaredRowsBeyondTheFileDoNotSizeTheVector) {
+  test::TempDir Dir;
+  // Two billion rows declared, two given: the import fails in row 3 as it would after sizing
+  // the vector to the declared count, without asking for that storage.
+  Dir.Put("v.asc", "t\r\n" + AscHeader(2000000000) + "1\r\n2\r\n");
+  auto v = MakeVector({9});
+  String Comment;
+  EXPECT_EQ(v->ImportASC(Dir.U("v.asc"), Comment), -6);
+  EXPECT_EQ(Elements(*v), (std::vector<Double>{1, 2, 0}));
+}
+
+TEST(VectorAscFile, ExportAndImportAgree) {
+  test::TempDir Dir;
+  auto v = MakeVector({0.125, -2.5e3, 7, 1e-6});
+  ASSERT_EQ(v->ExportAsASC(Dir.U("v.asc"), 6, u"round trip"), 0);
+  TVector d(nullptr);
+  String Comment;
+  ASSERT_EQ(d.ImportASC(Dir.U("v.asc"), Comment), 0);
+  EXPECT_EQ(Comment, u"round trip");
+  EXPECT_EQ(Elements(d), Elements(*v));
+
+  auto w = MakeIntVector({-2147483647 - 1, 0, 2147483647});
+  ASSERT_EQ(w->ExportAsASC(Dir.U("w.asc"), u""), 0);
+  TIntVector e(nullptr);
+  ASSERT_EQ(e.ImportASC(Dir.U("w.asc"), Comment), 0);
+  EXPECT_EQ(Elements(e), Elements(*w));
+}
+
+}  // namespace
+}  // namespace kyt
