@@ -379,6 +379,31 @@ class TMatrix : public TComponent {
   Boolean Add(const TMatrix* MatB);
   Boolean Subtract(const TMatrix* MatB);
 
+  // ---- rescaling of columns and rows (in place; OnChange once at the end) ----
+  // Each rescales every column (the Columns forms) or every row (the Rows forms) with the
+  // block statistics above and returns the parameters used, one per column (row), in the
+  // vectors given: each non-null vector is first sized to NrOfColumns (NrOfRows) with its size
+  // setter and then written with SetVal.
+  // x := x - mean; Means get the means.
+  void MeanCenterColumns(TVector* Means);
+  void MeanCenterRows(TVector* Means);
+  // x := (x - mean) / s with s the standard deviation of MeanVar (so a line of one or two
+  // cells, whose variance is 1.0 by rule, is only centred); a line with s = 0 (or a NaN
+  // variance) is left as it is. Means and StdDevs get mean and s.
+  void StandardizeColumns(TVector* Means, TVector* StdDevs);
+  void StandardizeRows(TVector* Means, TVector* StdDevs);
+  // x := (x - m) / d with m the median of the line (the value of 0-based rank n div 2 in
+  // ascending order: the middle value of an odd count, the upper of the two middle values of
+  // an even count) and d = |m - Percentile(RefQuant)| (RefQuant in percent, the block
+  // percentile above); a line with d = 0 (or NaN) is left as it is. Medians and QuantDiffs
+  // get m and d. NaN cells rank above every number.
+  void QNormalizeColumns(Double RefQuant, TVector* Medians, TVector* QuantDiffs);
+  void QNormalizeRows(Double RefQuant, TVector* Medians, TVector* QuantDiffs);
+  // The column means (dimX: Means sized to NrOfColumns) or the row means (dimY: NrOfRows),
+  // each a plain running sum divided by the number of cells, written with SetVal; dimL and
+  // dimT leave Means as it is. The matrix is not changed and raises no event.
+  void MeanVec(TDims Dim, TVector& Means) const;
+
   // ---- products ----
   // Reading the matrix as the mathematical matrix A with A(i, j) = Elem(j, i) (NrOfRows rows,
   // NrOfColumns columns), each product sizes its result with Resize (vectors: SetNrOfElem) and
@@ -597,6 +622,12 @@ class TMatrix : public TComponent {
   Boolean CombineWith(const TMatrix* MatB, F Fn);
   // EKYTMatrixError with the out-of-memory message.
   [[noreturn]] void RaiseHeapError() const;
+  // The rescaling of every column (ByRows false) or row: Params(LowCol, LowRow, HighCol,
+  // HighRow) gives the centre and scale of a line's block; a line whose scale is > 0 becomes
+  // (x - centre) / scale. The two parameters go to Centers and Scales (each may be null), which
+  // are first sized to the number of lines. Then OnChange.
+  template <class P>
+  void RescaleLines(Boolean ByRows, TVector* Centers, TVector* Scales, P Params);
 
   Integer FNCol = 1;
   Integer FNRow = 1;

@@ -8,12 +8,24 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/container_stats.h"
 #include "numerics/detail/math1_sort.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
+
+// NaNs rank above every number: they are moved behind the numbers first, so that the selection
+// only ever compares numbers (a NaN pivot would shrink the range by one cell per round).
+Double detail::SelectRank(std::vector<Double>& w, Int64 k) {
+  const auto Numbers = std::partition(w.begin(), w.end(), [](Double x) { return !std::isnan(x); });
+  const Int64 nNumbers = Numbers - w.begin();
+  if (k >= nNumbers) return std::nan("");
+  return QuickSelect(std::span<Double>(w), static_cast<Integer>(k), 0,
+                     static_cast<Integer>(nNumbers - 1));
+}
+
 namespace {
 
 using namespace detail;
@@ -161,19 +173,12 @@ Integer Edge(const A& Data, TOrientation Orient, TEdgeOp EdgeOp, const TIntArray
 // ---- percentiles ----
 
 // The value of rank Round(prob * m / 100) (at most m - 1) among the m values of w, which is
-// reordered. NaNs rank above every number: they are moved behind the numbers first, so that
-// the selection only ever compares numbers (a NaN pivot would shrink the range by one cell per
-// round). A NaN prob or no value gives 0.
+// reordered (see SelectRank). A NaN prob or no value gives 0.
 Double SelectPercentile(std::vector<Double>& w, Double prob) {
   if (w.empty() || std::isnan(prob)) return 0.0;
   prob = std::clamp(prob, 0.0, 100.0);
   const Int64 m = static_cast<Int64>(w.size());
-  const Int64 k = std::min<Int64>(Round(prob * static_cast<Double>(m) / 100.0), m - 1);
-  const auto Numbers = std::partition(w.begin(), w.end(), [](Double x) { return !std::isnan(x); });
-  const Int64 nNumbers = Numbers - w.begin();
-  if (k >= nNumbers) return std::nan("");
-  return QuickSelect(std::span<Double>(w), static_cast<Integer>(k), 0,
-                     static_cast<Integer>(nNumbers - 1));
+  return SelectRank(w, std::min<Int64>(Round(prob * static_cast<Double>(m) / 100.0), m - 1));
 }
 
 template <class T>

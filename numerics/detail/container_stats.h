@@ -1,7 +1,7 @@
 // Statistics shared by the numeric containers (vectors and matrices). The values are given by a
 // visitor: a callable that calls its argument with every value in order (a range of a vector,
-// a block of a matrix), so that no container copies its values to compute them. Included only
-// by the containers' sources.
+// a block of a matrix), so that no container copies its values to compute them. Included by
+// the containers' sources (and by the array statistics for SelectRank).
 #pragma once
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "core/KYT_kytbase.h"
 #include "platform/rtl/math.h"
@@ -170,6 +171,11 @@ void SampleSkewKurtOf(Visit ForEach, Double& Skewness, Double& Kurtosis) {
   Kurtosis = (K + 3.0) * n * n * (n + 1.0) / ((n - 1.0) * (n - 2.0) * (n - 3.0)) -
              3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
 }
+
+// The value of 0-based rank k (0 <= k < w.size()) among the values of w in ascending order;
+// NaNs rank above every number (a rank among them gives NaN). w is reordered. Shared with the
+// percentiles of the array routines.
+Double SelectRank(std::vector<Double>& w, Int64 k);
 
 // The value at fraction f between a and b.
 inline Double Interpolate(Double a, Double b, Double f) {
