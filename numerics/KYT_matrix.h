@@ -38,6 +38,7 @@ using TOnCalcDistanceEvent =
 enum TNormType : std::uint8_t { ntColwise, ntRowwise, ntSpectral, ntFrobenius };
 
 class TIntMatrix;
+class TMat3D;
 
 namespace detail {
 struct TMatrixTestAccess;
@@ -342,6 +343,11 @@ class TMatrix : public TComponent {
   // The same from an integer matrix (dense or sparse), each cell converted to Double.
   void CopyFrom(const TIntMatrix* MatSource, Integer SourceColLo, Integer SourceRowLo,
                 Integer SourceColHi, Integer SourceRowHi, Integer DestCol, Integer DestRow);
+  // The same from layer SourceLayer (pulled into 1 .. its NrOfLayers) of a three-dimensional
+  // array.
+  void CopyFrom(const TMat3D* MatSource, Integer SourceColLo, Integer SourceRowLo,
+                Integer SourceColHi, Integer SourceRowHi, Integer SourceLayer, Integer DestCol,
+                Integer DestRow);
   // Src's elements FirstElem .. LastElem (its range rule) along row DestRow from column DestCol
   // on (dimX) or down column DestCol from row DestRow on (dimY), through SetVal; then OnChange,
   // also for dimL and dimT, which copy nothing. A null Src does nothing. The forms without Dim
@@ -665,6 +671,7 @@ void TMatrix::ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer 
 }  // namespace kyt
 
 #include "numerics/matrix/intmatrix.h"
+#include "numerics/matrix/mat3d.h"
 // The four-dimensional matrix TMat4D.
 #include "numerics/matrix/mat4d.h"
 #include "numerics/matrix/matrix_square.h"

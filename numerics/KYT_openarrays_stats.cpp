@@ -26,6 +26,13 @@ Double detail::SelectRank(std::vector<Double>& w, Int64 k) {
                      static_cast<Integer>(nNumbers - 1));
 }
 
+Double detail::SelectPercentile(std::vector<Double>& w, Double prob) {
+  if (w.empty() || std::isnan(prob)) return 0.0;
+  prob = std::clamp(prob, 0.0, 100.0);
+  const Int64 m = static_cast<Int64>(w.size());
+  return SelectRank(w, std::min<Int64>(Round(prob * static_cast<Double>(m) / 100.0), m - 1));
+}
+
 namespace {
 
 using namespace detail;
@@ -171,15 +178,6 @@ Integer Edge(const A& Data, TOrientation Orient, TEdgeOp EdgeOp, const TIntArray
 }
 
 // ---- percentiles ----
-
-// The value of rank Round(prob * m / 100) (at most m - 1) among the m values of w, which is
-// reordered (see SelectRank). A NaN prob or no value gives 0.
-Double SelectPercentile(std::vector<Double>& w, Double prob) {
-  if (w.empty() || std::isnan(prob)) return 0.0;
-  prob = std::clamp(prob, 0.0, 100.0);
-  const Int64 m = static_cast<Int64>(w.size());
-  return SelectRank(w, std::min<Int64>(Round(prob * static_cast<Double>(m) / 100.0), m - 1));
-}
 
 template <class T>
 Double Percentile1D(Double prob, const std::vector<T>& Data, Int64 Lo, Int64 Hi) {

@@ -202,6 +202,12 @@ void QuartilesOfSorted(std::span<const T> s, Double& Q1, Double& Q2, Double& Q3)
   Q3 = Quartile(0.75);
 }
 
+// The value of rank Round(prob * m / 100) (at most m - 1, prob clamped to 0 .. 100) among the m
+// values of w, which is reordered, by selection without interpolation (the percentile of the
+// array routines and the containers). NaNs rank above every number; a NaN prob or no value
+// gives 0.
+Double SelectPercentile(std::vector<Double>& w, Double prob);
+
 // Bisection over the positions 1 .. N of values that Get(i) gives, sorted ascending (or
 // descending): the position of an element equal to Value, else the nearer of the two last
 // bracketing positions (the upper one on a tie).

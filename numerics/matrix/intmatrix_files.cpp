@@ -51,11 +51,7 @@ void TIntMatrix::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const Str
 }
 
 void TIntMatrix::SaveAsXMLFile(const String& FName, const String& DataID) {
-  TextFile F;
-  F.AssignFile(FName);
-  F.Rewrite();
-  WriteToOpenXMLFile(F, true, DataID);
-  F.CloseFile();
+  detail::SaveMatXmlFile(*this, FName, DataID);
 }
 
 Boolean TIntMatrix::ReadFromXMLStream(TStream& InStream, const String& DataID) {
@@ -67,12 +63,7 @@ Boolean TIntMatrix::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
 }
 
 Boolean TIntMatrix::LoadFromXMLFile(const String& FName, const String& DataID) {
-  TextFile F;
-  F.AssignFile(FName);
-  F.Reset();
-  const Boolean Ok = ReadXML(F, DataID);
-  F.CloseFile();
-  return Ok;
+  return detail::LoadMatXmlFile(*this, FName, DataID);
 }
 
 // ---- ASC ---------------------------------------------------------------------------------------

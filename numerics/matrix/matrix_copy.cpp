@@ -1,6 +1,7 @@
 // TMatrix: copies between the matrix and vectors, arrays and other matrices.
 #include "numerics/matrix/matrix_copy.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -77,6 +78,23 @@ void TMatrix::CopyFrom(const TIntMatrix* MatSource, Integer SourceColLo, Integer
   if (MatSource == nullptr) return;
   detail::CopyMatrixBlock(*this, *MatSource, SourceColLo, SourceRowLo, SourceColHi, SourceRowHi,
                           DestCol, DestRow);
+}
+
+void TMatrix::CopyFrom(const TMat3D* MatSource, Integer SourceColLo, Integer SourceRowLo,
+                       Integer SourceColHi, Integer SourceRowHi, Integer SourceLayer,
+                       Integer DestCol, Integer DestRow) {
+  if (MatSource == nullptr) return;
+  // One layer of the array, seen as a matrix.
+  struct TLayer {
+    const TMat3D& M;
+    Integer Layer;
+    Integer NrOfColumns() const { return M.NrOfColumns(); }
+    Integer NrOfRows() const { return M.NrOfRows(); }
+    Double GetVal(Integer c, Integer r) const { return M.GetVal(c, r, Layer); }
+  };
+  detail::CopyMatrixBlock(*this,
+                          TLayer{*MatSource, std::clamp(SourceLayer, 1, MatSource->NrOfLayers())},
+                          SourceColLo, SourceRowLo, SourceColHi, SourceRowHi, DestCol, DestRow);
 }
 
 void TMatrix::CopyFromVec(TDims Dim, const TVector* Src, Integer FirstElem, Integer LastElem,

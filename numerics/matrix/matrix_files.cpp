@@ -32,11 +32,7 @@ void TMatrix::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String
 }
 
 void TMatrix::SaveAsXMLFile(const String& FName, const String& DataID) {
-  TextFile F;
-  F.AssignFile(FName);
-  F.Rewrite();
-  WriteToOpenXMLFile(F, true, DataID);
-  F.CloseFile();
+  detail::SaveMatXmlFile(*this, FName, DataID);
 }
 
 Boolean TMatrix::ReadFromXMLStream(TStream& InStream, const String& DataID) {
@@ -48,12 +44,7 @@ Boolean TMatrix::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
 }
 
 Boolean TMatrix::LoadFromXMLFile(const String& FName, const String& DataID) {
-  TextFile F;
-  F.AssignFile(FName);
-  F.Reset();
-  const Boolean Ok = ReadXML(F, DataID);
-  F.CloseFile();
-  return Ok;
+  return detail::LoadMatXmlFile(*this, FName, DataID);
 }
 
 // ---- ASC ---------------------------------------------------------------------------------------

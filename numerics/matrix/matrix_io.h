@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -221,37 +222,79 @@ void WriteMatXmlElement(Sink& Dest, Boolean CreateHeader, StringView ClassName, 
   W.WriteRootEnd(MatXmlTagNames[matrix::xmlMatBegin]);
 }
 
-// The reading side of an XML matrix element for a two-dimensional matrix M with cells of type
-// T: the element is read aside and taken at its end tag (Resize, then SetVal per cell).
-template <class T, class M, class Source>
-Boolean ReadMatrixXml(M& Mat, Source& Src, const String& DataID, Integer& AuxCol, Integer& AuxRow,
-                      Boolean& FirstCell, bool Dense) {
-  TMatXmlRecorder<2, T> Rec({Mat.NrOfColumns(), Mat.NrOfRows()}, Dense);
-  if (!ReadMatXmlElement<2, T>(Src, DataID, {&AuxCol, &AuxRow}, FirstCell, Rec)) return false;
-  Rec.Replay([&](const std::array<Integer, 2>& Size) { Mat.Resize(Size[0], Size[1]); },
-             [&](const std::array<Integer, 2>& Ix, T v) { Mat.SetVal(Ix[0], Ix[1], v); });
-  return true;
-}
-
-// The target of MatXmlStep when a tag is handed to a matrix directly (ProcessXmlTag): the
-// first cell resizes the matrix at once, unless a dense matrix would exceed the limits.
-template <class T, class M>
+// The target of MatXmlStep when a tag is handed to a matrix of Rank dimensions directly
+// (ProcessXmlTag): the first cell resizes the matrix at once, unless a dense matrix would
+// exceed the limits.
+template <std::size_t Rank, class T, class M>
 struct TMatXmlDirect {
   M& Mat;
   bool Dense;
-  bool Resize(const std::array<Integer, 2>& Size) {
+  bool Resize(const std::array<Integer, Rank>& Size) {
     if (Dense && !MatFileSizeAllowed(Size)) return false;
-    Mat.Resize(Size[0], Size[1]);
+    std::apply([this](auto... s) { Mat.Resize(s...); }, Size);
     return true;
   }
-  void SetVal(const std::array<Integer, 2>& Ix, T v) { Mat.SetVal(Ix[0], Ix[1], v); }
+  void SetVal(const std::array<Integer, Rank>& Ix, T v) {
+    std::apply([this, v](auto... i) { Mat.SetVal(i..., v); }, Ix);
+  }
 };
+
+// ProcessXmlTag of a matrix M of Rank dimensions with cells of type T and pending sizes Aux.
+template <std::size_t Rank, class T, class M>
+Integer MatXmlTagOf(M& Mat, TMatXmlTag Tag, StringView Attributes, StringView Content,
+                    const std::array<Integer*, Rank>& Aux, Boolean& FirstCell, bool Dense) {
+  TMatXmlDirect<Rank, T, M> To{Mat, Dense};
+  return MatXmlStep<Rank, T>(Tag, Attributes, Content, Aux, FirstCell, To);
+}
+
+// The reading side of an XML matrix element for a matrix M of Rank dimensions (current sizes
+// Size) with cells of type T: the element is read aside and taken at its end tag (Resize,
+// then SetVal per cell).
+template <std::size_t Rank, class T, class M, class Source>
+Boolean ReadMatXmlOf(M& Mat, Source& Src, const String& DataID,
+                     const std::array<Integer, Rank>& Size, const std::array<Integer*, Rank>& Aux,
+                     Boolean& FirstCell, bool Dense) {
+  TMatXmlRecorder<Rank, T> Rec(Size, Dense);
+  if (!ReadMatXmlElement<Rank, T>(Src, DataID, Aux, FirstCell, Rec)) return false;
+  TMatXmlDirect<Rank, T, M> To{Mat, false};
+  Rec.Replay([&](const std::array<Integer, Rank>& s) { To.Resize(s); },
+             [&](const std::array<Integer, Rank>& Ix, T v) { To.SetVal(Ix, v); });
+  return true;
+}
+
+// The two forms above for a two-dimensional matrix.
+template <class T, class M, class Source>
+Boolean ReadMatrixXml(M& Mat, Source& Src, const String& DataID, Integer& AuxCol, Integer& AuxRow,
+                      Boolean& FirstCell, bool Dense) {
+  return ReadMatXmlOf<2, T>(Mat, Src, DataID, {Mat.NrOfColumns(), Mat.NrOfRows()},
+                            {&AuxCol, &AuxRow}, FirstCell, Dense);
+}
 
 template <class T, class M>
 Integer MatrixXmlTag(M& Mat, TMatXmlTag Tag, StringView Attributes, StringView Content,
                      Integer& AuxCol, Integer& AuxRow, Boolean& FirstCell, bool Dense) {
-  TMatXmlDirect<T, M> To{Mat, Dense};
-  return MatXmlStep<2, T>(Tag, Attributes, Content, {&AuxCol, &AuxRow}, FirstCell, To);
+  return MatXmlTagOf<2, T>(Mat, Tag, Attributes, Content, {&AuxCol, &AuxRow}, FirstCell, Dense);
+}
+
+// SaveAsXMLFile and LoadFromXMLFile of the matrix classes: a whole file holding one element,
+// through the class's open-file forms.
+template <class M>
+void SaveMatXmlFile(M& Mat, const String& FName, const String& DataID) {
+  TextFile F;
+  F.AssignFile(FName);
+  F.Rewrite();
+  Mat.WriteToOpenXMLFile(F, true, DataID);
+  F.CloseFile();
+}
+
+template <class M>
+Boolean LoadMatXmlFile(M& Mat, const String& FName, const String& DataID) {
+  TextFile F;
+  F.AssignFile(FName);
+  F.Reset();
+  const Boolean Ok = Mat.ReadFromOpenXMLFile(F, DataID);
+  F.CloseFile();
+  return Ok;
 }
 
 // The writing side for a two-dimensional matrix: every cell column by column, or the cells

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_fields.h"
 #include "container_events.h"
 #include "container_test_util.h"
 #include "intmatrix_test_util.h"
@@ -34,6 +35,8 @@ struct TMatrixXmlTestAccess {
 namespace {
 
 using test::Cells;
+using test::DoubleAt;
+using test::Int32At;
 using test::IntAccess;
 using test::IntCells;
 using test::MakeIntMatrix;
@@ -64,20 +67,6 @@ std::unique_ptr<TMemoryStream> StreamOf(const std::string& Text) {
 
 std::string BytesOf(TMemoryStream& s) {
   return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
-// Little-endian field readers for the byte layouts.
-std::int32_t Int32At(const std::string& b, std::size_t Off) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i)
-    u |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[Off + i])) << (8 * i);
-  return static_cast<std::int32_t>(u);
-}
-Double DoubleAt(const std::string& b, std::size_t Off) {
-  std::uint64_t u = 0;
-  for (int i = 0; i < 8; ++i)
-    u |= static_cast<std::uint64_t>(static_cast<unsigned char>(b[Off + i])) << (8 * i);
-  return std::bit_cast<Double>(u);
 }
 
 const std::string Root = "<matrix sig=\"KYTLibSet\" vers=\"1.0\" id=\"M1\">\r\n";

@@ -1,0 +1,30 @@
+// The XML matrix element read from arbitrary text into a TMat3D, from a stream or a file (the
+// first byte chooses, and which identifier is looked for), then a bounded sample of the values
+// read back.
+#include <algorithm>
+
+#include "fuzz/fuzz_input.h"
+#include "numerics/KYT_matrix.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  const std::uint8_t Mode = Data[0];
+  const kyt::String DataID = (Mode & 8) != 0 ? u"M1" : u"";
+  kyt::TMat3D m(nullptr);
+  if ((Mode & 4) != 0) {
+    static const kyt::fuzz::ScratchFile file(".xml");
+    if (!file.Write(Data + 1, Size - 1)) return 0;
+    m.LoadFromXMLFile(file.Name(), DataID);
+  } else {
+    kyt::TMemoryStream s;
+    kyt::fuzz::FillStream(s, Data + 1, Size - 1);
+    m.ReadFromXMLStream(s, DataID);
+  }
+  double Total = 0;
+  const kyt::Integer Step = std::max(1, m.NrOfColumns() / 16);
+  for (kyt::Integer x = 0; x <= m.NrOfColumns() + 1; x += Step)
+    Total += m.GetVal(x, m.NrOfRows(), m.NrOfLayers()) + m.GetVal(x, 1, 1);
+  static volatile double Sink;
+  Sink = Total;
+  return 0;
+}
