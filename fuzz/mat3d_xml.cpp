@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const kyt::Integer Step = std::max(1, m.NrOfColumns() / 16);
   for (kyt::Integer x = 0; x <= m.NrOfColumns() + 1; x += Step)
     Total += m.GetVal(x, m.NrOfRows(), m.NrOfLayers()) + m.GetVal(x, 1, 1);
-  static volatile double Sink;
-  Sink = Total;
+  (void)Total;
   return 0;
 }

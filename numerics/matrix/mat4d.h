@@ -60,6 +60,7 @@ struct TMat4DCells {
 
 namespace detail {
 struct TMat4DTestAccess;
+struct TMat4DXmlTestAccess;
 struct TMat4DBlock;
 // The four reductions of the layers of a pixel.
 enum TLayerReduction : std::uint8_t { lrMean, lrMaximum, lrMinimum, lrStdDev };
@@ -264,6 +265,102 @@ class TMat4D : public TComponent {
   String CRCofData(Integer Sample) const;
   String CRCofData() const { return CRCofData(1); }
 
+  // ---- copies to and from other containers ----
+  // Ranges on this matrix's cells pass its range validators first. Status results: the tests
+  // run in the order listed, a later failing test overwriting an earlier code (unless said
+  // otherwise), and a call that reports a code changes nothing. Writes "through SetVal" raise
+  // OnChange once per cell stored and skip targets outside the matrix; "direct" writes raise
+  // nothing. Positions are computed in 64 bits.
+  //
+  // The block of MatSource (its ranges made valid against its own sizes) to the cells from
+  // (DestCol, DestRow, DestLayer, DestTSlot) on, read with MatSource.GetVal and written
+  // through SetVal in block order (columns outermost, time slots innermost), then OnChange
+  // once more. A progress step (ProcStat + 1, MathFeedBackProc) for every step-th source
+  // pixel, step = nc * nr div 100 + 1. A null MatSource does nothing. MatSource may be this
+  // matrix, the blocks overlapping or not: the block is read before the first cell is written,
+  // as through a temporary copy.
+  void CopyFrom(const TMat4D* MatSource, Integer SrcLowCol, Integer SrcHighCol, Integer SrcLowRow,
+                Integer SrcHighRow, Integer SrcLowLayer, Integer SrcHighLayer, Integer SrcLowTSlot,
+                Integer SrcHighTSlot, Integer DestCol, Integer DestRow, Integer DestLayer,
+                Integer DestTSlot);
+  // The block of one time slot into DestMat, sized nc x nr x nl
+  // (DestMat[c - LowCol][r - LowRow][l - LowLay]): 0; -1 TimeSlot outside.
+  Integer CopyTimeSlotToArray(TDouble3DArray& DestMat, Integer LowCol, Integer HighCol,
+                              Integer LowRow, Integer HighRow, Integer LowLay, Integer HighLay,
+                              Integer TimeSlot) const;
+  // The same into DestMat, resized to nc x nr x nl (its events) and written through its
+  // SetVal at (c - LowCol + 1, r - LowRow + 1, l - LowLay + 1). EKYTMatrixError
+  // "Component "<name>": specified time slot beyond data range" for a TimeSlot outside.
+  void CopyTimeSlotToMat3D(TMat3D& DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                           Integer HighRow, Integer LowLay, Integer HighLay,
+                           Integer TimeSlot) const;
+  // The block of one layer of one time slot into DestMat, resized to nc x nr and written
+  // through its SetVal. EKYTMatrixError "Component "<name>": specified layer beyond data
+  // range" for a Layer outside, then the time-slot error for a TimeSlot outside.
+  void CopyLayerToMatrix(TMatrix& DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
+                         Integer HighRow, Integer Layer, Integer TimeSlot) const;
+  // The same into DestArray, sized nc x nr: 0; -1 Layer outside; -2 TimeSlot outside.
+  Integer CopyLayerToArray(TDouble2DArray& DestArray, Integer LowCol, Integer HighCol,
+                           Integer LowRow, Integer HighRow, Integer Layer, Integer TimeSlot) const;
+  // SrcArray[i][j] through SetVal at (Col + i, Row + j, Layer, TimeSlot): 0; -1 Layer outside;
+  // -2 TimeSlot outside; -3 SrcArray not rectangular (an entry whose length differs from the
+  // first one's).
+  Integer CopyArrayToLayer(const TDouble2DArray& SrcArray, Integer Col, Integer Row, Integer Layer,
+                           Integer TimeSlot);
+  // The block of SrcMat (its range routines) into one layer of one time slot, cell (c, r) to
+  // (c - SrcLowCol + LayLowCol, r - SrcLowRow + LayLowRow) when that lies inside, direct. The
+  // errors of CopyLayerToMatrix.
+  void CopyMatrixToLayer(const TMatrix& SrcMat, Integer SrcLowCol, Integer SrcHighCol,
+                         Integer SrcLowRow, Integer SrcHighRow, Integer Layer, Integer TimeSlot,
+                         Integer LayLowCol, Integer LayLowRow);
+  // The block of SrcMat (its range routines) into one time slot, cell (c, r, l) to
+  // (c - SrcLowCol + DestCol, r - SrcLowRow + DestRow, l - SrcLowLay + DestLayer) when that
+  // lies inside, direct. The time-slot error of CopyTimeSlotToMat3D.
+  void CopyMat3DToTimeSlot(const TMat3D& SrcMat, Integer SrcLowCol, Integer SrcHighCol,
+                           Integer SrcLowRow, Integer SrcHighRow, Integer SrcLowLay,
+                           Integer SrcHighLay, Integer TimeSlot, Integer DestCol, Integer DestRow,
+                           Integer DestLayer);
+  // The block SrcMat[SrcLowCol .. SrcHighCol][SrcLowRow .. SrcHighRow][SrcLowLay .. SrcHighLay]
+  // (zero-based; a pair 0, 0 is the whole dimension of SrcMat, SrcMat[0], SrcMat[0][0]; a
+  // reversed pair copies nothing) into one time slot, cell [c][r][l] to (c - SrcLowCol +
+  // DestCol, r - SrcLowRow + DestRow, l - SrcLowLay + DestLayer) when that lies inside,
+  // direct: 0; -1 a column bound outside SrcMat (or SrcMat empty); -2 a row bound outside
+  // SrcMat[0] or any column copied; -3 a layer bound outside SrcMat[0][0] or any row copied;
+  // -4 TimeSlot, -5 DestCol, -6 DestRow, -7 DestLayer outside the matrix.
+  Integer CopyArrayToTimeSlot(const TDouble3DArray& SrcMat, Integer SrcLowCol, Integer SrcHighCol,
+                              Integer SrcLowRow, Integer SrcHighRow, Integer SrcLowLay,
+                              Integer SrcHighLay, Integer TimeSlot, Integer DestCol,
+                              Integer DestRow, Integer DestLayer);
+  // Element k of Src (1-based; index k - 1 of the array) into layer FirstLayer + k - 1 of the
+  // pixel (Col, Row) in TimeSlot, for k = 1 .. min(elements, NrOfLayers - FirstLayer + 1),
+  // direct; the other layers keep their values: 0; the first failing test of TimeSlot (-4),
+  // FirstLayer (-3), Row (-2), Col (-1).
+  Integer CopyVectorToPixel(const TVector& Src, Integer Col, Integer Row, Integer FirstLayer,
+                            Integer TimeSlot);
+  Integer Copy1DArrayToPixel(const TDoubleArray& Src, Integer Col, Integer Row, Integer FirstLayer,
+                             Integer TimeSlot);
+  // The NrOfLayers values of the pixel (Col, Row) in TimeSlot, layer l as element l (index
+  // l - 1): 0; the first failing test of TimeSlot (-3), Row (-2), Col (-1). The vector form
+  // sets Dest's NrOfElem and writes each element with its SetVal (the vector's events).
+  Integer CopyPixelTo1DArray(TDoubleArray& Dest, Integer Col, Integer Row, Integer TimeSlot) const;
+  Integer CopyPixelToVector(TVector& Dest, Integer Col, Integer Row, Integer TimeSlot) const;
+
+  // ---- XML files (see numerics/matrix/matrix_xml.h for the element) ----
+  // The matrix element of the XML vocabulary: numcols, numrows, numplanes, numtimeslots,
+  // then every cell as <cell ix=".." iy=".." il=".." it="..">, values in the shortest form
+  // that reads back exactly; the file's XML declaration when CreateHeader; DataID goes into
+  // the root's id. Errors of the file pass.
+  void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
+  void SaveAsXMLFile(const String& FName, const String& DataID);
+  // Reads the next matrix element whose id equals DataID (any element for an empty DataID)
+  // and takes it: the first cell resizes the matrix to the sizes read before it, every cell
+  // inside is stored with SetVal (OnChange each). True when the element was read to its end
+  // tag; false, with the matrix unchanged, when none was found, it ended early, held a tag
+  // outside the vocabulary or announced more than MaxMatFileColumns columns or
+  // MaxMatFileCells cells.
+  Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
+  Boolean LoadFromXMLFile(const String& FName, const String& DataID);
+
   // ---- layer reductions on worker threads ----
   // Reduce, for every pixel of the block, its values over the layers and time slots of the
   // block to one number, written into DestMat, which is resized to the block's columns and
@@ -318,11 +415,19 @@ class TMat4D : public TComponent {
 
  private:
   friend struct detail::TMat4DTestAccess;
+  friend struct detail::TMat4DXmlTestAccess;
 
   // Calls OnPercentDone / OnReadElement with the matrix as Sender (their own Sender is not
   // used).
   void PercDone(TObject* Sender, Integer PercentDone) const;
   void ReadElement(TObject* Sender, Integer ix, Integer iy, Integer il, Integer it, Double Value);
+  // One tag of an XML matrix element (the size tags set FAuxNx .. FAuxNt, the first cell after
+  // FirstCell was set resizes the matrix to them, every cell is stored with SetVal): 1 for the
+  // end tag, -1 for xmlInvalid, 0 otherwise.
+  Integer ProcessXmlTag(TMatXmlTag Tag, const String& Attributes, const String& Content);
+  // The range checks of the copies: EKYTMatrixError for a Layer / TimeSlot outside.
+  void CheckLayer(Integer Layer) const;
+  void CheckTimeSlot(Integer TimeSlot) const;
 
   Boolean Inside(Integer x, Integer y, Integer z, Integer t) const {
     return x >= 1 && x <= FNumX && y >= 1 && y <= FNumY && z >= 1 && z <= FNumZ && t >= 1 &&
@@ -349,8 +454,13 @@ class TMat4D : public TComponent {
   Integer FNumY = 1;
   Integer FNumZ = 1;
   Integer FNumT = 1;
+  Integer FAuxNx = 0;  // pending sizes while an XML element is read
+  Integer FAuxNy = 0;
+  Integer FAuxNz = 0;
+  Integer FAuxNt = 0;
   String FDataID;
   std::vector<Double> FCells;  // [t - 1][z - 1][y - 1][x - 1], x fastest
+  Boolean FirstCell = false;
 };
 
 // ---- workers of the layer reductions ----

@@ -1,0 +1,33 @@
+// The XML matrix element read from arbitrary text into a TMat4D (from a file, the only form the
+// class reads; the first byte chooses which identifier is looked for and whether a second
+// element is read from the same open file), then a bounded sample of the cells read back.
+#include <algorithm>
+
+#include "fuzz/fuzz_input.h"
+#include "numerics/KYT_matrix.h"
+#include "platform/classes/textfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  const std::uint8_t Mode = Data[0];
+  const kyt::String DataID = (Mode & 8) != 0 ? u"M1" : u"";
+  static const kyt::fuzz::ScratchFile file(".xml");
+  if (!file.Write(Data + 1, Size - 1)) return 0;
+  kyt::TMat4D m(nullptr);
+  if ((Mode & 4) != 0) {
+    kyt::TextFile F;
+    F.AssignFile(file.Name());
+    F.Reset();
+    m.ReadFromOpenXMLFile(F, DataID);
+    m.ReadFromOpenXMLFile(F, DataID);
+    F.CloseFile();
+  } else {
+    m.LoadFromXMLFile(file.Name(), DataID);
+  }
+  double Total = 0;
+  const kyt::Integer Step = std::max(1, m.NrOfColumns() / 16);
+  for (kyt::Integer x = 0; x <= m.NrOfColumns() + 1; x += Step)
+    Total += m.GetVal(x, m.NrOfRows(), m.NrOfLayers(), m.NrOfTimeSlots()) + m.GetVal(x, 1, 1, 1);
+  (void)Total;
+  return 0;
+}
