@@ -70,20 +70,22 @@ Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance);
 // the deviations about the mean, so data with a large offset keep their precision. With
 // fewer than two observations every element is NaN. Clears AbortMathProc first; then one
 // progress step per observation of the first pass (modes above 0) and n per element; stops
-// before the next row of the result when AbortMathProc is true. True unless aborted; false
-// also for a null argument.
+// before the next row of the result when AbortMathProc is true. The data are read before the
+// first element is written, so CovarMat may be data. True unless aborted; false also for a
+// null argument.
 Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR,
                   Integer HiR, Integer Mode);
 
 // Eigenvalues and eigenvectors of the symmetric n x n matrix Mat by cyclic Jacobi rotations
-// with thresholds (at most 100 sweeps), into the unit's eigen store (read with
-// GetEigenResult). Only the diagonal and the elements above it (row < column) are read; Mat is
-// changed in place through SetVal: the elements above the diagonal end at or near 0, the
-// diagonal and the elements below it stay. The eigenvalues are not sorted; the eigenvectors
-// have unit length. Clears AbortMathProc; one progress step per sweep and per rotation pair.
-// False when n > 10000 (store unchanged), when 100 sweeps did not converge, when aborted
-// (partial results stored) or for a null Mat. EKYTMath2Error "CalcEigVec: not enough memory"
-// when the store cannot be allocated.
+// with thresholds (at most 100 sweeps), into the unit's eigen store (read with GetEigenResult).
+// Only the diagonal and the elements above it (row < column) are read; the rotations work on a
+// copy, and at the end (also when aborted or not converged) each element above the diagonal is
+// written back once through SetVal (one OnChange each; none when no rotation was needed): they
+// end at or near 0, the diagonal and the elements below it stay. The eigenvalues are not
+// sorted; the eigenvectors have unit length. Clears AbortMathProc; one progress step per sweep
+// and per rotation pair. False when n > 10000 (store unchanged), when 100 sweeps did not
+// converge, when aborted (partial results stored) or for a null Mat. EKYTMath2Error
+// "CalcEigVec: not enough memory" when the store cannot be allocated.
 Boolean CalcEigVec(TMatrix* Mat);
 
 // The eigen store, one per process and not synchronized: two decompositions must not run at

@@ -2,18 +2,21 @@
 // and principal components, with the unit's process-wide eigen store.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
+#include "platform/rtl/kernels.h"
 
 namespace kyt {
 namespace {
 
 // The eigen store: the result of the last CalcEigVec, process-wide and unguarded.
-// EigenVectors is row-major: component j of eigenvector k at (j - 1) n + (k - 1).
+// Vectors holds eigenvector k (0-based) in Vectors[k n .. k n + n - 1], so that a rotation
+// works on two contiguous rows.
 struct TEigenStore {
   Integer Size = 0;
   std::vector<Double> Values;
@@ -31,27 +34,136 @@ void Progress(Double k) {
   if (FeedBackProcType f = MathFeedBackProc.load()) f(v + k);
 }
 
-// Mean and sample variance of column c over rows lo .. hi (n = hi - lo + 1 >= 2), the
-// variance from the deviations about the mean with the corrected two-pass form; negative
-// results become 0. The caller made the progress steps of the first pass.
-struct TMoments {
-  Double Mean = 0;
-  Double Var = 0;
-};
-TMoments ColumnMoments(const TMatrix& data, Integer c, Integer lo, Integer hi, Double sum) {
-  const Double n = static_cast<Double>(hi) - lo + 1;
-  TMoments m;
-  m.Mean = sum / n;
-  Double dev = 0;
-  Double dev2 = 0;
-  for (Integer r = lo; r <= hi; ++r) {
-    const Double d = data.GetVal(c, r) - m.Mean;
-    dev += d;
-    dev2 += d * d;
+// ---- covariance kernel ----
+//
+// The data are copied once into a row-major block X (observation r, variable i at X[r ps + i],
+// ps = p rounded up to whole tiles, padding 0), centred for the modes that need it. A tile
+// forms the sums of two result rows i0, i0 + 1 for T consecutive columns j at once, one vector
+// lane per cell, the observations in ascending order: every cell receives exactly the terms of
+// the plain loop in the same order, so the result does not depend on the vector width.
+//   Mode 0, 1: sum + x_i x_j (mode 1 on centred data)
+//   Mode 2, 3: sum + x_i x_j / d_ij (centred data; d_ij in Div[i], one row per result row)
+//   Mode 4:    sum + (x_i - x_j)^2 (raw data)
+using kernels::LoadVec;
+using kernels::StoreVec;
+using kernels::TVec;
+
+template <int W, int NV, int Mode>
+[[gnu::always_inline]] inline void CovarTiles(std::size_t n, std::size_t ps, const Double* X,
+                                              std::size_t i0, std::size_t Rows, std::size_t jEnd,
+                                              const Double* const* Div, Double* const* Out) {
+  using V = TVec<Double, W>;
+  constexpr std::size_t T = static_cast<std::size_t>(W) * NV;
+  for (std::size_t j0 = 0; j0 < jEnd; j0 += T) {
+    V acc[2][NV] = {};
+    V d[2][NV] = {};
+    if constexpr (Mode == 2) {
+      for (std::size_t k = 0; k < Rows; ++k)
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v) d[k][v] = LoadVec<V>(Div[k] + j0 + v * W);
+    }
+    const Double* x = X + j0;
+    for (std::size_t r = 0; r < n; ++r, x += ps) {
+      const Double* xr = x - j0;
+      V y[NV];
+#pragma GCC unroll 8
+      for (int v = 0; v < NV; ++v) y[v] = LoadVec<V>(x + v * W);
+      for (std::size_t k = 0; k < 2; ++k) {
+        if (k >= Rows) break;
+        const Double xi = xr[i0 + k];
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v) {
+          if constexpr (Mode == 0) {
+            acc[k][v] = acc[k][v] + xi * y[v];
+          } else if constexpr (Mode == 2) {
+            acc[k][v] = acc[k][v] + xi * y[v] / d[k][v];
+          } else {
+            const V t = xi - y[v];
+            acc[k][v] = acc[k][v] + t * t;
+          }
+        }
+      }
+    }
+    for (std::size_t k = 0; k < Rows; ++k)
+#pragma GCC unroll 8
+      for (int v = 0; v < NV; ++v) StoreVec(Out[k] + j0 + v * W, acc[k][v]);
   }
-  m.Var = std::max(0.0, (dev2 - dev * dev / n) / (n - 1));
-  return m;
 }
+
+// Kind: 0 products, 2 products over d, 4 squared differences.
+template <int W, int NV>
+[[gnu::always_inline]] inline void CovarBody(int Kind, std::size_t n, std::size_t ps,
+                                             const Double* X, std::size_t i0, std::size_t Rows,
+                                             std::size_t jEnd, const Double* const* Div,
+                                             Double* const* Out) {
+  switch (Kind) {
+    case 0:
+      CovarTiles<W, NV, 0>(n, ps, X, i0, Rows, jEnd, Div, Out);
+      break;
+    case 2:
+      CovarTiles<W, NV, 2>(n, ps, X, i0, Rows, jEnd, Div, Out);
+      break;
+    default:
+      CovarTiles<W, NV, 4>(n, ps, X, i0, Rows, jEnd, Div, Out);
+      break;
+  }
+}
+
+using TCovarFn = void(int, std::size_t, std::size_t, const Double*, std::size_t, std::size_t,
+                      std::size_t, const Double* const*, Double* const*);
+
+void CovarBaseline(int Kind, std::size_t n, std::size_t ps, const Double* X, std::size_t i0,
+                   std::size_t Rows, std::size_t jEnd, const Double* const* Div,
+                   Double* const* Out) {
+  CovarBody<2, 4>(Kind, n, ps, X, i0, Rows, jEnd, Div, Out);
+}
+KYT_TARGET_AVX2 void CovarAvx2(int Kind, std::size_t n, std::size_t ps, const Double* X,
+                               std::size_t i0, std::size_t Rows, std::size_t jEnd,
+                               const Double* const* Div, Double* const* Out) {
+  CovarBody<4, 4>(Kind, n, ps, X, i0, Rows, jEnd, Div, Out);
+}
+KYT_TARGET_AVX512 void CovarAvx512(int Kind, std::size_t n, std::size_t ps, const Double* X,
+                                   std::size_t i0, std::size_t Rows, std::size_t jEnd,
+                                   const Double* const* Div, Double* const* Out) {
+  CovarBody<8, 4>(Kind, n, ps, X, i0, Rows, jEnd, Div, Out);
+}
+
+constinit kernels::TKernel<TCovarFn> CovarKernel{{kernels::cfAVX512, &CovarAvx512},
+                                                 {kernels::cfAVX2, &CovarAvx2},
+                                                 {kernels::cfNone, &CovarBaseline}};
+
+// Widest tile of the variants (columns of X are padded to a multiple of it).
+constexpr std::size_t kCovarTile = 32;
+
+// ---- Jacobi rotation kernel ----
+//
+// One plane rotation of the pairs (P[j], Q[j]), j < Count: P[j] := x - s (y + x tau),
+// Q[j] := y + s (x - y tau) with x, y the old values; the lanes hold different j.
+[[gnu::always_inline]] inline void RotateBody(Double* __restrict P, Double* __restrict Q,
+                                              std::size_t Count, Double s, Double tau) {
+  for (std::size_t j = 0; j < Count; ++j) {
+    const Double x = P[j];
+    const Double y = Q[j];
+    P[j] = x - s * (y + x * tau);
+    Q[j] = y + s * (x - y * tau);
+  }
+}
+
+using TRotateFn = void(Double*, Double*, std::size_t, Double, Double);
+
+void RotateBaseline(Double* P, Double* Q, std::size_t Count, Double s, Double tau) {
+  RotateBody(P, Q, Count, s, tau);
+}
+KYT_TARGET_AVX2 void RotateAvx2(Double* P, Double* Q, std::size_t Count, Double s, Double tau) {
+  RotateBody(P, Q, Count, s, tau);
+}
+KYT_TARGET_AVX512 void RotateAvx512(Double* P, Double* Q, std::size_t Count, Double s, Double tau) {
+  RotateBody(P, Q, Count, s, tau);
+}
+
+constinit kernels::TKernel<TRotateFn> RotateKernel{{kernels::cfAVX512, &RotateAvx512},
+                                                   {kernels::cfAVX2, &RotateAvx2},
+                                                   {kernels::cfNone, &RotateBaseline}};
 
 }  // namespace
 
@@ -68,57 +180,79 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   if (CovarMat->NrOfColumns() < p || CovarMat->NrOfRows() < p) return false;
   // Fewer than two observations estimate nothing: every element becomes NaN.
   const Double divisor = n >= 2 ? n - 1.0 : std::numeric_limits<Double>::quiet_NaN();
-  std::vector<TMoments> moments(static_cast<std::size_t>(std::max(p, 0)));
+  const std::size_t np = static_cast<std::size_t>(std::max(p, 0));
+  const std::size_t nn = static_cast<std::size_t>(std::max(n, 0));
+  const std::size_t ps = (np + kCovarTile - 1) / kCovarTile * kCovarTile;
+  // The data block, read once before anything is written (CovarMat may be data).
+  std::vector<Double> x(nn * ps, 0.0);
+  for (std::size_t i = 0; i < np; ++i)
+    for (std::size_t r = 0; r < nn; ++r)
+      x[r * ps + i] = data->GetVal(LoC + static_cast<Integer>(i), LoR + static_cast<Integer>(r));
+  // Means and sample variances, from the deviations about the mean with the corrected
+  // two-pass form (negative results become 0); modes 1 .. 3 then work on the deviations.
+  std::vector<Double> mean(np, 0.0);
+  std::vector<Double> var(np, 0.0);
   if (Mode > 0) {
-    std::vector<Double> sums(moments.size(), 0.0);
-    for (Integer r = LoR; r <= HiR; ++r) {
-      for (Integer i = 0; i < p; ++i) sums[i] += data->GetVal(LoC + i, r);
+    for (std::size_t r = 0; r < nn; ++r) {
+      for (std::size_t i = 0; i < np; ++i) mean[i] += x[r * ps + i];
       Progress(1);
     }
     if (n >= 2) {
-      for (Integer i = 0; i < p; ++i) moments[i] = ColumnMoments(*data, LoC + i, LoR, HiR, sums[i]);
+      const Double cnt = static_cast<Double>(n);
+      for (std::size_t i = 0; i < np; ++i) {
+        mean[i] = mean[i] / cnt;
+        Double dev = 0;
+        Double dev2 = 0;
+        for (std::size_t r = 0; r < nn; ++r) {
+          const Double d = x[r * ps + i] - mean[i];
+          dev += d;
+          dev2 += d * d;
+        }
+        var[i] = std::max(0.0, (dev2 - dev * dev / cnt) / (cnt - 1));
+      }
+    } else {
+      std::fill(mean.begin(), mean.end(), 0.0);
+    }
+    if (Mode <= 3) {
+      for (std::size_t r = 0; r < nn; ++r)
+        for (std::size_t i = 0; i < np; ++i) x[r * ps + i] = x[r * ps + i] - mean[i];
     }
   }
-  for (Integer i = 1; i <= p; ++i) {
+  const int kind = Mode == 4 ? 4 : Mode == 2 || Mode == 3 ? 2 : 0;
+  std::vector<Double> sums(2 * ps, 0.0);
+  std::vector<Double> div(2 * ps, 1.0);
+  for (std::size_t i = 0; i < np; i += 2) {
     if (AbortMathProc) break;
-    const Integer cx = LoC + i - 1;
-    const TMoments& mx = moments[i - 1];
-    for (Integer j = 1; j <= i; ++j) {
-      Progress(n);
-      const Integer cy = LoC + j - 1;
-      const TMoments& my = moments[j - 1];
-      Double sum = 0;
-      switch (Mode) {
-        case 0:
-          for (Integer r = LoR; r <= HiR; ++r) sum += data->GetVal(cx, r) * data->GetVal(cy, r);
-          break;
-        case 1:
-          for (Integer r = LoR; r <= HiR; ++r)
-            sum += (data->GetVal(cx, r) - mx.Mean) * (data->GetVal(cy, r) - my.Mean);
-          break;
-        case 2:
-        case 3: {
-          Double d = std::sqrt(mx.Var * my.Var);
+    // Progress of the row's elements; a second row joins unless the first aborted.
+    for (std::size_t j = 0; j <= i; ++j) Progress(n);
+    std::size_t rows = 1;
+    if (i + 1 < np && !AbortMathProc) {
+      rows = 2;
+      for (std::size_t j = 0; j <= i + 1; ++j) Progress(n);
+    }
+    if (Mode >= 0 && Mode <= 4) {
+      for (std::size_t k = 0; k < rows; ++k)
+        for (std::size_t j = 0; j <= i + k && kind == 2; ++j) {
+          Double d = std::sqrt(var[i + k] * var[j]);
           if (d == 0) d = 1e-38;
-          for (Integer r = LoR; r <= HiR; ++r)
-            sum += (data->GetVal(cx, r) - mx.Mean) * (data->GetVal(cy, r) - my.Mean) / d;
-          break;
+          div[k * ps + j] = d;
         }
-        case 4:
-          for (Integer r = LoR; r <= HiR; ++r) {
-            const Double d = data->GetVal(cx, r) - data->GetVal(cy, r);
-            sum += d * d;
-          }
-          break;
-        default:
-          break;
+      const Double* dv[2] = {div.data(), div.data() + ps};
+      Double* out[2] = {sums.data(), sums.data() + ps};
+      const std::size_t jEnd = (i + rows + kCovarTile - 1) / kCovarTile * kCovarTile;
+      CovarKernel(kind, nn, ps, x.data(), i, rows, jEnd, dv, out);
+    }
+    for (std::size_t k = 0; k < rows; ++k) {
+      const Integer ri = static_cast<Integer>(i + k) + 1;
+      for (std::size_t j = 0; j <= i + k; ++j) {
+        Double c = 0;
+        if (Mode >= 0 && Mode <= 4) c = sums[k * ps + j] / divisor;
+        if (Mode == 3) c = c * c;
+        if (Mode == 2 && i + k == j && n >= 2) c = 1.0;
+        const Integer rj = static_cast<Integer>(j) + 1;
+        CovarMat->SetVal(rj, ri, c);
+        CovarMat->SetVal(ri, rj, c);
       }
-      Double c = 0;
-      if (Mode >= 0 && Mode <= 4) c = sum / divisor;
-      if (Mode == 3) c = c * c;
-      if (Mode == 2 && i == j && n >= 2) c = 1.0;
-      CovarMat->SetVal(j, i, c);
-      CovarMat->SetVal(i, j, c);
     }
   }
   return !AbortMathProc;
@@ -130,9 +264,16 @@ Boolean CalcEigVec(TMatrix* Mat) {
   if (n > kMaxEigenOrder) return false;
   const std::size_t nn = static_cast<std::size_t>(n);
   gEigen.Size = n;
+  // The work copy: a(r, c) = a(c, r) = Mat's element in row r, column c above the diagonal
+  // (0-based, row-major), so that a rotation updates two contiguous rows. Row q is mirrored
+  // into column q at once (later rotations of this p read it); column p only when all
+  // rotations with this p are done, since until then no rotation reads it. Mat receives the
+  // final elements at the end.
+  std::vector<Double> a;
   try {
     gEigen.Vectors.assign(nn * nn, 0.0);
     gEigen.Values.assign(nn, 0.0);
+    a.assign(nn * nn, 0.0);
   } catch (const std::bad_alloc&) {
     gEigen.Vectors = {};
     gEigen.Values = {};
@@ -141,42 +282,43 @@ Boolean CalcEigVec(TMatrix* Mat) {
   AbortMathProc = false;
   Boolean result = true;
   std::vector<Double>& lambda = gEigen.Values;
-  // V(j, k), 1-based: component j of eigenvector k.
-  auto V = [&](Integer j, Integer k) -> Double& {
-    return gEigen.Vectors[static_cast<std::size_t>(j - 1) * nn + static_cast<std::size_t>(k - 1)];
-  };
-  // A(r, c): row r, column c of Mat.
-  auto A = [&](Integer r, Integer c) { return Mat->GetVal(c, r); };
-  auto SetA = [&](Integer r, Integer c, Double v) { Mat->SetVal(c, r, v); };
-  std::vector<Double> b(nn + 1, 0.0);
-  std::vector<Double> z(nn + 1, 0.0);
-  for (Integer i = 1; i <= n; ++i) {
-    V(i, i) = 1;
-    b[i] = A(i, i);
-    lambda[i - 1] = b[i];
+  Double* const vt = gEigen.Vectors.data();  // eigenvector k in row k
+  for (std::size_t r = 0; r < nn; ++r)
+    for (std::size_t c = r + 1; c < nn; ++c)
+      a[r * nn + c] = a[c * nn + r] =
+          Mat->GetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1);
+  std::vector<Double> b(nn, 0.0);
+  std::vector<Double> z(nn, 0.0);
+  for (std::size_t i = 0; i < nn; ++i) {
+    vt[i * nn + i] = 1;
+    b[i] = Mat->GetVal(static_cast<Integer>(i) + 1, static_cast<Integer>(i) + 1);
+    lambda[i] = b[i];
   }
-  auto L = [&](Integer i) -> Double& { return lambda[static_cast<std::size_t>(i - 1)]; };
+  bool written = false;  // an element of the work copy changed
 
   bool ended = false;
   for (Integer pass = 1; !ended && !AbortMathProc; ++pass) {
     Progress(1);
     Double sm = 0;
-    for (Integer p = 1; p < n; ++p)
-      for (Integer q = p + 1; q <= n; ++q) sm += std::fabs(A(p, q));
+    for (std::size_t p = 0; p + 1 < nn; ++p)
+      for (std::size_t q = p + 1; q < nn; ++q) sm += std::fabs(a[p * nn + q]);
     if (sm == 0) break;
     const Double threshold = pass < 4 ? 0.2 * sm / static_cast<Double>(Int64{n} * n) : 0.0;
-    for (Integer p = 1; p < n && !AbortMathProc; ++p) {
-      for (Integer q = p + 1; q <= n && !AbortMathProc; ++q) {
+    for (std::size_t p = 0; p + 1 < nn && !AbortMathProc; ++p) {
+      Double* const ap = a.data() + p * nn;
+      for (std::size_t q = p + 1; q < nn && !AbortMathProc; ++q) {
         Progress(1);
-        const Double apq = A(p, q);
+        Double* const aq = a.data() + q * nn;
+        const Double apq = ap[q];
         const Double g = 200 * std::fabs(apq);
-        if (pass >= 5 && std::fabs(L(p)) + g == std::fabs(L(p)) &&
-            std::fabs(L(q)) + g == std::fabs(L(q))) {
-          SetA(p, q, 0);
+        if (pass >= 5 && std::fabs(lambda[p]) + g == std::fabs(lambda[p]) &&
+            std::fabs(lambda[q]) + g == std::fabs(lambda[q])) {
+          ap[q] = aq[p] = 0;
+          written = true;
           continue;
         }
         if (!(std::fabs(apq) > threshold)) continue;
-        Double h = L(q) - L(p);
+        Double h = lambda[q] - lambda[p];
         Double t;
         if (std::fabs(h) + g == std::fabs(h)) {
           t = apq / h;
@@ -191,43 +333,33 @@ Boolean CalcEigVec(TMatrix* Mat) {
         h = t * apq;
         z[p] -= h;
         z[q] += h;
-        L(p) -= h;
-        L(q) += h;
-        SetA(p, q, 0);
-        auto Rotate = [&](Double x, Double y, auto store) {
-          store(x - s * (y + x * tau), y + s * (x - y * tau));
-        };
-        for (Integer j = 1; j < p; ++j)
-          Rotate(A(j, p), A(j, q), [&](Double x, Double y) {
-            SetA(j, p, x);
-            SetA(j, q, y);
-          });
-        for (Integer j = p + 1; j < q; ++j)
-          Rotate(A(p, j), A(j, q), [&](Double x, Double y) {
-            SetA(p, j, x);
-            SetA(j, q, y);
-          });
-        for (Integer j = q + 1; j <= n; ++j)
-          Rotate(A(p, j), A(q, j), [&](Double x, Double y) {
-            SetA(p, j, x);
-            SetA(q, j, y);
-          });
-        for (Integer j = 1; j <= n; ++j)
-          Rotate(V(j, p), V(j, q), [&](Double x, Double y) {
-            V(j, p) = x;
-            V(j, q) = y;
-          });
+        lambda[p] -= h;
+        lambda[q] += h;
+        ap[q] = aq[p] = 0;
+        written = true;
+        // Every other element of rows p and q, in three runs around columns p and q.
+        RotateKernel(ap, aq, p, s, tau);
+        RotateKernel(ap + p + 1, aq + p + 1, q - p - 1, s, tau);
+        RotateKernel(ap + q + 1, aq + q + 1, nn - q - 1, s, tau);
+        for (std::size_t j = 0; j < nn; ++j) a[j * nn + q] = aq[j];
+        RotateKernel(vt + p * nn, vt + q * nn, nn, s, tau);
       }
+      for (std::size_t j = 0; j < nn; ++j) a[j * nn + p] = ap[j];
     }
-    for (Integer i = 1; i <= n; ++i) {
+    for (std::size_t i = 0; i < nn; ++i) {
       b[i] += z[i];
-      L(i) = b[i];
+      lambda[i] = b[i];
       z[i] = 0;
     }
     if (pass == 100) {
       result = false;
       ended = true;
     }
+  }
+  if (written) {
+    for (std::size_t r = 0; r < nn; ++r)
+      for (std::size_t c = r + 1; c < nn; ++c)
+        Mat->SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, a[r * nn + c]);
   }
   if (AbortMathProc) result = false;
   return result;
@@ -239,7 +371,7 @@ Double GetEigenResult(Integer first, Integer second) {
   if (first < 1 || first > n || second < 0 || second > n) return 0.0;
   const std::size_t k = static_cast<std::size_t>(first - 1);
   if (second == 0) return gEigen.Values[k];
-  return gEigen.Vectors[static_cast<std::size_t>(second - 1) * static_cast<std::size_t>(n) + k];
+  return gEigen.Vectors[k * static_cast<std::size_t>(n) + static_cast<std::size_t>(second - 1)];
 }
 
 Integer GetEigenSize() {
@@ -282,8 +414,9 @@ Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR
     }
     if (k == i) continue;
     std::swap(lambda[i], lambda[k]);
-    for (std::size_t row = 0; row < n; ++row)
-      std::swap(gEigen.Vectors[row * n + i], gEigen.Vectors[row * n + k]);
+    const auto vi = gEigen.Vectors.begin() + static_cast<std::ptrdiff_t>(i * n);
+    std::swap_ranges(vi, vi + static_cast<std::ptrdiff_t>(n),
+                     gEigen.Vectors.begin() + static_cast<std::ptrdiff_t>(k * n));
   }
   return true;
 }

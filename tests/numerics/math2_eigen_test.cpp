@@ -11,6 +11,7 @@
 #include "numerics/KYT_math2.h"
 #include "tests/numerics/container_test_util.h"
 #include "tests/numerics/matrix_rows.h"
+#include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -148,6 +149,77 @@ TEST(CalcCovar, AbortFromTheHookStopsBeforeTheNextRow) {
   EXPECT_EQ(covar->Elem(2, 2), 7);
 }
 
+// 37 variables (more than one tile of result columns, an odd count) over 11 observations:
+// x_i(t) = a_i t + b_i, t = 1 .. 11, with a_i = (i mod 5) - 2 (some columns constant) and
+// b_i = 3 i - 50. By hand: mean(t) = 6, sum (t - 6)^2 = 110, sum t = 66, sum t^2 = 506, so
+//   covariance  a_i a_j 110 / 10 = 11 a_i a_j
+//   products    (a_i a_j 506 + (a_i b_j + a_j b_i) 66 + 11 b_i b_j) / 10
+//   correlation sign(a_i a_j) (0 with a constant column, 1 on the diagonal), squared for mode 3
+//   squared differences ((a_i - a_j)^2 506 + 2 (a_i - a_j)(b_i - b_j) 66 + 11 (b_i - b_j)^2) / 10
+struct TLinearData {
+  static constexpr Integer kVars = 37;
+  static constexpr Integer kObs = 11;
+  static Double A(Integer i) { return static_cast<Double>(i % 5 - 2); }
+  static Double B(Integer i) { return static_cast<Double>(3 * i - 50); }
+  static std::unique_ptr<TMatrix> Data() {
+    auto m = std::make_unique<TMatrix>(nullptr);
+    m->Resize(kVars, kObs);
+    for (Integer i = 1; i <= kVars; ++i)
+      for (Integer t = 1; t <= kObs; ++t) m->SetVal(i, t, A(i) * t + B(i));
+    return m;
+  }
+  static Double Expected(Integer Mode, Integer i, Integer j) {
+    const Double ai = A(i), aj = A(j), bi = B(i), bj = B(j);
+    switch (Mode) {
+      case 0:
+        return (ai * aj * 506 + (ai * bj + aj * bi) * 66 + 11 * bi * bj) / 10;
+      case 1:
+        return 11 * ai * aj;
+      case 2:  // the diagonal is set to 1
+        return i == j ? 1.0 : ai * aj == 0 ? 0.0 : ai * aj > 0 ? 1.0 : -1.0;
+      case 3:  // computed: 0 also on the diagonal of a constant column
+        return ai * aj == 0 ? 0.0 : 1.0;
+      default: {
+        const Double da = ai - aj, db = bi - bj;
+        return (da * da * 506 + 2 * da * db * 66 + 11 * db * db) / 10;
+      }
+    }
+  }
+};
+
+TEST(CalcCovar, ManyVariablesEveryVariant) {
+  auto data = TLinearData::Data();
+  constexpr Integer p = TLinearData::kVars;
+  for (Integer mode = 0; mode <= 4; ++mode) {
+    SCOPED_TRACE(mode);
+    std::vector<Double> first;
+    test::ForEachKernelLevel(test::VectorLevels(), [&] {
+      auto covar = Square(p, 7);
+      ASSERT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, TLinearData::kObs, mode));
+      std::vector<Double> cells;
+      for (Integer i = 1; i <= p; ++i) {
+        for (Integer j = 1; j <= p; ++j) {
+          const Double want = TLinearData::Expected(mode, i, j);
+          EXPECT_NEAR(covar->Elem(j, i), want, 1e-13 * std::max(1.0, std::fabs(want)))
+              << i << ", " << j;
+          cells.push_back(covar->Elem(j, i));
+        }
+      }
+      if (first.empty()) first = cells;
+      for (std::size_t k = 0; k < cells.size(); ++k)
+        ASSERT_TRUE(test::SameDouble(cells[k], first[k])) << k;
+    });
+  }
+}
+
+TEST(CalcCovar, IntoItsOwnDataMatrix) {
+  // The data are read before the first element is written, so the data matrix may receive the
+  // result: np.cov(D.T) as in Modes, in the top-left 3 x 3 block.
+  auto data = FromRows(kData);
+  EXPECT_TRUE(CalcCovar(data.get(), data.get(), 0, 0, 1, 5, 1));
+  ExpectSymmetric(*data, 3, {{2.5, 2.5, 3.375}, {2.5, 4.3, 3.85}, {3.375, 3.85, 5.2}}, 1e-14);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Eigen analysis
 
@@ -211,6 +283,60 @@ TEST(CalcEigVec, AgainstReference) {
       }
     }
   }
+}
+
+TEST(CalcEigVec, LargerMatrixEveryVariant) {
+  // A symmetric 37 x 37 matrix, a(r, c) = sin(r c) + (r == c ? r : 0). Independent checks:
+  // A v = lambda v with the input, unit-length, mutually orthogonal eigenvectors, and the trace
+  // equal to the sum of the eigenvalues; every variant gives the same bits.
+  constexpr Integer n = 37;
+  auto input = std::make_unique<TMatrix>(nullptr);
+  input->Resize(n, n);
+  for (Integer r = 1; r <= n; ++r)
+    for (Integer c = 1; c <= n; ++c)
+      input->SetVal(c, r, std::sin(static_cast<Double>(r * c)) + (r == c ? r : 0));
+  std::vector<Double> first;
+  test::ForEachKernelLevel(test::VectorLevels(), [&] {
+    TMatrix m(nullptr);
+    m.Assign(input.get());
+    Integer changes = 0;
+    m.OnChange = [&](TObject*) { ++changes; };
+    ASSERT_TRUE(CalcEigVec(&m));
+    // Each element above the diagonal is written once, at the end.
+    EXPECT_EQ(changes, n * (n - 1) / 2);
+    std::vector<Double> result;
+    Double trace = 0;
+    Double sum = 0;
+    for (Integer k = 1; k <= n; ++k) {
+      trace += input->Elem(k, k);
+      sum += GetEigenResult(k, 0);
+      for (Integer i = 1; i <= n; ++i) {
+        Double av = 0;
+        for (Integer j = 1; j <= n; ++j) av += input->Elem(j, i) * GetEigenResult(k, j);
+        EXPECT_NEAR(av, GetEigenResult(k, 0) * GetEigenResult(k, i), 1e-12) << k << ", " << i;
+      }
+      for (Integer l = 1; l <= n; ++l) {
+        Double dot = 0;
+        for (Integer j = 1; j <= n; ++j) dot += GetEigenResult(k, j) * GetEigenResult(l, j);
+        EXPECT_NEAR(dot, k == l ? 1.0 : 0.0, 1e-13) << k << ", " << l;
+      }
+      for (Integer j = 0; j <= n; ++j) result.push_back(GetEigenResult(k, j));
+    }
+    EXPECT_NEAR(sum, trace, 1e-12);
+    for (Integer r = 1; r <= n; ++r) {
+      for (Integer c = 1; c <= n; ++c) {
+        if (c > r) {
+          EXPECT_NEAR(m.Elem(c, r), 0, 1e-12);
+        } else {
+          EXPECT_EQ(m.Elem(c, r), input->Elem(c, r));
+        }
+        result.push_back(m.Elem(c, r));
+      }
+    }
+    if (first.empty()) first = result;
+    for (std::size_t k = 0; k < result.size(); ++k)
+      ASSERT_TRUE(test::SameDouble(result[k], first[k])) << k;
+  });
 }
 
 TEST(CalcEigVec, StoreAccess) {
