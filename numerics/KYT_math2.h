@@ -25,9 +25,9 @@ KYT_DECLARE_EXCEPTION(EKYTMathExp, EKYTError);
 // ---------------------------------------------------------------------------------------------
 // Singular value decomposition and least squares
 // ---------------------------------------------------------------------------------------------
-// A matrix with m rows and n columns is A(r, c) = Elem(c, r). Every element is read and
-// written through the containers' bounds-tested accessors (one OnChange per write), so a
-// missing row reads as 0 and a write to it is dropped. The work is O(m n^2 + n^3).
+// A matrix with m rows and n columns is A(r, c) = Elem(c, r). Elements are read and written
+// through the containers' bounds-tested accessors, so a missing row reads as 0 and a write to
+// it is dropped. The work is O(m n^2 + n^3).
 
 // Golub-Reinsch decomposition A = U diag(w) V^T: Householder reduction to bidiagonal form,
 // then implicitly shifted QR sweeps (at most 30 per singular value). U (m x n) replaces A, w
@@ -38,7 +38,10 @@ KYT_DECLARE_EXCEPTION(EKYTMathExp, EKYTError);
 // phases makes one progress step per pass (4 n in all); when AbortMathProc is true at a step
 // the routine stops at once with false, leaving A, V and w partly transformed. False also
 // when a singular value has not converged after 30 sweeps (the decomposition still
-// completes), or when an argument is null.
+// completes), or when an argument is null. When m >= n, V has at least n x n elements, w at
+// least n and V is not A, the work is done on copies and at the end (also when stopped) every
+// element of A, of V's top-left n x n block and w(1 .. n) is written back once (one OnChange
+// each); otherwise every intermediate write goes to the containers (one OnChange each).
 Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w);
 
 // Least-squares solution of A x = b from a decomposition: x = V diag(1/w) U^T b, a zero w(j)

@@ -1,14 +1,15 @@
 // Singular value decomposition (Golub-Reinsch), back-substitution, the guarded least-squares
-// solver and the pseudo-inverse. Every element goes through the containers' bounds-tested
-// accessors, so rows missing from a wide matrix read as 0 and writes to them are dropped.
+// solver and the pseudo-inverse.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
 #include "numerics/math2/least_squares.h"
+#include "platform/rtl/kernels.h"
 
 namespace kyt {
 namespace {
@@ -24,7 +25,36 @@ bool ProgressAborts() {
   return AbortMathProc;
 }
 
-// The matrix read as A(row, col), the container being addressed column first.
+// Rotates the pairs (X[r], Z[r]), r < Count: (x, z) -> (x c + z s, -x s + z c); the vector
+// lanes hold different r.
+[[gnu::always_inline]] inline void RotateBody(Double* __restrict X, Double* __restrict Z,
+                                              std::size_t Count, Double c, Double s) {
+  for (std::size_t r = 0; r < Count; ++r) {
+    const Double x = X[r];
+    const Double z = Z[r];
+    X[r] = x * c + z * s;
+    Z[r] = -x * s + z * c;
+  }
+}
+
+using TRotateFn = void(Double*, Double*, std::size_t, Double, Double);
+
+void RotateBaseline(Double* X, Double* Z, std::size_t Count, Double c, Double s) {
+  RotateBody(X, Z, Count, c, s);
+}
+KYT_TARGET_AVX2 void RotateAvx2(Double* X, Double* Z, std::size_t Count, Double c, Double s) {
+  RotateBody(X, Z, Count, c, s);
+}
+KYT_TARGET_AVX512 void RotateAvx512(Double* X, Double* Z, std::size_t Count, Double c, Double s) {
+  RotateBody(X, Z, Count, c, s);
+}
+
+constinit kernels::TKernel<TRotateFn> RotateKernel{{kernels::cfAVX512, &RotateAvx512},
+                                                   {kernels::cfAVX2, &RotateAvx2},
+                                                   {kernels::cfNone, &RotateBaseline}};
+
+// The matrix read as A(row, col) through the container's bounds-tested accessors (column
+// first), so rows missing from a wide matrix read as 0 and writes to them are dropped.
 class TRowCol {
  public:
   explicit TRowCol(TMatrix* m) : FM(m) {}
@@ -44,14 +74,50 @@ class TRowCol {
   TMatrix* FM;
 };
 
-}  // namespace
+// A vector through its bounds-tested accessors.
+class TVecRef {
+ public:
+  explicit TVecRef(TVector* v) : FV(v) {}
+  Double GetVal(Integer i) const { return FV->GetVal(i); }
+  void SetVal(Integer i, Double x) const { FV->SetVal(i, x); }
 
-Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
-  if (A == nullptr || V == nullptr || w == nullptr) return false;
-  const TRowCol a(A);
-  const TRowCol v(V);
-  const Integer m = A->NrOfRows();
-  const Integer n = A->NrOfColumns();
+ private:
+  TVector* FV;
+};
+
+// Contiguous column-major storage (Rows rows per column) read as A(row, col), 1-based.
+class TColumns {
+ public:
+  TColumns(Double* p, std::size_t Rows) : FP(p), FLd(Rows) {}
+  Double operator()(Integer r, Integer c) const { return *At(r, c); }
+  void Set(Integer r, Integer c, Double v) const { *At(r, c) = v; }
+  void Rotate(Integer rows, Integer j, Integer i, Double c, Double s) const {
+    RotateKernel(At(1, j), At(1, i), static_cast<std::size_t>(rows), c, s);
+  }
+
+ private:
+  Double* At(Integer r, Integer c) const {
+    return FP + static_cast<std::size_t>(c - 1) * FLd + static_cast<std::size_t>(r - 1);
+  }
+  Double* FP;
+  std::size_t FLd;
+};
+
+// Values 1 .. n of an array whose element 0 stays 0 (what the accessor gives below index 1).
+class TValues {
+ public:
+  explicit TValues(Double* p) : FP(p) {}
+  Double GetVal(Integer i) const { return FP[i]; }
+  void SetVal(Integer i, Double x) const { FP[i] = x; }
+
+ private:
+  Double* FP;
+};
+
+// The decomposition of the m x n matrix a into a (becoming U), v and w. TA, TV: matrix views
+// as A(row, col) with Set and Rotate; TW: a vector view with GetVal and SetVal, 0 at index 0.
+template <class TA, class TV, class TW>
+Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
   std::vector<Double> e(static_cast<std::size_t>(n) + 1, 0.0);  // superdiagonal, 1-based
   Boolean result = true;
   Double g = 0;
@@ -89,7 +155,7 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
         for (Integer k = i; k <= m; ++k) a.Set(k, i, a(k, i) * scale);
       }
     }
-    w->SetVal(i, scale * g);
+    w.SetVal(i, scale * g);
     g = 0;
     s = 0;
     scale = 0;
@@ -115,7 +181,7 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
         for (Integer k = l; k <= n; ++k) a.Set(i, k, a(i, k) * scale);
       }
     }
-    anorm = std::max(anorm, std::fabs(w->GetVal(i)) + std::fabs(e[i]));
+    anorm = std::max(anorm, std::fabs(w.GetVal(i)) + std::fabs(e[i]));
   }
 
   // Accumulation of the right-hand transformations into V.
@@ -144,7 +210,7 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
   for (Integer i = n; i >= 1; --i) {
     if (ProgressAborts()) return false;
     l = i + 1;
-    g = w->GetVal(i);
+    g = w.GetVal(i);
     if (i < n) {
       for (Integer j = l; j <= n; ++j) a.Set(i, j, 0);
     }
@@ -177,7 +243,7 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
           cancel = false;
           break;
         }
-        if (std::fabs(w->GetVal(nm)) + anorm == anorm) break;
+        if (std::fabs(w.GetVal(nm)) + anorm == anorm) break;
       }
       if (cancel) {
         Double c = 0;
@@ -186,27 +252,27 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
           const Double f = s * e[i];
           e[i] = c * e[i];
           if (std::fabs(f) + anorm == anorm) break;
-          g = w->GetVal(i);
+          g = w.GetVal(i);
           const Double h = std::sqrt(f * f + g * g);
-          w->SetVal(i, h);
+          w.SetVal(i, h);
           c = g * (1 / h);
           s = -f * (1 / h);
           a.Rotate(m, nm, i, c, s);
         }
       }
-      Double z = w->GetVal(k);
+      Double z = w.GetVal(k);
       if (l == k) {
         if (z < 0) {
-          w->SetVal(k, -z);
+          w.SetVal(k, -z);
           for (Integer j = 1; j <= n; ++j) v.Set(j, k, -v(j, k));
         }
         break;
       }
       if (its == 30) result = false;
       // Shift from the bottom 2 x 2 minor.
-      Double x = w->GetVal(l);
+      Double x = w.GetVal(l);
       nm = k - 1;
-      Double y = w->GetVal(nm);
+      Double y = w.GetVal(nm);
       g = e[nm];
       Double h = e[k];
       Double f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2 * h * y);
@@ -218,7 +284,7 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
       for (Integer j = l; j <= nm; ++j) {
         const Integer i = j + 1;
         g = e[i];
-        y = w->GetVal(i);
+        y = w.GetVal(i);
         h = s * g;
         g = c * g;
         z = std::sqrt(f * f + h * h);
@@ -231,7 +297,7 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
         y = y * c;
         v.Rotate(n, j, i, c, s);
         z = std::sqrt(f * f + h * h);
-        w->SetVal(j, z);
+        w.SetVal(j, z);
         if (z != 0) {
           c = f * (1 / z);
           s = h * (1 / z);
@@ -242,9 +308,45 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
       }
       e[l] = 0;
       e[k] = f;
-      w->SetVal(k, x);
+      w.SetVal(k, x);
     }
   }
+  return result;
+}
+
+}  // namespace
+
+Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
+  if (A == nullptr || V == nullptr || w == nullptr) return false;
+  const Integer m = A->NrOfRows();
+  const Integer n = A->NrOfColumns();
+  // A wide A (fewer rows than columns; the missing rows read as 0 and take no writes), a V or
+  // w smaller than n x n (n), and V being A itself go through the accessors. Otherwise the
+  // decomposition runs on contiguous copies, written back once at the end (also when it stops
+  // early), element by element.
+  if (m < n || V == A || V->NrOfColumns() < n || V->NrOfRows() < n || w->NrOfElem() < n)
+    return Decompose(TRowCol(A), TRowCol(V), TVecRef(w), m, n);
+  const std::size_t mm = static_cast<std::size_t>(m);
+  const std::size_t nn = static_cast<std::size_t>(n);
+  std::vector<Double> a(mm * nn);
+  std::vector<Double> v(nn * nn);
+  std::vector<Double> sv(nn + 1, 0.0);
+  for (Integer c = 1; c <= n; ++c) {
+    for (Integer r = 1; r <= m; ++r)
+      a[static_cast<std::size_t>(c - 1) * mm + static_cast<std::size_t>(r - 1)] = A->GetVal(c, r);
+    for (Integer r = 1; r <= n; ++r)
+      v[static_cast<std::size_t>(c - 1) * nn + static_cast<std::size_t>(r - 1)] = V->GetVal(c, r);
+    sv[static_cast<std::size_t>(c)] = w->GetVal(c);
+  }
+  const Boolean result =
+      Decompose(TColumns(a.data(), mm), TColumns(v.data(), nn), TValues(sv.data()), m, n);
+  for (Integer c = 1; c <= n; ++c) {
+    for (Integer r = 1; r <= m; ++r)
+      A->SetVal(c, r, a[static_cast<std::size_t>(c - 1) * mm + static_cast<std::size_t>(r - 1)]);
+    for (Integer r = 1; r <= n; ++r)
+      V->SetVal(c, r, v[static_cast<std::size_t>(c - 1) * nn + static_cast<std::size_t>(r - 1)]);
+  }
+  for (Integer c = 1; c <= n; ++c) w->SetVal(c, sv[static_cast<std::size_t>(c)]);
   return result;
 }
 

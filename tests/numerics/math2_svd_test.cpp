@@ -16,6 +16,7 @@
 #include "numerics/math2/least_squares.h"
 #include "tests/numerics/container_test_util.h"
 #include "tests/numerics/matrix_rows.h"
+#include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -222,17 +223,51 @@ TEST(SingValDecomp, AbortFromTheFeedbackHook) {
   EXPECT_EQ(ProcStat - start, 5);
 }
 
-TEST(SingValDecomp, WritesThroughTheAccessors) {
+TEST(SingValDecomp, WritesEachElementOnce) {
+  // Tall (or square) with a full V and w: each element of A, V and w written once at the end.
   auto a = FromRows({{1, 2}, {3, 4}, {5, 6}});
   int changes = 0;
   a->OnChange = [&](TObject*) { ++changes; };
   auto v = Square(2);
+  int vChanges = 0;
+  v->OnChange = [&](TObject*) { ++vChanges; };
   auto w = Vector(2);
   ASSERT_TRUE(SingValDecomp(a.get(), v.get(), w.get()));
-  EXPECT_GT(changes, 6);
+  EXPECT_EQ(changes, 6);
+  EXPECT_EQ(vChanges, 4);
+  // Wide: the missing rows read as 0 and take no writes, every write goes to the matrix.
+  auto wide = FromRows({{1, 2, 3}});
+  changes = 0;
+  wide->OnChange = [&](TObject*) { ++changes; };
+  auto v3 = Square(3);
+  auto w3 = Vector(3);
+  ASSERT_TRUE(SingValDecomp(wide.get(), v3.get(), w3.get()));
+  EXPECT_GT(changes, 3);
   EXPECT_FALSE(SingValDecomp(nullptr, v.get(), w.get()));
   EXPECT_FALSE(SingValDecomp(a.get(), nullptr, w.get()));
   EXPECT_FALSE(SingValDecomp(a.get(), v.get(), nullptr));
+}
+
+TEST(SingValDecomp, LargerMatrixEveryVariant) {
+  // 41 x 37, a(r, c) = cos(r + 2 c) + (r == c ? 2 : 0): the factors reproduce it and every
+  // kernel variant gives the same bits.
+  Rows rows(41, std::vector<Double>(37));
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      rows[r][c] = std::cos(static_cast<Double>(r + 1 + 2 * (c + 1))) + (r == c ? 2 : 0);
+  std::vector<Double> first;
+  test::ForEachKernelLevel(test::VectorLevels(), [&] {
+    TDecomposition d = Decompose(rows);
+    ASSERT_TRUE(d.ok);
+    ExpectFactorsReproduce(rows, d, 1e-12);
+    std::vector<Double> cells = test::Elements(*d.w);
+    for (const auto& c : test::Cells(*d.U)) cells.insert(cells.end(), c.begin(), c.end());
+    for (const auto& c : test::Cells(*d.V)) cells.insert(cells.end(), c.begin(), c.end());
+    if (first.empty()) first = cells;
+    ASSERT_EQ(cells.size(), first.size());
+    for (std::size_t k = 0; k < cells.size(); ++k)
+      ASSERT_TRUE(test::SameDouble(cells[k], first[k])) << k;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
