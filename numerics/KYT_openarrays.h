@@ -653,8 +653,9 @@ Integer LoadArray(const String& FileName, TDouble3DArray& Data, String& Comment)
 // file cannot be created or written; for an empty or ragged Data it writes nothing.
 // LoadBinaryArray: 0; -1 the file cannot be opened; -2 it is too short for its sizes or
 // cannot be read; -3 the header does not fit this overload (format, or a layer / time-slot
-// count that does not match the rank); -4 a size below 0 (Data and Comment left as they
-// were on failure). LoadFlag false skips the format test (the values are then read as this
+// count that does not match the rank); -4 a size of the rank below 1 (Data and Comment left
+// as they were on failure). The sizes are checked against the file's length before anything
+// is allocated. LoadFlag false skips the format test (the values are then read as this
 // overload's element type).
 // ReadBinaryArrayHeader: true and the header's items when the file holds a header of
 // format 1 or 2 with no size below 0; false (outputs untouched) otherwise, also when the

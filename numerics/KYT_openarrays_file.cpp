@@ -318,48 +318,28 @@ template <class A>
 Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckFormat) {
   constexpr std::size_t R = kRank<A>;
   using T = TCellOf<A>;
-  std::unique_ptr<TFileStream> File;
+  detail::TBlockLoad L =
+      detail::OpenBlockFileToLoad(FileName, R, detail::BlockFormatOf<T>(), CheckFormat);
+  if (L.Code == 0 && L.File->Header().Format != BlockFormatDouble &&
+      L.File->Header().Format != BlockFormatInteger)
+    return -3;
+  if (L.Code != 0) return L.Code;
+  TShape<R> Shape{};
+  for (std::size_t k = 0; k < R; ++k) Shape[k] = L.File->Header().Sizes[k];
   try {
-    File = std::make_unique<TFileStream>(FileName, fmOpenRead);
-  } catch (const Exception&) {
-    return -1;
-  }
-  try {
-    std::vector<Byte> Rec(detail::BlockRecordSize);
-    const Int64 FileSize = File->Size();
-    if (FileSize < static_cast<Int64>(detail::BlockRecordSize)) return -2;
-    File->ReadBuffer(Rec.data(), static_cast<Int64>(detail::BlockRecordSize));
-    const detail::TBlockHeader H = detail::DecodeBlockHeader(Rec.data());
-    if (H.Format != BlockFormatDouble && H.Format != BlockFormatInteger) return -3;
-    if (CheckFormat && H.Format != detail::BlockFormatOf<T>()) return -3;
-    for (Integer s : H.Sizes)
-      if (s < 0) return -4;
-    // The rank of the file: layers 0 for 2-D, time slots 0 below 4-D.
-    const bool RankFits = R == 2   ? (H.Sizes[2] == 0 && H.Sizes[3] == 0)
-                          : R == 3 ? (H.Sizes[2] > 0 && H.Sizes[3] == 0)
-                                   : (H.Sizes[2] > 0 && H.Sizes[3] > 0);
-    if (!RankFits) return -3;
-    TShape<R> Shape{};
-    for (std::size_t k = 0; k < R; ++k) Shape[k] = H.Sizes[k];
-    const Int64 Cells =
-        detail::BlockValueCount(std::span<const Integer>(H.Sizes.data(), R), FileSize, H.Format);
-    if (Cells < 0) return -2;
-    A Result;
-    if (Cells > 0) {
-      Result = Shaped<A>(Shape.data());
-      detail::TBlockValueReader Reader(*File, H.Format);
-      WalkInOrder<R>(
-          Shape, FileOrder<R>(),
-          [&](const TIndex<R>& Ix) {
-            detail::CellAt(Result, Ix) = Reader.Doubles()
-                                             ? detail::ConvertCell<T>(Reader.NextDouble())
-                                             : detail::ConvertCell<T>(Reader.NextInteger());
-          },
-          [] {});
-    }
+    A Result = Shaped<A>(Shape.data());
+    detail::TBlockValueReader Reader(*L.File, L.Format);
+    WalkInOrder<R>(
+        Shape, FileOrder<R>(),
+        [&](const TIndex<R>& Ix) {
+          detail::CellAt(Result, Ix) = Reader.Doubles()
+                                           ? detail::ConvertCell<T>(Reader.NextDouble())
+                                           : detail::ConvertCell<T>(Reader.NextInteger());
+        },
+        [] {});
     Data = std::move(Result);
-    Comment = H.DataID;
-  } catch (const Exception&) {
+    Comment = L.File->Header().DataID;
+  } catch (const EInOutError&) {
     return -2;
   }
   return 0;
@@ -464,15 +444,12 @@ Integer LoadBinaryArray(const String& FileName, TDouble4DArray& Data, String& Co
 Boolean ReadBinaryArrayHeader(const String& FileName, Integer& NrCols, Integer& NrRows,
                               Integer& NrLayers, Integer& NrTimeSlots, String& Comment,
                               Integer& HeaderInfo) {
-  std::vector<Byte> Rec(detail::BlockRecordSize);
+  detail::TBlockHeader H;
   try {
-    TFileStream File(FileName, fmOpenRead);
-    if (File.Size() < static_cast<Int64>(detail::BlockRecordSize)) return false;
-    File.ReadBuffer(Rec.data(), static_cast<Int64>(detail::BlockRecordSize));
-  } catch (const Exception&) {
+    H = detail::TBlockFile(FileName).Header();
+  } catch (const EInOutError&) {
     return false;
   }
-  const detail::TBlockHeader H = detail::DecodeBlockHeader(Rec.data());
   if (H.Format != BlockFormatDouble && H.Format != BlockFormatInteger) return false;
   for (Integer s : H.Sizes)
     if (s < 0) return false;

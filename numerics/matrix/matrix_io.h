@@ -568,13 +568,7 @@ void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, 
 // ReadBinaryHeader of a two-dimensional matrix whose files have format Format.
 inline Boolean ReadMatrixBlockHeader(const String& FName, Integer& NrColumns, Integer& NrRows,
                                      String& DataID, Integer& Format, Integer OwnFormat) {
-  TBlockHeader H;
-  if (!ReadBlockFileHeader(FName, H)) return false;
-  NrColumns = H.Sizes[0];
-  NrRows = H.Sizes[1];
-  DataID = H.DataID;
-  Format = H.Format;
-  return H.Sizes[2] == 0 && H.Sizes[3] == 0 && H.Format == OwnFormat;
+  return ReadClassBlockHeader(FName, 2, OwnFormat, {&NrColumns, &NrRows}, DataID, Format);
 }
 
 // Reads a two-dimensional block file of the format of T (the codes of TMatrix::LoadBinary);
@@ -586,7 +580,6 @@ Integer LoadMatrixBlockFile(const String& FName, std::vector<std::vector<T>>& Ce
   String ID;
   const Integer rc = LoadBinaryArray(FName, Data, ID, true);
   if (rc != 0) return rc;
-  if (Data.empty() || Data[0].empty()) return -4;
   Cells = std::move(Data);
   DataID = std::move(ID);
   return 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_fields.h"
+#include "blockfile_bytes.h"
 #include "container_events.h"
 #include "mat3d_test_util.h"
 #include "numerics/KYT_matrix.h"

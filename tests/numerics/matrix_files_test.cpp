@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_fields.h"
+#include "blockfile_bytes.h"
 #include "container_events.h"
 #include "container_test_util.h"
 #include "intmatrix_test_util.h"
@@ -34,6 +34,7 @@ struct TMatrixXmlTestAccess {
 
 namespace {
 
+using test::BlockFileBytes;
 using test::Cells;
 using test::DoubleAt;
 using test::Int32At;
@@ -362,6 +363,18 @@ TEST(MatrixBlockFile, HeadersAndLoading) {
   Cut.resize(4096 + 40);  // 5 of the 6 cells
   Dir.Put("cut.bin", Cut);
   EXPECT_EQ(r.LoadBinary(Dir.U("cut.bin")), -2);
+  // Headers that lie: sizes of 2^31 - 1 over one record of values are refused before
+  // anything is allocated; a zero or negative size is no matrix.
+  struct Lie {
+    std::int32_t NC, NR;
+    Integer Code;
+  };
+  for (const Lie& c :
+       {Lie{2147483647, 2147483647, -2}, Lie{2147483647, 1, -2}, Lie{0, 2, -4}, Lie{2, -1, -4}}) {
+    SCOPED_TRACE(c.NC);
+    Dir.Put("lie.bin", BlockFileBytes({c.NC, c.NR, 0, 0}, "", 1, {1, 2, 3, 4}));
+    EXPECT_EQ(r.LoadBinary(Dir.U("lie.bin")), c.Code);
+  }
   EXPECT_TRUE(ev.Events().empty());
   EXPECT_EQ(r.NrOfColumns(), 3);
 
