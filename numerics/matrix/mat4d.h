@@ -407,6 +407,65 @@ class TMat4D : public TComponent {
                               Integer HighRow, Integer LowLayer, Integer HighLayer,
                               Integer LowTimeSlot, Integer HighTimeSlot) const;
 
+  // ---- block files ----
+  // The block file (numerics/detail/blockfile.h): Format 1, the values of time slot after time
+  // slot, each layer after layer, row after row, column fastest. The readers check the header
+  // before they position or allocate: a size below 1 or a file shorter than its header
+  // announces is refused as stated for each.
+  //
+  // Header record: false, outputs untouched, when no file FName exists; otherwise the outputs
+  // are set from it and the result is true for a file with layers and time slots (both above
+  // 0) and Format 1. A file shorter than a record (or unreadable) raises EInOutError.
+  static Boolean ReadBinaryHeader(const String& FName, Integer& NrColumns, Integer& NrRows,
+                                  Integer& NrLayers, Integer& NrTimeSlots, String& DataID,
+                                  Integer& Format);
+  // Streams the values of time slots TSlotStart .. TSlotEnd of the file to OnReadElement as
+  // (column, row, layer, time slot, value), time slot outermost, then layer, row, column, the
+  // first time slot read reported as 1; the matrix does not change. TSlotEnd beyond the file's
+  // time slots is taken as the last; TSlotStart or TSlotEnd 0 or below reads all. -1, nothing
+  // fired, when TSlotStart is beyond the file's time slots or a size of the header is below
+  // 1; 0 otherwise (also when TSlotStart > TSlotEnd: nothing read). OnPercentDone receives
+  // Round(count * 100 / total) at every max(1, total div 100)-th value, before that value.
+  // Errors pass to the caller: EInOutError when the file cannot be opened, is shorter than a
+  // header, or (before any value is reported) shorter than its sizes announce; errors of the
+  // handlers.
+  Integer ReadBinary(const String& FName, Integer TSlotStart, Integer TSlotEnd);
+  // Loads layer Layer of time slot TSlot of the file into the same layer and time slot of the
+  // matrix, row by row, column fastest, OnPercentDone as ReadBinary over the layer's cells;
+  // then OnChange; 0. Without a change, the last failing test giving the code: -1 TSlot
+  // outside the file's or the matrix's time slots, -2 Layer outside the file's or the
+  // matrix's layers, -3 the file's columns or rows differ from the matrix's. -4 for any error
+  // (file missing, unreadable or shorter than its header announces, an error raised by a
+  // handler); cells stored before a handler's error keep their new values.
+  Integer ReadLayer(const String& FName, Integer Layer, Integer TSlot);
+  // Writes time slots TSlotStart .. TSlotEnd of the matrix as a block file of NrOfColumns x
+  // NrOfRows x NrOfLayers x (TSlotEnd - TSlotStart + 1) values; DataID goes into the header
+  // (cut to 255 characters). The time slots are taken as ReadBinary takes them from a file:
+  // 0 or below for either means all, TSlotEnd beyond the matrix the last. 0; -1, nothing
+  // written, when TSlotStart is beyond the matrix's time slots or above TSlotEnd; -2 when the
+  // file cannot be created or written.
+  Integer SaveBinary(const String& FName, Integer TSlotStart, Integer TSlotEnd);
+  // Appends time slots TSlotStart .. TSlotEnd (as for SaveBinary) to the block file FName of
+  // the same columns, rows and layers, the values continuing its numbering, and raises the
+  // header's time slots by their number (the header is rewritten after the values). 0; -1
+  // as for SaveBinary; -2 the file cannot be opened, read or written; -3 it is not a file of
+  // this class (ReadBinaryHeader's test), its sizes differ from the matrix's, it is shorter
+  // than its header announces, or the time slots would exceed 2147483647. The file is
+  // unchanged on -1, -3 and when it cannot be opened.
+  Integer AppendToBinaryFile(const String& FName, Integer TSlotStart, Integer TSlotEnd);
+  // Loads time slots TSlotStart .. TSlotEnd of the file (taken as ReadBinary takes them) into
+  // the matrix, which gets the file's columns, rows and layers and that many time slots (the
+  // events of Resize), the cells and DataID; then OnChange; 0. Without a change: -1 the file
+  // cannot be opened; -2 it is shorter than a header or than its sizes announce, or cannot be
+  // read; -3 not a file of this class (ReadBinaryHeader's test; LoadBinaryNoFmtCheck leaves
+  // the Format out and reads the values as Integers when Format is 2, otherwise as
+  // Doubles); -4 a size below 1; -5 TSlotStart beyond the file's time slots or above TSlotEnd.
+  // LoadBinaryIntern is both, CheckFormat saying whether Format is tested.
+  Integer LoadBinary(const String& FName, Integer TSlotStart, Integer TSlotEnd);
+  Integer LoadBinaryNoFmtCheck(const String& FName, Integer TSlotStart, Integer TSlotEnd);
+  Integer LoadBinaryIntern(const String& FName, Integer TSlotStart, Integer TSlotEnd,
+                           Boolean CheckFormat);
+
   // ---- events ----
   TNotifyEvent OnChange;
   TNotifyEvent OnResize;
@@ -434,6 +493,8 @@ class TMat4D : public TComponent {
            t <= FNumT;
   }
   TMat4DCells View() const { return {FCells.data(), FNumX, FNumY, FNumZ, FNumT}; }
+  // The number of cells of one time slot.
+  Int64 CellsPerTSlot() const { return static_cast<Int64>(FNumX) * FNumY * FNumZ; }
   // Storage index of a cell inside the matrix (1-based indexes).
   std::size_t Index(Integer x, Integer y, Integer z, Integer t) const {
     return View().Offset(y, z, t) + static_cast<std::size_t>(x - 1);
@@ -462,6 +523,22 @@ class TMat4D : public TComponent {
   std::vector<Double> FCells;  // [t - 1][z - 1][y - 1][x - 1], x fastest
   Boolean FirstCell = false;
 };
+
+// ---- layers of block files ----
+// Layer Layer of time slot TimeSlot of the block file FName (numerics/detail/blockfile.h) into
+// Dest, which becomes NC x NR (Dest[x - 1][y - 1]), the file's columns and rows. 0; -1
+// TimeSlot outside the file's time slots, then -2 Layer outside its layers (the later failing
+// test gives the code), Dest untouched; -3 when the file cannot be opened or read, has a
+// column or row count below 1 or is shorter than its sizes announce (Dest untouched when that
+// is found before reading; otherwise it keeps the values stored before the error).
+Integer Read4DLayer(const String& FName, Integer Layer, Integer TimeSlot, TDouble2DArray& Dest);
+// Adds layer Layer of time slot TimeSlot of the file to Accu (Accu[x - 1][y - 1]). 0; -1 Layer
+// outside the file's layers, -2 TimeSlot outside its time slots, -3 Accu not NC columns of NR
+// values each (also when NC or NR is below 1), the later failing test giving the code, Accu
+// untouched; -4 when the file cannot be opened or read or is shorter than its sizes announce
+// (the additions made before a read error stay).
+Integer Read4DLayerAndAccumulate(const String& FName, Integer Layer, Integer TimeSlot,
+                                 TDouble2DArray& Accu);
 
 // ---- workers of the layer reductions ----
 // Each reduces the pixels of one column of the block (Column, 1-based) and writes the results
