@@ -121,8 +121,11 @@ void Register() {
     benchmark::RegisterBenchmark((Base + "/ours:serial").c_str(), Ours, Op.Fn, 1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    // The CPU column of the threaded rows is the time of every thread of the process, so that
+    // it can be set against the serial row on a loaded machine.
     benchmark::RegisterBenchmark((Base + "/ours:threads").c_str(), Ours, Op.Fn, kyt::CPUCount())
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
     if (Op.Fn == static_cast<TReduction>(&TMat4D::MeanOfLayersToMatrix) ||
         Op.Fn == static_cast<TReduction>(&TMat4D::MaximumOfLayersToMatrix))
@@ -133,6 +136,7 @@ void Register() {
           ->UseRealTime();
     benchmark::RegisterBenchmark((Base + "/peer:memoryread").c_str(), StreamRead)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
   }
 }

@@ -48,6 +48,9 @@ void BM_Square(benchmark::State& State) {
   for (Integer c = 1; c <= n; ++c)
     for (Integer k = 1; k <= n; ++k)
       a.SetVal(c, k, v[static_cast<std::size_t>((c - 1) * n + k - 1)]);
+  // The result's storage is allocated (and its pages touched) before the timing, as the peer's.
+  r.Resize(n, n);
+  r.Fill(0.0);
   for (auto _ : State) {
     benchmark::DoNotOptimize(a.Square(&r, 1.0, t));
     benchmark::ClobberMemory();

@@ -432,14 +432,15 @@ class TMatrix : public TComponent {
   Boolean TransposeAndMultiply(const TVector* VecB, TVector* VecRes) const;
   // MatRes := A^T A / Norm, n x n for the n columns (A(r, c) = Elem(c, r)): cell (i, j) is the
   // sum over the rows, ascending, of Elem(i, r) * Elem(j, r), divided by Norm. With NThreads
-  // above 1, up to NThreads workers compute a result column each, handed out as they finish;
-  // the result has the same bits. MatRes is resized (OnChange, OnResize when its size changes)
-  // and its cells written without notification. Progress: ProcStat + 1 per column; the calling
-  // thread calls MathFeedBackProc per column (one thread) or at every wake-up while workers
-  // run, and stops at AbortMathProc (which it does not clear): false, with the columns already
-  // begun completed. False for a null MatRes; NThreads below 1 counts as 1; MatRes may be the
-  // matrix itself. An error raised in a worker is raised once every worker has stopped. The
-  // short form uses CPUCount - 1 threads, at least 1.
+  // above 1, up to NThreads workers compute a block of neighbouring result columns each,
+  // handed out in ascending order as they finish; the result has the same bits. MatRes is resized
+  // (OnChange, OnResize when its size changes) and its cells written without notification.
+  // Progress: ProcStat + 1 per column; the calling thread calls MathFeedBackProc per column (one
+  // thread: all columns of a block before the block) or at every wake-up while workers run, and
+  // stops at AbortMathProc (which it does not clear): false, with the columns already counted
+  // completed. False for a null MatRes; NThreads below 1 counts as 1; MatRes may be the matrix
+  // itself. An error raised in a worker is raised once every worker has stopped. The short form
+  // uses CPUCount - 1 threads, at least 1.
   Boolean Square(TMatrix* MatRes, Double Norm, Integer NThreads) const;
   Boolean Square(TMatrix* MatRes, Double Norm) const;
 

@@ -16,15 +16,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "numerics/detail/gemm_tile.h"
 #include "platform/rtl/kernels.h"
 
 namespace kyt::detail {
 
 namespace {
-
-using kernels::LoadVec;
-using kernels::StoreVec;
-using kernels::TVec;
 
 constexpr std::size_t KC = 256;     // depths per packed block
 constexpr std::size_t MCMax = 240;  // rows per packed block of A (a multiple of MR below)
@@ -45,57 +42,6 @@ void PackA(const TA* const* A, std::size_t r0, std::size_t mc, std::size_t k0, s
       for (; i < MR; ++i) Ap[i] = T(0);
     }
   }
-}
-
-// Columns c0 .. c0+ncb-1 and depths k0 .. k0+kc-1 of B as panels of NR columns: for each depth
-// the NR values of the panel's columns, zeros past the last column.
-template <class T, class TB>
-void PackB(const TB* const* B, std::size_t c0, std::size_t ncb, std::size_t k0, std::size_t kc,
-           std::size_t NR, T* Bp) {
-  for (std::size_t q = 0; q < ncb; q += NR, Bp += NR * kc) {
-    const std::size_t n = std::min(NR, ncb - q);
-    for (std::size_t j = 0; j < NR; ++j) {
-      if (j < n) {
-        const TB* const b = B[c0 + q + j] + k0;
-        for (std::size_t k = 0; k < kc; ++k) Bp[k * NR + j] = static_cast<T>(b[k]);
-      } else {
-        for (std::size_t k = 0; k < kc; ++k) Bp[k * NR + j] = T(0);
-      }
-    }
-  }
-}
-
-// The register tile: MV vectors of W rows by NR columns; Cc[j] points at the tile's first row
-// in column j.
-template <class T, int W, int MV, int NR, bool Sub>
-[[gnu::always_inline]] inline void Tile(std::size_t kc, const T* __restrict Ap,
-                                        const T* __restrict Bp, T* const* Cc) {
-  using V = TVec<T, W>;
-  V acc[NR][MV];
-#pragma GCC unroll 16
-  for (int j = 0; j < NR; ++j)
-#pragma GCC unroll 16
-    for (int i = 0; i < MV; ++i) acc[j][i] = LoadVec<V>(Cc[j] + i * W);
-  for (std::size_t k = 0; k < kc; ++k, Ap += MV * W, Bp += NR) {
-    V a[MV];
-#pragma GCC unroll 16
-    for (int i = 0; i < MV; ++i) a[i] = LoadVec<V>(Ap + i * W);
-#pragma GCC unroll 16
-    for (int j = 0; j < NR; ++j) {
-      const T b = Bp[j];
-#pragma GCC unroll 16
-      for (int i = 0; i < MV; ++i) {
-        if constexpr (Sub)
-          acc[j][i] = acc[j][i] - a[i] * b;
-        else
-          acc[j][i] = acc[j][i] + a[i] * b;
-      }
-    }
-  }
-#pragma GCC unroll 16
-  for (int j = 0; j < NR; ++j)
-#pragma GCC unroll 16
-    for (int i = 0; i < MV; ++i) StoreVec(Cc[j] + i * W, acc[j][i]);
 }
 
 // The whole product for one register-tile shape (VB bytes per vector register). T is the type
@@ -133,16 +79,11 @@ template <class T, int VB, int MV, int NR, bool Sub, class TA, class TB, class T
   const kernels::TWorkspace<T> Bpack((std::min(NC, nc) + NR - 1) / NR * NR * kcMax);
   if (Set)  // every cell starts at zero and the tiles add to it
     for (std::size_t c = 0; c < nc; ++c) std::fill(Out(c, 0), Out(c, nr), T(0));
-  T Scratch[MR * NR];
-  T* ScratchCols[NR];
-  for (int j = 0; j < NR; ++j) ScratchCols[j] = Scratch + j * MR;
-  T* Cc[NR];
-
   for (std::size_t jc = 0; jc < nc; jc += NC) {
     const std::size_t ncb = std::min(NC, nc - jc);
     for (std::size_t pc = 0; pc < nk; pc += KC) {
       const std::size_t kc = std::min(KC, nk - pc);
-      PackB(B, jc, ncb, pc, kc, NR, Bpack.data());
+      PackColumnPanels(B, jc, ncb, pc, kc, NR, Bpack.data());
       for (std::size_t ic = 0; ic < nr; ic += MC) {
         const std::size_t mc = std::min(MC, nr - ic);
         PackA(A, ic, mc, pc, kc, MR, Apack.data());
@@ -153,15 +94,8 @@ template <class T, int VB, int MV, int NR, bool Sub, class TA, class TB, class T
             const std::size_t m = std::min(MR, mc - ir);
             const T* const ap = Apack.data() + ir * kc;
             const std::size_t r = ic + ir;
-            if (m == MR && n == NR) {
-              for (int j = 0; j < NR; ++j) Cc[j] = Out(jc + jr + static_cast<std::size_t>(j), r);
-              Tile<T, W, MV, NR, Sub>(kc, ap, bp, Cc);
-              continue;
-            }
-            std::fill(Scratch, Scratch + MR * NR, T(0));
-            for (std::size_t j = 0; j < n; ++j) std::copy_n(Out(jc + jr + j, r), m, ScratchCols[j]);
-            Tile<T, W, MV, NR, Sub>(kc, ap, bp, ScratchCols);
-            for (std::size_t j = 0; j < n; ++j) std::copy_n(ScratchCols[j], m, Out(jc + jr + j, r));
+            GemmTileAt<T, W, MV, NR, Sub>(kc, ap, bp, m, n,
+                                          [&](std::size_t j) { return Out(jc + jr + j, r); });
           }
         }
       }

@@ -541,16 +541,19 @@ Integer Read4DLayerAndAccumulate(const String& FName, Integer Layer, Integer Tim
                                  TDouble2DArray& Accu);
 
 // ---- workers of the layer reductions ----
-// Each reduces the pixels of one column of the block (Column, 1-based) and writes the results
-// into its column of DestMat (borrowed) through SetVal while it holds Lock, the call's critical
-// section; then, under Lock, it adds 100 / (HighCol - LowCol + 1) to ProcStat and marks itself
-// done (Terminate). It reads the cells through Mat (the source's cells, shared, read only).
-// NTotal is the number of values per pixel. The calling TMat4D creates, starts, waits for and
-// frees the workers; an error raised by a handler of DestMat ends the worker and is kept in its
-// FatalException.
+// Each reduces one part of the block: the pixels of the columns FirstCol .. LastCol and rows
+// FirstRow .. LastRow (1-based, inside the block LowCol .. HighCol x LowRow .. HighRow), so
+// that it reads long runs of neighbouring cells. It writes the results into DestMat (borrowed)
+// through SetVal, column by column, while it holds Lock, the call's critical section; still
+// under Lock it adds its share of 100 to ProcStat (100 times its pixels over the block's) and
+// then marks itself done (Terminate). It reads the cells through Mat (the source's cells,
+// shared, read only). NTotal is the number of values per pixel. The calling TMat4D creates,
+// starts, waits for and frees the workers; an error raised by a handler of DestMat ends the
+// worker (the rest of its part stays unwritten) and is kept in its FatalException.
 class TLayerReductionThread : public TThread {
  public:
-  Integer Column = 0;
+  Integer FirstCol = 0, LastCol = 0;
+  Integer FirstRow = 0, LastRow = 0;
   TMatrix* DestMat = nullptr;
   TMat4DCells Mat;
   Integer LowCol = 0, HighCol = 0;
@@ -562,24 +565,24 @@ class TLayerReductionThread : public TThread {
 
  protected:
   // The work of Execute for one of the reductions.
-  void ReduceColumn(detail::TLayerReduction Op);
+  void ReducePart(detail::TLayerReduction Op);
 };
 
 class TMeanOfLayersThread : public TLayerReductionThread {
  protected:
-  void Execute() override { ReduceColumn(detail::lrMean); }
+  void Execute() override { ReducePart(detail::lrMean); }
 };
 class TMaximumOfLayersThread : public TLayerReductionThread {
  protected:
-  void Execute() override { ReduceColumn(detail::lrMaximum); }
+  void Execute() override { ReducePart(detail::lrMaximum); }
 };
 class TMinimumOfLayersThread : public TLayerReductionThread {
  protected:
-  void Execute() override { ReduceColumn(detail::lrMinimum); }
+  void Execute() override { ReducePart(detail::lrMinimum); }
 };
 class TStdDevOfLayersThread : public TLayerReductionThread {
  protected:
-  void Execute() override { ReduceColumn(detail::lrStdDev); }
+  void Execute() override { ReducePart(detail::lrStdDev); }
 };
 
 }  // namespace kyt

@@ -5,8 +5,8 @@
 // and the columns of a row contiguous) and keeps one accumulator per pixel, so each pass over
 // a row reads consecutive memory and the vector lanes hold different pixels; every pixel still
 // takes its values layer by layer, each layer time slot by time slot, whatever the block's
-// width, so the serial path (the whole block at once) and a worker (one column) give the same
-// bits.
+// width, so the serial path (the whole block at once) and the workers (a band of rows each, or
+// a piece of one when the block is too short) give the same bits.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -175,22 +175,68 @@ TThreadPtr<TLayerReductionThread> NewWorker(TLayerReduction Op) {
 
 }  // namespace
 
-void TLayerReductionThread::ReduceColumn(detail::TLayerReduction Op) {
-  std::vector<Double> Result(static_cast<std::size_t>(HighRow - LowRow + 1));
-  ReduceBlock(Op, Mat,
-              {Column, Column, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot, HighTimeSlot},
-              NTotal, Result.data());
-  for (Integer y = LowRow; y <= HighRow; ++y) {
-    std::lock_guard<TCriticalSection> Guard(*Lock);
-    DestMat->SetVal(Column - LowCol + 1, y - LowRow + 1,
-                    Result[static_cast<std::size_t>(y - LowRow)]);
-  }
-  {
-    std::lock_guard<TCriticalSection> Guard(*Lock);
-    ProcStat.fetch_add(100.0 / (HighCol - LowCol + 1));
-  }
+void TLayerReductionThread::ReducePart(detail::TLayerReduction Op) {
+  const detail::TMat4DBlock Part{FirstCol, LastCol,   FirstRow,    LastRow,
+                                 LowLayer, HighLayer, LowTimeSlot, HighTimeSlot};
+  std::vector<Double> Result(static_cast<std::size_t>(Part.Pixels()));
+  ReduceBlock(Op, Mat, Part, NTotal, Result.data());
+  // One hold of the lock for all stores of the part: the workers compute at the same time and
+  // take turns only to store.
+  std::lock_guard<TCriticalSection> Guard(*Lock);
+  for (Integer x = FirstCol; x <= LastCol; ++x)
+    for (Integer y = FirstRow; y <= LastRow; ++y)
+      DestMat->SetVal(
+          x - LowCol + 1, y - LowRow + 1,
+          Result[static_cast<std::size_t>(y - FirstRow) * static_cast<std::size_t>(Part.Columns()) +
+                 static_cast<std::size_t>(x - FirstCol)]);
+  ProcStat.fetch_add(100.0 * static_cast<Double>(Part.Pixels()) /
+                     (static_cast<Double>(HighCol - LowCol + 1) * (HighRow - LowRow + 1)));
   Terminate();
 }
+
+namespace {
+
+// A worker's part holds at least kPartCells cells, so that reading them takes many times as
+// long as starting its thread, and kPartPixels pixels or more where that still leaves a part
+// for every thread: a part reads one run of its pixels from every layer and time slot, and
+// long runs stream from memory at a higher rate.
+constexpr Int64 kPartCells = Int64(1) << 18;
+constexpr Int64 kPartPixels = 4096;
+
+// The parts of a block that the workers take: a grid of Bands bands of rows (whole rows of the
+// block when there are enough of them) by Ranges ranges of columns, as even as integer
+// division makes them, numbered band by band. Up to two parts per thread, which evens out
+// parts that run at different speeds.
+struct TParts {
+  detail::TMat4DBlock B;
+  Integer Bands = 1, Ranges = 1;
+
+  TParts(const detail::TMat4DBlock& Block, Integer NThreads) : B(Block) {
+    Int64 Want = std::clamp<Int64>(B.Cells() / kPartCells, 1, Int64(2) * NThreads);
+    if (B.Pixels() / Want < kPartPixels)  // long runs rather than a second part per thread
+      Want = std::clamp<Int64>(B.Pixels() / kPartPixels, std::min<Int64>(Want, NThreads), Want);
+    Bands = static_cast<Integer>(std::min<Int64>(B.Rows(), Want));
+    Ranges = static_cast<Integer>(std::min<Int64>(B.Columns(), (Want + Bands - 1) / Bands));
+  }
+  Integer Count() const { return Bands * Ranges; }
+  // Part k (0-based) as a block.
+  detail::TMat4DBlock Part(Integer k) const {
+    auto Bound = [](Integer Low, Integer n, Integer Pieces, Integer i) {
+      return Low + static_cast<Integer>(Int64(n) * i / Pieces);
+    };
+    const Integer Band = k / Ranges, Range = k % Ranges;
+    return {Bound(B.LowCol, B.Columns(), Ranges, Range),
+            Bound(B.LowCol, B.Columns(), Ranges, Range + 1) - 1,
+            Bound(B.LowRow, B.Rows(), Bands, Band),
+            Bound(B.LowRow, B.Rows(), Bands, Band + 1) - 1,
+            B.LowLayer,
+            B.HighLayer,
+            B.LowTSlot,
+            B.HighTSlot};
+  }
+};
+
+}  // namespace
 
 void TMat4D::ReduceLayers(detail::TLayerReduction Op, TMatrix* DestMat, Integer LowCol,
                           Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
@@ -236,11 +282,16 @@ void TMat4D::ReduceLayers(detail::TLayerReduction Op, TMatrix* DestMat, Integer 
     Proc(Count);
   };
   const TMat4DCells Cells = View();
+  const TParts Parts(B, NThreads);
   detail::RunWorkerPool(
-      B.LowCol, B.HighCol, NThreads,
-      [&](Integer Column) -> TThreadPtr<> {
+      0, Parts.Count() - 1, NThreads,
+      [&](Integer k) -> TThreadPtr<> {
+        const detail::TMat4DBlock P = Parts.Part(k);
         TThreadPtr<TLayerReductionThread> w = NewWorker(Op);
-        w->Column = Column;
+        w->FirstCol = P.LowCol;
+        w->LastCol = P.HighCol;
+        w->FirstRow = P.LowRow;
+        w->LastRow = P.HighRow;
         w->DestMat = DestMat;
         w->Mat = Cells;
         w->LowCol = B.LowCol;

@@ -1,19 +1,26 @@
 // TMatrix::Square: the cross products of the columns, serially or on worker threads.
 //
-// Square first copies the cells into panels of kPanel columns stored row by row (panel p holds
-// columns p * kPanel + 1 .. + kPanel, row r of the panel their kPanel values of row r, padded
-// with zeros after the last column). A column job c then takes the dot products of column c
-// with every column j >= c panel by panel: the vector lanes hold neighbouring columns j, and
-// each product sum runs over the rows in ascending order from 0.0, one rounding per product and
-// one per addition, which is the plain loop's result to the last bit on every kernel variant
-// and in every thread. The workers share the panels (read only) and never touch the source
-// matrix, so the result may be the source itself.
+// The product A^T A is computed as a matrix product blocked for the caches, on the register
+// tile of the shared product kernel (numerics/detail/gemm_tile.h), for the upper triangle only.
+// A job takes a block of result rows c0 .. c1-1 (that is, of source columns) and computes the
+// cells (i, j) with i in the block and j >= i: the block's columns, KC rows deep, are packed
+// once into panels of MR columns (the lanes of the tile), and for every panel of NR columns
+// j >= c0, packed just before use, the tiles on or above the diagonal run over those KC rows.
+// Each cell starts from 0.0 and takes its products in ascending row order, one rounding per
+// product and one per addition (partial sums are stored in the result between depth blocks
+// and loaded again), which is the plain loop's result to the last bit on every kernel variant,
+// for every block size and in every thread. Then each cell is divided by Norm and mirrored into
+// the lower triangle. The jobs write disjoint cells: a job owns the rows c0 .. c1-1 of the
+// columns j >= c0 and the columns c0 .. c1-1 of the rows j >= c0 (its mirror).
+#include "numerics/matrix/matrix_square.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/detail/gemm_tile.h"
 #include "numerics/matrix/worker_pool.h"
 #include "platform/rtl/kernels.h"
 
@@ -21,89 +28,103 @@ namespace kyt {
 
 namespace detail {
 
-constexpr std::size_t kPanel = 8;
-
-// The packed cells: n columns of m rows in Panels panels of kPanel columns.
+// The cells a job reads, n columns of m rows, and the n columns of the result it writes.
 struct TSquareSource {
-  std::size_t m = 0, n = 0, Panels = 0;
-  kernels::TWorkspace<Double> Cells;  // Panels * m * kPanel values
-  const Double* Panel(std::size_t p) const { return Cells.data() + p * m * kPanel; }
+  std::size_t m = 0, n = 0;
+  std::vector<const Double*> Cols;
+  std::vector<Double*> Res;
 };
 
 }  // namespace detail
 
 namespace {
 
-using detail::kPanel;
 using detail::TSquareSource;
-using TLanes = kernels::TVec<Double, static_cast<int>(kPanel)>;
 
-// Out[q * kPanel + k] := sum over r of x[r] * (column k of panel q, row r), for the NP panels
-// starting at P (Stride values apart).
-template <int NP>
-[[gnu::always_inline]] inline void DotPanels(const Double* x, std::size_t m, const Double* P,
-                                             std::size_t Stride, Double* Out) {
-  TLanes Acc[NP];
-#pragma GCC unroll 8
-  for (int q = 0; q < NP; ++q) Acc[q] = TLanes{};
-  for (std::size_t r = 0; r < m; ++r) {
-    const Double a = x[r];
-#pragma GCC unroll 8
-    for (int q = 0; q < NP; ++q)
-      Acc[q] = Acc[q] + a * kernels::LoadVec<TLanes>(P + q * Stride + r * kPanel);
+constexpr std::size_t KC = 256;  // rows (depths) per packed block
+// Result rows per job of the serial path; a multiple of every variant's MR (4, 8, 24).
+constexpr std::size_t kSerialBlock = 240;
+constexpr std::size_t kBlockUnit = 24;
+
+// The job for the result rows c0 .. c1-1 into the result columns Res (0-based).
+template <int W, int MV, int NR>
+[[gnu::always_inline]] inline void SquareRowsBody(const TSquareSource& S, std::size_t c0,
+                                                  std::size_t c1, Double Norm, Double* const* Res) {
+  constexpr std::size_t MR = static_cast<std::size_t>(MV * W);
+  const std::size_t mc = c1 - c0, n = S.n, m = S.m;
+  for (std::size_t j = c0; j < n; ++j) std::fill(Res[j] + c0, Res[j] + c1, 0.0);
+  if (m > 0) {
+    const std::size_t kcMax = std::min(KC, m);
+    const kernels::TWorkspace<Double> Apack((mc + MR - 1) / MR * MR * kcMax);
+    const kernels::TWorkspace<Double> Bpack(static_cast<std::size_t>(NR) * kcMax);
+    for (std::size_t pc = 0; pc < m; pc += KC) {
+      const std::size_t kc = std::min(KC, m - pc);
+      detail::PackColumnPanels(S.Cols.data(), c0, mc, pc, kc, MR, Apack.data());
+      for (std::size_t jr = c0; jr < n; jr += NR) {
+        const std::size_t nb = std::min<std::size_t>(NR, n - jr);
+        detail::PackColumnPanels(S.Cols.data(), jr, nb, pc, kc, NR, Bpack.data());
+        // Tiles whose first row lies below their last column; the rest of the block lies
+        // below the diagonal.
+        for (std::size_t ir = 0; ir < mc && c0 + ir < jr + nb; ir += MR) {
+          const std::size_t r = c0 + ir;
+          detail::GemmTileAt<Double, W, MV, NR, false>(
+              kc, Apack.data() + ir * kc, Bpack.data(), std::min(MR, mc - ir), nb,
+              [&](std::size_t j) { return Res[jr + j] + r; });
+        }
+      }
+    }
   }
-#pragma GCC unroll 8
-  for (int q = 0; q < NP; ++q) kernels::StoreVec(Out + q * kPanel, Acc[q]);
+  // Divide and mirror; the column loop outside, so that the reads run down a column and the
+  // writes go to the same row of the block's few columns.
+  for (std::size_t j = c0; j < n; ++j)
+    for (std::size_t i = c0; i < std::min(c1, j + 1); ++i) {
+      const Double v = Res[j][i] / Norm;
+      Res[j][i] = v;
+      Res[i][j] = v;
+    }
 }
 
-// The dot products of x with every column of the panels First .. Panels - 1, into Out
-// (kPanel values per panel), four panels at a time while at least four are left.
-[[gnu::always_inline]] inline void DotsBody(const TSquareSource& S, const Double* x,
-                                            std::size_t First, Double* Out) {
-  const std::size_t Stride = S.m * kPanel;
-  std::size_t p = First;
-  for (; p + 4 <= S.Panels; p += 4)
-    DotPanels<4>(x, S.m, S.Panel(p), Stride, Out + (p - First) * kPanel);
-  for (; p < S.Panels; ++p) DotPanels<1>(x, S.m, S.Panel(p), Stride, Out + (p - First) * kPanel);
+// One variant per instruction set, with the product kernel's tiles (SSE2 4 x 4, AVX2 8 x 6,
+// AVX-512 24 x 8).
+void SquareRowsBaseline(const TSquareSource& S, std::size_t c0, std::size_t c1, Double Norm,
+                        Double* const* Res) {
+  SquareRowsBody<2, 2, 4>(S, c0, c1, Norm, Res);
+}
+KYT_TARGET_AVX2 void SquareRowsAvx2(const TSquareSource& S, std::size_t c0, std::size_t c1,
+                                    Double Norm, Double* const* Res) {
+  SquareRowsBody<4, 2, 6>(S, c0, c1, Norm, Res);
+}
+KYT_TARGET_AVX512 void SquareRowsAvx512(const TSquareSource& S, std::size_t c0, std::size_t c1,
+                                        Double Norm, Double* const* Res) {
+  SquareRowsBody<8, 3, 8>(S, c0, c1, Norm, Res);
 }
 
-void DotsBaseline(const TSquareSource& S, const Double* x, std::size_t First, Double* Out) {
-  DotsBody(S, x, First, Out);
-}
-KYT_TARGET_AVX2 void DotsAvx2(const TSquareSource& S, const Double* x, std::size_t First,
-                              Double* Out) {
-  DotsBody(S, x, First, Out);
-}
-KYT_TARGET_AVX512 void DotsAvx512(const TSquareSource& S, const Double* x, std::size_t First,
-                                  Double* Out) {
-  DotsBody(S, x, First, Out);
+constinit kernels::TKernel<void(const TSquareSource&, std::size_t, std::size_t, Double,
+                                Double* const*)>
+    SquareRows{{kernels::cfAVX512, &SquareRowsAvx512},
+               {kernels::cfAVX2, &SquareRowsAvx2},
+               {kernels::cfNone, &SquareRowsBaseline}};
+
+// The result columns c .. Last (1-based).
+void SquareColumns(const TSquareSource& S, Integer c, Integer Last, Double Norm) {
+  SquareRows(S, static_cast<std::size_t>(c - 1), static_cast<std::size_t>(Last), Norm,
+             S.Res.data());
 }
 
-constinit kernels::TKernel<void(const TSquareSource&, const Double*, std::size_t, Double*)> Dots{
-    {kernels::cfAVX512, &DotsAvx512},
-    {kernels::cfAVX2, &DotsAvx2},
-    {kernels::cfNone, &DotsBaseline}};
-
-// The column job: cells (c, j) and (j, c) for j = c .. n of Res (c 1-based).
-void SquareColumn(const TSquareSource& S, Integer c, Double Norm, TDouble2DArray& Res) {
-  const auto c0 = static_cast<std::size_t>(c - 1);
-  const std::size_t First = c0 / kPanel;
-  std::vector<Double> x(S.m), Out((S.Panels - First) * kPanel);
-  const Double* Own = S.Panel(First) + c0 % kPanel;
-  for (std::size_t r = 0; r < S.m; ++r) x[r] = Own[r * kPanel];
-  Dots(S, x.data(), First, Out.data());
-  for (std::size_t j = c0; j < S.n; ++j) {
-    const Double v = Out[j - First * kPanel] / Norm;
-    Res[c0][j] = v;
-    Res[j][c0] = v;
-  }
+// Columns per job of the worker path: about a third of an even share of the work per thread
+// for the first (largest) job, so that the later, smaller jobs even out the threads' loads;
+// a multiple of every tile height, at least one unit and at most the serial block.
+Integer WorkerBlock(Integer n, Integer NThreads) {
+  const auto Share = static_cast<std::size_t>(n) / (6 * static_cast<std::size_t>(NThreads));
+  const std::size_t Units = std::max<std::size_t>(1, (Share + kBlockUnit / 2) / kBlockUnit);
+  return static_cast<Integer>(std::min(kSerialBlock, Units * kBlockUnit));
 }
 
 }  // namespace
 
 void TMatSq1ColThread::Execute() {
-  SquareColumn(*Source, Column, Norm, ResMat->Mat);
-  ProcStat.fetch_add(1.0);
+  SquareColumns(*Source, Column, LastColumn, Norm);
+  ProcStat.fetch_add(static_cast<Double>(LastColumn - Column + 1));
   Terminate();
 }
 
@@ -112,36 +133,42 @@ Boolean TMatrix::Square(TMatrix* MatRes, Double Norm, Integer NThreads) const {
   TSquareSource S;
   S.m = static_cast<std::size_t>(FNRow);
   S.n = static_cast<std::size_t>(FNCol);
-  S.Panels = (S.n + kPanel - 1) / kPanel;
+  // The result may be the matrix itself: then the jobs read a copy of the cells.
+  TDouble2DArray Copy;
   try {
-    S.Cells = kernels::TWorkspace<Double>(S.Panels * S.m * kPanel);
+    if (MatRes == this) Copy = Mat;
+    S.Cols.resize(S.n);
+    S.Res.resize(S.n);
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }
-  for (std::size_t p = 0; p < S.Panels; ++p) {
-    Double* To = S.Cells.data() + p * S.m * kPanel;
-    for (std::size_t k = 0; k < kPanel; ++k) {
-      const std::size_t c = p * kPanel + k;
-      for (std::size_t r = 0; r < S.m; ++r) To[r * kPanel + k] = c < S.n ? Mat[c][r] : 0.0;
-    }
-  }
+  for (std::size_t c = 0; c < S.n; ++c) S.Cols[c] = (MatRes == this ? Copy : Mat)[c].data();
   MatRes->Resize(FNCol, FNCol);
-  TDouble2DArray& Res = MatRes->Mat;
+  for (std::size_t c = 0; c < S.n; ++c) S.Res[c] = MatRes->Mat[c].data();
 
   if (std::max(NThreads, 1) == 1) {
-    for (Integer c = 1; c <= FNCol; ++c) {
-      if (AbortMathProc.load()) return false;
-      StepProcStat();
-      SquareColumn(S, c, Norm, Res);
+    for (Integer c0 = 1; c0 <= FNCol; c0 += static_cast<Integer>(kSerialBlock)) {
+      const Integer c1 = std::min(FNCol, c0 + static_cast<Integer>(kSerialBlock) - 1);
+      // Each column is counted (and reported) before the block is computed; an abort leaves
+      // out the columns not counted yet.
+      Integer Last = c0 - 1;
+      while (Last < c1 && !AbortMathProc.load()) {
+        StepProcStat();
+        ++Last;
+      }
+      if (Last >= c0) SquareColumns(S, c0, Last, Norm);
+      if (Last < c1) return false;
     }
     return true;
   }
 
+  const Integer Block = WorkerBlock(FNCol, NThreads);
   const bool Done = detail::RunWorkerPool(
-      1, FNCol, NThreads,
-      [&](Integer Column) -> TThreadPtr<> {
+      0, (FNCol - 1) / Block, NThreads,
+      [&](Integer Job) -> TThreadPtr<> {
         TThreadPtr<TMatSq1ColThread> w(new TMatSq1ColThread);
-        w->Column = Column;
+        w->Column = Job * Block + 1;
+        w->LastColumn = std::min(FNCol, (Job + 1) * Block);
         w->Norm = Norm;
         w->SrcMat = this;
         w->ResMat = MatRes;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -162,32 +163,50 @@ TEST(Mat4DLayers, BlockOfAMatrixAgainstNumpy) {
   }
 }
 
+// Values of mixed magnitude (a scrambled series) so that every reduction rounds.
+Double Scrambled(Integer x, Integer y, Integer z, Integer t) {
+  auto u = [](Integer i) { return static_cast<std::uint32_t>(i); };
+  const std::uint32_t h =
+      u(x) * 73856093u ^ u(y) * 19349663u ^ u(z) * 83492791u ^ u(t) * 2654435761u;
+  return (h % 100000) * 1e-3 - 37.5 + (h % 7) * 1e6;
+}
+
 TEST(Mat4DLayers, SerialAndWorkersGiveTheSameBits) {
-  // Values of mixed magnitude (a scrambled series) so that every reduction rounds.
-  auto m = MakeMat4D(11, 7, 5, 3, [](Integer x, Integer y, Integer z, Integer t) {
-    const std::uint32_t h =
-        static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ z * 83492791 ^ t * 2654435761u);
-    return (h % 100000) * 1e-3 - 37.5 + (h % 7) * 1e6;
-  });
+  struct Case {
+    const char* Name;
+    Integer Nc, Nr, Nl, Nt;
+    Integer LowCol, HighCol, LowLayer, HighLayer;
+  };
+  const std::vector<Case> Cases = {
+      {"small block: one part", 11, 7, 5, 3, 2, 10, 2, 5},
+      // 8 MiB of cells: parts of whole rows, and pieces of rows when the block is this short.
+      {"many rows", 64, 256, 16, 4, 0, 0, 0, 0},
+      {"two long rows", 8192, 2, 32, 2, 0, 0, 0, 0},
+  };
   TEightProcessors Pin;
-  for (const auto& r : kReductions) {
-    SCOPED_TRACE(r.Name);
-    TMatrix Serial(nullptr);
-    (m.get()->*r.Fn)(&Serial, 2, 10, 0, 0, 2, 5, 0, 0, 1);
-    for (const Integer NThreads : {2, 3, 8, 100}) {
-      SCOPED_TRACE(NThreads);
-      TMatrix Threaded(nullptr);
-      (m.get()->*r.Fn)(&Threaded, 2, 10, 0, 0, 2, 5, 0, 0, NThreads);
-      ExpectSameBits(Cells2D(Threaded), Cells2D(Serial));
+  for (const Case& c : Cases) {
+    auto m = MakeMat4D(c.Nc, c.Nr, c.Nl, c.Nt, Scrambled);
+    for (const auto& r : kReductions) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + r.Name);
+      TMatrix Serial(nullptr);
+      (m.get()->*r.Fn)(&Serial, c.LowCol, c.HighCol, 0, 0, c.LowLayer, c.HighLayer, 0, 0, 1);
+      for (const Integer NThreads : {2, 3, 8, 100}) {
+        SCOPED_TRACE(NThreads);
+        TMatrix Threaded(nullptr);
+        (m.get()->*r.Fn)(&Threaded, c.LowCol, c.HighCol, 0, 0, c.LowLayer, c.HighLayer, 0, 0,
+                         NThreads);
+        ExpectSameBits(Cells2D(Threaded), Cells2D(Serial));
+      }
+      // The short form (as many threads as processors) too.
+      TMatrix Short(nullptr);
+      using TShort = void (TMat4D::*)(TMatrix*, Integer, Integer, Integer, Integer, Integer,
+                                      Integer, Integer, Integer) const;
+      const TShort ShortFn[] = {&TMat4D::MeanOfLayersToMatrix, &TMat4D::MaximumOfLayersToMatrix,
+                                &TMat4D::MinimumOfLayersToMatrix, &TMat4D::StdDevOfLayersToMatrix};
+      (m.get()->*ShortFn[&r - kReductions])(&Short, c.LowCol, c.HighCol, 0, 0, c.LowLayer,
+                                            c.HighLayer, 0, 0);
+      ExpectSameBits(Cells2D(Short), Cells2D(Serial));
     }
-    // The short form (as many threads as processors) too.
-    TMatrix Short(nullptr);
-    using TShort = void (TMat4D::*)(TMatrix*, Integer, Integer, Integer, Integer, Integer, Integer,
-                                    Integer, Integer) const;
-    const TShort ShortFn[] = {&TMat4D::MeanOfLayersToMatrix, &TMat4D::MaximumOfLayersToMatrix,
-                              &TMat4D::MinimumOfLayersToMatrix, &TMat4D::StdDevOfLayersToMatrix};
-    (m.get()->*ShortFn[&r - kReductions])(&Short, 2, 10, 0, 0, 2, 5, 0, 0);
-    ExpectSameBits(Cells2D(Short), Cells2D(Serial));
   }
 }
 
@@ -352,39 +371,66 @@ TEST(Mat4DLayers, ThreadCountIsLimitedByProcessorsAndColumns) {
   }
 }
 
-TEST(Mat4DLayers, ErrorOfAWorkerIsRaisedAfterEveryColumnIsDone) {
-  auto m = MakeMat4D(6, 4, 2, 2, test::CellCode);
+TEST(Mat4DLayers, ErrorOfAWorkerIsRaisedAfterEveryPartIsDone) {
+  // 2 MiB of cells per part of the workers: two bands, rows 1..64 and 65..128. Each worker
+  // stores its band column by column; the serial path stores the block column by column.
+  auto m = MakeMat4D(8, 128, 128, 4, test::CellCode);
   TEightProcessors Pin;
-  for (const Integer NThreads : {1, 3}) {
-    SCOPED_TRACE(NThreads);
+  struct Failure {
+    Integer x, y;
+  };
+  struct Case {
+    const char* Name;
+    Integer NThreads;
+    std::vector<Failure> Failures;
+    const char* Raised;
+  };
+  const std::vector<Case> Cases = {
+      {"serial: stops at the failing pixel", 1, {{2, 1}, {5, 100}}, "pixel 2,1 failed"},
+      {"workers: both bands fail, the first band's error",
+       3,
+       {{2, 1}, {5, 100}},
+       "pixel 2,1 failed"},
+      {"workers: the second band fails, the first is complete",
+       3,
+       {{5, 100}},
+       "pixel 5,100 failed"},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
     TMatrix d(nullptr);
-    d.Resize(6, 4);
-    // The handler fails once the first pixel of column 2, and again once that of column 5, has
-    // been stored (it runs under the reduction's critical section, like the stores).
-    bool Failed[7] = {};
+    d.Resize(8, 128);
+    // The handler fails once the pixel of a failure has been stored (it runs under the
+    // reduction's critical section, like the stores).
+    std::vector<bool> Failed(c.Failures.size());
     d.OnChange = [&](TObject*) {
-      for (const Integer Bad : {2, 5})
-        if (d.GetVal(Bad, 1) != 0.0 && !Failed[Bad]) {
-          Failed[Bad] = true;
-          throw EKYTMatrixError(u"column " + Utf8ToString(std::to_string(Bad)) + u" failed");
+      for (std::size_t i = 0; i < c.Failures.size(); ++i)
+        if (!Failed[i] && d.GetVal(c.Failures[i].x, c.Failures[i].y) != 0.0) {
+          Failed[i] = true;
+          throw EKYTMatrixError(u"pixel " +
+                                Utf8ToString(std::to_string(c.Failures[i].x) + "," +
+                                             std::to_string(c.Failures[i].y)) +
+                                u" failed");
         }
     };
     const Integer Before = TThread::ActiveCount();
-    KYT_EXPECT_RAISES(m->MaximumOfLayersToMatrix(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads),
-                      EKYTMatrixError, "column 2 failed");
+    KYT_EXPECT_RAISES(m->MaximumOfLayersToMatrix(&d, 0, 0, 0, 0, 0, 0, 0, 0, c.NThreads),
+                      EKYTMatrixError, c.Raised);
     EXPECT_EQ(TThread::ActiveCount(), Before);
-    EXPECT_EQ(d.GetVal(2, 1), test::CellCode(2, 1, 2, 2));
-    EXPECT_EQ(d.GetVal(2, 2), 0.0);  // its worker ended with the error
-    if (NThreads == 1) {
-      // The serial path stops at the failing pixel.
-      EXPECT_EQ(d.GetVal(3, 1), 0.0);
-      continue;
-    }
-    // On workers the other columns are completed, and the error of the lowest failing column
-    // is raised once every worker has been freed.
-    EXPECT_TRUE(Failed[5]);
-    for (const Integer x : {1, 3, 4, 6})
-      for (Integer y = 1; y <= 4; ++y) EXPECT_EQ(d.GetVal(x, y), test::CellCode(x, y, 2, 2));
+    // Stored: every pixel before the failure of its band (the block for the serial path),
+    // nothing after it.
+    auto Stored = [&](Integer x, Integer y) {
+      const Integer Band = c.NThreads == 1 ? 0 : (y - 1) / 64;
+      for (const Failure& f : c.Failures) {
+        if ((c.NThreads == 1 ? 0 : (f.y - 1) / 64) != Band) continue;
+        return x < f.x || (x == f.x && y <= f.y);
+      }
+      return true;
+    };
+    for (Integer x = 1; x <= 8; ++x)
+      for (Integer y = 1; y <= 128; ++y)
+        ASSERT_EQ(d.GetVal(x, y), Stored(x, y) ? test::CellCode(x, y, 128, 4) : 0.0)
+            << x << " " << y;
   }
 }
 

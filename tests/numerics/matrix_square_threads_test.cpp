@@ -29,7 +29,8 @@ void LoadScrambled(TMatrix& m, Integer Nc, Integer Nr) {
   m.Resize(Nc, Nr);
   for (Integer c = 1; c <= Nc; ++c)
     for (Integer r = 1; r <= Nr; ++r) {
-      const auto h = static_cast<std::uint32_t>(c * 73856093 ^ r * 19349663);
+      const auto h =
+          static_cast<std::uint32_t>(c) * 73856093u ^ static_cast<std::uint32_t>(r) * 19349663u;
       m.SetVal(c, r, std::sin(h * 1e-3) * ((h % 5) == 0 ? 1e6 : 1.0) + 0.1 * c);
     }
 }
@@ -108,33 +109,49 @@ TEST(MatrixSquare, OneColumnGivesTheSumOfSquares) {
 }
 
 TEST(MatrixSquare, SerialWorkersAndKernelVariantsGiveTheSameBits) {
-  TMatrix a(nullptr);
-  LoadScrambled(a, 21, 37);  // 21 columns: panels of 8 with a padded remainder
-  TMatrix Base(nullptr);
-  {
-    kernels::TKernelFeatureLimit Limit(kernels::cfNone);
-    ASSERT_TRUE(a.Square(&Base, 36, 1));
+  struct Case {
+    const char* Name;
+    Integer Columns, Rows;
+  };
+  const std::vector<Case> Cases = {
+      // Columns: tiles of 4, 8 and 24 rows by 4, 6 and 8 columns with remainders.
+      {"one job", 21, 37},
+      // Several jobs of the workers and two serial blocks; rows: two depth blocks of 256.
+      {"several blocks and depth blocks", 251, 300},
+      {"one row", 30, 1},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TMatrix a(nullptr);
+    LoadScrambled(a, c.Columns, c.Rows);
+    TMatrix Base(nullptr);
+    {
+      kernels::TKernelFeatureLimit Limit(kernels::cfNone);
+      ASSERT_TRUE(a.Square(&Base, 36, 1));
+    }
+    // Against the plain loop, summed in ascending rows from 0.0.
+    for (Integer i = 1; i <= c.Columns; ++i)
+      for (Integer j = 1; j <= c.Columns; ++j) {
+        Double s = 0;
+        for (Integer r = 1; r <= c.Rows; ++r) s += a.GetVal(i, r) * a.GetVal(j, r);
+        ASSERT_TRUE(test::SameDouble(Base.GetVal(i, j), s / 36)) << i << " " << j;
+      }
+    test::ForEachKernelLevel(test::VectorLevels(), [&] {
+      for (const Integer NThreads : {1, 2, 5, 40}) {
+        SCOPED_TRACE(NThreads);
+        TMatrix r(nullptr);
+        EXPECT_TRUE(a.Square(&r, 36, NThreads));
+        ExpectSameBits(r, Base);
+      }
+    });
+    // The result may be the matrix itself.
+    for (const Integer NThreads : {1, 3}) {
+      TMatrix Self(nullptr);
+      LoadScrambled(Self, c.Columns, c.Rows);
+      EXPECT_TRUE(Self.Square(&Self, 36, NThreads));
+      ExpectSameBits(Self, Base);
+    }
   }
-  // Against the plain loop, summed in ascending rows from 0.0.
-  for (Integer i = 1; i <= 21; ++i)
-    for (Integer j = 1; j <= 21; ++j) {
-      Double s = 0;
-      for (Integer r = 1; r <= 37; ++r) s += a.GetVal(i, r) * a.GetVal(j, r);
-      ASSERT_TRUE(test::SameDouble(Base.GetVal(i, j), s / 36)) << i << " " << j;
-    }
-  test::ForEachKernelLevel(test::VectorLevels(), [&] {
-    for (const Integer NThreads : {1, 2, 5, 40}) {
-      SCOPED_TRACE(NThreads);
-      TMatrix r(nullptr);
-      EXPECT_TRUE(a.Square(&r, 36, NThreads));
-      ExpectSameBits(r, Base);
-    }
-  });
-  // The result may be the matrix itself.
-  TMatrix Self(nullptr);
-  LoadScrambled(Self, 21, 37);
-  EXPECT_TRUE(Self.Square(&Self, 36, 3));
-  ExpectSameBits(Self, Base);
 }
 
 TEST(MatrixSquare, ResultRaisesOnlyTheEventsOfItsResize) {
@@ -166,8 +183,9 @@ TEST(MatrixSquare, NullResultStartsNothing) {
 }
 
 TEST(MatrixSquare, WorkersStartedAndProgress) {
+  // 200 columns: the workers take blocks of neighbouring columns, nine blocks or more.
   TMatrix a(nullptr);
-  LoadScrambled(a, 12, 9);
+  LoadScrambled(a, 200, 9);
   struct Case {
     const char* Name;
     Integer Processors, NThreads;  // NThreads 0: the short form
@@ -177,7 +195,6 @@ TEST(MatrixSquare, WorkersStartedAndProgress) {
       {"serial", 8, 1, 0},
       {"thread count below 1 runs serially", 8, -2, 0},
       {"four threads", 8, 4, 4},
-      {"more threads than columns", 8, 40, 12},
       {"short form on 8 processors: 7 workers", 8, 0, 7},
       {"short form on one processor: serial", 1, 0, 0},
   };
@@ -187,37 +204,46 @@ TEST(MatrixSquare, WorkersStartedAndProgress) {
     TFeedbackScope Scope;
     TMatrix r(nullptr);
     EXPECT_TRUE(c.NThreads == 0 ? a.Square(&r, 1) : a.Square(&r, 1, c.NThreads));
-    EXPECT_EQ(ProcStat.load(), 12.0);  // one per column
+    EXPECT_EQ(ProcStat.load(), 200.0);  // one per column
     ASSERT_FALSE(Scope.Log.Counts.empty());
     EXPECT_EQ(Scope.Log.Alive.front(), c.FirstAlive);
     for (const Integer Alive : Scope.Log.Alive) EXPECT_LE(Alive, std::max(c.FirstAlive, 0));
-    EXPECT_EQ(Scope.Log.Counts.back(), 12.0);
+    EXPECT_EQ(Scope.Log.Counts.back(), 200.0);
     EXPECT_EQ(TThread::ActiveCount(), Scope.Log.AliveBefore);
     if (c.FirstAlive == 0) {
-      // Serially: one report per column, after its count, before its job.
-      EXPECT_EQ(Scope.Log.Counts.size(), 12u);
+      // Serially: one report per column, after its count.
+      EXPECT_EQ(Scope.Log.Counts.size(), 200u);
       EXPECT_EQ(Scope.Log.Counts.front(), 1.0);
     }
   }
 }
 
+TEST(MatrixSquare, MoreThreadsThanColumnsStartOneWorkerPerBlock) {
+  TMatrix a(nullptr);
+  LoadScrambled(a, 3, 5);
+  TFeedbackScope Scope;
+  TMatrix r(nullptr);
+  EXPECT_TRUE(a.Square(&r, 1, 40));
+  EXPECT_EQ(Scope.Log.Alive.front(), 1);
+  EXPECT_EQ(ProcStat.load(), 3.0);
+}
+
 TEST(MatrixSquare, AbortStopsHandingOutColumns) {
   TMatrix a(nullptr);
-  LoadScrambled(a, 10, 7);
+  LoadScrambled(a, 200, 7);
   TMatrix Full(nullptr);
   ASSERT_TRUE(a.Square(&Full, 1, 1));
   struct Case {
     const char* Name;
     Integer NThreads;
     std::size_t AbortAt;  // 0: set before the call
-    Double Columns;       // columns computed
   };
   const std::vector<Case> Cases = {
       // Serially the report of column 3 sets it: column 3 runs, column 4 does not.
-      {"serial, set before", 1, 0, 0},
-      {"serial, set at the third column", 1, 3, 3},
-      // On workers the started workers all finish: min(NThreads, columns) of them at least.
-      {"workers, set before", 4, 0, 4},
+      {"serial, set before", 1, 0},
+      {"serial, set at the third column", 1, 3},
+      // On workers the started workers all finish their blocks, and no other block starts.
+      {"workers, set before", 4, 0},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
@@ -227,16 +253,19 @@ TEST(MatrixSquare, AbortStopsHandingOutColumns) {
     TMatrix r(nullptr);
     EXPECT_FALSE(a.Square(&r, 1, c.NThreads));
     EXPECT_TRUE(AbortMathProc.load());
-    EXPECT_EQ(ProcStat.load(), c.Columns);
     EXPECT_EQ(TThread::ActiveCount(), Scope.Log.AliveBefore);
-    EXPECT_EQ(r.NrOfColumns(), 10);
-    // The columns computed hold their results from the diagonal on; the next one is untouched.
-    const auto Done = static_cast<Integer>(c.Columns);
-    for (Integer i = 1; i <= Done; ++i)
-      for (Integer j = i; j <= 10; ++j) EXPECT_EQ(r.GetVal(i, j), Full.GetVal(i, j));
-    if (Done < 10) {
-      EXPECT_EQ(r.GetVal(Done + 1, Done + 1), 0.0);
+    EXPECT_EQ(r.NrOfColumns(), 200);
+    // The columns counted hold their results from the diagonal on; the next one is untouched.
+    const auto Done = static_cast<Integer>(ProcStat.load());
+    if (c.NThreads == 1) {
+      EXPECT_EQ(Done, static_cast<Integer>(c.AbortAt));
+    } else {
+      EXPECT_GE(Done, 4);  // four workers, a block of one column at least each
+      EXPECT_LT(Done, 200);
     }
+    for (Integer i = 1; i <= Done; ++i)
+      for (Integer j = i; j <= 200; ++j) ASSERT_EQ(r.GetVal(i, j), Full.GetVal(i, j));
+    EXPECT_EQ(r.GetVal(Done + 1, Done + 1), 0.0);
   }
 }
 
