@@ -66,12 +66,14 @@ TThread::~TThread() {
 void TThread::Start() {
   if (FThread.joinable() || Finished())
     throw EThread(u"Cannot call Start on a running or terminated thread");
+  // Counted before the thread exists, so that its own Execute already sees itself counted.
+  g_active_threads.fetch_add(1, std::memory_order_relaxed);
   try {
     FThread = std::thread([this] { Run(); });
   } catch (const std::system_error& e) {
+    g_active_threads.fetch_sub(1, std::memory_order_relaxed);
     throw EThread(u"Thread creation error: " + Utf8ToString(e.what()));
   }
-  g_active_threads.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TThread::Run() noexcept {
