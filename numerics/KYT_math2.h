@@ -4,7 +4,8 @@
 //   - covariance, eigen analysis and principal components;
 //   - multivariate regression and expression utilities;
 //   - class scatter and discriminant measures;
-//   - synthetic test curves (Gaussian peaks, a two-dimensional Gaussian bump, a sigmoid step).
+//   - synthetic test curves (Gaussian peaks, a two-dimensional Gaussian bump, a sigmoid step);
+//   - polygon geometry, the convex hull and the great-circle distance.
 #pragma once
 
 #include <array>
@@ -368,5 +369,70 @@ Integer Gauss2D(Integer CenterX, Integer CenterY, Double Sigma, Double Height,
 // at sample Center. Result: 0 done; -1 Curve shorter than 3 (Curve unchanged).
 Integer CreateSigmoidArray(TDoubleArray& Curve, Double Steepness, Double Base, Double Height,
                            Integer Center);
+
+// ---------------------------------------------------------------------------------------------
+// Polygon geometry
+// ---------------------------------------------------------------------------------------------
+// A polygon is the list of its vertices in order; the closing edge from the last vertex back
+// to the first is implied (the first vertex is not repeated). The signed area is positive for
+// counter-clockwise vertices with the y axis pointing up.
+
+// Great-circle distance on a sphere of Radius between two points given in degrees:
+// Radius arccos(cos Lat1 cos Lat2 cos(Long1 - Long2) + sin Lat1 sin Lat2), the cosine clamped
+// to -1 .. 1 so that rounding never yields NaN.
+Double SphereGreatCircleDist(Double Radius, Double Lat1, Double Long1, Double Lat2, Double Long2);
+
+// Removes, comparing coordinates exactly, every point equal to its predecessor, then every
+// interior point collinear with its neighbours (judged on the list without duplicates; a
+// point where the outline doubles back along the same line counts as collinear); the first
+// and last points always stay. The result is the new number of points.
+Integer ReducePolygon(TPIntArray& Poly);
+Integer ReducePolygon(TPDblArray& Poly);
+
+// Crossing test: true when (X, Y) lies inside the polygon; a point on the outline, and any
+// point for an empty polygon, is not inside.
+Boolean PointIsInsidePolygon(Double X, Double Y, const TPDblArray& Poly);
+
+// Signed area of the polygon (0 for fewer than three points).
+Double PolygonArea(const TPDblArray& Poly);
+// The same, and NumIntersect := the number of pairs of edges that touch or cross (by
+// SegmentsIntersect, collinear edges counting as touching) less the number of vertices, so 0
+// for a simple polygon; 0 for an empty polygon.
+Double PolygonArea(const TPDblArray& Poly, Integer& NumIntersect);
+
+// Sum of the edge lengths, with the closing edge when Closed (0 for an empty polygon).
+Double PolygonLength(const TPDblArray& Poly, Boolean Closed);
+
+// Extremes of the coordinates over all points; NaN in all four for an empty polygon.
+void OuterRectOfPolygon(const TPDblArray& Poly, Double& MinX, Double& MinY, Double& MaxX,
+                        Double& MaxY);
+
+// DiffPoly := the vectors from each point to the next. Mode <= 0 keeps all n - 1 of them;
+// Mode > 0 drops the zero vectors; Mode 2 also merges each run of vectors whose slope dy/dx
+// (2147483647.0 for dx = 0) equals, exactly, the slope of the run's first vector (vectors in
+// opposite directions along one line merge too) into their sum. The result is the number of
+// vectors (0 for fewer than two points).
+Integer ConvertToDiffPolygon(const TPDblArray& Poly, TPDblArray& DiffPoly, Integer Mode);
+
+// Poly := Start followed by the running sums of the vectors of DiffPoly; the result is the
+// number of points, one more than the number of vectors.
+Integer ConvertFromDiffPolygon(const TPointDouble& Start, const TPDblArray& DiffPoly,
+                               TPDblArray& Poly);
+
+// Smallest distance from P to the edges of the polygon (the closing edge only when Closed);
+// uc_MaxDouble when there is no edge.
+Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean Closed);
+
+// True when (X, Y) lies strictly to the left of every edge of Hull, a convex polygon in
+// counter-clockwise order; points on the outline, and every point for an empty hull, are
+// outside.
+Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull);
+
+// Vertices of the convex hull of Points in counter-clockwise order. Fewer than four points
+// come back unchanged. Otherwise the points are sorted by their direction from the centroid;
+// of points whose directions differ by less than 1E-4 radians only the one farthest from the
+// centroid is kept (so coincident points count once), and concave vertices are eliminated in
+// 2 n steps. Points that all coincide give that one point, points on one line its two ends.
+TPDblArray Convex2DHull(const TPDblArray& Points);
 
 }  // namespace kyt

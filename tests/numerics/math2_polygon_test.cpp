@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "core/KYT_univconst.h"
+#include "numerics/KYT_math2.h"
+
+namespace kyt {
+namespace {
+
+const TPDblArray kUnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+// U shape open at the top: the notch is the square (1, 1) .. (2, 2).
+const TPDblArray kUShape = {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+
+void ExpectPoints(const TPDblArray& actual, const TPDblArray& expected, Double tol = 0) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(actual[i].X, expected[i].X, tol);
+    EXPECT_NEAR(actual[i].Y, expected[i].Y, tol);
+  }
+}
+
+TEST(SphereGreatCircleDist, KnownDistances) {
+  EXPECT_NEAR(SphereGreatCircleDist(6378000, 0, 0, 0, 90), 6378000 * std::numbers::pi / 2, 1e-6);
+  EXPECT_NEAR(SphereGreatCircleDist(6378000, 0, 0, 90, 0), 6378000 * std::numbers::pi / 2, 1e-6);
+  // Equal points: the cosine may round above 1; the clamp keeps the result 0, not NaN.
+  EXPECT_EQ(SphereGreatCircleDist(6378000, 47.3, 8.55, 47.3, 8.55), 0.0);
+  EXPECT_EQ(SphereGreatCircleDist(1, 12.345678, -3.1, 12.345678, -3.1), 0.0);
+  // Haversine form, R = 6371000, (51.5, 0) to (40.7, -74):
+  // python: 2*R*asin(sqrt(sin(dlat/2)^2 + cos(la1) cos(la2) sin(dlon/2)^2)) = 5579374.359663538
+  EXPECT_NEAR(SphereGreatCircleDist(6371000, 51.5, 0, 40.7, -74), 5579374.359663538, 1e-3);
+}
+
+TEST(ReducePolygon, DropsDuplicatesAndCollinearPoints) {
+  struct Case {
+    TPDblArray in;
+    TPDblArray out;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {0, 0}, {1, 1}, {2, 2}, {2, 0}}, {{0, 0}, {2, 2}, {2, 0}}},
+      // Vertical run: (0, 1) lies on the line x = 0 between its neighbours.
+      {{{0, 0}, {0, 1}, {0, 2}, {1, 2}}, {{0, 0}, {0, 2}, {1, 2}}},
+      // The outline doubles back at (2, 0) along y = 0: dropped as collinear.
+      {{{0, 0}, {2, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}},
+      // First and last stay even when collinear with their only neighbour.
+      {{{0, 0}, {1, 1}}, {{0, 0}, {1, 1}}},
+      {{{5, 5}, {5, 5}, {5, 5}}, {{5, 5}}},
+      {{}, {}},
+      // Collinearity is judged on the list without duplicates, before any drop: both (1, 0)
+      // and (2, 0) go.
+      {{{0, 0}, {1, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}}, {{0, 0}, {3, 0}, {3, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in.size());
+    TPDblArray poly = c.in;
+    EXPECT_EQ(ReducePolygon(poly), static_cast<Integer>(c.out.size()));
+    ExpectPoints(poly, c.out);
+  }
+}
+
+TEST(ReducePolygon, IntegerPoints) {
+  TPIntArray poly = {{0, 0}, {0, 0}, {1, 1}, {2, 2}, {2, 0}, {2, 0}, {1, 0}};
+  // (0,0) (1,1) (2,2) (2,0) (1,0): (1,1) lies on y = x, (2,0) is a corner.
+  EXPECT_EQ(ReducePolygon(poly), 4);
+  const TPIntArray expected = {{0, 0}, {2, 2}, {2, 0}, {1, 0}};
+  ASSERT_EQ(poly.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(poly[i].X, expected[i].X);
+    EXPECT_EQ(poly[i].Y, expected[i].Y);
+  }
+}
+
+TEST(PointIsInsidePolygon, SquareAndConcaveShape) {
+  struct Case {
+    const TPDblArray* poly;
+    Double x, y;
+    Boolean inside;
+  };
+  const Case cases[] = {
+      {&kUnitSquare, 0.5, 0.5, true},  {&kUnitSquare, 1, 0.5, false},
+      {&kUnitSquare, 0, 0, false},     {&kUnitSquare, 0.5, 0, false},
+      {&kUnitSquare, 1.5, 0.5, false}, {&kUnitSquare, -0.5, 0.5, false},
+      {&kUnitSquare, 0.5, 1.5, false}, {&kUShape, 0.5, 1.5, true},
+      {&kUShape, 2.5, 1.5, true},      {&kUShape, 1.5, 0.5, true},
+      {&kUShape, 1.5, 1.5, false},  // in the notch
+      {&kUShape, 1.5, 1, false},    // on the notch's floor
+      {&kUShape, 1.5, 2, false},    // level with the arms' tops, in the gap
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    EXPECT_EQ(PointIsInsidePolygon(c.x, c.y, *c.poly), c.inside);
+  }
+  // Clockwise order gives the same answers.
+  TPDblArray reversed(kUShape.rbegin(), kUShape.rend());
+  EXPECT_TRUE(PointIsInsidePolygon(0.5, 1.5, reversed));
+  EXPECT_FALSE(PointIsInsidePolygon(1.5, 1.5, reversed));
+  EXPECT_FALSE(PointIsInsidePolygon(0, 0, {}));
+}
+
+TEST(PolygonArea, SignedAreaAndIntersections) {
+  struct Case {
+    TPDblArray poly;
+    Double area;
+    Integer intersections;
+  };
+  const Case cases[] = {
+      {kUnitSquare, 1, 0},
+      {{{0, 1}, {1, 1}, {1, 0}, {0, 0}}, -1, 0},
+      // The closing vertex repeated adds a degenerate edge that touches its neighbours' pair.
+      {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 1, 1},
+      // Bow tie: the two halves' areas (1/4 each) cancel.
+      {{{0, 0}, {1, 1}, {1, 0}, {0, 1}}, 0, 1},
+      // 3 x 2 rectangle less the 1 x 1 notch; the two top edges on y = 2 are collinear.
+      {kUShape, 5, 1},
+      // Triangle (0,0) (4,0) (0,3): 4 * 3 / 2.
+      {{{0, 0}, {4, 0}, {0, 3}}, 6, 0},
+      {{}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.poly.size());
+    EXPECT_DOUBLE_EQ(PolygonArea(c.poly), c.area);
+    Integer intersections = -99;
+    EXPECT_DOUBLE_EQ(PolygonArea(c.poly, intersections), c.area);
+    EXPECT_EQ(intersections, c.intersections);
+  }
+}
+
+TEST(PolygonLength, OpenAndClosed) {
+  EXPECT_DOUBLE_EQ(PolygonLength(kUnitSquare, true), 4);
+  EXPECT_DOUBLE_EQ(PolygonLength(kUnitSquare, false), 3);
+  // 3-4-5 triangle.
+  EXPECT_DOUBLE_EQ(PolygonLength({{0, 0}, {4, 0}, {0, 3}}, true), 12);
+  EXPECT_DOUBLE_EQ(PolygonLength({}, true), 0);
+}
+
+TEST(OuterRectOfPolygon, Extremes) {
+  Double minX, minY, maxX, maxY;
+  OuterRectOfPolygon({{1, -2}, {-3, 4}, {5, 0.5}}, minX, minY, maxX, maxY);
+  EXPECT_EQ(minX, -3);
+  EXPECT_EQ(minY, -2);
+  EXPECT_EQ(maxX, 5);
+  EXPECT_EQ(maxY, 4);
+  OuterRectOfPolygon({}, minX, minY, maxX, maxY);
+  EXPECT_TRUE(std::isnan(minX) && std::isnan(minY) && std::isnan(maxX) && std::isnan(maxY));
+}
+
+TEST(DiffPolygon, ModesAndRoundTrip) {
+  const TPDblArray line = {{0, 0}, {1, 0}, {2, 0}, {2, 1}};
+  TPDblArray diff;
+  EXPECT_EQ(ConvertToDiffPolygon(line, diff, 0), 3);
+  ExpectPoints(diff, {{1, 0}, {1, 0}, {0, 1}});
+  EXPECT_EQ(ConvertToDiffPolygon(line, diff, 2), 2);
+  ExpectPoints(diff, {{2, 0}, {0, 1}});
+  TPDblArray poly;
+  EXPECT_EQ(ConvertFromDiffPolygon({0, 0}, diff, poly), 3);
+  ExpectPoints(poly, {{0, 0}, {2, 0}, {2, 1}});
+
+  const TPDblArray withRepeat = {{0, 0}, {0, 0}, {0, 2}, {0, 3}, {1, 3}};
+  EXPECT_EQ(ConvertToDiffPolygon(withRepeat, diff, 0), 4);
+  ExpectPoints(diff, {{0, 0}, {0, 2}, {0, 1}, {1, 0}});
+  EXPECT_EQ(ConvertToDiffPolygon(withRepeat, diff, 1), 3);
+  ExpectPoints(diff, {{0, 2}, {0, 1}, {1, 0}});
+  // Vertical vectors (slope 2147483647) merge into one.
+  EXPECT_EQ(ConvertToDiffPolygon(withRepeat, diff, 2), 2);
+  ExpectPoints(diff, {{0, 3}, {1, 0}});
+  // Opposite directions on one line merge too.
+  EXPECT_EQ(ConvertToDiffPolygon({{0, 0}, {2, 0}, {1, 0}}, diff, 2), 1);
+  ExpectPoints(diff, {{1, 0}});
+
+  EXPECT_EQ(ConvertToDiffPolygon({{1, 1}}, diff, 2), 0);
+  EXPECT_TRUE(diff.empty());
+  EXPECT_EQ(ConvertToDiffPolygon({}, diff, 0), 0);
+  EXPECT_EQ(ConvertFromDiffPolygon({3, 4}, {}, poly), 1);
+  ExpectPoints(poly, {{3, 4}});
+}
+
+TEST(DistanceToPolygon, OpenClosedAndEmpty) {
+  EXPECT_DOUBLE_EQ(DistanceToPolygon({0.5, 2}, kUnitSquare, true), 1);
+  // The closing edge x = 0 counts only when closed; open, the nearest points are the
+  // vertices (0, 0) and (0, 1): sqrt(1 + 0.25).
+  EXPECT_DOUBLE_EQ(DistanceToPolygon({-1, 0.5}, kUnitSquare, true), 1);
+  EXPECT_DOUBLE_EQ(DistanceToPolygon({-1, 0.5}, kUnitSquare, false), std::sqrt(1.25));
+  EXPECT_DOUBLE_EQ(DistanceToPolygon({0.5, 0.5}, kUnitSquare, true), 0.5);
+  EXPECT_EQ(DistanceToPolygon({0, 0}, {}, true), static_cast<Double>(uc_MaxDouble));
+  EXPECT_EQ(DistanceToPolygon({0, 0}, {{1, 1}}, false), static_cast<Double>(uc_MaxDouble));
+}
+
+TEST(PointIsInsideConvexHull, OrientationAndOutline) {
+  const TPDblArray clockwise(kUnitSquare.rbegin(), kUnitSquare.rend());
+  EXPECT_TRUE(PointIsInsideConvexHull(0.5, 0.5, kUnitSquare));
+  EXPECT_FALSE(PointIsInsideConvexHull(0.5, 0.5, clockwise));
+  EXPECT_FALSE(PointIsInsideConvexHull(1, 0.5, kUnitSquare));
+  EXPECT_FALSE(PointIsInsideConvexHull(0, 0, kUnitSquare));
+  EXPECT_FALSE(PointIsInsideConvexHull(1.5, 0.5, kUnitSquare));
+  EXPECT_FALSE(PointIsInsideConvexHull(0.5, 0.5, {}));
+}
+
+// Hull vertices as a cycle: rotated so that it starts at the expected first vertex.
+TPDblArray RotateToStart(const TPDblArray& hull, const TPointDouble& start) {
+  auto it = std::find_if(hull.begin(), hull.end(), [&](const TPointDouble& p) {
+    return std::fabs(p.X - start.X) < 1e-12 && std::fabs(p.Y - start.Y) < 1e-12;
+  });
+  if (it == hull.end()) return hull;
+  TPDblArray rotated(it, hull.end());
+  rotated.insert(rotated.end(), hull.begin(), it);
+  return rotated;
+}
+
+TEST(Convex2DHull, SquareWithCentreAndSmallSets) {
+  ExpectPoints(Convex2DHull({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}}),
+               {{1, 0}, {1, 1}, {0, 1}, {0, 0}}, 1e-15);
+  const TPDblArray three = {{5, 1}, {0, 0}, {2, 7}};
+  ExpectPoints(Convex2DHull(three), three);
+  EXPECT_TRUE(Convex2DHull({}).empty());
+}
+
+TEST(Convex2DHull, CoincidentAndCollinearPointsEnd) {
+  // All points equal: every direction is the same, one point is left.
+  for (std::size_t n : {4u, 5u, 9u}) {
+    SCOPED_TRACE(n);
+    ExpectPoints(Convex2DHull(TPDblArray(n, TPointDouble{2.5, -1})), {{2.5, -1}});
+  }
+  // Every corner twice, plus the centre: each corner counts once.
+  const TPDblArray doubled = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5},
+                              {0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  ExpectPoints(Convex2DHull(doubled), {{1, 0}, {1, 1}, {0, 1}, {0, 0}}, 1e-15);
+  // Points on one line: the two ends remain.
+  const TPDblArray hull = Convex2DHull({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}});
+  ASSERT_EQ(hull.size(), 2u);
+  const Double lo = std::min(hull[0].X, hull[1].X);
+  const Double hi = std::max(hull[0].X, hull[1].X);
+  EXPECT_NEAR(lo, 0, 1e-15);
+  EXPECT_NEAR(hi, 4, 1e-15);
+}
+
+TEST(Convex2DHull, MatchesReferenceHull) {
+  // python: rng = numpy.random.default_rng(7); p = round(rng.uniform(-10, 10, (15, 2)), 2);
+  // h = scipy.spatial.ConvexHull(p): vertices [10, 11, 1, 8, 9, 3, 12] (counter-clockwise),
+  // area (h.volume) 254.19805.
+  const TPDblArray points = {{2.5, 7.94},   {5.51, -5.5},   {-4.0, 7.47},  {-9.89, 6.42},
+                             {5.94, -0.64}, {-3.94, -4.43}, {-4.9, -1.1},  {0.09, 1.07},
+                             {9.91, 5.85},  {2.44, 9.78},   {-5.69, -6.8}, {2.25, -9.12},
+                             {-9.29, 0.3},  {-0.68, 8.34},  {2.58, 0.28}};
+  const TPDblArray expected = {{-5.69, -6.8}, {2.25, -9.12}, {5.51, -5.5}, {9.91, 5.85},
+                               {2.44, 9.78},  {-9.89, 6.42}, {-9.29, 0.3}};
+  const TPDblArray hull = Convex2DHull(points);
+  ExpectPoints(RotateToStart(hull, expected[0]), expected, 1e-12);
+  EXPECT_NEAR(PolygonArea(hull), 254.19805, 1e-9);
+  for (const TPointDouble& p : points) {
+    const Boolean vertex = std::any_of(expected.begin(), expected.end(),
+                                       [&](auto& v) { return v.X == p.X && v.Y == p.Y; });
+    if (!vertex) {
+      EXPECT_TRUE(PointIsInsideConvexHull(p.X, p.Y, hull));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kyt
