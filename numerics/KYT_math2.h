@@ -5,7 +5,8 @@
 //   - multivariate regression and expression utilities;
 //   - class scatter and discriminant measures;
 //   - synthetic test curves (Gaussian peaks, a two-dimensional Gaussian bump, a sigmoid step);
-//   - polygon geometry, the convex hull and the great-circle distance.
+//   - polygon geometry, the convex hull and the great-circle distance;
+//   - curve fitting, TCurveFit (numerics/KYT_math2_curvefit.h, included at the end).
 #pragma once
 
 #include <array>
@@ -436,3 +437,5 @@ Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull);
 TPDblArray Convex2DHull(const TPDblArray& Points);
 
 }  // namespace kyt
+
+#include "numerics/KYT_math2_curvefit.h"

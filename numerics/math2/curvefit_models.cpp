@@ -1,0 +1,689 @@
+// TCurveFit: regression models, the model in force, evaluation, prediction and the analysis of
+// variance of a regression.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/KYT_univconst.h"
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_math2.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/KYT_statis.h"
+#include "numerics/math2/curvefit_detail.h"
+#include "numerics/math2/least_squares.h"
+
+namespace kyt {
+
+const std::array<Integer, RegModelCount> REG_MINDP = {0, 2, 3, 3, 3, 3,  3,  3,
+                                                      3, 3, 3, 3, 3, -1, -1, 2};
+
+const std::array<String, RegModelCount> IDS_REGMODEL = {
+    u"rmNone",    u"rmLinear",     u"rmParabolic",      u"rmGaussian",
+    u"rmReciLin", u"rmHyperbolic", u"rmReciHyperbolic", u"rmLog",
+    u"rmReciLog", u"rmPower",      u"rmExpo",           u"rmHoerl",
+    u"rmCircle",  u"rmPolynomial", u"rmCenteredPoly",   u"rmLinearOrigin"};
+
+namespace {
+
+constexpr Integer NumPars = 11;  // parameters kept per row for ModelPar
+constexpr Double Big = static_cast<Double>(uc_MaxDouble);
+
+// Straight line v = d + k u by least squares about the means; R2 = Suv^2 / (Suu Svv), 1 when
+// v is constant. Const: all u are equal (no slope).
+struct TLine {
+  Double k = 0, d = 0, R2 = 0;
+  bool Const = false;
+};
+
+TLine LineOf(const detail::TDeviations& s) {
+  TLine l;
+  l.Const = s.Suu == 0;
+  if (l.Const) return l;
+  l.k = s.Suv / s.Suu;
+  l.d = s.Mv - l.k * s.Mu;
+  l.R2 = s.Svv != 0 ? l.k * s.Suv / s.Svv : 1.0;
+  return l;
+}
+
+// Least squares through the singular value decomposition: columns Col(j, i) (j = 1 .. p) of
+// the design matrix for the observations i = 1 .. n with targets Target(i). Coefficients in
+// c[0 .. p-1]; R2 is the squared correlation of the targets and the fitted values.
+template <class C, class T>
+void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R2) {
+  TMatrix M(nullptr);
+  M.Resize(p, n);
+  TVector b(nullptr), x(nullptr);
+  b.Resize(n);
+  x.Resize(p);
+  for (Integer i = 1; i <= n; ++i) {
+    b.SetVal(i, Target(i));
+    for (Integer j = 1; j <= p; ++j) M.SetVal(j, i, Col(j, i));
+  }
+  Boolean NearSingular = false;
+  detail::SolveBySingValDecomp(&M, &b, &x, nullptr, NearSingular);
+  c.assign(static_cast<std::size_t>(p), 0.0);
+  for (Integer j = 1; j <= p; ++j) c[static_cast<std::size_t>(j - 1)] = x.GetVal(j);
+  const auto Fitted = [&](Integer i) {
+    Double f = 0;
+    for (Integer j = 1; j <= p; ++j) f += c[static_cast<std::size_t>(j - 1)] * Col(j, i);
+    return f;
+  };
+  const Double r = detail::Deviations(n, Target, Fitted).Correlation();
+  R2 = r * r;
+}
+
+// Domains of the transformed fits.
+enum TDomain : unsigned { domXPos = 1, domYPos = 2, domXNonZero = 4, domYNonZero = 8 };
+
+}  // namespace
+
+// ---- the model in force ------------------------------------------------------------------------
+
+void TCurveFit::ClearModelParams() {
+  FRegMod = rmNone;
+  FPolyOrder = 0;
+  FResids.clear();
+  FModR2 = 0;
+  FXShift = 0;
+  FModPars[0].assign(NumPars, 0.0);
+  FModPars[1].assign(NumPars, -1.0);
+}
+
+void TCurveFit::StoreModel(TRegModel Model, std::initializer_list<Double> Pars, Double R2) {
+  ClearModelParams();
+  std::copy(Pars.begin(), Pars.end(), FModPars[0].begin());
+  FModR2 = R2;
+  FRegMod = Model;
+}
+
+void TCurveFit::Fail(const String& Text) {
+  FRegMod = rmNone;
+  throw EKYTMath2Error(Text);
+}
+
+Double TCurveFit::ModelPar(Integer ix, Integer iy) const {
+  if (ix != 1 && ix != 2) return -1.0;
+  if (iy >= 0 && iy < NumPars && FRegMod != rmNone)
+    return FModPars[static_cast<std::size_t>(ix - 1)][static_cast<std::size_t>(iy)];
+  return ix == 1 ? 0.0 : -1.0;
+}
+
+Double TCurveFit::Residual(Integer ix) const {
+  if (FRegMod == rmNone || ix < 1 || ix > static_cast<Integer>(FResids.size())) return 0.0;
+  return FResids[static_cast<std::size_t>(ix - 1)];
+}
+
+Double TCurveFit::StdDevResid() const {
+  Double sd = 0;
+  if (FResids.empty() || StdDevArray(FResids, 0, static_cast<Integer>(FResids.size()) - 1, sd) != 0)
+    return 0.0;
+  return sd;
+}
+
+// ---- closed-form fits --------------------------------------------------------------------------
+
+void TCurveFit::CalcLinFit(Double& k, Double& d, Double& FitQual) {
+  k = d = FitQual = 0;
+  if (FNumData < 2) Fail(u"CalcLinFit: not enough data points");
+  const TLine l = LineOf(Centred());
+  if (l.Const) Fail(u"CalcLinFit: slope is infinite");
+  k = l.k;
+  d = l.d;
+  FitQual = l.R2;
+  StoreModel(rmLinear, {d, k}, FitQual);
+}
+
+void TCurveFit::CalcLinFitThroughOrigin(Double& k, Double& FitQual) {
+  k = FitQual = 0;
+  if (FNumData < 2) Fail(u"CalcLinFitThroughOrigin: not enough data points");
+  Double Sxx = 0, Syy = 0, Sxy = 0;
+  for (Integer i = 1; i <= FNumData; ++i) {
+    const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
+    Sxx += x * x;
+    Syy += y * y;
+    Sxy += x * y;
+  }
+  if (Sxx == 0) Fail(u"CalcLinFitThroughOrigin: slope is infinite");
+  if (Syy == 0) Fail(u"CalcLinFitThroughOrigin: slope is undefined");
+  k = Sxy / Sxx;
+  Double SSE = 0;
+  for (Integer i = 1; i <= FNumData; ++i) {
+    const Double e = FData->GetVal(2, i) - k * FData->GetVal(1, i);
+    SSE += e * e;
+  }
+  FitQual = 1 - SSE / Syy;
+  StoreModel(rmLinearOrigin, {0.0, k}, FitQual);
+}
+
+void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQual) {
+  k0 = k1 = k2 = FitQual = 0;
+  const Integer n = FNumData;
+  if (n < 3) Fail(u"CalcParabolFit: not enough data points");
+  // Normal equations of v = c0 + c1 u + c2 u^2 in the deviations u, v about the means.
+  const detail::TDeviations m = Centred();
+  Double S1 = 0, Sy = 0, S2 = 0, Syy = 0, Sxy = 0, Sx2y = 0, S3 = 0, S4 = 0;
+  for (Integer i = 1; i <= n; ++i) {
+    const Double u = FData->GetVal(1, i) - m.Mu, v = FData->GetVal(2, i) - m.Mv;
+    const Double uu = u * u;
+    S1 += u;
+    Sy += v;
+    S2 += uu;
+    Syy += v * v;
+    Sxy += u * v;
+    Sx2y += uu * v;
+    S3 += uu * u;
+    S4 += uu * uu;
+  }
+  const Double A = n * Sx2y - S2 * Sy, B = n * S3 - S1 * S2, C = Sxy * n - S1 * Sy;
+  // All x equal: the normal equations are singular whatever the rounding of the deviations.
+  const Double D = m.Suu == 0 ? 0.0 : S2 * n - S1 * S1;
+  const Double E = D * (n * S4 - S2 * S2);
+  const Double c2 = E != B * B ? (D * A - B * C) / (E - B * B) : 0.0;
+  const Double c1 = D != 0 ? (C - B * c2) / D : 0.0;
+  const Double c0 = (Sy - c1 * S1 - c2 * S2) / n;
+  k2 = c2;
+  k1 = c1 - 2 * c2 * m.Mu;
+  k0 = c0 + c2 * m.Mu * m.Mu - c1 * m.Mu + m.Mv;
+  const Double t = Syy - Sy * Sy / n;
+  FitQual = m.Svv != 0 && t != 0 ? (c0 * Sy + c1 * Sxy + c2 * Sx2y - Sy * Sy / n) / t : 1.0;
+  StoreModel(rmParabolic, {k0, k1, k2}, FitQual);
+}
+
+void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
+  r = dx = dy = 0;
+  const Integer n = FNumData;
+  if (n < 3) Fail(u"CalcCircleFit: not enough data points");
+  // The algebraic fit from the moments of the points, taken about their centroid (the
+  // moments about the origin lose every digit to a large offset of the coordinates).
+  const detail::TDeviations m = Centred();
+  Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0, Sx2y = 0, Sxy2 = 0, Sx3 = 0, Sy3 = 0;
+  for (Integer i = 1; i <= n; ++i) {
+    const Double u = FData->GetVal(1, i) - m.Mu, v = FData->GetVal(2, i) - m.Mv;
+    Sx += u;
+    Sy += v;
+    Sxx += u * u;
+    Syy += v * v;
+    Sxy += u * v;
+    Sx2y += u * u * v;
+    Sxy2 += v * v * u;
+    Sx3 += u * u * u;
+    Sy3 += v * v * v;
+  }
+  const Double a = Sxy * n - Sx * Sy;
+  const Double b = (Sxx + Syy) * Sy - (Sx2y + Sy3) * n;
+  const Double c = Sy * Sy - Syy * n;
+  const Double d = (Sxx + Syy) * Sx - (Sxy2 + Sx3) * n;
+  const Double e = Sx * Sx - Sxx * n;
+  const Double det = c * e - a * a;
+  if (det == 0) Fail(u"CalcCircleFit: radius is infinite");
+  const Double cx = (a * b + c * d) / 2 / det, cy = (a * d + b * e) / 2 / det;
+  r = std::sqrt((Sxx + Syy - 2 * (cx * Sx + cy * Sy) + (cx * cx + cy * cy) * n) / n);
+  dx = cx + m.Mu;
+  dy = cy + m.Mv;
+  StoreModel(rmCircle, {dx, dy, r}, 0.0);
+}
+
+// ---- polynomials -------------------------------------------------------------------------------
+
+Boolean TCurveFit::CalcPolyFit(Integer nOrder, TDoubleArray& kArray, Double& FitQual,
+                               Boolean& NearSingular) {
+  TDoubleArray Alpha;
+  return CalcPolyFit(nOrder, kArray, Alpha, FitQual, NearSingular);
+}
+
+Boolean TCurveFit::CalcPolyFit(Integer nOrder, TDoubleArray& kArray, TDoubleArray& Alpha,
+                               Double& FitQual, Boolean& NearSingular) {
+  Double Shift = 0;
+  return PolyFit(false, nOrder, kArray, Alpha, Shift, FitQual, NearSingular);
+}
+
+Boolean TCurveFit::CalcCenteredPolyFit(Integer nOrder, TDoubleArray& kArray, Double& XShift,
+                                       Double& FitQual, Boolean& NearSingular) {
+  TDoubleArray alpha;
+  return CalcCenteredPolyFit(nOrder, kArray, alpha, XShift, FitQual, NearSingular);
+}
+
+Boolean TCurveFit::CalcCenteredPolyFit(Integer nOrder, TDoubleArray& kArray, TDoubleArray& alpha,
+                                       Double& XShift, Double& FitQual, Boolean& NearSingular) {
+  return PolyFit(true, nOrder, kArray, alpha, XShift, FitQual, NearSingular);
+}
+
+// The plain fit solves in powers of x; the centred one in powers of (x - XShift) / sx against
+// the deviations of y from its mean and scales the coefficients back afterwards.
+Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArray,
+                           TDoubleArray& Alpha, Double& XShift, Double& FitQual,
+                           Boolean& NearSingular) {
+  const char16_t* NotEnough = IsCentred ? u"CalcCenteredPolyFit: not enough data points"
+                                        : u"CalcPolyFit: not enough data points";
+  ClearModelParams();
+  FitQual = 0;
+  NearSingular = false;
+  const Integer m = nOrder, n = FNumData;
+  // A negative order has no coefficients to hold.
+  if (m < 0)
+    Fail(IsCentred ? u"CalcCenteredPolyFit: invalid order of polynomial"
+                   : u"CalcPolyFit: invalid order of polynomial");
+  if (n <= m) Fail(NotEnough);
+  const auto np = static_cast<std::size_t>(m) + 1;
+  kArray.assign(np, 0.0);
+  AbortMathProc = false;
+  FRegMod = IsCentred ? rmCenteredPoly : rmPolynomial;
+
+  Double sx = 1, ymean = 0;
+  if (IsCentred) {
+    Double xmean = 0, vx = 0;
+    FData->MeanVar(1, 1, 1, n, xmean, vx);
+    if (XShift == 0) XShift = xmean;
+    FXShift = XShift;
+    sx = std::sqrt(vx);
+    if (sx == 0) sx = 1;
+    Double vy = 0;
+    FData->MeanVar(2, 1, 2, n, ymean, vy);
+  }
+  const Double Shift = IsCentred ? XShift : 0.0;
+  const auto Arg = [&](Integer i) { return (FData->GetVal(1, i) - Shift) / sx; };
+
+  TMatrix M(nullptr);
+  M.Resize(m + 1, n);
+  TVector b(nullptr), c(nullptr), dev(nullptr);
+  b.Resize(n);
+  c.Resize(m + 1);
+  dev.Resize(m + 1);
+  for (Integer i = 1; i <= n; ++i) {
+    b.SetVal(i, FData->GetVal(2, i) - ymean);
+    const Double u = Arg(i);
+    Double pw = 1;
+    for (Integer j = 1; j <= m; ++j) {
+      pw *= u;
+      M.SetVal(j, i, pw);
+    }
+    M.SetVal(m + 1, i, 1.0);
+  }
+  const Boolean Solved = detail::SolveBySingValDecomp(&M, &b, &c, &dev, NearSingular);
+
+  // Fitted values (of y - ymean for the centred fit) and the fit's statistics.
+  std::vector<Double> f(static_cast<std::size_t>(n));
+  Double SSE = 0;
+  for (Integer i = 1; i <= n; ++i) {
+    const Double u = Arg(i);
+    Double fi = c.GetVal(m + 1), pw = 1;
+    for (Integer j = 1; j <= m; ++j) {
+      pw *= u;
+      fi += c.GetVal(j) * pw;
+    }
+    f[static_cast<std::size_t>(i - 1)] = fi;
+    const Double e = fi + ymean - FData->GetVal(2, i);
+    SSE += e * e;
+  }
+  const Integer df = n - m - 1;
+  const Double s = df >= 1 ? std::sqrt(SSE / df) : 0.0;
+  const Double r = detail::Deviations(
+                       n, [&](Integer i) { return FData->GetVal(2, i); },
+                       [&](Integer i) { return f[static_cast<std::size_t>(i - 1)]; })
+                       .Correlation();
+  FitQual = r * r;
+  FModR2 = FitQual;
+
+  // Coefficients and their significances; the constant term is the last unknown.
+  const auto AlphaOf = [&](Double cj, Double dj) {
+    return s != 0 && dj != 0 ? 2 * (1 - tDistriIntegral(std::fabs(cj / s / dj), df)) : 0.0;
+  };
+  Alpha.assign(np, 0.0);
+  if (np > FModPars[0].size()) {
+    FModPars[0].resize(np, 0.0);
+    FModPars[1].resize(np, -1.0);
+  }
+  Double scale = 1;
+  for (Integer j = 0; j <= m; ++j) {
+    const Integer col = j == 0 ? m + 1 : j;
+    if (j > 0) scale *= sx;
+    const auto jj = static_cast<std::size_t>(j);
+    kArray[jj] = c.GetVal(col) / scale + (j == 0 ? ymean : 0.0);
+    Alpha[jj] = AlphaOf(c.GetVal(col), dev.GetVal(col));
+    FModPars[0][jj] = kArray[jj];
+    FModPars[1][jj] = Alpha[jj];
+  }
+  FPolyOrder = m;
+  return IsCentred ? Solved : true;
+}
+
+// ---- linearizable models -----------------------------------------------------------------------
+
+namespace {
+
+bool InDomain(unsigned Domain, Double x, Double y, const char16_t*& Problem) {
+  if ((Domain & domXPos) && !(x > 0)) Problem = u": x values must be positive";
+  if ((Domain & domYPos) && !(y > 0)) Problem = u": y values must be positive";
+  if ((Domain & domXNonZero) && x == 0) Problem = u": x values must not be 0";
+  if ((Domain & domYNonZero) && y == 0) Problem = u": y values must not be 0";
+  return Problem == nullptr;
+}
+
+}  // namespace
+
+// Raises "<Name>: not enough data points" below 3 pairs and "<Name>: <problem>" for the first
+// pair outside the model's domain.
+void TCurveFit::CheckDomain(const char16_t* Name, unsigned Domain) {
+  if (FNumData < 3) Fail(String(Name) + u": not enough data points");
+  for (Integer i = 1; i <= FNumData; ++i) {
+    const char16_t* Problem = nullptr;
+    if (!InDomain(Domain, FData->GetVal(1, i), FData->GetVal(2, i), Problem))
+      Fail(String(Name) + Problem);
+  }
+}
+
+template <class TX, class TY>
+void TCurveFit::TransformedLine(const char16_t* Name, TX tx, TY ty, Double& a, Double& b,
+                                Double& R2) {
+  const TLine l = LineOf(detail::Deviations(
+      FNumData, [&](Integer i) { return tx(FData->GetVal(1, i)); },
+      [&](Integer i) { return ty(FData->GetVal(2, i)); }));
+  if (l.Const) Fail(String(Name) + u": fit is undefined");
+  a = l.d;
+  b = l.k;
+  R2 = l.R2;
+}
+
+namespace {
+Double Ident(Double v) {
+  return v;
+}
+Double Recip(Double v) {
+  return 1 / v;
+}
+Double Ln(Double v) {
+  return std::log(v);
+}
+}  // namespace
+
+void TCurveFit::CalcReciLinFit(Double& k0, Double& k1, Double& FitQual) {
+  k0 = k1 = FitQual = 0;
+  CheckDomain(u"CalcReciLinFit", domYNonZero);
+  TransformedLine(u"CalcReciLinFit", Ident, Recip, k0, k1, FitQual);
+  StoreModel(rmReciLin, {k0, k1}, FitQual);
+}
+
+void TCurveFit::CalcHyperbolFit(Double& k0, Double& k1, Double& FitQual) {
+  k0 = k1 = FitQual = 0;
+  CheckDomain(u"CalcHyperbolFit", domXNonZero);
+  TransformedLine(u"CalcHyperbolFit", Recip, Ident, k0, k1, FitQual);
+  StoreModel(rmHyperbolic, {k0, k1}, FitQual);
+}
+
+void TCurveFit::CalcReciHyperbolFit(Double& k0, Double& k1, Double& FitQual) {
+  k0 = k1 = FitQual = 0;
+  CheckDomain(u"CalcReciHyperbolFit", domXNonZero | domYNonZero);
+  // 1/y = k0 + k1 / x: intercept k0, slope k1.
+  TransformedLine(u"CalcReciHyperbolFit", Recip, Recip, k0, k1, FitQual);
+  StoreModel(rmReciHyperbolic, {k0, k1}, FitQual);
+}
+
+void TCurveFit::CalcLogFit(Double& k0, Double& k1, Double& FitQual) {
+  k0 = k1 = FitQual = 0;
+  CheckDomain(u"CalcLogFit", domXPos);
+  TransformedLine(u"CalcLogFit", Ln, Ident, k0, k1, FitQual);
+  StoreModel(rmLog, {k0, k1}, FitQual);
+}
+
+void TCurveFit::CalcReciLogFit(Double& k0, Double& k1, Double& FitQual) {
+  k0 = k1 = FitQual = 0;
+  CheckDomain(u"CalcReciLogFit", domXPos | domYNonZero);
+  TransformedLine(u"CalcReciLogFit", Ln, Recip, k0, k1, FitQual);
+  StoreModel(rmReciLog, {k0, k1}, FitQual);
+}
+
+void TCurveFit::CalcPowerFit(Double& k0, Double& k1, Double& FitQual) {
+  k0 = k1 = FitQual = 0;
+  CheckDomain(u"CalcPowerFit", domXPos | domYPos);
+  Double a = 0;
+  TransformedLine(u"CalcPowerFit", Ln, Ln, a, k1, FitQual);
+  k0 = std::exp(a);
+  StoreModel(rmPower, {k0, k1}, FitQual);
+}
+
+void TCurveFit::CalcExponentialFit(Double& k0, Double& k1, Double& FitQual) {
+  k0 = k1 = FitQual = 0;
+  CheckDomain(u"CalcExponentialFit", domYPos);
+  Double a = 0;
+  TransformedLine(u"CalcExponentialFit", Ident, Ln, a, k1, FitQual);
+  k0 = std::exp(a);
+  StoreModel(rmExpo, {k0, k1}, FitQual);
+}
+
+void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual) {
+  k0 = k1 = k2 = FitQual = 0;
+  CheckDomain(u"CalcGaussFit", domYPos);
+  // ln y = c0 + c1 u + c2 u^2 with u = x - mean(x) (better conditioned than powers of x);
+  // a Gaussian needs c2 < 0: k2 = -1/c2, the peak at u = -c1 / (2 c2).
+  const Double xm = Centred().Mu;
+  TDoubleArray c;
+  DesignFit(
+      FNumData, 3,
+      [&](Integer j, Integer i) {
+        const Double u = FData->GetVal(1, i) - xm;
+        return j == 1 ? 1.0 : (j == 2 ? u : u * u);
+      },
+      [&](Integer i) { return std::log(FData->GetVal(2, i)); }, c, FitQual);
+  if (!(c[2] < 0)) {
+    FitQual = 0;
+    Fail(u"CalcGaussFit: fit is undefined");
+  }
+  k2 = -1 / c[2];
+  const Double Peak = -c[1] / (2 * c[2]);
+  k1 = xm + Peak;
+  k0 = std::exp(c[0] - c[1] * c[1] / (4 * c[2]));
+  StoreModel(rmGaussian, {k0, k1, k2}, FitQual);
+}
+
+void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual) {
+  k0 = k1 = k2 = FitQual = 0;
+  CheckDomain(u"CalcHoerlFit", domXPos | domYPos);
+  // ln y = ln k0 + x ln k1 + k2 ln x.
+  TDoubleArray c;
+  DesignFit(
+      FNumData, 3,
+      [&](Integer j, Integer i) {
+        const Double x = FData->GetVal(1, i);
+        return j == 1 ? 1.0 : (j == 2 ? x : std::log(x));
+      },
+      [&](Integer i) { return std::log(FData->GetVal(2, i)); }, c, FitQual);
+  k0 = std::exp(c[0]);
+  k1 = std::exp(c[1]);
+  k2 = c[2];
+  StoreModel(rmHoerl, {k0, k1, k2}, FitQual);
+}
+
+// ---- evaluation, dispatch, prediction ----------------------------------------------------------
+
+Double TCurveFit::EvaluateIntern(TRegModel Model, Double x) const {
+  const std::vector<Double>& k = FModPars[0];
+  const Double k0 = k[0], k1 = k[1], k2 = k[2];
+  switch (Model) {
+    case rmLinear:
+      return k0 + k1 * x;
+    case rmParabolic:
+      return k0 + k1 * x + k2 * x * x;
+    case rmGaussian:
+      return k0 * std::exp(-(x - k1) * (x - k1) / k2);
+    case rmReciLin: {
+      const Double den = k0 + k1 * x;
+      return den == 0 ? Big : 1 / den;
+    }
+    case rmHyperbolic:
+      return x == 0 ? Big : k0 + k1 / x;
+    case rmReciHyperbolic: {
+      const Double den = k0 * x + k1;
+      return den == 0 ? Big : x / den;
+    }
+    case rmLog:
+      return x <= 0 ? -Big : k0 + k1 * std::log(x);
+    case rmReciLog: {
+      if (x <= 0) return -Big;
+      const Double den = k0 + k1 * std::log(x);
+      return den == 0 ? Big : 1 / den;
+    }
+    case rmPower:
+      return k0 * std::pow(x, k1);
+    case rmExpo:
+      return k0 * std::exp(k1 * x);
+    case rmHoerl:
+      return k0 * std::exp(x * std::log(k1)) * std::exp(k2 * std::log(x));
+    case rmPolynomial:
+      return Polynomial(k, FPolyOrder, x);
+    case rmCenteredPoly:
+      return CenteredPolynomial(k, FPolyOrder, FXShift, x);
+    case rmLinearOrigin:
+      return k1 * x;
+    case rmCircle:
+      // The upper half; beyond the circle's x range the height of its centre.
+      return k1 + std::sqrt(std::max(0.0, k2 * k2 - (x - k0) * (x - k0)));
+    case rmNone:
+    default:
+      return 0.0;
+  }
+}
+
+// The model's value for the pair (x, y): for a circle the nearer of its two halves.
+Double TCurveFit::FittedValue(TRegModel Model, Double x, Double y) const {
+  const Double f = EvaluateIntern(Model, x);
+  if (Model != rmCircle) return f;
+  const Double dy = FModPars[0][1];
+  return y >= dy ? f : 2 * dy - f;
+}
+
+Double TCurveFit::Evaluate(Double XVal) const {
+  return EvaluateIntern(FRegMod, XVal);
+}
+
+Integer TCurveFit::CalcRegModel(TRegModel RegModel, Integer PolyOrder) {
+  // A value outside the enumeration counts as no model.
+  if (RegModel >= RegModelCount) return -2;
+  Integer Result = 0;
+  if (FNumData < REG_MINDP[RegModel]) Result = -1;
+  if (RegModel == rmNone) Result = -2;
+  if (Result != 0) return Result;
+  const bool IsPoly = RegModel == rmPolynomial || RegModel == rmCenteredPoly;
+  if (!(RegModel == FRegMod && (PolyOrder == FPolyOrder || !IsPoly))) {
+    Double k0 = 0, k1 = 0, k2 = 0, q = 0;
+    Boolean NearSingular = false;
+    TDoubleArray ks;
+    switch (RegModel) {
+      case rmLinear:
+        CalcLinFit(k1, k0, q);
+        break;
+      case rmParabolic:
+        CalcParabolFit(k0, k1, k2, q);
+        break;
+      case rmGaussian:
+        CalcGaussFit(k0, k1, k2, q);
+        break;
+      case rmReciLin:
+        CalcReciLinFit(k0, k1, q);
+        break;
+      case rmHyperbolic:
+        CalcHyperbolFit(k0, k1, q);
+        break;
+      case rmReciHyperbolic:
+        CalcReciHyperbolFit(k0, k1, q);
+        break;
+      case rmLog:
+        CalcLogFit(k0, k1, q);
+        break;
+      case rmReciLog:
+        CalcReciLogFit(k0, k1, q);
+        break;
+      case rmPower:
+        CalcPowerFit(k0, k1, q);
+        break;
+      case rmExpo:
+        CalcExponentialFit(k0, k1, q);
+        break;
+      case rmHoerl:
+        CalcHoerlFit(k0, k1, k2, q);
+        break;
+      case rmCircle:
+        CalcCircleFit(k0, k1, k2);
+        break;
+      case rmPolynomial:
+        CalcPolyFit(PolyOrder, ks, q, NearSingular);
+        break;
+      case rmCenteredPoly:
+        k0 = 0;
+        CalcCenteredPolyFit(PolyOrder, ks, k0, q, NearSingular);
+        break;
+      case rmLinearOrigin:
+        CalcLinFitThroughOrigin(k1, q);
+        break;
+      case rmNone:
+        break;
+    }
+  }
+  FResids.resize(static_cast<std::size_t>(FNumData));
+  for (Integer i = 1; i <= FNumData; ++i) {
+    const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
+    FResids[static_cast<std::size_t>(i - 1)] = y - FittedValue(FRegMod, x, y);
+  }
+  return 0;
+}
+
+Integer TCurveFit::Predict(TRegModel RegModel, Double XVal, Double p, Integer PolyOrder,
+                           Double& PredVal, Double& PredIv, Double& ConfIv) {
+  Integer Result = 0;
+  if (RegModel >= RegModelCount) RegModel = rmNone;  // no model
+  if (!(p >= 0.5 && p < 1)) Result = -1;
+  if (FNumData < REG_MINDP[RegModel]) Result = -2;
+  if (RegModel == rmNone) Result = -3;
+  if (Result != 0) return Result;
+  Result = CalcRegModel(RegModel, PolyOrder);
+  if (Result != 0) return Result;
+  const Integer n = FNumData;
+  const Double xm = S(sumx) / n;
+  Double Sxx = 0, SSE = 0;
+  for (Integer i = 1; i <= n; ++i) {
+    const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
+    const Double f = FittedValue(RegModel, x, y);
+    if (std::fabs(f) < Big / 2) {
+      Sxx += (x - xm) * (x - xm);
+      SSE += (y - f) * (y - f);
+    }
+  }
+  // n - 2 degrees of freedom and the spread of x scale the intervals: without them there
+  // are none.
+  if (n < 3 || Sxx == 0) return -4;
+  PredVal = EvaluateIntern(RegModel, XVal);
+  const Double s = std::sqrt(SSE / (n - 2));
+  const Double t = std::fabs(tDistriQuantile((1 - p) / 2, n - 2));
+  const Double dx2 = (XVal - xm) * (XVal - xm) / Sxx;
+  PredIv = s * std::sqrt(1 + 1.0 / n + dx2) * t;
+  ConfIv = s * std::sqrt(1.0 / n + dx2) * t;
+  return 0;
+}
+
+void TCurveFit::CalcAnovaReg(Integer NumVars, Boolean IncludeConst, Integer& dfreg, Integer& dfres,
+                             Integer& dftotal, Double& SSE, Double& SSR, Double& SST, Double& MSE,
+                             Double& MSR, Double& F) const {
+  const Integer n = FNumData;
+  dfreg = NumVars;
+  dftotal = IncludeConst ? n - 1 : n;
+  dfres = dftotal - dfreg;
+  // The sums of squares about m are formed from the stored pairs (deviations, not the
+  // difference of two large sums).
+  const Double m = IncludeConst && n > 0 ? Centred().Mu : 0.0;
+  SSE = S(SumDiffq);
+  SST = SSR = 0;
+  for (Integer i = 1; i <= n; ++i) {
+    const Double a = FData->GetVal(1, i) - m, b = FData->GetVal(2, i) - m;
+    SST += a * a;
+    SSR += b * b;
+  }
+  MSE = SSE / dfres;
+  MSR = SSR / dfreg;
+  if (MSR == 0)
+    F = 0;
+  else if (MSE == 0)
+    F = 1e10;
+  else
+    F = MSR / MSE;
+}
+
+}  // namespace kyt

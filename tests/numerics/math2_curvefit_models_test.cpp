@@ -1,0 +1,576 @@
+// TCurveFit: fits, the model in force, evaluation, prediction, analysis of variance and the
+// splines. Reference values by hand or from numpy 1.24, scipy 1.10 and statsmodels 0.13
+// (command beside them) on the data set test::kX, test::kY unless stated otherwise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/KYT_kytbase.h"
+#include "numerics/KYT_math1.h"
+#include "tests/numerics/math2_curvefit_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::FitOf;
+
+TEST(CurveFitLine, EdgeCases) {
+  auto c = FitOf({{1, 3}, {2, 5}, {3, 7}});
+  Double k = 0, d = 0, q = 0;
+  c->CalcLinFit(k, d, q);
+  EXPECT_DOUBLE_EQ(k, 2);
+  EXPECT_DOUBLE_EQ(d, 1);
+  EXPECT_DOUBLE_EQ(q, 1);
+  EXPECT_DOUBLE_EQ(c->Evaluate(10), 21);
+  EXPECT_DOUBLE_EQ(c->FitQual(), 1);
+  EXPECT_DOUBLE_EQ(c->ModelPar(1, 0), 1);
+  EXPECT_DOUBLE_EQ(c->ModelPar(1, 1), 2);
+  EXPECT_EQ(c->ModelPar(2, 0), -1);
+  EXPECT_EQ(c->ModelPar(3, 0), -1);
+  EXPECT_EQ(c->ModelPar(1, 11), 0);
+  EXPECT_EQ(c->ModelPar(2, 11), -1);
+  EXPECT_EQ(c->RegModel(), rmLinear);
+  // A new pair forgets the model.
+  c->EnterStatValue(4, 9);
+  EXPECT_EQ(c->FitQual(), 0);
+  EXPECT_EQ(c->ModelPar(1, 0), 0);
+  EXPECT_EQ(c->ModelPar(2, 0), -1);
+  EXPECT_EQ(c->RegModel(), rmNone);
+
+  auto one = FitOf({{1, 1}});
+  KYT_EXPECT_RAISES(one->CalcLinFit(k, d, q), EKYTMath2Error, "CalcLinFit: not enough data points");
+  auto vertical = FitOf({{0.1, 1}, {0.1, 2}});
+  KYT_EXPECT_RAISES(vertical->CalcLinFit(k, d, q), EKYTMath2Error, "CalcLinFit: slope is infinite");
+  auto flat = FitOf({{1, 0.3}, {2, 0.3}, {5, 0.3}});
+  flat->CalcLinFit(k, d, q);
+  EXPECT_EQ(q, 1.0);
+  EXPECT_EQ(k, 0.0);
+}
+
+TEST(CurveFitLine, AgainstLinregress) {
+  auto c = FitOf(test::kX, test::kY);
+  Double k = 0, d = 0, q = 0;
+  c->CalcLinFit(k, d, q);
+  // scipy.stats.linregress(x, y): slope, intercept, rvalue**2
+  EXPECT_NEAR(k, 1.989090909090909, 1e-14);
+  EXPECT_NEAR(d, 0.16000000000000014, 1e-13);
+  EXPECT_NEAR(q, 0.9978289868605346, 1e-14);
+}
+
+TEST(CurveFitLine, FailedFitLeavesNoModel) {
+  auto c = FitOf({{1, 3}, {2, 5}, {3, 7}});
+  Double k, d, q;
+  c->CalcLinFit(k, d, q);
+  Double r, dx, dy;
+  KYT_EXPECT_RAISES(c->CalcCircleFit(r, dx, dy), EKYTMath2Error,
+                    "CalcCircleFit: radius is infinite");
+  EXPECT_EQ(c->RegModel(), rmNone);
+  EXPECT_EQ(c->FitQual(), 0);
+  EXPECT_EQ(c->Evaluate(1), 0);
+}
+
+TEST(CurveFitOrigin, FitEvaluationAndResiduals) {
+  auto c = FitOf({{1, 2}, {2, 4}});
+  Double k = 0, q = 0;
+  c->CalcLinFitThroughOrigin(k, q);
+  EXPECT_DOUBLE_EQ(k, 2);
+  EXPECT_DOUBLE_EQ(q, 1);
+  EXPECT_EQ(c->RegModel(), rmLinearOrigin);
+  EXPECT_DOUBLE_EQ(c->ModelPar(1, 1), 2);
+  EXPECT_EQ(c->ModelPar(1, 0), 0);
+  // The origin line is evaluated as k x, so its residuals are those of the line.
+  EXPECT_DOUBLE_EQ(c->Evaluate(3), 6);
+  // y = 1, 3, 2 at x = 1, 2, 3: k = (1 + 6 + 6) / 14 = 13/14.
+  auto d = FitOf({{1, 1}, {2, 3}, {3, 2}});
+  ASSERT_EQ(d->CalcRegModel(rmLinearOrigin, 0), 0);
+  EXPECT_EQ(d->RegModel(), rmLinearOrigin);
+  EXPECT_NEAR(d->ModelPar(1, 1), 13.0 / 14, 1e-15);
+  EXPECT_NEAR(d->Residual(1), 1 - 13.0 / 14, 1e-15);
+  EXPECT_NEAR(d->Residual(2), 3 - 26.0 / 14, 1e-15);
+  EXPECT_NEAR(d->Residual(3), 2 - 39.0 / 14, 1e-15);
+  // SSE = (1/14)^2 + (16/14)^2 + (11/14)^2 = 378/196; FitQual = 1 - SSE/14.
+  EXPECT_NEAR(d->FitQual(), 1 - 378.0 / 196 / 14, 1e-15);
+
+  auto zeroY = FitOf({{1, 0}, {2, 0}});
+  KYT_EXPECT_RAISES(zeroY->CalcLinFitThroughOrigin(k, q), EKYTMath2Error,
+                    "CalcLinFitThroughOrigin: slope is undefined");
+  auto zeroX = FitOf({{0, 1}, {0, 2}});
+  KYT_EXPECT_RAISES(zeroX->CalcLinFitThroughOrigin(k, q), EKYTMath2Error,
+                    "CalcLinFitThroughOrigin: slope is infinite");
+  auto one = FitOf({{1, 1}});
+  KYT_EXPECT_RAISES(one->CalcLinFitThroughOrigin(k, q), EKYTMath2Error,
+                    "CalcLinFitThroughOrigin: not enough data points");
+}
+
+TEST(CurveFitParabola, Fits) {
+  auto c = FitOf({{-1, 1}, {0, 0}, {1, 1}, {2, 4}});
+  Double k0 = 1, k1 = 1, k2 = 0, q = 0;
+  c->CalcParabolFit(k0, k1, k2, q);
+  EXPECT_NEAR(k0, 0, 1e-15);
+  EXPECT_NEAR(k1, 0, 1e-15);
+  EXPECT_NEAR(k2, 1, 1e-15);
+  EXPECT_NEAR(q, 1, 1e-15);
+  EXPECT_NEAR(c->Evaluate(3), 9, 1e-13);
+
+  auto d = FitOf(test::kX, test::kY);
+  d->CalcParabolFit(k0, k1, k2, q);
+  // numpy.polyfit(x, y, 2) (highest power first); statsmodels OLS rsquared
+  EXPECT_NEAR(k2, 0.001515151515151493, 1e-13);
+  EXPECT_NEAR(k1, 1.9724242424242415, 1e-12);
+  EXPECT_NEAR(k0, 0.19333333333333333, 1e-12);
+  EXPECT_NEAR(q, 0.9978326922934406, 1e-13);
+
+  auto two = FitOf({{1, 1}, {2, 2}});
+  KYT_EXPECT_RAISES(two->CalcParabolFit(k0, k1, k2, q), EKYTMath2Error,
+                    "CalcParabolFit: not enough data points");
+  // All x equal: no slope, no curvature; the mean of y.
+  auto same = FitOf({{2, 1}, {2, 2}, {2, 6}});
+  same->CalcParabolFit(k0, k1, k2, q);
+  EXPECT_EQ(k1, 0);
+  EXPECT_EQ(k2, 0);
+  EXPECT_DOUBLE_EQ(k0, 3);
+}
+
+TEST(CurveFitCircle, UnitCircleAndErrors) {
+  auto c = FitOf({{1, 0}, {0, 1}, {-1, 0}, {0, -1}});
+  Double r = 0, dx = 1, dy = 1;
+  c->CalcCircleFit(r, dx, dy);
+  EXPECT_NEAR(dx, 0, 1e-15);
+  EXPECT_NEAR(dy, 0, 1e-15);
+  EXPECT_NEAR(r, 1, 1e-15);
+  EXPECT_EQ(c->RegModel(), rmCircle);
+  EXPECT_EQ(c->FitQual(), 0);
+  // The circle is evaluated (upper half) and its residuals come from the nearer half.
+  EXPECT_NEAR(c->Evaluate(0), 1, 1e-15);
+  EXPECT_NEAR(c->Evaluate(0.6), 0.8, 1e-15);
+  ASSERT_EQ(c->CalcRegModel(rmCircle, 0), 0);
+  for (Integer i = 1; i <= 4; ++i) EXPECT_NEAR(c->Residual(i), 0, 1e-15) << i;
+
+  auto line = FitOf({{0, 0}, {1, 1}, {2, 2}});
+  KYT_EXPECT_RAISES(line->CalcCircleFit(r, dx, dy), EKYTMath2Error,
+                    "CalcCircleFit: radius is infinite");
+  auto two = FitOf({{0, 0}, {1, 1}});
+  KYT_EXPECT_RAISES(two->CalcCircleFit(r, dx, dy), EKYTMath2Error,
+                    "CalcCircleFit: not enough data points");
+}
+
+TEST(CurveFitCircle, AgainstLeastSquaresFarFromOrigin) {
+  // Nine noisy points of a circle of radius 2.5 about (1E6 + 3, -2E6 + 1.5). The algebraic fit
+  // minimizes sum (u^2 + v^2 - 2 a u - 2 b v - c)^2 in u = x - mean(x), v = y - mean(y):
+  // numpy.linalg.lstsq(column_stack([2u, 2v, ones]), u*u + v*v) gives a, b, c; the centre is
+  // (a + mean(x), b + mean(y)) and r = sqrt(c + a^2 + b^2).
+  const std::vector<Double> x = {1000005.4074479525, 1000004.4483908928, 1000002.9261252086,
+                                 1000001.4421294157, 1000000.5628950055, 1000000.7056137351,
+                                 1000001.7890557713, 1000003.3456863225, 1000004.764587738};
+  const std::vector<Double> y = {-1999997.7552890792, -1999996.474595393,  -1999995.9710787842,
+                                 -1999996.5703784716, -1999997.8994841836, -1999999.4928704181,
+                                 -2000000.6527921578, -2000000.9961772705, -2000000.2567954108};
+  auto c = FitOf(x, y);
+  Double r = 0, dx = 0, dy = 0;
+  c->CalcCircleFit(r, dx, dy);
+  EXPECT_NEAR(dx, 1000003.0060931977, 1e-8);
+  EXPECT_NEAR(dy, -1999998.4944155219, 1e-8);
+  EXPECT_NEAR(r, 2.5015262608618825, 1e-9);
+}
+
+TEST(CurveFitPoly, ExactQuadratic) {
+  TCurveFit c(nullptr);
+  for (Double x : {-2.0, -1.0, 0.5, 1.0, 3.0}) c.EnterStatValue(x, 1 + 2 * x + 3 * x * x);
+  TDoubleArray k, alpha;
+  Double q = 0;
+  Boolean ns = true;
+  EXPECT_TRUE(c.CalcPolyFit(2, k, alpha, q, ns));
+  ASSERT_EQ(k.size(), 3u);
+  EXPECT_NEAR(k[0], 1, 1e-12);
+  EXPECT_NEAR(k[1], 2, 1e-12);
+  EXPECT_NEAR(k[2], 3, 1e-12);
+  EXPECT_NEAR(q, 1, 1e-14);
+  EXPECT_FALSE(ns);
+  ASSERT_EQ(alpha.size(), 3u);
+  for (Double a : alpha) EXPECT_LT(a, 1e-6);
+  EXPECT_EQ(c.RegModel(), rmPolynomial);
+  EXPECT_EQ(c.PolyOrder(), 2);
+  EXPECT_NEAR(c.Evaluate(2), 17, 1e-11);
+  EXPECT_NEAR(c.ModelPar(1, 2), 3, 1e-12);
+
+  auto three = FitOf({{1, 1}, {2, 2}, {3, 5}});
+  KYT_EXPECT_RAISES(three->CalcPolyFit(3, k, q, ns), EKYTMath2Error,
+                    "CalcPolyFit: not enough data points");
+  EXPECT_EQ(three->RegModel(), rmNone);
+  KYT_EXPECT_RAISES(three->CalcPolyFit(-1, k, q, ns), EKYTMath2Error,
+                    "CalcPolyFit: invalid order of polynomial");
+}
+
+TEST(CurveFitPoly, AgainstStatsmodels) {
+  auto c = FitOf(test::kX, test::kY);
+  TDoubleArray k, alpha;
+  Double q = 0;
+  Boolean ns = false;
+  // statsmodels.api.OLS(y, column_stack([x**j for j in range(deg + 1)])).fit(): params,
+  // pvalues, rsquared
+  struct TCase {
+    Integer Order;
+    std::vector<Double> Params, PValues;
+    Double R2;
+  };
+  const TCase Cases[] = {{1,
+                          {0.16000000000000103, 1.9890909090909095},
+                          {0.45446176340158895, 6.079745142072872e-12},
+                          0.9978289868605349},
+                         {2,
+                          {0.1933333333332996, 1.9724242424242462, 0.0015151515151512474},
+                          {0.6214103852797602, 4.53768337064648e-06, 0.915957166771588},
+                          0.9978326922934406}};
+  for (const TCase& t : Cases) {
+    SCOPED_TRACE(t.Order);
+    ASSERT_TRUE(c->CalcPolyFit(t.Order, k, alpha, q, ns));
+    for (std::size_t j = 0; j < t.Params.size(); ++j) {
+      EXPECT_NEAR(k[j], t.Params[j], 1e-11);
+      EXPECT_NEAR(alpha[j], t.PValues[j], 1e-8 + 1e-7 * t.PValues[j]);
+      EXPECT_NEAR(c->ModelPar(2, static_cast<Integer>(j)), alpha[j], 0);
+    }
+    EXPECT_NEAR(q, t.R2, 1e-13);
+  }
+  // numpy.polyfit(x, y, 3) (highest power first)
+  ASSERT_TRUE(c->CalcPolyFit(3, k, q, ns));
+  EXPECT_NEAR(k[3], -0.002991452991452954, 1e-12);
+  EXPECT_NEAR(k[2], 0.0508741258741249, 1e-11);
+  EXPECT_NEAR(k[1], 1.7447746697746749, 1e-10);
+  EXPECT_NEAR(k[0], 0.4499999999999909, 1e-10);
+}
+
+TEST(CurveFitPoly, CenteredMatchesPlain) {
+  auto c = FitOf({{1, 2}, {2, 3.5}, {3, 7}});
+  TDoubleArray k;
+  Double shift = 0, q = 0;
+  Boolean ns = false;
+  EXPECT_TRUE(c->CalcCenteredPolyFit(1, k, shift, q, ns));
+  EXPECT_DOUBLE_EQ(shift, 2);
+  EXPECT_DOUBLE_EQ(c->CPXShift(), 2);
+  EXPECT_EQ(c->RegModel(), rmCenteredPoly);
+  // y - mean about x = 2: slope 2.5, value at the shift 12.5 / 3.
+  EXPECT_NEAR(k[0], 12.5 / 3, 1e-14);
+  EXPECT_NEAR(k[1], 2.5, 1e-14);
+  const Double centred = c->Evaluate(5.5);
+  TDoubleArray kp;
+  c->CalcPolyFit(1, kp, q, ns);
+  EXPECT_EQ(c->CPXShift(), 0);
+  EXPECT_NEAR(c->Evaluate(5.5), centred, 1e-13);
+
+  auto d = FitOf(test::kX, test::kY);
+  shift = 4;  // a given shift stays
+  EXPECT_TRUE(d->CalcCenteredPolyFit(3, k, shift, q, ns));
+  EXPECT_EQ(shift, 4);
+  // numpy.polyval(numpy.polyfit(x, y, 3), 7.25)
+  const Double expected =
+      ((-0.002991452991452954 * 7.25 + 0.0508741258741249) * 7.25 + 1.7447746697746749) * 7.25 +
+      0.4499999999999909;
+  EXPECT_NEAR(d->Evaluate(7.25), expected, 1e-11);
+  KYT_EXPECT_RAISES(d->CalcCenteredPolyFit(10, k, shift, q, ns), EKYTMath2Error,
+                    "CalcCenteredPolyFit: not enough data points");
+}
+
+TEST(CurveFitPoly, OrderAboveTenStaysUsable) {
+  // y = x^11 - x on 14 points in [-1, 1]: the fit of order 11 reproduces it.
+  TCurveFit c(nullptr);
+  for (Integer i = 0; i < 14; ++i) {
+    const Double x = -1 + 2.0 * i / 13;
+    c.EnterStatValue(x, std::pow(x, 11) - x);
+  }
+  TDoubleArray k;
+  Double q = 0;
+  Boolean ns = false;
+  ASSERT_TRUE(c.CalcPolyFit(11, k, q, ns));
+  ASSERT_EQ(k.size(), 12u);
+  EXPECT_NEAR(k[11], 1, 1e-6);
+  EXPECT_NEAR(k[1], -1, 1e-8);
+  EXPECT_NEAR(c.Evaluate(0.5), std::pow(0.5, 11) - 0.5, 1e-9);
+  EXPECT_EQ(c.ModelPar(1, 11), 0);  // the table shows 0 .. 10
+  ASSERT_EQ(c.CalcRegModel(rmPolynomial, 11), 0);
+  EXPECT_NEAR(c.StdDevResid(), 0, 1e-9);
+}
+
+// Linearizable models fitted to values computed from known parameters: the fit must give the
+// parameters back.
+struct TModelCase {
+  const char* Name;
+  TRegModel Model;
+  Double k0, k1, k2;
+};
+
+class CurveFitTransformed : public ::testing::TestWithParam<TModelCase> {};
+
+Double ModelValue(const TModelCase& m, Double x) {
+  switch (m.Model) {
+    case rmGaussian:
+      return m.k0 * std::exp(-(x - m.k1) * (x - m.k1) / m.k2);
+    case rmReciLin:
+      return 1 / (m.k0 + m.k1 * x);
+    case rmHyperbolic:
+      return m.k0 + m.k1 / x;
+    case rmReciHyperbolic:
+      return x / (m.k0 * x + m.k1);
+    case rmLog:
+      return m.k0 + m.k1 * std::log(x);
+    case rmReciLog:
+      return 1 / (m.k0 + m.k1 * std::log(x));
+    case rmPower:
+      return m.k0 * std::pow(x, m.k1);
+    case rmExpo:
+      return m.k0 * std::exp(m.k1 * x);
+    case rmHoerl:
+      return m.k0 * std::pow(m.k1, x) * std::pow(x, m.k2);
+    default:
+      return 0;
+  }
+}
+
+TEST_P(CurveFitTransformed, RecoversParameters) {
+  const TModelCase& m = GetParam();
+  TCurveFit c(nullptr);
+  for (Integer i = 1; i <= 9; ++i) {
+    const Double x = 0.5 * i + 0.25;
+    c.EnterStatValue(x, ModelValue(m, x));
+  }
+  ASSERT_EQ(c.CalcRegModel(m.Model, 0), 0);
+  EXPECT_EQ(c.RegModel(), m.Model);
+  EXPECT_NEAR(c.ModelPar(1, 0), m.k0, 1e-9 * std::fabs(m.k0));
+  EXPECT_NEAR(c.ModelPar(1, 1), m.k1, 1e-9 * std::fabs(m.k1));
+  EXPECT_NEAR(c.ModelPar(1, 2), m.k2, 1e-9 * std::fabs(m.k2));
+  EXPECT_NEAR(c.FitQual(), 1, 1e-12);
+  EXPECT_NEAR(c.Evaluate(3.1), ModelValue(m, 3.1), 1e-9 * std::fabs(ModelValue(m, 3.1)));
+  for (Integer i = 1; i <= 9; ++i) EXPECT_NEAR(c.Residual(i), 0, 1e-9) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CurveFitTransformed,
+                         ::testing::Values(TModelCase{"Gaussian", rmGaussian, 3.5, 2.2, 1.7},
+                                           TModelCase{"ReciLin", rmReciLin, 0.4, 0.3, 0},
+                                           TModelCase{"Hyperbolic", rmHyperbolic, 1.5, -2.5, 0},
+                                           TModelCase{"ReciHyperbolic", rmReciHyperbolic, 0.8, 1.9,
+                                                      0},
+                                           TModelCase{"Log", rmLog, -0.7, 2.4, 0},
+                                           TModelCase{"ReciLog", rmReciLog, 2.0, 0.6, 0},
+                                           TModelCase{"Power", rmPower, 2.0, 1.5, 0},
+                                           TModelCase{"Expo", rmExpo, 3.0, -0.2, 0},
+                                           TModelCase{"Hoerl", rmHoerl, 1.3, 0.8, 1.6}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CurveFitTransformedFits, PowerAgainstNumpyAndDomains) {
+  auto c = FitOf(test::kX, test::kY);
+  Double k0 = 0, k1 = 0, q = 0;
+  c->CalcPowerFit(k0, k1, q);
+  // b, a = numpy.polyfit(log(x), log(y), 1): k0 = exp(a), k1 = b;
+  // numpy.corrcoef(log(x), log(y))[0, 1]**2
+  EXPECT_NEAR(k0, 2.1696356150428318, 1e-13);
+  EXPECT_NEAR(k1, 0.9591565156169902, 1e-13);
+  EXPECT_NEAR(q, 0.9962896674432404, 1e-13);
+
+  struct TDomainCase {
+    test::TPairs Pairs;
+    TRegModel Model;
+    const char* Message;
+  };
+  const TDomainCase Cases[] = {
+      {{{1, 1}, {-2, 2}, {3, 3}}, rmLog, "CalcLogFit: x values must be positive"},
+      {{{0, 1}, {1, 2}, {2, 3}}, rmHyperbolic, "CalcHyperbolFit: x values must not be 0"},
+      {{{1, 1}, {2, 0}, {3, 3}}, rmReciLin, "CalcReciLinFit: y values must not be 0"},
+      {{{1, 1}, {2, -1}, {3, 3}}, rmExpo, "CalcExponentialFit: y values must be positive"},
+      {{{1, 1}, {2, 1}, {3, 3}}, rmPower, nullptr},
+      {{{1, 4}, {2, 1}, {3, 4}}, rmGaussian, "CalcGaussFit: fit is undefined"},
+      {{{2, 1}, {2, 2}, {2, 3}}, rmLog, "CalcLogFit: fit is undefined"},
+      {{{1, 1}, {2, 2}}, rmHoerl, nullptr},
+  };
+  for (const TDomainCase& t : Cases) {
+    SCOPED_TRACE(static_cast<int>(t.Model));
+    auto d = FitOf(t.Pairs);
+    if (t.Message != nullptr) {
+      KYT_EXPECT_RAISES(d->CalcRegModel(t.Model, 0), EKYTMath2Error, t.Message);
+      EXPECT_EQ(d->RegModel(), rmNone);
+    } else if (t.Pairs.size() < 3) {
+      EXPECT_EQ(d->CalcRegModel(t.Model, 0), -1);
+    } else {
+      EXPECT_EQ(d->CalcRegModel(t.Model, 0), 0);
+    }
+  }
+  auto two = FitOf({{1, 1}, {2, 2}});
+  KYT_EXPECT_RAISES(two->CalcHoerlFit(k0, k1, q, q), EKYTMath2Error,
+                    "CalcHoerlFit: not enough data points");
+}
+
+TEST(CurveFitModels, RegModelDispatch) {
+  auto c = FitOf({{1, 1}, {2, 2}});
+  EXPECT_EQ(c->CalcRegModel(rmNone, 0), -2);
+  EXPECT_EQ(c->CalcRegModel(rmParabolic, 0), -1);
+  // A value outside the enumeration is no model (and reads no table beyond its end).
+  EXPECT_EQ(c->CalcRegModel(static_cast<TRegModel>(40), 0), -2);
+  Double v = 0, pi = 0, ci = 0;
+  EXPECT_EQ(c->Predict(static_cast<TRegModel>(40), 1, 0.9, 0, v, pi, ci), -3);
+  KYT_EXPECT_RAISES(c->CalcRegModel(rmPolynomial, 3), EKYTMath2Error,
+                    "CalcPolyFit: not enough data points");
+  EXPECT_EQ(IDS_REGMODEL[rmCenteredPoly], u"rmCenteredPoly");
+  EXPECT_EQ(REG_MINDP[rmLinearOrigin], 2);
+
+  // The model in force is not fitted again; only the residuals are recomputed.
+  auto d = FitOf({{1, 1}, {2, 3}, {3, 2}, {4, 8}});
+  ASSERT_EQ(d->CalcRegModel(rmLinear, 0), 0);
+  const Double k = d->ModelPar(1, 1), k0 = d->ModelPar(1, 0);
+  EXPECT_DOUBLE_EQ(k, 2.0);  // Sxy = 10, Sxx = 5
+  d->RemoveStatValue(4);     // keeps the model
+  EXPECT_EQ(d->RegModel(), rmLinear);
+  ASSERT_EQ(d->CalcRegModel(rmLinear, 5), 0);
+  EXPECT_EQ(d->ModelPar(1, 1), k);
+  EXPECT_EQ(d->ModelPar(1, 0), k0);
+  EXPECT_DOUBLE_EQ(d->Residual(1), 1 - (k0 + k));
+  EXPECT_DOUBLE_EQ(d->Residual(3), 2 - (k0 + 3 * k));
+  EXPECT_EQ(d->Residual(4), 0);
+  EXPECT_EQ(d->Residual(0), 0);
+  // A polynomial of another order is fitted again.
+  ASSERT_EQ(d->CalcRegModel(rmPolynomial, 1), 0);
+  ASSERT_EQ(d->CalcRegModel(rmPolynomial, 2), 0);
+  EXPECT_EQ(d->PolyOrder(), 2);
+  EXPECT_NEAR(d->StdDevResid(), 0, 1e-12);  // three points on a parabola
+}
+
+TEST(CurveFitModels, PredictAgainstStatsmodels) {
+  auto c = FitOf(test::kX, test::kY);
+  Double v = 7, pi = 7, ci = 7;
+  EXPECT_EQ(c->Predict(rmLinear, 12.5, 0.4, 0, v, pi, ci), -1);
+  EXPECT_EQ(c->Predict(rmLinear, 12.5, 1.0, 0, v, pi, ci), -1);
+  EXPECT_EQ(c->Predict(rmLinear, 12.5, std::numeric_limits<Double>::quiet_NaN(), 0, v, pi, ci), -1);
+  EXPECT_EQ(c->Predict(rmNone, 12.5, 0.3, 0, v, pi, ci), -3);
+  EXPECT_EQ(v + pi + ci, 21);  // untouched
+  // r = OLS(y, add_constant(x)).fit(); r.get_prediction([[1, 12.5]]).summary_frame(alpha=0.05):
+  // mean, mean_ci_upper - mean, obs_ci_upper - mean
+  ASSERT_EQ(c->Predict(rmLinear, 12.5, 0.95, 0, v, pi, ci), 0);
+  EXPECT_NEAR(v, 25.023636363636367, 1e-12);
+  EXPECT_NEAR(ci, 0.5723486123051451, 1e-8);
+  EXPECT_NEAR(pi, 0.8942290966734348, 1e-8);
+  // No spread of x or too few pairs: no intervals.
+  auto flat = FitOf({{1, 1}, {1, 2}, {1, 3}});
+  EXPECT_EQ(flat->Predict(rmLinearOrigin, 1, 0.9, 0, v, pi, ci), -4);
+  auto two = FitOf({{1, 1}, {2, 3}});
+  EXPECT_EQ(two->Predict(rmLinear, 1, 0.9, 0, v, pi, ci), -4);
+}
+
+TEST(CurveFitModels, AnovaReg) {
+  // Observed 3, 5, 7, 9, 11 against estimated 3.2, 4.7, 7.1, 9.3, 10.6 (mean 7):
+  // SSE = sum (o - e)^2 = 0.39, SST = sum (o - 7)^2 = 40, SSR = sum (e - 7)^2 = 37.99.
+  auto c = FitOf({{3, 3.2}, {5, 4.7}, {7, 7.1}, {9, 9.3}, {11, 10.6}});
+  Integer dfreg, dfres, dftotal;
+  Double SSE, SSR, SST, MSE, MSR, F;
+  c->CalcAnovaReg(1, true, dfreg, dfres, dftotal, SSE, SSR, SST, MSE, MSR, F);
+  EXPECT_EQ(dfreg, 1);
+  EXPECT_EQ(dftotal, 4);
+  EXPECT_EQ(dfres, 3);
+  EXPECT_NEAR(SSE, 0.39, 1e-13);
+  EXPECT_NEAR(SST, 40, 1e-12);
+  EXPECT_NEAR(SSR, 37.99, 1e-12);
+  EXPECT_NEAR(MSE, 0.13, 1e-13);
+  EXPECT_NEAR(MSR, 37.99, 1e-12);
+  EXPECT_NEAR(F, 37.99 / 0.13, 1e-9);
+  // Without the constant: about 0; SST = 9 + 25 + 49 + 81 + 121 = 285.
+  c->CalcAnovaReg(1, false, dfreg, dfres, dftotal, SSE, SSR, SST, MSE, MSR, F);
+  EXPECT_EQ(dftotal, 5);
+  EXPECT_EQ(dfres, 4);
+  EXPECT_NEAR(SST, 285, 1e-12);
+
+  auto exact = FitOf({{1, 1}, {2, 2}, {4, 4}});
+  exact->CalcAnovaReg(1, true, dfreg, dfres, dftotal, SSE, SSR, SST, MSE, MSR, F);
+  EXPECT_EQ(SSE, 0);
+  EXPECT_EQ(MSE, 0);
+  EXPECT_GT(MSR, 0);
+  EXPECT_EQ(F, 1e10);
+}
+
+// ---- splines ----
+
+const std::vector<Double> kSx = {0.0, 1.0, 2.5, 3.0, 4.5, 6.0, 7.0};
+const std::vector<Double> kSy = {1.0, 2.0, 0.5, 1.5, 3.0, 2.0, 2.5};
+const Double kAt[] = {0.5, 2.0, 3.7, 6.5};
+
+TEST(CurveFitSpline, CubicAgainstScipy) {
+  // The pairs entered out of order; the spline sorts them.
+  TCurveFit c(nullptr);
+  for (std::size_t i = kSx.size(); i-- > 0;) c.EnterStatValue(kSx[i], kSy[i]);
+  // scipy.interpolate.CubicSpline(x, y, bc_type='natural')(t)
+  const Double natural[] = {1.7684097537265069, 0.6000636086507767, 2.6722389765008043,
+                            2.1299214193130265};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(c.CubicSpline(kAt[i]), natural[i], 1e-14);
+  for (std::size_t i = 0; i < kSx.size(); ++i) EXPECT_NEAR(c.CubicSpline(kSx[i]), kSy[i], 1e-14);
+  // CubicSpline(x, y, bc_type=((1, 0.5), (1, -1.0)))(t)
+  c.SetSplineNatural1(false);
+  c.SetSplineNaturalN(false);
+  c.SetSplineDerivY1(0.5);
+  c.SetSplineDerivYN(-1.0);
+  const Double clamped[] = {1.5692650676506765, 0.6560748940822743, 2.707842011753451,
+                            2.429581795817958};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(c.CubicSpline(kAt[i]), clamped[i], 1e-14);
+  // A pair entered later is taken into the spline.
+  c.EnterStatValue(8, 0);
+  EXPECT_NEAR(c.CubicSpline(8), 0, 1e-14);
+  TCurveFit one(nullptr);
+  one.EnterStatValue(1, 1);
+  EXPECT_TRUE(std::isnan(one.CubicSpline(1)));
+}
+
+TEST(CurveFitSpline, SmoothedAgainstScipy) {
+  auto c = FitOf(kSx, kSy);
+  // scipy.interpolate.make_smoothing_spline(x, y, lam=lam)(t), which minimizes
+  // sum (y - f(x))^2 + lam * integral f''^2
+  struct TCase {
+    Double Lambda;
+    Double Values[4];
+  };
+  const TCase Cases[] = {
+      {0.5, {1.321527723276473, 1.2542312504353115, 1.9223683591442868, 2.384348573623607}},
+      {3.0, {1.2429247904833205, 1.4034817555760037, 1.837336350561534, 2.419074009503258}}};
+  for (const TCase& t : Cases) {
+    SCOPED_TRACE(t.Lambda);
+    c->SetSplineSmoothingFactor(t.Lambda);
+    for (std::size_t i = 0; i < 4; ++i) {
+      Double q = -1;
+      Boolean valid = false;
+      EXPECT_NEAR(c->SmoothedSpline(kAt[i], q, valid), t.Values[i], 1e-9);
+      EXPECT_TRUE(valid);
+      EXPECT_GT(q, 0);
+      EXPECT_LT(q, 1);
+    }
+  }
+  // Smoothing 0 interpolates.
+  c->SetSplineSmoothingFactor(0);
+  Double q = 0;
+  Boolean valid = false;
+  EXPECT_NEAR(c->SmoothedSpline(2.0, q, valid), 0.6000636086507767, 1e-12);
+  EXPECT_NEAR(q, 1, 1e-12);
+  auto two = FitOf({{1, 1}, {2, 2}});
+  EXPECT_EQ(two->SmoothedSpline(1.5, q, valid), 0);
+  EXPECT_FALSE(valid);
+}
+
+TEST(CurveFitSpline, PenalizedSplineArguments) {
+  TDoubleArray sigma, a, b, cc, d;
+  EXPECT_EQ(PenalizedCubicSpline(0, 1, 1, {1, 2}, {1, 2}, sigma, a, b, cc, d), -1);
+  EXPECT_EQ(PenalizedCubicSpline(0, 3, 1, {1, 2, 3}, {1, 2, 3}, sigma, a, b, cc, d), -1);
+  EXPECT_EQ(PenalizedCubicSpline(0, 2, 1, {1, 3, 2}, {1, 2, 3}, sigma, a, b, cc, d), -2);
+  sigma = {1, 0, 1};
+  EXPECT_EQ(PenalizedCubicSpline(0, 2, 1, {1, 2, 3}, {1, 2, 3}, sigma, a, b, cc, d), -3);
+  sigma.clear();
+  EXPECT_EQ(PenalizedCubicSpline(0, 2, -1, {1, 2, 3}, {1, 2, 3}, sigma, a, b, cc, d), -4);
+  // Points on a line stay on it whatever the smoothing.
+  ASSERT_EQ(PenalizedCubicSpline(1, 4, 5, {9, 1, 2, 4, 5}, {9, 3, 5, 9, 11}, sigma, a, b, cc, d),
+            0);
+  ASSERT_EQ(a.size(), 5u);
+  for (std::size_t i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(b[i], 2, 1e-12);
+    EXPECT_NEAR(cc[i], 0, 1e-12);
+    EXPECT_NEAR(d[i], 0, 1e-12);
+  }
+  EXPECT_NEAR(a[3], 9, 1e-12);
+  EXPECT_EQ(a[0], 0);  // below Lo: untouched
+}
+
+}  // namespace
+}  // namespace kyt
