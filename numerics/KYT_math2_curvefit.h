@@ -80,8 +80,9 @@ class TCurveFit : public TComponent {
   // (MinX = MinY = 1.7976931348623157E308, MaxX = MaxY = its negative), the error indicator
   // and the model in force; all caches out of date.
   void Init();
-  // Appends the pair (the store grows by 1000 rows when full), adds it to the sums, widens the
-  // extremes and forgets the model in force. The new NumData.
+  // Appends the pair (a full store grows by 1000 rows, or by about half its size in steps of
+  // 1000 rows once it holds 4000 or more), adds it to the sums, widens the extremes and
+  // forgets the model in force. The new NumData.
   Integer EnterStatValue(Double x, Double y);
   // Removes pair ix (1 .. NumData; other values remove nothing); the pairs behind it move up.
   // The extremes, the error indicator and the model in force stay. The caches go out of date

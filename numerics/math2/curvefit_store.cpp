@@ -170,8 +170,13 @@ void TCurveFit::RecomputeSums() {
 }
 
 Integer TCurveFit::EnterStatValue(Double x, Double y) {
-  // The store grows first, so that a failing allocation leaves the component as it was.
-  if (FNumData + 1 > FData->NrOfRows()) FData->Resize(2, FData->NrOfRows() + StoreStep);
+  // The store grows first, so that a failing allocation leaves the component as it was. It
+  // grows by whole steps of 1000 rows, by about half its size once it is large: a resize copies
+  // the store, and constant steps would copy n^2 / 1000 values for n pairs.
+  if (FNumData + 1 > FData->NrOfRows()) {
+    const Integer Rows = FData->NrOfRows();
+    FData->Resize(2, Rows + StoreStep * std::max(1, Rows / (2 * StoreStep)));
+  }
   AdjustSums(x, y);
   ++FNumData;
   FData->SetVal(1, FNumData, x);

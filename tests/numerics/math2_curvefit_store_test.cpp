@@ -40,6 +40,10 @@ TEST(CurveFitStore, GrowsByThousandRows) {
   EXPECT_EQ(c.DataY(1001), 2002.0);
   EXPECT_EQ(c.DataX(1002), 0.0);
   EXPECT_EQ(c.DataX(0), 0.0);
+  // From 4000 rows on the store grows by half its size, in whole steps of 1000 rows.
+  for (Integer i = 1002; i <= 4001; ++i) c.EnterStatValue(i, 0);
+  EXPECT_EQ(TCurveFitTestAccess::StoreRows(c), 6000);
+  EXPECT_EQ(c.DataX(4001), 4001.0);
 }
 
 TEST(CurveFitStore, BasicStatistics) {
