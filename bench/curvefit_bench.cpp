@@ -1,0 +1,157 @@
+// TCurveFit: entering 10^6 pairs, a polynomial fit of order 5 on them (beside LAPACK dgels of
+// the same least-squares problem), and the rank correlations for 10^3 .. 10^5 pairs (Kendall's
+// tau beside the count over all pairs of points, Spearman's rho beside ranking both columns
+// with std::sort).
+#include <benchmark/benchmark.h>
+#include <lapacke.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "numerics/KYT_math2.h"
+
+namespace {
+
+using kyt::Double;
+
+// Noisy samples of a polynomial of order 5 on [-1, 1], with ties every 7th x for the ranks.
+std::pair<std::vector<Double>, std::vector<Double>> Samples(std::size_t n) {
+  std::vector<Double> x(n), y(n);
+  unsigned s = 12345u;
+  for (std::size_t i = 0; i < n; ++i) {
+    s = s * 1103515245u + 12345u;
+    const Double noise = static_cast<Double>(s >> 8) / 16777216.0 - 0.5;
+    x[i] = -1 + 2 * static_cast<Double>(i - i % 7) / static_cast<Double>(n);
+    const Double t = x[i];
+    y[i] = 1 + t * (2 + t * (-3 + t * (0.5 + t * (4 + t * -1.5)))) + 0.1 * noise;
+  }
+  return {x, y};
+}
+
+void Fill(kyt::TCurveFit& c, const std::vector<Double>& x, const std::vector<Double>& y) {
+  c.Init();
+  for (std::size_t i = 0; i < x.size(); ++i) c.EnterStatValue(x[i], y[i]);
+}
+
+void BM_EnterStatValue(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    kyt::TCurveFit c(nullptr);
+    Fill(c, x, y);
+    benchmark::DoNotOptimize(c.NumData());
+  }
+}
+
+void BM_VectorPushBack(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<std::pair<Double, Double>> v;
+    for (std::size_t i = 0; i < x.size(); ++i) v.emplace_back(x[i], y[i]);
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+void BM_PolyFit(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  kyt::TCurveFit c(nullptr);
+  Fill(c, x, y);
+  kyt::TDoubleArray k;
+  Double q = 0;
+  kyt::Boolean ns = false;
+  for (auto _ : state) benchmark::DoNotOptimize(c.CalcPolyFit(5, k, q, ns));
+}
+
+// The same least-squares problem: the design matrix [1 x ... x^5] (column-major) and y.
+void BM_LAPACK_dgels(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<lapack_int>(x.size());
+  std::vector<Double> A(x.size() * 6), b(x.size());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      Double p = 1;
+      for (std::size_t j = 0; j < 6; ++j) {
+        A[j * x.size() + i] = p;
+        p *= x[i];
+      }
+    }
+    b = y;
+    benchmark::DoNotOptimize(
+        LAPACKE_dgels(LAPACK_COL_MAJOR, 'N', n, 6, 1, A.data(), n, b.data(), n));
+  }
+}
+
+void BM_KendallsTau(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  kyt::TCurveFit c(nullptr);
+  Fill(c, x, y);
+  for (auto _ : state) {
+    c.RemoveStatValue(0);  // marks the rank counts out of date
+    Double p = 0;
+    benchmark::DoNotOptimize(c.KendallsTau(p));
+  }
+}
+
+void BM_KendallPairwise(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    long long C = 0, D = 0, Tx = 0, Ty = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      for (std::size_t j = i + 1; j < x.size(); ++j) {
+        const Double p = (x[i] - x[j]) * (y[i] - y[j]);
+        C += p > 0;
+        D += p < 0;
+        Ty += p == 0 && x[i] != x[j];
+        Tx += p == 0 && y[i] != y[j];
+      }
+    benchmark::DoNotOptimize(static_cast<Double>(C - D) /
+                             std::sqrt(static_cast<Double>((C + D + Ty) * (C + D + Tx))));
+  }
+}
+
+void BM_Spearman(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  kyt::TCurveFit c(nullptr);
+  Fill(c, x, y);
+  for (auto _ : state) benchmark::DoNotOptimize(c.SpearmanRankCorr());
+}
+
+void BM_SortRanks(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  std::vector<std::size_t> ix(x.size()), iy(x.size());
+  for (auto _ : state) {
+    std::iota(ix.begin(), ix.end(), std::size_t{0});
+    std::iota(iy.begin(), iy.end(), std::size_t{0});
+    std::sort(ix.begin(), ix.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+    std::sort(iy.begin(), iy.end(), [&](std::size_t a, std::size_t b) { return y[a] < y[b]; });
+    benchmark::DoNotOptimize(ix.data());
+    benchmark::DoNotOptimize(iy.data());
+  }
+}
+
+void RankSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 10000, 100000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EnterStatValue)
+    ->Name("EnterStatValue/ours")
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorPushBack)
+    ->Name("EnterStatValue/peer:vector push_back")
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolyFit)->Name("PolyFit5/ours")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LAPACK_dgels)
+    ->Name("PolyFit5/peer:LAPACK dgels")
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KendallsTau)->Name("KendallsTau/ours")->Apply(RankSizes);
+BENCHMARK(BM_KendallPairwise)->Name("KendallsTau/peer:pairwise count")->Apply(RankSizes);
+BENCHMARK(BM_Spearman)->Name("SpearmanRankCorr/ours")->Apply(RankSizes);
+BENCHMARK(BM_SortRanks)->Name("SpearmanRankCorr/peer:std::sort ranks")->Apply(RankSizes);
