@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "core/KYT_kytbase.h"
-#include "core/KYT_stringl.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_vector.h"
 
