@@ -13,11 +13,6 @@ namespace {
 
 constexpr StringView ClassText = u"TMat3D";
 
-// The header test of a three-dimensional block file: layers, no time slots, Doubles.
-bool IsMat3DHeader(const detail::TBlockHeader& H) {
-  return H.Sizes[2] > 0 && H.Sizes[3] == 0 && H.Format == detail::BlockFormatDouble;
-}
-
 template <class Sink>
 void WriteMat3DXml(const TMat3D& M, Sink& Dest, Boolean CreateHeader, const String& DataID) {
   detail::WriteMatXmlElement<3, Double>(Dest, CreateHeader, ClassText, DataID,
@@ -93,40 +88,42 @@ void TMat3D::SaveBinary(const String& FName) {
 }
 
 Integer TMat3D::LoadBinary(const String& FName) {
-  std::unique_ptr<TFileStream> File;
+  detail::TBlockLoad L;
   try {
-    File = std::make_unique<TFileStream>(FName, fmOpenRead);
+    L = detail::OpenBlockFileToLoad(FName, 3, detail::BlockFormatDouble, true);
   } catch (const Exception&) {
     return -1;
   }
-  detail::TBlockHeader H;
+  if (L.Code != 0) return L.Code;
+  detail::TBlockHeader H = L.File->Header();
   std::vector<Double> Cells;
   try {
-    const Int64 FileSize = File->Size();
-    if (FileSize < static_cast<Int64>(detail::BlockRecordSize)) return -2;
-    std::vector<Byte> Rec(detail::BlockRecordSize);
-    File->ReadBuffer(Rec.data(), static_cast<Int64>(detail::BlockRecordSize));
-    H = detail::DecodeBlockHeader(Rec.data());
-    if (!IsMat3DHeader(H)) return -3;
-    if (H.Sizes[0] < 1 || H.Sizes[1] < 1) return -4;
-    // The sizes must be backed by the file before anything is allocated for them.
-    const Int64 Count =
-        detail::BlockValueCount(std::span<const Integer>(H.Sizes.data(), 3), FileSize, H.Format);
-    if (Count < 0) return -2;
-    Cells.resize(static_cast<std::size_t>(Count));
-    const std::size_t NX = static_cast<std::size_t>(H.Sizes[0]);
-    const std::size_t NY = static_cast<std::size_t>(H.Sizes[1]);
-    const std::size_t NZ = static_cast<std::size_t>(H.Sizes[2]);
-    detail::TBlockValueReader Reader(*File, H.Format);
-    for (std::size_t z = 0; z < NZ; ++z)
-      for (std::size_t y = 0; y < NY; ++y)
-        for (std::size_t x = 0; x < NX; ++x) Cells[(x * NY + y) * NZ + z] = Reader.NextDouble();
+    Cells.resize(static_cast<std::size_t>(L.Count));
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
-  } catch (const Exception&) {
+  }
+  const std::size_t NX = static_cast<std::size_t>(H.Sizes[0]);
+  const std::size_t NY = static_cast<std::size_t>(H.Sizes[1]);
+  const std::size_t NZ = static_cast<std::size_t>(H.Sizes[2]);
+  try {
+    // File order: column fastest, then row, then layer; the cells keep the layer fastest.
+    std::size_t x = 0, y = 0, z = 0;
+    L.File->VisitValues<Double>(0, L.Count, [&](const Double* p, std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i) {
+        Cells[(x * NY + y) * NZ + z] = p[i];
+        if (++x == NX) {
+          x = 0;
+          if (++y == NY) {
+            y = 0;
+            ++z;
+          }
+        }
+      }
+    });
+  } catch (const EInOutError&) {
     return -2;
   }
-  File.reset();
+  L.File.reset();
   const bool NewShape = H.Sizes[0] != FNumX || H.Sizes[1] != FNumY || H.Sizes[2] != FNumZ;
   FCells = std::move(Cells);
   FNumX = H.Sizes[0];
@@ -149,15 +146,9 @@ Integer TMat3D::LoadBinary(const String& FName) {
 Boolean TMat3D::ReadBinaryHeader(const String& FName, Integer& NrColumns, Integer& NrRows,
                                  Integer& NrLayers, Integer& NrTimeSlots, String& DataID,
                                  Integer& Format) {
-  detail::TBlockHeader H;
-  if (!detail::ReadBlockFileHeader(FName, H)) return false;
-  NrColumns = H.Sizes[0];
-  NrRows = H.Sizes[1];
-  NrLayers = H.Sizes[2];
-  NrTimeSlots = H.Sizes[3];
-  DataID = H.DataID;
-  Format = H.Format;
-  return IsMat3DHeader(H);
+  return detail::ReadClassBlockHeader(FName, 3, detail::BlockFormatDouble,
+                                      {&NrColumns, &NrRows, &NrLayers, &NrTimeSlots}, DataID,
+                                      Format);
 }
 
 }  // namespace kyt
