@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   for (kyt::Integer i = 1; i <= c.NumData(); ++i) sum += c.DataX(i) + c.DataY(i);
   kyt::Double p = 0;
   sum += c.StdDevX() + c.CorrCoeff() + c.SpearmanRankCorr() + c.KendallsTau(p);
-  static volatile double Sink = 0;
-  Sink = sum;
+  // The readings run through the library's statistics; their value does not matter here.
+  (void)sum;
   return 0;
 }
