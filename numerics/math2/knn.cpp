@@ -1,0 +1,231 @@
+// Nearest neighbours: the neighbour search, the mean distance to the nearest neighbours and the
+// k-nearest-neighbour estimate.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "core/KYT_univconst.h"
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_math2.h"
+#include "numerics/math2/knn_detail.h"
+#include "numerics/math2/least_squares.h"
+
+namespace kyt {
+namespace {
+
+// Objects whose distances are formed per kernel call: the distances stay in the second-level
+// cache while they are offered to the list.
+constexpr std::size_t kChunk = 4096;
+
+// Object number and distance of an entry of a neighbour list that no object filled.
+constexpr Double kUnfilledDistance = static_cast<Double>(uc_MaxReal);
+
+// The Size smallest distances offered so far, ascending, with their object numbers. A new
+// distance goes before the first entry that is greater than or equal to it, so among equal
+// distances the object offered later comes first. Free entries hold +infinity internally, so
+// that distances beyond uc_MaxReal still enter; NaN never enters.
+class TTopList {
+ public:
+  explicit TTopList(std::size_t Size)
+      : FDist(Size, std::numeric_limits<Double>::infinity()), FObj(Size, 0) {}
+
+  void Offer(Double d, Integer Obj) {
+    if (!(d <= FDist.back())) return;
+    const Integer Pos = SortIntoArray(std::span<Double>(FDist), d, true, true);
+    InsertIntoArray(std::span<Integer>(FObj), Obj, Pos);
+  }
+  std::size_t Size() const { return FDist.size(); }
+  Integer Object(std::size_t r) const { return FObj[r]; }
+  Double Distance(std::size_t r) const { return FDist[r]; }
+
+ private:
+  std::vector<Double> FDist;
+  std::vector<Integer> FObj;
+};
+
+// Offers the Euclidean distances of the objects First .. First + Count - 1 (0-based rows of
+// Cols) to Query.
+void OfferEuclidean(TTopList& Top, const detail::TObjectColumns& Cols, const double* Query,
+                    std::size_t First, std::size_t Count) {
+  std::vector<double> d(std::min(Count, kChunk));
+  for (std::size_t j0 = 0; j0 < Count; j0 += kChunk) {
+    const std::size_t n = std::min(kChunk, Count - j0);
+    detail::SquaredDistances(n, Cols.NrFeatures(), Cols.Columns(), First + j0, Query, d.data());
+    for (std::size_t j = 0; j < n; ++j)
+      Top.Offer(std::sqrt(d[j]), static_cast<Integer>(First + j0 + j) + 1);
+  }
+}
+
+// The Size nearest objects of FirstObj .. LastObj (cut to the rows of Data) to Query.
+TTopList NearestObjects(std::size_t Size, const TMatrix& Data, Integer FirstObj, Integer LastObj,
+                        const TVector& Query, TCalcDistFunc CalcDist) {
+  TTopList Top(Size);
+  const Integer Lo = std::max(FirstObj, 1);
+  const Integer Hi = std::min(LastObj, Data.NrOfRows());
+  if (Lo > Hi) return Top;
+  if (CalcDist != nullptr) {
+    for (Integer j = Lo; j <= Hi; ++j) Top.Offer(CalcDist(j), j);
+    return Top;
+  }
+  const auto NrFeat = static_cast<std::size_t>(Query.NrOfElem());
+  const detail::TObjectColumns Cols(Data, NrFeat);
+  const std::vector<double> q = detail::VectorValues(Query, NrFeat);
+  OfferEuclidean(Top, Cols, q.data(), static_cast<std::size_t>(Lo - 1),
+                 static_cast<std::size_t>(Hi - Lo + 1));
+  return Top;
+}
+
+// The number of neighbours reported for k: min(k, 100, NrOfRows), 0 below 1.
+std::size_t ListSize(Integer k, const TMatrix& Data) {
+  return static_cast<std::size_t>(std::max(0, std::min({k, 100, Data.NrOfRows()})));
+}
+
+// The values of the full quadratic model's terms at x (p features): 1, x_1 .. x_p,
+// x_1^2 .. x_p^2, then x_a x_b for a < b (a outer, b inner).
+void QuadraticTerms(const std::vector<Double>& x, std::vector<Double>& Terms) {
+  const std::size_t p = x.size();
+  Terms.resize(1 + 2 * p + p * (p - 1) / 2);
+  std::size_t t = 0;
+  Terms[t++] = 1.0;
+  for (std::size_t a = 0; a < p; ++a) Terms[t++] = x[a];
+  for (std::size_t a = 0; a < p; ++a) Terms[t++] = x[a] * x[a];
+  for (std::size_t a = 0; a < p; ++a)
+    for (std::size_t b = a + 1; b < p; ++b) Terms[t++] = x[a] * x[b];
+}
+
+// The local quadratic model fitted to the neighbours, evaluated at Query; 0 when the solver
+// fails.
+Double QuadraticEstimate(const TMatrix& Data, const TTopList& Top, const std::vector<Double>& y,
+                         const TVector& Query) {
+  const auto p = static_cast<std::size_t>(Data.NrOfColumns());
+  const std::size_t m = Top.Size();
+  std::vector<Double> x(p), Terms;
+  TMatrix A;
+  TVector b, Coeffs;
+  for (std::size_t r = 0; r < m; ++r) {
+    for (std::size_t c = 0; c < p; ++c)
+      x[c] = Data.GetVal(static_cast<Integer>(c) + 1, Top.Object(r));
+    QuadraticTerms(x, Terms);
+    if (r == 0) A.Resize(static_cast<Integer>(Terms.size()), static_cast<Integer>(m));
+    for (std::size_t t = 0; t < Terms.size(); ++t)
+      A.SetVal(static_cast<Integer>(t) + 1, static_cast<Integer>(r) + 1, Terms[t]);
+  }
+  b.Resize(static_cast<Integer>(m));
+  for (std::size_t r = 0; r < m; ++r) b.SetVal(static_cast<Integer>(r) + 1, y[r]);
+  Coeffs.Resize(static_cast<Integer>(Terms.size()));
+  Boolean NearSingular = false;
+  if (!detail::SolveBySingValDecomp(&A, &b, &Coeffs, nullptr, NearSingular)) return 0.0;
+  x = detail::VectorValues(Query, p);
+  QuadraticTerms(x, Terms);
+  Double Estimate = 0.0;
+  for (std::size_t t = 0; t < Terms.size(); ++t)
+    Estimate += Coeffs.GetVal(static_cast<Integer>(t) + 1) * Terms[t];
+  return Estimate;
+}
+
+}  // namespace
+
+void FindNearestNeighbors(Integer k, const TMatrix& Data, Integer FirstObj, Integer LastObj,
+                          const TVector& Query, TMatrix& Neighbors, TCalcDistFunc CalcDist) {
+  const std::size_t Size = ListSize(k, Data);
+  if (Size == 0) return;
+  const TTopList Top = NearestObjects(Size, Data, FirstObj, LastObj, Query, CalcDist);
+  for (std::size_t r = 0; r < Size; ++r) {
+    const auto Row = static_cast<Integer>(r) + 1;
+    const Integer Obj = Top.Object(r);
+    Neighbors.SetVal(1, Row, Obj);
+    Neighbors.SetVal(2, Row, Obj == 0 ? kUnfilledDistance : Top.Distance(r));
+  }
+}
+
+void MeanDistanceKNN(const TMatrix& Data, Integer k, Integer FirstObj, Integer LastObj,
+                     TVector& MeanDist) {
+  const Integer n = Data.NrOfRows();
+  FirstObj = std::clamp(FirstObj, 1, n);
+  LastObj = std::clamp(LastObj, 1, n);
+  if (FirstObj > LastObj) std::swap(FirstObj, LastObj);
+  // k beyond the objects of the range would average unfilled entries of the list.
+  k = std::min({std::clamp(k, 1, 50), n, LastObj - FirstObj + 1});
+  const detail::TObjectColumns Cols(Data);
+  const std::size_t NrFeat = Cols.NrFeatures();
+  const auto First = static_cast<std::size_t>(FirstObj - 1);
+  const auto Count = static_cast<std::size_t>(LastObj - FirstObj + 1);
+  std::vector<double> q(NrFeat);
+  for (Integer i = FirstObj; i <= LastObj; ++i) {
+    for (std::size_t f = 0; f < NrFeat; ++f) q[f] = Cols.At(f, static_cast<std::size_t>(i - 1));
+    TTopList Top(static_cast<std::size_t>(k));
+    OfferEuclidean(Top, Cols, q.data(), First, Count);
+    Double Sum = 0.0;
+    for (std::size_t r = 0; r < Top.Size(); ++r) Sum += Top.Distance(r);
+    MeanDist.SetVal(i, Sum / k);
+  }
+}
+
+void EstimateByKNN(const TMatrix& Data, const TVector& Target, Integer k, TKnnWMode WMode,
+                   Double Param, const TVector& Query, Double& Estimate, Double& MeanDist) {
+  const std::size_t Size = ListSize(k, Data);
+  if (Size == 0) {
+    Estimate = std::numeric_limits<Double>::quiet_NaN();
+    MeanDist = Estimate;
+    return;
+  }
+  const TTopList Top = NearestObjects(Size, Data, 1, Data.NrOfRows(), Query, nullptr);
+  std::vector<Double> y(Size);
+  Double Sum = 0.0;
+  for (std::size_t r = 0; r < Size; ++r) {
+    y[r] = Target.GetVal(Top.Object(r));
+    Sum += Top.Distance(r);
+  }
+  const auto kk = static_cast<Double>(Size);
+  MeanDist = Sum / kk;
+  const Double m = MeanDist == 0.0 ? 0.001 : MeanDist;
+  switch (WMode) {
+    case kwmGauss: {
+      Double Sw = 0.0, Swy = 0.0;
+      for (std::size_t r = 0; r < Size; ++r) {
+        const Double t = Param * Top.Distance(r) / m;
+        const Double w = std::exp(-(t * t));
+        Sw += w;
+        Swy += w * y[r];
+      }
+      Estimate = Swy / Sw;
+      break;
+    }
+    case kwmAverage: {
+      Double Sy = 0.0;
+      for (Double v : y) Sy += v;
+      Estimate = Sy / kk;
+      break;
+    }
+    case kwmMedian: {
+      TVector v;
+      v.Resize(static_cast<Integer>(Size));
+      for (std::size_t r = 0; r < Size; ++r) v.SetVal(static_cast<Integer>(r) + 1, y[r]);
+      Double Q1 = 0.0, Q2 = 0.0, Q3 = 0.0;
+      v.Quartiles(1, static_cast<Integer>(Size), Q1, Q2, Q3);
+      Estimate = Q2;
+      break;
+    }
+    case kwmLinear: {
+      Estimate = 0.0;
+      Double Sw = 0.0, Swy = 0.0;
+      for (std::size_t r = 0; r < Size; ++r) {
+        const Double w = 1.0 - (Top.Distance(r) / m) / Param;
+        if (w > 0.0) {
+          Sw += w;
+          Swy += w * y[r];
+        }
+      }
+      if (Sw > 0.0) Estimate = Swy / Sw;
+      break;
+    }
+    case kwmBiQuad:
+      Estimate = QuadraticEstimate(Data, Top, y, Query);
+      break;
+  }
+}
+
+}  // namespace kyt

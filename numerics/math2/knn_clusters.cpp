@@ -1,0 +1,311 @@
+// Clustering of the objects of a data matrix: cluster centres by successive merging and k-means
+// (Lloyd's iteration), with the empirical estimate of its number of passes.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "numerics/KYT_math2.h"
+#include "numerics/math2/knn_detail.h"
+#include "numerics/matrix/intmatrix.h"
+#include "platform/rtl/math.h"
+#include "platform/rtl/random.h"
+
+namespace kyt {
+namespace {
+
+// Objects per slice of the k-means assignment: their distances and best centres stay in the
+// first-level cache while every centre is compared with them.
+constexpr std::size_t kAssignSlice = 512;
+
+// The last pass of k-means that may still change an assignment.
+constexpr Integer kMaxPasses = 1001;
+
+// Squared distance of the centre at the start of the search for the nearest other centre:
+// without another centre the distance is sqrt(1E10) = 1E5.
+constexpr Double kNoOtherCentre = 1e10;
+
+// The state of a k-means run: the data, the centres (row-major, Centre[k * p + f]), the
+// assignment (0-based cluster numbers) and the member counts.
+class TKMeans {
+ public:
+  TKMeans(const TMatrix& Data, std::size_t K)
+      : FX(Data),
+        FN(FX.NrObjects()),
+        FP(FX.NrFeatures()),
+        FK(K),
+        FCentre(K * FP),
+        FClass(FN, 0),
+        FCount(K, 0) {}
+
+  // Centre k := object Obj (0-based).
+  void SetCentreToObject(std::size_t k, std::size_t Obj) {
+    for (std::size_t f = 0; f < FP; ++f) FCentre[k * FP + f] = FX.At(f, Obj);
+  }
+  // The assignment on entry (1-based cluster numbers, as the caller's vector holds them),
+  // which the first pass compares with.
+  void SetEntryClasses(const TIntVector& ClassNr) {
+    FEntry.resize(FN);
+    for (std::size_t j = 0; j < FN; ++j) FEntry[j] = ClassNr.GetVal(static_cast<Integer>(j) + 1);
+  }
+
+  // One assignment pass; true when an object changed its cluster (compared with the previous
+  // pass, or with the entry values in the first pass).
+  bool Assign() {
+    bool Changed = false;
+    std::vector<double> d(std::min(FN, kAssignSlice)), Best(d.size());
+    std::vector<std::size_t> BestK(d.size());
+    for (std::size_t j0 = 0; j0 < FN; j0 += kAssignSlice) {
+      const std::size_t n = std::min(kAssignSlice, FN - j0);
+      std::fill_n(Best.begin(), n, std::numeric_limits<double>::max());
+      std::fill_n(BestK.begin(), n, 0);
+      for (std::size_t k = 0; k < FK; ++k) {
+        detail::SquaredDistances(n, FP, FX.Columns(), j0, &FCentre[k * FP], d.data());
+        for (std::size_t j = 0; j < n; ++j)
+          if (d[j] < Best[j]) {
+            Best[j] = d[j];
+            BestK[j] = k;
+          }
+      }
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t Obj = j0 + j;
+        const bool Differs = FFirstPass ? FEntry[Obj] != static_cast<Integer>(BestK[j]) + 1
+                                        : FClass[Obj] != BestK[j];
+        if (Differs) Changed = true;
+        FClass[Obj] = BestK[j];
+      }
+    }
+    FFirstPass = false;
+    return Changed;
+  }
+
+  // Member counts from the assignment.
+  void Count() {
+    std::fill(FCount.begin(), FCount.end(), 0);
+    for (std::size_t c : FClass) ++FCount[c];
+  }
+
+  // Each centre := the mean of its members (sums in object order), the zero vector for a
+  // cluster without members. Needs the counts of the assignment.
+  void MoveCentres() {
+    std::fill(FCentre.begin(), FCentre.end(), 0.0);
+    for (std::size_t f = 0; f < FP; ++f) {
+      const double* x = FX.Columns()[f];
+      for (std::size_t j = 0; j < FN; ++j) FCentre[FClass[j] * FP + f] += x[j];
+    }
+    for (std::size_t k = 0; k < FK; ++k)
+      if (FCount[k] > 0)
+        for (std::size_t f = 0; f < FP; ++f) FCentre[k * FP + f] /= static_cast<Double>(FCount[k]);
+  }
+
+  // Sum over the objects of the squared distance to the centre of their cluster.
+  Double WithinSumOfSquares() const {
+    Double Total = 0.0;
+    for (std::size_t j = 0; j < FN; ++j) {
+      const double* c = &FCentre[FClass[j] * FP];
+      Double s = 0.0;
+      for (std::size_t f = 0; f < FP; ++f) {
+        const Double t = FX.At(f, j) - c[f];
+        s = s + t * t;
+      }
+      Total += s;
+    }
+    return Total;
+  }
+
+  // Cluster numbers by descending member count, the order among equal counts decided by the
+  // integer matrix's row sort: NewNumber[k] is the new 0-based number of cluster k.
+  std::vector<std::size_t> RankByCount() const {
+    const auto K = static_cast<Integer>(FK);
+    TIntMatrix M;
+    M.Resize(2, K);
+    for (Integer k = 1; k <= K; ++k) {
+      M.SetVal(1, k, FCount[static_cast<std::size_t>(k - 1)]);
+      M.SetVal(2, k, k);
+    }
+    M.SortRows(1, false, 1, 1, 2, K);
+    std::vector<std::size_t> NewNumber(FK);
+    for (Integer r = 1; r <= K; ++r)
+      NewNumber[static_cast<std::size_t>(M.GetVal(2, r) - 1)] = static_cast<std::size_t>(r - 1);
+    return NewNumber;
+  }
+
+  // Writes centres, assignment and counts, cluster k under the number NewNumber[k] + 1.
+  void Store(const std::vector<std::size_t>& NewNumber, TMatrix& Centers, TIntVector& ClassNr,
+             TIntVector& ClassCnt) const {
+    for (std::size_t k = 0; k < FK; ++k) {
+      const auto Row = static_cast<Integer>(NewNumber[k]) + 1;
+      for (std::size_t f = 0; f < FP; ++f)
+        Centers.SetVal(static_cast<Integer>(f) + 1, Row, FCentre[k * FP + f]);
+      ClassCnt.SetVal(Row, FCount[k]);
+    }
+    for (std::size_t j = 0; j < FN; ++j)
+      ClassNr.SetVal(static_cast<Integer>(j) + 1, static_cast<Integer>(NewNumber[FClass[j]]) + 1);
+  }
+
+ private:
+  detail::TObjectColumns FX;
+  std::size_t FN, FP, FK;
+  std::vector<double> FCentre;
+  std::vector<std::size_t> FClass;
+  std::vector<Integer> FCount;
+  std::vector<Integer> FEntry;
+  bool FFirstPass = true;
+};
+
+}  // namespace
+
+void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer NumCenters,
+                 TMatrix& Centers, Double& MeanDist) {
+  const Integer n = Data.NrOfRows();
+  FirstObj = std::clamp(FirstObj, 1, n);
+  LastObj = std::clamp(LastObj, 1, n);
+  if (FirstObj > LastObj) std::swap(FirstObj, LastObj);
+  // The merging works on a copy, column by column: W[c][r] is feature c of cluster r.
+  TDouble2DArray W(1);
+  Data.DuplicateDataAsArray(W);
+  const std::size_t p = W.size();
+  std::vector<Double> Weight(static_cast<std::size_t>(n), 1.0);
+  std::vector<const double*> Cols(p);
+  for (std::size_t c = 0; c < p; ++c) Cols[c] = W[c].data();
+  std::vector<double> Row(p), d(static_cast<std::size_t>(n));
+  const auto First = static_cast<std::size_t>(FirstObj - 1);
+  auto Last = static_cast<std::size_t>(LastObj - 1);
+  const auto Target = static_cast<std::size_t>(std::max(NumCenters, 1));
+  while (Last - First + 1 > Target) {
+    StepProcStat();
+    // The closest pair i < j, the first in row order among equal distances. Any comparable
+    // distance is taken for the first pair, so that clusters farther apart than any fixed start
+    // value still merge; NaN distances never.
+    Double Best = std::numeric_limits<Double>::infinity();
+    std::size_t Bi = 0, Bj = 0;
+    bool Found = false;
+    for (std::size_t i = First; i < Last; ++i) {
+      for (std::size_t c = 0; c < p; ++c) Row[c] = W[c][i];
+      const std::size_t Count = Last - i;
+      detail::SquaredDistances(Count, p, Cols.data(), i + 1, Row.data(), d.data());
+      for (std::size_t t = 0; t < Count; ++t)
+        if (d[t] < Best || (!Found && !std::isnan(d[t]))) {
+          Best = d[t];
+          Bi = i;
+          Bj = i + 1 + t;
+          Found = true;
+        }
+    }
+    if (!Found) break;
+    const Double wi = Weight[Bi], wj = Weight[Bj];
+    for (TDoubleArray& Col : W) {
+      Col[Bi] = (Col[Bi] * wi + Col[Bj] * wj) / (wi + wj);
+      Col[Bj] = Col[Last];
+    }
+    Weight[Bi] = wi + wj;
+    Weight[Bj] = Weight[Last];
+    --Last;
+  }
+  // Centre r is row FirstObj + r - 1 of the merged copy; rows beyond the matrix read 0.
+  auto CentreValue = [&](Integer r, std::size_t c) {
+    const std::size_t Obj = First + static_cast<std::size_t>(r - 1);
+    return c < p && Obj < static_cast<std::size_t>(n) ? W[c][Obj] : 0.0;
+  };
+  for (Integer r = 1; r <= NumCenters; ++r)
+    for (Integer c = 1; c <= Centers.NrOfColumns(); ++c)
+      Centers.SetVal(c, r, CentreValue(r, static_cast<std::size_t>(c - 1)));
+  if (NumCenters < 1) {
+    MeanDist = std::numeric_limits<Double>::quiet_NaN();
+    return;
+  }
+  // The distance to the nearest other centre; the search takes any comparable distance, so a
+  // true distance above 1E5 is kept.
+  Double Sum = 0.0;
+  for (Integer r = 1; r <= NumCenters; ++r) {
+    Double Nearest = std::numeric_limits<Double>::infinity();
+    for (Integer s = 1; s <= NumCenters; ++s) {
+      if (s == r) continue;
+      Double ds = 0.0;
+      for (std::size_t c = 0; c < p; ++c) {
+        const Double t = CentreValue(r, c) - CentreValue(s, c);
+        ds = ds + t * t;
+      }
+      if (ds < Nearest) Nearest = ds;
+    }
+    if (NumCenters == 1) Nearest = kNoOtherCentre;
+    Sum += std::sqrt(Nearest);
+  }
+  MeanDist = Sum / NumCenters;
+}
+
+Double kMeansClustering(const TMatrix& Data, Integer Unused1, Integer Unused2, Integer NumClusters,
+                        Integer RandSeed, TMatrix& Centers, TIntVector& ClassNr,
+                        TIntVector& ClassCnt) {
+  (void)Unused1;
+  (void)Unused2;
+  const Integer n = Data.NrOfRows();
+  const Integer p = Data.NrOfColumns();
+  if (NumClusters > n)
+    throw EKYTMath2Error(u"kMeansClustering: number of clusters is greater than number of objects");
+  if (NumClusters < 1) throw EKYTMath2Error(u"kMeansClustering: number of clusters is less than 1");
+  if (Centers.NrOfColumns() != p || Centers.NrOfRows() != NumClusters)
+    Centers.Resize(p, NumClusters);
+  ClassNr.Resize(n);
+  ClassCnt.Resize(NumClusters);
+
+  const auto K = static_cast<std::size_t>(NumClusters);
+  TKMeans Run(Data, K);
+  if (RandSeed > 0) {
+    kyt::RandSeed = RandSeed;
+    for (std::size_t k = 0; k < K; ++k)
+      Run.SetCentreToObject(k, static_cast<std::size_t>(Random(n)));
+  } else {
+    for (std::size_t k = 0; k < K; ++k) Run.SetCentreToObject(k, k);
+  }
+  Run.SetEntryClasses(ClassNr);
+
+  std::vector<std::size_t> Identity(K);
+  for (std::size_t k = 0; k < K; ++k) Identity[k] = k;
+  bool Failed = false;
+  for (Integer Pass = 1;; ++Pass) {
+    StepProcStat();
+    const bool Changed = Run.Assign();
+    if (Changed) {
+      Run.Count();
+      Run.MoveCentres();
+    }
+    if (AbortMathProc) {
+      Run.Count();
+      Run.Store(Identity, Centers, ClassNr, ClassCnt);
+      return 0.0;
+    }
+    if (!Changed) break;
+    if (Pass >= kMaxPasses) {
+      Failed = true;
+      break;
+    }
+  }
+  // The counts are taken from the final assignment: when ClassNr held the assignment to the
+  // start centres on entry, no pass changed anything and no count was formed yet.
+  Run.Count();
+  const Double Result = Run.WithinSumOfSquares();
+  Run.Store(Run.RankByCount(), Centers, ClassNr, ClassCnt);
+  if (Failed) throw EKYTMath2Error(u"kMeansClustering: max. number of iterations exceeded");
+  return Result;
+}
+
+Double kMeansClustering(const TMatrix& Data, Integer Unused1, Integer Unused2, Integer NumClusters,
+                        TMatrix& Centers, TIntVector& ClassNr) {
+  TIntVector ClassCnt;
+  return kMeansClustering(Data, Unused1, Unused2, NumClusters, 0, Centers, ClassNr, ClassCnt);
+}
+
+Integer kMeansEstimatedSteps(Integer n, Integer p, Integer k) {
+  // The products are formed as 64-bit integers, so that they never wrap.
+  const auto np = static_cast<Double>(static_cast<Int64>(n) * p);
+  const auto nk = static_cast<Double>(static_cast<Int64>(n) * k);
+  const Double Steps =
+      0.18232 * std::sqrt(np) - 108 - 0.00092427 * n - 0.00017557 * nk + 0.38775 * std::sqrt(nk);
+  // A negative product gives NaN, which counts as below the minimum.
+  if (!(Steps >= 20.0)) return 20;
+  return static_cast<Integer>(Round(Steps));
+}
+
+}  // namespace kyt

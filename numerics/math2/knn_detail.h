@@ -1,0 +1,44 @@
+// Distance kernel and data copies shared by the nearest-neighbour and clustering routines of
+// KYT_math2 (private to the unit).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "numerics/KYT_matrix.h"
+#include "numerics/KYT_vector.h"
+
+namespace kyt::detail {
+
+// Out[j] := sum over f = 0 .. NrFeat - 1, ascending, of (Cols[f][First + j] - Query[f])^2 for
+// j = 0 .. Count - 1: one query against Count objects held column by column. The vector lanes
+// hold different objects, so every variant gives the bits of the plain loop.
+void SquaredDistances(std::size_t Count, std::size_t NrFeat, const double* const* Cols,
+                      std::size_t First, const double* Query, double* Out);
+
+// A contiguous copy of a data matrix, column by column (Cols[c][r] = Elem(c + 1, r + 1)), with
+// a pointer to each of NrFeat features: features beyond the matrix's columns point to a column
+// of zeros.
+class TObjectColumns {
+ public:
+  TObjectColumns(const TMatrix& Data, std::size_t NrFeat);
+  explicit TObjectColumns(const TMatrix& Data)
+      : TObjectColumns(Data, static_cast<std::size_t>(Data.NrOfColumns())) {}
+
+  std::size_t NrObjects() const { return FRows; }
+  std::size_t NrFeatures() const { return FPtr.size(); }
+  const double* const* Columns() const { return FPtr.data(); }
+  // Feature f (0-based) of object r (0-based).
+  double At(std::size_t f, std::size_t r) const { return FPtr[f][r]; }
+
+ private:
+  std::size_t FRows;
+  TDouble2DArray FCols;
+  std::vector<double> FZeros;
+  std::vector<const double*> FPtr;
+};
+
+// Elements 1 .. Count of a vector (0 beyond it).
+std::vector<double> VectorValues(const TVector& v, std::size_t Count);
+
+}  // namespace kyt::detail
