@@ -16,9 +16,12 @@
 namespace kyt {
 namespace {
 
-// Objects whose distances are formed per kernel call: the distances stay in the second-level
-// cache while they are offered to the list.
-constexpr std::size_t kChunk = 4096;
+// Objects whose distances are formed per kernel call: their features and distances stay in
+// the fast caches while the distances are offered to the list.
+constexpr std::size_t kChunk = 1024;
+
+// Cells of the largest data matrix that the neighbour search copies whole (16 MB).
+constexpr std::size_t kWholeCopyCells = std::size_t{1} << 21;
 
 // Object number and distance of an entry of a neighbour list that no object filled.
 constexpr Double kUnfilledDistance = static_cast<Double>(uc_MaxReal);
@@ -46,20 +49,18 @@ class TTopList {
   std::vector<Integer> FObj;
 };
 
-// Offers the Euclidean distances of the objects First .. First + Count - 1 (0-based rows of
-// Cols) to Query.
-void OfferEuclidean(TTopList& Top, const detail::TObjectColumns& Cols, const double* Query,
-                    std::size_t First, std::size_t Count) {
-  std::vector<double> d(std::min(Count, kChunk));
-  for (std::size_t j0 = 0; j0 < Count; j0 += kChunk) {
-    const std::size_t n = std::min(kChunk, Count - j0);
-    detail::SquaredDistances(n, Cols.NrFeatures(), Cols.Columns(), First + j0, Query, d.data());
-    for (std::size_t j = 0; j < n; ++j)
-      Top.Offer(std::sqrt(d[j]), static_cast<Integer>(First + j0 + j) + 1);
-  }
+// Offers the Euclidean distances to Query of Count objects held column by column (Cols, NrFeat
+// features) from row First on, numbered Number, Number + 1, ...; d holds Count values.
+void OfferEuclidean(TTopList& Top, const double* const* Cols, std::size_t NrFeat, std::size_t First,
+                    std::size_t Count, const double* Query, Integer Number,
+                    std::vector<double>& d) {
+  detail::SquaredDistances(Count, NrFeat, Cols, First, Query, d.data());
+  for (std::size_t j = 0; j < Count; ++j)
+    Top.Offer(std::sqrt(d[j]), Number + static_cast<Integer>(j));
 }
 
-// The Size nearest objects of FirstObj .. LastObj (cut to the rows of Data) to Query.
+// The Size nearest objects of FirstObj .. LastObj (cut to the rows of Data) to Query. The
+// objects are read once, chunk by chunk.
 TTopList NearestObjects(std::size_t Size, const TMatrix& Data, Integer FirstObj, Integer LastObj,
                         const TVector& Query, TCalcDistFunc CalcDist) {
   TTopList Top(Size);
@@ -71,10 +72,28 @@ TTopList NearestObjects(std::size_t Size, const TMatrix& Data, Integer FirstObj,
     return Top;
   }
   const auto NrFeat = static_cast<std::size_t>(Query.NrOfElem());
-  const detail::TObjectColumns Cols(Data, NrFeat);
   const std::vector<double> q = detail::VectorValues(Query, NrFeat);
-  OfferEuclidean(Top, Cols, q.data(), static_cast<std::size_t>(Lo - 1),
-                 static_cast<std::size_t>(Hi - Lo + 1));
+  std::vector<double> d(kChunk);
+  // A copy of the whole matrix is made at the speed of memory, but a large one costs a page
+  // fault per page of fresh storage; beyond kWholeCopyCells the objects are read chunk by chunk
+  // through the accessors into storage that is reused.
+  const auto Cells =
+      static_cast<std::size_t>(Data.NrOfRows()) * static_cast<std::size_t>(Data.NrOfColumns());
+  if (Cells <= kWholeCopyCells) {
+    const detail::TObjectColumns Cols(Data, NrFeat);
+    for (Integer j0 = Lo; j0 <= Hi; j0 += static_cast<Integer>(kChunk)) {
+      const auto n = std::min(kChunk, static_cast<std::size_t>(Hi - j0) + 1);
+      OfferEuclidean(Top, Cols.Columns(), NrFeat, static_cast<std::size_t>(j0 - 1), n, q.data(), j0,
+                     d);
+    }
+    return Top;
+  }
+  detail::TObjectChunk Chunk(NrFeat);
+  for (Integer j0 = Lo; j0 <= Hi; j0 += static_cast<Integer>(kChunk)) {
+    const auto n = std::min(kChunk, static_cast<std::size_t>(Hi - j0) + 1);
+    Chunk.Load(Data, static_cast<std::size_t>(j0 - 1), n);
+    OfferEuclidean(Top, Chunk.Columns(), NrFeat, 0, n, q.data(), j0, d);
+  }
   return Top;
 }
 
@@ -153,11 +172,11 @@ void MeanDistanceKNN(const TMatrix& Data, Integer k, Integer FirstObj, Integer L
   const std::size_t NrFeat = Cols.NrFeatures();
   const auto First = static_cast<std::size_t>(FirstObj - 1);
   const auto Count = static_cast<std::size_t>(LastObj - FirstObj + 1);
-  std::vector<double> q(NrFeat);
+  std::vector<double> q(NrFeat), d(Count);
   for (Integer i = FirstObj; i <= LastObj; ++i) {
     for (std::size_t f = 0; f < NrFeat; ++f) q[f] = Cols.At(f, static_cast<std::size_t>(i - 1));
     TTopList Top(static_cast<std::size_t>(k));
-    OfferEuclidean(Top, Cols, q.data(), First, Count);
+    OfferEuclidean(Top, Cols.Columns(), NrFeat, First, Count, q.data(), FirstObj, d);
     Double Sum = 0.0;
     for (std::size_t r = 0; r < Top.Size(); ++r) Sum += Top.Distance(r);
     MeanDist.SetVal(i, Sum / k);

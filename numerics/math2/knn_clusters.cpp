@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -15,8 +16,7 @@
 namespace kyt {
 namespace {
 
-// Objects per slice of the k-means assignment: their distances and best centres stay in the
-// first-level cache while every centre is compared with them.
+// Working storage of the assignment kernel: one slice of its objects' distances.
 constexpr std::size_t kAssignSlice = 512;
 
 // The last pass of k-means that may still change an assignment.
@@ -37,7 +37,10 @@ class TKMeans {
         FK(K),
         FCentre(K * FP),
         FClass(FN, 0),
-        FCount(K, 0) {}
+        FCount(K, 0),
+        FBest(FN),
+        FBestK(FN),
+        FWork(std::min(FN, kAssignSlice)) {}
 
   // Centre k := object Obj (0-based).
   void SetCentreToObject(std::size_t k, std::size_t Obj) {
@@ -53,28 +56,13 @@ class TKMeans {
   // One assignment pass; true when an object changed its cluster (compared with the previous
   // pass, or with the entry values in the first pass).
   bool Assign() {
+    detail::NearestCentres(FN, FP, FX.Columns(), 0, FCentre.data(), FK, FBest.data(), FBestK.data(),
+                           FWork.data());
     bool Changed = false;
-    std::vector<double> d(std::min(FN, kAssignSlice)), Best(d.size());
-    std::vector<std::size_t> BestK(d.size());
-    for (std::size_t j0 = 0; j0 < FN; j0 += kAssignSlice) {
-      const std::size_t n = std::min(kAssignSlice, FN - j0);
-      std::fill_n(Best.begin(), n, std::numeric_limits<double>::max());
-      std::fill_n(BestK.begin(), n, 0);
-      for (std::size_t k = 0; k < FK; ++k) {
-        detail::SquaredDistances(n, FP, FX.Columns(), j0, &FCentre[k * FP], d.data());
-        for (std::size_t j = 0; j < n; ++j)
-          if (d[j] < Best[j]) {
-            Best[j] = d[j];
-            BestK[j] = k;
-          }
-      }
-      for (std::size_t j = 0; j < n; ++j) {
-        const std::size_t Obj = j0 + j;
-        const bool Differs = FFirstPass ? FEntry[Obj] != static_cast<Integer>(BestK[j]) + 1
-                                        : FClass[Obj] != BestK[j];
-        if (Differs) Changed = true;
-        FClass[Obj] = BestK[j];
-      }
+    for (std::size_t j = 0; j < FN; ++j) {
+      const auto k = static_cast<std::size_t>(FBestK[j]);
+      if (FFirstPass ? FEntry[j] != static_cast<Integer>(k) + 1 : FClass[j] != k) Changed = true;
+      FClass[j] = k;
     }
     FFirstPass = false;
     return Changed;
@@ -151,6 +139,10 @@ class TKMeans {
   std::vector<std::size_t> FClass;
   std::vector<Integer> FCount;
   std::vector<Integer> FEntry;
+  // Working storage of the assignment: best squared distance and centre of every object.
+  std::vector<double> FBest;
+  std::vector<std::int64_t> FBestK;
+  std::vector<double> FWork;
   bool FFirstPass = true;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "numerics/KYT_matrix.h"
@@ -15,6 +16,28 @@ namespace kyt::detail {
 // hold different objects, so every variant gives the bits of the plain loop.
 void SquaredDistances(std::size_t Count, std::size_t NrFeat, const double* const* Cols,
                       std::size_t First, const double* Query, double* Out);
+
+// For j = 0 .. Count - 1: over the centres k = 0 .. NrCentres - 1 in order (Centres row-major,
+// NrFeat values each), Best[j] := the smallest squared distance of object First + j found so
+// far (a strictly smaller one replaces it; Best[j] and BestK[j] start at the largest Double and
+// 0) and BestK[j] := its centre. Work holds at least min(Count, 512) doubles.
+void NearestCentres(std::size_t Count, std::size_t NrFeat, const double* const* Cols,
+                    std::size_t First, const double* Centres, std::size_t NrCentres, double* Best,
+                    std::int64_t* BestK, double* Work);
+
+// Objects First .. First + Count - 1 (0-based rows) of a data matrix, column by column, for a
+// single pass over them: NrFeat columns of Count values, features beyond the matrix's columns
+// 0. The columns keep their storage from one Load to the next.
+class TObjectChunk {
+ public:
+  explicit TObjectChunk(std::size_t NrFeat) : FCols(NrFeat), FPtr(NrFeat) {}
+  void Load(const TMatrix& Data, std::size_t First, std::size_t Count);
+  const double* const* Columns() const { return FPtr.data(); }
+
+ private:
+  TDouble2DArray FCols;
+  std::vector<const double*> FPtr;
+};
 
 // A contiguous copy of a data matrix, column by column (Cols[c][r] = Elem(c + 1, r + 1)), with
 // a pointer to each of NrFeat features: features beyond the matrix's columns point to a column

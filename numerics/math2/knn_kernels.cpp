@@ -1,6 +1,8 @@
 // The distance kernel of the nearest-neighbour and clustering routines, in the suite's kernel
 // pattern (platform/rtl/kernels.h), and the contiguous data copies it reads.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "numerics/math2/knn_detail.h"
 #include "platform/rtl/kernels.h"
@@ -33,6 +35,55 @@ constexpr std::size_t kObjectSlice = 512;
   }
 }
 
+// The nearest-centre search over a slice: the distances of each centre in turn, then a
+// branch-free update of the best distance and centre, vectorized across the objects.
+[[gnu::always_inline]] inline void NearestBody(std::size_t Count, std::size_t NrFeat,
+                                               const double* const* Cols, std::size_t First,
+                                               const double* Centres, std::size_t NrCentres,
+                                               double* Best, std::int64_t* BestK, double* Work) {
+  for (std::size_t j0 = 0; j0 < Count; j0 += kObjectSlice) {
+    const std::size_t n = std::min(kObjectSlice, Count - j0);
+    double* __restrict b = Best + j0;
+    std::int64_t* __restrict bk = BestK + j0;
+    std::fill(b, b + n, std::numeric_limits<double>::max());
+    std::fill(bk, bk + n, std::int64_t{0});
+    for (std::size_t k = 0; k < NrCentres; ++k) {
+      DistanceBody(n, NrFeat, Cols, First + j0, Centres + k * NrFeat, Work);
+      const double* __restrict s = Work;
+      const auto kk = static_cast<std::int64_t>(k);
+      for (std::size_t j = 0; j < n; ++j) {
+        const bool Closer = s[j] < b[j];
+        b[j] = Closer ? s[j] : b[j];
+        bk[j] = Closer ? kk : bk[j];
+      }
+    }
+  }
+}
+
+using TNearestFn = void(std::size_t, std::size_t, const double* const*, std::size_t, const double*,
+                        std::size_t, double*, std::int64_t*, double*);
+
+void NearestBaseline(std::size_t Count, std::size_t NrFeat, const double* const* Cols,
+                     std::size_t First, const double* Centres, std::size_t NrCentres, double* Best,
+                     std::int64_t* BestK, double* Work) {
+  NearestBody(Count, NrFeat, Cols, First, Centres, NrCentres, Best, BestK, Work);
+}
+KYT_TARGET_AVX2 void NearestAvx2(std::size_t Count, std::size_t NrFeat, const double* const* Cols,
+                                 std::size_t First, const double* Centres, std::size_t NrCentres,
+                                 double* Best, std::int64_t* BestK, double* Work) {
+  NearestBody(Count, NrFeat, Cols, First, Centres, NrCentres, Best, BestK, Work);
+}
+KYT_TARGET_AVX512 void NearestAvx512(std::size_t Count, std::size_t NrFeat,
+                                     const double* const* Cols, std::size_t First,
+                                     const double* Centres, std::size_t NrCentres, double* Best,
+                                     std::int64_t* BestK, double* Work) {
+  NearestBody(Count, NrFeat, Cols, First, Centres, NrCentres, Best, BestK, Work);
+}
+
+constinit kernels::TKernel<TNearestFn> NearestKernel{{kernels::cfAVX512, &NearestAvx512},
+                                                     {kernels::cfAVX2, &NearestAvx2},
+                                                     {kernels::cfNone, &NearestBaseline}};
+
 using TDistanceFn = void(std::size_t, std::size_t, const double* const*, std::size_t, const double*,
                          double*);
 
@@ -59,6 +110,28 @@ constinit kernels::TKernel<TDistanceFn> DistanceKernel{{kernels::cfAVX512, &Dist
 void SquaredDistances(std::size_t Count, std::size_t NrFeat, const double* const* Cols,
                       std::size_t First, const double* Query, double* Out) {
   DistanceKernel(Count, NrFeat, Cols, First, Query, Out);
+}
+
+void NearestCentres(std::size_t Count, std::size_t NrFeat, const double* const* Cols,
+                    std::size_t First, const double* Centres, std::size_t NrCentres, double* Best,
+                    std::int64_t* BestK, double* Work) {
+  NearestKernel(Count, NrFeat, Cols, First, Centres, NrCentres, Best, BestK, Work);
+}
+
+void TObjectChunk::Load(const TMatrix& Data, std::size_t First, std::size_t Count) {
+  const auto Stored = static_cast<std::size_t>(Data.NrOfColumns());
+  for (std::size_t f = 0; f < FCols.size(); ++f) {
+    TDoubleArray& Col = FCols[f];
+    Col.resize(Count);
+    if (f < Stored) {
+      const auto c = static_cast<Integer>(f) + 1;
+      for (std::size_t j = 0; j < Count; ++j)
+        Col[j] = Data.GetVal(c, static_cast<Integer>(First + j) + 1);
+    } else {
+      std::fill(Col.begin(), Col.end(), 0.0);
+    }
+    FPtr[f] = Col.data();
+  }
 }
 
 TObjectColumns::TObjectColumns(const TMatrix& Data, std::size_t NrFeat)

@@ -159,23 +159,29 @@ TEST(FindNearestNeighbors, QueryLongerThanFeaturesCountsZeros) {
   EXPECT_EQ(Nb.Elem(2, 1), 3);  // sqrt(0^2 + 3^2)
 }
 
-// The 20 nearest of 5000 objects of 7 features, against a brute-force loop through the
-// accessors, bit for bit on every kernel variant.
+// The nearest objects by a brute-force loop through the accessors, ascending, the later object
+// first among equal distances (as -object).
+std::vector<std::pair<Double, Integer>> BruteForce(const TMatrix& Data, const TVector& q) {
+  std::vector<std::pair<Double, Integer>> All;
+  for (Integer j = 1; j <= Data.NrOfRows(); ++j) {
+    Double s = 0;
+    for (Integer c = 1; c <= q.NrOfElem(); ++c) {
+      const Double t = Data.Elem(c, j) - q.GetVal(c);
+      s = s + t * t;
+    }
+    All.push_back({std::sqrt(s), -j});
+  }
+  std::sort(All.begin(), All.end());
+  return All;
+}
+
+// The 20 nearest of 5000 objects of 7 features, bit for bit on every kernel variant.
 TEST(FindNearestNeighbors, EveryKernelVariantMatchesBruteForce) {
   TMatrix Data;
   LoadRandom(Data, 5000, 7, 42);
   TVector q;
   LoadVec(q, {0.3, -1.2, 2.5, 0.0, 4.1, -3.3, 1.0});
-  std::vector<std::pair<Double, Integer>> All;
-  for (Integer j = 1; j <= 5000; ++j) {
-    Double s = 0;
-    for (Integer c = 1; c <= 7; ++c) {
-      const Double t = Data.Elem(c, j) - q.GetVal(c);
-      s = s + t * t;
-    }
-    All.push_back({std::sqrt(s), -j});  // equal distances: later object first
-  }
-  std::sort(All.begin(), All.end());
+  const auto All = BruteForce(Data, q);
   test::ForEachKernelLevel(test::VectorLevels(), [&] {
     TMatrix Nb;
     Nb.Resize(2, 20);
@@ -187,6 +193,23 @@ TEST(FindNearestNeighbors, EveryKernelVariantMatchesBruteForce) {
       EXPECT_TRUE(test::SameDouble(Nb.Elem(2, r), e.first));
     }
   });
+}
+
+// A matrix above 2^21 cells is read chunk by chunk rather than copied whole.
+TEST(FindNearestNeighbors, LargeDataMatchesBruteForce) {
+  TMatrix Data;
+  LoadRandom(Data, 300000, 7, 5);
+  TVector q;
+  LoadVec(q, {-0.7, 2.2, 1.5, -4.0, 0.1, 3.3, -2.8});
+  const auto All = BruteForce(Data, q);
+  TMatrix Nb;
+  Nb.Resize(2, 8);
+  FindNearestNeighbors(8, Data, 1, 300000, q, Nb, nullptr);
+  for (Integer r = 1; r <= 8; ++r) {
+    const auto& e = All[static_cast<std::size_t>(r - 1)];
+    EXPECT_EQ(Nb.Elem(1, r), -e.second) << r;
+    EXPECT_EQ(Nb.Elem(2, r), e.first) << r;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
