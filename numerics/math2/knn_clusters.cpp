@@ -146,6 +146,97 @@ class TKMeans {
   bool FFirstPass = true;
 };
 
+// The closest pair of the rows First .. Last of the column arrays W (squared Euclidean
+// distance over all columns): of the pairs with a comparable (not NaN) distance, the smallest,
+// the first pair (i < j) in row order among equal ones. Each row i keeps its nearest partner
+// j > i (the first j among equal distances); after a merge only the entries that the changed
+// rows touch are renewed, so a step costs O(n p) rather than a scan of all pairs. The
+// distances are those of the plain scan to the bit, since (a - b)^2 = (b - a)^2 exactly.
+class TClosestPairs {
+ public:
+  TClosestPairs(TDouble2DArray& W, std::size_t First, std::size_t Last)
+      : FW(W),
+        FFirst(First),
+        FLast(Last),
+        FCols(W.size()),
+        FRow(W.size()),
+        FD(Last + 1),
+        FToBi(Last + 1),
+        FToBj(Last + 1),
+        FNearD(Last + 1),
+        FNearJ(Last + 1),
+        FHas(Last + 1, 0) {
+    for (std::size_t c = 0; c < W.size(); ++c) FCols[c] = W[c].data();
+    for (std::size_t i = First; i < Last; ++i) Renew(i);
+  }
+
+  // The closest pair Bi < Bj; false when no pair has a comparable distance.
+  bool Closest(std::size_t& Bi, std::size_t& Bj) const {
+    bool Found = false;
+    for (std::size_t i = FFirst; i < FLast; ++i)
+      if (FHas[i] && (!Found || FNearD[i] < FNearD[Bi])) {
+        Bi = i;
+        Found = true;
+      }
+    if (Found) Bj = FNearJ[Bi];
+    return Found;
+  }
+
+  // Row Bi now holds the merged cluster, row Bj the former last row, and the last row is gone.
+  void Merged(std::size_t Bi, std::size_t Bj) {
+    const std::size_t Gone = FLast--;
+    const bool BjLives = Bj <= FLast;
+    // Distances of the rows before Bi to Bi, and of the rows before Bj to Bj.
+    Distances(Bi, FFirst, Bi - FFirst, FToBi.data());
+    if (BjLives) Distances(Bj, FFirst, Bj - FFirst, FToBj.data());
+    for (std::size_t i = FFirst; i < Bj && i <= FLast; ++i) {
+      if (i == Bi) continue;
+      const std::size_t j = FNearJ[i];
+      if (FHas[i] && (j == Bj || j == Gone || (i < Bi && j == Bi))) {
+        Renew(i);
+        continue;
+      }
+      if (i < Bi) Offer(i, FToBi[i - FFirst], Bi);
+      if (BjLives) Offer(i, FToBj[i - FFirst], Bj);
+    }
+    Renew(Bi);
+    if (BjLives) Renew(Bj);
+    for (std::size_t i = Bj + 1; i <= FLast; ++i)
+      if (FHas[i] && FNearJ[i] == Gone) Renew(i);
+  }
+
+ private:
+  // Out[t] := squared distance of row Of to row From + t, t < Count.
+  void Distances(std::size_t Of, std::size_t From, std::size_t Count, double* Out) {
+    for (std::size_t c = 0; c < FW.size(); ++c) FRow[c] = FW[c][Of];
+    detail::SquaredDistances(Count, FW.size(), FCols.data(), From, FRow.data(), Out);
+  }
+  // The nearest partner of row i among the rows i + 1 .. Last.
+  void Renew(std::size_t i) {
+    FHas[i] = 0;
+    if (i >= FLast) return;
+    const std::size_t Count = FLast - i;
+    Distances(i, i + 1, Count, FD.data());
+    for (std::size_t t = 0; t < Count; ++t) Offer(i, FD[t], i + 1 + t);
+  }
+  // Distance d of row i to row j > i, which changed or is new.
+  void Offer(std::size_t i, double d, std::size_t j) {
+    if (std::isnan(d)) return;
+    if (!FHas[i] || d < FNearD[i] || (d == FNearD[i] && j < FNearJ[i])) {
+      FNearD[i] = d;
+      FNearJ[i] = j;
+      FHas[i] = 1;
+    }
+  }
+
+  TDouble2DArray& FW;
+  std::size_t FFirst, FLast;
+  std::vector<const double*> FCols;
+  std::vector<double> FRow, FD, FToBi, FToBj, FNearD;
+  std::vector<std::size_t> FNearJ;
+  std::vector<char> FHas;
+};
+
 }  // namespace
 
 void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer NumCenters,
@@ -159,33 +250,14 @@ void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer
   Data.DuplicateDataAsArray(W);
   const std::size_t p = W.size();
   std::vector<Double> Weight(static_cast<std::size_t>(n), 1.0);
-  std::vector<const double*> Cols(p);
-  for (std::size_t c = 0; c < p; ++c) Cols[c] = W[c].data();
-  std::vector<double> Row(p), d(static_cast<std::size_t>(n));
   const auto First = static_cast<std::size_t>(FirstObj - 1);
   auto Last = static_cast<std::size_t>(LastObj - 1);
   const auto Target = static_cast<std::size_t>(std::max(NumCenters, 1));
+  TClosestPairs Pairs(W, First, Last);
   while (Last - First + 1 > Target) {
     StepProcStat();
-    // The closest pair i < j, the first in row order among equal distances. Any comparable
-    // distance is taken for the first pair, so that clusters farther apart than any fixed start
-    // value still merge; NaN distances never.
-    Double Best = std::numeric_limits<Double>::infinity();
     std::size_t Bi = 0, Bj = 0;
-    bool Found = false;
-    for (std::size_t i = First; i < Last; ++i) {
-      for (std::size_t c = 0; c < p; ++c) Row[c] = W[c][i];
-      const std::size_t Count = Last - i;
-      detail::SquaredDistances(Count, p, Cols.data(), i + 1, Row.data(), d.data());
-      for (std::size_t t = 0; t < Count; ++t)
-        if (d[t] < Best || (!Found && !std::isnan(d[t]))) {
-          Best = d[t];
-          Bi = i;
-          Bj = i + 1 + t;
-          Found = true;
-        }
-    }
-    if (!Found) break;
+    if (!Pairs.Closest(Bi, Bj)) break;
     const Double wi = Weight[Bi], wj = Weight[Bj];
     for (TDoubleArray& Col : W) {
       Col[Bi] = (Col[Bi] * wi + Col[Bj] * wj) / (wi + wj);
@@ -194,6 +266,7 @@ void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer
     Weight[Bi] = wi + wj;
     Weight[Bj] = Weight[Last];
     --Last;
+    Pairs.Merged(Bi, Bj);
   }
   // Centre r is row FirstObj + r - 1 of the merged copy; rows beyond the matrix read 0.
   auto CentreValue = [&](Integer r, std::size_t c) {

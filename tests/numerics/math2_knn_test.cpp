@@ -415,6 +415,69 @@ INSTANTIATE_TEST_SUITE_P(
                       TCentersCase{"far", {0, 1e6, 3e6}, 1, 3, 2, {5e5, 3e6}, 2.5e6}),
     [](const auto& Info) { return Info.param.Name; });
 
+// Successive merging written plainly: every pass scans all pairs i < j of the remaining rows
+// and merges the first strictly closest one (features in order, squared distance).
+std::vector<std::vector<Double>> PlainMerge(std::vector<std::vector<Double>> Rows,
+                                            std::size_t NumCenters) {
+  std::vector<Double> w(Rows.size(), 1.0);
+  std::size_t Last = Rows.size() - 1;
+  while (Last + 1 > NumCenters) {
+    Double Best = std::numeric_limits<Double>::infinity();
+    std::size_t Bi = 0, Bj = 0;
+    for (std::size_t i = 0; i < Last; ++i)
+      for (std::size_t j = i + 1; j <= Last; ++j) {
+        Double s = 0;
+        for (std::size_t c = 0; c < Rows[i].size(); ++c) {
+          const Double t = Rows[j][c] - Rows[i][c];
+          s = s + t * t;
+        }
+        if (s < Best) {
+          Best = s;
+          Bi = i;
+          Bj = j;
+        }
+      }
+    for (std::size_t c = 0; c < Rows[Bi].size(); ++c) {
+      Rows[Bi][c] = (Rows[Bi][c] * w[Bi] + Rows[Bj][c] * w[Bj]) / (w[Bi] + w[Bj]);
+      Rows[Bj][c] = Rows[Last][c];
+    }
+    w[Bi] += w[Bj];
+    w[Bj] = w[Last];
+    --Last;
+  }
+  Rows.resize(NumCenters);
+  return Rows;
+}
+
+// Points on a small integer grid (many equal distances and coincident points) and points in
+// general position, merged down to several numbers of centres: the same centres to the bit.
+TEST(FindCenters, MatchesPlainMergingWithManyTies) {
+  std::mt19937_64 Gen(3);
+  for (const bool Grid : {true, false}) {
+    std::vector<std::vector<Double>> Rows(90, std::vector<Double>(3));
+    std::uniform_int_distribution<int> Cell(0, 4);
+    std::uniform_real_distribution<Double> U(-2.0, 2.0);
+    for (auto& r : Rows)
+      for (Double& v : r) v = Grid ? Cell(Gen) : U(Gen);
+    TMatrix Data;
+    Load(Data, Rows);
+    for (const std::size_t NumCenters : {60u, 17u, 5u, 1u}) {
+      SCOPED_TRACE(testing::Message() << Grid << " " << NumCenters);
+      const auto Expected = PlainMerge(Rows, NumCenters);
+      TMatrix Centers;
+      Centers.Resize(3, static_cast<Integer>(NumCenters));
+      Double MeanDist = 0;
+      FindCenters(Data, 1, 90, static_cast<Integer>(NumCenters), Centers, MeanDist);
+      for (std::size_t r = 0; r < NumCenters; ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+          ASSERT_TRUE(test::SameDouble(
+              Centers.Elem(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1),
+              Expected[r][c]))
+              << r << " " << c;
+    }
+  }
+}
+
 TEST(FindCenters, ProgressStepPerMerge) {
   TMatrix Data, Centers;
   LoadColumn(Data, {0, 1, 10, 12, 30});
