@@ -1,0 +1,383 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_math2.h"
+#include "numerics/KYT_membl.h"
+#include "numerics/detail/container_support.h"
+#include "numerics/membl/membl_search.h"
+#include "platform/rtl/math.h"
+
+namespace kyt {
+
+namespace {
+
+constexpr Double kFarAway = std::numeric_limits<Double>::max();
+constexpr std::size_t kListLength = static_cast<std::size_t>(MBLMaxNeighbours);
+
+// The 100 nearest objects found so far, ascending by distance; a new distance goes in front of
+// the first entry that is not smaller, so that among equal distances the later object ranks
+// first, and the last entry drops out.
+struct TTopList {
+  TIntArray Obj = TIntArray(kListLength, 0);
+  TDoubleArray Dist = TDoubleArray(kListLength, kFarAway);
+
+  void Offer(Integer obj, Double d) {
+    if (!(d <= Dist.back())) return;  // also drops NaN
+    const Integer at = SortIntoArray(std::span<Double>(Dist), d, true, true);
+    if (at >= 0) InsertIntoArray(std::span<Integer>(Obj), obj, at);
+  }
+};
+
+// Sample standard deviation of the distances (about their mean, divisor m - 1); 0 below three.
+Double StdDevOf(const TDoubleArray& d) {
+  const std::size_t m = d.size();
+  if (m < 3) return 0.0;
+  Double sum = 0.0;
+  for (Double v : d) sum += v;
+  const Double mean = sum / static_cast<Double>(m);
+  Double ss = 0.0;
+  for (Double v : d) ss += (v - mean) * (v - mean);
+  return std::sqrt(std::fabs(ss / static_cast<Double>(m - 1)));
+}
+
+}  // namespace
+
+TMemBasedLearner::TMemBasedLearner(TComponent* AOwner)
+    : TComponent(AOwner),
+      FModelName(u"undefined"),
+      FMeanVarRange(std::make_unique<TMatrix>()),
+      FSearch(std::make_unique<detail::TMBLSearch>()),
+      FModelData(std::make_unique<TDataTable>()),
+      ModelData(FModelData.get()) {
+  HookModelDataChange();
+  ModelData->OnPercentDone = [this](TObject* Sender, Integer Percent) {
+    PercDone(Sender, Percent);
+  };
+}
+
+TMemBasedLearner::~TMemBasedLearner() {
+  ModelData->OnChange = nullptr;
+  ModelData->OnPercentDone = nullptr;
+}
+
+void TMemBasedLearner::HookModelDataChange() {
+  ModelData->OnChange = [this](TObject* Sender) { DataTableChanged(Sender); };
+}
+
+void TMemBasedLearner::UnhookModelDataChange() {
+  ModelData->OnChange = nullptr;
+}
+
+// ---- settings -----------------------------------------------------------------------------------
+
+void TMemBasedLearner::SetNumNearestNb(Integer Value) {
+  FNumNearestNb = std::max(1, std::min({Value, ModelData->NrOfRows(), MBLMaxNeighbours}));
+}
+
+void TMemBasedLearner::SetNumNearestNbFromFile(Integer Value) {
+  FNumNearestNb = std::clamp(Value, 1, MBLMaxNeighbours);
+}
+
+TMBLVarType TMemBasedLearner::GetVarType(Integer ix) const {
+  if (ix < 1 || ix > ModelData->NrOfColumns()) return mblVarIgnore;
+  const Integer a = ModelData->ColAttrib(ix);
+  return a >= mblVarIgnore && a <= mblVarTarget ? static_cast<TMBLVarType>(a) : mblVarIgnore;
+}
+
+void TMemBasedLearner::SetVarType(Integer ix, TMBLVarType Value) {
+  if (ix < 1 || ix > ModelData->NrOfColumns()) return;
+  ModelData->SetColAttrib(ix, Value);
+}
+
+void TMemBasedLearner::SetAllVars(TMBLVarType VarType) {
+  for (Integer c = 1; c <= ModelData->NrOfColumns(); ++c) SetVarType(c, VarType);
+}
+
+Integer TMemBasedLearner::CountIndependentVars() const {
+  Integer n = 0;
+  for (Integer c = 1; c <= ModelData->NrOfColumns(); ++c) n += GetVarType(c) == mblVarIndep;
+  return n;
+}
+
+Integer TMemBasedLearner::CountTargetVars() const {
+  Integer n = 0;
+  for (Integer c = 1; c <= ModelData->NrOfColumns(); ++c) n += GetVarType(c) == mblVarTarget;
+  return n;
+}
+
+// ---- handlers -----------------------------------------------------------------------------------
+
+void TMemBasedLearner::DataTableChanged(TObject*) {
+  const Integer cols = ModelData->NrOfColumns();
+  const Integer rows = ModelData->NrOfRows();
+  const TMatrix& data = *ModelData->NumericData();
+  FMeanVarRange->Resize(cols, 2);
+  for (Integer c = 1; c <= cols; ++c) {
+    Double mean = 0.0;
+    Double var = 0.0;
+    data.MeanVar(c, 1, c, rows, mean, var);
+    FMeanVarRange->SetVal(c, 1, mean);
+    FMeanVarRange->SetVal(c, 2, var);
+  }
+  ++FStatVersion;
+}
+
+void TMemBasedLearner::PercDone(TObject*, Integer Percent) {
+  if (OnPercentDone) OnPercentDone(this, Percent);
+}
+
+// ---- search data --------------------------------------------------------------------------------
+
+void TMemBasedLearner::RaiseSingularCovariance() const {
+  throw EKYTMemBasedLearnerError(detail::ComponentMessage(
+      *this, u"covariance matrix of the independent variables is singular (Mahalanobis distance)"));
+}
+
+detail::TMBLSearch& TMemBasedLearner::Search(bool WithModelCopy) {
+  detail::TMBLSearch& s = *FSearch;
+  std::vector<std::uint8_t> key = detail::MBLColumnKey(*this, *ModelData);
+  if (!s.Built || s.StatVersion != FStatVersion || s.Cols != ModelData->NrOfColumns() ||
+      s.Rows != ModelData->NrOfRows() || s.Dist != FDistMode || s.Scaling != FScalingMode ||
+      s.ColKey != key) {
+    s.Built = false;
+    s.StatVersion = FStatVersion;
+    s.Cols = ModelData->NrOfColumns();
+    s.Rows = ModelData->NrOfRows();
+    s.ColKey = std::move(key);
+    detail::MBLBuildTransform(s, *ModelData, *FMeanVarRange, FDistMode, FScalingMode);
+    s.Built = true;
+  }
+  if (s.Singular) RaiseSingularCovariance();
+  if (WithModelCopy && !s.HasCopy) detail::MBLBuildCopy(s, *ModelData);
+  return s;
+}
+
+// ---- distances and neighbours -------------------------------------------------------------------
+
+Double TMemBasedLearner::CalcDist(const TDoubleArray& Sensor, Integer ObjIx) {
+  const detail::TMBLSearch& s = Search(false);
+  const std::size_t p = s.Indep.size();
+  std::vector<Double> a(p), b(p), za(p), zb(p);
+  for (std::size_t i = 0; i < p; ++i) {
+    const std::size_t c = static_cast<std::size_t>(s.Indep[i] - 1);
+    a[i] = c < Sensor.size() ? Sensor[c] : 0.0;
+    b[i] = ModelData->Elem(s.Indep[i], ObjIx);
+  }
+  detail::MBLTransform(s, a.data(), za.data());
+  detail::MBLTransform(s, b.data(), zb.data());
+  return detail::MBLDistance(s, za.data(), zb.data());
+}
+
+namespace {
+
+// Distances from the value vector Values (indexed like the columns) to every model row; the
+// top list of the rows other than Exclude, and when Distances is given every such distance in
+// row order.
+void FindNeighbours(const detail::TMBLSearch& s, const Double* Values, Integer Exclude,
+                    TTopList& Top, TDoubleArray* Distances) {
+  const std::size_t p = s.Indep.size();
+  std::vector<Double> x(p), z(p);
+  for (std::size_t i = 0; i < p; ++i) x[i] = Values[s.Indep[i] - 1];
+  detail::MBLTransform(s, x.data(), z.data());
+  TDoubleArray all(static_cast<std::size_t>(s.Tiles) * detail::MBLTileRows);
+  detail::MBLDistancesToAll(s, z.data(), all.data());
+  if (Distances != nullptr) Distances->reserve(static_cast<std::size_t>(s.Rows));
+  for (Integer j = 1; j <= s.Rows; ++j) {
+    if (j == Exclude) continue;
+    const Double d = all[static_cast<std::size_t>(j - 1)];
+    if (Distances != nullptr) Distances->push_back(d);
+    Top.Offer(j, d);
+  }
+}
+
+}  // namespace
+
+void TMemBasedLearner::CalcNNOfModelData() {
+  const detail::TMBLSearch& s = Search(true);
+  const Integer rows = ModelData->NrOfRows();
+  const std::size_t rz = static_cast<std::size_t>(rows);
+  TInt2DArray list(kListLength, TIntArray(rz, 0));
+  TDouble2DArray dist(kListLength, TDoubleArray(rz, kFarAway));
+  TDoubleArray row;
+  for (Integer i = 1; i <= rows; ++i) {
+    ModelData->CopyDataRowToArray(i, row);
+    TTopList top;
+    FindNeighbours(s, row.data(), 0, top, nullptr);
+    for (std::size_t k = 0; k < kListLength; ++k) {
+      list[k][static_cast<std::size_t>(i - 1)] = top.Obj[k];
+      dist[k][static_cast<std::size_t>(i - 1)] = top.Dist[k];
+    }
+  }
+  FNNList = std::move(list);
+  FNNDist = std::move(dist);
+}
+
+Integer TMemBasedLearner::GetkNNofModelData(Integer k, Integer obj) const {
+  if (k < 1 || static_cast<std::size_t>(k) > FNNList.size() || obj < 1 ||
+      static_cast<std::size_t>(obj) > FNNList[0].size())
+    return -1;
+  return FNNList[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(obj - 1)];
+}
+
+Double TMemBasedLearner::GetkNNDistofModelData(Integer k, Integer obj) const {
+  if (k < 1 || static_cast<std::size_t>(k) > FNNDist.size() || obj < 1 ||
+      static_cast<std::size_t>(obj) > FNNDist[0].size())
+    return -1.0;
+  return FNNDist[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(obj - 1)];
+}
+
+// ---- estimation ---------------------------------------------------------------------------------
+
+Integer TMemBasedLearner::ApplyModel(TDoubleArray& Sensor, Integer ExcludeObj, Integer Tag) {
+  const Integer cols = ModelData->NrOfColumns();
+  const Integer rows = ModelData->NrOfRows();
+  if (Sensor.size() != static_cast<std::size_t>(cols)) {
+    std::fill(Sensor.begin(), Sensor.end(), 0.0);
+    return -3;
+  }
+  const detail::TMBLSearch& s = Search(true);
+  const bool wantSpread = FLocModel == mblLMWgtGauss;
+  TTopList top;
+  TDoubleArray distances;
+  FindNeighbours(s, Sensor.data(), ExcludeObj, top, wantSpread ? &distances : nullptr);
+
+  // A value from a model file may lie outside the lists; the lists hold 100 entries.
+  const Integer k = std::clamp(FNumNearestNb, 1, MBLMaxNeighbours);
+  const std::size_t kz = static_cast<std::size_t>(k);
+  Integer status = 0;
+  if (k >= rows) {
+    std::fill(Sensor.begin(), Sensor.end(), 0.0);
+    status = -2;
+  } else {
+    const Double sd = wantSpread ? StdDevOf(distances) : 0.0;
+    std::vector<Integer> indepCols;
+    for (Integer c = 1; c <= cols; ++c)
+      if (GetVarType(c) == mblVarIndep) indepCols.push_back(c);
+    // The estimates are formed from the sensor's independent values only, so every target can
+    // be written as soon as it is known.
+    std::vector<Double> y(kz);
+    for (Integer c = 1; c <= cols; ++c) {
+      if (GetVarType(c) != mblVarTarget) continue;
+      for (std::size_t i = 0; i < kz; ++i) y[i] = ModelData->Elem(c, top.Obj[i]);
+      Double est = Sensor[static_cast<std::size_t>(c - 1)];
+      switch (FLocModel) {
+        case mblLMAverage: {
+          Double sum = 0.0;
+          for (std::size_t i = 0; i < kz; ++i) sum += y[i];
+          est = sum / static_cast<Double>(k);
+          break;
+        }
+        case mblLMWgtGauss: {
+          // exp(-(d_i/sd)^2) / sum: the common factor exp(-(d_1/sd)^2) is divided out of every
+          // weight (exponent (d_1 - d_i)(d_1 + d_i) / sd^2), so that a far query does not
+          // underflow every weight to 0 / 0.
+          Double sw = 0.0;
+          Double swy = 0.0;
+          const Double d1 = top.Dist[0];
+          for (std::size_t i = 0; i < kz; ++i) {
+            const Double di = top.Dist[i];
+            const Double w = sd > 0.0 ? std::exp((d1 - di) * (d1 + di) / (sd * sd)) : 1.0;
+            sw += w;
+            swy += w * y[i];
+          }
+          est = swy / sw;
+          break;
+        }
+        case mblLMMajority: {
+          const Double sc = std::sqrt(FMeanVarRange->Elem(c, 2));
+          if (sc == 0.0) {
+            est = ModelData->Elem(c, 1);
+            break;
+          }
+          Integer best = -1;
+          for (std::size_t a = 0; a < kz; ++a) {
+            Integer count = 0;
+            for (std::size_t b = 0; b < kz; ++b) count += std::fabs(y[a] - y[b]) < sc;
+            if (count > best) {
+              best = count;
+              est = y[a];
+            }
+          }
+          break;
+        }
+        case mblLMRegress: {
+          const Integer q = static_cast<Integer>(indepCols.size());
+          TMatrix x;
+          x.Resize(q + 1, k);
+          TVector yv;
+          yv.Resize(k);
+          TVector coeff;
+          coeff.Resize(q + 1);
+          for (Integer i = 1; i <= k; ++i) {
+            const Integer obj = top.Obj[static_cast<std::size_t>(i - 1)];
+            for (Integer v = 1; v <= q; ++v)
+              x.SetVal(v, i, ModelData->Elem(indepCols[static_cast<std::size_t>(v - 1)], obj));
+            x.SetVal(q + 1, i, 1.0);
+            yv.SetVal(i, y[static_cast<std::size_t>(i - 1)]);
+          }
+          Boolean failed = false;
+          if (MultiLinReg(&x, &yv, &coeff, nullptr, failed)) {
+            est = coeff.GetVal(q + 1);
+            for (Integer v = 1; v <= q; ++v)
+              est +=
+                  Sensor[static_cast<std::size_t>(indepCols[static_cast<std::size_t>(v - 1)] - 1)] *
+                  coeff.GetVal(v);
+          } else {
+            est = std::numeric_limits<Double>::quiet_NaN();
+            failed = true;
+          }
+          if (failed) status = -1;
+          break;
+        }
+      }
+      Sensor[static_cast<std::size_t>(c - 1)] = est;
+    }
+  }
+  if (OnModelApplied) OnModelApplied(this, Tag, top.Obj, top.Dist, status);
+  return status;
+}
+
+// ---- contingency table --------------------------------------------------------------------------
+
+Integer TMemBasedLearner::CalcContingencyTable(Integer VarIx, Integer NumNb, TInt2DArray& ContTab) {
+  const TMScaleType st = ModelData->MScaleType(VarIx);
+  if (st != stNominal && st != stOrdinal) return -2;
+  const Integer rows = ModelData->NrOfRows();
+  Double lo = 0.0;
+  Double hi = 0.0;
+  ModelData->MinMaxOfValidCells(VarIx, 1, VarIx, rows, lo, hi);
+  const Int64 ilo = Round(lo);
+  const Int64 ihi = Round(hi);
+  if (ilo < 1) return -4;
+  const Int64 n64 = ihi - ilo + 1;
+  if (n64 < 2 || n64 > 100) return -3;
+  const Integer n = static_cast<Integer>(n64);
+  CalcNNOfModelData();
+  const std::size_t nz = static_cast<std::size_t>(n);
+  TInt2DArray tab(nz + 1, TIntArray(nz + 1, 0));
+  // Rank r + 1 of a list must exist: at most 99 further ranks, and only as many as there are
+  // other objects.
+  const Integer ranks = std::min({NumNb, MBLMaxNeighbours - 1, rows - 1});
+  auto classOf = [&](Integer obj) -> Int64 { return Round(ModelData->Elem(VarIx, obj)); };
+  for (Integer r = 1; r <= ranks; ++r)
+    for (Integer j = 1; j <= rows; ++j) {
+      const Int64 c1 = classOf(j);
+      const Int64 c2 =
+          classOf(FNNList[static_cast<std::size_t>(r)][static_cast<std::size_t>(j - 1)]);
+      if (c1 < 1 || c1 > n || c2 < 1 || c2 > n) continue;
+      ++tab[static_cast<std::size_t>(c1 - 1)][static_cast<std::size_t>(c2 - 1)];
+    }
+  for (std::size_t a = 0; a < nz; ++a)
+    for (std::size_t b = 0; b < nz; ++b) {
+      tab[a][nz] += tab[a][b];
+      tab[nz][b] += tab[a][b];
+    }
+  for (std::size_t b = 0; b < nz; ++b) tab[nz][nz] += tab[nz][b];
+  ContTab = std::move(tab);
+  return 0;
+}
+
+}  // namespace kyt
