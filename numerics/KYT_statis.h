@@ -201,3 +201,5 @@ Double UDistriIntegral(Integer n1, Integer n2, Integer u);
 Integer UDistriQuantile(Integer n1, Integer n2, Double p);
 
 }  // namespace kyt
+
+#include "numerics/KYT_statis_conttab.h"
