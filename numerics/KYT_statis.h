@@ -203,3 +203,4 @@ Integer UDistriQuantile(Integer n1, Integer n2, Double p);
 }  // namespace kyt
 
 #include "numerics/KYT_statis_conttab.h"
+#include "numerics/KYT_statis_descriptive.h"

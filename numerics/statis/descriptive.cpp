@@ -1,0 +1,120 @@
+// Descriptive measures and kernel density estimation.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/KYT_univconst.h"
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_statis.h"
+
+namespace kyt {
+namespace {
+
+const Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+
+// Percentage reported to a progress handler: 100 Done / Total, rounded (halves to even).
+Integer Percent(Integer Done, Integer Total) {
+  return static_cast<Integer>(std::nearbyint(100.0 * Done / Total));
+}
+
+}  // namespace
+
+Integer PercentileOfArray(const TDoubleArray& Data, Double Pct, Integer LowIx, Integer HighIx,
+                          Double& Value) {
+  Value = 0;
+  const auto len = static_cast<Int64>(Data.size());
+  Integer status = 0;
+  if (LowIx < 0 || LowIx >= len || HighIx < 0 || HighIx >= len) status = -1;
+  if (LowIx > HighIx) status = -3;
+  if (!(Pct >= 0 && Pct <= 100)) status = -2;
+  if (status != 0) return status;
+  std::vector<Double> copy(Data.begin() + LowIx, Data.begin() + HighIx + 1);
+  const auto m = static_cast<Integer>(copy.size());
+  const auto k = std::min(static_cast<Integer>(std::nearbyint(Pct * m / 100)), m - 1);
+  Value = QuickSelect(std::span<Double>(copy), k, 0, m - 1);
+  return 0;
+}
+
+Double GiniCoeff(const TDoubleArray& Data) {
+  if (Data.empty()) return 0;
+  std::vector<Double> x(Data);
+  std::sort(x.begin(), x.end());
+  // With the values sorted, x_i enters sum |x_i - x_j| over j positively i times and
+  // negatively n - 1 - i times (zero-based), for each order of the pair.
+  const auto n = static_cast<Int64>(x.size());
+  Double pairs = 0, sum = 0;
+  for (Int64 i = 0; i < n; ++i) {
+    pairs += static_cast<Double>(2 * i - n + 1) * x[static_cast<std::size_t>(i)];
+    sum += x[static_cast<std::size_t>(i)];
+  }
+  if (sum == 0) return kNaN;
+  return 2 * pairs / sum / 2 / static_cast<Double>(n);
+}
+
+Double AkaikeInfCrit(Integer n, Integer k, Double rss) {
+  if (n <= 0 || !(rss > 0)) return kNaN;
+  return n * std::log(rss / n) + 2.0 * k;
+}
+
+Integer EstimateProbDensity(TVector& Data, TVector& Density, Double LowX, Double HighX,
+                            Double BandScale, Double Window, Integer NumSteps, Integer& IxMin,
+                            Integer& IxMax, const TOnPercentDoneEvent& OnPercentDone) {
+  Integer status = 0;
+  if (NumSteps < 10 || NumSteps > 10000) status = -1;
+  if (!(BandScale > 0)) status = -2;
+  if (status != 0) return status;
+  const Integer n = Data.NrOfElem();
+  Data.SortElems(true, 1, n);
+  std::vector<Double> x(static_cast<std::size_t>(n) + 1);  // 1-based copy of the sorted data
+  for (Integer i = 1; i <= n; ++i) x[static_cast<std::size_t>(i)] = Data.GetVal(i);
+  const auto at = [&](Integer i) { return x[static_cast<std::size_t>(i)]; };
+
+  // Local spacing: the mean gap over the runs of neighbours within Window below and above x_i.
+  // A run ends at the ends of the data: there is no element beyond them, and no gap to one.
+  std::vector<Double> width(static_cast<std::size_t>(n) + 1, Window);
+  for (Integer i = 1; i <= n; ++i) {
+    Double s = 0;
+    Integer c = 0;
+    for (Integer j = i + 1; j >= 2 && j <= n && std::fabs(at(j) - at(i)) < Window; --j) {
+      s += at(j) - at(j - 1);
+      ++c;
+    }
+    for (Integer j = i - 1; j >= 1 && j <= n - 1 && std::fabs(at(j) - at(i)) < Window; ++j) {
+      s += at(j + 1) - at(j);
+      ++c;
+    }
+    if (c > 0) width[static_cast<std::size_t>(i)] = s == 0 ? Window / c : s / c;
+    if (OnPercentDone) OnPercentDone(nullptr, Percent(i, n + NumSteps));
+  }
+  for (Integer i = 1; i <= n; ++i) {
+    const Double h = BandScale * width[static_cast<std::size_t>(i)];
+    width[static_cast<std::size_t>(i)] = h == 0 ? BandScale : h;
+  }
+
+  Density.Resize(NumSteps + 1);
+  Double minimum = static_cast<Double>(uc_MaxDouble), maximum = 0;
+  for (Integer k = 0; k <= NumSteps; ++k) {
+    const Double xk = LowX + k * (HighX - LowX) / NumSteps;
+    Double f = 0;
+    for (Integer i = 1; i <= n; ++i) {
+      const Double h = width[static_cast<std::size_t>(i)];
+      const Double z = (xk - at(i)) / h;
+      f += std::exp(-z * z / 2) / h;
+    }
+    f = f * static_cast<Double>(uc_sqrt2pitom1) / n;
+    Density.SetVal(k + 1, f);
+    if (f > maximum) {
+      maximum = f;
+      IxMax = k + 1;
+    }
+    if (f < minimum) {
+      minimum = f;
+      IxMin = k + 1;
+    }
+    if (OnPercentDone) OnPercentDone(nullptr, Percent(n + k + 1, n + NumSteps));
+  }
+  return 0;
+}
+
+}  // namespace kyt
