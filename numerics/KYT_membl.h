@@ -146,7 +146,7 @@ class TMemBasedLearner : public TComponent {
   // EKYTMemBasedLearnerError for the Mahalanobis distance on a singular covariance.
   Integer ApplyModel(TDoubleArray& Sensor, Integer ExcludeObj, Integer Tag);
   // Distance between Sensor and model object ObjIx (values 0.0 for an object outside the
-  // table); 0 for a distance mode outside the three.
+  // table, and for positions beyond Sensor's length); 0 for a distance mode outside the three.
   Double CalcDist(const TDoubleArray& Sensor, Integer ObjIx);
   // Neighbour lists of every model object (the object itself included, normally at rank 1 with
   // distance 0): 100 lists of NrOfRows entries. No event.

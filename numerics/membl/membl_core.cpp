@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 
-#include "numerics/KYT_math1.h"
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_membl.h"
 #include "numerics/detail/container_support.h"
@@ -17,19 +15,62 @@ namespace {
 constexpr Double kFarAway = std::numeric_limits<Double>::max();
 constexpr std::size_t kListLength = static_cast<std::size_t>(MBLMaxNeighbours);
 
-// The 100 nearest objects found so far, ascending by distance; a new distance goes in front of
-// the first entry that is not smaller, so that among equal distances the later object ranks
-// first, and the last entry drops out.
+// The 100 nearest objects, ascending by distance. Offering the objects one after the other to a
+// sorted list in which a new distance goes in front of the first entry that is not smaller (the
+// last entry dropping out) leaves the first 100 objects of the order "distance ascending, among
+// equal distances the later object first"; distances above the largest Double and NaN never
+// enter, and unused entries hold object 0 at the largest Double.
 struct TTopList {
   TIntArray Obj = TIntArray(kListLength, 0);
   TDoubleArray Dist = TDoubleArray(kListLength, kFarAway);
+};
 
-  void Offer(Integer obj, Double d) {
-    if (!(d <= Dist.back())) return;  // also drops NaN
-    const Integer at = SortIntoArray(std::span<Double>(Dist), d, true, true);
-    if (at >= 0) InsertIntoArray(std::span<Integer>(Obj), obj, at);
+using TCandidate = std::pair<Double, Integer>;
+
+struct TPrecedes {
+  bool operator()(const TCandidate& a, const TCandidate& b) const {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
   }
 };
+
+// Keeps the best 100 of Buffer; the result is the largest distance among them.
+[[gnu::noinline]] Double KeepBest(std::vector<TCandidate>& Buffer) {
+  std::nth_element(Buffer.begin(), Buffer.begin() + (kListLength - 1), Buffer.end(), TPrecedes());
+  Buffer.resize(kListLength);
+  return Buffer.back().first;
+}
+
+// The top list of the distances d[j - 1] of the objects j = 1 .. Rows other than Exclude.
+// Candidates gather in Buffer; whenever it holds 200, the best 100 are kept and their largest
+// distance becomes the bar a later object must not exceed.
+void SelectNearest(const Double* d, Integer Rows, Integer Exclude, TTopList& Top,
+                   std::vector<TCandidate>& Buffer) {
+  Buffer.clear();
+  Buffer.reserve(2 * kListLength);
+  Double bar = kFarAway;
+  auto offer = [&](Integer j) {
+    const Double dj = d[j - 1];
+    if (!(dj <= bar) || j == Exclude) return;
+    Buffer.push_back({dj, j});
+    if (Buffer.size() == 2 * kListLength) bar = KeepBest(Buffer);
+  };
+  // Most groups of eight hold no candidate once the bar is low: one vectorizable test each.
+  constexpr Integer kGroup = 8;
+  Integer j = 1;
+  for (; j + kGroup - 1 <= Rows; j += kGroup) {
+    bool any = false;
+    for (Integer i = 0; i < kGroup; ++i) any |= d[j - 1 + i] <= bar;
+    if (!any) continue;
+    for (Integer i = 0; i < kGroup; ++i) offer(j + i);
+  }
+  for (; j <= Rows; ++j) offer(j);
+  std::sort(Buffer.begin(), Buffer.end(), TPrecedes());
+  const std::size_t n = std::min(Buffer.size(), kListLength);
+  for (std::size_t i = 0; i < n; ++i) {
+    Top.Dist[i] = Buffer[i].first;
+    Top.Obj[i] = Buffer[i].second;
+  }
+}
 
 // Sample standard deviation of the distances (about their mean, divisor m - 1); 0 below three.
 Double StdDevOf(const TDoubleArray& d) {
@@ -176,27 +217,27 @@ namespace {
 // Distances from the value vector Values (indexed like the columns) to every model row; the
 // top list of the rows other than Exclude, and when Distances is given every such distance in
 // row order.
-void FindNeighbours(const detail::TMBLSearch& s, const Double* Values, Integer Exclude,
-                    TTopList& Top, TDoubleArray* Distances) {
+void FindNeighbours(detail::TMBLSearch& s, const Double* Values, Integer Exclude, TTopList& Top,
+                    TDoubleArray* Distances) {
   const std::size_t p = s.Indep.size();
   std::vector<Double> x(p), z(p);
   for (std::size_t i = 0; i < p; ++i) x[i] = Values[s.Indep[i] - 1];
   detail::MBLTransform(s, x.data(), z.data());
-  TDoubleArray all(static_cast<std::size_t>(s.Tiles) * detail::MBLTileRows);
+  TDoubleArray& all = s.Distances;
+  all.resize(static_cast<std::size_t>(s.Tiles) * detail::MBLTileRows);
   detail::MBLDistancesToAll(s, z.data(), all.data());
-  if (Distances != nullptr) Distances->reserve(static_cast<std::size_t>(s.Rows));
-  for (Integer j = 1; j <= s.Rows; ++j) {
-    if (j == Exclude) continue;
-    const Double d = all[static_cast<std::size_t>(j - 1)];
-    if (Distances != nullptr) Distances->push_back(d);
-    Top.Offer(j, d);
+  SelectNearest(all.data(), s.Rows, Exclude, Top, s.Candidates);
+  if (Distances != nullptr) {
+    Distances->reserve(static_cast<std::size_t>(s.Rows));
+    for (Integer j = 1; j <= s.Rows; ++j)
+      if (j != Exclude) Distances->push_back(all[static_cast<std::size_t>(j - 1)]);
   }
 }
 
 }  // namespace
 
 void TMemBasedLearner::CalcNNOfModelData() {
-  const detail::TMBLSearch& s = Search(true);
+  detail::TMBLSearch& s = Search(true);
   const Integer rows = ModelData->NrOfRows();
   const std::size_t rz = static_cast<std::size_t>(rows);
   TInt2DArray list(kListLength, TIntArray(rz, 0));
@@ -238,7 +279,7 @@ Integer TMemBasedLearner::ApplyModel(TDoubleArray& Sensor, Integer ExcludeObj, I
     std::fill(Sensor.begin(), Sensor.end(), 0.0);
     return -3;
   }
-  const detail::TMBLSearch& s = Search(true);
+  detail::TMBLSearch& s = Search(true);
   const bool wantSpread = FLocModel == mblLMWgtGauss;
   TTopList top;
   TDoubleArray distances;

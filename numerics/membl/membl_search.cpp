@@ -5,6 +5,10 @@
 
 #include "platform/rtl/kernels.h"
 
+#if KYT_KERNELS_X86
+#include <immintrin.h>
+#endif
+
 namespace kyt::detail {
 
 namespace {
@@ -19,11 +23,13 @@ bool IsMahalanobis(TMBLDistMode Dist) {
 
 // Sample covariance (divisor n - 1, about the means) of the independent columns, Cholesky
 // factor L of it, row-major. False when there are fewer than two rows or L does not exist or a
-// pivot is negligible against its variable's variance.
+// pivot is negligible against its variable's variance; true without a factor when there is no
+// independent column.
 bool FactorCovariance(TMBLSearch& S, const TDataTable& T) {
   const Integer p = S.P();
   const Integer n = T.NrOfRows();
-  if (n < 2 || p < 1) return false;
+  if (p < 1) return true;  // no independent variable: every distance is 0, as for the others
+  if (n < 2) return false;
   const std::size_t pz = static_cast<std::size_t>(p);
   const std::size_t nz = static_cast<std::size_t>(n);
   std::vector<Double> x(pz * nz);  // column-major: x[i * n + r]
@@ -66,7 +72,9 @@ bool FactorCovariance(TMBLSearch& S, const TDataTable& T) {
 // ---- the distance kernel ---------------------------------------------------------------------
 // One query against 32 model rows at a time: each lane of the accumulators is one model row, and
 // it adds its terms in column order exactly as MBLDistance does, so every variant gives the same
-// bits.
+// bits. The Euclidean sums then get their square roots on whole vectors (the instruction is
+// correctly rounded, as std::sqrt is), in each variant's own width.
+
 template <int W, int Vecs, bool Manhattan>
 [[gnu::always_inline]] inline void TileBody(const Double* tile, Integer p, const Double* z,
                                             Double* out) {
@@ -110,20 +118,39 @@ template <int W, int Vecs>
   }
 }
 
+// Distances (Euclidean: with the square root) from z to every row of the copy.
 using TDistancesFn = void(const Double*, Integer, Integer, const Double*, bool, Double*);
 
 void DistancesBase(const Double* data, Integer tiles, Integer p, const Double* z, bool manhattan,
                    Double* out) {
   DistancesBody<2, 4>(data, tiles, p, z, manhattan, out);
+  if (manhattan) return;
+  const Integer n = tiles * MBLTileRows;
+#if KYT_KERNELS_X86
+  for (Integer j = 0; j < n; j += 2)
+    kernels::StoreVec(out + j, _mm_sqrt_pd(kernels::LoadVec<__m128d>(out + j)));
+#else
+  for (Integer j = 0; j < n; ++j) out[j] = std::sqrt(out[j]);
+#endif
 }
 #if KYT_KERNELS_X86
 KYT_TARGET_AVX2 void DistancesAvx2(const Double* data, Integer tiles, Integer p, const Double* z,
                                    bool manhattan, Double* out) {
   DistancesBody<4, 4>(data, tiles, p, z, manhattan, out);
+  if (manhattan) return;
+  for (Integer j = 0; j < tiles * MBLTileRows; j += 4)
+    kernels::StoreVec(out + j, _mm256_sqrt_pd(kernels::LoadVec<__m256d>(out + j)));
 }
 KYT_TARGET_AVX512 void DistancesAvx512(const Double* data, Integer tiles, Integer p,
                                        const Double* z, bool manhattan, Double* out) {
   DistancesBody<8, 4>(data, tiles, p, z, manhattan, out);
+  if (manhattan) return;
+  // The masked form with every lane set: the plain one reads an undefined register that GCC
+  // reports as maybe uninitialized.
+  for (Integer j = 0; j < tiles * MBLTileRows; j += 8) {
+    const __m512d v = kernels::LoadVec<__m512d>(out + j);
+    kernels::StoreVec(out + j, _mm512_mask_sqrt_pd(v, 0xFF, v));
+  }
 }
 constinit const kernels::TKernel<TDistancesFn> Distances = {{kernels::cfAVX512, &DistancesAvx512},
                                                             {kernels::cfAVX2, &DistancesAvx2},
@@ -225,7 +252,6 @@ void MBLDistancesToAll(const TMBLSearch& S, const Double* z, Double* Out) {
     case mblDistEuclid:
     case mblDistMahalanobis:
       Distances(S.Data.data(), S.Tiles, S.P(), z, false, Out);
-      for (std::size_t j = 0; j < n; ++j) Out[j] = std::sqrt(Out[j]);
       return;
     case mblDistManhattan:
       Distances(S.Data.data(), S.Tiles, S.P(), z, true, Out);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -39,6 +40,9 @@ struct TMBLSearch {
   bool HasCopy = false;
   Integer Tiles = 0;
   std::vector<Double> Data;
+  // Distances of one query to every row of the copy (working storage of the search).
+  std::vector<Double> Distances;
+  std::vector<std::pair<Double, Integer>> Candidates;
 
   Integer P() const { return static_cast<Integer>(Indep.size()); }
 };

@@ -371,6 +371,40 @@ INSTANTIATE_TEST_SUITE_P(MemBasedLearner, BruteForce,
                                            TBruteCase{mblDistManhattan, mblUnscaled, 100, 0},
                                            TBruteCase{mblDistManhattan, mblStandardized, 12, 150}));
 
+TEST(MemBasedLearner, ManyEqualDistancesRankTheLaterObjectFirst) {
+  // 700 objects on four values: long runs of equal distances across the whole table. The list
+  // is the start of the order "distance ascending, later object first", as a sorted insertion
+  // of every object in turn gives it.
+  const Integer rows = 700;
+  TDoubleArray x(rows), y(rows);
+  for (Integer r = 0; r < rows; ++r) {
+    x[static_cast<std::size_t>(r)] = (r * 7) % 4;
+    y[static_cast<std::size_t>(r)] = r + 1;
+  }
+  TMemBasedLearner L;
+  SetModel(L, {x, y});
+  SetRoles(L, {mblVarIndep, mblVarTarget});
+  L.SetNumNearestNb(4);
+  TAppliedLog log;
+  log.Attach(L);
+  for (Double q : {0.0, 1.2, 3.0, 10.0}) {
+    SCOPED_TRACE(q);
+    TIntArray objs;
+    TDoubleArray dists;
+    for (Integer r = 1; r <= rows; ++r) {  // sorted insertion, plainly
+      const Double d = std::fabs(q - x[static_cast<std::size_t>(r - 1)]);
+      std::size_t at = 0;
+      while (at < dists.size() && dists[at] < d) ++at;
+      dists.insert(dists.begin() + static_cast<std::ptrdiff_t>(at), d);
+      objs.insert(objs.begin() + static_cast<std::ptrdiff_t>(at), r);
+    }
+    TDoubleArray s{q, 0.0};
+    ASSERT_EQ(L.ApplyModel(s, 0, 0), 0);
+    EXPECT_EQ(log.Obj, TIntArray(objs.begin(), objs.begin() + 100));
+    EXPECT_EQ(log.Dist, TDoubleArray(dists.begin(), dists.begin() + 100));
+  }
+}
+
 TEST(MemBasedLearner, EveryKernelVariantGivesTheDistancesOfCalcDist) {
   const Integer rows = 77, cols = 19;
   std::mt19937 gen(7);
@@ -468,6 +502,21 @@ TEST(MemBasedLearner, MahalanobisRefusesASingularCovariance) {
     KYT_EXPECT_RAISES(L.CalcNNOfModelData(), EKYTMemBasedLearnerError, msg);
     L.SetDistMode(mblDistEuclid);  // the other distances still work
     EXPECT_EQ(L.ApplyModel(s, 0, 0), 0);
+  }
+}
+
+TEST(MemBasedLearner, WithoutIndependentVariablesEveryDistanceIsZero) {
+  for (TMBLDistMode dm : {mblDistEuclid, mblDistManhattan, mblDistMahalanobis}) {
+    SCOPED_TRACE(static_cast<int>(dm));
+    TMemBasedLearner L;
+    SetModel(L, {{1, 2, 4}, {3, 5, 9}});
+    L.SetAllVars(mblVarTarget);
+    L.SetDistMode(dm);
+    L.SetNumNearestNb(2);
+    EXPECT_EQ(L.CalcDist({7, 7}, 2), 0.0);
+    TDoubleArray s{0, 0};
+    ASSERT_EQ(L.ApplyModel(s, 0, 0), 0);
+    EXPECT_EQ(s, (TDoubleArray{3.0, 7.0}));  // rows 3 and 2 (equal distances, later first)
   }
 }
 
