@@ -30,7 +30,9 @@
 // Column statistics (mean and sample variance of every column over all rows, raw values) are
 // recomputed by DataTableChanged, the handler of ModelData.OnChange. The learner's search data
 // (a contiguous copy of the transformed independent values) are rebuilt when the table, the
-// roles, the scale types, the size, the distance or the scaling mode changed.
+// roles, the scale types, the size, the distance or the scaling mode changed; changes of values
+// reach them through DataTableChanged, so a handler put on ModelData.OnChange in its place must
+// call DataTableChanged.
 //
 // A learner is used by one thread at a time; its events run synchronously on that thread.
 #pragma once

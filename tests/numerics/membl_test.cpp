@@ -288,6 +288,28 @@ TEST(MemBasedLearner, LocalRegressionOnCollinearNeighboursReportsFailure) {
   EXPECT_TRUE(std::isfinite(s[2]));
 }
 
+TEST(MemBasedLearner, SearchFollowsChangesOfTheTable) {
+  TMemBasedLearner L;
+  SetModel(L, {{5, 6, 9}, {2, 8, 1}, {50, 60, 90}});
+  SetRoles(L, {mblVarIndep, mblVarIgnore, mblVarTarget});
+  L.SetNumNearestNb(1);
+  auto nearest = [&](TDoubleArray s) {
+    EXPECT_EQ(L.ApplyModel(s, 0, 0), 0);
+    return s[2];
+  };
+  EXPECT_EQ(nearest({8.8, 8.0, 0}), 90.0);
+  L.ModelData->SetElem(1, 2, 8.7);  // a value: row 2 is now the nearest
+  EXPECT_EQ(nearest({8.8, 8.0, 0}), 60.0);
+  L.SetVarType(1, mblVarIgnore);  // roles: the distance is taken over column 2 alone
+  L.SetVarType(2, mblVarIndep);
+  EXPECT_EQ(nearest({8.8, 1.2, 0}), 90.0);
+  L.ModelData->Resize(3, 4);  // a new row (values 0) without a change event
+  EXPECT_EQ(nearest({8.8, 0.1, 0}), 0.0);
+  L.SetDistMode(mblDistManhattan);
+  L.SetScalingMode(mblStandardized);
+  EXPECT_EQ(nearest({8.8, 7.9, 0}), 60.0);
+}
+
 // ---- brute force ------------------------------------------------------------------------------
 
 struct TBruteCase {
