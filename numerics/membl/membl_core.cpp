@@ -41,18 +41,18 @@ struct TPrecedes {
 }
 
 // The top list of the distances d[j - 1] of the objects j = 1 .. Rows other than Exclude.
-// Candidates gather in Buffer; whenever it holds 200, the best 100 are kept and their largest
+// Candidates gather in Buffer; whenever it holds 400, the best 100 are kept and their largest
 // distance becomes the bar a later object must not exceed.
 void SelectNearest(const Double* d, Integer Rows, Integer Exclude, TTopList& Top,
                    std::vector<TCandidate>& Buffer) {
   Buffer.clear();
-  Buffer.reserve(2 * kListLength);
+  Buffer.reserve(4 * kListLength);
   Double bar = kFarAway;
   auto offer = [&](Integer j) {
     const Double dj = d[j - 1];
     if (!(dj <= bar) || j == Exclude) return;
     Buffer.push_back({dj, j});
-    if (Buffer.size() == 2 * kListLength) bar = KeepBest(Buffer);
+    if (Buffer.size() == 4 * kListLength) bar = KeepBest(Buffer);
   };
   // Most groups of eight hold no candidate once the bar is low: one vectorizable test each.
   constexpr Integer kGroup = 8;
