@@ -127,8 +127,7 @@ void DistancesBase(const Double* data, Integer tiles, Integer p, const Double* z
   if (manhattan) return;
   const Integer n = tiles * MBLTileRows;
 #if KYT_KERNELS_X86
-  for (Integer j = 0; j < n; j += 2)
-    kernels::StoreVec(out + j, _mm_sqrt_pd(kernels::LoadVec<__m128d>(out + j)));
+  for (Integer j = 0; j < n; j += 2) _mm_storeu_pd(out + j, _mm_sqrt_pd(_mm_loadu_pd(out + j)));
 #else
   for (Integer j = 0; j < n; ++j) out[j] = std::sqrt(out[j]);
 #endif
@@ -139,7 +138,7 @@ KYT_TARGET_AVX2 void DistancesAvx2(const Double* data, Integer tiles, Integer p,
   DistancesBody<4, 4>(data, tiles, p, z, manhattan, out);
   if (manhattan) return;
   for (Integer j = 0; j < tiles * MBLTileRows; j += 4)
-    kernels::StoreVec(out + j, _mm256_sqrt_pd(kernels::LoadVec<__m256d>(out + j)));
+    _mm256_storeu_pd(out + j, _mm256_sqrt_pd(_mm256_loadu_pd(out + j)));
 }
 KYT_TARGET_AVX512 void DistancesAvx512(const Double* data, Integer tiles, Integer p,
                                        const Double* z, bool manhattan, Double* out) {
@@ -148,8 +147,8 @@ KYT_TARGET_AVX512 void DistancesAvx512(const Double* data, Integer tiles, Intege
   // The masked form with every lane set: the plain one reads an undefined register that GCC
   // reports as maybe uninitialized.
   for (Integer j = 0; j < tiles * MBLTileRows; j += 8) {
-    const __m512d v = kernels::LoadVec<__m512d>(out + j);
-    kernels::StoreVec(out + j, _mm512_mask_sqrt_pd(v, 0xFF, v));
+    const __m512d v = _mm512_loadu_pd(out + j);
+    _mm512_storeu_pd(out + j, _mm512_mask_sqrt_pd(v, 0xFF, v));
   }
 }
 constinit const kernels::TKernel<TDistancesFn> Distances = {{kernels::cfAVX512, &DistancesAvx512},
