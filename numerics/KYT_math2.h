@@ -7,7 +7,8 @@
 //   - synthetic test curves (Gaussian peaks, a two-dimensional Gaussian bump, a sigmoid step);
 //   - polygon geometry, the convex hull and the great-circle distance;
 //   - curve fitting, TCurveFit (numerics/KYT_math2_curvefit.h, included at the end);
-//   - nearest neighbours, k-means clustering and ranks (numerics/KYT_math2_knn.h, likewise).
+//   - nearest neighbours, k-means clustering and ranks (numerics/KYT_math2_knn.h, likewise);
+//   - kernel convolution and image comparison (numerics/KYT_math2_convolve.h, likewise).
 #pragma once
 
 #include <array>
@@ -439,5 +440,6 @@ TPDblArray Convex2DHull(const TPDblArray& Points);
 
 }  // namespace kyt
 
+#include "numerics/KYT_math2_convolve.h"
 #include "numerics/KYT_math2_curvefit.h"
 #include "numerics/KYT_math2_knn.h"
