@@ -1,0 +1,175 @@
+// Dixon's and Grubbs' outlier tests, the Durbin-Watson statistic and its 5 % bounds.
+#include <cmath>
+#include <cstddef>
+
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/KYT_statis.h"
+#include "numerics/KYT_vector.h"
+#include "numerics/statis/outlier_tables.h"
+
+namespace kyt {
+namespace {
+
+// a / b, or 0 when b is 0 (all values in the ratio's span are equal).
+Double RatioOrZero(Double a, Double b) {
+  return b == 0 ? 0.0 : a / b;
+}
+
+// The values of a vector's elements 1 .. NrOfElem (none for a null vector).
+TDoubleArray VectorValues(const TVector* Data) {
+  TDoubleArray values;
+  if (Data != nullptr) Data->CopyToArray(values, 1, Data->NrOfElem(), 0);
+  return values;
+}
+
+// Grubbs' statistic on values whose count and Alpha have been checked.
+void GrubbsStatistic(const TDoubleArray& Data, Double Mean, Double Variance, Double Alpha,
+                     Double& G, Integer& OutlierIx) {
+  const Double s = std::sqrt(Variance);
+  if (!(s > 0)) return;
+  Integer maxIx = -1;
+  Double maxDev = -1;
+  for (std::size_t i = 0; i < Data.size(); ++i) {
+    const Double dev = std::fabs(Data[i] - Mean) / s;
+    if (dev > maxDev) {
+      maxDev = dev;
+      maxIx = static_cast<Integer>(i);
+    }
+  }
+  if (maxIx < 0) return;  // every deviation NaN
+  G = maxDev;
+  if (G > GrubbsCriticalValues(static_cast<Integer>(Data.size()), Alpha, true)) OutlierIx = maxIx;
+}
+
+Boolean AlphaInside(Double Alpha) {
+  return Alpha > 0 && Alpha < 1;
+}
+
+// c[0] + c[1] x + ... + c[6] x^6 with the powers built by repeated multiplication.
+Double PolyCorrection(const std::array<Double, 7>& c, Double x) {
+  Double sum = 0;
+  Double power = 1;
+  for (const Double coeff : c) {
+    sum += coeff * power;
+    power *= x;
+  }
+  return sum;
+}
+
+}  // namespace
+
+Double DeanDixonCriticalValues(Integer n, TSignifLevelEx Level) {
+  if (n < detail::kDixonFirstN || n > detail::kDixonLastN || Level > Dot500) return -1.0;
+  return detail::kDixonCritical[static_cast<std::size_t>(n - detail::kDixonFirstN)][Level];
+}
+
+Integer DeanDixonTest(const TDoubleArray& Data, TSignifLevelEx Level, Double& Q) {
+  Q = 0;
+  const auto n = static_cast<Integer>(Data.size());
+  if (n < 3) throw EKYTStatisError(u"DeanDixonTest: number of data points is too low");
+  if (n > 100) throw EKYTStatisError(u"DeanDixonTest: number of data points is too high");
+  TDoubleArray s = Data;
+  SortArray(std::span<Double>(s), true);
+  const auto S = [&s](Integer i) { return s[static_cast<std::size_t>(i)]; };
+  // Dixon's r_jk: the gap below the top reaches j values down, the span ends k values above
+  // the bottom (and mirrored for the low ratio).
+  Integer j = 2;
+  Integer k = 2;
+  if (n <= 7) {
+    j = 1;
+    k = 0;
+  } else if (n <= 10) {
+    j = 1;
+    k = 1;
+  } else if (n <= 13) {
+    k = 1;
+  }
+  const Double low = RatioOrZero(S(j) - S(0), S(n - 1 - k) - S(0));
+  const Double high = RatioOrZero(S(n - 1) - S(n - 1 - j), S(n - 1) - S(k));
+  const Double suspect = high > low ? S(n - 1) : S(0);
+  Q = high > low ? high : low;
+  if (!(Q > DeanDixonCriticalValues(n, Level))) return -1;
+  for (Integer i = 0; i < n; ++i)
+    if (Data[static_cast<std::size_t>(i)] == suspect) return i;
+  return -1;
+}
+
+Integer DeanDixonTest(const TVector* Data, TSignifLevelEx Level, Double& Q) {
+  const Integer ix = DeanDixonTest(VectorValues(Data), Level, Q);
+  return ix >= 0 ? ix + 1 : -1;
+}
+
+Double GrubbsCriticalValues(Integer n, Double Alpha, Boolean TwoSided) {
+  if (!AlphaInside(Alpha) || n <= 2) return -1.0;
+  const Double m = TwoSided ? 2.0 : 1.0;
+  // Upper quantile taken as minus the lower one: 1 - Alpha/(m n) would lose the digits of a
+  // small Alpha.
+  const Double t = -tDistriQuantile(Alpha / (m * n), n - 2);
+  const Double t2 = t * t;
+  return (n - 1) / std::sqrt(static_cast<Double>(n)) * std::sqrt(t2 / (n - 2 + t2));
+}
+
+Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
+  G = 0;
+  OutlierIx = -1;
+  Integer status = 0;
+  if (!AlphaInside(Alpha)) status = -1;
+  if (Data.size() < 4) status = -2;
+  if (status != 0) return status;
+  Double mean = 0;
+  Double variance = 0;
+  MeanVarArray(Data, 0, static_cast<Integer>(Data.size()) - 1, mean, variance);
+  GrubbsStatistic(Data, mean, variance, Alpha, G, OutlierIx);
+  return 0;
+}
+
+Integer GrubbsTest(const TVector* Data, Double Alpha, Double& G, Integer& OutlierIx) {
+  G = 0;
+  OutlierIx = -1;
+  if (Data == nullptr || Data->NrOfElem() <= 3) return -2;
+  if (!AlphaInside(Alpha)) return -1;
+  Double mean = 0;
+  Double variance = 0;
+  Data->MeanVar(1, Data->NrOfElem(), mean, variance);
+  GrubbsStatistic(VectorValues(Data), mean, variance, Alpha, G, OutlierIx);
+  if (OutlierIx >= 0) ++OutlierIx;
+  return 0;
+}
+
+Double DurbinWatson(const TDoubleArray& Residuals) {
+  if (Residuals.size() < 3) return 2.0;
+  Double num = 0;
+  Double den = Residuals[0] * Residuals[0];
+  for (std::size_t i = 1; i < Residuals.size(); ++i) {
+    const Double d = Residuals[i] - Residuals[i - 1];
+    num += d * d;
+    den += Residuals[i] * Residuals[i];
+  }
+  return den == 0 ? 0.0 : num / den;
+}
+
+Boolean DurbinWatsonCrit5pct(Integer n, Integer k, Double& dL, Double& dU) {
+  if (k < 1 || k > 20 || n - k < 5 || n > 2000) return false;
+  const auto row = static_cast<std::size_t>(k - 1);
+  if (n <= detail::kDWTableLastN) {
+    const auto r = static_cast<std::size_t>(n - detail::kDWFirstN);
+    dL = detail::kDWLower[r][row];
+    dU = detail::kDWUpper[r][row];
+    return true;
+  }
+  const Double base = 2 + nDistriQuantile(0.05) * std::sqrt(4.0 / n);
+  if (n <= 200) {
+    dL = base + PolyCorrection(detail::kDWLowerPoly150[row], n - 150.0);
+    dU = base + PolyCorrection(detail::kDWUpperPoly150[row], n - 150.0);
+  } else if (n <= 500) {
+    dL = base + PolyCorrection(detail::kDWLowerPoly350[row], n - 350.0);
+    dU = base + PolyCorrection(detail::kDWUpperPoly350[row], n - 350.0);
+  } else {
+    dL = base + 1 / (detail::kDWLowerPair[row][0] + detail::kDWLowerPair[row][1] * n);
+    dU = base + 1 / (detail::kDWUpperPair[row][0] + detail::kDWUpperPair[row][1] * n);
+  }
+  return true;
+}
+
+}  // namespace kyt
