@@ -204,4 +204,5 @@ Integer UDistriQuantile(Integer n1, Integer n2, Double p);
 
 #include "numerics/KYT_statis_conttab.h"
 #include "numerics/KYT_statis_descriptive.h"
+#include "numerics/KYT_statis_normality.h"
 #include "numerics/KYT_statis_outliers.h"

@@ -7,6 +7,7 @@
 #include "numerics/KYT_statis.h"
 #include "numerics/KYT_vector.h"
 #include "numerics/statis/outlier_tables.h"
+#include "numerics/statis/vector_values.h"
 
 namespace kyt {
 namespace {
@@ -14,13 +15,6 @@ namespace {
 // a / b, or 0 when b is 0 (all values in the ratio's span are equal).
 Double RatioOrZero(Double a, Double b) {
   return b == 0 ? 0.0 : a / b;
-}
-
-// The values of a vector's elements 1 .. NrOfElem (none for a null vector).
-TDoubleArray VectorValues(const TVector* Data) {
-  TDoubleArray values;
-  if (Data != nullptr) Data->CopyToArray(values, 1, Data->NrOfElem(), 0);
-  return values;
 }
 
 // Grubbs' statistic on values whose count and Alpha have been checked.
@@ -44,17 +38,6 @@ void GrubbsStatistic(const TDoubleArray& Data, Double Mean, Double Variance, Dou
 
 Boolean AlphaInside(Double Alpha) {
   return Alpha > 0 && Alpha < 1;
-}
-
-// c[0] + c[1] x + ... + c[6] x^6 with the powers built by repeated multiplication.
-Double PolyCorrection(const std::array<Double, 7>& c, Double x) {
-  Double sum = 0;
-  Double power = 1;
-  for (const Double coeff : c) {
-    sum += coeff * power;
-    power *= x;
-  }
-  return sum;
 }
 
 }  // namespace
@@ -96,7 +79,7 @@ Integer DeanDixonTest(const TDoubleArray& Data, TSignifLevelEx Level, Double& Q)
 }
 
 Integer DeanDixonTest(const TVector* Data, TSignifLevelEx Level, Double& Q) {
-  const Integer ix = DeanDixonTest(VectorValues(Data), Level, Q);
+  const Integer ix = DeanDixonTest(detail::VectorValues(Data), Level, Q);
   return ix >= 0 ? ix + 1 : -1;
 }
 
@@ -132,7 +115,7 @@ Integer GrubbsTest(const TVector* Data, Double Alpha, Double& G, Integer& Outlie
   Double mean = 0;
   Double variance = 0;
   Data->MeanVar(1, Data->NrOfElem(), mean, variance);
-  GrubbsStatistic(VectorValues(Data), mean, variance, Alpha, G, OutlierIx);
+  GrubbsStatistic(detail::VectorValues(Data), mean, variance, Alpha, G, OutlierIx);
   if (OutlierIx >= 0) ++OutlierIx;
   return 0;
 }
@@ -160,11 +143,11 @@ Boolean DurbinWatsonCrit5pct(Integer n, Integer k, Double& dL, Double& dU) {
   }
   const Double base = 2 + nDistriQuantile(0.05) * std::sqrt(4.0 / n);
   if (n <= 200) {
-    dL = base + PolyCorrection(detail::kDWLowerPoly150[row], n - 150.0);
-    dU = base + PolyCorrection(detail::kDWUpperPoly150[row], n - 150.0);
+    dL = base + Polynomial(detail::kDWLowerPoly150[row], 6, n - 150.0);
+    dU = base + Polynomial(detail::kDWUpperPoly150[row], 6, n - 150.0);
   } else if (n <= 500) {
-    dL = base + PolyCorrection(detail::kDWLowerPoly350[row], n - 350.0);
-    dU = base + PolyCorrection(detail::kDWUpperPoly350[row], n - 350.0);
+    dL = base + Polynomial(detail::kDWLowerPoly350[row], 6, n - 350.0);
+    dU = base + Polynomial(detail::kDWUpperPoly350[row], 6, n - 350.0);
   } else {
     dL = base + 1 / (detail::kDWLowerPair[row][0] + detail::kDWLowerPair[row][1] * n);
     dU = base + 1 / (detail::kDWUpperPair[row][0] + detail::kDWUpperPair[row][1] * n);

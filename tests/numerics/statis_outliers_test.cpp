@@ -20,18 +20,13 @@
 
 #include "numerics/KYT_statis.h"
 #include "numerics/KYT_vector.h"
+#include "tests/numerics/statis_test_support.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-std::unique_ptr<TVector> MakeVector(const TDoubleArray& values) {
-  auto v = std::make_unique<TVector>(nullptr);
-  v->Resize(static_cast<Integer>(values.size()));
-  for (std::size_t i = 0; i < values.size(); ++i)
-    v->SetElem(static_cast<Integer>(i) + 1, values[i]);
-  return v;
-}
+using test::MakeVector;
 
 // ---------------------------------------------------------------------------------------------
 // Dixon

@@ -1,0 +1,519 @@
+// Kolmogorov-Smirnov and Lilliefors statistics, the chi-square comparison of
+// binned distributions, the Shapiro-Wilk test and the skewness and kurtosis
+// tests.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/KYT_statis.h"
+#include "numerics/KYT_vector.h"
+#include "numerics/statis/vector_values.h"
+
+namespace kyt {
+namespace {
+
+constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+
+// Critical values of the one-sample Kolmogorov-Smirnov statistic D (Massey
+// 1951, Miller 1956): row 0 the significance levels, rows 1..20 the values for
+// n = 1..20; beyond, the asymptotic coefficients over sqrt(n).
+constexpr std::array<std::array<Double, 5>, 21> kKSTable = {{
+    {0.2, 0.15, 0.1, 0.05, 0.01},        {0.9, 0.925, 0.95, 0.975, 0.995},
+    {0.684, 0.726, 0.776, 0.842, 0.929}, {0.565, 0.597, 0.642, 0.708, 0.828},
+    {0.494, 0.525, 0.564, 0.624, 0.733}, {0.446, 0.474, 0.51, 0.565, 0.669},
+    {0.41, 0.436, 0.47, 0.521, 0.618},   {0.381, 0.405, 0.438, 0.486, 0.577},
+    {0.358, 0.381, 0.411, 0.457, 0.543}, {0.339, 0.36, 0.388, 0.432, 0.514},
+    {0.322, 0.342, 0.368, 0.41, 0.49},   {0.307, 0.326, 0.352, 0.391, 0.468},
+    {0.295, 0.313, 0.338, 0.375, 0.45},  {0.284, 0.302, 0.325, 0.361, 0.433},
+    {0.274, 0.292, 0.314, 0.349, 0.418}, {0.266, 0.283, 0.304, 0.338, 0.404},
+    {0.258, 0.274, 0.295, 0.328, 0.392}, {0.25, 0.266, 0.286, 0.318, 0.381},
+    {0.244, 0.259, 0.278, 0.309, 0.371}, {0.237, 0.252, 0.272, 0.301, 0.363},
+    {0.231, 0.246, 0.264, 0.294, 0.356},
+}};
+constexpr std::array<Double, 5> kKSAsymptotic = {1.073, 1.138, 1.224, 1.358, 1.628};
+
+// Lilliefors quantile polynomials in q = 1 - Alpha (coefficients of q^0 ..
+// q^6).
+constexpr std::array<Double, 7> kLillieforsA = {
+    6.32207539843126, -17.1398870006148, 38.42812675101057, -45.93241384693391,
+    7.88697700041829, 29.79317711037858, -18.48090137098585};
+constexpr std::array<Double, 7> kLillieforsB = {
+    12.940399038404,  -53.458334259532,  186.923866119699, -410.582178349305,
+    517.377862566267, -343.581476222384, 92.123451358715};
+
+// ---- Kolmogorov's distribution (Marsaglia, Tsang and Wang 2003) ----
+
+// Square m x m matrices, row-major.
+using TSquare = std::vector<Double>;
+
+TSquare Multiply(const TSquare& a, const TSquare& b, std::size_t m) {
+  TSquare c(m * m, 0.0);
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t k = 0; k < m; ++k) {
+      const Double aik = a[i * m + k];
+      if (aik == 0) continue;
+      for (std::size_t j = 0; j < m; ++j) c[i * m + j] += aik * b[k * m + j];
+    }
+  return c;
+}
+
+// H^n with a decimal exponent: the result times 10^exponent. The middle element
+// is kept below 1E140 by moving powers of ten into the exponent.
+TSquare MatrixPower(const TSquare& h, std::size_t m, Integer n, Integer& exponent) {
+  if (n == 1) {
+    exponent = 0;
+    return h;
+  }
+  Integer e = 0;
+  const TSquare half = MatrixPower(h, m, n / 2, e);
+  TSquare q = Multiply(half, half, m);
+  exponent = 2 * e;
+  if (n % 2 == 1) q = Multiply(h, q, m);
+  const std::size_t mid = (m / 2) * m + m / 2;
+  if (q[mid] > 1e140) {
+    for (Double& x : q) x *= 1e-140;
+    exponent += 140;
+  }
+  return q;
+}
+
+// The largest distance between the empirical distribution of the sorted values
+// and the standard normal distribution.
+Double KSDistance(std::span<const Double> sorted) {
+  const auto n = static_cast<Double>(sorted.size());
+  Double d = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const Double f = nDistriIntegral(sorted[i]);
+    d = std::max({d, std::fabs((i + 1) / n - f), std::fabs(i / n - f)});
+  }
+  return d;
+}
+
+void SortVector(TVector* Data, Boolean Sorted) {
+  if (!Sorted) Data->SortElems(true, 1, Data->NrOfElem());
+}
+
+}  // namespace
+
+Double KolmogSmir1SampleTestStat(Integer n, TSignifLevel Level) {
+  if (n < 1 || Level > Dot01) return -1.0;
+  if (n <= 20) return kKSTable[static_cast<std::size_t>(n)][Level];
+  return kKSAsymptotic[Level] / std::sqrt(static_cast<Double>(n));
+}
+
+Double KSPValue(Integer n, Double d) {
+  if (n < 1 || std::isnan(d)) return kNaN;
+  const Double nd = n * d;
+  const Double s = d * nd;
+  if (s > 7.24 || (s > 3.76 && n > 99))
+    return 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(static_cast<Double>(n)) + 1.409 / n) * s);
+  if (d <= 0) return 1.0;
+  // n d < sqrt(7.24 n): k stays far inside Integer.
+  const auto k = static_cast<Integer>(nd) + 1;
+  const auto m = static_cast<std::size_t>(2 * k - 1);
+  const Double h = k - nd;
+  TSquare H(m * m);
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t j = 0; j < m; ++j) H[i * m + j] = i + 1 >= j ? 1.0 : 0.0;
+  for (std::size_t i = 0; i < m; ++i) {
+    H[i * m] -= std::pow(h, static_cast<Double>(i + 1));
+    H[(m - 1) * m + i] -= std::pow(h, static_cast<Double>(m - i));
+  }
+  if (2 * h - 1 > 0) H[(m - 1) * m] += std::pow(2 * h - 1, static_cast<Double>(m));
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t j = 0; j <= i; ++j)
+      for (std::size_t g = 1; g <= i - j + 1; ++g) H[i * m + j] /= static_cast<Double>(g);
+  Integer e = 0;
+  const TSquare Q = MatrixPower(H, m, n, e);
+  const auto kk = static_cast<std::size_t>(k - 1);
+  Double v = Q[kk * m + kk];
+  for (Integer i = 1; i <= n; ++i) {
+    v = v * i / n;
+    if (v < 1e-140) {
+      v *= 1e140;
+      e -= 140;
+    }
+  }
+  v *= std::pow(10.0, static_cast<Double>(e));
+  return 1 - v;
+}
+
+Double KSQuantile(Integer n, TSignifLevel Level) {
+  if (n < 1 || Level > Dot01) return -1.0;
+  const Double alpha = kKSTable[0][Level];
+  Double d = KolmogSmir1SampleTestStat(n, Level);
+  Double diff = KSPValue(n, d) - alpha;
+  for (int step = 0; step < 100 && std::fabs(diff) > 0.0001; ++step) {
+    d *= 1 + diff;
+    diff = KSPValue(n, d) - alpha;
+  }
+  return d;
+}
+
+Double PerformKSNormalityTest(TVector* Data, Boolean Sorted) {
+  if (Data == nullptr) return 0;
+  SortVector(Data, Sorted);
+  return KSDistance(detail::VectorValues(Data));
+}
+
+Double PerformKSNormalityTest(TDoubleArray& Data, Boolean Sorted) {
+  if (!Sorted) SortArray(std::span<Double>(Data), true);
+  return KSDistance(Data);
+}
+
+Double LillieforsPValue(Integer n, Double D) {
+  if (n < 6) return -1.0;
+  Double nn = n;
+  if (n > 100) {
+    D *= std::pow(nn / 100, 0.49);
+    nn = 100;
+  }
+  const Double E = -7.01256 * D * D * (nn + 2.78019) + 2.99587 * D * std::sqrt(nn + 2.78019) -
+                   0.122119 + 0.974598 / std::sqrt(nn) + 1.67997 / nn;
+  return std::exp(std::min(E, 0.0));
+}
+
+Double LillieforsQuantile(Integer n, Double Alpha) {
+  const Double q = 1 - Alpha;
+  return 1 / std::sqrt(n * Polynomial(kLillieforsA, 6, q) + Polynomial(kLillieforsB, 6, q));
+}
+
+Double PerformLillieforsTest(TVector* Data, Boolean Sorted) {
+  if (Data == nullptr) return 0;
+  SortVector(Data, Sorted);
+  Double mean = 0;
+  Double sd = 0;
+  Data->Standardize(mean, sd);
+  return KSDistance(detail::VectorValues(Data));
+}
+
+Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted) {
+  if (Data.empty()) return 0;
+  if (!Sorted) SortArray(std::span<Double>(Data), true);
+  Double mean = 0;
+  Double variance = 0;
+  MeanVarArray(Data, 0, static_cast<Integer>(Data.size()) - 1, mean, variance);
+  Double sd = std::sqrt(variance);
+  if (sd == 0) sd = 1;
+  for (Double& x : Data) x = (x - mean) / sd;
+  return KSDistance(Data);
+}
+
+Integer PerformChi2DistComp(const TIntArray& Distrib1, const TIntArray& Distrib2, Double& Chi2,
+                            Double& p, Integer& DegFree, Integer& Sum1, Integer& Sum2) {
+  Integer status = 0;
+  if (Distrib1.size() != Distrib2.size()) status = -1;
+  if (Distrib1.empty() || Distrib2.empty()) status = -2;
+  const std::size_t bins = std::min(Distrib1.size(), Distrib2.size());
+  // Totals in 64 bits: many large counts must not overflow.
+  std::int64_t total1 = 0;
+  std::int64_t total2 = 0;
+  for (std::size_t i = 0; i < bins; ++i) {
+    total1 += Distrib1[i];
+    total2 += Distrib2[i];
+  }
+  Sum1 = static_cast<Integer>(total1);
+  Sum2 = static_cast<Integer>(total2);
+  if (total1 == 0 || total2 == 0) status = -3;
+  if (status != 0) return status;
+  const auto s1 = static_cast<Double>(total1);
+  const auto s2 = static_cast<Double>(total2);
+  const Double k1 = std::sqrt(s2 / s1);
+  const Double k2 = std::sqrt(s1 / s2);
+  // Adjacent bins are pooled until the reference count s exceeds 5. The closing
+  // group always holds a non-empty reference bin (a group is only closed before
+  // one), so for counts >= 0 its s is positive.
+  Chi2 = 0;
+  Integer groups = 0;
+  Double r = 0;
+  Double s = 0;
+  const auto addGroup = [&]() {
+    const Double diff = k1 * r - k2 * s;
+    Chi2 += diff * diff / s;
+    ++groups;
+    r = s = 0;
+  };
+  for (std::size_t i = 0; i < bins; ++i) {
+    r += Distrib1[i];
+    s += Distrib2[i];
+    if (s > 5 && i + 1 < bins && Distrib2[i + 1] != 0) addGroup();
+  }
+  if (r + s > 0) addGroup();
+  DegFree = groups - 1;
+  p = 1 - chi2DistriIntegral(Chi2, DegFree);
+  return 0;
+}
+
+// ---- Shapiro-Wilk (Royston 1995, AS R94) ----
+
+namespace {
+
+// c[0] + c[1] x + ... (ascending powers).
+template <std::size_t N>
+Double Poly(const std::array<Double, N>& c, Double x) {
+  return Polynomial(c, static_cast<Integer>(N) - 1, x);
+}
+
+// Status of the sample size n with nObs observed values (<= 0: all); 0 when
+// testable.
+Integer ShapiroWilkSizeStatus(Integer n, Integer& nObs) {
+  if (nObs <= 0) nObs = n;
+  if (n < 3) return -1;
+  if (nObs < 3 || nObs > n || (nObs < n && n < 20)) return -2;
+  if (static_cast<Double>(n - nObs) / n > 0.8) return -3;
+  return 0;
+}
+
+// P-value of W (w1 = 1 - W, computed without rounding loss) for n values, nObs
+// observed.
+Double ShapiroWilkP(Double w, Double w1, Integer n, Integer nObs) {
+  const Double an = n;
+  if (n == 3) {
+    // Exact: 6/pi (asin(sqrt(W)) - pi/3).
+    const Double pw = 1.90985931710274 * (std::asin(std::sqrt(w)) - 1.04719755119660);
+    return std::max(pw, 0.0);
+  }
+  constexpr std::array<Double, 2> g = {-2.273, 0.459};
+  constexpr std::array<Double, 4> c3 = {0.544, -0.39978, 0.025054, -6.714e-4};
+  constexpr std::array<Double, 4> c4 = {1.3822, -0.77857, 0.062767, -0.0020322};
+  constexpr std::array<Double, 4> c5 = {-1.5861, -0.31082, -0.083751, 0.0038915};
+  constexpr std::array<Double, 3> c6 = {-0.4803, -0.082676, 0.0030302};
+  Double y = std::log(w1);
+  const Double lnN = std::log(an);
+  Double mean = 0;
+  Double sd = 0;
+  if (n <= 11) {
+    const Double gamma = Poly(g, an);
+    if (y >= gamma) return 1e-19;  // W this small: beyond the transformation (AS R94's value)
+    y = -std::log(gamma - y);
+    mean = Poly(c3, an);
+    sd = std::exp(Poly(c4, an));
+  } else {
+    mean = Poly(c5, lnN);
+    sd = std::exp(Poly(c6, lnN));
+  }
+  if (nObs < n) {
+    // Censoring: pseudo mean and deviation of the normal deviate from the
+    // shifted 90, 95 and 99 % points, regressed on their normal deviates.
+    constexpr std::array<Double, 2> c7 = {0.164, 0.533};
+    constexpr std::array<Double, 2> c8 = {0.1736, 0.315};
+    constexpr std::array<Double, 2> c9 = {0.256, -0.00635};
+    constexpr Double z90 = 1.2816;
+    constexpr Double z95 = 1.6449;
+    constexpr Double z99 = 2.3263;
+    constexpr Double zm = 1.7509;
+    constexpr Double zss = 0.56268;
+    const Double ld = -std::log(static_cast<Double>(n - nObs) / an);
+    const Double bf = 1 + lnN * 0.8378;
+    const Double z90f = z90 + bf * std::pow(Poly(c7, std::pow(0.556, lnN)), ld);
+    const Double z95f = z95 + bf * std::pow(Poly(c8, std::pow(0.622, lnN)), ld);
+    const Double z99f = z99 + bf * std::pow(Poly(c9, lnN), ld);
+    const Double zfm = (z90f + z95f + z99f) / 3;
+    const Double zsd = (z90 * (z90f - zfm) + z95 * (z95f - zfm) + z99 * (z99f - zfm)) / zss;
+    const Double zbar = zfm - zsd * zm;
+    mean += zbar * sd;
+    sd *= zsd;
+  }
+  return nDistriIntegral(-(y - mean) / sd);
+}
+
+// W and its P-value for the ascending sorted values x (n of them, nObs
+// observed).
+Integer ShapiroWilkSorted(std::span<const Double> x, Integer nObs, Double& W, Double& p) {
+  const auto n = static_cast<Integer>(x.size());
+  const Integer status = ShapiroWilkSizeStatus(n, nObs);
+  if (status != 0) return status;
+  const Integer half = n / 2;
+  // Coefficients a[1..half] (a[0] unused) of the upper half, antisymmetric.
+  std::vector<Double> a(static_cast<std::size_t>(half) + 1, 0.0);
+  if (n == 3) {
+    a[1] = std::sqrt(0.5);
+  } else {
+    constexpr std::array<Double, 6> c1 = {0.0, 0.221157, -0.147981, -2.07119, 4.434685, -2.706056};
+    constexpr std::array<Double, 6> c2 = {0.0, 0.042981, -0.293762, -1.752461, 5.682633, -3.582633};
+    std::vector<Double> m(a.size(), 0.0);
+    Double summ2 = 0;
+    for (Integer i = 1; i <= half; ++i) {
+      const auto iu = static_cast<std::size_t>(i);
+      m[iu] = nDistriQuantile((i - 0.375) / (n + 0.25));
+      summ2 += m[iu] * m[iu];
+    }
+    summ2 *= 2;
+    const Double ssumm2 = std::sqrt(summ2);
+    const Double rsn = 1 / std::sqrt(static_cast<Double>(n));
+    const Double a1 = Poly(c1, rsn) - m[1] / ssumm2;
+    Integer first = 2;
+    Double fac = 0;
+    if (n > 5) {
+      first = 3;
+      const Double a2 = -m[2] / ssumm2 + Poly(c2, rsn);
+      fac = std::sqrt((summ2 - 2 * (m[1] * m[1]) - 2 * (m[2] * m[2])) /
+                      (1 - 2 * (a1 * a1) - 2 * (a2 * a2)));
+      a[2] = a2;
+    } else {
+      fac = std::sqrt((summ2 - 2 * (m[1] * m[1])) / (1 - 2 * (a1 * a1)));
+    }
+    a[1] = a1;
+    for (Integer i = first; i <= half; ++i)
+      a[static_cast<std::size_t>(i)] = -m[static_cast<std::size_t>(i)] / fac;
+  }
+  const auto obs = static_cast<std::size_t>(nObs);
+  const Double range = x[obs - 1] - x[0];
+  if (!(range > 0)) return -4;
+  for (std::size_t i = 0; i < obs; ++i)
+    if (std::isnan(x[i])) return -4;
+  // Coefficient of the i-th smallest value (0-based): -a for the lower half, +a
+  // for the upper.
+  const auto coeff = [&a, n](Integer i) {
+    const Integer j = n - 1 - i;
+    if (i == j) return 0.0;
+    return i < j ? -a[static_cast<std::size_t>(i + 1)] : a[static_cast<std::size_t>(j + 1)];
+  };
+  // W is the squared correlation of the observed values with their coefficients
+  // (scaled by the range); 1 - W is formed directly, so that it keeps its
+  // digits when W is near 1.
+  Double meanA = 0;
+  Double meanX = 0;
+  for (Integer i = 0; i < nObs; ++i) {
+    meanA += coeff(i);
+    meanX += x[static_cast<std::size_t>(i)] / range;
+  }
+  meanA /= nObs;
+  meanX /= nObs;
+  Double ssa = 0;
+  Double ssx = 0;
+  Double sax = 0;
+  for (Integer i = 0; i < nObs; ++i) {
+    const Double da = coeff(i) - meanA;
+    const Double dx = x[static_cast<std::size_t>(i)] / range - meanX;
+    ssa += da * da;
+    ssx += dx * dx;
+    sax += da * dx;
+  }
+  const Double ssassx = std::sqrt(ssa * ssx);
+  const Double w1 = (ssassx - sax) * (ssassx + sax) / (ssa * ssx);
+  W = 1 - w1;
+  p = ShapiroWilkP(W, w1, n, nObs);
+  return n > 5000 ? 1 : 0;
+}
+
+}  // namespace
+
+Integer ShapiroWilkTest(const TDoubleArray& Data, Integer NrObserved, Double& W, Double& p) {
+  TDoubleArray sorted = Data;
+  SortArray(std::span<Double>(sorted), true);
+  return ShapiroWilkSorted(sorted, NrObserved, W, p);
+}
+
+Integer ShapiroWilkTest(const TVector* Data, Integer NrObserved, Double& W, Double& p) {
+  return ShapiroWilkTest(detail::VectorValues(Data), NrObserved, W, p);
+}
+
+Double ShapiroWilkIntegral(Double W, Integer n, Integer NrObserved) {
+  if (ShapiroWilkSizeStatus(n, NrObserved) != 0 || !(W > 0 && W <= 1)) return -1.0;
+  return ShapiroWilkP(W, 1 - W, n, NrObserved);
+}
+
+// ---- Skewness and kurtosis ----
+
+namespace {
+
+// Central moments m2, m3, m4 (divisor n) about the mean.
+struct TMoments {
+  Double m2 = 0;
+  Double m3 = 0;
+  Double m4 = 0;
+};
+
+TMoments CentralMoments(const TDoubleArray& Data) {
+  TMoments mom;
+  if (Data.empty()) return mom;
+  Double mean = 0;
+  Double variance = 0;
+  MeanVarArray(Data, 0, static_cast<Integer>(Data.size()) - 1, mean, variance);
+  for (const Double x : Data) {
+    const Double d = x - mean;
+    const Double d2 = d * d;
+    mom.m2 += d2;
+    mom.m3 += d2 * d;
+    mom.m4 += d2 * d2;
+  }
+  const auto n = static_cast<Double>(Data.size());
+  mom.m2 /= n;
+  mom.m3 /= n;
+  mom.m4 /= n;
+  return mom;
+}
+
+// Standard error of the adjusted skewness G1 for n >= 3 values.
+Double SkewnessStdErr(Double n) {
+  return std::sqrt(6 * n * (n - 1) / ((n - 2) * (n + 1) * (n + 3)));
+}
+
+Double TwoSidedNormalP(Double z) {
+  return 2 * nDistriIntegral(-std::fabs(z));
+}
+
+}  // namespace
+
+Double CalcAndTestSkewness(const TDoubleArray& Data, Boolean Adjusted, Double& Skew, Double& StdErr,
+                           Double& Z) {
+  Skew = 0;
+  StdErr = 0;
+  Z = 0;
+  const auto n = static_cast<Double>(Data.size());
+  if (n < 3) return -1.0;
+  StdErr = SkewnessStdErr(n);
+  const TMoments mom = CentralMoments(Data);
+  if (!(mom.m2 > 0)) return -1.0;
+  const Double g1 = mom.m3 / std::pow(mom.m2, 1.5);
+  Skew = Adjusted ? g1 * std::sqrt(n * (n - 1)) / (n - 2) : g1;
+  if (n < 8) return -1.0;
+  // D'Agostino (1970): Johnson SU transformation of g1.
+  const Double y = g1 * std::sqrt((n + 1) * (n + 3) / (6 * (n - 2)));
+  const Double beta2 =
+      3 * (n * n + 27 * n - 70) * (n + 1) * (n + 3) / ((n - 2) * (n + 5) * (n + 7) * (n + 9));
+  const Double w2 = -1 + std::sqrt(2 * (beta2 - 1));
+  const Double delta = 1 / std::sqrt(0.5 * std::log(w2));
+  const Double alpha = std::sqrt(2 / (w2 - 1));
+  Z = delta * std::asinh(y / alpha);
+  return TwoSidedNormalP(Z);
+}
+
+Double CalcAndTestKurtosis(const TDoubleArray& Data, Boolean Adjusted, Double& Kurt, Double& StdErr,
+                           Double& Z) {
+  Kurt = 0;
+  StdErr = 0;
+  Z = 0;
+  const auto n = static_cast<Double>(Data.size());
+  if (n < 4) return -1.0;
+  StdErr = 2 * SkewnessStdErr(n) * std::sqrt((n * n - 1) / ((n - 3) * (n + 5)));
+  const TMoments mom = CentralMoments(Data);
+  if (!(mom.m2 > 0)) return -1.0;
+  const Double b2 = mom.m4 / (mom.m2 * mom.m2);
+  const Double g2 = b2 - 3;
+  Kurt = Adjusted ? (n - 1) * ((n + 1) * g2 + 6) / ((n - 2) * (n - 3)) : g2;
+  if (n < 5) return -1.0;
+  // Anscombe and Glynn (1983): Wilson-Hilferty cube root of the standardized
+  // b2.
+  const Double e = 3 * (n - 1) / (n + 1);
+  const Double varb2 = 24 * n * (n - 2) * (n - 3) / ((n + 1) * (n + 1) * (n + 3) * (n + 5));
+  const Double x = (b2 - e) / std::sqrt(varb2);
+  const Double sqrtBeta1 = 6 * (n * n - 5 * n + 2) / ((n + 7) * (n + 9)) *
+                           std::sqrt(6 * (n + 3) * (n + 5) / (n * (n - 2) * (n - 3)));
+  const Double A = 6 + 8 / sqrtBeta1 * (2 / sqrtBeta1 + std::sqrt(1 + 4 / (sqrtBeta1 * sqrtBeta1)));
+  const Double term1 = 1 - 2 / (9 * A);
+  const Double denom = 1 + x * std::sqrt(2 / (A - 4));
+  const Double term2 =
+      denom == 0 ? kNaN : std::copysign(std::cbrt((1 - 2 / A) / std::fabs(denom)), denom);
+  Z = (term1 - term2) / std::sqrt(2 / (9 * A));
+  return TwoSidedNormalP(Z);
+}
+
+}  // namespace kyt

@@ -1,0 +1,346 @@
+// Kolmogorov-Smirnov, Lilliefors, chi-square comparison, Shapiro-Wilk, skewness
+// and kurtosis tests. Reference values (scipy 1.10, statsmodels 0.13), per
+// test:
+//   scipy.stats.kstest(x, 'norm').statistic; scipy.stats.kstwo.sf(d, n),
+//   kstwo.isf(a, n); statsmodels.stats.diagnostic.lilliefors(x, dist='norm',
+//   pvalmethod='approx'); scipy.stats.shapiro(x) and, for censored samples,
+//   scipy.stats._statlib.swilk(sorted x as float32, a, 0, n1) (both compute in
+//   single precision); scipy.stats.skew, kurtosis, skewtest, kurtosistest;
+//   scipy.stats.chi2.sf.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "numerics/KYT_openarrays.h"
+#include "numerics/KYT_statis.h"
+#include "numerics/KYT_vector.h"
+#include "tests/numerics/statis_test_support.h"
+
+namespace kyt {
+namespace {
+
+using test::MakeVector;
+
+TDoubleArray VectorValues(const TVector& v) {
+  TDoubleArray values;
+  for (Integer i = 1; i <= v.NrOfElem(); ++i) values.push_back(v.Elem(i));
+  return values;
+}
+
+const TDoubleArray kSample10 = {0.23, -1.1, 0.87, 1.9, -0.35, 0.05, -2.2, 0.61, 1.3, -0.72};
+const TDoubleArray kSample12 = {4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0, 7.9, 4.4, 5.2, 4.9, 6.0};
+// np.round(np.random.default_rng(7).standard_normal(150) * 2 + 3, 3)
+const TDoubleArray kSample150 = {
+    3.002, 3.597,  2.452,  1.219,  2.091, 1.017, 3.12,   5.68,  2.016,  1.759,  3.98,  3.714,
+    3.211, 1.139,  2.941,  4.391,  0.312, 2.085, -0.802, 0.421, -0.683, 2.53,   0.465, 3.543,
+    3.314, 2.626,  -2.034, 1.923,  2.903, 3.227, -0.06,  2.044, 1.043,  1.382,  5.122, 1.385,
+    2.935, 4.769,  1.833,  2.777,  3.221, 3.128, 0.55,   3.152, 5.718,  -0.094, 4.719, 3.239,
+    1.717, 7.001,  4.525,  0.601,  3.149, 4.153, 2.622,  4.366, 2.867,  4.334,  5.877, 1.649,
+    3.406, 2.073,  3.255,  0.626,  1.841, 2.608, 4.798,  5.29,  0.353,  1.411,  4.294, -0.985,
+    2.074, 2.805,  5.514,  4.379,  2.346, 2.263, 2.5,    6.047, 2.144,  2.393,  3.705, 2.758,
+    2.605, 0.772,  2.977,  2.113,  5.332, 4.306, 2.952,  4.337, 2.32,   5.104,  2.989, 4.167,
+    0.418, 3.693,  -0.376, -1.071, 2.391, 1.2,   3.328,  7.49,  1.337,  1.752,  3.411, 3.986,
+    2.647, 2.588,  4.405,  4.04,   0.933, 2.842, 3.071,  0.891, 3.52,   1.284,  4.944, 3.385,
+    3.179, 1.818,  2.763,  -0.995, 0.737, 3.726, -1.257, 4.693, -0.492, 4.513,  1.309, 4.558,
+    3.262, -0.074, 5.498,  5.883,  2.868, 2.452, 2.68,   1.05,  5.197,  1.914,  2.898, 1.413,
+    1.748, 0.445,  5.514,  2.692,  4.932, 3.027};
+
+// ---------------------------------------------------------------------------------------------
+// Kolmogorov-Smirnov
+
+TEST(KolmogorovSmirnov, CriticalValues) {
+  EXPECT_EQ(KolmogSmir1SampleTestStat(5, Dot05), 0.565);
+  EXPECT_EQ(KolmogSmir1SampleTestStat(1, Dot20), 0.9);
+  EXPECT_EQ(KolmogSmir1SampleTestStat(20, Dot01), 0.356);
+  EXPECT_DOUBLE_EQ(KolmogSmir1SampleTestStat(100, Dot05), 0.1358);
+  EXPECT_DOUBLE_EQ(KolmogSmir1SampleTestStat(25, Dot15), 1.138 / 5);
+  EXPECT_EQ(KolmogSmir1SampleTestStat(0, Dot05), -1.0);
+}
+
+TEST(KolmogorovSmirnov, PValue) {
+  struct Case {
+    Integer n;
+    Double d, expected, relTol;
+  };
+  const Case cases[] = {
+      // kstwo.sf(d, n): exact, matrix method.
+      {10, 0.41, 0.04932075782870482, 1e-10},
+      {5, 0.9, 2e-05, 1e-9},  // 2 (1 - 0.9)^5
+      {50, 0.15, 0.19026366518248072, 1e-10},
+      {100, 0.15, 0.019839242125641813, 1e-10},
+      {1, 0.3, 1.0, 1e-12},
+      {30, 0.01, 1.0, 1e-12},
+      {10, 0.1, 0.99963712, 1e-7},
+      // Closed-form tail (n d^2 > 7.24, or > 3.76 with n > 99): an
+      // approximation.
+      {200, 0.2, 1.7317874617308334e-07, 0.03},
+      {1000, 0.07, 0.00010494206285958879, 0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << ", " << c.d);
+    const Double p = KSPValue(c.n, c.d);
+    EXPECT_NEAR(p, c.expected, c.relTol * c.expected);
+  }
+  EXPECT_EQ(KSPValue(10, 0.0), 1.0);
+  EXPECT_TRUE(std::isnan(KSPValue(0, 0.3)));
+}
+
+TEST(KolmogorovSmirnov, Quantile) {
+  // kstwo.isf(0.05, 10) = 0.40924608477750496, isf(0.2, 30) =
+  // 0.19028728617957905, isf(0.01, 3) = 0.8290024053323303; the iteration stops
+  // at 1E-4 in the probability.
+  EXPECT_NEAR(KSQuantile(10, Dot05), 0.40924608477750496, 1e-3);
+  EXPECT_NEAR(KSPValue(10, KSQuantile(10, Dot05)), 0.05, 1e-4);
+  EXPECT_NEAR(KSQuantile(30, Dot20), 0.19028728617957905, 1e-3);
+  EXPECT_NEAR(KSQuantile(3, Dot01), 0.8290024053323303, 1e-3);
+  EXPECT_EQ(KSQuantile(0, Dot05), -1.0);
+}
+
+TEST(KolmogorovSmirnov, NormalityStatistic) {
+  TDoubleArray data = kSample10;
+  EXPECT_NEAR(PerformKSNormalityTest(data, false), 0.12906909621699436, 1e-8);
+  EXPECT_TRUE(std::is_sorted(data.begin(), data.end()));  // sorted in place
+  // Already sorted data are taken as they are.
+  EXPECT_NEAR(PerformKSNormalityTest(data, true), 0.12906909621699436, 1e-8);
+  const auto v = MakeVector(kSample10);
+  EXPECT_NEAR(PerformKSNormalityTest(v.get(), false), 0.12906909621699436, 1e-8);
+  EXPECT_EQ(VectorValues(*v), data);
+  TDoubleArray zero = {0.0};
+  EXPECT_EQ(PerformKSNormalityTest(zero, false), 0.5);
+  TDoubleArray none;
+  EXPECT_EQ(PerformKSNormalityTest(none, false), 0.0);
+  EXPECT_EQ(PerformKSNormalityTest(static_cast<TVector*>(nullptr), false), 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lilliefors
+
+TEST(Lilliefors, StatisticAndPValue) {
+  // lilliefors(kSample12): D = 0.19129986763700269; the Dallal-Wilkinson P-value
+  // statsmodels.stats._lilliefors.pval_lf(D, 12) = 0.2751370163534072 (lilliefors itself
+  // reports table values above 0.1).
+  TDoubleArray data = kSample12;
+  const Double d = PerformLillieforsTest(data, false);
+  EXPECT_NEAR(d, 0.19129986763700269, 1e-8);
+  EXPECT_NEAR(LillieforsPValue(12, d), 0.2751370163534072, 1e-9);
+  EXPECT_TRUE(std::is_sorted(data.begin(), data.end()));
+  Double mean = 0;
+  Double var = 0;
+  MeanVarArray(data, 0, 11, mean, var);
+  EXPECT_NEAR(mean, 0.0, 1e-14);  // standardized in place
+  EXPECT_NEAR(var, 1.0, 1e-14);
+  const auto v = MakeVector(kSample12);
+  EXPECT_NEAR(PerformLillieforsTest(v.get(), false), 0.19129986763700269, 1e-8);
+  // n > 100: D scaled by (n/100)^0.49. lilliefors(kSample150): D = 0.04827937336292665,
+  // pval_lf(D, 150) = 0.48730643892054504.
+  TDoubleArray big = kSample150;
+  const Double dBig = PerformLillieforsTest(big, false);
+  EXPECT_NEAR(dBig, 0.04827937336292665, 1e-8);
+  EXPECT_NEAR(LillieforsPValue(150, dBig), 0.48730643892054504, 1e-9);
+}
+
+TEST(Lilliefors, PValueLimits) {
+  EXPECT_EQ(LillieforsPValue(5, 0.3), -1.0);
+  EXPECT_EQ(LillieforsPValue(20, 0.0), 1.0);
+  EXPECT_LT(LillieforsPValue(20, 0.5), 1e-6);
+}
+
+TEST(Lilliefors, Quantile) {
+  // Monte Carlo (numpy, 2E5 samples each, sampling error about 0.001): 95 % point for n = 20:
+  // 0.1924, n = 50: 0.1246; 99 % for n = 20: 0.2237, n = 50: 0.1452; 80 % for n = 10: 0.2171.
+  // The polynomial approximation stays within about 0.005 of them (farthest at 1 %).
+  struct Case {
+    Integer n;
+    Double alpha, expected;
+  };
+  const Case cases[] = {
+      {20, 0.05, 0.1924}, {50, 0.05, 0.1246}, {20, 0.01, 0.2237},
+      {50, 0.01, 0.1452}, {10, 0.2, 0.2171},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << ", " << c.alpha);
+    EXPECT_NEAR(LillieforsQuantile(c.n, c.alpha), c.expected, 0.006);
+  }
+}
+
+TEST(Lilliefors, EqualValues) {
+  // The array form centres them (deviation taken as 1): all 0, D = 0.5.
+  TDoubleArray data = {2.0, 2.0, 2.0, 2.0};
+  EXPECT_EQ(PerformLillieforsTest(data, false), 0.5);
+  EXPECT_EQ(data, (TDoubleArray{0, 0, 0, 0}));
+  // The vector form leaves them as they are: F(2) = 0.97725, D = 0.97725.
+  const auto v = MakeVector({2.0, 2.0, 2.0, 2.0});
+  EXPECT_NEAR(PerformLillieforsTest(v.get(), false), 0.9772498680518208, 1e-8);
+  EXPECT_EQ(v->Elem(1), 2.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chi-square comparison
+
+TEST(Chi2DistComp, PoolsBinsAndCompares) {
+  // By hand: groups (bins 0-1: r = 11, s = 11), (bin 2: 10, 12), (bins 3-4: 9,
+  // 7); k1 = k2 = 1; Chi2 = 0 + 4/12 + 4/7 = 19/21, 2 degrees of freedom, p =
+  // chi2.sf(19/21, 2).
+  Double chi2 = -1;
+  Double p = -1;
+  Integer df = -5;
+  Integer sum1 = -1;
+  Integer sum2 = -1;
+  EXPECT_EQ(PerformChi2DistComp({3, 8, 10, 6, 3}, {4, 7, 12, 5, 2}, chi2, p, df, sum1, sum2), 0);
+  EXPECT_NEAR(chi2, 19.0 / 21.0, 1e-14);
+  EXPECT_EQ(df, 2);
+  EXPECT_NEAR(p, 0.6361117952584976, 1e-12);
+  EXPECT_EQ(sum1, 30);
+  EXPECT_EQ(sum2, 30);
+  // Proportional counts (totals 60 and 30): k1 r - k2 s = 0 in every group.
+  EXPECT_EQ(PerformChi2DistComp({10, 20, 30}, {5, 10, 15}, chi2, p, df, sum1, sum2), 0);
+  EXPECT_NEAR(chi2, 0.0, 1e-12);
+  EXPECT_EQ(df, 1);
+  EXPECT_NEAR(p, 1.0, 1e-12);
+}
+
+TEST(Chi2DistComp, StatusCodes) {
+  Double chi2 = -1;
+  Double p = -1;
+  Integer df = -5;
+  Integer sum1 = -1;
+  Integer sum2 = -1;
+  EXPECT_EQ(PerformChi2DistComp({1, 2, 3}, {1, 2}, chi2, p, df, sum1, sum2), -1);
+  EXPECT_EQ(sum1, 3);  // over the bins both arrays have
+  EXPECT_EQ(sum2, 3);
+  EXPECT_EQ(PerformChi2DistComp({1, 2}, {0, 0}, chi2, p, df, sum1, sum2), -3);
+  EXPECT_EQ(PerformChi2DistComp({}, {1, 2}, chi2, p, df, sum1, sum2),
+            -3);  // -3 wins over -2
+  EXPECT_EQ(sum1, 0);
+  EXPECT_EQ(chi2, -1.0);
+  EXPECT_EQ(p, -1.0);
+  EXPECT_EQ(df, -5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapiro-Wilk
+
+TEST(ShapiroWilk, MatchesScipy) {
+  struct Case {
+    TDoubleArray data;
+    Double w, p;
+  };
+  const Case cases[] = {
+      {kSample10, 0.9904705882072449, 0.997349739074707},
+      {kSample12, 0.9055125713348389, 0.18682296574115753},
+      {{1, 2, 4}, 0.9642857313156128, 0.6368856430053711},  // exact P for n = 3
+      {kSample150, 0.9946677088737488, 0.8603987097740173},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data.size());
+    Double w = -1;
+    Double p = -1;
+    EXPECT_EQ(ShapiroWilkTest(c.data, 0, w, p), 0);
+    // scipy works in single precision: W to about 1E-7, which moves p by up to 1E-4 where
+    // 1 - W is small (n = 150: 1 - W = 0.0053).
+    EXPECT_NEAR(w, c.w, 2e-6);
+    EXPECT_NEAR(p, c.p, 3e-4);
+    EXPECT_NEAR(ShapiroWilkIntegral(w, static_cast<Integer>(c.data.size()), 0), p, 1e-12);
+    const auto v = MakeVector(c.data);
+    Double wv = -1;
+    Double pv = -1;
+    EXPECT_EQ(ShapiroWilkTest(v.get(), 0, wv, pv), 0);
+    EXPECT_EQ(wv, w);
+    EXPECT_EQ(pv, p);
+  }
+}
+
+TEST(ShapiroWilk, CensoredSample) {
+  // swilk(sorted kSample150, n1 = 120): W = 0.990924596786499, p =
+  // 0.5414385199546814.
+  Double w = -1;
+  Double p = -1;
+  EXPECT_EQ(ShapiroWilkTest(kSample150, 120, w, p), 0);
+  EXPECT_NEAR(w, 0.990924596786499, 2e-6);
+  EXPECT_NEAR(p, 0.5414385199546814, 1e-4);
+}
+
+TEST(ShapiroWilk, StatusCodes) {
+  Double w = -1;
+  Double p = -1;
+  EXPECT_EQ(ShapiroWilkTest(TDoubleArray{1, 2}, 0, w, p), -1);
+  EXPECT_EQ(ShapiroWilkTest(kSample12, 2, w, p), -2);
+  EXPECT_EQ(ShapiroWilkTest(kSample12, 13, w, p), -2);
+  EXPECT_EQ(ShapiroWilkTest(kSample12, 10, w, p), -2);  // censored needs n >= 20
+  EXPECT_EQ(ShapiroWilkTest(kSample150, 29, w, p),
+            -3);  // more than 80 % censored
+  EXPECT_EQ(ShapiroWilkTest(TDoubleArray{3, 3, 3, 3}, 0, w, p), -4);
+  EXPECT_EQ(ShapiroWilkTest(static_cast<const TVector*>(nullptr), 0, w, p), -1);
+  EXPECT_EQ(w, -1.0);
+  EXPECT_EQ(p, -1.0);
+  EXPECT_EQ(ShapiroWilkIntegral(0.9, 2, 0), -1.0);
+  EXPECT_EQ(ShapiroWilkIntegral(1.5, 20, 0), -1.0);
+  // Above 5000 values the result is given with status 1.
+  TDoubleArray many;
+  for (int i = 0; i < 5001; ++i) many.push_back(nDistriQuantile((i + 0.5) / 5001));
+  EXPECT_EQ(ShapiroWilkTest(many, 0, w, p), 1);
+  EXPECT_GT(w, 0.999);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skewness and kurtosis
+
+TEST(SkewnessKurtosis, MatchScipy) {
+  struct Case {
+    TDoubleArray data;
+    Double g1, G1, zSkew, pSkew, g2, G2, zKurt, pKurt;
+  };
+  const Case cases[] = {
+      {kSample10, -0.3166170831767023, -0.3754616733590097, -0.5645351999846904, 0.5723899514480807,
+       -0.5313506930044936, 0.024933596295627414, 0.2196753335802081, 0.8261240163780157},
+      {kSample12, 1.1473153506729727, 1.318164981455128, 2.0350163432003407, 0.04184922855433153,
+       1.0195537364632825, 2.353290936824994, 1.669785426561723, 0.09496182476960928},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data.size());
+    const auto n = static_cast<Double>(c.data.size());
+    // Standard errors by their formulas (SES, SEK).
+    const Double ses = std::sqrt(6 * n * (n - 1) / ((n - 2) * (n + 1) * (n + 3)));
+    const Double sek = 2 * ses * std::sqrt((n * n - 1) / ((n - 3) * (n + 5)));
+    Double value = 0;
+    Double se = 0;
+    Double z = 0;
+    EXPECT_NEAR(CalcAndTestSkewness(c.data, false, value, se, z), c.pSkew, 1e-8);
+    EXPECT_NEAR(value, c.g1, 1e-13);
+    EXPECT_NEAR(se, ses, 1e-14);
+    EXPECT_NEAR(z, c.zSkew, 1e-12);
+    CalcAndTestSkewness(c.data, true, value, se, z);
+    EXPECT_NEAR(value, c.G1, 1e-13);
+    EXPECT_NEAR(CalcAndTestKurtosis(c.data, false, value, se, z), c.pKurt, 1e-8);
+    EXPECT_NEAR(value, c.g2, 1e-13);
+    EXPECT_NEAR(se, sek, 1e-14);
+    EXPECT_NEAR(z, c.zKurt, 1e-12);
+    CalcAndTestKurtosis(c.data, true, value, se, z);
+    EXPECT_NEAR(value, c.G2, 1e-13);
+  }
+}
+
+TEST(SkewnessKurtosis, TooFewOrEqualValues) {
+  Double value = -1;
+  Double se = -1;
+  Double z = -1;
+  // 7 values: skewness given, no test.
+  EXPECT_EQ(CalcAndTestSkewness({1, 2, 3, 4, 5, 6, 20}, false, value, se, z), -1.0);
+  EXPECT_GT(value, 0.0);
+  EXPECT_EQ(z, 0.0);
+  EXPECT_EQ(CalcAndTestSkewness({1, 2}, false, value, se, z), -1.0);
+  EXPECT_EQ(value, 0.0);
+  EXPECT_EQ(se, 0.0);
+  EXPECT_EQ(CalcAndTestSkewness(TDoubleArray(10, 4.0), false, value, se, z), -1.0);
+  EXPECT_EQ(value, 0.0);
+  EXPECT_EQ(CalcAndTestKurtosis({1, 2, 3, 9}, false, value, se, z), -1.0);
+  EXPECT_EQ(z, 0.0);
+  EXPECT_EQ(CalcAndTestKurtosis(TDoubleArray(10, 4.0), true, value, se, z), -1.0);
+  EXPECT_EQ(value, 0.0);
+}
+
+}  // namespace
+}  // namespace kyt
