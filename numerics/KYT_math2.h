@@ -8,7 +8,8 @@
 //   - polygon geometry, the convex hull and the great-circle distance;
 //   - curve fitting, TCurveFit (numerics/KYT_math2_curvefit.h, included at the end);
 //   - nearest neighbours, k-means clustering and ranks (numerics/KYT_math2_knn.h, likewise);
-//   - kernel convolution and image comparison (numerics/KYT_math2_convolve.h, likewise).
+//   - kernel convolution and image comparison (numerics/KYT_math2_convolve.h, likewise);
+//   - hierarchical clustering (numerics/KYT_math2_cluster.h, likewise).
 #pragma once
 
 #include <array>
@@ -440,6 +441,7 @@ TPDblArray Convex2DHull(const TPDblArray& Points);
 
 }  // namespace kyt
 
+#include "numerics/KYT_math2_cluster.h"
 #include "numerics/KYT_math2_convolve.h"
 #include "numerics/KYT_math2_curvefit.h"
 #include "numerics/KYT_math2_knn.h"
