@@ -51,6 +51,14 @@ Integer CheckKernelAndData(const TDouble2DArray& Kernel, const TDouble2DArray& D
   return Status;
 }
 
+// True when a has as many columns as b and each of the same length as b's.
+bool HasShape(const TDouble2DArray& a, const TDouble2DArray& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](const TDoubleArray& u, const TDoubleArray& v) {
+                                              return u.size() == v.size();
+                                            });
+}
+
 using TKernel3 = std::array<std::array<double, 3>, 3>;
 
 // Rows K[0], K[1], K[2] of each direction 0 .. 7; every kernel sums to 0.
@@ -154,7 +162,13 @@ Integer KernelConvolve(const TDouble2DArray& Kernel, const TDouble2DArray& Data,
   const Int64 Step = std::max<Int64>((Int64{NX} - Kp) * (Int64{NY} - Kp) / 100, 1);
   Int64 Count = 0;
 
-  TDouble2DArray Out(static_cast<size_t>(NX), TDoubleArray(static_cast<size_t>(NY)));
+  // Without a handler nothing can fail from here on, so a Result of the right shape that is
+  // not Data is written in place (no new storage to fault in); otherwise the result is built
+  // aside and moved into place at the end.
+  const bool InPlace = !OnPercentDone && &Result != &Data && HasShape(Result, Data);
+  TDouble2DArray Aside;
+  if (!InPlace) Aside.assign(static_cast<size_t>(NX), TDoubleArray(static_cast<size_t>(NY)));
+  TDouble2DArray& Out = InPlace ? Result : Aside;
   std::vector<const double*> Cols(K);
   for (ptrdiff_t x = 0; x < NX; ++x) {
     for (ptrdiff_t a = 0; a < Kp; ++a)
@@ -175,7 +189,7 @@ Integer KernelConvolve(const TDouble2DArray& Kernel, const TDouble2DArray& Data,
         OnPercentDone(nullptr, static_cast<Integer>(c / Step));
     }
   }
-  Result = std::move(Out);
+  if (!InPlace) Result = std::move(Aside);
   return 0;
 }
 

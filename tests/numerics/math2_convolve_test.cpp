@@ -75,6 +75,10 @@ TEST(KernelConvolve, MatchesScipyCorrelateWithNearestEdges) {
     TDouble2DArray Result;
     ASSERT_EQ(KernelConvolve(c.Kernel, TestData(c.NX, c.NY), Result), 0);
     EXPECT_EQ(Result, c.Expected);
+    // Again into the result of the right shape, written in place.
+    for (auto& col : Result) std::fill(col.begin(), col.end(), 99.0);
+    ASSERT_EQ(KernelConvolve(c.Kernel, TestData(c.NX, c.NY), Result), 0);
+    EXPECT_EQ(Result, c.Expected);
   }
 }
 
@@ -171,11 +175,13 @@ TEST(KernelConvolve, ReportsProgressOverTheInteriorOnly) {
 }
 
 TEST(KernelConvolve, ExceptionFromProgressHandlerLeavesResultUntouched) {
-  TDouble2DArray Result = {{42}};
+  // Of the data's shape, which a call without a handler would write in place.
+  const TDouble2DArray Before(12, TDoubleArray(12, 42.0));
+  TDouble2DArray Result = Before;
   EXPECT_THROW(KernelConvolve(kK3, TestData(12, 12), Result,
                               [](TObject*, Integer) { throw std::runtime_error("stop"); }),
                std::runtime_error);
-  EXPECT_EQ(Result, TDouble2DArray({{42}}));
+  EXPECT_EQ(Result, Before);
 }
 
 // The definition written out plainly: clamped indices, terms a outer, b inner, from 0.0.
