@@ -206,3 +206,4 @@ Integer UDistriQuantile(Integer n1, Integer n2, Double p);
 #include "numerics/KYT_statis_descriptive.h"
 #include "numerics/KYT_statis_normality.h"
 #include "numerics/KYT_statis_outliers.h"
+#include "numerics/KYT_statis_randgen.h"

@@ -1,0 +1,72 @@
+// Statistics of the numerics package: a generator of random numbers that follow a tabulated
+// density (included by numerics/KYT_statis.h).
+#pragma once
+
+#include "core/KYT_kytbase.h"
+#include "platform/classes/classes.h"
+
+namespace kyt {
+
+// Draws random numbers from a density given as a table: LowBorder .. HighBorder is divided
+// into Resolution equal bins of width w, bin i (1-based) covering [LowBorder + (i-1) w,
+// LowBorder + i w) and holding a relative probability in 0 .. 1. Random draws by rejection,
+// interpolating linearly inside a bin towards the next one (the last bin falls to 0 at
+// HighBorder). The shape routines sample a density at the left edges of the bins with the
+// borders in force when they run, so set the borders first. Draws come from the framework's
+// shared generator (Random, RandSeed): not guarded against concurrent use.
+class TRandGen : public TComponent {
+ public:
+  KYT_CLASSNAME(TRandGen)
+  // Borders 0, Resolution 500, every bin 1.0. EKYTStatisError
+  // "Component "<name>": not enough memory on heap" when the table cannot be obtained.
+  explicit TRandGen(TComponent* AOwner = nullptr);
+  ~TRandGen() override;
+
+  Double LowBorder() const { return FLowBorder; }
+  void SetLowBorder(Double Value) { FLowBorder = Value; }
+  Double HighBorder() const { return FHighBorder; }
+  void SetHighBorder(Double Value) { FHighBorder = Value; }
+  Integer Resolution() const { return FResolution; }
+  // Clamps Value to 10 .. 4000 and resets every bin to 1.0. EKYTStatisError
+  // "Component "<name>": not enough memory" when the table cannot be obtained.
+  void SetResolution(Integer Value);
+
+  // Left edge of bin ix: LowBorder below 1, HighBorder above Resolution.
+  Double Lambda(Integer ix) const;
+  // Bin ix (1 .. Resolution); 0 for other indexes.
+  Double Probability(Integer ix) const;
+  // Stores Value clamped to 0 .. 1 into bin ix; other indexes are ignored.
+  void SetProbability(Integer ix, Double Value);
+  // The bin holding Lambda: 0 below LowBorder, Resolution + 1 at or above HighBorder.
+  Integer IndexOfLambda(Double Lambda) const;
+  // A random number distributed by the table. After 100001 rejected candidates (a table of
+  // zeros) the last candidate is returned.
+  Double Random() const;
+
+  // Maps the table linearly to 0 .. 1; nothing happens to a constant table.
+  void Normalize();
+  // Divides every bin by the largest; false (table untouched) when that is 0.
+  Boolean Standardize();
+  // Shapes: bin i := the density at its left edge x_i. The normal shape peaks at 1 at the
+  // mean; the others are the densities themselves (0 outside their support) and should be
+  // followed by Standardize for efficient drawing.
+  void NormalDistri(Double m, Double s);
+  void tDistri(Integer df);
+  void Chi2Distri(Integer df);
+  void FDistri(Integer df1, Integer df2);
+  void WeibullDistri(Double beta, Double eta);
+  void UniformDistri();
+
+ private:
+  void ResizeTable(Integer Size, const char16_t* FailText);
+  Double BinWidth() const;
+  template <typename Density>
+  void FillShape(Density density);
+
+  Double FLowBorder = 0;
+  Double FHighBorder = 0;
+  Integer FResolution = 0;
+  TDoubleArray FDistVec;
+};
+
+}  // namespace kyt
