@@ -9,7 +9,8 @@
 //   - curve fitting, TCurveFit (numerics/KYT_math2_curvefit.h, included at the end);
 //   - nearest neighbours, k-means clustering and ranks (numerics/KYT_math2_knn.h, likewise);
 //   - kernel convolution and image comparison (numerics/KYT_math2_convolve.h, likewise);
-//   - hierarchical clustering (numerics/KYT_math2_cluster.h, likewise).
+//   - hierarchical clustering (numerics/KYT_math2_cluster.h, likewise);
+//   - smoothing and digital filters (numerics/KYT_math2_filters.h, likewise).
 #pragma once
 
 #include <array>
@@ -444,4 +445,5 @@ TPDblArray Convex2DHull(const TPDblArray& Points);
 #include "numerics/KYT_math2_cluster.h"
 #include "numerics/KYT_math2_convolve.h"
 #include "numerics/KYT_math2_curvefit.h"
+#include "numerics/KYT_math2_filters.h"
 #include "numerics/KYT_math2_knn.h"

@@ -79,6 +79,11 @@ class TVectorBase : public TComponent {
   }
   T Elem(Integer i) const { return GetVal(i); }
   void SetElem(Integer i, T Value) { SetVal(i, Value); }
+  // The elements 1 .. NrOfElem as contiguous storage (element i at index i - 1), for the hot
+  // loops of the numerical routines; valid until the size changes. Writing through it raises no
+  // event and leaves IsEmpty alone: the writer calls Changed once when it is done.
+  std::span<const T> Values() const { return FVec; }
+  std::span<T> Values() { return FVec; }
   Boolean IsEmpty() const { return FIsEmpty; }
   void SetIsEmpty(Boolean Value) { FIsEmpty = Value; }
 
