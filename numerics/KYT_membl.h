@@ -67,6 +67,10 @@ enum TMBLxmlTags : std::uint8_t {
   xmlNumNNb,
   xmlInvalid
 };
+// Tag words of the XML model file, indexed by TMBLxmlTags ("$invalidtag$" for any other tag).
+inline constexpr std::array<StringView, xmlInvalid + 1> MBLxmlTagNames = {
+    u"membasedlearner", u"comment",  u"modelname", u"modeldata",   u"distmode",
+    u"scaling",         u"locmodel", u"numnnb",    u"$invalidtag$"};
 
 // Display names of the settings, indexed by the enumerations.
 inline constexpr std::array<StringView, mblDistMahalanobis + 1> MBLDistModeID = {
@@ -181,7 +185,52 @@ class TMemBasedLearner : public TComponent {
   // three rows). Owned by the learner.
   const TMatrix* MeanVarRange() const { return FMeanVarRange.get(); }
 
-  // ---- model files (XML text file and binary file; texts in numerics/membl/membl_files.cpp)
+  // ---- model files ----
+  // XML text file (Windows-1252, lines end in CR LF), written through the suite's shared XML
+  // writer, so that the comment, the name and the DataID are escaped (the reader also takes
+  // unescaped text):
+  //   <?xml version="1.0"?>
+  //   <membasedlearner sig="KYTLibSet" vers="1.001" id="DataID">
+  //   <!-- TMemBasedLearner / Quorvex -->
+  //   <comment>Comment</comment>
+  //   <modelname>ModelName</modelname>
+  //   <numnnb>NumNearestNb</numnnb>
+  //   <distmode>euclidean | manhattan | mahalanobis</distmode>
+  //   <scaling>unscaled | standardized</scaling>
+  //   <locmodel>average | weighted average | majority vote | regression</locmodel>
+  //   <modeldata>
+  //   ModelData's element (TDataTable::WriteToOpenXMLFile: no header, precision 10, "MBLModel")
+  //   </modeldata>
+  //   </membasedlearner>
+  // StoreModelXML replaces FName; file errors raise EInOutError. LoadModelXML reads the first
+  // membasedlearner element: DataId receives its id, then its elements are taken in order until
+  // modeldata (the table, read with ReadFromXMLString and an empty DataID) or an element outside
+  // the vocabulary. Result 0 when modeldata was read, -1 otherwise (the settings read so far
+  // stay). Setting names are found without regard to case (an unknown one changes nothing);
+  // numnnb is kept in 1 .. 100; numnnb that is not an integer raises EConvertError, a file that
+  // cannot be opened EInOutError.
+  //
+  // Binary file, through TMixedFStream: int = 4 bytes, double = 8 bytes, both little-endian;
+  // byte = 1 byte; str = int count, the characters one byte each (their low 8 bits; control
+  // characters other than TAB are left out, as the reader drops them), CR LF; line = str without
+  // the count. In this order:
+  //   str "TMemBasedLearner/Quorvex", str "vers=1.001", str "DataID=" + DataID, str Comment,
+  //   str ModelName, int NumNearestNb, int DistMode, int ScalingMode, int LocalModel,
+  //   str ModelData's comment, int C (columns), int R (rows), int 151;
+  //   per column: int scale type (TMScaleType), for a nominal or ordinal column followed by 151
+  //   lines, its identifiers 0 .. 150;
+  //   C str column names and R str row names (without surrounding blanks); C int column
+  //   attributes (the roles), R int row attributes; R x C double values (row by row, column
+  //   fastest, as Elem reads them); R x C byte cell states.
+  // StoreModelBin replaces FName; file errors raise EFCreateError / EWriteError. LoadModelBin
+  // reads and checks the whole file before anything changes. Result 0: loaded, DataId is the
+  // third line without its first "dataid=" (found in any case). -1: the first line is not the
+  // header. -2: the file cannot be read or is damaged (a field cut short, a size below 1 or
+  // above MaxTableFileColumns columns, MaxMatFileCells cells or the file's length, a setting or
+  // scale type outside its enumeration). On -1 and -2 the learner and DataId stay as they were.
+  // In files of version "vers=1.000" identifier line j is that of position j (the last one is
+  // dropped). NumNearestNb is kept in 1 .. 100. ModelData's OnChange is away during the load
+  // (its other events arrive); afterwards it is hooked again and the statistics are recomputed.
   void StoreModelXML(const String& FName, const String& DataID);
   Integer LoadModelXML(const String& FName, String& DataId);
   void StoreModelBin(const String& FName, const String& DataID);
