@@ -202,9 +202,10 @@ Integer UDistriQuantile(Integer n1, Integer n2, Double p);
 
 }  // namespace kyt
 
+#include "numerics/KYT_statis_cfeval.h"
 #include "numerics/KYT_statis_conttab.h"
 #include "numerics/KYT_statis_descriptive.h"
+#include "numerics/KYT_statis_meanvar.h"
 #include "numerics/KYT_statis_normality.h"
 #include "numerics/KYT_statis_outliers.h"
 #include "numerics/KYT_statis_randgen.h"
-#include "numerics/KYT_statis_meanvar.h"
