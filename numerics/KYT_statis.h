@@ -204,6 +204,7 @@ Integer UDistriQuantile(Integer n1, Integer n2, Double p);
 
 #include "numerics/KYT_statis_cfeval.h"
 #include "numerics/KYT_statis_conttab.h"
+#include "numerics/KYT_statis_crossval.h"
 #include "numerics/KYT_statis_descriptive.h"
 #include "numerics/KYT_statis_meanvar.h"
 #include "numerics/KYT_statis_normality.h"
