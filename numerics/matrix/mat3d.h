@@ -74,6 +74,11 @@ class TMat3D : public TComponent {
   }
   Double Elem(Integer Nx, Integer Ny, Integer Nz) const { return GetVal(Nx, Ny, Nz); }
   void SetElem(Integer Nx, Integer Ny, Integer Nz, Double Value) { SetVal(Nx, Ny, Nz, Value); }
+  // The values as one contiguous array in walking order (layer fastest), for kernels that walk
+  // the whole array: value (x, y, z) at ((x - 1) * NrOfRows + y - 1) * NrOfLayers + z - 1.
+  // Valid until the next size change; writes through it raise no event.
+  const Double* CellData() const { return FCells.data(); }
+  Double* CellData() { return FCells.data(); }
   // Free text that identifies the data.
   const String& DataID() const { return FDataID; }
   void SetDataID(const String& Value) { FDataID = Value; }
