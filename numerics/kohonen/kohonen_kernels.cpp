@@ -1,0 +1,80 @@
+// The map's distance kernel in the suite's kernel pattern (platform/rtl/kernels.h): the vector
+// lanes hold different cells, each of which takes its terms in ascending k, so every variant
+// gives the bits of the plain loop.
+#include "numerics/kohonen/kohonen_kernels.h"
+
+#include "platform/rtl/kernels.h"
+
+namespace kyt::detail {
+
+namespace {
+
+using kernels::StoreVec;
+using kernels::TVec;
+
+// U groups of W cells per pass: lane l of group u is cell c + u * W + l, its weight gathered at
+// each k (the weights of a cell are contiguous, so the lanes stride by nw). U independent
+// accumulators hide the latency of the additions. The cells left over are summed one by one.
+template <int W, int U>
+[[gnu::always_inline]] inline void CellDistancesBody(std::size_t nc, std::size_t nw,
+                                                     const double* Cells, const double* q,
+                                                     double* d) {
+  using V = TVec<double, W>;
+  constexpr std::size_t B = static_cast<std::size_t>(W) * U;
+  std::size_t c = 0;
+  for (; c + B <= nc; c += B) {
+    const double* p = Cells + c * nw;
+    V Acc[U] = {};
+    for (std::size_t k = 0; k < nw; ++k) {
+      const double qk = q[k];
+#pragma GCC unroll 4
+      for (int u = 0; u < U; ++u) {
+        V x = {};  // every lane is set below; the initializer quiets -Wmaybe-uninitialized
+#pragma GCC unroll 8
+        for (int l = 0; l < W; ++l) x[l] = p[(static_cast<std::size_t>(u) * W + l) * nw + k];
+        const V e = x - qk;
+        Acc[u] = Acc[u] + e * e;
+      }
+    }
+#pragma GCC unroll 4
+    for (int u = 0; u < U; ++u) StoreVec(d + c + static_cast<std::size_t>(u) * W, Acc[u]);
+  }
+  for (; c < nc; ++c) {
+    const double* p = Cells + c * nw;
+    double s = 0.0;
+    for (std::size_t k = 0; k < nw; ++k) {
+      const double e = p[k] - q[k];
+      s = s + e * e;
+    }
+    d[c] = s;
+  }
+}
+
+using TCellDistancesFn = void(std::size_t, std::size_t, const double*, const double*, double*);
+
+void CellDistancesBaseline(std::size_t nc, std::size_t nw, const double* Cells, const double* q,
+                           double* d) {
+  CellDistancesBody<2, 2>(nc, nw, Cells, q, d);
+}
+KYT_TARGET_AVX2 void CellDistancesAvx2(std::size_t nc, std::size_t nw, const double* Cells,
+                                       const double* q, double* d) {
+  CellDistancesBody<4, 2>(nc, nw, Cells, q, d);
+}
+KYT_TARGET_AVX512 void CellDistancesAvx512(std::size_t nc, std::size_t nw, const double* Cells,
+                                           const double* q, double* d) {
+  CellDistancesBody<8, 2>(nc, nw, Cells, q, d);
+}
+
+constinit kernels::TKernel<TCellDistancesFn> CellDistancesKernel{
+    {kernels::cfAVX512, &CellDistancesAvx512},
+    {kernels::cfAVX2, &CellDistancesAvx2},
+    {kernels::cfNone, &CellDistancesBaseline}};
+
+}  // namespace
+
+void CellDistances(std::size_t nc, std::size_t nw, const double* Cells, const double* q,
+                   double* d) {
+  CellDistancesKernel(nc, nw, Cells, q, d);
+}
+
+}  // namespace kyt::detail

@@ -1,0 +1,330 @@
+// TKohonen: the map's XML element, written through the suite's shared writer and read with its
+// tag scanners. The layout is described in KYT_kohonen.h.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
+#include "numerics/KYT_kohonen.h"
+#include "numerics/matrix/matrix_io.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt {
+
+using namespace kohonen;
+
+namespace {
+
+constexpr StringView ClassText = u"TKohonen";
+constexpr StringView Indent = u"  ";
+
+StringView TagName(TKohonenXMLTag t) {
+  return KohonenXMLTagNames[t];
+}
+
+const std::vector<String>& TagList() {
+  static const std::vector<String> Tags(KohonenXMLTagNames.begin(), KohonenXMLTagNames.end());
+  return Tags;
+}
+
+bool IsBlank(Char c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// Text without the blanks, tabs and line ends around it.
+StringView Trimmed(StringView Text) {
+  while (!Text.empty() && IsBlank(Text.front())) Text.remove_prefix(1);
+  while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
+  return Text;
+}
+
+// A whole decimal number in the Integer range (blanks around it allowed); nothing otherwise.
+std::optional<Integer> ParseInt(StringView Text) {
+  const StringView t = Trimmed(Text);
+  if (t.empty() || t.size() > 11) return std::nullopt;
+  char Buf[12];
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] > 0x7F) return std::nullopt;
+    Buf[i] = static_cast<char>(t[i]);
+  }
+  Int64 x = 0;
+  const auto Res = std::from_chars(Buf, Buf + t.size(), x);
+  if (Res.ec != std::errc{} || Res.ptr != Buf + t.size()) return std::nullopt;
+  if (x < std::numeric_limits<Integer>::min() || x > std::numeric_limits<Integer>::max())
+    return std::nullopt;
+  return static_cast<Integer>(x);
+}
+
+std::optional<Double> ParseNumber(StringView Text) {
+  const StringView t = Trimmed(Text);
+  if (t.empty()) return std::nullopt;
+  return detail::ParseMatrixNumber(t);
+}
+
+// Appends the blank-separated numbers of Text to Dest; false when a word is not a number or
+// the count is not Count (Dest may then hold some of them).
+bool ParseNumbers(StringView Text, std::size_t Count, std::vector<Double>& Dest) {
+  std::size_t Found = 0;
+  std::size_t i = 0;
+  while (i < Text.size()) {
+    if (IsBlank(Text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t e = i;
+    while (e < Text.size() && !IsBlank(Text[e])) ++e;
+    if (++Found > Count) return false;
+    const auto v = detail::ParseMatrixNumber(Text.substr(i, e - i));
+    if (!v) return false;
+    Dest.push_back(*v);
+    i = e;
+  }
+  return Found == Count;
+}
+
+}  // namespace
+
+namespace detail {
+
+// A map element read aside: the scalar values start as the map's own, cells and scaling
+// values are kept in input order (so memory grows only with the input) and laid out when the
+// element is complete.
+struct TKohonenXmlStage {
+  Integer SizeX = 1, SizeY = 1, NrInSens = 1, MaxNeighb = 0, MaxSteps = 0, CurStep = 0;
+  Double MaxAlpha = 0.0;
+  Boolean Cyclic = false;
+  String Comment;
+  // Fixed once the first cell or meanstddev arrives.
+  bool SizesFixed = false;
+  std::vector<std::size_t> CellIx;  // storage index of each cell read
+  std::vector<Double> CellValues;   // NrInSens weights per cell read
+  struct TScale {
+    Integer Ix;
+    Double Mean, StdDev;
+  };
+  std::vector<TScale> Scales;
+
+  bool FixSizes() {
+    if (SizesFixed) return true;
+    if (SizeX < 1 || SizeY < 1 || NrInSens < 1) return false;
+    const std::array<Integer, 3> Sizes{SizeX, SizeY, NrInSens};
+    if (!MatFileSizeAllowed(Sizes)) return false;
+    SizesFixed = true;
+    return true;
+  }
+
+  bool SetSize(Integer& Field, StringView Content) {
+    const auto v = ParseInt(Content);
+    if (!v || *v < 1 || (SizesFixed && *v != Field)) return false;
+    Field = *v;
+    return true;
+  }
+
+  static bool SetInt(Integer& Field, StringView Content) {
+    const auto v = ParseInt(Content);
+    if (!v) return false;
+    Field = *v;
+    return true;
+  }
+
+  // 1 at the end tag, -1 for a tag that makes the element unusable, 0 otherwise.
+  Integer Take(TKohonenXMLTag Tag, StringView Attributes, StringView Content) {
+    bool Ok = true;
+    switch (Tag) {
+      case xmlSizeX:
+        Ok = SetSize(SizeX, Content);
+        break;
+      case xmlSizeY:
+        Ok = SetSize(SizeY, Content);
+        break;
+      case xmlNrInsens:
+        Ok = SetSize(NrInSens, Content);
+        break;
+      case xmlComment:
+        Comment = String(Content);
+        break;
+      case xmlMaxNeighb:
+        Ok = SetInt(MaxNeighb, Content);
+        break;
+      case xmlMaxSteps:
+        Ok = SetInt(MaxSteps, Content);
+        break;
+      case xmlCurStep: {
+        // Below the largest Integer, so that the next step can be counted.
+        const auto v = ParseInt(Content);
+        Ok = v && *v >= 0 && *v < std::numeric_limits<Integer>::max();
+        if (Ok) CurStep = *v;
+        break;
+      }
+      case xmlMaxAlpha: {
+        const auto v = ParseNumber(Content);
+        Ok = v.has_value();
+        if (Ok) MaxAlpha = *v;
+        break;
+      }
+      case xmlCyclic: {
+        const String v = UpperCase(Trimmed(Content));
+        Ok = v == KohonenBoolTexts[0] || v == KohonenBoolTexts[1];
+        if (Ok) Cyclic = v == KohonenBoolTexts[1];
+        break;
+      }
+      case xmlCell: {
+        if (!FixSizes()) return -1;
+        const auto ix = ParseInt(XMLAttrValue(Attributes, u"ix"));
+        const auto iy = ParseInt(XMLAttrValue(Attributes, u"iy"));
+        if (!ix || !iy || *ix < 1 || *ix > SizeX || *iy < 1 || *iy > SizeY) return -1;
+        CellIx.push_back(static_cast<std::size_t>(*ix - 1) * static_cast<std::size_t>(SizeY) +
+                         static_cast<std::size_t>(*iy - 1));
+        Ok = ParseNumbers(Content, static_cast<std::size_t>(NrInSens), CellValues);
+        break;
+      }
+      case xmlMeanStdDev: {
+        if (!FixSizes()) return -1;
+        const auto iw = ParseInt(XMLAttrValue(Attributes, u"iw"));
+        const auto m = ParseNumber(XMLAttrValue(Attributes, u"mean"));
+        const auto sd = ParseNumber(XMLAttrValue(Attributes, u"stddev"));
+        Ok = iw && *iw >= 1 && *iw <= NrInSens && m && sd;
+        if (Ok) Scales.push_back({*iw, *m, *sd});
+        break;
+      }
+      case xmlEndKohonen:
+        return FixSizes() ? 1 : -1;
+      case xmlInvalid:
+        return -1;
+    }
+    return Ok ? 0 : -1;
+  }
+};
+
+}  // namespace detail
+
+// ---- writing -----------------------------------------------------------------------------------
+
+template <class Sink>
+void TKohonen::WriteXML(Sink& Dest, Boolean CreateHeader, const String& DataID) const {
+  TXMLWriter W(Dest);
+  W.WriteHeader(CreateHeader, ClassText);
+  W.WriteRootStart(KohonenXMLRoot, DataID);
+  W.WriteTextElement(Indent, TagName(xmlSizeX), IntToStr(FSizeX));
+  W.WriteTextElement(Indent, TagName(xmlSizeY), IntToStr(FSizeY));
+  W.WriteTextElement(Indent, TagName(xmlComment), FComment);
+  W.WriteTextElement(Indent, TagName(xmlNrInsens), IntToStr(FNrInSens));
+  W.WriteTextElement(Indent, TagName(xmlMaxNeighb), IntToStr(FMaxNeighb));
+  W.WriteTextElement(Indent, TagName(xmlMaxSteps), IntToStr(FMaxSteps));
+  W.WriteTextElement(Indent, TagName(xmlMaxAlpha), detail::MatrixValueText(FMaxAlpha));
+  W.WriteTextElement(Indent, TagName(xmlCurStep), IntToStr(FCurStep));
+  W.WriteTextElement(Indent, TagName(xmlCyclic), KohonenBoolTexts[FCyclic ? 1 : 0]);
+  const Integer NW = FKohMat->NrOfLayers();
+  for (Integer x = 1; x <= FKohMat->NrOfColumns(); ++x)
+    for (Integer y = 1; y <= FKohMat->NrOfRows(); ++y) {
+      String Line(Indent);
+      Line += u"<";
+      Line += TagName(xmlCell);
+      Line += XMLAttr(u"ix", IntToStr(x));
+      Line += XMLAttr(u"iy", IntToStr(y));
+      Line += u">";
+      for (Integer k = 1; k <= NW; ++k) {
+        if (k > 1) Line += u' ';
+        Line += detail::MatrixValueText(FKohMat->GetVal(x, y, k));
+      }
+      Line += u"</";
+      Line += TagName(xmlCell);
+      Line += u">";
+      W.WriteLine(Line);
+    }
+  for (Integer k = 1; k <= MeanVec->NrOfElem(); ++k)
+    W.WriteEmptyElement(Indent, TagName(xmlMeanStdDev),
+                        XMLAttr(u"iw", IntToStr(k)) +
+                            XMLAttr(u"mean", detail::MatrixValueText(MeanVec->GetVal(k))) +
+                            XMLAttr(u"stddev", detail::MatrixValueText(StdDevVec->GetVal(k))));
+  W.WriteRootEnd(KohonenXMLRoot);
+}
+
+void TKohonen::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader,
+                                const String& DataID) const {
+  WriteXML(OutStream, CreateHeader, DataID);
+}
+
+void TKohonen::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) const {
+  WriteXML(F, CreateHeader, DataID);
+}
+
+void TKohonen::SaveAsXMLFile(const String& FName, const String& DataID) const {
+  detail::SaveMatXmlFile(*this, FName, DataID);
+}
+
+// ---- reading -----------------------------------------------------------------------------------
+
+template <class Source>
+Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
+  if (!FindXMLRoot(Src, KohonenXMLRoot, DataID)) return false;
+  detail::TKohonenXmlStage S;
+  S.SizeX = FSizeX;
+  S.SizeY = FSizeY;
+  S.NrInSens = FNrInSens;
+  S.MaxNeighb = FMaxNeighb;
+  S.MaxSteps = FMaxSteps;
+  S.CurStep = FCurStep;
+  S.MaxAlpha = FMaxAlpha;
+  S.Cyclic = FCyclic;
+  S.Comment = FComment;
+  String Attributes, Content;
+  for (;;) {
+    const Integer Ix = ReadNextXMLTag(Src, TagList(), Attributes, Content);
+    const auto Tag = static_cast<TKohonenXMLTag>(
+        Ix >= 0 && Ix < xmlInvalid ? Ix : static_cast<Integer>(xmlInvalid));
+    const Integer Step = S.Take(Tag, Attributes, Content);
+    if (Step < 0) return false;
+    if (Step == 1) break;
+  }
+  TakeXml(S);
+  return true;
+}
+
+void TKohonen::TakeXml(detail::TKohonenXmlStage& S) {
+  // The map first: it is the one allocation that may fail, and the component is unchanged then.
+  FKohMat->Resize(S.SizeX, S.SizeY, S.NrInSens);
+  FKohMat->Fill(0.0);
+  Double* W = FKohMat->CellData();
+  const std::size_t NW = static_cast<std::size_t>(S.NrInSens);
+  for (std::size_t c = 0; c < S.CellIx.size(); ++c)
+    std::copy_n(S.CellValues.begin() + static_cast<std::ptrdiff_t>(c * NW), NW,
+                W + S.CellIx[c] * NW);
+  ResetScaling(S.NrInSens);
+  for (const auto& Scale : S.Scales) {
+    MeanVec->SetVal(Scale.Ix, Scale.Mean);
+    StdDevVec->SetVal(Scale.Ix, Scale.StdDev);
+  }
+  if (S.NrInSens != FNrInSens) {
+    FDataMat->Resize(S.NrInSens, FNrTrnObj);
+    FDataMat->Fill(0.0);
+  }
+  FSizeX = S.SizeX;
+  FSizeY = S.SizeY;
+  FNrInSens = S.NrInSens;
+  FComment = std::move(S.Comment);
+  FMaxNeighb = S.MaxNeighb;
+  FMaxSteps = S.MaxSteps;
+  FCurStep = S.CurStep;
+  FMaxAlpha = S.MaxAlpha;
+  FCyclic = S.Cyclic;
+}
+
+Boolean TKohonen::ReadFromXMLStream(TStream& InStream, const String& DataID) {
+  return ReadXML(InStream, DataID);
+}
+
+Boolean TKohonen::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
+  return ReadXML(F, DataID);
+}
+
+Boolean TKohonen::LoadFromXMLFile(const String& FName, const String& DataID) {
+  return detail::LoadMatXmlFile(*this, FName, DataID);
+}
+
+}  // namespace kyt
