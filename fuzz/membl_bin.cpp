@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     __builtin_trap();
   if (L.NumNearestNb() < 1 || L.NumNearestNb() > 100) __builtin_trap();
   kyt::TDoubleArray Sensor(static_cast<std::size_t>(L.ModelData->NrOfColumns()), 0.5);
-  if (L.ModelData->NrOfColumns() <= 64 && L.ModelData->NrOfRows() <= 256 &&
-      L.CountIndependentVars() > 0)
+  if (L.ModelData->NrOfColumns() <= 64 && L.ModelData->NrOfRows() <= 256)
     (void)L.ApplyModel(Sensor, 0, 0);
   return 0;
 }

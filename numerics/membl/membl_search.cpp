@@ -233,6 +233,11 @@ void MBLBuildCopy(TMBLSearch& S, const TDataTable& T) {
   const std::size_t pz = S.Indep.size();
   S.Tiles = (S.Rows + MBLTileRows - 1) / MBLTileRows;
   S.Data.assign(static_cast<std::size_t>(S.Tiles) * pz * MBLTileRows, 0.0);
+  // Without an independent column the copy holds nothing: every distance is 0.
+  if (pz == 0) {
+    S.HasCopy = true;
+    return;
+  }
   std::vector<Double> x(pz), z(pz);
   for (Integer r = 1; r <= S.Rows; ++r) {
     for (std::size_t i = 0; i < pz; ++i) x[i] = T.Elem(S.Indep[i], r);
@@ -247,6 +252,10 @@ void MBLBuildCopy(TMBLSearch& S, const TDataTable& T) {
 
 void MBLDistancesToAll(const TMBLSearch& S, const Double* z, Double* Out) {
   const std::size_t n = static_cast<std::size_t>(S.Tiles) * MBLTileRows;
+  if (S.P() == 0) {
+    for (std::size_t j = 0; j < n; ++j) Out[j] = 0.0;
+    return;
+  }
   switch (S.Dist) {
     case mblDistEuclid:
     case mblDistMahalanobis:
