@@ -210,3 +210,4 @@ Integer UDistriQuantile(Integer n1, Integer n2, Double p);
 #include "numerics/KYT_statis_normality.h"
 #include "numerics/KYT_statis_outliers.h"
 #include "numerics/KYT_statis_randgen.h"
+#include "numerics/KYT_statis_ranktests.h"

@@ -1,0 +1,514 @@
+// Distribution-free rank and runs tests.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+#include "numerics/KYT_datatable.h"
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_math2.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/KYT_statis.h"
+#include "numerics/statis/vector_values.h"
+
+namespace kyt {
+
+namespace {
+
+// Published lower critical values T of the Wilcoxon signed-rank statistic, rows n = 8 .. 100,
+// columns the two-sided levels of WilcoxonSRLevels: the largest T with P(W <= T) <= level / 2
+// under the null hypothesis (0 where no T qualifies), as tabulated e.g. in Wilcoxon, Katti and
+// Wilcox, "Critical values and probability levels for the Wilcoxon rank sum test and the
+// Wilcoxon signed rank test" (1970). Every row was checked against the exact null
+// distribution (counts of the subsets of 1 .. n by their sum).
+constexpr Integer kWilcoxonTable[93][5] = {
+    {5, 3, 1, 0, 0},                 // 8
+    {8, 5, 3, 1, 0},                 // 9
+    {10, 8, 5, 3, 0},                // 10
+    {13, 10, 7, 5, 0},               // 11
+    {17, 13, 9, 7, 1},               // 12
+    {21, 17, 12, 9, 2},              // 13
+    {25, 21, 15, 12, 4},             // 14
+    {30, 25, 19, 15, 6},             // 15
+    {35, 29, 23, 19, 8},             // 16
+    {41, 34, 27, 23, 11},            // 17
+    {47, 40, 32, 27, 14},            // 18
+    {53, 46, 37, 32, 18},            // 19
+    {60, 52, 43, 37, 21},            // 20
+    {67, 58, 49, 42, 25},            // 21
+    {75, 65, 55, 48, 30},            // 22
+    {83, 73, 62, 54, 35},            // 23
+    {91, 81, 69, 61, 40},            // 24
+    {100, 89, 76, 68, 45},           // 25
+    {110, 98, 84, 75, 51},           // 26
+    {119, 107, 92, 83, 57},          // 27
+    {130, 116, 101, 91, 64},         // 28
+    {140, 126, 110, 100, 71},        // 29
+    {151, 137, 120, 109, 78},        // 30
+    {163, 147, 130, 118, 86},        // 31
+    {175, 159, 140, 128, 94},        // 32
+    {187, 170, 151, 138, 102},       // 33
+    {200, 182, 162, 148, 111},       // 34
+    {213, 195, 173, 159, 120},       // 35
+    {227, 208, 185, 171, 130},       // 36
+    {241, 221, 198, 182, 140},       // 37
+    {256, 235, 211, 194, 150},       // 38
+    {271, 249, 224, 207, 161},       // 39
+    {286, 264, 238, 220, 172},       // 40
+    {302, 279, 252, 233, 183},       // 41
+    {319, 294, 266, 247, 195},       // 42
+    {336, 310, 281, 261, 207},       // 43
+    {353, 327, 296, 276, 220},       // 44
+    {371, 343, 312, 291, 233},       // 45
+    {389, 361, 328, 307, 246},       // 46
+    {407, 378, 345, 322, 260},       // 47
+    {426, 396, 362, 339, 274},       // 48
+    {446, 415, 379, 355, 289},       // 49
+    {466, 434, 397, 373, 304},       // 50
+    {486, 453, 416, 390, 319},       // 51
+    {507, 473, 434, 408, 335},       // 52
+    {529, 494, 454, 427, 351},       // 53
+    {550, 514, 473, 445, 368},       // 54
+    {573, 536, 493, 465, 385},       // 55
+    {595, 557, 514, 484, 402},       // 56
+    {618, 579, 535, 504, 420},       // 57
+    {642, 602, 556, 525, 438},       // 58
+    {666, 625, 578, 546, 457},       // 59
+    {690, 648, 600, 567, 476},       // 60
+    {715, 672, 623, 589, 495},       // 61
+    {741, 697, 646, 611, 515},       // 62
+    {767, 721, 669, 634, 535},       // 63
+    {793, 747, 693, 657, 556},       // 64
+    {820, 772, 718, 681, 577},       // 65
+    {847, 798, 742, 705, 599},       // 66
+    {875, 825, 768, 729, 621},       // 67
+    {903, 852, 793, 754, 643},       // 68
+    {931, 879, 819, 779, 666},       // 69
+    {960, 907, 846, 805, 689},       // 70
+    {990, 936, 873, 831, 712},       // 71
+    {1020, 964, 901, 858, 736},      // 72
+    {1050, 994, 928, 884, 761},      // 73
+    {1081, 1023, 957, 912, 786},     // 74
+    {1112, 1053, 986, 940, 811},     // 75
+    {1144, 1084, 1015, 968, 836},    // 76
+    {1176, 1115, 1044, 997, 862},    // 77
+    {1209, 1147, 1075, 1026, 889},   // 78
+    {1242, 1179, 1105, 1056, 916},   // 79
+    {1276, 1211, 1136, 1086, 943},   // 80
+    {1310, 1244, 1168, 1116, 971},   // 81
+    {1345, 1277, 1200, 1147, 999},   // 82
+    {1380, 1311, 1232, 1178, 1028},  // 83
+    {1415, 1345, 1265, 1210, 1057},  // 84
+    {1451, 1380, 1298, 1242, 1086},  // 85
+    {1487, 1415, 1332, 1275, 1116},  // 86
+    {1524, 1451, 1366, 1308, 1146},  // 87
+    {1561, 1487, 1400, 1342, 1177},  // 88
+    {1599, 1523, 1435, 1376, 1208},  // 89
+    {1638, 1560, 1471, 1410, 1240},  // 90
+    {1676, 1597, 1507, 1445, 1271},  // 91
+    {1715, 1635, 1543, 1480, 1304},  // 92
+    {1755, 1674, 1580, 1516, 1337},  // 93
+    {1795, 1712, 1617, 1552, 1370},  // 94
+    {1836, 1752, 1655, 1589, 1404},  // 95
+    {1877, 1791, 1693, 1626, 1438},  // 96
+    {1918, 1832, 1731, 1664, 1472},  // 97
+    {1960, 1872, 1770, 1702, 1507},  // 98
+    {2003, 1913, 1810, 1740, 1543},  // 99
+    {2045, 1955, 1850, 1779, 1578},  // 100
+};
+
+// Rounds to the nearest integer, halves to even.
+Double RoundHalfEven(Double x) {
+  return x - std::remainder(x, 1.0);
+}
+
+// The median of values (mean of the two middle ones for an even count); 0 for none.
+Double MedianOf(std::vector<Double> values) {
+  const std::size_t n = values.size();
+  if (n == 0) return 0.0;
+  const auto mid = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
+  std::nth_element(values.begin(), mid, values.end());
+  const Double upper = *mid;
+  if (n % 2 == 1) return upper;
+  const Double lower = *std::max_element(values.begin(), mid);
+  return lower + (upper - lower) / 2.0;
+}
+
+// C(m, j) in floating point (exact while it stays below 2^53); 0 for j < 0 or j > m.
+Double BinomialAsDouble(Integer m, Integer j) {
+  if (j < 0 || m < 0 || j > m) return 0.0;
+  j = std::min(j, m - j);
+  Double c = 1.0;
+  for (Integer i = 0; i < j; ++i) c = c * static_cast<Double>(m - i) / static_cast<Double>(i + 1);
+  return c;
+}
+
+// Runs test of a sequence given by an accessor of its elements 0 .. n-1.
+template <typename Get>
+Boolean RunsTestOf(Integer n, Get get, Double& p) {
+  Integer n1 = 0;
+  Integer n0 = 0;
+  Integer changes = 0;
+  for (Integer i = 0; i < n; ++i) {
+    const bool bit = get(i);
+    if (bit)
+      ++n1;
+    else
+      ++n0;
+    if (i > 0 && bit != static_cast<bool>(get(i - 1))) ++changes;
+  }
+  const Integer runs = changes + 1;
+  if (n1 <= 25 && n0 <= 25) {
+    p = ExactRunsTest(n1, n0, runs);
+    return p < 0.05;
+  }
+  const Double a = n1;
+  const Double b = n0;
+  const Double total = a + b;
+  const Double s = std::sqrt(2.0 * a * b * (2.0 * a * b - a - b) / (total * total * (total - 1.0)));
+  if (s == 0.0) {
+    p = 0.0;
+    return true;
+  }
+  const Double z = (runs - 2.0 * a * b / total - 1.0) / s;
+  p = nDistriIntegral(z);
+  if (z > 0.0) p = 1.0 - p;
+  return p < 0.05;
+}
+
+// P-value of the rank sum test of the first n1 of the pooled ranks against the rest; U of the
+// first sample is returned through U. Without ties (the ranks a permutation of 1 .. N) the
+// exact U distribution; with ties the normal approximation with continuity correction and the
+// permutation variance of the given ranks, n1 n2 / (N (N - 1)) sum (r - (N + 1)/2)^2 (for mean
+// ranks the usual tie-corrected variance).
+Double RankSumPValue(const std::vector<Double>& ranks, std::size_t n1, Boolean hasTies,
+                     Boolean TwoSided, Double& U) {
+  const std::size_t n2 = ranks.size() - n1;
+  Double rankSum = 0.0;
+  for (std::size_t i = 0; i < n1; ++i) rankSum += ranks[i];
+  const Double a = static_cast<Double>(n1);
+  const Double b = static_cast<Double>(n2);
+  const Double total = a + b;
+  U = rankSum - a * (a + 1.0) / 2.0;
+  if (!hasTies && a * b <= static_cast<Double>(std::numeric_limits<Integer>::max())) {
+    const Integer u = static_cast<Integer>(std::lround(U));
+    const Integer i1 = static_cast<Integer>(n1);
+    const Integer i2 = static_cast<Integer>(n2);
+    const Double upper = 1.0 - UDistriIntegral(i1, i2, u - 1);  // P(U' >= u)
+    if (!TwoSided) return upper;
+    const Double lower = UDistriIntegral(i1, i2, u);  // P(U' <= u)
+    return std::min(1.0, 2.0 * std::min(lower, upper));
+  }
+  const Double centre = (total + 1.0) / 2.0;
+  Double squares = 0.0;
+  for (Double r : ranks) squares += (r - centre) * (r - centre);
+  const Double mean = a * b / 2.0;
+  const Double sd = std::sqrt(a * b / (total * (total - 1.0)) * squares);
+  if (!(sd > 0.0)) return 1.0;  // every value tied: no evidence either way
+  if (!TwoSided) return 1.0 - nDistriIntegral((U - mean - 0.5) / sd);
+  const Double z = (std::fabs(U - mean) - 0.5) / sd;
+  return std::min(1.0, 2.0 * (1.0 - nDistriIntegral(z)));
+}
+
+}  // namespace
+
+Integer WilcoxonSRQuantile(Integer n, Double Alpha, Boolean TwoSided) {
+  if (n < 8 || n > 1000000 || !(Alpha >= 0.000499999) || Alpha > 0.20000001) return -1;
+  if (n > 100) {
+    const Double z = -nDistriQuantile(TwoSided ? Alpha / 2.0 : Alpha);
+    const Double nd = n;
+    const Double value = RoundHalfEven(nd * (nd + 1.0) / 4.0 -
+                                       z * std::sqrt(nd * (nd + 1.0) * (2.0 * nd + 1.0) / 24.0));
+    if (value > static_cast<Double>(std::numeric_limits<Integer>::max())) return -1;
+    return static_cast<Integer>(value);
+  }
+  const Integer m = n == 8 ? 3 : (n <= 10 ? 4 : 5);
+  TCurveFit fit(nullptr);
+  for (Integer j = 0; j < m; ++j)
+    fit.EnterStatValue(std::log(WilcoxonSRLevels[j]), kWilcoxonTable[n - 8][j]);
+  Double c0 = 0.0;
+  Double c1 = 0.0;
+  Double c2 = 0.0;
+  Double quality = 0.0;
+  fit.CalcParabolFit(c0, c1, c2, quality);
+  const Double u = std::log(TwoSided ? Alpha : 2.0 * Alpha);
+  const Double value = RoundHalfEven(c0 + c1 * u + c2 * u * u);
+  return value < 0.0 ? 0 : static_cast<Integer>(value);
+}
+
+Integer WilcoxonSignedRankTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double Alpha,
+                               Boolean OneSided, Double& MedianDiff, Double& WPlus, Double& CritLow,
+                               Double& CritHigh) {
+  MedianDiff = 0.0;
+  WPlus = 0.0;
+  CritLow = 0.0;
+  CritHigh = 0.0;
+  Integer status = 0;
+  if (Data1.size() < 8 || Data2.size() < 8) status = -1;
+  if (Data1.size() != Data2.size()) status = -2;
+  if (Alpha <= 0.0 || Alpha > 1.0) status = -3;
+  if (status != 0) return status;
+
+  std::vector<Double> diffs;
+  for (std::size_t i = 0; i < Data1.size(); ++i)
+    if (Data1[i] != Data2[i]) diffs.push_back(Data1[i] - Data2[i]);
+  const Integer m = static_cast<Integer>(diffs.size());
+  if (m > 0) {
+    TVector magnitudes(nullptr);
+    magnitudes.Resize(m);
+    for (Integer i = 0; i < m; ++i) magnitudes.SetElem(i + 1, std::fabs(diffs[i]));
+    TVector ranks(nullptr);
+    CalcRanks(magnitudes, ranks);
+    for (Integer i = 0; i < m; ++i)
+      if (Signum(diffs[i]) >= 0) WPlus += ranks.Elem(i + 1);
+    TVector values(nullptr);
+    values.Resize(m);
+    for (Integer i = 0; i < m; ++i) values.SetElem(i + 1, diffs[i]);
+    Double q1 = 0.0;
+    Double q3 = 0.0;
+    values.Quartiles(1, m, q1, MedianDiff, q3);
+  }
+  CritLow = WilcoxonSRQuantile(m, Alpha, !OneSided);
+  const Double md = m;
+  CritHigh = md * (md + 1.0) / 2.0 - CritLow;
+  return 0;
+}
+
+Double ExactRunsTest(Integer n1, Integer n2, Integer Runs) {
+  const Integer a = std::min(n1, n2);
+  const Integer b = std::max(n1, n2);
+  if (Runs < 2 || a < 0) return 0.0;
+  const Double total = BinomialAsDouble(a + b, a);
+  // No arrangement has more than 2a + 1 runs: the terms beyond are 0.
+  const Integer last = static_cast<Integer>(std::min<std::int64_t>(Runs, 2LL * a + 1));
+  Double sum = 0.0;
+  for (Integer k = 2; k <= last; ++k) {
+    if (k % 2 == 0) {
+      const Integer j = k / 2 - 1;
+      sum += 2.0 * BinomialAsDouble(a - 1, j) * BinomialAsDouble(b - 1, j);
+    } else {
+      const Integer j = (k + 1) / 2 - 1;
+      sum += BinomialAsDouble(a - 1, j) * BinomialAsDouble(b - 1, j - 1) +
+             BinomialAsDouble(a - 1, j - 1) * BinomialAsDouble(b - 1, j);
+    }
+  }
+  return sum / total;
+}
+
+Boolean RunsTest(const TBitFld& Bits, Double& p) {
+  return RunsTestOf(
+      Bits.Size() + 1, [&](Integer i) { return Bits.GetBit(i); }, p);
+}
+
+Boolean RunsTest(const TBoolArray& Bits, Double& p) {
+  return RunsTestOf(
+      static_cast<Integer>(Bits.size()), [&](Integer i) { return Bits[i] != 0; }, p);
+}
+
+Boolean RunsTestSerial(const TVector& Data, Double& p) {
+  p = -1.0;
+  const Integer n = Data.NrOfElem();
+  if (n < 1) return false;
+  Double q1 = 0.0;
+  Double median = 0.0;
+  Double q3 = 0.0;
+  if (!Data.Quartiles(1, n, q1, median, q3)) return false;
+  TBitFld bits(nullptr);
+  bits.SetSize(n - 1);
+  for (Integer i = 1; i <= n; ++i) bits.SetBit(i - 1, Data.Elem(i) > median);
+  return RunsTest(bits, p);
+}
+
+Boolean RunsTestSerial(const TDoubleArray& Data, Double& p) {
+  p = -1.0;
+  Double median = 0.0;
+  if (PercentileOfArray(Data, 50.0, 0, static_cast<Integer>(Data.size()) - 1, median) != 0)
+    return false;
+  TBoolArray above(Data.size());
+  for (std::size_t i = 0; i < Data.size(); ++i) above[i] = Data[i] > median ? 1 : 0;
+  return RunsTest(above, p);
+}
+
+Double BinomSignTest(const TBoolArray& Signs, Double p) {
+  Double result = 0.0;
+  if (Signs.size() < 3) result = -1.0;
+  if (!(p >= 0.0 && p <= 1.0)) result = -2.0;
+  if (result != 0.0) return result;
+  const Integer n = static_cast<Integer>(Signs.size());
+  const Integer k = static_cast<Integer>(
+      std::count_if(Signs.begin(), Signs.end(), [](Bool s) { return s != 0; }));
+  const Double a = k == 0 ? 1.0 : std::pow(p, k);
+  const Double b = n - k == 0 ? 1.0 : std::pow(1.0 - p, n - k);
+  if (a == 0.0 || b == 0.0) return -3.0;
+  return std::exp(LnBinomCoeff(n, k) + std::log(a) + std::log(b));
+}
+
+Integer MedianTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& Chi2,
+                   Double& pChi2, Double& Chi2Yates, Double& pYates, Double& pFisher) {
+  Chi2 = 0.0;
+  pChi2 = 0.0;
+  pFisher = -1.0;
+  if (Data1.empty() || Data2.empty()) return -1;
+  const Integer n1 = static_cast<Integer>(Data1.size());
+  const Integer rows = n1 + static_cast<Integer>(Data2.size());
+  TDataTable table(nullptr);
+  table.Resize(3, rows);
+  table.SetMScaleType(2, stOrdinal);
+  table.SetMScaleType(3, stOrdinal);
+  for (Integer r = 1; r <= rows; ++r) {
+    const bool first = r <= n1;
+    table.SetElem(1, r, first ? Data1[r - 1] : Data2[r - 1 - n1]);
+    table.SetElem(2, r, first ? 1.0 : 2.0);
+  }
+  Double q1 = 0.0;
+  Double median = 0.0;
+  Double q3 = 0.0;
+  Integer count = 0;
+  table.QuartilesOfNumCells(1, 1, 1, rows, q1, median, q3, count);
+  for (Integer r = 1; r <= rows; ++r) table.SetElem(3, r, table.Elem(1, r) > median ? 1.0 : 2.0);
+  TInt2DArray contTab;
+  table.CreateContingencyTable(2, 3, 1, rows, contTab);
+  Integer status = 0;
+  Chi2OfContTab(contTab, Chi2, pChi2);
+  if (Chi2OfContTabYates(contTab, Chi2Yates, pYates) != 0) {
+    Chi2Yates = 0.0;
+    pYates = 0.0;
+    status = -2;
+  }
+  if (contTab.size() >= 2 && contTab[0].size() >= 2 && contTab[1].size() >= 2) {
+    const TInt2DArray core = {{contTab[0][0], contTab[0][1]}, {contTab[1][0], contTab[1][1]}};
+    Double pLow = 0.0;
+    Double pHigh = 0.0;
+    Double pTwo = 0.0;
+    if (FisherExactTest(core, pLow, pHigh, pTwo) == 0) pFisher = pTwo;
+  }
+  return status;
+}
+
+Double FriedmanTest(const TMatrix& Data, Double& Chi2) {
+  const Integer k = Data.NrOfColumns();
+  const Integer n = Data.NrOfRows();
+  if (k < 3) return -1.0;
+  std::vector<Double> rankSums(static_cast<std::size_t>(k), 0.0);
+  Double tieTerm = 0.0;
+  TVector row(nullptr);
+  row.Resize(k);
+  TVector ranks(nullptr);
+  for (Integer r = 1; r <= n; ++r) {
+    Data.CopyRowToVec(&row, r, 1, k);
+    tieTerm += CalcRanks(row, ranks);
+    for (Integer c = 1; c <= k; ++c) rankSums[static_cast<std::size_t>(c - 1)] += ranks.Elem(c);
+  }
+  Double s = 0.0;
+  for (Double sum : rankSums) s += sum * sum;
+  const Double nd = n;
+  const Double kd = k;
+  Chi2 = 12.0 * s / (nd * kd * (kd + 1.0)) - 3.0 * nd * (kd + 1.0);
+  if (tieTerm > 0.0) Chi2 = Chi2 * nd / (nd - tieTerm / (kd * (kd * kd - 1.0)));
+  return 1.0 - chi2DistriIntegral(Chi2, k - 1);
+}
+
+Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& Slope,
+                          Double& Intercept, Double& SlopeLo, Double& SlopeHi, Double& InterceptLo,
+                          Double& InterceptHi) {
+  if (y.size() < 3) return -1;
+  if (x.size() != y.size()) return -2;
+  if (!IsMonotone(x)) return -3;
+  const std::size_t n = y.size();
+  const Integer status = n < 10 ? -4 : 0;
+
+  std::vector<Double> slopes;
+  slopes.reserve(n * (n - 1) / 2);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
+      slopes.push_back(x[j] == x[i] ? 1e99 : (y[j] - y[i]) / (x[j] - x[i]));
+  std::sort(slopes.begin(), slopes.end());
+  const std::size_t count = slopes.size();
+  Slope = count % 2 == 0 ? (slopes[count / 2 - 1] + slopes[count / 2]) / 2.0 : slopes[count / 2];
+
+  auto interceptFor = [&](Double slope) {
+    std::vector<Double> residuals(n);
+    for (std::size_t i = 0; i < n; ++i) residuals[i] = y[i] - slope * x[i];
+    return MedianOf(std::move(residuals));
+  };
+  Intercept = interceptFor(Slope);
+
+  const Double nd = static_cast<Double>(n);
+  const Double total = static_cast<Double>(count);
+  const Double c = 1.96 * std::sqrt(nd * (nd - 1.0) * (2.0 * nd + 5.0) / 18.0);
+  const Double lowRank = std::max(RoundHalfEven((total - c) / 2.0), 1.0);
+  const Double highRank = std::min(RoundHalfEven((total + c) / 2.0 + 1.0), total);
+  SlopeLo = slopes[static_cast<std::size_t>(lowRank) - 1];
+  SlopeHi = slopes[static_cast<std::size_t>(highRank) - 1];
+  InterceptLo = interceptFor(SlopeLo);
+  InterceptHi = interceptFor(SlopeHi);
+  return status;
+}
+
+Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& U) {
+  U = 0.0;
+  if (Data1.empty() || Data2.empty()) return -1.0;
+  std::vector<Double> pooled(Data1);
+  pooled.insert(pooled.end(), Data2.begin(), Data2.end());
+  const std::size_t total = pooled.size();
+  std::vector<std::size_t> order(total);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return pooled[a] < pooled[b]; });
+  // Rank of each sorted position: 1 at the bottom, 2 and 3 at the top, 4 and 5 at the bottom,
+  // ... alternating ends in pairs after the first.
+  std::vector<Double> positionRank(total);
+  std::size_t low = 0;
+  std::size_t high = total;  // one past the highest free position
+  Double next = 1.0;
+  positionRank[low++] = next++;
+  bool top = true;
+  while (low < high) {
+    for (int step = 0; step < 2 && low < high; ++step) positionRank[top ? --high : low++] = next++;
+    top = !top;
+  }
+  // Mean ranks over groups of equal values.
+  std::vector<Double> ranks(total);
+  std::vector<Double> sorted(total);
+  for (std::size_t i = 0; i < total; ++i) sorted[i] = pooled[order[i]];
+  std::size_t i = 0;
+  while (i < total) {
+    std::size_t j = i + 1;
+    while (j < total && sorted[j] == sorted[i]) ++j;
+    Double sum = 0.0;
+    for (std::size_t t = i; t < j; ++t) sum += positionRank[t];
+    for (std::size_t t = i; t < j; ++t) ranks[order[t]] = sum / static_cast<Double>(j - i);
+    i = j;
+  }
+  const bool hasTies = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+  return RankSumPValue(ranks, Data1.size(), hasTies, true, U);
+}
+
+Double PerformMannWhitneyUTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
+                               Boolean TwoSided, Double& U) {
+  U = 0.0;
+  if (Data1.empty() || Data2.empty()) return -1.0;
+  const Integer total = static_cast<Integer>(Data1.size() + Data2.size());
+  TVector pooled(nullptr);
+  pooled.Resize(total);
+  Integer e = 1;
+  for (Double v : Data1) pooled.SetElem(e++, v);
+  for (Double v : Data2) pooled.SetElem(e++, v);
+  TVector rankVec(nullptr);
+  const Double tieTerm = CalcRanks(pooled, rankVec);
+  std::vector<Double> ranks(static_cast<std::size_t>(total));
+  for (Integer i = 1; i <= total; ++i) ranks[static_cast<std::size_t>(i - 1)] = rankVec.Elem(i);
+  return RankSumPValue(ranks, Data1.size(), tieTerm > 0.0, TwoSided, U);
+}
+
+Double PerformMannWhitneyUTest(const TVector& Data1, const TVector& Data2, Boolean TwoSided,
+                               Double& U) {
+  return PerformMannWhitneyUTest(detail::VectorValues(&Data1), detail::VectorValues(&Data2),
+                                 TwoSided, U);
+}
+
+}  // namespace kyt

@@ -1,0 +1,287 @@
+// Rank and runs tests. Reference values from scipy 1.10 / statsmodels (command beside each)
+// or worked by hand in the comments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numerics/KYT_statis.h"
+#include "tests/numerics/statis_test_support.h"
+
+namespace kyt {
+namespace {
+
+TEST(WilcoxonSRQuantile, FitsTheTableAndApproximatesBeyond) {
+  struct Case {
+    Integer n;
+    Double alpha;
+    Boolean twoSided;
+    Integer expected;
+  };
+  const std::vector<Case> cases = {
+      // Exact-distribution table values are reproduced by the parabola through the row:
+      // numpy.polyval(numpy.polyfit(log([.1,.05,.02,.01,.001]), [60,52,43,37,21], 2), log(.05))
+      //   -> 52.195
+      {20, 0.05, true, 52},
+      {20, 0.025, false, 52},  // one-sided level doubled
+      // same fit at log(0.03) -> 46.950
+      {20, 0.03, true, 47},
+      // numpy.polyfit(log([.1,.05,.02,.01]), [8,5,3,1], 2) at log(.05) -> 5.339
+      {9, 0.05, true, 5},
+      // 200*201/4 - scipy.stats.norm.ppf(0.975)*sqrt(200*201*401/24) -> 8443.696
+      {200, 0.05, true, 8444},
+      // 200*201/4 - scipy.stats.norm.ppf(0.99)*sqrt(200*201*401/24) -> 8143.423
+      {200, 0.01, false, 8143},
+      {7, 0.05, true, -1},
+      {1000001, 0.05, true, -1},
+      {20, 0.3, true, -1},
+      {20, 0.0004, true, -1},
+      // n (n+1)/4 alone exceeds the 32-bit range near n = 100000
+      {1000000, 0.05, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n=" << c.n << " alpha=" << c.alpha);
+    EXPECT_EQ(WilcoxonSRQuantile(c.n, c.alpha, c.twoSided), c.expected);
+  }
+}
+
+TEST(WilcoxonSignedRankTest, MatchesScipy) {
+  const TDoubleArray d1 = {1.83, 0.50, 1.62, 2.48, 1.68, 1.88, 1.55, 3.06, 1.30, 2.01};
+  const TDoubleArray d2 = {0.878, 0.647, 0.598, 2.05, 1.06, 1.29, 1.06, 3.14, 1.29, 2.01};
+  Double median = -1, wPlus = -1, low = -1, high = -1;
+  ASSERT_EQ(WilcoxonSignedRankTest(d1, d2, 0.05, false, median, wPlus, low, high), 0);
+  // scipy.stats.wilcoxon(d1, d2, alternative='greater').statistic -> 40.0 (9 non-zero pairs);
+  // numpy.median of the non-zero differences -> 0.49
+  EXPECT_DOUBLE_EQ(wPlus, 40.0);
+  EXPECT_NEAR(median, 0.49, 1e-12);
+  EXPECT_EQ(low, 5.0);    // WilcoxonSRQuantile(9, 0.05, true), see above
+  EXPECT_EQ(high, 40.0);  // 9 * 10 / 2 - 5
+}
+
+TEST(WilcoxonSignedRankTest, EqualPairsAndErrors) {
+  const TDoubleArray eight(8, 1.0);
+  Double median = -1, wPlus = -1, low = -1, high = -1;
+  EXPECT_EQ(WilcoxonSignedRankTest(eight, eight, 0.05, false, median, wPlus, low, high), 0);
+  EXPECT_EQ(wPlus, 0.0);
+  EXPECT_EQ(median, 0.0);
+  EXPECT_EQ(low, -1.0);  // no critical value for m = 0
+  EXPECT_EQ(
+      WilcoxonSignedRankTest(TDoubleArray(7, 1.0), eight, 0.05, false, median, wPlus, low, high),
+      -2);
+  EXPECT_EQ(WilcoxonSignedRankTest(TDoubleArray(7, 1.0), TDoubleArray(7, 1.0), 0.05, false, median,
+                                   wPlus, low, high),
+            -1);
+  EXPECT_EQ(WilcoxonSignedRankTest(TDoubleArray(7, 1.0), TDoubleArray(9, 1.0), 0.0, false, median,
+                                   wPlus, low, high),
+            -3);  // the last failing check wins
+  EXPECT_EQ(wPlus, 0.0);
+}
+
+TEST(ExactRunsTest, MatchesEnumeration) {
+  // Counted by enumerating all arrangements (itertools.combinations, see the test's history):
+  // (5, 7) at most 4 runs: 60 of C(12, 5) = 792; (6, 4) at most 5: 85 of 210; 2 runs of
+  // (5, 5): 2 of 252.
+  EXPECT_NEAR(ExactRunsTest(5, 7, 4), 60.0 / 792.0, 1e-15);
+  EXPECT_NEAR(ExactRunsTest(7, 5, 4), 60.0 / 792.0, 1e-15);
+  EXPECT_NEAR(ExactRunsTest(6, 4, 5), 85.0 / 210.0, 1e-15);
+  EXPECT_NEAR(ExactRunsTest(5, 5, 2), 2.0 / 252.0, 1e-15);
+  EXPECT_EQ(ExactRunsTest(5, 5, 1), 0.0);
+  EXPECT_NEAR(ExactRunsTest(25, 25, 1000), 1.0, 1e-12);  // every arrangement
+}
+
+TEST(RunsTest, ExactAndNormalBranches) {
+  // 111000111000: 6 and 6, 4 runs; P(R <= 4) = 62/924 by enumeration.
+  const TBoolArray bits = {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0};
+  Double p = -1;
+  EXPECT_FALSE(RunsTest(bits, p));
+  EXPECT_NEAR(p, 62.0 / 924.0, 1e-15);
+
+  TBitFld field(nullptr);
+  field.SetSize(static_cast<Integer>(bits.size()) - 1);  // bits 0 .. Size
+  for (std::size_t i = 0; i < bits.size(); ++i) field.SetBit(static_cast<Integer>(i), bits[i] != 0);
+  Double pField = -1;
+  EXPECT_FALSE(RunsTest(field, pField));
+  EXPECT_EQ(pField, p);
+
+  // 80 values, 38 true: normal branch.
+  // Runs(x).runs_test(correction=False) (statsmodels.sandbox.stats.runs) -> z 1.601808691571747,
+  // two-sided p 0.10919792048022935; the routine reports the one-sided tail (nDistriIntegral
+  // holds about 1E-8 relative).
+  const char* text =
+      "00011111100110001101010100100101011101101011000110101010010001101001011010000001";
+  TBoolArray longBits;
+  for (const char* c = text; *c != 0; ++c) longBits.push_back(*c == '1' ? 1 : 0);
+  EXPECT_FALSE(RunsTest(longBits, p));
+  EXPECT_NEAR(p, 0.10919792048022935 / 2.0, 1e-9);
+
+  // 30 equal values: zero variance in the approximation.
+  EXPECT_TRUE(RunsTest(TBoolArray(30, 1), p));
+  EXPECT_EQ(p, 0.0);
+  // 20 equal values take the exact branch: a single run of one kind, P(R <= 1) = 0.
+  EXPECT_TRUE(RunsTest(TBoolArray(20, 1), p));
+  EXPECT_EQ(p, 0.0);
+}
+
+TEST(RunsTestSerial, VectorAndArrayAgree) {
+  // Median 4.5 (numpy.median); above/not above: 0 0 1 1 0 0 1 1 -> 4 of each, 4 runs.
+  // P(R <= 4) for (4, 4) = 26/70 by enumeration.
+  const TDoubleArray data = {1, 2, 7, 8, 3, 4, 5, 6};
+  Double p = 0;
+  EXPECT_FALSE(RunsTestSerial(*test::MakeVector(data), p));
+  EXPECT_NEAR(p, 26.0 / 70.0, 1e-15);
+  // The array form takes the element of rank round(50 * 8 / 100) = 4 (zero-based), 5, as its
+  // median: above 5 are 7 8 6 -> 0 0 1 1 0 0 0 1: 3 and 5, 4 runs; P(R <= 4) = 24/56.
+  EXPECT_FALSE(RunsTestSerial(data, p));
+  EXPECT_NEAR(p, 24.0 / 56.0, 1e-15);
+  EXPECT_FALSE(RunsTestSerial(TDoubleArray{}, p));
+  EXPECT_EQ(p, -1.0);
+}
+
+TEST(BinomSignTest, MatchesScipyAndEdgeCases) {
+  // scipy.stats.binom.pmf(3, 10, 0.3) -> 0.26682793199999977
+  const TBoolArray signs = {1, 0, 0, 1, 0, 0, 0, 1, 0, 0};
+  // The binomial coefficient comes from LnBinomCoeff (log-gamma, about 1E-10 relative).
+  EXPECT_NEAR(BinomSignTest(signs, 0.3), 0.26682793199999977, 1e-10);
+  EXPECT_NEAR(BinomSignTest(TBoolArray(5, 0), 0.5), 0.03125, 1e-11);  // 0.5^5
+  EXPECT_NEAR(BinomSignTest(TBoolArray(5, 0), 0.0), 1.0, 1e-9);
+  EXPECT_EQ(BinomSignTest(TBoolArray{1, 0, 0}, 0.0), -3.0);
+  EXPECT_EQ(BinomSignTest(TBoolArray{1, 0}, 0.5), -1.0);
+  EXPECT_EQ(BinomSignTest(TBoolArray{1, 0}, 1.5), -2.0);
+  EXPECT_EQ(BinomSignTest(TBoolArray{1, 0, 1}, std::nan("")), -2.0);
+}
+
+TEST(MedianTest, MatchesScipy) {
+  const TDoubleArray a = {12, 15, 11, 19, 14, 13, 22, 17};
+  const TDoubleArray b = {18, 21, 16, 25, 23, 20, 14, 24, 26};
+  Double chi2 = -1, pChi2 = -1, chi2Yates = -1, pYates = -1, pFisher = 0;
+  ASSERT_EQ(MedianTest(a, b, chi2, pChi2, chi2Yates, pYates, pFisher), 0);
+  // scipy.stats.median_test(a, b, ties='below', correction=False)[:2]
+  //   -> 2.951388888888889, 0.08580378797002607; correction=True -> 1.5158661265432096,
+  //   0.21824614496781577; table [[2, 6], [6, 3]], scipy.stats.fisher_exact -> 0.15343480049362404
+  EXPECT_NEAR(chi2, 2.951388888888889, 1e-12);
+  EXPECT_NEAR(pChi2, 0.08580378797002607, 1e-12);
+  EXPECT_NEAR(chi2Yates, 1.5158661265432096, 1e-12);
+  EXPECT_NEAR(pYates, 0.21824614496781577, 1e-12);
+  EXPECT_NEAR(pFisher, 0.15343480049362404, 1e-12);
+}
+
+TEST(MedianTest, EmptySampleAndLargeSamples) {
+  Double chi2 = -1, pChi2 = -1, chi2Yates = 7, pYates = 7, pFisher = 0;
+  EXPECT_EQ(MedianTest({}, {1, 2}, chi2, pChi2, chi2Yates, pYates, pFisher), -1);
+  EXPECT_EQ(chi2, 0.0);
+  EXPECT_EQ(pFisher, -1.0);
+  EXPECT_EQ(chi2Yates, 7.0);
+  // More than 1000 values in all: Fisher's test is not formed.
+  TDoubleArray a(600), b(600);
+  for (std::size_t i = 0; i < 600; ++i) {
+    a[i] = static_cast<Double>(i);
+    b[i] = static_cast<Double>(i) + 0.5;
+  }
+  EXPECT_EQ(MedianTest(a, b, chi2, pChi2, chi2Yates, pYates, pFisher), 0);
+  EXPECT_EQ(pFisher, -1.0);
+  EXPECT_GT(pChi2, 0.0);
+}
+
+TEST(FriedmanTest, MatchesScipyWithTies) {
+  const std::vector<std::vector<Double>> rows = {{7, 9, 8, 6}, {6, 5, 7, 4}, {9, 7, 6, 8},
+                                                 {8, 8, 8, 6}, {7, 6, 9, 5}, {5, 4, 6, 3}};
+  TMatrix m(nullptr);
+  m.Resize(4, 6);
+  for (Integer r = 0; r < 6; ++r)
+    for (Integer c = 0; c < 4; ++c) m.SetVal(c + 1, r + 1, rows[r][c]);
+  Double chi2 = -1;
+  // scipy.stats.friedmanchisquare(*numpy.array(rows).T) -> 7.928571428571434,
+  //   p 0.047511216833935145
+  EXPECT_NEAR(FriedmanTest(m, chi2), 0.047511216833935145, 1e-12);
+  EXPECT_NEAR(chi2, 7.928571428571434, 1e-12);
+
+  TMatrix narrow(nullptr);
+  narrow.Resize(2, 5);
+  chi2 = -5;
+  EXPECT_EQ(FriedmanTest(narrow, chi2), -1.0);
+  EXPECT_EQ(chi2, -5.0);
+}
+
+TEST(TheilSenEstimator, MatchesScipyWithMedianIntercept) {
+  const TDoubleArray x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const TDoubleArray y = {2.1, 3.9, 6.2, 8.1, 9.7, 12.4, 13.8, 16.3, 18.0, 19.9, 30.0, 24.2};
+  Double slope, intercept, slopeLo, slopeHi, interLo, interHi;
+  ASSERT_EQ(TheilSenEstimator(x, y, slope, intercept, slopeLo, slopeHi, interLo, interHi), 0);
+  // scipy.stats.theilslopes(y, x, 0.95) -> slope 2.024285714285715, low 1.9666666666666666,
+  //   high 2.0999999999999996
+  EXPECT_NEAR(slope, 2.024285714285715, 1e-12);
+  EXPECT_NEAR(slopeLo, 1.9666666666666666, 1e-12);
+  EXPECT_NEAR(slopeHi, 2.0999999999999996, 1e-12);
+  // The intercepts are medians of the 12 residuals (mean of the two middle ones, not the
+  // upper middle one): numpy.median(y - s * x) for s = slope, low, high
+  //   -> -0.04428571428571981, 0.2666666666666675, -0.3999999999999979
+  EXPECT_NEAR(intercept, -0.04428571428571981, 1e-12);
+  EXPECT_NEAR(interLo, 0.2666666666666675, 1e-12);
+  EXPECT_NEAR(interHi, -0.3999999999999979, 1e-12);
+}
+
+TEST(TheilSenEstimator, SmallSamplesAndErrors) {
+  Double slope = 0, intercept = 0, slopeLo, slopeHi, interLo, interHi;
+  // Five points of y = 2x + 1: computed, but flagged as too few for the bounds.
+  EXPECT_EQ(TheilSenEstimator({1, 2, 3, 4, 5}, {3, 5, 7, 9, 11}, slope, intercept, slopeLo, slopeHi,
+                              interLo, interHi),
+            -4);
+  EXPECT_DOUBLE_EQ(slope, 2.0);
+  EXPECT_DOUBLE_EQ(intercept, 1.0);
+  EXPECT_EQ(TheilSenEstimator({1, 2}, {1, 2}, slope, intercept, slopeLo, slopeHi, interLo, interHi),
+            -1);
+  EXPECT_EQ(
+      TheilSenEstimator({1, 2}, {1, 2, 3}, slope, intercept, slopeLo, slopeHi, interLo, interHi),
+      -2);
+  EXPECT_EQ(
+      TheilSenEstimator({1, 3, 2}, {1, 2, 3}, slope, intercept, slopeLo, slopeHi, interLo, interHi),
+      -3);
+}
+
+TEST(PerformMannWhitneyUTest, MatchesScipy) {
+  const TDoubleArray a = {12, 15, 11, 19, 14, 13, 22, 9.5};
+  const TDoubleArray b = {18, 21, 16, 25, 23, 20, 13.5, 24, 26};
+  Double u = -1;
+  // scipy.stats.mannwhitneyu(a, b, alternative='two-sided', method='exact') -> U 10.0,
+  //   p 0.011106540518305223; alternative='greater' -> 0.9960510078157135
+  EXPECT_NEAR(PerformMannWhitneyUTest(a, b, true, u), 0.011106540518305223, 1e-12);
+  EXPECT_EQ(u, 10.0);
+  EXPECT_NEAR(PerformMannWhitneyUTest(a, b, false, u), 0.9960510078157135, 1e-12);
+  // The vector form gives the same.
+  EXPECT_NEAR(PerformMannWhitneyUTest(*test::MakeVector(a), *test::MakeVector(b), true, u),
+              0.011106540518305223, 1e-12);
+
+  // With a tie (14 in both): scipy.stats.mannwhitneyu(a2, b2, method='asymptotic') -> U 11.5,
+  //   p 0.02084294007706436; mannwhitneyu(b2, a2, alternative='greater',
+  //   method='asymptotic') -> U 60.5, p 0.01042147003853218 (normal tail to about 1E-8
+  //   relative)
+  const TDoubleArray a2 = {12, 15, 11, 19, 14, 13, 22, 17};
+  const TDoubleArray b2 = {18, 21, 16, 25, 23, 20, 14, 24, 26};
+  EXPECT_NEAR(PerformMannWhitneyUTest(a2, b2, true, u), 0.02084294007706436, 1e-9);
+  EXPECT_EQ(u, 11.5);
+  EXPECT_NEAR(PerformMannWhitneyUTest(b2, a2, false, u), 0.01042147003853218, 1e-9);
+  EXPECT_EQ(u, 60.5);
+
+  EXPECT_EQ(PerformMannWhitneyUTest(TDoubleArray{}, b, true, u), -1.0);
+}
+
+TEST(PerformSiegelTukeyTest, ByHand) {
+  // Pooled sorted 0 8 9 10 11 20 21 get the ranks 1 4 5 7 6 3 2 (lowest 1, highest 2 and 3,
+  // next lowest 4 and 5, ...). Data1 = {0, 20, 21} has the rank sum 6, U = 6 - 3*4/2 = 0, and
+  // P(U <= 0) = 1 / C(7, 3) = 1/35: two-sided 2/35.
+  Double u = -1;
+  EXPECT_NEAR(PerformSiegelTukeyTest({0, 20, 21}, {8, 9, 10, 11}, u), 2.0 / 35.0, 1e-14);
+  EXPECT_EQ(u, 0.0);
+  // The converse: Data2 at the extremes, U = 3*4 = 12, the same two-sided P-value.
+  EXPECT_NEAR(PerformSiegelTukeyTest({8, 9, 10, 11}, {0, 20, 21}, u), 2.0 / 35.0, 1e-14);
+  EXPECT_EQ(u, 12.0);
+  // Ties share their mean rank: {1, 5, 5} vs {3, 9}: sorted 1 3 5 5 9 get 1 4 5 3 2; the two
+  // 5s share 4, so Data1's sum is 1 + 4 + 4 = 9, U = 9 - 6 = 3 (normal branch,
+  // |3 - 3| - 0.5 < 0: p = 1).
+  EXPECT_NEAR(PerformSiegelTukeyTest({1, 5, 5}, {3, 9}, u), 1.0, 1e-15);
+  EXPECT_EQ(u, 3.0);
+  EXPECT_EQ(PerformSiegelTukeyTest({1}, {}, u), -1.0);
+}
+
+}  // namespace
+}  // namespace kyt
