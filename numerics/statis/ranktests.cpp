@@ -19,12 +19,13 @@ namespace kyt {
 
 namespace {
 
-// Published lower critical values T of the Wilcoxon signed-rank statistic, rows n = 8 .. 100,
-// columns the two-sided levels of WilcoxonSRLevels: the largest T with P(W <= T) <= level / 2
-// under the null hypothesis (0 where no T qualifies), as tabulated e.g. in Wilcoxon, Katti and
-// Wilcox, "Critical values and probability levels for the Wilcoxon rank sum test and the
-// Wilcoxon signed rank test" (1970). Every row was checked against the exact null
-// distribution (counts of the subsets of 1 .. n by their sum).
+// Lower critical values T of the Wilcoxon signed-rank statistic, rows n = 8 .. 100, columns
+// the two-sided levels of WilcoxonSRLevels: the largest T with P(W <= T) <= level / 2 under the
+// null hypothesis (0 where no T qualifies). Computed from the exact null distribution (counts
+// of the subsets of 1 .. n by their sum), the method of the published tables (Wilcoxon, Katti
+// and Wilcox, "Critical values and probability levels for the Wilcoxon rank sum test and the
+// Wilcoxon signed rank test", 1970); the rows n = 8 .. 12, 20, 50 and 100 of the published
+// table are reproduced exactly.
 constexpr Integer kWilcoxonTable[93][5] = {
     {5, 3, 1, 0, 0},                 // 8
     {8, 5, 3, 1, 0},                 // 9
