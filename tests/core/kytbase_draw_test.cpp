@@ -7,7 +7,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/images.h"
 #include "platform/graphics/printer.h"
-#include "tests/platform/graphics_test_util.h"
+#include "tests/support/graphics_test_util.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {

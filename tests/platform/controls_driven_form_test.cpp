@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/platform/controls_test_util.h"
+#include "tests/support/controls_test_util.h"
 
 namespace kyt {
 namespace {

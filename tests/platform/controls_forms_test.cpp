@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/controls/menus.h"
-#include "tests/platform/controls_test_util.h"
+#include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/platform/controls_test_util.h"
+#include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {

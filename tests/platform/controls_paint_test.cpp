@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/platform/controls_test_util.h"
+#include "tests/support/controls_test_util.h"
 
 namespace kyt {
 namespace {

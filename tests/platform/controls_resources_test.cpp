@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/controls/resources.h"
-#include "tests/platform/controls_test_util.h"
+#include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {

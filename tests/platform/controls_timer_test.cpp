@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/controls_test_util.h"
+#include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/graphics/canvas.h"
-#include "tests/platform/graphics_test_util.h"
+#include "tests/support/graphics_test_util.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {

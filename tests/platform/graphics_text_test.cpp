@@ -7,7 +7,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font_engine.h"
 #include "platform/graphics/screen.h"
-#include "tests/platform/graphics_test_util.h"
+#include "tests/support/graphics_test_util.h"
 
 namespace kyt {
 namespace {
