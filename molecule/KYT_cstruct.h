@@ -13,7 +13,7 @@
 // indices. Nothing raises.
 //
 // Change notification: OnChange fires from Clear, CopyFrom, SetCoordinatesPresent(false),
-// SetCASNr, every per-atom setter and the SD and clear-text readers. The structural edits
+// SetCASNr, every per-atom setter and every reader at its end. The structural edits
 // (AddAtom, DeleteAtom, RemoveHydrogen, EnterConn, MakeConnection, MakeSymmetricConnections,
 // JoinFragment, LinkFragment) do not fire it: a caller that edits with them calls Changed
 // when done.
@@ -217,30 +217,38 @@ class TCTab : public TComponent {
   Boolean CheckCASNr(Integer Number) const;
 
   // ---- MDL CTab blocks, molfiles and SD records (V2000 columns) ----
-  // Readers return True when a valid atom count (1..63) was read and every number, bond type
-  // and atom number was sound; they raise nothing of their own and leave the file or stream
-  // behind what they consumed, so records can be read one after another. Lines of a stream are
-  // read with ReadLnStream (line feed ends a line; trailing CR and LF are removed); the stream
-  // counts as ended when it reported its end or no byte is left.
+  // Readers return True when a valid atom count (1..63) was read and the record was complete
+  // and sound; they raise nothing of their own and leave the file or stream behind what they
+  // consumed, so records can be read one after another. Lines of a stream are read with
+  // ReadLnStream (line feed ends a line; trailing CR and LF are removed); the stream counts as
+  // ended when it reported its end or no byte is left.
   //
   // Layout read: counts line atoms in columns 1-3 and bonds in 4-6 (rest ignored); atom lines
   // x, y, z in columns 1-10, 11-20, 21-30, the symbol in 32-34 (blanks removed; an unknown
   // symbol gives AtNum 0), the mass difference to the element's nominal mass in 35-36 (added in
-  // Byte arithmetic), the charge code in 37-39 (1..7 give +3..-3 with 4 giving 0, any other
-  // value is the charge itself); bond lines first and second atom in columns 1-3 and 4-6, the
-  // type in 7-9. "M  CHG", "M  ISO" and V3000 are not read. A column that does not convert as a
-  // number (blank columns read as 0 and are fine) reads as 0 and makes the result False; a bond
-  // type outside 0..4 is entered as 1 and makes it False; a bond naming an atom outside
-  // 1..NAtoms is ignored and makes it False.
+  // Byte arithmetic), the charge code in 37-39 (1..7 give +3..-3, 4 and 0 give 0); bond lines
+  // first and second atom in columns 1-3 and 4-6, the type 1..4 in 7-9; then the properties
+  // block up to and including "M  END". Of the properties, "M  CHG" and "M  ISO" are read,
+  // where V2000 writers put charges and isotopes: the charges of "M  CHG" replace those of the
+  // atom block (the first such line sets all atom-block charges to 0, as the format says), the
+  // absolute masses of "M  ISO" replace the mass numbers of the atoms it names. Other property
+  // lines ("M  RAD", "A  " and "G  " with their text lines, "V  ", "S  SKP" with the lines it
+  // skips) are passed over. V3000 is not read.
   //
   // Counts outside 1..63 give False with the table unchanged (only the counts line consumed).
-  // Otherwise the table is cleared (OnChange fires) and filled; bonds are entered one-sided
-  // while reading. Only when every bond line was read are the bonds made symmetric and the
+  // Otherwise the table is cleared (OnChange fires) and filled. The record is refused (False,
+  // and the table left empty as the clear made it; the record's lines are still consumed) when
+  // the input ends before "M  END", when a line that belongs to no properties block stands
+  // before it, when a column does not convert as a number (blank columns read as 0 and are
+  // fine), for a charge code outside 0..7, a bond type outside 1..4, a bond naming an atom
+  // outside 1..NAtoms or the same atom twice, an atom with more than ten bonds, and a malformed
+  // "M  CHG" or "M  ISO" entry (an atom outside the table, a charge beyond -128..127, a mass
+  // outside 1..255). A record that is read completely has its bonds made symmetric and its
   // coordinates scaled into whole numbers 0..32767: f = the larger of 800 / x span and
   // 600 / y span (a span of at most 1e-6 gives 0), lowered where a coordinate's distance to its
-  // minimum times f would exceed 32767; each coordinate becomes Round((value - min) * f). When
-  // the input ends earlier the bonds stay one-sided and all coordinates 0. The CTab readers do
-  // not fire OnChange at the end.
+  // minimum times f would exceed 32767; each coordinate becomes Round((value - min) * f). Every
+  // reader fires OnChange once more at its end when it cleared the table (the molfile readers
+  // also when the name changed), so that a view repainting on OnChange shows what was read.
   Boolean ReadFromMDLCTabFile(TextFile& InFile);
   Boolean ReadFromMDLCTabStream(TStream& InStream);
   // Three header lines, then the CTab block; StrucName becomes the first header line (also
@@ -249,18 +257,20 @@ class TCTab : public TComponent {
   Boolean ReadFromMDLMolStream(TStream& InStream);
   // One SD record: the molfile header and counts line as above, atom lines read free-format
   // (x, y, z, then exactly the next three characters as the symbol, then mass difference and
-  // charge code, rest of line skipped) and bond lines as three free-format integers. The bonds
-  // are made symmetric and the coordinates scaled only when the file has not ended after the
-  // bond lines. With an atom count outside 1..63 the result is False and only the data items
-  // are read. Data items: every ID of Props is emptied; lines are read up to and including
-  // "$$$$" (or the end of the file). A data header is a line beginning with ">" whose name is
-  // the text between the next "<" and ">", compared upper-case: "CAS_RN" and "CASREGNR" pass the
-  // next line to SetCASNr; the numeric items "MELTP", "BOILP", "DENSI", "REFRX", "LGKOC",
-  // "ACCOF", "WAALA", "WAALB", "WSOLU", "DHF0", "DFF0", "LOGKF", "ENTR0", "LOGHY", "DIPOL",
-  // "HEATV", "MOLVL", "RETIX", "CRITT" and "POLAR" read the next line as one real number into
-  // the first entry of Props whose ID is empty (none when all 20 are used). OnChange fires at
-  // the end. A token that is not a number where the free format expects one raises the text
-  // file's EInOutError (code 106), which the reader does not catch.
+  // charge code, rest of line skipped), bond lines as three free-format integers, then the
+  // properties block as above; the record is refused for the same faults. Data items: every
+  // ID of Props is emptied; lines are read up to and including "$$$$" (or the end of the file;
+  // a "$$$$" met where "M  END" was due ends the record there). A data header is a line
+  // beginning with ">" whose name is the text between the next "<" and ">", compared
+  // upper-case: "CAS_RN" and "CASREGNR" pass the next line to SetCASNr; the numeric items
+  // "MELTP", "BOILP", "DENSI", "REFRX", "LGKOC", "ACCOF", "WAALA", "WAALB", "WSOLU", "DHF0",
+  // "DFF0", "LOGKF", "ENTR0", "LOGHY", "DIPOL", "HEATV", "MOLVL", "RETIX", "CRITT" and "POLAR"
+  // read the next line as one real number into the first entry of Props whose ID is empty (none
+  // when all 20 are used). The data items are read also for a refused record (an atom count
+  // outside 1..63 among them), which leaves the table empty, name included, with the file
+  // positioned on the next record. OnChange fires at the end. A token that is not a number
+  // where the free format expects one raises the text file's EInOutError (code 106), which the
+  // reader does not catch.
   Boolean ReadFromMDLSDFile(TextFile& InFile, TProps& Props);
 
   // Writers of the V2000 layout above, read back by the readers, RDKit and Open Babel: counts
@@ -268,7 +278,9 @@ class TCTab : public TComponent {
   // decimals where a value needs more room), symbol, mass difference AtWeight -
   // IntAtWeight(AtNum) (0 when it does not fit two columns) and charge code (+3..-3 as 1..7,
   // 0 for no charge and for charges beyond 3, which the atom block cannot hold), one bond line
-  // per bond, and "M  END". Lines end with CR LF.
+  // per bond; when some charge is beyond 3, "M  CHG" lines with every charged atom, and when
+  // some mass difference does not fit its columns, "M  ISO" lines with the mass number of every
+  // atom whose mass differs from the nominal one; then "M  END". Lines end with CR LF.
   void WriteToMDLCTabFile(TextFile& OutFile) const;
   void WriteToMDLCTabStream(TStream& OutStream) const;
   // Header lines: the structure name; the published second line (User's first two characters,
@@ -316,7 +328,11 @@ class TCTab : public TComponent {
   Byte ListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx) const;
   void SetListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx, Byte Value);
   // The MDL CTab block from any line source, and the scaling of the coordinates read.
-  Boolean ReadCTabLines(detail::TCTabLineSource& Lines);
+  // Cleared tells whether the table was cleared (the atom count was valid).
+  Boolean ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared);
+  // How a properties block ended: "M  END", end of input, "$$$$", a line of no such block.
+  enum class TPropsEnd : std::uint8_t { End, Cut, RecordEnd, Foreign };
+  TPropsEnd ReadPropertyLines(detail::TCTabLineSource& Lines, bool& Ok);
   Boolean ReadMolLines(detail::TCTabLineSource& Lines);
   void StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw);
   // The CTab block and the molfile header as lines (without line ends).

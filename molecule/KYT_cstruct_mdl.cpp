@@ -1,4 +1,5 @@
 // TCTab: MDL CTab blocks, molfiles and SD records in the V2000 column layout.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -102,19 +103,32 @@ bool ColumnReal(const String& Line, std::size_t First, std::size_t Count, Double
   return ColumnNumber(Line, First, Count, Value);
 }
 
-// Charge from an atom line's charge code: 1..7 stand for +3..-3 (4 for none); any other value
-// is the charge itself, as far as a ShortInt holds it.
+// Charge from an atom line's charge code: 1..7 stand for +3..-3, 4 and 0 for none. Any other
+// code is no charge of the layout (false, charge 0).
 bool ChargeOfCode(Integer Code, ShortInt& Charge) {
   Charge = 0;
-  if (Code >= 1 && Code <= 7) {
-    Charge = static_cast<ShortInt>(4 - Code);
-    return true;
-  }
-  if (Code < std::numeric_limits<ShortInt>::min() || Code > std::numeric_limits<ShortInt>::max())
-    return false;
-  Charge = static_cast<ShortInt>(Code);
+  if (Code < 0 || Code > 7) return false;
+  if (Code != 0) Charge = static_cast<ShortInt>(4 - Code);
   return true;
 }
+
+// Bond partners counted per atom while the bond lines are read (both ends), so that an atom
+// that would need an eleventh slot is noticed before MakeSymmetricConnections drops the bond.
+class TBondTally {
+ public:
+  explicit TBondTally(Integer Atoms) : FCount(static_cast<std::size_t>(Atoms) + 1, 0) {}
+  // Whether the bond (a, b, type) of a table of n atoms is sound: both atoms exist and differ,
+  // the type is 1..4 and neither atom gets more than ten partners.
+  bool Accept(Integer a, Integer b, Integer Type) {
+    const auto n = static_cast<Integer>(FCount.size()) - 1;
+    if (a < 1 || a > n || b < 1 || b > n || a == b || Type < 1 || Type > 4) return false;
+    return ++FCount[static_cast<std::size_t>(a)] <= MaxCTConn &&
+           ++FCount[static_cast<std::size_t>(b)] <= MaxCTConn;
+  }
+
+ private:
+  std::vector<Integer> FCount;
+};
 
 // ---- writing -------------------------------------------------------------------------------
 
@@ -207,7 +221,63 @@ void TCTab::StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw
           static_cast<Single>(Round((Raw[i][d] - lo[d]) * f));
 }
 
-Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines) {
+// The properties block behind the bond lines, up to and including "M  END". "M  CHG" gives the
+// charges: the first such line of a record sets every charge of the atom block to 0, since the
+// charges listed there supersede the atom block's. "M  ISO" gives the mass numbers of the atoms
+// it names. Other "M" lines, "V" lines, "A" and "G" lines with the text line that follows them
+// and "S  SKP" with the lines it skips carry nothing the table holds and are passed over. A
+// malformed "M  CHG" or "M  ISO" line (count outside 1..8, an atom outside the table, a charge
+// beyond a ShortInt, a mass outside 1..255) makes Ok false.
+TCTab::TPropsEnd TCTab::ReadPropertyLines(detail::TCTabLineSource& Lines, bool& Ok) {
+  bool chargesSeen = false;
+  while (!Lines.Ended()) {
+    const String line = Lines.ReadLine();
+    const StringView tag = StringView(line).substr(0, 6);
+    if (tag == u"M  END") return TPropsEnd::End;
+    if (Trim(line) == u"$$$$") return TPropsEnd::RecordEnd;
+    if (tag == u"M  CHG" || tag == u"M  ISO") {
+      const bool charge = tag == u"M  CHG";
+      if (charge && !chargesSeen) {
+        chargesSeen = true;
+        for (Integer i = 1; i <= FNumValidAtoms; ++i) FAtomEntries[i].Charge = 0;
+      }
+      Integer n = 0;
+      Ok = ColumnInt(line, 7, 3, n) && n >= 1 && n <= 8 && Ok;
+      for (Integer k = 0; k < std::clamp(n, 0, 8); ++k) {
+        Integer atom = 0, value = 0;
+        const auto at = static_cast<std::size_t>(10 + 8 * k);
+        const bool read = ColumnInt(line, at, 4, atom) && ColumnInt(line, at + 4, 4, value);
+        const bool fits = charge ? value >= std::numeric_limits<ShortInt>::min() &&
+                                       value <= std::numeric_limits<ShortInt>::max()
+                                 : value >= 1 && value <= 255;
+        if (!read || !ValidAtom(atom) || !fits) {
+          Ok = false;
+          continue;
+        }
+        if (charge)
+          FAtomEntries[atom].Charge = static_cast<ShortInt>(value);
+        else
+          FAtomEntries[atom].AtWeight = static_cast<Byte>(value);
+      }
+    } else if (tag.substr(0, 3) == u"A  " || tag.substr(0, 3) == u"G  ") {
+      if (Lines.Ended()) return TPropsEnd::Cut;
+      (void)Lines.ReadLine();  // the alias or group text
+    } else if (tag == u"S  SKP") {
+      Integer n = 0;
+      Ok = ColumnInt(line, 7, 3, n) && Ok;
+      for (Integer k = 0; k < n; ++k) {
+        if (Lines.Ended()) return TPropsEnd::Cut;
+        (void)Lines.ReadLine();
+      }
+    } else if (tag.substr(0, 3) != u"M  " && tag.substr(0, 3) != u"V  ") {
+      return TPropsEnd::Foreign;
+    }
+  }
+  return TPropsEnd::Cut;
+}
+
+Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared) {
+  Cleared = false;
   const String counts = Lines.ReadLine();
   Integer atoms = 0, bonds = 0;
   bool ok = ColumnInt(counts, 1, 3, atoms);
@@ -218,9 +288,15 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines) {
     bonds = 0;
   }
   Clear();
+  Cleared = true;
   FNumValidAtoms = atoms;
+  bool complete = true;
   std::vector<std::array<Double, 3>> raw(static_cast<std::size_t>(atoms), {0.0, 0.0, 0.0});
-  for (Integer i = 1; i <= atoms && !Lines.Ended(); ++i) {
+  for (Integer i = 1; i <= atoms && complete; ++i) {
+    if (Lines.Ended()) {
+      complete = false;
+      break;
+    }
     const String line = Lines.ReadLine();
     CTElem& e = FAtomEntries[i];
     for (std::size_t d = 0; d < 3; ++d)
@@ -232,48 +308,57 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines) {
     e.AtWeight = MassNumber(e.AtNum, massDiff);
     ok = ChargeOfCode(code, e.Charge) && ok;
   }
-  Integer bondLines = 0;
-  while (bondLines < bonds && !Lines.Ended()) {
+  TBondTally tally(atoms);
+  for (Integer j = 1; j <= bonds && complete; ++j) {
+    if (Lines.Ended()) {
+      complete = false;
+      break;
+    }
     const String line = Lines.ReadLine();
-    ++bondLines;
     Integer a = 0, b = 0, type = 0;
     ok = ColumnInt(line, 1, 3, a) && ok;
     ok = ColumnInt(line, 4, 3, b) && ok;
     ok = ColumnInt(line, 7, 3, type) && ok;
-    if (type < 0 || type > 4) {
+    if (tally.Accept(a, b, type))
+      EnterConn(a, b, static_cast<Byte>(type));
+    else
       ok = false;
-      type = 1;
-    }
-    // Atom numbers run to 999 in these columns: only atoms of this table can be bonded.
-    if (!ValidAtom(a) || !ValidAtom(b)) {
-      ok = false;
-      continue;
-    }
-    EnterConn(a, b, static_cast<Byte>(type));
   }
-  if (bondLines == bonds) {
-    MakeSymmetricConnections();
-    StoreScaledCoordinates(raw);
+  if (complete) complete = ReadPropertyLines(Lines, ok) == TPropsEnd::End;
+  if (!complete || !ok) {
+    Reset();
+    return false;
   }
-  return ok;
+  MakeSymmetricConnections();
+  StoreScaledCoordinates(raw);
+  return true;
 }
 
 Boolean TCTab::ReadFromMDLCTabFile(TextFile& InFile) {
   TFileLines lines(InFile);
-  return ReadCTabLines(lines);
+  bool cleared = false;
+  const Boolean ok = ReadCTabLines(lines, cleared);
+  if (cleared) Changed();
+  return ok;
 }
 
 Boolean TCTab::ReadFromMDLCTabStream(TStream& InStream) {
   TStreamLines lines(InStream);
-  return ReadCTabLines(lines);
+  bool cleared = false;
+  const Boolean ok = ReadCTabLines(lines, cleared);
+  if (cleared) Changed();
+  return ok;
 }
 
 Boolean TCTab::ReadMolLines(detail::TCTabLineSource& Lines) {
   const String name = Lines.ReadLine();
   (void)Lines.ReadLine();
   (void)Lines.ReadLine();
-  const Boolean ok = ReadCTabLines(Lines);
+  bool cleared = false;
+  const Boolean ok = ReadCTabLines(Lines, cleared);
+  const bool renamed = FStrucName != name;
   FStrucName = name;
+  if (cleared || renamed) Changed();
   return ok;
 }
 
@@ -295,13 +380,18 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
   Integer atoms = 0, bonds = 0;
   bool ok = ColumnInt(counts, 1, 3, atoms);
   ok = ColumnInt(counts, 4, 3, bonds) && ok;
-  Boolean result = false;
+  bool recordEnded = false;  // "$$$$" already read
   if (ValidAtomCount(atoms)) {
     Clear();
     FStrucName = name;
     FNumValidAtoms = atoms;
+    bool complete = true;
     std::vector<std::array<Double, 3>> raw(static_cast<std::size_t>(atoms), {0.0, 0.0, 0.0});
-    for (Integer i = 1; i <= atoms && !InFile.Eof(); ++i) {
+    for (Integer i = 1; i <= atoms && complete; ++i) {
+      if (InFile.Eof()) {
+        complete = false;
+        break;
+      }
       auto& xyz = raw[static_cast<std::size_t>(i - 1)];
       for (Double& c : xyz) c = InFile.ReadReal();
       String symbol;
@@ -314,31 +404,39 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
       e.AtWeight = MassNumber(e.AtNum, massDiff);
       ok = ChargeOfCode(code, e.Charge) && ok;
     }
-    for (Integer j = 1; j <= bonds && !InFile.Eof(); ++j) {
+    TBondTally tally(atoms);
+    for (Integer j = 1; j <= bonds && complete; ++j) {
+      if (InFile.Eof()) {
+        complete = false;
+        break;
+      }
       const Integer a = InFile.ReadInteger();
       const Integer b = InFile.ReadInteger();
-      Integer type = InFile.ReadInteger();
+      const Integer type = InFile.ReadInteger();
       InFile.SkipLine();
-      if (type < 0 || type > 4) {
+      if (tally.Accept(a, b, type))
+        EnterConn(a, b, static_cast<Byte>(type));
+      else
         ok = false;
-        type = 1;
-      }
-      if (!ValidAtom(a) || !ValidAtom(b)) {
-        ok = false;
-        continue;
-      }
-      EnterConn(a, b, static_cast<Byte>(type));
     }
     if (bonds < 0) ok = false;
-    if (!InFile.Eof()) {
+    if (complete) {
+      TFileLines lines(InFile);
+      const TPropsEnd end = ReadPropertyLines(lines, ok);
+      recordEnded = end == TPropsEnd::RecordEnd;
+      complete = end == TPropsEnd::End;
+    }
+    ok = ok && complete;
+    if (ok) {
       MakeSymmetricConnections();
       StoreScaledCoordinates(raw);
     }
-    result = ok;
+  } else {
+    ok = false;
   }
   // Data items up to the end of the record.
   for (Integer k = 1; k <= 20; ++k) Props[k].ID = ShortString<15>();
-  while (!InFile.Eof()) {
+  while (!recordEnded && !InFile.Eof()) {
     const String line = UpperCase(Trim(InFile.ReadLn()));
     if (line == u"$$$$") break;
     String item;
@@ -361,8 +459,10 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
       break;
     }
   }
+  // A refused record leaves nothing of itself (nor of the record before) in the table.
+  if (!ok) Reset();
   Changed();
-  return result;
+  return ok;
 }
 
 // ---- writing -------------------------------------------------------------------------------
@@ -380,10 +480,21 @@ std::vector<String> TCTab::CTabLines() const {
   std::vector<String> lines;
   lines.push_back(IntField(FNumValidAtoms, 3) + IntField(static_cast<Integer>(bonds.size()), 3) +
                   u"  0  0  0  0  0  0  0  0999 V2000");
+  // Charges beyond +-3 and mass differences beyond -9..99 do not fit the atom block: then every
+  // charge (mass number) goes into "M  CHG" ("M  ISO") lines as well, because a reader takes
+  // those lines instead of the atom block's values.
+  std::vector<std::pair<Integer, Integer>> charges, masses;
+  bool chargeLines = false, massLines = false;
   for (Integer i = 1; i <= FNumValidAtoms; ++i) {
     const CTElem& e = FAtomEntries[i];
     Integer massDiff = e.AtWeight - IntAtWeight(e.AtNum);
-    if (massDiff < -9 || massDiff > 99) massDiff = 0;
+    if (e.Charge != 0) charges.push_back({i, e.Charge});
+    if (massDiff != 0) masses.push_back({i, e.AtWeight});
+    chargeLines = chargeLines || e.Charge < -3 || e.Charge > 3;
+    if (massDiff < -9 || massDiff > 99) {
+      massLines = true;
+      massDiff = 0;
+    }
     const Integer code = e.Charge != 0 && e.Charge >= -3 && e.Charge <= 3 ? 4 - e.Charge : 0;
     lines.push_back(CoordField(e.Coords[1]) + CoordField(e.Coords[2]) + CoordField(e.Coords[3]) +
                     u" " + Fixed(CElemSymb(e.AtNum), 3) + IntField(massDiff, 2) +
@@ -391,6 +502,19 @@ std::vector<String> TCTab::CTabLines() const {
   }
   for (const auto& b : bonds)
     lines.push_back(IntField(b[0], 3) + IntField(b[1], 3) + IntField(b[2], 3) + u"  0  0  0  0");
+  // "M  CHGnn8 aaa vvv ...": at most eight pairs per line, each field four columns.
+  auto propertyLines = [&lines](const String& Tag,
+                                const std::vector<std::pair<Integer, Integer>>& v) {
+    for (std::size_t first = 0; first < v.size(); first += 8) {
+      const std::size_t n = std::min<std::size_t>(8, v.size() - first);
+      String line = Tag + IntField(static_cast<Integer>(n), 3);
+      for (std::size_t k = first; k < first + n; ++k)
+        line += IntField(v[k].first, 4) + IntField(v[k].second, 4);
+      lines.push_back(line);
+    }
+  };
+  if (chargeLines) propertyLines(u"M  CHG", charges);
+  if (massLines) propertyLines(u"M  ISO", masses);
   lines.push_back(u"M  END");
   return lines;
 }

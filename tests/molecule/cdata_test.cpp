@@ -320,6 +320,7 @@ TEST(CASNumbers, Parsing) {
       {u"773-218-5", false, kUntouched},
       {u"7732-185", false, kUntouched},
       {u"7732-1-85", false, kUntouched},
+      {u"7732-18-55", false, kUntouched},  // the second "-" is not next-to-last
       {u"77-32-18-5", false, kUntouched},
       {u"7a32-18-5", false, kUntouched},
       {u"-00-0", true, 0},  // the digits "000"

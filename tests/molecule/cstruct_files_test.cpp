@@ -90,12 +90,11 @@ std::vector<Bond> Chain(Integer n) {
 
 // Files made by tests/data/molecule/make_fixtures.py; atoms and bonds as RDKit lists them
 // (Chem.MolFromMolFile(path, sanitize=False, removeHs=False)). RDKit writes charges only in
-// "M  CHG" lines, which are not read, so its atom blocks hold charge 0; Open Babel writes the
-// charge codes too. Both write isotopes only in "M  ISO" lines: the atoms read with the nominal
-// mass numbers.
+// "M  CHG" lines (its atom blocks hold charge code 0); Open Babel writes the charge codes too.
+// Both write isotopes only in "M  ISO" lines.
 const TMolFixture kMolFixtures[] = {
     {"rdkit_charged.mol",
-     {{7, 0}, {6, 0}, {6, 0}, {8, 0}, {8, 0}},
+     {{7, 1}, {6, 0}, {6, 0}, {8, 0}, {8, -1}},
      {{2, 3, 1}, {3, 4, 2}, {3, 5, 1}},
      {14, 12, 12, 16, 16}},
     {"obabel_charged.mol",
@@ -105,11 +104,11 @@ const TMolFixture kMolFixtures[] = {
     {"rdkit_isotopes.mol",
      {{6, 0}, {6, 0}, {8, 0}, {8, 0}, {1, 0}},
      {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}},
-     {12, 12, 16, 16, 1}},
+     {13, 12, 16, 16, 2}},
     {"obabel_isotopes.mol",
      {{6, 0}, {6, 0}, {8, 0}, {8, 0}, {1, 0}},
      {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {4, 5, 1}},
-     {12, 12, 16, 16, 1}},
+     {13, 12, 16, 16, 2}},
     {"rdkit_pyridine.mol",
      {{6, 0}, {6, 0}, {6, 0}, {7, 0}, {6, 0}, {6, 0}},
      {{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 6, 4}, {6, 1, 4}},
@@ -154,11 +153,12 @@ TEST(MDLReaders, MolfilesOfRDKitAndOpenBabel) {
       Integer changes = 0;
       t.OnChange = [&](TObject*) { ++changes; };
       ASSERT_TRUE(t.ReadFromMDLMolFile(in.F));
-      EXPECT_EQ(changes, 1);  // from Clear only
+      // From Clear, and at the end so that a view repainting on OnChange shows the molecule.
+      EXPECT_EQ(changes, 2);
       EXPECT_EQ(StringToUtf8(t.StrucName()), name);
       ExpectFixture(t, m);
-      // The reader stops behind the bond block, at the properties ("M  CHG", "M  END").
-      EXPECT_EQ(in.F.ReadLn().substr(0, 3), u"M  ");
+      // The reader stops behind "M  END", the end of these files.
+      EXPECT_TRUE(in.F.Eof());
     }
     {
       SCOPED_TRACE("stream");
@@ -167,7 +167,7 @@ TEST(MDLReaders, MolfilesOfRDKitAndOpenBabel) {
       ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
       EXPECT_EQ(StringToUtf8(t.StrucName()), name);
       ExpectFixture(t, m);
-      EXPECT_EQ(in.NextLine().substr(0, 3), u"M  ");
+      EXPECT_EQ(in.S.Position(), in.S.Size());
     }
   }
 }
@@ -207,21 +207,16 @@ struct TCTabCase {
   std::vector<Integer> MassNumbers;           // empty: not checked
 };
 
+constexpr const char* kEnd = "M  END\n";
+
 std::vector<TCTabCase> CTabCases() {
   const std::string twoC = AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("1.0", "0.0", "0.0", "C");
+  const std::vector<std::pair<Integer, Integer>> none;
   return {
-      // Bond block shorter than the counts line: one-sided bonds, coordinates 0.
-      {"short bond block",
-       "  3  2\n" + twoC + AtomLine("2.0", "0.0", "0.0", "O") + "  1  2  1\n",
-       true,
-       {{6, 0}, {6, 0}, {8, 0}},
-       {{1, 2, 1}},
-       {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-       {}},
       // f = max(800 / 2, 600 / 1) = 600.
       {"scaled by the larger factor",
        "  2  1\n" + AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("2.0", "1.0", "0.0", "C") +
-           "  1  2  1\n",
+           "  1  2  1\n" + kEnd,
        true,
        {{6, 0}, {6, 0}},
        {{1, 2, 1}, {2, 1, 1}},
@@ -229,7 +224,8 @@ std::vector<TCTabCase> CTabCases() {
        {}},
       // f = 6000 is capped to 32767 / 100: (100, 0.1) becomes (32767, 32.767 -> 33).
       {"capped factor",
-       "  2  0\n" + AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("100.0", "0.1", "0.0", "C"),
+       "  2  0\n" + AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("100.0", "0.1", "0.0", "C") +
+           kEnd,
        true,
        {{6, 0}, {6, 0}},
        {},
@@ -237,77 +233,225 @@ std::vector<TCTabCase> CTabCases() {
        {}},
       // Negative coordinates are shifted by their minimum; z scales with the same factor.
       {"shifted and z",
-       "  2  0\n" + AtomLine("-1.0", "-3.0", "0.5", "C") + AtomLine("1.0", "-3.0", "1.0", "C"),
+       "  2  0\n" + AtomLine("-1.0", "-3.0", "0.5", "C") + AtomLine("1.0", "-3.0", "1.0", "C") +
+           kEnd,
        true,
        {{6, 0}, {6, 0}},
        {},
        {{0, 0, 0}, {800, 0, 200}},
        {}},
       {"one point",
-       "  2  0\n" + AtomLine("5.0", "5.0", "5.0", "C") + AtomLine("5.0", "5.0", "5.0", "N"),
+       "  2  0\n" + AtomLine("5.0", "5.0", "5.0", "C") + AtomLine("5.0", "5.0", "5.0", "N") + kEnd,
        true,
        {{6, 0}, {7, 0}},
        {},
        {{0, 0, 0}, {0, 0, 0}},
        {}},
       {"charge codes",
-       "  7  0\n" + AtomLine("0", "0", "0", "N", " 0", "  3") +
+       "  5  0\n" + AtomLine("0", "0", "0", "N", " 0", "  3") +
            AtomLine("0", "0", "0", "N", " 0", "  4") + AtomLine("0", "0", "0", "N", " 0", "  0") +
            AtomLine("0", "0", "0", "N", " 0", "  1") + AtomLine("0", "0", "0", "O", " 0", "  7") +
-           AtomLine("0", "0", "0", "O", " 0", " -4") + AtomLine("0", "0", "0", "O", " 0", " 12"),
+           kEnd,
        true,
-       {{7, 1}, {7, 0}, {7, 0}, {7, 3}, {8, -3}, {8, -4}, {8, 12}},
+       {{7, 1}, {7, 0}, {7, 0}, {7, 3}, {8, -3}},
        {},
        {},
        {}},
       {"mass differences and symbols",
        "  4  0\n" + AtomLine("0", "0", "0", "C", " 1") + AtomLine("0", "0", "0", "U", "-3") +
-           AtomLine("0", "0", "0", "Xx") + AtomLine("0", "0", "0", "Cl", " 2"),
+           AtomLine("0", "0", "0", "Xx") + AtomLine("0", "0", "0", "Cl", " 2") + kEnd,
        true,
        {{6, 0}, {92, 0}, {0, 0}, {17, 0}},
        {},
        {},
        {13, 235, 0, 37}},
-      {"aromatic bond and type above 4",
-       "  3  2\n" + twoC + AtomLine("2.0", "0.0", "0.0", "C") + "  1  2  4\n  2  3  5\n",
-       false,
+      {"aromatic bond",
+       "  3  2\n" + twoC + AtomLine("2.0", "0.0", "0.0", "C") + "  1  2  4\n  2  3  2\n" + kEnd,
+       true,
        {{6, 0}, {6, 0}, {6, 0}},
-       {{1, 2, 4}, {2, 1, 4}, {2, 3, 1}, {3, 2, 1}},
+       {{1, 2, 4}, {2, 1, 4}, {2, 3, 2}, {3, 2, 2}},
        {},
-       {}},
-      // Atom numbers beyond the table run to 999 in their columns: such bonds are dropped.
-      {"bond to no atom",
-       "  2  3\n" + twoC + "  1  2  1\n  1999  1\n  0  2  1\n",
-       false,
-       {{6, 0}, {6, 0}},
-       {{1, 2, 1}, {2, 1, 1}},
-       {},
-       {}},
-      {"column that is no number",
-       "  2  1\n" + AtomLine("abc", "0.0", "0.0", "C") + AtomLine("1.0", "0.0", "0.0", "C") +
-           "  1  2  x\n",
-       false,
-       {{6, 0}, {6, 0}},
-       {{1, 2, 0}, {2, 1, 0}},
-       {{0, 0, 0}, {800, 0, 0}},
-       {}},
-      // "inf" is no number of the layout; an exponent and a plus sign are.
-      {"number forms",
-       "  2  0\n" + AtomLine("+1.5E1", "inf", "0.0", "C") + AtomLine("-0.5e1", "0.0", "0.0", "C"),
-       false,
-       {{6, 0}, {6, 0}},
-       {},
-       {{800, 0, 0}, {0, 0, 0}},
        {}},
       // Blank columns read as 0: a line that ends after its symbol is sound.
       {"short atom lines",
-       "  1  0\n    1.0000    2.0000    3.0000 N\n",
+       std::string("  1  0\n    1.0000    2.0000    3.0000 N\n") + kEnd,
        true,
        {{7, 0}},
        {},
        {{0, 0, 0}},
        {14}},
+      // Property lines: "M  CHG" replaces every atom-block charge (the first N's +1 becomes 0),
+      // "M  ISO" the mass numbers of the atoms it names; other property lines are passed over.
+      {"charges and isotopes in property lines",
+       "  3  0\n" + AtomLine("0", "0", "0", "N", " 0", "  3") +
+           AtomLine("0", "0", "0", "C", " 1", "  0") + AtomLine("0", "0", "0", "O", " 0", "  5") +
+           "A    1\nalias text\nM  RAD  1   1   2\nM  CHG  1   2  -5\nM  CHG  1   3   7\n"
+           "V    2 value\nS  SKP  1\nskipped\nM  ISO  2   1  15   3 130\n" +
+           kEnd,
+       true,
+       {{7, 0}, {6, -5}, {8, 7}},
+       {},
+       {},
+       {15, 13, 130}},
+      // Faults that used to read as success: each gives False and an empty table.
+      {"short bond block",
+       "  3  2\n" + twoC + AtomLine("2.0", "0.0", "0.0", "O") + "  1  2  1\n",
+       false,
+       none,
+       {},
+       {},
+       {}},
+      {"no M  END", "  2  1\n" + twoC + "  1  2  1\n", false, none, {}, {}, {}},
+      {"atom lines cut", "  3  0\n" + twoC, false, none, {}, {}, {}},
+      {"line of no properties block", "  2  0\n" + twoC + "junk\n" + kEnd, false, none, {}, {}, {}},
+      {"charge code 8",
+       "  1  0\n" + AtomLine("0", "0", "0", "N", " 0", "  8") + kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
+      {"charge code -4",
+       "  1  0\n" + AtomLine("0", "0", "0", "N", " 0", " -4") + kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
+      {"bond type 0", "  2  1\n" + twoC + "  1  2  0\n" + kEnd, false, none, {}, {}, {}},
+      {"bond type above 4", "  2  1\n" + twoC + "  1  2  5\n" + kEnd, false, none, {}, {}, {}},
+      {"bond from an atom to itself",
+       "  2  1\n" + twoC + "  1  1  1\n" + kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
+      // Atom numbers run to 999 in their columns: bonds to atoms beyond the table.
+      {"bond to no atom",
+       "  2  2\n" + twoC + "  1  2  1\n  1999  1\n" + kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
+      {"column that is no number",
+       "  2  1\n" + AtomLine("abc", "0.0", "0.0", "C") + AtomLine("1.0", "0.0", "0.0", "C") +
+           "  1  2  1\n" + kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
+      // "inf" is no number of the layout.
+      {"inf",
+       "  2  0\n" + AtomLine("+1.5E1", "inf", "0.0", "C") + AtomLine("1.0", "0.0", "0.0", "C") +
+           kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
+      {"M  CHG of no atom",
+       "  2  0\n" + twoC + "M  CHG  1   3   1\n" + kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
+      {"M  CHG count 9", "  2  0\n" + twoC + "M  CHG  9   1   1\n" + kEnd, false, none, {}, {}, {}},
+      {"M  ISO mass 0", "  2  0\n" + twoC + "M  ISO  1   1   0\n" + kEnd, false, none, {}, {}, {}},
+      {"M  CHG beyond a ShortInt",
+       "  2  0\n" + twoC + "M  CHG  1   1 200\n" + kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
   };
+}
+
+// An exponent and a plus sign are numbers of the layout.
+TEST(MDLReaders, NumberForms) {
+  TStreamInput in("  2  0\n" + AtomLine("+1.5E1", "0.0", "0.0", "C") +
+                  AtomLine("-0.5e1", "0.0", "0.0", "C") + kEnd);
+  TCTab t;
+  ASSERT_TRUE(t.ReadFromMDLCTabStream(in.S));
+  EXPECT_EQ(t.AtCoords(1, 1), 800.0f);
+  EXPECT_EQ(t.AtCoords(2, 1), 0.0f);
+}
+
+// Carbon 1 bonded to Bonds further carbons, named first or second on the bond lines.
+std::string StarBlock(int Bonds, bool First) {
+  std::string text = " 12" + std::string(Bonds < 10 ? "  " : " ") + std::to_string(Bonds) + "\n";
+  for (int i = 0; i < 12; ++i) text += AtomLine("0", "0", "0", "C");
+  for (int i = 2; i <= Bonds + 1; ++i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%3d%3d  1\n", First ? 1 : i, First ? i : 1);
+    text += buf;
+  }
+  return text + kEnd;
+}
+
+// An atom with eleven bonds (the eleventh would find no slot) is refused, whichever end of the
+// bond lines names it; ten are sound.
+TEST(MDLReaders, EleventhBondIsRefused) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "named first" : "named second");
+    TStreamInput in(StarBlock(11, first));
+    Tab t({8}, {});
+    EXPECT_FALSE(t.ReadFromMDLCTabStream(in.S));
+    EXPECT_EQ(t.NAtoms(), 0);
+    EXPECT_EQ(in.S.Position(), in.S.Size());  // the record is consumed all the same
+    TStreamInput ten(StarBlock(10, first));
+    EXPECT_TRUE(t.ReadFromMDLCTabStream(ten.S));
+    EXPECT_EQ(t.NBonds(1), 10);
+  }
+}
+
+// aspirin.mol cut after every line from the counts line on: never True, and the table empty
+// after its clear. rdkit_refused.sdf's first record is aspirin (make_property_fixtures.py).
+TEST(MDLReaders, CutMolfilesAreRefused) {
+  const std::string sdf = Slurp(DataPath("rdkit_refused.sdf"));
+  const std::string mol = sdf.substr(0, sdf.find("M  END\n") + 7);
+  std::vector<std::size_t> ends;  // the offset behind every line
+  for (std::size_t p = mol.find('\n'); p != std::string::npos; p = mol.find('\n', p + 1))
+    ends.push_back(p + 1);
+  ASSERT_EQ(ends.size(), 4u + 13 + 13 + 1);
+  for (std::size_t k = 3; k < ends.size(); ++k) {
+    const std::string cut = mol.substr(0, ends[k]);
+    const bool whole = k + 1 == ends.size();
+    SCOPED_TRACE(k + 1);
+    {
+      TFileInput in(cut);
+      Tab t({8}, {});
+      Integer changes = 0;
+      t.OnChange = [&](TObject*) { ++changes; };
+      EXPECT_EQ(t.ReadFromMDLMolFile(in.F), whole);
+      EXPECT_EQ(t.NAtoms(), whole ? 13 : 0);
+      EXPECT_EQ(t.StrucName(), u"aspirin");
+      EXPECT_EQ(changes, 2);  // the clear and the end
+    }
+    {
+      TStreamInput in(cut);
+      Tab t({8}, {});
+      EXPECT_EQ(t.ReadFromMDLMolStream(in.S), whole);
+      EXPECT_EQ(t.NAtoms(), whole ? 13 : 0);
+    }
+    {
+      TStreamInput in(cut.substr(ends[2]));
+      Tab t({8}, {});
+      EXPECT_EQ(t.ReadFromMDLCTabStream(in.S), whole);
+      EXPECT_EQ(t.NAtoms(), whole ? 13 : 0);
+    }
+    {
+      TFileInput in(cut);
+      TCTab t;
+      TProps props;
+      EXPECT_EQ(t.ReadFromMDLSDFile(in.F, props), whole);
+      EXPECT_EQ(t.NAtoms(), whole ? 13 : 0);
+    }
+  }
 }
 
 TEST(MDLReaders, CTabEdgeCases) {
@@ -356,9 +500,9 @@ TEST(MDLReaders, InvalidCountsLeaveTheTableAndConsumeOneLine) {
 }
 
 TEST(MDLReaders, RecordsOneAfterAnother) {
-  const std::string one = "first\n\n\n  1  0\n" + AtomLine("0", "0", "0", "O");
+  const std::string one = "first\n\n\n  1  0\n" + AtomLine("0", "0", "0", "O") + kEnd;
   const std::string two = "second\n\n\n  2  1\n" + AtomLine("0", "0", "0", "C") +
-                          AtomLine("1", "0", "0", "N") + "  1  2  3";  // no last line end
+                          AtomLine("1", "0", "0", "N") + "  1  2  3\nM  END";  // no last line end
   TStreamInput in(one + two);
   TCTab t;
   ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
@@ -401,10 +545,11 @@ TEST(SDReader, RecordsOfRDKitWithDataItems) {
   EXPECT_EQ(props[1].Par, 0.8765);
   EXPECT_EQ(props[2].ID.View(), "");
   EXPECT_EQ(t.BinCASNr(), 71432);
-  // No atoms: False, the table stays, but the record is consumed up to "$$$$".
+  // No atoms: False, the table is left empty, and the record is consumed up to "$$$$".
   EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
-  EXPECT_EQ(t.StrucName(), u"benzene");
-  EXPECT_EQ(t.NAtoms(), 6);
+  EXPECT_EQ(t.StrucName(), u"");
+  EXPECT_EQ(t.NAtoms(), 0);
+  EXPECT_EQ(t.BinCASNr(), 0);
   EXPECT_EQ(props[1].ID.View(), "MELTP");
   EXPECT_EQ(props[1].Par, 1.0);
   // water: the CAS number 7732-18-4 fails its check and is ignored.
@@ -417,17 +562,116 @@ TEST(SDReader, RecordsOfRDKitWithDataItems) {
   EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
 }
 
+// Record 2 of rdkit_refused.sdf is cholesterol with its hydrogens, 74 atoms: refused, the table
+// left empty (nothing of aspirin, record 1, stays), the data items still read, and the reader
+// on record 3 (make_property_fixtures.py).
+TEST(SDReader, RefusedRecordLeavesTheTableEmpty) {
+  TFileInput in(Slurp(DataPath("rdkit_refused.sdf")));
+  TCTab t;
+  TProps props;
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.StrucName(), u"aspirin");
+  Integer changes = 0;
+  t.OnChange = [&](TObject*) { ++changes; };
+  EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.NAtoms(), 0);
+  EXPECT_EQ(t.StrucName(), u"");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(props[1].ID.View(), "MELTP");
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.StrucName(), u"caffeine");
+  EXPECT_EQ(t.NAtoms(), 14);
+}
+
+// Charges and isotopes that RDKit writes only in "M  CHG" and "M  ISO" lines; formulas and
+// weights as RDKit gives them (make_property_fixtures.py: CalcMolFormula, Descriptors.MolWt).
+// Before these lines were read, sodium acetate came out as C2H4O2Na of 83.04.
+TEST(MDLReaders, PropertyLinesOfRDKit) {
+  struct TCase {
+    const char* File;
+    std::vector<std::pair<Integer, Integer>> Atoms;
+    std::vector<Integer> MassNumbers;
+    std::vector<std::array<Integer, 3>> Formula;  // element, mass number, count
+    Double Weight;
+  };
+  const TCase cases[] = {
+      {"rdkit_sodium_acetate.mol",
+       {{6, 0}, {6, 0}, {8, 0}, {8, -1}, {11, 1}},
+       {12, 12, 16, 16, 23},
+       {{{6, 12, 2}}, {{1, 1, 3}}, {{8, 16, 2}}, {{11, 23, 1}}},
+       82.034},
+      {"rdkit_zwitterion.mol",
+       {{7, 1}, {6, 0}, {6, 0}, {8, 0}, {8, -1}},
+       {14, 12, 12, 16, 16},
+       {{{6, 12, 2}}, {{1, 1, 5}}, {{7, 14, 1}}, {{8, 16, 2}}},
+       75.067},
+      {"rdkit_labelled.mol",
+       {{6, 0}, {8, 0}},
+       {13, 18},
+       {{{6, 13, 1}}, {{1, 1, 4}}, {{8, 18, 1}}},
+       -1},
+      {"rdkit_ferricyanide.mol",
+       {{26, -3},
+        {6, 0},
+        {7, 0},
+        {6, 0},
+        {7, 0},
+        {6, 0},
+        {7, 0},
+        {6, 0},
+        {7, 0},
+        {6, 0},
+        {7, 0},
+        {6, 0},
+        {7, 0}},
+       {},
+       {{{6, 12, 6}}, {{7, 14, 6}}, {{26, 56, 1}}},
+       211.953},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    TStreamInput in(Slurp(DataPath(c.File)));
+    TCTab t;
+    ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
+    EXPECT_EQ(AtomsOf(t), c.Atoms);
+    for (std::size_t i = 0; i < c.MassNumbers.size(); ++i)
+      EXPECT_EQ(t.AtWeight(static_cast<Integer>(i + 1)), c.MassNumbers[i]) << i + 1;
+    TFormulaRec f;
+    ASSERT_TRUE(t.CalcMolecularFormula(f));
+    std::vector<std::array<Integer, 3>> formula;
+    for (Integer k = 1; k <= f.FLeng; ++k) formula.push_back({f.AtNum[k], f.AtWgt[k], f.AtCnt[k]});
+    EXPECT_EQ(formula, c.Formula);
+    // The element table's older average weights differ from RDKit's in the third decimal.
+    if (c.Weight > 0) {
+      EXPECT_NEAR(t.CalcChemMolWeight(), c.Weight, 0.01);
+    }
+  }
+}
+
 TEST(SDReader, HandWrittenRecords) {
-  // The file ends right after the bond lines: bonds one-sided, coordinates 0.
+  // The file ends right after the bond lines: the record is cut, False, the table empty.
   {
     TFileInput in(
         "x\n\n\n  2  1\n    1.0000    0.0000    0.0000 C   0  0\n"
         "    0.0000    0.0000    0.0000 O   0  0\n  1  2  2\n");
+    Tab t({6}, {});
+    TProps props;
+    EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
+    EXPECT_EQ(t.NAtoms(), 0);
+    EXPECT_EQ(t.StrucName(), u"");
+  }
+  // "$$$$" where "M  END" was due ends the record: refused, the next record follows.
+  {
+    TFileInput in(
+        "x\n\n\n  1  0\n    1.0000    0.0000    0.0000 C   0  0\n$$$$\n"
+        "y\n\n\n  1  0\n    1.0000    0.0000    0.0000 N   0  0\nM  END\n$$$$\n");
     TCTab t;
     TProps props;
+    EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
+    EXPECT_EQ(t.NAtoms(), 0);
     EXPECT_TRUE(t.ReadFromMDLSDFile(in.F, props));
-    EXPECT_EQ(BondsOf(t), (std::vector<Bond>{{1, 2, 2}}));
-    EXPECT_EQ(t.AtCoords(1, 1), 0.0f);
+    EXPECT_EQ(t.StrucName(), u"y");
+    EXPECT_EQ(t.AtNum(1), 7);
   }
   // Data items in the form "> <NAME>", more than twenty of them, and a bond to atom 9.
   {
@@ -442,9 +686,7 @@ TEST(SDReader, HandWrittenRecords) {
     TProps props;
     props[5].ID = "OLD";
     EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
-    EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{6, 1}, {8, 0}}));
-    EXPECT_EQ(t.AtWeight(2), 17);
-    EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 1}}));
+    EXPECT_EQ(t.NAtoms(), 0);
     EXPECT_EQ(props[1].ID.View(), "MELTP");
     EXPECT_EQ(props[1].Par, 123.5);
     for (Integer k = 2; k <= 20; ++k) {
@@ -456,7 +698,8 @@ TEST(SDReader, HandWrittenRecords) {
   // A free-format mass difference of any size wraps in Byte arithmetic: 12 + (2^31 - 1) is
   // 11 modulo 256.
   {
-    TFileInput in("w\n\n\n  1  0\n    0.0000    0.0000    0.0000 C   2147483647  0\n$$$$\n");
+    TFileInput in(
+        "w\n\n\n  1  0\n    0.0000    0.0000    0.0000 C   2147483647  0\nM  END\n$$$$\n");
     TCTab t;
     TProps props;
     EXPECT_TRUE(t.ReadFromMDLSDFile(in.F, props));
@@ -609,6 +852,56 @@ TEST(MDLWriters, MolfileLayoutAndReadingBack) {
   EXPECT_EQ(AtomsOf(back), AtomsOf(t));
   EXPECT_EQ(BondsOf(back), Symmetric({{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}));
   EXPECT_EQ(back.AtWeight(1), 13);
+}
+
+// Values the atom block cannot hold go into property lines as well: an oxygen of mass 6
+// (difference -10, three columns) gets 0 in its mass columns and keeps its charge code; a
+// charge of +5 gets code 0. Reading back gives every charge and mass.
+TEST(MDLWriters, ValuesBeyondTheAtomBlock) {
+  Tab t({8, 6, 7, 8}, {{1, 2, 1}, {2, 3, 1}, {3, 4, 2}});
+  t.SetAtWeight(1, 6);
+  t.SetAtCharge(1, -1);
+  t.SetAtCharge(3, 5);
+  t.SetAtWeight(4, 17);
+  TMemoryStream s;
+  t.WriteToMDLCTabStream(s);
+  const std::string text(reinterpret_cast<const char*>(s.Memory()),
+                         static_cast<std::size_t>(s.Size()));
+  EXPECT_EQ(text,
+            "  4  3  0  0  0  0  0  0  0  0999 V2000\r\n"
+            "    0.0000    0.0000    0.0000 O   0  5  0  0  0  0  0  0  0  0  0  0\r\n"
+            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+            "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+            "    0.0000    0.0000    0.0000 O   1  0  0  0  0  0  0  0  0  0  0  0\r\n"
+            "  1  2  1  0  0  0  0\r\n"
+            "  2  3  1  0  0  0  0\r\n"
+            "  3  4  2  0  0  0  0\r\n"
+            "M  CHG  2   1  -1   3   5\r\n"
+            "M  ISO  2   1   6   4  17\r\n"
+            "M  END\r\n");
+  s.Seek(0, soBeginning);
+  TCTab back;
+  ASSERT_TRUE(back.ReadFromMDLCTabStream(s));
+  EXPECT_EQ(AtomsOf(back), AtomsOf(t));
+  for (Integer i = 1; i <= 4; ++i) EXPECT_EQ(back.AtWeight(i), t.AtWeight(i)) << i;
+  // The atom line alone, without the property lines: the charge code still reads as -1.
+  TStreamInput line("  1  0\n    0.0000    0.0000    0.0000 O   0  5  0  0  0  0\nM  END\n");
+  ASSERT_TRUE(back.ReadFromMDLCTabStream(line.S));
+  EXPECT_EQ(back.AtCharge(1), -1);
+  EXPECT_EQ(back.AtWeight(1), 16);
+  // More than eight entries go on further lines.
+  Tab many(std::vector<Byte>(10, 6), {});
+  for (Integer i = 1; i <= 10; ++i) many.SetAtCharge(i, 4);
+  TMemoryStream m;
+  many.WriteToMDLCTabStream(m);
+  const std::string mt(reinterpret_cast<const char*>(m.Memory()),
+                       static_cast<std::size_t>(m.Size()));
+  EXPECT_NE(mt.find("M  CHG  8   1   4   2   4   3   4   4   4   5   4   6   4   7   4   8   4\r\n"
+                    "M  CHG  2   9   4  10   4\r\n"),
+            std::string::npos);
+  m.Seek(0, soBeginning);
+  ASSERT_TRUE(back.ReadFromMDLCTabStream(m));
+  for (Integer i = 1; i <= 10; ++i) EXPECT_EQ(back.AtCharge(i), 4) << i;
 }
 
 TEST(MDLWriters, CTabBlockWritesEachBondOnce) {
