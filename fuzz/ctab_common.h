@@ -18,6 +18,14 @@ inline void ExerciseTable(TCTab& t) {
   (void)t.CalcMolecularFormula(f);
   Double a, b, c, d, e, g;
   (void)t.CalcMolExtents(a, b, c, d, e, g);
+  RingListType rings;
+  (void)t.FindSSSR(rings);
+  (void)t.CalcAttributes();
+  for (Integer g = NSglBnd; g <= NNH2; ++g) (void)t.FragmentCount(static_cast<FrgType>(g));
+  for (Integer i = 1; i <= t.NAtoms(); ++i) {
+    Integer outer = 0;
+    (void)FragmentStr(t.FragmentCode(i, outer));
+  }
   TMemoryStream out;
   t.WriteToMDLCTabStream(out);
   t.RemoveHydrogen();

@@ -67,6 +67,78 @@ struct TPropRec {
 };
 using TProps = RangeArray<TPropRec, 1, 20>;
 
+// ---- rings, fragments and substructure search: types ----
+
+// A list of atom indices, entries 1..NrAtoms in use.
+struct AtListType {
+  Integer NrAtoms = 0;
+  RangeArray<Integer, 1, MaxCTAtoms> AtList{};
+};
+// One flag per atom index.
+using AtFlagType = RangeArray<Byte, 1, MaxCTAtoms>;
+// The atoms of one ring in ring order, AtList[1..RingSize].
+struct RingType {
+  Byte RingSize = 0;
+  RangeArray<Byte, 1, 64> AtList{};
+};
+// A ring list holds at most 100 rings: further rings that a search finds are not entered.
+inline constexpr Integer MaxRingListRings = 100;
+struct RingListType {
+  Integer NrOfRings = 0;
+  RangeArray<RingType, 1, MaxRingListRings> RList{};
+};
+// The 29 groups and bond classes of TCTab::FragmentCount (ordinals 0..28).
+enum FrgType : std::uint8_t {
+  NSglBnd,
+  NCCSgl,
+  NDblBnd,
+  NCCDbl,
+  NTrplBnd,
+  NCCTrpl,
+  NAroBnd,
+  NBranch,
+  XCnt,
+  COOH,
+  COO,
+  NO2,
+  AnyCO,
+  AroCl,
+  AroBr,
+  AnyOH,
+  PhOH,
+  NH2,
+  NHR,
+  NR2,
+  NCON,
+  CN,
+  CONR2,
+  CHO,
+  COX,
+  AnySO,
+  OCH3,
+  NO,
+  NNH2
+};
+// Modes of a substructure search, declared for callers; no routine of the unit takes one.
+enum SSSMode : std::uint8_t { smSkeleton, smAtoms, smBonds, smAtomAndBonds };
+
+// True when every atom of Ring belongs to one and the same ring of RingList (sizes are not
+// compared); False for an empty list.
+Boolean RingInRingList(const RingType& Ring, const RingListType& RingList);
+// The text of a neighbourhood code of TCTab::FragmentCode: the atom's symbol, then per
+// neighbour field the bond character ("1", "2", "3", "4" for aromatic) and the neighbour's
+// symbol ("C2O1O1C"); "ERROR" for a negative code. Symbols of the fragment element index
+// 0..15: "", H, B, C, N, O, F, Si, P, S, Cl, As, Br, Sn, I, "RR" (atomic number 0).
+String FragmentStr(Integer Code);
+
+// The trace file of TCTab::SearchSubStruc, off (empty) by default. The setting is process-wide
+// and applies to every search of every thread; while it names a file, every pair the search
+// tries appends its lines there with AppendToTextFile: "level=<l>  <PrevT> <PrevQ> <T> <Q>", the
+// pair check's result and the ring-closure flag ("T F"), "final: T" or "final: F" and a line of
+// fourteen "-". The file grows with the number of pairs tried: set it for a small search only.
+void SetSubStrucTraceFile(StringView FileName);
+String SubStrucTraceFile();
+
 class TCTab : public TComponent {
  public:
   KYT_CLASSNAME(TCTab)
@@ -216,6 +288,84 @@ class TCTab : public TComponent {
   // The check-digit test of the unit routine CheckCASNr.
   Boolean CheckCASNr(Integer Number) const;
 
+  // ---- rings (the ring searches set every atom's AtFlag to 0, labels included) ----
+  // (sum of the bond counts) div 2 - NAtoms + 1: the ring count of a structure in one piece.
+  Integer RingsInMolecule() const;
+  // Every distinct ring of the smallest size through atom AtomIx, found by a depth-first walk
+  // that marks the path in AtFlag; the result is RingList.NrOfRings (0, list emptied, for
+  // AtomIx outside 1..NAtoms).
+  Integer FindShortestRings(Integer AtomIx, RingListType& RingList);
+  // A smallest set of smallest rings: the shortest rings through each atom in index order that
+  // the result does not already hold (RingInRingList), atoms with at most two bonds of an
+  // entered ring being passed over afterwards. The result is RingList.NrOfRings.
+  Integer FindSSSR(RingListType& RingList);
+  // Sets Attrib of every atom from FindSSSR and returns the ring count: per ring of size 2..4 or
+  // above 6 $22, 5 $24, 6 $28 (size 0 or 1 takes the ring before it), plus $80 for an atom
+  // already in a ring; then $41 for a chain atom with one bond, $01 for other chain atoms, and
+  // $10 added for more than two bonds.
+  Integer CalcAttributes();
+  // Attrib of every atom := 0.
+  void ClearAttributes();
+  // Deletes atoms with exactly one bond, pass after pass in index order, until a pass deletes
+  // none; a single atom left is removed as well. Returns NAtoms: the ring systems and the
+  // chains between them remain.
+  Integer StripfromChains();
+  // The first atom with index >= AtIx that has exactly one bond; 0 when there is none.
+  Integer FindNextEndAtom(Integer AtIx) const;
+
+  // ---- fragments ----
+  // The count of one of the 29 groups (see FrgType and the table in the source); 0 for an
+  // ordinal outside the enumeration. Bond classes count each bond once.
+  Integer FragmentCount(FrgType FrgCode) const;
+  // A code of atom AtIx and its neighbours: the fragment element index of the atom (bits 0-3)
+  // and, sorted descending, index * 4 + (bond type and 3) of each neighbour in the 6-bit fields
+  // at bits 4, 10, 16 and 22. NOuterBonds := the sum over the neighbours of their bond count
+  // minus 1. -1 for an element outside the index table (H, B, C, N, O, F, Si, P, S, Cl, As, Br,
+  // Sn, I, atomic number 0), -2 for more than four bonds.
+  Integer FragmentCode(Integer AtIx, Integer& NOuterBonds) const;
+
+  // ---- comparison and search ----
+  // Difference bits against CTabSource: $1 atom count, $2 name (upper case), $4 coordinate
+  // unit, $8 CAS number; over all 63 slots (cleared records beyond a table's atoms) $10 AtNum,
+  // $20 AtWeight, $40 AtFlag, $80 Attrib, $100 Charge, $200/$400/$800 x/y/z, $1000 a partner
+  // slot, $2000 a bond-type slot. 0 = equal; display words are not compared.
+  Word CompareWith(const TCTab& CTabSource) const;
+  // True when CTabSmall has no more atoms than this table and, element by element, no more
+  // atoms of any element (a tally of the first 30 distinct elements).
+  Boolean SumForContained(const TCTab& CTabSmall) const;
+  // The atoms that fit a template, ascending, in AtomsMatched (AtList cleared first). An > 0:
+  // AtNum = An; An < 0: AtNum <> -An; Nb > 0: exactly Nb bonds; Nb < 0: not -Nb bonds; 0: any.
+  // Each non-zero entry of TypB needs a bond of that type of its own: two single-bond entries
+  // need two single bonds.
+  void MatchAtomTemplate(ShortInt An, ShortInt Nb, const BondListType& TypB,
+                         AtListType& AtomsMatched) const;
+  // Whether the query CTabSmall occurs in this table (a subgraph: every query atom paired with
+  // its own target atom, every query bond present between the paired atoms). A pair needs the
+  // same AtNum, every Attrib bit of the query atom set in the target atom and no more bonds on
+  // the query atom; with CompareBonds the bond types must be equal too (charges are not
+  // compared). False at once for an empty query, when SumForContained fails or when the target
+  // has fewer rings than the query (counted as bonds - atoms + pieces: RingsInMolecule, which
+  // assumes one piece, would refuse a salt whose counter-ion stands apart). The
+  // search starts from the first query atom that is not carbon (query atom 1 when all are
+  // carbon), tried on the target atoms of its element (every atom for an all-carbon query) in
+  // index order, and extends the pairs along the query's bonds with backtracking; a query in
+  // several pieces is paired piece by piece. A target atom is paired at most once and a ring
+  // closure checks the existing pair, so a chain is never "found" by running around a smaller
+  // ring (n-pentane is not in 1,1-dimethylcyclopropane). MatchedAtoms[t] is 1 for the target
+  // atoms of the match found and 0 everywhere else (all 0 when none was found). Writes the
+  // trace file only when SetSubStrucTraceFile named one.
+  Boolean SearchSubStruc(const TCTab& CTabSmall, AtFlagType& MatchedAtoms,
+                         Boolean CompareBonds) const;
+
+  // ---- geometry ----
+  // Rotates the x-y coordinates onto their principal axes: (x, y, 0) of every atom is projected
+  // onto the eigenvectors of the covariance (CalcPrincComp mode 1, eigenvalues descending),
+  // without centring, and each coordinate i becomes the rounded projection on eigenvector i.
+  // Coordinates stay when the decomposition fails or there are fewer than two atoms. Uses the
+  // numerics eigen store, which is process-wide and not synchronized: no other eigen
+  // decomposition may run at the same time. Does not fire OnChange.
+  void RotateWithPCA();
+
   // ---- MDL CTab blocks, molfiles and SD records (V2000 columns) ----
   // Readers return True when a valid atom count (1..63) was read and the record was complete
   // and sound; they raise nothing of their own and leave the file or stream behind what they
@@ -339,6 +489,9 @@ class TCTab : public TComponent {
   std::vector<String> CTabLines() const;
   std::vector<String> MolHeaderLines(const ShortString<255>& User, StringView ProgName,
                                      Integer Regnum, StringView comment) const;
+  // The walk of FindShortestRings from Cur, reached from Prev.
+  struct TRingWalk;
+  void RingVisit(TRingWalk& W, Integer Prev, Integer Cur);
   // A clear-text record: the body of either keyword, and the "CONTAB" writer.
   Boolean ReadClearTextBody(TextFile& InFile, bool Ctabg);
   void WriteConnTab(TextFile& OutFile, const String& FirstLineTail) const;
