@@ -65,6 +65,7 @@ cmake -S tests/consumer -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
 cmake --build build/consumer
 env -u LD_LIBRARY_PATH build/consumer/kyt_consumer_core
 env -u LD_LIBRARY_PATH build/consumer/kyt_consumer_numerics
+env -u LD_LIBRARY_PATH build/consumer/kyt_consumer_controls
 # A component that does not exist is named in the failure.
 if out=$(cmake -S tests/consumer -B build/consumer-missing -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
                -DKYT_CONSUMER_COMPONENTS="core;nosuch" 2>&1); then

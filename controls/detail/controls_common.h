@@ -1,0 +1,42 @@
+// Pieces that every self-drawn control of the package shares: the frame line colours of a
+// colour scheme, the component error text, and the hidden window that runs a control's timer.
+#pragma once
+
+#include <functional>
+
+#include "core/KYT_kytbase.h"
+#include "platform/classes/classes.h"
+#include "platform/controls/messages.h"
+#include "platform/graphics/colors.h"
+
+namespace kyt::detail {
+
+// The grey and white frame line colours of a scheme: clGray and clWhite for csBWG,
+// clBtnShadow and clBtnHighlight for csSystem.
+void SchemeLineColors(TColorScheme Scheme, TColor& Gray, TColor& White);
+
+// "Component "<Name>": <Problem>", the suite's form of a component's error message.
+String ComponentMessage(const TComponent& Component, StringView Problem);
+
+// Timer 1 of a hidden window owned by a control. Each tick calls OnTick; an exception raised
+// there goes to Application().HandleException (Sender = the control) and never leaves the
+// window procedure. Every other message gets the default window procedure.
+class TControlTimer {
+ public:
+  TControlTimer(TObject* Sender, std::function<void()> OnTick);
+  TControlTimer(const TControlTimer&) = delete;
+  TControlTimer& operator=(const TControlTimer&) = delete;
+  HWND Handle() const { return FWindow.Handle(); }
+  // Kills timer 1 (nothing when it does not run).
+  void Stop();
+  // (Re)starts timer 1 with the interval in ms; false when the system gives no timer.
+  bool Start(UINT Interval);
+
+ private:
+  void WndProc(TMessage& Message);
+  TObject* FSender;
+  std::function<void()> FOnTick;
+  TAllocatedHWnd FWindow;
+};
+
+}  // namespace kyt::detail
