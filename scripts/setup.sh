@@ -24,7 +24,8 @@ tests=(libgtest-dev libgmock-dev file)
 bench=(libbenchmark-dev zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev
        libfftw3-dev                       # Fourier transform
        librdkit-dev libopenbabel-dev      # SD-file reading
-       libgeographiclib-dev libproj-dev)  # UTM projection
+       libgeographiclib-dev libproj-dev   # UTM projection
+       libmagick++-dev)                   # image reduction
 # The fuzz targets: clang; its libFuzzer runtime, of clang's own version, is added below.
 fuzz=(clang)
 
