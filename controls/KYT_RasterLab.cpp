@@ -37,22 +37,27 @@ Integer PaintRasterChar(TCanvas& Canvas, const TRDCharMatrix& CMat, Integer X, I
   const Integer rows = std::clamp(CMat.FontHeight, 0, 32);
   const Integer last = std::min(R, 31);  // bits beyond column 31 do not exist
   TBitmap* target = Canvas.Target();
-  if (DotSize == 1 && target != nullptr && target->PixelFormat() == pf32bit) {
-    // Single pixels straight into the rows of the bitmap, within the canvas's clip rectangle.
+  if (target != nullptr && target->PixelFormat() == pf32bit) {
+    // Squares (single pixels for size 1) straight into the rows of the bitmap, within the
+    // canvas's clip rectangle: the same pixels as filling them with the brush.
     const TRect clip = Canvas.ClipRect();
     const TPoint o = Canvas.Origin();
     const std::uint32_t raw = target->Encode(ColorToRGB(ColorOn));
     for (Integer r = 0; r < rows; ++r) {
       const std::uint32_t bits = CMat.BitData[g][r];
       if (bits == 0) continue;
-      const Int64 y = Int64{Y} + Int64{r} * pitch;
-      if (y < clip.Top || y >= clip.Bottom) continue;
-      auto* line =
-          reinterpret_cast<std::uint32_t*>(target->ScanLine(static_cast<Integer>(y) + o.Y));
-      for (Integer k = std::max(L, 0); k <= last; ++k) {
-        if ((bits >> k & 1u) == 0) continue;
-        const Int64 x = Int64{X} + Int64{k - L} * pitch;
-        if (x >= clip.Left && x < clip.Right) line[x + o.X] = raw;
+      const Int64 y0 = std::max<Int64>(Int64{Y} + Int64{r} * pitch, clip.Top);
+      const Int64 y1 = std::min<Int64>(Int64{Y} + Int64{r} * pitch + DotSize, clip.Bottom);
+      for (Int64 y = y0; y < y1; ++y) {
+        auto* line =
+            reinterpret_cast<std::uint32_t*>(target->ScanLine(static_cast<Integer>(y) + o.Y));
+        for (Integer k = std::max(L, 0); k <= last; ++k) {
+          if ((bits >> k & 1u) == 0) continue;
+          const Int64 x = Int64{X} + Int64{k - L} * pitch;
+          const Int64 x0 = std::max<Int64>(x, clip.Left),
+                      x1 = std::min<Int64>(x + DotSize, clip.Right);
+          for (Int64 xx = x0; xx < x1; ++xx) line[xx + o.X] = raw;
+        }
       }
     }
     target->NotifyDrawn();
