@@ -212,9 +212,9 @@ void TSevenSeg::ColorizeSegments(TColor Color) {
 
 void TSevenSeg::CreateDigit(Char ch, bool DecimalPoint) {
   TCanvas& c = DigImg->Canvas();
-  c.Pen().SetColor(clWhite);
+  // White over the whole image (a filled rectangle with a white outline: the same pixels).
   c.Brush().SetColor(clWhite);
-  c.Rectangle(0, 0, kDigitWidth, kDigitHeight);
+  c.FillRect({0, 0, kDigitWidth, kDigitHeight});
   c.SetCopyMode(cmSrcAnd);
   c.Brush().SetColor(FColorBakG);
   const Char up = UpperAscii(ch);
