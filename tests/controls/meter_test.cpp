@@ -373,3 +373,28 @@ TEST_F(Meter, MouseMoveReportsTheValueUnderThePointer) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+TEST_F(Meter, BackgroundImageFillModes) {
+  test::TempDir dir;
+  TBitmap yellow(10, 10);
+  yellow.Canvas().Brush().SetColor(clYellow);
+  yellow.Canvas().FillRect({0, 0, 10, 10});
+  yellow.SaveToFile(dir.U("bk.bmp"));
+  auto m = Default();
+  m->SetBackGroundImg(dir.U("bk.bmp"));
+  // (100, 120) lies inside the dial, away from scale, labels, needle and anchor.
+  m->SetBkgndFillMode(bfTile);
+  EXPECT_EQ(Pixels(*m).GetPixel(100, 120), clYellow);
+  m->SetBkgndFillMode(bfStretch);
+  EXPECT_EQ(Pixels(*m).GetPixel(100, 120), clYellow);
+  m->SetBkgndFillMode(bfSimple);  // the image at its size in the corner, white elsewhere
+  EXPECT_EQ(Pixels(*m).GetPixel(100, 120), clWhite);
+  m->SetBackGroundImg(dir.U("missing.bmp"));
+  EXPECT_EQ(m->BackGroundImg(), u"");
+}
+
+}  // namespace
+}  // namespace kyt

@@ -281,3 +281,28 @@ TEST_F(ProgBar, AssignCopiesTheLookButNotTheTimer) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+TEST_F(ProgBar, BackgroundPicture) {
+  test::TempDir dir;
+  TBitmap yellow(2, 2);
+  yellow.Canvas().Brush().SetColor(clYellow);
+  yellow.Canvas().FillRect({0, 0, 2, 2});
+  yellow.SaveToFile(dir.U("bk.bmp"));
+  dir.Put("bad.bmp", "not a bitmap");
+  TProgBar b;
+  b.SetTextVisible(false);
+  b.SetBackGroundImg(dir.U("bk.bmp"));
+  EXPECT_EQ(b.BackGroundImg(), dir.U("bk.bmp"));
+  EXPECT_EQ(Pixels(b).GetPixel(200, 14), clYellow);  // stretched over the inner rectangle
+  b.SetBackGroundImg(dir.U("bad.bmp"));              // ignored: the old name stays
+  EXPECT_EQ(b.BackGroundImg(), dir.U("bk.bmp"));
+  b.SetBackGroundImg(u"");
+  EXPECT_EQ(b.BackGroundImg(), u"");
+  EXPECT_EQ(Pixels(b).GetPixel(200, 14), clSilver);
+}
+
+}  // namespace
+}  // namespace kyt
