@@ -290,7 +290,8 @@ class TMeter : public TGraphicControl {
   Integer FBRim = 0, FSRim = 0, FTRim = 0;
   bool FShortTicks = true, FScaleLine = true;
   TColor FColorBakG = clWhite, FColorCover = clBtnFace;
-  TColor FColBlackLine = clBlack, FColGrayLine = clGray, FColWhiteLine = clWhite;
+  // The frame's grey and white line colours (ColorScheme); the meter draws no black frame line.
+  TColor FColGrayLine = clGray, FColWhiteLine = clWhite;
   TColorScheme FColorScheme = csBWG;
   TColor FColorBakGLow = 0x00FF00, FColorBakGNorm = 0x0080FF, FColorBakGHigh = 0x0000FF;
   std::unique_ptr<TFont> FFontCaption;
