@@ -230,7 +230,12 @@ void SSSRRDKit(benchmark::State& state) {
   for (auto _ : state) {
     int rings = 0;
     std::vector<std::vector<int>> list;
-    for (const auto& m : mols) rings += RDKit::MolOps::findSSSR(*m, list);
+    // findSSSR keeps its rings in the molecule and returns them again on the next call: the
+    // ring information is reset first, so that every call finds the rings.
+    for (const auto& m : mols) {
+      m->getRingInfo()->reset();
+      rings += RDKit::MolOps::findSSSR(*m, list);
+    }
     benchmark::DoNotOptimize(rings);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mols.size()));

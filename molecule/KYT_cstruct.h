@@ -492,6 +492,7 @@ class TCTab : public TComponent {
   // The walk of FindShortestRings from Cur, reached from Prev.
   struct TRingWalk;
   void RingVisit(TRingWalk& W, Integer Prev, Integer Cur);
+  Integer ShortestRingsWith(TRingWalk& Walk, Integer AtomIx, RingListType& RingList);
   // A clear-text record: the body of either keyword, and the "CONTAB" writer.
   Boolean ReadClearTextBody(TextFile& InFile, bool Ctabg);
   void WriteConnTab(TextFile& OutFile, const String& FirstLineTail) const;
