@@ -483,7 +483,9 @@ Double ScanDegrees(StringView Instring, Integer& CurPos, Boolean AllowComma, Int
 TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Language, Integer& Status);
 // A fixed-point number: an optional sign, digits and at most one decimal separator (dsDot the
 // point, dsComma the comma, dsBoth either, dsSystem the point when the system separator is the
-// point and the comma otherwise), with at least one digit; no exponent and no blanks.
+// point and the comma otherwise); no exponent and no blanks. Every prefix of such a number is
+// valid too ("-", "+", "." and "12." included), so a text can be checked while it is typed;
+// only the empty text is refused for lack of characters.
 Boolean IsValidFPNum(StringView Instring, TDecPSep DecPSep);
 // Non-empty texts of hexadecimal (either case), octal or base-2 digits only; no sign, prefix
 // or blank.

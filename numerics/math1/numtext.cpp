@@ -1,5 +1,7 @@
 // Number conversion and text: octal and base-2 digits, fixed, exponent and engineering texts,
 // bit patterns of floating-point numbers, angles, Roman numerals, further scanners and tests.
+#include "platform/rtl/numtext.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "platform/rtl/math.h"
-#include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -329,20 +330,38 @@ Boolean IsValidFPNum(StringView Instring, TDecPSep DecPSep) {
   const bool point = DecPSep == dsDot || DecPSep == dsBoth || (DecPSep == dsSystem && systemPoint);
   const bool comma =
       DecPSep == dsComma || DecPSep == dsBoth || (DecPSep == dsSystem && !systemPoint);
-  std::size_t i = 0;
-  if (i < Instring.size() && (Instring[i] == u'+' || Instring[i] == u'-')) ++i;
-  bool digits = false, separator = false;
-  for (; i < Instring.size(); ++i) {
-    const Char c = Instring[i];
-    if (c >= u'0' && c <= u'9') {
-      digits = true;
-    } else if (!separator && ((c == u'.' && point) || (c == u',' && comma))) {
-      separator = true;
-    } else {
-      return false;
+  // States: start, after the sign, right after the separator, in the integer digits, in the
+  // fraction digits. Every state but rejection accepts, so each prefix of a number is valid.
+  enum { kStart, kSign, kSeparator, kInteger, kFraction };
+  if (Instring.empty()) return false;
+  int state = kStart;
+  for (const Char c : Instring) {
+    const bool digit = c >= u'0' && c <= u'9';
+    const bool separator = (c == u'.' && point) || (c == u',' && comma);
+    switch (state) {
+      case kStart:
+        if (c == u'+' || c == u'-') {
+          state = kSign;
+          continue;
+        }
+        [[fallthrough]];
+      case kSign:
+      case kInteger:
+        if (separator) {
+          state = kSeparator;
+        } else if (digit) {
+          state = kInteger;
+        } else {
+          return false;
+        }
+        break;
+      default:  // after the separator, in the fraction
+        if (!digit) return false;
+        state = kFraction;
+        break;
     }
   }
-  return digits;
+  return true;
 }
 
 Boolean IsValidHex(StringView Instring) {

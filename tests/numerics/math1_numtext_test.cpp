@@ -355,6 +355,24 @@ TEST(Math1NumText, ScanOctalAndBin) {
       {u"", 1, false, 0, 1},
       {u"101", 0, false, 0, 0},
       {u"101", 4, false, 0, 4},
+      // Values of Python's int(digits, base), seen as 32-bit patterns.
+      {u"1101", 1, false, 13, 5},
+      {u"10000000", 1, false, 128, 9},
+      {u"1111111111111111111111111111111", 1, false, 2147483647, 32},
+      {u"12345670", 1, true, 2739128, 9},
+      {u"17777777777", 1, true, 2147483647, 12},
+      {u"20000000000", 1, true, -2147483647 - 1, 12},  // 2147483648 as a pattern
+      {u" 755 ", 1, true, 493, 5},
+      // A blank in the last position is not skipped: the scan stops on it.
+      {u" ", 1, false, 0, 1},
+      {u"1 ", 2, true, 0, 2},
+      // Beyond 32 binary digits the value wraps: 33 ones are 2^33 - 1, which is 2^32 - 1
+      // modulo 2^32 (-1 as a pattern); a one followed by 32 zeros is 2^32 = 0; a one, 31
+      // zeros and a one is 2^32 + 1 = 1; 40 ones are 2^40 - 1 = 2^32 - 1 modulo 2^32.
+      {u"111111111111111111111111111111111", 1, false, -1, 34},
+      {u"100000000000000000000000000000000", 1, false, 0, 34},
+      {u"100000000000000000000000000000001", 1, false, 1, 34},
+      {u"1111111111111111111111111111111111111111", 1, false, -1, 41},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.text));
@@ -421,16 +439,48 @@ TEST(Math1NumText, ValidityTests) {
     bool expect;
   };
   const std::vector<Case> fp = {
-      {u"12.5", dsDot, true},    {u"-12.5", dsDot, true},    {u"+.5", dsDot, true},
-      {u"5.", dsDot, true},      {u"12,5", dsDot, false},    {u"12,5", dsComma, true},
-      {u"12,5", dsBoth, true},   {u"1.2.3", dsBoth, false},  {u"1.2,3", dsBoth, false},
-      {u"1e5", dsDot, false},    {u" 1", dsDot, false},      {u"", dsDot, false},
-      {u"-", dsDot, false},      {u".", dsDot, false},       {u"-.", dsBoth, false},
-      {u"12.5", dsSystem, true}, {u"12,5", dsSystem, false},
+      {u"12.5", dsDot, true},
+      {u"-12.5", dsDot, true},
+      {u"+.5", dsDot, true},
+      {u"5.", dsDot, true},
+      {u"12,5", dsDot, false},
+      {u"12,5", dsComma, true},
+      {u"12,5", dsBoth, true},
+      {u"1.2.3", dsBoth, false},
+      {u"1.2,3", dsBoth, false},
+      {u"1e5", dsDot, false},
+      {u" 1", dsDot, false},
+      {u"", dsDot, false},
+      // While typing, every prefix of a number is valid input: a sign or a separator alone
+      // passes (these rows expected false before that rule was fixed).
+      {u"-", dsDot, true},
+      {u".", dsDot, true},
+      {u"-.", dsBoth, true},
+      {u"+-", dsDot, false},
+      {u"-+1", dsDot, false},
+      {u"1-", dsDot, false},
+      {u",", dsDot, false},
+      {u"1..", dsDot, false},
+      {u"1.5.", dsBoth, false},
+      {u"12.5", dsSystem, true},
+      {u"12,5", dsSystem, false},
   };
   for (const Case& c : fp) {
     SCOPED_TRACE(U8(c.text));
     EXPECT_EQ(IsValidFPNum(c.text, c.sep), c.expect);
+  }
+  // Every prefix of "-12.50" and of "-12,50" under each separator mode: the point-prefixes
+  // with a separator pass where the point separates (dsDot, dsBoth, dsSystem under the point
+  // locale of the tests), the comma ones where the comma does; prefixes without a separator
+  // ("-", "-1", "-12") pass everywhere.
+  const String pointText = u"-12.50", commaText = u"-12,50";
+  for (TDecPSep sep : {dsSystem, dsDot, dsComma, dsBoth}) {
+    const bool point = sep != dsComma, comma = sep == dsComma || sep == dsBoth;
+    for (std::size_t n = 1; n <= pointText.size(); ++n) {
+      SCOPED_TRACE(std::to_string(int(sep)) + " " + std::to_string(n));
+      EXPECT_EQ(IsValidFPNum(pointText.substr(0, n), sep), n <= 3 || point);
+      EXPECT_EQ(IsValidFPNum(commaText.substr(0, n), sep), n <= 3 || comma);
+    }
   }
   EXPECT_TRUE(IsValidHex(u"09afAF"));
   EXPECT_FALSE(IsValidHex(u""));
