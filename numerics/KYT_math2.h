@@ -58,6 +58,16 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w);
 Boolean SingValEquSolve(const TMatrix* U, const TMatrix* V, const TVector* w, const TVector* b,
                         TVector* x, TVector* dev);
 
+// Least-squares solution of A x = b (A: one row per equation, one column per coefficient)
+// through the decomposition of A, which is overwritten (give it a copy to keep A): singular
+// values below 1E-14 of the largest are set to 0 and NearSingular becomes true (it starts
+// false); x, and Dev when given, receive the solution and the standard deviations of the
+// parameters as SingValEquSolve computes them (both sized by the caller, n elements). False,
+// with x and Dev untouched, when the decomposition fails (aborted, not converged) or A, b or
+// x is null.
+Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, Boolean& NearSingular,
+                             TVector* Dev = nullptr);
+
 // Moore-Penrose pseudo-inverse V diag(1/w) U^T of Mat (m x n, not changed), singular values
 // not above Tolerance dropped; Tolerance 0 means max(m, n) w_max 1.2E-16. InvMat is resized
 // to n rows of m columns and receives the result (through TMatrix::Multiply). The

@@ -386,10 +386,8 @@ Boolean SingValEquSolve(const TMatrix* U, const TMatrix* V, const TVector* w, co
   return true;
 }
 
-namespace detail {
-
-Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
-                             Boolean& NearSingular) {
+Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, Boolean& NearSingular,
+                             TVector* Dev) {
   NearSingular = false;
   if (A == nullptr || b == nullptr || x == nullptr) return false;
   const Integer n = A->NrOfColumns();
@@ -409,7 +407,14 @@ Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* 
       NearSingular = true;
     }
   }
-  return SingValEquSolve(A, &V, &w, b, x, dev);
+  return SingValEquSolve(A, &V, &w, b, x, Dev);
+}
+
+namespace detail {
+
+Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
+                             Boolean& NearSingular) {
+  return kyt::SolveBySingValDecomp(A, b, x, NearSingular, dev);
 }
 
 Boolean SortedSingValDecomp(const TDouble2DArray& A, Integer m, TDouble2DArray& U, TDoubleArray& w,
