@@ -202,8 +202,9 @@ void TMToLatLong(Double X, Double Y, Double Lambda0, TGeoEllipsoid Ellipsoid, Do
                  Double& Lambda);
 // UTM coordinates of a position: Zone from GeoToUTMZone (the Norway and Svalbard exceptions
 // included), Easting = 0.9996 X + 500000, Northing = 0.9996 Y, plus 10000000 when negative.
-// Outside the UTM area (latitude outside -80..84, longitude outside -180..180) Zone is 0 and
-// the position is projected about central meridian 0.
+// Longitude 180 is taken as -180 (zone 1). Outside the UTM area (latitude outside -80..84,
+// longitude outside -180..180) Zone is 0 and the position is projected about central
+// meridian 0.
 void LatLongToUTM(Double Lat, Double Long, TGeoEllipsoid Ellipsoid, Integer& Zone, Double& Easting,
                   Double& Northing);
 // The inverse of LatLongToUTM for the given zone and hemisphere (South: the northing carries

@@ -188,6 +188,9 @@ String GeoToUTMZone(Double Lat, Double Long) {
 
 void LatLongToUTM(Double Lat, Double Long, TGeoEllipsoid Ellipsoid, Integer& Zone, Double& Easting,
                   Double& Northing) {
+  // Longitude 180 is the same meridian as -180, the western edge of zone 1 (GeoToUTMZone
+  // alone leaves 180 outside the zones).
+  if (Long == 180) Long = -180;
   Char letter;
   GeoToUTMZone(Lat, Long, Zone, letter);
   Double x, y;

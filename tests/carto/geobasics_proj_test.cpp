@@ -161,6 +161,20 @@ TEST(LatLongToUTM, OutsideTheUTMAreaProjectsAboutMeridianZero) {
   EXPECT_DOUBLE_EQ(n, 0.9996 * y);
 }
 
+TEST(LatLongToUTM, LongitudeOneEightyIsTheWesternEdgeOfZoneOne) {
+  // GeoConvert gives "01s 171071.264 8893091.146" for -10 180: the mirror image of (10, 0)
+  // in zone 31 (171071.263941, 1106908.854243 above), the northing 10000000 - 1106908.854243.
+  for (const Double lon : {180.0, -180.0}) {
+    SCOPED_TRACE(lon);
+    Integer zone = -1;
+    Double e, n;
+    LatLongToUTM(-10, lon, gelWGS84, zone, e, n);
+    EXPECT_EQ(zone, 1);
+    EXPECT_NEAR(e, 171071.263941, 1e-4);
+    EXPECT_NEAR(n, 8893091.145757, 1e-4);
+  }
+}
+
 TEST(GeoToUTMZone, BandsAndZoneExceptions) {
   const struct {
     Double lat, lon;
