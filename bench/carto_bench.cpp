@@ -1,6 +1,7 @@
 // UTM projection of 10^6 positions, forward and back, beside GeographicLib's UTMUPS and PROJ's
-// proj_trans_generic; the geographic database adding 10^5 towns with LazyWrite, and 10^6
-// GetClosestLatLowIx look-ups beside std::lower_bound over a sorted vector of the same keys.
+// proj_trans_generic; the geographic database adding 10^5 towns with LazyWrite, adding one
+// town without LazyWrite to a database of 10^3 and 10^5 towns, and 10^6 GetClosestLatLowIx
+// look-ups beside std::lower_bound over a sorted vector of the same keys.
 //
 // The positions lie in UTM zone 33 north (latitudes 0 .. 80, longitudes 12 .. 18), since a
 // PROJ operation projects into one zone: every library does the same work. PROJ takes radians
@@ -165,6 +166,23 @@ void GeoDBAddTowns(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One town added without LazyWrite (the summary record, the system record and all five index
+// files written) to a database of range(0) towns; the database is brought back to its size
+// outside the timed part.
+void GeoDBAddOneTown(benchmark::State& state) {
+  const TBenchFolder folder;
+  kyt::TGeoDB db;
+  db.SetDBName(folder.Base("one"));
+  AddTowns(db, TownLatitudes(static_cast<std::size_t>(state.range(0))));
+  for (auto _ : state) {
+    db.AddTown("town", 45000, 0, kyt::TSCoords{12.5f, 10}, 0, 0, 0);
+    state.PauseTiming();
+    db.DeleteData(db.NumEntries());
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 std::vector<double> LookupValues(std::size_t n) {
   std::mt19937 gen(20261217);
   std::uniform_real_distribution<double> lat(-95, 95);
@@ -226,6 +244,11 @@ BENCHMARK(GeoDBAddTowns)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(GeoDBAddOneTown)
+    ->Name("GeoDB/AddTown/ours")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(GeoDBClosestLatLowOurs)
     ->Name("GeoDB/GetClosestLatLowIx/ours")
     ->Arg(1000000)
