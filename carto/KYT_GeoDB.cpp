@@ -121,9 +121,82 @@ void RemoveFromIndex(std::vector<Rec>& Index, Integer Pos) {
   if (it != Index.end()) std::move(it + 1, Index.end(), it);
 }
 
-// The same Single bits (so that a NaN key matches itself).
-bool SameKey(Single a, Single b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+Single BoundOf(const TgdbData& d, Integer ix) {
+  switch (ix) {
+    case 1:
+      return d.LatLow;
+    case 2:
+      return d.LatHigh;
+    case 3:
+      return d.LongLow;
+    default:
+      return d.LongHigh;
+  }
+}
+
+// The key that an index record of index ix must carry for entry d.
+bool KeyMatches(const TIxItemIDRec& r, const TgdbData& d, Integer) {
+  return r.ItemID == d.ItemId;
+}
+bool KeyMatches(const TIxLLRec& r, const TgdbData& d, Integer ix) {
+  // The same Single bits, so that a NaN key matches itself.
+  const Single b = BoundOf(d, ix);
+  return std::memcmp(&r.LLValue, &b, sizeof b) == 0;
+}
+
+// The indexes as RecalcIndexes builds them from the summary records: ascending keys, equal keys
+// in entry order, NaN bounds last.
+TIxItemIDRecArray ItemIdIndex(const std::vector<TgdbData>& Sum) {
+  const Integer n = static_cast<Integer>(Sum.size());
+  TIxItemIDRecArray index(static_cast<std::size_t>(n));
+  for (Integer i = 0; i < n; ++i) index[i] = {Sum[i].ItemId, i};
+  std::stable_sort(index.begin(), index.end(), [](const TIxItemIDRec& a, const TIxItemIDRec& b) {
+    return a.ItemID < b.ItemID;
+  });
+  return index;
+}
+
+TIxLLRecArray BoundIndex(const std::vector<TgdbData>& Sum, Integer ix) {
+  const Integer n = static_cast<Integer>(Sum.size());
+  TIxLLRecArray index(static_cast<std::size_t>(n));
+  for (Integer i = 0; i < n; ++i) index[i] = {BoundOf(Sum[i], ix), i};
+  std::stable_sort(index.begin(), index.end(), [](const TIxLLRec& a, const TIxLLRec& b) {
+    const bool na = std::isnan(a.LLValue), nb = std::isnan(b.LLValue);
+    return na != nb ? nb : (!na && a.LLValue < b.LLValue);
+  });
+  return index;
+}
+
+// True when Index is a sound index ix of the summary records: one record per entry, each entry
+// once with its own key, keys ascending (equal keys in any order).
+template <class Rec>
+bool IndexMatches(const std::vector<Rec>& Index, const std::vector<TgdbData>& Sum, Integer ix) {
+  const std::size_t n = Sum.size();
+  if (Index.size() != n) return false;
+  std::vector<Byte> seen(n, 0);
+  for (std::size_t r = 0; r < n; ++r) {
+    const Integer pos = Index[r].index;
+    if (pos < 0 || static_cast<std::size_t>(pos) >= n || seen[pos]) return false;
+    seen[pos] = 1;
+    if (!KeyMatches(Index[r], Sum[pos], ix)) return false;
+    if (r > 0 && KeyOf(Index[r - 1]) > KeyOf(Index[r])) return false;
+  }
+  return true;
+}
+
+// The bytes of an index file.
+template <class Rec, class Encode>
+std::vector<Byte> IndexBytes(const std::vector<Rec>& Index, Encode Enc) {
+  std::vector<Byte> bytes(Index.size() * kGdbIndexSize);
+  for (std::size_t r = 0; r < Index.size(); ++r) Enc(Index[r], bytes.data() + r * kGdbIndexSize);
+  return bytes;
+}
+
+template <class Rec, class Decode>
+std::vector<Rec> DecodeIndex(const std::vector<Byte>& Bytes, Decode Dec) {
+  std::vector<Rec> index(Bytes.size() / kGdbIndexSize);
+  for (std::size_t r = 0; r < index.size(); ++r) index[r] = Dec(Bytes.data() + r * kGdbIndexSize);
+  return index;
 }
 
 }  // namespace
@@ -139,7 +212,7 @@ TGeoDB::~TGeoDB() {
     // Raising from a destructor would end the program; closing first (DBName := '') reports
     // the error instead.
     try {
-      SaveAllIndexes();
+      EndLazySession();
     } catch (...) {
     }
   }
@@ -161,10 +234,14 @@ namespace {
 
 // The files of one database as opening reads them, before anything is created.
 struct TFileSet {
-  String gds, gdd;
+  String gds, gdd, commit;
   std::array<String, 5> ix;
   std::array<bool, 5> ixExists{};
+  std::array<bool, 5> ixRebuild{};  // the index file does not match the summary
   bool gdsExists = false, gddExists = false;
+  // The summary's last record repeats an earlier one byte for byte: a delete stopped between
+  // moving the last record into the freed place and cutting it off. The cut is made on opening.
+  bool cutLast = false;
   std::vector<TgdbData> sum;
   TIxItemIDRecArray ix0;
   std::array<TIxLLRecArray, 4> ixll;
@@ -172,6 +249,12 @@ struct TFileSet {
   // The file and the fault when the set is not a consistent database.
   String faultFile, fault;
 
+  explicit TFileSet(const String& Base) {
+    for (Integer i = 0; i < 5; ++i) ix[i] = Base + u".kytgi" + IntToStr(i);
+    gds = Base + u".kytgds";
+    gdd = Base + u".kytgdd";
+    commit = Base + u".kytgdc";
+  }
   bool Fail(const String& File, String Text) {
     faultFile = File;
     fault = std::move(Text);
@@ -190,44 +273,58 @@ Int64 SizeIfExists(const String& Name, bool& Exists) {
   return Exists ? TGdbFile(Name, TGdbFile::fmRead).Size() : 0;
 }
 
-Single BoundOf(const TgdbData& d, Integer ix) {
-  switch (ix) {
-    case 1:
-      return d.LatLow;
-    case 2:
-      return d.LatHigh;
-    case 3:
-      return d.LongLow;
-    default:
-      return d.LongHigh;
+// Brings the files back to one state after a process that died while replacing them. A
+// garbage collection whose commit file is there is completed when its new files are whole (some
+// may be renamed already), and discarded when it had not begun to rename them; temporary files
+// without a commit file are left-overs and go. False with the fault in Set when the commit file
+// records a switch that can be neither completed nor undone.
+bool SettleInterruptedWrites(TFileSet& Set) {
+  for (const String& name : Set.ix) GdbRemoveFile(GdbTempName(name));
+  const String newGDD = GdbTempName(Set.gdd), newGDS = GdbTempName(Set.gds);
+  if (!GdbFileExists(Set.commit)) {
+    GdbRemoveFile(newGDD);
+    GdbRemoveFile(newGDS);
+    return true;
   }
+  bool exists;
+  const Int64 commitSize = SizeIfExists(Set.commit, exists);
+  Int64 dataSize = 0, summarySize = 0;
+  bool valid = false;
+  if (commitSize == kGdbCommitSize) {
+    const std::vector<Byte> bytes = ReadWhole(Set.commit, commitSize);
+    valid = DecodeGcCommit(bytes.data(), bytes.size(), dataSize, summarySize);
+  }
+  bool haveD, haveS;
+  const Int64 sizeD = SizeIfExists(newGDD, haveD), sizeS = SizeIfExists(newGDS, haveS);
+  if (valid && (!haveD || sizeD == dataSize) && (!haveS || sizeS == summarySize)) {
+    // The data file first, then the summary that refers to it, as the collection does.
+    if (haveD) GdbRenameFile(newGDD, Set.gdd);
+    if (haveS) GdbRenameFile(newGDS, Set.gds);
+    GdbSyncFolder(Set.gdd);
+  } else if (haveD && haveS) {
+    // Nothing was renamed yet: the old files stand.
+    GdbRemoveFile(newGDD);
+    GdbRemoveFile(newGDS);
+  } else {
+    return Set.Fail(Set.commit,
+                    u"the garbage collection it records can be neither completed "
+                    u"nor undone");
+  }
+  GdbRemoveFile(Set.commit);
+  return true;
 }
 
-// Reads and checks the seven files of base name Base (nothing is created). False with the
-// fault in Set when they are not a consistent database; file errors raise EInOutError.
-bool LoadFileSet(const String& Base, TFileSet& Set) {
-  for (Integer i = 0; i < 5; ++i) Set.ix[i] = Base + u".kytgi" + IntToStr(i);
-  Set.gds = Base + u".kytgds";
-  Set.gdd = Base + u".kytgdd";
-
+// Reads and checks the seven files of the set (nothing is created). False with the fault in
+// Set when the summary or the data file is not sound; index files that do not match the
+// summary are marked for rebuilding. File errors raise EInOutError.
+bool LoadFileSet(TFileSet& Set) {
   // Sizes first, so that no file is read whole before it is known to fit the others.
   const Int64 gdsSize = SizeIfExists(Set.gds, Set.gdsExists);
   if (gdsSize % kGdbSummarySize != 0)
     return Set.Fail(Set.gds, u"the size " + IntToStr(gdsSize) + u" is not a multiple of 120");
-  const Int64 count = gdsSize / kGdbSummarySize;
+  Int64 count = gdsSize / kGdbSummarySize;
   if (count > std::numeric_limits<Integer>::max())
     return Set.Fail(Set.gds, u"more entries than an Integer can count");
-  std::array<Int64, 5> ixSize;
-  for (Integer i = 0; i < 5; ++i) {
-    bool exists;
-    ixSize[i] = SizeIfExists(Set.ix[i], exists);
-    Set.ixExists[i] = exists;
-    if (ixSize[i] != count * kGdbIndexSize) {
-      return Set.Fail(Set.ix[i], u"the size " + IntToStr(ixSize[i]) +
-                                     u" does not hold one record for each of " + IntToStr(count) +
-                                     u" entries");
-    }
-  }
   const Int64 gddSize = SizeIfExists(Set.gdd, Set.gddExists);
 
   // System record (a missing data file means a new, empty record).
@@ -244,67 +341,115 @@ bool LoadFileSet(const String& Base, TFileSet& Set) {
   const std::vector<Byte> gds = ReadWhole(Set.gds, gdsSize);
   Set.sum.resize(static_cast<std::size_t>(count));
   for (Int64 n = 0; n < count; ++n) {
-    TgdbData& d = Set.sum[n];
     String fault;
-    if (!DecodeGdbData(gds.data() + n * kGdbSummarySize, d, fault))
+    if (!DecodeGdbData(gds.data() + n * kGdbSummarySize, Set.sum[n], fault))
       return Set.Fail(Set.gds, u"entry " + IntToStr(n + 1) + u": " + fault);
+  }
+  if (count >= 2) {
+    const Byte* last = gds.data() + (count - 1) * kGdbSummarySize;
+    for (Int64 n = 0; n < count - 1 && !Set.cutLast; ++n) {
+      Set.cutLast = Set.sum[n].ItemId == Set.sum[count - 1].ItemId &&
+                    std::memcmp(gds.data() + n * kGdbSummarySize, last, kGdbSummarySize) == 0;
+    }
+    if (Set.cutLast) Set.sum.resize(static_cast<std::size_t>(--count));
+  }
+
+  // Item ids and payloads. An entry of a payload kind has none at offset -1; any other offset
+  // must place the whole payload (its recorded point count or size) inside the data file,
+  // behind the system record, and clear of every other entry's payload.
+  struct TExtent {
+    Int64 from, to;
+    Int64 entry;
+  };
+  std::vector<TExtent> extents;
+  for (Int64 n = 0; n < count; ++n) {
+    const TgdbData& d = Set.sum[n];
     if (d.ItemId > Set.sys.HighestID) {
       return Set.Fail(Set.gds, u"entry " + IntToStr(n + 1) + u": item id " + IntToStr(d.ItemId) +
                                    u" is above the highest id " + IntToStr(Set.sys.HighestID));
     }
     const bool payloadKind = IsPolygonKind(d.ItemKind) || d.ItemKind == gitBLOB;
-    if (payloadKind && d.BlobOffset >= 0) {
+    if (payloadKind && d.BlobOffset != -1) {
       const Int64 size = PayloadSize(d);
       if (d.BlobOffset < kGdbSystemSize || size < 0 || d.BlobOffset + size > gddSize) {
         return Set.Fail(Set.gds, u"entry " + IntToStr(n + 1) + u": the payload at offset " +
                                      IntToStr(d.BlobOffset) + u" lies outside the data file");
       }
+      if (size > 0) extents.push_back({d.BlobOffset, d.BlobOffset + size, n});
+    }
+  }
+  std::vector<Integer> ids(static_cast<std::size_t>(count));
+  for (Int64 n = 0; n < count; ++n) ids[n] = Set.sum[n].ItemId;
+  std::sort(ids.begin(), ids.end());
+  const auto twice = std::adjacent_find(ids.begin(), ids.end());
+  if (twice != ids.end())
+    return Set.Fail(Set.gds, u"item id " + IntToStr(*twice) + u" occurs twice");
+  std::sort(extents.begin(), extents.end(), [](const TExtent& a, const TExtent& b) {
+    return a.from != b.from ? a.from < b.from : a.entry < b.entry;
+  });
+  for (std::size_t k = 1; k < extents.size(); ++k) {
+    // extents[k - 1] ends furthest of those before k, since payloads that overlap nothing follow
+    // one another.
+    if (extents[k].from < extents[k - 1].to) {
+      const TExtent& e = extents[k - 1];
+      return Set.Fail(Set.gds, u"entry " + IntToStr(e.entry + 1) + u": the payload at offset " +
+                                   IntToStr(e.from) + u" overlaps that of entry " +
+                                   IntToStr(extents[k].entry + 1));
     }
   }
 
-  // Indexes: one record per entry, with its key, in ascending order.
+  // Indexes: derived from the summary, so one that does not match it is rebuilt.
   for (Integer i = 0; i < 5; ++i) {
-    const std::vector<Byte> bytes = ReadWhole(Set.ix[i], ixSize[i]);
-    std::vector<Byte> seen(static_cast<std::size_t>(count), 0);
-    for (Int64 r = 0; r < count; ++r) {
-      const Byte* p = bytes.data() + r * kGdbIndexSize;
-      Integer pos;
-      if (i == 0) {
-        Set.ix0.push_back(DecodeIxItemID(p));
-        pos = Set.ix0.back().index;
-      } else {
-        Set.ixll[i - 1].push_back(DecodeIxLL(p));
-        pos = Set.ixll[i - 1].back().index;
+    bool exists;
+    const Int64 size = SizeIfExists(Set.ix[i], exists);
+    Set.ixExists[i] = exists;
+    const bool fits = size == count * kGdbIndexSize;
+    const std::vector<Byte> bytes = fits ? ReadWhole(Set.ix[i], size) : std::vector<Byte>();
+    if (i == 0) {
+      if (fits) Set.ix0 = DecodeIndex<TIxItemIDRec>(bytes, DecodeIxItemID);
+      if (!fits || !IndexMatches(Set.ix0, Set.sum, 0)) {
+        Set.ixRebuild[i] = true;
+        Set.ix0 = ItemIdIndex(Set.sum);
       }
-      const String rec = u"record " + IntToStr(r + 1);
-      if (pos < 0 || pos >= count) {
-        return Set.Fail(Set.ix[i], rec + u" refers to entry " + IntToStr(Int64(pos) + 1) + u" of " +
-                                       IntToStr(count));
-      }
-      if (seen[pos]) return Set.Fail(Set.ix[i], u"entry " + IntToStr(pos + 1) + u" occurs twice");
-      seen[pos] = 1;
-      const TgdbData& d = Set.sum[pos];
-      const bool keyOk = i == 0 ? Set.ix0[r].ItemID == d.ItemId
-                                : SameKey(Set.ixll[i - 1][r].LLValue, BoundOf(d, i));
-      if (!keyOk) {
-        return Set.Fail(Set.ix[i],
-                        u"the key of " + rec + u" is not that of entry " + IntToStr(pos + 1));
-      }
-      if (r > 0) {
-        const bool ordered = i == 0
-                                 ? Set.ix0[r - 1].ItemID < Set.ix0[r].ItemID
-                                 : !(Set.ixll[i - 1][r - 1].LLValue > Set.ixll[i - 1][r].LLValue);
-        if (!ordered) {
-          // Equal item ids are duplicates; equal bounds are allowed.
-          return Set.Fail(Set.ix[i],
-                          i == 0 && Set.ix0[r - 1].ItemID == Set.ix0[r].ItemID
-                              ? u"item id " + IntToStr(Set.ix0[r].ItemID) + u" occurs twice"
-                              : rec + u" is out of order");
-        }
+    } else {
+      TIxLLRecArray& index = Set.ixll[i - 1];
+      if (fits) index = DecodeIndex<TIxLLRec>(bytes, DecodeIxLL);
+      if (!fits || !IndexMatches(index, Set.sum, i)) {
+        Set.ixRebuild[i] = true;
+        index = BoundIndex(Set.sum, i);
       }
     }
   }
   return true;
+}
+
+// Writes what opening found missing or out of date, once the set is known to be sound: the
+// rebuilt index files, the cut of a delete that stopped half-way, and the files of a new
+// database (an empty summary and index files, then the data file with its system record).
+void RepairFileSet(const TFileSet& Set) {
+  for (Integer i : {1, 2, 3, 4, 0}) {
+    if (Set.ixRebuild[i]) {
+      const std::vector<Byte> bytes =
+          i == 0 ? IndexBytes(Set.ix0, EncodeIxItemID) : IndexBytes(Set.ixll[i - 1], EncodeIxLL);
+      GdbReplaceFile(Set.ix[i], bytes.data(), bytes.size(), false);
+    } else if (!Set.ixExists[i]) {
+      TGdbFile(Set.ix[i], TGdbFile::fmCreateNew).Close();
+    }
+  }
+  if (Set.cutLast) {
+    TGdbFile f(Set.gds, TGdbFile::fmReadWrite);
+    f.Truncate(static_cast<Int64>(Set.sum.size()) * kGdbSummarySize);
+    f.Sync();
+    f.Close();
+  }
+  if (!Set.gdsExists) TGdbFile(Set.gds, TGdbFile::fmCreateNew).Close();
+  if (!Set.gddExists) {
+    // Whole or not at all: a data file shorter than its system record would be refused.
+    Byte buf[kGdbSystemSize];
+    EncodeSystemData(Set.sys, buf);
+    GdbReplaceFile(Set.gdd, buf, sizeof buf, true);
+    GdbSyncFolder(Set.gdd);
+  }
 }
 
 }  // namespace
@@ -314,25 +459,12 @@ void TGeoDB::SetDBName(const String& Value) {
     Close();
     return;
   }
-  if (IsOpen() && FLazyWrite) SaveAllIndexes();
-  TFileSet set;
+  if (IsOpen() && FLazyWrite) EndLazySession();
+  TFileSet set(StripExtension(Value));
   bool ok;
   try {
-    ok = LoadFileSet(StripExtension(Value), set);
-    if (ok) {
-      // Missing files are created now that the set is known to be sound: the index files, the
-      // summary file, then the data file with the (new) system record.
-      for (Integer i : {1, 2, 3, 4, 0})
-        if (!set.ixExists[i]) TGdbFile(set.ix[i], TGdbFile::fmCreateNew).Close();
-      if (!set.gdsExists) TGdbFile(set.gds, TGdbFile::fmCreateNew).Close();
-      if (!set.gddExists) {
-        Byte buf[kGdbSystemSize];
-        EncodeSystemData(set.sys, buf);
-        TGdbFile f(set.gdd, TGdbFile::fmCreateNew);
-        f.WriteAt(0, buf, sizeof buf);
-        f.Close();
-      }
-    }
+    ok = SettleInterruptedWrites(set) && LoadFileSet(set);
+    if (ok) RepairFileSet(set);
   } catch (...) {
     FLazyWrite = false;
     Close();
@@ -357,7 +489,7 @@ void TGeoDB::SetDBName(const String& Value) {
 }
 
 void TGeoDB::Close() {
-  if (IsOpen() && FLazyWrite) SaveAllIndexes();
+  if (IsOpen() && FLazyWrite) EndLazySession();
   FLazyWrite = false;
   FSystemData = TgdbSystemData();
   FNameGDS.clear();
@@ -374,19 +506,27 @@ void TGeoDB::Close() {
 
 void TGeoDB::SetLazyWrite(Boolean Value) {
   if (Value == FLazyWrite) return;
-  if (!Value) SaveAllIndexes();  // still pending if this raises
+  if (!Value) EndLazySession();  // still pending if this raises
   FLazyWrite = Value;
+}
+
+void TGeoDB::EndLazySession() {
+  // What the session wrote goes to the disk before the index files that describe it.
+  GdbSyncFile(FNameGDD);
+  GdbSyncFile(FNameGDS);
+  SaveAllIndexes();
 }
 
 // ==== system record
 // ================================================================================
 
-void TGeoDB::WriteSystemData(StringView Operation) {
+void TGeoDB::WriteSystemData(StringView Operation, bool Flush) {
   Byte buf[kGdbSystemSize];
   EncodeSystemData(FSystemData, buf);
   try {
     TGdbFile f(FNameGDD, TGdbFile::fmReadWrite);
     f.WriteAt(0, buf, sizeof buf);
+    if (Flush) f.Sync();
     f.Close();
   } catch (const EInOutError&) {
     RaiseError(String(Operation) + u": cannot open database.");
@@ -402,7 +542,7 @@ void TGeoDB::SetDescription(const String& Value) {
   const TgdbSystemData old = FSystemData;
   FSystemData.Description = ShortString<63>(StringToAnsi(Value).substr(0, 60));
   try {
-    WriteSystemData(u"SetDescription");
+    WriteSystemData(u"SetDescription", !FLazyWrite);
   } catch (...) {
     FSystemData = old;
     throw;
@@ -414,7 +554,7 @@ void TGeoDB::SetRevision(Integer Value) {
   const Integer old = FSystemData.Revision;
   FSystemData.Revision = Value;
   try {
-    WriteSystemData(u"SetRevision");
+    WriteSystemData(u"SetRevision", !FLazyWrite);
   } catch (...) {
     FSystemData.Revision = old;
     throw;
@@ -466,22 +606,16 @@ TIxLLRec TGeoDB::IxLongHigh(Integer ix) const {
 // ==== indexes
 // ======================================================================================
 
+// An index file is replaced as a whole (a new file renamed over the old one), so that it holds
+// its old or its new records at every moment. It is not flushed: opening checks every index
+// file against the summary and rebuilds one that does not match, so losing it costs a rebuild,
+// never data.
 void TGeoDB::SaveIndex(Integer ix) {
   if (!IsOpen()) return;
   const TIxLLRecArray* ll[] = {nullptr, &FIx1LatLo, &FIx2LatHi, &FIx3LongLo, &FIx4LongHi};
-  const std::size_t n = ix == 0 ? FIx0ItemId.size() : ll[ix]->size();
-  std::vector<Byte> bytes(n * kGdbIndexSize);
-  for (std::size_t r = 0; r < n; ++r) {
-    Byte* p = bytes.data() + r * kGdbIndexSize;
-    if (ix == 0) {
-      EncodeIxItemID(FIx0ItemId[r], p);
-    } else {
-      EncodeIxLL((*ll[ix])[r], p);
-    }
-  }
-  TGdbFile f(FNameIX[ix], TGdbFile::fmCreateNew);
-  f.WriteAt(0, bytes.data(), bytes.size());
-  f.Close();
+  const std::vector<Byte> bytes =
+      ix == 0 ? IndexBytes(FIx0ItemId, EncodeIxItemID) : IndexBytes(*ll[ix], EncodeIxLL);
+  GdbReplaceFile(FNameIX[ix], bytes.data(), bytes.size(), false);
 }
 
 void TGeoDB::SaveAllIndexes() {
@@ -507,23 +641,11 @@ void TGeoDB::RemoveIndexEntries(Integer DbEntry) {
 }
 
 void TGeoDB::RecalcIndexes() {
-  const Integer n = FNumSumItems;
-  FIx0ItemId.resize(n);
-  for (Integer i = 0; i < n; ++i) FIx0ItemId[i] = {FSumData[i].ItemId, i};
-  std::stable_sort(
-      FIx0ItemId.begin(), FIx0ItemId.end(),
-      [](const TIxItemIDRec& a, const TIxItemIDRec& b) { return a.ItemID < b.ItemID; });
-  TIxLLRecArray* ll[] = {&FIx1LatLo, &FIx2LatHi, &FIx3LongLo, &FIx4LongHi};
-  for (Integer k = 0; k < 4; ++k) {
-    TIxLLRecArray& index = *ll[k];
-    index.resize(n);
-    for (Integer i = 0; i < n; ++i) index[i] = {BoundOf(FSumData[i], k + 1), i};
-    // A NaN bound sorts last, so that the order stays a strict weak one.
-    std::stable_sort(index.begin(), index.end(), [](const TIxLLRec& a, const TIxLLRec& b) {
-      const bool na = std::isnan(a.LLValue), nb = std::isnan(b.LLValue);
-      return na != nb ? nb : (!na && a.LLValue < b.LLValue);
-    });
-  }
+  FIx0ItemId = ItemIdIndex(FSumData);
+  FIx1LatLo = BoundIndex(FSumData, 1);
+  FIx2LatHi = BoundIndex(FSumData, 2);
+  FIx3LongLo = BoundIndex(FSumData, 3);
+  FIx4LongHi = BoundIndex(FSumData, 4);
   if (!FLazyWrite) SaveAllIndexes();
 }
 

@@ -18,6 +18,17 @@
 // indexes in memory and reads payloads from the data file on demand. Every operation opens the
 // files it needs and closes them before it returns. One thread; no other program may write the
 // files of an open database.
+//
+// A process that dies at any point of a change (killed, crashed) leaves the database with the
+// change wholly made or not at all, and it opens: payloads are appended to the data file
+// before the summary record that refers to them is written (one write, where an add or a
+// replace takes effect); the index files, derived from the summary, are replaced as a whole
+// (written to "<file>.tmp" and renamed over the old file) and rebuilt on opening when they do
+// not match it; GarbageCollection switches its two new files through a commit file. Such a
+// process loses at most an item id given out and some dead space in the data file. Without
+// LazyWrite each change is also flushed to the disk (fdatasync) before it returns: the data
+// file before the summary record that refers to it, then the summary. Index files are never
+// flushed (a rebuild restores them). A LazyWrite session flushes nothing until it ends.
 #pragma once
 
 #include <array>
@@ -160,18 +171,30 @@ class TGeoDB : public TComponent {
   String DBName() const;
   // Opens the database of that name (creating missing files; a new database is a 260-byte data
   // file and six empty files), or closes it for ''. With LazyWrite true, the open database's
-  // pending indexes are written first. Opening reads the five index files, the summary file
-  // and the data file's system record and checks them before anything is created: every index
-  // file holds one record per summary record, refers to each entry exactly once with its key,
-  // in ascending order; names, item kinds and the description fit their fields; item ids are
-  // unique and not above HighestID; each payload lies inside the data file behind the system
-  // record. A set that fails raises EKYTGeoDBError naming the file and the fault and leaves
-  // the component closed. Closing writes pending indexes, sets LazyWrite to false and resets
-  // the system record.
+  // pending indexes are written first.
+  // Opening first settles what a process that died while writing left behind: a garbage
+  // collection whose commit file ("<base>.kytgdc") is there is completed (or, when it had not
+  // begun to rename and its new files are not whole, discarded), and temporary files
+  // ("<file>.tmp") are removed. It then reads the summary file and the data file's system
+  // record and checks them before anything is created: names, item kinds and the description
+  // fit their fields; item ids are unique and not above HighestID; each payload (the recorded
+  // point count or size behind BlobOffset; -1 is no payload) lies inside the data file behind
+  // the system record and clear of every other entry's payload. A set that fails raises
+  // EKYTGeoDBError naming the file and the fault ("DBName: <file>: <fault>.") and leaves the
+  // component closed. A summary whose last record repeats an earlier one byte for byte is a
+  // delete that stopped before its last step: the repeated record is cut off.
+  // The index files are derived data: each one that does not match the summary (missing, of
+  // the wrong size, an entry missing or twice, a key not the entry's, keys out of order) is
+  // rebuilt from the summary records as RecalcIndexes orders them and written; the database
+  // then opens.
+  // Closing writes pending indexes, sets LazyWrite to false and resets the system record.
   void SetDBName(const String& Value);
   Boolean LazyWrite() const { return FLazyWrite; }
   // While true, adding, replacing and deleting leave the index files alone (data and summary
-  // files are always written at once); setting it back to false writes them.
+  // files are always written at once) and nothing is flushed to the disk; setting it back to
+  // false flushes the data and summary files and writes the index files. A process that dies
+  // during the session loses nothing (opening rebuilds the index files); a power failure may
+  // lose what the session wrote since the last flush.
   void SetLazyWrite(Boolean Value);
   Integer NumEntries() const { return FNumSumItems; }
   Boolean OnPercDoneEnabled() const { return FOnPercDoneEnabled; }
@@ -344,8 +367,10 @@ class TGeoDB : public TComponent {
   void RecalcIndexes();
   // Removes the dead space of the data file: writes the live payloads, in entry order, to a
   // new data file and a summary file with the new offsets beside the old ones ("<file>.tmp"),
-  // and renames each over its old file only when both are complete. A failure before the
-  // renames leaves the database as it was.
+  // flushes both, records the switch in the commit file "<base>.kytgdc" (flushed with the
+  // folder), renames the data file and then the summary over the old ones and removes the
+  // commit file. A failure before the renames leaves the database as it was; a failure during
+  // them closes the component, and the next open completes the switch.
   void GarbageCollection();
   // Writes a listing to the text file FName (Windows-1252, CR LF): a first line
   // 'TGeoDB "<DBName>": <n> entries, highest id <h>, version <v>, revision <r>, description
@@ -363,7 +388,8 @@ class TGeoDB : public TComponent {
   void Close();
   void SaveAllIndexes();
   void SaveIndex(Integer ix);
-  void WriteSystemData(StringView Operation);
+  void WriteSystemData(StringView Operation, bool Flush);
+  void EndLazySession();
   TgdbData BuildRecord(const TAddArgs& A, Integer ItemId) const;
   void CheckDataFileRoom(const TAddArgs& A, StringView Operation) const;
   void WritePayload(const TAddArgs& A, TgdbData& Rec);
@@ -377,11 +403,10 @@ class TGeoDB : public TComponent {
   bool ReadBlobStart(const TgdbData& Rec, TMetaInfo& MetaInfo);
   template <class Sink>
   void CopyBlobBytes(const TgdbData& Rec, Sink&& Write);
-  Integer AddBLOBFromFile(const String& FileName, const String& NameInDB, TDateTime Date,
-                          Integer StateFlag, Single LatLow, Single LatHigh, Single LongLow,
-                          Single LongHigh, Single Altitude, Byte ClassNumber, Integer UserTag,
-                          const TMetaInfo& MInfo, Integer ReplaceEntry);
-  void SetFilePathOfEntry(Integer DBEntry, const String& OrgFilePath);
+  Integer AddBLOBFromFile(const String& FileName, const String& NameInDB, const String& FilePath,
+                          TDateTime Date, Integer StateFlag, Single LatLow, Single LatHigh,
+                          Single LongLow, Single LongHigh, Single Altitude, Byte ClassNumber,
+                          Integer UserTag, const TMetaInfo& MInfo, Integer ReplaceEntry);
 
   String FNameGDS;
   String FNameGDD;

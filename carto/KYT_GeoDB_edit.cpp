@@ -162,11 +162,14 @@ void TGeoDB::WritePayload(const TAddArgs& A, TgdbData& Rec) {
   f.Close();
 }
 
+// The summary record is where an add or a replace takes effect: one write of 120 bytes, after
+// the payload it refers to is in the data file (and, without LazyWrite, on the disk).
 void TGeoDB::WriteSummaryRecord(Integer DBEntry, const TgdbData& Rec) {
   Byte buf[kGdbSummarySize];
   EncodeGdbData(Rec, buf);
   TGdbFile f(FNameGDS, TGdbFile::fmReadWrite);
   f.WriteAt(Int64(DBEntry - 1) * kGdbSummarySize, buf, sizeof buf);
+  if (!FLazyWrite) f.Sync();
   f.Close();
 }
 
@@ -177,15 +180,19 @@ Integer TGeoDB::AddData(TAddArgs& A) {
   CheckDataFileRoom(A, u"AddData");
   if (FSystemData.HighestID == std::numeric_limits<Integer>::max())
     RaiseError(u"AddData: no item id left.");
+  // The id is given out first and the payload appended next; the entry exists once its summary
+  // record is written. A process that dies before that leaves the database as it was, with
+  // the id used up and the payload as dead space.
   ++FSystemData.HighestID;
   try {
-    WriteSystemData(u"AddData");
+    WriteSystemData(u"AddData", false);
   } catch (...) {
     --FSystemData.HighestID;
     throw;
   }
   TgdbData rec = BuildRecord(A, FSystemData.HighestID);
   WritePayload(A, rec);
+  if (!FLazyWrite) GdbSyncFile(FNameGDD);
   WriteSummaryRecord(FNumSumItems + 1, rec);
   FSumData.push_back(rec);
   ++FNumSumItems;
@@ -206,7 +213,9 @@ void TGeoDB::ReplaceData(Integer DBEntry, TAddArgs& A) {
   SearchSourceFile(A);
   CheckDataFileRoom(A, u"ReplaceData");
   TgdbData rec = BuildRecord(A, FSumData[DBEntry - 1].ItemId);
+  // The new payload is appended; the summary record switches to it in one write.
   WritePayload(A, rec);
+  if (!FLazyWrite && (IsPolygonKind(A.ItemKind) || A.ItemKind == gitBLOB)) GdbSyncFile(FNameGDD);
   WriteSummaryRecord(DBEntry, rec);
   FSumData[DBEntry - 1] = rec;
   RemoveIndexEntries(DBEntry);
@@ -337,13 +346,14 @@ void TGeoDB::ReplaceTown(Integer DBEntry, const TgdbName& Name, TDateTime Date, 
 
 // ---- BLOBs ----
 
-Integer TGeoDB::AddBLOBFromFile(const String& FileName, const String& NameInDB, TDateTime Date,
-                                Integer StateFlag, Single LatLow, Single LatHigh, Single LongLow,
-                                Single LongHigh, Single Altitude, Byte ClassNumber, Integer UserTag,
+Integer TGeoDB::AddBLOBFromFile(const String& FileName, const String& NameInDB,
+                                const String& FilePath, TDateTime Date, Integer StateFlag,
+                                Single LatLow, Single LatHigh, Single LongLow, Single LongHigh,
+                                Single Altitude, Byte ClassNumber, Integer UserTag,
                                 const TMetaInfo& MInfo, Integer ReplaceEntry) {
   TAddArgs a = BlobArgs(ExtractFileName(NameInDB), Date, StateFlag, LatLow, LatHigh, LongLow,
                         LongHigh, Altitude, ClassNumber, UserTag, MInfo);
-  a.MInfo.FilePath = ShortString<127>(StringToAnsi(FileName));
+  a.MInfo.FilePath = ShortString<127>(StringToAnsi(FilePath));
   // The bytes come from the full name given, not from the (cut, 8-bit) text of the meta
   // record, so that long and non-Latin paths work.
   a.SourceFile = &FileName;
@@ -354,36 +364,29 @@ Integer TGeoDB::AddBLOBFromFile(const String& FileName, const String& NameInDB, 
   return AddData(a);
 }
 
-void TGeoDB::SetFilePathOfEntry(Integer DBEntry, const String& OrgFilePath) {
-  TMetaInfo m;
-  if (!GetMetaInfo(DBEntry, m)) return;
-  m.FilePath = ShortString<127>(StringToAnsi(OrgFilePath));
-  UpdateMetaInfo(DBEntry, m);
-}
-
 Integer TGeoDB::AddBLOB(const String& FileName, TDateTime Date, Integer StateFlag, Single LatLow,
                         Single LatHigh, Single LongLow, Single LongHigh, Single Altitude,
                         Byte ClassNumber, Integer UserTag, const TMetaInfo& MInfo) {
-  return AddBLOBFromFile(FileName, FileName, Date, StateFlag, LatLow, LatHigh, LongLow, LongHigh,
-                         Altitude, ClassNumber, UserTag, MInfo, 0);
+  return AddBLOBFromFile(FileName, FileName, FileName, Date, StateFlag, LatLow, LatHigh, LongLow,
+                         LongHigh, Altitude, ClassNumber, UserTag, MInfo, 0);
 }
 
 Integer TGeoDB::AddBLOB(const String& FileName, const String& FNameInDB, TDateTime Date,
                         Integer StateFlag, Single LatLow, Single LatHigh, Single LongLow,
                         Single LongHigh, Single Altitude, Byte ClassNumber, Integer UserTag,
                         const TMetaInfo& MInfo) {
-  return AddBLOBFromFile(FileName, FNameInDB, Date, StateFlag, LatLow, LatHigh, LongLow, LongHigh,
-                         Altitude, ClassNumber, UserTag, MInfo, 0);
+  return AddBLOBFromFile(FileName, FNameInDB, FileName, Date, StateFlag, LatLow, LatHigh, LongLow,
+                         LongHigh, Altitude, ClassNumber, UserTag, MInfo, 0);
 }
 
 Integer TGeoDB::AddBLOB(const String& FileName, const String& FNameInDB, const String& OrgFilePath,
                         TDateTime Date, Integer StateFlag, Single LatLow, Single LatHigh,
                         Single LongLow, Single LongHigh, Single Altitude, Byte ClassNumber,
                         Integer UserTag, const TMetaInfo& MInfo) {
-  const Integer n = AddBLOBFromFile(FileName, FNameInDB, Date, StateFlag, LatLow, LatHigh, LongLow,
-                                    LongHigh, Altitude, ClassNumber, UserTag, MInfo, 0);
-  if (n > 0) SetFilePathOfEntry(n, OrgFilePath);
-  return n;
+  // The meta record names OrgFilePath from the start (the same record as adding with FileName
+  // and then replacing the path), so that the entry is never seen with the other path.
+  return AddBLOBFromFile(FileName, FNameInDB, OrgFilePath, Date, StateFlag, LatLow, LatHigh,
+                         LongLow, LongHigh, Altitude, ClassNumber, UserTag, MInfo, 0);
 }
 
 Integer TGeoDB::AddBLOB(const String& Name, TDateTime Date, Integer StateFlag, Single LatLow,
@@ -413,8 +416,8 @@ void TGeoDB::ReplaceBLOB(Integer DBEntry, const String& FileName, TDateTime Date
                          Single Altitude, Byte ClassNumber, Integer UserTag,
                          const TMetaInfo& MInfo) {
   if (DBEntry < 1) return;
-  AddBLOBFromFile(FileName, FileName, Date, StateFlag, LatLow, LatHigh, LongLow, LongHigh, Altitude,
-                  ClassNumber, UserTag, MInfo, DBEntry);
+  AddBLOBFromFile(FileName, FileName, FileName, Date, StateFlag, LatLow, LatHigh, LongLow, LongHigh,
+                  Altitude, ClassNumber, UserTag, MInfo, DBEntry);
 }
 
 void TGeoDB::ReplaceBLOB(Integer DBEntry, const String& FileName, const String& FNameInDB,
@@ -422,8 +425,8 @@ void TGeoDB::ReplaceBLOB(Integer DBEntry, const String& FileName, const String& 
                          Single LongLow, Single LongHigh, Single Altitude, Byte ClassNumber,
                          Integer UserTag, const TMetaInfo& MInfo) {
   if (DBEntry < 1) return;
-  AddBLOBFromFile(FileName, FNameInDB, Date, StateFlag, LatLow, LatHigh, LongLow, LongHigh,
-                  Altitude, ClassNumber, UserTag, MInfo, DBEntry);
+  AddBLOBFromFile(FileName, FNameInDB, FileName, Date, StateFlag, LatLow, LatHigh, LongLow,
+                  LongHigh, Altitude, ClassNumber, UserTag, MInfo, DBEntry);
 }
 
 void TGeoDB::ReplaceBLOB(Integer DBEntry, const String& FileName, const String& FNameInDB,
@@ -431,10 +434,9 @@ void TGeoDB::ReplaceBLOB(Integer DBEntry, const String& FileName, const String& 
                          Single LatLow, Single LatHigh, Single LongLow, Single LongHigh,
                          Single Altitude, Byte ClassNumber, Integer UserTag,
                          const TMetaInfo& MInfo) {
-  if (DBEntry < 1 || DBEntry > FNumSumItems) return;
-  AddBLOBFromFile(FileName, FNameInDB, Date, StateFlag, LatLow, LatHigh, LongLow, LongHigh,
-                  Altitude, ClassNumber, UserTag, MInfo, DBEntry);
-  SetFilePathOfEntry(DBEntry, OrgFilePath);
+  if (DBEntry < 1) return;
+  AddBLOBFromFile(FileName, FNameInDB, OrgFilePath, Date, StateFlag, LatLow, LatHigh, LongLow,
+                  LongHigh, Altitude, ClassNumber, UserTag, MInfo, DBEntry);
 }
 
 // ==== deleting
@@ -443,12 +445,17 @@ void TGeoDB::ReplaceBLOB(Integer DBEntry, const String& FileName, const String& 
 void TGeoDB::DeleteData(Integer DbEntry) {
   if (!IsOpen() || DbEntry < 1 || DbEntry > FNumSumItems) return;
   const Integer last = FNumSumItems;
-  // The last record moves into the freed place, in the file and in memory.
-  Byte buf[kGdbSummarySize];
-  EncodeGdbData(FSumData[last - 1], buf);
+  // The last record moves into the freed place, in the file and in memory. Between the copy
+  // and the cut the file holds that record twice; opening recognizes this and makes the cut.
   TGdbFile f(FNameGDS, TGdbFile::fmReadWrite);
-  f.WriteAt(Int64(DbEntry - 1) * kGdbSummarySize, buf, sizeof buf);
+  if (DbEntry < last) {
+    Byte buf[kGdbSummarySize];
+    EncodeGdbData(FSumData[last - 1], buf);
+    f.WriteAt(Int64(DbEntry - 1) * kGdbSummarySize, buf, sizeof buf);
+    if (!FLazyWrite) f.Sync();
+  }
   f.Truncate(Int64(last - 1) * kGdbSummarySize);
+  if (!FLazyWrite) f.Sync();
   f.Close();
   FSumData[DbEntry - 1] = FSumData[last - 1];
   FSumData.pop_back();
@@ -613,6 +620,7 @@ Boolean TGeoDB::UpdateMetaInfo(Integer DBEntry, const TMetaInfo& MetaInfo) {
   EncodeMetaInfo(MetaInfo, buf);
   TGdbFile f(FNameGDD, TGdbFile::fmReadWrite);
   f.WriteAt(rec->BlobOffset, buf, sizeof buf);
+  if (!FLazyWrite) f.Sync();
   f.Close();
   return true;
 }
@@ -644,7 +652,8 @@ void TGeoDB::UpdateBasicData(Integer DbEntry, const TgdbData& GdbData) {
 void TGeoDB::GarbageCollection() {
   if (!IsOpen()) return;
   PercentDone(0);
-  const String newGDD = FNameGDD + u".tmp", newGDS = FNameGDS + u".tmp";
+  const String newGDD = GdbTempName(FNameGDD), newGDS = GdbTempName(FNameGDS);
+  const String commit = StripExtension(FNameGDS) + u".kytgdc";
   std::vector<TgdbData> sum = FSumData;
   try {
     TGdbFile src(FNameGDD, TGdbFile::fmRead);
@@ -671,23 +680,42 @@ void TGeoDB::GarbageCollection() {
       EncodeGdbData(d, gds.data() + n * kGdbSummarySize);
       PercentDone(Percent(Double(n + 1), Double(sum.size())));
     }
+    dst.Sync();
     dst.Close();
     TGdbFile s(newGDS, TGdbFile::fmCreateNew);
     s.WriteAt(0, gds.data(), gds.size());
+    s.Sync();
     s.Close();
+    // Both new files are whole and on the disk: the commit file records the switch, so that an
+    // open after a crash completes it instead of mixing old and new files.
+    Byte rec[kGdbCommitSize];
+    EncodeGcCommit(end, static_cast<Int64>(gds.size()), rec);
+    TGdbFile c(commit, TGdbFile::fmCreateNew);
+    c.WriteAt(0, rec, sizeof rec);
+    c.Sync();
+    c.Close();
+    GdbSyncFolder(commit);
   } catch (...) {
+    DeleteFile(commit);
     DeleteFile(newGDD);
     DeleteFile(newGDS);
     throw;
   }
-  // Both new files are complete: the data file first, then the summary with its offsets.
-  if (!RenameFile(newGDD, FNameGDD) || !RenameFile(newGDS, FNameGDS)) {
-    const int err = errno;
-    DeleteFile(newGDD);
-    DeleteFile(newGDS);
-    throw EInOutError(SysErrorMessage(err), err);
+  try {
+    // The data file first, then the summary with its offsets into it.
+    GdbRenameFile(newGDD, FNameGDD);
+    GdbRenameFile(newGDS, FNameGDS);
+  } catch (...) {
+    // The files on the disk may be switched in part, which the next open completes; this
+    // component must not go on with offsets that may no longer fit. The index files are
+    // not touched by the collection, and pending ones are rebuilt by that open.
+    FLazyWrite = false;
+    Close();
+    throw;
   }
   FSumData = std::move(sum);
+  GdbSyncFolder(FNameGDD);
+  GdbRemoveFile(commit);
   PercentDone(100);
 }
 

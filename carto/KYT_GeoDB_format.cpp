@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/sys/files.h"
 #include "platform/sys/system.h"
 
 namespace kyt::detail {
@@ -36,14 +37,18 @@ void PutF32(Byte* p, Single v) {
 Single GetF32(const Byte* p) {
   return std::bit_cast<Single>(GetU32(p));
 }
+void PutU64(Byte* p, std::uint64_t v) {
+  PutU32(p, static_cast<std::uint32_t>(v));
+  PutU32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+std::uint64_t GetU64(const Byte* p) {
+  return static_cast<std::uint64_t>(GetU32(p)) | (static_cast<std::uint64_t>(GetU32(p + 4)) << 32);
+}
 void PutF64(Byte* p, Double v) {
-  const auto u = std::bit_cast<std::uint64_t>(v);
-  PutU32(p, static_cast<std::uint32_t>(u));
-  PutU32(p + 4, static_cast<std::uint32_t>(u >> 32));
+  PutU64(p, std::bit_cast<std::uint64_t>(v));
 }
 Double GetF64(const Byte* p) {
-  return std::bit_cast<Double>(static_cast<std::uint64_t>(GetU32(p)) |
-                               (static_cast<std::uint64_t>(GetU32(p + 4)) << 32));
+  return std::bit_cast<Double>(GetU64(p));
 }
 
 // A short string of field width N at p: length byte, characters, Fill behind them.
@@ -195,8 +200,21 @@ Int64 PayloadSize(const TgdbData& Data) {
 }
 
 // ---- files ----
+
+void (*GdbFileStepHook)() = nullptr;
+bool GdbSkipFlush = false;
+
+namespace {
+
+void FileStep() {
+  if (GdbFileStepHook) GdbFileStepHook();
+}
+
+}  // namespace
+
 TGdbFile::TGdbFile(const String& FileName, TMode Mode) : FName(FileName) {
   const std::string path = NativeFileName(FileName);
+  if (Mode == fmCreateNew) FileStep();
   int flags = O_CLOEXEC;
   switch (Mode) {
     case fmRead:
@@ -252,6 +270,7 @@ void TGdbFile::ReadAt(Int64 Offset, void* Buffer, std::size_t Count) const {
 }
 
 void TGdbFile::WriteAt(Int64 Offset, const void* Buffer, std::size_t Count) {
+  FileStep();
   TransferAll(
       static_cast<const char*>(Buffer), Offset, Count,
       [this](const char* p, std::size_t n, Int64 at) { return ::pwrite(FHandle, p, n, at); },
@@ -259,7 +278,12 @@ void TGdbFile::WriteAt(Int64 Offset, const void* Buffer, std::size_t Count) {
 }
 
 void TGdbFile::Truncate(Int64 Size) {
+  FileStep();
   if (::ftruncate(FHandle, Size) != 0) RaiseOsError(errno);
+}
+
+void TGdbFile::Sync() {
+  if (!GdbSkipFlush && ::fdatasync(FHandle) != 0) RaiseOsError(errno);
 }
 
 void TGdbFile::Close() {
@@ -271,6 +295,71 @@ void TGdbFile::Close() {
 bool GdbFileExists(const String& FileName) {
   struct stat st {};
   return ::stat(NativeFileName(FileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void GdbRenameFile(const String& From, const String& To) {
+  FileStep();
+  if (::rename(NativeFileName(From).c_str(), NativeFileName(To).c_str()) != 0) RaiseOsError(errno);
+}
+
+void GdbRemoveFile(const String& FileName) {
+  if (!GdbFileExists(FileName)) return;
+  FileStep();
+  if (::unlink(NativeFileName(FileName).c_str()) != 0 && errno != ENOENT) RaiseOsError(errno);
+}
+
+void GdbSyncFile(const String& FileName) {
+  TGdbFile f(FileName, TGdbFile::fmRead);
+  f.Sync();
+  f.Close();
+}
+
+void GdbSyncFolder(const String& FileName) {
+  if (GdbSkipFlush) return;
+  String dir = ExtractFilePath(FileName);
+  if (dir.empty()) dir = u".";
+  const int h = ::open(NativeFileName(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (h < 0) RaiseOsError(errno);
+  const int rc = ::fsync(h);
+  const int err = errno;
+  ::close(h);
+  if (rc != 0) RaiseOsError(err);
+}
+
+void GdbReplaceFile(const String& Name, const void* Bytes, std::size_t Count, bool Flush) {
+  const String temp = GdbTempName(Name);
+  try {
+    TGdbFile f(temp, TGdbFile::fmCreateNew);
+    if (Count > 0) f.WriteAt(0, Bytes, Count);
+    if (Flush) f.Sync();
+    f.Close();
+    GdbRenameFile(temp, Name);
+  } catch (...) {
+    ::unlink(NativeFileName(temp).c_str());
+    throw;
+  }
+}
+
+// ---- commit file of the garbage collection ----
+// 0 the 8 characters "KYTGDBGC", 8 the new data file's size, 16 the new summary file's size
+// (64-bit, little-endian).
+namespace {
+constexpr char kCommitTag[8] = {'K', 'Y', 'T', 'G', 'D', 'B', 'G', 'C'};
+}
+
+void EncodeGcCommit(Int64 DataSize, Int64 SummarySize, Byte* Out) {
+  std::memcpy(Out, kCommitTag, sizeof kCommitTag);
+  PutU64(Out + 8, static_cast<std::uint64_t>(DataSize));
+  PutU64(Out + 16, static_cast<std::uint64_t>(SummarySize));
+}
+
+bool DecodeGcCommit(const Byte* In, std::size_t Count, Int64& DataSize, Int64& SummarySize) {
+  if (Count != static_cast<std::size_t>(kGdbCommitSize) ||
+      std::memcmp(In, kCommitTag, sizeof kCommitTag) != 0)
+    return false;
+  DataSize = static_cast<Int64>(GetU64(In + 8));
+  SummarySize = static_cast<Int64>(GetU64(In + 16));
+  return DataSize >= kGdbSystemSize && SummarySize >= 0 && SummarySize % kGdbSummarySize == 0;
 }
 
 }  // namespace kyt::detail

@@ -49,6 +49,16 @@ TSCoords DecodePoint(const Byte* In);
 Int64 PayloadSize(const TgdbData& Data);
 bool IsPolygonKind(TgdbItem Kind);
 
+// ---- files ----
+//
+// Test hooks, process-wide and off except in tests. GdbFileStepHook, when set, is called
+// before every step that changes a file on disk (a file created or emptied, a write, a
+// truncation, a rename, a removal); the crash tests count the steps with it and end the process
+// at each one in turn. GdbSkipFlush leaves out the flushes to the disk, which cost milliseconds
+// each and change nothing for a process that is killed (its writes are in the system's cache).
+extern void (*GdbFileStepHook)();
+extern bool GdbSkipFlush;
+
 // A binary file opened for one operation and closed when the object goes. Every failure raises
 // EInOutError with the operating system's code (and 100, "Read beyond end of file", when a
 // read finds fewer bytes than asked for).
@@ -64,6 +74,8 @@ class TGdbFile {
   void ReadAt(Int64 Offset, void* Buffer, std::size_t Count) const;
   void WriteAt(Int64 Offset, const void* Buffer, std::size_t Count);
   void Truncate(Int64 Size);
+  // Flushes the file's content (and its size) to the disk (fdatasync).
+  void Sync();
   // Closes the file, raising what the operating system reports.
   void Close();
 
@@ -74,5 +86,29 @@ class TGdbFile {
 
 // True when the file exists (any entry that is not a directory).
 bool GdbFileExists(const String& FileName);
+// The temporary file that stands beside Name while Name is replaced as a whole.
+inline String GdbTempName(const String& Name) {
+  return Name + u".tmp";
+}
+// Renames From over To in one step (EInOutError on failure).
+void GdbRenameFile(const String& From, const String& To);
+// Removes the file when it is there (EInOutError when that fails).
+void GdbRemoveFile(const String& FileName);
+// Flushes the content of an existing file to the disk.
+void GdbSyncFile(const String& FileName);
+// Flushes the folder that holds FileName, so that new names and renames in it are on disk.
+void GdbSyncFolder(const String& FileName);
+// Replaces the whole file Name by Count bytes: writes them to GdbTempName(Name), flushes that
+// when Flush is true, and renames it over Name, so that Name holds its old or its new content
+// at every moment.
+void GdbReplaceFile(const String& Name, const void* Bytes, std::size_t Count, bool Flush);
+
+// The commit file of GarbageCollection ("<base>.kytgdc"): written, complete and flushed, once
+// the new data and summary files are complete beside the old ones ("<file>.tmp"), and removed
+// when both are renamed into place. It records the sizes of the two new files.
+inline constexpr Integer kGdbCommitSize = 24;
+void EncodeGcCommit(Int64 DataSize, Int64 SummarySize, Byte* Out);
+// False when the bytes are not a whole commit record.
+bool DecodeGcCommit(const Byte* In, std::size_t Count, Int64& DataSize, Int64& SummarySize);
 
 }  // namespace kyt::detail

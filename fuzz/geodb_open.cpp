@@ -1,19 +1,24 @@
 // TGeoDB opening a database whose seven files come from one input, then reading every entry
-// back and changing the database a little. The input starts with seven little-endian 16-bit
-// lengths (data file, summary file, indexes 0 .. 4), each cut to what is left; the files
-// follow in that order.
+// back, changing the database a little and collecting its garbage. The input starts with seven
+// little-endian 16-bit lengths (data file, summary file, indexes 0 .. 4), each cut to what is
+// left; the files follow in that order. When at least six bytes are left behind them, they
+// begin three more lengths, of the files that a garbage collection stopped by a crash leaves
+// behind (its commit file, the new data file and the new summary file), which follow; a file
+// of length 0 is not there.
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "carto/KYT_GeoDB.h"
+#include "carto/KYT_GeoDB_format.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
 
-const char* const kExtensions[] = {".kytgdd", ".kytgds", ".kytgi0", ".kytgi1",
-                                   ".kytgi2", ".kytgi3", ".kytgi4"};
+const char* const kExtensions[] = {".kytgdd", ".kytgds", ".kytgi0", ".kytgi1", ".kytgi2",
+                                   ".kytgi3", ".kytgi4"};
+const char* const kLeftovers[] = {".kytgdc", ".kytgdd.tmp", ".kytgds.tmp"};
 
 // A folder of this process for the seven files, removed when the process ends.
 struct ScratchFolder {
@@ -33,12 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::size_t pos = 14, lengths[7];
   for (int i = 0; i < 7; ++i)
     lengths[i] = Size >= 14 ? static_cast<std::size_t>(Data[2 * i] | (Data[2 * i + 1] << 8)) : 0;
-  for (int i = 0; i < 7; ++i) {
-    const std::size_t n = pos < Size ? std::min(lengths[i], Size - pos) : 0;
-    std::ofstream f(base + kExtensions[i], std::ios::binary | std::ios::trunc);
+  auto put = [&](const std::string& name, std::size_t length) {
+    const std::size_t n = pos < Size ? std::min(length, Size - pos) : 0;
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
     if (n > 0) f.write(reinterpret_cast<const char*>(Data + pos), static_cast<std::streamsize>(n));
     pos += n;
+  };
+  for (int i = 0; i < 7; ++i) put(base + kExtensions[i], lengths[i]);
+  std::size_t more[3] = {0, 0, 0};
+  if (pos + 6 <= Size) {
+    for (int i = 0; i < 3; ++i) more[i] = Data[pos + 2 * i] | (Data[pos + 2 * i + 1] << 8);
+    pos += 6;
   }
+  for (int i = 0; i < 3; ++i) {
+    std::filesystem::remove(base + kLeftovers[i]);
+    if (more[i] > 0) put(base + kLeftovers[i], more[i]);
+  }
+  // Flushes to the disk change nothing here and cost milliseconds each.
+  kyt::detail::GdbSkipFlush = true;
   kyt::TGeoDB db;
   try {
     db.SetDBName(kyt::Utf8ToString(base));
@@ -67,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       // a highest id of 2^31 - 1 leaves no id to give out
     }
     db.RecalcIndexes();
+    db.GarbageCollection();
   }
   (void)sum;
   return 0;

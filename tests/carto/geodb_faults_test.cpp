@@ -50,27 +50,6 @@ struct TDamageCase {
 // 3 BLOB (id 3, 12 bytes at 284); data file 1320 bytes. Index 1 (LatLow) holds
 // (10, 2) (47.9, 1) (48.2, 0).
 const TDamageCase kDamage[] = {
-    {"index file shorter", [](auto& f) { Resize(f.File(".kytgi2"), 16); }, ".kytgi2",
-     "the size 16 does not hold one record for each of 3 entries"},
-    {"index file longer", [](auto& f) { Resize(f.File(".kytgi0"), 32); }, ".kytgi0",
-     "the size 32 does not hold one record for each of 3 entries"},
-    {"index file missing", [](auto& f) { std::filesystem::remove(f.File(".kytgi4")); }, ".kytgi4",
-     "the size 0 does not hold one record for each of 3 entries"},
-    {"position beyond the entries", [](auto& f) { PatchI32(f.File(".kytgi1"), 4, 7); }, ".kytgi1",
-     "record 1 refers to entry 8 of 3"},
-    {"negative position", [](auto& f) { PatchI32(f.File(".kytgi3"), 12, -1); }, ".kytgi3",
-     "record 2 refers to entry 0 of 3"},
-    {"position twice", [](auto& f) { PatchI32(f.File(".kytgi0"), 12, 0); }, ".kytgi0",
-     "entry 1 occurs twice"},
-    {"unsorted index",
-     [](auto& f) {
-       const std::string b = ReadBytes(f.File(".kytgi1"));
-       const std::string swapped = b.substr(8, 8) + b.substr(0, 8) + b.substr(16);
-       Patch(f.File(".kytgi1"), 0, swapped.data(), swapped.size());
-     },
-     ".kytgi1", "record 2 is out of order"},
-    {"key not the entry's", [](auto& f) { PatchI32(f.File(".kytgi2"), 0, 0x41000000); }, ".kytgi2",
-     "the key of record 1 is not that of entry 3"},
     {"payload offset past the file", [](auto& f) { PatchI32(f.File(".kytgds"), 120 + 76, 100000); },
      ".kytgds", "entry 2: the payload at offset 100000 lies outside the data file"},
     {"payload in the system record", [](auto& f) { PatchI32(f.File(".kytgds"), 120 + 76, 100); },
@@ -79,6 +58,22 @@ const TDamageCase kDamage[] = {
      ".kytgds", "entry 2: the payload at offset 260 lies outside the data file"},
     {"negative NumPoints", [](auto& f) { PatchI32(f.File(".kytgds"), 120 + 112, -3); }, ".kytgds",
      "entry 2: the payload at offset 260 lies outside the data file"},
+    // -1 means no payload; any other negative offset is damage (it used to read as empty).
+    {"payload offset -5", [](auto& f) { PatchI32(f.File(".kytgds"), 120 + 76, -5); }, ".kytgds",
+     "entry 2: the payload at offset -5 lies outside the data file"},
+    {"payload offset -2^31",
+     [](auto& f) { PatchI32(f.File(".kytgds"), 240 + 76, std::int32_t(-2147483647 - 1)); },
+     ".kytgds", "entry 3: the payload at offset -2147483648 lies outside the data file"},
+    // 4 points from 260 end at 292, inside the file but past the BLOB's start at 284.
+    {"NumPoints raised into the next payload",
+     [](auto& f) { PatchI32(f.File(".kytgds"), 120 + 112, 4); }, ".kytgds",
+     "entry 2: the payload at offset 260 overlaps that of entry 3"},
+    // The river's 24 bytes from 276 run into the BLOB at 284.
+    {"offset moved into the next payload",
+     [](auto& f) { PatchI32(f.File(".kytgds"), 120 + 76, 276); }, ".kytgds",
+     "entry 2: the payload at offset 276 overlaps that of entry 3"},
+    {"two entries on one payload", [](auto& f) { PatchI32(f.File(".kytgds"), 240 + 76, 260); },
+     ".kytgds", "entry 2: the payload at offset 260 overlaps that of entry 3"},
     {"BLOB size past the file", [](auto& f) { PatchI32(f.File(".kytgds"), 240 + 112, 13); },
      ".kytgds", "entry 3: the payload at offset 284 lies outside the data file"},
     {"name length byte 255", [](auto& f) { PatchByte(f.File(".kytgds"), 4, 255); }, ".kytgds",
@@ -96,12 +91,15 @@ const TDamageCase kDamage[] = {
      "entry 2: item id 2 is above the highest id 1"},
     {"data file missing", [](auto& f) { std::filesystem::remove(f.File(".kytgdd")); }, ".kytgds",
      "entry 1: item id 1 is above the highest id 0"},
+    // The summary decides; the item-id index follows it.
     {"item id twice",
      [](auto& f) {
        PatchI32(f.File(".kytgds"), 240, 2);
        PatchI32(f.File(".kytgi0"), 16, 2);
      },
-     ".kytgi0", "item id 2 occurs twice"},
+     ".kytgds", "item id 2 occurs twice"},
+    {"item id twice, index untouched", [](auto& f) { PatchI32(f.File(".kytgds"), 0, 3); },
+     ".kytgds", "item id 3 occurs twice"},
 };
 
 TEST(GeoDBDamagedFiles, OpeningRefusesWithTheFileAndTheFault) {
@@ -122,6 +120,65 @@ TEST(GeoDBDamagedFiles, OpeningRefusesWithTheFileAndTheFault) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.Dir.Path()),
                             std::filesystem::directory_iterator()),
               before);
+  }
+}
+
+// Index files are derived from the summary: opening rebuilds one that does not match it and
+// writes it; the database then holds exactly the fixture's entries.
+struct TIndexDamageCase {
+  const char* what;
+  std::function<void(const TGdbFixture&)> damage;
+};
+
+const TIndexDamageCase kIndexDamage[] = {
+    {"index file shorter", [](auto& f) { Resize(f.File(".kytgi2"), 16); }},
+    {"index file longer", [](auto& f) { Resize(f.File(".kytgi0"), 32); }},
+    {"index file cut inside a record", [](auto& f) { Resize(f.File(".kytgi3"), 13); }},
+    {"index file empty", [](auto& f) { Resize(f.File(".kytgi1"), 0); }},
+    {"index file missing", [](auto& f) { std::filesystem::remove(f.File(".kytgi4")); }},
+    {"every index file missing",
+     [](auto& f) {
+       for (int i = 0; i < 5; ++i) std::filesystem::remove(f.File(".kytgi" + std::to_string(i)));
+     }},
+    {"position beyond the entries", [](auto& f) { PatchI32(f.File(".kytgi1"), 4, 7); }},
+    {"negative position", [](auto& f) { PatchI32(f.File(".kytgi3"), 12, -1); }},
+    {"position twice", [](auto& f) { PatchI32(f.File(".kytgi0"), 12, 0); }},
+    {"unsorted index",
+     [](auto& f) {
+       const std::string b = ReadBytes(f.File(".kytgi1"));
+       const std::string swapped = b.substr(8, 8) + b.substr(0, 8) + b.substr(16);
+       Patch(f.File(".kytgi1"), 0, swapped.data(), swapped.size());
+     }},
+    {"key not the entry's", [](auto& f) { PatchI32(f.File(".kytgi2"), 0, 0x41000000); }},
+    {"item id not the entry's", [](auto& f) { PatchI32(f.File(".kytgi0"), 8, 3); }},
+    {"index files of another entry count",
+     [](auto& f) {
+       for (int i = 0; i < 5; ++i) {
+         const std::string ext = ".kytgi" + std::to_string(i);
+         std::filesystem::copy_file(test::FixturePath("new" + ext), f.File(ext),
+                                    std::filesystem::copy_options::overwrite_existing);
+       }
+     }},
+};
+
+TEST(GeoDBDamagedFiles, OpeningRebuildsIndexFilesThatDoNotMatchTheSummary) {
+  for (const auto& c : kIndexDamage) {
+    SCOPED_TRACE(c.what);
+    TGdbFixture f;
+    for (const char* ext : test::kGdbExtensions)
+      std::filesystem::copy_file(test::FixturePath(std::string("three") + ext), f.File(ext));
+    c.damage(f);
+    f.Open();
+    test::ExpectFixtureEntries(*f.Db);
+    // The fixture's keys are distinct in every index, so the rebuilt files are its files
+    // byte for byte; the other files are untouched and nothing else is left in the folder.
+    for (const char* ext : test::kGdbExtensions) {
+      SCOPED_TRACE(ext);
+      EXPECT_EQ(ReadBytes(f.File(ext)), ReadBytes(test::FixturePath(std::string("three") + ext)));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.Dir.Path()),
+                            std::filesystem::directory_iterator()),
+              7);
   }
 }
 

@@ -46,29 +46,7 @@ TEST(GeoDBFiles, FixtureOpensWithItsEntries) {
   for (const char* ext : test::kGdbExtensions)
     std::filesystem::copy_file(FixturePath(std::string("three") + ext), f.File(ext));
   f.Open();
-  ASSERT_EQ(f.Db->NumEntries(), 3);
-  EXPECT_EQ(f.Db->Description(), u"Test set");
-  EXPECT_EQ(f.Db->Revision(), 2);
-  const TgdbData town = f.Db->Data(1), river = f.Db->Data(2), blob = f.Db->Data(3);
-  EXPECT_EQ(town.Name.View(), "Vienna");
-  EXPECT_EQ(town.ItemKind, gitTown);
-  EXPECT_EQ(town.BlobOffset, -1);
-  EXPECT_EQ(river.NumPoints, 3);
-  EXPECT_EQ(river.LatLow, 47.9f);
-  EXPECT_EQ(river.LongHigh, 17.0f);
-  EXPECT_EQ(blob.Size(), 12);
-  EXPECT_EQ(blob.LatHigh, 11.0f);
-  TgdbPolygon points;
-  ASSERT_TRUE(f.Db->RetrievePolygon(2, points));
-  ASSERT_EQ(points.size(), 3u);
-  EXPECT_EQ(points[2].Latit, 47.9f);
-  EXPECT_EQ(points[2].Longit, 16.5f);
-  TMetaInfo meta;
-  char buf[12];
-  ASSERT_TRUE(f.Db->RetrieveBLOB(3, meta, buf, sizeof buf));
-  EXPECT_EQ(std::string(buf, 12), "Hello, BLOB!");
-  EXPECT_EQ(meta.FilePath.View(), "c:\\x\\note.txt");
-  EXPECT_EQ(meta.Comment.View(), "hi");
+  test::ExpectFixtureEntries(*f.Db);
 }
 
 TEST(GeoDBNames, CutAndPaddedWithBlanks) {
@@ -87,6 +65,22 @@ TEST(GeoDBNames, CutAndPaddedWithBlanks) {
   EXPECT_EQ(gds.substr(3 * 120 + 4, 60), std::string("\x02"
                                                      "ab") +
                                              std::string(57, ' '));
+}
+
+TEST(GeoDBNames, FiftyNineCharactersSurviveReopening) {
+  TGdbFixture f;
+  f.Open();
+  // 59 different characters (10 digits, 26 capitals, 23 small letters).
+  const std::string s59 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw";
+  ASSERT_EQ(s59.size(), 59u);
+  f.Db->AddTown(s59, 0, 0, {}, 0, 0, 0);
+  f.Db->AddTown("short", 0, 0, {}, 0, 0, 0);
+  f.Db->SetDBName(u"");
+  f.Open();
+  ASSERT_EQ(f.Db->NumEntries(), 2);
+  EXPECT_EQ(f.Db->Data(1).Name.View(), s59);
+  EXPECT_EQ(f.Db->Data(2).Name.View(), "short");
+  EXPECT_EQ(f.Db->SearchData(TgdbName(s59)), 1);
 }
 
 TEST(GeoDB, ClosedComponentDoesNothing) {
