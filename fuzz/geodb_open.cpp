@@ -16,8 +16,8 @@
 
 namespace {
 
-const char* const kExtensions[] = {".kytgdd", ".kytgds", ".kytgi0", ".kytgi1", ".kytgi2",
-                                   ".kytgi3", ".kytgi4"};
+const char* const kExtensions[] = {".kytgdd", ".kytgds", ".kytgi0", ".kytgi1",
+                                   ".kytgi2", ".kytgi3", ".kytgi4"};
 const char* const kLeftovers[] = {".kytgdc", ".kytgdd.tmp", ".kytgds.tmp"};
 
 // A folder of this process for the seven files, removed when the process ends.
