@@ -17,7 +17,7 @@ namespace kyt {
 
 namespace {
 
-constexpr Byte kH = 1, kC = 6, kN = 7, kO = 8, kS = 16, kCl = 17, kBr = 35, kI = 53;
+constexpr Byte kC = 6, kN = 7, kO = 8, kS = 16, kCl = 17, kBr = 35, kI = 53;
 
 // ---- fragment element index ----
 
