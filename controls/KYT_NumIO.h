@@ -1,0 +1,403 @@
+// Numeric entry: the input formats shared by the entry controls, and TNumIO2, a self-drawn
+// entry field for one number.
+//
+// TNumIO2 draws everything itself on a windowed control: a left text, a framed text box with
+// its own text buffer, a blinking caret and a selection, optional spin buttons, an optional
+// freeze check box that locks the value, a right text, and an optional gauge bar across the
+// bottom that shows the value between RangeLow and RangeHigh and sets it by mouse. Every key
+// is checked against the input format as it is typed (every prefix of a number passes; the
+// texts "-" and "+" alone always do); the range does not restrict typing: a value outside it
+// switches the box to the warning colours, while the gauge and the spin buttons (without stop
+// values) keep the values they set inside the range.
+//
+// Geometry, in client pixels (W = Width, H = Height): the gauge strip S is GaugeHeight +
+// GaugeTopMargin + 1 when the gauge is visible, else 0; the text box spans x from LeftSpace
+// to LeftSpace + TextBoxWidth + 2 and y from 0 to H - S; the spin buttons span x from
+// B0 = LeftSpace + TextBoxWidth + ButSpace to B0 + ButWidth and y from 0 to ButHeight, the
+// upper half being the up button; D is ButWidth + ButSpace when the buttons are visible, else
+// 0; the right text starts at LeftSpace + D + TextBoxWidth + 7; the freeze box has its left
+// edge at F0 = LeftSpace + D + TextBoxWidth + FreezeBoxLeft + 8 and its top at FreezeBoxTop;
+// the gauge spans x from GaugeLeftMargin to GaugeLeftMargin + GaugeWidth and y from
+// G0 = H - S + GaugeTopMargin to G0 + GaugeHeight.
+//
+// The caret blinks on timer 1 (500 ms) of a hidden window of the control's own, from
+// construction to destruction: while the control has the focus every tick toggles the caret;
+// the first tick after the focus is lost stops the timer and hides the caret; focus, a click,
+// SetFocus and ReadOnly or BlockKbdInput becoming false start it again. A system without a
+// free timer raises EKYTNumIO2Error "Component "<Name>": no timer available", also from the
+// constructor (which then leaves no window and no timer behind).
+//
+// Keys. The control handles every key in its key-down notification (CN_KEYDOWN) and leaves
+// the key going on, so that afterwards the form's KeyPreview handlers and OnKeyDown see it
+// (each once), then OnKeyPress with its character, and OnKeyUp at its release. The key is not
+// sent to the parent first: in this framework that would only run the parent's Tab
+// navigation (the form's preview runs on the key-down message that follows), so a preview
+// handler sees each key after the control has handled it and cannot stop it. Tab moves the
+// focus to the next control once (with or without Shift), through WM_NEXTDLGCTL to the
+// parent, and is taken there as the framework's own navigation takes it: no key-down message
+// and no character follow it (its release reaches the control that got the focus).
+// Keys that edit: the digits (main keyboard and numeric pad), A to F (entered upper-case),
+// numeric pad "+", "-" and the decimal key (entered as ","), the main-keyboard "+", ",", "-"
+// and "."; with Shift, 4, 5 and 6 enter "$", "%" and "&". Backspace, Delete, Home, End and the
+// arrows; Ctrl+C copies the selection (also when read-only), Ctrl+X cuts it, Ctrl+V pastes
+// the clipboard text. A key that makes the text invalid is undone (with a beep when Beep is
+// set); an emptied text by Backspace, Delete or Ctrl+X of a selection becomes the formatted
+// zero. In itFixPoint, a caret within the decimals selects the digit after it, so that a
+// typed digit overwrites it. Beeps are MessageBeep(0xFFFF).
+//
+// Decided here where the behaviour is open:
+// - Under itHex, itOct and itBin (and itDynamic texts that begin with "$", "%" or "&") the
+//   value is the digit text read as an unsigned 32-bit number (0 .. 4294967295) converted to
+//   Double. Written values (Value := x) are taken modulo 2^32 after rounding: 8 hexadecimal,
+//   11 octal or 32 binary digits without prefix.
+// - XCoordsToCharPos gives 0 when the mean character width is 0 (a text narrower than one
+//   pixel per character).
+// - A value written by the control itself (Value, spin buttons, gauge) uses the decimal
+//   separator the setting admits: the comma when DecPlaceSep admits only the comma (dsComma,
+//   or dsSystem under a comma locale), the point otherwise, so that the text stays valid under
+//   the control's own check. itFixPoint finds its decimals by the point only, so it is meant
+//   for the settings that admit the point.
+// - The caret and the selection are kept within the text: a new text shorter than the caret
+//   position (Value := x) moves them to its end, and a click beyond the last character puts
+//   the caret behind it.
+// - The automatic height (AutoSize: the height of the text "E0" plus 6, at least 18) is
+//   applied when AutoSize, the font or the bounds change and when the window is made, never
+//   while painting; Paint does not run again while it runs (a setter called from an event
+//   handler during painting changes the setting without repainting recursively).
+// - Painting happens only while the window exists: a setter called before the window is made
+//   or after it was destroyed only stores its value.
+#pragma once
+
+#include <memory>
+
+#include "controls/detail/controls_common.h"
+#include "core/KYT_kytbase.h"
+#include "platform/controls/controls.h"
+
+namespace kyt {
+
+KYT_DECLARE_EXCEPTION(EKYTNumIO2Error, EKYTError);
+
+// Input format of the numeric entry controls (ordinal 0 to 7): floating point with optional
+// exponent, floating point without exponent, fixed number of decimals, signed decimal
+// integer, hexadecimal, octal, binary, and itDynamic (the first character chooses: "$"
+// hexadecimal, "%" binary, "&" octal, anything else floating point with exponent).
+enum TInFormat : std::uint8_t { itExp, itFloat, itFixPoint, itInt, itHex, itOct, itBin, itDynamic };
+
+using TOnGaugeChangeEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, Double GaugeValue)>;
+
+class TNumIO2 : public TCustomControl {
+ public:
+  KYT_CLASSNAME(TNumIO2)
+  // 160 x 28 pixels, itFloat with 2 decimals, range 0 .. 1000; the caret timer runs from here.
+  explicit TNumIO2(TComponent* AOwner = nullptr);
+  ~TNumIO2() override;
+
+  // ---- text and value ----
+  // The text being edited. A new text is taken when CheckValidity accepts it or it is empty
+  // (caret and selection then go to 0); any other text is ignored.
+  const String& Text() const { return FInBuffer; }
+  void SetText(const String& Value);
+  // The value of the text by the input format (see GetNioValue); writing it replaces the text
+  // by the formatted value (see SetNioValue).
+  Double Value() const { return GetNioValue(); }
+  void SetValue(Double Value) { SetNioValue(Value); }
+  // itExp, itFloat, itFixPoint: ScanFPNum with exponent and either separator; itInt: 0 for a
+  // text that is no decimal integer, 2147483647 when it is beyond 32 bits, else the number;
+  // itHex, itOct, itBin and the prefixed itDynamic texts: see the header comment. The text
+  // needs to start with a number only (what follows is not looked at).
+  Double GetNioValue() const;
+  // Replaces the text (OnChange does not fire): itExp strff(v, SignificantDigits + 6, -2),
+  // itFloat and itFixPoint strff(v, 1, FixPointDecPlaces), itInt and itDynamic the rounded
+  // value (halves to even), itHex, itOct, itBin the digits of the header comment; then paints.
+  void SetNioValue(Double Value);
+  // The value rounded (halves to even); EKYTNumIO2Error "Component "<Name>": integer
+  // overflow" when it lies outside -2147483648 .. 2147483647.
+  Integer IntegerValue() const { return GetNioIntValue(); }
+  Integer GetNioIntValue() const;
+  // Changing the format reads the value under the old one and writes it back in the new one.
+  TInFormat InputFormat() const { return FInputFormat; }
+  void SetInputFormat(TInFormat Value);
+  // Decimals of itFloat and itFixPoint; values below 1 are ignored, above 15 become 15; the
+  // value is written back in the new form.
+  Integer FixPointDecPlaces() const { return FDecP; }
+  void SetFixPointDecPlaces(Integer Value);
+  // Significant digits of itExp, as FixPointDecPlaces.
+  Integer SignificantDigits() const { return FSigDig; }
+  void SetSignificantDigits(Integer Value);
+  // The accepted decimal separator. Changing it converts the separators in the text: from
+  // dsBoth every point and comma becomes the new character; otherwise the old character
+  // becomes the new one; to dsBoth nothing is converted.
+  TDecPSep DecPlaceSep() const { return FDecPSep; }
+  void SetDecPlaceSep(TDecPSep Value);
+  // The range: a value outside shows the warning colours; the gauge and the spin buttons keep
+  // to it. A bound set beyond the other takes the other with it.
+  Double RangeLow() const { return FMinimum; }
+  void SetRangeLow(Double Value);
+  Double RangeHigh() const { return FMaximum; }
+  void SetRangeHigh(Double Value);
+  // Value < RangeLow or Value > RangeHigh.
+  bool OutOfRange() const;
+  // The test of a text by the input format: itExp IsValidDouble with exponent, itFloat
+  // IsValidFPNum, itFixPoint IsValidFPNum with the first "." exactly FixPointDecPlaces
+  // characters before the end, itInt IsValidDecInt, itHex, itOct, itBin the digit tests,
+  // itDynamic by the first character ("$", "%", "&" the digit test of the rest, else
+  // IsValidDouble with exponent; the empty text fails).
+  bool CheckValidity(const String& Instring) const;
+
+  // ---- caret and selection (character positions 0 .. length) ----
+  Integer CaretPos() const { return FCaretPos; }
+  // SelBegin := p clamps p to 0 .. length, puts the selection start and the caret there and
+  // raises the selection end to p when it is smaller; SelEnd := p likewise lowers the start.
+  // Both repaint. Text is selected when SelBegin < SelEnd.
+  Integer SelBegin() const { return FSelBegin; }
+  void SetSelBegin(Integer Value);
+  Integer SelEnd() const { return FSelEnd; }
+  void SetSelEnd(Integer Value);
+  // Client x of caret position CharPos and the caret position nearest to client x (see the
+  // alignment rules in the .cpp); both measure the text in the control's font.
+  Integer CharPosToXCoords(Integer CharPos) const;
+  Integer XCoordsToCharPos(Integer X) const;
+  // 0 over the left text, 1 over the text box, 2 right of it, as of the last mouse move.
+  Integer MouseAreaCode() const { return FMouseAreaCode; }
+
+  // ---- layout and texts ----
+  // Width of the left-text area; negative values are ignored, values above Width become Width.
+  Integer LeftSpace() const { return FLeftSpace; }
+  void SetLeftSpace(Integer Value);
+  Integer TextBoxWidth() const { return FTextBoxWidth; }
+  void SetTextBoxWidth(Integer Value);
+  const String& LeftText() const { return FLeftText; }
+  void SetLeftText(const String& Value);
+  const String& RightText() const { return FRightText; }
+  void SetRightText(const String& Value);
+  // Alignment of the number in the box, of the left and of the right text.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TAlignment LeftTextAlignment() const { return FLTAlignment; }
+  void SetLeftTextAlignment(TAlignment Value);
+  TAlignment RightTextAlignment() const { return FRTAlignment; }
+  void SetRightTextAlignment(TAlignment Value);
+  // Frame of the text box (and of the freeze box).
+  TFrameStyle FrameStyle() const { return FFrameStyle; }
+  void SetFrameStyle(TFrameStyle Value);
+  // The height below 18 becomes 18 (the automatic height with AutoSize); ButHeight follows a
+  // smaller height; every call repaints.
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+
+  // ---- spin buttons ----
+  bool ButVisible() const { return FButVisible; }
+  void SetButVisible(bool Value);
+  bool But3D() const { return FBut3D; }
+  void SetBut3D(bool Value);
+  // Clamped to 8 .. 50.
+  Integer ButWidth() const { return FButWidth; }
+  void SetButWidth(Integer Value);
+  // At least 18, at most Height.
+  Integer ButHeight() const { return FButHeight; }
+  void SetButHeight(Integer Value);
+  // Gap before the buttons, clamped to 0 .. 50.
+  Integer ButSpace() const { return FButSpace; }
+  void SetButSpace(Integer Value);
+  // The step of a click when ButtonPivots is empty.
+  Double ButIncrem() const { return FButIncrem; }
+  void SetButIncrem(Double Value);
+  TColor ButColor() const { return FButColor; }
+  void SetButColor(TColor Value);
+  // Stop values of the spin buttons and the gauge (ascending; empty: none). A click moves to
+  // the next stop above (up) or below (down) the value, a value within 10^-FixPointDecPlaces
+  // of a stop counting as lying on it; the gauge snaps to the nearest stop.
+  TDoubleArray ButtonPivots;
+
+  // ---- freeze box ----
+  bool FreezeBoxVisible() const { return FFreezeBoxVisib; }
+  void SetFreezeBoxVisible(bool Value);
+  // Checking the box makes the control read-only until it is unchecked.
+  bool FreezeBoxChecked() const { return FFreezeBoxChecked; }
+  void SetFreezeBoxChecked(bool Value);
+  // Clamped to 12 .. 25; FreezeBoxTop is then centred in the height above the gauge strip
+  // (whether or not the gauge is visible).
+  Integer FreezeBoxSize() const { return FFreezeBoxSize; }
+  void SetFreezeBoxSize(Integer Value);
+  Integer FreezeBoxLeft() const { return FFreezeBoxLeft; }
+  void SetFreezeBoxLeft(Integer Value);
+  Integer FreezeBoxTop() const { return FFreezeBoxTop; }
+  void SetFreezeBoxTop(Integer Value);
+  // A click that checks the freeze box hides the number when this is set.
+  bool HideInputOnFreeze() const { return FHideInputOnFreeze; }
+  void SetHideInputOnFreeze(bool Value);
+  // The text box is drawn empty.
+  bool HideInputEditor() const { return FHideNumInEdi; }
+  void SetHideInputEditor(bool Value);
+
+  // ---- gauge ----
+  bool GaugeVisible() const { return FGaugeVisib; }
+  void SetGaugeVisible(bool Value);
+  // At most Height - GaugeTopMargin - 18, then at least 3.
+  Integer GaugeHeight() const { return FGaugeHeight; }
+  void SetGaugeHeight(Integer Value);
+  // At least 10, then at most Width - GaugeLeftMargin.
+  Integer GaugeWidth() const { return FGaugeWidth; }
+  void SetGaugeWidth(Integer Value);
+  // At most Width - GaugeWidth, then at least 0.
+  Integer GaugeLeftMargin() const { return FGaugeLeftMarg; }
+  void SetGaugeLeftMargin(Integer Value);
+  // At most Height - GaugeHeight - 18, then at least 0.
+  Integer GaugeTopMargin() const { return FGaugeTopMarg; }
+  void SetGaugeTopMargin(Integer Value);
+  TColor GaugeColor() const { return FGaugeColor; }
+  void SetGaugeColor(TColor Value);
+  TColor GaugeColorBg() const { return FGaugeColorBg; }
+  void SetGaugeColorBg(TColor Value);
+  TColor GaugeColorFrame() const { return FGaugeColorFrm; }
+  void SetGaugeColorFrame(TColor Value);
+  TFrameStyle GaugeFrameStyle() const { return FGaugeFrameSt; }
+  void SetGaugeFrameStyle(TFrameStyle Value);
+
+  // ---- colours ----
+  TColor ColorBoxBG() const { return FColorBoxBG; }
+  void SetColorBoxBG(TColor Value);
+  TColor ColorBoxText() const { return FColorBoxText; }
+  void SetColorBoxText(TColor Value);
+  TColor ColorOutBG() const { return FColorOutBG; }
+  void SetColorOutBG(TColor Value);
+  TColor ColorOutText() const { return FColorOutText; }
+  void SetColorOutText(TColor Value);
+  // Box and number colours while the value is out of range (stored and repainted even when
+  // unchanged).
+  TColor ColorWarnBG() const { return FColorWarnBG; }
+  void SetColorWarnBG(TColor Value);
+  TColor ColorWarnText() const { return FColorWarnTxt; }
+  void SetColorWarnText(TColor Value);
+  // csBWG: grey and white frame lines clGray and clWhite; csSystem: clBtnShadow and
+  // clBtnHighlight.
+  TColorScheme ColorScheme() const { return FColorScheme; }
+  void SetColorScheme(TColorScheme Value);
+
+  // ---- behaviour ----
+  // The selection is shown only while the control has the focus.
+  bool HideSelection() const { return FHideSel; }
+  void SetHideSelection(bool Value);
+  // ReadOnly and BlockKbdInput stop editing; true stops the caret timer and hides the caret,
+  // false starts it again. The spin buttons and the gauge follow ReadOnly only.
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool BlockKbdInput() const { return FBlockKbd; }
+  void SetBlockKbdInput(bool Value);
+  // Always stores and refreshes; with BlockKbdInput set the caret timer stops.
+  void SetEnabled(bool Value) override;
+  bool Beep() const { return FBeep; }
+  void SetBeep(bool Value) { FBeep = Value; }
+
+  // ---- timer, focus, events ----
+  // Restarts timer 1 (500 ms) with the caret visible, then paints; EKYTNumIO2Error
+  // "Component "<Name>": no timer available" when no timer can be had.
+  void UpdateTimer();
+  // One caret tick: toggles the caret while focused, otherwise stops the timer and hides it.
+  void CaretTimerEvent(TObject* Sender);
+  // The inherited SetFocus, then UpdateTimer when editable.
+  void SetFocus() override;
+  // Fires OnChange.
+  void Changed();
+  TNotifyEvent OnChange;
+  // A gauge drag: the shift state and the new value.
+  TOnGaugeChangeEvent OnGaugeChange;
+
+  // Copies the settings, text, caret and selection of another TNumIO2 (not the spin-button,
+  // gauge and BlockKbdInput settings, Enabled, ButtonPivots and the events), then paints.
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+  void Paint() override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void FontChanged() override;
+  void Click() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+ private:
+  bool Editable() const { return !FReadOnly && !FBlockKbd; }
+  Integer GaugeStrip() const;
+  Integer AutoHeight() const;
+  void ApplyAutoHeight();
+  Integer TextWidthOf(const String& Text) const;
+  void StopCaret();
+  void SetEditLock(bool& Field, bool Value);
+  void KeyDownNotification(Word Key);
+  // Deletes the selection, puts the caret and the selection end on its start; an emptied text
+  // becomes the formatted zero when ZeroRule is set.
+  void DeleteSelection(bool ZeroRule);
+  Double GaugeValueAt(Integer X) const;
+  // The text SetNioValue writes for a value.
+  String FormatValue(Double Value) const;
+  void PaintFrame(TCanvas& C, Integer X1, Integer Y1, Integer X2, Integer Y2, bool Flag);
+  void PaintGauge(TCanvas& C, Integer H, Integer S);
+  void PaintButtons(TCanvas& C);
+  template <typename T>
+  void StoreAndPaint(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Paint();
+  }
+
+  // Set from construction until the window exists (and again when it is destroyed).
+  bool FSuppressPaint = true;
+  bool FPainting = false;
+  Integer FLeftSpace = 35;
+  Integer FTextBoxWidth = 80;
+  bool FValueChanged = false;
+  Integer FDecP = 2;
+  Integer FSigDig = 6;
+  bool FFreezeBoxVisib = false;
+  Integer FFreezeBoxSize = 16;
+  bool FHideInputOnFreeze = false;
+  Integer FFreezeBoxLeft = 30;
+  Integer FFreezeBoxTop = 4;
+  bool FFreezeBoxChecked = false;
+  bool FHideNumInEdi = false;
+  bool FBlockKbd = false;
+  Integer FButWidth = 18, FButSpace = 3;
+  Double FButIncrem = 1.0;
+  bool FButVisible = false, FBut3D = true;
+  Integer FButHeight = 28;
+  TColor FButColor = clSilver;
+  String FInBuffer;
+  Integer FCaretPos = 0;
+  bool FCaretVisib = true;
+  bool FGaugeVisib = false;
+  Integer FGaugeHeight = 8, FGaugeWidth = 82, FGaugeLeftMarg = 35, FGaugeTopMarg = 3;
+  TColor FGaugeColor = clNavy, FGaugeColorBg = clSilver, FGaugeColorFrm = clGray;
+  TFrameStyle FGaugeFrameSt = fsLowered;
+  String FLeftText, FRightText;
+  TFrameStyle FFrameStyle = fsLowered;
+  TAlignment FAlignment = taCenter, FLTAlignment = taRightJustify, FRTAlignment = taLeftJustify;
+  Integer FMouseAreaCode = 0;
+  TColor FColorBoxBG = clWhite, FColorBoxText = clBlack, FColorOutBG = clBtnFace,
+         FColorOutText = clBlack;
+  TColor FColBlackLine = clBlack, FColGrayLine = clGray, FColWhiteLine = clWhite;
+  TColor FColorWarnBG = static_cast<TColor>(0x6088FFF0), FColorWarnTxt = clRed;
+  TColorScheme FColorScheme = csBWG;
+  Integer FSelBegin = 0, FSelEnd = 0;
+  TDecPSep FDecPSep = dsBoth;
+  TInFormat FInputFormat = itFloat;
+  bool FKeyShifted = false, FKeyCntrl = false;
+  bool FHideSel = true;
+  Double FMaximum = 1000.0, FMinimum = 0.0;
+  bool FOnlineCheck = true;
+  bool FBeep = false;
+  bool FReadOnly = false;
+  bool FAutoSize = false;
+  // Measures texts in the control's font outside painting.
+  std::unique_ptr<TBitmap> FMeasure;
+  // The hidden window of the caret timer (released with the control, its timer with it).
+  detail::TControlTimer FCaretTimer;
+};
+
+}  // namespace kyt

@@ -1,0 +1,878 @@
+// TNumIO2: properties, value and text, keys, mouse, caret timer and copying. Painting is in
+// numio2_paint.cpp.
+#include <algorithm>
+#include <cmath>
+
+#include "controls/KYT_NumIO.h"
+#include "controls/numio/numio_detail.h"
+#include "core/KYT_stringl.h"
+#include "numerics/KYT_math1.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/rtl/math.h"
+#include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+namespace {
+constexpr UINT kCaretInterval = 500;
+constexpr UINT kBeep = 0xFFFF;
+constexpr Integer kMinHeight = 18;
+
+// The character a key enters, 0 for a key that enters none.
+Char KeyCharacter(Word Key, bool Shifted) {
+  if (Key >= '0' && Key <= '9') {
+    if (Shifted && Key == '4') return u'$';
+    if (Shifted && Key == '5') return u'%';
+    if (Shifted && Key == '6') return u'&';
+    return static_cast<Char>(Key);
+  }
+  if (Key >= 'A' && Key <= 'F') return static_cast<Char>(Key);
+  if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9) return static_cast<Char>(u'0' + (Key - VK_NUMPAD0));
+  switch (Key) {
+    case VK_ADD:
+    case VK_OEM_PLUS:
+      return u'+';
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+      return u'-';
+    case VK_DECIMAL:
+    case VK_OEM_COMMA:
+      return u',';
+    case VK_OEM_PERIOD:
+      return u'.';
+    default:
+      return 0;
+  }
+}
+
+// Index of the element nearest to v (the first of equally near ones); Values is not empty.
+std::size_t NearestIndex(const TDoubleArray& Values, Double v) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < Values.size(); ++i)
+    if (std::fabs(Values[i] - v) < std::fabs(Values[best] - v)) best = i;
+  return best;
+}
+
+// 1-based position of the first point, 0 when there is none.
+Integer PointPos(const String& s) {
+  const std::size_t p = s.find(u'.');
+  return p == String::npos ? 0 : static_cast<Integer>(p) + 1;
+}
+}  // namespace
+
+TNumIO2::TNumIO2(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      FMeasure(std::make_unique<TBitmap>(1, 1)),
+      FCaretTimer(this, [this] { CaretTimerEvent(this); }) {
+  // The control paints everything itself: no background fill before Paint.
+  TControlStyle style = ControlStyle();
+  style.Include(csOpaque);
+  SetControlStyle(style);
+  SetBounds(Left(), Top(), 160, 28);
+  UpdateTimer();
+}
+
+TNumIO2::~TNumIO2() = default;
+
+void TNumIO2::CreateWnd() {
+  TCustomControl::CreateWnd();
+  FSuppressPaint = false;
+  ApplyAutoHeight();
+}
+
+void TNumIO2::DestroyWnd() {
+  FSuppressPaint = true;
+  TCustomControl::DestroyWnd();
+}
+
+// ---- geometry and measuring ----------------------------------------------------------------
+
+Integer TNumIO2::GaugeStrip() const {
+  return FGaugeVisib ? FGaugeHeight + FGaugeTopMarg + 1 : 0;
+}
+
+Integer TNumIO2::TextWidthOf(const String& Text) const {
+  TCanvas& c = FMeasure->Canvas();
+  c.Font().Assign(const_cast<TFont*>(&Font()));
+  return c.TextWidth(Text);
+}
+
+Integer TNumIO2::AutoHeight() const {
+  TCanvas& c = FMeasure->Canvas();
+  c.Font().Assign(const_cast<TFont*>(&Font()));
+  return c.TextHeight(u"E0") + 6;
+}
+
+void TNumIO2::ApplyAutoHeight() {
+  if (FAutoSize) SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TNumIO2::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  if (FAutoSize) AHeight = AutoHeight();
+  AHeight = std::max(AHeight, kMinHeight);
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  FButHeight = std::min(FButHeight, Height());
+  Paint();
+}
+
+void TNumIO2::FontChanged() {
+  TCustomControl::FontChanged();
+  ApplyAutoHeight();
+}
+
+void TNumIO2::SetAutoSize(bool Value) {
+  if (FAutoSize == Value) return;
+  FAutoSize = Value;
+  ApplyAutoHeight();
+  Paint();
+}
+
+// Caret positions: the text starts at LeftSpace + 4 (left), ends at LeftSpace + TextBoxWidth
+// - 2 (right) or is centred with its start at LeftSpace + (TextBoxWidth - tw) div 2 + 2.
+Integer TNumIO2::CharPosToXCoords(Integer CharPos) const {
+  const Integer n = std::clamp(CharPos, 0, Length(FInBuffer));
+  const Integer tw = TextWidthOf(FInBuffer);
+  const Integer cw = TextWidthOf(FInBuffer.substr(0, static_cast<std::size_t>(n)));
+  switch (FAlignment) {
+    case taLeftJustify:
+      return cw + FLeftSpace + 4;
+    case taRightJustify:
+      return cw + FLeftSpace + FTextBoxWidth - tw - 2;
+    case taCenter:
+      break;
+  }
+  return cw + FLeftSpace + (FTextBoxWidth - tw) / 2 + 2;
+}
+
+Integer TNumIO2::XCoordsToCharPos(Integer X) const {
+  const Integer len = Length(FInBuffer);
+  if (len == 0) return 0;
+  const Integer tw = TextWidthOf(FInBuffer);
+  const Integer a = tw / len;  // mean character width
+  if (a == 0) return 0;
+  Integer c = 0;
+  switch (FAlignment) {
+    case taLeftJustify:
+      c = X - FLeftSpace - 3;
+      break;
+    case taRightJustify:
+      c = X + tw - FLeftSpace - FTextBoxWidth + 3;
+      break;
+    case taCenter:
+      c = X - FLeftSpace - (FTextBoxWidth - tw) / 2 - 1;
+      break;
+  }
+  c = std::clamp(c, 0, tw);
+  return (c + a / 2) / a;
+}
+
+// ---- text and value ------------------------------------------------------------------------
+
+bool TNumIO2::CheckValidity(const String& Instring) const {
+  switch (FInputFormat) {
+    case itExp:
+      return IsValidDouble(Instring, true, FDecPSep);
+    case itFloat:
+      return IsValidFPNum(Instring, FDecPSep);
+    case itFixPoint:
+      return IsValidFPNum(Instring, FDecPSep) && PointPos(Instring) == Length(Instring) - FDecP;
+    case itInt:
+      return IsValidDecInt(Instring);
+    case itHex:
+      return IsValidHex(Instring);
+    case itOct:
+      return IsValidOct(Instring);
+    case itBin:
+      return IsValidBin(Instring);
+    case itDynamic:
+      break;
+  }
+  if (Instring.empty()) return false;
+  const StringView rest = StringView(Instring).substr(1);
+  switch (Instring[0]) {
+    case u'$':
+      return IsValidHex(rest);
+    case u'%':
+      return IsValidBin(rest);
+    case u'&':
+      return IsValidOct(rest);
+    default:
+      return IsValidDouble(Instring, true, FDecPSep);
+  }
+}
+
+Double TNumIO2::GetNioValue() const {
+  const String& t = FInBuffer;
+  Integer pos = 1;
+  switch (FInputFormat) {
+    case itExp:
+    case itFloat:
+    case itFixPoint:
+      return ScanFPNum(t, true, 3, pos);
+    case itInt: {
+      if (t.empty() || !IsValidDecInt(t)) return 0.0;
+      Integer v = 0;
+      return TryStrToInt(t, v) ? static_cast<Double>(v) : 2147483647.0;
+    }
+    case itHex:
+      return detail::UnsignedValue(ScanHex(t, pos));
+    case itOct:
+      return detail::UnsignedValue(ScanOctal(t, pos));
+    case itBin:
+      return detail::UnsignedValue(ScanBin(t, pos));
+    case itDynamic:
+      break;
+  }
+  if (t.empty()) return 0.0;
+  const String rest = t.substr(1);
+  switch (t[0]) {
+    case u'$':
+      return detail::UnsignedValue(ScanHex(rest, pos));
+    case u'%':
+      return detail::UnsignedValue(ScanBin(rest, pos));
+    case u'&':
+      return detail::UnsignedValue(ScanOctal(rest, pos));
+    default:
+      return ScanFPNum(t, true, 3, pos);
+  }
+}
+
+String TNumIO2::FormatValue(Double Value) const {
+  switch (FInputFormat) {
+    case itExp:
+      return detail::WithSeparatorOf(strff(Value, FSigDig + 6, -2), FDecPSep);
+    case itFloat:
+    case itFixPoint:
+      return detail::WithSeparatorOf(strff(Value, 1, FDecP), FDecPSep);
+    case itInt:
+    case itDynamic:
+      return IntToStr(Round(Value));
+    case itHex:
+      return Hex(detail::ValuePattern(Value), 8);
+    case itOct:
+      return Octal(detail::ValuePattern(Value), 11);
+    case itBin:
+      break;
+  }
+  return Bin(detail::ValuePattern(Value), 32);
+}
+
+void TNumIO2::SetNioValue(Double Value) {
+  FInBuffer = FormatValue(Value);
+  // The caret and the selection stay where they are, within the new text.
+  const Integer len = Length(FInBuffer);
+  FCaretPos = std::min(FCaretPos, len);
+  FSelBegin = std::min(FSelBegin, len);
+  FSelEnd = std::min(FSelEnd, len);
+  Paint();
+}
+
+Integer TNumIO2::GetNioIntValue() const {
+  const Double v = GetNioValue();
+  // Compared as Doubles before the conversion, which outside the range would be undefined.
+  if (v > 2147483647.0 || v < -2147483648.0)
+    throw EKYTNumIO2Error(detail::ComponentMessage(*this, u"integer overflow"));
+  return static_cast<Integer>(Round(v));
+}
+
+bool TNumIO2::OutOfRange() const {
+  const Double v = GetNioValue();
+  return v < FMinimum || v > FMaximum;
+}
+
+void TNumIO2::SetText(const String& Value) {
+  if (Value == FInBuffer) return;
+  if (!Value.empty() && !CheckValidity(Value)) return;
+  FInBuffer = Value;
+  FCaretPos = 0;
+  FSelBegin = 0;
+  FSelEnd = 0;
+  Paint();
+}
+
+void TNumIO2::SetInputFormat(TInFormat Value) {
+  if (Value == FInputFormat) return;
+  const Double v = GetNioValue();
+  FInputFormat = Value;
+  SetNioValue(v);
+}
+
+void TNumIO2::SetFixPointDecPlaces(Integer Value) {
+  if (Value == FDecP || Value < 1) return;
+  const Double v = GetNioValue();
+  FDecP = std::min(Value, 15);
+  SetNioValue(v);
+}
+
+void TNumIO2::SetSignificantDigits(Integer Value) {
+  if (Value == FSigDig || Value < 1) return;
+  const Double v = GetNioValue();
+  FSigDig = std::min(Value, 15);
+  SetNioValue(v);
+}
+
+void TNumIO2::SetDecPlaceSep(TDecPSep Value) {
+  if (Value == FDecPSep) return;
+  if (Value != dsBoth) {
+    const Char locale = FormatSettings.DecimalSeparator;
+    const Char oldChar = FDecPSep == dsComma ? u',' : (FDecPSep == dsSystem ? locale : u'.');
+    const Char newChar = Value == dsComma ? u',' : (Value == dsSystem ? locale : u'.');
+    if (FDecPSep == dsBoth) {
+      FInBuffer = ReplaceCharInString(ReplaceCharInString(FInBuffer, u'.', newChar), u',', newChar);
+    } else if (oldChar != newChar) {
+      FInBuffer = ReplaceCharInString(FInBuffer, oldChar, newChar);
+    }
+  }
+  FDecPSep = Value;
+  Paint();
+}
+
+void TNumIO2::SetRangeLow(Double Value) {
+  FMinimum = Value;
+  if (FMinimum > FMaximum) FMaximum = FMinimum;
+  Paint();
+}
+
+void TNumIO2::SetRangeHigh(Double Value) {
+  FMaximum = Value;
+  if (FMaximum < FMinimum) FMinimum = FMaximum;
+  Paint();
+}
+
+// ---- selection -----------------------------------------------------------------------------
+
+void TNumIO2::SetSelBegin(Integer Value) {
+  const Integer p = std::clamp(Value, 0, Length(FInBuffer));
+  FSelBegin = p;
+  FCaretPos = p;
+  if (FSelEnd < p) FSelEnd = p;
+  Paint();
+}
+
+void TNumIO2::SetSelEnd(Integer Value) {
+  const Integer p = std::clamp(Value, 0, Length(FInBuffer));
+  FSelEnd = p;
+  FCaretPos = p;
+  if (FSelBegin > p) FSelBegin = p;
+  Paint();
+}
+
+void TNumIO2::DeleteSelection(bool ZeroRule) {
+  const Integer len = Length(FInBuffer);
+  const Integer b = std::clamp(FSelBegin, 0, len), e = std::clamp(FSelEnd, b, len);
+  FInBuffer.erase(static_cast<std::size_t>(b), static_cast<std::size_t>(e - b));
+  if (ZeroRule && FInBuffer.empty()) {
+    FInBuffer = FormatValue(0.0);
+  }
+  FSelBegin = std::min(b, Length(FInBuffer));
+  FSelEnd = FSelBegin;
+  FCaretPos = FSelBegin;
+}
+
+// ---- plain properties ----------------------------------------------------------------------
+
+void TNumIO2::SetLeftSpace(Integer Value) {
+  if (Value == FLeftSpace || Value < 0) return;
+  FLeftSpace = std::min(Value, Width());
+  Paint();
+}
+void TNumIO2::SetTextBoxWidth(Integer Value) {
+  StoreAndPaint(FTextBoxWidth, Value);
+}
+void TNumIO2::SetLeftText(const String& Value) {
+  StoreAndPaint(FLeftText, Value);
+}
+void TNumIO2::SetRightText(const String& Value) {
+  StoreAndPaint(FRightText, Value);
+}
+void TNumIO2::SetAlignment(TAlignment Value) {
+  StoreAndPaint(FAlignment, Value);
+}
+void TNumIO2::SetLeftTextAlignment(TAlignment Value) {
+  StoreAndPaint(FLTAlignment, Value);
+}
+void TNumIO2::SetRightTextAlignment(TAlignment Value) {
+  StoreAndPaint(FRTAlignment, Value);
+}
+void TNumIO2::SetFrameStyle(TFrameStyle Value) {
+  StoreAndPaint(FFrameStyle, Value);
+}
+void TNumIO2::SetButVisible(bool Value) {
+  StoreAndPaint(FButVisible, Value);
+}
+void TNumIO2::SetBut3D(bool Value) {
+  StoreAndPaint(FBut3D, Value);
+}
+void TNumIO2::SetButWidth(Integer Value) {
+  StoreAndPaint(FButWidth, std::clamp(Value, 8, 50));
+}
+void TNumIO2::SetButHeight(Integer Value) {
+  StoreAndPaint(FButHeight, std::min(std::max(Value, 18), Height()));
+}
+void TNumIO2::SetButSpace(Integer Value) {
+  StoreAndPaint(FButSpace, std::clamp(Value, 0, 50));
+}
+void TNumIO2::SetButIncrem(Double Value) {
+  StoreAndPaint(FButIncrem, Value);
+}
+void TNumIO2::SetButColor(TColor Value) {
+  StoreAndPaint(FButColor, Value);
+}
+void TNumIO2::SetFreezeBoxVisible(bool Value) {
+  StoreAndPaint(FFreezeBoxVisib, Value);
+}
+
+void TNumIO2::SetFreezeBoxChecked(bool Value) {
+  if (Value == FFreezeBoxChecked) return;
+  FFreezeBoxChecked = Value;
+  SetReadOnly(Value);
+  Paint();
+}
+
+void TNumIO2::SetFreezeBoxSize(Integer Value) {
+  Value = std::clamp(Value, 12, 25);
+  if (Value == FFreezeBoxSize) return;
+  FFreezeBoxSize = Value;
+  FFreezeBoxTop = (Height() - (FGaugeHeight + FGaugeTopMarg + 1) - FFreezeBoxSize) / 2;
+  Paint();
+}
+
+void TNumIO2::SetFreezeBoxLeft(Integer Value) {
+  StoreAndPaint(FFreezeBoxLeft, Value);
+}
+void TNumIO2::SetFreezeBoxTop(Integer Value) {
+  StoreAndPaint(FFreezeBoxTop, Value);
+}
+void TNumIO2::SetHideInputOnFreeze(bool Value) {
+  StoreAndPaint(FHideInputOnFreeze, Value);
+}
+void TNumIO2::SetHideInputEditor(bool Value) {
+  StoreAndPaint(FHideNumInEdi, Value);
+}
+void TNumIO2::SetGaugeVisible(bool Value) {
+  StoreAndPaint(FGaugeVisib, Value);
+}
+void TNumIO2::SetGaugeHeight(Integer Value) {
+  StoreAndPaint(FGaugeHeight, std::max(std::min(Value, Height() - FGaugeTopMarg - 18), 3));
+}
+void TNumIO2::SetGaugeWidth(Integer Value) {
+  StoreAndPaint(FGaugeWidth, std::min(std::max(Value, 10), Width() - FGaugeLeftMarg));
+}
+void TNumIO2::SetGaugeLeftMargin(Integer Value) {
+  StoreAndPaint(FGaugeLeftMarg, std::max(std::min(Value, Width() - FGaugeWidth), 0));
+}
+void TNumIO2::SetGaugeTopMargin(Integer Value) {
+  StoreAndPaint(FGaugeTopMarg, std::max(std::min(Value, Height() - FGaugeHeight - 18), 0));
+}
+void TNumIO2::SetGaugeColor(TColor Value) {
+  StoreAndPaint(FGaugeColor, Value);
+}
+void TNumIO2::SetGaugeColorBg(TColor Value) {
+  StoreAndPaint(FGaugeColorBg, Value);
+}
+void TNumIO2::SetGaugeColorFrame(TColor Value) {
+  StoreAndPaint(FGaugeColorFrm, Value);
+}
+void TNumIO2::SetGaugeFrameStyle(TFrameStyle Value) {
+  StoreAndPaint(FGaugeFrameSt, Value);
+}
+void TNumIO2::SetColorBoxBG(TColor Value) {
+  StoreAndPaint(FColorBoxBG, Value);
+}
+void TNumIO2::SetColorBoxText(TColor Value) {
+  StoreAndPaint(FColorBoxText, Value);
+}
+void TNumIO2::SetColorOutBG(TColor Value) {
+  StoreAndPaint(FColorOutBG, Value);
+}
+void TNumIO2::SetColorOutText(TColor Value) {
+  StoreAndPaint(FColorOutText, Value);
+}
+
+void TNumIO2::SetColorWarnBG(TColor Value) {
+  FColorWarnBG = Value;
+  Paint();
+}
+
+void TNumIO2::SetColorWarnText(TColor Value) {
+  FColorWarnTxt = Value;
+  Paint();
+}
+
+void TNumIO2::SetColorScheme(TColorScheme Value) {
+  if (Value == FColorScheme) return;
+  FColorScheme = Value;
+  detail::SchemeLineColors(Value, FColGrayLine, FColWhiteLine);
+  Paint();
+}
+
+void TNumIO2::SetHideSelection(bool Value) {
+  StoreAndPaint(FHideSel, Value);
+}
+
+// ---- editing state and the caret timer -----------------------------------------------------
+
+void TNumIO2::StopCaret() {
+  FCaretTimer.Stop();
+  FCaretVisib = false;
+}
+
+// ReadOnly and BlockKbdInput: locking stops the caret timer and hides the caret, unlocking
+// starts it again.
+void TNumIO2::SetEditLock(bool& Field, bool Value) {
+  if (Value == Field) return;
+  Field = Value;
+  if (Value) {
+    StopCaret();
+  } else {
+    UpdateTimer();
+  }
+  Paint();
+}
+
+void TNumIO2::SetReadOnly(bool Value) {
+  SetEditLock(FReadOnly, Value);
+}
+
+void TNumIO2::SetBlockKbdInput(bool Value) {
+  SetEditLock(FBlockKbd, Value);
+}
+
+void TNumIO2::SetEnabled(bool Value) {
+  TCustomControl::SetEnabled(Value);
+  if (FBlockKbd) StopCaret();
+  Refresh();
+}
+
+void TNumIO2::UpdateTimer() {
+  FCaretTimer.Stop();
+  FCaretVisib = true;
+  if (!FCaretTimer.Start(kCaretInterval))
+    throw EKYTNumIO2Error(detail::ComponentMessage(*this, u"no timer available"));
+  Paint();
+}
+
+void TNumIO2::CaretTimerEvent(TObject*) {
+  if (Focused()) {
+    FCaretVisib = !FCaretVisib;
+  } else {
+    StopCaret();
+  }
+  Paint();
+}
+
+void TNumIO2::SetFocus() {
+  TCustomControl::SetFocus();
+  if (Editable()) UpdateTimer();
+}
+
+void TNumIO2::Click() {
+  if (CanFocus()) SetFocus();
+  if (Editable()) UpdateTimer();
+  TCustomControl::Click();
+}
+
+void TNumIO2::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+// ---- keys ----------------------------------------------------------------------------------
+
+void TNumIO2::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_KEYDOWN:
+      // Handled here and left going on (Result 0): the key-down message, with the form's
+      // preview and OnKeyDown, and the character follow. Tab moves the focus here (not through
+      // the inherited navigation) and is taken, as the framework's navigation takes it.
+      KeyDownNotification(static_cast<Word>(Message.WParam));
+      Message.Result = Message.WParam == VK_TAB && !FKeyCntrl ? 1 : 0;
+      return;
+    case CN_KEYUP:
+      if (Message.WParam == VK_SHIFT) FKeyShifted = false;
+      if (Message.WParam == VK_CONTROL) FKeyCntrl = false;
+      Message.Result = 0;
+      return;
+    case WM_SETFOCUS:
+      if (Editable()) UpdateTimer();
+      return;
+    default:
+      TCustomControl::WndProc(Message);
+  }
+}
+
+void TNumIO2::KeyDownNotification(Word Key) {
+  if (Key == VK_SHIFT) {
+    FKeyShifted = true;
+    return;
+  }
+  if (Key == VK_CONTROL) {
+    FKeyCntrl = true;
+    return;
+  }
+  if (!Editable() && !(FKeyCntrl && Key == 'C')) return;
+  const String savedText = FInBuffer;
+  const Integer savedCaret = FCaretPos;
+  const bool selected = FSelBegin < FSelEnd;
+  auto selection = [this] {
+    const Integer len = Length(FInBuffer);
+    const Integer b = std::clamp(FSelBegin, 0, len), e = std::clamp(FSelEnd, b, len);
+    return FInBuffer.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(e - b));
+  };
+  auto beep = [this] {
+    if (FBeep) MessageBeep(kBeep);
+  };
+  const Integer len = Length(FInBuffer);
+  bool counts = false;
+  if (FKeyCntrl) {
+    switch (Key) {
+      case 'C':
+        if (selected) Clipboard().SetAsText(selection());
+        break;
+      case 'V':
+        if (Clipboard().HasFormat(CF_TEXT)) {
+          if (selected) DeleteSelection(false);
+          const String t = Clipboard().AsText();
+          FInBuffer.insert(static_cast<std::size_t>(FCaretPos), t);
+          FCaretPos += Length(t);
+          FSelBegin = 0;
+          FSelEnd = 0;
+          counts = true;
+        }
+        break;
+      case 'X':
+        if (selected) {
+          Clipboard().SetAsText(selection());
+          DeleteSelection(true);
+          counts = true;
+        }
+        break;
+      default:
+        beep();
+    }
+  } else {
+    switch (Key) {
+      case VK_BACK:
+        if (selected) {
+          DeleteSelection(true);
+        } else if (FCaretPos > 0) {
+          FInBuffer.erase(static_cast<std::size_t>(FCaretPos - 1), 1);
+          --FCaretPos;
+        }
+        counts = true;
+        break;
+      case VK_TAB:
+        if (Parent() != nullptr) Parent()->Perform(WM_NEXTDLGCTL, 0, 0);
+        break;
+      case VK_END:
+        FCaretPos = len;
+        break;
+      case VK_HOME:
+        FCaretPos = 0;
+        break;
+      case VK_LEFT:
+      case VK_UP:
+        if (FCaretPos > 0) --FCaretPos;
+        break;
+      case VK_RIGHT:
+      case VK_DOWN:
+        if (FCaretPos < len) ++FCaretPos;
+        break;
+      case VK_DELETE:
+        if (selected) {
+          DeleteSelection(true);
+        } else if (FCaretPos < len) {
+          FInBuffer.erase(static_cast<std::size_t>(FCaretPos), 1);
+        }
+        counts = true;
+        break;
+      default:
+        if (const Char ch = KeyCharacter(Key, FKeyShifted); ch != 0) {
+          if (selected) DeleteSelection(false);
+          FInBuffer.insert(static_cast<std::size_t>(FCaretPos), 1, ch);
+          ++FCaretPos;
+          counts = true;
+        } else {
+          beep();
+        }
+    }
+  }
+  // Online check: every prefix the user may still complete passes (the empty text, a sign,
+  // and under itDynamic a prefix character alone); anything else must be valid.
+  const bool prefixOnly =
+      FInBuffer.empty() || FInBuffer == u"-" || FInBuffer == u"+" ||
+      (FInputFormat == itDynamic && (FInBuffer == u"$" || FInBuffer == u"%" || FInBuffer == u"&"));
+  if (FOnlineCheck && !prefixOnly && !CheckValidity(FInBuffer)) {
+    FInBuffer = savedText;
+    FCaretPos = savedCaret;
+    counts = false;
+    beep();
+  }
+  const Integer n = Length(FInBuffer);
+  FCaretPos = std::clamp(FCaretPos, 0, n);
+  if (FInputFormat == itFixPoint && FCaretPos > n - FDecP - 1) {
+    // Within the decimals the digit after the caret is selected, so that the next digit
+    // overwrites it and the number of decimals stays.
+    FSelBegin = FCaretPos;
+    FSelEnd = std::min(FCaretPos + 1, n);
+  } else {
+    FSelEnd = std::clamp(FSelEnd, 0, n);
+    FSelBegin = FSelEnd;
+  }
+  FCaretVisib = true;
+  if (counts) Changed();
+  Paint();
+}
+
+// ---- mouse ---------------------------------------------------------------------------------
+
+Double TNumIO2::GaugeValueAt(Integer X) const {
+  Double v =
+      FMinimum + static_cast<Double>(X - FGaugeLeftMarg) / FGaugeWidth * (FMaximum - FMinimum);
+  if (!ButtonPivots.empty()) v = ButtonPivots[NearestIndex(ButtonPivots, v)];
+  return std::max(FMinimum, std::min(v, FMaximum));
+}
+
+void TNumIO2::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const Integer H = Height(), S = GaugeStrip();
+  if (Editable()) FCaretVisib = true;
+  if (Y > 0 && Y < H - S) {
+    // A click behind the last character puts the caret behind it.
+    const Integer p = std::clamp(XCoordsToCharPos(X), 0, Length(FInBuffer));
+    FCaretPos = p;
+    FSelBegin = p;
+    FSelEnd = p;
+    Paint();
+  }
+  if (FGaugeVisib && !FReadOnly && Y > H - S && X >= FGaugeLeftMarg &&
+      X <= FGaugeLeftMarg + FGaugeWidth) {
+    SetNioValue(GaugeValueAt(X));
+    FValueChanged = true;
+  }
+  const Integer B0 = FLeftSpace + FTextBoxWidth + FButSpace;
+  if (FButVisible && !FReadOnly && X > B0 && X < B0 + FButWidth && Y > 0 && Y < FButHeight) {
+    Double v = GetNioValue();
+    const bool down = Y > FButHeight / 2;
+    if (ButtonPivots.empty()) {
+      v = down ? v - FButIncrem : v + FButIncrem;
+      v = std::max(FMinimum, std::min(v, FMaximum));
+    } else {
+      const Double e = std::pow(10.0, -FDecP);
+      std::size_t i = NearestIndex(ButtonPivots, v);
+      if (down && v <= ButtonPivots[i] + e && i > 0) --i;
+      if (!down && v >= ButtonPivots[i] - e && i + 1 < ButtonPivots.size()) ++i;
+      v = ButtonPivots[i];
+    }
+    SetNioValue(v);
+    Changed();
+  }
+  if (FFreezeBoxVisib) {
+    const Integer D = FButVisible ? FButWidth + FButSpace : 0;
+    const Integer F0 = FLeftSpace + D + FTextBoxWidth + FFreezeBoxLeft + 8;
+    if (X > F0 && X < F0 + FFreezeBoxSize && Y > FFreezeBoxTop &&
+        Y < FFreezeBoxTop + FFreezeBoxSize) {
+      FFreezeBoxChecked = !FFreezeBoxChecked;
+      FHideNumInEdi = FHideInputOnFreeze && FFreezeBoxChecked;
+      SetReadOnly(FFreezeBoxChecked);
+      Paint();
+      Changed();
+    }
+  }
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TNumIO2::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  FMouseAreaCode = 0;
+  if (X > FLeftSpace) FMouseAreaCode = 1;
+  if (X > FLeftSpace + FTextBoxWidth) FMouseAreaCode = 2;
+  if (Shift.Contains(ssLeft)) {
+    const Integer H = Height(), S = GaugeStrip();
+    if (Y > 0 && Y < H - S) {
+      const Integer p = XCoordsToCharPos(X);
+      if (p > FSelBegin) {
+        SetSelEnd(p);
+      } else {
+        SetSelBegin(p);
+      }
+    }
+    if (FGaugeVisib && !FReadOnly && Y > H - S && X >= FGaugeLeftMarg - 1 &&
+        X <= FGaugeLeftMarg + FGaugeWidth + 1) {
+      const Double v = GaugeValueAt(X);
+      SetNioValue(v);
+      FValueChanged = true;
+      if (OnGaugeChange) OnGaugeChange(this, Shift, v);
+    }
+  }
+  TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TNumIO2::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (FValueChanged) {
+    FValueChanged = false;
+    Changed();
+  }
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+// ---- copying -------------------------------------------------------------------------------
+
+void TNumIO2::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TNumIO2*>(Source);
+  if (s == nullptr) {
+    TCustomControl::Assign(Source);
+    return;
+  }
+  FLeftSpace = s->FLeftSpace;
+  FTextBoxWidth = s->FTextBoxWidth;
+  FDecP = s->FDecP;
+  FSigDig = s->FSigDig;
+  FLeftText = s->FLeftText;
+  FRightText = s->FRightText;
+  FFrameStyle = s->FFrameStyle;
+  FFreezeBoxVisib = s->FFreezeBoxVisib;
+  FFreezeBoxSize = s->FFreezeBoxSize;
+  FFreezeBoxLeft = s->FFreezeBoxLeft;
+  FFreezeBoxTop = s->FFreezeBoxTop;
+  FFreezeBoxChecked = s->FFreezeBoxChecked;
+  FHideInputOnFreeze = s->FHideInputOnFreeze;
+  FAlignment = s->FAlignment;
+  FLTAlignment = s->FLTAlignment;
+  FRTAlignment = s->FRTAlignment;
+  FColorBoxBG = s->FColorBoxBG;
+  FColorBoxText = s->FColorBoxText;
+  FColorOutBG = s->FColorOutBG;
+  FColorOutText = s->FColorOutText;
+  FColBlackLine = s->FColBlackLine;
+  FColGrayLine = s->FColGrayLine;
+  FColWhiteLine = s->FColWhiteLine;
+  FColorScheme = s->FColorScheme;
+  FInputFormat = s->FInputFormat;
+  FInBuffer = s->FInBuffer;
+  FCaretPos = s->FCaretPos;
+  FCaretVisib = s->FCaretVisib;
+  FMouseAreaCode = s->FMouseAreaCode;
+  FColorWarnBG = s->FColorWarnBG;
+  FColorWarnTxt = s->FColorWarnTxt;
+  FSelBegin = s->FSelBegin;
+  FSelEnd = s->FSelEnd;
+  FDecPSep = s->FDecPSep;
+  FKeyShifted = s->FKeyShifted;
+  FKeyCntrl = s->FKeyCntrl;
+  FHideSel = s->FHideSel;
+  FHideNumInEdi = s->FHideNumInEdi;
+  FMaximum = s->FMaximum;
+  FMinimum = s->FMinimum;
+  FOnlineCheck = s->FOnlineCheck;
+  FBeep = s->FBeep;
+  FReadOnly = s->FReadOnly;
+  FAutoSize = s->FAutoSize;
+  ApplyAutoHeight();
+  Paint();
+}
+
+void TNumIO2::AssignTo(TPersistent* Dest) {
+  AssignToSameClass<TNumIO2, TCustomControl>(this, Dest);
+}
+
+}  // namespace kyt

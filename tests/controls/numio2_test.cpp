@@ -1,0 +1,1086 @@
+// TNumIO2: properties, the text of a value and the value of a text, keys through the injection
+// API, the form's preview and Tab, spin buttons, gauge, freeze box, the caret on the virtual
+// clock, refused timers and the picture.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/KYT_NumIO.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/rtl/numtext.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::TLoggingControl;
+
+// A shown form and entry fields on it; the fields count their OnChange events.
+class NumIO2 : public testing_util::ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    Form = std::make_unique<TForm>();
+    Form->SetBounds(100, 100, 400, 240);
+  }
+  void TearDown() override {
+    Form.reset();
+    ControlsTest::TearDown();
+  }
+  TNumIO2& Add(Integer Top = 8, Integer Width = 200) {
+    auto* n = new TNumIO2(Form.get());
+    n->SetParent(Form.get());
+    n->SetBounds(8, Top, Width, 28);
+    n->SetTabStop(true);
+    n->OnChange = [this](TObject*) { ++Changes; };
+    return *n;
+  }
+  const TBitmap& Pixels(TNumIO2& n) { return HeadlessBackend().SurfaceOf(n); }
+  // Shows the form and lets it paint.
+  void ShowForm() {
+    Form->Show();
+    Application().ProcessMessages();
+  }
+  std::unique_ptr<TForm> Form;
+  int Changes = 0;
+};
+
+std::string Text8(const String& s) {
+  return StringToUtf8(s);
+}
+
+TEST_F(NumIO2, DefaultsAndClamps) {
+  TNumIO2& n = Add();
+  n.SetBounds(8, 8, 160, 28);
+  EXPECT_EQ(n.Width(), 160);
+  EXPECT_EQ(n.Height(), 28);
+  EXPECT_EQ(n.InputFormat(), itFloat);
+  EXPECT_EQ(n.FixPointDecPlaces(), 2);
+  EXPECT_EQ(n.SignificantDigits(), 6);
+  EXPECT_EQ(n.DecPlaceSep(), dsBoth);
+  EXPECT_EQ(n.RangeLow(), 0.0);
+  EXPECT_EQ(n.RangeHigh(), 1000.0);
+  EXPECT_EQ(n.ButHeight(), 28);
+  EXPECT_EQ(n.ColorWarnBG(), static_cast<TColor>(0x6088FFF0));
+  EXPECT_EQ(n.GaugeColor(), clNavy);
+  EXPECT_TRUE(n.Text().empty());
+
+  n.SetButWidth(100);
+  EXPECT_EQ(n.ButWidth(), 50);
+  n.SetButWidth(2);
+  EXPECT_EQ(n.ButWidth(), 8);
+  n.SetButSpace(-4);
+  EXPECT_EQ(n.ButSpace(), 0);
+  n.SetButHeight(10);
+  EXPECT_EQ(n.ButHeight(), 18);
+  n.SetButHeight(40);
+  EXPECT_EQ(n.ButHeight(), 28);
+  // (28 - (8 + 3 + 1) - 25) div 2 = -9 div 2 = -4 (cut toward zero).
+  n.SetFreezeBoxSize(40);
+  EXPECT_EQ(n.FreezeBoxSize(), 25);
+  EXPECT_EQ(n.FreezeBoxTop(), -4);
+  // (28 - 12 - 12) div 2 = 2.
+  n.SetFreezeBoxSize(3);
+  EXPECT_EQ(n.FreezeBoxSize(), 12);
+  EXPECT_EQ(n.FreezeBoxTop(), 2);
+  n.SetRangeLow(2000);
+  EXPECT_EQ(n.RangeLow(), 2000.0);
+  EXPECT_EQ(n.RangeHigh(), 2000.0);
+  n.SetRangeHigh(-5);
+  EXPECT_EQ(n.RangeLow(), -5.0);
+  EXPECT_EQ(n.RangeHigh(), -5.0);
+  n.SetFixPointDecPlaces(0);
+  EXPECT_EQ(n.FixPointDecPlaces(), 2);
+  n.SetFixPointDecPlaces(20);
+  EXPECT_EQ(n.FixPointDecPlaces(), 15);
+  n.SetLeftSpace(-1);
+  EXPECT_EQ(n.LeftSpace(), 35);
+  n.SetLeftSpace(500);
+  EXPECT_EQ(n.LeftSpace(), 160);
+  // Height below 18 becomes 18, and ButHeight follows it down.
+  n.SetHeight(10);
+  EXPECT_EQ(n.Height(), 18);
+  EXPECT_EQ(n.ButHeight(), 18);
+  // GaugeHeight: at most 40 - 3 - 18 = 19, at least 3; GaugeWidth at least 10, at most
+  // 160 - 35; GaugeLeftMargin at most 160 - 125.
+  n.SetHeight(40);
+  n.SetGaugeHeight(30);
+  EXPECT_EQ(n.GaugeHeight(), 19);
+  n.SetGaugeHeight(1);
+  EXPECT_EQ(n.GaugeHeight(), 3);
+  n.SetGaugeWidth(400);
+  EXPECT_EQ(n.GaugeWidth(), 125);
+  n.SetGaugeLeftMargin(100);
+  EXPECT_EQ(n.GaugeLeftMargin(), 35);
+  n.SetGaugeTopMargin(50);  // at most 40 - 3 - 18 = 19
+  EXPECT_EQ(n.GaugeTopMargin(), 19);
+  n.SetColorScheme(csSystem);
+  EXPECT_EQ(n.ColorScheme(), csSystem);
+}
+
+// The text written for a value and the value read back, by format. Texts worked by hand:
+// strff(1234.5, 12, -2) is " 1.23450E+03" (six significant digits in twelve characters);
+// hexadecimal, octal and binary digits are those of the value modulo 2^32 (-1 is 2^32 - 1 =
+// FFFFFFFF = 37777777777 octal), read back as unsigned numbers.
+TEST_F(NumIO2, TextOfAValueAndValueOfAText) {
+  struct Case {
+    TInFormat Format;
+    Double Value;
+    const char16_t* Text;
+    Double ReadBack;
+  };
+  const Case cases[] = {
+      {itFloat, 12.5, u"12.50", 12.5},
+      {itFixPoint, -0.126, u"-0.13", -0.13},
+      {itExp, 1234.5, u" 1.23450E+03", 1234.5},
+      {itInt, 2.5, u"2", 2},  // halves to even
+      {itInt, 3.5, u"4", 4},
+      {itDynamic, -7.5, u"-8", -8},
+      {itHex, 255, u"000000FF", 255},
+      {itHex, -1, u"FFFFFFFF", 4294967295.0},
+      {itHex, 4294967296.0 + 16, u"00000010", 16},
+      {itOct, 8, u"00000000010", 8},
+      {itOct, -1, u"37777777777", 4294967295.0},
+      {itBin, 5, u"00000000000000000000000000000101", 5},
+  };
+  TNumIO2& n = Add();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text8(c.Text));
+    n.SetInputFormat(c.Format);
+    n.SetValue(c.Value);
+    EXPECT_EQ(Text8(n.Text()), Text8(c.Text));
+    EXPECT_DOUBLE_EQ(n.Value(), c.ReadBack);
+  }
+  // Texts read by format; the scanners need only a leading number.
+  struct Read {
+    TInFormat Format;
+    const char16_t* Text;
+    Double Value;
+  };
+  const Read reads[] = {
+      {itDynamic, u"$FF", 255},
+      {itDynamic, u"$FFFFFFFF", 4294967295.0},
+      {itDynamic, u"%101", 5},
+      {itDynamic, u"&17", 15},
+      {itDynamic, u"1.5e3", 1500},
+      {itDynamic, u"1,5", 1.5},
+      {itInt, u"+12", 12},
+      {itInt, u"99999999999", 2147483647.0},   // beyond 32 bits
+      {itInt, u"-99999999999", 2147483647.0},  // also below
+      {itFloat, u"3,25", 3.25},                // both separators read
+  };
+  for (const Read& r : reads) {
+    SCOPED_TRACE(Text8(r.Text));
+    n.SetInputFormat(r.Format);
+    n.SetText(r.Text);
+    EXPECT_EQ(Text8(n.Text()), Text8(r.Text));
+    EXPECT_DOUBLE_EQ(n.Value(), r.Value);
+  }
+  // An invalid text is ignored; the empty text is taken.
+  n.SetInputFormat(itFloat);
+  n.SetText(u"7");
+  n.SetText(u"1e5");
+  EXPECT_EQ(Text8(n.Text()), "7");
+  n.SetText(u"");
+  EXPECT_TRUE(n.Text().empty());
+  EXPECT_EQ(n.Value(), 0.0);
+}
+
+TEST_F(NumIO2, ValidityByFormat) {
+  struct Case {
+    TInFormat Format;
+    const char16_t* Text;
+    bool Valid;
+  };
+  const Case cases[] = {
+      {itFloat, u"-12.5", true},   {itFloat, u"1e5", false},    {itExp, u"1e5", true},
+      {itFixPoint, u"1.50", true}, {itFixPoint, u"1.5", false}, {itFixPoint, u"1.505", false},
+      {itFixPoint, u"12", true},  // no point: position 0 = length 2 - 2 decimals
+      {itInt, u"-12", true},       {itInt, u"1.0", false},      {itHex, u"aF09", true},
+      {itHex, u"$FF", false},      {itOct, u"78", false},       {itBin, u"0110", true},
+      {itDynamic, u"$1f", true},   {itDynamic, u"%102", false}, {itDynamic, u"&17", true},
+      {itDynamic, u"", false},     {itDynamic, u"2.5e1", true}, {itDynamic, u"$", false},
+  };
+  TNumIO2& n = Add();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text8(c.Text));
+    n.SetInputFormat(c.Format);
+    EXPECT_EQ(n.CheckValidity(c.Text), c.Valid);
+  }
+}
+
+// Just inside and just outside both 32-bit limits; a value inside rounds halves to even.
+TEST_F(NumIO2, IntegerValueChecksTheLimitsFirst) {
+  TNumIO2& n = Add();
+  n.SetName(u"Entry");
+  struct Case {
+    const char16_t* Text;
+    bool Raises;
+    Integer Value;
+  };
+  const Case cases[] = {
+      {u"2147483647", false, 2147483647},
+      {u"2147483647.25", true, 0},
+      {u"-2147483648", false, -2147483647 - 1},
+      {u"-2147483648.25", true, 0},
+      {u"2147483646.5", false, 2147483646},
+      {u"-2.5", false, -2},
+      {u"3000000000", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text8(c.Text));
+    n.SetText(c.Text);
+    ASSERT_EQ(Text8(n.Text()), Text8(c.Text));
+    if (c.Raises) {
+      KYT_EXPECT_RAISES(n.IntegerValue(), EKYTNumIO2Error, "Component \"Entry\": integer overflow");
+    } else {
+      EXPECT_EQ(n.IntegerValue(), c.Value);
+    }
+  }
+}
+
+TEST_F(NumIO2, DecimalSeparatorChangesConvertTheText) {
+  TNumIO2& n = Add();
+  n.SetText(u"12.5");
+  n.SetDecPlaceSep(dsComma);  // from dsBoth: every point becomes a comma
+  EXPECT_EQ(Text8(n.Text()), "12,5");
+  n.SetDecPlaceSep(dsDot);  // comma to point
+  EXPECT_EQ(Text8(n.Text()), "12.5");
+  n.SetDecPlaceSep(dsBoth);  // nothing converted
+  EXPECT_EQ(Text8(n.Text()), "12.5");
+  n.SetText(u"1,5");
+  n.SetDecPlaceSep(dsSystem);  // from dsBoth: both to the system's point
+  EXPECT_EQ(Text8(n.Text()), "1.5");
+  // A written value uses the separator the setting admits.
+  n.SetDecPlaceSep(dsComma);
+  n.SetValue(2.25);
+  EXPECT_EQ(Text8(n.Text()), "2,25");
+  EXPECT_TRUE(n.CheckValidity(n.Text()));
+  EXPECT_EQ(n.Value(), 2.25);
+}
+
+TEST_F(NumIO2, FormatChangesRewriteTheValue) {
+  TNumIO2& n = Add();
+  n.SetValue(12.5);
+  n.SetFixPointDecPlaces(3);
+  EXPECT_EQ(Text8(n.Text()), "12.500");
+  n.SetInputFormat(itHex);  // 12.5 rounds to 12
+  EXPECT_EQ(Text8(n.Text()), "0000000C");
+  n.SetInputFormat(itInt);
+  EXPECT_EQ(Text8(n.Text()), "12");
+  n.SetInputFormat(itExp);
+  n.SetSignificantDigits(3);
+  EXPECT_EQ(Text8(n.Text()), " 1.20E+01");
+  EXPECT_EQ(Changes, 0);
+}
+
+// ---- keys ----------------------------------------------------------------------------------
+
+struct Key {
+  Word K;
+  TShiftState Shift{};
+};
+
+struct KeyCase {
+  const char* Name;
+  TInFormat Format;
+  TDecPSep Sep;
+  const char16_t* Before;
+  Integer SelFrom, SelTo;  // selection set before the keys (SelBegin, then SelEnd)
+  std::vector<Key> Keys;
+  const char16_t* After;
+  Integer Caret;
+  int Changes, Beeps;
+};
+
+TEST_F(NumIO2, KeySequences) {
+  const Key End{VK_END}, Home{VK_HOME}, Right{VK_RIGHT}, Left{VK_LEFT};
+  const TShiftState ctrl{ssCtrl}, shift{ssShift};
+  const KeyCase cases[] = {
+      {"digits and the point",
+       itFloat,
+       dsBoth,
+       u"",
+       0,
+       0,
+       {{'1'}, {'2'}, {VK_OEM_PERIOD}, {'5'}},
+       u"12.5",
+       4,
+       4,
+       0},
+      {"a key that enters nothing beeps",
+       itFloat,
+       dsBoth,
+       u"12",
+       0,
+       0,
+       {End, {'X'}},
+       u"12",
+       2,
+       0,
+       1},
+      {"a letter that makes the text invalid is undone",
+       itFloat,
+       dsBoth,
+       u"12",
+       0,
+       0,
+       {End, {'E'}},
+       u"12",
+       2,
+       0,
+       1},
+      {"a sign alone is accepted", itInt, dsBoth, u"", 0, 0, {{VK_OEM_MINUS}}, u"-", 1, 1, 0},
+      {"the numeric pad plus alone too", itHex, dsBoth, u"", 0, 0, {{VK_ADD}}, u"+", 1, 1, 0},
+      {"numeric pad digits",
+       itInt,
+       dsBoth,
+       u"",
+       0,
+       0,
+       {{VK_NUMPAD4}, {VK_NUMPAD2}},
+       u"42",
+       2,
+       2,
+       0},
+      {"letters A-F in hexadecimal",
+       itHex,
+       dsBoth,
+       u"",
+       0,
+       0,
+       {{'A'}, {'1'}, {'F'}},
+       u"A1F",
+       3,
+       3,
+       0},
+      {"Shift+4 enters $",
+       itDynamic,
+       dsBoth,
+       u"",
+       0,
+       0,
+       {{'4', shift}, {'F'}, {'F'}},
+       u"$FF",
+       3,
+       3,
+       0},
+      {"Shift+5 enters %",
+       itDynamic,
+       dsBoth,
+       u"",
+       0,
+       0,
+       {{'5', shift}, {'1'}, {'0'}},
+       u"%10",
+       3,
+       3,
+       0},
+      {"Shift+6 enters &", itDynamic, dsBoth, u"", 0, 0, {{'6', shift}, {'7'}}, u"&7", 2, 2, 0},
+      {"numeric pad decimal is a comma: refused under dsDot",
+       itFloat,
+       dsDot,
+       u"3",
+       0,
+       0,
+       {End, {VK_DECIMAL}},
+       u"3",
+       1,
+       0,
+       1},
+      {"numeric pad decimal under dsComma",
+       itFloat,
+       dsComma,
+       u"3",
+       0,
+       0,
+       {End, {VK_DECIMAL}},
+       u"3,",
+       2,
+       1,
+       0},
+      {"numeric pad decimal under dsBoth",
+       itFloat,
+       dsBoth,
+       u"3",
+       0,
+       0,
+       {End, {VK_DECIMAL}},
+       u"3,",
+       2,
+       1,
+       0},
+      {"itFixPoint: a single digit into the empty text is refused",
+       itFixPoint,
+       dsBoth,
+       u"",
+       0,
+       0,
+       {{'1'}},
+       u"",
+       0,
+       0,
+       1},
+      {"itFixPoint: typing at the end of 1.50 is refused",
+       itFixPoint,
+       dsBoth,
+       u"1.50",
+       0,
+       0,
+       {End, {'7'}},
+       u"1.50",
+       4,
+       0,
+       1},
+      // Home, Right, Right puts the caret behind the point (2 > 4 - 2 - 1), which selects the
+      // 5; the 7 overwrites it and the 0 after it is selected in turn.
+      {"itFixPoint: a digit after the point overwrites",
+       itFixPoint,
+       dsBoth,
+       u"1.50",
+       0,
+       0,
+       {Home, Right, Right, {'7'}, {'3'}},
+       u"1.73",
+       4,
+       2,
+       0},
+      {"itFixPoint: digits before the point insert",
+       itFixPoint,
+       dsBoth,
+       u"1.50",
+       0,
+       0,
+       {Home, {'2'}},
+       u"21.50",
+       1,
+       1,
+       0},
+      {"itFixPoint: Ctrl+X of the whole text leaves 0.00",
+       itFixPoint,
+       dsBoth,
+       u"1.50",
+       0,
+       4,
+       {{'X', ctrl}},
+       u"0.00",
+       0,
+       1,
+       0},
+      {"Backspace of the whole selection leaves the formatted zero",
+       itFloat,
+       dsBoth,
+       u"7.25",
+       0,
+       4,
+       {{VK_BACK}},
+       u"0.00",
+       0,
+       1,
+       0},
+      {"Backspace deletes before the caret",
+       itFloat,
+       dsBoth,
+       u"12.5",
+       0,
+       0,
+       {End, {VK_BACK}},
+       u"12.",
+       3,
+       1,
+       0},
+      {"Delete deletes after the caret",
+       itFloat,
+       dsBoth,
+       u"12.5",
+       0,
+       0,
+       {Home, {VK_DELETE}},
+       u"2.5",
+       0,
+       1,
+       0},
+      {"a typed digit replaces the selection",
+       itFloat,
+       dsBoth,
+       u"12.5",
+       1,
+       3,
+       {{'9'}},
+       u"195",
+       2,
+       1,
+       0},
+      {"arrows, Home and End move the caret",
+       itFloat,
+       dsBoth,
+       u"12.5",
+       0,
+       0,
+       {End, Left, Left, {VK_UP}, Right, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, Home, Left},
+       u"12.5",
+       0,
+       0,
+       0},
+      {"another key with Ctrl beeps",
+       itFloat,
+       dsBoth,
+       u"12.5",
+       0,
+       0,
+       {{'Q', ctrl}},
+       u"12.5",
+       0,
+       0,
+       1},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNumIO2& n = Add();
+    n.SetBeep(true);
+    n.SetInputFormat(c.Format);
+    n.SetDecPlaceSep(c.Sep);
+    n.SetText(c.Before);
+    ASSERT_EQ(Text8(n.Text()), Text8(c.Before));
+    ShowForm();
+    n.SetFocus();
+    if (c.SelTo > c.SelFrom) {
+      n.SetSelBegin(c.SelFrom);
+      n.SetSelEnd(c.SelTo);
+    }
+    Changes = 0;
+    Desk().ClearBeepLog();
+    for (const Key& k : c.Keys) Desk().PressKey(k.K, k.Shift);
+    EXPECT_EQ(Text8(n.Text()), Text8(c.After));
+    EXPECT_EQ(n.CaretPos(), c.Caret);
+    EXPECT_EQ(Changes, c.Changes);
+    EXPECT_EQ(Desk().BeepLog(), std::vector<UINT>(static_cast<std::size_t>(c.Beeps), 0xFFFF));
+    delete &n;
+  }
+}
+
+TEST_F(NumIO2, ClipboardKeys) {
+  TNumIO2& n = Add();
+  n.SetText(u"12.50");
+  ShowForm();
+  n.SetFocus();
+  n.SetSelBegin(0);
+  n.SetSelEnd(2);
+  // Copy works on a read-only box; nothing else does there.
+  n.SetReadOnly(true);
+  Clipboard().SetAsText(u"old");
+  Desk().PressKey('C', {ssCtrl});
+  EXPECT_EQ(Text8(Clipboard().AsText()), "12");
+  Desk().PressKey('7');
+  Desk().PressKey('X', {ssCtrl});
+  EXPECT_EQ(Text8(n.Text()), "12.50");
+  EXPECT_EQ(Text8(Clipboard().AsText()), "12");
+  EXPECT_EQ(Changes, 0);
+  n.SetReadOnly(false);
+  // Paste at the caret: Home, Right puts it behind the 1.
+  Clipboard().SetAsText(u"34");
+  Desk().PressKey(VK_HOME);
+  Desk().PressKey(VK_RIGHT);
+  Desk().PressKey('V', {ssCtrl});
+  EXPECT_EQ(Text8(n.Text()), "1342.50");
+  EXPECT_EQ(n.CaretPos(), 3);
+  EXPECT_EQ(Changes, 1);
+  // A paste that makes the text invalid is undone.
+  Clipboard().SetAsText(u"x");
+  Desk().PressKey('V', {ssCtrl});
+  EXPECT_EQ(Text8(n.Text()), "1342.50");
+  EXPECT_EQ(n.CaretPos(), 3);
+  EXPECT_EQ(Changes, 1);
+  // Cut of a selection: on the clipboard and gone from the text.
+  n.SetSelBegin(1);
+  n.SetSelEnd(3);
+  Desk().PressKey('X', {ssCtrl});
+  EXPECT_EQ(Text8(n.Text()), "12.50");
+  EXPECT_EQ(Text8(Clipboard().AsText()), "34");
+  EXPECT_EQ(n.CaretPos(), 1);
+  EXPECT_EQ(Changes, 2);
+}
+
+// The form's preview sees every key once, OnKeyDown, OnKeyPress and OnKeyUp of the field
+// fire, and Tab moves the focus exactly once (to the second of three fields).
+TEST_F(NumIO2, KeyPreviewAndTab) {
+  std::vector<std::string> log;
+  TNumIO2& a = Add(8);
+  TNumIO2& b = Add(44);
+  TNumIO2& c = Add(80);
+  testing_util::LogKeyEvents(a, "A", log);
+  testing_util::LogKeyEvents(b, "B", log);
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = [&log](TObject*, Word& k, TShiftState) {
+    log.push_back("Form KeyDown " + std::to_string(k));
+  };
+  Form->OnKeyPress = [&log](TObject*, Char& k) {
+    log.push_back("Form KeyPress " + std::string(1, static_cast<char>(k)));
+  };
+  ShowForm();
+  a.SetFocus();
+  log.clear();
+  Desk().TypeText(u"1");
+  EXPECT_EQ(Text8(a.Text()), "1");
+  EXPECT_EQ(log, (std::vector<std::string>{"Form KeyDown 49", "A KeyDown 49 []", "Form KeyPress 1",
+                                           "A KeyPress 1", "A KeyUp 49 []"}));
+  log.clear();
+  Desk().PressKey(VK_TAB);
+  EXPECT_TRUE(b.Focused());
+  EXPECT_FALSE(c.Focused());
+  EXPECT_EQ(log, (std::vector<std::string>{"A OnExit", "B OnEnter", "B KeyUp 9 []"}));
+  // Shift+Tab also goes on to the next field.
+  Desk().PressKey(VK_TAB, {ssShift});
+  EXPECT_TRUE(c.Focused());
+  EXPECT_EQ(Text8(b.Text()), "");
+}
+
+// ---- mouse ---------------------------------------------------------------------------------
+
+// Default geometry: B0 = 35 + 80 + 3 = 118, the buttons span x 119 .. 135 inside; ButHeight
+// 28, so y 1 .. 14 is the up and 15 .. 27 the down button.
+TEST_F(NumIO2, SpinButtons) {
+  struct Case {
+    std::vector<Double> Pivots;
+    Double Start;
+    bool Up;
+    Double Expected;
+  };
+  const Case cases[] = {
+      {{1, 2, 5, 10}, 2, true, 5},   {{1, 2, 5, 10}, 2, false, 1},
+      {{1, 2, 5, 10}, 3, true, 5},   {{1, 2, 5, 10}, 3, false, 2},
+      {{1, 2, 5, 10}, 0, true, 1},   {{1, 2, 5, 10}, 20, false, 10},
+      {{1, 2, 5, 10}, 10, true, 10}, {{}, 999.5, true, 1000},
+      {{}, 0.5, false, 0},           {{}, 10, true, 11},
+  };
+  TNumIO2& n = Add();
+  n.SetButVisible(true);
+  ShowForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Start << (c.Up ? " up" : " down"));
+    n.ButtonPivots = c.Pivots;
+    n.SetText(u"");
+    n.SetValue(c.Start);
+    Changes = 0;
+    Desk().AdvanceTime(600);  // no double click with the previous case
+    Desk().Click(n, 127, c.Up ? 5 : 20);
+    EXPECT_DOUBLE_EQ(n.Value(), c.Expected);
+    EXPECT_EQ(Changes, 1);
+  }
+  EXPECT_EQ(Text8(n.Text()), "11.00");
+  // Read-only: the buttons do nothing.
+  n.SetReadOnly(true);
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 127, 5);
+  EXPECT_EQ(n.Value(), 11.0);
+}
+
+// With the gauge (height 8, top margin 3): S = 12, the gauge strip starts below y = 28 - 12 =
+// 16; the gauge spans x 35 .. 117 (width 82). X = 76 is 41 / 82 of the way: 500.
+TEST_F(NumIO2, GaugeClicksAndDrags) {
+  TNumIO2& n = Add();
+  n.SetGaugeVisible(true);
+  std::vector<std::string> gauge;
+  n.OnGaugeChange = [&gauge](TObject*, TShiftState s, Double v) {
+    gauge.push_back(testing_util::ShiftText(s) + " " + std::to_string(v));
+  };
+  ShowForm();
+  Desk().Click(n, 76, 22);
+  EXPECT_EQ(n.Value(), 500.0);
+  EXPECT_EQ(Changes, 1);  // at mouse-up
+  EXPECT_TRUE(gauge.empty());
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 117, 22);
+  EXPECT_EQ(n.Value(), 1000.0);
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 118, 22);  // beyond the gauge: nothing
+  EXPECT_EQ(n.Value(), 1000.0);
+  EXPECT_EQ(Changes, 2);
+  // A drag one pixel left of the gauge still sets RangeLow; two pixels do not reach it.
+  Desk().AdvanceTime(600);
+  Desk().MouseDown(n, mbLeft, 76, 22);
+  Desk().MouseMove(n, 34, 22);
+  EXPECT_EQ(n.Value(), 0.0);
+  n.SetValue(300);
+  Desk().MouseMove(n, 33, 22);
+  EXPECT_EQ(n.Value(), 300.0);
+  Desk().MouseMove(n, 118, 22);  // one pixel right of the gauge: RangeHigh
+  EXPECT_EQ(n.Value(), 1000.0);
+  Desk().MouseUp(n, mbLeft, 118, 22);
+  EXPECT_EQ(Changes, 3);
+  EXPECT_EQ(gauge, (std::vector<std::string>{"[L] 0.000000", "[L] 1000.000000"}));
+  // Stop values: the nearest one.
+  n.ButtonPivots = {100, 400, 900};
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 52, 22);  // 17 / 82 * 1000 = 207.3: nearest 100
+  EXPECT_EQ(n.Value(), 100.0);
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 64, 22);  // 29 / 82 * 1000 = 353.7: nearest 400
+  EXPECT_EQ(n.Value(), 400.0);
+  // Read-only: nothing.
+  n.SetReadOnly(true);
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 117, 22);
+  EXPECT_EQ(n.Value(), 400.0);
+}
+
+// Width 200: F0 = 35 + 80 + 30 + 8 = 153; the box spans x 154 .. 168, y 5 .. 19 inside.
+TEST_F(NumIO2, FreezeBox) {
+  TNumIO2& n = Add();
+  n.SetFreezeBoxVisible(true);
+  n.SetHideInputOnFreeze(true);
+  n.SetValue(5);
+  ShowForm();
+  Desk().Click(n, 161, 12);
+  EXPECT_TRUE(n.FreezeBoxChecked());
+  EXPECT_TRUE(n.ReadOnly());
+  EXPECT_TRUE(n.HideInputEditor());
+  EXPECT_EQ(Changes, 1);
+  n.SetFocus();
+  Desk().PressKey('7');
+  EXPECT_EQ(Text8(n.Text()), "5.00");
+  // It works while read-only.
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 161, 12);
+  EXPECT_FALSE(n.FreezeBoxChecked());
+  EXPECT_FALSE(n.ReadOnly());
+  EXPECT_FALSE(n.HideInputEditor());
+  EXPECT_EQ(Changes, 2);
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 153, 12);  // on the edge: outside
+  EXPECT_FALSE(n.FreezeBoxChecked());
+  n.SetFreezeBoxChecked(true);
+  EXPECT_TRUE(n.ReadOnly());
+}
+
+TEST_F(NumIO2, MouseSelectionAndAreaCode) {
+  TNumIO2& n = Add();
+  n.SetAlignment(taLeftJustify);
+  n.SetText(u"12345");
+  ShowForm();
+  const Integer x1 = n.CharPosToXCoords(1), x4 = n.CharPosToXCoords(4);
+  EXPECT_EQ(n.XCoordsToCharPos(x1), 1);
+  EXPECT_EQ(n.XCoordsToCharPos(x4), 4);
+  Desk().MouseDown(n, mbLeft, x1, 10);
+  EXPECT_EQ(n.CaretPos(), 1);
+  Desk().MouseMove(n, x4, 10);
+  EXPECT_EQ(n.SelBegin(), 1);
+  EXPECT_EQ(n.SelEnd(), 4);
+  EXPECT_EQ(n.CaretPos(), 4);
+  EXPECT_EQ(n.MouseAreaCode(), 1);
+  Desk().MouseUp(n, mbLeft, x4, 10);
+  Desk().MouseMove(n, 20, 10);
+  EXPECT_EQ(n.MouseAreaCode(), 0);
+  Desk().MouseMove(n, 116, 10);
+  EXPECT_EQ(n.MouseAreaCode(), 2);
+  // A click far right of the text puts the caret behind the last character.
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 114, 10);
+  EXPECT_EQ(n.CaretPos(), 5);
+  // The caret stays within a shorter new text.
+  n.SetValue(1);
+  EXPECT_EQ(Text8(n.Text()), "1.00");
+  EXPECT_EQ(n.CaretPos(), 4);
+  n.SetText(u"");
+  EXPECT_EQ(n.XCoordsToCharPos(60), 0);
+}
+
+// ---- caret timer ---------------------------------------------------------------------------
+
+TEST_F(NumIO2, CaretBlinksWhileFocused) {
+  TNumIO2& n = Add();
+  n.SetHeight(28);
+  std::vector<std::string> log;
+  auto* other = new TLoggingControl(Form.get(), Form.get(), "O", log, Bounds(8, 100, 20, 20));
+  ShowForm();
+  EXPECT_EQ(Desk().TimerCount(), 1);
+  // Empty text, centred: caret offset k = (80 - 0) div 2 + 1 = 41, column 35 + 41 = 76.
+  auto caret = [&] { return Pixels(n).GetPixel(76, 10) == clBlack; };
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 60, 10);  // focuses and restarts the timer
+  ASSERT_TRUE(n.Focused());
+  EXPECT_TRUE(caret());
+  std::vector<bool> phases;
+  for (int i = 0; i < 4; ++i) {
+    Desk().AdvanceTime(500);
+    phases.push_back(caret());
+  }
+  EXPECT_EQ(phases, (std::vector<bool>{false, true, false, true}));
+  other->SetFocus();
+  EXPECT_EQ(Desk().TimerCount(), 1);
+  Desk().AdvanceTime(499);
+  EXPECT_TRUE(caret());
+  Desk().AdvanceTime(1);  // the first tick after the focus left stops the timer
+  EXPECT_FALSE(caret());
+  EXPECT_EQ(Desk().TimerCount(), 0);
+  Desk().AdvanceTime(600);
+  Desk().Click(n, 60, 10);
+  EXPECT_EQ(Desk().TimerCount(), 1);
+  EXPECT_TRUE(caret());
+  // ReadOnly stops it and hides the caret; clearing it starts it again.
+  n.SetReadOnly(true);
+  EXPECT_EQ(Desk().TimerCount(), 0);
+  EXPECT_FALSE(caret());
+  n.SetReadOnly(false);
+  EXPECT_EQ(Desk().TimerCount(), 1);
+  EXPECT_TRUE(caret());
+  n.SetBlockKbdInput(true);
+  EXPECT_EQ(Desk().TimerCount(), 0);
+  n.SetBlockKbdInput(false);
+  EXPECT_EQ(Desk().TimerCount(), 1);
+  delete other;
+}
+
+TEST_F(NumIO2, RefusedTimers) {
+  const Integer windows = Desk().WindowCount();
+  Desk().SetRefuseTimers(true);
+  KYT_EXPECT_RAISES(TNumIO2(Form.get()), EKYTNumIO2Error, "Component \"\": no timer available");
+  EXPECT_EQ(Desk().WindowCount(), windows);
+  EXPECT_EQ(Desk().TimerCount(), 0);
+  EXPECT_EQ(Form->ComponentCount(), 0);
+  Desk().SetRefuseTimers(false);
+  TNumIO2& n = Add();
+  n.SetName(u"Entry");
+  Desk().SetRefuseTimers(true);
+  KYT_EXPECT_RAISES(n.UpdateTimer(), EKYTNumIO2Error, "Component \"Entry\": no timer available");
+  Desk().SetRefuseTimers(false);
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+// Rows of the surface region X0..X1, Y0..Y1 as characters: y yellow (the outer background of
+// these tests), g grey, b black, w white, s silver, n navy, ? anything else.
+std::vector<std::string> Region(const TBitmap& b, Integer X0, Integer Y0, Integer X1, Integer Y1) {
+  std::vector<std::string> rows;
+  for (Integer y = Y0; y <= Y1; ++y) {
+    std::string r;
+    for (Integer x = X0; x <= X1; ++x) {
+      const TColor c = b.GetPixel(x, y);
+      r += c == clYellow   ? 'y'
+           : c == clGray   ? 'g'
+           : c == clBlack  ? 'b'
+           : c == clWhite  ? 'w'
+           : c == clSilver ? 's'
+           : c == clNavy   ? 'n'
+                           : '?';
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+int CountColor(const TBitmap& b, TRect R, TColor C) {
+  int n = 0;
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x) n += b.GetPixel(x, y) == C;
+  return n;
+}
+
+class NumIO2Paint : public NumIO2 {
+ protected:
+  // A small field: LeftSpace 2, TextBoxWidth 10, no number, yellow outside the box.
+  TNumIO2& Small(Integer Width, Integer Height) {
+    TNumIO2& n = Add(8, Width);
+    n.SetHeight(Height);
+    n.SetLeftSpace(2);
+    n.SetTextBoxWidth(10);
+    n.SetHideInputEditor(true);
+    n.SetColorOutBG(clYellow);
+    return n;
+  }
+};
+
+// The lowered frame of the text box from (2, 0) to (14, 18), worked by hand from the rule:
+// grey outline of (2,0)..(12,16) around the white box, black (3,15)-(3,1)-(12,1) without the
+// last point, white (3,17)-(13,17)-(13,0) without the last point.
+TEST_F(NumIO2Paint, BoxFrame) {
+  TNumIO2& n = Small(40, 18);
+  ShowForm();
+  const std::vector<std::string> expected = {
+      "yygggggggggggyyy", "yygbbbbbbbbbgwyy", "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy",
+      "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy",
+      "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy",
+      "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy", "yygbwwwwwwwwgwyy",
+      "yygggggggggggwyy", "yyywwwwwwwwwwwyy"};
+  EXPECT_EQ(Region(Pixels(n), 0, 0, 15, 17), expected);
+}
+
+// Spin buttons at B0 = 2 + 10 + 3 = 15, width 8, height 18 (half 9, centre column 20), worked
+// by hand: grey rectangle (15,0)..(23,16) filled silver and the grey divider at y 8; white
+// lines (16,15)-(16,9)-(23,9) and (16,7)-(16,1)-(23,1), black (16,17)-(24,17)-(24,1), each
+// without its end point; arrows of 2, 4 and 6 pixels at y 3, 4, 5 (up) and 13, 12, 11 (down).
+TEST_F(NumIO2Paint, SpinButtons) {
+  TNumIO2& n = Small(40, 18);
+  n.SetButVisible(true);
+  n.SetButSpace(3);
+  n.SetButWidth(8);
+  ShowForm();
+  ASSERT_EQ(n.ButHeight(), 18);
+  const std::vector<std::string> expected = {
+      "gggggggggy", "gwwwwwwwgy", "gwssssssgb", "gwssbbssgb", "gwsbbbbsgb", "gwbbbbbbgb",
+      "gwssssssgb", "gwssssssgb", "gggggggggb", "gwwwwwwwgb", "gwssssssgb", "gwbbbbbbgb",
+      "gwsbbbbsgb", "gwssbbssgb", "gwssssssgb", "gwssssssgb", "gggggggggb", "ybbbbbbbbb"};
+  EXPECT_EQ(Region(Pixels(n), 15, 0, 24, 17), expected);
+  // Read-only: grey arrows.
+  n.SetReadOnly(true);
+  EXPECT_EQ(Pixels(n).GetPixel(19, 3), clGray);
+  EXPECT_EQ(Pixels(n).GetPixel(22, 11), clGray);
+}
+
+// Gauge of height 8 and top margin 3 on a control 30 high: S = 12, G0 = 21, x 2 .. 12. Value
+// 4 of 0 .. 10: the bar is Round(10 * 0.4) = 4 columns (x 2..5) of navy on silver. Lowered:
+// grey outline (2,21)..(11,28), black (3,27)-(3,22)-(11,22) and white (3,29)-(12,29)-(12,21),
+// each without its end point.
+TEST_F(NumIO2Paint, Gauge) {
+  TNumIO2& n = Small(120, 30);
+  n.SetGaugeVisible(true);
+  n.SetGaugeLeftMargin(2);
+  n.SetGaugeWidth(10);
+  n.SetRangeHigh(10);
+  n.SetValue(4);
+  ShowForm();
+  const std::vector<std::string> expected = {"ggggggggggy", "gbbbbbbbbgw", "gbnnsssssgw",
+                                             "gbnnsssssgw", "gbnnsssssgw", "gbnnsssssgw",
+                                             "gbnnsssssgw", "ggggggggggw", "ywwwwwwwwww"};
+  EXPECT_EQ(Region(Pixels(n), 2, 21, 12, 29), expected);
+  // Read-only: a grey bar.
+  n.SetReadOnly(true);
+  EXPECT_EQ(Pixels(n).GetPixel(4, 24), clGray);
+  // The text box ends above the gauge strip (y 0 .. 18).
+  EXPECT_EQ(Pixels(n).GetPixel(13, 17), clWhite);
+  EXPECT_EQ(Pixels(n).GetPixel(13, 18), clYellow);
+}
+
+// Freeze box of size 12 at F0 = 2 + 10 + 0 + 8 = 20, top 2, checked, worked by hand: the
+// lowered frame of (20,2)..(32,14) around the white box, and the tick (22,9)-(24,11)-(30,5)
+// and (23,9)-(25,11)-(31,5) in black over it (centre (26, 8)).
+TEST_F(NumIO2Paint, FreezeBox) {
+  TNumIO2& n = Small(60, 18);
+  n.SetFreezeBoxVisible(true);
+  n.SetFreezeBoxLeft(0);
+  n.SetFreezeBoxSize(12);
+  n.SetFreezeBoxTop(2);
+  n.SetFreezeBoxChecked(true);
+  ShowForm();
+  const std::vector<std::string> expected = {"gggggggggggy", "gbbbbbbbbbgw", "gbwwwwwwwwgw",
+                                             "gbwwwwwwwwgw", "gbwwwwwwwbbw", "gbwwwwwwbbgw",
+                                             "gbwwwwwbbwgw", "gbbbwwbbwwgw", "gbwbbbbwwwgw",
+                                             "gbwwbbwwwwgw", "gggggggggggw", "ywwwwwwwwwww"};
+  EXPECT_EQ(Region(Pixels(n), 20, 2, 31, 13), expected);
+  // Frozen: the text box is silver.
+  EXPECT_EQ(Pixels(n).GetPixel(6, 8), clSilver);
+}
+
+// The caret is a black column one pixel left of the character position CharPosToXCoords
+// gives: LeftSpace + TextWidth(text before the caret) + 3 for a left-aligned number, from
+// y = 3 to H - S - 4.
+TEST_F(NumIO2Paint, CaretColumnFollowsTheTextWidth) {
+  TNumIO2& n = Add();
+  n.Font().SetQuality(fqNonAntialiased);
+  n.SetAlignment(taLeftJustify);
+  n.SetText(u"12.5");
+  ShowForm();
+  n.SetFocus();
+  n.SetSelBegin(2);
+  TBitmap measure(1, 1);
+  measure.Canvas().Font().Assign(&n.Font());
+  const Integer x = 35 + measure.Canvas().TextWidth(u"12") + 3;
+  EXPECT_EQ(n.CharPosToXCoords(2), x + 1);
+  for (Integer y = 3; y <= 24; ++y) EXPECT_EQ(Pixels(n).GetPixel(x, y), clBlack) << y;
+  EXPECT_NE(Pixels(n).GetPixel(x, 2), clBlack);
+  EXPECT_NE(Pixels(n).GetPixel(x, 25), clBlack);
+  // No caret at offset TextBoxWidth or beyond (a number longer than the box).
+  n.SetText(u"123456789012345678901234567890");
+  n.SetSelBegin(30);
+  EXPECT_GT(measure.Canvas().TextWidth(n.Text()) + 3, 80);
+  EXPECT_EQ(CountColor(Pixels(n), {35 + 79, 3, 35 + 80, 25}, clBlack), 0);
+}
+
+// Warning, frozen and disabled colours. The probe (40, 4) lies in the box, above the number.
+TEST_F(NumIO2Paint, WarningFrozenAndDisabledColours) {
+  TNumIO2& n = Add();
+  n.Font().SetQuality(fqNonAntialiased);
+  n.SetLeftText(u"Ab");
+  n.SetValue(500);
+  ShowForm();
+  const TRect box{38, 3, 114, 25}, left{0, 0, 35, 28};
+  auto probe = [&] { return Pixels(n).GetPixel(40, 4); };
+  EXPECT_EQ(probe(), clWhite);
+  EXPECT_GT(CountColor(Pixels(n), box, clBlack), 0);
+  EXPECT_GT(CountColor(Pixels(n), left, clBlack), 0);
+  n.SetValue(5000);
+  EXPECT_EQ(probe(), static_cast<TColor>(0x88FFF0));
+  EXPECT_GT(CountColor(Pixels(n), box, clRed), 0);
+  n.SetColorWarnBG(clAqua);
+  EXPECT_EQ(probe(), clAqua);
+  n.SetFreezeBoxChecked(true);
+  EXPECT_EQ(probe(), clSilver);
+  EXPECT_EQ(CountColor(Pixels(n), box, clRed), 0);
+  EXPECT_GT(CountColor(Pixels(n), box, clGray), 0);
+  n.SetFreezeBoxChecked(false);
+  n.SetEnabled(false);
+  EXPECT_EQ(probe(), clSilver);
+  EXPECT_EQ(CountColor(Pixels(n), box, clRed), 0);
+  EXPECT_GT(CountColor(Pixels(n), box, clGray), 0);
+  // The left text twice: white one pixel right and down, then grey.
+  EXPECT_EQ(CountColor(Pixels(n), left, clBlack), 0);
+  EXPECT_GT(CountColor(Pixels(n), left, clWhite), 0);
+  EXPECT_GT(CountColor(Pixels(n), left, clGray), 0);
+}
+
+// The selection is inverted only while the field has the focus, unless HideSelection is off.
+TEST_F(NumIO2Paint, SelectionShownWithTheFocus) {
+  TNumIO2& n = Add();
+  n.SetAlignment(taLeftJustify);
+  n.SetText(u"12.5");
+  std::vector<std::string> log;
+  auto* other = new TLoggingControl(Form.get(), Form.get(), "O", log, Bounds(8, 100, 20, 20));
+  ShowForm();
+  other->SetFocus();
+  n.SetSelBegin(0);
+  n.SetSelEnd(2);
+  const Integer x = n.CharPosToXCoords(1);
+  EXPECT_EQ(Pixels(n).GetPixel(x, 4), clWhite);
+  n.SetHideSelection(false);
+  EXPECT_EQ(Pixels(n).GetPixel(x, 4), clBlack);
+  n.SetHideSelection(true);
+  n.SetFocus();
+  n.SetSelEnd(2);
+  EXPECT_EQ(Pixels(n).GetPixel(x, 4), clBlack);
+  EXPECT_EQ(Pixels(n).GetPixel(n.CharPosToXCoords(3), 4), clWhite);  // outside the selection
+  delete other;
+}
+
+// AutoSize gives the height of "E0" + 6 (at least 18), follows the font, and painting
+// changes nothing.
+TEST_F(NumIO2Paint, AutoSize) {
+  TNumIO2& n = Add();
+  ShowForm();
+  TBitmap measure(1, 1);
+  auto expected = [&] {
+    measure.Canvas().Font().Assign(&n.Font());
+    return std::max(measure.Canvas().TextHeight(u"E0") + 6, 18);
+  };
+  n.SetAutoSize(true);
+  EXPECT_EQ(n.Height(), expected());
+  n.Font().SetHeight(-30);
+  EXPECT_GT(expected(), 30);
+  EXPECT_EQ(n.Height(), expected());
+  n.SetHeight(100);
+  EXPECT_EQ(n.Height(), expected());
+  Application().ProcessMessages();
+  TBitmap before;
+  before.Assign(const_cast<TBitmap*>(&Pixels(n)));
+  n.Paint();
+  n.Paint();
+  EXPECT_EQ(n.Height(), expected());
+  ASSERT_EQ(Pixels(n).Height(), before.Height());
+  EXPECT_EQ(CountColor(before, {0, 0, 1, 1}, Pixels(n).GetPixel(0, 0)), 1);
+  for (Integer y = 0; y < before.Height(); ++y)
+    for (Integer x = 0; x < before.Width(); ++x)
+      ASSERT_EQ(Pixels(n).GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace kyt
