@@ -57,6 +57,9 @@
 //   or dsSystem under a comma locale), the point otherwise, so that the text stays valid under
 //   the control's own check. itFixPoint finds its decimals by the point only, so it is meant
 //   for the settings that admit the point.
+// - itExp writes a value whose exponent needs more than two digits (|x| >= 1E100 or below
+//   1E-99) in the four-digit exponent form of strff (" 1.00000E+0150") instead of the
+//   asterisks of the two-digit form, which would read back as 0.
 // - The caret and the selection are kept within the text: a new text shorter than the caret
 //   position (Value := x) moves them to its end, and a click beyond the last character puts
 //   the caret behind it.

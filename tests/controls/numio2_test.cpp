@@ -134,6 +134,9 @@ TEST_F(NumIO2, TextOfAValueAndValueOfAText) {
       {itFloat, 12.5, u"12.50", 12.5},
       {itFixPoint, -0.126, u"-0.13", -0.13},
       {itExp, 1234.5, u" 1.23450E+03", 1234.5},
+      // Exponents beyond two digits take the four-digit form (not asterisks, which read as 0).
+      {itExp, -1e150, u"-1.00000E+0150", -1e150},
+      {itExp, 5e-324, u" 4.94066E-0324", 4.94066e-324},
       {itInt, 2.5, u"2", 2},  // halves to even
       {itInt, 3.5, u"4", 4},
       {itDynamic, -7.5, u"-8", -8},
@@ -185,6 +188,25 @@ TEST_F(NumIO2, TextOfAValueAndValueOfAText) {
   n.SetText(u"");
   EXPECT_TRUE(n.Text().empty());
   EXPECT_EQ(n.Value(), 0.0);
+}
+
+// What the control writes for a value passes its own check, for every format and separator
+// setting that admits the point, and for the comma-only setting where the format has no
+// fixed decimals.
+TEST_F(NumIO2, WrittenTextsPassTheCheck) {
+  const Double values[] = {0, -0.5, 12.345, 1e15, -1e150, 1e308, 5e-324, 2147483648.0, -3e9};
+  TNumIO2& n = Add();
+  for (TDecPSep sep : {dsSystem, dsDot, dsComma, dsBoth})
+    for (TInFormat f : {itExp, itFloat, itFixPoint, itInt, itHex, itOct, itBin, itDynamic}) {
+      if (f == itFixPoint && sep == dsComma) continue;
+      n.SetDecPlaceSep(sep);
+      n.SetInputFormat(f);
+      for (Double v : values) {
+        SCOPED_TRACE(testing::Message() << int(sep) << " " << int(f) << " " << v);
+        n.SetValue(v);
+        EXPECT_TRUE(n.CheckValidity(n.Text())) << Text8(n.Text());
+      }
+    }
 }
 
 TEST_F(NumIO2, ValidityByFormat) {
