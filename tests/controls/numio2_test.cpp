@@ -297,6 +297,49 @@ TEST_F(NumIO2, FormatChangesRewriteTheValue) {
   EXPECT_EQ(Changes, 0);
 }
 
+TEST_F(NumIO2, AssignCopiesTheSettingsButNotButtonsGaugeAndEvents) {
+  TNumIO2& a = Add(8);
+  TNumIO2& b = Add(44);
+  a.SetInputFormat(itFixPoint);
+  a.SetFixPointDecPlaces(3);
+  a.SetRangeLow(-5);
+  a.SetRangeHigh(5);
+  a.SetValue(1.5);
+  a.SetLeftText(u"p");
+  a.SetColorWarnBG(clAqua);
+  a.SetDecPlaceSep(dsDot);
+  a.SetBeep(true);
+  a.SetButVisible(true);
+  a.SetGaugeVisible(true);
+  a.SetBlockKbdInput(true);
+  a.ButtonPivots = {1, 2};
+  a.SetEnabled(false);
+  int aChanges = 0;
+  a.OnChange = [&aChanges](TObject*) { ++aChanges; };
+  b.Assign(&a);
+  EXPECT_EQ(b.InputFormat(), itFixPoint);
+  EXPECT_EQ(b.FixPointDecPlaces(), 3);
+  EXPECT_EQ(Text8(b.Text()), "1.500");
+  EXPECT_EQ(b.RangeLow(), -5.0);
+  EXPECT_EQ(b.RangeHigh(), 5.0);
+  EXPECT_EQ(Text8(b.LeftText()), "p");
+  EXPECT_EQ(b.ColorWarnBG(), clAqua);
+  EXPECT_EQ(b.DecPlaceSep(), dsDot);
+  EXPECT_TRUE(b.Beep());
+  EXPECT_FALSE(b.ButVisible());
+  EXPECT_FALSE(b.GaugeVisible());
+  EXPECT_FALSE(b.BlockKbdInput());
+  EXPECT_TRUE(b.ButtonPivots.empty());
+  EXPECT_TRUE(b.Enabled());
+  b.Changed();
+  EXPECT_EQ(aChanges, 0);
+  EXPECT_EQ(Changes, 1);  // b's own handler
+  TNumIO2& c = Add(80);
+  a.AssignTo(&c);
+  EXPECT_EQ(Text8(c.Text()), "1.500");
+  KYT_EXPECT_RAISES(b.Assign(nullptr), EConvertError, "Cannot assign a nil to a TNumIO2");
+}
+
 // ---- keys ----------------------------------------------------------------------------------
 
 struct Key {
