@@ -1,0 +1,413 @@
+// The calibration XML file: writers, readers and ParseCalibData.
+#include <algorithm>
+#include <optional>
+
+#include "carto/KYT_geomap.h"
+#include "carto/geomap/geomap_detail.h"
+#include "core/KYT_streams.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+#include "platform/rtl/numtext.h"
+#include "platform/sys/files.h"
+
+namespace kyt {
+
+namespace detail {
+
+// Where a calibration is read from: an open text file or a stream at its position, one byte
+// per character.
+class TCalSource {
+ public:
+  explicit TCalSource(TextFile& F) : FFile(&F) {}
+  explicit TCalSource(TStream& S) : FStream(&S) {}
+  // The next whole line; false at the end of the input.
+  bool NextLine(String& Line) {
+    if (FFile != nullptr) {
+      if (FFile->Eof()) return false;
+      Line = FFile->ReadLn();
+      return true;
+    }
+    if (FStreamEnded) return false;
+    Line = ReadLnStream(*FStream, FStreamEnded, 0);
+    // The line end is LF; a CR before it stays at the line's end.
+    while (!Line.empty() && (Line.back() == u'\r' || Line.back() == u'\n')) Line.pop_back();
+    return !(FStreamEnded && Line.empty());
+  }
+  Integer NextTag(String& Attributes, String& Content) {
+    return FFile != nullptr ? ReadNextXMLTag(*FFile, GeoMapXmlTags, Attributes, Content)
+                            : ReadNextXMLTag(*FStream, GeoMapXmlTags, Attributes, Content);
+  }
+  // The file's name, empty for a stream.
+  String FileName() const { return FFile != nullptr ? FFile->FileName() : String(); }
+
+ private:
+  TextFile* FFile = nullptr;
+  TStream* FStream = nullptr;
+  bool FStreamEnded = false;
+};
+
+String ResolveMapImageName(const String& MapName, const String& CalFileName) {
+  String name = ReplaceCharInString(MapName, u'\\', u'/');
+  if (name.empty()) return name;
+  String path = name;
+  if (name[0] != u'/' && !CalFileName.empty()) path = ExtractFilePath(CalFileName) + name;
+  if (FileExists(path)) return path;
+  // Each component that does not exist is looked up in its folder without regard to case.
+  String built = path[0] == u'/' ? String(u"/") : String();
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find(u'/', start);
+    if (end == String::npos) end = path.size();
+    const String comp = path.substr(start, end - start);
+    start = end + 1;
+    if (comp.empty()) continue;
+    String candidate = built + comp;
+    if (comp != u"." && comp != u".." && FileGetAttr(candidate) < 0) {
+      TSearchRec sr;
+      const String lowComp = LowerCase(comp);
+      if (FindFirst((built.empty() ? String(u"./") : built) + u"*",
+                    faAnyFile | faDirectory | faHidden, sr) == 0) {
+        do {
+          if (LowerCase(sr.Name) == lowComp) {
+            candidate = built + sr.Name;
+            break;
+          }
+        } while (FindNext(sr) == 0);
+        FindClose(sr);
+      }
+    }
+    built = candidate + (end < path.size() ? u"/" : u"");
+  }
+  return built;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::TCalSource;
+
+// ---- writing ------------------------------------------------------------------------------------
+
+String LatLong(Double v) {
+  return strff(v, 1, 5);
+}
+
+void WriteCalDocument(TXMLWriter& W, Boolean Header, const String& DataID, const TCalibData& D,
+                      TCalibModel Model, Boolean StreamForm) {
+  W.WriteHeader(Header, u"TGeoMap Calibration");
+  W.WriteLine(u"<geomap" + XMLAttr(u"sig", KYTXMLSignature) + XMLAttr(u"vers", KYTXMLVersion) +
+              XMLAttr(u"id", DataID) + XMLAttr(u"model", CalibModelIds[Model]) +
+              XMLAttr(u"map", D.MapFName) + XMLAttr(u"caption", D.Caption) + u">");
+  W.WriteLine(u"<corners>");
+  String groups;
+  for (const TCoords& c : D.Corners)
+    groups += u"[" + LatLong(c.Latit) + u"," + LatLong(c.Longit) + u"] ";
+  W.WriteLine(groups);
+  W.WriteLine(u"</corners>");
+  if (D.Resolution > 0 || StreamForm)
+    W.WriteTextElement(u"", u"resolution", strff(D.Resolution, 1, 3));
+  if (D.UTMZone >= 1 && D.UTMZone <= 60) {
+    W.WriteTextElement(u"", u"utmzone", IntToStr(D.UTMZone));
+    W.WriteTextElement(u"", u"utmsouth", BoolToStr(D.UTMSouth, 0));
+  }
+  W.WriteTextElement(u"", u"ellipsoid", GeoEllipsoidId[D.Ellipsoid]);
+  for (Integer k = 0; k < detail::LineCount(D); ++k) {
+    const TCalibLine& l = D.CalLines[static_cast<std::size_t>(k)];
+    const Integer n = detail::PointCount(l);
+    W.WriteLine(
+        u"<calline" + XMLAttr(u"type", l.LineType == gtlMeridian ? u"meridian" : u"parallel") +
+        XMLAttr(u"value", FloatToStr(l.LineValue)) + XMLAttr(u"npoints", IntToStr(n)) + u">");
+    String points;
+    for (Integer p = 0; p < n; ++p) {
+      const TPoint& pt = l.CalPoints[static_cast<std::size_t>(p)];
+      points += u"[" + IntToStr(pt.X) + u"," + IntToStr(pt.Y) + u"] ";
+    }
+    W.WriteLine(points);
+    W.WriteLine(u"</calline>");
+  }
+  const Integer nq = detail::QuadCount(D);
+  if (nq > 0 || StreamForm) {
+    W.WriteLine(u"<calquads" + XMLAttr(u"npoints", IntToStr(nq)) + u">");
+    String quads;
+    for (Integer q = 0; q < nq; ++q) {
+      const TCalQuad& c = D.CalQuads[static_cast<std::size_t>(q)];
+      quads += u"[" + LatLong(c.Latitude) + u"," + LatLong(c.Longitude) + u"," + IntToStr(c.MapX) +
+               u"," + IntToStr(c.MapY) + u"] ";
+    }
+    W.WriteLine(quads);
+    W.WriteLine(u"</calquads>");
+  }
+  W.WriteLine(u"</geomap>");
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+
+// How the control's reader and ParseCalibData differ.
+struct TCalReadRules {
+  String ErrorPrefix;         // "Component "<Name>": " or "ParseCalibData: "
+  bool DropShortLines;        // lines with fewer than three points are left out
+  bool LowerCaseTypeInError;  // the type in the error message lower-cased
+  TCalibModel MissingModel;   // model when the root has no model attribute
+};
+
+// The texts between each '[' and the next ']' of Content, in order, handed to Take with their
+// number (0-based); reading stops at the first remainder without such a group. Returns the
+// number of groups.
+template <class F>
+Integer ForEachGroup(const String& Content, F&& Take) {
+  Integer count = 0;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t open = Content.find(u'[', pos);
+    if (open == String::npos) break;
+    const std::size_t close = Content.find(u']', open + 1);
+    if (close == String::npos) break;
+    Take(count, Content.substr(open + 1, close - open - 1));
+    ++count;
+    pos = close + 1;
+  }
+  return count;
+}
+
+// A number of a group followed by one separator character.
+Double GroupNumber(const String& g, Integer& pos, bool AllowExp, Integer DecPChar) {
+  const Double v = ScanFPNum(g, AllowExp, DecPChar, pos);
+  ++pos;
+  return v;
+}
+Integer GroupInteger(const String& g, Integer& pos) {
+  const Integer v = ScanDecimal(g, pos);
+  ++pos;
+  return v;
+}
+
+// The attribute text of the root start tag in its line (after "<geomap", up to '>').
+String RootAttributes(const String& Line) {
+  const std::size_t p = LowerCase(Line).find(u"<geomap");
+  std::size_t start = p + 7;
+  std::size_t end = Line.find(u'>', start);
+  if (end == String::npos) end = Line.size();
+  String attrs = Line.substr(start, end - start);
+  if (!attrs.empty() && attrs.back() == u'/') attrs.pop_back();
+  return attrs;
+}
+
+bool HasAttribute(const String& Attributes, const String& Name) {
+  const String low = LowerCase(Attributes);
+  const String key = Name + u"=";
+  for (std::size_t p = low.find(key); p != String::npos; p = low.find(key, p + 1))
+    if (p == 0 || low[p - 1] == u' ' || low[p - 1] == u'\t') return true;
+  return false;
+}
+
+// Finds the root of the calibration DataID and reads it into Rec and Model (which enter
+// holding the values to start from). False when there is no such root; a damaged element
+// raises with the rules' prefix, leaving Rec and Model unchanged.
+bool ReadCalDocument(TCalSource& Src, const String& DataID, const TCalReadRules& Rules,
+                     TCalibData& Rec, TCalibModel& Model) {
+  String line;
+  bool found = false;
+  while (Src.NextLine(line))
+    if (IsXMLRootLine(line, u"geomap", DataID)) {
+      found = true;
+      break;
+    }
+  if (!found) return false;
+  const String attrs = RootAttributes(line);
+  TCalibData d = Rec;
+  TCalibModel model = Rules.MissingModel;
+  if (HasAttribute(attrs, u"model")) {
+    const String id = LowerCase(StripLTBlanks(XMLAttrValue(attrs, u"model")));
+    model = cmUndefined;
+    for (std::size_t m = 0; m < CalibModelIds.size(); ++m)
+      if (CalibModelIds[m] == id) model = static_cast<TCalibModel>(m);
+  }
+  d.MapFName = StripLTBlanks(XMLAttrValue(attrs, u"map"));
+  d.Caption = StripLTBlanks(XMLAttrValue(attrs, u"caption"));
+  d.NumCalLines = 0;
+  auto countError = [&] {
+    throw EKYTGeoMapError(Rules.ErrorPrefix +
+                          u"specified number of calibration points and actual number does not "
+                          u"match");
+  };
+  for (;;) {
+    String tagAttrs, content;
+    const Integer ix = Src.NextTag(tagAttrs, content);
+    const String tag = GeoMapXmlTags[static_cast<std::size_t>(ix)];
+    if (tag == u"/geomap" || tag == u"invalidtag") break;
+    if (tag == u"calline") {
+      const String type = XMLAttrValue(tagAttrs, u"type");
+      const String lowType = LowerCase(type);
+      TCalibLine l;
+      if (lowType == u"parallel")
+        l.LineType = gtlParallel;
+      else if (lowType == u"meridian")
+        l.LineType = gtlMeridian;
+      else
+        throw EKYTGeoMapError(Rules.ErrorPrefix + u"invalid type of graticule line: type=\"" +
+                              (Rules.LowerCaseTypeInError ? lowType : type) + u"\"");
+      Integer pos = 1;
+      l.LineValue = ScanFPNum(XMLAttrValue(tagAttrs, u"value"), true, 3, pos);
+      pos = 1;
+      const Integer npoints = ScanDecimal(XMLAttrValue(tagAttrs, u"npoints"), pos);
+      const Integer groups = ForEachGroup(content, [&](Integer k, const String& g) {
+        if (k >= MaxCalLinePoints) return;
+        Integer p = 1;
+        const Integer x = GroupInteger(g, p);
+        const Integer y = GroupInteger(g, p);
+        l.CalPoints[static_cast<std::size_t>(k)] = {x, y};
+      });
+      if (groups != npoints) countError();
+      l.NumPoints = std::min(groups, MaxCalLinePoints);
+      // Lines beyond the record's 25 are checked but not kept.
+      if (d.NumCalLines < MaxCalLines && !(Rules.DropShortLines && l.NumPoints < 3))
+        d.CalLines[static_cast<std::size_t>(d.NumCalLines++)] = l;
+    } else if (tag == u"corners") {
+      ForEachGroup(content, [&](Integer k, const String& g) {
+        if (k >= 4) return;
+        Integer p = 1;
+        const Double lat = GroupNumber(g, p, true, 3);
+        const Double lon = GroupNumber(g, p, true, 3);
+        d.Corners[static_cast<std::size_t>(k)] = {lat, lon};
+      });
+    } else if (tag == u"resolution") {
+      Integer pos = 1;
+      d.Resolution = ScanFPNum(content, true, 3, pos);
+    } else if (tag == u"calquads") {
+      Integer pos = 1;
+      const Integer npoints = ScanDecimal(XMLAttrValue(tagAttrs, u"npoints"), pos);
+      const Integer groups = ForEachGroup(content, [&](Integer k, const String& g) {
+        if (k >= MaxCalQuads) return;
+        Integer p = 1;
+        TCalQuad q;
+        q.Latitude = GroupNumber(g, p, false, 1);
+        q.Longitude = GroupNumber(g, p, false, 1);
+        q.MapX = GroupInteger(g, p);
+        q.MapY = GroupInteger(g, p);
+        d.CalQuads[static_cast<std::size_t>(k)] = q;
+      });
+      if (groups != npoints) countError();
+      d.NumCalQuads = std::min(groups, MaxCalQuads);
+    } else if (tag == u"utmzone") {
+      Integer pos = 1;
+      d.UTMZone = ScanDecimal(content, pos);
+    } else if (tag == u"utmsouth") {
+      d.UTMSouth = LowerCase(StripLTBlanks(content)) == u"true";
+    } else if (tag == u"ellipsoid") {
+      for (Integer e = 0; e < GeoEllipsoidCount; ++e)
+        if (GeoEllipsoidId[static_cast<std::size_t>(e)] == content)
+          d.Ellipsoid = static_cast<TGeoEllipsoid>(e);
+    }
+  }
+  Rec = std::move(d);
+  Model = model;
+  return true;
+}
+
+const TCalReadRules kParseRules{u"ParseCalibData: ", false, false, cmBiquadraticPn};
+
+}  // namespace
+
+// ==== unit routines
+// ================================================================================
+
+void WriteRawCalDataToOpenXMLFile(TextFile& F, Boolean WriteHeader, const String& DataID,
+                                  const TCalibData& CalData, TCalibModel CalibModel) {
+  TXMLWriter w(F);
+  WriteCalDocument(w, WriteHeader, DataID, CalData, CalibModel, false);
+}
+
+Boolean ParseCalibData(const String& FName, const String& DataID, TCalibData& CalData,
+                       TCalibModel& CalibModel) {
+  TextFile f;
+  if (!detail::OpenForReading(f, FName)) return false;
+  TCalSource src(f);
+  return ReadCalDocument(src, DataID, kParseRules, CalData, CalibModel);
+}
+
+Boolean ParseCalibData(TMemoryStream& InStream, const String& DataID, TCalibData& CalData,
+                       TCalibModel& CalibModel) {
+  TCalSource src(InStream);
+  return ReadCalDocument(src, DataID, kParseRules, CalData, CalibModel);
+}
+
+// ==== TGeoMap
+// ======================================================================================
+
+void TGeoMap::WriteCalDoc(TXMLWriter& W, Boolean Header, const String& DataID, Boolean StreamForm) {
+  CalcExtentsAndResolution();
+  FCalibData.MapFName = FMapImgName;
+  WriteCalDocument(W, Header, DataID, FCalibData, FCalibModel, StreamForm);
+}
+
+void TGeoMap::WriteCalDataToOpenXMLFile(TextFile& F, Boolean WriteHeader, const String& DataID) {
+  TXMLWriter w(F);
+  WriteCalDoc(w, WriteHeader, DataID, false);
+}
+
+void TGeoMap::SaveCalDataAsXML(const String& FileName, const String& DataID) {
+  TextFile f;
+  f.AssignFile(FileName);
+  f.Rewrite();
+  TXMLWriter w(f);
+  WriteCalDoc(w, true, DataID, false);
+  f.CloseFile();
+}
+
+void TGeoMap::SaveCalDataAsXML(TStream& OutStream, const String& DataID) {
+  TXMLWriter w(OutStream);
+  WriteCalDoc(w, true, DataID, true);
+}
+
+Boolean TGeoMap::ReadCalDataIntern(detail::TCalSource& Src, const String& DataID) {
+  // The calibration is read into a cleared record and taken over only when all of it reads.
+  TCalibData d = FCalibData;
+  d.NumCalLines = 0;
+  for (TCalibLine& l : d.CalLines) l.NumPoints = 0;
+  d.Corners = TCornerArray{};
+  d.Resolution = 0;
+  d.UTMZone = -1;
+  d.UTMSouth = false;
+  d.Ellipsoid = gelWGS84;
+  d.CalQuads.fill(TCalQuad{});
+  d.NumCalQuads = 0;
+  TCalibModel model = cmUndefined;
+  const TCalReadRules rules{u"Component \"" + Name() + u"\": ", true, true, cmUndefined};
+  if (!ReadCalDocument(Src, DataID, rules, d, model)) return false;
+  FCalibData = std::move(d);
+  FCalibModel = model;
+  FEquRectPLSP = {};
+  FEquRectSPPL = {};
+  FCalParsPLSP = {};
+  FCalParsSPPL = {};
+  FGratMat->Resize(5, 1);
+  FGratMat->Fill(0);
+  FGratFitted.assign(1, 0);
+  RecalcGratMat();
+  if (!FCalibData.MapFName.empty())
+    SetMapImgFile(detail::ResolveMapImageName(FCalibData.MapFName, Src.FileName()));
+  FitCurrentModel();
+  Paint();
+  return true;
+}
+
+Boolean TGeoMap::ReadCalDataFromOpenXMLFile(TextFile& F, const String& DataID) {
+  detail::TCalSource src(F);
+  return ReadCalDataIntern(src, DataID);
+}
+
+Boolean TGeoMap::LoadCalDataFromXML(const String& FName, const String& DataID) {
+  TextFile f;
+  if (!detail::OpenForReading(f, FName)) return false;
+  return ReadCalDataFromOpenXMLFile(f, DataID);
+}
+
+Boolean TGeoMap::LoadCalDataFromXML(TMemoryStream& InStream, const String& DataID) {
+  detail::TCalSource src(InStream);
+  return ReadCalDataIntern(src, DataID);
+}
+
+}  // namespace kyt

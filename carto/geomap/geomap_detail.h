@@ -1,0 +1,94 @@
+// Helpers shared by the sources of KYT_geomap (private to the maps package).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "carto/KYT_geomap.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt::detail {
+
+// A count read from a record, taken within 0 .. Max (a record set by hand may hold anything).
+inline Integer ClampedCount(Integer n, Integer Max) {
+  return std::clamp(n, 0, Max);
+}
+inline Integer LineCount(const TCalibData& d) {
+  return ClampedCount(d.NumCalLines, MaxCalLines);
+}
+inline Integer QuadCount(const TCalibData& d) {
+  return ClampedCount(d.NumCalQuads, MaxCalQuads);
+}
+inline Integer PointCount(const TCalibLine& l) {
+  return ClampedCount(l.NumPoints, MaxCalLinePoints);
+}
+
+// The pixel coordinate nearest to v (halves to even); false when v is not finite or outside
+// the Integer range.
+inline bool RoundPixel(Double v, Integer& Out) {
+  if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0) return false;
+  Out = static_cast<Integer>(std::nearbyint(v));
+  return true;
+}
+
+// The name of a map image given in a calibration read from the file CalFileName (empty for a
+// stream): '\' taken as '/', a relative name taken from the file's folder, and, when no entry
+// has exactly that name, each missing component matched without regard to the case of letters.
+// When nothing matches, the name as built.
+String ResolveMapImageName(const String& MapName, const String& CalFileName);
+
+// ---- reading the map files ----
+
+// Opens a text file for reading; false when it cannot be opened.
+inline bool OpenForReading(TextFile& F, const String& FileName) {
+  F.AssignFile(FileName);
+  try {
+    F.Reset();
+  } catch (const EInOutError&) {
+    return false;
+  }
+  return true;
+}
+
+// Reads the tags of an open file until EndTag, a tag that is not in GeoMapXmlTags or the end of
+// the file, handing the attribute text of each ElementTag to Take.
+template <class F>
+void ReadElements(TextFile& File, StringView EndTag, StringView ElementTag, F&& Take) {
+  for (;;) {
+    String attrs, content;
+    const Integer ix = ReadNextXMLTag(File, GeoMapXmlTags, attrs, content);
+    const String& tag = GeoMapXmlTags[static_cast<std::size_t>(ix)];
+    if (tag == EndTag || tag == u"invalidtag") break;
+    if (tag == ElementTag) Take(attrs);
+  }
+}
+
+// Attribute values: a decimal integer, a hexadecimal colour, "true" somewhere in the value
+// (any case), a symbol kind by its name (any case; lmCross for any other text).
+inline Integer DecimalAttr(const String& Attrs, const String& Name) {
+  Integer pos = 1;
+  return ScanDecimal(XMLAttrValue(Attrs, Name), pos);
+}
+inline TColor HexAttr(const String& Attrs, const String& Name) {
+  Integer pos = 1;
+  return static_cast<TColor>(ScanHex(XMLAttrValue(Attrs, Name), pos));
+}
+inline bool TrueAttr(const String& Attrs, const String& Name) {
+  return LowerCase(XMLAttrValue(Attrs, Name)).find(u"true") != String::npos;
+}
+inline TLandMarkElement ElementAttr(const String& Attrs, const String& Name) {
+  const String element = LowerCase(XMLAttrValue(Attrs, Name));
+  for (std::size_t k = 0; k < LMTypeNames.size(); ++k)
+    if (LowerCase(LMTypeNames[k]) == element) return static_cast<TLandMarkElement>(k);
+  return lmCross;
+}
+// The name of a symbol kind (empty for a value outside the enumeration).
+inline String ElementName(TLandMarkElement Kind) {
+  const auto k = static_cast<std::size_t>(Kind);
+  return k < LMTypeNames.size() ? LMTypeNames[k] : String();
+}
+
+}  // namespace kyt::detail

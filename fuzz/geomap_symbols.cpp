@@ -1,0 +1,24 @@
+// TSymbolRepository reading its table from an arbitrary file (the first byte chooses the
+// identifier), then writing it and reading it back.
+#include "carto/KYT_geomap.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  const kyt::String DataID = (Data[0] & 1) != 0 ? u"S1" : u"";
+  static const kyt::fuzz::ScratchFile file(".xml");
+  if (!file.Write(Data + 1, Size - 1)) return 0;
+  kyt::TSymbolRepository rep;
+  if (!rep.LoadFromFile(file.Name(), DataID)) return 0;
+  const kyt::Integer n = rep.NumEntries();
+  rep.StoreOnFile(file.Name(), u"again");
+  kyt::TSymbolRepository back;
+  if (!back.LoadFromFile(file.Name(), u"again") || back.NumEntries() != n) __builtin_trap();
+  for (kyt::Integer i = 1; i <= n; ++i) {
+    const kyt::TSymbol a = rep.Symbols(i), b = back.Symbols(i);
+    if (a.Name != b.Name || a.Category != b.Category || a.Properties.Kind != b.Properties.Kind ||
+        a.Properties.FGColor != b.Properties.FGColor)
+      __builtin_trap();
+  }
+  return 0;
+}

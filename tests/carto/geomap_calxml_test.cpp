@@ -1,0 +1,494 @@
+// The calibration XML file: the layouts byte for byte, round trips, several calibrations in one
+// file, ParseCalibData, damaged files and map names on Linux.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "carto/KYT_geomap.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using GeoMapFile = testing_util::ControlsTest;
+
+std::unique_ptr<TGeoMap> NewMap(TCalibModel Model = cmUndefined) {
+  auto m = std::make_unique<TGeoMap>();
+  m->SetName(u"Map1");
+  m->SetSuppressPaint(true);
+  m->SetCalibModel(Model);
+  return m;
+}
+
+// latitude = 50 - y / 100, longitude = 10 + x / 100.
+void AddEquiRectQuads(TGeoMap& m) {
+  m.AddCalibPoint(50.0, 10.0, 0, 0);
+  m.AddCalibPoint(50.0, 11.0, 100, 0);
+  m.AddCalibPoint(49.0, 10.0, 0, 100);
+}
+
+// Meridians x = 100 (v - 9) + y^2 / 1000, parallels y = 100 (50 - v) + x^2 / 1000.
+void AddParabolas(TGeoMap& m) {
+  for (Double v : {10.0, 11.0})
+    for (Integer y : {0, 100, 200, 300})
+      m.AddCalibPoint(gtlMeridian, v, static_cast<Integer>(100 * (v - 9)) + y * y / 1000, y);
+  for (Double v : {50.0, 49.0})
+    for (Integer x : {0, 100, 200, 300})
+      m.AddCalibPoint(gtlParallel, v, x, static_cast<Integer>(100 * (50 - v)) + x * x / 1000);
+}
+
+std::string StreamText(TMemoryStream& s) {
+  return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
+
+// ==== the layouts
+// ==================================================================================
+
+// Written by hand from the layout: a 200 x 100 image handed over in memory, three quads. The
+// corners are the positions of pixels (0, 0), (0, 100), (200, 100), (200, 0); the resolution
+// is R arccos(cos^2 49.5 cos 2 + sin^2 49.5) / 200 with R = 6378000 m (722.926).
+const char kEquiRectFile[] =
+    "<?xml version=\"1.0\"?>\r\n"
+    "\r\n"
+    "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
+    "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"M1\" model=\"equirect\" map=\"$unknown$\" "
+    "caption=\"Test map\">\r\n"
+    "<corners>\r\n"
+    "[50.00000,10.00000] [49.00000,10.00000] [49.00000,12.00000] [50.00000,12.00000] \r\n"
+    "</corners>\r\n"
+    "<resolution>722.926</resolution>\r\n"
+    "<ellipsoid>gelWGS84</ellipsoid>\r\n"
+    "<calquads npoints=\"3\">\r\n"
+    "[50.00000,10.00000,0,0] [50.00000,11.00000,100,0] [49.00000,10.00000,0,100] \r\n"
+    "</calquads>\r\n"
+    "</geomap>\r\n";
+
+TEST_F(GeoMapFile, EquiRectCalibrationByteForByte) {
+  test::TempDir dir;
+  auto m = NewMap(cmEquiRect);
+  TBitmap img(200, 100);
+  m->SetMapBitmap(img);
+  m->SetCaption(u"Test map");
+  AddEquiRectQuads(*m);
+  m->SaveCalDataAsXML(dir.U("c.xml"), u"M1");
+  EXPECT_EQ(dir.Get("c.xml"), kEquiRectFile);
+}
+
+// Without an image all corners are the position of pixel (0, 0): latitude 50 (parallel 50
+// passes there), longitude 11 - (0 - 200) / (100 - 200) = 9. No resolution, no quads.
+const char kParabolicFile[] =
+    "\r\n"
+    "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
+    "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"P\" model=\"parabolicip\" map=\"\" "
+    "caption=\"\">\r\n"
+    "<corners>\r\n"
+    "[50.00000,9.00000] [50.00000,9.00000] [50.00000,9.00000] [50.00000,9.00000] \r\n"
+    "</corners>\r\n"
+    "<ellipsoid>gelWGS84</ellipsoid>\r\n"
+    "<calline type=\"meridian\" value=\"10\" npoints=\"4\">\r\n"
+    "[100,0] [110,100] [140,200] [190,300] \r\n"
+    "</calline>\r\n"
+    "<calline type=\"meridian\" value=\"11\" npoints=\"4\">\r\n"
+    "[200,0] [210,100] [240,200] [290,300] \r\n"
+    "</calline>\r\n"
+    "<calline type=\"parallel\" value=\"50\" npoints=\"4\">\r\n"
+    "[0,0] [100,10] [200,40] [300,90] \r\n"
+    "</calline>\r\n"
+    "<calline type=\"parallel\" value=\"49\" npoints=\"4\">\r\n"
+    "[0,100] [100,110] [200,140] [300,190] \r\n"
+    "</calline>\r\n"
+    "</geomap>\r\n";
+
+TEST_F(GeoMapFile, ParabolicCalibrationByteForByteWithoutHeader) {
+  test::TempDir dir;
+  auto m = NewMap(cmParabolicIp);
+  AddParabolas(*m);
+  TextFile f;
+  f.AssignFile(dir.U("p.xml"));
+  f.Rewrite();
+  m->WriteCalDataToOpenXMLFile(f, false, u"P");
+  f.CloseFile();
+  EXPECT_EQ(dir.Get("p.xml"), kParabolicFile);
+}
+
+// Zone 32 north; the corners are the position of easting 400000, northing 5500000:
+//   echo "400000 5500000" | cs2cs +proj=utm +zone=32 +ellps=WGS84 +to +proj=longlat
+//   +ellps=WGS84 -f %.8f   gives 7.61483137 49.64425686.
+const char kUTMFile[] =
+    "<?xml version=\"1.0\"?>\r\n"
+    "\r\n"
+    "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
+    "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"U\" model=\"utm\" map=\"\" caption=\"\">\r\n"
+    "<corners>\r\n"
+    "[49.64426,7.61483] [49.64426,7.61483] [49.64426,7.61483] [49.64426,7.61483] \r\n"
+    "</corners>\r\n"
+    "<utmzone>32</utmzone>\r\n"
+    "<utmsouth>FALSE</utmsouth>\r\n"
+    "<ellipsoid>gelWGS84</ellipsoid>\r\n"
+    "<calquads npoints=\"3\">\r\n"
+    "[5500000.00000,400000.00000,0,0] [5500000.00000,600000.00000,10000,0] "
+    "[5340000.00000,400000.00000,0,8000] \r\n"
+    "</calquads>\r\n"
+    "</geomap>\r\n";
+
+TEST_F(GeoMapFile, UTMCalibrationByteForByte) {
+  test::TempDir dir;
+  auto m = NewMap(cmUTM);
+  m->SetUTMZone(32);
+  m->AddCalibPoint(5500000.0, 400000.0, 32, hemiNorth, 0, 0);
+  m->AddCalibPoint(5500000.0, 600000.0, 32, hemiNorth, 10000, 0);
+  m->AddCalibPoint(5340000.0, 400000.0, 32, hemiNorth, 0, 8000);
+  m->SaveCalDataAsXML(dir.U("u.xml"), u"U");
+  EXPECT_EQ(dir.Get("u.xml"), kUTMFile);
+  // Read back: the same conversions.
+  auto r = NewMap();
+  ASSERT_TRUE(r->LoadCalDataFromXML(dir.U("u.xml"), u"u"));
+  EXPECT_EQ(r->CalibModel(), cmUTM);
+  EXPECT_EQ(r->UTMZone(), 32);
+  EXPECT_EQ(r->UTMHemisphere(), hemiNorth);
+  Boolean v1 = false, v2 = false;
+  EXPECT_NEAR(r->CalcLatitude(2500, 1234, v1), 49.4284963059, 1e-8);
+  EXPECT_NEAR(r->CalcLongitude(2500, 1234, v2), 8.3104661696, 1e-8);
+}
+
+// The stream form: header, resolution and quads always (here 0.000 and an empty quad line).
+const char kStreamFile[] =
+    "<?xml version=\"1.0\"?>\r\n"
+    "\r\n"
+    "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
+    "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"S\" model=\"undefined\" map=\"\" caption=\"\">\r\n"
+    "<corners>\r\n"
+    "[0.00000,0.00000] [0.00000,0.00000] [0.00000,0.00000] [0.00000,0.00000] \r\n"
+    "</corners>\r\n"
+    "<resolution>0.000</resolution>\r\n"
+    "<ellipsoid>gelWGS84</ellipsoid>\r\n"
+    "<calquads npoints=\"0\">\r\n"
+    "\r\n"
+    "</calquads>\r\n"
+    "</geomap>\r\n";
+
+TEST_F(GeoMapFile, StreamFormWritesResolutionAndAnEmptyQuadGroup) {
+  auto m = NewMap();
+  TMemoryStream s;
+  s.Write("xy", 2);  // appended at the position
+  m->SaveCalDataAsXML(s, u"S");
+  EXPECT_EQ(StreamText(s), std::string("xy") + kStreamFile);
+  s.SetPosition(2);
+  auto r = NewMap(cmEquiRect);
+  AddEquiRectQuads(*r);
+  ASSERT_TRUE(r->LoadCalDataFromXML(s, u"S"));
+  EXPECT_EQ(r->CalibData().NumCalQuads, 0);
+  EXPECT_EQ(r->CalibModel(), cmUndefined);
+}
+
+TEST_F(GeoMapFile, EveryModelIdentifierRoundTrips) {
+  for (Integer k = 0; k <= cmUndefined; ++k) {
+    const auto model = static_cast<TCalibModel>(k);
+    SCOPED_TRACE(StringToUtf8(CalibModelIds[model]));
+    auto m = NewMap(model);
+    TMemoryStream s;
+    m->SaveCalDataAsXML(s, u"x");
+    EXPECT_NE(StreamText(s).find("model=\"" + StringToUtf8(CalibModelIds[model]) + "\""),
+              std::string::npos);
+    s.SetPosition(0);
+    auto r = NewMap();
+    ASSERT_TRUE(r->LoadCalDataFromXML(s, u"x"));
+    EXPECT_EQ(r->CalibModel(), model);
+  }
+}
+
+// ==== reading
+// =====================================================================================
+
+TEST_F(GeoMapFile, EquiRectFixtureReadsBack) {
+  test::TempDir dir;
+  dir.Put("c.xml", kEquiRectFile);
+  auto m = NewMap();
+  ASSERT_TRUE(m->LoadCalDataFromXML(dir.U("c.xml"), u"m1"));
+  EXPECT_EQ(m->CalibModel(), cmEquiRect);
+  EXPECT_EQ(m->Caption(), u"Test map");
+  EXPECT_EQ(m->CalibData().MapFName, u"$unknown$");
+  EXPECT_EQ(m->CalibData().NumCalQuads, 3);
+  EXPECT_EQ(m->CalibData().Resolution, 722.926);
+  EXPECT_EQ(m->CalibData().Corners[gcoBottomRight].Longit, 12.0);
+  Boolean valid = false;
+  EXPECT_NEAR(m->CalcLatitude(50, 50, valid), 49.5, 1e-12);
+  EXPECT_TRUE(valid);
+}
+
+TEST_F(GeoMapFile, IdsCompareWithoutCaseAndAMissingIdChangesNothing) {
+  test::TempDir dir;
+  auto m = NewMap(cmEquiRect);
+  AddEquiRectQuads(*m);
+  m->SaveCalDataAsXML(dir.U("n.xml"), u"North");
+  auto r = NewMap(cmParabolicIp);
+  AddParabolas(*r);
+  EXPECT_FALSE(r->LoadCalDataFromXML(dir.U("n.xml"), u"south"));
+  EXPECT_EQ(r->CalibModel(), cmParabolicIp);
+  EXPECT_EQ(r->CalibData().NumCalLines, 4);
+  EXPECT_FALSE(r->LoadCalDataFromXML(dir.U("none.xml"), u""));
+  EXPECT_TRUE(r->LoadCalDataFromXML(dir.U("n.xml"), u"NORTH"));
+  EXPECT_EQ(r->CalibModel(), cmEquiRect);
+  EXPECT_EQ(r->CalibData().NumCalLines, 0);
+}
+
+TEST_F(GeoMapFile, TwoCalibrationsInOneFile) {
+  test::TempDir dir;
+  auto a = NewMap(cmEquiRect);
+  a->SetCaption(u"first");
+  AddEquiRectQuads(*a);
+  auto b = NewMap(cmParabolicIp);
+  b->SetCaption(u"Second Caption");
+  AddParabolas(*b);
+  TextFile f;
+  f.AssignFile(dir.U("two.xml"));
+  f.Rewrite();
+  a->WriteCalDataToOpenXMLFile(f, true, u"a");
+  b->WriteCalDataToOpenXMLFile(f, false, u"b");
+  f.CloseFile();
+  auto r = NewMap();
+  ASSERT_TRUE(r->LoadCalDataFromXML(dir.U("two.xml"), u"b"));
+  EXPECT_EQ(r->CalibModel(), cmParabolicIp);
+  EXPECT_EQ(r->Caption(), u"Second Caption");
+  EXPECT_EQ(r->CalibData().NumCalLines, 4);
+  EXPECT_EQ(r->CalibData().NumCalQuads, 0);
+  ASSERT_TRUE(r->LoadCalDataFromXML(dir.U("two.xml"), u"A"));
+  EXPECT_EQ(r->CalibModel(), cmEquiRect);
+  EXPECT_EQ(r->Caption(), u"first");
+  // From an open file: the second read continues after the first calibration.
+  TextFile g;
+  g.AssignFile(dir.U("two.xml"));
+  g.Reset();
+  EXPECT_TRUE(r->ReadCalDataFromOpenXMLFile(g, u""));
+  EXPECT_EQ(r->Caption(), u"first");
+  EXPECT_TRUE(r->ReadCalDataFromOpenXMLFile(g, u""));
+  EXPECT_EQ(r->Caption(), u"Second Caption");
+  EXPECT_FALSE(r->ReadCalDataFromOpenXMLFile(g, u""));
+}
+
+TEST_F(GeoMapFile, ParabolicRoundTripAndShortLines) {
+  test::TempDir dir;
+  auto m = NewMap(cmParabolicIp);
+  AddParabolas(*m);
+  m->SaveCalDataAsXML(dir.U("p.xml"), u"p");
+  auto r = NewMap();
+  ASSERT_TRUE(r->LoadCalDataFromXML(dir.U("p.xml"), u"p"));
+  EXPECT_EQ(r->CalibModel(), cmParabolicIp);
+  Boolean valid = false;
+  EXPECT_NEAR(r->CalcLongitude(150, 72, valid), 10.44816, 1e-9);
+  // A line with two points: dropped by the control, kept by ParseCalibData.
+  std::string text = kParabolicFile;
+  const std::string extra =
+      "<calline type=\"Meridian\" value=\"12,5\" npoints=\"2\">\r\n[300,0] [300,100] \r\n"
+      "</calline>\r\n";
+  text.insert(text.find("</geomap>"), extra);
+  dir.Put("short.xml", text);
+  ASSERT_TRUE(r->LoadCalDataFromXML(dir.U("short.xml"), u"P"));
+  EXPECT_EQ(r->CalibData().NumCalLines, 4);
+  TCalibData d;
+  TCalibModel model = cmUndefined;
+  ASSERT_TRUE(ParseCalibData(dir.U("short.xml"), u"P", d, model));
+  EXPECT_EQ(model, cmParabolicIp);
+  ASSERT_EQ(d.NumCalLines, 5);
+  EXPECT_EQ(d.CalLines[4].LineType, gtlMeridian);  // "Meridian" is accepted
+  EXPECT_EQ(d.CalLines[4].LineValue, 12.5);        // read with a comma
+  EXPECT_EQ(d.CalLines[4].NumPoints, 2);
+}
+
+TEST_F(GeoMapFile, UTMZoneLinesOnlyForValidZones) {
+  auto m = NewMap(cmUTM);
+  m->SetUTMZone(60);
+  m->SetUTMHemisphere(hemiSouth);
+  TMemoryStream s;
+  m->SaveCalDataAsXML(s, u"z");
+  EXPECT_NE(StreamText(s).find("<utmzone>60</utmzone>\r\n<utmsouth>TRUE</utmsouth>"),
+            std::string::npos);
+  m->ClearCalibData();  // zone -1
+  TMemoryStream t;
+  m->SaveCalDataAsXML(t, u"z");
+  EXPECT_EQ(StreamText(t).find("utm"), StreamText(t).find("model=\"utm\"") + 7);
+  t.SetPosition(0);
+  auto r = NewMap();
+  r->SetUTMZone(5);
+  ASSERT_TRUE(r->LoadCalDataFromXML(t, u"z"));
+  EXPECT_EQ(r->UTMZone(), -1);
+}
+
+TEST_F(GeoMapFile, MissingModelAndEllipsoidNames) {
+  test::TempDir dir;
+  dir.Put("m.xml",
+          "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"q\" map=\"Maps\\Alps.JPG\">\r\n"
+          "<ellipsoid>GELWGS72</ellipsoid>\r\n</geomap>\r\n"
+          "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"r\" model=\"nonsense\">\r\n"
+          "<ellipsoid>gelWGS72</ellipsoid>\r\n</geomap>\r\n");
+  TCalibData d;
+  d.Caption = u"kept?";
+  d.UTMZone = 7;
+  TCalibModel model = cmUTM;
+  ASSERT_TRUE(ParseCalibData(dir.U("m.xml"), u"q", d, model));
+  EXPECT_EQ(model, cmBiquadraticPn);
+  EXPECT_EQ(d.MapFName, u"Maps\\Alps.JPG");  // case kept
+  EXPECT_EQ(d.Caption, u"");                 // from the root: missing gives empty
+  EXPECT_EQ(d.UTMZone, 7);                   // absent elements keep the caller's values
+  EXPECT_EQ(d.Ellipsoid, gelWGS84);          // "GELWGS72" is no identifier
+  ASSERT_TRUE(ParseCalibData(dir.U("m.xml"), u"r", d, model));
+  EXPECT_EQ(model, cmUndefined);
+  EXPECT_EQ(d.Ellipsoid, gelWGS72);
+  EXPECT_FALSE(ParseCalibData(dir.U("m.xml"), u"s", d, model));
+  EXPECT_FALSE(ParseCalibData(dir.U("none.xml"), u"q", d, model));
+  auto m = NewMap(cmEquiRect);
+  ASSERT_TRUE(m->LoadCalDataFromXML(dir.U("m.xml"), u"q"));
+  EXPECT_EQ(m->CalibModel(), cmUndefined);
+}
+
+TEST_F(GeoMapFile, StreamFormsOfParseCalibData) {
+  auto m = NewMap(cmEquiRect);
+  AddEquiRectQuads(*m);
+  TMemoryStream s;
+  m->SaveCalDataAsXML(s, u"e");
+  s.SetPosition(0);
+  TCalibData d;
+  TCalibModel model = cmUndefined;
+  ASSERT_TRUE(ParseCalibData(s, u"E", d, model));
+  EXPECT_EQ(model, cmEquiRect);
+  EXPECT_EQ(d.NumCalQuads, 3);
+  EXPECT_EQ(d.CalQuads[1].Longitude, 11.0);
+}
+
+// ==== damaged files
+// ===============================================================================
+
+std::string Root(const std::string& Body) {
+  return "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"d\" model=\"parabolicip\">\r\n" + Body +
+         "</geomap>\r\n";
+}
+
+TEST_F(GeoMapFile, DamagedElementsRaiseAndLeaveTheCalibration) {
+  test::TempDir dir;
+  const struct {
+    const char* body;
+    const char* control;
+    const char* parse;
+  } cases[] = {
+      {"<calline type=\"Equator\" value=\"0\" npoints=\"3\">[1,1] [2,2] [3,3]</calline>\r\n",
+       "Component \"Map1\": invalid type of graticule line: type=\"equator\"",
+       "ParseCalibData: invalid type of graticule line: type=\"Equator\""},
+      {"<calline type=\"parallel\" value=\"0\" npoints=\"4\">[1,1] [2,2] [3,3]</calline>\r\n",
+       "Component \"Map1\": specified number of calibration points and actual number does not "
+       "match",
+       "ParseCalibData: specified number of calibration points and actual number does not match"},
+      {"<calquads npoints=\"-1\">[1.0,2.0,3,4] </calquads>\r\n",
+       "Component \"Map1\": specified number of calibration points and actual number does not "
+       "match",
+       "ParseCalibData: specified number of calibration points and actual number does not match"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    dir.Put("bad.xml", Root(c.body));
+    auto m = NewMap(cmEquiRect);
+    m->SetCaption(u"before");
+    AddEquiRectQuads(*m);
+    KYT_EXPECT_RAISES(m->LoadCalDataFromXML(dir.U("bad.xml"), u"d"), EKYTGeoMapError, c.control);
+    // The calibration the map had is kept whole.
+    EXPECT_EQ(m->CalibModel(), cmEquiRect);
+    EXPECT_EQ(m->Caption(), u"before");
+    EXPECT_EQ(m->CalibData().NumCalQuads, 3);
+    Boolean valid = false;
+    EXPECT_NEAR(m->CalcLatitude(50, 50, valid), 49.5, 1e-12);
+    TCalibData d;
+    d.Caption = u"caller";
+    TCalibModel model = cmUTM;
+    KYT_EXPECT_RAISES(ParseCalibData(dir.U("bad.xml"), u"d", d, model), EKYTGeoMapError, c.parse);
+    EXPECT_EQ(d.Caption, u"caller");
+    EXPECT_EQ(model, cmUTM);
+  }
+}
+
+TEST_F(GeoMapFile, OversizedCountsAreClampedToTheRecord) {
+  test::TempDir dir;
+  std::string body;
+  // 26 lines, the first of 12 points: 25 lines kept, the first with 10 points.
+  std::string twelve;
+  for (int k = 0; k < 12; ++k) twelve += "[" + std::to_string(k) + "," + std::to_string(k) + "] ";
+  body += "<calline type=\"meridian\" value=\"1\" npoints=\"12\">" + twelve + "</calline>\r\n";
+  for (int k = 2; k <= 26; ++k)
+    body += "<calline type=\"parallel\" value=\"" + std::to_string(k) +
+            "\" npoints=\"3\">[0,0] [1,1] [2,2]</calline>\r\n";
+  std::string quads;
+  for (int k = 0; k < 201; ++k) quads += "[1.5,2.5," + std::to_string(k) + ",7] ";
+  body += "<calquads npoints=\"201\">" + quads + "</calquads>\r\n";
+  dir.Put("big.xml", Root(body));
+  auto m = NewMap();
+  ASSERT_TRUE(m->LoadCalDataFromXML(dir.U("big.xml"), u"d"));
+  EXPECT_EQ(m->CalibData().NumCalLines, 25);
+  EXPECT_EQ(m->CalibData().CalLines[0].NumPoints, 10);
+  EXPECT_EQ(m->CalibData().CalLines[0].CalPoints[9], (TPoint{9, 9}));
+  EXPECT_EQ(m->CalibData().CalLines[24].LineValue, 25.0);
+  EXPECT_EQ(m->CalibData().NumCalQuads, 200);
+  EXPECT_EQ(m->CalibData().CalQuads[199].MapX, 199);
+  TCalibData d;
+  TCalibModel model = cmUndefined;
+  ASSERT_TRUE(ParseCalibData(dir.U("big.xml"), u"d", d, model));
+  EXPECT_EQ(d.NumCalLines, 25);
+  EXPECT_EQ(d.NumCalQuads, 200);
+  // A count beyond the groups still fails the count check.
+  dir.Put("more.xml", Root("<calquads npoints=\"250\">" + quads + "</calquads>\r\n"));
+  KYT_EXPECT_RAISES(m->LoadCalDataFromXML(dir.U("more.xml"), u"d"), EKYTGeoMapError,
+                    "Component \"Map1\": specified number of calibration points and actual "
+                    "number does not match");
+}
+
+TEST_F(GeoMapFile, TextsWithMarkupCharactersSurvive) {
+  test::TempDir dir;
+  auto m = NewMap(cmEquiRect);
+  m->SetCaption(u"Alps & <Tirol> \"north\"");
+  AddEquiRectQuads(*m);
+  m->SaveCalDataAsXML(dir.U("e.xml"), u"a&b");
+  EXPECT_NE(dir.Get("e.xml").find("caption=\"Alps &amp; &lt;Tirol&gt; &quot;north&quot;\""),
+            std::string::npos);
+  auto r = NewMap();
+  ASSERT_TRUE(r->LoadCalDataFromXML(dir.U("e.xml"), u"a&b"));
+  EXPECT_EQ(r->Caption(), u"Alps & <Tirol> \"north\"");
+  EXPECT_EQ(r->CalibData().NumCalQuads, 3);
+}
+
+// ==== map names
+// ===================================================================================
+
+TEST_F(GeoMapFile, MapNamesAreTakenFromTheCalibrationsFolder) {
+  test::TempDir dir;
+  dir.Dir("sub/Maps");
+  std::filesystem::copy_file(std::string(KYT_TEST_DATA_DIR) + "/geomap/redblue40x30.bmp",
+                             dir.Path("sub/Maps/Alps.bmp"));
+  // A relative name with a backslash and other letter case than on disk.
+  dir.Put("sub/c.xml",
+          "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"x\" model=\"equirect\" "
+          "map=\"maps\\ALPS.bmp\">\r\n</geomap>\r\n");
+  auto m = NewMap();
+  ASSERT_TRUE(m->LoadCalDataFromXML(dir.U("sub/c.xml"), u"x"));
+  EXPECT_EQ(m->CalibData().MapFName, u"maps\\ALPS.bmp");
+  EXPECT_EQ(m->MapImgFile(), dir.U("sub/Maps/Alps.bmp"));
+  EXPECT_EQ(m->MapImgWidth(), 40);
+  // An absolute name is taken as it is.
+  dir.Put("sub/d.xml", "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"x\" map=\"" +
+                           dir.Path("sub/Maps/Alps.bmp") + "\">\r\n</geomap>\r\n");
+  auto n = NewMap();
+  ASSERT_TRUE(n->LoadCalDataFromXML(dir.U("sub/d.xml"), u"x"));
+  EXPECT_EQ(n->MapImgWidth(), 40);
+  // CalibDataFile loads the file with any id.
+  auto p = NewMap();
+  p->SetCalibDataFile(dir.U("sub/c.xml"));
+  EXPECT_EQ(p->CalibDataFile(), dir.U("sub/c.xml"));
+  EXPECT_EQ(p->CalibModel(), cmEquiRect);
+  EXPECT_EQ(p->MapImgWidth(), 40);
+  p->SetCalibDataFile(dir.U("sub/none.xml"));
+  EXPECT_EQ(p->MapImgFile(), u"");
+  EXPECT_EQ(p->MapImgWidth(), 0);
+}
+
+}  // namespace
+}  // namespace kyt
