@@ -18,8 +18,9 @@ libraries=(g++ cmake ninja-build pkg-config
            libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg-dev)
 # The scripts: ccache (every build goes through it), clang-format and git (the format check).
 tools=(ccache clang-format git)
-# The tests: GoogleTest and GoogleMock; file, which some tests ask about the images they write.
-tests=(libgtest-dev libgmock-dev file)
+# The tests: GoogleTest and GoogleMock; file, which some tests ask about the images they write;
+# python3, whose xml and csv modules read back files the tests write.
+tests=(libgtest-dev libgmock-dev file python3)
 # The benchmarks and the peers they are compared with.
 bench=(libbenchmark-dev zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev
        libfftw3-dev                       # Fourier transform

@@ -1,0 +1,99 @@
+// Pieces of the report list shared by its source files; not part of the unit's interface.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "controls/KYT_replist.h"
+
+namespace kyt::detail {
+
+// Row attribute bits of the report list.
+inline constexpr Byte RowSelectedBit = 0x80;
+inline constexpr Byte RowDisabledBit = 0x40;
+inline constexpr Byte ColSelectedBit = 0x80;
+
+// Stored text with its first character (the mark) replaced by Mark; an empty text becomes Mark.
+AnsiString WithMark(std::string_view Stored, char Mark);
+// A stored cell read as a number (see TRLData::GetAsNumber); the error message starts with
+// Prefix, then "c,r]: " and the stored text.
+Double CellAsNumber(std::string_view Stored, bool CheckColumn, StringView Prefix, Integer Col,
+                    Integer Row);
+// The default of a numeric column (Type e, f, h or i) whose format rest is Rest, in row Row, and
+// the default of a text column.
+String RowNumberDefault(Char Type, const String& Rest, Integer Row);
+String PasswordDefault(const String& Rest);
+
+// Detaches the store's OnChange handler for the life of the object.
+class TDetachedChange {
+ public:
+  explicit TDetachedChange(TStringArray& S) : FStore(S), FSaved(std::move(S.OnChange)) {
+    S.OnChange = nullptr;
+  }
+  ~TDetachedChange() { FStore.OnChange = std::move(FSaved); }
+  TDetachedChange(const TDetachedChange&) = delete;
+  TDetachedChange& operator=(const TDetachedChange&) = delete;
+
+ private:
+  TStringArray& FStore;
+  TNotifyEvent FSaved;
+};
+
+// ---- CSV (RFC 4180) ----
+// Field text for a record: in double quotes, with its quotes doubled, when it holds Delim, a
+// double quote, CR or LF; as it is otherwise.
+String CSVFieldText(StringView Text, Char Delim);
+// The records of a CSV text: fields split at Delim outside double quotes, "" inside quotes one
+// quote; a record ends at LF (a CR before it is dropped) outside quotes; lines without any
+// character are no records. OpenQuote is set when the text ends inside a quoted field.
+std::vector<std::vector<String>> ParseCSVText(StringView Text, Char Delim, bool& OpenQuote);
+
+// ---- boolean filter expressions ----
+// Words joined by "and", "or", "not" (any case) and parentheses; two words side by side are
+// joined by "and". "not" binds tightest, then "and", then "or". A word is any run of
+// characters other than blanks, TABs and parentheses; it holds for a text that contains it.
+class TBoolFilter {
+ public:
+  // Compiles Expr; false (with ErrorText set) when it is no such expression. An expression
+  // without any word is an error too.
+  bool Compile(StringView Expr);
+  const String& ErrorText() const { return FError; }
+  // The words of the expression, in order (for the caller's substring tests).
+  const std::vector<String>& Words() const { return FWords; }
+  // Evaluates the compiled expression with the truth of each word given by WordHolds(index).
+  template <class F>
+  bool Evaluate(F&& WordHolds) const {
+    std::vector<Bool> st;
+    for (const TOp& op : FCode) {
+      switch (op.Kind) {
+        case okWord:
+          st.push_back(WordHolds(op.Word) ? 1 : 0);
+          break;
+        case okNot:
+          st.back() = st.back() != 0 ? 0 : 1;
+          break;
+        case okAnd:
+        case okOr: {
+          const Bool b = st.back();
+          st.pop_back();
+          st.back() = op.Kind == okAnd ? (st.back() & b) : (st.back() | b);
+          break;
+        }
+      }
+    }
+    return !st.empty() && st.back() != 0;
+  }
+
+ private:
+  enum TOpKind : std::uint8_t { okWord, okNot, okAnd, okOr };
+  struct TOp {
+    TOpKind Kind;
+    std::size_t Word;
+  };
+  std::vector<TOp> FCode;  // postfix
+  std::vector<String> FWords;
+  String FError;
+};
+
+}  // namespace kyt::detail

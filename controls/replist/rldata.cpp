@@ -1,0 +1,608 @@
+// TRLData: cells, columns, shape, check marks, sorting, clipboard text and copying.
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "controls/KYT_replist.h"
+#include "controls/detail/controls_common.h"
+#include "controls/replist/replist_detail.h"
+#include "core/KYT_filesys.h"
+#include "core/KYT_stringl.h"
+#include "platform/graphics/clipboard.h"
+
+namespace kyt {
+
+namespace {
+
+constexpr char kChecked = 'X';
+constexpr char kUnchecked = ' ';
+
+std::size_t Ix(Integer ColNr) {
+  return static_cast<std::size_t>(ColNr - 1);
+}
+
+TNameStrType DefaultColName(Integer ColNr) {
+  return TNameStrType(StringToAnsi(u"C-" + IntToStr(ColNr)));
+}
+
+}  // namespace
+
+namespace detail {
+
+AnsiString WithMark(std::string_view Stored, char Mark) {
+  AnsiString s(1, Mark);
+  if (!Stored.empty()) s.append(Stored.substr(1));
+  return s;
+}
+
+Double CellAsNumber(std::string_view Stored, bool CheckColumn, StringView Prefix, Integer Col,
+                    Integer Row) {
+  std::string_view v = Stored;
+  if (CheckColumn && !v.empty()) v.remove_prefix(1);
+  const String t = ReplaceCharInString(StripLTBlanks(AnsiToString(v)), u',', u'.');
+  if (t.empty()) return 0.0;
+  Double x = 0;
+  if (!TryPointTextToDouble(t, x))
+    throw EKYTDStructError(String(Prefix) + IntToStr(Col) + u"," + IntToStr(Row) + u"]: " +
+                           AnsiToString(Stored));
+  return x;
+}
+
+}  // namespace detail
+
+const std::array<StringView, xmlInvalid + 1> RepListXmlTags = {
+    u"numcols",      u"numrows", u"colname", u"checkedcolumn", u"commonheader",
+    u"columnformat", u"cell",    u"comment", u"/replist",      u"invalidtag"};
+
+// ---- construction -----------------------------------------------------------------------------
+
+TRLData::TRLData(TComponent* AOwner) : TComponent(AOwner), FCommonHeader(u"KYT Report Listview") {
+  try {
+    Strings = std::make_unique<TStringArray>(nullptr);
+    Strings->SetAllocRowsBy(10);
+    (void)Strings->Resize(1, 1);
+    Strings->Clear();
+    FColName.assign(1, DefaultColName(1));
+    FColumnFormat.assign(1, TColFmtString());
+    FColButMode.assign(1, cmNone);
+  } catch (const std::bad_alloc&) {
+    throw EKYTRLDataError(detail::ComponentMessage(*this, u"failed to initialize (out of memory)"));
+  }
+  HookStore();
+}
+
+TRLData::~TRLData() = default;
+
+void TRLData::HookStore() {
+  Strings->OnBeforeSortExchange = [this](TObject* Sender, const String& In, String& Out) {
+    BeforeSortExchange(Sender, In, Out);
+  };
+}
+
+void TRLData::RaiseHeapError() const {
+  throw EKYTRLDataError(detail::ComponentMessage(*this, u"not enough memory on heap"));
+}
+
+void TRLData::SetFeedback(Integer Rows) {
+  const Int64 n = static_cast<Int64>(Rows) * (static_cast<Int64>(FNrOfCols) + 1);
+  FFeedbkNumCells = n <= 0 ? 1 : static_cast<Integer>(std::min<Int64>(n, 2147483647));
+  FFeedbkStep = FFeedbkNumCells / 100 + 1;
+}
+
+void TRLData::ReportCells(Int64 Count) const {
+  if (!OnPercentDone || Count % FFeedbkStep != 0) return;
+  const Int64 pct = std::min<Int64>(100, Count * 100 / FFeedbkNumCells);
+  OnPercentDone(const_cast<TRLData*>(this), static_cast<Integer>(pct));
+}
+
+bool TRLData::IsCheckCol(Integer ColNr) const {
+  return InColumns(ColNr) && FColButMode[Ix(ColNr)] != cmNone;
+}
+
+void TRLData::SetCommonHeader(const String& Value) {
+  if (Value != FCommonHeader) FCommonHeader = Value;
+}
+
+// ---- cells ------------------------------------------------------------------------------------
+
+String TRLData::GetElem(Integer ACol, Integer ARow) const {
+  if (ACol < 0 || ACol > FNrOfCols || !InRows(ARow)) return {};
+  const TStrArrayText raw = Strings->GetString(ACol, ARow);
+  std::string_view v = raw.View();
+  if (IsCheckCol(ACol) && !v.empty()) v.remove_prefix(1);
+  return AnsiToString(v);
+}
+
+void TRLData::SetElem(Integer ACol, Integer ARow, const String& Value) {
+  if (ACol < 0 || ACol > FNrOfCols || !InRows(ARow)) return;
+  const TStrArrayText text(StringToAnsi(Value));
+  if (IsCheckCol(ACol)) {
+    const TStrArrayText raw = Strings->GetString(ACol, ARow);
+    AnsiString s(1, raw.Length() > 0 ? raw[1] : kUnchecked);
+    s += text.View();
+    Strings->SetString(ACol, ARow, TStrArrayText(s));
+  } else {
+    Strings->SetString(ACol, ARow, text);
+  }
+}
+
+Double TRLData::GetAsNumber(Integer ACol, Integer ARow) const {
+  if (!InColumns(ACol)) return 0.0;
+  return detail::CellAsNumber(Strings->GetString(ACol, ARow).View(), IsCheckCol(ACol),
+                              u"Class TRLData: invalid numeric string: [", ACol, ARow);
+}
+
+Boolean TRLData::GetElemChecked(Integer ACol, Integer ARow) const {
+  if (!IsCheckCol(ACol) || !InRows(ARow)) return false;
+  const TStrArrayText raw = Strings->GetString(ACol, ARow);
+  return raw.Length() > 0 && raw[1] != kUnchecked;
+}
+
+void TRLData::SetElemChecked(Integer ACol, Integer ARow, Boolean Value) {
+  if (!IsCheckCol(ACol) || !InRows(ARow)) return;
+  if (FColButMode[Ix(ACol)] == cmRadio) SetAllCheckmarksOfColIntern(ACol, false, false);
+  const TStrArrayText raw = Strings->GetString(ACol, ARow);
+  Strings->SetString(ACol, ARow, detail::WithMark(raw.View(), Value ? kChecked : kUnchecked));
+}
+
+String TRLData::GetCellDefaultValue(Integer ACol, Integer ARow) const {
+  const String fmt = AnsiToString(GetColumnFormat(ACol).View());
+  const std::size_t headEnd = fmt.find(u']');
+  if (headEnd == String::npos) return {};
+  const String head = fmt.substr(0, headEnd + 1);
+  String rest = fmt.substr(headEnd + 1);
+  if (rest.empty()) return {};
+  const std::size_t widthEnd = rest.find(u']');
+  if (widthEnd != String::npos) rest.erase(0, widthEnd + 1);
+  const Char type = head.size() >= 2 ? head[1] : u'\0';
+  switch (type) {
+    case u'c':
+    case u'l':
+      return rest.substr(0, rest.find(u'|'));
+    case u'd':
+      return rest;
+    case u'e':
+    case u'f':
+    case u'h':
+    case u'i':
+      return detail::RowNumberDefault(type, rest, ARow);
+    case u's':
+      return detail::PasswordDefault(rest);
+    default:
+      return {};
+  }
+}
+
+namespace detail {
+
+String RowNumberDefault(Char Type, const String& Rest, Integer Row) {
+  if (LowerCase(Rest).find(u"rix") == String::npos) return Rest;
+  Integer pos = 4;
+  const Integer n = ScanDecimal(Rest, pos);
+  switch (Type) {
+    case u'h':
+      return Hex(Row, static_cast<Byte>(n));
+    case u'i':
+      return Decimal(Row, static_cast<Byte>(n));
+    default:
+      return strff(Row, 1, n);
+  }
+}
+
+String PasswordDefault(const String& Rest) {
+  if (LowerCase(Rest).find(u"$pwd$") == String::npos) return Rest;
+  Integer pos = 6;
+  return InventPassword(ScanDecimal(Rest, pos));
+}
+
+}  // namespace detail
+
+// ---- columns ----------------------------------------------------------------------------------
+
+TNameStrType TRLData::GetColName(Integer ColNr) const {
+  return InColumns(ColNr) ? FColName[Ix(ColNr)] : TNameStrType();
+}
+
+void TRLData::SetColName(Integer ColNr, const TNameStrType& HLine) {
+  if (InColumns(ColNr)) FColName[Ix(ColNr)] = HLine;
+}
+
+TColFmtString TRLData::GetColumnFormat(Integer ColNr) const {
+  return InColumns(ColNr) ? FColumnFormat[Ix(ColNr)] : TColFmtString();
+}
+
+void TRLData::SetColumnFormat(Integer ColNr, const TColFmtString& DefValue) {
+  if (InColumns(ColNr)) FColumnFormat[Ix(ColNr)] = DefValue;
+}
+
+TCheckMode TRLData::GetColCheckMode(Integer ColNr) const {
+  return InColumns(ColNr) ? FColButMode[Ix(ColNr)] : cmNone;
+}
+
+void TRLData::SetColCheckMode(Integer ColNr, TCheckMode Value) {
+  if (!InColumns(ColNr) || Value > cmRadio || FColButMode[Ix(ColNr)] == Value) return;
+  const TCheckMode old = FColButMode[Ix(ColNr)];
+  // The marks move without a notification per cell; the handler comes back on every path.
+  detail::TDetachedChange detached(*Strings);
+  if (old == cmNone) {
+    for (Integer r = 1; r <= Strings->NrOfRows(); ++r) {
+      const TStrArrayText raw = Strings->GetString(ColNr, r);
+      if (raw.Length() > 0) Strings->SetString(ColNr, r, TStrArrayText(" " + raw.Str()));
+    }
+  } else if (Value == cmNone) {
+    for (Integer r = 1; r <= Strings->NrOfRows(); ++r) {
+      const TStrArrayText raw = Strings->GetString(ColNr, r);
+      if (raw.Length() > 0) Strings->SetString(ColNr, r, TStrArrayText(raw.View().substr(1)));
+    }
+  } else if (old == cmBox) {
+    SetAllCheckmarksOfColIntern(ColNr, false, false);
+  }
+  FColButMode[Ix(ColNr)] = Value;
+}
+
+Boolean TRLData::GetCheckedCol(Integer ColNr) const {
+  return GetColCheckMode(ColNr) == cmBox;
+}
+
+void TRLData::SetCheckedCol(Integer ColNr, Boolean Value) {
+  SetColCheckMode(ColNr, Value ? cmBox : cmNone);
+}
+
+Integer TRLData::ColumnIndex(const String& Head, Boolean PartialMatch) const {
+  const String h = LowerCase(Head);
+  for (Integer c = FNrOfCols; c >= 1; --c) {
+    const String name = LowerCase(AnsiToString(FColName[Ix(c)].View()));
+    if (PartialMatch ? name.find(h) != String::npos : name == h) return c;
+  }
+  return -1;
+}
+
+// ---- shape ------------------------------------------------------------------------------------
+
+void TRLData::SetNrCols(Integer Value) {
+  Value = std::max(Value, 1);
+  const Integer old = FNrOfCols;
+  std::vector<TNameStrType> names;
+  std::vector<TColFmtString> formats;
+  std::vector<TCheckMode> modes;
+  try {
+    names = FColName;
+    formats = FColumnFormat;
+    modes = FColButMode;
+    names.resize(static_cast<std::size_t>(Value));
+    formats.resize(static_cast<std::size_t>(Value));
+    modes.resize(static_cast<std::size_t>(Value));
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
+  // A refused resize leaves the store as it was: the count and the metadata stay with it.
+  if (!Strings->Resize(Value, std::max(FNrOfRows, 1))) RaiseHeapError();
+  for (Integer c = old + 1; c <= Value; ++c) {
+    names[Ix(c)] = DefaultColName(c);
+    formats[Ix(c)] = TColFmtString();
+    modes[Ix(c)] = cmNone;
+  }
+  if (old == 0) {  // the metadata of a removed only column is taken again
+    names[0] = DefaultColName(1);
+    formats[0] = TColFmtString();
+    modes[0] = cmNone;
+  }
+  FColName = std::move(names);
+  FColumnFormat = std::move(formats);
+  FColButMode = std::move(modes);
+  FNrOfCols = Value;
+  SetFeedback(std::max(FNrOfRows, 1));
+}
+
+void TRLData::SetNrRows(Integer Value) {
+  Value = std::max(Value, 0);
+  if (Value == 0)
+    for (Integer c = 1; c <= FNrOfCols; ++c) SetElem(c, 1, String());
+  // The store keeps at least one physical row. Shrinking it to one row for a count of 0 drops
+  // the former rows 2.., which would otherwise come back with their old texts when rows are
+  // added again.
+  if (!Strings->Resize(std::max(FNrOfCols, 1), std::max(Value, 1))) return;
+  FNrOfRows = Value;
+  SetFeedback(Value);
+}
+
+void TRLData::InsertColumn(Integer c) {
+  if (!InColumns(c)) return;
+  // The store drops its shown order when a column is inserted; making it permanent first keeps
+  // the rows where they are shown.
+  Strings->CommitSorting();
+  const Integer before = Strings->NrOfColumns();
+  Strings->InsertColumn(c);
+  if (Strings->NrOfColumns() == before) RaiseHeapError();
+  FColName.insert(FColName.begin() + static_cast<std::ptrdiff_t>(Ix(c)), TNameStrType());
+  FColumnFormat.insert(FColumnFormat.begin() + static_cast<std::ptrdiff_t>(Ix(c)), TColFmtString());
+  FColButMode.insert(FColButMode.begin() + static_cast<std::ptrdiff_t>(Ix(c)), cmNone);
+  ++FNrOfCols;
+  SetFeedback(std::max(FNrOfRows, 1));
+}
+
+void TRLData::RemoveColumn(Integer c) {
+  if (!InColumns(c)) return;
+  Strings->CommitSorting();
+  Strings->RemoveColumn(c);
+  if (FNrOfCols >= 2) {
+    FColName.erase(FColName.begin() + static_cast<std::ptrdiff_t>(Ix(c)));
+    FColumnFormat.erase(FColumnFormat.begin() + static_cast<std::ptrdiff_t>(Ix(c)));
+    FColButMode.erase(FColButMode.begin() + static_cast<std::ptrdiff_t>(Ix(c)));
+    --FNrOfCols;
+  } else {
+    FColName[0] = TNameStrType();
+    FColumnFormat[0] = TColFmtString();
+    FColButMode[0] = cmNone;
+    FNrOfCols = 0;
+  }
+  SetFeedback(std::max(FNrOfRows, 1));
+}
+
+void TRLData::InsertRow(Integer r) {
+  if (!InRows(r)) return;
+  Strings->CommitSorting();
+  const Integer before = Strings->NrOfRows();
+  Strings->InsertRow(r);
+  if (Strings->NrOfRows() == before) return;  // the store could not grow
+  ++FNrOfRows;
+  SetFeedback(FNrOfRows);
+}
+
+void TRLData::RemoveRow(Integer r) {
+  if (!InRows(r)) return;
+  Strings->CommitSorting();
+  Strings->RemoveRow(r);  // the only row is emptied instead of removed
+  FNrOfRows = FNrOfRows >= 2 ? FNrOfRows - 1 : 0;
+  SetFeedback(FNrOfRows);
+}
+
+void TRLData::RemoveEmptyRows() {
+  for (Integer r = FNrOfRows; r >= 1; --r) {
+    bool empty = true;
+    for (Integer c = 0; c <= FNrOfCols && empty; ++c) empty = GetElem(c, r).empty();
+    if (empty) RemoveRow(r);
+  }
+}
+
+void TRLData::CopyRow(Integer Source, Integer Target) {
+  if (InRows(Source) && InRows(Target)) Strings->CopyRow(Source, Target);
+}
+
+void TRLData::Fill(const String& s) {
+  for (Integer c = 1; c <= FNrOfCols; ++c)
+    for (Integer r = 1; r <= FNrOfRows; ++r) SetElem(c, r, s);
+}
+
+void TRLData::Clear() {
+  Strings->Clear();
+  for (Integer c = 1; c <= FNrOfCols; ++c) {
+    FColName[Ix(c)] = DefaultColName(c);
+    FColumnFormat[Ix(c)] = TColFmtString();
+    FColButMode[Ix(c)] = cmNone;
+  }
+}
+
+// ---- check marks ------------------------------------------------------------------------------
+
+void TRLData::SetAllCheckmarksOfColIntern(Integer Column, Boolean Checked,
+                                          Boolean AffectEnabledRowsOnly) {
+  if (!InColumns(Column)) return;
+  for (Integer r = 1; r <= FNrOfRows; ++r) {
+    if (AffectEnabledRowsOnly && (Strings->GetRowAttrib(r) & detail::RowDisabledBit) != 0) continue;
+    const TStrArrayText raw = Strings->GetString(Column, r);
+    Strings->SetString(Column, r, detail::WithMark(raw.View(), Checked ? kChecked : kUnchecked));
+  }
+}
+
+void TRLData::SetAllCheckmarksOfCol(Integer Column, Boolean Checked) {
+  const TCheckMode m = GetColCheckMode(Column);
+  if (m == cmBox || (m == cmRadio && !Checked)) SetAllCheckmarksOfColIntern(Column, Checked, false);
+}
+
+void TRLData::InvertAllCheckmarksOfColIntern(Integer Column, Boolean AffectEnabledRowsOnly) {
+  if (GetColCheckMode(Column) != cmBox) return;
+  for (Integer r = 1; r <= FNrOfRows; ++r) {
+    if (AffectEnabledRowsOnly && (Strings->GetRowAttrib(r) & detail::RowDisabledBit) != 0) continue;
+    const TStrArrayText raw = Strings->GetString(Column, r);
+    const char mark = raw.Length() > 0 && raw[1] == kChecked ? kUnchecked : kChecked;
+    Strings->SetString(Column, r, detail::WithMark(raw.View(), mark));
+  }
+}
+
+Integer TRLData::CountCheckedElemsInCol(Integer Column) const {
+  Integer n = 0;
+  for (Integer r = 1; r <= FNrOfRows; ++r) n += GetElemChecked(Column, r) ? 1 : 0;
+  return n;
+}
+
+Integer TRLData::CountCheckedElemsInRow(Integer Row) const {
+  Integer n = 0;
+  for (Integer c = 1; c <= FNrOfCols; ++c) n += GetElemChecked(c, Row) ? 1 : 0;
+  return n;
+}
+
+Integer TRLData::FirstCheckedElemInCol(Integer ColNr) const {
+  for (Integer r = 1; r <= FNrOfRows; ++r)
+    if (GetElemChecked(ColNr, r)) return r;
+  return 0;
+}
+
+Integer TRLData::FirstCheckedElemInRow(Integer RowNr) const {
+  for (Integer c = 1; c <= FNrOfCols; ++c)
+    if (GetElemChecked(c, RowNr)) return c;
+  return 0;
+}
+
+// ---- sorting ----------------------------------------------------------------------------------
+
+void TRLData::Sort(Integer PrimCol, Integer SecCol, Boolean Ascending) {
+  FSortColumnPrim = PrimCol;
+  FSortColumnSec = SecCol;
+  FSortOrderPrim = Ascending;
+  FSortOrderSec = true;
+  Strings->Sort(PrimCol, SecCol, Ascending);
+}
+
+void TRLData::Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boolean AscendSec) {
+  FSortColumnPrim = PrimCol;
+  FSortColumnSec = SecCol;
+  FSortOrderPrim = AscendPrim;
+  FSortOrderSec = AscendSec;
+  Strings->Sort(PrimCol, SecCol, AscendPrim, AscendSec);
+}
+
+void TRLData::UnSort() {
+  FSortColumnPrim = -1;
+  FSortColumnSec = -1;
+  Strings->UnSort();
+}
+
+void TRLData::BeforeSortExchange(TObject* /*Sender*/, const String& InString, String& OutString) {
+  if (OnBeforeSortExchange) OnBeforeSortExchange(this, InString, OutString);
+}
+
+void TRLData::BeforeHTMLExport(TObject* /*Sender*/, String& Text, Integer Col, Integer Row) {
+  if (OnBeforeHTMLExport) OnBeforeHTMLExport(this, Text, Col, Row);
+}
+
+// ---- clipboard --------------------------------------------------------------------------------
+
+// The clipboard text: cells joined by Separator, each padded with blanks to Widths[k] + 1
+// characters when Widths is not empty (one entry per column of the range).
+String TRLData::ClipText(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
+                         Boolean AddHeader, const String& Separator,
+                         const std::vector<std::size_t>& Widths) const {
+  // Two passes over the same walk: the first measures the text, the second writes it into a
+  // string reserved once (growing a long string step by step costs more than the walk).
+  String s;
+  std::size_t total = 0;
+  auto walk = [&](bool Write) {
+    auto put = [&](StringView t) {
+      if (Write)
+        s += t;
+      else
+        total += t.size();
+    };
+    // A text of the store, code page decoded, padded to Width characters.
+    auto putText = [&](std::string_view v, std::size_t Width) {
+      const std::size_t pad = Width > v.size() ? Width - v.size() : 0;
+      if (!Write) {
+        total += v.size() + pad;
+        return;
+      }
+      for (const char ch : v) s += AnsiCharToChar(static_cast<unsigned char>(ch));
+      s.append(pad, u' ');
+    };
+    auto line = [&](auto&& TextOf) {
+      for (Int64 c = LeftCol; c <= RightCol; ++c) {
+        if (c > LeftCol) put(Separator);
+        const auto text = TextOf(static_cast<Integer>(c));
+        putText(text.View(),
+                Widths.empty() ? 0 : Widths[static_cast<std::size_t>(c - LeftCol)] + 1);
+      }
+    };
+    if (AddHeader) {
+      line([&](Integer c) { return GetColName(c); });
+      put(u"\n\n");
+    }
+    for (Int64 r = TopRow; r <= BottomRow; ++r) {
+      const auto row = static_cast<Integer>(r);
+      const bool inRows = InRows(row);
+      line([&](Integer c) {
+        // the visible text: the stored one without the mark of a check column
+        TStrArrayText t =
+            inRows && c >= 0 && c <= FNrOfCols ? Strings->GetString(c, row) : TStrArrayText();
+        if (IsCheckCol(c) && t.Length() > 0) t = TStrArrayText(t.View().substr(1));
+        return t;
+      });
+      put(u"\n");
+    }
+  };
+  walk(false);
+  s.reserve(total);
+  walk(true);
+  return s;
+}
+
+String TRLData::ClipBoardText(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
+                              Boolean AddHeader, const String& Separator) const {
+  return ClipText(LeftCol, TopRow, RightCol, BottomRow, AddHeader, Separator, {});
+}
+
+String TRLData::ClipBoardText(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
+                              Boolean AddHeader, Boolean UseTabs) const {
+  if (UseTabs) return ClipText(LeftCol, TopRow, RightCol, BottomRow, AddHeader, u"\t", {});
+  // One width per column of the range, however many there are.
+  const Int64 n = std::max<Int64>(0, static_cast<Int64>(RightCol) - LeftCol + 1);
+  std::vector<std::size_t> width(static_cast<std::size_t>(n), 0);
+  for (Int64 k = 0; k < n; ++k) {
+    const Integer c = static_cast<Integer>(LeftCol + k);
+    std::size_t w = AddHeader ? GetColName(c).Length() : 0;
+    if (c >= 0 && c <= FNrOfCols)
+      for (Int64 r = TopRow; r <= BottomRow; ++r)
+        w = std::max(w, Strings->GetString(c, static_cast<Integer>(r)).Length());
+    width[static_cast<std::size_t>(k)] = w;
+  }
+  return ClipText(LeftCol, TopRow, RightCol, BottomRow, AddHeader, String(), width);
+}
+
+void TRLData::CopyToClipBoard(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
+                              Boolean AddHeader, Boolean UseTabs) const {
+  Clipboard().SetAsText(ClipBoardText(LeftCol, TopRow, RightCol, BottomRow, AddHeader, UseTabs));
+}
+
+void TRLData::CopyToClipBoard(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
+                              Boolean AddHeader, const String& Separator) const {
+  Clipboard().SetAsText(ClipBoardText(LeftCol, TopRow, RightCol, BottomRow, AddHeader, Separator));
+}
+
+// ---- copying ----------------------------------------------------------------------------------
+
+void TRLData::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TRLData*>(Source);
+  if (src == nullptr) {
+    TComponent::Assign(Source);
+    return;
+  }
+  if (src == this) return;
+  std::unique_ptr<TStringArray> store;
+  std::vector<TNameStrType> names;
+  std::vector<TColFmtString> formats;
+  std::vector<TCheckMode> modes;
+  try {
+    store = std::make_unique<TStringArray>(nullptr);
+    // The copy of the store: cells of columns 0..NrOfColumns, attributes and shown order.
+    store->Assign(src->Strings.get());
+    names = src->FColName;
+    formats = src->FColumnFormat;
+    modes = src->FColButMode;
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
+  store->OnChange = nullptr;
+  store->OnPercentDone = nullptr;
+  Strings = std::move(store);
+  HookStore();
+  FColName = std::move(names);
+  FColumnFormat = std::move(formats);
+  FColButMode = std::move(modes);
+  FNrOfCols = src->FNrOfCols;
+  FNrOfRows = src->FNrOfRows;
+  FSortColumnPrim = src->FSortColumnPrim;
+  FSortColumnSec = src->FSortColumnSec;
+  FSortOrderPrim = src->FSortOrderPrim;
+  FSortOrderSec = src->FSortOrderSec;
+  FSortToggle = src->FSortToggle;
+  FComment = src->FComment;
+  FCommonHeader = src->FCommonHeader;
+  OnBeforeSortExchange = src->OnBeforeSortExchange;
+  FDataID = src->FDataID;
+  SetFeedback(std::max(FNrOfRows, 1));
+}
+
+void TRLData::AssignTo(TPersistent* Dest) {
+  AssignToSameClass<TRLData, TComponent>(this, Dest);
+}
+
+}  // namespace kyt

@@ -1,0 +1,284 @@
+// TRLData: CSV files, lines of a text file and the HTML table.
+#include <algorithm>
+
+#include "controls/KYT_replist.h"
+#include "controls/replist/replist_detail.h"
+#include "core/KYT_htmlsupport.h"
+#include "core/KYT_stringl.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt {
+
+namespace detail {
+
+String CSVFieldText(StringView Text, Char Delim) {
+  const bool quote = std::any_of(Text.begin(), Text.end(), [Delim](Char c) {
+    return c == Delim || c == u'"' || c == u'\r' || c == u'\n';
+  });
+  if (!quote) return String(Text);
+  String s = u"\"";
+  for (const Char c : Text) {
+    s += c;
+    if (c == u'"') s += u'"';
+  }
+  return s + u'"';
+}
+
+std::vector<std::vector<String>> ParseCSVText(StringView Text, Char Delim, bool& OpenQuote) {
+  enum { FieldStart, Plain, Quoted, QuoteInQuoted } state = FieldStart;
+  std::vector<std::vector<String>> records;
+  std::vector<String> fields;
+  String field;
+  bool any = false;  // the current line holds a character of a record
+  auto endRecord = [&] {
+    if (any) {
+      fields.push_back(std::move(field));
+      records.push_back(std::move(fields));
+    }
+    fields.clear();
+    field.clear();
+    any = false;
+    state = FieldStart;
+  };
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    if (state == Quoted) {
+      if (c == u'"')
+        state = QuoteInQuoted;
+      else
+        field += c;
+      continue;
+    }
+    if (state == QuoteInQuoted) {
+      if (c == u'"') {
+        field += u'"';
+        state = Quoted;
+        continue;
+      }
+      state = Plain;  // the quoted part has ended; c is read as outside quotes
+    }
+    if (c == u'\r' && (i + 1 == Text.size() || Text[i + 1] == u'\n')) continue;
+    if (c == u'\n') {
+      endRecord();
+    } else if (c == Delim) {
+      fields.push_back(std::move(field));
+      field.clear();
+      state = FieldStart;
+      any = true;
+    } else if (c == u'"' && state == FieldStart) {
+      state = Quoted;
+      any = true;
+    } else {
+      field += c;
+      state = Plain;
+      any = true;
+    }
+  }
+  OpenQuote = state == Quoted;
+  endRecord();
+  return records;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr StringView CRLF = u"\r\n";
+
+// The whole file as text (one byte per character, code page); false when it cannot be read.
+bool ReadFileText(const String& FName, String& Text) {
+  try {
+    TFileStream f(FName, fmOpenRead);
+    AnsiString bytes(static_cast<std::size_t>(f.Size()), '\0');
+    f.ReadBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+    Text = AnsiToString(bytes);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+// Creates FName with Text (code page bytes); file errors pass.
+void WriteFileText(const String& FName, const String& Text) {
+  TFileStream f(FName, fmCreate);
+  const AnsiString bytes = StringToAnsi(Text);
+  f.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+}
+
+// The store's limits for a table of Cols columns and Rows rows.
+bool WithinStoreLimits(Int64 Cols, Int64 Rows) {
+  return Cols <= TStringArray::MaxXMLColumns && Rows <= 2147483647 &&
+         (std::max<Int64>(Cols, 1) + 1) * std::max<Int64>(Rows, 1) <= TStringArray::MaxXMLCells;
+}
+
+}  // namespace
+
+// ---- CSV --------------------------------------------------------------------------------------
+
+Integer TRLData::ImportCSV(const String& FName, TCSVDelimiters Delimiter,
+                           Boolean IncludeColHeaders) {
+  String text;
+  if (!ReadFileText(FName, text)) return -1;
+  if (Delimiter == csvUnknown || Delimiter > csvTab) {
+    Delimiter = DetectCSVDelimiter(StringView(text).substr(0, text.find(u'\n')));
+    if (Delimiter == csvUnknown) Delimiter = csvComma;
+  }
+  bool openQuote = false;
+  auto records = detail::ParseCSVText(text, CSVDELIMITERS[Delimiter], openQuote);
+  if (openQuote || records.empty()) return -2;
+  std::vector<String> heads;
+  if (IncludeColHeaders) {
+    heads = std::move(records.front());
+    records.erase(records.begin());
+  }
+  std::size_t width = heads.size();
+  for (const auto& r : records) width = std::max(width, r.size());
+  const auto nr = static_cast<Int64>(records.size());
+  if (!WithinStoreLimits(static_cast<Int64>(width), nr)) return -2;
+
+  {
+    detail::TDetachedChange detached(*Strings);
+    SetNrCols(static_cast<Integer>(width));
+    SetNrRows(static_cast<Integer>(nr));
+    if (FNrOfRows != nr) RaiseHeapError();
+    Strings->Clear();
+    FSortColumnPrim = FSortColumnSec = -1;
+    for (std::size_t c = 0; c < heads.size(); ++c)
+      FColName[c] = TNameStrType(StringToAnsi(heads[c]));
+    for (Integer r = 1; r <= nr; ++r) {
+      const auto& rec = records[static_cast<std::size_t>(r - 1)];
+      for (std::size_t c = 0; c < width; ++c)
+        SetElem(static_cast<Integer>(c + 1), r, c < rec.size() ? rec[c] : String());
+    }
+  }
+  Strings->Changed();
+  return static_cast<Integer>(nr);
+}
+
+Integer TRLData::ExportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders,
+                           Boolean IncludeCommonHeader, Integer FirstCol, Integer FirstRow,
+                           Integer LastCol, Integer LastRow) const {
+  if (Delimiter == csvUnknown || Delimiter > csvTab) return -2;
+  const Char d = CSVDELIMITERS[Delimiter];
+  FirstCol = std::max(FirstCol, 1);
+  LastCol = std::min(LastCol, FNrOfCols);
+  FirstRow = std::max(FirstRow, 1);
+  LastRow = std::min(LastRow, FNrOfRows);
+  auto exportText = [this](Integer Mode, Integer Index, String Text) {
+    if (OnExportText) OnExportText(const_cast<TRLData*>(this), Mode, Index, Text);
+    return Text;
+  };
+  String s;
+  // A record of one empty field is written as "", so that it is not read as an empty line.
+  auto endRecord = [&s](String& Line, Integer Fields) {
+    s += (Fields == 1 && Line.empty() ? String(u"\"\"") : Line) + String(CRLF);
+    Line.clear();
+  };
+  String line;
+  if (IncludeCommonHeader) {
+    line = detail::CSVFieldText(exportText(0, 0, FCommonHeader), d);
+    endRecord(line, 1);
+  }
+  if (IncludeColHeaders && FirstCol <= LastCol) {
+    for (Integer c = FirstCol; c <= LastCol; ++c) {
+      if (c > FirstCol) line += d;
+      line += detail::CSVFieldText(exportText(1, c, AnsiToString(GetColName(c).View())), d);
+    }
+    endRecord(line, LastCol - FirstCol + 1);
+  }
+  Integer written = 0;
+  Int64 cells = 0;
+  for (Integer r = FirstRow; r <= LastRow && FirstCol <= LastCol; ++r) {
+    for (Integer c = FirstCol; c <= LastCol; ++c) {
+      if (c > FirstCol) line += d;
+      line += detail::CSVFieldText(GetElem(c, r), d);
+      ReportCells(++cells);
+    }
+    endRecord(line, LastCol - FirstCol + 1);
+    ++written;
+  }
+  try {
+    WriteFileText(FName, s);
+  } catch (const Exception&) {
+    return -1;
+  }
+  return written;
+}
+
+// ---- lines ------------------------------------------------------------------------------------
+
+Integer TRLData::LoadLinesFromFile(Integer Column, Integer FirstRow, const String& FName) {
+  if (Column < 0 || Column > FNrOfCols) return -2;
+  FirstRow = std::max(FirstRow, 1);
+  std::vector<String> lines;
+  try {
+    TextFile f;
+    f.AssignFile(FName);
+    f.Reset();
+    while (!f.Eof()) lines.push_back(f.ReadLn());
+    f.CloseFile();
+  } catch (const Exception&) {
+    return -1;
+  }
+  const Int64 last = static_cast<Int64>(FirstRow) + static_cast<Int64>(lines.size()) - 1;
+  if (!WithinStoreLimits(FNrOfCols, last)) return -2;
+  {
+    detail::TDetachedChange detached(*Strings);
+    if (last > FNrOfRows) {
+      SetNrRows(static_cast<Integer>(last));
+      if (FNrOfRows != last) RaiseHeapError();
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      SetElem(Column, FirstRow + static_cast<Integer>(k), lines[k]);
+  }
+  Strings->Changed();
+  return static_cast<Integer>(lines.size());
+}
+
+// ---- HTML -------------------------------------------------------------------------------------
+
+void TRLData::ExportHTMLTable(const String& FName, Integer LoC, Integer LoR, Integer HiC,
+                              Integer HiR, const std::vector<Integer>& ColumnSelection,
+                              Integer Border, Integer CellSpacing, Integer Cellpadding,
+                              Boolean IncludeHeader, const String& HeadClass,
+                              const String& CellClass, const String& TableClass) const {
+  std::vector<Integer> cols;
+  if (ColumnSelection.empty()) {
+    for (Integer c = std::max(LoC, 1); c <= std::min(HiC, FNrOfCols); ++c) cols.push_back(c);
+  } else {
+    for (const Integer c : ColumnSelection)
+      if (InColumns(c)) cols.push_back(c);
+  }
+  auto classAttr = [](const String& Class) {
+    return Class.empty() ? String() : u" class=\"" + MakeStringHTMLCompatible(Class) + u"\"";
+  };
+  auto cellText = [this](String Text, Integer Col, Integer Row) {
+    Text = MakeStringHTMLCompatible(Text);
+    const_cast<TRLData*>(this)->BeforeHTMLExport(const_cast<TRLData*>(this), Text, Col, Row);
+    return Text;
+  };
+  String s = u"<table border=\"" + IntToStr(Border) + u"\" cellspacing=\"" + IntToStr(CellSpacing) +
+             u"\" cellpadding=\"" + IntToStr(Cellpadding) + u"\"" + classAttr(TableClass) + u">" +
+             String(CRLF);
+  if (IncludeHeader) {
+    s += u"<tr>";
+    for (const Integer c : cols)
+      s += u"<th" + classAttr(HeadClass) + u">" +
+           cellText(AnsiToString(GetColName(c).View()), c, 0) + u"</th>";
+    s += u"</tr>" + String(CRLF);
+  }
+  Int64 cells = 0;
+  for (Integer r = std::max(LoR, 1); r <= std::min(HiR, FNrOfRows); ++r) {
+    s += u"<tr>";
+    for (const Integer c : cols) {
+      s += u"<td" + classAttr(CellClass) + u">" + cellText(GetElem(c, r), c, r) + u"</td>";
+      ReportCells(++cells);
+    }
+    s += u"</tr>" + String(CRLF);
+  }
+  s += u"</table>" + String(CRLF);
+  WriteFileText(FName, s);
+}
+
+}  // namespace kyt

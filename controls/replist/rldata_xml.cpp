@@ -1,0 +1,301 @@
+// TRLData: the report-list XML document and CheckIfValidReplist.
+#include <algorithm>
+#include <new>
+#include <optional>
+
+#include "controls/KYT_replist.h"
+#include "controls/replist/replist_detail.h"
+#include "core/KYT_streams.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+
+namespace kyt {
+
+namespace {
+
+constexpr StringView kRoot = u"replist";
+constexpr StringView kIndent = u"  ";
+
+const std::vector<String>& TagList() {
+  static const std::vector<String> tags(RepListXmlTags.begin(), RepListXmlTags.end());
+  return tags;
+}
+
+// A whole decimal number (blanks around it allowed); nullopt for anything else.
+std::optional<Int64> WholeNumber(StringView Text) {
+  Int64 v = 0;
+  if (!TryStrToInt64(StripLTBlanks(Text), v)) return std::nullopt;
+  return v;
+}
+
+String IndexedElement(StringView Tag, Integer Ix, StringView Text) {
+  return String(kIndent) + u"<" + String(Tag) + XMLAttr(u"ix", IntToStr(Ix)) + u">" +
+         XMLEscape(Text) + u"</" + String(Tag) + u">";
+}
+
+// Line sources for the root search and the end test, for a text file and a stream.
+String NextLine(TextFile& F, bool& AtEnd) {
+  AtEnd = F.Eof();
+  return AtEnd ? String() : F.ReadLn();
+}
+String NextLine(TStream& S, bool& AtEnd) {
+  return ReadLnStream(S, AtEnd, 0);
+}
+bool Exhausted(TextFile& F) {
+  return F.Eof();
+}
+bool Exhausted(TStream& S) {
+  return S.Position() >= S.Size();
+}
+
+}  // namespace
+
+namespace detail {
+
+bool IsRepListRootLine(StringView Line, StringView DataIDLower, String& Id) {
+  const String low = LowerCase(Line);
+  if (low.find(u"<replist") == String::npos || low.find(u"kytlibset") == String::npos) return false;
+  String id;
+  const std::size_t p = low.find(u"id=\"");
+  if (p != String::npos) {
+    const std::size_t q = low.find(u'"', p + 4);
+    if (q != String::npos) id = StripLTBlanks(XMLUnescape(Line.substr(p + 4, q - p - 4)));
+  }
+  if (!DataIDLower.empty() && LowerCase(id) != DataIDLower) return false;
+  Id = std::move(id);
+  return true;
+}
+
+}  // namespace detail
+
+Boolean CheckIfValidReplist(const String& FName, const String& DataID) {
+  const String want = LowerCase(StripLTBlanks(DataID));
+  TextFile f;
+  f.AssignFile(FName);
+  f.Reset();
+  String id;
+  while (!f.Eof())
+    if (detail::IsRepListRootLine(f.ReadLn(), want, id)) return true;
+  return false;
+}
+
+Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
+  const String want = LowerCase(StripLTBlanks(DataID));
+  String id;
+  bool atEnd = false;
+  while (!atEnd)
+    if (detail::IsRepListRootLine(ReadLnStream(InStream, atEnd, 0), want, id)) return true;
+  return false;
+}
+
+// ---- writing ----------------------------------------------------------------------------------
+
+void TRLData::WriteXML(TXMLWriter& W, Boolean CreateHeader, const String& DataID) const {
+  W.WriteHeader(CreateHeader, u"TRLData");
+  W.WriteRootStart(kRoot, DataID);
+  W.WriteTextElement(kIndent, RepListXmlTags[xmlNumCols], IntToStr(FNrOfCols));
+  W.WriteTextElement(kIndent, RepListXmlTags[xmlNumRows], IntToStr(FNrOfRows));
+  for (Integer c = 1; c <= FNrOfCols; ++c) {
+    const auto i = static_cast<std::size_t>(c - 1);
+    W.WriteLine(IndexedElement(RepListXmlTags[xmlColName], c, AnsiToString(FColName[i].View())));
+    W.WriteLine(
+        IndexedElement(RepListXmlTags[xmlColumnFormat], c, AnsiToString(FColumnFormat[i].View())));
+    W.WriteLine(IndexedElement(RepListXmlTags[xmlCheckedColumn], c, IntToStr(FColButMode[i])));
+  }
+  W.WriteTextElement(kIndent, RepListXmlTags[xmlCommonHd], FCommonHeader);
+  Int64 cells = 0;
+  for (Integer r = 1; r <= FNrOfRows; ++r)
+    for (Integer c = 0; c <= FNrOfCols; ++c) {
+      const TStrArrayText raw = Strings->GetString(c, r);
+      ReportCells(++cells);
+      if (raw.Length() == 0) continue;
+      W.WriteLine(String(kIndent) + u"<cell" + XMLAttr(u"ix", IntToStr(c)) +
+                  XMLAttr(u"iy", IntToStr(r)) + u">" + XMLEscape(AnsiToString(raw.View())) +
+                  u"</cell>");
+    }
+  W.WriteTextElement(kIndent, RepListXmlTags[xmlComment], FComment);
+  W.WriteRootEnd(kRoot);
+}
+
+void TRLData::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) const {
+  TXMLWriter w(F);
+  WriteXML(w, CreateHeader, DataID);
+}
+
+void TRLData::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader,
+                               const String& DataID) const {
+  TXMLWriter w(OutStream);
+  WriteXML(w, CreateHeader, DataID);
+}
+
+void TRLData::SaveAsXMLFile(const String& FName, const String& DataID) const {
+  TextFile f;
+  f.AssignFile(FName);
+  f.Rewrite();
+  WriteToOpenXMLFile(f, true, DataID);
+  f.CloseFile();
+}
+
+// ---- reading ----------------------------------------------------------------------------------
+
+// A document as read, before it is checked against its declared size.
+struct TRLData::TXMLDocument {
+  struct TCellText {
+    Int64 Col, Row;
+    AnsiString Text;  // cut to a cell's length
+  };
+  struct TColumnText {
+    Int64 Col;
+    AnsiString Text;
+  };
+  String Id;
+  std::optional<Int64> NumCols, NumRows;
+  std::vector<TColumnText> Names, Formats, Modes;
+  std::optional<String> CommonHeader, Comment;
+  std::vector<TCellText> Cells;
+
+  // The declared size is within the store's limits and every index lies inside it.
+  bool Valid() const {
+    if (!NumCols || !NumRows || *NumCols < 0 || *NumRows < 0) return false;
+    const Int64 nc = *NumCols, nr = *NumRows;
+    if (nc > TStringArray::MaxXMLColumns || nr > 2147483647 ||
+        (std::max<Int64>(nc, 1) + 1) * std::max<Int64>(nr, 1) > TStringArray::MaxXMLCells)
+      return false;
+    auto colsIn = [nc](const std::vector<TColumnText>& v) {
+      return std::all_of(v.begin(), v.end(),
+                         [nc](const auto& e) { return e.Col >= 1 && e.Col <= nc; });
+    };
+    if (!colsIn(Names) || !colsIn(Formats) || !colsIn(Modes)) return false;
+    for (const TColumnText& m : Modes)
+      if (m.Text != "0" && m.Text != "1" && m.Text != "2") return false;
+    return std::all_of(Cells.begin(), Cells.end(), [nc, nr](const TCellText& e) {
+      return e.Col >= 0 && e.Col <= nc && e.Row >= 1 && e.Row <= nr;
+    });
+  }
+};
+
+template <class Source>
+Boolean TRLData::ReadXMLFrom(Source& S, const String& DataID) {
+  const String want = LowerCase(StripLTBlanks(DataID));
+  TXMLDocument doc;
+  for (bool atEnd = false, found = false; !found;) {
+    found = detail::IsRepListRootLine(NextLine(S, atEnd), want, doc.Id);
+    if (atEnd && !found) return false;
+  }
+  String attr, content;
+  auto index = [&attr](StringView Name) -> Int64 {
+    const auto v = WholeNumber(XMLAttrValue(attr, Name));
+    return v ? *v : -1;
+  };
+  auto cut = [](const String& Text, std::size_t Max) {
+    AnsiString a = StringToAnsi(Text);
+    if (a.size() > Max) a.resize(Max);
+    return a;
+  };
+  for (;;) {
+    const Integer tag = ReadNextXMLTag(S, TagList(), attr, content);
+    switch (tag) {
+      case xmlNumCols:
+      case xmlNumRows: {
+        const auto v = WholeNumber(content);
+        if (!v) return false;
+        (tag == xmlNumCols ? doc.NumCols : doc.NumRows) = *v;
+        break;
+      }
+      case xmlColName:
+        doc.Names.push_back({index(u"ix"), cut(content, TNameStrType::MaxLength())});
+        break;
+      case xmlColumnFormat:
+        doc.Formats.push_back({index(u"ix"), cut(content, TColFmtString::MaxLength())});
+        break;
+      case xmlCheckedColumn:
+        doc.Modes.push_back({index(u"ix"), StringToAnsi(StripLTBlanks(content))});
+        break;
+      case xmlCommonHd:
+        doc.CommonHeader = content;
+        break;
+      case xmlComment:
+        doc.Comment = content;
+        break;
+      case xmlCell:
+        doc.Cells.push_back({index(u"ix"), index(u"iy"), cut(content, TStrArrayText::MaxLength())});
+        if (OnPercentDone) ReportCells(static_cast<Int64>(doc.Cells.size()));
+        break;
+      case xmlEndReplist:
+        if (!doc.Valid()) return false;
+        TakeOverXML(doc);
+        return true;
+      default:
+        // other tags are passed over; at the end of the input the document is incomplete
+        if (Exhausted(S)) return false;
+        break;
+    }
+  }
+}
+
+void TRLData::TakeOverXML(TXMLDocument& Doc) {
+  const auto nc = static_cast<Integer>(*Doc.NumCols);
+  const auto nr = static_cast<Integer>(*Doc.NumRows);
+  TRLData t(nullptr);
+  t.SetNrCols(std::max(nc, 1));
+  t.SetNrRows(nr);
+  if (t.FNrOfRows != nr) RaiseHeapError();
+  for (auto& e : Doc.Names) t.FColName[static_cast<std::size_t>(e.Col - 1)] = TNameStrType(e.Text);
+  for (auto& e : Doc.Formats)
+    t.FColumnFormat[static_cast<std::size_t>(e.Col - 1)] = TColFmtString(e.Text);
+  for (auto& e : Doc.Modes)
+    t.FColButMode[static_cast<std::size_t>(e.Col - 1)] = static_cast<TCheckMode>(e.Text[0] - '0');
+  if (nc == 0) {  // a list whose only column was removed
+    t.FColName[0] = TNameStrType();
+    t.FNrOfCols = 0;
+  }
+  for (auto& e : Doc.Cells)
+    t.Strings->SetString(static_cast<Integer>(e.Col), static_cast<Integer>(e.Row),
+                         TStrArrayText(e.Text));
+  // The new store takes over the old one's handlers (those of a view, for instance).
+  t.Strings->OnChange = std::move(Strings->OnChange);
+  t.Strings->OnPercentDone = std::move(Strings->OnPercentDone);
+  t.Strings->OnBeforeSortExchange = std::move(Strings->OnBeforeSortExchange);
+  Strings = std::move(t.Strings);
+  FColName = std::move(t.FColName);
+  FColumnFormat = std::move(t.FColumnFormat);
+  FColButMode = std::move(t.FColButMode);
+  FNrOfCols = t.FNrOfCols;
+  FNrOfRows = nr;
+  FSortColumnPrim = FSortColumnSec = -1;
+  FSortOrderPrim = FSortOrderSec = true;
+  FCommonHeader = Doc.CommonHeader ? *Doc.CommonHeader : t.FCommonHeader;
+  FComment = Doc.Comment ? *Doc.Comment : String();
+  FDataID = Doc.Id;
+  SetFeedback(std::max(FNrOfRows, 1));
+  Strings->Changed();
+}
+
+Boolean TRLData::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
+  return ReadXMLFrom(F, DataID);
+}
+
+Boolean TRLData::ReadFromXMLStream(TStream& InStream, const String& DataID) {
+  return ReadXMLFrom(InStream, DataID);
+}
+
+Boolean TRLData::ReadFromXMLString(const String& InString, const String& DataID) {
+  TMemoryStream s;
+  const AnsiString bytes = StringToAnsi(InString);
+  if (!bytes.empty()) s.Write(bytes.data(), static_cast<Int64>(bytes.size()));
+  s.Seek(0, soBeginning);
+  return ReadXMLFrom(s, DataID);
+}
+
+Boolean TRLData::LoadFromXMLFile(const String& FName, const String& DataID) {
+  TextFile f;
+  f.AssignFile(FName);
+  f.Reset();
+  const Boolean ok = ReadFromOpenXMLFile(f, DataID);
+  f.CloseFile();
+  return ok;
+}
+
+}  // namespace kyt

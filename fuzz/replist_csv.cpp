@@ -1,0 +1,33 @@
+// A CSV file read from arbitrary bytes into a TRLData (the first byte chooses the delimiter, the
+// header option and a check column); a list that was read is exported and must import again
+// with the same cells.
+#include "controls/KYT_replist.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  const std::uint8_t mode = Data[0];
+  static const kyt::fuzz::ScratchFile in(".csv"), out(".out.csv");
+  if (!in.Write(Data + 1, Size - 1)) return 0;
+  kyt::TRLData list(nullptr);
+  if (mode & 16) list.SetColCheckMode(1, kyt::cmBox);
+  const auto delim = static_cast<kyt::TCSVDelimiters>(mode % 6);
+  const bool heads = (mode & 8) != 0;
+  const kyt::Integer n = list.ImportCSV(in.Name(), delim, heads);
+  if (n < 0 || n != list.NrOfRows()) {
+    if (n >= 0) __builtin_trap();
+    return 0;
+  }
+  const kyt::Integer nc = list.NrOfColumns();
+  if (static_cast<kyt::Int64>(n) * (nc + 1) > 100000) return 0;
+  const auto outDelim = delim == kyt::csvUnknown ? kyt::csvComma : delim;
+  if (list.ExportCSV(out.Name(), outDelim, true, false, 1, 1, nc, n) != n) __builtin_trap();
+  kyt::TRLData again(nullptr);
+  if (again.ImportCSV(out.Name(), outDelim, true) != n) __builtin_trap();
+  // Blank-only lines of a one-column list differ only in blanks that the CSV keeps, so the
+  // visible texts must agree exactly (the check marks are not exported).
+  for (kyt::Integer r = 1; r <= n; ++r)
+    for (kyt::Integer c = 1; c <= nc; ++c)
+      if (list.Elem(c, r) != again.Elem(c, r)) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,68 @@
+// A report-list XML document read from arbitrary bytes by TRLData (the first byte chooses the
+// identifier looked for, "" or "tab", and the reader: text, stream or file); a list that was
+// read is written again and must read back the same, and a bounded sample of its cells is
+// read.
+#include <algorithm>
+
+#include "controls/KYT_replist.h"
+#include "fuzz/fuzz_input.h"
+
+namespace {
+
+void Same(const kyt::TRLData& a, const kyt::TRLData& b) {
+  if (a.NrOfColumns() != b.NrOfColumns() || a.NrOfRows() != b.NrOfRows() ||
+      a.CommonHeader() != b.CommonHeader() || a.Comment() != b.Comment())
+    __builtin_trap();
+  for (kyt::Integer c = 1; c <= a.NrOfColumns(); ++c)
+    if (!(a.Header(c) == b.Header(c)) || !(a.ColumnFormat(c) == b.ColumnFormat(c)) ||
+        a.ColumnCheckMode(c) != b.ColumnCheckMode(c))
+      __builtin_trap();
+  for (kyt::Integer r = 1; r <= a.NrOfRows(); ++r)
+    for (kyt::Integer c = 0; c <= a.NrOfColumns(); ++c)
+      if (!(a.Strings->GetString(c, r) == b.Strings->GetString(c, r))) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  const std::uint8_t mode = Data[0];
+  const kyt::String id = (mode & 1) ? u"tab" : u"";
+  kyt::TRLData list(nullptr);
+  bool ok = false;
+  switch ((mode >> 1) % 3) {
+    case 0: {
+      kyt::String text;
+      for (std::size_t i = 1; i < Size; ++i) text += static_cast<kyt::Char>(Data[i]);
+      ok = list.ReadFromXMLString(text, id);
+      break;
+    }
+    case 1: {
+      kyt::TMemoryStream s;
+      kyt::fuzz::FillStream(s, Data + 1, Size - 1);
+      ok = list.ReadFromXMLStream(s, id);
+      break;
+    }
+    default: {
+      static const kyt::fuzz::ScratchFile file(".xml");
+      if (!file.Write(Data + 1, Size - 1)) return 0;
+      ok = list.LoadFromXMLFile(file.Name(), id);
+      break;
+    }
+  }
+  if (!ok) return 0;
+  const kyt::Integer nr = list.NrOfRows(), nc = list.NrOfColumns();
+  if (static_cast<kyt::Int64>(nr) * (nc + 1) <= 100000) {
+    kyt::TMemoryStream s;
+    list.WriteToXMLStream(s, true, list.DataID());
+    s.Seek(0, kyt::soBeginning);
+    kyt::TRLData again(nullptr);
+    if (!again.ReadFromXMLStream(s, list.DataID())) __builtin_trap();
+    Same(list, again);
+  }
+  const kyt::Integer rowStep = std::max(1, nr / 256), colStep = std::max(1, nc / 16);
+  std::size_t total = 0;
+  for (kyt::Integer r = 1; r <= nr; r += rowStep)
+    for (kyt::Integer c = 0; c <= nc; c += colStep) total += list.Elem(c, r).size();
+  return total == static_cast<std::size_t>(-1) ? 1 : 0;
+}
