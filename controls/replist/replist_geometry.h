@@ -38,11 +38,11 @@ std::vector<TLineSeg> SortArrowLines(bool Ascending, Integer X, Integer Y);
 
 // The parts of a column format string as the row editor reads them.
 struct TEditorFormat {
-  Char Kind = u's';      // first character of the type token ('s' when there is none)
-  bool ReadOnly = false;  // the type token began with '#'
-  String TypeToken;       // without the '#'
-  Integer Width = 200;    // the width group; 200 when missing or below 1
-  String Default;         // what follows the width group
+  Char Kind = u's';           // first character of the type token ('s' when there is none)
+  bool ReadOnly = false;      // the type token began with '#'
+  String TypeToken;           // without the '#'
+  Integer Width = 200;        // the width group; 200 when missing or below 1
+  String Default;             // what follows the width group
   Integer DropDownCount = 0;  // c and l: the number after ':' (0: none given)
   String DateFormat;          // d: the type token without the 'd'
 };
