@@ -1,6 +1,7 @@
 // Pieces of the report list shared by its source files; not part of the unit's interface.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -95,5 +96,25 @@ class TBoolFilter {
   std::vector<String> FWords;
   String FError;
 };
+
+// ---- filtering and arranging rows ----
+// Called per row with Found true and Op loAND; the handler may change both. The row is then
+// found when (internal test) Op (Found) holds.
+using TRowFilterHook = std::function<void(Integer Row, Boolean& Found, TLogicOp& Op)>;
+// Which rows (index = row - 1) the expression finds in the visible texts of Columns (empty:
+// columns 1..NrOfColumns; others skipped): fmSimple a substring, fmBoolean words joined by
+// and, or, not and parentheses (TBoolFilter), fmGrep a TGrep pattern; IgnoreCase folds A-Z.
+// An empty expression finds every row. Error receives the problem of an expression that does
+// not compile (the result is then empty).
+std::vector<Bool> FilterRows(const TRLData& Data, const String& Expr,
+                             const std::vector<Integer>& Columns, bool IgnoreCase, TFilterMode Mode,
+                             const TRowFilterHook& Hook, String& Error);
+// Reorders the shown rows of Data: rows with First set before the others, each group ordered by
+// the keys of Col1 (by Ascending) and of Col2 (ascending) where Col1's keys are equal, keys as
+// the string table's Sort takes them (through its BeforeSortExchange, A-Z folded); a column
+// outside 1..NrOfColumns gives no key. Rows that compare equal keep their order. Fires the
+// store's OnChange once.
+void ArrangeRows(TRLData& Data, const std::vector<Bool>& First, Integer Col1, Integer Col2,
+                 bool Ascending);
 
 }  // namespace kyt::detail

@@ -899,3 +899,101 @@ TEST(RLDataFilter, BooleanExpressions) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+std::string Found(const std::vector<Bool>& f) {
+  std::string s;
+  for (const Bool b : f) s += b != 0 ? '1' : '0';
+  return s;
+}
+
+TEST(RLDataFilter, FilterRowsByMode) {
+  auto d = MakeList(
+      {u"Name", u"Color"},
+      {{u"Apple", u"red"}, {u"banana", u"Yellow"}, {u"Cherry", u"dark red"}, {u"grape", u"green"}});
+  struct Case {
+    const char* Expr;
+    std::vector<Integer> Cols;
+    bool IgnoreCase;
+    TFilterMode Mode;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"red", {}, false, fmSimple, "1010"},
+      {"RED", {}, true, fmSimple, "1010"},
+      {"RED", {}, false, fmSimple, "0000"},
+      {"an", {1}, false, fmSimple, "0100"},
+      {"an", {2, 9}, false, fmSimple, "0000"},  // column 9 skipped
+      {"", {}, false, fmSimple, "1111"},
+      {"red and not dark", {}, false, fmBoolean, "1000"},
+      {"(apple or GRAPE) red", {}, true, fmBoolean, "1000"},
+      {"e or y", {2}, false, fmBoolean, "1111"},
+      {"^[bg]", {1}, false, fmGrep, "0101"},
+      {"^[BG]", {1}, true, fmGrep, "0101"},
+      {"red$", {2}, false, fmGrep, "1010"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Expr);
+    String error;
+    EXPECT_EQ(Found(detail::FilterRows(*d, Utf8ToString(c.Expr), c.Cols, c.IgnoreCase, c.Mode,
+                                       nullptr, error)),
+              c.Expected);
+    EXPECT_TRUE(error.empty());
+  }
+  String error;
+  EXPECT_TRUE(detail::FilterRows(*d, u"(red", {}, false, fmBoolean, nullptr, error).empty());
+  EXPECT_EQ(U8(error), "\")\" expected at position 5");
+  EXPECT_TRUE(detail::FilterRows(*d, u"*a", {}, false, fmGrep, nullptr, error).empty());
+  EXPECT_EQ(U8(error), "reg.exp. must not start with $, *, ?, or +");
+}
+
+TEST(RLDataFilter, HookCombinesWithTheInternalTest) {
+  auto d = MakeList({u"A"}, {{u"x"}, {u"y"}, {u"x"}, {u"z"}});
+  // internal "x": 1010; the handler finds rows 2 and 3: 0110
+  struct Case {
+    TLogicOp Op;
+    const char* Expected;
+  };
+  const Case cases[] = {{loAND, "0010"},    {loOR, "1110"},    {loXOR, "1100"},
+                        {loANDNot, "1000"}, {loORNot, "1011"}, {loXORNot, "0011"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Op));
+    String error;
+    auto hook = [&c](Integer Row, Boolean& Found, TLogicOp& Op) {
+      EXPECT_TRUE(Found);
+      EXPECT_EQ(Op, loAND);
+      Found = Row == 2 || Row == 3;
+      Op = c.Op;
+    };
+    EXPECT_EQ(Found(detail::FilterRows(*d, u"x", {}, false, fmSimple, hook, error)), c.Expected);
+  }
+  String error;
+  auto none = [](Integer, Boolean&, TLogicOp&) {};  // a handler that changes nothing
+  EXPECT_EQ(Found(detail::FilterRows(*d, u"x", {}, false, fmSimple, none, error)), "1010");
+}
+
+TEST(RLDataFilter, ArrangeRowsPutsTheMarkedRowsFirst) {
+  auto d = MakeList({u"A", u"B"}, {{u"b", u"2"}, {u"A", u"9"}, {u"c", u"1"}, {u"a", u"3"}});
+  int changes = 0;
+  d->Strings->OnChange = [&changes](TObject*) { ++changes; };
+  auto shown = [&d] {
+    std::string s;
+    for (Integer r = 1; r <= d->NrOfRows(); ++r) s += U8(d->Elem(1, r)) + U8(d->Elem(2, r)) + " ";
+    return s;
+  };
+  detail::ArrangeRows(*d, {0, 1, 1, 0}, 1, 2, true);  // rows A9, c1 first
+  EXPECT_EQ(shown(), "A9 c1 a3 b2 ");
+  EXPECT_EQ(changes, 1);
+  detail::ArrangeRows(*d, {0, 0, 0, 0}, 1, 2, false);  // c, b, then a and A by column 2
+  EXPECT_EQ(shown(), "c1 b2 a3 A9 ");
+  detail::ArrangeRows(*d, {1, 0, 0, 1}, -1, -1, true);  // no keys: the order stays per group
+  EXPECT_EQ(shown(), "c1 A9 b2 a3 ");
+  // the store's order index holds a permutation: making it permanent keeps what is shown
+  d->Strings->CommitSorting();
+  EXPECT_EQ(shown(), "c1 A9 b2 a3 ");
+}
+
+}  // namespace
+}  // namespace kyt
