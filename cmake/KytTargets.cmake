@@ -1,12 +1,15 @@
 # One function sets up every library target of the suite the same way.
 #
-# kyt_add_library(<name> <export-name> DIR <source dir> [DEPS <targets>...] [PRIVATE_DEPS ...])
+# kyt_add_library(<name> <export-name> DIR <source dir> [DEPS <targets>...] [PRIVATE_DEPS ...]
+#                 [PCH <headers>...])
 #   Builds a shared library from every .cpp below <source dir>, versioned with the project
 #   version and soname, exporting every public symbol. Headers below <source dir> are
 #   installed to include/kyt/<dir name>/ keeping sub-folders. The installed library finds its
 #   sibling libraries through a RUNPATH of $ORIGIN. The library joins KYT_LIBRARIES, from
 #   which cmake/KytInstall.cmake makes the package's components and pkg-config files; DEPS
-#   name the suite's libraries it needs (and Threads::Threads).
+#   name the suite's libraries it needs (and Threads::Threads). With KYT_PCH, the standard
+#   headers most sources use, the suite's string header and the PCH headers (the package's own
+#   most used headers) are precompiled once for the library's sources.
 
 set(KYT_WARNINGS -Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -19,9 +22,18 @@ if(KYT_WERROR)
 endif()
 set(KYT_FP_FLAGS -ffp-contract=off -fno-fast-math)
 
+# Precompiled with KYT_PCH for every library, test program and fuzz target: most sources
+# include them, and parsing them took the larger part of compiling a short source.
+if(KYT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Without a time stamp in it, ccache can cache a precompiled header and what uses it.
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+set(KYT_PCH_HEADERS <algorithm> <cmath> <cstdint> <cstring> <limits> <memory> <string> <utility>
+                    <vector> [["platform/rtl/strings.h"]])
+
 function(kyt_common_options target)
   target_compile_options(${target} PRIVATE ${KYT_WARNINGS} ${KYT_FP_FLAGS})
-  if(KYT_SANITIZE)
+  if(KYT_SANITIZE OR KYT_BUILD_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -30,18 +42,12 @@ function(kyt_common_options target)
     target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
-  if(KYT_BUILD_FUZZ)
-    # Coverage feedback for libFuzzer in every library; the fuzz targets link the runtime.
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
-                                             -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
-  endif()
 endfunction()
 
 set_property(GLOBAL PROPERTY KYT_LIBRARIES "")
 
 function(kyt_add_library name export_name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_library(${name} SHARED ${srcs})
   add_library(KYT::${export_name} ALIAS ${name})
@@ -61,27 +67,79 @@ function(kyt_add_library name export_name)
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
   kyt_common_options(${name})
+  if(KYT_PCH)
+    target_precompile_headers(${name} PRIVATE ${KYT_PCH_HEADERS} ${ARG_PCH})
+  endif()
+  if(KYT_BUILD_FUZZ)
+    # Coverage feedback for libFuzzer; the fuzz targets link its runtime, and the tests and
+    # examples of the same build use these very libraries.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   get_filename_component(dirname ${ARG_DIR} NAME)
   install(DIRECTORY ${ARG_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kyt/${dirname}
           FILES_MATCHING PATTERN "*.h")
   set_property(GLOBAL APPEND PROPERTY KYT_LIBRARIES ${name})
 endfunction()
 
-# kyt_add_test_suite(<package>) : one GoogleTest executable per package from tests/<package>/*.cpp
+# Test support that every suite shares: the data and build folders reach the tests through
+# tests/support/test_paths.h, included into every test source from the command line, and one
+# small source that alone holds the absolute paths (so the compiler cache serves every other test
+# object to any clone of the tree). KYT_TEST_FLAGS are added to the test programs' options (the
+# test preset compiles the test code without optimisation; the libraries under test keep theirs).
+function(kyt_test_support target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp)
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp TARGET_DIRECTORY ${target}
+               PROPERTY COMPILE_DEFINITIONS KYT_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
+                                            KYT_BINARY_PATH="${PROJECT_BINARY_DIR}")
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/test_paths.h
+                                           ${KYT_TEST_FLAGS})
+  if(KYT_PCH)
+    # One precompiled header for every test program (they are compiled alike).
+    get_property(owner GLOBAL PROPERTY KYT_TEST_PCH_OWNER)
+    if(owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+      target_precompile_headers(${target} PRIVATE ${KYT_PCH_HEADERS} <gtest/gtest.h>)
+      set_property(GLOBAL PROPERTY KYT_TEST_PCH_OWNER ${target})
+    endif()
+  endif()
+endfunction()
+
+# kyt_add_gtest(<executable> [SHARDS <n>])
+#   Runs a GoogleTest executable under CTest as <n> processes (default 8), each running every
+#   n-th test (GoogleTest's sharding), named <executable>.<i>of<n>. One process per test would
+#   spend more time starting processes under the sanitizers than running the tests; a few shards
+#   keep every core busy. A test that hangs ends its shard at the presets' time-out, and the
+#   shard's output then ends with the "[ RUN      ]" line of that test.
+function(kyt_add_gtest exe)
+  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 8)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${exe}.${i}of${ARG_SHARDS} COMMAND ${exe})
+    set_tests_properties(${exe}.${i}of${ARG_SHARDS} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
+endfunction()
+
+# kyt_add_test_suite(<package> DEPS <targets>...)
+#   One GoogleTest executable kyt_<package>_tests from every tests/<package>/**.cpp (a new test
+#   file needs no edit here: the folder is searched again at every build), linked with DEPS.
 function(kyt_add_test_suite pkg)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pkg}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(kyt_${pkg}_tests ${srcs})
-  target_link_libraries(kyt_${pkg}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+  set(exe kyt_${pkg}_tests)
+  add_executable(${exe} ${srcs})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
                         ${CMAKE_DL_LIBS} Threads::Threads)
-  target_compile_definitions(kyt_${pkg}_tests PRIVATE
-    KYT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    KYT_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  kyt_common_options(kyt_${pkg}_tests)
-  gtest_discover_tests(kyt_${pkg}_tests DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "KYT_TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/data")
+  kyt_common_options(${exe})
+  kyt_test_support(${exe})
+  kyt_add_gtest(${exe})
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/KytResources.cmake)

@@ -1,57 +1,93 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (preset "fuzz": clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer), replays every target's seed corpus (fuzz/corpus/<target>/) and
-# saved crash cases (fuzz/regressions/<target>/), then fuzzes each target for the given time.
+# Builds the libFuzzer targets (in the "test" preset's build: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the same libraries the tests use), replays every target's seed
+# corpus (fuzz/corpus/<target>/) and saved crash cases (fuzz/regressions/<target>/), then fuzzes
+# each target for the given time, as many targets at a time as there are cores.
 #
-#   scripts/fuzz.sh [seconds] [target...]     default: 60 seconds, every target in fuzz/
+#   scripts/fuzz.sh [seconds] [target...]     default: every target in fuzz/, for as long each
+#                                             as keeps the whole run near 150 s on two cores
+#                                             (at least 2 s a target)
 #
-# New inputs go to build/fuzz/corpus/<target>/ (kept between runs), findings to
-# build/fuzz/artifacts/<target>/ and the fuzzer's output to build/fuzz/logs/<target>.log.
+# FUZZ_JOBS sets how many targets run at a time (default: the number of cores). New inputs go
+# to build/test/fuzz/corpus/<target>/ (kept between runs), findings to
+# build/test/fuzz/artifacts/<target>/ and the fuzzer's output to build/test/fuzz/logs/<target>.log.
 # A finding, once fixed, is kept as a regression case: copy it to fuzz/regressions/<target>/.
 # The script fails when any replay or fuzzing run fails. FUZZ_SEED fixes the fuzzer's random
 # seed (scripts/test.sh sets it, so that a CI run explores the same inputs every time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+seconds=${1:-}
 shift $(($# > 0 ? 1 : 0))
+jobs=${FUZZ_JOBS:-$(nproc)}
 
-cmake --preset fuzz -DKYT_WERROR="${KYT_WERROR:-OFF}" >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
-
+cmake --preset test -DKYT_WERROR="${KYT_WERROR:-OFF}" >/dev/null
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
+cmake --build --preset test -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
-out=build/fuzz
-failed=()
-for t in "${targets[@]}"; do
-  exe="$out/fuzz/fuzz_$t"
-  log="$out/logs/$t.log"
+# The default time per target: about 150 s of fuzzing in all on two cores.
+if [ -z "$seconds" ]; then
+  seconds=$((150 * 2 / ${#targets[@]}))
+  ((seconds >= 2)) || seconds=2
+fi
+
+out=build/test/fuzz
+status="$out/status"
+rm -rf "$status"
+mkdir -p "$status"
+
+# Replays one target's cases, then fuzzes it; writes "ok <runs> <cases>" or "failed <what>" to
+# its status file.
+fuzz_one() {
+  local t=$1 exe="$out/fuzz_$1" log="$out/logs/$1.log" dir f cases=() seed_opt=() runs
   mkdir -p "$out/corpus/$t" "$out/artifacts/$t" "$out/logs"
 
   # Replay: each seed and each saved crash case runs once.
-  cases=()
   for dir in "fuzz/corpus/$t" "fuzz/regressions/$t"; do
     if [ -d "$dir" ]; then
       for f in "$dir"/*; do [ -f "$f" ] && cases+=("$f"); done
     fi
   done
   if ((${#cases[@]})) && ! "$exe" "${cases[@]}" >"$log" 2>&1; then
-    echo "fuzz: $t: replay FAILED (see $log)"
-    tail -n 30 "$log"
-    failed+=("$t")
-    continue
+    echo "replay" >"$status/$t.failed"
+    return
   fi
 
   # Fuzzing from the seeds and what earlier runs found; a hang beyond 10 s is a finding.
-  seed_opt=()
   if [ -n "${FUZZ_SEED:-}" ]; then seed_opt=(-seed="$FUZZ_SEED"); fi
   if "$exe" "$out/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 "${seed_opt[@]}" \
        -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$t/" -print_final_stats=1 \
        >>"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
-    echo "fuzz: $t: ${#cases[@]} cases replayed, ${runs:-?} runs in ${seconds} s, no finding"
+    echo "${#cases[@]} ${runs:-?}" >"$status/$t.ok"
+  else
+    echo "fuzzing" >"$status/$t.failed"
+  fi
+}
+
+running=0
+for t in "${targets[@]}"; do
+  fuzz_one "$t" &
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+failed=()
+for t in "${targets[@]}"; do
+  log="$out/logs/$t.log"
+  if [ -f "$status/$t.ok" ]; then
+    read -r cases runs <"$status/$t.ok"
+    echo "fuzz: $t: $cases cases replayed, $runs runs in $seconds s, no finding"
+  elif [ "$(cat "$status/$t.failed" 2>/dev/null)" = replay ]; then
+    echo "fuzz: $t: replay FAILED (see $log)"
+    tail -n 30 "$log"
+    failed+=("$t")
   else
     echo "fuzz: $t: FINDING (see $log and $out/artifacts/$t/)"
     tail -n 40 "$log"

@@ -1,36 +1,99 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the suite under the sanitizers and runs every test (the examples
-# run as tests too), fuzzes briefly, compiles the benchmarks, and proves the install: a plain
-# configure needs nothing but what the libraries link, and outside projects built with CMake
-# and with pkg-config run against the installed package.
+# Sets up the machine, checks the format, builds the suite with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (libraries, tests, examples and fuzz targets in one build) and runs
+# every test (the examples run as tests too), fuzzes briefly, runs the threaded tests under
+# ThreadSanitizer, compiles the benchmarks with g++ (the g++ build of every library, warnings as
+# errors), and proves the install: a plain configure needs nothing but what the libraries link,
+# and outside projects built with CMake and with pkg-config run against the installed package.
+#
+# At the end (also when a step fails) it prints one line per step: its wall time and, for the
+# steps that compile, the compiler cache's hits and misses.
+#
+# FUZZ_SECONDS sets the fuzzing time per target (scripts/fuzz.sh's default otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
+# Per-step wall times, printed when the script ends, however it ends.
+step_lines=()
+step_name=""
+ccache_counts() {
+  if command -v ccache >/dev/null 2>&1; then
+    ccache --print-stats 2>/dev/null |
+      awk '/^(direct|preprocessed)_cache_hit\t/ { h += $2 } /^cache_miss\t/ { m += $2 }
+           END { print h + 0, m + 0 }'
+  else
+    echo "0 0"
+  fi
+}
+step() {
+  step_end
+  step_name=$1
+  step_t0=$SECONDS
+  read -r step_h0 step_m0 < <(ccache_counts)
+  echo "== $step_name"
+}
+step_end() {
+  [ -n "$step_name" ] || return 0
+  local t=$((SECONDS - step_t0)) h m line
+  read -r h m < <(ccache_counts)
+  h=$((h - step_h0))
+  m=$((m - step_m0))
+  line=$(printf '%-22s %4d:%02d' "$step_name" $((t / 60)) $((t % 60)))
+  if ((h + m > 0)); then
+    line+=$(printf '   compiler cache: %d hits, %d misses (%d%%)' "$h" "$m" $((100 * h / (h + m))))
+  fi
+  step_lines+=("$line")
+  step_name=""
+}
+report() {
+  local rc=$?
+  if [ -n "$step_name" ] && ((rc != 0)); then
+    step_name+=" (FAILED)"
+  fi
+  step_end
+  echo
+  echo "step times (wall, $jobs cores):"
+  printf '  %s\n' "${step_lines[@]}"
+  printf '  %-22s %4d:%02d\n' total $((SECONDS / 60)) $((SECONDS % 60))
+}
+trap report EXIT
+
+step setup
 bash scripts/setup.sh
 
 # Every C++ file of the tree must be formatted by .clang-format.
+step format
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 echo "format: every C++ file is formatted"
 
 # CI builds every configuration with warnings as errors.
 export KYT_WERROR=ON
 
+step "build test"
 cmake --preset test -DKYT_WERROR=ON
 cmake --build --preset test -j "$jobs"
+
+step "ctest test"
 ctest --preset test -j "$jobs"
+
+# Fuzz targets (built above, with the tests' libraries): replay the seed corpus and saved crash
+# cases, then fuzz every target briefly, as many at a time as there are cores.
+step fuzz
+FUZZ_SEED=1 bash scripts/fuzz.sh ${FUZZ_SECONDS:+"$FUZZ_SECONDS"}
 
 # The threaded tests again under ThreadSanitizer: a build of the libraries they need and of
 # those tests only (preset "tsan"), so that it stays short.
+step "build tsan"
 cmake --preset tsan -DKYT_WERROR=ON
 cmake --build --preset tsan -j "$jobs"
+step "ctest tsan"
 ctest --preset tsan -j "$jobs"
 
-# Fuzz targets (clang build): replay the seed corpus and saved crash cases, then 10 s each.
-FUZZ_SEED=1 bash scripts/fuzz.sh 10
-
-# The benchmarks are compiled (not run), so that none breaks unseen.
+# The benchmarks are compiled (not run), so that none breaks unseen. This is also the g++
+# build of every library with warnings as errors.
+step "build bench"
 cmake --preset bench -DKYT_WERROR=ON >/dev/null
 cmake --build --preset bench -j "$jobs"
 echo "benchmarks: built"
@@ -38,6 +101,7 @@ echo "benchmarks: built"
 # A plain configure (a fresh build folder, no options) builds the libraries only: finding a
 # test or benchmark dependency would be an error here. It names the presets' compiler, g++, so
 # that ccache serves the objects the benchmark build has just compiled with the same flags.
+step "plain and install"
 plain=build/plain
 prefix="$root/build/consumer-install"
 rm -rf "$prefix" build/consumer build/consumer-missing "$plain"
@@ -60,6 +124,7 @@ done
 
 # The CMake consumer, linked with --as-needed and run without LD_LIBRARY_PATH: a library
 # that only another library needs must still be found.
+step consumers
 cmake -S tests/consumer -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
       -DCMAKE_EXE_LINKER_FLAGS=-Wl,--as-needed >/dev/null
 cmake --build build/consumer

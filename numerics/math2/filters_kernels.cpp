@@ -61,7 +61,8 @@ template <int W, int U>
   }
   for (; i < n; ++i) {
     double acc = c[0] * s[i];
-    for (std::size_t j = 1; j <= h; ++j) acc += c[j] * (s[i + j] + s[i - j]);
+    // s + i - j, not s[i - j]: i - j wraps below zero (s has h samples before it).
+    for (std::size_t j = 1; j <= h; ++j) acc += c[j] * (s[i + j] + *(s + i - j));
     out[i] = acc / Divisor;
   }
 }

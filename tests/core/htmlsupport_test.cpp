@@ -4,6 +4,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 
 #include "core/KYT_htmlsupport.h"
 #include "core/KYT_stringl.h"
@@ -71,7 +72,7 @@ TEST(HtmlProducer, EmptyReplacementRemovesAndUnchangedKeeps) {
 
 TEST(HtmlProducer, FilesAndStreams) {
   THtmlProducer p(nullptr);
-  p.ReadTemplateFromFile(Utf8ToString(KYT_TEST_DATA_DIR "/html_template.txt"));
+  p.ReadTemplateFromFile(Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/html_template.txt"));
   EXPECT_EQ(
       p.Template(),
       u"<html><body>\r\n<h1><#Title></h1>\r\n<p><#link  href=x title=y >, <b>plain</b></p>\r\n"

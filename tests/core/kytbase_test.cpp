@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/KYT_kytbase.h"
 
 namespace kyt {
@@ -34,10 +36,10 @@ TEST(KytBaseHooks, ProgressGrowsByOnePerStep) {
 TEST(KytBaseHooks, SecondLoadKeepsProcStat) {
   // Opening the library again, as a plug-in loader would, must not run its start-up again.
   ProcStat = 42.0;
-  void* h = dlopen(KYT_BINARY_DIR "/core/libkytcore_rt.so", RTLD_NOW);
+  void* h = dlopen((std::string(KYT_BINARY_DIR) + "/core/libkytcore_rt.so").c_str(), RTLD_NOW);
   ASSERT_NE(h, nullptr) << dlerror();
   EXPECT_EQ(ProcStat.load(), 42.0);
-  void* h2 = dlopen(KYT_BINARY_DIR "/core/libkytcore_rt.so", RTLD_NOW);
+  void* h2 = dlopen((std::string(KYT_BINARY_DIR) + "/core/libkytcore_rt.so").c_str(), RTLD_NOW);
   EXPECT_EQ(h2, h);
   EXPECT_EQ(ProcStat.load(), 42.0);
   dlclose(h2);

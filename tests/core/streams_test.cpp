@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/KYT_streams.h"
@@ -304,7 +305,7 @@ const std::vector<String> kTags = {u"item", u"empty", u"caption", u"root", u"oth
 
 TEST(XmlTags, StreamReaderOnFixture) {
   TMemoryStream m;
-  m.LoadFromFile(Utf8ToString(KYT_TEST_DATA_DIR "/tags_sample.xml"));
+  m.LoadFromFile(Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/tags_sample.xml"));
   String attrs, content;
   // The declaration comes back as a tag named "?xml" (the last index); having no end tag its
   // content runs to the end of the data.

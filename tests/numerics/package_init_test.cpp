@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "numerics/KYT_complex.h"
 #include "numerics/KYT_math1.h"
 
@@ -16,7 +18,8 @@ TEST(NumericsPackage, StateAfterLoad) {
 TEST(NumericsPackage, SecondLoadRunsNoStartUp) {
   // Opening the library again, as a plug-in loader would, must not run the start-ups again.
   CpxNearZero = 0.5;
-  void* h = dlopen(KYT_BINARY_DIR "/numerics/libkytnumerics_rt.so", RTLD_NOW);
+  void* h =
+      dlopen((std::string(KYT_BINARY_DIR) + "/numerics/libkytnumerics_rt.so").c_str(), RTLD_NOW);
   ASSERT_NE(h, nullptr) << dlerror();
   EXPECT_EQ(CpxNearZero, 0.5);
   dlclose(h);
