@@ -1,6 +1,7 @@
 // ScanDateTime: a date and time read by the tokens of a format mask.
-#include "numerics/KYT_math1.h"
 #include "platform/rtl/datetime.h"
+
+#include "numerics/KYT_math1.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/unicase.h"

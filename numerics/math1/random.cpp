@@ -1,10 +1,11 @@
 // Random deviates on the shared generator, and the combined generator LongRand.
+#include "platform/rtl/random.h"
+
 #include <cmath>
 #include <cstdlib>
 
 #include "numerics/KYT_math1.h"
 #include "platform/rtl/math.h"
-#include "platform/rtl/random.h"
 
 namespace kyt {
 
