@@ -85,7 +85,8 @@ endfunction()
 # Test support that every suite shares: the data and build folders reach the tests through
 # tests/support/test_paths.h, included into every test source from the command line, and one
 # small source that alone holds the absolute paths (so the compiler cache serves every other test
-# object to any clone of the tree). KYT_TEST_FLAGS are added to the test programs' options (the
+# object to any clone of the tree). The folders are run-time strings: tests join them as
+# std::string(KYT_TEST_DATA_DIR) + "/name", not by writing a literal beside them. KYT_TEST_FLAGS are added to the test programs' options (the
 # test preset compiles the test code without optimisation; the libraries under test keep theirs).
 function(kyt_test_support target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp)

@@ -80,7 +80,7 @@ TEST_F(SevenSeg, WhiteSegmentsAreDrawnAsFEFEFE) {
 //   convert sevenseg_digit8_master.png -filter Box -resize 78x108 PNG24:sevenseg_digit8_box4.png
 // (ImageMagick 6.9.11 Q16), to within one step per channel (rounding of the averages).
 TEST_F(SevenSeg, HalftoneCellMatchesABoxFilterReduction) {
-  const std::string dir = KYT_TEST_DATA_DIR "/controls/";
+  const std::string dir = std::string(KYT_TEST_DATA_DIR) + "/controls/";
   TPngImage master, expected;
   master.LoadFromFile(Utf8ToString(dir + "sevenseg_digit8_master.png"));
   expected.LoadFromFile(Utf8ToString(dir + "sevenseg_digit8_box4.png"));
