@@ -24,7 +24,12 @@ set(KYT_FP_FLAGS -ffp-contract=off -fno-fast-math)
 
 # Precompiled with KYT_PCH for every library, test program and fuzz target: most sources
 # include them, and parsing them took the larger part of compiling a short source.
+# Precompiled headers with clang only: GCC 12 loses the system-header status of the standard
+# headers in a precompiled header and then reports its false -Wstringop-overflow from inside
+# libstdc++; the g++ builds also keep proving that every source includes what it uses.
+set(KYT_USE_PCH OFF)
 if(KYT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(KYT_USE_PCH ON)
   # Without a time stamp in it, ccache can cache a precompiled header and what uses it.
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
@@ -67,7 +72,7 @@ function(kyt_add_library name export_name)
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
   kyt_common_options(${name})
-  if(KYT_PCH)
+  if(KYT_USE_PCH)
     target_precompile_headers(${name} PRIVATE ${KYT_PCH_HEADERS} ${ARG_PCH})
   endif()
   if(KYT_BUILD_FUZZ)
@@ -95,7 +100,7 @@ function(kyt_test_support target)
                                             KYT_BINARY_PATH="${PROJECT_BINARY_DIR}")
   target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/test_paths.h
                                            ${KYT_TEST_FLAGS})
-  if(KYT_PCH)
+  if(KYT_USE_PCH)
     # One precompiled header for every test program (they are compiled alike).
     get_property(owner GLOBAL PROPERTY KYT_TEST_PCH_OWNER)
     if(owner)
