@@ -33,7 +33,8 @@
 //    ReadCalDataFromOpenXMLFile, LoadCalDataFromXML and ParseCalibData. The root start tag
 //    carries sig, vers, id, model, map and caption in this order; corners and quads are written
 //    with 5 decimals, the resolution with 3, line values in the 15-digit general form (read
-//    with point or comma). A reader takes the calibration only when the whole element reads
+//    with point or comma; corners and quads with the point only, as the comma separates their
+//    numbers). A reader takes the calibration only when the whole element reads
 //    without error: a damaged element raises EKYTGeoMapError and leaves the control (or the
 //    caller's record) as it was. At most 25 lines of 10 points and 200 quads are kept; the
 //    rest of a longer element is checked but dropped.
@@ -140,6 +141,8 @@ inline constexpr Integer MaxCalLinePoints = 10;
 inline constexpr Integer MaxCalQuads = 200;
 // The most pixels a map image may hold.
 inline constexpr Integer MaxMapImagePixels = 3000000;
+// The most points a mouse trace holds.
+inline constexpr Integer MaxMouseTracePoints = 5000;
 
 // A calibration line: map-image pixels on the meridian (LineValue = its longitude) or the
 // parallel (its latitude).
@@ -359,13 +362,64 @@ class TGeoMap : public TCustomControl {
   Boolean IsPositionWithinMap(Double Latit, Double Longit) const;
   // Clamps TopLeft so that the window does not run past the image (no repaint).
   void PanMapToFillWindow();
-  // Pushes the current view on the ring of 16 recent views.
+  // Fits the whole image into the control (magnification the smaller of the two ratios),
+  // TopLeft (0, 0), repaints; no event, no push. Nothing without an image.
+  void ZoomFitPage();
+  // The zoom ring: 16 recent views. The mouse pushes the view at each release after a pan or a
+  // zoom drag; ClearZoomHistory empties the ring and pushes the current view.
   void ZoomStateOnStack();
-  // Empties the ring and pushes the current view.
   void ClearZoomHistory();
-  // The entry StackIx (0 the last pushed, -1 the one before ... -15); other indexes give the
-  // current view.
-  TgmZoomStackEntry ZoomStack(Integer StackIx) const;
+  // Returns to the view Index (0 the last pushed, -1 the one before ... -15) and repaints; no
+  // event, the ring unchanged. Other indexes and empty entries change nothing.
+  void ZoomHistory(Integer Index);
+  // The entry StackIx (0 the last pushed ... -15); other indexes give the current view without
+  // changing anything.
+  TgmZoomStackEntry GetZoomStackEntry(Integer StackIx) const;
+  TgmZoomStackEntry ZoomStack(Integer StackIx) const { return GetZoomStackEntry(StackIx); }
+
+  // ---- mouse ----
+  // Lets the user draw a rectangle with the mouse and waits for it: runs the application's
+  // message loop (Application().ProcessMessagesUntil) until a button is pressed, dragged and
+  // released (true, the corners in control pixels ordered low to high), or the right button or
+  // MouseBoxAbort cancels (false, the corners unchanged). MouseAction is maNone meanwhile and
+  // restored afterwards. A second call while one waits returns false at once; deleting the
+  // control while it waits ends it with false. The loop's EMessageLoopLimit passes to the
+  // caller, the control restored.
+  Boolean MouseBox(Integer& xLo, Integer& yLo, Integer& xHi, Integer& yHi);
+  void MouseBoxAbort();
+  // Fire OnZoomPan / OnSelectRect when assigned.
+  void DoZoomPanEvent();
+  void DoSelectRectEvent(Integer Layer, Double LoX, Double LoY, Double HiX, Double HiY);
+
+  // ---- mouse trace (at most MaxMouseTracePoints map-image pixels, appended by the mouse in
+  // maDrawMTrace) ----
+  // Draws the trace onto the bitmap for the current view (pen and brush settings restored).
+  void DrawMouseTrace(TBitmap& Bitmap);
+  // Empties the trace and repaints.
+  void ClearMouseTrace();
+  // Point idx (1 .. NumMTracePoints) with X the longitude and Y the latitude when its pixel
+  // converts validly, else the pixel with Flag $FFFF; any other idx gives Flag $FFFF.
+  TColoredPoint GetMTracePoint(Integer idx) const;
+  TColoredPoint MouseTrace(Integer idx) const { return GetMTracePoint(idx); }
+
+  // ---- generated empty maps ----
+  // A blank map of the box LatLow .. LatHigh, LongLow .. LongHigh (degrees; each pair put in
+  // order) with a labelled grid dLat / dLong apart (spacings <= 0 become 1) in a frame 30
+  // pixels inside the bitmap of Wid x Hgt (at least 100 x 100) pixels; OnDrawMapData (may be
+  // nullptr) draws on it afterwards. Bounds that are equal or not finite and a size above
+  // MaxMapImagePixels raise EKYTGeoMapError before anything is drawn or written; at most 10^4
+  // grid lines per axis are drawn.
+  // CreateAndLoadEmptyMap writes FName's name with ".bmp" (4 bits per pixel) and ".xml" (the
+  // calibration, model cmBiquadraticPn, id "KYT_geomap_caldata"; an existing file is
+  // overwritten) and loads them; file errors pass to the caller.
+  void CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double LongLow, Double LatHigh,
+                             Double LongHigh, Double dLat, Double dLong, Integer Wid, Integer Hgt,
+                             TOnDrawMapDataEvent OnDrawMapData);
+  // The same bitmap (24 bits per pixel, the grid only when ShowGrid) as MapBitmap, calibrated
+  // with cmEquiRect.
+  void CreateEmptyMapInMemory(Double LatLow, Double LongLow, Double LatHigh, Double LongHigh,
+                              Double dLat, Double dLong, Integer Wid, Integer Hgt, Boolean ShowGrid,
+                              TOnDrawMapDataEvent OnDrawMapData);
 
   // ---- copying and printing (see the decisions above) ----
   void CopyToClipboard();
@@ -565,6 +619,11 @@ class TGeoMap : public TCustomControl {
   TZoomPanEvent OnZoomPan;
 
  protected:
+  // Mouse actions by MouseAction (see the header comment); the inherited handlers fire
+  // OnMouseDown and OnMouseMove at the end, OnMouseUp at the start.
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   // Draws every layer into AuxBmp for the view (FTopLeft, FMagnify) of ViewWidth() x
   // ViewHeight() control pixels.
   void ConstructInternalMapImg();
@@ -598,6 +657,22 @@ class TGeoMap : public TCustomControl {
   Integer RemoveMarked(std::vector<Integer>& Marked);
   Integer ClassArg(Integer ClassFlag) const;
   void RenderView(const TPoint& TopLeft, Double MagFact, Integer Width, Integer Height);
+  // The control point of a map-image position, kept within the Integer range.
+  TPoint ControlPointOf(Double MapX, Double MapY) const;
+  void DrawGridLayer(TCanvas& c);
+  void DrawParabola(TCanvas& c, const TCalibLine& Line);
+  void DrawGraticule(TCanvas& c);
+  void DrawUTMGrid(TCanvas& c);
+  void DrawLandMarkLayer(TCanvas& c);
+  bool DrawLandMark(TCanvas& c, const TLandMark& LM, bool HighLight);
+  void DrawCaption(TCanvas& c, const TLMTextProperties& Cap, TPoint P);
+  void DrawHighLightedLandMark(TCanvas& c);
+  void XorShape(Integer X1, Integer Y1, Integer X2, Integer Y2, bool Rect, bool Dotted);
+  void MoveRubberCorner(Integer AX, Integer AY, Integer& X, Integer& Y, Integer Lo, bool Dotted);
+  void AppendTracePoint(Integer X, Integer Y);
+  Integer ZoomSlot(Integer Index) const;
+  void PrepareEmptyMap(Double& LatLow, Double& LongLow, Double& LatHigh, Double& LongHigh,
+                       Double& dLat, Double& dLong, Integer& Wid, Integer& Hgt) const;
 
   std::unique_ptr<TBitmap> AuxBmp;
   std::unique_ptr<TBitmap> FImgCache;
@@ -669,7 +744,10 @@ class TGeoMap : public TCustomControl {
   Integer FLastMClickPosX = 0, FLastMClickPosY = 0;
   Integer FLastMMousePosX = 0, FLastMMousePosY = 0;
   std::unique_ptr<TBitmap> GrafBmp;
-  Integer FViewW = 0, FViewH = 0;  // size of a copy or print being rendered, 0 for the control
+  Integer FViewW = 0, FViewH = 0;    // size of a copy or print being rendered, 0 for the control
+  Boolean FMouseBoxWaiting = false;  // a MouseBox call waits
+  // False once the control is deleted; a waiting MouseBox holds a copy.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // ==== TSymbolRepository ==========================================================================

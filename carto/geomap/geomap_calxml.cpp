@@ -266,11 +266,13 @@ bool ReadCalDocument(TCalSource& Src, const String& DataID, const TCalReadRules&
       if (d.NumCalLines < MaxCalLines && !(Rules.DropShortLines && l.NumPoints < 3))
         d.CalLines[static_cast<std::size_t>(d.NumCalLines++)] = l;
     } else if (tag == u"corners") {
+      // The comma separates latitude and longitude, so only the point is a decimal separator
+      // (with the comma as well, "50.00000," ends in a second separator and reads as 0).
       ForEachGroup(content, [&](Integer k, const String& g) {
         if (k >= 4) return;
         Integer p = 1;
-        const Double lat = GroupNumber(g, p, true, 3);
-        const Double lon = GroupNumber(g, p, true, 3);
+        const Double lat = GroupNumber(g, p, true, 1);
+        const Double lon = GroupNumber(g, p, true, 1);
         d.Corners[static_cast<std::size_t>(k)] = {lat, lon};
       });
     } else if (tag == u"resolution") {

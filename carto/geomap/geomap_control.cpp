@@ -78,7 +78,9 @@ TGeoMap::TGeoMap(TComponent* AOwner) : TCustomControl(AOwner) {
   FGratFitted.assign(1, 0);
 }
 
-TGeoMap::~TGeoMap() = default;
+TGeoMap::~TGeoMap() {
+  *FAlive = false;
+}
 
 void TGeoMap::RaiseError(const String& Problem) const {
   throw EKYTGeoMapError(u"Component \"" + Name() + u"\": " + Problem);
@@ -512,96 +514,8 @@ Boolean TGeoMap::IsPositionWithinMap(Double Latit, Double Longit) const {
   return PositionInMap(Latit, Longit, FCalibData.Corners);
 }
 
-void TGeoMap::PanMapToFillWindow() {
-  if (FTopLeft.X > FMapImgWidth - Width() / FMagnify)
-    FTopLeft.X = static_cast<Integer>(Round(FMapImgWidth - Width() / FMagnify));
-  if (FTopLeft.Y > FMapImgHeight - Height() / FMagnify)
-    FTopLeft.Y = static_cast<Integer>(Round(FMapImgHeight - Height() / FMagnify));
-  FTopLeft.X = std::max(FTopLeft.X, 0);
-  FTopLeft.Y = std::max(FTopLeft.Y, 0);
-}
-
-void TGeoMap::ZoomStateOnStack() {
-  if (ComponentState().Contains(csLoading)) return;
-  FZoomStack[static_cast<std::size_t>(FZStackPoi - 1)] = {FTopLeft.X, FTopLeft.Y, FMagnify};
-  FZStackPoi = FZStackPoi >= 16 ? 1 : FZStackPoi + 1;
-}
-
-void TGeoMap::ClearZoomHistory() {
-  FZoomStack.fill({});
-  FZStackPoi = 1;
-  ZoomStateOnStack();
-}
-
-TgmZoomStackEntry TGeoMap::ZoomStack(Integer StackIx) const {
-  if (StackIx < -15 || StackIx > 0) return {FTopLeft.X, FTopLeft.Y, FMagnify};
-  Integer s = FZStackPoi + StackIx - 1;
-  if (s < 1) s += 16;
-  return FZoomStack[static_cast<std::size_t>(s - 1)];
-}
-
 // ==== painting
 // =====================================================================================
-
-void TGeoMap::Paint() {
-  if (FSuppressPaint) return;
-  ConstructInternalMapImg();
-  TCanvas& c = Canvas();
-  c.SetCopyMode(cmSrcCopy);
-  const TRect r{0, 0, Width(), Height()};
-  c.CopyRect(r, AuxBmp->Canvas(), r);
-}
-
-void TGeoMap::ConstructInternalMapImg() {
-  const Integer W = ViewWidth(), H = ViewHeight();
-  if (AuxBmp->Width() < W || AuxBmp->Height() < H)
-    AuxBmp->SetSize(std::max(AuxBmp->Width(), W), std::max(AuxBmp->Height(), H));
-  TCanvas& c = AuxBmp->Canvas();
-  c.Pen().SetStyle(psSolid);
-  c.Pen().SetMode(pmCopy);
-  const TStretchMode stretch = FAntiAlias ? HALFTONE : COLORONCOLOR;
-  auto fillBackground = [&] {
-    c.Brush().SetStyle(bsSolid);
-    c.Brush().SetColor(FColorBakGnd);
-    c.Pen().SetColor(FColorBakGnd);
-    c.Rectangle(0, 0, W, H);
-  };
-  if (ComponentState().Contains(csDesigning) || FMapImgName.empty()) {
-    fillBackground();
-    c.Font().SetColor(FFrameColor);
-    c.TextOut(10, 10, FEmptyMsg);
-  } else if (Visible()) {
-    fillBackground();
-    if ((FCacheMag != FMagnify || FCacheAA != FAntiAlias) && FMagnify < FCacheMagLimit) {
-      const auto cw = static_cast<Integer>(Round(GrafBmp->Width() * FMagnify));
-      const auto ch = static_cast<Integer>(Round(GrafBmp->Height() * FMagnify));
-      FImgCache->SetSize(cw, ch);
-      FImgCache->Canvas().SetStretchMode(stretch);
-      FImgCache->Canvas().StretchBitmap(TRect{0, 0, cw, ch}, *GrafBmp,
-                                        TRect{0, 0, GrafBmp->Width(), GrafBmp->Height()}, false);
-      FCacheMag = FMagnify;
-      FCacheAA = FAntiAlias;
-    }
-    const TRect dest{0, 0, W, H};
-    if (FCacheMag != FMagnify) {
-      c.SetStretchMode(stretch);
-      c.StretchBitmap(
-          dest, *GrafBmp,
-          TRect{FTopLeft.X, FTopLeft.Y, static_cast<Integer>(Round(W / FMagnify + FTopLeft.X)),
-                static_cast<Integer>(Round(H / FMagnify + FTopLeft.Y))},
-          false);
-    } else {
-      c.SetStretchMode(COLORONCOLOR);
-      const auto sx = static_cast<Integer>(Round(FMagnify * FTopLeft.X));
-      const auto sy = static_cast<Integer>(Round(FMagnify * FTopLeft.Y));
-      c.StretchBitmap(dest, *FImgCache, TRect{sx, sy, sx + W, sy + H}, false);
-    }
-    if (OnBeforeRenderData) OnBeforeRenderData(this, c);
-    if (OnDataRendered) OnDataRendered(this, c);
-  }
-  DrawFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, FColWhiteLine, 0xC0C0C0, FColGrayLine,
-            FColBlackLine, clBlack);
-}
 
 // Renders the view of map-image pixel TopLeft at MagFact, Width x Height pixels, into AuxBmp.
 void TGeoMap::RenderView(const TPoint& TopLeft, Double MagFact, Integer Width, Integer Height) {

@@ -215,6 +215,10 @@ TEST_F(GeoMapFile, EquiRectFixtureReadsBack) {
   EXPECT_EQ(m->CalibData().NumCalQuads, 3);
   EXPECT_EQ(m->CalibData().Resolution, 722.926);
   EXPECT_EQ(m->CalibData().Corners[gcoBottomRight].Longit, 12.0);
+  // The latitude before the comma reads too (a comma taken as a decimal separator would end
+  // "49.00000," in a second separator and read 0).
+  EXPECT_EQ(m->CalibData().Corners[gcoBottomRight].Latit, 49.0);
+  EXPECT_EQ(m->CalibData().Corners[gcoTopLeft].Latit, 50.0);
   Boolean valid = false;
   EXPECT_NEAR(m->CalcLatitude(50, 50, valid), 49.5, 1e-12);
   EXPECT_TRUE(valid);
