@@ -1,0 +1,620 @@
+// TGeoMap and the mouse: panning, zoom window and zoom drag, rubber band, selection rectangle,
+// mouse trace, the zoom ring and the modal mouse box, driven through the injected input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "carto/KYT_geomap.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/canvas.h"
+#include "tests/carto/geomap_support.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::EquiRectMap;
+using testing_util::EquiRectSpec;
+
+// A form with the map at its top left; Paint stays suppressed unless a test switches it on.
+class GeoMapMouse : public testing_util::ControlsTest {
+ protected:
+  void Place(TGeoMap& M) {
+    Form = std::make_unique<TForm>();
+    Form->SetBounds(0, 0, 700, 600);
+    M.SetParent(Form.get());
+    Form->Show();
+  }
+  void TearDown() override {
+    Form.reset();
+    testing_util::ControlsTest::TearDown();
+  }
+  // A 500 x 400 map over a 1000 x 800 image (equirectangular, 0.01 degrees per pixel).
+  std::unique_ptr<TGeoMap> BigMap() {
+    auto m = EquiRectMap({1000, 800, 50, 10, 0.01, 500, 400});
+    Place(*m);
+    return m;
+  }
+  std::unique_ptr<TForm> Form;
+};
+
+// One injected mouse event: 'd' press, 'u' release, 'm' move.
+struct MouseStep {
+  char Kind;
+  Integer X, Y;
+  TMouseButton Button = mbLeft;
+};
+
+void Play(THeadlessBackend& Desk, TGeoMap& M, const std::vector<MouseStep>& Steps) {
+  for (const MouseStep& s : Steps) {
+    if (s.Kind == 'd')
+      Desk.MouseDown(M, s.Button, s.X, s.Y);
+    else if (s.Kind == 'u')
+      Desk.MouseUp(M, s.Button, s.X, s.Y);
+    else
+      Desk.MouseMove(M, s.X, s.Y);
+  }
+}
+
+struct PanCase {
+  const char* Name;
+  TMouseActMode Mode;
+  bool Confine;
+  TPoint Start;
+  std::vector<MouseStep> Steps;
+  TPoint TopLeft;
+  Integer ZoomPans;
+};
+
+TEST_F(GeoMapMouse, PanningDrags) {
+  // The first move with the left button held anchors the drag (the press itself does not);
+  // later moves inside the control set TopLeft to the anchor's TopLeft plus the distance
+  // dragged. The image is 1000 x 800, the control 500 x 400: confined, TopLeft stays within
+  // 0 .. 500 and 0 .. 400.
+  const PanCase cases[] = {
+      {"inside",
+       maPan,
+       true,
+       {100, 100},
+       {{'d', 200, 200}, {'m', 190, 195}, {'m', 180, 185}, {'u', 180, 185}},
+       {110, 110},
+       1},
+      {"leaving and coming back",
+       maPan,
+       true,
+       {100, 100},
+       {{'d', 200, 200},
+        {'m', 190, 195},
+        {'m', 150, 150},
+        {'m', -10, 195},
+        {'m', 180, 600},
+        {'m', 170, 185},
+        {'u', 170, 185}},
+       {120, 110},
+       2},
+      {"horizontal only",
+       maPanHoriz,
+       true,
+       {100, 100},
+       {{'d', 200, 200}, {'m', 190, 195}, {'m', 180, 185}, {'u', 180, 185}},
+       {110, 100},
+       1},
+      {"vertical only",
+       maPanVert,
+       true,
+       {100, 100},
+       {{'d', 200, 200}, {'m', 190, 195}, {'m', 180, 185}, {'u', 180, 185}},
+       {100, 110},
+       1},
+      {"confined at the right edge",
+       maPan,
+       true,
+       {480, 100},
+       {{'d', 201, 200}, {'m', 200, 200}, {'m', 150, 200}, {'u', 150, 200}},
+       {500, 100},
+       1},
+      {"not confined",
+       maPan,
+       false,
+       {480, 100},
+       {{'d', 201, 200}, {'m', 200, 200}, {'m', 150, 200}, {'u', 150, 200}},
+       {530, 100},
+       1},
+      {"moves without a button",
+       maPan,
+       true,
+       {100, 100},
+       {{'m', 190, 195}, {'m', 180, 185}},
+       {100, 100},
+       0},
+      {"no pan in maNone",
+       maNone,
+       true,
+       {100, 100},
+       {{'d', 200, 200}, {'m', 190, 195}, {'m', 180, 185}, {'u', 180, 185}},
+       {100, 100},
+       0},
+  };
+  for (const PanCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto m = BigMap();
+    m->SetMouseAction(k.Mode);
+    m->SetConfinePanToMapImage(k.Confine);
+    m->SetTopLeft(k.Start);
+    Integer zoomPans = 0;
+    m->OnZoomPan = [&](TObject*) { ++zoomPans; };
+    Desk().MouseMove(*m, 300, 300);
+    Play(Desk(), *m, k.Steps);
+    EXPECT_EQ(m->TopLeft(), k.TopLeft);
+    EXPECT_EQ(zoomPans, k.ZoomPans);
+    // Every release in the pan modes pushes the view.
+    if (k.Mode != maNone && k.Steps.back().Kind == 'u')
+      EXPECT_EQ(m->ZoomStack(0).Left, k.TopLeft.X);
+    m->SetParent(nullptr);
+  }
+}
+
+TEST_F(GeoMapMouse, ConfinedPanOfAnImageSmallerThanTheWindow) {
+  auto m = EquiRectMap({300, 200, 50, 10, 0.01, 500, 400});
+  Place(*m);
+  Play(Desk(), *m, {{'d', 200, 200}, {'m', 190, 190}, {'m', 100, 100}, {'u', 100, 100}});
+  EXPECT_EQ(m->TopLeft(), (TPoint{0, 0}));
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, ZoomWindow) {
+  auto m = BigMap();
+  m->SetMouseAction(maZoomWind);
+  std::vector<std::string> log;
+  m->OnZoomPan = [&](TObject*) { log.push_back("zoompan"); };
+  m->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    log.push_back(m->ZoomState() == zsDrawWin ? "down drawing" : "down normal");
+  };
+  m->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    log.push_back(m->ZoomState() == zsDrawWin ? "up drawing" : "up normal");
+  };
+  // A window of 200 x 50 image pixels from (100, 100): the wider side fills the 500 pixels,
+  // magnification 500 / 200 = 2.5; TopLeft (100 + Round((200 - 200) / 2), 100 + Round((50 -
+  // 160) / 2)) = (100, 45): centred vertically. OnMouseDown fires after the state changed,
+  // OnMouseUp before.
+  Play(Desk(), *m, {{'d', 100, 100}, {'m', 200, 120}, {'m', 300, 150}, {'u', 300, 150}});
+  EXPECT_EQ(m->Magnification(), 2.5);
+  EXPECT_EQ(m->TopLeft(), (TPoint{100, 45}));
+  EXPECT_EQ(m->ZoomState(), zsNormal);
+  EXPECT_EQ(log, (std::vector<std::string>{"down drawing", "up drawing", "zoompan"}));
+  // The ring is not pushed by a window.
+  EXPECT_EQ(m->ZoomStack(0).MagF, 1.0);
+  // Dragged from the lower right to the upper left: the same window.
+  Desk().AdvanceTime(1000);
+  m->SetMagnification(1);
+  m->SetTopLeft({0, 0});
+  Play(Desk(), *m, {{'d', 300, 150}, {'m', 100, 100}, {'u', 100, 100}});
+  EXPECT_EQ(m->Magnification(), 2.5);
+  EXPECT_EQ(m->TopLeft(), (TPoint{100, 45}));
+  // A click without dragging ends the window state and changes nothing.
+  Desk().AdvanceTime(1000);
+  m->SetMagnification(1);
+  m->SetTopLeft({0, 0});
+  log.clear();
+  Play(Desk(), *m, {{'d', 100, 100}, {'u', 100, 100}});
+  EXPECT_EQ(m->Magnification(), 1.0);
+  EXPECT_EQ(m->TopLeft(), (TPoint{0, 0}));
+  EXPECT_EQ(m->ZoomState(), zsNormal);
+  // A middle-button release leaves the window state on; the left release then zooms.
+  Desk().AdvanceTime(1000);
+  Play(Desk(), *m,
+       {{'d', 100, 100}, {'m', 300, 150}, {'d', 300, 150, mbMiddle}, {'u', 300, 150, mbMiddle}});
+  EXPECT_EQ(m->ZoomState(), zsDrawWin);
+  EXPECT_EQ(m->Magnification(), 1.0);
+  Desk().MouseUp(*m, mbLeft, 300, 150);
+  EXPECT_EQ(m->Magnification(), 2.5);
+  // A right-button release cancels the window.
+  Desk().AdvanceTime(1000);
+  m->SetMagnification(1);
+  m->SetTopLeft({0, 0});
+  Play(Desk(), *m,
+       {{'d', 100, 100}, {'m', 300, 150}, {'d', 300, 150, mbRight}, {'u', 300, 150, mbRight}});
+  EXPECT_EQ(m->ZoomState(), zsNormal);
+  EXPECT_EQ(m->Magnification(), 1.0);
+  Desk().MouseUp(*m, mbLeft, 300, 150);
+  EXPECT_EQ(m->Magnification(), 1.0);
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, ZoomDrag) {
+  auto m = BigMap();
+  m->SetMouseAction(maZoomDrag);
+  Integer zoomPans = 0;
+  m->OnZoomPan = [&](TObject*) { ++zoomPans; };
+  // Anchored at (250, 190) by the first move. The move to (250, 150): factor 1 + 40 / 400 =
+  // 1.1 about the centre (0 + Round(250), 0 + Round(200)) = (250, 200): TopLeft (250 -
+  // Round(227.27), 200 - Round(181.82)) = (23, 18). The move to (250, 110): the factor for the
+  // whole drag, 1.2, times 1.1; centre (23 + 227, 18 + 182) = (250, 200); TopLeft (250 -
+  // Round(189.39), 200 - Round(151.52)) = (61, 48).
+  Play(Desk(), *m, {{'d', 250, 200}, {'m', 250, 190}, {'m', 250, 150}});
+  EXPECT_NEAR(m->Magnification(), 1.1, 1e-12);
+  EXPECT_EQ(m->TopLeft(), (TPoint{23, 18}));
+  Play(Desk(), *m, {{'m', 250, 110}, {'u', 250, 110}});
+  EXPECT_NEAR(m->Magnification(), 1.32, 1e-12);
+  EXPECT_EQ(m->TopLeft(), (TPoint{61, 48}));
+  EXPECT_EQ(zoomPans, 2);
+  EXPECT_EQ(m->ZoomStack(0).Left, 61);
+  EXPECT_NEAR(m->ZoomStack(0).MagF, 1.32, 1e-12);
+  // A horizontal drag changes the factor by 0.05 per control width: 100 pixels to the right
+  // of the anchor, 1 + 0.05 x 100 / 500 = 1.01.
+  m->SetMagnification(1);
+  m->SetTopLeft({0, 0});
+  Play(Desk(), *m, {{'d', 200, 200}, {'m', 200, 201}, {'m', 300, 201}, {'u', 300, 201}});
+  EXPECT_NEAR(m->Magnification(), 1.01, 1e-12);
+  // A drag that would make the magnification 0 (anchor on row 0, moved to row 400: factor
+  // 1 - 400 / 400) is refused: the view stays, no event.
+  m->SetMagnification(1);
+  m->SetTopLeft({0, 0});
+  zoomPans = 0;
+  Play(Desk(), *m, {{'d', 250, 1}, {'m', 250, 0}, {'m', 250, 400}});
+  EXPECT_EQ(m->Magnification(), 1.0);
+  EXPECT_EQ(zoomPans, 0);
+  Desk().MouseUp(*m, mbLeft, 250, 400);
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, RubberBand) {
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  m->SetSuppressPaint(false);
+  m->SetMouseAction(maRubberBand);
+  std::vector<std::string> log;
+  auto logged = [&](const char* What) {
+    return [&log, What](TObject*, TPoint P) {
+      log.push_back(std::string(What) + " " + std::to_string(P.X) + "," + std::to_string(P.Y));
+    };
+  };
+  m->OnBeginRubberBand = logged("begin");
+  m->OnContinueRubberBand = logged("continue");
+  m->OnEndRubberBand = logged("end");
+  const TBitmap& s = Desk().SurfaceOf(*m);
+  TBitmap before;
+  before.Assign(const_cast<TBitmap*>(&s));
+  // Begin at (10, 10), drag the end about, end with a second click: the XOR segments erase
+  // each other and the surface is as before, pixel for pixel.
+  Desk().Click(*m, 10, 10);
+  Desk().MouseMove(*m, 50, 30);
+  // The segment (10, 10) - (50, 30) is shown inverted: white XOR white = black.
+  EXPECT_EQ(s.GetPixel(30, 20), clBlack);
+  Desk().MouseMove(*m, 40, 40);
+  EXPECT_EQ(s.GetPixel(30, 20), clWhite);
+  Desk().AdvanceTime(1000);  // no double click
+  Desk().Click(*m, 40, 40);
+  EXPECT_EQ(log, (std::vector<std::string>{"begin 10,10", "end 40,40"}));
+  for (Integer y = 0; y < 50; ++y)
+    for (Integer x = 0; x < 60; ++x)
+      ASSERT_EQ(s.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+  // Ctrl continues the band: the first segment stays, a new one starts at the click.
+  log.clear();
+  Desk().AdvanceTime(1000);
+  Desk().Click(*m, 10, 10);
+  Desk().MouseMove(*m, 30, 10);
+  Desk().AdvanceTime(1000);
+  Desk().KeyDown(VK_CONTROL);
+  Desk().Click(*m, 30, 10);
+  Desk().KeyUp(VK_CONTROL);
+  Desk().MouseMove(*m, 30, 40);
+  EXPECT_EQ(s.GetPixel(20, 10), clBlack);  // the first segment
+  EXPECT_EQ(s.GetPixel(30, 25), clBlack);  // the second
+  Desk().AdvanceTime(1000);
+  Desk().Click(*m, 30, 40);
+  EXPECT_EQ(log, (std::vector<std::string>{"begin 10,10", "continue 30,10", "end 30,40"}));
+  EXPECT_EQ(s.GetPixel(20, 10), clBlack);  // stays until the next repaint
+  EXPECT_EQ(s.GetPixel(30, 25), clWhite);  // the current segment was erased
+  m->Paint();
+  EXPECT_EQ(s.GetPixel(20, 10), clWhite);
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, SelectionRectangle) {
+  // Latitude 5 - y / 10, longitude x / 10.
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  m->SetSuppressPaint(false);
+  m->SetMouseAction(maSelectRect);
+  std::vector<std::string> log;
+  m->OnBeginRubberBand = [&](TObject*, TPoint P) {
+    log.push_back("begin " + std::to_string(P.X) + "," + std::to_string(P.Y));
+  };
+  struct Sel {
+    Integer Layer;
+    Double LoX, LoY, HiX, HiY;
+  };
+  std::vector<Sel> sel;
+  m->OnSelectRect = [&](TObject*, Integer Layer, Double LoX, Double LoY, Double HiX, Double HiY) {
+    sel.push_back({Layer, LoX, LoY, HiX, HiY});
+  };
+  const TBitmap& s = Desk().SurfaceOf(*m);
+  TBitmap before;
+  before.Assign(const_cast<TBitmap*>(&s));
+  Play(Desk(), *m, {{'d', 40, 30}, {'m', 30, 20}, {'m', 10, 10}});
+  // The dotted rectangle from (40, 30) to (10, 10): dots of 3 pixels, gaps of 3 left alone.
+  EXPECT_EQ(s.GetPixel(10, 10), clBlack);
+  Integer inverted = 0;
+  for (Integer x = 10; x < 40; ++x) inverted += s.GetPixel(x, 10) == clBlack;
+  EXPECT_EQ(inverted, 15);
+  Desk().MouseUp(*m, mbLeft, 10, 10);
+  for (Integer y = 0; y < 50; ++y)
+    for (Integer x = 0; x < 60; ++x)
+      ASSERT_EQ(s.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+  // Calibrated: layer 1 with longitude and latitude of the press and of the release corner,
+  // not sorted.
+  ASSERT_EQ(sel.size(), 1u);
+  EXPECT_EQ(log, (std::vector<std::string>{"begin 40,30"}));
+  EXPECT_EQ(sel[0].Layer, 1);
+  EXPECT_NEAR(sel[0].LoX, 4.0, 1e-9);
+  EXPECT_NEAR(sel[0].LoY, 2.0, 1e-9);
+  EXPECT_NEAR(sel[0].HiX, 1.0, 1e-9);
+  EXPECT_NEAR(sel[0].HiY, 4.0, 1e-9);
+  // Uncalibrated: layer 0 with the map-image pixels (view at (5, 2), magnification 2).
+  m->SetCalibModel(cmUndefined);
+  m->SetTopLeft({5, 2});
+  m->SetMagnification(2);
+  Play(Desk(), *m, {{'d', 10, 10}, {'m', 20, 30}, {'u', 20, 30}});
+  ASSERT_EQ(sel.size(), 2u);
+  EXPECT_EQ(sel[1].Layer, 0);
+  EXPECT_EQ(sel[1].LoX, 10);
+  EXPECT_EQ(sel[1].LoY, 7);
+  EXPECT_EQ(sel[1].HiX, 15);
+  EXPECT_EQ(sel[1].HiY, 17);
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, MouseTrace) {
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  m->SetSuppressPaint(false);
+  m->SetMouseAction(maDrawMTrace);
+  const TBitmap& s = Desk().SurfaceOf(*m);
+  // Stroke 1: moves to (20, 10) and (30, 10) with the button held (the press adds nothing);
+  // the segment between them is drawn on the control at once, inverted.
+  Play(Desk(), *m, {{'d', 10, 10}, {'m', 20, 10}, {'m', 30, 10}, {'u', 30, 10}});
+  EXPECT_EQ(s.GetPixel(25, 10), clBlack);
+  // Stroke 2 begins a new piece: (30, 10) - (40, 20) is not joined.
+  Play(Desk(), *m, {{'d', 30, 20}, {'m', 40, 20}, {'m', 50, 20}, {'u', 50, 20}});
+  ASSERT_EQ(m->NumMTracePoints(), 4);
+  EXPECT_EQ(s.GetPixel(45, 20), clBlack);
+  EXPECT_EQ(s.GetPixel(35, 15), clWhite);
+  // The trace points: longitude x / 10 and latitude 5 - y / 10 of their pixels; the flag has
+  // bit 1 (inverted) and, at the end of each stroke, bit 0.
+  const TColoredPoint p2 = m->MouseTrace(2);
+  EXPECT_NEAR(p2.X, 3.0, 1e-9);
+  EXPECT_NEAR(p2.Y, 4.0, 1e-9);
+  EXPECT_EQ(p2.Flag, 3);
+  EXPECT_EQ(p2.Color, clWhite);
+  EXPECT_EQ(m->MouseTrace(3).Flag, 2);
+  EXPECT_EQ(m->MouseTrace(0).Flag, 0xFFFF);
+  EXPECT_EQ(m->MouseTrace(5).Flag, 0xFFFF);
+  // Rendered into the internal image: 1-2 and 3-4 inverted, nothing between 2 and 3.
+  m->Paint();
+  const TBitmap& img = m->InternalImage();
+  for (Integer x = 20; x < 30; ++x) EXPECT_EQ(img.GetPixel(x, 10), clBlack) << x;
+  EXPECT_EQ(img.GetPixel(30, 10), clWhite);
+  for (Integer x = 40; x < 50; ++x) EXPECT_EQ(img.GetPixel(x, 20), clBlack) << x;
+  EXPECT_EQ(img.GetPixel(35, 15), clWhite);
+  // Uncalibrated: the pixel with Flag $FFFF.
+  m->SetCalibModel(cmUndefined);
+  EXPECT_EQ(m->MouseTrace(2).Flag, 0xFFFF);
+  EXPECT_EQ(m->MouseTrace(2).X, 30);
+  m->SetCalibModel(cmEquiRect);
+  // Drawn in copy mode and a colour of its own when not inverted.
+  m->SetMouseTraceInvert(false);
+  m->SetMouseTraceColor(clRed);
+  Play(Desk(), *m, {{'d', 10, 40}, {'m', 11, 40}, {'m', 20, 40}, {'u', 20, 40}});
+  EXPECT_EQ(m->MouseTrace(6).Flag, 1);
+  EXPECT_EQ(m->MouseTrace(6).Color, clRed);
+  m->Paint();
+  EXPECT_EQ(img.GetPixel(15, 40), clRed);
+  m->ClearMouseTrace();
+  EXPECT_EQ(m->NumMTracePoints(), 0);
+  EXPECT_EQ(m->InternalImage().GetPixel(25, 10), clWhite);
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, TraceHoldsAtMost5000Points) {
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  m->SetMouseAction(maDrawMTrace);
+  Desk().MouseDown(*m, mbLeft, 1, 1);
+  for (Integer i = 0; i < 5003; ++i) Desk().MouseMove(*m, 1 + i % 50, 1 + (i / 50) % 40);
+  Desk().MouseUp(*m, mbLeft, 5, 5);
+  EXPECT_EQ(m->NumMTracePoints(), 5000);
+  EXPECT_EQ(m->MouseTrace(5000).Flag, 3);
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, ZoomRing) {
+  auto m = BigMap();
+  m->SetTopLeft({7, 8});
+  m->ClearZoomHistory();
+  // Right after clearing: the view of that moment, in slot 0; other slots empty.
+  EXPECT_EQ(m->ZoomStack(0).Left, 7);
+  m->SetTopLeft({50, 60});
+  m->ZoomHistory(0);
+  EXPECT_EQ(m->TopLeft(), (TPoint{7, 8}));
+  m->SetTopLeft({50, 60});
+  m->ZoomHistory(-1);  // empty
+  m->ZoomHistory(1);   // outside -15 .. 0
+  m->ZoomHistory(-16);
+  EXPECT_EQ(m->TopLeft(), (TPoint{50, 60}));
+  // Outside -15 .. 0 the entry read is the current view.
+  EXPECT_EQ(m->ZoomStack(1).Left, 50);
+  EXPECT_EQ(m->ZoomStack(-16).Top, 60);
+  // 17 pushes: views 1 .. 17 (TopLeft (k, 2k), magnification k / 4). The first two slots
+  // written after the cleared one are overwritten again: entry 0 is view 17, entry -15 view 2,
+  // the oldest still held.
+  for (Integer k = 1; k <= 17; ++k) {
+    m->SetTopLeft({k, 2 * k});
+    m->SetMagnification(k / 4.0);
+    m->ZoomStateOnStack();
+  }
+  EXPECT_EQ(m->ZoomStack(0).Left, 17);
+  EXPECT_EQ(m->ZoomStack(-1).Left, 16);
+  EXPECT_EQ(m->ZoomStack(-15).Left, 2);
+  EXPECT_EQ(m->ZoomStack(-15).Top, 4);
+  EXPECT_EQ(m->ZoomStack(-15).MagF, 0.5);
+  m->ZoomHistory(-15);
+  EXPECT_EQ(m->TopLeft(), (TPoint{2, 4}));
+  EXPECT_EQ(m->Magnification(), 0.5);
+  EXPECT_EQ(m->ZoomStack(0).Left, 17);  // the ring unchanged
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, ZoomFitPage) {
+  auto m = BigMap();
+  m->SetTopLeft({30, 40});
+  // 1000 x 800 into 500 x 400: the smaller of 0.5 and 0.5.
+  m->ZoomFitPage();
+  EXPECT_EQ(m->Magnification(), 0.5);
+  EXPECT_EQ(m->TopLeft(), (TPoint{0, 0}));
+  m->SetBounds(0, 0, 300, 400);
+  m->ZoomFitPage();
+  EXPECT_EQ(m->Magnification(), 0.3);
+  // Without an image: nothing.
+  auto empty = std::make_unique<TGeoMap>();
+  empty->SetSuppressPaint(true);
+  empty->SetMagnification(2);
+  empty->ZoomFitPage();
+  EXPECT_EQ(empty->Magnification(), 2.0);
+  m->SetParent(nullptr);
+}
+
+// ---- the mouse box ----
+
+struct LoopLimit {
+  explicit LoopLimit(Integer N) : Old(Application().LoopLimit()) { Application().SetLoopLimit(N); }
+  ~LoopLimit() { Application().SetLoopLimit(Old); }
+  Integer Old;
+};
+
+TEST_F(GeoMapMouse, MouseBoxFinished) {
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  m->SetSuppressPaint(false);
+  m->SetMouseAction(maZoomDrag);
+  const TBitmap& s = Desk().SurfaceOf(*m);
+  TBitmap before;
+  before.Assign(const_cast<TBitmap*>(&s));
+  TMouseActMode during = maPan;
+  bool rectShown = false;
+  // Press at (40, 30), drag to (10, 5), release: the corners come back ordered.
+  TScopedLoopResponder scope([&](Integer Round) {
+    if (Round == 1) {
+      during = m->MouseAction();
+      Desk().MouseDown(*m, mbLeft, 40, 30);
+    } else if (Round == 2) {
+      Desk().MouseMove(*m, 10, 5);
+      rectShown = s.GetPixel(25, 5) == clBlack;
+    } else if (Round == 3) {
+      Desk().MouseUp(*m, mbLeft, 10, 5);
+    }
+  });
+  Integer xLo = -1, yLo = -1, xHi = -1, yHi = -1;
+  EXPECT_TRUE(m->MouseBox(xLo, yLo, xHi, yHi));
+  EXPECT_EQ((std::vector<Integer>{xLo, yLo, xHi, yHi}), (std::vector<Integer>{10, 5, 40, 30}));
+  EXPECT_EQ(during, maNone);
+  EXPECT_TRUE(rectShown);
+  EXPECT_EQ(m->MouseAction(), maZoomDrag);
+  for (Integer y = 0; y < 50; ++y)
+    for (Integer x = 0; x < 60; ++x)
+      ASSERT_EQ(s.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, MouseBoxCancelledOrAborted) {
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  Integer xLo = -1, yLo = -1, xHi = -1, yHi = -1;
+  {
+    // The right button pressed first.
+    TScopedLoopResponder scope([&](Integer Round) {
+      if (Round == 1) Desk().MouseDown(*m, mbRight, 10, 10);
+    });
+    EXPECT_FALSE(m->MouseBox(xLo, yLo, xHi, yHi));
+    Desk().MouseUp(*m, mbRight, 10, 10);
+  }
+  {
+    // The right button released after a left press and a drag.
+    TScopedLoopResponder scope([&](Integer Round) {
+      if (Round == 1) Desk().MouseDown(*m, mbLeft, 10, 10);
+      if (Round == 2) Desk().MouseMove(*m, 30, 30);
+      if (Round == 3) Desk().MouseDown(*m, mbRight, 30, 30);
+      if (Round == 4) Desk().MouseUp(*m, mbRight, 30, 30);
+    });
+    EXPECT_FALSE(m->MouseBox(xLo, yLo, xHi, yHi));
+    Desk().MouseUp(*m, mbLeft, 30, 30);
+  }
+  {
+    // MouseBoxAbort.
+    TScopedLoopResponder scope([&](Integer Round) {
+      if (Round == 2) m->MouseBoxAbort();
+    });
+    EXPECT_FALSE(m->MouseBox(xLo, yLo, xHi, yHi));
+  }
+  EXPECT_EQ((std::vector<Integer>{xLo, yLo, xHi, yHi}), (std::vector<Integer>{-1, -1, -1, -1}));
+  EXPECT_EQ(m->MouseAction(), maPan);
+  m->SetParent(nullptr);
+}
+
+TEST_F(GeoMapMouse, MouseBoxReenteredOrDeletedWhileWaiting) {
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  Integer xLo = 0, yLo = 0, xHi = 0, yHi = 0;
+  {
+    // A second call while one waits returns false at once; the first goes on.
+    bool inner = true;
+    TScopedLoopResponder scope([&](Integer Round) {
+      if (Round == 1) {
+        Integer a = 0, b = 0, c = 0, d = 0;
+        inner = m->MouseBox(a, b, c, d);
+      }
+      if (Round == 2) Desk().MouseDown(*m, mbLeft, 5, 6);
+      if (Round == 3) Desk().MouseUp(*m, mbLeft, 15, 16);
+    });
+    EXPECT_TRUE(m->MouseBox(xLo, yLo, xHi, yHi));
+    EXPECT_FALSE(inner);
+    EXPECT_EQ((std::vector<Integer>{xLo, yLo, xHi, yHi}), (std::vector<Integer>{5, 6, 15, 16}));
+  }
+  {
+    // Deleted while waiting: the call ends with false and touches nothing of the control.
+    TGeoMap* raw = m.get();
+    TScopedLoopResponder scope([&](Integer Round) {
+      if (Round == 2) m.reset();
+    });
+    EXPECT_FALSE(raw->MouseBox(xLo, yLo, xHi, yHi));
+    EXPECT_EQ(m, nullptr);
+  }
+}
+
+TEST_F(GeoMapMouse, MouseBoxReachesTheLoopLimit) {
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  m->SetMouseAction(maSelectRect);
+  LoopLimit limit(20);
+  Integer asked = 0;
+  TScopedLoopResponder scope([&](Integer) { ++asked; });
+  Integer xLo = 0, yLo = 0, xHi = 0, yHi = 0;
+  KYT_EXPECT_RAISES(m->MouseBox(xLo, yLo, xHi, yHi), EMessageLoopLimit,
+                    "Message loop did not end within 20 iterations");
+  EXPECT_EQ(asked, 20);
+  // The control is restored: its action back, and a new box can be drawn.
+  EXPECT_EQ(m->MouseAction(), maSelectRect);
+  TScopedLoopResponder finish([&](Integer Round) {
+    if (Round == 1) Desk().MouseDown(*m, mbLeft, 5, 6);
+    if (Round == 2) Desk().MouseUp(*m, mbLeft, 15, 16);
+  });
+  EXPECT_TRUE(m->MouseBox(xLo, yLo, xHi, yHi));
+  m->SetParent(nullptr);
+}
+
+}  // namespace
+}  // namespace kyt
