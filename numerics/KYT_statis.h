@@ -88,7 +88,8 @@ Double ConfidenceInterval(Double alpha, Double sd, Integer n);
 // Gamma and beta family, binomial coefficients, Fisher transform
 // ---------------------------------------------------------------------------------------------
 
-// ln Gamma(x) by the six-term Lanczos series; 0 for x <= 0 (and for NaN). Absolute error
+// ln Gamma(x) by the six-term Lanczos series; 0 for x <= 0 (and for NaN), +infinity for
+// +infinity. Absolute error
 // about 2E-10 for x up to 1E4, relative about 1E-16 beyond.
 Double LnGamma(Double x);
 // Regularized lower incomplete gamma function P(a, x); note the order: x first, then the
@@ -139,7 +140,10 @@ Double HyperGeoDistriDensity(Double p, Integer npop, Integer nsample, Integer x)
 // Method: the integrals are regularized incomplete gamma and beta functions, evaluated by
 // series and modified-Lentz continued fractions to a relative change of 1E-15; their prefactor
 // x^a e^-x / Gamma(a) (resp. x^a (1-x)^b / B(a,b)) is formed from Stirling's series and
-// log1p, so that it keeps its precision for large degrees of freedom. The quantiles are found
+// log1p, so that it keeps its precision for large degrees of freedom. Where the beta argument
+// of the F and t distributions falls below the normal range of Doubles (F near 0, |t| above
+// about 1E154), the leading term of the series is taken in logarithms (it is exact there), so
+// that the far tails do not underflow before their values do. The quantiles are found
 // by Newton steps on the logarithm of the smaller tail, against the logarithm of the argument,
 // inside a bisection bracket. Accuracy (checked against independent values): relative error
 // below about 1E-13 for integrals and densities, in both tails, and below 1E-12 for quantiles.
@@ -187,9 +191,10 @@ Integer BinomDistriQuantile(Integer n, Double p, Double prob, Double& CumProb);
 // Mann-Whitney U: the number U of pairs (x, y), x from a sample of n1 and y from a sample of
 // n2 values, with x > y, for two samples from one continuous distribution (no ties); U lies in
 // 0 .. n1 n2 and is symmetric about n1 n2 / 2. Exact (the generating function of U built up
-// one sample member at a time, as probabilities, over the half of the range a call needs)
-// while n1 n2 <= 2E6 and min(n1, n2) n1 n2 <= 1E8 (460 against 460, 20 against 5000, 2
-// against 1E6: at most some 0.1 s and 16 MB); beyond, the normal approximation with
+// one sample member at a time, as counts carried with twice the digits of a Double, over the
+// half of the range a call needs; full double precision also at the centre) while
+// n1 n2 <= 2E6 and min(n1, n2) n1 n2 <= 1E8 (460 against 460, 20 against 5000, 2 against
+// 1E6: at most some 0.5 s and 32 MB); beyond, the normal approximation with
 // continuity correction (mean n1 n2 / 2, variance n1 n2 (n1 + n2 + 1) / 12). Negative sizes,
 // or sizes whose product exceeds 2147483647, give NaN (quantile: -1).
 // P(U = u); 0 for u outside 0 .. n1 n2.

@@ -41,7 +41,8 @@ Integer Prob2x2Contingency(const TInt2DArray& Table, Double& p);
 // the count of the cell that margin governs: pLow sums the probabilities of k <= k_obs, pHigh
 // those of k >= k_obs, pTwoSided those of the tables no more probable than the observed one.
 // That comparison allows a relative 1E-7, so tables of mathematically equal probability
-// (mirror images) are not lost to rounding. Outputs set to 0 first; status as
+// (mirror images) are not lost to rounding. Each sum is at most 1 (rounding could carry a
+// sum over all tables a few ulps above it). Outputs set to 0 first; status as
 // Prob2x2Contingency, nothing computed on a non-zero status.
 Integer FisherExactTest(const TInt2DArray& Table, Double& pLow, Double& pHigh, Double& pTwoSided);
 
@@ -63,8 +64,11 @@ Integer Lambda(const TInt2DArray& Table, Double& LambdaRows, Double& LambdaCols)
 Double AdjustedRandIx(const TInt2DArray& Table);
 
 // Pearson's correlation coefficient of the pairs (x[i], y[i]), formed from the deviations from
-// the means (data with a large common offset keep their correlation). r is 0 when x or y is
-// constant. Status 0; -2 different lengths; -1 fewer than 3 pairs (r untouched on failure).
+// the means (compensated sums: data with a large common offset keep their correlation), each
+// in units of its variable's largest deviation (data far below 1E-154 or above 1E154 keep it
+// too). r is 0 when the values of x or of y are all equal (checked directly), NaN when a
+// value is NaN or infinite. Status 0; -2 different lengths; -1 fewer than 3 pairs (r
+// untouched on failure).
 Integer PearsonCorrCoeff(const TDoubleArray& x, const TDoubleArray& y, Double& r);
 
 // One-sided test of the correlation r of (x, y) against the hypothesized value rho0:

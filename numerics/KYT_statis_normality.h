@@ -92,7 +92,7 @@ Integer PerformChi2DistComp(const TIntArray& Distrib1, const TIntArray& Distrib2
 // normality). Status: 0 success; 1 success with n > 5000 (P beyond the range of
 // the approximation); -1 n < 3; -2 NrObserved < 3, NrObserved > n, or censored
 // with n < 20; -3 more than 80 % censored; -4 the observed values are all equal
-// (or contain NaN). W and p are untouched on a negative status.
+// (or contain NaN or an infinite value). W and p are untouched on a negative status.
 Integer ShapiroWilkTest(const TVector* Data, Integer NrObserved, Double& W, Double& p);
 Integer ShapiroWilkTest(const TDoubleArray& Data, Integer NrObserved, Double& W, Double& p);
 // The P-value of W for n values of which NrObserved are observed
@@ -119,6 +119,9 @@ Double CalcAndTestSkewness(const TDoubleArray& Data, Boolean Adjusted, Double& S
 // of the skewness; Z the z score. The result is the two-sided P-value. Kurt
 // needs 4 values and m2 > 0, StdErr 4, Z 5 and m2 > 0 (else 0, and the result
 // -1.0).
+// For both, m2 > 0 means: the values are not all equal (checked directly) and all
+// finite; the moments are formed from the deviations from the mean (a compensated
+// sum) in units of the largest deviation, so tiny, huge or offset data keep them.
 Double CalcAndTestKurtosis(const TDoubleArray& Data, Boolean Adjusted, Double& Kurt, Double& StdErr,
                            Double& Z);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "numerics/detail/openarrays_shape.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt::detail {
 
@@ -101,15 +102,10 @@ Double BoxMean(const A& Data, const TBox<kRank<A>>& Box) {
 // deviations from it divided by n - 1; a single cell has variance 0.
 template <class A>
 void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& Variance) {
-  Double Sum = 0.0, Lost = 0.0;  // Lost: the low-order parts the additions dropped
-  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
-    const auto v = static_cast<Double>(x);
-    const Double t = Sum + v;
-    Lost += std::fabs(Sum) >= std::fabs(v) ? (Sum - t) + v : (v - t) + Sum;
-    Sum = t;
-  });
+  TCompensatedSum Sum;
+  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Sum.Add(static_cast<Double>(x)); });
   const Int64 n = BoxCellCount(Box);
-  const Double m = (Sum + Lost) / static_cast<Double>(n);
+  const Double m = Sum.Value() / static_cast<Double>(n);
   Double Squares = 0.0;
   ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
     const Double d = static_cast<Double>(x) - m;

@@ -17,24 +17,59 @@ bool ValidProbability(Double p) {
 }
 
 // The beta argument of a ratio of two scaled chi-square variables, x = 1/(1 + r) and its
-// complement y = r/(1 + r), each formed without subtracting from 1 (r may be 0 or infinite).
+// complement y = r/(1 + r), each formed without subtracting from 1 (r may be 0 or infinite),
+// with their logarithms from ln r (given separately, since r itself may overflow or
+// underflow): they serve where x or y falls below the normal range of Doubles.
 struct TBetaArgument {
   Double x;
   Double y;
+  Double LnX;
+  Double LnY;
 };
-TBetaArgument FromRatio(Double r) {
-  if (r == kInf) return {0, 1};
-  return {1 / (1 + r), r / (1 + r)};
+// ln(1 + e^z) without overflow.
+Double Log1pExp(Double z) {
+  return z > 0 ? z + std::log1p(std::exp(-z)) : std::log1p(std::exp(z));
+}
+TBetaArgument FromRatio(Double r, Double LnR) {
+  const Double lnX = -Log1pExp(LnR);
+  const Double lnY = -Log1pExp(-LnR);
+  if (r == kInf) return {0, 1, lnX, lnY};
+  return {1 / (1 + r), r / (1 + r), lnX, lnY};
 }
 
 // t distribution: x = df/(df + t^2), y = t^2/(df + t^2); I_x(df/2, 1/2) = P(|T| > |t|).
 TBetaArgument TArgument(Double t, Double df) {
-  return FromRatio(t * t / df);
+  return FromRatio(t * t / df, 2 * std::log(std::fabs(t)) - std::log(df));
 }
 
 // F distribution: u = df1 x/(df1 x + df2) = 1/(1 + r) with r = df2/(df1 x).
 TBetaArgument FArgument(Double x, Double df1, Double df2) {
-  return FromRatio(df2 / df1 / x);
+  return FromRatio(df2 / df1 / x, std::log(df2) - std::log(df1) - std::log(x));
+}
+
+// Below the normal range the leading term of the series is exact to the last digit:
+// I_x(a, b) = x^a / (a B(a, b)) (1 + O((a + b) x)), with a + b < 2^31 and x < 2.3E-308.
+bool Tiny(Double x) {
+  return x < std::numeric_limits<Double>::min();
+}
+
+// ln I_x(a, b) and ln(1 - I_x(a, b)).
+detail::TLogTails BetaTails(const TBetaArgument& w, Double a, Double b) {
+  if (Tiny(w.x) && w.y > 0.5) {
+    const Double lower = a * w.LnX - std::log(a) - detail::LogBetaPos(a, b);
+    return {lower, std::log1p(-std::exp(lower))};
+  }
+  if (Tiny(w.y) && w.x > 0.5) {
+    const Double upper = b * w.LnY - std::log(b) - detail::LogBetaPos(a, b);
+    return {std::log1p(-std::exp(upper)), upper};
+  }
+  return detail::LogIncompleteBeta(w.x, w.y, a, b);
+}
+
+// ln(x^a y^b / B(a, b)).
+Double BetaPowerTerm(const TBetaArgument& w, Double a, Double b) {
+  if (Tiny(w.x) || Tiny(w.y)) return a * w.LnX + b * w.LnY - detail::LogBetaPos(a, b);
+  return detail::LogBetaPowerTerm(w.x, w.y, a, b);
 }
 
 // The argument of a quantile search: the logarithm of the smaller tail at the target,
@@ -99,16 +134,14 @@ Double chi2DistriQuantile(Double p, Integer df) {
 Double FDistriIntegral(Double x, Integer df1, Integer df2) {
   if (df1 < 1 || df2 < 1 || std::isnan(x)) return kNaN;
   if (x <= 0) return 0;
-  const TBetaArgument u = FArgument(x, df1, df2);
-  return std::exp(detail::LogIncompleteBeta(u.x, u.y, df1 / 2.0, df2 / 2.0).Lower);
+  return std::exp(BetaTails(FArgument(x, df1, df2), df1 / 2.0, df2 / 2.0).Lower);
 }
 
 Double FDistriDensity(Double x, Integer df1, Integer df2) {
   if (df1 < 1 || df2 < 1 || std::isnan(x)) return kNaN;
   if (x < 0) return 0;
   if (x == 0) return df1 == 1 ? kInf : (df1 == 2 ? 1 : 0);
-  const TBetaArgument u = FArgument(x, df1, df2);
-  return std::exp(detail::LogBetaPowerTerm(u.x, u.y, df1 / 2.0, df2 / 2.0) - std::log(x));
+  return std::exp(BetaPowerTerm(FArgument(x, df1, df2), df1 / 2.0, df2 / 2.0) - std::log(x));
 }
 
 Double FDistriQuantile(Double p, Integer df1, Integer df2) {
@@ -125,8 +158,7 @@ Double FDistriQuantile(Double p, Integer df1, Integer df2) {
   const Double u = detail::InvertLogTail(
       [&](Double lnx) {
         const TBetaArgument w = FArgument(std::exp(lnx), df1, df2);
-        return TailAndSlope(detail::LogIncompleteBeta(w.x, w.y, a, b),
-                            detail::LogBetaPowerTerm(w.x, w.y, a, b), target.Lower);
+        return TailAndSlope(BetaTails(w, a, b), BetaPowerTerm(w, a, b), target.Lower);
       },
       target.LnTarget, u0, target.Lower);
   return std::exp(u);
@@ -138,16 +170,19 @@ Double FDistriQuantile(Double p, Integer df1, Integer df2) {
 Double tDistriIntegral(Double t, Integer df) {
   if (df < 1 || std::isnan(t)) return kNaN;
   if (t == 0) return 0.5;
-  const TBetaArgument w = TArgument(t, df);
-  const Double half = 0.5 * std::exp(detail::LogIncompleteBeta(w.x, w.y, df / 2.0, 0.5).Lower);
+  const Double half = 0.5 * std::exp(BetaTails(TArgument(t, df), df / 2.0, 0.5).Lower);
   return t < 0 ? half : 1 - half;
 }
 
-// ln f(t) = ((df + 1)/2) ln x - ln(sqrt(df) B(df/2, 1/2)) with ln x = -log1p(t^2/df).
+// ln f(t) = ((df + 1)/2) ln x - ln(sqrt(df) B(df/2, 1/2)) with ln x = -log1p(t^2/df), taken
+// from ln(t^2/df) where t^2 overflows.
 Double tDistriDensity(Double t, Integer df) {
   if (df < 1 || std::isnan(t)) return kNaN;
   const Double nu = df;
-  return std::exp(-(nu + 1) / 2 * std::log1p(t * t / nu) - 0.5 * std::log(nu) -
+  const Double r = t * t / nu;
+  const Double lnOnePlusR =
+      std::isinf(r) ? Log1pExp(2 * std::log(std::fabs(t)) - std::log(nu)) : std::log1p(r);
+  return std::exp(-(nu + 1) / 2 * lnOnePlusR - 0.5 * std::log(nu) -
                   detail::LogBetaPos(nu / 2, 0.5));
 }
 
@@ -180,7 +215,7 @@ Double tDistriQuantile(Double p, Integer df) {
       [&](Double lnAbsT) {
         const Double absT = std::exp(lnAbsT);
         const TBetaArgument w = TArgument(absT, nu);
-        const detail::TLogTails tails = detail::LogIncompleteBeta(w.x, w.y, nu / 2, 0.5);
+        const detail::TLogTails tails = BetaTails(w, nu / 2, 0.5);
         // ln(|t| f(t)) with ln f from the density's formula.
         const Double lnTF = lnAbsT + lnNorm - (nu + 1) / 2 * std::log1p(absT * absT / nu);
         const Double lnHalf = -0.6931471805599453;

@@ -7,6 +7,7 @@
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/statis/statis_kernels.h"
 
 namespace kyt {
 namespace {
@@ -120,6 +121,10 @@ Integer FisherExactTest(const TInt2DArray& Table, Double& pLow, Double& pHigh, D
     if (k >= kObs) pHigh += pk;
     if (pk <= limit) pTwoSided += pk;
   }
+  // The rounded probabilities may add up to a hair above 1.
+  pLow = std::min(pLow, 1.0);
+  pHigh = std::min(pHigh, 1.0);
+  pTwoSided = std::min(pTwoSided, 1.0);
   return 0;
 }
 
@@ -183,20 +188,18 @@ Integer PearsonCorrCoeff(const TDoubleArray& x, const TDoubleArray& y, Double& r
   if (x.size() != y.size()) return -2;
   const std::size_t n = x.size();
   if (n < 3) return -1;
-  Double sx = 0, sy = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sx += x[i];
-    sy += y[i];
+  const detail::TSpread sx = detail::SpreadOf(x);
+  const detail::TSpread sy = detail::SpreadOf(y);
+  if (!sx.Finite || !sy.Finite) {
+    r = kNaN;
+  } else if (sx.Constant || sy.Constant) {
+    r = 0;
+  } else {
+    // Deviations in units of each variable's largest one: no square under- or overflows.
+    Double qxy = 0;
+    for (std::size_t i = 0; i < n; ++i) qxy += sx.Scaled(x[i]) * sy.Scaled(y[i]);
+    r = qxy / std::sqrt(sx.Squares * sy.Squares);
   }
-  const Double mx = sx / static_cast<Double>(n), my = sy / static_cast<Double>(n);
-  Double qx = 0, qy = 0, qxy = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Double dx = x[i] - mx, dy = y[i] - my;
-    qx += dx * dx;
-    qy += dy * dy;
-    qxy += dx * dy;
-  }
-  r = (qx != 0 && qy != 0) ? qxy / std::sqrt(qx * qy) : 0;
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt {
 namespace {
@@ -40,16 +41,20 @@ Double GiniCoeff(const TDoubleArray& Data) {
   if (Data.empty()) return 0;
   std::vector<Double> x(Data);
   std::sort(x.begin(), x.end());
-  // With the values sorted, x_i enters sum |x_i - x_j| over j positively i times and
-  // negatively n - 1 - i times (zero-based), for each order of the pair.
+  // With the values sorted, the gap x_k - x_(k-1) lies between k (n - k) of the pairs i < j,
+  // so sum over pairs of (x_j - x_i) = sum over gaps of gap k (n - k): a sum of terms >= 0
+  // that no common offset of the data disturbs.
   const auto n = static_cast<Int64>(x.size());
-  Double pairs = 0, sum = 0;
-  for (Int64 i = 0; i < n; ++i) {
-    pairs += static_cast<Double>(2 * i - n + 1) * x[static_cast<std::size_t>(i)];
-    sum += x[static_cast<std::size_t>(i)];
+  Double pairs = 0;
+  detail::TCompensatedSum sum;
+  sum.Add(x[0]);
+  for (Int64 k = 1; k < n; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    pairs += (x[kk] - x[kk - 1]) * static_cast<Double>(k) * static_cast<Double>(n - k);
+    sum.Add(x[kk]);
   }
-  if (sum == 0) return kNaN;
-  return 2 * pairs / sum / 2 / static_cast<Double>(n);
+  if (sum.Value() == 0) return kNaN;
+  return 2 * pairs / sum.Value() / 2 / static_cast<Double>(n);
 }
 
 Double AkaikeInfCrit(Integer n, Integer k, Double rss) {

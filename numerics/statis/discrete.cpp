@@ -57,8 +57,8 @@ detail::TLogTails BinomialTails(Integer n, Double p, Integer k) {
 // ---------------------------------------------------------------------------------------------
 // Mann-Whitney U
 
-// Exact computation is used while the work (m n m / 2 additions) and the memory (m n / 2
-// values) stay small; beyond, the normal approximation.
+// Exact computation is used while the work (m n m / 2 double-double additions) and the memory
+// (m n / 2 values) stay small; beyond, the normal approximation.
 constexpr Double kExactMaxProduct = 2e6;
 constexpr Double kExactMaxWork = 1e8;
 
@@ -66,17 +66,84 @@ bool ValidUSizes(Integer n1, Integer n2) {
   return n1 >= 0 && n2 >= 0 && static_cast<Int64>(n1) * n2 <= 2147483647;
 }
 
+// A number carried as the unevaluated sum of two Doubles (about 32 significant digits), added
+// with error-free transformations (Knuth's two-sum). The U counts below are built by
+// additions and subtractions whose rounding errors the recurrence amplifies near the centre of
+// the distribution (by some 1E11 for 460 against 460); with twice the digits they stay below
+// the last digit of a Double.
+struct TDoubleDouble {
+  Double Hi = 0;
+  Double Lo = 0;
+};
+
+TDoubleDouble TwoSum(Double a, Double b) {
+  const Double s = a + b;
+  const Double bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+TDoubleDouble FastTwoSum(Double a, Double b) {
+  const Double s = a + b;
+  return {s, b - (s - a)};
+}
+
+TDoubleDouble operator+(TDoubleDouble a, TDoubleDouble b) {
+  TDoubleDouble s = TwoSum(a.Hi, b.Hi);
+  const TDoubleDouble t = TwoSum(a.Lo, b.Lo);
+  s.Lo += t.Hi;
+  s = FastTwoSum(s.Hi, s.Lo);
+  s.Lo += t.Lo;
+  return FastTwoSum(s.Hi, s.Lo);
+}
+
+TDoubleDouble operator-(TDoubleDouble a, TDoubleDouble b) {
+  return a + TDoubleDouble{-b.Hi, -b.Lo};
+}
+
+// The exact product a b as a sum of two Doubles (Dekker's splitting; |a b| < 1E300).
+TDoubleDouble TwoProduct(Double a, Double b) {
+  constexpr Double kSplit = 134217729.0;  // 2^27 + 1
+  const auto split = [](Double x) {
+    const Double c = kSplit * x;
+    const Double hi = c - (c - x);
+    return TDoubleDouble{hi, x - hi};
+  };
+  const Double p = a * b;
+  const TDoubleDouble as = split(a);
+  const TDoubleDouble bs = split(b);
+  return {p, ((as.Hi * bs.Hi - p) + as.Hi * bs.Lo + as.Lo * bs.Hi) + as.Lo * bs.Lo};
+}
+
+TDoubleDouble operator*(TDoubleDouble a, Double b) {
+  TDoubleDouble p = TwoProduct(a.Hi, b);
+  p.Lo += a.Lo * b;
+  return FastTwoSum(p.Hi, p.Lo);
+}
+
+TDoubleDouble operator/(TDoubleDouble a, Double b) {
+  const Double q1 = a.Hi / b;
+  const TDoubleDouble r = a - TwoProduct(q1, b);
+  return FastTwoSum(q1, r.Hi / b);
+}
+
+// C(m + n, m) = prod_{i=1..m} (n + i) / i, each partial product a whole number.
+Double BinomialCount(Int64 m, Int64 n) {
+  TDoubleDouble c{1, 0};
+  for (Int64 i = 1; i <= m; ++i) c = c * static_cast<Double>(n + i) / static_cast<Double>(i);
+  return c.Hi;
+}
+
 // The distribution of U for sample sizes n1 and n2, as far as a caller needs it.
 class TUDistribution {
  public:
-  // Holds P(U <= u) for u = 0 .. Reach (no more than half the range is ever needed: U is
-  // symmetric).
+  // Holds P(U = u) and P(U <= u) for u = 0 .. Reach (no more than half the range is ever
+  // needed: U is symmetric).
   TUDistribution(Integer n1, Integer n2, Int64 Reach)
       : FM(std::min(n1, n2)), FN(std::max(n1, n2)), FMN(static_cast<Int64>(n1) * n2) {
     const Double product = static_cast<Double>(FMN);
     FExact = product <= kExactMaxProduct && product * FM <= kExactMaxWork;
     if (FExact) {
-      BuildCumulative(std::clamp<Int64>(Reach, 0, FMN / 2));
+      Build(std::clamp<Int64>(Reach, 0, FMN / 2));
     } else {
       FMean = product / 2;
       FSigma = std::sqrt(product * (static_cast<Double>(n1) + n2 + 1) / 12);
@@ -107,10 +174,7 @@ class TUDistribution {
 
   Double Density(Int64 u) const {
     if (u < 0 || u > FMN) return 0;
-    if (FExact) {
-      const Int64 k = std::min(u, FMN - u);
-      return k == 0 ? FCumulative[0] : FCumulative[k] - FCumulative[k - 1];
-    }
+    if (FExact) return FDensity[std::min(u, FMN - u)];
     // Phi(b) - Phi(a) over the cell u -+ 1/2, taken on the side of the nearer tail.
     const Double s = std::sqrt(2.0) * FSigma;
     const Double d = std::fabs(u - FMean);
@@ -119,40 +183,44 @@ class TUDistribution {
 
  private:
   // The generating function of U is the Gaussian binomial coefficient
-  // G_m(q) = prod_{i=1..m} (1 - q^(n+i)) / (1 - q^i); as probabilities, P_i = G_i / C(n+i, i)
-  // obeys P_i[k] = P_i[k-i] + i/(n+i) (P_(i-1)[k] - P_(i-1)[k-n-i]). On the lower half of the
-  // support every difference is >= 0 (the distributions are symmetric and unimodal), so no
-  // cancellation reaches the small tail values. Cells beyond the support i n stay exactly 0.
-  void BuildCumulative(Int64 Reach) {
+  // G_m(q) = prod_{i=1..m} (1 - q^(n+i)) / (1 - q^i), whose coefficients count the
+  // arrangements: G_i[k] = G_i[k-i] + G_(i-1)[k] - G_(i-1)[k-n-i]. The counts (at most
+  // C(m + n, m), below 1E280 within the exact range) are carried unscaled in double-double
+  // form; cells beyond the support i n stay exactly 0. The probabilities are the counts over
+  // their total C(m + n, m).
+  void Build(Int64 Reach) {
     const std::size_t size = static_cast<std::size_t>(Reach) + 1;
-    std::vector<Double> prev(size, 0.0);
-    std::vector<Double> cur(size, 0.0);
-    prev[0] = 1;
+    std::vector<TDoubleDouble> prev(size);
+    std::vector<TDoubleDouble> cur(size);
+    prev[0] = {1, 0};
     for (Int64 i = 1; i <= FM; ++i) {
-      const Double scale = static_cast<Double>(i) / static_cast<Double>(FN + i);
       const Int64 top = std::min<Int64>(Reach, i * FN);
       for (Int64 k = 0; k <= top; ++k) {
-        Double v = prev[k];
-        if (k >= FN + i) v -= prev[k - FN - i];
-        v *= scale;
-        if (k >= i) v += cur[k - i];
+        TDoubleDouble v = prev[k];
+        if (k >= FN + i) v = v - prev[k - FN - i];
+        if (k >= i) v = v + cur[k - i];
         cur[k] = v;
       }
-      std::fill(cur.begin() + (top + 1), cur.end(), 0.0);
+      std::fill(cur.begin() + (top + 1), cur.end(), TDoubleDouble{});
       std::swap(prev, cur);
     }
-    Double sum = 0;
-    for (Double& v : prev) {
-      sum += v;
-      v = sum;
+    std::vector<TDoubleDouble>().swap(cur);
+    const Double total = BinomialCount(FM, FN);
+    FDensity.resize(size);
+    FCumulative.resize(size);
+    TDoubleDouble sum;
+    for (std::size_t k = 0; k < size; ++k) {
+      sum = sum + prev[k];
+      FDensity[k] = prev[k].Hi / total;
+      FCumulative[k] = sum.Hi / total;
     }
-    FCumulative = std::move(prev);
   }
 
   Int64 FM;
   Int64 FN;
   Int64 FMN;
   bool FExact = false;
+  std::vector<Double> FDensity;
   std::vector<Double> FCumulative;
   Double FMean = 0;
   Double FSigma = 0;
@@ -178,7 +246,10 @@ Double BinomDistriDensity(Integer n, Double p, Integer k) {
   const Double lc = detail::StirlingRemainder(nd) - detail::StirlingRemainder(kd) -
                     detail::StirlingRemainder(nd - kd) - detail::Deviance(kd, nd * p) -
                     detail::Deviance(nd - kd, nd * q);
-  const Double lf = kLn2Pi + std::log(kd) + std::log1p(-kd / nd);
+  // ln(2 pi k (n - k) / n), symmetric in k and n - k: formed from the smaller j of the two as
+  // ln j + ln(1 - j/n), since 1 - k/n would lose the digits of a k near n.
+  const Double j = std::min(kd, nd - kd);
+  const Double lf = kLn2Pi + std::log(j) + std::log1p(-j / nd);
   return std::exp(lc - 0.5 * lf);
 }
 

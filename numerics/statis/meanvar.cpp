@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -45,9 +46,13 @@ Double TwoTails(Double Lower, Double Upper) {
   return std::min(1.0, 2 * std::min(Lower, Upper));
 }
 
-// Mean and sample variance of a whole array (n >= 2).
-void MeanVar(const TDoubleArray& x, Double& Mean, Double& Var) {
-  MeanVarArray(x, 0, static_cast<Integer>(x.size()) - 1, Mean, Var);
+constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+
+// The ratio of two sample variances, (sd1 / sd2)^2, without forming either variance (they
+// may under- or overflow where the ratio does not).
+Double VarianceRatio(Double sd1, Double sd2) {
+  const Double r = sd1 / sd2;
+  return r * r;
 }
 
 // Observations assigned to groups numbered 0, 1, ... in the order of first appearance.
@@ -74,41 +79,39 @@ struct TOneWay {
   Double SSB = 0, SSW = 0, SST = 0;
 };
 
-// Mean and size of each group.
+// The grand mean, each group's mean less the grand mean, and each group's size.
 struct TGroupMeans {
-  std::vector<Double> Mean;
+  Double Grand;
+  std::vector<Double> Offset;
   std::vector<Integer> Count;
 };
 
+// The group means as the grand mean (from a compensated sum) plus each group's mean deviation
+// from it, so that data with a large common offset keep the differences between the groups.
 TGroupMeans GroupMeans(const std::vector<Double>& x, const TGrouping& g) {
-  TGroupMeans m{std::vector<Double>(static_cast<std::size_t>(g.NGroups), 0.0),
+  TGroupMeans m{0.0, std::vector<Double>(static_cast<std::size_t>(g.NGroups), 0.0),
                 std::vector<Integer>(static_cast<std::size_t>(g.NGroups), 0)};
+  m.Grand = detail::SpreadOf(x).Mean;
   for (std::size_t i = 0; i < x.size(); ++i) {
-    m.Mean[static_cast<std::size_t>(g.Of[i])] += x[i];
+    m.Offset[static_cast<std::size_t>(g.Of[i])] += x[i] - m.Grand;
     ++m.Count[static_cast<std::size_t>(g.Of[i])];
   }
-  for (std::size_t j = 0; j < m.Mean.size(); ++j) m.Mean[j] /= m.Count[j];
+  for (std::size_t j = 0; j < m.Offset.size(); ++j) m.Offset[j] /= m.Count[j];
   return m;
 }
 
 TOneWay OneWaySums(const std::vector<Double>& x, const TGrouping& g) {
-  const std::size_t n = x.size();
   const TGroupMeans gm = GroupMeans(x, g);
-  const std::vector<Double>& mean = gm.Mean;
-  const std::vector<Integer>& count = gm.Count;
-  Double total = 0;
-  for (const Double v : x) total += v;
-  const Double grand = total / static_cast<Double>(n);
   TOneWay r;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Double dw = x[i] - mean[static_cast<std::size_t>(g.Of[i])];
-    const Double dt = x[i] - grand;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const Double dt = x[i] - gm.Grand;
+    const Double dw = dt - gm.Offset[static_cast<std::size_t>(g.Of[i])];
     r.SSW += dw * dw;
     r.SST += dt * dt;
   }
-  for (std::size_t j = 0; j < mean.size(); ++j) {
-    const Double db = mean[j] - grand;
-    r.SSB += count[j] * db * db;
+  for (std::size_t j = 0; j < gm.Offset.size(); ++j) {
+    const Double db = gm.Offset[j];
+    r.SSB += gm.Count[j] * db * db;
   }
   return r;
 }
@@ -154,20 +157,27 @@ Double BartlettTest(const TDouble2DArray& Data, const TIntArray& Sizes, Double& 
   if (std::any_of(Sizes.begin(), Sizes.end(), [](Integer n) { return n < 6; })) result = -2.0;
   if (result != 0) return result;
   const auto k = static_cast<Integer>(Sizes.size());
+  std::vector<detail::TSpread> spread(static_cast<std::size_t>(k));
+  Double top = 0;  // the largest standard deviation: the variances are formed relative to it
+  for (std::size_t j = 0; j < spread.size(); ++j) {
+    spread[j] = detail::SpreadOf(
+        std::span<const Double>(Data[j]).first(static_cast<std::size_t>(Sizes[j])));
+    if (!spread[j].Finite) return kNaN;
+    top = std::max(top, spread[j].StdDev());
+  }
   Int64 nTotal = 0;
   Double sp = 0, l = 0, c = 0;
   for (Integer j = 0; j < k; ++j) {
     const Integer nj = Sizes[static_cast<std::size_t>(j)];
-    Double mean = 0, var = 0;
-    MeanVarArray(Data[static_cast<std::size_t>(j)], 0, nj - 1, mean, var);
+    const Double sd = spread[static_cast<std::size_t>(j)].StdDev();
     nTotal += nj;
-    sp += (nj - 1) * var;
-    l += (nj - 1) * (var > 0 ? std::log(var) : kLnVarianceSubstitute);
+    if (top > 0) sp += (nj - 1) * VarianceRatio(sd, top);
+    l += (nj - 1) * (sd > 0 ? 2 * std::log(sd) : kLnVarianceSubstitute);
     c += 1.0 / (nj - 1);
   }
   const auto dfPooled = static_cast<Double>(nTotal - k);
-  sp /= dfPooled;
-  Double chi2 = dfPooled * (sp > 0 ? std::log(sp) : kLnVarianceSubstitute) - l;
+  sp /= dfPooled;  // the pooled variance over top^2
+  Double chi2 = dfPooled * (top > 0 ? std::log(sp) + 2 * std::log(top) : kLnVarianceSubstitute) - l;
   chi2 /= 1 + (c - 1 / dfPooled) / 3 / (k - 1);
   Chi2 = chi2;
   return Chi2Upper(chi2, k - 1);
@@ -178,10 +188,11 @@ Double LeveneTest(const TVector& Data, const TIntVector& Groups, Double& F) {
   const Double status = CheckGroups(Data, Groups, g);
   if (status != 0) return status;
   std::vector<Double> x = Elements(Data);
+  if (!detail::SpreadOf(x).Finite) return kNaN;
   // Absolute deviations from the group means.
-  const std::vector<Double> mean = GroupMeans(x, g).Mean;
+  const TGroupMeans gm = GroupMeans(x, g);
   for (std::size_t i = 0; i < x.size(); ++i) {
-    x[i] = std::fabs(x[i] - mean[static_cast<std::size_t>(g.Of[i])]);
+    x[i] = std::fabs((x[i] - gm.Grand) - gm.Offset[static_cast<std::size_t>(g.Of[i])]);
   }
   const TOneWay s = OneWaySums(x, g);
   const Integer dfB = g.NGroups - 1, dfW = Data.NrOfElem() - g.NGroups;
@@ -193,7 +204,9 @@ Double Anova1F(const TVector& Data, const TIntVector& Groups, Double& SSB, Doubl
   TGrouping g;
   const Double status = CheckGroups(Data, Groups, g);
   if (status != 0) return status;
-  const TOneWay s = OneWaySums(Elements(Data), g);
+  const std::vector<Double> x = Elements(Data);
+  if (!detail::SpreadOf(x).Finite) return kNaN;
+  const TOneWay s = OneWaySums(x, g);
   SSB = s.SSB;
   SSW = s.SSW;
   SST = s.SST;
@@ -207,30 +220,35 @@ Double PerformFTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolea
                     Double& Mean1, Double& Var1, Double& Mean2, Double& Var2, Double& F,
                     Integer& df1, Integer& df2) {
   if (Data1.size() < 2 || Data2.size() < 2) return -1.0;
-  Double m1 = 0, v1 = 0, m2 = 0, v2 = 0;
-  MeanVar(Data1, m1, v1);
-  MeanVar(Data2, m2, v2);
-  if (v1 == 0 || v2 == 0) return -2.0;
-  Mean1 = m1;
-  Var1 = v1;
-  Mean2 = m2;
-  Var2 = v2;
-  F = v1 / v2;
+  const detail::TSpread s1 = detail::SpreadOf(Data1);
+  const detail::TSpread s2 = detail::SpreadOf(Data2);
+  if (!s1.Finite || !s2.Finite) return kNaN;
+  if (s1.Constant || s2.Constant) return -2.0;
+  const Double sd1 = s1.StdDev(), sd2 = s2.StdDev();
+  Mean1 = s1.Mean;
+  Var1 = sd1 * sd1;
+  Mean2 = s2.Mean;
+  Var2 = sd2 * sd2;
+  F = VarianceRatio(sd1, sd2);
   df1 = static_cast<Integer>(Data1.size()) - 1;
   df2 = static_cast<Integer>(Data2.size()) - 1;
   const Double upper = FUpper(F, df1, df2);
   if (!TwoSided) return upper;
   // P(F' <= F) is the upper tail of the reciprocal, F(df2, df1), at 1/F.
-  return TwoTails(FUpper(1 / F, df2, df1), upper);
+  return TwoTails(FUpper(VarianceRatio(sd2, sd1), df2, df1), upper);
 }
 
 Double Perform1SampleChi2Test(const TDoubleArray& Data, Double Var0, Boolean TwoSided, Double& Mean,
                               Double& Var, Double& Chi2, Integer& df) {
   if (Data.size() < 2) return -1.0;
   if (!(Var0 > 0)) return -2.0;
-  MeanVar(Data, Mean, Var);
+  const detail::TSpread s = detail::SpreadOf(Data);
+  if (!s.Finite) return kNaN;
+  const Double sd = s.StdDev();
+  Mean = s.Mean;
+  Var = sd * sd;
   df = static_cast<Integer>(Data.size()) - 1;
-  Chi2 = df * Var / Var0;
+  Chi2 = df * VarianceRatio(sd, std::sqrt(Var0));
   if (Chi2 <= 0) return TwoSided ? 0.0 : 1.0;
   const detail::TLogTails tails = detail::LogIncompleteGamma(df / 2.0, Chi2 / 2);
   const Double upper = std::exp(tails.Upper);
@@ -240,13 +258,13 @@ Double Perform1SampleChi2Test(const TDoubleArray& Data, Double Var0, Boolean Two
 Double Perform1SampleTTest(const TDoubleArray& Data, Double Mu0, Boolean TwoSided, Double& Mean,
                            Double& StdDev, Double& t, Integer& df) {
   if (Data.size() < 2) return -1.0;
-  Double m = 0, v = 0;
-  MeanVar(Data, m, v);
-  if (v == 0) return -2.0;
-  Mean = m;
-  StdDev = std::sqrt(v);
+  const detail::TSpread s = detail::SpreadOf(Data);
+  if (!s.Finite) return kNaN;
+  if (s.Constant) return -2.0;
+  Mean = s.Mean;
+  StdDev = s.StdDev();
   df = static_cast<Integer>(Data.size()) - 1;
-  t = (m - Mu0) / (StdDev / std::sqrt(static_cast<Double>(Data.size())));
+  t = (s.Mean - Mu0) / (StdDev / std::sqrt(static_cast<Double>(Data.size())));
   return TPValue(t, df, TwoSided);
 }
 
@@ -257,38 +275,49 @@ Double Perform2SampleTTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
   if (Data1.size() < 2 || Data2.size() < 2) return -1.0;
   if (Version == ttPaired && Data1.size() != Data2.size()) return -2.0;
   const auto n1 = static_cast<Double>(Data1.size()), n2 = static_cast<Double>(Data2.size());
-  Double m1 = 0, v1 = 0, m2 = 0, v2 = 0;
-  MeanVar(Data1, m1, v1);
-  MeanVar(Data2, m2, v2);
+  const detail::TSpread s1 = detail::SpreadOf(Data1);
+  const detail::TSpread s2 = detail::SpreadOf(Data2);
+  if (!s1.Finite || !s2.Finite) return kNaN;
+  const Double sd1 = s1.StdDev(), sd2 = s2.StdDev();
+  // The variances enter relative to the larger standard deviation, so that they can neither
+  // underflow nor overflow.
+  const Double top = std::max(sd1, sd2);
   Double diff = 0, se = 0, nu = 0;
   switch (Version) {
     case ttPaired: {
       TDoubleArray d(Data1.size());
       for (std::size_t i = 0; i < d.size(); ++i) d[i] = Data1[i] - Data2[i];
-      Double vd = 0;
-      MeanVar(d, diff, vd);
-      se = std::sqrt(vd / n1);
+      const detail::TSpread sd = detail::SpreadOf(d);
+      diff = sd.Mean;
+      se = sd.StdDev() / std::sqrt(n1);
       nu = n1 - 1;
       break;
     }
-    case ttHomoScedastic:
-      diff = m1 - m2;
+    case ttHomoScedastic: {
+      diff = s1.Mean - s2.Mean;
       nu = n1 + n2 - 2;
-      se = std::sqrt(((n1 - 1) * v1 + (n2 - 1) * v2) / nu * (1 / n1 + 1 / n2));
+      if (top > 0) {
+        const Double pooled =
+            ((n1 - 1) * VarianceRatio(sd1, top) + (n2 - 1) * VarianceRatio(sd2, top)) / nu;
+        se = top * std::sqrt(pooled * (1 / n1 + 1 / n2));
+      }
       break;
+    }
     case ttHeteroScedastic: {
-      diff = m1 - m2;
-      const Double a = v1 / n1, b = v2 / n2;
-      se = std::sqrt(a + b);
-      nu = (a + b) * (a + b) / (a * a / (n1 - 1) + b * b / (n2 - 1));
+      diff = s1.Mean - s2.Mean;
+      if (top > 0) {
+        const Double a = VarianceRatio(sd1, top) / n1, b = VarianceRatio(sd2, top) / n2;
+        se = top * std::sqrt(a + b);
+        nu = (a + b) * (a + b) / (a * a / (n1 - 1) + b * b / (n2 - 1));
+      }
       break;
     }
   }
   if (!(se > 0)) return -3.0;
-  Mean1 = m1;
-  Var1 = v1;
-  Mean2 = m2;
-  Var2 = v2;
+  Mean1 = s1.Mean;
+  Var1 = sd1 * sd1;
+  Mean2 = s2.Mean;
+  Var2 = sd2 * sd2;
   MeanDiff = diff;
   StdErr = se;
   t = diff / se;

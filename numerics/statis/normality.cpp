@@ -13,6 +13,7 @@
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_statis.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/statis/statis_kernels.h"
 #include "numerics/statis/vector_values.h"
 
 namespace kyt {
@@ -367,7 +368,7 @@ Integer ShapiroWilkSorted(std::span<const Double> x, Integer nObs, Double& W, Do
   const Double range = x[obs - 1] - x[0];
   if (!(range > 0)) return -4;
   for (std::size_t i = 0; i < obs; ++i)
-    if (std::isnan(x[i])) return -4;
+    if (!std::isfinite(x[i])) return -4;
   // Coefficient of the i-th smallest value (0-based): -a for the lower half, +a
   // for the upper.
   const auto coeff = [&a, n](Integer i) {
@@ -424,7 +425,9 @@ Double ShapiroWilkIntegral(Double W, Integer n, Integer NrObserved) {
 
 namespace {
 
-// Central moments m2, m3, m4 (divisor n) about the mean.
+// Central moments m2, m3, m4 (divisor n) about the mean, of the deviations in units of the
+// largest one (the shape measures do not depend on the unit; tiny or huge data cannot under-
+// or overflow). All 0 when the values are all equal, NaN when one is not finite.
 struct TMoments {
   Double m2 = 0;
   Double m3 = 0;
@@ -433,12 +436,11 @@ struct TMoments {
 
 TMoments CentralMoments(const TDoubleArray& Data) {
   TMoments mom;
-  if (Data.empty()) return mom;
-  Double mean = 0;
-  Double variance = 0;
-  MeanVarArray(Data, 0, static_cast<Integer>(Data.size()) - 1, mean, variance);
+  const detail::TSpread spread = detail::SpreadOf(Data);
+  if (!spread.Finite) return {kNaN, kNaN, kNaN};
+  if (spread.Constant) return mom;
   for (const Double x : Data) {
-    const Double d = x - mean;
+    const Double d = spread.Scaled(x);
     const Double d2 = d * d;
     mom.m2 += d2;
     mom.m3 += d2 * d;

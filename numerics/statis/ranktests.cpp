@@ -199,7 +199,9 @@ Double RankSumPValue(const std::vector<Double>& ranks, std::size_t n1, Boolean h
     const Integer u = static_cast<Integer>(std::lround(U));
     const Integer i1 = static_cast<Integer>(n1);
     const Integer i2 = static_cast<Integer>(n2);
-    const Double upper = 1.0 - UDistriIntegral(i1, i2, u - 1);  // P(U' >= u)
+    // Both tails directly (U is symmetric: P(U' >= u) = P(U' <= n1 n2 - u)), so that neither
+    // is formed as 1 minus the other.
+    const Double upper = UDistriIntegral(i1, i2, i1 * i2 - u);  // P(U' >= u)
     if (!TwoSided) return upper;
     const Double lower = UDistriIntegral(i1, i2, u);  // P(U' <= u)
     return std::min(1.0, 2.0 * std::min(lower, upper));
@@ -210,9 +212,9 @@ Double RankSumPValue(const std::vector<Double>& ranks, std::size_t n1, Boolean h
   const Double mean = a * b / 2.0;
   const Double sd = std::sqrt(a * b / (total * (total - 1.0)) * squares);
   if (!(sd > 0.0)) return 1.0;  // every value tied: no evidence either way
-  if (!TwoSided) return 1.0 - nDistriIntegral((U - mean - 0.5) / sd);
+  if (!TwoSided) return nDistriIntegral(-(U - mean - 0.5) / sd);
   const Double z = (std::fabs(U - mean) - 0.5) / sd;
-  return std::min(1.0, 2.0 * (1.0 - nDistriIntegral(z)));
+  return std::min(1.0, 2.0 * nDistriIntegral(-z));
 }
 
 }  // namespace

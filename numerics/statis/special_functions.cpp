@@ -173,6 +173,7 @@ Double ConfidenceInterval(Double alpha, Double sd, Integer n) {
 
 Double LnGamma(Double x) {
   if (!(x > 0)) return 0;
+  if (std::isinf(x)) return x;  // the series would form infinity minus infinity
   static constexpr Double kCoeff[6] = {76.18009173,  -86.50532033,  24.01409822,
                                        -1.231739516, 0.00120858003, -5.36382e-06};
   Double ser = 1;

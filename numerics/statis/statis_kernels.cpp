@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numerics/detail/stable_sums.h"
+
 namespace kyt::detail {
 namespace {
 
@@ -213,6 +215,33 @@ TLogTails LogIncompleteBeta(Double x, Double y, Double a, Double b) {
   if (x < (a + 1) / (a + b + 2))
     return OrderedTails(lpt - std::log(BetaFraction(x, y, a, b)), true);
   return OrderedTails(lpt - std::log(BetaFraction(y, x, b, a)), false);
+}
+
+Double TSpread::StdDev() const {
+  return Constant ? 0 : Scale * std::sqrt(Squares / (n - 1));
+}
+
+TSpread SpreadOf(std::span<const Double> x) {
+  TSpread s;
+  s.n = static_cast<Double>(x.size());
+  if (x.empty()) return s;
+  TCompensatedSum sum;
+  for (const Double v : x) {
+    sum.Add(v);
+    if (!std::isfinite(v)) s.Finite = false;
+    if (v != x[0]) s.Constant = false;
+  }
+  if (s.Constant) {
+    s.Mean = x[0];
+    return s;
+  }
+  s.Mean = sum.Value() / s.n;
+  for (const Double v : x) s.Scale = std::max(s.Scale, std::fabs(v - s.Mean));
+  for (const Double v : x) {
+    const Double d = (v - s.Mean) / s.Scale;
+    s.Squares += d * d;
+  }
+  return s;
 }
 
 Double RoughNormalQuantile(Double p) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "core/KYT_kytbase.h"
 
@@ -39,6 +40,25 @@ TLogTails LogIncompleteGamma(Double a, Double x);
 Double LogBetaPowerTerm(Double x, Double y, Double a, Double b);
 // ln I_x(a, b) and ln (1 - I_x(a, b)), y = 1 - x, a, b > 0, 0 <= x <= 1.
 TLogTails LogIncompleteBeta(Double x, Double y, Double a, Double b);
+
+// Mean and spread of a sample, formed so that neither the squares underflow (data below about
+// 1E-154) nor overflow (above about 1E154): the mean from a compensated sum (data with a large
+// common offset keep it), the deviations d = x - Mean divided by Scale = max |d| before they
+// are squared. Whether all values are equal is checked directly, not through the spread
+// (the rounded mean of equal values need not equal them): then Mean is that value and Scale 0.
+struct TSpread {
+  Double n = 0;
+  Double Mean = 0;
+  Double Scale = 0;    // max |x - Mean|
+  Double Squares = 0;  // sum ((x - Mean) / Scale)^2
+  bool Constant = true;
+  bool Finite = true;  // no NaN and no infinity among the values
+  // Sample standard deviation (divisor n - 1), n >= 2; 0 for equal values.
+  Double StdDev() const;
+  // The deviation of x from the mean in units of Scale (0 for equal values).
+  Double Scaled(Double x) const { return Constant ? 0 : (x - Mean) / Scale; }
+};
+TSpread SpreadOf(std::span<const Double> x);
 
 // Rough standard normal quantile for starting values (Abramowitz and Stegun 26.2.23, absolute
 // error below 4.5E-4), 0 < p < 1.
