@@ -36,14 +36,14 @@ KYT_DECLARE_EXCEPTION(EKYTMathExp, EKYTError);
 // it is dropped. The work is O(m n^2 + n^3).
 
 // Golub-Reinsch decomposition A = U diag(w) V^T: Householder reduction to bidiagonal form,
-// then implicitly shifted QR sweeps (at most 30 per singular value). U (m x n) replaces A, w
+// then implicitly shifted QR sweeps (at most 75 per singular value). U (m x n) replaces A, w
 // receives the n singular values (>= 0, unsorted: in the order of the columns they came
 // from), V the n x n orthogonal matrix. V must be n x n and w hold at least n elements (not
 // checked, not resized). A matrix with fewer rows than columns decomposes as if extended by
 // zero rows (U keeps its m rows; at least n - m singular values are 0). Each of the four
 // phases makes one progress step per pass (4 n in all); when AbortMathProc is true at a step
 // the routine stops at once with false, leaving A, V and w partly transformed. False also
-// when a singular value has not converged after 30 sweeps (the decomposition still
+// when a singular value has not converged after 75 sweeps (the decomposition still
 // completes), or when an argument is null. When m >= n, V has at least n x n elements, w at
 // least n and V is not A, the work is done on copies and at the end (also when stopped) every
 // element of A, of V's top-left n x n block and w(1 .. n) is written back once (one OnChange
@@ -86,7 +86,12 @@ Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance);
 // when it is smaller). Mode 0: cross products sum x y; 1: covariance; 2: correlation (diagonal
 // exactly 1; a constant column correlates 0 with every other); 3: squared correlation; 4:
 // mean squared difference sum (x - y)^2; other modes: 0. Means and variances are formed from
-// the deviations about the mean, so data with a large offset keep their precision. With
+// the deviations about the mean, so data with a large offset keep their precision, each
+// column's deviations divided by a power of two near its largest before they are squared.
+// Modes 2 and 3 divide the deviations by the column's standard deviation before the cross
+// products are summed (the same correlation as dividing each product by sqrt(var_x var_y),
+// without under- or overflow for data far below 1E-154 or above 1E154; a column without
+// spread becomes 0: it correlates 0 with every other, and in mode 3 its diagonal is 0). With
 // fewer than two observations every element is NaN. Clears AbortMathProc first; then one
 // progress step per observation of the first pass (modes above 0) and n per element; stops
 // before the next row of the result when AbortMathProc is true. The data are read before the

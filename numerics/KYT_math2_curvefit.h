@@ -164,17 +164,18 @@ class TCurveFit : public TComponent {
   // (n < 3), "CalcCircleFit: radius is infinite" (all points on a line).
   void CalcCircleFit(Double& r, Double& dx, Double& dy);
   // Polynomial of order nOrder (>= 0) by least squares through the singular value
-  // decomposition of the design matrix: kArray[j] is the coefficient of x^j, Alpha[j] its
-  // two-sided t-test probability of being 0 (0 when not computable), FitQual = R^2,
-  // NearSingular when small singular values were dropped. True. "CalcPolyFit: not enough data
-  // points" when n <= nOrder.
+  // decomposition of the design matrix, each column divided by its norm first (raw powers of
+  // x span many orders of magnitude; the solution is the same in exact arithmetic):
+  // kArray[j] is the coefficient of x^j, Alpha[j] its two-sided t-test probability of being 0
+  // (0 when not computable), FitQual = R^2, NearSingular when small singular values of the
+  // scaled design were dropped. True. "CalcPolyFit: not enough data points" when n <= nOrder.
   Boolean CalcPolyFit(Integer nOrder, TDoubleArray& kArray, Double& FitQual, Boolean& NearSingular);
   Boolean CalcPolyFit(Integer nOrder, TDoubleArray& kArray, TDoubleArray& Alpha, Double& FitQual,
                       Boolean& NearSingular);
   // The same in powers of (x - XShift), solved on x scaled by its standard deviation (better
-  // conditioned); XShift 0 on entry means the mean of x (returned in XShift). The result of
-  // the solver (false when it failed: all coefficients 0). "CalcCenteredPolyFit: not enough
-  // data points" when n <= nOrder.
+  // conditioned; the columns then scaled as above); XShift 0 on entry means the mean of x (returned
+  // in XShift). The result of the solver (false when it failed: all coefficients 0).
+  // "CalcCenteredPolyFit: not enough data points" when n <= nOrder.
   Boolean CalcCenteredPolyFit(Integer nOrder, TDoubleArray& kArray, Double& XShift, Double& FitQual,
                               Boolean& NearSingular);
   Boolean CalcCenteredPolyFit(Integer nOrder, TDoubleArray& kArray, TDoubleArray& alpha,

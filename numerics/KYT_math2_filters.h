@@ -128,6 +128,14 @@ void CalcChebFilterCoeffs(Integer NPoles, Boolean HighPass, Double Cutoff, Doubl
 // beyond it; DestVec element j receives the result at source element j (j = FirstIx .. LastIx;
 // DestVec is not resized, elements beyond it are dropped), then OnChange once. Raises nothing:
 // a null SourceVec, DestVec or Coeffs does nothing.
+// Multiplied out, designs of 12 poles and more at low cutoffs are unstable in Doubles (the
+// rounded polynomial has poles outside the unit circle, and A0 loses its digits to the unit
+// gain's 1 - sum b_k). So when A0 and Coeffs are those that CalcChebFilterCoeffs makes (found
+// again by solving for the design that reproduces the b_k and the a_k / A0 to 1E-9 of the
+// largest of each), each pass runs through the design's two-pole stages in cascade, each
+// scaled to unit gain and started from a zero state: the same transfer function with the
+// design's unit gain and the same start, stable. Other coefficients run in the direct form
+// above.
 void ChebychevFilter(const TVector* SourceVec, Integer FirstIx, Integer LastIx, TVector* DestVec,
                      Double A0, const TMatrix* Coeffs);
 

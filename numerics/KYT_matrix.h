@@ -61,7 +61,9 @@ class TMatrix : public TComponent {
   void SetNRows(Integer value) { SetNrOfRows(value); }
   // Nc columns of Nr rows. False, and nothing changes, when Nc < 1, Nr < 1 or the size stays.
   // Otherwise the cells of the overlap keep their values, new cells are 0.0; OnChange, then
-  // OnResize; true.
+  // OnResize; true. The reallocation and both events run under the out-of-memory handler: an
+  // exception that leaves an OnChange or OnResize handler here is reported as the
+  // out-of-memory EKYTMatrixError too.
   Boolean Resize(Integer Nc, Integer Nr);
   // Resize; only when that is true, every cell := 0.0 and the events OnChange (Resize),
   // OnResize, OnChange (the fill), OnChange, OnResize.
@@ -142,6 +144,7 @@ class TMatrix : public TComponent {
 
   // ---- reshaping ----
   // Cell (c, r) moves to (r, c) and the dimensions are exchanged; OnChange, OnResize; true.
+  // The whole operation runs under the out-of-memory handler, as Resize.
   Boolean Transpose();
   // Column i exchanges its values with column NrOfColumns + 1 - i (rows likewise); OnChange,
   // also for a single column (row).
@@ -210,7 +213,10 @@ class TMatrix : public TComponent {
   // Plain sum in visiting order.
   Double Sum(Integer LoC, Integer LoR, Integer HiC, Integer HiR) const;
   // Mean and sample variance (divisor n - 1, taken about the mean); Variance is 1.0 below 3
-  // cells.
+  // cells. The mean comes from a compensated sum, the variance (and the skewness and kurtosis
+  // below) from the deviations about it in units of a power of two near the largest, so that
+  // offset, tiny or huge data keep their statistics (a variance beyond the Double range is
+  // infinity).
   void MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, Double& Mean,
                Double& Variance) const;
   // exp(mean of ln x); 0 when a cell is 0. EKYTMatrixError "Component "<name>": negative
@@ -544,8 +550,10 @@ class TMatrix : public TComponent {
   // not positive: the factorization stops there and MatL is not written.
   Boolean CholeskyDecomp(TMatrix* MatL);
   // Inverts the matrix in place with the array routine InvertArray (Crout LU with row scaling
-  // and partial pivoting, progress and abort hooks); true when that reports 0. On failure (not
-  // square, singular, aborted) the cells hold what the routine left. No event.
+  // and partial pivoting, progress and abort hooks; singular is judged relative to the rows'
+  // largest magnitudes, whatever the matrix's scale); true when that reports 0. On failure
+  // (not square, singular, aborted) the cells hold what the routine left: unchanged, except
+  // after a stop in the final solve (the decomposition). No event.
   Boolean Invert();
   // HatMat := X (X^T X)^-1 X^T with X = A (rows as observations), m x m, written into HatMat's
   // storage after its Resize (no other event). The status of the array routine CalcHatMatrix

@@ -424,11 +424,13 @@ Integer InvertArray(TBool2DArray& Data);
 //   0  Data holds the inverse;
 //  -1  Data empty, ragged or not square: unchanged;
 //  -2  no memory for the working storage: unchanged;
-//  -3  singular: a row of zeros (unchanged), or a pivot of magnitude below 1e-100, replaced
-//      by +1e-100 (Data holds the decomposition of the row-exchanged matrix); a column whose
-//      pivot candidates are all NaN counts as such a pivot;
-//  -4  stopped: unchanged in the scaling pass, partly decomposed in the decomposition, the
-//      complete decomposition in the solve.
+//  -3  singular: a row of zeros, or a pivot of magnitude below 1e-100 times the largest
+//      magnitude in its row of the matrix (a test relative to the rows, so that the matrix's
+//      scale does not matter: s A inverts for any s for which A does and the inverse is
+//      finite); a column whose pivot candidates are all NaN counts as such a pivot. Data
+//      unchanged;
+//  -4  stopped: unchanged in the scaling pass and in the decomposition, the complete
+//      decomposition in the solve.
 Integer InvertArray(TDouble2DArray& Data);
 
 // ==== Trace, transposition and the retired vector copies ====================================

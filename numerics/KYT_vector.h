@@ -124,7 +124,10 @@ class TVectorBase : public TComponent {
               Integer& MaxIx) const;
   // Plain left-to-right sum.
   T Sum(Integer LowElem, Integer HighElem) const;
-  // Mean and sample variance (divisor n - 1); Variance is 1.0 for fewer than 3 elements.
+  // Mean and sample variance (divisor n - 1); Variance is 1.0 for fewer than 3 elements. The
+  // mean comes from a compensated sum, the variance (and the skewness and kurtosis below) from
+  // the deviations about it in units of a power of two near the largest, so that offset, tiny
+  // or huge data keep their statistics (a variance beyond the Double range is infinity).
   void MeanVar(Integer LowElem, Integer HighElem, Double& Mean, Double& Variance) const;
   // exp(mean of ln x); 0 when an element is 0. EKYTVectorError "Component "<name>": negative
   // argument passed to GeometricMean" for a negative element.

@@ -13,34 +13,45 @@
 #include <vector>
 
 #include "core/KYT_kytbase.h"
+#include "numerics/detail/stable_sums.h"
 #include "platform/rtl/math.h"
 
 namespace kyt::detail {
 
-// Mean of the values (a plain sum in visiting order divided by n) and the sums of the
-// deviations from it: D[1] = sum d, D[2] = sum d^2, D[3] = sum d^3, D[4] = sum d^4 (up to
-// MaxPower).
+// Mean of the values (a compensated sum in visiting order divided by n; exactly the value when
+// all values are equal) and the sums of the deviations from it, each divided by Scale, a power
+// of two near the largest deviation, so that their powers neither underflow nor overflow:
+// D[1] = sum d/Scale, D[2] = sum (d/Scale)^2, D[3] = sum (d/Scale)^3, D[4] = sum (d/Scale)^4
+// (up to MaxPower).
 struct TCentralSums {
   Double n = 0.0;
   Double Mean = 0.0;
+  Double Scale = 1.0;
   std::array<Double, 5> D{};
-  // The corrected two-pass sum of squares sum d^2 - (sum d)^2 / n: the second term removes
-  // the rounding error of the mean (it is 0 for an exact mean).
-  Double SquaresAboutMean() const { return D[2] - D[1] * D[1] / n; }
+  // The corrected two-pass sum of squares sum d^2 - (sum d)^2 / n in units of Scale^2: the
+  // second term removes the rounding error of the mean (it is 0 for an exact mean).
+  Double ScaledSquaresAboutMean() const { return D[2] - D[1] * D[1] / n; }
 };
 
 template <class Visit>
 TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   TCentralSums s;
-  Double Sum = 0.0;
+  TCompensatedSum Sum;
+  bool Equal = true;
+  Double First = 0.0;
   ForEach([&](Double v) {
-    Sum += v;
+    if (s.n == 0.0) First = v;
+    Equal = Equal && v == First;
+    Sum.Add(v);
     s.n += 1.0;
   });
-  s.Mean = Sum / s.n;
-  if (MaxPower > 0) {
+  s.Mean = Equal ? First : Sum.Value() / s.n;
+  if (MaxPower > 0 && !Equal) {
+    Double Big = 0.0;
+    ForEach([&](Double v) { Big = std::max(Big, std::fabs(v - s.Mean)); });
+    s.Scale = PowerOfTwoScale(Big);
     ForEach([&](Double v) {
-      const Double d = v - s.Mean;
+      const Double d = (v - s.Mean) / s.Scale;
       Double p = d;
       for (int k = 1; k <= MaxPower; ++k, p *= d) s.D[static_cast<std::size_t>(k)] += p;
     });
@@ -66,8 +77,8 @@ void MeanVarOf(Visit ForEach, Double& Mean, Double& Variance) {
     Variance = 1.0;
     return;
   }
-  const Double v = s.SquaresAboutMean() / (s.n - 1.0);
-  Variance = v < 0.0 ? 0.0 : v;
+  const Double v = s.ScaledSquaresAboutMean() / (s.n - 1.0);
+  Variance = v < 0.0 ? 0.0 : s.Scale * s.Scale * v;  // infinity where the true value overflows
 }
 
 // exp(mean of ln x); 0 when a value is 0. Raise() is called (and must not return) for a
@@ -106,32 +117,43 @@ Double HarmonicMeanOf(Visit ForEach, R Raise) {
 // pair), from the deviations about the means; 0 when either variable is constant.
 template <class VisitPairs>
 Double PearsonOf(VisitPairs ForEachPair) {
-  TCentralSums sx;
-  TCentralSums sy;
-  Double SumX = 0.0;
-  Double SumY = 0.0;
+  TCompensatedSum SumX, SumY;
+  Double n = 0.0, FirstX = 0.0, FirstY = 0.0;
+  bool EqualX = true, EqualY = true;
   ForEachPair([&](Double x, Double y) {
-    SumX += x;
-    SumY += y;
-    sx.n += 1.0;
+    if (n == 0.0) {
+      FirstX = x;
+      FirstY = y;
+    }
+    EqualX = EqualX && x == FirstX;
+    EqualY = EqualY && y == FirstY;
+    SumX.Add(x);
+    SumY.Add(y);
+    n += 1.0;
   });
-  sy.n = sx.n;
-  sx.Mean = SumX / sx.n;
-  sy.Mean = SumY / sy.n;
-  Double Sxy = 0.0;
+  if (EqualX || EqualY) return 0.0;
+  const Double Mx = SumX.Value() / n, My = SumY.Value() / n;
+  Double BigX = 0.0, BigY = 0.0;
   ForEachPair([&](Double x, Double y) {
-    const Double dx = x - sx.Mean;
-    const Double dy = y - sy.Mean;
-    sx.D[1] += dx;
-    sx.D[2] += dx * dx;
-    sy.D[1] += dy;
-    sy.D[2] += dy * dy;
+    BigX = std::max(BigX, std::fabs(x - Mx));
+    BigY = std::max(BigY, std::fabs(y - My));
+  });
+  const Double ScaleX = PowerOfTwoScale(BigX), ScaleY = PowerOfTwoScale(BigY);
+  // Deviations in units of the scales: no product under- or overflows.
+  Double Dx = 0.0, Dy = 0.0, Sxx = 0.0, Syy = 0.0, Sxy = 0.0;
+  ForEachPair([&](Double x, Double y) {
+    const Double dx = (x - Mx) / ScaleX;
+    const Double dy = (y - My) / ScaleY;
+    Dx += dx;
+    Dy += dy;
+    Sxx += dx * dx;
+    Syy += dy * dy;
     Sxy += dx * dy;
   });
-  const Double Sxx = sx.SquaresAboutMean();
-  const Double Syy = sy.SquaresAboutMean();
+  Sxx -= Dx * Dx / n;
+  Syy -= Dy * Dy / n;
   if (!(Sxx > 0.0) || !(Syy > 0.0)) return 0.0;
-  Sxy -= sx.D[1] * sy.D[1] / sx.n;
+  Sxy -= Dx * Dy / n;
   return Sxy / (std::sqrt(Sxx) * std::sqrt(Syy));
 }
 
@@ -143,7 +165,8 @@ template <class Visit>
 Boolean SkewKurtOf(Visit ForEach, Double& Skewness, Double& Kurtosis, Double& n) {
   const TCentralSums s = CentralSums(ForEach, 4);
   n = s.n;
-  const Double sd = s.n < 2.0 ? 0.0 : std::sqrt(s.SquaresAboutMean() / (s.n - 1.0));
+  // In units of s.Scale, as the sums; the measures do not depend on the unit.
+  const Double sd = s.n < 2.0 ? 0.0 : std::sqrt(s.ScaledSquaresAboutMean() / (s.n - 1.0));
   if (sd == 0.0) {
     Skewness = s.D[3];
     Kurtosis = s.D[4];
@@ -170,6 +193,25 @@ void SampleSkewKurtOf(Visit ForEach, Double& Skewness, Double& Kurtosis) {
   Skewness = G * n * n / ((n - 1.0) * (n - 2.0));
   Kurtosis = (K + 3.0) * n * n * (n + 1.0) / ((n - 1.0) * (n - 2.0) * (n - 3.0)) -
              3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
+}
+
+// The column means (dimX: one per column) or row means (dimY: one per row) of a matrix of
+// NCol x NRow cells that ForEachCell gives (it calls its argument with column, row and value
+// of every cell, column by column), each a plain running sum in visiting order divided by the
+// number of cells of the line, into Means (sized with SetNrOfElem, written with SetVal).
+// Other dimensions leave Means as it is.
+template <class Visit, class V>
+void LineMeans(TDims Dim, Integer NCol, Integer NRow, Visit ForEachCell, V& Means) {
+  if (Dim != dimX && Dim != dimY) return;
+  const bool ByColumn = Dim == dimX;
+  std::vector<Double> Sums(static_cast<std::size_t>(ByColumn ? NCol : NRow), 0.0);
+  ForEachCell([&](Integer c, Integer r, Double v) {
+    Sums[static_cast<std::size_t>((ByColumn ? c : r) - 1)] += v;
+  });
+  const Double Count = ByColumn ? NRow : NCol;
+  Means.SetNrOfElem(static_cast<Integer>(Sums.size()));
+  for (std::size_t i = 0; i < Sums.size(); ++i)
+    Means.SetVal(static_cast<Integer>(i) + 1, Sums[i] / Count);
 }
 
 // The value of 0-based rank k (0 <= k < w.size()) among the values of w in ascending order;

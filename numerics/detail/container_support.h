@@ -184,4 +184,15 @@ Integer MatrixEdgeVector(const A& Cells, Integer NRow, TOrientation Orient, TEdg
   return Status;
 }
 
+// Replaces cells stored column by column (Cells[c][r], NCol columns of NRow rows) by their
+// transpose (NRow columns of NCol rows); the new storage is built first, so a failed
+// allocation leaves Cells unchanged.
+template <class A>
+void TransposeColumns(A& Cells, Integer NCol, Integer NRow) {
+  A New(static_cast<std::size_t>(NRow), typename A::value_type(static_cast<std::size_t>(NCol)));
+  for (std::size_t c = 0; c < Cells.size(); ++c)
+    for (std::size_t r = 0; r < Cells[c].size(); ++r) New[r][c] = Cells[c][r];
+  Cells = std::move(New);
+}
+
 }  // namespace kyt::detail

@@ -37,11 +37,12 @@ struct TLine {
 
 TLine LineOf(const detail::TDeviations& s) {
   TLine l;
-  l.Const = s.Suu == 0;
+  l.Const = s.Quu == 0;
   if (l.Const) return l;
-  l.k = s.Suv / s.Suu;
+  const Double kScaled = s.Quv / s.Quu;  // the slope in units of the two scales
+  l.k = kScaled * (s.ScaleV / s.ScaleU);
   l.d = s.Mv - l.k * s.Mu;
-  l.R2 = s.Svv != 0 ? l.k * s.Suv / s.Svv : 1.0;
+  l.R2 = s.Qvv != 0 ? kScaled * s.Quv / s.Qvv : 1.0;
   return l;
 }
 
@@ -176,7 +177,7 @@ void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQu
   }
   const Double A = n * Sx2y - S2 * Sy, B = n * S3 - S1 * S2, C = Sxy * n - S1 * Sy;
   // All x equal: the normal equations are singular whatever the rounding of the deviations.
-  const Double D = m.Suu == 0 ? 0.0 : S2 * n - S1 * S1;
+  const Double D = m.Quu == 0 ? 0.0 : S2 * n - S1 * S1;
   const Double E = D * (n * S4 - S2 * S2);
   const Double c2 = E != B * B ? (D * A - B * C) / (E - B * B) : 0.0;
   const Double c1 = D != 0 ? (C - B * c2) / D : 0.0;
@@ -185,7 +186,7 @@ void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQu
   k1 = c1 - 2 * c2 * m.Mu;
   k0 = c0 + c2 * m.Mu * m.Mu - c1 * m.Mu + m.Mv;
   const Double t = Syy - Sy * Sy / n;
-  FitQual = m.Svv != 0 && t != 0 ? (c0 * Sy + c1 * Sxy + c2 * Sx2y - Sy * Sy / n) / t : 1.0;
+  FitQual = m.Qvv != 0 && t != 0 ? (c0 * Sy + c1 * Sxy + c2 * Sx2y - Sy * Sy / n) / t : 1.0;
   StoreModel(rmParabolic, {k0, k1, k2}, FitQual);
 }
 
@@ -299,7 +300,31 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
     }
     M.SetVal(m + 1, i, 1.0);
   }
+  // Each column of the design divided by its Euclidean norm: the same least-squares solution
+  // in exact arithmetic, but raw powers of x span many orders of magnitude, and unscaled they
+  // would cost digits (and hide a near-singular problem). NearSingular is judged on the
+  // scaled problem; the solution and its deviations are scaled back.
+  std::vector<Double> norm(np, 1.0);
+  for (Integer j = 1; j <= m + 1; ++j) {
+    Double big = 0;
+    for (Integer i = 1; i <= n; ++i) big = std::max(big, std::fabs(M.GetVal(j, i)));
+    if (!(big > 0) || !std::isfinite(big)) continue;
+    Double sq = 0;
+    for (Integer i = 1; i <= n; ++i) {
+      const Double v = M.GetVal(j, i) / big;
+      sq += v * v;
+    }
+    const Double cn = big * std::sqrt(sq);
+    norm[static_cast<std::size_t>(j - 1)] = cn;
+    for (Integer i = 1; i <= n; ++i) M.SetVal(j, i, M.GetVal(j, i) / cn);
+  }
   const Boolean Solved = detail::SolveBySingValDecomp(&M, &b, &c, &dev, NearSingular);
+  if (Solved) {
+    for (Integer j = 1; j <= m + 1; ++j) {
+      c.SetVal(j, c.GetVal(j) / norm[static_cast<std::size_t>(j - 1)]);
+      dev.SetVal(j, dev.GetVal(j) / norm[static_cast<std::size_t>(j - 1)]);
+    }
+  }
 
   // Fitted values (of y - ymean for the centred fit) and the fit's statistics.
   std::vector<Double> f(static_cast<std::size_t>(n));

@@ -247,22 +247,23 @@ detail::TDeviations TCurveFit::Centred() const {
       [&](Integer i) { return FData->GetVal(2, i); });
 }
 
-// The same of x - y, formed directly so that x and y that nearly cancel keep their precision.
+// The sample standard deviation of x - y, formed directly so that x and y that nearly cancel
+// keep their precision.
 Double TCurveFit::CentredDiff() const {
   const auto diff = [&](Integer i) { return FData->GetVal(1, i) - FData->GetVal(2, i); };
-  return detail::Deviations(FNumData, diff, diff).Suu;
+  return detail::Deviations(FNumData, diff, diff).StdDevU(FNumData);
 }
 
 Double TCurveFit::StdDevX() const {
-  return FNumData < 3 ? 0.0 : std::sqrt(Centred().Suu / (FNumData - 1));
+  return FNumData < 3 ? 0.0 : Centred().StdDevU(FNumData);
 }
 
 Double TCurveFit::StdDevY() const {
-  return FNumData < 3 ? 0.0 : std::sqrt(Centred().Svv / (FNumData - 1));
+  return FNumData < 3 ? 0.0 : Centred().StdDevV(FNumData);
 }
 
 Double TCurveFit::StdDevDiff() const {
-  return FNumData < 3 ? 0.0 : std::sqrt(CentredDiff() / (FNumData - 1));
+  return FNumData < 3 ? 0.0 : CentredDiff();
 }
 
 Double TCurveFit::CorrCoeff() const {
@@ -279,9 +280,9 @@ void TCurveFit::CalcStatistics(Integer& NumData, Double& MeanX, Double& MeanY, D
   StdevX = StdevY = StdevDiff = rxy = 0;
   if (FNumData >= 3) {
     const detail::TDeviations c = Centred();
-    StdevX = std::sqrt(c.Suu / (FNumData - 1));
-    StdevY = std::sqrt(c.Svv / (FNumData - 1));
-    StdevDiff = std::sqrt(CentredDiff() / (FNumData - 1));
+    StdevX = c.StdDevU(FNumData);
+    StdevY = c.StdDevV(FNumData);
+    StdevDiff = CentredDiff();
     rxy = c.Correlation();
   }
 }

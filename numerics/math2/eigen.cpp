@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 #include "platform/rtl/kernels.h"
 
 namespace kyt {
@@ -37,31 +38,25 @@ void Progress(Double k) {
 // ---- covariance kernel ----
 //
 // The data are copied once into a row-major block X (observation r, variable i at X[r ps + i],
-// ps = p rounded up to whole tiles, padding 0), centred for the modes that need it. A tile
-// forms the sums of two result rows i0, i0 + 1 for T consecutive columns j at once, one vector
-// lane per cell, the observations in ascending order: every cell receives exactly the terms of
-// the plain loop in the same order, so the result does not depend on the vector width.
-//   Mode 0, 1: sum + x_i x_j (mode 1 on centred data)
-//   Mode 2, 3: sum + x_i x_j / d_ij (centred data; d_ij in Div[i], one row per result row)
-//   Mode 4:    sum + (x_i - x_j)^2 (raw data)
+// ps = p rounded up to whole tiles, padding 0), centred (and for modes 2 and 3 standardized)
+// for the modes that need it. A tile forms the sums of two result rows i0, i0 + 1 for T
+// consecutive columns j at once, one vector lane per cell, the observations in ascending
+// order: every cell receives exactly the terms of the plain loop in the same order, so the
+// result does not depend on the vector width.
+//   Mode 0 .. 3: sum + x_i x_j (modes 1 .. 3 on the prepared data)
+//   Mode 4:      sum + (x_i - x_j)^2 (raw data)
 using kernels::LoadVec;
 using kernels::StoreVec;
 using kernels::TVec;
 
-template <int W, int NV, int Mode>
+template <int W, int NV, bool Differences>
 [[gnu::always_inline]] inline void CovarTiles(std::size_t n, std::size_t ps, const Double* X,
                                               std::size_t i0, std::size_t Rows, std::size_t jEnd,
-                                              const Double* const* Div, Double* const* Out) {
+                                              Double* const* Out) {
   using V = TVec<Double, W>;
   constexpr std::size_t T = static_cast<std::size_t>(W) * NV;
   for (std::size_t j0 = 0; j0 < jEnd; j0 += T) {
     V acc[2][NV] = {};
-    V d[2][NV] = {};
-    if constexpr (Mode == 2) {
-      for (std::size_t k = 0; k < Rows; ++k)
-#pragma GCC unroll 8
-        for (int v = 0; v < NV; ++v) d[k][v] = LoadVec<V>(Div[k] + j0 + v * W);
-    }
     const Double* x = X + j0;
     for (std::size_t r = 0; r < n; ++r, x += ps) {
       const Double* xr = x - j0;
@@ -73,13 +68,11 @@ template <int W, int NV, int Mode>
         const Double xi = xr[i0 + k];
 #pragma GCC unroll 8
         for (int v = 0; v < NV; ++v) {
-          if constexpr (Mode == 0) {
-            acc[k][v] = acc[k][v] + xi * y[v];
-          } else if constexpr (Mode == 2) {
-            acc[k][v] = acc[k][v] + xi * y[v] / d[k][v];
-          } else {
+          if constexpr (Differences) {
             const V t = xi - y[v];
             acc[k][v] = acc[k][v] + t * t;
+          } else {
+            acc[k][v] = acc[k][v] + xi * y[v];
           }
         }
       }
@@ -90,42 +83,34 @@ template <int W, int NV, int Mode>
   }
 }
 
-// Kind: 0 products, 2 products over d, 4 squared differences.
+// Differences: squared differences (mode 4) instead of products.
 template <int W, int NV>
-[[gnu::always_inline]] inline void CovarBody(int Kind, std::size_t n, std::size_t ps,
+[[gnu::always_inline]] inline void CovarBody(bool Differences, std::size_t n, std::size_t ps,
                                              const Double* X, std::size_t i0, std::size_t Rows,
-                                             std::size_t jEnd, const Double* const* Div,
-                                             Double* const* Out) {
-  switch (Kind) {
-    case 0:
-      CovarTiles<W, NV, 0>(n, ps, X, i0, Rows, jEnd, Div, Out);
-      break;
-    case 2:
-      CovarTiles<W, NV, 2>(n, ps, X, i0, Rows, jEnd, Div, Out);
-      break;
-    default:
-      CovarTiles<W, NV, 4>(n, ps, X, i0, Rows, jEnd, Div, Out);
-      break;
+                                             std::size_t jEnd, Double* const* Out) {
+  if (Differences) {
+    CovarTiles<W, NV, true>(n, ps, X, i0, Rows, jEnd, Out);
+  } else {
+    CovarTiles<W, NV, false>(n, ps, X, i0, Rows, jEnd, Out);
   }
 }
 
-using TCovarFn = void(int, std::size_t, std::size_t, const Double*, std::size_t, std::size_t,
-                      std::size_t, const Double* const*, Double* const*);
+using TCovarFn = void(bool, std::size_t, std::size_t, const Double*, std::size_t, std::size_t,
+                      std::size_t, Double* const*);
 
-void CovarBaseline(int Kind, std::size_t n, std::size_t ps, const Double* X, std::size_t i0,
-                   std::size_t Rows, std::size_t jEnd, const Double* const* Div,
-                   Double* const* Out) {
-  CovarBody<2, 4>(Kind, n, ps, X, i0, Rows, jEnd, Div, Out);
+void CovarBaseline(bool Differences, std::size_t n, std::size_t ps, const Double* X, std::size_t i0,
+                   std::size_t Rows, std::size_t jEnd, Double* const* Out) {
+  CovarBody<2, 4>(Differences, n, ps, X, i0, Rows, jEnd, Out);
 }
-KYT_TARGET_AVX2 void CovarAvx2(int Kind, std::size_t n, std::size_t ps, const Double* X,
+KYT_TARGET_AVX2 void CovarAvx2(bool Differences, std::size_t n, std::size_t ps, const Double* X,
                                std::size_t i0, std::size_t Rows, std::size_t jEnd,
-                               const Double* const* Div, Double* const* Out) {
-  CovarBody<4, 4>(Kind, n, ps, X, i0, Rows, jEnd, Div, Out);
+                               Double* const* Out) {
+  CovarBody<4, 4>(Differences, n, ps, X, i0, Rows, jEnd, Out);
 }
-KYT_TARGET_AVX512 void CovarAvx512(int Kind, std::size_t n, std::size_t ps, const Double* X,
+KYT_TARGET_AVX512 void CovarAvx512(bool Differences, std::size_t n, std::size_t ps, const Double* X,
                                    std::size_t i0, std::size_t Rows, std::size_t jEnd,
-                                   const Double* const* Div, Double* const* Out) {
-  CovarBody<8, 4>(Kind, n, ps, X, i0, Rows, jEnd, Div, Out);
+                                   Double* const* Out) {
+  CovarBody<8, 4>(Differences, n, ps, X, i0, Rows, jEnd, Out);
 }
 
 constinit kernels::TKernel<TCovarFn> CovarKernel{{kernels::cfAVX512, &CovarAvx512},
@@ -188,10 +173,16 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   for (std::size_t i = 0; i < np; ++i)
     for (std::size_t r = 0; r < nn; ++r)
       x[r * ps + i] = data->GetVal(LoC + static_cast<Integer>(i), LoR + static_cast<Integer>(r));
-  // Means and sample variances, from the deviations about the mean with the corrected
-  // two-pass form (negative results become 0); modes 1 .. 3 then work on the deviations.
+  // Means and standard deviations, from the deviations about the mean with the corrected
+  // two-pass form (a negative variance becomes 0), the deviations divided by a power of two
+  // near the largest of them before they are squared, so that tiny or huge data neither
+  // underflow nor overflow; modes 1 .. 3 then work on the deviations. Modes 2 and 3 divide
+  // each column's deviations by its standard deviation (a column of equal values, or of
+  // deviations that round to a zero spread, becomes 0): the correlations are then plain
+  // cross products, which cannot under- or overflow.
   std::vector<Double> mean(np, 0.0);
-  std::vector<Double> var(np, 0.0);
+  std::vector<Double> sd(np, 0.0);    // in units of the column's scale
+  std::vector<Double> unit(np, 1.0);  // the column's scale
   if (Mode > 0) {
     for (std::size_t r = 0; r < nn; ++r) {
       for (std::size_t i = 0; i < np; ++i) mean[i] += x[r * ps + i];
@@ -201,26 +192,34 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       const Double cnt = static_cast<Double>(n);
       for (std::size_t i = 0; i < np; ++i) {
         mean[i] = mean[i] / cnt;
+        Double big = 0;
+        for (std::size_t r = 0; r < nn; ++r)
+          big = std::max(big, std::fabs(x[r * ps + i] - mean[i]));
+        unit[i] = detail::PowerOfTwoScale(big);
         Double dev = 0;
         Double dev2 = 0;
         for (std::size_t r = 0; r < nn; ++r) {
-          const Double d = x[r * ps + i] - mean[i];
+          const Double d = (x[r * ps + i] - mean[i]) / unit[i];
           dev += d;
           dev2 += d * d;
         }
-        var[i] = std::max(0.0, (dev2 - dev * dev / cnt) / (cnt - 1));
+        sd[i] = std::sqrt(std::max(0.0, (dev2 - dev * dev / cnt) / (cnt - 1)));
       }
     } else {
       std::fill(mean.begin(), mean.end(), 0.0);
     }
-    if (Mode <= 3) {
+    if (Mode == 1) {
       for (std::size_t r = 0; r < nn; ++r)
         for (std::size_t i = 0; i < np; ++i) x[r * ps + i] = x[r * ps + i] - mean[i];
+    } else if (Mode == 2 || Mode == 3) {
+      for (std::size_t r = 0; r < nn; ++r)
+        for (std::size_t i = 0; i < np; ++i) {
+          Double& v = x[r * ps + i];
+          v = sd[i] > 0 ? (v - mean[i]) / unit[i] / sd[i] : 0.0;
+        }
     }
   }
-  const int kind = Mode == 4 ? 4 : Mode == 2 || Mode == 3 ? 2 : 0;
   std::vector<Double> sums(2 * ps, 0.0);
-  std::vector<Double> div(2 * ps, 1.0);
   for (std::size_t i = 0; i < np; i += 2) {
     if (AbortMathProc) break;
     // Progress of the row's elements; a second row joins unless the first aborted.
@@ -231,16 +230,9 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       for (std::size_t j = 0; j <= i + 1; ++j) Progress(n);
     }
     if (Mode >= 0 && Mode <= 4) {
-      for (std::size_t k = 0; k < rows; ++k)
-        for (std::size_t j = 0; j <= i + k && kind == 2; ++j) {
-          Double d = std::sqrt(var[i + k] * var[j]);
-          if (d == 0) d = 1e-38;
-          div[k * ps + j] = d;
-        }
-      const Double* dv[2] = {div.data(), div.data() + ps};
       Double* out[2] = {sums.data(), sums.data() + ps};
       const std::size_t jEnd = (i + rows + kCovarTile - 1) / kCovarTile * kCovarTile;
-      CovarKernel(kind, nn, ps, x.data(), i, rows, jEnd, dv, out);
+      CovarKernel(Mode == 4, nn, ps, x.data(), i, rows, jEnd, out);
     }
     for (std::size_t k = 0; k < rows; ++k) {
       const Integer ri = static_cast<Integer>(i + k) + 1;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -65,31 +66,42 @@ TStage ChebStage(Integer p, Integer NP, Boolean HighPass, double FC, double PR) 
   return s;
 }
 
-}  // namespace
+// The NPoles / 2 stages of a design.
+std::vector<TStage> ChebStages(Integer NPoles, Boolean HighPass, double FC, double PR) {
+  std::vector<TStage> stages;
+  for (Integer p = 1; p <= NPoles / 2; ++p)
+    stages.push_back(ChebStage(p, NPoles, HighPass, FC, PR));
+  return stages;
+}
 
-void CalcChebFilterCoeffs(Integer NPoles, Boolean HighPass, Double Cutoff, Double Ripple,
-                          Double& A0, TMatrix* Coeffs) {
-  if (NPoles % 2 != 0) throw EKYTMath2Error(u"CalcChebFilterCoeffs: NPoles must be even");
-  // The cascade holds the coefficients of at most 20 poles.
-  if (NPoles < 2 || NPoles > kMaxPoles)
-    throw EKYTMath2Error(u"CalcChebFilterCoeffs: NPoles must be between 2 and 20");
-  if (!(Ripple >= 0 && Ripple <= 29))
-    throw EKYTMath2Error(u"CalcChebFilterCoeffs: invalid Ripple value");
-  if (!(Cutoff >= 0 && Cutoff <= 0.5))
-    throw EKYTMath2Error(u"CalcChebFilterCoeffs: invalid cutoff frequency");
+// The stages multiplied out: y[n] = A0 x[n] + sum over k = 1 .. NPoles of
+// (a[k] x[n - k] + b[k] y[n - k]), scaled to unit gain at zero frequency (low-pass) or at half
+// the sampling rate (high-pass). a[0] and b[0] are unused.
+struct TExpanded {
+  double A0 = 0;
+  std::array<double, kMaxPoles + 1> a{}, b{};
+};
 
-  std::array<double, kCoeffs> A{}, B{}, TA{}, TB{};
-  A[2] = 1;
+// The denominator only (it does not depend on the gain): b[1 .. NPoles].
+std::array<double, kCoeffs> Denominator(const std::vector<TStage>& stages) {
+  std::array<double, kCoeffs> B{}, TB{};
   B[2] = 1;
-  for (Integer p = 1; p <= NPoles / 2; ++p) {
-    const TStage s = ChebStage(p, NPoles, HighPass, Cutoff, Ripple);
-    TA = A;
+  for (const TStage& s : stages) {
     TB = B;
-    for (std::size_t i = 2; i < kCoeffs; ++i) {
-      A[i] = s.a0 * TA[i] + s.a1 * TA[i - 1] + s.a2 * TA[i - 2];
-      B[i] = TB[i] - s.b1 * TB[i - 1] - s.b2 * TB[i - 2];
-    }
+    for (std::size_t i = 2; i < kCoeffs; ++i) B[i] = TB[i] - s.b1 * TB[i - 1] - s.b2 * TB[i - 2];
   }
+  return B;  // B[2 + k] = -b[k]
+}
+
+TExpanded Expand(const std::vector<TStage>& stages, Boolean HighPass) {
+  std::array<double, kCoeffs> A{}, B{}, TA{};
+  A[2] = 1;
+  for (const TStage& s : stages) {
+    TA = A;
+    for (std::size_t i = 2; i < kCoeffs; ++i)
+      A[i] = s.a0 * TA[i] + s.a1 * TA[i - 1] + s.a2 * TA[i - 2];
+  }
+  B = Denominator(stages);
   B[2] = 0;
   for (std::size_t i = 0; i + 2 < kCoeffs; ++i) {
     A[i] = A[i + 2];
@@ -103,14 +115,149 @@ void CalcChebFilterCoeffs(Integer NPoles, Boolean HighPass, Double Cutoff, Doubl
     SB += B[i] * Sign;
   }
   const double Gain = SA / (1 - SB);
-  for (std::size_t i = 0; i + 2 < kCoeffs; ++i) A[i] /= Gain;
+  TExpanded e;
+  e.A0 = A[0] / Gain;
+  for (std::size_t k = 1; k <= stages.size() * 2; ++k) {
+    e.a[k] = A[k] / Gain;
+    e.b[k] = B[k];
+  }
+  return e;
+}
 
-  A0 = A[0];
+// ---- Recognizing a design from its coefficients ----
+// Multiplied out, a design of 12 poles and more at a low cutoff is not stable in Doubles: the
+// rounding of its polynomial coefficients moves poles outside the unit circle (12 poles at
+// cutoff 0.01 reach a modulus of 1.014, 20 poles 1.27). The filter therefore runs as the
+// cascade of the design's stages, which ChebychevFilter finds again from the coefficients: b_1
+// and b_2 (sums of the poles and of their pairwise products) are well conditioned; b_1 falls
+// with the cutoff for a given ripple, and with the cutoff solved for b_1, b_2 is monotone in
+// the ripple. The design found is taken only when it reproduces every coefficient.
+
+// The root of a monotone f on [lo, hi] by bisection (f(lo) and f(hi) of opposite signs), to the
+// resolution of Doubles; NaN when they are not of opposite signs.
+template <class F>
+double Bisect(double lo, double hi, F f) {
+  double flo = f(lo);
+  const double fhi = f(hi);
+  if (!(flo * fhi <= 0)) return std::numeric_limits<double>::quiet_NaN();
+  for (int i = 0; i < 200; ++i) {
+    const double mid = lo + 0.5 * (hi - lo);
+    if (mid <= lo || mid >= hi) break;
+    const double fm = f(mid);
+    if ((fm <= 0) == (flo <= 0)) {
+      lo = mid;
+      flo = fm;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo + 0.5 * (hi - lo);
+}
+
+// The cutoff (inside 0 .. 0.5) at which the design's b_1 equals Target, for the ripple PR.
+double CutoffFor(Integer NPoles, Boolean HighPass, double PR, double Target) {
+  const auto f = [&](double FC) {
+    return -Denominator(ChebStages(NPoles, HighPass, FC, PR))[3] - Target;
+  };
+  return Bisect(1e-9, 0.5 - 1e-9, f);
+}
+
+// Whether the design reproduces the coefficients: the denominator b to 1E-9 of its largest
+// coefficient, the numerator as multiples of A0 (a[k] / A0) to 1E-9 of the largest. A0 itself
+// is not compared: the unit gain divides by 1 - sum b, which for many poles at a low cutoff
+// cancels down to the rounding of the b (A0 is then inaccurate in its own right; the
+// stages, scaled each to unit gain, are not).
+bool Reproduces(const TExpanded& e, Integer NPoles, double A0, const std::vector<double>& a,
+                const std::vector<double>& b) {
+  double ScaleA = 0, ScaleB = 0, DevA = 0, DevB = 0;
+  for (std::size_t k = 1; k <= static_cast<std::size_t>(NPoles); ++k) {
+    const double Given = a[k] / A0, Made = e.a[k] / e.A0;
+    ScaleA = std::max(ScaleA, std::fabs(Given));
+    ScaleB = std::max(ScaleB, std::fabs(b[k]));
+    DevA = std::max(DevA, std::fabs(Made - Given));
+    DevB = std::max(DevB, std::fabs(e.b[k] - b[k]));
+  }
+  constexpr double kTol = 1e-9;
+  return DevA <= kTol * ScaleA && DevB <= kTol * ScaleB;
+}
+
+// The numerator is A0 (1 + z^-1)^NPoles (low-pass) or A0 (1 - z^-1)^NPoles (high-pass).
+bool IsHighPass(double A0, const std::vector<double>& a) {
+  return a[1] / A0 < 0;
+}
+
+// The stages of the design that CalcChebFilterCoeffs turns into A0, a and b (1-based, NPoles
+// of each); empty when the coefficients are not such a design.
+std::vector<TStage> RecognizeDesign(Integer NPoles, double A0, const std::vector<double>& a,
+                                    const std::vector<double>& b) {
+  if (NPoles < 2 || NPoles > kMaxPoles || NPoles % 2 != 0 || A0 == 0 || !std::isfinite(A0))
+    return {};
+  const Boolean HighPass = IsHighPass(A0, a);
+  const auto Try = [&](double PR, double FC) -> std::vector<TStage> {
+    if (!std::isfinite(FC)) return {};
+    std::vector<TStage> stages = ChebStages(NPoles, HighPass, FC, PR);
+    return Reproduces(Expand(stages, HighPass), NPoles, A0, a, b) ? stages : std::vector<TStage>{};
+  };
+  // Butterworth (no ripple) first: one unknown.
+  const double Butterworth = CutoffFor(NPoles, HighPass, 0, b[1]);
+  if (std::vector<TStage> s = Try(0, Butterworth); !s.empty()) return s;
+  const auto Residual = [&](double PR) {
+    const double FC = CutoffFor(NPoles, HighPass, PR, b[1]);
+    return -Denominator(ChebStages(NPoles, HighPass, FC, PR))[4] - b[2];
+  };
+  // Ripples from 1E-12 % up: below, the design equals the Butterworth one to the last digit.
+  const double PR = Bisect(1e-12, 29, Residual);
+  return Try(PR, CutoffFor(NPoles, HighPass, PR, b[1]));
+}
+
+// Runs one second-order section over x in place, from a zero state, forward or backward.
+void RunSection(const TStage& s, std::vector<double>& x, bool Backward) {
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  const std::size_t n = x.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    double& v = x[Backward ? n - 1 - j : j];
+    const double y = s.a0 * v + s.a1 * x1 + s.a2 * x2 + s.b1 * y1 + s.b2 * y2;
+    x2 = x1;
+    x1 = v;
+    y2 = y1;
+    y1 = y;
+    v = y;
+  }
+}
+
+// The stages each scaled to unit gain at zero frequency (low-pass) or at half the sampling
+// rate (high-pass): together the design's transfer function, which has unit gain there.
+std::vector<TStage> UnitGainStages(std::vector<TStage> stages, Boolean HighPass) {
+  for (TStage& s : stages) {
+    const double g = HighPass ? (s.a0 - s.a1 + s.a2) / (1 + s.b1 - s.b2)
+                              : (s.a0 + s.a1 + s.a2) / (1 - s.b1 - s.b2);
+    s.a0 /= g;
+    s.a1 /= g;
+    s.a2 /= g;
+  }
+  return stages;
+}
+
+}  // namespace
+
+void CalcChebFilterCoeffs(Integer NPoles, Boolean HighPass, Double Cutoff, Double Ripple,
+                          Double& A0, TMatrix* Coeffs) {
+  if (NPoles % 2 != 0) throw EKYTMath2Error(u"CalcChebFilterCoeffs: NPoles must be even");
+  // The cascade holds the coefficients of at most 20 poles.
+  if (NPoles < 2 || NPoles > kMaxPoles)
+    throw EKYTMath2Error(u"CalcChebFilterCoeffs: NPoles must be between 2 and 20");
+  if (!(Ripple >= 0 && Ripple <= 29))
+    throw EKYTMath2Error(u"CalcChebFilterCoeffs: invalid Ripple value");
+  if (!(Cutoff >= 0 && Cutoff <= 0.5))
+    throw EKYTMath2Error(u"CalcChebFilterCoeffs: invalid cutoff frequency");
+
+  const TExpanded e = Expand(ChebStages(NPoles, HighPass, Cutoff, Ripple), HighPass);
+  A0 = e.A0;
   if (Coeffs == nullptr) return;
   Coeffs->Resize(2, NPoles);
   for (Integer k = 1; k <= NPoles; ++k) {
-    Coeffs->SetVal(1, k, A[static_cast<std::size_t>(k)]);
-    Coeffs->SetVal(2, k, B[static_cast<std::size_t>(k)]);
+    Coeffs->SetVal(1, k, e.a[static_cast<std::size_t>(k)]);
+    Coeffs->SetVal(2, k, e.b[static_cast<std::size_t>(k)]);
   }
 }
 
@@ -139,19 +286,30 @@ void ChebychevFilter(const TVector* SourceVec, Integer FirstIx, Integer LastIx, 
     const Int64 e = First + static_cast<Int64>(i);
     if (e >= 0 && e < N) x[i] = Src[static_cast<std::size_t>(e)];
   }
-  // Forward; terms before the start are 0.
-  std::vector<double> y(Len, 0.0);
-  for (std::size_t i = 0; i < Len; ++i) {
-    double v = A0 * x[i];
-    for (std::size_t k = 1; k <= NP && k <= i; ++k) v += a[k] * x[i - k] + b[k] * y[i - k];
-    y[i] = v;
-  }
-  // Backward over the forward result; terms beyond the end are 0.
-  std::vector<double> z(Len, 0.0);
-  for (std::size_t i = Len; i-- > 0;) {
-    double v = A0 * y[i];
-    for (std::size_t k = 1; k <= NP && i + k < Len; ++k) v += a[k] * y[i + k] + b[k] * z[i + k];
-    z[i] = v;
+  std::vector<double> z;
+  const std::vector<TStage> stages = RecognizeDesign(static_cast<Integer>(NP), A0, a, b);
+  if (!stages.empty()) {
+    // The design's stages in cascade, each from a zero state: the same transfer function and
+    // the same start as the direct form below, without its instability.
+    const std::vector<TStage> sections = UnitGainStages(stages, IsHighPass(A0, a));
+    for (const TStage& s : sections) RunSection(s, x, false);
+    for (const TStage& s : sections) RunSection(s, x, true);
+    z = std::move(x);
+  } else {
+    // Forward; terms before the start are 0.
+    std::vector<double> y(Len, 0.0);
+    for (std::size_t i = 0; i < Len; ++i) {
+      double v = A0 * x[i];
+      for (std::size_t k = 1; k <= NP && k <= i; ++k) v += a[k] * x[i - k] + b[k] * y[i - k];
+      y[i] = v;
+    }
+    // Backward over the forward result; terms beyond the end are 0.
+    z.assign(Len, 0.0);
+    for (std::size_t i = Len; i-- > 0;) {
+      double v = A0 * y[i];
+      for (std::size_t k = 1; k <= NP && i + k < Len; ++k) v += a[k] * y[i + k] + b[k] * z[i + k];
+      z[i] = v;
+    }
   }
   // z[P + m] belongs to source element FirstIx + m.
   const std::span<double> Dest = DestVec->Values();

@@ -19,6 +19,10 @@ Double Sign(Double a, Double b) {
   return b >= 0 ? std::fabs(a) : -std::fabs(a);
 }
 
+// QR sweeps allowed per singular value. Graded matrices of order 100 and more (condition 1E9
+// and above) need up to some 45; the textbook bound of 30 failed on them.
+constexpr Integer kMaxSweeps = 75;
+
 // One progress step; true when the caller must stop.
 bool ProgressAborts() {
   StepProcStat();
@@ -234,7 +238,7 @@ Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
   // Diagonalization of the bidiagonal form by implicitly shifted QR sweeps.
   for (Integer k = n; k >= 1; --k) {
     if (ProgressAborts()) return false;
-    for (Integer its = 1; its <= 30; ++its) {
+    for (Integer its = 1; its <= kMaxSweeps; ++its) {
       bool cancel = true;
       Integer nm = 0;
       for (l = k; l >= 1; --l) {
@@ -268,7 +272,7 @@ Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
         }
         break;
       }
-      if (its == 30) result = false;
+      if (its == kMaxSweeps) result = false;
       // Shift from the bottom 2 x 2 minor.
       Double x = w.GetVal(l);
       nm = k - 1;

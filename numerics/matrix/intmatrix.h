@@ -119,8 +119,10 @@ class TIntMatrix : public TComponent {
   void Fill(Integer value);
   // Only between matrices of the same mode (otherwise, or for a null source, nothing).
   // Sparse: the list, its slots and growth step, the rectangle and the sizes; OnChange,
-  // OnResize. Dense: Resize (its events), one SetVal per cell column by column (OnChange
-  // each), then OnChange. DataID and the handlers of this matrix stay.
+  // OnResize, all under the out-of-memory handler (an exception that leaves a handler is
+  // reported as the out-of-memory EKYTMatrixError too). Dense: Resize (its events), one
+  // SetVal per cell column by column (OnChange each), then OnChange. DataID and the handlers
+  // of this matrix stay.
   void Clone(const TIntMatrix* MatSource);
   // 32 upper-case hexadecimal digits: four reflected CRC-32 registers, byte k of every cell (a
   // little-endian 32-bit integer, column by column, row by row) feeding register k. A new
@@ -150,7 +152,9 @@ class TIntMatrix : public TComponent {
   // Cell (c, r) := Offset + ((c - 1) * NrOfRows + (r - 1)) * Diff (a running sum down each
   // column, wrapping in 32 bits); no event. Nothing on sparse.
   void FillSerial(Integer Offset, Integer Diff);
-  // Rows become columns. Dense: OnChange, OnResize. Sparse: indices and rectangle bounds
+  // Rows become columns. Dense: OnChange, OnResize, the whole operation under the
+  // out-of-memory handler (an exception that leaves an OnChange or OnResize handler is
+  // reported as the out-of-memory EKYTMatrixError too). Sparse: indices and rectangle bounds
   // exchanged, the list sorted again (comb sort); OnChange, OnResize. True.
   Boolean Transpose();
   // Column c exchanged with NrOfColumns + 1 - c (rows likewise); OnChange.

@@ -239,23 +239,26 @@ void TIntMatrix::Fill(Integer value) {
 void TIntMatrix::Clone(const TIntMatrix* MatSource) {
   if (MatSource == nullptr || MatSource->FIsSparse != FIsSparse) return;
   if (FIsSparse) {
-    std::vector<TSpMatElemInt> Elems;
-    WithHeapCheck(*this, [&] {
-      Elems.assign(MatSource->SparseBegin(), MatSource->SparseEnd());
+    // The copy and both notifications under the out-of-memory handler: any exception there,
+    // one from an OnChange or OnResize handler included, is reported so.
+    try {
+      std::vector<TSpMatElemInt> Elems(MatSource->SparseBegin(), MatSource->SparseEnd());
       Elems.resize(static_cast<std::size_t>(MatSource->FNumAllocated));
-    });
-    SpMat = std::move(Elems);
-    FNumAllocated = MatSource->FNumAllocated;
-    FAllocBy = MatSource->FAllocBy;
-    FSparseNumElem = MatSource->FSparseNumElem;
-    FSparseLowCol = MatSource->FSparseLowCol;
-    FSparseHighCol = MatSource->FSparseHighCol;
-    FSparseLowRow = MatSource->FSparseLowRow;
-    FSparseHighRow = MatSource->FSparseHighRow;
-    FNCol = MatSource->FNCol;
-    FNRow = MatSource->FNRow;
-    Changed();
-    Resized();
+      SpMat = std::move(Elems);
+      FNumAllocated = MatSource->FNumAllocated;
+      FAllocBy = MatSource->FAllocBy;
+      FSparseNumElem = MatSource->FSparseNumElem;
+      FSparseLowCol = MatSource->FSparseLowCol;
+      FSparseHighCol = MatSource->FSparseHighCol;
+      FSparseLowRow = MatSource->FSparseLowRow;
+      FSparseHighRow = MatSource->FSparseHighRow;
+      FNCol = MatSource->FNCol;
+      FNRow = MatSource->FNRow;
+      Changed();
+      Resized();
+    } catch (...) {
+      RaiseHeapError();
+    }
     return;
   }
   TInt2DArray Cells;

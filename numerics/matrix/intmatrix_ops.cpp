@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "numerics/KYT_matrix.h"
+#include "numerics/detail/container_support.h"
 #include "numerics/matrix/intmatrix_impl.h"
 #include "numerics/matrix/matrix_copy.h"
 
@@ -127,18 +128,16 @@ void TIntMatrix::FillSerial(Integer Offset, Integer Diff) {
 
 Boolean TIntMatrix::Transpose() {
   if (!FIsSparse) {
-    TInt2DArray Cells;
+    // The whole operation, both notifications included, under the out-of-memory handler: any
+    // exception there, one from an OnChange or OnResize handler included, is reported so.
     try {
-      Cells.assign(static_cast<std::size_t>(FNRow), TIntArray(static_cast<std::size_t>(FNCol)));
-    } catch (const std::bad_alloc&) {
+      detail::TransposeColumns(Mat, FNCol, FNRow);
+      std::swap(FNCol, FNRow);
+      Changed();
+      Resized();
+    } catch (...) {
       RaiseHeapError();
     }
-    for (std::size_t c = 0; c < Mat.size(); ++c)
-      for (std::size_t r = 0; r < Mat[c].size(); ++r) Cells[r][c] = Mat[c][r];
-    Mat = std::move(Cells);
-    std::swap(FNCol, FNRow);
-    Changed();
-    Resized();
     return true;
   }
   for (Integer i = 0; i < FSparseNumElem; ++i) {

@@ -234,16 +234,12 @@ Integer TIntMatrix::Dichotomize(Integer Threshold, TBool2DArray& ResultArray) co
 }
 
 void TIntMatrix::MeanVec(TDims Dim, TVector& Means) const {
-  if (Dim != dimX && Dim != dimY) return;
-  const bool ByColumn = Dim == dimX;
-  TDoubleArray Sums(static_cast<std::size_t>(ByColumn ? FNCol : FNRow), 0.0);
-  ForCells(1, FNCol, 1, FNRow, [&](Integer c, Integer r, Integer v) {
-    Sums[static_cast<std::size_t>((ByColumn ? c : r) - 1)] += v;
-  });
-  const Double Count = ByColumn ? FNRow : FNCol;
-  Means.SetNrOfElem(static_cast<Integer>(Sums.size()));
-  for (std::size_t i = 0; i < Sums.size(); ++i)
-    Means.SetVal(static_cast<Integer>(i) + 1, Sums[i] / Count);
+  detail::LineMeans(
+      Dim, FNCol, FNRow,
+      [this](auto&& Fn) {
+        ForCells(1, FNCol, 1, FNRow, [&](Integer c, Integer r, Integer v) { Fn(c, r, v); });
+      },
+      Means);
 }
 
 Integer TIntMatrix::EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, const TIntArray& EdgeIx,

@@ -373,15 +373,18 @@ class TMat4D : public TComponent {
   //   StdDev   the population standard deviation (divisor n), taken about the mean
   // NThreads is clamped to 1 .. CPUCount (the short form uses CPUCount). One thread: the
   // calling thread does the work, taking a progress step (ProcStat + 1, MathFeedBackProc) for
-  // every step-th pixel, step = nc * nr div 100 + 1. More: up to NThreads workers, one column
-  // each, handed out as workers finish; every finished column adds 100 / nc to ProcStat, and the
-  // calling thread, which sleeps while the workers run, calls MathFeedBackProc at every wake-up
-  // and once at the end. Both paths give the same bits. DestMat is written with SetVal, one
-  // OnChange per pixel; with workers those handlers run on the worker threads, one at a time
-  // (each call guards DestMat and ProcStat with a critical section of its own). AbortMathProc
-  // is not consulted. An error raised in a worker (by a handler of DestMat) ends that worker;
-  // the other columns are completed and the first error (by column) is raised once every
-  // worker has stopped. A null DestMat does nothing. The matrix must not change during a call.
+  // every step-th pixel, step = nc * nr div 100 + 1. More: up to NThreads workers take the
+  // parts of the block, a grid of bands of rows by ranges of columns (each part at least 2^18
+  // cells, and 4096 pixels where that still leaves a part for every thread; at most two parts
+  // per thread), handed out as workers finish; every finished part adds its share of 100 (100
+  // times its pixels over the block's) to ProcStat, and the calling thread, which sleeps while
+  // the workers run, calls MathFeedBackProc at every wake-up and once at the end. Both paths
+  // give the same bits. DestMat is written with SetVal, one OnChange per pixel; with workers
+  // those handlers run on the worker threads, one at a time (each call guards DestMat and
+  // ProcStat with a critical section of its own). AbortMathProc is not consulted. An error
+  // raised in a worker (by a handler of DestMat) ends that worker; the other parts are
+  // completed and the first error (by part) is raised once every worker has stopped. A null
+  // DestMat does nothing. The matrix must not change during a call.
   void MeanOfLayersToMatrix(TMatrix* DestMat, Integer LowCol, Integer HighCol, Integer LowRow,
                             Integer HighRow, Integer LowLayer, Integer HighLayer,
                             Integer LowTimeSlot, Integer HighTimeSlot, Integer NThreads) const;

@@ -29,17 +29,17 @@ void TMatrix::RaiseError(StringView Problem) const {
 Boolean TMatrix::Resize(Integer Nc, Integer Nr) {
   if (Nc < 1 || Nr < 1) return false;
   if (Nc == FNCol && Nr == FNRow) return false;
+  // The reallocation, the new sizes and both notifications under one handler: any exception
+  // there, one from an OnChange or OnResize handler included, is reported as out of memory.
   try {
     detail::ResizeColumns(Mat, Nc, Nr);
-  } catch (const std::bad_alloc&) {
-    RaiseHeapError();
-  } catch (const std::length_error&) {
+    FNCol = Nc;
+    FNRow = Nr;
+    Changed();
+    Resized();
+  } catch (...) {
     RaiseHeapError();
   }
-  FNCol = Nc;
-  FNRow = Nr;
-  Changed();
-  Resized();
   return true;
 }
 

@@ -113,16 +113,13 @@ void TMatrix::QNormalizeRows(Double RefQuant, TVector* Medians, TVector* QuantDi
 }
 
 void TMatrix::MeanVec(TDims Dim, TVector& Means) const {
-  if (Dim != dimX && Dim != dimY) return;
-  const Boolean ByRows = Dim == dimY;
-  const Integer Lines = ByRows ? FNRow : FNCol;
-  const Integer Cells = ByRows ? FNCol : FNRow;
-  Means.SetNrOfElem(Lines);
-  for (Integer k = 1; k <= Lines; ++k) {
-    Double Sum = 0.0;
-    for (Integer j = 1; j <= Cells; ++j) Sum += ByRows ? GetVal(j, k) : GetVal(k, j);
-    Means.SetVal(k, Sum / Cells);
-  }
+  detail::LineMeans(
+      Dim, FNCol, FNRow,
+      [this](auto&& Fn) {
+        for (Integer c = 1; c <= FNCol; ++c)
+          for (Integer r = 1; r <= FNRow; ++r) Fn(c, r, GetVal(c, r));
+      },
+      Means);
 }
 
 }  // namespace kyt

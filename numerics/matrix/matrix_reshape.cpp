@@ -12,18 +12,16 @@
 namespace kyt {
 
 Boolean TMatrix::Transpose() {
-  TDouble2DArray New;
+  // The whole operation, both notifications included, under the out-of-memory handler: any
+  // exception there, one from an OnChange or OnResize handler included, is reported so.
   try {
-    New.assign(static_cast<std::size_t>(FNRow), TDoubleArray(static_cast<std::size_t>(FNCol)));
-  } catch (const std::bad_alloc&) {
+    detail::TransposeColumns(Mat, FNCol, FNRow);
+    std::swap(FNCol, FNRow);
+    Changed();
+    Resized();
+  } catch (...) {
     RaiseHeapError();
   }
-  for (std::size_t c = 0; c < Mat.size(); ++c)
-    for (std::size_t r = 0; r < Mat[c].size(); ++r) New[r][c] = Mat[c][r];
-  Mat = std::move(New);
-  std::swap(FNCol, FNRow);
-  Changed();
-  Resized();
   return true;
 }
 

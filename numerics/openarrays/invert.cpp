@@ -197,15 +197,24 @@ class TInverter {
     }
     Integer Status = ScalingPass();
     if (Status != 0) return Status;
+    // The matrix is kept in the result's storage (used only by the solve) while it is
+    // decomposed, so that a singular or stopped decomposition leaves it unchanged.
+    for (std::size_t c = 0; c < n; ++c) std::copy(Data[c].begin(), Data[c].end(), Original(c));
     Status = Decompose();
-    if (Status != 0) return Status;
+    if (Status != 0) {
+      for (std::size_t c = 0; c < n; ++c) std::copy(Original(c), Original(c) + n, Data[c].begin());
+      return Status;
+    }
     return Solve();
   }
 
  private:
   static constexpr std::size_t NB = 64;
+  // A pivot below this fraction of its row's largest magnitude counts as zero.
+  static constexpr Double kSingular = 1e-100;
 
   Double& a(std::size_t r, std::size_t c) { return Data[c][r]; }
+  Double* Original(std::size_t c) { return Result.data() + c * n; }
 
   Integer ScalingPass() {
     Integer Status = 0;
@@ -249,24 +258,21 @@ class TInverter {
   }
 
   Integer Decompose() {
-    Integer Status = 0;
     for (std::size_t j0 = 0; j0 < n; j0 += NB) {
       const std::size_t j1 = std::min(n, j0 + NB);
       EarlierTerms(j0, j1);
       for (std::size_t j = j0; j < j1; ++j) {
-        if (ProgressAndAbort()) {
-          ExchangeOutside(j0, j);
-          return -4;
-        }
+        if (ProgressAndAbort()) return -4;  // the caller restores the matrix
         Double* const Colj = Data[j].data();
         for (std::size_t k = j0; k < j; ++k) {
           const Double akj = Colj[k];
           const Double* const Colk = Data[k].data();
           for (std::size_t r = k + 1; r < n; ++r) Colj[r] = Colj[r] - Colk[r] * akj;
         }
-        // Pivot: the last of the largest scaled magnitudes; a NaN is never taken. When every
-        // candidate is a NaN there is no pivot: the column stays in place and the matrix is
-        // reported singular.
+        // Pivot: the last of the largest scaled magnitudes; a NaN is never taken. The matrix
+        // is singular when every candidate is a NaN (there is no pivot) or when the pivot is
+        // below 1E-100 of the largest magnitude in its row of the matrix: a test relative to
+        // the row, so that it does not depend on the matrix's scale.
         Double Big = 0.0;
         std::size_t Pivot = n;
         for (std::size_t r = j; r < n; ++r) {
@@ -276,20 +282,13 @@ class TInverter {
             Pivot = r;
           }
         }
-        if (Pivot == n) {
-          Pivot = j;
-          Status = -3;
-        }
+        if (Pivot == n || Big < kSingular) return -3;
         if (Pivot != j) {
           // The exchange in the block's columns now, in the others after the block.
           for (std::size_t c = j0; c < j1; ++c) std::swap(Data[c][Pivot], Data[c][j]);
           Scale[Pivot] = Scale[j];
         }
         PivotRow[j] = Pivot;
-        if (std::fabs(Colj[j]) < 1e-100) {
-          Colj[j] = 1e-100;
-          Status = -3;
-        }
         if (j + 1 < n) {
           const Double Piv = Colj[j];
           for (std::size_t r = j + 1; r < n; ++r) Colj[r] = Colj[r] / Piv;
@@ -297,7 +296,7 @@ class TInverter {
       }
       ExchangeOutside(j0, j1);
     }
-    return Status;
+    return 0;
   }
 
   // The row exchanges of the columns j0 .. j1-1, in their order, in every column outside that

@@ -203,6 +203,24 @@ TEST(CurveFitPoly, ExactQuadratic) {
                     "CalcPolyFit: invalid order of polynomial");
 }
 
+TEST(CurveFitPoly, RawPowersOfHighOrderKeepTheirDigits) {
+  // y = sqrt(x), x = 1 .. 30, order 8: the least-squares polynomial in exact arithmetic on the
+  // same Doubles (mpmath, 60 digits: normal equations of the powers x^0 .. x^8 solved with
+  // lu_solve) gives f(30) = 5.4763713174443222 and f(15.5) = 3.9363800307974545
+  // (numpy.polyfit, which scales its columns, gives 5.476371317444545).
+  TCurveFit c(nullptr);
+  for (Integer x = 1; x <= 30; ++x) c.EnterStatValue(x, std::sqrt(static_cast<Double>(x)));
+  TDoubleArray k;
+  Double q = 0;
+  Boolean ns = true;
+  ASSERT_TRUE(c.CalcPolyFit(8, k, q, ns));
+  EXPECT_FALSE(ns);
+  EXPECT_NEAR(c.Evaluate(30), 5.4763713174443222, 1e-10);
+  EXPECT_NEAR(c.Evaluate(15.5), 3.9363800307974545, 1e-10);
+  // The coefficient of x^8 (mpmath): -2.1099162363045434e-10.
+  EXPECT_NEAR(k[8], -2.1099162363045434e-10, 1e-16);
+}
+
 TEST(CurveFitPoly, AgainstStatsmodels) {
   auto c = FitOf(test::kX, test::kY);
   TDoubleArray k, alpha;
@@ -547,6 +565,24 @@ TEST(CurveFitSpline, SmoothedAgainstScipy) {
   auto two = FitOf({{1, 1}, {2, 2}});
   EXPECT_EQ(two->SmoothedSpline(1.5, q, valid), 0);
   EXPECT_FALSE(valid);
+}
+
+TEST(CurveFitSpline, SmoothedWithARepeatedX) {
+  // The pairs above plus (2.5, 1.5): the two pairs at x = 2.5 become one knot of mean 1.0 and
+  // weight 2. scipy.interpolate.make_smoothing_spline(x, y, w=[1, 1, 2, 1, 1, 1, 1], lam=0.5)
+  // on the knots x = (0, 1, 2.5, 3, 4.5, 6, 7), y = (1, 2, 1, 1.5, 3, 2, 2.5):
+  //   s(2.0) = 1.3139067521437688, s(0.5) = 1.333495737773049, s(6.5) = 2.3819367306953554
+  std::vector<Double> x = kSx, y = kSy;
+  x.push_back(2.5);
+  y.push_back(1.5);
+  auto c = FitOf(x, y);
+  c->SetSplineSmoothingFactor(0.5);
+  Double q = 0;
+  Boolean valid = false;
+  EXPECT_NEAR(c->SmoothedSpline(2.0, q, valid), 1.3139067521437688, 1e-9);
+  EXPECT_TRUE(valid);
+  EXPECT_NEAR(c->SmoothedSpline(0.5, q, valid), 1.333495737773049, 1e-9);
+  EXPECT_NEAR(c->SmoothedSpline(6.5, q, valid), 2.3819367306953554, 1e-9);
 }
 
 TEST(CurveFitSpline, PenalizedSplineArguments) {

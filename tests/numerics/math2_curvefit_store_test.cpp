@@ -116,6 +116,28 @@ TEST(CurveFitStore, LargeOffsetKeepsPrecision) {
   EXPECT_NEAR(c.CorrCoeff(), 0.9989138573108048, 1e-14);
 }
 
+TEST(CurveFitStore, TinyAndHugeDataKeepTheirStatistics) {
+  // Pairs (1, 1), (2, 3), (3, 2) times s: standard deviations s, s and of x - y s (the
+  // differences 0, -1, 1), correlation 0.5 (by hand), at every scale.
+  for (Double s : {1e-100, 1e-170, 1e-300, 1e78, 1e160, 1e300}) {
+    SCOPED_TRACE(s);
+    TCurveFit c(nullptr);
+    c.EnterStatValue(s, s);
+    c.EnterStatValue(2 * s, 3 * s);
+    c.EnterStatValue(3 * s, 2 * s);
+    EXPECT_NEAR(c.CorrCoeff(), 0.5, 1e-15);
+    Integer n = 0;
+    Double mx = 0, my = 0, sx = 0, sy = 0, md = 0, sd = 0, r = 0;
+    c.CalcStatistics(n, mx, my, sx, sy, md, sd, r);
+    EXPECT_NEAR(r, 0.5, 1e-15);
+    EXPECT_NEAR(sx, s, 1e-15 * s);
+    EXPECT_NEAR(sy, s, 1e-15 * s);
+    EXPECT_NEAR(sd, s, 1e-15 * s);
+    EXPECT_NEAR(c.StdDevX(), s, 1e-15 * s);
+    EXPECT_NEAR(mx, 2 * s, 1e-15 * s);
+  }
+}
+
 TEST(CurveFitStore, EmptyStoreOrderStatistics) {
   TCurveFit c(nullptr);
   Double q1 = 1, q2 = 1, q3 = 1;

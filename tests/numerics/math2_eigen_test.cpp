@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,31 @@ TEST(CalcCovar, LargeOffsetKeepsItsPrecision) {
   EXPECT_NEAR(covar->Elem(3, 3), 5.2, 1e-6);
   EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 5, 2));
   EXPECT_NEAR(covar->Elem(3, 1), 0.936056581130074, 1e-7);
+}
+
+TEST(CalcCovar, TinyAndHugeDataKeepTheirCorrelation) {
+  // Columns (1, 2, 3) s and (1, 3, 2) s: covariance s^2 [[1, 0.5], [0.5, 1]] (by hand), so the
+  // correlation is 0.5 and its square 0.25 at every scale s.
+  for (Double s : {1e-100, 1e-200, 1e-300, 1e100, 1e200, 1e300}) {
+    SCOPED_TRACE(s);
+    auto data = FromRows({{s, s}, {2 * s, 3 * s}, {3 * s, 2 * s}});
+    auto covar = Square(2, 7);
+    ASSERT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 3, 2));
+    ExpectSymmetric(*covar, 2, {{1, 0.5}, {0.5, 1}}, 1e-15);
+    ASSERT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 3, 3));
+    ExpectSymmetric(*covar, 2, {{1, 0.25}, {0.25, 1}}, 1e-15);
+    // Principal components of the correlations: eigenvalues 1.5 and 0.5, normalized 0.75, 0.25.
+    ASSERT_TRUE(CalcPrincComp(data.get(), 1, 2, 1, 3, 2));
+    EXPECT_NEAR(GetEigenResult(1, 0), 0.75, 1e-15);
+    EXPECT_NEAR(GetEigenResult(2, 0), 0.25, 1e-15);
+  }
+  // The covariance itself overflows beyond 1E154 or so: infinity, its true value rounded, not
+  // NaN; tiny data give 0, likewise.
+  auto huge = FromRows({{1e300, 1e300}, {2e300, 3e300}, {3e300, 2e300}});
+  auto covar = Square(2, 7);
+  ASSERT_TRUE(CalcCovar(huge.get(), covar.get(), 0, 0, 1, 3, 1));
+  EXPECT_EQ(covar->Elem(1, 1), std::numeric_limits<Double>::infinity());
+  EXPECT_EQ(covar->Elem(2, 1), std::numeric_limits<Double>::infinity());
 }
 
 TEST(CalcCovar, FewerThanTwoObservations) {

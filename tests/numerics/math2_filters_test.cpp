@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <random>
 #include <vector>
@@ -722,6 +724,143 @@ TEST(ChebychevFilter, DesignedFiltersKeepTheirPassband) {
     ChebychevFilter(Alt.get(), 1, n, &d, A0, &Coeffs);
     for (Integer i = 950; i <= 1050; ++i) ASSERT_NEAR(d.GetVal(i), Alt->GetVal(i), 1e-9) << i;
   }
+}
+
+// Multiplied out, designs of 12 poles and more at low cutoffs have poles outside the unit
+// circle in Doubles; the filter runs through the design's stages. Step responses (300 samples
+// of 1.0, forward and backward) against scipy 1.10, whose Butterworth design is the same
+// filter (the two agree to 2e-13 on every case here):
+//   sos = butter(NP, 2 fc, output='sos'); P = NP + 1; x = [0] * P + [1] * 300 + [0] * P
+//   z = sosfilt(sos, sosfilt(sos, x)[::-1])[::-1]; values z[P + i - 1] for i = 1, 75, 150, 300
+TEST(ChebychevFilter, ButterworthStepResponsesMatchScipyAtEveryOrder) {
+  struct TCase {
+    Integer NPoles;
+    Double Cutoff;
+    Double z[4];
+  };
+  const TCase Cases[] = {
+      {2, 0.01, {0.5110983150689944, 1.018050844772821, 0.9978912982284148, 0.02189283490431378}},
+      {2, 0.05, {0.5548727405249108, 1.0000000146682773, 1.0, 0.3083805825763889}},
+      {2, 0.25, {0.75, 1.0, 1.0, 0.7487373415291634}},
+      {4, 0.01, {0.5108755728522182, 1.016358161648156, 0.9833265966334723, 0.0005411212133352189}},
+      {4, 0.05, {0.5512100906953287, 1.0000341577405585, 0.9999999908601366, 0.13811916906545318}},
+      {4, 0.25, {0.7499999999999999, 1.0000000000000138, 1.0, 0.74269077203309}},
+      {6,
+       0.01,
+       {0.5129925859843508, 1.0284275882610432, 0.9634592996293456, 1.4158328656366332e-05}},
+      {6, 0.05, {0.5505360208764226, 1.0003325282576778, 0.9999972503409748, 0.06174045473101661}},
+      {6, 0.25, {0.7499999999999999, 1.0000000002566694, 1.0, 0.7438383572531437}},
+      {8,
+       0.01,
+       {0.5006086605428837, 1.0509448950666644, 1.0619523493571432, 3.779998216879566e-07}},
+      {8, 0.05, {0.5503011081223489, 1.0007585899949651, 0.9999638469007042, 0.027956540690190424}},
+      {8, 0.25, {0.7499999999999993, 1.0000000278418149, 1.0000000000000173, 0.7389469211133577}},
+      {10,
+       0.01,
+       {0.4820070266719165, 1.001505017435804, 1.1932254213632205, 1.0263769040068362e-08}},
+      {10, 0.05, {0.5501925481362614, 1.0011304063104325, 0.999898910513924, 0.012823113591430527}},
+      {10, 0.25, {0.7500000000000001, 1.000000426470164, 1.000000000005718, 0.7417539673646172}},
+      {12,
+       0.01,
+       {0.5172564006289327, 0.9255059083885308, 1.1145986945875663, 2.9926421325105483e-10}},
+      {12,
+       0.05,
+       {0.5501323383041575, 1.0014351701111124, 1.0002489648769033, 0.005946045610159984}},
+      {12, 0.25, {0.7499999999999983, 1.0000025170749054, 1.0000000002650622, 0.7376271365737642}},
+      {14,
+       0.01,
+       {0.5767630599646714, 0.9869348472454498, 0.793940321488591, 8.963010182399102e-12}},
+      {14,
+       0.05,
+       {0.5500883234713115, 1.0016643667509053, 1.0017465644345513, 0.002781704238281624}},
+      {14, 0.25, {0.7500000000000004, 1.0000086976266218, 1.0000000037705092, 0.7405717990872135}},
+      {16,
+       0.01,
+       {0.5359881857253412, 1.170943964096524, 0.42451047318534385, 2.462058739078707e-13}},
+      {16,
+       0.05,
+       {0.5500507859282138, 1.001652473158607, 1.0036207041926186, 0.0013107476155022658}},
+      {16, 0.25, {0.7499999999999966, 1.0000216097311505, 1.0000000288343143, 0.7370518346608042}},
+      {18,
+       0.01,
+       {0.4253599856616387, 1.2511022894818304, 0.18501977505215952, 6.308364289459112e-15}},
+      {18,
+       0.05,
+       {0.5500632746628888, 1.0012823605658394, 1.0029755089695536, 0.0006213003686929416}},
+      {18, 0.25, {0.7499999999999397, 1.0000432096663119, 1.0000001292851244, 0.7397683485781419}},
+      {20,
+       0.01,
+       {0.40581688103885105, 1.1277428738131374, 0.07421568624543828, 1.7956651391531575e-16}},
+      {20,
+       0.05,
+       {0.550196262290694, 1.0010258681974302, 0.9981187113711407, 0.00029595915234761016}},
+      {20, 0.25, {0.749999999999427, 1.0000743445617344, 1.0000004560438078, 0.7367898460628521}},
+  };
+  auto Step = Signal(300, [](Double) { return 1.0; });
+  const Integer At[] = {1, 75, 150, 300};
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(testing::Message() << c.NPoles << " poles, cutoff " << c.Cutoff);
+    Double A0 = 0;
+    TMatrix Coeffs(nullptr);
+    CalcChebFilterCoeffs(c.NPoles, false, c.Cutoff, 0, A0, &Coeffs);
+    TVector d(nullptr);
+    d.Resize(300);
+    ChebychevFilter(Step.get(), 1, 300, &d, A0, &Coeffs);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(d.GetVal(At[i]), c.z[i], 1e-9) << At[i];
+  }
+}
+
+// The direct form of the header, forward and backward over the step extended by P = NP + 1
+// zeros at each end: the reference where it is stable (few poles, cutoffs not too low).
+std::vector<Double> DirectForm(Double A0, const TMatrix& Coeffs, Integer n) {
+  const std::size_t NP = static_cast<std::size_t>(Coeffs.NrOfRows()), P = NP + 1;
+  const std::size_t Len = static_cast<std::size_t>(n) + 2 * P;
+  std::vector<Double> x(Len, 0.0), y(Len, 0.0), z(Len, 0.0);
+  for (std::size_t i = P; i < P + static_cast<std::size_t>(n); ++i) x[i] = 1.0;
+  for (std::size_t i = 0; i < Len; ++i) {
+    y[i] = A0 * x[i];
+    for (std::size_t k = 1; k <= NP && k <= i; ++k)
+      y[i] += Coeffs.GetVal(1, static_cast<Integer>(k)) * x[i - k] +
+              Coeffs.GetVal(2, static_cast<Integer>(k)) * y[i - k];
+  }
+  for (std::size_t i = Len; i-- > 0;) {
+    z[i] = A0 * y[i];
+    for (std::size_t k = 1; k <= NP && i + k < Len; ++k)
+      z[i] += Coeffs.GetVal(1, static_cast<Integer>(k)) * y[i + k] +
+              Coeffs.GetVal(2, static_cast<Integer>(k)) * z[i + k];
+  }
+  return std::vector<Double>(z.begin() + static_cast<std::ptrdiff_t>(P),
+                             z.begin() + static_cast<std::ptrdiff_t>(P) + n);
+}
+
+TEST(ChebychevFilter, EveryDesignIsStable) {
+  // Low- and high-pass, every pole count, with and without ripple: the step response of the
+  // forward and backward run stays bounded (a Chebyshev filter overshoots by its ripple and
+  // more near the ends, never by orders of magnitude). Where the multiplied-out form is stable
+  // (4 poles at cutoffs 0.05 and 0.25), the stages give its values: the same filter.
+  constexpr Integer n = 600;
+  auto Step = Signal(n, [](Double) { return 1.0; });
+  for (Integer NP = 2; NP <= 20; NP += 2)
+    for (Double Cutoff : {0.01, 0.05, 0.25})
+      for (Double Ripple : {0.0, 0.5, 10.0})
+        for (Boolean HighPass : {false, true}) {
+          SCOPED_TRACE(testing::Message()
+                       << NP << (HighPass ? " high " : " low ") << Cutoff << " ripple " << Ripple);
+          Double A0 = 0;
+          TMatrix Coeffs(nullptr);
+          CalcChebFilterCoeffs(NP, HighPass, Cutoff, Ripple, A0, &Coeffs);
+          TVector d(nullptr);
+          d.Resize(n);
+          ChebychevFilter(Step.get(), 1, n, &d, A0, &Coeffs);
+          Double Largest = 0;
+          for (Integer i = 1; i <= n; ++i) Largest = std::max(Largest, std::fabs(d.GetVal(i)));
+          EXPECT_LT(Largest, 3.0);  // false for NaN too
+          if (NP == 4 && Cutoff >= 0.05) {
+            const std::vector<Double> Want = DirectForm(A0, Coeffs, n);
+            for (Integer i = 1; i <= n; ++i)
+              ASSERT_NEAR(d.GetVal(i), Want[static_cast<std::size_t>(i - 1)], 1e-10) << i;
+          }
+        }
 }
 
 TEST(ChebychevFilter, RangesAndNullArguments) {

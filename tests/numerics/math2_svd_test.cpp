@@ -163,9 +163,9 @@ TEST(SingValDecomp, ZeroMatrix) {
   EXPECT_EQ(test::Cells(*d.U), (TDouble2DArray{{1, 0, 0}, {0, 1, 0}}));
 }
 
-TEST(SingValDecomp, NotConvergedAfterThirtySweeps) {
+TEST(SingValDecomp, NotConvergedAfterTheSweepBound) {
   // A NaN makes every convergence test (|e| + norm == norm) false, so each singular value runs
-  // its 30 QR sweeps and the decomposition reports failure, having completed all its phases
+  // its 75 QR sweeps and the decomposition reports failure, having completed all its phases
   // (one progress step per pass: 4 n). Finite matrices converge in far fewer sweeps.
   test::ScopedValue abort(AbortMathProc, false);
   const Double nan = std::numeric_limits<Double>::quiet_NaN();
@@ -182,6 +182,61 @@ TEST(SingValDecomp, NotConvergedAfterThirtySweeps) {
   Boolean failed = false;
   EXPECT_FALSE(MultiLinReg(x.get(), y.get(), coeffs.get(), nullptr, failed));
   EXPECT_TRUE(failed);
+}
+
+// A = Q diag(sigma) Q with the symmetric orthogonal sine matrix Q_ij = sqrt(2/(n+1))
+// sin(pi i j/(n+1)) (Q Q = I) and sigma_i = 10^(-Decades (i-1)/(n-1)): its singular values are
+// sigma by construction. Graded like this, orders of 100 and more needed over 30 sweeps.
+std::unique_ptr<TMatrix> Graded(Integer n, Double Decades, std::vector<Double>& Sigma) {
+  const Double pi = 3.141592653589793;
+  std::vector<Double> Q(static_cast<std::size_t>(n * n));
+  for (Integer i = 1; i <= n; ++i)
+    for (Integer j = 1; j <= n; ++j)
+      Q[static_cast<std::size_t>((i - 1) * n + j - 1)] =
+          std::sqrt(2.0 / (n + 1)) * std::sin(pi * i * j / (n + 1));
+  Sigma.resize(static_cast<std::size_t>(n));
+  for (Integer i = 1; i <= n; ++i)
+    Sigma[static_cast<std::size_t>(i - 1)] = std::pow(10.0, -Decades * (i - 1) / (n - 1));
+  auto A = Square(n);
+  for (Integer r = 1; r <= n; ++r)
+    for (Integer c = 1; c <= n; ++c) {
+      Double s = 0;
+      for (Integer k = 1; k <= n; ++k)
+        s += Q[static_cast<std::size_t>((r - 1) * n + k - 1)] *
+             Sigma[static_cast<std::size_t>(k - 1)] *
+             Q[static_cast<std::size_t>((k - 1) * n + c - 1)];
+      A->SetVal(c, r, s);
+    }
+  std::sort(Sigma.begin(), Sigma.end());
+  return A;
+}
+
+TEST(SingValDecomp, GradedMatricesOfHighOrderConverge) {
+  struct TCase {
+    Integer n;
+    Double Decades;
+  };
+  for (const TCase c : {TCase{100, 9}, TCase{110, 12}, TCase{128, 15}, TCase{150, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.n << " x " << c.n << ", condition 1e" << c.Decades);
+    std::vector<Double> Sigma;
+    auto A = Graded(c.n, c.Decades, Sigma);
+    auto U = std::make_unique<TMatrix>(nullptr);
+    U->Clone(A.get());
+    auto V = Square(c.n);
+    auto w = Vector(c.n);
+    ASSERT_TRUE(SingValDecomp(U.get(), V.get(), w.get()));
+    const std::vector<Double> got = SortedValues(*w);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], Sigma[i], 1e-13) << i;
+    // The routines built on it work: the spectral norm is the largest singular value, and the
+    // pseudo-inverse is finite.
+    EXPECT_NEAR(A->Norm(ntSpectral), 1.0, 1e-13);
+    if (c.n == 100) {
+      TMatrix Inv(nullptr);
+      ASSERT_TRUE(PseudoInverse(A.get(), &Inv, 0));
+      for (Integer r = 1; r <= c.n; ++r)
+        for (Integer k = 1; k <= c.n; ++k) ASSERT_TRUE(std::isfinite(Inv.GetVal(k, r)));
+    }
+  }
 }
 
 TEST(SingValDecomp, ProgressAndAbort) {

@@ -165,6 +165,41 @@ TEST(MatrixLinalg, Invert) {
   EXPECT_FALSE(FromRows({{1, 2, 3}, {4, 5, 6}})->Invert());
 }
 
+TEST(MatrixLinalg, InvertWhateverTheScale) {
+  // s [[2, 1], [1, 3]] has the inverse [[3, -1], [-1, 2]] / (5 s) (by hand: det 5 s^2).
+  for (Double s : {1.0, 1e-100, 1e-101, 1e-200, 1e-300, 1e100, 1e300}) {
+    SCOPED_TRACE(s);
+    auto a = FromRows({{2 * s, s}, {s, 3 * s}});
+    ASSERT_TRUE(a->Invert());
+    const Double f = 1 / (5 * s);
+    ExpectRows(*a, {{3 * f, -f}, {-f, 2 * f}}, 4e-15 * f);
+  }
+  // Singular at any scale, and the matrix stays as it was.
+  for (Double s : {1.0, 1e-150, 1e150}) {
+    SCOPED_TRACE(s);
+    auto a = FromRows({{s, 2 * s}, {2 * s, 4 * s}});
+    EXPECT_FALSE(a->Invert());
+    ExpectRows(*a, {{s, 2 * s}, {2 * s, 4 * s}}, 0);
+  }
+}
+
+TEST(MatrixLinalg, CalcHatMatrixWhateverTheScale) {
+  // The hat matrix does not depend on the unit of X; X^T X of s X is s^2 X^T X.
+  const std::vector<Double> t = {0, 1, 2, 5};
+  for (Double s : {1e-60, 1e-100, 1e-150, 1e100}) {
+    SCOPED_TRACE(s);
+    auto x = FromRows({{s, 0}, {s, s}, {s, 2 * s}, {s, 5 * s}});
+    TMatrix hat(nullptr);
+    ASSERT_EQ(x->CalcHatMatrix(&hat), 0);
+    for (Integer i = 1; i <= 4; ++i)
+      for (Integer j = 1; j <= 4; ++j)
+        EXPECT_NEAR(hat.GetVal(j, i),
+                    0.25 + (t[static_cast<std::size_t>(i - 1)] - 2) *
+                               (t[static_cast<std::size_t>(j - 1)] - 2) / 14,
+                    1e-14);
+  }
+}
+
 TEST(MatrixLinalg, CalcHatMatrix) {
   // Straight-line design X = [1, t], t = (0, 1, 2, 5): h(i, j) = 1/4 + (t_i - 2)(t_j - 2)/14.
   const std::vector<Double> t = {0, 1, 2, 5};

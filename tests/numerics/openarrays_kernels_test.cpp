@@ -198,11 +198,12 @@ TEST(ProductKernel, OutputOfTheRightShapeOrAliasingAnOperand) {
 
 // The inverse as its algorithm is written, row by row (0-based): scaling pass; Crout's
 // decomposition column by column, each element a(r, j) minus a(r, k) a(k, j) for k = 0 .. m-1
-// in order, the pivot the last of the largest scaled magnitudes (none when all are NaN: then
-// the column stays and the status is -3), a tiny pivot raised to 1e-100; then each identity
-// column through the row exchanges, forward substitution from its first non-zero element and
-// back substitution. Returns the status and leaves Data as the routine must.
+// in order, the pivot the last of the largest scaled magnitudes (singular, status -3 and Data
+// unchanged, when all are NaN or the largest is below 1e-100); then each identity column
+// through the row exchanges, forward substitution from its first non-zero element and back
+// substitution. Returns the status and leaves Data as the routine must.
 Integer PlainInvert(TDouble2DArray& Data) {
+  const TDouble2DArray Original = Data;
   const std::size_t n = Data.size();
   auto a = [&](std::size_t r, std::size_t c) -> Double& { return Data[c][r]; };
   std::vector<Double> Scale(n);
@@ -234,23 +235,18 @@ Integer PlainInvert(TDouble2DArray& Data) {
         Pivot = r;
       }
     }
-    if (Pivot == n) {
-      Pivot = j;
-      Status = -3;
+    if (Pivot == n || Big < 1e-100) {
+      Data = Original;
+      return -3;
     }
     if (Pivot != j) {
       for (std::size_t c = 0; c < n; ++c) std::swap(a(Pivot, c), a(j, c));
       Scale[Pivot] = Scale[j];
     }
     Piv[j] = Pivot;
-    if (std::fabs(a(j, j)) < 1e-100) {
-      a(j, j) = 1e-100;
-      Status = -3;
-    }
     if (j + 1 < n)
       for (std::size_t r = j + 1; r < n; ++r) a(r, j) = a(r, j) / a(j, j);
   }
-  if (Status != 0) return Status;
   TDouble2DArray Result(n, TDoubleArray(n));
   std::vector<Double> b(n);
   for (std::size_t j = 0; j < n; ++j) {

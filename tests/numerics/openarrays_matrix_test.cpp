@@ -482,10 +482,10 @@ TEST_F(InvertMatrix, SmallCasesToTheBit) {
 }
 
 TEST_F(InvertMatrix, SingularAndShapes) {
-  // Tie in column 1: row 2 is the pivot; the second pivot 0 becomes 1e-100.
+  // Tie in column 1: row 2 is the pivot; the second pivot is 0: singular, Data unchanged.
   TDouble2DArray a = FromRows({{1, 2}, {2, 4}});
   EXPECT_EQ(InvertArray(a), -3);
-  EXPECT_EQ(a, (TDouble2DArray{{2, 0.5}, {4, 1e-100}}));
+  EXPECT_EQ(a, FromRows({{1, 2}, {2, 4}}));
   TDouble2DArray z = FromRows({{1, 2}, {0, 0}});
   const TDouble2DArray z0 = z;
   EXPECT_EQ(InvertArray(z), -3);

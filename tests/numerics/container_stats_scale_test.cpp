@@ -1,0 +1,88 @@
+// Statistics of the numeric containers on data with a large offset and on tiny and huge data:
+// the mean from a compensated sum, the deviations scaled before their powers are summed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "container_test_util.h"
+#include "numerics/KYT_matrix.h"
+#include "numerics/KYT_vector.h"
+
+namespace kyt {
+namespace {
+
+// x_i = 1E9 + 10 u_i^3, u_i = (i * 2654435761 mod 2^32) / 2^32 - 0.5, i = 1 .. 100000: an
+// offset of 1E9 over a spread near 0.5, the same Doubles in Python.
+std::vector<Double> OffsetData() {
+  std::vector<Double> x;
+  for (std::uint64_t i = 1; i <= 100000; ++i) {
+    const Double u = static_cast<Double>(i * 2654435761ULL % 4294967296ULL) / 4294967296.0 - 0.5;
+    x.push_back(1e9 + 10 * (u * u * u));
+  }
+  return x;
+}
+
+TEST(ContainerStatsScale, LargeOffset) {
+  // mpmath at 50 digits on the same Doubles: m = fsum(x)/n, S_k = fsum((x - m)^k),
+  // sd = sqrt(S2/(n - 1)): skewness S3/n/sd^3 = 9.9142430879849557e-5, kurtosis
+  // S4/n/sd^4 - 3 = 0.76918665018521451, variance 0.22320445222383499, mean - 1E9 =
+  // 1.3519296646118164e-5. (scipy.stats.skew is off by 3e-7 here; a plain sum of the values
+  // moves the skewness by some 1e-5.)
+  const std::vector<Double> x = OffsetData();
+  auto v = test::MakeVector(x);
+  const Integer n = v->NrOfElem();
+  Double Mean = 0, Var = 0, Skew = 0, Kurt = 0;
+  v->MeanVar(1, n, Mean, Var);
+  EXPECT_NEAR(Mean - 1e9, 1.3519296646118164e-5, 1.2e-7);  // one ulp of 1E9
+  EXPECT_NEAR(Var, 0.22320445222383499, 1e-9);
+  v->SkewKurt(1, n, Skew, Kurt);
+  EXPECT_NEAR(Skew, 9.9142430879849557e-5, 1e-6);
+  EXPECT_NEAR(Kurt, 0.76918665018521451, 1e-6);
+  // The matrix visits the same values.
+  TMatrix m(nullptr);
+  m.Resize(1, n);
+  for (Integer i = 1; i <= n; ++i) m.SetVal(1, i, x[static_cast<std::size_t>(i - 1)]);
+  m.SkewKurt(1, 1, 1, n, Skew, Kurt);
+  EXPECT_NEAR(Skew, 9.9142430879849557e-5, 1e-6);
+  EXPECT_NEAR(Kurt, 0.76918665018521451, 1e-6);
+}
+
+TEST(ContainerStatsScale, TinyAndHugeData) {
+  // (1, 2, 3, 7) s against (1, 3, 2, 5) s: by hand, the deviations (-2.25, -1.25, -0.25, 3.75)
+  // and (-1.75, 0.25, -0.75, 2.25) give r = 12.25 / sqrt(20.75 * 8.75) = 0.9091..., and the
+  // moment skewness of (1, 2, 3, 7) is unit-free.
+  auto x1 = test::MakeVector({1, 2, 3, 7});
+  auto y1 = test::MakeVector({1, 3, 2, 5});
+  const Double r = 12.25 / std::sqrt(20.75 * 8.75);
+  Double Skew1 = 0, Kurt1 = 0;
+  x1->SkewKurt(1, 4, Skew1, Kurt1);
+  for (Double s : {1e-200, 1e-300, 1e200, 1e300}) {
+    SCOPED_TRACE(s);
+    auto x = test::MakeVector({s, 2 * s, 3 * s, 7 * s});
+    auto y = test::MakeVector({s, 3 * s, 2 * s, 5 * s});
+    EXPECT_NEAR(x->PearsonCorrCoeff(y.get()), r, 1e-15);
+    Double Skew = 0, Kurt = 0;
+    x->SkewKurt(1, 4, Skew, Kurt);
+    EXPECT_NEAR(Skew, Skew1, 1e-14);
+    EXPECT_NEAR(Kurt, Kurt1, 1e-14);
+    Double Mean = 0, Var = 0;
+    x->MeanVar(1, 4, Mean, Var);
+    EXPECT_NEAR(Mean, 3.25 * s, 1e-15 * s);
+    // The variance 20.75 s^2 / 3 itself: infinity where it overflows, 0 where it underflows.
+    if (s > 1e160) {
+      EXPECT_EQ(Var, std::numeric_limits<Double>::infinity());
+    } else {
+      EXPECT_EQ(Var, 0.0);
+    }
+  }
+  auto x = test::MakeVector({1e-100, 2e-100, 3e-100, 7e-100});
+  Double Mean = 0, Var = 0;
+  x->MeanVar(1, 4, Mean, Var);
+  EXPECT_NEAR(Var, 20.75 / 3 * 1e-200, 1e-214);
+}
+
+}  // namespace
+}  // namespace kyt
