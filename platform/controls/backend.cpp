@@ -166,10 +166,15 @@ void Compose(TBitmap& Dest, const TWinControl& W, TPoint Offset, const TRect& Cl
                 s->ScanLine(y - Offset.Y) + static_cast<std::size_t>(area.Left - Offset.X) * 4,
                 bytes);
   }
+  // Child windows lie in the client area.
+  const TRect client = W.ClientArea();
+  const TRect inner = IntersectRect(area, {Offset.X + client.Left, Offset.Y + client.Top,
+                                           Offset.X + client.Right, Offset.Y + client.Bottom});
   for (TControl* c : TControlAccess::Children(W)) {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w == nullptr || !w->Visible()) continue;
-    Compose(Dest, *w, {Offset.X + w->Left(), Offset.Y + w->Top()}, area);
+    Compose(Dest, *w, {Offset.X + client.Left + w->Left(), Offset.Y + client.Top + w->Top()},
+            inner);
   }
 }
 

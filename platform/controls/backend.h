@@ -53,8 +53,9 @@ class TBackend {
  public:
   virtual ~TBackend() = default;
 
-  // ---- windows (Bounds: screen coordinates for top-level windows, the parent's client
-  // coordinates for child windows, empty for hidden ones) ----
+  // ---- windows (Bounds: screen coordinates for top-level windows; for child windows the
+  // parent window's coordinates, that is the parent's client coordinates moved by the parent's
+  // ClientOffset (its border and bars lie before its client area); empty for hidden ones) ----
   virtual void CreateWindow(HWND Wnd, TWindowKind Kind, HWND Parent, const TRect& Bounds) = 0;
   virtual void DestroyWindow(HWND Wnd) = 0;
   virtual void MoveWindow(HWND Wnd, const TRect& Bounds) = 0;

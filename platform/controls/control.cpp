@@ -4,6 +4,7 @@
 
 #include "platform/controls/framework_state.h"
 #include "platform/controls/menus.h"
+#include "platform/graphics/canvas_raster.h"
 
 namespace kyt {
 
@@ -60,7 +61,12 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   FWidth = AWidth;
   FHeight = AHeight;
   BoundsChanged(old);
-  if (resized) Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(FWidth, FHeight));
+  if (resized) {
+    const TRect client = ClientArea();
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+      w->FClientSize = {client.Width(), client.Height()};
+    Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(client.Width(), client.Height()));
+  }
   RequestAlign();
 }
 
@@ -69,11 +75,13 @@ void TControl::BoundsChanged(const TRect& Old) {
   if (auto* w = dynamic_cast<TWinControl*>(this)) {
     if (w->FHandle != 0) {
       if (w->FSurface->Width() != FWidth || w->FSurface->Height() != FHeight) {
+        detail::CaretSurfaceReset(w->FHandle);
         w->FSurface->SetSize(FWidth, FHeight);
         w->FSurfaceCanvas->SetTarget(w->FSurface.get());
+        w->PlaceCanvas();
         w->Invalidate();
       }
-      TFramework::Get().Backend().MoveWindow(w->FHandle, BoundsRect());
+      TFramework::Get().Backend().MoveWindow(w->FHandle, detail::WindowRectInParent(*w));
     }
   } else if (auto* g = dynamic_cast<TGraphicControl*>(this);
              g != nullptr && g->FPrivateSurface && FParent == nullptr) {
@@ -85,8 +93,28 @@ void TControl::BoundsChanged(const TRect& Old) {
   }
 }
 
+void TControl::AdjustClientRect(TRect&) const {}
+
+TRect TControl::ClientArea() const {
+  TRect r{0, 0, FWidth, FHeight};
+  AdjustClientRect(r);
+  r.Right = std::max(r.Right, r.Left);
+  r.Bottom = std::max(r.Bottom, r.Top);
+  return r;
+}
+
+TRect TControl::ClientRect() const {
+  const TRect r = ClientArea();
+  return {0, 0, r.Width(), r.Height()};
+}
+
+TPoint TControl::ClientOffset() const {
+  return ClientArea().TopLeft();
+}
+
 TPoint TControl::ClientOrigin() const {
-  TPoint p{FLeft, FTop};
+  const TPoint offset = ClientOffset();
+  TPoint p{FLeft + offset.X, FTop + offset.Y};
   if (FParent != nullptr) {
     const TPoint o = FParent->ClientOrigin();
     p.X += o.X;
@@ -211,6 +239,22 @@ void TControl::ParentShowHintChanged() {
   NotifyChildren(&TControl::ParentShowHintChanged);
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  FBiDiMode = Value;
+  FParentBiDiMode = false;
+  NotifyChildren(&TControl::ParentBiDiModeChanged);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  SetParentFlag(FParentBiDiMode, Value, &TControl::ParentBiDiModeChanged);
+}
+
+void TControl::ParentBiDiModeChanged() {
+  if (!FParentBiDiMode || FParent == nullptr) return;
+  FBiDiMode = FParent->FBiDiMode;
+  NotifyChildren(&TControl::ParentBiDiModeChanged);
+}
+
 void TControl::SetCursor(TCursor Value) {
   if (Value == FCursor) return;
   FCursor = Value;
@@ -299,19 +343,11 @@ void TControl::Release() {
 // ---- message dispatch ---------------------------------------------------------------------
 
 void TControl::WndProc(TMessage& Message) {
+  if (IsMouseMessage(Message.Msg)) {
+    HandleMouseMessage(Message);
+    return;
+  }
   switch (Message.Msg) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-      HandleMouseMessage(Message);
-      return;
     case WM_MOUSEWHEEL: {
       TWMMouseWheel w(Message);
       if (DoMouseWheel(KeysToShiftState(w.Keys()), w.WheelDelta(), w.Pos())) {
@@ -470,9 +506,12 @@ TCanvas& TGraphicControl::Canvas() {
     FCanvas->Font().Assign(&Font());
   }
   if (FParent != nullptr) {
+    // The parent's client area, in the parent's window: the control draws in its part of it.
+    const TRect area = FParent->ClientArea();
     FCanvas->SetTarget(&FParent->Surface());
-    FCanvas->SetOrigin({FLeft, FTop});
-    FCanvas->SetClipRect(FPainting ? FPaintClip : ClientRect());
+    FCanvas->SetOrigin({area.Left + FLeft, area.Top + FTop});
+    const TRect inParent{-FLeft, -FTop, area.Width() - FLeft, area.Height() - FTop};
+    FCanvas->SetClipRect(FPainting ? FPaintClip : IntersectRect(ClientRect(), inParent));
   } else {
     if (!FPrivateSurface) {
       FPrivateSurface = std::make_unique<TBitmap>(FWidth, FHeight);

@@ -14,7 +14,31 @@
 // TCustomControl  a windowed control that paints itself in Paint on its Canvas.
 //
 // Coordinates are pixels; a control's Left and Top are in its parent's client coordinates (for
-// a form: screen coordinates), its client area starts at (0, 0) and has the control's size.
+// a form: screen coordinates). Its client area starts at (0, 0) of its client coordinates. A
+// graphic control's client area is its whole rectangle; a windowed control's is what remains
+// of its rectangle when AdjustClientRect has taken off the non-client parts: the border
+// (BorderStyle bsSingle: 2 pixels with Ctl3D, 1 without), the bevel edges (BevelKind not
+// bkNone: BevelWidth per edge that is not bvNone), BorderWidth and the shown scroll bars (16
+// pixels each, on the right and at the bottom). A windowed control's surface covers its whole
+// rectangle (window coordinates, the client area at ClientOffset); its canvas draws in client
+// coordinates, clipped to the client area, and its child windows lie in its client area.
+//
+// Scroll bars. A windowed control has a horizontal and a vertical bar (SB_HORZ, SB_VERT), each
+// shown or hidden by the control (ShowScrollBar) and holding a range, a page and a position
+// (SetScrollInfo). The framework draws the shown bars after Paint: an arrow button of 16 x 16
+// pixels at each end and a thumb between them, whose length is the page's share of the track
+// (at least 8 pixels; 16 without a page), or no thumb when the range is no longer than the
+// page. It turns the user's input into WM_HSCROLL / WM_VSCROLL messages to the control (see
+// messages.h): a press on an arrow gives SB_LINEUP / SB_LINEDOWN, a press on the track beside
+// the thumb SB_PAGEUP / SB_PAGEDOWN, each repeated while the button is held (first after
+// 350 ms, then every 50 ms on the backend's clock; a page repeats only while the thumb has not
+// reached the pointer); dragging the thumb gives SB_THUMBTRACK with the position under the
+// pointer at every move and SB_THUMBPOSITION at the release; every release ends with
+// SB_ENDSCROLL. The bar does not move by itself: the control handles the message and sets the
+// position it scrolled to (during a drag the thumb follows the pointer). A wheel turn that the
+// control's DoMouseWheel did not handle scrolls its shown vertical bar (else its horizontal
+// bar) by three lines per notch (SB_LINEUP / SB_LINEDOWN, then SB_ENDSCROLL); without a bar it
+// goes to the parent. Presses on a bar reach neither MouseDown nor Click.
 //
 // Life cycle. A control is a TComponent: its owner deletes it (or the caller, through a
 // std::unique_ptr, when it has none). Deleting a parent does not delete its children: they lose
@@ -53,8 +77,14 @@
 // Focus. SetFocus makes a control its form's active control and, when the form is active, the
 // focused control: the control losing the focus gets WM_KILLFOCUS, the one getting it
 // WM_SETFOCUS; then, when the form's active control changed, the old one's OnExit and the new
-// one's OnEnter fire. Hiding, disabling or removing the focused control leaves the focus to
-// its form.
+// one's OnEnter fire. A handler of WM_KILLFOCUS may move the focus on (the later move wins: the
+// control that was to get the focus then gets WM_KILLFOCUS instead of WM_SETFOCUS). Hiding,
+// disabling, removing, deleting or releasing the focused control leaves the focus to its form.
+//
+// Dragging and docking: the properties and events below (DragMode, DragCursor, DragKind,
+// OnStartDrag, OnDragOver, OnDragDrop, OnEndDrag, OnStartDock, OnEndDock) are stored for the
+// controls and forms that publish them; the framework runs no drag or dock loop and fires none
+// of these events.
 #pragma once
 
 #include <memory>
@@ -72,6 +102,70 @@ class TForm;
 class TPopupMenu;
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// Border styles of forms (the window frame) and, bsNone and bsSingle, of windowed controls
+// (TBorderStyle: a border drawn by the framework around the client area).
+enum TFormBorderStyle : std::uint8_t {
+  bsNone,
+  bsSingle,
+  bsSizeable,
+  bsDialog,
+  bsToolWindow,
+  bsSizeToolWin
+};
+using TBorderStyle = TFormBorderStyle;
+
+// Bevels: a lowered or raised edge, or a blank one (bvSpace); the kind of a windowed control's
+// bevel frame (bkNone: none; the others draw the inner and outer edges, bkFlat in flat lines).
+enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind : std::uint8_t { bkNone, bkTile, bkSoft, bkFlat };
+using TBevelWidth = Integer;
+using TBorderWidth = Integer;
+
+// Reading order (stored; the controls lay out left to right whatever it says).
+enum TBiDiMode : std::uint8_t {
+  bdLeftToRight,
+  bdRightToLeft,
+  bdRightToLeftNoAlign,
+  bdRightToLeftReadingOnly
+};
+using THelpContext = Integer;
+
+// Which scroll bars a control shows.
+enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// The thickness of a scroll bar and the side of its arrow buttons, in pixels.
+inline constexpr Integer ScrollBarSize = 16;
+
+// The state of a window's scroll bar: the range Min .. Max, the page (how much of the range is
+// in view, 0 = no page) and the position, Min .. Max - max(Page - 1, 0). TrackPos is where the
+// user drags the thumb to (equal to Pos while no drag runs).
+struct TScrollInfo {
+  Integer Min = 0;
+  Integer Max = 100;
+  Integer Page = 0;
+  Integer Pos = 0;
+  Integer TrackPos = 0;
+};
+
+// Dragging and docking (stored only, see above).
+enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
+enum TDragKind : std::uint8_t { dkDrag, dkDock };
+enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+class TDragObject : public TObject {
+ public:
+  KYT_CLASSNAME(TDragObject)
+};
+class TDragDockObject : public TDragObject {
+ public:
+  KYT_CLASSNAME(TDragDockObject)
+};
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+using TStartDockEvent = std::function<void(TObject* Sender, TDragDockObject*& DragObject)>;
 
 enum TAnchorKind : std::uint8_t { akLeft, akTop, akRight, akBottom };
 using TAnchors = Set<TAnchorKind, 4>;
@@ -134,7 +228,8 @@ using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, 
 
 namespace detail {
 struct TControlAccess;
-}
+struct TWindowScrollBars;
+}  // namespace detail
 
 class TControl : public TComponent {
  public:
@@ -161,9 +256,15 @@ class TControl : public TComponent {
   virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
   void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
-  Integer ClientWidth() const { return FWidth; }
-  Integer ClientHeight() const { return FHeight; }
-  TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
+  // The client area (see the top of this header): its size, its rectangle in client
+  // coordinates ((0, 0) at its top-left corner) and its top-left corner in the control's own
+  // rectangle (window coordinates).
+  Integer ClientWidth() const { return ClientArea().Width(); }
+  Integer ClientHeight() const { return ClientArea().Height(); }
+  TRect ClientRect() const;
+  TPoint ClientOffset() const;
+  // The client area in window coordinates.
+  TRect ClientArea() const;
   // Screen position of the client area's top-left corner, and conversions.
   TPoint ClientOrigin() const;
   TPoint ClientToScreen(TPoint P) const;
@@ -219,6 +320,27 @@ class TControl : public TComponent {
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
   TStyleElements StyleElements() const { return FStyleElements; }
   void SetStyleElements(TStyleElements Value) { FStyleElements = Value; }
+  // Reading order; with ParentBiDiMode it follows the parent's.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  THelpContext HelpContext() const { return FHelpContext; }
+  void SetHelpContext(THelpContext Value) { FHelpContext = Value; }
+
+  // ---- dragging and docking (stored only) ----
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  TStartDragEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
   // ---- painting ----
   virtual void Invalidate();
@@ -288,6 +410,12 @@ class TControl : public TComponent {
   void SetCaption(const String& Value);
   // Called after the caption changed.
   virtual void TextChanged() {}
+  // Takes the non-client parts off Rect, which holds the control's rectangle in window
+  // coordinates ((0, 0, Width, Height)); what remains is the client area (see the top of this
+  // header). The default takes nothing off; TWinControl takes off its border, bevels, border
+  // width and shown scroll bars. An override calls the base and may take off more. Whatever
+  // it depends on must call TWinControl::ClientAreaChanged when it changes.
+  virtual void AdjustClientRect(TRect& Rect) const;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -306,6 +434,9 @@ class TControl : public TComponent {
   void ParentFontChanged();
   void ParentColorChanged();
   void ParentShowHintChanged();
+  void ParentBiDiModeChanged();
+  // Hook for TWinControl: a parent's Ctl3D changed.
+  virtual void ParentCtl3DChanged() {}
   void HandleMouseMessage(TMessage& Message);
   void HandleContextMenu(TMessage& Message);
   void RequestAlign();
@@ -329,6 +460,12 @@ class TControl : public TComponent {
   TPopupMenu* FPopupMenu = nullptr;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TStyleElements FStyleElements{seFont, seClient, seBorder};
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
+  THelpContext FHelpContext = 0;
+  TDragMode FDragMode = dmManual;
+  TCursor FDragCursor = crDrag;
+  TDragKind FDragKind = dkDrag;
   String FCaption;
   bool FClicked = false;       // a left press started a click
   Integer FDispatchDepth = 0;  // messages of this control being handled
@@ -410,6 +547,52 @@ class TWinControl : public TControl {
   void Invalidate() override;
   void Update() override;
 
+  // ---- border and appearance ----
+  // The border around the client area: bsNone, or bsSingle (any other value draws as
+  // bsSingle; forms have the window frame instead and ignore it).
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // Blank pixels between the border (and bevels) and the client area, in the control's
+  // colour; negative values are stored as 0.
+  TBorderWidth BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(TBorderWidth Value);
+  // The bevel frame inside the border (BevelKind bkNone: none): an outer and an inner edge of
+  // BevelWidth pixels each (values below 1 are stored as 1) unless bvNone.
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value);
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value);
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value);
+  TBevelWidth BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(TBevelWidth Value);
+  // Three-dimensional look of the border (bsSingle: a 2-pixel sunken edge with Ctl3D, a
+  // 1-pixel line without); with ParentCtl3D it follows the parent's (setting Ctl3D clears it).
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value);
+  // Stored: painting always goes to the off-screen surface first.
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+
+  // ---- scroll bars (see the top of this header) ----
+  // Bar is SB_HORZ or SB_VERT (ShowScrollBar also takes SB_BOTH); other values raise
+  // EInvalidOperation "Invalid scroll bar".
+  bool ScrollBarShown(Integer Bar) const;
+  // Shows or hides a bar; the client area changes with it.
+  void ShowScrollBar(Integer Bar, bool Show);
+  TScrollInfo GetScrollInfo(Integer Bar) const;
+  // Sets range, page and position (TrackPos is ignored): Max below Min becomes Min, a
+  // negative page 0, a page above the range's length that length, and the position is kept
+  // within Min .. Max - max(Page - 1, 0); the bar is redrawn.
+  void SetScrollInfo(Integer Bar, const TScrollInfo& Info);
+  Integer GetScrollPos(Integer Bar) const;
+  // Sets the position (kept within the range as above); returns the previous one.
+  Integer SetScrollPos(Integer Bar, Integer Pos);
+  // Whether the bar's range is longer than its page, so that it can scroll.
+  bool ScrollBarEnabled(Integer Bar) const;
+
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
@@ -445,6 +628,17 @@ class TWinControl : public TControl {
   // Paints the client area (after the background): the default paints nothing.
   virtual void PaintWindow() {}
   void FontChanged() override;
+  void AdjustClientRect(TRect& Rect) const override;
+  // Marks part of the client area (client coordinates) for painting at the next
+  // ProcessMessages.
+  void InvalidateRect(const TRect& Rect);
+  // Tells the control that its client area may have changed (a property AdjustClientRect reads
+  // changed): the canvas, the child windows and the aligned children follow, WM_SIZE is sent
+  // when the client size changed, and the whole window is repainted.
+  void ClientAreaChanged();
+  // A wheel turn DoMouseWheel did not handle: the default scrolls the shown vertical bar (else
+  // the horizontal one) by three lines per notch and gives true; false when no bar can scroll.
+  virtual bool DoScrollWheel(Integer WheelDelta);
 
   // The surface and a canvas on it (the handle is created when needed).
   TBitmap& Surface();
@@ -461,9 +655,21 @@ class TWinControl : public TControl {
   void RemoveFocusInside();
   bool DoKey(TWMKey& Message, bool Up);
   void DestroyHandle();
-  void InvalidateRect(const TRect& Rect);
   void PaintHandler();
+  void PaintNonClient();
   void SelectNextFrom(TWinControl* Current, bool GoForward);
+  // The canvas's origin and clip follow the client area.
+  void PlaceCanvas();
+  // Marks the non-client parts (border, bars) for painting.
+  void InvalidateNonClient();
+  void ParentCtl3DChanged() override;
+  void PaintClient(const TRect& Update);
+  // Scroll bars: input on a bar (true when the message was the bar's or fell outside the
+  // client area), the end of a drag or auto-repeat, a tick of the auto-repeat.
+  bool ScrollBarMouse(TMessage& Message);
+  void EndScrollTracking(bool Notify);
+  void ScrollTrackingTick();
+  detail::TWindowScrollBars& Bars() const;
 
   HWND FHandle = 0;
   std::vector<TControl*> FControls;
@@ -472,9 +678,21 @@ class TWinControl : public TControl {
   std::unique_ptr<TCanvas> FSurfaceCanvas;
   bool FInvalid = false;
   TRect FInvalidRect;
+  bool FNonClientInvalid = false;
   bool FAligning = false;
   bool FDestroying = false;
   bool FTabStop = false;
+  TBorderStyle FBorderStyle = bsNone;
+  TBorderWidth FBorderWidth = 0;
+  TBevelCut FBevelInner = bvRaised;
+  TBevelCut FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  TBevelWidth FBevelWidth = 1;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  bool FDoubleBuffered = false;
+  TSize FClientSize{-1, -1};  // the client size last announced by WM_SIZE
+  mutable std::unique_ptr<detail::TWindowScrollBars> FScrollBars;
 };
 
 class TCustomControl : public TWinControl {

@@ -27,6 +27,7 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
   FParentFont = false;
   FColor = clBtnFace;
   FControlStyle.Include(csAcceptsControls);
+  SetBorderStyle(bsSizeable);
   SetBounds(0, 0, 320, 240);
   const UInt64 me = TFramework::SerialOf(this);
   FormList().push_back(me);
@@ -62,6 +63,10 @@ void TForm::TextChanged() {
 void TForm::CreateWnd() {
   TCustomControl::CreateWnd();
   TFramework::Get().Backend().SetWindowCaption(Handle(), Caption());
+}
+
+void TForm::AdjustClientRect(TRect&) const {
+  // The window frame lies outside the form's rectangle: the client area is all of it.
 }
 
 TWinControl* TForm::ActiveControl() const {

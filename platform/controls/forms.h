@@ -20,15 +20,6 @@
 
 namespace kyt {
 
-enum TFormBorderStyle : std::uint8_t {
-  bsNone,
-  bsSingle,
-  bsSizeable,
-  bsDialog,
-  bsToolWindow,
-  bsSizeToolWin
-};
-
 // Where a form appears when shown: poDesigned at its Left and Top; the centred kinds centre it
 // on the screen (poScreenCenter, poDesktopCenter), on the main form (poMainFormCenter) or on
 // the form that owns it (poOwnerFormCenter; the screen when there is none). The desktop has no
@@ -58,8 +49,8 @@ class TForm : public TCustomControl {
 
   using TControl::Caption;
   using TControl::SetCaption;
-  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TFormBorderStyle Value) { FBorderStyle = Value; }
+  // BorderStyle (bsSizeable for a form) names the window frame, which the backend draws: a
+  // form's client area is its whole rectangle.
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
   // With KeyPreview the form's KeyDown, KeyPress and KeyUp (and its OnKeyDown ...) see every
@@ -110,6 +101,7 @@ class TForm : public TCustomControl {
  protected:
   void TextChanged() override;
   void CreateWnd() override;
+  void AdjustClientRect(TRect& Rect) const override;
 
  private:
   friend struct detail::TControlAccess;
@@ -117,7 +109,6 @@ class TForm : public TCustomControl {
   void Activate();
   // Takes the focus and the active control away from W and its children.
   void Defocus(TWinControl* W);
-  TFormBorderStyle FBorderStyle = bsSizeable;
   TPosition FPosition = poDesigned;
   bool FKeyPreview = false;
   TModalResult FModalResult = mrNone;

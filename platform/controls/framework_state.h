@@ -36,11 +36,24 @@ struct TControlAccess {
     F.KeyPress(Key);
     return Key == 0;
   }
+  static TCanvas& SurfaceCanvas(TWinControl& C) { return C.SurfaceCanvas(); }
   static void ActivateForm(TForm& F) { F.Activate(); }
   static void Defocus(TForm& F, TWinControl* W) { F.Defocus(W); }
   static void SetActiveSerial(TForm& F, UInt64 S) { F.FActiveSerial = S; }
   static UInt64 ActiveSerial(const TForm& F) { return F.FActiveSerial; }
 };
+
+// A window's rectangle in its parent's window (the parent's client offset included), or on
+// the screen for a window without a parent: what the backend is told.
+TRect WindowRectInParent(const TWinControl& W);
+
+// The caret's part in painting and in the life of windows (caret.cpp): it is taken off the
+// surface before the owner repaints and put back after; a resized surface has lost it; a
+// destroyed window loses it.
+void CaretBeforePaint(HWND Wnd);
+void CaretAfterPaint(HWND Wnd);
+void CaretSurfaceReset(HWND Wnd);
+void CaretWindowDestroyed(HWND Wnd);
 
 // Counts a control as being in a message handler for the guard's lifetime, so that a Release
 // waits for it.
@@ -155,6 +168,10 @@ class TFramework {
   TWinControl* FocusedControl() const;
   // Moves the actual focus (WM_KILLFOCUS / WM_SETFOCUS).
   void SetFocusedControl(TWinControl* C);
+  // W is being deleted: when it holds the focus or its form's active control (itself or a
+  // child), the form takes them over (the form gets WM_SETFOCUS when it is active); W gets no
+  // message.
+  void DropFocusOfDying(TWinControl* W);
   // Forms in z-order (front last), the modal stack.
   std::vector<UInt64> FormOrder;
   std::vector<UInt64> ModalStack;

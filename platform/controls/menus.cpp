@@ -13,6 +13,18 @@ TMenuItem::~TMenuItem() {
   if (FParent != nullptr) FParent->Remove(this);
 }
 
+TBitmap& TMenuItem::Bitmap() {
+  if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
+  return *FBitmap;
+}
+
+void TMenuItem::SetBitmap(const TBitmap* Value) {
+  if (Value == FBitmap.get()) return;
+  auto copy = std::make_unique<TBitmap>();
+  if (Value != nullptr) copy->Assign(const_cast<TBitmap*>(Value));
+  FBitmap = std::move(copy);
+}
+
 TMenuItem* TMenuItem::Items(Integer Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(u"Menu index out of range");
   return FItems[static_cast<std::size_t>(Index)];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/classes/classes.h"
+#include "platform/graphics/bitmap.h"
 
 namespace kyt {
 
@@ -26,6 +27,10 @@ class TMenuItem : public TComponent {
   void SetVisible(bool Value) { FVisible = Value; }
   bool Checked() const { return FChecked; }
   void SetChecked(bool Value) { FChecked = Value; }
+  // The picture shown beside the caption, owned by the item (made empty on first use); setting
+  // it copies Value (nullptr empties it).
+  TBitmap& Bitmap();
+  void SetBitmap(const TBitmap* Value);
 
   // Sub-items (0-based); EListError "Menu index out of range" outside.
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
@@ -50,9 +55,14 @@ class TMenuItem : public TComponent {
   bool FEnabled = true;
   bool FVisible = true;
   bool FChecked = false;
+  std::unique_ptr<TBitmap> FBitmap;
   TMenuItem* FParent = nullptr;
   std::vector<TMenuItem*> FItems;
 };
+
+// Where a popup menu lies relative to the point it pops up at: its left edge, its right edge
+// or its middle there.
+enum TPopupAlignment : std::uint8_t { paLeft, paRight, paCenter };
 
 class TPopupMenu : public TComponent {
  public:
@@ -65,6 +75,8 @@ class TPopupMenu : public TComponent {
   // Whether a right-button release over a control whose PopupMenu this is pops it up.
   bool AutoPopup() const { return FAutoPopup; }
   void SetAutoPopup(bool Value) { FAutoPopup = Value; }
+  TPopupAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
   // The control the menu last popped up for (set before OnPopup fires).
   TComponent* PopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(TComponent* Value);
@@ -81,6 +93,7 @@ class TPopupMenu : public TComponent {
  private:
   std::unique_ptr<TMenuItem> FItems;
   bool FAutoPopup = true;
+  TPopupAlignment FAlignment = paLeft;
   TComponent* FPopupComponent = nullptr;
   TPoint FPopupPoint;
 };

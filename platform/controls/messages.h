@@ -39,8 +39,13 @@ inline constexpr UINT WM_CONTEXTMENU = 0x007B;  // LParam: screen position
 inline constexpr UINT WM_GETDLGCODE = 0x0087;   // Result: DLGC_ flags
 inline constexpr UINT WM_KEYDOWN = 0x0100;      // WParam virtual key, LParam key data
 inline constexpr UINT WM_KEYUP = 0x0101;
-inline constexpr UINT WM_CHAR = 0x0102;       // WParam the character
-inline constexpr UINT WM_TIMER = 0x0113;      // WParam the timer's identifier
+inline constexpr UINT WM_CHAR = 0x0102;   // WParam the character
+inline constexpr UINT WM_TIMER = 0x0113;  // WParam the timer's identifier
+// Scroll bar input (see TWMScroll): WParam the SB_ code in its low word and, for SB_THUMBTRACK
+// and SB_THUMBPOSITION, the 32-bit thumb position in bits 16 to 47; LParam 0 for the window's
+// own bars.
+inline constexpr UINT WM_HSCROLL = 0x0114;
+inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;  // WParam MK_ flags, LParam client position
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -54,6 +59,10 @@ inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 // WParam: MK_ flags in the low word, the signed wheel delta in the high word; LParam: screen
 // position.
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// Whether Msg is a pointer move or a button message (WM_MOUSEMOVE .. WM_MBUTTONDBLCLK).
+constexpr bool IsMouseMessage(UINT Msg) {
+  return Msg >= WM_MOUSEMOVE && Msg <= WM_MBUTTONDBLCLK;
+}
 inline constexpr UINT WM_USER = 0x0400;
 
 // Messages of the control framework itself (no window-system meaning).
@@ -75,6 +84,19 @@ inline constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 inline constexpr UINT CN_KEYUP = CN_BASE + WM_KEYUP;
 
 inline constexpr WPARAM SIZE_RESTORED = 0;
+
+// ---- scroll bars ----------------------------------------------------------------------------
+// The bars of a window (SB_BOTH: both at once).
+inline constexpr Integer SB_HORZ = 0;
+inline constexpr Integer SB_VERT = 1;
+inline constexpr Integer SB_BOTH = 3;
+// What the user did to a scroll bar (WM_HSCROLL, WM_VSCROLL): a line or a page towards the
+// start or the end (an arrow, the track beside the thumb), the thumb dragged (every move) and
+// released, the start or the end, and the end of the input (after every release).
+inline constexpr Word SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1,
+                      SB_PAGEUP = 2, SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3,
+                      SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
+                      SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8;
 
 // ---- WM_GETDLGCODE answers ------------------------------------------------------------------
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
@@ -217,6 +239,21 @@ class TWMSize : public TMessageView {
   Integer Width() const { return LoWord(Message().LParam); }
   Integer Height() const { return HiWord(Message().LParam); }
 };
+
+// WM_HSCROLL and WM_VSCROLL: the SB_ code and, for the thumb codes, the position.
+class TWMScroll : public TMessageView {
+ public:
+  using TMessageView::TMessageView;
+  Word ScrollCode() const { return LoWord(Message().WParam); }
+  Integer Pos() const {
+    return static_cast<Integer>(static_cast<std::uint32_t>(Message().WParam >> 16));
+  }
+};
+// The WParam of a scroll message.
+static_assert(sizeof(WPARAM) >= 8, "scroll messages carry a 32-bit position above the code");
+constexpr WPARAM MakeScrollWParam(Word Code, Integer Pos = 0) {
+  return static_cast<WPARAM>(Code) | (static_cast<WPARAM>(static_cast<std::uint32_t>(Pos)) << 16);
+}
 
 // ---- window functions -----------------------------------------------------------------------
 

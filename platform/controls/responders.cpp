@@ -14,6 +14,8 @@ struct TResponders {
   TPopupResponder Popup;
   TLoopResponder Loop;
   TFileDialogResponder FileDialog;
+  TOpenDialogResponder OpenDialog;
+  TColorDialogResponder ColorDialog;
 };
 
 TResponders& Responders() {
@@ -51,6 +53,13 @@ TFileDialogResponder SetFileDialogResponder(TFileDialogResponder Responder) {
   return Exchange(&TResponders::FileDialog, std::move(Responder));
 }
 
+TOpenDialogResponder SetOpenDialogResponder(TOpenDialogResponder Responder) {
+  return Exchange(&TResponders::OpenDialog, std::move(Responder));
+}
+TColorDialogResponder SetColorDialogResponder(TColorDialogResponder Responder) {
+  return Exchange(&TResponders::ColorDialog, std::move(Responder));
+}
+
 TModalResponder ModalResponder() {
   return Read(&TResponders::Modal);
 }
@@ -62,6 +71,12 @@ TLoopResponder LoopResponder() {
 }
 TFileDialogResponder FileDialogResponder() {
   return Read(&TResponders::FileDialog);
+}
+TOpenDialogResponder OpenDialogResponder() {
+  return Read(&TResponders::OpenDialog);
+}
+TColorDialogResponder ColorDialogResponder() {
+  return Read(&TResponders::ColorDialog);
 }
 
 }  // namespace kyt

@@ -15,6 +15,9 @@
 //   input or advance the clock. Without one nothing happens until the loop limit is reached.
 // - File dialog responder: works on a TFileSaveDialog while it is shown and accepts (true)
 //   or cancels (false), see dialogs.h. Without one every dialog is cancelled.
+// - Open dialog and colour dialog responders: the same for a TOpenDialog (it may set the file
+//   name and the filter index) and a TColorDialog (it may set the colour), see dialogs.h.
+//   Without one the dialog is cancelled.
 #pragma once
 
 #include <functional>
@@ -27,22 +30,30 @@ namespace kyt {
 class TForm;
 class TPopupMenu;
 class TFileSaveDialog;
+class TOpenDialog;
+class TColorDialog;
 
 using TModalResponder = std::function<void(TForm& Form)>;
 using TPopupResponder = std::function<void(TPopupMenu& Menu, TPoint ScreenPos)>;
 using TLoopResponder = std::function<void(Integer Round)>;
 using TFileDialogResponder = std::function<bool(TFileSaveDialog& Dialog)>;
+using TOpenDialogResponder = std::function<bool(TOpenDialog& Dialog)>;
+using TColorDialogResponder = std::function<bool(TColorDialog& Dialog)>;
 
 TModalResponder SetModalResponder(TModalResponder Responder);
 TPopupResponder SetPopupResponder(TPopupResponder Responder);
 TLoopResponder SetLoopResponder(TLoopResponder Responder);
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder Responder);
+TOpenDialogResponder SetOpenDialogResponder(TOpenDialogResponder Responder);
+TColorDialogResponder SetColorDialogResponder(TColorDialogResponder Responder);
 
 // The installed responders (for the code that asks them).
 TModalResponder ModalResponder();
 TPopupResponder PopupResponder();
 TLoopResponder LoopResponder();
 TFileDialogResponder FileDialogResponder();
+TOpenDialogResponder OpenDialogResponder();
+TColorDialogResponder ColorDialogResponder();
 
 // Installs a responder for the rest of a scope and puts the previous one back at its end.
 template <class Responder, Responder (*Set)(Responder)>
@@ -60,5 +71,8 @@ using TScopedModalResponder = TScopedResponder<TModalResponder, SetModalResponde
 using TScopedPopupResponder = TScopedResponder<TPopupResponder, SetPopupResponder>;
 using TScopedLoopResponder = TScopedResponder<TLoopResponder, SetLoopResponder>;
 using TScopedFileDialogResponder = TScopedResponder<TFileDialogResponder, SetFileDialogResponder>;
+using TScopedOpenDialogResponder = TScopedResponder<TOpenDialogResponder, SetOpenDialogResponder>;
+using TScopedColorDialogResponder =
+    TScopedResponder<TColorDialogResponder, SetColorDialogResponder>;
 
 }  // namespace kyt

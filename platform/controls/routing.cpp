@@ -29,12 +29,16 @@ bool Inside(const TRect& R, TPoint P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
 
-// The deepest control at a client point of W (W itself when no child is there).
+// The deepest control at a client point of W (W itself when no child is there, or when the
+// point lies in W's non-client parts).
 TControl* DeepestAt(TWinControl& W, TPoint P) {
+  if (!Inside(W.ClientRect(), P)) return &W;
   TControl* c = W.ControlAtPos(P, false, true);
   if (c == nullptr) return &W;
-  if (auto* w = dynamic_cast<TWinControl*>(c))
-    return DeepestAt(*w, {P.X - c->Left(), P.Y - c->Top()});
+  if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    const TPoint o = w->ClientOffset();
+    return DeepestAt(*w, {P.X - c->Left() - o.X, P.Y - c->Top() - o.Y});
+  }
   return c;
 }
 
@@ -262,6 +266,17 @@ void TFramework::SetFocusedControl(TWinControl* C) {
   const HWND newWnd = C != nullptr ? C->Handle() : 0;
   if (old != nullptr) SendTo(old, WM_KILLFOCUS, newWnd, 0);
   if (C != nullptr && FocusedControl() == C) SendTo(C, WM_SETFOCUS, oldWnd, 0);
+}
+
+void TFramework::DropFocusOfDying(TWinControl* W) {
+  TForm* form = GetParentForm(W);
+  if (form == nullptr || form == W) return;
+  if (TWinControl* a = form->ActiveControl(); a != nullptr && W->ContainsControl(a))
+    TControlAccess::SetActiveSerial(*form, 0);
+  TWinControl* f = FocusedControl();
+  if (f == nullptr || !W->ContainsControl(f)) return;
+  FFocus = 0;
+  if (form->Active()) SetFocusedControl(form);
 }
 
 TForm* TFramework::ActiveForm() const {

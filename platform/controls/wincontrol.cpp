@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/controls/framework_state.h"
+#include "platform/controls/scrollbar_state.h"
 #include "platform/graphics/canvas_raster.h"
 
 namespace kyt {
@@ -51,6 +52,13 @@ void TWinControl::HandleNeeded() {
   CreateWnd();
 }
 
+TRect detail::WindowRectInParent(const TWinControl& W) {
+  const TRect r = W.BoundsRect();
+  if (W.Parent() == nullptr) return r;
+  const TPoint o = W.Parent()->ClientOffset();
+  return Offset(r, o.X, o.Y);
+}
+
 void TWinControl::CreateWnd() {
   if (FHandle != 0) return;
   TFramework& fw = TFramework::Get();
@@ -58,9 +66,11 @@ void TWinControl::CreateWnd() {
   auto surface = std::make_unique<TBitmap>(FWidth, FHeight);
   auto canvas = std::make_unique<TCanvas>(surface.get());
   canvas->Font().Assign(&Font());
-  FHandle = fw.NewWindow(parent != 0 ? wkChild : wkTopLevel, parent, {}, this, BoundsRect());
+  FHandle = fw.NewWindow(parent != 0 ? wkChild : wkTopLevel, parent, {}, this,
+                         detail::WindowRectInParent(*this));
   FSurface = std::move(surface);
   FSurfaceCanvas = std::move(canvas);
+  PlaceCanvas();
   // Drawing outside a repaint is shown as well: the window is presented when the current
   // message is finished.
   FSurface->OnChange = [this](TObject*) { TFramework::Get().NotePresent(FHandle); };
@@ -71,8 +81,11 @@ void TWinControl::CreateWnd() {
 void TWinControl::DestroyWnd() {
   if (FHandle == 0) return;
   const HWND h = FHandle;
+  EndScrollTracking(false);
+  detail::CaretWindowDestroyed(h);
   FHandle = 0;
   FInvalid = false;
+  FNonClientInvalid = false;
   FSurfaceCanvas.reset();
   FSurface.reset();
   TFramework::Get().DeleteWindow(h);
@@ -107,6 +120,12 @@ TCanvas& TWinControl::SurfaceCanvas() {
   return *FSurfaceCanvas;
 }
 
+void TWinControl::PlaceCanvas() {
+  if (!FSurfaceCanvas) return;
+  FSurfaceCanvas->SetOrigin(ClientOffset());
+  FSurfaceCanvas->SetClipRect(ClientRect());
+}
+
 void TWinControl::FontChanged() {
   if (FSurfaceCanvas) FSurfaceCanvas->Font().Assign(&Font());
   TControl::FontChanged();
@@ -136,6 +155,8 @@ void TWinControl::InsertControl(TControl* Control) {
   Control->ParentFontChanged();
   Control->ParentColorChanged();
   Control->ParentShowHintChanged();
+  Control->ParentBiDiModeChanged();
+  Control->ParentCtl3DChanged();
   // A child window exists while its parent's does.
   if (w != nullptr && FHandle != 0) w->CreateHandleRecursive();
   if (Control->FVisible) InvalidateRect(Control->BoundsRect());
@@ -159,6 +180,12 @@ void TWinControl::RemoveControl(TControl* Control, bool Dying) {
       error = std::current_exception();
     }
     w->DestroyHandle();
+  } else if (w != nullptr) {
+    try {
+      fw.DropFocusOfDying(w);
+    } catch (...) {
+      error = std::current_exception();
+    }
   }
   std::erase(FControls, Control);
   if (w != nullptr) std::erase(FTabList, w);
@@ -287,17 +314,41 @@ void TWinControl::InvalidateRect(const TRect& Rect) {
   if (FHandle == 0) return;
   const TRect r = IntersectRect(Rect, ClientRect());
   if (EmptyRect(r)) return;
-  if (FInvalid) {
-    FInvalidRect = UnionRect(FInvalidRect, r);
-  } else {
+  FInvalidRect = EmptyRect(FInvalidRect) ? r : UnionRect(FInvalidRect, r);
+  if (!FInvalid) {
     FInvalid = true;
-    FInvalidRect = r;
+    TFramework::Get().NoteInvalid();
+  }
+}
+
+void TWinControl::InvalidateNonClient() {
+  if (FHandle == 0) return;
+  FNonClientInvalid = true;
+  if (!FInvalid) {
+    FInvalid = true;
     TFramework::Get().NoteInvalid();
   }
 }
 
 void TWinControl::Invalidate() {
   InvalidateRect(ClientRect());
+  InvalidateNonClient();
+}
+
+void TWinControl::ClientAreaChanged() {
+  PlaceCanvas();
+  if (FHandle != 0) {
+    for (TControl* c : FControls) {
+      if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->FHandle != 0)
+        TFramework::Get().Backend().MoveWindow(w->FHandle, detail::WindowRectInParent(*w));
+    }
+  }
+  Invalidate();
+  const TRect area = ClientArea();
+  const TSize size{area.Width(), area.Height()};
+  if (size == FClientSize) return;
+  FClientSize = size;
+  Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(size.cx, size.cy));
 }
 
 void TWinControl::Update() {
@@ -312,13 +363,29 @@ void TWinControl::Update() {
 
 void TWinControl::PaintHandler() {
   const TRect update = FInvalidRect;
+  const bool nonClient = FNonClientInvalid;
   FInvalid = false;
+  FNonClientInvalid = false;
+  FInvalidRect = {};
   detail::TDispatchGuard guard(*this);
+  // The caret comes off the surface while it is painted and goes back afterwards.
+  struct CaretBack {
+    HWND Wnd;
+    ~CaretBack() { detail::CaretAfterPaint(Wnd); }
+  } caret{FHandle};
+  detail::CaretBeforePaint(FHandle);
+  if (!EmptyRect(update)) PaintClient(update);
+  if (nonClient) PaintNonClient();
+  TFramework::Get().NotePresent(FHandle);
+}
+
+void TWinControl::PaintClient(const TRect& Update) {
+  const TRect update = Update;
   TCanvas& c = *FSurfaceCanvas;
   struct ClipReset {
-    TCanvas& C;
-    ~ClipReset() { C.ResetClipRect(); }
-  } reset{c};
+    TWinControl& W;
+    ~ClipReset() { W.PlaceCanvas(); }
+  } reset{*this};
   c.SetClipRect(update);
   if (!FControlStyle.Contains(csOpaque)) {
     // The background is filled without touching the brush the control paints with.
@@ -342,7 +409,6 @@ void TWinControl::PaintHandler() {
     if (EmptyRect(r)) continue;
     g->PaintClipped(Offset(r, -g->FLeft, -g->FTop));
   }
-  TFramework::Get().NotePresent(FHandle);
 }
 
 // ---- focus --------------------------------------------------------------------------------
@@ -413,6 +479,10 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
 // ---- messages and keys --------------------------------------------------------------------
 
 void TWinControl::WndProc(TMessage& Message) {
+  if (IsMouseMessage(Message.Msg)) {
+    if (!ScrollBarMouse(Message)) TControl::WndProc(Message);
+    return;
+  }
   switch (Message.Msg) {
     case CN_KEYDOWN: {
       Message.Result = 0;
@@ -472,6 +542,16 @@ void TWinControl::WndProc(TMessage& Message) {
       Realign();
       TControl::WndProc(Message);
       return;
+    case WM_MOUSEWHEEL: {
+      TWMMouseWheel w(Message);
+      if (DoMouseWheel(KeysToShiftState(w.Keys()), w.WheelDelta(), w.Pos()) ||
+          DoScrollWheel(w.WheelDelta())) {
+        Message.Result = 1;
+      } else if (FParent != nullptr) {
+        FParent->Perform(Message);
+      }
+      return;
+    }
     case CM_ENABLEDCHANGED:
       if (!FEnabled) RemoveFocusInside();
       TControl::WndProc(Message);

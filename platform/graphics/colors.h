@@ -128,4 +128,20 @@ TColor ColorToRGB(TColor Color);
 // The value a read of a pixel outside the surface or the clip rectangle returns.
 inline constexpr TColor CLR_INVALID = static_cast<TColor>(0xFFFFFFFFu);
 
+// ---- colour names -------------------------------------------------------------------------
+// The framework's colour names: "clBlack" .. "clWhite" (the 16 basic colours), "clMoneyGreen",
+// "clSkyBlue", "clCream", "clMedGray", the system colours ("clScrollBar" .. "clMenuBar"),
+// "clNone" and "clDefault". Where two names share a value (clSilver and clLtGray, clGray and
+// clDkGray) the first is the one given for the value.
+//
+// ColorToIdent: the name of a colour; false when it has none. IdentToColor: the colour of a
+// name (letter case ignored); false when there is none.
+bool ColorToIdent(TColor Color, String& Ident);
+bool IdentToColor(StringView Ident, TColor& Color);
+// The colour's name, else "$" and its value as 8 hexadecimal digits ("$00BBGGRR").
+String ColorToString(TColor Color);
+// A colour name, else an integer text (decimal, or hexadecimal after "$" or "0x"); EConvertError
+// "'<text>' is not a valid integer value" for anything else.
+TColor StringToColor(StringView Text);
+
 }  // namespace kyt

@@ -196,6 +196,25 @@ TEST_F(Forms, MenuItemsKeepTheirTree) {
 }
 
 // MouseBox-like use of a nested loop: wait until a press and a release have happened.
+TEST_F(Forms, MenuItemsOwnACopyOfTheirBitmap) {
+  TPopupMenu menu;
+  EXPECT_EQ(menu.Alignment(), paLeft);
+  menu.SetAlignment(paCenter);
+  EXPECT_EQ(menu.Alignment(), paCenter);
+  auto* item = new TMenuItem(&menu);
+  EXPECT_TRUE(item->Bitmap().Empty()) << "made empty on first use";
+  TBitmap b;
+  b.SetSize(16, 16);
+  b.Canvas().Brush().SetColor(clRed);
+  b.Canvas().FillRect({0, 0, 16, 16});
+  item->SetBitmap(&b);
+  b.SetSize(2, 2);
+  EXPECT_EQ(item->Bitmap().Width(), 16) << "a copy, not the caller's bitmap";
+  EXPECT_EQ(item->Bitmap().GetPixel(5, 5), clRed);
+  item->SetBitmap(nullptr);
+  EXPECT_TRUE(item->Bitmap().Empty());
+}
+
 TEST_F(Forms, ANestedLoopEndsWhenItsConditionHolds) {
   Log out;
   TForm f;
@@ -446,7 +465,7 @@ TEST_F(Lifecycle, DeletingAControlDropsItsMessagesTimersAndFocus) {
   EXPECT_EQ(Desk().TimerCount(), 0);
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(f.ActiveControl(), nullptr);
-  EXPECT_EQ(Screen().ActiveControl(), nullptr);
+  EXPECT_EQ(Screen().ActiveControl(), &f) << "the focus went to the form, as when hiding";
   std::vector<TWinControl*> order;
   f.GetTabOrderList(order);
   EXPECT_TRUE(order.empty());

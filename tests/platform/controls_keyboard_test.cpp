@@ -160,6 +160,36 @@ TEST_F(KeyboardInput, SequencesGiveTheEventsOfTheRules) {
          d.TypeText(u"x");
        },
        {"E1 KillFocus", "E1 OnExit", "F KeyDown 88 []", "F KeyPress x", "F KeyUp 88 []"}},
+      // Deleting or releasing the focused control gives the focus to the form as hiding does;
+      // the dying control itself gets no message.
+      {"deleting the focused control leaves the focus and the keys to the form",
+       [](Scene& s, THeadlessBackend& d) {
+         delete s.E1;
+         EXPECT_EQ(Screen().ActiveControl(), s.F.get());
+         EXPECT_EQ(s.F->ActiveControl(), nullptr);
+         LogKeyEvents(*s.F, "F", s.Out);
+         d.TypeText(u"x");
+       },
+       {"F KeyDown 88 []", "F KeyPress x", "F KeyUp 88 []"}},
+      {"releasing the focused control leaves the focus and the keys to the form",
+       [](Scene& s, THeadlessBackend& d) {
+         s.E1->Release();
+         Application().ProcessMessages();
+         EXPECT_EQ(Screen().ActiveControl(), s.F.get());
+         EXPECT_EQ(s.F->ActiveControl(), nullptr);
+         LogKeyEvents(*s.F, "F", s.Out);
+         d.TypeText(u"x");
+       },
+       {"F KeyDown 88 []", "F KeyPress x", "F KeyUp 88 []"}},
+      {"deleting a panel holding the focused control leaves the focus to the form",
+       [](Scene& s, THeadlessBackend&) {
+         s.E4->SetFocus();
+         s.Out.clear();
+         delete s.P;
+         EXPECT_EQ(Screen().ActiveControl(), s.F.get());
+         EXPECT_EQ(s.F->ActiveControl(), nullptr);
+       },
+       {"E4 KillFocus", "E4 OnExit"}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -167,6 +197,38 @@ TEST_F(KeyboardInput, SequencesGiveTheEventsOfTheRules) {
     c.Act(s, Desk());
     EXPECT_EQ(s.Out, c.Expected);
   }
+}
+
+// A control whose WM_KILLFOCUS handler moves the focus on to another control.
+class TDivertingControl : public TLoggingControl {
+ public:
+  using TLoggingControl::TLoggingControl;
+  TWinControl* DivertTo = nullptr;
+
+ protected:
+  void WndProc(TMessage& M) override {
+    TLoggingControl::WndProc(M);
+    if (M.Msg == WM_KILLFOCUS && DivertTo != nullptr) DivertTo->SetFocus();
+  }
+};
+
+TEST_F(KeyboardInput, FocusMovedInsideAKillFocusHandlerStaysWhereTheHandlerPutIt) {
+  // A is focused; B->SetFocus() makes A's handler call C->SetFocus(): B, which was about to get
+  // the focus, loses it again before it ever got WM_SETFOCUS, and C keeps it.
+  Log out;
+  TForm f;
+  auto* a = new TDivertingControl(&f, &f, "A", out, Bounds(0, 0, 20, 20));
+  auto* b = new TLoggingControl(&f, &f, "B", out, Bounds(0, 30, 20, 20));
+  auto* c = new TLoggingControl(&f, &f, "C", out, Bounds(0, 60, 20, 20));
+  f.Show();
+  ASSERT_TRUE(a->Focused());
+  out.clear();
+  a->DivertTo = c;
+  b->SetFocus();
+  EXPECT_EQ(out, (Log{"A KillFocus", "B KillFocus", "C SetFocus"}));
+  EXPECT_TRUE(c->Focused());
+  EXPECT_EQ(Screen().ActiveControl(), c);
+  EXPECT_EQ(f.ActiveControl(), c);
 }
 
 TEST_F(KeyboardInput, ASecondFormTakesTheKeysAndGivesThemBack) {

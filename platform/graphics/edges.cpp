@@ -1,0 +1,102 @@
+// Edges, bevels and arrow glyphs.
+#include "platform/graphics/edges.h"
+
+#include <algorithm>
+
+#include "platform/graphics/canvas_keep.h"
+
+namespace kyt {
+
+namespace {
+
+using detail::TBrushKeeper;
+
+void Fill(TCanvas& C, const TRect& R, TColor Color) {
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return;
+  C.Brush().SetColor(Color);
+  C.FillRect(R);
+}
+
+// One line of an edge on the sides of Flags; Rect moves in by a pixel on those sides.
+void EdgeLine(TCanvas& C, TRect& R, TColor TopLeft, TColor BottomRight, Cardinal Flags) {
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return;
+  if (Flags & BF_TOP) Fill(C, {R.Left, R.Top, R.Right, R.Top + 1}, TopLeft);
+  if (Flags & BF_LEFT) Fill(C, {R.Left, R.Top, R.Left + 1, R.Bottom}, TopLeft);
+  if (Flags & BF_BOTTOM) Fill(C, {R.Left, R.Bottom - 1, R.Right, R.Bottom}, BottomRight);
+  if (Flags & BF_RIGHT) Fill(C, {R.Right - 1, R.Top, R.Right, R.Bottom}, BottomRight);
+  if (Flags & BF_LEFT) ++R.Left;
+  if (Flags & BF_TOP) ++R.Top;
+  if (Flags & BF_RIGHT) --R.Right;
+  if (Flags & BF_BOTTOM) --R.Bottom;
+}
+
+}  // namespace
+
+bool DrawEdge(TCanvas& Canvas, TRect& Rect, Cardinal Edge, Cardinal Flags) {
+  TBrushKeeper keep(Canvas);
+  TRect r = Rect;
+  const Cardinal sides = Flags & BF_RECT;
+  struct TLine {
+    Cardinal Raised, Sunken;
+    TColor RaisedTL, RaisedBR, SunkenTL, SunkenBR, Flat, Mono;
+  };
+  static constexpr TLine kLines[] = {{BDR_RAISEDOUTER, BDR_SUNKENOUTER, cl3DLight, cl3DDkShadow,
+                                      clBtnShadow, clBtnHighlight, clBtnShadow, clWindowFrame},
+                                     {BDR_RAISEDINNER, BDR_SUNKENINNER, clBtnHighlight, clBtnShadow,
+                                      cl3DDkShadow, cl3DLight, clBtnFace, clWindow}};
+  for (const TLine& l : kLines) {
+    if ((Edge & (l.Raised | l.Sunken)) == 0) continue;
+    TColor tl = (Edge & l.Raised) ? l.RaisedTL : l.SunkenTL;
+    TColor br = (Edge & l.Raised) ? l.RaisedBR : l.SunkenBR;
+    if (Flags & BF_MONO) {
+      tl = br = l.Mono;
+    } else if (Flags & BF_FLAT) {
+      tl = br = l.Flat;
+    }
+    EdgeLine(Canvas, r, tl, br, sides);
+  }
+  if (Flags & BF_MIDDLE) Fill(Canvas, r, (Flags & BF_MONO) ? clWindow : clBtnFace);
+  if (Flags & BF_ADJUST) Rect = r;
+  return true;
+}
+
+void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, Integer Width) {
+  TBrushKeeper keep(Canvas);
+  for (Integer i = 0; i < Width; ++i) EdgeLine(Canvas, Rect, TopColor, BottomColor, BF_RECT);
+}
+
+void DrawArrowGlyph(TCanvas& Canvas, const TRect& Rect, TArrowDirection Direction, TColor Color) {
+  const Integer w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
+  if (w <= 0 || h <= 0) return;
+  TBrushKeeper keep(Canvas);
+  Canvas.Brush().SetColor(Color);
+  const Integer depth = std::max(1, (std::min(w, h) + 1) / 4);
+  const bool vertical = Direction == adUp || Direction == adDown;
+  // Across: the axis the rows run along; along: the axis of the arrow's depth.
+  const Integer acrossMid =
+      vertical ? (Rect.Left + Rect.Right - 1) / 2 : (Rect.Top + Rect.Bottom - 1) / 2;
+  const Integer alongStart =
+      vertical ? (Rect.Top + Rect.Bottom - depth) / 2 : (Rect.Left + Rect.Right - depth) / 2;
+  for (Integer i = 0; i < depth; ++i) {
+    // Row i from the tip: 2i + 1 pixels.
+    const bool tipFirst = Direction == adUp || Direction == adLeft;
+    const Integer along = alongStart + (tipFirst ? i : depth - 1 - i);
+    if (vertical) {
+      Canvas.FillRect({acrossMid - i, along, acrossMid + i + 1, along + 1});
+    } else {
+      Canvas.FillRect({along, acrossMid - i, along + 1, acrossMid + i + 1});
+    }
+  }
+}
+
+void DrawButtonFace(TCanvas& Canvas, TRect& Rect, bool Pressed) {
+  TBrushKeeper keep(Canvas);
+  if (Pressed) {
+    EdgeLine(Canvas, Rect, clBtnShadow, clBtnShadow, BF_RECT);
+  } else {
+    DrawEdge(Canvas, Rect, EDGE_RAISED, BF_RECT | BF_ADJUST);
+  }
+  Fill(Canvas, Rect, clBtnFace);
+}
+
+}  // namespace kyt
