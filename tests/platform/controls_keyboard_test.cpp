@@ -231,6 +231,39 @@ TEST_F(KeyboardInput, FocusMovedInsideAKillFocusHandlerStaysWhereTheHandlerPutIt
   EXPECT_EQ(f.ActiveControl(), c);
 }
 
+TEST_F(KeyboardInput, DeletingAPanelWhoseFocusedChildMovesTheFocusOn) {
+  // The focused child of a panel that is deleted gets WM_KILLFOCUS; where its handler moves
+  // the focus decides: to a control outside the panel, the focus stays there; to a sibling
+  // inside the dying panel, that sibling dies too and the focus goes to the form.
+  struct Case {
+    const char* Name;
+    bool Outside;
+  };
+  for (const Case c : {Case{"outside", true}, Case{"inside", false}}) {
+    SCOPED_TRACE(c.Name);
+    Log out;
+    TForm f;
+    f.SetBounds(0, 0, 300, 200);
+    auto* e1 = new TLoggingControl(&f, &f, "E1", out, Bounds(10, 10, 50, 20));
+    auto* p = new TLoggingControl(&f, &f, "P", out, Bounds(100, 10, 150, 150));
+    auto* a = new TDivertingControl(&f, p, "A", out, Bounds(10, 10, 50, 20));
+    auto* b = new TLoggingControl(&f, p, "B", out, Bounds(10, 40, 50, 20));
+    f.Show();
+    a->SetFocus();
+    ASSERT_TRUE(a->Focused());
+    a->DivertTo = c.Outside ? static_cast<TWinControl*>(e1) : b;
+    delete p;
+    if (c.Outside) {
+      EXPECT_TRUE(e1->Focused());
+      EXPECT_EQ(Screen().ActiveControl(), e1);
+      EXPECT_EQ(f.ActiveControl(), e1);
+    } else {
+      EXPECT_EQ(Screen().ActiveControl(), &f);
+      EXPECT_EQ(f.ActiveControl(), nullptr);
+    }
+  }
+}
+
 TEST_F(KeyboardInput, ASecondFormTakesTheKeysAndGivesThemBack) {
   Scene s;
   TForm g;
