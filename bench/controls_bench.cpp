@@ -3,11 +3,13 @@
 //   graphic controls (a 10 x 10 grid), each move landing on another control: queueing, hit
 //   testing, leave and enter, and the mouse-move handler.
 // - BM_RepaintForm: Repaint of that form, whose 100 controls fill their rectangles, beside
-//   BM_FillRectPeer, one FillRect of the same 1000 x 800 area on one bitmap. The repaint fills
-//   the background and then the controls (1.43 million pixels against the peer's 0.8 million),
-//   so a ratio near 1.8 means the framework around the drawing costs next to nothing.
+//   BM_FillPeer, a plain fill of the same pixels in a 32-bit buffer: the background (1000 x 800)
+//   and then the 100 rectangles of 90 x 70, 1.43 million pixels. The ratio is what the
+//   framework and the canvas add to writing the pixels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -86,19 +88,22 @@ BENCHMARK(BM_RepaintForm)
     ->Name("Repaint 1000 x 800/form with 100 graphic controls/ours")
     ->Unit(benchmark::kMicrosecond);
 
-void BM_FillRectPeer(benchmark::State& state) {
-  TBitmap b(1000, 800);
-  TCanvas& c = b.Canvas();
-  Integer k = 0;
+void BM_FillPeer(benchmark::State& state) {
+  std::vector<std::uint32_t> px(1000 * 800);
+  std::uint32_t k = 0;
   for (auto _ : state) {
-    c.Brush().SetColor(RGB(k & 0xFF, 0, 0));
-    c.FillRect({0, 0, 1000, 800});
+    std::fill(px.begin(), px.end(), 0xF0F0F0 + (k & 1));
+    for (Integer j = 0; j < 10; ++j)
+      for (Integer i = 0; i < 10; ++i)
+        for (Integer y = 80 * j + 5; y < 80 * j + 75; ++y)
+          std::fill_n(px.begin() + y * 1000 + 100 * i + 5, 90, 0x800000 + 20 * j * 256 + 20 * i);
     ++k;
+    benchmark::DoNotOptimize(px.data());
   }
   state.SetItemsProcessed(state.iterations() * 1000 * 800);
 }
-BENCHMARK(BM_FillRectPeer)
-    ->Name("Repaint 1000 x 800/form with 100 graphic controls/peer:FillRect on one bitmap")
+BENCHMARK(BM_FillPeer)
+    ->Name("Repaint 1000 x 800/form with 100 graphic controls/peer:plain fill of the same pixels")
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/graphics/canvas.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <span>
 
 #include "platform/graphics/canvas_raster.h"
 
@@ -63,13 +65,17 @@ TRect FrameBox(TCanvas& c, TRect box) {
 
 enum class Outline { Border, None, Path };
 
-// Draws a region shape: the pixels of Box whose centres satisfy Inside. The pen draws the
-// region's border pixels (those with a 4-neighbour outside) that pass OnOutline, widened for
-// wide pens, or the given path; the brush fills the rest unless Fill is false. Without a pen
-// the whole region is filled.
-void DrawRegion(TCanvas& c, TRect box, const std::function<bool(double, double)>& Inside,
-                Outline outline, const std::vector<TPoint>& path = {}, bool Fill = true,
-                const std::function<bool(Integer, Integer)>& OnOutline = nullptr) {
+// How the inside pixels of a row lie: Centred when they form one run that holds the pixel of
+// the box's centre column whenever the row has any (shapes symmetric about that column whose
+// inside test grows monotonically towards it: rectangles, ellipses, rounded rectangles), Any
+// otherwise.
+enum class RowRuns { Centred, Any };
+
+// The plain form of DrawRegion below, every pixel tested on its own (the reference of the
+// span form).
+void DrawRegionPerPixel(TCanvas& c, TRect box, const std::function<bool(double, double)>& Inside,
+                        Outline outline, const std::vector<TPoint>& path, bool Fill,
+                        const std::function<bool(Integer, Integer)>& OnOutline) {
   TCanvasRaster r(c);
   const bool hasPen = c.Pen().Style() != psClear && outline != Outline::None;
   Mask m = r.MakeMask(r.PenBox(box));
@@ -98,6 +104,147 @@ void DrawRegion(TCanvas& c, TRect box, const std::function<bool(double, double)>
       for (Integer x = thin.X0; x < thin.X0 + thin.W; ++x)
         if (in(x, y) && border(x, y) && (!OnOutline || OnOutline(x, y))) thin.Set(x, y, inkPen);
     r.WidenOutline(m, thin);
+  } else if (hasPen && outline == Outline::Path) {
+    r.StrokePath(m, path, true);
+  }
+  r.Paint(m);
+}
+
+// A run of pixels A .. B-1 of one row.
+struct Run {
+  Integer A, B;
+};
+
+// The inside runs of the rows Y0 .. Y0 + N - 1, cut to the columns of a window.
+struct RowSpans {
+  Integer Y0 = 0;
+  std::vector<Run> Runs;
+  std::vector<std::size_t> Start{0};  // runs of row Y0 + i: Start[i] .. Start[i + 1] - 1
+  std::span<const Run> Row(Integer y) const {
+    const Int64 i = Int64{y} - Y0;
+    if (i < 0 || i + 1 >= static_cast<Int64>(Start.size())) return {};
+    return {Runs.data() + Start[i], Runs.data() + Start[i + 1]};
+  }
+};
+
+// The parts of the runs of a that lie in runs of b (both sorted and disjoint), into Out.
+void IntersectRuns(std::span<const Run> a, std::span<const Run> b, std::vector<Run>& Out) {
+  Out.clear();
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const Integer lo = std::max(a[i].A, b[j].A), hi = std::min(a[i].B, b[j].B);
+    if (lo < hi) Out.push_back({lo, hi});
+    if (a[i].B < b[j].B)
+      ++i;
+    else
+      ++j;
+  }
+}
+
+// Draws a region shape: the pixels of Box whose centres satisfy Inside. The pen draws the
+// region's border pixels (those with a 4-neighbour outside) that pass OnOutline, widened for
+// wide pens, or the given path; the brush fills the rest unless Fill is false. Without a pen
+// the whole region is filled. The inside is found as runs per row (by bisection for Centred
+// rows), so that the test runs a few times per row rather than five times per pixel.
+void DrawRegion(TCanvas& c, TRect box, const std::function<bool(double, double)>& Inside,
+                Outline outline, RowRuns rows, const std::vector<TPoint>& path = {},
+                bool Fill = true,
+                const std::function<bool(Integer, Integer)>& OnOutline = nullptr) {
+  if (detail::PerPixel()) return DrawRegionPerPixel(c, box, Inside, outline, path, Fill, OnOutline);
+  TCanvasRaster r(c);
+  const bool hasPen = c.Pen().Style() != psClear && outline != Outline::None;
+  Mask m = r.MakeMask(r.PenBox(box));
+  if (m.W == 0 || m.H == 0) return;
+  const bool border = hasPen && outline == Outline::Border;
+  const Integer w = c.Pen().Width();
+  // The pixels classified: the mask, and for outlines found as borders every pixel within the
+  // pen's reach of it; the window adds their neighbours.
+  const Integer reach = border ? w : 0;
+  const TRect cls{m.X0 - reach, m.Y0 - reach, m.X0 + m.W + reach, m.Y0 + m.H + reach};
+  const TRect win =
+      IntersectRect(TRect{cls.Left - 1, cls.Top - 1, cls.Right + 1, cls.Bottom + 1}, box);
+  auto in = [&](Integer x, Integer y) { return Inside(x + 0.5, y + 0.5); };
+  RowSpans spans;
+  spans.Y0 = win.Top;
+  const Integer xc = static_cast<Integer>(std::floor((Int64{box.Left} + box.Right) / 2.0));
+  for (Integer y = win.Top; y < win.Bottom; ++y) {
+    if (rows == RowRuns::Centred) {
+      if (xc >= box.Left && xc < box.Right && in(xc, y)) {
+        // The first inside pixel left of the centre and the last one right of it.
+        Int64 lo = box.Left, hi = xc;
+        while (lo < hi) {
+          const Int64 mid = lo + (hi - lo) / 2;
+          if (in(static_cast<Integer>(mid), y))
+            hi = mid;
+          else
+            lo = mid + 1;
+        }
+        const Int64 a = lo;
+        lo = xc;
+        hi = Int64{box.Right} - 1;
+        while (lo < hi) {
+          const Int64 mid = lo + (hi - lo + 1) / 2;
+          if (in(static_cast<Integer>(mid), y))
+            lo = mid;
+          else
+            hi = mid - 1;
+        }
+        const Int64 a1 = std::max<Int64>(a, win.Left), b1 = std::min<Int64>(lo + 1, win.Right);
+        if (a1 < b1) spans.Runs.push_back({static_cast<Integer>(a1), static_cast<Integer>(b1)});
+      }
+    } else {
+      Integer x = win.Left;
+      while (x < win.Right) {
+        while (x < win.Right && !in(x, y)) ++x;
+        const Integer a = x;
+        while (x < win.Right && in(x, y)) ++x;
+        if (a < x) spans.Runs.push_back({a, x});
+      }
+    }
+    spans.Start.push_back(spans.Runs.size());
+  }
+  // The inner (non-border) pixels of a run of row y: not at its ends, and with inside pixels
+  // above and below.
+  std::vector<Run> one(1), above, inner;
+  auto innerOf = [&](Integer y, const Run& s) {
+    one[0] = {s.A + 1, s.B - 1};
+    inner.clear();
+    if (one[0].A >= one[0].B) return;
+    IntersectRuns(one, spans.Row(y - 1), above);
+    IntersectRuns(above, spans.Row(y + 1), inner);
+  };
+  if (Fill) {
+    for (Integer y = m.Y0; y < m.Y0 + m.H; ++y)
+      for (const Run& s : spans.Row(y)) {
+        if (!hasPen) {
+          TCanvasRaster::SetRun(m, y, s.A, s.B, inkFill);
+          continue;
+        }
+        innerOf(y, s);
+        for (const Run& q : inner) TCanvasRaster::SetRun(m, y, q.A, q.B, inkFill);
+      }
+  }
+  if (border) {
+    const std::vector<TPoint> stamp = TCanvasRaster::PenStamp(w);
+    const bool single = stamp.size() == 1 && stamp[0].X == 0 && stamp[0].Y == 0;
+    auto stroke = [&](Integer y, Integer a, Integer b) {
+      a = std::max(a, cls.Left);
+      b = std::min(b, cls.Right);
+      if (single && !OnOutline) return TCanvasRaster::SetRun(m, y, a, b, inkPen);
+      for (Integer x = a; x < b; ++x)
+        if (!OnOutline || OnOutline(x, y))
+          for (const TPoint& o : stamp) m.Set(x + o.X, y + o.Y, inkPen);
+    };
+    for (Integer y = std::max(cls.Top, win.Top); y < std::min(cls.Bottom, win.Bottom); ++y)
+      for (const Run& s : spans.Row(y)) {
+        innerOf(y, s);
+        Integer x = s.A;
+        for (const Run& q : inner) {
+          stroke(y, x, q.A);
+          x = q.B;
+        }
+        stroke(y, x, s.B);
+      }
   } else if (hasPen && outline == Outline::Path) {
     r.StrokePath(m, path, true);
   }
@@ -216,19 +363,96 @@ void FillEvenOdd(Mask& m, const std::vector<TPoint>& d) {
     for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
       const Int64 from = std::max<Int64>(m.X0, xs[i]);
       const Int64 to = std::min<Int64>(Int64{m.X0} + m.W, xs[i + 1]);
-      for (Int64 x = from; x < to; ++x) m.Set(static_cast<Integer>(x), y, inkFill);
+      if (from < to)
+        TCanvasRaster::SetRun(m, y, static_cast<Integer>(from), static_cast<Integer>(to), inkFill);
     }
   }
 }
 }  // namespace
 
 namespace {
+// Writes runs of one ink along a row through PaintSpan: consecutive pixels of a line that
+// continue a run (same row, same ink, next column either way) extend it.
+class RunWriter {
+ public:
+  RunWriter(const TCanvasRaster& r, const TCanvasRaster::Inks& I) : R(r), I(I) {}
+  ~RunWriter() { Flush(); }
+  void Add(Integer x, Integer y, Byte ink) {
+    if (ink == inkNone || x < R.Clip.Left || x >= R.Clip.Right || y < R.Clip.Top ||
+        y >= R.Clip.Bottom)
+      return;
+    if (FOpen && y == FY && ink == FInk && (x == FX1 || x == FX0 - 1)) {
+      FX0 = std::min(FX0, x);
+      FX1 = std::max(FX1, x + 1);
+      return;
+    }
+    Flush();
+    FOpen = true;
+    FY = y;
+    FX0 = x;
+    FX1 = x + 1;
+    FInk = ink;
+  }
+  void Flush() {
+    if (FOpen) R.PaintSpan(I, FY, FX0, FX1, FInk);
+    FOpen = false;
+  }
+
+ private:
+  const TCanvasRaster& R;
+  const TCanvasRaster::Inks& I;
+  bool FOpen = false;
+  Integer FY = 0, FX0 = 0, FX1 = 0;
+  Byte FInk = inkNone;
+};
+
+// An open path of a pen of width 1 drawn straight onto the surface, when that gives what the
+// mask gives: each pixel written once (a single segment visits every pixel once), or a solid
+// pen whose result does not depend on the pixel (then writing a pixel twice changes nothing).
+// False when the path needs the mask.
+bool StrokeDirect(TCanvas& c, const TCanvasRaster& r, const std::vector<TPoint>& d) {
+  const TPen& pen = c.Pen();
+  if (pen.Style() == psClear || d.size() < 2) return pen.Width() <= 1 || pen.Style() == psClear;
+  if (pen.Width() > 1) return false;
+  const bool solid = pen.Style() == psSolid || pen.Style() == psInsideFrame;
+  const TPenMode mode = pen.Mode();
+  const bool constant = mode == pmCopy || mode == pmNotCopy || mode == pmBlack || mode == pmWhite;
+  if (d.size() > 2 && !(solid && constant)) return false;
+  const TCanvasRaster::Inks I = r.InksOf(true);
+  if (solid && (I.Mode == pmCopy || I.Mode == pmNotCopy)) {
+    // Every pixel gets one value: written straight into the rows.
+    const std::uint32_t v = TCanvasRaster::Rop2(I.Mode, I.PenRaw, 0) & r.ValueMask;
+    const TRect& clip = r.Clip;
+    detail::WithRows(r.B, [&](const auto& row) {
+      for (std::size_t i = 0; i + 1 < d.size(); ++i)
+        TCanvasRaster::LinePixels(
+            d[i].X, d[i].Y, d[i + 1].X, d[i + 1].Y, false, clip, [&](Integer x, Integer y, Int64) {
+              if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
+                row(y).Write(x, v);
+            });
+    });
+    return true;
+  }
+  const TCanvasRaster::StrokeInks inks(c);
+  RunWriter out(r, I);
+  Int64 pos = 0;
+  for (std::size_t i = 0; i + 1 < d.size(); ++i) {
+    const TPoint a = d[i], b = d[i + 1];
+    TCanvasRaster::LinePixels(
+        a.X, a.Y, b.X, b.Y, false, r.Clip,
+        [&](Integer x, Integer y, Int64 k) { out.Add(x, y, inks.At(pos + k)); });
+    pos += std::max(std::abs(Int64{b.X} - a.X), std::abs(Int64{b.Y} - a.Y));
+  }
+  return true;
+}
+
 // Polyline (open) and Polygon (closed and filled by the alternate rule).
 void DrawPointPath(TCanvas& c, const std::vector<TPoint>& Points, bool Closed) {
   if (Points.empty()) return;
   CanvasDrawing(c, [&] {
     TCanvasRaster r(c);
     const std::vector<TPoint> d = DevPoints(c, Points);
+    if (!Closed && !detail::PerPixel() && StrokeDirect(c, r, d)) return;
     Mask m = r.MakeMask(r.PenBox(PointsBox(d)));
     if (m.W == 0 || m.H == 0) return;
     if (Closed) FillEvenOdd(m, d);
@@ -255,7 +479,7 @@ void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
                                       {box.Right - 1, box.Bottom - 1},
                                       {box.Left, box.Bottom - 1}};
     DrawRegion(
-        *this, box, [](double, double) { return true; }, Outline::Path, path);
+        *this, box, [](double, double) { return true; }, Outline::Path, RowRuns::Centred, path);
   });
 }
 
@@ -264,7 +488,8 @@ void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2) {
     const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
     const EllipseGeom e(box);
     DrawRegion(
-        *this, box, [&](double x, double y) { return e.Inside(x, y); }, Outline::Border);
+        *this, box, [&](double x, double y) { return e.Inside(x, y); }, Outline::Border,
+        RowRuns::Centred);
   });
 }
 
@@ -291,7 +516,7 @@ void TCanvas::RoundRect(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer 
       const double u = (x - ex) / rx, v = (y - ey) / ry;
       return u * u + v * v <= 1.0;
     };
-    DrawRegion(*this, box, inside, Outline::Border);
+    DrawRegion(*this, box, inside, Outline::Border, RowRuns::Centred);
   });
 }
 
@@ -317,8 +542,8 @@ void TCanvas::Arc(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, In
   CanvasDrawing(*this, [&] {
     const SweepGeom g = MakeSweep(*this, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
     DrawRegion(
-        *this, g.Box, [&](double x, double y) { return g.E.Inside(x, y); }, Outline::Border, {},
-        false,
+        *this, g.Box, [&](double x, double y) { return g.E.Inside(x, y); }, Outline::Border,
+        RowRuns::Centred, {}, false,
         [&](Integer x, Integer y) {
           return InSweep(ScreenAngle(x + 0.5 - g.E.cx, y + 0.5 - g.E.cy), g.A0, g.A1);
         });
@@ -334,7 +559,7 @@ void TCanvas::Pie(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, In
         [&](double x, double y) {
           return g.E.Inside(x, y) && InSweep(ScreenAngle(x - g.E.cx, y - g.E.cy), g.A0, g.A1);
         },
-        Outline::Border);
+        Outline::Border, RowRuns::Any);
   });
 }
 
@@ -354,18 +579,63 @@ void TCanvas::Chord(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, 
       // The arc swept counterclockwise from start to end lies right of the chord start->end.
       return (ex - sx) * (py - sy) - (ey - sy) * (px - sx) <= 0;
     };
-    DrawRegion(*this, g.Box, inside, Outline::Border);
+    DrawRegion(*this, g.Box, inside, Outline::Border, RowRuns::Any);
   });
 }
+
+namespace {
+// The pixels of the clip 4-connected to S whose stored value equals Target (fsSurface) or
+// differs from it (fsBorder), as row runs, found by a scan-line fill on the stored rows.
+template <typename MakeRow>
+std::vector<std::pair<Integer, Run>> FloodRuns(const TRect& clip, TPoint S, std::uint32_t Target,
+                                               TFillStyle Style, MakeRow row) {
+  const Integer W = clip.Width();
+  std::vector<Byte> seen(static_cast<std::size_t>(W) * static_cast<std::size_t>(clip.Height()), 0);
+  // Row y of seen, indexed by device column.
+  auto seenRow = [&](Integer y) {
+    return seen.data() + static_cast<std::ptrdiff_t>(y - clip.Top) * W - clip.Left;
+  };
+  const bool surface = Style == fsSurface;
+  std::vector<std::pair<Integer, Run>> runs;
+  std::vector<TPoint> stack = {S};
+  while (!stack.empty()) {
+    const TPoint p = stack.back();
+    stack.pop_back();
+    const auto rw = row(p.Y);
+    Byte* sr = seenRow(p.Y);
+    auto fillable = [&](Integer x) { return !sr[x] && ((rw.Read(x) == Target) == surface); };
+    if (!fillable(p.X)) continue;
+    Integer l = p.X, rr = p.X;
+    while (l > clip.Left && fillable(l - 1)) --l;
+    while (rr + 1 < clip.Right && fillable(rr + 1)) ++rr;
+    std::memset(sr + l, 1, static_cast<std::size_t>(rr - l + 1));
+    runs.push_back({p.Y, {l, rr + 1}});
+    // The first pixel of every fillable run above and below becomes a seed.
+    for (Integer dy : {-1, 1}) {
+      const Integer y = p.Y + dy;
+      if (y < clip.Top || y >= clip.Bottom) continue;
+      const auto rn = row(y);
+      const Byte* sn = seenRow(y);
+      auto next = [&](Integer x) { return !sn[x] && ((rn.Read(x) == Target) == surface); };
+      Integer x = l;
+      while (x <= rr) {
+        while (x <= rr && !next(x)) ++x;
+        if (x > rr) break;
+        stack.push_back({x, y});
+        while (x <= rr && next(x)) ++x;
+      }
+    }
+  }
+  return runs;
+}
+}  // namespace
 
 void TCanvas::FillRect(const TRect& Rect) {
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
     const TRect d = DeviceRect(*this, Rect);
     if (d.Right <= d.Left || d.Bottom <= d.Top) return;
-    Mask m = r.MakeMask(d);
-    std::fill(m.V.begin(), m.V.end(), Byte{inkFill});
-    r.Paint(m, false);
+    r.FillRect(d);
   });
 }
 
@@ -374,6 +644,21 @@ void TCanvas::FrameRect(const TRect& Rect) {
     TCanvasRaster r(*this);
     const TRect d = DeviceRect(*this, Rect);
     if (d.Right <= d.Left || d.Bottom <= d.Top) return;
+    if (!detail::PerPixel()) {
+      // The top and bottom rows whole, the side columns on the rows between.
+      const TCanvasRaster::Inks I = r.InksOf(false);
+      const TRect a = IntersectRect(d, r.Clip);
+      for (Integer y = a.Top; y < a.Bottom; ++y) {
+        if (y == d.Top || y == d.Bottom - 1) {
+          r.PaintSpan(I, y, a.Left, a.Right, inkFill);
+          continue;
+        }
+        if (d.Left >= a.Left && d.Left < a.Right) r.PaintSpan(I, y, d.Left, d.Left + 1, inkFill);
+        const Integer x = d.Right - 1;
+        if (x != d.Left && x >= a.Left && x < a.Right) r.PaintSpan(I, y, x, x + 1, inkFill);
+      }
+      return;
+    }
     Mask m = r.MakeMask(d);
     for (Integer y = m.Y0; y < m.Y0 + m.H; ++y)
       for (Integer x = m.X0; x < m.X0 + m.W; ++x)
@@ -387,6 +672,16 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
     const TPoint s = Dev(*this, X, Y);
+    if (!detail::PerPixel()) {
+      const TRect& clip = r.Clip;
+      if (s.X < clip.Left || s.X >= clip.Right || s.Y < clip.Top || s.Y >= clip.Bottom) return;
+      const std::uint32_t target = r.B.Encode(ColorToRGB(Color));
+      const auto runs = detail::WithRows(
+          r.B, [&](auto row) { return FloodRuns(clip, s, target, FillStyle, row); });
+      const TCanvasRaster::Inks I = r.InksOf(false);
+      for (const auto& [y, run] : runs) r.PaintSpan(I, y, run.A, run.B, inkFill);
+      return;
+    }
     Mask m = r.MakeMask(r.Clip);
     if (!m.Contains(s.X, s.Y)) return;
     const std::uint32_t target = r.B.Encode(ColorToRGB(Color));

@@ -1,5 +1,7 @@
 // Copying and resampling images onto the canvas.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/canvas_raster.h"
@@ -13,6 +15,237 @@ struct Span {
 };
 Span Cover(Integer i, Integer n, Integer m) {
   return {double(i) * m / n, double(i + 1) * m / n};
+}
+
+// The raster operation of a copy mode for one pattern value P, as four masks of the minterms
+// of source and destination: bit i of the mode's code byte is the result for pattern, source
+// and destination bits (i >> 2, (i >> 1) & 1, i & 1), so with P fixed the terms i and i + 4
+// merge into one mask per source and destination pair. The same bits as Rop3, term by term.
+struct Rop3Terms {
+  std::uint32_t M[4];  // for (S, D) = (0, 0), (0, 1), (1, 0), (1, 1)
+  bool ReadsDest, SourceOnly;
+  Rop3Terms(TCopyMode Mode, std::uint32_t P) {
+    const std::uint32_t code = (Mode >> 16) & 0xFF;
+    for (int j = 0; j < 4; ++j)
+      M[j] = (((code >> j) & 1) ? ~P : 0u) | (((code >> (j + 4)) & 1) ? P : 0u);
+    // The result ignores D when the terms for D = 0 and D = 1 agree.
+    ReadsDest = M[0] != M[1] || M[2] != M[3];
+    SourceOnly = code == 0xCC;
+  }
+  std::uint32_t operator()(std::uint32_t S, std::uint32_t D) const {
+    return (M[3] & S & D) | (M[2] & S & ~D) | (M[1] & ~S & D) | (M[0] & ~S & ~D);
+  }
+};
+
+// Whether the format stores the RGB value itself (Decode then Encode gives the stored value).
+bool DirectColor(const TBitmap& b) {
+  const TPixelFormat f = b.PixelFormat();
+  return f == pf24bit || f == pf32bit || f == pfDevice || f == pfCustom;
+}
+
+// The source column (or row) that each destination column of the area takes: the nearest
+// one, -1 outside the source bitmap. Also the covered interval, for averaging.
+// For averaging, the covered source columns Lo .. Hi-1 (relative to the source rectangle) and
+// the covered part of each (Weights from WeightAt on).
+struct Axis {
+  std::vector<Integer> Near, Lo, Hi;
+  std::vector<std::size_t> WeightAt;
+  std::vector<double> Weights;
+  Axis(Integer from, Integer to, Integer dStart, Integer dn, Integer sStart, Integer sn, bool flip,
+       Integer srcSize, bool Average) {
+    for (Integer v = from; v < to; ++v) {
+      Integer i = v - dStart;
+      if (flip) i = dn - 1 - i;
+      const Integer n = sStart + static_cast<Integer>((2 * Int64{i} + 1) * sn / (2 * Int64{dn}));
+      Near.push_back(n >= 0 && n < srcSize ? n : -1);
+      if (!Average) continue;
+      const Span c = Cover(i, dn, sn);
+      const Integer lo = static_cast<Integer>(std::floor(c.a)),
+                    hi = std::max(lo + 1, static_cast<Integer>(std::ceil(c.b)));
+      Lo.push_back(lo);
+      Hi.push_back(hi);
+      WeightAt.push_back(Weights.size());
+      for (Integer t = lo; t < hi; ++t)
+        Weights.push_back(std::min(c.b, t + 1.0) - std::max(c.a, double(t)));
+    }
+  }
+};
+
+// The per-row form of the copy in StretchBitmap: the same pixels, with the source position of
+// every column and row worked out once, the stored rows read and written directly and, where
+// both formats store RGB values, no decoding and encoding.
+void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, const TRect& ns,
+                bool flipX, bool flipY, bool Transparent, TCopyMode Mode, TStretchMode Stretch,
+                std::uint32_t BrushRaw) {
+  const TRect area = IntersectRect(nd, r.Clip);
+  if (area.Right <= area.Left || area.Bottom <= area.Top) return;
+  const Integer dw = nd.Width(), dh = nd.Height(), sw = ns.Width(), sh = ns.Height();
+  const bool average = Stretch != COLORONCOLOR && (sw > dw || sh > dh);
+  const Axis ax(area.Left, area.Right, nd.Left, dw, ns.Left, sw, flipX, src.Width(), average);
+  const Axis ay(area.Top, area.Bottom, nd.Top, dh, ns.Top, sh, flipY, src.Height(), average);
+  TBitmap& S = const_cast<TBitmap&>(src);  // read only
+  TBitmap& B = r.B;
+  const std::uint32_t vm = r.ValueMask;
+  const Rop3Terms rop(Mode, BrushRaw);
+  const bool direct = DirectColor(src) && DirectColor(B);
+  const TColor transparent = Transparent ? ColorToRGB(src.TransparentColor()) : CLR_INVALID;
+  // Colours of the source pixels that averaging reads: the covered block of the visible
+  // columns and rows, CLR_INVALID outside the source bitmap. The storage stays with the thread
+  // between calls (up to 4 MiB), so that repeated reductions do not fault fresh pages in.
+  thread_local std::vector<TColor> kept;
+  std::vector<TColor> own;
+  const TColor* block = nullptr;
+  Integer bx0 = 0, by0 = 0, bw = 0;
+  const bool directSource = DirectColor(src);
+  if (average) {
+    // The first and last columns (rows) bound the others: the covers grow monotonically.
+    bx0 = std::min(ax.Lo.front(), ax.Lo.back());
+    by0 = std::min(ay.Lo.front(), ay.Lo.back());
+    bw = std::max(ax.Hi.front(), ax.Hi.back()) - bx0;
+    const Integer bh = std::max(ay.Hi.front(), ay.Hi.back()) - by0;
+    const std::size_t cells = static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh);
+    std::vector<TColor>& store = cells <= (std::size_t{1} << 20) ? kept : own;
+    store.resize(cells);
+    block = store.data();
+    detail::WithRows(S, [&](const auto& row) {
+      // The columns inside the source bitmap: i0 .. i1-1.
+      const Integer i0 = std::clamp(-(ns.Left + bx0), 0, bw),
+                    i1 = std::clamp(S.Width() - (ns.Left + bx0), i0, bw);
+      for (Integer j = 0; j < bh; ++j) {
+        TColor* out = store.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(bw);
+        const Integer y = ns.Top + by0 + j;
+        if (y < 0 || y >= S.Height()) {
+          std::fill_n(out, bw, CLR_INVALID);
+          continue;
+        }
+        std::fill_n(out, i0, CLR_INVALID);
+        std::fill(out + i1, out + bw, CLR_INVALID);
+        const auto rw = row(y);
+        const Integer x0 = ns.Left + bx0;
+        if (directSource) {
+          // The stored value is the colour with red and blue swapped.
+          for (Integer i = i0; i < i1; ++i) {
+            const std::uint32_t v = rw.Read(x0 + i);
+            out[i] = static_cast<TColor>(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
+          }
+        } else {
+          for (Integer i = i0; i < i1; ++i) out[i] = S.Decode(rw.Read(x0 + i));
+        }
+      }
+    });
+  }
+
+  // The averaged colour of destination column i, row j, as StretchBitmap computes it: the
+  // same weights (each the covered part of a source column times that of a source row) added
+  // in the same order.
+  auto averaged = [&](std::size_t i, std::size_t j, TColor col) {
+    const Integer x0 = ax.Lo[i], x1 = ax.Hi[i], y0 = ay.Lo[j], y1 = ay.Hi[j];
+    const double* wxs = ax.Weights.data() + ax.WeightAt[i];
+    const double* wys = ay.Weights.data() + ay.WeightAt[j];
+    const std::size_t stride = static_cast<std::size_t>(bw);
+    const TColor* first = block + static_cast<std::size_t>(y0 - by0) * stride - bx0;
+    if (Stretch == BLACKONWHITE || Stretch == WHITEONBLACK) {
+      std::uint32_t andv = 0xFFFFFF, orv = 0;
+      for (Integer yy = y0; yy < y1; ++yy) {
+        const TColor* line = first + static_cast<std::size_t>(yy - y0) * stride;
+        for (Integer xx = x0; xx < x1; ++xx) {
+          const TColor c = line[xx];
+          if (c == CLR_INVALID) continue;
+          andv &= static_cast<std::uint32_t>(c);
+          orv |= static_cast<std::uint32_t>(c);
+        }
+      }
+      return static_cast<TColor>(Stretch == BLACKONWHITE ? andv : orv);
+    }
+    double r = 0, g = 0, b = 0, wsum = 0;
+    for (Integer yy = y0; yy < y1; ++yy) {
+      const TColor* line = first + static_cast<std::size_t>(yy - y0) * stride;
+      const double wy = wys[yy - y0];
+      for (Integer xx = x0; xx < x1; ++xx) {
+        const TColor c = line[xx];
+        if (c == CLR_INVALID) continue;
+        const double wgt = wxs[xx - x0] * wy;
+        r += wgt * GetRValue(c);
+        g += wgt * GetGValue(c);
+        b += wgt * GetBValue(c);
+        wsum += wgt;
+      }
+    }
+    if (wsum > 0)
+      return RGB(static_cast<int>(std::lround(r / wsum)), static_cast<int>(std::lround(g / wsum)),
+                 static_cast<int>(std::lround(b / wsum)));
+    return col;
+  };
+  // The common copy: stored values of one size, no resampling and no transparent colour.
+  // Columns then map to consecutive source columns, and rows are combined by tight loops.
+  const std::size_t n = ax.Near.size();
+  bool consecutive = direct && !average && !Transparent && ax.Near[0] >= 0 && ax.Near[n - 1] >= 0;
+  for (std::size_t i = 1; consecutive && i < n; ++i) consecutive = ax.Near[i] == ax.Near[i - 1] + 1;
+  if (consecutive) {
+    const Integer off = ax.Near[0] - area.Left;
+    // The terms as locals: the rows are bytes, which may alias anything the loop reads.
+    const std::uint32_t m0 = rop.M[0], m1 = rop.M[1], m2 = rop.M[2], m3 = rop.M[3];
+    auto op = [=](std::uint32_t S, std::uint32_t D) {
+      return (m3 & S & D) | (m2 & S & ~D) | (m1 & ~S & D) | (m0 & ~S & ~D);
+    };
+    const bool sourceOnly = rop.SourceOnly, readsDest = rop.ReadsDest;
+    detail::WithRows(S, [&](const auto& srcRow) {
+      detail::WithRows(B, [&](const auto& dstRow) {
+        for (Integer y = area.Top; y < area.Bottom; ++y) {
+          const Integer ny = ay.Near[static_cast<std::size_t>(y - area.Top)];
+          if (ny < 0) continue;
+          // Bounds and flags as locals: stores into the rows (bytes) could change anything
+          // read through a reference, which would keep the loops from being vectorized.
+          const auto in = srcRow(ny);
+          const auto out = dstRow(y);
+          const Integer x0 = area.Left, x1 = area.Right, o = off;
+          const std::uint32_t mask = vm;
+          if (sourceOnly)
+            for (Integer x = x0; x < x1; ++x) out.Write(x, in.Read(x + o) & mask);
+          else if (!readsDest)
+            for (Integer x = x0; x < x1; ++x) out.Write(x, op(in.Read(x + o), 0u) & mask);
+          else
+            for (Integer x = x0; x < x1; ++x) out.Write(x, op(in.Read(x + o), out.Read(x)) & mask);
+        }
+      });
+    });
+    return;
+  }
+  detail::WithRows(S, [&](const auto& srcRow) {
+    detail::WithRows(B, [&](const auto& dstRow) {
+      for (Integer y = area.Top; y < area.Bottom; ++y) {
+        const std::size_t j = static_cast<std::size_t>(y - area.Top);
+        const Integer ny = ay.Near[j];
+        if (ny < 0) continue;
+        const auto in = srcRow(ny);
+        const auto out = dstRow(y);
+        for (Integer x = area.Left; x < area.Right; ++x) {
+          const std::size_t i = static_cast<std::size_t>(x - area.Left);
+          const Integer nx = ax.Near[i];
+          if (nx < 0) continue;
+          const std::uint32_t raw = in.Read(nx);
+          std::uint32_t s;
+          if (direct && !average) {
+            // The stored value is the colour with red and blue swapped.
+            if (Transparent && static_cast<TColor>(((raw & 0xFF) << 16) | (raw & 0xFF00) |
+                                                   ((raw >> 16) & 0xFF)) == transparent)
+              continue;
+            s = raw;
+          } else {
+            TColor col = S.Decode(raw);
+            if (Transparent && col == transparent) continue;
+            if (average) col = averaged(i, j, col);
+            s = B.Encode(col);
+          }
+          if (Transparent || rop.SourceOnly) {
+            out.Write(x, s & vm);
+            continue;
+          }
+          out.Write(x, rop(s, rop.ReadsDest ? out.Read(x) : 0u) & vm);
+        }
+      }
+    });
+  });
 }
 }  // namespace
 
@@ -36,6 +269,11 @@ void TCanvas::StretchBitmap(const TRect& Dest, const TBitmap& Source, const TRec
     const bool flipY = (d.Height() < 0) != (SourceRect.Height() < 0);
     const TRect nd = NormalizedRect(d), ns = NormalizedRect(SourceRect);
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+    if (!detail::PerPixel()) {
+      CopyByRows(r, *src, nd, ns, flipX, flipY, Transparent, FCopyMode, FStretchMode,
+                 r.B.Encode(ColorToRGB(FBrush->Color())));
+      return;
+    }
     TCanvasRaster::Mask area = r.MakeMask(nd);
     const std::uint32_t brushRaw = r.B.Encode(ColorToRGB(FBrush->Color()));
     const TColor transparent = Transparent ? ColorToRGB(src->TransparentColor()) : CLR_INVALID;

@@ -1,8 +1,13 @@
 #include "platform/graphics/canvas_raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kyt {
+
+namespace detail {
+std::atomic<bool> CanvasPerPixel{false};
+}  // namespace detail
 
 TRect NormalizedRect(TRect R) {
   if (R.Right < R.Left) std::swap(R.Left, R.Right);
@@ -23,42 +28,44 @@ Integer Sat(Int64 v) {
   return static_cast<Integer>(std::clamp<Int64>(v, -(Int64{1} << 30), Int64{1} << 30));
 }
 
-// Pattern of a styled width-1 pen: alternating on and off runs, starting with on.
-struct DashPattern {
-  const Integer* Runs = nullptr;
-  int Count = 0;
-  Integer Total = 0;
-};
+}  // namespace
 
-DashPattern PatternOf(TPenStyle s) {
+TCanvasRaster::StrokeInks::StrokeInks(const TCanvas& C) {
   static const Integer kDash[] = {18, 6}, kDot[] = {3, 3}, kDashDot[] = {9, 6, 3, 6},
                        kDashDotDot[] = {9, 3, 3, 3, 3, 3};
-  switch (s) {
+  switch (C.FPen->Style()) {
     case psDash:
-      return {kDash, 2, 24};
+      FRuns = kDash, FCount = 2, FTotal = 24;
+      break;
     case psDot:
-      return {kDot, 2, 6};
+      FRuns = kDot, FCount = 2, FTotal = 6;
+      break;
     case psDashDot:
-      return {kDashDot, 4, 24};
+      FRuns = kDashDot, FCount = 4, FTotal = 24;
+      break;
     case psDashDotDot:
-      return {kDashDotDot, 6, 24};
+      FRuns = kDashDotDot, FCount = 6, FTotal = 24;
+      break;
     default:
-      return {};
+      break;
   }
+  FOpaqueGaps = C.FBrush->Style() == bsSolid;
 }
 
-bool PatternOn(const DashPattern& p, Int64 pos) {
-  Integer r = static_cast<Integer>(pos % p.Total);
-  for (int i = 0; i < p.Count; ++i) {
-    if (r < p.Runs[i]) return (i % 2) == 0;
-    r -= p.Runs[i];
+Byte TCanvasRaster::StrokeInks::At(Int64 Pos) const {
+  if (FTotal == 0) return inkPen;
+  Integer r = static_cast<Integer>(Pos % FTotal);
+  for (int i = 0; i < FCount; ++i) {
+    if (r < FRuns[i]) {
+      if (i % 2 == 0) return inkPen;
+      break;
+    }
+    r -= FRuns[i];
   }
-  return false;
+  return FOpaqueGaps ? inkGap : inkNone;
 }
 
-// Offsets a pen of width w covers around a path pixel: a disc of diameter w, centred on the
-// pixel for odd widths and on its lower-right corner for even ones.
-std::vector<TPoint> PenStamp(Integer w) {
+std::vector<TPoint> TCanvasRaster::PenStamp(Integer w) {
   std::vector<TPoint> st;
   const Integer lo = -(w / 2), hi = (w - 1) / 2;
   const double c = (w % 2 == 1) ? 0.0 : -0.5, r2 = (w / 2.0) * (w / 2.0) + 1e-9;
@@ -67,7 +74,6 @@ std::vector<TPoint> PenStamp(Integer w) {
       if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) st.push_back({dx, dy});
   return st;
 }
-}  // namespace
 
 TCanvasRaster::TCanvasRaster(const TCanvas& Canvas) : C(Canvas), B(Canvas.Surface()) {
   Clip = Rect(0, 0, B.Width(), B.Height());
@@ -95,39 +101,6 @@ TRect TCanvasRaster::PenBox(TRect Box) const {
           Sat(Int64{Box.Bottom} + w)};
 }
 
-void TCanvasRaster::LinePixels(Integer x0, Integer y0, Integer x1, Integer y1, bool IncludeEnd,
-                               const TRect& Limit,
-                               const std::function<void(Integer, Integer, Int64)>& Step) {
-  const Int64 dx = Int64{x1} - x0, dy = Int64{y1} - y0;
-  const Int64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  const Int64 sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  const Int64 n = std::max(adx, ady);
-  if (n == 0) {
-    if (IncludeEnd) Step(x0, y0, 0);
-    return;
-  }
-  const bool xMajor = adx >= ady;
-  const Int64 major0 = xMajor ? x0 : y0, smaj = xMajor ? sx : sy;
-  const Int64 lo = xMajor ? Limit.Left : Limit.Top, hi = (xMajor ? Limit.Right : Limit.Bottom) - 1;
-  Int64 kFrom = 0, kTo = IncludeEnd ? n : n - 1;
-  // Steps whose major coordinate lies within the limit.
-  if (smaj > 0) {
-    kFrom = std::max(kFrom, lo - major0);
-    kTo = std::min(kTo, hi - major0);
-  } else {
-    kFrom = std::max(kFrom, major0 - hi);
-    kTo = std::min(kTo, major0 - lo);
-  }
-  const Int64 dMaj = xMajor ? adx : ady, dMin = xMajor ? ady : adx;
-  for (Int64 k = kFrom; k <= kTo; ++k) {
-    // The minor coordinate is the major step scaled and rounded half up.
-    const Int64 minor = (2 * k * dMin + dMaj) / (2 * dMaj);
-    const Int64 x = xMajor ? x0 + sx * k : x0 + sx * minor;
-    const Int64 y = xMajor ? y0 + sy * minor : y0 + sy * k;
-    Step(static_cast<Integer>(x), static_cast<Integer>(y), k);
-  }
-}
-
 void TCanvasRaster::StrokePath(Mask& M, const std::vector<TPoint>& Pts, bool Closed) const {
   const TPen& pen = *C.FPen;
   if (pen.Style() == psClear || Pts.empty()) return;
@@ -147,16 +120,13 @@ void TCanvasRaster::StrokePath(Mask& M, const std::vector<TPoint>& Pts, bool Clo
     }
     return;
   }
-  const DashPattern pat = PatternOf(pen.Style());
-  const bool opaqueGaps = C.FBrush->Style() == bsSolid;
+  const StrokeInks inks(C);
   Int64 pos = 0;
   for (std::size_t i = 0; i < segs; ++i) {
     const TPoint a = Pts[i], b = Pts[(i + 1) % Pts.size()];
     LinePixels(a.X, a.Y, b.X, b.Y, false, limit, [&](Integer x, Integer y, Int64 k) {
-      if (pat.Total == 0 || PatternOn(pat, pos + k))
-        M.Set(x, y, inkPen);
-      else if (opaqueGaps)
-        M.Set(x, y, inkGap);
+      const Byte ink = inks.At(pos + k);
+      if (ink != inkNone) M.Set(x, y, ink);
     });
     pos += std::max(std::abs(Int64{b.X} - a.X), std::abs(Int64{b.Y} - a.Y));
   }
@@ -240,7 +210,93 @@ std::uint32_t TCanvasRaster::Rop3(TCopyMode Mode, std::uint32_t P, std::uint32_t
   return r;
 }
 
+TCanvasRaster::Inks TCanvasRaster::InksOf(bool UseRop2) const {
+  const TPen& pen = *C.FPen;
+  const TBrush& brush = *C.FBrush;
+  Inks I{};
+  I.Mode = UseRop2 ? pen.Mode() : pmCopy;
+  I.PenRaw = B.Encode(ColorToRGB(pen.Color()));
+  // Black and white are the colours, not all-zero and all-one bits, on indexed surfaces.
+  if (I.Mode == pmBlack || I.Mode == pmWhite) {
+    I.PenRaw = B.Encode(I.Mode == pmBlack ? clBlack : clWhite);
+    I.Mode = pmCopy;
+  }
+  I.BrushRaw = B.Encode(ColorToRGB(brush.Color()));
+  I.FillRaw = (UseRop2 && (pen.Mode() == pmBlack || pen.Mode() == pmWhite)) ? I.PenRaw : I.BrushRaw;
+  I.BrushStyle = brush.Style();
+  return I;
+}
+
+void TCanvasRaster::SetRun(Mask& M, Integer y, Integer x0, Integer x1, Byte Ink) {
+  if (y < M.Y0 || y >= M.Y0 + M.H) return;
+  x0 = std::max(x0, M.X0);
+  x1 = std::min(x1, M.X0 + M.W);
+  if (x1 <= x0) return;
+  Byte* c = M.V.data() + M.Index(x0, y);
+  for (Integer n = x1 - x0; n > 0; --n, ++c) *c = std::max(*c, Ink);
+}
+
+void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, Byte Ink) const {
+  if (Ink == inkNone || x1 <= x0) return;
+  std::uint32_t p = I.PenRaw;
+  bool hatch = false;
+  if (Ink == inkGap) {
+    p = I.BrushRaw;
+  } else if (Ink == inkFill) {
+    if (I.BrushStyle == bsClear) return;
+    hatch = I.BrushStyle != bsSolid;
+    p = I.FillRaw;
+  }
+  const TPenMode mode = I.Mode;
+  const std::uint32_t vm = ValueMask;
+  detail::WithRow(B, y, [&](const auto& row) {
+    if (!hatch && (mode == pmCopy || mode == pmNotCopy)) {
+      // The result does not depend on the pixel: one value for the whole span.
+      detail::FillRow(row, x0, x1, Rop2(mode, p, 0) & vm);
+      return;
+    }
+    for (Integer x = x0; x < x1; ++x) {
+      if (hatch && !HatchBit(I.BrushStyle, x, y)) continue;
+      row.Write(x, Rop2(mode, p, row.Read(x)) & vm);
+    }
+  });
+}
+
+void TCanvasRaster::FillRect(const TRect& D) const {
+  if (detail::PerPixel()) {
+    Mask m = MakeMask(D);
+    std::fill(m.V.begin(), m.V.end(), Byte{inkFill});
+    return PaintPerPixel(m, false);
+  }
+  const TRect a = IntersectRect(NormalizedRect(D), Clip);
+  if (a.Right <= a.Left) return;
+  const Inks I = InksOf(false);
+  for (Integer y = a.Top; y < a.Bottom; ++y) PaintSpan(I, y, a.Left, a.Right, inkFill);
+}
+
 void TCanvasRaster::Paint(const Mask& M, bool UseRop2) const {
+  if (detail::PerPixel()) return PaintPerPixel(M, UseRop2);
+  const Inks I = InksOf(UseRop2);
+  for (Integer j = 0; j < M.H; ++j) {
+    const Byte* v = M.V.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(M.W);
+    Integer i = 0;
+    while (i < M.W) {
+      const Byte ink = v[i];
+      Integer e = i + 1;
+      // Eight cells at a time while they all hold the ink.
+      const std::uint64_t all = 0x0101010101010101ull * ink;
+      for (std::uint64_t w; e + 8 <= M.W; e += 8) {
+        std::memcpy(&w, v + e, 8);
+        if (w != all) break;
+      }
+      while (e < M.W && v[e] == ink) ++e;
+      if (ink != inkNone) PaintSpan(I, M.Y0 + j, M.X0 + i, M.X0 + e, ink);
+      i = e;
+    }
+  }
+}
+
+void TCanvasRaster::PaintPerPixel(const Mask& M, bool UseRop2) const {
   const TPen& pen = *C.FPen;
   const TBrush& brush = *C.FBrush;
   TPenMode mode = UseRop2 ? pen.Mode() : pmCopy;

@@ -3,12 +3,128 @@
 // interface.
 #pragma once
 
-#include <functional>
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
 
 namespace kyt {
+
+namespace detail {
+// Test hook: while a TCanvasPerPixel lives, the canvas draws through its plain per-pixel paths
+// (a coverage mask painted pixel by pixel, every pixel through ReadRaw and WriteRaw), the
+// reference its span paths are tested against. Create it on one thread while no other draws.
+extern std::atomic<bool> CanvasPerPixel;
+class TCanvasPerPixel {
+ public:
+  TCanvasPerPixel() noexcept : FPrevious(CanvasPerPixel.exchange(true)) {}
+  ~TCanvasPerPixel() { CanvasPerPixel.store(FPrevious); }
+  TCanvasPerPixel(const TCanvasPerPixel&) = delete;
+  TCanvasPerPixel& operator=(const TCanvasPerPixel&) = delete;
+
+ private:
+  bool FPrevious;
+};
+inline bool PerPixel() {
+  return CanvasPerPixel.load(std::memory_order_relaxed);
+}
+
+// One row of stored pixels, read and written as TBitmap::ReadRaw and WriteRaw do, without the
+// format switch per pixel. TRowAny serves the formats below a byte per pixel.
+static_assert(std::endian::native == std::endian::little);
+struct TRow32 {
+  Byte* Row;
+  std::uint32_t Read(Integer x) const {
+    std::uint32_t v;
+    std::memcpy(&v, Row + 4 * static_cast<std::size_t>(x), 4);
+    return v & 0xFFFFFFu;
+  }
+  void Write(Integer x, std::uint32_t Raw) const {
+    const std::uint32_t v = Raw & 0xFFFFFFu;
+    std::memcpy(Row + 4 * static_cast<std::size_t>(x), &v, 4);
+  }
+};
+struct TRow24 {
+  Byte* Row;
+  std::uint32_t Read(Integer x) const {
+    const Byte* p = Row + 3 * static_cast<std::size_t>(x);
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+  }
+  void Write(Integer x, std::uint32_t Raw) const {
+    Byte* p = Row + 3 * static_cast<std::size_t>(x);
+    p[0] = static_cast<Byte>(Raw);
+    p[1] = static_cast<Byte>(Raw >> 8);
+    p[2] = static_cast<Byte>(Raw >> 16);
+  }
+};
+struct TRow16 {
+  Byte* Row;
+  std::uint32_t Read(Integer x) const {
+    std::uint16_t v;
+    std::memcpy(&v, Row + 2 * static_cast<std::size_t>(x), 2);
+    return v;
+  }
+  void Write(Integer x, std::uint32_t Raw) const {
+    const auto v = static_cast<std::uint16_t>(Raw);
+    std::memcpy(Row + 2 * static_cast<std::size_t>(x), &v, 2);
+  }
+};
+struct TRow8 {
+  Byte* Row;
+  std::uint32_t Read(Integer x) const { return Row[x]; }
+  void Write(Integer x, std::uint32_t Raw) const { Row[x] = static_cast<Byte>(Raw); }
+};
+struct TRowAny {
+  TBitmap* B;
+  Integer Y;
+  std::uint32_t Read(Integer x) const { return B->ReadRaw(x, Y); }
+  void Write(Integer x, std::uint32_t Raw) const { B->WriteRaw(x, Y, Raw); }
+};
+
+// Calls F with a function that gives the row accessor of row y of B (the same accessor type
+// for every row), so that a loop over several rows picks the format once.
+template <typename F>
+decltype(auto) WithRows(TBitmap& B, F&& f) {
+  switch (B.PixelFormat()) {
+    case pf1bit:
+    case pf4bit:
+      return f([&B](Integer y) { return TRowAny{&B, y}; });
+    case pf8bit:
+      return f([&B](Integer y) { return TRow8{B.ScanLine(y)}; });
+    case pf15bit:
+    case pf16bit:
+      return f([&B](Integer y) { return TRow16{B.ScanLine(y)}; });
+    case pf24bit:
+      return f([&B](Integer y) { return TRow24{B.ScanLine(y)}; });
+    default:
+      return f([&B](Integer y) { return TRow32{B.ScanLine(y)}; });
+  }
+}
+
+// Calls F with the row accessor of row y of B (0 <= y < Height).
+template <typename F>
+decltype(auto) WithRow(TBitmap& B, Integer y, F&& f) {
+  return WithRows(B, [&](const auto& row) -> decltype(auto) { return f(row(y)); });
+}
+
+// Writes Raw (already within the format's bits) to pixels x0 .. x1-1 of a row.
+template <typename Row>
+void FillRow(const Row& r, Integer x0, Integer x1, std::uint32_t Raw) {
+  for (Integer x = x0; x < x1; ++x) r.Write(x, Raw);
+}
+inline void FillRow(const TRow32& r, Integer x0, Integer x1, std::uint32_t Raw) {
+  using U32 = std::uint32_t __attribute__((may_alias));
+  U32* p = reinterpret_cast<U32*>(r.Row) + x0;
+  const std::uint32_t v = Raw & 0xFFFFFFu;
+  for (Integer n = x1 - x0; n > 0; --n) *p++ = v;
+}
+inline void FillRow(const TRow8& r, Integer x0, Integer x1, std::uint32_t Raw) {
+  if (x1 > x0) std::memset(r.Row + x0, static_cast<Byte>(Raw), static_cast<std::size_t>(x1 - x0));
+}
+}  // namespace detail
 
 // What a mask cell asks for; a higher value wins when a cell is set twice.
 enum TMaskInk : Byte { inkNone = 0, inkFill = 1, inkGap = 2, inkPen = 3 };
@@ -40,34 +156,113 @@ class TCanvasRaster {
   // Device rectangle covering a shape box plus the pen's reach.
   TRect PenBox(TRect Box) const;
 
+  // Sets the cells x0 .. x1-1 of row y of M (clipped to the mask) to at least Ink.
+  static void SetRun(Mask& M, Integer y, Integer x0, Integer x1, Byte Ink);
+
   // The pixels of a line from (x0, y0) to (x1, y1), end point excluded unless IncludeEnd;
-  // Step receives each pixel and its step number along the major axis. Only steps whose
-  // pixels can fall inside Limit are visited.
+  // Step(x, y, k) receives each pixel and its step number k along the major axis, in order.
+  // Only steps whose pixels can fall inside Limit are visited.
+  template <typename F>
   static void LinePixels(Integer x0, Integer y0, Integer x1, Integer y1, bool IncludeEnd,
-                         const TRect& Limit,
-                         const std::function<void(Integer, Integer, Int64)>& Step);
+                         const TRect& Limit, F&& Step);
+  // The inks along the path of a pen of width 1: the pen on its pattern's dashes, inkGap (the
+  // brush colour) in the gaps while the brush is solid, inkNone in them otherwise.
+  class StrokeInks {
+   public:
+    explicit StrokeInks(const TCanvas& C);
+    // The ink at step Pos along the path (steps along the major axis of each segment).
+    Byte At(Int64 Pos) const;
+
+   private:
+    const Integer* FRuns = nullptr;  // alternating on and off runs, starting with on
+    int FCount = 0;
+    Integer FTotal = 0;  // 0 for a solid pen
+    bool FOpaqueGaps = false;
+  };
   // Strokes a path with the pen into M (device points). Closed paths return to the first
   // point; open paths leave out the last point (unless the pen is wide).
   void StrokePath(Mask& M, const std::vector<TPoint>& Pts, bool Closed) const;
+  // Offsets a pen of width w covers around a path pixel: a disc of diameter w, centred on the
+  // pixel for odd widths and on its lower-right corner for even ones.
+  static std::vector<TPoint> PenStamp(Integer w);
   // Marks with inkPen every pixel within the pen's width around the cells of Thin that hold
   // inkPen (for outlines found as region borders).
   void WidenOutline(Mask& M, const Mask& Thin) const;
 
+  // The stored colours and the raster operation that Paint and PaintSpan write the inks with.
+  struct Inks {
+    TPenMode Mode;
+    std::uint32_t PenRaw, BrushRaw, FillRaw;
+    TBrushStyle BrushStyle;
+  };
+  Inks InksOf(bool UseRop2) const;
+
   // Combines the mask with the surface: inkPen cells with the pen colour, inkGap cells with
   // the brush colour, inkFill cells with the brush (its hatch pattern), all through the
-  // pen mode unless UseRop2 is false.
+  // pen mode unless UseRop2 is false. Runs of one ink are written as spans.
   void Paint(const Mask& M, bool UseRop2 = true) const;
+  // Fills the device rectangle D (normalized, cut to the clip) with the brush, as Paint of a
+  // mask of inkFill cells without the pen mode does.
+  void FillRect(const TRect& D) const;
+  // Writes Ink to the device pixels x0 .. x1-1 of row y (inside the clip) as Paint does.
+  void PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, Byte Ink) const;
 
   // Raster operations on stored pixel values.
   static std::uint32_t Rop2(TPenMode Mode, std::uint32_t P, std::uint32_t D);
   static std::uint32_t Rop3(TCopyMode Mode, std::uint32_t P, std::uint32_t S, std::uint32_t D);
   static bool HatchBit(TBrushStyle Style, Integer x, Integer y);
 
+  // The plain form of Paint: every cell on its own (the reference of the span paths).
+  void PaintPerPixel(const Mask& M, bool UseRop2) const;
+
   const TCanvas& C;
   TBitmap& B;
   TRect Clip;               // device, within the surface
   std::uint32_t ValueMask;  // bits a stored pixel has
 };
+
+template <typename F>
+void TCanvasRaster::LinePixels(Integer x0, Integer y0, Integer x1, Integer y1, bool IncludeEnd,
+                               const TRect& Limit, F&& Step) {
+  const Int64 dx = Int64{x1} - x0, dy = Int64{y1} - y0;
+  const Int64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const Int64 sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const Int64 n = std::max(adx, ady);
+  if (n == 0) {
+    if (IncludeEnd) Step(x0, y0, Int64{0});
+    return;
+  }
+  const bool xMajor = adx >= ady;
+  const Int64 major0 = xMajor ? x0 : y0, smaj = xMajor ? sx : sy;
+  const Int64 lo = xMajor ? Limit.Left : Limit.Top, hi = (xMajor ? Limit.Right : Limit.Bottom) - 1;
+  Int64 kFrom = 0, kTo = IncludeEnd ? n : n - 1;
+  // Steps whose major coordinate lies within the limit.
+  if (smaj > 0) {
+    kFrom = std::max(kFrom, lo - major0);
+    kTo = std::min(kTo, hi - major0);
+  } else {
+    kFrom = std::max(kFrom, major0 - hi);
+    kTo = std::min(kTo, major0 - lo);
+  }
+  const Int64 dMaj = xMajor ? adx : ady, dMin = xMajor ? ady : adx;
+  if (kFrom > kTo) return;
+  // The minor coordinate is the major step scaled and rounded half up:
+  // minor = (2 k dMin + dMaj) div (2 dMaj), carried from step to step as quotient and
+  // remainder (one division per line; 128 bits where far-away steps need them).
+  const Int64 den = 2 * dMaj, inc = 2 * dMin;
+  const __int128 num0 = static_cast<__int128>(2 * kFrom) * dMin + dMaj;
+  Int64 minor = static_cast<Int64>(num0 / den), rem = static_cast<Int64>(num0 % den);
+  for (Int64 k = kFrom; k <= kTo; ++k) {
+    const Int64 x = xMajor ? x0 + sx * k : x0 + sx * minor;
+    const Int64 y = xMajor ? y0 + sy * minor : y0 + sy * k;
+    Step(static_cast<Integer>(x), static_cast<Integer>(y), k);
+    rem += inc;  // dMin <= dMaj: at most one carry
+    if (rem >= den) {
+      rem -= den;
+      ++minor;
+    }
+  }
+}
 
 // Device rectangle with Left <= Right and Top <= Bottom.
 TRect NormalizedRect(TRect R);

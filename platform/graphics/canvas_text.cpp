@@ -9,11 +9,68 @@
 namespace kyt {
 
 namespace {
+// BlendColor on stored values of a format that stores the RGB value (red and blue swapped:
+// the same arithmetic per channel).
+std::uint32_t BlendDirect(std::uint32_t Fore, std::uint32_t Back, Integer Alpha) {
+  auto mix = [Alpha](std::uint32_t f, std::uint32_t b) {
+    return (static_cast<Integer>(f) * Alpha + static_cast<Integer>(b) * (255 - Alpha) + 127) / 255;
+  };
+  return static_cast<std::uint32_t>(mix(Fore & 0xFF, Back & 0xFF) |
+                                    (mix((Fore >> 8) & 0xFF, (Back >> 8) & 0xFF) << 8) |
+                                    (mix((Fore >> 16) & 0xFF, (Back >> 16) & 0xFF) << 16));
+}
+
+// WriteText for a font without rotation: the cell filled by rows, the glyphs from the font
+// engine's cache blended row by row, then the bars; the same pixels in the same order.
+void WriteTextUnrotated(TCanvas& c, TPoint Ref, const String& Text, const TRect& Limit,
+                        bool OpaqueCell) {
+  TCanvasRaster r(c);
+  TBitmap& b = r.B;
+  const detail::TTextLayout lay = detail::LayoutText(c.Font(), Text);
+  const TColor fc = ColorToRGB(c.Font().Color());
+  const std::uint32_t fcRaw = b.Encode(fc);
+  const bool direct = b.PixelFormat() == pf32bit || b.PixelFormat() == pf24bit ||
+                      b.PixelFormat() == pfDevice || b.PixelFormat() == pfCustom;
+  detail::WithRows(b, [&](const auto& row) {
+    auto fill = [&](const TRect& cell, std::uint32_t raw) {
+      const TRect a = IntersectRect(Limit, cell);
+      if (a.Right <= a.Left) return;
+      for (Integer y = a.Top; y < a.Bottom; ++y) detail::FillRow(row(y), a.Left, a.Right, raw);
+    };
+    if (OpaqueCell && c.Brush().Style() != bsClear)
+      fill({Ref.X, Ref.Y, Ref.X + lay.Advance, Ref.Y + lay.Metrics.Ascent + lay.Metrics.Descent},
+           b.Encode(ColorToRGB(c.Brush().Color())));
+    for (const detail::TTextLayout::TPlaced& g : lay.Glyphs) {
+      const detail::TGlyphImage& img = *g.Image;
+      const Integer gx = Ref.X + g.X, gy = Ref.Y + g.Y;
+      const TRect a = IntersectRect(Limit, {gx, gy, gx + img.Width, gy + img.Rows});
+      for (Integer y = a.Top; y < a.Bottom; ++y) {
+        const auto rw = row(y);
+        const Byte* cov = img.Coverage.data() + static_cast<std::size_t>(y - gy) * img.Width - gx;
+        for (Integer x = a.Left; x < a.Right; ++x) {
+          const Integer k = cov[x];
+          if (k == 0) continue;
+          if (k == 255)
+            rw.Write(x, fcRaw);
+          else if (direct)
+            rw.Write(x, BlendDirect(fcRaw, rw.Read(x), k));
+          else
+            rw.Write(x, b.Encode(BlendColor(fc, b.Decode(rw.Read(x)), k)));
+        }
+      }
+    }
+    for (const TRect& bar : lay.Bars)
+      fill({Ref.X + bar.Left, Ref.Y + bar.Top, Ref.X + bar.Right, Ref.Y + bar.Bottom}, fcRaw);
+  });
+}
+
 // Writes the text with its cell's corner at the device point Ref, limited to Limit (device).
 // OpaqueCell fills the (rotated) cell with the brush first.
 void WriteText(TCanvas& c, TPoint Ref, const String& Text, TRect Limit, bool OpaqueCell) {
   TCanvasRaster r(c);
   Limit = IntersectRect(Limit, r.Clip);
+  if (c.Font().Orientation() == 0 && !detail::PerPixel())
+    return WriteTextUnrotated(c, Ref, Text, Limit, OpaqueCell);
   TBitmap& b = r.B;
   if (OpaqueCell && c.Brush().Style() != bsClear) {
     const TSize ext = c.TextExtent(Text);
@@ -70,12 +127,7 @@ void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
 void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Text) {
   CanvasDrawing(*this, [&] {
     const TRect lim = NormalizedRect(DeviceRect(*this, Rect));
-    if (FBrush->Style() != bsClear) {
-      TCanvasRaster r(*this);
-      TCanvasRaster::Mask m = r.MakeMask(lim);
-      std::fill(m.V.begin(), m.V.end(), Byte{inkFill});
-      r.Paint(m, false);
-    }
+    if (FBrush->Style() != bsClear) TCanvasRaster(*this).FillRect(lim);
     WriteText(*this, {X + FOrigin.X, Y + FOrigin.Y}, Text, lim, false);
   });
 }

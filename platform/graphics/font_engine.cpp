@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <tuple>
+#include <unordered_map>
 
 #include "platform/graphics/bitmap.h"
 
@@ -27,10 +29,27 @@ struct FaceKey {
   }
 };
 
+// Rendered glyphs of one face at one size and rendering mode, by code point.
+struct GlyphKey {
+  FT_Face Face;
+  Integer Em;
+  bool Mono;
+  friend bool operator<(const GlyphKey& a, const GlyphKey& b) {
+    return std::tie(a.Face, a.Em, a.Mono) < std::tie(b.Face, b.Em, b.Mono);
+  }
+};
+using GlyphTable = std::unordered_map<char32_t, std::shared_ptr<const TGlyphImage>>;
+// Bounds of the glyph cache: a table that grows beyond kMaxGlyphs starts afresh, and so does the
+// whole cache beyond kMaxTables sizes (layouts keep the images they hold).
+constexpr std::size_t kMaxGlyphs = 4096, kMaxTables = 64;
+
 struct Engine {
   FT_Library Lib = nullptr;
   std::map<FaceKey, FT_Face> Faces;
   std::map<std::string, FaceKey> Resolved;  // "family|bold|italic" -> file
+  std::map<String, std::string> Families;   // font name -> family
+  std::map<FT_Face, FT_UInt> SizeSet;       // the pixel size each face is set to
+  std::map<GlyphKey, GlyphTable> Glyphs;
   Engine() {
     if (FT_Init_FreeType(&Lib) != 0) Lib = nullptr;
     FcInit();
@@ -107,13 +126,23 @@ bool MatchFile(const std::string& family, bool bold, bool italic, FaceKey& key,
   return ok;
 }
 
-std::string FamilyFor(const String& name) {
+// The family a font name stands for (fontconfig's match when it carries that family name).
+std::string ResolveFamily(const String& name) {
   const std::string utf8 = StringToUtf8(name);
   if (const char* a = AliasFamily(Lower(utf8))) return a;
   FaceKey key;
   std::string matched;
   if (MatchFile(utf8, false, false, key, matched) && Lower(matched) == Lower(utf8)) return matched;
   return "DejaVu Sans";
+}
+
+// ResolveFamily, once per name: fontconfig's matching is slow next to drawing a short text.
+std::string FamilyFor(const String& name) {
+  std::map<String, std::string>& known = TheEngine().Families;
+  const auto it = known.find(name);
+  if (it != known.end()) return it->second;
+  if (known.size() > 1024) known.clear();
+  return known.emplace(name, ResolveFamily(name)).first->second;
 }
 
 FT_Face FaceFor(const TFont& font) {
@@ -176,7 +205,14 @@ Sized SizeFace(const TFont& font) {
   if (font.Height() == 0) em = 12;
   if (em < 1) em = 1;
   if (em > 4000) em = 4000;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) Fail("cannot size the font");
+  // Setting a size makes FreeType run the font's size program again at the next glyph: only
+  // when it changes.
+  FT_UInt& set = TheEngine().SizeSet[face];
+  if (set != static_cast<FT_UInt>(em)) {
+    set = 0;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) Fail("cannot size the font");
+    set = static_cast<FT_UInt>(em);
+  }
   Sized s{face, {}, em};
   s.M.Ascent = up(asc, em);
   s.M.Descent = up(desc, em);
@@ -210,7 +246,90 @@ Integer AdvanceOf(FT_Face face, const TFont& font, char32_t c) {
   return static_cast<Integer>((face->glyph->advance.x + 32) >> 6);
 }
 
+// The glyph of c in the sized face, rendered as RenderText renders an unrotated glyph, from the
+// cache or rendered now.
+const std::shared_ptr<const TGlyphImage>& GlyphOf(const Sized& s, const TFont& font, char32_t c) {
+  Engine& e = TheEngine();
+  const bool mono = Mono(font);
+  const GlyphKey key{s.Face, s.Em, mono};
+  auto t = e.Glyphs.find(key);
+  if (t == e.Glyphs.end()) {
+    if (e.Glyphs.size() >= kMaxTables) e.Glyphs.clear();
+    t = e.Glyphs.emplace(key, GlyphTable()).first;
+  }
+  GlyphTable& table = t->second;
+  const auto g = table.find(c);
+  if (g != table.end()) return g->second;
+  if (table.size() >= kMaxGlyphs) table.clear();
+  auto img = std::make_shared<TGlyphImage>();
+  FT_Set_Transform(s.Face, nullptr, nullptr);
+  if (FT_Load_Glyph(s.Face, FT_Get_Char_Index(s.Face, c), LoadFlags(font)) == 0) {
+    img->Advance = static_cast<Integer>((s.Face->glyph->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(s.Face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+      const FT_Bitmap& b = s.Face->glyph->bitmap;
+      img->Left = s.Face->glyph->bitmap_left;
+      img->Top = s.Face->glyph->bitmap_top;
+      img->Width = static_cast<Integer>(b.width);
+      img->Rows = static_cast<Integer>(b.rows);
+      img->Coverage.assign(static_cast<std::size_t>(b.width) * b.rows, 0);
+      for (unsigned row = 0; row < b.rows; ++row) {
+        const unsigned char* line = b.buffer + static_cast<std::ptrdiff_t>(row) * b.pitch;
+        Byte* out = img->Coverage.data() + static_cast<std::size_t>(row) * b.width;
+        for (unsigned col = 0; col < b.width; ++col) {
+          if (b.pixel_mode == FT_PIXEL_MODE_MONO)
+            out[col] = (line[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+          else if (b.pixel_mode == FT_PIXEL_MODE_GRAY)
+            out[col] = line[col];
+        }
+      }
+    }
+  }
+  return table.emplace(c, std::move(img)).first->second;
+}
+
+// The underline and strike-out bars the font asks for, in text coordinates: top (downwards
+// from the cell top) and thickness, unrounded.
+std::vector<std::pair<double, double>> BarsOf(const Sized& s, const TFont& font) {
+  std::vector<std::pair<double, double>> bars;
+  const double scale = double(s.Em) / (s.Face->units_per_EM > 0 ? s.Face->units_per_EM : 2048);
+  if (font.Style().Contains(fsUnderline)) {
+    const double pos = -s.Face->underline_position * scale;
+    bars.push_back({s.M.Ascent + pos - s.Face->underline_thickness * scale / 2,
+                    s.Face->underline_thickness * scale});
+  }
+  if (font.Style().Contains(fsStrikeOut)) {
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(s.Face, FT_SFNT_OS2));
+    const double pos = os2 != nullptr ? os2->yStrikeoutPosition * scale : s.M.Ascent * 0.3;
+    const double th =
+        os2 != nullptr ? os2->yStrikeoutSize * scale : s.Face->underline_thickness * scale;
+    bars.push_back({s.M.Ascent - pos, th});
+  }
+  return bars;
+}
+
 }  // namespace
+
+TTextLayout LayoutText(const TFont& Font, StringView Text) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  const Sized s = SizeFace(Font);
+  TTextLayout out;
+  out.Metrics = s.M;
+  Integer pen = 0;
+  for (char32_t c : CodePoints(Text)) {
+    const std::shared_ptr<const TGlyphImage>& g = GlyphOf(s, Font, c);
+    if (!g->Coverage.empty()) out.Glyphs.push_back({g, pen + g->Left, s.M.Ascent - g->Top});
+    pen += g->Advance;
+  }
+  out.Advance = pen;
+  // A bar covers the pixels whose centres lie within it (as RenderText tests them).
+  if (pen > 0)
+    for (const auto& [v0, thick] : BarsOf(s, Font)) {
+      const double t = std::max(1.0, std::round(thick)), top = std::round(v0);
+      out.Bars.push_back(
+          {0, static_cast<Integer>(top), pen, static_cast<Integer>(top) + static_cast<Integer>(t)});
+    }
+  return out;
+}
 
 TFontMetrics FontMetrics(const TFont& Font) {
   std::lock_guard<std::mutex> lock(g_lock);
@@ -219,10 +338,9 @@ TFontMetrics FontMetrics(const TFont& Font) {
 
 Integer TextAdvance(const TFont& Font, StringView Text) {
   std::lock_guard<std::mutex> lock(g_lock);
-  Sized s = SizeFace(Font);
-  FT_Set_Transform(s.Face, nullptr, nullptr);
+  const Sized s = SizeFace(Font);
   Integer w = 0;
-  for (char32_t c : CodePoints(Text)) w += AdvanceOf(s.Face, Font, c);
+  for (char32_t c : CodePoints(Text)) w += GlyphOf(s, Font, c)->Advance;
   return w;
 }
 
@@ -281,9 +399,8 @@ void RenderText(const TFont& Font, StringView Text,
   FT_Set_Transform(s.Face, nullptr, nullptr);
   // Underline and strike-out: bars along the base line, in text coordinates (u along the
   // line, v downwards from the cell top), drawn by testing pixel centres.
-  const double scale = double(s.Em) / (s.Face->units_per_EM > 0 ? s.Face->units_per_EM : 2048);
-  auto bar = [&](double v0, double thick) {
-    if (pen <= 0) return;
+  if (pen <= 0) return;
+  for (const auto& [v0, thick] : BarsOf(s, Font)) {
     const double t = std::max(1.0, std::round(thick));
     const double top = std::round(v0);
     double xs[4], ys[4];
@@ -300,18 +417,6 @@ void RenderText(const TFont& Font, StringView Text,
         const double u = px * ca - py * sa, v = px * sa + py * ca;
         if (u >= 0 && u < pen && v >= top && v < top + t) Plot(x, y, 255);
       }
-  };
-  if (Font.Style().Contains(fsUnderline)) {
-    const double pos = -s.Face->underline_position * scale;
-    bar(s.M.Ascent + pos - s.Face->underline_thickness * scale / 2,
-        s.Face->underline_thickness * scale);
-  }
-  if (Font.Style().Contains(fsStrikeOut)) {
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(s.Face, FT_SFNT_OS2));
-    const double pos = os2 != nullptr ? os2->yStrikeoutPosition * scale : s.M.Ascent * 0.3;
-    const double th =
-        os2 != nullptr ? os2->yStrikeoutSize * scale : s.Face->underline_thickness * scale;
-    bar(s.M.Ascent - pos, th);
   }
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/graphics_objects.h"
@@ -28,6 +29,32 @@ Integer TextAdvance(const TFont& Font, StringView Text);
 // pixel, x and y relative to that corner.
 void RenderText(const TFont& Font, StringView Text,
                 const std::function<void(Integer, Integer, Byte)>& Plot);
+
+// A glyph as the font engine renders it: coverage 0..255 per pixel, rows top-down.
+struct TGlyphImage {
+  Integer Left = 0, Top = 0;  // of its top-left pixel, from the pen point on the base line
+                              // (Top counts upwards)
+  Integer Width = 0, Rows = 0;
+  Integer Advance = 0;  // whole pixels
+  std::vector<Byte> Coverage;
+};
+
+// Text laid out as RenderText draws it for a font without rotation: the glyphs in order, each
+// with its top-left pixel relative to the cell's top-left corner, then the underline and
+// strike-out bars (pixels covered whole). Glyph images come from a cache per face, size and
+// rendering mode and stay valid while the layout holds them.
+struct TTextLayout {
+  struct TPlaced {
+    std::shared_ptr<const TGlyphImage> Image;
+    Integer X = 0, Y = 0;
+  };
+  std::vector<TPlaced> Glyphs;
+  std::vector<TRect> Bars;
+  Integer Advance = 0;  // TextAdvance of the text
+  TFontMetrics Metrics;
+};
+// Font.Orientation() must be 0 (RenderText serves rotated text).
+TTextLayout LayoutText(const TFont& Font, StringView Text);
 
 // Families fontconfig knows, plus the Windows names above, sorted ignoring case.
 std::vector<String> InstalledFontFamilies();

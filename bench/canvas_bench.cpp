@@ -1,0 +1,302 @@
+// The canvas's raster paths beside plain loops over the same pixels and FreeType.
+// - FillRect: a 1920 x 1080 rectangle on a 32-bit surface, beside std::fill of the same pixels
+//   (items = pixels, so Google Benchmark's rate is the pixel rate).
+// - CopyRect: a 1920 x 1080 copy between 32-bit bitmaps in copy mode (cmSrcCopy) and AND mode
+//   (cmSrcAnd), beside a loop over the rows doing the same (the unused fourth byte cleared, as
+//   the canvas stores it).
+// - FloodFill: a 1000 x 800 square of one colour filled from its middle, beside a loop writing
+//   every pixel of it.
+// - Rectangle and Ellipse with a pen of width 1 and a solid brush, 800 x 600, beside a plain
+//   fill of the box.
+// - LineTo: 10^4 lines of random direction and up to 200 pixels on a 1000 x 1000 surface,
+//   beside Bresenham's integer line loop writing the same number of pixels in line order.
+// - TextOut: 10^4 calls of an eight-character text at 13 pixels, beside FreeType loading and
+//   rendering the same glyphs (FT_Load_Glyph, FT_Render_Glyph) and blending them into a buffer.
+#include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/canvas.h"
+
+namespace {
+
+using namespace kyt;
+
+std::uint32_t* Row32(TBitmap& b, Integer y) {
+  return reinterpret_cast<std::uint32_t*>(b.ScanLine(y));
+}
+
+void BM_FillRect(benchmark::State& state) {
+  TBitmap b(1920, 1080);
+  TCanvas& c = b.Canvas();
+  Integer k = 0;
+  for (auto _ : state) {
+    c.Brush().SetColor(RGB(k & 0xFF, 40, 90));
+    c.FillRect({0, 0, 1920, 1080});
+    ++k;
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+BENCHMARK(BM_FillRect)->Name("FillRect 1920 x 1080/ours")->Unit(benchmark::kMicrosecond);
+
+void BM_FillRectPeer(benchmark::State& state) {
+  std::vector<std::uint32_t> px(1920 * 1080);
+  std::uint32_t k = 0;
+  for (auto _ : state) {
+    std::fill(px.begin(), px.end(), (k & 0xFF) << 16 | 0x285A);
+    ++k;
+    benchmark::DoNotOptimize(px.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+BENCHMARK(BM_FillRectPeer)
+    ->Name("FillRect 1920 x 1080/peer:std::fill")
+    ->Unit(benchmark::kMicrosecond);
+
+// Source and destination of the copies, filled with a pattern.
+struct CopyPair {
+  TBitmap Src{1920, 1080}, Dst{1920, 1080};
+  CopyPair() {
+    for (Integer y = 0; y < 1080; ++y)
+      for (Integer x = 0; x < 1920; ++x) {
+        Row32(Src, y)[x] = static_cast<std::uint32_t>(x * 7 + y * 13) & 0xFFFFFF;
+        Row32(Dst, y)[x] = static_cast<std::uint32_t>(x * 3 + y * 5) & 0xFFFFFF;
+      }
+  }
+};
+
+void BM_CopyRect(benchmark::State& state) {
+  CopyPair p;
+  TCanvas& c = p.Dst.Canvas();
+  c.SetCopyMode(static_cast<TCopyMode>(state.range(0)));
+  for (auto _ : state) {
+    c.CopyRect({0, 0, 1920, 1080}, p.Src.Canvas(), {0, 0, 1920, 1080});
+    benchmark::DoNotOptimize(p.Dst.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+BENCHMARK(BM_CopyRect)
+    ->Name("CopyRect 1920 x 1080 cmSrcCopy/ours")
+    ->Arg(cmSrcCopy)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyRect)
+    ->Name("CopyRect 1920 x 1080 cmSrcAnd/ours")
+    ->Arg(cmSrcAnd)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_CopyRectPeer(benchmark::State& state) {
+  CopyPair p;
+  const bool andMode = state.range(0) == cmSrcAnd;
+  for (auto _ : state) {
+    for (Integer y = 0; y < 1080; ++y) {
+      const std::uint32_t* s = Row32(p.Src, y);
+      std::uint32_t* d = Row32(p.Dst, y);
+      if (andMode)
+        for (Integer x = 0; x < 1920; ++x) d[x] = s[x] & d[x] & 0xFFFFFF;
+      else
+        for (Integer x = 0; x < 1920; ++x) d[x] = s[x] & 0xFFFFFF;
+    }
+    benchmark::DoNotOptimize(p.Dst.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+BENCHMARK(BM_CopyRectPeer)
+    ->Name("CopyRect 1920 x 1080 cmSrcCopy/peer:row loop")
+    ->Arg(cmSrcCopy)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyRectPeer)
+    ->Name("CopyRect 1920 x 1080 cmSrcAnd/peer:row loop")
+    ->Arg(cmSrcAnd)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FloodFill(benchmark::State& state) {
+  TBitmap b(1002, 802);
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(clBlack);
+  c.FrameRect({0, 0, 1002, 802});
+  Integer k = 0;
+  for (auto _ : state) {
+    c.Brush().SetColor(RGB(10, 20, 30 + (k & 1)));
+    c.FloodFill(500, 400, c.Pixels(500, 400), fsSurface);
+    ++k;
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 1000 * 800);
+}
+BENCHMARK(BM_FloodFill)->Name("FloodFill 1000 x 800/ours")->Unit(benchmark::kMicrosecond);
+
+void BM_FloodFillPeer(benchmark::State& state) {
+  TBitmap b(1002, 802);
+  std::uint32_t k = 0;
+  for (auto _ : state) {
+    for (Integer y = 1; y < 801; ++y) std::fill_n(Row32(b, y) + 1, 1000, 0x0A141E + (k & 1));
+    ++k;
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 1000 * 800);
+}
+BENCHMARK(BM_FloodFillPeer)
+    ->Name("FloodFill 1000 x 800/peer:row fill")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_Shape(benchmark::State& state) {
+  TBitmap b(820, 620);
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(clYellow);
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      c.Rectangle(10, 10, 810, 610);
+    else
+      c.Ellipse(10, 10, 810, 610);
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_Shape)->Name("Rectangle 800 x 600/ours")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Shape)->Name("Ellipse 800 x 600/ours")->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ShapePeer(benchmark::State& state) {
+  TBitmap b(820, 620);
+  for (auto _ : state) {
+    for (Integer y = 10; y < 610; ++y) std::fill_n(Row32(b, y) + 10, 800, 0x00FFFF);
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_ShapePeer)->Name("Rectangle 800 x 600/peer:row fill")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapePeer)->Name("Ellipse 800 x 600/peer:row fill")->Unit(benchmark::kMicrosecond);
+
+// 10^4 line segments in a 1000 x 1000 surface.
+std::vector<TPoint> LineEnds() {
+  std::mt19937 g(7);
+  std::uniform_int_distribution<Integer> pos(200, 799), len(-200, 200);
+  std::vector<TPoint> p;
+  for (int i = 0; i < 10000; ++i) {
+    const TPoint a{pos(g), pos(g)};
+    p.push_back(a);
+    p.push_back({a.X + len(g), a.Y + len(g)});
+  }
+  return p;
+}
+
+void BM_LineTo(benchmark::State& state) {
+  const std::vector<TPoint> p = LineEnds();
+  TBitmap b(1000, 1000);
+  TCanvas& c = b.Canvas();
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < p.size(); i += 2) {
+      c.MoveTo(p[i].X, p[i].Y);
+      c.LineTo(p[i + 1].X, p[i + 1].Y);
+    }
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_LineTo)->Name("LineTo 10^4 lines/ours")->Unit(benchmark::kMicrosecond);
+
+void BM_LineToPeer(benchmark::State& state) {
+  const std::vector<TPoint> p = LineEnds();
+  TBitmap b(1000, 1000);
+  // Bresenham's integer line, end point left out, pixels written in the order of the line.
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < p.size(); i += 2) {
+      Integer x = p[i].X, y = p[i].Y;
+      const Integer dx = std::abs(p[i + 1].X - x), dy = -std::abs(p[i + 1].Y - y);
+      const Integer sx = x < p[i + 1].X ? 1 : -1, sy = y < p[i + 1].Y ? 1 : -1;
+      Integer err = dx + dy;
+      while (x != p[i + 1].X || y != p[i + 1].Y) {
+        Row32(b, y)[x] = 0;
+        const Integer e2 = 2 * err;
+        if (e2 >= dy) err += dy, x += sx;
+        if (e2 <= dx) err += dx, y += sy;
+      }
+    }
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_LineToPeer)
+    ->Name("LineTo 10^4 lines/peer:Bresenham loop")
+    ->Unit(benchmark::kMicrosecond);
+
+const char16_t kText[] = u"Value 42";
+
+// The file fontconfig picks for DejaVu Sans (the canvas's face for its default font).
+std::string DejaVuSansFile() {
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  FcPattern* m = FcFontMatch(nullptr, pat, &res);
+  std::string file;
+  FcChar8* f = nullptr;
+  if (m != nullptr && FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch)
+    file = reinterpret_cast<const char*>(f);
+  if (m != nullptr) FcPatternDestroy(m);
+  FcPatternDestroy(pat);
+  return file;
+}
+
+void BM_TextOut(benchmark::State& state) {
+  TBitmap b(400, 300);
+  TCanvas& c = b.Canvas();
+  c.Font().SetHeight(-13);
+  c.Brush().SetStyle(bsClear);
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) c.TextOut((i * 37) % 300, (i * 11) % 280, kText);
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TextOut)->Name("TextOut 10^4 calls/ours")->Unit(benchmark::kMillisecond);
+
+void BM_TextOutPeer(benchmark::State& state) {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  const std::string file = DejaVuSansFile();
+  if (FT_Init_FreeType(&lib) != 0 || FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
+    state.SkipWithError("FreeType cannot open the font");
+    return;
+  }
+  FT_Set_Pixel_Sizes(face, 0, 13);
+  std::vector<Byte> surface(400 * 300 * 4, 255);
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) {
+      Integer pen = (i * 37) % 300;
+      const Integer base = (i * 11) % 280 + 13;
+      for (const char16_t* t = kText; *t != 0; ++t) {
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, *t), FT_LOAD_DEFAULT) != 0 ||
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+          continue;
+        const FT_Bitmap& g = face->glyph->bitmap;
+        const Integer left = pen + face->glyph->bitmap_left, top = base - face->glyph->bitmap_top;
+        for (unsigned r = 0; r < g.rows; ++r)
+          for (unsigned k = 0; k < g.width; ++k) {
+            const Integer x = left + static_cast<Integer>(k), y = top + static_cast<Integer>(r);
+            const Integer a = g.buffer[r * static_cast<unsigned>(g.pitch) + k];
+            if (a == 0 || x < 0 || y < 0 || x >= 400 || y >= 300) continue;
+            Byte* p = &surface[(static_cast<std::size_t>(y) * 400 + x) * 4];
+            for (int ch = 0; ch < 3; ++ch)
+              p[ch] = static_cast<Byte>((p[ch] * (255 - a) + 127) / 255);
+          }
+        pen += static_cast<Integer>((face->glyph->advance.x + 32) >> 6);
+      }
+    }
+    benchmark::DoNotOptimize(surface.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+}
+BENCHMARK(BM_TextOutPeer)->Name("TextOut 10^4 calls/peer:FreeType")->Unit(benchmark::kMillisecond);
+
+}  // namespace
