@@ -19,11 +19,16 @@
 # Times are wall-clock times per iteration (the least one when runs are repeated); the ratio is
 # our time over the peer's, so below 1 the suite is faster.
 #
-# OpenBLAS often detects no processor model on a virtual machine and falls back to a slow
-# generic kernel, which makes a ratio against it meaningless. Unless OPENBLAS_CORETYPE is set
-# already, the script sets it from the processor's flags (avx512f: SkylakeX, avx2: Haswell,
-# else left unset) for the benchmark runs only, and prints the kernel each peer reported
-# (context entries "peer ... kernel", see bench/CMakeLists.txt).
+# OpenBLAS picks its kernel from the processor, and the environment may name one instead
+# (OPENBLAS_CORETYPE, with OPENBLAS_L2_SIZE): a virtual machine may show no processor model, and
+# a preset may name an older kernel than the processor runs (Haswell on an AVX-512 machine makes
+# dgemm 1.7 times slower, and every ratio against OpenBLAS look that much better). For its own
+# runs the script therefore drops both variables and names the kernel from the processor's flags
+# (avx512f: SkylakeX, avx2: Haswell, else OpenBLAS's own choice); it prints the preset and its
+# choice, and before the runs checks one dgemm product against a plain loop (kyt_openblas_check),
+# so that a kernel that computes wrongly on this processor stops the script. Tests and CI never
+# set these variables. The script prints under its table the kernel each peer reported (context
+# entries "peer ... kernel", see bench/CMakeLists.txt).
 #
 # Results: build/bench/results/<program>.json (Google Benchmark's JSON) and <program>.log.
 set -euo pipefail
@@ -36,24 +41,31 @@ bash scripts/setup.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)"
 
-coretype=${OPENBLAS_CORETYPE:-}
-if [ -n "$coretype" ]; then
-  echo "bench: OPENBLAS_CORETYPE=$coretype (set by the caller)"
-else
-  flags=$(grep -m 1 '^flags' /proc/cpuinfo 2>/dev/null || true)
-  if [[ " $flags " == *" avx512f "* ]]; then
-    coretype=SkylakeX
-  elif [[ " $flags " == *" avx2 "* ]]; then
-    coretype=Haswell
-  fi
-  if [ -n "$coretype" ]; then
-    echo "bench: OPENBLAS_CORETYPE=$coretype (from the processor's flags), for the benchmark runs only"
-  else
-    echo "bench: OPENBLAS_CORETYPE left unset (no avx512f or avx2 flag), OpenBLAS picks its kernel"
-  fi
+preset=""
+for v in OPENBLAS_CORETYPE OPENBLAS_L2_SIZE; do
+  if [ -n "${!v+x}" ]; then preset+=" $v=${!v}"; fi
+done
+if [ -n "$preset" ]; then
+  echo "bench: the environment presets$preset; not used for the benchmark runs"
 fi
-run_env=()
-if [ -n "$coretype" ]; then run_env=(OPENBLAS_CORETYPE="$coretype"); fi
+flags=$(grep -m 1 '^flags' /proc/cpuinfo 2>/dev/null || true)
+coretype=""
+if [[ " $flags " == *" avx512f "* ]]; then
+  coretype=SkylakeX
+elif [[ " $flags " == *" avx2 "* ]]; then
+  coretype=Haswell
+fi
+run_env=(-u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE)
+if [ -n "$coretype" ]; then
+  echo "bench: OPENBLAS_CORETYPE=$coretype (from the processor's flags), for the benchmark runs only"
+  run_env+=(OPENBLAS_CORETYPE="$coretype")
+else
+  echo "bench: OPENBLAS_CORETYPE left unset (no avx512f or avx2 flag), OpenBLAS picks its kernel"
+fi
+if ! env "${run_env[@]}" build/bench/bench/kyt_openblas_check; then
+  echo "bench: stopped: OpenBLAS's results cannot serve as a peer on this processor"
+  exit 1
+fi
 
 out=build/bench/results
 mkdir -p "$out"
