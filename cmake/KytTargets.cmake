@@ -32,6 +32,10 @@ if(KYT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(KYT_USE_PCH ON)
   # Without a time stamp in it, ccache can cache a precompiled header and what uses it.
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  # The sources name their precompiled header as a driver option (CMake passes it behind -Xclang),
+  # which ccache rewrites relative to the build folder, so that their command lines are the same
+  # in every clone (cmake/ccache-launch.sh makes the header's checksum folder-independent too).
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include-pch <PCH_FILE>)
 endif()
 set(KYT_PCH_HEADERS <algorithm> <cmath> <cstdint> <cstring> <limits> <memory> <string> <utility>
                     <vector> [["platform/rtl/strings.h"]])
