@@ -6,7 +6,7 @@
 #
 #   scripts/fuzz.sh [seconds] [target...]     default: every target in fuzz/, for as long each
 #                                             as keeps the whole run near 150 s on two cores
-#                                             (at least 2 s a target)
+#                                             (at least 1 s a target)
 #
 # FUZZ_JOBS sets how many targets run at a time (default: the number of cores). New inputs go
 # to build/test/fuzz/corpus/<target>/ (kept between runs), findings to
@@ -27,10 +27,12 @@ if ((${#targets[@]} == 0)); then
 fi
 cmake --build --preset test -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
-# The default time per target: about 150 s of fuzzing in all on two cores.
+# The default time per target: about 150 s for the whole run on two cores. Besides its fuzzing
+# time each target takes about 3 s more: two starts under the sanitizers (replay, fuzzing), and
+# libFuzzer stops at the first whole second beyond the time given.
 if [ -z "$seconds" ]; then
-  seconds=$((150 * 2 / ${#targets[@]}))
-  ((seconds >= 2)) || seconds=2
+  seconds=$(((150 * 2 - 3 * ${#targets[@]}) / ${#targets[@]}))
+  ((seconds >= 1)) || seconds=1
 fi
 
 out=build/test/fuzz
