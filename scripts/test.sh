@@ -2,9 +2,10 @@
 # Sets up the machine, checks the format, builds the suite with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (libraries, tests, examples and fuzz targets in one build) and runs
 # every test (the examples run as tests too), fuzzes briefly, runs the threaded tests under
-# ThreadSanitizer, compiles the benchmarks with g++ (the g++ build of every library, warnings as
-# errors), and proves the install: a plain configure needs nothing but what the libraries link,
-# and outside projects built with CMake and with pkg-config run against the installed package.
+# ThreadSanitizer, proves the install (a plain configure, the g++ build of every library with
+# warnings as errors, needs nothing but what the libraries link, and outside projects built with
+# CMake and with pkg-config run against the installed package) and compiles the benchmarks in
+# that g++ build.
 #
 # At the end (also when a step fails) it prints one line per step: its wall time and, for the
 # steps that compile, the compiler cache's hits and misses.
@@ -91,16 +92,9 @@ cmake --build --preset tsan -j "$jobs"
 step "ctest tsan"
 ctest --preset tsan -j "$jobs"
 
-# The benchmarks are compiled (not run), so that none breaks unseen. This is also the g++
-# build of every library with warnings as errors.
-step "build bench"
-cmake --preset bench -DKYT_WERROR=ON >/dev/null
-cmake --build --preset bench -j "$jobs"
-echo "benchmarks: built"
-
 # A plain configure (a fresh build folder, no options) builds the libraries only: finding a
-# test or benchmark dependency would be an error here. It names the presets' compiler, g++, so
-# that ccache serves the objects the benchmark build has just compiled with the same flags.
+# test or benchmark dependency would be an error here. This is the g++ build of every library,
+# with warnings as errors; the benchmarks are compiled in the same folder at the end.
 step "plain and install"
 plain=build/plain
 prefix="$root/build/consumer-install"
@@ -150,3 +144,12 @@ g++ -std=c++20 -Wl,--as-needed tests/consumer/numerics_main.cpp $(pkg-config --c
     -Wl,-rpath,"$libdir" -o build/consumer/kyt_consumer_pkgconfig
 env -u LD_LIBRARY_PATH build/consumer/kyt_consumer_pkgconfig
 echo "consumer program: built with pkg-config and ran against the installed package"
+
+# The benchmarks are compiled (not run), so that none breaks unseen: the plain build folder
+# configured again with them, so that the libraries (the same compiler and options as the
+# "bench" preset's) are not compiled a second time.
+step "build bench"
+cmake -S . -B "$plain" -DKYT_BUILD_BENCH=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=OFF \
+      -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=OFF -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=OFF >/dev/null
+cmake --build "$plain" -j "$jobs"
+echo "benchmarks: built"
