@@ -16,14 +16,18 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
-# Per-step wall times, printed when the script ends, however it ends.
+# Per-step wall times, printed when the script ends, however it ends. The compiler cache's hits
+# and misses are this run's own: ccache logs each compile's result to a file of the build folder
+# (its stats_log), where the cache's totals would also count other builds sharing the cache.
 step_lines=()
 step_name=""
+mkdir -p build
+export CCACHE_STATSLOG="$root/build/ccache-stats.log"
+rm -f "$CCACHE_STATSLOG"
 ccache_counts() {
-  if command -v ccache >/dev/null 2>&1; then
-    ccache --print-stats 2>/dev/null |
-      awk '/^(direct|preprocessed)_cache_hit\t/ { h += $2 } /^cache_miss\t/ { m += $2 }
-           END { print h + 0, m + 0 }'
+  if [ -f "$CCACHE_STATSLOG" ]; then
+    awk '/^(direct|preprocessed)_cache_hit$/ { h++ } /^cache_miss$/ { m++ } END { print h + 0, m + 0 }' \
+        "$CCACHE_STATSLOG"
   else
     echo "0 0"
   fi
