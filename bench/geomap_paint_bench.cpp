@@ -7,8 +7,9 @@
 //   control's size.
 // - geomap_cache: the first Paint after the cache was dropped (the whole image scaled once, at
 //   0.25 and 0.5), beside ImageMagick resizing the whole image to the same size.
-// - geomap_paint: Paint with 10^5 landmarks (crosses) spread over the image, thinned at random
-//   above the display threshold of 20000 landmarks in the window.
+// - geomap_paint: Paint with 10^5 landmarks (transparent crosses of size 7: two lines each)
+//   spread over the image, thinned at random above the display threshold of 20000 landmarks in
+//   the window.
 // - geomap_landmarks: the landmark layer's share, beside a plain loop drawing 10^5 crosses of
 //   the same size with MoveTo / LineTo on a 500 x 400 canvas.
 // - geomap_pan: a pan repaint at magnification 1 (TopLeft moved by 7 pixels, then Paint) with
@@ -74,6 +75,10 @@ std::unique_ptr<TGeoMap> MakeMap(bool WithLandmarks) {
        {std::pair{0, 0}, std::pair{0, kImgH}, std::pair{kImgW, kImgH}, std::pair{kImgW, 0}})
     m->AddCalibPoint(50.0 - y / 1000.0, 8.0 + x / 1000.0, x, y);
   if (WithLandmarks) {
+    // Crosses (two lines) without the opaque halo, as the plain loop draws them.
+    TLandMark lm = m->LandMarkDefault();
+    lm.SymbolProps.Transparent = true;
+    m->SetLandMarkDefault(lm);
     std::mt19937_64 gen(53);
     std::uniform_real_distribution<double> ux(0, kImgW), uy(0, kImgH);
     for (Integer i = 0; i < kLandmarks; ++i)
