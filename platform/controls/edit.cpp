@@ -1,0 +1,378 @@
+// TCustomEdit: a single-line edit field over a TEditLine.
+#include <algorithm>
+
+#include "platform/controls/caret.h"
+#include "platform/controls/measure.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/graphics/clipboard.h"
+
+namespace kyt {
+
+namespace {
+// Blank pixels between the client area's left and right edges and the text.
+constexpr Integer kMarginX = 2;
+// Blank pixels above and below the text that AutoSize leaves.
+constexpr Integer kMarginY = 2;
+
+Integer Length(const String& S) {
+  return static_cast<Integer>(S.size());
+}
+}  // namespace
+
+namespace detail {
+TCanvas& MeasureCanvas(const TFont& Font) {
+  static TBitmap* surface = new TBitmap(1, 1);
+  static TCanvas* canvas = new TCanvas(surface);
+  canvas->Font().Assign(const_cast<TFont*>(&Font));
+  return *canvas;
+}
+}  // namespace detail
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 121, 21);
+  SetParentColor(false);
+  SetColor(clWindow);
+  SetTabStop(true);
+  SetBorderStyle(bsSingle);
+  SetCursor(crIBeam);
+  AdjustHeight();
+}
+
+TCustomEdit::~TCustomEdit() = default;
+
+void TCustomEdit::SetText(const String& Value) {
+  if (Value == FLine.Text()) return;
+  const Integer caret = FLine.SelStart();
+  FLine.SetText(Value);
+  FLine.SetSelStart(caret);
+  FModified = false;
+  Edited(false);
+  FModified = false;
+}
+
+void TCustomEdit::SetSelStart(Integer Value) {
+  FLine.SetSelStart(Value);
+  SelectionMoved();
+}
+
+void TCustomEdit::SetSelLength(Integer Value) {
+  FLine.SetSelLength(Value);
+  SelectionMoved();
+}
+
+void TCustomEdit::SetSelText(const String& Value) {
+  const String before = FLine.Text();
+  FLine.SetSelText(Value);
+  if (FLine.Text() != before) {
+    Edited(false);
+  } else {
+    SelectionMoved();
+  }
+}
+
+void TCustomEdit::SelectAll() {
+  FLine.SelectAll();
+  SelectionMoved();
+}
+
+void TCustomEdit::ClearSelection() {
+  if (ReadOnly() || SelLength() == 0) return;
+  UserEdit([this] { FLine.SetSelText(String()); });
+}
+
+void TCustomEdit::CopyToClipboard() {
+  if (FPasswordChar == 0) FLine.CopyToClipboard();
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (FPasswordChar == 0) UserEdit([this] { FLine.CutToClipboard(); });
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  UserEdit([this] { FLine.PasteFromClipboard(); });
+}
+
+template <class F>
+void TCustomEdit::UserEdit(F&& Fn) {
+  const String before = FLine.Text();
+  Fn();
+  if (FLine.Text() != before) {
+    Edited(true);
+  } else {
+    SelectionMoved();
+  }
+}
+
+void TCustomEdit::Edited(bool ByUser) {
+  if (ByUser) FModified = true;
+  UpdateView();
+  Change();
+}
+
+void TCustomEdit::SelectionMoved() {
+  UpdateView();
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::SetAutoSize(bool Value) {
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  AdjustHeight();
+}
+
+void TCustomEdit::AdjustHeight() {
+  if (!FAutoSize) return;
+  const Integer th = detail::MeasureCanvas(Font()).TextHeight(u"Wg");
+  const Integer frame = Height() - ClientHeight();
+  SetHeight(th + 2 * kMarginY + frame);
+}
+
+void TCustomEdit::SetHideSelection(bool Value) {
+  if (Value == FHideSelection) return;
+  FHideSelection = Value;
+  Invalidate();
+}
+
+void TCustomEdit::SetPasswordChar(Char Value) {
+  if (Value == FPasswordChar) return;
+  FPasswordChar = Value;
+  UpdateView();
+}
+
+String TCustomEdit::DisplayText() const {
+  if (FPasswordChar == 0) return FLine.Text();
+  return String(FLine.Text().size(), FPasswordChar);
+}
+
+Integer TCustomEdit::ClientXOfPos(Integer Pos) const {
+  const String d = DisplayText();
+  Pos = std::clamp(Pos, 0, Length(d));
+  return kMarginX - FScrollX +
+         detail::MeasureCanvas(Font()).TextWidth(d.substr(0, static_cast<std::size_t>(Pos)));
+}
+
+Integer TCustomEdit::PosAtClientX(Integer X) const {
+  const String d = DisplayText();
+  TCanvas& c = detail::MeasureCanvas(Font());
+  return FLine.PosAtX(X - (kMarginX - FScrollX),
+                      [&](StringView Prefix) { return c.TextWidth(d.substr(0, Prefix.size())); });
+}
+
+Integer TCustomEdit::TextTop() const {
+  const Integer th = detail::MeasureCanvas(Font()).TextHeight(u"Wg");
+  return std::max((ClientHeight() - th) / 2, 0);
+}
+
+bool TCustomEdit::ShowsSelection() const {
+  return FLine.SelLength() > 0 && (!FHideSelection || Focused());
+}
+
+void TCustomEdit::UpdateView() {
+  // Scrolls as little as keeps the caret inside the text area, and no further right than
+  // fills the area with text.
+  const String d = DisplayText();
+  TCanvas& c = detail::MeasureCanvas(Font());
+  const Integer area = std::max(ClientWidth() - 2 * kMarginX, 1);
+  const Integer caretX = c.TextWidth(d.substr(0, static_cast<std::size_t>(FLine.CaretPos())));
+  const Integer textW = c.TextWidth(d);
+  if (caretX - FScrollX > area - 1) FScrollX = caretX - area + 1;
+  if (caretX < FScrollX) FScrollX = caretX;
+  if (FScrollX > 0 && textW - FScrollX < area - 1) FScrollX = std::max(textW - area + 1, 0);
+  PlaceCaret();
+  Invalidate();
+}
+
+void TCustomEdit::PlaceCaret() {
+  if (!FHasCaret || !HandleAllocated() || CaretOwner() != Handle()) return;
+  SetCaretPos(ClientXOfPos(FLine.CaretPos()), TextTop());
+}
+
+void TCustomEdit::PaintWindow() {
+  TCanvas& c = SurfaceCanvas();
+  const String d = DisplayText();
+  const Integer x0 = kMarginX - FScrollX, y = TextTop();
+  const Integer th = c.TextHeight(u"Wg");
+  const TRect old = c.ClipRect();
+  auto clipTo = [&](TRect R) {
+    R.Left = std::max(R.Left, old.Left);
+    R.Top = std::max(R.Top, old.Top);
+    R.Right = std::min(R.Right, old.Right);
+    R.Bottom = std::min(R.Bottom, old.Bottom);
+    if (R.Right < R.Left) R.Right = R.Left;
+    if (R.Bottom < R.Top) R.Bottom = R.Top;
+    c.SetClipRect(R);
+  };
+  // The text is clipped to the area between the margins.
+  const TRect area{kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()};
+  const TColor fontColor = c.Font().Color();
+  const TBrushStyle brushStyle = c.Brush().Style();
+  c.Brush().SetStyle(bsClear);
+  c.Font().SetColor(Enabled() ? Font().Color() : clGrayText);
+  clipTo(area);
+  c.TextOut(x0, y, d);
+  if (ShowsSelection()) {
+    const TRect sel{std::max(ClientXOfPos(FLine.SelStart()), area.Left), y,
+                    std::min(ClientXOfPos(FLine.SelStart() + FLine.SelLength()), area.Right),
+                    y + th};
+    clipTo(sel);
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(clHighlight);
+    c.FillRect(sel);
+    c.Brush().SetStyle(bsClear);
+    c.Font().SetColor(clHighlightText);
+    c.TextOut(x0, y, d);
+  }
+  c.SetClipRect(old);
+  c.Font().SetColor(fontColor);
+  c.Brush().SetStyle(brushStyle);
+}
+
+void TCustomEdit::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+      return;
+    case WM_KEYDOWN: {
+      TWMKey key(Message);
+      if (!DoKeyDown(key)) EditKeyDown(key.CharCode(), KeyDataToShiftState(key.KeyData()));
+      return;
+    }
+    case WM_CHAR: {
+      TWMKey key(Message);
+      if (!DoKeyPress(key)) EditKeyPress(static_cast<Char>(key.CharCode()));
+      return;
+    }
+    case WM_SETFOCUS:
+      TWinControl::WndProc(Message);
+      if (CreateCaret(Handle(), 1, detail::MeasureCanvas(Font()).TextHeight(u"Wg"))) {
+        FHasCaret = true;
+        PlaceCaret();
+        ShowCaret(Handle());
+      }
+      Invalidate();
+      return;
+    case WM_KILLFOCUS:
+      FSelecting = false;
+      if (FHasCaret && CaretOwner() == Handle()) DestroyCaret();
+      FHasCaret = false;
+      TWinControl::WndProc(Message);
+      Invalidate();
+      return;
+    default:
+      TWinControl::WndProc(Message);
+  }
+}
+
+void TCustomEdit::EditKeyDown(Word Key, TShiftState Shift) {
+  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
+  if (ctrl && !shift && !Shift.Contains(ssAlt)) {
+    switch (Key) {
+      case 'A':
+        SelectAll();
+        return;
+      case 'C':
+      case VK_INSERT:
+        CopyToClipboard();
+        return;
+      case 'X':
+        CutToClipboard();
+        return;
+      case 'V':
+        PasteFromClipboard();
+        return;
+      default:
+        break;
+    }
+  }
+  if (shift && !ctrl) {
+    if (Key == VK_DELETE) {
+      CutToClipboard();
+      return;
+    }
+    if (Key == VK_INSERT) {
+      PasteFromClipboard();
+      return;
+    }
+  }
+  UserEdit([&] { FLine.KeyDown(Key, Shift); });
+}
+
+void TCustomEdit::EditKeyPress(Char Key) {
+  // Control characters other than Backspace (Enter, Escape, and the codes of the clipboard
+  // keys, which were handled as keys) are not typed.
+  if (Key < 32 && Key != 8) return;
+  UserEdit([&] { FLine.KeyPress(Key); });
+}
+
+void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft) {
+    if (!Focused() && CanFocus()) SetFocus();
+    if (!Shift.Contains(ssDouble)) {
+      FLine.MoveCaret(PosAtClientX(X), Shift.Contains(ssShift));
+      FSelecting = true;
+      SelectionMoved();
+    }
+  }
+  TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (FSelecting && Shift.Contains(ssLeft)) {
+    const Integer pos = PosAtClientX(X);
+    if (pos != FLine.CaretPos()) {
+      FLine.MoveCaret(pos, true);
+      SelectionMoved();
+    }
+  }
+  TWinControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft) FSelecting = false;
+  TWinControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomEdit::DblClick() {
+  // Selects the word (a run of characters other than blanks) at the caret, which the first
+  // press of the double click placed.
+  const String& t = FLine.Text();
+  auto isWord = [&](Integer i) { return t[static_cast<std::size_t>(i)] != u' '; };
+  Integer s = FLine.CaretPos(), e = s;
+  if (s < Length(t) && isWord(s)) {
+    while (s > 0 && isWord(s - 1)) --s;
+    while (e < Length(t) && isWord(e)) ++e;
+  } else if (s > 0 && isWord(s - 1)) {
+    while (s > 0 && isWord(s - 1)) --s;
+  }
+  FLine.SetSelStart(s);
+  FLine.SetSelLength(e - s);
+  FSelecting = false;
+  SelectionMoved();
+  TWinControl::DblClick();
+}
+
+void TCustomEdit::DoEnter() {
+  if (FAutoSelect && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
+  TWinControl::DoEnter();
+}
+
+void TCustomEdit::FontChanged() {
+  TWinControl::FontChanged();
+  AdjustHeight();
+  if (FHasCaret && HandleAllocated() && CaretOwner() == Handle()) {
+    // The caret takes the new text height.
+    CreateCaret(Handle(), 1, detail::MeasureCanvas(Font()).TextHeight(u"Wg"));
+    ShowCaret(Handle());
+  }
+  UpdateView();
+}
+
+void TCustomEdit::Resize() {
+  TWinControl::Resize();
+  UpdateView();
+}
+
+}  // namespace kyt

@@ -1,0 +1,150 @@
+// Standard controls: the single-line edit field.
+//
+// TCustomEdit is a windowed control holding one line of text, edited with the caret and the
+// selection of a TEditLine (editline.h). It draws the text 2 pixels in from the left edge of
+// its client area, centred in height, scrolled sideways so that the caret stays in view; the
+// selection shows in clHighlight / clHighlightText while the control has the focus (always
+// when HideSelection is false). A disabled edit writes its text in clGrayText.
+//
+// Keys (after KeyDown / KeyPress and their events, which may stop a key by setting it to 0):
+// Left, Right (a word with Ctrl), Home and End move the caret, with Shift extending the
+// selection; Delete and Backspace delete the selection or the character after / before the
+// caret; Ctrl+A selects everything, Ctrl+C (Ctrl+Insert) copies, Ctrl+X (Shift+Delete) cuts,
+// Ctrl+V (Shift+Insert) pastes (up to the first line break); printable characters replace
+// the selection. The clipboard keys act on the key press itself, so a character code that a
+// keyboard sends with them (3, 22, 24, 1) is not taken a second time. Typing and pasting stop
+// at MaxLength characters; ReadOnly refuses every change but still moves the caret and copies;
+// with a PasswordChar the text shows as that character and cannot be copied or cut.
+//
+// Mouse: a left press takes the focus and puts the caret at the character boundary nearest
+// to the pointer (Shift extends the selection), dragging with the button held selects, and a
+// double click selects the word under the pointer.
+//
+// Change notification: every change of the text, by the user or by the program, calls the
+// virtual Change once after it is made (Change fires OnChange); setting a text equal to the
+// current one changes nothing and calls nothing. Modified is set by changes the user makes
+// (keys, mouse, clipboard methods) and cleared when the program sets Text.
+#pragma once
+
+#include "platform/controls/controls.h"
+#include "platform/controls/editline.h"
+
+namespace kyt {
+
+class TCustomEdit : public TWinControl {
+ public:
+  KYT_CLASSNAME(TCustomEdit)
+  // A 121 x 21 field (AutoSize then fits the height to the font) with a single 3-D border,
+  // colour clWindow, TabStop, the I-beam cursor.
+  explicit TCustomEdit(TComponent* AOwner = nullptr);
+  ~TCustomEdit() override;
+
+  // The text. Setting a different text replaces it whole (MaxLength does not cut it), clears
+  // the selection with the caret where it stood (at most the new length), clears Modified and
+  // calls Change.
+  const String& Text() const { return FLine.Text(); }
+  void SetText(const String& Value);
+  // Most characters typing and pasting leave in the text (0: no limit); negative values are
+  // stored as 0. A text already longer stays.
+  Integer MaxLength() const { return FLine.MaxLength(); }
+  void SetMaxLength(Integer Value) { FLine.SetMaxLength(Value); }
+  // The selection: its start (0-based position of its first character, or of the caret when
+  // nothing is selected) and its length. Setting SelStart puts the caret there (within the
+  // text) with nothing selected; setting SelLength selects that many characters from
+  // SelStart (within the text), the caret at the far end.
+  Integer SelStart() const { return FLine.SelStart(); }
+  void SetSelStart(Integer Value);
+  Integer SelLength() const { return FLine.SelLength(); }
+  void SetSelLength(Integer Value);
+  String SelText() const { return FLine.SelText(); }
+  // Replaces the selection by Value (also when ReadOnly; cut to MaxLength) and calls Change
+  // when the text changed; the caret follows the inserted text.
+  void SetSelText(const String& Value);
+  // The caret's position (the moving end of the selection).
+  Integer CaretPos() const { return FLine.CaretPos(); }
+  void SelectAll();
+  void ClearSelection();
+  void Clear() { SetText(String()); }
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+
+  bool ReadOnly() const { return FLine.ReadOnly(); }
+  void SetReadOnly(bool Value) { FLine.SetReadOnly(Value); }
+  // Select the whole text when the control gets the focus other than by a mouse press.
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+  // Fit the height to the font (text height + 4 + the frame): when set, and whenever the font
+  // changes.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  // Show the selection only while focused.
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  // The character shown for each character of the text (0: the text itself).
+  Char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(Char Value);
+  // Whether the user changed the text since the program last set it.
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  // The text as drawn (the password characters when PasswordChar is set).
+  String DisplayText() const;
+  // The horizontal scroll offset of the text in pixels (0 when the start of the text shows).
+  Integer ScrollOffset() const { return FScrollX; }
+  // The position nearest to the client x coordinate X.
+  Integer PosAtClientX(Integer X) const;
+  // The client x coordinate of the boundary before character Pos.
+  Integer ClientXOfPos(Integer Pos) const;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  // Called after every change of the text; fires OnChange.
+  virtual void Change();
+  void WndProc(TMessage& Message) override;
+  void PaintWindow() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  void DoEnter() override;
+  void FontChanged() override;
+  void Resize() override;
+  // The editing that follows a key nobody stopped (the control's own key handling).
+  virtual void EditKeyDown(Word Key, TShiftState Shift);
+  virtual void EditKeyPress(Char Key);
+  // The editing model (for derived controls that edit it themselves: call Edited after a
+  // change of its text, SelectionMoved after a move of the caret or selection).
+  TEditLine& Line() { return FLine; }
+  void Edited(bool ByUser);
+  void SelectionMoved();
+  // Fits the height to the font when AutoSize is set.
+  void AdjustHeight();
+
+ private:
+  Integer TextTop() const;
+  void UpdateView();
+  void PlaceCaret();
+  bool ShowsSelection() const;
+  // Runs an edit of the line and reports it when the text changed.
+  template <class F>
+  void UserEdit(F&& Fn);
+
+  TEditLine FLine;
+  bool FAutoSelect = true;
+  bool FAutoSize = true;
+  bool FHideSelection = true;
+  Char FPasswordChar = 0;
+  bool FModified = false;
+  bool FSelecting = false;  // the left button is held after a press in the text
+  bool FHasCaret = false;
+  Integer FScrollX = 0;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  KYT_CLASSNAME(TEdit)
+  using TCustomEdit::TCustomEdit;
+};
+
+}  // namespace kyt
