@@ -19,15 +19,6 @@ Integer Length(const String& S) {
 }
 }  // namespace
 
-namespace detail {
-TCanvas& MeasureCanvas(const TFont& Font) {
-  static TBitmap* surface = new TBitmap(1, 1);
-  static TCanvas* canvas = new TCanvas(surface);
-  canvas->Font().Assign(const_cast<TFont*>(&Font));
-  return *canvas;
-}
-}  // namespace detail
-
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 121, 21);
   SetParentColor(false);

@@ -75,6 +75,11 @@ inline constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 5;  // after Enabled changed
 // Free for controls that announce something to their siblings; by convention WParam carries a
 // group number and LParam the sending control.
 inline constexpr UINT CM_BUTTONPRESSED = CM_BASE + 6;
+// Enter or Escape that the focused control does not want (its WM_GETDLGCODE answer lacks
+// DLGC_WANTALLKEYS): its form passes it to every control (WParam the key, LParam the key
+// data) until one sets Result to non-zero (a default or cancel button); such a key goes no
+// further.
+inline constexpr UINT CM_DIALOGKEY = CM_BASE + 7;
 
 // Notifications a control receives before the plain message of the same number (CN_BASE +
 // message): a key reaches the focused control as CN_KEYDOWN first; when that leaves Result at

@@ -1,4 +1,4 @@
-// Standard controls: the single-line edit field.
+// Standard controls: the single-line edit field, the label and the push button.
 //
 // TCustomEdit is a windowed control holding one line of text, edited with the caret and the
 // selection of a TEditLine (editline.h). It draws the text 2 pixels in from the left edge of
@@ -28,6 +28,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/editline.h"
+#include "platform/graphics/drawtext.h"
 
 namespace kyt {
 
@@ -145,6 +146,119 @@ class TEdit : public TCustomEdit {
  public:
   KYT_CLASSNAME(TEdit)
   using TCustomEdit::TCustomEdit;
+};
+
+// Where a label's text lies in height: at the top, in the middle or at the bottom.
+enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
+
+// TCustomLabel: a caption drawn on the parent (a graphic control). Paint fills the client
+// area with Color unless Transparent, then draws the caption through the virtual DoDrawText
+// with the DT_ flags of Alignment, WordWrap (DT_WORDBREAK), ShowAccelChar (without it
+// DT_NOPREFIX) and DT_EXPANDTABS, placed in height by Layout (tlCenter and tlBottom measure
+// the text first with DT_CALCRECT). With AutoSize (the default) the label takes the size of
+// its text (keeping its width when WordWrap is set; keeping its right edge when right
+// aligned) whenever the caption, the font, WordWrap, ShowAccelChar or AutoSize change.
+class TCustomLabel : public TGraphicControl {
+ public:
+  KYT_CLASSNAME(TCustomLabel)
+  // A 65 x 17 label (then sized to its empty caption), transparent off, left aligned at the
+  // top, without word wrap, taking its parent's colour.
+  explicit TCustomLabel(TComponent* AOwner = nullptr);
+
+  using TControl::Caption;
+  using TControl::SetCaption;
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TTextLayout Layout() const { return FLayout; }
+  void SetLayout(TTextLayout Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  // "&" marks the next character as the accelerator (underlined); "&&" is one "&".
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  // A windowed control the accelerator would focus (stored; not owned).
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+
+ protected:
+  void Paint() override;
+  // Draws the caption into Rect with the DT_ flags (on the control's canvas); with
+  // DT_CALCRECT it draws nothing and sets Rect's right and bottom to the text's extent
+  // (an empty caption measures as one blank). A disabled label writes its text engraved:
+  // clBtnHighlight one pixel right and down, clBtnShadow over it.
+  virtual void DoDrawText(TRect& Rect, Integer Flags);
+  // The DT_ flags of the properties (without layout and DT_CALCRECT).
+  Integer DrawTextFlags() const;
+  // Sets the size to the text's when AutoSize is set.
+  virtual void AdjustBounds();
+  void TextChanged() override;
+  void FontChanged() override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TAlignment FAlignment = taLeftJustify;
+  TTextLayout FLayout = tlTop;
+  bool FAutoSize = true;
+  bool FWordWrap = false;
+  bool FTransparent = false;
+  bool FShowAccelChar = true;
+  TWinControl* FFocusControl = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+ public:
+  KYT_CLASSNAME(TLabel)
+  using TCustomLabel::TCustomLabel;
+};
+
+// TButton: a push button (a windowed control). A left press sinks it while the pointer stays
+// on it, and the release there clicks it; Space does the same from the keyboard, and Enter
+// clicks the focused button. Click sets the ModalResult (when not mrNone) on the button's
+// form, which ends a modal form, then fires OnClick. Enter and Escape that the focused
+// control does not want (see CM_DIALOGKEY) click the form's Default button (Enter, unless
+// another button has the focus) and its Cancel button (Escape). The caption is centred; the
+// focused button shows a dotted focus rectangle and the default button a dark frame.
+class TButton : public TWinControl {
+ public:
+  KYT_CLASSNAME(TButton)
+  // A 75 x 25 button, colour clBtnFace, TabStop.
+  explicit TButton(TComponent* AOwner = nullptr);
+
+  using TControl::Caption;
+  using TControl::SetCaption;
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  // Whether the face shows pressed at this moment.
+  bool Pressed() const { return FPressed; }
+  void Click() override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  void PaintWindow() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void TextChanged() override { Invalidate(); }
+
+ private:
+  void SetPressed(bool Value);
+  bool FDefault = false;
+  bool FCancel = false;
+  TModalResult FModalResult = mrNone;
+  bool FPressed = false;
+  bool FTracking = false;  // the left button went down on the button and is held
+  bool FSpaceDown = false;
 };
 
 }  // namespace kyt

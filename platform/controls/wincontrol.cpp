@@ -497,9 +497,16 @@ void TWinControl::WndProc(TMessage& Message) {
           }
           Message.Result = 1;
         }
+      } else if ((key.CharCode() == VK_RETURN || key.CharCode() == VK_ESCAPE) &&
+                 (Perform(WM_GETDLGCODE, key.CharCode(), 0) & DLGC_WANTALLKEYS) == 0) {
+        if (TForm* form = GetParentForm(this))
+          Message.Result = form->Perform(CM_DIALOGKEY, key.CharCode(), key.KeyData());
       }
       return;
     }
+    case CM_DIALOGKEY:
+      Broadcast(Message);
+      return;
     case CN_KEYUP:
       Message.Result = 0;
       return;
