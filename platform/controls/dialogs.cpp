@@ -55,4 +55,79 @@ bool TFileSaveDialog::Execute(HWND ParentWnd) {
   return accepted;
 }
 
+namespace {
+
+// Runs a responder on a dialog marked as shown; the dialog is no longer shown afterwards,
+// whether the responder returned or raised.
+template <class Dialog, class Responder>
+bool AskResponder(Dialog& D, bool& Showing, HWND& Parent, HWND ParentWnd,
+                  const Responder& Respond) {
+  SetCommDlgExtendedError(0);
+  struct Shown {
+    bool& Flag;
+    HWND& Wnd;
+    ~Shown() {
+      Flag = false;
+      Wnd = 0;
+    }
+  } shown{Showing, Parent};
+  Parent = ParentWnd;
+  Showing = true;
+  return Respond && Respond(D);
+}
+
+}  // namespace
+
+std::vector<TFilterEntry> ParseDialogFilter(const String& Filter) {
+  std::vector<TFilterEntry> entries;
+  std::vector<String> parts;
+  std::size_t start = 0;
+  while (start <= Filter.size()) {
+    const std::size_t bar = Filter.find(u'|', start);
+    parts.push_back(Filter.substr(start, bar == String::npos ? String::npos : bar - start));
+    if (bar == String::npos) break;
+    start = bar + 1;
+  }
+  if (Filter.empty()) return entries;
+  for (std::size_t i = 0; i < parts.size(); i += 2) {
+    TFilterEntry e{parts[i], i + 1 < parts.size() ? parts[i + 1] : String()};
+    // A trailing "|" adds no entry.
+    if (!e.Name.empty() || !e.Mask.empty()) entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+bool TOpenDialog::Execute(HWND ParentWnd) {
+  const String fileName = FFileName;
+  const Integer filterIndex = FFilterIndex;
+  bool accepted = false;
+  try {
+    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, OpenDialogResponder());
+  } catch (...) {
+    FFileName = fileName;
+    FFilterIndex = filterIndex;
+    throw;
+  }
+  if (!accepted) {
+    FFileName = fileName;
+    FFilterIndex = filterIndex;
+  } else if (!FDefaultExt.empty() && !FFileName.empty() && ExtractFileExt(FFileName).empty()) {
+    FFileName += u"." + FDefaultExt;
+  }
+  return accepted;
+}
+
+bool TColorDialog::Execute(HWND ParentWnd) {
+  const TColor color = FColor;
+  bool accepted = false;
+  try {
+    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, ColorDialogResponder());
+  } catch (...) {
+    FColor = color;
+    throw;
+  }
+  if (!accepted) FColor = color;
+  return accepted;
+}
+
 }  // namespace kyt

@@ -7,6 +7,11 @@
 // change the folder, the text of the file-name edit field and the selected file type (which
 // fires OnTypeChange), and then accepts (returns true) or cancels (returns false). A
 // responder that fails sets the dialog error code with SetCommDlgExtendedError and cancels.
+//
+// The responders of the open dialog and the colour dialog may set the dialog's FileName and
+// FilterIndex (TOpenDialog) or Color (TColorDialog) and then accept or cancel; a cancelled
+// dialog (and one whose responder raises: the exception passes on to the caller of Execute)
+// keeps the values it had before Execute.
 #pragma once
 
 #include <vector>
@@ -14,6 +19,7 @@
 #include "platform/classes/classes.h"
 #include "platform/controls/messages.h"
 #include "platform/controls/responders.h"
+#include "platform/graphics/colors.h"
 #include "platform/rtl/types.h"
 
 namespace kyt {
@@ -95,6 +101,76 @@ class TFileSaveDialog : public TCommonDialog {
   bool FShowing = false;
   String FFolder;
   String FEditText;
+};
+
+// One entry of a file dialog's filter: the name shown and the masks, separated by ";".
+struct TFilterEntry {
+  String Name;
+  String Mask;
+};
+
+// Splits a filter of the form "Name|*.ext|Name|*.a;*.b" into its entries (a missing last
+// mask is empty).
+std::vector<TFilterEntry> ParseDialogFilter(const String& Filter);
+
+class TOpenDialog : public TCommonDialog {
+ public:
+  KYT_CLASSNAME(TOpenDialog)
+  explicit TOpenDialog(TComponent* AOwner = nullptr) : TCommonDialog(AOwner) {}
+
+  // Pairs of display name and mask, separated by "|": "Bitmaps|*.bmp|All files|*.*".
+  const String& Filter() const { return FFilter; }
+  void SetFilter(const String& Value) { FFilter = Value; }
+  std::vector<TFilterEntry> FilterEntries() const { return ParseDialogFilter(FFilter); }
+  // 1-based index of the selected filter entry.
+  Integer FilterIndex() const { return FFilterIndex; }
+  void SetFilterIndex(Integer Value) { FFilterIndex = Value; }
+  // Before Execute the proposed name; after an accepted Execute the chosen one.
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
+  // The folder shown first when FileName names none.
+  const String& InitialDir() const { return FInitialDir; }
+  void SetInitialDir(const String& Value) { FInitialDir = Value; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  // The extension added to a chosen name that has none (without the dot; empty: none).
+  const String& DefaultExt() const { return FDefaultExt; }
+  void SetDefaultExt(const String& Value) { FDefaultExt = Value; }
+  // Whether the dialog is being shown (for the responder).
+  bool Showing() const { return FShowing; }
+
+  // Asks the open dialog responder; true when it accepted. Accepting with a name without an
+  // extension adds DefaultExt.
+  bool Execute(HWND ParentWnd) override;
+  using TCommonDialog::Execute;
+
+ private:
+  String FFilter;
+  Integer FFilterIndex = 1;
+  String FFileName;
+  String FInitialDir;
+  String FTitle;
+  String FDefaultExt;
+  bool FShowing = false;
+};
+
+class TColorDialog : public TCommonDialog {
+ public:
+  KYT_CLASSNAME(TColorDialog)
+  explicit TColorDialog(TComponent* AOwner = nullptr) : TCommonDialog(AOwner) {}
+
+  // Before Execute the colour offered; after an accepted Execute the chosen one.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  bool Showing() const { return FShowing; }
+
+  // Asks the colour dialog responder; true when it accepted.
+  bool Execute(HWND ParentWnd) override;
+  using TCommonDialog::Execute;
+
+ private:
+  TColor FColor = clBlack;
+  bool FShowing = false;
 };
 
 }  // namespace kyt
