@@ -13,6 +13,22 @@ void TStringList::Check(Integer Index) const {
     throw EStringListError(u"List index out of bounds (" + IntToStr(Index) + u")");
 }
 
+void TStringList::Changed() {
+  if (FUpdateCount > 0) {
+    FChangedInUpdate = true;
+    return;
+  }
+  if (OnChange) OnChange(this);
+}
+
+void TStringList::EndUpdate() {
+  if (FUpdateCount == 0) return;
+  if (--FUpdateCount == 0 && FChangedInUpdate) {
+    FChangedInUpdate = false;
+    Changed();
+  }
+}
+
 const String& TStringList::Strings(Integer Index) const {
   Check(Index);
   return FItems[static_cast<std::size_t>(Index)].S;
@@ -21,6 +37,7 @@ const String& TStringList::Strings(Integer Index) const {
 void TStringList::SetStrings(Integer Index, const String& S) {
   Check(Index);
   FItems[static_cast<std::size_t>(Index)].S = S;
+  Changed();
 }
 
 TObject* TStringList::Objects(Integer Index) const {
@@ -31,6 +48,7 @@ TObject* TStringList::Objects(Integer Index) const {
 void TStringList::SetObjects(Integer Index, TObject* AObject) {
   Check(Index);
   FItems[static_cast<std::size_t>(Index)].Obj = AObject;
+  Changed();
 }
 
 Integer TStringList::Add(const String& S) {
@@ -39,6 +57,7 @@ Integer TStringList::Add(const String& S) {
 
 Integer TStringList::AddObject(const String& S, TObject* AObject) {
   FItems.push_back({S, AObject});
+  Changed();
   return Count() - 1;
 }
 
@@ -49,21 +68,27 @@ void TStringList::Insert(Integer Index, const String& S) {
 void TStringList::InsertObject(Integer Index, const String& S, TObject* AObject) {
   if (Index != Count()) Check(Index);
   FItems.insert(FItems.begin() + Index, {S, AObject});
+  Changed();
 }
 
 void TStringList::Delete(Integer Index) {
   Check(Index);
   FItems.erase(FItems.begin() + Index);
+  Changed();
 }
 
 void TStringList::Clear() {
+  if (FItems.empty()) return;
   FItems.clear();
+  Changed();
 }
 
 void TStringList::Exchange(Integer Index1, Integer Index2) {
   Check(Index1);
   Check(Index2);
+  if (Index1 == Index2) return;
   std::swap(FItems[static_cast<std::size_t>(Index1)], FItems[static_cast<std::size_t>(Index2)]);
+  Changed();
 }
 
 Integer TStringList::IndexOf(StringView S) const {
@@ -93,6 +118,7 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   sorted.reserve(FItems.size());
   for (Integer i : order) sorted.push_back(FItems[static_cast<std::size_t>(i)]);
   FItems = std::move(sorted);
+  if (FItems.size() > 1) Changed();
 }
 
 String TStringList::Text() const {
@@ -120,11 +146,15 @@ void TStringList::SetText(StringView Value) {
   }
   if (start < Value.size()) items.push_back({String(Value.substr(start)), nullptr});
   FItems = std::move(items);
+  Changed();
 }
 
 void TStringList::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TStringList*>(Source)) {
-    if (src != this) FItems = src->FItems;
+    if (src != this) {
+      FItems = src->FItems;
+      Changed();
+    }
     return;
   }
   TPersistent::Assign(Source);

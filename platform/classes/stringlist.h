@@ -5,6 +5,11 @@
 // without regard to the case of the ASCII letters. Text joins the lines with CR LF after each
 // line; assigning Text splits at CR LF, LF or CR. Files are read and written as 8-bit
 // Windows-1252 text (LoadFromFile raises EFOpenError, SaveToFile EFCreateError).
+//
+// OnChange fires after every change of the strings or objects (a Clear of an empty list, an
+// Exchange of an item with itself and a CustomSort of fewer than two items change nothing).
+// Between BeginUpdate and the matching EndUpdate it is held back and fires once at the end
+// when anything changed.
 #pragma once
 
 #include <functional>
@@ -28,6 +33,16 @@ class TStringList : public TPersistent {
  public:
   KYT_CLASSNAME(TStringList)
   TStringList() = default;
+  // A copy takes the strings and objects, not OnChange nor an update in progress (a handler
+  // belongs to the list's owner).
+  TStringList(const TStringList& Other) : TPersistent(), FItems(Other.FItems) {}
+  TStringList& operator=(const TStringList& Other) {
+    if (this != &Other) {
+      FItems = Other.FItems;
+      Changed();
+    }
+    return *this;
+  }
 
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   const String& Strings(Integer Index) const;
@@ -55,6 +70,12 @@ class TStringList : public TPersistent {
   // Copies the strings and objects of another TStringList.
   void Assign(TPersistent* Source) override;
 
+  // Holds OnChange back until the matching EndUpdate (calls nest).
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  Integer UpdateCount() const { return FUpdateCount; }
+  TNotifyEvent OnChange;
+
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
   // Reads the rest of Stream / writes Text at the stream's position.
@@ -67,7 +88,10 @@ class TStringList : public TPersistent {
     TObject* Obj = nullptr;
   };
   void Check(Integer Index) const;
+  void Changed();
   std::vector<TItem> FItems;
+  Integer FUpdateCount = 0;
+  bool FChangedInUpdate = false;
 };
 
 }  // namespace kyt

@@ -80,7 +80,23 @@ void TCustomEdit::CutToClipboard() {
 }
 
 void TCustomEdit::PasteFromClipboard() {
-  UserEdit([this] { FLine.PasteFromClipboard(); });
+  if (!MultiLine()) {
+    UserEdit([this] { FLine.PasteFromClipboard(); });
+    return;
+  }
+  if (ReadOnly() || !Clipboard().HasFormat(CF_UNICODETEXT)) return;
+  // Several lines keep their breaks, each written as CR LF.
+  const String t = Clipboard().AsText();
+  String text;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == u'\r' || t[i] == u'\n') {
+      text += u"\r\n";
+      if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') ++i;
+    } else {
+      text += t[i];
+    }
+  }
+  UserEdit([&] { FLine.SetSelText(text); });
 }
 
 template <class F>
@@ -152,9 +168,21 @@ Integer TCustomEdit::PosAtClientX(Integer X) const {
                       [&](StringView Prefix) { return c.TextWidth(d.substr(0, Prefix.size())); });
 }
 
+Integer TCustomEdit::LineHeight() const {
+  return detail::MeasureCanvas(Font()).TextHeight(u"Wg");
+}
+
 Integer TCustomEdit::TextTop() const {
-  const Integer th = detail::MeasureCanvas(Font()).TextHeight(u"Wg");
-  return std::max((ClientHeight() - th) / 2, 0);
+  return std::max((ClientHeight() - LineHeight()) / 2, 0);
+}
+
+Integer TCustomEdit::PosAtPoint(Integer X, Integer Y) const {
+  (void)Y;
+  return PosAtClientX(X);
+}
+
+TPoint TCustomEdit::CaretPoint() const {
+  return {ClientXOfPos(FLine.CaretPos()), TextTop()};
 }
 
 bool TCustomEdit::ShowsSelection() const {
@@ -162,6 +190,12 @@ bool TCustomEdit::ShowsSelection() const {
 }
 
 void TCustomEdit::UpdateView() {
+  ScrollToCaret();
+  PlaceCaret();
+  Invalidate();
+}
+
+void TCustomEdit::ScrollToCaret() {
   // Scrolls as little as keeps the caret inside the text area, and no further right than
   // fills the area with text.
   const String d = DisplayText();
@@ -172,13 +206,12 @@ void TCustomEdit::UpdateView() {
   if (caretX - FScrollX > area - 1) FScrollX = caretX - area + 1;
   if (caretX < FScrollX) FScrollX = caretX;
   if (FScrollX > 0 && textW - FScrollX < area - 1) FScrollX = std::max(textW - area + 1, 0);
-  PlaceCaret();
-  Invalidate();
 }
 
 void TCustomEdit::PlaceCaret() {
   if (!FHasCaret || !HandleAllocated() || CaretOwner() != Handle()) return;
-  SetCaretPos(ClientXOfPos(FLine.CaretPos()), TextTop());
+  const TPoint p = CaretPoint();
+  SetCaretPos(p.X, p.Y);
 }
 
 void TCustomEdit::PaintWindow() {
@@ -238,7 +271,7 @@ void TCustomEdit::WndProc(TMessage& Message) {
     }
     case WM_SETFOCUS:
       TWinControl::WndProc(Message);
-      if (CreateCaret(Handle(), 1, detail::MeasureCanvas(Font()).TextHeight(u"Wg"))) {
+      if (CreateCaret(Handle(), 1, LineHeight())) {
         FHasCaret = true;
         PlaceCaret();
         ShowCaret(Handle());
@@ -302,7 +335,7 @@ void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
   if (Button == mbLeft) {
     if (!Focused() && CanFocus()) SetFocus();
     if (!Shift.Contains(ssDouble)) {
-      FLine.MoveCaret(PosAtClientX(X), Shift.Contains(ssShift));
+      FLine.MoveCaret(PosAtPoint(X, Y), Shift.Contains(ssShift));
       FSelecting = true;
       SelectionMoved();
     }
@@ -312,7 +345,7 @@ void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
 
 void TCustomEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (FSelecting && Shift.Contains(ssLeft)) {
-    const Integer pos = PosAtClientX(X);
+    const Integer pos = PosAtPoint(X, Y);
     if (pos != FLine.CaretPos()) {
       FLine.MoveCaret(pos, true);
       SelectionMoved();
@@ -330,7 +363,10 @@ void TCustomEdit::DblClick() {
   // Selects the word (a run of characters other than blanks) at the caret, which the first
   // press of the double click placed.
   const String& t = FLine.Text();
-  auto isWord = [&](Integer i) { return t[static_cast<std::size_t>(i)] != u' '; };
+  auto isWord = [&](Integer i) {
+    const Char c = t[static_cast<std::size_t>(i)];
+    return c != u' ' && c != u'\t' && c != u'\r' && c != u'\n';
+  };
   Integer s = FLine.CaretPos(), e = s;
   if (s < Length(t) && isWord(s)) {
     while (s > 0 && isWord(s - 1)) --s;
@@ -355,7 +391,7 @@ void TCustomEdit::FontChanged() {
   AdjustHeight();
   if (FHasCaret && HandleAllocated() && CaretOwner() == Handle()) {
     // The caret takes the new text height.
-    CreateCaret(Handle(), 1, detail::MeasureCanvas(Font()).TextHeight(u"Wg"));
+    CreateCaret(Handle(), 1, LineHeight());
     ShowCaret(Handle());
   }
   UpdateView();

@@ -26,6 +26,10 @@
 // (keys, mouse, clipboard methods) and cleared when the program sets Text.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "platform/classes/stringlist.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/editline.h"
 #include "platform/graphics/drawtext.h"
@@ -117,16 +121,32 @@ class TCustomEdit : public TWinControl {
   // The editing model (for derived controls that edit it themselves: call Edited after a
   // change of its text, SelectionMoved after a move of the caret or selection).
   TEditLine& Line() { return FLine; }
+  const TEditLine& Line() const { return FLine; }
   void Edited(bool ByUser);
   void SelectionMoved();
   // Fits the height to the font when AutoSize is set.
   void AdjustHeight();
+  // The view of the text, for a derived control that lays it out otherwise (several lines):
+  // the position nearest to a client point, the caret's client position (the top of its
+  // column), the scrolling that brings the caret into view, and whether the text may hold
+  // line breaks (a paste then keeps them).
+  virtual Integer PosAtPoint(Integer X, Integer Y) const;
+  virtual TPoint CaretPoint() const;
+  virtual void ScrollToCaret();
+  virtual bool MultiLine() const { return false; }
+  // Brings the view up to date after a change: scrolls to the caret, moves the caret and
+  // invalidates.
+  void UpdateView();
+  // Whether the selection is drawn now (something is selected, and the control is focused or
+  // HideSelection is off).
+  bool ShowsSelection() const;
+  // The height of a line of text in the control's font.
+  Integer LineHeight() const;
+  // Moves the caret to CaretPoint (when the control has it).
+  void PlaceCaret();
 
  private:
   Integer TextTop() const;
-  void UpdateView();
-  void PlaceCaret();
-  bool ShowsSelection() const;
   // Runs an edit of the line and reports it when the text changed.
   template <class F>
   void UserEdit(F&& Fn);
@@ -146,6 +166,99 @@ class TEdit : public TCustomEdit {
  public:
   KYT_CLASSNAME(TEdit)
   using TCustomEdit::TCustomEdit;
+};
+
+// TCustomMemo: an edit field of several lines. Its text holds the lines separated by CR LF
+// (CR or LF alone also break a line); Lines is the same text as a list of lines, kept in step
+// both ways (a change of Lines changes the text and fires Change; a text ending in a line
+// break has no empty last entry in Lines). With WordWrap (the default) a line longer than the
+// client area breaks after its last blank that fits (a word longer than the area breaks where
+// it must) and the text does not scroll sideways; without it the view scrolls sideways to the
+// caret. The shown ScrollBars scroll the rows (vertical) and the pixels (horizontal).
+//
+// Keys besides the edit field's: Up and Down move by a row keeping the caret's column, Page Up
+// and Page Down by a client area of rows, Home and End go to the row's ends (the text's with
+// Ctrl); Enter breaks the line when WantReturns (otherwise it goes to the form's default
+// button), Tab types a tab when WantTabs (otherwise it moves the focus); Backspace and Delete
+// take a CR LF pair as one.
+class TCustomMemo : public TCustomEdit {
+ public:
+  KYT_CLASSNAME(TCustomMemo)
+  // A 185 x 89 memo without AutoSize and AutoSelect, WordWrap and WantReturns on, no scroll
+  // bars.
+  explicit TCustomMemo(TComponent* AOwner = nullptr);
+  ~TCustomMemo() override;
+
+  TStringList& Lines() { return *FLines; }
+  const TStringList& Lines() const { return *FLines; }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool Value) { FWantReturns = Value; }
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  // The caret as column (X, 0-based) and line of Lines (Y, 0-based).
+  TPoint CaretPos() const;
+  // The first row shown (rows are lines, or their pieces with WordWrap) and the number of
+  // rows.
+  Integer TopRow() const { return FTopRow; }
+  Integer RowCount() const;
+
+ protected:
+  void Change() override;
+  void WndProc(TMessage& Message) override;
+  void PaintWindow() override;
+  void EditKeyDown(Word Key, TShiftState Shift) override;
+  void EditKeyPress(Char Key) override;
+  Integer PosAtPoint(Integer X, Integer Y) const override;
+  TPoint CaretPoint() const override;
+  void ScrollToCaret() override;
+  bool MultiLine() const override { return true; }
+  void Resize() override;
+  void FontChanged() override;
+
+ private:
+  // A row of the layout: the text from Start to End (without its line break) and where the
+  // next row starts (after the break, or at End for a wrapped line).
+  struct TRow {
+    Integer Start, End, Next;
+  };
+  const std::vector<TRow>& Rows() const;
+  void Relayout() { FRowsValid = false; }
+  Integer RowOf(Integer Pos) const;
+  Integer XOfPos(Integer Pos) const;  // client x
+  Integer PosInRowAt(Integer Row, Integer X) const;
+  Integer VisibleRows() const;
+  Integer TextWidthOf(Integer Start, Integer End) const;
+  void UpdateScrollBars();
+  void ScrollRowsTo(Integer Row);
+  void LinesChanged();
+  // The length of the line break that starts (Before false) or ends (true) at Pos; 0 if none.
+  Integer BreakAt(Integer Pos, bool Before) const;
+  void MoveTo(Integer Pos, bool Extend, bool KeepColumn = false);
+
+  std::unique_ptr<TStringList> FLines;
+  bool FWordWrap = true;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  Integer FTopRow = 0;
+  Integer FScrollX = 0;
+  Integer FColumnX = -1;    // the x that Up and Down keep (-1: the caret's)
+  bool FToLines = false;    // the text is being copied into Lines
+  bool FFromLines = false;  // Lines are being copied into the text
+  mutable std::vector<TRow> FRows;
+  mutable bool FRowsValid = false;
+  mutable String FRowsText;  // the text and width the rows were laid out for
+  mutable Integer FRowsWidth = -1;
+};
+
+class TMemo : public TCustomMemo {
+ public:
+  KYT_CLASSNAME(TMemo)
+  using TCustomMemo::TCustomMemo;
 };
 
 // Where a label's text lies in height: at the top, in the middle or at the bottom.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/classes/streams.h"
 #include "tests/support/kyt_test.h"
 
@@ -92,6 +94,69 @@ TEST(StringList, StreamsUseTheCodePage) {
   TStringList r;
   r.LoadFromStream(&m);
   EXPECT_EQ(r.Text(), u"\u00E4\r\n");
+}
+
+TEST(StringList, OnChangeFiresOncePerChangeAndAfterAnUpdate) {
+  TStringList l;
+  int n = 0;
+  l.OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &l);
+    ++n;
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    int Fires;
+  };
+  TStringList other;
+  other.Add(u"x");
+  const Step steps[] = {
+      {"Add", [&] { l.Add(u"b"); }, 1},
+      {"Insert", [&] { l.Insert(0, u"a"); }, 1},
+      {"SetStrings", [&] { l.SetStrings(1, u"c"); }, 1},
+      {"SetObjects", [&] { l.SetObjects(1, &l); }, 1},
+      {"Exchange", [&] { l.Exchange(0, 1); }, 1},
+      {"Exchange with itself", [&] { l.Exchange(0, 0); }, 0},
+      {"Sort", [&] { l.Sort(); }, 1},
+      {"Delete", [&] { l.Delete(0); }, 1},
+      {"SetText", [&] { l.SetText(u"p\r\nq"); }, 1},
+      {"Assign", [&] { l.Assign(&other); }, 1},
+      {"Clear", [&] { l.Clear(); }, 1},
+      {"Clear of an empty list", [&] { l.Clear(); }, 0},
+      {"a failed Delete", [&] { EXPECT_THROW(l.Delete(3), EStringListError); }, 0},
+      {"an update of three changes",
+       [&] {
+         l.BeginUpdate();
+         l.BeginUpdate();
+         l.Add(u"1");
+         l.Add(u"2");
+         l.EndUpdate();
+         l.Add(u"3");
+         EXPECT_EQ(n, 0);
+         l.EndUpdate();
+       },
+       1},
+      {"an update without change",
+       [&] {
+         l.BeginUpdate();
+         l.EndUpdate();
+       },
+       0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    n = 0;
+    s.Do();
+    EXPECT_EQ(n, s.Fires);
+  }
+  // A copy does not take the handler along; assigning to the list is a change of it.
+  n = 0;
+  TStringList copy = l;
+  copy.Add(u"z");
+  EXPECT_EQ(n, 0);
+  l = copy;
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(l.Count(), copy.Count());
 }
 
 }  // namespace

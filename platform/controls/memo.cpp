@@ -1,0 +1,490 @@
+// TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
+#include <algorithm>
+
+#include "platform/controls/measure.h"
+#include "platform/controls/stdctrls.h"
+
+namespace kyt {
+
+namespace {
+// Blank pixels between the client area's edges and the text.
+constexpr Integer kMarginX = 2;
+constexpr Integer kMarginY = 1;
+
+Integer Length(const String& S) {
+  return static_cast<Integer>(S.size());
+}
+bool IsBlank(Char C) {
+  return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n';
+}
+}  // namespace
+
+TCustomMemo::TCustomMemo(TComponent* AOwner)
+    : TCustomEdit(AOwner), FLines(std::make_unique<TStringList>()) {
+  SetAutoSize(false);
+  SetAutoSelect(false);  // several lines are not selected on entry
+  SetBounds(0, 0, 185, 89);
+  FLines->OnChange = [this](TObject*) { LinesChanged(); };
+}
+
+TCustomMemo::~TCustomMemo() {
+  FLines->OnChange = nullptr;
+}
+
+void TCustomMemo::SetWordWrap(bool Value) {
+  if (Value == FWordWrap) return;
+  FWordWrap = Value;
+  FScrollX = 0;
+  Relayout();
+  UpdateView();
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle Value) {
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
+  ShowScrollBar(SB_VERT, Value == ssVertical || Value == ssBoth);
+  ShowScrollBar(SB_HORZ, Value == ssHorizontal || Value == ssBoth);
+  Relayout();
+  UpdateView();
+}
+
+void TCustomMemo::LinesChanged() {
+  if (FToLines) return;
+  String t;
+  for (Integer i = 0; i < FLines->Count(); ++i) {
+    if (i > 0) t += u"\r\n";
+    t += FLines->Strings(i);
+  }
+  if (t == Text()) return;
+  FFromLines = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FFromLines};
+  SetText(t);
+}
+
+void TCustomMemo::Change() {
+  if (!FFromLines) {
+    FToLines = true;
+    struct Reset {
+      bool& Flag;
+      ~Reset() { Flag = false; }
+    } reset{FToLines};
+    FLines->SetText(Text());
+  }
+  TCustomEdit::Change();
+}
+
+Integer TCustomMemo::BreakAt(Integer Pos, bool Before) const {
+  const String& t = Text();
+  const Integer n = Length(t);
+  auto at = [&](Integer i) { return i >= 0 && i < n ? t[static_cast<std::size_t>(i)] : Char(0); };
+  if (!Before) {
+    if (at(Pos) == u'\r') return at(Pos + 1) == u'\n' ? 2 : 1;
+    return at(Pos) == u'\n' ? 1 : 0;
+  }
+  if (at(Pos - 1) == u'\n') return at(Pos - 2) == u'\r' ? 2 : 1;
+  return at(Pos - 1) == u'\r' ? 1 : 0;
+}
+
+Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
+  return detail::MeasureCanvas(Font()).TextWidth(
+      Text().substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start)));
+}
+
+const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
+  const Integer width = std::max(ClientWidth() - 2 * kMarginX, 1);
+  if (FRowsValid && FRowsText == Text() && FRowsWidth == width) return FRows;
+  FRows.clear();
+  const String& t = Text();
+  const Integer n = Length(t);
+  Integer start = 0;
+  while (true) {
+    Integer end = start;
+    while (end < n && t[static_cast<std::size_t>(end)] != u'\r' &&
+           t[static_cast<std::size_t>(end)] != u'\n')
+      ++end;
+    // Wraps the line [start, end) into rows of at most the client width.
+    Integer row = start;
+    while (FWordWrap && row < end && TextWidthOf(row, end) > width) {
+      Integer fit = row + 1;  // the longest prefix that fits (at least one character)
+      while (fit < end && TextWidthOf(row, fit + 1) <= width) ++fit;
+      Integer cut = fit;
+      for (Integer i = fit; i > row; --i) {
+        if (IsBlank(t[static_cast<std::size_t>(i - 1)])) {
+          cut = i;
+          break;
+        }
+      }
+      FRows.push_back({row, cut, cut});
+      row = cut;
+    }
+    const Integer brk = BreakAt(end, false);
+    FRows.push_back({row, end, end + brk});
+    if (brk == 0) break;
+    start = end + brk;
+  }
+  FRowsText = t;
+  FRowsWidth = width;
+  FRowsValid = true;
+  return FRows;
+}
+
+Integer TCustomMemo::RowCount() const {
+  return static_cast<Integer>(Rows().size());
+}
+
+Integer TCustomMemo::RowOf(Integer Pos) const {
+  const std::vector<TRow>& rows = Rows();
+  // The last row starting at or before Pos (a position at a wrap belongs to the next row).
+  auto it = std::upper_bound(rows.begin(), rows.end(), Pos,
+                             [](Integer p, const TRow& r) { return p < r.Start; });
+  return std::max(static_cast<Integer>(it - rows.begin()) - 1, 0);
+}
+
+Integer TCustomMemo::VisibleRows() const {
+  return std::max((ClientHeight() - kMarginY) / LineHeight(), 1);
+}
+
+Integer TCustomMemo::XOfPos(Integer Pos) const {
+  const TRow& r = Rows()[static_cast<std::size_t>(RowOf(Pos))];
+  return kMarginX - FScrollX + TextWidthOf(r.Start, std::min(Pos, r.End));
+}
+
+Integer TCustomMemo::PosInRowAt(Integer Row, Integer X) const {
+  const TRow& r = Rows()[static_cast<std::size_t>(Row)];
+  const Integer x = X - (kMarginX - FScrollX);
+  Integer prev = 0;
+  for (Integer i = r.Start + 1; i <= r.End; ++i) {
+    const Integer w = TextWidthOf(r.Start, i);
+    if (x < (prev + w + 1) / 2) return i - 1;
+    prev = w;
+  }
+  // The end of a wrapped row is the next row's start: stay before its last character there.
+  if (r.Next == r.End && r.End > r.Start && Row + 1 < RowCount()) return r.End - 1;
+  return r.End;
+}
+
+Integer TCustomMemo::PosAtPoint(Integer X, Integer Y) const {
+  const Integer row = std::clamp(FTopRow + (Y - kMarginY) / LineHeight() - (Y < kMarginY ? 1 : 0),
+                                 0, RowCount() - 1);
+  return PosInRowAt(row, X);
+}
+
+TPoint TCustomMemo::CaretPoint() const {
+  const Integer pos = Line().CaretPos();
+  return {XOfPos(pos), kMarginY + (RowOf(pos) - FTopRow) * LineHeight()};
+}
+
+TPoint TCustomMemo::CaretPos() const {
+  const Integer pos = Line().CaretPos();
+  Integer line = 0, start = 0;
+  for (Integer i = 0; i < pos;) {
+    const Integer brk = BreakAt(i, false);
+    if (brk > 0) {
+      ++line;
+      i += brk;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  return {pos - start, line};
+}
+
+void TCustomMemo::ScrollToCaret() {
+  const Integer pos = Line().CaretPos();
+  const Integer row = RowOf(pos), visible = VisibleRows();
+  if (row < FTopRow) FTopRow = row;
+  if (row >= FTopRow + visible) FTopRow = row - visible + 1;
+  FTopRow = std::clamp(FTopRow, 0, std::max(RowCount() - 1, 0));
+  if (FWordWrap) {
+    FScrollX = 0;
+  } else {
+    const TRow& r = Rows()[static_cast<std::size_t>(row)];
+    const Integer area = std::max(ClientWidth() - 2 * kMarginX, 1);
+    const Integer caretX = TextWidthOf(r.Start, pos);
+    if (caretX - FScrollX > area - 1) FScrollX = caretX - area + 1;
+    if (caretX < FScrollX) FScrollX = caretX;
+  }
+  UpdateScrollBars();
+}
+
+void TCustomMemo::UpdateScrollBars() {
+  if (ScrollBarShown(SB_VERT)) {
+    TScrollInfo v;
+    v.Min = 0;
+    v.Max = std::max(RowCount() - 1, 0);
+    v.Page = VisibleRows();
+    v.Pos = FTopRow;
+    SetScrollInfo(SB_VERT, v);
+  }
+  if (ScrollBarShown(SB_HORZ)) {
+    Integer widest = 0;
+    for (const TRow& r : Rows()) widest = std::max(widest, TextWidthOf(r.Start, r.End));
+    TScrollInfo h;
+    h.Min = 0;
+    h.Max = widest + 2 * kMarginX;
+    h.Page = std::max(ClientWidth(), 1);
+    h.Pos = FScrollX;
+    SetScrollInfo(SB_HORZ, h);
+  }
+}
+
+void TCustomMemo::ScrollRowsTo(Integer Row) {
+  const Integer top = std::clamp(Row, 0, std::max(RowCount() - VisibleRows(), 0));
+  if (top == FTopRow) return;
+  FTopRow = top;
+  UpdateScrollBars();
+  // The caret moves with the text, even out of view.
+  PlaceCaret();
+  Invalidate();
+}
+
+void TCustomMemo::MoveTo(Integer Pos, bool Extend, bool KeepColumn) {
+  if (!KeepColumn) FColumnX = -1;
+  Line().MoveCaret(Pos, Extend);
+  SelectionMoved();
+}
+
+void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
+  const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+  const Integer caret = Line().CaretPos();
+  const Integer n = Length(Text());
+  const String& t = Text();
+  auto vertical = [&](Integer Rows) {
+    if (FColumnX < 0) FColumnX = XOfPos(caret);
+    const Integer row = std::clamp(RowOf(caret) + Rows, 0, RowCount() - 1);
+    MoveTo(PosInRowAt(row, FColumnX), shift, true);
+  };
+  switch (Key) {
+    case VK_LEFT:
+      if (!shift && !ctrl && SelLength() > 0) return MoveTo(SelStart(), false);
+      if (ctrl) {
+        Integer p = caret;
+        while (p > 0 && IsBlank(t[static_cast<std::size_t>(p - 1)])) --p;
+        while (p > 0 && !IsBlank(t[static_cast<std::size_t>(p - 1)])) --p;
+        return MoveTo(p, shift);
+      }
+      return MoveTo(caret - std::max(BreakAt(caret, true), 1), shift);
+    case VK_RIGHT:
+      if (!shift && !ctrl && SelLength() > 0) return MoveTo(SelStart() + SelLength(), false);
+      if (ctrl) {
+        Integer p = caret;
+        while (p < n && !IsBlank(t[static_cast<std::size_t>(p)])) ++p;
+        while (p < n && IsBlank(t[static_cast<std::size_t>(p)])) ++p;
+        return MoveTo(p, shift);
+      }
+      return MoveTo(std::min(caret + std::max(BreakAt(caret, false), 1), n), shift);
+    case VK_HOME:
+      return MoveTo(ctrl ? 0 : Rows()[static_cast<std::size_t>(RowOf(caret))].Start, shift);
+    case VK_END: {
+      if (ctrl) return MoveTo(n, shift);
+      const Integer row = RowOf(caret);
+      const TRow& r = Rows()[static_cast<std::size_t>(row)];
+      // At a wrap the row's end is the next row's start: stay before its last blank.
+      const bool wrapped = r.Next == r.End && row + 1 < RowCount() && r.End > r.Start;
+      return MoveTo(wrapped ? r.End - 1 : r.End, shift);
+    }
+    case VK_UP:
+      return vertical(-1);
+    case VK_DOWN:
+      return vertical(1);
+    case VK_PRIOR:
+      return vertical(-VisibleRows());
+    case VK_NEXT:
+      return vertical(VisibleRows());
+    case VK_DELETE:
+      if (shift || ReadOnly()) break;
+      if (SelLength() == 0) {
+        if (caret >= n) return;
+        Line().MoveCaret(caret + std::max(BreakAt(caret, false), 1), true);
+      }
+      FColumnX = -1;
+      Line().SetSelText(String());
+      return Edited(true);
+    default:
+      break;
+  }
+  TCustomEdit::EditKeyDown(Key, Shift);
+}
+
+void TCustomMemo::EditKeyPress(Char Key) {
+  FColumnX = -1;
+  auto insert = [&](const String& S) {
+    if (ReadOnly()) return;
+    if (MaxLength() > 0 && Length(Text()) - SelLength() + Length(S) > MaxLength()) return;
+    Line().SetSelText(S);
+    Edited(true);
+  };
+  switch (Key) {
+    case u'\r':
+      if (FWantReturns) insert(u"\r\n");
+      return;
+    case u'\t':
+      if (FWantTabs) insert(u"\t");
+      return;
+    case 8: {
+      const Integer caret = Line().CaretPos();
+      const Integer brk = BreakAt(caret, true);
+      if (SelLength() == 0 && brk == 2 && !ReadOnly()) {
+        Line().MoveCaret(caret - 2, true);
+        Line().SetSelText(String());
+        Edited(true);
+        return;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  TCustomEdit::EditKeyPress(Key);
+}
+
+void TCustomMemo::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      TCustomEdit::WndProc(Message);
+      if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
+      if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+      return;
+    case WM_VSCROLL: {
+      TWMScroll m(Message);
+      const Integer page = VisibleRows();
+      switch (m.ScrollCode()) {
+        case SB_LINEUP:
+          ScrollRowsTo(FTopRow - 1);
+          break;
+        case SB_LINEDOWN:
+          ScrollRowsTo(FTopRow + 1);
+          break;
+        case SB_PAGEUP:
+          ScrollRowsTo(FTopRow - page);
+          break;
+        case SB_PAGEDOWN:
+          ScrollRowsTo(FTopRow + page);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          ScrollRowsTo(m.Pos());
+          break;
+        case SB_TOP:
+          ScrollRowsTo(0);
+          break;
+        case SB_BOTTOM:
+          ScrollRowsTo(RowCount());
+          break;
+        default:
+          break;
+      }
+      return;
+    }
+    case WM_HSCROLL: {
+      TWMScroll m(Message);
+      const Integer step = detail::MeasureCanvas(Font()).TextWidth(u"x");
+      const TScrollInfo info = GetScrollInfo(SB_HORZ);
+      const Integer maxX = std::max(info.Max - std::max(info.Page - 1, 0), 0);
+      Integer x = FScrollX;
+      switch (m.ScrollCode()) {
+        case SB_LINELEFT:
+          x -= step;
+          break;
+        case SB_LINERIGHT:
+          x += step;
+          break;
+        case SB_PAGELEFT:
+          x -= ClientWidth();
+          break;
+        case SB_PAGERIGHT:
+          x += ClientWidth();
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          x = m.Pos();
+          break;
+        case SB_LEFT:
+          x = 0;
+          break;
+        case SB_RIGHT:
+          x = maxX;
+          break;
+        default:
+          return;
+      }
+      x = std::clamp(x, 0, maxX);
+      if (x != FScrollX && !FWordWrap) {
+        FScrollX = x;
+        UpdateScrollBars();
+        PlaceCaret();
+        Invalidate();
+      }
+      return;
+    }
+    default:
+      TCustomEdit::WndProc(Message);
+  }
+}
+
+void TCustomMemo::PaintWindow() {
+  TCanvas& c = SurfaceCanvas();
+  const Integer lh = LineHeight();
+  const TRect old = c.ClipRect();
+  const TColor fontColor = c.Font().Color();
+  const TBrushStyle brushStyle = c.Brush().Style();
+  const Integer selS = SelStart(), selE = SelStart() + SelLength();
+  const bool selection = ShowsSelection();
+  const String& t = Text();
+  const std::vector<TRow>& rows = Rows();
+  const Integer x0 = kMarginX - FScrollX;
+  auto clipTo = [&](TRect R) {
+    R.Left = std::max(R.Left, old.Left);
+    R.Top = std::max(R.Top, old.Top);
+    R.Right = std::max(std::min(R.Right, old.Right), R.Left);
+    R.Bottom = std::max(std::min(R.Bottom, old.Bottom), R.Top);
+    c.SetClipRect(R);
+  };
+  const TRect area{kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()};
+  const Integer last = std::min(FTopRow + VisibleRows() + 1, static_cast<Integer>(rows.size()));
+  for (Integer i = FTopRow; i < last; ++i) {
+    const TRow& r = rows[static_cast<std::size_t>(i)];
+    const Integer y = kMarginY + (i - FTopRow) * lh;
+    const String s =
+        t.substr(static_cast<std::size_t>(r.Start), static_cast<std::size_t>(r.End - r.Start));
+    c.Brush().SetStyle(bsClear);
+    c.Font().SetColor(Enabled() ? Font().Color() : clGrayText);
+    clipTo(area);
+    c.TextOut(x0, y, s);
+    const Integer a = std::max(selS, r.Start), b = std::min(selE, r.End);
+    // A selected line break shows as a blank of one "x" width after the row's text.
+    const bool breakSelected = selS <= r.End && selE > r.End && r.Next > r.End;
+    if (selection && (a < b || breakSelected)) {
+      const Integer left = x0 + TextWidthOf(r.Start, std::min(a, r.End));
+      Integer right = x0 + TextWidthOf(r.Start, std::max(b, a));
+      if (breakSelected) right += detail::MeasureCanvas(Font()).TextWidth(u"x");
+      const TRect sel{std::max(left, area.Left), y, std::min(right, area.Right), y + lh};
+      clipTo(sel);
+      c.Brush().SetStyle(bsSolid);
+      c.Brush().SetColor(clHighlight);
+      c.FillRect(sel);
+      c.Brush().SetStyle(bsClear);
+      c.Font().SetColor(clHighlightText);
+      c.TextOut(x0, y, s);
+    }
+  }
+  c.SetClipRect(old);
+  c.Font().SetColor(fontColor);
+  c.Brush().SetStyle(brushStyle);
+}
+
+void TCustomMemo::Resize() {
+  Relayout();
+  TCustomEdit::Resize();
+}
+
+void TCustomMemo::FontChanged() {
+  Relayout();
+  TCustomEdit::FontChanged();
+}
+
+}  // namespace kyt

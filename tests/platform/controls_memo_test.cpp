@@ -1,0 +1,179 @@
+// The memo: Lines and Text in step, keys across lines, word wrap, scrolling and drawing. Row
+// and column expectations are worked by hand in a monospaced font (cell cw wide, th high).
+#include <memory>
+
+#include "platform/controls/stdctrls.h"
+#include "platform/graphics/clipboard.h"
+#include "tests/platform/stdctrls_test_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+class MemoControl : public testing_util::ControlsTest {};
+
+struct MemoScene {
+  std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TMemo* M = nullptr;
+  int Changes = 0;
+  Integer cw = 0, th = 0;
+  MemoScene() {
+    F->SetBounds(0, 0, 300, 200);
+    M = new TMemo(F.get());
+    M->Font().SetName(u"Courier New");
+    M->Font().SetSize(10);
+    M->SetParent(F.get());
+    M->SetBounds(10, 10, 200, 100);
+    M->OnChange = [this](TObject*) { ++Changes; };
+    TBitmap b(1, 1);
+    TCanvas c(&b);
+    c.Font().Assign(&M->Font());
+    cw = c.TextWidth(u"x");
+    th = c.TextHeight(u"x");
+    F->Show();
+    M->SetFocus();
+  }
+};
+
+TEST_F(MemoControl, LinesAndTextStayInStep) {
+  MemoScene s;
+  s.M->Lines().Add(u"one");
+  s.M->Lines().Add(u"two");
+  EXPECT_EQ(s.M->Text(), u"one\r\ntwo");
+  EXPECT_EQ(s.Changes, 2);
+  s.M->SetText(u"a\r\nb\r\nc");
+  ASSERT_EQ(s.M->Lines().Count(), 3);
+  EXPECT_EQ(s.M->Lines()[2], u"c");
+  // Typing at the end of the text: Enter starts a line (CR LF), the new line shows in Lines.
+  s.M->SetSelStart(99);
+  Desk().TypeText(u"\rdd");
+  EXPECT_EQ(s.M->Text(), u"a\r\nb\r\nc\r\ndd");
+  EXPECT_EQ(s.M->Lines().Count(), 4);
+  EXPECT_EQ(s.M->Lines()[3], u"dd");
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{2, 3}));
+  // A text ending in a line break has no empty last line in Lines.
+  Desk().TypeText(u"\r");
+  EXPECT_EQ(s.M->Lines().Count(), 4);
+  // Backspace takes the CR LF pair at once.
+  Desk().TypeText(u"\b");
+  EXPECT_EQ(s.M->Text(), u"a\r\nb\r\nc\r\ndd");
+  // Lines changed in an update give one change of the text.
+  s.Changes = 0;
+  s.M->Lines().BeginUpdate();
+  s.M->Lines().Clear();
+  s.M->Lines().Add(u"x");
+  s.M->Lines().EndUpdate();
+  EXPECT_EQ(s.M->Text(), u"x");
+  EXPECT_EQ(s.Changes, 1);
+}
+
+TEST_F(MemoControl, KeysMoveAcrossRowsKeepingTheColumn) {
+  MemoScene s;
+  s.M->SetWordWrap(false);
+  s.M->SetText(u"abcdef\r\nab\r\nabcdefgh");
+  s.M->SetSelStart(5);  // line 0, column 5
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{2, 1}));  // the short line's end
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{5, 2}));  // the column comes back
+  Desk().PressKey(VK_HOME);
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{0, 2}));
+  Desk().PressKey(VK_LEFT);  // over the line break, one step
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{2, 1}));
+  Desk().PressKey(VK_RIGHT);
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{0, 2}));
+  Desk().PressKey(VK_LEFT, {ssShift});
+  EXPECT_EQ(s.M->SelText(), u"\r\n");
+  Desk().PressKey(VK_DELETE);  // deletes the selected break
+  EXPECT_EQ(s.M->Text(), u"abcdef\r\nababcdefgh");
+  Desk().PressKey(VK_END, {ssCtrl});
+  EXPECT_EQ(s.M->SelStart(), 18);
+  Desk().PressKey(VK_HOME, {ssCtrl, ssShift});
+  EXPECT_EQ(s.M->SelLength(), 18);
+  // Tab moves the focus unless WantTabs (the only control of the form keeps it); a memo
+  // taking the focus selects nothing.
+  Desk().PressKey(VK_HOME, {ssCtrl});
+  Desk().TypeText(u"\t");
+  EXPECT_EQ(s.M->Text(), u"abcdef\r\nababcdefgh");
+  s.M->SetWantTabs(true);
+  Desk().TypeText(u"\t");
+  EXPECT_EQ(s.M->Text(), u"\tabcdef\r\nababcdefgh");
+}
+
+TEST_F(MemoControl, WordWrapBreaksAfterBlanks) {
+  MemoScene s;
+  // 10 cells of room: the client width less the margins (2 pixels each side).
+  s.M->SetBorderStyle(bsNone);
+  s.M->SetWidth(10 * s.cw + 4);
+  s.M->SetText(u"aaa bbb ccc dddddddddddddd");
+  // Rows: "aaa bbb " (the blank stays at the end of the row), "ccc ", then the long word in
+  // pieces of 10 and 4 cells.
+  EXPECT_EQ(s.M->RowCount(), 4);
+  s.M->SetSelStart(8);  // the start of "ccc"
+  TPoint p;
+  Desk().PressKey(VK_END);
+  EXPECT_EQ(s.M->SelStart(), 11);  // before the blank that ends the wrapped row
+  s.M->SetWordWrap(false);
+  EXPECT_EQ(s.M->RowCount(), 1);
+  (void)p;
+}
+
+TEST_F(MemoControl, ScrollBarsScrollTheRows) {
+  MemoScene s;
+  s.M->SetScrollBars(ssVertical);
+  for (int i = 0; i < 30; ++i) s.M->Lines().Add(u"line " + IntToStr(i));
+  const Integer visible = (s.M->ClientHeight() - 1) / s.th;
+  TScrollInfo v = s.M->GetScrollInfo(SB_VERT);
+  EXPECT_EQ(v.Max, 29);
+  EXPECT_EQ(v.Page, visible);
+  s.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_LINEDOWN), 0);
+  EXPECT_EQ(s.M->TopRow(), 1);
+  s.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_BOTTOM), 0);
+  EXPECT_EQ(s.M->TopRow(), 30 - visible);
+  EXPECT_EQ(s.M->GetScrollPos(SB_VERT), 30 - visible);
+  // The caret going to the start brings the first row back into view.
+  Desk().PressKey(VK_HOME, {ssCtrl});
+  EXPECT_EQ(s.M->TopRow(), 0);
+  // Page Down moves the caret by a client area of rows.
+  Desk().PressKey(VK_NEXT);
+  EXPECT_EQ(s.M->CaretPos().Y, visible);
+  Application().ProcessMessages();
+  testing_util::SavePicture(*s.F, "memo_scrolled");
+}
+
+TEST_F(MemoControl, EnterGoesToTheDefaultButtonWithoutWantReturns) {
+  MemoScene s;
+  auto* b = new TButton(s.F.get());
+  b->SetParent(s.F.get());
+  b->SetBounds(220, 10, 60, 25);
+  b->SetDefault(true);
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  Desk().TypeText(u"a\r");
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(s.M->Text(), u"a\r\n");
+  s.M->SetWantReturns(false);
+  Desk().TypeText(u"\r");
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(s.M->Text(), u"a\r\n");
+}
+
+TEST_F(MemoControl, PasteKeepsLineBreaksAndMouseSelectsRows) {
+  MemoScene s;
+  s.M->SetWordWrap(false);
+  Clipboard().SetAsText(u"p\nq\r\nr");
+  s.M->PasteFromClipboard();
+  EXPECT_EQ(s.M->Text(), u"p\r\nq\r\nr");
+  // A press in the second row at the boundary after "q" (x: margin 2 + one cell).
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.M, 2 + s.cw, 1 + s.th + s.th / 2);
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{1, 1}));
+  // Select everything and look at it.
+  s.M->SelectAll();
+  Application().ProcessMessages();
+  testing_util::SavePicture(*s.F, "memo_selected");
+}
+
+}  // namespace
+}  // namespace kyt
