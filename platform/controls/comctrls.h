@@ -1,0 +1,276 @@
+// Common controls: the tree view.
+//
+// TTreeNode is a node of a tree view: a text, an untyped Data pointer (not owned) and child
+// nodes, which it owns. TTreeNodes holds the top-level nodes of one tree view and creates
+// and deletes nodes. Nodes are in tree order: a node, then its children and their
+// descendants, then its next sibling; an absolute index counts nodes in that order.
+//
+// TCustomTreeView draws the nodes whose parents are all expanded, one row each (ItemHeight
+// pixels: the text height + 2), indented by Indent pixels a level, with a button (a 9 x 9 box
+// with a plus or a minus) in front of every node that has children (ShowButtons), dotted lines
+// joining parents and children (ShowLines), and a column of buttons and lines for the
+// top-level nodes too (ShowRoot). The selected node shows in clHighlight / clHighlightText
+// while the control has the focus (clBtnFace otherwise, or nothing with HideSelection); with
+// HotTrack the text of the node under the pointer is underlined in clHotLight. Vertical and
+// horizontal scroll bars appear when the rows do not fit.
+//
+// Expanding a node (its Expand, a click on its button, a double click on its row, the keys
+// Right, "+" and "*") asks CanExpand first, which fires OnExpanding(Sender, Node,
+// AllowExpansion): a handler may add the node's children there (lazy loading) or refuse. A
+// node with no children after that shows expanded without a button. Collapsing asks
+// CanCollapse (OnCollapsing) the same way; a collapse that hides the selected node selects
+// the collapsed node. Selecting a node (a press on its row, the arrow keys, Selected) asks
+// CanChange (OnChanging), expands its parents, scrolls it into view and calls the virtual
+// Change, which fires OnChange(Sender, Node). Deleting the selected node leaves no node
+// selected and calls Change(nullptr); Clear does so once.
+//
+// Keys: Up and Down select the row above and below, Home and End the first and last row,
+// Page Up and Page Down a client area of rows away; Left collapses an expanded node or
+// selects its parent; Right expands a collapsed node or selects its first child; "+" (the
+// numeric pad's) expands, "-" collapses, "*" expands all below. Node texts are not edited in
+// place (ReadOnly is kept for the controls that publish it).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/controls/controls.h"
+
+namespace kyt {
+
+class TTreeNodes;
+class TCustomTreeView;
+
+class TTreeNode {
+ public:
+  TTreeNode(const TTreeNode&) = delete;
+  TTreeNode& operator=(const TTreeNode&) = delete;
+  ~TTreeNode();
+
+  const String& Text() const { return FText; }
+  void SetText(const String& Value);
+  void* Data() const { return FData; }
+  void SetData(void* Value) { FData = Value; }
+  TTreeNodes* Owner() const { return FOwner; }
+  TCustomTreeView* TreeView() const;
+  // nullptr for a top-level node.
+  TTreeNode* Parent() const { return FParent; }
+  // The direct children (0-based); EListError "Tree node index out of range (<n>)" outside.
+  Integer Count() const { return static_cast<Integer>(FChildren.size()); }
+  TTreeNode* Item(Integer Index) const;
+  TTreeNode* GetFirstChild() const;
+  TTreeNode* GetLastChild() const;
+  TTreeNode* GetNextSibling() const;
+  TTreeNode* GetPrevSibling() const;
+  // The next node in tree order (nullptr after the last), and the previous one.
+  TTreeNode* GetNext() const;
+  TTreeNode* GetPrev() const;
+  // The next and previous nodes that are shown (their parents all expanded).
+  TTreeNode* GetNextVisible() const;
+  TTreeNode* GetPrevVisible() const;
+  // 0 for a top-level node.
+  Integer Level() const;
+  // Position among its siblings, and in tree order.
+  Integer Index() const;
+  Integer AbsoluteIndex() const;
+  // Whether the node shows a button: it has children, or HasChildren was set (a node whose
+  // children are read when it is expanded).
+  bool HasChildren() const { return FHasChildren || !FChildren.empty(); }
+  void SetHasChildren(bool Value);
+  bool Expanded() const { return FExpanded; }
+  void SetExpanded(bool Value) { Value ? Expand(false) : Collapse(false); }
+  // Expands (collapses) the node, and with Recurse every node below it; see the header.
+  void Expand(bool Recurse);
+  void Collapse(bool Recurse);
+  // Whether all its parents are expanded.
+  bool IsVisible() const;
+  // Expands its parents.
+  void MakeVisible();
+  // The row's rectangle (TextOnly: the text's) in client coordinates; empty when hidden.
+  TRect DisplayRect(bool TextOnly) const;
+  bool Selected() const;
+  void SetSelected(bool Value);
+  // Deletes every child (the node shows no button afterwards).
+  void DeleteChildren();
+  // Deletes the node and its descendants (the node object is gone afterwards).
+  void Delete();
+
+ private:
+  friend class TTreeNodes;
+  friend class TCustomTreeView;
+  explicit TTreeNode(TTreeNodes* Owner) : FOwner(Owner) {}
+  std::vector<std::unique_ptr<TTreeNode>>& Siblings() const;
+
+  TTreeNodes* FOwner;
+  TTreeNode* FParent = nullptr;
+  String FText;
+  void* FData = nullptr;
+  bool FExpanded = false;
+  bool FHasChildren = false;
+  std::vector<std::unique_ptr<TTreeNode>> FChildren;
+};
+
+class TTreeNodes {
+ public:
+  explicit TTreeNodes(TCustomTreeView* Owner) : FOwner(Owner) {}
+  TTreeNodes(const TTreeNodes&) = delete;
+  TTreeNodes& operator=(const TTreeNodes&) = delete;
+  ~TTreeNodes();
+
+  TCustomTreeView* Owner() const { return FOwner; }
+  // All nodes, and node Index (0-based) in tree order; EListError "Tree node index out of
+  // range (<n>)" outside.
+  Integer Count() const { return FCount; }
+  TTreeNode* Item(Integer Index) const;
+  TTreeNode* GetFirstNode() const;
+  // Adds a node after the last sibling of Sibling (top level when Sibling is nullptr), as the
+  // first sibling, as the last or first child of Parent (top level for nullptr), or before
+  // Sibling (at the end of the top level for nullptr); the new node.
+  TTreeNode* Add(TTreeNode* Sibling, const String& S) { return AddObject(Sibling, S, nullptr); }
+  TTreeNode* AddObject(TTreeNode* Sibling, const String& S, void* Ptr);
+  TTreeNode* AddFirst(TTreeNode* Sibling, const String& S);
+  TTreeNode* AddChild(TTreeNode* Parent, const String& S) {
+    return AddChildObject(Parent, S, nullptr);
+  }
+  TTreeNode* AddChildObject(TTreeNode* Parent, const String& S, void* Ptr);
+  TTreeNode* AddChildFirst(TTreeNode* Parent, const String& S);
+  TTreeNode* Insert(TTreeNode* Sibling, const String& S);
+  // Deletes a node and its descendants.
+  void Delete(TTreeNode* Node);
+  void Clear();
+  // Hold back the tree view's layout and painting until the matching EndUpdate.
+  void BeginUpdate();
+  void EndUpdate();
+
+ private:
+  friend class TTreeNode;
+  friend class TCustomTreeView;
+  TTreeNode* InsertAt(TTreeNode* Parent, std::size_t Index, const String& S, void* Ptr);
+  std::vector<std::unique_ptr<TTreeNode>>& ListOf(TTreeNode* Parent);
+  void Removing(TTreeNode* Node);
+  void Changed();
+
+  TCustomTreeView* FOwner;
+  std::vector<std::unique_ptr<TTreeNode>> FRoots;
+  Integer FCount = 0;
+  Integer FUpdateCount = 0;
+};
+
+using TTVExpandingEvent =
+    std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVCollapsingEvent =
+    std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
+using TTVChangingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
+using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+
+class TCustomTreeView : public TCustomControl {
+ public:
+  KYT_CLASSNAME(TCustomTreeView)
+  // A 121 x 97 tree view with a single 3-D border, colour clWindow, TabStop, buttons, lines
+  // and root lines shown, Indent 19.
+  explicit TCustomTreeView(TComponent* AOwner = nullptr);
+  ~TCustomTreeView() override;
+
+  TTreeNodes& Items() { return *FItems; }
+  const TTreeNodes& Items() const { return *FItems; }
+  TTreeNode* Selected() const { return FSelected; }
+  void SetSelected(TTreeNode* Node);
+  // The first row shown.
+  TTreeNode* TopItem() const;
+  void SetTopItem(TTreeNode* Node);
+  bool ShowButtons() const { return FShowButtons; }
+  void SetShowButtons(bool Value);
+  bool ShowLines() const { return FShowLines; }
+  void SetShowLines(bool Value);
+  bool ShowRoot() const { return FShowRoot; }
+  void SetShowRoot(bool Value);
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  // Pixels a level is indented (values below 1 are stored as 1).
+  Integer Indent() const { return FIndent; }
+  void SetIndent(Integer Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  Integer ItemHeight() const;
+  // The node whose row lies at the client point (nullptr below the last row).
+  TTreeNode* GetNodeAt(Integer X, Integer Y) const;
+  // The node under the pointer while HotTrack is set.
+  TTreeNode* HotNode() const { return FHotNode; }
+  void FullExpand();
+  void FullCollapse();
+  // The shown rows in order.
+  std::vector<TTreeNode*> VisibleNodes() const;
+
+  TTVExpandingEvent OnExpanding;
+  TTVExpandedEvent OnExpanded;
+  TTVCollapsingEvent OnCollapsing;
+  TTVExpandedEvent OnCollapsed;
+  TTVChangingEvent OnChanging;
+  TTVChangedEvent OnChange;
+  TTVExpandedEvent OnDeletion;
+
+ protected:
+  friend class TTreeNode;
+  friend class TTreeNodes;
+  // The selection changed (to Node, nullptr for none): fires OnChange.
+  virtual void Change(TTreeNode* Node);
+  virtual bool CanChange(TTreeNode* Node);
+  virtual bool CanExpand(TTreeNode* Node);
+  virtual void Expand(TTreeNode* Node);
+  virtual bool CanCollapse(TTreeNode* Node);
+  virtual void Collapse(TTreeNode* Node);
+  // A node is about to be deleted: fires OnDeletion.
+  virtual void Delete(TTreeNode* Node);
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  void Resize() override;
+  void FontChanged() override;
+
+ private:
+  // The structure or the expansion changed: lay out again (unless updating) and repaint.
+  void TreeChanged();
+  void UpdateScrollBars();
+  void ScrollIntoView(TTreeNode* Node);
+  void NodeRemoving(TTreeNode* Node);
+  Integer VisibleRowCount() const;
+  Integer RowOf(const TTreeNode* Node) const;
+  // The x of a node's column (its button's centre) and of its text, in client coordinates.
+  Integer ColumnCentre(const TTreeNode* Node) const;
+  Integer TextLeft(const TTreeNode* Node) const;
+  Integer RowWidth(const TTreeNode* Node) const;
+  bool OnButton(const TTreeNode* Node, Integer X) const;
+  void ToggleExpanded(TTreeNode* Node);
+
+  std::unique_ptr<TTreeNodes> FItems;
+  TTreeNode* FSelected = nullptr;
+  TTreeNode* FHotNode = nullptr;
+  Integer FTopRow = 0;
+  Integer FScrollX = 0;
+  bool FShowButtons = true;
+  bool FShowLines = true;
+  bool FShowRoot = true;
+  bool FHotTrack = false;
+  bool FHideSelection = true;
+  bool FReadOnly = false;
+  Integer FIndent = 19;
+  TPoint FLastDown;  // where the last single left press was
+  bool FLayingOut = false;
+  bool FDestroying = false;
+};
+
+class TTreeView : public TCustomTreeView {
+ public:
+  KYT_CLASSNAME(TTreeView)
+  using TCustomTreeView::TCustomTreeView;
+};
+
+}  // namespace kyt

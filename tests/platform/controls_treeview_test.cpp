@@ -1,0 +1,238 @@
+// The tree view: nodes in tree order, lazy expansion through OnExpanding, selection and
+// Change, keys, mouse, deletion, scroll bars and drawing.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/controls/comctrls.h"
+#include "tests/platform/stdctrls_test_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::Log;
+
+class TreeViewControl : public testing_util::ControlsTest {};
+
+std::string Names(const std::vector<TTreeNode*>& Nodes) {
+  std::string s;
+  for (TTreeNode* n : Nodes) s += (s.empty() ? "" : " ") + StringToUtf8(n->Text());
+  return s;
+}
+
+// A tree of folders read on demand: a node that has not been read carries one placeholder
+// child "Child"; expanding it replaces the placeholder by its folders (from Folders), each
+// with a placeholder when it has folders of its own, and marks it read through Data.
+struct LazyTree {
+  Log Out;
+  std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TTreeView* T = nullptr;
+  std::map<std::string, std::vector<std::string>> Folders{
+      {"C:", {"b", "a", "c"}}, {"C:/a", {"x", "y"}}, {"C:/a/x", {}}, {"C:/a/y", {}}, {"C:/b", {}},
+      {"C:/c", {"z"}},         {"C:/c/z", {}}};
+  static inline int Read = 0;
+  std::string PathOf(TTreeNode* N) {
+    std::string p = StringToUtf8(N->Text());
+    for (TTreeNode* a = N->Parent(); a != nullptr; a = a->Parent())
+      p = StringToUtf8(a->Text()) + "/" + p;
+    return p;
+  }
+  LazyTree() {
+    F->SetBounds(0, 0, 300, 250);
+    T = new TTreeView(F.get());
+    T->SetParent(F.get());
+    T->SetBounds(10, 10, 200, 200);
+    T->OnExpanding = [this](TObject*, TTreeNode* N, bool& Allow) {
+      Out.push_back("expanding " + PathOf(N));
+      Allow = true;
+      if (N->Data() == &Read) return;
+      std::vector<std::string> names = Folders[PathOf(N)];
+      std::sort(names.begin(), names.end());
+      N->DeleteChildren();
+      for (const std::string& name : names) {
+        TTreeNode* c = T->Items().AddChild(N, Utf8ToString(name));
+        if (!Folders[PathOf(c)].empty()) T->Items().AddChild(c, u"Child");
+      }
+      N->SetData(&Read);
+    };
+    T->OnChange = [this](TObject*, TTreeNode* N) {
+      Out.push_back("change " + (N != nullptr ? PathOf(N) : std::string("none")));
+    };
+    TTreeNode* root = T->Items().Add(nullptr, u"C:");
+    T->Items().AddChild(root, u"Child");
+    F->Show();
+    T->SetFocus();
+  }
+};
+
+TEST_F(TreeViewControl, NodesInTreeOrder) {
+  TTreeView t;
+  TTreeNodes& n = t.Items();
+  TTreeNode* a = n.Add(nullptr, u"a");
+  TTreeNode* c = n.Add(a, u"c");
+  TTreeNode* b = n.Insert(c, u"b");
+  TTreeNode* a1 = n.AddChild(a, u"a1");
+  TTreeNode* a0 = n.AddChildFirst(a, u"a0");
+  n.AddChild(a1, u"a1x");
+  n.AddFirst(a, u"first");
+  EXPECT_EQ(n.Count(), 7);
+  std::vector<TTreeNode*> order;
+  for (TTreeNode* x = n.GetFirstNode(); x != nullptr; x = x->GetNext()) order.push_back(x);
+  EXPECT_EQ(Names(order), "first a a0 a1 a1x b c");
+  EXPECT_EQ(n.Item(4)->Text(), u"a1x");
+  EXPECT_EQ(n.Item(4)->AbsoluteIndex(), 4);
+  EXPECT_EQ(n.Item(4)->Level(), 2);
+  EXPECT_EQ(a1->Parent(), a);
+  EXPECT_EQ(a->Count(), 2);
+  EXPECT_EQ(a->Item(0), a0);
+  EXPECT_EQ(a->GetFirstChild(), a0);
+  EXPECT_EQ(a1->GetPrev(), a0);
+  EXPECT_EQ(b->GetPrev()->Text(), u"a1x");
+  EXPECT_EQ(b->Index(), 2);
+  KYT_EXPECT_RAISES(n.Item(7), EListError, u"Tree node index out of range (7)");
+  KYT_EXPECT_RAISES(a->Item(-1), EListError, u"Tree node index out of range (-1)");
+  // Only expanded parents show their children.
+  EXPECT_EQ(Names(t.VisibleNodes()), "first a b c");
+  a->Expand(false);
+  EXPECT_EQ(Names(t.VisibleNodes()), "first a a0 a1 b c");
+  t.FullExpand();
+  EXPECT_EQ(Names(t.VisibleNodes()), "first a a0 a1 a1x b c");
+  t.FullCollapse();
+  EXPECT_EQ(Names(t.VisibleNodes()), "first a b c");
+  // Deleting a node takes its descendants along.
+  a->Delete();
+  EXPECT_EQ(n.Count(), 3);
+  b->DeleteChildren();
+  EXPECT_FALSE(b->HasChildren());
+  n.Clear();
+  EXPECT_EQ(n.Count(), 0);
+  EXPECT_EQ(n.GetFirstNode(), nullptr);
+}
+
+TEST_F(TreeViewControl, LazyExpansionThroughOnExpanding) {
+  LazyTree s;
+  TTreeNode* root = s.T->Items().GetFirstNode();
+  EXPECT_TRUE(root->HasChildren());
+  EXPECT_EQ(s.T->Items().Count(), 2);  // the root and its placeholder
+  root->Expand(false);
+  EXPECT_EQ(Names(s.T->VisibleNodes()), "C: a b c");
+  EXPECT_TRUE(root->Item(0)->HasChildren());   // a has folders: a placeholder
+  EXPECT_FALSE(root->Item(1)->HasChildren());  // b has none
+  // Expanding again asks again, but the node was read and keeps its children.
+  root->Collapse(false);
+  root->Expand(false);
+  EXPECT_EQ(s.T->Items().Count(), 6);
+  // Right on the selected folder expands it, Right again goes to its first child.
+  s.T->SetSelected(root->Item(0));
+  Desk().PressKey(VK_RIGHT);
+  Desk().PressKey(VK_RIGHT);
+  EXPECT_EQ(s.T->Selected()->Text(), u"x");
+  // Left goes to the parent, Left again collapses it.
+  Desk().PressKey(VK_LEFT);
+  Desk().PressKey(VK_LEFT);
+  EXPECT_FALSE(root->Item(0)->Expanded());
+  EXPECT_EQ(s.Out, (Log{"expanding C:", "expanding C:", "change C:/a", "expanding C:/a",
+                        "change C:/a/x", "change C:/a"}));
+  // A refused expansion keeps the node collapsed.
+  s.Out.clear();
+  s.T->OnExpanding = [&](TObject*, TTreeNode*, bool& Allow) { Allow = false; };
+  root->Item(2)->Expand(false);
+  EXPECT_FALSE(root->Item(2)->Expanded());
+  // A node whose expansion finds no children loses its button.
+  s.T->OnExpanding = [&](TObject*, TTreeNode* N, bool&) { N->DeleteChildren(); };
+  root->Item(2)->Expand(false);
+  EXPECT_TRUE(root->Item(2)->Expanded());
+  EXPECT_FALSE(root->Item(2)->HasChildren());
+}
+
+TEST_F(TreeViewControl, SelectionByMouseKeysAndDeletion) {
+  LazyTree s;
+  TTreeNode* root = s.T->Items().GetFirstNode();
+  root->Expand(false);
+  s.Out.clear();
+  const Integer h = s.T->ItemHeight();
+  // A press on a row selects it; a press on a button toggles the node without selecting it.
+  Desk().Click(*s.T, 60, h + h / 2);  // row 1: "a"
+  EXPECT_EQ(s.T->Selected(), root->Item(0));
+  const TRect r = root->Item(2)->DisplayRect(false);
+  // The button of a level-1 node lies in the second column: Indent + Indent / 2.
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.T, s.T->Indent() + s.T->Indent() / 2, r.Top + h / 2);
+  EXPECT_TRUE(root->Item(2)->Expanded());
+  EXPECT_EQ(s.T->Selected(), root->Item(0));
+  // Down and End walk the rows; Home goes to the first.
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.T->Selected()->Text(), u"b");
+  Desk().PressKey(VK_END);
+  EXPECT_EQ(s.T->Selected()->Text(), u"z");
+  // Collapsing the parent of the selected node selects the parent.
+  root->Item(2)->Collapse(false);
+  EXPECT_EQ(s.T->Selected()->Text(), u"c");
+  // Deleting the selected node selects nothing and says so.
+  s.Out.clear();
+  s.T->Selected()->Delete();
+  EXPECT_EQ(s.T->Selected(), nullptr);
+  EXPECT_EQ(s.Out, (Log{"change none"}));
+  // OnChanging may refuse a selection.
+  s.T->OnChanging = [](TObject*, TTreeNode*, bool& Allow) { Allow = false; };
+  s.T->SetSelected(root);
+  EXPECT_EQ(s.T->Selected(), nullptr);
+  // A double click on a row toggles it.
+  s.T->OnChanging = nullptr;
+  Desk().AdvanceTime(1000);
+  Desk().DoubleClick(*s.T, 60, h / 2);
+  EXPECT_FALSE(root->Expanded());
+}
+
+TEST_F(TreeViewControl, ScrollBarsAndDrawing) {
+  std::unique_ptr<TForm> f = std::make_unique<TForm>();
+  f->SetBounds(0, 0, 300, 250);
+  auto* t = new TTreeView(f.get());
+  t->SetParent(f.get());
+  t->SetBounds(10, 10, 150, 120);
+  t->Items().BeginUpdate();
+  for (int i = 0; i < 4; ++i) {
+    TTreeNode* p = t->Items().Add(nullptr, u"Parent " + IntToStr(i));
+    for (int j = 0; j < 3; ++j) t->Items().AddChild(p, u"Child " + IntToStr(j));
+  }
+  t->Items().EndUpdate();
+  f->Show();
+  t->SetFocus();
+  EXPECT_FALSE(t->ScrollBarShown(SB_VERT));  // four rows fit
+  t->Items().GetFirstNode()->Expand(false);
+  t->Items().Item(4)->Expand(false);  // Parent 1
+  // 4 + 6 rows: more than fit.
+  EXPECT_TRUE(t->ScrollBarShown(SB_VERT));
+  const Integer rows = t->ClientHeight() / t->ItemHeight();
+  EXPECT_EQ(t->GetScrollInfo(SB_VERT).Max, 9);
+  EXPECT_EQ(t->GetScrollInfo(SB_VERT).Page, rows);
+  t->Perform(WM_VSCROLL, MakeScrollWParam(SB_LINEDOWN), 0);
+  EXPECT_EQ(t->TopItem()->Text(), u"Child 0");
+  // Selecting the last row scrolls it into view.
+  Desk().PressKey(VK_END);
+  EXPECT_EQ(t->TopItem(), t->VisibleNodes()[static_cast<std::size_t>(10 - rows)]);
+  t->SetHotTrack(true);
+  Desk().MouseMove(*t, t->Items().Item(4)->DisplayRect(true).Left + 2,
+                   t->Items().Item(4)->DisplayRect(true).Top + 3);
+  Application().ProcessMessages();
+  testing_util::SavePicture(*f, "treeview");
+  // The selected row's background is the highlight colour; a button box is drawn in grey
+  // with the window's colour inside.
+  const TRect sel = t->Selected()->DisplayRect(true);
+  const TBitmap& surf = Desk().SurfaceOf(*t);
+  const TPoint o = t->ClientOffset();
+  EXPECT_EQ(surf.GetPixel(o.X + sel.Right - 1, o.Y + sel.Top), ColorToRGB(clHighlight));
+  t->SetTopItem(t->Items().GetFirstNode());
+  Application().ProcessMessages();
+  const Integer cx = t->Indent() / 2, cy = t->ItemHeight() / 2;
+  EXPECT_EQ(surf.GetPixel(o.X + cx - 4, o.Y + cy), ColorToRGB(clGray));        // box edge
+  EXPECT_EQ(surf.GetPixel(o.X + cx - 3, o.Y + cy - 3), ColorToRGB(clWindow));  // inside
+  EXPECT_EQ(surf.GetPixel(o.X + cx, o.Y + cy), ColorToRGB(clWindowText));      // the minus
+  EXPECT_EQ(surf.GetPixel(o.X + cx, o.Y + cy - 2), ColorToRGB(clWindow));      // no plus
+}
+
+}  // namespace
+}  // namespace kyt
