@@ -79,7 +79,7 @@ inline constexpr UINT CM_BUTTONPRESSED = CM_BASE + 6;
 // DLGC_WANTALLKEYS): its form passes it to every control (WParam the key, LParam the key
 // data) until one sets Result to non-zero (a default or cancel button); such a key goes no
 // further.
-inline constexpr UINT CM_DIALOGKEY = CM_BASE + 7;
+inline constexpr UINT CM_DIALOGKEY = CM_BASE + 8;
 
 // Notifications a control receives before the plain message of the same number (CN_BASE +
 // message): a key reaches the focused control as CN_KEYDOWN first; when that leaves Result at
