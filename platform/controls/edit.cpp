@@ -215,43 +215,12 @@ void TCustomEdit::PlaceCaret() {
 }
 
 void TCustomEdit::PaintWindow() {
-  TCanvas& c = SurfaceCanvas();
-  const String d = DisplayText();
-  const Integer x0 = kMarginX - FScrollX, y = TextTop();
-  const Integer th = c.TextHeight(u"Wg");
-  const TRect old = c.ClipRect();
-  auto clipTo = [&](TRect R) {
-    R.Left = std::max(R.Left, old.Left);
-    R.Top = std::max(R.Top, old.Top);
-    R.Right = std::min(R.Right, old.Right);
-    R.Bottom = std::min(R.Bottom, old.Bottom);
-    if (R.Right < R.Left) R.Right = R.Left;
-    if (R.Bottom < R.Top) R.Bottom = R.Top;
-    c.SetClipRect(R);
-  };
-  // The text is clipped to the area between the margins.
-  const TRect area{kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()};
-  const TColor fontColor = c.Font().Color();
-  const TBrushStyle brushStyle = c.Brush().Style();
-  c.Brush().SetStyle(bsClear);
-  c.Font().SetColor(Enabled() ? Font().Color() : clGrayText);
-  clipTo(area);
-  c.TextOut(x0, y, d);
-  if (ShowsSelection()) {
-    const TRect sel{std::max(ClientXOfPos(FLine.SelStart()), area.Left), y,
-                    std::min(ClientXOfPos(FLine.SelStart() + FLine.SelLength()), area.Right),
-                    y + th};
-    clipTo(sel);
-    c.Brush().SetStyle(bsSolid);
-    c.Brush().SetColor(clHighlight);
-    c.FillRect(sel);
-    c.Brush().SetStyle(bsClear);
-    c.Font().SetColor(clHighlightText);
-    c.TextOut(x0, y, d);
-  }
-  c.SetClipRect(old);
-  c.Font().SetColor(fontColor);
-  c.Brush().SetStyle(brushStyle);
+  const bool sel = ShowsSelection();
+  detail::DrawTextLine(SurfaceCanvas(), DisplayText(), kMarginX - FScrollX, TextTop(), LineHeight(),
+                       {kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()},
+                       Enabled() ? Font().Color() : clGrayText,
+                       sel ? ClientXOfPos(FLine.SelStart()) : 0,
+                       sel ? ClientXOfPos(FLine.SelStart() + FLine.SelLength()) : 0);
 }
 
 void TCustomEdit::WndProc(TMessage& Message) {

@@ -1,6 +1,6 @@
-// Internal: text measurement for controls that lay out text outside their paint handler (a
-// canvas on a private 1 x 1 surface of the user-interface thread, with the font given). Not
-// for use outside platform/controls.
+// Internal: text helpers of the controls: measurement outside a paint handler (a canvas on a
+// private 1 x 1 surface of the user-interface thread, with the font given) and the drawing of
+// a line of edited text with its selection. Not for use outside platform/controls.
 #pragma once
 
 #include "platform/graphics/canvas.h"
@@ -10,5 +10,12 @@ namespace kyt::detail {
 // A canvas whose font is a copy of Font, for TextExtent / DrawText with DT_CALCRECT; valid
 // until the next call.
 TCanvas& MeasureCanvas(const TFont& Font);
+
+// Writes Text with its cell's top-left corner at (X, Y) in TextColor, clipped to Area (and the
+// canvas's clip); the part between the x coordinates SelLeft and SelRight (when SelRight >
+// SelLeft) goes on clHighlight, Height pixels high, in clHighlightText. The canvas's clip,
+// brush style and font colour are left as they were.
+void DrawTextLine(TCanvas& C, const String& Text, Integer X, Integer Y, Integer Height,
+                  const TRect& Area, TColor TextColor, Integer SelLeft, Integer SelRight);
 
 }  // namespace kyt::detail

@@ -429,52 +429,30 @@ void TCustomMemo::WndProc(TMessage& Message) {
 void TCustomMemo::PaintWindow() {
   TCanvas& c = SurfaceCanvas();
   const Integer lh = LineHeight();
-  const TRect old = c.ClipRect();
-  const TColor fontColor = c.Font().Color();
-  const TBrushStyle brushStyle = c.Brush().Style();
   const Integer selS = SelStart(), selE = SelStart() + SelLength();
   const bool selection = ShowsSelection();
   const String& t = Text();
   const std::vector<TRow>& rows = Rows();
   const Integer x0 = kMarginX - FScrollX;
-  auto clipTo = [&](TRect R) {
-    R.Left = std::max(R.Left, old.Left);
-    R.Top = std::max(R.Top, old.Top);
-    R.Right = std::max(std::min(R.Right, old.Right), R.Left);
-    R.Bottom = std::max(std::min(R.Bottom, old.Bottom), R.Top);
-    c.SetClipRect(R);
-  };
   const TRect area{kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()};
+  const TColor color = Enabled() ? Font().Color() : clGrayText;
   const Integer last = std::min(FTopRow + VisibleRows() + 1, static_cast<Integer>(rows.size()));
   for (Integer i = FTopRow; i < last; ++i) {
     const TRow& r = rows[static_cast<std::size_t>(i)];
     const Integer y = kMarginY + (i - FTopRow) * lh;
     const String s =
         t.substr(static_cast<std::size_t>(r.Start), static_cast<std::size_t>(r.End - r.Start));
-    c.Brush().SetStyle(bsClear);
-    c.Font().SetColor(Enabled() ? Font().Color() : clGrayText);
-    clipTo(area);
-    c.TextOut(x0, y, s);
     const Integer a = std::max(selS, r.Start), b = std::min(selE, r.End);
     // A selected line break shows as a blank of one "x" width after the row's text.
     const bool breakSelected = selS <= r.End && selE > r.End && r.Next > r.End;
+    Integer left = 0, right = 0;
     if (selection && (a < b || breakSelected)) {
-      const Integer left = x0 + TextWidthOf(r.Start, std::min(a, r.End));
-      Integer right = x0 + TextWidthOf(r.Start, std::max(b, a));
+      left = x0 + TextWidthOf(r.Start, std::min(a, r.End));
+      right = x0 + TextWidthOf(r.Start, std::max(b, a));
       if (breakSelected) right += detail::MeasureCanvas(Font()).TextWidth(u"x");
-      const TRect sel{std::max(left, area.Left), y, std::min(right, area.Right), y + lh};
-      clipTo(sel);
-      c.Brush().SetStyle(bsSolid);
-      c.Brush().SetColor(clHighlight);
-      c.FillRect(sel);
-      c.Brush().SetStyle(bsClear);
-      c.Font().SetColor(clHighlightText);
-      c.TextOut(x0, y, s);
     }
+    detail::DrawTextLine(c, s, x0, y, lh, area, color, left, right);
   }
-  c.SetClipRect(old);
-  c.Font().SetColor(fontColor);
-  c.Brush().SetStyle(brushStyle);
 }
 
 void TCustomMemo::Resize() {
