@@ -59,7 +59,9 @@
 // it to the control. Setters repaint directly.
 //
 // Decisions where the behaviour is open:
-//  - Magnification refuses values that are not finite or not above 0.
+//  - Magnification refuses values that are not finite or not above 0; so does the mouse: a zoom
+//    drag or a zoom window that would make the magnification zero, negative or not finite
+//    leaves the view as it was (no repaint, no OnZoomPan).
 //  - ResizeMap(Magnification) refuses a factor that is not finite or not above 0 and a result
 //    with a side below 1 (no change); a result above the pixel limit raises the limit error.
 //    ResizeMap(LongerEdgeLength) without an image does nothing.
