@@ -264,9 +264,10 @@ class TVectorBase : public TComponent {
 
   // ---- text file ----
   // Reads a file as StoreOnFile writes it: the integers lo and hi, then numbers separated by
-  // blanks, tabs or line ends. With AdjustVectorSize, Resize(hi) first. When hi <= NrOfElem,
-  // element i := the next number for i = lo .. hi through SetVal (a word that is not a number
-  // leaves element i unchanged; TIntVector rounds each number to the nearest Integer, halves
+  // blanks, tabs, line ends or other control characters (codes 0 .. 32, the matrices' word
+  // rule; the file read as Windows-1252 text). With AdjustVectorSize, Resize(hi) first. When hi <=
+  // NrOfElem, element i := the next number for i = lo .. hi through SetVal (a word that is not a
+  // number leaves element i unchanged; TIntVector rounds each number to the nearest Integer, halves
   // to even, and leaves the element unchanged for a number beyond the Integer range); reading
   // ends early where the file does; the result is true. When hi > NrOfElem nothing is read and
   // the result is false. OnChange at the end. False without an event when the file cannot be

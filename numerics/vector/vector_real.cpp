@@ -168,10 +168,15 @@ Boolean TVector::StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precis
 Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,
                               Boolean AutoDetect) {
   if (!AutoDetect) return LoadFromFile(FileName, AdjustVectorSize);
-  std::vector<Byte> Bytes;
-  if (!detail::ReadFileBytes(FileName, Bytes)) return false;
-  if (AdjustVectorSize) Resize(detail::LinesWithDigits(Bytes));
-  StoreWords(detail::WordsOf(Bytes), 0, 1, FNElem);
+  std::vector<String> Words;
+  if (!detail::ReadTextWords(FileName, Words)) return false;
+  if (AdjustVectorSize) {
+    // One element per line that holds a digit.
+    std::vector<std::vector<String>> Rows;
+    if (!detail::ReadTextRows(FileName, Rows)) return false;
+    Resize(static_cast<Integer>(Rows.size()));
+  }
+  StoreWords(Words, 0, 1, FNElem);
   Changed();
   return true;
 }

@@ -40,9 +40,8 @@ void TVectorBase<T>::StoreWords(const std::vector<String>& Words, std::size_t Ne
 
 template <class T>
 Boolean TVectorBase<T>::LoadFromFile(const String& FileName, Boolean AdjustVectorSize) {
-  std::vector<Byte> Bytes;
-  if (!detail::ReadFileBytes(FileName, Bytes)) return false;
-  const std::vector<String> Words = detail::WordsOf(Bytes);
+  std::vector<String> Words;
+  if (!detail::ReadTextWords(FileName, Words)) return false;
   Integer lo = 0, hi = 0;
   if (Words.size() < 2 || !TryStrToInt(Words[0], lo) || !TryStrToInt(Words[1], hi)) return false;
   if (AdjustVectorSize) {

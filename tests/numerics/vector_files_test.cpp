@@ -74,6 +74,14 @@ TEST(VectorTextFile, LoadReadsBoundsAndNumbers) {
   const std::vector<Case> Cases = {
       {"resized", "2 4\r\n1.5\r\n-2e3\r\n7\r\n", true, true, {9, 1.5, -2000, 7}, 5},
       {"numbers on one line", "1 3\n4 5\t6", false, true, {4, 5, 6}, 4},
+      // Every control character separates words, as in the matrices' files.
+      {"form feed and other control characters",
+       "1 3\n4\f5\x01"
+       "6",
+       false,
+       true,
+       {4, 5, 6},
+       4},
       {"a word that is no number is skipped", "1 3\n4 x 6", false, true, {4, 9, 6}, 3},
       {"the file ends early", "1 3\n4", false, true, {4, 9, 9}, 2},
       {"hi beyond the vector", "1 4\n1 2 3 4", false, false, {9, 9, 9}, 1},
