@@ -24,15 +24,11 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/KYTConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/KYTConfig.cmake ${PROJECT_BINARY_DIR}/KYTConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/KYT)
 
-# pkg-config: the files locate the prefix from their own folder, so that an installed tree can
-# be moved (or installed with cmake --install --prefix) like the CMake package.
-if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
-  set(kyt_pc_prefix "${CMAKE_INSTALL_PREFIX}")
-else()
-  file(RELATIVE_PATH kyt_pc_up "/p/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/p")
-  string(REGEX REPLACE "/$" "" kyt_pc_up "${kyt_pc_up}")
-  set(kyt_pc_prefix "\${pcfiledir}/${kyt_pc_up}")
-endif()
+# pkg-config: consumers receive clean absolute paths. The files are written with a placeholder
+# for the prefix, which the install step replaces with the prefix it installs to (so that
+# cmake --install --prefix works); every path derives from the prefix variable, so an installed
+# tree that is moved is found by pkg-config --define-prefix, which takes the prefix from the
+# files' own folder (<prefix>/lib/pkgconfig).
 set(kyt_pc_libdir "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(kyt_pc_libdir "${CMAKE_INSTALL_LIBDIR}")
@@ -41,7 +37,7 @@ set(kyt_pc_includedir "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
   set(kyt_pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-set(kyt_pc_head "prefix=${kyt_pc_prefix}\nlibdir=${kyt_pc_libdir}\nincludedir=${kyt_pc_includedir}\n\n")
+set(kyt_pc_head "prefix=@KYT_PC_PREFIX@\nlibdir=${kyt_pc_libdir}\nincludedir=${kyt_pc_includedir}\n\n")
 
 set(kyt_pc_all "")
 foreach(lib IN LISTS kyt_libs)
@@ -85,6 +81,8 @@ Libs: -L\${libdir} -l${output_name}${thread_flag}
   list(APPEND kyt_pc_all kyt-${export_name})
 endforeach()
 
+list(TRANSFORM kyt_pc_all APPEND ".pc" OUTPUT_VARIABLE kyt_pc_names)
+list(APPEND kyt_pc_names kyt.pc)
 list(JOIN kyt_pc_all ", " kyt_pc_all)
 list(JOIN KYT_COMPONENTS " " kyt_pc_components)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/pkgconfig/kyt.pc CONTENT
@@ -94,3 +92,18 @@ Version: ${PROJECT_VERSION}
 Requires: ${kyt_pc_all}
 ")
 install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/kyt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The installed files get the prefix of this installation, as a normalized absolute path.
+install(CODE "set(kyt_pc_names \"${kyt_pc_names}\")
+set(kyt_pc_dir \"${CMAKE_INSTALL_LIBDIR}/pkgconfig\")")
+install(CODE [[
+  get_filename_component(kyt_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+  if(NOT IS_ABSOLUTE "${kyt_pc_dir}")
+    set(kyt_pc_dir "${CMAKE_INSTALL_PREFIX}/${kyt_pc_dir}")
+  endif()
+  foreach(kyt_pc IN LISTS kyt_pc_names)
+    file(READ "$ENV{DESTDIR}${kyt_pc_dir}/${kyt_pc}" kyt_text)
+    string(REPLACE "@KYT_PC_PREFIX@" "${kyt_prefix}" kyt_text "${kyt_text}")
+    file(WRITE "$ENV{DESTDIR}${kyt_pc_dir}/${kyt_pc}" "${kyt_text}")
+  endforeach()
+]])

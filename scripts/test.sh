@@ -139,15 +139,35 @@ grep -q "KYT has no component nosuch" <<<"$out" ||
   { echo "$out" >&2; echo "consumer: the missing component is not named" >&2; exit 1; }
 echo "consumer project: built with CMake and ran against the installed package"
 
-# The pkg-config consumer: one file compiled with pkg-config's flags, run through its RPATH.
+# The pkg-config consumer: one file compiled with pkg-config's flags, run through its RPATH,
+# checking platform/version.h against pkg-config's version of the package. The flags are clean
+# absolute paths; a moved copy of the installation is found with --define-prefix.
 pcdir=$(dirname "$(find "$prefix" -name kyt.pc)")
-export PKG_CONFIG_PATH="$pcdir"
-libdir=$(pkg-config --variable=libdir kyt)
-# shellcheck disable=SC2046 # the flags are meant to split into words
-g++ -std=c++20 -Wl,--as-needed tests/consumer/numerics_main.cpp $(pkg-config --cflags --libs kyt) \
-    -Wl,-rpath,"$libdir" -o build/consumer/kyt_consumer_pkgconfig
-env -u LD_LIBRARY_PATH build/consumer/kyt_consumer_pkgconfig
-echo "consumer program: built with pkg-config and ran against the installed package"
+pkgconfig_consumer() {
+  local want=$1 libdir flags major minor patch
+  shift
+  libdir=$(pkg-config "$@" --variable=libdir kyt)
+  flags=$(pkg-config "$@" --cflags --libs kyt)
+  case " $flags " in
+    *"$pcdir"* | *"/../"* | *"/./"* | *"//"*) echo "pkg-config: unclean paths: $flags" >&2; exit 1 ;;
+    *" -I$want/include/kyt "*" -L$want/lib "*) ;;
+    *) echo "pkg-config: the flags do not name $want: $flags" >&2; exit 1 ;;
+  esac
+  IFS=. read -r major minor patch < <(pkg-config "$@" --modversion kyt)
+  # shellcheck disable=SC2086 # the flags are meant to split into words
+  g++ -std=c++20 -Wl,--as-needed tests/consumer/numerics_main.cpp $flags \
+      -DKYT_EXPECTED_MAJOR="$major" -DKYT_EXPECTED_MINOR="$minor" -DKYT_EXPECTED_PATCH="$patch" \
+      -Wl,-rpath,"$libdir" -o build/consumer/kyt_consumer_pkgconfig
+  env -u LD_LIBRARY_PATH build/consumer/kyt_consumer_pkgconfig
+}
+PKG_CONFIG_PATH="$pcdir" pkgconfig_consumer "$prefix"
+moved="$root/build/consumer-moved"
+rm -rf "$moved"
+cp -a "$prefix" "$moved"
+pcdir="$moved/${pcdir#"$prefix"/}"
+PKG_CONFIG_PATH="$pcdir" pkgconfig_consumer "$moved" --define-prefix
+rm -rf "$moved"
+echo "consumer program: built with pkg-config and ran against the installed package (also moved)"
 
 # The benchmarks are compiled (not run), so that none breaks unseen: the plain build folder
 # configured again with them, so that the libraries (the same compiler and options as the

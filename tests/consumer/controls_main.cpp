@@ -4,6 +4,7 @@
 
 #include "controls/KYT_ProgBar.h"
 #include "platform/controls/backend.h"
+#include "version_check.h"
 
 int main() {
   kyt::TProgBar Bar;

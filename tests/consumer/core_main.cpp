@@ -6,6 +6,7 @@
 #include "core/KYT_dstruct.h"
 #include "core/KYT_kytbase.h"
 #include "core/KYT_univconst.h"
+#include "version_check.h"
 
 int main() {
   kyt::StepProcStat();

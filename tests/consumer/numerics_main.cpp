@@ -4,6 +4,7 @@
 
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_openarrays.h"
+#include "version_check.h"
 
 int main() {
   // 2, 4, 4, 4, 5, 5, 7, 9: mean 5, squared deviations 9+1+1+1+0+0+4+16 = 32, variance 32/7.
