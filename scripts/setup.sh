@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Installs with apt-get what a Debian (12 or later) or Ubuntu (24.04 or later) machine lacks to
-# build, test, fuzz and benchmark the suite. Only missing packages are installed, so a second
-# run takes seconds. Installing needs root or sudo.
+# build the suite. Only missing packages are installed, so a second run takes seconds.
+# Installing needs root or sudo.
+#
+#   scripts/setup.sh libraries   what the libraries and the examples need (scripts/demo.sh)
+#   scripts/setup.sh [all]       everything: also the tests, benchmarks, fuzzing and the format
+#                                check (scripts/test.sh, bench.sh, fuzz.sh)
 #
 # KYT_SKIP_SETUP=1 skips this step: for a machine that is set up already or by other means
 # (another distribution, no package manager); the lists below say what is needed.
 set -euo pipefail
+
+what=${1:-all}
+case "$what" in
+  libraries | all) ;;
+  *) echo "usage: scripts/setup.sh [libraries|all]" >&2; exit 2 ;;
+esac
 
 if [ "${KYT_SKIP_SETUP:-0}" = 1 ]; then
   echo "setup: skipped (KYT_SKIP_SETUP=1)"
   exit 0
 fi
 
-# What the libraries need: the compiler, the build tools, and the drawing layer's FreeType,
-# fontconfig with the DejaVu fonts, libpng and libjpeg.
+# What the libraries and examples need: the compiler, the build tools, and the drawing layer's
+# FreeType, fontconfig with the DejaVu fonts, libpng and libjpeg.
 libraries=(g++ cmake ninja-build pkg-config
            libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg-dev)
 # The scripts: ccache (every build goes through it), clang-format and git (the format check).
@@ -30,9 +40,17 @@ bench=(libbenchmark-dev zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev
 # The fuzz targets: clang; its libFuzzer runtime, of clang's own version, is added below.
 fuzz=(clang)
 
+if [ "$what" = libraries ]; then
+  wanted_all=("${libraries[@]}")
+  fuzzer_note=""
+else
+  wanted_all=("${libraries[@]}" "${tools[@]}" "${tests[@]}" "${bench[@]}" "${fuzz[@]}")
+  fuzzer_note=" and clang's libFuzzer"
+fi
+
 if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
   echo "setup: this machine has no apt-get; install the equivalents of these Debian packages:" >&2
-  echo "  ${libraries[*]} ${tools[*]} ${tests[*]} ${bench[*]} ${fuzz[*]} and clang's libFuzzer" >&2
+  echo "  ${wanted_all[*]}$fuzzer_note" >&2
   echo "then run again with KYT_SKIP_SETUP=1." >&2
   exit 1
 fi
@@ -84,9 +102,13 @@ install() {
   as_root apt-get install -y -qq --no-install-recommends "${wanted[@]}"
 }
 
-mapfile -t missing < <(missing_of "${libraries[@]}" "${tools[@]}" "${tests[@]}" "${bench[@]}" "${fuzz[@]}")
+mapfile -t missing < <(missing_of "${wanted_all[@]}")
 if ((${#missing[@]})); then
   install "${missing[@]}"
+fi
+if [ "$what" = libraries ]; then
+  ((${#missing[@]})) || echo "setup: all packages for the libraries and examples present"
+  exit 0
 fi
 
 # libFuzzer comes with clang's compiler runtime, packaged per clang version: libclang-rt-<N>-dev
