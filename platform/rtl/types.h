@@ -1,10 +1,10 @@
-// Basic types of the run-time layer: the fixed-width numbers, the string types and the small
-// geometric records that every package of the suite shares.
-//
-// String is UTF-16 (one Char is one code unit); positions that routines take or return are
-// 1-based. AnsiString holds 8-bit text in the system code page, which is fixed to
-// Windows-1252. ShortString<N> holds at most N 8-bit characters and cuts longer text on
-// assignment.
+// Basic types of the run-time layer shared by every package: numbers, strings (String UTF-16,
+// positions 1-based; AnsiString Windows-1252; ShortString<N> cut to N 8-bit characters), points.
+// Every public header includes this one: below C++20 the compile stops here with one message.
+#if __cplusplus < 202002L
+#error "KYT needs C++20 or later: compile with -std=c++20"
+#include "KYT needs C++20"  // an #error alone lets the compiler go on; this ends the compile
+#endif
 #pragma once
 
 #include <algorithm>

@@ -1,11 +1,24 @@
 # Compile checks that CTest runs (tests/CMakeLists.txt), as cmake -P scripts:
 #
+#   -DCHECK=cxx17    A public header (HEADER, below SOURCE_DIR) compiled with -std=c++17 must
+#                    fail, and its first error must be the suite's message that C++20 is needed.
 #   -DCHECK=version  platform/version.h, compiled with -std=c++20, must give the version macros of
 #                    the project's version (MAJOR, MINOR, PATCH).
 #
-# It needs CXX (the compiler), GENERATED_DIR (the generated headers' folder), MAJOR, MINOR and
-# PATCH.
-if(CHECK STREQUAL "version")
+# Both need CXX (the compiler).
+if(CHECK STREQUAL "cxx17")
+  execute_process(
+    COMMAND ${CXX} -std=c++17 -fsyntax-only -I${SOURCE_DIR} -x c++ ${SOURCE_DIR}/${HEADER}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "${HEADER} compiled with -std=c++17")
+  endif()
+  string(REGEX MATCH "[^\n]*error[^\n]*" first_error "${out}")
+  if(NOT first_error MATCHES "KYT needs C\\+\\+20 or later: compile with -std=c\\+\\+20")
+    message(FATAL_ERROR "the first error is not the C++20 message:\n${out}")
+  endif()
+  message(STATUS "-std=c++17 stops with: ${first_error}")
+elseif(CHECK STREQUAL "version")
   set(src ${CMAKE_CURRENT_BINARY_DIR}/kyt_version_check.cpp)
   file(WRITE ${src} "#include \"platform/version.h\"
 static_assert(KYT_VERSION_MAJOR == ${MAJOR} && KYT_VERSION_MINOR == ${MINOR} &&
