@@ -14,50 +14,45 @@ namespace {
 using namespace detail;
 
 // Scan-line flood fill with an explicit stack of pending seeds, so the depth of a region
-// never reaches the call stack. Filling the span through a seed extends it left and right
-// along its row (the first index); the neighbouring rows are then examined over the span,
-// widened by one cell on each side inside the array for 8-connectivity. One seed per run of
-// matching cells is enough there, because filling a span takes in the whole run. A filled
-// cell no longer matches (the caller has made sure that the fill value does not), so every
-// cell is filled once and a seed met again is skipped.
+// never reaches the call stack. Filling the span through a seed extends it up and down along
+// its column (the second index, contiguous in memory); the neighbouring columns are then
+// examined over the span, widened by one cell on each side inside the array for
+// 8-connectivity. One seed per run of matching cells is enough there, because filling a span
+// takes in the whole run. A filled cell no longer matches (the caller has made sure that the
+// fill value does not), so every cell is filled once and a seed met again is skipped. The
+// filled cells are the connected region whatever the direction of the spans.
 template <class T, class Match>
 Int64 ScanFill(std::vector<std::vector<T>>& Data, Int64 x, Int64 y, T FillValue, bool FourNeighbors,
                Match Matches, Int64& MinX, Int64& MaxX, Int64& MinY, Int64& MaxY) {
   const Int64 nc = static_cast<Int64>(Data.size()), nr = static_cast<Int64>(Data[0].size());
-  const auto Cell = [&](Int64 c, Int64 r) -> T& {
-    return Data[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
-  };
   Int64 Count = 0;
   std::vector<std::pair<Int64, Int64>> Pending{{x, y}};
   while (!Pending.empty()) {
     const auto [px, py] = Pending.back();
     Pending.pop_back();
-    if (!Matches(Cell(px, py))) continue;
-    Int64 L = px;
-    while (L >= 0 && Matches(Cell(L, py))) {
-      Cell(L, py) = FillValue;
-      ++Count;
-      --L;
-    }
-    ++L;
-    Int64 R = px + 1;
-    while (R < nc && Matches(Cell(R, py))) {
-      Cell(R, py) = FillValue;
-      ++Count;
-      ++R;
-    }
-    --R;
-    MinX = std::min(MinX, L);
-    MaxX = std::max(MaxX, R);
-    MinY = std::min(MinY, py);
-    MaxY = std::max(MaxY, py);
-    const Int64 Lo = FourNeighbors ? L : std::max<Int64>(L - 1, 0);
-    const Int64 Hi = FourNeighbors ? R : std::min<Int64>(R + 1, nc - 1);
-    for (const Int64 ny : {py - 1, py + 1}) {
-      if (ny < 0 || ny >= nr) continue;
-      for (Int64 i = Lo; i <= Hi; ++i)
-        if (Matches(Cell(i, ny)) && (i == Lo || !Matches(Cell(i - 1, ny))))
-          Pending.emplace_back(i, ny);
+    T* Col = Data[static_cast<std::size_t>(px)].data();
+    if (!Matches(Col[py])) continue;
+    Int64 B = py;
+    while (B > 0 && Matches(Col[B - 1])) --B;
+    Int64 E = py;
+    while (E + 1 < nr && Matches(Col[E + 1])) ++E;
+    std::fill(Col + B, Col + E + 1, FillValue);
+    Count += E - B + 1;
+    MinX = std::min(MinX, px);
+    MaxX = std::max(MaxX, px);
+    MinY = std::min(MinY, B);
+    MaxY = std::max(MaxY, E);
+    const Int64 Lo = FourNeighbors ? B : std::max<Int64>(B - 1, 0);
+    const Int64 Hi = FourNeighbors ? E : std::min<Int64>(E + 1, nr - 1);
+    for (const Int64 nx : {px - 1, px + 1}) {
+      if (nx < 0 || nx >= nc) continue;
+      const T* Next = Data[static_cast<std::size_t>(nx)].data();
+      bool InRun = false;
+      for (Int64 i = Lo; i <= Hi; ++i) {
+        const bool m = Matches(Next[i]);
+        if (m && !InRun) Pending.emplace_back(nx, i);
+        InRun = m;
+      }
     }
   }
   return Count;

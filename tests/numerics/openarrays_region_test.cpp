@@ -128,26 +128,30 @@ TEST(FloodFillArray, DoubleToleranceAndNaN) {
 }
 
 TEST(FloodFillArray, SerpentineRegionOfSixteenMillionCells) {
-  // Corridors one cell wide run along the second index; walls (1) stand in every odd column
-  // with a gap alternately at the last and the first row. The region is one path of about
-  // 8 million cells whose spans are single cells, so a recursive fill would nest once per cell.
+  // Corridors one cell wide run along one index; walls (1) stand in every odd line across the
+  // other, with a gap alternately at the last and the first cell. The region is one path of
+  // about 8 million cells; along the first index its spans down the second are single cells,
+  // so a recursive fill would nest once per cell.
   const int n = 4000;
-  TInt2DArray Data(n, TIntArray(n, 0));
-  Int64 Walls = 0;
-  for (int c = 1; c < n; c += 2) {
-    const int Gap = (c / 2) % 2 == 0 ? n - 1 : 0;
-    for (int r = 0; r < n; ++r)
-      if (r != Gap) {
-        Data[c][r] = 1;
-        ++Walls;
-      }
+  for (const bool AlongFirst : {false, true}) {
+    SCOPED_TRACE(AlongFirst ? "corridors along the first index" : "along the second index");
+    TInt2DArray Data(n, TIntArray(n, 0));
+    Int64 Walls = 0;
+    for (int c = 1; c < n; c += 2) {
+      const int Gap = (c / 2) % 2 == 0 ? n - 1 : 0;
+      for (int r = 0; r < n; ++r)
+        if (r != Gap) {
+          (AlongFirst ? Data[r][c] : Data[c][r]) = 1;
+          ++Walls;
+        }
+    }
+    Integer MaxY, MinY, MinX, MaxX;
+    const Integer Filled = FloodFillArray(0, 0, 2, true, Data, MaxY, MinY, MinX, MaxX);
+    EXPECT_EQ(Filled, Int64{n} * n - Walls);  // 2000 corridors of 4000 cells and 2000 gaps
+    EXPECT_EQ(Filled, 2000 * 4000 + 2000);
+    EXPECT_EQ((TIntArray{MinX, MaxX, MinY, MaxY}), (TIntArray{0, n - 1, 0, n - 1}));
+    EXPECT_EQ(AlongFirst ? Data[n - 1][n - 2] : Data[n - 2][n - 1], 2);
   }
-  Integer MaxY, MinY, MinX, MaxX;
-  const Integer Filled = FloodFillArray(0, 0, 2, true, Data, MaxY, MinY, MinX, MaxX);
-  EXPECT_EQ(Filled, Int64{n} * n - Walls);  // 2000 corridors of 4000 cells and 2000 gaps
-  EXPECT_EQ(Filled, 2000 * 4000 + 2000);
-  EXPECT_EQ((TIntArray{MinX, MaxX, MinY, MaxY}), (TIntArray{0, n - 1, 0, n - 1}));
-  EXPECT_EQ(Data[n - 2][n - 1], 2);
 }
 
 TEST(Resample2DArray, PicksAndCopies) {
