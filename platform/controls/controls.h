@@ -79,9 +79,11 @@
 // Focus. SetFocus makes a control its form's active control and, when the form is active, the
 // focused control: the control losing the focus gets WM_KILLFOCUS, the one getting it
 // WM_SETFOCUS; then, when the form's active control changed, the old one's OnExit and the new
-// one's OnEnter fire. A handler of WM_KILLFOCUS may move the focus on (the later move wins: the
-// control that was to get the focus then gets WM_KILLFOCUS instead of WM_SETFOCUS). Hiding,
-// disabling, removing, deleting or releasing the focused control leaves the focus to its form.
+// one's OnEnter fire (a move between a control and its own child leaves the outer control
+// entered: no OnExit and OnEnter for it). A handler of WM_KILLFOCUS may move the focus on (the
+// later move wins: the control that was to get the focus then gets WM_KILLFOCUS instead of
+// WM_SETFOCUS). Hiding, disabling, removing, deleting or releasing the focused control leaves the
+// focus to its form.
 //
 // Dragging and docking: the properties and events below (DragMode, DragCursor, DragKind,
 // OnStartDrag, OnDragOver, OnDragDrop, OnEndDrag, OnStartDock, OnEndDock) are stored for the

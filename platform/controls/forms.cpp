@@ -65,6 +65,11 @@ void TForm::CreateWnd() {
   TFramework::Get().Backend().SetWindowCaption(Handle(), Caption());
 }
 
+void TForm::SetShowsWithoutActivation(bool Value) {
+  FShowsWithoutActivation = Value;
+  if (Value && Application().MainForm() == this) Application().FMainFormSerial = 0;
+}
+
 void TForm::AdjustClientRect(TRect&) const {
   // The window frame lies outside the form's rectangle: the client area is all of it.
 }
@@ -92,8 +97,14 @@ void TForm::SetActiveControl(TWinControl* Control) {
   const UInt64 newSerial = TFramework::SerialOf(Control);
   FActiveSerial = newSerial;
   if (Active()) fw.SetFocusedControl(Control != nullptr ? Control : this);
-  if (TControl* o = fw.ControlBySerial(oldSerial)) o->Perform(CM_EXIT);
-  if (TControl* n = fw.ControlBySerial(newSerial); n != nullptr && FActiveSerial == newSerial)
+  // A move between a control and one of its own children leaves the outer control entered:
+  // it gets neither CM_EXIT nor CM_ENTER.
+  auto* o = dynamic_cast<TWinControl*>(fw.ControlBySerial(oldSerial));
+  auto* n = dynamic_cast<TWinControl*>(fw.ControlBySerial(newSerial));
+  if (o != nullptr && !(n != nullptr && o->ContainsControl(n))) o->Perform(CM_EXIT);
+  n = dynamic_cast<TWinControl*>(fw.ControlBySerial(newSerial));
+  o = dynamic_cast<TWinControl*>(fw.ControlBySerial(oldSerial));
+  if (n != nullptr && FActiveSerial == newSerial && !(o != nullptr && n->ContainsControl(o)))
     n->Perform(CM_ENTER);
 }
 
@@ -170,7 +181,11 @@ void TForm::SetVisible(bool Value) {
     if (OnShow) OnShow(this);
     if (!FVisible) return;  // hidden again by OnShow
     fw.Backend().ShowWindow(Handle(), true);
-    Activate();
+    if (FShowsWithoutActivation) {
+      fw.BringFormToFront(this);
+    } else {
+      Activate();
+    }
   } else {
     if (OnHide) OnHide(this);
     const bool wasActive = Active();

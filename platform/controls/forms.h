@@ -99,6 +99,11 @@ class TForm : public TCustomControl {
   TCloseQueryEvent OnCloseQuery;
 
  protected:
+  // A form that shows without activation (a drop-down list under a control): showing it puts
+  // it in front without taking the keys from the active form, a press on it does not activate
+  // it, a press elsewhere sends it CM_CANCELPOPUP first, and it never becomes the main form.
+  bool ShowsWithoutActivation() const { return FShowsWithoutActivation; }
+  void SetShowsWithoutActivation(bool Value);
   void TextChanged() override;
   void CreateWnd() override;
   void AdjustClientRect(TRect& Rect) const override;
@@ -113,6 +118,7 @@ class TForm : public TCustomControl {
   bool FKeyPreview = false;
   TModalResult FModalResult = mrNone;
   bool FModal = false;
+  bool FShowsWithoutActivation = false;
   UInt64 FActiveSerial = 0;  // the active control, by weak reference
 };
 

@@ -75,6 +75,9 @@ inline constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 5;  // after Enabled changed
 // Free for controls that announce something to their siblings; by convention WParam carries a
 // group number and LParam the sending control.
 inline constexpr UINT CM_BUTTONPRESSED = CM_BASE + 6;
+// Sent to a shown drop-down form (see TForm::SetShowsWithoutActivation) when a mouse press
+// falls outside it, before the press is routed; LParam: the press's screen point.
+inline constexpr UINT CM_CANCELPOPUP = CM_BASE + 7;
 // Enter or Escape that the focused control does not want (its WM_GETDLGCODE answer lacks
 // DLGC_WANTALLKEYS): its form passes it to every control (WParam the key, LParam the key
 // data) until one sets Result to non-zero (a default or cancel button); such a key goes no

@@ -115,6 +115,16 @@ void TFramework::RouteMouse(const TInputEvent& E) {
   if (E.Kind == ikMouseDown) FKeys[button] = 1;
   if (E.Kind == ikMouseUp) FKeys[button] = 0;
 
+  // A press outside a shown drop-down form closes it before the press goes anywhere.
+  if (E.Kind == ikMouseDown) {
+    const std::vector<UInt64> order = FormOrder;
+    for (UInt64 s : order) {
+      auto* f = dynamic_cast<TForm*>(ControlBySerial(s));
+      if (f != nullptr && f->Visible() && TControlAccess::ShowsWithoutActivation(*f) &&
+          !Inside(f->BoundsRect(), p))
+        SendTo(f, CM_CANCELPOPUP, 0, MakeLParam(p.X, p.Y));
+    }
+  }
   TForm* form = FormAt(p);
   TControl* hit = nullptr;
   if (form != nullptr && form->Enabled() && FormAcceptsInput(form))
@@ -136,7 +146,9 @@ void TFramework::RouteMouse(const TInputEvent& E) {
       break;
     case ikMouseDown: {
       TForm* f = GetParentForm(target);
-      if (f != nullptr && !f->Active() && f->Visible()) TControlAccess::ActivateForm(*f);
+      if (f != nullptr && !f->Active() && f->Visible() &&
+          !TControlAccess::ShowsWithoutActivation(*f))
+        TControlAccess::ActivateForm(*f);
       target = ControlBySerial(serial);
       if (target == nullptr) break;
       const bool dbl = FLastPress.Target == serial && FLastPress.Button == E.Button &&

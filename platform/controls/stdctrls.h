@@ -1,4 +1,6 @@
-// Standard controls: the single-line edit field, the label and the push button.
+// Standard controls: the single-line edit field, the label, the push button, the list box and
+// the drop-down window that shows a list under a control (the grid's list editor, combo boxes
+// and pickers use it).
 //
 // TCustomEdit is a windowed control holding one line of text, edited with the caret and the
 // selection of a TEditLine (editline.h). It draws the text 2 pixels in from the left edge of
@@ -24,6 +26,21 @@
 // virtual Change once after it is made (Change fires OnChange); setting a text equal to the
 // current one changes nothing and calls nothing. Modified is set by changes the user makes
 // (keys, mouse, clipboard methods) and cleared when the program sets Text.
+//
+// TCustomListBox shows the strings of Items one under the other, ItemHeight pixels each, from
+// TopIndex on, with a vertical scroll bar when they do not fit. ItemIndex is the selected
+// item (-1: none), drawn in clHighlight / clHighlightText. A left press (and a drag with the
+// button held) selects the item under the pointer, the release fires OnClick; a double click
+// fires OnDblClick; Up, Down, Page Up, Page Down, Home and End move the selection (firing
+// OnClick) and scroll it into view. Each visible item is drawn by DrawItem, which a derived
+// class may override.
+//
+// TDropDownForm is a borderless top-level form holding a list box (List). DropDown shows it
+// under a control without taking the activation from the control's form (the keys stay with
+// the control, which passes the list's keys to it with ListKeyDown); it closes when the user
+// picks an item (a click), with CloseUp, and when a mouse press falls outside it; OnCloseUp
+// tells whether an item was accepted. It hides before OnCloseUp runs, so that it is closed
+// whatever the handler does.
 #pragma once
 
 #include <memory>
@@ -32,6 +49,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/editline.h"
+#include "platform/controls/forms.h"
 #include "platform/graphics/drawtext.h"
 
 namespace kyt {
@@ -372,6 +390,118 @@ class TButton : public TWinControl {
   bool FPressed = false;
   bool FTracking = false;  // the left button went down on the button and is held
   bool FSpaceDown = false;
+};
+
+// What an item is drawn as.
+enum TOwnerDrawStateFlag : std::uint8_t {
+  odSelected,
+  odGrayed,
+  odDisabled,
+  odChecked,
+  odFocused,
+  odDefault,
+  odHotLight,
+  odInactive,
+  odNoAccel,
+  odNoFocusRect,
+  odReserved1,
+  odReserved2,
+  odComboBoxEdit
+};
+using TOwnerDrawState = Set<TOwnerDrawStateFlag, 16>;
+
+class TCustomListBox : public TCustomControl {
+ public:
+  KYT_CLASSNAME(TCustomListBox)
+  // A 121 x 97 list box with a single 3-D border, colour clWindow, TabStop.
+  explicit TCustomListBox(TComponent* AOwner = nullptr);
+  ~TCustomListBox() override;
+
+  // The strings shown (owned); any change of them redraws the list and keeps ItemIndex below
+  // Count.
+  TStringList& Items() { return *FItems; }
+  const TStringList& Items() const { return *FItems; }
+  Integer Count() const { return FItems->Count(); }
+  // The selected item, -1 for none; EListError "List index out of bounds (<n>)" outside
+  // -1 .. Count - 1. Setting it scrolls the item into view.
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value);
+  // Height of each item in pixels (at least 1).
+  Integer ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(Integer Value);
+  // The first item shown (0 .. Count - 1, kept so that the last page is full).
+  Integer TopIndex() const { return FTopIndex; }
+  void SetTopIndex(Integer Value);
+  // How many items fit into the client area whole (at least 1).
+  Integer VisibleItemCount() const;
+  // The item at a client point; -1 below the last item when Existing, else Count there.
+  Integer ItemAtPos(TPoint Pos, bool Existing) const;
+  // The item's rectangle in client coordinates (outside the client area when not shown).
+  TRect ItemRect(Integer Index) const;
+  void Clear() { FItems->Clear(); }
+
+ protected:
+  void Paint() override;
+  // Draws item Index in Rect: the background (clHighlight when selected, else Color) and the
+  // text in the font (clHighlightText when selected) 2 pixels from the left, centred in height.
+  virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void WndProc(TMessage& Message) override;
+  // Selects Index (kept within the items) after user input, scrolls it into view and fires
+  // OnClick when it changed.
+  void SelectByUser(Integer Index);
+  // Brings the scroll bar up to date with the items and the size.
+  void UpdateScrollBar();
+
+ private:
+  void ItemsChanged();
+  Integer MaxTopIndex() const;
+  std::unique_ptr<TStringList> FItems;
+  Integer FItemIndex = -1;
+  Integer FItemHeight = 16;
+  Integer FTopIndex = 0;
+};
+
+class TListBox : public TCustomListBox {
+ public:
+  KYT_CLASSNAME(TListBox)
+  using TCustomListBox::TCustomListBox;
+};
+
+class TDropDownForm : public TForm {
+ public:
+  KYT_CLASSNAME(TDropDownForm)
+  explicit TDropDownForm(TComponent* AOwner = nullptr);
+  ~TDropDownForm() override;
+
+  TCustomListBox& List() { return *FList; }
+  bool Dropped() const { return Visible(); }
+  // Shows the list under Control (screen coordinates), as wide as the control (at least
+  // MinWidth) and Rows items high (fewer when the list holds fewer, at least one), with a
+  // one-pixel frame; above the control when it would leave the screen at the bottom. The
+  // selected item is scrolled into view. Nothing happens while it is shown.
+  void DropDown(TControl& Control, Integer Rows, Integer MinWidth = 0);
+  // Hides the form and fires OnCloseUp(Accept); nothing when not shown.
+  void CloseUp(bool Accept);
+  // Moves the selection as the keys Up, Down, Page Up, Page Down, Home and End do in the list;
+  // true when Key was one of them.
+  bool ListKeyDown(Word Key);
+
+  std::function<void(TObject* Sender, bool Accept)> OnCloseUp;
+  // Where the mouse press that closed the list lay (screen coordinates), so that the control
+  // that opens it can tell a press on its own button; valid in OnCloseUp after such a close.
+  TPoint CancelPoint() const { return FCancelPoint; }
+  bool ClosedByPress() const { return FClosedByPress; }
+
+ protected:
+  void WndProc(TMessage& Message) override;
+
+ private:
+  TCustomListBox* FList = nullptr;
+  TPoint FCancelPoint;
+  bool FClosedByPress = false;
 };
 
 }  // namespace kyt

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/graphics/canvas_keep.h"
+#include "platform/graphics/canvas_raster.h"
 
 namespace kyt {
 
@@ -86,6 +87,28 @@ void DrawArrowGlyph(TCanvas& Canvas, const TRect& Rect, TArrowDirection Directio
     } else {
       Canvas.FillRect({along, acrossMid - i, along + 1, acrossMid + i + 1});
     }
+  }
+}
+
+void DrawFocusRect(TCanvas& Canvas, const TRect& Rect) {
+  const TRect r = NormalizedRect(Rect);
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  auto invert = [&](Integer X, Integer Y) {
+    const TColor p = Canvas.Pixels(X, Y);
+    if (p != CLR_INVALID) Canvas.SetPixels(X, Y, p ^ 0xFFFFFF);
+  };
+  // The dots keep one phase over the whole border: a pixel is inverted when its distance from
+  // the top-left corner (across plus down) is even.
+  auto dot = [&](Integer X, Integer Y) {
+    if (((X - r.Left) + (Y - r.Top)) % 2 == 0) invert(X, Y);
+  };
+  for (Integer x = r.Left; x < r.Right; ++x) {
+    dot(x, r.Top);
+    if (r.Bottom - 1 > r.Top) dot(x, r.Bottom - 1);
+  }
+  for (Integer y = r.Top + 1; y < r.Bottom - 1; ++y) {
+    dot(r.Left, y);
+    if (r.Right - 1 > r.Left) dot(r.Right - 1, y);
   }
 }
 

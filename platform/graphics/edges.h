@@ -59,6 +59,9 @@ void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 enum TArrowDirection : std::uint8_t { adLeft, adUp, adRight, adDown };
 void DrawArrowGlyph(TCanvas& Canvas, const TRect& Rect, TArrowDirection Direction, TColor Color);
 
+// The focus frame: every other pixel of Rect's border inverted (drawing it twice removes it).
+void DrawFocusRect(TCanvas& Canvas, const TRect& Rect);
+
 // A push button's face: clBtnFace inside a raised edge (EDGE_RAISED), or a sunken one when
 // Pressed (a one-pixel clBtnShadow frame, as a pressed button shows). Rect returns the inside.
 void DrawButtonFace(TCanvas& Canvas, TRect& Rect, bool Pressed);

@@ -1,0 +1,273 @@
+// The list box, the drop-down window that shows a list under a control, and the line-editing
+// model of the edit fields.
+#include <memory>
+#include <string>
+
+#include "platform/controls/editline.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/graphics/clipboard.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::Log;
+
+class ListBoxes : public testing_util::ControlsTest {};
+
+// A shown form holding a list box of 10 items; the box is 100 x 84 with a 3-D border, so its
+// client area is 80 pixels high (five items of 16) and, with the bar, 80 wide.
+struct ListScene {
+  Log Out;
+  std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TListBox* L;
+  ListScene() {
+    F->SetBounds(50, 50, 300, 200);
+    L = new TListBox(F.get());
+    L->SetBounds(10, 10, 100, 84);
+    L->SetParent(F.get());
+    for (Integer i = 0; i < 10; ++i) L->Items().Add(u"item " + IntToStr(i));
+    L->OnClick = [this](TObject*) { Out.push_back("click " + std::to_string(L->ItemIndex())); };
+    F->Show();
+    Out.clear();
+  }
+};
+
+TEST_F(ListBoxes, ItemsScrollSelectAndClick) {
+  ListScene s;
+  TListBox& l = *s.L;
+  EXPECT_TRUE(l.Focused()) << "the first tab stop";
+  EXPECT_EQ(l.ClientRect(), (TRect{0, 0, 80, 80}));
+  EXPECT_TRUE(l.ScrollBarShown(SB_VERT));
+  EXPECT_EQ(l.VisibleItemCount(), 5);
+  EXPECT_EQ(l.ItemIndex(), -1);
+  // Keys select and scroll the selection into view, each change with a click.
+  Desk().PressKey(VK_DOWN);
+  Desk().PressKey(VK_END);
+  EXPECT_EQ(l.ItemIndex(), 9);
+  EXPECT_EQ(l.TopIndex(), 5);
+  Desk().PressKey(VK_PRIOR);
+  EXPECT_EQ(l.ItemIndex(), 5);
+  Desk().PressKey(VK_HOME);
+  Desk().PressKey(VK_HOME);
+  EXPECT_EQ(s.Out, (Log{"click 0", "click 9", "click 5", "click 0"}));
+  EXPECT_EQ(l.TopIndex(), 0);
+  // A click on the third row selects item 2; the bar's down arrow scrolls by one item.
+  s.Out.clear();
+  Desk().Click(l, 20, 2 * 16 + 5);
+  EXPECT_EQ(l.ItemIndex(), 2);
+  Desk().Click(l, 85, 75);
+  EXPECT_EQ(l.TopIndex(), 1);
+  EXPECT_EQ(l.ItemAtPos({20, 5}, true), 1);
+  EXPECT_EQ(l.ItemAtPos({20, 79}, true), 5);
+  EXPECT_EQ(s.Out, (Log{"click 2"}));
+  // Fewer items: the bar goes, the view and the selection stay inside.
+  l.Items().Delete(9);
+  l.Items().Delete(8);
+  l.Items().Delete(7);
+  l.Items().Delete(6);
+  l.Items().Delete(5);
+  EXPECT_FALSE(l.ScrollBarShown(SB_VERT));
+  EXPECT_EQ(l.TopIndex(), 0);
+  l.SetItemIndex(4);
+  l.Clear();
+  EXPECT_EQ(l.ItemIndex(), -1);
+  KYT_EXPECT_RAISES(l.SetItemIndex(0), EListError, "List index out of bounds (0)");
+}
+
+TEST_F(ListBoxes, ItemsAreDrawnWithTheSelectionHighlighted) {
+  ListScene s;
+  s.L->SetItemIndex(1);
+  Application().ProcessMessages();
+  const TBitmap& b = Desk().SurfaceOf(*s.L);
+  // The client area starts at (2, 2) of the surface; item 1 covers y 16 .. 31 of it.
+  EXPECT_EQ(b.GetPixel(2 + 70, 2 + 20), RGB(0, 0, 128)) << "clHighlight behind item 1";
+  EXPECT_EQ(b.GetPixel(2 + 70, 2 + 5), clWhite) << "clWindow behind item 0";
+}
+
+// ---- the drop-down window ---------------------------------------------------------------------
+
+TEST_F(ListBoxes, ADropDownShowsUnderItsControlWithoutTakingTheKeys) {
+  if (Application().MainForm() == nullptr) {
+    TDropDownForm first;
+    EXPECT_EQ(Application().MainForm(), nullptr) << "a drop-down never becomes the main form";
+  }
+  Log out;
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  auto* owner = new TCustomControl(&f);
+  owner->SetBounds(20, 30, 80, 20);
+  owner->SetTabStop(true);
+  owner->SetParent(&f);
+  f.Show();
+  ASSERT_TRUE(owner->Focused());
+  TDropDownForm drop;
+  for (const char16_t* t : {u"one", u"two", u"three", u"four"}) drop.List().Items().Add(t);
+  drop.OnCloseUp = [&](TObject*, bool accept) {
+    out.push_back(std::string(accept ? "accept " : "cancel ") +
+                  std::to_string(drop.List().ItemIndex()));
+  };
+  drop.List().SetItemIndex(3);
+  drop.DropDown(*owner, 3, 100);
+  ASSERT_TRUE(drop.Dropped());
+  // Under the control (form at 100, 100 with its client area there; the control at 20, 30),
+  // at least 100 wide, three rows of 16 and the frame.
+  EXPECT_EQ(drop.BoundsRect(), (TRect{120, 150, 220, 200}));
+  EXPECT_EQ(drop.List().TopIndex(), 1) << "the selected item scrolled into view";
+  EXPECT_TRUE(owner->Focused());
+  EXPECT_EQ(Screen().ActiveForm(), &f);
+  EXPECT_TRUE(drop.ListKeyDown(VK_UP));
+  EXPECT_FALSE(drop.ListKeyDown('A'));
+  EXPECT_EQ(drop.List().ItemIndex(), 2);
+  // A press on an item does not move the focus; the release picks it.
+  const TRect r = drop.List().ItemRect(1);
+  Desk().Click(drop.List(), r.Left + 3, r.Top + 3);
+  EXPECT_FALSE(drop.Dropped());
+  EXPECT_TRUE(owner->Focused());
+  EXPECT_EQ(out, (Log{"accept 1"}));
+  // A press elsewhere closes it without a choice and tells where it was.
+  drop.DropDown(*owner, 3);
+  Desk().Click(TPoint{300, 120});
+  EXPECT_FALSE(drop.Dropped());
+  EXPECT_EQ(out, (Log{"accept 1", "cancel 1"}));
+  EXPECT_FALSE(drop.ClosedByPress()) << "known inside OnCloseUp only";
+  // Near the screen's bottom it opens above the control.
+  owner->SetTop(170);
+  f.SetTop(900);
+  drop.DropDown(*owner, 3);
+  EXPECT_EQ(drop.Top(), 900 + 170 - 50);
+  // A handler that raises still finds the window closed.
+  drop.OnCloseUp = [](TObject*, bool) { throw EAbort(u"stop"); };
+  EXPECT_THROW(drop.CloseUp(true), EAbort);
+  EXPECT_FALSE(drop.Dropped());
+}
+
+// ---- focus between a control and its child ----------------------------------------------------
+
+TEST_F(ListBoxes, AMoveIntoAChildKeepsTheParentEntered) {
+  Log out;
+  TForm f;
+  auto* outer = new testing_util::TLoggingControl(&f, &f, "outer", out, Bounds(0, 0, 100, 100));
+  auto* inner = new testing_util::TLoggingControl(&f, outer, "inner", out, Bounds(5, 5, 20, 20));
+  auto* other = new testing_util::TLoggingControl(&f, &f, "other", out, Bounds(0, 120, 20, 20));
+  for (auto [c, n] : {std::pair{outer, "outer"}, {inner, "inner"}, {other, "other"}})
+    testing_util::LogKeyEvents(*c, n, out);
+  f.Show();
+  ASSERT_TRUE(outer->Focused());
+  out.clear();
+  inner->SetFocus();
+  outer->SetFocus();
+  other->SetFocus();
+  EXPECT_EQ(out, (Log{"outer KillFocus", "inner SetFocus", "inner OnEnter", "inner KillFocus",
+                      "outer SetFocus", "inner OnExit", "outer KillFocus", "other SetFocus",
+                      "outer OnExit", "other OnEnter"}));
+}
+
+// ---- the line-editing model -------------------------------------------------------------------
+
+struct LineCase {
+  const char* Name;
+  std::function<void(TEditLine&)> Act;
+  const char16_t* Text;
+  Integer SelStart, SelLength;
+};
+
+TEST(EditLine, KeysEditTheTextAndMoveTheSelection) {
+  auto keys = [](TEditLine& l, std::initializer_list<std::pair<Word, TShiftState>> k) {
+    for (auto [key, shift] : k) l.KeyDown(key, shift);
+  };
+  auto type = [](TEditLine& l, const char16_t* t) {
+    for (; *t; ++t) l.KeyPress(*t);
+  };
+  const LineCase cases[] = {
+      {"typing at the end", [&](TEditLine& l) { type(l, u"!"); }, u"hello world!", 12, 0},
+      {"home then shift+right twice selects two",
+       [&](TEditLine& l) {
+         keys(l, {{VK_HOME, {}}, {VK_RIGHT, {ssShift}}, {VK_RIGHT, {ssShift}}});
+       },
+       u"hello world", 0, 2},
+      {"typing replaces the selection",
+       [&](TEditLine& l) {
+         keys(l, {{VK_HOME, {}}, {VK_RIGHT, {ssShift}}});
+         type(l, u"J");
+       },
+       u"Jello world", 1, 0},
+      {"ctrl+left jumps a word",
+       [&](TEditLine& l) {
+         keys(l, {{VK_LEFT, {ssCtrl}}});
+       },
+       u"hello world", 6, 0},
+      {"ctrl+shift+left selects the word",
+       [&](TEditLine& l) {
+         keys(l, {{VK_LEFT, {ssCtrl, ssShift}}});
+       },
+       u"hello world", 6, 5},
+      {"backspace deletes before the caret", [&](TEditLine& l) { type(l, u"\b\b"); }, u"hello wor",
+       9, 0},
+      {"delete after the caret",
+       [&](TEditLine& l) {
+         keys(l, {{VK_HOME, {}}, {VK_DELETE, {}}});
+       },
+       u"ello world", 0, 0},
+      {"left with a selection goes to its start",
+       [&](TEditLine& l) {
+         keys(l, {{VK_LEFT, {ssShift}}, {VK_LEFT, {ssShift}}, {VK_LEFT, {}}});
+       },
+       u"hello world", 9, 0},
+      {"ctrl+a selects all", [&](TEditLine& l) { type(l, u"\x01"); }, u"hello world", 0, 11},
+      {"control characters are not text", [&](TEditLine& l) { type(l, u"\x02\r\t"); },
+       u"hello world", 11, 0},
+  };
+  for (const LineCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TEditLine l;
+    l.SetText(u"hello world");
+    k.Act(l);
+    EXPECT_EQ(l.Text(), k.Text);
+    EXPECT_EQ(l.SelStart(), k.SelStart);
+    EXPECT_EQ(l.SelLength(), k.SelLength);
+  }
+}
+
+TEST(EditLine, ClipboardMaxLengthAndReadOnly) {
+  TEditLine l;
+  l.SetText(u"abcdef");
+  l.SetSelStart(1);
+  l.SetSelLength(3);
+  EXPECT_EQ(l.SelText(), u"bcd");
+  EXPECT_TRUE(l.KeyPress(24));  // Ctrl+X
+  EXPECT_EQ(l.Text(), u"aef");
+  EXPECT_EQ(Clipboard().AsText(), u"bcd");
+  l.SetSelStart(3);
+  l.KeyPress(22);  // Ctrl+V
+  EXPECT_EQ(l.Text(), u"aefbcd");
+  Clipboard().SetAsText(u"xy\r\nnext line");
+  l.SelectAll();
+  l.PasteFromClipboard();
+  EXPECT_EQ(l.Text(), u"xy") << "a single line takes the first line";
+  l.SetMaxLength(4);
+  l.SetSelStart(2);
+  for (const char16_t* t = u"123"; *t; ++t) l.KeyPress(*t);
+  EXPECT_EQ(l.Text(), u"xy12") << "typing stops at MaxLength";
+  l.SetReadOnly(true);
+  l.SelectAll();
+  l.KeyPress(u'z');
+  l.KeyPress(8);
+  l.CutToClipboard();
+  EXPECT_EQ(l.Text(), u"xy12");
+  l.KeyDown(VK_INSERT, {ssCtrl});
+  EXPECT_EQ(Clipboard().AsText(), u"xy12") << "read-only text still copies";
+  // Pixel offsets to positions: the middle of each 10-pixel character divides.
+  l.SetReadOnly(false);
+  l.SetText(u"abc");
+  auto width = [](StringView s) { return static_cast<Integer>(s.size()) * 10; };
+  EXPECT_EQ(l.PosAtX(4, width), 0);
+  EXPECT_EQ(l.PosAtX(5, width), 1);
+  EXPECT_EQ(l.PosAtX(24, width), 2);
+  EXPECT_EQ(l.PosAtX(99, width), 3);
+  EXPECT_EQ(l.PosAtX(-7, width), 0);
+}
+
+}  // namespace
+}  // namespace kyt
