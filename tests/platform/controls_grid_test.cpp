@@ -1,0 +1,686 @@
+// The grid family: geometry, keyboard and mouse, sizing and moving, in-place editing with the
+// list editor and its drop-down window, and the drawing of cells and lines.
+#include <memory>
+#include <string>
+
+#include "platform/controls/caret.h"
+#include "platform/controls/grids.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::Log;
+
+class Grids : public testing_util::ControlsTest {};
+
+// A draw grid without border and bars, so that its client area is its rectangle.
+std::unique_ptr<TDrawGrid> PlainGrid(TComponent* Owner = nullptr) {
+  auto g = std::make_unique<TDrawGrid>(Owner);
+  g->SetBorderStyle(bsNone);
+  g->SetScrollBars(ssNone);
+  return g;
+}
+
+// ---- geometry ---------------------------------------------------------------------------------
+
+struct GeometryCase {
+  const char* Name;
+  Integer LeftCol, TopRow;
+  // Expected: cell rectangles (column, row -> rectangle), visible counts, cells at points.
+  std::vector<std::pair<TGridCoord, TRect>> Rects;
+  Integer VisibleCols, VisibleRows;
+  std::vector<std::pair<TPoint, TGridCoord>> Points;
+};
+
+TEST_F(Grids, GeometryFollowsWidthsFixedCountsAndTheView) {
+  // A 150 x 100 client area; columns 30, 40, 50, 60, 70 wide, one fixed; rows 20, 24, 24, 24,
+  // 24, 24 high, one fixed; lines of 1 pixel after each cell. Worked by hand:
+  // - LeftCol 1: column 0 at 0..29 (line 30), 1 at 31..70 (line 71), 2 at 72..121 (line 122),
+  //   3 at 123..182: shown in part; 4 not shown. Fully shown: 1 and 2.
+  // - LeftCol 3: column 3 at 31..90, 4 at 92..161; fully shown: 3 only.
+  // - TopRow 1: row 0 at 0..19 (line 20), 1 at 21..44, 2 at 46..69, 3 at 71..94, 4 at 96..119
+  //   (in part); fully shown: 1 .. 3.
+  // - TopRow 3: row 3 at 21..44, 4 at 46..69, 5 at 71..94; fully shown: 3 .. 5.
+  // A point on a line belongs to the cell before it; past the last cell, (-1, -1).
+  const GeometryCase cases[] = {
+      {"the first view",
+       1,
+       1,
+       {{{0, 0}, {0, 0, 30, 20}},
+        {{1, 1}, {31, 21, 71, 45}},
+        {{3, 4}, {123, 96, 183, 120}},
+        {{4, 1}, {0, 0, 0, 0}}},
+       2,
+       3,
+       {{{0, 0}, {0, 0}},
+        {{30, 20}, {0, 0}},
+        {{31, 21}, {1, 1}},
+        {{149, 99}, {3, 4}},
+        {{150, 50}, {-1, -1}}}},
+      {"scrolled to column 3 and row 3",
+       3,
+       3,
+       {{{1, 1}, {0, 0, 0, 0}},
+        {{3, 3}, {31, 21, 91, 45}},
+        {{4, 5}, {92, 71, 162, 95}},
+        {{0, 5}, {0, 71, 30, 95}},
+        {{2, 0}, {0, 0, 0, 0}}},
+       1,
+       3,
+       {{{40, 10}, {3, 0}}, {{91, 46}, {3, 4}}, {{92, 94}, {4, 5}}, {{10, 96}, {-1, -1}}}},
+  };
+  for (const GeometryCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto g = PlainGrid();
+    g->SetBounds(0, 0, 150, 100);
+    g->SetRowCount(6);
+    const Integer widths[] = {30, 40, 50, 60, 70};
+    for (Integer i = 0; i < 5; ++i) g->SetColWidths(i, widths[i]);
+    g->SetRowHeights(0, 20);
+    g->SetLeftCol(k.LeftCol);
+    g->SetTopRow(k.TopRow);
+    for (const auto& [cell, rect] : k.Rects) EXPECT_EQ(g->CellRect(cell.X, cell.Y), rect);
+    EXPECT_EQ(g->VisibleColCount(), k.VisibleCols);
+    EXPECT_EQ(g->VisibleRowCount(), k.VisibleRows);
+    for (const auto& [p, cell] : k.Points) {
+      EXPECT_EQ(g->MouseCoord(p.X, p.Y), cell) << p.X << "," << p.Y;
+      Integer c = 9, r = 9;
+      g->MouseToCell(p.X, p.Y, c, r);
+      EXPECT_EQ((TGridCoord{c, r}), cell);
+    }
+  }
+}
+
+TEST_F(Grids, LinesTakeSpaceOnlyWithALineOption) {
+  // Without vertical line options the columns touch: column 1 starts at 64; a width of 3
+  // gives 67; hidden columns (negative width) take neither space nor line.
+  auto g = PlainGrid();
+  g->SetBounds(0, 0, 300, 100);
+  g->SetOptions({goFixedHorzLine, goHorzLine});
+  EXPECT_EQ(g->CellRect(1, 1), (TRect{64, 25, 128, 49}));
+  // A fixed vertical line option alone keeps the space of every vertical line; lines of 3.
+  g->SetOptions({goFixedVertLine, goHorzLine});
+  g->SetGridLineWidth(3);
+  EXPECT_EQ(g->CellRect(1, 1), (TRect{67, 27, 131, 51}));
+  g->SetColWidths(1, -1);
+  EXPECT_EQ(g->CellRect(2, 1), (TRect{67, 27, 131, 51})) << "column 1 hidden";
+}
+
+TEST_F(Grids, CountsAndIndexesAreChecked) {
+  auto g = PlainGrid();
+  EXPECT_EQ(g->ColCount(), 5);
+  EXPECT_EQ(g->RowCount(), 5);
+  EXPECT_EQ(g->DefaultColWidth(), 64);
+  EXPECT_EQ(g->DefaultRowHeight(), 24);
+  EXPECT_EQ(g->GridLineWidth(), 1);
+  EXPECT_EQ(g->Options(), (TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
+                                        goRangeSelect}));
+  KYT_EXPECT_RAISES(g->SetRow(5), EInvalidGridOperation, "Grid index out of range");
+  KYT_EXPECT_RAISES(g->SetCol(-1), EInvalidGridOperation, "Grid index out of range");
+  KYT_EXPECT_RAISES(g->SetTopRow(0), EInvalidGridOperation, "Grid index out of range");
+  KYT_EXPECT_RAISES(g->SetLeftCol(5), EInvalidGridOperation, "Grid index out of range");
+  KYT_EXPECT_RAISES(g->SetColWidths(5, 10), EInvalidGridOperation, "Grid index out of range");
+  KYT_EXPECT_RAISES(g->SetFixedCols(5), EInvalidGridOperation,
+                    "Fixed column count must be less than column count");
+  KYT_EXPECT_RAISES(g->SetFixedRows(7), EInvalidGridOperation,
+                    "Fixed row count must be less than row count");
+  EXPECT_EQ(g->ColWidths(9), 64) << "reading outside gives the default";
+  g->SetRowCount(1);
+  EXPECT_EQ(g->FixedRows(), 0) << "fewer rows lower the fixed count";
+  EXPECT_EQ(g->Row(), 0);
+  g->SetDefaultColWidth(20);
+  EXPECT_EQ(g->ColWidths(3), 20);
+  // A selection is stored as given, outside the cells too.
+  g->SetSelection({7, 8, 9, 10});
+  EXPECT_EQ(g->Selection(), (TGridRect{7, 8, 9, 10}));
+}
+
+// ---- keyboard ----------------------------------------------------------------------------------
+
+// A draw grid on a shown form that logs OnSelectCell, OnTopLeftChanged and the edit events.
+struct GridScene {
+  Log Out;
+  std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TDrawGrid* G;
+  TCustomControl* Other;
+  explicit GridScene(Integer Rows = 5, TGridOptions Options = {}) {
+    F->SetBounds(100, 100, 500, 400);
+    G = new TDrawGrid(F.get());
+    // Inside the border 346 x 126: five columns of 65 and five rows of 25 fit; with a
+    // vertical bar 330 pixels remain, which the columns still fit.
+    G->SetBounds(10, 10, 350, 130);
+    G->SetRowCount(Rows);
+    if (!Options.Empty()) G->SetOptions(Options);
+    G->SetParent(F.get());
+    G->OnSelectCell = [this](TObject*, Integer c, Integer r, bool&) {
+      Out.push_back("select " + std::to_string(c) + "," + std::to_string(r));
+    };
+    G->OnTopLeftChanged = [this](TObject*) {
+      Out.push_back("topleft " + std::to_string(G->LeftCol()) + "," + std::to_string(G->TopRow()));
+    };
+    G->OnGetEditText = [this](TObject*, Integer c, Integer r, String& v) {
+      v = u"cell" + IntToStr(c) + IntToStr(r);
+      Out.push_back("get " + std::to_string(c) + "," + std::to_string(r));
+    };
+    G->OnSetEditText = [this](TObject*, Integer c, Integer r, const String& v) {
+      Out.push_back("set " + std::to_string(c) + "," + std::to_string(r) + " " + StringToUtf8(v));
+    };
+    Other = new TCustomControl(F.get());
+    Other->SetBounds(10, 200, 50, 20);
+    Other->SetTabStop(true);
+    Other->SetParent(F.get());
+    F->Show();
+    G->SetFocus();
+    Out.clear();
+  }
+};
+
+struct KeyCase {
+  const char* Name;
+  TGridOptions Options;  // empty: the defaults
+  TGridCoord Start;
+  Word Key;
+  TShiftState Shift;
+  TGridCoord End;
+  TGridRect Selection;
+  Log Events;
+};
+
+TEST_F(Grids, KeysMoveTheCurrentCell) {
+  const TGridOptions tabs{goFixedVertLine, goFixedHorzLine, goVertLine,
+                          goHorzLine,      goRangeSelect,   goTabs};
+  const TGridOptions noRange{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine};
+  const KeyCase cases[] = {
+      {"down", {}, {1, 1}, VK_DOWN, {}, {1, 2}, {1, 2, 1, 2}, {"select 1,2"}},
+      {"up stops at the fixed row", {}, {1, 1}, VK_UP, {}, {1, 1}, {1, 1, 1, 1}, {}},
+      {"right stops at the last column", {}, {4, 1}, VK_RIGHT, {}, {4, 1}, {4, 1, 4, 1}, {}},
+      {"left", {}, {3, 2}, VK_LEFT, {}, {2, 2}, {2, 2, 2, 2}, {"select 2,2"}},
+      {"end goes to the last column", {}, {1, 2}, VK_END, {}, {4, 2}, {4, 2, 4, 2}, {"select 4,2"}},
+      {"ctrl+end to the last cell",
+       {},
+       {1, 1},
+       VK_END,
+       {ssCtrl},
+       {4, 4},
+       {4, 4, 4, 4},
+       {"select 4,4"}},
+      {"home", {}, {3, 3}, VK_HOME, {}, {1, 3}, {1, 3, 1, 3}, {"select 1,3"}},
+      {"ctrl+home", {}, {3, 3}, VK_HOME, {ssCtrl}, {1, 1}, {1, 1, 1, 1}, {"select 1,1"}},
+      {"shift+down extends the selection",
+       {},
+       {1, 1},
+       VK_DOWN,
+       {ssShift},
+       {1, 2},
+       {1, 1, 1, 2},
+       {"select 1,2"}},
+      {"without range selection shift moves only",
+       noRange,
+       {1, 1},
+       VK_DOWN,
+       {ssShift},
+       {1, 2},
+       {1, 2, 1, 2},
+       {"select 1,2"}},
+      {"tab goes right", tabs, {2, 1}, VK_TAB, {}, {3, 1}, {3, 1, 3, 1}, {"select 3,1"}},
+      {"tab at a row's end goes to the next row",
+       tabs,
+       {4, 1},
+       VK_TAB,
+       {},
+       {1, 2},
+       {1, 2, 1, 2},
+       {"select 1,2"}},
+      {"tab at the last cell wraps around",
+       tabs,
+       {4, 4},
+       VK_TAB,
+       {},
+       {1, 1},
+       {1, 1, 1, 1},
+       {"select 1,1"}},
+      {"shift+tab at the first cell wraps to the last",
+       tabs,
+       {1, 1},
+       VK_TAB,
+       {ssShift},
+       {4, 4},
+       {4, 4, 4, 4},
+       {"select 4,4"}},
+  };
+  for (const KeyCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    GridScene s(5, k.Options);
+    s.G->SetCol(k.Start.X);
+    s.G->SetRow(k.Start.Y);
+    s.Out.clear();
+    Desk().PressKey(k.Key, k.Shift);
+    EXPECT_EQ((TGridCoord{s.G->Col(), s.G->Row()}), k.End);
+    EXPECT_EQ(s.G->Selection(), k.Selection);
+    EXPECT_EQ(s.Out, k.Events);
+    EXPECT_TRUE(s.G->Focused());
+  }
+}
+
+TEST_F(Grids, PagesScrollTheViewAndTabWithoutGoTabsLeavesTheGrid) {
+  // 20 rows of 24 + 1 in a client area 126 pixels high: row 0 takes 25, then 4 rows show
+  // whole (25 .. 124); the last top row is 16 (rows 16 .. 19 fill 25 .. 124).
+  GridScene s(20);
+  EXPECT_EQ(s.G->VisibleRowCount(), 4);
+  Desk().PressKey(VK_NEXT);
+  EXPECT_EQ(s.G->Row(), 5);
+  EXPECT_EQ(s.G->TopRow(), 5);
+  EXPECT_EQ(s.Out, (Log{"topleft 1,5", "select 1,5"}));
+  s.Out.clear();
+  Desk().PressKey(VK_PRIOR);
+  EXPECT_EQ(s.G->Row(), 1);
+  EXPECT_EQ(s.G->TopRow(), 1);
+  Desk().PressKey(VK_END, {ssCtrl});
+  EXPECT_EQ(s.G->Row(), 19);
+  EXPECT_EQ(s.G->TopRow(), 16) << "the last row shown whole at the bottom";
+  EXPECT_EQ(s.G->GetScrollPos(SB_VERT), 15);
+  s.Out.clear();
+  Desk().PressKey(VK_DOWN, {ssCtrl});
+  EXPECT_EQ(s.G->TopRow(), 16) << "no further";
+  Desk().PressKey(VK_UP, {ssCtrl});
+  EXPECT_EQ(s.G->TopRow(), 15);
+  EXPECT_EQ(s.G->Row(), 19) << "ctrl scrolls without moving the cell";
+  Desk().PressKey(VK_TAB);
+  EXPECT_TRUE(s.Other->Focused()) << "tab leaves a grid without goTabs";
+}
+
+TEST_F(Grids, SelectCellMayRefuseAMove) {
+  GridScene s;
+  s.G->OnSelectCell = [&](TObject*, Integer c, Integer r, bool& can) { can = !(c == 1 && r == 2); };
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.G->Row(), 1);
+  Desk().PressKey(VK_RIGHT);
+  EXPECT_EQ(s.G->Col(), 2);
+}
+
+// ---- mouse --------------------------------------------------------------------------------------
+
+TEST_F(Grids, ADragSelectsARangeAndScrollsPastTheEdge) {
+  // Client coordinates of cell (c, r) with default sizes: x = 65 c + 5, y = 25 r + 5.
+  GridScene s(20);
+  auto at = [](Integer c, Integer r) { return TPoint{65 * c + 5, 25 * r + 5}; };
+  Desk().MouseDown(*s.G, mbLeft, at(1, 1).X, at(1, 1).Y);
+  Desk().MouseMove(*s.G, at(3, 2).X, at(3, 2).Y);
+  EXPECT_EQ(s.G->Selection(), (TGridRect{1, 1, 3, 2}));
+  // Below the cells: one row further each 60 ms.
+  Desk().MouseMove(*s.G, at(3, 2).X, 200);
+  EXPECT_EQ(s.G->Row(), 5);
+  EXPECT_EQ(s.G->TopRow(), 2);
+  Desk().AdvanceTime(120);
+  EXPECT_EQ(s.G->Row(), 7);
+  EXPECT_EQ(s.G->TopRow(), 4);
+  Desk().MouseUp(*s.G, mbLeft, at(3, 2).X, 200);
+  EXPECT_EQ(s.G->Selection(), (TGridRect{1, 1, 3, 7}));
+  Desk().AdvanceTime(200);
+  EXPECT_EQ(s.G->Row(), 7) << "no scrolling after the release";
+  // Shift+click extends from the anchor.
+  const TRect c25 = s.G->CellRect(2, 5);
+  Desk().KeyDown(VK_SHIFT);
+  Desk().Click(*s.G, c25.Left + 5, c25.Top + 5);
+  Desk().KeyUp(VK_SHIFT);
+  EXPECT_EQ(s.G->Selection(), (TGridRect{1, 1, 2, 5}));
+}
+
+TEST_F(Grids, HeaderBordersSizeAndHeaderCellsMoveColumns) {
+  class TCounting : public TDrawGrid {
+   public:
+    using TDrawGrid::TDrawGrid;
+    Integer Changes = 0;
+
+   protected:
+    void ColWidthsChanged() override {
+      ++Changes;
+      TDrawGrid::ColWidthsChanged();
+    }
+  };
+  TForm f;
+  f.SetBounds(0, 0, 500, 300);
+  auto* g = new TCounting(&f);
+  g->SetBounds(0, 0, 400, 200);
+  g->SetOptions(
+      {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving});
+  g->SetParent(&f);
+  Log moves;
+  g->OnColumnMoved = [&](TObject*, Integer a, Integer b) {
+    moves.push_back(std::to_string(a) + "->" + std::to_string(b));
+  };
+  f.Show();
+  // Column 1 ends at 65 + 64 = 129 (client); a press at 128 in the fixed row sizes it.
+  Desk().MouseDown(*g, mbLeft, 128, 10);
+  Desk().MouseMove(*g, 140, 10);
+  Desk().MouseMove(*g, 150, 12);
+  EXPECT_EQ(g->ColWidths(1), 150 - 65) << "follows the pointer";
+  EXPECT_EQ(g->Changes, 0);
+  Desk().MouseUp(*g, mbLeft, 150, 12);
+  EXPECT_EQ(g->ColWidths(1), 85);
+  EXPECT_EQ(g->Changes, 1) << "one notification at the release";
+  // A press in the middle of column 2's header, released over column 4, moves it there.
+  g->SetColWidths(2, 30);
+  g->SetColWidths(4, 40);
+  const TRect h2 = g->CellRect(2, 0), h4 = g->CellRect(4, 0);
+  Desk().MouseDown(*g, mbLeft, (h2.Left + h2.Right) / 2, 10);
+  Desk().MouseUp(*g, mbLeft, h4.Left + 5, 10);
+  EXPECT_EQ(moves, (Log{"2->4"}));
+  EXPECT_EQ(g->ColWidths(4), 30);
+  EXPECT_EQ(g->ColWidths(3), 40) << "the widths move with the columns";
+}
+
+TEST_F(Grids, TheScrollBarsFollowTheView) {
+  GridScene s(40);
+  EXPECT_TRUE(s.G->ScrollBarShown(SB_VERT));
+  EXPECT_FALSE(s.G->ScrollBarShown(SB_HORZ)) << "five columns of 65 fit 330 pixels";
+  // Client 330 x 126: rows 25 .. 124 show 1 .. 4 whole; the last top row is 36.
+  const TScrollInfo i = s.G->GetScrollInfo(SB_VERT);
+  EXPECT_EQ(i.Min, 0);
+  EXPECT_EQ(i.Page, 4);
+  EXPECT_EQ(i.Max, 35 + 4 - 1);
+  // A click on the down arrow (the bar is at client x 330..345, its arrow at y 110..125).
+  Desk().Click(*s.G, 335, 120);
+  EXPECT_EQ(s.G->TopRow(), 2);
+  EXPECT_EQ(s.G->Row(), 1) << "the bar scrolls the view only";
+  s.G->SetTopRow(30);
+  EXPECT_EQ(s.G->GetScrollPos(SB_VERT), 29);
+  // Fewer rows: the bar goes and the view comes back.
+  s.G->SetRowCount(4);
+  EXPECT_FALSE(s.G->ScrollBarShown(SB_VERT));
+  EXPECT_EQ(s.G->TopRow(), 1);
+  EXPECT_EQ(s.G->ClientWidth(), 346);
+}
+
+// ---- editing ------------------------------------------------------------------------------------
+
+struct EditEnd {
+  const char* Name;
+  std::function<void(GridScene&, THeadlessBackend&)> End;
+  Log Events;  // after typing "xy" into the editor of cell (1, 1)
+  TGridCoord Cell;
+};
+
+TEST_F(Grids, AnEditEndsWithExactlyOneSetEditText) {
+  const TGridOptions editing{goFixedVertLine, goFixedHorzLine, goVertLine,
+                             goHorzLine,      goRangeSelect,   goEditing};
+  const EditEnd cases[] = {
+      {"enter", [](GridScene&, THeadlessBackend& d) { d.TypeText(u"\r"); }, {"set 1,1 xy"}, {1, 1}},
+      {"a move to another cell",
+       [](GridScene&, THeadlessBackend& d) { d.PressKey(VK_DOWN); },
+       {"set 1,1 xy", "select 1,2"},
+       {1, 2}},
+      {"a click on another cell",
+       [](GridScene& s, THeadlessBackend& d) { d.Click(*s.G, 65 * 2 + 5, 25 * 3 + 5); },
+       {"set 1,1 xy", "select 2,3"},
+       {2, 3}},
+      {"the focus leaving the grid",
+       [](GridScene& s, THeadlessBackend&) { s.Other->SetFocus(); },
+       {"set 1,1 xy"},
+       {1, 1}},
+      {"HideEditor",
+       [](GridScene& s, THeadlessBackend&) { s.G->HideEditor(); },
+       {"set 1,1 xy"},
+       {1, 1}},
+      {"escape discards the text",
+       [](GridScene&, THeadlessBackend& d) { d.PressKey(VK_ESCAPE); },
+       {},
+       {1, 1}},
+  };
+  for (const EditEnd& k : cases) {
+    SCOPED_TRACE(k.Name);
+    GridScene s(5, editing);
+    Desk().PressKey(VK_F2);
+    ASSERT_NE(s.G->InplaceEditor(), nullptr);
+    EXPECT_TRUE(s.G->InplaceEditor()->Focused());
+    EXPECT_EQ(s.G->InplaceEditor()->Text(), u"cell11");
+    Desk().TypeText(u"xy");
+    EXPECT_EQ(s.G->InplaceEditor()->Text(), u"xy") << "the text was selected: typing replaced it";
+    s.Out.clear();
+    k.End(s, Desk());
+    EXPECT_EQ(s.Out, k.Events);
+    EXPECT_FALSE(s.G->InplaceEditor()->Visible());
+    EXPECT_FALSE(s.G->EditorMode());
+    EXPECT_EQ((TGridCoord{s.G->Col(), s.G->Row()}), k.Cell);
+  }
+}
+
+TEST_F(Grids, TypingOpensTheEditorAndAnUnchangedEditSetsNothing) {
+  const TGridOptions editing{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing};
+  GridScene s(5, editing);
+  Desk().TypeText(u"7");
+  ASSERT_NE(s.G->InplaceEditor(), nullptr);
+  EXPECT_TRUE(s.G->EditorMode());
+  EXPECT_EQ(s.G->InplaceEditor()->Text(), u"7");
+  Desk().TypeText(u"\r");
+  EXPECT_EQ(s.Out, (Log{"get 1,1", "set 1,1 7"}));
+  s.Out.clear();
+  Desk().TypeText(u"\r");  // opens
+  Desk().TypeText(u"\r");  // closes without a change
+  EXPECT_EQ(s.Out, (Log{"get 1,1"}));
+  // A press on the current cell opens the editor too.
+  s.Out.clear();
+  Desk().Click(*s.G, 70, 30);
+  EXPECT_TRUE(s.G->EditorMode());
+  EXPECT_TRUE(s.G->InplaceEditor()->Visible());
+  EXPECT_EQ(s.Out, (Log{"get 1,1"}));
+}
+
+TEST_F(Grids, AnAlwaysShownEditorFollowsTheCurrentCell) {
+  const TGridOptions always{goFixedVertLine, goFixedHorzLine, goVertLine,
+                            goHorzLine,      goEditing,       goAlwaysShowEditor};
+  GridScene s(5, always);
+  ASSERT_NE(s.G->InplaceEditor(), nullptr) << "open as soon as the grid has the focus";
+  EXPECT_TRUE(s.G->InplaceEditor()->Visible());
+  EXPECT_TRUE(s.G->InplaceEditor()->Focused());
+  Desk().TypeText(u"q");
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.Out, (Log{"set 1,1 q", "select 1,2", "get 1,2"}));
+  EXPECT_TRUE(s.G->InplaceEditor()->Visible());
+  EXPECT_EQ(s.G->InplaceEditor()->BoundsRect(), s.G->CellRect(1, 2));
+  EXPECT_EQ(s.G->InplaceEditor()->Text(), u"cell12");
+  // Right at the end of the text, with nothing selected, moves to the next cell.
+  s.Out.clear();
+  Desk().PressKey(VK_END);
+  Desk().PressKey(VK_RIGHT);
+  EXPECT_EQ(s.Out, (Log{"select 2,2", "get 2,2"}));
+}
+
+TEST_F(Grids, RowSelectionSpansTheRowAndNeverEdits) {
+  GridScene s(5, {goFixedVertLine, goFixedHorzLine, goRowSelect, goEditing});
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.G->Selection(), (TGridRect{1, 2, 4, 2}));
+  Desk().PressKey(VK_F2);
+  EXPECT_EQ(s.G->InplaceEditor(), nullptr);
+  Desk().Click(*s.G, 65 * 3 + 5, 25 * 4 + 5);
+  EXPECT_EQ(s.G->Selection(), (TGridRect{1, 4, 4, 4}));
+  EXPECT_EQ(s.G->Col(), 3);
+}
+
+// A grid whose cells edit with a pick list of colours.
+class TPickGrid : public TDrawGrid {
+ public:
+  using TDrawGrid::TDrawGrid;
+
+ protected:
+  TEditStyle GetEditStyle(Integer ACol, Integer) override {
+    return ACol == 1 ? esPickList : esSimple;
+  }
+  TInplaceEdit* CreateEditor() override {
+    auto* e = new TInplaceEditList(this);
+    e->SetDropDownRows(2);
+    e->OnGetPickListItems = [](Integer, Integer, TStringList& Items) {
+      Items.Add(u"red");
+      Items.Add(u"green");
+      Items.Add(u"blue");
+    };
+    return e;
+  }
+};
+
+TEST_F(Grids, TheListEditorPicksThroughItsDropDownWindow) {
+  Log out;
+  TForm f;
+  f.SetBounds(100, 100, 400, 300);
+  auto* g = new TPickGrid(&f);
+  g->SetBounds(10, 10, 330, 130);
+  g->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing});
+  g->SetParent(&f);
+  g->OnGetEditText = [](TObject*, Integer, Integer, String& v) { v = u"green"; };
+  g->OnSetEditText = [&](TObject*, Integer c, Integer r, const String& v) {
+    out.push_back(std::to_string(c) + "," + std::to_string(r) + " " + StringToUtf8(v));
+  };
+  f.Show();
+  g->SetFocus();
+  g->ShowEditor();
+  auto* e = dynamic_cast<TInplaceEditList*>(g->InplaceEditor());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->EditStyle(), esPickList);
+  // The editor was made small and sized to the cell afterwards: the whole text "green" (it
+  // fits the 48 pixels left of the button) shows from its start, the caret right after it,
+  // 2 pixels in.
+  {
+    TCanvas measure;
+    measure.Font().Assign(&e->Font());
+    TPoint caret;
+    ASSERT_TRUE(GetCaretPos(caret));
+    EXPECT_EQ(caret.X, 2 + measure.TextWidth(u"green"));
+  }
+  // Alt+Down drops the list: a window of its own under the editor, holding the items, the
+  // current text selected; the keys stay with the editor.
+  Desk().PressKey(VK_DOWN, {ssAlt});
+  ASSERT_TRUE(e->ListVisible());
+  TCustomListBox& list = e->PickList();
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.ItemIndex(), 1);
+  TForm* drop = GetParentForm(&list);
+  ASSERT_NE(drop, nullptr);
+  EXPECT_NE(drop, &f);
+  EXPECT_EQ(drop->Top(), e->ClientToScreen({0, 0}).Y + e->Height()) << "under the editor";
+  EXPECT_EQ(drop->Height(), 2 * list.ItemHeight() + 2) << "two rows and the frame";
+  EXPECT_TRUE(e->Focused());
+  EXPECT_EQ(Screen().ActiveForm(), &f);
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(list.ItemIndex(), 2);
+  Desk().TypeText(u"\r");
+  EXPECT_FALSE(e->ListVisible());
+  EXPECT_FALSE(drop->Visible());
+  EXPECT_EQ(e->Text(), u"blue");
+  EXPECT_TRUE(g->EditorMode()) << "the Enter that closed the list does not end the edit";
+  EXPECT_TRUE(out.empty());
+  // F4 opens again; Escape closes without a choice.
+  Desk().PressKey(VK_F4);
+  ASSERT_TRUE(e->ListVisible());
+  Desk().PressKey(VK_UP);
+  Desk().PressKey(VK_ESCAPE);
+  EXPECT_FALSE(e->ListVisible());
+  EXPECT_EQ(e->Text(), u"blue");
+  EXPECT_TRUE(g->EditorMode());
+  // The button opens it; a click on an item takes it. The list shows two of its three items,
+  // the selected "blue" among them: "green" and "blue".
+  const TRect b{e->ClientWidth() - ScrollBarSize, 0, e->ClientWidth(), e->ClientHeight()};
+  Desk().Click(*e, b.Left + 5, 5);
+  ASSERT_TRUE(e->ListVisible());
+  EXPECT_EQ(list.TopIndex(), 1);
+  EXPECT_TRUE(list.ScrollBarShown(SB_VERT));
+  const TRect first = list.ItemRect(1);
+  Desk().Click(list, first.Left + 5, first.Top + 3);
+  EXPECT_FALSE(e->ListVisible());
+  EXPECT_EQ(e->Text(), u"green");
+  // A press on the button while open closes it; a press outside too.
+  Desk().Click(*e, b.Left + 5, 5);
+  ASSERT_TRUE(e->ListVisible());
+  Desk().Click(*e, b.Left + 5, 5);
+  EXPECT_FALSE(e->ListVisible()) << "the button closes what it opened";
+  Desk().Click(*e, b.Left + 5, 5);
+  ASSERT_TRUE(e->ListVisible());
+  Desk().MouseDown(mbLeft, TPoint{450, 380});
+  Desk().MouseUp(mbLeft, TPoint{450, 380});
+  EXPECT_FALSE(e->ListVisible()) << "a press outside closes it";
+  EXPECT_EQ(e->Text(), u"green");
+  // The edit ends with the picked text, once.
+  Desk().TypeText(u"\r");
+  EXPECT_EQ(out, (Log{"1,1 green"}));
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+TEST_F(Grids, CellsAndLinesFollowTheMaskWorkedByHand) {
+  // A 3 x 3 grid of 10 x 6 cells with one fixed column and row, lines of 1 pixel, flat:
+  // columns at x 0..9, 11..20, 22..31 with lines at 10, 21, 32; rows at y 0..5, 7..12,
+  // 14..19 with lines at 6, 13, 20. Fixed cells in clBtnFace (F), lines among fixed cells and
+  // through the fixed row and column in clBtnShadow (G), lines among the others in clBtnFace
+  // (S, as the window colour differs from it), data cells clWindow (W), the current cell
+  // (1, 1) selected in clHighlight (H): the grid has no focus.
+  TForm f;
+  auto* other = new TCustomControl(&f);  // takes the focus when the form shows
+  other->SetBounds(100, 100, 10, 10);
+  other->SetTabStop(true);
+  other->SetParent(&f);
+  auto* g = new TDrawGrid(&f);
+  g->SetBorderStyle(bsNone);
+  g->SetScrollBars(ssNone);
+  g->SetCtl3D(false);
+  g->SetColCount(3);
+  g->SetRowCount(3);
+  g->SetDefaultColWidth(10);
+  g->SetDefaultRowHeight(6);
+  g->SetBounds(0, 0, 33, 21);
+  g->SetParent(&f);
+  const std::vector<std::string> mask = {
+      "FFFFFFFFFFGFFFFFFFFFFGFFFFFFFFFFG", "FFFFFFFFFFGFFFFFFFFFFGFFFFFFFFFFG",
+      "FFFFFFFFFFGFFFFFFFFFFGFFFFFFFFFFG", "FFFFFFFFFFGFFFFFFFFFFGFFFFFFFFFFG",
+      "FFFFFFFFFFGFFFFFFFFFFGFFFFFFFFFFG", "FFFFFFFFFFGFFFFFFFFFFGFFFFFFFFFFG",
+      "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "FFFFFFFFFFGHHHHHHHHHHSWWWWWWWWWWS",
+      "FFFFFFFFFFGHHHHHHHHHHSWWWWWWWWWWS", "FFFFFFFFFFGHHHHHHHHHHSWWWWWWWWWWS",
+      "FFFFFFFFFFGHHHHHHHHHHSWWWWWWWWWWS", "FFFFFFFFFFGHHHHHHHHHHSWWWWWWWWWWS",
+      "FFFFFFFFFFGHHHHHHHHHHSWWWWWWWWWWS", "GGGGGGGGGGGSSSSSSSSSSSSSSSSSSSSSS",
+      "FFFFFFFFFFGWWWWWWWWWWSWWWWWWWWWWS", "FFFFFFFFFFGWWWWWWWWWWSWWWWWWWWWWS",
+      "FFFFFFFFFFGWWWWWWWWWWSWWWWWWWWWWS", "FFFFFFFFFFGWWWWWWWWWWSWWWWWWWWWWS",
+      "FFFFFFFFFFGWWWWWWWWWWSWWWWWWWWWWS", "FFFFFFFFFFGWWWWWWWWWWSWWWWWWWWWWS",
+      "GGGGGGGGGGGSSSSSSSSSSSSSSSSSSSSSS"};
+  f.Show();
+  Application().ProcessMessages();
+  ASSERT_TRUE(other->Focused());
+  const TBitmap& s = Desk().SurfaceOf(*g);
+  const TColor face = RGB(192, 192, 192), shadow = RGB(128, 128, 128), navy = RGB(0, 0, 128);
+  for (Integer y = 0; y < 21; ++y) {
+    for (Integer x = 0; x < 33; ++x) {
+      const char m = mask[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      const TColor want = m == 'G' ? shadow : m == 'H' ? navy : m == 'W' ? clWhite : face;
+      EXPECT_EQ(s.GetPixel(x, y), want) << x << "," << y << " '" << m << "'";
+    }
+  }
+}
+
+TEST_F(Grids, OnDrawCellGetsEveryVisibleCellOnce) {
+  // 10^4 rows; after a scroll to row 5000 only the rows in view are drawn.
+  TForm f;
+  auto g = PlainGrid();
+  g->SetBounds(0, 0, 200, 100);
+  g->SetRowCount(10000);
+  g->SetColCount(3);
+  g->SetParent(&f);
+  f.Show();
+  Application().ProcessMessages();
+  std::vector<std::pair<Integer, Integer>> drawn;
+  g->OnDrawCell = [&](TObject*, Integer c, Integer r, const TRect& R, TGridDrawState st) {
+    drawn.push_back({c, r});
+    EXPECT_EQ(R, g->CellRect(c, r));
+    EXPECT_EQ(st.Contains(gdFixed), c == 0 || r == 0);
+  };
+  g->SetTopRow(5000);
+  Application().ProcessMessages();
+  // Rows 0, 5000 .. 5003 (at 25, 50, 75, 100: the last starts past the client) and
+  // columns 0 .. 2 (0, 65, 130).
+  std::vector<std::pair<Integer, Integer>> want;
+  for (Integer r : {0, 5000, 5001, 5002})
+    for (Integer c = 0; c < 3; ++c) want.push_back({c, r});
+  EXPECT_EQ(drawn, want);
+  g->SetParent(nullptr);
+}
+
+}  // namespace
+}  // namespace kyt
