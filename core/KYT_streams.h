@@ -10,6 +10,8 @@
 // tag or element that runs to the end of the data ends there.
 #pragma once
 
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -18,6 +20,10 @@
 #include "platform/classes/textfile.h"
 
 namespace kyt {
+
+namespace detail {
+class TByteWindow;  // a buffer over a text file, stream or text (KYT_streams_detail.h)
+}
 
 // ---- values and lines on streams ------------------------------------------------------------
 
@@ -100,6 +106,9 @@ class TMixedFStream : public TFileStream {
 // as x=12 y="a b"; quotes are not part of the value. The empty text when the attribute is
 // missing or a malformed pair comes before it.
 String ScanForXMLAttrib(const String& Attributes, const String& AttrName);
+// The same on bytes (a tag's attribute text as TXMLTagScanner hands it out): the value as a
+// view of Attributes.
+std::string_view ScanForXMLAttrib(std::string_view Attributes, std::string_view AttrName);
 
 // Read the next tag and, for a start tag, the element's content up to its end tag:
 // - characters up to and including the next '<' are skipped, the tag text runs up to and
@@ -119,6 +128,45 @@ Integer ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, S
                               String& TagContent);
 Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList, String& Attributes,
                             String& TagContent);
+
+// Reads tags one after the other exactly as ReadNextTagInTextFile, ReadNextTagInStream and
+// ReadNextTagInString do, but keeps the tag's name, attribute text and content in its own buffer
+// as bytes (a text file's code-page bytes, a stream's bytes; nothing unescaped) and converts to
+// String only what the caller asks for, so that an element of many small tags costs no String
+// per tag. Names compare with the tag list as the String forms compare them. The views stay
+// valid until the next call of Next, or of anything else that reads the file or stream. A
+// scanner on a stream reads ahead and, when it is destroyed, puts the stream back right after
+// the last byte it took; a scanner on a text file leaves the file right after it as well.
+class TXMLTagScanner {
+ public:
+  explicit TXMLTagScanner(TextFile& F);
+  explicit TXMLTagScanner(TStream& S);
+  // Reads Text (bytes taken from a view of Parent, say the content of an element) as
+  // ReadNextTagInString reads a String.
+  TXMLTagScanner(const TXMLTagScanner& Parent, std::string_view Text);
+  TXMLTagScanner(const TXMLTagScanner&) = delete;
+  TXMLTagScanner& operator=(const TXMLTagScanner&) = delete;
+  ~TXMLTagScanner();
+
+  // The next tag: its index in TagList, as the String forms give it (the last index for any
+  // other tag and when no tag is left; then every view is empty).
+  Integer Next(const std::vector<String>& TagList);
+  // True when a '<' is left ahead (nothing is consumed).
+  bool TagAhead();
+  std::string_view Name() const { return FName; }  // as it stands (not lower-cased)
+  std::string_view Attributes() const { return FAttributes; }
+  std::string_view Content() const { return FContent; }
+  bool EmptyElement() const { return FEmptyElement; }
+  // Bytes of this scanner's source as the String forms give them.
+  String Text(std::string_view Bytes) const;
+
+ private:
+  std::unique_ptr<detail::TByteWindow> FWindow;
+  bool FCodePage;  // bytes are code-page text (text files), else one byte per character
+  bool FKeepTail;  // content cut off by the end keeps the text after its last '>'
+  std::string_view FName, FAttributes, FContent;
+  bool FEmptyElement = false;
+};
 
 // Searches the stream from its position for the next start or empty-element tag named TagName
 // (ASCII case ignored), skipping every other tag without reading its content. When found,

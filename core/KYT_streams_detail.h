@@ -4,18 +4,61 @@
 // the end of its data.
 #pragma once
 
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt::detail {
 
-// Reads a stream in blocks; Finish (also run by the destructor) moves the stream back to just
-// after the last byte handed out.
+// A window of bytes over a source, from its current position: Data() .. Data() + Size() are
+// the bytes read ahead; Consume moves the position forward; More reads further bytes behind
+// them (false at the end), after which Data() may have moved. Finish (also run by the
+// destructor) leaves the source right after the last byte consumed.
+class TByteWindow {
+ public:
+  TByteWindow() = default;
+  TByteWindow(const TByteWindow&) = delete;
+  TByteWindow& operator=(const TByteWindow&) = delete;
+  virtual ~TByteWindow() = default;
+  const char* Data() const { return FData; }
+  std::size_t Size() const { return FSize; }
+  virtual void Consume(std::size_t Count) {
+    FData += Count;
+    FSize -= Count;
+  }
+  virtual bool More() = 0;
+  virtual void Finish() {}
+
+ protected:
+  const char* FData = "";
+  std::size_t FSize = 0;
+};
+
+// A fixed text.
+class TViewWindow : public TByteWindow {
+ public:
+  explicit TViewWindow(std::string_view Text) {
+    FData = Text.data();
+    FSize = Text.size();
+  }
+  bool More() override { return false; }
+};
+
+// The window over a stream: a memory stream is read in place, any other stream in blocks that
+// grow from 256 bytes (so that a short read, a line or a tag, costs little) to 1 MiB.
+std::unique_ptr<TByteWindow> StreamWindow(TStream& Stream);
+// The window over an open text file: its own buffer.
+std::unique_ptr<TByteWindow> TextFileWindow(TextFile& F);
+
+// Reads a stream byte by byte through a window; Finish (also run by the destructor) moves the
+// stream back to just after the last byte handed out.
 class TStreamByteSource {
  public:
-  explicit TStreamByteSource(TStream& Stream) : FStream(Stream) {}
+  explicit TStreamByteSource(TStream& Stream) : FWindow(StreamWindow(Stream)) {}
   TStreamByteSource(const TStreamByteSource&) = delete;
   TStreamByteSource& operator=(const TStreamByteSource&) = delete;
   ~TStreamByteSource() {
@@ -25,17 +68,12 @@ class TStreamByteSource {
     }
   }
   bool GetByte(Byte& b) {
-    if (FNext == FCount) {
-      if (FEnd) return false;
-      FCount = FStream.Read(FBuf, sizeof FBuf);
+    if (FNext == FWindow->Size()) {
+      FWindow->Consume(FNext);
       FNext = 0;
-      if (FCount <= 0) {
-        FCount = 0;
-        FEnd = true;
-        return false;
-      }
+      if (FWindow->Size() == 0 && !FWindow->More()) return false;
     }
-    b = FBuf[FNext++];
+    b = static_cast<Byte>(FWindow->Data()[FNext++]);
     return true;
   }
   bool Get(Char& c) {
@@ -45,16 +83,14 @@ class TStreamByteSource {
     return true;
   }
   void Finish() {
-    if (FNext < FCount) FStream.Seek(FNext - FCount, soCurrent);
-    FNext = FCount = 0;
+    FWindow->Consume(FNext);
+    FNext = 0;
+    FWindow->Finish();
   }
 
  private:
-  TStream& FStream;
-  Byte FBuf[4096];
-  Int64 FCount = 0;
-  Int64 FNext = 0;
-  bool FEnd = false;
+  std::unique_ptr<TByteWindow> FWindow;
+  std::size_t FNext = 0;  // bytes of the window handed out and not yet consumed
 };
 
 // Does character c complete the line end of LineEndMode, given the character before it

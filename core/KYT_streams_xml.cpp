@@ -1,5 +1,7 @@
 // XML tag scanning on streams and text files, and the search operations on stream text.
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 #include "core/KYT_streams.h"
 #include "core/KYT_streams_detail.h"
@@ -45,19 +47,279 @@ bool EndsWithText(const String& Text, const String& Tail) {
   return CompareText(StringView(Text).substr(Text.size() - Tail.size()), Tail) == 0;
 }
 
-}  // namespace detail
+// ---- windows ------------------------------------------------------------------------------
 
 namespace {
 
-// A text file as a character source.
-struct TTextFileSource {
-  TextFile& F;
-  bool Get(Char& c) {
-    if (F.Eof()) return false;
-    c = F.ReadChar();
+class TFileWindow : public TByteWindow {
+ public:
+  explicit TFileWindow(TextFile& F) : FFile(F) { Refresh(); }
+  void Consume(std::size_t Count) override {
+    FFile.Consume(Count);
+    TByteWindow::Consume(Count);
+  }
+  bool More() override {
+    const bool more = FFile.ReadAhead();
+    Refresh();
+    return more;
+  }
+
+ private:
+  void Refresh() {
+    const std::string_view v = FFile.Buffered();
+    FData = v.data();
+    FSize = v.size();
+  }
+  TextFile& FFile;
+};
+
+// A memory stream in place; the position is set when the window finishes.
+class TMemoryWindow : public TByteWindow {
+ public:
+  explicit TMemoryWindow(TMemoryStream& S) : FStream(S), FStart(S.Position()) {
+    const Int64 size = S.Size();
+    if (FStart < size) {
+      FData = reinterpret_cast<const char*>(S.Memory()) + FStart;
+      FSize = static_cast<std::size_t>(size - FStart);
+    }
+    FBase = FData;
+  }
+  ~TMemoryWindow() override { TMemoryWindow::Finish(); }
+  bool More() override { return false; }
+  void Finish() override {
+    FStream.SetPosition(FStart + (FData - FBase));
+    FStart += FData - FBase;
+    FBase = FData;
+  }
+
+ private:
+  TMemoryStream& FStream;
+  Int64 FStart;
+  const char* FBase;
+};
+
+// Any other stream, read in growing blocks into a buffer of its own.
+class TBlockWindow : public TByteWindow {
+ public:
+  explicit TBlockWindow(TStream& S) : FStream(S) {}
+  ~TBlockWindow() override {
+    try {
+      TBlockWindow::Finish();
+    } catch (...) {  // a stream that cannot seek back stays where it is
+    }
+  }
+  bool More() override {
+    if (FEnd) return false;
+    if (FSize > 0 && FData != FBuf.data()) std::memmove(FBuf.data(), FData, FSize);
+    if (FBuf.size() < FSize + FBlock) FBuf.resize(FSize + FBlock);
+    const Int64 n = FStream.Read(FBuf.data() + FSize, static_cast<Int64>(FBlock));
+    FData = FBuf.data();
+    if (n <= 0) {
+      FEnd = true;
+      return false;
+    }
+    FSize += static_cast<std::size_t>(n);
+    FBlock = std::min<std::size_t>(2 * FBlock, std::size_t{1} << 20);
     return true;
   }
+  void Finish() override {
+    const auto unread = static_cast<Int64>(FSize);
+    FSize = 0;
+    if (unread > 0) FStream.Seek(-unread, soCurrent);
+  }
+
+ private:
+  TStream& FStream;
+  std::string FBuf;
+  std::size_t FBlock = 256;
+  bool FEnd = false;
 };
+
+// A byte as the character the String forms give for it.
+inline Char ByteChar(char b, bool CodePage) {
+  const auto u = static_cast<unsigned char>(b);
+  return CodePage && u >= 0x80 ? AnsiCharToChar(u) : Char(u);
+}
+
+inline char FoldByte(char b) {
+  return b >= 'A' && b <= 'Z' ? static_cast<char>(b + ('a' - 'A')) : b;
+}
+
+}  // namespace
+
+std::unique_ptr<TByteWindow> StreamWindow(TStream& Stream) {
+  // Only the exact classes: a derived stream may read differently.
+  if (typeid(Stream) == typeid(TMemoryStream) || typeid(Stream) == typeid(TStringStream))
+    return std::make_unique<TMemoryWindow>(static_cast<TMemoryStream&>(Stream));
+  return std::make_unique<TBlockWindow>(Stream);
+}
+
+std::unique_ptr<TByteWindow> TextFileWindow(TextFile& F) {
+  return std::make_unique<TFileWindow>(F);
+}
+
+}  // namespace detail
+
+// ---- tags as views ----------------------------------------------------------------------------
+
+TXMLTagScanner::TXMLTagScanner(TextFile& F)
+    : FWindow(detail::TextFileWindow(F)), FCodePage(true), FKeepTail(false) {}
+
+TXMLTagScanner::TXMLTagScanner(TStream& S)
+    : FWindow(detail::StreamWindow(S)), FCodePage(false), FKeepTail(true) {}
+
+TXMLTagScanner::TXMLTagScanner(const TXMLTagScanner& Parent, std::string_view Text)
+    : FWindow(std::make_unique<detail::TViewWindow>(Text)),
+      FCodePage(Parent.FCodePage),
+      FKeepTail(true) {}
+
+TXMLTagScanner::~TXMLTagScanner() = default;
+
+String TXMLTagScanner::Text(std::string_view Bytes) const {
+  if (FCodePage) return AnsiToString(Bytes);
+  String s(Bytes.size(), u'\0');
+  for (std::size_t i = 0; i < Bytes.size(); ++i) s[i] = static_cast<unsigned char>(Bytes[i]);
+  return s;
+}
+
+bool TXMLTagScanner::TagAhead() {
+  detail::TByteWindow& W = *FWindow;
+  std::size_t searched = 0;
+  for (;;) {
+    if (searched < W.Size() && std::memchr(W.Data() + searched, '<', W.Size() - searched))
+      return true;
+    searched = W.Size();
+    if (!W.More()) return false;
+  }
+}
+
+// The steps of detail::ReadNextTag (ReadTagText, SplitTagText, ReadTagContent) on the window,
+// with offsets instead of copies. The end tag is found as its first occurrence: an end tag
+// holds no '>' before its last character, so the check after every '>' of the String forms
+// finds the same one.
+Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
+  FName = FAttributes = FContent = {};
+  FEmptyElement = false;
+  const auto last = static_cast<Integer>(TagList.size()) - 1;
+  detail::TByteWindow& W = *FWindow;
+  std::size_t textLen = 0;
+  for (;;) {
+    for (;;) {  // up to and including the next '<'
+      const void* lt = W.Size() > 0 ? std::memchr(W.Data(), '<', W.Size()) : nullptr;
+      if (lt != nullptr) {
+        W.Consume(static_cast<std::size_t>(static_cast<const char*>(lt) - W.Data()) + 1);
+        break;
+      }
+      W.Consume(W.Size());
+      if (!W.More()) return last;
+    }
+    std::size_t searched = 0;
+    for (;;) {  // the tag text: up to and including the next '>', or to the end
+      const void* gt = searched < W.Size()
+                           ? std::memchr(W.Data() + searched, '>', W.Size() - searched)
+                           : nullptr;
+      if (gt != nullptr) {
+        textLen = static_cast<std::size_t>(static_cast<const char*>(gt) - W.Data()) + 1;
+        break;
+      }
+      searched = W.Size();
+      if (!W.More()) {
+        textLen = W.Size();
+        break;
+      }
+    }
+    if (textLen == 0 || W.Data()[0] != '!') break;
+    W.Consume(textLen);  // a comment or declaration
+  }
+  // Name and attributes.
+  std::size_t nameLen = 0, attrOff = 0, attrLen = 0;
+  {
+    const std::string_view text(W.Data(), textLen);
+    const std::size_t blank = text.find(' ');
+    const std::size_t close = text.rfind("/>");
+    std::size_t attrEnd = 0;
+    if (close != std::string_view::npos) {
+      FEmptyElement = true;
+      if (blank != std::string_view::npos && blank < close) {
+        nameLen = blank;
+        attrOff = blank + 1;
+        attrEnd = close;
+      } else {
+        nameLen = textLen - 1;  // the slash stays in the name, as in "br/"
+      }
+    } else {
+      const std::size_t body = textLen - (text.back() == '>' ? 1 : 0);
+      nameLen = body;
+      if (blank != std::string_view::npos && blank < body) {
+        nameLen = blank;
+        attrOff = blank + 1;
+        attrEnd = body;
+      }
+    }
+    if (attrOff > 0) {
+      while (attrOff < attrEnd && text[attrOff] == ' ') ++attrOff;
+      while (attrEnd > attrOff && text[attrEnd - 1] == ' ') --attrEnd;
+      attrLen = attrEnd - attrOff;
+    }
+  }
+  // The content of a start tag, up to its end tag.
+  std::size_t contentLen = 0, taken = textLen;
+  if (!FEmptyElement && nameLen > 0 && W.Data()[0] != '/') {
+    const std::size_t endLen = nameLen + 3;  // "</" name ">"
+    auto isEndTag = [&](const char* p) {
+      if (p[1] != '/' || p[endLen - 1] != '>') return false;
+      for (std::size_t i = 0; i < nameLen; ++i)
+        if (detail::FoldByte(p[2 + i]) != detail::FoldByte(W.Data()[i])) return false;
+      return true;
+    };
+    std::size_t from = textLen;  // first place an end tag may start
+    bool found = false;
+    while (!found) {
+      const char* d = W.Data();
+      while (from + endLen <= W.Size()) {
+        const void* lt = std::memchr(d + from, '<', W.Size() - endLen + 1 - from);
+        if (lt == nullptr) {
+          from = W.Size() - endLen + 1;
+          break;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(lt) - d);
+        if (isEndTag(d + at)) {
+          contentLen = at - textLen;
+          taken = at + endLen;
+          found = true;
+          break;
+        }
+        from = at + 1;
+      }
+      if (!found && !W.More()) break;
+    }
+    if (!found) {
+      contentLen = W.Size() - textLen;
+      if (!FKeepTail) {
+        // The text after the last '>' is an incomplete piece: dropped.
+        const char* c = W.Data() + textLen;
+        while (contentLen > 0 && c[contentLen - 1] != '>') --contentLen;
+      }
+      taken = W.Size();
+    }
+  }
+  const char* d = W.Data();
+  FName = std::string_view(d, nameLen);
+  FAttributes = std::string_view(d + attrOff, attrLen);
+  FContent = std::string_view(d + textLen, contentLen);
+  W.Consume(taken);
+  // The index of the lower-cased name, as the String forms compare it.
+  for (std::size_t k = 0; k < TagList.size(); ++k) {
+    const String& t = TagList[k];
+    if (t.size() != nameLen) continue;
+    std::size_t i = 0;
+    while (i < nameLen && t[i] == detail::ByteChar(detail::FoldByte(FName[i]), FCodePage)) ++i;
+    if (i == nameLen) return static_cast<Integer>(k);
+  }
+  return last;
+}
+
+namespace {
 
 // Counts the bytes taken from a stream and reports the percentage passed.
 struct TProgressSource {
@@ -84,70 +346,115 @@ struct TProgressSource {
 
 // ---- attributes -----------------------------------------------------------------------------
 
-String ScanForXMLAttrib(const String& Attributes, const String& AttrName) {
+namespace {
+
+// The pair-by-pair state machine of ScanForXMLAttrib on a view; name and value are contiguous
+// runs of the text (a quoted value between its quotes, a bare one up to a blank or quote), so
+// the value comes back as a view.
+template <class C>
+std::basic_string_view<C> AttribValue(std::basic_string_view<C> Attributes,
+                                      std::basic_string_view<C> AttrName) {
   enum { sName, sAfterEquals, sQuoted, sBare } state;
   const std::size_t n = Attributes.size();
   std::size_t i = 0;
   while (i < n) {
-    String name, value;
+    const std::size_t nameStart = i;
+    std::size_t nameEnd = i, valueStart = 0, valueEnd = 0;
     state = sName;
     bool complete = false;
     while (!complete && i < n) {
-      Char ch = Attributes[i++];
+      const C ch = Attributes[i++];
       switch (state) {
         case sName:
-          if (ch == u'"') return String();
-          if (ch == u'=')
+          if (ch == '"') return {};
+          if (ch == '=')
             state = sAfterEquals;
           else
-            name += ch;
+            nameEnd = i;
           break;
         case sAfterEquals:
-          if (ch == u'"')
+          if (ch == '"') {
             state = sQuoted;
-          else if (ch == u'=')
-            return String();
-          else if (ch != u' ') {
+            valueStart = valueEnd = i;
+          } else if (ch == '=') {
+            return {};
+          } else if (ch != ' ') {
             state = sBare;
-            value += ch;
+            valueStart = i - 1;
+            valueEnd = i;
           }
           break;
         case sQuoted:
-          if (ch == u'"')
+          if (ch == '"')
             complete = true;
           else
-            value += ch;
+            valueEnd = i;
           break;
         case sBare:
-          if (ch == u' ' || ch == u'"')
+          if (ch == ' ' || ch == '"')
             complete = true;
-          else if (ch == u'=')
-            return String();
+          else if (ch == '=')
+            return {};
           else
-            value += ch;
+            valueEnd = i;
           break;
       }
     }
-    name = StripLTBlanks(name);
+    std::basic_string_view<C> name = Attributes.substr(nameStart, nameEnd - nameStart);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     // A pair without a name (as in "=2") is malformed and ends the search.
-    if (name.empty()) return String();
-    if (SameText(name, AttrName)) return value;
+    if (name.empty()) return {};
+    const bool same = name.size() == AttrName.size() &&
+                      std::equal(name.begin(), name.end(), AttrName.begin(), [](C a, C b) {
+                        auto fold = [](C x) {
+                          return x >= 'A' && x <= 'Z' ? static_cast<C>(x + ('a' - 'A')) : x;
+                        };
+                        return fold(a) == fold(b);
+                      });
+    if (same) return Attributes.substr(valueStart, valueEnd - valueStart);
   }
-  return String();
+  return {};
+}
+
+}  // namespace
+
+String ScanForXMLAttrib(const String& Attributes, const String& AttrName) {
+  return String(AttribValue<Char>(Attributes, AttrName));
+}
+
+std::string_view ScanForXMLAttrib(std::string_view Attributes, std::string_view AttrName) {
+  return AttribValue<char>(Attributes, AttrName);
 }
 
 // ---- tag readers ----------------------------------------------------------------------------
 
+namespace {
+
+Integer ReadTagAsText(TXMLTagScanner& Scan, const std::vector<String>& TagList, String& Attributes,
+                      String& TagContent) {
+  const Integer ix = Scan.Next(TagList);
+  Attributes = Scan.Text(Scan.Attributes());
+  TagContent = Scan.Text(Scan.Content());
+  return ix;
+}
+
+}  // namespace
+
 Integer ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                               String& TagContent) {
-  TTextFileSource src{F};
-  return detail::ReadNextTag(src, TagList, Attributes, TagContent, false);
+  Attributes.clear();
+  TagContent.clear();
+  TXMLTagScanner Scan(F);
+  return ReadTagAsText(Scan, TagList, Attributes, TagContent);
 }
 
 Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList, String& Attributes,
                             String& TagContent) {
-  detail::TStreamByteSource src(Stream);
-  return detail::ReadNextTag(src, TagList, Attributes, TagContent, true);
+  Attributes.clear();
+  TagContent.clear();
+  TXMLTagScanner Scan(Stream);
+  return ReadTagAsText(Scan, TagList, Attributes, TagContent);
 }
 
 bool ScanStreamForXMLTag(TStream& Stream, const String& TagName, String& Attributes,

@@ -33,16 +33,23 @@ class TStringList;
 // digits (exponent digits beyond a value of 4200 are consumed but not used). It stops at the
 // first character that cannot continue the number and leaves CurPos on it (Length + 1 when
 // the number runs to the end). A malformed number gives 0 with CurPos on the offending
-// character. The value is the Double nearest to the decimal number (ties to even), clamped to
-// +-uc_MaxDouble; values too small for a Double become a signed zero. An exponent mark without
-// exponent digits ("1E", "1E-") is accepted and ignored; a number without any digit (a lone point)
-// is 0. A CurPos below 1 or past the end of the text gives 0 and leaves CurPos unchanged; no
-// scanner reads outside its text.
+// character. The value is the Double nearest to the decimal number (ties to even): every text
+// of a finite Double reads back exactly (also those between uc_MaxDouble and the largest
+// Double, so what the suite writes it reads back); a text beyond the largest Double is clamped
+// to +-uc_MaxDouble; values too small for a Double become a signed zero. An exponent mark
+// without exponent digits ("1E", "1E-") is accepted and ignored; a number without any digit (a
+// lone point) is 0. A CurPos below 1 or past the end of the text gives 0 and leaves CurPos
+// unchanged; no scanner reads outside its text.
 Double ScanFPNum(StringView Instring, bool AllowExp, Integer DecPChar, Integer& CurPos);
 // Decimal integer at CurPos after blanks: an optional sign directly followed by digits,
 // accumulated modulo 2^32 (no overflow detection). CurPos ends on the first character that is
 // not a digit, Length + 1 at the end. Blanks are skipped only up to the last character.
 Integer ScanDecimal(StringView Instring, Integer& CurPos);
+// The same two scanners on bytes (each byte the character of its code, so a byte above 127 is
+// never part of a number), for readers that scan the bytes of a file without building a String
+// for each field. Same machine, same positions, same values.
+Double ScanFPNum(std::string_view Instring, bool AllowExp, Integer DecPChar, Integer& CurPos);
+Integer ScanDecimal(std::string_view Instring, Integer& CurPos);
 // Hexadecimal integer (0-9, A-F, a-f) at CurPos after blanks, modulo 2^32; a '$' is skipped
 // only when it is the first character of the whole text.
 Integer ScanHex(StringView Instring, Integer& CurPos);
@@ -55,7 +62,7 @@ bool IsValidDecInt(StringView Instring);
 bool IsValidDouble(StringView Instring, bool AllowExp, TDecPSep DecPSep);
 // ScanFPNum on the bytes of a stream from its position: TAB, LF and CR count as blanks too,
 // an exponent mark or exponent sign not followed by a digit fails, and the byte that ends the
-// number is consumed. A value beyond the Double range is clamped, not an error.
+// number is consumed. A value beyond the Double range is clamped as by ScanFPNum, not an error.
 Double ScanStreamFPNum(TStream& Stream, bool AllowExp, Integer DecPChar);
 // Decimal integer from a stream: skips blanks, LF and CR (not TAB), one optional sign, then
 // digits modulo 2^32; the byte that ends the digits is consumed. An empty stream gives 0.

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "core/KYT_stringl.h"
 #include "core/KYT_stringl_detail.h"
@@ -98,10 +100,11 @@ locale_t CLocale() {
   return loc;
 }
 
-// Converts an accepted number text to the Double nearest to its decimal value (ties to even),
-// clamped to +-uc_MaxDouble. A text without digits converts to 0; an exponent part without
-// digits is ignored. The machine lets exponents up to 4200 through, far beyond the Double
-// range: such values overflow to the clamp or underflow to a signed zero.
+// Converts an accepted number text to the Double nearest to its decimal value (ties to even).
+// A text without digits converts to 0; an exponent part without digits is ignored. The machine
+// lets exponents up to 4200 through, far beyond the Double range: a text beyond the largest
+// Double is clamped to +-uc_MaxDouble, one below the least subnormal gives a signed zero. Every
+// text of a finite Double reads back exactly, also those above uc_MaxDouble.
 Double ConvertNumberText(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0.0;
@@ -115,8 +118,75 @@ Double ConvertNumberText(std::string_view text) {
     // from_chars leaves v unset out of range; strtod tells overflow (+-HUGE_VAL) from
     // underflow (a signed zero or subnormal), both correctly rounded.
     v = strtod_l(begin, nullptr, CLocale());
+    if (std::isinf(v)) v = std::copysign(kMaxDouble, v);
   }
-  return std::clamp(v, -kMaxDouble, kMaxDouble);
+  return v;
+}
+
+// The string scanner on a contiguous text of characters of type C (Char, or a byte taken as
+// the character of its code). It runs the machine of RunMachine with the string rules without
+// building the number text: when the accepted characters are a plain number (no comma, no
+// blank or plus in front, a mantissa digit, an exponent within the limit) they go to from_chars
+// as they stand, which gives what the text would; anything else takes the general path.
+// Returns the value; End receives the 0-based index of the character that ended or failed the
+// scan (Size when the number runs to the end).
+template <class C>
+Double ScanTextFPNum(const C* Text, std::size_t Size, std::size_t From, bool AllowExp,
+                     Integer DecPChar, std::size_t& End) {
+  int state = 1;
+  Int64 exponent = 0;
+  std::size_t i = From;
+  std::size_t kept = std::string_view::npos;  // end of the characters taken into the text
+  bool plain = true;
+  bool mantissa = false;
+  for (; state != kEnd && state != kFail; ++i) {
+    const int c = i < Size ? static_cast<int>(static_cast<std::make_unsigned_t<C>>(Text[i])) : -1;
+    const TCharClass cls = Classify(c, DecPChar, kStringRules);
+    int next = kTransition[state][cls];
+    if (next == 6 && !AllowExp) next = kEnd;
+    if (next == 8) {
+      const int d = c - '0';
+      exponent = (state == 8) ? std::min<Int64>(exponent * 10 + d, 1000000) : d;
+      if (exponent > kMaxExponent && kept == std::string_view::npos) kept = i;
+    }
+    if (next >= 1 && next <= 8) {
+      if (c == ',' || (state == 1 && (c == ' ' || c == '+'))) plain = false;
+      if (cls == clDigit && (next == 3 || next == 5)) mantissa = true;
+    }
+    state = next;
+  }
+  End = i - 1;
+  if (state != kEnd) return 0.0;
+  if (kept == std::string_view::npos) kept = End;
+  const std::size_t n = kept - From;
+  char buf[64];
+  if (plain && mantissa && (sizeof(C) == 1 || n <= sizeof buf)) {
+    // The taken characters are ASCII; a byte view hands them on in place.
+    const char* first = buf;
+    if constexpr (sizeof(C) == 1) {
+      first = reinterpret_cast<const char*>(Text + From);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) buf[k] = static_cast<char>(Text[From + k]);
+    }
+    Double v = 0.0;
+    if (std::from_chars(first, first + n, v).ec != std::errc::result_out_of_range) return v;
+  }
+  std::string text;
+  text.reserve(n);
+  for (std::size_t k = From; k < kept; ++k)
+    text += Text[k] == ',' ? '.' : static_cast<char>(Text[k]);
+  return ConvertNumberText(text);
+}
+
+template <class C>
+Double ScanFPNumIn(std::basic_string_view<C> Instring, bool AllowExp, Integer DecPChar,
+                   Integer& CurPos) {
+  if (CurPos < 1 || static_cast<std::size_t>(CurPos) > Instring.size()) return 0.0;
+  std::size_t end = 0;
+  const Double v = ScanTextFPNum(Instring.data(), Instring.size(),
+                                 static_cast<std::size_t>(CurPos - 1), AllowExp, DecPChar, end);
+  CurPos = static_cast<Integer>(end) + 1;  // on the character that ended or failed the scan
+  return v;
 }
 
 Integer DecPCharOf(TDecPSep DecPSep) {
@@ -143,46 +213,55 @@ Integer Wrapped(std::uint32_t v, bool Negative) {
 }
 
 // Skips blanks from CurPos while it is below the length of the text.
-void SkipBlanks(StringView s, Integer& CurPos) {
-  while (CurPos < Length(s) && s[static_cast<std::size_t>(CurPos - 1)] == u' ') ++CurPos;
+template <class C>
+void SkipBlanks(std::basic_string_view<C> s, Integer& CurPos) {
+  while (static_cast<std::size_t>(CurPos) < s.size() &&
+         s[static_cast<std::size_t>(CurPos - 1)] == ' ')
+    ++CurPos;
 }
 
-bool InsideText(StringView s, Integer CurPos) {
-  return CurPos >= 1 && CurPos <= Length(s);
+template <class C>
+bool InsideText(std::basic_string_view<C> s, Integer CurPos) {
+  return CurPos >= 1 && static_cast<std::size_t>(CurPos) <= s.size();
+}
+
+}  // namespace
+
+namespace {
+
+template <class C>
+Integer ScanDecimalIn(std::basic_string_view<C> Instring, Integer& CurPos) {
+  if (!InsideText(Instring, CurPos)) return 0;
+  SkipBlanks(Instring, CurPos);
+  const Integer len = static_cast<Integer>(Instring.size());
+  bool negative = false;
+  const C first = Instring[static_cast<std::size_t>(CurPos - 1)];
+  if (first == '-' || first == '+') {
+    negative = first == '-';
+    ++CurPos;
+  }
+  std::uint32_t v = 0;
+  for (; CurPos <= len && IsDigitCode(Instring[static_cast<std::size_t>(CurPos - 1)]); ++CurPos)
+    v = v * 10u + static_cast<std::uint32_t>(Instring[static_cast<std::size_t>(CurPos - 1)] - '0');
+  return Wrapped(v, negative);
 }
 
 }  // namespace
 
 Double ScanFPNum(StringView Instring, bool AllowExp, Integer DecPChar, Integer& CurPos) {
-  if (!InsideText(Instring, CurPos)) return 0.0;
-  Integer pos = CurPos;
-  const Integer len = Length(Instring);
-  std::string text;
-  const bool ok = RunMachine(
-      [&]() -> int {
-        const int c = pos <= len ? Instring[static_cast<std::size_t>(pos - 1)] : -1;
-        ++pos;
-        return c;
-      },
-      AllowExp, DecPChar, kStringRules, text);
-  CurPos = pos - 1;  // back onto the character that ended or failed the scan
-  return ok ? ConvertNumberText(text) : 0.0;
+  return ScanFPNumIn(Instring, AllowExp, DecPChar, CurPos);
+}
+
+Double ScanFPNum(std::string_view Instring, bool AllowExp, Integer DecPChar, Integer& CurPos) {
+  return ScanFPNumIn(Instring, AllowExp, DecPChar, CurPos);
 }
 
 Integer ScanDecimal(StringView Instring, Integer& CurPos) {
-  if (!InsideText(Instring, CurPos)) return 0;
-  SkipBlanks(Instring, CurPos);
-  const Integer len = Length(Instring);
-  bool negative = false;
-  const Char first = Instring[static_cast<std::size_t>(CurPos - 1)];
-  if (first == u'-' || first == u'+') {
-    negative = first == u'-';
-    ++CurPos;
-  }
-  std::uint32_t v = 0;
-  for (; CurPos <= len && IsDigitCode(Instring[static_cast<std::size_t>(CurPos - 1)]); ++CurPos)
-    v = v * 10u + static_cast<std::uint32_t>(Instring[static_cast<std::size_t>(CurPos - 1)] - u'0');
-  return Wrapped(v, negative);
+  return ScanDecimalIn(Instring, CurPos);
+}
+
+Integer ScanDecimal(std::string_view Instring, Integer& CurPos) {
+  return ScanDecimalIn(Instring, CurPos);
 }
 
 Integer ScanHex(StringView Instring, Integer& CurPos) {

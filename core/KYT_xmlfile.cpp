@@ -66,10 +66,19 @@ String XMLBareAttr(StringView Name, StringView Value) {
 // ---- writer ----------------------------------------------------------------------------------
 
 TXMLWriter::TXMLWriter(TextFile& F, String Prefix)
-    : FPutLine([&F](const String& s) { F.WriteLn(s); }), FPrefix(std::move(Prefix)) {}
+    : FPutLine([&F](const String& s) { F.WriteLn(s); }),
+      FPutBytes([&F](std::string_view b) { F.WriteBytes(b); }),
+      FPrefix(std::move(Prefix)) {}
 
 TXMLWriter::TXMLWriter(TStream& S, String Prefix)
-    : FPutLine([&S](const String& s) { WriteLnStream(S, s); }), FPrefix(std::move(Prefix)) {}
+    : FPutLine([&S](const String& s) { WriteLnStream(S, s); }),
+      FPutBytes(
+          [&S](std::string_view b) { S.WriteBuffer(b.data(), static_cast<Int64>(b.size())); }),
+      FPrefix(std::move(Prefix)) {}
+
+void TXMLWriter::WriteBytes(std::string_view Bytes) {
+  if (!Bytes.empty()) FPutBytes(Bytes);
+}
 
 void TXMLWriter::WriteLine(StringView Line) {
   FPutLine(FPrefix + String(Line));

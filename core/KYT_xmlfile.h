@@ -21,6 +21,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -68,9 +69,13 @@ class TXMLWriter {
   void WriteEmptyElement(StringView Indent, StringView Tag, StringView Attributes);
   // Indent + <Tag>escaped Text</Tag>
   void WriteTextElement(StringView Indent, StringView Tag, StringView Text);
+  // Bytes as they go to the file or stream, without prefix or line end: for lines of ASCII
+  // text (the same bytes in the code page and as low bytes) that a writer formats itself.
+  void WriteBytes(std::string_view Bytes);
 
  private:
-  std::function<void(const String&)> FPutLine;  // writes one line and its line end
+  std::function<void(const String&)> FPutLine;      // writes one line and its line end
+  std::function<void(std::string_view)> FPutBytes;  // writes bytes as they are
   String FPrefix;
 };
 

@@ -11,10 +11,24 @@
 #include <vector>
 
 #include "platform/classes/streams.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/types.h"
 
 namespace kyt::fuzz {
+
+// Runs one input through a target's body (which returns 0). The library's errors, Exception and
+// every class derived from it, are what its headers document as the answer to input it cannot
+// take: they end the input quietly. Any other exception escapes and stops the fuzzer, as a crash
+// or a sanitizer report does.
+template <class F>
+int Guarded(F&& Body) {
+  try {
+    return Body();
+  } catch (const Exception&) {
+    return 0;
+  }
+}
 
 // Text of any UTF-16 code units, lone surrogates included: well-formed UTF-8 sequences of one to
 // three bytes (surrogate code points allowed) give their code unit, four-byte sequences a
@@ -112,6 +126,15 @@ class ScratchFile {
 }  // namespace kyt::fuzz
 
 namespace kyt::fuzz {
+
+// Equal values: integers alike, Doubles to the bit (any NaN equal to any NaN).
+inline bool SameValue(Integer a, Integer b) {
+  return a == b;
+}
+inline bool SameValue(double a, double b) {
+  if (a != a || b != b) return a != a && b != b;
+  return __builtin_memcmp(&a, &b, sizeof a) == 0;
+}
 
 // The sum of every cell of a nested array: reading each cell lets the address sanitizer see
 // an array whose stored size disagrees with its storage.

@@ -1,10 +1,17 @@
 // The string library's number scanners on arbitrary text, walked from start to end as a
 // program reading a list of numbers does, and its validity tests. The first byte chooses the
-// options (exponent allowed, separator, scanner), the rest is the text.
+// options (exponent allowed, separator, scanner), the rest is the text. The byte forms of the
+// scanners must agree with the String forms on the same characters.
+#include <bit>
+#include <cstdint>
+#include <string_view>
+
 #include "core/KYT_stringl.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t opt = Data[0];
   const kyt::String s = kyt::fuzz::TextOf(Data + 1, Size - 1);
@@ -41,5 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (pos < start || pos > len + 1) __builtin_trap();
     if (pos == start) ++pos;
   }
+  // The byte forms from every position, against the String forms on the bytes taken one by one.
+  const std::string_view bytes(reinterpret_cast<const char*>(Data + 1), Size - 1);
+  kyt::String latin(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) latin[i] = static_cast<std::uint8_t>(bytes[i]);
+  for (kyt::Integer start = 0; start <= kyt::Length(latin) + 1 && start < 200; ++start) {
+    kyt::Integer p8 = start, p16 = start;
+    const double a = kyt::ScanFPNum(bytes, allowExp, decPChar, p8);
+    const double b = kyt::ScanFPNum(latin, allowExp, decPChar, p16);
+    if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b) || p8 != p16)
+      __builtin_trap();
+    p8 = p16 = start;
+    if (kyt::ScanDecimal(bytes, p8) != kyt::ScanDecimal(latin, p16) || p8 != p16) __builtin_trap();
+  }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -1,6 +1,12 @@
 #include "platform/classes/textfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "platform/classes/streams.h"
@@ -10,6 +16,8 @@
 namespace kyt {
 
 namespace {
+
+constexpr std::size_t kBufferSize = 65536;
 
 // Windows-like codes for the common failures, so that callers can tell them apart the same
 // way on every system; anything else keeps the Linux errno.
@@ -62,83 +70,133 @@ String PadLeft(String s, Integer Width) {
 }  // namespace
 
 TextFile::~TextFile() {
-  if (FFile != nullptr) std::fclose(FFile);
+  if (FHandle < 0) return;
+  if (FMode == TMode::Output) FlushBuffer();
+  CloseHandle();
 }
 
 void TextFile::AssignFile(const String& FileName) {
-  if (FFile != nullptr) CloseFile();
+  if (FHandle >= 0) CloseFile();
   FName = FileName;
   FAssigned = true;
 }
 
-void TextFile::Open(const char* mode, TMode m) {
+bool TextFile::CloseHandle() {
+  const bool closed = ::close(FHandle) == 0;
+  FHandle = -1;
+  FMode = TMode::Closed;
+  FBuf = std::string();
+  FPos = FEnd = 0;
+  FAtEnd = false;
+  FReadError = 0;
+  return closed;
+}
+
+void TextFile::Open(int flags, TMode m) {
   if (!FAssigned) RaiseRt(102);
-  if (FFile != nullptr) {
-    std::fclose(FFile);
-    FFile = nullptr;
-    FMode = TMode::Closed;
+  if (FHandle >= 0) {
+    if (FMode == TMode::Output) FlushBuffer();
+    CloseHandle();
   }
-  FFile = std::fopen(NativeFileName(FName).c_str(), mode);
-  if (FFile == nullptr) RaiseOs(errno);
+  const int fd = ::open(NativeFileName(FName).c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseOs(errno);
+  FHandle = fd;
   FMode = m;
 }
 
 void TextFile::Reset() {
-  Open("rb", TMode::Input);
-  // fopen succeeds on a folder; reading it would fail later, so refuse it now.
-  if (std::fgetc(FFile) == EOF && std::ferror(FFile)) {
-    int err = errno;
-    CloseFile();
+  Open(O_RDONLY, TMode::Input);
+  // A folder opens as well; reading it fails, so refuse it now.
+  Ensure(1);
+  if (FReadError != 0) {
+    const int err = FReadError;
+    CloseHandle();
     RaiseOs(err);
   }
-  std::rewind(FFile);
 }
 
 void TextFile::Rewrite() {
-  Open("wb", TMode::Output);
+  Open(O_WRONLY | O_CREAT | O_TRUNC, TMode::Output);
 }
 
 void TextFile::Append() {
   // The file must exist, as with Reset.
   if (!FAssigned) RaiseRt(102);
-  std::FILE* probe = std::fopen(NativeFileName(FName).c_str(), "rb");
-  if (probe == nullptr) RaiseOs(errno);
-  std::fclose(probe);
-  Open("ab", TMode::Output);
+  const int probe = ::open(NativeFileName(FName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (probe < 0) RaiseOs(errno);
+  ::close(probe);
+  Open(O_WRONLY | O_CREAT | O_APPEND, TMode::Output);
 }
 
 void TextFile::CloseFile() {
-  if (FFile == nullptr) RaiseRt(103);
-  bool failed = std::fclose(FFile) != 0 && FMode == TMode::Output;
-  FFile = nullptr;
-  FMode = TMode::Closed;
+  if (FHandle < 0) RaiseRt(103);
+  const bool output = FMode == TMode::Output;
+  bool failed = output && !FlushBuffer();
+  failed = (!CloseHandle() && output) || failed;
   if (failed) RaiseRt(101);
 }
 
 void TextFile::Flush() {
   NeedOutput();
-  if (std::fflush(FFile) != 0) RaiseRt(101);
+  if (!FlushBuffer()) RaiseRt(101);
 }
 
 void TextFile::NeedInput() {
-  if (FFile == nullptr) RaiseRt(103);
+  if (FHandle < 0) RaiseRt(103);
   if (FMode != TMode::Input) RaiseRt(104);
 }
 
 void TextFile::NeedOutput() {
-  if (FFile == nullptr) RaiseRt(103);
+  if (FHandle < 0) RaiseRt(103);
   if (FMode != TMode::Output) RaiseRt(105);
 }
 
+// ---- the read buffer ----------------------------------------------------------------------------
+
+std::string_view TextFile::Buffered() {
+  NeedInput();
+  return std::string_view(FBuf.data() + FPos, FEnd - FPos);
+}
+
+bool TextFile::ReadAhead() {
+  NeedInput();
+  if (FAtEnd) return false;
+  if (FPos > 0) {
+    // The unread bytes move to the front, so that the buffer grows only for long stretches.
+    std::memmove(FBuf.data(), FBuf.data() + FPos, FEnd - FPos);
+    FEnd -= FPos;
+    FPos = 0;
+  }
+  if (FEnd == FBuf.size()) FBuf.resize(std::max(kBufferSize, 2 * FBuf.size()));
+  ssize_t n;
+  do {
+    n = ::read(FHandle, FBuf.data() + FEnd, FBuf.size() - FEnd);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    // A failed read counts as the end of the file; ReadLn reports it.
+    if (n < 0) FReadError = errno;
+    FAtEnd = true;
+    return false;
+  }
+  FEnd += static_cast<std::size_t>(n);
+  return true;
+}
+
+bool TextFile::Ensure(std::size_t Count) {
+  while (FEnd - FPos < Count)
+    if (!ReadAhead()) return false;
+  return true;
+}
+
 int TextFile::Peek() {
-  int c = std::fgetc(FFile);
-  if (c != EOF) std::ungetc(c, FFile);
-  return c;
+  return Ensure(1) ? static_cast<unsigned char>(FBuf[FPos]) : EOF;
 }
 
 int TextFile::Get() {
-  return std::fgetc(FFile);
+  return Ensure(1) ? static_cast<unsigned char>(FBuf[FPos++]) : EOF;
 }
+
+// ---- reading --------------------------------------------------------------------------------
 
 bool TextFile::Eof() {
   NeedInput();
@@ -147,54 +205,58 @@ bool TextFile::Eof() {
 
 bool TextFile::Eoln() {
   NeedInput();
-  int c = Peek();
+  const int c = Peek();
   if (c == EOF || c == '\n') return true;
   if (c != '\r') return false;
   // A CR is a line end only when an LF follows.
-  Get();
-  bool crlf = Peek() == '\n';
-  std::ungetc('\r', FFile);
-  return crlf;
+  return Ensure(2) && FBuf[FPos + 1] == '\n';
 }
 
 bool TextFile::SeekEof() {
   NeedInput();
   int c;
-  while ((c = Peek()) != EOF && (IsBlank(c) || IsLineEnd(c))) Get();
+  while ((c = Peek()) != EOF && (IsBlank(c) || IsLineEnd(c))) ++FPos;
   return c == EOF;
 }
 
 bool TextFile::SeekEoln() {
   NeedInput();
-  while (IsBlank(Peek())) Get();
+  while (IsBlank(Peek())) ++FPos;
   return Eoln();
 }
 
 String TextFile::ReadLn() {
   NeedInput();
   std::string bytes;
-  for (int c = Get(); c != EOF; c = Get()) {
-    if (c == '\n') break;
-    if (c == '\r' && Peek() == '\n') {
-      Get();
-      break;
+  while (FPos < FEnd || ReadAhead()) {
+    const char* from = FBuf.data() + FPos;
+    const std::size_t n = FEnd - FPos;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', n));
+    if (lf == nullptr) {
+      bytes.append(from, n);
+      FPos = FEnd;
+      continue;
     }
-    bytes += static_cast<char>(c);
+    bytes.append(from, static_cast<std::size_t>(lf - from));
+    FPos += static_cast<std::size_t>(lf - from) + 1;
+    // CR LF ends the line as a whole; a CR elsewhere is an ordinary character.
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    break;
   }
-  if (std::ferror(FFile)) RaiseOs(errno);
+  if (FReadError != 0) RaiseOs(FReadError);
   return AnsiToString(bytes);
 }
 
 Char TextFile::ReadChar() {
   NeedInput();
-  int c = Get();
+  const int c = Get();
   return c == EOF ? Char(26) : AnsiCharToChar(static_cast<unsigned char>(c));
 }
 
 String TextFile::ReadToken() {
   NeedInput();
   int c;
-  while ((c = Peek()) != EOF && (IsBlank(c) || IsLineEnd(c))) Get();
+  while ((c = Peek()) != EOF && (IsBlank(c) || IsLineEnd(c))) ++FPos;
   std::string bytes;
   while ((c = Peek()) != EOF && !IsBlank(c) && !IsLineEnd(c)) bytes += static_cast<char>(Get());
   return AnsiToString(bytes);
@@ -217,14 +279,32 @@ Double TextFile::ReadReal() {
   return v;
 }
 
-void TextFile::PutBytes(const std::string& bytes) {
+// ---- writing --------------------------------------------------------------------------------
+
+bool TextFile::FlushBuffer() {
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < FBuf.size()) {
+    const ssize_t n = ::write(FHandle, FBuf.data() + done, FBuf.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  FBuf.clear();
+  return ok;
+}
+
+void TextFile::WriteBytes(std::string_view Bytes) {
   NeedOutput();
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), FFile) != bytes.size())
-    RaiseRt(101);
+  FBuf.append(Bytes);
+  if (FBuf.size() >= kBufferSize && !FlushBuffer()) RaiseRt(101);
 }
 
 void TextFile::Write(StringView Text, Integer Width) {
-  PutBytes(StringToAnsi(PadLeft(String(Text), Width)));
+  WriteBytes(StringToAnsi(PadLeft(String(Text), Width)));
 }
 
 void TextFile::Write(Int64 Value, Integer Width) {

@@ -11,10 +11,16 @@
 // 3 path not found, 5 access denied, otherwise the Linux errno) or the run-time's
 // (100 read beyond end of file, 101 disk write error, 102 file not assigned, 103 file not
 // open, 104 file not open for input, 105 file not open for output, 106 invalid numeric
-// format). The file is closed when the object is destroyed.
+// format). The file is closed when the object is destroyed (text still waiting in the write
+// buffer is written then; a failure there goes unreported: call CloseFile to learn of it).
+//
+// The file is read and written through a buffer of its own (64 KiB, growing when a scanner
+// asks for a longer stretch); the operating system sees writes when the buffer is full, on
+// Flush and on CloseFile.
 #pragma once
 
-#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/types.h"
@@ -36,7 +42,7 @@ class TextFile {
   void Append();   // open an existing file for writing at its end
   void CloseFile();
   void Flush();  // pass written text to the operating system
-  bool IsOpen() const { return FFile != nullptr; }
+  bool IsOpen() const { return FHandle >= 0; }
 
   // ---- reading ----
   // True when no character is left.
@@ -75,20 +81,40 @@ class TextFile {
     WriteLn();
   }
 
+  // ---- the buffer, for the suite's scanners and writers ----
+  // The bytes read ahead from the current position, as they stand in the file (code page,
+  // line ends unchanged); empty when nothing is buffered. Input mode only (codes 103, 104).
+  std::string_view Buffered();
+  // Reads more of the file behind the buffered bytes, growing the buffer when it is full;
+  // false at the end of the file. Views taken from Buffered() before are invalid afterwards.
+  bool ReadAhead();
+  // Moves the read position Count bytes forward; Count is at most Buffered().size().
+  void Consume(std::size_t Count) { FPos += Count; }
+  // Writes bytes as they are to go into the file (the caller has converted them to the code
+  // page). Output mode only (codes 103, 105); a failing write raises code 101.
+  void WriteBytes(std::string_view Bytes);
+
  private:
   enum class TMode { Closed, Input, Output };
-  void Open(const char* mode, TMode m);
+  void Open(int flags, TMode m);
   void NeedInput();
   void NeedOutput();
+  bool Ensure(std::size_t Count);  // at least Count bytes buffered, unless the file ends first
   int Peek();
   int Get();
   String ReadToken();
-  void PutBytes(const std::string& bytes);
+  bool FlushBuffer();  // false when the operating system refused the bytes
+  bool CloseHandle();  // false when the operating system reports a failure
 
   String FName;
   bool FAssigned = false;
-  std::FILE* FFile = nullptr;
+  int FHandle = -1;
   TMode FMode = TMode::Closed;
+  std::string FBuf;      // input: bytes read ahead; output: bytes not yet written
+  std::size_t FPos = 0;  // input: first unread byte of FBuf
+  std::size_t FEnd = 0;  // input: end of the bytes read into FBuf
+  bool FAtEnd = false;   // input: the operating system reported the end of the file
+  int FReadError = 0;    // input: errno of a failed read (reads then see the end of the file)
 };
 
 }  // namespace kyt

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/KYT_streams.h"
+#include "core/KYT_streams_detail.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -386,6 +388,72 @@ TEST(XmlTags, ReadersStopAtTheEndOfTheData) {
   f.CloseFile();
   std::filesystem::remove(StringToUtf8(path));
   EXPECT_EQ(ReadNextTagInStream(m, {}, attrs, content), -1);
+}
+
+// The tag readers on their buffers against the character-by-character reader of the String
+// form (the template that ReadNextTagInString runs), on random texts of tag pieces long enough
+// to cross several buffer fills: same indices, attributes, contents and end positions.
+TEST(XmlTags, BufferedReadersAgreeWithTheCharacterReader) {
+  const std::vector<String> tags = {u"cell", u"a", u"/a", u"other"};
+  const char* pieces[] = {"<",
+                          ">",
+                          "/",
+                          "a",
+                          "A",
+                          " ",
+                          "=\"1\"",
+                          "x",
+                          "!-",
+                          "cell",
+                          "CeLl",
+                          "</cell>",
+                          "<cell ix=\"1\">",
+                          "/>",
+                          "\r\n",
+                          "<a>",
+                          "</A>",
+                          "<!-- c -->",
+                          "<b/>",
+                          "&amp;"};
+  std::mt19937 gen(5);
+  const test::TempDir dir;
+  for (int round = 0; round < 4; ++round) {
+    std::string bytes;
+    const std::size_t want = round == 0 ? 300 : 150000;
+    while (bytes.size() < want) bytes += pieces[gen() % std::size(pieces)];
+    if (round == 3) bytes += "<cell>" + std::string(200000, 'v');  // an element cut off
+    const String text = Utf8ToString(bytes);
+    dir.Put("t.xml", bytes);
+    TextFile f;
+    f.AssignFile(dir.U("t.xml"));
+    f.Reset();
+    TMemoryStream mem;
+    Fill(mem, bytes);
+    TFileStream file(dir.U("t.xml"), fmOpenRead);
+    for (const bool keepTail : {false, true}) {
+      detail::TStringSource ref{text, 1};
+      for (int k = 0;; ++k) {
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << " tag " << k << " keep " << keepTail);
+        String a0, c0, a1, c1;
+        const Integer i0 = detail::ReadNextTag(ref, tags, a0, c0, keepTail);
+        const Integer i1 =
+            keepTail ? ReadNextTagInStream(k % 2 ? static_cast<TStream&>(mem) : file, tags, a1, c1)
+                     : ReadNextTagInTextFile(f, tags, a1, c1);
+        ASSERT_EQ(i0, i1);
+        ASSERT_EQ(a0, a1);
+        ASSERT_EQ(c0, c1);
+        if (keepTail) {
+          // Both streams stand where the character reader stands.
+          const Int64 at = ref.Pos - 1;
+          ASSERT_EQ((k % 2 ? static_cast<TStream&>(mem) : file).Position(), at);
+          (k % 2 ? static_cast<TStream&>(file) : mem).SetPosition(at);
+        }
+        if (ref.Pos > Length(text) && i0 == 3 && a0.empty() && c0.empty()) break;
+      }
+    }
+    f.CloseFile();
+  }
 }
 
 TEST(XmlTags, TextFileReaderConvertsTheCodePage) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -56,7 +57,14 @@ TEST(ScanFPNum, EdgeCases) {
       {u"1E99999", true, 1, 1, kMax, 8},
       {u"1E-99999", true, 1, 1, 0.0, 9},
       {u"1E4200", true, 1, 1, kMax, 7},
-      {u"1.7976931348623157e308", true, 1, 1, kMax, 23},  // the largest Double is clamped too
+      // Texts of finite Doubles read back exactly, also above uc_MaxDouble; only texts beyond
+      // the largest Double are clamped (python3: float('1.7976931348623158e308') is the largest
+      // Double, float('1.7976931348623159e308') is inf).
+      {u"1.7976931348623157e308", true, 1, 1, DBL_MAX, 23},
+      {u"-1.7976931348623158e308", true, 1, 1, -DBL_MAX, 24},
+      {u"1.7976931348623159e308", true, 1, 1, kMax, 23},
+      {u"-1.7976931348623159e308", true, 1, 1, -kMax, 24},
+      {u"1.75e308", true, 1, 1, 1.75e308, 9},
       {u"x", true, 1, 1, 0.0, 1},
       {u"  ", true, 1, 1, 0.0, 3},
   };
@@ -66,6 +74,37 @@ TEST(ScanFPNum, EdgeCases) {
     Integer pos = c.start;
     EXPECT_EQ(ScanFPNum(c.text, c.allowExp, c.decP, pos), c.value);
     EXPECT_EQ(pos, c.endPos);
+    // The byte form reads the same characters the same way.
+    const std::string bytes = StringToUtf8(c.text);
+    pos = c.start;
+    EXPECT_EQ(ScanFPNum(std::string_view(bytes), c.allowExp, c.decP, pos), c.value);
+    EXPECT_EQ(pos, c.endPos);
+  }
+}
+
+TEST(ScanFPNum, ByteFormAgreesWithTheStringForm) {
+  // Random texts over the characters the machine distinguishes (and a byte above 127, which
+  // is never part of a number), from every start position: same value bits, same position.
+  std::mt19937 gen(11);
+  const std::string alphabet = "0123456789..,,  ++--eEx\xE9";
+  for (int i = 0; i < 20000; ++i) {
+    std::string t;
+    const int n = static_cast<int>(gen() % 12);
+    for (int k = 0; k < n; ++k) t += alphabet[gen() % alphabet.size()];
+    String u;
+    for (const char ch : t) u += static_cast<Char>(static_cast<unsigned char>(ch));
+    for (Integer start = 0; start <= n + 1; ++start)
+      for (const Integer mode : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << t << " from " << start << " mode " << mode);
+        Integer p16 = start, p8 = start;
+        const Double a = ScanFPNum(u, true, mode, p16);
+        const Double b = ScanFPNum(std::string_view(t), true, mode, p8);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b));
+        ASSERT_EQ(p16, p8);
+        p16 = p8 = start;
+        ASSERT_EQ(ScanDecimal(u, p16), ScanDecimal(std::string_view(t), p8));
+        ASSERT_EQ(p16, p8);
+      }
   }
 }
 
@@ -92,7 +131,7 @@ TEST(ScanFPNum, ReadsSeveralNumbersFromOneLine) {
 
 TEST(ScanFPNum, RandomNumberTextsAgreeWithStrtod) {
   // Texts of the full grammar (blanks, sign, digits, point, exponent with sign) are taken
-  // whole, and their value is glibc's correctly rounded strtod, clamped.
+  // whole, and their value is glibc's correctly rounded strtod; an overflow is clamped.
   std::mt19937 gen(7);
   auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
   auto digits = [&](int n) {
@@ -113,7 +152,8 @@ TEST(ScanFPNum, RandomNumberTextsAgreeWithStrtod) {
     }
     SCOPED_TRACE(t);
     Integer pos = 1;
-    const Double ref = std::clamp(std::strtod(t.c_str(), nullptr), -kMax, kMax);
+    Double ref = std::strtod(t.c_str(), nullptr);
+    if (std::isinf(ref)) ref = std::copysign(kMax, ref);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(ScanFPNum(Utf8ToString(t), true, 1, pos)),
               std::bit_cast<std::uint64_t>(ref));
     ASSERT_EQ(pos, static_cast<Integer>(t.size()) + 1);
@@ -148,7 +188,7 @@ const HardCase kHardCases[] = {
     {"1E23", 0x1.52d02c7e14af6p+76},
     {"8.98846567431158e307", 0x1p+1023},
     {"1.6999999999999999e308", 0x1.e42d130773b76p+1023},
-    {"1.7000000000000001e308", 0x1.e42d130773b76p+1023},  // above uc_MaxDouble: clamped
+    {"1.7000000000000001e308", 0x1.e42d130773b77p+1023},  // above uc_MaxDouble: not clamped
     {"0.3333333333333333333333", 0x1.5555555555555p-2},
     {"123456789012345678901234567890e-29", 0x1.3c0ca428c59fbp+0},
     {"0.0000000000000000000000000000001e31", 0x1p+0},
@@ -170,7 +210,7 @@ TEST(ScanFPNum, ShortestTextsOfRandomDoublesReadBackExactly) {
   // std::to_chars writes the shortest text that identifies a Double; reading it must give the
   // same bits. Random bit patterns cover every binade, subnormals and both signs.
   std::mt19937_64 gen(20240611);
-  const Double limit = kMax;
+  const Double limit = DBL_MAX;  // every finite Double, uc_MaxDouble or not
   int tested = 0;
   while (tested < 100000) {
     const Double x = std::bit_cast<Double>(gen());
@@ -182,6 +222,9 @@ TEST(ScanFPNum, ShortestTextsOfRandomDoublesReadBackExactly) {
     Integer pos = 1;
     const Double back = ScanFPNum(Utf8ToString(t), true, 1, pos);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(x)) << t;
+    pos = 1;
+    const Double fromBytes = ScanFPNum(std::string_view(t), true, 1, pos);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(fromBytes), std::bit_cast<std::uint64_t>(x)) << t;
   }
 }
 

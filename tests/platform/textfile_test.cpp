@@ -114,5 +114,132 @@ TEST(TextFile, WritesRealsFixedOrExponent) {
   }
 }
 
+// ---- the read and write buffer (64 KiB): what lies across its edges reads as anywhere else ----
+
+constexpr std::size_t kFill = 65536;
+
+TEST(TextFileBuffer, LineEndSplitAcrossTwoFills) {
+  const test::TempDir dir;
+  // CR as the last byte of the first fill, LF as the first of the next; then a lone CR at the
+  // edge of the second fill, which stays a character of its line.
+  std::string bytes(kFill - 1, 'a');
+  bytes += "\r\nb";
+  const std::size_t toSecondEdge = 2 * kFill - bytes.size() - 1;
+  bytes += std::string(toSecondEdge, 'c') + "\rd\ne";
+  dir.Put("f.txt", bytes);
+  TextFile f;
+  f.AssignFile(dir.U("f.txt"));
+  f.Reset();
+  EXPECT_EQ(f.ReadLn(), String(kFill - 1, u'a'));
+  EXPECT_EQ(f.ReadLn(), u"b" + String(toSecondEdge, u'c') + u"\rd");
+  EXPECT_EQ(f.ReadLn(), u"e");  // no final line end
+  EXPECT_TRUE(f.Eof());
+  f.CloseFile();
+  // The same place read character by character: Eoln sees the LF behind the CR.
+  f.Reset();
+  for (std::size_t i = 0; i < kFill - 1; ++i) ASSERT_EQ(f.ReadChar(), u'a');
+  EXPECT_TRUE(f.Eoln());
+  EXPECT_EQ(f.ReadChar(), u'\r');
+  EXPECT_TRUE(f.Eoln());
+  EXPECT_EQ(f.ReadChar(), u'\n');
+  EXPECT_FALSE(f.Eoln());
+  f.CloseFile();
+}
+
+TEST(TextFileBuffer, NumbersSplitAcrossAFill) {
+  const test::TempDir dir;
+  // Blanks up to three bytes before the edge, then numbers that straddle it.
+  std::string bytes(kFill - 3, ' ');
+  bytes += "123456 -2.5e-3\r\n  77";
+  dir.Put("n.txt", bytes);
+  TextFile f;
+  f.AssignFile(dir.U("n.txt"));
+  f.Reset();
+  EXPECT_EQ(f.ReadInteger(), 123456);
+  EXPECT_EQ(f.ReadReal(), -2.5e-3);
+  EXPECT_TRUE(f.Eoln());
+  f.SkipLine();
+  EXPECT_FALSE(f.SeekEof());
+  EXPECT_EQ(f.ReadInteger(), 77);
+  EXPECT_TRUE(f.Eof());
+  f.CloseFile();
+}
+
+TEST(TextFileBuffer, LargeFileThroughEofEolnAndMixedReads) {
+  const test::TempDir dir;
+  // 30000 lines "<i> x<i>" with CR LF, LF or no line end at the last: about 5 fills.
+  std::string bytes;
+  const int n = 30000;
+  for (int i = 1; i <= n; ++i) {
+    bytes += std::to_string(i) + " x" + std::to_string(i);
+    if (i < n) bytes += (i % 3 == 0) ? "\n" : "\r\n";
+  }
+  ASSERT_GT(bytes.size(), 4 * kFill);
+  dir.Put("big.txt", bytes);
+  TextFile f;
+  f.AssignFile(dir.U("big.txt"));
+  f.Reset();
+  int lines = 0;
+  while (!f.Eof()) {
+    ++lines;
+    if (lines % 2 == 0) {
+      // Number, then the rest of the line character by character up to Eoln.
+      ASSERT_EQ(f.ReadInteger(), lines);
+      String rest;
+      while (!f.Eoln()) rest += f.ReadChar();
+      ASSERT_EQ(rest, u" x" + IntToStr(lines));
+      f.SkipLine();
+    } else {
+      ASSERT_EQ(f.ReadLn(), IntToStr(lines) + u" x" + IntToStr(lines));
+    }
+  }
+  EXPECT_EQ(lines, n);
+  EXPECT_TRUE(f.Eoln());
+  f.CloseFile();
+}
+
+TEST(TextFileBuffer, LargeWritesReachTheFileWhole) {
+  const test::TempDir dir;
+  TextFile f;
+  f.AssignFile(dir.U("w.txt"));
+  f.Rewrite();
+  std::string want;
+  for (int i = 0; i < 20000; ++i) {
+    f.Write(Integer(i), 8);
+    f.WriteLn(u" \u00E4");
+    std::string num = std::to_string(i);
+    want += std::string(8 - num.size(), ' ') + num + " \xE4\r\n";
+  }
+  f.WriteBytes(std::string_view("raw\x80"));
+  want += "raw\x80";
+  f.Flush();
+  EXPECT_EQ(dir.Get("w.txt"), want);  // Flush hands everything to the system
+  f.WriteLn(u"end");
+  f.CloseFile();
+  EXPECT_EQ(dir.Get("w.txt"), want + "end\r\n");
+}
+
+TEST(TextFileBuffer, ScannerAccessReadsAheadAndConsumes) {
+  const test::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 3 * 65536 / 8; ++i) bytes += "0123456\n";
+  dir.Put("s.txt", bytes);
+  TextFile f;
+  f.AssignFile(dir.U("s.txt"));
+  f.Reset();
+  f.Consume(f.Buffered().size() - 3);  // three bytes left: "56\n"
+  EXPECT_EQ(f.Buffered(), "56\n");
+  ASSERT_TRUE(f.ReadAhead());  // behind them, without losing them
+  EXPECT_EQ(f.Buffered().substr(0, 5), "56\n01");
+  // Reading ahead while nothing is consumed grows the buffer up to the whole file.
+  while (f.ReadAhead()) {
+  }
+  EXPECT_EQ(f.Buffered().size(), bytes.size() - kFill + 3);
+  f.Consume(3);
+  EXPECT_EQ(f.ReadLn(), u"0123456");
+  f.CloseFile();
+  KYT_EXPECT_RAISES_CODE(f.Buffered(), EInOutError, u"File not open", 103);
+}
+
 }  // namespace
 }  // namespace kyt
