@@ -103,10 +103,12 @@ inline constexpr std::array<StringView, cmOutOfRange + 1> IDS_COMPAREMODE = {
 // shortest form that reads back exactly when Precision < 1; NAN, INF and -INF stand for the
 // values without a decimal form. The reader takes the elements in any order after the size;
 // what the element does not give takes the value of a new table (default names, 0, state 0,
-// stInterval). An element outside the vocabulary, a malformed number or index, or a size above
-// MaxTableFileColumns columns or MaxMatFileCells cells refuses the element (the table is left
-// as it was: the element is read aside and taken at its end tag). Indexes beyond the size are
-// skipped. Names and identifiers are one-byte texts (Windows-1252), cut to their lengths.
+// stInterval). An element outside the vocabulary, a malformed number or index, a second size,
+// a size above MaxTableFileColumns columns or MaxMatFileCells cells, or one of more than
+// MaxUnbackedFileCells cells that the element's text does not back (one byte a cell) refuses
+// the element (the table is left as it was: the element is read aside and taken at its end
+// tag). Indexes beyond the size are skipped. Names and identifiers are one-byte texts
+// (Windows-1252), cut to their lengths.
 namespace datatable {
 
 // The elements of the vocabulary; xmlInvalid stands for any other element.
@@ -704,10 +706,13 @@ class TDataTable : public TComponent {
   // end; records that begin there; empty lines are skipped). With IncludeColHeaders the first
   // record gives the column names, with IncludeRowHeaders each record's first field the row
   // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
-  // state 0, any other text value 0 and state 1. csvUnknown: the delimiter that occurs most in
-  // the first line read (the comma when none). The number of rows read; -1 the file cannot be
-  // read; -2 no data; -3 too large (as ImportASC); the table is then unchanged. Events as
-  // ImportASC.
+  // state 0 ("inf" and "infinity" in any case, with a sign, as well as INF and -INF), any other
+  // text value 0 and state 1. A UTF-8 byte-order mark at the start of the file is skipped.
+  // csvUnknown: the delimiter that occurs most in the first line read (the comma when none). The
+  // number of rows read; -1 the file cannot be read; -2 no data; -3 too large (as ImportASC, or
+  // more than MaxUnbackedFileCells cells and more cells than the file has bytes); the table is
+  // then unchanged. The records are read aside as the file delivers them and the table is built
+  // once. Events as ImportASC.
   Integer ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders,
                         Boolean IncludeRowHeaders);
   Integer ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, Integer NLinesSkip,
@@ -904,10 +909,12 @@ class TDataTable : public TComponent {
   void WriteXml(Sink& Dest, Boolean CreateHeader, Integer Precision, const String& DataID) const;
   template <class Source>
   Boolean ReadXml(Source& Src, const String& DataID);
-  // One element of the table's XML (its kind, attribute text and raw content) kept in Stage:
+  // One element of the table's XML (its kind, attribute text and raw content, as bytes of a
+  // file or stream or as characters of a String: Texts converts and walks them) kept in Stage:
   // 0 go on, 1 the end tag, -1 refuse the element.
-  Integer ProcessXmlTag(TDTxmlTags Tag, const String& Attributes, const String& Content,
-                        TXmlStage& Stage);
+  template <class Texts>
+  static Integer ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attributes,
+                               typename Texts::TView Content, const Texts& T, TXmlStage& Stage);
   void TakeXmlStage(TXmlStage& Stage);
 
   // ---- text files ----
@@ -915,8 +922,6 @@ class TDataTable : public TComponent {
   String ExportText(Integer Mode, Integer Index, String Text) const;
   // Takes size and contents of Src (which is left in a moved-from state) as one change.
   void AdoptContents(TDataTable& Src);
-  // Value and state of a cell from a word of a text file ("###", "NAN", empty, number, other).
-  void SetTextCell(Integer c, Integer r, StringView Word);
   String ASCText(const String& Title, Integer Precision, const TStr2DArray* CustData,
                  String& Error) const;
   Integer ReadASCText(const String& Text, Integer PosX, Integer PosY, Boolean ReplaceIDs,

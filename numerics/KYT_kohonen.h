@@ -47,10 +47,11 @@
 //   </kohonen>                                           (standardized units), blank-separated
 //
 // Numbers are written in the shortest form that reads back exactly (NAN, INF, -INF for the
-// values without one; magnitudes above 1.7E308 read back as +-1.7E308). The reader takes the
-// element aside and changes the map only when the whole element was read to its end tag and
-// made sense: sizex, sizey and nrinsens (each at least 1, at most 2^24 weights in all and 2^20
-// columns) come before the first cell or meanstddev and do not change after it; every cell
+// values without one). The reader takes the element aside and changes the map only when the
+// whole element was read to its end tag and made sense: sizex, sizey and nrinsens (each at
+// least 1, at most 2^24 weights in all, 2^20 columns and 2^20 input variables; more than
+// MaxUnbackedFileCells weights only when the element has at least one byte per weight) come
+// before the first cell or meanstddev and do not change after it; every cell
 // and meanstddev lies inside and a cell holds exactly NrOfInSens numbers; integers are whole
 // decimal numbers, currentstep at least 0 and below 2^31 - 1, cyclic TRUE or FALSE; no tag
 // outside the vocabulary. Elements that are missing keep their current value (weights not

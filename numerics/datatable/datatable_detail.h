@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "numerics/KYT_datatable.h"
@@ -41,6 +42,8 @@ using HoldBack = THoldBack<TNotifyEvent>;
 // A cell value in the table's text forms: Precision significant digits (general form, at most
 // 17), the shortest exact form for Precision < 1, NAN, INF and -INF for the others.
 String TableValueText(Double x, Integer Precision);
+// The same text as bytes, appended to Out.
+void AppendTableValueText(std::string& Out, Double x, Integer Precision);
 
 }  // namespace kyt::detail
 

@@ -1,6 +1,14 @@
 // TDataTable: the ASC data file and CSV files (layouts in KYT_datatable.h).
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_kytbase.h"
@@ -41,61 +49,174 @@ String CSVQuoted(StringView Text) {
   return s + u'"';
 }
 
-// The records of a CSV text: fields split at Delim outside double quotes, a doubled quote
-// inside quotes standing for one; a record ends at a line end outside quotes. Lines are
-// numbered from 1; only records that begin on lines First .. Last (Last < 1: to the end) are
-// kept, and records without any character are dropped.
-std::vector<std::vector<String>> CSVRecords(StringView Text, Char Delim, Integer First,
-                                            Integer Last) {
-  std::vector<std::vector<String>> Records;
-  std::vector<String> Fields;
-  String Field;
-  bool InQuotes = false, WasQuoted = false, Any = false;
-  Integer Line = 1, StartLine = 1;
-  auto EndRecord = [&] {
-    if (Any && StartLine >= First && (Last < 1 || StartLine <= Last)) {
-      Fields.push_back(std::move(Field));
-      Records.push_back(std::move(Fields));
+// The records of a CSV text (bytes): fields split at Delim outside double quotes, a doubled
+// quote inside quotes standing for one; a record ends at a line end outside quotes. A quote
+// opens a quoted part only as the first character of a field; outside quotes a CR is dropped.
+// Lines are numbered from 1; Next gives the records that begin on lines First .. Last (Last < 1:
+// to the end) and have a character outside quotes other than CR and LF. Plain fields are views
+// of the text; only fields with quotes or a lone CR are copied. A field that is a plain number
+// as a whole (it starts with a digit, a point or a minus sign, std::from_chars takes it up to
+// the field's end without a range error, and it is at most 64 characters long) comes with its
+// value: ScanFPNum would read the same characters to the same value (the grammars agree on
+// such texts, and within 64 characters an exponent beyond 4200 is a range error), so the cell
+// needs no second pass.
+struct TCSVField {
+  std::string_view Text;
+  bool Number = false;
+  Double Value = 0.0;
+};
+
+class TCSVReader {
+ public:
+  TCSVReader(std::string_view Text, char Delim, Integer First, Integer Last)
+      : FText(Text), FDelim(Delim), FFirst(First), FLast(Last) {
+    for (const unsigned char c : {'\n', '\r', '"'}) FSpecial[c] = true;
+    FSpecial[static_cast<unsigned char>(Delim)] = true;
+  }
+  // The next record; false when none is left. The fields stay valid until the next call.
+  bool Next() {
+    while (FPos < FText.size() || !FDone) {
+      if (FLast >= 1 && FLine > FLast) return false;
+      const Integer Start = FLine;
+      ReadRecord();
+      if (FAny && Start >= FFirst && (FLast < 1 || Start <= FLast)) return true;
     }
-    Fields.clear();
-    Field.clear();
-    Any = WasQuoted = false;
-  };
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    const Char c = Text[i];
-    if (InQuotes) {
-      if (c == u'"') {
-        if (i + 1 < Text.size() && Text[i + 1] == u'"') {
-          Field += u'"';
-          ++i;
-        } else {
-          InQuotes = false;
+    return false;
+  }
+  const std::vector<TCSVField>& Fields() const { return FFields; }
+
+ private:
+  bool StartsNumber(std::size_t p) const {
+    auto digitOrPoint = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+    return digitOrPoint(FText[p]) ||
+           (FText[p] == '-' && p + 1 < FText.size() && digitOrPoint(FText[p + 1]));
+  }
+  void ReadRecord() {
+    FFields.clear();
+    FCopies.clear();
+    FAny = false;
+    const std::size_t n = FText.size();
+    for (;;) {
+      const std::size_t p = FPos;
+      std::size_t q = p;
+      TCSVField Field;
+      if (p < n && StartsNumber(p)) {
+        const char* first = FText.data() + p;
+        const auto r = std::from_chars(first, FText.data() + std::min(n, p + 64), Field.Value);
+        const auto e = static_cast<std::size_t>(r.ptr - FText.data());
+        if (r.ec == std::errc() &&
+            (e == n || (FSpecial[static_cast<unsigned char>(FText[e])] && FText[e] != '"'))) {
+          q = e;
+          Field.Number = true;
         }
-      } else {
-        if (c == u'\n') ++Line;
-        Field += c;
       }
-      continue;
-    }
-    if (c == u'\r') continue;
-    if (c == u'\n') {
-      EndRecord();
-      StartLine = ++Line;
-      continue;
-    }
-    Any = true;
-    if (c == Delim) {
-      Fields.push_back(std::move(Field));
-      Field.clear();
-      WasQuoted = false;
-    } else if (c == u'"' && Field.empty() && !WasQuoted) {
-      InQuotes = WasQuoted = true;
-    } else {
-      Field += c;
+      if (!Field.Number && q < n && FText[q] != '"')
+        while (q < n && !FSpecial[static_cast<unsigned char>(FText[q])]) ++q;
+      Field.Text = FText.substr(p, q - p);
+      const char stop = q < n ? FText[q] : '\0';
+      if (q == n && (p == q || FText[p] != '"')) {
+        FAny = FAny || q > p;
+        FFields.push_back(Field);
+        FPos = q;
+        FDone = true;
+        return;
+      }
+      if (q > p || FText[p] != '"') {
+        if (stop == FDelim) {
+          FAny = true;
+          FFields.push_back(Field);
+          FPos = q + 1;
+          continue;
+        }
+        const bool crlf = stop == '\r' && q + 1 < n && FText[q + 1] == '\n';
+        if (stop == '\n' || crlf) {
+          FAny = FAny || q > p;
+          FFields.push_back(Field);
+          FPos = q + (crlf ? 2 : 1);
+          ++FLine;
+          return;
+        }
+      }
+      if (SlowField()) return;
     }
   }
-  EndRecord();
-  return Records;
+  // A field with quotes or a CR inside, character by character from FPos; true when it ended
+  // the record.
+  bool SlowField() {
+    std::string& Field = FCopies.emplace_back();
+    bool InQuotes = false, WasQuoted = false;
+    while (FPos < FText.size()) {
+      const char c = FText[FPos++];
+      if (InQuotes) {
+        if (c == '"') {
+          if (FPos < FText.size() && FText[FPos] == '"') {
+            Field += '"';
+            ++FPos;
+          } else {
+            InQuotes = false;
+          }
+        } else {
+          if (c == '\n') ++FLine;
+          Field += c;
+        }
+        continue;
+      }
+      if (c == '\r') continue;
+      if (c == '\n') {
+        FFields.push_back({Field});
+        ++FLine;
+        return true;
+      }
+      FAny = true;
+      if (c == FDelim) {
+        FFields.push_back({Field});
+        return false;
+      }
+      if (c == '"' && Field.empty() && !WasQuoted)
+        InQuotes = WasQuoted = true;
+      else
+        Field += c;
+    }
+    FFields.push_back({Field});
+    FDone = true;
+    return true;
+  }
+
+  std::string_view FText;
+  char FDelim;
+  Integer FFirst, FLast;
+  std::array<bool, 256> FSpecial{};
+  std::size_t FPos = 0;
+  Integer FLine = 1;
+  bool FDone = false;  // the end of the text ended the last record
+  bool FAny = false;
+  std::vector<TCSVField> FFields;
+  std::deque<std::string> FCopies;  // stable: the fields point into them
+};
+
+// The words of a CSV field that stand for an infinity: "inf" and "infinity" in any case, with
+// an optional sign (as numpy, pandas and other tools write them).
+std::optional<Double> CSVInfinity(std::string_view w) {
+  bool Negative = false;
+  if (!w.empty() && (w[0] == '+' || w[0] == '-')) {
+    Negative = w[0] == '-';
+    w.remove_prefix(1);
+  }
+  auto Same = [&](std::string_view Word) {
+    return w.size() == Word.size() &&
+           std::equal(w.begin(), w.end(), Word.begin(),
+                      [](char a, char b) { return detail::FoldAZ(a) == b; });
+  };
+  if (!Same("inf") && !Same("infinity")) return std::nullopt;
+  return Negative ? -std::numeric_limits<Double>::infinity()
+                  : std::numeric_limits<Double>::infinity();
+}
+
+// Characters of codes 0 .. 255 back to the bytes they were read from.
+std::string StringToAnsiBytes(StringView Text) {
+  std::string Bytes(Text.size(), '\0');
+  for (std::size_t i = 0; i < Text.size(); ++i) Bytes[i] = static_cast<char>(Text[i] & 0xFF);
+  return Bytes;
 }
 
 bool SizeAllowed(Int64 NC, Int64 NR) {
@@ -133,19 +254,26 @@ void TDataTable::AdoptContents(TDataTable& Src) {
   ChangedCellStates();
 }
 
-void TDataTable::SetTextCell(Integer c, Integer r, StringView Word) {
-  const String w = StripLTBlanks(Word);
-  if (w.empty() || w == WordEmpty) {
-    FMat->SetVal(c, r, 0.0);
-    State(c, r) = 2;
-  } else if (const auto v = w == WordInvalid ? std::nullopt : detail::ParseMatrixNumber(w)) {
-    FMat->SetVal(c, r, *v);
-    State(c, r) = 0;
-  } else {
-    FMat->SetVal(c, r, 0.0);
-    State(c, r) = 1;
-  }
+namespace {
+
+// The value and state of a cell from its word in a text file (blanks around it ignored): "###"
+// or nothing: 0, state 2; "NAN" or a word that is no number: 0, state 1; a number: state 0.
+// AnyInfinity also takes the words of CSVInfinity.
+template <class C>
+std::pair<Double, Byte> TextCell(std::basic_string_view<C> Word, bool AnyInfinity) {
+  while (!Word.empty() && Word.front() == ' ') Word.remove_prefix(1);
+  while (!Word.empty() && Word.back() == ' ') Word.remove_suffix(1);
+  auto Is = [&](StringView w) { return std::equal(Word.begin(), Word.end(), w.begin(), w.end()); };
+  if (Word.empty() || Is(WordEmpty)) return {0.0, 2};
+  if (Is(WordInvalid)) return {0.0, 1};
+  if (const auto v = detail::ParseMatrixNumber(Word)) return {*v, 0};
+  if constexpr (sizeof(C) == 1)
+    if (AnyInfinity)
+      if (const auto v = CSVInfinity(Word)) return {*v, 0};
+  return {0.0, 1};
 }
+
+}  // namespace
 
 // ---- ASC --------------------------------------------------------------------------------------
 
@@ -262,6 +390,9 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
         ReadHeaderOfASC(Header, Title, NC, NR, RowAttrib, ColNames, RowNames, NomVars);
     if (rc != 0) return rc;
   }
+  // The stream form of the header reader gives one character per byte; the text's title was in
+  // the code page, as the writer wrote it (the euro sign, quotes and dashes of 0x80 .. 0x9F).
+  Title = AnsiToString(StringToAnsiBytes(Title));
   PosX = std::max(PosX, 1);
   PosY = std::max(PosY, 1);
   const Int64 TotalC = Whole ? NC : std::max<Int64>(FNrOfCols, Int64{PosX} + NC - 1);
@@ -291,7 +422,29 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
       }
       Specs.push_back(S);
     }
-  // The new contents are built aside and taken whole.
+  // The rows are read aside as the text delivers them (a size declared ahead of missing rows
+  // allocates nothing), then the new contents are built and taken whole.
+  std::vector<Integer> RowAtt;
+  std::vector<std::pair<Double, Byte>> Cells;
+  for (Integer r = 1; r <= NR; ++r) {
+    if (RowAttrib) {
+      const StringView a = Cur.Word();
+      const auto v = detail::ParseMatrixInteger(a);
+      if (!v) return -5;
+      Cust[2].emplace_back(a);
+      RowAtt.push_back(*v);
+    }
+    if (RowNames) {
+      if (!Cur.Name(Name)) return -6;
+      Cust[1].push_back(Name);
+    }
+    for (Integer c = 1; c <= NC; ++c) {
+      const StringView w = Cur.Word();
+      if (w.empty()) return -6;
+      if (w != WordEmpty && w != WordInvalid && !detail::ParseMatrixNumber(w)) return -6;
+      Cells.push_back(TextCell(w, false));
+    }
+  }
   TDataTable New(nullptr);
   if (Whole) {
     New.Resize(NC, NR);
@@ -305,25 +458,14 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
     if (ColNames) New.FColName[Ix(tc)] = TDTNameStr(StringToAnsi(Cust[0][Ix(c)]));
     if (NomVars && (Whole || ReplaceIDs)) New.Spec(tc) = Specs[Ix(c)];
   }
+  std::size_t k = 0;
   for (Integer r = 1; r <= NR; ++r) {
     const Integer tr = PosY + r - 1;
-    if (RowAttrib) {
-      const StringView a = Cur.Word();
-      const auto v = detail::ParseMatrixInteger(a);
-      if (!v) return -5;
-      Cust[2].emplace_back(a);
-      New.FRowAtt[Ix(tr)] = *v;
-    }
-    if (RowNames) {
-      if (!Cur.Name(Name)) return -6;
-      Cust[1].push_back(Name);
-      New.FRowName[Ix(tr)] = TDTNameStr(StringToAnsi(Name));
-    }
-    for (Integer c = 1; c <= NC; ++c) {
-      const StringView w = Cur.Word();
-      if (w.empty()) return -6;
-      if (w != WordEmpty && w != WordInvalid && !detail::ParseMatrixNumber(w)) return -6;
-      New.SetTextCell(PosX + c - 1, tr, w);
+    if (RowAttrib) New.FRowAtt[Ix(tr)] = RowAtt[Ix(r)];
+    if (RowNames) New.FRowName[Ix(tr)] = TDTNameStr(StringToAnsi(Cust[1][Ix(r)]));
+    for (Integer c = 1; c <= NC; ++c, ++k) {
+      New.FMat->SetVal(PosX + c - 1, tr, Cells[k].first);
+      New.State(PosX + c - 1, tr) = Cells[k].second;
     }
   }
   AdoptContents(New);
@@ -402,34 +544,54 @@ String TDataTable::ExportAsCSV(const String& FName, Integer Precision, TCSVDelim
                                Boolean IncludeColHeaders, Boolean IncludeRowHeaders,
                                Boolean IncludeRowAttributes, Boolean IncludeComment) const {
   if (Delimiter == csvUnknown || Delimiter > csvTab) return u"unknown CSV delimiter";
-  const Char D = CSVDELIMITERS[Delimiter];
-  String s;
-  if (IncludeComment) s += CSVQuoted(ExportText(0, 0, FComment)) + String(CRLF);
-  if (IncludeColHeaders) {
-    String Line;
-    if (IncludeRowHeaders) Line += D;
-    if (IncludeRowAttributes) Line += D;
-    for (Integer c = 1; c <= FNrOfCols; ++c) {
-      if (c > 1) Line += D;
-      Line += CSVQuoted(ExportText(1, c, AnsiToString(FColName[Ix(c)].View())));
+  // The file's bytes are built here: names in the code page, numbers in ASCII.
+  const char D = static_cast<char>(CSVDELIMITERS[Delimiter]);
+  std::string s;
+  s.reserve(static_cast<std::size_t>(FNrOfRows) * (static_cast<std::size_t>(FNrOfCols) * 8 + 16));
+  auto Quoted = [&](Integer Mode, Integer Index, std::string_view Name) {
+    if (OnExportText) {
+      s += StringToAnsi(CSVQuoted(ExportText(Mode, Index, AnsiToString(Name))));
+      return;
     }
-    s += Line + String(CRLF);
+    s += '"';
+    for (const char ch : Name) {
+      if (ch == '"') s += '"';
+      s += ch;
+    }
+    s += '"';
+  };
+  if (IncludeComment) {
+    s += StringToAnsi(CSVQuoted(ExportText(0, 0, FComment)));
+    s += "\r\n";
   }
-  for (Integer r = 1; r <= FNrOfRows; ++r) {
-    String Line;
-    if (IncludeRowHeaders)
-      Line += CSVQuoted(ExportText(2, r, AnsiToString(FRowName[Ix(r)].View()))) + D;
-    if (IncludeRowAttributes) Line += IntToStr(FRowAtt[Ix(r)]) + D;
+  if (IncludeColHeaders) {
+    if (IncludeRowHeaders) s += D;
+    if (IncludeRowAttributes) s += D;
     for (Integer c = 1; c <= FNrOfCols; ++c) {
-      if (c > 1) Line += D;
-      if ((State(c, r) & 3) == 0) Line += detail::TableValueText(FMat->GetVal(c, r), Precision);
+      if (c > 1) s += D;
+      Quoted(1, c, FColName[Ix(c)].View());
     }
-    s += Line + String(CRLF);
+    s += "\r\n";
+  }
+  char Buf[16];
+  for (Integer r = 1; r <= FNrOfRows; ++r) {
+    if (IncludeRowHeaders) {
+      Quoted(2, r, FRowName[Ix(r)].View());
+      s += D;
+    }
+    if (IncludeRowAttributes) {
+      s.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, FRowAtt[Ix(r)]).ptr);
+      s += D;
+    }
+    for (Integer c = 1; c <= FNrOfCols; ++c) {
+      if (c > 1) s += D;
+      if ((State(c, r) & 3) == 0) detail::AppendTableValueText(s, FMat->GetVal(c, r), Precision);
+    }
+    s += "\r\n";
   }
   try {
     TFileStream F(FName, fmCreate);
-    const AnsiString Bytes = StringToAnsi(s);
-    F.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+    F.WriteBuffer(s.data(), static_cast<Int64>(s.size()));
   } catch (const Exception& e) {
     return e.Message();
   }
@@ -444,43 +606,72 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
 Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, Integer NLinesSkip,
                                   Integer LastImportLine, Boolean IncludeColHeaders,
                                   Boolean IncludeRowHeaders) {
-  String Text;
-  if (!detail::ReadWholeText(FName, Text)) return -1;
+  std::string Bytes;
+  if (!detail::ReadWholeBytes(FName, Bytes)) return -1;
+  std::string_view Text(Bytes);
+  // A UTF-8 byte-order mark (as many tools write one) is no part of the first field.
+  if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
   const Integer First = std::max(NLinesSkip, 0) + 1;
   if (Delimiter == csvUnknown || Delimiter > csvTab) {
     // The delimiter is taken from the first line read.
     std::size_t p = 0;
-    for (Integer l = 1; l < First && p != String::npos; ++l) {
-      p = Text.find(u'\n', p);
-      if (p != String::npos) ++p;
+    for (Integer l = 1; l < First && p != std::string_view::npos; ++l) {
+      p = Text.find('\n', p);
+      if (p != std::string_view::npos) ++p;
     }
-    const String Line = p == String::npos ? String() : Text.substr(p, Text.find(u'\n', p) - p);
+    const String Line = p == std::string_view::npos
+                            ? String()
+                            : AnsiToString(Text.substr(p, Text.find('\n', p) - p));
     Delimiter = DetectCSVDelimiter(Line);
     if (Delimiter == csvUnknown) Delimiter = csvComma;
   }
-  auto Records = CSVRecords(Text, CSVDELIMITERS[Delimiter], First, LastImportLine);
-  std::vector<String> Heads;
-  if (IncludeColHeaders && !Records.empty()) {
-    Heads = std::move(Records.front());
-    Records.erase(Records.begin());
-  }
-  const Integer Skip = IncludeRowHeaders ? 1 : 0;
+  TCSVReader Reader(Text, static_cast<char>(CSVDELIMITERS[Delimiter]), First, LastImportLine);
+  // The records are kept aside (values and states row by row, as many as the file delivers) and
+  // the table is built once their number and width are known.
+  std::vector<std::string> Heads, RowNames;
+  std::vector<Double> Values;
+  std::vector<Byte> States;
+  std::vector<std::size_t> RowStart;
+  const std::size_t Skip = IncludeRowHeaders ? 1 : 0;
   std::size_t Width = 0;
-  for (const auto& R : Records) Width = std::max(Width, R.size());
-  if (Records.empty() || Width <= static_cast<std::size_t>(Skip)) return -2;
-  const Int64 NC = static_cast<Int64>(Width) - Skip, NR = static_cast<Int64>(Records.size());
-  if (!SizeAllowed(NC, NR)) return -3;
+  bool HeadsTaken = !IncludeColHeaders;
+  while (Reader.Next()) {
+    const auto& F = Reader.Fields();
+    if (!HeadsTaken) {
+      HeadsTaken = true;
+      for (const TCSVField& h : F) Heads.emplace_back(h.Text);
+      continue;
+    }
+    Width = std::max(Width, F.size());
+    // Wider than a table may be: refused before more is read.
+    if (Width > Skip + static_cast<std::size_t>(MaxTableFileColumns)) return -3;
+    if (IncludeRowHeaders) RowNames.emplace_back(F[0].Text);
+    RowStart.push_back(Values.size());
+    for (std::size_t f = Skip; f < F.size(); ++f) {
+      const auto [v, st] =
+          F[f].Number ? std::pair<Double, Byte>(F[f].Value, 0) : TextCell(F[f].Text, true);
+      Values.push_back(v);
+      States.push_back(st);
+    }
+  }
+  RowStart.push_back(Values.size());
+  if (RowStart.size() == 1 || Width <= Skip) return -2;
+  const auto NC = static_cast<Int64>(Width - Skip), NR = static_cast<Int64>(RowStart.size() - 1);
+  if (!SizeAllowed(NC, NR) ||
+      NC * NR > std::max<Int64>(static_cast<Int64>(Text.size()), MaxUnbackedFileCells))
+    return -3;
   TDataTable New(nullptr);
   New.Resize(static_cast<Integer>(NC), static_cast<Integer>(NR));
   for (Integer c = 1; c <= NC; ++c)
-    if (Ix(c) + Skip < Heads.size())
-      New.FColName[Ix(c)] = TDTNameStr(StringToAnsi(Heads[Ix(c) + Skip]));
+    if (Ix(c) + Skip < Heads.size()) New.FColName[Ix(c)] = TDTNameStr(Heads[Ix(c) + Skip]);
   for (Integer r = 1; r <= NR; ++r) {
-    const std::vector<String>& R = Records[Ix(r)];
-    if (IncludeRowHeaders) New.FRowName[Ix(r)] = TDTNameStr(StringToAnsi(R[0]));
+    if (IncludeRowHeaders) New.FRowName[Ix(r)] = TDTNameStr(RowNames[Ix(r)]);
+    const std::size_t From = RowStart[Ix(r)], Count = RowStart[Ix(r) + 1] - From;
     for (Integer c = 1; c <= NC; ++c) {
-      const std::size_t f = Ix(c) + Skip;
-      New.SetTextCell(c, r, f < R.size() ? StringView(R[f]) : StringView());
+      // A record shorter than the widest has empty fields at its end.
+      const bool Given = Ix(c) < Count;
+      New.FMat->SetVal(c, r, Given ? Values[From + Ix(c)] : 0.0);
+      New.State(c, r) = Given ? States[From + Ix(c)] : Byte{2};
     }
   }
   AdoptContents(New);

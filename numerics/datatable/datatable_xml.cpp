@@ -39,45 +39,115 @@ String Attr(StringView Name, Integer v) {
   return XMLAttr(Name, IntToStr(v));
 }
 
-// A whole decimal number in the Integer range; nullopt for any other text.
-std::optional<Integer> ParseInt(const String& Text) {
-  const String v = StripLTBlanks(Text);
-  if (!IsValidDecInt(v) || v.size() > 11) return std::nullopt;
-  const Int64 x = std::stoll(StringToAnsi(v));
+// The text without blanks (code 32) at both ends, as StripLTBlanks.
+inline std::string_view WithoutBlanks(std::string_view v) {
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return v;
+}
+inline StringView WithoutBlanks(StringView v) {
+  while (!v.empty() && v.front() == u' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == u' ') v.remove_suffix(1);
+  return v;
+}
+
+// A whole decimal number in the Integer range (blanks around it ignored); nullopt for any
+// other text.
+template <class C>
+std::optional<Integer> ParseInt(std::basic_string_view<C> v) {
+  v = WithoutBlanks(v);
+  if (v.empty() || v.size() > 11) return std::nullopt;
+  std::size_t i = v[0] == '+' || v[0] == '-' ? 1 : 0;
+  if (i == v.size()) return std::nullopt;
+  Int64 x = 0;
+  for (std::size_t k = i; k < v.size(); ++k) {
+    if (v[k] < '0' || v[k] > '9') return std::nullopt;
+    x = x * 10 + (v[k] - '0');
+  }
+  if (v[0] == '-') x = -x;
   if (x < INT32_MIN || x > INT32_MAX) return std::nullopt;
   return static_cast<Integer>(x);
 }
 
-std::optional<Integer> IntAttr(StringView Attributes, StringView Name) {
-  return ParseInt(XMLAttrValue(Attributes, Name));
-}
-
-std::optional<Integer> IntContent(StringView Content) {
-  return ParseInt(XMLUnescape(Content));
-}
-
-// Calls Fn(tag, raw attributes, raw content) for every element of Content; stops with false
-// when Fn does.
-template <class F>
-bool ForEachChild(const String& Content, F Fn) {
-  Integer Pos = 1;
-  String Inner, Attributes;
-  for (;;) {
-    // No '<' left: the content is done (the scanner would report the last entry either way).
-    if (Content.find(u'<', static_cast<std::size_t>(Pos - 1)) == String::npos) return true;
-    const TDTxmlTags t = TagOf(ReadNextTagInString(Content, Pos, TagList(), Inner, Attributes));
-    if (!Fn(t, Attributes, Inner)) return false;
+// The texts of one element as a reader meets them: the bytes of a file or stream (converted as
+// its tag scanner converts them), or the characters of a String. Both give the same results for
+// the same text: every byte stands for one character, and the characters that the numbers, the
+// attribute syntax and the entities use are ASCII.
+struct TByteTexts {
+  using TView = std::string_view;
+  const TXMLTagScanner& Scanner;
+  String Text(TView v) const { return Scanner.Text(v); }
+  static bool HasEntity(TView v) { return v.find('&') != TView::npos; }
+  // Calls Fn(tag, attributes, content) for every element of Content; stops with false when Fn
+  // does.
+  template <class F>
+  bool ForEachChild(TView Content, F Fn) const {
+    TXMLTagScanner Child(Scanner, Content);
+    while (Child.TagAhead()) {
+      const TDTxmlTags t = TagOf(Child.Next(TagList()));  // before the views are taken
+      if (!Fn(t, Child.Attributes(), Child.Content())) return false;
+    }
+    return true;
   }
+};
+
+struct TCharTexts {
+  using TView = StringView;
+  String Text(TView v) const { return String(v); }
+  static bool HasEntity(TView v) { return v.find(u'&') != TView::npos; }
+  template <class F>
+  bool ForEachChild(TView Content, F Fn) const {
+    const String Text(Content);
+    Integer Pos = 1;
+    String Inner, Attributes;
+    for (;;) {
+      // No '<' left: the content is done (the scanner would report the last entry either way).
+      if (Text.find(u'<', static_cast<std::size_t>(Pos - 1)) == String::npos) return true;
+      const TDTxmlTags t = TagOf(ReadNextTagInString(Text, Pos, TagList(), Inner, Attributes));
+      if (!Fn(t, StringView(Attributes), StringView(Inner))) return false;
+    }
+  }
+};
+
+// ScanForXMLAttrib on a view of either kind.
+inline std::string_view AttrOf(std::string_view Attributes, std::string_view Name) {
+  return ScanForXMLAttrib(Attributes, Name);
+}
+inline String AttrOf(StringView Attributes, std::string_view Name) {
+  return ScanForXMLAttrib(String(Attributes), AnsiToString(Name));
+}
+
+// Unescaped text of an attribute value or a content: the view itself when it holds no entity.
+template <class Texts, class V>
+std::optional<Integer> IntText(const Texts& T, const V& v) {
+  if (!Texts::HasEntity(v)) return ParseInt(typename Texts::TView(v));
+  return ParseInt(StringView(XMLUnescape(T.Text(v))));
+}
+
+template <class Texts>
+std::optional<Integer> IntAttr(const Texts& T, typename Texts::TView Attributes,
+                               std::string_view Name) {
+  const auto v = AttrOf(Attributes, Name);
+  return IntText(T, typename Texts::TView(v));
 }
 
 }  // namespace
 
-String detail::TableValueText(Double x, Integer Precision) {
-  if (Precision < 1 || !std::isfinite(x)) return MatrixValueText(x);
+void detail::AppendTableValueText(std::string& Out, Double x, Integer Precision) {
+  if (Precision < 1 || !std::isfinite(x)) {
+    AppendNumberText(Out, x);
+    return;
+  }
   char Buf[64];
-  const auto Res =
-      std::to_chars(Buf, Buf + sizeof Buf, x, std::chars_format::general, std::min(Precision, 17));
-  return AnsiToString(std::string_view(Buf, static_cast<std::size_t>(Res.ptr - Buf)));
+  Out.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, x, std::chars_format::general,
+                                std::min(Precision, 17))
+                      .ptr);
+}
+
+String detail::TableValueText(Double x, Integer Precision) {
+  std::string Bytes;
+  AppendTableValueText(Bytes, x, Precision);
+  return AnsiToString(Bytes);
 }
 
 // ---- writing ----------------------------------------------------------------------------------
@@ -115,13 +185,30 @@ void TDataTable::WriteXml(Sink& Dest, Boolean CreateHeader, Integer Precision,
   for (Integer r = 1; r <= FNrOfRows; ++r) Indexed(xmlRowId, r, IntToStr(FRowAtt[Ix(r)]));
   Close(xmlRowAttrib);
   Open(xmlDataCells);
+  // The cell lines are ASCII: formatted as bytes and handed on in blocks of about 64 KiB.
+  std::string Block;
+  Block.reserve(66000);
+  char Buf[16];
+  auto Number = [&](Integer v) { Block.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, v).ptr); };
   for (Integer c = 1; c <= FNrOfCols; ++c)
     for (Integer r = 1; r <= FNrOfRows; ++r) {
-      String Line = String(Indent2) + u"<cell" + Attr(u"c", c) + Attr(u"r", r);
-      if (State(c, r) != 0) Line += Attr(u"s", State(c, r));
-      Line += u'>' + detail::TableValueText(FMat->GetVal(c, r), Precision) + u"</cell>";
-      W.WriteLine(Line);
+      Block += "    <cell c=\"";
+      Number(c);
+      Block += "\" r=\"";
+      Number(r);
+      if (State(c, r) != 0) {
+        Block += "\" s=\"";
+        Number(State(c, r));
+      }
+      Block += "\">";
+      detail::AppendTableValueText(Block, FMat->GetVal(c, r), Precision);
+      Block += "</cell>\r\n";
+      if (Block.size() > 65536) {
+        W.WriteBytes(Block);
+        Block.clear();
+      }
     }
+  W.WriteBytes(Block);
   Close(xmlDataCells);
   for (Integer c = 1; c <= FNrOfCols; ++c) {
     const TVTypeSpec& S = Spec(c);
@@ -158,6 +245,7 @@ void TDataTable::SaveAsXMLFile(const String& FName, Integer Precision, const Str
 // What an element has announced so far; taken by the table at the end tag.
 struct TDataTable::TXmlStage {
   Integer NC = 0, NR = 0;
+  Int64 Bytes = 0;  // the element's text read so far (at least)
   String Comment;
   std::vector<std::pair<Integer, TDTNameStr>> ColNames, RowNames;
   std::vector<std::pair<Integer, Integer>> ColAtt, RowAtt;
@@ -177,16 +265,21 @@ struct TDataTable::TXmlStage {
   bool RowOk(Integer r) const { return r >= 1 && r <= NR; }
 };
 
-Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, const String& Attributes, const String& Content,
-                                  TXmlStage& Stage) {
+template <class Texts>
+Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attributes,
+                                  typename Texts::TView Content, const Texts& T, TXmlStage& Stage) {
+  using TView = typename Texts::TView;
   // The size comes first: everything after it is checked against it.
   if (Tag != xmlSize && Tag != xmlComment && Tag != xmlDataTableEndId && Stage.NC == 0) return -1;
+  auto Name = [&](TView C) { return StringToAnsi(XMLUnescape(T.Text(C))); };
   switch (Tag) {
     case xmlComment:
-      Stage.Comment = RemoveControlChars(XMLUnescape(Content));
+      Stage.Comment = RemoveControlChars(XMLUnescape(T.Text(Content)));
       return 0;
     case xmlSize: {
-      const auto nc = IntAttr(Attributes, u"columns"), nr = IntAttr(Attributes, u"rows");
+      // A second size would change what the staged parts were checked against: refused.
+      if (Stage.NC != 0) return -1;
+      const auto nc = IntAttr(T, Attributes, "columns"), nr = IntAttr(T, Attributes, "rows");
       if (!nc || !nr || *nc < 1 || *nr < 1 || *nc > MaxTableFileColumns ||
           Int64{*nc} * *nr > MaxMatFileCells)
         return -1;
@@ -200,16 +293,15 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, const String& Attributes, cons
     case xmlRowAttrib: {
       const bool Cols = Tag == xmlColNames || Tag == xmlColAttrib;
       const bool Names = Tag == xmlColNames || Tag == xmlRowNames;
-      const bool Ok = ForEachChild(Content, [&](TDTxmlTags t, const String& A, const String& C) {
+      const bool Ok = T.ForEachChild(Content, [&](TDTxmlTags t, TView A, TView C) {
         if (t != (Cols ? xmlColId : xmlRowId)) return false;
-        const auto i = IntAttr(A, u"ix");
+        const auto i = IntAttr(T, A, "ix");
         if (!i || !(Cols ? Stage.ColOk(*i) : Stage.RowOk(*i))) return true;  // beyond: skipped
         if (Names) {
-          (Cols ? Stage.ColNames : Stage.RowNames)
-              .emplace_back(*i, TDTNameStr(StringToAnsi(XMLUnescape(C))));
+          (Cols ? Stage.ColNames : Stage.RowNames).emplace_back(*i, TDTNameStr(Name(C)));
           return true;
         }
-        const auto v = IntContent(C);
+        const auto v = IntText(T, C);
         if (!v) return false;
         (Cols ? Stage.ColAtt : Stage.RowAtt).emplace_back(*i, *v);
         return true;
@@ -217,12 +309,14 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, const String& Attributes, cons
       return Ok ? 0 : -1;
     }
     case xmlDataCells: {
-      const bool Ok = ForEachChild(Content, [&](TDTxmlTags t, const String& A, const String& C) {
+      const bool Ok = T.ForEachChild(Content, [&](TDTxmlTags t, TView A, TView C) {
         if (t != xmlCellID) return false;
-        const auto c = IntAttr(A, u"c"), r = IntAttr(A, u"r");
-        const String s = XMLAttrValue(A, u"s");
-        const auto st = s.empty() ? std::optional<Integer>(0) : IntAttr(A, u"s");
-        const auto v = detail::ParseMatrixNumber(StripLTBlanks(XMLUnescape(C)));
+        const auto c = IntAttr(T, A, "c"), r = IntAttr(T, A, "r");
+        const auto s = AttrOf(A, "s");
+        const auto st = s.empty() ? std::optional<Integer>(0) : IntText(T, TView(s));
+        const auto v = Texts::HasEntity(C)
+                           ? detail::ParseMatrixNumber(StripLTBlanks(XMLUnescape(T.Text(C))))
+                           : detail::ParseMatrixNumber(WithoutBlanks(C));
         if (!c || !r || !st || *st < 0 || *st > 255 || !v) return false;
         if (Stage.ColOk(*c) && Stage.RowOk(*r))
           Stage.Cells.push_back({*c, *r, *v, static_cast<Byte>(*st)});
@@ -231,14 +325,13 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, const String& Attributes, cons
       return Ok ? 0 : -1;
     }
     case xmlVarType: {
-      const auto c = IntAttr(Attributes, u"col"), t = IntAttr(Attributes, u"type");
+      const auto c = IntAttr(T, Attributes, "col"), t = IntAttr(T, Attributes, "type");
       if (!c || !t || *t < stUnknown || *t > stRatio) return -1;
       TXmlStage::TVarDef Def{*c, static_cast<TMScaleType>(*t), {}};
-      const bool Ok = ForEachChild(Content, [&](TDTxmlTags k, const String& A, const String& C) {
+      const bool Ok = T.ForEachChild(Content, [&](TDTxmlTags k, TView A, TView C) {
         if (k != xmlVarIdentifier) return false;
-        const auto i = IntAttr(A, u"ix");
-        if (i && *i >= 0 && *i <= MaxNominalIx)
-          Def.IDs.emplace_back(*i, TNominalIDStr(StringToAnsi(XMLUnescape(C))));
+        const auto i = IntAttr(T, A, "ix");
+        if (i && *i >= 0 && *i <= MaxNominalIx) Def.IDs.emplace_back(*i, TNominalIDStr(Name(C)));
         return true;
       });
       if (!Ok) return -1;
@@ -246,7 +339,13 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, const String& Attributes, cons
       return 0;
     }
     case xmlDataTableEndId:
-      return Stage.NC == 0 ? -1 : 1;
+      if (Stage.NC == 0) return -1;
+      // A large size must be backed by the element's text: a table of more cells than the
+      // element has bytes cannot have been written by the suite (more than 20 bytes a cell), and
+      // taking it would let a few bytes allocate rows and cells by the million.
+      if (Int64{Stage.NC} * Stage.NR > std::max<Int64>(Stage.Bytes, MaxUnbackedFileCells))
+        return -1;
+      return 1;
     default:
       return -1;  // xmlInvalid, a nested root or an element out of its place
   }
@@ -296,14 +395,14 @@ template <class Source>
 Boolean TDataTable::ReadXml(Source& Src, const String& DataID) {
   if (!FindXMLRoot(Src, TagName(xmlDataTableId), DataID)) return false;
   TXmlStage Stage;
-  String Attributes, Content;
+  TXMLTagScanner Scan(Src);
+  const TByteTexts Texts{Scan};
   for (;;) {
-    Integer Ix;
-    if constexpr (std::is_same_v<Source, TextFile>)
-      Ix = ReadNextTagInTextFile(Src, TagList(), Attributes, Content);
-    else
-      Ix = ReadNextTagInStream(Src, TagList(), Attributes, Content);
-    const Integer Step = ProcessXmlTag(TagOf(Ix), Attributes, Content, Stage);
+    const TDTxmlTags t = TagOf(Scan.Next(TagList()));
+    Stage.Bytes +=
+        static_cast<Int64>(Scan.Name().size() + Scan.Attributes().size() + Scan.Content().size()) +
+        2;
+    const Integer Step = ProcessXmlTag(t, Scan.Attributes(), Scan.Content(), Texts, Stage);
     if (Step < 0) return false;
     if (Step == 1) break;
   }
@@ -348,10 +447,13 @@ Boolean TDataTable::ReadFromXMLString(const String& InString, Integer& StartAt,
     // The scanner took the content up to the end tag; it is read child by child and the end
     // stands for itself.
     TXmlStage Stage;
-    const bool Ok = ForEachChild(Content, [&](TDTxmlTags t, const String& A, const String& C) {
-      return ProcessXmlTag(t, A, C, Stage) == 0;
+    Stage.Bytes = static_cast<Int64>(Content.size());
+    const TCharTexts Texts;
+    const bool Ok = Texts.ForEachChild(Content, [&](TDTxmlTags t, StringView A, StringView C) {
+      return ProcessXmlTag(t, A, C, Texts, Stage) == 0;
     });
-    if (!Ok || ProcessXmlTag(xmlDataTableEndId, {}, {}, Stage) != 1) return false;
+    if (!Ok || ProcessXmlTag(xmlDataTableEndId, StringView(), StringView(), Texts, Stage) != 1)
+      return false;
     TakeXmlStage(Stage);
     return true;
   }

@@ -108,6 +108,7 @@ struct TKohonenXmlStage {
     Double Mean, StdDev;
   };
   std::vector<TScale> Scales;
+  Int64 Bytes = 0;  // the element's text read so far (at least)
 
   bool FixSizes() {
     if (SizesFixed) return true;
@@ -193,7 +194,12 @@ struct TKohonenXmlStage {
         break;
       }
       case xmlEndKohonen:
-        return FixSizes() ? 1 : -1;
+        // The map's weights must be backed by the element's text (see MaxUnbackedFileCells),
+        // and the weights per cell are the columns of the training data: bounded as columns.
+        if (!FixSizes() || NrInSens > MaxMatFileColumns ||
+            Int64{SizeX} * SizeY * NrInSens > std::max(Bytes, MaxUnbackedFileCells))
+          return -1;
+        return 1;
       case xmlInvalid:
         return -1;
     }
@@ -276,6 +282,7 @@ Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
   String Attributes, Content;
   for (;;) {
     const Integer Ix = ReadNextXMLTag(Src, TagList(), Attributes, Content);
+    S.Bytes += static_cast<Int64>(Attributes.size() + Content.size()) + 2;
     const auto Tag = static_cast<TKohonenXMLTag>(
         Ix >= 0 && Ix < xmlInvalid ? Ix : static_cast<Integer>(xmlInvalid));
     const Integer Step = S.Take(Tag, Attributes, Content);

@@ -368,7 +368,8 @@ class TIntMatrix : public TComponent {
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
   void SaveAsXMLFile(const String& FName, const String& DataID);
   // Reads the next matrix element whose id equals DataID (any element for an empty DataID)
-  // and takes it: the first cell resizes the matrix to the sizes read before it (a sparse
+  // and takes it: the first cell resizes the matrix to the sizes read before it (an element
+  // with sizes and no cell, as a sparse matrix without elements writes, at its end tag; a sparse
   // matrix takes any index >= 1), every cell is stored with SetVal. True when the element was
   // read to its end tag; false (matrix unchanged) when none was found, it ended early, held a
   // tag outside the vocabulary, or announced more than MaxMatFileColumns columns or

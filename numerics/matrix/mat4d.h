@@ -533,7 +533,8 @@ class TMat4D : public TComponent {
 // TimeSlot outside the file's time slots, then -2 Layer outside its layers (the later failing
 // test gives the code), Dest untouched; -3 when the file cannot be opened or read, has a
 // column or row count below 1 or is shorter than its sizes announce (Dest untouched when that
-// is found before reading; otherwise it keeps the values stored before the error).
+// is found before reading; otherwise it keeps the values stored before the error, the others
+// 0). A Dest that has the layer's shape already is filled in place, without new columns.
 Integer Read4DLayer(const String& FName, Integer Layer, Integer TimeSlot, TDouble2DArray& Dest);
 // Adds layer Layer of time slot TimeSlot of the file to Accu (Accu[x - 1][y - 1]). 0; -1 Layer
 // outside the file's layers, -2 TimeSlot outside its time slots, -3 Accu not NC columns of NR

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "numerics/KYT_matrix.h"
 #include "numerics/detail/blockfile.h"
@@ -166,10 +167,24 @@ Integer Read4DLayer(const String& FName, Integer Layer, Integer TimeSlot, TDoubl
     if (Layer < 1 || Layer > H.Sizes[2]) Result = -2;
     if (Result != 0) return Result;
     if (!HoldsItsValues(File)) return -3;
-    Dest.assign(static_cast<std::size_t>(H.Sizes[0]),
-                TDoubleArray(static_cast<std::size_t>(H.Sizes[1])));
-    VisitLayer(File, Layer, TimeSlot,
-               [&](std::size_t x, std::size_t y, Double v) { Dest[x][y] = v; });
+    const auto NC = static_cast<std::size_t>(H.Sizes[0]), NR = static_cast<std::size_t>(H.Sizes[1]);
+    // An array of the layer's shape is filled where it stands: no column is made anew.
+    if (Dest.size() != NC || std::any_of(Dest.begin(), Dest.end(),
+                                         [&](const TDoubleArray& Col) { return Col.size() != NR; }))
+      Dest.assign(NC, TDoubleArray(NR));
+    std::vector<Double*> Cols(NC);
+    for (std::size_t x = 0; x < NC; ++x) Cols[x] = Dest[x].data();
+    std::size_t Stored = 0;  // values stored, in file order (x fastest)
+    try {
+      VisitLayer(File, Layer, TimeSlot, [&](std::size_t x, std::size_t y, Double v) {
+        Cols[x][y] = v;
+        ++Stored;
+      });
+    } catch (...) {
+      // The cells not read yet are 0, as in an array made for the layer.
+      for (std::size_t k = Stored; k < NC * NR; ++k) Cols[k % NC][k / NC] = 0.0;
+      throw;
+    }
     return 0;
   } catch (const Exception&) {
     return -3;

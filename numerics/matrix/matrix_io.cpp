@@ -17,29 +17,64 @@ constexpr StringView WordNaN = u"NAN";
 constexpr StringView WordInf = u"INF";
 constexpr StringView WordNegInf = u"-INF";
 
-bool HasDigit(StringView s) {
-  return std::any_of(s.begin(), s.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+template <class C>
+bool HasDigit(std::basic_string_view<C> s) {
+  return std::any_of(s.begin(), s.end(), [](C c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<Double> SpecialValue(StringView Word) {
-  if (Word == WordNaN) return std::numeric_limits<Double>::quiet_NaN();
-  if (Word == WordInf) return std::numeric_limits<Double>::infinity();
-  if (Word == WordNegInf) return -std::numeric_limits<Double>::infinity();
+template <class C>
+std::optional<Double> SpecialValue(std::basic_string_view<C> Word) {
+  auto is = [&](StringView w) { return std::equal(Word.begin(), Word.end(), w.begin(), w.end()); };
+  if (is(WordNaN)) return std::numeric_limits<Double>::quiet_NaN();
+  if (is(WordInf)) return std::numeric_limits<Double>::infinity();
+  if (is(WordNegInf)) return -std::numeric_limits<Double>::infinity();
   return std::nullopt;
 }
 
-// Reads a whole file as text (one byte per character, Windows-1252).
+// The text without blanks (code 32) at both ends, as StripLTBlanks.
+template <class C>
+std::basic_string_view<C> WithoutBlanks(std::basic_string_view<C> s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+template <class C>
+Double ScanCellDouble(std::basic_string_view<C> Content) {
+  if (const auto v = SpecialValue(WithoutBlanks(Content))) return *v;
+  Integer Pos = 1;
+  return ScanFPNum(Content, true, 1, Pos);
+}
+
+template <class C>
+Integer ScanCellIndex(std::basic_string_view<C> Attributes, std::basic_string_view<C> Name) {
+  std::basic_string<C> Key(Name);  // short: no allocation
+  Key += C('=');
+  Key += C('"');
+  const std::size_t p = Attributes.find(Key);
+  if (p == std::basic_string_view<C>::npos) return 0;
+  Integer Pos = static_cast<Integer>(p + Key.size()) + 1;
+  return ScanDecimal(Attributes, Pos);
+}
+
 }  // namespace
 
-bool ReadWholeText(const String& FileName, String& Text) {
+bool ReadWholeBytes(const String& FileName, std::string& Bytes) {
   try {
     TFileStream File(FileName, fmOpenRead);
-    std::string Bytes(static_cast<std::size_t>(File.Size()), '\0');
-    File.ReadBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
-    Text = AnsiToString(Bytes);
+    std::string b(static_cast<std::size_t>(File.Size()), '\0');
+    File.ReadBuffer(b.data(), static_cast<Int64>(b.size()));
+    Bytes = std::move(b);
   } catch (const Exception&) {
     return false;
   }
+  return true;
+}
+
+bool ReadWholeText(const String& FileName, String& Text) {
+  std::string Bytes;
+  if (!ReadWholeBytes(FileName, Bytes)) return false;
+  Text = AnsiToString(Bytes);
   return true;
 }
 
@@ -65,13 +100,42 @@ String MatrixValueText(Integer x) {
   return IntToStr(x);
 }
 
-std::optional<Double> ParseMatrixNumber(StringView Word) {
+void AppendNumberText(std::string& Out, Double x) {
+  if (std::isnan(x)) {
+    Out += "NAN";
+  } else if (std::isinf(x)) {
+    Out += x < 0 ? "-INF" : "INF";
+  } else {
+    char Buf[32];
+    Out.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, x).ptr);
+  }
+}
+
+void AppendNumberText(std::string& Out, Integer x) {
+  char Buf[16];
+  Out.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, x).ptr);
+}
+
+namespace {
+
+template <class C>
+std::optional<Double> ParseNumberWord(std::basic_string_view<C> Word) {
   if (const auto v = SpecialValue(Word)) return v;
   if (Word.empty() || !HasDigit(Word)) return std::nullopt;
   Integer Pos = 1;
   const Double v = ScanFPNum(Word, true, 1, Pos);
   if (Pos != static_cast<Integer>(Word.size()) + 1) return std::nullopt;
   return v;
+}
+
+}  // namespace
+
+std::optional<Double> ParseMatrixNumber(StringView Word) {
+  return ParseNumberWord(Word);
+}
+
+std::optional<Double> ParseMatrixNumber(std::string_view Word) {
+  return ParseNumberWord(Word);
 }
 
 std::optional<Integer> ParseMatrixInteger(StringView Word) {
@@ -97,9 +161,11 @@ const std::vector<String>& MatXmlTagList() {
 }
 
 Double ScanXmlCellValue(StringView Content, Double*) {
-  if (const auto v = SpecialValue(StripLTBlanks(Content))) return *v;
-  Integer Pos = 1;
-  return ScanFPNum(Content, true, 1, Pos);
+  return ScanCellDouble(Content);
+}
+
+Double ScanXmlCellValue(std::string_view Content, Double*) {
+  return ScanCellDouble(Content);
 }
 
 Integer ScanXmlCellValue(StringView Content, Integer*) {
@@ -107,12 +173,17 @@ Integer ScanXmlCellValue(StringView Content, Integer*) {
   return ScanDecimal(Content, Pos);
 }
 
+Integer ScanXmlCellValue(std::string_view Content, Integer*) {
+  Integer Pos = 1;
+  return ScanDecimal(Content, Pos);
+}
+
 Integer ScanXmlCellIndex(StringView Attributes, StringView Name) {
-  const String Key = String(Name) + u"=\"";
-  const std::size_t p = Attributes.find(Key);
-  if (p == StringView::npos) return 0;
-  Integer Pos = static_cast<Integer>(p + Key.size()) + 1;
-  return ScanDecimal(Attributes, Pos);
+  return ScanCellIndex(Attributes, Name);
+}
+
+Integer ScanXmlCellIndex(std::string_view Attributes, std::string_view Name) {
+  return ScanCellIndex(Attributes, Name);
 }
 
 bool MatFileSizeAllowed(std::span<const Integer> Sizes) {

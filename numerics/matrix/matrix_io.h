@@ -14,7 +14,10 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -36,9 +39,14 @@ namespace kyt::detail {
 String MatrixValueText(Double x);
 String MatrixValueText(Integer x);
 
+// MatrixValueText as bytes, appended to Out.
+void AppendNumberText(std::string& Out, Double x);
+void AppendNumberText(std::string& Out, Integer x);
+
 // A whole word as a number: the words NAN, INF and -INF, or a number that ScanFPNum (exponent
 // allowed, '.' only) reads up to the word's end. Nothing for any other word.
 std::optional<Double> ParseMatrixNumber(StringView Word);
+std::optional<Double> ParseMatrixNumber(std::string_view Word);  // the word's bytes
 // The same rounded to the nearest Integer (halves to even); nothing beyond the Integer range.
 std::optional<Integer> ParseMatrixInteger(StringView Word);
 template <class T>
@@ -55,24 +63,39 @@ std::optional<T> ParseMatrixWord(StringView Word) {
 const std::vector<String>& MatXmlTagList();
 // The cell value of an XML cell element: Doubles by ScanFPNum from the first character (the
 // exponent allowed, '.' the only separator; NAN, INF, -INF as words), integers by ScanDecimal.
+// The byte forms read the element's bytes as they stand in the file (an entity starts with '&',
+// which ends a number as the character it stands for would, so nothing needs unescaping).
 Double ScanXmlCellValue(StringView Content, Double*);
 Integer ScanXmlCellValue(StringView Content, Integer*);
+Double ScanXmlCellValue(std::string_view Content, Double*);
+Integer ScanXmlCellValue(std::string_view Content, Integer*);
 // The 1-based index in the attribute Name="..." of a cell's attribute text (ScanDecimal after
 // the opening quote); 0 when the attribute is missing.
 Integer ScanXmlCellIndex(StringView Attributes, StringView Name);
+Integer ScanXmlCellIndex(std::string_view Attributes, std::string_view Name);
 // True when a dense matrix may take these sizes from an XML element: a size below 1 (which
 // Resize refuses) or at most MaxMatFileColumns columns and MaxMatFileCells cells.
 bool MatFileSizeAllowed(std::span<const Integer> Sizes);
 
-// The attribute names of the cell indices of a matrix of Rank dimensions.
-template <std::size_t Rank>
-constexpr std::array<StringView, Rank> MatXmlIndexNames() {
-  if constexpr (Rank == 2)
-    return {u"ix", u"iy"};
-  else if constexpr (Rank == 3)
-    return {u"ix", u"iy", u"iz"};
-  else
-    return {u"ix", u"iy", u"il", u"it"};
+// The attribute names of the cell indices of a matrix of Rank dimensions, as text (C = Char)
+// or as bytes (C = char).
+template <std::size_t Rank, class C = Char>
+constexpr std::array<std::basic_string_view<C>, Rank> MatXmlIndexNames() {
+  if constexpr (std::is_same_v<C, char>) {
+    if constexpr (Rank == 2)
+      return {"ix", "iy"};
+    else if constexpr (Rank == 3)
+      return {"ix", "iy", "iz"};
+    else
+      return {"ix", "iy", "il", "it"};
+  } else {
+    if constexpr (Rank == 2)
+      return {u"ix", u"iy"};
+    else if constexpr (Rank == 3)
+      return {u"ix", u"iy", u"iz"};
+    else
+      return {u"ix", u"iy", u"il", u"it"};
+  }
 }
 
 // One tag of a matrix element for a matrix of Rank dimensions and cells of type T. Aux points
@@ -80,8 +103,9 @@ constexpr std::array<StringView, Rank> MatXmlIndexNames() {
 //   bool Resize(const std::array<Integer, Rank>&)   false refuses the element (result -1)
 //   void SetVal(const std::array<Integer, Rank>&, T)
 // Result 1 for the end tag, -1 for xmlInvalid (and a refused size), 0 otherwise.
-template <std::size_t Rank, class T, class Target>
-Integer MatXmlStep(TMatXmlTag Tag, StringView Attributes, StringView Content,
+// Attributes and Content are the tag's text (View = StringView) or its bytes (std::string_view).
+template <std::size_t Rank, class T, class Target, class View>
+Integer MatXmlStep(TMatXmlTag Tag, View Attributes, View Content,
                    const std::array<Integer*, Rank>& Aux, Boolean& FirstCell, Target& To) {
   auto SizeTag = [&](std::size_t Dim) {
     if (Dim < Rank) {
@@ -107,7 +131,7 @@ Integer MatXmlStep(TMatXmlTag Tag, StringView Attributes, StringView Content,
         if (!To.Resize(Size)) return -1;
       }
       std::array<Integer, Rank> Ix;
-      const auto Names = MatXmlIndexNames<Rank>();
+      const auto Names = MatXmlIndexNames<Rank, typename View::value_type>();
       for (std::size_t k = 0; k < Rank; ++k) Ix[k] = ScanXmlCellIndex(Attributes, Names[k]);
       To.SetVal(Ix, ScanXmlCellValue(Content, static_cast<T*>(nullptr)));
       return 0;
@@ -166,18 +190,31 @@ class TMatXmlRecorder {
 // Reads up to the next matrix element with the identifier DataID from Src (a TextFile or a
 // TStream) and passes its tags to MatXmlStep with the recorder as target, FirstCell set
 // before the first tag. True when the element was read up to its end tag.
+// The tags are taken as views of the reader's buffer, so a cell costs no String.
 template <std::size_t Rank, class T, class Source>
 bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*, Rank>& Aux,
                        Boolean& FirstCell, TMatXmlRecorder<Rank, T>& Rec) {
   if (!FindXMLRoot(Src, MatXmlTagNames[matrix::xmlMatBegin], DataID)) return false;
   FirstCell = true;
-  String Attributes, Content;
+  bool Sized = false;  // the element gave a size of this rank
+  TXMLTagScanner Scan(Src);
   for (;;) {
-    const Integer Ix = ReadNextXMLTag(Src, MatXmlTagList(), Attributes, Content);
+    const Integer Ix = Scan.Next(MatXmlTagList());
     const auto Tag = static_cast<TMatXmlTag>(
         Ix >= 0 && Ix < matrix::xmlInvalid ? Ix : static_cast<Integer>(matrix::xmlInvalid));
-    const Integer Step = MatXmlStep<Rank, T>(Tag, Attributes, Content, Aux, FirstCell, Rec);
-    if (Step != 0) return Step == 1;
+    Sized = Sized || static_cast<std::size_t>(Tag) < Rank;
+    const Integer Step =
+        MatXmlStep<Rank, T>(Tag, Scan.Attributes(), Scan.Content(), Aux, FirstCell, Rec);
+    if (Step == 0) continue;
+    // Sizes without a cell (a sparse matrix without elements writes them so) take effect at
+    // the end tag, as the first cell would have made them.
+    if (Step == 1 && FirstCell && Sized) {
+      FirstCell = false;
+      std::array<Integer, Rank> Size;
+      for (std::size_t k = 0; k < Rank; ++k) Size[k] = *Aux[k];
+      if (!Rec.Resize(Size)) return false;
+    }
+    return Step == 1;
   }
 }
 
@@ -193,32 +230,29 @@ void WriteMatXmlElement(Sink& Dest, Boolean CreateHeader, StringView ClassName, 
   constexpr StringView Indent = u"  ";
   for (std::size_t k = 0; k < Rank; ++k)
     W.WriteTextElement(Indent, MatXmlTagNames[k], IntToStr(Sizes[k]));
-  // The cell lines are gathered into blocks and written as one text each: the writer adds
-  // the line end after the last line of a block, the block carries the others.
-  const auto Names = MatXmlIndexNames<Rank>();
-  String Block;
-  auto Flush = [&] {
-    if (Block.empty()) return;
-    Block.resize(Block.size() - 2);
-    W.WriteLine(Block);
-    Block.clear();
-  };
+  // The cell lines are ASCII: they are formatted as bytes and handed to the file or stream in
+  // blocks of about 64 KiB.
+  const auto Names = MatXmlIndexNames<Rank, char>();
+  std::string Block;
+  Block.reserve(66000);
   Cells([&](const std::array<Integer, Rank>& Ix, T Value) {
-    Block += Indent;
-    Block += u"<cell";
+    Block += "  <cell";
     for (std::size_t k = 0; k < Rank; ++k) {
-      Block += u' ';
+      Block += ' ';
       Block += Names[k];
-      Block += u"=\"";
-      Block += IntToStr(Ix[k]);
-      Block += u'"';
+      Block += "=\"";
+      AppendNumberText(Block, Ix[k]);
+      Block += '"';
     }
-    Block += u'>';
-    Block += MatrixValueText(Value);
-    Block += u"</cell>\r\n";
-    if (Block.size() > 32768) Flush();
+    Block += '>';
+    AppendNumberText(Block, Value);
+    Block += "</cell>\r\n";
+    if (Block.size() > 65536) {
+      W.WriteBytes(Block);
+      Block.clear();
+    }
   });
-  Flush();
+  W.WriteBytes(Block);
   W.WriteRootEnd(MatXmlTagNames[matrix::xmlMatBegin]);
 }
 
@@ -244,7 +278,8 @@ template <std::size_t Rank, class T, class M>
 Integer MatXmlTagOf(M& Mat, TMatXmlTag Tag, StringView Attributes, StringView Content,
                     const std::array<Integer*, Rank>& Aux, Boolean& FirstCell, bool Dense) {
   TMatXmlDirect<Rank, T, M> To{Mat, Dense};
-  return MatXmlStep<Rank, T>(Tag, Attributes, Content, Aux, FirstCell, To);
+  return MatXmlStep<Rank, T, TMatXmlDirect<Rank, T, M>, StringView>(Tag, Attributes, Content, Aux,
+                                                                    FirstCell, To);
 }
 
 // The reading side of an XML matrix element for a matrix M of Rank dimensions (current sizes
@@ -315,9 +350,10 @@ inline bool IsSeparator(Char c) {
   return c <= u' ';
 }
 
-// Reads a whole file as text (one byte per character, Windows-1252); false when it cannot be
-// read.
+// Reads a whole file as text (one byte per character, Windows-1252) or as its bytes; false when
+// it cannot be read.
 bool ReadWholeText(const String& FileName, String& Text);
+bool ReadWholeBytes(const String& FileName, std::string& Bytes);
 
 // A cursor over the data part of an ASC file.
 class TASCCursor {

@@ -5,7 +5,8 @@
 // convention, written through the shared writer of core/KYT_xmlfile.h):
 //
 //   <matrix sig="KYTLibSet" vers="1.0" id="DataID">
-//     <numcols>3</numcols>                the sizes come before the first cell
+//     <numcols>3</numcols>                the sizes come before the first cell (an element
+//                                         without cells takes them at its end tag)
 //     <numrows>2</numrows>
 //     <cell ix="1" iy="1">-1.25E-7</cell> one element per cell: 1-based indices as attributes
 //     ...                                 (iz for a layer; il and it for layer and time slot)
@@ -14,9 +15,8 @@
 // Cell values of the Double matrices are numbers with the point as the only decimal separator
 // and an optional exponent (read with the correctly rounded ScanFPNum), written in the
 // shortest form that reads back to the same Double; the words NAN, INF and -INF stand for the
-// values that have no decimal form. The scanner clamps magnitudes to uc_MaxDouble (1.7E308), so
-// the few finite Doubles beyond it read back as +-1.7E308. Cells of the integer matrix hold decimal
-// integers.
+// values that have no decimal form; every Double reads back exactly. Cells of the integer
+// matrix hold decimal integers.
 //
 // The enumerators are declared in the nested namespace kyt::matrix, since the data-table unit
 // has an enumerator of the same name (xmlInvalid); the type name is also visible in kyt.
@@ -69,5 +69,10 @@ using matrix::TMatXmlTag;
 // storage grows with the cells that arrive).
 inline constexpr Integer MaxMatFileColumns = 1 << 20;
 inline constexpr Int64 MaxMatFileCells = Int64{1} << 24;
+// A file or element whose declared sizes come to more cells than this must be backed by its
+// text: at most one cell per byte of the element or file (the suite writes at least two bytes a
+// cell), so that a few bytes cannot allocate millions of rows and cells (the data table's XML
+// and CSV readers, the self-organizing map's XML reader).
+inline constexpr Int64 MaxUnbackedFileCells = Int64{1} << 16;
 
 }  // namespace kyt

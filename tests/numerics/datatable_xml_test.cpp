@@ -192,6 +192,24 @@ TEST(DataTableXml, TextWrittenWithoutEscapingStillReads) {
   EXPECT_EQ(u.Elem(1, 1), 7);  // the cell beyond the size is skipped
 }
 
+TEST(DataTableXml, ASecondSizeIsRefused) {
+  // The names, attributes, cells and definitions read after the first size were checked against
+  // it; a second, smaller size made the table write them past its end (heap overflow).
+  const std::string text =
+      "<datatable sig=\"KYTLibSet\">\n<size columns=\"3\" rows=\"3\" />\n"
+      "<colnames><col ix=\"3\">x</col></colnames>\n<size columns=\"1\" rows=\"1\" />\n"
+      "</datatable>\n";
+  auto t = MakeTable({{5, 6}});
+  TTableRecorder rec(*t);
+  TStringStream s(Utf8ToString(text));
+  EXPECT_FALSE(t->ReadFromXMLStream(s, u""));
+  Integer start = 1;
+  EXPECT_FALSE(t->ReadFromXMLString(Utf8ToString(text), start, u""));
+  EXPECT_TRUE(rec.Take().empty());
+  EXPECT_EQ(t->NrOfColumns(), 1);
+  EXPECT_EQ(t->NrOfRows(), 2);
+}
+
 TEST(DataTableXml, FaultyElementsLeaveTheTableAsItWas) {
   const std::vector<std::string> bodies = {
       "<size columns=\"1\" rows=\"1\" /><bogus>1</bogus>",  // outside the vocabulary

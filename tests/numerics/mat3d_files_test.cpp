@@ -52,13 +52,13 @@ void ExpectSameBits(const std::vector<Double>& a, const std::vector<Double>& b) 
 }
 
 // Values that test an exact round trip: signed zero, the smallest subnormal, the largest
-// finite Double (beyond the XML scanner's clamp, so used only in block files), infinities,
-// NaN, and decimals without a short binary form.
-std::unique_ptr<TMat3D> MakeAwkward(bool ForXml) {
+// finite Double (beyond uc_MaxDouble), infinities, NaN, and decimals without a short binary
+// form.
+std::unique_ptr<TMat3D> MakeAwkward(bool /*ForXml*/) {
   const Double Inf = std::numeric_limits<Double>::infinity();
   const std::vector<Double> v = {-0.0,
                                  std::numeric_limits<Double>::denorm_min(),
-                                 ForXml ? 1.7e308 : std::numeric_limits<Double>::max(),
+                                 std::numeric_limits<Double>::max(),
                                  -Inf,
                                  Inf,
                                  std::numeric_limits<Double>::quiet_NaN(),

@@ -204,8 +204,10 @@ TEST(MatrixXml, DoubleValuesRoundTripExactly) {
   const Double Inf = std::numeric_limits<Double>::infinity();
   const TDouble2DArray Values = {
       {0.1, -0.0, 1.0 / 3, 4.9406564584124654e-324},
-      // The scanner clamps to +-1.7E308 (uc_MaxDouble); up to there every Double is exact.
+      // Every finite Double is exact, also the largest (beyond uc_MaxDouble, 1.7E308).
       {1.7e308, -2.2250738585072014e-308, 123456789012345680.0, Inf},
+      {std::numeric_limits<Double>::max(), -std::numeric_limits<Double>::max(), 1.75e308,
+       -1.7000000000000001e308},
       {-Inf, std::numeric_limits<Double>::quiet_NaN(), 6.02214076e23, -1e-5}};
   auto m = MakeMatrix(Values);
   // Stream, with and without the header, and a whole file.
@@ -271,6 +273,22 @@ TEST(MatrixXml, IntegerMatrixRoundTripInBothModes) {
   // The first cell resized to 6 x 9, the insertions then set the sizes to their high corner.
   EXPECT_EQ(back->NrOfColumns(), 4);
   EXPECT_EQ(back->NrOfRows(), 7);
+
+  // Sizes without elements come back too (they were lost as 0 x 0): the end tag takes them.
+  auto empty = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{3});
+  empty->Resize(2, 3);
+  TMemoryStream e;
+  empty->WriteToXMLStream(e, false, u"E");
+  e.Seek(0, soBeginning);
+  auto emptyBack = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{3});
+  EXPECT_TRUE(emptyBack->ReadFromXMLStream(e, u"E"));
+  EXPECT_EQ(emptyBack->NrOfColumns(), 2);
+  EXPECT_EQ(emptyBack->NrOfRows(), 3);
+  EXPECT_EQ(IntAccess::NumElem(*emptyBack), 0);
+  // An element without sizes and cells leaves the matrix as it is.
+  auto s2 = StreamOf("<matrix sig=\"KYTLibSet\" id=\"E\">\r\n</matrix>\r\n");
+  EXPECT_TRUE(emptyBack->ReadFromXMLStream(*s2, u"E"));
+  EXPECT_EQ(emptyBack->NrOfColumns(), 2);
 }
 
 // ---- block file --------------------------------------------------------------------------------

@@ -1,0 +1,253 @@
+// The data table's three file forms read back what they write (values at the ends of the
+// Double range, infinities, NaN, every Windows-1252 character in comments and names), the
+// infinity words and byte-order mark that other tools put in CSV files, and sizes that an
+// input declares ahead of data it does not deliver.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datatable_test_util.h"
+#include "numerics/KYT_datatable.h"
+#include "numerics/KYT_kohonen.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+#include "platform/rtl/strings.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using test::MakeTable;
+using test::StateColumn;
+using test::StoredColumn;
+
+const Double Inf = std::numeric_limits<Double>::infinity();
+
+// A table of 7 columns x 40 rows whose values lie at the ends of the Double range (the largest
+// Double and its neighbour, values between 1.7E308 and it, the least normal and subnormal
+// values, both signs), with infinities and NaN among them, and some cells empty (state 2).
+std::unique_ptr<TDataTable> EdgeTable(std::uint32_t Seed) {
+  const Double Ends[] = {DBL_MAX,
+                         std::nextafter(DBL_MAX, 0.0),
+                         1.7e308,
+                         1.7000000000000001e308,
+                         1.75e308,
+                         DBL_MIN,
+                         std::numeric_limits<Double>::denorm_min(),
+                         2.2250738585072009e-308,  // the largest subnormal
+                         0.1,
+                         -0.0,
+                         Inf,
+                         std::numeric_limits<Double>::quiet_NaN()};
+  std::mt19937 gen(Seed);
+  std::vector<std::vector<Double>> Columns(7, std::vector<Double>(40));
+  for (auto& Col : Columns)
+    for (Double& v : Col) {
+      v = Ends[gen() % std::size(Ends)];
+      if (gen() % 2 && !std::isnan(v)) v = -v;  // NaN is written without its sign
+    }
+  auto t = MakeTable(Columns);
+  for (Integer c = 1; c <= 7; ++c)
+    for (Integer r = 1; r <= 40; ++r)
+      if (gen() % 9 == 0) t->SetCellState(c, r, 2);
+  return t;
+}
+
+bool SameBits(Double a, Double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+TEST(DataTableRoundTrip, ValuesAtTheEndsOfTheDoubleRange) {
+  test::TempDir dir;
+  for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE(seed);
+    auto t = EdgeTable(seed);
+    // XML (shortest exact form): every value and state comes back to the bit.
+    t->SaveAsXMLFile(dir.U("t.xml"), 0, u"T");
+    TDataTable x(nullptr);
+    ASSERT_TRUE(x.LoadFromXMLFile(dir.U("t.xml"), u"T"));
+    // CSV (shortest exact form): numbers come back exactly, INF and -INF included; NAN is no
+    // number there (state 1, value 0) and a cell without a number is an empty field (state 2).
+    ASSERT_EQ(t->ExportAsCSV(dir.U("t.csv"), 0, csvSemicolon, true, true), u"");
+    TDataTable v(nullptr);
+    ASSERT_EQ(v.ImportFromCSV(dir.U("t.csv"), csvSemicolon, true, true), 40);
+    // ASC (17 decimals, the fixed form of 18 significant digits): values beyond 1.7E308 come
+    // back exactly; infinities and NaN are written NAN (state 1).
+    ASSERT_EQ(t->ExportAsASC(dir.U("t.asc"), 17), u"");
+    TDataTable a(nullptr);
+    ASSERT_EQ(a.ImportASC(dir.U("t.asc")), 0);
+    for (Integer c = 1; c <= 7; ++c)
+      for (Integer r = 1; r <= 40; ++r) {
+        SCOPED_TRACE(testing::Message() << "cell " << c << ", " << r);
+        const Double w = t->NumericData()->GetVal(c, r);
+        const Byte st = t->CellState(c, r);
+        EXPECT_TRUE(SameBits(x.NumericData()->GetVal(c, r), w));
+        EXPECT_EQ(x.CellState(c, r), st);
+        const Double vv = v.NumericData()->GetVal(c, r);
+        if (st != 0) {
+          EXPECT_EQ(v.CellState(c, r), 2);
+        } else if (std::isnan(w)) {
+          EXPECT_EQ(v.CellState(c, r), 1);
+        } else {
+          EXPECT_EQ(v.CellState(c, r), 0);
+          EXPECT_TRUE(SameBits(vv, w));
+        }
+        if (st == 0 && std::isfinite(w) && std::fabs(w) >= 1.7e308) {
+          EXPECT_EQ(a.CellState(c, r), 0);
+          EXPECT_TRUE(SameBits(a.NumericData()->GetVal(c, r), w));
+        }
+        if (st == 0 && !std::isfinite(w)) {
+          EXPECT_EQ(a.CellState(c, r), 1);
+        }
+      }
+  }
+}
+
+TEST(DataTableRoundTrip, TextBeyondTheLargestDoubleIsClamped) {
+  // Only texts beyond the largest Double take the scanner's clamp, uc_MaxDouble (1.7E308).
+  test::TempDir dir;
+  dir.Put("big.csv", "1E400;-1E400;1.7976931348623157E308;1.7976931348623159e308\r\n");
+  TDataTable t(nullptr);
+  ASSERT_EQ(t.ImportFromCSV(dir.U("big.csv"), csvSemicolon, false, false), 1);
+  EXPECT_EQ(t.Elem(1, 1), 1.7e308);
+  EXPECT_EQ(t.Elem(2, 1), -1.7e308);
+  EXPECT_EQ(t.Elem(3, 1), DBL_MAX);
+  EXPECT_EQ(t.Elem(4, 1), 1.7e308);
+}
+
+// Every character of Windows-1252 from the blank on (the five bytes the code page leaves
+// undefined read as the C1 controls of the same code).
+String AllCodePageText() {
+  std::string bytes;
+  for (int b = 0x20; b <= 0xFF; ++b) bytes += static_cast<char>(b);
+  return AnsiToString(bytes);
+}
+
+TEST(DataTableRoundTrip, EveryCodePageCharacterInCommentsAndNames) {
+  test::TempDir dir;
+  const String text = AllCodePageText();
+  ASSERT_EQ(text[0x80 - 0x20], u'\u20AC');  // the euro sign
+  auto t = MakeTable({{1, 2}, {3, 4}});
+  t->SetComment(text);
+  // Names hold 50 bytes: three slices of the 224 characters, the double quote left out where
+  // the ASC file cannot hold it.
+  std::string all = StringToAnsi(text), noQuote;
+  for (const char ch : all)
+    if (ch != '"') noQuote += ch;
+  t->SetColName(1, TDTNameStr(noQuote.substr(0, 50)));
+  t->SetColName(2, TDTNameStr(noQuote.substr(95, 50)));
+  t->SetRowName(1, TDTNameStr(noQuote.substr(150, 50)));
+  t->SetRowName(2, TDTNameStr(noQuote.substr(173, 50)));
+
+  auto expectSame = [&](const TDataTable& u, bool WithComment) {
+    if (WithComment) {
+      EXPECT_EQ(u.Comment(), text);
+    }
+    EXPECT_EQ(test::ColNames(u), test::ColNames(*t));
+    EXPECT_EQ(test::RowNames(u), test::RowNames(*t));
+  };
+  {
+    SCOPED_TRACE("ASC file");  // the comment came back with C1 controls in place of 0x80..0x9F
+    ASSERT_EQ(t->ExportAsASC(dir.U("t.asc"), 3), u"");
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportASC(dir.U("t.asc")), 0);
+    expectSame(u, true);
+  }
+  {
+    SCOPED_TRACE("ASC stream");
+    TMemoryStream s;
+    t->ExportAsASC(s, 3);
+    s.SetPosition(0);
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportASC(s), 0);
+    expectSame(u, true);
+  }
+  {
+    SCOPED_TRACE("XML file");
+    t->SaveAsXMLFile(dir.U("t.xml"), 0, u"T");
+    TDataTable u(nullptr);
+    ASSERT_TRUE(u.LoadFromXMLFile(dir.U("t.xml"), u"T"));
+    expectSame(u, true);
+  }
+  {
+    SCOPED_TRACE("CSV file");                         // names only: the reader takes no comment
+    t->SetColName(1, TDTNameStr(all.substr(0, 50)));  // with the double quote
+    ASSERT_EQ(t->ExportAsCSV(dir.U("t.csv"), 0, csvComma, true, true), u"");
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportFromCSV(dir.U("t.csv"), csvComma, true, true), 2);
+    expectSame(u, false);
+  }
+}
+
+TEST(DataTableCSV, InfinityWordsOfOtherToolsAndByteOrderMark) {
+  test::TempDir dir;
+  // numpy.savetxt and pandas.DataFrame.to_csv write inf, -inf and nan; JavaScript and Java
+  // write Infinity; Excel and many editors put a UTF-8 byte-order mark (EF BB BF) in front.
+  dir.Put("inf.csv",
+          "\xEF\xBB\xBFx,y,z\r\n"
+          "inf,-inf,nan\r\n"
+          "Infinity,-INFINITY,+iNf\r\n"
+          "INF,-INF,NAN\r\n"
+          "infinit,1e,-in\r\n");
+  TDataTable t(nullptr);
+  ASSERT_EQ(t.ImportFromCSV(dir.U("inf.csv"), csvUnknown, true, false), 4);
+  EXPECT_EQ(test::ColNames(t), (std::vector<std::string>{"x", "y", "z"}));
+  EXPECT_EQ(StoredColumn(t, 1), (std::vector<Double>{Inf, Inf, Inf, 0}));
+  EXPECT_EQ(StoredColumn(t, 2), (std::vector<Double>{-Inf, -Inf, -Inf, 1}));
+  EXPECT_EQ(StateColumn(t, 1), (std::vector<Byte>{0, 0, 0, 1}));
+  EXPECT_EQ(StateColumn(t, 2), (std::vector<Byte>{0, 0, 0, 0}));  // "1e": 1, the E ignored
+  EXPECT_EQ(StoredColumn(t, 3), (std::vector<Double>{0, Inf, 0, 0}));
+  EXPECT_EQ(StateColumn(t, 3), (std::vector<Byte>{1, 0, 1, 1}));  // NaN is no number here
+}
+
+// ---- sizes declared ahead of the data -------------------------------------------------------
+
+TEST(DataTableFiles, DeclaredSizesMustBeBackedByTheInput) {
+  test::TempDir dir;
+  auto t = MakeTable({{5, 6}});
+  // ASC: 16777216 rows declared, one value delivered: refused before any row is allocated.
+  TStringStream asc(u"t\r\n1\t;c\r\n16777216\t;r\r\nFALSE FALSE FALSE FALSE\r\n1\r\n");
+  EXPECT_EQ(t->ImportASC(asc), -6);
+  // XML: a size of 16777216 cells in 79 bytes (the element was taken, with 1 GiB of rows).
+  TStringStream xml(
+      u"<datatable sig=\"KYTLibSet\">\r\n<size columns=\"1\" rows=\"16777216\" />\r\n"
+      u"</datatable>\r\n");
+  EXPECT_FALSE(t->ReadFromXMLStream(xml, u""));
+  Integer Start = 1;
+  EXPECT_FALSE(t->ReadFromXMLString(xml.DataString(), Start, u""));
+  // A size of up to MaxUnbackedFileCells cells needs no cells (a learner's empty model).
+  TStringStream small(
+      u"<datatable sig=\"KYTLibSet\">\r\n<size columns=\"256\" rows=\"256\" />\r\n"
+      u"</datatable>\r\n");
+  auto u = MakeTable({{1}});
+  EXPECT_TRUE(u->ReadFromXMLStream(small, u""));
+  EXPECT_EQ(u->NrOfRows(), 256);
+  // CSV: records of growing width make width x rows cells; more cells than bytes: refused.
+  std::string csv;
+  for (int w = 1; w <= 400; ++w) csv += std::string(static_cast<std::size_t>(w), ',') + "\n";
+  dir.Put("wide.csv", csv);
+  EXPECT_EQ(t->ImportFromCSV(dir.U("wide.csv"), csvComma, false, false), -3);
+  EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{5, 6}));
+}
+
+TEST(KohonenXml, InputVariablesMustBeBackedByTheElement) {
+  // nrinsens 16777216 on a 1 x 1 map in about 100 bytes (1.7 GB were allocated).
+  const std::string text =
+      "<kohonen sig=\"KYTLibSet\" id=\"K\"><sizex>1</sizex><sizey>1</sizey>"
+      "<nrinsens>16777216</nrinsens></kohonen>";
+  TStringStream s(Utf8ToString(text));
+  TKohonen k(nullptr);
+  const Integer Before = k.NrOfInSens();
+  EXPECT_FALSE(k.ReadFromXMLStream(s, u"K"));
+  EXPECT_EQ(k.NrOfInSens(), Before);
+}
+
+}  // namespace
+}  // namespace kyt
