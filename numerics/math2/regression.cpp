@@ -1,6 +1,7 @@
 // Multivariate regression routines and expression utilities.
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "numerics/KYT_math2.h"
@@ -339,7 +340,10 @@ bool IsReservedWord(StringView name) {
 
 Integer ExtractVarNames(const String& Expr, TStringList* Names) {
   if (Names == nullptr) return -1;
-  TStringList found;
+  // Names seen so far, folded to lower case (they hold ASCII only), for a lookup that does not
+  // grow with their number.
+  std::unordered_set<String> seen;
+  std::vector<String> found;
   std::size_t i = 0;
   while (i < Expr.size()) {
     const Char ch = Expr[i];
@@ -352,14 +356,15 @@ Integer ExtractVarNames(const String& Expr, TStringList* Names) {
       std::size_t next = i;
       while (next < Expr.size() && (Expr[next] == u' ' || Expr[next] == u'\t')) ++next;
       const bool isCall = next < Expr.size() && Expr[next] == u'(';
-      if (!isCall && !IsReservedWord(name) && found.IndexOf(name) < 0) found.Add(String(name));
+      if (!isCall && !IsReservedWord(name) && seen.insert(LowerCase(name)).second)
+        found.emplace_back(name);
     } else {
       ++i;
     }
   }
   Names->Clear();
-  for (Integer k = 0; k < found.Count(); ++k) Names->Add(found[k]);
-  return found.Count();
+  for (const String& n : found) Names->Add(n);
+  return static_cast<Integer>(found.size());
 }
 
 }  // namespace kyt

@@ -422,6 +422,21 @@ TEST(ExtractVarNames, Names) {
   EXPECT_EQ(ExtractVarNames(u"a", nullptr), -1);
 }
 
+TEST(ExtractVarNames, ManyNamesEachOnceInOrder) {
+  // 32000 distinct names, then each again in upper case: 32000 names in their first order.
+  String expr;
+  std::vector<String> want;
+  for (int i = 0; i < 32000; ++i) {
+    want.push_back(u"v" + IntToStr(i) + u"x");
+    expr += want.back() + u" + ";
+  }
+  for (int i = 31999; i >= 0; --i) expr += u"V" + IntToStr(i) + u"X - ";
+  TStringList names;
+  ASSERT_EQ(ExtractVarNames(expr, &names), 32000);
+  for (int i = 0; i < 32000; i += 997) EXPECT_EQ(names[i], want[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(names[31999], want.back());
+}
+
 TEST(ExpressionVocabulary, OperatorsInOrder) {
   EXPECT_EQ(opNone, 0);
   EXPECT_EQ(opOpenParanth, 15);
