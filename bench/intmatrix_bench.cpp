@@ -3,16 +3,19 @@
 // to 10^6 elements, writes in random order up to 10^5 (each random insertion into a sorted
 // list moves the elements behind it, so the list and the sorted vector take quadratic time
 // there; std::map does not). And a 2000 x 2000 TMatrix and TIntMatrix written and read as an
-// XML file and as a block file beside fwrite / fread of their raw cells.
+// XML file and as a block file beside fwrite / fread of their raw cells, and the XML file beside
+// a plain loop that formats or parses the same text with std::to_chars / std::from_chars.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -157,20 +160,30 @@ std::string ScratchName(const char* Ext) {
   return "/tmp/kyt-bench-" + std::to_string(::getpid()) + Ext;
 }
 
-// N x N cells from a fixed generator: Doubles in -0.5 .. 0.5, or any 32-bit integers.
+// N x N cells from a fixed generator, column by column: Doubles in -0.5 .. 0.5, or any 32-bit
+// integers.
+template <class T>
+std::vector<T> CellValues() {
+  std::vector<T> v(static_cast<std::size_t>(N) * N);
+  std::uint64_t s = 99;
+  for (T& x : v) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    if constexpr (std::is_same_v<T, double>)
+      x = static_cast<double>(s >> 11) / 4503599627370496.0 - 0.5;
+    else
+      x = static_cast<Integer>(static_cast<std::uint32_t>(s >> 32));
+  }
+  return v;
+}
+
 template <class M>
 void Load(M& m) {
+  using T = std::conditional_t<std::is_same_v<M, TMatrix>, double, Integer>;
+  const std::vector<T> v = CellValues<T>();
   m.Resize(N, N);
-  std::uint64_t s = 99;
+  std::size_t i = 0;
   for (Integer c = 1; c <= N; ++c)
-    for (Integer r = 1; r <= N; ++r) {
-      s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-      if constexpr (std::is_same_v<M, TMatrix>) {
-        m.SetVal(c, r, static_cast<double>(s >> 11) / 4503599627370496.0 - 0.5);
-      } else {
-        m.SetVal(c, r, static_cast<Integer>(static_cast<std::uint32_t>(s >> 32)));
-      }
-    }
+    for (Integer r = 1; r <= N; ++r) m.SetVal(c, r, v[i++]);
 }
 
 template <class M>
@@ -212,6 +225,69 @@ void BM_MatBinaryRead(benchmark::State& State) {
   M r(nullptr);
   for (auto _ : State)
     if (r.LoadBinary(kyt::Utf8ToString(Name)) != 0) State.SkipWithError("read failed");
+  std::remove(Name.c_str());
+}
+
+// The plain peers of the XML rows: the same text formatted with std::to_chars into one buffer
+// and written with one fwrite; read with one fread and a loop that finds each cell element and
+// takes its indices and value with std::from_chars into a column-major array.
+template <class T>
+void BM_PlainXmlWrite(benchmark::State& State) {
+  const std::vector<T> Cells = CellValues<T>();
+  const std::string Name = ScratchName(".plain.xml");
+  for (auto _ : State) {
+    std::string Text =
+        "<?xml version=\"1.0\"?>\r\n\r\n<!-- TMatrix / KYT Library Set -->\r\n"
+        "<matrix sig=\"KYTLibSet\" vers=\"1.0\" id=\"M\">\r\n  <numcols>2000</numcols>\r\n"
+        "  <numrows>2000</numrows>\r\n";
+    char Buf[32];
+    std::size_t i = 0;
+    for (Integer c = 1; c <= N; ++c)
+      for (Integer r = 1; r <= N; ++r) {
+        Text += "  <cell ix=\"";
+        Text.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, c).ptr);
+        Text += "\" iy=\"";
+        Text.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, r).ptr);
+        Text += "\">";
+        Text.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, Cells[i++]).ptr);
+        Text += "</cell>\r\n";
+      }
+    Text += "</matrix>\r\n";
+    std::FILE* f = std::fopen(Name.c_str(), "wb");
+    std::fwrite(Text.data(), 1, Text.size(), f);
+    std::fclose(f);
+  }
+  std::remove(Name.c_str());
+}
+
+template <class M, class T>
+void BM_PlainXmlRead(benchmark::State& State) {
+  M m(nullptr);
+  Load(m);
+  const std::string Name = ScratchName(".plain.xml");
+  m.SaveAsXMLFile(kyt::Utf8ToString(Name), u"M");
+  for (auto _ : State) {
+    std::FILE* f = std::fopen(Name.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    std::string Text(static_cast<std::size_t>(std::ftell(f)), '\0');
+    std::fseek(f, 0, SEEK_SET);
+    if (std::fread(Text.data(), 1, Text.size(), f) != Text.size()) State.SkipWithError("read");
+    std::fclose(f);
+    std::vector<T> Cells(static_cast<std::size_t>(N) * N);
+    const char* End = Text.data() + Text.size();
+    std::string_view Rest(Text);
+    for (std::size_t at; (at = Rest.find("<cell ix=\"")) != std::string_view::npos;) {
+      const char* p = Rest.data() + at + 10;
+      Integer c = 0, r = 0;
+      T v{};
+      p = std::from_chars(p, End, c).ptr + 6;  // '" iy="'
+      p = std::from_chars(p, End, r).ptr + 2;  // '">'
+      p = std::from_chars(p, End, v).ptr;
+      Cells[static_cast<std::size_t>(c - 1) * N + static_cast<std::size_t>(r - 1)] = v;
+      Rest = std::string_view(p, static_cast<std::size_t>(End - p));
+    }
+    benchmark::DoNotOptimize(Cells.data());
+  }
   std::remove(Name.c_str());
 }
 
@@ -278,6 +354,9 @@ BENCHMARK(BM_MatBinaryWrite<TMatrix>)
 BENCHMARK(BM_RawWrite<double>)
     ->Name("TMatrix 2000x2000 write/peer:fwrite")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainXmlWrite<double>)
+    ->Name("TMatrix 2000x2000 write/peer:plain")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatXmlRead<TMatrix>)
     ->Name("TMatrix 2000x2000 read/ours:XML")
     ->Unit(benchmark::kMillisecond);
@@ -286,6 +365,9 @@ BENCHMARK(BM_MatBinaryRead<TMatrix>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead<double>)
     ->Name("TMatrix 2000x2000 read/peer:fread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainXmlRead<TMatrix, double>)
+    ->Name("TMatrix 2000x2000 read/peer:plain")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatXmlWrite<TIntMatrix>)
     ->Name("TIntMatrix 2000x2000 write/ours:XML")
@@ -296,6 +378,9 @@ BENCHMARK(BM_MatBinaryWrite<TIntMatrix>)
 BENCHMARK(BM_RawWrite<Integer>)
     ->Name("TIntMatrix 2000x2000 write/peer:fwrite")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainXmlWrite<Integer>)
+    ->Name("TIntMatrix 2000x2000 write/peer:plain")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatXmlRead<TIntMatrix>)
     ->Name("TIntMatrix 2000x2000 read/ours:XML")
     ->Unit(benchmark::kMillisecond);
@@ -304,4 +389,7 @@ BENCHMARK(BM_MatBinaryRead<TIntMatrix>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead<Integer>)
     ->Name("TIntMatrix 2000x2000 read/peer:fread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainXmlRead<TIntMatrix, Integer>)
+    ->Name("TIntMatrix 2000x2000 read/peer:plain")
     ->Unit(benchmark::kMillisecond);
