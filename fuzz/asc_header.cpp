@@ -3,7 +3,9 @@
 #include "core/KYT_filesys.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::String title;
   kyt::Integer cols = 0, rows = 0;
   bool rowAttrib = false, colNames = false, rowNames = false, nomVars = false;
@@ -15,4 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (file.Write(Data, Size))
     kyt::ReadHeaderOfASC(file.Name(), title, cols, rows, rowAttrib, colNames, rowNames, nomVars);
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

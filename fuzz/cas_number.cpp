@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_input.h"
 #include "molecule/KYT_CData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const kyt::String s = kyt::fuzz::TextOf(Data, Size);
   constexpr kyt::Integer kMarker = -12345;
   kyt::Integer n = kMarker;
@@ -16,4 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (m != n) __builtin_trap();
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

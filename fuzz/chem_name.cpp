@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_input.h"
 #include "molecule/KYT_CData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const kyt::String s = kyt::fuzz::TextOf(Data, Size);
   const kyt::String expanded = kyt::DeCompressChemName(s);
   if (expanded.size() < s.size()) __builtin_trap();
@@ -12,4 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (plain && kyt::DeCompressChemName(kyt::CompressChemName(s)) != kyt::LowerCase(s))
     __builtin_trap();
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -2,7 +2,9 @@
 // after record until the stream is used up.
 #include "fuzz/ctab_common.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   kyt::TMemoryStream s;
   kyt::fuzz::FillStream(s, Data + 1, Size - 1);
@@ -18,4 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (s.Position() <= before) __builtin_trap();  // every call consumes a line at least
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -4,7 +4,9 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/controls/resources.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   try {
     const kyt::TCursorImage c = kyt::ReadCursorImage(kyt::fuzz::BytesOf(Data, Size));
     unsigned sum = 0;
@@ -15,4 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   } catch (const kyt::Exception&) {
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

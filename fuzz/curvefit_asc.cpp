@@ -4,7 +4,9 @@
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_math2.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".asc");
   if (!file.Write(Data, Size)) return 0;
   kyt::TCurveFit c(nullptr);
@@ -26,4 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   // The readings run through the library's statistics; their value does not matter here.
   (void)sum;
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

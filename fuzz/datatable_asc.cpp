@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_datatable.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   kyt::TDataTable t(nullptr);
@@ -20,4 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Sum += static_cast<double>(t.ColName(c).Length() + t.NominalID(c, 150).Length() +
                                t.CellState(c, t.NrOfRows()));
   return Sum < 0 ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -1,33 +1,65 @@
 // The data-table XML element read from arbitrary text into a TDataTable from a stream, a file
 // or a string (the first byte chooses, and which identifier is looked for), then a bounded
-// sample of the cells, names and identifiers read back.
+// sample of the cells, names and identifiers read back; a table that was read is written and
+// read again and must come back the same.
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_datatable.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+// A table that was read is written as a file (shortest exact numbers) and read back: sizes,
+// values (to the bit), states, names, attributes, scale types and identifiers come back; so
+// does the comment when the code page holds it (a file's text is in the code page).
+void RoundTrip(const kyt::TDataTable& t) {
+  if (kyt::Int64{t.NrOfColumns()} * t.NrOfRows() > 4096) return;
+  static const kyt::fuzz::ScratchFile back(".back.xml");
+  t.SaveAsXMLFile(back.Name(), 0, u"back");
+  kyt::TDataTable u(nullptr);
+  if (!u.LoadFromXMLFile(back.Name(), u"back")) __builtin_trap();
+  if (u.NrOfColumns() != t.NrOfColumns() || u.NrOfRows() != t.NrOfRows()) __builtin_trap();
+  const kyt::String Comment = kyt::AnsiToString(kyt::StringToAnsi(t.Comment()));
+  if (Comment == t.Comment() && u.Comment() != Comment) __builtin_trap();
+  for (kyt::Integer c = 1; c <= t.NrOfColumns(); ++c) {
+    if (!(u.ColName(c) == t.ColName(c)) || u.ColAttrib(c) != t.ColAttrib(c) ||
+        u.MScaleType(c) != t.MScaleType(c))
+      __builtin_trap();
+    for (kyt::Integer i = 0; i <= kyt::MaxNominalIx; ++i)
+      if (!(u.NominalID(c, i) == t.NominalID(c, i))) __builtin_trap();
+    for (kyt::Integer r = 1; r <= t.NrOfRows(); ++r)
+      if (!kyt::fuzz::SameValue(u.NumericData()->GetVal(c, r), t.NumericData()->GetVal(c, r)) ||
+          u.CellState(c, r) != t.CellState(c, r))
+        __builtin_trap();
+  }
+  for (kyt::Integer r = 1; r <= t.NrOfRows(); ++r)
+    if (!(u.RowName(r) == t.RowName(r)) || u.RowAttrib(r) != t.RowAttrib(r)) __builtin_trap();
+}
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const kyt::String DataID = (Mode & 4) != 0 ? u"T1" : u"";
   kyt::TDataTable t(nullptr);
+  bool Ok = false;
   switch (Mode & 3) {
     case 0: {
       kyt::TMemoryStream s;
       kyt::fuzz::FillStream(s, Data + 1, Size - 1);
-      t.ReadFromXMLStream(s, DataID);
+      Ok = t.ReadFromXMLStream(s, DataID);
       break;
     }
     case 1: {
       static const kyt::fuzz::ScratchFile file(".xml");
       if (!file.Write(Data + 1, Size - 1)) return 0;
-      t.LoadFromXMLFile(file.Name(), DataID);
+      Ok = t.LoadFromXMLFile(file.Name(), DataID);
       break;
     }
     default: {
       kyt::Integer Start = 1 + (Mode >> 4);
-      t.ReadFromXMLString(kyt::fuzz::TextOf(Data + 1, Size - 1), Start, DataID);
+      Ok = t.ReadFromXMLString(kyt::fuzz::TextOf(Data + 1, Size - 1), Start, DataID);
       break;
     }
   }
+  if (Ok) RoundTrip(t);
   (void)kyt::fuzz::SampleMatrixCells(*t.NumericData());
   double Sum = 0;
   for (kyt::Integer c = 1; c <= t.NrOfColumns() && c <= 64; ++c) {
@@ -37,4 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   for (kyt::Integer r = 1; r <= t.NrOfRows() && r <= 64; ++r)
     Sum += static_cast<double>(t.RowName(r).Length());
   return Sum < 0 ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

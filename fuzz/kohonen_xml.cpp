@@ -4,7 +4,9 @@
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_kohonen.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const kyt::String DataID = (Mode & 8) != 0 ? u"K1" : u"";
@@ -27,4 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       d + k.Weights(k.SizeX(), k.SizeY(), k.NrOfInSens()) + k.Weights(k.SizeX() + 1, 1, 1);
   (void)Total;
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

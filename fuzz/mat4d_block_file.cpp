@@ -34,7 +34,9 @@ void ShapeLike(kyt::TMat4D& m, const kyt::String& Name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size < 3) return 0;
   static const kyt::fuzz::ScratchFile file(".bin");
   if (!file.Write(Data + 3, Size - 3)) return 0;
@@ -97,4 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   (void)Sum;
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

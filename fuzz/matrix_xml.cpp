@@ -1,6 +1,7 @@
 // The matrix XML element read from arbitrary text into a TMatrix, a dense TIntMatrix or a
 // sparse TIntMatrix (the first byte chooses, and whether the text comes from a stream or a
-// file and which identifier is looked for), then a bounded sample of the cells read back.
+// file and which identifier is looked for), then a bounded sample of the cells read back; a
+// dense matrix that was read is written and read again and must come back the same.
 #include <algorithm>
 
 #include "fuzz/fuzz_input.h"
@@ -10,22 +11,38 @@ namespace {
 
 template <class M>
 void Read(M& Mat, const std::uint8_t* Data, std::size_t Size, bool FromFile,
-          const kyt::String& DataID) {
+          const kyt::String& DataID, bool Dense = true) {
+  bool Ok = false;
   if (FromFile) {
     static const kyt::fuzz::ScratchFile file(".xml");
     if (!file.Write(Data, Size)) return;
-    Mat.LoadFromXMLFile(file.Name(), DataID);
+    Ok = Mat.LoadFromXMLFile(file.Name(), DataID);
   } else {
     kyt::TMemoryStream s;
     kyt::fuzz::FillStream(s, Data, Size);
-    Mat.ReadFromXMLStream(s, DataID);
+    Ok = Mat.ReadFromXMLStream(s, DataID);
   }
   (void)kyt::fuzz::SampleMatrixCells(Mat);
+  // A dense matrix that was read writes an element that reads back to the same sizes and
+  // cells, to the bit (a few thousand cells at the most, so that runs stay fast).
+  if (!Ok || !Dense || kyt::Int64{Mat.NrOfColumns()} * Mat.NrOfRows() > 4096) return;
+  kyt::TMemoryStream out;
+  Mat.WriteToXMLStream(out, true, u"back");
+  out.SetPosition(0);
+  M Back(nullptr);
+  if (!Back.ReadFromXMLStream(out, u"back")) __builtin_trap();
+  if (Back.NrOfColumns() != Mat.NrOfColumns() || Back.NrOfRows() != Mat.NrOfRows())
+    __builtin_trap();
+  for (kyt::Integer c = 1; c <= Mat.NrOfColumns(); ++c)
+    for (kyt::Integer r = 1; r <= Mat.NrOfRows(); ++r)
+      if (!kyt::fuzz::SameValue(Back.GetVal(c, r), Mat.GetVal(c, r))) __builtin_trap();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const bool FromFile = (Mode & 4) != 0;
@@ -43,9 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     default: {
       kyt::TIntMatrix m(nullptr, kyt::TIntMatrix::CreateSparse{(Mode >> 4) + 1});
-      Read(m, Data + 1, Size - 1, FromFile, DataID);
+      Read(m, Data + 1, Size - 1, FromFile, DataID, false);
       break;
     }
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -5,7 +5,9 @@
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_membl.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".bin");
   if (!file.Write(Data, Size)) return 0;
   kyt::TMemBasedLearner L(nullptr);
@@ -22,4 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (L.ModelData->NrOfColumns() <= 64 && L.ModelData->NrOfRows() <= 256)
     (void)L.ApplyModel(Sensor, 0, 0);
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/rtl/numtext.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const kyt::String s = kyt::fuzz::TextOf(Data, Size);
   double d = 0;
   kyt::Integer i = 0;
@@ -30,4 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (okInt64) __builtin_trap();
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -4,7 +4,9 @@
 #include "core/KYT_kytcolors.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   static const kyt::fuzz::ScratchFile file(".pal");
   if (!file.Write(Data + 1, Size - 1)) return 0;
@@ -14,4 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   for (kyt::Integer i = 1; i <= palette.Size(); ++i) mix ^= palette.ColorElem(i);
   (void)mix;
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_statis.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".txt");
   if (!file.Write(Data, Size)) return 0;
   kyt::String Comment = u"x";
@@ -12,4 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (rc != 0 && !Comment.empty()) __builtin_trap();
   if (Comment.find(u'\n') != kyt::String::npos) __builtin_trap();
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

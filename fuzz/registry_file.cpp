@@ -30,7 +30,9 @@ const std::string& Folder() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string file = Folder() + "/HKEY_CURRENT_USER.reg";
   if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
     if (Size > 0) std::fwrite(Data, 1, Size, f);
@@ -75,4 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     reg.CloseKey();
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_math1.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   std::vector<std::uint8_t> copy(Data, Data + Size);
   const auto language = static_cast<kyt::TLanguage>((copy[0] >> 6) + 1);
@@ -17,4 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   } catch (const kyt::EConvertError&) {
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

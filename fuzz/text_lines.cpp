@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/classes/stringlist.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::TMemoryStream in;
   kyt::fuzz::FillStream(in, Data, Size);
   kyt::TStringList list;
@@ -17,4 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   for (kyt::Integer i = 0; i < list.Count(); ++i)
     if (again[i] != list[i]) __builtin_trap();
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -6,7 +6,9 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/classes/textfile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   static const kyt::fuzz::ScratchFile file(".xml");
   if (!file.Write(Data + 1, Size - 1)) return 0;
@@ -28,4 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (label.Layer() < 1 || label.Layer() > 16) __builtin_trap();
   (void)sum;
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -3,7 +3,9 @@
 #include "core/KYT_stringl.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::String sep, s;
   kyt::fuzz::TwoTexts(Data, Size, sep, s);
   const kyt::Integer len = kyt::Length(s);
@@ -45,4 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       state = kyt::vsStart;
     }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

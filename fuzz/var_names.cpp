@@ -10,7 +10,9 @@ bool IsNameChar(kyt::Char ch, bool first) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const kyt::String s = kyt::fuzz::TextOf(Data, Size);
   kyt::TStringList names;
   const kyt::Integer n = kyt::ExtractVarNames(s, &names);
@@ -24,4 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       if (kyt::SameText(names[j], name)) __builtin_trap();
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -18,7 +18,9 @@ void Import(const kyt::fuzz::ScratchFile& In, kyt::Integer InitialSize, Export W
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   static const kyt::fuzz::ScratchFile In(".asc");
   static const kyt::fuzz::ScratchFile Out(".out.asc");
@@ -35,4 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     });
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

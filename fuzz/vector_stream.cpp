@@ -2,6 +2,7 @@
 // whether the vector is resized from the stream and its size beforehand.
 #include <cstdint>
 
+#include "fuzz/fuzz_input.h"
 #include "numerics/KYT_vector.h"
 #include "platform/classes/streams.h"
 
@@ -20,7 +21,9 @@ void Load(const std::uint8_t* Data, std::size_t Size, bool Adjust, kyt::Integer 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const bool Adjust = (Mode & 1) != 0;
@@ -31,4 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Load<kyt::TVector>(Data + 1, Size - 1, Adjust, InitialSize);
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -6,7 +6,9 @@
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_vector.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   static const kyt::fuzz::ScratchFile file(".txt");
   if (!file.Write(Data + 1, Size - 1)) return 0;
@@ -25,4 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     (void)v.Sum(0, 0);
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -4,7 +4,9 @@
 #include "core/KYT_stringl.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const kyt::String s = kyt::fuzz::TextOf(Data, Size);
   const kyt::Integer len = kyt::Length(s);
   const std::vector<kyt::String> tags = {u"item", u"name", u"a", u"?"};
@@ -30,4 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   kyt::ScanForXMLAttrib(s, u"x");
   kyt::ScanForXMLAttrib(s, u"");
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (in the "test" preset's build: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the same libraries the tests use), replays every target's seed
 # corpus (fuzz/corpus/<target>/) and saved crash cases (fuzz/regressions/<target>/), then fuzzes
-# each target for the given time, as many targets at a time as there are cores.
+# each target for the given time, as many targets at a time as there are cores, with its keyword
+# dictionary fuzz/dict/<target>.dict when there is one.
 #
 #   scripts/fuzz.sh [seconds] [target...]     default: every target in fuzz/, for as long each
 #                                             as keeps the whole run near 150 s on two cores
@@ -59,6 +60,8 @@ fuzz_one() {
 
   # Fuzzing from the seeds and what earlier runs found; a hang beyond 10 s is a finding.
   if [ -n "${FUZZ_SEED:-}" ]; then seed_opt=(-seed="$FUZZ_SEED"); fi
+  # A keyword dictionary, when the target has one.
+  if [ -f "fuzz/dict/$t.dict" ]; then seed_opt+=(-dict="fuzz/dict/$t.dict"); fi
   if "$exe" "$out/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 "${seed_opt[@]}" \
        -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$t/" -print_final_stats=1 \
        >>"$log" 2>&1; then

@@ -1,0 +1,53 @@
+// The matrix XML elements of a caller's open text file read one after the other with the
+// ReadFromOpenXMLFile forms of TMatrix, TIntMatrix, TMat3D and TMat4D (the first byte chooses
+// the class and which identifier is looked for), each element's cells sampled.
+#include "fuzz/fuzz_input.h"
+#include "numerics/KYT_matrix.h"
+#include "platform/classes/textfile.h"
+
+namespace {
+
+template <class M>
+void ReadAll(kyt::TextFile& F, const kyt::String& DataID) {
+  M m(nullptr);
+  for (int n = 0; n < 1000 && m.ReadFromOpenXMLFile(F, DataID); ++n) {
+    if constexpr (requires { m.NrOfTimeSlots(); })
+      (void)m.GetVal(m.NrOfColumns(), m.NrOfRows(), m.NrOfLayers(), m.NrOfTimeSlots());
+    else if constexpr (requires { m.NrOfLayers(); })
+      (void)m.GetVal(m.NrOfColumns(), m.NrOfRows(), m.NrOfLayers());
+    else
+      (void)kyt::fuzz::SampleMatrixCells(m);
+  }
+}
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  static const kyt::fuzz::ScratchFile file(".xml");
+  if (!file.Write(Data + 1, Size - 1)) return 0;
+  const kyt::String DataID = (Data[0] & 4) != 0 ? u"M1" : u"";
+  kyt::TextFile F;
+  F.AssignFile(file.Name());
+  F.Reset();
+  switch (Data[0] & 3) {
+    case 0:
+      ReadAll<kyt::TMatrix>(F, DataID);
+      break;
+    case 1:
+      ReadAll<kyt::TIntMatrix>(F, DataID);
+      break;
+    case 2:
+      ReadAll<kyt::TMat3D>(F, DataID);
+      break;
+    default:
+      ReadAll<kyt::TMat4D>(F, DataID);
+      break;
+  }
+  F.CloseFile();
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
+}
