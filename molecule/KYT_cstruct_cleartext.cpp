@@ -119,17 +119,24 @@ Boolean TCTab::ReadFromClearTextFileCTABG(TextFile& InFile) {
 }
 
 void TCTab::WriteConnTab(TextFile& OutFile, const String& FirstLineTail) const {
-  // The name goes on as many lines as it has; each is preceded by the blank the reader skips.
+  // The name goes on as many lines as it has (LF and CR LF end a line, a lone CR is a character
+  // of its line, as the text file reads them); each is preceded by the blank the reader skips.
+  // A record needs L > 0 to be read back: a table without atoms and name gets one empty name
+  // line.
   std::vector<String> names;
   String piece;
-  for (Char c : FStrucName + u"\n") {
-    if (c != u'\r' && c != u'\n') {
+  const String text = FStrucName + u"\n";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Char c = text[i];
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    if (c != u'\n') {
       piece += c;
     } else if (!piece.empty()) {
       names.push_back(piece);
       piece.clear();
     }
   }
+  if (names.empty() && FNumValidAtoms == 0) names.emplace_back();
   const Integer L = static_cast<Integer>(names.size()) + 2 * FNumValidAtoms;
   OutFile.WriteLn(u"/CONTAB " + IntToStr(L) + u" " + IntToStr(FNumValidAtoms) + FirstLineTail);
   for (const String& name : names) OutFile.WriteLn(u" " + name);

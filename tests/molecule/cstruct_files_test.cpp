@@ -955,5 +955,33 @@ TEST(ClearTextWriters, ReadBack) {
   }
 }
 
+TEST(ClearTextWriters, LoneCRAndEmptyTableReadBack) {
+  // A lone CR in the name was dropped ("xa\rb" read back as "xab"); a table without atoms and
+  // name was written as "/CONTAB 0 0", which the reader refuses (L must be above 0).
+  test::TempDir dir;
+  struct Case {
+    const char16_t* Name;
+    bool Atoms;
+  } cases[] = {{u"xa\rb", true}, {u"x\r", false}, {u"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Name));
+    TCTab t;
+    if (c.Atoms) FillAcetate(t);
+    t.SetStrucName(c.Name);
+    TextFile f;
+    f.AssignFile(dir.U("out.txt"));
+    f.Rewrite();
+    t.WriteToClearTextFile(f);
+    f.CloseFile();
+    f.Reset();
+    TCTab back;
+    back.SetStrucName(u"old");
+    EXPECT_TRUE(back.ReadFromClearTextFile(f));
+    f.CloseFile();
+    EXPECT_EQ(back.StrucName(), c.Name);
+    EXPECT_EQ(AtomsOf(back), AtomsOf(t));
+  }
+}
+
 }  // namespace
 }  // namespace kyt
