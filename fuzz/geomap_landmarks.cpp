@@ -3,7 +3,9 @@
 #include "carto/KYT_geomap.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const kyt::String DataID = (Data[0] & 1) != 0 ? u"L1" : u"";
   static const kyt::fuzz::ScratchFile file(".xml");
@@ -30,4 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       __builtin_trap();
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

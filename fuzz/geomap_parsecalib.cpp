@@ -5,7 +5,9 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/classes/textfile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const kyt::String DataID = (Mode & 8) != 0 ? u"C1" : u"";
@@ -43,4 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       backModel != model || ((Mode & 4) != 0 && back.Caption != d.Caption))
     __builtin_trap();
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

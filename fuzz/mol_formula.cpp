@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_input.h"
 #include "molecule/KYT_cform.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const kyt::String s = kyt::fuzz::TextOf(Data, Size);
   kyt::TMolForm f, g;
   f.SetMolFormula(s);
@@ -24,4 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (g.CompareTo(f) != 0 || g.NumAtoms() != f.NumAtoms()) __builtin_trap();
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

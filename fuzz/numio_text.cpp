@@ -7,7 +7,9 @@
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_math1.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace kyt;
   if (Size == 0) return 0;
   // One field for every run (it holds a hidden window and the caret timer).
@@ -50,4 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (!field->CheckValidity(field->Text())) __builtin_trap();
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

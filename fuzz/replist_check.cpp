@@ -3,7 +3,9 @@
 #include "controls/KYT_replist.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::String id, text;
   kyt::fuzz::TwoTexts(Data, Size, id, text);
   if (Size == 0) return 0;
@@ -21,4 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     plain = plain && (Data[i] == '\n' || (Data[i] >= 0x20 && Data[i] < 0x7F));
   if (plain && fromStream != fromFile) __builtin_trap();
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -4,7 +4,9 @@
 #include "controls/KYT_replist.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t mode = Data[0];
   static const kyt::fuzz::ScratchFile in(".csv"), out(".out.csv");
@@ -30,4 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (kyt::Integer c = 1; c <= nc; ++c)
       if (list.Elem(c, r) != again.Elem(c, r)) __builtin_trap();
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

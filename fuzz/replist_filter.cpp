@@ -3,7 +3,9 @@
 #include "controls/replist/replist_detail.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::String text, expr;
   kyt::fuzz::TwoTexts(Data, Size, text, expr);
   kyt::detail::TBoolFilter f;
@@ -16,4 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       f.Evaluate([&](std::size_t w) { return text.find(f.Words()[w]) != kyt::String::npos; });
   const bool b = f.Evaluate([](std::size_t) { return true; });
   return (a && b) ? 0 : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

@@ -3,7 +3,9 @@
 #include "controls/KYT_replist.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t mode = Data[0];
   static const kyt::fuzz::ScratchFile file(".txt");
@@ -24,4 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::size_t total = 0;
   for (kyt::Integer r = 1; r <= list.NrOfRows(); ++r) total += list.Elem(col, r).size();
   return total == static_cast<std::size_t>(-1) ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }

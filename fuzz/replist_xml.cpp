@@ -24,7 +24,9 @@ void Same(const kyt::TRLData& a, const kyt::TRLData& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+namespace {
+
+int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t mode = Data[0];
   const kyt::String id = (mode & 1) ? u"tab" : u"";
@@ -65,4 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   for (kyt::Integer r = 1; r <= nr; r += rowStep)
     for (kyt::Integer c = 0; c <= nc; c += colStep) total += list.Elem(c, r).size();
   return total == static_cast<std::size_t>(-1) ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  return kyt::fuzz::Guarded([&] { return OneInput(Data, Size); });
 }
