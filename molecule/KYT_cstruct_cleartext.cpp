@@ -125,9 +125,10 @@ void TCTab::WriteConnTab(TextFile& OutFile, const String& FirstLineTail) const {
   // line.
   std::vector<String> names;
   String piece;
-  const String text = FStrucName + u"\n";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Char c = text[i];
+  const String& text = FStrucName;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    // The end of the name ends its last line.
+    const Char c = i < text.size() ? text[i] : u'\n';
     if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
     if (c != u'\n') {
       piece += c;
