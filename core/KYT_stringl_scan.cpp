@@ -159,7 +159,7 @@ Double ScanTextFPNum(const C* Text, std::size_t Size, std::size_t From, bool All
   if (state != kEnd) return 0.0;
   if (kept == std::string_view::npos) kept = End;
   const std::size_t n = kept - From;
-  char buf[64];
+  char buf[64] = {};  // initialised: GCC cannot see that only the n copied bytes are read
   if (plain && mantissa && (sizeof(C) == 1 || n <= sizeof buf)) {
     // The taken characters are ASCII; a byte view hands them on in place.
     const char* first = buf;
