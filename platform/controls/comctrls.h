@@ -1,4 +1,4 @@
-// Common controls: the tree view.
+// Common controls: the tree view and the date and time picker.
 //
 // TTreeNode is a node of a tree view: a text, an untyped Data pointer (not owned) and child
 // nodes, which it owns. TTreeNodes holds the top-level nodes of one tree view and creates
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/rtl/datetime.h"
 
 namespace kyt {
 
@@ -271,6 +272,127 @@ class TTreeView : public TCustomTreeView {
  public:
   KYT_CLASSNAME(TTreeView)
   using TCustomTreeView::TCustomTreeView;
+};
+
+// ---- the date and time picker -----------------------------------------------------------------
+//
+// The picker's format language (as the picker reads it, which is not FormatDateTime's): d day
+// (dd two digits, ddd the weekday's short English name, dddd its long name); M month (MM two
+// digits, MMM short name, MMMM long name); y the year's last digit, yy its last two, yyy to
+// yyyyy the whole year; h hour 1..12 (hh two digits), H hour 0..23 (HH two digits); m minute
+// (mm); s second (ss); t "A" or "P", tt "AM" or "PM". A longer run of a letter is read as the
+// longest token followed by the rest of the run. Text in single quotes is copied ('' inside
+// stands for one quote; a missing closing quote runs to the end); every other character is
+// copied.
+
+// What a token of the picker's format shows.
+enum TPickerFieldKind : std::uint8_t {
+  pfLiteral,
+  pfDay,
+  pfWeekDay,
+  pfMonth,
+  pfYear,
+  pfHour12,
+  pfHour24,
+  pfMinute,
+  pfSecond,
+  pfAmPm
+};
+
+// A token of the format: its kind, how many letters it had (1 .. 5) and, for a literal, its
+// text.
+struct TPickerToken {
+  TPickerFieldKind Kind = pfLiteral;
+  Integer Length = 0;
+  String Text;
+};
+
+std::vector<TPickerToken> ParsePickerFormat(const String& Format);
+// The text of one token for DateTime.
+String PickerTokenText(const TPickerToken& Token, TDateTime DateTime);
+// DateTime written after the picker's Format.
+String FormatPickerDateTime(const String& Format, TDateTime DateTime);
+
+enum TDateTimeKind : std::uint8_t { dtkDate, dtkTime };
+
+// TDateTimePicker: a field showing a date or a time after Format, edited field by field. The
+// current field (a day, a month ..., never a weekday or a literal) shows highlighted while the
+// picker has the focus. Keys: Left and Right choose the previous and next field; Up and Down
+// add and take one (wrapping within the field's range: days of the month, months 1..12, hours,
+// minutes, seconds; years 1..9999 without wrapping; a day beyond the new month's end becomes
+// its last day); Home and End set the field's smallest and largest value; digits type the
+// field's number (a field moves on to the next when no further digit could follow: two
+// digits, four for the year); "a" and "p" set the half of the day. A press on a field chooses
+// it. A date picker shows a button at its right edge; the button, Alt+Down or F4 drop down the
+// list of the days of the shown month in a drop-down window (see DroppedDown); a time picker
+// shows an up and a down arrow instead, which act as Up and Down.
+//
+// Every change the user makes fires OnChange (the program's own setting of DateTime does
+// not). An empty Format means "dd.MM.yyyy" for a date picker and "HH:mm:ss" for a time
+// picker.
+class TDateTimePicker : public TCustomControl {
+ public:
+  KYT_CLASSNAME(TDateTimePicker)
+  // A 186 x 21 date picker on today's date (00:00), with a single 3-D border, colour
+  // clWindow, TabStop.
+  explicit TDateTimePicker(TComponent* AOwner = nullptr);
+  ~TDateTimePicker() override;
+
+  TDateTime DateTime() const { return FDateTime; }
+  // Sets date and time (values outside the years 1..9999 are ignored).
+  void SetDateTime(TDateTime Value);
+  // The date part (its time of day kept) and the time part (its date kept).
+  TDateTime Date() const;
+  void SetDate(TDateTime Value);
+  TDateTime Time() const;
+  void SetTime(TDateTime Value);
+  TDateTimeKind Kind() const { return FKind; }
+  void SetKind(TDateTimeKind Value);
+  const String& Format() const { return FFormat; }
+  void SetFormat(const String& Value);
+  // The format in use (Format, or the kind's default when it is empty).
+  String EffectiveFormat() const;
+  // The text shown.
+  String Text() const { return FormatPickerDateTime(EffectiveFormat(), FDateTime); }
+  // The current field: its index among the editable fields of the format (0-based), and its
+  // kind (pfLiteral when the format has no editable field).
+  Integer FieldIndex() const { return FField; }
+  void SetFieldIndex(Integer Value);
+  TPickerFieldKind FieldKind() const;
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+
+ protected:
+  // The user changed the date or time: fires OnChange.
+  virtual void Change();
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+ private:
+  struct TField {
+    TPickerToken Token;
+    Integer Left, Right;  // its client x range
+  };
+  std::vector<TField> Fields() const;
+  std::vector<std::size_t> EditableFields(const std::vector<TField>& All) const;
+  // Sets the current field's value (kept within its range) as the user's change.
+  void SetFieldValue(Integer Value);
+  Integer FieldValue() const;
+  void FieldRange(Integer& Min, Integer& Max) const;
+  void Step(Integer Delta);
+  void UserSet(TDateTime Value);
+  TRect ButtonRect() const;
+
+  TDateTime FDateTime = 0;
+  TDateTimeKind FKind = dtkDate;
+  String FFormat;
+  Integer FField = 0;
+  String FTyped;  // digits typed into the current field so far
 };
 
 }  // namespace kyt
