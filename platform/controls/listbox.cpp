@@ -3,6 +3,7 @@
 
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/canvas_raster.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt {
 
@@ -21,6 +22,36 @@ TCustomListBox::~TCustomListBox() {
 }
 
 void TCustomListBox::ItemsChanged() {
+  if (FSorting) return;
+  FHeightsValid = false;
+  if (FSorted && Count() > 1) {
+    bool ordered = true;
+    for (Integer i = 1; i < Count() && ordered; ++i)
+      ordered = CompareText(FItems->Strings(i - 1), FItems->Strings(i)) <= 0;
+    if (!ordered) {
+      // The selected item stays selected where the sort puts it.
+      const String selected =
+          FItemIndex >= 0 && FItemIndex < Count() ? FItems->Strings(FItemIndex) : String();
+      const bool had = FItemIndex >= 0 && FItemIndex < Count();
+      FSorting = true;
+      struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+      } reset{FSorting};
+      FItems->Sort();
+      if (had) {
+        for (Integer i = 0; i < Count(); ++i)
+          if (FItems->Strings(i) == selected) {
+            FItemIndex = i;
+            break;
+          }
+      }
+    }
+  }
+  if (FMultiSelect) {
+    FSelection.assign(static_cast<std::size_t>(Count()), 0);
+    FAnchor = -1;
+  }
   if (FItemIndex >= Count()) FItemIndex = Count() - 1;
   FTopIndex = std::clamp(FTopIndex, 0, MaxTopIndex());
   UpdateScrollBar();
@@ -37,10 +68,110 @@ void TCustomListBox::SetItemIndex(Integer Value) {
     if (Value < FTopIndex) {
       SetTopIndex(Value);
     } else if (Value >= FTopIndex + VisibleItemCount()) {
-      SetTopIndex(Value - VisibleItemCount() + 1);
+      SetTopIndex(TopShowingLast(Value));
     }
   }
   Invalidate();
+}
+
+void TCustomListBox::CheckIndex(Integer Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
+  ItemsChanged();
+}
+
+void TCustomListBox::SetSorted(bool Value) {
+  if (Value == FSorted) return;
+  FSorted = Value;
+  ItemsChanged();
+}
+
+void TCustomListBox::SetMultiSelect(bool Value) {
+  if (Value == FMultiSelect) return;
+  FMultiSelect = Value;
+  FSelection.assign(Value ? static_cast<std::size_t>(Count()) : 0, 0);
+  if (Value && FItemIndex >= 0) FSelection[static_cast<std::size_t>(FItemIndex)] = 1;
+  FAnchor = FItemIndex;
+  Invalidate();
+}
+
+bool TCustomListBox::Selected(Integer Index) const {
+  CheckIndex(Index);
+  if (!FMultiSelect) return Index == FItemIndex;
+  return FSelection[static_cast<std::size_t>(Index)] != 0;
+}
+
+void TCustomListBox::SetSelected(Integer Index, bool Value) {
+  CheckIndex(Index);
+  if (!FMultiSelect) {
+    if (Value) {
+      SetItemIndex(Index);
+    } else if (Index == FItemIndex) {
+      SetItemIndex(-1);
+    }
+    return;
+  }
+  FSelection[static_cast<std::size_t>(Index)] = Value ? 1 : 0;
+  Invalidate();
+}
+
+Integer TCustomListBox::SelCount() const {
+  if (!FMultiSelect) return -1;
+  return static_cast<Integer>(std::count(FSelection.begin(), FSelection.end(), Byte{1}));
+}
+
+void TCustomListBox::SelectAll() {
+  if (!FMultiSelect) return;
+  std::fill(FSelection.begin(), FSelection.end(), Byte{1});
+  Invalidate();
+}
+
+void TCustomListBox::ClearSelection() {
+  if (!FMultiSelect) {
+    SetItemIndex(-1);
+    return;
+  }
+  std::fill(FSelection.begin(), FSelection.end(), Byte{0});
+  Invalidate();
+}
+
+void TCustomListBox::SelectRange(Integer From, Integer To, bool Keep) {
+  if (!Keep) std::fill(FSelection.begin(), FSelection.end(), Byte{0});
+  if (From < 0) From = To;
+  for (Integer i = std::min(From, To); i <= std::max(From, To); ++i)
+    if (i >= 0 && i < Count()) FSelection[static_cast<std::size_t>(i)] = 1;
+  Invalidate();
+}
+
+void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
+
+Integer TCustomListBox::ItemHeightOf(Integer Index) const {
+  if (FStyle != lbOwnerDrawVariable) return FItemHeight;
+  if (!FHeightsValid) {
+    FHeights.assign(static_cast<std::size_t>(Count()), FItemHeight);
+    auto* self = const_cast<TCustomListBox*>(this);
+    for (Integer i = 0; i < Count(); ++i) {
+      Integer h = FItemHeight;
+      self->MeasureItem(i, h);
+      FHeights[static_cast<std::size_t>(i)] = std::max(h, 1);
+    }
+    FHeightsValid = true;
+  }
+  if (Index < 0 || Index >= static_cast<Integer>(FHeights.size())) return FItemHeight;
+  return FHeights[static_cast<std::size_t>(Index)];
+}
+
+Integer TCustomListBox::TopShowingLast(Integer Index) const {
+  Integer top = Index, used = ItemHeightOf(Index);
+  while (top > 0 && used + ItemHeightOf(top - 1) <= ClientHeight()) used += ItemHeightOf(--top);
+  return top;
 }
 
 void TCustomListBox::SetItemHeight(Integer Value) {
@@ -51,11 +182,20 @@ void TCustomListBox::SetItemHeight(Integer Value) {
 }
 
 Integer TCustomListBox::VisibleItemCount() const {
-  return std::max(ClientHeight() / FItemHeight, 1);
+  if (FStyle != lbOwnerDrawVariable) return std::max(ClientHeight() / FItemHeight, 1);
+  Integer n = 0, used = 0;
+  for (Integer i = FTopIndex; i < Count() && used + ItemHeightOf(i) <= ClientHeight(); ++i) {
+    used += ItemHeightOf(i);
+    ++n;
+  }
+  return std::max(n, 1);
 }
 
 Integer TCustomListBox::MaxTopIndex() const {
-  return std::max(Count() - VisibleItemCount(), 0);
+  if (Count() == 0) return 0;
+  if (FStyle != lbOwnerDrawVariable)
+    return std::max(Count() - std::max(ClientHeight() / FItemHeight, 1), 0);
+  return TopShowingLast(Count() - 1);
 }
 
 void TCustomListBox::SetTopIndex(Integer Value) {
@@ -68,19 +208,34 @@ void TCustomListBox::SetTopIndex(Integer Value) {
 
 Integer TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
   if (Pos.Y < 0) return Existing ? -1 : FTopIndex;
-  const Integer i = FTopIndex + Pos.Y / FItemHeight;
+  Integer i = FTopIndex;
+  if (FStyle != lbOwnerDrawVariable) {
+    i += Pos.Y / FItemHeight;
+  } else {
+    for (Integer top = 0; i < Count() && top + ItemHeightOf(i) <= Pos.Y; ++i)
+      top += ItemHeightOf(i);
+  }
   if (i < Count()) return i;
   return Existing ? -1 : Count();
 }
 
 TRect TCustomListBox::ItemRect(Integer Index) const {
-  const Integer top = (Index - FTopIndex) * FItemHeight;
-  return {0, top, ClientWidth(), top + FItemHeight};
+  Integer top = 0;
+  if (FStyle != lbOwnerDrawVariable) {
+    top = (Index - FTopIndex) * FItemHeight;
+  } else if (Index >= FTopIndex) {
+    for (Integer i = FTopIndex; i < Index; ++i) top += ItemHeightOf(i);
+  } else {
+    for (Integer i = Index; i < FTopIndex; ++i) top -= ItemHeightOf(i);
+  }
+  return {0, top, ClientWidth(), top + ItemHeightOf(Index)};
 }
 
 void TCustomListBox::UpdateScrollBar() {
   // The bar shows while the items do not fit; its page is the items in view.
-  const bool need = Count() * FItemHeight > ClientHeight();
+  Integer total = 0;
+  for (Integer i = 0; i < Count() && total <= ClientHeight(); ++i) total += ItemHeightOf(i);
+  const bool need = total > ClientHeight();
   if (need != ScrollBarShown(SB_VERT)) ShowScrollBar(SB_VERT, need);
   SetScrollInfo(SB_VERT, {0, std::max(Count() - 1, 0), VisibleItemCount(), FTopIndex, 0});
 }
@@ -91,14 +246,29 @@ void TCustomListBox::Paint() {
     const TRect r = ItemRect(i);
     if (r.Top >= client.Bottom) break;
     TOwnerDrawState state;
-    if (i == FItemIndex) state.Include(odSelected);
+    if (FMultiSelect ? FSelection[static_cast<std::size_t>(i)] != 0 : i == FItemIndex)
+      state.Include(odSelected);
     if (Focused()) state.Include(odFocused);
     if (!Enabled()) state.Include(odDisabled);
+    PrepareItemCanvas(state);
     DrawItem(i, r, state);
   }
 }
 
+void TCustomListBox::PrepareItemCanvas(TOwnerDrawState State) {
+  TCanvas& c = Canvas();
+  const bool selected = State.Contains(odSelected);
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(selected ? clHighlight : Color());
+  c.Font().Assign(&Font());
+  if (selected) c.Font().SetColor(clHighlightText);
+}
+
 void TCustomListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) {
+  if (FStyle != lbStandard && OnDrawItem) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
   TCanvas& c = Canvas();
   const bool selected = State.Contains(odSelected);
   c.Brush().SetColor(selected ? clHighlight : Color());
@@ -113,6 +283,12 @@ void TCustomListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState 
 void TCustomListBox::SelectByUser(Integer Index) {
   if (Count() == 0) return;
   Index = std::clamp(Index, 0, Count() - 1);
+  if (FMultiSelect) {
+    // The arrow keys select the new item alone, or with Shift the range from the anchor.
+    const bool shift = FExtendedSelect && GetKeyState(VK_SHIFT) < 0;
+    if (!shift || FAnchor < 0) FAnchor = Index;
+    SelectRange(FAnchor, Index, false);
+  }
   if (Index == FItemIndex) return;
   SetItemIndex(Index);
   Click();
@@ -151,6 +327,18 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (Button == mbLeft) {
     if (CanFocus() && !Focused()) SetFocus();
     const Integer i = ItemAtPos({X, Y}, true);
+    if (i >= 0 && FMultiSelect) {
+      if (Shift.Contains(ssCtrl)) {
+        FSelection[static_cast<std::size_t>(i)] ^= 1;
+        FAnchor = i;
+      } else if (Shift.Contains(ssShift) && FExtendedSelect && FAnchor >= 0) {
+        SelectRange(FAnchor, i, false);
+      } else {
+        FAnchor = i;
+        SelectRange(i, i, false);
+      }
+      Invalidate();
+    }
     if (i >= 0 && i != FItemIndex) SetItemIndex(i);
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -168,6 +356,7 @@ void TCustomListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       i = ItemAtPos({X, Y}, false);
     }
     i = std::clamp(i, 0, Count() - 1);
+    if (FMultiSelect && i != FItemIndex && !Shift.Contains(ssCtrl)) SelectRange(FAnchor, i, false);
     if (i != FItemIndex) SetItemIndex(i);
   }
   TCustomControl::MouseMove(Shift, X, Y);

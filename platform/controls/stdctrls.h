@@ -410,6 +410,14 @@ enum TOwnerDrawStateFlag : std::uint8_t {
 };
 using TOwnerDrawState = Set<TOwnerDrawStateFlag, 16>;
 
+// How the items of a list box or combo box are drawn: by the control (lbStandard), or by its
+// DrawItem / OnDrawItem with one height for all (lbOwnerDrawFixed) or a height per item asked
+// from MeasureItem / OnMeasureItem (lbOwnerDrawVariable).
+enum TListBoxStyle : std::uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, const TRect& Rect,
+                                          TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, Integer Index, Integer& Height)>;
+
 class TCustomListBox : public TCustomControl {
  public:
   KYT_CLASSNAME(TCustomListBox)
@@ -440,8 +448,41 @@ class TCustomListBox : public TCustomControl {
   TRect ItemRect(Integer Index) const;
   void Clear() { FItems->Clear(); }
 
+  // Owner drawing: with a style other than lbStandard each item is drawn by DrawItem, whose
+  // default calls OnDrawItem when assigned; the canvas is prepared first (brush clHighlight
+  // and font colour clHighlightText for a selected item, else the control's colour and font).
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle Value);
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+  // The height of item Index (ItemHeight, or what MeasureItem gave with lbOwnerDrawVariable).
+  Integer ItemHeightOf(Integer Index) const;
+  // Keep Items sorted (CompareText; the selected item stays selected).
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  // Several selected items: a press selects the item alone, with Ctrl toggles it, with Shift
+  // (ExtendedSelect) selects the range from the last item pressed; the arrow keys move the
+  // focused item (ItemIndex) and select it alone, with Shift the range. Any change of Items
+  // clears the selection of a multi-selecting list.
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  bool ExtendedSelect() const { return FExtendedSelect; }
+  void SetExtendedSelect(bool Value) { FExtendedSelect = Value; }
+  // Whether item Index is selected (EListError "List index out of bounds (<n>)" outside); in a
+  // single-selecting list setting it moves ItemIndex.
+  bool Selected(Integer Index) const;
+  void SetSelected(Integer Index, bool Value);
+  // The number of selected items; -1 for a single-selecting list.
+  Integer SelCount() const;
+  void SelectAll();
+  void ClearSelection();
+
  protected:
   void Paint() override;
+  // Asks OnMeasureItem for an item's height (Height starts at ItemHeight).
+  virtual void MeasureItem(Integer Index, Integer& Height);
+  // Sets the canvas up for an item before DrawItem: brush and font colours of the state.
+  void PrepareItemCanvas(TOwnerDrawState State);
   // Draws item Index in Rect: the background (clHighlight when selected, else Color) and the
   // text in the font (clHighlightText when selected) 2 pixels from the left, centred in height.
   virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
@@ -458,10 +499,23 @@ class TCustomListBox : public TCustomControl {
  private:
   void ItemsChanged();
   Integer MaxTopIndex() const;
+  // The top index that shows Index as the last whole item.
+  Integer TopShowingLast(Integer Index) const;
+  void SelectRange(Integer From, Integer To, bool Keep);
+  void CheckIndex(Integer Index) const;
   std::unique_ptr<TStringList> FItems;
   Integer FItemIndex = -1;
   Integer FItemHeight = 16;
   Integer FTopIndex = 0;
+  TListBoxStyle FStyle = lbStandard;
+  bool FSorted = false;
+  bool FSorting = false;
+  bool FMultiSelect = false;
+  bool FExtendedSelect = true;
+  Integer FAnchor = -1;
+  std::vector<Byte> FSelection;           // the selected items of a multi-selecting list
+  mutable std::vector<Integer> FHeights;  // measured heights (lbOwnerDrawVariable)
+  mutable bool FHeightsValid = false;
 };
 
 class TListBox : public TCustomListBox {
