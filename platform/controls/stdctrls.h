@@ -558,4 +558,149 @@ class TDropDownForm : public TForm {
   bool FClosedByPress = false;
 };
 
+// The kinds of combo box: an edit field with a drop-down list (csDropDown), an edit field over
+// a list that always shows (csSimple), a drop-down list without an edit field
+// (csDropDownList), and the same with items drawn by DrawItem of one height
+// (csOwnerDrawFixed) or of their own heights (csOwnerDrawVariable).
+enum TComboBoxStyle : std::uint8_t {
+  csDropDown,
+  csSimple,
+  csDropDownList,
+  csOwnerDrawFixed,
+  csOwnerDrawVariable
+};
+
+// TCustomComboBox: a text (editable with csDropDown and csSimple, with the caret and keys of
+// the edit field) chosen from Items. The drop-down list is a drop-down window (TDropDownForm)
+// under the control, DropDownCount rows high: the button at the right edge, Alt+Down or F4
+// open it (DropDown runs first and fires OnDropDown); while it is open the arrow keys, Page
+// Up / Down, Home and End move its selection, Enter or a click on an item takes it, Escape or
+// a press outside closes it without a choice; CloseUp then fires OnCloseUp. With the list
+// closed Up and Down (and Page Up / Down, Home, End in the list styles) choose the neighbouring
+// items at once, and a typed letter in a list style the next item beginning with it.
+//
+// A choice by the user sets ItemIndex and Text, then calls Click (OnClick) and Select, which
+// fires OnSelect when assigned and otherwise Change (OnChange). Typing in the edit field calls
+// Change. The program's ItemIndex and Text fire nothing.
+//
+// Owner drawing (csOwnerDrawFixed, csOwnerDrawVariable): DrawItem draws each item of the list
+// and the chosen item in the control (with odComboBoxEdit in the state); Canvas is then the
+// canvas of what is drawn on, with brush clHighlight and font colour clHighlightText for a
+// selected item (the control's colour and font otherwise). The default DrawItem calls
+// OnDrawItem, or fills the rectangle and writes the item's text.
+class TCustomComboBox : public TCustomControl {
+ public:
+  KYT_CLASSNAME(TCustomComboBox)
+  // A 145 pixels wide csDropDown box, its height fitted to the items (ItemHeight + 2 and the
+  // frame; csSimple keeps the height it is given), colour clWindow, TabStop, DropDownCount 8.
+  explicit TCustomComboBox(TComponent* AOwner = nullptr);
+  ~TCustomComboBox() override;
+
+  TStringList& Items() { return *FItems; }
+  const TStringList& Items() const { return *FItems; }
+  // The chosen item, -1 for none; EListError "List index out of bounds (<n>)" outside
+  // -1 .. Count - 1. Setting it sets Text to the item (to "" for -1).
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value);
+  // The text shown. Setting it in an edit style sets the edit field; ItemIndex becomes the item
+  // equal to it (ignoring the case of ASCII letters), -1 when none is; in a list style it
+  // chooses that item, or none.
+  String Text() const;
+  void SetText(const String& Value);
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle Value);
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  // Height of an item of the list (and of the text area) in pixels; for the owner-draw styles
+  // set by the program, otherwise the font's text height + 3.
+  Integer ItemHeight() const;
+  void SetItemHeight(Integer Value);
+  // Rows the drop-down list shows at most (values below 1 are stored as 1).
+  Integer DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(Integer Value) { FDropDownCount = Value < 1 ? 1 : Value; }
+  bool DroppedDown() const;
+  void SetDroppedDown(bool Value);
+  // The edit field of csDropDown and csSimple (in the list styles nothing is selected).
+  Integer MaxLength() const { return FLine.MaxLength(); }
+  void SetMaxLength(Integer Value) { FLine.SetMaxLength(Value); }
+  Integer SelStart() const { return FLine.SelStart(); }
+  void SetSelStart(Integer Value);
+  Integer SelLength() const { return FLine.SelLength(); }
+  void SetSelLength(Integer Value);
+  String SelText() const { return FLine.SelText(); }
+  void SelectAll();
+  // The canvas DrawItem draws on (see above); the control's own at other times.
+  TCanvas& Canvas();
+  // The list of a csSimple box (nullptr in the other styles).
+  TCustomListBox* SimpleList() const { return FSimpleList; }
+  // The drop-down window (nullptr until the list first drops down).
+  TDropDownForm* DropDownForm() const { return FDropDown.get(); }
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+ protected:
+  virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
+  virtual void MeasureItem(Integer Index, Integer& Height);
+  virtual void DropDown();
+  virtual void CloseUp();
+  virtual void Change();
+  virtual void Select();
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoEnter() override;
+  void FontChanged() override;
+  void Resize() override;
+  void Loaded() override;
+  // The parts of the control in client coordinates: the text area and the button.
+  TRect TextRect() const;
+  TRect ButtonRect() const;
+
+ private:
+  bool Editable() const { return FStyle == csDropDown || FStyle == csSimple; }
+  bool OwnerDraw() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+  void ItemsChanged();
+  void AdjustHeight();
+  void PlaceSimpleList();
+  // The user chose item Index: ItemIndex, Text, Click, Select.
+  void ChooseByUser(Integer Index);
+  void ListClosed(bool Accept);
+  void DrawItemOn(TCanvas& C, Integer Index, const TRect& Rect, TOwnerDrawState State);
+  void UpdateCaret();
+  Integer TextX() const;
+  Integer PosAtX(Integer X) const;
+  void EditChanged(const String& Before);
+
+  std::unique_ptr<TStringList> FItems;
+  Integer FItemIndex = -1;
+  TComboBoxStyle FStyle = csDropDown;
+  bool FSorted = false;
+  bool FSorting = false;
+  Integer FItemHeight = 0;  // 0: from the font
+  Integer FDropDownCount = 8;
+  TEditLine FLine;  // the text of the edit field (and of the list styles' chosen item)
+  Integer FScrollX = 0;
+  bool FSelecting = false;
+  bool FHasCaret = false;
+  TCanvas* FDrawCanvas = nullptr;
+  std::unique_ptr<TDropDownForm> FDropDown;
+  TCustomListBox* FSimpleList = nullptr;
+  bool FIgnorePress = false;  // the press that closed the list lay on the button
+};
+
+class TComboBox : public TCustomComboBox {
+ public:
+  KYT_CLASSNAME(TComboBox)
+  using TCustomComboBox::TCustomComboBox;
+};
+
 }  // namespace kyt

@@ -1,0 +1,295 @@
+// Combo boxes and list boxes: choosing by keys, by the drop-down window and by the mouse, the
+// events of a choice, editing, owner-draw calls, sorting and multiple selection.
+#include <memory>
+#include <string>
+
+#include "platform/controls/stdctrls.h"
+#include "tests/platform/stdctrls_test_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::Log;
+
+class ComboBoxControl : public testing_util::ControlsTest {};
+
+struct ComboScene {
+  Log Out;
+  std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TComboBox* C = nullptr;
+  explicit ComboScene(TComboBoxStyle Style) {
+    F->SetBounds(100, 100, 300, 200);
+    C = new TComboBox(F.get());
+    C->SetParent(F.get());
+    C->SetBounds(10, 10, 145, 21);
+    C->SetStyle(Style);
+    for (const char16_t* s : {u"red", u"green", u"blue", u"grey", u"black"}) C->Items().Add(s);
+    C->OnChange = [this](TObject*) { Out.push_back("change " + StringToUtf8(C->Text())); };
+    C->OnClick = [this](TObject*) { Out.push_back("click"); };
+    C->OnDropDown = [this](TObject*) { Out.push_back("dropdown"); };
+    C->OnCloseUp = [this](TObject*) { Out.push_back("closeup"); };
+    F->Show();
+    C->SetFocus();
+  }
+  // The screen point in the middle of row Row of the shown drop-down list.
+  TPoint RowPoint(Integer Row) {
+    TDropDownForm* d = C->DropDownForm();
+    TCustomListBox& l = d->List();
+    const TRect r = l.ItemRect(Row);
+    return l.ClientToScreen({r.Left + 10, (r.Top + r.Bottom) / 2});
+  }
+};
+
+TEST_F(ComboBoxControl, ListStyleChoosesByKeys) {
+  ComboScene s(csDropDownList);
+  EXPECT_EQ(s.C->ItemIndex(), -1);
+  EXPECT_EQ(s.C->Text(), u"");
+  Desk().PressKey(VK_DOWN);
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.C->ItemIndex(), 1);
+  Desk().PressKey(VK_END);
+  Desk().PressKey(VK_UP);
+  Desk().PressKey(VK_HOME);
+  Desk().PressKey(VK_HOME);  // no change: no events
+  // A letter goes to the next item beginning with it, around the end.
+  Desk().TypeText(u"g");
+  Desk().TypeText(u"g");
+  Desk().TypeText(u"g");
+  EXPECT_EQ(s.Out, (Log{"click", "change red", "click", "change green", "click", "change black",
+                        "click", "change grey", "click", "change red", "click", "change green",
+                        "click", "change grey", "click", "change green"}));
+  // The program's choices fire nothing; a text chooses its item or none.
+  s.Out.clear();
+  s.C->SetItemIndex(2);
+  EXPECT_EQ(s.C->Text(), u"blue");
+  s.C->SetText(u"BLACK");
+  EXPECT_EQ(s.C->ItemIndex(), 4);
+  s.C->SetText(u"white");
+  EXPECT_EQ(s.C->ItemIndex(), -1);
+  EXPECT_TRUE(s.Out.empty());
+  KYT_EXPECT_RAISES(s.C->SetItemIndex(5), EListError, u"List index out of bounds (5)");
+  // OnSelect, when assigned, is fired instead of OnChange.
+  s.C->OnSelect = [&](TObject*) { s.Out.push_back("select"); };
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.Out, (Log{"click", "select"}));
+}
+
+TEST_F(ComboBoxControl, DropDownWindowByKeys) {
+  ComboScene s(csDropDownList);
+  s.C->SetItemIndex(0);
+  Desk().PressKey(VK_DOWN, {ssAlt});
+  ASSERT_TRUE(s.C->DroppedDown());
+  // The list drops under the control, as wide, one row per item (five rows of at most 8).
+  TDropDownForm* d = s.C->DropDownForm();
+  EXPECT_EQ(d->Left(), s.C->ClientOrigin().X - s.C->ClientOffset().X);
+  EXPECT_EQ(d->Top(), s.C->ClientOrigin().Y - s.C->ClientOffset().Y + s.C->Height());
+  EXPECT_EQ(d->Width(), s.C->Width());
+  EXPECT_EQ(d->List().ItemIndex(), 0);
+  // The keys stay with the combo box, which keeps the focus.
+  EXPECT_TRUE(s.C->Focused());
+  Application().ProcessMessages();
+  testing_util::SavePicture(*s.F, "combo_form_dropped");
+  testing_util::SavePicture(*d, "combo_list_dropped");
+  Desk().PressKey(VK_DOWN);
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(s.C->ItemIndex(), 0);  // nothing chosen while the list is open
+  Desk().PressKey(VK_RETURN);
+  EXPECT_FALSE(s.C->DroppedDown());
+  EXPECT_EQ(s.C->ItemIndex(), 2);
+  // Escape closes without a choice; F4 opens and closes taking the list's item.
+  Desk().PressKey(VK_F4);
+  Desk().PressKey(VK_UP);
+  Desk().PressKey(VK_ESCAPE);
+  EXPECT_EQ(s.C->ItemIndex(), 2);
+  Desk().PressKey(VK_F4);
+  Desk().PressKey(VK_END);
+  Desk().PressKey(VK_F4);
+  EXPECT_EQ(s.C->ItemIndex(), 4);
+  EXPECT_EQ(s.Out, (Log{"dropdown", "click", "change blue", "closeup", "dropdown", "closeup",
+                        "dropdown", "click", "change black", "closeup"}));
+  // Enter and Escape of a closed list are the form's (no default button here: nothing).
+  EXPECT_FALSE(s.C->DroppedDown());
+}
+
+TEST_F(ComboBoxControl, DropDownWindowByMouse) {
+  ComboScene s(csDropDown);
+  const Integer bx = s.C->ClientWidth() - 5;
+  // The button opens the list; a click on a row chooses it.
+  Desk().Click(*s.C, bx, 5);
+  ASSERT_TRUE(s.C->DroppedDown());
+  Desk().AdvanceTime(1000);
+  Desk().Click(s.RowPoint(3));
+  EXPECT_FALSE(s.C->DroppedDown());
+  EXPECT_EQ(s.C->Text(), u"grey");
+  EXPECT_EQ(s.C->ItemIndex(), 3);
+  // A press outside closes the list without a choice.
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.C, bx, 5);
+  ASSERT_TRUE(s.C->DroppedDown());
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.F, 250, 150);
+  EXPECT_FALSE(s.C->DroppedDown());
+  EXPECT_EQ(s.C->ItemIndex(), 3);
+  // A press on the button of an open list closes it and does not open it again.
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.C, bx, 5);
+  ASSERT_TRUE(s.C->DroppedDown());
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.C, bx, 5);
+  EXPECT_FALSE(s.C->DroppedDown());
+  EXPECT_EQ(s.Out, (Log{"dropdown", "click", "change grey", "closeup", "dropdown", "closeup",
+                        "dropdown", "closeup"}));
+}
+
+TEST_F(ComboBoxControl, TheListClosesWhenAHandlerRaises) {
+  ComboScene s(csDropDownList);
+  s.C->OnChange = [](TObject*) { throw EInvalidOperation(u"handler failed"); };
+  Desk().PressKey(VK_F4);
+  Desk().PressKey(VK_DOWN);
+  Desk().PressKey(VK_RETURN);
+  EXPECT_FALSE(s.C->DroppedDown());
+  EXPECT_EQ(s.C->ItemIndex(), 0);
+  ASSERT_EQ(Application().ExceptionLog().size(), 1u);
+  Application().ClearExceptionLog();
+  // The combo box keeps working afterwards.
+  s.C->OnChange = nullptr;
+  Desk().PressKey(VK_F4);
+  EXPECT_TRUE(s.C->DroppedDown());
+  Desk().PressKey(VK_ESCAPE);
+}
+
+TEST_F(ComboBoxControl, EditStyleTypingAndChoosing) {
+  ComboScene s(csDropDown);
+  Desk().TypeText(u"gr");
+  EXPECT_EQ(s.C->Text(), u"gr");
+  EXPECT_EQ(s.C->ItemIndex(), -1);
+  Desk().PressKey(VK_DOWN);  // from no item: the first
+  EXPECT_EQ(s.C->Text(), u"red");
+  EXPECT_EQ(s.C->SelLength(), 3);  // a chosen text is selected
+  Desk().TypeText(u"x");           // replaces it
+  EXPECT_EQ(s.C->Text(), u"x");
+  EXPECT_EQ(s.C->ItemIndex(), -1);
+  EXPECT_EQ(s.Out, (Log{"change g", "change gr", "click", "change red", "change x"}));
+  // The program's text chooses its item when one equals it.
+  s.C->SetText(u"Blue");
+  EXPECT_EQ(s.C->ItemIndex(), 2);
+  EXPECT_EQ(s.C->Text(), u"Blue");
+}
+
+TEST_F(ComboBoxControl, OwnerDrawCallsForListAndFace) {
+  ComboScene s(csOwnerDrawFixed);
+  s.C->SetItemHeight(20);
+  s.C->SetDropDownCount(3);
+  EXPECT_EQ(s.C->Height(), 20 + 2 + 4);  // item, a pixel above and below, the frame
+  Log calls;
+  TCanvas* faceCanvas = &s.C->Canvas();
+  s.C->OnDrawItem = [&](TWinControl* Control, Integer I, const TRect& R, TOwnerDrawState St) {
+    EXPECT_EQ(Control, s.C);
+    std::string where = &s.C->Canvas() == faceCanvas ? "face" : "list";
+    calls.push_back(where + " " + std::to_string(I) + " h" + std::to_string(R.Height()) +
+                    (St.Contains(odSelected) ? " sel" : "") +
+                    (St.Contains(odComboBoxEdit) ? " edit" : ""));
+    TCanvas& c = s.C->Canvas();
+    c.FillRect(R);
+    c.TextOut(R.Left + 2, R.Top + 2, u"#" + IntToStr(I));
+  };
+  s.C->SetItemIndex(1);
+  Application().ProcessMessages();
+  EXPECT_EQ(calls, (Log{"face 1 h20 sel edit"}));  // focused: drawn selected
+  calls.clear();
+  Desk().PressKey(VK_F4);
+  Application().ProcessMessages();
+  // Three rows of 20 pixels, the chosen one selected; the face shows the item unselected.
+  EXPECT_EQ(s.C->DropDownForm()->Height(), 3 * 20 + 2);
+  Log listCalls;
+  for (const std::string& c : calls)
+    if (c.rfind("list", 0) == 0) listCalls.push_back(c);
+  EXPECT_EQ(listCalls, (Log{"list 0 h20", "list 1 h20 sel", "list 2 h20"}));
+  testing_util::SavePicture(*s.F, "combo_ownerdraw_face");
+  testing_util::SavePicture(*s.C->DropDownForm(), "combo_ownerdraw_list");
+  Desk().PressKey(VK_ESCAPE);
+}
+
+TEST_F(ComboBoxControl, OwnerDrawVariableMeasuresItems) {
+  ComboScene s(csOwnerDrawVariable);
+  s.C->OnMeasureItem = [](TWinControl*, Integer I, Integer& H) { H = 10 + 5 * I; };
+  s.C->OnDrawItem = [&](TWinControl*, Integer, const TRect& R, TOwnerDrawState) {
+    s.C->Canvas().FillRect(R);
+  };
+  Desk().PressKey(VK_F4);
+  TCustomListBox& l = s.C->DropDownForm()->List();
+  EXPECT_EQ(l.ItemRect(0), (TRect{0, 0, l.ClientWidth(), 10}));
+  EXPECT_EQ(l.ItemRect(2), (TRect{0, 25, l.ClientWidth(), 45}));
+  EXPECT_EQ(l.ItemAtPos({5, 26}, true), 2);
+  Desk().PressKey(VK_ESCAPE);
+}
+
+TEST_F(ComboBoxControl, SortedAndSimple) {
+  ComboScene s(csSimple);
+  s.C->SetHeight(120);
+  s.C->SetSorted(true);
+  EXPECT_EQ(s.C->Items().Text(), u"black\r\nblue\r\ngreen\r\ngrey\r\nred\r\n");
+  s.C->Items().Add(u"amber");
+  EXPECT_EQ(s.C->Items()[0], u"amber");
+  ASSERT_NE(s.C->SimpleList(), nullptr);
+  TCustomListBox& l = *s.C->SimpleList();
+  EXPECT_EQ(l.Count(), 6);
+  // A click on the list chooses for the box.
+  const TRect r = l.ItemRect(2);
+  Desk().Click(l, 10, r.Top + 2);
+  EXPECT_EQ(s.C->Text(), u"blue");
+  EXPECT_EQ(s.C->ItemIndex(), 2);
+  Application().ProcessMessages();
+  testing_util::SavePicture(*s.F, "combo_simple");
+}
+
+class ListBoxControl : public testing_util::ControlsTest {};
+
+TEST_F(ListBoxControl, MultiSelectByMouseAndKeys) {
+  std::unique_ptr<TForm> f = std::make_unique<TForm>();
+  f->SetBounds(0, 0, 200, 200);
+  auto* l = new TListBox(f.get());
+  l->SetParent(f.get());
+  l->SetBounds(10, 10, 120, 150);
+  for (int i = 0; i < 8; ++i) l->Items().Add(u"item " + IntToStr(i));
+  l->SetMultiSelect(true);
+  f->Show();
+  auto row = [&](Integer I) { return l->ItemRect(I).Top + 2; };
+  auto sel = [&] {
+    std::string s;
+    for (Integer i = 0; i < l->Count(); ++i) s += l->Selected(i) ? '1' : '0';
+    return s;
+  };
+  Desk().Click(*l, 10, row(1));
+  EXPECT_EQ(sel(), "01000000");
+  Desk().AdvanceTime(1000);
+  Desk().KeyDown(VK_CONTROL);
+  Desk().Click(*l, 10, row(3));
+  Desk().KeyUp(VK_CONTROL);
+  EXPECT_EQ(sel(), "01010000");
+  EXPECT_EQ(l->SelCount(), 2);
+  Desk().AdvanceTime(1000);
+  Desk().KeyDown(VK_SHIFT);
+  Desk().Click(*l, 10, row(5));
+  Desk().KeyUp(VK_SHIFT);
+  EXPECT_EQ(sel(), "00011100");  // the range from the last item pressed
+  EXPECT_EQ(l->ItemIndex(), 5);
+  Desk().PressKey(VK_DOWN, {ssShift});
+  EXPECT_EQ(sel(), "00011110");
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(sel(), "00000001");
+  l->SelectAll();
+  EXPECT_EQ(l->SelCount(), 8);
+  l->Items().Add(u"more");  // a change of the items clears the selection
+  EXPECT_EQ(l->SelCount(), 0);
+  l->SetMultiSelect(false);
+  EXPECT_EQ(l->SelCount(), -1);
+  l->SetSelected(2, true);
+  EXPECT_EQ(l->ItemIndex(), 2);
+  KYT_EXPECT_RAISES(l->Selected(9), EListError, u"List index out of bounds (9)");
+}
+
+}  // namespace
+}  // namespace kyt
