@@ -42,6 +42,7 @@ namespace kyt {
 
 class TTreeNodes;
 class TCustomTreeView;
+class TDropDownForm;
 
 class TTreeNode {
  public:
@@ -323,9 +324,16 @@ enum TDateTimeKind : std::uint8_t { dtkDate, dtkTime };
 // its last day); Home and End set the field's smallest and largest value; digits type the
 // field's number (a field moves on to the next when no further digit could follow: two
 // digits, four for the year); "a" and "p" set the half of the day. A press on a field chooses
-// it. A date picker shows a button at its right edge; the button, Alt+Down or F4 drop down the
-// list of the days of the shown month in a drop-down window (see DroppedDown); a time picker
-// shows an up and a down arrow instead, which act as Up and Down.
+// it. A time picker shows an up and a down arrow at its right edge, which act as Up and Down.
+//
+// A date picker shows a button there instead: the button, Alt+Down or F4 drop down the month
+// list, a drop-down window (TDropDownForm) under the control listing every day of the shown
+// month, one row each ("ddd " and the day in the picker's format), at most 8 rows at a time,
+// the shown day selected. DropDown runs first and fires OnDropDown. While the list is open the
+// arrow keys, Page Up / Down, Home and End move its selection; Enter, F4, Alt+Up / Down or a
+// click on a row take that day (the time of day kept, OnChange when the date changed); Escape,
+// a press outside or the loss of the focus close it without a choice. CloseUp then fires
+// OnCloseUp, also when an OnChange handler raises.
 //
 // Every change the user makes fires OnChange (the program's own setting of DateTime does
 // not). An empty Format means "dd.MM.yyyy" for a date picker and "HH:mm:ss" for a time
@@ -359,6 +367,12 @@ class TDateTimePicker : public TCustomControl {
   Integer FieldIndex() const { return FField; }
   void SetFieldIndex(Integer Value);
   TPickerFieldKind FieldKind() const;
+  // Whether the month list is shown; setting it opens (a date picker only) or closes it
+  // without a choice.
+  bool DroppedDown() const;
+  void SetDroppedDown(bool Value);
+  // The month list's window (nullptr until it first drops down).
+  TDropDownForm* DropDownForm() const { return FDropDown.get(); }
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
@@ -367,6 +381,10 @@ class TDateTimePicker : public TCustomControl {
  protected:
   // The user changed the date or time: fires OnChange.
   virtual void Change();
+  // Before the month list opens: fires OnDropDown.
+  virtual void DropDown();
+  // After the month list closed: fires OnCloseUp.
+  virtual void CloseUp();
   void Paint() override;
   void WndProc(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -387,12 +405,16 @@ class TDateTimePicker : public TCustomControl {
   void Step(Integer Delta);
   void UserSet(TDateTime Value);
   TRect ButtonRect() const;
+  void ListClosed(bool Accept);
 
   TDateTime FDateTime = 0;
   TDateTimeKind FKind = dtkDate;
   String FFormat;
   Integer FField = 0;
   String FTyped;  // digits typed into the current field so far
+  std::unique_ptr<TDropDownForm> FDropDown;
+  TDateTime FListMonth = 0;   // the first day of the month the list shows
+  bool FIgnorePress = false;  // the press that closed the list lay on the button
 };
 
 }  // namespace kyt

@@ -4,6 +4,7 @@
 
 #include "platform/controls/comctrls.h"
 #include "platform/controls/measure.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/graphics/drawtext.h"
 #include "platform/graphics/edges.h"
 
@@ -183,6 +184,8 @@ String FormatPickerDateTime(const String& Format, TDateTime DateTime) {
 
 namespace {
 constexpr Integer kMarginX = 2;
+// Rows the month list shows at a time.
+constexpr Integer kListRows = 8;
 }  // namespace
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -194,7 +197,9 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TCustomControl(AOwner) {
   FDateTime = kyt::Date();
 }
 
-TDateTimePicker::~TDateTimePicker() = default;
+TDateTimePicker::~TDateTimePicker() {
+  if (FDropDown) FDropDown->OnCloseUp = nullptr;
+}
 
 void TDateTimePicker::SetDateTime(TDateTime Value) {
   if (!std::isfinite(Value) || !InYears(Value) || Value == FDateTime) return;
@@ -236,6 +241,7 @@ void TDateTimePicker::SetTime(TDateTime Value) {
 
 void TDateTimePicker::SetKind(TDateTimeKind Value) {
   if (Value == FKind) return;
+  SetDroppedDown(false);
   FKind = Value;
   FField = 0;
   FTyped.clear();
@@ -410,6 +416,77 @@ void TDateTimePicker::Change() {
   if (OnChange) OnChange(this);
 }
 
+void TDateTimePicker::DropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TDateTimePicker::CloseUp() {
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+bool TDateTimePicker::DroppedDown() const {
+  return FDropDown && FDropDown->Dropped();
+}
+
+void TDateTimePicker::SetDroppedDown(bool Value) {
+  if (Value == DroppedDown()) return;
+  if (!Value) {
+    FDropDown->CloseUp(false);
+    return;
+  }
+  if (FKind != dtkDate) return;
+  DropDown();
+  if (!FDropDown) {
+    FDropDown = std::make_unique<TDropDownForm>();
+    FDropDown->OnCloseUp = [this](TObject*, bool Accept) { ListClosed(Accept); };
+  }
+  // One row for each day of the shown month, at the shown time of day.
+  TParts p = Split(FDateTime);
+  const Word shownDay = p.D;
+  const String format = EffectiveFormat();
+  TCustomListBox& list = FDropDown->List();
+  list.Font().Assign(&Font());
+  list.SetColor(Color());
+  TStringList& items = list.Items();
+  items.BeginUpdate();
+  items.Clear();
+  const Word days = DaysInAMonth(p.Y, p.M);
+  for (Word d = 1; d <= days; ++d) {
+    p.D = d;
+    const TDateTime day = Join(p);
+    items.Add(FormatPickerDateTime(u"ddd", day) + u" " + FormatPickerDateTime(format, day));
+  }
+  items.EndUpdate();
+  p.D = 1;
+  FListMonth = Join(p);
+  list.SetItemIndex(shownDay - 1);
+  FDropDown->DropDown(*this, kListRows, Width());
+  Invalidate();
+}
+
+void TDateTimePicker::ListClosed(bool Accept) {
+  if (FDropDown->ClosedByPress()) {
+    // The press that closed the list on the button must not open it again.
+    const TPoint pt = ScreenToClient(FDropDown->CancelPoint());
+    const TRect b = ButtonRect();
+    FIgnorePress = pt.X >= b.Left && pt.X < b.Right && pt.Y >= b.Top && pt.Y < b.Bottom;
+  }
+  Invalidate();
+  const Integer chosen = FDropDown->List().ItemIndex();
+  if (Accept && chosen >= 0) {
+    TParts p = Split(FListMonth);
+    p.D = static_cast<Word>(chosen + 1);
+    FTyped.clear();
+    try {
+      UserSet(Join(p));
+    } catch (...) {
+      CloseUp();
+      throw;
+    }
+  }
+  CloseUp();
+}
+
 TRect TDateTimePicker::ButtonRect() const {
   return {ClientWidth() - ScrollBarSize, 0, ClientWidth(), ClientHeight()};
 }
@@ -444,7 +521,7 @@ void TDateTimePicker::Paint() {
   TRect b = ButtonRect();
   const TColor arrow = Enabled() ? clBtnText : clGrayText;
   if (FKind == dtkDate) {
-    DrawButtonFace(c, b, false);
+    DrawButtonFace(c, b, DroppedDown());
     DrawArrowGlyph(c, b, adDown, arrow);
   } else {
     const Integer mid = (b.Top + b.Bottom) / 2;
@@ -461,10 +538,13 @@ void TDateTimePicker::Paint() {
 void TDateTimePicker::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE:
-      Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      // Enter and Escape belong to the open month list.
+      Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (DroppedDown() ? DLGC_WANTALLKEYS : 0);
       return;
-    case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      SetDroppedDown(false);
+      [[fallthrough]];
+    case WM_SETFOCUS:
       FTyped.clear();
       TCustomControl::WndProc(Message);
       Invalidate();
@@ -476,6 +556,26 @@ void TDateTimePicker::WndProc(TMessage& Message) {
 
 void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0) return;
+  if (FKind == dtkDate &&
+      (Key == VK_F4 || (Shift.Contains(ssAlt) && (Key == VK_DOWN || Key == VK_UP)))) {
+    if (DroppedDown()) {
+      FDropDown->CloseUp(true);
+    } else {
+      SetDroppedDown(true);
+    }
+    Key = 0;
+    return;
+  }
+  if (DroppedDown()) {
+    if (Key == VK_RETURN || Key == VK_ESCAPE) {
+      FDropDown->CloseUp(Key == VK_RETURN);
+      Key = 0;
+    } else if (FDropDown->ListKeyDown(Key)) {
+      Key = 0;
+    }
+    return;
+  }
   const auto count = static_cast<Integer>(EditableFields(Fields()).size());
   switch (Key) {
     case VK_LEFT:
@@ -505,6 +605,7 @@ void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
 
 void TDateTimePicker::KeyPress(Char& Key) {
   TCustomControl::KeyPress(Key);
+  if (DroppedDown()) return;  // the fields wait while the month list is open
   const std::vector<TField> all = Fields();
   const std::vector<std::size_t> editable = EditableFields(all);
   if (Key == 0 || editable.empty()) return;
@@ -552,10 +653,14 @@ void TDateTimePicker::KeyPress(Char& Key) {
 void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft) {
     if (!Focused() && CanFocus()) SetFocus();
+    const bool ignore = FIgnorePress;
+    FIgnorePress = false;
     const TRect b = ButtonRect();
     if (X >= b.Left && FKind == dtkTime) {
       Step(Y < (b.Top + b.Bottom) / 2 ? 1 : -1);
-    } else if (X < b.Left) {
+    } else if (X >= b.Left) {
+      if (!ignore) SetDroppedDown(!DroppedDown());
+    } else {
       const std::vector<TField> all = Fields();
       const std::vector<std::size_t> e = EditableFields(all);
       for (std::size_t k = 0; k < e.size(); ++k) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/controls/comctrls.h"
+#include "platform/controls/stdctrls.h"
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
@@ -157,6 +158,84 @@ TEST_F(DatePicker, TimeFieldsAndTheMouse) {
   EXPECT_EQ(s.P->Text(), u"07:29 AM");
   Application().ProcessMessages();
   testing_util::SavePicture(*s.F, "picker_time");
+}
+
+// 2024-01-01 was a Monday, so 2024-01-03 a Wednesday and 2024-01-30 a Tuesday.
+TEST_F(DatePicker, MonthListInTheDropDownWindow) {
+  PickerScene s;
+  testing_util::Log events;
+  s.P->OnDropDown = [&](TObject*) { events.push_back("dropdown"); };
+  s.P->OnCloseUp = [&](TObject*) { events.push_back("closeup"); };
+  // F4 opens the list on the shown day; Up and Enter take the day before, keeping the time.
+  Desk().PressKey(VK_F4);
+  ASSERT_TRUE(s.P->DroppedDown());
+  TCustomListBox& l = s.P->DropDownForm()->List();
+  ASSERT_EQ(l.Count(), 31);
+  EXPECT_EQ(l.Items()[0], u"Mon 01.01.2024");
+  EXPECT_EQ(l.Items()[29], u"Tue 30.01.2024");
+  EXPECT_EQ(l.ItemIndex(), 30);
+  // Eight rows under the control, as wide as it; a pixel of frame above and below.
+  // The picker stands at (10, 10) of the form's client area and is 21 pixels high.
+  const TPoint corner = s.F->ClientToScreen({10, 10});
+  EXPECT_EQ(s.P->DropDownForm()->Left(), corner.X);
+  EXPECT_EQ(s.P->DropDownForm()->Top(), corner.Y + 21);
+  EXPECT_EQ(s.P->DropDownForm()->Width(), s.P->Width());
+  EXPECT_EQ(s.P->DropDownForm()->Height(), 8 * l.ItemHeight() + 2);
+  Application().ProcessMessages();
+  testing_util::SavePicture(*s.P->DropDownForm(), "picker_month_list");
+  Desk().PressKey(VK_UP);
+  EXPECT_EQ(s.Changes, 0);  // moving in the list changes nothing yet
+  Desk().PressKey(VK_RETURN);
+  EXPECT_FALSE(s.P->DroppedDown());
+  EXPECT_EQ(s.P->Text(), u"30.01.2024");
+  EXPECT_EQ(s.P->Time(), EncodeTime(10, 30, 0, 0));
+  EXPECT_EQ(s.Changes, 1);
+  // Escape closes without a choice.
+  Desk().PressKey(VK_DOWN, {ssAlt});
+  Desk().PressKey(VK_DOWN);
+  Desk().PressKey(VK_ESCAPE);
+  EXPECT_EQ(s.P->Text(), u"30.01.2024");
+  // The button opens it; a click on a row takes that day.
+  const Integer bx = s.P->ClientWidth() - 5;
+  Desk().Click(*s.P, bx, 5);
+  ASSERT_TRUE(s.P->DroppedDown());
+  Desk().PressKey(VK_HOME);
+  const TRect r = l.ItemRect(2);
+  Desk().AdvanceTime(1000);
+  Desk().Click(l.ClientToScreen({r.Left + 10, (r.Top + r.Bottom) / 2}));
+  EXPECT_FALSE(s.P->DroppedDown());
+  EXPECT_EQ(s.P->Text(), u"03.01.2024");
+  EXPECT_EQ(s.Changes, 2);
+  // A press on the button of the open list closes it and does not open it again; a press
+  // elsewhere closes it too.
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.P, bx, 5);
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.P, bx, 5);
+  EXPECT_FALSE(s.P->DroppedDown());
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.P, bx, 5);
+  Desk().AdvanceTime(1000);
+  Desk().Click(*s.F, 250, 80);
+  EXPECT_FALSE(s.P->DroppedDown());
+  EXPECT_EQ(s.Changes, 2);
+  EXPECT_EQ(events, (testing_util::Log{"dropdown", "closeup", "dropdown", "closeup", "dropdown",
+                                       "closeup", "dropdown", "closeup", "dropdown", "closeup"}));
+  // A raising OnChange leaves the list closed and OnCloseUp fired.
+  events.clear();
+  s.P->OnChange = [](TObject*) { throw EInvalidOperation(u"handler failed"); };
+  Desk().PressKey(VK_F4);
+  Desk().PressKey(VK_DOWN);
+  Desk().PressKey(VK_RETURN);
+  EXPECT_FALSE(s.P->DroppedDown());
+  EXPECT_EQ(s.P->Text(), u"04.01.2024");
+  EXPECT_EQ(events, (testing_util::Log{"dropdown", "closeup"}));
+  ASSERT_EQ(Application().ExceptionLog().size(), 1u);
+  Application().ClearExceptionLog();
+  // A time picker has no list.
+  s.P->SetKind(dtkTime);
+  Desk().PressKey(VK_F4);
+  EXPECT_FALSE(s.P->DroppedDown());
 }
 
 }  // namespace
