@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/controls/caret.h"
+#include "platform/controls/dropdown_keys.h"
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/clipboard.h"
@@ -341,13 +342,10 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
 }
 
 void TCustomComboBox::ListClosed(bool Accept) {
-  if (FDropDown->ClosedByPress()) {
-    // The press that closed the list on the button (or anywhere on a list style's face)
-    // must not open it again.
-    const TPoint p = ScreenToClient(FDropDown->CancelPoint());
-    const TRect b = Editable() ? ButtonRect() : ClientRect();
-    FIgnorePress = p.X >= b.Left && p.X < b.Right && p.Y >= b.Top && p.Y < b.Bottom;
-  }
+  // The press that closed the list on the button (or anywhere on a list style's face) must not
+  // open it again.
+  FIgnorePress =
+      detail::ClosedByPressIn(*FDropDown, *this, Editable() ? ButtonRect() : ClientRect());
   Invalidate();
   const Integer chosen = FDropDown->List().ItemIndex();
   if (Accept && chosen >= 0) ChooseByUser(chosen);
@@ -441,25 +439,10 @@ void TCustomComboBox::DoEnter() {
 void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
-  const bool alt = Shift.Contains(ssAlt), ctrl = Shift.Contains(ssCtrl);
-  if (Key == VK_F4 || (alt && (Key == VK_DOWN || Key == VK_UP))) {
-    if (DroppedDown()) {
-      FDropDown->CloseUp(true);
-    } else {
-      SetDroppedDown(true);
-    }
-    Key = 0;
+  const bool ctrl = Shift.Contains(ssCtrl);
+  if (FStyle != csSimple &&
+      detail::DropDownKey(FDropDown.get(), Key, Shift, [this] { SetDroppedDown(true); }))
     return;
-  }
-  if (DroppedDown()) {
-    if (Key == VK_RETURN || Key == VK_ESCAPE) {
-      FDropDown->CloseUp(Key == VK_RETURN);
-      Key = 0;
-    } else if (FDropDown->ListKeyDown(Key)) {
-      Key = 0;
-    }
-    return;
-  }
   const Integer count = FItems->Count();
   Integer target = -2;
   const Integer page = FSimpleList != nullptr ? FSimpleList->VisibleItemCount() : FDropDownCount;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/controls/comctrls.h"
+#include "platform/controls/dropdown_keys.h"
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/drawtext.h"
@@ -465,12 +466,8 @@ void TDateTimePicker::SetDroppedDown(bool Value) {
 }
 
 void TDateTimePicker::ListClosed(bool Accept) {
-  if (FDropDown->ClosedByPress()) {
-    // The press that closed the list on the button must not open it again.
-    const TPoint pt = ScreenToClient(FDropDown->CancelPoint());
-    const TRect b = ButtonRect();
-    FIgnorePress = pt.X >= b.Left && pt.X < b.Right && pt.Y >= b.Top && pt.Y < b.Bottom;
-  }
+  // The press that closed the list on the button must not open it again.
+  FIgnorePress = detail::ClosedByPressIn(*FDropDown, *this, ButtonRect());
   Invalidate();
   const Integer chosen = FDropDown->List().ItemIndex();
   if (Accept && chosen >= 0) {
@@ -558,24 +555,8 @@ void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
   if (FKind == dtkDate &&
-      (Key == VK_F4 || (Shift.Contains(ssAlt) && (Key == VK_DOWN || Key == VK_UP)))) {
-    if (DroppedDown()) {
-      FDropDown->CloseUp(true);
-    } else {
-      SetDroppedDown(true);
-    }
-    Key = 0;
+      detail::DropDownKey(FDropDown.get(), Key, Shift, [this] { SetDroppedDown(true); }))
     return;
-  }
-  if (DroppedDown()) {
-    if (Key == VK_RETURN || Key == VK_ESCAPE) {
-      FDropDown->CloseUp(Key == VK_RETURN);
-      Key = 0;
-    } else if (FDropDown->ListKeyDown(Key)) {
-      Key = 0;
-    }
-    return;
-  }
   const auto count = static_cast<Integer>(EditableFields(Fields()).size());
   switch (Key) {
     case VK_LEFT:
