@@ -248,7 +248,7 @@ Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
         nameLen = textLen - 1;  // the slash stays in the name, as in "br/"
       }
     } else {
-      const std::size_t body = textLen - (text.back() == '>' ? 1 : 0);
+      const std::size_t body = textLen - (textLen > 0 && text.back() == '>' ? 1 : 0);
       nameLen = body;
       if (blank != std::string_view::npos && blank < body) {
         nameLen = blank;

@@ -456,6 +456,38 @@ TEST(XmlTags, BufferedReadersAgreeWithTheCharacterReader) {
   }
 }
 
+// A '<' as the last byte opens a tag with no text at all: every reader gives what the character
+// reader gives (the buffered ones once read one byte before their buffer here).
+TEST(XmlTags, ALessThanSignAtTheEndOfTheData) {
+  const std::vector<String> tags = {u"cell", u"a"};
+  const test::TempDir dir;
+  for (const std::string bytes : {"<", "x<", "<a>1</a><"}) {
+    SCOPED_TRACE(bytes);
+    dir.Put("t.xml", bytes);
+    TextFile f;
+    f.AssignFile(dir.U("t.xml"));
+    f.Reset();
+    TMemoryStream mem;
+    Fill(mem, bytes);
+    const String text = Utf8ToString(bytes);
+    detail::TStringSource refFile{text, 1}, refStream{text, 1};
+    for (int k = 0; k < 4; ++k) {
+      String a0, c0, a1, c1, a2, c2, a3, c3;
+      const Integer i0 = detail::ReadNextTag(refFile, tags, a0, c0, false);
+      const Integer i1 = ReadNextTagInTextFile(f, tags, a1, c1);
+      const Integer i2 = detail::ReadNextTag(refStream, tags, a2, c2, true);
+      const Integer i3 = ReadNextTagInStream(mem, tags, a3, c3);
+      EXPECT_EQ(i0, i1);
+      EXPECT_EQ(a0, a1);
+      EXPECT_EQ(c0, c1);
+      EXPECT_EQ(i2, i3);
+      EXPECT_EQ(a2, a3);
+      EXPECT_EQ(c2, c3);
+    }
+    f.CloseFile();
+  }
+}
+
 TEST(XmlTags, TextFileReaderConvertsTheCodePage) {
   const test::TempDir dir;
   const String path = Utf8ToString(dir.Path("cp.xml"));
