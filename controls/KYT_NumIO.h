@@ -1,5 +1,32 @@
-// Numeric entry: the input formats shared by the entry controls, and TNumIO2, a self-drawn
-// entry field for one number.
+// Numeric entry: the input formats shared by the entry controls; TNumIO, an edit box that
+// checks every change of its text; and TNumIO2, a self-drawn entry field for one number.
+//
+// TNumIO is a single-line edit box (TCustomEdit) that checks every change of its text against
+// its input format and its range, puts the last valid text back when a change does not pass
+// (with MessageBeep(0) when Beep is set) and gives the text as Value. Decided here where the
+// behaviour is open, and where the plain rule would go wrong:
+// - The internal-change flag: SetEditText raises it and the next change notification clears
+//   it without checking. A text equal to the current one causes no change notification, so
+//   after SetEditText with the current text (the constructor's empty text is one) the flag
+//   stays raised and the next change passes unchecked and without OnChange. Code that sets
+//   the text of a fresh box relies on this.
+// - Under itHex, itOct and itBin (and itDynamic texts that begin with "$", "%" or "&") a text
+//   converts only when it is all digits of the base (case is ignored); its value is the digit
+//   text read as an unsigned 32-bit number (0 .. 4294967295, more digits wrap) converted to
+//   Double. A lone "$", "%" or "&" in itDynamic converts to 0, so that such a text can be begun.
+// - itInt converts only texts whose number lies within -2147483648 .. 2147483647 (a larger
+//   number would otherwise wrap into the range).
+// - Value reads a text under a setting that admits the point by turning its first comma into
+//   a point (and appending "0" to a text ending in "."); under a setting that admits only the
+//   comma (dsComma, or dsSystem under a comma locale) it reads the text as it stands.
+// - Value := x writes under such a comma-only setting the comma instead of the point, so that
+//   the written text passes the box's own check. itExp and itDynamic write an exponent beyond
+//   two digits in the four-digit exponent form (" 1.00000E+0150") instead of asterisks. itHex,
+//   itOct and itBin write the rounded value (halves to even) modulo 2^32 with 8 digits, or as
+//   many more (up to 11 octal, 32 binary) as its pattern needs, so that no bit is lost.
+// - In itFixPoint the rounded text of an accepted change is written only when it differs from
+//   the typed text (writing an equal text would leave the flag raised and let the next key
+//   pass unchecked).
 //
 // TNumIO2 draws everything itself on a windowed control: a left text, a framed text box with
 // its own text buffer, a blinking caret and a selection, optional spin buttons, an optional
@@ -76,6 +103,7 @@
 #include "controls/detail/controls_common.h"
 #include "core/KYT_kytbase.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/stdctrls.h"
 
 namespace kyt {
 
@@ -86,6 +114,73 @@ KYT_DECLARE_EXCEPTION(EKYTNumIO2Error, EKYTError);
 // integer, hexadecimal, octal, binary, and itDynamic (the first character chooses: "$"
 // hexadecimal, "%" binary, "&" octal, anything else floating point with exponent).
 enum TInFormat : std::uint8_t { itExp, itFloat, itFixPoint, itInt, itHex, itOct, itBin, itDynamic };
+
+// A single-line edit box for one number: every change of the text is checked (see the header
+// comment above for the decisions).
+class TNumIO : public TCustomEdit {
+ public:
+  KYT_CLASSNAME(TNumIO)
+  // itDynamic, 2 decimals, Beep false, separator dsSystem, an empty text; the range 0 .. 0, or
+  // -uc_MaxDouble .. uc_MaxDouble when the box is being designed (a designing owner).
+  explicit TNumIO(TComponent* AOwner = nullptr);
+  ~TNumIO() override;
+
+  // Setting a different format, separator or bound clears the last valid text and checks the
+  // current text again (an invalid one is replaced by the empty text).
+  TInFormat InputFormat() const { return FInFormat; }
+  void SetInputFormat(TInFormat Value);
+  // Decimals of itFixPoint, clamped to 1 .. 8; the text is not reformatted.
+  Integer FixPointDecPlaces() const { return FFixPDecPl; }
+  void SetFixPointDecPlaces(Integer Value);
+  bool Beep() const { return FBeep; }
+  void SetBeep(bool Value) { FBeep = Value; }
+  // A bound set beyond the other swaps: the other bound takes its place and the value becomes
+  // the other bound. A range of 0 .. 0 admits only texts of the value 0; so does any range.
+  Double RangeLow() const { return FMinimum; }
+  void SetRangeLow(Double Value);
+  Double RangeHigh() const { return FMaximum; }
+  void SetRangeHigh(Double Value);
+  TDecPSep DecPlaceSep() const { return FDecPSep; }
+  void SetDecPlaceSep(TDecPSep Value);
+
+  // The value of the text (0.0 when it does not convert); writing it replaces the text by the
+  // formatted value without checking and without OnChange: itExp and itDynamic
+  // strff(v, 12, -2), itFloat strff(v, 1, 8), itFixPoint strff(v, 1, FixPointDecPlaces), itInt
+  // strff(v, 1, 0), itHex, itOct, itBin the digits of the header comment.
+  Double Value() const { return GetLabValue(); }
+  void SetValue(Double Value) { SetLabValue(Value); }
+  Double GetLabValue() const;
+  void SetLabValue(Double Value);
+  // Raises the internal-change flag and sets the text (the next change is not checked).
+  void SetEditText(const String& Text);
+  // Converts a text by the input format and the separator setting: false for the empty text
+  // (Value untouched), for a text with an inner blank and for a text the format's scanner does
+  // not read to its end; leading blanks are skipped and a text of blanks is 0. itExp ignores an
+  // unfinished exponent ("1.5e", "1.5e-").
+  bool ConvertNumString(const String& Text, Double& Value) const;
+  // The last valid text (put back when a change does not pass).
+  const String& LastValidText() const { return FOldText; }
+
+  // Copies the format, Beep, the range and the separator of another TNumIO (no setter runs;
+  // FixPointDecPlaces is not copied).
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+ protected:
+  // Checks a change of the text: an accepted text becomes the last valid text and fires
+  // OnChange; a rejected one is replaced by the last valid text, the caret one to the left.
+  void Change() override;
+
+ private:
+  TInFormat FInFormat = itDynamic;
+  Integer FFixPDecPl = 2;
+  String FOldText;
+  bool FInternalChg = false;
+  bool FBeep = false;
+  Double FMinimum = 0.0;
+  Double FMaximum = 0.0;
+  TDecPSep FDecPSep = dsSystem;
+};
 
 using TOnGaugeChangeEvent =
     std::function<void(TObject* Sender, TShiftState Shift, Double GaugeValue)>;

@@ -241,13 +241,8 @@ Double TNumIO2::GetNioValue() const {
 
 String TNumIO2::FormatValue(Double Value) const {
   switch (FInputFormat) {
-    case itExp: {
-      // An exponent beyond two digits (|x| >= 1E100 or < 1E-99) would fill the field with
-      // asterisks, whose value reads as 0: such values get the four-digit exponent form.
-      String t = strff(Value, FSigDig + 6, -2);
-      if (t.find(u'*') != String::npos) t = strff(Value, FSigDig + 8, -1);
-      return detail::WithSeparatorOf(t, FDecPSep);
-    }
+    case itExp:
+      return detail::WithSeparatorOf(detail::ExponentText(Value, FSigDig + 6), FDecPSep);
     case itFloat:
     case itFixPoint:
       return detail::WithSeparatorOf(strff(Value, 1, FDecP), FDecPSep);

@@ -20,6 +20,12 @@ bool CommaOnly(TDecPSep Sep) {
   return Sep == dsComma || (Sep == dsSystem && FormatSettings.DecimalSeparator != u'.');
 }
 
+String ExponentText(Double Value, Integer Width) {
+  String t = strff(Value, Width, -2);
+  if (t.find(u'*') != String::npos) t = strff(Value, Width + 2, -1);
+  return t;
+}
+
 String WithSeparatorOf(const String& Text, TDecPSep Sep) {
   return CommaOnly(Sep) ? ReplaceCharInString(Text, u'.', u',') : Text;
 }

@@ -19,6 +19,11 @@ Integer ValuePattern(Double Value);
 // system's decimal separator is not the point.
 bool CommaOnly(TDecPSep Sep);
 
+// strff(Value, Width, -2), the exponent form with a two-digit exponent; a value whose exponent
+// needs more digits (|x| >= 1E100 or below 1E-99), which that form fills with asterisks that read
+// back as 0, gets the four-digit exponent form strff(Value, Width + 2, -1) instead.
+String ExponentText(Double Value, Integer Width);
+
 // Text with its points turned into commas when the setting admits only the comma.
 String WithSeparatorOf(const String& Text, TDecPSep Sep);
 

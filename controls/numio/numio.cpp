@@ -1,0 +1,272 @@
+// TNumIO: an edit box that checks every change of its text by input format and range.
+#include <algorithm>
+#include <cmath>
+
+#include "controls/KYT_NumIO.h"
+#include "controls/numio/numio_detail.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_univconst.h"
+#include "numerics/KYT_math1.h"
+#include "platform/controls/messages.h"
+#include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+namespace {
+constexpr Integer kMinDigits = 8;
+
+// Digits of base 2^Bits the 32-bit Pattern needs (at least 1).
+Integer DigitsNeeded(Integer Pattern, Integer Bits) {
+  auto u = static_cast<Cardinal>(Pattern);
+  Integer n = 1;
+  while ((u >>= Bits) != 0) ++n;
+  return n;
+}
+
+// 1-based position of the first point, 0 when there is none.
+Integer FirstPoint(const String& s) {
+  const std::size_t p = s.find(u'.');
+  return p == String::npos ? 0 : static_cast<Integer>(p) + 1;
+}
+
+// The unsigned value of a text of digits of one base (an empty digit text is 0).
+bool ConvertDigits(StringView Digits, TInFormat Format, Double& Value) {
+  if (Digits.empty()) {
+    Value = 0.0;
+    return true;
+  }
+  Integer pos = 1;
+  switch (Format) {
+    case itHex:
+      if (!IsValidHex(Digits)) return false;
+      Value = detail::UnsignedValue(ScanHex(Digits, pos));
+      return true;
+    case itOct:
+      if (!IsValidOct(Digits)) return false;
+      Value = detail::UnsignedValue(ScanOctal(Digits, pos));
+      return true;
+    default:
+      if (!IsValidBin(Digits)) return false;
+      Value = detail::UnsignedValue(ScanBin(Digits, pos));
+      return true;
+  }
+}
+}  // namespace
+
+TNumIO::TNumIO(TComponent* AOwner) : TCustomEdit(AOwner) {
+  SetEditText(String());
+  if (ComponentState().Contains(csDesigning)) {
+    FMinimum = -static_cast<Double>(uc_MaxDouble);
+    FMaximum = static_cast<Double>(uc_MaxDouble);
+  }
+}
+
+TNumIO::~TNumIO() = default;
+
+void TNumIO::SetInputFormat(TInFormat Value) {
+  if (Value == FInFormat) return;
+  FInFormat = Value;
+  FOldText.clear();
+  Change();
+}
+
+void TNumIO::SetFixPointDecPlaces(Integer Value) {
+  FFixPDecPl = std::clamp(Value, 1, 8);
+}
+
+void TNumIO::SetRangeLow(Double Value) {
+  if (Value < FMaximum) {
+    FMinimum = Value;
+  } else {
+    FMinimum = FMaximum;
+    FMaximum = Value;
+  }
+  FOldText.clear();
+  Change();
+}
+
+void TNumIO::SetRangeHigh(Double Value) {
+  if (Value > FMinimum) {
+    FMaximum = Value;
+  } else {
+    FMaximum = FMinimum;
+    FMinimum = Value;
+  }
+  FOldText.clear();
+  Change();
+}
+
+void TNumIO::SetDecPlaceSep(TDecPSep Value) {
+  if (Value == FDecPSep) return;
+  FDecPSep = Value;
+  FOldText.clear();
+  Change();
+}
+
+void TNumIO::SetEditText(const String& Text) {
+  FInternalChg = true;
+  SetText(Text);
+}
+
+bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
+  if (Text.empty()) return false;
+  Value = 0.0;
+  Integer sep = 1;
+  if (FDecPSep == dsBoth) {
+    sep = 3;
+  } else if (detail::CommaOnly(FDecPSep)) {
+    sep = 2;
+  }
+  const std::size_t first = Text.find_first_not_of(u' ');
+  if (first == String::npos) return true;  // blanks only
+  String t = LowerCase(Text.substr(first));
+  if (t.find(u' ') != String::npos) return false;
+
+  TInFormat format = FInFormat;
+  if (format == itDynamic) {
+    switch (t[0]) {
+      case u'$':
+        return ConvertDigits(StringView(t).substr(1), itHex, Value);
+      case u'%':
+        return ConvertDigits(StringView(t).substr(1), itBin, Value);
+      case u'&':
+        return ConvertDigits(StringView(t).substr(1), itOct, Value);
+      default:
+        format = itExp;
+    }
+  }
+  Integer pos = 1;
+  switch (format) {
+    case itExp: {
+      // An exponent being typed ("1.5e", "1.5e-") is left out.
+      const std::size_t n = t.size();
+      if (t[n - 1] == u'e') {
+        t.resize(n - 1);
+      } else if (n >= 2 && t[n - 2] == u'e' && (t[n - 1] == u'+' || t[n - 1] == u'-')) {
+        t.resize(n - 2);
+      }
+      Value = ScanFPNum(t, true, sep, pos);
+      break;
+    }
+    case itFloat:
+    case itFixPoint:
+      Value = ScanFPNum(t, false, sep, pos);
+      break;
+    case itInt: {
+      Value = ScanDecimal(t, pos);
+      // A number beyond 32 bits would wrap into the range: it does not convert.
+      Integer v = 0;
+      if (pos == Length(t) + 1 && !TryStrToInt(t, v)) return false;
+      break;
+    }
+    default:
+      return ConvertDigits(t, format, Value);
+  }
+  return pos == Length(t) + 1;
+}
+
+void TNumIO::Change() {
+  if (ComponentState().Contains(csDesigning)) return;
+  if (FInternalChg) {
+    FInternalChg = false;
+    return;
+  }
+  const String typed = Text();
+  if (FInFormat == itFixPoint) {
+    // The caret goes back to the point of the last valid text when the point was deleted or a
+    // second one typed.
+    const Integer q = FirstPoint(FOldText);
+    const std::size_t p = typed.find(u'.');
+    if (p == String::npos) {
+      SetSelStart(q > 1 ? q - 1 : q);
+    } else if (typed.find(u'.', p + 1) != String::npos) {
+      SetSelStart(q);
+    }
+  }
+  Double v = 0.0;
+  bool ok = ConvertNumString(typed, v);
+  String replacement;
+  bool replace = false;
+  if (ok) {
+    if (FInFormat == itFixPoint) {
+      replacement = strff(v, 1, FFixPDecPl);
+      // An equal text is not written again: that would leave the flag raised.
+      replace = replacement != typed;
+    }
+    if ((v >= FMinimum && v <= FMaximum) || v == 0.0) {
+      FOldText = typed;
+      TCustomEdit::Change();
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    replacement = FOldText;
+    replace = true;
+    SetSelStart(std::max(SelStart() - 1, 0));
+    Update();
+    if (FBeep) MessageBeep(0);
+  }
+  if (replace) SetEditText(replacement);
+}
+
+void TNumIO::SetLabValue(Double Value) {
+  String t;
+  const Integer pattern = detail::ValuePattern(Value);
+  switch (FInFormat) {
+    case itExp:
+    case itDynamic:
+      t = detail::ExponentText(Value, 12);
+      break;
+    case itFloat:
+      t = strff(Value, 1, 8);
+      break;
+    case itFixPoint:
+      t = strff(Value, 1, FFixPDecPl);
+      break;
+    case itInt:
+      t = strff(Value, 1, 0);
+      break;
+    case itHex:
+      t = Hex(pattern, kMinDigits);
+      break;
+    case itOct:
+      t = Octal(pattern, static_cast<Byte>(std::max(kMinDigits, DigitsNeeded(pattern, 3))));
+      break;
+    case itBin:
+      t = Bin(pattern, static_cast<Byte>(std::max(kMinDigits, DigitsNeeded(pattern, 1))));
+      break;
+  }
+  SetEditText(detail::WithSeparatorOf(t, FDecPSep));
+}
+
+Double TNumIO::GetLabValue() const {
+  String t = Text();
+  if (!detail::CommaOnly(FDecPSep)) {
+    const std::size_t c = t.find(u',');
+    if (c != String::npos) t[c] = u'.';
+    if (!t.empty() && t.back() == u'.') t += u'0';
+  }
+  Double v = 0.0;
+  return ConvertNumString(t, v) ? v : 0.0;
+}
+
+void TNumIO::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TNumIO*>(Source);
+  if (s == nullptr) {
+    TCustomEdit::Assign(Source);
+    return;
+  }
+  FInFormat = s->FInFormat;
+  FBeep = s->FBeep;
+  FMinimum = s->FMinimum;
+  FMaximum = s->FMaximum;
+  FDecPSep = s->FDecPSep;
+}
+
+void TNumIO::AssignTo(TPersistent* Dest) {
+  AssignToSameClass<TNumIO, TCustomEdit>(this, Dest);
+}
+
+}  // namespace kyt

@@ -1,0 +1,505 @@
+// TNumIO: typing sequences and their text, last valid text, change events and beeps; the
+// conversion of texts by format and separator; the text written for a value; the setters,
+// the design state, the internal-change flag and Assign. Expected values are worked by hand
+// (hexadecimal, octal and binary values as Python's int(text, base) gives them).
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/KYT_NumIO.h"
+#include "platform/controls/forms.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+// A shown form with one focused number box that counts its change events.
+struct NumScene {
+  std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TNumIO* N = nullptr;
+  int Changes = 0;
+  explicit NumScene(TInFormat Format, Double Low = -1000, Double High = 1000,
+                    TDecPSep Sep = dsDot) {
+    F->SetBounds(0, 0, 300, 100);
+    N = new TNumIO(F.get());
+    N->SetBounds(10, 10, 120, 21);
+    N->SetParent(F.get());
+    N->SetInputFormat(Format);
+    N->SetDecPlaceSep(Sep);
+    N->SetRangeLow(Low);
+    N->SetRangeHigh(High);
+    N->OnChange = [this](TObject*) { ++Changes; };
+    F->Show();
+    N->SetFocus();
+  }
+  // Puts Text in as the application would, after two texts that leave the flag lowered ("0"
+  // and "00" convert to 0 under every format and pass every range).
+  void Start(const String& Text) {
+    N->SetText(u"0");
+    N->SetText(u"00");
+    N->SetText(Text);
+    Changes = 0;
+    N->SetBeep(true);
+  }
+};
+
+using Act = std::function<void(THeadlessBackend&)>;
+Act Type(const char16_t* Text) {
+  return [Text](THeadlessBackend& D) { D.TypeText(Text); };
+}
+Act Key(Word K, TShiftState S = {}) {
+  return [K, S](THeadlessBackend& D) { D.PressKey(K, S); };
+}
+
+class NumIO : public testing_util::ControlsTest {};
+
+struct TypingCase {
+  const char* Name;
+  TInFormat Format;
+  Double Low, High;
+  TDecPSep Sep;
+  const char16_t* Before;
+  std::vector<Act> Acts;
+  const char16_t* After;
+  const char16_t* LastValid;
+  int Changes;
+  int Beeps;
+};
+
+TEST_F(NumIO, TypingKeepsTheLastValidText) {
+  const TypingCase cases[] = {
+      // "12x" does not convert: 12 comes back, with one beep and no change event.
+      {"letter refused",
+       itFloat,
+       -1000,
+       1000,
+       dsDot,
+       u"12",
+       {Key(VK_END), Type(u"x")},
+       u"12",
+       u"12",
+       0,
+       1},
+      // The empty text is refused.
+      {"all deleted",
+       itFloat,
+       -1000,
+       1000,
+       dsDot,
+       u"12",
+       {Key('A', {ssCtrl}), Key(VK_DELETE)},
+       u"12",
+       u"12",
+       0,
+       1},
+      // Range 0..0: "05" is 5, outside; "0." is 0, which passes any range.
+      {"zero range refuses 5",
+       itFloat,
+       0,
+       0,
+       dsDot,
+       u"0",
+       {Key(VK_END), Type(u"5")},
+       u"0",
+       u"0",
+       0,
+       1},
+      {"zero range takes 0.",
+       itFloat,
+       0,
+       0,
+       dsDot,
+       u"0",
+       {Key(VK_END), Type(u".")},
+       u"0.",
+       u"0.",
+       1,
+       0},
+      // Range -10..10: 5 passes, 50 does not.
+      {"range",
+       itFloat,
+       -10,
+       10,
+       dsDot,
+       u"0",
+       {Key('A', {ssCtrl}), Type(u"5"), Type(u"0")},
+       u"5",
+       u"5",
+       1,
+       1},
+      // While the exponent is typed: 1.5e and 1.5e- are 1.5, 1.5e-3 is 0.0015.
+      {"exponent typed",
+       itExp,
+       -1000,
+       1000,
+       dsDot,
+       u"1.5",
+       {Key(VK_END), Type(u"e-3")},
+       u"1.5e-3",
+       u"1.5e-3",
+       3,
+       0},
+      // 1.5e3 = 1500 lies above 1000: the last valid "1.5e" comes back.
+      {"exponent out of range",
+       itExp,
+       -1000,
+       1000,
+       dsDot,
+       u"1.5",
+       {Key(VK_END), Type(u"e3")},
+       u"1.5e",
+       u"1.5e",
+       1,
+       1},
+      // An inner blank is refused; blanks only are 0.
+      {"inner blank",
+       itFloat,
+       -1000,
+       1000,
+       dsDot,
+       u"12",
+       {Key(VK_HOME), Key(VK_RIGHT), Type(u" ")},
+       u"12",
+       u"12",
+       0,
+       1},
+      {"blanks only",
+       itFloat,
+       -1000,
+       1000,
+       dsDot,
+       u"5",
+       {Key('A', {ssCtrl}), Type(u" ")},
+       u" ",
+       u" ",
+       1,
+       0},
+      // "1.5" shows as 1.50; typing 7 gives 1.507, shown rounded as 1.51.
+      {"fixed point rounds",
+       itFixPoint,
+       -1000,
+       1000,
+       dsDot,
+       u"1.5",
+       {Key(VK_END), Type(u"7")},
+       u"1.51",
+       u"1.507",
+       1,
+       0},
+      // 12.50 is already in the fixed form; the x typed next is still checked.
+      {"fixed point equal text",
+       itFixPoint,
+       -1000,
+       1000,
+       dsDot,
+       u"1.5",
+       {Key(VK_HOME), Key(VK_RIGHT), Type(u"2"), Key(VK_END), Type(u"x")},
+       u"12.50",
+       u"12.50",
+       1,
+       1},
+      // The comma is no separator under dsDot; under dsBoth "3," is 3.
+      {"comma under dsDot",
+       itFloat,
+       -1000,
+       1000,
+       dsDot,
+       u"3",
+       {Key(VK_END), Type(u",")},
+       u"3",
+       u"3",
+       0,
+       1},
+      {"comma under dsBoth",
+       itFloat,
+       -1000,
+       1000,
+       dsBoth,
+       u"3",
+       {Key(VK_END), Type(u",")},
+       u"3,",
+       u"3,",
+       1,
+       0},
+      // 2147483648 lies beyond 32 bits (it would wrap to -2147483648); 2147483647 does not.
+      {"integer beyond 32 bits",
+       itInt,
+       -1e12,
+       1e12,
+       dsDot,
+       u"214748364",
+       {Key(VK_END), Type(u"8"), Key(VK_END), Type(u"7")},
+       u"2147483647",
+       u"2147483647",
+       1,
+       1},
+      // Hexadecimal digits only: FF (255) passes, G does not.
+      {"hex digits", itHex, 0, 1e12, dsDot, u"F", {Key(VK_END), Type(u"fg")}, u"Ff", u"Ff", 1, 1},
+  };
+  for (const TypingCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NumScene s(c.Format, c.Low, c.High, c.Sep);
+    s.Start(c.Before);
+    Desk().ClearBeepLog();
+    for (const Act& a : c.Acts) a(Desk());
+    EXPECT_EQ(s.N->Text(), String(c.After));
+    EXPECT_EQ(s.N->LastValidText(), String(c.LastValid));
+    EXPECT_EQ(s.Changes, c.Changes);
+    EXPECT_EQ(Desk().BeepLog(), std::vector<UINT>(static_cast<std::size_t>(c.Beeps), 0));
+  }
+}
+
+TEST_F(NumIO, RefusedKeyPutsTheCaretOneLeft) {
+  NumScene s(itFloat);
+  s.Start(u"123");
+  Desk().PressKey(VK_HOME);
+  Desk().PressKey(VK_RIGHT);
+  Desk().TypeText(u"x");  // "1x23", caret 2: refused, caret 1
+  EXPECT_EQ(s.N->Text(), String(u"123"));
+  EXPECT_EQ(s.N->SelStart(), 1);
+}
+
+TEST_F(NumIO, WithoutBeepNothingSounds) {
+  NumScene s(itFloat);
+  s.Start(u"1");
+  s.N->SetBeep(false);
+  Desk().ClearBeepLog();
+  Desk().TypeText(u"x");
+  EXPECT_EQ(s.N->Text(), String(u"1"));
+  EXPECT_TRUE(Desk().BeepLog().empty());
+}
+
+struct ConvertCase {
+  TInFormat Format;
+  TDecPSep Sep;
+  const char16_t* Text;
+  bool Ok;
+  Double Value;
+};
+
+TEST_F(NumIO, ConvertNumStringByFormatAndSeparator) {
+  const ConvertCase cases[] = {
+      {itExp, dsDot, u"  ", true, 0},  // blanks only
+      {itExp, dsDot, u" 1.5", true, 1.5},
+      {itExp, dsDot, u"1 2", false, 0},
+      {itExp, dsDot, u"1.5 ", false, 0},
+      {itExp, dsDot, u"1.5e", true, 1.5},
+      {itExp, dsDot, u"1.5E-", true, 1.5},
+      {itExp, dsDot, u"1.5e+", true, 1.5},
+      {itExp, dsDot, u"1.5e3", true, 1500},
+      {itExp, dsDot, u"-2.5E-2", true, -0.025},
+      {itExp, dsDot, u"1.5x", false, 0},
+      {itFloat, dsDot, u"1.5e3", false, 0},
+      {itFloat, dsDot, u"-2.25", true, -2.25},
+      {itFloat, dsDot, u"1,5", false, 0},
+      {itFloat, dsComma, u"1,5", true, 1.5},
+      {itFloat, dsComma, u"1.5", false, 0},
+      {itFloat, dsBoth, u"1,5", true, 1.5},
+      {itFloat, dsBoth, u"1.5", true, 1.5},
+      {itFixPoint, dsDot, u"3.125", true, 3.125},
+      {itInt, dsDot, u"-17", true, -17},
+      {itInt, dsDot, u"+17", true, 17},
+      {itInt, dsDot, u"1.5", false, 0},
+      {itInt, dsDot, u"2147483647", true, 2147483647.0},
+      {itInt, dsDot, u"2147483648", false, 0},
+      {itInt, dsDot, u"-2147483648", true, -2147483648.0},
+      {itInt, dsDot, u"-2147483649", false, 0},
+      {itHex, dsDot, u"ff", true, 255},  // int("ff", 16)
+      {itHex, dsDot, u"FFFFFFFF", true, 4294967295.0},
+      {itHex, dsDot, u"$ff", false, 0},
+      {itHex, dsDot, u"fg", false, 0},
+      {itOct, dsDot, u"777", true, 511},  // int("777", 8)
+      {itOct, dsDot, u"78", false, 0},
+      {itBin, dsDot, u"1010", true, 10},  // int("1010", 2)
+      {itBin, dsDot, u"102", false, 0},
+      // 33 digits 1 0...0 1: 2^32 + 1, which wraps in 32 bits to 1.
+      {itBin, dsDot, u"100000000000000000000000000000001", true, 1},
+      {itDynamic, dsDot, u"$1F", true, 31},  // int("1F", 16)
+      {itDynamic, dsDot, u"%101", true, 5},  // int("101", 2)
+      {itDynamic, dsDot, u"&17", true, 15},  // int("17", 8)
+      {itDynamic, dsDot, u"$", true, 0},
+      {itDynamic, dsDot, u"$g", false, 0},
+      {itDynamic, dsDot, u"%2", false, 0},
+      {itDynamic, dsDot, u"1e2", true, 100},
+      {itDynamic, dsDot, u"-1.5e", true, -1.5},
+  };
+  for (const ConvertCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << int(c.Format) << " " << int(c.Sep) << " " << StringToUtf8(c.Text));
+    TNumIO n;
+    n.SetInputFormat(c.Format);
+    n.SetDecPlaceSep(c.Sep);
+    Double v = -99;
+    EXPECT_EQ(n.ConvertNumString(c.Text, v), c.Ok);
+    if (c.Ok) {
+      EXPECT_EQ(v, c.Value);
+    }
+  }
+  TNumIO n;
+  Double v = -99;
+  EXPECT_FALSE(n.ConvertNumString(u"", v));
+  EXPECT_EQ(v, -99);  // untouched
+}
+
+struct WriteCase {
+  TInFormat Format;
+  TDecPSep Sep;
+  Double Value;
+  const char16_t* Text;
+  Double Back;  // the value the text reads as
+};
+
+TEST_F(NumIO, ValueWritesTheTextOfItsFormat) {
+  const WriteCase cases[] = {
+      // 12 characters "-d.dddddE+xx": sign place, 1.50000, E+03.
+      {itExp, dsDot, 1500, u" 1.50000E+03", 1500},
+      {itDynamic, dsDot, -0.025, u"-2.50000E-02", -0.025},
+      // A three-digit exponent: the four-digit form instead of 12 asterisks.
+      {itExp, dsDot, 1e150, u" 1.00000E+0150", 1e150},
+      {itDynamic, dsDot, -2.5e-150, u"-2.50000E-0150", -2.5e-150},
+      {itFloat, dsDot, 2.5, u"2.50000000", 2.5},
+      {itFloat, dsComma, 2.5, u"2,50000000", 2.5},
+      {itFixPoint, dsDot, 2.5, u"2.50", 2.5},
+      {itInt, dsDot, 2.7, u"3", 3},
+      {itHex, dsDot, 255, u"000000FF", 255},
+      {itHex, dsDot, -1, u"FFFFFFFF", 4294967295.0},  // -1 modulo 2^32
+      {itOct, dsDot, 8, u"00000010", 8},
+      {itOct, dsDot, 16777216, u"100000000", 16777216},  // 8^8: nine digits
+      {itBin, dsDot, 5, u"00000101", 5},
+      {itBin, dsDot, 256, u"100000000", 256},  // 2^8: nine digits
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Format) << " " << c.Value);
+    NumScene s(c.Format, -1e300, 1e300, c.Sep);
+    s.Changes = 0;
+    s.N->SetValue(c.Value);
+    EXPECT_EQ(s.N->Text(), String(c.Text));
+    EXPECT_EQ(s.Changes, 0);
+    // The written text passes the box's own check and reads back.
+    Double v = 0;
+    EXPECT_TRUE(s.N->ConvertNumString(s.N->Text(), v));
+    EXPECT_EQ(v, c.Back);
+    EXPECT_EQ(s.N->Value(), c.Back);
+  }
+}
+
+TEST_F(NumIO, ValueReadsTheText) {
+  struct {
+    TDecPSep Sep;
+    const char16_t* Text;
+    Double Value;
+  } const cases[] = {
+      {dsBoth, u"3,", 3.0},                          // "3." then "3.0"
+      {dsDot, u"3.", 3.0},    {dsDot, u"3,5", 3.5},  // the first comma becomes a point
+      {dsComma, u"3,5", 3.5}, {dsComma, u"3,", 3.0}, {dsDot, u"abc", 0.0}, {dsDot, u"", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    TNumIO n;
+    n.SetInputFormat(itFloat);
+    n.SetDecPlaceSep(c.Sep);
+    n.SetEditText(u"x");  // leaves the flag lowered
+    n.SetEditText(c.Text);
+    EXPECT_EQ(n.Value(), c.Value);
+  }
+}
+
+TEST_F(NumIO, SettersClampAndSwap) {
+  TNumIO n;
+  EXPECT_EQ(n.InputFormat(), itDynamic);
+  EXPECT_EQ(n.FixPointDecPlaces(), 2);
+  EXPECT_FALSE(n.Beep());
+  EXPECT_EQ(n.DecPlaceSep(), dsSystem);
+  EXPECT_EQ(n.RangeLow(), 0.0);
+  EXPECT_EQ(n.RangeHigh(), 0.0);
+  n.SetFixPointDecPlaces(0);
+  EXPECT_EQ(n.FixPointDecPlaces(), 1);
+  n.SetFixPointDecPlaces(12);
+  EXPECT_EQ(n.FixPointDecPlaces(), 8);
+  n.SetRangeHigh(10);
+  n.SetRangeLow(20);  // beyond RangeHigh: 10 .. 20
+  EXPECT_EQ(n.RangeLow(), 10.0);
+  EXPECT_EQ(n.RangeHigh(), 20.0);
+  n.SetRangeHigh(-5);  // below RangeLow: -5 .. 10
+  EXPECT_EQ(n.RangeLow(), -5.0);
+  EXPECT_EQ(n.RangeHigh(), 10.0);
+}
+
+TEST_F(NumIO, SettingChangeChecksTheTextAgain) {
+  NumScene s(itFloat);
+  s.Start(u"1.5");
+  EXPECT_EQ(s.N->LastValidText(), String(u"1.5"));
+  // "1.5" is no integer: the last valid text was cleared, so the empty text replaces it.
+  s.N->SetInputFormat(itInt);
+  EXPECT_EQ(s.N->Text(), String());
+  EXPECT_EQ(s.N->LastValidText(), String());
+  s.Start(u"7");
+  s.N->SetRangeHigh(5);  // 7 is now outside
+  EXPECT_EQ(s.N->Text(), String());
+}
+
+TEST_F(NumIO, DesignStateTakesEveryTextAndTheWholeRange) {
+  TComponent owner(nullptr);
+  owner.SetDesigning(true);
+  auto* n = new TNumIO(&owner);
+  EXPECT_EQ(n->RangeLow(), -1.7e308);
+  EXPECT_EQ(n->RangeHigh(), 1.7e308);
+  int changes = 0;
+  n->OnChange = [&changes](TObject*) { ++changes; };
+  n->SetText(u"x");
+  n->SetText(u"y");
+  EXPECT_EQ(n->Text(), String(u"y"));
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(NumIO, TextEqualToTheCurrentLeavesTheFlagRaised) {
+  NumScene s(itFloat);
+  s.Start(u"5");
+  s.N->SetEditText(u"5");  // no change notification: the flag stays raised
+  Desk().ClearBeepLog();
+  Desk().PressKey(VK_END);
+  Desk().TypeText(u"x");  // passes unchecked and without OnChange
+  EXPECT_EQ(s.N->Text(), String(u"5x"));
+  EXPECT_EQ(s.Changes, 0);
+  Desk().TypeText(u"y");  // checked again
+  EXPECT_EQ(s.N->Text(), String(u"5"));
+  EXPECT_EQ(Desk().BeepLog().size(), 1u);
+}
+
+TEST_F(NumIO, FreshBoxTakesItsFirstTextUnchecked) {
+  // The constructor's empty text into the empty box leaves the flag raised.
+  TNumIO n;
+  int changes = 0;
+  n.OnChange = [&changes](TObject*) { ++changes; };
+  n.SetText(u"abc");
+  EXPECT_EQ(n.Text(), String(u"abc"));
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(NumIO, AssignCopiesAllButTheDecimals) {
+  TNumIO a;
+  a.SetInputFormat(itHex);
+  a.SetBeep(true);
+  a.SetRangeHigh(7);
+  a.SetRangeLow(-3);
+  a.SetDecPlaceSep(dsComma);
+  a.SetFixPointDecPlaces(5);
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way);
+    TNumIO c;
+    c.SetEditText(u"12");
+    way == 0 ? c.Assign(&a) : a.AssignTo(&c);
+    EXPECT_EQ(c.InputFormat(), itHex);
+    EXPECT_TRUE(c.Beep());
+    EXPECT_EQ(c.RangeLow(), -3.0);
+    EXPECT_EQ(c.RangeHigh(), 7.0);
+    EXPECT_EQ(c.DecPlaceSep(), dsComma);
+    EXPECT_EQ(c.FixPointDecPlaces(), 2);
+    EXPECT_EQ(c.Text(), String(u"12"));
+  }
+}
+
+}  // namespace
+}  // namespace kyt
