@@ -1,0 +1,391 @@
+#include "controls/KYT_Thumbnails.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/detail/controls_common.h"
+#include "platform/graphics/colors.h"
+#include "platform/rtl/math.h"
+
+namespace kyt {
+
+Integer ThumbSlideIndex(const TThumbGeometry& G, Integer XPos, Integer YPos) {
+  const Integer P = G.Pitch();
+  const Integer cell = G.SlideSize + 2 * G.SlideMargin;
+  Integer col = 0, row = 0;
+  const Integer b = (XPos - 10) / P;
+  if (P * b + 10 <= XPos && XPos <= P * b + 10 + cell) col = b + 1;
+  if (XPos < 10 || XPos > G.Width - 10 || col > G.NumSlidesHoriz) col = 0;
+  const Integer o = static_cast<Integer>(Round(Frac(G.FirstThumbIdx) * P));
+  const Integer e = (YPos - 10 + o - G.SlideDistance) / P;
+  const Integer t = P * e + G.SlideDistance - o + 10;
+  if (t <= YPos && YPos <= t + cell) row = e + 1;
+  if (YPos < 10 || YPos > G.Height - 10) row = 0;
+  if (col == 0 || row == 0) return 0;
+  const Integer id =
+      static_cast<Integer>(std::trunc(G.FirstThumbIdx)) + G.NumSlidesHoriz * (row - 1) + col - 1;
+  return id >= G.Min && id <= G.Max ? id : 0;
+}
+
+TPoint ThumbSlidePos(const TThumbGeometry& G, Integer SldNum) {
+  const Integer P = G.Pitch();
+  const Integer a = static_cast<Integer>(std::trunc(G.FirstThumbIdx));
+  return {P * ((SldNum - a) % G.NumSlidesHoriz) + 10,
+          P * ((SldNum - a) / G.NumSlidesHoriz) + G.SlideDistance -
+              static_cast<Integer>(Round(Frac(G.FirstThumbIdx) * P)) + 10};
+}
+
+Double ThumbFirstIndex(const TThumbGeometry& G, Double x) {
+  x = std::clamp(x, Double(G.Min), Double(std::max(G.Min, G.Max)));
+  const Integer n = G.NumSlidesHoriz;
+  const Integer c = n * (static_cast<Integer>(std::trunc(x - 1)) / n) + 1;
+  return c + (x - c) / n;
+}
+
+TThumbnails::TThumbnails(TComponent* AOwner)
+    : TGraphicControl(AOwner), FSelectedSlide(std::make_unique<TBitFld>()) {
+  SetBounds(Left(), Top(), 260, 400);
+}
+
+TThumbnails::~TThumbnails() = default;
+
+TThumbGeometry TThumbnails::Geometry() const {
+  TThumbGeometry g;
+  g.Width = Width();
+  g.Height = Height();
+  g.SlideSize = FThumbBaseSize;
+  g.SlideDistance = FSLideDist;
+  g.SlideMargin = FSlideMargin;
+  g.NumSlidesHoriz = FNumSldX;
+  g.FirstThumbIdx = FFirstThumbIx;
+  g.Min = FMin;
+  g.Max = FMax;
+  return g;
+}
+
+void TThumbnails::SetFMin(Integer Value) {
+  if (Value == FMin) return;
+  FMin = Value;
+  FSelectedSlide->SetSize(FMax - FMin + 1);
+  FSelectedSlide->Clear();
+  Paint();
+}
+
+void TThumbnails::SetMax(Integer Value) {
+  Value = std::max(Value, 1);
+  if (Value == FMax) return;
+  FMax = Value;
+  FSelectedSlide->SetSize(FMax - FMin + 1);
+  Paint();
+}
+
+void TThumbnails::SetSlideSize(Integer Value) {
+  StoreAndPaint(FThumbBaseSize, std::min(std::max(Value, 50), Width()));
+}
+void TThumbnails::SetSlideDistance(Integer Value) {
+  StoreAndPaint(FSLideDist, std::clamp(Value, 0, 100));
+}
+void TThumbnails::SetSlideMargin(Integer Value) {
+  StoreAndPaint(FSlideMargin, std::clamp(Value, 0, 100));
+}
+
+void TThumbnails::SetSlideSelectMode(TSlideSelectMode Value) {
+  if (Value == FSelectMode) return;
+  FSelectMode = Value;
+  FSelectedSlide->Clear();
+  Paint();
+}
+
+void TThumbnails::SetFocusLinewidth(Integer Value) {
+  StoreAndPaint(FHiliteThickness, std::clamp(Value, 0, 10));
+}
+void TThumbnails::SetColorBackGnd(TColor Value) {
+  StoreAndPaint(FColorBG, Value);
+}
+void TThumbnails::SetColorCover(TColor Value) {
+  StoreAndPaint(FColorCover, Value);
+}
+void TThumbnails::SetColorSelected(TColor Value) {
+  StoreAndPaint(FColorSelected, Value);
+}
+void TThumbnails::SetColorFocus(TColor Value) {
+  StoreAndPaint(FColorHilite, Value);
+}
+void TThumbnails::SetColorMark(TColor Value) {
+  StoreAndPaint(FMarkColor, Value);
+}
+void TThumbnails::SetFrameStyle(TFrameStyle Value) {
+  StoreAndPaint(FFrameStyle, Value);
+}
+void TThumbnails::SetOuterFrameStyle(TFrameStyle Value) {
+  StoreAndPaint(FOuterFrameStyle, Value);
+}
+void TThumbnails::SetInnerFrameStyle(TFrameStyle Value) {
+  StoreAndPaint(FInnerFrameStyle, Value);
+}
+void TThumbnails::SetAntiAlias(bool Value) {
+  StoreAndPaint(FAntiAlias, Value);
+}
+
+void TThumbnails::SetColorScheme(TColorScheme Value) {
+  if (Value == FColorScheme) return;
+  FColorScheme = Value;
+  detail::SchemeLineColors(Value, FColGrayLine, FColWhiteLine);
+  Paint();
+}
+
+bool TThumbnails::GetSelectedSlide(Integer sldnum) const {
+  if (sldnum < FMin || sldnum > FMax) return false;
+  return FSelectedSlide->GetBit(sldnum - FMin);
+}
+
+void TThumbnails::SetSelectedSlide(Integer sldnum, bool Value) {
+  if (sldnum >= FMin && sldnum <= FMax) FSelectedSlide->SetBit(sldnum - FMin, Value);
+  Paint();
+}
+
+void TThumbnails::SetFirstThumbIx(Double Value) {
+  const Double v = ThumbFirstIndex(Geometry(), Value);
+  if (v == FFirstThumbIx) return;
+  FFirstThumbIx = v;
+  Paint();
+}
+
+void TThumbnails::ResetAllSelections() {
+  FSelectedSlide->Clear();
+  Paint();
+}
+
+Integer TThumbnails::FirstSelectedSlide() const {
+  return FSelectedSlide->FirstTrueBit() + FMin;
+}
+
+Integer TThumbnails::NumSlidesSelected() const {
+  return FSelectedSlide->CountTrueBits();
+}
+
+Integer TThumbnails::CalcSlideIndex(Integer XPos, Integer YPos) const {
+  return ThumbSlideIndex(Geometry(), XPos, YPos);
+}
+
+void TThumbnails::CalcSlidePos(Integer SldNum, Integer& XPos, Integer& YPos) const {
+  const TPoint p = ThumbSlidePos(Geometry(), SldNum);
+  XPos = p.X;
+  YPos = p.Y;
+}
+
+void TThumbnails::DrawFocus(Integer SldNum, TColor Color) {
+  if (SldNum < FMin || SldNum > FMax) return;
+  TCanvas& c = Canvas();
+  const Integer W = Width(), H = Height();
+  Integer X = 0, Y = 0;
+  CalcSlidePos(SldNum, X, Y);
+  const Integer left = X + 2, top = std::max(Y + 2, 2);
+  const Integer right = X + 2 * FSlideMargin + FThumbBaseSize - 2;
+  const Integer bottom = std::min(Y + 2 * FSlideMargin + FThumbBaseSize - 2, H - 3);
+  c.Pen().SetStyle(psSolid);
+  c.Pen().SetMode(pmCopy);
+  c.Pen().SetColor(Color);
+  c.Pen().SetWidth(1);
+  for (Integer k = 1; k <= FHiliteThickness; ++k)
+    DrawRectangle(c, left + k - 1, top + k - 1, right - k + 1, bottom - k + 1);
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(FColorBG);
+  c.FillRect({2, 2, W - 2, 10});
+  c.FillRect({2, H - 10, W - 2, H - 2});
+}
+
+void TThumbnails::HiLite(Integer SldNum) {
+  DrawFocus(SldNum, FColorHilite);
+}
+
+void TThumbnails::ResetLastHiLite() {
+  DrawFocus(FLastHiLite, GetSelectedSlide(FLastHiLite) ? FColorSelected : FColorCover);
+}
+
+void TThumbnails::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TGraphicControl::MouseMove(Shift, X, Y);
+  if (FHiliteThickness <= 0) return;
+  const Integer id = CalcSlideIndex(X, Y);
+  if (id == FLastHiLite) return;
+  ResetLastHiLite();
+  HiLite(id);
+  FLastHiLite = id;
+  if (OnFocusChange) OnFocusChange(this);
+}
+
+void TThumbnails::WMImageClick(TMessage& Message) {
+  const TWMMouse m(Message);
+  if (m.XPos() == -1 && m.YPos() == -1) return;
+  const Integer id = CalcSlideIndex(m.XPos(), m.YPos());
+  if (FSelectMode == ssmSingle) {
+    FSelectedSlide->Clear();
+    if (id != 0) FSelectedSlide->SetBit(id - FMin, true);
+    FLastClickedSlide = id;
+    Paint();
+  } else if (FSelectMode == ssmMultiple) {
+    if (id != 0) {
+      FSelectedSlide->ToggleBit(id - FMin);
+      Paint();
+    }
+  }
+  if (OnImageClick) OnImageClick(this, m.XPos(), m.YPos(), id);
+}
+
+void TThumbnails::WMImageDblClick(TMessage& Message) {
+  const TWMMouse m(Message);
+  if (OnImageDblClick)
+    OnImageDblClick(this, m.XPos(), m.YPos(), CalcSlideIndex(m.XPos(), m.YPos()));
+}
+
+void TThumbnails::WndProc(TMessage& Message) {
+  TGraphicControl::WndProc(Message);
+  if (Message.Msg == WM_LBUTTONUP) {
+    WMImageClick(Message);
+  } else if (Message.Msg == WM_LBUTTONDBLCLK) {
+    WMImageDblClick(Message);
+  }
+}
+
+void TThumbnails::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TThumbnails*>(Source);
+  if (s == nullptr) return TGraphicControl::Assign(Source);
+  if (s == this) return;
+  FFrameStyle = s->FFrameStyle;
+  FOuterFrameStyle = s->FOuterFrameStyle;
+  FInnerFrameStyle = s->FInnerFrameStyle;
+  FColorBG = s->FColorBG;
+  FColBlackLine = s->FColBlackLine;
+  FColGrayLine = s->FColGrayLine;
+  FColWhiteLine = s->FColWhiteLine;
+  FColorScheme = s->FColorScheme;
+  FFirstThumbIx = s->FFirstThumbIx;
+  FMin = s->FMin;
+  FMax = s->FMax;
+  FNumSldX = s->FNumSldX;
+  FNumSldY = s->FNumSldY;
+  FThumbBaseSize = s->FThumbBaseSize;
+  FSLideDist = s->FSLideDist;
+  FSlideMargin = s->FSlideMargin;
+  OnImageRequest = s->OnImageRequest;
+  OnImageClick = s->OnImageClick;
+  OnImageDblClick = s->OnImageDblClick;
+  OnFocusChange = s->OnFocusChange;
+  OnFirstImageRequest = s->OnFirstImageRequest;
+  OnLastImageRequest = s->OnLastImageRequest;
+  FAntiAlias = s->FAntiAlias;
+  FColorCover = s->FColorCover;
+  FColorSelected = s->FColorSelected;
+  FColorHilite = s->FColorHilite;
+  FLastHiLite = s->FLastHiLite;
+  FHiliteThickness = s->FHiliteThickness;
+  Paint();
+}
+
+void TThumbnails::AssignTo(TPersistent* Dest) {
+  AssignToSameClass<TThumbnails, TGraphicControl>(this, Dest);
+}
+
+void TThumbnails::Paint() {
+  if (!Visible() && !ComponentState().Contains(csDesigning)) return;
+  // A paint started from a handler of the running paint draws nothing; the running paint
+  // clears the flag when it ends, also when a handler raises.
+  if (FIsWorking) return;
+  FIsWorking = true;
+  struct TClearFlag {
+    bool& Flag;
+    ~TClearFlag() { Flag = false; }
+  } clear{FIsWorking};
+
+  const Integer W = Width(), H = Height();
+  TBitmap bmp(W, H);
+  TCanvas& c = bmp.Canvas();
+  c.Font().Assign(&Font());
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(FColorBG);
+  c.FillRect({0, 0, W, H});
+  PaintSlides(bmp);
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(FColorBG);
+  c.FillRect({0, 0, W, 10});
+  c.FillRect({0, H - 10, W, H});
+  DrawFrame(c, FFrameStyle, 0, 0, W - 2, H - 2, clWhite, clSilver, clGray, clBlack, clBlack);
+  TCanvas& out = Canvas();
+  out.SetCopyMode(cmSrcCopy);
+  out.Draw(0, 0, bmp);
+}
+
+void TThumbnails::PaintSlides(TBitmap& Bmp) {
+  TCanvas& c = Bmp.Canvas();
+  const Integer W = Width(), H = Height();
+  const Integer P = FThumbBaseSize + FSLideDist + 2 * FSlideMargin;
+  const Integer S = FThumbBaseSize, M = FSlideMargin;
+  auto ImgBuffer = std::make_unique<TBitmap>();
+
+  const Integer nx = std::max(1, (W + FSLideDist - 20) / P);
+  if (nx != FNumSldX) {
+    FNumSldX = nx;
+    SetFirstThumbIx(FFirstThumbIx);  // its own repaint is a nested call and draws nothing
+  }
+  FNumSldY = H / P < 0 ? 1 : H / P + 1;
+
+  if (OnFirstImageRequest) OnFirstImageRequest(this);
+  for (Integer i = 1; i <= FNumSldX; ++i)
+    for (Integer j = 1; j <= FNumSldY; ++j) {
+      const Integer id =
+          static_cast<Integer>(std::trunc(FFirstThumbIx)) + FNumSldX * (j - 1) + i - 1;
+      if (id < FMin || id > FMax) continue;
+      const Integer x0 = (i - 1) * P + 10;
+      const Integer y0 =
+          (j - 1) * P + FSLideDist - static_cast<Integer>(Round(Frac(FFirstThumbIx) * P)) + 10;
+      const Integer x1 = x0 + S + 2 * M, y1 = y0 + S + 2 * M;
+      TImageRequestProcessing how = irpShowEmpty;
+      Integer markIt = -1;
+      if (!ImgBuffer) ImgBuffer = std::make_unique<TBitmap>();
+      if (OnImageRequest) OnImageRequest(this, id, how, markIt, ImgBuffer);
+      if (how != irpShowNothing) {
+        const TColor fill = GetSelectedSlide(id) ? FColorSelected : FColorCover;
+        c.Pen().SetStyle(psSolid);
+        c.Pen().SetMode(pmCopy);
+        c.Pen().SetColor(fill);
+        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetColor(fill);
+        c.Rectangle(x0, y0, x1 + 1, y1 + 1);
+        DrawFrame(c, FOuterFrameStyle, x0, y0, x1, y1, clWhite, clSilver, clGray, clBlack, clBlack);
+        c.Pen().SetColor(clBlack);
+      }
+      if (how == irpShowEmpty) {
+        c.Brush().SetColor(clWhite);
+        c.Rectangle(x0 + M, y0 + M + 20, x1 - M, y1 - M - 20);
+        const String num = IntToStr(id);
+        c.Font().SetColor(clBlack);
+        c.TextOut((x0 + x1) / 2 - c.TextWidth(num) / 2, (y0 + y1) / 2 - c.TextHeight(num) / 2, num);
+      } else if (how == irpShowSlide && ImgBuffer && ImgBuffer->Width() > 0 &&
+                 ImgBuffer->Height() > 0) {
+        const Integer w = ImgBuffer->Width(), h = ImgBuffer->Height();
+        TRect dst;
+        if (w < h) {
+          const Integer f = static_cast<Integer>(Round(Double(w) * S / h));
+          const Integer xa = x0 + M + (S - f) / 2;
+          dst = {xa, y0 + M, xa + f, y1 - M};
+        } else {
+          const Integer f = static_cast<Integer>(Round(Double(h) * S / w));
+          const Integer ya = y0 + M + (S - f) / 2;
+          dst = {x0 + M, ya, x1 - M, ya + f};
+        }
+        c.SetStretchMode(FAntiAlias ? HALFTONE : COLORONCOLOR);
+        c.SetCopyMode(cmSrcCopy);
+        c.CopyRect(dst, ImgBuffer->Canvas(), {0, 0, w, h});
+        DrawFrame(c, FInnerFrameStyle, dst.Left, dst.Top, dst.Right, dst.Bottom, clWhite, clSilver,
+                  clGray, clBlack, clBlack);
+      }
+      if (markIt != -1) {
+        c.Pen().SetColor(FMarkColor);
+        DrawMarkOnCanvas(c, static_cast<Byte>(markIt & 0xFF), x0 + 10, y0 + 12);
+      }
+      if (OnSlideRendered) OnSlideRendered(this, c, x0, y0, id);
+    }
+  if (OnLastImageRequest) OnLastImageRequest(this);
+}
+
+}  // namespace kyt

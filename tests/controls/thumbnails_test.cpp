@@ -1,0 +1,423 @@
+// TThumbnails: slide geometry worked by hand, scroll positions, placeholders and pictures,
+// the buffer's ownership, nested and raising paints, clicks, selection and the highlight.
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "controls/KYT_Thumbnails.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+class Thumbnails : public testing_util::ControlsTest {};
+
+// Defaults with a width of 300: pitch P = 120 + 2 + 14 = 136, cells of 134 pixels (both edges
+// included), (300 + 2 - 20) div 136 = 2 slides per row. Column cells x 10..144 and 146..280;
+// at FirstThumbIdx 1.0 row cells y 12..146, 148..282, 284..418.
+TThumbGeometry Strip(Double First = 1.0) {
+  TThumbGeometry g;
+  g.Width = 300;
+  g.NumSlidesHoriz = 2;
+  g.FirstThumbIdx = First;
+  return g;
+}
+
+TEST(ThumbGeometry, SlideIndexAtBordersAndGaps) {
+  struct Case {
+    Integer X, Y, Id;
+  };
+  const Case cases[] = {
+      {10, 12, 1},  {144, 146, 1},                // both corners of the first cell
+      {9, 50, 0},                                 // the left border
+      {145, 50, 0},                               // the gap between the columns
+      {146, 50, 2}, {280, 50, 2},  {281, 50, 0},  // right of the second cell
+      {291, 50, 0},                               // beyond Width - 10
+      {50, 11, 0},                                // above the first row's cell
+      {50, 147, 0},                               // the gap between the rows
+      {50, 148, 3}, {200, 282, 4}, {50, 284, 5},
+      {50, 391, 0},  // the bottom border (Height - 10 = 390)
+  };
+  const TThumbGeometry g = Strip();
+  for (const Case& c : cases) EXPECT_EQ(ThumbSlideIndex(g, c.X, c.Y), c.Id) << c.X << "," << c.Y;
+  TThumbGeometry few = g;
+  few.Max = 4;
+  EXPECT_EQ(ThumbSlideIndex(few, 50, 284), 0);  // slide 5 does not exist
+  // Half a row scrolled out (3.5): o = Round(0.5 * 136) = 68; row 1 cells y -56..78 (seen
+  // from 10), row 2 y 80..214.
+  const TThumbGeometry h = Strip(3.5);
+  const Case scrolled[] = {{50, 10, 3}, {200, 78, 4}, {50, 79, 0}, {50, 80, 5}, {200, 214, 6}};
+  for (const Case& c : scrolled) EXPECT_EQ(ThumbSlideIndex(h, c.X, c.Y), c.Id) << c.X << "," << c.Y;
+}
+
+TEST(ThumbGeometry, SlidePositions) {
+  EXPECT_EQ(ThumbSlidePos(Strip(), 1), (TPoint{10, 12}));
+  EXPECT_EQ(ThumbSlidePos(Strip(), 2), (TPoint{146, 12}));
+  EXPECT_EQ(ThumbSlidePos(Strip(), 3), (TPoint{10, 148}));
+  EXPECT_EQ(ThumbSlidePos(Strip(3.5), 3), (TPoint{10, -56}));  // 2 - 68 + 10
+  EXPECT_EQ(ThumbSlidePos(Strip(3.5), 6), (TPoint{146, 80}));
+}
+
+TEST(ThumbGeometry, FirstIndexScrollsTheRowToTheTop) {
+  struct Case {
+    Integer PerRow;
+    Double In, Out;
+  };
+  const Case cases[] = {
+      {2, 4, 3.5},                             // row of slides 3 and 4, slide 4 half a row further
+      {2, 0, 1.0},                             // limited to Min
+      {2, 3, 3.0},           {2, 1000, 99.5},  // limited to Max = 100: row of 99 and 100
+      {3, 5, 4.0 + 1.0 / 3}, {1, 7.25, 7.25},
+  };
+  for (const Case& c : cases) {
+    TThumbGeometry g = Strip();
+    g.NumSlidesHoriz = c.PerRow;
+    EXPECT_DOUBLE_EQ(ThumbFirstIndex(g, c.In), c.Out) << c.PerRow << " " << c.In;
+  }
+}
+
+TEST_F(Thumbnails, DefaultsAndClamping) {
+  TThumbnails t;
+  EXPECT_EQ(t.Width(), 260);
+  EXPECT_EQ(t.Height(), 400);
+  EXPECT_EQ(t.Min(), 1);
+  EXPECT_EQ(t.Max(), 100);
+  EXPECT_EQ(t.NumSlidesHoriz(), 2);
+  EXPECT_DOUBLE_EQ(t.FirstThumbIdx(), 1.0);
+  EXPECT_EQ(t.SlideSelectMode(), ssmSingle);
+  t.SetSlideSize(20);
+  EXPECT_EQ(t.SlideSize(), 50);
+  t.SetSlideSize(1000);
+  EXPECT_EQ(t.SlideSize(), 260);
+  t.SetFocusLinewidth(11);
+  EXPECT_EQ(t.FocusLinewidth(), 10);
+  t.SetFocusLinewidth(-1);
+  EXPECT_EQ(t.FocusLinewidth(), 0);
+  t.SetSlideDistance(101);
+  EXPECT_EQ(t.SlideDistance(), 100);
+  t.SetSlideMargin(-3);
+  EXPECT_EQ(t.SlideMargin(), 0);
+  t.SetMax(0);
+  EXPECT_EQ(t.Max(), 1);
+  t.SetColorScheme(csSystem);
+  EXPECT_EQ(t.ColorGrayLine(), clBtnShadow);
+  EXPECT_EQ(t.ColorWhiteLine(), clBtnHighlight);
+}
+
+TEST_F(Thumbnails, ScrollPositionsOnTheControl) {
+  TThumbnails t;
+  t.SetBounds(0, 0, 300, 400);
+  t.Paint();
+  ASSERT_EQ(t.NumSlidesHoriz(), 2);
+  EXPECT_EQ(t.NumSlidesVert(), 3);  // 400 div 136 + 1
+  t.SetFirstThumbIx(4);
+  EXPECT_DOUBLE_EQ(t.FirstThumbIdx(), 3.5);
+  t.SetFirstThumbIx(0);
+  EXPECT_DOUBLE_EQ(t.FirstThumbIdx(), 1.0);
+  // Narrower: one slide per row; the paint re-applies the position for the new row length.
+  t.SetFirstThumbIx(4);
+  t.SetBounds(0, 0, 200, 400);
+  t.Paint();
+  EXPECT_EQ(t.NumSlidesHoriz(), 1);
+  EXPECT_DOUBLE_EQ(t.FirstThumbIdx(), 3.5);  // c = 3, 3 + 0.5 / 1
+}
+
+TEST_F(Thumbnails, SelectionBitsFollowMinAndMax) {
+  TThumbnails t;
+  EXPECT_EQ(t.FirstSelectedSlide(), 0);  // Min - 1
+  t.SetSlideSelected(7, true);
+  t.SetSlideSelected(3, true);
+  EXPECT_EQ(t.FirstSelectedSlide(), 3);
+  EXPECT_EQ(t.NumSlidesSelected(), 2);
+  t.SetSlideSelected(101, true);  // no such slide
+  t.SetSlideSelected(0, true);
+  EXPECT_FALSE(t.SlideSelected(101));
+  EXPECT_EQ(t.NumSlidesSelected(), 2);
+  t.SetMin(5);  // a new offset: the selection is cleared
+  EXPECT_EQ(t.NumSlidesSelected(), 0);
+  EXPECT_EQ(t.FirstSelectedSlide(), 4);
+  t.SetSlideSelected(5, true);
+  EXPECT_EQ(t.FirstSelectedSlide(), 5);
+  t.SetSlideSelectMode(ssmMultiple);
+  EXPECT_EQ(t.NumSlidesSelected(), 0);
+  t.SetSlideSelected(9, true);
+  t.ResetAllSelections();
+  EXPECT_FALSE(t.SlideSelected(9));
+}
+
+// The first slide's cell at FirstThumbIdx 1.0 is (10, 12) .. (144, 146).
+TEST_F(Thumbnails, PlaceholderNothingAndMark) {
+  TThumbnails t;
+  t.SetColorBackGnd(clYellow);
+  std::vector<std::vector<Integer>> rendered;
+  t.OnImageRequest = [](TObject*, Integer id, TImageRequestProcessing& how, Integer& mark,
+                        std::unique_ptr<TBitmap>&) {
+    if (id == 2) how = irpShowNothing, mark = 3;
+    if (id == 3) how = irpShowFrameOnly;
+  };
+  t.OnSlideRendered = [&](TObject*, TCanvas&, Integer x, Integer y, Integer id) {
+    rendered.push_back({x, y, id});
+  };
+  t.SetBounds(0, 0, 300, 400);
+  rendered.clear();
+  t.Paint();
+  const TBitmap& p = HeadlessBackend().SurfaceOf(t);
+  // Slide 1: ColorCover inside the cell, the white placeholder (17, 39) .. (137, 119)
+  // exclusive with a black outline, the number in black about the centre (77, 79).
+  EXPECT_EQ(p.GetPixel(14, 30), clSilver);
+  EXPECT_EQ(p.GetPixel(17, 60), clBlack);
+  EXPECT_EQ(p.GetPixel(136, 60), clBlack);
+  EXPECT_EQ(p.GetPixel(30, 45), clWhite);
+  EXPECT_EQ(p.GetPixel(30, 119), clSilver);
+  Integer black = 0;
+  for (Integer y = 65; y < 95; ++y)
+    for (Integer x = 65; x < 90; ++x) black += p.GetPixel(x, y) == clBlack;
+  EXPECT_GT(black, 0);
+  // Raised outer frame: the light colour on the outer top-left line.
+  EXPECT_EQ(p.GetPixel(50, 12), clWhite);
+  // Slide 2: nothing but the mark (type 3 in ColorMark at (156, 24)) on the background.
+  EXPECT_EQ(p.GetPixel(200, 60), clYellow);
+  Integer markPixels = 0;
+  for (Integer y = 18; y < 31; ++y)
+    for (Integer x = 150; x < 163; ++x) markPixels += p.GetPixel(x, y) == clBlack;
+  EXPECT_GT(markPixels, 0);
+  // Slide 3: the cell and its frame only.
+  EXPECT_EQ(p.GetPixel(77, 215), clSilver);
+  ASSERT_EQ(rendered.size(), 6u);  // 2 columns x 3 rows, column by column
+  EXPECT_EQ(rendered[0], (std::vector<Integer>{10, 12, 1}));
+  EXPECT_EQ(rendered[1], (std::vector<Integer>{10, 148, 3}));
+  EXPECT_EQ(rendered[3], (std::vector<Integer>{146, 12, 2}));
+  // The bands cut what runs into the borders: y 390..399 is background.
+  EXPECT_EQ(p.GetPixel(77, 392), clYellow);
+}
+
+// A portrait picture 100 x 200 in a 120 slide: f = Round(100 * 120 / 200) = 60 columns from
+// x = 10 + 7 + (120 - 60) div 2 = 47 to 106, rows 19 .. 138; the lowered inner frame runs on
+// its rectangle's edges: outer lines x = 47 (shadow) and 107 (light), y = 19 and 139.
+TEST_F(Thumbnails, PortraitPictureIsScaledAndCentred) {
+  TThumbnails t;
+  t.OnImageRequest = [](TObject*, Integer id, TImageRequestProcessing& how, Integer&,
+                        std::unique_ptr<TBitmap>& buf) {
+    if (id != 1) return;
+    how = irpShowSlide;
+    buf->SetSize(100, 200);
+    buf->Canvas().Brush().SetColor(clRed);
+    buf->Canvas().FillRect({0, 0, 50, 200});
+    buf->Canvas().Brush().SetColor(clBlue);
+    buf->Canvas().FillRect({50, 0, 100, 200});
+  };
+  t.Paint();
+  const TBitmap& p = HeadlessBackend().SurfaceOf(t);
+  EXPECT_EQ(p.GetPixel(47, 60), clGray);
+  EXPECT_EQ(p.GetPixel(107, 60), clWhite);
+  EXPECT_EQ(p.GetPixel(77, 19), clGray);
+  EXPECT_EQ(p.GetPixel(77, 139), clWhite);
+  EXPECT_EQ(p.GetPixel(49, 60), clRed);
+  EXPECT_EQ(p.GetPixel(76, 60), clRed);   // source column 45
+  EXPECT_EQ(p.GetPixel(78, 60), clBlue);  // source column 51
+  EXPECT_EQ(p.GetPixel(105, 60), clBlue);
+  EXPECT_EQ(p.GetPixel(70, 21), clRed);
+  EXPECT_EQ(p.GetPixel(70, 137), clRed);
+  EXPECT_EQ(p.GetPixel(45, 60), clSilver);
+  EXPECT_EQ(p.GetPixel(109, 60), clSilver);
+  EXPECT_EQ(p.GetPixel(77, 141), clSilver);
+}
+
+TEST_F(Thumbnails, AntiAliasAveragesAReducedPicture) {
+  // A square picture 240 x 240 of alternating black and white columns drawn at 120 x 120:
+  // nearest pixels stay black or white, the area average is grey.
+  TThumbnails t;
+  t.OnImageRequest = [](TObject*, Integer id, TImageRequestProcessing& how, Integer&,
+                        std::unique_ptr<TBitmap>& buf) {
+    if (id != 1) return;
+    how = irpShowSlide;
+    buf->SetSize(240, 240);
+    for (Integer y = 0; y < 240; ++y)
+      for (Integer x = 0; x < 240; ++x) buf->SetPixel(x, y, x % 2 ? clWhite : clBlack);
+  };
+  t.Paint();
+  const TColor sharp = HeadlessBackend().SurfaceOf(t).GetPixel(70, 80);
+  EXPECT_TRUE(sharp == clBlack || sharp == clWhite);
+  t.SetAntiAlias(true);
+  const TColor soft = HeadlessBackend().SurfaceOf(t).GetPixel(70, 80);
+  EXPECT_NEAR(GetRValue(soft), 128, 2);
+}
+
+// Counts its deletions.
+class TCountedBitmap : public TBitmap {
+ public:
+  explicit TCountedBitmap(Integer& Deleted) : TBitmap(100, 200), FDeleted(Deleted) {}
+  ~TCountedBitmap() override { ++FDeleted; }
+
+ private:
+  Integer& FDeleted;
+};
+
+TEST_F(Thumbnails, ReplacedBufferIsOwnedAndFreedOnce) {
+  TThumbnails t;  // 260 wide: one column, slides 1..3 in view
+  Integer deleted = 0;
+  std::vector<const TBitmap*> seen;
+  t.OnImageRequest = [&](TObject*, Integer id, TImageRequestProcessing& how, Integer&,
+                         std::unique_ptr<TBitmap>& buf) {
+    seen.push_back(buf.get());
+    how = irpShowSlide;
+    if (id == 1) {
+      buf = std::make_unique<TCountedBitmap>(deleted);  // handed to the control
+      buf->Canvas().Brush().SetColor(clLime);
+      buf->Canvas().FillRect({0, 0, 100, 200});
+    }
+  };
+  t.Paint();
+  EXPECT_EQ(deleted, 1);  // freed once, at the end of the paint
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NE(seen[1], seen[0]);  // the later requests get the handler's bitmap
+  EXPECT_EQ(seen[2], seen[1]);
+  EXPECT_EQ(HeadlessBackend().SurfaceOf(t).GetPixel(70, 60), clLime);
+  t.Paint();
+  EXPECT_EQ(deleted, 2);
+
+  // A handler that takes the buffer owns it; the next request gets a fresh one.
+  std::unique_ptr<TBitmap> kept;
+  seen.clear();
+  t.OnImageRequest = [&](TObject*, Integer id, TImageRequestProcessing& how, Integer&,
+                         std::unique_ptr<TBitmap>& buf) {
+    seen.push_back(buf.get());
+    how = irpShowSlide;
+    if (id == 1) kept = std::move(buf);
+  };
+  t.Paint();
+  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept.get(), seen[0]);
+  EXPECT_NE(seen[1], nullptr);
+  kept->SetSize(5, 5);  // still alive and ours
+  EXPECT_EQ(kept->Width(), 5);
+}
+
+TEST_F(Thumbnails, NestedPaintDrawsNothingAndLeavesTheFlag) {
+  TThumbnails t;
+  Integer first = 0, requests = 0;
+  t.OnFirstImageRequest = [&](TObject*) { ++first; };
+  t.OnImageRequest = [&](TObject*, Integer id, TImageRequestProcessing&, Integer&,
+                         std::unique_ptr<TBitmap>&) {
+    ++requests;
+    if (id == 1) t.SetColorCover(requests % 2 ? clAqua : clLime);  // repaints: nested call
+  };
+  t.Paint();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(requests, 3);
+  t.Paint();  // the flag was cleared by the outer paint
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(requests, 6);
+}
+
+TEST_F(Thumbnails, RaisingHandlerDoesNotStopLaterPaints) {
+  TThumbnails t;
+  bool raise = true;
+  Integer first = 0;
+  t.OnFirstImageRequest = [&](TObject*) { ++first; };
+  t.OnImageRequest = [&](TObject*, Integer, TImageRequestProcessing&, Integer&,
+                         std::unique_ptr<TBitmap>& buf) {
+    buf->SetSize(10, 10);
+    if (raise) throw std::runtime_error("handler failed");
+  };
+  EXPECT_THROW(t.Paint(), std::runtime_error);
+  raise = false;
+  t.Paint();
+  EXPECT_EQ(first, 2);
+}
+
+TEST_F(Thumbnails, ClicksSelectAndReport) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 450);
+  TThumbnails t;
+  t.SetBounds(0, 0, 300, 400);
+  t.SetParent(&form);
+  form.Show();
+  Application().ProcessMessages();
+  std::vector<std::vector<Integer>> clicks;
+  t.OnImageClick = [&](TObject*, Integer x, Integer y, Integer id) {
+    clicks.push_back({x, y, id});
+  };
+  Desk().Click(t, 200, 200);  // slide 4
+  EXPECT_TRUE(t.SlideSelected(4));
+  EXPECT_EQ(clicks.back(), (std::vector<Integer>{200, 200, 4}));
+  // The selected cell is drawn in ColorSelected.
+  EXPECT_EQ(t.Canvas().Pixels(149, 160), clNavy);
+  Desk().AdvanceTime(1000);
+  Desk().Click(t, 145, 200);  // the gap: id 0 clears the selection
+  EXPECT_EQ(clicks.back()[2], 0);
+  EXPECT_EQ(t.NumSlidesSelected(), 0);
+  t.SetSlideSelectMode(ssmMultiple);
+  for (Integer x : {50, 200, 50}) {
+    Desk().AdvanceTime(1000);
+    Desk().Click(t, x, 50);
+  }
+  EXPECT_FALSE(t.SlideSelected(1));  // toggled twice
+  EXPECT_TRUE(t.SlideSelected(2));
+  t.SetSlideSelectMode(ssmDisabled);
+  Desk().AdvanceTime(1000);
+  Desk().Click(t, 50, 50);
+  EXPECT_EQ(t.NumSlidesSelected(), 0);
+  EXPECT_EQ(clicks.back()[2], 1);
+  std::vector<Integer> dbl;
+  t.OnImageDblClick = [&](TObject*, Integer, Integer, Integer id) { dbl.push_back(id); };
+  Desk().AdvanceTime(1000);
+  Desk().DoubleClick(t, 50, 200);
+  EXPECT_EQ(dbl, (std::vector<Integer>{3}));
+}
+
+TEST_F(Thumbnails, MouseHighlightOutlinesTheSlideUnderIt) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 450);
+  TThumbnails t;
+  t.SetBounds(0, 0, 300, 400);
+  t.SetParent(&form);
+  form.Show();
+  Application().ProcessMessages();
+  Integer changes = 0;
+  t.OnFocusChange = [&](TObject*) { ++changes; };
+  Desk().MouseMove(t, 50, 50);
+  EXPECT_EQ(t.FocusedSlide(), 1);
+  EXPECT_EQ(changes, 1);
+  // Slide 1 at (10, 12): outline (12, 14) .. (142, 144) in ColorFocus.
+  EXPECT_EQ(t.Canvas().Pixels(12, 60), clBlue);
+  EXPECT_EQ(t.Canvas().Pixels(142, 60), clBlue);
+  EXPECT_EQ(t.Canvas().Pixels(77, 14), clBlue);
+  EXPECT_EQ(t.Canvas().Pixels(77, 144), clBlue);
+  EXPECT_NE(t.Canvas().Pixels(13, 60), clBlue);
+  Desk().MouseMove(t, 60, 50);  // same slide: nothing
+  EXPECT_EQ(changes, 1);
+  Desk().MouseMove(t, 200, 50);
+  EXPECT_EQ(t.FocusedSlide(), 2);
+  EXPECT_EQ(t.Canvas().Pixels(12, 60), clSilver);  // slide 1's outline back in ColorCover
+  EXPECT_EQ(t.Canvas().Pixels(148, 60), clBlue);
+  t.SetFocusLinewidth(3);
+  Desk().MouseMove(t, 50, 50);
+  EXPECT_EQ(t.Canvas().Pixels(14, 60), clBlue);  // third outline
+  EXPECT_NE(t.Canvas().Pixels(15, 60), clBlue);
+  t.SetFocusLinewidth(0);
+  Desk().MouseMove(t, 200, 50);
+  EXPECT_EQ(t.FocusedSlide(), 1);
+}
+
+TEST_F(Thumbnails, AssignCopiesTheListedSettings) {
+  TThumbnails a, b;
+  a.SetMax(40);
+  a.SetSlideSize(80);
+  a.SetColorCover(clAqua);
+  a.SetAntiAlias(true);
+  Integer requests = 0;
+  a.OnImageRequest = [&](TObject*, Integer, TImageRequestProcessing&, Integer&,
+                         std::unique_ptr<TBitmap>&) { ++requests; };
+  b.Assign(&a);
+  EXPECT_EQ(b.Max(), 40);
+  EXPECT_EQ(b.SlideSize(), 80);
+  EXPECT_EQ(b.ColorCover(), clAqua);
+  EXPECT_TRUE(b.AntiAlias());
+  EXPECT_GT(requests, 0);  // b's repaint used the copied handler
+}
+
+}  // namespace
+}  // namespace kyt
