@@ -318,7 +318,7 @@ void TThumbnails::Paint() {
 void TThumbnails::PaintSlides(TBitmap& Bmp) {
   TCanvas& c = Bmp.Canvas();
   const Integer W = Width(), H = Height();
-  const Integer P = FThumbBaseSize + FSLideDist + 2 * FSlideMargin;
+  const Integer P = Geometry().Pitch();
   const Integer S = FThumbBaseSize, M = FSlideMargin;
   auto ImgBuffer = std::make_unique<TBitmap>();
 

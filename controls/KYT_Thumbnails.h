@@ -33,10 +33,13 @@
 //   when it differs.
 // - A click in ssmMultiple toggles the slide clicked (nothing for a click beside the slides)
 //   and repaints.
+// - The pitch is taken as 1 when SlideSize, SlideDistance and SlideMargin are all 0 (SlideSize
+//   is limited to Width, which may be 0), so that no division by zero can occur.
 // - SlideSelected reads and writes only slides Min .. Max (other numbers read false and are
 //   ignored), so no selection bit stands for a slide that does not exist.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -71,7 +74,9 @@ struct TThumbGeometry {
   Integer NumSlidesHoriz = 2;
   Double FirstThumbIdx = 1.0;
   Integer Min = 1, Max = 100;
-  Integer Pitch() const { return SlideSize + SlideDistance + 2 * SlideMargin; }
+  // At least 1: a strip of width 0 has slides of size 0, and with no distance and no margin
+  // the pitch would be 0.
+  Integer Pitch() const { return std::max(1, SlideSize + SlideDistance + 2 * SlideMargin); }
 };
 // The slide under a point, 0 for none (the border, a gap, or a number outside Min .. Max).
 Integer ThumbSlideIndex(const TThumbGeometry& G, Integer XPos, Integer YPos);

@@ -105,6 +105,24 @@ TEST_F(Thumbnails, DefaultsAndClamping) {
   EXPECT_EQ(t.ColorWhiteLine(), clBtnHighlight);
 }
 
+// A strip of width 0 limits SlideSize to 0; with no distance and no margin the pitch would
+// be 0 and the paint and the hit test would divide by it.
+TEST_F(Thumbnails, ZeroSizedStripWithoutGapsDoesNotDivideByZero) {
+  TThumbnails t;
+  t.SetSlideDistance(0);
+  t.SetSlideMargin(0);
+  t.SetBounds(0, 0, 0, 0);
+  t.SetSlideSize(10);
+  EXPECT_EQ(t.SlideSize(), 0);
+  t.Paint();
+  EXPECT_EQ(t.CalcSlideIndex(5, 5), 0);
+  Integer x = -1, y = -1;
+  t.CalcSlidePos(3, x, y);
+  // Pitch 1, one slide per row: slide 3 is in column 0, row 2: (10, 1 * 2 + 10).
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 12);
+}
+
 TEST_F(Thumbnails, ScrollPositionsOnTheControl) {
   TThumbnails t;
   t.SetBounds(0, 0, 300, 400);
