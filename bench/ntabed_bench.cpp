@@ -1,0 +1,167 @@
+// The table editor over a table of 10^5 rows and 20 columns, beside plain loops that format or
+// parse the same numbers with std::to_chars / std::from_chars.
+// - Repaint after a scroll: every iteration moves the view one row down (wrapping) and paints
+//   the editor (900 x 600 pixels, about 24 rows of 20 columns visible); the peer formats the
+//   visible cells' numbers with to_chars (fixed, 3 decimals) into a buffer.
+// - Copy of the whole table: the clipboard text of all 2 * 10^6 cells (full precision); the
+//   peer writes the same numbers with to_chars (scientific, 13 decimals), TAB and CR LF.
+// - Extract of a 10^5-line clipboard text of 20 numbers a line into the table; the peer parses
+//   the same bytes with from_chars.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/KYT_ntabed.h"
+#include "platform/controls/backend.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/clipboard.h"
+
+namespace {
+
+using namespace kyt;
+
+constexpr Integer kCols = 20, kRows = 100000;
+
+Double CellValue(Integer c, Integer r) {
+  return (c * 7919 + r * 104729) % 100003 / 97.0 - 500.0;
+}
+
+void FillTable(TNTabEd& e) {
+  e.SetSuppressPaint(true);
+  e.Redimension(kCols, kRows);
+  TMatrix& m = *e.Data->NumericData();
+  for (Integer c = 1; c <= kCols; ++c)
+    for (Integer r = 1; r <= kRows; ++r) m.SetVal(c, r, CellValue(c, r));
+  e.SetSuppressPaint(false);
+}
+
+// The text of the table's numbers, 20 to a line, as a spreadsheet would copy them.
+std::string TableText8() {
+  std::string s;
+  char buf[64];
+  for (Integer r = 1; r <= kRows; ++r) {
+    for (Integer c = 1; c <= kCols; ++c) {
+      const auto res =
+          std::to_chars(buf, buf + sizeof buf, CellValue(c, r), std::chars_format::fixed, 3);
+      s.append(buf, res.ptr);
+      s += c < kCols ? '\t' : '\r';
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+void BM_RepaintAfterScroll(benchmark::State& state) {
+  TForm form;
+  form.SetBounds(0, 0, 920, 620);
+  auto* e = new TNTabEd(&form);
+  e->SetParent(&form);
+  e->SetBounds(0, 0, 900, 600);
+  FillTable(*e);
+  form.Show();
+  Application().ProcessMessages();
+  Integer top = 1;
+  for (auto _ : state) {
+    top = top + 1 < kRows - 30 ? top + 1 : 1;
+    e->SetTopRow(top);
+    e->Repaint();
+    HeadlessBackend().ClearPresentLog();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RepaintAfterScroll)
+    ->Name("NTabEd repaint after scroll 100000 x 20/ours")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FormatVisibleCells(benchmark::State& state) {
+  char buf[64];
+  Integer top = 1;
+  std::size_t total = 0;
+  for (auto _ : state) {
+    top = top + 1 < kRows - 30 ? top + 1 : 1;
+    for (Integer r = top; r < top + 24; ++r)
+      for (Integer c = 1; c <= 13; ++c) {
+        const auto res =
+            std::to_chars(buf, buf + sizeof buf, CellValue(c, r), std::chars_format::fixed, 3);
+        total += static_cast<std::size_t>(res.ptr - buf);
+      }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatVisibleCells)
+    ->Name("NTabEd repaint after scroll 100000 x 20/peer:to_chars")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_CopyWholeTable(benchmark::State& state) {
+  TNTabEd e;
+  FillTable(e);
+  e.PopupMenuClickSelAll(nullptr);
+  for (auto _ : state) {
+    e.PopupMenuClickCopy(nullptr);
+    benchmark::DoNotOptimize(Clipboard().AsText().size());
+  }
+  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+}
+BENCHMARK(BM_CopyWholeTable)->Name("NTabEd copy 100000 x 20/ours")->Unit(benchmark::kMillisecond);
+
+void BM_ToCharsTable(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string s;
+    char buf[64];
+    for (Integer r = 1; r <= kRows; ++r) {
+      s += ' ';
+      for (Integer c = 1; c <= kCols; ++c) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, CellValue(c, r),
+                                       std::chars_format::scientific, 13);
+        s.append(buf, res.ptr);
+        s += c < kCols ? '\t' : '\r';
+      }
+      s += '\n';
+    }
+    benchmark::DoNotOptimize(s.size());
+  }
+  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+}
+BENCHMARK(BM_ToCharsTable)
+    ->Name("NTabEd copy 100000 x 20/peer:to_chars")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExtractLines(benchmark::State& state) {
+  TNTabEd e;
+  FillTable(e);
+  const String text = Utf8ToString(TableText8());
+  for (auto _ : state) {
+    Clipboard().SetAsText(text);
+    e.SetSelection({2, 1, 2, 1});
+    e.PopupMenuClickExtClip(nullptr);
+  }
+  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+}
+BENCHMARK(BM_ExtractLines)->Name("NTabEd extract 100000 lines/ours")->Unit(benchmark::kMillisecond);
+
+void BM_FromCharsLines(benchmark::State& state) {
+  const std::string text = TableText8();
+  std::vector<double> cells(static_cast<std::size_t>(kCols) * kRows);
+  for (auto _ : state) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    std::size_t k = 0;
+    while (p < end && k < cells.size()) {
+      while (p < end && (*p == '\t' || *p == '\r' || *p == '\n' || *p == ' ')) ++p;
+      const auto res = std::from_chars(p, end, cells[k]);
+      p = res.ptr == p ? p + 1 : res.ptr;
+      ++k;
+    }
+    benchmark::DoNotOptimize(cells.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+}
+BENCHMARK(BM_FromCharsLines)
+    ->Name("NTabEd extract 100000 lines/peer:from_chars")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

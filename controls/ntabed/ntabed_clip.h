@@ -1,0 +1,74 @@
+// The table editor's clipboard texts as pure functions: the text Copy writes for a block of a
+// table, and the scanner that Extract from Clipboard and GetClipMatrixSize run over any text.
+#pragma once
+
+#include <vector>
+
+#include "core/KYT_stringl.h"
+#include "numerics/KYT_datatable.h"
+
+namespace kyt::ntabed {
+
+// Text of the block C1..C2 x R1..R2 of T (table coordinates, within the table): per row a
+// blank, the cells separated by TAB, then CR LF. A cell with state bit 1 or 2 is "####", a
+// number strff(Elem, 22, -1) with FullPrec, else strff(Elem, 1, DecP[c - 1]) (3 where DecP
+// has no entry).
+String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Integer C1, Integer R1,
+                     Integer C2, Integer R2, bool FullPrec);
+
+// What a scan of a clipboard text found.
+struct TClipScan {
+  bool Found = false;   // at least one number
+  Integer MaxCol = -1;  // largest column index within the block used (0-based)
+  Integer MaxRow = -1;  // largest row index used (0-based)
+  Integer NCols = 1;    // largest count of numbers on a line that a line end closed (min 1)
+  Integer NRows = 1;    // 1 + the line ends met after the first number
+};
+
+// The text prepared for scanning: line ends (LF, CR LF, lone CR) become LF; TAB, and "," when
+// CommaSeparates, become blanks; one blank is appended.
+String PrepareClipText(StringView Text, bool CommaSeparates);
+
+// Scans a prepared text (see KYT_ntabed.h): each number, read with ScanFPNum (exponent
+// allowed, point or comma), is handed to Store(i, j, value) with its column i and row j
+// within the block (0-based).
+template <class StoreFn>
+TClipScan ScanClipText(const String& s, StoreFn&& Store) {
+  TClipScan res;
+  const Integer L = static_cast<Integer>(s.size());
+  auto at = [&s](Integer p) { return s[static_cast<std::size_t>(p - 1)]; };
+  auto starts = [](Char ch) {
+    return ch == u'+' || ch == u'-' || ch == u'.' || (ch >= u'0' && ch <= u'9');
+  };
+  Integer p = 1;
+  while (p < L && !starts(at(p))) ++p;
+  Integer i = 0, j = 0;
+  while (p <= L) {
+    if (p == L && !(at(p) >= u'0' && at(p) <= u'9')) {
+      ++p;
+      continue;
+    }
+    const Double v = ScanFPNum(StringView(s), true, 3, p);
+    Store(i, j, v);
+    res.Found = true;
+    if (i > res.MaxCol) res.MaxCol = i;
+    if (j > res.MaxRow) res.MaxRow = j;
+    ++i;
+    // Move to the next number, counting the line ends on the way, including one directly
+    // after the number.
+    for (;;) {
+      if (p <= L && at(p) == u'\n') {
+        if (i > res.NCols) res.NCols = i;
+        ++res.NRows;
+        i = 0;
+        ++j;
+      }
+      if (p >= L) break;
+      ++p;
+      if (starts(at(p))) break;
+    }
+  }
+  return res;
+}
+
+}  // namespace kyt::ntabed

@@ -1,0 +1,61 @@
+// Scopes of the table editor's batch operations: they put the table's OnChange handler and the
+// suppression flags back on every path, also when the work raises.
+#pragma once
+
+#include "controls/KYT_ntabed.h"
+
+namespace kyt {
+
+// Internal suppression on (and, when asked, the table's OnChange taken away) for the life of
+// the scope; the previous state of both comes back at its end.
+class TNTabEd::TCommandScope {
+ public:
+  TCommandScope(TNTabEd& Ed, bool DetachOnChange)
+      : FEd(Ed), FTable(Ed.Data), FDetach(DetachOnChange), FSaved(Ed.FInternSuppPaint) {
+    FEd.FInternSuppPaint = true;
+    if (FDetach) FTable->OnChange = nullptr;
+  }
+  ~TCommandScope() {
+    if (FDetach && FEd.Data == FTable) FEd.AttachOnChange();
+    FEd.FInternSuppPaint = FSaved;
+  }
+  TCommandScope(const TCommandScope&) = delete;
+  TCommandScope& operator=(const TCommandScope&) = delete;
+
+ private:
+  TNTabEd& FEd;
+  TDataTable* FTable;
+  bool FDetach;
+  bool FSaved;
+};
+
+// SuppressPaint saved and set for the life of the scope and put back at its end without
+// painting; Restored() tells whether the caller must repaint (SuppressPaint returned to false).
+class TNTabEd::TSuppressScope {
+ public:
+  explicit TSuppressScope(TNTabEd& Ed) : FEd(Ed), FSaved(Ed.FSuppressPaint) {
+    FEd.FSuppressPaint = true;
+  }
+  ~TSuppressScope() { FEd.FSuppressPaint = FSaved; }
+  TSuppressScope(const TSuppressScope&) = delete;
+  TSuppressScope& operator=(const TSuppressScope&) = delete;
+  bool Saved() const { return FSaved; }
+
+ private:
+  TNTabEd& FEd;
+  bool FSaved;
+};
+
+namespace ntabed {
+// Data popup item numbers (1-based) and their masks.
+inline constexpr Integer kItemPaste = 8;
+inline constexpr Integer kItemReadOnly = 10;
+// Screen y of line i (1..n) of the empty message: h the height of the whole message, n its
+// lines, Height the control's height (integer division toward zero).
+inline Integer EmptyMessageLineY(Integer Height, Integer h, Integer n, Integer i) {
+  const Integer y0 = -n * h;
+  return y0 - 2 + (Height - y0) / 2 + (i - 1) * h;
+}
+}  // namespace ntabed
+
+}  // namespace kyt

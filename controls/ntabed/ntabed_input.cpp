@@ -1,0 +1,363 @@
+// TNTabEd: editing of cells, keyboard and mouse, the heading and comment editors and the
+// opening of the two popup menus.
+#include <algorithm>
+
+#include "controls/KYT_ntabed.h"
+#include "controls/ntabed/ntabed_detail.h"
+#include "core/KYT_stringl.h"
+#include "platform/controls/resources.h"
+#include "platform/rtl/math.h"
+#include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+
+namespace {
+
+constexpr TColor kCommentBack = 0x808000;
+constexpr TColor kCommentText = 0xFFFFFF;
+
+// The platform's text-to-number conversion with the decimal point, whatever separator the
+// process has set.
+bool ParsePointNumber(const String& Text, Double& Value) {
+  String t = Text;
+  if (FormatSettings.DecimalSeparator != u'.') {
+    if (t.find(FormatSettings.DecimalSeparator) != String::npos) return false;
+    std::replace(t.begin(), t.end(), u'.', FormatSettings.DecimalSeparator);
+  }
+  return TryStrToFloat(t, Value);
+}
+
+bool IsNominal(TMScaleType t) {
+  return t == stNominal || t == stOrdinal;
+}
+
+}  // namespace
+
+// ---- the in-place editor ----------------------------------------------------------------------
+
+String TNTabEd::GetEditText(Integer ACol, Integer ARow) {
+  const Integer c = ACol - FColOffset, r = ARow - FRowOffset;
+  String text;
+  if (IsNominal(Data->MScaleType(c))) {
+    const Int64 v = Round(Data->Elem(c, r));
+    const TNominalIDStr id =
+        v >= 0 && v <= MaxNominalIx ? Data->NominalID(c, static_cast<Integer>(v)) : TNominalIDStr();
+    text = id.Length() > 0 ? AnsiToString(id.View()) : IntToStr(v);
+  } else {
+    text = FormatData(Data->Elem(c, r), FNumWidth, DecPOf(c));
+  }
+  if (OnGetEditText) OnGetEditText(this, ACol, ARow, text);
+  return text;
+}
+
+void TNTabEd::SetEditText(Integer ACol, Integer ARow, const String& Value) {
+  const Integer c = ACol - FColOffset, r = ARow - FRowOffset;
+  if (IsNominal(Data->MScaleType(c))) {
+    const Integer k = Data->OrdinalOfNominalID(c, TNominalIDStr(StringToAnsi(Value)), true);
+    Integer iv = 0;
+    if (k >= 0) {
+      Data->SetElem(c, r, Clamp(k, true));
+      Data->SetCellState(c, r, 0);
+    } else if (IsValidDecInt(Value) && TryStrToInt(Value, iv)) {
+      // An integer text beyond 32 bits falls to the branch below: invalid, value kept.
+      Data->SetElem(c, r, Clamp(iv, true));
+      SetStateBit(c, r, 1, false);
+    } else {
+      SetStateBit(c, r, 1, true);
+    }
+  } else {
+    const String t = StripLTBlanks(ReplaceCharInString(Value, u',', u'.'));
+    Double v = 0.0;
+    if (ParsePointNumber(t, v)) {
+      Data->SetElem(c, r, Clamp(v, false));
+      SetStateBit(c, r, 1, false);
+    } else {
+      SetStateBit(c, r, 1, true);
+    }
+  }
+  TCustomGrid::SetEditText(ACol, ARow, Value);
+  if (OnSetEditText) OnSetEditText(this, ACol, ARow, Value);
+}
+
+TEditStyle TNTabEd::GetEditStyle(Integer ACol, Integer) {
+  return IsNominal(Data->MScaleType(ACol - FColOffset)) ? esPickList : esSimple;
+}
+
+TInplaceEdit* TNTabEd::CreateEditor() {
+  auto* e = new TInplaceEditList(this);
+  e->SetDropDownRows(FDropdownCount);
+  e->OnGetPickListItems = [this](Integer ACol, Integer ARow, TStringList& Items) {
+    ColumnsGetPickListItems(ACol, ARow, Items);
+  };
+  return e;
+}
+
+void TNTabEd::ColumnsGetPickListItems(Integer ACol, Integer, TStringList& Items) {
+  const Integer c = ACol - FColOffset;
+  FColPickList->Clear();
+  for (Integer k = 0; k <= MaxNominalIx; ++k) {
+    const TNominalIDStr id = Data->NominalID(c, k);
+    if (id.Length() > 0) FColPickList->Add(AnsiToString(id.View()));
+  }
+  Items.Assign(FColPickList.get());
+}
+
+// ---- keyboard ---------------------------------------------------------------------------------
+
+bool TNTabEd::CellProtected(TGridCoord Cell) const {
+  return (Data->CellState(Cell.X - FColOffset, Cell.Y - FRowOffset) & 16) != 0;
+}
+
+void TNTabEd::WndProc(TMessage& Message) {
+  TCustomGrid::WndProc(Message);
+  if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTTAB;
+}
+
+void TNTabEd::KeyPress(Char& Key) {
+  const Char pressed = Key;
+  const TGridCoord cur = Selection().TopLeft();
+  if (CellProtected(cur) || FReadOnly) {
+    SetGoEditing(false);
+  } else {
+    SetGoEditing(true);
+    TCustomGrid::KeyPress(Key);
+  }
+  if (FAutoAdvance && pressed == u'\r' && (Key == 0 || Key == u'\r')) {
+    Word k = FAutoAdvDir == orVert ? VK_DOWN : VK_RIGHT;
+    KeyDown(k, {});
+  }
+  if (Key == 27 && InplaceEditor() != nullptr) {
+    SetGoEditing(false);
+    HideEditor();
+  }
+}
+
+void TNTabEd::KeyDown(Word& Key, TShiftState Shift) {
+  const TGridCoord cur = Selection().TopLeft();
+  if (CellProtected(cur) && Key != 0 && Key != VK_RETURN && (Key < VK_LEFT || Key > VK_DOWN)) {
+    SetGoEditing(false);
+    return;
+  }
+  TCustomGrid::KeyDown(Key, Shift);
+  ChangedSelection();
+  DisplayCellCursor(Selection().Left, Selection().Top);
+  Invalidate();
+}
+
+bool TNTabEd::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  const bool r = TCustomGrid::DoMouseWheelDown(Shift, MousePos);
+  DisplayCellCursor(Selection().Left, Selection().Top);
+  ChangedSelection();
+  Invalidate();
+  return r;
+}
+
+bool TNTabEd::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  const bool r = TCustomGrid::DoMouseWheelUp(Shift, MousePos);
+  DisplayCellCursor(Selection().Left, Selection().Top);
+  ChangedSelection();
+  Invalidate();
+  return r;
+}
+
+// ---- selection reporting ----------------------------------------------------------------------
+
+void TNTabEd::CheckSelectionChanged() {
+  const TGridRect s = Selection();
+  if (s == FOldSel) return;
+  FOldSel = s;
+  ChangedSelection();
+}
+
+void TNTabEd::TopLeftChanged() {
+  TCustomGrid::TopLeftChanged();
+  CheckSelectionChanged();
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TNTabEd::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomGrid::MouseMove(Shift, X, Y);
+  CheckSelectionChanged();
+}
+
+// ---- mouse ------------------------------------------------------------------------------------
+
+void TNTabEd::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomGrid::MouseUp(Button, Shift, X, Y);
+  FClicked = MouseCoord(X, Y);
+  SetGoEditing(!(CellProtected(FClicked) || FReadOnly));
+}
+
+void TNTabEd::InvertFrame(const TRect& R) {
+  TCanvas& cv = Canvas();
+  cv.Pen().SetMode(pmNot);
+  cv.Brush().SetStyle(bsClear);
+  cv.Rectangle(R.Left, R.Top, R.Right + 1, R.Bottom + 1);
+  cv.Brush().SetStyle(bsSolid);
+  cv.Pen().SetMode(pmCopy);
+}
+
+void TNTabEd::PopupData(Integer X, Integer Y) {
+  TMenuItem* item = FDItems[ntabed::kItemReadOnly - 1];
+  item->Bitmap().LoadFromResourceName(u"controls", FReadOnly ? u"CHECKEDBOX" : u"EMPTYBOX");
+  if (OnBeforePopup) OnBeforePopup(this, FPopupD.get());
+  const TPoint o = ClientOrigin();
+  FPopupD->Popup(X + o.X + 10, Y + o.Y - 20);
+}
+
+void TNTabEd::PrepareHeadingPopup(bool Column) {
+  using Handler = void (TNTabEd::*)(TObject*);
+  if ((FPopupHMask & 2) != 0) FHItems[1]->SetEnabled(Column);
+  FHItems[2]->SetEnabled((FPopupHMask & 4) != 0);
+  FHItems[3]->SetEnabled((FPopupHMask & 8) != 0 && !FReadOnly);
+  FHItems[4]->SetEnabled((FPopupHMask & 16) != 0 && !FReadOnly);
+  static constexpr const Char* kCol[3] = {u"Select Column", u"Insert Column", u"Delete Column"};
+  static constexpr const Char* kRow[3] = {u"Select Row", u"Insert Row", u"Delete Row"};
+  static constexpr Handler kColH[3] = {&TNTabEd::PopupMenuClickSelectCol,
+                                       &TNTabEd::PopupMenuClickInsertCol,
+                                       &TNTabEd::PopupMenuClickDeleteCol};
+  static constexpr Handler kRowH[3] = {&TNTabEd::PopupMenuClickSelectRow,
+                                       &TNTabEd::PopupMenuClickInsertRow,
+                                       &TNTabEd::PopupMenuClickDeleteRow};
+  for (std::size_t k = 0; k < 3; ++k) {
+    TMenuItem* it = FHItems[k + 2];
+    it->SetCaption(Column ? kCol[k] : kRow[k]);
+    const Handler h = Column ? kColH[k] : kRowH[k];
+    it->OnClick = [this, h](TObject* Sender) { (this->*h)(Sender); };
+  }
+}
+
+void TNTabEd::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (FCommentMMActive) {
+    TCustomGrid::MouseDown(Button, Shift, X, Y);
+    FClicked = MouseCoord(X, Y);
+    if (FClicked == TGridCoord{0, 0}) {
+      Char k = 27;
+      CommentMemoKeyPress(this, k);
+    }
+    return;
+  }
+  if (FNameEdActive) return;
+  const TGridCoord prev = MouseCoord(FPrevPress.X, FPrevPress.Y);
+  FClicked = MouseCoord(X, Y);
+  if (!(prev == FClicked)) SetGoEditing(false);
+  TCustomGrid::MouseDown(Button, Shift, X, Y);
+  Invalidate();
+  if (X <= 0 || Y <= 0 || FClicked.X < 0 || FClicked.Y < 0) return;
+  FPrevPress = TPoint{X, Y};
+  if (FClicked.X > FColOffset && FClicked.Y > FRowOffset) {
+    if (prev == FClicked && !FReadOnly) SetGoEditing(true);
+    if (CellProtected(FClicked) || FReadOnly) SetGoEditing(false);
+    if (Button == mbRight && PopupMenu() == nullptr && !FBlockIntPopup) {
+      PopupData(X, Y);
+    } else if (Button == mbLeft) {
+      DisplayCellCursor(Selection().Left, Selection().Top);
+    }
+    return;
+  }
+  if (Button != mbRight || FBlockIntPopup) return;
+  const TRect rc = CellRect(FClicked.X, FClicked.Y);
+  if (FClicked.X == 0 && FClicked.Y == 0) {
+    if (!FCommEdAllowed || FCommentMM == nullptr) return;
+    TCanvas& cv = Canvas();
+    cv.Brush().SetColor(kCommentBack);
+    cv.Brush().SetStyle(bsSolid);
+    cv.Font().SetColor(kCommentText);
+    cv.Font().SetStyle({});
+    cv.TextRect(rc, rc.Left + 3, rc.Top + 2, u"Comment:");
+    const Integer w0 = TCustomGrid::ColWidths(0);
+    FCommentMM->SetBounds(w0, 0, Width() - w0 - 20, 80);
+    FCommentMM->SetText(Data->Comment());
+    FCommentMM->SetColor(kCommentBack);
+    FCommentMM->Font().SetColor(kCommentText);
+    FCommentMM->SetVisible(true);
+    if (FCommentMM->CanFocus()) FCommentMM->SetFocus();
+    FCommentMMActive = true;
+    return;
+  }
+  if ((FClicked.X > FColOffset || FClicked.Y > FRowOffset) && PopupMenu() == nullptr) {
+    PrepareHeadingPopup(FClicked.X > FColOffset);
+    InvertFrame(rc);
+    if (OnBeforePopup) OnBeforePopup(this, FPopupH.get());
+    const TPoint o = ClientOrigin();
+    FPopupH->Popup(o.X + rc.Left + 20, o.Y + rc.Top + 20);
+  }
+}
+
+// ---- heading editor ---------------------------------------------------------------------------
+
+void TNTabEd::PopupMenuClickChangeID(TObject*) {
+  if (FNameEd == nullptr) return;
+  if (FClicked.X <= FColOffset && FClicked.Y <= FRowOffset) return;
+  const TRect rc = CellRect(FClicked.X, FClicked.Y);
+  String text;
+  if (FClicked.X > FColOffset) {
+    const Integer c = FClicked.X - FColOffset;
+    text = FClicked.Y != 0 ? IntToStr(Data->ColAttrib(c)) : AnsiToString(Data->ColName(c).View());
+  } else if (FClicked.X == 1) {
+    text = IntToStr(Data->RowAttrib(FClicked.Y - FRowOffset));
+  } else {
+    text = AnsiToString(Data->RowName(FClicked.Y - FRowOffset).View());
+  }
+  FNameEd->SetBounds(rc.Left + 30, rc.Top + 5, FNameEd->Width(), FNameEd->Height());
+  FNameEd->SetText(text);
+  FNameEd->SetVisible(true);
+  if (FNameEd->CanFocus()) FNameEd->SetFocus();
+  FNameEdActive = true;
+}
+
+void TNTabEd::NameEdKeyPress(TObject*, Char& Key) {
+  if (Key != u'\r' && Key != 27) return;
+  const bool store = Key == u'\r';
+  Key = 0;
+  const String text = FNameEd->Text();
+  FNameEd->SetVisible(false);
+  FNameEdActive = false;
+  if (CanFocus()) SetFocus();
+  Invalidate();
+  if (!store) return;
+  auto attrib = [&text](Byte& Out) {
+    Double v = 0.0;
+    if (!ParsePointNumber(text, v)) return false;
+    v = std::clamp(v, 0.0, 255.0);
+    Out = static_cast<Byte>(Round(v));
+    return true;
+  };
+  Byte a = 0;
+  if (FClicked.X > FColOffset) {
+    const Integer c = FClicked.X - FColOffset;
+    if (FClicked.Y != 0) {
+      if (!attrib(a)) return;
+      SetColAttrib(c, a);
+    } else {
+      Data->SetColName(c, TDTNameStr(StringToAnsi(text)));
+      RepaintNow();
+    }
+  } else if (FClicked.X == 1) {
+    if (!attrib(a)) return;
+    SetRowAttrib(FClicked.Y - FRowOffset, a);
+  } else {
+    Data->SetRowName(FClicked.Y - FRowOffset, TDTNameStr(StringToAnsi(text)));
+    RepaintNow();
+  }
+  ChangedHeading();
+}
+
+// ---- comment editor ---------------------------------------------------------------------------
+
+void TNTabEd::CommentMemoKeyPress(TObject*, Char& Key) {
+  if (Key != u'\r' && Key != 27) return;
+  const bool store = Key == u'\r';
+  Key = 0;
+  FCommentMM->SetVisible(false);
+  FCommentMMActive = false;
+  if (store) {
+    Data->SetComment(FCommentMM->Text());
+    ChangedData();
+  }
+  if (CanFocus()) SetFocus();
+  DisplayCellCursor(Selection().Left, Selection().Top);
+}
+
+}  // namespace kyt

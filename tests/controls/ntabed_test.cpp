@@ -1,0 +1,888 @@
+// The table editor's model: binding, properties, notifications, cell editing, clipboard texts
+// and the table commands, all without painting (the editors here have no window).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/KYT_ntabed.h"
+#include "controls/ntabed/ntabed_clip.h"
+#include "platform/graphics/clipboard.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+// Opens the grid's edit hooks to the tests.
+class TProbe : public TNTabEd {
+ public:
+  using TNTabEd::GetEditText;
+  using TNTabEd::SetEditText;
+  using TNTabEd::TNTabEd;
+};
+
+std::string U8(const String& s) {
+  return StringToUtf8(s);
+}
+
+// Writes the eight notifications (and OnPaste) of an editor into a log.
+struct TRecorder {
+  std::vector<std::string> Log;
+  void Attach(TNTabEd& E) {
+    auto rec = [this](const char* Name) {
+      return [this, Name](TObject*) { Log.emplace_back(Name); };
+    };
+    E.OnChange = rec("Change");
+    E.OnHeadingChanged = rec("Heading");
+    E.OnAttributeChanged = rec("Attrib");
+    E.OnLayoutChanged = rec("Layout");
+    E.OnCellStateChanged = rec("CellStates");
+    E.OnEmptyStChanged = rec("EmptyStates");
+    E.OnSelectionChanged = rec("Selection");
+    E.OnChangeSetup = rec("Setup");
+    E.OnPaste = rec("Paste");
+  }
+  std::vector<std::string> Take() { return std::exchange(Log, {}); }
+};
+
+using Strings = std::vector<std::string>;
+
+class NTabEdModel : public testing_util::ControlsTest {};
+
+// ---- construction -------------------------------------------------------------------------
+
+TEST_F(NTabEdModel, ANewEditorShowsThreeColumnsAndFourRowsWithTheAttributeColumn) {
+  TNTabEd e;
+  EXPECT_EQ(e.NrOfColumns(), 3);
+  EXPECT_EQ(e.NrOfRows(), 4);
+  EXPECT_EQ(e.ColCount(), 5);  // row names, row attributes, 3 data columns
+  EXPECT_EQ(e.RowCount(), 5);  // column names, 4 data rows
+  EXPECT_EQ(e.FixedCols(), 2);
+  EXPECT_EQ(e.FixedRows(), 1);
+  EXPECT_TRUE(e.AttribRowVisible());
+  EXPECT_FALSE(e.AttribColVisible());
+  EXPECT_EQ(e.TCustomGrid::ColWidths(0), 80);
+  EXPECT_EQ(e.TCustomGrid::ColWidths(1), 32);
+  EXPECT_EQ(e.ColWidths(-1), 32);
+  EXPECT_EQ(e.ColWidths(0), 80);
+  for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(e.Precision(c), 3);
+  EXPECT_EQ(U8(AnsiToString(e.ColName(2).View())), "C-2");
+  EXPECT_EQ(U8(AnsiToString(e.RowName(4).View())), "R-4");
+  EXPECT_EQ(e.NumWidth(), 1);
+  EXPECT_TRUE(e.AutoAdvance());
+  EXPECT_EQ(e.AutoAdvanceDir(), orVert);
+  EXPECT_EQ(e.NomEditDropDownCount(), 8);
+  EXPECT_EQ(e.PopupDMask(), 0x7FFFFFFF);
+  EXPECT_EQ(e.PopupHMask(), 0x7FFFFFFF);
+  EXPECT_EQ(e.ColorNormal(), TColor(0x002000));
+  EXPECT_EQ(e.ColorRangeSelBG(), TColor(0xF8E8E0));
+  EXPECT_EQ(e.ColorBackground(), clWindow);
+  EXPECT_EQ(e.Color(), clWindow);
+  EXPECT_EQ(e.FixedColor(), clBtnFace);
+  EXPECT_TRUE(e.ClipboardUseFullPrec());
+  EXPECT_FALSE(e.DataReadOnly());
+  ASSERT_NE(e.HeadingEditor(), nullptr);
+  ASSERT_NE(e.CommentEditor(), nullptr);
+  EXPECT_FALSE(e.HeadingEditor()->Visible());
+  EXPECT_EQ(e.HeadingEditor()->Owner(), &e);
+  EXPECT_EQ(e.CommentEditor()->Parent(), &e);
+}
+
+TEST_F(NTabEdModel, PopupMenusAreBuiltWithTheirNamesCaptionsAndStates) {
+  TNTabEd e;
+  TPopupMenu& d = e.DataPopup();
+  EXPECT_EQ(U8(d.Name()), "PopupDTAction");
+  EXPECT_EQ(d.Alignment(), paLeft);
+  ASSERT_EQ(d.Items().Count(), 13);
+  const char* captions[13] = {"Mark as type A",
+                              "Mark as type B",
+                              "Unmark type A",
+                              "Unmark type B",
+                              "Unmark All",
+                              "Clear",
+                              "Copy",
+                              "Paste",
+                              "Extract from Clipboard",
+                              "Data Read-Only",
+                              "Select All",
+                              "Toggle Empty State",
+                              "Reset All Empty States"};
+  for (Integer i = 0; i < 13; ++i) {
+    SCOPED_TRACE(i + 1);
+    TMenuItem* it = d.Items().Items(i);
+    EXPECT_EQ(U8(it->Name()), "DIt" + std::to_string(i + 1));
+    EXPECT_EQ(U8(it->Caption()), captions[i]);
+    EXPECT_EQ(it->Enabled(), i != 7) << "only Paste starts disabled";
+    EXPECT_TRUE(it->Visible());
+    EXPECT_EQ(it->Count(), i < 4 ? 4 : 0);
+    EXPECT_EQ(U8(AnsiToString(e.PopupDCaptions(i + 1).View())), captions[i]);
+  }
+  const char* prefixes[4] = {"M1It", "M2It", "U1It", "U2It"};
+  const char* sub[4] = {"Range", "Column", "Row", "All"};
+  for (Integer m = 0; m < 4; ++m)
+    for (Integer k = 0; k < 4; ++k) {
+      TMenuItem* it = d.Items().Items(m)->Items(k);
+      EXPECT_EQ(U8(it->Name()), prefixes[m] + std::to_string(k + 1));
+      EXPECT_EQ(U8(it->Caption()), sub[k]);
+      EXPECT_TRUE(it->Enabled());
+    }
+  TPopupMenu& h = e.HeadingPopup();
+  EXPECT_EQ(U8(h.Name()), "PopupHTAction");
+  const char* hc[5] = {"Edit Heading", "Change Precision", "Select..", "Insert..", "Delete.."};
+  ASSERT_EQ(h.Items().Count(), 5);
+  for (Integer i = 0; i < 5; ++i) {
+    EXPECT_EQ(U8(h.Items().Items(i)->Name()), "HIt" + std::to_string(i + 1));
+    EXPECT_EQ(U8(h.Items().Items(i)->Caption()), hc[i]);
+  }
+  // Masks: bit (item - 1) switches the item.
+  e.SetPopupDMask(0x7FFFFFFF & ~(64 | 4096));
+  EXPECT_FALSE(d.Items().Items(6)->Visible());
+  EXPECT_FALSE(d.Items().Items(12)->Enabled());
+  EXPECT_TRUE(d.Items().Items(5)->Visible());
+  e.SetPopupHMask(1 | 4);
+  EXPECT_TRUE(h.Items().Items(0)->Enabled());
+  EXPECT_FALSE(h.Items().Items(1)->Enabled());
+  EXPECT_TRUE(h.Items().Items(2)->Enabled());
+  // Captions: cut to 50 characters; the mark and unmark captions go to both submenus.
+  e.SetPopupDCaptions(7, TDTNameStr(std::string(60, 'x')));
+  EXPECT_EQ(d.Items().Items(6)->Caption().size(), 50u);
+  e.SetPopupMCaptions(2, TDTNameStr("Spalte"));
+  EXPECT_EQ(U8(d.Items().Items(1)->Items(1)->Caption()), "Spalte");
+  EXPECT_EQ(U8(d.Items().Items(0)->Items(1)->Caption()), "Spalte");
+  e.SetPopupUCaptions(4, TDTNameStr("Alle"));
+  EXPECT_EQ(U8(d.Items().Items(3)->Items(3)->Caption()), "Alle");
+  EXPECT_EQ(U8(AnsiToString(e.PopupUCaptions(4).View())), "Alle");
+  EXPECT_EQ(e.PopupHCaptions(6).Length(), 0u);
+  // Opening the data popup enables Paste only after a copy.
+  e.PopupMenuDLoadPopup(nullptr);
+  EXPECT_FALSE(d.Items().Items(7)->Enabled());
+  e.PopupMenuClickCopy(nullptr);
+  e.PopupMenuDLoadPopup(nullptr);
+  EXPECT_TRUE(d.Items().Items(7)->Enabled());
+  e.SetDataReadOnly(true);
+  e.PopupMenuDLoadPopup(nullptr);
+  EXPECT_FALSE(d.Items().Items(7)->Enabled());
+  EXPECT_FALSE(d.Items().Items(5)->Enabled());
+  EXPECT_FALSE(d.Items().Items(8)->Enabled());
+}
+
+// ---- clipboard texts ----------------------------------------------------------------------
+
+struct CopyCase {
+  const char* Name;
+  // Cells of a 2 x 2 block at table (1, 1): values and states, row by row.
+  Double V[2][2];
+  Byte S[2][2];
+  ShortInt Places;
+  bool FullPrec;
+  const char* Expected;
+};
+
+TEST_F(NTabEdModel, CopyWritesOneLinePerRowWithTabsAndCrLf) {
+  // Worked by hand: strff(x, 1, d) is the fixed form with d decimals (halves away from zero);
+  // strff(x, 22, -1) is a blank (x >= 0) or a minus, one digit, a point, 22 - 9 = 13 decimals,
+  // "E", the exponent's sign and four digits; strff(x, 1, -1) is the same form at its minimum
+  // of 10 characters (1 decimal). A line starts with a blank before its first cell, so a
+  // positive first number in the exponent form follows two blanks.
+  const CopyCase cases[] = {
+      {"the 2 x 2 example",
+       {{1.5, 2}, {9, 4}},
+       {{0, 0}, {1, 0}},
+       2,
+       false,
+       " 1.50\t2.00\r\n ####\t4.00\r\n"},
+      {"an empty cell holding a number",
+       {{1, 7}, {3, 4}},
+       {{0, 2}, {0, 64}},
+       1,
+       false,
+       " 1.0\t####\r\n 3.0\t4.0\r\n"},
+      {"no decimals", {{2.5, -0.5}, {10, 0}}, {{0, 0}, {0, 0}}, 0, false, " 3\t-1\r\n 10\t0\r\n"},
+      {"exponent form",
+       {{1, -250}, {0.5, 3}},
+       {{0, 0}, {0, 0}},
+       -1,
+       false,
+       "  1.0E+0000\t-2.5E+0002\r\n  5.0E-0001\t 3.0E+0000\r\n"},
+      {"full precision",
+       {{1.5, -2}, {0, 1e-3}},
+       {{0, 0}, {3, 0}},
+       2,
+       true,
+       "  1.5000000000000E+0000\t-2.0000000000000E+0000\r\n ####\t 1.0000000000000E-0003\r\n"},
+  };
+  for (const CopyCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TNTabEd e;
+    e.SetClipboardUseFullPrec(k.FullPrec);
+    for (Integer c = 1; c <= 2; ++c) {
+      e.SetPrecision(c, k.Places);
+      for (Integer r = 1; r <= 2; ++r) {
+        e.SetElem(c, r, k.V[r - 1][c - 1]);
+        e.SetCellState(c, r, k.S[r - 1][c - 1]);
+      }
+    }
+    e.SetSelection({2, 1, 3, 2});  // table columns 1..2, rows 1..2
+    e.PopupMenuClickCopy(nullptr);
+    EXPECT_EQ(U8(Clipboard().AsText()), k.Expected);
+  }
+}
+
+struct ExtractCase {
+  const char* Name;
+  const char16_t* Text;
+  // Expected values of table rows 1..3 x columns 1..3 afterwards (the table starts at 0).
+  Double Cells[3][3];
+  TGridRect Selection;  // grid coordinates, from table cell (1, 1) = grid (2, 1)
+  bool SizeFound;
+  Integer NCols, NRows;
+};
+
+TEST_F(NTabEdModel, ExtractReadsNumbersFromAnyTextAndCountsTheBlock) {
+  // By hand from the scanning rule: a comma separates numbers when extracting but belongs to the
+  // number when counting; a line end (LF, CR LF or CR) ends a row, also right after a number;
+  // NRows is 1 plus the line ends met after the first number; NCols the largest count of
+  // numbers on a line closed by a line end.
+  const ExtractCase cases[] = {
+      {"a comma inside a number",
+       u"1,5",
+       {{1, 5, 0}, {0, 0, 0}, {0, 0, 0}},
+       {2, 1, 3, 1},
+       true,
+       1,
+       1},
+      {"CR LF lines",
+       u" 1\t2\t3\r\n 4\t5\t6\r\n",
+       {{1, 2, 3}, {4, 5, 6}, {0, 0, 0}},
+       {2, 1, 4, 2},
+       true,
+       3,
+       3},
+      {"LF lines", u"1 2\n3 4\n", {{1, 2, 0}, {3, 4, 0}, {0, 0, 0}}, {2, 1, 3, 2}, true, 2, 3},
+      {"CR lines", u"1 2\r3 4\r", {{1, 2, 0}, {3, 4, 0}, {0, 0, 0}}, {2, 1, 3, 2}, true, 2, 3},
+      {"LF right after each number",
+       u"1\n2\n3",
+       {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}},
+       {2, 1, 2, 3},
+       true,
+       1,
+       3},
+      {"a blank line",
+       u"1\r\n\r\n2\r\n",
+       {{1, 0, 0}, {0, 0, 0}, {2, 0, 0}},
+       {2, 1, 2, 3},
+       true,
+       1,
+       4},
+      {"a lone minus", u"7 - 8", {{7, 0, 8}, {0, 0, 0}, {0, 0, 0}}, {2, 1, 4, 1}, true, 1, 1},
+      {"exponents and signs",
+       u"x=2e3; y=-1.5E-1\n+.5",
+       {{2000, -0.15, 0}, {0.5, 0, 0}, {0, 0, 0}},
+       {2, 1, 3, 2},
+       true,
+       2,
+       2},
+      {"no number", u"abc", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {2, 1, 2, 1}, false, 1, 1},
+  };
+  for (const ExtractCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TNTabEd e;
+    e.SetCellState(1, 1, 64);
+    Clipboard().SetAsText(k.Text);
+    Integer nc = 0, nr = 0;
+    EXPECT_EQ(e.GetClipMatrixSize(nc, nr), k.SizeFound);
+    EXPECT_EQ(nc, k.NCols);
+    EXPECT_EQ(nr, k.NRows);
+    e.SetSelection({2, 1, 2, 1});
+    e.PopupMenuClickExtClip(nullptr);
+    for (Integer r = 1; r <= 3; ++r)
+      for (Integer c = 1; c <= 3; ++c)
+        EXPECT_DOUBLE_EQ(e.Elem(c, r), k.Cells[r - 1][c - 1]) << c << "," << r;
+    EXPECT_EQ(e.CellState(1, 1), 64) << "states stay";
+    EXPECT_EQ(e.Selection(), k.Selection);
+  }
+}
+
+TEST_F(NTabEdModel, WithoutTextTheClipboardGivesNothing) {
+  TNTabEd e;
+  Clipboard().Clear();
+  Integer nc = 5, nr = 5;
+  EXPECT_FALSE(e.GetClipMatrixSize(nc, nr));
+  EXPECT_EQ(nc, 1);
+  EXPECT_EQ(nr, 1);
+  TRecorder rec;
+  rec.Attach(e);
+  e.PopupMenuClickExtClip(nullptr);
+  EXPECT_TRUE(rec.Log.empty());
+}
+
+TEST_F(NTabEdModel, PastesClampToTheValueRangeAndIgnoreCellsBeyondTheTable) {
+  TNTabEd e;
+  e.SetVRangeLow(-1);
+  e.SetVRangeHigh(10);
+  Clipboard().SetAsText(u"-5 5 50 60\r\n");
+  e.SetSelection({3, 4, 3, 4});  // table (2, 4): the last row
+  e.PopupMenuClickExtClip(nullptr);
+  EXPECT_EQ(e.Elem(2, 4), -1);
+  EXPECT_EQ(e.Elem(3, 4), 5);
+  EXPECT_EQ(e.Elem(1, 4), 0);
+  // Internal paste: copy of a 2 x 1 block with states, pasted at the last column.
+  e.SetElem(1, 1, 3);
+  e.SetCellState(2, 1, 128);
+  e.SetSelection({2, 1, 3, 1});
+  e.PopupMenuClickCopy(nullptr);
+  e.SetVRangeHigh(2);
+  e.SetSelection({4, 2, 4, 2});
+  TRecorder rec;
+  rec.Attach(e);
+  e.PopupMenuClickPaste(nullptr);
+  EXPECT_EQ(e.Elem(3, 2), 2) << "3 clamped to the high bound";
+  EXPECT_EQ(e.CellState(3, 2), 0);
+  EXPECT_EQ(rec.Take(), (Strings{"Change", "CellStates", "Paste"}));
+  EXPECT_EQ(e.Selection(), (TGridRect{4, 2, 5, 2}));
+}
+
+// ---- editing ------------------------------------------------------------------------------
+
+struct EditCase {
+  const char* Name;
+  TMScaleType Scale;
+  Integer IdPos;  // position of identifier "low" (-1: none); "mid" is always at 1
+  Double Low, High;
+  const char16_t* Text;
+  Double Value;
+  Byte State;
+};
+
+TEST_F(NTabEdModel, AnEditedTextBecomesAValueAndAState) {
+  // Every cell starts with value 7 and state 193 (marks A and B, invalid).
+  const EditCase cases[] = {
+      {"decimal comma", stInterval, -1, 0, 0, u"1,5", 1.5, 192},
+      {"blanks around an exponent", stRatio, -1, 0, 0, u"  2e3 ", 2000, 192},
+      {"no number keeps the value", stInterval, -1, 0, 0, u"abc", 7, 193},
+      {"an empty text", stInterval, -1, 0, 0, u"", 7, 193},
+      {"beyond the Double range", stInterval, -1, 0, 0, u"1e999", 7, 193},
+      {"identifier in any case", stNominal, 0, 0, 0, u"LoW", 0, 0},
+      {"an integer without identifier", stNominal, -1, 0, 0, u"12", 12, 192},
+      {"a negative integer", stOrdinal, -1, 0, 0, u"-5", -5, 192},
+      {"neither identifier nor integer", stNominal, 0, 0, 0, u"12x", 7, 193},
+      {"an integer beyond 32 bits", stNominal, -1, 0, 0, u"99999999999", 7, 193},
+      {"low 1 and high 0", stInterval, -1, 1, 0, u"5", 0, 192},
+      {"low 1 and high 0 below", stInterval, -1, 1, 0, u"-3", 0, 192},
+      {"the rounded high bound", stOrdinal, 12, -2.6, 9.5, u"low", 10, 0},
+      {"the rounded low bound", stOrdinal, -1, -2.6, 9.5, u"-7", -3, 192},
+      {"a plain clamp", stInterval, -1, -2.6, 9.5, u"-7", -2.6, 192},
+  };
+  for (const EditCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TProbe e;
+    e.Data->SetMScaleType(1, k.Scale);
+    if (k.IdPos >= 0) e.Data->SetNominalID(1, k.IdPos, TNominalIDStr("low"));
+    e.Data->SetNominalID(1, 1, TNominalIDStr("mid"));
+    e.SetElem(1, 2, 7);
+    e.SetCellState(1, 2, 193);
+    e.SetVRangeLow(k.Low);
+    e.SetVRangeHigh(k.High);
+    std::vector<std::string> seen;
+    e.OnSetEditText = [&seen](TObject*, Integer c, Integer r, const String& v) {
+      seen.push_back(std::to_string(c) + "," + std::to_string(r) + " " + U8(v));
+    };
+    EXPECT_NO_THROW(e.SetEditText(2, 2, k.Text));  // grid (2, 2) = table (1, 2)
+    EXPECT_DOUBLE_EQ(e.Data->NumericData()->Elem(1, 2), k.Value);
+    EXPECT_EQ(e.CellState(1, 2), k.State);
+    EXPECT_EQ(seen, (Strings{"2,2 " + U8(k.Text)}));
+  }
+}
+
+TEST_F(NTabEdModel, TheEditTextShowsIdentifiersOrTheFormattedValue) {
+  TProbe e;
+  e.Data->SetMScaleType(2, stNominal);
+  e.Data->SetNominalID(2, 3, TNominalIDStr("red"));
+  e.SetElem(2, 1, 3);
+  e.SetElem(2, 2, 4);
+  e.SetElem(1, 1, 2.5);
+  e.SetCellState(1, 1, 1);  // the state is not consulted
+  EXPECT_EQ(U8(e.GetEditText(3, 1)), "red");
+  EXPECT_EQ(U8(e.GetEditText(3, 2)), "4");
+  EXPECT_EQ(U8(e.GetEditText(2, 1)), U8(FormatData(2.5, 1, 3)));
+  e.OnGetEditText = [](TObject*, Integer, Integer, String& v) { v += u"!"; };
+  EXPECT_EQ(U8(e.GetEditText(3, 1)), "red!");
+  TStringList items;
+  e.Data->SetNominalID(2, 0, TNominalIDStr("zero"));
+  e.Data->SetNominalID(2, 150, TNominalIDStr("last"));
+  e.ColumnsGetPickListItems(3, 1, items);
+  ASSERT_EQ(items.Count(), 3);
+  EXPECT_EQ(U8(items.Strings(0)), "zero");
+  EXPECT_EQ(U8(items.Strings(1)), "red");
+  EXPECT_EQ(U8(items.Strings(2)), "last");
+}
+
+// ---- notifications ------------------------------------------------------------------------
+
+TEST_F(NTabEdModel, SuppressionStopsNotificationsUntilSwitchedOff) {
+  TNTabEd e;
+  TRecorder rec;
+  rec.Attach(e);
+  e.SetColName(1, TDTNameStr("a"));
+  e.SetColAttrib(1, 3);
+  e.SetPrecision(1, 2);
+  e.SetIsEmpty(1, 1, true);
+  e.SetElemMarkedA(1, 1, true);
+  EXPECT_EQ(rec.Take(), (Strings{"Heading", "Attrib", "Layout", "EmptyStates", "CellStates"}));
+  e.SetSuppressPaint(true);
+  e.SetColName(1, TDTNameStr("b"));
+  e.SetElem(1, 1, 5);
+  e.MarkAllElemsB();
+  e.ChangedSelection();
+  EXPECT_TRUE(rec.Take().empty());
+  e.SetSuppressPaint(false);
+  EXPECT_TRUE(rec.Take().empty()) << "switching off repaints only";
+  e.SetElem(1, 1, 6);
+  EXPECT_EQ(rec.Take(), (Strings{"Change", "Change"})) << "the table raises twice per write";
+}
+
+TEST_F(NTabEdModel, EachCommandNotifiesOnce) {
+  struct Case {
+    const char* Name;
+    std::function<void(TNTabEd&)> Run;
+    Strings Expected;
+  };
+  const Case cases[] = {
+      {"clear", [](TNTabEd& e) { e.PopupMenuClickClear(nullptr); }, {"Change", "CellStates"}},
+      {"mark range", [](TNTabEd& e) { e.PopupMenuClickMarkARange(nullptr); }, {"CellStates"}},
+      {"unmark all", [](TNTabEd& e) { e.PopupMenuClickUnMarkAll(nullptr); }, {"CellStates"}},
+      {"toggle empty", [](TNTabEd& e) { e.PopupMenuClickEmptyCells(nullptr); }, {"EmptyStates"}},
+      {"reset empty",
+       [](TNTabEd& e) { e.PopupMenuClickResetEmptyStates(nullptr); },
+       {"EmptyStates"}},
+      {"select all", [](TNTabEd& e) { e.PopupMenuClickSelAll(nullptr); }, {"Selection"}},
+      {"read-only", [](TNTabEd& e) { e.PopupMenuClickEdit(nullptr); }, {"Setup"}},
+      {"redimension", [](TNTabEd& e) { e.Redimension(6, 7); }, {"Setup"}},
+      {"columns", [](TNTabEd& e) { e.SetNrOfColumns(5); }, {"Setup"}},
+      {"rows", [](TNTabEd& e) { e.SetNrOfRows(2); }, {"Setup"}},
+      {"extract",
+       [](TNTabEd& e) {
+         Clipboard().SetAsText(u"1 2 3\r\n4 5 6\r\n");
+         e.PopupMenuClickExtClip(nullptr);
+       },
+       {"Change", "Paste"}},
+      {"invert", [](TNTabEd& e) { e.InvertCellStates(64); }, {"CellStates"}},
+      {"exchange marks", [](TNTabEd& e) { e.ExchangeMarkings(); }, {"CellStates"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TNTabEd e;
+    e.SetSelection({2, 1, 3, 3});
+    TRecorder rec;
+    rec.Attach(e);
+    k.Run(e);
+    EXPECT_EQ(rec.Take(), k.Expected);
+  }
+}
+
+TEST_F(NTabEdModel, ACommandWhoseHandlerRaisesLeavesTheEditorWorking) {
+  // OnClear raises in the middle of "Clear": the table's OnChange must be back and the
+  // internal suppression off, so that later changes are reported.
+  TNTabEd e;
+  TRecorder rec;
+  rec.Attach(e);
+  e.OnClear = [&e](TObject*) {
+    e.Data->SetElem(1, 1, 9);
+    throw EKYTError(u"handler failed");
+  };
+  KYT_EXPECT_RAISES(e.PopupMenuClickClear(nullptr), EKYTError, "handler failed");
+  EXPECT_TRUE(rec.Take().empty());
+  EXPECT_TRUE(static_cast<bool>(e.Data->OnChange));
+  e.SetElem(2, 2, 1);
+  EXPECT_EQ(rec.Take(), (Strings{"Change", "Change"}));
+  // A table handler that raises while the empty states toggle.
+  e.Data->OnChangeCellState = [](TObject*) { throw EKYTError(u"state handler failed"); };
+  e.SetSelection({2, 1, 2, 2});
+  KYT_EXPECT_RAISES(e.PopupMenuClickEmptyCells(nullptr), EKYTError, "state handler failed");
+  e.Data->OnChangeCellState = nullptr;
+  e.SetColName(1, TDTNameStr("x"));
+  EXPECT_EQ(rec.Take(), (Strings{"Heading"}));
+  // SuppressPaint saved by a row operation comes back when the table raises midway.
+  e.Data->OnChangeNames = [](TObject*) { throw EKYTError(u"names handler failed"); };
+  KYT_EXPECT_RAISES(e.InsertRow(1), EKYTError, "names handler failed");
+  EXPECT_FALSE(e.SuppressPaint());
+  e.Data->OnChangeNames = nullptr;
+  e.SetElem(1, 1, 2);
+  EXPECT_EQ(rec.Take(), (Strings{"Change", "Change"}));
+}
+
+// ---- commands against a plain model -------------------------------------------------------
+
+// The values of an editor's table, column by column.
+std::vector<std::vector<Double>> Values(const TNTabEd& e) {
+  std::vector<std::vector<Double>> v(static_cast<std::size_t>(e.NrOfColumns()));
+  for (Integer c = 1; c <= e.NrOfColumns(); ++c)
+    for (Integer r = 1; r <= e.NrOfRows(); ++r)
+      v[static_cast<std::size_t>(c - 1)].push_back(e.Elem(c, r));
+  return v;
+}
+
+void FillCounting(TNTabEd& e) {
+  for (Integer c = 1; c <= e.NrOfColumns(); ++c)
+    for (Integer r = 1; r <= e.NrOfRows(); ++r) e.SetElem(c, r, 10 * c + r);
+}
+
+TEST_F(NTabEdModel, RowAndColumnOperationsFollowAPlainModel) {
+  using Table = std::vector<std::vector<Double>>;
+  const Table start = {{11, 12, 13, 14}, {21, 22, 23, 24}, {31, 32, 33, 34}};
+  struct Case {
+    const char* Name;
+    std::function<void(TNTabEd&)> Run;
+    Table Expected;
+    std::vector<ShortInt> Places;
+  };
+  const Case cases[] = {
+      {"insert column 1",
+       [](TNTabEd& e) { e.InsertColumn(1); },
+       {{0, 0, 0, 0}, {11, 12, 13, 14}, {21, 22, 23, 24}, {31, 32, 33, 34}},
+       {1, 2, 3, 3}},
+      {"insert column 4",
+       [](TNTabEd& e) { e.InsertColumn(4); },
+       {{11, 12, 13, 14}, {21, 22, 23, 24}, {31, 32, 33, 34}, {0, 0, 0, 0}},
+       {1, 2, 3, 3}},
+      {"insert column 5 (outside)", [](TNTabEd& e) { e.InsertColumn(5); }, start, {1, 2, 3}},
+      {"remove column 2",
+       [](TNTabEd& e) { e.RemoveColumn(2); },
+       {{11, 12, 13, 14}, {31, 32, 33, 34}},
+       {1, 2}},
+      {"insert row 2",
+       [](TNTabEd& e) { e.InsertRow(2); },
+       {{11, 0, 12, 13, 14}, {21, 0, 22, 23, 24}, {31, 0, 32, 33, 34}},
+       {1, 2, 3}},
+      {"remove row 4",
+       [](TNTabEd& e) { e.RemoveRow(4); },
+       {{11, 12, 13}, {21, 22, 23}, {31, 32, 33}},
+       {1, 2, 3}},
+      {"remove row 0 (outside)", [](TNTabEd& e) { e.RemoveRow(0); }, start, {1, 2, 3}},
+      {"mirror columns",
+       [](TNTabEd& e) { e.MirrorColumns(); },
+       {{31, 32, 33, 34}, {21, 22, 23, 24}, {11, 12, 13, 14}},
+       {1, 2, 3}},
+      {"mirror rows",
+       [](TNTabEd& e) { e.MirrorRows(); },
+       {{14, 13, 12, 11}, {24, 23, 22, 21}, {34, 33, 32, 31}},
+       {1, 2, 3}},
+      {"redimension 4 x 2",
+       [](TNTabEd& e) { e.Redimension(4, 2); },
+       {{11, 12}, {21, 22}, {31, 32}, {0, 0}},
+       {1, 2, 3, 3}},
+      {"redimension 2 x 4",
+       [](TNTabEd& e) { e.Redimension(2, 4); },
+       {{11, 12, 13, 14}, {21, 22, 23, 24}},
+       {1, 2}},
+      {"fill",
+       [](TNTabEd& e) { e.Fill(-1); },
+       {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+       {1, 2, 3}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TNTabEd e;
+    FillCounting(e);
+    for (Integer c = 1; c <= 3; ++c) e.SetPrecision(c, static_cast<ShortInt>(c));
+    k.Run(e);
+    EXPECT_EQ(Values(e), k.Expected);
+    std::vector<ShortInt> places;
+    for (Integer c = 1; c <= e.NrOfColumns(); ++c) places.push_back(e.Precision(c));
+    EXPECT_EQ(places, k.Places);
+    EXPECT_EQ(e.ColCount(), e.NrOfColumns() + 2);
+    EXPECT_EQ(e.RowCount(), e.NrOfRows() + 1);
+  }
+  TNTabEd one;
+  one.SetNrOfRows(1);
+  one.RemoveRow(1);
+  EXPECT_EQ(one.NrOfRows(), 1) << "a one-row table keeps its row";
+}
+
+TEST_F(NTabEdModel, MarksEmptyStatesAndClear) {
+  TNTabEd e;
+  e.SetSelection({3, 2, 4, 3});  // table columns 2..3, rows 2..3
+  e.PopupMenuClickMarkARange(nullptr);
+  EXPECT_EQ(e.NrOfMarkedDataA(), 4);
+  EXPECT_TRUE(e.IfRowMarked(2));
+  EXPECT_FALSE(e.IfRowMarked(1));
+  EXPECT_FALSE(e.IfRowMarked(9));
+  EXPECT_TRUE(e.IfColumnMarked(3));
+  EXPECT_FALSE(e.IfColumnMarked(1));
+  EXPECT_TRUE(e.IfAnyMarked());
+  e.PopupMenuClickMarkBColumn(nullptr);
+  EXPECT_EQ(e.NrOfMarkedDataB(), 8);  // 2 columns x 4 rows
+  e.PopupMenuClickUnMarkARow(nullptr);
+  EXPECT_EQ(e.NrOfMarkedDataA(), 0);
+  e.PopupMenuClickMarkAAll(nullptr);
+  EXPECT_EQ(e.NrOfMarkedDataA(), 12);
+  e.PopupMenuClickUnMarkBAll(nullptr);
+  EXPECT_EQ(e.NrOfMarkedDataB(), 0);
+  e.UnMarkAllElems();
+  EXPECT_FALSE(e.IfAnyMarked());
+  e.MarkAllElemsB();
+  e.ExchangeMarkings();
+  EXPECT_EQ(e.NrOfMarkedDataA(), 12);
+  EXPECT_EQ(e.NrOfMarkedDataB(), 0);
+  // Empty states: toggled in the selection, reset everywhere.
+  e.PopupMenuClickEmptyCells(nullptr);
+  EXPECT_TRUE(e.IsEmpty(2, 2));
+  EXPECT_FALSE(e.IsEmpty(1, 1));
+  e.PopupMenuClickEmptyCells(nullptr);
+  EXPECT_FALSE(e.IsEmpty(2, 2));
+  e.SetIsEmpty(1, 4, true);
+  e.PopupMenuClickResetEmptyStates(nullptr);
+  EXPECT_FALSE(e.IsEmpty(1, 4));
+  EXPECT_EQ(e.CellState(1, 4), 64);
+  // Clear of the selection: values and states 0; with OnClear the cells stay.
+  e.SetElem(2, 2, 5);
+  e.PopupMenuClickClear(nullptr);
+  EXPECT_EQ(e.Elem(2, 2), 0);
+  EXPECT_EQ(e.CellState(2, 2), 0);
+  EXPECT_EQ(e.CellState(1, 1), 64);
+  e.SetElem(2, 2, 5);
+  TObject* sender = &e;
+  e.OnClear = [&sender](TObject* s) { sender = s; };
+  TRecorder rec;
+  rec.Attach(e);
+  e.PopupMenuClickClear(nullptr);
+  EXPECT_EQ(sender, nullptr) << "the popup item is the sender";
+  EXPECT_EQ(e.Elem(2, 2), 5);
+  EXPECT_EQ(rec.Take(), (Strings{"Change", "CellStates"}));
+  // The public Clear: default names, decimal places 3.
+  e.SetPrecision(2, 7);
+  e.SetColName(2, TDTNameStr("x"));
+  e.Clear();
+  EXPECT_EQ(U8(AnsiToString(e.ColName(2).View())), "C-2");
+  EXPECT_EQ(e.Precision(2), 3);
+  EXPECT_EQ(e.CellState(1, 1), 0);
+  EXPECT_EQ(e.FillMarkedCells(1, 64), 0);
+  e.MarkAllElemsA();
+  e.SetSuppressPaint(true);
+  EXPECT_EQ(e.FillMarkedCells(2, 64), 12);
+  EXPECT_FALSE(e.SuppressPaint());
+}
+
+TEST_F(NTabEdModel, HeadingCommandsWorkOnTheClickedCell) {
+  TNTabEd e;
+  FillCounting(e);
+  e.SetClickedCell({3, 0});  // heading of table column 2
+  e.PopupMenuClickSelectCol(nullptr);
+  EXPECT_EQ(e.Selection(), (TGridRect{3, 1, 3, 4}));
+  e.PopupMenuClickInsertCol(nullptr);
+  EXPECT_EQ(e.NrOfColumns(), 4);
+  EXPECT_EQ(U8(AnsiToString(e.ColName(2).View())), "(...)");
+  EXPECT_EQ(e.Elem(3, 1), 21);
+  EXPECT_TRUE(static_cast<bool>(e.Data->OnChange));
+  e.PopupMenuClickDeleteCol(nullptr);
+  EXPECT_EQ(e.NrOfColumns(), 3);
+  EXPECT_EQ(e.Elem(2, 1), 21);
+  e.SetClickedCell({0, 2});  // heading of table row 2
+  e.PopupMenuClickSelectRow(nullptr);
+  EXPECT_EQ(e.Selection(), (TGridRect{2, 2, 4, 2}));
+  e.PopupMenuClickInsertRow(nullptr);
+  EXPECT_EQ(U8(AnsiToString(e.RowName(2).View())), "(...)");
+  EXPECT_EQ(e.NrOfRows(), 5);
+  e.PopupMenuClickDeleteRow(nullptr);
+  EXPECT_EQ(e.NrOfRows(), 4);
+  EXPECT_EQ(e.Elem(1, 2), 12);
+}
+
+TEST_F(NTabEdModel, PrecisionStepsDownAndWrapsToTen) {
+  TNTabEd e;
+  e.SetPrecision(1, 0);
+  e.SetClickedCell({2, 0});
+  const ShortInt expected[] = {-1, 10, 9};
+  for (ShortInt d : expected) {
+    e.PopupMenuClickPrecision(nullptr);  // no popup responder: the menu closes at once
+    EXPECT_EQ(e.Precision(1), d);
+  }
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+TEST_F(NTabEdModel, AttributeColumnAndRowKeepTheDataColumnWidths) {
+  TNTabEd e;
+  e.SetColWidths(1, 50);
+  e.SetColWidths(2, 60);
+  e.SetColWidths(3, 70);
+  e.SetAttribRowVisible(false);
+  EXPECT_EQ(e.ColCount(), 4);
+  EXPECT_EQ(e.FixedCols(), 1);
+  for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(e.TCustomGrid::ColWidths(c), 40 + 10 * c);
+  EXPECT_EQ(e.ColWidths(-1), 0);
+  e.SetColWidths(-1, 40);  // hidden: nothing set
+  EXPECT_EQ(e.ColWidths(1), 50);
+  e.SetAttribRowVisible(true);
+  EXPECT_EQ(e.TCustomGrid::ColWidths(1), 32);
+  for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(e.ColWidths(c), 40 + 10 * c);
+  e.SetColWidths(-1, 44);
+  EXPECT_EQ(e.TCustomGrid::ColWidths(1), 44);
+  e.SetAttribColVisible(true);
+  EXPECT_EQ(e.RowCount(), 6);
+  EXPECT_EQ(e.FixedRows(), 2);
+  EXPECT_EQ(e.TCustomGrid::RowHeights(1), e.TCustomGrid::RowHeights(0));
+  e.SetAttribColVisible(false);
+  EXPECT_EQ(e.RowCount(), 5);
+  EXPECT_EQ(e.FixedRows(), 1);
+}
+
+TEST_F(NTabEdModel, MoreColumnsTakeTheWidthAndPlacesOfTheLastOne) {
+  TNTabEd e;
+  e.SetColWidths(3, 77);
+  e.SetPrecision(3, 5);
+  e.SetPrecision(2, 1);
+  e.SetNrOfColumns(5);
+  EXPECT_EQ(e.ColWidths(4), 77);
+  EXPECT_EQ(e.ColWidths(5), 77);
+  EXPECT_EQ(e.Precision(4), 5);
+  EXPECT_EQ(e.Precision(5), 5);
+  EXPECT_EQ(e.Precision(2), 1);
+  e.SetPrecision(1, 12);
+  EXPECT_EQ(e.Precision(1), 10);
+  e.SetPrecision(1, -5);
+  EXPECT_EQ(e.Precision(1), -1);
+  e.SetPrecision(6, 2);
+  EXPECT_EQ(e.Precision(6), 0) << "outside: ignored, reads 0";
+  e.SetNrOfColumns(2);
+  EXPECT_EQ(e.ColCount(), 4);
+  EXPECT_EQ(e.Precision(2), 1);
+}
+
+TEST_F(NTabEdModel, PropertiesInTableCoordinates) {
+  TNTabEd e;
+  e.SetRowAttrib(2, 200);
+  EXPECT_EQ(e.RowAttrib(2), 200);
+  EXPECT_EQ(e.RowAttrib(5), 0);
+  e.SetColAttrib(3, 7);
+  EXPECT_EQ(e.ColAttrib(3), 7);
+  e.SetComment(u"one\ttwo\r\n");
+  EXPECT_EQ(U8(e.Comment()), "onetwo");
+  e.SetVRangeLow(0);
+  e.SetVRangeHigh(5);
+  e.SetElem(1, 1, 9);
+  EXPECT_EQ(e.Elem(1, 1), 5);
+  e.SetElemMarkedB(1, 1, true);
+  EXPECT_TRUE(e.ElemMarkedB(1, 1));
+  EXPECT_FALSE(e.IsNumber(1, 2) && e.IsEmpty(1, 2));
+  e.SetCellState(1, 2, 2);
+  EXPECT_FALSE(e.IsNumber(1, 2));
+  EXPECT_EQ(e.FindColIndex(TDTNameStr("c-2")), 2);
+  EXPECT_EQ(e.FindRowIndex(TDTNameStr("R-4")), 4);
+  EXPECT_EQ(e.FindColIndex(TDTNameStr("C-9")), 0);
+  e.SetNrOfRows(8);
+  e.SetTopRow(3);
+  EXPECT_EQ(e.TopRow(), 3);
+  EXPECT_EQ(e.TCustomGrid::TopRow(), 3);
+  e.SetLeftCol(2);
+  EXPECT_EQ(e.LeftCol(), 2);
+  e.SetDataReadOnly(true);
+  EXPECT_FALSE(e.Options().Contains(goEditing));
+  e.SetDataReadOnly(false);
+  EXPECT_TRUE(e.Options().Contains(goEditing));
+  e.SetNumWidth(30);
+  EXPECT_EQ(e.NumWidth(), 1);
+  e.SetNumWidth(8);
+  EXPECT_EQ(e.NumWidth(), 8);
+  e.SetDefaultColWidth(40);
+  EXPECT_EQ(e.ColWidths(2), 40);
+  EXPECT_EQ(e.ColWidths(0), 80);
+  EXPECT_EQ(e.ColWidths(-1), 32);
+}
+
+TEST_F(NTabEdModel, SortsWithHeadersMoveTheDecimalPlaces) {
+  TNTabEd e;
+  for (Integer c = 1; c <= 3; ++c) {
+    e.SetElem(c, 1, 4 - c);  // row 1: 3, 2, 1
+    e.SetPrecision(c, static_cast<ShortInt>(c));
+  }
+  e.SortCols(1, true, 1, 1, 3, 4, false);
+  EXPECT_EQ(e.Elem(1, 1), 1);
+  EXPECT_EQ(e.Precision(1), 1) << "without headers the places stay";
+  e.SortCols(1, false, 1, 1, 3, 4, true);
+  EXPECT_EQ(e.Elem(1, 1), 3);
+  EXPECT_EQ(e.Precision(1), 3);
+  EXPECT_EQ(e.Precision(3), 1);
+  e.SetColName(1, TDTNameStr("b"));
+  e.SetColName(2, TDTNameStr("c"));
+  e.SetColName(3, TDTNameStr("a"));
+  e.SortColNames(true, 1, 1, 3, 4);
+  EXPECT_EQ(U8(AnsiToString(e.ColName(1).View())), "a");
+  EXPECT_EQ(e.Precision(1), 1);
+}
+
+// ---- binding ------------------------------------------------------------------------------
+
+TEST_F(NTabEdModel, AnExternalTableIsBoundAndLeftAlive) {
+  auto ext = std::make_unique<TDataTable>();
+  ext->Resize(2, 6);
+  {
+    TNTabEd e;
+    TRecorder rec;
+    rec.Attach(e);
+    e.AssignAnotherDataMatrix(ext.get());
+    EXPECT_EQ(e.Data, ext.get());
+    EXPECT_EQ(e.NrOfColumns(), 2);
+    EXPECT_EQ(e.ColCount(), 4);
+    EXPECT_EQ(e.RowCount(), 7);
+    EXPECT_EQ(rec.Take(), (Strings{"Setup"}));
+    ext->SetElem(1, 1, 4);
+    EXPECT_EQ(rec.Take(), (Strings{"Change", "Change"}));
+    ext->Resize(3, 6);
+    EXPECT_EQ(e.ColCount(), 5);
+  }
+  EXPECT_FALSE(static_cast<bool>(ext->OnChange)) << "handlers detached";
+  EXPECT_FALSE(static_cast<bool>(ext->OnResize));
+  EXPECT_EQ(ext->Elem(1, 1), 4);
+}
+
+TEST_F(NTabEdModel, DeletingTheExternalTableFirstBindsANewOwnTable) {
+  TNTabEd e;
+  auto ext = std::make_unique<TDataTable>();
+  ext->Resize(6, 2);
+  e.AssignAnotherDataMatrix(ext.get());
+  e.SetPrecision(1, 7);
+  TRecorder rec;
+  rec.Attach(e);
+  ext.reset();
+  EXPECT_EQ(rec.Take(), (Strings{"Setup"}));
+  ASSERT_NE(e.Data, nullptr);
+  EXPECT_EQ(e.NrOfColumns(), 3);
+  EXPECT_EQ(e.NrOfRows(), 4);
+  EXPECT_EQ(e.ColCount(), 5);
+  EXPECT_EQ(e.RowCount(), 5);
+  EXPECT_EQ(e.Precision(1), 3);
+  e.SetElem(1, 1, 2);
+  EXPECT_EQ(rec.Take(), (Strings{"Change", "Change"}));
+  // A null argument binds a new own table as well.
+  auto other = std::make_unique<TDataTable>();
+  e.AssignAnotherDataMatrix(other.get());
+  e.AssignAnotherDataMatrix(nullptr);
+  EXPECT_NE(e.Data, other.get());
+  EXPECT_EQ(e.NrOfColumns(), 3);
+  other.reset();
+  EXPECT_EQ(e.NrOfColumns(), 3);
+}
+
+TEST_F(NTabEdModel, ContentsAndStatesCopyFromAnotherEditor) {
+  TNTabEd a, b;
+  a.Redimension(4, 2);
+  FillCounting(a);
+  a.SetPrecision(4, 9);
+  a.SetColWidths(2, 90);
+  a.SetCellState(1, 1, 64);
+  b.CopyContentsFrom(&a);
+  EXPECT_EQ(b.NrOfColumns(), 4);
+  EXPECT_EQ(b.Elem(4, 2), 42);
+  EXPECT_EQ(b.Precision(4), 9);
+  EXPECT_EQ(b.ColWidths(2), 90);
+  EXPECT_EQ(b.CellState(1, 1), 64);
+  TNTabEd c;
+  EXPECT_FALSE(c.CopyCellStatesFrom(&a)) << "3 x 4 against 4 x 2";
+  b.SetCellState(1, 1, 0);
+  EXPECT_TRUE(b.CopyCellStatesFrom(&a));
+  EXPECT_EQ(b.CellState(1, 1), 64);
+}
+
+}  // namespace
+}  // namespace kyt
