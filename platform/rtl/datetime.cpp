@@ -118,6 +118,31 @@ Word DayOfWeek(TDateTime Date) {
   return static_cast<Word>((day + kDateDelta) % 7 + 1);
 }
 
+Word DayOfTheWeek(TDateTime Date) {
+  const Word d = DayOfWeek(Date);
+  return d == 0 ? 0 : static_cast<Word>((d + 5) % 7 + 1);
+}
+
+Word WeekOfTheYear(TDateTime Date, Word& AYear) {
+  AYear = 0;
+  const Word iso = DayOfTheWeek(Date);
+  if (iso == 0) return 0;
+  // The Thursday of the date's Monday-to-Sunday week decides the year of the week; the week
+  // number counts the Thursdays of that year up to and including this one.
+  const TDateTime thursday = std::trunc(Date) + (4 - iso);
+  Word y = 0, m = 0, d = 0;
+  DecodeDate(thursday, y, m, d);
+  if (y == 0) return 0;  // the Thursday lies beyond the years 1..9999
+  const TDateTime jan1 = EncodeDate(y, 1, 1);
+  AYear = y;
+  return static_cast<Word>(static_cast<Integer>(thursday - jan1) / 7 + 1);
+}
+
+Word WeekOfTheYear(TDateTime Date) {
+  Word y = 0;
+  return WeekOfTheYear(Date, y);
+}
+
 TDateTime Now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);

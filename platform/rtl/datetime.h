@@ -29,6 +29,14 @@ void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec);
 
 // 1 = Sunday .. 7 = Saturday; 0 for a value outside the years 1..9999.
 Word DayOfWeek(TDateTime Date);
+// The ISO 8601 weekday: 1 = Monday .. 7 = Sunday; 0 for a value outside the years 1..9999.
+Word DayOfTheWeek(TDateTime Date);
+// The ISO 8601 week of the year (1..53): weeks start on Monday and week 1 is the week that
+// holds the year's first Thursday, so the first days of January can belong to the last week of
+// the year before and the last days of December to week 1 of the next. The year the week
+// belongs to goes to AYear. 0 (and AYear 0) for a value outside the years 1..9999.
+Word WeekOfTheYear(TDateTime Date, Word& AYear);
+Word WeekOfTheYear(TDateTime Date);
 
 // Local date and time of the system clock, to the millisecond.
 TDateTime Now();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <string>
 
 #include "platform/rtl/exceptions.h"
 #include "tests/support/kyt_test.h"
@@ -189,6 +191,52 @@ TEST(FormatDateTime, TwelveHourClockAroundNoonAndMidnight) {
     SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " " << StringToUtf8(c.format));
     EXPECT_EQ(FormatDateTime(c.format, EncodeTime(c.hour, c.minute, 0, 0)), c.expected);
   }
+}
+
+}  // namespace
+}  // namespace kyt
+
+// The ISO weekday and week against Python's datetime.date.isocalendar(), four centuries. The
+// fixture was produced once with Python 3:
+//   import datetime                          # isoweek_1900_2299.txt:
+//   d = datetime.date(1900, 1, 1); i = 0     #   "year month day isoyear isoweek isoweekday"
+//   while d <= datetime.date(2299, 12, 31):
+//       if (d.month == 1 and d.day <= 7) or (d.month == 12 and d.day >= 25) or i % 29 == 0:
+//           print(d.year, d.month, d.day, *d.isocalendar())
+//       d += datetime.timedelta(days=1); i += 1
+namespace kyt {
+namespace {
+
+TEST(IsoWeek, FourCenturiesAgainstPythonIsocalendar) {
+  std::ifstream in(std::string(KYT_TEST_DATA_DIR) + "/isoweek_1900_2299.txt");
+  ASSERT_TRUE(in.good());
+  int y = 0, m = 0, d = 0, iy = 0, iw = 0, iwd = 0, count = 0;
+  while (in >> y >> m >> d >> iy >> iw >> iwd) {
+    const TDateTime t = EncodeDate(y, m, d);
+    Word year = 0;
+    ASSERT_EQ(WeekOfTheYear(t, year), iw) << y << "-" << m << "-" << d;
+    ASSERT_EQ(year, iy) << y << "-" << m << "-" << d;
+    ASSERT_EQ(DayOfTheWeek(t), iwd) << y << "-" << m << "-" << d;
+    // The time of day changes nothing.
+    ASSERT_EQ(WeekOfTheYear(t + 0.75), iw);
+    ++count;
+  }
+  EXPECT_GT(count, 10000);
+}
+
+TEST(IsoWeek, BeforeTheEpochAndOutside) {
+  // 1899-12-29 06:00 is -1.25 (a Friday of ISO week 52 of 1899, as Python's
+  // datetime.date(1899, 12, 29).isocalendar() gives).
+  Word year = 0;
+  EXPECT_EQ(DayOfTheWeek(-1.25), 5);
+  EXPECT_EQ(WeekOfTheYear(-1.25, year), 52);
+  EXPECT_EQ(year, 1899);
+  // 0001-01-01 was a Monday of week 1 of year 1; outside the years: zeros.
+  EXPECT_EQ(DayOfTheWeek(EncodeDate(1, 1, 1)), 1);
+  EXPECT_EQ(WeekOfTheYear(EncodeDate(1, 1, 1), year), 1);
+  EXPECT_EQ(DayOfTheWeek(1e9), 0);
+  EXPECT_EQ(WeekOfTheYear(1e9, year), 0);
+  EXPECT_EQ(year, 0);
 }
 
 }  // namespace
