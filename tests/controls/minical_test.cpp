@@ -1,0 +1,454 @@
+// TMiniCal: Easter Sunday against a fixture made by Python, holidays, layout, mouse and date
+// steps, sizes and pictures.
+//
+// The fixture was produced once with Python 3 and python3-dateutil 2.9.0:
+//   from dateutil.easter import easter, EASTER_WESTERN
+//   for y in range(1583, 4100):                # easter_western_1583_4099.txt: "year month day"
+//       d = easter(y, EASTER_WESTERN); print(y, d.month, d.day)
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "controls/KYT_MiniCal.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/platform/stdctrls_test_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+std::string DataFile(const char* Name) {
+  return std::string(KYT_TEST_DATA_DIR) + "/controls/" + Name;
+}
+
+TEST(CalcEasterSunday, EveryYearAgainstDateutil) {
+  std::ifstream in(DataFile("easter_western_1583_4099.txt"));
+  ASSERT_TRUE(in.good());
+  int y = 0, m = 0, d = 0, count = 0;
+  while (in >> y >> m >> d) {
+    Integer day = 0, month = 0;
+    CalcEasterSunday(y, day, month);
+    ASSERT_EQ(month, m) << y;
+    ASSERT_EQ(day, d) << y;
+    ++count;
+  }
+  EXPECT_EQ(count, 4099 - 1583 + 1);
+}
+
+TEST(CalcEasterSunday, KnownYears) {
+  struct Case {
+    Integer year, month, day;
+  };
+  const Case cases[] = {{2000, 4, 23}, {2008, 3, 23}, {2011, 4, 24},
+                        {2019, 4, 21}, {2024, 3, 31}, {2038, 4, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    Integer day = 0, month = 0;
+    CalcEasterSunday(c.year, day, month);
+    EXPECT_EQ(month, c.month);
+    EXPECT_EQ(day, c.day);
+  }
+}
+
+class MiniCal : public testing_util::ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    Form = std::make_unique<TForm>();
+    Form->SetBounds(100, 100, 340, 220);
+    Cal = new TMiniCal(Form.get());
+    Cal->SetParent(Form.get());
+    Cal->SetLeft(8);
+    Cal->SetTop(8);
+    Cal->OnChange = [this](TObject*) { ++Changes; };
+  }
+  void TearDown() override {
+    Form.reset();
+    ControlsTest::TearDown();
+  }
+  void Show() {
+    Form->Show();
+    Application().ProcessMessages();
+  }
+  TPoint Centre(Integer c, Integer r) {
+    const TRect R = Cal->CellRect(c, r);
+    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  }
+  void PressCell(Integer c, Integer r) {
+    const TPoint p = Centre(c, r);
+    Desk().AdvanceTime(1000);  // no double click with an earlier press
+    Desk().Click(*Cal, p.X, p.Y);
+  }
+  std::string Ymd() {
+    return std::to_string(Cal->Year()) + "-" + std::to_string(Cal->Month()) + "-" +
+           std::to_string(Cal->Day());
+  }
+  std::unique_ptr<TForm> Form;
+  TMiniCal* Cal = nullptr;
+  int Changes = 0;
+};
+
+TEST_F(MiniCal, Defaults) {
+  EXPECT_EQ(Cal->Width(), 300);
+  EXPECT_EQ(Cal->Height(), 180);
+  EXPECT_EQ(Cal->ColCount(), 8);
+  EXPECT_EQ(Cal->RowCount(), 8);
+  EXPECT_EQ(Cal->FixedCols(), 1);
+  EXPECT_EQ(Cal->FixedRows(), 2);
+  EXPECT_EQ(Cal->Language(), lgEnglish);
+  EXPECT_EQ(Cal->FirstDayOfWeek(), dwMon);
+  EXPECT_TRUE(Cal->AutoSwitch());
+  EXPECT_EQ(Cal->NumHolidays(), 8);
+  EXPECT_EQ(Cal->ColorSelectedBg(), static_cast<TColor>(0xD0A040));
+  EXPECT_EQ(Cal->ColorHolidayBg(), static_cast<TColor>(0x9BD8F1));
+  EXPECT_EQ(Cal->DayColors(dwSat), static_cast<TColor>(0xBBDDEE));
+  EXPECT_EQ(Cal->DayColors(dwSun), static_cast<TColor>(0xCCEEFF));
+  EXPECT_EQ(Cal->DayColors(dwWed), static_cast<TColor>(0xF8F8F8));
+  EXPECT_EQ(Cal->ScrollBars(), ssNone);
+  EXPECT_FALSE(Cal->Options().Contains(goRangeSelect));
+  EXPECT_TRUE(Cal->Options().Contains(goDrawFocusSelected));
+  EXPECT_FALSE(Cal->DefaultDrawing());
+  EXPECT_TRUE(Cal->ShowHint());
+  EXPECT_EQ(std::trunc(Cal->Date()), std::trunc(Now()));
+}
+
+TEST_F(MiniCal, CellSizesFollowTheClientArea) {
+  Show();
+  // 300 x 180 with the 2-pixel 3-D border: client 296 x 176, g = 1.
+  // DefaultColWidth = (296 - 7) div 8 = 36, column 0 = 300 - 7 * (36 + 1 + 1) + 2 = 36;
+  // DefaultRowHeight = (176 - 7) div 8 = 21, row 0 = 180 - 7 * (21 + 1 + 1) + 2 = 21.
+  EXPECT_EQ(Cal->DefaultColWidth(), 36);
+  EXPECT_EQ(Cal->ColWidths(0), 36);
+  EXPECT_EQ(Cal->ColWidths(7), 36);
+  EXPECT_EQ(Cal->DefaultRowHeight(), 21);
+  EXPECT_EQ(Cal->RowHeights(0), 21);
+  // 250 x 200 without Ctl3D: border 1, client 248 x 198; (248 - 7) div 8 = 30,
+  // column 0 = 250 - 7 * 32 + 5 = 31; (198 - 7) div 8 = 23, row 0 = 200 - 7 * 25 + 5 = 30.
+  Cal->SetCtl3D(false);
+  Cal->SetBounds(8, 8, 250, 200);
+  Application().ProcessMessages();
+  EXPECT_EQ(Cal->DefaultColWidth(), 30);
+  EXPECT_EQ(Cal->ColWidths(0), 31);
+  EXPECT_EQ(Cal->DefaultRowHeight(), 23);
+  EXPECT_EQ(Cal->RowHeights(0), 30);
+}
+
+TEST_F(MiniCal, MovableFeastsOf2024) {
+  Cal->SetDate(EncodeDate(2024, 5, 1));
+  struct Case {
+    Integer m, d;
+    const char16_t* en;
+    const char16_t* de;
+  };
+  // Easter 2024 is March 31 (day 31 from March 1): +1 April 1, +39 May 9, +49 May 19,
+  // +50 May 20, +60 May 30.
+  const Case cases[] = {
+      {3, 31, u"Easter Day", u"Ostersonntag"},          {4, 1, u"Easter Monday", u"Ostermontag"},
+      {5, 9, u"Ascension Day", u"Christi Himmelfahrt"}, {5, 19, u"Pentecost", u"Pfingstsonntag"},
+      {5, 20, u"Whit Monday", u"Pfingstmontag"},        {5, 30, u"Corpus Christi", u"Fronleichnam"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    String cap;
+    Cal->SetLanguage(lgEnglish);
+    EXPECT_TRUE(Cal->CheckHoliday(2024, c.m, c.d, cap));
+    EXPECT_EQ(cap, c.en);
+    Cal->SetLanguage(lgGerman);
+    EXPECT_TRUE(Cal->CheckHoliday(2024, c.m, c.d, cap));
+    EXPECT_EQ(cap, c.de);
+    Cal->SetShowMovableHolidays(false);
+    EXPECT_FALSE(Cal->CheckHoliday(2024, c.m, c.d, cap));
+    EXPECT_TRUE(cap.empty());
+    Cal->SetShowMovableHolidays(true);
+  }
+  String cap;
+  Cal->SetLanguage(lgFrench);
+  EXPECT_TRUE(Cal->CheckHoliday(2024, 5, 19, cap));
+  EXPECT_EQ(cap, u"Dimanche de Pentecôte");
+  Cal->SetLanguage(lgSpanish);
+  EXPECT_TRUE(Cal->CheckHoliday(2024, 5, 30, cap));
+  EXPECT_EQ(cap, u"Corpus Cristi");
+  // Neighbouring days are none.
+  EXPECT_FALSE(Cal->CheckHoliday(2024, 5, 10, cap));
+  EXPECT_FALSE(Cal->CheckHoliday(2024, 3, 30, cap));
+}
+
+TEST_F(MiniCal, FixedHolidaysPerLanguageAndWinningOverFeasts) {
+  String cap;
+  const std::pair<TLanguage, const char16_t*> christmas[] = {{lgEnglish, u"Christmas Day"},
+                                                             {lgGerman, u"Weihnachten"},
+                                                             {lgFrench, u"Noël"},
+                                                             {lgSpanish, u"Navidad"},
+                                                             {lgUnknown, u"Christmas Day"}};
+  for (auto [lang, text] : christmas) {
+    Cal->SetLanguage(lang);
+    EXPECT_TRUE(Cal->CheckHoliday(1999, 12, 25, cap));
+    EXPECT_EQ(cap, text);
+  }
+  Cal->SetLanguage(lgGerman);
+  EXPECT_TRUE(Cal->CheckHoliday(2030, 8, 15, cap));
+  EXPECT_EQ(cap, u"Maria Himmelfahrt");
+  // 2008: Easter March 23, so Ascension (+39) is May 1, which is also Labor Day: the list wins.
+  Cal->SetLanguage(lgEnglish);
+  EXPECT_TRUE(Cal->CheckHoliday(2008, 5, 1, cap));
+  EXPECT_EQ(cap, u"Labor Day");
+}
+
+TEST_F(MiniCal, AddedHolidaysAndLanguageDroppingThem) {
+  String cap;
+  Cal->AddHoliday(1, 4, 2024, u"Fools");
+  Cal->AddRepeatHoliday(14, 2, u"Valentine");
+  EXPECT_EQ(Cal->NumHolidays(), 10);
+  // April 1, 2024 is also Easter Monday: the list is searched first.
+  EXPECT_TRUE(Cal->CheckHoliday(2024, 4, 1, cap));
+  EXPECT_EQ(cap, u"Fools");
+  EXPECT_FALSE(Cal->CheckHoliday(2023, 4, 1, cap));
+  EXPECT_TRUE(Cal->CheckHoliday(1990, 2, 14, cap));
+  EXPECT_EQ(cap, u"Valentine");
+  EXPECT_TRUE(Cal->CheckHoliday(2077, 2, 14, cap));
+
+  Integer d = -1, m = -1, y = -1;
+  bool rep = false;
+  String desc;
+  ASSERT_TRUE(Cal->RetrieveHoliday(9, d, m, y, rep, desc));
+  EXPECT_EQ(d, 1);
+  EXPECT_EQ(m, 4);
+  EXPECT_EQ(y, 2024);
+  EXPECT_FALSE(rep);
+  EXPECT_EQ(desc, u"Fools");
+  ASSERT_TRUE(Cal->RetrieveHoliday(10, d, m, y, rep, desc));
+  EXPECT_EQ(y, -99999);
+  EXPECT_TRUE(rep);
+  ASSERT_TRUE(Cal->RetrieveHoliday(1, d, m, y, rep, desc));
+  EXPECT_EQ(d, 25);
+  EXPECT_EQ(m, 12);
+  EXPECT_EQ(desc, u"Christmas Day");
+  // Outside 1 .. NumHolidays: false, outputs untouched.
+  d = m = y = 7;
+  desc = u"x";
+  EXPECT_FALSE(Cal->RetrieveHoliday(0, d, m, y, rep, desc));
+  EXPECT_FALSE(Cal->RetrieveHoliday(11, d, m, y, rep, desc));
+  EXPECT_EQ(d, 7);
+  EXPECT_EQ(desc, u"x");
+
+  Cal->SetLanguage(lgEnglish);
+  EXPECT_EQ(Cal->NumHolidays(), 8);
+  EXPECT_FALSE(Cal->CheckHoliday(1990, 2, 14, cap));
+  EXPECT_TRUE(Cal->CheckHoliday(2024, 4, 1, cap));
+  EXPECT_EQ(cap, u"Easter Monday");
+
+  Cal->ClearHolidayList();
+  EXPECT_EQ(Cal->NumHolidays(), 0);
+  EXPECT_FALSE(Cal->RetrieveHoliday(1, d, m, y, rep, desc));
+  EXPECT_FALSE(Cal->CheckHoliday(2024, 12, 25, cap));
+  Cal->AddRepeatHoliday(3, 10, u"Unity");
+  EXPECT_EQ(Cal->NumHolidays(), 1);
+  EXPECT_TRUE(Cal->CheckHoliday(2024, 10, 3, cap));
+  EXPECT_EQ(cap, u"Unity");
+  EXPECT_FALSE(Cal->CheckHoliday(2024, 12, 25, cap));
+}
+
+TEST_F(MiniCal, FirstDayCellForEachWeekday) {
+  // 2024: Jan 1 Monday, Oct 1 Tuesday, May 1 Wednesday, Aug 1 Thursday, Mar 1 Friday,
+  // Jun 1 Saturday, Sep 1 Sunday. With dwMon the first lies in row 2, column 1 .. 7; the
+  // offset (the number in column 1, row 2) is 2 - column, -5 for Sunday (six days before).
+  const Integer months[] = {1, 10, 5, 8, 3, 6, 9};
+  for (Integer col = 1; col <= 7; ++col) {
+    SCOPED_TRACE(col);
+    Cal->SetDate(EncodeDate(2024, months[col - 1], 1));
+    EXPECT_EQ(Cal->Col(), col);
+    EXPECT_EQ(Cal->Row(), 2);
+    EXPECT_EQ(Cal->MonthOffset(), col == 7 ? -5 : 2 - col);
+  }
+  // Sunday first: September 2024 (a Sunday) starts in column 1; May 15 lies in row 3 when
+  // May 1 (Wednesday) is in column 4: (15 - (2 - 4)) = 17 -> column 17 mod 7 + 1 = 4, row
+  // 17 div 7 + 2 = 4.
+  Cal->SetFirstDayOfWeek(dwSun);
+  Cal->SetDate(EncodeDate(2024, 9, 1));
+  EXPECT_EQ(Cal->Col(), 1);
+  Cal->SetDate(EncodeDate(2024, 5, 15));
+  EXPECT_EQ(Cal->Col(), 4);
+  EXPECT_EQ(Cal->Row(), 4);
+  EXPECT_EQ(MiniCalDayOffset(3, dwSun), 2 - 4);
+}
+
+TEST_F(MiniCal, DateStepsAndParts) {
+  Cal->SetDate(EncodeDate(2024, 1, 31));
+  Changes = 0;
+  Cal->NextMonth();
+  EXPECT_EQ(Ymd(), "2024-2-29");
+  Cal->NextMonth();
+  EXPECT_EQ(Ymd(), "2024-3-29");
+  Cal->SetDate(EncodeDate(2024, 3, 31));
+  Cal->PrevMonth();
+  EXPECT_EQ(Ymd(), "2024-2-29");
+  Cal->NextYear();
+  EXPECT_EQ(Ymd(), "2025-2-28");
+  Cal->SetDate(EncodeDate(2024, 12, 31));
+  Cal->NextMonth();
+  EXPECT_EQ(Ymd(), "2025-1-31");
+  Cal->PrevMonth();
+  EXPECT_EQ(Ymd(), "2024-12-31");
+  Cal->PrevYear();
+  EXPECT_EQ(Ymd(), "2023-12-31");
+  Cal->SetDate(EncodeDate(2023, 2, 3));
+  Cal->LastDayOfMonth();
+  EXPECT_EQ(Ymd(), "2023-2-28");
+  EXPECT_GT(Changes, 0);
+
+  // Parts: values outside their ranges keep the part; impossible dates raise and keep Date.
+  Cal->SetDate(EncodeDate(2024, 1, 31));
+  Cal->SetYear(-5);
+  EXPECT_EQ(Ymd(), "2024-1-31");
+  Cal->SetMonth(13);
+  EXPECT_EQ(Ymd(), "2024-1-31");
+  KYT_EXPECT_RAISES(Cal->SetMonth(2), EConvertError, "Invalid argument to date encode");
+  EXPECT_EQ(Ymd(), "2024-1-31");
+  KYT_EXPECT_RAISES(Cal->SetDay(0), EConvertError, "Invalid argument to date encode");
+  KYT_EXPECT_RAISES(Cal->SetYear(70000), EConvertError, "Invalid argument to date encode");
+  EXPECT_EQ(Ymd(), "2024-1-31");
+  Cal->SetDay(32);  // beyond the month: ignored
+  EXPECT_EQ(Ymd(), "2024-1-31");
+  Cal->SetDay(5);
+  Cal->SetYear(1999);
+  Cal->SetMonth(7);
+  EXPECT_EQ(Ymd(), "1999-7-5");
+}
+
+TEST_F(MiniCal, CheckedFailureOfTheMonthSetterKeepsDate) {
+  Cal->SetDate(EncodeDate(2023, 12, 31));
+  KYT_EXPECT_RAISES(Cal->SetMonth(2), EConvertError, "Invalid argument to date encode");
+  EXPECT_EQ(Ymd(), "2023-12-31");
+}
+
+TEST_F(MiniCal, MousePressesAndAutoSwitch) {
+  Show();
+  // December 2024 starts on a Sunday: offset -5; cell (3, 7) shows -5 + 35 + 2 = 32, which is
+  // January 1 of the next month.
+  Cal->SetDate(EncodeDate(2024, 12, 15));
+  Changes = 0;
+  PressCell(3, 7);
+  EXPECT_EQ(Ymd(), "2025-1-1");
+  EXPECT_EQ(Changes, 1);
+  // January 2025 starts on a Wednesday: offset 2 - 3 = -1; cell (1, 2) shows -1, which is
+  // December 30 of the year before.
+  PressCell(1, 2);
+  EXPECT_EQ(Ymd(), "2024-12-30");
+  // A day of the month.
+  PressCell(4, 3);  // -5 + 7 + 3 = 5
+  EXPECT_EQ(Ymd(), "2024-12-5");
+  // Without AutoSwitch the grey days do nothing.
+  Cal->SetAutoSwitch(false);
+  Changes = 0;
+  PressCell(3, 7);
+  EXPECT_EQ(Ymd(), "2024-12-5");
+  EXPECT_EQ(Changes, 0);
+  // The buttons.
+  PressCell(7, 0);
+  EXPECT_EQ(Ymd(), "2025-12-5");
+  PressCell(1, 0);
+  EXPECT_EQ(Ymd(), "2024-12-5");
+  PressCell(6, 0);
+  EXPECT_EQ(Ymd(), "2025-1-5");
+  PressCell(2, 0);
+  EXPECT_EQ(Ymd(), "2024-12-5");
+  PressCell(4, 0);  // the title: nothing
+  EXPECT_EQ(Ymd(), "2024-12-5");
+  PressCell(0, 0);  // the "today" button
+  EXPECT_EQ(std::trunc(Cal->Date()), std::trunc(Now()));
+}
+
+TEST_F(MiniCal, ReleaseFiresNothingAndEndsTheGridDrag) {
+  Show();
+  Cal->SetDate(EncodeDate(2024, 12, 15));
+  bool up = false;
+  Cal->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { up = true; };
+  PressCell(4, 3);
+  EXPECT_FALSE(up);
+  EXPECT_EQ(Cal->GridState(), gsNormal);
+  // The pointer moving on without a button leaves the current cell where the day is.
+  const TPoint p = Centre(6, 5);
+  Desk().MouseMove(*Cal, p.X, p.Y);
+  EXPECT_EQ(Cal->Col(), 4);
+  EXPECT_EQ(Cal->Row(), 3);
+}
+
+TEST_F(MiniCal, DoubleClickOnlyOnDays) {
+  Show();
+  Cal->SetDate(EncodeDate(2024, 12, 15));
+  int dbl = 0;
+  Cal->OnDblClick = [&](TObject*) { ++dbl; };
+  TPoint p = Centre(3, 4);
+  Desk().AdvanceTime(1000);
+  Desk().DoubleClick(*Cal, p.X, p.Y);
+  EXPECT_EQ(dbl, 1);
+  p = Centre(0, 4);  // a week number
+  Desk().AdvanceTime(1000);
+  Desk().DoubleClick(*Cal, p.X, p.Y);
+  EXPECT_EQ(dbl, 1);
+}
+
+TEST_F(MiniCal, HintOfTheSelectedHoliday) {
+  Cal->SetDate(EncodeDate(2024, 12, 25));
+  EXPECT_EQ(Cal->Hint(), u"Christmas Day");
+  Cal->SetLanguage(lgGerman);
+  EXPECT_EQ(Cal->Hint(), u"Weihnachten");
+  Cal->SetDate(EncodeDate(2024, 12, 27));
+  EXPECT_TRUE(Cal->Hint().empty());
+  Cal->SetDate(EncodeDate(2024, 5, 20));
+  EXPECT_EQ(Cal->Hint(), u"Pfingstmontag");
+  Cal->SetIndicateHolidays(false);
+  EXPECT_TRUE(Cal->Hint().empty());
+  Cal->SetIndicateHolidays(true);
+  // Without ShowHolidayHint the hint is the application's.
+  Cal->SetShowHolidayHint(false);
+  Cal->SetHint(u"mine");
+  Cal->SetDate(EncodeDate(2024, 12, 25));
+  EXPECT_EQ(Cal->Hint(), u"mine");
+}
+
+TEST_F(MiniCal, PictureColours) {
+  Cal->SetMarkToday(false);
+  // June 2024 starts on a Saturday (column 6): offset 2 - 6 = -4. June 12 (selected) lies in
+  // cell ((12 + 4) mod 7 + 1, (12 + 4) div 7 + 2) = (3, 4); June 1 (Saturday) in (6, 2);
+  // May 30 (Corpus Christi, but of the previous month: grey, no holiday colour) in (4, 2);
+  // July 1 in (1, 7).
+  Cal->SetDate(EncodeDate(2024, 6, 12));
+  Show();
+  testing_util::SavePicture(*Form, "minical_june2024");
+  TCanvas& c = Cal->Canvas();
+  auto corner = [&](Integer col, Integer row) {
+    const TRect r = Cal->CellRect(col, row);
+    return c.Pixels(r.Left + 1, r.Top + 1);
+  };
+  EXPECT_EQ(corner(3, 4), static_cast<TColor>(0xD0A040));  // selected
+  EXPECT_EQ(corner(6, 2), static_cast<TColor>(0xBBDDEE));  // Saturday
+  EXPECT_EQ(corner(7, 2), static_cast<TColor>(0xCCEEFF));  // Sunday
+  EXPECT_EQ(corner(4, 2), static_cast<TColor>(0xF8F8F8));  // grey day of May, Thursday
+  EXPECT_EQ(corner(1, 1), static_cast<TColor>(0xC0C0C0));  // weekday names
+  EXPECT_EQ(corner(0, 3), static_cast<TColor>(0xC0C0C0));  // week numbers
+  // The title spans columns 3 to 5 in clBtnFace with the button frame: white top line.
+  const TRect t3 = Cal->CellRect(3, 0);
+  EXPECT_EQ(c.Pixels(t3.Left + 2, t3.Top), clWhite);
+  EXPECT_EQ(ColorToRGB(c.Pixels(t3.Left + 5, t3.Top + 5)), ColorToRGB(clBtnFace));
+  // The grid line between the columns 3 and 4 does not cut the title: its second line
+  // (0xE6E2E2, from Left + 1 to Right - 1 at Top + 1) runs on across it.
+  EXPECT_EQ(c.Pixels(t3.Right, t3.Top + 1), static_cast<TColor>(0xE6E2E2));
+  // A holiday: August 15, 2024 (Thursday, column 4; August starts Thursday: offset -2,
+  // cell ((15 + 2) mod 7 + 1, 17 div 7 + 2) = (4, 4)) while August 14 is selected.
+  Cal->SetDate(EncodeDate(2024, 8, 14));
+  Application().ProcessMessages();
+  EXPECT_EQ(corner(4, 4), static_cast<TColor>(0x9BD8F1));
+  // Selected holiday: the mean of 0xD0A040 and 0x9BD8F1, channel by channel (B, G, R):
+  // D0, 9B: 208 + (155 - 208) / 2 = 181.5 -> 181 = 0xB5; A0, D8: 160 + 28 = 188 = 0xBC;
+  // 40, F1: 64 + 88.5 = 152.5 -> 152 = 0x98 (each channel truncated).
+  Cal->SetDate(EncodeDate(2024, 8, 15));
+  Application().ProcessMessages();
+  testing_util::SavePicture(*Form, "minical_aug2024_holiday");
+  EXPECT_EQ(corner(4, 4), static_cast<TColor>(0xB5BC98));
+}
+
+}  // namespace
+}  // namespace kyt
