@@ -1,0 +1,199 @@
+// TRepSpeedButton on the virtual clock: the start and repeat intervals, changes while held,
+// leaving the button, design time, refused timers, a raising handler and deleting the held
+// button.
+#include <string>
+#include <vector>
+
+#include "controls/KYT_repsbut.h"
+#include "tests/platform/stdctrls_test_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+class RepSpeedButton : public testing_util::ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    Form = std::make_unique<TForm>();
+    Form->SetBounds(100, 100, 200, 120);
+    Button = new TRepSpeedButton(Form.get());
+    Button->SetParent(Form.get());
+    Button->SetBounds(20, 20, 40, 30);
+    Button->SetCaption(u"+");
+    Button->SetOnRepeatClick([this](TObject* s) {
+      EXPECT_EQ(s, Button);
+      Ticks.push_back(Clock);
+    });
+    Button->OnClick = [this](TObject*) { ++Clicks; };
+    Form->Show();
+    Application().ProcessMessages();
+  }
+  void TearDown() override {
+    Form.reset();
+    ControlsTest::TearDown();
+  }
+  // Advances the virtual clock by Ms, one millisecond at a time, so that each tick is logged
+  // with the time since the press.
+  void Wait(Integer Ms) {
+    for (Integer i = 0; i < Ms; ++i) {
+      ++Clock;
+      Desk().AdvanceTime(1);
+    }
+  }
+  void Press() {
+    Desk().AdvanceTime(1000);  // no double click with an earlier press
+    Clock = 0;
+    Desk().MouseDown(*Button, mbLeft, 10, 10);
+  }
+  void Release() { Desk().MouseUp(*Button, mbLeft, 10, 10); }
+  std::unique_ptr<TForm> Form;
+  TRepSpeedButton* Button = nullptr;
+  std::vector<Integer> Ticks;
+  Integer Clock = 0;
+  int Clicks = 0;
+};
+
+TEST_F(RepSpeedButton, DefaultsAndLowerLimits) {
+  EXPECT_EQ(Button->RepeatClickInterval(), 200);
+  EXPECT_EQ(Button->StartClickInterval(), 500);
+  Button->SetRepeatClickInterval(5);
+  EXPECT_EQ(Button->RepeatClickInterval(), 10);
+  Button->SetStartClickInterval(-3);
+  EXPECT_EQ(Button->StartClickInterval(), 10);
+  Button->SetStartClickInterval(777);
+  EXPECT_EQ(Button->StartClickInterval(), 777);
+  EXPECT_EQ(Desk().TimerCount(), 0);  // nothing held, nothing runs
+}
+
+TEST_F(RepSpeedButton, ShortPressFiresNoRepetition) {
+  Press();
+  Wait(499);
+  Release();
+  Wait(2000);
+  EXPECT_TRUE(Ticks.empty());
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Desk().TimerCount(), 0);
+}
+
+TEST_F(RepSpeedButton, StartThenRepeatInterval) {
+  Press();
+  EXPECT_TRUE(Button->RepeatTimerEnabled());
+  Wait(1100);
+  // 500, then every 200 ms.
+  EXPECT_EQ(Ticks, (std::vector<Integer>{500, 700, 900, 1100}));
+  Release();
+  EXPECT_FALSE(Button->RepeatTimerEnabled());
+  Wait(1000);
+  EXPECT_EQ(Ticks.size(), 4u);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Desk().TimerCount(), 0);
+}
+
+TEST_F(RepSpeedButton, IntervalChangeWhileHeldRestartsAtOnce) {
+  Press();
+  Wait(600);  // tick at 500
+  Button->SetRepeatClickInterval(50);
+  Wait(160);  // restarted at 600: 650, 700, 750
+  EXPECT_EQ(Ticks, (std::vector<Integer>{500, 650, 700, 750}));
+  // A new start interval arms the first tick again: 760 + 100 = 860, then every 50.
+  Button->SetStartClickInterval(100);
+  Wait(150);
+  EXPECT_EQ(Ticks, (std::vector<Integer>{500, 650, 700, 750, 860, 910}));
+  Release();
+}
+
+TEST_F(RepSpeedButton, LeavingTheButtonStopsWithoutAClick) {
+  Press();
+  Wait(550);
+  ASSERT_EQ(Ticks.size(), 1u);
+  Desk().MouseMove(*Button, 100, 10);  // off the button, still held
+  EXPECT_FALSE(Button->RepeatTimerEnabled());
+  Wait(1000);
+  EXPECT_EQ(Ticks.size(), 1u);
+  Desk().MouseUp(*Button, mbLeft, 100, 10);
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_EQ(Desk().TimerCount(), 0);
+  // Hovering over and off the button without a press releases nothing.
+  bool up = false;
+  Button->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { up = true; };
+  Desk().MouseMove(*Button, 10, 10);
+  Desk().MouseMove(*Button, 100, 10);
+  EXPECT_FALSE(up);
+}
+
+TEST_F(RepSpeedButton, DesignTimeChangesLeaveTheTimerAlone) {
+  Press();
+  Wait(600);  // tick at 500, next at 700
+  Button->SetDesigning(true);
+  Button->SetRepeatClickInterval(20);
+  Button->SetStartClickInterval(30);
+  Button->SetOnRepeatClick([this](TObject*) { Ticks.push_back(-Clock); });
+  EXPECT_EQ(Button->RepeatClickInterval(), 20);
+  EXPECT_EQ(Button->StartClickInterval(), 30);
+  Wait(300);  // the old timing goes on: 700, 900
+  EXPECT_EQ(Ticks, (std::vector<Integer>{500, -700, -900}));
+  Button->SetDesigning(false);
+  Release();
+}
+
+TEST_F(RepSpeedButton, RaisingHandlerGoesToTheApplication) {
+  Button->SetName(u"Plus");
+  Button->SetOnRepeatClick([this](TObject*) {
+    Ticks.push_back(Clock);
+    throw EKYTError(u"boom");
+  });
+  Press();
+  Wait(700);
+  EXPECT_EQ(Ticks, (std::vector<Integer>{500, 700}));
+  ASSERT_EQ(Application().ExceptionLog().size(), 2u);
+  EXPECT_EQ(Application().ExceptionLog()[0], u"boom");
+  Release();
+}
+
+TEST_F(RepSpeedButton, RefusedTimer) {
+  Button->SetName(u"Plus");
+  Desk().SetRefuseTimers(true);
+  // The press arrives through the message path: the error goes to the application.
+  Press();
+  Desk().SetRefuseTimers(false);
+  ASSERT_EQ(Application().ExceptionLog().size(), 1u);
+  EXPECT_EQ(Application().ExceptionLog()[0], u"Component \"Plus\": no timer available");
+  Release();
+  Application().ClearExceptionLog();
+  // Directly: an interval change while held.
+  Press();
+  Desk().SetRefuseTimers(true);
+  KYT_EXPECT_RAISES(Button->SetRepeatClickInterval(300), EKYTRepSpeedButton,
+                    "Component \"Plus\": no timer available");
+  Desk().SetRefuseTimers(false);
+  Release();
+}
+
+TEST_F(RepSpeedButton, DeletingTheHeldButton) {
+  Press();
+  Wait(550);
+  ASSERT_EQ(Ticks.size(), 1u);
+  EXPECT_EQ(Desk().TimerCount(), 1);
+  delete Button;
+  Button = nullptr;
+  EXPECT_EQ(Desk().TimerCount(), 0);
+  Wait(1000);  // no tick reaches the deleted button
+  EXPECT_EQ(Ticks.size(), 1u);
+  Desk().MouseUp(TMouseButton::mbLeft, TPoint{130, 130});
+}
+
+TEST_F(RepSpeedButton, Picture) {
+  Press();
+  Application().ProcessMessages();
+  testing_util::SavePicture(*Form, "repsbut_held");
+  // The held button shows sunken: its top-left edge is dark (clBtnShadow or darker), unlike
+  // the face colour.
+  Release();
+  Application().ProcessMessages();
+  testing_util::SavePicture(*Form, "repsbut_up");
+}
+
+}  // namespace
+}  // namespace kyt
