@@ -1,0 +1,228 @@
+// TFolderTree in a temporary folder: what is listed (dot folders, links by option, files),
+// SelectPath with missing folders, drive letters and backslashes, MakeSubFolder as a table of
+// names, RemoveSelectedFolder, the event order, colours and a picture.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls/KYT_FolderTree.h"
+#include "tests/platform/stdctrls_test_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+class FolderTree : public testing_util::ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    Tmp.Dir("a");
+    Tmp.Dir("B");
+    Tmp.Dir("c/sub");
+    Tmp.Dir(".hidden/inner");
+    Tmp.Put("file.txt", "x");
+    ::symlink(Tmp.Path("c").c_str(), Tmp.Path("link").c_str());
+    ::symlink(Tmp.Path("file.txt").c_str(), Tmp.Path("filelink").c_str());
+    Base = Tmp.U() + u"/";
+    Form = std::make_unique<TForm>();
+    Form->SetBounds(100, 100, 300, 400);
+    Tree = new TFolderTree(Form.get());
+    Tree->SetParent(Form.get());
+    Tree->SetBounds(8, 8, 280, 380);
+    Form->Show();
+    Application().ProcessMessages();
+  }
+  void TearDown() override {
+    Form.reset();
+    ControlsTest::TearDown();
+  }
+  // The texts of the children of the selected node after expanding it.
+  std::vector<std::string> Children() {
+    std::vector<std::string> out;
+    TTreeNode* n = Tree->Selected();
+    if (n == nullptr) return out;
+    n->Expand(false);
+    for (TTreeNode* c = n->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+      out.push_back(StringToUtf8(c->Text()));
+    return out;
+  }
+  test::TempDir Tmp;
+  String Base;
+  std::unique_ptr<TForm> Form;
+  TFolderTree* Tree = nullptr;
+};
+
+TEST_F(FolderTree, StartsAtTheRoot) {
+  EXPECT_EQ(Tree->Directory(), u"/");
+  ASSERT_EQ(Tree->Items().Count(), 2);  // the root and its placeholder
+  TTreeNode* root = Tree->Items().GetFirstNode();
+  EXPECT_EQ(root->Text(), u"/");
+  EXPECT_FALSE(root->Expanded());
+  EXPECT_EQ(root->GetFirstChild()->Text(), u"Child");
+  EXPECT_TRUE(Tree->ReadOnly());
+  EXPECT_TRUE(Tree->OldTreeStyle());
+}
+
+TEST_F(FolderTree, ListsFoldersWithoutDotFoldersAndLinksByOption) {
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U()));
+  EXPECT_EQ(Tree->Directory(), Base);
+  EXPECT_EQ(Children(), (std::vector<std::string>{"a", "B", "c"}));
+  // c has a subfolder: its node got the placeholder; a has none.
+  TTreeNode* a = Tree->Selected()->GetFirstChild();
+  EXPECT_FALSE(a->HasChildren());
+  EXPECT_EQ(a->GetNextSibling()->GetNextSibling()->GetFirstChild()->Text(), u"Child");
+  EXPECT_EQ(Tree->Selected()->Data(), reinterpret_cast<void*>(std::uintptr_t{0xA5F016ED}));
+  // Hidden and system options change nothing here.
+  Tree->SetOptions({fotHidden, fotSystem});
+  EXPECT_EQ(Tree->Directory(), Base);
+  EXPECT_EQ(Children(), (std::vector<std::string>{"a", "B", "c"}));
+  // Links to folders with fotSymLinks (never the link to a file).
+  Tree->SetOptions({fotSymLinks});
+  EXPECT_EQ(Children(), (std::vector<std::string>{"a", "B", "c", "link"}));
+  TStringList list;
+  EXPECT_TRUE(Tree->GetSubDirs(Tmp.U(), list));
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.Objects(0), nullptr);  // a
+  EXPECT_NE(list.Objects(2), nullptr);  // c/sub
+  EXPECT_NE(list.Objects(3), nullptr);  // link -> c
+  EXPECT_FALSE(Tree->GetSubDirs(Tmp.U("nope"), list));
+  TStringList empty;
+  EXPECT_FALSE(Tree->GetSubDirs(Tmp.U("a"), empty));
+}
+
+TEST_F(FolderTree, SelectPathVariants) {
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("c")));
+  TTreeNode* sel = Tree->Selected();
+  ASSERT_NE(sel, nullptr);
+  EXPECT_EQ(sel->Text(), u"c");
+  EXPECT_EQ(Tree->Directory(), Base + u"c/");
+  // A missing folder: false, the tree stays.
+  EXPECT_FALSE(Tree->SelectPath(Tmp.U("missing")));
+  EXPECT_EQ(Tree->Selected(), sel);
+  EXPECT_EQ(Tree->Directory(), Base + u"c/");
+  // "C:" and backslashes.
+  String back = Tmp.U("c/sub");
+  std::replace(back.begin(), back.end(), u'/', u'\\');
+  back = u"C:" + back;
+  ASSERT_TRUE(Tree->SelectPath(back));
+  ASSERT_NE(Tree->Selected(), nullptr);
+  EXPECT_EQ(Tree->Directory(), Base + u"c/sub/");
+  ASSERT_TRUE(Tree->SelectPath(u"c:" + Tmp.U("a")));
+  EXPECT_EQ(Tree->Directory(), Base + u"a/");
+  // Another drive: the folder exists, but no node matches.
+  EXPECT_TRUE(Tree->SelectPath(u"D:" + Tmp.U("B")));
+  EXPECT_EQ(Tree->Selected(), nullptr);
+  EXPECT_EQ(Tree->Directory(), Base + u"a/");
+  // The root.
+  ASSERT_TRUE(Tree->SelectPath(u"/"));
+  EXPECT_EQ(Tree->Selected(), Tree->Items().GetFirstNode());
+  EXPECT_EQ(Tree->Directory(), u"/");
+}
+
+TEST_F(FolderTree, MakeSubFolderTable) {
+  struct Case {
+    const char16_t* name;
+    bool ok;
+    const char* made;  // folder expected below the base afterwards ("" for none)
+  };
+  const Case cases[] = {
+      {u"x/y", true, "x/y"},      {u"p\\q", true, "p/q"}, {u"/abs", true, "abs"},
+      {u"trail/", true, "trail"}, {u"p|q", false, ""},    {u"..", false, ""},
+      {u".", false, ""},          {u"../esc", false, ""}, {u"k/../../esc", false, ""},
+      {u"k/./m", false, ""},      {u"", false, ""},       {u"/", false, ""},
+      {u"say\"hi", false, ""},    {u"a<b", false, ""},    {u"tab\tname", false, ""},
+      {u".dotted", true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.name));
+    ASSERT_TRUE(Tree->SelectPath(Tmp.U()));
+    EXPECT_EQ(Tree->MakeSubFolder(c.name), c.ok);
+    if (c.ok && *c.made != 0) {
+      EXPECT_TRUE(std::filesystem::is_directory(Tmp.Path(c.made)));
+      EXPECT_EQ(Tree->Directory(), Base + Utf8ToString(c.made) + u"/");
+    } else if (c.ok) {
+      // Made, but a dot folder has no node to select: Directory stays.
+      EXPECT_TRUE(std::filesystem::is_directory(Tmp.Path(StringToUtf8(c.name))));
+      EXPECT_EQ(Tree->Selected(), nullptr);
+      EXPECT_EQ(Tree->Directory(), Base);
+    } else {
+      EXPECT_EQ(Tree->Directory(), Base);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Tmp.Path()).parent_path() / "esc"));
+  EXPECT_FALSE(std::filesystem::exists(Tmp.Path("esc")));
+  // Without a selected node nothing is made.
+  Tree->SelectPath(u"D:" + Tmp.U());
+  EXPECT_FALSE(Tree->MakeSubFolder(u"z"));
+}
+
+TEST_F(FolderTree, RemoveSelectedFolder) {
+  ASSERT_TRUE(Tree->SelectPath(u"/"));
+  EXPECT_FALSE(Tree->RemoveSelectedFolder());  // the root
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("c")));
+  EXPECT_FALSE(Tree->RemoveSelectedFolder());  // not empty
+  EXPECT_TRUE(std::filesystem::is_directory(Tmp.Path("c")));
+  EXPECT_EQ(Tree->Selected()->Text(), u"c");
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("a")));
+  EXPECT_TRUE(Tree->RemoveSelectedFolder());
+  EXPECT_FALSE(std::filesystem::exists(Tmp.Path("a")));
+  EXPECT_EQ(Tree->Directory(), Base);
+  EXPECT_EQ(Children(), (std::vector<std::string>{"B", "c"}));
+}
+
+TEST_F(FolderTree, EventOrderAndRefresh) {
+  std::vector<std::string> log;
+  Tree->OnClick = [&](TObject*) { log.push_back("click"); };
+  Tree->OnChange = [&](TObject*, TTreeNode*) { log.push_back("change"); };
+  Tree->OnDirChanged = [&](TObject*) { log.push_back("dir " + StringToUtf8(Tree->Directory())); };
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U()));
+  log.clear();
+  TTreeNode* b = Tree->Selected()->GetFirstChild()->GetNextSibling();
+  ASSERT_EQ(b->Text(), u"B");
+  Tree->SetSelected(b);
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "change", "dir " + Tmp.Path("B") + "/"}));
+  // RefreshTree after the folder went: its parent.
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("c/sub")));
+  std::filesystem::remove(Tmp.Path("c/sub"));
+  log.clear();
+  EXPECT_TRUE(Tree->RefreshTree());
+  EXPECT_EQ(Tree->Directory(), Base + u"c/");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "dir " + Tmp.Path("c") + "/");
+  // Reset: the root again; clearing the tree leaves no node selected (OnChange), Directory
+  // becomes "/".
+  log.clear();
+  Tree->Reset();
+  EXPECT_EQ(Tree->Directory(), u"/");
+  EXPECT_EQ(Tree->Selected(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"change", "dir /"}));
+}
+
+TEST_F(FolderTree, ColoursAndLoading) {
+  Tree->SetColor(clYellow);
+  Tree->SetEnabled(false);
+  EXPECT_EQ(Tree->Color(), clBtnFace);
+  Tree->SetEnabled(true);
+  EXPECT_EQ(Tree->Color(), clYellow);
+  TFolderTree loaded(nullptr);
+  loaded.BeginLoading();
+  loaded.SetColor(clBlack);
+  loaded.EndLoading();
+  EXPECT_EQ(loaded.Color(), clWhite);
+  loaded.SetEnabled(false);
+  loaded.SetEnabled(true);
+  EXPECT_EQ(loaded.Color(), clWhite);
+}
+
+TEST_F(FolderTree, Picture) {
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("c/sub")));
+  Tree->SetFocus();
+  Application().ProcessMessages();
+  testing_util::SavePicture(*Form, "foldertree");
+}
+
+}  // namespace
+}  // namespace kyt
