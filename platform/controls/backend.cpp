@@ -191,8 +191,76 @@ std::unique_ptr<TBitmap> THeadlessBackend::CaptureForm(TForm& Form) {
   fw.PaintInvalid();
   fw.PresentPending();
   auto out = std::make_unique<TBitmap>(Form.Width(), Form.Height());
-  Compose(*out, Form, {0, 0}, {0, 0, Form.Width(), Form.Height()});
+  ComposeWindow(Form, *out, {0, 0, Form.Width(), Form.Height()});
   return out;
+}
+
+// ---- what backends ask of windows ------------------------------------------------------------
+
+void ComposeWindow(const TWinControl& W, TBitmap& Dest, const TRect& Clip) {
+  const TRect clip = IntersectRect(Clip, {0, 0, Dest.Width(), Dest.Height()});
+  Compose(Dest, W, {0, 0}, clip);
+}
+
+TWinControl& TopLevelControl(TWinControl& W) {
+  TWinControl* t = &W;
+  while (t->Parent() != nullptr) t = t->Parent();
+  return *t;
+}
+
+TPoint SurfaceOrigin(const TWinControl& W) {
+  // The same walk as Compose: a child's surface lies at its position in its parent's client
+  // area.
+  TPoint p{0, 0};
+  for (const TWinControl* c = &W; c->Parent() != nullptr; c = c->Parent()) {
+    const TRect client = c->Parent()->ClientArea();
+    p.X += client.Left + c->Left();
+    p.Y += client.Top + c->Top();
+  }
+  return p;
+}
+
+TWinControl* WindowControl(HWND Wnd) {
+  detail::TWindowEntry* e = TFramework::Get().Window(Wnd);
+  return e != nullptr ? e->Control : nullptr;
+}
+
+TWindowTraits WindowTraits(HWND Wnd) {
+  TWindowTraits t;
+  TWinControl* c = WindowControl(Wnd);
+  if (c == nullptr) return t;
+  t.ClassName = c->ClassName();
+  auto* f = dynamic_cast<TForm*>(c);
+  if (f == nullptr) return t;
+  t.Form = true;
+  t.Popup = TControlAccess::ShowsWithoutActivation(*f);
+  t.Modal = f->Modal();
+  t.FixedSize = f->BorderStyle() == bsDialog || f->BorderStyle() == bsSingle ||
+                f->BorderStyle() == bsToolWindow;
+  if (t.Modal || t.Popup) {
+    TForm* owner = dynamic_cast<TForm*>(f->Owner());
+    if (owner == nullptr || owner == f) owner = Application().MainForm();
+    if (owner != nullptr && owner != f && owner->HandleAllocated()) t.Owner = owner->Handle();
+  }
+  return t;
+}
+
+}  // namespace kyt
+
+// ---- the desktop as the backend reports it ---------------------------------------------------
+
+namespace kyt {
+
+Integer TScreen::PixelsPerInch() const {
+  return Backend().PixelsPerInch();
+}
+
+Integer TScreen::Width() const {
+  return Backend().ScreenWidth();
+}
+
+Integer TScreen::Height() const {
+  return Backend().ScreenHeight();
 }
 
 // ---- input injection --------------------------------------------------------------------------

@@ -11,6 +11,10 @@
 // input to controls: it finds the control under the pointer, keeps the mouse capture, sends
 // enter and leave, detects double clicks and sends keys to the focused control.
 //
+// A backend that shows windows on a real display composes each top-level window's picture from
+// the surfaces with ComposeWindow (as the headless CaptureForm does) and reports what the user
+// does to the windows themselves (close, move, activation) as window events.
+//
 // THeadlessBackend, the default, needs no display: a virtual desktop of 1920 x 1080 pixels at
 // 96 pixels per inch, a virtual clock that tests advance, readable surfaces, and an input
 // injection API that feeds the same path real input takes.
@@ -38,10 +42,20 @@ enum TInputKind : std::uint8_t {
   ikMouseWheel,
   ikKeyDown,
   ikKeyUp,
-  ikChar
+  ikChar,
+  // Window events, for the form of window Wnd: the user asked to close it (TForm::Close), moved
+  // or resized it to Bounds (applied without telling the backend back), activated it, or
+  // activated another program's window; and the pointer left every window of the program.
+  ikCloseRequest,
+  ikWindowMoved,
+  ikActivate,
+  ikDeactivate,
+  ikPointerLeft
 };
 struct TInputEvent {
   TInputKind Kind = ikMouseMove;
+  HWND Wnd = 0;                  // window events
+  TRect Bounds;                  // ikWindowMoved: the new screen rectangle
   TPoint ScreenPos;              // pointer events: the pointer's screen position
   TMouseButton Button = mbLeft;  // ikMouseDown, ikMouseUp
   Integer WheelDelta = 0;        // ikMouseWheel: WHEEL_DELTA per notch, + away from the user
@@ -86,10 +100,44 @@ class TBackend {
   // Waits until something arrives and posts it; false when nothing ever can (the headless
   // backend), which ends Application().Run.
   virtual bool WaitEvents() = 0;
-  // Whether a user sits in front of it (modal forms and nested loops then wait for input
-  // instead of asking the responders).
+  // Whether a user sits in front of it (modal forms, popup menus and nested loops then wait
+  // for input instead of asking the responders).
   virtual bool Interactive() const = 0;
+
+  // ---- the desktop (Screen() reports these) ----
+  virtual Integer ScreenWidth() const { return 1920; }
+  virtual Integer ScreenHeight() const { return 1080; }
+  virtual Integer PixelsPerInch() const { return 96; }
 };
+
+// ---- for backends: what the framework knows of a window ----
+class TWinControl;
+// The control whose window Wnd is (nullptr for hidden windows and unknown handles).
+TWinControl* WindowControl(HWND Wnd);
+// How a top-level window wants to be treated by a window manager.
+struct TWindowTraits {
+  bool Form = false;       // a form (otherwise a parentless windowed control)
+  bool Popup = false;      // drop-down list, menu or hint: no frame, no activation
+  bool Modal = false;      // shown by ShowModal
+  bool FixedSize = false;  // bsDialog, bsSingle, bsToolWindow: the user cannot resize it
+  HWND Owner = 0;          // the window it belongs to (modal forms and popups), 0 for none
+  String ClassName;        // the control's class name
+};
+TWindowTraits WindowTraits(HWND Wnd);
+// Composes W's surface with the surfaces of its visible windowed descendants, each at its
+// place and clipped to its parent's client area, into Dest (W's surface at (0, 0)); only the
+// pixels within Clip are written. What a screen shows of W's window.
+void ComposeWindow(const TWinControl& W, TBitmap& Dest, const TRect& Clip);
+// The top-level control W lies in, and where W's surface lies in that control's surface.
+TWinControl& TopLevelControl(TWinControl& W);
+TPoint SurfaceOrigin(const TWinControl& W);
+// The hint window shown now (nullptr when none). A hint shows after the pointer rests
+// HintPause (500) ms of the backend's clock on a control with ShowHint and a Hint, and goes
+// after HintHidePause (2500) ms, or when the pointer leaves the control, a button is pressed or
+// a key goes down.
+TForm* HintWindow();
+inline constexpr Cardinal HintPause = 500;
+inline constexpr Cardinal HintHidePause = 2500;
 
 // The installed backend (a THeadlessBackend unless another was installed).
 TBackend& Backend();

@@ -81,7 +81,9 @@ void TControl::BoundsChanged(const TRect& Old) {
         w->PlaceCanvas();
         w->Invalidate();
       }
-      TFramework::Get().Backend().MoveWindow(w->FHandle, detail::WindowRectInParent(*w));
+      // A window the user moved is where it is already.
+      if (TFramework::Get().UserMovedWindow() != w->FHandle)
+        TFramework::Get().Backend().MoveWindow(w->FHandle, detail::WindowRectInParent(*w));
     }
   } else if (auto* g = dynamic_cast<TGraphicControl*>(this);
              g != nullptr && g->FPrivateSurface && FParent == nullptr) {

@@ -184,11 +184,25 @@ class TFramework {
   // Called by ~TControl: capture, pointer, focus, double-click memory.
   void ControlDestroyed(TControl* C);
 
+  // The window whose bounds the user is changing now (its new bounds are not sent back).
+  HWND UserMovedWindow() const { return FUserMoved; }
+  // Keys go to this control instead of the focused one while it is set (an open menu window).
+  void SetKeyGrab(TControl* C) { FKeyGrab = SerialOf(C); }
+  TControl* KeyGrab() const { return ControlBySerial(FKeyGrab); }
+
+  // ---- hints (hints.cpp) ----
+  // The pointer is over Hit now (after enter and leave were sent); a press or a key hides the
+  // hint.
+  void HintPointerAt(TControl* Hit);
+  void HintCancel();
+  TForm* HintWindow() const;
+
  private:
   TFramework();
   void DispatchEntry(TQueueEntry& E);
   void RouteMouse(const TInputEvent& E);
   void RouteKey(const TInputEvent& E);
+  void RouteWindowEvent(const TInputEvent& E);
   void UpdateMouseControl(TControl* Hit);
   TForm* FormAt(TPoint ScreenPos) const;
   bool FormAcceptsInput(const TForm* F) const;
@@ -222,6 +236,16 @@ class TFramework {
     TPoint Pos;
   } FLastPress;
   HCURSOR FShownCursor = 0;
+  HWND FUserMoved = 0;
+  UInt64 FKeyGrab = 0;
+  // hints
+  UInt64 FHintControl = 0;  // the control the pointer rests on
+  UInt64 FHintWindow = 0;   // the hint window shown
+  HWND FHintTimerWnd = 0;   // hidden window of the hint timers, while one runs
+  bool FHintDone = false;   // the hint of FHintControl was shown or cancelled
+  void HintTimer(TMessage& M);
+  void StopHintTimer();
+  void StartHintTimer(UINT Ms);
 };
 
 }  // namespace kyt::detail

@@ -2,9 +2,368 @@
 
 #include <algorithm>
 
+#include "platform/controls/framework_state.h"
 #include "platform/controls/responders.h"
 
 namespace kyt {
+
+namespace {
+
+// ---- the menu window: what a person sees of a popup menu under an interactive backend ----
+
+class TMenuWindow;
+
+// One popped-up menu: its open windows (the root first, then the open submenus) and the
+// choice.
+struct TMenuSession {
+  std::vector<TMenuWindow*> Windows;
+  bool Done = false;
+  TMenuItem* ChosenItem = nullptr;
+  // Closes the submenus deeper than Level (0: all but the root).
+  void CloseFrom(std::size_t Level);
+  void Finish(TMenuItem* Item) {
+    ChosenItem = Item;
+    Done = true;
+  }
+  bool Contains(TPoint ScreenPos) const;
+};
+
+// Geometry of a menu window: rows of kItemHeight (separators kSeparatorHeight) inside a
+// one-pixel frame, a column for checks and pictures before the captions and one for the
+// submenu arrow after them.
+constexpr Integer kItemHeight = 20, kSeparatorHeight = 8, kFrame = 2, kCheckColumn = 22,
+                  kArrowColumn = 18;
+
+bool IsSeparator(const TMenuItem& I) {
+  return I.Caption() == u"-";
+}
+
+// A caption without its accelerator marks ("&&" stays one '&'), and its accelerator.
+String PlainCaption(const String& Caption, Char* Accel = nullptr) {
+  String out;
+  for (std::size_t i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] == u'&' && i + 1 < Caption.size()) {
+      ++i;
+      if (Caption[i] != u'&' && Accel != nullptr && *Accel == 0) *Accel = Caption[i];
+    }
+    out += Caption[i];
+  }
+  return out;
+}
+
+Char FoldAscii(Char C) {
+  return C >= u'a' && C <= u'z' ? static_cast<Char>(C - u'a' + u'A') : C;
+}
+
+class TMenuWindow : public TForm {
+ public:
+  KYT_CLASSNAME(TMenuWindow)
+  TMenuWindow(TMenuItem& Items, TMenuSession& Session, std::size_t Level)
+      : TForm(nullptr), FSession(Session), FLevel(Level) {
+    SetShowsWithoutActivation(true);
+    SetBorderStyle(bsNone);
+    SetColor(clMenu);
+    for (Integer i = 0; i < Items.Count(); ++i)
+      if (Items.Items(i)->Visible()) FItems.push_back(Items.Items(i));
+    Integer w = 0, h = 2 * kFrame;
+    for (TMenuItem* item : FItems) {
+      w = std::max(w, Canvas().TextWidth(PlainCaption(item->Caption())));
+      h += IsSeparator(*item) ? kSeparatorHeight : kItemHeight;
+    }
+    SetBounds(0, 0, w + kCheckColumn + kArrowColumn + 2 * kFrame + 8, h);
+  }
+
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  Integer Selected() const { return FSelected; }
+  TMenuItem* Item(Integer I) const { return FItems[static_cast<std::size_t>(I)]; }
+
+  TRect ItemRect(Integer I) const {
+    Integer y = kFrame;
+    for (Integer k = 0; k < I; ++k) y += IsSeparator(*Item(k)) ? kSeparatorHeight : kItemHeight;
+    return {kFrame, y, Width() - kFrame,
+            y + (IsSeparator(*Item(I)) ? kSeparatorHeight : kItemHeight)};
+  }
+  Integer ItemAt(TPoint P) const {
+    for (Integer i = 0; i < Count(); ++i) {
+      const TRect r = ItemRect(i);
+      if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom)
+        return IsSeparator(*Item(i)) ? -1 : i;
+    }
+    return -1;
+  }
+
+  void Select(Integer I) {
+    if (I == FSelected) return;
+    FSelected = I;
+    Invalidate();
+  }
+  // The next item that can be selected from the selection on (Step +1 or -1), wrapping.
+  void Step(Integer Dir) {
+    const Integer n = Count();
+    Integer i = FSelected;
+    for (Integer k = 0; k < n; ++k) {
+      i = i < 0 ? (Dir > 0 ? 0 : n - 1) : (i + Dir + n) % n;
+      if (!IsSeparator(*Item(i))) {
+        Select(i);
+        return;
+      }
+    }
+  }
+
+  // Opens the selected item's submenu, or chooses it.
+  void Activate(bool SelectFirst);
+  void OpenSubmenu(bool SelectFirst);
+
+ protected:
+  void Paint() override {
+    TCanvas& c = Canvas();
+    c.Brush().SetColor(clMenu);
+    c.FillRect(ClientRect());
+    c.Brush().SetColor(clBtnShadow);
+    c.FrameRect(ClientRect());
+    for (Integer i = 0; i < Count(); ++i) PaintItem(c, i);
+  }
+
+  void WndProc(TMessage& M) override {
+    switch (M.Msg) {
+      case CM_CANCELPOPUP: {
+        const TPoint p{static_cast<SmallInt>(M.LParam & 0xFFFF),
+                       static_cast<SmallInt>((M.LParam >> 16) & 0xFFFF)};
+        if (!FSession.Contains(p)) FSession.Finish(nullptr);
+        return;
+      }
+      default:
+        TForm::WndProc(M);
+    }
+  }
+
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override {
+    TForm::MouseMove(Shift, X, Y);
+    const Integer i = ItemAt({X, Y});
+    if (i < 0) return;
+    Select(i);
+    if (Item(i)->Count() > 0 && Item(i)->Enabled()) {
+      OpenSubmenu(false);
+    } else {
+      FSession.CloseFrom(FLevel + 1);
+    }
+  }
+
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    TForm::MouseUp(Button, Shift, X, Y);
+    const Integer i = ItemAt({X, Y});
+    if (i < 0) return;
+    Select(i);
+    Activate(false);
+  }
+
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    TForm::KeyDown(Key, Shift);
+    switch (Key) {
+      case VK_UP:
+        Step(-1);
+        break;
+      case VK_DOWN:
+        Step(+1);
+        break;
+      case VK_RETURN:
+      case VK_SPACE:
+        Activate(true);
+        break;
+      case VK_RIGHT:
+        if (FSelected >= 0 && Item(FSelected)->Count() > 0) Activate(true);
+        break;
+      case VK_LEFT:
+        if (FLevel > 0) FSession.CloseFrom(FLevel);
+        break;
+      case VK_ESCAPE:
+        if (FLevel > 0) {
+          FSession.CloseFrom(FLevel);
+        } else {
+          FSession.Finish(nullptr);
+        }
+        break;
+      default:
+        return;
+    }
+    Key = 0;
+  }
+
+  void KeyPress(Char& Key) override {
+    TForm::KeyPress(Key);
+    // The item whose accelerator the key is.
+    for (Integer i = 0; i < Count(); ++i) {
+      Char accel = 0;
+      PlainCaption(Item(i)->Caption(), &accel);
+      if (accel != 0 && FoldAscii(accel) == FoldAscii(Key)) {
+        Select(i);
+        Activate(true);
+        Key = 0;
+        return;
+      }
+    }
+  }
+
+ private:
+  void PaintItem(TCanvas& C, Integer I) {
+    const TRect r = ItemRect(I);
+    TMenuItem& item = *Item(I);
+    if (IsSeparator(item)) {
+      const Integer y = r.Top + kSeparatorHeight / 2 - 1;
+      C.Pen().SetColor(clBtnShadow);
+      C.MoveTo(r.Left + 1, y);
+      C.LineTo(r.Right - 1, y);
+      C.Pen().SetColor(clBtnHighlight);
+      C.MoveTo(r.Left + 1, y + 1);
+      C.LineTo(r.Right - 1, y + 1);
+      return;
+    }
+    const bool selected = I == FSelected;
+    if (selected) {
+      C.Brush().SetColor(clHighlight);
+      C.FillRect(r);
+    }
+    const TColor text = !item.Enabled() ? clGrayText : (selected ? clHighlightText : clMenuText);
+    const Integer midY = (r.Top + r.Bottom) / 2;
+    TBitmap& bmp = item.Bitmap();
+    if (!bmp.Empty()) {
+      C.Draw(r.Left + (kCheckColumn - bmp.Width()) / 2, midY - bmp.Height() / 2, bmp);
+    } else if (item.Checked()) {
+      // A check mark of three-pixel-thick strokes.
+      C.Pen().SetColor(text);
+      const Integer x = r.Left + 6;
+      for (Integer t = 0; t < 3; ++t) {
+        C.MoveTo(x, midY - 1 + t);
+        C.LineTo(x + 3, midY + 2 + t);
+        C.LineTo(x + 10, midY - 5 + t);
+      }
+    }
+    C.Brush().SetStyle(bsClear);
+    C.Font().SetColor(text);
+    const String caption = PlainCaption(item.Caption());
+    C.TextOut(r.Left + kCheckColumn, midY - C.TextHeight(caption) / 2, caption);
+    C.Brush().SetStyle(bsSolid);
+    if (item.Count() > 0) {
+      // The submenu arrow: a small triangle pointing right.
+      C.Pen().SetColor(text);
+      C.Brush().SetColor(text);
+      const Integer x = r.Right - kArrowColumn / 2 - 2;
+      C.Polygon({{x, midY - 4}, {x + 4, midY}, {x, midY + 4}});
+    }
+  }
+
+  TMenuSession& FSession;
+  std::size_t FLevel;
+  TMenuItem* FParentItem = nullptr;  // the item whose submenu this is
+  std::vector<TMenuItem*> FItems;
+  Integer FSelected = -1;
+};
+
+bool TMenuSession::Contains(TPoint P) const {
+  for (const TMenuWindow* w : Windows) {
+    const TRect r = w->BoundsRect();
+    if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) return true;
+  }
+  return false;
+}
+
+void TMenuSession::CloseFrom(std::size_t Level) {
+  if (Level == 0) Level = 1;
+  while (Windows.size() > Level) {
+    TMenuWindow* w = Windows.back();
+    Windows.pop_back();
+    w->Hide();
+    w->Release();
+  }
+  if (!Windows.empty()) detail::TFramework::Get().SetKeyGrab(Windows.back());
+}
+
+// Places a menu window of the given size at (X, Y) on the screen, moved inside the screen;
+// FlipX: the x at which it goes to the left instead when it does not fit on the right.
+void PlaceMenu(TMenuWindow& W, Integer X, Integer Y, Integer FlipX, Integer FlipY) {
+  const Integer sw = Screen().Width(), sh = Screen().Height();
+  if (X + W.Width() > sw) X = FlipX - W.Width();
+  if (Y + W.Height() > sh) Y = FlipY - W.Height();
+  W.SetBounds(std::max(0, X), std::max(0, Y), W.Width(), W.Height());
+}
+
+void TMenuWindow::OpenSubmenu(bool SelectFirst) {
+  if (FSelected < 0) return;
+  TMenuItem* item = Item(FSelected);
+  if (FSession.Windows.size() > FLevel + 1) {
+    if (FSession.Windows[FLevel + 1]->FParentItem == item) {
+      if (SelectFirst) FSession.Windows[FLevel + 1]->Step(+1);
+      return;
+    }
+    FSession.CloseFrom(FLevel + 1);
+  }
+  auto* sub = new TMenuWindow(*item, FSession, FLevel + 1);
+  sub->FParentItem = item;
+  const TRect r = ItemRect(FSelected);
+  PlaceMenu(*sub, Left() + Width() - kFrame, Top() + r.Top - kFrame, Left() + kFrame,
+            Top() + r.Bottom + kFrame);
+  FSession.Windows.push_back(sub);
+  sub->Show();
+  if (SelectFirst) sub->Step(+1);
+  detail::TFramework::Get().SetKeyGrab(sub);
+}
+
+void TMenuWindow::Activate(bool SelectFirst) {
+  if (FSelected < 0) return;
+  TMenuItem* item = Item(FSelected);
+  if (!item->Enabled()) return;
+  if (item->Count() > 0) {
+    OpenSubmenu(SelectFirst);
+  } else {
+    FSession.Finish(item);
+  }
+}
+
+bool ContainsItem(const TMenuItem& Root, const TMenuItem* Item) {
+  for (Integer i = 0; i < Root.Count(); ++i)
+    if (Root.Items(i) == Item || ContainsItem(*Root.Items(i), Item)) return true;
+  return false;
+}
+
+// Shows the menu's windows and waits for the choice in a nested loop; the chosen item (nullptr
+// for none).
+TMenuItem* RunMenuWindows(TMenuItem& Root, TPoint At, TPopupAlignment Alignment) {
+  Integer visible = 0;
+  for (Integer i = 0; i < Root.Count(); ++i) visible += Root.Items(i)->Visible() ? 1 : 0;
+  if (visible == 0) return nullptr;
+  detail::TFramework& fw = detail::TFramework::Get();
+  TMenuSession session;
+  auto* root = new TMenuWindow(Root, session, 0);
+  Integer x = At.X;
+  if (Alignment == paRight) x -= root->Width();
+  if (Alignment == paCenter) x -= root->Width() / 2;
+  PlaceMenu(*root, x, At.Y, x, At.Y);
+  session.Windows.push_back(root);
+  TControl* savedGrab = fw.KeyGrab();
+  fw.SetKeyGrab(root);
+  root->Show();
+  // The windows go whatever ends the loop.
+  struct TCleanup {
+    TMenuSession& S;
+    detail::TFramework& Fw;
+    TControl* Grab;
+    ~TCleanup() {
+      detail::InDestructor([&] {
+        S.CloseFrom(1);
+        if (!S.Windows.empty()) {
+          S.Windows.front()->Hide();
+          S.Windows.front()->Release();
+          S.Windows.clear();
+        }
+        Fw.SetKeyGrab(Grab);
+      });
+    }
+  } cleanup{session, fw, savedGrab};
+  Application().ProcessMessagesUntil([&] { return session.Done; });
+  return session.ChosenItem;
+}
+
+}  // namespace
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -92,6 +451,13 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
 void TPopupMenu::Popup(Integer X, Integer Y) {
   FPopupPoint = {X, Y};
   if (OnPopup) OnPopup(this);
+  if (detail::TFramework::Get().Backend().Interactive()) {
+    // A person chooses in the menu's windows; the item's OnClick runs after they closed. The
+    // item may go while the menu is open (its owner deleted it): it is looked up again.
+    TMenuItem* chosen = RunMenuWindows(*FItems, FPopupPoint, FAlignment);
+    if (chosen != nullptr && ContainsItem(*FItems, chosen)) chosen->Click();
+    return;
+  }
   if (TPopupResponder responder = PopupResponder()) responder(*this, FPopupPoint);
 }
 

@@ -65,8 +65,62 @@ void TFramework::SendTo(TControl* C, UINT Msg, WPARAM W, LPARAM L, TMessage* Out
 void TFramework::RouteInput(const TInputEvent& E) {
   if (E.Kind == ikKeyDown || E.Kind == ikKeyUp || E.Kind == ikChar) {
     RouteKey(E);
+  } else if (E.Kind >= ikCloseRequest) {
+    RouteWindowEvent(E);
   } else {
     RouteMouse(E);
+  }
+}
+
+void TFramework::RouteWindowEvent(const TInputEvent& E) {
+  if (E.Kind == ikPointerLeft) {
+    UpdateMouseControl(nullptr);
+    HintPointerAt(nullptr);
+    return;
+  }
+  if (E.Kind == ikDeactivate) {
+    // Another program took the keyboard: drop-down windows and menus close, as on a press
+    // outside them.
+    HintCancel();
+    const std::vector<UInt64> order = FormOrder;
+    for (UInt64 s : order) {
+      auto* f = dynamic_cast<TForm*>(ControlBySerial(s));
+      if (f != nullptr && f->Visible() && TControlAccess::ShowsWithoutActivation(*f))
+        SendTo(f, CM_CANCELPOPUP, 0, MakeLParam(FCursorPos.X, FCursorPos.Y));
+    }
+    return;
+  }
+  TWindowEntry* w = Window(E.Wnd);
+  TWinControl* c = w != nullptr ? w->Control : nullptr;
+  if (c == nullptr) return;
+  auto* f = dynamic_cast<TForm*>(c);
+  try {
+    switch (E.Kind) {
+      case ikCloseRequest:
+        if (f != nullptr) f->Close();
+        break;
+      case ikWindowMoved: {
+        const HWND saved = FUserMoved;
+        FUserMoved = E.Wnd;
+        try {
+          c->SetBounds(E.Bounds.Left, E.Bounds.Top, E.Bounds.Width(), E.Bounds.Height());
+        } catch (...) {
+          FUserMoved = saved;
+          throw;
+        }
+        FUserMoved = saved;
+        break;
+      }
+      case ikActivate:
+        if (f != nullptr && f->Visible() && f->Enabled() && !f->Active() &&
+            !TControlAccess::ShowsWithoutActivation(*f) && FormAcceptsInput(f))
+          TControlAccess::ActivateForm(*f);
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    Application().HandleException(c);
   }
 }
 
@@ -130,6 +184,11 @@ void TFramework::RouteMouse(const TInputEvent& E) {
   if (form != nullptr && form->Enabled() && FormAcceptsInput(form))
     hit = DeepestAt(*form, form->ScreenToClient(p));
   UpdateMouseControl(hit);
+  if (E.Kind == ikMouseMove) {
+    HintPointerAt(MouseControl());
+  } else {
+    HintCancel();
+  }
   TControl* target = CaptureControl();
   if (target == nullptr) target = ControlBySerial(SerialOf(hit));
   const bool buttonsUp = !FKeys[VK_LBUTTON] && !FKeys[VK_RBUTTON] && !FKeys[VK_MBUTTON];
@@ -193,8 +252,10 @@ void TFramework::RouteKey(const TInputEvent& E) {
   } else if (E.Kind == ikKeyUp) {
     FKeys[vk] = 0;
   }
+  if (E.Kind == ikKeyDown) HintCancel();
   TWinControl* target = FocusedControl();
   if (target == nullptr) target = ActiveForm();
+  if (auto* grab = dynamic_cast<TWinControl*>(KeyGrab())) target = grab;
   if (target == nullptr) return;
   const UInt64 serial = SerialOf(target);
   LPARAM data = 1;  // repeat count

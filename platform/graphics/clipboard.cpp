@@ -1,9 +1,32 @@
 #include "platform/graphics/clipboard.h"
 
+#include <atomic>
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/images.h"
 
 namespace kyt {
+
+namespace {
+std::atomic<TClipboardProvider*> gProvider{nullptr};
+}  // namespace
+
+void SetClipboardProvider(TClipboardProvider* Provider) {
+  gProvider = Provider;
+}
+
+TClipboardProvider* ClipboardProvider() {
+  return gProvider;
+}
+
+TClipboardProvider* TClipboard::Foreign() {
+  TClipboardProvider* p = gProvider;
+  return p != nullptr && p->ForeignOwner() ? p : nullptr;
+}
+
+void TClipboard::Announce() {
+  if (TClipboardProvider* p = gProvider) p->Announce();
+}
 
 TClipboard::TClipboard() = default;
 TClipboard::~TClipboard() = default;
@@ -18,12 +41,17 @@ void TClipboard::Close() {
   if (FOpenCount > 0) --FOpenCount;
 }
 
-void TClipboard::Clear() {
-  std::lock_guard<std::recursive_mutex> lock(FLock);
+void TClipboard::ClearContents() {
   FHasText = false;
   FText.clear();
   FBitmap.reset();
   FBuffers.clear();
+}
+
+void TClipboard::Clear() {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  ClearContents();
+  Announce();
 }
 
 void TClipboard::BeginPut() {
@@ -31,11 +59,22 @@ void TClipboard::BeginPut() {
     if (FEmptiedInOpen) return;
     FEmptiedInOpen = true;
   }
-  Clear();
+  ClearContents();
 }
 
 bool TClipboard::HasFormat(TClipboardFormat Format) const {
   std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (TClipboardProvider* p = Foreign()) {
+    if (Format == CF_TEXT || Format == CF_UNICODETEXT) {
+      String t;
+      return p->ReadText(t);
+    }
+    if (Format == CF_BITMAP || Format == CF_PICTURE) {
+      TBytes d;
+      return p->ReadPng(d);
+    }
+    return false;
+  }
   if (Format == CF_TEXT || Format == CF_UNICODETEXT) return FHasText;
   if (Format == CF_BITMAP || Format == CF_PICTURE) return FBitmap != nullptr;
   return FBuffers.count(Format) != 0;
@@ -43,6 +82,10 @@ bool TClipboard::HasFormat(TClipboardFormat Format) const {
 
 String TClipboard::AsText() const {
   std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (TClipboardProvider* p = Foreign()) {
+    String t;
+    return p->ReadText(t) ? t : String();
+  }
   return FHasText ? FText : String();
 }
 
@@ -51,6 +94,7 @@ void TClipboard::SetAsText(const String& Value) {
   BeginPut();
   FText = Value;
   FHasText = true;
+  Announce();
 }
 
 void TClipboard::Assign(TPersistent* Source) {
@@ -62,10 +106,22 @@ void TClipboard::Assign(TPersistent* Source) {
   std::lock_guard<std::recursive_mutex> lock(FLock);
   BeginPut();
   FBitmap = std::move(bmp);
+  Announce();
 }
 
 void TClipboard::AssignTo(TPersistent* Dest) {
   std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (TClipboardProvider* p = Foreign();
+      p != nullptr &&
+      (dynamic_cast<TBitmap*>(Dest) != nullptr || dynamic_cast<TRasterImage*>(Dest) != nullptr)) {
+    TBytes png;
+    if (p->ReadPng(png)) {
+      TPngImage image;
+      image.LoadFromBytes(png);
+      Dest->Assign(&image);
+      return;
+    }
+  }
   if (FBitmap != nullptr &&
       (dynamic_cast<TBitmap*>(Dest) != nullptr || dynamic_cast<TRasterImage*>(Dest) != nullptr)) {
     Dest->Assign(FBitmap.get());
@@ -78,10 +134,12 @@ void TClipboard::SetBuffer(TClipboardFormat Format, const TBytes& Data) {
   std::lock_guard<std::recursive_mutex> lock(FLock);
   BeginPut();
   FBuffers[Format] = Data;
+  Announce();
 }
 
 TBytes TClipboard::GetBuffer(TClipboardFormat Format) const {
   std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (Foreign() != nullptr) return {};
   auto it = FBuffers.find(Format);
   return it != FBuffers.end() ? it->second : TBytes();
 }

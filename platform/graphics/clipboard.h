@@ -1,7 +1,13 @@
 // The clipboard, held in this process: text, a bitmap and data of registered formats.
 //
 // Putting anything on it replaces what was there (as on a system clipboard, one owner at a
-// time); Open and Close bracket several puts that should stand together. Thread-safe.
+// time); Open and Close bracket several puts that should stand together. Thread-safe while no
+// clipboard provider is installed.
+//
+// A display backend shares it with other programs through a clipboard provider: every put (and
+// Clear) is announced to the provider, which then offers this clipboard's contents to the
+// others; while another program owns the system clipboard, text and pictures are read from it
+// (HasFormat, AsText, AssignTo) and data of registered formats is absent.
 #pragma once
 
 #include <map>
@@ -13,6 +19,24 @@
 namespace kyt {
 
 class TBitmap;
+
+// The system clipboard as a display backend gives it (used from the user-interface thread).
+class TClipboardProvider {
+ public:
+  virtual ~TClipboardProvider() = default;
+  // This program's clipboard was put on or cleared: take over the system clipboard.
+  virtual void Announce() = 0;
+  // Whether another program owns the system clipboard now.
+  virtual bool ForeignOwner() = 0;
+  // Reads the text that program offers; false when it offers none or does not answer in time.
+  virtual bool ReadText(String& Text) = 0;
+  // Reads the picture it offers as PNG data; false when it offers none.
+  virtual bool ReadPng(TBytes& Data) = 0;
+};
+// Installs the provider (nullptr: the clipboard is this program's own again); the caller keeps
+// it alive while installed.
+void SetClipboardProvider(TClipboardProvider* Provider);
+TClipboardProvider* ClipboardProvider();
 
 using TClipboardFormat = Word;
 inline constexpr TClipboardFormat CF_TEXT = 1;
@@ -44,6 +68,10 @@ class TClipboard : public TPersistent {
 
  private:
   void BeginPut();
+  void ClearContents();
+  void Announce();
+  // The provider when another program owns the system clipboard, else nullptr.
+  static TClipboardProvider* Foreign();
   mutable std::recursive_mutex FLock;
   Integer FOpenCount = 0;
   bool FEmptiedInOpen = false;

@@ -1,12 +1,12 @@
 // The screen object: installed fonts, the display resolution and the cursor table.
 //
-// There is no display: the screen reports a fixed 96 pixels per inch and a 1920 by 1080
-// desktop. Fonts lists the families fontconfig knows plus the Windows names the drawing layer
-// maps onto them ("MS Sans Serif", "Arial", "Tahoma", "Segoe UI", "Courier New",
-// "Times New Roman"), sorted ignoring case. Cursors is a table from cursor number to handle,
-// holding the predefined cursors (crDefault .. crSizeAll) and any an application adds; a
-// number without an entry gives the default cursor's handle. Cursor, when not crDefault,
-// overrides the cursors of the controls (the backend shows it).
+// The desktop's size and resolution come from the installed window-system backend
+// (platform/controls/backend.h): 1920 by 1080 at 96 pixels per inch without a display. Fonts lists
+// the families fontconfig knows plus the Windows names the drawing layer maps onto them ("MS Sans
+// Serif", "Arial", "Tahoma", "Segoe UI", "Courier New", "Times New Roman"), sorted ignoring case.
+// Cursors is a table from cursor number to handle, holding the predefined cursors (crDefault ..
+// crSizeAll) and any an application adds; a number without an entry gives the default cursor's
+// handle. Cursor, when not crDefault, overrides the cursors of the controls (the backend shows it).
 //
 // The form list, the active form and the focused control come from the control framework
 // (platform/controls/forms.h), which defines those members.
@@ -37,9 +37,9 @@ class TScreen {
  public:
   TScreen();
   const std::vector<String>& Fonts();
-  Integer PixelsPerInch() const { return 96; }
-  Integer Width() const { return 1920; }
-  Integer Height() const { return 1080; }
+  Integer PixelsPerInch() const;
+  Integer Width() const;
+  Integer Height() const;
   HCURSOR Cursors(Integer Index) const;
   // Stores Handle for Index; a zero handle removes the entry (predefined ones stay).
   void SetCursors(Integer Index, HCURSOR Handle);

@@ -1,0 +1,391 @@
+// What the framework offers display backends: window events (close, move, activation, the
+// pointer leaving), the composition of a window's picture, the screen's size from the backend,
+// the clipboard provider, hints on the backend's clock and the menu window of an interactive
+// backend.
+#include <memory>
+
+#include "platform/controls/buttons.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/graphics/images.h"
+#include "tests/support/controls_test_util.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::Log;
+using testing_util::LogMouseEvents;
+using testing_util::TLoggingControl;
+
+// A headless backend that says a person sits in front of it, reports another desktop and
+// records the moves it is asked for.
+class TRecordingBackend : public THeadlessBackend {
+ public:
+  bool Interactive() const override { return FInteractive; }
+  Integer ScreenWidth() const override { return 1280; }
+  Integer ScreenHeight() const override { return 1024; }
+  Integer PixelsPerInch() const override { return 120; }
+  void MoveWindow(HWND Wnd, const TRect& Bounds) override {
+    Moves.push_back({Wnd, Bounds});
+    THeadlessBackend::MoveWindow(Wnd, Bounds);
+  }
+  bool FInteractive = false;
+  std::vector<std::pair<HWND, TRect>> Moves;
+};
+
+class WindowEvents : public testing_util::ControlsTest {
+ protected:
+  // Installs a recording backend for the test (no window may exist then).
+  TRecordingBackend& Install() {
+    auto b = std::make_unique<TRecordingBackend>();
+    TRecordingBackend& r = *b;
+    SetBackend(std::move(b));
+    HeadlessBackend().MouseMove(TPoint{1900, 1070});
+    return r;
+  }
+  void TearDown() override {
+    ControlsTest::TearDown();
+    SetBackend(std::make_unique<THeadlessBackend>());
+  }
+};
+
+void Post(TInputKind Kind, HWND Wnd, TRect Bounds = {}) {
+  TInputEvent e;
+  e.Kind = Kind;
+  e.Wnd = Wnd;
+  e.Bounds = Bounds;
+  PostInputEvent(e);
+  Application().ProcessMessages();
+}
+
+TEST_F(WindowEvents, TheScreenReportsTheBackendsDesktop) {
+  EXPECT_EQ(Screen().Width(), 1920);
+  EXPECT_EQ(Screen().Height(), 1080);
+  EXPECT_EQ(Screen().PixelsPerInch(), 96);
+  Install();
+  EXPECT_EQ(Screen().Width(), 1280);
+  EXPECT_EQ(Screen().Height(), 1024);
+  EXPECT_EQ(Screen().PixelsPerInch(), 120);
+}
+
+TEST_F(WindowEvents, ACloseRequestClosesTheFormThroughItsHandlers) {
+  TForm f;
+  Log out;
+  bool allow = false;
+  f.OnCloseQuery = [&](TObject*, bool& can) {
+    out.push_back("CloseQuery");
+    can = allow;
+  };
+  f.OnClose = [&](TObject*, TCloseAction&) { out.push_back("Close"); };
+  f.Show();
+  Post(ikCloseRequest, f.Handle());
+  EXPECT_TRUE(f.Visible()) << "the query refused";
+  allow = true;
+  Post(ikCloseRequest, f.Handle());
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(out, (Log{"CloseQuery", "CloseQuery", "Close"}));
+}
+
+TEST_F(WindowEvents, AMoveByTheUserIsAppliedWithoutBeingSentBack) {
+  TRecordingBackend& b = Install();
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  auto* p = new TPanel(&f);
+  p->SetParent(&f);
+  p->SetAlign(alBottom);
+  p->SetHeight(40);
+  int resized = 0;
+  f.OnResize = [&](TObject*) { ++resized; };
+  f.Show();
+  b.Moves.clear();
+  Post(ikWindowMoved, f.Handle(), {150, 120, 150 + 400, 120 + 250});
+  EXPECT_EQ(f.BoundsRect(), (TRect{150, 120, 550, 370}));
+  EXPECT_EQ(resized, 1);
+  // The bottom-aligned panel follows: 250 - 40 = 210.
+  EXPECT_EQ(p->Top(), 210);
+  EXPECT_EQ(p->Width(), 400);
+  for (const auto& m : b.Moves) EXPECT_NE(m.first, f.Handle()) << "the form's move was echoed";
+  // A move by the program is sent.
+  f.SetBounds(10, 10, 400, 250);
+  ASSERT_FALSE(b.Moves.empty());
+  EXPECT_EQ(b.Moves.back().first, f.Handle());
+}
+
+TEST_F(WindowEvents, ActivationFollowsTheWindowAndDeactivationClosesDropDowns) {
+  TForm a, c;
+  a.SetBounds(0, 0, 200, 100);
+  c.SetBounds(300, 0, 200, 100);
+  a.Show();
+  c.Show();
+  EXPECT_TRUE(c.Active());
+  Post(ikActivate, a.Handle());
+  EXPECT_TRUE(a.Active());
+  auto* combo = new TComboBox(&a);
+  combo->SetParent(&a);
+  combo->Items().Add(u"one");
+  combo->SetDroppedDown(true);
+  Application().ProcessMessages();
+  ASSERT_TRUE(combo->DroppedDown());
+  Post(ikDeactivate, a.Handle());
+  EXPECT_FALSE(combo->DroppedDown());
+}
+
+TEST_F(WindowEvents, ThePointerLeavingEveryWindowSendsLeave) {
+  Log out;
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  auto* a = new TLoggingControl(&f, &f, "A", out, Bounds(10, 10, 100, 50));
+  a->SetTabStop(false);
+  LogMouseEvents(*a, "A", out);
+  f.Show();
+  out.clear();
+  Desk().MouseMove(*a, 5, 5);
+  Post(ikPointerLeft, 0);
+  EXPECT_EQ(out, (Log{"A Enter", "A Move 5,5 []", "A Leave"}));
+}
+
+TEST_F(WindowEvents, ComposeWindowWritesOnlyTheClip) {
+  TForm f;
+  f.SetBounds(0, 0, 100, 80);
+  f.SetColor(clRed);
+  auto* p = new TPanel(&f);
+  p->SetParent(&f);
+  p->SetBounds(20, 10, 40, 30);
+  p->SetBevelOuter(bvNone);
+  p->SetColor(clBlue);
+  f.Show();
+  Desk().CaptureForm(f);  // paints
+  TBitmap dest(100, 80);
+  dest.Canvas().Brush().SetColor(clLime);
+  dest.Canvas().FillRect({0, 0, 100, 80});
+  ComposeWindow(f, dest, {15, 5, 30, 20});
+  // Inside the clip: the form (red) left of the panel, the panel (blue) from x = 20, y = 10.
+  EXPECT_EQ(dest.Canvas().Pixels(16, 6), clRed);
+  EXPECT_EQ(dest.Canvas().Pixels(25, 15), clBlue);
+  EXPECT_EQ(dest.Canvas().Pixels(29, 19), clBlue);
+  // Outside it nothing was written.
+  EXPECT_EQ(dest.Canvas().Pixels(14, 15), clLime);
+  EXPECT_EQ(dest.Canvas().Pixels(30, 15), clLime);
+  EXPECT_EQ(dest.Canvas().Pixels(25, 20), clLime);
+  // Where the panel's surface lies in the form's, and whose window it is in.
+  EXPECT_EQ(SurfaceOrigin(*p), (TPoint{20, 10}));
+  EXPECT_EQ(&TopLevelControl(*p), &f);
+  EXPECT_EQ(WindowControl(p->Handle()), p);
+  EXPECT_TRUE(WindowTraits(f.Handle()).Form);
+  EXPECT_FALSE(WindowTraits(p->Handle()).Form);
+}
+
+// A clipboard provider standing for another program.
+class TFakeProvider : public TClipboardProvider {
+ public:
+  void Announce() override {
+    ++Announced;
+    Foreign = false;
+  }
+  bool ForeignOwner() override { return Foreign; }
+  bool ReadText(String& Text) override {
+    if (!HasText) return false;
+    Text = u"from elsewhere";
+    return true;
+  }
+  bool ReadPng(TBytes& Data) override {
+    if (Png.empty()) return false;
+    Data = Png;
+    return true;
+  }
+  int Announced = 0;
+  bool Foreign = false;
+  bool HasText = true;
+  TBytes Png;
+};
+
+TEST_F(WindowEvents, TheClipboardAnnouncesItsPutsAndReadsAnotherOwner) {
+  TFakeProvider p;
+  SetClipboardProvider(&p);
+  struct TRestore {
+    ~TRestore() { SetClipboardProvider(nullptr); }
+  } restore;
+  Clipboard().SetAsText(u"mine");
+  EXPECT_EQ(p.Announced, 1);
+  EXPECT_EQ(Clipboard().AsText(), u"mine");
+  // Another program took the clipboard.
+  p.Foreign = true;
+  EXPECT_TRUE(Clipboard().HasFormat(CF_TEXT));
+  EXPECT_EQ(Clipboard().AsText(), u"from elsewhere");
+  EXPECT_FALSE(Clipboard().HasFormat(CF_BITMAP));
+  // Its picture: a 2 x 1 PNG, red then blue.
+  TBitmap src(2, 1);
+  src.Canvas().Pixels(0, 0);
+  src.Canvas().SetPixels(0, 0, clRed);
+  src.Canvas().SetPixels(1, 0, clBlue);
+  TPngImage png;
+  png.Assign(&src);
+  p.Png = png.SaveToBytes();
+  TBitmap got;
+  Clipboard().AssignTo(&got);
+  ASSERT_EQ(got.Width(), 2);
+  EXPECT_EQ(got.Canvas().Pixels(0, 0), clRed);
+  EXPECT_EQ(got.Canvas().Pixels(1, 0), clBlue);
+  // A put takes it back.
+  Clipboard().SetAsText(u"again");
+  EXPECT_EQ(p.Announced, 2);
+  EXPECT_EQ(Clipboard().AsText(), u"again");
+  Clipboard().Clear();
+  EXPECT_EQ(p.Announced, 3);
+}
+
+TEST_F(WindowEvents, AHintShowsAfterThePauseAndGoesAfterItsTime) {
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  auto* b = new TButton(&f);
+  b->SetParent(&f);
+  b->SetBounds(10, 10, 80, 25);
+  b->SetHint(u"Save the file");
+  b->SetShowHint(true);
+  f.Show();
+  Desk().MouseMove(*b, 5, 5);  // (115, 115) on the screen
+  Desk().AdvanceTime(HintPause - 1);
+  EXPECT_EQ(HintWindow(), nullptr);
+  Desk().AdvanceTime(1);
+  TForm* h = HintWindow();
+  ASSERT_NE(h, nullptr);
+  // 20 pixels below the pointer.
+  EXPECT_EQ(h->Left(), 115);
+  EXPECT_EQ(h->Top(), 135);
+  EXPECT_FALSE(h->Active()) << "a hint takes no keys";
+  EXPECT_TRUE(f.Active());
+  const auto pic = Desk().CaptureForm(*h);
+  EXPECT_EQ(pic->Canvas().Pixels(0, 0), clBlack);
+  EXPECT_EQ(pic->Canvas().Pixels(1, 1), ColorToRGB(clInfoBk));
+  Desk().AdvanceTime(HintHidePause - 1);
+  EXPECT_NE(HintWindow(), nullptr);
+  Desk().AdvanceTime(1);
+  EXPECT_EQ(HintWindow(), nullptr);
+  // Resting on longer shows nothing again until the pointer left the control.
+  Desk().MouseMove(*b, 6, 5);
+  Desk().AdvanceTime(1000);
+  EXPECT_EQ(HintWindow(), nullptr);
+  Desk().MouseMove(f, 200, 150);
+  Desk().MouseMove(*b, 5, 5);
+  Desk().AdvanceTime(HintPause);
+  EXPECT_NE(HintWindow(), nullptr);
+  // A key takes it away.
+  Desk().PressKey(VK_SHIFT);
+  EXPECT_EQ(HintWindow(), nullptr);
+  // Without ShowHint nothing shows.
+  b->SetShowHint(false);
+  Desk().MouseMove(f, 200, 150);
+  Desk().MouseMove(*b, 5, 5);
+  Desk().AdvanceTime(HintPause * 2);
+  EXPECT_EQ(HintWindow(), nullptr);
+  Application().ProcessMessages();
+}
+
+// A popup menu with a separator, a disabled item and a submenu; the clicks go into Out.
+struct MenuScene {
+  Log Out;
+  TPopupMenu Menu;
+  TMenuItem* Add(TMenuItem& Parent, const char16_t* Caption) {
+    auto* i = new TMenuItem();
+    i->SetCaption(Caption);
+    const std::string name = StringToUtf8(Caption);
+    i->OnClick = [this, name](TObject*) { Out.push_back(name); };
+    Parent.Add(i);
+    return i;
+  }
+  MenuScene() {
+    Add(Menu.Items(), u"&Open");
+    Add(Menu.Items(), u"-");
+    Add(Menu.Items(), u"&Save")->SetChecked(true);
+    Add(Menu.Items(), u"Gone")->SetEnabled(false);
+    TMenuItem* more = Add(Menu.Items(), u"&More");
+    Add(*more, u"&First");
+    Add(*more, u"S&econd");
+  }
+};
+
+struct MenuCase {
+  const char* Name;
+  std::vector<Word> Keys;
+  Log Expected;
+};
+
+TEST_F(WindowEvents, AnInteractiveBackendOpensAMenuWindowChosenByKeys) {
+  TRecordingBackend& b = Install();
+  b.FInteractive = true;
+  // Down from nothing selects the first item; separators are passed over.
+  const MenuCase cases[] = {
+      {"first item", {VK_DOWN, VK_RETURN}, {"&Open"}},
+      {"over the separator", {VK_DOWN, VK_DOWN, VK_RETURN}, {"&Save"}},
+      {"a disabled item is not chosen", {VK_UP, VK_UP, VK_RETURN, VK_ESCAPE}, {}},
+      {"up wraps to the submenu, right opens it",
+       {VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN},
+       {"S&econd"}},
+      {"left closes the submenu", {VK_UP, VK_RIGHT, VK_LEFT, VK_UP, VK_UP, VK_RETURN}, {"&Save"}},
+      {"escape closes without a choice", {VK_DOWN, VK_ESCAPE}, {}},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MenuScene s;
+    std::size_t next = 0;
+    TScopedLoopResponder keys([&](Integer) {
+      if (next < c.Keys.size()) HeadlessBackend().PressKey(c.Keys[next++]);
+    });
+    s.Menu.Popup(400, 300);
+    EXPECT_EQ(s.Out, c.Expected);
+    EXPECT_EQ(next, c.Keys.size());
+    Application().ProcessMessages();
+  }
+}
+
+TEST_F(WindowEvents, TheMenuWindowShowsItsItemsAndTakesAnAcceleratorAndAClick) {
+  TRecordingBackend& b = Install();
+  b.FInteractive = true;
+  {
+    MenuScene s;
+    bool looked = false;
+    TScopedLoopResponder look([&](Integer) {
+      if (looked) return;
+      looked = true;
+      // The menu's window: the frontmost form, at the popup point.
+      TForm* m = Screen().Forms(Screen().FormCount() - 1);
+      EXPECT_EQ(m->Left(), 400);
+      EXPECT_EQ(m->Top(), 300);
+      HeadlessBackend().PressKey(VK_DOWN);
+      const auto pic = HeadlessBackend().CaptureForm(*m);
+      // The selected first row (y 2 .. 21) is highlighted.
+      EXPECT_EQ(pic->Canvas().Pixels(10, 12), ColorToRGB(clHighlight));
+      EXPECT_EQ(pic->Canvas().Pixels(10, 40), ColorToRGB(clMenu));
+      HeadlessBackend().TypeText(u"s");
+    });
+    s.Menu.Popup(400, 300);
+    EXPECT_EQ(s.Out, (Log{"&Save"}));
+  }
+  {
+    MenuScene s;
+    // Rows: Open at y 2 .. 21, the separator 22 .. 29, Save 30 .. 49: a click at y 40.
+    TScopedLoopResponder click([&](Integer) { HeadlessBackend().Click(TPoint{420, 340}); });
+    s.Menu.Popup(400, 300);
+    EXPECT_EQ(s.Out, (Log{"&Save"}));
+  }
+  {
+    MenuScene s;
+    // A press outside every menu window closes the menu without a choice.
+    TScopedLoopResponder away([&](Integer) { HeadlessBackend().Click(TPoint{10, 10}); });
+    s.Menu.Popup(400, 300);
+    EXPECT_TRUE(s.Out.empty());
+  }
+  Application().ProcessMessages();
+}
+
+TEST_F(WindowEvents, AHeadlessRunStillAsksThePopupResponder) {
+  MenuScene s;
+  TScopedPopupResponder r([](TPopupMenu& m, TPoint) { m.Items().Items(2)->Click(); });
+  s.Menu.Popup(10, 10);
+  EXPECT_EQ(s.Out, (Log{"&Save"}));
+}
+
+}  // namespace
+}  // namespace kyt
