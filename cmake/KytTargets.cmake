@@ -1,10 +1,11 @@
 # One function sets up every library target of the suite the same way.
 #
 # kyt_add_library(<name> <export-name> DIR <source dir> [DEPS <targets>...] [PRIVATE_DEPS ...]
-#                 [PCH <headers>...])
-#   Builds a shared library from every .cpp below <source dir>, versioned with the project
+#                 [PCH <headers>...] [EXCLUDE <sub-folders>...] [HEADER_DEST <folder>])
+#   Builds a shared library from every .cpp below <source dir> (but those of the EXCLUDE
+#   sub-folders, which another library builds), versioned with the project
 #   version and soname, exporting every public symbol. Headers below <source dir> are
-#   installed to include/kyt/<dir name>/ keeping sub-folders. The installed library finds its
+#   installed to include/kyt/<dir name>/ (include/kyt/<HEADER_DEST>/) keeping sub-folders. The installed library finds its
 #   sibling libraries through a RUNPATH of $ORIGIN. The library joins KYT_LIBRARIES, from
 #   which cmake/KytInstall.cmake makes the package's components and pkg-config files; DEPS
 #   name the suite's libraries it needs (and Threads::Threads). With KYT_PCH, the standard
@@ -56,8 +57,13 @@ endfunction()
 set_property(GLOBAL PROPERTY KYT_LIBRARIES "")
 
 function(kyt_add_library name export_name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;HEADER_DEST" "DEPS;PRIVATE_DEPS;PCH;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  set(header_excludes)
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
+    list(APPEND header_excludes PATTERN ${sub} EXCLUDE)
+  endforeach()
   add_library(${name} SHARED ${srcs})
   add_library(KYT::${export_name} ALIAS ${name})
   set_target_properties(${name} PROPERTIES
@@ -86,8 +92,11 @@ function(kyt_add_library name export_name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
   get_filename_component(dirname ${ARG_DIR} NAME)
+  if(ARG_HEADER_DEST)
+    set(dirname ${ARG_HEADER_DEST})
+  endif()
   install(DIRECTORY ${ARG_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kyt/${dirname}
-          FILES_MATCHING PATTERN "*.h")
+          FILES_MATCHING PATTERN "*.h" ${header_excludes})
   set_property(GLOBAL APPEND PROPERTY KYT_LIBRARIES ${name})
 endfunction()
 
@@ -135,11 +144,12 @@ function(kyt_add_gtest exe)
   endforeach()
 endfunction()
 
-# kyt_add_test_suite(<package> DEPS <targets>...)
+# kyt_add_test_suite(<package> DEPS <targets>... [SHARDS <n>])
 #   One GoogleTest executable kyt_<package>_tests from every tests/<package>/**.cpp (a new test
-#   file needs no edit here: the folder is searched again at every build), linked with DEPS.
+#   file needs no edit here: the folder is searched again at every build), linked with DEPS,
+#   run as <n> shards (kyt_add_gtest).
 function(kyt_add_test_suite pkg)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pkg}/*.cpp)
   if(NOT srcs)
     return()
@@ -150,6 +160,10 @@ function(kyt_add_test_suite pkg)
                         ${CMAKE_DL_LIBS} Threads::Threads)
   kyt_common_options(${exe})
   kyt_test_support(${exe})
-  kyt_add_gtest(${exe})
+  if(ARG_SHARDS)
+    kyt_add_gtest(${exe} SHARDS ${ARG_SHARDS})
+  else()
+    kyt_add_gtest(${exe})
+  endif()
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/KytResources.cmake)

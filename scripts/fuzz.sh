@@ -24,7 +24,14 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 cmake --preset test -DKYT_WERROR="${KYT_WERROR:-OFF}" >/dev/null
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  for src in fuzz/*.cpp; do
+    t=$(basename "$src" .cpp)
+    # The X11 backend's targets exist when the backend is built (xcb found).
+    if [[ $t == x11_* ]] && ! grep -q '^KYT_X11_FOUND:INTERNAL=1' build/test/CMakeCache.txt; then
+      continue
+    fi
+    targets+=("$t")
+  done
 fi
 cmake --build --preset test -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 

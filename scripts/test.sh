@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the format, builds the suite with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (libraries, tests, examples and fuzz targets in one build) and runs
-# every test (the examples run as tests too), fuzzes briefly, runs the threaded tests under
+# every test (the examples run as tests too; the X11 ones under an Xvfb of their own), fuzzes briefly, runs the threaded tests under
 # ThreadSanitizer, proves the install (a plain configure, the g++ build of every library with
 # warnings as errors, needs nothing but what the libraries link, and outside projects built with
 # CMake and with pkg-config run against the installed package) and compiles the benchmarks in
@@ -54,6 +54,7 @@ step_end() {
 }
 report() {
   local rc=$?
+  stop_xvfb
   if [ -n "$step_name" ] && ((rc != 0)); then
     step_name+=" (FAILED)"
   fi
@@ -62,6 +63,15 @@ report() {
   echo "step times (wall, $jobs cores):"
   printf '  %s\n' "${step_lines[@]}"
   printf '  %-22s %4d:%02d\n' total $((SECONDS / 60)) $((SECONDS % 60))
+}
+# The X server of the X11 tests (started below), stopped however the script ends.
+xvfb_pid=""
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
 }
 trap report EXIT
 
@@ -81,7 +91,32 @@ cmake --preset test -DKYT_WERROR=ON
 cmake --build --preset test -j "$jobs"
 
 step "ctest test"
-ctest --preset test -j "$jobs"
+ctest --preset test -j "$jobs" -LE x11
+
+# The X11 backend's tests and the X11 example (label x11) need an X server: an Xvfb of their
+# own (1920 x 1080 x 24 at 96 dpi, no network), which tells its display number through a file
+# descriptor. Without Xvfb they are skipped, saying why.
+step x11
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "x11: skipped: Xvfb is not installed (scripts/setup.sh installs the package xvfb)"
+else
+  display_file="$root/build/xvfb-display"
+  rm -f "$display_file"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$display_file" \
+       2>"$root/build/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$display_file" ]; then
+    echo "x11: Xvfb did not start:" >&2
+    cat "$root/build/xvfb.log" >&2
+    exit 1
+  fi
+  DISPLAY=":$(head -n1 "$display_file")" ctest --preset test -L x11
+  stop_xvfb
+fi
 
 # Fuzz targets (built above, with the tests' libraries): replay the seed corpus and saved crash
 # cases, then fuzz every target briefly, as many at a time as there are cores.

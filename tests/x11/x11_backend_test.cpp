@@ -1,0 +1,741 @@
+// The X11 backend on a real X server (scripts/test.sh starts Xvfb, 1920 x 1080 x 24 at 96 dpi,
+// and runs these tests with its DISPLAY). Each test looks at the server and injects input
+// through a second connection of its own: pictures read back with GetImage, input through
+// XTEST, window manager messages and the clipboard as another program would send them.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/controls/buttons.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/grids.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/x11/x11backend.h"
+#include "platform/x11/x11util.h"
+#include "tests/support/input_tables.h"
+
+namespace kyt {
+namespace {
+
+using namespace testing_util;
+using Clock = std::chrono::steady_clock;
+
+// ---- the second connection ----------------------------------------------------------------
+
+struct TLook {
+  xcb_connection_t* C = nullptr;
+  xcb_screen_t* S = nullptr;
+  xcb_keycode_t MinKey = 8;
+  std::vector<xcb_keysym_t> Syms;  // keyboard mapping, PerCode per keycode
+  int PerCode = 0;
+
+  TLook() {
+    C = xcb_connect(nullptr, nullptr);
+    S = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    const xcb_setup_t* setup = xcb_get_setup(C);
+    MinKey = setup->min_keycode;
+    auto* r = xcb_get_keyboard_mapping_reply(
+        C,
+        xcb_get_keyboard_mapping(
+            C, setup->min_keycode,
+            static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+        nullptr);
+    PerCode = r->keysyms_per_keycode;
+    const xcb_keysym_t* k = xcb_get_keyboard_mapping_keysyms(r);
+    Syms.assign(k, k + xcb_get_keyboard_mapping_keysyms_length(r));
+    std::free(r);
+  }
+  ~TLook() { xcb_disconnect(C); }
+  TLook(const TLook&) = delete;
+  TLook& operator=(const TLook&) = delete;
+
+  // The server has handled everything sent so far.
+  void Sync() { std::free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr)); }
+  xcb_atom_t Atom(const char* Name) {
+    auto* r = xcb_intern_atom_reply(
+        C, xcb_intern_atom(C, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr);
+    const xcb_atom_t a = r->atom;
+    std::free(r);
+    return a;
+  }
+  xcb_keycode_t Code(xcb_keysym_t Sym) const {
+    for (std::size_t i = 0; i < Syms.size(); i += static_cast<std::size_t>(PerCode))
+      if (Syms[i] == Sym)
+        return static_cast<xcb_keycode_t>(MinKey + i / static_cast<std::size_t>(PerCode));
+    return 0;
+  }
+  void Fake(std::uint8_t Type, std::uint8_t Detail, std::int16_t X = 0, std::int16_t Y = 0) {
+    xcb_test_fake_input(C, Type, Detail, XCB_CURRENT_TIME,
+                        Type == XCB_MOTION_NOTIFY ? S->root : XCB_NONE, X, Y, 0);
+    Sync();
+  }
+  void Motion(TPoint P) {
+    Fake(XCB_MOTION_NOTIFY, 0, static_cast<std::int16_t>(P.X), static_cast<std::int16_t>(P.Y));
+  }
+  void Button(int B, bool Down) {
+    Fake(Down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(B));
+  }
+  void Key(xcb_keysym_t Sym, bool Down) {
+    const xcb_keycode_t k = Code(Sym);
+    ASSERT_NE(k, 0) << "no key for keysym " << Sym;
+    Fake(Down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, k);
+  }
+  void Tap(xcb_keysym_t Sym) {
+    Key(Sym, true);
+    Key(Sym, false);
+  }
+};
+
+// Keysyms of the keys the tables press.
+constexpr xcb_keysym_t kShift = 0xFFE1, kControl = 0xFFE3, kTab = 0xFF09, kReturn = 0xFF0D,
+                       kDown = 0xFF54, kEscape = 0xFF1B;
+
+xcb_keysym_t SymOfKey(Word Vk) {
+  switch (Vk) {
+    case VK_TAB:
+      return kTab;
+    case VK_RETURN:
+      return kReturn;
+    case VK_DOWN:
+      return kDown;
+    case VK_ESCAPE:
+      return kEscape;
+    default:
+      return Vk >= 'A' && Vk <= 'Z' ? Vk - 'A' + 'a' : Vk;
+  }
+}
+
+// The key of a character on a US keyboard: its unshifted symbol and whether Shift is needed.
+std::pair<xcb_keysym_t, bool> SymOfChar(Char C) {
+  if (C >= u'A' && C <= u'Z') return {C - u'A' + u'a', true};
+  static constexpr char16_t kShiftedDigits[] = u")!@#$%^&*(";
+  for (int d = 0; d < 10; ++d)
+    if (C == kShiftedDigits[d]) return {static_cast<xcb_keysym_t>(u'0' + d), true};
+  return {C, false};
+}
+
+// ---- the fixture --------------------------------------------------------------------------
+
+TX11Backend& X() {
+  return dynamic_cast<TX11Backend&>(Backend());
+}
+
+class X11Backend : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* d = std::getenv("DISPLAY");
+    if (d == nullptr || *d == 0) {
+      FSkip = "no X display (DISPLAY is not set); scripts/test.sh runs these tests under Xvfb";
+      return;
+    }
+    if (dynamic_cast<TX11Backend*>(&Backend()) != nullptr) return;
+    String reason;
+    if (!InstallX11Backend(&reason)) FSkip = StringToUtf8(reason);
+  }
+  void SetUp() override {
+    if (!FSkip.empty()) GTEST_SKIP() << FSkip;
+    Look = std::make_unique<TLook>();
+    // The pointer away from every window, the modifiers up.
+    Look->Motion({1900, 1070});
+    Pump(30);
+    Application().ClearExceptionLog();
+  }
+  void TearDown() override {
+    if (!FSkip.empty()) return;
+    Pump(20);
+    EXPECT_TRUE(Application().ExceptionLog().empty())
+        << StringToUtf8(Application().ExceptionLog().front());
+    Look.reset();
+  }
+
+  // Handles what comes for Ms milliseconds.
+  static void Pump(Integer Ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(Ms);
+    do {
+      Application().ProcessMessages();
+      X().WaitEventsFor(5);
+    } while (Clock::now() < end);
+    Application().ProcessMessages();
+  }
+  // Handles what comes until Done holds (at most TimeoutMs); whether it held.
+  template <class F>
+  static bool PumpUntil(F Done, Integer TimeoutMs = 2000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (!Done()) {
+      if (Clock::now() > end) return false;
+      Application().ProcessMessages();
+      X().WaitEventsFor(5);
+    }
+    return true;
+  }
+
+  // The window's pixels from the server, and the framework's composition of the form; equal
+  // in blue, green and red.
+  std::vector<Byte> Shot(TWinControl& W) {
+    auto* r = xcb_get_image_reply(
+        Look->C,
+        xcb_get_image(Look->C, XCB_IMAGE_FORMAT_Z_PIXMAP, X().XWindow(W.Handle()), 0, 0,
+                      static_cast<std::uint16_t>(W.Width()), static_cast<std::uint16_t>(W.Height()),
+                      ~0u),
+        nullptr);
+    EXPECT_NE(r, nullptr);
+    if (r == nullptr) return {};
+    const Byte* d = xcb_get_image_data(r);
+    std::vector<Byte> out(d, d + xcb_get_image_data_length(r));
+    std::free(r);
+    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 0;
+    return out;
+  }
+  static std::vector<Byte> Composed(TWinControl& W) {
+    TBitmap b(W.Width(), W.Height());
+    ComposeWindow(W, b, {0, 0, W.Width(), W.Height()});
+    std::vector<Byte> out;
+    for (Integer y = 0; y < b.Height(); ++y)
+      out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + b.Width() * 4);
+    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 0;
+    return out;
+  }
+
+  std::unique_ptr<TLook> Look;
+  static std::string FSkip;
+};
+std::string X11Backend::FSkip;
+
+// ---- pictures -------------------------------------------------------------------------------
+
+TEST_F(X11Backend, TheWindowShowsTheComposedFormAfterExposeResizeAndRemapping) {
+  Log out;
+  TForm f;
+  f.SetBounds(200, 150, 360, 260);
+  f.SetCaption(u"Picture");
+  auto* bar = new TPanel(&f);
+  bar->SetParent(&f);
+  bar->SetAlign(alTop);
+  bar->SetHeight(30);
+  for (int i = 0; i < 3; ++i) {
+    auto* sb = new TSpeedButton(&f);
+    sb->SetParent(bar);
+    sb->SetBounds(4 + i * 26, 3, 24, 24);
+    sb->SetGroupIndex(1);
+    sb->SetCaption(String(1, static_cast<Char>(u'A' + i)));
+  }
+  auto* edit = new TEdit(&f);
+  edit->SetParent(&f);
+  edit->SetBounds(10, 40, 150, 24);
+  edit->SetText(u"Hello X11");
+  auto* combo = new TComboBox(&f);
+  combo->SetParent(&f);
+  combo->SetBounds(180, 40, 150, 24);
+  combo->Items().Add(u"one");
+  combo->SetItemIndex(0);
+  auto* grid = new TDrawGrid(&f);
+  grid->SetParent(&f);
+  grid->SetBounds(10, 75, 330, 120);
+  auto* logger = new TLoggingControl(&f, &f, "L", out, Bounds(10, 200, 40, 20));
+  int resized = 0;
+  f.OnResize = [&](TObject*) { ++resized; };
+  f.Show();
+  const xcb_window_t xw = X().XWindow(f.Handle());
+  ASSERT_NE(xw, 0u);
+  Pump(100);
+  EXPECT_EQ(Shot(f), Composed(f)) << "after the first Expose";
+
+  // A resize by another client: OnResize and Align run, the picture follows.
+  const std::uint32_t size[] = {420, 300};
+  xcb_configure_window(Look->C, xw, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  Look->Sync();
+  ASSERT_TRUE(PumpUntil([&] { return f.Width() == 420 && f.Height() == 300; }));
+  Pump(50);
+  EXPECT_GE(resized, 1);
+  EXPECT_EQ(bar->Width(), 420) << "the top-aligned bar follows";
+  EXPECT_EQ(Shot(f), Composed(f)) << "after the resize";
+
+  // Unmapped and mapped again: the kept picture is sent without painting a control.
+  const Integer paints = logger->PaintCount;
+  xcb_unmap_window(Look->C, xw);
+  xcb_map_window(Look->C, xw);
+  Look->Sync();
+  Pump(100);
+  EXPECT_EQ(logger->PaintCount, paints);
+  EXPECT_EQ(Shot(f), Composed(f)) << "after mapping again";
+}
+
+// ---- input ----------------------------------------------------------------------------------
+
+void Replay(const TInputStep& S, TInputScene& Scene, TLook& L) {
+  TControl& t = Scene.Target(S.Target);
+  const TPoint p =
+      S.Screen || S.Kind == skMoveScreen ? TPoint{S.X, S.Y} : t.ClientToScreen({S.X, S.Y});
+  const int button = S.Button == mbLeft ? 1 : (S.Button == mbMiddle ? 2 : 3);
+  switch (S.Kind) {
+    case skMove:
+    case skMoveScreen:
+      L.Motion(p);
+      break;
+    case skDown:
+      L.Motion(p);
+      L.Button(button, true);
+      break;
+    case skUp:
+      L.Motion(p);
+      L.Button(button, false);
+      break;
+    case skClick:
+      L.Motion(p);
+      L.Button(button, true);
+      L.Button(button, false);
+      break;
+    case skDoubleClick:
+      L.Motion(p);
+      for (int i = 0; i < 2; ++i) {
+        L.Button(1, true);
+        L.Button(1, false);
+      }
+      break;
+    case skWheel:
+      L.Motion(p);
+      for (int n = 0; n < std::abs(S.Delta) / WHEEL_DELTA; ++n) {
+        L.Button(S.Delta > 0 ? 4 : 5, true);
+        L.Button(S.Delta > 0 ? 4 : 5, false);
+      }
+      break;
+    case skType:
+      for (const char16_t* c = S.Text; *c != 0; ++c) {
+        const auto [sym, shift] = SymOfChar(*c);
+        if (shift) L.Key(kShift, true);
+        L.Tap(sym);
+        if (shift) L.Key(kShift, false);
+      }
+      break;
+    case skKey:
+      if (S.Ctrl) L.Key(kControl, true);
+      L.Tap(SymOfKey(S.Key));
+      if (S.Ctrl) L.Key(kControl, false);
+      break;
+  }
+}
+
+TEST_F(X11Backend, XTestInputGivesTheLogsOfTheHeadlessTable) {
+  for (const TInputCase& c : InputCases()) {
+    SCOPED_TRACE(c.Name);
+    TInputScene scene;
+    scene.E1->SetText(c.E1Start);
+    scene.E1->SelectAll();
+    Pump(60);
+    scene.Out.clear();
+    for (const TInputStep& s : c.Steps) {
+      Replay(s, scene, *Look);
+      Pump(15);
+    }
+    Pump(30);
+    EXPECT_EQ(scene.Out, c.Log);
+    EXPECT_EQ(scene.E1->Text(), c.E1Text);
+    if (!c.ClipboardText.empty()) EXPECT_EQ(Clipboard().AsText(), c.ClipboardText);
+    Look->Motion({1900, 1070});
+    Pump(30);
+  }
+}
+
+// ---- timers ---------------------------------------------------------------------------------
+
+TEST_F(X11Backend, TimersTickOnTheRealClockAndWakeTheWait) {
+  int ticks = 0;
+  TAllocatedHWnd w([&](TMessage& M) {
+    if (M.Msg == WM_TIMER) ++ticks;
+  });
+  ASSERT_NE(SetTimer(w.Handle(), 1, 50), 0u);
+  Pump(250);
+  EXPECT_GE(ticks, 4);
+  EXPECT_LE(ticks, 6);
+  KillTimer(w.Handle(), 1);
+  // WaitEvents returns for a timer without any input.
+  ticks = 0;
+  ASSERT_NE(SetTimer(w.Handle(), 2, 100), 0u);
+  const auto t0 = Clock::now();
+  while (ticks == 0 && Clock::now() - t0 < std::chrono::seconds(5)) {
+    ASSERT_TRUE(Backend().WaitEvents());
+    Application().ProcessMessages();
+  }
+  EXPECT_EQ(ticks, 1);
+  KillTimer(w.Handle(), 2);
+}
+
+// ---- window manager messages ----------------------------------------------------------------
+
+TEST_F(X11Backend, WmDeleteWindowRunsCloseQueryAndClose) {
+  Log out;
+  TForm f;
+  f.SetBounds(100, 100, 200, 100);
+  f.OnCloseQuery = [&](TObject*, bool&) { out.push_back("CloseQuery"); };
+  f.OnClose = [&](TObject*, TCloseAction&) { out.push_back("Close"); };
+  f.Show();
+  Pump(50);
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = X().XWindow(f.Handle());
+  m.type = Look->Atom("WM_PROTOCOLS");
+  m.data.data32[0] = Look->Atom("WM_DELETE_WINDOW");
+  m.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(Look->C, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+  Look->Sync();
+  ASSERT_TRUE(PumpUntil([&] { return !f.Visible(); }));
+  EXPECT_EQ(out, (Log{"CloseQuery", "Close"}));
+}
+
+// ---- clipboard ------------------------------------------------------------------------------
+
+// 1 MiB of text with a character outside Latin-1 at each end ("€", 3 bytes in UTF-8).
+String BigText() {
+  String s(1 << 20, u'x');
+  for (std::size_t i = 0; i < s.size(); i += 61) s[i] = static_cast<Char>(u'a' + i % 26);
+  s.front() = u'\u20AC';
+  s.back() = u'\u20AC';
+  return s;
+}
+
+// Reads the CLIPBOARD as another client: converts to Target into a property of its own window
+// and follows INCR, while the backend answers.
+std::string ReadAsOtherClient(TLook& L, const char* Target, xcb_atom_t* Type = nullptr) {
+  const xcb_window_t w = xcb_generate_id(L.C);
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(L.C, XCB_COPY_FROM_PARENT, w, L.S->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+  const xcb_atom_t prop = L.Atom("KYT_TEST_PROP"), incr = L.Atom("INCR");
+  xcb_convert_selection(L.C, w, L.Atom("CLIPBOARD"), L.Atom(Target), prop, XCB_CURRENT_TIME);
+  xcb_flush(L.C);
+  std::string data;
+  bool notified = false, incrMode = false, done = false;
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  auto take = [&]() {
+    auto* r = xcb_get_property_reply(
+        L.C, xcb_get_property(L.C, 1, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x3FFFFFFF), nullptr);
+    std::string chunk(static_cast<const char*>(xcb_get_property_value(r)),
+                      static_cast<std::size_t>(xcb_get_property_value_length(r)));
+    const xcb_atom_t type = r->type;
+    std::free(r);
+    xcb_flush(L.C);
+    return std::make_pair(type, chunk);
+  };
+  while (!done && Clock::now() < end) {
+    Application().ProcessMessages();
+    X().WaitEventsFor(2);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(L.C)) {
+      const std::uint8_t t = e->response_type & 0x7F;
+      if (t == XCB_SELECTION_NOTIFY && !notified) {
+        notified = true;
+        if (reinterpret_cast<xcb_selection_notify_event_t*>(e)->property == XCB_NONE) {
+          done = true;
+        } else {
+          auto [type, chunk] = take();
+          if (type == incr) {
+            incrMode = true;
+          } else {
+            data = chunk;
+            if (Type != nullptr) *Type = type;
+            done = true;
+          }
+        }
+      } else if (t == XCB_PROPERTY_NOTIFY && incrMode) {
+        const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+        if (p->atom == prop && p->state == XCB_PROPERTY_NEW_VALUE) {
+          auto [type, chunk] = take();
+          if (chunk.empty()) {
+            done = true;
+          } else {
+            data += chunk;
+            if (Type != nullptr) *Type = type;
+          }
+        }
+      }
+      std::free(e);
+    }
+  }
+  xcb_destroy_window(L.C, w);
+  xcb_flush(L.C);
+  EXPECT_TRUE(done) << "no complete answer for " << Target;
+  return data;
+}
+
+TEST_F(X11Backend, TheClipboardIsServedToOtherClientsAlsoByIncr) {
+  Clipboard().SetAsText(u"small \u00E9\u20AC");
+  Pump(10);
+  xcb_atom_t type = 0;
+  EXPECT_EQ(ReadAsOtherClient(*Look, "UTF8_STRING", &type), "small \xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(type, Look->Atom("UTF8_STRING"));
+  // Latin-1: é is one byte, € has none and becomes '?'.
+  EXPECT_EQ(ReadAsOtherClient(*Look, "STRING", &type), "small \xE9?");
+  EXPECT_EQ(type, XCB_ATOM_STRING);
+  const std::string targets = ReadAsOtherClient(*Look, "TARGETS");
+  std::vector<xcb_atom_t> atoms(targets.size() / 4);
+  std::memcpy(atoms.data(), targets.data(), atoms.size() * 4);
+  for (const char* name : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
+    EXPECT_NE(std::find(atoms.begin(), atoms.end(), Look->Atom(name)), atoms.end()) << name;
+  // 1 MiB goes by INCR.
+  const String big = BigText();
+  Clipboard().SetAsText(big);
+  EXPECT_EQ(ReadAsOtherClient(*Look, "UTF8_STRING"), StringToUtf8(big));
+  // A picture as PNG.
+  TBitmap bmp(3, 2);
+  bmp.Canvas().Brush().SetColor(clRed);
+  bmp.Canvas().FillRect({0, 0, 3, 2});
+  Clipboard().Assign(&bmp);
+  const std::string png = ReadAsOtherClient(*Look, "image/png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// Another client that owns CLIPBOARD and offers Text as UTF8_STRING (by INCR above 64 KiB),
+// on a connection and thread of its own while the backend reads.
+class TOtherOwner {
+ public:
+  explicit TOtherOwner(std::string Text) : FText(std::move(Text)) {
+    FL = std::make_unique<TLook>();
+    FWin = xcb_generate_id(FL->C);
+    xcb_create_window(FL->C, XCB_COPY_FROM_PARENT, FWin, FL->S->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(FL->C, FWin, FL->Atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    FL->Sync();
+    FThread = std::thread([this] { Serve(); });
+  }
+  ~TOtherOwner() {
+    FStop = true;
+    FThread.join();
+  }
+
+ private:
+  void Serve() {
+    const xcb_atom_t utf8 = FL->Atom("UTF8_STRING"), incr = FL->Atom("INCR");
+    constexpr std::size_t kChunk = 64 * 1024;
+    xcb_window_t to = 0;
+    xcb_atom_t prop = 0;
+    std::size_t offset = 0;
+    bool sending = false;
+    while (!FStop) {
+      xcb_generic_event_t* e = xcb_poll_for_event(FL->C);
+      if (e == nullptr) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      const std::uint8_t t = e->response_type & 0x7F;
+      if (t == XCB_SELECTION_REQUEST) {
+        const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        xcb_selection_notify_event_t n{};
+        n.response_type = XCB_SELECTION_NOTIFY;
+        n.requestor = r->requestor;
+        n.selection = r->selection;
+        n.target = r->target;
+        n.time = r->time;
+        n.property = XCB_NONE;
+        if (r->target == utf8) {
+          n.property = r->property;
+          if (FText.size() > kChunk) {
+            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(FL->C, r->requestor, XCB_CW_EVENT_MASK, &mask);
+            const auto size = static_cast<std::uint32_t>(FText.size());
+            xcb_change_property(FL->C, XCB_PROP_MODE_REPLACE, r->requestor, r->property, incr, 32,
+                                1, &size);
+            to = r->requestor;
+            prop = r->property;
+            offset = 0;
+            sending = true;
+          } else {
+            xcb_change_property(FL->C, XCB_PROP_MODE_REPLACE, r->requestor, r->property, utf8, 8,
+                                static_cast<std::uint32_t>(FText.size()), FText.data());
+          }
+        }
+        xcb_send_event(FL->C, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&n));
+        xcb_flush(FL->C);
+      } else if (t == XCB_PROPERTY_NOTIFY && sending) {
+        const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+        if (p->window == to && p->atom == prop && p->state == XCB_PROPERTY_DELETE) {
+          const std::size_t n = std::min(kChunk, FText.size() - offset);
+          xcb_change_property(FL->C, XCB_PROP_MODE_REPLACE, to, prop, utf8, 8,
+                              static_cast<std::uint32_t>(n), FText.data() + offset);
+          offset += n;
+          if (n == 0) sending = false;
+          xcb_flush(FL->C);
+        }
+      }
+      std::free(e);
+    }
+  }
+  std::string FText;
+  std::unique_ptr<TLook> FL;
+  xcb_window_t FWin = 0;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+TEST_F(X11Backend, TheClipboardReadsAnotherOwnerAlsoByIncr) {
+  Clipboard().SetAsText(u"ours");
+  Pump(10);
+  {
+    TOtherOwner other("theirs \xE2\x82\xAC");
+    EXPECT_TRUE(Clipboard().HasFormat(CF_TEXT));
+    EXPECT_EQ(Clipboard().AsText(), u"theirs \u20AC");
+  }
+  const String big = BigText();
+  {
+    TOtherOwner other(StringToUtf8(big));
+    EXPECT_EQ(Clipboard().AsText(), big);
+    Pump(10);
+  }
+  // Our put takes the clipboard back.
+  Clipboard().SetAsText(u"ours again");
+  EXPECT_EQ(Clipboard().AsText(), u"ours again");
+}
+
+// ---- resolution -----------------------------------------------------------------------------
+
+TEST_F(X11Backend, XftDpiOnTheRootWindowGivesThePixelsPerInch) {
+  // Xvfb -dpi 96: 96 from the screen's millimetres while RESOURCE_MANAGER says nothing.
+  const xcb_atom_t rm = XCB_ATOM_RESOURCE_MANAGER;
+  const std::string text = "Xft.antialias:\t1\nXft.dpi:\t120\n";
+  xcb_change_property(Look->C, XCB_PROP_MODE_REPLACE, Look->S->root, rm, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(text.size()), text.data());
+  Look->Sync();
+  EXPECT_TRUE(PumpUntil([] { return Screen().PixelsPerInch() == 120; }));
+  xcb_delete_property(Look->C, Look->S->root, rm);
+  Look->Sync();
+  EXPECT_TRUE(PumpUntil([] { return Screen().PixelsPerInch() == 96; }));
+  EXPECT_EQ(Screen().Width(), 1920);
+  EXPECT_EQ(Screen().Height(), 1080);
+}
+
+// ---- hints ----------------------------------------------------------------------------------
+
+TEST_F(X11Backend, AHintAppearsAfterTheRestAndGoesAfterItsTime) {
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  auto* b = new TButton(&f);
+  b->SetParent(&f);
+  b->SetBounds(10, 10, 80, 25);
+  b->SetHint(u"Press me");
+  b->SetShowHint(true);
+  f.Show();
+  Pump(50);
+  Look->Motion(b->ClientToScreen({5, 5}));
+  const auto rest = Clock::now();
+  Pump(300);
+  EXPECT_EQ(HintWindow(), nullptr) << "not before 500 ms";
+  ASSERT_TRUE(PumpUntil([] { return HintWindow() != nullptr; }, 1500));
+  EXPECT_GE(Clock::now() - rest, std::chrono::milliseconds(HintPause));
+  // An override-redirect window on the server.
+  auto* a = xcb_get_window_attributes_reply(
+      Look->C, xcb_get_window_attributes(Look->C, X().XWindow(HintWindow()->Handle())), nullptr);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->override_redirect, 1);
+  std::free(a);
+  const auto shown = Clock::now();
+  ASSERT_TRUE(PumpUntil([] { return HintWindow() == nullptr; }, 4000));
+  EXPECT_GE(Clock::now() - shown, std::chrono::milliseconds(HintHidePause - 100));
+}
+
+// ---- popup menus ----------------------------------------------------------------------------
+
+TEST_F(X11Backend, APopupMenuItemIsChosenWithTheKeyboard) {
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  f.Show();
+  Pump(50);
+  Log out;
+  TPopupMenu menu;
+  for (const char16_t* caption : {u"&Cut", u"-", u"&Copy", u"&Paste"}) {
+    auto* i = new TMenuItem();
+    i->SetCaption(caption);
+    const std::string name = StringToUtf8(caption);
+    i->OnClick = [&out, name](TObject*) { out.push_back(name); };
+    menu.Items().Add(i);
+  }
+  // A person: Down twice (Cut, then Copy over the separator) and Enter, after the menu showed.
+  std::thread person([] {
+    TLook l;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    l.Tap(kDown);
+    l.Tap(kDown);
+    l.Tap(kReturn);
+  });
+  menu.Popup(150, 150);
+  person.join();
+  EXPECT_EQ(out, (Log{"&Copy"}));
+}
+
+// ---- tables without a display ---------------------------------------------------------------
+
+TEST(X11Tables, KeysymsGiveVirtualKeys) {
+  // Keysym values from the X protocol's keysym list.
+  const struct {
+    std::uint32_t Sym;
+    Word Key;
+  } cases[] = {{0x61, 'A'},
+               {0x41, 'A'},
+               {0x34, '4'},
+               {0xFFBE, VK_F1},
+               {0xFFC9, VK_F12},
+               {0xFF0D, VK_RETURN},
+               {0xFF8D, VK_RETURN},
+               {0xFF51, VK_LEFT},
+               {0xFF55, VK_PRIOR},
+               {0xFFAE, VK_DECIMAL},
+               {0xFF9F, VK_DELETE},
+               {0xFFB0, VK_NUMPAD0},
+               {0xFFB9, VK_NUMPAD9},
+               {0xFF95, VK_HOME},
+               {0x60, VK_OEM_3},
+               {0x2D, VK_OEM_MINUS},
+               {0x3D, VK_OEM_PLUS},
+               {0x5C, VK_OEM_5},
+               {0xFFE1, VK_SHIFT},
+               {0xFFE4, VK_CONTROL},
+               {0xFFE9, VK_MENU},
+               {0x24, 0} /* '$' is the shifted 4: its key comes from the unshifted symbol */};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sym);
+    EXPECT_EQ(detail::VirtualKeyOfSym(c.Sym), c.Key);
+  }
+  EXPECT_TRUE(detail::IsKeypadSym(0xFFAE));
+  EXPECT_FALSE(detail::IsKeypadSym(0x2E));
+}
+
+TEST(X11Tables, XftDpiIsReadFromTheResources) {
+  const struct {
+    const char* Text;
+    Integer Dpi;
+  } cases[] = {{"Xft.dpi:\t120\n", 120},
+               {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+               {"Xft.dpi :  96.5", 97},  // rounded half up
+               {"Xft.dpiX:\t100\n", 0},
+               {"Xft.dpi:\t0\n", 0},
+               {"Xft.dpi:\t1e9\n", 0},
+               {"", 0},
+               {"no colon here\nXft.dpi:72", 72}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(detail::XftDpiOf(c.Text), c.Dpi);
+  }
+  EXPECT_EQ(detail::Latin1Of(u"a\u00E9\u20AC"), "a\xE9?");
+}
+
+// ---- errors ---------------------------------------------------------------------------------
+
+TEST(X11BackendErrors, AMissingDisplayRaisesEX11Error) {
+  try {
+    TX11Backend b(u":97");
+    FAIL() << "no error";
+  } catch (const EX11Error& e) {
+    EXPECT_EQ(e.Message(), u"Cannot open display :97");
+  }
+}
+
+}  // namespace
+}  // namespace kyt
