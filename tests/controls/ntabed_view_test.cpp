@@ -510,5 +510,113 @@ TEST_F(NTabEdView, ANominalColumnOffersItsIdentifiersInTheDropDown) {
   EXPECT_EQ(Ed->CellState(1, 1), 0);
 }
 
+// ---- layout from the texts, selection reports, the heading frame ---------------------------
+
+TEST_F(NTabEdView, ColumnWidthsAndRowHeightsFollowTheTexts) {
+  Show();
+  TNTabEd& e = *Ed;
+  e.SetElem(2, 3, -12345.678);
+  e.SetColName(2, TDTNameStr("a rather long column name"));
+  e.SetColAttrib(2, 200);
+  e.SetRowName(4, TDTNameStr("the longest row name of all"));
+  // The widths the test measures with a canvas in the editor's font.
+  TBitmap scratch(10, 10);
+  TCanvas& c = scratch.Canvas();
+  c.Font().Assign(&e.Font());
+  const Integer wData = c.TextWidth(FormatData(-12345.678, 1, 3));
+  const Integer wName = c.TextWidth(u"a rather long column name");
+  ASSERT_GT(wName, wData);
+  EXPECT_EQ(e.AutoColWidth(2, false, 3), wData + 3 + 8);
+  EXPECT_EQ(e.ColWidths(2), wData + 3 + 8);
+  EXPECT_EQ(e.AutoColWidth(2, true, 0), wName + 8);
+  EXPECT_EQ(e.AutoColWidth(0, true, 0), c.TextWidth(u"the longest row name of all") + 8);
+  EXPECT_EQ(e.ColWidths(0), c.TextWidth(u"the longest row name of all") + 8);
+  EXPECT_EQ(e.AutoColWidth(-1, true, 1), c.TextWidth(u"Attrib") + 9);
+  EXPECT_EQ(e.AutoColWidth(-1, false, 1), c.TextWidth(u"255") + 9);
+  EXPECT_EQ(e.AutoColWidth(9, true, -20), 4) << "another column: 0 + Addon + 8, at least 4";
+  const Integer h = c.TextHeight(u"9GMgÜ$§[{|") + 2;
+  EXPECT_EQ(e.AutoRowHeight(2, 3), h + 3);
+  EXPECT_EQ(e.TCustomGrid::RowHeights(2), h + 3);
+  EXPECT_EQ(e.AutoRowHeight(0, 0), h);
+  EXPECT_EQ(e.TCustomGrid::RowHeights(0), h);
+  EXPECT_EQ(e.AutoRowHeight(-1, -100), 8) << "at least 8; no attribute row to set";
+  e.SetOptimizeRowHeight(true);
+  e.Repaint();
+  EXPECT_EQ(e.DefaultRowHeight(), h + 2);
+}
+
+TEST_F(NTabEdView, SelectionAndScrollingAreReported) {
+  Show();
+  Ed->SetNrOfRows(40);
+  Ed->SetFocus();
+  int selections = 0, topLeft = 0;
+  Ed->OnSelectionChanged = [&selections](TObject*) { ++selections; };
+  Ed->OnTopLeftChanged = [&topLeft](TObject*) { ++topLeft; };
+  Desk().PressKey(VK_RIGHT);
+  EXPECT_EQ(selections, 1);
+  Desk().PressKey(VK_SHIFT);  // a key that moves nothing is reported all the same
+  EXPECT_EQ(selections, 2);
+  Desk().MouseMove(*Ed, 200, 60);
+  EXPECT_EQ(selections, 3) << "the first move compares with (-1, -1, -1, -1)";
+  Desk().MouseMove(*Ed, 210, 60);
+  EXPECT_EQ(selections, 3) << "the selection did not move";
+  Desk().MouseWheel(*Ed, -WHEEL_DELTA, 210, 60);
+  EXPECT_EQ(selections, 4);
+  EXPECT_EQ(Ed->Row(), 2);
+  Ed->SetTopRow(20);
+  EXPECT_EQ(topLeft, 1);
+  EXPECT_EQ(Ed->TopRow(), 20);
+  EXPECT_EQ(selections, 5) << "the wheel moved the selection since the last report";
+  Ed->SetTopRow(21);
+  EXPECT_EQ(topLeft, 2);
+  EXPECT_EQ(selections, 5) << "the selection did not move";
+  Application().ProcessMessages();
+  // The cell cursor shows the table position of the current cell.
+  const TRect c0 = Ed->CellRect(0, 0);
+  TBitmap want(c0.Width(), c0.Height());
+  want.Canvas().Font().Assign(&Ed->Font());
+  want.Canvas().Font().SetColor(0x002000);
+  want.Canvas().Brush().SetColor(clWindow);
+  want.Canvas().TextRect({0, 0, c0.Width(), c0.Height()}, 3, 2, u"2:2");
+  int diff = 0;
+  for (Integer y = 1; y < c0.Height() - 1; ++y)
+    for (Integer x = 1; x < c0.Width() - 1; ++x)
+      diff +=
+          ColorToRGB(Pixels().GetPixel(c0.Left + x, c0.Top + y)) != ColorToRGB(want.GetPixel(x, y));
+  EXPECT_EQ(diff, 0);
+}
+
+TEST_F(NTabEdView, TheHeadingPopupOpensWithAnInvertedFrameAroundTheCell) {
+  Show();
+  const TRect rc = Ed->CellRect(3, 0);
+  // Before: the cell's corner pixels; while the popup is open they are inverted (pen mode
+  // pmNot on the rectangle (Left, Top) .. (Right + 1, Bottom + 1): its outline runs through
+  // x = Left and x = Right, y = Top and y = Bottom).
+  const TPoint probes[] = {{rc.Left, rc.Top + 5},
+                           {rc.Right, rc.Top + 5},
+                           {rc.Left + 5, rc.Top},
+                           {rc.Left + 5, rc.Bottom}};
+  std::vector<TColor> before;
+  for (TPoint p : probes) before.push_back(ColorToRGB(Pixels().GetPixel(p.X, p.Y)));
+  std::vector<TColor> during;
+  TPoint at;
+  TScopedPopupResponder r([&](TPopupMenu&, TPoint Pos) {
+    at = Pos;
+    for (TPoint p : probes) during.push_back(ColorToRGB(Pixels().GetPixel(p.X, p.Y)));
+  });
+  const TPoint p = Centre(3, 0);
+  Desk().Click(*Ed, p.X, p.Y, mbRight);
+  ASSERT_EQ(during.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(during[k], before[k] ^ 0xFFFFFF) << k;
+  const TPoint o = Ed->ClientOrigin();
+  EXPECT_EQ(at, (TPoint{o.X + rc.Left + 20, o.Y + rc.Top + 20}));
+  EXPECT_EQ(U8(Ed->HeadingPopup().Items().Items(3)->Caption()), "Insert Column");
+  // The data popup opens 10 pixels right of and 20 above the press.
+  const TPoint q = Centre(3, 3);
+  Desk().AdvanceTime(1000);
+  Desk().Click(*Ed, q.X, q.Y, mbRight);
+  EXPECT_EQ(at, (TPoint{o.X + q.X + 10, o.Y + q.Y - 20}));
+}
+
 }  // namespace
 }  // namespace kyt
