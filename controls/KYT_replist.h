@@ -1,6 +1,7 @@
 // The report list: TRLData, a table of short text cells with per-column names, format strings
 // and check modes, kept in a TStringArray, with sorting, clipboard text, numbers, and its XML,
-// CSV, line and HTML files.
+// CSV, line and HTML files; and TReportListView, the grid control that shows and edits one
+// (further below).
 //
 // Cells. Columns 1..NrOfColumns and rows 1..NrOfRows (in the shown order) hold at most 255
 // characters of the system code page; column 0 is one hidden text per row. A table without
@@ -60,12 +61,15 @@
 #include "core/KYT_dstruct.h"
 #include "core/KYT_kytbase.h"
 #include "platform/classes/classes.h"
+#include "platform/controls/grids.h"
 
 namespace kyt {
 
 class TextFile;
 class TStream;
 class TXMLWriter;
+class TForm;
+class TSpeedButton;
 
 KYT_DECLARE_EXCEPTION(EKYTRLDataError, EKYTError);
 
@@ -338,6 +342,503 @@ class TRLData : public TComponent {
   Boolean FSortToggle = true;
   Integer FFeedbkNumCells = 1;
   Integer FFeedbkStep = 1;
+};
+
+// ================================================================================================
+// TReportListView: a grid of records (one row per record, one column per field) over an owned
+// TRLData, with an optional common header row above optional column headers, check-box and
+// radio columns, shaded row bands, row and column selection, disabled rows, sorting by a header
+// click, in-place editing of chosen columns and a row editor dialog.
+//
+// Grid geometry. The header rows are the grid's fixed rows: CountHeadRows is 0, 1 or 2 (common
+// header first). Data row d (1-based) is grid row d + CountHeadRows - 1; the grid has
+// NrOfColumns columns (at least 1) and max(NrOfRows + CountHeadRows, CountHeadRows + 1) rows.
+// Grid column g shows data column ColumnOrder[g + 1]; the in-place editor and the editability
+// test address grid column g as data column g + 1. A table whose only column was removed
+// (NrOfColumns 0) draws as an empty list.
+//
+// Notifications: Changed (OnChange) after every change of a cell or attribute and after the
+// writers of the header and column settings; ChangedSetup (OnChangeSetup) after the writers of
+// colours, highlight, pattern, sizes, counts and the row and column operations;
+// ChangedSelection (OnSelectedChange) after every selection or enable operation.
+//
+// Painting. Setters repaint at once (Paint), which does nothing while SuppressPaint is set; no
+// repaint is queued meanwhile. Every bulk operation saves SuppressPaint, suppresses painting
+// and puts the saved value back on every path (also when it raises), which repaints once when
+// that value is false.
+//
+// Selection: row bit $80 selected, row bit $40 disabled, column bit $80 selected, kept in the
+// storage's attribute bytes; the grid's own selection rectangle is separate from them.
+// RowSelectMode 0: no row selection by the mouse; 1: a click selects the clicked row alone;
+// 2: Shift extends from the anchor, Ctrl (or every click without UseCtrlForMultiSel) toggles.
+//
+// Row editor (EditRowEntries): one label and one editor per column, named "runtime_rlre_Label",
+// "runtime_rlre_Edit" (s), "runtime_rlre_NumIO" (e f h i), "runtime_rlre_CBox" (c l) or
+// "runtime_rlre_DtPick" (d) followed by the column number, built into a form of the view's own
+// (OK and Cancel buttons) or into a form the caller supplies, and shown with ShowModal; mrOk
+// writes every editor's text back into the row. The editors (and an own form) are freed
+// before the call returns on every path, also when building them raises (a date that cannot be
+// encoded raises EConvertError from ScanDateTime before the dialog shows).
+//
+// Left open by the description and decided here:
+// - SortEnabledState(c1, c2, Ascending): the enabled rows come first, each group ordered by
+//   column c1 (by Ascending) and among equal keys by column c2 (ascending), keys as Sort takes
+//   them; the last sort becomes (c1, c2, Ascending, true).
+// - FilterAndSort(Exp, Columns, IgnoreCase, Mode, SortColumn, Ascending): a row is found when
+//   the visible texts of Columns (all columns when empty) match Exp (fmSimple: one of them
+//   contains it; fmBoolean: words joined by and, or, not and parentheses, each word a
+//   substring test; fmGrep: a TGrep pattern matches one of them; an empty Exp finds every
+//   row), combined with OnBeforeFilter's answer by its TLogicOp (Found op handler's Found).
+//   Found rows are selected and the others deselected, then the found rows are put first,
+//   each group ordered by SortColumn (Ascending) as in SortEnabledState. An expression that
+//   does not compile raises EKYTRepListError "Component "<Name>": invalid filter expression:
+//   <problem>" with the list unchanged.
+// - The file operations forward to the TRLData and then take its shape (a changed column count
+//   resets the column flags and order).
+// - The wheel: OnMouseWheelDown / OnMouseWheelUp decide; the grid does not move by it.
+// ================================================================================================
+
+KYT_DECLARE_EXCEPTION(EKYTRepListError, EKYTError);
+
+using TCheckStateChangeEvent =
+    std::function<void(TObject* Sender, Boolean& State, LongInt Col, LongInt Row)>;
+using TRequestEditFormatEvent =
+    std::function<void(TObject* Sender, LongInt Col, LongInt Row, String& Format)>;
+using TBeforeFilterEvent = std::function<void(TObject* Sender, LongInt Row, Boolean& Found,
+                                              TLogicOp& CombineWithInternalSearch)>;
+using TRenderCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow,
+                                            TColor& PenColor, TColor& BrushColor, TColor& FontColor,
+                                            TFontStyles& FontStyles, String& Text)>;
+using TReadCellEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Text)>;
+using TCursorKeyActionEvent = std::function<void(TObject* Sender, Word Key)>;
+
+class TReportListView : public TCustomDrawGrid {
+ public:
+  KYT_CLASSNAME(TReportListView)
+  // 5 columns and 4 rows, one header row (the column headers), the defaults below. Painting is
+  // suppressed until the window exists. EKYTRepListError "Component "<Name>": failed to
+  // initialize table editor (out of memory)" when the column tables cannot be obtained.
+  explicit TReportListView(TComponent* AOwner = nullptr);
+  ~TReportListView() override;
+
+  // The owned storage.
+  std::unique_ptr<TRLData> FRLData;
+
+  // ---- notifications ----
+  void Changed();
+  void ChangedSetup();
+  void ChangedSelection();
+
+  // ---- shape ----
+  Integer NrOfColumns() const { return FRLData->NrOfColumns(); }
+  // At least 1. New columns take the width of the former last column; column flags of new
+  // columns left-aligned, not editable, no password; the column order becomes the identity and
+  // TopRow 1. EKYTRepListError "Component "<Name>": not enough memory on heap" when the column
+  // tables cannot grow.
+  void SetNrCols(Integer Value);
+  void SetNrOfColumns(Integer Value) { SetNrCols(Value); }
+  Integer NrOfRows() const { return FRLData->NrOfRows(); }
+  // Negative counts as 0; the grid's selection rectangle is cleared.
+  void SetNrRows(Integer Value);
+  void SetNrOfRows(Integer Value) { SetNrRows(Value); }
+  // Header rows shown: (1 with CommonHeaderVisible) + (1 with ColumnHeadersVisible).
+  Integer CountHeadRows() const;
+
+  // ---- settings (colours are TColor; the writers repaint and notify as the header says) ----
+  Boolean AutoAdvance() const { return FAutoAdvance; }
+  void SetAutoAdvance(Boolean Value) { FAutoAdvance = Value; }
+  TColor ColorText() const { return FColorNormal; }
+  void SetColorText(TColor Value);
+  TColor ColorBkgdNormal() const { return FRColorNormal; }
+  void SetColorBkgdNormal(TColor Value);
+  TColor ColorBkgdShaded() const { return FRColorShaded; }
+  void SetColorBkgdShaded(TColor Value);
+  TColor ColorHigh() const { return FHiLgtColor; }
+  void SetColorHigh(TColor Value);
+  TColor ColorHighText() const { return FHiLgtTextColor; }
+  void SetColorHighText(TColor Value);
+  TColor ColorSelectedRow() const { return FSelRowColor; }
+  void SetColorSelectedRow(TColor Value);
+  TColor ColorSelectedRowText() const { return FSelRowTextColor; }
+  void SetColorSelectedRowText(TColor Value);
+  TColor ColorSelectedCol() const { return FSelColColor; }
+  void SetColorSelectedCol(TColor Value);
+  TColor ColorSelectedColText() const { return FSelColTextColor; }
+  void SetColorSelectedColText(TColor Value);
+  TColor ColorSelectedBoth() const { return FSelBothColor; }
+  void SetColorSelectedBoth(TColor Value);
+  TColor ColorSelectedBothText() const { return FSelBothTextColor; }
+  void SetColorSelectedBothText(TColor Value);
+  // Also the grid's FixedColor.
+  TColor ColorColumnHd() const { return FColHdColor; }
+  void SetColorColumnHd(TColor Value);
+  TColor ColorColumnHdText() const { return FColHdTxtColor; }
+  void SetColorColumnHdText(TColor Value);
+  TColor ColorCommonHd() const { return FComHdColor; }
+  void SetColorCommonHd(TColor Value);
+  TColor ColorCommonHdText() const { return FComHdTxtColor; }
+  void SetColorCommonHdText(TColor Value);
+  TColor ColorDisabledBkgd() const { return FDisabledBkgdColor; }
+  void SetColorDisabledBkgd(TColor Value);
+  TColor ColorDisabledText() const { return FDisabledTextColor; }
+  void SetColorDisabledText(TColor Value);
+  TColor ColorEmptyMsg() const { return FColorEmptyMsg; }
+  void SetColorEmptyMsg(TColor Value);
+  const String& CommonHeader() const { return FRLData->CommonHeader(); }
+  void SetCommonHeader(const String& Value);
+  TAlignment CommonHeaderAlignment() const { return FHeaderAlignment; }
+  void SetCommonHeaderAlignment(TAlignment Value);
+  Boolean CommonHeaderVisible() const { return FComHdVis; }
+  void SetCommonHeaderVisible(Boolean Value);
+  // Header heights are kept within 8..127.
+  Integer CommonHeaderHeight() const { return FComHdHgt; }
+  void SetCommonHeaderHeight(Integer Value);
+  Boolean ColumnHeadersVisible() const { return FColHdVis; }
+  void SetColumnHeadersVisible(Boolean Value);
+  Integer ColumnHeadersHeight() const { return FColHdHgt; }
+  void SetColumnHeadersHeight(Integer Value);
+  void SetDefaultColWidth(Integer Value);
+  void SetDefaultRowHeight(Integer Value);
+  // The list of an empty table; "|" separates its lines.
+  const String& EmptyMessage() const { return FEmptyMsg; }
+  void SetEmptyMessage(const String& Value);
+  // A disabled control draws its texts in clInactiveCaption.
+  void SetEnabled(bool Value) override;
+  Boolean HighLightBold() const { return FHiLgtBold; }
+  void SetHighLightBold(Boolean Value);
+  // Data row and data column shown in ColorHigh (0: none).
+  Integer HighLightRow() const { return FHiLgtRow; }
+  void SetHighLightRow(Integer Value);
+  Integer HighLightColumn() const { return FHiLgtColumn; }
+  void SetHighLightColumn(Integer Value);
+  TColor InterRowIndicatorColor() const { return FInterRowColor; }
+  void SetInterRowIndicatorColor(TColor Value);
+  Integer InterRowIndicatorWidth() const { return FInterRowWidth; }
+  void SetInterRowIndicatorWidth(Integer Value);
+  // Data row above which a line is drawn (NrOfRows + 1: below the last row; 0: none).
+  Integer InterRowIndicatorPos() const { return FInterRowIndi; }
+  void SetInterRowIndicatorPos(Integer Value);
+  // First shown data column (1-based) and data row.
+  Integer LeftCol() const;
+  void SetLeftCol(Integer Value);
+  Integer TopRow() const;
+  void SetTopRow(Integer Value);
+  Integer RowSelectMode() const { return FRowSelectMode; }
+  void SetRowSelectMode(Integer Value);
+  // Rows per shading band (0 or less: no bands; the first band is shaded).
+  Integer RowColPattern() const { return FRowColPattern; }
+  void SetRowColPattern(Integer Value);
+  Boolean ShowEmptyCheckBoxes() const { return FShowEmptyCBx; }
+  void SetShowEmptyCheckBoxes(Boolean Value);
+  Boolean CheckMarksReadOnly() const { return FROCheckMarks; }
+  void SetCheckMarksReadOnly(Boolean Value);
+  Boolean FixedFirstColumn() const { return FFixedColOne; }
+  void SetFixedFirstColumn(Boolean Value);
+  Boolean SortEnabled() const { return FSortEnabled; }
+  void SetSortEnabled(Boolean Value) { FSortEnabled = Value; }
+  Boolean UseCtrlForMultiSel() const { return FCtrlForMultiSel; }
+  void SetUseCtrlForMultiSel(Boolean Value) { FCtrlForMultiSel = Value; }
+  Boolean SuppressPaint() const { return FSuppressPaint; }
+  // A change to false repaints.
+  void SetSuppressPaint(Boolean Value);
+
+  const String& Comment() const { return FRLData->Comment(); }
+  void SetComment(const String& Value) { FRLData->SetComment(Value); }
+  const String& DataID() const { return FRLData->DataID(); }
+  void SetDataID(const String& Value) { FRLData->SetDataID(Value); }
+  Integer LastSortColumn() const { return FRLData->LastSortColumn(); }
+  Integer LastSortColumnSec() const { return FRLData->LastSortColumnSec(); }
+  Boolean LastSortOrder() const { return FRLData->LastSortOrder(); }
+  Boolean LastSortOrderSec() const { return FRLData->LastSortOrderSec(); }
+  Integer SecondarySortColumn() const { return FRLData->LastSortColumnSec(); }
+  // -1..NrOfColumns; other values are ignored.
+  void SetSecondarySortColumn(Integer Value);
+
+  // ---- cells and columns (see TRLData) ----
+  // The visible text, passed through OnReadCell.
+  String Elem(Integer ACol, Integer ARow) const;
+  void SetElem(Integer ACol, Integer ARow, const String& Value);
+  // EKYTDStructError "Class TReportListView: invalid numeric string: [c,r]: <stored text>".
+  Double AsNumber(Integer ACol, Integer ARow) const;
+  String DefaultValue(Integer ACol, Integer ARow) const {
+    return FRLData->GetCellDefaultValue(ACol, ARow);
+  }
+  Boolean ElemChecked(Integer ACol, Integer ARow) const {
+    return FRLData->GetElemChecked(ACol, ARow);
+  }
+  void SetElemChecked(Integer ACol, Integer ARow, Boolean Value) {
+    FRLData->SetElemChecked(ACol, ARow, Value);
+  }
+  TColFmtString ColumnFormat(Integer ColNr) const { return FRLData->GetColumnFormat(ColNr); }
+  void SetColumnFormat(Integer ColNr, const TColFmtString& Value);
+  TCheckMode ColumnCheckMode(Integer ColNr) const { return FRLData->GetColCheckMode(ColNr); }
+  void SetColumnCheckMode(Integer ColNr, TCheckMode Value);
+  TNameStrType Header(Integer ColNr) const { return FRLData->GetColName(ColNr); }
+  void SetHeader(Integer ColNr, const TNameStrType& Value);
+  Boolean IsCheckedColumn(Integer ColNr) const { return FRLData->GetCheckedCol(ColNr); }
+  void SetIsCheckedColumn(Integer ColNr, Boolean Value);
+  // Data column shown at grid position ColNr (1-based).
+  Integer ColumnOrder(Integer ColNr) const;
+  // Index 1..NrOfColumns: the width of grid column ColumnOrder[Index] - 1 (0 below 1).
+  Integer ColWidths(Integer Index) const;
+  void SetColWidths(Integer Index, Integer Value);
+  TAlignment ColumnAlignment(Integer ColNr) const;
+  void SetColumnAlignment(Integer ColNr, TAlignment Value);
+  Boolean ColumnEditable(Integer ColNr) const;
+  void SetColumnEditable(Integer ColNr, Boolean Value);
+  // A password column shows "******".
+  Boolean ColumnIsPwd(Integer ColNr) const;
+  void SetColumnIsPwd(Integer ColNr, Boolean Value);
+  Integer ColumnIndex(const String& Head, Boolean PartialMatch) const {
+    return FRLData->ColumnIndex(Head, PartialMatch);
+  }
+  // Checked cells in rows that are not disabled.
+  Integer CountCheckedElemsInCol(Integer Column) const;
+  Integer CountCheckedElemsInRow(Integer Row) const { return FRLData->CountCheckedElemsInRow(Row); }
+  Integer FirstCheckedElemInCol(Integer ColNr) const {
+    return FRLData->FirstCheckedElemInCol(ColNr);
+  }
+  Integer FirstCheckedElemInRow(Integer RowNr) const {
+    return FRLData->FirstCheckedElemInRow(RowNr);
+  }
+  void CopyToClipBoard(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
+                       Boolean AddHeader, Boolean UseTabs) const {
+    FRLData->CopyToClipBoard(LeftCol, TopRow, RightCol, BottomRow, AddHeader, UseTabs);
+  }
+  void CopyToClipBoard(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
+                       Boolean AddHeader, const String& Separator) const {
+    FRLData->CopyToClipBoard(LeftCol, TopRow, RightCol, BottomRow, AddHeader, Separator);
+  }
+
+  // ---- check marks (a cmBox column for setting and inverting, a cmRadio column only for
+  // clearing) ----
+  void SetAllCheckmarksOfCol(Integer Column, Boolean Checked);
+  void SetAllCheckmarksOfCol(Integer Column, Boolean Checked, Boolean AffectEnabledRowsOnly);
+  void InvertAllCheckmarksOfCol(Integer Column);
+  void InvertAllCheckmarksOfCol(Integer Column, Boolean AffectEnabledRowsOnly);
+
+  // ---- selection ----
+  Boolean RowSelected(Integer RowNr) const;
+  void SetRowSelected(Integer RowNr, Boolean Value);
+  Boolean RowEnabled(Integer RowNr) const;
+  void SetRowEnabled(Integer RowNr, Boolean Value);
+  Boolean ColumnSelected(Integer ColNr) const;
+  void SetColumnSelected(Integer ColNr, Boolean Value);
+  void SelectRow(Integer RowNr);
+  void SelectAllRows();
+  void DeselectAllRows();
+  void SelectColumn(Integer ColNr);
+  void SelectAllColumns();
+  void DeselectAllColumns();
+  void EnableAllRows();
+  void DisableAllRows();
+  // Selects exactly the data rows listed, moving the grid's current row to each in turn.
+  // EInvalidGridOperation "Grid index out of range" when an entry is no data row; nothing
+  // changes then.
+  void SetSelectedRows(const TIntArray& SelList);
+  TIntArray GetSelectedRows() const;
+  // The first selected row; 0 when none is selected or the first selected one is disabled.
+  Integer FirstSelectedRow() const;
+  Integer FirstSelectedColumn() const;
+  Integer NumSelectedRows() const;
+  Integer NumSelectedColumns() const;
+  Integer NumEnabledRows() const;
+  // Selects Row and scrolls it to the middle of the view.
+  void CenterScrollAndSelect(Integer Row);
+  // The cell under a client point: X = grid column + 1 (0 outside the cells); Y = data row, -1
+  // on the column-header row, -2 on the common-header row, 0 outside the cells.
+  TGridCoord MouseCell(Integer X, Integer Y) const;
+  void CursorKeyAction(Word Key);
+
+  // ---- table operations ----
+  Integer AddRow();
+  Integer InsertRow(Integer r);
+  Integer InsertColumn(Integer c);
+  void RemoveRow(Integer r);
+  void RemoveColumn(Integer c);
+  void RemoveSelectedRows();
+  void RemoveEmptyRows();
+  void Fill(const String& s);
+  void Clear();
+  void Sort(Integer PrimCol, Integer SecCol, Boolean Ascending);
+  void Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boolean AscendSec);
+  void UnSort();
+  // ColList[i] (1-based data columns) shown at grid position i; false (nothing changed) for a
+  // list whose length is not NrOfColumns, false for entries outside 1..NrOfColumns (skipped).
+  Boolean SetColumnOrder(const TIntArray& ColList);
+  void SortEnabledState(Integer SortColumn1, Integer SortColumn2, Boolean Ascending);
+  void FilterAndSort(const String& FilterExp, const TIntArray& FilterColumns, Boolean IgnoreCase,
+                     TFilterMode FilterMode, Integer SortColumn, Boolean Ascending);
+
+  // ---- column widths ----
+  // Greatest text width of the column's stored cells (+16 in a check column; with
+  // IncludeHeader the name, +13 for the last sort column) + 10; 10 outside the table.
+  Integer DetermineMaxColWidth(Integer ColNr, Boolean IncludeHeader);
+  void AutoColWidth(Integer ColNr, Boolean IncludeHeader, Integer Addon);
+  void AutoColWidth(Integer ColNr, Boolean IncludeHeader, Integer Addon, Integer MaxWidth);
+  void FitAllColWidths(Integer ExpandColumn, Boolean IncludeHeader, Integer Addon, Integer MaxWidth,
+                       Integer RightMargin);
+  // The column takes what the others leave of the client width (at least 16).
+  void ExpandColWidth(Integer ColIx, Integer RightMargin);
+
+  // ---- row editor ----
+  Integer EditRowEntries(Integer Row, Integer PosLeft, Integer PosTop);
+  Integer EditRowEntries(Integer Row, Integer PosLeft, Integer PosTop, const String& FormCaption,
+                         const String& ButOKCaption, const String& ButCancelCaption);
+  Integer EditRowEntries(Integer Row, TForm* ContainerForm, Integer PosLeft, Integer PosTop);
+
+  // ---- files (see TRLData) ----
+  Integer ImportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders);
+  Integer ExportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders,
+                    Boolean IncludeCommonHeader, Integer FirstCol, Integer FirstRow,
+                    Integer LastCol, Integer LastRow) const;
+  Integer LoadLinesFromFile(Integer Column, Integer FirstRow, const String& FName);
+  Boolean ReadFromXMLString(const String& InString, const String& DataID);
+  Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
+  Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
+  Boolean LoadFromXMLFile(const String& FName, const String& DataID);
+  void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) const;
+  void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID) const;
+  void SaveAsXMLFile(const String& FName, const String& DataID) const;
+  void ExportHTMLTable(const String& FName, Integer LoC, Integer LoR, Integer HiC, Integer HiR,
+                       const std::vector<Integer>& ColumnSelection, Integer Border,
+                       Integer CellSpacing, Integer CellPadding, Boolean IncludeHeader,
+                       const String& HeadClass, const String& CellClass,
+                       const String& TableClass) const;
+
+  // ---- copying ----
+  void Assign(TPersistent* Source) override;
+  void AssignTo(TPersistent* Dest) override;
+
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Draws the control at once (nothing while SuppressPaint is set).
+  void Paint() override;
+
+  // ---- events (OnGetEditText, OnSetEditText, OnMouseWheelDown, OnMouseWheelUp and the
+  // grid's are inherited) ----
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChangeSetup;
+  TNotifyEvent OnSelectedChange;
+  TCheckStateChangeEvent OnCheckedChange;
+  TCheckStateChangeEvent OnBeforeCheckedChange;
+  TBeforeFilterEvent OnBeforeFilter;
+  TRequestEditFormatEvent OnRequestEditFormat;
+  TRenderCellEvent OnBeforeRenderCell;
+  TCursorKeyActionEvent OnCursorKeyAction;
+  TReadCellEvent OnReadCell;
+  TBeforeSortExchgEvent OnBeforeSortExchange;
+  TBeforeHTMLExportEvent OnBeforeHTMLExport;
+  TOnPercentDoneEvent OnPercentDone;
+
+ protected:
+  void CreateWnd() override;
+  void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
+  bool SelectCell(Integer ACol, Integer ARow) override;
+  void KeyPress(Char& Key) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  String GetEditText(Integer ACol, Integer ARow) override;
+  void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  bool DoScrollWheel(Integer WheelDelta) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void TopLeftChanged() override;
+
+ private:
+  class TPaintPause;
+  void HookStore();
+  void StringsHasChanged();
+  void RepaintNow();
+  [[noreturn]] void RaiseHeapError() const;
+  // The grid's row count, fixed rows and header heights from NrOfRows and the headers.
+  void ApplyRowShape();
+  void ApplyHeaderHeights();
+  // The column tables and the grid's column count after the store's column count changed.
+  void TakeStoreShape();
+  void SetColumnFlagCount(Integer Count);
+  void SetColorField(TColor& Field, TColor Value);
+  void SetRowBit(Integer RowNr, Byte Bit, bool Value);
+  bool RowBit(Integer RowNr, Byte Bit) const;
+  void SetAllRowBits(Byte Bit, bool Value);
+  void SelectOnlyRow(Integer RowNr);
+  void SetColumnBit(Integer ColNr, bool Value);
+  void SetAllColumnBits(bool Value);
+  // Runs Op with painting suppressed, then ChangedSelection.
+  template <class F>
+  void SelectionOperation(F&& Op);
+  template <class F>
+  auto ReadIntoStore(F&& Read);
+  bool InCols(Integer ColNr) const { return ColNr >= 1 && ColNr <= NrOfColumns(); }
+  bool InRows(Integer RowNr) const { return RowNr >= 1 && RowNr <= NrOfRows(); }
+  Integer GridRowOf(Integer DataRow) const { return DataRow + CountHeadRows() - 1; }
+  Integer DataRowOf(Integer GridRow) const { return GridRow - CountHeadRows() + 1; }
+  // Right and bottom ends of the cells in client coordinates (at most the client size).
+  Integer GridAreaWidth() const;
+  Integer GridAreaHeight() const;
+  Integer HeaderRowsHeight() const;
+  // The pieces of DrawCell.
+  void DrawDataCell(Integer ACol, Integer ARow, const TRect& ARect, TRect& TextRect);
+  void DrawHeaderCell(Integer ACol, Integer ARow, const TRect& ARect, TRect& TextRect);
+  Integer VisibleHeaderRight() const;
+  void HeaderClick(Integer GridCol);
+  void CheckBoxClick(Integer DataCol, Integer DataRow);
+  void SelectByMouse(Integer DataRow, TShiftState Shift);
+  void RemoveRowIntern(Integer r);
+  Integer EditRowEntriesIntern(Integer Row, TForm* ContainerForm, Integer PosLeft, Integer PosTop,
+                               const String& FormCaption, const String& ButOKCaption,
+                               const String& ButCancelCaption);
+  void EdRowOKClick(TObject* Sender);
+  void EdRowCancelClick(TObject* Sender);
+  void EdRowKeyPress(TObject* Sender, Char& Key);
+
+  Boolean FAutoAdvance = false;
+  Integer FLastMousePosX = 0, FLastMousePosY = 0;
+  std::vector<TAlignment> FColAlignment;
+  TAlignment FHeaderAlignment = taCenter;
+  String FEmptyMsg;
+  std::vector<Bool> FColumnEditable;
+  std::vector<Bool> FColumnIsPwd;
+  std::vector<Integer> FColOrder;
+  Boolean FComHdVis = false;
+  TColor FComHdColor = clBtnFace;
+  TColor FComHdTxtColor = 0;
+  Integer FComHdHgt = 20;
+  Boolean FColHdVis = true;
+  TColor FColHdColor = clBtnFace;
+  TColor FColHdTxtColor = 0;
+  Integer FColHdHgt = 20;
+  TColor FColorEmptyMsg = 0;
+  TColor FDisabledTextColor = 0xC0C0C0;
+  TColor FDisabledBkgdColor = 0xF0F0F0;
+  Boolean FEnabled = true;
+  Integer FSelectAnchor = 1;
+  Integer FRowSelectMode = 1;
+  Boolean FCtrlForMultiSel = true;
+  Boolean FSortEnabled = true;
+  TColor FSelRowColor = 0x94BAED;
+  TColor FSelRowTextColor = 0x800000;
+  TColor FSelColColor = 0, FSelColTextColor = 0, FSelBothColor = 0, FSelBothTextColor = 0;
+  Boolean FShowEmptyCBx = true;
+  Boolean FROCheckMarks = false;
+  TColor FHiLgtColor = 0xCC9966;
+  TColor FHiLgtTextColor = 0xFFFFFF;
+  Boolean FHiLgtBold = false;
+  Integer FHiLgtRow = 0, FHiLgtColumn = 0;
+  Boolean FSuppressPaint = true;
+  TColor FColorNormal = 0x002000;
+  TColor FRColorNormal = 0xFFFFFF;
+  TColor FRColorShaded = 0xF0EFE8;
+  Integer FRowColPattern = 1;
+  Integer FInterRowIndi = 0;
+  TColor FInterRowColor = 0x0000FF;
+  Integer FInterRowWidth = 3;
+  Boolean FFixedColOne = false;
+  TForm* FContainerForm = nullptr;
+  TSpeedButton* FSBERCancel = nullptr;
 };
 
 // True when a line of the text file FName (or of InStream from its position, lines ending in

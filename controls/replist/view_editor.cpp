@@ -1,0 +1,253 @@
+// TReportListView: the row editor dialog (EditRowEntries).
+#include <algorithm>
+
+#include "controls/KYT_NumIO.h"
+#include "controls/replist/replist_detail.h"
+#include "controls/replist/replist_geometry.h"
+#include "controls/replist/view_private.h"
+#include "numerics/KYT_math1.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/comctrls.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/rtl/datetime.h"
+
+namespace kyt {
+
+namespace {
+
+constexpr StringView kPrefix = u"runtime_rlre_";
+
+bool NameHas(const TComponent& C, StringView Part) {
+  return C.Name().find(Part) != String::npos;
+}
+
+// The editors built into the dialog form leave it on every path out of the row editor: every
+// component named with the prefix, last to first; a form of the view's own goes as a whole.
+class TEditorCleanup {
+ public:
+  TEditorCleanup(TForm*& Slot, TSpeedButton*& Cancel) : FSlot(Slot), FCancel(Cancel) {}
+  ~TEditorCleanup() {
+    if (FForm != nullptr) {
+      for (Integer i = FForm->ComponentCount() - 1; i >= 0; --i) {
+        TComponent* c = FForm->Components(i);
+        if (NameHas(*c, kPrefix)) delete c;
+      }
+      if (FOwnForm) delete FForm;
+    }
+    FSlot = nullptr;
+    FCancel = nullptr;
+  }
+  TEditorCleanup(const TEditorCleanup&) = delete;
+  TEditorCleanup& operator=(const TEditorCleanup&) = delete;
+  void Watch(TForm* Form, bool Own) {
+    FForm = Form;
+    FOwnForm = Own;
+  }
+
+ private:
+  TForm*& FSlot;
+  TSpeedButton*& FCancel;
+  TForm* FForm = nullptr;
+  bool FOwnForm = false;
+};
+
+template <class T>
+T* MakePart(TForm& Form, StringView Kind, Integer Col) {
+  auto* p = new T(&Form);  // owned by the form
+  p->SetName(String(kPrefix) + String(Kind) + IntToStr(Col));
+  p->SetParent(&Form);
+  p->SetParentFont(true);
+  p->SetTag(Col);
+  return p;
+}
+
+}  // namespace
+
+Integer TReportListView::EditRowEntries(Integer Row, Integer PosLeft, Integer PosTop) {
+  return EditRowEntriesIntern(Row, nullptr, PosLeft, PosTop, u"Editing Row " + IntToStr(Row), u"OK",
+                              u"Cancel");
+}
+
+Integer TReportListView::EditRowEntries(Integer Row, Integer PosLeft, Integer PosTop,
+                                        const String& FormCaption, const String& ButOKCaption,
+                                        const String& ButCancelCaption) {
+  return EditRowEntriesIntern(Row, nullptr, PosLeft, PosTop, FormCaption, ButOKCaption,
+                              ButCancelCaption);
+}
+
+Integer TReportListView::EditRowEntries(Integer Row, TForm* ContainerForm, Integer PosLeft,
+                                        Integer PosTop) {
+  return EditRowEntriesIntern(Row, ContainerForm, PosLeft, PosTop, String(), String(), String());
+}
+
+void TReportListView::EdRowOKClick(TObject* Sender) {
+  (void)Sender;
+  if (FContainerForm != nullptr) FContainerForm->SetModalResult(mrOk);
+}
+
+void TReportListView::EdRowCancelClick(TObject* Sender) {
+  (void)Sender;
+  if (FContainerForm != nullptr) FContainerForm->SetModalResult(mrCancel);
+}
+
+void TReportListView::EdRowKeyPress(TObject* Sender, Char& Key) {
+  (void)Sender;
+  if (Key == u'\r' && FContainerForm != nullptr) FContainerForm->SetModalResult(mrOk);
+}
+
+Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm, Integer PosLeft,
+                                              Integer PosTop, const String& FormCaption,
+                                              const String& ButOKCaption,
+                                              const String& ButCancelCaption) {
+  TEditorCleanup cleanup(FContainerForm, FSBERCancel);
+  detail::TRowEditorLayout lay;
+  TForm* form = ContainerForm;
+  if (form == nullptr) {
+    form = new TForm(this);  // owned by the view; freed by the cleanup
+    cleanup.Watch(form, true);
+    form->SetFont(Font());
+    form->SetBounds(PosLeft, PosTop, form->Width(), form->Height());
+    lay.Offset = 45;
+  } else {
+    cleanup.Watch(form, false);
+    lay.PL = PosLeft;
+    lay.PT = PosTop;
+  }
+  FContainerForm = form;
+
+  const Integer n = NrOfColumns();
+  Integer lw = 0;
+  for (Integer c = 1; c <= n; ++c)
+    lw = std::max(lw, form->Canvas().TextWidth(AnsiToString(Header(c).View())));
+  lay.LabelWidth = lw + 8;
+
+  for (Integer c = 1; c <= n; ++c) {
+    String f = AnsiToString(ColumnFormat(c).View());
+    if (OnRequestEditFormat) OnRequestEditFormat(this, c, Row, f);
+    const detail::TEditorFormat fmt = detail::ParseEditorFormat(f);
+    lay.MaxWidth = std::max(lay.MaxWidth, fmt.Width);
+
+    auto* label = MakePart<TLabel>(*form, u"Label", c);
+    label->SetAutoSize(false);
+    label->SetAlignment(taRightJustify);
+    label->SetCaption(AnsiToString(Header(c).View()) + u":");
+    label->SetBoundsRect(lay.LabelRect(c, label->Height()));
+
+    const TPoint at = lay.EditorPos(c);
+    const String cell = Elem(c, Row);
+    TWinControl* editor = nullptr;
+    switch (fmt.Kind) {
+      case u'c':
+      case u'l': {
+        auto* box = MakePart<TComboBox>(*form, u"CBox", c);
+        box->SetStyle(fmt.Kind == u'c' ? csDropDown : csDropDownList);
+        String items = fmt.Default;
+        if (items.empty() || items.back() != u'|') items += u'|';
+        for (std::size_t from = 0, bar; (bar = items.find(u'|', from)) != String::npos;
+             from = bar + 1)
+          box->Items().Add(items.substr(from, bar - from));
+        if (fmt.TypeToken.find(u':') != String::npos) box->SetDropDownCount(fmt.DropDownCount);
+        if (fmt.Kind == u'c') {
+          box->SetText(cell);
+        } else {
+          Integer index = -1;
+          for (Integer i = 0; i < box->Items().Count(); ++i)
+            if (box->Items()[i] == cell) {
+              index = i;
+              break;
+            }
+          box->SetItemIndex(index);
+        }
+        editor = box;
+        break;
+      }
+      case u'd': {
+        auto* picker = MakePart<TDateTimePicker>(*form, u"DtPick", c);
+        Integer status = 0;
+        if (!cell.empty())
+          picker->SetDateTime(ScanDateTime(cell, fmt.DateFormat, lgEnglish, status));
+        else if (!fmt.Default.empty())
+          picker->SetDateTime(ScanDateTime(fmt.Default, fmt.DateFormat, lgEnglish, status));
+        picker->SetFormat(fmt.DateFormat);
+        editor = picker;
+        break;
+      }
+      case u'e':
+      case u'f':
+      case u'h':
+      case u'i': {
+        auto* num = MakePart<TNumIO>(*form, u"NumIO", c);
+        num->SetRangeLow(-1.7e308);
+        num->SetRangeHigh(1.7e308);
+        num->SetInputFormat(fmt.Kind == u'e'   ? itDynamic
+                            : fmt.Kind == u'f' ? itFloat
+                            : fmt.Kind == u'h' ? itHex
+                                               : itInt);
+        num->SetText(!cell.empty() ? cell : detail::RowNumberDefault(fmt.Kind, fmt.Default, Row));
+        editor = num;
+        break;
+      }
+      case u's': {
+        auto* edit = MakePart<TEdit>(*form, u"Edit", c);
+        edit->SetText(!cell.empty() ? cell : detail::PasswordDefault(fmt.Default));
+        editor = edit;
+        break;
+      }
+      default:
+        break;
+    }
+    if (editor == nullptr) continue;
+    editor->SetBounds(at.X, at.Y, fmt.Width, editor->Height());
+    if (fmt.ReadOnly) {
+      editor->SetEnabled(false);
+      editor->SetColor(0xE0E0E0);
+      editor->Font().SetColor(0x808080);
+    } else {
+      editor->OnKeyPress = [this](TObject* Sender, Char& Key) { EdRowKeyPress(Sender, Key); };
+    }
+  }
+
+  const Integer w = lay.FormWidth(), h = lay.FormHeight(n);
+  if (ContainerForm == nullptr) {
+    form->SetBounds(PosLeft, PosTop, w, h);
+    form->SetBorderStyle(bsDialog);
+    auto* ok = new TSpeedButton(form);
+    ok->SetParent(form);
+    ok->SetCaption(ButOKCaption);
+    ok->SetBoundsRect(lay.OKButton());
+    ok->OnClick = [this](TObject* Sender) { EdRowOKClick(Sender); };
+    auto* cancel = new TSpeedButton(form);
+    cancel->SetParent(form);
+    cancel->SetCaption(ButCancelCaption);
+    cancel->SetBoundsRect(lay.CancelButton());
+    cancel->OnClick = [this](TObject* Sender) { EdRowCancelClick(Sender); };
+    FSBERCancel = cancel;
+  } else {
+    if (form->Width() < w) form->SetWidth(w);
+    if (form->Height() < h) form->SetHeight(h);
+  }
+  form->SetCaption(FormCaption);
+  const TModalResult result = form->ShowModal();
+
+  if (result == mrOk) {
+    TPaintPause pause(*this);
+    for (Integer i = 0; i < form->ComponentCount(); ++i) {
+      TComponent* comp = form->Components(i);
+      const auto col = static_cast<Integer>(comp->Tag());
+      if (NameHas(*comp, u"runtime_rlre_Edit")) {
+        if (auto* e = dynamic_cast<TCustomEdit*>(comp)) SetElem(col, Row, e->Text());
+      } else if (NameHas(*comp, u"runtime_rlre_NumIO")) {
+        if (auto* e = dynamic_cast<TCustomEdit*>(comp)) SetElem(col, Row, e->Text());
+      } else if (NameHas(*comp, u"runtime_rlre_CBox")) {
+        if (auto* b = dynamic_cast<TCustomComboBox*>(comp)) SetElem(col, Row, b->Text());
+      } else if (NameHas(*comp, u"runtime_rlre_DtPick")) {
+        if (auto* p = dynamic_cast<TDateTimePicker*>(comp))
+          SetElem(col, Row, FormatDateTime(p->Format(), p->DateTime()));
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace kyt

@@ -1,0 +1,248 @@
+// TReportListView: mouse, keyboard, wheel and in-place editing.
+#include <algorithm>
+
+#include "controls/replist/replist_detail.h"
+#include "controls/replist/view_private.h"
+#include "platform/graphics/screen.h"
+
+namespace kyt {
+
+namespace {
+
+bool IsCursorKey(Word Key) {
+  switch (Key) {
+    case VK_DOWN:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_LEFT:
+    case VK_END:
+    case VK_HOME:
+    case VK_NEXT:
+    case VK_PRIOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Puts the screen cursor back when the scope ends.
+class TCursorScope {
+ public:
+  explicit TCursorScope(TCursor Busy) : FSaved(Screen().Cursor()) { Screen().SetCursor(Busy); }
+  ~TCursorScope() { Screen().SetCursor(FSaved); }
+  TCursorScope(const TCursorScope&) = delete;
+  TCursorScope& operator=(const TCursorScope&) = delete;
+
+ private:
+  TCursor FSaved;
+};
+
+}  // namespace
+
+Integer TReportListView::GridAreaWidth() const {
+  const Integer row = FixedRows() > 0 ? 0 : TCustomGrid::TopRow();
+  const TRect r = CellRect(ColCount() - 1, row);
+  if (r.Right <= r.Left) return ClientWidth();
+  return std::min(r.Right + GridLineWidth(), ClientWidth());
+}
+
+Integer TReportListView::GridAreaHeight() const {
+  const Integer col = FixedCols() > 0 ? 0 : TCustomGrid::LeftCol();
+  const TRect r = CellRect(col, RowCount() - 1);
+  if (r.Bottom <= r.Top) return ClientHeight();
+  return std::min(r.Bottom + GridLineWidth(), ClientHeight());
+}
+
+void TReportListView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomDrawGrid::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || X <= 0 || X >= GridAreaWidth() || Y <= 0 || Y >= GridAreaHeight()) return;
+  const TGridCoord cell = MouseCoord(X, Y);
+  if (cell.X < 0 || cell.Y < 0) return;
+  const Integer gc = cell.X, gr = cell.Y;
+  const Integer dc = ColumnOrder(gc + 1);
+  const Integer columnHeaderRow = FColHdVis ? (FComHdVis ? 1 : 0) : -1;
+  if (gr == columnHeaderRow) {
+    const TRect r = CellRect(gc, gr);
+    if (FSortEnabled && X - r.Left > 4 && r.Right - X > 4) HeaderClick(gc);
+    return;
+  }
+  TPaintPause pause(*this);
+  const Integer dr = DataRowOf(gr);
+  TGridOptions opts = Options();
+  if (!ColumnEditable(dc) || RowBit(dr, detail::RowDisabledBit))
+    opts.Exclude(goEditing);
+  else
+    opts.Include(goEditing);
+  SetOptions(opts);
+  if (gr >= CountHeadRows() && InRows(dr) && ColumnCheckMode(dc) != cmNone &&
+      X - CellRect(gc, gr).Left < 18 && !FROCheckMarks && !RowBit(dr, detail::RowDisabledBit) &&
+      (FRLData->Strings->GetString(dc, dr).Length() > 1 || FShowEmptyCBx))
+    CheckBoxClick(dc, dr);
+  SelectByMouse(DataRowOf(Selection().Top), Shift);
+}
+
+void TReportListView::HeaderClick(Integer GridCol) {
+  TCursorScope busy(crHourGlass);
+  TStringArray& s = *FRLData->Strings;
+  const Integer record = s.GetSortOrder(DataRowOf(Selection().Top));
+  FRLData->FSortToggle = !FRLData->FSortToggle;
+  Sort(ColumnOrder(GridCol + 1), LastSortColumnSec(), FRLData->FSortToggle);
+  if (record < 1) return;
+  for (Integer r = 1; r <= NrOfRows(); ++r) {
+    if (s.GetSortOrder(r) != record) continue;
+    TGridRect sel = Selection();
+    sel.Top = sel.Bottom = GridRowOf(r);
+    SetSelection(sel);
+    return;
+  }
+}
+
+void TReportListView::CheckBoxClick(Integer DataCol, Integer DataRow) {
+  TStringArray& s = *FRLData->Strings;
+  Boolean state = !FRLData->GetElemChecked(DataCol, DataRow);
+  if (OnBeforeCheckedChange) OnBeforeCheckedChange(this, state, DataCol, DataRow);
+  char mark = state ? 'X' : ' ';
+  if (ColumnCheckMode(DataCol) == cmRadio) {
+    FRLData->SetAllCheckmarksOfColIntern(DataCol, false, false);
+    mark = 'X';
+  }
+  s.SetString(DataCol, DataRow,
+              TStrArrayText(detail::WithMark(s.GetString(DataCol, DataRow).View(), mark)));
+  Boolean before = !state;
+  if (OnCheckedChange) OnCheckedChange(this, before, DataCol, DataRow);
+}
+
+void TReportListView::SelectByMouse(Integer DataRow, TShiftState Shift) {
+  switch (FRowSelectMode) {
+    case 1:
+      SelectOnlyRow(DataRow);
+      break;
+    case 2:
+      if (Shift.Contains(ssShift)) {
+        const bool state = RowSelected(FSelectAnchor);
+        const Integer lo = std::min(FSelectAnchor, DataRow), hi = std::max(FSelectAnchor, DataRow);
+        for (Integer r = lo; r <= hi; ++r) SetRowBit(r, detail::RowSelectedBit, state);
+      } else {
+        FSelectAnchor = DataRow;
+        if (Shift.Contains(ssCtrl) || !FCtrlForMultiSel) {
+          SetRowBit(DataRow, detail::RowSelectedBit, !RowSelected(DataRow));
+        } else {
+          SelectOnlyRow(DataRow);
+        }
+      }
+      break;
+    default:
+      return;
+  }
+  ChangedSelection();
+}
+
+void TReportListView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomDrawGrid::MouseUp(Button, Shift, X, Y);
+  if (FRowSelectMode != 2) return;
+  if (X > GridAreaWidth() || (Button == mbLeft && Y > GridAreaHeight())) {
+    {
+      TPaintPause pause(*this);
+      SetAllRowBits(detail::RowSelectedBit, false);
+    }
+    ChangedSelection();
+  }
+}
+
+void TReportListView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  FLastMousePosX = X;
+  FLastMousePosY = Y;
+  TCustomDrawGrid::MouseMove(Shift, X, Y);
+}
+
+void TReportListView::DblClick() {
+  const Integer x = FLastMousePosX, y = FLastMousePosY;
+  if (y < GridAreaHeight() && FColHdVis) {
+    const TGridCoord cell = MouseCoord(x, y);
+    if (cell.X >= 0 && cell.Y == (FComHdVis ? 1 : 0)) {
+      const TRect r = CellRect(cell.X, cell.Y);
+      if (x - r.Left <= 4 || r.Right - x <= 4) {
+        Integer p = cell.X + 1;
+        if (x < (r.Left + r.Right) / 2) --p;
+        while (ColWidths(p) <= 0 && p > 1) --p;
+        AutoColWidth(ColumnOrder(p), true, 0);
+      }
+      return;
+    }
+  }
+  TCustomDrawGrid::DblClick();
+}
+
+void TReportListView::KeyDown(Word& Key, TShiftState Shift) {
+  const Word key = Key;
+  TCustomDrawGrid::KeyDown(Key, Shift);
+  if (!IsCursorKey(key)) return;
+  {
+    TPaintPause pause(*this);
+    SelectOnlyRow(DataRowOf(Selection().Top));
+  }
+  CursorKeyAction(key);
+  ChangedSelection();
+}
+
+void TReportListView::KeyPress(Char& Key) {
+  const Char key = Key;
+  TCustomDrawGrid::KeyPress(Key);
+  if (FAutoAdvance && (key == 0 || key == 13)) {
+    Word down = VK_DOWN;
+    KeyDown(down, {});
+  }
+}
+
+bool TReportListView::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TReportListView::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TReportListView::DoScrollWheel(Integer WheelDelta) {
+  (void)WheelDelta;
+  return false;
+}
+
+bool TReportListView::SelectCell(Integer ACol, Integer ARow) {
+  TGridOptions opts = Options();
+  if (ARow != 0 && ColumnEditable(ACol + 1))
+    opts.Include(goEditing);
+  else
+    opts.Exclude(goEditing);
+  SetOptions(opts);
+  return TCustomDrawGrid::SelectCell(ACol, ARow);
+}
+
+String TReportListView::GetEditText(Integer ACol, Integer ARow) {
+  const Integer dc = ACol + 1, dr = DataRowOf(ARow);
+  std::string_view v;
+  const TStrArrayText stored = FRLData->Strings->GetString(dc, dr);
+  v = stored.View();
+  if (ColumnCheckMode(dc) != cmNone && !v.empty()) v.remove_prefix(1);
+  String value = AnsiToString(v);
+  if (OnGetEditText) OnGetEditText(this, ACol, dr, value);
+  return value;
+}
+
+void TReportListView::SetEditText(Integer ACol, Integer ARow, const String& Value) {
+  const Integer dc = ACol + 1, dr = DataRowOf(ARow);
+  FRLData->SetElem(dc, dr, Value);
+  // The grid's own hook stays silent: OnSetEditText fires once, with the data row.
+  TCustomGrid::SetEditText(dc, dr, Value);
+  if (OnSetEditText) OnSetEditText(this, ACol, dr, Value);
+}
+
+void TReportListView::TopLeftChanged() {
+  InvalidateGrid();
+  TCustomDrawGrid::TopLeftChanged();
+}
+
+}  // namespace kyt

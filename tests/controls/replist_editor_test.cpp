@@ -1,0 +1,278 @@
+// The row editor of TReportListView, driven through the modal responder: editor kinds from the
+// column formats, prefilled texts, the written-back row, Cancel, the layout and the removal of
+// the editors from a supplied form on every path.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/KYT_NumIO.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/comctrls.h"
+#include "platform/controls/responders.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/rtl/datetime.h"
+#include "tests/controls/replist_view_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::MakeViewOnForm;
+
+class ReportListRowEditor : public testing_util::ControlsTest {};
+
+enum Kind { kEdit, kCombo, kPicker, kNum, kNone };
+
+struct FormatCase {
+  const char* Format;
+  const char* Cell;  // in row 1 before the dialog
+  Kind Editor;
+  Integer Width;      // the editor's width
+  const char* Shown;  // prefilled text (the combo's text, the picker's formatted date)
+  bool ReadOnly;
+  const char* WrittenBack;
+};
+
+// Row 1 of a list with one column per case. Defaults: "rix4" in row 1 is 0001 (4 digits),
+// "rix2" with h is 01; the date 24.12.2023 read with dd.MM.yyyy and written with it again.
+const FormatCase kCases[] = {
+    {"[#s][150]abc", "", kEdit, 150, "abc", true, "abc"},
+    {"[l:5][120]red|green|blue", "green", kCombo, 120, "green", false, "green"},
+    {"plain text", "", kEdit, 200, "plain text", false, "plain text!"},
+    {"[ddd.MM.yyyy][100]", "24.12.2023", kPicker, 100, "24.12.2023", false, "24.12.2023"},
+    {"[i][80]rix4", "", kNum, 80, "0001", false, "0001"},
+    {"[f]", "2.5", kNum, 200, "2.5", false, "2.5"},
+    {"[e][0]", "", kNum, 200, "", false, ""},
+    {"[h][60]rix2", "", kNum, 60, "01", false, "01"},
+    {"[c][90]x|y", "free", kCombo, 90, "free", false, "free"},
+    {"[q][50]what", "keep", kNone, 0, "", false, "keep"},
+};
+
+std::unique_ptr<testing_util::TViewOnForm> ListOfCases() {
+  auto f = std::make_unique<testing_util::TViewOnForm>(
+      MakeViewOnForm(static_cast<Integer>(std::size(kCases)), 2, 400, 200));
+  TReportListView& v = *f->View;
+  for (Integer c = 1; c <= v.NrOfColumns(); ++c) {
+    const FormatCase& k = kCases[c - 1];
+    v.SetHeader(c, TNameStrType("Field " + std::to_string(c)));
+    v.SetColumnFormat(c, TColFmtString(k.Format));
+    v.SetElem(c, 1, Utf8ToString(k.Cell));
+  }
+  return f;
+}
+
+void CheckEditors(TForm& F) {
+  for (Integer c = 1; c <= static_cast<Integer>(std::size(kCases)); ++c) {
+    const FormatCase& k = kCases[c - 1];
+    SCOPED_TRACE(k.Format);
+    const String n = IntToStr(c);
+    auto* label = dynamic_cast<TLabel*>(F.FindComponent(u"runtime_rlre_Label" + n));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), u"Field " + n + u":");
+    EXPECT_EQ(label->Tag(), c);
+    TControl* editor = nullptr;
+    switch (k.Editor) {
+      case kEdit: {
+        auto* e = dynamic_cast<TEdit*>(F.FindComponent(u"runtime_rlre_Edit" + n));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(StringToUtf8(e->Text()), k.Shown);
+        editor = e;
+        break;
+      }
+      case kCombo: {
+        auto* b = dynamic_cast<TComboBox*>(F.FindComponent(u"runtime_rlre_CBox" + n));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(StringToUtf8(b->Text()), k.Shown);
+        editor = b;
+        break;
+      }
+      case kPicker: {
+        auto* p = dynamic_cast<TDateTimePicker*>(F.FindComponent(u"runtime_rlre_DtPick" + n));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->DateTime(), EncodeDate(2023, 12, 24));
+        EXPECT_EQ(p->Format(), u"dd.MM.yyyy");
+        editor = p;
+        break;
+      }
+      case kNum: {
+        auto* e = dynamic_cast<TNumIO*>(F.FindComponent(u"runtime_rlre_NumIO" + n));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(StringToUtf8(e->Text()), k.Shown);
+        editor = e;
+        break;
+      }
+      case kNone:
+        for (const char* p : {"Edit", "CBox", "DtPick", "NumIO"})
+          EXPECT_EQ(F.FindComponent(u"runtime_rlre_" + Utf8ToString(p) + n), nullptr);
+        continue;
+    }
+    EXPECT_EQ(editor->Width(), k.Width);
+    EXPECT_EQ(editor->Tag(), c);
+    EXPECT_EQ(editor->Enabled(), !k.ReadOnly);
+    if (k.ReadOnly) EXPECT_EQ(editor->Color(), TColor(0xE0E0E0));
+  }
+  // The list box details: three choices, five lines shown, "green" chosen.
+  auto* list = dynamic_cast<TComboBox*>(F.FindComponent(u"runtime_rlre_CBox2"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Style(), csDropDownList);
+  EXPECT_EQ(list->Items().Count(), 3);
+  EXPECT_EQ(list->DropDownCount(), 5);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  auto* free = dynamic_cast<TComboBox*>(F.FindComponent(u"runtime_rlre_CBox9"));
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->Style(), csDropDown);
+  auto* num = dynamic_cast<TNumIO*>(F.FindComponent(u"runtime_rlre_NumIO8"));
+  ASSERT_NE(num, nullptr);
+  EXPECT_EQ(num->InputFormat(), itHex);
+}
+
+TEST_F(ReportListRowEditor, EditorsFollowTheColumnFormatsAndOKWritesTheRowBack) {
+  auto f = ListOfCases();
+  TReportListView& v = *f->View;
+  bool asked = false;
+  TScopedModalResponder respond([&](TForm& F) {
+    asked = true;
+    EXPECT_EQ(F.Caption(), u"Editing Row 1");
+    CheckEditors(F);
+    testing_util::SaveViewPicture(F, "replist_roweditor");
+    // Type into the plain edit box and end the dialog with Enter.
+    auto* e = dynamic_cast<TEdit*>(F.FindComponent(u"runtime_rlre_Edit3"));
+    ASSERT_NE(e, nullptr);
+    e->SetFocus();
+    HeadlessBackend().PressKey(VK_END);
+    HeadlessBackend().TypeText(u"!\r");
+  });
+  EXPECT_EQ(v.EditRowEntries(1, 50, 60), mrOk);
+  EXPECT_TRUE(asked);
+  for (Integer c = 1; c <= v.NrOfColumns(); ++c)
+    EXPECT_EQ(StringToUtf8(v.Elem(c, 1)), kCases[c - 1].WrittenBack) << kCases[c - 1].Format;
+}
+
+TEST_F(ReportListRowEditor, CancelLeavesTheRowAndReturns2) {
+  auto f = ListOfCases();
+  TReportListView& v = *f->View;
+  const Integer owned = v.ComponentCount();
+  {
+    TScopedModalResponder respond([&](TForm& F) {
+      auto* e = dynamic_cast<TEdit*>(F.FindComponent(u"runtime_rlre_Edit3"));
+      ASSERT_NE(e, nullptr);
+      e->SetText(u"changed");
+      // The Cancel button of the form's own buttons.
+      for (Integer i = 0; i < F.ControlCount(); ++i)
+        if (auto* b = dynamic_cast<TSpeedButton*>(F.Controls(i)); b && b->Caption() == u"Nope")
+          HeadlessBackend().Click(*b, 10, 10);
+    });
+    EXPECT_EQ(v.EditRowEntries(1, 0, 0, u"Row", u"Yes", u"Nope"), mrCancel);
+  }
+  EXPECT_EQ(v.Elem(3, 1), u"");
+  // Without a responder the dialog is cancelled too; nothing of it stays with the view.
+  EXPECT_EQ(v.EditRowEntries(1, 0, 0), 2);
+  EXPECT_EQ(v.ComponentCount(), owned);
+}
+
+TEST_F(ReportListRowEditor, OwnFormLayout) {
+  auto f = MakeViewOnForm(2, 1, 300, 100);
+  TReportListView& v = *f.View;
+  v.SetHeader(1, TNameStrType("Short"));
+  v.SetHeader(2, TNameStrType("A much longer name"));
+  v.SetColumnFormat(1, TColFmtString("[s][120]"));
+  v.SetColumnFormat(2, TColFmtString("[s][180]"));
+  TBitmap probe(1, 1);
+  probe.Canvas().Font().Assign(&v.Font());
+  // LW = widest name + 8, MW = 180; labels at (8, 45 + 25 (c - 1) + 3), editors at LW + 12;
+  // the form MW + LW + 28 wide and 2 * 25 + 45 + 38 high; OK at MW + LW - 154, Cancel at
+  // MW + LW - 69, both at top 4, 81 x 29.
+  const Integer lw = probe.Canvas().TextWidth(u"A much longer name") + 8, mw = 180;
+  TScopedModalResponder respond([&](TForm& F) {
+    EXPECT_EQ(F.Left(), 70);
+    EXPECT_EQ(F.Top(), 80);
+    EXPECT_EQ(F.Width(), mw + lw + 28);
+    EXPECT_EQ(F.Height(), 2 * 25 + 45 + 38);
+    EXPECT_EQ(F.BorderStyle(), bsDialog);
+    for (Integer c = 1; c <= 2; ++c) {
+      TControl* l = dynamic_cast<TControl*>(F.FindComponent(u"runtime_rlre_Label" + IntToStr(c)));
+      TControl* e = dynamic_cast<TControl*>(F.FindComponent(u"runtime_rlre_Edit" + IntToStr(c)));
+      ASSERT_TRUE(l != nullptr && e != nullptr);
+      EXPECT_EQ(l->Left(), 8);
+      EXPECT_EQ(l->Top(), 45 + (c - 1) * 25 + 3);
+      EXPECT_EQ(l->Width(), lw);
+      EXPECT_EQ(e->Left(), lw + 12);
+      EXPECT_EQ(e->Top(), 45 + (c - 1) * 25);
+    }
+    std::vector<TRect> buttons;
+    for (Integer i = 0; i < F.ControlCount(); ++i)
+      if (auto* b = dynamic_cast<TSpeedButton*>(F.Controls(i))) buttons.push_back(b->BoundsRect());
+    EXPECT_EQ(buttons, (std::vector<TRect>{Bounds(mw + lw - 154, 4, 81, 29),
+                                           Bounds(mw + lw - 69, 4, 81, 29)}));
+    F.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(v.EditRowEntries(1, 70, 80), mrOk);
+}
+
+TEST_F(ReportListRowEditor, SuppliedFormKeepsNoEditorsAndAsksForFormats) {
+  auto f = MakeViewOnForm(2, 2, 300, 100);
+  TReportListView& v = *f.View;
+  v.SetColumnFormat(1, TColFmtString("[s]"));
+  v.SetColumnFormat(2, TColFmtString("[s]"));
+  v.SetElem(1, 2, u"one");
+  // The handler turns column 2 into a list of choices for this dialog only.
+  v.OnRequestEditFormat = [](TObject*, LongInt Col, LongInt Row, String& Format) {
+    EXPECT_EQ(Row, 2);
+    if (Col == 2) Format = u"[l][77]p|q";
+  };
+  TForm host(nullptr);
+  host.SetCaption(u"host");
+  host.SetBounds(0, 0, 50, 40);
+  auto* own = new TEdit(&host);
+  own->SetName(u"hostEdit");
+  own->SetParent(&host);
+  const Integer before = host.ComponentCount();
+  TScopedModalResponder respond([&](TForm& F) {
+    EXPECT_EQ(&F, &host);
+    EXPECT_EQ(F.Caption(), u"");
+    auto* e = dynamic_cast<TEdit*>(F.FindComponent(u"runtime_rlre_Edit1"));
+    auto* b = dynamic_cast<TComboBox*>(F.FindComponent(u"runtime_rlre_CBox2"));
+    ASSERT_TRUE(e != nullptr && b != nullptr);
+    EXPECT_EQ(e->Text(), u"one");
+    EXPECT_EQ(b->Width(), 77);
+    // Offsets: PL 10, PT 20, OFF 0.
+    EXPECT_EQ(e->Top(), 20);
+    EXPECT_EQ(b->Top(), 25 + 20);
+    b->SetItemIndex(1);
+    F.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(v.EditRowEntries(2, &host, 10, 20), mrOk);
+  EXPECT_EQ(v.Elem(2, 2), u"q");
+  EXPECT_EQ(host.ComponentCount(), before);
+  EXPECT_EQ(host.FindComponent(u"hostEdit"), own);
+  EXPECT_GE(host.Height(), 2 * 25 + 0 + 38) << "heightened to fit";
+}
+
+// A date that cannot be encoded raises while the editors are built: the error reaches the
+// caller, the dialog is not shown, and no editor stays in the supplied form or with the view.
+TEST_F(ReportListRowEditor, ConversionErrorLeavesNoEditorsBehind) {
+  auto f = MakeViewOnForm(3, 1, 300, 100);
+  TReportListView& v = *f.View;
+  v.SetColumnFormat(1, TColFmtString("[s]"));
+  v.SetColumnFormat(2, TColFmtString("[ddd.MM.yyyy]"));
+  v.SetColumnFormat(3, TColFmtString("[i]"));
+  v.SetElem(2, 1, u"05.13.2023");  // month 13
+  bool shown = false;
+  TScopedModalResponder respond([&](TForm&) { shown = true; });
+  TForm host(nullptr);
+  const Integer hostBefore = host.ComponentCount(), viewBefore = v.ComponentCount();
+  KYT_EXPECT_RAISES(v.EditRowEntries(1, &host, 0, 0), EConvertError,
+                    "Invalid argument to date encode");
+  EXPECT_EQ(host.ComponentCount(), hostBefore);
+  KYT_EXPECT_RAISES(v.EditRowEntries(1, 0, 0), EConvertError, "Invalid argument to date encode");
+  EXPECT_EQ(v.ComponentCount(), viewBefore);
+  EXPECT_FALSE(shown);
+  // The next row edit works as usual.
+  v.SetElem(2, 1, u"05.12.2023");
+  EXPECT_EQ(v.EditRowEntries(1, &host, 0, 0), mrCancel);
+  EXPECT_EQ(host.ComponentCount(), hostBefore);
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,306 @@
+// TReportListView input through the injected mouse and keyboard: the row selection modes,
+// header-click sorting, check and radio clicks, cursor keys, in-place editing, the double click
+// on a header border, the wheel and AutoAdvance.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/controls/replist_view_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::FillCells;
+using testing_util::MakeViewOnForm;
+
+class ReportListInput : public testing_util::ControlsTest {
+ protected:
+  // Column headers only: data row d spans y = 21 + 25 (d - 1) .. + 23; with both header rows
+  // (20 high each) it starts 21 pixels lower. Grid column g spans x = 65 g .. 65 g + 63.
+  static Integer RowY(Integer d, bool BothHeaders = false) {
+    return 21 + 25 * (d - 1) + 12 + (BothHeaders ? 21 : 0);
+  }
+  // A single click, far enough in time from the last one not to make a double click.
+  void ClickAt(TControl& C, Integer X, Integer Y, TShiftState Shift = {}) {
+    Desk().AdvanceTime(1000);
+    if (Shift.Contains(ssShift)) Desk().KeyDown(VK_SHIFT);
+    if (Shift.Contains(ssCtrl)) Desk().KeyDown(VK_CONTROL);
+    Desk().Click(C, X, Y);
+    if (Shift.Contains(ssCtrl)) Desk().KeyUp(VK_CONTROL);
+    if (Shift.Contains(ssShift)) Desk().KeyUp(VK_SHIFT);
+  }
+};
+
+struct SelectionStep {
+  Integer Row;
+  TShiftState Shift;
+  TIntArray Selected;  // after the click
+};
+
+TEST_F(ReportListInput, RowSelectionModes) {
+  struct Case {
+    const char* Name;
+    Integer Mode;
+    bool CtrlForMulti;
+    std::vector<SelectionStep> Steps;
+  };
+  const Case cases[] = {
+      {"mode 2: click, Ctrl-click, Shift-click, Shift-click",
+       2,
+       true,
+       {{2, {}, {2}},
+        {5, {ssCtrl}, {2, 5}},
+        {8, {ssShift}, {2, 5, 6, 7, 8}},
+        {3, {ssShift}, {2, 3, 4, 5, 6, 7, 8}},
+        {5, {ssCtrl}, {2, 3, 4, 6, 7, 8}},
+        {7, {}, {7}}}},
+      {"mode 2 without Ctrl for multiple selection: every click toggles",
+       2,
+       false,
+       {{2, {}, {2}}, {4, {}, {2, 4}}, {2, {}, {4}}, {6, {ssShift}, {}}}},
+      {"mode 1: the clicked row alone", 1, true, {{3, {}, {3}}, {5, {ssCtrl}, {5}}}},
+      {"mode 0: no selection by the mouse", 0, true, {{3, {}, {}}, {4, {ssCtrl}, {}}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto f = MakeViewOnForm(3, 9, 300, 300);
+    TReportListView& v = *f.View;
+    v.SetRowSelectMode(k.Mode);
+    v.SetUseCtrlForMultiSel(k.CtrlForMulti);
+    for (const SelectionStep& s : k.Steps) {
+      ClickAt(v, 100, RowY(s.Row), s.Shift);
+      EXPECT_EQ(v.GetSelectedRows(), s.Selected) << "after the click on row " << s.Row;
+    }
+  }
+}
+
+TEST_F(ReportListInput, ReleaseRightOfTheCellsDeselectsInMode2) {
+  auto f = MakeViewOnForm(3, 4, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetRowSelectMode(2);
+  v.SetSelectedRows({1, 3});
+  Integer selections = 0;
+  v.OnSelectedChange = [&](TObject*) { ++selections; };
+  Desk().AdvanceTime(1000);
+  Desk().MouseDown(v, mbLeft, 250, RowY(2));  // right of the three columns (0 .. 194)
+  Desk().MouseUp(v, mbLeft, 250, RowY(2));
+  EXPECT_TRUE(v.GetSelectedRows().empty());
+  EXPECT_EQ(selections, 1);
+}
+
+TEST_F(ReportListInput, HeaderClicksSortDescendingThenAscendingKeepingTheRecord) {
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "both header rows" : "column headers only");
+    auto f = MakeViewOnForm(2, 4, 300, 200);
+    TReportListView& v = *f.View;
+    v.SetCommonHeaderVisible(both);
+    FillCells(v, {{u"b", u"2"}, {u"d", u"4"}, {u"a", u"1"}, {u"c", u"3"}});
+    const Integer headerY = both ? 31 : 10, h = v.CountHeadRows();
+    ClickAt(v, 100, RowY(3, both));  // the record "a"
+    ASSERT_TRUE(v.RowSelected(3));
+    ClickAt(v, 30, headerY);
+    EXPECT_EQ(v.LastSortColumn(), 1);
+    EXPECT_FALSE(v.LastSortOrder()) << "the first click sorts descending";
+    EXPECT_EQ(v.Elem(1, 1), u"d");
+    EXPECT_EQ(v.Elem(1, 4), u"a");
+    EXPECT_EQ(v.Selection().Top, 4 + h - 1);
+    EXPECT_TRUE(v.RowSelected(4));
+    ClickAt(v, 30, headerY);
+    EXPECT_TRUE(v.LastSortOrder());
+    EXPECT_EQ(v.Elem(1, 1), u"a");
+    EXPECT_EQ(v.Selection().Top, 1 + h - 1);
+    EXPECT_TRUE(v.RowSelected(1));
+    // The second column's header sorts by it (again descending first? the toggle is shared).
+    ClickAt(v, 65 + 30, headerY);
+    EXPECT_EQ(v.LastSortColumn(), 2);
+    EXPECT_FALSE(v.LastSortOrder());
+    EXPECT_EQ(v.Elem(2, 1), u"4");
+  }
+  // An empty list sorts without a record to follow.
+  auto e = MakeViewOnForm(2, 0, 300, 200);
+  ClickAt(*e.View, 30, 10);
+  EXPECT_EQ(e.View->LastSortColumn(), 1);
+  EXPECT_EQ(e.View->NrOfRows(), 0);
+}
+
+TEST_F(ReportListInput, HeaderClicksWithin4PixelsOfAnEdgeOrWithSortingOffDoNotSort) {
+  auto f = MakeViewOnForm(2, 3, 300, 200);
+  TReportListView& v = *f.View;
+  FillCells(v, {{u"b"}, {u"a"}, {u"c"}});
+  // Column 0 spans 0 .. 63 (right edge 64): x = 4 and x = 60 are within 4 pixels.
+  for (const Integer x : {4, 60, 65 + 4}) {
+    ClickAt(v, x, 10);
+    EXPECT_EQ(v.LastSortColumn(), -1) << x;
+  }
+  v.SetSortEnabled(false);
+  ClickAt(v, 30, 10);
+  EXPECT_EQ(v.LastSortColumn(), -1);
+  v.SetSortEnabled(true);
+  ClickAt(v, 5, 10);
+  EXPECT_EQ(v.LastSortColumn(), 1);
+  // A click on the common header row never sorts.
+  v.UnSort();
+  v.SetCommonHeaderVisible(true);
+  ClickAt(v, 30, 10);
+  EXPECT_EQ(v.LastSortColumn(), -1);
+}
+
+TEST_F(ReportListInput, CheckAndRadioClicks) {
+  auto f = MakeViewOnForm(3, 4, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetColumnCheckMode(1, cmBox);
+  v.SetColumnCheckMode(2, cmRadio);
+  std::vector<std::string> log;
+  v.OnBeforeCheckedChange = [&](TObject*, Boolean& State, LongInt c, LongInt r) {
+    log.push_back("before " + std::to_string(State) + " " + std::to_string(c) + "," +
+                  std::to_string(r));
+  };
+  v.OnCheckedChange = [&](TObject*, Boolean& State, LongInt c, LongInt r) {
+    log.push_back("after " + std::to_string(State) + " " + std::to_string(c) + "," +
+                  std::to_string(r));
+  };
+  ClickAt(v, 8, RowY(1));
+  EXPECT_TRUE(v.ElemChecked(1, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"before 1 1,1", "after 0 1,1"}));
+  ClickAt(v, 8, RowY(1));
+  EXPECT_FALSE(v.ElemChecked(1, 1));
+  ClickAt(v, 30, RowY(1));  // 18 pixels or more from the cell's left edge: no box
+  EXPECT_FALSE(v.ElemChecked(1, 1));
+  // Radio: one row of the column at a time; a checked cell stays checked.
+  ClickAt(v, 65 + 8, RowY(1));
+  ClickAt(v, 65 + 8, RowY(2));
+  EXPECT_FALSE(v.ElemChecked(2, 1));
+  EXPECT_TRUE(v.ElemChecked(2, 2));
+  ClickAt(v, 65 + 8, RowY(2));
+  EXPECT_TRUE(v.ElemChecked(2, 2));
+  EXPECT_EQ(v.CountCheckedElemsInCol(2), 1);
+  // A disabled row and read-only marks change nothing.
+  v.SetRowEnabled(3, false);
+  ClickAt(v, 8, RowY(3));
+  EXPECT_FALSE(v.ElemChecked(1, 3));
+  v.SetCheckMarksReadOnly(true);
+  ClickAt(v, 8, RowY(4));
+  EXPECT_FALSE(v.ElemChecked(1, 4));
+  // Without empty boxes, a cell without text has no box to click.
+  v.SetCheckMarksReadOnly(false);
+  v.SetShowEmptyCheckBoxes(false);
+  ClickAt(v, 8, RowY(4));
+  EXPECT_FALSE(v.ElemChecked(1, 4));
+  v.SetElem(1, 4, u"text");
+  ClickAt(v, 8, RowY(4));
+  EXPECT_TRUE(v.ElemChecked(1, 4));
+  EXPECT_EQ(v.Elem(1, 4), u"text");
+}
+
+TEST_F(ReportListInput, CursorKeysSelectTheCurrentRowInEveryMode) {
+  auto f = MakeViewOnForm(2, 5, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetRowSelectMode(0);
+  std::vector<Word> keys;
+  v.OnCursorKeyAction = [&](TObject*, Word Key) { keys.push_back(Key); };
+  ClickAt(v, 100, RowY(2));
+  EXPECT_TRUE(v.GetSelectedRows().empty());
+  Desk().PressKey(VK_DOWN);
+  EXPECT_EQ(v.GetSelectedRows(), (TIntArray{3}));
+  Desk().PressKey(VK_UP);
+  Desk().PressKey(VK_UP);
+  EXPECT_EQ(v.GetSelectedRows(), (TIntArray{1}));
+  Desk().PressKey(VK_END, {ssCtrl});
+  EXPECT_EQ(v.GetSelectedRows(), (TIntArray{5}));
+  EXPECT_EQ(keys, (std::vector<Word>{VK_DOWN, VK_UP, VK_UP, VK_END}));
+  // AutoAdvance: Enter moves down like the Down key.
+  v.SetAutoAdvance(true);
+  Desk().PressKey(VK_HOME, {ssCtrl});
+  Desk().TypeText(u"\r");
+  EXPECT_EQ(v.GetSelectedRows(), (TIntArray{2}));
+}
+
+TEST_F(ReportListInput, InPlaceEditingOfEditableColumns) {
+  auto f = MakeViewOnForm(3, 3, 300, 200);
+  TReportListView& v = *f.View;
+  TGridOptions o = v.Options();
+  o.Exclude(goRowSelect);
+  v.SetOptions(o);
+  v.SetColumnEditable(1, true);
+  v.SetColumnEditable(2, true);
+  v.SetColumnCheckMode(2, cmBox);
+  FillCells(v, {{u"old", u"abc"}});
+  v.SetElemChecked(2, 1, true);  // stored "Xabc"
+  std::vector<std::string> sets;
+  v.OnSetEditText = [&](TObject*, Integer c, Integer r, const String& t) {
+    sets.push_back(std::to_string(c) + "," + std::to_string(r) + " " + StringToUtf8(t));
+  };
+  ClickAt(v, 30, RowY(1));
+  EXPECT_TRUE(v.Options().Contains(goEditing));
+  Desk().TypeText(u"new\r");
+  EXPECT_EQ(v.Elem(1, 1), u"new");
+  EXPECT_EQ(sets, (std::vector<std::string>{"0,1 new"}));
+  // The check column's editor shows the text behind the mark and keeps the mark.
+  ClickAt(v, 65 + 40, RowY(1));
+  Desk().PressKey(VK_F2);
+  ASSERT_NE(v.InplaceEditor(), nullptr);
+  EXPECT_EQ(v.InplaceEditor()->Text(), u"abc");
+  Desk().PressKey(VK_END);
+  Desk().TypeText(u"d\r");
+  EXPECT_EQ(v.FRLData->Strings->GetString(2, 1).Str(), "Xabcd");
+  // A column that is not editable takes no editing.
+  ClickAt(v, 130 + 30, RowY(2));
+  EXPECT_FALSE(v.Options().Contains(goEditing));
+  Desk().TypeText(u"zz\r");
+  EXPECT_EQ(v.Elem(3, 2), u"");
+  // A disabled row neither.
+  v.SetRowEnabled(3, false);
+  ClickAt(v, 30, RowY(3));
+  EXPECT_FALSE(v.Options().Contains(goEditing));
+}
+
+TEST_F(ReportListInput, DoubleClickOnAHeaderBorderFitsTheColumnLeftOfIt) {
+  auto f = MakeViewOnForm(3, 2, 300, 200);
+  TReportListView& v = *f.View;
+  FillCells(v, {{u"a rather long first cell", u"x"}, {u"y", u"z"}});
+  TBitmap probe(1, 1);
+  probe.Canvas().Font().Assign(&v.Font());
+  const Integer fitted = probe.Canvas().TextWidth(u"a rather long first cell") + 10;
+  Integer dbl = 0;
+  v.OnDblClick = [&](TObject*) { ++dbl; };
+  // Left part of column 1's header, just right of the border between columns 0 and 1 (at 64):
+  // the column left of the border (data column 1) is fitted.
+  Desk().AdvanceTime(1000);
+  Desk().DoubleClick(v, 66, 10);
+  EXPECT_EQ(v.ColWidths(1), fitted);
+  EXPECT_EQ(dbl, 0);
+  // The middle of a header: nothing, and no OnDblClick.
+  Desk().AdvanceTime(1000);
+  Desk().DoubleClick(v, fitted + 1 + 30, 10);
+  EXPECT_EQ(v.ColWidths(2), 64);
+  EXPECT_EQ(dbl, 0);
+  // On a data cell the double click is the grid's.
+  Desk().AdvanceTime(1000);
+  Desk().DoubleClick(v, 20, RowY(1));
+  EXPECT_EQ(dbl, 1);
+}
+
+TEST_F(ReportListInput, TheWheelIsLeftToTheHandlers) {
+  auto f = MakeViewOnForm(2, 10, 300, 120);
+  TReportListView& v = *f.View;
+  ClickAt(v, 30, RowY(1));
+  const Integer row = v.Row(), top = v.TopRow();
+  std::vector<std::string> log;
+  Desk().MouseWheel(v, -120, 30, 50);
+  EXPECT_EQ(v.Row(), row);
+  v.OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    log.push_back("down");
+    Handled = true;
+  };
+  v.OnMouseWheelUp = [&](TObject*, TShiftState, TPoint, bool&) { log.push_back("up"); };
+  Desk().MouseWheel(v, -120, 30, 50);
+  Desk().MouseWheel(v, 120, 30, 50);
+  EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
+  EXPECT_EQ(v.Row(), row);
+  EXPECT_EQ(v.TopRow(), top);
+}
+
+}  // namespace
+}  // namespace kyt
