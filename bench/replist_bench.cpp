@@ -1,6 +1,9 @@
 // The report list on 10^5 rows of 10 columns of short words: Sort by one and by two columns
 // beside std::stable_sort of the same texts (keys with A-Z folded, as the list compares them),
-// and the clipboard text of the whole table beside a plain concatenation of the same cells.
+// and the clipboard text of the whole table beside a plain concatenation of the same cells;
+// the storage alone ("ours") and through the view ("ours:view"). The view also fits all its
+// column widths (beside a loop that measures every cell with TextWidth) and repaints after a
+// scroll (beside drawing the same visible cells directly on a bitmap).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +13,8 @@
 #include <vector>
 
 #include "controls/KYT_replist.h"
+#include "platform/controls/backend.h"
+#include "platform/controls/forms.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -101,6 +106,105 @@ void BM_Concatenate(benchmark::State& state) {
   }
 }
 
+// ---- the view ----------------------------------------------------------------------------------
+
+constexpr kyt::Integer kViewWidth = 900, kViewHeight = 600;
+
+// A shown form holding a 900 x 600 view of the cells.
+struct TViewFixture {
+  kyt::TForm Form;
+  kyt::TReportListView* View;
+  explicit TViewFixture(const std::vector<std::vector<kyt::String>>& Cells) {
+    Form.SetBounds(0, 0, kViewWidth + 20, kViewHeight + 20);
+    View = new kyt::TReportListView(&Form);  // owned by the form
+    View->SetBounds(0, 0, kViewWidth, kViewHeight);
+    View->SetParent(&Form);
+    Form.Show();
+    kyt::Application().ProcessMessages();
+    View->SetSuppressPaint(true);
+    View->SetNrCols(kCols);
+    View->SetNrRows(static_cast<kyt::Integer>(Cells.size()));
+    for (std::size_t r = 0; r < Cells.size(); ++r)
+      for (kyt::Integer c = 1; c <= kCols; ++c)
+        View->SetElem(c, static_cast<kyt::Integer>(r + 1),
+                      Cells[r][static_cast<std::size_t>(c - 1)]);
+    View->SetSuppressPaint(false);
+    kyt::Application().ProcessMessages();
+  }
+};
+
+void BM_ViewSort(benchmark::State& state, bool TwoColumns) {
+  TViewFixture f(Cells(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.View->UnSort();
+    state.ResumeTiming();
+    f.View->Sort(1, TwoColumns ? 2 : -1, true);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ViewClipboard(benchmark::State& state) {
+  TViewFixture f(Cells(state.range(0)));
+  for (auto _ : state) f.View->CopyToClipBoard(1, 1, kCols, f.View->NrOfRows(), true, true);
+}
+
+void BM_FitAllColWidths(benchmark::State& state) {
+  TViewFixture f(Cells(state.range(0)));
+  for (auto _ : state) f.View->FitAllColWidths(kCols, true, 0, 400, 0);
+}
+
+// The widths by hand: every cell measured once on a bitmap canvas in the view's font.
+void BM_MeasureLoop(benchmark::State& state) {
+  const auto cells = Cells(state.range(0));
+  kyt::TBitmap b(1, 1);
+  kyt::TForm probe;
+  b.Canvas().Font().Assign(&probe.Font());
+  std::vector<kyt::Integer> widths(kCols);
+  for (auto _ : state) {
+    std::fill(widths.begin(), widths.end(), 0);
+    for (const auto& row : cells)
+      for (std::size_t c = 0; c < static_cast<std::size_t>(kCols); ++c)
+        widths[c] = std::max(widths[c], b.Canvas().TextWidth(row[c]));
+    benchmark::DoNotOptimize(widths.data());
+  }
+}
+
+void BM_ScrollRepaint(benchmark::State& state) {
+  TViewFixture f(Cells(state.range(0)));
+  const kyt::Integer rows = f.View->NrOfRows();
+  kyt::Integer top = 1;
+  for (auto _ : state) {
+    top = top + 1 < rows - 30 ? top + 1 : 1;
+    f.View->SetTopRow(top);
+    f.View->Update();
+    kyt::HeadlessBackend().ClearPresentLog();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The same visible cells drawn directly: band background, text clipped to the cell.
+void BM_DirectRows(benchmark::State& state) {
+  const auto cells = Cells(state.range(0));
+  kyt::TBitmap b(kViewWidth - 4, kViewHeight - 4);
+  kyt::TCanvas& c = b.Canvas();
+  const auto rows = static_cast<kyt::Integer>(cells.size());
+  kyt::Integer top = 1;
+  for (auto _ : state) {
+    top = top + 1 < rows - 30 ? top + 1 : 1;
+    for (kyt::Integer y = 21, r = top; y < b.Height() && r <= rows; y += 25, ++r) {
+      c.Brush().SetColor(r % 2 == 0 ? 0xFFFFFF : 0xF0EFE8);
+      for (kyt::Integer x = 0, col = 0; x < b.Width() && col < kCols; x += 65, ++col) {
+        const kyt::TRect cell{x, y, x + 65, y + 25};
+        c.FillRect(cell);
+        c.TextRect({x + 4, y + 2, x + 58, y + 24}, x + 4, y + 1,
+                   cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col)]);
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK_CAPTURE(BM_Sort, one, false)->Name("Sort/one_column/ours")->Apply(Rows);
 BENCHMARK_CAPTURE(BM_StableSort, one, false)
     ->Name("Sort/one_column/peer:std_stable_sort")
@@ -111,5 +215,18 @@ BENCHMARK_CAPTURE(BM_StableSort, two, true)
     ->Apply(Rows);
 BENCHMARK(BM_Clipboard)->Name("CopyToClipBoard/ours")->Apply(Rows);
 BENCHMARK(BM_Concatenate)->Name("CopyToClipBoard/peer:concatenation")->Apply(Rows);
+BENCHMARK_CAPTURE(BM_ViewSort, one, false)->Name("Sort/one_column/ours:view")->Apply(Rows);
+BENCHMARK_CAPTURE(BM_ViewSort, two, true)->Name("Sort/two_columns/ours:view")->Apply(Rows);
+BENCHMARK(BM_ViewClipboard)->Name("CopyToClipBoard/ours:view")->Apply(Rows);
+BENCHMARK(BM_FitAllColWidths)->Name("FitAllColWidths/ours")->Apply(Rows);
+BENCHMARK(BM_MeasureLoop)->Name("FitAllColWidths/peer:TextWidth loop")->Apply(Rows);
+BENCHMARK(BM_ScrollRepaint)
+    ->Name("Scroll and repaint 900 x 600/ours")
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectRows)
+    ->Name("Scroll and repaint 900 x 600/peer:FillRect and TextRect loop")
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
