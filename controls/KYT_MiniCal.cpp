@@ -106,22 +106,24 @@ Integer GridExtent(Integer Count, Integer Line, Integer (TCustomGrid::*Size)(Int
 }  // namespace
 
 void CalcEasterSunday(Integer year, Integer& day, Integer& month) {
-  const Integer K = year / 100;
-  const Integer M = 15 + (3 * K + 3) / 4 - (8 * K + 13) / 25;
-  const Integer S = 2 - (3 * K + 3) / 4;
-  const Integer A = year % 19;
-  const Integer D = (19 * A + M) % 30;
-  const Integer R = (D + A / 11) / 29;
-  const Integer OG = 21 + D - R;
-  const Integer SZ = 7 - (year + year / 4 + S) % 7;
-  const Integer OE = 7 - (OG - SZ) % 7;
-  const Integer OS = OG + OE;  // day of Easter counted from March 1 as day 1
+  // 64-bit terms: year + year div 4 would overflow 32 bits for the largest years.
+  const Int64 y = year;
+  const Int64 K = y / 100;
+  const Int64 M = 15 + (3 * K + 3) / 4 - (8 * K + 13) / 25;
+  const Int64 S = 2 - (3 * K + 3) / 4;
+  const Int64 A = y % 19;
+  const Int64 D = (19 * A + M) % 30;
+  const Int64 R = (D + A / 11) / 29;
+  const Int64 OG = 21 + D - R;
+  const Int64 SZ = 7 - (y + y / 4 + S) % 7;
+  const Int64 OE = 7 - (OG - SZ) % 7;
+  const Int64 OS = OG + OE;  // day of Easter counted from March 1 as day 1
   if (OS > 31) {
     month = 4;
-    day = OS - 31;
+    day = static_cast<Integer>(OS - 31);
   } else {
     month = 3;
-    day = OS;
+    day = static_cast<Integer>(OS);
   }
 }
 

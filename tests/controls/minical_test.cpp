@@ -37,6 +37,15 @@ TEST(CalcEasterSunday, EveryYearAgainstDateutil) {
   EXPECT_EQ(count, 4099 - 1583 + 1);
 }
 
+TEST(CalcEasterSunday, LargestYearStaysInMarchOrApril) {
+  // For every year >= 0 the terms stay non-negative: OG is 21..50 and SZ 1..7, so the day
+  // counted from March 1 is 22..57 (March 22 .. April 26); the sum year + year div 4 must not
+  // overflow on the way.
+  Integer day = 0, month = 0;
+  CalcEasterSunday(2147483647, day, month);
+  EXPECT_TRUE((month == 3 && day >= 22 && day <= 31) || (month == 4 && day >= 1 && day <= 26));
+}
+
 TEST(CalcEasterSunday, KnownYears) {
   struct Case {
     Integer year, month, day;
