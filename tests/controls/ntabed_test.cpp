@@ -166,6 +166,16 @@ TEST_F(NTabEdModel, PopupMenusAreBuiltWithTheirNamesCaptionsAndStates) {
   EXPECT_FALSE(d.Items().Items(8)->Enabled());
 }
 
+TEST_F(NTabEdModel, TheEditorAsksForTheTabKey) {
+  TNTabEd e;
+  TGridOptions opt = e.Options();
+  EXPECT_TRUE(opt.Contains(goTabs));
+  opt.Exclude(goTabs);
+  e.SetOptions(opt);
+  EXPECT_NE(e.Perform(WM_GETDLGCODE) & DLGC_WANTTAB, 0);
+  EXPECT_NE(e.Perform(WM_GETDLGCODE) & DLGC_WANTARROWS, 0) << "the grid's answer stays";
+}
+
 // ---- clipboard texts ----------------------------------------------------------------------
 
 struct CopyCase {
