@@ -2,8 +2,9 @@
 # Installs what the libraries and examples need (scripts/setup.sh libraries: nothing for the
 # tests, benchmarks or fuzzing), builds the release preset (optimised libraries and the
 # examples) and runs every example program. The files the examples write (the mark sheet PNG,
-# the palette file, the label XML, the CSV and SD files, the geographic database and, on a
-# display, the X11 example's picture) go to build/release/demo/, never into the source tree.
+# the palette file, the label XML, the design libraries' palette bitmaps, the CSV and SD files,
+# the geographic database and, on a display, the X11 example's picture) go to build/release/demo/,
+# never into the source tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -225,6 +225,10 @@ class TDesignLibraryGuard {
 
 }  // namespace kyt
 
+// The entries every design library exports (defined by KYT_DESIGN_ENTRIES).
+extern "C" void KYT_Register();
+extern "C" void KYT_Unregister();
+
 // The exported entries of a design library whose unit defines kyt::Register: KYT_Register runs
 // it with the library's registrations going to package Package (it raises what Register raises),
 // KYT_Unregister removes them. A host finds both with dlsym.
