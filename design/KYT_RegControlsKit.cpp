@@ -2,12 +2,22 @@
 
 #include <memory>
 
+#include "controls/KYT_Colsel.h"
+#include "controls/KYT_FolderTree.h"
 #include "controls/KYT_Meter.h"
+#include "controls/KYT_MiniCal.h"
 #include "controls/KYT_NumIO.h"
 #include "controls/KYT_NumLab.h"
 #include "controls/KYT_ProgBar.h"
 #include "controls/KYT_RasterLab.h"
+#include "controls/KYT_RotLab.h"
+#include "controls/KYT_Thumbnails.h"
+#include "controls/KYT_gradfl.h"
+#include "controls/KYT_marksel.h"
+#include "controls/KYT_ntabed.h"
+#include "controls/KYT_onoffbut.h"
 #include "controls/KYT_replist.h"
+#include "controls/KYT_repsbut.h"
 #include "controls/KYT_sevenseg.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
@@ -33,8 +43,11 @@ void Register() {
   ForceDemandLoadState(dlDisable);
   RegisterComponents(
       u"KYT-Controls",
-      {ClassOf<TMeter>(), ClassOf<TNumLab>(), ClassOf<TNumIO>(), ClassOf<TNumIO2>(),
-       ClassOf<TSevenSeg>(), ClassOf<TProgBar>(), ClassOf<TRasterLab>(), ClassOf<TRLData>()});
+      {ClassOf<TMeter>(), ClassOf<TMarkSel>(), ClassOf<TColSel>(), ClassOf<TGradFill>(),
+       ClassOf<TNTabEd>(), ClassOf<TNumLab>(), ClassOf<TNumIO>(), ClassOf<TNumIO2>(),
+       ClassOf<TOnOffBut>(), ClassOf<TMiniCal>(), ClassOf<TRotLab>(), ClassOf<TSevenSeg>(),
+       ClassOf<TProgBar>(), ClassOf<TRasterLab>(), ClassOf<TFolderTree>(), ClassOf<TThumbnails>(),
+       ClassOf<TRepSpeedButton>(), ClassOf<TRLData>()});
   RegisterStringProperty(
       ClassOf<TMeter>(), u"AnchorImage",
       [](const TComponent& c) { return dynamic_cast<const TMeter&>(c).AnchorImage(); },

@@ -43,9 +43,7 @@ const LibraryCase kLibraries[] = {
 
 // Controls of the palette order that the controls package does not hold yet; the library
 // registers the others in the same order.
-const char* const kNotYetBuilt[] = {
-    "TMarkSel", "TColSel",     "TGradFill",   "TNTabEd",         "TOnOffBut",      "TMiniCal",
-    "TRotLab",  "TFolderTree", "TThumbnails", "TReportListView", "TRepSpeedButton"};
+const char* const kNotYetBuilt[] = {"TReportListView"};
 
 std::vector<std::string> Expected(const LibraryCase& c) {
   std::vector<std::string> names;
