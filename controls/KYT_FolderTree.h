@@ -24,6 +24,10 @@
 // are empty once the leading and trailing separators are stripped. RemoveSelectedFolder
 // removes empty folders only, never the root.
 //
+// The constructor assigns the tree view's OnExpanding to the control's own handler, which
+// reads a node's folder when it first expands (an application that assigns OnExpanding
+// replaces it, and the tree then lists nothing below the root).
+//
 // OldTreeStyle is stored; there are no window themes here (SetWindowTheme does nothing).
 #pragma once
 

@@ -459,5 +459,21 @@ TEST_F(MiniCal, PictureColours) {
   EXPECT_EQ(corner(4, 4), static_cast<TColor>(0xB5BC98));
 }
 
+TEST_F(MiniCal, TodayMark) {
+  // Today selected: its cell is the current one; the ellipse in ColorToday (red) runs from
+  // (Left + 2, Top + 2) to (Right - 2, Bottom - 2), so its top reaches row Top + 2 in the
+  // middle of the cell, above the text, and the cell's corner keeps the selection colour.
+  Cal->SetDate(Now());
+  Show();
+  testing_util::SavePicture(*Form, "minical_today");
+  const TRect r = Cal->CellRect(Cal->Col(), Cal->Row());
+  TCanvas& c = Cal->Canvas();
+  EXPECT_EQ(c.Pixels((r.Left + r.Right) / 2, r.Top + 2), static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(c.Pixels(r.Left + 1, r.Top + 1), static_cast<TColor>(0xD0A040));
+  Cal->SetMarkToday(false);
+  Application().ProcessMessages();
+  EXPECT_EQ(c.Pixels((r.Left + r.Right) / 2, r.Top + 2), static_cast<TColor>(0xD0A040));
+}
+
 }  // namespace
 }  // namespace kyt
