@@ -396,6 +396,17 @@ class TRLData : public TComponent {
 // - The file operations forward to the TRLData and then take its shape (a changed column count
 //   resets the column flags and order).
 // - The wheel: OnMouseWheelDown / OnMouseWheelUp decide; the grid does not move by it.
+// - The grid needs no further flag of its own for this control.
+// Safe forms chosen:
+// - Grid row 1 takes its header height whenever the grid has a row 1, also in a one-row list.
+// - RemoveRow of the last row with both header rows shown clears the row's flags with its
+//   cells, so that a row added later does not come back selected or disabled.
+// - RemoveColumn drops the removed column from the column order and renumbers the later ones.
+// - SetEditText fires OnSetEditText once (with the grid column and the data row).
+// - CenterScrollAndSelect puts the grid's selection on the row's whole width.
+// - A disabled control keeps the selection and highlight colours; disabled rows take their
+//   colours only while the control is enabled.
+// - The common header is drawn once more after the grid lines, which would cross it.
 // ================================================================================================
 
 KYT_DECLARE_EXCEPTION(EKYTRepListError, EKYTError);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/streams.h"
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
@@ -485,6 +486,105 @@ TEST_F(ReportListView, MouseCellNamesHeaderRows) {
   EXPECT_EQ(v.MouseCell(10, 5), (TGridCoord{1, -2}));
   EXPECT_EQ(v.MouseCell(10, 30), (TGridCoord{1, -1}));
   EXPECT_EQ(v.MouseCell(10, 50), (TGridCoord{1, 1}));
+}
+
+TEST_F(ReportListView, CenterScrollAndSelect) {
+  // 200 pixels: the header row (20 + line) and rows of 24 + 1 from y = 21: 7 whole rows.
+  auto f = MakeViewOnForm(2, 30, 300, 200);
+  TReportListView& v = *f.View;
+  ASSERT_EQ(v.VisibleRowCount(), 7);
+  struct Case {
+    Integer Row, Top;
+  };
+  // v div 2 = 3: rows above 30 - 3 put the last 7 rows in view (top 24), others Row - 3 (>= 1).
+  for (const Case k : {Case{15, 12}, Case{29, 24}, Case{27, 24}, Case{2, 1}}) {
+    v.CenterScrollAndSelect(k.Row);
+    EXPECT_EQ(v.TopRow(), k.Top) << k.Row;
+    EXPECT_EQ(v.GetSelectedRows(), (TIntArray{k.Row}));
+    EXPECT_EQ(v.Selection().Top, k.Row);
+    EXPECT_FALSE(v.SuppressPaint());
+  }
+}
+
+TEST_F(ReportListView, RenderHandlerStepsInForCellsAndMeasurements) {
+  auto f = MakeViewOnForm(2, 3, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetColumnOrder({2, 1});
+  std::vector<std::string> calls;
+  v.OnBeforeRenderCell = [&](TObject* Sender, Integer c, Integer r, TColor&, TColor& Brush, TColor&,
+                             TFontStyles&, String& Text) {
+    EXPECT_EQ(Sender, &v);
+    calls.push_back(std::to_string(c) + "," + std::to_string(r));
+    if (c == 2 && r == 2) Brush = 0x00FF00;
+    Text = u"WWWWWWWWWW";
+  };
+  v.Invalidate();  // neither the handler nor the order repaints by itself
+  // Grid column 0 shows data column 2.
+  const TRect r = v.CellRect(0, 2);
+  EXPECT_EQ(testing_util::ViewPixels(v).GetPixel(r.Right - 3, r.Top + 12), TColor(0x00FF00));
+  calls.clear();
+  TBitmap probe(1, 1);
+  probe.Canvas().Font().Assign(&v.Font());
+  EXPECT_EQ(v.DetermineMaxColWidth(1, true), probe.Canvas().TextWidth(u"WWWWWWWWWW") + 10);
+  EXPECT_EQ(calls, (std::vector<std::string>{"1,1", "1,2", "1,3", "1,4"}))
+      << "the rows, then the header as row NrOfRows + 1";
+  EXPECT_EQ(v.DetermineMaxColWidth(3, true), 10) << "outside the table";
+}
+
+TEST_F(ReportListView, StoreEventsReachTheViewsHandlers) {
+  TReportListView v(nullptr);
+  v.SetNrCols(1);
+  v.SetNrRows(3);
+  FillCells(v, {{u"b"}, {u"c"}, {u"a"}});
+  Integer exchanges = 0;
+  // Keys are turned round by the handler: the sort follows them.
+  v.OnBeforeSortExchange = [&](TObject* Sender, const String& In, String& Out) {
+    EXPECT_EQ(Sender, &v);
+    ++exchanges;
+    Out = In == u"a" ? u"z" : In;
+  };
+  std::vector<Integer> percents;
+  v.OnPercentDone = [&](TObject* Sender, Integer p) {
+    EXPECT_EQ(Sender, &v);
+    percents.push_back(p);
+  };
+  v.Sort(1, -1, true);
+  EXPECT_GT(exchanges, 0);
+  EXPECT_EQ(v.Elem(1, 3), u"a");
+  ASSERT_FALSE(percents.empty());
+  EXPECT_EQ(percents.back(), 100);
+  v.UnSort();
+  EXPECT_EQ(v.LastSortColumn(), -1);
+  EXPECT_EQ(v.Elem(1, 1), u"b");
+}
+
+TEST_F(ReportListView, ReadingAListTakesItsShape) {
+  TReportListView a(nullptr), b(nullptr);
+  a.SetNrCols(3);
+  a.SetNrRows(2);
+  FillCells(a, {{u"1", u"<2>", u"3"}, {u"4", u"5", u"6"}});
+  a.SetHeader(2, TNameStrType("Mid"));
+  TMemoryStream m;
+  a.WriteToXMLStream(m, true, u"id");
+  m.Seek(0, soBeginning);
+  b.SetNrCols(5);
+  b.SetColumnAlignment(1, taCenter);
+  ASSERT_TRUE(b.ReadFromXMLStream(m, u"ID"));
+  EXPECT_EQ(b.NrOfColumns(), 3);
+  EXPECT_EQ(b.ColCount(), 3);
+  EXPECT_EQ(b.NrOfRows(), 2);
+  EXPECT_EQ(b.RowCount(), 3);
+  EXPECT_EQ(b.Elem(2, 1), u"<2>");
+  EXPECT_EQ(b.Header(2).Str(), "Mid");
+  EXPECT_EQ(b.ColumnAlignment(1), taLeftJustify) << "a new column count resets the flags";
+  TEventRecorder rec;
+  rec.Attach(b);
+  b.SetElem(1, 1, u"x");
+  EXPECT_EQ(rec.Take(), (std::vector<std::string>{"change"})) << "the new store is hooked";
+  // A document for another id leaves the list as it was.
+  m.Seek(0, soBeginning);
+  EXPECT_FALSE(b.ReadFromXMLStream(m, u"other"));
+  EXPECT_EQ(b.Elem(1, 1), u"x");
 }
 
 }  // namespace
