@@ -23,17 +23,17 @@ if [ "${KYT_SKIP_SETUP:-0}" = 1 ]; then
 fi
 
 # What the libraries and examples need: the compiler, the build tools, the drawing layer's
-# FreeType, fontconfig with the DejaVu fonts, libpng and libjpeg, and xcb with xkbcommon for the
-# X11 display backend.
+# FreeType, fontconfig with the DejaVu fonts, libpng and libjpeg, xcb with xkbcommon for the
+# X11 display backend, and XTEST, through which its example plays its script.
 libraries=(g++ cmake ninja-build pkg-config
            libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg-dev
-           libxcb1-dev libxcb-xkb-dev libxkbcommon-x11-dev)
+           libxcb1-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-xtest0-dev)
 # The scripts: ccache (every build goes through it), clang-format and git (the format check).
 tools=(ccache clang-format git)
 # The tests: GoogleTest and GoogleMock; file, which some tests ask about the images they write;
 # python3, whose xml and csv modules read back files the tests write; the X server without a
-# screen and XTEST, which the X11 backend's tests run on and inject input with.
-tests=(libgtest-dev libgmock-dev file python3 xvfb libxcb-xtest0-dev)
+# screen that the X11 backend's tests and example run on.
+tests=(libgtest-dev libgmock-dev file python3 xvfb)
 # The benchmarks and the peers they are compared with.
 bench=(libbenchmark-dev zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev
        libfftw3-dev                       # Fourier transform

@@ -16,6 +16,7 @@
 #include "platform/controls/extctrls.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/resources.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/x11/x11backend.h"
@@ -668,6 +669,61 @@ TEST_F(X11Backend, APopupMenuItemIsChosenWithTheKeyboard) {
   menu.Popup(150, 150);
   person.join();
   EXPECT_EQ(out, (Log{"&Copy"}));
+}
+
+// ---- cursors --------------------------------------------------------------------------------
+
+// A 16 x 16 cursor file of one bit per pixel with its hot spot at (3, 4): a black square
+// (colour 0) in the top-left quarter, shown (AND bit 0) there, transparent elsewhere.
+TBytes SquareCursorFile() {
+  TBytes f;
+  auto u16 = [&](unsigned v) {
+    f.push_back(static_cast<Byte>(v));
+    f.push_back(static_cast<Byte>(v >> 8));
+  };
+  auto u32 = [&](unsigned v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  u16(0), u16(2), u16(1);                             // reserved, type 2 (cursor), one image
+  f.insert(f.end(), {16, 16, 2, 0});                  // width, height, colours, reserved
+  u16(3), u16(4), u32(40 + 8 + 64 + 64), u32(22);     // hot spot, size, offset
+  u32(40), u32(16), u32(32), u16(1), u16(1), u32(0);  // header: 16 x (2 * 16), 1 bit
+  u32(128), u32(0), u32(0), u32(2), u32(0);
+  u32(0x000000), u32(0xFFFFFF);  // palette: black, white
+  // Rows bottom-up, 4 bytes each: colours (0 = black in the top-left 8 x 8) ...
+  for (int y = 15; y >= 0; --y) u32(y < 8 ? 0xFFFFFF00u : 0xFFFFFFFFu);
+  // ... and the AND mask (0 = shown in the top-left 8 x 8).
+  for (int y = 15; y >= 0; --y) u32(y < 8 ? 0xFFFFFF00u : 0xFFFFFFFFu);
+  return f;
+}
+
+TEST_F(X11Backend, PredefinedAndLoadedCursorsAreMadeOncePerHandle) {
+  TForm f;
+  f.SetBounds(100, 100, 200, 100);
+  f.Show();
+  Pump(30);
+  Screen().SetCursor(crIBeam);
+  Pump(20);
+  const std::uint32_t ibeam = X().XCursor();
+  Screen().SetCursor(crHourGlass);
+  Pump(20);
+  const std::uint32_t watch = X().XCursor();
+  EXPECT_NE(ibeam, 0u);
+  EXPECT_NE(watch, 0u);
+  EXPECT_NE(ibeam, watch);
+  Screen().SetCursor(crIBeam);
+  Pump(20);
+  EXPECT_EQ(X().XCursor(), ibeam) << "made once";
+  const HCURSOR loaded = LoadCursorFromBytes(SquareCursorFile());
+  Screen().SetCursors(77, loaded);
+  Screen().SetCursor(77);
+  Pump(30);
+  EXPECT_NE(X().XCursor(), 0u);
+  EXPECT_NE(X().XCursor(), ibeam);
+  Screen().SetCursor(crDefault);
+  Screen().SetCursors(77, 0);
+  Pump(20);
 }
 
 // ---- tables without a display ---------------------------------------------------------------
