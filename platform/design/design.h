@@ -87,10 +87,10 @@ class TPropertyEditor : public TObject {
   // The property's value as text, and a text written back to it.
   virtual String GetValue() = 0;
   virtual void SetValue(const String& Value) = 0;
-  // The base: paRevertable.
-  virtual TPropertyAttributes GetAttributes();
   // Runs the editor's dialog (for paDialog); the base does nothing.
   virtual void Edit() {}
+  // The base: paRevertable.
+  virtual TPropertyAttributes GetAttributes();
 
  private:
   TComponent& FComponent;
