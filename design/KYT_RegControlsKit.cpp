@@ -47,7 +47,7 @@ void Register() {
        ClassOf<TNTabEd>(), ClassOf<TNumLab>(), ClassOf<TNumIO>(), ClassOf<TNumIO2>(),
        ClassOf<TOnOffBut>(), ClassOf<TMiniCal>(), ClassOf<TRotLab>(), ClassOf<TSevenSeg>(),
        ClassOf<TProgBar>(), ClassOf<TRasterLab>(), ClassOf<TFolderTree>(), ClassOf<TThumbnails>(),
-       ClassOf<TRepSpeedButton>(), ClassOf<TRLData>()});
+       ClassOf<TReportListView>(), ClassOf<TRepSpeedButton>(), ClassOf<TRLData>()});
   RegisterStringProperty(
       ClassOf<TMeter>(), u"AnchorImage",
       [](const TComponent& c) { return dynamic_cast<const TMeter&>(c).AnchorImage(); },

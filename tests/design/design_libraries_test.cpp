@@ -5,8 +5,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,20 +39,6 @@ const LibraryCase kLibraries[] = {
       "TThumbnails", "TReportListView", "TRepSpeedButton", "TRLData"}},
 };
 
-// Controls of the palette order that the controls package does not hold yet; the library
-// registers the others in the same order.
-const char* const kNotYetBuilt[] = {"TReportListView"};
-
-std::vector<std::string> Expected(const LibraryCase& c) {
-  std::vector<std::string> names;
-  for (const std::string& n : c.Classes) {
-    if (std::find(std::begin(kNotYetBuilt), std::end(kNotYetBuilt), n) == std::end(kNotYetBuilt)) {
-      names.push_back(n);
-    }
-  }
-  return names;
-}
-
 std::vector<std::string> ClassNames(const String& Page) {
   std::vector<std::string> names;
   for (const TComponentClass& c : PaletteClasses(Page)) names.push_back(StringToUtf8(c.ClassName));
@@ -69,9 +53,9 @@ TEST_P(DesignLibraries, RegistersItsPageInOrder) {
   test::DesignLibrary lib(c.Library);
   lib.Register();
   const String page = Utf8ToString(c.Page);
-  EXPECT_EQ(ClassNames(page), Expected(c));
+  EXPECT_EQ(ClassNames(page), c.Classes);
   EXPECT_EQ(DemandLoadState(Utf8ToString(c.Library)), dlDisable);
-  for (const std::string& name : Expected(c)) {
+  for (const std::string& name : c.Classes) {
     EXPECT_EQ(PackageOfClass(Utf8ToString(name)), Utf8ToString(c.Library)) << name;
   }
   lib.Unregister();
@@ -82,7 +66,7 @@ TEST_P(DesignLibraries, EveryClassHasASixteenPixelBitmap) {
   const LibraryCase& c = GetParam();
   test::DesignLibrary lib(c.Library);
   lib.Register();
-  for (const std::string& name : Expected(c)) {
+  for (const std::string& name : c.Classes) {
     SCOPED_TRACE(name);
     const auto bmp = PaletteBitmap(Utf8ToString(name));
     ASSERT_NE(bmp, nullptr);
@@ -132,7 +116,7 @@ TEST_P(DesignLibraries, LoadingTwiceKeepsOneRegistration) {
   test::DesignLibrary second(c.Library);
   first.Register();
   second.Register();
-  EXPECT_EQ(ClassNames(Utf8ToString(c.Page)), Expected(c));
+  EXPECT_EQ(ClassNames(Utf8ToString(c.Page)), c.Classes);
   second.Unregister();
   EXPECT_TRUE(PaletteClasses(Utf8ToString(c.Page)).empty());
 }
