@@ -302,5 +302,19 @@ TEST_F(ReportListInput, TheWheelIsLeftToTheHandlers) {
   EXPECT_EQ(v.TopRow(), top);
 }
 
+TEST_F(ReportListInput, KeysAfterSwitchingToMode0) {
+  // Mode 0 moves the grid's selection off the cells; the keys still work from there.
+  auto f = MakeViewOnForm(2, 5, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetFocus();
+  v.SetRowSelectMode(0);
+  Desk().PressKey(VK_UP);
+  Desk().PressKey(VK_DOWN);
+  EXPECT_TRUE(Application().ExceptionLog().empty());
+  EXPECT_EQ(v.NumSelectedRows(), v.Row() >= 1 && v.Row() <= 5 ? 1 : 0);
+  Desk().PressKey(VK_HOME, {ssCtrl});
+  EXPECT_EQ(v.GetSelectedRows(), (TIntArray{1}));
+}
+
 }  // namespace
 }  // namespace kyt
