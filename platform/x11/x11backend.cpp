@@ -986,12 +986,13 @@ void TX11Impl::HandleConfigure(const xcb_configure_notify_event_t& C) {
 // ---- TX11Backend --------------------------------------------------------------------------
 
 TX11Backend::TX11Backend(const String& DisplayName)
-    : FImpl(std::make_unique<TX11Impl>(DisplayName)) {
+    : FImpl(std::make_unique<TX11Impl>(DisplayName)), FPreviousProvider(ClipboardProvider()) {
   SetClipboardProvider(FImpl.get());
 }
 
 TX11Backend::~TX11Backend() {
-  if (ClipboardProvider() == FImpl.get()) SetClipboardProvider(nullptr);
+  // The provider before this backend's comes back (another backend's, or none).
+  if (ClipboardProvider() == FImpl.get()) SetClipboardProvider(FPreviousProvider);
 }
 
 void TX11Backend::CreateWindow(HWND Wnd, TWindowKind Kind, HWND, const TRect& Bounds) {

@@ -26,10 +26,11 @@
 //   1-bit pixmaps, black where the picture is dark, white elsewhere, shown where the AND mask
 //   is clear; each made once per handle.
 // - Clipboard: the backend installs itself as the clipboard provider (TClipboardProvider) of
-//   the CLIPBOARD selection. Owning it, it answers TARGETS, UTF8_STRING, STRING (Latin-1, '?'
-//   for other characters), TEXT (as UTF-8) and image/png for a bitmap, data above 256 KiB by
-//   INCR; reading from another owner waits at most one second for each answer (INCR accepted).
-//   Data put on the clipboard is gone when the program ends (no clipboard manager is asked).
+//   the CLIPBOARD selection while it exists (the one before it comes back after it). Owning it, it
+//   answers TARGETS, UTF8_STRING, STRING (Latin-1, '?' for other characters), TEXT (as UTF-8) and
+//   image/png for a bitmap, data above 256 KiB by INCR; reading from another owner waits at most
+//   one second for each answer (INCR accepted). Data put on the clipboard is gone when the program
+//   ends (no clipboard manager is asked).
 // - Clock and waiting: a steady millisecond clock; WaitEvents sleeps in poll() on the
 //   connection until input arrives or the next timer falls due; due ticks are posted in time
 //   order, one per timer at most (a late timer does not catch up).
@@ -46,6 +47,7 @@
 #include <memory>
 
 #include "platform/controls/backend.h"
+#include "platform/graphics/clipboard.h"
 
 namespace kyt {
 
@@ -94,6 +96,7 @@ class TX11Backend : public TBackend {
 
  private:
   std::unique_ptr<detail::TX11Impl> FImpl;
+  TClipboardProvider* FPreviousProvider;
 };
 
 // Installs a TX11Backend on the display named by DISPLAY; false (with the reason in Reason,

@@ -784,6 +784,46 @@ TEST(X11Tables, XftDpiIsReadFromTheResources) {
 
 // ---- errors ---------------------------------------------------------------------------------
 
+// A backend of its own (not installed): its window is destroyed behind its back, then its
+// connection is cut.
+TEST_F(X11Backend, XErrorsAndALostConnectionRaiseEX11Error) {
+  TClipboardProvider* installed = ClipboardProvider();
+  {
+    TX11Backend b;
+    b.CreateWindow(1000001, wkTopLevel, 0, {10, 10, 50, 50});
+    const std::uint32_t xw = b.XWindow(1000001);
+    ASSERT_NE(xw, 0u);
+    xcb_destroy_window(Look->C, xw);
+    Look->Sync();
+    // ChangeProperty (request 18) on a window that is gone: BadWindow (error 3).
+    b.SetWindowCaption(1000001, u"gone");
+    std::free(xcb_get_input_focus_reply(Look->C, xcb_get_input_focus(Look->C), nullptr));
+    std::string message;
+    for (int i = 0; i < 100 && message.empty(); ++i) {
+      try {
+        b.WaitEventsFor(10);
+      } catch (const EX11Error& e) {
+        message = StringToUtf8(e.Message());
+      }
+    }
+    EXPECT_EQ(message, "X error 3 (BadWindow) in request 18.0");
+    // The server drops the backend's connection (the second caption's error may come first).
+    b.CreateWindow(1000002, wkTopLevel, 0, {10, 10, 50, 50});
+    xcb_kill_client(Look->C, b.XWindow(1000002));
+    Look->Sync();
+    message.clear();
+    for (int i = 0; i < 100 && (message.empty() || message.starts_with("X error")); ++i) {
+      try {
+        b.WaitEventsFor(10);
+      } catch (const EX11Error& e) {
+        message = StringToUtf8(e.Message());
+      }
+    }
+    EXPECT_EQ(message, "Connection to the X server lost");
+  }
+  EXPECT_EQ(ClipboardProvider(), installed) << "the installed backend's provider is back";
+}
+
 TEST(X11BackendErrors, AMissingDisplayRaisesEX11Error) {
   try {
     TX11Backend b(u":97");
