@@ -1,6 +1,6 @@
 // ReadBinaryArrayHeader and LoadBinaryArray on an arbitrary binary array file, for each
 // overload (the first byte chooses it and whether the format is tested); the cells of an
-// accepted array are summed.
+// accepted array are summed, and an accepted array is saved and loaded again.
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_openarrays.h"
 
@@ -13,6 +13,16 @@ void Load(const kyt::String& FileName, bool LoadFlag) {
   const kyt::Integer rc = kyt::LoadBinaryArray(FileName, data, comment, LoadFlag);
   if (rc > 0 || rc < -4) __builtin_trap();
   (void)kyt::fuzz::SumCells(data);
+  if (rc != 0) return;
+  // An array that loaded is saved and loaded again: the same shape, cells (to the bit) and
+  // comment.
+  static const kyt::fuzz::ScratchFile back(".back.bin");
+  kyt::SaveBinaryArray(back.Name(), data, comment);
+  TArray again;
+  kyt::String againComment;
+  if (kyt::LoadBinaryArray(back.Name(), again, againComment, true) != 0 ||
+      !kyt::fuzz::SameCells(again, data) || againComment != comment)
+    __builtin_trap();
 }
 
 }  // namespace

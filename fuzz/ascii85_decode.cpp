@@ -1,4 +1,6 @@
-// DecodeASCII85 on arbitrary text.
+// DecodeASCII85 on arbitrary text; what was decoded is encoded and decoded again.
+#include <cstring>
+
 #include "core/KYT_dstruct.h"
 #include "fuzz/fuzz_input.h"
 
@@ -8,6 +10,17 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::TMemoryStream in, out;
   kyt::fuzz::FillStream(in, Data, Size);
   kyt::DecodeASCII85(in, out);
+  // What was decoded is encoded (with line breaks for odd input lengths) and decoded again:
+  // the same bytes, and every character valid.
+  kyt::TMemoryStream enc, back;
+  out.Seek(0, kyt::soBeginning);
+  kyt::EncodeASCII85(out, enc, (Size & 1) != 0);
+  enc.Seek(0, kyt::soBeginning);
+  if (kyt::DecodeASCII85(enc, back) != 0) __builtin_trap();
+  if (back.Size() != out.Size() ||
+      (out.Size() > 0 &&
+       std::memcmp(back.Memory(), out.Memory(), static_cast<std::size_t>(out.Size())) != 0))
+    __builtin_trap();
   return 0;
 }
 

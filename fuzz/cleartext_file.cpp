@@ -1,8 +1,16 @@
 // The clear-text readers ("CONTAB" or "CTABG", the first byte chooses) on an arbitrary file,
 // record after record. Tokens that are no numbers raise EInOutError, which ends the file here.
+// A record taken is written and read back.
 #include "fuzz/ctab_common.h"
 
 namespace {
+
+void WriteRecord(const kyt::TCTab& t, kyt::TextFile& f) {
+  t.WriteToClearTextFile(f);
+}
+bool ReadRecord(kyt::TCTab& t, kyt::TextFile& f) {
+  return t.ReadFromClearTextFile(f);
+}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
@@ -14,10 +22,13 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::TCTab t;
   try {
     while (!f.Eof()) {
-      if (Data[0] & 1)
-        (void)t.ReadFromClearTextFileCTABG(f);
-      else
-        (void)t.ReadFromClearTextFile(f);
+      const bool Ok =
+          (Data[0] & 1) != 0 ? t.ReadFromClearTextFileCTABG(f) : t.ReadFromClearTextFile(f);
+      // A record taken is written as a "CONTAB" record (the only one written) and read back.
+      if (Ok)
+        kyt::fuzz::RoundTripTable(t, [](const kyt::TCTab& From, kyt::TCTab& Into) {
+          return kyt::fuzz::ThroughFile(From, Into, WriteRecord, ReadRecord);
+        });
       kyt::fuzz::ExerciseTable(t);
     }
   } catch (const kyt::EInOutError&) {

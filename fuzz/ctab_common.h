@@ -1,9 +1,14 @@
 // Checks shared by the connection-table fuzz targets: whatever a reader made of its input, the
-// table keeps its bounds, and the operations that follow partners work on it.
+// table keeps its bounds, and the operations that follow partners work on it; a table that was
+// read survives its writer and reader.
 #pragma once
+
+#include <functional>
 
 #include "fuzz/fuzz_input.h"
 #include "molecule/KYT_cstruct.h"
+#include "platform/classes/textfile.h"
+#include "platform/rtl/exceptions.h"
 
 namespace kyt::fuzz {
 
@@ -30,6 +35,53 @@ inline void ExerciseTable(TCTab& t) {
   t.WriteToMDLCTabStream(out);
   t.RemoveHydrogen();
   if (t.NAtoms() > 0) t.DeleteAtom(1);
+}
+
+}  // namespace kyt::fuzz
+
+namespace kyt::fuzz {
+
+// A table written by Write to a memory stream and read back into Into by Read.
+inline bool ThroughStream(const TCTab& t, TCTab& Into,
+                          const std::function<void(const TCTab&, TStream&)>& Write,
+                          const std::function<bool(TCTab&, TStream&)>& Read) {
+  TMemoryStream s;
+  Write(t, s);
+  s.Seek(0, soBeginning);
+  return Read(Into, s);
+}
+
+// A table written by Write to a text file and read back into Into by Read.
+inline bool ThroughFile(const TCTab& t, TCTab& Into,
+                        const std::function<void(const TCTab&, TextFile&)>& Write,
+                        const std::function<bool(TCTab&, TextFile&)>& Read) {
+  static const ScratchFile back(".back.mol");
+  TextFile f;
+  f.AssignFile(back.Name());
+  f.Rewrite();
+  Write(t, f);
+  f.CloseFile();
+  f.Reset();
+  const bool Ok = Read(Into, f);
+  f.CloseFile();
+  return Ok;
+}
+
+// A table that a reader took (atoms 1 .. 63) goes through a writer and its reader twice
+// (Through: ThroughStream or ThroughFile bound to them). The first round may take what the
+// format cannot hold (coordinates scaled to whole numbers, bonds in the writer's order, line
+// ends in the name as blanks, marks the format does not carry); the second must give the
+// first's table: the same atoms, weights, charges, coordinates, partners, bond types and name.
+inline void RoundTripTable(const TCTab& t,
+                           const std::function<bool(const TCTab&, TCTab&)>& Through) {
+  if (t.NAtoms() < 1 || t.NAtoms() > MaxCTAtoms) return;
+  TCTab Once, Twice;
+  try {
+    if (!Through(t, Once) || !Through(Once, Twice)) __builtin_trap();
+  } catch (const EInOutError&) {
+    __builtin_trap();  // a field of the writer's that its reader cannot convert
+  }
+  if (Once.CompareWith(Twice) != 0 || Once.StrucName() != Twice.StrucName()) __builtin_trap();
 }
 
 }  // namespace kyt::fuzz

@@ -1,8 +1,22 @@
 // The MDL CTab and molfile stream readers on arbitrary bytes (the first byte chooses), record
-// after record until the stream is used up.
+// after record until the stream is used up; every record taken is written by the matching
+// stream writer and read back.
 #include "fuzz/ctab_common.h"
 
 namespace {
+
+void WriteCTab(const kyt::TCTab& t, kyt::TStream& s) {
+  t.WriteToMDLCTabStream(s);
+}
+bool ReadCTab(kyt::TCTab& t, kyt::TStream& s) {
+  return t.ReadFromMDLCTabStream(s);
+}
+void WriteMol(const kyt::TCTab& t, kyt::TStream& s) {
+  t.WriteToMDLMolStream(s, "FZ", u"KYTFUZZ", 1, u"back");
+}
+bool ReadMol(kyt::TCTab& t, kyt::TStream& s) {
+  return t.ReadFromMDLMolStream(s);
+}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
@@ -12,10 +26,12 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const bool mol = Data[0] & 1;
   while (s.Position() < s.Size()) {
     const kyt::Int64 before = s.Position();
-    if (mol)
-      (void)t.ReadFromMDLMolStream(s);
-    else
-      (void)t.ReadFromMDLCTabStream(s);
+    const bool Ok = mol ? t.ReadFromMDLMolStream(s) : t.ReadFromMDLCTabStream(s);
+    if (Ok)
+      kyt::fuzz::RoundTripTable(t, [&](const kyt::TCTab& From, kyt::TCTab& Into) {
+        return mol ? kyt::fuzz::ThroughStream(From, Into, WriteMol, ReadMol)
+                   : kyt::fuzz::ThroughStream(From, Into, WriteCTab, ReadCTab);
+      });
     kyt::fuzz::ExerciseTable(t);
     if (s.Position() <= before) __builtin_trap();  // every call consumes a line at least
   }

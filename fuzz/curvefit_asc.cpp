@@ -1,10 +1,32 @@
 // TCurveFit::ImportASC on an arbitrary file, into a component that already holds pairs; the
 // result must be one of the documented codes, and the pairs, the statistics and the rank
-// counts of whatever the component then holds are read back.
+// counts of whatever the component then holds are read back; pairs that were read are written
+// and read back.
+#include <string>
+
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_math2.h"
 
 namespace {
+
+// Pairs that were read are written with six decimals and read back twice: the pairs read the
+// first time must be a fixed point of the next round (the same pairs, to the bit but for the
+// sign of 0, and the same bytes).
+void RoundTrip(kyt::TCurveFit& c) {
+  static const kyt::fuzz::ScratchFile back(".back.asc");
+  if (!c.ExportAsASC(back.Name(), u"back", 6).empty()) return;
+  kyt::TCurveFit Once(nullptr), Twice(nullptr);
+  if (Once.ImportASC(back.Name()) != 0 || !Once.ExportAsASC(back.Name(), u"back", 6).empty())
+    __builtin_trap();
+  const std::string Second = back.Bytes();
+  if (Twice.ImportASC(back.Name()) != 0 || Twice.NumData() != Once.NumData()) __builtin_trap();
+  for (kyt::Integer i = 1; i <= Once.NumData(); ++i)
+    if (!kyt::fuzz::SameValue(Twice.DataX(i), Once.DataX(i), false) ||
+        !kyt::fuzz::SameValue(Twice.DataY(i), Once.DataY(i), false))
+      __builtin_trap();
+  if (!Twice.ExportAsASC(back.Name(), u"back", 6).empty() || back.Bytes() != Second)
+    __builtin_trap();
+}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".asc");
@@ -21,6 +43,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   }
   if (rc > 0 || rc < -7) __builtin_trap();
   if (rc != 0 && c.NumData() != 3) __builtin_trap();
+  if (rc == 0 && c.NumData() <= 4096) RoundTrip(c);
   double sum = 0;
   for (kyt::Integer i = 1; i <= c.NumData(); ++i) sum += c.DataX(i) + c.DataY(i);
   kyt::Double p = 0;

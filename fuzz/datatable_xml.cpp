@@ -2,8 +2,7 @@
 // or a string (the first byte chooses, and which identifier is looked for), then a bounded
 // sample of the cells, names and identifiers read back; a table that was read is written and
 // read again and must come back the same.
-#include "fuzz/fuzz_input.h"
-#include "numerics/KYT_datatable.h"
+#include "fuzz/datatable_common.h"
 
 namespace {
 
@@ -16,22 +15,9 @@ void RoundTrip(const kyt::TDataTable& t) {
   t.SaveAsXMLFile(back.Name(), 0, u"back");
   kyt::TDataTable u(nullptr);
   if (!u.LoadFromXMLFile(back.Name(), u"back")) __builtin_trap();
-  if (u.NrOfColumns() != t.NrOfColumns() || u.NrOfRows() != t.NrOfRows()) __builtin_trap();
   const kyt::String Comment = kyt::AnsiToString(kyt::StringToAnsi(t.Comment()));
   if (Comment == t.Comment() && u.Comment() != Comment) __builtin_trap();
-  for (kyt::Integer c = 1; c <= t.NrOfColumns(); ++c) {
-    if (!(u.ColName(c) == t.ColName(c)) || u.ColAttrib(c) != t.ColAttrib(c) ||
-        u.MScaleType(c) != t.MScaleType(c))
-      __builtin_trap();
-    for (kyt::Integer i = 0; i <= kyt::MaxNominalIx; ++i)
-      if (!(u.NominalID(c, i) == t.NominalID(c, i))) __builtin_trap();
-    for (kyt::Integer r = 1; r <= t.NrOfRows(); ++r)
-      if (!kyt::fuzz::SameValue(u.NumericData()->GetVal(c, r), t.NumericData()->GetVal(c, r)) ||
-          u.CellState(c, r) != t.CellState(c, r))
-        __builtin_trap();
-  }
-  for (kyt::Integer r = 1; r <= t.NrOfRows(); ++r)
-    if (!(u.RowName(r) == t.RowName(r)) || u.RowAttrib(r) != t.RowAttrib(r)) __builtin_trap();
+  if (!kyt::fuzz::SameTable(t, u, false)) __builtin_trap();
 }
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {

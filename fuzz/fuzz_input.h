@@ -118,6 +118,17 @@ class ScratchFile {
     return std::fclose(f) == 0 && ok;
   }
   String Name() const { return Utf8ToString(FName); }
+  // The file's content ("" when it cannot be read).
+  std::string Bytes() const {
+    std::string Content;
+    if (std::FILE* f = std::fopen(FName.c_str(), "rb")) {
+      char Buffer[65536];
+      for (std::size_t n; (n = std::fread(Buffer, 1, sizeof Buffer, f)) > 0;)
+        Content.append(Buffer, n);
+      std::fclose(f);
+    }
+    return Content;
+  }
 
  private:
   std::string FName;
@@ -134,6 +145,11 @@ inline bool SameValue(Integer a, Integer b) {
 inline bool SameValue(double a, double b) {
   if (a != a || b != b) return a != a && b != b;
   return __builtin_memcmp(&a, &b, sizeof a) == 0;
+}
+// SameValue, or with SignedZero false also 0 and -0 (for text that writes -0 as 0).
+template <class T>
+bool SameValue(T a, T b, bool SignedZero) {
+  return SameValue(a, b) || (!SignedZero && a == b);
 }
 
 // The sum of every cell of a nested array: reading each cell lets the address sanitizer see
@@ -164,6 +180,92 @@ double SampleMatrixCells(const M& Mat) {
     for (Int64 r = 0; r <= nr; r += rowStep)
       total += Mat.GetVal(static_cast<Integer>(c), static_cast<Integer>(r));
   return total + Mat.GetVal(nc, nr) + Mat.GetVal(nc, nr + (nr < 2147483647 ? 1 : 0));
+}
+
+// The value of a cell of a matrix of two, three or four dimensions, given as four indices.
+template <class M>
+double CellOf(const M& Mat, Integer c, Integer r, Integer l, Integer t) {
+  if constexpr (requires { Mat.NrOfTimeSlots(); })
+    return Mat.GetVal(c, r, l, t);
+  else if constexpr (requires { Mat.NrOfLayers(); })
+    return Mat.GetVal(c, r, l);
+  else
+    return Mat.GetVal(c, r);
+}
+
+// Whether two matrices of the same class have the same sizes and the same cells, to the bit
+// (with SignedZero false, 0 and -0 count as the same).
+// Matrices of more than MaxCells cells (a sparse matrix may announce billions) compare their
+// sizes and about 64 cells per dimension, the last ones included.
+template <class M>
+bool SameMatrix(const M& a, const M& b, bool SignedZero = true, Int64 MaxCells = 65536) {
+  Integer n[4] = {a.NrOfColumns(), a.NrOfRows(), 1, 1},
+          m[4] = {b.NrOfColumns(), b.NrOfRows(), 1, 1};
+  if constexpr (requires { a.NrOfLayers(); }) n[2] = a.NrOfLayers(), m[2] = b.NrOfLayers();
+  if constexpr (requires { a.NrOfTimeSlots(); }) n[3] = a.NrOfTimeSlots(), m[3] = b.NrOfTimeSlots();
+  Int64 Cells = 1;
+  for (int d = 0; d < 4; ++d) {
+    if (n[d] != m[d]) return false;
+    Cells *= std::max<Int64>(n[d], 1);
+  }
+  Integer Step[4] = {1, 1, 1, 1};
+  if (Cells > MaxCells)
+    for (int d = 0; d < 4; ++d) Step[d] = std::max<Integer>(1, n[d] / 64);
+  // The last index of each dimension is visited as well as every Step-th one.
+  auto Next = [&](int d, Int64 i) { return i < n[d] && i + Step[d] > n[d] ? n[d] : i + Step[d]; };
+  for (Int64 t = 1; t <= n[3]; t = Next(3, t))
+    for (Int64 l = 1; l <= n[2]; l = Next(2, l))
+      for (Int64 r = 1; r <= n[1]; r = Next(1, r))
+        for (Int64 c = 1; c <= n[0]; c = Next(0, c)) {
+          const auto I = [](Int64 i) { return static_cast<Integer>(i); };
+          if (!SameValue(CellOf(a, I(c), I(r), I(l), I(t)), CellOf(b, I(c), I(r), I(l), I(t)),
+                         SignedZero))
+            return false;
+        }
+  return true;
+}
+
+}  // namespace kyt::fuzz
+
+namespace kyt::fuzz {
+
+// Whether two vectors of the same class hold the same elements, to the bit (with SignedZero
+// false, 0 and -0 count as the same: for formats that write -0 as 0).
+template <class TVec>
+bool SameVector(const TVec& a, const TVec& b, bool SignedZero = true) {
+  if (a.NrOfElem() != b.NrOfElem()) return false;
+  for (Integer i = 1; i <= a.NrOfElem(); ++i)
+    if (!SameValue(a.GetVal(i), b.GetVal(i), SignedZero)) return false;
+  return true;
+}
+
+}  // namespace kyt::fuzz
+
+namespace kyt::fuzz {
+
+// Whether two nested arrays have the same shape and the same cells, to the bit.
+template <class T>
+bool SameCells(const T& a, const T& b) {
+  if constexpr (requires { a.size(); }) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameCells(a[i], b[i])) return false;
+    return true;
+  } else {
+    return SameValue(a, b);
+  }
+}
+
+// The number of cells of a nested array.
+template <class T>
+std::size_t CellCount(const T& a) {
+  if constexpr (requires { a.size(); }) {
+    std::size_t n = 0;
+    for (const auto& x : a) n += CellCount(x);
+    return n;
+  } else {
+    return 1;
+  }
 }
 
 }  // namespace kyt::fuzz

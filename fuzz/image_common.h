@@ -1,5 +1,8 @@
-// Loading an image from untrusted bytes and touching every pixel of the result.
+// Loading an image from untrusted bytes and touching every pixel of the result; an image that
+// loaded is saved and loaded again.
 #pragma once
+
+#include <type_traits>
 
 #include "fuzz/fuzz_input.h"
 #include "platform/graphics/images.h"
@@ -27,6 +30,25 @@ void LoadImage(const std::uint8_t* Data, std::size_t Size) {
   for (Integer x = 0; x < w; ++x)
     sum += static_cast<unsigned>(image.GetPixel(x, 0) ^ image.GetPixel(x, h - 1));
   (void)sum;
+  // Saved and loaded again (up to a million pixels): the same size, and for the formats that
+  // keep pixels exactly (BMP in the bitmap's own format, PNG in 8 bits) the same colours; JPEG
+  // compresses with losses, so only its size is compared.
+  if (Int64{w} * h > (1 << 20)) return;
+  TImage again;
+  try {
+    again.LoadFromBytes(image.SaveToBytes());
+  } catch (const Exception&) {
+    __builtin_trap();  // the suite's own file refused by its own reader
+  }
+  if (again.Width() != w || again.Height() != h) __builtin_trap();
+  if constexpr (!std::is_same_v<TImage, TJPEGImage>) {
+    for (Integer y = 0; y < h; ++y)
+      for (Integer x = 0; x < w; ++x)
+        if (again.GetPixel(x, y) != image.GetPixel(x, y)) __builtin_trap();
+  }
+  if constexpr (std::is_same_v<TImage, TPngImage>) {
+    if (again.Pixels() != image.Pixels()) __builtin_trap();
+  }
 }
 
 }  // namespace kyt::fuzz

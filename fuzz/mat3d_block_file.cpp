@@ -1,5 +1,6 @@
 // The matrix block file read from arbitrary bytes by TMat3D: ReadBinaryHeader, then LoadBinary
-// into a small array, whose values are read back.
+// into a small array, whose values are read back; an array that loaded is saved and loaded
+// again.
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_matrix.h"
 
@@ -17,6 +18,16 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   // A file that loads is one of this class, and the array took its sizes.
   if (rc == 0 && (!own || m.NrOfColumns() != nc || m.NrOfRows() != nr || m.NrOfLayers() != nl))
     __builtin_trap();
+  // An array that loaded is saved and loaded again: the same sizes, values (to the bit) and
+  // identifier.
+  if (rc == 0) {
+    static const kyt::fuzz::ScratchFile back(".back.bin");
+    m.SaveBinary(back.Name());
+    kyt::TMat3D Again(nullptr);
+    if (Again.LoadBinary(back.Name()) != 0 || !kyt::fuzz::SameMatrix(Again, m) ||
+        Again.DataID() != m.DataID())
+      __builtin_trap();
+  }
   double s = 0;
   for (kyt::Integer x = 1; x <= m.NrOfColumns() && x <= 16; ++x)
     for (kyt::Integer y = 1; y <= m.NrOfRows() && y <= 16; ++y)

@@ -1,6 +1,6 @@
 // The XML matrix element read from arbitrary text into a TMat3D, from a stream or a file (the
 // first byte chooses, and which identifier is looked for), then a bounded sample of the values
-// read back.
+// read back; an array that was read is written and read back.
 #include <algorithm>
 
 #include "fuzz/fuzz_input.h"
@@ -13,14 +13,24 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::uint8_t Mode = Data[0];
   const kyt::String DataID = (Mode & 8) != 0 ? u"M1" : u"";
   kyt::TMat3D m(nullptr);
+  bool Ok = false;
   if ((Mode & 4) != 0) {
     static const kyt::fuzz::ScratchFile file(".xml");
     if (!file.Write(Data + 1, Size - 1)) return 0;
-    m.LoadFromXMLFile(file.Name(), DataID);
+    Ok = m.LoadFromXMLFile(file.Name(), DataID);
   } else {
     kyt::TMemoryStream s;
     kyt::fuzz::FillStream(s, Data + 1, Size - 1);
-    m.ReadFromXMLStream(s, DataID);
+    Ok = m.ReadFromXMLStream(s, DataID);
+  }
+  // An array that was read (a few thousand values at the most) is written and read back: the
+  // same sizes and values, to the bit.
+  if (Ok && kyt::Int64{m.NrOfColumns()} * m.NrOfRows() * m.NrOfLayers() <= 4096) {
+    kyt::TMemoryStream out;
+    m.WriteToXMLStream(out, true, u"back");
+    out.SetPosition(0);
+    kyt::TMat3D Back(nullptr);
+    if (!Back.ReadFromXMLStream(out, u"back") || !kyt::fuzz::SameMatrix(Back, m)) __builtin_trap();
   }
   double Total = 0;
   const kyt::Integer Step = std::max(1, m.NrOfColumns() / 16);

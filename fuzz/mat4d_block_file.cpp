@@ -1,6 +1,7 @@
 // The block-file readers of TMat4D and the layer routines on arbitrary files: the first byte
 // chooses the reader, the next two give the layer and the time slot (or the first and last
-// time slot), signed; the rest is the file. The results are checked against their codes.
+// time slot), signed; the rest is the file. The results are checked against their codes, and a
+// matrix that loaded is saved and loaded again.
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_matrix.h"
 
@@ -89,7 +90,15 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
       const Integer rc =
           (Data[0] & 8) != 0 ? m.LoadBinaryNoFmtCheck(Name, A, B) : m.LoadBinary(Name, A, B);
       Expect(rc <= 0 && rc >= -5);
-      if (rc == 0) Sum += m.Sum(0, 0, 0, 0, 0, 0, 0, 0);
+      if (rc == 0) {
+        Sum += m.Sum(0, 0, 0, 0, 0, 0, 0, 0);
+        // Saved and loaded again: the same sizes, cells (to the bit) and identifier.
+        static const kyt::fuzz::ScratchFile back(".back.bin");
+        Expect(m.SaveBinary(back.Name(), 0, 0) == 0);
+        kyt::TMat4D Again(nullptr);
+        Expect(Again.LoadBinary(back.Name(), 0, 0) == 0 && kyt::fuzz::SameMatrix(Again, m) &&
+               Again.DataID() == m.DataID());
+      }
       break;
     }
     default:

@@ -1,6 +1,7 @@
 // The XML matrix element read from arbitrary text into a TMat4D (from a file, the only form the
 // class reads; the first byte chooses which identifier is looked for and whether a second
-// element is read from the same open file), then a bounded sample of the cells read back.
+// element is read from the same open file), then a bounded sample of the cells read back; a
+// matrix that was read is written and read back.
 #include <algorithm>
 
 #include "fuzz/fuzz_input.h"
@@ -16,15 +17,26 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".xml");
   if (!file.Write(Data + 1, Size - 1)) return 0;
   kyt::TMat4D m(nullptr);
+  bool Ok = false;
   if ((Mode & 4) != 0) {
     kyt::TextFile F;
     F.AssignFile(file.Name());
     F.Reset();
-    m.ReadFromOpenXMLFile(F, DataID);
-    m.ReadFromOpenXMLFile(F, DataID);
+    Ok = m.ReadFromOpenXMLFile(F, DataID);
+    Ok = m.ReadFromOpenXMLFile(F, DataID) || Ok;
     F.CloseFile();
   } else {
-    m.LoadFromXMLFile(file.Name(), DataID);
+    Ok = m.LoadFromXMLFile(file.Name(), DataID);
+  }
+  // A matrix that was read (a few thousand cells at the most) is written and read back: the
+  // same sizes and cells, to the bit.
+  if (Ok &&
+      kyt::Int64{m.NrOfColumns()} * m.NrOfRows() * m.NrOfLayers() * m.NrOfTimeSlots() <= 4096) {
+    static const kyt::fuzz::ScratchFile back(".back.xml");
+    m.SaveAsXMLFile(back.Name(), u"back");
+    kyt::TMat4D Back(nullptr);
+    if (!Back.LoadFromXMLFile(back.Name(), u"back") || !kyt::fuzz::SameMatrix(Back, m))
+      __builtin_trap();
   }
   double Total = 0;
   const kyt::Integer Step = std::max(1, m.NrOfColumns() / 16);

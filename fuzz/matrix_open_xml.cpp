@@ -1,11 +1,34 @@
 // The matrix XML elements of a caller's open text file read one after the other with the
 // ReadFromOpenXMLFile forms of TMatrix, TIntMatrix, TMat3D and TMat4D (the first byte chooses
-// the class and which identifier is looked for), each element's cells sampled.
+// the class and which identifier is looked for), each element's cells sampled; each element
+// read is written and read back.
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_matrix.h"
 #include "platform/classes/textfile.h"
 
 namespace {
+
+// An element that was read is written to a text file of its own by WriteToOpenXMLFile and read
+// back by ReadFromOpenXMLFile: the same sizes and cells, to the bit (a few thousand cells at
+// the most, so that runs stay fast).
+template <class M>
+void WriteBack(M& Mat) {
+  kyt::Int64 Cells = kyt::Int64{Mat.NrOfColumns()} * Mat.NrOfRows();
+  if constexpr (requires { Mat.NrOfLayers(); }) Cells *= Mat.NrOfLayers();
+  if constexpr (requires { Mat.NrOfTimeSlots(); }) Cells *= Mat.NrOfTimeSlots();
+  if (Cells > 4096) return;
+  static const kyt::fuzz::ScratchFile back(".back.xml");
+  kyt::TextFile F;
+  F.AssignFile(back.Name());
+  F.Rewrite();
+  Mat.WriteToOpenXMLFile(F, true, u"back");
+  F.CloseFile();
+  F.Reset();
+  M Again(nullptr);
+  const bool Ok = Again.ReadFromOpenXMLFile(F, u"back");
+  F.CloseFile();
+  if (!Ok || !kyt::fuzz::SameMatrix(Again, Mat)) __builtin_trap();
+}
 
 template <class M>
 void ReadAll(kyt::TextFile& F, const kyt::String& DataID) {
@@ -17,6 +40,7 @@ void ReadAll(kyt::TextFile& F, const kyt::String& DataID) {
       (void)m.GetVal(m.NrOfColumns(), m.NrOfRows(), m.NrOfLayers());
     else
       (void)kyt::fuzz::SampleMatrixCells(m);
+    WriteBack(m);
   }
 }
 

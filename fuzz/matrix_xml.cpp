@@ -1,8 +1,10 @@
 // The matrix XML element read from arbitrary text into a TMatrix, a dense TIntMatrix or a
 // sparse TIntMatrix (the first byte chooses, and whether the text comes from a stream or a
 // file and which identifier is looked for), then a bounded sample of the cells read back; a
-// dense matrix that was read is written and read again and must come back the same.
+// matrix that was read is written and read again and must come back the same.
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_matrix.h"
@@ -23,19 +25,19 @@ void Read(M& Mat, const std::uint8_t* Data, std::size_t Size, bool FromFile,
     Ok = Mat.ReadFromXMLStream(s, DataID);
   }
   (void)kyt::fuzz::SampleMatrixCells(Mat);
-  // A dense matrix that was read writes an element that reads back to the same sizes and
-  // cells, to the bit (a few thousand cells at the most, so that runs stay fast).
-  if (!Ok || !Dense || kyt::Int64{Mat.NrOfColumns()} * Mat.NrOfRows() > 4096) return;
+  // A matrix that was read writes an element that reads back to the same sizes and cells, to
+  // the bit: a dense one of a few thousand cells at the most, so that runs stay fast; a sparse
+  // one always (it writes its elements, which the input bounds), its cells compared in a sample.
+  if (!Ok || (Dense && kyt::Int64{Mat.NrOfColumns()} * Mat.NrOfRows() > 4096)) return;
   kyt::TMemoryStream out;
   Mat.WriteToXMLStream(out, true, u"back");
   out.SetPosition(0);
-  M Back(nullptr);
-  if (!Back.ReadFromXMLStream(out, u"back")) __builtin_trap();
-  if (Back.NrOfColumns() != Mat.NrOfColumns() || Back.NrOfRows() != Mat.NrOfRows())
-    __builtin_trap();
-  for (kyt::Integer c = 1; c <= Mat.NrOfColumns(); ++c)
-    for (kyt::Integer r = 1; r <= Mat.NrOfRows(); ++r)
-      if (!kyt::fuzz::SameValue(Back.GetVal(c, r), Mat.GetVal(c, r))) __builtin_trap();
+  std::unique_ptr<M> Back;
+  if constexpr (std::is_same_v<M, kyt::TIntMatrix>)
+    if (!Dense) Back = std::make_unique<M>(nullptr, kyt::TIntMatrix::CreateSparse{1});
+  if (!Back) Back = std::make_unique<M>(nullptr);
+  if (!Back->ReadFromXMLStream(out, u"back")) __builtin_trap();
+  if (!kyt::fuzz::SameMatrix(*Back, Mat)) __builtin_trap();
 }
 
 }  // namespace

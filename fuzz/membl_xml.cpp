@@ -1,9 +1,8 @@
 // TMemBasedLearner::LoadModelXML on an arbitrary file, into a learner that already holds a model;
 // the result must be 0 or -1 (a count of neighbours that is not an integer raises the
 // conversion error), the count stays inside the neighbour lists, and the loaded model is read
-// back through a prediction.
-#include "fuzz/fuzz_input.h"
-#include "numerics/KYT_membl.h"
+// back through a prediction; a loaded model is stored and loaded again.
+#include "fuzz/membl_common.h"
 
 namespace {
 
@@ -21,6 +20,9 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   }
   if (rc != 0 && rc != -1) __builtin_trap();
   if (L.NumNearestNb() < 1 || L.NumNearestNb() > 100) __builtin_trap();
+  if (rc == 0)
+    kyt::fuzz::RoundTripLearner(L, DataId, &kyt::TMemBasedLearner::StoreModelXML,
+                                &kyt::TMemBasedLearner::LoadModelXML);
   kyt::TDoubleArray Sensor(static_cast<std::size_t>(L.ModelData->NrOfColumns()), 0.5);
   if (L.ModelData->NrOfColumns() <= 64 && L.ModelData->NrOfRows() <= 256)
     (void)L.ApplyModel(Sensor, 0, 0);

@@ -1,5 +1,6 @@
 // TColorArray reading an arbitrary palette file (LoadFromFile), with and without resizing to
-// the file's colours; every colour is read back. The readers report failure by their result
+// the file's colours; every colour is read back, and a palette that was read is stored and
+// read again. The readers report failure by their result
 // and never raise, so an exception is a finding.
 #include "core/KYT_kytcolors.h"
 #include "fuzz/fuzz_input.h"
@@ -11,7 +12,15 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".pal");
   if (!file.Write(Data + 1, Size - 1)) return 0;
   kyt::TColorArray palette;
-  palette.LoadFromFile(file.Name(), (Data[0] & 1) != 0);
+  const bool Ok = palette.LoadFromFile(file.Name(), (Data[0] & 1) != 0);
+  // A palette that was read is stored whole and read back into a new one: the same colours.
+  if (Ok && palette.Size() > 0) {
+    static const kyt::fuzz::ScratchFile back(".back.pal");
+    kyt::TColorArray again;
+    if (!palette.StoreOnFile(1, palette.Size(), back.Name()) ||
+        !again.LoadFromFile(back.Name(), true) || !again.IsEqual(palette))
+      __builtin_trap();
+  }
   kyt::TColor mix = 0;
   for (kyt::Integer i = 1; i <= palette.Size(); ++i) mix ^= palette.ColorElem(i);
   (void)mix;

@@ -1,12 +1,30 @@
 // TCustomTextLabel reading a custtextlbl element from an arbitrary XML file, as a chart does
 // when it restores its labels; every field of the label is read back afterwards so that a
 // value stored out of its range shows up under the sanitizers. The first byte chooses the
-// identifier looked for (any element, or "lbl1").
+// identifier looked for (any element, or "lbl1"). A label that was read is written and read
+// back.
+#include <string>
+
 #include "core/KYT_kytbase_textlabel.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/classes/textfile.h"
 
 namespace {
+
+// The label's element as written to a file of its own, and the label read back from it.
+std::string WriteAndRead(kyt::TCustomTextLabel& From, kyt::TCustomTextLabel& Into) {
+  static const kyt::fuzz::ScratchFile back(".back.xml");
+  kyt::TextFile f;
+  f.AssignFile(back.Name());
+  f.Rewrite();
+  From.WriteToOpenXMLFile(f, true, u"back", 2);
+  f.CloseFile();
+  f.Reset();
+  const bool Ok = Into.ReadFromOpenXMLFile(f, u"back");
+  f.CloseFile();
+  if (!Ok) __builtin_trap();
+  return back.Bytes();
+}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
@@ -16,8 +34,17 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::TextFile f;
   f.AssignFile(file.Name());
   f.Reset();
-  label.ReadFromOpenXMLFile(f, (Data[0] & 1) ? u"lbl1" : u"");
+  const bool Ok = label.ReadFromOpenXMLFile(f, (Data[0] & 1) ? u"lbl1" : u"");
   f.CloseFile();
+  // A label that was read is written and read back twice. The first round may round what the
+  // element cannot hold (positions in twelve characters, colours in 24 bits); the second must
+  // write the bytes of the first.
+  if (Ok) {
+    kyt::TCustomTextLabel Once, Twice, Thrice;
+    WriteAndRead(label, Once);
+    const std::string Second = WriteAndRead(Once, Twice);
+    if (WriteAndRead(Twice, Thrice) != Second) __builtin_trap();
+  }
 
   double sum = label.PosX() + label.PosY();
   sum += label.Layer() + label.ShadowDx() + label.ShadowDy();

@@ -1,14 +1,43 @@
 // ImportASC of both vector classes on an arbitrary file; the first byte chooses the class and
-// the vector's size beforehand. A vector that took a file is written back with ExportAsASC.
+// the vector's size beforehand. A vector that took a file is written back with ExportAsASC and
+// read again: TIntVector's integers come back as they were; TVector's values are written with
+// four decimals (and NAN reads as 0), so the values read back must be a fixed point of the next
+// round: the same elements, to the bit but for the sign of 0, and the same bytes.
 #include <cstdint>
+#include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_vector.h"
 
 namespace {
 
-template <class TVec, class Export>
-void Import(const kyt::fuzz::ScratchFile& In, kyt::Integer InitialSize, Export WriteBack) {
+const kyt::fuzz::ScratchFile& OutFile() {
+  static const kyt::fuzz::ScratchFile Out(".out.asc");
+  return Out;
+}
+
+void WriteBack(kyt::TIntVector& v, const kyt::String& Comment) {
+  if (v.ExportAsASC(OutFile().Name(), Comment) != 0) return;
+  kyt::TIntVector Again(nullptr);
+  kyt::String C;
+  if (Again.ImportASC(OutFile().Name(), C) != 0 || !kyt::fuzz::SameVector(Again, v))
+    __builtin_trap();
+}
+
+void WriteBack(kyt::TVector& v, const kyt::String& Comment) {
+  const kyt::String Name = OutFile().Name();
+  if (v.ExportAsASC(Name, 4, Comment) != 0) return;
+  kyt::TVector Once(nullptr), Twice(nullptr);
+  kyt::String C;
+  if (Once.ImportASC(Name, C) != 0 || Once.ExportAsASC(Name, 4, Comment) != 0) __builtin_trap();
+  const std::string Second = OutFile().Bytes();
+  if (Twice.ImportASC(Name, C) != 0 || !kyt::fuzz::SameVector(Twice, Once, false) ||
+      Twice.ExportAsASC(Name, 4, Comment) != 0 || OutFile().Bytes() != Second)
+    __builtin_trap();
+}
+
+template <class TVec>
+void Import(const kyt::fuzz::ScratchFile& In, kyt::Integer InitialSize) {
   TVec v(nullptr);
   v.Resize(InitialSize);
   kyt::String Comment;
@@ -23,19 +52,13 @@ namespace {
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   static const kyt::fuzz::ScratchFile In(".asc");
-  static const kyt::fuzz::ScratchFile Out(".out.asc");
   if (!In.Write(Data + 1, Size - 1)) return 0;
   const std::uint8_t Mode = Data[0];
   const kyt::Integer InitialSize = 1 + (Mode >> 1);
-  if ((Mode & 1) != 0) {
-    Import<kyt::TIntVector>(In, InitialSize, [&](const kyt::TIntVector& v, const kyt::String& c) {
-      (void)v.ExportAsASC(Out.Name(), c);
-    });
-  } else {
-    Import<kyt::TVector>(In, InitialSize, [&](const kyt::TVector& v, const kyt::String& c) {
-      (void)v.ExportAsASC(Out.Name(), 4, c);
-    });
-  }
+  if ((Mode & 1) != 0)
+    Import<kyt::TIntVector>(In, InitialSize);
+  else
+    Import<kyt::TVector>(In, InitialSize);
   return 0;
 }
 

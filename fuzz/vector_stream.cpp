@@ -1,5 +1,6 @@
 // LoadFromStream of both vector classes on arbitrary bytes; the first byte chooses the class,
-// whether the vector is resized from the stream and its size beforehand.
+// whether the vector is resized from the stream and its size beforehand. A vector that took the
+// stream is written back and read again.
 #include <cstdint>
 
 #include "fuzz/fuzz_input.h"
@@ -15,8 +16,17 @@ void Load(const std::uint8_t* Data, std::size_t Size, bool Adjust, kyt::Integer 
   s.Seek(kyt::Int64{0}, kyt::soBeginning);
   TVec v(nullptr);
   v.Resize(InitialSize);
-  (void)v.LoadFromStream(&s, Adjust);
+  const bool Ok = v.LoadFromStream(&s, Adjust);
   (void)v.Sum(0, 0);
+  // A vector that took a stream is written whole and read back into a new vector: the same
+  // elements, to the bit (TVector's extended values hold every Double).
+  if (!Ok || v.NrOfElem() < 1) return;
+  kyt::TMemoryStream Out;
+  kyt::TMemoryStream* p = &Out;
+  v.SaveToStream(p, 1, v.NrOfElem());
+  Out.Seek(kyt::Int64{0}, kyt::soBeginning);
+  TVec Back(nullptr);
+  if (!Back.LoadFromStream(&Out, true) || !kyt::fuzz::SameVector(Back, v)) __builtin_trap();
 }
 
 }  // namespace
