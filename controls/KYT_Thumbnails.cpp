@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "controls/detail/controls_common.h"
 #include "platform/graphics/colors.h"
@@ -9,37 +11,60 @@
 
 namespace kyt {
 
+namespace {
+
+using I64 = std::int64_t;
+
+// Pixel positions of slides far from the view are limited to +-2^30, which leaves room for
+// adding cell sizes without leaving the Integer range.
+constexpr I64 PixelLimit = I64(1) << 30;
+
+Integer ClampPixel(I64 v) {
+  return static_cast<Integer>(std::clamp(v, -PixelLimit, PixelLimit));
+}
+
+// Trunc of a scroll position, which always lies within Min .. Max.
+I64 TruncPos(Double x) {
+  return std::isfinite(x) ? static_cast<I64>(std::clamp(std::trunc(x), -4.0e18, 4.0e18)) : 0;
+}
+
+}  // namespace
+
 Integer ThumbSlideIndex(const TThumbGeometry& G, Integer XPos, Integer YPos) {
-  const Integer P = G.Pitch();
-  const Integer cell = G.SlideSize + 2 * G.SlideMargin;
-  Integer col = 0, row = 0;
-  const Integer b = (XPos - 10) / P;
-  if (P * b + 10 <= XPos && XPos <= P * b + 10 + cell) col = b + 1;
-  if (XPos < 10 || XPos > G.Width - 10 || col > G.NumSlidesHoriz) col = 0;
-  const Integer o = static_cast<Integer>(Round(Frac(G.FirstThumbIdx) * P));
-  const Integer e = (YPos - 10 + o - G.SlideDistance) / P;
-  const Integer t = P * e + G.SlideDistance - o + 10;
-  if (t <= YPos && YPos <= t + cell) row = e + 1;
-  if (YPos < 10 || YPos > G.Height - 10) row = 0;
+  const I64 P = G.Pitch();
+  const I64 cell = I64(G.SlideSize) + 2 * I64(G.SlideMargin);
+  const I64 X = XPos, Y = YPos;
+  I64 col = 0, row = 0;
+  const I64 b = (X - 10) / P;
+  if (P * b + 10 <= X && X <= P * b + 10 + cell) col = b + 1;
+  if (X < 10 || X > I64(G.Width) - 10 || col > G.NumSlidesHoriz) col = 0;
+  const I64 o = static_cast<I64>(Round(Frac(G.FirstThumbIdx) * Double(P)));
+  const I64 e = (Y - 10 + o - G.SlideDistance) / P;
+  const I64 t = P * e + G.SlideDistance - o + 10;
+  if (t <= Y && Y <= t + cell) row = e + 1;
+  if (Y < 10 || Y > I64(G.Height) - 10) row = 0;
   if (col == 0 || row == 0) return 0;
-  const Integer id =
-      static_cast<Integer>(std::trunc(G.FirstThumbIdx)) + G.NumSlidesHoriz * (row - 1) + col - 1;
-  return id >= G.Min && id <= G.Max ? id : 0;
+  const I64 id = TruncPos(G.FirstThumbIdx) + I64(G.NumSlidesHoriz) * (row - 1) + col - 1;
+  return id >= G.Min && id <= G.Max ? static_cast<Integer>(id) : 0;
 }
 
 TPoint ThumbSlidePos(const TThumbGeometry& G, Integer SldNum) {
-  const Integer P = G.Pitch();
-  const Integer a = static_cast<Integer>(std::trunc(G.FirstThumbIdx));
-  return {P * ((SldNum - a) % G.NumSlidesHoriz) + 10,
-          P * ((SldNum - a) / G.NumSlidesHoriz) + G.SlideDistance -
-              static_cast<Integer>(Round(Frac(G.FirstThumbIdx) * P)) + 10};
+  const I64 P = G.Pitch();
+  const I64 n = std::max(1, G.NumSlidesHoriz);
+  const I64 d = I64(SldNum) - TruncPos(G.FirstThumbIdx);
+  // Rows beyond 2^31 lie off any canvas; limiting them first keeps the product in 64 bits.
+  const I64 rows = std::clamp(d / n, -(I64(1) << 31), I64(1) << 31);
+  return {ClampPixel(P * (d % n) + 10),
+          ClampPixel(P * rows + G.SlideDistance -
+                     static_cast<I64>(Round(Frac(G.FirstThumbIdx) * Double(P))) + 10)};
 }
 
 Double ThumbFirstIndex(const TThumbGeometry& G, Double x) {
+  if (std::isnan(x)) x = G.Min;
   x = std::clamp(x, Double(G.Min), Double(std::max(G.Min, G.Max)));
-  const Integer n = G.NumSlidesHoriz;
-  const Integer c = n * (static_cast<Integer>(std::trunc(x - 1)) / n) + 1;
-  return c + (x - c) / n;
+  const I64 n = std::max(1, G.NumSlidesHoriz);
+  const I64 c = n * (TruncPos(x - 1) / n) + 1;
+  return Double(c) + (x - Double(c)) / Double(n);
 }
 
 TThumbnails::TThumbnails(TComponent* AOwner)
@@ -63,10 +88,28 @@ TThumbGeometry TThumbnails::Geometry() const {
   return g;
 }
 
+bool TThumbnails::SelectionBit(Integer sldnum, Integer& ix) const {
+  if (sldnum < FMin || sldnum > FMax) return false;
+  const I64 d = I64(sldnum) - FMin;
+  if (d >= ThumbSelectableSlides) return false;
+  ix = static_cast<Integer>(d);
+  return true;
+}
+
+void TThumbnails::ResizeSelection() {
+  const I64 n = I64(FMax) - FMin + 1;
+  if (n < 0) return;  // Max below Min: no slide, the bit field stays as it is
+  const auto size = static_cast<Integer>(std::min<I64>(n, ThumbSelectableSlides));
+  FSelectedSlide->SetSize(size);
+  // Bit Size is one beyond the slides: a slide that was cut off leaves no selection there.
+  FSelectedSlide->SetBit(size, false);
+}
+
 void TThumbnails::SetFMin(Integer Value) {
+  Value = std::max(Value, -std::numeric_limits<Integer>::max());
   if (Value == FMin) return;
   FMin = Value;
-  FSelectedSlide->SetSize(FMax - FMin + 1);
+  ResizeSelection();
   FSelectedSlide->Clear();
   Paint();
 }
@@ -75,7 +118,7 @@ void TThumbnails::SetMax(Integer Value) {
   Value = std::max(Value, 1);
   if (Value == FMax) return;
   FMax = Value;
-  FSelectedSlide->SetSize(FMax - FMin + 1);
+  ResizeSelection();
   Paint();
 }
 
@@ -135,12 +178,13 @@ void TThumbnails::SetColorScheme(TColorScheme Value) {
 }
 
 bool TThumbnails::GetSelectedSlide(Integer sldnum) const {
-  if (sldnum < FMin || sldnum > FMax) return false;
-  return FSelectedSlide->GetBit(sldnum - FMin);
+  Integer ix = 0;
+  return SelectionBit(sldnum, ix) && FSelectedSlide->GetBit(ix);
 }
 
 void TThumbnails::SetSelectedSlide(Integer sldnum, bool Value) {
-  if (sldnum >= FMin && sldnum <= FMax) FSelectedSlide->SetBit(sldnum - FMin, Value);
+  Integer ix = 0;
+  if (SelectionBit(sldnum, ix)) FSelectedSlide->SetBit(ix, Value);
   Paint();
 }
 
@@ -220,12 +264,14 @@ void TThumbnails::WMImageClick(TMessage& Message) {
   const Integer id = CalcSlideIndex(m.XPos(), m.YPos());
   if (FSelectMode == ssmSingle) {
     FSelectedSlide->Clear();
-    if (id != 0) FSelectedSlide->SetBit(id - FMin, true);
+    Integer ix = 0;
+    if (id != 0 && SelectionBit(id, ix)) FSelectedSlide->SetBit(ix, true);
     FLastClickedSlide = id;
     Paint();
   } else if (FSelectMode == ssmMultiple) {
-    if (id != 0) {
-      FSelectedSlide->ToggleBit(id - FMin);
+    Integer ix = 0;
+    if (id != 0 && SelectionBit(id, ix)) {
+      FSelectedSlide->ToggleBit(ix);
       Paint();
     }
   }
@@ -260,8 +306,10 @@ void TThumbnails::Assign(TPersistent* Source) {
   FColWhiteLine = s->FColWhiteLine;
   FColorScheme = s->FColorScheme;
   FFirstThumbIx = s->FFirstThumbIx;
+  if (FMin != s->FMin) FSelectedSlide->Clear();  // the bits would stand for other slides
   FMin = s->FMin;
   FMax = s->FMax;
+  ResizeSelection();
   FNumSldX = s->FNumSldX;
   FNumSldY = s->FNumSldY;
   FThumbBaseSize = s->FThumbBaseSize;
@@ -332,9 +380,9 @@ void TThumbnails::PaintSlides(TBitmap& Bmp) {
   if (OnFirstImageRequest) OnFirstImageRequest(this);
   for (Integer i = 1; i <= FNumSldX; ++i)
     for (Integer j = 1; j <= FNumSldY; ++j) {
-      const Integer id =
-          static_cast<Integer>(std::trunc(FFirstThumbIx)) + FNumSldX * (j - 1) + i - 1;
-      if (id < FMin || id > FMax) continue;
+      const I64 slide = TruncPos(FFirstThumbIx) + I64(FNumSldX) * (j - 1) + i - 1;
+      if (slide < FMin || slide > FMax) continue;
+      const auto id = static_cast<Integer>(slide);
       const Integer x0 = (i - 1) * P + 10;
       const Integer y0 =
           (j - 1) * P + FSLideDist - static_cast<Integer>(Round(Frac(FFirstThumbIx) * P)) + 10;

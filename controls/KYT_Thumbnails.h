@@ -28,7 +28,16 @@
 //
 // Decided here where the behaviour is open:
 // - Min is stored when it differs; the selection bit field is resized to Max - Min + 1, the
-//   selection cleared and the strip repainted.
+//   selection cleared and the strip repainted. Min is at least -2147483647, so that Min - 1
+//   (FirstSelectedSlide with nothing selected) is an Integer.
+// - Slide numbers and ranges are computed in 64 bits, so any Min and Max work. The selection
+//   bit field holds at most ThumbSelectableSlides slides (2 MiB of bits): in a longer range the
+//   slides from Min + ThumbSelectableSlides on read unselected and ignore selection writes and
+//   clicks, as numbers outside Min .. Max do. Slide positions (CalcSlidePos) far off the view
+//   are limited to +-2^30 pixels.
+// - A bit that a smaller Max cuts off is cleared with it; Assign resizes the bit field to the
+//   copied range and clears it when Min changes.
+// - A scroll position that is not a number (NaN) counts as Min.
 // - AntiAlias selects HALFTONE instead of COLORONCOLOR for the pictures; stored and repainted
 //   when it differs.
 // - A click in ssmMultiple toggles the slide clicked (nothing for a click beside the slides)
@@ -66,6 +75,9 @@ using TImageClickEvent =
     std::function<void(TObject* Sender, Integer X, Integer Y, Integer ThumbID)>;
 using TSlideRenderedEvent =
     std::function<void(TObject* Sender, TCanvas& Canvas, Integer X, Integer Y, Integer ThumbID)>;
+
+// The most slides a strip's selection can hold (see the header comment).
+inline constexpr Integer ThumbSelectableSlides = 1 << 24;
 
 // The geometry of a strip: what CalcSlideIndex and CalcSlidePos compute from.
 struct TThumbGeometry {
@@ -190,6 +202,10 @@ class TThumbnails : public TGraphicControl {
     Paint();
   }
   void PaintSlides(TBitmap& Bmp);
+  // The selection bit of a slide; false for numbers outside Min .. Max or beyond the bits.
+  bool SelectionBit(Integer sldnum, Integer& ix) const;
+  // Sizes the bit field for Min .. Max (at most ThumbSelectableSlides).
+  void ResizeSelection();
   // The focus outlines of a slide in a colour, and the two bands that cut them.
   void DrawFocus(Integer SldNum, TColor Color);
 

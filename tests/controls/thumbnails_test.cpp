@@ -1,5 +1,7 @@
 // TThumbnails: slide geometry worked by hand, scroll positions, placeholders and pictures,
 // the buffer's ownership, nested and raising paints, clicks, selection and the highlight.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -162,6 +164,94 @@ TEST_F(Thumbnails, SelectionBitsFollowMinAndMax) {
   t.SetSlideSelected(9, true);
   t.ResetAllSelections();
   EXPECT_FALSE(t.SlideSelected(9));
+}
+
+// The widest ranges: slide numbers are worked in 64 bits, and the selection holds at most
+// ThumbSelectableSlides = 2^24 slides from Min on.
+TEST_F(Thumbnails, ExtremeRangesStayWithinIntegersAndBoundedBits) {
+  constexpr Integer lo = -2147483647, hi = 2147483647;
+  TThumbnails t;
+  t.SetBounds(0, 0, 300, 400);  // 2 slides per row, 3 rows (see Strip)
+  std::vector<Integer> asked;
+  t.OnImageRequest = [&](TObject*, Integer id, TImageRequestProcessing&, Integer&,
+                         std::unique_ptr<TBitmap>&) { asked.push_back(id); };
+  t.SetMin(-2147483647 - 1);
+  EXPECT_EQ(t.Min(), lo);  // one above the smallest Integer, so that Min - 1 exists
+  t.SetMax(hi);
+  EXPECT_EQ(t.FirstSelectedSlide(), lo - 1);
+  // Scrolled to the top: x = Min; Trunc(x - 1) = -2147483648, div 2 = -1073741824, c =
+  // -2147483647 = x: the first six slides are asked for.
+  asked.clear();
+  t.SetFirstThumbIx(-1e12);
+  EXPECT_DOUBLE_EQ(t.FirstThumbIdx(), lo);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<Integer>{lo, lo + 1, lo + 2, lo + 3, lo + 4, lo + 5}));
+  // Scrolled to the end: Trunc(hi - 1) = 2147483646, div 2 = 1073741823, c = 2147483647: the
+  // last slide alone stands in the view, the numbers after it do not exist.
+  asked.clear();
+  t.SetFirstThumbIx(1e300);
+  EXPECT_DOUBLE_EQ(t.FirstThumbIdx(), hi);
+  EXPECT_EQ(asked, (std::vector<Integer>{hi}));
+  EXPECT_EQ(t.CalcSlideIndex(50, 50), hi);
+  EXPECT_EQ(t.CalcSlideIndex(200, 50), 0);
+  // Not a number scrolls to Min.
+  t.SetFirstThumbIx(std::nan(""));
+  EXPECT_DOUBLE_EQ(t.FirstThumbIdx(), lo);
+  // The selection: the first and the last of the 2^24 selectable slides, not the next one.
+  const Integer last = lo + ThumbSelectableSlides - 1;
+  t.SetSlideSelected(last, true);
+  t.SetSlideSelected(last + 1, true);
+  t.SetSlideSelected(hi, true);
+  EXPECT_TRUE(t.SlideSelected(last));
+  EXPECT_FALSE(t.SlideSelected(last + 1));
+  EXPECT_FALSE(t.SlideSelected(hi));
+  EXPECT_EQ(t.NumSlidesSelected(), 1);
+  EXPECT_EQ(t.FirstSelectedSlide(), last);
+  t.SetSlideSelected(lo, true);
+  EXPECT_EQ(t.FirstSelectedSlide(), lo);
+  // Points far outside the strip hit nothing.
+  EXPECT_EQ(t.CalcSlideIndex(-2147483647 - 1, hi), 0);
+  EXPECT_EQ(t.CalcSlideIndex(hi, -2147483647 - 1), 0);
+}
+
+TEST(ThumbGeometry, FarSlidePositionsAreLimited) {
+  TThumbGeometry g = Strip();
+  g.Min = -2147483647;
+  g.Max = 2147483647;
+  // Slide 2147483647 from FirstThumbIdx 1: d = 2147483646, column d mod 2 = 0 (x 10), row
+  // 1073741823 at 136 pixels: far beyond 2^30, limited to 2^30 = 1073741824.
+  EXPECT_EQ(ThumbSlidePos(g, 2147483647), (TPoint{10, 1073741824}));
+  // Slide -2147483647: d = -2147483648, column 0, row -1073741824: limited to -2^30.
+  EXPECT_EQ(ThumbSlidePos(g, -2147483647), (TPoint{10, -1073741824}));
+  // Slide -2147483646: d = -2147483647, d mod 2 = -1: x = -136 + 10.
+  EXPECT_EQ(ThumbSlidePos(g, -2147483646).X, -126);
+}
+
+// A smaller Max cuts a selected slide off; it does not come back when Max grows again.
+TEST_F(Thumbnails, SelectionCutOffByMaxIsCleared) {
+  TThumbnails t;
+  t.SetMax(20);
+  t.SetSlideSelected(10, true);
+  t.SetMax(9);
+  EXPECT_EQ(t.NumSlidesSelected(), 0);
+  EXPECT_EQ(t.FirstSelectedSlide(), 0);
+  t.SetMax(20);
+  EXPECT_FALSE(t.SlideSelected(10));
+}
+
+// Assign takes the range with a bit field to match: slide 3000 of 1 .. 5000 can be selected
+// (the bit field's default size holds slides 1 .. 1001 only).
+TEST_F(Thumbnails, AssignSizesTheSelectionForTheCopiedRange) {
+  TThumbnails a, b;
+  a.SetMax(5000);
+  b.SetSlideSelected(7, true);
+  b.Assign(&a);
+  EXPECT_TRUE(b.SlideSelected(7));  // same Min: the selection stays
+  b.SetSlideSelected(3000, true);
+  EXPECT_TRUE(b.SlideSelected(3000));
+  a.SetMin(11);
+  b.Assign(&a);
+  EXPECT_EQ(b.NumSlidesSelected(), 0);  // another Min: the bits stood for other slides
 }
 
 // The first slide's cell at FirstThumbIdx 1.0 is (10, 12) .. (144, 146).
