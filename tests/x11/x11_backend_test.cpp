@@ -345,6 +345,37 @@ TEST_F(X11Backend, XTestInputGivesTheLogsOfTheHeadlessTable) {
   }
 }
 
+// The keypad follows NumLock (Num_Lock FF7F; the key whose first symbol is KP_Delete FF9F gives
+// KP_Decimal with it): DECIMAL (110) with '.', then DELETE (46) without a character. A key
+// pressed again before its release repeats (a second down with its character, one up).
+TEST_F(X11Backend, TheKeypadFollowsNumLockAndAHeldKeyRepeats) {
+  TInputScene scene;
+  Pump(60);
+  scene.Out.clear();
+  Look->Tap(0xFF7F);
+  Look->Tap(0xFF9F);
+  Look->Tap(0xFF7F);
+  Look->Tap(0xFF9F);
+  Pump(30);
+  EXPECT_EQ(scene.Out, (Log{"E1 KeyDown 110 []", "E1 KeyPress .", "E1 KeyUp 110 []",
+                            "E1 KeyDown 46 []", "E1 KeyUp 46 []"}));
+  // Held past the server's repeat delay (660 ms by default): downs with their characters, and
+  // one release at the end.
+  scene.Out.clear();
+  Look->Key('a', true);
+  Pump(1000);
+  Look->Key('a', false);
+  Pump(30);
+  ASSERT_GE(scene.Out.size(), 5u);
+  for (std::size_t i = 0; i + 1 < scene.Out.size(); i += 2) {
+    EXPECT_EQ(scene.Out[i], "E1 KeyDown 65 []");
+    EXPECT_EQ(scene.Out[i + 1], "E1 KeyPress a");
+  }
+  EXPECT_EQ(scene.Out.back(), "E1 KeyUp 65 []");
+  // The keypad's '.' and the repeated a's.
+  EXPECT_EQ(scene.E1->Text(), u"." + String((scene.Out.size() - 1) / 2, u'a'));
+}
+
 // ---- timers ---------------------------------------------------------------------------------
 
 TEST_F(X11Backend, TimersTickOnTheRealClockAndWakeTheWait) {
