@@ -1,5 +1,6 @@
 #include "controls/KYT_Colsel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/KYT_kytcolors.h"
@@ -161,7 +162,9 @@ void TColSel::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState) {
   const TColor brush = c.Brush().Color();
   const TColor font = c.Font().Color();
   const Integer L = Rect.Left, T = Rect.Top, R = Rect.Right, B = Rect.Bottom;
-  const Integer w = FColorBarWidth;
+  // Bars wider than 2^24 pixels reach beyond any canvas alike; the limit keeps the
+  // coordinates below within Integer range.
+  const Integer w = std::min(FColorBarWidth, 1 << 24);
   c.Brush().SetStyle(bsSolid);
   if (w > 0) {
     if (FEnabled) {

@@ -204,7 +204,7 @@ bool TMiniCal::CheckHoliday(Integer Year, Integer Month, Integer Day, String& Ca
     CalcEasterSunday(Year, ed, em);
     const Integer e = em == 3 ? ed : 31 + ed;
     static constexpr Integer kBefore[4] = {0, 31, 61, 92};  // March, April, May, June
-    const Integer x = Day + kBefore[Month - 3];
+    const Int64 x = Int64(Day) + kBefore[Month - 3];        // any Day, without overflow
     for (const TMovableFeast& f : MiniCalMovableFeasts) {
       if (x - e == f.Offset) {
         Caption = f.Caption.In(FLanguage);

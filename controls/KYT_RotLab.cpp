@@ -126,14 +126,16 @@ void TRotLab::DoDrawText(TRect&, Integer Flags) {
   const String text = Caption();
   TCanvas& c = Canvas();
   c.Font().Assign(&Font());
-  c.Font().SetOrientation(FTextAngle * 10);
+  // Whole turns change nothing; taking them off keeps the tenths of a degree in range.
+  const Integer angle = FTextAngle % 360;
+  c.Font().SetOrientation(angle * 10);
   c.Font().SetCharset(DEFAULT_CHARSET);
   c.Font().SetQuality(FAntiAlias ? fqAntialiased : fqNonAntialiased);
   c.Font().SetPitch(fpDefault);
   c.Brush().SetStyle(bsClear);
   const Integer hw = c.TextWidth(text) / 2;
   const Integer hh = c.TextHeight(text) / 2;
-  const double a = FTextAngle * std::numbers::pi / 180.0;
+  const double a = angle * std::numbers::pi / 180.0;
   const double s = std::sin(a), co = std::cos(a);
   // How many half widths lie between the anchor and the text's start along the base line.
   const Integer k = FAlignment == taLeftJustify ? 0 : (FAlignment == taCenter ? 1 : 2);

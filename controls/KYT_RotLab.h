@@ -9,6 +9,8 @@
 //   taLeftJustify  (px + Round(-hh sin a),              py + Round(-hh cos a))
 //   taCenter       (px + Round(-hw cos a - hh sin a),   py + Round(hw sin a - hh cos a))
 //   taRightJustify (px + Round(-2hw cos a - hh sin a),  py + Round(2hw sin a - hh cos a)).
+// An angle of whole turns more or less draws as its remainder (TextAngle mod 360); the property
+// keeps the value as written.
 // A disabled label writes the text engraved: clBtnHighlight one pixel right and down, then
 // clBtnShadow over it.
 //

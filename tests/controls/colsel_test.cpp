@@ -214,6 +214,21 @@ TEST_F(ColSel, DrawnBarEditMarkAndDisabledLook) {
   testing_util::SavePicture(*Form, "colsel_disabled");
 }
 
+// A bar of the largest width covers the whole item: the name has no room left, and nothing
+// overflows while the coordinates are worked out.
+TEST_F(ColSel, WidestBarCoversTheItem) {
+  Sel->SetSelColor(clRed);
+  Sel->SetColorEditAllowed(10, true);
+  Show();
+  Sel->SetColorBarWidth(2147483647);
+  EXPECT_EQ(Sel->ColorBarWidth(), 2147483647);
+  const TRect r = Sel->TextRect();
+  const Integer h = r.Bottom - r.Top - 2;
+  for (Integer x : {20, 60, 120}) EXPECT_EQ(Pixel(x, h / 2), clRed) << x;
+  EXPECT_EQ(Pixel(5, 6), clWhite);  // the edit mark of red (see above)
+  testing_util::SavePicture(*Form, "colsel_widest_bar");
+}
+
 TEST_F(ColSel, EditingThroughTheColourDialog) {
   Show();
   Sel->SetColorEditAllowed(1, true);

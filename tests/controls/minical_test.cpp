@@ -182,6 +182,11 @@ TEST_F(MiniCal, MovableFeastsOf2024) {
   // Neighbouring days are none.
   EXPECT_FALSE(Cal->CheckHoliday(2024, 5, 10, cap));
   EXPECT_FALSE(Cal->CheckHoliday(2024, 3, 30, cap));
+  // Any day number is asked about without overflow: 2147483647 + 61 days after March 0 is
+  // no feast, nor is a day before March.
+  EXPECT_FALSE(Cal->CheckHoliday(2024, 5, 2147483647, cap));
+  EXPECT_FALSE(Cal->CheckHoliday(2024, 6, -2147483647 - 1, cap));
+  EXPECT_TRUE(cap.empty());
 }
 
 TEST_F(MiniCal, FixedHolidaysPerLanguageAndWinningOverFeasts) {

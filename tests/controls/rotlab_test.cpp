@@ -131,6 +131,33 @@ TEST_F(RotLab, TextCellForRightAnglesAndAlignments) {
   testing_util::SavePicture(*Form, "rotlab_270_right");
 }
 
+// Whole turns do not matter: 2147483610 = 5965232 * 360 + 90 draws as 90 degrees and
+// -2147483610 as -90 (that is 270), whose text cells are worked out by CellBox; the tenths of a
+// degree of such an angle would not fit an Integer.
+TEST_F(RotLab, AnglesOfManyTurnsDrawAsTheirRemainder) {
+  TCanvas& c = Lab->Canvas();
+  c.Font().Assign(&Lab->Font());
+  const Integer w = c.TextWidth(u"HHHHH"), h = c.TextHeight(u"HHHHH");
+  const struct {
+    Integer Angle, Equivalent;
+  } cases[] = {{2147483610, 90}, {-2147483610, 270}, {2147483647, 127}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(std::to_string(t.Angle));
+    Lab->SetTextAngle(t.Angle);
+    EXPECT_EQ(Lab->TextAngle(), t.Angle);  // stored as given
+    const TBox ink = Ink();
+    ASSERT_FALSE(ink.Empty());
+    if (t.Equivalent == 127) continue;  // not a right angle: drawn, no box to compare
+    const TBox cell = CellBox(150, 150, w, h, t.Equivalent, 1);
+    EXPECT_GE(ink.Left, cell.Left);
+    EXPECT_LE(ink.Right, cell.Right);
+    EXPECT_GE(ink.Top, cell.Top);
+    EXPECT_LE(ink.Bottom, cell.Bottom);
+    EXPECT_GE(ink.Bottom - ink.Top + 1, w - 6);  // runs across, along the cell's length
+    if (t.Equivalent == 90) testing_util::SavePicture(*Form, "rotlab_many_turns_90");
+  }
+}
+
 TEST_F(RotLab, NinetyDegreesCentredRunsUpwardsOnTheAnchor) {
   Lab->SetTextAngle(90);
   Lab->SetAlignment(taCenter);
