@@ -306,6 +306,8 @@ class TControl : public TComponent {
   void SetFont(TFont& Value) { FFont->Assign(&Value); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
+  // The hint shown in a small window when the pointer rests on the control and ShowHint is
+  // set (HintWindow in backend.h); a control without a Hint shows its parent's.
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
   bool ShowHint() const { return FShowHint; }

@@ -1,8 +1,13 @@
 // Popup menus: a tree of menu items and the menu that pops it up.
 //
 // A TMenuItem holds its sub-items and deletes them with itself; an item deleted earlier leaves
-// its parent item's list. Popping up a menu asks the popup responder (responders.h), which
-// plays the user and may click an item; the menu then closes.
+// its parent item's list. Popping up a menu under an interactive backend (a real display)
+// opens the menu's window, in which a person chooses in a nested message loop: rows of the
+// visible items with their checks, pictures and submenu arrows ("-" is a separator line), the
+// arrow keys (Right and Left open and close submenus), Enter or Space, an item's '&' letter, a
+// click; Escape or a press outside closes it. The chosen item's OnClick runs after the windows
+// closed. Otherwise popping up asks the popup responder (responders.h), which plays the user
+// and may click an item; the menu then closes.
 #pragma once
 
 #include <memory>
@@ -82,8 +87,8 @@ class TPopupMenu : public TComponent {
   void SetPopupComponent(TComponent* Value);
   TPoint PopupPoint() const { return FPopupPoint; }
 
-  // Pops the menu up at screen point (X, Y): fires OnPopup, then lets the popup responder
-  // choose; returns when the menu has closed.
+  // Pops the menu up at screen point (X, Y): fires OnPopup, then lets the person (interactive
+  // backend) or the popup responder choose; returns when the menu has closed.
   virtual void Popup(Integer X, Integer Y);
   TNotifyEvent OnPopup;
 

@@ -1,7 +1,8 @@
 // Responders: the pluggable stand-ins for the user wherever the framework would wait for one.
 //
 // A modal form, a popup menu, a nested message loop and a common dialog do not wait for a
-// person under the headless backend: each asks its responder, a function that plays the
+// person under the headless backend (under an interactive one, modal forms, popup menus and
+// nested loops wait for the person instead): each asks its responder, a function that plays the
 // user's part (tests script it; an application could install one that logs or decides).
 // Every responder is set with its setter, which returns the one installed before, or for the
 // rest of a scope with TScopedResponder. An empty function is "no responder".
