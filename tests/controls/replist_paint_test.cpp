@@ -374,6 +374,14 @@ TEST_F(ReportListPaint, Showcase) {
   v.SetCommonHeaderAlignment(taLeftJustify);
   SaveViewPicture(*f.Form, "replist_fixedcol");
   EXPECT_EQ(v.FixedCols(), 1);
+  // Scrolled right past the fixed column, a right-aligned column sorted ascending.
+  v.SetColWidths(1, 300);
+  v.SetHeader(3, TNameStrType("Pick one"));
+  v.SetColumnAlignment(3, taRightJustify);
+  v.Sort(3, -1, true);
+  v.SetLeftCol(3);
+  SaveViewPicture(*f.Form, "replist_scrolled");
+  EXPECT_EQ(v.LeftCol(), 3);
 }
 
 }  // namespace
