@@ -337,6 +337,34 @@ TEST_F(MiniCal, CheckedFailureOfTheMonthSetterKeepsDate) {
   EXPECT_EQ(Ymd(), "2023-12-31");
 }
 
+// The first and the last month of the calendar's years are drawn, and a press on a grey day
+// beyond them changes nothing (there is no month before January of year 1 or after December
+// 9999).
+TEST_F(MiniCal, FirstAndLastMonthsOfTheCalendar) {
+  Show();
+  // December 9999 starts on a Wednesday: offset 2 - 3 = -1; cell (1, 7) shows -1 + 35 = 34,
+  // beyond the 31 days.
+  Cal->SetDate(EncodeDate(9999, 12, 31));
+  Form->Repaint();
+  Changes = 0;
+  PressCell(1, 7);
+  EXPECT_EQ(Ymd(), "9999-12-31");
+  EXPECT_EQ(Changes, 0);
+  // January 1 of year 1 is a Monday: offset 1; cell (1, 2) is day 1, cell (7, 7) day
+  // 1 + 35 + 6 = 42, that is February 11.
+  Cal->SetDate(EncodeDate(1, 1, 1));
+  Form->Repaint();
+  EXPECT_EQ(Cal->MonthOffset(), 1);
+  PressCell(7, 7);
+  EXPECT_EQ(Ymd(), "1-2-11");
+  Cal->SetDate(EncodeDate(1, 1, 3));
+  Form->Repaint();
+  Cal->SetFirstDayOfWeek(dwTue);  // offset -5: cell (1, 2) is day -5, before year 1
+  Form->Repaint();
+  PressCell(1, 2);
+  EXPECT_EQ(Ymd(), "1-1-3");
+}
+
 TEST_F(MiniCal, MousePressesAndAutoSwitch) {
   Show();
   // December 2024 starts on a Sunday: offset -5; cell (3, 7) shows -5 + 35 + 2 = 32, which is
