@@ -12,9 +12,15 @@
 // for every block size and in every thread. Then each cell is divided by Norm and mirrored into
 // the lower triangle. The jobs write disjoint cells: a job owns the rows c0 .. c1-1 of the
 // columns j >= c0 and the columns c0 .. c1-1 of the rows j >= c0 (its mirror).
+//
+// Threads: the blocks of the worker path hold about equal numbers of cells (three per worker),
+// and a product too small for a worker's hand-over to pay takes fewer workers than asked for,
+// one per kWorkPerThread multiply-adds; below two it runs as with one thread (serially, one
+// progress report per column).
 #include "numerics/matrix/matrix_square.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -111,13 +117,43 @@ void SquareColumns(const TSquareSource& S, Integer c, Integer Last, Double Norm)
              S.Res.data());
 }
 
-// Columns per job of the worker path: about a third of an even share of the work per thread
-// for the first (largest) job, so that the later, smaller jobs even out the threads' loads;
-// a multiple of every tile height, at least one unit and at most the serial block.
-Integer WorkerBlock(Integer n, Integer NThreads) {
-  const auto Share = static_cast<std::size_t>(n) / (6 * static_cast<std::size_t>(NThreads));
-  const std::size_t Units = std::max<std::size_t>(1, (Share + kBlockUnit / 2) / kBlockUnit);
-  return static_cast<Integer>(std::min(kSerialBlock, Units * kBlockUnit));
+// The multiply-adds a worker must have for its hand-over and its share of the packing to pay:
+// below this many per thread the work takes fewer threads, and with one it runs serially on the
+// calling thread (one core does this many in about 40 us).
+constexpr double kWorkPerThread = double(1 << 21);
+
+// The threads worth using for m rows and n columns: at most NThreads, at most one per
+// kWorkPerThread multiply-adds of the triangle, at least 1.
+Integer UsefulThreads(std::size_t m, std::size_t n, Integer NThreads) {
+  const double Work =
+      static_cast<double>(m) * static_cast<double>(n) * (static_cast<double>(n) + 1) / 2;
+  const double Most = std::floor(Work / kWorkPerThread);
+  return Most < static_cast<double>(NThreads) ? std::max(1, static_cast<Integer>(Most))
+                                              : std::max(1, NThreads);
+}
+
+// The first result columns (0-based) of the jobs of the worker path, and n at the end. Row i of
+// the triangle holds n - i cells, so the blocks grow down the triangle: each holds about an
+// equal share of the cells, for three jobs per thread (the later jobs fill the gaps of threads
+// that fell behind). A block is a multiple of kBlockUnit rows (every tile height) but the last,
+// and at most kSerialBlock rows, so that its packed panels stay in the cache.
+std::vector<Integer> WorkerBlocks(std::size_t n, Integer NThreads) {
+  const double Total = static_cast<double>(n) * (static_cast<double>(n) + 1) / 2;
+  const double Share = Total / (3.0 * NThreads);
+  std::vector<Integer> Starts;
+  std::size_t c = 0;
+  while (c < n) {
+    Starts.push_back(static_cast<Integer>(c));
+    double Cells = 0;
+    std::size_t Rows = 0;
+    while (c + Rows < n && Rows < kSerialBlock && (Cells < Share || Rows % kBlockUnit != 0)) {
+      Cells += static_cast<double>(n - c - Rows);
+      ++Rows;
+    }
+    c += Rows;
+  }
+  Starts.push_back(static_cast<Integer>(n));
+  return Starts;
 }
 
 }  // namespace
@@ -146,7 +182,8 @@ Boolean TMatrix::Square(TMatrix* MatRes, Double Norm, Integer NThreads) const {
   MatRes->Resize(FNCol, FNCol);
   for (std::size_t c = 0; c < S.n; ++c) S.Res[c] = MatRes->Mat[c].data();
 
-  if (std::max(NThreads, 1) == 1) {
+  NThreads = UsefulThreads(S.m, S.n, NThreads);
+  if (NThreads == 1) {
     for (Integer c0 = 1; c0 <= FNCol; c0 += static_cast<Integer>(kSerialBlock)) {
       const Integer c1 = std::min(FNCol, c0 + static_cast<Integer>(kSerialBlock) - 1);
       // Each column is counted (and reported) before the block is computed; an abort leaves
@@ -162,13 +199,18 @@ Boolean TMatrix::Square(TMatrix* MatRes, Double Norm, Integer NThreads) const {
     return true;
   }
 
-  const Integer Block = WorkerBlock(FNCol, NThreads);
+  std::vector<Integer> Blocks;
+  try {
+    Blocks = WorkerBlocks(S.n, NThreads);
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
   const bool Done = detail::RunWorkerPool(
-      0, (FNCol - 1) / Block, NThreads,
+      0, static_cast<Integer>(Blocks.size()) - 2, NThreads,
       [&](Integer Job) -> TThreadPtr<> {
         TThreadPtr<TMatSq1ColThread> w(new TMatSq1ColThread);
-        w->Column = Job * Block + 1;
-        w->LastColumn = std::min(FNCol, (Job + 1) * Block);
+        w->Column = Blocks[static_cast<std::size_t>(Job)] + 1;
+        w->LastColumn = Blocks[static_cast<std::size_t>(Job) + 1];
         w->Norm = Norm;
         w->SrcMat = this;
         w->ResMat = MatRes;

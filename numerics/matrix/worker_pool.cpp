@@ -22,7 +22,7 @@ class TPool {
     FSlots.push_back({nullptr, Job});
     Fill(FSlots.size() - 1, Job);
   }
-  void Start(std::size_t Slot) { FSlots[Slot].Worker->Start(); }
+  void Start(std::size_t Slot) { FSlots[Slot].Worker->StartInPool(); }
   // Frees the worker of Slot and puts a started worker for Job in its place.
   void Replace(std::size_t Slot, Integer Job) {
     Free(FSlots[Slot]);

@@ -1,8 +1,10 @@
 // The pool of column workers shared by the matrix operations that run on threads (the squaring
 // of TMatrix and the layer reductions of TMat4D): one worker per job (a result column), at most
 // a fixed number alive at a time, the jobs handed out in ascending order as workers finish,
-// while the calling thread reports progress. The calling thread sleeps between its passes until
-// a worker finishes or PoolWakeInterval has passed; it never spins.
+// while the calling thread reports progress. The workers run on the process's worker pool
+// (TThread::StartInPool), so a job costs a hand-over to a waiting thread, not a new thread. The
+// calling thread sleeps between its passes until a worker finishes or PoolWakeInterval has
+// passed; it never spins.
 #pragma once
 
 #include <chrono>
@@ -23,7 +25,7 @@ inline constexpr std::chrono::milliseconds PoolWakeInterval{10};
 
 // Runs the jobs First .. Last:
 // 1. Makes workers for the first min(Slots, Last - First + 1) jobs (Slots below 1 counts as 1),
-//    then starts them in job order.
+//    then starts them in job order on the worker pool.
 // 2. A pass: OnPass(); when it returns true the loop ends at once. Otherwise, for each slot in
 //    turn, a finished worker is freed and replaced by a started worker for the next job while
 //    jobs are left.

@@ -10,6 +10,11 @@
 // workers sleeps on a TWakeSignal (woken when a worker finishes) or a short timeout; nothing
 // here spins.
 //
+// A worker may instead run on the process's worker pool (StartInPool): threads created on first
+// use, as many as CPUCount, kept between jobs and shared by every caller, so that a job costs
+// a hand-over instead of a thread's creation. Such a worker is seen by its creator exactly as
+// a started one (Finished, WaitFor, FatalException, the finish signal, ActiveCount).
+//
 // Ownership and lifetime: free a worker through TThreadPtr (or WaitFor before deleting it).
 // Freeing waits for Execute to end; deleting a running worker without waiting first would
 // destroy the derived part while Execute still runs on it. A worker never frees itself.
@@ -97,6 +102,12 @@ class TThread : public TObject {
   // Runs Execute on a new thread. EThread when the worker was started before or the system
   // cannot create a thread.
   void Start();
+  // Runs Execute on a thread of the process's worker pool; it waits in the pool's queue while
+  // every pool thread is busy. Called on a pool thread itself, it starts a thread of the
+  // worker's own instead (Start), so that a job that waits for jobs of its own never waits for
+  // the pool thread it occupies. EThread as Start, and when the pool has no thread and none
+  // can be created.
+  void StartInPool();
   // Sets the Terminated mark (a request to stop, or the worker's own "done" mark: the worker
   // may call it on itself). Written with release and read with acquire semantics.
   void Terminate() noexcept { FTerminated.store(true, std::memory_order_release); }
@@ -120,15 +131,23 @@ class TThread : public TObject {
 
   // The number of workers of the process that were started and not yet waited for (joined).
   static Integer ActiveCount() noexcept;
+  // The number of threads of the process's worker pool (0 before its first use).
+  static Integer PoolThreadCount() noexcept;
 
  protected:
   // The work; runs once on the worker's own thread.
   virtual void Execute() = 0;
 
  private:
+  friend class TWorkerPool;
   void Run() noexcept;
+  void Waited() noexcept;
 
   std::thread FThread;
+  // Set by StartInPool until WaitFor has seen the pool finish with the worker; FPoolDone is
+  // written and read under the pool's lock only (the pool's last touch of the worker).
+  bool FInPool = false;
+  bool FPoolDone = false;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
   std::exception_ptr FFatalException;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -183,9 +184,11 @@ TEST(MatrixSquare, NullResultStartsNothing) {
 }
 
 TEST(MatrixSquare, WorkersStartedAndProgress) {
-  // 200 columns: the workers take blocks of neighbouring columns, nine blocks or more.
+  // 200 columns: the workers take blocks of neighbouring columns, nine blocks or more. 800
+  // rows: 200 * 201 / 2 * 800 = 16,080,000 multiply-adds, work enough for seven workers of
+  // 2^21 each.
   TMatrix a(nullptr);
-  LoadScrambled(a, 200, 9);
+  LoadScrambled(a, 200, 800);
   struct Case {
     const char* Name;
     Integer Processors, NThreads;  // NThreads 0: the short form
@@ -218,19 +221,55 @@ TEST(MatrixSquare, WorkersStartedAndProgress) {
   }
 }
 
+TEST(MatrixSquare, SmallWorkRunsOnFewerWorkersOrSerially) {
+  // One worker per 2^21 = 2,097,152 multiply-adds (rows * n (n + 1) / 2), at most NThreads;
+  // below two workers the call runs serially (one report per column).
+  struct Case {
+    const char* Name;
+    Integer Columns, Rows, NThreads;
+    Integer FirstAlive;
+  };
+  const std::vector<Case> Cases = {
+      // 200 * 201 / 2 * 9 = 180,900: serial on any thread count.
+      {"far below one worker's share", 200, 9, 8, 0},
+      // 100 * 101 / 2 * 415 = 2,095,750, just below 2^21: serial.
+      {"just below one share", 100, 415, 4, 0},
+      // 100 * 101 / 2 * 831 = 4,196,475: two shares, two workers of the four asked for.
+      {"two shares", 100, 831, 4, 2},
+      // 100 * 101 / 2 * 1300 = 6,565,000: three shares, all three asked for.
+      {"as many as asked", 100, 1300, 3, 3},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TMatrix a(nullptr);
+    LoadScrambled(a, c.Columns, c.Rows);
+    TMatrix Serial(nullptr);
+    ASSERT_TRUE(a.Square(&Serial, 1, 1));
+    TFeedbackScope Scope;
+    TMatrix r(nullptr);
+    EXPECT_TRUE(a.Square(&r, 1, c.NThreads));
+    ExpectSameBits(r, Serial);
+    ASSERT_FALSE(Scope.Log.Counts.empty());
+    EXPECT_EQ(Scope.Log.Alive.front(), c.FirstAlive);
+    if (c.FirstAlive == 0) EXPECT_EQ(Scope.Log.Counts.size(), static_cast<std::size_t>(c.Columns));
+  }
+}
+
 TEST(MatrixSquare, MoreThreadsThanColumnsStartOneWorkerPerBlock) {
+  // 24 columns, one block; 24 * 25 / 2 * 14000 = 4,200,000 multiply-adds, work for two workers.
   TMatrix a(nullptr);
-  LoadScrambled(a, 3, 5);
+  LoadScrambled(a, 24, 14000);
   TFeedbackScope Scope;
   TMatrix r(nullptr);
   EXPECT_TRUE(a.Square(&r, 1, 40));
   EXPECT_EQ(Scope.Log.Alive.front(), 1);
-  EXPECT_EQ(ProcStat.load(), 3.0);
+  EXPECT_EQ(ProcStat.load(), 24.0);
 }
 
 TEST(MatrixSquare, AbortStopsHandingOutColumns) {
+  // 200 * 201 / 2 * 450 = 9,045,000 multiply-adds: work for four workers.
   TMatrix a(nullptr);
-  LoadScrambled(a, 200, 7);
+  LoadScrambled(a, 200, 450);
   TMatrix Full(nullptr);
   ASSERT_TRUE(a.Square(&Full, 1, 1));
   struct Case {
@@ -244,6 +283,8 @@ TEST(MatrixSquare, AbortStopsHandingOutColumns) {
       {"serial, set at the third column", 1, 3},
       // On workers the started workers all finish their blocks, and no other block starts.
       {"workers, set before", 4, 0},
+      // Set at the first report, while the four first blocks run: they complete.
+      {"workers, set while they run", 4, 1},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
@@ -267,6 +308,30 @@ TEST(MatrixSquare, AbortStopsHandingOutColumns) {
       for (Integer j = i; j <= 200; ++j) ASSERT_EQ(r.GetVal(i, j), Full.GetVal(i, j));
     EXPECT_EQ(r.GetVal(Done + 1, Done + 1), 0.0);
   }
+}
+
+TEST(MatrixSquare, CalledFromTwoThreadsAtOnce) {
+  // Two threads square different matrices on workers of the same pool at the same time; each
+  // result has the bits of its serial product. 120 * 121 / 2 * 1500 = 10,890,000
+  // multiply-adds: work for the four workers asked for.
+  TMatrix a(nullptr), b(nullptr);
+  LoadScrambled(a, 120, 1500);
+  LoadScrambled(b, 121, 1500);
+  TMatrix SerialA(nullptr), SerialB(nullptr);
+  ASSERT_TRUE(a.Square(&SerialA, 7, 1));
+  ASSERT_TRUE(b.Square(&SerialB, 7, 1));
+  const test::ScopedValue<std::atomic<Double>> Count(ProcStat, 0.0);
+  TMatrix ra(nullptr), rb(nullptr);
+  std::atomic<bool> OkA{false}, OkB{false};
+  std::thread First([&] { OkA = a.Square(&ra, 7, 4); });
+  std::thread Second([&] { OkB = b.Square(&rb, 7, 4); });
+  First.join();
+  Second.join();
+  EXPECT_TRUE(OkA.load());
+  EXPECT_TRUE(OkB.load());
+  ExpectSameBits(ra, SerialA);
+  ExpectSameBits(rb, SerialB);
+  EXPECT_EQ(ProcStat.load(), 241.0);  // every column of both, counted once
 }
 
 }  // namespace
