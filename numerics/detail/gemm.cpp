@@ -14,6 +14,7 @@
 #include "numerics/detail/gemm.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "numerics/detail/gemm_tile.h"
@@ -26,7 +27,9 @@ namespace {
 constexpr std::size_t KC = 256;     // depths per packed block
 constexpr std::size_t MCMax = 240;  // rows per packed block of A (a multiple of MR below)
 constexpr std::size_t NC = 2048;    // columns per packed block of B
-constexpr std::size_t kSmallProduct = 12 * 12 * 12;  // products computed without packing
+constexpr std::size_t kSmallProduct = 4 * 4 * 4;  // products computed by the plain loop
+// Products whose A takes at most this many bytes run their tiles on the operands in place.
+constexpr std::size_t kInPlaceBytes = std::size_t{128} << 10;
 
 // Rows r0 .. r0+mc-1 and depths k0 .. k0+kc-1 of A as panels of MR rows: for each depth the MR
 // values of the panel's rows, zeros past the last row.
@@ -44,6 +47,59 @@ void PackA(const TA* const* A, std::size_t r0, std::size_t mc, std::size_t k0, s
   }
 }
 
+// The tiles of the rows r .. r + MV W - 1 of the product without packing, over every panel of
+// NR columns; ARows(k) gives the strip's rows of A at depth k. The columns missing from the
+// last panel repeat its last column into a scratch tile that is dropped; so do rows beyond m.
+template <class T, int W, int MV, int NR, bool Sub, class TB, class FOut, class FA>
+[[gnu::always_inline]] inline void StripInPlace(std::size_t r, std::size_t m, std::size_t nc,
+                                                std::size_t nk, FA ARows, const TB* const* B,
+                                                FOut Out) {
+  constexpr std::size_t MR = static_cast<std::size_t>(MV * W);
+  T Scratch[MR * NR] = {};
+  for (std::size_t c = 0; c < nc; c += NR) {
+    const std::size_t n = std::min<std::size_t>(NR, nc - c);
+    const TB* Bc[NR];
+    T* Cc[NR];
+    const bool Full = m == MR && n == static_cast<std::size_t>(NR);
+    for (std::size_t j = 0; j < static_cast<std::size_t>(NR); ++j) {
+      Bc[j] = B[c + std::min(j, n - 1)];
+      Cc[j] = Full ? Out(c + j, r) : Scratch + j * MR;
+    }
+    if (!Full)
+      for (std::size_t j = 0; j < n; ++j) std::copy_n(Out(c + j, r), m, Cc[j]);
+    GemmTileInPlace<T, W, MV, NR, Sub>(nk, ARows, Bc, Cc);
+    if (!Full)
+      for (std::size_t j = 0; j < n; ++j) std::copy_n(Cc[j], m, Out(c + j, r));
+  }
+}
+
+// The product without packing, for an A that stays in the caches: the tiles read A's columns
+// and B's columns in place. Strips of MV W rows, then of W rows; the last rows (fewer than W)
+// are packed once into a zero-padded strip of W rows.
+template <class T, int W, int MV, int NR, bool Sub, class TB, class FOut>
+[[gnu::always_inline]] inline void ProductInPlace(bool Set, std::size_t nr, std::size_t nc,
+                                                  std::size_t nk, const T* const* A,
+                                                  const TB* const* B, FOut Out) {
+  constexpr std::size_t MR = static_cast<std::size_t>(MV * W);
+  constexpr auto VW = static_cast<std::size_t>(W);
+  if (Set)
+    for (std::size_t c = 0; c < nc; ++c) std::fill(Out(c, 0), Out(c, nr), T(0));
+  if (nk == 0) return;
+  std::size_t r = 0;
+  for (; r + MR <= nr; r += MR)
+    StripInPlace<T, W, MV, NR, Sub>(
+        r, MR, nc, nk, [&](std::size_t k) { return A[k] + r; }, B, Out);
+  for (; r + VW <= nr; r += VW)
+    StripInPlace<T, W, 1, NR, Sub>(
+        r, VW, nc, nk, [&](std::size_t k) { return A[k] + r; }, B, Out);
+  if (r < nr) {
+    const kernels::TWorkspace<T> Strip(VW * nk);
+    PackA(A, r, nr - r, 0, nk, VW, Strip.data());
+    StripInPlace<T, W, 1, NR, Sub>(
+        r, nr - r, nc, nk, [&](std::size_t k) { return Strip.data() + k * VW; }, B, Out);
+  }
+}
+
 // The whole product for one register-tile shape (VB bytes per vector register). T is the type
 // the cells are computed in, TOut the type C is stored in (Integer products are computed in
 // unsigned arithmetic on the same bits).
@@ -58,11 +114,11 @@ template <class T, int VB, int MV, int NR, bool Sub, class TA, class TB, class T
     // Too small for packing to pay: each column of C takes the columns of A one after another,
     // so each cell still takes its terms in ascending k.
     for (std::size_t c = 0; c < nc; ++c) {
-      T* const Cc = Out(c, 0);
+      T* __restrict const Cc = Out(c, 0);
       if (Set) std::fill(Cc, Cc + nr, T(0));
       for (std::size_t k = 0; k < nk; ++k) {
         const T b = static_cast<T>(B[c][k]);
-        const TA* const a = A[k];
+        const TA* __restrict const a = A[k];
         for (std::size_t r = 0; r < nr; ++r) {
           if constexpr (Sub)
             Cc[r] = Cc[r] - static_cast<T>(a[r]) * b;
@@ -72,6 +128,12 @@ template <class T, int VB, int MV, int NR, bool Sub, class TA, class TB, class T
       }
     }
     return;
+  }
+  if constexpr (std::is_same_v<TA, T>) {
+    if (nr * nk * sizeof(T) <= kInPlaceBytes) {
+      ProductInPlace<T, W, MV, NR, Sub>(Set, nr, nc, nk, A, B, Out);
+      return;
+    }
   }
   // The working storage first: C is not touched unless the product can be completed.
   const std::size_t kcMax = std::min(KC, nk);

@@ -31,25 +31,25 @@ template <class T, class TB>
 }
 
 // The register tile: MV vectors of W rows by NR columns; Cc[j] points at the tile's first row
-// in column j. At every depth k each cell does c = c + a * b (or c - a * b) with its own a
-// (the packed panel Ap, MV * W values per depth) and b (Bp, NR values per depth), so every
-// cell takes its terms in ascending k, one rounding per product and per sum.
-template <class T, int W, int MV, int NR, bool Sub>
-[[gnu::always_inline]] inline void GemmTile(std::size_t kc, const T* __restrict Ap,
-                                            const T* __restrict Bp, T* const* Cc) {
+// in column j. At every depth k each cell does c = c + a * b (or c - a * b) with its own a (the
+// MV * W contiguous values at AAt(k)) and b (BAt(k, j) for column j), so every cell takes its
+// terms in ascending k, one rounding per product and per sum.
+template <class T, int W, int MV, int NR, bool Sub, class FA, class FB>
+[[gnu::always_inline]] inline void GemmTileWith(std::size_t kc, FA AAt, FB BAt, T* const* Cc) {
   using V = kernels::TVec<T, W>;
   V acc[NR][MV];
 #pragma GCC unroll 16
   for (int j = 0; j < NR; ++j)
 #pragma GCC unroll 16
     for (int i = 0; i < MV; ++i) acc[j][i] = kernels::LoadVec<V>(Cc[j] + i * W);
-  for (std::size_t k = 0; k < kc; ++k, Ap += MV * W, Bp += NR) {
+  for (std::size_t k = 0; k < kc; ++k) {
+    const T* const Ak = AAt(k);
     V a[MV];
 #pragma GCC unroll 16
-    for (int i = 0; i < MV; ++i) a[i] = kernels::LoadVec<V>(Ap + i * W);
+    for (int i = 0; i < MV; ++i) a[i] = kernels::LoadVec<V>(Ak + i * W);
 #pragma GCC unroll 16
     for (int j = 0; j < NR; ++j) {
-      const T b = Bp[j];
+      const T b = BAt(k, j);
 #pragma GCC unroll 16
       for (int i = 0; i < MV; ++i) {
         if constexpr (Sub)
@@ -63,6 +63,15 @@ template <class T, int W, int MV, int NR, bool Sub>
   for (int j = 0; j < NR; ++j)
 #pragma GCC unroll 16
     for (int i = 0; i < MV; ++i) kernels::StoreVec(Cc[j] + i * W, acc[j][i]);
+}
+
+// The tile on packed panels: Ap holds MV * W values per depth, Bp NR values per depth.
+template <class T, int W, int MV, int NR, bool Sub>
+[[gnu::always_inline]] inline void GemmTile(std::size_t kc, const T* __restrict Ap,
+                                            const T* __restrict Bp, T* const* Cc) {
+  GemmTileWith<T, W, MV, NR, Sub>(
+      kc, [Ap](std::size_t k) { return Ap + k * static_cast<std::size_t>(MV * W); },
+      [Bp](std::size_t k, int j) { return Bp[k * NR + static_cast<std::size_t>(j)]; }, Cc);
 }
 
 // GemmTile on the m x n cells (m <= MV * W, n <= NR) whose column j starts at Col(j): in place
@@ -83,6 +92,19 @@ template <class T, int W, int MV, int NR, bool Sub, class FCol>
   for (std::size_t j = 0; j < n; ++j) std::copy_n(Col(j), m, Cc[j]);
   GemmTile<T, W, MV, NR, Sub>(kc, Ap, Bp, Cc);
   for (std::size_t j = 0; j < n; ++j) std::copy_n(Cc[j], m, Col(j));
+}
+
+// The tile on the operands where they are: at depth k the tile's MV * W rows of A are the
+// contiguous values at AAt(k) and the NR values of B are Bc[j][k] (the tile's columns of B,
+// contiguous over the depths).
+template <class T, int W, int MV, int NR, bool Sub, class FA, class TB>
+[[gnu::always_inline]] inline void GemmTileInPlace(std::size_t nk, FA AAt, const TB* const* Bc,
+                                                   T* const* Cc) {
+  const TB* b[NR];
+#pragma GCC unroll 16
+  for (int j = 0; j < NR; ++j) b[j] = Bc[j];
+  GemmTileWith<T, W, MV, NR, Sub>(
+      nk, AAt, [&b](std::size_t k, int j) { return static_cast<T>(b[j][k]); }, Cc);
 }
 
 }  // namespace kyt::detail

@@ -83,26 +83,101 @@ std::string FeatureNames(TCpuFeatures Features) {
   return s.empty() ? "baseline" : s;
 }
 
-void* AllocateWorkspace(std::size_t Bytes) {
-  constexpr std::size_t Huge = std::size_t{2} << 20;
+namespace {
+
+constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+// The buffers a thread keeps between kernels: at most kKeptCount, kKeptBytes in all.
+constexpr std::size_t kKeptCount = 6;
+constexpr std::size_t kKeptBytes = std::size_t{8} << 20;
+
+class TKeptBuffers {
+ public:
+  TKeptBuffers() = default;
+  TKeptBuffers(const TKeptBuffers&) = delete;
+  TKeptBuffers& operator=(const TKeptBuffers&) = delete;
+  ~TKeptBuffers() {
+    for (std::size_t i = 0; i < FCount; ++i) std::free(FKept[i].p);
+    FCount = FTotal = 0;
+    FGone = true;
+  }
+
+  // The smallest kept buffer of at least Bytes (its size into Bytes), or null.
+  void* Take(std::size_t& Bytes) noexcept {
+    if (FGone) return nullptr;
+    std::size_t Best = FCount;
+    for (std::size_t i = 0; i < FCount; ++i)
+      if (FKept[i].Bytes >= Bytes && (Best == FCount || FKept[i].Bytes < FKept[Best].Bytes))
+        Best = i;
+    if (Best == FCount) return nullptr;
+    const TBuffer b = FKept[Best];
+    FKept[Best] = FKept[--FCount];
+    FTotal -= b.Bytes;
+    Bytes = b.Bytes;
+    return b.p;
+  }
+
+  // Keeps the buffer when it fits, giving up smaller kept buffers to make room; frees it
+  // otherwise.
+  void Give(void* p, std::size_t Bytes) noexcept {
+    if (FGone) {  // a buffer freed after its thread's store has gone: nothing is kept
+      std::free(p);
+      return;
+    }
+    while (Bytes <= kKeptBytes && (FCount == kKeptCount || FTotal + Bytes > kKeptBytes)) {
+      std::size_t Smallest = 0;
+      for (std::size_t i = 1; i < FCount; ++i)
+        if (FKept[i].Bytes < FKept[Smallest].Bytes) Smallest = i;
+      if (FCount == 0 || FKept[Smallest].Bytes > Bytes) break;
+      std::free(FKept[Smallest].p);
+      FTotal -= FKept[Smallest].Bytes;
+      FKept[Smallest] = FKept[--FCount];
+    }
+    if (Bytes > kKeptBytes || FCount == kKeptCount || FTotal + Bytes > kKeptBytes) {
+      std::free(p);
+      return;
+    }
+    FKept[FCount++] = {p, Bytes};
+    FTotal += Bytes;
+  }
+
+ private:
+  struct TBuffer {
+    void* p;
+    std::size_t Bytes;
+  };
+  TBuffer FKept[kKeptCount] = {};
+  std::size_t FCount = 0, FTotal = 0;
+  bool FGone = false;
+};
+
+thread_local TKeptBuffers t_kept;
+
+}  // namespace
+
+void* AllocateWorkspace(std::size_t& Bytes) {
   if (Bytes == 0) Bytes = 1;
-  if (Bytes < Huge) {
-    void* p = std::malloc(Bytes);
-    if (p == nullptr) throw std::bad_alloc();
+  // Sizes in steps of 4 KiB (of 2 MiB from 2 MiB on), so that a kept buffer serves requests
+  // that differ a little.
+  const std::size_t Step = Bytes < kHuge ? 4096 : kHuge;
+  const std::size_t Rounded = (Bytes + Step - 1) / Step * Step;
+  if (Rounded < Bytes) throw std::bad_alloc();
+  std::size_t Size = Rounded;
+  if (void* p = t_kept.Take(Size)) {
+    Bytes = Size;
     return p;
   }
-  const std::size_t Rounded = (Bytes + Huge - 1) / Huge * Huge;
-  if (Rounded < Bytes) throw std::bad_alloc();
-  void* p = std::aligned_alloc(Huge, Rounded);
+  void* p = std::aligned_alloc(Rounded < kHuge ? 64 : kHuge, Rounded);
   if (p == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-  madvise(p, Rounded, MADV_HUGEPAGE);  // advice only: without huge pages nothing changes
+  if (Rounded >= kHuge) madvise(p, Rounded, MADV_HUGEPAGE);  // advice only
 #endif
+  Bytes = Rounded;
   return p;
 }
 
-void FreeWorkspace(void* p) noexcept {
-  std::free(p);
+void FreeWorkspace(void* p, std::size_t Bytes) noexcept {
+  if (p != nullptr) t_kept.Give(p, Bytes);
 }
 
 TKernelFeatureLimit::TKernelFeatureLimit(TCpuFeatures Allowed) noexcept

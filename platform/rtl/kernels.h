@@ -128,20 +128,31 @@ class TKernel {
 // std::bad_alloc when there is no memory. Buffers of 2 MiB and more are aligned to 2 MiB and
 // offered to the operating system for huge pages, so that touching them for the first time
 // costs one page fault per 2 MiB rather than one per 4 KiB (a fault is expensive on virtual
-// machines, and a kernel touches all of its storage at once).
-void* AllocateWorkspace(std::size_t Bytes);
-void FreeWorkspace(void* p) noexcept;
+// machines, and a kernel touches all of its storage at once). A released buffer is kept by its
+// thread for the next kernel (a few buffers, 8 MiB in all, the largest kept first), so that
+// calls in a row find their storage already mapped instead of faulting it in again.
+//
+// AllocateWorkspace gives at least Bytes and sets Bytes to the size it gave, which
+// FreeWorkspace takes back.
+void* AllocateWorkspace(std::size_t& Bytes);
+void FreeWorkspace(void* p, std::size_t Bytes) noexcept;
 
 template <class T>
 class TWorkspace {
  public:
   TWorkspace() = default;
-  explicit TWorkspace(std::size_t Count)
-      : FData(static_cast<T*>(AllocateWorkspace(Count * sizeof(T)))) {}
-  ~TWorkspace() { FreeWorkspace(FData); }
-  TWorkspace(TWorkspace&& Other) noexcept : FData(Other.FData) { Other.FData = nullptr; }
+  explicit TWorkspace(std::size_t Count) : FBytes(Count * sizeof(T)) {
+    FData = static_cast<T*>(AllocateWorkspace(FBytes));
+  }
+  ~TWorkspace() {
+    if (FData != nullptr) FreeWorkspace(FData, FBytes);
+  }
+  TWorkspace(TWorkspace&& Other) noexcept : FData(Other.FData), FBytes(Other.FBytes) {
+    Other.FData = nullptr;
+  }
   TWorkspace& operator=(TWorkspace&& Other) noexcept {
     std::swap(FData, Other.FData);
+    std::swap(FBytes, Other.FBytes);
     return *this;
   }
   T* data() const noexcept { return FData; }
@@ -149,6 +160,7 @@ class TWorkspace {
 
  private:
   T* FData = nullptr;
+  std::size_t FBytes = 0;
 };
 
 // A GCC vector of W elements of T: arithmetic on it acts lane by lane, one instruction of the

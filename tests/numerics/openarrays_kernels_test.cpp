@@ -87,10 +87,26 @@ struct TProductCase {
 // 4, 6 and 8 columns), and past the depth block (256), the row block (240) and the column
 // block (2048).
 const TProductCase kProductCases[] = {
-    {1, 1, 1, false},    {1, 1, 1, true},      {3, 5, 7, false},  {4, 4, 4, true},
-    {7, 9, 5, true},     {23, 17, 9, false},   {24, 31, 8, true}, {25, 33, 13, true},
-    {47, 64, 17, false}, {241, 259, 11, true}, {5, 300, 3, true}, {260, 7, 30, false},
+    {1, 1, 1, false},
+    {1, 1, 1, true},
+    {3, 5, 7, false},
+    {4, 4, 4, true},
+    {7, 9, 5, true},
+    {23, 17, 9, false},
+    {24, 31, 8, true},
+    {25, 33, 13, true},
+    {47, 64, 17, false},
+    {241, 259, 11, true},
+    {5, 300, 3, true},
+    {260, 7, 30, false},
     {5, 2, 2100, true},
+    // Products without packing: strips of 24 and of 8 rows, a packed last strip, scratch tiles.
+    {8, 8, 8, false},
+    {16, 16, 16, true},
+    {31, 64, 33, false},
+    {128, 128, 9, true},
+    // One column of A more than the in-place limit: packed.
+    {128, 129, 9, false},
 };
 
 TEST(ProductKernel, EveryVariantMatchesThePlainSumInOrder) {
