@@ -841,6 +841,11 @@ class TDataTable : public TComponent {
                           Byte Mask, Boolean AnySet) const;
   // Statistics helpers.
   Boolean Selected(Integer c, Integer r, TCellSel Sel, Byte Mask) const;
+  // Visit(c, value) for every cell of the block (valid ranges) that Selected takes, column by
+  // column, reading the state bytes and the matrix's column storage directly.
+  template <class FVisit>
+  void ForSelectedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                        TCellSel Sel, Byte Mask, FVisit Visit) const;
   TDoubleArray Gather(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                       TCellSel Sel, Byte Mask) const;
   TDoubleArray GatherSorted(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,

@@ -54,6 +54,13 @@ class TMatrix : public TComponent {
   // ---- size ----
   Integer NrOfColumns() const { return FNCol; }
   Integer NrOfRows() const { return FNRow; }
+  // Column Col as a read-only view of its contiguous storage (element r - 1 holds Elem(Col,
+  // r)), for the hot loops of the numerical routines: no event, no copy. Valid until the matrix
+  // is resized or its cells are replaced; empty for a column outside 1 .. NrOfColumns.
+  std::span<const Double> ColumnValues(Integer Col) const {
+    if (Col < 1 || Col > FNCol) return {};
+    return Mat[static_cast<std::size_t>(Col - 1)];
+  }
   // Resize to max(value, 0) columns (rows) keeping the other dimension.
   void SetNrOfColumns(Integer value);
   void SetNrOfRows(Integer value);

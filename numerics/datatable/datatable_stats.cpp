@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <span>
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_datatable.h"
@@ -32,14 +33,34 @@ Boolean TDataTable::Selected(Integer c, Integer r, TCellSel Sel, Byte Mask) cons
   return false;
 }
 
+template <class FVisit>
+void TDataTable::ForSelectedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                  TCellSel Sel, Byte Mask, FVisit Visit) const {
+  for (Integer c = LowCol; c <= HighCol; ++c) {
+    // What Selected asks of the column's scale type, asked once per column.
+    if (Sel == TCellSel::Numeric || Sel == TCellSel::MarkedNumeric) {
+      const TMScaleType t = Spec(c).MScaleType;
+      if (t != stInterval && t != stRatio) continue;
+    }
+    const bool Marked = Sel == TCellSel::MarkedAny || Sel == TCellSel::MarkedNumeric;
+    const Byte* const States = FCState[static_cast<std::size_t>(c - 1)].data();
+    const std::span<const Double> Cells = FMat->ColumnValues(c);
+    const bool InPlace = Cells.size() >= static_cast<std::size_t>(HighRow);
+    for (Integer r = LowRow; r <= HighRow; ++r) {
+      const Byte s = States[static_cast<std::size_t>(r - 1)];
+      if ((s & 3) != 0 || (Marked && (s & Mask) == 0)) continue;
+      Visit(c, InPlace ? Cells[static_cast<std::size_t>(r - 1)] : FMat->GetVal(c, r));
+    }
+  }
+}
+
 TDoubleArray TDataTable::Gather(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                                 TCellSel Sel, Byte Mask) const {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   TDoubleArray Values;
-  for (Integer c = LowCol; c <= HighCol; ++c)
-    for (Integer r = LowRow; r <= HighRow; ++r)
-      if (Selected(c, r, Sel, Mask)) Values.push_back(FMat->GetVal(c, r));
+  ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
+                   [&Values](Integer, Double v) { Values.push_back(v); });
   return Values;
 }
 
@@ -183,17 +204,18 @@ Integer TDataTable::MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Inte
   Minimum = static_cast<Double>(uc_MaxReal);
   Maximum = -static_cast<Double>(uc_MaxReal);
   Integer n = 0;
-  for (Integer c = LowCol; c <= HighCol; ++c) {
-    const Boolean RoundIt = RoundCategorial && IsCategorial(c);
-    for (Integer r = LowRow; r <= HighRow; ++r) {
-      if (!Selected(c, r, Sel, Mask)) continue;
-      Double v = FMat->GetVal(c, r);
-      if (RoundIt) v = std::nearbyint(v);
-      Minimum = std::min(Minimum, v);
-      Maximum = std::max(Maximum, v);
-      ++n;
+  Integer RoundCol = 0;  // the column whose RoundIt is known
+  Boolean RoundIt = false;
+  ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer c, Double v) {
+    if (c != RoundCol) {
+      RoundCol = c;
+      RoundIt = RoundCategorial && IsCategorial(c);
     }
-  }
+    if (RoundIt) v = std::nearbyint(v);
+    Minimum = std::min(Minimum, v);
+    Maximum = std::max(Maximum, v);
+    ++n;
+  });
   return n;
 }
 

@@ -173,9 +173,16 @@ void TKohonen::TrainStep() {
     return v >= 1 && v <= N ? v : 0;
   };
 
+  // The training data's columns read in place (nothing else runs during the pass); weights
+  // beyond the data's columns take 0, as the accessor gives there.
   const Integer NObj = FDataMat->NrOfRows();
+  const auto NData = static_cast<std::size_t>(std::clamp(FDataMat->NrOfColumns(), 0, NW));
+  std::vector<const Double*> DataCols(NData);
+  for (std::size_t k = 0; k < NData; ++k)
+    DataCols[k] = FDataMat->ColumnValues(static_cast<Integer>(k) + 1).data();
   for (Integer j = 1; j <= NObj; ++j) {
-    for (Integer k = 1; k <= NW; ++k) Obj[static_cast<std::size_t>(k - 1)] = FDataMat->GetVal(k, j);
+    const auto Row = static_cast<std::size_t>(j - 1);
+    for (std::size_t k = 0; k < NWeights; ++k) Obj[k] = k < NData ? DataCols[k][Row] : 0.0;
     detail::CellDistances(NCells, NWeights, W, Obj.data(), Dist.data());
     // The winner: the first cell of smallest distance (x outer, y inner: the storage order).
     std::size_t Best = 0;

@@ -9,11 +9,13 @@
 // a row whose minimum sat at i or j and did not fall is marked stale, its cached value staying
 // a lower bound, and is recomputed only when it reaches the top of the heap. Entries of emptied
 // slots are set to NaN, which no search takes, so rows can be scanned without a test.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -308,9 +310,11 @@ void FormDistances(TMatrix& Data, TDistMode DistMode, TMerger& M) {
   }
   const std::size_t d = static_cast<std::size_t>(Data.NrOfColumns());
   std::vector<Double> X(n * d);
-  for (std::size_t k = 0; k < d; ++k)
-    for (std::size_t r = 0; r < n; ++r)
-      X[k * n + r] = Data.GetVal(static_cast<Integer>(k) + 1, static_cast<Integer>(r) + 1);
+  for (std::size_t k = 0; k < d; ++k) {
+    const std::span<const Double> Col = Data.ColumnValues(static_cast<Integer>(k) + 1);
+    std::copy_n(Col.begin(), std::min(n, Col.size()),
+                X.begin() + static_cast<std::ptrdiff_t>(k * n));
+  }
   detail::PairDistances(DistMode, n, d, X.data(), M.RowStart(), M.Triangle());
 }
 

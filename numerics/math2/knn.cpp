@@ -20,9 +20,6 @@ namespace {
 // the fast caches while the distances are offered to the list.
 constexpr std::size_t kChunk = 1024;
 
-// Cells of the largest data matrix that the neighbour search copies whole (16 MB).
-constexpr std::size_t kWholeCopyCells = std::size_t{1} << 21;
-
 // Object number and distance of an entry of a neighbour list that no object filled.
 constexpr Double kUnfilledDistance = static_cast<Double>(uc_MaxReal);
 
@@ -40,6 +37,20 @@ class TTopList {
     const Integer Pos = SortIntoArray(std::span<Double>(FDist), d, true, true);
     InsertIntoArray(std::span<Integer>(FObj), Obj, Pos);
   }
+  // The largest squared distance whose square root Offer could take: the square root is
+  // monotonic, so no larger squared distance (and no NaN) needs its root formed. +infinity while
+  // the list has a free entry, or when the bound is not found in a few steps.
+  Double SquaredBound() const {
+    const Double t = FDist.back();
+    if (!(t < std::numeric_limits<Double>::infinity())) return t;
+    Double b = t * t;  // within an ulp or two of the bound; from above it only loosens it
+    for (int Step = 0; Step < 8; ++Step) {
+      const Double Next = std::nextafter(b, std::numeric_limits<Double>::infinity());
+      if (!(std::sqrt(Next) <= t)) return b;
+      b = Next;
+    }
+    return std::numeric_limits<Double>::infinity();
+  }
   std::size_t Size() const { return FDist.size(); }
   Integer Object(std::size_t r) const { return FObj[r]; }
   Double Distance(std::size_t r) const { return FDist[r]; }
@@ -55,12 +66,16 @@ void OfferEuclidean(TTopList& Top, const double* const* Cols, std::size_t NrFeat
                     std::size_t Count, const double* Query, Integer Number,
                     std::vector<double>& d) {
   detail::SquaredDistances(Count, NrFeat, Cols, First, Query, d.data());
+  Double Bound = Top.SquaredBound();
   for (std::size_t j = 0; j < Count; ++j)
-    Top.Offer(std::sqrt(d[j]), Number + static_cast<Integer>(j));
+    if (d[j] <= Bound) {
+      Top.Offer(std::sqrt(d[j]), Number + static_cast<Integer>(j));
+      Bound = Top.SquaredBound();
+    }
 }
 
 // The Size nearest objects of FirstObj .. LastObj (cut to the rows of Data) to Query. The
-// objects are read once, chunk by chunk.
+// objects are read once, in place, chunk by chunk.
 TTopList NearestObjects(std::size_t Size, const TMatrix& Data, Integer FirstObj, Integer LastObj,
                         const TVector& Query, TCalcDistFunc CalcDist) {
   TTopList Top(Size);
@@ -74,25 +89,12 @@ TTopList NearestObjects(std::size_t Size, const TMatrix& Data, Integer FirstObj,
   const auto NrFeat = static_cast<std::size_t>(Query.NrOfElem());
   const std::vector<double> q = detail::VectorValues(Query, NrFeat);
   std::vector<double> d(kChunk);
-  // A copy of the whole matrix is made at the speed of memory, but a large one costs a page
-  // fault per page of fresh storage; beyond kWholeCopyCells the objects are read chunk by chunk
-  // through the accessors into storage that is reused.
-  const auto Cells =
-      static_cast<std::size_t>(Data.NrOfRows()) * static_cast<std::size_t>(Data.NrOfColumns());
-  if (Cells <= kWholeCopyCells) {
-    const detail::TObjectColumns Cols(Data, NrFeat);
-    for (Integer j0 = Lo; j0 <= Hi; j0 += static_cast<Integer>(kChunk)) {
-      const auto n = std::min(kChunk, static_cast<std::size_t>(Hi - j0) + 1);
-      OfferEuclidean(Top, Cols.Columns(), NrFeat, static_cast<std::size_t>(j0 - 1), n, q.data(), j0,
-                     d);
-    }
-    return Top;
-  }
-  detail::TObjectChunk Chunk(NrFeat);
+  // The columns are read in place: nothing outside this routine runs while it reads them.
+  const detail::TObjectColumns Cols(Data, NrFeat, detail::cuInPlace);
   for (Integer j0 = Lo; j0 <= Hi; j0 += static_cast<Integer>(kChunk)) {
     const auto n = std::min(kChunk, static_cast<std::size_t>(Hi - j0) + 1);
-    Chunk.Load(Data, static_cast<std::size_t>(j0 - 1), n);
-    OfferEuclidean(Top, Chunk.Columns(), NrFeat, 0, n, q.data(), j0, d);
+    OfferEuclidean(Top, Cols.Columns(), NrFeat, static_cast<std::size_t>(j0 - 1), n, q.data(), j0,
+                   d);
   }
   return Top;
 }

@@ -25,28 +25,18 @@ void NearestCentres(std::size_t Count, std::size_t NrFeat, const double* const* 
                     std::size_t First, const double* Centres, std::size_t NrCentres, double* Best,
                     std::int64_t* BestK, double* Work);
 
-// Objects First .. First + Count - 1 (0-based rows) of a data matrix, column by column, for a
-// single pass over them: NrFeat columns of Count values, features beyond the matrix's columns
-// 0. The columns keep their storage from one Load to the next.
-class TObjectChunk {
- public:
-  explicit TObjectChunk(std::size_t NrFeat) : FCols(NrFeat), FPtr(NrFeat) {}
-  void Load(const TMatrix& Data, std::size_t First, std::size_t Count);
-  const double* const* Columns() const { return FPtr.data(); }
+// How TObjectColumns reaches the cells: a copy, where code that the routine does not control
+// (an event handler) runs while the columns are in use and might change the matrix, or the
+// matrix's own columns read in place, where nothing can change the matrix meanwhile.
+enum TColumnUse { cuCopy, cuInPlace };
 
- private:
-  TDouble2DArray FCols;
-  std::vector<const double*> FPtr;
-};
-
-// A contiguous copy of a data matrix, column by column (Cols[c][r] = Elem(c + 1, r + 1)), with
-// a pointer to each of NrFeat features: features beyond the matrix's columns point to a column
-// of zeros.
+// A data matrix column by column (Cols[c][r] = Elem(c + 1, r + 1)), with a pointer to each of
+// NrFeat features: features beyond the matrix's columns point to a column of zeros.
 class TObjectColumns {
  public:
-  TObjectColumns(const TMatrix& Data, std::size_t NrFeat);
-  explicit TObjectColumns(const TMatrix& Data)
-      : TObjectColumns(Data, static_cast<std::size_t>(Data.NrOfColumns())) {}
+  TObjectColumns(const TMatrix& Data, std::size_t NrFeat, TColumnUse Use = cuCopy);
+  explicit TObjectColumns(const TMatrix& Data, TColumnUse Use = cuCopy)
+      : TObjectColumns(Data, static_cast<std::size_t>(Data.NrOfColumns()), Use) {}
 
   std::size_t NrObjects() const { return FRows; }
   std::size_t NrFeatures() const { return FPtr.size(); }

@@ -118,34 +118,30 @@ void NearestCentres(std::size_t Count, std::size_t NrFeat, const double* const* 
   NearestKernel(Count, NrFeat, Cols, First, Centres, NrCentres, Best, BestK, Work);
 }
 
-void TObjectChunk::Load(const TMatrix& Data, std::size_t First, std::size_t Count) {
-  const auto Stored = static_cast<std::size_t>(Data.NrOfColumns());
-  for (std::size_t f = 0; f < FCols.size(); ++f) {
-    TDoubleArray& Col = FCols[f];
-    Col.resize(Count);
-    if (f < Stored) {
-      const auto c = static_cast<Integer>(f) + 1;
-      for (std::size_t j = 0; j < Count; ++j)
-        Col[j] = Data.GetVal(c, static_cast<Integer>(First + j) + 1);
-    } else {
-      std::fill(Col.begin(), Col.end(), 0.0);
-    }
-    FPtr[f] = Col.data();
+TObjectColumns::TObjectColumns(const TMatrix& Data, std::size_t NrFeat, TColumnUse Use)
+    : FRows(static_cast<std::size_t>(Data.NrOfRows())) {
+  std::size_t Stored = static_cast<std::size_t>(Data.NrOfColumns());
+  if (Use == cuCopy) {
+    FCols.resize(1);
+    Data.DuplicateDataAsArray(FCols);
+    Stored = FCols.size();
+  }
+  if (NrFeat > Stored) FZeros.assign(FRows, 0.0);
+  FPtr.resize(NrFeat);
+  for (std::size_t f = 0; f < NrFeat; ++f) {
+    if (f >= Stored)
+      FPtr[f] = FZeros.data();
+    else if (Use == cuCopy)
+      FPtr[f] = FCols[f].data();
+    else
+      FPtr[f] = Data.ColumnValues(static_cast<Integer>(f) + 1).data();
   }
 }
 
-TObjectColumns::TObjectColumns(const TMatrix& Data, std::size_t NrFeat)
-    : FRows(static_cast<std::size_t>(Data.NrOfRows())), FCols(1) {
-  Data.DuplicateDataAsArray(FCols);
-  const std::size_t Stored = FCols.size();
-  if (NrFeat > Stored) FZeros.assign(FRows, 0.0);
-  FPtr.resize(NrFeat);
-  for (std::size_t f = 0; f < NrFeat; ++f) FPtr[f] = f < Stored ? FCols[f].data() : FZeros.data();
-}
-
 std::vector<double> VectorValues(const TVector& v, std::size_t Count) {
-  std::vector<double> a(Count);
-  for (std::size_t i = 0; i < Count; ++i) a[i] = v.GetVal(static_cast<Integer>(i) + 1);
+  const std::span<const double> Values = v.Values();
+  std::vector<double> a(Count, 0.0);
+  std::copy_n(Values.begin(), std::min(Count, Values.size()), a.begin());
   return a;
 }
 

@@ -38,6 +38,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -74,6 +75,13 @@ class TIntMatrix : public TComponent {
   // ---- size ----
   Integer NrOfColumns() const { return FNCol; }
   Integer NrOfRows() const { return FNRow; }
+  // Column Col of a dense matrix as a read-only view of its contiguous storage (element r - 1
+  // holds Elem(Col, r)): no event, no copy. Valid until the matrix is resized, made sparse or
+  // its cells are replaced; empty for a sparse matrix and a column outside 1 .. NrOfColumns.
+  std::span<const Integer> ColumnValues(Integer Col) const {
+    if (FIsSparse || Col < 1 || Col > FNCol) return {};
+    return Mat[static_cast<std::size_t>(Col - 1)];
+  }
   // Resize to max(value, 0) columns (rows), keeping the other dimension.
   void SetNrOfColumns(Integer value);
   void SetNrOfRows(Integer value);

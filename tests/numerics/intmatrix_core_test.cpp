@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -370,6 +371,19 @@ TEST(IntMatrixCore, SparseListMatchesAMapModel) {
     Dense->SparseToArray();
     for (const auto& [p, v] : Model) EXPECT_EQ(Dense->GetVal(p.first, p.second), v);
   }
+}
+
+TEST(IntMatrixCore, ColumnValuesViewDenseStorageOnly) {
+  auto m = MakeIntMatrix({{4, -5}, {0, 2147483647}, {9, 1}});
+  TEventRecorder Rec(*m);
+  const std::span<const Integer> c2 = m->ColumnValues(2);
+  EXPECT_EQ(std::vector<Integer>(c2.begin(), c2.end()), (std::vector<Integer>{0, 2147483647}));
+  EXPECT_TRUE(m->ColumnValues(4).empty());
+  EXPECT_TRUE(m->ColumnValues(0).empty());
+  EXPECT_TRUE(Rec.Events().empty());
+  // A sparse matrix has no column storage to show.
+  auto s = MakeSparseIntMatrix({{4, 0}, {0, 7}});
+  EXPECT_TRUE(s->ColumnValues(1).empty());
 }
 
 }  // namespace

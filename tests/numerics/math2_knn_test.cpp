@@ -195,7 +195,37 @@ TEST(FindNearestNeighbors, EveryKernelVariantMatchesBruteForce) {
   });
 }
 
-// A matrix above 2^21 cells is read chunk by chunk rather than copied whole.
+// Distances a few ulps apart, many of whose square roots are equal: the objects whose root is
+// never formed (their squared distance lies beyond the list's last entry) must be exactly those
+// the list would refuse, ties included.
+TEST(FindNearestNeighbors, DistancesUlpsApartMatchBruteForce) {
+  std::mt19937_64 Gen(17);
+  std::uniform_int_distribution<int> Ulps(-40, 40);
+  std::vector<Double> Values(3000);
+  for (Double& v : Values) {
+    v = 3.0;
+    const int u = Ulps(Gen);
+    for (int i = 0; i < std::abs(u); ++i) v = std::nextafter(v, u < 0 ? 0.0 : 10.0);
+  }
+  TMatrix Data;
+  LoadColumn(Data, Values);
+  TVector q;
+  LoadVec(q, {0.0});
+  const auto All = BruteForce(Data, q);
+  for (const Integer k : {1, 7, 50, 100}) {
+    SCOPED_TRACE(k);
+    TMatrix Nb;
+    Nb.Resize(2, k);
+    FindNearestNeighbors(k, Data, 1, 3000, q, Nb, nullptr);
+    for (Integer r = 1; r <= k; ++r) {
+      const auto& e = All[static_cast<std::size_t>(r - 1)];
+      ASSERT_EQ(Nb.Elem(1, r), -e.second) << r;
+      ASSERT_TRUE(test::SameDouble(Nb.Elem(2, r), e.first)) << r;
+    }
+  }
+}
+
+// A large matrix (2.1 million cells), read in place.
 TEST(FindNearestNeighbors, LargeDataMatchesBruteForce) {
   TMatrix Data;
   LoadRandom(Data, 300000, 7, 5);

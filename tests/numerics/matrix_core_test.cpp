@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,20 @@ TEST(MatrixCore, FillWritesEveryCellWithOneChange) {
   m->Fill(-0.5);
   EXPECT_EQ(Cells(*m), (TDouble2DArray{{-0.5, -0.5}, {-0.5, -0.5}, {-0.5, -0.5}}));
   EXPECT_EQ(Rec.Events(), std::vector<std::string>{"change"});
+}
+
+TEST(MatrixCore, ColumnValuesViewTheStorageWithoutEvents) {
+  auto m = MakeMatrix({{1.5, -2.0, 3.25}, {0.0, 7.0, -1e300}});
+  TEventRecorder Rec(*m);
+  const std::span<const Double> c1 = m->ColumnValues(1), c2 = m->ColumnValues(2);
+  EXPECT_EQ(std::vector<Double>(c1.begin(), c1.end()), (std::vector<Double>{1.5, -2.0, 3.25}));
+  EXPECT_EQ(std::vector<Double>(c2.begin(), c2.end()), (std::vector<Double>{0.0, 7.0, -1e300}));
+  m->SetVal(2, 3, 4.0);  // a view sees later writes to its cells
+  EXPECT_EQ(c2[2], 4.0);
+  Rec.Clear();
+  for (const Integer Col : {0, 3, -1}) EXPECT_TRUE(m->ColumnValues(Col).empty()) << Col;
+  (void)m->ColumnValues(1);
+  EXPECT_TRUE(Rec.Events().empty());
 }
 
 }  // namespace
