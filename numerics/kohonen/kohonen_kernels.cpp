@@ -3,6 +3,7 @@
 // gives the bits of the plain loop.
 #include "numerics/kohonen/kohonen_kernels.h"
 
+#include "numerics/detail/transpose_tile.h"
 #include "platform/rtl/kernels.h"
 
 namespace kyt::detail {
@@ -12,9 +13,11 @@ namespace {
 using kernels::StoreVec;
 using kernels::TVec;
 
-// U groups of W cells per pass: lane l of group u is cell c + u * W + l, its weight gathered at
-// each k (the weights of a cell are contiguous, so the lanes stride by nw). U independent
-// accumulators hide the latency of the additions. The cells left over are summed one by one.
+// U groups of W cells per pass: lane l of group u is cell c + u * W + l. The weights go in
+// blocks of W, read as W contiguous runs (one per cell) and transposed, so that each lane still
+// takes its cell's terms one by one in ascending k; the weights left over are gathered. U
+// independent accumulators hide the latency of the additions. The cells left over are summed
+// one by one.
 template <int W, int U>
 [[gnu::always_inline]] inline void CellDistancesBody(std::size_t nc, std::size_t nw,
                                                      const double* Cells, const double* q,
@@ -23,16 +26,31 @@ template <int W, int U>
   constexpr std::size_t B = static_cast<std::size_t>(W) * U;
   std::size_t c = 0;
   for (; c + B <= nc; c += B) {
-    const double* p = Cells + c * nw;
+    // The weights of lane l of group u.
+    auto Cell = [&](int u, int l) {
+      return Cells + (c + static_cast<std::size_t>(u) * W + static_cast<std::size_t>(l)) * nw;
+    };
     V Acc[U] = {};
-    for (std::size_t k = 0; k < nw; ++k) {
+    std::size_t k = 0;
+    for (; k + W <= nw; k += W) {
+      V x[U][W];
+#pragma GCC unroll 4
+      for (int u = 0; u < U; ++u) LoadTransposed<W>(x[u], [&](int l) { return Cell(u, l) + k; });
+#pragma GCC unroll 8
+      for (int i = 0; i < W; ++i) {
+        const double qk = q[k + static_cast<std::size_t>(i)];
+#pragma GCC unroll 4
+        for (int u = 0; u < U; ++u) {
+          const V e = x[u][i] - qk;
+          Acc[u] = Acc[u] + e * e;
+        }
+      }
+    }
+    for (; k < nw; ++k) {
       const double qk = q[k];
 #pragma GCC unroll 4
       for (int u = 0; u < U; ++u) {
-        V x = {};  // every lane is set below; the initializer quiets -Wmaybe-uninitialized
-#pragma GCC unroll 8
-        for (int l = 0; l < W; ++l) x[l] = p[(static_cast<std::size_t>(u) * W + l) * nw + k];
-        const V e = x - qk;
+        const V e = Gathered<W>([&](int l) { return Cell(u, l) + k; }) - qk;
         Acc[u] = Acc[u] + e * e;
       }
     }

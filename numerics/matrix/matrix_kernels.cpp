@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "numerics/detail/matvec.h"
+#include "numerics/detail/transpose_tile.h"
 #include "platform/rtl/kernels.h"
 
 namespace kyt::detail {
@@ -43,25 +44,47 @@ constexpr std::size_t kRowSlice = 1024;
   }
 }
 
-// r = A^T b, W columns at a time: lane l of the accumulator is column j + l, gathered element by
-// element at each k; the columns left over are summed one by one.
+// G groups of W columns from column j on: lane l of Acc[g] is column j + g W + l. The depths go
+// in blocks of W, read as W contiguous runs (one per column) and transposed, so that every
+// column still takes its terms one by one in ascending k; the depths left over are gathered.
+template <int W, int G>
+[[gnu::always_inline]] inline void MatTVecColumns(std::size_t j, std::size_t nk,
+                                                  const double* const* A, const double* b,
+                                                  double* r) {
+  using V = TVec<double, W>;
+  const double* a[G * W];
+#pragma GCC unroll 32
+  for (int l = 0; l < G * W; ++l) a[l] = A[j + static_cast<std::size_t>(l)];
+  V Acc[G] = {};
+  std::size_t k = 0;
+  for (; k + W <= nk; k += W) {
+    V x[G][W];
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) LoadTransposed<W>(x[g], [&](int l) { return a[g * W + l] + k; });
+#pragma GCC unroll 8
+    for (int d = 0; d < W; ++d) {
+      const double bk = b[k + static_cast<std::size_t>(d)];
+#pragma GCC unroll 4
+      for (int g = 0; g < G; ++g) Acc[g] = Acc[g] + x[g][d] * bk;
+    }
+  }
+  for (; k < nk; ++k) {
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g)
+      Acc[g] = Acc[g] + Gathered<W>([&](int l) { return a[g * W + l] + k; }) * b[k];
+  }
+#pragma GCC unroll 4
+  for (int g = 0; g < G; ++g) StoreVec(r + j + static_cast<std::size_t>(g * W), Acc[g]);
+}
+
+// r = A^T b: two groups of W columns at a time (their sums interleave, which hides the latency
+// of the additions), then one group, then the columns left over one by one.
 template <int W>
 [[gnu::always_inline]] inline void MatTVecBody(std::size_t nc, std::size_t nk,
                                                const double* const* A, const double* b, double* r) {
-  using V = TVec<double, W>;
   std::size_t j = 0;
-  for (; j + W <= nc; j += W) {
-    const double* a[W];
-    for (int l = 0; l < W; ++l) a[l] = A[j + static_cast<std::size_t>(l)];
-    V Acc = {};
-    for (std::size_t k = 0; k < nk; ++k) {
-      V x = {};  // every lane is set below; the initializer quiets -Wmaybe-uninitialized
-#pragma GCC unroll 8
-      for (int l = 0; l < W; ++l) x[l] = a[l][k];
-      Acc = Acc + x * b[k];
-    }
-    StoreVec(r + j, Acc);
-  }
+  for (; j + 2 * W <= nc; j += 2 * W) MatTVecColumns<W, 2>(j, nk, A, b, r);
+  for (; j + W <= nc; j += W) MatTVecColumns<W, 1>(j, nk, A, b, r);
   for (; j < nc; ++j) {
     const double* a = A[j];
     double s = 0.0;

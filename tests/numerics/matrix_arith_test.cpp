@@ -194,7 +194,7 @@ TEST(MatrixProducts, EveryCellEqualsItsPlainSumToTheBitOnEveryKernel) {
   };
   const struct {
     Integer m, k, n;
-  } Sizes[] = {{1, 1, 1}, {3, 5, 2}, {17, 9, 33}, {64, 130, 7}, {129, 257, 65}};
+  } Sizes[] = {{1, 1, 1}, {3, 5, 2}, {17, 9, 33}, {23, 31, 12}, {64, 130, 7}, {129, 257, 65}};
   for (const auto& s : Sizes) {
     SCOPED_TRACE(testing::Message() << s.m << " x " << s.k << " x " << s.n);
     auto a = Random(s.k, s.m);   // m rows, k columns
