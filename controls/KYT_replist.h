@@ -768,6 +768,8 @@ class TReportListView : public TCustomDrawGrid {
   // The grid's row count, fixed rows and header heights from NrOfRows and the headers.
   void ApplyRowShape();
   void ApplyHeaderHeights();
+  // The grid's fixed columns (0 or 1); an unscrolled view shows the first column after it.
+  void SetFixedColumnCount(Integer Count);
   // The column tables and the grid's column count after the store's column count changed.
   void TakeStoreShape();
   void SetColumnFlagCount(Integer Count);

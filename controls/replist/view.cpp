@@ -24,7 +24,7 @@ std::size_t Ix(Integer ColNr) {
 TReportListView::TReportListView(TComponent* AOwner) : TCustomDrawGrid(AOwner) {
   FRLData = std::make_unique<TRLData>(nullptr);
   SetDefaultDrawing(false);
-  SetFixedCols(0);
+  SetFixedColumnCount(0);
   SetFixedRows(1);
   SetFixedColor(FColHdColor);
   FRLData->SetNrCols(ColCount());
@@ -134,6 +134,15 @@ void TReportListView::SetNrRows(Integer Value) {
   ApplyRowShape();
   RepaintNow();
   ChangedSetup();
+}
+
+void TReportListView::SetFixedColumnCount(Integer Count) {
+  // The grid keeps its left column when fixed columns go. A view that was not scrolled sideways
+  // (its first scrolling column right after the fixed ones) starts again at grid column 0, so
+  // that the first data column does not hide behind an unscrolled view.
+  const bool atStart = TCustomGrid::LeftCol() <= FixedCols();
+  SetFixedCols(Count);
+  if (atStart && TCustomGrid::LeftCol() != FixedCols()) TCustomGrid::SetLeftCol(FixedCols());
 }
 
 void TReportListView::ApplyRowShape() {
@@ -390,7 +399,7 @@ void TReportListView::SetCheckMarksReadOnly(Boolean Value) {
 
 void TReportListView::SetFixedFirstColumn(Boolean Value) {
   FFixedColOne = Value;
-  SetFixedCols(Value && ColCount() > 1 ? 1 : 0);
+  SetFixedColumnCount(Value && ColCount() > 1 ? 1 : 0);
   Changed();
   RepaintNow();
 }
@@ -799,7 +808,7 @@ void TReportListView::RemoveColumn(Integer c) {
     if (o > gone) --o;
   FRLData->RemoveColumn(c);
   TCustomGrid::SetColCount(std::max(NrOfColumns(), 1));
-  if (FFixedColOne) SetFixedCols(ColCount() > 1 ? 1 : 0);
+  if (FFixedColOne) SetFixedColumnCount(ColCount() > 1 ? 1 : 0);
   ChangedSetup();
 }
 
@@ -1041,7 +1050,7 @@ void TReportListView::Assign(TPersistent* Source) {
     HookStore();
     ApplyRowShape();
     TCustomGrid::SetColCount(std::max(NrOfColumns(), 1));
-    SetFixedCols(FFixedColOne && ColCount() > 1 ? 1 : 0);
+    SetFixedColumnCount(FFixedColOne && ColCount() > 1 ? 1 : 0);
     try {
       FColAlignment = s->FColAlignment;
       FColumnIsPwd = s->FColumnIsPwd;

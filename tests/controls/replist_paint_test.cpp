@@ -338,6 +338,61 @@ TEST_F(ReportListPaint, ColumnWidthsFromTheMeasuredCells) {
   EXPECT_EQ(v.ColWidths(3), 300 - v.ColWidths(1) - v.ColWidths(2));
 }
 
+// Compares the text rectangle of a left-aligned column header (without the edge line at its
+// bottom) with Name drawn there in the header colours.
+void ExpectHeaderText(TReportListView& V, Integer GridCol, const String& Name) {
+  const TRect cell = V.CellRect(GridCol, 0);
+  const TRect text{cell.Left + 4, cell.Top + 2, cell.Right - 6, cell.Bottom - 1};
+  TBitmap want(V.Width(), V.Height());
+  TCanvas& c = want.Canvas();
+  c.Font().Assign(&V.Font());
+  c.Font().SetColor(0);
+  c.Brush().SetColor(clBtnFace);
+  c.TextRect(text, text.Left, cell.Top + 2, Name);
+  const TBitmap& got = ViewPixels(V);
+  Integer diff = 0;
+  for (Integer y = text.Top; y < text.Bottom; ++y)
+    for (Integer x = text.Left; x < text.Right; ++x)
+      diff += got.GetPixel(x, y) != want.GetPixel(x, y) ? 1 : 0;
+  EXPECT_EQ(diff, 0) << StringToUtf8(Name);
+}
+
+TEST_F(ReportListPaint, DefaultListStartsWithItsFirstColumn) {
+  // A default list (5 columns of 64 pixels, 325 with their lines) in a view 300 wide: the
+  // columns do not all fit, but the unscrolled view starts with column 1, "C-1", at x = 0.
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 340, 260);
+  auto* v = new TReportListView(&form);  // owned by the form
+  v->SetBorderStyle(bsNone);
+  v->SetScrollBars(ssNone);
+  v->SetBounds(0, 0, 300, 220);
+  v->SetParent(&form);
+  form.Show();
+  Application().ProcessMessages();
+  EXPECT_EQ(v->LeftCol(), 1);
+  EXPECT_EQ(v->TCustomGrid::LeftCol(), 0);
+  EXPECT_EQ(v->CellRect(0, 0).Left, 0);
+  EXPECT_EQ(v->MouseCell(30, 10).X, 1);
+  ExpectHeaderText(*v, 0, u"C-1");
+  ExpectHeaderText(*v, 1, u"C-2");
+  SaveViewPicture(form, "replist_default");
+  // Fixing the first column and letting it go again keeps column 1 in view; a view scrolled
+  // sideways stays where it was.
+  v->SetFixedFirstColumn(true);
+  EXPECT_EQ(v->TCustomGrid::LeftCol(), 1);
+  v->SetFixedFirstColumn(false);
+  EXPECT_EQ(v->TCustomGrid::LeftCol(), 0);
+  ExpectHeaderText(*v, 0, u"C-1");
+  // (8 columns, so that grid column 2 stays a valid left column with and without the fixed
+  // one: 65 + 3 * 65 and 4 * 65 of the last columns fit into 300.)
+  v->SetNrCols(8);
+  v->SetFixedFirstColumn(true);
+  v->SetLeftCol(3);
+  ASSERT_EQ(v->TCustomGrid::LeftCol(), 2);
+  v->SetFixedFirstColumn(false);
+  EXPECT_EQ(v->LeftCol(), 3);
+}
+
 TEST_F(ReportListPaint, Showcase) {
   auto f = MakeViewOnForm(4, 8, 420, 260);
   TReportListView& v = *f.View;
