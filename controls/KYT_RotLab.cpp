@@ -1,5 +1,6 @@
 #include "controls/KYT_RotLab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -139,8 +140,14 @@ void TRotLab::DoDrawText(TRect&, Integer Flags) {
   const double s = std::sin(a), co = std::cos(a);
   // How many half widths lie between the anchor and the text's start along the base line.
   const Integer k = FAlignment == taLeftJustify ? 0 : (FAlignment == taCenter ? 1 : 2);
-  const Integer x = FTextPosX + static_cast<Integer>(Round(-k * hw * co - hh * s));
-  const Integer y = FTextPosY + static_cast<Integer>(Round(k * hw * s - hh * co));
+  // An anchor far outside (PosX, PosY may be any Integer) puts the text off the canvas; its
+  // position is limited to +-2^30 so that adding the text's size stays within Integer range.
+  auto place = [](Integer p, double d) {
+    const Int64 v = Int64(p) + static_cast<Int64>(Round(d));
+    return static_cast<Integer>(std::clamp<Int64>(v, -(Int64(1) << 30), Int64(1) << 30));
+  };
+  const Integer x = place(FTextPosX, -k * hw * co - hh * s);
+  const Integer y = place(FTextPosY, k * hw * s - hh * co);
   if (!Enabled()) {
     c.Font().SetColor(clBtnHighlight);
     c.TextOut(x + 1, y + 1, text);

@@ -10,7 +10,8 @@
 //   taCenter       (px + Round(-hw cos a - hh sin a),   py + Round(hw sin a - hh cos a))
 //   taRightJustify (px + Round(-2hw cos a - hh sin a),  py + Round(2hw sin a - hh cos a)).
 // An angle of whole turns more or less draws as its remainder (TextAngle mod 360); the property
-// keeps the value as written.
+// keeps the value as written. An anchor far outside the label (any Integer is accepted) puts
+// the text off the canvas.
 // A disabled label writes the text engraved: clBtnHighlight one pixel right and down, then
 // clBtnShadow over it.
 //

@@ -198,6 +198,22 @@ TEST_F(RotLab, AutoCenter) {
   EXPECT_EQ(Lab->PosX(), 100);
 }
 
+// An anchor at the ends of the Integer range puts the whole text outside the label: nothing
+// but the background is drawn, and nothing overflows on the way.
+TEST_F(RotLab, FarAnchorDrawsNothingInside) {
+  const Integer far[][2] = {
+      {2147483647, 150}, {150, -2147483647 - 1}, {-2147483647 - 1, 2147483647}};
+  for (Integer angle : {0, 45}) {
+    Lab->SetTextAngle(angle);
+    for (const auto& p : far) {
+      Lab->SetPosX(p[0]);
+      Lab->SetPosY(p[1]);
+      EXPECT_EQ(Lab->PosX(), p[0]);
+      EXPECT_TRUE(Ink().Empty()) << angle << " " << p[0] << "," << p[1];
+    }
+  }
+}
+
 TEST_F(RotLab, DisabledTextIsEngraved) {
   Lab->SetEnabled(false);
   Application().ProcessMessages();
