@@ -194,6 +194,49 @@ TEST_F(ReportListInput, CheckAndRadioClicks) {
   EXPECT_EQ(v.Elem(1, 4), u"text");
 }
 
+TEST_F(ReportListInput, TheBeforeHandlerDecidesTheNewMark) {
+  auto f = MakeViewOnForm(2, 3, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetColumnCheckMode(1, cmBox);
+  v.SetColumnCheckMode(2, cmRadio);
+  v.SetElemChecked(2, 1, true);
+  std::vector<std::string> after;
+  v.OnBeforeCheckedChange = [](TObject*, Boolean& State, LongInt, LongInt) { State = false; };
+  v.OnCheckedChange = [&](TObject*, Boolean& State, LongInt c, LongInt r) {
+    after.push_back(std::to_string(State) + " " + std::to_string(c) + "," + std::to_string(r));
+  };
+  // A box whose handler keeps it unchecked stays unchecked (stored as a blank mark); the
+  // handler after it hears not State, that is true.
+  ClickAt(v, 8, RowY(2));
+  EXPECT_FALSE(v.ElemChecked(1, 2));
+  EXPECT_EQ(v.FRLData->Strings->GetString(1, 2).Str(), " ");
+  // A radio cell takes the mark whatever the handler says, and the others lose theirs.
+  ClickAt(v, 65 + 8, RowY(3));
+  EXPECT_TRUE(v.ElemChecked(2, 3));
+  EXPECT_FALSE(v.ElemChecked(2, 1));
+  EXPECT_EQ(after, (std::vector<std::string>{"1 1,2", "1 2,3"}));
+}
+
+TEST_F(ReportListInput, ColumnOrderLeadsClicksOnBoxesAndHeaders) {
+  auto f = MakeViewOnForm(3, 3, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetColumnCheckMode(3, cmBox);
+  FillCells(v, {{u"b"}, {u"a"}, {u"c"}});
+  // Grid column 0 shows data column 3, grid column 1 data column 1, grid column 2 column 2.
+  ASSERT_TRUE(v.SetColumnOrder({3, 1, 2}));
+  ClickAt(v, 8, RowY(1));
+  EXPECT_TRUE(v.ElemChecked(3, 1));
+  ClickAt(v, 65 + 30, 10);
+  EXPECT_EQ(v.LastSortColumn(), 1);
+  EXPECT_EQ(v.Elem(1, 1), u"c") << "descending by data column 1";
+  EXPECT_EQ(v.Elem(1, 3), u"a");
+  // ColWidths[1] is the width of grid column ColumnOrder[1] - 1 = 2.
+  v.SetColWidths(1, 50);
+  EXPECT_EQ(v.TCustomGrid::ColWidths(2), 50);
+  EXPECT_EQ(v.TCustomGrid::ColWidths(0), 64);
+  EXPECT_EQ(v.ColWidths(1), 50);
+}
+
 TEST_F(ReportListInput, CursorKeysSelectTheCurrentRowInEveryMode) {
   auto f = MakeViewOnForm(2, 5, 300, 200);
   TReportListView& v = *f.View;

@@ -244,6 +244,20 @@ TEST_F(ReportListPaint, LongTextsAreShortenedByTheirMeasuredWidth) {
   ExpectCellText(v, 2, 2, u"******", taCenter, 0xFFFFFF);
 }
 
+TEST_F(ReportListPaint, ColumnOrderDecidesWhatEachGridColumnShows) {
+  auto f = MakeViewOnForm(3, 1);
+  TReportListView& v = *f.View;
+  v.SetRowColPattern(0);
+  FillCells(v, {{u"one", u"two", u"three"}});
+  v.SetColumnAlignment(3, taRightJustify);
+  ASSERT_TRUE(v.SetColumnOrder({3, 1, 2}));
+  v.Repaint();  // the order itself does not repaint
+  // Grid column 0 shows data column 3 with its alignment, 1 shows column 1, 2 column 2.
+  ExpectCellText(v, 0, 1, u"three", taRightJustify, 0xFFFFFF);
+  ExpectCellText(v, 1, 1, u"one", taLeftJustify, 0xFFFFFF);
+  ExpectCellText(v, 2, 1, u"two", taLeftJustify, 0xFFFFFF);
+}
+
 TEST_F(ReportListPaint, EmptyMessageLinesAreCentredInTheEmptyArea) {
   auto f = MakeViewOnForm(2, 0, 300, 200);
   TReportListView& v = *f.View;

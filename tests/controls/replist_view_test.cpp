@@ -45,6 +45,12 @@ TEST_F(ReportListView, FreshControlHasOneHeaderRowAndTheDefaults) {
                                                {v.ColorSelectedRow(), 0x94BAED},
                                                {v.ColorSelectedRowText(), 0x800000},
                                                {v.ColorSelectedCol(), 0},
+                                               {v.ColorSelectedColText(), 0},
+                                               {v.ColorSelectedBoth(), 0},
+                                               {v.ColorSelectedBothText(), 0},
+                                               {v.ColorColumnHdText(), 0},
+                                               {v.ColorCommonHdText(), 0},
+                                               {v.ColorEmptyMsg(), 0},
                                                {v.ColorColumnHd(), clBtnFace},
                                                {v.FixedColor(), clBtnFace},
                                                {v.ColorCommonHd(), clBtnFace},
@@ -61,6 +67,19 @@ TEST_F(ReportListView, FreshControlHasOneHeaderRowAndTheDefaults) {
   EXPECT_TRUE(v.SortEnabled());
   EXPECT_TRUE(v.UseCtrlForMultiSel());
   EXPECT_EQ(v.CommonHeaderAlignment(), taCenter);
+  EXPECT_EQ(v.EmptyMessage(), u"");
+  EXPECT_TRUE(v.Enabled());
+  EXPECT_FALSE(v.HighLightBold());
+  EXPECT_EQ(v.HighLightRow(), 0);
+  EXPECT_EQ(v.HighLightColumn(), 0);
+  EXPECT_FALSE(v.AutoAdvance());
+  EXPECT_FALSE(v.FixedFirstColumn());
+  EXPECT_FALSE(v.CheckMarksReadOnly());
+  EXPECT_EQ(v.InterRowIndicatorPos(), 0);
+  EXPECT_EQ(v.SecondarySortColumn(), -1);
+  // The grid's first column is data column 1 and is not scrolled away.
+  EXPECT_EQ(v.LeftCol(), 1);
+  EXPECT_EQ(v.TCustomGrid::LeftCol(), 0);
 }
 
 TEST_F(ReportListView, NotificationsFollowTheWriters) {
@@ -99,6 +118,37 @@ TEST_F(ReportListView, NotificationsFollowTheWriters) {
       {"indicator position", [&] { v.SetInterRowIndicatorPos(2); }, {}},
       {"column widths", [&] { v.SetColWidths(1, 50); }, {"setup"}},
       {"column widths outside", [&] { v.SetColWidths(9, 50); }, {"setup"}},
+      {"header alignment", [&] { v.SetCommonHeaderAlignment(taLeftJustify); }, {"change"}},
+      {"same header alignment", [&] { v.SetCommonHeaderAlignment(taLeftJustify); }, {}},
+      {"column headers hidden", [&] { v.SetColumnHeadersVisible(false); }, {"change"}},
+      {"column headers shown", [&] { v.SetColumnHeadersVisible(true); }, {"change"}},
+      {"column header height", [&] { v.SetColumnHeadersHeight(25); }, {"change"}},
+      {"format", [&] { v.SetColumnFormat(1, TColFmtString("[s]")); }, {"change"}},
+      {"check mode (marks move silently)", [&] { v.SetColumnCheckMode(1, cmBox); }, {"change"}},
+      {"checked column off", [&] { v.SetIsCheckedColumn(1, false); }, {"change"}},
+      {"fixed first column", [&] { v.SetFixedFirstColumn(true); }, {"change"}},
+      {"highlight column", [&] { v.SetHighLightColumn(1); }, {"setup"}},
+      {"highlight bold", [&] { v.SetHighLightBold(true); }, {"setup"}},
+      {"empty message colour", [&] { v.SetColorEmptyMsg(0x0000FF); }, {"setup"}},
+      {"same empty message colour", [&] { v.SetColorEmptyMsg(0x0000FF); }, {}},
+      {"column header colour", [&] { v.SetColorColumnHd(0x00FFFF); }, {"setup"}},
+      {"indicator colour", [&] { v.SetInterRowIndicatorColor(0x00FF00); }, {"setup"}},
+      {"indicator width", [&] { v.SetInterRowIndicatorWidth(2); }, {"setup"}},
+      {"default column width", [&] { v.SetDefaultColWidth(70); }, {"setup"}},
+      {"default row height", [&] { v.SetDefaultRowHeight(22); }, {"setup"}},
+      {"read-only marks", [&] { v.SetCheckMarksReadOnly(true); }, {}},
+      {"empty check boxes", [&] { v.SetShowEmptyCheckBoxes(false); }, {}},
+      {"column order",
+       [&] {
+         v.SetColumnOrder({3, 2, 1});
+       },
+       {}},
+      {"select mode 2 only stores", [&] { v.SetRowSelectMode(2); }, {}},
+      {"select mode 1 deselects row 2", [&] { v.SetRowSelectMode(1); }, {"change", "selection"}},
+      {"select mode 1 with nothing selected", [&] { v.SetRowSelectMode(1); }, {"selection"}},
+      {"enable all rows", [&] { v.EnableAllRows(); }, {"selection"}},
+      {"secondary sort column -1", [&] { v.SetSecondarySortColumn(-1); }, {"setup"}},
+      {"secondary sort column -2", [&] { v.SetSecondarySortColumn(-2); }, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -106,7 +156,7 @@ TEST_F(ReportListView, NotificationsFollowTheWriters) {
     k.Do();
     EXPECT_EQ(rec.Take(), k.Want);
   }
-  EXPECT_EQ(v.SecondarySortColumn(), 2);
+  EXPECT_EQ(v.SecondarySortColumn(), -1);
   // Shape writers end with the setup notification.
   for (const auto& op : std::vector<std::function<void()>>{
            [&] { v.SetNrRows(6); }, [&] { v.SetNrCols(4); }, [&] { v.InsertRow(1); },
