@@ -100,9 +100,11 @@ void TThumbnails::ResizeSelection() {
   const I64 n = I64(FMax) - FMin + 1;
   if (n < 0) return;  // Max below Min: no slide, the bit field stays as it is
   const auto size = static_cast<Integer>(std::min<I64>(n, ThumbSelectableSlides));
+  // Slides cut off lose their selection: their bits stay in storage and would come back with a
+  // larger Max. Bit `size` is the first one beyond the slides.
+  for (Integer ix = size; ix <= FSelectedSlide->Size(); ++ix)
+    if (FSelectedSlide->GetBit(ix)) FSelectedSlide->SetBit(ix, false);
   FSelectedSlide->SetSize(size);
-  // Bit Size is one beyond the slides: a slide that was cut off leaves no selection there.
-  FSelectedSlide->SetBit(size, false);
 }
 
 void TThumbnails::SetFMin(Integer Value) {

@@ -35,7 +35,7 @@
 //   slides from Min + ThumbSelectableSlides on read unselected and ignore selection writes and
 //   clicks, as numbers outside Min .. Max do. Slide positions (CalcSlidePos) far off the view
 //   are limited to +-2^30 pixels.
-// - A bit that a smaller Max cuts off is cleared with it; Assign resizes the bit field to the
+// - Slides that a smaller Max cuts off lose their selection; Assign resizes the bit field to the
 //   copied range and clears it when Min changes.
 // - A scroll position that is not a number (NaN) counts as Min.
 // - AntiAlias selects HALFTONE instead of COLORONCOLOR for the pictures; stored and repainted

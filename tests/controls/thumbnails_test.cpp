@@ -209,6 +209,17 @@ TEST_F(Thumbnails, ExtremeRangesStayWithinIntegersAndBoundedBits) {
   EXPECT_EQ(t.FirstSelectedSlide(), last);
   t.SetSlideSelected(lo, true);
   EXPECT_EQ(t.FirstSelectedSlide(), lo);
+  // Slides 1 .. 2147483647, of which 1 .. 2^24 can be selected; down to eleven slides, the
+  // selection of slide 2^24 goes with the others cut off.
+  t.SetMin(1);
+  t.SetSlideSelected(5, true);
+  t.SetSlideSelected(ThumbSelectableSlides, true);
+  EXPECT_EQ(t.NumSlidesSelected(), 2);
+  t.SetMax(11);
+  EXPECT_EQ(t.NumSlidesSelected(), 1);
+  t.SetMax(hi);
+  EXPECT_FALSE(t.SlideSelected(ThumbSelectableSlides));
+  EXPECT_TRUE(t.SlideSelected(5));
   // Points far outside the strip hit nothing.
   EXPECT_EQ(t.CalcSlideIndex(-2147483647 - 1, hi), 0);
   EXPECT_EQ(t.CalcSlideIndex(hi, -2147483647 - 1), 0);
@@ -231,12 +242,15 @@ TEST(ThumbGeometry, FarSlidePositionsAreLimited) {
 TEST_F(Thumbnails, SelectionCutOffByMaxIsCleared) {
   TThumbnails t;
   t.SetMax(20);
-  t.SetSlideSelected(10, true);
-  t.SetMax(9);
-  EXPECT_EQ(t.NumSlidesSelected(), 0);
-  EXPECT_EQ(t.FirstSelectedSlide(), 0);
+  t.SetSlideSelectMode(ssmMultiple);
+  for (Integer s : {3, 10, 15, 20}) t.SetSlideSelected(s, true);
+  t.SetMax(9);  // slides 10, 15 and 20 are gone
+  EXPECT_EQ(t.NumSlidesSelected(), 1);
+  EXPECT_EQ(t.FirstSelectedSlide(), 3);
   t.SetMax(20);
-  EXPECT_FALSE(t.SlideSelected(10));
+  for (Integer s : {10, 15, 20}) EXPECT_FALSE(t.SlideSelected(s)) << s;
+  EXPECT_TRUE(t.SlideSelected(3));
+  EXPECT_EQ(t.NumSlidesSelected(), 1);
 }
 
 // Assign takes the range with a bit field to match: slide 3000 of 1 .. 5000 can be selected
