@@ -407,6 +407,48 @@ TEST_F(ReportListPaint, DefaultListStartsWithItsFirstColumn) {
   EXPECT_EQ(v->LeftCol(), 3);
 }
 
+TEST_F(ReportListPaint, HeaderNamesAreShortenedAndTheSortedOneGetsItsArrow) {
+  auto f = MakeViewOnForm(2, 2);
+  TReportListView& v = *f.View;
+  const String longName = u"A very long column name";  // 23 characters
+  v.SetHeader(1, TNameStrType(StringToAnsi(longName)));
+  v.SetHeader(2, TNameStrType("Name"));
+  TBitmap probe(1, 1);
+  probe.Canvas().Font().Assign(&v.Font());
+  // Column 1 (64 wide, not sorted): avail = 64 + 1 - 4 - 6 = 55 against tw of the whole name;
+  // w = Round(23 * 55 / tw - 3) characters and "...".
+  const Integer tw = probe.Canvas().TextWidth(longName);
+  ASSERT_GT(tw, 55);
+  const auto w = static_cast<std::size_t>(
+      std::max(1.0, std::nearbyint(23.0 * 55.0 / static_cast<double>(tw) - 3.0)));
+  ExpectHeaderText(v, 0, longName.substr(0, w) + u"...");
+  // Column 2 sorted ascending: arrow at x = L + 4 + min(tw + 10, 64 - 12), y = T + 2 + h div 2
+  // (h the name's height); lines leave out their end points: grey (x-4, y+3)-(x, y-3), white
+  // (x, y-3)-(x+4, y+3)-(x-4, y+3). Descending: white (x+4, y-3)-(x, y+3), grey (x, y+3)-
+  // (x-4, y-3)-(x+4, y-3).
+  const TRect cell = v.CellRect(1, 0);
+  const Integer x = cell.Left + 4 + std::min(probe.Canvas().TextWidth(u"Name") + 10, 64 - 12);
+  const Integer y = cell.Top + 2 + probe.Canvas().TextHeight(u"Name") / 2;
+  const TColor white = 0xFFFFFF, grey = 0x808080;
+  struct Probe {
+    Integer Dx, Dy;
+    TColor Colour;
+  };
+  v.Sort(2, -1, true);
+  for (const Probe& p : {Probe{-4, 3, grey}, Probe{0, -3, white}, Probe{0, 3, white},
+                         Probe{3, 3, white}, Probe{4, 3, white}, Probe{2, 0, white}}) {
+    EXPECT_EQ(ViewPixels(v).GetPixel(x + p.Dx, y + p.Dy), p.Colour)
+        << "ascending " << p.Dx << "," << p.Dy;
+  }
+  v.Sort(2, -1, false);
+  for (const Probe& p : {Probe{4, -3, white}, Probe{0, 3, grey}, Probe{-4, -3, grey},
+                         Probe{0, -3, grey}, Probe{-2, 0, grey}}) {
+    EXPECT_EQ(ViewPixels(v).GetPixel(x + p.Dx, y + p.Dy), p.Colour)
+        << "descending " << p.Dx << "," << p.Dy;
+  }
+  SaveViewPicture(*f.Form, "replist_header_arrow");
+}
+
 TEST_F(ReportListPaint, Showcase) {
   auto f = MakeViewOnForm(4, 8, 420, 260);
   TReportListView& v = *f.View;
