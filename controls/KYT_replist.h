@@ -16,8 +16,8 @@
 // only; c and l may add ":" and a drop-down count); width is the editor's width in pixels (200
 // when missing or below 1); rest is the default of a new cell (GetCellDefaultValue), for c and l
 // the choices separated by "|". In rest, "rix" followed by a number n makes the default the row
-// number with n digits or decimals (e f h i), "$pwd$" followed by n a random password of n
-// characters (s).
+// number with n digits or decimals (e f h i), "$pwd$" followed by n a new InventPassword(n) (s):
+// n letters (n kept within 4..14) and two digits, so "$pwd$8" gives 10 characters.
 //
 // Files (the layouts are this unit's own):
 // - XML, through the suite's writer and reader (KYT_xmlfile), texts escaped:

@@ -249,6 +249,44 @@ TEST_F(ReportListRowEditor, SuppliedFormKeepsNoEditorsAndAsksForFormats) {
   EXPECT_GE(host.Height(), 2 * 25 + 0 + 38) << "heightened to fit";
 }
 
+TEST_F(ReportListRowEditor, PrefillsThroughTheViewAndKeepsCheckMarks) {
+  auto f = MakeViewOnForm(3, 1, 300, 100);
+  TReportListView& v = *f.View;
+  v.SetColumnFormat(1, TColFmtString("[s][100]$pwd$8"));
+  v.SetColumnFormat(2, TColFmtString("[#s]"));
+  v.SetColumnFormat(3, TColFmtString("[s]"));
+  v.SetColumnCheckMode(2, cmBox);
+  v.SetElem(2, 1, u"abc");
+  v.SetElemChecked(2, 1, true);  // stored "Xabc"
+  v.SetElem(3, 1, u"raw");
+  // The editors are prefilled through the view's Elem, so OnReadCell has its say.
+  v.OnReadCell = [](TObject*, Integer Col, Integer, String& Text) {
+    if (Col == 3) Text = u"RAW";
+  };
+  String password;
+  TScopedModalResponder respond([&](TForm& F) {
+    auto* pwd = dynamic_cast<TEdit*>(F.FindComponent(u"runtime_rlre_Edit1"));
+    auto* ro = dynamic_cast<TEdit*>(F.FindComponent(u"runtime_rlre_Edit2"));
+    auto* read = dynamic_cast<TEdit*>(F.FindComponent(u"runtime_rlre_Edit3"));
+    ASSERT_TRUE(pwd != nullptr && ro != nullptr && read != nullptr);
+    password = pwd->Text();
+    // InventPassword(8): eight letters and two digits.
+    EXPECT_EQ(password.size(), 10U) << StringToUtf8(password);
+    EXPECT_EQ(ro->Text(), u"abc") << "the text behind the mark";
+    EXPECT_FALSE(ro->Enabled());
+    EXPECT_EQ(ro->Color(), TColor(0xE0E0E0));
+    EXPECT_EQ(ro->Font().Color(), TColor(0x808080));
+    EXPECT_EQ(read->Text(), u"RAW");
+    F.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+  v.OnReadCell = nullptr;
+  EXPECT_EQ(v.Elem(1, 1), password);
+  // Written back through Elem: the check cell keeps its mark.
+  EXPECT_EQ(v.FRLData->Strings->GetString(2, 1).Str(), "Xabc");
+  EXPECT_EQ(v.Elem(3, 1), u"RAW");
+}
+
 // A date that cannot be encoded raises while the editors are built: the error reaches the
 // caller, the dialog is not shown, and no editor stays in the supplied form or with the view.
 TEST_F(ReportListRowEditor, ConversionErrorLeavesNoEditorsBehind) {
