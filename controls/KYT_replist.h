@@ -484,6 +484,8 @@ class TReportListView : public TCustomDrawGrid {
   // Also the grid's FixedColor.
   TColor ColorColumnHd() const { return FColHdColor; }
   void SetColorColumnHd(TColor Value);
+  // FixedColor is the same property: writing it writes ColorColumnHd.
+  void SetFixedColor(TColor Value) { SetColorColumnHd(Value); }
   TColor ColorColumnHdText() const { return FColHdTxtColor; }
   void SetColorColumnHdText(TColor Value);
   TColor ColorCommonHd() const { return FComHdColor; }

@@ -26,7 +26,7 @@ TReportListView::TReportListView(TComponent* AOwner) : TCustomDrawGrid(AOwner) {
   SetDefaultDrawing(false);
   SetFixedColumnCount(0);
   SetFixedRows(1);
-  SetFixedColor(FColHdColor);
+  TCustomGrid::SetFixedColor(FColHdColor);
   FRLData->SetNrCols(ColCount());
   FRLData->SetNrRows(RowCount() - 1);
   try {
@@ -221,7 +221,7 @@ void TReportListView::SetColorSelectedBothText(TColor Value) {
 }
 void TReportListView::SetColorColumnHd(TColor Value) {
   FColHdColor = Value;
-  SetFixedColor(Value);
+  TCustomGrid::SetFixedColor(Value);
   RepaintNow();
   ChangedSetup();
 }
@@ -1029,7 +1029,7 @@ void TReportListView::Assign(TPersistent* Source) {
   FComHdTxtColor = s->FComHdTxtColor;
   FColHdVis = s->FColHdVis;
   FColHdColor = s->FColHdColor;
-  SetFixedColor(FColHdColor);
+  TCustomGrid::SetFixedColor(FColHdColor);
   FColHdTxtColor = s->FColHdTxtColor;
   OnRequestEditFormat = s->OnRequestEditFormat;
   FShowEmptyCBx = s->FShowEmptyCBx;

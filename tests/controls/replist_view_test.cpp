@@ -132,6 +132,7 @@ TEST_F(ReportListView, NotificationsFollowTheWriters) {
       {"empty message colour", [&] { v.SetColorEmptyMsg(0x0000FF); }, {"setup"}},
       {"same empty message colour", [&] { v.SetColorEmptyMsg(0x0000FF); }, {}},
       {"column header colour", [&] { v.SetColorColumnHd(0x00FFFF); }, {"setup"}},
+      {"fixed colour (the same property)", [&] { v.SetFixedColor(0x00FF80); }, {"setup"}},
       {"indicator colour", [&] { v.SetInterRowIndicatorColor(0x00FF00); }, {"setup"}},
       {"indicator width", [&] { v.SetInterRowIndicatorWidth(2); }, {"setup"}},
       {"default column width", [&] { v.SetDefaultColWidth(70); }, {"setup"}},
@@ -157,6 +158,8 @@ TEST_F(ReportListView, NotificationsFollowTheWriters) {
     EXPECT_EQ(rec.Take(), k.Want);
   }
   EXPECT_EQ(v.SecondarySortColumn(), -1);
+  EXPECT_EQ(v.ColorColumnHd(), TColor(0x00FF80));
+  EXPECT_EQ(v.FixedColor(), TColor(0x00FF80));
   // Shape writers end with the setup notification.
   for (const auto& op : std::vector<std::function<void()>>{
            [&] { v.SetNrRows(6); }, [&] { v.SetNrCols(4); }, [&] { v.InsertRow(1); },
