@@ -99,6 +99,46 @@ TEST_F(ReportListPaint, SelectionHighlightAndDisabledColours) {
   SaveViewPicture(*f.Form, "replist_selection");
 }
 
+TEST_F(ReportListPaint, FixedFirstColumnAndBoldHighlight) {
+  auto f = MakeViewOnForm(2, 3);
+  TReportListView& v = *f.View;
+  v.SetRowColPattern(0);
+  FillCells(v, {{u"fix", u"Bold"}, {u"", u""}, {u"", u""}});
+  v.SetFixedFirstColumn(true);
+  v.SetHighLightRow(1);
+  v.SetHighLightBold(true);
+  const TBitmap& px = ViewPixels(v);
+  // A data cell of the fixed column: ColorColumnHd behind a raised edge. The lines leave out
+  // their end points: white (L, B-1)-(L, T)-(R, T) covers x = L, y = T+1..B-1 and y = T,
+  // x = L..R-1; grey (L+1, B-1)-(R-1, B-1)-(R-1, T) covers y = B-1, x = L+1..R-2 and x = R-1,
+  // y = T+1..B-1.
+  const TRect r = v.CellRect(0, 2);
+  const TColor face = ColorToRGB(clBtnFace), white = 0xFFFFFF, grey = 0x808080;
+  EXPECT_EQ(px.GetPixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), face);
+  EXPECT_EQ(px.GetPixel(r.Left, r.Top + 5), white);
+  EXPECT_EQ(px.GetPixel(r.Left + 5, r.Top), white);
+  EXPECT_EQ(px.GetPixel(r.Right - 1, r.Top), white);
+  EXPECT_EQ(px.GetPixel(r.Left + 5, r.Bottom - 1), grey);
+  EXPECT_EQ(px.GetPixel(r.Right - 1, r.Top + 5), grey);
+  EXPECT_EQ(px.GetPixel(r.Left + 1, r.Top + 5), face);
+  // The highlight row in bold: "Bold" drawn in fsBold, ColorHighText on ColorHigh.
+  const TRect cell = v.CellRect(1, 1);
+  const TRect text{cell.Left + 4, cell.Top + 2, cell.Right - 6, cell.Bottom};
+  TBitmap want(v.Width(), v.Height());
+  TCanvas& c = want.Canvas();
+  c.Font().Assign(&v.Font());
+  c.Font().SetStyle(TFontStyles{fsBold});
+  c.Font().SetColor(0xFFFFFF);
+  c.Brush().SetColor(0xCC9966);
+  c.TextRect(text, text.Left, cell.Top + 1, u"Bold");
+  Integer diff = 0;
+  for (Integer y = text.Top; y < text.Bottom; ++y)
+    for (Integer x = text.Left; x < text.Right; ++x)
+      diff += ViewPixels(v).GetPixel(x, y) != want.GetPixel(x, y) ? 1 : 0;
+  EXPECT_EQ(diff, 0);
+  SaveViewPicture(*f.Form, "replist_fixed_bold");
+}
+
 TEST_F(ReportListPaint, DisabledControlKeepsSelectionBackgroundsAndGreysTexts) {
   auto f = MakeViewOnForm(2, 3);
   TReportListView& v = *f.View;
