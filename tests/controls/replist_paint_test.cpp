@@ -489,6 +489,55 @@ TEST_F(ReportListPaint, HeaderNamesAreShortenedAndTheSortedOneGetsItsArrow) {
   SaveViewPicture(*f.Form, "replist_header_arrow");
 }
 
+TEST_F(ReportListPaint, CommonHeaderSpansTheVisibleColumns) {
+  auto f = MakeViewOnForm(2, 2);
+  TReportListView& v = *f.View;
+  v.SetCommonHeaderVisible(true);
+  v.SetCommonHeaderHeight(40);
+  v.SetCommonHeader(u"Top line\nsecond");
+  TBitmap probe(1, 1);
+  probe.Canvas().Font().Assign(&v.Font());
+  // RE = right edge of the last visible column: 2 columns of 64 with their lines, 129. h = the
+  // height of the whole header text; line i at y = 2 + (i - 1) h, the first clipped to
+  // (0, 0, RE, 40), the second to the band 2 + h .. 2 + 2 h; x by the alignment (tw of the
+  // line): left 4, right RE - tw - 6, centre RE div 2 - tw div 2.
+  const Integer RE = 129, B = 40;
+  const Integer h = probe.Canvas().TextHeight(u"Top line\nsecond");
+  const String lines[] = {u"Top line", u"second"};
+  for (const TAlignment align : {taLeftJustify, taRightJustify, taCenter}) {
+    SCOPED_TRACE(static_cast<int>(align));
+    v.SetCommonHeaderAlignment(align);
+    TBitmap want(v.Width(), v.Height());
+    TCanvas& c = want.Canvas();
+    c.Font().Assign(&v.Font());
+    c.Font().SetColor(0);
+    c.Brush().SetColor(clBtnFace);
+    c.FillRect({0, 0, RE, B});
+    for (Integer i = 1; i <= 2; ++i) {
+      const String& line = lines[i - 1];
+      const Integer tw = c.TextWidth(line);
+      const Integer x = align == taLeftJustify    ? 4
+                        : align == taRightJustify ? RE - tw - 6
+                                                  : RE / 2 - tw / 2;
+      const TRect clip =
+          i == 1 ? TRect{0, 0, RE, B} : TRect{0, std::min(2 + h, B), RE, std::min(2 + 2 * h, B)};
+      c.TextRect(clip, x, 2 + (i - 1) * h, line);
+    }
+    const TBitmap& got = ViewPixels(v);
+    Integer diff = 0;
+    for (Integer y = 1; y < B - 1; ++y)
+      for (Integer x = 1; x < RE - 1; ++x) diff += got.GetPixel(x, y) != want.GetPixel(x, y);
+    EXPECT_EQ(diff, 0);
+    // The edge: white along the top, grey inside the right end, black at RE.
+    EXPECT_EQ(got.GetPixel(60, 0), TColor(0xFFFFFF));
+    EXPECT_EQ(got.GetPixel(0, 20), TColor(0xFFFFFF));
+    EXPECT_EQ(got.GetPixel(60, B - 1), TColor(0x808080));
+    EXPECT_EQ(got.GetPixel(RE - 1, 20), TColor(0x808080));
+    EXPECT_EQ(got.GetPixel(RE, 20), TColor(0));
+  }
+  SaveViewPicture(*f.Form, "replist_common_header");
+}
+
 TEST_F(ReportListPaint, Showcase) {
   auto f = MakeViewOnForm(4, 8, 420, 260);
   TReportListView& v = *f.View;
