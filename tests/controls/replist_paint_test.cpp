@@ -157,6 +157,11 @@ TEST_F(ReportListPaint, DisabledControlKeepsSelectionBackgroundsAndGreysTexts) {
   EXPECT_GT(CountColour(px, text1, inactive), 0);
   EXPECT_GT(CountColour(px, text2, inactive), 0);
   EXPECT_EQ(CountColour(px, text2, 0x002000), 0);
+  // The column headers take the disabled colours: ColorDisabledBkgd behind ColorDisabledText.
+  const TRect head = v.CellRect(0, 0);
+  EXPECT_EQ(px.GetPixel(head.Right - 10, 10), TColor(0xF0F0F0));
+  EXPECT_GT(
+      CountColour(px, {head.Left + 4, head.Top + 2, head.Right - 6, head.Bottom - 1}, 0xC0C0C0), 0);
   SaveViewPicture(*f.Form, "replist_disabled");
 }
 
