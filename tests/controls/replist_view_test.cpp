@@ -243,6 +243,35 @@ TEST_F(ReportListView, InsertAndRemoveColumnMoveTheColumnFlags) {
   EXPECT_EQ(v.NrOfColumns(), 4);
 }
 
+TEST_F(ReportListView, ColumnCountChangesKeepFlagsAndCopyTheLastWidth) {
+  auto f = MakeViewOnForm(3, 20, 300, 100);
+  TReportListView& v = *f.View;
+  v.SetColWidths(3, 90);
+  v.SetColumnAlignment(3, taRightJustify);
+  v.SetColumnIsPwd(2, true);
+  v.SetColumnEditable(1, true);
+  ASSERT_TRUE(v.SetColumnOrder({2, 3, 1}));
+  v.SetTopRow(6);
+  ASSERT_EQ(v.TopRow(), 6);
+  v.SetNrCols(5);
+  // New grid columns 3 and 4 take the width of the former last one (90); the others stay.
+  const Integer widths[] = {64, 64, 90, 90, 90};
+  for (Integer g = 0; g < 5; ++g) EXPECT_EQ(v.TCustomGrid::ColWidths(g), widths[g]) << g;
+  EXPECT_EQ(v.ColumnAlignment(3), taRightJustify);
+  EXPECT_EQ(v.ColumnAlignment(4), taLeftJustify);
+  EXPECT_TRUE(v.ColumnIsPwd(2));
+  EXPECT_FALSE(v.ColumnIsPwd(5));
+  EXPECT_TRUE(v.ColumnEditable(1));
+  EXPECT_FALSE(v.ColumnEditable(4));
+  for (Integer c = 1; c <= 5; ++c) EXPECT_EQ(v.ColumnOrder(c), c) << "the order starts again";
+  EXPECT_EQ(v.TopRow(), 1);
+  EXPECT_EQ(v.Header(5).Str(), "C-5");
+  v.SetNrCols(2);
+  EXPECT_EQ(v.ColCount(), 2);
+  EXPECT_TRUE(v.ColumnIsPwd(2));
+  EXPECT_FALSE(v.ColumnAlignment(3) == taRightJustify) << "outside the table";
+}
+
 TEST_F(ReportListView, InsertRowResetsTheLastSort) {
   TReportListView v(nullptr);
   v.SetNrCols(1);
