@@ -841,11 +841,12 @@ class TDataTable : public TComponent {
                           Byte Mask, Boolean AnySet) const;
   // Statistics helpers.
   Boolean Selected(Integer c, Integer r, TCellSel Sel, Byte Mask) const;
-  // Visit(c, value) for every cell of the block (valid ranges) that Selected takes, column by
-  // column, reading the state bytes and the matrix's column storage directly.
-  template <class FVisit>
+  // The cells of the block (valid ranges) that Selected takes, column by column: per column c
+  // that can hold any, Visit = OnColumn(c), then Visit(value) for each of its cells, reading
+  // the state bytes and the matrix's column storage directly.
+  template <class FColumn>
   void ForSelectedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
-                        TCellSel Sel, Byte Mask, FVisit Visit) const;
+                        TCellSel Sel, Byte Mask, FColumn OnColumn) const;
   TDoubleArray Gather(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                       TCellSel Sel, Byte Mask) const;
   TDoubleArray GatherSorted(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,

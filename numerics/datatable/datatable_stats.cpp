@@ -33,23 +33,30 @@ Boolean TDataTable::Selected(Integer c, Integer r, TCellSel Sel, Byte Mask) cons
   return false;
 }
 
-template <class FVisit>
+template <class FColumn>
 void TDataTable::ForSelectedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
-                                  TCellSel Sel, Byte Mask, FVisit Visit) const {
+                                  TCellSel Sel, Byte Mask, FColumn OnColumn) const {
+  const bool Marked = Sel == TCellSel::MarkedAny || Sel == TCellSel::MarkedNumeric;
   for (Integer c = LowCol; c <= HighCol; ++c) {
     // What Selected asks of the column's scale type, asked once per column.
     if (Sel == TCellSel::Numeric || Sel == TCellSel::MarkedNumeric) {
       const TMScaleType t = Spec(c).MScaleType;
       if (t != stInterval && t != stRatio) continue;
     }
-    const bool Marked = Sel == TCellSel::MarkedAny || Sel == TCellSel::MarkedNumeric;
+    auto Visit = OnColumn(c);
     const Byte* const States = FCState[static_cast<std::size_t>(c - 1)].data();
     const std::span<const Double> Cells = FMat->ColumnValues(c);
-    const bool InPlace = Cells.size() >= static_cast<std::size_t>(HighRow);
-    for (Integer r = LowRow; r <= HighRow; ++r) {
-      const Byte s = States[static_cast<std::size_t>(r - 1)];
-      if ((s & 3) != 0 || (Marked && (s & Mask) == 0)) continue;
-      Visit(c, InPlace ? Cells[static_cast<std::size_t>(r - 1)] : FMat->GetVal(c, r));
+    if (Cells.size() >= static_cast<std::size_t>(HighRow)) {
+      for (Integer r = LowRow; r <= HighRow; ++r) {
+        const Byte s = States[static_cast<std::size_t>(r - 1)];
+        if ((s & 3) == 0 && (!Marked || (s & Mask) != 0))
+          Visit(Cells[static_cast<std::size_t>(r - 1)]);
+      }
+    } else {  // a lent matrix smaller than the table: through the accessor (0 beyond it)
+      for (Integer r = LowRow; r <= HighRow; ++r) {
+        const Byte s = States[static_cast<std::size_t>(r - 1)];
+        if ((s & 3) == 0 && (!Marked || (s & Mask) != 0)) Visit(FMat->GetVal(c, r));
+      }
     }
   }
 }
@@ -58,9 +65,15 @@ TDoubleArray TDataTable::Gather(Integer LowCol, Integer LowRow, Integer HighCol,
                                 TCellSel Sel, Byte Mask) const {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  TDoubleArray Values;
+  // Counted first, so that the values are stored once, without the copies and fresh pages of
+  // a growing array.
+  std::size_t n = 0;
   ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
-                   [&Values](Integer, Double v) { Values.push_back(v); });
+                   [&n](Integer) { return [&n](Double) { ++n; }; });
+  TDoubleArray Values;
+  Values.reserve(n);
+  ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
+                   [&Values](Integer) { return [&Values](Double v) { Values.push_back(v); }; });
   return Values;
 }
 
@@ -132,16 +145,26 @@ Double TDataTable::SumOfSquaredMarkedCells(Integer LowCol, Integer LowRow, Integ
 
 Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                             TCellSel Sel, Byte Mask, Double& Mean, Double& Variance) const {
-  const TDoubleArray x = Gather(LowCol, LowRow, HighCol, HighRow, Sel, Mask);
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  // Two passes over the cells in place, in the order Gather would list them.
   Integer n = 0;
-  const Double s = Sum(x, n);
+  Double s = 0.0;
+  ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer) {
+    return [&](Double v) {
+      s += v;
+      ++n;
+    };
+  });
   Mean = n > 0 ? s / n : 0.0;
   Variance = 1.0;
   if (n >= 3) {
     // The sum of squared deviations about the mean: the same quantity as the sum of squares
     // less sum^2 / n, without its cancellation for data far from zero.
     Double ss = 0.0;
-    for (const Double v : x) ss += (v - Mean) * (v - Mean);
+    const Double m = Mean;
+    ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
+                     [&ss, m](Integer) { return [&ss, m](Double v) { ss += (v - m) * (v - m); }; });
     Variance = std::max(ss / (n - 1), 0.0);
   }
   return n;
@@ -201,21 +224,21 @@ Integer TDataTable::MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Inte
                            Double& Maximum) const {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  Minimum = static_cast<Double>(uc_MaxReal);
-  Maximum = -static_cast<Double>(uc_MaxReal);
+  // Kept in locals while the cells pass (the outputs may alias anything).
+  Double Lo = static_cast<Double>(uc_MaxReal);
+  Double Hi = -static_cast<Double>(uc_MaxReal);
   Integer n = 0;
-  Integer RoundCol = 0;  // the column whose RoundIt is known
-  Boolean RoundIt = false;
-  ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer c, Double v) {
-    if (c != RoundCol) {
-      RoundCol = c;
-      RoundIt = RoundCategorial && IsCategorial(c);
-    }
-    if (RoundIt) v = std::nearbyint(v);
-    Minimum = std::min(Minimum, v);
-    Maximum = std::max(Maximum, v);
-    ++n;
+  ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer c) {
+    const Boolean RoundIt = RoundCategorial && IsCategorial(c);
+    return [&, RoundIt](Double v) {
+      if (RoundIt) v = std::nearbyint(v);
+      Lo = std::min(Lo, v);
+      Hi = std::max(Hi, v);
+      ++n;
+    };
   });
+  Minimum = Lo;
+  Maximum = Hi;
   return n;
 }
 
