@@ -150,6 +150,41 @@ constinit kernels::TKernel<TRotateFn> RotateKernel{{kernels::cfAVX512, &RotateAv
                                                    {kernels::cfAVX2, &RotateAvx2},
                                                    {kernels::cfNone, &RotateBaseline}};
 
+// Columns of the Jacobi work copy mirrored together (a block of rotation pairs with one p).
+constexpr std::size_t kEigenBlock = 16;
+
+// Mirrors the columns of the n x n work copy w whose pairs (p, l) of the block q0 .. qEnd - 1
+// rotated (Rotated[0 .. Count - 1], ascending) from their rows: w(j, l) := w(l, j) for every
+// row j except p (row p holds the newer values of column p) and the rows of the block after l
+// (which took w(l, j) before their own pair and may have changed it since). Columns of pairs
+// that did not rotate have not changed outside row p.
+void MirrorBlock(Double* w, std::size_t n, std::size_t p, std::size_t q0, std::size_t qEnd,
+                 const std::size_t* Rotated, std::size_t Count) {
+  if (Count == 0) return;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (j == p) continue;
+    Double* const dst = w + j * n;
+    const bool inBlock = j >= q0 && j < qEnd;
+    for (std::size_t r = 0; r < Count; ++r) {
+      const std::size_t l = Rotated[r];
+      if (inBlock && l <= j) continue;
+      dst[l] = w[l * n + j];
+    }
+  }
+}
+
+// Count progress steps by 1, each added to ProcStat as Progress(1) would add it; for runs
+// without a feedback routine (one atomic update instead of Count).
+void ProgressSteps(std::size_t Count) {
+  Double v = ProcStat.load();
+  Double next;
+  do {
+    next = v;
+    for (std::size_t i = 0; i < Count; ++i) next += 1;
+  } while (!ProcStat.compare_exchange_weak(v, next));
+  if (FeedBackProcType f = MathFeedBackProc.load()) f(next);
+}
+
 }  // namespace
 
 Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR,
@@ -257,10 +292,8 @@ Boolean CalcEigVec(TMatrix* Mat) {
   const std::size_t nn = static_cast<std::size_t>(n);
   gEigen.Size = n;
   // The work copy: a(r, c) = a(c, r) = Mat's element in row r, column c above the diagonal
-  // (0-based, row-major), so that a rotation updates two contiguous rows. Row q is mirrored
-  // into column q at once (later rotations of this p read it); column p only when all
-  // rotations with this p are done, since until then no rotation reads it. Mat receives the
-  // final elements at the end.
+  // (0-based, row-major), so that a rotation updates two contiguous rows; its diagonal holds 0.
+  // Mat receives the final elements at the end.
   std::vector<Double> a;
   try {
     gEigen.Vectors.assign(nn * nn, 0.0);
@@ -275,9 +308,10 @@ Boolean CalcEigVec(TMatrix* Mat) {
   Boolean result = true;
   std::vector<Double>& lambda = gEigen.Values;
   Double* const vt = gEigen.Vectors.data();  // eigenvector k in row k
+  Double* const w = a.data();
   for (std::size_t r = 0; r < nn; ++r)
     for (std::size_t c = r + 1; c < nn; ++c)
-      a[r * nn + c] = a[c * nn + r] =
+      w[r * nn + c] = w[c * nn + r] =
           Mat->GetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1);
   std::vector<Double> b(nn, 0.0);
   std::vector<Double> z(nn, 0.0);
@@ -293,50 +327,76 @@ Boolean CalcEigVec(TMatrix* Mat) {
     Progress(1);
     Double sm = 0;
     for (std::size_t p = 0; p + 1 < nn; ++p)
-      for (std::size_t q = p + 1; q < nn; ++q) sm += std::fabs(a[p * nn + q]);
+      for (std::size_t q = p + 1; q < nn; ++q) sm += std::fabs(w[p * nn + q]);
     if (sm == 0) break;
     const Double threshold = pass < 4 ? 0.2 * sm / static_cast<Double>(Int64{n} * n) : 0.0;
     for (std::size_t p = 0; p + 1 < nn && !AbortMathProc; ++p) {
-      Double* const ap = a.data() + p * nn;
-      for (std::size_t q = p + 1; q < nn && !AbortMathProc; ++q) {
-        Progress(1);
-        Double* const aq = a.data() + q * nn;
-        const Double apq = ap[q];
-        const Double g = 200 * std::fabs(apq);
-        if (pass >= 5 && std::fabs(lambda[p]) + g == std::fabs(lambda[p]) &&
-            std::fabs(lambda[q]) + g == std::fabs(lambda[q])) {
-          ap[q] = aq[p] = 0;
+      Double* const ap = w + p * nn;
+      // Without a feedback routine the row's progress steps are added when the row is done.
+      const bool feedback = MathFeedBackProc.load() != nullptr;
+      std::size_t steps = 0;
+      bool stopped = false;
+      // The pairs (p, q) in blocks of columns q0 .. qEnd - 1. A rotation changes rows p and q
+      // in place; column p is mirrored from row p after the last pair (no pair of this p reads
+      // it), the columns of the block's rotated pairs from their rows once the block is done.
+      // Within the block row q first takes its elements from the rows of the block's earlier
+      // rotated pairs (their rotations changed them after row q was last mirrored).
+      for (std::size_t q0 = p + 1; q0 < nn && !stopped; q0 += kEigenBlock) {
+        const std::size_t qLast = std::min(q0 + kEigenBlock, nn);
+        std::size_t qEnd = q0;
+        std::size_t rotated[kEigenBlock];  // the pairs of the block that rotated
+        std::size_t nRotated = 0;
+        for (std::size_t q = q0; q < qLast; ++q) {
+          if (AbortMathProc) {
+            stopped = true;
+            break;
+          }
+          if (feedback) {
+            Progress(1);
+          } else {
+            ++steps;
+          }
+          qEnd = q + 1;
+          Double* const aq = w + q * nn;
+          for (std::size_t r = 0; r < nRotated; ++r) aq[rotated[r]] = w[rotated[r] * nn + q];
+          const Double apq = ap[q];
+          const Double g = 200 * std::fabs(apq);
+          if (pass >= 5 && std::fabs(lambda[p]) + g == std::fabs(lambda[p]) &&
+              std::fabs(lambda[q]) + g == std::fabs(lambda[q])) {
+            ap[q] = aq[p] = 0;
+            written = true;
+            continue;
+          }
+          if (!(std::fabs(apq) > threshold)) continue;
+          Double h = lambda[q] - lambda[p];
+          Double t;
+          if (std::fabs(h) + g == std::fabs(h)) {
+            t = apq / h;
+          } else {
+            const Double theta = h / apq / 2;
+            t = 1 / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+            if (theta < 0) t = -t;
+          }
+          const Double c = 1 / std::sqrt(t * t + 1);
+          const Double s = t * c;
+          const Double tau = s / (1 + c);
+          h = t * apq;
+          z[p] -= h;
+          z[q] += h;
+          lambda[p] -= h;
+          lambda[q] += h;
           written = true;
-          continue;
+          // Every other element of rows p and q: the whole rows are rotated and the four
+          // elements in columns p and q (the diagonal and the annihilated pair) set to 0.
+          RotateKernel(ap, aq, nn, s, tau);
+          ap[p] = ap[q] = aq[p] = aq[q] = 0;
+          RotateKernel(vt + p * nn, vt + q * nn, nn, s, tau);
+          rotated[nRotated++] = q;
         }
-        if (!(std::fabs(apq) > threshold)) continue;
-        Double h = lambda[q] - lambda[p];
-        Double t;
-        if (std::fabs(h) + g == std::fabs(h)) {
-          t = apq / h;
-        } else {
-          const Double theta = h / apq / 2;
-          t = 1 / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-          if (theta < 0) t = -t;
-        }
-        const Double c = 1 / std::sqrt(t * t + 1);
-        const Double s = t * c;
-        const Double tau = s / (1 + c);
-        h = t * apq;
-        z[p] -= h;
-        z[q] += h;
-        lambda[p] -= h;
-        lambda[q] += h;
-        ap[q] = aq[p] = 0;
-        written = true;
-        // Every other element of rows p and q, in three runs around columns p and q.
-        RotateKernel(ap, aq, p, s, tau);
-        RotateKernel(ap + p + 1, aq + p + 1, q - p - 1, s, tau);
-        RotateKernel(ap + q + 1, aq + q + 1, nn - q - 1, s, tau);
-        for (std::size_t j = 0; j < nn; ++j) a[j * nn + q] = aq[j];
-        RotateKernel(vt + p * nn, vt + q * nn, nn, s, tau);
+        MirrorBlock(w, nn, p, q0, qEnd, rotated, nRotated);
       }
-      for (std::size_t j = 0; j < nn; ++j) a[j * nn + p] = ap[j];
+      for (std::size_t j = 0; j < nn; ++j) w[j * nn + p] = ap[j];
+      if (steps > 0) ProgressSteps(steps);
     }
     for (std::size_t i = 0; i < nn; ++i) {
       b[i] += z[i];
@@ -351,7 +411,7 @@ Boolean CalcEigVec(TMatrix* Mat) {
   if (written) {
     for (std::size_t r = 0; r < nn; ++r)
       for (std::size_t c = r + 1; c < nn; ++c)
-        Mat->SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, a[r * nn + c]);
+        Mat->SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, w[r * nn + c]);
   }
   if (AbortMathProc) result = false;
   return result;

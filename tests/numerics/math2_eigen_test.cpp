@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
@@ -363,6 +365,187 @@ TEST(CalcEigVec, LargerMatrixEveryVariant) {
     for (std::size_t k = 0; k < result.size(); ++k)
       ASSERT_TRUE(test::SameDouble(result[k], first[k])) << k;
   });
+}
+
+// The plain cyclic Jacobi with thresholds on the upper triangle of a (row-major, n x n), one
+// element at a time in the order the routine documents, with eigenvector k in column k of v.
+// The routine under test works on other storage and in blocks; every element must still see
+// the same rotations in the same order, hence the same bits. Abort: StopAfter progress steps
+// (0: never), tested before each pair and before each p as the routine does.
+struct TPlainJacobi {
+  std::vector<Double> Values, Vectors, Upper;  // Vectors[k n + j]: component j of vector k
+  bool Result = true;
+  bool Written = false;
+  std::size_t Steps = 0;
+};
+
+TPlainJacobi PlainJacobi(std::vector<Double> a, std::size_t n, std::size_t StopAfter) {
+  TPlainJacobi r;
+  bool abort = false;
+  auto step = [&] {
+    ++r.Steps;
+    if (StopAfter != 0 && r.Steps >= StopAfter) abort = true;
+  };
+  std::vector<Double> v(n * n, 0.0), d(n), b(n), z(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    v[i * n + i] = 1;
+    d[i] = b[i] = a[i * n + i];
+  }
+  auto at = [&](std::size_t row, std::size_t col) -> Double& { return a[row * n + col]; };
+  for (int pass = 1; !abort; ++pass) {
+    step();
+    Double sm = 0;
+    for (std::size_t p = 0; p + 1 < n; ++p)
+      for (std::size_t q = p + 1; q < n; ++q) sm += std::fabs(at(p, q));
+    if (sm == 0) break;
+    const Double threshold = pass < 4 ? 0.2 * sm / static_cast<Double>(n * n) : 0.0;
+    for (std::size_t p = 0; p + 1 < n && !abort; ++p) {
+      for (std::size_t q = p + 1; q < n && !abort; ++q) {
+        step();
+        const Double g = 200 * std::fabs(at(p, q));
+        if (pass >= 5 && std::fabs(d[p]) + g == std::fabs(d[p]) &&
+            std::fabs(d[q]) + g == std::fabs(d[q])) {
+          at(p, q) = 0;
+          r.Written = true;
+          continue;
+        }
+        if (!(std::fabs(at(p, q)) > threshold)) continue;
+        Double h = d[q] - d[p];
+        Double t;
+        if (std::fabs(h) + g == std::fabs(h)) {
+          t = at(p, q) / h;
+        } else {
+          const Double theta = h / at(p, q) / 2;
+          t = 1 / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+          if (theta < 0) t = -t;
+        }
+        const Double c = 1 / std::sqrt(t * t + 1);
+        const Double s = t * c;
+        const Double tau = s / (1 + c);
+        h = t * at(p, q);
+        z[p] -= h;
+        z[q] += h;
+        d[p] -= h;
+        d[q] += h;
+        at(p, q) = 0;
+        r.Written = true;
+        auto rot = [&](Double& x, Double& y) {
+          const Double x0 = x;
+          const Double y0 = y;
+          x = x0 - s * (y0 + x0 * tau);
+          y = y0 + s * (x0 - y0 * tau);
+        };
+        for (std::size_t j = 0; j < p; ++j) rot(at(j, p), at(j, q));
+        for (std::size_t j = p + 1; j < q; ++j) rot(at(p, j), at(j, q));
+        for (std::size_t j = q + 1; j < n; ++j) rot(at(p, j), at(q, j));
+        for (std::size_t j = 0; j < n; ++j) rot(v[j * n + p], v[j * n + q]);
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      b[i] += z[i];
+      d[i] = b[i];
+      z[i] = 0;
+    }
+    if (pass == 100) {
+      r.Result = false;
+      break;
+    }
+  }
+  if (abort) r.Result = false;
+  r.Values = d;
+  r.Vectors.resize(n * n);
+  for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t j = 0; j < n; ++j) r.Vectors[k * n + j] = v[j * n + k];
+  r.Upper = a;
+  return r;
+}
+
+// Random symmetric matrices: dense with uniform elements, with repeated diagonal values and
+// zeros off the diagonal (rotations skipped by the threshold and by the late-pass test), and
+// a graded one whose elements span many magnitudes.
+std::vector<Double> RandomSymmetric(std::size_t n, int Kind, std::mt19937_64& Gen) {
+  std::uniform_real_distribution<Double> u(-1.0, 1.0);
+  std::vector<Double> a(n * n, 0.0);
+  for (std::size_t r = 0; r < n; ++r) {
+    for (std::size_t c = r; c < n; ++c) {
+      Double x = u(Gen);
+      if (Kind == 1) x = (r == c) ? static_cast<Double>(r % 3) : (u(Gen) < -0.6 ? x : 0.0);
+      if (Kind == 2) x = std::ldexp(x, -static_cast<int>((r + c) % 40));
+      a[r * n + c] = a[c * n + r] = x;
+    }
+  }
+  return a;
+}
+
+std::size_t gStopAfter = 0;
+std::size_t gStepsSeen = 0;
+void CountAndStop(Double) {
+  ++gStepsSeen;
+  if (gStopAfter != 0 && gStepsSeen >= gStopAfter) AbortMathProc = true;
+}
+
+// Runs CalcEigVec on a and checks the store, Mat and the progress steps against the plain loop.
+void ExpectSameAsPlain(const std::vector<Double>& a, std::size_t n, std::size_t StopAfter) {
+  const Integer ni = static_cast<Integer>(n);
+  TMatrix m(nullptr);
+  m.Resize(ni, ni);
+  for (std::size_t r = 0; r < n; ++r)
+    for (std::size_t c = 0; c < n; ++c)
+      m.SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, a[r * n + c]);
+  const TPlainJacobi ref = PlainJacobi(a, n, StopAfter);
+  gStopAfter = StopAfter;
+  gStepsSeen = 0;
+  const Double before = ProcStat.load();
+  Boolean ok;
+  if (StopAfter != 0) {
+    const test::ScopedValue<std::atomic<FeedBackProcType>> hook(MathFeedBackProc, &CountAndStop);
+    ok = CalcEigVec(&m);
+    EXPECT_EQ(gStepsSeen, ref.Steps);
+  } else {
+    ok = CalcEigVec(&m);
+  }
+  EXPECT_EQ(ProcStat.load() - before, static_cast<Double>(ref.Steps));
+  EXPECT_EQ(ok, ref.Result);
+  ASSERT_EQ(GetEigenSize(), ni);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Integer ki = static_cast<Integer>(k) + 1;
+    ASSERT_TRUE(test::SameDouble(GetEigenResult(ki, 0), ref.Values[k])) << k;
+    for (std::size_t j = 0; j < n; ++j)
+      ASSERT_TRUE(
+          test::SameDouble(GetEigenResult(ki, static_cast<Integer>(j) + 1), ref.Vectors[k * n + j]))
+          << k << ", " << j;
+  }
+  for (std::size_t r = 0; r < n; ++r) {
+    for (std::size_t c = 0; c < n; ++c) {
+      const Double want = (c > r && ref.Written) ? ref.Upper[r * n + c] : a[r * n + c];
+      ASSERT_TRUE(
+          test::SameDouble(m.Elem(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1), want))
+          << r << ", " << c;
+    }
+  }
+}
+
+TEST(CalcEigVec, SameBitsAsPlainLoop) {
+  std::mt19937_64 gen(20261215);
+  for (const std::size_t n : {1, 2, 3, 5, 15, 16, 17, 18, 33, 47, 64, 90}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(testing::Message() << "n = " << n << ", kind " << kind);
+      const std::vector<Double> a = RandomSymmetric(n, kind, gen);
+      test::ForEachKernelLevel(test::VectorLevels(), [&] { ExpectSameAsPlain(a, n, 0); });
+    }
+  }
+}
+
+TEST(CalcEigVec, AbortedRunSameAsPlainLoop) {
+  // A feedback routine sets AbortMathProc after a number of steps: at the first pass step, in
+  // the middle of a block of pairs, at a block's end, in a later sweep.
+  std::mt19937_64 gen(7);
+  const std::size_t n = 40;
+  const std::vector<Double> a = RandomSymmetric(n, 0, gen);
+  for (const std::size_t stop : {1, 2, 10, 17, 18, 40, 41, 500, 1001, 2500}) {
+    SCOPED_TRACE(stop);
+    ExpectSameAsPlain(a, n, stop);
+  }
 }
 
 TEST(CalcEigVec, StoreAccess) {
