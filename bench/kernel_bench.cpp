@@ -1,8 +1,8 @@
 // The vector kernels once per instruction-set variant that this machine supports, so that the
-// gain of each can be read: matrix product and inverse (baseline, AVX2, AVX-512), CRC-32
-// (tables, carry-less multiplication) and SHA-1 (portable, SHA instructions). Each row runs the
-// public routine under a kernel feature limit; scripts/bench.sh shows each variant's time over
-// the baseline's.
+// gain of each can be read: matrix product and inverse, the map's cell distances (baseline,
+// AVX2, AVX-512), CRC-32 (tables, carry-less multiplication) and SHA-1 (portable, SHA
+// instructions). Each row runs the routine under a kernel feature limit; scripts/bench.sh
+// shows each variant's time over the baseline's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "numerics/KYT_openarrays.h"
+#include "numerics/kohonen/kohonen_kernels.h"
 #include "platform/rtl/kernels.h"
 
 namespace {
@@ -60,6 +61,23 @@ void Inverse(benchmark::State& State, TCpuFeatures Level) {
   }
 }
 
+// The map's best-matching-cell distances: one object of 16 weights against every cell of a
+// square map of Side x Side cells.
+void CellDistances(benchmark::State& State, TCpuFeatures Level) {
+  TKernelFeatureLimit Limit(Level);
+  constexpr std::size_t nw = 16;
+  const auto nc = static_cast<std::size_t>(State.range(0) * State.range(0));
+  const auto Weights = TestMatrix(nc, 4);  // the first nw values of each column: one cell
+  std::vector<double> Cells(nc * nw), q(nw, 0.25), d(nc);
+  for (std::size_t c = 0; c < nc; ++c)
+    for (std::size_t k = 0; k < nw; ++k) Cells[c * nw + k] = Weights[c][k];
+  for (auto _ : State) {
+    kyt::detail::CellDistances(nc, nw, Cells.data(), q.data(), d.data());
+    benchmark::DoNotOptimize(d.data());
+  }
+  State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(nc));
+}
+
 void CRC32(benchmark::State& State, TCpuFeatures Level) {
   TKernelFeatureLimit Limit(Level);
   const auto d = TestBytes(static_cast<std::size_t>(State.range(0)));
@@ -94,6 +112,7 @@ const bool Registered = [] {
                                                    kk::cfAVX2 | kk::cfAVX512};
   PerVariant("MultiplyArrays", Product, Vec, 512, benchmark::kMillisecond);
   PerVariant("InvertArray", Inverse, Vec, 512, benchmark::kMillisecond);
+  PerVariant("CellDistances", CellDistances, Vec, 100, benchmark::kMicrosecond);
   PerVariant("CRC32ofBuffer", CRC32, {kk::cfNone, kk::cfPCLMUL}, 2 << 20, benchmark::kMicrosecond);
   PerVariant("SHA1FromString", SHA1, {kk::cfNone, kk::cfSHA}, 2 << 20, benchmark::kMicrosecond);
   return true;

@@ -117,6 +117,9 @@ BENCHMARK(BM_OursVariant<kyt::kernels::cfNone>)
 BENCHMARK(BM_OursVariant<kyt::kernels::cfAVX2>)
     ->Name("kohonen/applyit1000/ours:avx2")
     ->Apply(Sizes);
+BENCHMARK(BM_OursVariant<kyt::kernels::cfAVX2 | kyt::kernels::cfAVX512>)
+    ->Name("kohonen/applyit1000/ours:avx2+avx512")
+    ->Apply(Sizes);
 BENCHMARK(BM_Plain)->Name("kohonen/applyit1000/peer:plain")->Apply(Sizes);
 
 }  // namespace

@@ -408,8 +408,10 @@ TEST(Kohonen, BestMatchEqualsPlainLoopOnEveryVariant) {
 TEST(KohonenKernel, CellDistancesEqualThePlainLoopBitForBit) {
   std::mt19937_64 Gen(5);
   std::uniform_real_distribution<Double> U(-100.0, 100.0);
+  // Cells and weights below, at and past whole blocks of the variants (4 or 8 cells by 4 or 8
+  // weights, two blocks of cells at a time).
   for (std::size_t nc : {1u, 3u, 4u, 8u, 15u, 16u, 17u, 33u, 100u})
-    for (std::size_t nw : {1u, 2u, 5u, 16u, 31u}) {
+    for (std::size_t nw : {1u, 2u, 4u, 5u, 8u, 12u, 16u, 20u, 31u}) {
       SCOPED_TRACE(testing::Message() << nc << " cells x " << nw);
       std::vector<Double> Cells(nc * nw), q(nw), Expected(nc);
       for (Double& v : Cells) v = U(Gen);
