@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
@@ -282,68 +283,89 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
     FData->MeanVar(2, 1, 2, n, ymean, vy);
   }
   const Double Shift = IsCentred ? XShift : 0.0;
-  const auto Arg = [&](Integer i) { return (FData->GetVal(1, i) - Shift) / sx; };
-
-  TMatrix M(nullptr);
-  M.Resize(m + 1, n);
-  TVector b(nullptr), c(nullptr), dev(nullptr);
-  b.Resize(n);
-  c.Resize(m + 1);
-  dev.Resize(m + 1);
-  for (Integer i = 1; i <= n; ++i) {
-    b.SetVal(i, FData->GetVal(2, i) - ymean);
-    const Double u = Arg(i);
-    Double pw = 1;
-    for (Integer j = 1; j <= m; ++j) {
-      pw *= u;
-      M.SetVal(j, i, pw);
-    }
-    M.SetVal(m + 1, i, 1.0);
+  const auto nn = static_cast<std::size_t>(n);
+  // Working storage, kept by the thread between fits (fresh pages of a large block cost more
+  // than the fit's passes over it): the pairs read once, the right-hand side (later the fitted
+  // values) and the design, whose column j - 1 holds the j-th power of the argument and the
+  // last column 1, built column by column.
+  // A fit started from a progress routine of a running one on the same thread gets its own.
+  thread_local std::vector<Double> kept;
+  thread_local bool keptInUse = false;
+  std::vector<Double> own;
+  std::vector<Double>& work = keptInUse ? own : kept;
+  struct TUse {
+    bool& Flag;
+    bool Old;
+    ~TUse() { Flag = Old; }
+  } use{keptInUse, keptInUse};
+  keptInUse = true;
+  if (work.size() < nn * (np + 3)) {
+    work.clear();
+    work.shrink_to_fit();
+    work.resize(nn * (np + 3));
   }
+  Double* const xs = work.data();
+  Double* const ys = xs + nn;
+  Double* const b = ys + nn;
+  Double* const M = b + nn;
+  for (std::size_t i = 0; i < nn; ++i) {
+    xs[i] = FData->GetVal(1, static_cast<Integer>(i) + 1);
+    ys[i] = FData->GetVal(2, static_cast<Integer>(i) + 1);
+    b[i] = ys[i] - ymean;
+  }
+  for (std::size_t j = 0; j + 1 < np; ++j) {
+    Double* const col = M + j * nn;
+    const Double* const prev = j == 0 ? nullptr : col - nn;
+    for (std::size_t i = 0; i < nn; ++i) col[i] = (j == 0 ? 1.0 : prev[i]) * ((xs[i] - Shift) / sx);
+  }
+  std::fill_n(M + (np - 1) * nn, nn, 1.0);
+  std::vector<Double> c(np, 0.0), dev(np, 0.0);
   // Each column of the design divided by its Euclidean norm: the same least-squares solution
   // in exact arithmetic, but raw powers of x span many orders of magnitude, and unscaled they
   // would cost digits (and hide a near-singular problem). NearSingular is judged on the
   // scaled problem; the solution and its deviations are scaled back.
   std::vector<Double> norm(np, 1.0);
-  for (Integer j = 1; j <= m + 1; ++j) {
+  for (std::size_t j = 0; j < np; ++j) {
+    Double* const col = M + j * nn;
     Double big = 0;
-    for (Integer i = 1; i <= n; ++i) big = std::max(big, std::fabs(M.GetVal(j, i)));
+    for (std::size_t i = 0; i < nn; ++i) big = std::max(big, std::fabs(col[i]));
     if (!(big > 0) || !std::isfinite(big)) continue;
     Double sq = 0;
-    for (Integer i = 1; i <= n; ++i) {
-      const Double v = M.GetVal(j, i) / big;
+    for (std::size_t i = 0; i < nn; ++i) {
+      const Double v = col[i] / big;
       sq += v * v;
     }
     const Double cn = big * std::sqrt(sq);
-    norm[static_cast<std::size_t>(j - 1)] = cn;
-    for (Integer i = 1; i <= n; ++i) M.SetVal(j, i, M.GetVal(j, i) / cn);
+    norm[j] = cn;
+    for (std::size_t i = 0; i < nn; ++i) col[i] = col[i] / cn;
   }
-  const Boolean Solved = detail::SolveBySingValDecomp(&M, &b, &c, &dev, NearSingular);
+  const Boolean Solved =
+      detail::SolveColumnsBySingValDecomp(M, n, m + 1, b, c.data(), dev.data(), NearSingular);
   if (Solved) {
-    for (Integer j = 1; j <= m + 1; ++j) {
-      c.SetVal(j, c.GetVal(j) / norm[static_cast<std::size_t>(j - 1)]);
-      dev.SetVal(j, dev.GetVal(j) / norm[static_cast<std::size_t>(j - 1)]);
+    for (std::size_t j = 0; j < np; ++j) {
+      c[j] = c[j] / norm[j];
+      dev[j] = dev[j] / norm[j];
     }
   }
 
   // Fitted values (of y - ymean for the centred fit) and the fit's statistics.
-  std::vector<Double> f(static_cast<std::size_t>(n));
+  Double* const f = b;  // the right-hand side is no longer needed
   Double SSE = 0;
-  for (Integer i = 1; i <= n; ++i) {
-    const Double u = Arg(i);
-    Double fi = c.GetVal(m + 1), pw = 1;
-    for (Integer j = 1; j <= m; ++j) {
+  for (std::size_t i = 0; i < nn; ++i) {
+    const Double u = (xs[i] - Shift) / sx;
+    Double fi = c[np - 1], pw = 1;
+    for (std::size_t j = 0; j + 1 < np; ++j) {
       pw *= u;
-      fi += c.GetVal(j) * pw;
+      fi += c[j] * pw;
     }
-    f[static_cast<std::size_t>(i - 1)] = fi;
-    const Double e = fi + ymean - FData->GetVal(2, i);
+    f[i] = fi;
+    const Double e = fi + ymean - ys[i];
     SSE += e * e;
   }
   const Integer df = n - m - 1;
   const Double s = df >= 1 ? std::sqrt(SSE / df) : 0.0;
   const Double r = detail::Deviations(
-                       n, [&](Integer i) { return FData->GetVal(2, i); },
+                       n, [&](Integer i) { return ys[static_cast<std::size_t>(i - 1)]; },
                        [&](Integer i) { return f[static_cast<std::size_t>(i - 1)]; })
                        .Correlation();
   FitQual = r * r;
@@ -360,11 +382,11 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
   }
   Double scale = 1;
   for (Integer j = 0; j <= m; ++j) {
-    const Integer col = j == 0 ? m + 1 : j;
+    const std::size_t col = static_cast<std::size_t>(j == 0 ? m + 1 : j) - 1;
     if (j > 0) scale *= sx;
     const auto jj = static_cast<std::size_t>(j);
-    kArray[jj] = c.GetVal(col) / scale + (j == 0 ? ymean : 0.0);
-    Alpha[jj] = AlphaOf(c.GetVal(col), dev.GetVal(col));
+    kArray[jj] = c[col] / scale + (j == 0 ? ymean : 0.0);
+    Alpha[jj] = AlphaOf(c[col], dev[col]);
     FModPars[0][jj] = kArray[jj];
     FModPars[1][jj] = Alpha[jj];
   }

@@ -16,6 +16,18 @@ namespace kyt::detail {
 Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
                              Boolean& NearSingular);
 
+// SolveBySingValDecomp on contiguous storage, with the same results: A holds the m x n matrix
+// column by column (m values each, m >= n >= 1; overwritten by U, also when it fails), b m
+// values; x and dev (null: none) receive n values. False, x and dev untouched, as there.
+Boolean SolveColumnsBySingValDecomp(Double* A, Integer m, Integer n, const Double* b, Double* x,
+                                    Double* dev, Boolean& NearSingular);
+
+// The decomposition SingValDecomp runs on contiguous storage (A: m x n column by column,
+// m >= n, becoming U; V: n x n column by column; w: n + 1 values, w[0] = 0, the singular values
+// in w[1 .. n]), but with every loop element by element as written in the textbook and each
+// rotation applied at once: the reference the tests compare the blocked passes with.
+Boolean PlainSingValDecomp(Double* A, Integer m, Integer n, Double* V, Double* w);
+
 // Thin singular value decomposition of the m x n matrix given by its columns (A[c][r], n
 // columns of m values, m >= 1) through SingValDecomp: A = U diag(w) V^T with U[k] the k-th
 // left singular vector (m values), V[k] the k-th right one (n values) and w descending (a

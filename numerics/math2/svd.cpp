@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,12 @@ class TColumns {
   void Rotate(Integer rows, Integer j, Integer i, Double c, Double s) const {
     RotateKernel(At(1, j), At(1, i), static_cast<std::size_t>(rows), c, s);
   }
+  // Column c (1-based): its row r at [r - 1].
+  Double* Col(Integer c) const { return At(1, c); }
+  // Rotate over the Count rows from r.
+  void RotateRows(Integer r, Integer Count, Integer j, Integer i, Double c, Double s) const {
+    RotateKernel(At(r, j), At(r, i), static_cast<std::size_t>(Count), c, s);
+  }
 
  private:
   Double* At(Integer r, Integer c) const {
@@ -116,6 +123,150 @@ class TValues {
 
  private:
   Double* FP;
+};
+
+// Householder transformation of the columns l .. n of a by column i: for each such j,
+// s_j = sum over k = First .. m (ascending) of a(k, i) a(k, j), then a(k, j) += Factor(s_j)
+// a(k, i) for k = i .. m. Column i does not change, so on contiguous storage every s_j is
+// formed first, four at a time over blocks of rows, and the columns are updated in a second
+// pass: the same operations on every element, two passes over the block instead of two per
+// column.
+template <class TA, class TF>
+void ReflectColumns(const TA& a, Integer i, Integer First, Integer l, Integer n, Integer m,
+                    TF Factor) {
+  if constexpr (std::is_same_v<TA, TColumns>) {
+    if (l > n) return;
+    constexpr Integer kChunk = 2048;
+    const std::size_t cnt = static_cast<std::size_t>(n - l + 1);
+    std::vector<Double> sums(cnt, 0.0);
+    const Double* const ci = a.Col(i) - 1;  // ci[k]: row k
+    for (Integer k0 = First; k0 <= m; k0 += kChunk) {
+      const Integer k1 = std::min(m, k0 + kChunk - 1);
+      Integer j = l;
+      for (; j + 3 <= n; j += 4) {
+        const Double* const c0 = a.Col(j) - 1;
+        const Double* const c1 = a.Col(j + 1) - 1;
+        const Double* const c2 = a.Col(j + 2) - 1;
+        const Double* const c3 = a.Col(j + 3) - 1;
+        Double* const sj = sums.data() + (j - l);
+        Double s0 = sj[0], s1 = sj[1], s2 = sj[2], s3 = sj[3];
+        for (Integer k = k0; k <= k1; ++k) {
+          const Double x = ci[k];
+          s0 += x * c0[k];
+          s1 += x * c1[k];
+          s2 += x * c2[k];
+          s3 += x * c3[k];
+        }
+        sj[0] = s0;
+        sj[1] = s1;
+        sj[2] = s2;
+        sj[3] = s3;
+      }
+      for (; j <= n; ++j) {
+        const Double* const cj = a.Col(j) - 1;
+        Double s = sums[static_cast<std::size_t>(j - l)];
+        for (Integer k = k0; k <= k1; ++k) s += ci[k] * cj[k];
+        sums[static_cast<std::size_t>(j - l)] = s;
+      }
+    }
+    for (Double& s : sums) s = Factor(s);
+    for (Integer k0 = i; k0 <= m; k0 += kChunk) {
+      const Integer k1 = std::min(m, k0 + kChunk - 1);
+      for (Integer j = l; j <= n; ++j) {
+        Double* const cj = a.Col(j) - 1;
+        const Double fac = sums[static_cast<std::size_t>(j - l)];
+        for (Integer k = k0; k <= k1; ++k) cj[k] = cj[k] + fac * ci[k];
+      }
+    }
+  } else {
+    for (Integer j = l; j <= n; ++j) {
+      Double s = 0;
+      for (Integer k = First; k <= m; ++k) s += a(k, i) * a(k, j);
+      const Double fac = Factor(s);
+      for (Integer k = i; k <= m; ++k) a.Set(k, j, a(k, j) + fac * a(k, i));
+    }
+  }
+}
+
+// Householder transformation of the rows l .. m of a by row i over the columns l .. n: for each
+// such row j, s = sum over k = l .. n (ascending) of a(j, k) a(i, k), then a(j, k) += s e[k].
+// On contiguous storage blocks of rows are done together, the rows in the vector lanes.
+template <class TA>
+void ReflectRows(const TA& a, Integer i, Integer l, Integer n, Integer m, const Double* e) {
+  if constexpr (std::is_same_v<TA, TColumns>) {
+    if (l > n) return;
+    constexpr Integer kBlock = 256;
+    std::vector<Double> ri(static_cast<std::size_t>(n - l + 1));
+    for (Integer k = l; k <= n; ++k) ri[static_cast<std::size_t>(k - l)] = a(i, k);
+    Double t[kBlock];
+    for (Integer j0 = l; j0 <= m; j0 += kBlock) {
+      const std::size_t len = static_cast<std::size_t>(std::min(kBlock, m - j0 + 1));
+      std::fill_n(t, len, 0.0);
+      for (Integer k = l; k <= n; ++k) {
+        const Double* const ck = a.Col(k) + (j0 - 1);
+        const Double rk = ri[static_cast<std::size_t>(k - l)];
+        for (std::size_t r = 0; r < len; ++r) t[r] += ck[r] * rk;
+      }
+      for (Integer k = l; k <= n; ++k) {
+        Double* const ck = a.Col(k) + (j0 - 1);
+        const Double ek = e[k];
+        for (std::size_t r = 0; r < len; ++r) ck[r] = ck[r] + t[r] * ek;
+      }
+    }
+  } else {
+    for (Integer j = l; j <= m; ++j) {
+      Double s = 0;
+      for (Integer k = l; k <= n; ++k) s += a(j, k) * a(i, k);
+      for (Integer k = l; k <= n; ++k) a.Set(j, k, a(j, k) + s * e[k]);
+    }
+  }
+}
+
+// The rotations of A's columns in the QR phase. On contiguous storage of a tall matrix they are
+// collected and applied to blocks of rows at once: each element still takes the same
+// rotations in the same order, but A is read once per batch instead of once per rotation.
+// Other views rotate at once.
+template <class TA>
+class TRotationQueue {
+ public:
+  TRotationQueue(const TA& a, Integer m, Integer n) : FA(a), FM(m), FN(n) {}
+  TRotationQueue(const TRotationQueue&) = delete;
+  TRotationQueue& operator=(const TRotationQueue&) = delete;
+
+  void Rotate(Integer j, Integer i, Double c, Double s) {
+    if constexpr (std::is_same_v<TA, TColumns>) {
+      if (FM > 4 * FN) {
+        FQueue.push_back({j, i, c, s});
+        if (FQueue.size() >= kMaxQueued) Flush();
+        return;
+      }
+    }
+    FA.Rotate(FM, j, i, c, s);
+  }
+
+  // Applies what is queued.
+  void Flush() {
+    if constexpr (std::is_same_v<TA, TColumns>) {
+      if (FQueue.empty()) return;
+      // Blocks of about 256 KiB of A.
+      const Integer rows = std::max<Integer>(64, 32768 / std::max<Integer>(FN, 1));
+      for (Integer r = 1; r <= FM; r += rows) {
+        const Integer count = std::min(rows, FM - r + 1);
+        for (const TRotation& q : FQueue) FA.RotateRows(r, count, q.j, q.i, q.c, q.s);
+      }
+      FQueue.clear();
+    }
+  }
+
+ private:
+  struct TRotation {
+    Integer j, i;
+    Double c, s;
+  };
+  static constexpr std::size_t kMaxQueued = 8192;
+  const TA& FA;
+  Integer FM, FN;
+  std::vector<TRotation> FQueue;
 };
 
 // The decomposition of the m x n matrix a into a (becoming U), v and w. TA, TV: matrix views
@@ -148,14 +299,7 @@ Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
         g = -Sign(std::sqrt(s), f);
         const Double h = f * g - s;
         a.Set(i, i, f - g);
-        if (i != n) {
-          for (Integer j = l; j <= n; ++j) {
-            s = 0;
-            for (Integer k = i; k <= m; ++k) s += a(k, i) * a(k, j);
-            const Double fac = s / h;
-            for (Integer k = i; k <= m; ++k) a.Set(k, j, a(k, j) + fac * a(k, i));
-          }
-        }
+        if (i != n) ReflectColumns(a, i, i, l, n, m, [h](Double sj) { return sj / h; });
         for (Integer k = i; k <= m; ++k) a.Set(k, i, a(k, i) * scale);
       }
     }
@@ -175,13 +319,7 @@ Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
         const Double h = f * g - s;
         a.Set(i, l, f - g);
         for (Integer k = l; k <= n; ++k) e[k] = a(i, k) / h;
-        if (i != m) {
-          for (Integer j = l; j <= m; ++j) {
-            s = 0;
-            for (Integer k = l; k <= n; ++k) s += a(j, k) * a(i, k);
-            for (Integer k = l; k <= n; ++k) a.Set(j, k, a(j, k) + s * e[k]);
-          }
-        }
+        if (i != m) ReflectRows(a, i, l, n, m, e.data());
         for (Integer k = l; k <= n; ++k) a.Set(i, k, a(i, k) * scale);
       }
     }
@@ -221,12 +359,8 @@ Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
     if (g != 0) {
       const Double gInv = 1 / g;
       if (i != n) {
-        for (Integer j = l; j <= n; ++j) {
-          Double s = 0;
-          for (Integer k = l; k <= m; ++k) s += a(k, i) * a(k, j);
-          const Double f = (s / a(i, i)) * gInv;
-          for (Integer k = i; k <= m; ++k) a.Set(k, j, a(k, j) + f * a(k, i));
-        }
+        const Double aii = a(i, i);
+        ReflectColumns(a, i, l, l, n, m, [aii, gInv](Double s) { return (s / aii) * gInv; });
       }
       for (Integer j = i; j <= m; ++j) a.Set(j, i, a(j, i) * gInv);
     } else {
@@ -236,8 +370,12 @@ Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
   }
 
   // Diagonalization of the bidiagonal form by implicitly shifted QR sweeps.
+  TRotationQueue<TA> rotations(a, m, n);
   for (Integer k = n; k >= 1; --k) {
-    if (ProgressAborts()) return false;
+    if (ProgressAborts()) {
+      rotations.Flush();
+      return false;
+    }
     for (Integer its = 1; its <= kMaxSweeps; ++its) {
       bool cancel = true;
       Integer nm = 0;
@@ -261,7 +399,7 @@ Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
           w.SetVal(i, h);
           c = g * (1 / h);
           s = -f * (1 / h);
-          a.Rotate(m, nm, i, c, s);
+          rotations.Rotate(nm, i, c, s);
         }
       }
       Double z = w.GetVal(k);
@@ -308,13 +446,14 @@ Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
         }
         f = c * g + s * y;
         x = -s * g + c * y;
-        a.Rotate(m, j, i, c, s);
+        rotations.Rotate(j, i, c, s);
       }
       e[l] = 0;
       e[k] = f;
       w.SetVal(k, x);
     }
   }
+  rotations.Flush();
   return result;
 }
 
@@ -354,39 +493,73 @@ Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w) {
   return result;
 }
 
-Boolean SingValEquSolve(const TMatrix* U, const TMatrix* V, const TVector* w, const TVector* b,
-                        TVector* x, TVector* dev) {
-  if (U == nullptr || V == nullptr || w == nullptr || b == nullptr || x == nullptr) return false;
-  const Integer m = U->NrOfRows();
-  const Integer n = U->NrOfColumns();
+namespace {
+
+// Back-substitution x = V diag(1/w) U^T b with the deviations dev (when HasDev) of the m x n
+// decomposition. U(r, c), V(r, c), W(j), B(i): 1-based readers; X(j, value), Dev(j, value):
+// writers.
+template <class TU, class TV, class TW, class TB, class TX, class TD>
+void EquSolve(Integer m, Integer n, TU U, TV V, TW W, TB B, TX X, bool HasDev, TD Dev) {
   std::vector<Double> t(static_cast<std::size_t>(n) + 1, 0.0);
   for (Integer j = 1; j <= n; ++j) {
-    const Double wj = w->GetVal(j);
+    const Double wj = W(j);
     if (wj == 0) continue;  // a zero singular value drops its component
     Double s = 0;
-    for (Integer i = 1; i <= m; ++i) s += U->GetVal(j, i) * b->GetVal(i);
+    for (Integer i = 1; i <= m; ++i) s += U(i, j) * B(i);
     t[j] = s / wj;
   }
   for (Integer j = 1; j <= n; ++j) {
     Double s = 0;
-    for (Integer k = 1; k <= n; ++k) s += V->GetVal(k, j) * t[k];
-    x->SetVal(j, s);
+    for (Integer k = 1; k <= n; ++k) s += V(j, k) * t[k];
+    X(j, s);
   }
-  if (dev != nullptr) {
+  if (HasDev) {
     std::vector<Double> q(static_cast<std::size_t>(n) + 1, 0.0);
     for (Integer j = 1; j <= n; ++j) {
-      const Double wj = w->GetVal(j);
+      const Double wj = W(j);
       if (wj != 0) q[j] = 1 / (wj * wj);
     }
     for (Integer i = 1; i <= n; ++i) {
       Double s = 0;
       for (Integer j = 1; j <= n; ++j) {
-        const Double vij = V->GetVal(j, i);
+        const Double vij = V(i, j);
         s += vij * vij * q[j];
       }
-      dev->SetVal(i, std::sqrt(s));
+      Dev(i, std::sqrt(s));
     }
   }
+}
+
+// Singular values below 1E-14 of the largest (an exact 0 only when the largest is positive)
+// set to 0; true when any was.
+template <class TW, class TS>
+Boolean DropSmallValues(Integer n, TW W, TS Set) {
+  Double wMax = 0;
+  for (Integer j = 1; j <= n; ++j) {
+    if (W(j) > wMax) wMax = W(j);
+  }
+  const Double threshold = wMax * 1e-14;
+  Boolean dropped = false;
+  for (Integer j = 1; j <= n; ++j) {
+    if (W(j) < threshold) {
+      Set(j, 0.0);
+      dropped = true;
+    }
+  }
+  return dropped;
+}
+
+}  // namespace
+
+Boolean SingValEquSolve(const TMatrix* U, const TMatrix* V, const TVector* w, const TVector* b,
+                        TVector* x, TVector* dev) {
+  if (U == nullptr || V == nullptr || w == nullptr || b == nullptr || x == nullptr) return false;
+  EquSolve(
+      U->NrOfRows(), U->NrOfColumns(), [&](Integer r, Integer c) { return U->GetVal(c, r); },
+      [&](Integer r, Integer c) { return V->GetVal(c, r); },
+      [&](Integer j) { return w->GetVal(j); }, [&](Integer i) { return b->GetVal(i); },
+      [&](Integer j, Double v) { x->SetVal(j, v); }, dev != nullptr,
+      [&](Integer j, Double v) { dev->SetVal(j, v); });
   return true;
 }
 
@@ -400,17 +573,8 @@ Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, Boolean& 
   TVector w(nullptr);
   w.Resize(n);
   if (!SingValDecomp(A, &V, &w)) return false;
-  Double wMax = 0;
-  for (Integer j = 1; j <= n; ++j) {
-    if (w.GetVal(j) > wMax) wMax = w.GetVal(j);
-  }
-  const Double threshold = wMax * 1e-14;
-  for (Integer j = 1; j <= n; ++j) {
-    if (w.GetVal(j) < threshold) {
-      w.SetVal(j, 0);
-      NearSingular = true;
-    }
-  }
+  NearSingular = DropSmallValues(
+      n, [&](Integer j) { return w.GetVal(j); }, [&](Integer j, Double v) { w.SetVal(j, v); });
   return SingValEquSolve(A, &V, &w, b, x, Dev);
 }
 
@@ -419,6 +583,38 @@ namespace detail {
 Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
                              Boolean& NearSingular) {
   return kyt::SolveBySingValDecomp(A, b, x, NearSingular, dev);
+}
+
+Boolean SolveColumnsBySingValDecomp(Double* A, Integer m, Integer n, const Double* b, Double* x,
+                                    Double* dev, Boolean& NearSingular) {
+  NearSingular = false;
+  if (A == nullptr || b == nullptr || x == nullptr || m < n || n < 1) return false;
+  const std::size_t nn = static_cast<std::size_t>(n);
+  const std::size_t mm = static_cast<std::size_t>(m);
+  std::vector<Double> v(nn * nn, 0.0);
+  std::vector<Double> sv(nn + 1, 0.0);
+  const TColumns a(A, mm);
+  const TColumns vc(v.data(), nn);
+  if (!Decompose(a, vc, TValues(sv.data()), m, n)) return false;
+  NearSingular = DropSmallValues(
+      n, [&](Integer j) { return sv[static_cast<std::size_t>(j)]; },
+      [&](Integer j, Double value) { sv[static_cast<std::size_t>(j)] = value; });
+  EquSolve(
+      m, n, a, vc, [&](Integer j) { return sv[static_cast<std::size_t>(j)]; },
+      [&](Integer i) { return b[i - 1]; }, [&](Integer j, Double value) { x[j - 1] = value; },
+      dev != nullptr, [&](Integer j, Double value) { dev[j - 1] = value; });
+  return true;
+}
+
+Boolean PlainSingValDecomp(Double* A, Integer m, Integer n, Double* V, Double* w) {
+  // A view that is not TColumns takes the element-by-element loops and rotates at once.
+  class TPlainColumns : public TColumns {
+   public:
+    using TColumns::TColumns;
+  };
+  const TPlainColumns a(A, static_cast<std::size_t>(m));
+  const TPlainColumns v(V, static_cast<std::size_t>(n));
+  return Decompose(a, v, TValues(w), m, n);
 }
 
 Boolean SortedSingValDecomp(const TDouble2DArray& A, Integer m, TDouble2DArray& U, TDoubleArray& w,

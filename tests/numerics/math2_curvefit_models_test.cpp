@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_math1.h"
+#include "numerics/KYT_statis.h"
+#include "numerics/math2/curvefit_detail.h"
+#include "numerics/math2/least_squares.h"
 #include "tests/numerics/math2_curvefit_test_util.h"
+#include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -257,6 +264,121 @@ TEST(CurveFitPoly, AgainstStatsmodels) {
   EXPECT_NEAR(k[2], 0.0508741258741249, 1e-11);
   EXPECT_NEAR(k[1], 1.7447746697746749, 1e-10);
   EXPECT_NEAR(k[0], 0.4499999999999909, 1e-10);
+}
+
+// The polynomial fit written plainly on the containers: the design as a TMatrix filled point
+// by point, its columns scaled element by element, the guarded solver on the containers, the
+// fitted values and statistics as documented. The routine builds the design in one block and
+// solves on contiguous storage; the bits must not change.
+struct TPlainPoly {
+  std::vector<Double> k, alpha;
+  Double FitQual = 0;
+  Boolean NearSingular = false;
+};
+
+TPlainPoly PlainPolyFit(const std::vector<Double>& x, const std::vector<Double>& y, Integer m) {
+  const auto n = static_cast<Integer>(x.size());
+  const auto np = static_cast<std::size_t>(m) + 1;
+  TMatrix M(nullptr);
+  M.Resize(m + 1, n);
+  TVector b(nullptr), c(nullptr), dev(nullptr);
+  b.Resize(n);
+  c.Resize(m + 1);
+  dev.Resize(m + 1);
+  for (Integer i = 1; i <= n; ++i) {
+    b.SetVal(i, y[static_cast<std::size_t>(i - 1)]);
+    Double pw = 1;
+    for (Integer j = 1; j <= m; ++j) {
+      pw *= x[static_cast<std::size_t>(i - 1)];
+      M.SetVal(j, i, pw);
+    }
+    M.SetVal(m + 1, i, 1.0);
+  }
+  std::vector<Double> norm(np, 1.0);
+  for (Integer j = 1; j <= m + 1; ++j) {
+    Double big = 0;
+    for (Integer i = 1; i <= n; ++i) big = std::max(big, std::fabs(M.GetVal(j, i)));
+    if (!(big > 0) || !std::isfinite(big)) continue;
+    Double sq = 0;
+    for (Integer i = 1; i <= n; ++i) {
+      const Double v = M.GetVal(j, i) / big;
+      sq += v * v;
+    }
+    const Double cn = big * std::sqrt(sq);
+    norm[static_cast<std::size_t>(j - 1)] = cn;
+    for (Integer i = 1; i <= n; ++i) M.SetVal(j, i, M.GetVal(j, i) / cn);
+  }
+  TPlainPoly r;
+  if (detail::SolveBySingValDecomp(&M, &b, &c, &dev, r.NearSingular)) {
+    for (Integer j = 1; j <= m + 1; ++j) {
+      c.SetVal(j, c.GetVal(j) / norm[static_cast<std::size_t>(j - 1)]);
+      dev.SetVal(j, dev.GetVal(j) / norm[static_cast<std::size_t>(j - 1)]);
+    }
+  }
+  std::vector<Double> f(static_cast<std::size_t>(n));
+  Double SSE = 0;
+  for (Integer i = 1; i <= n; ++i) {
+    const Double u = x[static_cast<std::size_t>(i - 1)];
+    Double fi = c.GetVal(m + 1), pw = 1;
+    for (Integer j = 1; j <= m; ++j) {
+      pw *= u;
+      fi += c.GetVal(j) * pw;
+    }
+    f[static_cast<std::size_t>(i - 1)] = fi;
+    const Double e = fi + 0.0 - y[static_cast<std::size_t>(i - 1)];
+    SSE += e * e;
+  }
+  const Integer df = n - m - 1;
+  const Double s = df >= 1 ? std::sqrt(SSE / df) : 0.0;
+  const Double cr = detail::Deviations(
+                        n, [&](Integer i) { return y[static_cast<std::size_t>(i - 1)]; },
+                        [&](Integer i) { return f[static_cast<std::size_t>(i - 1)]; })
+                        .Correlation();
+  r.FitQual = cr * cr;
+  for (Integer j = 0; j <= m; ++j) {
+    const Integer col = j == 0 ? m + 1 : j;
+    const Double cj = c.GetVal(col), dj = dev.GetVal(col);
+    r.k.push_back(cj / 1.0 + 0.0);  // the scale of the plain fit is 1, its y shift 0
+    r.alpha.push_back(s != 0 && dj != 0 ? 2 * (1 - tDistriIntegral(std::fabs(cj / s / dj), df))
+                                        : 0.0);
+  }
+  return r;
+}
+
+TEST(CurveFitPoly, SameBitsAsThePlainFit) {
+  // Noisy cubics and quintics of several sizes (past the solver's blocks of rows), and a design
+  // with only three distinct x for order 4 (NearSingular).
+  std::mt19937_64 gen(1958);
+  std::uniform_real_distribution<Double> u(-1.0, 1.0);
+  struct TCase {
+    std::size_t n;
+    Integer Order;
+    Double Spread;
+    bool FewX;
+  };
+  for (const TCase& t : {TCase{12, 3, 1, false}, TCase{400, 5, 10, false}, TCase{5000, 5, 1, false},
+                         TCase{3000, 2, 1e3, false}, TCase{50, 4, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << t.n << " points, order " << t.Order);
+    std::vector<Double> x(t.n), y(t.n);
+    for (std::size_t i = 0; i < t.n; ++i) {
+      x[i] = t.FewX ? static_cast<Double>(i % 3) : t.Spread * u(gen);
+      y[i] = 1 + x[i] * (2 - x[i] * (0.5 + 0.01 * x[i])) + 0.1 * u(gen);
+    }
+    const TPlainPoly want = PlainPolyFit(x, y, t.Order);
+    auto c = test::FitOf(x, y);
+    TDoubleArray k, alpha;
+    Double q = -1;
+    Boolean ns = !want.NearSingular;
+    ASSERT_TRUE(c->CalcPolyFit(t.Order, k, alpha, q, ns));
+    EXPECT_EQ(ns, want.NearSingular);
+    EXPECT_EQ(ns, t.FewX);
+    EXPECT_TRUE(test::SameDouble(q, want.FitQual)) << q << " vs " << want.FitQual;
+    ASSERT_EQ(k.size(), want.k.size());
+    for (std::size_t j = 0; j < k.size(); ++j) {
+      EXPECT_TRUE(test::SameDouble(k[j], want.k[j])) << j << ": " << k[j] << " vs " << want.k[j];
+      EXPECT_TRUE(test::SameDouble(alpha[j], want.alpha[j])) << j;
+    }
+  }
 }
 
 TEST(CurveFitPoly, CenteredMatchesPlain) {

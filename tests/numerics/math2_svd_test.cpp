@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
@@ -323,6 +325,102 @@ TEST(SingValDecomp, LargerMatrixEveryVariant) {
     for (std::size_t k = 0; k < cells.size(); ++k)
       ASSERT_TRUE(test::SameDouble(cells[k], first[k])) << k;
   });
+}
+
+// Random m x n matrices, column by column; kind 1 repeats column 0 in the last column (a zero
+// singular value), kind 2 grades the columns over 30 binary orders.
+std::vector<Double> RandomColumns(Integer m, Integer n, int Kind, std::mt19937_64& Gen) {
+  std::uniform_real_distribution<Double> u(-1.0, 1.0);
+  const auto mm = static_cast<std::size_t>(m);
+  std::vector<Double> a(mm * static_cast<std::size_t>(n));
+  for (std::size_t c = 0; c < static_cast<std::size_t>(n); ++c)
+    for (std::size_t r = 0; r < mm; ++r) {
+      Double x = u(Gen);
+      if (Kind == 1 && n > 1 && c + 1 == static_cast<std::size_t>(n)) x = a[r];
+      if (Kind == 2) x = std::ldexp(x, -static_cast<int>(c * 30 / static_cast<std::size_t>(n)));
+      a[c * mm + r] = x;
+    }
+  return a;
+}
+
+TEST(SingValDecomp, SameBitsAsTheElementByElementLoops) {
+  // The decomposition of contiguous copies works on blocks of columns and rows and batches the
+  // rotations of U; every element must still see the operations of the plain loops. Sizes
+  // below and above the blocks (2048 rows for the column passes, 256 for the row passes) and
+  // tall enough for the batched rotations (m > 4 n) or not.
+  std::mt19937_64 gen(58);
+  const std::vector<std::pair<Integer, Integer>> sizes = {
+      {1, 1}, {5, 3}, {50, 3}, {300, 40}, {100, 30}, {37, 37}, {2500, 7}, {4200, 6}};
+  for (const auto& size : sizes) {
+    const Integer m = size.first, n = size.second;
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(testing::Message() << m << " x " << n << ", kind " << kind);
+      const std::vector<Double> cols = RandomColumns(m, n, kind, gen);
+      const auto mm = static_cast<std::size_t>(m);
+      const auto nn = static_cast<std::size_t>(n);
+      std::vector<Double> u = cols, v(nn * nn, 0.0), w(nn + 1, 0.0);
+      const Boolean plainOk = detail::PlainSingValDecomp(u.data(), m, n, v.data(), w.data());
+      test::ForEachKernelLevel(test::VectorLevels(), [&] {
+        TMatrix a(nullptr);
+        a.Resize(n, m);
+        for (std::size_t c = 0; c < nn; ++c)
+          for (std::size_t r = 0; r < mm; ++r)
+            a.SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, cols[c * mm + r]);
+        auto vm = Square(n);
+        auto wv = Vector(n);
+        ASSERT_EQ(SingValDecomp(&a, vm.get(), wv.get()), plainOk);
+        for (std::size_t c = 0; c < nn; ++c) {
+          const auto ci = static_cast<Integer>(c) + 1;
+          ASSERT_TRUE(test::SameDouble(wv->GetVal(ci), w[c + 1])) << c;
+          for (std::size_t r = 0; r < mm; ++r)
+            ASSERT_TRUE(test::SameDouble(a.GetVal(ci, static_cast<Integer>(r) + 1), u[c * mm + r]))
+                << "U " << r << ", " << c;
+          for (std::size_t r = 0; r < nn; ++r)
+            ASSERT_TRUE(
+                test::SameDouble(vm->GetVal(ci, static_cast<Integer>(r) + 1), v[c * nn + r]))
+                << "V " << r << ", " << c;
+        }
+      });
+    }
+  }
+}
+
+TEST(SolveBySingValDecomp, ContiguousFormGivesTheSameBits) {
+  // The solver on contiguous storage against the one on the containers, with a right-hand
+  // side; kind 1 is rank-deficient (NearSingular).
+  std::mt19937_64 gen(5858);
+  for (const auto& [m, n] : std::vector<std::pair<Integer, Integer>>{{7, 2}, {600, 6}, {3000, 5}}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(testing::Message() << m << " x " << n << ", kind " << kind);
+      const std::vector<Double> cols = RandomColumns(m, n, kind, gen);
+      const std::vector<Double> rhs = RandomColumns(m, 1, 0, gen);
+      const auto mm = static_cast<std::size_t>(m);
+      const auto nn = static_cast<std::size_t>(n);
+      TMatrix a(nullptr);
+      a.Resize(n, m);
+      auto b = Vector(m);
+      for (std::size_t r = 0; r < mm; ++r) {
+        b->SetVal(static_cast<Integer>(r) + 1, rhs[r]);
+        for (std::size_t c = 0; c < nn; ++c)
+          a.SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, cols[c * mm + r]);
+      }
+      auto x = Vector(n);
+      auto dev = Vector(n);
+      Boolean ns1 = false;
+      ASSERT_TRUE(detail::SolveBySingValDecomp(&a, b.get(), x.get(), dev.get(), ns1));
+      std::vector<Double> ac = cols, xc(nn, -1.0), devc(nn, -1.0);
+      Boolean ns2 = false;
+      ASSERT_TRUE(detail::SolveColumnsBySingValDecomp(ac.data(), m, n, rhs.data(), xc.data(),
+                                                      devc.data(), ns2));
+      EXPECT_EQ(ns1, ns2);
+      EXPECT_EQ(ns1, kind == 1);
+      for (std::size_t j = 0; j < nn; ++j) {
+        const auto ji = static_cast<Integer>(j) + 1;
+        EXPECT_TRUE(test::SameDouble(x->GetVal(ji), xc[j])) << j;
+        EXPECT_TRUE(test::SameDouble(dev->GetVal(ji), devc[j])) << j;
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
