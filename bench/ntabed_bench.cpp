@@ -26,7 +26,7 @@ using namespace kyt;
 constexpr Integer kCols = 20, kRows = 100000;
 
 Double CellValue(Integer c, Integer r) {
-  return (c * 7919 + r * 104729) % 100003 / 97.0 - 500.0;
+  return static_cast<Double>((Int64{c} * 7919 + Int64{r} * 104729) % 100003) / 97.0 - 500.0;
 }
 
 void FillTable(TNTabEd& e) {
@@ -46,7 +46,7 @@ std::string TableText8() {
     for (Integer c = 1; c <= kCols; ++c) {
       const auto res =
           std::to_chars(buf, buf + sizeof buf, CellValue(c, r), std::chars_format::fixed, 3);
-      s.append(buf, res.ptr);
+      s.append(buf, static_cast<std::size_t>(res.ptr - buf));
       s += c < kCols ? '\t' : '\r';
     }
     s += '\n';
@@ -117,7 +117,7 @@ void BM_ToCharsTable(benchmark::State& state) {
       for (Integer c = 1; c <= kCols; ++c) {
         const auto res = std::to_chars(buf, buf + sizeof buf, CellValue(c, r),
                                        std::chars_format::scientific, 13);
-        s.append(buf, res.ptr);
+        s.append(buf, static_cast<std::size_t>(res.ptr - buf));
         s += c < kCols ? '\t' : '\r';
       }
       s += '\n';
