@@ -407,6 +407,8 @@ class TRLData : public TComponent {
 // - A disabled control keeps the selection and highlight colours; disabled rows take their
 //   colours only while the control is enabled.
 // - The common header is drawn once more after the grid lines, which would cross it.
+// - FixedFirstColumn on a list of one column leaves the grid without a fixed column (the grid
+//   needs one that scrolls); the first column becomes fixed as soon as there are two.
 // ================================================================================================
 
 KYT_DECLARE_EXCEPTION(EKYTRepListError, EKYTError);

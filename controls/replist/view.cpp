@@ -123,6 +123,7 @@ void TReportListView::SetNrCols(Integer Value) {
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }
+  if (FFixedColOne) SetFixedColumnCount(ColCount() > 1 ? 1 : 0);
   SetTopRow(1);
   RepaintNow();
   ChangedSetup();
@@ -174,6 +175,7 @@ void TReportListView::TakeStoreShape() {
     } catch (const std::bad_alloc&) {
       RaiseHeapError();
     }
+    if (FFixedColOne) SetFixedColumnCount(ColCount() > 1 ? 1 : 0);
   }
   ApplyRowShape();
 }

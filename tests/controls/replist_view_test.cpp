@@ -272,6 +272,24 @@ TEST_F(ReportListView, ColumnCountChangesKeepFlagsAndCopyTheLastWidth) {
   EXPECT_FALSE(v.ColumnAlignment(3) == taRightJustify) << "outside the table";
 }
 
+TEST_F(ReportListView, FixedFirstColumnWaitsForASecondColumn) {
+  TReportListView v(nullptr);
+  v.SetNrCols(1);
+  v.SetFixedFirstColumn(true);
+  EXPECT_TRUE(v.FixedFirstColumn());
+  EXPECT_EQ(v.FixedCols(), 0) << "a grid of one column keeps it scrolling";
+  v.SetNrCols(3);
+  EXPECT_EQ(v.FixedCols(), 1);
+  v.RemoveColumn(3);
+  v.RemoveColumn(2);
+  EXPECT_EQ(v.FixedCols(), 0);
+  v.InsertColumn(5);
+  EXPECT_EQ(v.FixedCols(), 1);
+  v.SetFixedFirstColumn(false);
+  v.SetNrCols(4);
+  EXPECT_EQ(v.FixedCols(), 0);
+}
+
 TEST_F(ReportListView, InsertRowResetsTheLastSort) {
   TReportListView v(nullptr);
   v.SetNrCols(1);
