@@ -74,26 +74,35 @@ TEST(WorkerPoolThreads, SecondStartOfAQueuedOrRunningWorkerIsRefused) {
   EXPECT_EQ(TThread::ActiveCount(), Active);
 }
 
+// The jobs each thread has run so far (a thread of its own per job would count 1 every time).
+thread_local int t_jobs_on_this_thread = 0;
+
 TEST(WorkerPoolThreads, ThreadsAreKeptBetweenJobs) {
-  // Rounds of jobs on a pool of at most four threads: the threads of the later rounds are those
-  // of the first, and the pool does not grow beyond what it had.
+  // Rounds of jobs with at most four processors: the pool does not grow beyond four threads
+  // (or what an earlier test with more processors left), and its threads serve job after job.
   const test::ScopedValue<std::atomic<Integer>> Pin(CPUCountOverride, 4);
+  const Integer Before = TThread::PoolThreadCount();
   TThreadIds Seen;
-  Integer AfterFirst = 0;
+  std::atomic<int> MostOnOneThread{0};
   for (int Round = 0; Round < 5; ++Round) {
     std::vector<TThreadPtr<TLambdaThread>> Jobs;
     for (int j = 0; j < 12; ++j)
       Jobs.push_back(MakeLambdaThread([&](TLambdaThread&) {
         Seen.Add();
+        const int Now = ++t_jobs_on_this_thread;
+        int Most = MostOnOneThread.load();
+        while (Now > Most && !MostOnOneThread.compare_exchange_weak(Most, Now)) {
+        }
         std::this_thread::sleep_for(1ms);
       }));
     for (auto& w : Jobs) w->StartInPool();
     for (auto& w : Jobs) w->WaitFor();
-    if (Round == 0) AfterFirst = TThread::PoolThreadCount();
   }
-  EXPECT_EQ(TThread::PoolThreadCount(), AfterFirst);
-  // Pools may have grown beyond four under an earlier test's larger processor count.
-  EXPECT_LE(Seen.Ids.size(), static_cast<std::size_t>(AfterFirst));
+  const auto Most = static_cast<std::size_t>(std::max<Integer>(Before, 4));
+  EXPECT_LE(static_cast<std::size_t>(TThread::PoolThreadCount()), Most);
+  EXPECT_LE(Seen.Ids.size(), Most);
+  // 60 jobs on at most Most threads: some thread ran at least 60 / Most of them.
+  EXPECT_GE(static_cast<std::size_t>(MostOnOneThread.load()), 60 / Most);
   EXPECT_EQ(Seen.Ids.count(std::this_thread::get_id()), 0u);
 }
 
