@@ -10,6 +10,7 @@
 
 #include "numerics/KYT_math2.h"
 #include "numerics/detail/stable_sums.h"
+#include "numerics/detail/transpose_tile.h"
 #include "platform/rtl/kernels.h"
 
 namespace kyt {
@@ -157,21 +158,67 @@ constexpr std::size_t kEigenBlock = 16;
 // rotated (Rotated[0 .. Count - 1], ascending) from their rows: w(j, l) := w(l, j) for every
 // row j except p (row p holds the newer values of column p) and the rows of the block after l
 // (which took w(l, j) before their own pair and may have changed it since). Columns of pairs
-// that did not rotate have not changed outside row p.
-void MirrorBlock(Double* w, std::size_t n, std::size_t p, std::size_t q0, std::size_t qEnd,
-                 const std::size_t* Rotated, std::size_t Count) {
-  if (Count == 0) return;
-  for (std::size_t j = 0; j < n; ++j) {
-    if (j == p) continue;
-    Double* const dst = w + j * n;
-    const bool inBlock = j >= q0 && j < qEnd;
-    for (std::size_t r = 0; r < Count; ++r) {
-      const std::size_t l = Rotated[r];
-      if (inBlock && l <= j) continue;
-      dst[l] = w[l * n + j];
+// that did not rotate have not changed outside row p. W consecutive rotated columns are
+// mirrored in W x W tiles transposed in registers wherever the W rows of a tile are all
+// outside the block and not p; the rest element by element. Pure data movement.
+template <int W>
+[[gnu::always_inline]] inline void MirrorBody(Double* w, std::size_t n, std::size_t p,
+                                              std::size_t q0, std::size_t qEnd,
+                                              const std::size_t* Rotated, std::size_t Count) {
+  constexpr std::size_t WS = static_cast<std::size_t>(W);
+  const auto Column = [&](std::size_t l, std::size_t j) {
+    if (j == p || (j >= q0 && j < qEnd && l <= j)) return;
+    w[j * n + l] = w[l * n + j];
+  };
+  std::size_t r = 0;
+  while (r < Count) {
+    const std::size_t l0 = Rotated[r];
+    if (r + WS <= Count && Rotated[r + WS - 1] == l0 + WS - 1) {
+      std::size_t j0 = 0;
+      for (; j0 + WS <= n; j0 += WS) {
+        const bool plain = (p >= j0 && p < j0 + WS) || (j0 < qEnd && q0 < j0 + WS);
+        if (plain) {
+          for (std::size_t j = j0; j < j0 + WS; ++j)
+            for (std::size_t k = 0; k < WS; ++k) Column(l0 + k, j);
+          continue;
+        }
+        kernels::TVec<Double, W> x[W];
+        detail::LoadTransposed<W>(
+            x, [&](int k) { return w + (l0 + static_cast<std::size_t>(k)) * n + j0; });
+#pragma GCC unroll 8
+        for (int d = 0; d < W; ++d)
+          kernels::StoreVec(w + (j0 + static_cast<std::size_t>(d)) * n + l0, x[d]);
+      }
+      for (std::size_t j = j0; j < n; ++j)
+        for (std::size_t k = 0; k < WS; ++k) Column(l0 + k, j);
+      r += WS;
+    } else {
+      for (std::size_t j = 0; j < n; ++j) Column(l0, j);
+      ++r;
     }
   }
 }
+
+using TMirrorFn = void(Double*, std::size_t, std::size_t, std::size_t, std::size_t,
+                       const std::size_t*, std::size_t);
+
+void MirrorBaseline(Double* w, std::size_t n, std::size_t p, std::size_t q0, std::size_t qEnd,
+                    const std::size_t* Rotated, std::size_t Count) {
+  MirrorBody<2>(w, n, p, q0, qEnd, Rotated, Count);
+}
+KYT_TARGET_AVX2 void MirrorAvx2(Double* w, std::size_t n, std::size_t p, std::size_t q0,
+                                std::size_t qEnd, const std::size_t* Rotated, std::size_t Count) {
+  MirrorBody<4>(w, n, p, q0, qEnd, Rotated, Count);
+}
+KYT_TARGET_AVX512 void MirrorAvx512(Double* w, std::size_t n, std::size_t p, std::size_t q0,
+                                    std::size_t qEnd, const std::size_t* Rotated,
+                                    std::size_t Count) {
+  MirrorBody<8>(w, n, p, q0, qEnd, Rotated, Count);
+}
+
+constinit kernels::TKernel<TMirrorFn> MirrorKernel{{kernels::cfAVX512, &MirrorAvx512},
+                                                   {kernels::cfAVX2, &MirrorAvx2},
+                                                   {kernels::cfNone, &MirrorBaseline}};
 
 // Count progress steps by 1, each added to ProcStat as Progress(1) would add it; for runs
 // without a feedback routine (one atomic update instead of Count).
@@ -393,7 +440,7 @@ Boolean CalcEigVec(TMatrix* Mat) {
           RotateKernel(vt + p * nn, vt + q * nn, nn, s, tau);
           rotated[nRotated++] = q;
         }
-        MirrorBlock(w, nn, p, q0, qEnd, rotated, nRotated);
+        if (nRotated > 0) MirrorKernel(w, nn, p, q0, qEnd, rotated, nRotated);
       }
       for (std::size_t j = 0; j < nn; ++j) w[j * nn + p] = ap[j];
       if (steps > 0) ProgressSteps(steps);
