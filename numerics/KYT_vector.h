@@ -326,7 +326,7 @@ class TVectorBase : public TComponent {
                      const std::function<void(TextFile&, T)>& WriteValue) const;
   // Element i := the number of word k of Words, for i = First .. Last and k from Next on (words
   // that are not numbers leave the element unchanged); ends with the words.
-  void StoreWords(const std::vector<String>& Words, std::size_t Next, Int64 First, Int64 Last);
+  void StoreWords(const std::vector<StringView>& Words, std::size_t Next, Int64 First, Int64 Last);
   // Writes the whole vector as an ASC data file of one column, ValueText giving the text of
   // each element (see TVector::ExportAsASC).
   Integer WriteASC(const String& FName, const String& Comment,

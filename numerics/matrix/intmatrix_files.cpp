@@ -171,8 +171,10 @@ Boolean TIntMatrix::StoreSparseMat(const String& FileName) {
 }
 
 Boolean TIntMatrix::LoadSparseMat(const String& FileName) {
-  std::vector<String> Words;
-  if (!detail::ReadTextWords(FileName, Words) || Words.size() < 4 || Words[0] != SparseFileTag)
+  String Text;
+  std::vector<StringView> Words;
+  if (!detail::ReadTextWords(FileName, Text, Words) || Words.size() < 4 ||
+      Words[0] != SparseFileTag)
     return false;
   Integer Head[3];
   for (std::size_t k = 0; k < 3; ++k) {

@@ -339,8 +339,7 @@ bool WriteBlockText(const String& FileName, const std::array<Integer, 4>& Bounds
   return true;
 }
 
-bool ReadTextWords(const String& FileName, std::vector<String>& Words) {
-  String Text;
+bool ReadTextWords(const String& FileName, String& Text, std::vector<StringView>& Words) {
   if (!ReadWholeText(FileName, Text)) return false;
   TASCCursor Cur(Text);
   for (StringView w = Cur.Word(); !w.empty(); w = Cur.Word()) Words.emplace_back(w);

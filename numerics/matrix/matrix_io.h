@@ -456,9 +456,9 @@ Integer ImportMatrixASC(M& Mat, const String& FName, String& Comment, TStr2DArra
 // separated by blanks; false when the file cannot be written.
 bool WriteBlockText(const String& FileName, const std::array<Integer, 4>& Bounds,
                     const std::function<String(Integer, Integer)>& CellText);
-// The words of a whole text file (separated by blanks, TABs and line ends); false when it
-// cannot be read.
-bool ReadTextWords(const String& FileName, std::vector<String>& Words);
+// The words of a whole text file (separated by blanks, TABs and line ends), as views into Text,
+// which receives the file's text; false when it cannot be read.
+bool ReadTextWords(const String& FileName, String& Text, std::vector<StringView>& Words);
 
 // StoreOnFile of a two-dimensional matrix (bounds normalized by the matrix).
 template <class M>
@@ -478,8 +478,9 @@ bool ReadTextRows(const String& FileName, std::vector<std::vector<String>>& Rows
 // MatFileSizeAllowed when the matrix is resized.
 template <class T, class M>
 Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrixSize, bool Dense) {
-  std::vector<String> Words;
-  if (!ReadTextWords(FileName, Words) || Words.size() < 4) return false;
+  String Text;
+  std::vector<StringView> Words;
+  if (!ReadTextWords(FileName, Text, Words) || Words.size() < 4) return false;
   std::array<Integer, 4> B{};
   for (std::size_t k = 0; k < 4; ++k) {
     const std::optional<Integer> v = ParseMatrixInteger(Words[k]);

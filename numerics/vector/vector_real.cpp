@@ -168,8 +168,9 @@ Boolean TVector::StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precis
 Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,
                               Boolean AutoDetect) {
   if (!AutoDetect) return LoadFromFile(FileName, AdjustVectorSize);
-  std::vector<String> Words;
-  if (!detail::ReadTextWords(FileName, Words)) return false;
+  String Text;
+  std::vector<StringView> Words;
+  if (!detail::ReadTextWords(FileName, Text, Words)) return false;
   if (AdjustVectorSize) {
     // One element per line that holds a digit.
     std::vector<std::vector<String>> Rows;

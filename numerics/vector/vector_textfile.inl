@@ -30,7 +30,7 @@ Boolean TVectorBase<T>::StoreLines(const String& FileName, Integer lo, Integer h
 }
 
 template <class T>
-void TVectorBase<T>::StoreWords(const std::vector<String>& Words, std::size_t Next, Int64 First,
+void TVectorBase<T>::StoreWords(const std::vector<StringView>& Words, std::size_t Next, Int64 First,
                                 Int64 Last) {
   for (Int64 i = First; i <= Last && Next < Words.size(); ++i, ++Next) {
     T x{};
@@ -40,8 +40,9 @@ void TVectorBase<T>::StoreWords(const std::vector<String>& Words, std::size_t Ne
 
 template <class T>
 Boolean TVectorBase<T>::LoadFromFile(const String& FileName, Boolean AdjustVectorSize) {
-  std::vector<String> Words;
-  if (!detail::ReadTextWords(FileName, Words)) return false;
+  String Text;
+  std::vector<StringView> Words;
+  if (!detail::ReadTextWords(FileName, Text, Words)) return false;
   Integer lo = 0, hi = 0;
   if (Words.size() < 2 || !TryStrToInt(Words[0], lo) || !TryStrToInt(Words[1], hi)) return false;
   if (AdjustVectorSize) {

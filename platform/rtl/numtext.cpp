@@ -192,25 +192,34 @@ bool TryStrToFloat(StringView s, Double& Value) {
   while (b < e && s[b] == u' ') ++b;
   while (e > b && s[e - 1] == u' ') --e;
   // Copy the accepted grammar to plain ASCII with a point, counting what decides the order of
-  // magnitude in case the conversion reports a range error.
-  std::string text;
+  // magnitude in case the conversion reports a range error. Every character taken is one of
+  // the text's, so the copy fits in the text's length: on the stack for the usual lengths.
+  char local[64];
+  std::string heap;
+  char* text = local;
+  if (e - b > sizeof local) {
+    heap.resize(e - b);
+    text = heap.data();
+  }
+  std::size_t n = 0;
+  auto put = [&](char c) { text[n++] = c; };
   std::size_t i = b;
   bool negative = false;
   if (i < e && (s[i] == u'+' || s[i] == u'-')) {
     negative = s[i] == u'-';
-    text += static_cast<char>(s[i++]);
+    put(static_cast<char>(s[i++]));
   }
   Int64 mantDigits = 0, intDigits = 0, leadingFracZeros = 0;
   bool seenNonZero = false;
   for (; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i, ++mantDigits) {
-    text += static_cast<char>(s[i]);
+    put(static_cast<char>(s[i]));
     if (s[i] != u'0') seenNonZero = true;
     if (seenNonZero) ++intDigits;
   }
   if (i < e && s[i] == FormatSettings.DecimalSeparator) {
-    text += '.';
+    put('.');
     for (++i; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i, ++mantDigits) {
-      text += static_cast<char>(s[i]);
+      put(static_cast<char>(s[i]));
       if (s[i] != u'0') seenNonZero = true;
       if (!seenNonZero) ++leadingFracZeros;
     }
@@ -218,16 +227,16 @@ bool TryStrToFloat(StringView s, Double& Value) {
   if (mantDigits == 0) return false;
   Int64 exp10 = 0;
   if (i < e && (s[i] == u'e' || s[i] == u'E')) {
-    text += 'e';
+    put('e');
     ++i;
     bool expNeg = false;
     if (i < e && (s[i] == u'+' || s[i] == u'-')) {
       expNeg = s[i] == u'-';
-      text += static_cast<char>(s[i++]);
+      put(static_cast<char>(s[i++]));
     }
     const std::size_t start = i;
     for (; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-      text += static_cast<char>(s[i]);
+      put(static_cast<char>(s[i]));
       if (exp10 < 100000000) exp10 = exp10 * 10 + (s[i] - u'0');
     }
     if (i == start) return false;
@@ -239,14 +248,14 @@ bool TryStrToFloat(StringView s, Double& Value) {
     return true;
   }
   double v = 0;
-  const char* first = text.data() + ((text[0] == '+') ? 1 : 0);
-  const auto r = std::from_chars(first, text.data() + text.size(), v);
+  const char* first = text + ((text[0] == '+') ? 1 : 0);
+  const auto r = std::from_chars(first, text + n, v);
   if (r.ec == std::errc::result_out_of_range) {
     // Order of magnitude of the text: first significant digit at 10^(order - 1).
     const Int64 order = (intDigits > 0 ? intDigits : -leadingFracZeros) + exp10;
     if (order > 0) return false;
     v = negative ? -0.0 : 0.0;
-  } else if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+  } else if (r.ec != std::errc() || r.ptr != text + n) {
     return false;
   }
   Value = v;

@@ -116,6 +116,41 @@ TEST(FloatText, StrToFloatAcceptsNumbers) {
   EXPECT_TRUE(std::signbit(StrToFloat(u"-0")));
 }
 
+// Texts of 63 to 200 characters, around the length the scanner copies on the stack: the
+// values are the compiler's own reading of the same literals.
+TEST(FloatText, StrToFloatReadsLongTexts) {
+  const String zeros70(70, u'0');
+  struct Case {
+    String text;
+    double value;
+  } cases[] = {
+      // 1.5e-71 written out with its 70 leading zeros (74 characters).
+      {u"0." + zeros70 + u"15", 1.5e-71},
+      // The same with blanks around it (the blanks are not copied).
+      {u"   -0." + zeros70 + u"15   ", -1.5e-71},
+      // 63 and 64 characters: a 62-digit and a 63-digit integer beginning with 1.
+      {u"1" + String(61, u'0') + u".", 1e61},
+      {u"1" + String(62, u'0') + u".", 1e62},
+      // 65 characters: "1." and 63 zeros, then an exponent.
+      {u"1." + String(59, u'0') + u"e+10", 1e10},
+      // 200 characters: 199 digits of 9 after the point round up to 1.
+      {u"." + String(199, u'9'), 1.0},
+      // A long text whose value leaves the range below: 0 with the sign.
+      {u"-" + String(80, u'0') + u"1e-400", -0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << StringToUtf8(c.text));
+    Double v = 7.0;
+    ASSERT_TRUE(TryStrToFloat(c.text, v));
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(std::signbit(v), std::signbit(c.value));
+  }
+  // A long text with a character the grammar does not take is no number.
+  Double v = 7.0;
+  EXPECT_FALSE(TryStrToFloat(u"1" + String(100, u'0') + u"x", v));
+  EXPECT_EQ(v, 7.0);
+}
+
 TEST(FloatText, StrToFloatRejectsOtherText) {
   const char16_t* bad[] = {u"",    u" ",   u"abc", u"1.5x", u"1,5", u"e5",  u".",     u"1e",
                            u"1e+", u"--1", u"1 2", u"\t1",  u"NAN", u"INF", u"1e400", u"0x10"};
