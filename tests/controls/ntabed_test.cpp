@@ -490,6 +490,139 @@ TEST_F(NTabEdModel, EachCommandNotifiesOnce) {
   }
 }
 
+TEST_F(NTabEdModel, PropertyWritesFireTheirOwnNotification) {
+  // Which event each property write fires (none when the value of a "when changed" property
+  // stays), and what the write stores.
+  struct Case {
+    const char* Name;
+    std::function<void(TNTabEd&)> Run;
+    Strings Expected;
+  };
+  const Case cases[] = {
+      {"empty colour changed", [](TNTabEd& e) { e.SetColorEmptyMsg(0x123456); }, {"Setup"}},
+      {"empty colour same", [](TNTabEd& e) { e.SetColorEmptyMsg(0x000000); }, {}},
+      {"empty message changed", [](TNTabEd& e) { e.SetEmptyMessage(u"no|rows"); }, {"Setup"}},
+      {"empty message same", [](TNTabEd& e) { e.SetEmptyMessage(u""); }, {}},
+      {"normal colour", [](TNTabEd& e) { e.SetColorNormal(0x002000); }, {"Layout"}},
+      {"selected colour", [](TNTabEd& e) { e.SetColorSelected(1); }, {"Layout"}},
+      {"mark colours",
+       [](TNTabEd& e) {
+         e.SetColorMarkedA(1);
+         e.SetColorMarkedB(2);
+         e.SetColorMarkedBoth(3);
+       },
+       {"Layout", "Layout", "Layout"}},
+      {"range colours",
+       [](TNTabEd& e) {
+         e.SetColorRangeSelFG(1);
+         e.SetColorRangeSelBG(2);
+       },
+       {"Layout", "Layout"}},
+      {"background and fixed colours",
+       [](TNTabEd& e) {
+         e.SetColorBackground(0x010203);
+         e.SetColorFixed(0x040506);
+       },
+       {}},
+      {"bold marks same", [](TNTabEd& e) { e.SetBoldMarks(true); }, {}},
+      {"bold marks changed", [](TNTabEd& e) { e.SetBoldMarks(false); }, {"Layout"}},
+      {"bold headings changed", [](TNTabEd& e) { e.SetBoldSelHeads(false); }, {"Layout"}},
+      {"number width outside 1..20", [](TNTabEd& e) { e.SetNumWidth(0); }, {"Layout"}},
+      {"precision outside the table", [](TNTabEd& e) { e.SetPrecision(4, 2); }, {}},
+      {"row attribute outside the table", [](TNTabEd& e) { e.SetRowAttrib(5, 2); }, {}},
+      {"column name outside the table", [](TNTabEd& e) { e.SetColName(0, "x"); }, {}},
+      {"marks outside the table", [](TNTabEd& e) { e.SetElemMarkedA(9, 9, true); }, {"CellStates"}},
+      {"masks",
+       [](TNTabEd& e) {
+         e.SetPopupDMask(1);
+         e.SetPopupHMask(1);
+       },
+       {"Setup", "Setup"}},
+      // The table reports a new comment as a change of its setup, the editor then as data.
+      {"comment", [](TNTabEd& e) { e.SetComment(u"c"); }, {"Setup", "Change"}},
+      {"default column width", [](TNTabEd& e) { e.SetDefaultColWidth(30); }, {"Layout"}},
+      {"attribute row shown", [](TNTabEd& e) { e.SetAttribColVisible(true); }, {"Layout"}},
+      {"attribute row already hidden", [](TNTabEd& e) { e.SetAttribColVisible(false); }, {}},
+      {"plain stores",
+       [](TNTabEd& e) {
+         e.SetAutoAdvance(false);
+         e.SetAutoAdvanceDir(orHoriz);
+         e.SetBlockInternalPopup(true);
+         e.SetCommentEditingAllowed(false);
+         e.SetClipboardUseFullPrec(false);
+         e.SetNomEditDropDownCount(5);
+         e.SetOptimizeRowHeight(true);
+         e.SetShowCellCursor(false);
+         e.SetDataReadOnly(true);
+         e.SetVRangeLow(-1);
+         e.SetVRangeHigh(1);
+       },
+       {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TNTabEd e;
+    TRecorder rec;
+    rec.Attach(e);
+    k.Run(e);
+    EXPECT_EQ(rec.Take(), k.Expected);
+  }
+  // What the writes store: the values of a new editor, then the written ones.
+  TNTabEd e;
+  EXPECT_EQ(e.ColorEmptyMsg(), 0x000000);
+  EXPECT_EQ(e.ColorNormal(), 0x002000);
+  EXPECT_EQ(e.ColorSelected(), 0x404040);
+  EXPECT_EQ(e.ColorMarkedA(), 0x0000FF);
+  EXPECT_EQ(e.ColorMarkedB(), 0xFF0000);
+  EXPECT_EQ(e.ColorMarkedBoth(), 0xCC00BB);
+  EXPECT_EQ(e.ColorRangeSelFG(), 0x80552C);
+  EXPECT_EQ(e.ColorRangeSelBG(), 0xF8E8E0);
+  EXPECT_EQ(e.ColorBackground(), clWindow);
+  EXPECT_EQ(e.ColorFixed(), clBtnFace);
+  EXPECT_EQ(e.NomEditDropDownCount(), 8);
+  EXPECT_EQ(e.NumWidth(), 1);
+  EXPECT_EQ(e.DefaultRowHeight(), 24);
+  EXPECT_TRUE(e.AutoAdvance());
+  EXPECT_EQ(e.AutoAdvanceDir(), orVert);
+  EXPECT_TRUE(e.AttribRowVisible());
+  EXPECT_FALSE(e.AttribColVisible());
+  EXPECT_FALSE(e.BlockInternalPopup());
+  EXPECT_TRUE(e.CommentEditingAllowed());
+  EXPECT_TRUE(e.BoldMarks());
+  EXPECT_TRUE(e.BoldSelHeads());
+  EXPECT_TRUE(e.ClipboardUseFullPrec());
+  EXPECT_FALSE(e.DataReadOnly());
+  EXPECT_FALSE(e.OptimizeRowHeight());
+  EXPECT_TRUE(e.ShowCellCursor());
+  EXPECT_FALSE(e.SuppressPaint());
+  EXPECT_EQ(e.VRangeLow(), 0.0);
+  EXPECT_EQ(e.VRangeHigh(), 0.0);
+  EXPECT_TRUE(e.EmptyMessage().empty());
+  EXPECT_EQ(e.PopupDMask(), 0x7FFFFFFF);
+  EXPECT_EQ(e.PopupHMask(), 0x7FFFFFFF);
+  e.SetColorBackground(0x010203);
+  EXPECT_EQ(e.Color(), 0x010203);
+  e.SetColorFixed(0x040506);
+  EXPECT_EQ(e.FixedColor(), 0x040506);
+  e.SetNumWidth(20);
+  EXPECT_EQ(e.NumWidth(), 20);
+  e.SetNumWidth(21);
+  EXPECT_EQ(e.NumWidth(), 20);
+  e.SetAttribRowVisible(false);
+  TRecorder rec;
+  rec.Attach(e);
+  e.SetColWidths(-1, 50);
+  EXPECT_EQ(rec.Take(), (Strings{"Layout"})) << "fired also when nothing is set";
+  EXPECT_EQ(e.ColWidths(-1), 0) << "the hidden attribute column has no width";
+  e.SetAttribRowVisible(true);
+  EXPECT_EQ(e.ColWidths(-1), 32) << "its width stays that of before";
+  e.SetColWidths(-1, 40);
+  EXPECT_EQ(e.ColWidths(-1), 40);
+  e.SetAttribRowVisible(false);
+  e.SetAttribRowVisible(true);
+  EXPECT_EQ(e.ColWidths(-1), 40) << "a negative index also sets the remembered width";
+}
+
 TEST_F(NTabEdModel, ACommandWhoseHandlerRaisesLeavesTheEditorWorking) {
   // OnClear raises in the middle of "Clear": the table's OnChange must be back and the
   // internal suppression off, so that later changes are reported.
