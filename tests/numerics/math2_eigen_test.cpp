@@ -499,6 +499,8 @@ void ExpectSameAsPlain(const std::vector<Double>& a, std::size_t n, std::size_t 
   Boolean ok;
   if (StopAfter != 0) {
     const test::ScopedValue<std::atomic<FeedBackProcType>> hook(MathFeedBackProc, &CountAndStop);
+    // The stop set by CountAndStop must not outlive the test (later routines would stop at once).
+    const test::ScopedValue<std::atomic<bool>> Abort(AbortMathProc, false);
     ok = CalcEigVec(&m);
     EXPECT_EQ(gStepsSeen, ref.Steps);
   } else {
