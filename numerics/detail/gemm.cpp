@@ -111,20 +111,29 @@ template <class T, int VB, int MV, int NR, bool Sub, class TA, class TB, class T
   constexpr std::size_t MC = std::max(MR, MCMax / MR * MR);
   auto Out = [&](std::size_t c, std::size_t r) { return reinterpret_cast<T*>(C[c]) + r; };
   if (nr * nc * nk <= kSmallProduct) {
-    // Too small for packing to pay: each column of C takes the columns of A one after another,
-    // so each cell still takes its terms in ascending k.
+    // Too small for packing to pay: each cell is summed in a register over the columns of A,
+    // four rows at a time, so each cell still takes its terms in ascending k.
     for (std::size_t c = 0; c < nc; ++c) {
-      T* __restrict const Cc = Out(c, 0);
-      if (Set) std::fill(Cc, Cc + nr, T(0));
-      for (std::size_t k = 0; k < nk; ++k) {
-        const T b = static_cast<T>(B[c][k]);
-        const TA* __restrict const a = A[k];
-        for (std::size_t r = 0; r < nr; ++r) {
-          if constexpr (Sub)
-            Cc[r] = Cc[r] - static_cast<T>(a[r]) * b;
-          else
-            Cc[r] = Cc[r] + static_cast<T>(a[r]) * b;
+      T* const Cc = Out(c, 0);
+      const TB* const Bc = B[c];
+      for (std::size_t r0 = 0; r0 < nr; r0 += 4) {
+        const std::size_t m = std::min<std::size_t>(4, nr - r0);
+        T acc[4] = {};
+        if (!Set)
+          for (std::size_t i = 0; i < m; ++i) acc[i] = Cc[r0 + i];
+        for (std::size_t k = 0; k < nk; ++k) {
+          const T b = static_cast<T>(Bc[k]);
+          const TA* const a = A[k] + r0;
+#pragma GCC unroll 4
+          for (std::size_t i = 0; i < 4; ++i) {
+            if (i >= m) break;
+            if constexpr (Sub)
+              acc[i] = acc[i] - static_cast<T>(a[i]) * b;
+            else
+              acc[i] = acc[i] + static_cast<T>(a[i]) * b;
+          }
         }
+        for (std::size_t i = 0; i < m; ++i) Cc[r0 + i] = acc[i];
       }
     }
     return;
