@@ -158,9 +158,11 @@ constexpr std::size_t kEigenBlock = 16;
 // rotated (Rotated[0 .. Count - 1], ascending) from their rows: w(j, l) := w(l, j) for every
 // row j except p (row p holds the newer values of column p) and the rows of the block after l
 // (which took w(l, j) before their own pair and may have changed it since). Columns of pairs
-// that did not rotate have not changed outside row p. W consecutive rotated columns are
-// mirrored in W x W tiles transposed in registers wherever the W rows of a tile are all
-// outside the block and not p; the rest element by element. Pure data movement.
+// that did not rotate have not changed outside row p. A window of W consecutive columns of the
+// block with at least two rotated ones is mirrored in W x W tiles transposed in registers
+// wherever the W rows of a tile are all outside the block and not p (there the columns of
+// the window that did not rotate already equal their rows, so copying them changes nothing);
+// the rest element by element. Pure data movement.
 template <int W>
 [[gnu::always_inline]] inline void MirrorBody(Double* w, std::size_t n, std::size_t p,
                                               std::size_t q0, std::size_t qEnd,
@@ -173,13 +175,17 @@ template <int W>
   std::size_t r = 0;
   while (r < Count) {
     const std::size_t l0 = Rotated[r];
-    if (r + WS <= Count && Rotated[r + WS - 1] == l0 + WS - 1) {
+    std::size_t rEnd = r + 1;  // the rotated columns of the window l0 .. l0 + W - 1
+    while (rEnd < Count && Rotated[rEnd] < l0 + WS) ++rEnd;
+    if (rEnd - r >= 2 && l0 + WS <= qEnd) {
+      const auto Rows = [&](std::size_t j) {
+        for (std::size_t k = r; k < rEnd; ++k) Column(Rotated[k], j);
+      };
       std::size_t j0 = 0;
       for (; j0 + WS <= n; j0 += WS) {
         const bool plain = (p >= j0 && p < j0 + WS) || (j0 < qEnd && q0 < j0 + WS);
         if (plain) {
-          for (std::size_t j = j0; j < j0 + WS; ++j)
-            for (std::size_t k = 0; k < WS; ++k) Column(l0 + k, j);
+          for (std::size_t j = j0; j < j0 + WS; ++j) Rows(j);
           continue;
         }
         kernels::TVec<Double, W> x[W];
@@ -189,9 +195,8 @@ template <int W>
         for (int d = 0; d < W; ++d)
           kernels::StoreVec(w + (j0 + static_cast<std::size_t>(d)) * n + l0, x[d]);
       }
-      for (std::size_t j = j0; j < n; ++j)
-        for (std::size_t k = 0; k < WS; ++k) Column(l0 + k, j);
-      r += WS;
+      for (std::size_t j = j0; j < n; ++j) Rows(j);
+      r = rEnd;
     } else {
       for (std::size_t j = 0; j < n; ++j) Column(l0, j);
       ++r;
