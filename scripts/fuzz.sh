@@ -65,11 +65,13 @@ fuzz_one() {
     return
   fi
 
-  # Fuzzing from the seeds and what earlier runs found; a hang beyond 10 s is a finding.
+  # Fuzzing from the seeds and what earlier runs found; a hang beyond 30 s is a finding. Inputs
+  # that declare sizes at the readers' caps take several seconds under the sanitizers (libFuzzer
+  # runs a seed twice to look for leaks), more on a loaded machine: 10 s was not enough.
   if [ -n "${FUZZ_SEED:-}" ]; then seed_opt=(-seed="$FUZZ_SEED"); fi
   # A keyword dictionary, when the target has one.
   if [ -f "fuzz/dict/$t.dict" ]; then seed_opt+=(-dict="fuzz/dict/$t.dict"); fi
-  if "$exe" "$out/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 "${seed_opt[@]}" \
+  if "$exe" "$out/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=30 "${seed_opt[@]}" \
        -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$t/" -print_final_stats=1 \
        >>"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
