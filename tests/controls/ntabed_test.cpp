@@ -623,6 +623,26 @@ TEST_F(NTabEdModel, PropertyWritesFireTheirOwnNotification) {
   EXPECT_EQ(e.ColWidths(-1), 40) << "a negative index also sets the remembered width";
 }
 
+TEST_F(NTabEdModel, AttributeColumnAndRowToggleOnATableOfOneColumnAndOneRow) {
+  // One column: the grid has the name column, the data column and, while shown, the
+  // attribute column between them (3 grid columns, 2 fixed); hidden: 2 grid columns, 1 fixed.
+  // The fixed count may only grow once the grid is wide enough for it.
+  TNTabEd e;
+  e.Redimension(1, 1);
+  e.SetAttribRowVisible(false);
+  EXPECT_EQ(e.ColCount(), 2);
+  EXPECT_EQ(e.FixedCols(), 1);
+  EXPECT_NO_THROW(e.SetAttribRowVisible(true));
+  EXPECT_EQ(e.ColCount(), 3);
+  EXPECT_EQ(e.FixedCols(), 2);
+  EXPECT_NO_THROW(e.SetAttribColVisible(true));
+  EXPECT_EQ(e.RowCount(), 3);
+  EXPECT_EQ(e.FixedRows(), 2);
+  e.SetAttribColVisible(false);
+  EXPECT_EQ(e.RowCount(), 2);
+  EXPECT_EQ(e.FixedRows(), 1);
+}
+
 TEST_F(NTabEdModel, ACommandWhoseHandlerRaisesLeavesTheEditorWorking) {
   // OnClear raises in the middle of "Clear": the table's OnChange must be back and the
   // internal suppression off, so that later changes are reported.
