@@ -23,6 +23,73 @@ bool Load(kyt::TGeoMap& Map, std::uint8_t Mode, const std::uint8_t* Data, std::s
 
 namespace {
 
+// Writes Map's calibration to a file and reads it into Back; false when the model's fit of
+// what was read fails (a fit of rounded data may fail where the first one did not). The file
+// form is used: the stream form writes the low byte of each character, so the characters
+// that Windows-1252 puts at 0x80 .. 0x9F do not come back from it.
+bool RoundTrip(kyt::TGeoMap& Map, kyt::TGeoMap& Back) {
+  static const kyt::fuzz::ScratchFile file(".back.xml");
+  Map.SaveCalDataAsXML(file.Name(), u"again");
+  Back.SetSuppressPaint(true);
+  Back.OnMapImageRequest = Map.OnMapImageRequest;
+  try {
+    if (!Back.LoadCalDataFromXML(file.Name(), u"again")) __builtin_trap();
+  } catch (const kyt::EKYTMath2Error&) {
+    return false;
+  }
+  return true;
+}
+
+// The parts the writer keeps exactly: counts, pixels, line kinds, texts and the UTM settings.
+bool SameExact(const kyt::TCalibData& a, const kyt::TCalibData& b) {
+  // A zone outside 1 .. 60 is not written: it reads back as none.
+  const auto Zone = [](const kyt::TCalibData& d) {
+    return d.UTMZone >= 1 && d.UTMZone <= 60 ? d.UTMZone : -1;
+  };
+  if (a.NumCalLines != b.NumCalLines || a.NumCalQuads != b.NumCalQuads || a.Caption != b.Caption ||
+      a.Ellipsoid != b.Ellipsoid || Zone(a) != Zone(b) || (Zone(a) > 0 && a.UTMSouth != b.UTMSouth))
+    return false;
+  for (kyt::Integer k = 0; k < std::min(a.NumCalLines, kyt::MaxCalLines); ++k) {
+    const kyt::TCalibLine &la = a.CalLines[static_cast<std::size_t>(k)],
+                          &lb = b.CalLines[static_cast<std::size_t>(k)];
+    if (la.LineType != lb.LineType || la.NumPoints != lb.NumPoints) return false;
+    for (kyt::Integer p = 0; p < std::min(la.NumPoints, kyt::MaxCalLinePoints); ++p)
+      if (la.CalPoints[static_cast<std::size_t>(p)].X !=
+              lb.CalPoints[static_cast<std::size_t>(p)].X ||
+          la.CalPoints[static_cast<std::size_t>(p)].Y !=
+              lb.CalPoints[static_cast<std::size_t>(p)].Y)
+        return false;
+  }
+  for (kyt::Integer q = 0; q < std::min(a.NumCalQuads, kyt::MaxCalQuads); ++q)
+    if (a.CalQuads[static_cast<std::size_t>(q)].MapX !=
+            b.CalQuads[static_cast<std::size_t>(q)].MapX ||
+        a.CalQuads[static_cast<std::size_t>(q)].MapY !=
+            b.CalQuads[static_cast<std::size_t>(q)].MapY)
+      return false;
+  return true;
+}
+
+// The rounded values: line values and quad positions, to the bit (0 and -0 alike: text
+// writes -0 as 0).
+bool SameValues(const kyt::TCalibData& a, const kyt::TCalibData& b) {
+  for (kyt::Integer k = 0; k < std::min(a.NumCalLines, kyt::MaxCalLines); ++k)
+    if (!kyt::fuzz::SameValue(a.CalLines[static_cast<std::size_t>(k)].LineValue,
+                              b.CalLines[static_cast<std::size_t>(k)].LineValue, false))
+      return false;
+  for (kyt::Integer q = 0; q < std::min(a.NumCalQuads, kyt::MaxCalQuads); ++q) {
+    const kyt::TCalQuad &qa = a.CalQuads[static_cast<std::size_t>(q)],
+                        &qb = b.CalQuads[static_cast<std::size_t>(q)];
+    if (!kyt::fuzz::SameValue(qa.Latitude, qb.Latitude, false) ||
+        !kyt::fuzz::SameValue(qa.Longitude, qb.Longitude, false))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
@@ -42,21 +109,35 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::Integer x = 0, y = 0;
   const double lat = map.CalcLatitude(17, 23, valid) + map.CalcLongitude(17, 23, valid);
   map.CalcPixelCoords(lat, 1.5, x, y);
-  // Written and read back: the reference data survives.
+  // Written to a stream and read back: the same counts.
   const kyt::TCalibData before = map.CalibData();
-  kyt::TMemoryStream out;
-  map.SaveCalDataAsXML(out, u"again");
-  out.SetPosition(0);
-  kyt::TGeoMap back;
-  back.SetSuppressPaint(true);
-  back.OnMapImageRequest = map.OnMapImageRequest;
-  try {
-    if (!back.LoadCalDataFromXML(out, u"again")) __builtin_trap();
-  } catch (const kyt::EKYTMath2Error&) {
-    return 0;
+  {
+    kyt::TMemoryStream out;
+    map.SaveCalDataAsXML(out, u"again");
+    out.SetPosition(0);
+    kyt::TGeoMap back;
+    back.SetSuppressPaint(true);
+    back.OnMapImageRequest = map.OnMapImageRequest;
+    try {
+      if (!back.LoadCalDataFromXML(out, u"again")) __builtin_trap();
+    } catch (const kyt::EKYTMath2Error&) {
+      return 0;
+    }
+    if (back.CalibData().NumCalQuads != before.NumCalQuads ||
+        back.CalibData().NumCalLines != before.NumCalLines || back.CalibModel() != map.CalibModel())
+      __builtin_trap();
   }
-  if (back.CalibData().NumCalQuads != before.NumCalQuads ||
-      back.CalibData().NumCalLines != before.NumCalLines || back.CalibModel() != map.CalibModel())
+  // Written to a file and read back twice. The writer rounds positions to 5 decimals and line
+  // values to 15 digits, and recomputes the corners and the resolution from the fitted model:
+  // the first round keeps the counts, pixels, kinds and texts exactly, the second also every
+  // value of the first.
+  kyt::TGeoMap back, again;
+  if (!RoundTrip(map, back)) return 0;
+  if (!SameExact(back.CalibData(), before) || back.CalibModel() != map.CalibModel())
+    __builtin_trap();
+  if (!RoundTrip(back, again)) return 0;
+  if (!SameExact(again.CalibData(), back.CalibData()) ||
+      !SameValues(again.CalibData(), back.CalibData()) || again.CalibModel() != back.CalibModel())
     __builtin_trap();
   return 0;
 }
