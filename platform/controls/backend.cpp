@@ -48,7 +48,7 @@ void THeadlessBackend::CreateWindow(HWND Wnd, TWindowKind Kind, HWND, const TRec
 
 void THeadlessBackend::DestroyWindow(HWND Wnd) {
   std::erase_if(FWindows, [Wnd](const TWindow& w) { return w.Wnd == Wnd; });
-  std::erase_if(FTimers, [Wnd](const TTimer& t) { return t.Wnd == Wnd; });
+  FTimers.StopWindow(Wnd);
   if (FCaptureWnd == Wnd) FCaptureWnd = 0;
 }
 
@@ -101,13 +101,12 @@ void THeadlessBackend::Beep(UINT Type) {
 
 bool THeadlessBackend::StartTimer(HWND Wnd, UINT_PTR Id, UINT Interval) {
   if (FRefuseTimers) return false;
-  StopTimer(Wnd, Id);
-  FTimers.push_back({Wnd, Id, Interval, FNow + Interval, FTimerSeq++});
+  FTimers.Start(Wnd, Id, Interval, FNow);
   return true;
 }
 
 void THeadlessBackend::StopTimer(HWND Wnd, UINT_PTR Id) {
-  std::erase_if(FTimers, [&](const TTimer& t) { return t.Wnd == Wnd && t.Id == Id; });
+  FTimers.Stop(Wnd, Id);
 }
 
 void THeadlessBackend::PollEvents() {}
@@ -115,14 +114,8 @@ void THeadlessBackend::PollEvents() {}
 void THeadlessBackend::FireDueTimers(UInt64 Until) {
   for (;;) {
     // The earliest tick due by Until; ties in the order the timers were set.
-    auto next = FTimers.end();
-    for (auto it = FTimers.begin(); it != FTimers.end(); ++it) {
-      if (it->Due > Until) continue;
-      if (next == FTimers.end() || it->Due < next->Due ||
-          (it->Due == next->Due && it->Seq < next->Seq))
-        next = it;
-    }
-    if (next == FTimers.end()) return;
+    TTimerList::TTimer* next = FTimers.NextDue(Until);
+    if (next == nullptr) return;
     FNow = std::max(FNow, next->Due);
     next->Due += next->Interval;
     const HWND wnd = next->Wnd;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/controls/messages.h"
+#include "platform/controls/timer_list.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/screen.h"
 
@@ -180,7 +181,7 @@ class THeadlessBackend : public TBackend {
   void SetRefuseTimers(bool Value) { FRefuseTimers = Value; }
   bool RefuseTimers() const { return FRefuseTimers; }
   // Number of running timers (of all windows).
-  Integer TimerCount() const { return static_cast<Integer>(FTimers.size()); }
+  Integer TimerCount() const { return static_cast<Integer>(FTimers.Count()); }
 
   // ---- what the windows show ----
   // The surface a control draws on: a windowed control's own surface (its handle is created
@@ -252,13 +253,6 @@ class THeadlessBackend : public TBackend {
   void ResetInput();
 
  private:
-  struct TTimer {
-    HWND Wnd;
-    UINT_PTR Id;
-    UINT Interval;
-    UInt64 Due;
-    UInt64 Seq;
-  };
   struct TWindow {
     HWND Wnd;
     TWindowKind Kind;
@@ -273,9 +267,8 @@ class THeadlessBackend : public TBackend {
   void FireDueTimers(UInt64 Until);
 
   UInt64 FNow = 0;
-  UInt64 FTimerSeq = 0;
   bool FRefuseTimers = false;
-  std::vector<TTimer> FTimers;
+  TTimerList FTimers;
   std::vector<TWindow> FWindows;
   std::vector<TPresentRecord> FPresentLog;
   std::vector<UINT> FBeepLog;

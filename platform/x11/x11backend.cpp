@@ -280,7 +280,7 @@ void TX11Impl::CreateWindow(HWND Wnd, TWindowKind Kind, const TRect& Bounds) {
 }
 
 void TX11Impl::DestroyWindow(HWND Wnd) {
-  std::erase_if(FTimers, [Wnd](const TTimer& t) { return t.Wnd == Wnd; });
+  FTimers.StopWindow(Wnd);
   TWin* w = Find(Wnd);
   if (w == nullptr) return;
   xcb_destroy_window(FConn, w->Id);
@@ -642,25 +642,19 @@ UInt64 TX11Impl::Now() const {
 }
 
 bool TX11Impl::StartTimer(HWND Wnd, UINT_PTR Id, UINT Interval) {
-  StopTimer(Wnd, Id);
-  FTimers.push_back({Wnd, Id, Interval, Now() + Interval, FTimerSeq++});
+  FTimers.Start(Wnd, Id, Interval, Now());
   return true;
 }
 
 void TX11Impl::StopTimer(HWND Wnd, UINT_PTR Id) {
-  std::erase_if(FTimers, [&](const TTimer& t) { return t.Wnd == Wnd && t.Id == Id; });
+  FTimers.Stop(Wnd, Id);
 }
 
 void TX11Impl::PostDueTimers() {
   const UInt64 now = Now();
-  std::vector<TTimer*> due;
-  for (TTimer& t : FTimers)
-    if (t.Due <= now) due.push_back(&t);
-  std::sort(due.begin(), due.end(), [](const TTimer* a, const TTimer* b) {
-    return a->Due != b->Due ? a->Due < b->Due : a->Seq < b->Seq;
-  });
+  // Every timer that passed, earliest first; each leaves the due ones as it is taken.
   std::vector<std::pair<HWND, UINT_PTR>> ticks;
-  for (TTimer* t : due) {
+  while (TTimerList::TTimer* t = FTimers.NextDue(now)) {
     ticks.emplace_back(t->Wnd, t->Id);
     // One tick however late: the next falls due an interval after the last one that passed.
     while (t->Due <= now) t->Due += std::max<UINT>(t->Interval, 1);
@@ -669,9 +663,9 @@ void TX11Impl::PostDueTimers() {
 }
 
 Integer TX11Impl::MsToNextTimer() const {
-  if (FTimers.empty()) return -1;
-  UInt64 next = FTimers.front().Due;
-  for (const TTimer& t : FTimers) next = std::min(next, t.Due);
+  const std::optional<UInt64> due = FTimers.EarliestDue();
+  if (!due) return -1;
+  const UInt64 next = *due;
   const UInt64 now = Now();
   return next <= now ? 0 : static_cast<Integer>(std::min<UInt64>(next - now, 1 << 30));
 }

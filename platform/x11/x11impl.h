@@ -40,13 +40,6 @@ class TX11Impl : public TClipboardProvider {
     bool FixedSize = false;
     std::unique_ptr<TBitmap> Picture;  // the composed picture the server is sent
   };
-  struct TTimer {
-    HWND Wnd;
-    UINT_PTR Id;
-    UINT Interval;
-    UInt64 Due;
-    UInt64 Seq;
-  };
   // An INCR transfer to another client: the data goes in chunks, each after the requestor
   // deleted the property holding the one before.
   struct TOutgoing {
@@ -172,8 +165,7 @@ class TX11Impl : public TClipboardProvider {
   xcb_cursor_t FCursor = 0;
 
   std::chrono::steady_clock::time_point FStart;
-  std::vector<TTimer> FTimers;
-  UInt64 FTimerSeq = 0;
+  TTimerList FTimers;
   std::deque<xcb_generic_event_t*> FPending;
 
   bool FOwnClipboard = false;

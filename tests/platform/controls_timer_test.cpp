@@ -1,7 +1,9 @@
 // Hidden windows, timers on the virtual clock, the queue and its handling of exceptions.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/controls/timer_list.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 
@@ -208,6 +210,34 @@ TEST_F(Timers, AConstructorThatRaisesLeavesNothingBehind) {
   EXPECT_EQ(Desk().TimerCount(), 0);
   owner.Hide();
   EXPECT_GT(shown, windows);
+}
+
+TEST(TimerList, DueTimersComeEarliestFirstThenInTheOrderSet) {
+  // Set at clock 0: (1, id 7) every 30 ms, (2, id 7) every 20 ms, (1, id 8) every 20 ms, then
+  // (1, id 7) set again at 10 with 40 ms. Due times worked by hand: (1,7) 50, (2,7) 20, (1,8) 20.
+  // By 60 the order is (2,7) at 20 and (1,8) at 20 (set in that order), then (1,7) at 50; a
+  // display backend moves each taken timer past the clock, so none comes twice.
+  TTimerList list;
+  list.Start(1, 7, 30, 0);
+  list.Start(2, 7, 20, 0);
+  list.Start(1, 8, 20, 0);
+  list.Start(1, 7, 40, 10);
+  EXPECT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list.EarliestDue(), std::optional<UInt64>(20));
+  EXPECT_EQ(list.NextDue(19), nullptr);
+  std::vector<std::string> order;
+  while (TTimerList::TTimer* t = list.NextDue(60)) {
+    order.push_back(std::to_string(t->Wnd) + "/" + std::to_string(t->Id) + "@" +
+                    std::to_string(t->Due));
+    while (t->Due <= 60) t->Due += t->Interval;
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"2/7@20", "1/8@20", "1/7@50"}));
+  // Next due after the catch-up: (2,7) 80, (1,8) 80, (1,7) 90.
+  EXPECT_EQ(list.EarliestDue(), std::optional<UInt64>(80));
+  list.StopWindow(1);
+  EXPECT_EQ(list.Count(), 1u);
+  list.Stop(2, 7);
+  EXPECT_EQ(list.EarliestDue(), std::nullopt);
 }
 
 }  // namespace
