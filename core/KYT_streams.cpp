@@ -15,16 +15,23 @@ namespace {
 
 constexpr Int64 kExtendedBytes = 10;
 
-// Low byte of each character, in blocks of at most 4096 bytes.
-void WriteLowBytes(TStream& Stream, const String& Text) {
+// One byte per character (the low byte, or the code page's byte), in blocks of at most 4096
+// bytes.
+void WriteTextBytes(TStream& Stream, const String& Text, TStreamText Coding) {
+  const bool codePage = Coding == TStreamText::CodePage;
   char buf[4096];
   std::size_t i = 0;
   while (i < Text.size()) {
     std::size_t n = std::min(Text.size() - i, sizeof buf);
-    for (std::size_t k = 0; k < n; ++k) buf[k] = static_cast<char>(Text[i + k] & 0xFF);
+    for (std::size_t k = 0; k < n; ++k)
+      buf[k] = static_cast<char>(codePage ? CharToAnsiChar(Text[i + k]) : Text[i + k] & 0xFF);
     Stream.WriteBuffer(buf, static_cast<Int64>(n));
     i += n;
   }
+}
+
+void WriteLowBytes(TStream& Stream, const String& Text) {
+  WriteTextBytes(Stream, Text, TStreamText::LowByte);
 }
 
 // Reads exactly Count bytes; false (the bytes that were there consumed) when fewer are left.
@@ -58,12 +65,12 @@ bool IsLineEndChar(Char c) {
 
 // ---- values and lines -----------------------------------------------------------------------
 
-void WriteStringStream(TStream& Stream, const String& Text) {
-  WriteLowBytes(Stream, Text);
+void WriteStringStream(TStream& Stream, const String& Text, TStreamText Coding) {
+  WriteTextBytes(Stream, Text, Coding);
 }
 
-void WriteLnStream(TStream& Stream, const String& Text) {
-  WriteLowBytes(Stream, Text);
+void WriteLnStream(TStream& Stream, const String& Text, TStreamText Coding) {
+  WriteTextBytes(Stream, Text, Coding);
   Stream.WriteBuffer("\r\n", 2);
 }
 
@@ -80,14 +87,16 @@ void WriteLongintToStream(TStream& Stream, LongInt n) {
   Stream.WriteBuffer(&n, sizeof n);
 }
 
-String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode) {
+String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode, TStreamText Coding) {
+  const bool codePage = Coding == TStreamText::CodePage;
   detail::TStreamByteSource src(Stream);
   String line;
   Byte b;
   int prev = -1;
   EndOfStream = true;
   while (src.GetByte(b)) {
-    line += static_cast<Char>(b);
+    // CR and LF are the same characters in both codings.
+    line += codePage ? AnsiCharToChar(b) : static_cast<Char>(b);
     if (detail::EndsLine(LineEndMode, b, prev)) {
       EndOfStream = false;
       break;

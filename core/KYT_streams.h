@@ -27,10 +27,20 @@ class TByteWindow;  // a buffer over a text file, stream or text (KYT_streams_de
 
 // ---- values and lines on streams ------------------------------------------------------------
 
+// How the text routines that offer the choice turn characters into stream bytes and back.
+// LowByte, the rule of every stream routine unless its caller chooses otherwise: the low 8 bits
+// of each character are written, and each byte read becomes the character of that code.
+// CodePage: the bytes of a text file, in the system code page (Windows-1252): a character the
+// code page cannot hold is written as '?', and each byte read becomes the code page's
+// character. A format that is both a text file and a stream uses CodePage on the stream, so
+// that both forms hold the same bytes and read back alike.
+enum class TStreamText { LowByte, CodePage };
+
 // Text one byte per character, in blocks of at most 4096 bytes; WriteLnStream adds CR LF.
 // A stream that refuses bytes raises EWriteError.
-void WriteStringStream(TStream& Stream, const String& Text);
-void WriteLnStream(TStream& Stream, const String& Text);
+void WriteStringStream(TStream& Stream, const String& Text,
+                       TStreamText Coding = TStreamText::LowByte);
+void WriteLnStream(TStream& Stream, const String& Text, TStreamText Coding = TStreamText::LowByte);
 void WriteExtendedToStream(TStream& Stream, Extended x);  // 10 bytes
 void WriteDoubleToStream(TStream& Stream, Double x);      // 8 bytes
 void WriteSingleToStream(TStream& Stream, Single x);      // 4 bytes
@@ -40,8 +50,9 @@ void WriteLongintToStream(TStream& Stream, LongInt n);    // 4 bytes
 // an LF, 4 an LF right after a CR, other values nothing (the rest of the stream is one line).
 // When the line end was read, up to two trailing CR/LF characters are removed and
 // EndOfStream is false (even when no byte is left). When the stream ended first, EndOfStream
-// is true and the line is returned as read.
-String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode);
+// is true and the line is returned as read. Coding says how bytes become characters.
+String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode,
+                    TStreamText Coding = TStreamText::LowByte);
 
 // Read exactly the value's width. Error is false on success; with fewer bytes left Error is
 // true and the result must not be used (the bytes that were there are consumed).
@@ -123,11 +134,11 @@ std::string_view ScanForXMLAttrib(std::string_view Attributes, std::string_view 
 // an empty list). Callers end the list with an entry that stands for any other tag.
 // The text-file form drops an incomplete last piece of content (text after the last '>')
 // at the end of the file; the stream form keeps everything read. A tag cut off by the end of
-// the data ends there.
+// the data ends there. The stream form turns bytes into characters as Coding says.
 Integer ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                               String& TagContent);
 Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList, String& Attributes,
-                            String& TagContent);
+                            String& TagContent, TStreamText Coding = TStreamText::LowByte);
 
 // Reads tags one after the other exactly as ReadNextTagInTextFile, ReadNextTagInStream and
 // ReadNextTagInString do, but keeps the tag's name, attribute text and content in its own buffer
@@ -140,7 +151,8 @@ Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList,
 class TXMLTagScanner {
  public:
   explicit TXMLTagScanner(TextFile& F);
-  explicit TXMLTagScanner(TStream& S);
+  // Coding: how Text and the comparison of names with the tag list take the stream's bytes.
+  explicit TXMLTagScanner(TStream& S, TStreamText Coding = TStreamText::LowByte);
   // Reads Text (bytes taken from a view of Parent, say the content of an element) as
   // ReadNextTagInString reads a String.
   TXMLTagScanner(const TXMLTagScanner& Parent, std::string_view Text);
@@ -162,7 +174,7 @@ class TXMLTagScanner {
 
  private:
   std::unique_ptr<detail::TByteWindow> FWindow;
-  bool FCodePage;  // bytes are code-page text (text files), else one byte per character
+  bool FCodePage;  // bytes are code-page text (text files, streams of CodePage), else low bytes
   bool FKeepTail;  // content cut off by the end keeps the text after its last '>'
   std::string_view FName, FAttributes, FContent;
   bool FEmptyElement = false;

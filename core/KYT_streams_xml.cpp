@@ -165,8 +165,10 @@ std::unique_ptr<TByteWindow> TextFileWindow(TextFile& F) {
 TXMLTagScanner::TXMLTagScanner(TextFile& F)
     : FWindow(detail::TextFileWindow(F)), FCodePage(true), FKeepTail(false) {}
 
-TXMLTagScanner::TXMLTagScanner(TStream& S)
-    : FWindow(detail::StreamWindow(S)), FCodePage(false), FKeepTail(true) {}
+TXMLTagScanner::TXMLTagScanner(TStream& S, TStreamText Coding)
+    : FWindow(detail::StreamWindow(S)),
+      FCodePage(Coding == TStreamText::CodePage),
+      FKeepTail(true) {}
 
 TXMLTagScanner::TXMLTagScanner(const TXMLTagScanner& Parent, std::string_view Text)
     : FWindow(std::make_unique<detail::TViewWindow>(Text)),
@@ -450,10 +452,10 @@ Integer ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, S
 }
 
 Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList, String& Attributes,
-                            String& TagContent) {
+                            String& TagContent, TStreamText Coding) {
   Attributes.clear();
   TagContent.clear();
-  TXMLTagScanner Scan(Stream);
+  TXMLTagScanner Scan(Stream, Coding);
   return ReadTagAsText(Scan, TagList, Attributes, TagContent);
 }
 

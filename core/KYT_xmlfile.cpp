@@ -70,8 +70,8 @@ TXMLWriter::TXMLWriter(TextFile& F, String Prefix)
       FPutBytes([&F](std::string_view b) { F.WriteBytes(b); }),
       FPrefix(std::move(Prefix)) {}
 
-TXMLWriter::TXMLWriter(TStream& S, String Prefix)
-    : FPutLine([&S](const String& s) { WriteLnStream(S, s); }),
+TXMLWriter::TXMLWriter(TStream& S, String Prefix, TStreamText Coding)
+    : FPutLine([&S, Coding](const String& s) { WriteLnStream(S, s, Coding); }),
       FPutBytes(
           [&S](std::string_view b) { S.WriteBuffer(b.data(), static_cast<Int64>(b.size())); }),
       FPrefix(std::move(Prefix)) {}
@@ -148,11 +148,11 @@ bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
   return false;
 }
 
-bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID) {
+bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID, TStreamText Coding) {
   bool atEnd = false;
   while (!atEnd) {
     // Lines end at LF; a CR in front of it stays at the line's end, where it does no harm.
-    const String line = ReadLnStream(S, atEnd, 0);
+    const String line = ReadLnStream(S, atEnd, 0, Coding);
     if (IsXMLRootLine(line, Tag, DataID)) return true;
   }
   return false;
@@ -166,8 +166,8 @@ Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& 
 }
 
 Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
-                       String& TagContent) {
-  const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent);
+                       String& TagContent, TStreamText Coding) {
+  const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
   TagContent = XMLUnescape(TagContent);
   return ix;
 }

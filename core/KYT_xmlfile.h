@@ -25,11 +25,9 @@
 #include <vector>
 
 #include "core/KYT_kytbase.h"
+#include "core/KYT_streams.h"
 
 namespace kyt {
-
-class TextFile;
-class TStream;
 
 // The signature and format version in the root element's start tag.
 inline constexpr const char16_t* KYTXMLSignature = u"KYTLibSet";
@@ -45,13 +43,13 @@ String XMLAttr(StringView Name, StringView Value);
 String XMLBareAttr(StringView Name, StringView Value);
 
 // Writes the lines of one XML element into an open text file or into a stream at its position
-// (WriteLnStream: one byte per character); lines end in CR LF. Errors of the file or stream
-// pass to the caller.
+// (WriteLnStream: one byte per character, as Coding says); lines end in CR LF. Errors of the
+// file or stream pass to the caller.
 class TXMLWriter {
  public:
   // Prefix: the text written in front of every line but the empty one.
   explicit TXMLWriter(TextFile& F, String Prefix = {});
-  explicit TXMLWriter(TStream& S, String Prefix = {});
+  explicit TXMLWriter(TStream& S, String Prefix = {}, TStreamText Coding = TStreamText::LowByte);
 
   // Prefix + Line + line end.
   void WriteLine(StringView Line);
@@ -87,9 +85,11 @@ bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID);
 String XMLRootID(StringView Line);
 
 // Read whole lines until one is the root start line described above; true when found (the
-// next read starts on the following line), false at the end of the file or stream.
+// next read starts on the following line), false at the end of the file or stream. A stream's
+// bytes are taken as Coding says.
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID);
-bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID);
+bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID,
+                 TStreamText Coding = TStreamText::LowByte);
 
 // The next tag of an open text file or stream, as ReadNextTagInTextFile / ReadNextTagInStream
 // read it (index in TagList, last entry for any other tag), with the content unescaped.
@@ -97,7 +97,7 @@ bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID);
 Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent);
 Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
-                       String& TagContent);
+                       String& TagContent, TStreamText Coding = TStreamText::LowByte);
 // The unescaped value of attribute Name in an attribute text (ScanForXMLAttrib).
 String XMLAttrValue(StringView Attributes, StringView Name);
 

@@ -101,6 +101,66 @@ TEST(StreamText, LowByteOfEachCharacter) {
   EXPECT_EQ(e.Size(), 0);
 }
 
+// The bytes of each character as the low byte and in Windows-1252, taken from the code page's
+// published table: U+20AC is 0x80, U+201A 0x82, U+2039 0x8B, U+0153 0x9C, U+0178 0x9F;
+// 0xA0 .. 0xFF are the characters of the same code; U+0081 is one of the five codes the code
+// page leaves undefined, kept as the byte of that code; U+0141 and U+4E2D are not in it.
+TEST(StreamText, CodePageCodingBothWays) {
+  struct Case {
+    const char16_t* text;
+    Byte lowByte;
+    Byte codePage;
+    const char16_t* back;  // read back from the code-page byte
+  } cases[] = {
+      {u"A", 0x41, 0x41, u"A"},           {u"\u20AC", 0xAC, 0x80, u"\u20AC"},
+      {u"\u201A", 0x1A, 0x82, u"\u201A"}, {u"\u2039", 0x39, 0x8B, u"\u2039"},
+      {u"\u0153", 0x53, 0x9C, u"\u0153"}, {u"\u0178", 0x78, 0x9F, u"\u0178"},
+      {u"\u0081", 0x81, 0x81, u"\u0081"}, {u"\u00A0", 0xA0, 0xA0, u"\u00A0"},
+      {u"\u00E9", 0xE9, 0xE9, u"\u00E9"}, {u"\u00FF", 0xFF, 0xFF, u"\u00FF"},
+      {u"\u0141", 0x41, '?', u"?"},       {u"\u4E2D", 0x2D, '?', u"?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.text[0]));
+    TMemoryStream low, cp, cpLn;
+    WriteStringStream(low, c.text);
+    WriteStringStream(cp, c.text, TStreamText::CodePage);
+    WriteLnStream(cpLn, c.text, TStreamText::CodePage);
+    EXPECT_EQ(Bytes(low), std::vector<Byte>{c.lowByte});
+    EXPECT_EQ(Bytes(cp), std::vector<Byte>{c.codePage});
+    EXPECT_EQ(Bytes(cpLn), (std::vector<Byte>{c.codePage, 13, 10}));
+    cpLn.SetPosition(0);
+    bool eos = true;
+    EXPECT_EQ(ReadLnStream(cpLn, eos, 0, TStreamText::CodePage), c.back);
+    EXPECT_FALSE(eos);
+    // The low-byte reader makes the byte the character of its code.
+    cpLn.SetPosition(0);
+    EXPECT_EQ(ReadLnStream(cpLn, eos, 0), String(1, static_cast<Char>(c.codePage)));
+  }
+}
+
+TEST(StreamText, CodePageLinesAndTagsFromBytesWrittenByHand) {
+  TMemoryStream m;
+  // 0x80 U+20AC, 0x8B U+2039, 0x9C U+0153, 0x9F U+0178, 0xE9 U+00E9.
+  Fill(m, "\x80\x8B\x9C\x9F\xE9\r\n");
+  bool eos = true;
+  EXPECT_EQ(ReadLnStream(m, eos, 0, TStreamText::CodePage), u"\u20AC\u2039\u0153\u0178\u00E9");
+  EXPECT_EQ(m.Position(), 7);
+  const std::vector<String> tags = {u"n", u"other"};
+  Fill(m, "<n a=\"\x9C\">\x80\xE9</n>");
+  String attrs, content;
+  EXPECT_EQ(ReadNextTagInStream(m, tags, attrs, content, TStreamText::CodePage), 0);
+  EXPECT_EQ(attrs, u"a=\"\u0153\"");
+  EXPECT_EQ(content, u"\u20AC\u00E9");
+  m.SetPosition(0);
+  EXPECT_EQ(ReadNextTagInStream(m, tags, attrs, content), 0);
+  EXPECT_EQ(attrs, u"a=\"\u009C\"");
+  EXPECT_EQ(content, u"\u0080\u00E9");
+  m.SetPosition(0);
+  TXMLTagScanner scan(m, TStreamText::CodePage);
+  EXPECT_EQ(scan.Next(tags), 0);
+  EXPECT_EQ(scan.Text(scan.Content()), u"\u20AC\u00E9");
+}
+
 TEST(StreamText, StreamAsStringPairsBytesLittleEndian) {
   TMemoryStream m;
   Fill(m, std::string("\x41\x00\xAC\x20\x7A", 5));  // 'A', U+20AC, then an odd byte

@@ -115,6 +115,48 @@ TEST(XmlWriter, TextFileAndStreamGiveTheSameBytes) {
   EXPECT_EQ(StreamBytes(m2).substr(0, 38), "\r\n<!-- TThing / KYT Library Set -->\r\n<");
 }
 
+// A stream written with the code page holds the bytes of the text file: U+0152 is 0x8C,
+// U+2039 0x8B, U+00E9 0xE9 in Windows-1252, U+0141 is not in it and becomes '?'. The low-byte
+// stream writes 0x52, 0x39, 0xE9, 0x41 instead.
+TEST(XmlWriter, CodePageStreamGivesTheTextFileBytes) {
+  const String text = u"\u0152\u2039\u00E9\u0141";
+  const std::string line = "<t>\x8C\x8B\xE9?</t>\r\n";
+  const test::TempDir dir;
+  const std::string path = dir.Path("c.xml");
+  {
+    TextFile f;
+    f.AssignFile(Utf8ToString(path));
+    f.Rewrite();
+    TXMLWriter w(f);
+    w.WriteTextElement(u"", u"t", text);
+    f.CloseFile();
+  }
+  EXPECT_EQ(ReadBytes(path), line);
+  TMemoryStream m;
+  TXMLWriter w(m, {}, TStreamText::CodePage);
+  w.WriteTextElement(u"", u"t", text);
+  EXPECT_EQ(StreamBytes(m), line);
+  TMemoryStream low;
+  TXMLWriter wl(low);
+  wl.WriteTextElement(u"", u"t", text);
+  EXPECT_EQ(StreamBytes(low), "<t>\x52\x39\xE9\x41</t>\r\n");
+}
+
+TEST(XmlReader, CodePageStreamFindsAndReadsTexts) {
+  TMemoryStream m;
+  // id 0x8C (U+0152), content 0x80 0x9C (U+20AC U+0153).
+  const std::string bytes =
+      "<thing sig=\"KYTLibSet\" vers=\"1.0\" id=\"\x8C\">\r\n<v>\x80\x9C</v>\r\n</thing>\r\n";
+  m.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  m.SetPosition(0);
+  EXPECT_FALSE(FindXMLRoot(m, u"thing", u"\u0152"));  // the low byte reads U+008C
+  m.SetPosition(0);
+  ASSERT_TRUE(FindXMLRoot(m, u"thing", u"\u0152", TStreamText::CodePage));
+  String attrs, content;
+  EXPECT_EQ(ReadNextXMLTag(m, {u"v", u"x"}, attrs, content, TStreamText::CodePage), 0);
+  EXPECT_EQ(content, u"\u20AC\u0153");
+}
+
 TEST(XmlReader, RootLineTable) {
   struct Case {
     const char16_t* line;
