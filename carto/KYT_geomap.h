@@ -27,7 +27,9 @@
 //    position across a zone border comes back to its pixel), with UTMSouth's false northing.
 //
 // Files (all 8-bit Windows-1252 text, lines ending in CR LF, one element per line, texts and
-// attribute values escaped as the suite's XML files are):
+// attribute values escaped as the suite's XML files are; the stream forms of the calibration
+// write and read the same Windows-1252 bytes as the file forms, so a text of characters
+// outside it comes back with '?' for them either way):
 //  - calibration ("geomap", several per file told apart by their id): written by
 //    WriteRawCalDataToOpenXMLFile, WriteCalDataToOpenXMLFile and SaveCalDataAsXML, read by
 //    ReadCalDataFromOpenXMLFile, LoadCalDataFromXML and ParseCalibData. The root start tag

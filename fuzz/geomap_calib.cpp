@@ -23,17 +23,25 @@ bool Load(kyt::TGeoMap& Map, std::uint8_t Mode, const std::uint8_t* Data, std::s
 
 namespace {
 
-// Writes Map's calibration to a file and reads it into Back; false when the model's fit of
-// what was read fails (a fit of rounded data may fail where the first one did not). The file
-// form is used: the stream form writes the low byte of each character, so the characters
-// that Windows-1252 puts at 0x80 .. 0x9F do not come back from it.
-bool RoundTrip(kyt::TGeoMap& Map, kyt::TGeoMap& Back) {
+// Writes Map's calibration to a file or a stream and reads it into Back; false when the
+// model's fit of what was read fails (a fit of rounded data may fail where the first one did
+// not). Both forms hold the texts as Windows-1252 bytes, so every text that was read from
+// either comes back.
+bool RoundTrip(kyt::TGeoMap& Map, kyt::TGeoMap& Back, bool ViaStream) {
   static const kyt::fuzz::ScratchFile file(".back.xml");
-  Map.SaveCalDataAsXML(file.Name(), u"again");
+  kyt::TMemoryStream stream;
+  if (ViaStream) {
+    Map.SaveCalDataAsXML(stream, u"again");
+    stream.SetPosition(0);
+  } else {
+    Map.SaveCalDataAsXML(file.Name(), u"again");
+  }
   Back.SetSuppressPaint(true);
   Back.OnMapImageRequest = Map.OnMapImageRequest;
   try {
-    if (!Back.LoadCalDataFromXML(file.Name(), u"again")) __builtin_trap();
+    if (!(ViaStream ? Back.LoadCalDataFromXML(stream, u"again")
+                    : Back.LoadCalDataFromXML(file.Name(), u"again")))
+      __builtin_trap();
   } catch (const kyt::EKYTMath2Error&) {
     return false;
   }
@@ -109,33 +117,20 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::Integer x = 0, y = 0;
   const double lat = map.CalcLatitude(17, 23, valid) + map.CalcLongitude(17, 23, valid);
   map.CalcPixelCoords(lat, 1.5, x, y);
-  // Written to a stream and read back: the same counts.
+  // Written to a stream and to a file and read back: the same counts, pixels, kinds and texts
+  // either way. The writer rounds positions to 5 decimals and line values to 15 digits, and
+  // recomputes the corners and the resolution from the fitted model: a second round through
+  // the file also keeps every value of the first.
   const kyt::TCalibData before = map.CalibData();
-  {
-    kyt::TMemoryStream out;
-    map.SaveCalDataAsXML(out, u"again");
-    out.SetPosition(0);
-    kyt::TGeoMap back;
-    back.SetSuppressPaint(true);
-    back.OnMapImageRequest = map.OnMapImageRequest;
-    try {
-      if (!back.LoadCalDataFromXML(out, u"again")) __builtin_trap();
-    } catch (const kyt::EKYTMath2Error&) {
-      return 0;
-    }
-    if (back.CalibData().NumCalQuads != before.NumCalQuads ||
-        back.CalibData().NumCalLines != before.NumCalLines || back.CalibModel() != map.CalibModel())
-      __builtin_trap();
-  }
-  // Written to a file and read back twice. The writer rounds positions to 5 decimals and line
-  // values to 15 digits, and recomputes the corners and the resolution from the fitted model:
-  // the first round keeps the counts, pixels, kinds and texts exactly, the second also every
-  // value of the first.
-  kyt::TGeoMap back, again;
-  if (!RoundTrip(map, back)) return 0;
-  if (!SameExact(back.CalibData(), before) || back.CalibModel() != map.CalibModel())
+  kyt::TGeoMap viaStream, back, again;
+  if (!RoundTrip(map, viaStream, true)) return 0;
+  if (!SameExact(viaStream.CalibData(), before) || viaStream.CalibModel() != map.CalibModel())
     __builtin_trap();
-  if (!RoundTrip(back, again)) return 0;
+  if (!RoundTrip(map, back, false)) return 0;
+  if (!SameExact(back.CalibData(), before) || back.CalibModel() != map.CalibModel() ||
+      back.CalibData().MapFName != viaStream.CalibData().MapFName)
+    __builtin_trap();
+  if (!RoundTrip(back, again, false)) return 0;
   if (!SameExact(again.CalibData(), back.CalibData()) ||
       !SameValues(again.CalibData(), back.CalibData()) || again.CalibModel() != back.CalibModel())
     __builtin_trap();

@@ -16,8 +16,8 @@ namespace kyt {
 
 namespace detail {
 
-// Where a calibration is read from: an open text file or a stream at its position, one byte
-// per character.
+// Where a calibration is read from: an open text file or a stream at its position. A stream
+// holds the bytes of the file (Windows-1252), so that both read alike.
 class TCalSource {
  public:
   explicit TCalSource(TextFile& F) : FFile(&F) {}
@@ -30,14 +30,15 @@ class TCalSource {
       return true;
     }
     if (FStreamEnded) return false;
-    Line = ReadLnStream(*FStream, FStreamEnded, 0);
+    Line = ReadLnStream(*FStream, FStreamEnded, 0, TStreamText::CodePage);
     // The line end is LF; a CR before it stays at the line's end.
     while (!Line.empty() && (Line.back() == u'\r' || Line.back() == u'\n')) Line.pop_back();
     return !(FStreamEnded && Line.empty());
   }
   Integer NextTag(String& Attributes, String& Content) {
     return FFile != nullptr ? ReadNextXMLTag(*FFile, GeoMapXmlTags, Attributes, Content)
-                            : ReadNextXMLTag(*FStream, GeoMapXmlTags, Attributes, Content);
+                            : ReadNextXMLTag(*FStream, GeoMapXmlTags, Attributes, Content,
+                                             TStreamText::CodePage);
   }
   // The file's name, empty for a stream.
   String FileName() const { return FFile != nullptr ? FFile->FileName() : String(); }
@@ -360,7 +361,8 @@ void TGeoMap::SaveCalDataAsXML(const String& FileName, const String& DataID) {
 }
 
 void TGeoMap::SaveCalDataAsXML(TStream& OutStream, const String& DataID) {
-  TXMLWriter w(OutStream);
+  // The bytes of the file form: texts in Windows-1252, not the low byte of each character.
+  TXMLWriter w(OutStream, {}, TStreamText::CodePage);
   WriteCalDoc(w, true, DataID, true);
 }
 

@@ -8,6 +8,7 @@
 #include "carto/KYT_geomap.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/sys/files.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 
@@ -458,6 +459,114 @@ TEST_F(GeoMapFile, TextsWithMarkupCharactersSurvive) {
   ASSERT_TRUE(r->LoadCalDataFromXML(dir.U("e.xml"), u"a&b"));
   EXPECT_EQ(r->Caption(), u"Alps & <Tirol> \"north\"");
   EXPECT_EQ(r->CalibData().NumCalQuads, 3);
+}
+
+// ==== Windows-1252 texts
+// ===========================================================================
+
+// Texts with characters of Windows-1252's 0x80 .. 0x9F and 0xA0 .. 0xFF ranges, and their
+// bytes taken from the code page's table: U+20AC 0x80, U+2039 0x8B, U+0153 0x9C, U+0178 0x9F,
+// U+00A0 0xA0, U+00C4 0xC4, U+00DF 0xDF, U+00E9 0xE9, U+00FF 0xFF.
+const char16_t kCp1252Caption[] = u"\u20AC \u0178 \u00C4\u00DF\u00A0\u00FF\u0153";
+const char16_t kCp1252MapName[] = u"Carte\u0153\u2039\u00E9.bmp";
+const char kCp1252RootLine[] =
+    "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"W\" model=\"equirect\" "
+    "map=\"Carte\x9C\x8B\xE9.bmp\" caption=\"\x80 \x9F \xC4\xDF\xA0\xFF\x9C\">\r\n";
+
+// Every map image name loads the same 40 x 30 test image, so that a map carries any name.
+void LoadAnyName(TGeoMap& m) {
+  m.OnMapImageRequest = [](TObject*, String& FileName) {
+    FileName = Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/geomap/redblue40x30.bmp");
+  };
+}
+
+std::unique_ptr<TGeoMap> Cp1252Map(const String& Caption) {
+  auto m = NewMap(cmEquiRect);
+  LoadAnyName(*m);
+  m->SetMapImgFile(kCp1252MapName);
+  m->SetCaption(Caption);
+  AddEquiRectQuads(*m);
+  return m;
+}
+
+TEST_F(GeoMapFile, StreamAndFileHoldTheSameWindows1252Bytes) {
+  test::TempDir dir;
+  auto m = Cp1252Map(kCp1252Caption);
+  ASSERT_EQ(m->MapImgFile(), kCp1252MapName);
+  m->SaveCalDataAsXML(dir.U("c.xml"), u"W");
+  TMemoryStream s;
+  m->SaveCalDataAsXML(s, u"W");
+  const std::string file = dir.Get("c.xml");
+  EXPECT_NE(file.find(kCp1252RootLine), std::string::npos);
+  EXPECT_EQ(StreamText(s), file);
+}
+
+TEST_F(GeoMapFile, Windows1252TextsReadBackFromStreamAndFile) {
+  test::TempDir dir;
+  auto m = Cp1252Map(kCp1252Caption);
+  m->SaveCalDataAsXML(dir.U("c.xml"), u"W");
+  TMemoryStream s;
+  m->SaveCalDataAsXML(s, u"W");
+  for (bool fromStream : {true, false}) {
+    SCOPED_TRACE(fromStream ? "stream" : "file");
+    auto r = NewMap();
+    LoadAnyName(*r);
+    s.SetPosition(0);
+    ASSERT_TRUE(fromStream ? r->LoadCalDataFromXML(s, u"W")
+                           : r->LoadCalDataFromXML(dir.U("c.xml"), u"W"));
+    EXPECT_EQ(r->Caption(), kCp1252Caption);
+    EXPECT_EQ(r->CalibData().Caption, kCp1252Caption);
+    EXPECT_EQ(r->CalibData().MapFName, kCp1252MapName);
+    // The file form takes a relative map name from the file's folder.
+    EXPECT_EQ(r->MapImgFile(), fromStream ? String(kCp1252MapName)
+                                          : ExtractFilePath(dir.U("c.xml")) + kCp1252MapName);
+    EXPECT_EQ(r->CalibData().NumCalQuads, 3);
+    TCalibData d;
+    TCalibModel model = cmUndefined;
+    s.SetPosition(0);
+    ASSERT_TRUE(fromStream ? ParseCalibData(s, u"W", d, model)
+                           : ParseCalibData(dir.U("c.xml"), u"W", d, model));
+    EXPECT_EQ(d.Caption, kCp1252Caption);
+    EXPECT_EQ(d.MapFName, kCp1252MapName);
+    EXPECT_EQ(model, cmEquiRect);
+  }
+}
+
+TEST_F(GeoMapFile, StreamReadsWindows1252BytesWrittenByHand) {
+  TMemoryStream s;
+  const std::string doc = std::string(kCp1252RootLine) + "</geomap>\r\n";
+  s.WriteBuffer(doc.data(), static_cast<Int64>(doc.size()));
+  s.SetPosition(0);
+  TCalibData d;
+  TCalibModel model = cmUndefined;
+  ASSERT_TRUE(ParseCalibData(s, u"w", d, model));
+  EXPECT_EQ(d.Caption, kCp1252Caption);
+  EXPECT_EQ(d.MapFName, kCp1252MapName);
+  // A data identifier outside ASCII is found in the stream as in the file: 0x8C is U+0152.
+  TMemoryStream t;
+  const std::string other = "<geomap sig=\"KYTLibSet\" id=\"\x8C\" caption=\"x\">\r\n</geomap>\r\n";
+  t.WriteBuffer(other.data(), static_cast<Int64>(other.size()));
+  t.SetPosition(0);
+  ASSERT_TRUE(ParseCalibData(t, u"\u0152", d, model));
+  EXPECT_EQ(d.Caption, u"x");
+}
+
+// Characters that Windows-1252 cannot hold (U+0141, U+4E2D, U+0100) become '?' in the stream as
+// in the file, and read back as '?'.
+TEST_F(GeoMapFile, CharactersOutsideWindows1252BecomeQuestionMarks) {
+  test::TempDir dir;
+  auto m = Cp1252Map(u"\u0141\u4E2D x\u0100");
+  m->SaveCalDataAsXML(dir.U("c.xml"), u"W");
+  TMemoryStream s;
+  m->SaveCalDataAsXML(s, u"W");
+  const std::string file = dir.Get("c.xml");
+  EXPECT_NE(file.find("caption=\"?? x?\">\r\n"), std::string::npos);
+  EXPECT_EQ(StreamText(s), file);
+  s.SetPosition(0);
+  auto r = NewMap();
+  LoadAnyName(*r);
+  ASSERT_TRUE(r->LoadCalDataFromXML(s, u"W"));
+  EXPECT_EQ(r->Caption(), u"?? x?");
 }
 
 // ==== map names
