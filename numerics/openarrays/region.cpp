@@ -1,11 +1,13 @@
 // Flood fill of connected regions and random resampling of 2-D arrays.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "numerics/KYT_openarrays.h"
 #include "numerics/detail/openarrays_shape.h"
+#include "platform/rtl/kernels.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -13,45 +15,134 @@ namespace {
 
 using namespace detail;
 
-// Scan-line flood fill with an explicit stack of pending seeds, so the depth of a region
-// never reaches the call stack. Filling the span through a seed extends it up and down along
-// its column (the second index, contiguous in memory); the neighbouring columns are then
-// examined over the span, widened by one cell on each side inside the array for
-// 8-connectivity. One seed per run of matching cells is enough there, because filling a span
-// takes in the whole run. A filled cell no longer matches (the caller has made sure that the
-// fill value does not), so every cell is filled once and a seed met again is skipped. The
-// filled cells are the connected region whatever the direction of the spans.
+// The match tests of the two forms. Each tests one cell, or a vector of cells lane by lane
+// (all bits of a lane set where its cell matches).
+struct TEqualMatch {
+  Integer s;
+  bool operator()(Integer v) const { return v == s; }
+  template <class V>
+  auto Lanes(V v) const {
+    return v == s;
+  }
+};
+
+// The closed band Lo .. Hi; NaN lies in no band, and a NaN bound makes the band empty.
+struct TBandMatch {
+  Double Lo, Hi;
+  bool operator()(Double v) const { return (Lo <= v) & (v <= Hi); }
+  template <class V>
+  auto Lanes(V v) const {
+    return (v >= Lo) & (v <= Hi);
+  }
+};
+
+// Run scans and fills over one column's contiguous cells. Whole blocks of 64 bytes are tested
+// at once in vector registers, so a long run costs a fraction of a cycle per cell; the block
+// where a run ends is walked cell by cell.
+template <class T>
+constexpr Int64 ScanBlock = 64 / sizeof(T);
+
+// Whether all (Want true) or none (Want false) of the cells Col[0 .. ScanBlock - 1] match:
+// the block is tested as four vectors of 16 bytes, the width every x86-64 processor has.
+template <bool Want, class T, class Match>
+bool BlockIs(const T* Col, const Match& Matches) {
+  constexpr int W = 16 / sizeof(T);
+  using V = kernels::TVec<T, W>;
+  auto m = Matches.Lanes(kernels::LoadVec<V>(Col));
+  for (int k = 1; k < 4; ++k) {
+    const auto n = Matches.Lanes(kernels::LoadVec<V>(Col + k * W));
+    if constexpr (Want)
+      m &= n;
+    else
+      m |= n;
+  }
+  std::uint64_t w[2];
+  __builtin_memcpy(w, &m, sizeof w);
+  return Want ? (w[0] & w[1]) == ~std::uint64_t{0} : (w[0] | w[1]) == 0;
+}
+
+// Fills the run of matching cells that starts at Col[i] and goes up (towards n), and returns
+// the index past it. A block whose cells all match is filled while it is still in registers,
+// so a run is read and written in one pass.
+template <class T, class Match>
+Int64 FillUp(T* Col, Int64 i, Int64 n, T FillValue, const Match& Matches) {
+  for (; i + ScanBlock<T> <= n && BlockIs<true>(Col + i, Matches); i += ScanBlock<T>)
+    std::fill(Col + i, Col + i + ScanBlock<T>, FillValue);
+  for (; i < n && Matches(Col[i]); ++i) Col[i] = FillValue;
+  return i;
+}
+
+// Fills the run of matching cells that ends at Col[i - 1] and goes down (towards 0), and
+// returns its lowest index (i when Col[i - 1] does not match).
+template <class T, class Match>
+Int64 FillDown(T* Col, Int64 i, T FillValue, const Match& Matches) {
+  for (; i >= ScanBlock<T> && BlockIs<true>(Col + i - ScanBlock<T>, Matches); i -= ScanBlock<T>)
+    std::fill(Col + i - ScanBlock<T>, Col + i, FillValue);
+  for (; i > 0 && Matches(Col[i - 1]); --i) Col[i - 1] = FillValue;
+  return i;
+}
+
+// The first index in [i, n) whose cell matches (n when none does).
+template <class T, class Match>
+Int64 SkipOthers(const T* Col, Int64 i, Int64 n, const Match& Matches) {
+  for (; i + ScanBlock<T> <= n && BlockIs<false>(Col + i, Matches); i += ScanBlock<T>) {
+  }
+  for (; i < n && !Matches(Col[i]); ++i) {
+  }
+  return i;
+}
+
+// Scan-line flood fill with an explicit stack of filled runs whose neighbours are still to be
+// examined, so the depth of a region never reaches the call stack. A run is a stretch of cells
+// of one column (the second index, contiguous in memory): the seed's run is filled first; the
+// neighbouring columns of a run are scanned over its length, widened by one cell on each side
+// inside the array for 8-connectivity, and each matching cell met there is filled with its
+// whole run up and down that column, which is pushed in turn. In the column a run was found
+// from, the run filled there is left out of the scan: its cells no longer match. A filled cell
+// never matches again (the caller has made sure that the fill value does not), so every cell
+// is filled once. The filled cells are the connected region whatever the order of the runs.
 template <class T, class Match>
 Int64 ScanFill(std::vector<std::vector<T>>& Data, Int64 x, Int64 y, T FillValue, bool FourNeighbors,
                Match Matches, Int64& MinX, Int64& MaxX, Int64& MinY, Int64& MaxY) {
+  struct TRun {
+    Int64 Col, First, Last;
+    Int64 From, FromFirst, FromLast;  // the column it was found from (-1: none) and its run
+  };
   const Int64 nc = static_cast<Int64>(Data.size()), nr = static_cast<Int64>(Data[0].size());
   Int64 Count = 0;
-  std::vector<std::pair<Int64, Int64>> Pending{{x, y}};
-  while (!Pending.empty()) {
-    const auto [px, py] = Pending.back();
-    Pending.pop_back();
-    T* Col = Data[static_cast<std::size_t>(px)].data();
-    if (!Matches(Col[py])) continue;
-    Int64 B = py;
-    while (B > 0 && Matches(Col[B - 1])) --B;
-    Int64 E = py;
-    while (E + 1 < nr && Matches(Col[E + 1])) ++E;
-    std::fill(Col + B, Col + E + 1, FillValue);
+  std::vector<TRun> Pending;
+  // Fills the run through the matching cell (c, i), counts it and queues it.
+  const auto Take = [&](T* Col, Int64 c, Int64 i, Int64 From, Int64 FromFirst, Int64 FromLast) {
+    const Int64 B = FillDown(Col, i, FillValue, Matches);
+    const Int64 E = FillUp(Col, i, nr, FillValue, Matches) - 1;
     Count += E - B + 1;
-    MinX = std::min(MinX, px);
-    MaxX = std::max(MaxX, px);
+    MinX = std::min(MinX, c);
+    MaxX = std::max(MaxX, c);
     MinY = std::min(MinY, B);
     MaxY = std::max(MaxY, E);
-    const Int64 Lo = FourNeighbors ? B : std::max<Int64>(B - 1, 0);
-    const Int64 Hi = FourNeighbors ? E : std::min<Int64>(E + 1, nr - 1);
-    for (const Int64 nx : {px - 1, px + 1}) {
-      if (nx < 0 || nx >= nc) continue;
-      const T* Next = Data[static_cast<std::size_t>(nx)].data();
-      bool InRun = false;
-      for (Int64 i = Lo; i <= Hi; ++i) {
-        const bool m = Matches(Next[i]);
-        if (m && !InRun) Pending.emplace_back(nx, i);
-        InRun = m;
+    Pending.push_back({c, B, E, From, FromFirst, FromLast});
+    return E;
+  };
+  // Takes the runs through the matching cells of column c within [Lo, End).
+  const auto Scan = [&](Int64 c, Int64 Lo, Int64 End, const TRun& r) {
+    T* Col = Data[static_cast<std::size_t>(c)].data();
+    for (Int64 i = SkipOthers(Col, Lo, End, Matches); i < End;)
+      i = SkipOthers(Col, Take(Col, c, i, r.Col, r.First, r.Last) + 2, End, Matches);
+  };
+  T* Seed = Data[static_cast<std::size_t>(x)].data();
+  if (Matches(Seed[y])) Take(Seed, x, y, -1, 0, -1);
+  while (!Pending.empty()) {
+    const TRun r = Pending.back();
+    Pending.pop_back();
+    const Int64 Lo = FourNeighbors ? r.First : std::max<Int64>(r.First - 1, 0);
+    const Int64 End = FourNeighbors ? r.Last + 1 : std::min<Int64>(r.Last + 2, nr);
+    for (const Int64 c : {r.Col - 1, r.Col + 1}) {
+      if (c < 0 || c >= nc) continue;
+      if (c == r.From) {
+        Scan(c, Lo, std::min(End, r.FromFirst), r);
+        Scan(c, std::max(Lo, r.FromLast + 1), End, r);
+      } else {
+        Scan(c, Lo, End, r);
       }
     }
   }
@@ -89,7 +180,7 @@ Integer FloodFillArray(Integer x, Integer y, Integer FillValue, Boolean FourNeig
                        TInt2DArray& Data, Integer& MaxY, Integer& MinY, Integer& MinX,
                        Integer& MaxX) {
   return FloodFill(x, y, FillValue, FourNeighbors, Data, MaxY, MinY, MinX, MaxX,
-                   [](Integer s) { return [s](Integer v) { return v == s; }; });
+                   [](Integer s) { return TEqualMatch{s}; });
 }
 
 Integer FloodFillArray(Integer x, Integer y, Double Tolerance, Double FillValue,
@@ -98,8 +189,7 @@ Integer FloodFillArray(Integer x, Integer y, Double Tolerance, Double FillValue,
   const Double Tol = std::fabs(Tolerance);
   return FloodFill(x, y, FillValue, FourNeighbors, Data, MaxY, MinY, MinX, MaxX, [Tol](Double s) {
     // A NaN seed or tolerance makes an empty band: nothing matches.
-    const Double Lo = s - Tol, Hi = s + Tol;
-    return [Lo, Hi](Double v) { return Lo <= v && v <= Hi; };
+    return TBandMatch{s - Tol, s + Tol};
   });
 }
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/KYT_openarrays.h"
@@ -152,6 +154,88 @@ TEST(FloodFillArray, SerpentineRegionOfSixteenMillionCells) {
     EXPECT_EQ((TIntArray{MinX, MaxX, MinY, MaxY}), (TIntArray{0, n - 1, 0, n - 1}));
     EXPECT_EQ(AlongFirst ? Data[n - 1][n - 2] : Data[n - 2][n - 1], 2);
   }
+}
+
+// The plain flood fill the scan-line fill must agree with: a breadth-first queue of cells, each
+// cell tested on its own. Match(v) is the form's test against the seed value; returns the
+// number of cells filled and writes the box as {MinX, MaxX, MinY, MaxY}.
+template <class T, class M>
+Int64 QueueFill(std::vector<std::vector<T>>& Data, int x, int y, T Fill, bool Four, M Match,
+                TIntArray& Box) {
+  const int nc = static_cast<int>(Data.size()), nr = static_cast<int>(Data[0].size());
+  if (!Match(Data[x][y])) return 0;
+  Box = {x, x, y, y};
+  Data[x][y] = Fill;
+  std::vector<std::pair<int, int>> Queue{{x, y}};
+  for (std::size_t q = 0; q < Queue.size(); ++q) {
+    const auto [cx, cy] = Queue[q];
+    Box = {std::min(Box[0], cx), std::max(Box[1], cx), std::min(Box[2], cy), std::max(Box[3], cy)};
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        if ((dx == 0 && dy == 0) || (Four && dx != 0 && dy != 0)) continue;
+        const int px = cx + dx, py = cy + dy;
+        if (px < 0 || py < 0 || px >= nc || py >= nr || !Match(Data[px][py])) continue;
+        Data[px][py] = Fill;  // a filled cell no longer matches: each cell is queued once
+        Queue.push_back({px, py});
+      }
+  }
+  return static_cast<Int64>(Queue.size());
+}
+
+// Random arrays of many shapes (column lengths around and past the scan's 64-byte blocks, one
+// row or one column), cells mostly of the seed's value with random walls, both
+// connectivities; the scan-line fill must leave the same cells, count and box as the queue.
+TEST(FloodFillArray, AgreesWithQueueFillOnRandomMasks) {
+  std::mt19937 Gen(58);
+  const int Shapes[][2] = {{1, 1},   {1, 40}, {40, 1},  {3, 17},   {17, 3},   {7, 16},
+                           {16, 33}, {9, 64}, {33, 65}, {50, 100}, {120, 47}, {31, 300}};
+  for (const auto& [nc, nr] : Shapes)
+    for (const double Wall : {0.05, 0.3, 0.45})
+      for (const bool Four : {true, false})
+        for (int Trial = 0; Trial < 4; ++Trial) {
+          SCOPED_TRACE(testing::Message() << nc << " x " << nr << " walls " << Wall << " four "
+                                          << Four << " trial " << Trial);
+          std::bernoulli_distribution IsWall(Wall);
+          std::uniform_int_distribution<int> Other(2, 4);
+          TInt2DArray Ints(nc, TIntArray(nr));
+          TDouble2DArray Doubles(nc, TDoubleArray(nr));
+          std::uniform_real_distribution<double> Near(0.5, 1.5), Far(1.6, 9.0);
+          for (int c = 0; c < nc; ++c)
+            for (int r = 0; r < nr; ++r) {
+              const bool w = IsWall(Gen);
+              Ints[c][r] = w ? Other(Gen) : 1;
+              // Double cells: inside the band 0.5 .. 1.5 around the seed value 1.0, outside it,
+              // or NaN (which lies in no band).
+              Doubles[c][r] = !w ? Near(Gen) : (Other(Gen) == 4 ? NaN : Far(Gen));
+            }
+          const int x = std::uniform_int_distribution<int>(0, nc - 1)(Gen);
+          const int y = std::uniform_int_distribution<int>(0, nr - 1)(Gen);
+          Ints[x][y] = 1;
+          Doubles[x][y] = 1.0;
+
+          TInt2DArray ExpectInts = Ints;
+          TIntArray Box(4, -7);
+          const Int64 n = QueueFill(
+              ExpectInts, x, y, 9, Four, [](Integer v) { return v == 1; }, Box);
+          Integer MaxY = -7, MinY = -7, MinX = -7, MaxX = -7;
+          EXPECT_EQ(FloodFillArray(x, y, 9, Four, Ints, MaxY, MinY, MinX, MaxX), n);
+          EXPECT_EQ(Ints, ExpectInts);
+          EXPECT_EQ((TIntArray{MinX, MaxX, MinY, MaxY}), Box);
+
+          // The band of the seed value 1.0 with tolerance -0.5 (its sign ignored): 0.5 .. 1.5.
+          TDouble2DArray ExpectDoubles = Doubles;
+          Box.assign(4, -7);
+          const Int64 m = QueueFill(
+              ExpectDoubles, x, y, -3.0, Four, [](Double v) { return v >= 0.5 && v <= 1.5; }, Box);
+          MaxY = MinY = MinX = MaxX = -7;
+          EXPECT_EQ(FloodFillArray(x, y, -0.5, -3.0, Four, Doubles, MaxY, MinY, MinX, MaxX), m);
+          EXPECT_EQ((TIntArray{MinX, MaxX, MinY, MaxY}), Box);
+          for (int c = 0; c < nc; ++c)
+            for (int r = 0; r < nr; ++r) {
+              const Double a = Doubles[c][r], b = ExpectDoubles[c][r];
+              EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << c << "," << r;
+            }
+        }
 }
 
 TEST(Resample2DArray, PicksAndCopies) {
