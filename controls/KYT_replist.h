@@ -275,7 +275,8 @@ class TRLData : public TComponent {
   // counts as 1), adding rows as needed. Result: the lines read; -1 the file cannot be opened;
   // -2 Column outside the table or the rows beyond the store's limits (nothing changed).
   Integer LoadLinesFromFile(Integer Column, Integer FirstRow, const String& FName);
-  // XML (see the header comment). The text and stream forms read one byte per character.
+  // XML (see the header comment). A stream holds the bytes of the file (Windows-1252); the
+  // text form reads its characters as the file's, so that every form keeps the stored texts.
   Boolean ReadFromXMLString(const String& InString, const String& DataID);
   Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
   Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
@@ -859,10 +860,11 @@ class TReportListView : public TCustomDrawGrid {
 };
 
 // True when a line of the text file FName (or of InStream from its position, lines ending in
-// LF) holds, lower-cased, "<replist" and "kytlibset", and, for a DataID that is not empty, an
-// id equal to DataID (both lower-cased and without surrounding blanks; the line's id is the
-// text between id=" and the next double quote, unescaped). The file is always closed; its
-// errors raise EInOutError. The stream is left after the last line read.
+// LF, bytes read as Windows-1252 as in the file) holds, lower-cased, "<replist" and "kytlibset",
+// and, for a DataID that is not empty, an id equal to DataID (both lower-cased and without
+// surrounding blanks; the line's id is the text between id=" and the next double quote, unescaped).
+// The file is always closed; its errors raise EInOutError. The stream is left after the last line
+// read.
 Boolean CheckIfValidReplist(const String& FName, const String& DataID);
 Boolean CheckIfValidReplist(TStream& InStream, const String& DataID);
 

@@ -16,11 +16,11 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".xml");
   if (!file.Write(Data + 1 + n, Size - 1 - n)) return 0;
   const bool fromFile = kyt::CheckIfValidReplist(file.Name(), id);
-  // A file reads its lines through the code page and knows more line ends than LF; a stream
-  // reads bytes and ends lines at LF only. For printable ASCII lines they must agree.
+  // Both read their lines through the code page; a file knows more line ends than LF, a stream
+  // ends lines at LF only. For lines without other control characters they must agree.
   bool plain = true;
   for (std::size_t i = 1 + n; i < Size; ++i)
-    plain = plain && (Data[i] == '\n' || (Data[i] >= 0x20 && Data[i] < 0x7F));
+    plain = plain && (Data[i] == '\n' || (Data[i] >= 0x20 && Data[i] != 0x7F));
   if (plain && fromStream != fromFile) __builtin_trap();
   return 0;
 }

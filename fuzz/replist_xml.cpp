@@ -1,7 +1,7 @@
 // A report-list XML document read from arbitrary bytes by TRLData (the first byte chooses the
 // identifier looked for, "" or "tab", and the reader: text, stream or file); a list that was
-// read is written again and must read back the same, and a bounded sample of its cells is
-// read.
+// read is written again to a stream and to a file, which must hold the same bytes and read
+// back the same list, and a bounded sample of its cells is read.
 #include <algorithm>
 
 #include "controls/KYT_replist.h"
@@ -55,12 +55,25 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (!ok) return 0;
   const kyt::Integer nr = list.NrOfRows(), nc = list.NrOfColumns();
   if (static_cast<kyt::Int64>(nr) * (nc + 1) <= 100000) {
+    // The stream holds the bytes of the file (Windows-1252), and both read back the same list.
     kyt::TMemoryStream s;
     list.WriteToXMLStream(s, true, list.DataID());
+    static const kyt::fuzz::ScratchFile back(".back.xml");
+    list.SaveAsXMLFile(back.Name(), list.DataID());
+    kyt::TFileStream written(back.Name(), kyt::fmOpenRead);
+    if (written.Size() != s.Size()) __builtin_trap();
+    std::string fileBytes(static_cast<std::size_t>(written.Size()), '\0');
+    if (!fileBytes.empty()) written.ReadBuffer(fileBytes.data(), written.Size());
+    if (fileBytes.compare(0, fileBytes.size(), reinterpret_cast<const char*>(s.Memory()),
+                          fileBytes.size()) != 0)
+      __builtin_trap();
     s.Seek(0, kyt::soBeginning);
     kyt::TRLData again(nullptr);
     if (!again.ReadFromXMLStream(s, list.DataID())) __builtin_trap();
     Same(list, again);
+    kyt::TRLData fromFile(nullptr);
+    if (!fromFile.LoadFromXMLFile(back.Name(), list.DataID())) __builtin_trap();
+    Same(list, fromFile);
   }
   const kyt::Integer rowStep = std::max(1, nr / 256), colStep = std::max(1, nc / 16);
   std::size_t total = 0;

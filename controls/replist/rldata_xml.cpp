@@ -35,13 +35,24 @@ String IndexedElement(StringView Tag, Integer Ix, StringView Text) {
          XMLEscape(Text) + u"</" + String(Tag) + u">";
 }
 
-// Line sources for the root search and the end test, for a text file and a stream.
+// The document in a stream holds the bytes of the file, Windows-1252, so that the stored
+// one-byte texts come back unchanged from either.
+constexpr TStreamText kStreamText = TStreamText::CodePage;
+
+// Line and tag sources for the root search, the tags and the end test, for a text file and a
+// stream.
 String NextLine(TextFile& F, bool& AtEnd) {
   AtEnd = F.Eof();
   return AtEnd ? String() : F.ReadLn();
 }
 String NextLine(TStream& S, bool& AtEnd) {
-  return ReadLnStream(S, AtEnd, 0);
+  return ReadLnStream(S, AtEnd, 0, kStreamText);
+}
+Integer NextTag(TextFile& F, String& Attributes, String& Content) {
+  return ReadNextXMLTag(F, TagList(), Attributes, Content);
+}
+Integer NextTag(TStream& S, String& Attributes, String& Content) {
+  return ReadNextXMLTag(S, TagList(), Attributes, Content, kStreamText);
 }
 bool Exhausted(TextFile& F) {
   return F.Eof();
@@ -86,7 +97,7 @@ Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
   String id;
   bool atEnd = false;
   while (!atEnd)
-    if (detail::IsRepListRootLine(ReadLnStream(InStream, atEnd, 0), want, id)) return true;
+    if (detail::IsRepListRootLine(NextLine(InStream, atEnd), want, id)) return true;
   return false;
 }
 
@@ -126,7 +137,7 @@ void TRLData::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String
 
 void TRLData::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader,
                                const String& DataID) const {
-  TXMLWriter w(OutStream);
+  TXMLWriter w(OutStream, {}, kStreamText);
   WriteXML(w, CreateHeader, DataID);
 }
 
@@ -195,7 +206,7 @@ Boolean TRLData::ReadXMLFrom(Source& S, const String& DataID) {
     return a;
   };
   for (;;) {
-    const Integer tag = ReadNextXMLTag(S, TagList(), attr, content);
+    const Integer tag = NextTag(S, attr, content);
     switch (tag) {
       case xmlNumCols:
       case xmlNumRows: {

@@ -558,6 +558,44 @@ TEST(RLData, XMLRoundTripsThroughFileStreamAndString) {
   EXPECT_FALSE(k.ReadFromXMLString(Utf8ToString(text), u"List2"));
 }
 
+// Texts with characters of Windows-1252's 0x80 .. 0x9F and 0xA0 .. 0xFF ranges, their bytes
+// taken from the code page's table: U+20AC 0x80, U+2039 0x8B, U+0152 0x8C, U+0153 0x9C,
+// U+0178 0x9F, U+00A0 0xA0, U+00C4 0xC4, U+00E9 0xE9, U+00FF 0xFF. The stream holds the bytes
+// of the file, and every form reads the stored bytes back.
+TEST(RLData, XMLKeepsWindows1252TextsInFileStreamAndString) {
+  auto d = MakeList({u"\u0152il"}, {{u"\u20AC\u2039\u0153\u0178"}, {u"\u00A0\u00C4\u00E9\u00FF"}});
+  d->SetColumnFormat(1, TColFmtString(std::string("[s][90]\x9C")));
+  ASSERT_EQ(Stored(*d, 1, 1), "\x80\x8B\x9C\x9F");
+  test::TempDir dir;
+  d->SaveAsXMLFile(dir.U("w.xml"), u"\u0152");
+  TMemoryStream m;
+  d->WriteToXMLStream(m, true, u"\u0152");
+  const std::string file = dir.Get("w.xml");
+  const std::string stream(reinterpret_cast<const char*>(m.Memory()),
+                           static_cast<std::size_t>(m.Size()));
+  EXPECT_EQ(stream, file);
+  for (const char* piece : {"id=\"\x8C\">", "<colname ix=\"1\">\x8Cil</colname>",
+                            "<columnformat ix=\"1\">[s][90]\x9C</columnformat>",
+                            "<cell ix=\"1\" iy=\"1\">\x80\x8B\x9C\x9F</cell>",
+                            "<cell ix=\"1\" iy=\"2\">\xA0\xC4\xE9\xFF</cell>"})
+    EXPECT_NE(stream.find(piece), std::string::npos) << piece;
+
+  m.Seek(0, soBeginning);
+  EXPECT_TRUE(CheckIfValidReplist(m, u"\u0152"));
+  m.Seek(0, soBeginning);
+  TRLData g(nullptr);
+  ASSERT_TRUE(g.ReadFromXMLStream(m, u"\u0152"));
+  ExpectSameList(*d, g);
+  EXPECT_EQ(Stored(g, 1, 2), "\xA0\xC4\xE9\xFF");
+  TRLData f(nullptr);
+  ASSERT_TRUE(f.LoadFromXMLFile(dir.U("w.xml"), u"\u0152"));
+  ExpectSameList(*d, f);
+  TRLData h(nullptr);
+  ASSERT_TRUE(h.ReadFromXMLString(AnsiToString(file), u"\u0152"));
+  ExpectSameList(*d, h);
+  EXPECT_EQ(Stored(h, 1, 1), "\x80\x8B\x9C\x9F");
+}
+
 TEST(RLData, XMLWrittenLayout) {
   auto d = MakeList({u"A"}, {{u"x&y"}});
   TMemoryStream m;
