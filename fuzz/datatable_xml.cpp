@@ -1,23 +1,39 @@
 // The data-table XML element read from arbitrary text into a TDataTable from a stream, a file
 // or a string (the first byte chooses, and which identifier is looked for), then a bounded
-// sample of the cells, names and identifiers read back; a table that was read is written and
-// read again and must come back the same.
+// sample of the cells, names and identifiers read back; a table that was read is written to a
+// file and to a stream and read again and must come back the same.
 #include "fuzz/datatable_common.h"
 
 namespace {
 
-// A table that was read is written as a file (shortest exact numbers) and read back: sizes,
-// values (to the bit), states, names, attributes, scale types and identifiers come back; so
-// does the comment when the code page holds it (a file's text is in the code page).
+// A table that was read is written as a file and as a stream (shortest exact numbers), which
+// hold the same bytes, and read back from both: sizes, values (to the bit), states, names,
+// attributes, scale types and identifiers come back; so does the comment when the code page
+// holds it (the text is in the code page).
 void RoundTrip(const kyt::TDataTable& t) {
   if (kyt::Int64{t.NrOfColumns()} * t.NrOfRows() > 4096) return;
   static const kyt::fuzz::ScratchFile back(".back.xml");
   t.SaveAsXMLFile(back.Name(), 0, u"back");
-  kyt::TDataTable u(nullptr);
-  if (!u.LoadFromXMLFile(back.Name(), u"back")) __builtin_trap();
+  kyt::TMemoryStream s;
+  t.WriteToXMLStream(s, true, 0, u"back");
+  {
+    kyt::TFileStream written(back.Name(), kyt::fmOpenRead);
+    std::string fileBytes(static_cast<std::size_t>(written.Size()), '\0');
+    if (!fileBytes.empty()) written.ReadBuffer(fileBytes.data(), written.Size());
+    if (written.Size() != s.Size() ||
+        fileBytes.compare(0, fileBytes.size(), reinterpret_cast<const char*>(s.Memory()),
+                          fileBytes.size()) != 0)
+      __builtin_trap();
+  }
+  s.SetPosition(0);
   const kyt::String Comment = kyt::AnsiToString(kyt::StringToAnsi(t.Comment()));
-  if (Comment == t.Comment() && u.Comment() != Comment) __builtin_trap();
-  if (!kyt::fuzz::SameTable(t, u, false)) __builtin_trap();
+  for (bool fromStream : {false, true}) {
+    kyt::TDataTable u(nullptr);
+    if (!(fromStream ? u.ReadFromXMLStream(s, u"back") : u.LoadFromXMLFile(back.Name(), u"back")))
+      __builtin_trap();
+    if (Comment == t.Comment() && u.Comment() != Comment) __builtin_trap();
+    if (!kyt::fuzz::SameTable(t, u, false)) __builtin_trap();
+  }
 }
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {

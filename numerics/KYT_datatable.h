@@ -108,7 +108,7 @@ inline constexpr std::array<StringView, cmOutOfRange + 1> IDS_COMPAREMODE = {
 // MaxUnbackedFileCells cells that the element's text does not back (one byte a cell) refuses
 // the element (the table is left as it was: the element is read aside and taken at its end
 // tag). Indexes beyond the size are skipped. Names and identifiers are one-byte texts
-// (Windows-1252), cut to their lengths.
+// (Windows-1252), cut to their lengths. A stream holds the same Windows-1252 bytes as the file.
 namespace datatable {
 
 // The elements of the vocabulary; xmlInvalid stands for any other element.

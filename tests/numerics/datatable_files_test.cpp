@@ -177,6 +177,22 @@ TEST(DataTableRoundTrip, EveryCodePageCharacterInCommentsAndNames) {
     expectSame(u, true);
   }
   {
+    SCOPED_TRACE("XML stream");  // the bytes of the file
+    TMemoryStream s;
+    t->WriteToXMLStream(s, true, 0, u"T");
+    const std::string bytes(reinterpret_cast<const char*>(s.Memory()),
+                            static_cast<std::size_t>(s.Size()));
+    EXPECT_EQ(bytes, dir.Get("t.xml"));
+    // Column 2 holds the bytes 0x80 .. 0xB1 as they were set.
+    std::string col2 = "<col ix=\"2\">";
+    for (int b = 0x80; b <= 0xB1; ++b) col2 += static_cast<char>(b);
+    EXPECT_NE(bytes.find(col2 + "</col>"), std::string::npos);
+    s.SetPosition(0);
+    TDataTable u(nullptr);
+    ASSERT_TRUE(u.ReadFromXMLStream(s, u"T"));
+    expectSame(u, true);
+  }
+  {
     SCOPED_TRACE("CSV file");                         // names only: the reader takes no comment
     t->SetColName(1, TDTNameStr(all.substr(0, 50)));  // with the double quote
     ASSERT_EQ(t->ExportAsCSV(dir.U("t.csv"), 0, csvComma, true, true), u"");
