@@ -115,10 +115,10 @@ inline bool EndsLine(Integer LineEndMode, int c, int prev) {
 
 // A String read from a 1-based position; Pos is the position of the next character.
 struct TStringSource {
-  const String& Text;
+  StringView Text;
   Integer Pos;
   bool Get(Char& c) {
-    if (Pos < 1 || Pos > Length(Text)) return false;
+    if (Pos < 1 || static_cast<std::size_t>(Pos) > Text.size()) return false;
     c = Text[static_cast<std::size_t>(Pos - 1)];
     ++Pos;
     return true;
@@ -200,6 +200,16 @@ Integer ReadNextTag(Src& src, const std::vector<String>& TagList, String& Attrib
   if (tag.IsStart()) TagContent = ReadTagContent(src, tag.Name, KeepTail);
   return TagIndex(TagList, tag.Name);
 }
+
+// ReadNextTag with KeepTail on a text held whole in memory, from index At (0-based): the same
+// index, attribute text and content, found with scans over the text instead of character by
+// character. Attributes and Content are views of Text. At moves past what was read (to the end
+// of the text when it ends first; an At at or beyond the end stays).
+Integer ReadNextTagView(StringView Text, std::size_t& At, const std::vector<String>& TagList,
+                        StringView& Attributes, StringView& Content);
+
+// ScanForXMLAttrib on views: the value as a view of Attributes.
+StringView XMLAttribView(StringView Attributes, StringView AttrName);
 
 // Passes over tags (without their content) up to the next start or empty-element tag named
 // TagName (ASCII case ignored) and reads it as ReadNextTag does. False when there is none.

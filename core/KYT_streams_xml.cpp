@@ -425,6 +425,10 @@ String ScanForXMLAttrib(const String& Attributes, const String& AttrName) {
   return String(AttribValue<Char>(Attributes, AttrName));
 }
 
+StringView detail::XMLAttribView(StringView Attributes, StringView AttrName) {
+  return AttribValue<Char>(Attributes, AttrName);
+}
+
 std::string_view ScanForXMLAttrib(std::string_view Attributes, std::string_view AttrName) {
   return AttribValue<char>(Attributes, AttrName);
 }

@@ -261,7 +261,7 @@ Integer ReadNextTagInString(const String& Instring, Integer& Position,
 // length when the tag runs to the end), TagAttributes its attribute text and IsEndTag true for
 // an end tag ("</name>"). Not found: -1, Position unchanged, SecondPosition 0, TagAttributes
 // empty, IsEndTag false.
-Integer DetectNextTagInString(const String& Instring, Integer& Position, Integer& SecondPosition,
+Integer DetectNextTagInString(StringView Instring, Integer& Position, Integer& SecondPosition,
                               const std::vector<String>& TagList, String& TagAttributes,
                               bool& IsEndTag);
 // Searches Instring from StartPos for the next start or empty-element tag named TagName (ASCII

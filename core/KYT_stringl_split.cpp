@@ -362,16 +362,116 @@ bool ParseQuotedName(Char c, Char QuoteChar, String& Name, TQuotedStrState& Stat
   return false;
 }
 
+namespace {
+
+inline Char FoldToLower(Char c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<Char>(c + (u'a' - u'A')) : c;
+}
+
+inline StringView WithoutBlanks(StringView v) {
+  while (!v.empty() && v.front() == u' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == u' ') v.remove_suffix(1);
+  return v;
+}
+
+}  // namespace
+
+// The steps of detail::ReadNextTag (ReadTagText, SplitTagText, ReadTagContent) as scans. The
+// end tag is found as its first occurrence: it holds no '>' before its last character, so the
+// check after every '>' of the character reader finds the same one.
+Integer detail::ReadNextTagView(StringView Text, std::size_t& At,
+                                const std::vector<String>& TagList, StringView& Attributes,
+                                StringView& Content) {
+  Attributes = Content = {};
+  const auto last = static_cast<Integer>(TagList.size()) - 1;
+  const std::size_t n = Text.size();
+  StringView text;  // from after '<' up to and including '>', or to the end
+  for (;;) {
+    if (At >= n) return last;
+    const std::size_t lt = Text.find(u'<', At);
+    if (lt == StringView::npos) {
+      At = n;
+      return last;
+    }
+    const std::size_t gt = Text.find(u'>', lt + 1);
+    At = gt == StringView::npos ? n : gt + 1;
+    text = Text.substr(lt + 1, At - lt - 1);
+    if (text.empty() || text[0] != u'!') break;
+  }
+  // Name and attributes.
+  StringView name;
+  bool emptyElement = false;
+  const std::size_t blank = text.find(u' ');
+  const std::size_t close = text.rfind(u"/>");
+  if (close != StringView::npos) {
+    emptyElement = true;
+    if (blank != StringView::npos && blank < close) {
+      name = text.substr(0, blank);
+      Attributes = WithoutBlanks(text.substr(blank + 1, close - blank - 1));
+    } else {
+      name = text.substr(0, text.size() - 1);  // the slash stays in the name, as in "br/"
+    }
+  } else {
+    const StringView body =
+        !text.empty() && text.back() == u'>' ? text.substr(0, text.size() - 1) : text;
+    name = body;
+    if (blank != StringView::npos && blank < body.size()) {
+      name = body.substr(0, blank);
+      Attributes = WithoutBlanks(body.substr(blank + 1));
+    }
+  }
+  // The content of a start tag, up to its end tag (A-Z folded), or to the end of the text.
+  if (!emptyElement && !name.empty() && name[0] != u'/') {
+    const std::size_t endLen = name.size() + 3;  // "</" name ">"
+    std::size_t from = At;
+    std::size_t found = StringView::npos;
+    while (from + endLen <= n) {
+      const std::size_t lt = Text.find(u'<', from);
+      if (lt == StringView::npos || lt + endLen > n) break;
+      if (Text[lt + 1] == u'/' && Text[lt + endLen - 1] == u'>') {
+        std::size_t i = 0;
+        while (i < name.size() && FoldToLower(Text[lt + 2 + i]) == FoldToLower(name[i])) ++i;
+        if (i == name.size()) {
+          found = lt;
+          break;
+        }
+      }
+      from = lt + 1;
+    }
+    if (found != StringView::npos) {
+      Content = Text.substr(At, found - At);
+      At = found + endLen;
+    } else {
+      Content = Text.substr(At);
+      At = n;
+    }
+  }
+  // The index of the lower-cased name.
+  for (std::size_t k = 0; k < TagList.size(); ++k) {
+    const String& t = TagList[k];
+    if (t.size() != name.size()) continue;
+    std::size_t i = 0;
+    while (i < name.size() && t[i] == FoldToLower(name[i])) ++i;
+    if (i == name.size()) return static_cast<Integer>(k);
+  }
+  return last;
+}
+
 Integer ReadNextTagInString(const String& Instring, Integer& Position,
                             const std::vector<String>& TagList, String& TagContent,
                             String& Attributes) {
-  detail::TStringSource src{Instring, std::max(Position, 1)};
-  Integer r = detail::ReadNextTag(src, TagList, Attributes, TagContent, true);
-  Position = src.Pos;
+  std::size_t at = static_cast<std::size_t>(std::max(Position, 1) - 1);
+  StringView a, c;
+  const Integer r = detail::ReadNextTagView(Instring, at, TagList, a, c);
+  // Copied before either is assigned: the caller may pass Instring itself as one of them.
+  String NewAttributes(a), NewContent(c);
+  Attributes = std::move(NewAttributes);
+  TagContent = std::move(NewContent);
+  Position = static_cast<Integer>(at + 1);
   return r;
 }
 
-Integer DetectNextTagInString(const String& Instring, Integer& Position, Integer& SecondPosition,
+Integer DetectNextTagInString(StringView Instring, Integer& Position, Integer& SecondPosition,
                               const std::vector<String>& TagList, String& TagAttributes,
                               bool& IsEndTag) {
   detail::TStringSource src{Instring, std::max(Position, 1)};

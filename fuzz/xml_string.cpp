@@ -1,6 +1,8 @@
 // The XML tag scanners of strings on arbitrary text: ReadNextTagInString and
 // DetectNextTagInString walking the whole text, ScanStringForXMLTag and ScanForXMLAttrib.
+// ReadNextTagInString must give what the character-by-character reader gives.
 #include "core/KYT_streams.h"
+#include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
 #include "fuzz/fuzz_input.h"
 
@@ -13,9 +15,14 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::String attributes, content;
 
   kyt::Integer pos = 1;
+  kyt::detail::TStringSource ref{s, 1};
   for (int n = 0; pos <= len && n < 100000; ++n) {
     const kyt::Integer before = pos;
-    kyt::ReadNextTagInString(s, pos, tags, content, attributes);
+    const kyt::Integer ix = kyt::ReadNextTagInString(s, pos, tags, content, attributes);
+    kyt::String refAttributes, refContent;
+    if (kyt::detail::ReadNextTag(ref, tags, refAttributes, refContent, true) != ix ||
+        refAttributes != attributes || refContent != content || ref.Pos != pos)
+      __builtin_trap();
     kyt::ScanForXMLAttrib(attributes, u"x");
     if (pos <= before) break;
   }

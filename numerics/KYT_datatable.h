@@ -922,6 +922,10 @@ class TDataTable : public TComponent {
   static Integer ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attributes,
                                typename Texts::TView Content, const Texts& T, TXmlStage& Stage);
   void TakeXmlStage(TXmlStage& Stage);
+  // ReadFromXMLString on a view of the text: the learner's model reader hands on the content of
+  // its modeldata element without a copy.
+  Boolean ReadFromXMLText(StringView InString, Integer& StartAt, const String& DataID);
+  friend class TMemBasedLearner;
 
   // ---- text files ----
   // Text after OnExportText (mode, index) had its say.

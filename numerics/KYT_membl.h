@@ -243,8 +243,8 @@ class TMemBasedLearner : public TComponent {
  private:
   // One element of the XML model file (tag, its attribute text, its content; the last two
   // arguments are not used): 0, or -1 for xmlInvalid.
-  Integer ProcessXmlTag(TMBLxmlTags Tag, const String& Attributes, const String& Content,
-                        const String& Unused, Integer UnusedNumber);
+  Integer ProcessXmlTag(TMBLxmlTags Tag, StringView Attributes, StringView Content,
+                        StringView Unused, Integer UnusedNumber);
   // NumNearestNb taken from a model file: limited to 1 .. 100 (the neighbour lists), not to
   // the number of rows (the table may be read after it).
   void SetNumNearestNbFromFile(Integer Value);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "numerics/KYT_datatable.h"
@@ -116,26 +117,30 @@ struct TCharTexts {
   using TView = StringView;
   String Text(TView v) const { return String(v); }
   static bool HasEntity(TView v) { return v.find(u'&') != TView::npos; }
+  // The children as ReadNextTagInString reads them one after the other, as views of Content.
   template <class F>
   bool ForEachChild(TView Content, F Fn) const {
-    const String Text(Content);
-    Integer Pos = 1;
-    String Inner, Attributes;
+    std::size_t At = 0;
+    StringView Inner, Attributes;
     for (;;) {
       // No '<' left: the content is done (the scanner would report the last entry either way).
-      if (Text.find(u'<', static_cast<std::size_t>(Pos - 1)) == String::npos) return true;
-      const TDTxmlTags t = TagOf(ReadNextTagInString(Text, Pos, TagList(), Inner, Attributes));
-      if (!Fn(t, StringView(Attributes), StringView(Inner))) return false;
+      if (Content.find(u'<', At) == TView::npos) return true;
+      const TDTxmlTags t =
+          TagOf(detail::ReadNextTagView(Content, At, TagList(), Attributes, Inner));
+      if (!Fn(t, Attributes, Inner)) return false;
     }
   }
 };
 
-// ScanForXMLAttrib on a view of either kind.
+// ScanForXMLAttrib on a view of either kind; the attribute names are short ASCII words.
 inline std::string_view AttrOf(std::string_view Attributes, std::string_view Name) {
   return ScanForXMLAttrib(Attributes, Name);
 }
-inline String AttrOf(StringView Attributes, std::string_view Name) {
-  return ScanForXMLAttrib(String(Attributes), AnsiToString(Name));
+inline StringView AttrOf(StringView Attributes, std::string_view Name) {
+  Char Wide[16];
+  const std::size_t n = std::min(Name.size(), std::size(Wide));
+  for (std::size_t i = 0; i < n; ++i) Wide[i] = static_cast<unsigned char>(Name[i]);
+  return detail::XMLAttribView(Attributes, StringView(Wide, n));
 }
 
 // Unescaped text of an attribute value or a content: the view itself when it holds no entity.
@@ -330,6 +335,10 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
       return Ok ? 0 : -1;
     }
     case xmlDataCells: {
+      // Room for the cells that the content can hold (a cell takes more than 16 characters),
+      // never more than the size allows.
+      Stage.Cells.reserve(static_cast<std::size_t>(
+          std::min<Int64>(Int64{Stage.NC} * Stage.NR, static_cast<Int64>(Content.size() / 16))));
       const bool Ok = T.ForEachChild(Content, [&](TDTxmlTags t, TView A, TView C) {
         if (t != xmlCellID) return false;
         const auto c = IntAttr(T, A, "c"), r = IntAttr(T, A, "r");
@@ -450,6 +459,10 @@ Boolean TDataTable::LoadFromXMLFile(const String& FName, const String& DataID) {
 
 Boolean TDataTable::ReadFromXMLString(const String& InString, Integer& StartAt,
                                       const String& DataID) {
+  return ReadFromXMLText(InString, StartAt, DataID);
+}
+
+Boolean TDataTable::ReadFromXMLText(StringView InString, Integer& StartAt, const String& DataID) {
   static const std::vector<String> Root{String(TagName(xmlDataTableId))};
   Integer Pos = std::max(StartAt, 1);
   for (;;) {
@@ -462,9 +475,10 @@ Boolean TDataTable::ReadFromXMLString(const String& InString, Integer& StartAt,
       Pos = Second + 1;
       continue;
     }
-    String Content, Attributes;
-    ReadNextTagInString(InString, Pos, TagList(), Content, Attributes);
-    StartAt = Pos;
+    auto At = static_cast<std::size_t>(Pos - 1);
+    StringView Content, Attributes;
+    detail::ReadNextTagView(InString, At, TagList(), Attributes, Content);
+    StartAt = static_cast<Integer>(At + 1);
     // The scanner took the content up to the end tag; it is read child by child and the end
     // stands for itself.
     TXmlStage Stage;

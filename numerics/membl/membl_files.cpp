@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/KYT_streams.h"
+#include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "numerics/KYT_membl.h"
@@ -290,8 +291,8 @@ void TMemBasedLearner::StoreModelXML(const String& FName, const String& DataID) 
   F.CloseFile();
 }
 
-Integer TMemBasedLearner::ProcessXmlTag(TMBLxmlTags Tag, const String& /*Attributes*/,
-                                        const String& Content, const String& /*Unused*/,
+Integer TMemBasedLearner::ProcessXmlTag(TMBLxmlTags Tag, StringView /*Attributes*/,
+                                        StringView Content, StringView /*Unused*/,
                                         Integer /*UnusedNumber*/) {
   switch (Tag) {
     case xmlComment:
@@ -318,7 +319,7 @@ Integer TMemBasedLearner::ProcessXmlTag(TMBLxmlTags Tag, const String& /*Attribu
     case xmlModelData: {
       // The table's own reader resolves the escapes of its element.
       Integer Start = 1;
-      ModelData->ReadFromXMLString(Content, Start, u"");
+      ModelData->ReadFromXMLText(Content, Start, u"");
       return 0;
     }
     case xmlMBLId:
@@ -341,11 +342,12 @@ Integer TMemBasedLearner::LoadModelXML(const String& FName, String& DataId) {
     // table.
     if (XmlTagOf(ReadNextTagInTextFile(F, XmlTagList(), Attributes, Content)) != xmlMBLId) continue;
     DataId = XMLAttrValue(Attributes, u"id");
-    Integer Pos = 1;
-    String Inner, InnerAttributes;
+    // The elements one after the other as ReadNextTagInString reads them, as views of Content.
+    std::size_t At = 0;
+    StringView Inner, InnerAttributes;
     for (;;) {
       const TMBLxmlTags Tag =
-          XmlTagOf(ReadNextTagInString(Content, Pos, XmlTagList(), Inner, InnerAttributes));
+          XmlTagOf(detail::ReadNextTagView(Content, At, XmlTagList(), InnerAttributes, Inner));
       if (ProcessXmlTag(Tag, InnerAttributes, Inner, {}, 0) < 0) break;
       if (Tag == xmlModelData) {
         Reached = true;

@@ -1,6 +1,8 @@
 #include "platform/rtl/strings.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 
 #include "platform/rtl/exceptions.h"
@@ -141,9 +143,18 @@ unsigned char CharToAnsiChar(Char c) {
 }
 
 String AnsiToString(std::string_view s) {
-  String out(s.size(), u'\0');
-  for (std::size_t i = 0; i < s.size(); ++i)
-    out[i] = AnsiCharToChar(static_cast<unsigned char>(s[i]));
+  // Converted through a small block, so that a large text is written once instead of being
+  // cleared first.
+  String out;
+  out.reserve(s.size());
+  Char block[1024];
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = std::min(s.size() - i, std::size(block));
+    for (std::size_t k = 0; k < n; ++k)
+      block[k] = AnsiCharToChar(static_cast<unsigned char>(s[i + k]));
+    out.append(block, n);
+    i += n;
+  }
   return out;
 }
 

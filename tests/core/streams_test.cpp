@@ -9,6 +9,7 @@
 
 #include "core/KYT_streams.h"
 #include "core/KYT_streams_detail.h"
+#include "core/KYT_stringl.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -492,6 +493,7 @@ TEST(XmlTags, BufferedReadersAgreeWithTheCharacterReader) {
     TFileStream file(dir.U("t.xml"), fmOpenRead);
     for (const bool keepTail : {false, true}) {
       detail::TStringSource ref{text, 1};
+      Integer strPos = 1;
       for (int k = 0;; ++k) {
         SCOPED_TRACE(testing::Message()
                      << "round " << round << " tag " << k << " keep " << keepTail);
@@ -504,6 +506,12 @@ TEST(XmlTags, BufferedReadersAgreeWithTheCharacterReader) {
         ASSERT_EQ(a0, a1);
         ASSERT_EQ(c0, c1);
         if (keepTail) {
+          // The String form scans the text instead of reading it character by character.
+          String a2, c2;
+          ASSERT_EQ(ReadNextTagInString(text, strPos, tags, c2, a2), i0);
+          ASSERT_EQ(a2, a0);
+          ASSERT_EQ(c2, c0);
+          ASSERT_EQ(strPos, ref.Pos);
           // Both streams stand where the character reader stands.
           const Int64 at = ref.Pos - 1;
           ASSERT_EQ((k % 2 ? static_cast<TStream&>(mem) : file).Position(), at);

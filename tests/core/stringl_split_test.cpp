@@ -305,6 +305,69 @@ TEST(Split, TagsInStrings) {
   EXPECT_EQ(a, u"keep");
 }
 
+// The edges of a text that ends inside a tag or its content, nested and look-alike end tags and
+// the line ends; expected values counted by hand (positions are 1-based).
+TEST(Split, TagsInStringsAtTheirEdges) {
+  const std::vector<String> list = {u"a", u"b", u"other"};
+  struct Case {
+    const char16_t* text;
+    Integer start;
+    Integer index;
+    const char16_t* attrs;
+    const char16_t* content;
+    Integer next;
+  };
+  const Case cases[] = {
+      // The tag text runs to the end: no '>', no content.
+      {u"x<a k=1", 1, 0, u"k=1", u"", 8},
+      // A '<' as the last character opens a tag without a name.
+      {u"x<", 1, 2, u"", u"", 3},
+      // The end tag is cut off: the content runs to the end.
+      {u"<a>12</a", 1, 0, u"", u"12</a", 9},
+      // No end tag at all.
+      {u"<b>12", 1, 1, u"", u"12", 6},
+      // Nested elements of the same name: the first end tag closes.
+      {u"<a><a>x</a></a>y", 1, 0, u"", u"<a>x", 12},
+      // End tags that only look alike do not close.
+      {u"<a>1</ab></a>", 1, 0, u"", u"1</ab>", 14},
+      {u"<A>v</a ></a", 1, 0, u"", u"v</a ></a", 13},
+      // The end tag is found in any case.
+      {u"<a>v</A>w", 1, 0, u"", u"v", 9},
+      // Line ends stay in the content as they stand.
+      {u"<a>\r\n1\r\n</A>\r\n", 1, 0, u"", u"\r\n1\r\n", 13},
+      {u"<a>\r\n1\r\n</A>\r\n<b>2</b>", 13, 1, u"", u"2", 23},
+      {u"<a>1\r2\n</a>", 1, 0, u"", u"1\r2\n", 12},
+      // A comment is passed over; an empty element has no content.
+      {u"<!-- c --><b x=\"1\"/>", 1, 1, u"x=\"1\"", u"", 21},
+      // Blanks around the attribute text are dropped.
+      {u"<b   k=2  >t</b>", 1, 1, u"k=2", u"t", 17},
+      // Without a blank the slash stays in the name.
+      {u"<b/>", 1, 2, u"", u"", 5},
+      // A start at or beyond the end reads nothing and stays; one below 1 counts as 1.
+      {u"<a/>", 5, 2, u"", u"", 5},
+      {u"<a/>", 20, 2, u"", u"", 20},
+      {u"<a>1</a>", -3, 0, u"", u"1", 9},
+      {u"", 0, 2, u"", u"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << StringToUtf8(c.text) << " from " << c.start);
+    Integer pos = c.start;
+    String content = u"old", attrs = u"old";
+    EXPECT_EQ(ReadNextTagInString(c.text, pos, list, content, attrs), c.index);
+    EXPECT_EQ(attrs, c.attrs);
+    EXPECT_EQ(content, c.content);
+    EXPECT_EQ(pos, c.next);
+  }
+  // The text itself may receive the content.
+  String text = u"<a k=1>in</a>";
+  Integer pos = 1;
+  String attrs;
+  EXPECT_EQ(ReadNextTagInString(text, pos, list, text, attrs), 0);
+  EXPECT_EQ(text, u"in");
+  EXPECT_EQ(attrs, u"k=1");
+  EXPECT_EQ(pos, 14);
+}
+
 TEST(Split, ExtractParamAndTextLineCoords) {
   struct Case {
     const char16_t* text;
