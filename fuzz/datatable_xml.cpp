@@ -16,15 +16,7 @@ void RoundTrip(const kyt::TDataTable& t) {
   t.SaveAsXMLFile(back.Name(), 0, u"back");
   kyt::TMemoryStream s;
   t.WriteToXMLStream(s, true, 0, u"back");
-  {
-    kyt::TFileStream written(back.Name(), kyt::fmOpenRead);
-    std::string fileBytes(static_cast<std::size_t>(written.Size()), '\0');
-    if (!fileBytes.empty()) written.ReadBuffer(fileBytes.data(), written.Size());
-    if (written.Size() != s.Size() ||
-        fileBytes.compare(0, fileBytes.size(), reinterpret_cast<const char*>(s.Memory()),
-                          fileBytes.size()) != 0)
-      __builtin_trap();
-  }
+  if (back.Bytes() != kyt::fuzz::StreamBytes(s)) __builtin_trap();
   s.SetPosition(0);
   const kyt::String Comment = kyt::AnsiToString(kyt::StringToAnsi(t.Comment()));
   for (bool fromStream : {false, true}) {

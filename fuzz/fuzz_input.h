@@ -83,6 +83,12 @@ inline void FillStream(TMemoryStream& Stream, const std::uint8_t* Data, std::siz
   Stream.Seek(0, soBeginning);
 }
 
+// Every byte a memory stream holds, whatever its position.
+inline std::string StreamBytes(TMemoryStream& Stream) {
+  return std::string(reinterpret_cast<const char*>(Stream.Memory()),
+                     static_cast<std::size_t>(Stream.Size()));
+}
+
 }  // namespace kyt::fuzz
 
 namespace kyt::fuzz {

@@ -122,6 +122,17 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   // recomputes the corners and the resolution from the fitted model: a second round through
   // the file also keeps every value of the first.
   const kyt::TCalibData before = map.CalibData();
+  {
+    // Where the file form also writes the resolution and the quads, which the stream form
+    // always writes, the stream holds the bytes of the file.
+    static const kyt::fuzz::ScratchFile file(".same.xml");
+    map.SaveCalDataAsXML(file.Name(), u"same");
+    kyt::TMemoryStream s;
+    map.SaveCalDataAsXML(s, u"same");
+    if (map.CalibData().Resolution > 0 && map.CalibData().NumCalQuads > 0 &&
+        file.Bytes() != kyt::fuzz::StreamBytes(s))
+      __builtin_trap();
+  }
   kyt::TGeoMap viaStream, back, again;
   if (!RoundTrip(map, viaStream, true)) return 0;
   if (!SameExact(viaStream.CalibData(), before) || viaStream.CalibModel() != map.CalibModel())

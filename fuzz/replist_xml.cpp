@@ -60,13 +60,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     list.WriteToXMLStream(s, true, list.DataID());
     static const kyt::fuzz::ScratchFile back(".back.xml");
     list.SaveAsXMLFile(back.Name(), list.DataID());
-    kyt::TFileStream written(back.Name(), kyt::fmOpenRead);
-    if (written.Size() != s.Size()) __builtin_trap();
-    std::string fileBytes(static_cast<std::size_t>(written.Size()), '\0');
-    if (!fileBytes.empty()) written.ReadBuffer(fileBytes.data(), written.Size());
-    if (fileBytes.compare(0, fileBytes.size(), reinterpret_cast<const char*>(s.Memory()),
-                          fileBytes.size()) != 0)
-      __builtin_trap();
+    if (back.Bytes() != kyt::fuzz::StreamBytes(s)) __builtin_trap();
     s.Seek(0, kyt::soBeginning);
     kyt::TRLData again(nullptr);
     if (!again.ReadFromXMLStream(s, list.DataID())) __builtin_trap();
