@@ -187,57 +187,74 @@ String FloatToStr(Extended Value) {
   return FloatToStrF(Value, ffGeneral, 15, 0);
 }
 
-bool TryStrToFloat(StringView s, Double& Value) {
+namespace {
+
+// TryStrToFloat on a text of characters of type C (Char, or a byte taken as the character of its
+// code). A byte text whose separator is the point goes to from_chars as it stands.
+template <class C>
+bool TryTextToFloat(std::basic_string_view<C> s, Double& Value) {
   std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == u' ') ++b;
-  while (e > b && s[e - 1] == u' ') --e;
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
   // Copy the accepted grammar to plain ASCII with a point, counting what decides the order of
   // magnitude in case the conversion reports a range error. Every character taken is one of
   // the text's, so the copy fits in the text's length: on the stack for the usual lengths.
   char local[64];
   std::string heap;
-  char* text = local;
-  if (e - b > sizeof local) {
+  char* copy = local;
+  const char* text = local;
+  // Bytes with the point as separator need no copy: from_chars reads them where they stand.
+  bool inPlace = false;
+  if constexpr (sizeof(C) == 1) {
+    inPlace = FormatSettings.DecimalSeparator == u'.';
+    if (inPlace) text = s.data() + b;
+  }
+  if (!inPlace && e - b > sizeof local) {
     heap.resize(e - b);
-    text = heap.data();
+    copy = heap.data();
+    text = copy;
   }
   std::size_t n = 0;
-  auto put = [&](char c) { text[n++] = c; };
+  auto put = [&](char c) {
+    if (!inPlace) copy[n] = c;
+    ++n;
+  };
   std::size_t i = b;
   bool negative = false;
-  if (i < e && (s[i] == u'+' || s[i] == u'-')) {
-    negative = s[i] == u'-';
+  if (i < e && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
     put(static_cast<char>(s[i++]));
   }
   Int64 mantDigits = 0, intDigits = 0, leadingFracZeros = 0;
   bool seenNonZero = false;
-  for (; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i, ++mantDigits) {
+  for (; i < e && s[i] >= '0' && s[i] <= '9'; ++i, ++mantDigits) {
     put(static_cast<char>(s[i]));
-    if (s[i] != u'0') seenNonZero = true;
+    if (s[i] != '0') seenNonZero = true;
     if (seenNonZero) ++intDigits;
   }
-  if (i < e && s[i] == FormatSettings.DecimalSeparator) {
+  if (i < e && static_cast<Char>(static_cast<std::make_unsigned_t<C>>(s[i])) ==
+                   FormatSettings.DecimalSeparator) {
     put('.');
-    for (++i; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i, ++mantDigits) {
+    for (++i; i < e && s[i] >= '0' && s[i] <= '9'; ++i, ++mantDigits) {
       put(static_cast<char>(s[i]));
-      if (s[i] != u'0') seenNonZero = true;
+      if (s[i] != '0') seenNonZero = true;
       if (!seenNonZero) ++leadingFracZeros;
     }
   }
   if (mantDigits == 0) return false;
   Int64 exp10 = 0;
-  if (i < e && (s[i] == u'e' || s[i] == u'E')) {
+  if (i < e && (s[i] == 'e' || s[i] == 'E')) {
     put('e');
     ++i;
     bool expNeg = false;
-    if (i < e && (s[i] == u'+' || s[i] == u'-')) {
-      expNeg = s[i] == u'-';
+    if (i < e && (s[i] == '+' || s[i] == '-')) {
+      expNeg = s[i] == '-';
       put(static_cast<char>(s[i++]));
     }
     const std::size_t start = i;
-    for (; i < e && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+    for (; i < e && s[i] >= '0' && s[i] <= '9'; ++i) {
       put(static_cast<char>(s[i]));
-      if (exp10 < 100000000) exp10 = exp10 * 10 + (s[i] - u'0');
+      if (exp10 < 100000000) exp10 = exp10 * 10 + (s[i] - '0');
     }
     if (i == start) return false;
     if (expNeg) exp10 = -exp10;
@@ -258,6 +275,36 @@ bool TryStrToFloat(StringView s, Double& Value) {
   } else if (r.ec != std::errc() || r.ptr != text + n) {
     return false;
   }
+  Value = v;
+  return true;
+}
+
+}  // namespace
+
+bool TryStrToFloat(StringView s, Double& Value) {
+  return TryTextToFloat(s, Value);
+}
+
+bool TryStrToFloat(std::string_view s, Double& Value) {
+  // A separator outside ASCII is compared as the character its code-page byte stands for.
+  if (FormatSettings.DecimalSeparator >= 0x80)
+    return TryTextToFloat(StringView(AnsiToString(s)), Value);
+  if (FormatSettings.DecimalSeparator != u'.') return TryTextToFloat(s, Value);
+  // With the point as separator, the grammar after the sign is the one of from_chars for a
+  // text that begins with a digit or the point: the value is from_chars's when it takes the
+  // whole text. A range error needs the order of magnitude: the general path finds it.
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  std::size_t m = b;
+  if (m < e && (s[m] == '+' || s[m] == '-')) ++m;
+  if (m == e || !((s[m] >= '0' && s[m] <= '9') || s[m] == '.')) return false;
+  const char* const first = s.data() + b + (s[b] == '+' ? 1 : 0);
+  const char* const last = s.data() + e;
+  double v = 0;
+  const auto r = std::from_chars(first, last, v);
+  if (r.ec == std::errc::result_out_of_range) return TryTextToFloat(s, Value);
+  if (r.ec != std::errc() || r.ptr != last) return false;
   Value = v;
   return true;
 }

@@ -47,6 +47,9 @@ String FloatToStr(Extended Value);
 // an error. StrToFloat raises EConvertError "'<text>' is not a valid floating point value".
 Double StrToFloat(StringView s);
 bool TryStrToFloat(StringView s, Double& Value);
+// The same on bytes, each the code-page character of its code (AnsiToString), for readers that
+// scan a file's bytes: the same grammar and the same value as the text form of those bytes.
+bool TryStrToFloat(std::string_view s, Double& Value);
 Double StrToFloatDef(StringView s, Double Default);
 
 // Fixed form of (x, Width, Decimals): an optional minus sign, the integer digits and, when

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "platform/rtl/exceptions.h"
 #include "tests/support/kyt_test.h"
@@ -163,6 +165,86 @@ TEST(FloatText, StrToFloatRejectsOtherText) {
   }
   KYT_EXPECT_RAISES(StrToFloat(u"1.5x"), EConvertError,
                     u"'1.5x' is not a valid floating point value");
+}
+
+// The byte form reads a file's bytes as the text form reads the same characters. Values by
+// hand (Python's float() agrees on every accepted text).
+TEST(FloatText, TryStrToFloatOnBytes) {
+  const std::string zeros70(70, '0');
+  struct Case {
+    std::string text;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"1.5", true, 1.5},
+      {" -2.5e3 ", true, -2500.0},
+      {"+.5", true, 0.5},
+      {"5.", true, 5.0},
+      {"1.e2", true, 100.0},
+      {"-0", true, -0.0},
+      {"0e99999999999", true, 0.0},
+      {"1e-400", true, 0.0},
+      {"-1e-400", true, -0.0},
+      {"4.9406564584124654e-324", true, 4.9406564584124654e-324},
+      {"1.7976931348623157e308", true, 1.7976931348623157e308},
+      {"-0." + zeros70 + "15", true, -1.5e-71},
+      // A sign must be followed by a digit or the point, and only one sign is taken.
+      {"+-5", false, 0},
+      {"-+5", false, 0},
+      {"--1", false, 0},
+      {"+", false, 0},
+      {"inf", false, 0},
+      {"-inf", false, 0},
+      {"nan", false, 0},
+      {"INF", false, 0},
+      {".", false, 0},
+      {"-.", false, 0},
+      {".e1", false, 0},
+      {"1e", false, 0},
+      {"1e+", false, 0},
+      {"1e400", false, 0},
+      {"1,5", false, 0},
+      {"0x10", false, 0},
+      {"1 2", false, 0},
+      {"\t1", false, 0},
+      {"1.5\xA0", false, 0},  // a no-break space is no blank
+      {"", false, 0},
+      {"   ", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Double v = 7.0;
+    ASSERT_EQ(TryStrToFloat(std::string_view(c.text), v), c.ok);
+    EXPECT_EQ(v, c.ok ? c.value : 7.0);
+    EXPECT_EQ(std::signbit(v), std::signbit(c.ok ? c.value : 7.0));
+  }
+  // Another separator: the comma, and characters outside ASCII given by their code-page byte
+  // (the middle dot is byte B7, the euro sign byte 80).
+  const struct {
+    Char sep;
+    const char* text;
+    bool ok;
+    double value;
+  } seps[] = {
+      {u',', "2,25", true, 2.25},
+      {u',', "2.25", false, 0},
+      {u'\u00B7',
+       "2\xB7"
+       "25",
+       true, 2.25},
+      {u'\u20AC',
+       "-2\x80"
+       "5e1",
+       true, -25.0},
+      {u'\u20AC', "2.5", false, 0},
+  };
+  for (const auto& c : seps) {
+    SCOPED_TRACE(c.text);
+    const test::ScopedValue dec(FormatSettings.DecimalSeparator, c.sep);
+    Double v = 7.0;
+    ASSERT_EQ(TryStrToFloat(std::string_view(c.text), v), c.ok);
+    EXPECT_EQ(v, c.ok ? c.value : 7.0);
+  }
 }
 
 TEST(FloatText, SeventeenDigitsRoundTripEveryDouble) {
