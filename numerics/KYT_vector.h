@@ -324,9 +324,9 @@ class TVectorBase : public TComponent {
   // when it was, also when a later write failed.
   Boolean StoreLines(const String& FileName, Integer lo, Integer hi,
                      const std::function<void(TextFile&, T)>& WriteValue) const;
-  // Element i := the number of word k of Words, for i = First .. Last and k from Next on (words
-  // that are not numbers leave the element unchanged); ends with the words.
-  void StoreWords(const std::vector<StringView>& Words, std::size_t Next, Int64 First, Int64 Last);
+  // Element First + k := Values[k] for every k with Ok[k] (a word that was no number leaves its
+  // element unchanged), through SetVal.
+  void StoreNumbers(const std::vector<T>& Values, const std::vector<Bool>& Ok, Int64 First);
   // Writes the whole vector as an ASC data file of one column, ValueText giving the text of
   // each element (see TVector::ExportAsASC).
   Integer WriteASC(const String& FName, const String& Comment,

@@ -2,6 +2,9 @@
 // data file, the text file of a block and the bounds of the stream form.
 #include "numerics/matrix/matrix_io.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/KYT_filesys.h"
@@ -40,20 +43,48 @@ std::basic_string_view<C> WithoutBlanks(std::basic_string_view<C> s) {
 }
 
 template <class C>
+bool IsDigit(C c) {
+  return c >= '0' && c <= '9';
+}
+
+template <class C>
 Double ScanCellDouble(std::basic_string_view<C> Content) {
+  if constexpr (sizeof(C) == 1) {
+    // The usual cell: a plain number filling the whole content, [-]digits[.digits][e[sign]
+    // digits], which ScanFPNum hands to from_chars as it stands; from_chars taking all of it
+    // gives the same value. Short texts only: there an exponent beyond the scanner's limit
+    // always leaves the Double range, which from_chars reports.
+    const std::size_t m = !Content.empty() && Content[0] == '-' ? 1 : 0;
+    if (Content.size() > m && Content.size() <= 32 && (IsDigit(Content[m]) || Content[m] == '.')) {
+      const char* const End = Content.data() + Content.size();
+      Double v = 0.0;
+      const auto r = std::from_chars(Content.data(), End, v);
+      if (r.ec == std::errc() && r.ptr == End) return v;
+    }
+  }
   if (const auto v = SpecialValue(WithoutBlanks(Content))) return *v;
   Integer Pos = 1;
   return ScanFPNum(Content, true, 1, Pos);
 }
 
+// The first Name="... in Attributes (the position after the quote), npos when there is none.
+template <class C>
+std::size_t FindAttributeValue(std::basic_string_view<C> Attributes,
+                               std::basic_string_view<C> Name) {
+  for (std::size_t p = Attributes.find(Name); p != std::basic_string_view<C>::npos;
+       p = Attributes.find(Name, p + 1)) {
+    const std::size_t q = p + Name.size();
+    if (q + 1 < Attributes.size() && Attributes[q] == C('=') && Attributes[q + 1] == C('"'))
+      return q + 2;
+  }
+  return std::basic_string_view<C>::npos;
+}
+
 template <class C>
 Integer ScanCellIndex(std::basic_string_view<C> Attributes, std::basic_string_view<C> Name) {
-  std::basic_string<C> Key(Name);  // short: no allocation
-  Key += C('=');
-  Key += C('"');
-  const std::size_t p = Attributes.find(Key);
+  const std::size_t p = FindAttributeValue(Attributes, Name);
   if (p == std::basic_string_view<C>::npos) return 0;
-  Integer Pos = static_cast<Integer>(p + Key.size()) + 1;
+  Integer Pos = static_cast<Integer>(p) + 1;
   return ScanDecimal(Attributes, Pos);
 }
 
@@ -76,6 +107,60 @@ bool ReadWholeText(const String& FileName, String& Text) {
   if (!ReadWholeBytes(FileName, Bytes)) return false;
   Text = AnsiToString(Bytes);
   return true;
+}
+
+// ---- the words of a file ---------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t WordBlock = 64 * 1024;
+
+}  // namespace
+
+bool TFileWords::Open(const String& FileName) {
+  try {
+    FFile = std::make_unique<TFileStream>(FileName, fmOpenRead);
+    // What ReadWholeBytes would take: the bytes the file holds when it is opened.
+    FLeft = FFile->Size();
+  } catch (const Exception&) {
+    FFile.reset();
+    return false;
+  }
+  FCapacity = WordBlock;
+  FBuf = std::make_unique_for_overwrite<char[]>(FCapacity);
+  FPos = FEnd = FBuf.get();
+  FAtEnd = FLeft <= 0;
+  FFailed = false;
+  return true;
+}
+
+void TFileWords::Fill() {
+  const std::size_t Keep = static_cast<std::size_t>(FEnd - FPos);
+  if (Keep == FCapacity) {
+    // One word fills the buffer: make room for the rest of it.
+    auto Bigger = std::make_unique_for_overwrite<char[]>(FCapacity * 2);
+    std::copy(FPos, FEnd, Bigger.get());
+    FBuf = std::move(Bigger);
+    FCapacity *= 2;
+  } else if (Keep > 0) {
+    std::memmove(FBuf.get(), FPos, Keep);
+  }
+  char* const Into = FBuf.get() + Keep;
+  const Int64 Want = std::min<Int64>(FLeft, static_cast<Int64>(FCapacity - Keep));
+  Int64 Got = 0;
+  try {
+    Got = FFile->Read(Into, Want);
+  } catch (const Exception&) {
+    Got = 0;
+  }
+  FLeft -= Got;
+  FPos = FBuf.get();
+  FEnd = Into + Got;
+  if (Got < Want) FFailed = true;  // the file ended before its size: it could not be read
+  if (FLeft <= 0 || FFailed) {
+    FAtEnd = true;
+    FFile.reset();
+  }
 }
 
 namespace {
@@ -138,12 +223,23 @@ std::optional<Double> ParseMatrixNumber(std::string_view Word) {
   return ParseNumberWord(Word);
 }
 
-std::optional<Integer> ParseMatrixInteger(StringView Word) {
-  const std::optional<Double> v = ParseMatrixNumber(Word);
+namespace {
+
+std::optional<Integer> RoundedInteger(std::optional<Double> v) {
   if (!v || !std::isfinite(*v)) return std::nullopt;
   const Double r = std::nearbyint(*v);
   if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
   return static_cast<Integer>(r);
+}
+
+}  // namespace
+
+std::optional<Integer> ParseMatrixInteger(StringView Word) {
+  return RoundedInteger(ParseMatrixNumber(Word));
+}
+
+std::optional<Integer> ParseMatrixInteger(std::string_view Word) {
+  return RoundedInteger(ParseMatrixNumber(Word));
 }
 
 std::optional<Integer> StreamBound(Double v) {
@@ -268,10 +364,10 @@ Integer ReadASCHeader(const String& FName, TASCHeader& Header) {
 }
 
 Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
-                    const std::function<bool(StringView)>& TakeValue, Int64* RowCapacity) {
-  String Text;
-  if (!ReadWholeText(FName, Text)) return -6;
-  TASCCursor Cur(Text);
+                    const std::function<bool(std::string_view)>& TakeValue, Int64* RowCapacity) {
+  std::string Text;
+  if (!ReadWholeBytes(FName, Text)) return -6;
+  TASCCursorOf<char> Cur(Text);
   const bool HasData = Cur.SkipLines(4);
   if (RowCapacity != nullptr) *RowCapacity = HasData ? Cur.RowCapacity() : 0;
   if (!HasData) return -6;
@@ -284,18 +380,18 @@ Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& 
     }
   for (Integer r = 1; r <= Header.NR; ++r) {
     if (Header.RowAttrib) {
-      const StringView a = Cur.Word();
+      const std::string_view a = Cur.Word();
       if (!ParseMatrixNumber(a)) return -5;
-      Cust[2].emplace_back(a);
+      Cust[2].push_back(AnsiToString(a));
     }
     if (Header.RowNames) {
       if (!Cur.Name(Name)) return -6;
       Cust[1].push_back(Name);
     }
     for (Integer c = 1; c <= Header.NC; ++c) {
-      const StringView w = Cur.Word();
-      const bool Missing = w == u"NAN" || w == u"###";
-      if (w.empty() || !TakeValue(Missing ? StringView(u"0") : w)) return -6;
+      const std::string_view w = Cur.Word();
+      const bool Missing = w == "NAN" || w == "###";
+      if (w.empty() || !TakeValue(Missing ? std::string_view("0") : w)) return -6;
     }
   }
   CustData = std::move(Cust);
@@ -303,7 +399,8 @@ Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& 
 }
 
 Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,
-                      TStr2DArray& CustData, const std::function<bool(StringView)>& TakeValue) {
+                      TStr2DArray& CustData,
+                      const std::function<bool(std::string_view)>& TakeValue) {
   TASCHeader H;
   const Integer rc = ReadASCHeader(FName, H);
   if (rc == -8) return rc;
@@ -361,6 +458,34 @@ bool ReadTextRows(const String& FileName, std::vector<std::vector<String>>& Rows
     for (StringView w = Cur.Word(); !w.empty(); w = Cur.Word()) Row.emplace_back(w);
     Rows.push_back(std::move(Row));
   }
+  return true;
+}
+
+bool CountDigitLines(const String& FileName, Int64& Count) {
+  Int64 n = 0;
+  try {
+    TFileStream File(FileName, fmOpenRead);
+    Int64 Left = File.Size();
+    const auto Buf = std::make_unique_for_overwrite<char[]>(WordBlock);
+    bool Digit = false;  // the current line holds a digit
+    while (Left > 0) {
+      const Int64 Want = std::min<Int64>(Left, static_cast<Int64>(WordBlock));
+      if (File.Read(Buf.get(), Want) != Want) return false;
+      Left -= Want;
+      for (const char* p = Buf.get(); p < Buf.get() + Want; ++p) {
+        if (*p == '\n') {
+          n += Digit ? 1 : 0;
+          Digit = false;
+        } else if (*p >= '0' && *p <= '9') {
+          Digit = true;
+        }
+      }
+    }
+    n += Digit ? 1 : 0;
+  } catch (const Exception&) {
+    return false;
+  }
+  Count = n;
   return true;
 }
 

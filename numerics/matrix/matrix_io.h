@@ -6,12 +6,15 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +32,7 @@
 #include "numerics/matrix/matrix_xml.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt::detail {
 
@@ -49,8 +53,9 @@ std::optional<Double> ParseMatrixNumber(StringView Word);
 std::optional<Double> ParseMatrixNumber(std::string_view Word);  // the word's bytes
 // The same rounded to the nearest Integer (halves to even); nothing beyond the Integer range.
 std::optional<Integer> ParseMatrixInteger(StringView Word);
-template <class T>
-std::optional<T> ParseMatrixWord(StringView Word) {
+std::optional<Integer> ParseMatrixInteger(std::string_view Word);
+template <class T, class View = StringView>
+std::optional<T> ParseMatrixWord(View Word) {
   if constexpr (std::is_same_v<T, Double>)
     return ParseMatrixNumber(Word);
   else
@@ -98,6 +103,39 @@ constexpr std::array<std::basic_string_view<C>, Rank> MatXmlIndexNames() {
   }
 }
 
+// The indices of a cell in the form that the writer gives them: every name of Names in order as
+// name="digits", separated by one blank. Then Ix receives what ScanXmlCellIndex reads for each
+// name (the first name="..." of each name is the one of this form: no other name's part holds
+// it) and the result is true; false for any other attribute text.
+template <std::size_t Rank, class C>
+bool ScanWrittenCellIndices(std::basic_string_view<C> Attributes,
+                            const std::array<std::basic_string_view<C>, Rank>& Names,
+                            std::array<Integer, Rank>& Ix) {
+  const std::basic_string_view<C> A = Attributes;
+  std::size_t p = 0;
+  for (std::size_t k = 0; k < Rank; ++k) {
+    if (k > 0) {
+      if (p >= A.size() || A[p] != C(' ')) return false;
+      ++p;
+    }
+    const std::basic_string_view<C> Name = Names[k];
+    if (A.size() - p < Name.size() + 2) return false;
+    for (const C c : Name)
+      if (A[p++] != c) return false;
+    if (A[p] != C('=') || A[p + 1] != C('"')) return false;
+    p += 2;
+    // Digits modulo 2^32, as ScanDecimal takes them.
+    std::uint32_t v = 0;
+    const std::size_t Digits = p;
+    for (; p < A.size() && A[p] >= C('0') && A[p] <= C('9'); ++p)
+      v = v * 10u + static_cast<std::uint32_t>(A[p] - C('0'));
+    if (p == Digits || p >= A.size() || A[p] != C('"')) return false;
+    ++p;
+    Ix[k] = static_cast<Integer>(v);
+  }
+  return true;
+}
+
 // One tag of a matrix element for a matrix of Rank dimensions and cells of type T. Aux points
 // to the pending sizes, FirstCell is the first-cell flag; To receives the effects:
 //   bool Resize(const std::array<Integer, Rank>&)   false refuses the element (result -1)
@@ -132,7 +170,8 @@ Integer MatXmlStep(TMatXmlTag Tag, View Attributes, View Content,
       }
       std::array<Integer, Rank> Ix;
       const auto Names = MatXmlIndexNames<Rank, typename View::value_type>();
-      for (std::size_t k = 0; k < Rank; ++k) Ix[k] = ScanXmlCellIndex(Attributes, Names[k]);
+      if (!ScanWrittenCellIndices<Rank>(Attributes, Names, Ix))
+        for (std::size_t k = 0; k < Rank; ++k) Ix[k] = ScanXmlCellIndex(Attributes, Names[k]);
       To.SetVal(Ix, ScanXmlCellValue(Content, static_cast<T*>(nullptr)));
       return 0;
     }
@@ -166,14 +205,19 @@ class TMatXmlRecorder {
   void SetVal(const TIndex& Ix, T Value) {
     for (std::size_t k = 0; k < Rank; ++k)
       if (Ix[k] < 1 || (FDense && Ix[k] > FSize[k])) return;
-    FCells.push_back({Ix, Value});
+    if (FBlocks.empty() || FBlocks.back().size() == BlockCells) {
+      FBlocks.emplace_back();
+      FBlocks.back().reserve(BlockCells);
+    }
+    FBlocks.back().push_back({Ix, Value});
   }
   // Hands the kept effects on, in their order: Resize (when the element had a cell), then
   // every cell.
   template <class R, class S>
   void Replay(R&& DoResize, S&& DoSetVal) const {
     if (FResize) DoResize(*FResize);
-    for (const auto& Cell : FCells) DoSetVal(Cell.Ix, Cell.Value);
+    for (const auto& Block : FBlocks)
+      for (const auto& Cell : Block) DoSetVal(Cell.Ix, Cell.Value);
   }
 
  private:
@@ -184,7 +228,9 @@ class TMatXmlRecorder {
   TIndex FSize;
   bool FDense;
   std::optional<TIndex> FResize;
-  std::vector<TCell> FCells;
+  // The cells in blocks of fixed capacity: kept without moving them as they grow.
+  static constexpr std::size_t BlockCells = 16384;
+  std::vector<std::vector<TCell>> FBlocks;
 };
 
 // Reads up to the next matrix element with the identifier DataID from Src (a TextFile or a
@@ -349,27 +395,100 @@ void WriteMatrixXml(const M& Mat, Sink& Dest, Boolean CreateHeader, StringView C
 inline bool IsSeparator(Char c) {
   return c <= u' ';
 }
+inline bool IsSeparator(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 // Reads a whole file as text (one byte per character, Windows-1252) or as its bytes; false when
 // it cannot be read.
 bool ReadWholeText(const String& FileName, String& Text);
 bool ReadWholeBytes(const String& FileName, std::string& Bytes);
 
-// A cursor over the data part of an ASC file.
-class TASCCursor {
+// The words of a file (runs of bytes above code 32, each byte the code-page character of its
+// code) one after the other, read through a buffer of its own: a word is a view of the buffer,
+// valid until the next call. A word cut by the end of one fill is joined with the rest of it.
+class TFileWords {
  public:
-  explicit TASCCursor(StringView Text) : FText(Text) {}
+  // False when the file cannot be opened.
+  bool Open(const String& FileName);
+  // The next word; false when none is left or the file could not be read (then Failed()).
+  bool Next(std::string_view& Word) {
+    for (;;) {
+      const char* const Start = SkipSeparators(FPos, FEnd);
+      const char* const p = SkipWord(Start, FEnd);
+      if (p < FEnd || (FAtEnd && Start < p)) {
+        Word = std::string_view(Start, static_cast<std::size_t>(p - Start));
+        FPos = p;
+        return true;
+      }
+      FPos = Start;
+      if (FAtEnd) return false;
+      Fill();
+    }
+  }
+  bool Failed() const { return FFailed; }
+
+ private:
+  // The first byte from p on that is no separator (SkipSeparators) or a separator (SkipWord),
+  // End when there is none; eight bytes at a time, the lowest flagged byte of a block being the
+  // first (in SkipWord a borrow starts only at a flagged byte, so no byte below it is touched).
+  static std::uint64_t Load8(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+  }
+  static constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  static const char* SkipSeparators(const char* p, const char* End) {
+    for (; End - p >= 8; p += 8) {
+      const std::uint64_t x = Load8(p);
+      // Bytes above 32: the low seven bits plus 95 reach 128 (no carry), or the byte is 128 or
+      // more.
+      const std::uint64_t t = (((x & ~Highs) + Ones * 95) | x) & Highs;
+      if (t != 0) return p + (std::countr_zero(t) >> 3);
+    }
+    while (p < End && IsSeparator(*p)) ++p;
+    return p;
+  }
+  static const char* SkipWord(const char* p, const char* End) {
+    for (; End - p >= 8; p += 8) {
+      const std::uint64_t x = Load8(p);
+      // Bytes below 33: x - 33 borrows while the byte is below 128.
+      const std::uint64_t t = (x - Ones * 33) & ~x & Highs;
+      if (t != 0) return p + (std::countr_zero(t) >> 3);
+    }
+    while (p < End && !IsSeparator(*p)) ++p;
+    return p;
+  }
+  // Moves the bytes from FPos on to the front of the buffer and reads more behind them.
+  void Fill();
+  std::unique_ptr<TFileStream> FFile;
+  std::unique_ptr<char[]> FBuf;
+  std::size_t FCapacity = 0;
+  Int64 FLeft = 0;  // bytes of the file not read yet
+  const char* FPos = nullptr;
+  const char* FEnd = nullptr;
+  bool FAtEnd = true;
+  bool FFailed = false;
+};
+
+// A cursor over the data part of an ASC file, held as text (C = Char) or as its code-page bytes
+// (C = char).
+template <class C>
+class TASCCursorOf {
+ public:
+  using View = std::basic_string_view<C>;
+  explicit TASCCursorOf(View Text) : FText(Text) {}
   // Moves past N lines (each ended by LF); false when the text ends first.
   bool SkipLines(Integer N) {
     for (Integer i = 0; i < N; ++i) {
-      const std::size_t lf = FText.find(u'\n', FPos);
-      if (lf == StringView::npos) return false;
+      const std::size_t lf = FText.find(C('\n'), FPos);
+      if (lf == View::npos) return false;
       FPos = lf + 1;
     }
     return true;
   }
   // The next run of characters above code 32; empty at the end.
-  StringView Word() {
+  View Word() {
     while (FPos < FText.size() && IsSeparator(FText[FPos])) ++FPos;
     const std::size_t Start = FPos;
     while (FPos < FText.size() && !IsSeparator(FText[FPos])) ++FPos;
@@ -381,7 +500,7 @@ class TASCCursor {
     Out.clear();
     TQuotedStrState State = vsStart;
     while (FPos < FText.size())
-      if (ParseQuotedName(FText[FPos++], u'"', Out, State)) return true;
+      if (ParseQuotedName(CharOf(FText[FPos++]), u'"', Out, State)) return true;
     // A name that runs to the end of the text is complete there.
     return State == vsNormal && ParseQuotedName(u' ', u'"', Out, State);
   }
@@ -390,9 +509,12 @@ class TASCCursor {
   Int64 RowCapacity() const { return static_cast<Int64>(FText.size() - FPos + 1) / 2; }
 
  private:
-  StringView FText;
+  static Char CharOf(Char c) { return c; }
+  static Char CharOf(char c) { return AnsiCharToChar(static_cast<unsigned char>(c)); }
+  View FText;
   std::size_t FPos = 0;
 };
+using TASCCursor = TASCCursorOf<Char>;
 
 // ---- ASC data files
 // ------------------------------------------------------------------------------
@@ -414,18 +536,20 @@ struct TASCHeader {
 Integer ReadASCHeader(const String& FName, TASCHeader& Header);
 // Reads the data part of an ASC data file whose header is Header: the column names (when
 // flagged), then per row the row attribute and the row name (when flagged) and every value
-// word, handed in row order (row 1 columns 1 .. NC, row 2 ...) to TakeValue ("NAN" and "###"
-// as "0"), which returns false for a word it cannot take. CustData receives the column names,
-// row names and row attributes. 0 when all NR rows were read; -5 a row attribute is no
-// number; -6 a value word is missing or TakeValue refused it. RowCapacity, when given,
+// word, handed in row order (row 1 columns 1 .. NC, row 2 ...) to TakeValue as its code-page
+// bytes ("NAN" and "###" as "0"), which returns false for a word it cannot take. CustData receives
+// the column names, row names and row attributes. 0 when all NR rows were read; -5 a row attribute
+// is no number; -6 a value word is missing or TakeValue refused it. RowCapacity, when given,
 // receives the most rows that the data part of the file could hold (each needs at least one
 // character and a separator), a bound for sizing a container before the data are read.
 Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
-                    const std::function<bool(StringView)>& TakeValue, Int64* RowCapacity = nullptr);
+                    const std::function<bool(std::string_view)>& TakeValue,
+                    Int64* RowCapacity = nullptr);
 // ReadASCHeader and ReadASCData in one: Title, the sizes, the custom data and the values. The
 // codes of TMatrix::ImportASC.
 Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,
-                      TStr2DArray& CustData, const std::function<bool(StringView)>& TakeValue);
+                      TStr2DArray& CustData,
+                      const std::function<bool(std::string_view)>& TakeValue);
 
 // ImportASC of a two-dimensional matrix M with cells of type T: read aside, taken on success.
 template <class T, class M>
@@ -434,7 +558,7 @@ Integer ImportMatrixASC(M& Mat, const String& FName, String& Comment, TStr2DArra
   Integer NC = 0, NR = 0;
   TStr2DArray Cust;
   std::vector<T> Values;  // row by row
-  const Integer rc = ReadMatrixASC(FName, Title, NC, NR, Cust, [&](StringView Word) {
+  const Integer rc = ReadMatrixASC(FName, Title, NC, NR, Cust, [&](std::string_view Word) {
     const std::optional<T> v = ParseMatrixWord<T>(Word);
     if (!v) return false;
     Values.push_back(*v);
@@ -473,6 +597,8 @@ Boolean StoreMatrixBlockText(const M& Mat, Integer LoC, Integer LoR, Integer HiC
 // The lines of a whole text file that hold a decimal digit, each as its words; false when
 // the file cannot be read.
 bool ReadTextRows(const String& FileName, std::vector<std::vector<String>>& Rows);
+// The number of those lines (lines end with LF; a last line without one counts as well).
+bool CountDigitLines(const String& FileName, Int64& Count);
 
 // LoadFromFile of a two-dimensional matrix; Dense asks for the size limits of
 // MatFileSizeAllowed when the matrix is resized.

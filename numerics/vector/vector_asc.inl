@@ -26,7 +26,7 @@ Integer TVectorBase<T>::ImportASC(const String& FName, String& Comment) {
   Int64 Capacity = 0;
   Result = detail::ReadASCData(
       FName, Header, Names,
-      [&](StringView Word) {
+      [&](std::string_view Word) {
         T x{};
         if (!detail::ParseElement(Word, x)) return false;
         Values.push_back(x);

@@ -168,16 +168,22 @@ Boolean TVector::StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precis
 Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,
                               Boolean AutoDetect) {
   if (!AutoDetect) return LoadFromFile(FileName, AdjustVectorSize);
-  String Text;
-  std::vector<StringView> Words;
-  if (!detail::ReadTextWords(FileName, Text, Words)) return false;
+  // Every word of the file is data; the numbers are kept aside until the size is known.
+  detail::TFileWords File;
+  detail::TWordNumbers<Double> Numbers;
+  if (!File.Open(FileName) ||
+      !detail::ReadWordNumbers(File, std::numeric_limits<Int64>::max(), Numbers))
+    return false;
   if (AdjustVectorSize) {
     // One element per line that holds a digit.
-    std::vector<std::vector<String>> Rows;
-    if (!detail::ReadTextRows(FileName, Rows)) return false;
-    Resize(static_cast<Integer>(Rows.size()));
+    Int64 Lines = 0;
+    if (!detail::CountDigitLines(FileName, Lines)) return false;
+    Resize(static_cast<Integer>(Lines));
   }
-  StoreWords(Words, 0, 1, FNElem);
+  const std::size_t n = std::min(Numbers.Values.size(), static_cast<std::size_t>(FNElem));
+  Numbers.Values.resize(n);
+  Numbers.Ok.resize(n);
+  StoreNumbers(Numbers.Values, Numbers.Ok, 1);
   Changed();
   return true;
 }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "core/KYT_dstruct.h"
 #include "numerics/matrix/matrix_io.h"
+#include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt::detail {
 
@@ -23,6 +26,40 @@ inline bool ParseElement(StringView Word, Integer& n) {
   if (!(x >= -2147483648.0 && x <= 2147483647.0)) return false;
   n = static_cast<Integer>(x);
   return true;
+}
+
+// The same for a word's code-page bytes, as for the text of those bytes.
+inline bool ParseElement(std::string_view Word, Double& x) {
+  if (FormatSettings.DecimalSeparator == u'.') return TryStrToFloat(Word, x);
+  return TryPointTextToDouble(AnsiToString(Word), x);
+}
+inline bool ParseElement(std::string_view Word, Integer& n) {
+  Double x = 0.0;
+  if (!ParseElement(Word, x)) return false;
+  x = std::nearbyint(x);
+  if (!(x >= -2147483648.0 && x <= 2147483647.0)) return false;
+  n = static_cast<Integer>(x);
+  return true;
+}
+
+// The numbers of the words of a text file, read ahead: the first Max words as numbers (Ok false
+// for a word that is none) and the count of all words. False when the file could not be read.
+template <class T>
+struct TWordNumbers {
+  std::vector<T> Values;
+  std::vector<Bool> Ok;
+  Int64 Words = 0;
+};
+template <class T>
+bool ReadWordNumbers(TFileWords& File, Int64 Max, TWordNumbers<T>& Out) {
+  std::string_view w;
+  while (File.Next(w)) {
+    if (Out.Words++ >= Max) continue;
+    T x{};
+    Out.Ok.push_back(ParseElement(w, x) ? 1 : 0);
+    Out.Values.push_back(x);
+  }
+  return !File.Failed();
 }
 
 }  // namespace kyt::detail

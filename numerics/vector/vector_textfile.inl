@@ -30,28 +30,34 @@ Boolean TVectorBase<T>::StoreLines(const String& FileName, Integer lo, Integer h
 }
 
 template <class T>
-void TVectorBase<T>::StoreWords(const std::vector<StringView>& Words, std::size_t Next, Int64 First,
-                                Int64 Last) {
-  for (Int64 i = First; i <= Last && Next < Words.size(); ++i, ++Next) {
-    T x{};
-    if (detail::ParseElement(Words[Next], x)) SetVal(static_cast<Integer>(i), x);
-  }
+void TVectorBase<T>::StoreNumbers(const std::vector<T>& Values, const std::vector<Bool>& Ok,
+                                  Int64 First) {
+  for (std::size_t k = 0; k < Values.size(); ++k)
+    if (Ok[k] != 0) SetVal(static_cast<Integer>(First + static_cast<Int64>(k)), Values[k]);
 }
 
 template <class T>
 Boolean TVectorBase<T>::LoadFromFile(const String& FileName, Boolean AdjustVectorSize) {
-  String Text;
-  std::vector<StringView> Words;
-  if (!detail::ReadTextWords(FileName, Text, Words)) return false;
+  // The file is read to its end before anything changes: the words after lo and hi are
+  // counted, and the numbers of those that can land are kept aside.
+  detail::TFileWords File;
+  if (!File.Open(FileName)) return false;
+  std::string_view w;
   Integer lo = 0, hi = 0;
-  if (Words.size() < 2 || !TryStrToInt(Words[0], lo) || !TryStrToInt(Words[1], hi)) return false;
+  if (!File.Next(w) || !TryStrToInt(AnsiToString(w), lo) || !File.Next(w) ||
+      !TryStrToInt(AnsiToString(w), hi))
+    return false;
+  // Without a new size, elements are stored only when hi is inside the vector.
+  const Int64 Count = AdjustVectorSize || hi <= FNElem ? Int64{hi} - lo + 1 : 0;
+  detail::TWordNumbers<T> Numbers;
+  if (!detail::ReadWordNumbers(File, Count, Numbers)) return false;
   if (AdjustVectorSize) {
     // The new size must be backed by the numbers of the file.
-    if (!ResizeBacked(lo, hi, static_cast<Int64>(Words.size()) - 2)) return false;
+    if (!ResizeBacked(lo, hi, Numbers.Words)) return false;
     Resize(hi);
   }
   const Boolean Result = hi <= FNElem;
-  if (Result) StoreWords(Words, 2, lo, hi);
+  if (Result) StoreNumbers(Numbers.Values, Numbers.Ok, lo);
   Changed();
   return Result;
 }

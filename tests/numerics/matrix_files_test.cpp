@@ -154,6 +154,57 @@ TEST(MatrixXml, ReadsAHandWrittenElementByItsIdentifier) {
   EXPECT_EQ(IntCells(k), (TInt2DArray{{0, 0}, {4, 0}, {0, 3}}));
 }
 
+// Cells of a file read as the scanners read them, whether their attributes and values have the
+// form the writer gives them or another one. A matrix of 3 columns and 1 row, one cell each.
+TEST(MatrixXml, ReadsCellsOfAnyForm) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* Attributes;
+    const char* Value;
+    Integer Col;  // the column the value lands in
+    double Expected;
+  } Cases[] = {
+      {"ix=\"2\" iy=\"1\"", "1.5", 2, 1.5},
+      {"iy=\"1\" ix=\"2\"", "1.5", 2, 1.5},
+      {"ix=\"2\"  iy=\"1\"", "1.5", 2, 1.5},
+      {"ix=\"2\"iy=\"1\"", "1.5", 2, 1.5},
+      {"ix=\"2\" iy=\"1\" w=\"7\"", "1.5", 2, 1.5},
+      // The first ix=" counts, also inside another name.
+      {"aix=\"1\" ix=\"2\" iy=\"1\"", "1.5", 1, 1.5},
+      {"ix=\"+3\" iy=\"1\"", "1.5", 3, 1.5},
+      // Digits modulo 2^32: 4294967298 = 2^32 + 2.
+      {"ix=\"4294967298\" iy=\"1\"", "1.5", 2, 1.5},
+      // Values: the number at the start of the content.
+      {"ix=\"1\" iy=\"1\"", "5.e3", 1, 5000},
+      {"ix=\"1\" iy=\"1\"", "-.5", 1, -0.5},
+      {"ix=\"1\" iy=\"1\"", "1e", 1, 1},
+      {"ix=\"1\" iy=\"1\"", " 2", 1, 2},
+      {"ix=\"1\" iy=\"1\"", "2 ", 1, 2},
+      {"ix=\"1\" iy=\"1\"", "1.5&lt;", 1, 1.5},
+      {"ix=\"1\" iy=\"1\"", "0x10", 1, 0},
+      {"ix=\"1\" iy=\"1\"", "-nan", 1, 0},
+      {"ix=\"1\" iy=\"1\"", "-INF", 1, -Inf},
+      {"ix=\"1\" iy=\"1\"", "-0", 1, -0.0},
+      // 35 digits: float('12345678901234567890123456789012345') in Python.
+      {"ix=\"1\" iy=\"1\"", "12345678901234567890123456789012345", 1, 1.2345678901234568e34},
+  };
+  test::TempDir Dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(std::string(c.Attributes) + " " + c.Value);
+    Dir.Put("m.xml", Root + "  <numcols>3</numcols>\r\n  <numrows>1</numrows>\r\n  <cell " +
+                         c.Attributes + ">" + c.Value + "</cell>\r\n</matrix>\r\n");
+    TMatrix m(nullptr);
+    ASSERT_TRUE(m.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
+    ASSERT_EQ(m.NrOfColumns(), 3);
+    for (Integer col = 1; col <= 3; ++col) {
+      const double v = m.GetVal(col, 1);
+      const double Want = col == c.Col ? c.Expected : 0.0;
+      EXPECT_EQ(v, Want) << col;
+      EXPECT_EQ(std::signbit(v), std::signbit(Want)) << col;
+    }
+  }
+}
+
 TEST(MatrixXml, RefusesBrokenAndOversizedElements) {
   const std::string Sizes = "  <numcols>2</numcols>\r\n  <numrows>2</numrows>\r\n";
   const std::string Cell = "  <cell ix=\"1\" iy=\"1\">5</cell>\r\n";

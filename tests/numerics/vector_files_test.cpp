@@ -112,6 +112,62 @@ TEST(VectorTextFile, LoadReadsBoundsAndNumbers) {
   EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 9, 7}));
 }
 
+// Files longer than the reader's buffer (64 KiB): words, blanks and line ends at and across
+// the border of two fills. The values are those of the words as written.
+TEST(VectorTextFile, LoadReadsWordsAcrossBufferFills) {
+  test::TempDir Dir;
+  constexpr std::size_t Fill = 65536;
+  const std::string Head = "1 3\r\n";
+  for (std::size_t Before = 1; Before <= 9; ++Before) {
+    SCOPED_TRACE(Before);
+    // "12.375" begins Before bytes ahead of the border, so that the border cuts it, lies right
+    // after it or cuts the CR LF behind it; the last word has no line end.
+    const std::string Text =
+        Head + std::string(Fill - Head.size() - Before, ' ') + "12.375\r\n-0.5\n3e2";
+    Dir.Put("v.txt", Text);
+    auto v = MakeVector({9, 9, 9});
+    TEventRecorder Rec(*v);
+    EXPECT_TRUE(v->LoadFromFile(Dir.U("v.txt"), false));
+    EXPECT_EQ(Elements(*v), (std::vector<Double>{12.375, -0.5, 300}));
+    EXPECT_EQ(Rec.Changes(), 4u);
+  }
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::vector<Double> After;
+  } Cases[] = {
+      // 200000 separators of every kind between two words: several fills without a word.
+      {"separators over several fills",
+       "1 2\n0.25" + std::string(100000, '\t') + std::string(100000, '\n') + "-8",
+       {0.25, -8}},
+      // One word longer than the buffer: 70000 zeros in front of 1.5.
+      {"a word longer than the buffer", "1 2\r\n" + std::string(70000, '0') + "1.5 2", {1.5, 2}},
+      // Bytes above 127 belong to words: the no-break space (A0) makes 7\xA08 one word,
+      // no number, and the control character 1F separates.
+      {"bytes above 127 and control characters",
+       "1 2\r\n" + std::string(Fill - 13, ' ') +
+           "7\xA0"
+           "8\x1F"
+           "4.5",
+       {9, 4.5}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("w.txt", c.Text);
+    auto w = MakeVector({9, 9});
+    EXPECT_TRUE(w->LoadFromFile(Dir.U("w.txt"), false));
+    EXPECT_EQ(Elements(*w), c.After);
+  }
+  // AutoDetect counts the lines with a digit across fills: a long line without digits, a line
+  // whose LF is the first byte of the second fill, a last line without a line end.
+  const std::string Lines =
+      std::string(Fill - 5, 'x') + "\n2.5\r\n" + std::string(Fill, ' ') + "\n-1 4";
+  Dir.Put("a.txt", Lines);
+  TVector a(nullptr);
+  EXPECT_TRUE(a.LoadFromFile(Dir.U("a.txt"), true, true));
+  EXPECT_EQ(Elements(a), (std::vector<Double>{0, 2.5}));
+}
+
 TEST(VectorTextFile, StoreAndLoadAgree) {
   test::TempDir Dir;
   auto v = MakeVector({0.1, -2.75e-5, 3e12});
