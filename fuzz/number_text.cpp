@@ -1,7 +1,12 @@
 // The platform's number parsers on arbitrary text: StrToFloat and StrToInt / StrToInt64 with
-// their Try forms, as when a program reads numbers typed by a user or stored in a file.
+// their Try forms, as when a program reads numbers typed by a user or stored in a file; the
+// byte form of TryStrToFloat beside the text form of the same bytes.
+#include <cstring>
+#include <string_view>
+
 #include "fuzz/fuzz_input.h"
 #include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -13,6 +18,12 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const bool okFloat = kyt::TryStrToFloat(s, d);
   const bool okInt = kyt::TryStrToInt(s, i);
   const bool okInt64 = kyt::TryStrToInt64(s, i64);
+  // The byte form reads the bytes as the text form reads their code-page characters.
+  const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
+  double a = 0, b = 0;
+  const bool okText = kyt::TryStrToFloat(kyt::AnsiToString(Bytes), a);
+  if (kyt::TryStrToFloat(Bytes, b) != okText || std::memcmp(&a, &b, sizeof a) != 0)
+    __builtin_trap();
   try {
     kyt::StrToFloat(s);
     if (!okFloat) __builtin_trap();  // the raising form must agree with the Try form
