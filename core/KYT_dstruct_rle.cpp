@@ -19,6 +19,13 @@ std::size_t BufferSizeFor(Integer n) {
   return 4 * static_cast<std::size_t>(n) + 255;
 }
 
+// OutBuf[0 .. Count - 1] := From[0 .. Count - 1], OutBuf enlarged to Count bytes when shorter.
+// Kept out of line, so that the path of short blocks stays small.
+[[gnu::noinline]] void CopyOut(TBytes& OutBuf, const kyt::Byte* From, std::size_t Count) {
+  if (OutBuf.size() < Count) OutBuf.resize(Count);
+  if (Count > 0) std::memcpy(OutBuf.data(), From, Count);
+}
+
 }  // namespace
 
 TRLEncoder::TRLEncoder(TComponent* AOwner) : TComponent(AOwner) {
@@ -59,14 +66,17 @@ void TRLEncoder::MakeRoom(std::size_t n) {
   }
 }
 
-void TRLEncoder::Put(kyt::Byte b) {
-  MakeRoom(1);
+// The byte-at-a-time paths (Put, PutRun and TakeBlock) are defined inline, and call MakeRoom
+// only when the buffer's end is reached, so that Decode, GetResult and Finish run them without
+// a call through the library's symbol table.
+inline void TRLEncoder::Put(kyt::Byte b) {
+  if (FBufPoi == FBuffer.size()) MakeRoom(1);
   FBuffer[FBufPoi++] = b;
 }
 
-void TRLEncoder::PutRun(std::size_t Count, kyt::Byte Value) {
-  MakeRoom(Count);
-  std::fill_n(FBuffer.begin() + FBufPoi, Count, Value);
+inline void TRLEncoder::PutRun(std::size_t Count, kyt::Byte Value) {
+  if (FBufPoi + Count > FBuffer.size()) MakeRoom(Count);
+  std::memset(FBuffer.data() + FBufPoi, Value, Count);
   FBufPoi += Count;
 }
 
@@ -126,10 +136,16 @@ Boolean TRLEncoder::Decode(kyt::Byte InByte) {
   return Waiting() >= static_cast<std::size_t>(FBufLeng);
 }
 
-void TRLEncoder::TakeBlock(TBytes& OutBuf, Integer n) {
-  if (OutBuf.size() < static_cast<std::size_t>(n)) OutBuf.resize(n);
-  std::copy_n(FBuffer.begin() + FBufStart, n, OutBuf.begin());
-  FBufStart += n;
+inline void TRLEncoder::TakeBlock(TBytes& OutBuf, Integer n) {
+  const auto Count = static_cast<std::size_t>(n);
+  const kyt::Byte* From = FBuffer.data() + FBufStart;
+  // Short blocks byte by byte: a library copy costs more than the bytes for a block of one.
+  if (Count <= 8 && OutBuf.size() >= Count) {
+    for (std::size_t k = 0; k < Count; ++k) OutBuf[k] = From[k];
+  } else {
+    CopyOut(OutBuf, From, Count);
+  }
+  FBufStart += Count;
   if (FBufStart == FBufPoi) FBufStart = FBufPoi = 0;
 }
 
@@ -138,11 +154,14 @@ void TRLEncoder::GetResult(TBytes& OutBuf) {
 }
 
 Integer TRLEncoder::Finish(TBytes& OutBuf) {
-  if (FClosePending) {
+  // The closing triple out of line, so that draining the buffer a byte per call runs a short
+  // path.
+  const auto Close = [this]() __attribute__((noinline)) {
     PutTriple(FCount, FLastB);
     FCount = 0;
     FClosePending = false;
-  }
+  };
+  if (FClosePending) Close();
   const auto n = static_cast<Integer>(std::min(Waiting(), static_cast<std::size_t>(FBufLeng)));
   TakeBlock(OutBuf, n);
   return n;

@@ -218,6 +218,42 @@ TEST(TRLEncoder, ChangingTheBlockLengthKeepsAWaitingBacklog) {
   for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], i / 255) << i;
 }
 
+TEST(TRLEncoder, BlocksFillTheCallersBufferWhateverItsLength) {
+  // The literal bytes 1 .. 30 decode to themselves. They are collected in blocks of BufLeng
+  // into a buffer that starts empty, exactly one block long, or longer with EE beyond: a block
+  // lands at the buffer's front, a buffer shorter than the bytes handed out is enlarged to
+  // hold them, and bytes beyond them stay as they were.
+  TBytes code(30);
+  for (int i = 0; i < 30; ++i) code[i] = static_cast<Byte>(i + 1);
+  for (const Integer bl : {1, 8, 9, 64}) {
+    for (const std::size_t start : {std::size_t{0}, std::size_t(bl), std::size_t(bl) + 5}) {
+      SCOPED_TRACE(testing::Message() << "block " << bl << ", buffer " << start);
+      TRLEncoder rle(nullptr);
+      rle.SetBufLeng(bl);
+      TBytes buf(start, 0xEE);
+      std::size_t size = start;
+      Byte next = 1;
+      const auto check = [&](Integer n) {
+        size = std::max(size, std::size_t(n));
+        ASSERT_EQ(buf.size(), size);
+        for (Integer k = 0; k < n; ++k) EXPECT_EQ(buf[k], next++);
+        for (std::size_t k = bl; k < start; ++k) EXPECT_EQ(buf[k], 0xEE);
+      };
+      for (Byte b : code)
+        if (rle.Decode(b)) {
+          rle.GetResult(buf);
+          check(bl);
+        }
+      Integer n = 0;
+      do {
+        n = rle.Finish(buf);
+        check(n);
+      } while (n == bl);
+      EXPECT_EQ(next, 31);
+    }
+  }
+}
+
 TEST(TRLEncoder, RandomRoundTripsForEveryBufLeng) {
   std::mt19937 gen(20261214);
   TRLEncoder rle(nullptr);
