@@ -154,6 +154,10 @@ Double ScanTextFPNum(const C* Text, std::size_t Size, std::size_t From, bool All
       if (cls == clDigit && (next == 3 || next == 5)) mantissa = true;
     }
     state = next;
+    // A digit keeps the integer and fraction states (3 and 5) as they are and changes nothing
+    // else there: a run of them is passed over at once.
+    if (state == 3 || state == 5)
+      while (i + 1 < Size && Text[i + 1] >= '0' && Text[i + 1] <= '9') ++i;
   }
   End = i - 1;
   if (state != kEnd) return 0.0;

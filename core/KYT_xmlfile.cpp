@@ -39,15 +39,18 @@ String XMLUnescape(StringView Text) {
   out.reserve(Text.size());
   std::size_t i = 0;
   while (i < Text.size()) {
+    // The text up to the next '&' as it stands.
+    const std::size_t amp = std::min(Text.find(u'&', i), Text.size());
+    out.append(Text.substr(i, amp - i));
+    i = amp;
+    if (i == Text.size()) break;
     bool resolved = false;
-    if (Text[i] == u'&') {
-      for (const TEntity& e : Entities) {
-        if (Text.substr(i, e.Text.size()) == e.Text) {
-          out += e.Ch;
-          i += e.Text.size();
-          resolved = true;
-          break;
-        }
+    for (const TEntity& e : Entities) {
+      if (Text.substr(i, e.Text.size()) == e.Text) {
+        out += e.Ch;
+        i += e.Text.size();
+        resolved = true;
+        break;
       }
     }
     if (!resolved) out += Text[i++];

@@ -150,8 +150,16 @@ String AnsiToString(std::string_view s) {
   Char block[1024];
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t n = std::min(s.size() - i, std::size(block));
-    for (std::size_t k = 0; k < n; ++k)
-      block[k] = AnsiCharToChar(static_cast<unsigned char>(s[i + k]));
+    // Widened as they stand; only a block with a byte above 0x7F needs the code page.
+    unsigned high = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      block[k] = b;
+      high |= b;
+    }
+    if (high >= 0x80)
+      for (std::size_t k = 0; k < n; ++k)
+        if (block[k] >= 0x80) block[k] = AnsiCharToChar(static_cast<unsigned char>(block[k]));
     out.append(block, n);
     i += n;
   }

@@ -67,6 +67,12 @@ TEST(ScanFPNum, EdgeCases) {
       {u"1.75e308", true, 1, 1, 1.75e308, 9},
       {u"x", true, 1, 1, 0.0, 1},
       {u"  ", true, 1, 1, 0.0, 3},
+      // Runs of digits up to the end of the text, up to a point, an exponent or a comma.
+      {u"123456789", true, 1, 1, 123456789.0, 10},
+      {u"-0012.250x", true, 1, 1, -12.25, 10},
+      {u"7.125E+2", true, 1, 1, 712.5, 9},
+      {u"12,50", true, 1, 1, 12.0, 3},
+      {u"0.000000000000000000000000000000000000000001", true, 1, 1, 1e-42, 45},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message()

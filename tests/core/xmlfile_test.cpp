@@ -52,14 +52,21 @@ TEST(XmlEscaping, UnescapeKeepsTextWrittenWithoutEscaping) {
     const char16_t* in;
     const char16_t* out;
   };
-  const Case
-      cases[] =
-          {
-              {u"a & b", u"a & b"},   {u"x > y", u"x > y"},   {u"&", u"&"},
-              {u"&lt", u"&lt"},       {u"&apos;", u"&apos;"}, {u"&#65;", u"&#65;"},
-              {u"&amp;lt;", u"&lt;"},  // one pass: the result is not resolved again
-              {u"&&quot;", u"&\""},   {u"&LT;", u"&LT;"},  // entity names are exact
-          };
+  const Case cases[] = {
+      {u"a & b", u"a & b"},
+      {u"x > y", u"x > y"},
+      {u"&", u"&"},
+      {u"&lt", u"&lt"},
+      {u"&apos;", u"&apos;"},
+      {u"&#65;", u"&#65;"},
+      {u"&amp;lt;", u"&lt;"},  // one pass: the result is not resolved again
+      {u"&&quot;", u"&\""},
+      {u"&LT;", u"&LT;"},  // entity names are exact
+      // Entities at both ends, text around them.
+      {u"x&amp;", u"x&"},
+      {u"&lt;a&gt;b", u"<a>b"},
+      {u"ab&", u"ab&"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.in));
     EXPECT_EQ(XMLUnescape(c.in), c.out);
