@@ -34,13 +34,33 @@ String XMLEscape(StringView Text) {
   return out;
 }
 
+namespace {
+
+// The index of the first '&' at or after From, the text's length when there is none. Passed
+// over in blocks of 32 characters, each tested at once (a character XOR '&' is 0 only for '&').
+std::size_t FindAmpersand(StringView Text, std::size_t From) {
+  constexpr std::size_t Block = 32;
+  std::size_t i = From;
+  for (; i + Block <= Text.size(); i += Block) {
+    const Char* p = Text.data() + i;
+    Char least = 0xFFFF;
+    for (std::size_t k = 0; k < Block; ++k) least = std::min<Char>(least, p[k] ^ u'&');
+    if (least == 0) break;
+  }
+  for (; i < Text.size(); ++i)
+    if (Text[i] == u'&') return i;
+  return Text.size();
+}
+
+}  // namespace
+
 String XMLUnescape(StringView Text) {
   String out;
   out.reserve(Text.size());
   std::size_t i = 0;
   while (i < Text.size()) {
     // The text up to the next '&' as it stands.
-    const std::size_t amp = std::min(Text.find(u'&', i), Text.size());
+    const std::size_t amp = FindAmpersand(Text, i);
     out.append(Text.substr(i, amp - i));
     i = amp;
     if (i == Text.size()) break;

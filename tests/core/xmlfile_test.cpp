@@ -73,6 +73,18 @@ TEST(XmlEscaping, UnescapeKeepsTextWrittenWithoutEscaping) {
   }
 }
 
+// Entities anywhere in a long text: at its start, on both sides of every 32nd character and at
+// its end, each between runs of plain text.
+TEST(XmlEscaping, UnescapeFindsEntitiesAnywhereInALongText) {
+  for (const std::size_t at : {0, 1, 31, 32, 33, 63, 64, 65, 100}) {
+    SCOPED_TRACE(at);
+    const String before(at, u'x'), after(100 - at, u'y');
+    EXPECT_EQ(XMLUnescape(before + u"&gt;" + after), before + u">" + after);
+    EXPECT_EQ(XMLUnescape(before + u"&" + after), before + u"&" + after);
+  }
+  EXPECT_EQ(XMLUnescape(String(70, u'z')), String(70, u'z'));
+}
+
 TEST(XmlEscaping, AttributeTexts) {
   EXPECT_EQ(XMLAttr(u"name", u"A \"B\""), u" name=\"A &quot;B&quot;\"");
   EXPECT_EQ(XMLBareAttr(u"val", u"12"), u" val=12");
