@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,8 @@ class TCSVReader {
     return false;
   }
   const std::vector<TCSVField>& Fields() const { return FFields; }
+  // The bytes of the text read so far.
+  std::size_t Position() const { return FPos; }
 
  private:
   bool StartsNumber(std::size_t p) const {
@@ -606,9 +609,9 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
 Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, Integer NLinesSkip,
                                   Integer LastImportLine, Boolean IncludeColHeaders,
                                   Boolean IncludeRowHeaders) {
-  std::string Bytes;
+  detail::TFileBytes Bytes;
   if (!detail::ReadWholeBytes(FName, Bytes)) return -1;
-  std::string_view Text(Bytes);
+  std::string_view Text = Bytes.View();
   // A UTF-8 byte-order mark (as many tools write one) is no part of the first field.
   if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
   const Integer First = std::max(NLinesSkip, 0) + 1;
@@ -635,7 +638,7 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   const std::size_t Skip = IncludeRowHeaders ? 1 : 0;
   std::size_t Width = 0;
   bool HeadsTaken = !IncludeColHeaders;
-  while (Reader.Next()) {
+  for (std::size_t Before = Reader.Position(); Reader.Next(); Before = Reader.Position()) {
     const auto& F = Reader.Fields();
     if (!HeadsTaken) {
       HeadsTaken = true;
@@ -645,6 +648,21 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
     Width = std::max(Width, F.size());
     // Wider than a table may be: refused before more is read.
     if (Width > Skip + static_cast<std::size_t>(MaxTableFileColumns)) return -3;
+    if (RowStart.empty()) {
+      // Room for as many records as the first one's length says the text holds: a guess that
+      // only saves copies (the arrays still grow as needed, and a guess that finds no memory
+      // is dropped).
+      const std::size_t Used = std::max<std::size_t>(Reader.Position() - Before, 1);
+      const std::size_t Rows = std::min(Text.size() / Used + 16, Text.size() + 1);
+      const std::size_t Cells = std::min(Rows * F.size(), Text.size() + 1);
+      try {
+        RowStart.reserve(Rows + 1);
+        Values.reserve(Cells);
+        States.reserve(Cells);
+        if (IncludeRowHeaders) RowNames.reserve(Rows);
+      } catch (const std::bad_alloc&) {
+      }
+    }
     if (IncludeRowHeaders) RowNames.emplace_back(F[0].Text);
     RowStart.push_back(Values.size());
     for (std::size_t f = Skip; f < F.size(); ++f) {

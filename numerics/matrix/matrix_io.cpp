@@ -90,12 +90,14 @@ Integer ScanCellIndex(std::basic_string_view<C> Attributes, std::basic_string_vi
 
 }  // namespace
 
-bool ReadWholeBytes(const String& FileName, std::string& Bytes) {
+bool ReadWholeBytes(const String& FileName, TFileBytes& Bytes) {
   try {
     TFileStream File(FileName, fmOpenRead);
-    std::string b(static_cast<std::size_t>(File.Size()), '\0');
-    File.ReadBuffer(b.data(), static_cast<Int64>(b.size()));
-    Bytes = std::move(b);
+    const auto Size = static_cast<std::size_t>(File.Size());
+    auto Data = std::make_unique_for_overwrite<char[]>(Size);
+    File.ReadBuffer(Data.get(), static_cast<Int64>(Size));
+    Bytes.Data = std::move(Data);
+    Bytes.Size = Size;
   } catch (const Exception&) {
     return false;
   }
@@ -103,9 +105,9 @@ bool ReadWholeBytes(const String& FileName, std::string& Bytes) {
 }
 
 bool ReadWholeText(const String& FileName, String& Text) {
-  std::string Bytes;
+  TFileBytes Bytes;
   if (!ReadWholeBytes(FileName, Bytes)) return false;
-  Text = AnsiToString(Bytes);
+  Text = AnsiToString(Bytes.View());
   return true;
 }
 
@@ -365,9 +367,9 @@ Integer ReadASCHeader(const String& FName, TASCHeader& Header) {
 
 Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
                     const std::function<bool(std::string_view)>& TakeValue, Int64* RowCapacity) {
-  std::string Text;
+  TFileBytes Text;
   if (!ReadWholeBytes(FName, Text)) return -6;
-  TASCCursorOf<char> Cur(Text);
+  TASCCursorOf<char> Cur(Text.View());
   const bool HasData = Cur.SkipLines(4);
   if (RowCapacity != nullptr) *RowCapacity = HasData ? Cur.RowCapacity() : 0;
   if (!HasData) return -6;

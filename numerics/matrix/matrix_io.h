@@ -233,24 +233,63 @@ class TMatXmlRecorder {
   std::vector<std::vector<TCell>> FBlocks;
 };
 
+// A cell element in the form the writer gives it, taken straight from the buffer of a text file
+// when it stands there whole: any bytes up to the next '<' (skipped, as the tag scanner skips
+// them), "<cell ", the attribute text up to the first '>' (not "/>"), and the content up to the
+// first '<', which begins "</cell>". Attributes (without blanks at its ends) and Content are
+// what TXMLTagScanner would give for this tag; they are views of the buffer, valid until the
+// file is read further. The file then stands after the end tag. False, with nothing consumed,
+// for anything else (the scanner reads it).
+inline bool TakeWrittenCell(TextFile& F, std::string_view& Attributes, std::string_view& Content) {
+  constexpr std::string_view Start = "<cell ", End = "</cell>";
+  const std::string_view B = F.Buffered();
+  const std::size_t lt = B.find('<');
+  if (lt == std::string_view::npos || B.substr(lt, Start.size()) != Start) return false;
+  const std::size_t gt = B.find('>', lt + Start.size());
+  if (gt == std::string_view::npos || B[gt - 1] == '/') return false;
+  const std::size_t Close = B.find('<', gt + 1);
+  if (Close == std::string_view::npos || B.substr(Close, End.size()) != End) return false;
+  std::size_t a = lt + Start.size(), z = gt;
+  while (a < z && B[a] == ' ') ++a;
+  while (z > a && B[z - 1] == ' ') --z;
+  Attributes = B.substr(a, z - a);
+  Content = B.substr(gt + 1, Close - gt - 1);
+  F.Consume(Close + End.size());
+  return true;
+}
+
 // Reads up to the next matrix element with the identifier DataID from Src (a TextFile or a
 // TStream) and passes its tags to MatXmlStep with the recorder as target, FirstCell set
 // before the first tag. True when the element was read up to its end tag.
-// The tags are taken as views of the reader's buffer, so a cell costs no String.
+// The tags are taken as views of the reader's buffer, so a cell costs no String; from a text
+// file, the cells in the writer's form are taken from the file's buffer directly and the tag
+// scanner reads everything else (it is made anew after such cells, as it keeps a view of the
+// buffer).
 template <std::size_t Rank, class T, class Source>
 bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*, Rank>& Aux,
                        Boolean& FirstCell, TMatXmlRecorder<Rank, T>& Rec) {
   if (!FindXMLRoot(Src, MatXmlTagNames[matrix::xmlMatBegin], DataID)) return false;
   FirstCell = true;
   bool Sized = false;  // the element gave a size of this rank
-  TXMLTagScanner Scan(Src);
+  std::optional<TXMLTagScanner> Scan;
   for (;;) {
-    const Integer Ix = Scan.Next(MatXmlTagList());
-    const auto Tag = static_cast<TMatXmlTag>(
-        Ix >= 0 && Ix < matrix::xmlInvalid ? Ix : static_cast<Integer>(matrix::xmlInvalid));
-    Sized = Sized || static_cast<std::size_t>(Tag) < Rank;
-    const Integer Step =
-        MatXmlStep<Rank, T>(Tag, Scan.Attributes(), Scan.Content(), Aux, FirstCell, Rec);
+    Integer Step = 0;
+    if constexpr (std::is_same_v<Source, TextFile>) {
+      std::string_view Attributes, Content;
+      Scan.reset();
+      while (Step == 0 && TakeWrittenCell(Src, Attributes, Content))
+        Step = MatXmlStep<Rank, T>(matrix::xmlMatCell, Attributes, Content, Aux, FirstCell, Rec);
+      if (Step == 0) Scan.emplace(Src);
+    } else {
+      if (!Scan) Scan.emplace(Src);
+    }
+    if (Step == 0) {
+      const Integer Ix = Scan->Next(MatXmlTagList());
+      const auto Tag = static_cast<TMatXmlTag>(
+          Ix >= 0 && Ix < matrix::xmlInvalid ? Ix : static_cast<Integer>(matrix::xmlInvalid));
+      Sized = Sized || static_cast<std::size_t>(Tag) < Rank;
+      Step = MatXmlStep<Rank, T>(Tag, Scan->Attributes(), Scan->Content(), Aux, FirstCell, Rec);
+    }
     if (Step == 0) continue;
     // Sizes without a cell (a sparse matrix without elements writes them so) take effect at
     // the end tag, as the first cell would have made them.
@@ -401,8 +440,14 @@ inline bool IsSeparator(char c) {
 
 // Reads a whole file as text (one byte per character, Windows-1252) or as its bytes; false when
 // it cannot be read.
+// The bytes are kept in a buffer that is not cleared before the file is read into it.
+struct TFileBytes {
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
 bool ReadWholeText(const String& FileName, String& Text);
-bool ReadWholeBytes(const String& FileName, std::string& Bytes);
+bool ReadWholeBytes(const String& FileName, TFileBytes& Bytes);
 
 // The words of a file (runs of bytes above code 32, each byte the code-page character of its
 // code) one after the other, read through a buffer of its own: a word is a view of the buffer,

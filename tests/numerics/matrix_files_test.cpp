@@ -205,6 +205,44 @@ TEST(MatrixXml, ReadsCellsOfAnyForm) {
   }
 }
 
+// A file longer than the text file's buffer (64 KiB): cells cut by the border of two fills (a
+// comment of 0 to 39 bytes in front moves the border through every byte of a cell line), and
+// cells in other forms than the writer's after them, read as the tag scanner reads them.
+TEST(MatrixXml, ReadsCellsAcrossBufferFills) {
+  constexpr Integer N = 2500;  // about 80 KiB of cells
+  std::string Cells;
+  for (Integer k = 1; k <= N; ++k)
+    Cells +=
+        "  <cell ix=\"1\" iy=\"" + std::to_string(k) + "\">" + std::to_string(k) + ".5</cell>\r\n";
+  // Upper-case names, an empty element, an element inside the content, a comment in front.
+  Cells +=
+      "<CELL ix=\"1\" iy=\"1\">7</CELL>\r\n"
+      "<cell ix=\"1\" iy=\"2\"/>\r\n"
+      "<cell ix=\"1\" iy=\"3\">9<x/></cell>\r\n"
+      "<!-- note --><cell ix=\"1\" iy=\"4\">11</cell>"
+      "</matrix>";  // no line end at the end of the file
+  test::TempDir Dir;
+  for (std::size_t Pad = 0; Pad < 40; ++Pad) {
+    SCOPED_TRACE(Pad);
+    Dir.Put("m.xml", Root + "<!--" + std::string(Pad, '-') + "-->\r\n  <numcols>1</numcols>\r\n" +
+                         "  <numrows>" + std::to_string(N) + "</numrows>\r\n" + Cells);
+    TMatrix m(nullptr);
+    ASSERT_TRUE(m.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
+    ASSERT_EQ(m.NrOfRows(), N);
+    EXPECT_EQ(m.GetVal(1, 1), 7.0);
+    EXPECT_EQ(m.GetVal(1, 2), 0.0);
+    EXPECT_EQ(m.GetVal(1, 3), 9.0);
+    EXPECT_EQ(m.GetVal(1, 4), 11.0);
+    for (Integer k = 5; k <= N; ++k) ASSERT_EQ(m.GetVal(1, k), k + 0.5) << k;
+    TIntMatrix i(nullptr);
+    ASSERT_TRUE(i.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
+    EXPECT_EQ(i.GetVal(1, 1), 7);
+    EXPECT_EQ(i.GetVal(1, 3), 9);
+    for (Integer k = 5; k <= N; ++k)
+      ASSERT_EQ(i.GetVal(1, k), k) << k;  // the digits before the point
+  }
+}
+
 TEST(MatrixXml, RefusesBrokenAndOversizedElements) {
   const std::string Sizes = "  <numcols>2</numcols>\r\n  <numrows>2</numrows>\r\n";
   const std::string Cell = "  <cell ix=\"1\" iy=\"1\">5</cell>\r\n";
