@@ -6,6 +6,7 @@
 #include <lapacke.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -51,6 +52,61 @@ void BM_VectorPushBack(benchmark::State& state) {
     std::vector<std::pair<Double, Double>> v;
     for (std::size_t i = 0; i < x.size(); ++i) v.emplace_back(x[i], y[i]);
     benchmark::DoNotOptimize(v.data());
+  }
+}
+
+// The least the component's contract asks per pair: the push_back above plus the 33 running
+// sums of powers, reciprocals and logarithms (small |v| <= 1e-30 replaced by 1.7e38 in the
+// reciprocals, logarithms only of positive values), written out plainly.
+void BM_PushBackWithSums(benchmark::State& state) {
+  const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<std::pair<Double, Double>> v;
+    std::array<Double, 33> S{};
+    const Double Small = 1e-30, Big = 1.7e38;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const Double a = x[i], b = y[i];
+      v.emplace_back(a, b);
+      const bool as = std::fabs(a) <= Small, bs = std::fabs(b) <= Small;
+      const Double la = a > 0 ? std::log(a) : 0, lb = b > 0 ? std::log(b) : 0;
+      const Double ra = as ? Big : 1 / a, rb = bs ? Big : 1 / b;
+      const Double t[33] = {a,
+                            b,
+                            a * a,
+                            b * b,
+                            a - b,
+                            (a - b) * (a - b),
+                            a * b,
+                            a * a * b,
+                            b * b * a,
+                            a * a * a,
+                            b * b * b,
+                            (a * a) * (a * a),
+                            (b * b) * (b * b),
+                            rb,
+                            bs ? (as ? Big : Big / a) : ra / b,
+                            bs ? Big * Big : rb * rb,
+                            bs ? a * Big : a / b,
+                            as ? b * Big : b / a,
+                            ra,
+                            as ? Big * Big : ra * ra,
+                            la,
+                            a > 0 && b > Small ? la * lb : 0,
+                            la * la,
+                            b * lb,
+                            b * la,
+                            a * la,
+                            a > 0 && !bs ? la / b : 0,
+                            b > 0 && !as ? lb / a : 0,
+                            lb,
+                            lb * lb,
+                            a * lb,
+                            a * a * lb,
+                            b * b * la};
+      for (std::size_t k = 0; k < 33; ++k) S[k] += t[k];
+    }
+    benchmark::DoNotOptimize(v.data());
+    benchmark::DoNotOptimize(S.data());
   }
 }
 
@@ -144,6 +200,10 @@ BENCHMARK(BM_EnterStatValue)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorPushBack)
     ->Name("EnterStatValue/peer:vector push_back")
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushBackWithSums)
+    ->Name("EnterStatValue/peer:push_back and the 33 running sums")
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolyFit)->Name("PolyFit5/ours")->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -77,6 +77,20 @@ void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R
 // Domains of the transformed fits.
 enum TDomain : unsigned { domXPos = 1, domYPos = 2, domXNonZero = 4, domYNonZero = 8 };
 
+// Pars := NumPars copies of Value. EnterStatValue comes here for every pair: the usual case,
+// parameters of the plain length, is written with a constant count, which compiles to a few
+// stores (a length known only at run time made a string instruction whose start-up cost more
+// than the stores).
+void ResetPars(std::vector<Double>& Pars, Double Value) {
+  constexpr auto n = static_cast<std::size_t>(NumPars);
+  if (Pars.size() == n) {
+    Double* p = Pars.data();
+    for (std::size_t k = 0; k < n; ++k) p[k] = Value;
+  } else {
+    Pars.assign(n, Value);
+  }
+}
+
 }  // namespace
 
 // ---- the model in force ------------------------------------------------------------------------
@@ -87,8 +101,8 @@ void TCurveFit::ClearModelParams() {
   FResids.clear();
   FModR2 = 0;
   FXShift = 0;
-  FModPars[0].assign(NumPars, 0.0);
-  FModPars[1].assign(NumPars, -1.0);
+  ResetPars(FModPars[0], 0.0);
+  ResetPars(FModPars[1], -1.0);
 }
 
 void TCurveFit::StoreModel(TRegModel Model, std::initializer_list<Double> Pars, Double R2) {

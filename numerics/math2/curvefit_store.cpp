@@ -171,11 +171,12 @@ void TCurveFit::RecomputeSums() {
 
 Integer TCurveFit::EnterStatValue(Double x, Double y) {
   // The store grows first, so that a failing allocation leaves the component as it was. It
-  // grows by whole steps of 1000 rows, by about half its size once it is large: a resize copies
-  // the store, and constant steps would copy n^2 / 1000 values for n pairs.
+  // doubles, by at least 1000 rows: a resize copies the store into fresh memory, and doubling
+  // copies each stored pair about once over all the growth.
   if (FNumData + 1 > FData->NrOfRows()) {
     const Integer Rows = FData->NrOfRows();
-    FData->Resize(2, Rows + StoreStep * std::max(1, Rows / (2 * StoreStep)));
+    FData->Resize(2, static_cast<Integer>(std::min<Int64>(Int64{Rows} + std::max(Rows, StoreStep),
+                                                          std::numeric_limits<Integer>::max())));
   }
   AdjustSums(x, y);
   ++FNumData;

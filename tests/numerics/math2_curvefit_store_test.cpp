@@ -32,18 +32,36 @@ TEST(CurveFitStore, NewComponentIsEmpty) {
   EXPECT_EQ(c.DataX(1), 0.0);
 }
 
-TEST(CurveFitStore, GrowsByThousandRows) {
+TEST(CurveFitStore, GrowsByDoublingFromThousandRows) {
+  // The store starts with 1000 rows and doubles whenever a pair finds it full; the pairs, the
+  // number of pairs and the rows beyond them read as before at every size.
+  struct Case {
+    Integer Pairs, Rows;
+  };
+  const Case Cases[] = {{1000, 1000}, {1001, 2000}, {2000, 2000}, {2001, 4000},
+                        {4001, 8000}, {8000, 8000}, {8001, 16000}};
   TCurveFit c(nullptr);
-  for (Integer i = 1; i <= 1001; ++i) EXPECT_EQ(c.EnterStatValue(i, 2.0 * i), i);
-  EXPECT_EQ(TCurveFitTestAccess::StoreRows(c), 2000);
-  EXPECT_EQ(c.DataX(1001), 1001.0);
-  EXPECT_EQ(c.DataY(1001), 2002.0);
-  EXPECT_EQ(c.DataX(1002), 0.0);
-  EXPECT_EQ(c.DataX(0), 0.0);
-  // From 4000 rows on the store grows by half its size, in whole steps of 1000 rows.
-  for (Integer i = 1002; i <= 4001; ++i) c.EnterStatValue(i, 0);
-  EXPECT_EQ(TCurveFitTestAccess::StoreRows(c), 6000);
-  EXPECT_EQ(c.DataX(4001), 4001.0);
+  Integer n = 0;
+  for (const Case& k : Cases) {
+    SCOPED_TRACE(k.Pairs);
+    while (n < k.Pairs) {
+      ++n;
+      ASSERT_EQ(c.EnterStatValue(n, 2.0 * n), n);
+    }
+    EXPECT_EQ(TCurveFitTestAccess::StoreRows(c), k.Rows);
+    EXPECT_EQ(c.NumData(), n);
+    EXPECT_EQ(c.DataX(n), Double(n));
+    EXPECT_EQ(c.DataY(n), 2.0 * n);
+    EXPECT_EQ(c.DataX(n + 1), 0.0);
+    EXPECT_EQ(c.DataX(0), 0.0);
+  }
+  // Every pair is kept in order; mean of 1 .. n is (n + 1) / 2, exact here.
+  for (Integer i = 1; i <= n; ++i) ASSERT_EQ(c.DataY(i), 2.0 * i) << i;
+  EXPECT_EQ(c.MeanX(), (n + 1) / 2.0);
+  // Init keeps the store's size.
+  c.Init();
+  EXPECT_EQ(TCurveFitTestAccess::StoreRows(c), 16000);
+  EXPECT_EQ(c.NumData(), 0);
 }
 
 TEST(CurveFitStore, BasicStatistics) {
