@@ -4,6 +4,7 @@
 // the end of its data.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,19 @@ struct TStringSource {
   }
 };
 
+// The bytes of a text file's text read from a 1-based position as the characters that
+// AnsiToString gives for them; Pos is the position of the next byte.
+struct TAnsiSource {
+  std::string_view Text;
+  Integer Pos;
+  bool Get(Char& c) {
+    if (Pos < 1 || static_cast<std::size_t>(Pos) > Text.size()) return false;
+    c = AnsiCharToChar(static_cast<unsigned char>(Text[static_cast<std::size_t>(Pos - 1)]));
+    ++Pos;
+    return true;
+  }
+};
+
 // One tag as read: its text (from after '<' up to and including '>', or to the end of the
 // data), its lower-cased name and its attribute text.
 struct TTagText {
@@ -199,6 +213,31 @@ Integer ReadNextTag(Src& src, const std::vector<String>& TagList, String& Attrib
   Attributes = tag.Attributes;
   if (tag.IsStart()) TagContent = ReadTagContent(src, tag.Name, KeepTail);
   return TagIndex(TagList, tag.Name);
+}
+
+// DetectNextTagInString on a source of a text's characters that starts at Position (at least
+// 1) and tells its position in Pos.
+template <class Src>
+Integer DetectNextTag(Src& src, Integer& Position, Integer& SecondPosition,
+                      const std::vector<String>& TagList, String& TagAttributes, bool& IsEndTag) {
+  TTagText tag;
+  while (ReadTagText(src, tag)) {
+    StringView name = tag.Name;
+    const bool end = !name.empty() && name[0] == u'/';
+    if (end) name.remove_prefix(1);
+    const auto it = std::find(TagList.begin(), TagList.end(), name);
+    if (name.empty() || it == TagList.end()) continue;
+    // The tag text ends at src.Pos - 1; its '<' stands just before the text.
+    SecondPosition = src.Pos - 1;
+    Position = SecondPosition - static_cast<Integer>(tag.Text.size());
+    TagAttributes = tag.Attributes;
+    IsEndTag = end;
+    return static_cast<Integer>(it - TagList.begin());
+  }
+  SecondPosition = 0;
+  TagAttributes.clear();
+  IsEndTag = false;
+  return -1;
 }
 
 // ReadNextTag with KeepTail on a text held whole in memory, from index At (0-based): the same

@@ -475,25 +475,7 @@ Integer DetectNextTagInString(StringView Instring, Integer& Position, Integer& S
                               const std::vector<String>& TagList, String& TagAttributes,
                               bool& IsEndTag) {
   detail::TStringSource src{Instring, std::max(Position, 1)};
-  detail::TTagText tag;
-  for (;;) {
-    if (!detail::ReadTagText(src, tag)) break;
-    String name = tag.Name;
-    const bool end = !name.empty() && name[0] == u'/';
-    if (end) name.erase(0, 1);
-    auto it = std::find(TagList.begin(), TagList.end(), name);
-    if (name.empty() || it == TagList.end()) continue;
-    // The tag text ends at src.Pos - 1; its '<' stands just before the text.
-    SecondPosition = src.Pos - 1;
-    Position = SecondPosition - Length(tag.Text);
-    TagAttributes = tag.Attributes;
-    IsEndTag = end;
-    return static_cast<Integer>(it - TagList.begin());
-  }
-  SecondPosition = 0;
-  TagAttributes.clear();
-  IsEndTag = false;
-  return -1;
+  return detail::DetectNextTag(src, Position, SecondPosition, TagList, TagAttributes, IsEndTag);
 }
 
 bool ScanStringForXMLTag(const String& Instring, Integer StartPos, const String& TagName,

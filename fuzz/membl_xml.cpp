@@ -1,10 +1,48 @@
 // TMemBasedLearner::LoadModelXML on an arbitrary file, into a learner that already holds a model;
 // the result must be 0 or -1 (a count of neighbours that is not an integer raises the
 // conversion error), the count stays inside the neighbour lists, and the loaded model is read
-// back through a prediction; a loaded model is stored and loaded again.
+// back through a prediction; a loaded model is stored and loaded again. The reader takes the file
+// in place: the same file read through the String forms (ReadNextTagInTextFile,
+// ReadNextTagInString and ReadFromXMLString) must give the same result, identifier and table.
+#include "core/KYT_streams.h"
+#include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
 #include "fuzz/membl_common.h"
+#include "platform/classes/textfile.h"
 
 namespace {
+
+void CompareWithStringForms(const kyt::String& Name, kyt::Integer rc, const kyt::String& DataId,
+                            const kyt::TDataTable& Table) {
+  const std::vector<kyt::String> tags(kyt::MBLxmlTagNames.begin(), kyt::MBLxmlTagNames.end());
+  kyt::TDataTable Ref(nullptr);
+  Ref.Resize(2, 4);
+  kyt::String Id, Attributes, Content;
+  bool Reached = false;
+  kyt::TextFile F;
+  F.AssignFile(Name);
+  F.Reset();
+  (void)F.ReadLn();
+  while (!F.Eof()) {
+    if (kyt::ReadNextTagInTextFile(F, tags, Attributes, Content) != kyt::xmlMBLId) continue;
+    Id = kyt::XMLAttrValue(Attributes, u"id");
+    kyt::Integer Pos = 1;
+    kyt::String InnerAttributes, Inner;
+    for (;;) {
+      const kyt::Integer t = kyt::ReadNextTagInString(Content, Pos, tags, Inner, InnerAttributes);
+      if (t == kyt::xmlModelData) {
+        kyt::Integer Start = 1;
+        Ref.ReadFromXMLString(Inner, Start, u"");
+        Reached = true;
+        break;
+      }
+      if (t < 0 || t >= kyt::xmlInvalid) break;
+    }
+    break;
+  }
+  F.CloseFile();
+  if ((rc == 0) != Reached || Id != DataId || !kyt::fuzz::SameTable(Ref, Table)) __builtin_trap();
+}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".xml");
@@ -13,11 +51,14 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   L.ModelData->Resize(2, 4);
   kyt::String DataId;
   kyt::Integer rc = 0;
+  bool Thrown = false;
   try {
     rc = L.LoadModelXML(file.Name(), DataId);
   } catch (const kyt::EConvertError&) {
     // numnnb that is not an integer
+    Thrown = true;
   }
+  if (!Thrown) CompareWithStringForms(file.Name(), rc, DataId, *L.ModelData);
   if (rc != 0 && rc != -1) __builtin_trap();
   if (L.NumNearestNb() < 1 || L.NumNearestNb() > 100) __builtin_trap();
   if (rc == 0)

@@ -151,6 +151,8 @@ enum TDataSelMode : std::uint8_t { selmRandSel, selmBlocked, selmInterleave };
 using TDataTableResizeEvent = std::function<void(
     TObject* Sender, Integer OldColumns, Integer OldRows, Integer NewColumns, Integer NewRows)>;
 
+class TXMLTagScanner;
+
 class TDataTable : public TComponent {
  public:
   KYT_CLASSNAME(TDataTable)
@@ -922,9 +924,16 @@ class TDataTable : public TComponent {
   static Integer ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attributes,
                                typename Texts::TView Content, const Texts& T, TXmlStage& Stage);
   void TakeXmlStage(TXmlStage& Stage);
-  // ReadFromXMLString on a view of the text: the learner's model reader hands on the content of
-  // its modeldata element without a copy.
+  // The children of a table element's content taken into the table (false: refused, the table
+  // unchanged).
+  template <class Texts>
+  Boolean TakeXmlContent(typename Texts::TView Content, const Texts& T);
+  // ReadFromXMLString on a view of the text.
   Boolean ReadFromXMLText(StringView InString, Integer& StartAt, const String& DataID);
+  // ReadFromXMLString from position 1 on the String that Parent, a scanner of a text file, gives
+  // for Bytes, read in place: the learner's model reader hands on its modeldata element so.
+  Boolean ReadFromXMLBytes(const TXMLTagScanner& Parent, std::string_view Bytes,
+                           const String& DataID);
   friend class TMemBasedLearner;
 
   // ---- text files ----

@@ -241,10 +241,9 @@ class TMemBasedLearner : public TComponent {
   TOnPercentDoneEvent OnPercentDone;
 
  private:
-  // One element of the XML model file (tag, its attribute text, its content; the last two
-  // arguments are not used): 0, or -1 for xmlInvalid.
-  Integer ProcessXmlTag(TMBLxmlTags Tag, StringView Attributes, StringView Content,
-                        StringView Unused, Integer UnusedNumber);
+  // One element of the XML model file, as the scanner Element has just read it (its tag; its
+  // content, raw bytes of the file): 0, or -1 for xmlInvalid.
+  Integer ProcessXmlTag(TMBLxmlTags Tag, const TXMLTagScanner& Element);
   // NumNearestNb taken from a model file: limited to 1 .. 100 (the neighbour lists), not to
   // the number of rows (the table may be read after it).
   void SetNumNearestNbFromFile(Integer Value);

@@ -462,36 +462,68 @@ Boolean TDataTable::ReadFromXMLString(const String& InString, Integer& StartAt,
   return ReadFromXMLText(InString, StartAt, DataID);
 }
 
-Boolean TDataTable::ReadFromXMLText(StringView InString, Integer& StartAt, const String& DataID) {
+namespace {
+
+// The position of the '<' of the first datatable root tag at or after Pos that IsXMLRootLine
+// accepts for DataID, found as DetectNextTagInString finds tags in the source that Source(p)
+// gives from position p; 0 when there is none.
+template <class SourceAt>
+Integer FindTableRoot(SourceAt Source, Integer Pos, const String& DataID) {
   static const std::vector<String> Root{String(TagName(xmlDataTableId))};
-  Integer Pos = std::max(StartAt, 1);
   for (;;) {
     Integer Second = 0;
     String RootAttributes;
     bool IsEnd = false;
-    if (DetectNextTagInString(InString, Pos, Second, Root, RootAttributes, IsEnd) < 0) return false;
+    auto Src = Source(Pos);
+    if (detail::DetectNextTag(Src, Pos, Second, Root, RootAttributes, IsEnd) < 0) return 0;
     const String Line = u'<' + String(TagName(xmlDataTableId)) + u' ' + RootAttributes + u'>';
-    if (IsEnd || !IsXMLRootLine(Line, TagName(xmlDataTableId), DataID)) {
-      Pos = Second + 1;
-      continue;
-    }
-    auto At = static_cast<std::size_t>(Pos - 1);
-    StringView Content, Attributes;
-    detail::ReadNextTagView(InString, At, TagList(), Attributes, Content);
-    StartAt = static_cast<Integer>(At + 1);
-    // The scanner took the content up to the end tag; it is read child by child and the end
-    // stands for itself.
-    TXmlStage Stage;
-    Stage.Bytes = static_cast<Int64>(Content.size());
-    const TCharTexts Texts;
-    const bool Ok = Texts.ForEachChild(Content, [&](TDTxmlTags t, StringView A, StringView C) {
-      return ProcessXmlTag(t, A, C, Texts, Stage) == 0;
-    });
-    if (!Ok || ProcessXmlTag(xmlDataTableEndId, StringView(), StringView(), Texts, Stage) != 1)
-      return false;
-    TakeXmlStage(Stage);
-    return true;
+    if (!IsEnd && IsXMLRootLine(Line, TagName(xmlDataTableId), DataID)) return Pos;
+    Pos = Second + 1;
   }
+}
+
+}  // namespace
+
+template <class Texts>
+Boolean TDataTable::TakeXmlContent(typename Texts::TView Content, const Texts& T) {
+  using TView = typename Texts::TView;
+  // The scanner took the content up to the end tag; it is read child by child and the end
+  // stands for itself.
+  TXmlStage Stage;
+  Stage.Bytes = static_cast<Int64>(Content.size());
+  const bool Ok = T.ForEachChild(Content, [&](TDTxmlTags t, TView A, TView C) {
+    return ProcessXmlTag(t, A, C, T, Stage) == 0;
+  });
+  if (!Ok || ProcessXmlTag(xmlDataTableEndId, TView(), TView(), T, Stage) != 1) return false;
+  TakeXmlStage(Stage);
+  return true;
+}
+
+Boolean TDataTable::ReadFromXMLText(StringView InString, Integer& StartAt, const String& DataID) {
+  const Integer Pos = FindTableRoot(
+      [&](Integer P) {
+        return detail::TStringSource{InString, P};
+      },
+      std::max(StartAt, 1), DataID);
+  if (Pos == 0) return false;
+  auto At = static_cast<std::size_t>(Pos - 1);
+  StringView Content, Attributes;
+  detail::ReadNextTagView(InString, At, TagList(), Attributes, Content);
+  StartAt = static_cast<Integer>(At + 1);
+  return TakeXmlContent(Content, TCharTexts{});
+}
+
+Boolean TDataTable::ReadFromXMLBytes(const TXMLTagScanner& Parent, std::string_view Bytes,
+                                     const String& DataID) {
+  const Integer Pos = FindTableRoot(
+      [&](Integer P) {
+        return detail::TAnsiSource{Bytes, P};
+      },
+      1, DataID);
+  if (Pos == 0) return false;
+  TXMLTagScanner Scan(Parent, Bytes.substr(static_cast<std::size_t>(Pos - 1)));
+  Scan.Next(TagList());
+  return TakeXmlContent(Scan.Content(), TByteTexts{Scan});
 }
 
 }  // namespace kyt

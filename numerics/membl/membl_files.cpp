@@ -291,37 +291,36 @@ void TMemBasedLearner::StoreModelXML(const String& FName, const String& DataID) 
   F.CloseFile();
 }
 
-Integer TMemBasedLearner::ProcessXmlTag(TMBLxmlTags Tag, StringView /*Attributes*/,
-                                        StringView Content, StringView /*Unused*/,
-                                        Integer /*UnusedNumber*/) {
+Integer TMemBasedLearner::ProcessXmlTag(TMBLxmlTags Tag, const TXMLTagScanner& Element) {
+  // The texts as ReadNextTagInTextFile converts the file's bytes.
+  const auto Content = [&] { return Element.Text(Element.Content()); };
   switch (Tag) {
     case xmlComment:
-      SetComment(XMLUnescape(Content));
+      SetComment(XMLUnescape(Content()));
       return 0;
     case xmlModelName:
-      SetModelName(XMLUnescape(Content));
+      SetModelName(XMLUnescape(Content()));
       return 0;
     case xmlNumNNb:
-      SetNumNearestNbFromFile(StrToInt(XMLUnescape(Content)));
+      SetNumNearestNbFromFile(StrToInt(XMLUnescape(Content())));
       return 0;
     case xmlDistMode:
-      if (const auto m = LookUpID(MBLDistModeID, XMLUnescape(Content)))
+      if (const auto m = LookUpID(MBLDistModeID, XMLUnescape(Content())))
         SetDistMode(static_cast<TMBLDistMode>(*m));
       return 0;
     case xmlSclMode:
-      if (const auto m = LookUpID(MBLScalingModeID, XMLUnescape(Content)))
+      if (const auto m = LookUpID(MBLScalingModeID, XMLUnescape(Content())))
         SetScalingMode(static_cast<TMBLScalingMode>(*m));
       return 0;
     case xmlLocalModel:
-      if (const auto m = LookUpID(MBLLocalModelID, XMLUnescape(Content)))
+      if (const auto m = LookUpID(MBLLocalModelID, XMLUnescape(Content())))
         SetLocalModel(static_cast<TMBLLocalModel>(*m));
       return 0;
-    case xmlModelData: {
-      // The table's own reader resolves the escapes of its element.
-      Integer Start = 1;
-      ModelData->ReadFromXMLText(Content, Start, u"");
+    case xmlModelData:
+      // The table's own reader resolves the escapes of its element; it reads the element in
+      // place, as ReadFromXMLString would read its text from position 1 with an empty DataID.
+      ModelData->ReadFromXMLBytes(Element, Element.Content(), u"");
       return 0;
-    }
     case xmlMBLId:
       return 0;
     default:
@@ -336,19 +335,17 @@ Integer TMemBasedLearner::LoadModelXML(const String& FName, String& DataId) {
   F.Reset();
   (void)F.ReadLn();  // the XML declaration
   bool Reached = false;
-  String Attributes, Content;
   while (!F.Eof()) {
-    // The content stays raw: the texts are unescaped one by one, the table's element by the
-    // table.
-    if (XmlTagOf(ReadNextTagInTextFile(F, XmlTagList(), Attributes, Content)) != xmlMBLId) continue;
-    DataId = XMLAttrValue(Attributes, u"id");
-    // The elements one after the other as ReadNextTagInString reads them, as views of Content.
-    std::size_t At = 0;
-    StringView Inner, InnerAttributes;
+    // The element as ReadNextTagInTextFile reads it; its content stays raw bytes of the file:
+    // the texts are unescaped one by one, the table's element by the table.
+    TXMLTagScanner Scan(F);
+    if (XmlTagOf(Scan.Next(XmlTagList())) != xmlMBLId) continue;
+    DataId = XMLAttrValue(Scan.Text(Scan.Attributes()), u"id");
+    // Its elements one after the other, as ReadNextTagInString reads them from position 1.
+    TXMLTagScanner Inner(Scan, Scan.Content());
     for (;;) {
-      const TMBLxmlTags Tag =
-          XmlTagOf(detail::ReadNextTagView(Content, At, XmlTagList(), InnerAttributes, Inner));
-      if (ProcessXmlTag(Tag, InnerAttributes, Inner, {}, 0) < 0) break;
+      const TMBLxmlTags Tag = XmlTagOf(Inner.Next(XmlTagList()));
+      if (ProcessXmlTag(Tag, Inner) < 0) break;
       if (Tag == xmlModelData) {
         Reached = true;
         break;

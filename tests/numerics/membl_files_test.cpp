@@ -295,6 +295,37 @@ TEST(MemBasedLearnerXml, UnescapedTextStillReads) {
   EXPECT_EQ(L.ModelData->ColName(2).Str(), "P&L");
 }
 
+// The model element is read in place from the file's bytes: its texts come out in the code page
+// as the text file gives them (0x80 is U+20AC, 0x9C U+0153; the table keeps a name's bytes), tag
+// names in any case, and the table's root is the first datatable start tag of the element.
+TEST(MemBasedLearnerXml, TextsInTheCodePageAndTheTableRootFoundInTheElement) {
+  test::TempDir dir;
+  dir.Put("m.xml",
+          "<?xml version=\"1.0\"?>\r\n"
+          "<MemBasedLearner sig=\"KYTLibSet\" vers=\"1.001\" id=\"\x80\">\r\n"
+          "<Comment>\x80 \x9c</COMMENT>\r\n"
+          "<MODELDATA>\r\n"
+          "<note>x</note></datatable>\r\n"
+          "<DataTable sig=\"KYTLibSet\" vers=\"1.0\" id=\"MBLModel\">\r\n"
+          "  <size columns=\"2\" rows=\"1\" />\r\n"
+          "  <colnames><col ix=\"1\">\x80uro</col></colnames>\r\n"
+          "  <datacells><cell c=\"2\" r=\"1\">-2.5</cell></datacells>\r\n"
+          "</datatable>\r\n"
+          "</modeldata>\r\n"
+          "</membasedlearner>\r\n");
+  TMemBasedLearner L(nullptr);
+  String DataId;
+  EXPECT_EQ(L.LoadModelXML(dir.U("m.xml"), DataId), 0);
+  EXPECT_EQ(DataId, u"\u20AC");
+  EXPECT_EQ(L.Comment(), u"\u20AC \u0153");
+  ASSERT_EQ(L.ModelData->NrOfColumns(), 2);
+  ASSERT_EQ(L.ModelData->NrOfRows(), 1);
+  EXPECT_EQ(L.ModelData->ColName(1).Str(), "\x80uro");
+  EXPECT_EQ(L.ModelData->ColName(2).Str(), "C-2");
+  EXPECT_EQ(L.ModelData->Elem(1, 1), 0.0);
+  EXPECT_EQ(L.ModelData->Elem(2, 1), -2.5);
+}
+
 // The learner's lines of a file around one changed element; a table of one cell.
 std::string XmlWith(const std::string& Elements, bool WithModel = true) {
   std::string f =
