@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "platform/classes/streams.h"
@@ -86,6 +88,8 @@ bool TextFile::CloseHandle() {
   FHandle = -1;
   FMode = TMode::Closed;
   FBuf = std::string();
+  FIn.reset();
+  FInSize = 0;
   FPos = FEnd = 0;
   FAtEnd = false;
   FReadError = 0;
@@ -155,7 +159,7 @@ void TextFile::NeedOutput() {
 
 std::string_view TextFile::Buffered() {
   NeedInput();
-  return std::string_view(FBuf.data() + FPos, FEnd - FPos);
+  return std::string_view(FIn.get() + FPos, FEnd - FPos);
 }
 
 bool TextFile::ReadAhead() {
@@ -163,14 +167,21 @@ bool TextFile::ReadAhead() {
   if (FAtEnd) return false;
   if (FPos > 0) {
     // The unread bytes move to the front, so that the buffer grows only for long stretches.
-    std::memmove(FBuf.data(), FBuf.data() + FPos, FEnd - FPos);
+    std::memmove(FIn.get(), FIn.get() + FPos, FEnd - FPos);
     FEnd -= FPos;
     FPos = 0;
   }
-  if (FEnd == FBuf.size()) FBuf.resize(std::max(kBufferSize, 2 * FBuf.size()));
+  if (FEnd == FInSize) {
+    const std::size_t size = std::max(kBufferSize, 2 * FInSize);
+    char* grown = static_cast<char*>(std::realloc(FIn.get(), size));
+    if (grown == nullptr) throw std::bad_alloc();
+    (void)FIn.release();  // moved into grown
+    FIn.reset(grown);
+    FInSize = size;
+  }
   ssize_t n;
   do {
-    n = ::read(FHandle, FBuf.data() + FEnd, FBuf.size() - FEnd);
+    n = ::read(FHandle, FIn.get() + FEnd, FInSize - FEnd);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) {
     // A failed read counts as the end of the file; ReadLn reports it.
@@ -189,11 +200,11 @@ bool TextFile::Ensure(std::size_t Count) {
 }
 
 int TextFile::Peek() {
-  return Ensure(1) ? static_cast<unsigned char>(FBuf[FPos]) : EOF;
+  return Ensure(1) ? static_cast<unsigned char>(FIn.get()[FPos]) : EOF;
 }
 
 int TextFile::Get() {
-  return Ensure(1) ? static_cast<unsigned char>(FBuf[FPos++]) : EOF;
+  return Ensure(1) ? static_cast<unsigned char>(FIn.get()[FPos++]) : EOF;
 }
 
 // ---- reading --------------------------------------------------------------------------------
@@ -209,7 +220,7 @@ bool TextFile::Eoln() {
   if (c == EOF || c == '\n') return true;
   if (c != '\r') return false;
   // A CR is a line end only when an LF follows.
-  return Ensure(2) && FBuf[FPos + 1] == '\n';
+  return Ensure(2) && FIn.get()[FPos + 1] == '\n';
 }
 
 bool TextFile::SeekEof() {
@@ -229,7 +240,7 @@ String TextFile::ReadLn() {
   NeedInput();
   std::string bytes;
   while (FPos < FEnd || ReadAhead()) {
-    const char* from = FBuf.data() + FPos;
+    const char* from = FIn.get() + FPos;
     const std::size_t n = FEnd - FPos;
     const auto* lf = static_cast<const char*>(std::memchr(from, '\n', n));
     if (lf == nullptr) {

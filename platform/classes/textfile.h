@@ -19,6 +19,8 @@
 // Flush and on CloseFile.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -110,11 +112,18 @@ class TextFile {
   bool FAssigned = false;
   int FHandle = -1;
   TMode FMode = TMode::Closed;
-  std::string FBuf;      // input: bytes read ahead; output: bytes not yet written
-  std::size_t FPos = 0;  // input: first unread byte of FBuf
-  std::size_t FEnd = 0;  // input: end of the bytes read into FBuf
-  bool FAtEnd = false;   // input: the operating system reported the end of the file
-  int FReadError = 0;    // input: errno of a failed read (reads then see the end of the file)
+  struct TFreeBytes {
+    void operator()(char* p) const noexcept { std::free(p); }
+  };
+  std::string FBuf;  // output: bytes not yet written
+  // Input: the bytes read ahead, in a block grown with realloc (a large block grows without its
+  // bytes being copied or cleared).
+  std::unique_ptr<char, TFreeBytes> FIn;
+  std::size_t FInSize = 0;  // input: size of the block FIn
+  std::size_t FPos = 0;     // input: first unread byte of FIn
+  std::size_t FEnd = 0;     // input: end of the bytes read into FIn
+  bool FAtEnd = false;      // input: the operating system reported the end of the file
+  int FReadError = 0;       // input: errno of a failed read (reads then see the end of the file)
 };
 
 }  // namespace kyt
