@@ -184,6 +184,31 @@ Integer MatXmlStep(TMatXmlTag Tag, View Attributes, View Content,
   }
 }
 
+// A list that grows in blocks of fixed capacity, so that what it holds is never moved.
+template <class T, std::size_t BlockSize>
+class TBlockList {
+ public:
+  void push_back(const T& x) {
+    if (FBlocks.empty() || FBlocks.back().size() == BlockSize) {
+      FBlocks.emplace_back();
+      FBlocks.back().reserve(BlockSize);
+    }
+    FBlocks.back().push_back(x);
+  }
+  bool empty() const { return FBlocks.empty(); }
+  T& back() { return FBlocks.back().back(); }
+  const T& operator[](std::size_t i) const { return FBlocks[i / BlockSize][i % BlockSize]; }
+  // Calls Take(x) for every element in order.
+  template <class F>
+  void ForEach(F&& Take) const {
+    for (const auto& Block : FBlocks)
+      for (const T& x : Block) Take(x);
+  }
+
+ private:
+  std::vector<std::vector<T>> FBlocks;
+};
+
 // The target of MatXmlStep while a reader takes an element: it keeps the resize and the cells
 // aside (only cells that will land), so that nothing of the matrix changes before the end tag
 // and the storage grows only with the cells the input holds. Dense is false for a matrix that
@@ -205,32 +230,61 @@ class TMatXmlRecorder {
   void SetVal(const TIndex& Ix, T Value) {
     for (std::size_t k = 0; k < Rank; ++k)
       if (Ix[k] < 1 || (FDense && Ix[k] > FSize[k])) return;
-    if (FBlocks.empty() || FBlocks.back().size() == BlockCells) {
-      FBlocks.emplace_back();
-      FBlocks.back().reserve(BlockCells);
+    FValues.push_back(Value);
+    if (!FRuns.empty() && Continues(FRuns.back(), Ix)) {
+      ++FRuns.back().Count;
+      return;
     }
-    FBlocks.back().push_back({Ix, Value});
+    FRuns.push_back({Ix, NoDim, 1});
   }
   // Hands the kept effects on, in their order: Resize (when the element had a cell), then
   // every cell.
   template <class R, class S>
   void Replay(R&& DoResize, S&& DoSetVal) const {
     if (FResize) DoResize(*FResize);
-    for (const auto& Block : FBlocks)
-      for (const auto& Cell : Block) DoSetVal(Cell.Ix, Cell.Value);
+    std::size_t v = 0;  // the next value
+    FRuns.ForEach([&](const TRun& Run) {
+      TIndex Ix = Run.Start;
+      for (std::uint32_t i = 0; i < Run.Count; ++i) {
+        if (i > 0) ++Ix[Run.Dim];
+        DoSetVal(Ix, FValues[v++]);
+      }
+    });
   }
 
  private:
-  struct TCell {
-    TIndex Ix;
-    T Value;
+  // Cells one after the other whose index grows by one in dimension Dim (NoDim while the run
+  // has one cell), as the writers write them: of these only the values are kept per cell.
+  static constexpr std::uint32_t NoDim = Rank;
+  struct TRun {
+    TIndex Start;
+    std::uint32_t Dim;
+    std::uint32_t Count;
   };
+  // True when Ix is the next index of Run (which then takes it, fixing its dimension).
+  static bool Continues(TRun& Run, const TIndex& Ix) {
+    if (Run.Count == std::numeric_limits<std::uint32_t>::max()) return false;
+    if (Run.Dim != NoDim) {
+      for (std::size_t k = 0; k < Rank; ++k)
+        if (Int64{Ix[k]} != Run.Start[k] + (k == Run.Dim ? Int64{Run.Count} : 0)) return false;
+      return true;
+    }
+    // A run of one cell: Ix must differ from it in one dimension, by one.
+    std::uint32_t Dim = NoDim;
+    for (std::size_t k = 0; k < Rank; ++k) {
+      if (Ix[k] == Run.Start[k]) continue;
+      if (Dim != NoDim || Int64{Ix[k]} != Int64{Run.Start[k]} + 1) return false;
+      Dim = static_cast<std::uint32_t>(k);
+    }
+    if (Dim == NoDim) return false;
+    Run.Dim = Dim;
+    return true;
+  }
   TIndex FSize;
   bool FDense;
   std::optional<TIndex> FResize;
-  // The cells in blocks of fixed capacity: kept without moving them as they grow.
-  static constexpr std::size_t BlockCells = 16384;
-  std::vector<std::vector<TCell>> FBlocks;
+  TBlockList<T, 32768> FValues;
+  TBlockList<TRun, 4096> FRuns;
 };
 
 // A cell element in the form the writer gives it, taken straight from the buffer of a text file

@@ -62,11 +62,12 @@ using matrix::TMatXmlTag;
 // Sizes that an XML matrix element, or the first line of a text file or the bounds of a stream
 // block read with AdjustMatrixSize, may announce for a dense matrix: at most MaxMatFileColumns
 // columns and MaxMatFileCells cells in all (128 MiB of Doubles). The readers refuse larger
-// sizes before anything is allocated. The XML readers keep the cells they read aside (16 to 24
-// bytes each, so an element that ends early costs no more than its input) and resize the
-// matrix only at the element's end tag; the text and stream readers resize only once the
-// input is known to hold every cell of the block. A sparse integer matrix takes any size (its
-// storage grows with the cells that arrive).
+// sizes before anything is allocated. The XML readers keep the cells they read aside (a cell
+// that continues the one before it along one index, as the writers write them, keeps only its
+// value; a cell on its own takes at most 32 bytes, so an element that ends early costs about as
+// much memory as its input) and resize the matrix only at the element's end tag; the text and
+// stream readers resize only once the input is known to hold every cell of the block. A sparse
+// integer matrix takes any size (its storage grows with the cells that arrive).
 inline constexpr Integer MaxMatFileColumns = 1 << 20;
 inline constexpr Int64 MaxMatFileCells = Int64{1} << 24;
 // A file or element whose declared sizes come to more cells than this must be backed by its

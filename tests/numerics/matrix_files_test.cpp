@@ -243,6 +243,34 @@ TEST(MatrixXml, ReadsCellsAcrossBufferFills) {
   }
 }
 
+// Cells in any order, repeated and outside the matrix: they land in the order of the file, one
+// OnChange each, after the resize. The sums after each event are worked by hand.
+TEST(MatrixXml, CellsLandInTheOrderOfTheFile) {
+  const std::pair<const char*, const char*> List[] = {
+      {"ix=\"1\" iy=\"1\"", "1"}, {"ix=\"1\" iy=\"2\"", "2"},   // a run down column 1
+      {"ix=\"1\" iy=\"3\"", "3"}, {"ix=\"2\" iy=\"3\"", "4"},   // then along row 3
+      {"ix=\"3\" iy=\"3\"", "5"}, {"ix=\"3\" iy=\"3\"", "6"},   // the same cell again
+      {"ix=\"3\" iy=\"2\"", "7"}, {"ix=\"9\" iy=\"9\"", "8"},   // upwards; outside
+      {"ix=\"3\" iy=\"1\"", "9"}, {"ix=\"3\" iy=\"2\"", "10"},  // upwards again, then down
+  };
+  std::string Text = Root + "  <numcols>3</numcols>\r\n  <numrows>3</numrows>\r\n";
+  for (const auto& [a, v] : List) Text += std::string("  <cell ") + a + ">" + v + "</cell>\r\n";
+  Text += "</matrix>\r\n";
+  test::TempDir Dir;
+  Dir.Put("m.xml", Text);
+  TMatrix m(nullptr);
+  std::vector<double> Sums;
+  m.OnChange = [&](TObject*) {
+    double Sum = 0;
+    for (Integer c = 1; c <= m.NrOfColumns(); ++c)
+      for (Integer r = 1; r <= m.NrOfRows(); ++r) Sum += m.GetVal(c, r);
+    Sums.push_back(Sum);
+  };
+  ASSERT_TRUE(m.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
+  EXPECT_EQ(Sums, (std::vector<double>{0, 1, 3, 6, 10, 15, 16, 23, 32, 35}));
+  EXPECT_EQ(Cells(m), (TDouble2DArray{{1, 2, 3}, {0, 0, 4}, {9, 10, 6}}));
+}
+
 TEST(MatrixXml, RefusesBrokenAndOversizedElements) {
   const std::string Sizes = "  <numcols>2</numcols>\r\n  <numrows>2</numrows>\r\n";
   const std::string Cell = "  <cell ix=\"1\" iy=\"1\">5</cell>\r\n";
