@@ -5,8 +5,11 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "numerics/KYT_kohonen.h"
@@ -32,24 +35,29 @@ const std::vector<String>& TagList() {
   return Tags;
 }
 
-bool IsBlank(Char c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+// The texts of a tag come as characters of a String or, for a cell, as the bytes of the file or
+// stream, one byte a character (see ReadXML): the parsers below take both alike.
+template <class C>
+bool IsBlank(C c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // Text without the blanks, tabs and line ends around it.
-StringView Trimmed(StringView Text) {
+template <class C>
+std::basic_string_view<C> Trimmed(std::basic_string_view<C> Text) {
   while (!Text.empty() && IsBlank(Text.front())) Text.remove_prefix(1);
   while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
   return Text;
 }
 
 // A whole decimal number in the Integer range (blanks around it allowed); nothing otherwise.
-std::optional<Integer> ParseInt(StringView Text) {
-  const StringView t = Trimmed(Text);
+template <class C>
+std::optional<Integer> ParseInt(std::basic_string_view<C> Text) {
+  const std::basic_string_view<C> t = Trimmed(Text);
   if (t.empty() || t.size() > 11) return std::nullopt;
   char Buf[12];
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] > 0x7F) return std::nullopt;
+    if (static_cast<std::make_unsigned_t<C>>(t[i]) > 0x7F) return std::nullopt;
     Buf[i] = static_cast<char>(t[i]);
   }
   Int64 x = 0;
@@ -68,7 +76,8 @@ std::optional<Double> ParseNumber(StringView Text) {
 
 // Appends the blank-separated numbers of Text to Dest; false when a word is not a number or
 // the count is not Count (Dest may then hold some of them).
-bool ParseNumbers(StringView Text, std::size_t Count, std::vector<Double>& Dest) {
+template <class C>
+bool ParseNumbers(std::basic_string_view<C> Text, std::size_t Count, std::vector<Double>& Dest) {
   std::size_t Found = 0;
   std::size_t i = 0;
   while (i < Text.size()) {
@@ -120,14 +129,14 @@ struct TKohonenXmlStage {
   }
 
   bool SetSize(Integer& Field, StringView Content) {
-    const auto v = ParseInt(Content);
+    const auto v = ParseInt<Char>(Content);
     if (!v || *v < 1 || (SizesFixed && *v != Field)) return false;
     Field = *v;
     return true;
   }
 
   static bool SetInt(Integer& Field, StringView Content) {
-    const auto v = ParseInt(Content);
+    const auto v = ParseInt<Char>(Content);
     if (!v) return false;
     Field = *v;
     return true;
@@ -157,7 +166,7 @@ struct TKohonenXmlStage {
         break;
       case xmlCurStep: {
         // Below the largest Integer, so that the next step can be counted.
-        const auto v = ParseInt(Content);
+        const auto v = ParseInt<Char>(Content);
         Ok = v && *v >= 0 && *v < std::numeric_limits<Integer>::max();
         if (Ok) CurStep = *v;
         break;
@@ -174,19 +183,11 @@ struct TKohonenXmlStage {
         if (Ok) Cyclic = v == KohonenBoolTexts[1];
         break;
       }
-      case xmlCell: {
-        if (!FixSizes()) return -1;
-        const auto ix = ParseInt(XMLAttrValue(Attributes, u"ix"));
-        const auto iy = ParseInt(XMLAttrValue(Attributes, u"iy"));
-        if (!ix || !iy || *ix < 1 || *ix > SizeX || *iy < 1 || *iy > SizeY) return -1;
-        CellIx.push_back(static_cast<std::size_t>(*ix - 1) * static_cast<std::size_t>(SizeY) +
-                         static_cast<std::size_t>(*iy - 1));
-        Ok = ParseNumbers(Content, static_cast<std::size_t>(NrInSens), CellValues);
-        break;
-      }
+      case xmlCell:
+        return TakeCell(Attributes, Content);
       case xmlMeanStdDev: {
         if (!FixSizes()) return -1;
-        const auto iw = ParseInt(XMLAttrValue(Attributes, u"iw"));
+        const auto iw = ParseInt<Char>(XMLAttrValue(Attributes, u"iw"));
         const auto m = ParseNumber(XMLAttrValue(Attributes, u"mean"));
         const auto sd = ParseNumber(XMLAttrValue(Attributes, u"stddev"));
         Ok = iw && *iw >= 1 && *iw <= NrInSens && m && sd;
@@ -204,6 +205,24 @@ struct TKohonenXmlStage {
         return -1;
     }
     return Ok ? 0 : -1;
+  }
+
+  // A cell, as Take: its texts as a String gives them, or bytes without entities.
+  template <class C>
+  Integer TakeCell(std::basic_string_view<C> Attributes, std::basic_string_view<C> Content) {
+    if (!FixSizes()) return -1;
+    std::optional<Integer> ix, iy;
+    if constexpr (sizeof(C) == 1) {
+      ix = ParseInt(ScanForXMLAttrib(Attributes, "ix"));
+      iy = ParseInt(ScanForXMLAttrib(Attributes, "iy"));
+    } else {
+      ix = ParseInt<Char>(XMLAttrValue(Attributes, u"ix"));
+      iy = ParseInt<Char>(XMLAttrValue(Attributes, u"iy"));
+    }
+    if (!ix || !iy || *ix < 1 || *ix > SizeX || *iy < 1 || *iy > SizeY) return -1;
+    CellIx.push_back(static_cast<std::size_t>(*ix - 1) * static_cast<std::size_t>(SizeY) +
+                     static_cast<std::size_t>(*iy - 1));
+    return ParseNumbers(Content, static_cast<std::size_t>(NrInSens), CellValues) ? 0 : -1;
   }
 };
 
@@ -279,13 +298,24 @@ Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
   S.MaxAlpha = FMaxAlpha;
   S.Cyclic = FCyclic;
   S.Comment = FComment;
-  String Attributes, Content;
+  // The tags one after the other as ReadNextXMLTag reads them. A cell without entities is read
+  // in place from the scanner's bytes (one byte a character; its indices and numbers are ASCII),
+  // every other tag through its texts.
+  TXMLTagScanner Scan(Src);
   for (;;) {
-    const Integer Ix = ReadNextXMLTag(Src, TagList(), Attributes, Content);
-    S.Bytes += static_cast<Int64>(Attributes.size() + Content.size()) + 2;
+    const Integer Ix = Scan.Next(TagList());
     const auto Tag = static_cast<TKohonenXMLTag>(
         Ix >= 0 && Ix < xmlInvalid ? Ix : static_cast<Integer>(xmlInvalid));
-    const Integer Step = S.Take(Tag, Attributes, Content);
+    const std::string_view A = Scan.Attributes(), C = Scan.Content();
+    Integer Step;
+    if (Tag == xmlCell && A.find('&') == A.npos && C.find('&') == C.npos) {
+      S.Bytes += static_cast<Int64>(A.size() + C.size()) + 2;
+      Step = S.TakeCell(A, C);
+    } else {
+      const String Attributes = Scan.Text(A), Content = XMLUnescape(Scan.Text(C));
+      S.Bytes += static_cast<Int64>(Attributes.size() + Content.size()) + 2;
+      Step = S.Take(Tag, Attributes, Content);
+    }
     if (Step < 0) return false;
     if (Step == 1) break;
   }

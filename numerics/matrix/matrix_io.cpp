@@ -27,6 +27,7 @@ bool HasDigit(std::basic_string_view<C> s) {
 
 template <class C>
 std::optional<Double> SpecialValue(std::basic_string_view<C> Word) {
+  if (Word.size() < WordNaN.size() || Word.size() > WordNegInf.size()) return std::nullopt;
   auto is = [&](StringView w) { return std::equal(Word.begin(), Word.end(), w.begin(), w.end()); };
   if (is(WordNaN)) return std::numeric_limits<Double>::quiet_NaN();
   if (is(WordInf)) return std::numeric_limits<Double>::infinity();

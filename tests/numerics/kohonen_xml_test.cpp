@@ -168,6 +168,32 @@ TEST(KohonenXml, HandWrittenElement) {
   EXPECT_EQ(k.TrainData().Elem(1, 1), 0.0);
 }
 
+// A cell's numbers may stand between tabs and line ends, and its attribute text may hold an
+// entity: the weights are those of the fixture (10.002 and -3 for cell (2,1)).
+TEST(KohonenXml, CellsWithLineEndsOrEntitiesInTheirAttributes) {
+  String Text = Fixture;
+  const String From = u"<cell ix=\"2\" iy=\"1\">1e-3 2</cell>";
+  const auto p = Text.find(From);
+  ASSERT_NE(p, String::npos);
+  Text.replace(p, From.size(),
+               u"<cell note=\"&lt;&amp;\" ix=\"2\" iy=\"1\">\t1e-3\r\n\t2\r\n</cell>");
+  for (const bool File : {false, true}) {
+    SCOPED_TRACE(File);
+    TKohonen k(nullptr);
+    if (File) {
+      test::TempDir dir;
+      dir.Put("k.xml", StringToUtf8(Text));
+      ASSERT_TRUE(k.LoadFromXMLFile(dir.U("k.xml"), u""));
+    } else {
+      TStringStream s(Text);
+      ASSERT_TRUE(k.ReadFromXMLStream(s, u""));
+    }
+    EXPECT_EQ(k.Weights(1, 1, 1), 11.0);
+    EXPECT_DOUBLE_EQ(k.Weights(2, 1, 1), 10.002);
+    EXPECT_EQ(k.Weights(2, 1, 2), -3.0);
+  }
+}
+
 TEST(KohonenXml, MissingElementsKeepValuesAndUnescapedTextReads) {
   TStringStream s(
       u"<kohonen sig=\"KYTLibSet\" vers=\"1.0\" id=\"\">\r\n"
@@ -217,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusal{"CellTooFewValues", u">1e-3 2<", u">1e-3<"},
                       TRefusal{"CellTooManyValues", u">1e-3 2<", u">1e-3 2 3<"},
                       TRefusal{"CellNotANumber", u"0.5 -1.25", u"0.5 abc"},
+                      TRefusal{"CellWithAnEntity", u">1e-3 2<", u">1e-3 &amp;2<"},
+                      TRefusal{"CellWithAnotherByte", u">1e-3 2<", u">1e-3 2\x01<"},
                       TRefusal{"SizeChangedAfterACell", u"  <meanstddev iw=\"1\"",
                                u"<sizex>3</sizex><meanstddev iw=\"1\""},
                       TRefusal{"SizesBeyondTheLimit", u"<sizex>2</sizex>\r\n  <sizey>1</sizey>",
