@@ -7,6 +7,8 @@
 //   peer writes the same numbers with to_chars (scientific, 13 decimals), TAB and CR LF.
 // - Extract of a 10^5-line clipboard text of 20 numbers a line into the table; the peer parses
 //   the same bytes with from_chars.
+// - FixedForm (3 decimals) and ExponentForm (width 22: 13 decimals) of 10^5 of the table's
+//   numbers, beside to_chars in the fixed and scientific forms with as many decimals.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -18,6 +20,7 @@
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/clipboard.h"
+#include "platform/rtl/numtext.h"
 
 namespace {
 
@@ -162,6 +165,50 @@ void BM_FromCharsLines(benchmark::State& state) {
 }
 BENCHMARK(BM_FromCharsLines)
     ->Name("NTabEd extract 100000 lines/peer:from_chars")
+    ->Unit(benchmark::kMillisecond);
+
+// The numbers formatted one by one: the table's values of column 1 + i % 20, row 1 + i / 20.
+constexpr Integer kFormatCount = 100000;
+
+template <class Format>
+void FormatNumbers(benchmark::State& state, Format&& format) {
+  std::size_t total = 0;
+  for (auto _ : state) {
+    for (Integer i = 0; i < kFormatCount; ++i)
+      total += format(CellValue(1 + i % kCols, 1 + i / kCols));
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kFormatCount);
+}
+
+std::size_t ToChars(Double v, std::chars_format form, int decimals) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, form, decimals);
+  return static_cast<std::size_t>(res.ptr - buf);
+}
+
+void BM_FixedForm(benchmark::State& state) {
+  FormatNumbers(state, [](Double v) { return FixedForm(v, 1, 3).size(); });
+}
+BENCHMARK(BM_FixedForm)->Name("FixedForm 3 decimals/ours")->Unit(benchmark::kMillisecond);
+
+void BM_FixedToChars(benchmark::State& state) {
+  FormatNumbers(state, [](Double v) { return ToChars(v, std::chars_format::fixed, 3); });
+}
+BENCHMARK(BM_FixedToChars)
+    ->Name("FixedForm 3 decimals/peer:to_chars")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExponentForm(benchmark::State& state) {
+  FormatNumbers(state, [](Double v) { return ExponentForm(v, 22).size(); });
+}
+BENCHMARK(BM_ExponentForm)->Name("ExponentForm width 22/ours")->Unit(benchmark::kMillisecond);
+
+void BM_ExponentToChars(benchmark::State& state) {
+  FormatNumbers(state, [](Double v) { return ToChars(v, std::chars_format::scientific, 13); });
+}
+BENCHMARK(BM_ExponentToChars)
+    ->Name("ExponentForm width 22/peer:to_chars")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

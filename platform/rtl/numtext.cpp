@@ -1,8 +1,11 @@
 #include "platform/rtl/numtext.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -40,9 +43,88 @@ void ExactDigits(Extended x, std::string& digits, Integer& exponent) {
   while (!digits.empty() && digits.back() == '0') digits.pop_back();
 }
 
+// x = Odd * 2^Exp2 with Odd odd: the binary value of a finite non-zero magnitude.
+struct TBinary {
+  std::uint64_t Odd = 0;
+  Int64 Exp2 = 0;
+};
+
+TBinary BinaryOf(Extended a) {
+  int e = 0;
+  const Extended f = std::frexp(a, &e);  // [0.5, 1): 64 bits of mantissa fit an integer
+  const auto m = static_cast<std::uint64_t>(std::ldexp(f, 64));
+  const int z = std::countr_zero(m);
+  return {m >> z, Int64{e} - 64 + z};
+}
+
+// Whether odd * 5^k == v, multiplying up only while the product stays at or below v.
+bool TimesPowerOfFiveIs(std::uint64_t odd, Int64 k, std::uint64_t v) {
+  for (Int64 i = 0; i < k; ++i) {
+    if (odd > v / 5) return false;
+    odd *= 5;
+  }
+  return odd == v;
+}
+
+// Whether the value b is exactly D * 10^s (D > 0). D * 10^s = Do * 5^s * 2^(a + s) with D =
+// Do * 2^a, Do odd, so the powers of two must agree and the odd parts differ by 5^|s|.
+bool EqualsDecimal(const TBinary& b, std::uint64_t D, Int64 s) {
+  const int a = std::countr_zero(D);
+  const std::uint64_t odd = D >> a;
+  if (b.Exp2 != a + s) return false;
+  return s >= 0 ? TimesPowerOfFiveIs(odd, s, b.Odd) : TimesPowerOfFiveIs(b.Odd, -s, odd);
+}
+
+// The n-digit decimal nearest a (ties to even) into digits[0..n), and the power of ten of its
+// first digit. A value that a double holds exactly goes through the double conversion, which
+// is faster; both are correctly rounded on the exact binary value.
+void NearestDigits(Extended a, int n, char* digits, Int64& pow10) {
+  char buf[160];
+  std::to_chars_result r{};
+  const bool isDouble =
+      a <= std::numeric_limits<double>::max() && static_cast<Extended>(static_cast<double>(a)) == a;
+  if (isDouble)
+    r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(a), std::chars_format::scientific,
+                      n - 1);
+  else
+    r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, n - 1);
+  // buf: d.ddd...e[+-]xx
+  digits[0] = buf[0];
+  std::memcpy(digits + 1, buf + 2, static_cast<std::size_t>(n - 1));
+  const char* e = buf + n + 2;  // after 'e'
+  const bool negative = *e == '-';
+  int v = 0;
+  std::from_chars(e + 1, r.ptr, v);
+  pow10 = negative ? -v : v;
+}
+
+bool AllZeros(const char* p, const char* end) {
+  for (; p < end; ++p)
+    if (*p != '0') return false;
+  return true;
+}
+
+// keep digits of d rounded up by one unit in the last place (keep may be 0).
+void RoundUp(TDecimal& d) {
+  std::size_t i = d.Digits.size();
+  while (i > 0 && d.Digits[i - 1] == '9') --i;
+  d.Digits.resize(i);
+  if (i == 0) {
+    d.Digits.assign(1, '1');
+    ++d.Exponent;
+  } else {
+    ++d.Digits[i - 1];
+  }
+}
+
+void StripZeros(TDecimal& d) {
+  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+  if (d.Digits.empty()) d.Exponent = 0;
+}
+
 }  // namespace
 
-TDecimal FloatToDecimal(Extended x, Integer Precision, Integer Decimals) {
+TDecimal ExactFloatToDecimal(Extended x, Integer Precision, Integer Decimals) {
   TDecimal d;
   d.Negative = std::signbit(x);
   if (x == 0) return d;
@@ -55,21 +137,52 @@ TDecimal FloatToDecimal(Extended x, Integer Precision, Integer Decimals) {
     // The digits are exact, so a first dropped digit of 5 or more means "half or more".
     const bool up = d.Digits[static_cast<std::size_t>(keep)] >= '5';
     d.Digits.resize(static_cast<std::size_t>(keep));
-    if (up) {
-      std::size_t i = d.Digits.size();
-      while (i > 0 && d.Digits[i - 1] == '9') --i;
-      d.Digits.resize(i);
-      if (i == 0) {
-        d.Digits.assign(1, '1');
-        ++d.Exponent;
-      } else {
-        ++d.Digits[i - 1];
-      }
-    }
+    if (up) RoundUp(d);
   }
-  while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
-  if (d.Digits.empty()) d.Exponent = 0;
+  StripZeros(d);
   return d;
+}
+
+// The same digits from a correctly rounded text of a few more digits than are kept. Rounding
+// that text half up gives the digits of the exact value except when the places after the kept
+// ones read 5000...0: the value is then at, just below or just above the half. At is decided
+// exactly on the binary value; the other two by a text of more digits, and in the last resort
+// by the exact expansion. The text's exponent is the value's unless the rounding carried into
+// a new leading digit ("1000...0"), which matters when Decimals limits the digits kept.
+TDecimal FloatToDecimal(Extended x, Integer Precision, Integer Decimals) {
+  if (Precision < 1 || Precision > kMaxDigits) return ExactFloatToDecimal(x, Precision, Decimals);
+  TDecimal d;
+  d.Negative = std::signbit(x);
+  if (x == 0) return d;
+  const Extended a = std::fabs(x);
+  const TBinary b = BinaryOf(a);
+  constexpr int kLongText = 64;
+  char t[kLongText];
+  for (const int n : {Precision + 3, kLongText}) {
+    Int64 pow10 = 0;
+    NearestDigits(a, n, t, pow10);
+    Int64 keep = Precision;
+    if (Decimals >= 0) {
+      if (t[0] == '1' && AllZeros(t + 1, t + n) && !EqualsDecimal(b, 1, pow10)) continue;
+      keep = std::min<Int64>(keep, pow10 + 1 + Decimals);
+    }
+    if (keep < 0) return d;
+    const auto k = static_cast<std::size_t>(keep);
+    bool up = t[k] >= '5';
+    if (t[k] == '5' && AllZeros(t + k + 1, t + n)) {
+      std::uint64_t tie = 0;
+      for (std::size_t i = 0; i < k; ++i) tie = tie * 10 + static_cast<unsigned>(t[i] - '0');
+      tie = tie * 10 + 5;
+      if (!EqualsDecimal(b, tie, pow10 - keep)) continue;
+      up = true;
+    }
+    d.Digits.assign(t, k);
+    d.Exponent = static_cast<Integer>(pow10 + 1);
+    if (up) RoundUp(d);
+    StripZeros(d);
+    return d;
+  }
+  return ExactFloatToDecimal(x, Precision, Decimals);
 }
 
 String NonFiniteText(Extended x) {

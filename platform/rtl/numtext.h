@@ -74,6 +74,9 @@ struct TDecimal {
 // x rounded half away from zero to at most Precision significant digits and, when Decimals is
 // 0 or more, to at most Decimals places after the point. x must be finite.
 TDecimal FloatToDecimal(Extended x, Integer Precision, Integer Decimals);
+// The same result from the exact decimal expansion of x (hundreds to thousands of digits):
+// slow, the reference FloatToDecimal is checked against.
+TDecimal ExactFloatToDecimal(Extended x, Integer Precision, Integer Decimals);
 // "NAN", "INF" or "-INF" for a value that is not finite, otherwise empty.
 String NonFiniteText(Extended x);
 }  // namespace detail
