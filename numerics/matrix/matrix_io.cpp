@@ -95,8 +95,8 @@ bool ReadWholeBytes(const String& FileName, TFileBytes& Bytes) {
   try {
     TFileStream File(FileName, fmOpenRead);
     const auto Size = static_cast<std::size_t>(File.Size());
-    auto Data = std::make_unique_for_overwrite<char[]>(Size);
-    File.ReadBuffer(Data.get(), static_cast<Int64>(Size));
+    kernels::TWorkspace<char> Data(Size);
+    File.ReadBuffer(Data.data(), static_cast<Int64>(Size));
     Bytes.Data = std::move(Data);
     Bytes.Size = Size;
   } catch (const Exception&) {

@@ -32,6 +32,7 @@
 #include "numerics/matrix/matrix_xml.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/kernels.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt::detail {
@@ -494,11 +495,12 @@ inline bool IsSeparator(char c) {
 
 // Reads a whole file as text (one byte per character, Windows-1252) or as its bytes; false when
 // it cannot be read.
-// The bytes are kept in a buffer that is not cleared before the file is read into it.
+// The bytes are kept in a buffer that is not cleared before the file is read into it (a
+// kernel workspace: a large file's buffer is faulted in by huge pages where the system allows).
 struct TFileBytes {
-  std::unique_ptr<char[]> Data;
+  kernels::TWorkspace<char> Data;
   std::size_t Size = 0;
-  std::string_view View() const { return {Data.get(), Size}; }
+  std::string_view View() const { return {Data.data(), Size}; }
 };
 bool ReadWholeText(const String& FileName, String& Text);
 bool ReadWholeBytes(const String& FileName, TFileBytes& Bytes);
