@@ -288,6 +288,23 @@ class TMatXmlRecorder {
   TBlockList<TRun, 4096> FRuns;
 };
 
+// The first byte c in [p, End), End when there is none; eight bytes at a time (in x - 1 & ~x a
+// borrow starts only at a zero byte, so the lowest flagged byte is the first match).
+inline const char* FindByte(const char* p, const char* End, char c) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  const std::uint64_t Pattern = Ones * static_cast<unsigned char>(c);
+  for (; End - p >= 8; p += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    x ^= Pattern;
+    const std::uint64_t t = (x - Ones) & ~x & Highs;
+    if (t != 0) return p + (std::countr_zero(t) >> 3);
+  }
+  while (p < End && *p != c) ++p;
+  return p;
+}
+
 // A cell element in the form the writer gives it, taken straight from the buffer of a text file
 // when it stands there whole: any bytes up to the next '<' (skipped, as the tag scanner skips
 // them), "<cell ", the attribute text up to the first '>' (not "/>"), and the content up to the
@@ -298,12 +315,16 @@ class TMatXmlRecorder {
 inline bool TakeWrittenCell(TextFile& F, std::string_view& Attributes, std::string_view& Content) {
   constexpr std::string_view Start = "<cell ", End = "</cell>";
   const std::string_view B = F.Buffered();
-  const std::size_t lt = B.find('<');
-  if (lt == std::string_view::npos || B.substr(lt, Start.size()) != Start) return false;
-  const std::size_t gt = B.find('>', lt + Start.size());
-  if (gt == std::string_view::npos || B[gt - 1] == '/') return false;
-  const std::size_t Close = B.find('<', gt + 1);
-  if (Close == std::string_view::npos || B.substr(Close, End.size()) != End) return false;
+  // The places of the bytes sought, B.size() when there is none.
+  const auto Find = [&](std::size_t From, char c) {
+    return static_cast<std::size_t>(FindByte(B.data() + From, B.data() + B.size(), c) - B.data());
+  };
+  const std::size_t lt = Find(0, '<');
+  if (B.size() - lt < Start.size() || B.substr(lt, Start.size()) != Start) return false;
+  const std::size_t gt = Find(lt + Start.size(), '>');
+  if (gt == B.size() || B[gt - 1] == '/') return false;
+  const std::size_t Close = Find(gt + 1, '<');
+  if (B.size() - Close < End.size() || B.substr(Close, End.size()) != End) return false;
   std::size_t a = lt + Start.size(), z = gt;
   while (a < z && B[a] == ' ') ++a;
   while (z > a && B[z - 1] == ' ') --z;
@@ -534,6 +555,7 @@ class TFileWords {
   // End when there is none; eight bytes at a time, the lowest flagged byte of a block being the
   // first (in SkipWord a borrow starts only at a flagged byte, so no byte below it is touched).
   static std::uint64_t Load8(const char* p) {
+    static_assert(std::endian::native == std::endian::little);
     std::uint64_t x;
     std::memcpy(&x, p, 8);
     return x;
