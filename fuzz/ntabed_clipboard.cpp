@@ -1,8 +1,12 @@
 // The table editor's clipboard reader on arbitrary text: Extract from Clipboard into an editor
 // and the block size of GetClipMatrixSize. The scan must end, stay within the block it reports
 // (the selection it leaves covers every cell it wrote) and count at least one row per number
-// row.
+// row; the scan of the text's bytes must find what the scan of its characters does.
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "controls/KYT_ntabed.h"
 #include "controls/ntabed/ntabed_clip.h"
@@ -26,6 +30,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       });
   if (scan.MaxCol != maxCol || scan.MaxRow != maxRow) __builtin_trap();
   if (scan.Found && scan.NRows < scan.MaxRow + 1) __builtin_trap();
+
+  // The scan of the prepared bytes (ASCII texts) stores the same cells with the same values
+  // (bit for bit) and finds the same block as the scan of the characters.
+  struct Cell {
+    Integer i, j;
+    Double v;
+  };
+  std::vector<Cell> chars, bytes;
+  const auto onChars =
+      ntabed::ScanClipText(ntabed::PrepareClipText(s, true), [&](Integer i, Integer j, Double v) {
+        chars.push_back({i, j, v});
+      });
+  std::string prepared;
+  if (ntabed::PrepareClipBytes(s, true, prepared)) {
+    const auto onBytes =
+        ntabed::ScanClipText(std::string_view(prepared), [&](Integer i, Integer j, Double v) {
+          bytes.push_back({i, j, v});
+        });
+    if (onBytes.Found != onChars.Found || onBytes.MaxCol != onChars.MaxCol ||
+        onBytes.MaxRow != onChars.MaxRow || onBytes.NCols != onChars.NCols ||
+        onBytes.NRows != onChars.NRows || bytes.size() != chars.size())
+      __builtin_trap();
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+      if (bytes[k].i != chars[k].i || bytes[k].j != chars[k].j ||
+          std::memcmp(&bytes[k].v, &chars[k].v, sizeof(Double)) != 0)
+        __builtin_trap();
+  } else if (std::all_of(s.begin(), s.end(), [](Char c) { return c < 0x80; })) {
+    __builtin_trap();  // an ASCII text always has its bytes
+  }
 
   Clipboard().SetAsText(s);
   Integer nc = 0, nr = 0;

@@ -26,23 +26,45 @@ String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Int
   return out;
 }
 
-String PrepareClipText(StringView Text, bool CommaSeparates) {
-  String s;
-  s.reserve(Text.size() + 1);
-  for (std::size_t k = 0; k < Text.size(); ++k) {
+namespace {
+
+// Writes the prepared text of Text to Out (room for Text.size() + 1 characters) and returns
+// its length; with Ascii, stops at the first character beyond ASCII and returns npos.
+template <bool Ascii, class C>
+std::size_t PrepareInto(StringView Text, bool CommaSeparates, C* Out) {
+  C* o = Out;
+  const std::size_t n = Text.size();
+  for (std::size_t k = 0; k < n; ++k) {
     const Char ch = Text[k];
     if (ch == u'\r') {
       // CR LF and a lone CR end a line as LF does.
-      s += u'\n';
-      if (k + 1 < Text.size() && Text[k + 1] == u'\n') ++k;
+      *o++ = C('\n');
+      if (k + 1 < n && Text[k + 1] == u'\n') ++k;
     } else if (ch == u'\t' || (CommaSeparates && ch == u',')) {
-      s += u' ';
+      *o++ = C(' ');
     } else {
-      s += ch;
+      if (Ascii && ch >= 0x80) return std::string::npos;
+      *o++ = static_cast<C>(ch);
     }
   }
-  s += u' ';
+  *o++ = C(' ');
+  return static_cast<std::size_t>(o - Out);
+}
+
+}  // namespace
+
+String PrepareClipText(StringView Text, bool CommaSeparates) {
+  String s(Text.size() + 1, u' ');
+  s.resize(PrepareInto<false>(Text, CommaSeparates, s.data()));
   return s;
+}
+
+bool PrepareClipBytes(StringView Text, bool CommaSeparates, std::string& Out) {
+  Out.resize(Text.size() + 1);
+  const std::size_t n = PrepareInto<true>(Text, CommaSeparates, Out.data());
+  if (n == std::string::npos) return false;
+  Out.resize(n);
+  return true;
 }
 
 }  // namespace kyt::ntabed

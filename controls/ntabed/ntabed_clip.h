@@ -2,6 +2,9 @@
 // table, and the scanner that Extract from Clipboard and GetClipMatrixSize run over any text.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/KYT_stringl.h"
@@ -28,16 +31,20 @@ struct TClipScan {
 // The text prepared for scanning: line ends (LF, CR LF, lone CR) become LF; TAB, and "," when
 // CommaSeparates, become blanks; one blank is appended.
 String PrepareClipText(StringView Text, bool CommaSeparates);
+// The same prepared text as bytes, for a text of ASCII characters only (the scan of those bytes
+// finds what the scan of the characters does, with less to read); false, with Out unspecified,
+// when Text has a character beyond ASCII.
+bool PrepareClipBytes(StringView Text, bool CommaSeparates, std::string& Out);
 
-// Scans a prepared text (see KYT_ntabed.h): each number, read with ScanFPNum (exponent
-// allowed, point or comma), is handed to Store(i, j, value) with its column i and row j
-// within the block (0-based).
-template <class StoreFn>
-TClipScan ScanClipText(const String& s, StoreFn&& Store) {
+// Scans a prepared text (see KYT_ntabed.h), of characters or of the bytes of PrepareClipBytes:
+// each number, read with ScanFPNum (exponent allowed, point or comma), is handed to
+// Store(i, j, value) with its column i and row j within the block (0-based).
+template <class C, class StoreFn>
+TClipScan ScanClipText(std::basic_string_view<C> s, StoreFn&& Store) {
   TClipScan res;
   const Integer L = static_cast<Integer>(s.size());
   auto at = [&s](Integer p) { return s[static_cast<std::size_t>(p - 1)]; };
-  auto starts = [](Char ch) {
+  auto starts = [](C ch) {
     return ch == u'+' || ch == u'-' || ch == u'.' || (ch >= u'0' && ch <= u'9');
   };
   Integer p = 1;
@@ -48,7 +55,7 @@ TClipScan ScanClipText(const String& s, StoreFn&& Store) {
       ++p;
       continue;
     }
-    const Double v = ScanFPNum(StringView(s), true, 3, p);
+    const Double v = ScanFPNum(s, true, 3, p);
     Store(i, j, v);
     res.Found = true;
     if (i > res.MaxCol) res.MaxCol = i;
@@ -69,6 +76,11 @@ TClipScan ScanClipText(const String& s, StoreFn&& Store) {
     }
   }
   return res;
+}
+
+template <class StoreFn>
+TClipScan ScanClipText(const String& s, StoreFn&& Store) {
+  return ScanClipText(StringView(s), std::forward<StoreFn>(Store));
 }
 
 }  // namespace kyt::ntabed

@@ -240,11 +240,16 @@ void TNTabEd::PopupMenuClickExtClip(TObject*) {
   ntabed::TClipScan scan;
   {
     TCommandScope scope(*this, true);
-    const String text = ntabed::PrepareClipText(Clipboard().AsText(), true);
     const Integer c0 = s.Left - FColOffset, r0 = s.Top - FRowOffset;
-    scan = ntabed::ScanClipText(text, [this, c0, r0](Integer i, Integer j, Double v) {
+    auto store = [this, c0, r0](Integer i, Integer j, Double v) {
       Data->SetElem(c0 + i, r0 + j, Clamp(v, false));
-    });
+    };
+    const String clip = Clipboard().AsText();
+    std::string bytes;
+    if (ntabed::PrepareClipBytes(clip, true, bytes))
+      scan = ntabed::ScanClipText(std::string_view(bytes), store);
+    else
+      scan = ntabed::ScanClipText(ntabed::PrepareClipText(clip, true), store);
   }
   const TGridRect block{s.Left, s.Top, s.Left + std::max(scan.MaxCol, 0),
                         s.Top + std::max(scan.MaxRow, 0)};

@@ -293,6 +293,14 @@ TEST_F(NTabEdModel, ExtractReadsNumbersFromAnyTextAndCountsTheBlock) {
        2,
        2},
       {"no number", u"abc", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {2, 1, 2, 1}, false, 1, 1},
+      // Characters beyond ASCII are not numbers: "1 ", "2", line end, "3", "4".
+      {"characters beyond ASCII",
+       u"1 \u00b52\r\n3\u00e94",
+       {{1, 2, 0}, {3, 4, 0}, {0, 0, 0}},
+       {2, 1, 3, 2},
+       true,
+       2,
+       2},
   };
   for (const ExtractCase& k : cases) {
     SCOPED_TRACE(k.Name);
