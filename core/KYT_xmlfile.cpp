@@ -181,6 +181,25 @@ bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID, TStreamText Codi
   return false;
 }
 
+TXMLWriter XMLDocumentWriter(TextFile& F) {
+  return TXMLWriter(F);
+}
+TXMLWriter XMLDocumentWriter(TStream& S) {
+  return TXMLWriter(S, {}, TStreamText::CodePage);
+}
+bool FindXMLDocumentRoot(TextFile& F, StringView Tag, StringView DataID) {
+  return FindXMLRoot(F, Tag, DataID);
+}
+bool FindXMLDocumentRoot(TStream& S, StringView Tag, StringView DataID) {
+  return FindXMLRoot(S, Tag, DataID, TStreamText::CodePage);
+}
+TXMLTagScanner XMLDocumentScanner(TextFile& F) {
+  return TXMLTagScanner(F);
+}
+TXMLTagScanner XMLDocumentScanner(TStream& S) {
+  return TXMLTagScanner(S, TStreamText::CodePage);
+}
+
 Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent) {
   const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);

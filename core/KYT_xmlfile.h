@@ -91,6 +91,17 @@ bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID);
 bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID,
                  TStreamText Coding = TStreamText::LowByte);
 
+// A document of a format whose files are Windows-1252 text, written to or read from a text file
+// or a stream: in a stream it holds the bytes of the file (TStreamText::CodePage), so that names,
+// identifiers and comments come back unchanged from either. One overload per source, for
+// readers and writers written once for both.
+TXMLWriter XMLDocumentWriter(TextFile& F);
+TXMLWriter XMLDocumentWriter(TStream& S);
+bool FindXMLDocumentRoot(TextFile& F, StringView Tag, StringView DataID);
+bool FindXMLDocumentRoot(TStream& S, StringView Tag, StringView DataID);
+TXMLTagScanner XMLDocumentScanner(TextFile& F);
+TXMLTagScanner XMLDocumentScanner(TStream& S);
+
 // The next tag of an open text file or stream, as ReadNextTagInTextFile / ReadNextTagInStream
 // read it (index in TagList, last entry for any other tag), with the content unescaped.
 // Attribute values are unescaped when they are taken out with XMLAttrValue.

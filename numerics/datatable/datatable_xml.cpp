@@ -23,27 +23,6 @@ constexpr StringView ClassText = u"TDataTable";
 constexpr StringView Indent = u"  ";
 constexpr StringView Indent2 = u"    ";
 
-// The element in a stream holds the bytes of the file, Windows-1252 (as the ASC stream does), so
-// that names and identifiers come back unchanged from either.
-TXMLWriter XmlWriter(TextFile& F) {
-  return TXMLWriter(F);
-}
-TXMLWriter XmlWriter(TStream& S) {
-  return TXMLWriter(S, {}, TStreamText::CodePage);
-}
-bool FindRoot(TextFile& F, StringView Tag, StringView DataID) {
-  return FindXMLRoot(F, Tag, DataID);
-}
-bool FindRoot(TStream& S, StringView Tag, StringView DataID) {
-  return FindXMLRoot(S, Tag, DataID, TStreamText::CodePage);
-}
-TXMLTagScanner XmlScanner(TextFile& F) {
-  return TXMLTagScanner(F);
-}
-TXMLTagScanner XmlScanner(TStream& S) {
-  return TXMLTagScanner(S, TStreamText::CodePage);
-}
-
 const std::vector<String>& TagList() {
   static const std::vector<String> Tags(DTXmlTagNames.begin(), DTXmlTagNames.end());
   return Tags;
@@ -181,7 +160,7 @@ String detail::TableValueText(Double x, Integer Precision) {
 template <class Sink>
 void TDataTable::WriteXml(Sink& Dest, Boolean CreateHeader, Integer Precision,
                           const String& DataID) const {
-  TXMLWriter W = XmlWriter(Dest);
+  TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassText);
   W.WriteRootStart(TagName(xmlDataTableId), DataID);
   W.WriteTextElement(Indent, TagName(xmlComment), FComment);
@@ -423,9 +402,9 @@ void TDataTable::TakeXmlStage(TXmlStage& Stage) {
 
 template <class Source>
 Boolean TDataTable::ReadXml(Source& Src, const String& DataID) {
-  if (!FindRoot(Src, TagName(xmlDataTableId), DataID)) return false;
+  if (!FindXMLDocumentRoot(Src, TagName(xmlDataTableId), DataID)) return false;
   TXmlStage Stage;
-  TXMLTagScanner Scan = XmlScanner(Src);
+  TXMLTagScanner Scan = XMLDocumentScanner(Src);
   const TByteTexts Texts{Scan};
   for (;;) {
     const TDTxmlTags t = TagOf(Scan.Next(TagList()));

@@ -232,7 +232,7 @@ struct TKohonenXmlStage {
 
 template <class Sink>
 void TKohonen::WriteXML(Sink& Dest, Boolean CreateHeader, const String& DataID) const {
-  TXMLWriter W(Dest);
+  TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassText);
   W.WriteRootStart(KohonenXMLRoot, DataID);
   W.WriteTextElement(Indent, TagName(xmlSizeX), IntToStr(FSizeX));
@@ -287,7 +287,7 @@ void TKohonen::SaveAsXMLFile(const String& FName, const String& DataID) const {
 
 template <class Source>
 Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
-  if (!FindXMLRoot(Src, KohonenXMLRoot, DataID)) return false;
+  if (!FindXMLDocumentRoot(Src, KohonenXMLRoot, DataID)) return false;
   detail::TKohonenXmlStage S;
   S.SizeX = FSizeX;
   S.SizeY = FSizeY;
@@ -301,7 +301,7 @@ Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
   // The tags one after the other as ReadNextXMLTag reads them. A cell without entities is read
   // in place from the scanner's bytes (one byte a character; its indices and numbers are ASCII),
   // every other tag through its texts.
-  TXMLTagScanner Scan(Src);
+  TXMLTagScanner Scan = XMLDocumentScanner(Src);
   for (;;) {
     const Integer Ix = Scan.Next(TagList());
     const auto Tag = static_cast<TKohonenXMLTag>(

@@ -122,6 +122,32 @@ TEST(KohonenXml, StreamReaderSkipsMapsOfOtherIdentifiers) {
   EXPECT_EQ(b.SizeX(), 5);
 }
 
+TEST(KohonenXml, AStreamHoldsTheWindows1252BytesOfTheFile) {
+  // Windows-1252 by hand: U+201C 0x93, U+20AC 0x80, U+0153 0x9C, U+00E9 0xE9; U+0141 is not in
+  // the code page and becomes '?' in both forms.
+  test::TempDir Dir;
+  auto a = MakeMap();
+  a->SetComment(u"\u201Cq\u201D \u20AC \u0153 \u00E9 \u0141");
+  a->SaveAsXMLFile(Dir.U("som.xml"), u"\u20AC1");
+  TMemoryStream s;
+  a->WriteToXMLStream(s, true, u"\u20AC1");
+  std::string StreamBytes(static_cast<std::size_t>(s.Size()), '\0');
+  s.SetPosition(0);
+  s.ReadBuffer(StreamBytes.data(), s.Size());
+  EXPECT_EQ(StreamBytes, Dir.Get("som.xml"));
+  EXPECT_NE(StreamBytes.find("id=\"\x80"
+                             "1\""),
+            std::string::npos);
+  EXPECT_NE(StreamBytes.find("<comment>\x93q\x94 \x80 \x9C \xE9 ?</comment>"), std::string::npos);
+  s.SetPosition(0);
+  TKohonen b(nullptr);
+  ASSERT_TRUE(b.ReadFromXMLStream(s, u"\u20AC1"));
+  EXPECT_EQ(b.Comment(), u"\u201Cq\u201D \u20AC \u0153 \u00E9 ?");
+  TKohonen c(nullptr);
+  ASSERT_TRUE(c.LoadFromXMLFile(Dir.U("som.xml"), u"\u20AC1"));
+  EXPECT_EQ(c.Comment(), b.Comment());
+}
+
 // A hand-written element; the weights in data units are weight * stddev + mean:
 // (1,1): 0.5 * 2 + 10 = 11, -1.25 * 0.5 - 4 = -4.625; (2,1): 0.001 * 2 + 10 = 10.002,
 // 2 * 0.5 - 4 = -3.
