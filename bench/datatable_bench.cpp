@@ -253,7 +253,9 @@ void BM_CSVRead_ours(benchmark::State& state) {
   const kyt::String Name = kyt::Utf8ToString(CSVPath());
   Table().ExportAsCSV(Name, 0, kyt::csvComma, true, true);
   kyt::TDataTable t(nullptr);
-  for (auto _ : state) benchmark::DoNotOptimize(t.ImportFromCSV(Name, kyt::csvComma, true, true));
+  for (auto _ : state)
+    if (t.ImportFromCSV(Name, kyt::csvComma, true, true) != NRows)
+      state.SkipWithError("import failed");
   Items(state);
 }
 

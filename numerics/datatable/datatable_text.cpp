@@ -682,6 +682,8 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   New.Resize(static_cast<Integer>(NC), static_cast<Integer>(NR));
   for (Integer c = 1; c <= NC; ++c)
     if (Ix(c) + Skip < Heads.size()) New.FColName[Ix(c)] = TDTNameStr(Heads[Ix(c) + Skip]);
+  // New is the caller's nothing yet and has no handlers: its cells are set without events.
+  const TMatrixDetach Detached(New);
   for (Integer r = 1; r <= NR; ++r) {
     if (IncludeRowHeaders) New.FRowName[Ix(r)] = TDTNameStr(RowNames[Ix(r)]);
     const std::size_t From = RowStart[Ix(r)], Count = RowStart[Ix(r) + 1] - From;
