@@ -7,6 +7,11 @@ namespace kyt::ntabed {
 String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Integer C1, Integer R1,
                      Integer C2, Integer R2, bool FullPrec) {
   String out;
+  // Room for the usual cell texts (full precision: 22 characters and a separator), so that a
+  // large block is not copied over and over as it grows.
+  if (R2 >= R1 && C2 >= C1)
+    out.reserve(static_cast<std::size_t>(Int64{R2 - R1 + 1} *
+                                         (Int64{C2 - C1 + 1} * (FullPrec ? 23 : 8) + 2)));
   for (Integer r = R1; r <= R2; ++r) {
     Char sep = u' ';
     for (Integer c = C1; c <= C2; ++c) {

@@ -1,5 +1,6 @@
 #include "platform/rtl/numtext.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -93,8 +94,8 @@ void NearestDigits(Extended a, int n, char* digits, Int64& pow10) {
   std::memcpy(digits + 1, buf + 2, static_cast<std::size_t>(n - 1));
   const char* e = buf + n + 2;  // after 'e'
   const bool negative = *e == '-';
-  int v = 0;
-  std::from_chars(e + 1, r.ptr, v);
+  Int64 v = 0;
+  for (const char* p = e + 1; p < r.ptr; ++p) v = v * 10 + (*p - '0');
   pow10 = negative ? -v : v;
 }
 
@@ -155,25 +156,40 @@ TDecimal FloatToDecimal(Extended x, Integer Precision, Integer Decimals) {
   d.Negative = std::signbit(x);
   if (x == 0) return d;
   const Extended a = std::fabs(x);
-  const TBinary b = BinaryOf(a);
+  // The binary value is needed only for the rare texts that end in a 5 followed by zeros.
+  TBinary b;
+  auto equals = [&b, a](std::uint64_t D, Int64 s) {
+    if (b.Odd == 0) b = BinaryOf(a);
+    return EqualsDecimal(b, D, s);
+  };
+  // Three places more than kept. With Decimals, the digits kept are bounded through the binary
+  // exponent: a < 2^(e2 + 1) has at most floor((e2 + 1) log10(2)) + 1 integer digits (one more
+  // is allowed for the rounding of the product).
+  Int64 first = Precision;
+  if (Decimals >= 0) {
+    const auto e2 = static_cast<double>(std::ilogb(a));
+    const auto intDigits = static_cast<Int64>(std::floor((e2 + 1) * 0.30102999566398120)) + 2;
+    first = std::clamp<Int64>(intDigits + Decimals, 0, Precision);
+  }
   constexpr int kLongText = 64;
   char t[kLongText];
-  for (const int n : {Precision + 3, kLongText}) {
+  for (const int n : {static_cast<int>(first) + 3, kLongText}) {
     Int64 pow10 = 0;
     NearestDigits(a, n, t, pow10);
     Int64 keep = Precision;
     if (Decimals >= 0) {
-      if (t[0] == '1' && AllZeros(t + 1, t + n) && !EqualsDecimal(b, 1, pow10)) continue;
+      if (t[0] == '1' && AllZeros(t + 1, t + n) && !equals(1, pow10)) continue;
       keep = std::min<Int64>(keep, pow10 + 1 + Decimals);
     }
     if (keep < 0) return d;
+    if (keep > n - 3) continue;  // not reached when the bound above holds
     const auto k = static_cast<std::size_t>(keep);
     bool up = t[k] >= '5';
     if (t[k] == '5' && AllZeros(t + k + 1, t + n)) {
       std::uint64_t tie = 0;
       for (std::size_t i = 0; i < k; ++i) tie = tie * 10 + static_cast<unsigned>(t[i] - '0');
       tie = tie * 10 + 5;
-      if (!EqualsDecimal(b, tie, pow10 - keep)) continue;
+      if (!equals(tie, pow10 - keep)) continue;
       up = true;
     }
     d.Digits.assign(t, k);
@@ -224,8 +240,10 @@ void AppendExponent(String& out, Integer exp10, bool forcePlus, Integer minDigit
 // Sign, integer part (with ThousandSep when non-zero), and Decimals places of d.
 String FixedText(const TDecimal& d, Integer Decimals, Char DecSep, Char ThousandSep) {
   String out;
-  if (d.Negative && !d.Digits.empty()) out += u'-';
   const Int64 intDigits = d.Exponent > 0 ? d.Exponent : 0;
+  out.reserve(
+      static_cast<std::size_t>(3 + intDigits + intDigits / 3 + std::max<Integer>(Decimals, 0)));
+  if (d.Negative && !d.Digits.empty()) out += u'-';
   if (intDigits == 0) out += u'0';
   for (Int64 i = 0; i < intDigits; ++i) {
     if (ThousandSep != 0 && i > 0 && (intDigits - i) % 3 == 0) out += ThousandSep;
@@ -244,11 +262,12 @@ String FixedText(const TDecimal& d, Integer Decimals, Char DecSep, Char Thousand
 String ScientificText(const TDecimal& d, Integer MantDecimals, Char DecSep, bool forcePlus,
                       Integer minExpDigits) {
   String out;
-  if (d.Negative && !d.Digits.empty()) out += u'-';
-  out += static_cast<Char>(DigitAt(d, 0));
   const Integer places = MantDecimals >= 0
                              ? MantDecimals
                              : std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - 1);
+  out.reserve(static_cast<std::size_t>(places) + 12);
+  if (d.Negative && !d.Digits.empty()) out += u'-';
+  out += static_cast<Char>(DigitAt(d, 0));
   if (places > 0) {
     out += DecSep;
     for (Integer i = 1; i <= places; ++i) out += static_cast<Char>(DigitAt(d, i));
