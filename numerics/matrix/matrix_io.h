@@ -344,7 +344,7 @@ inline bool TakeWrittenCell(TextFile& F, std::string_view& Attributes, std::stri
 template <std::size_t Rank, class T, class Source>
 bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*, Rank>& Aux,
                        Boolean& FirstCell, TMatXmlRecorder<Rank, T>& Rec) {
-  if (!FindXMLRoot(Src, MatXmlTagNames[matrix::xmlMatBegin], DataID)) return false;
+  if (!FindXMLDocumentRoot(Src, MatXmlTagNames[matrix::xmlMatBegin], DataID)) return false;
   FirstCell = true;
   bool Sized = false;  // the element gave a size of this rank
   std::optional<TXMLTagScanner> Scan;
@@ -357,7 +357,7 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
         Step = MatXmlStep<Rank, T>(matrix::xmlMatCell, Attributes, Content, Aux, FirstCell, Rec);
       if (Step == 0) Scan.emplace(Src);
     } else {
-      if (!Scan) Scan.emplace(Src);
+      if (!Scan) Scan.emplace(Src, TStreamText::CodePage);
     }
     if (Step == 0) {
       const Integer Ix = Scan->Next(MatXmlTagList());
@@ -385,7 +385,7 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
 template <std::size_t Rank, class T, class Sink, class F>
 void WriteMatXmlElement(Sink& Dest, Boolean CreateHeader, StringView ClassName, StringView DataID,
                         const std::array<Integer, Rank>& Sizes, F&& Cells) {
-  TXMLWriter W(Dest);
+  TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassName);
   W.WriteRootStart(MatXmlTagNames[matrix::xmlMatBegin], DataID);
   constexpr StringView Indent = u"  ";

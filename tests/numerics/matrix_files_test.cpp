@@ -125,6 +125,34 @@ TEST(MatrixXml, ProcessXmlTagOfTheIntegerMatrix) {
   EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlInvalid, u"", u""), -1);
 }
 
+// An element in a stream holds the Windows-1252 bytes of the file: the identifier U+20AC U+0153
+// is the bytes 0x80 0x9C in both (by the code page's table), and is found again in both.
+template <class M>
+void ExpectStreamHoldsFileBytes(const char* Name) {
+  SCOPED_TRACE(Name);
+  const String Id = u"\u20AC\u0153";
+  test::TempDir Dir;
+  M a(nullptr);
+  a.SaveAsXMLFile(Dir.U("m.xml"), Id);
+  TMemoryStream s;
+  a.WriteToXMLStream(s, true, Id);
+  std::string Bytes(static_cast<std::size_t>(s.Size()), '\0');
+  s.SetPosition(0);
+  s.ReadBuffer(Bytes.data(), s.Size());
+  EXPECT_EQ(Bytes, Dir.Get("m.xml"));
+  EXPECT_NE(Bytes.find("id=\"\x80\x9C\""), std::string::npos);
+  s.SetPosition(0);
+  M b(nullptr);
+  EXPECT_TRUE(b.ReadFromXMLStream(s, Id));
+  EXPECT_TRUE(b.LoadFromXMLFile(Dir.U("m.xml"), Id));
+}
+
+TEST(MatrixXml, AStreamHoldsTheWindows1252BytesOfTheFile) {
+  ExpectStreamHoldsFileBytes<TMatrix>("TMatrix");
+  ExpectStreamHoldsFileBytes<TIntMatrix>("TIntMatrix");
+  ExpectStreamHoldsFileBytes<TMat3D>("TMat3D");
+}
+
 TEST(MatrixXml, ReadsAHandWrittenElementByItsIdentifier) {
   // Two elements; the second is asked for by its escaped identifier.
   const std::string Text = "<?xml version=\"1.0\"?>\r\n\r\n" + Root +
