@@ -257,15 +257,16 @@ String FixedText(const TDecimal& d, Integer Decimals, Char DecSep, Char Thousand
   return out;
 }
 
-// Scientific text "-d.ddd" + 'E' + exponent with MantDecimals places (-1: as many as the
-// digits need).
+// prefix, then the scientific text "-d.ddd" + 'E' + exponent with MantDecimals places (-1: as
+// many as the digits need).
 String ScientificText(const TDecimal& d, Integer MantDecimals, Char DecSep, bool forcePlus,
-                      Integer minExpDigits) {
+                      Integer minExpDigits, StringView prefix = {}) {
   String out;
   const Integer places = MantDecimals >= 0
                              ? MantDecimals
                              : std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - 1);
-  out.reserve(static_cast<std::size_t>(places) + 12);
+  out.reserve(prefix.size() + static_cast<std::size_t>(places) + 12);
+  out += prefix;
   if (d.Negative && !d.Digits.empty()) out += u'-';
   out += static_cast<Char>(DigitAt(d, 0));
   if (places > 0) {
@@ -463,9 +464,9 @@ String ExponentForm(Extended x, Integer Width) {
   if (!std::isfinite(x)) return PadLeft(detail::NonFiniteText(x), Width);
   const Integer decimals = std::max<Integer>(1, Width - 9);
   const TDecimal d = detail::FloatToDecimal(x, std::min(decimals + 1, detail::kMaxDigits), -1);
-  String out = (d.Negative && !d.Digits.empty()) ? u"" : u" ";  // -0 counts as 0 or more
-  out += ScientificText(d, decimals, u'.', true, 4);
-  return out;
+  // A blank in place of the sign for values of 0 or more (-0 counts as such).
+  return ScientificText(d, decimals, u'.', true, 4,
+                        (d.Negative && !d.Digits.empty()) ? StringView() : StringView(u" "));
 }
 
 }  // namespace kyt

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -194,6 +195,32 @@ TEST(FloatDigits, RandomDoubles) {
     std::memcpy(&v, &bits, sizeof v);
     if (!std::isfinite(v)) continue;
     if (!RandomSettings(v, rng, 4)) return;
+  }
+}
+
+// The digits do not depend on the rounding mode of the floating-point unit (the library's
+// conversion of an 80-bit value may follow it): random Extended values of moderate size, doubles
+// and exact halves under each directed mode.
+TEST(FloatDigits, AnyRoundingMode) {
+  struct RestoreMode {
+    int Mode = std::fegetround();
+    ~RestoreMode() { std::fesetround(Mode); }
+  } restore;
+  std::mt19937_64 rng(5);
+  for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (int i = 0; i < Scaled(8000); ++i) {
+      const std::uint64_t m = rng() | (std::uint64_t{1} << 63);
+      const int e = static_cast<int>(rng() % 140) - 75;
+      const long double x = std::ldexp(static_cast<long double>(m), e - 63);
+      if (!RandomSettings(x, rng, 8) || !RandomSettings(static_cast<double>(x), rng, 2)) return;
+    }
+    for (int i = 0; i < 100; ++i) {
+      // q * 2^-n with q odd: n decimals, the last a 5.
+      const int n = 1 + static_cast<int>(rng() % 12);
+      const long double x = std::ldexp(static_cast<long double>((rng() % 1000000) | 1), -n);
+      if (!AllSettings(x) || !AllSettings(x + std::ldexp(1.0L, -n - 50))) return;
+    }
   }
 }
 
