@@ -8,11 +8,16 @@
 //   TMat4D XML             LoadFromXMLFile, 40 x 40 x 25 x 25 values
 //   TMemBasedLearner XML   LoadModelXML, a model table of 20 columns x 50000 rows
 //   TKohonen XML           LoadFromXMLFile, a map of 100 x 100 cells of 100 weights
-// The time per number is the row's time divided by 10^6 (the counter "per_number" shows it).
+//   TMatrix text file      LoadFromFile of what StoreOnFile writes, 1000 x 1000 cells
+//   TIntMatrix sparse list LoadSparseMat of what StoreSparseMat writes: 10^6 elements of a
+//                          1000 x 1000 matrix, three numbers each (column, row, value)
+// The time per number is the row's time divided by the number of values in the file (the
+// counter "per_number" shows it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -151,10 +156,35 @@ const TBenchFile& KohonenFile() {
   return f;
 }
 
-void PerNumber(benchmark::State& State) {
+const TBenchFile& MatrixTextFile() {
+  static const TBenchFile f(".mat.txt", [](const kyt::String& Name) {
+    kyt::TMatrix m(nullptr);
+    m.Resize(1000, 1000);
+    std::size_t i = 0;
+    for (Integer r = 1; r <= 1000; ++r)
+      for (Integer c = 1; c <= 1000; ++c) m.SetVal(c, r, Values()[i++]);
+    m.StoreOnFile(1, 1, 1000, 1000, Name);
+  });
+  return f;
+}
+
+// Every cell of the matrix is non-zero (values from 1 to 10^9), so that the list holds all 10^6.
+const TBenchFile& SparseListFile() {
+  static const TBenchFile f(".spm.txt", [](const kyt::String& Name) {
+    kyt::TIntMatrix m(nullptr);
+    m.Resize(1000, 1000);
+    std::size_t i = 0;
+    for (Integer r = 1; r <= 1000; ++r)
+      for (Integer c = 1; c <= 1000; ++c)
+        m.SetVal(c, r, 1 + static_cast<Integer>(std::abs(Values()[i++]) * 999999.0));
+    m.StoreSparseMat(Name);
+  });
+  return f;
+}
+
+void PerNumber(benchmark::State& State, double Numbers = NValues) {
   State.counters["per_number"] = benchmark::Counter(
-      static_cast<double>(NValues),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      Numbers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // ---- ours ----
@@ -210,9 +240,25 @@ void BM_Kohonen(benchmark::State& State) {
   PerNumber(State);
 }
 
+void BM_MatrixText(benchmark::State& State) {
+  const TBenchFile& f = MatrixTextFile();
+  kyt::TMatrix m(nullptr);
+  for (auto _ : State)
+    if (!m.LoadFromFile(f.Name(), true)) State.SkipWithError("read failed");
+  PerNumber(State);
+}
+
+void BM_SparseList(benchmark::State& State) {
+  const TBenchFile& f = SparseListFile();
+  kyt::TIntMatrix m(nullptr);
+  for (auto _ : State)
+    if (!m.LoadSparseMat(f.Name())) State.SkipWithError("read failed");
+  PerNumber(State, 3.0 * NValues);
+}
+
 // ---- the plain peer ----
 
-template <const TBenchFile& (*File)()>
+template <const TBenchFile& (*File)(), int NumbersPerValue = 1>
 void BM_Plain(benchmark::State& State) {
   const std::string& Path = File().Path();
   std::vector<double> Numbers;
@@ -242,8 +288,9 @@ void BM_Plain(benchmark::State& State) {
     }
     benchmark::DoNotOptimize(Numbers.data());
   }
-  if (Numbers.size() < static_cast<std::size_t>(NValues)) State.SkipWithError("numbers missing");
-  PerNumber(State);
+  if (Numbers.size() < static_cast<std::size_t>(NValues) * NumbersPerValue)
+    State.SkipWithError("numbers missing");
+  PerNumber(State, static_cast<double>(NValues) * NumbersPerValue);
 }
 
 }  // namespace
@@ -267,4 +314,12 @@ BENCHMARK(BM_Plain<LearnerFile>)
 BENCHMARK(BM_Kohonen)->Name("TKohonen XML read/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<KohonenFile>)
     ->Name("TKohonen XML read/peer:plain")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatrixText)->Name("TMatrix text file read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain<MatrixTextFile>)
+    ->Name("TMatrix text file read/peer:fread+from_chars")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparseList)->Name("TIntMatrix sparse list read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain<SparseListFile, 3>)
+    ->Name("TIntMatrix sparse list read/peer:fread+from_chars")
     ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 // block file and the element-list file of the sparse form.
 #include <algorithm>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "numerics/KYT_matrix.h"
@@ -12,7 +14,7 @@ namespace kyt {
 
 namespace {
 constexpr StringView ClassText = u"TIntMatrix";
-constexpr StringView SparseFileTag = u"KYTSPARSEINT";
+constexpr std::string_view SparseFileTag = "KYTSPARSEINT";
 }  // namespace
 
 // ---- XML ---------------------------------------------------------------------------------------
@@ -159,7 +161,7 @@ Boolean TIntMatrix::StoreSparseMat(const String& FileName) {
     TextFile F;
     F.AssignFile(FileName);
     F.Rewrite();
-    F.WriteLn(SparseFileTag);
+    F.WriteLn(AnsiToString(SparseFileTag));
     F.WriteLn(IntToStr(FNCol) + u' ' + IntToStr(FNRow) + u' ' + IntToStr(Int64(Elems.size())));
     for (const TSpMatElemInt& e : Elems)
       F.WriteLn(IntToStr(e.colidx) + u' ' + IntToStr(e.rowidx) + u' ' + IntToStr(e.value));
@@ -171,32 +173,35 @@ Boolean TIntMatrix::StoreSparseMat(const String& FileName) {
 }
 
 Boolean TIntMatrix::LoadSparseMat(const String& FileName) {
-  String Text;
-  std::vector<StringView> Words;
-  if (!detail::ReadTextWords(FileName, Text, Words) || Words.size() < 4 ||
-      Words[0] != SparseFileTag)
-    return false;
+  // The file is read to its end before anything changes.
+  detail::TFileWords File;
+  std::string_view w;
+  if (!File.Open(FileName) || !File.Next(w) || w != SparseFileTag) return false;
   Integer Head[3];
-  for (std::size_t k = 0; k < 3; ++k) {
-    const std::optional<Integer> v = detail::ParseMatrixInteger(Words[k + 1]);
+  for (Integer& h : Head) {
+    if (!File.Next(w)) return false;
+    const std::optional<Integer> v = detail::ParseMatrixInteger(w);
     if (!v || *v < 0) return false;
-    Head[k] = *v;
+    h = *v;
   }
   const auto [Nc, Nr, Count] = Head;
-  if (Count > static_cast<Int64>(Words.size() - 4) / 3) return false;
   std::vector<TSpMatElemInt> Elems;
-  Elems.reserve(static_cast<std::size_t>(Count));
-  for (Integer i = 0; i < Count; ++i) {
-    Integer v[3];
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::optional<Integer> x =
-          detail::ParseMatrixInteger(Words[4 + 3 * static_cast<std::size_t>(i) + k]);
-      if (!x) return false;
-      v[k] = *x;
-    }
+  Integer v[3];
+  std::size_t k = 0;
+  while (Elems.size() < static_cast<std::size_t>(Count) && File.Next(w)) {
+    const std::optional<Integer> x = detail::ParseMatrixInteger(w);
+    if (!x) return false;
+    v[k++] = *x;
+    if (k < 3) continue;
+    k = 0;
     if (v[0] < 1 || v[0] > Nc || v[1] < 1 || v[1] > Nr) return false;
     Elems.push_back({v[0], v[1], v[2]});
   }
+  // Fewer elements than announced; or the rest of the file cannot be read.
+  if (Elems.size() < static_cast<std::size_t>(Count)) return false;
+  while (File.Next(w)) {
+  }
+  if (File.Failed()) return false;
   auto Before = [](const TSpMatElemInt& a, const TSpMatElemInt& b) {
     return a.colidx < b.colidx || (a.colidx == b.colidx && a.rowidx < b.rowidx);
   };

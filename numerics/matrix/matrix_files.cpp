@@ -84,16 +84,15 @@ Boolean TMatrix::LoadFromFile(const String& FileName, Boolean AdjustMatrixSize) 
 Boolean TMatrix::LoadFromFile(const String& FileName, Boolean AdjustMatrixSize,
                               Boolean AutoDetect) {
   if (!AutoDetect) return LoadFromFile(FileName, AdjustMatrixSize);
-  std::vector<std::vector<String>> Rows;
-  if (!detail::ReadTextRows(FileName, Rows)) return false;
-  std::size_t Cols = 0;
-  for (const auto& Row : Rows) Cols = std::max(Cols, Row.size());
-  if (AdjustMatrixSize && !Rows.empty())
-    Resize(static_cast<Integer>(Cols), static_cast<Integer>(Rows.size()));
-  for (std::size_t r = 0; r < Rows.size(); ++r)
-    for (std::size_t c = 0; c < Rows[r].size(); ++c)
-      if (const auto v = detail::ParseMatrixNumber(Rows[r][c]))
-        SetVal(static_cast<Integer>(c + 1), static_cast<Integer>(r + 1), *v);
+  // One row per line that holds a digit, one column per word of it.
+  detail::TDigitRows Rows;
+  if (!detail::ReadDigitRows(FileName, Rows)) return false;
+  if (AdjustMatrixSize && !Rows.RowEnds.empty())
+    Resize(static_cast<Integer>(Rows.Cols), static_cast<Integer>(Rows.RowEnds.size()));
+  std::size_t i = 0;
+  for (std::size_t r = 0; r < Rows.RowEnds.size(); ++r)
+    for (Integer c = 1; i < Rows.RowEnds[r]; ++c, ++i)
+      if (Rows.Ok[i] != 0) SetVal(c, static_cast<Integer>(r + 1), Rows.Values[i]);
   Changed();
   return true;
 }

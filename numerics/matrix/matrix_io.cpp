@@ -439,28 +439,36 @@ bool WriteBlockText(const String& FileName, const std::array<Integer, 4>& Bounds
   return true;
 }
 
-bool ReadTextWords(const String& FileName, String& Text, std::vector<StringView>& Words) {
-  if (!ReadWholeText(FileName, Text)) return false;
-  TASCCursor Cur(Text);
-  for (StringView w = Cur.Word(); !w.empty(); w = Cur.Word()) Words.emplace_back(w);
-  return true;
-}
-
-bool ReadTextRows(const String& FileName, std::vector<std::vector<String>>& Rows) {
-  String Text;
-  if (!ReadWholeText(FileName, Text)) return false;
-  std::size_t Pos = 0;
-  while (Pos < Text.size()) {
-    std::size_t End = Text.find(u'\n', Pos);
-    if (End == String::npos) End = Text.size();
-    const StringView Line = StringView(Text).substr(Pos, End - Pos);
-    Pos = End + 1;
-    if (!HasDigit(Line)) continue;
-    std::vector<String> Row;
-    TASCCursor Cur(Line);
-    for (StringView w = Cur.Word(); !w.empty(); w = Cur.Word()) Row.emplace_back(w);
-    Rows.push_back(std::move(Row));
+bool ReadDigitRows(const String& FileName, TDigitRows& Rows) {
+  TFileWords File;
+  if (!File.Open(FileName)) return false;
+  TDigitRows R;
+  std::size_t LineStart = 0;  // the first value of the current line
+  bool Digit = false;         // the current line holds a digit
+  // Keeps the current line as a row when it holds a digit, drops its words otherwise.
+  const auto EndLine = [&] {
+    if (Digit) {
+      R.RowEnds.push_back(R.Values.size());
+      R.Cols = std::max(R.Cols, R.Values.size() - LineStart);
+    } else {
+      R.Values.resize(LineStart);
+      R.Ok.resize(LineStart);
+    }
+    LineStart = R.Values.size();
+    Digit = false;
+  };
+  std::string_view w;
+  bool NewLine = false;
+  while (File.Next(w, NewLine)) {
+    if (NewLine) EndLine();
+    const std::optional<Double> v = ParseMatrixNumber(w);
+    R.Values.push_back(v.value_or(0.0));
+    R.Ok.push_back(v ? 1 : 0);
+    Digit = Digit || HasDigit(w);
   }
+  if (File.Failed()) return false;
+  EndLine();
+  Rows = std::move(R);
   return true;
 }
 

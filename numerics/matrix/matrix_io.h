@@ -535,12 +535,29 @@ class TFileWords {
   bool Open(const String& FileName);
   // The next word; false when none is left or the file could not be read (then Failed()).
   bool Next(std::string_view& Word) {
+    bool NewLine = false;
+    return NextWord<false>(Word, NewLine);
+  }
+  // The same; NewLine tells whether a line end (LF) stands between the word before (or the
+  // start of the file) and this one.
+  bool Next(std::string_view& Word, bool& NewLine) { return NextWord<true>(Word, NewLine); }
+  bool Failed() const { return FFailed; }
+
+ private:
+  template <bool Lines>
+  bool NextWord(std::string_view& Word, bool& NewLine) {
     for (;;) {
       const char* const Start = SkipSeparators(FPos, FEnd);
+      if constexpr (Lines)
+        if (!FLineEnd && Start > FPos &&
+            std::memchr(FPos, '\n', static_cast<std::size_t>(Start - FPos)) != nullptr)
+          FLineEnd = true;
       const char* const p = SkipWord(Start, FEnd);
       if (p < FEnd || (FAtEnd && Start < p)) {
         Word = std::string_view(Start, static_cast<std::size_t>(p - Start));
         FPos = p;
+        NewLine = FLineEnd;
+        FLineEnd = false;
         return true;
       }
       FPos = Start;
@@ -548,9 +565,6 @@ class TFileWords {
       Fill();
     }
   }
-  bool Failed() const { return FFailed; }
-
- private:
   // The first byte from p on that is no separator (SkipSeparators) or a separator (SkipWord),
   // End when there is none; eight bytes at a time, the lowest flagged byte of a block being the
   // first (in SkipWord a borrow starts only at a flagged byte, so no byte below it is touched).
@@ -592,7 +606,29 @@ class TFileWords {
   const char* FEnd = nullptr;
   bool FAtEnd = true;
   bool FFailed = false;
+  bool FLineEnd = false;  // a line end was passed since the last word
 };
+
+// The numbers of the words of a text file, read ahead: the first Max words as numbers, Parse(w,
+// x) giving x for word w or false when it is none (Ok then false), and the count of all words.
+template <class T>
+struct TWordNumbers {
+  std::vector<T> Values;
+  std::vector<Bool> Ok;
+  Int64 Words = 0;
+};
+// Reads the rest of File into Out (false when the file could not be read).
+template <class T, class P>
+bool ReadWordNumbers(TFileWords& File, Int64 Max, TWordNumbers<T>& Out, P&& Parse) {
+  std::string_view w;
+  while (File.Next(w)) {
+    if (Out.Words++ >= Max) continue;
+    T x{};
+    Out.Ok.push_back(Parse(w, x) ? 1 : 0);
+    Out.Values.push_back(x);
+  }
+  return !File.Failed();
+}
 
 // A cursor over the data part of an ASC file, held as text (C = Char) or as its code-page bytes
 // (C = char).
@@ -703,9 +739,6 @@ Integer ImportMatrixASC(M& Mat, const String& FName, String& Comment, TStr2DArra
 // separated by blanks; false when the file cannot be written.
 bool WriteBlockText(const String& FileName, const std::array<Integer, 4>& Bounds,
                     const std::function<String(Integer, Integer)>& CellText);
-// The words of a whole text file (separated by blanks, TABs and line ends), as views into Text,
-// which receives the file's text; false when it cannot be read.
-bool ReadTextWords(const String& FileName, String& Text, std::vector<StringView>& Words);
 
 // StoreOnFile of a two-dimensional matrix (bounds normalized by the matrix).
 template <class M>
@@ -717,42 +750,66 @@ Boolean StoreMatrixBlockText(const M& Mat, Integer LoC, Integer LoR, Integer HiC
                         [&](Integer c, Integer r) { return MatrixValueText(Mat.GetVal(c, r)); });
 }
 
-// The lines of a whole text file that hold a decimal digit, each as its words; false when
-// the file cannot be read.
-bool ReadTextRows(const String& FileName, std::vector<std::vector<String>>& Rows);
 // The number of those lines (lines end with LF; a last line without one counts as well).
 bool CountDigitLines(const String& FileName, Int64& Count);
+
+// ParseMatrixWord on a word's bytes, in the form ReadWordNumbers takes.
+template <class T>
+bool ParseMatrixWordInto(std::string_view Word, T& x) {
+  const std::optional<T> v = ParseMatrixWord<T, std::string_view>(Word);
+  if (v) x = *v;
+  return v.has_value();
+}
 
 // LoadFromFile of a two-dimensional matrix; Dense asks for the size limits of
 // MatFileSizeAllowed when the matrix is resized.
 template <class T, class M>
 Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrixSize, bool Dense) {
-  String Text;
-  std::vector<StringView> Words;
-  if (!ReadTextWords(FileName, Text, Words) || Words.size() < 4) return false;
+  // The file is read to its end before anything changes: the words after the bounds are
+  // counted, and the numbers of those that can land are kept aside.
+  TFileWords File;
+  if (!File.Open(FileName)) return false;
   std::array<Integer, 4> B{};
-  for (std::size_t k = 0; k < 4; ++k) {
-    const std::optional<Integer> v = ParseMatrixInteger(Words[k]);
+  std::string_view w;
+  for (Integer& b : B) {
+    if (!File.Next(w)) return false;
+    const std::optional<Integer> v = ParseMatrixInteger(w);
     if (!v || *v < 1) return false;
-    B[k] = *v;
+    b = *v;
   }
   if (B[0] > B[2] || B[1] > B[3]) return false;
   const Int64 Count = (Int64{B[2]} - B[0] + 1) * (Int64{B[3]} - B[1] + 1);
-  if (Count > static_cast<Int64>(Words.size()) - 4) return false;
+  const bool MayLand = AdjustMatrixSize || (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows());
+  TWordNumbers<T> Numbers;
+  if (!ReadWordNumbers(File, MayLand ? Count : 0, Numbers, ParseMatrixWordInto<T>) ||
+      Count > Numbers.Words)
+    return false;
   if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
     return false;
   if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);
   Boolean Result = false;
-  if (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows()) {
+  if (MayLand && B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows()) {
     Result = true;
-    std::size_t i = 4;
+    std::size_t i = 0;
     for (Integer r = B[1]; r <= B[3]; ++r)
-      for (Integer c = B[0]; c <= B[2]; ++c)
-        if (const std::optional<T> v = ParseMatrixWord<T>(Words[i++])) Mat.SetVal(c, r, *v);
+      for (Integer c = B[0]; c <= B[2]; ++c, ++i)
+        if (Numbers.Ok[i] != 0) Mat.SetVal(c, r, Numbers.Values[i]);
   }
   Mat.Changed();
   return Result;
 }
+
+// The numbers of the lines of a text file that hold a decimal digit (lines end with LF; a last
+// line without one counts as well), row by row: Values and Ok as ReadWordNumbers gives them for
+// every word of those lines, RowEnds the end of each row in them, Cols the most words of a row.
+struct TDigitRows {
+  std::vector<Double> Values;
+  std::vector<Bool> Ok;
+  std::vector<std::size_t> RowEnds;
+  std::size_t Cols = 0;
+};
+// False when the file cannot be read.
+bool ReadDigitRows(const String& FileName, TDigitRows& Rows);
 
 // ---- binary stream of a block ------------------------------------------------------------------
 

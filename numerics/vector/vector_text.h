@@ -1,5 +1,5 @@
 // Reading the text files of the vectors: the numbers in their words. The file and its words
-// (ReadTextWords, ReadTextRows) are read as the matrices read theirs (matrix_io.h). Included
+// (TFileWords) are read as the matrices read theirs (matrix_io.h). Included
 // only by the vector sources.
 #pragma once
 
@@ -42,24 +42,11 @@ inline bool ParseElement(std::string_view Word, Integer& n) {
   return true;
 }
 
-// The numbers of the words of a text file, read ahead: the first Max words as numbers (Ok false
-// for a word that is none) and the count of all words. False when the file could not be read.
-template <class T>
-struct TWordNumbers {
-  std::vector<T> Values;
-  std::vector<Bool> Ok;
-  Int64 Words = 0;
-};
+// The numbers of the words of a text file as elements (ReadWordNumbers of matrix_io.h).
 template <class T>
 bool ReadWordNumbers(TFileWords& File, Int64 Max, TWordNumbers<T>& Out) {
-  std::string_view w;
-  while (File.Next(w)) {
-    if (Out.Words++ >= Max) continue;
-    T x{};
-    Out.Ok.push_back(ParseElement(w, x) ? 1 : 0);
-    Out.Values.push_back(x);
-  }
-  return !File.Failed();
+  return ReadWordNumbers(File, Max, Out,
+                         [](std::string_view w, T& x) { return ParseElement(w, x); });
 }
 
 }  // namespace kyt::detail

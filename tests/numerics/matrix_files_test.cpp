@@ -638,6 +638,96 @@ TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {
   EXPECT_EQ(IntCells(ki), (TInt2DArray{{1, -2}, {3, 2147483647}}));
 }
 
+// Files longer than the reader's buffer (64 KiB): words and line ends (LF, CR LF, CR) at and
+// across the border of two fills, the last line without a line end. The values are those of
+// the words as written; an integer matrix rounds halves to even.
+TEST(MatrixTextFile, BlockReadsWordsAcrossBufferFills) {
+  test::TempDir Dir;
+  constexpr std::size_t Fill = 65536;
+  for (const std::string Eol : {"\n", "\r\n", "\r"}) {
+    const std::string Head = "1 1 3 2" + Eol + "0.5 ";
+    for (std::size_t Before = 0; Before <= 9; ++Before) {
+      SCOPED_TRACE(std::to_string(Eol.size()) + " " + std::to_string(Before));
+      // "1234.75" (7 bytes) begins Before bytes ahead of the border: the border cuts it, lies
+      // right after it (7) or right before it (0).
+      const std::string Text = Head + std::string(Fill - Head.size() - Before, ' ') + "1234.75 " +
+                               "2.25" + Eol + "3 4 -5";
+      Dir.Put("b.txt", Text);
+      TMatrix r(nullptr);
+      TEventRecorder ev(r);
+      EXPECT_TRUE(r.LoadFromFile(Dir.U("b.txt"), true));
+      EXPECT_EQ(Cells(r), (TDouble2DArray{{0.5, 3}, {1234.75, 4}, {2.25, -5}}));
+      EXPECT_EQ(ev.Changes(), 8u);  // a resize, six cells and the end
+      TIntMatrix ki(nullptr);
+      EXPECT_TRUE(ki.LoadFromFile(Dir.U("b.txt"), true));
+      EXPECT_EQ(IntCells(ki), (TInt2DArray{{0, 3}, {1235, 4}, {2, -5}}));
+    }
+  }
+  // Fewer numbers than cells when the last one is cut from the file: nothing changes.
+  Dir.Put("short.txt", "1 1 2 1\r\n" + std::string(Fill, ' ') + "7");
+  auto m = MakeMatrix({{1}, {2}});
+  TEventRecorder ev(*m);
+  EXPECT_FALSE(m->LoadFromFile(Dir.U("short.txt"), true));
+  EXPECT_EQ(Cells(*m), (TDouble2DArray{{1}, {2}}));
+  EXPECT_TRUE(ev.Events().empty());
+}
+
+// AutoDetect across fills: a row is a line holding a digit, lines end with LF (a CR alone
+// separates words of the same line), the last line needs no line end.
+TEST(MatrixTextFile, AutoDetectReadsLinesAcrossBufferFills) {
+  test::TempDir Dir;
+  constexpr std::size_t Fill = 65536;
+  const auto Padded = [&](const std::string& Line, std::size_t Before) {
+    return Line + std::string(Fill - Line.size() - Before, ' ');
+  };
+  const struct {
+    const char* Name;
+    std::string Text;
+    TDouble2DArray After;  // by columns
+  } Cases[] = {
+      {"CR at the end of one fill, LF at the start of the next",
+       Padded("1 2", 1) + "\r\n3 4 5",
+       {{1, 3}, {2, 4}, {0, 5}}},
+      {"LF the last byte of a fill", Padded("1 2", 1) + "\n3 4 5", {{1, 3}, {2, 4}, {0, 5}}},
+      {"LF the first byte of a fill", Padded("1 2", 0) + "\n3 4 5", {{1, 3}, {2, 4}, {0, 5}}},
+      {"a word cut by the border", Padded("1", 2) + "2.5\n3", {{1, 3}, {2.5, 0}}},
+      {"CR alone keeps the line", Padded("1 2", 1) + "\r3\r", {{1}, {2}, {3}}},
+      {"a line without digits across the border",
+       "0.25\n" + std::string(Fill, 'x') + " y\r\n-6\r\n",
+       {{0.25, -6}}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("a.txt", c.Text);
+    TMatrix r(nullptr);
+    EXPECT_TRUE(r.LoadFromFile(Dir.U("a.txt"), true, true));
+    EXPECT_EQ(Cells(r), c.After);
+  }
+}
+
+// The element list across fills: an element cut by the border, the last line without a line
+// end; a list cut short is refused.
+TEST(IntMatrixSparseFile, ReadsElementsAcrossBufferFills) {
+  test::TempDir Dir;
+  constexpr std::size_t Fill = 65536;
+  const std::string Head = "KYTSPARSEINT\r\n3 4 2\r\n1 2 ";
+  for (std::size_t Before = 0; Before <= 4; ++Before) {
+    SCOPED_TRACE(Before);
+    // "-713" begins Before bytes ahead of the border.
+    Dir.Put("s.txt", Head + std::string(Fill - Head.size() - Before, ' ') + "-713\r\n3 4 9");
+    auto r = MakeIntMatrix({{1, 2}});
+    TEventRecorder ev(*r);
+    EXPECT_TRUE(r->LoadSparseMat(Dir.U("s.txt")));
+    EXPECT_EQ(IntAccess::Elements(*r), (Elems{{1, 2, -713}, {3, 4, 9}}));
+    EXPECT_EQ(ev.Events(), (std::vector<std::string>{"resize", "change"}));
+  }
+  Dir.Put("cut.txt", Head + std::string(Fill, ' ') + "5\r\n3 4");
+  auto r = MakeIntMatrix({{1, 2}});
+  EXPECT_FALSE(r->LoadSparseMat(Dir.U("cut.txt")));
+  EXPECT_FALSE(IntAccess::IsSparse(*r));
+  EXPECT_EQ(IntCells(*r), (TInt2DArray{{1, 2}}));
+}
+
 TEST(MatrixStream, BlockRoundTripAndLayout) {
   auto k = MakeIntMatrix({{1, -2, 3}, {4, 5, 6}});
   TMemoryStream s;
