@@ -48,20 +48,24 @@ bool IsDigit(C c) {
   return c >= '0' && c <= '9';
 }
 
+// A whole text that is a plain number, [-]digits[.digits][e[sign]digits] (digits or the point
+// first), which ScanFPNum takes whole and hands to from_chars as it stands: from_chars taking
+// all of it gives the same value. Short texts only: there an exponent beyond the scanner's
+// limit always leaves the Double range, which from_chars reports. False for anything else.
+bool PlainNumber(std::string_view Text, Double& v) {
+  const std::size_t m = !Text.empty() && Text[0] == '-' ? 1 : 0;
+  if (Text.size() <= m || Text.size() > 32 || !(IsDigit(Text[m]) || Text[m] == '.')) return false;
+  const char* const End = Text.data() + Text.size();
+  const auto r = std::from_chars(Text.data(), End, v);
+  return r.ec == std::errc() && r.ptr == End;
+}
+
 template <class C>
 Double ScanCellDouble(std::basic_string_view<C> Content) {
+  // The usual cell: a plain number filling the whole content.
   if constexpr (sizeof(C) == 1) {
-    // The usual cell: a plain number filling the whole content, [-]digits[.digits][e[sign]
-    // digits], which ScanFPNum hands to from_chars as it stands; from_chars taking all of it
-    // gives the same value. Short texts only: there an exponent beyond the scanner's limit
-    // always leaves the Double range, which from_chars reports.
-    const std::size_t m = !Content.empty() && Content[0] == '-' ? 1 : 0;
-    if (Content.size() > m && Content.size() <= 32 && (IsDigit(Content[m]) || Content[m] == '.')) {
-      const char* const End = Content.data() + Content.size();
-      Double v = 0.0;
-      const auto r = std::from_chars(Content.data(), End, v);
-      if (r.ec == std::errc() && r.ptr == End) return v;
-    }
+    Double v = 0.0;
+    if (PlainNumber(Content, v)) return v;
   }
   if (const auto v = SpecialValue(WithoutBlanks(Content))) return *v;
   Integer Pos = 1;
@@ -223,6 +227,8 @@ std::optional<Double> ParseMatrixNumber(StringView Word) {
 }
 
 std::optional<Double> ParseMatrixNumber(std::string_view Word) {
+  Double v = 0.0;
+  if (PlainNumber(Word, v)) return v;
   return ParseNumberWord(Word);
 }
 
@@ -242,6 +248,15 @@ std::optional<Integer> ParseMatrixInteger(StringView Word) {
 }
 
 std::optional<Integer> ParseMatrixInteger(std::string_view Word) {
+  // [-] and at most nine digits: a value that the Double holds exactly and that needs no
+  // rounding.
+  const std::size_t m = !Word.empty() && Word[0] == '-' ? 1 : 0;
+  if (Word.size() > m && Word.size() - m <= 9) {
+    Integer v = 0;
+    std::size_t i = m;
+    for (; i < Word.size() && IsDigit(Word[i]); ++i) v = v * 10 + (Word[i] - '0');
+    if (i == Word.size()) return m != 0 ? -v : v;
+  }
   return RoundedInteger(ParseMatrixNumber(Word));
 }
 

@@ -542,6 +542,8 @@ class TFileWords {
   // start of the file) and this one.
   bool Next(std::string_view& Word, bool& NewLine) { return NextWord<true>(Word, NewLine); }
   bool Failed() const { return FFailed; }
+  // The bytes not handed out yet (those of the file not read and those in the buffer).
+  Int64 BytesLeft() const { return FLeft + (FEnd - FPos); }
 
  private:
   template <bool Lines>
@@ -781,6 +783,12 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
   const Int64 Count = (Int64{B[2]} - B[0] + 1) * (Int64{B[3]} - B[1] + 1);
   const bool MayLand = AdjustMatrixSize || (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows());
   TWordNumbers<T> Numbers;
+  if (MayLand) {
+    // Each word is at least one byte, and words are separated.
+    const auto Room = static_cast<std::size_t>(std::min(Count, (File.BytesLeft() + 1) / 2));
+    Numbers.Values.reserve(Room);
+    Numbers.Ok.reserve(Room);
+  }
   if (!ReadWordNumbers(File, MayLand ? Count : 0, Numbers, ParseMatrixWordInto<T>) ||
       Count > Numbers.Words)
     return false;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blockfile_bytes.h"
@@ -16,6 +18,7 @@
 #include "container_test_util.h"
 #include "intmatrix_test_util.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/matrix/matrix_io.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/sys/files.h"
@@ -636,6 +639,84 @@ TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {
   TIntMatrix ki(nullptr);
   EXPECT_TRUE(ki.LoadFromFile(Dir.U("k.txt"), true));
   EXPECT_EQ(IntCells(ki), (TInt2DArray{{1, -2}, {3, 2147483647}}));
+}
+
+// A word of a text file as a number, from its bytes and from its text: the same value (bits
+// and all) or none. The values are worked by hand: the words are exact in binary, or the
+// nearest Double of the decimal number.
+TEST(MatrixTextFile, NumberWordsAsBytesAndAsText) {
+  constexpr Double Max = 1.7e308;  // a number beyond the Double range is clamped to 1.7E308
+  const struct {
+    const char* Word;
+    std::optional<Double> Value;
+  } Cases[] = {
+      {"12.375", 12.375},
+      {"-0.5", -0.5},
+      {".25", 0.25},
+      {"-.25", -0.25},
+      {"3.", 3.0},
+      {"1.e1", 10.0},
+      {"5E-1", 0.5},
+      {"2e+3", 2000.0},
+      {"0.1", 0.1},
+      {"00012", 12.0},
+      {"-0", -0.0},
+      {"0e5000", 0.0},
+      {"1e", 1.0},
+      {"1e-", 1.0},
+      {"+4", 4.0},
+      {"1e400", Max},
+      {"-1e400", -Max},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"4.9e-324", 4.9406564584124654e-324},
+      {"NAN", std::nullopt},
+      {"1,5", std::nullopt},
+      {"1.5x", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"--1", std::nullopt},
+      {"1..2", std::nullopt},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Word);
+    const std::optional<Double> Bytes = detail::ParseMatrixNumber(std::string_view(c.Word));
+    const String Text = Utf8ToString(c.Word);
+    const std::optional<Double> Chars = detail::ParseMatrixNumber(StringView(Text));
+    if (std::string_view(c.Word) == "NAN") {
+      ASSERT_TRUE(Bytes && Chars);
+      EXPECT_TRUE(std::isnan(*Bytes) && std::isnan(*Chars));
+      continue;
+    }
+    ASSERT_EQ(Bytes.has_value(), c.Value.has_value());
+    ASSERT_EQ(Chars.has_value(), c.Value.has_value());
+    if (!c.Value) continue;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*Bytes), std::bit_cast<std::uint64_t>(*c.Value));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*Chars), std::bit_cast<std::uint64_t>(*c.Value));
+  }
+  // Integers: the nearest, halves to even; none beyond the Integer range.
+  const struct {
+    const char* Word;
+    std::optional<Integer> Value;
+  } Ints[] = {
+      {"7", 7},
+      {"-123456789", -123456789},
+      {"999999999", 999999999},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
+      {"2.5", 2},
+      {"-3.5", -4},
+      {"0x1", std::nullopt},
+      {"-", std::nullopt},
+      {"1e3", 1000},
+      {"0012", 12},
+  };
+  for (const auto& c : Ints) {
+    SCOPED_TRACE(c.Word);
+    EXPECT_EQ(detail::ParseMatrixInteger(std::string_view(c.Word)), c.Value);
+    EXPECT_EQ(detail::ParseMatrixInteger(StringView(Utf8ToString(c.Word))), c.Value);
+  }
 }
 
 // Files longer than the reader's buffer (64 KiB): words and line ends (LF, CR LF, CR) at and
