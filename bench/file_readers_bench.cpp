@@ -9,6 +9,8 @@
 //   TMemBasedLearner XML   LoadModelXML, a model table of 20 columns x 50000 rows
 //   TKohonen XML           LoadFromXMLFile, a map of 100 x 100 cells of 100 weights
 //   TMatrix text file      LoadFromFile of what StoreOnFile writes, 1000 x 1000 cells
+//   TMatrix AutoDetect     LoadFromFile with AutoDetect of the same file (the line of the
+//                          block's bounds becomes a row as well)
 //   TIntMatrix sparse list LoadSparseMat of what StoreSparseMat writes: 10^6 elements of a
 //                          1000 x 1000 matrix, three numbers each (column, row, value)
 // The time per number is the row's time divided by the number of values in the file (the
@@ -248,6 +250,15 @@ void BM_MatrixText(benchmark::State& State) {
   PerNumber(State);
 }
 
+void BM_MatrixAutoDetect(benchmark::State& State) {
+  const TBenchFile& f = MatrixTextFile();
+  kyt::TMatrix m(nullptr);
+  for (auto _ : State)
+    if (!m.LoadFromFile(f.Name(), true, true) || m.NrOfRows() != 1001)
+      State.SkipWithError("read failed");
+  PerNumber(State);
+}
+
 void BM_SparseList(benchmark::State& State) {
   const TBenchFile& f = SparseListFile();
   kyt::TIntMatrix m(nullptr);
@@ -318,6 +329,12 @@ BENCHMARK(BM_Plain<KohonenFile>)
 BENCHMARK(BM_MatrixText)->Name("TMatrix text file read/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<MatrixTextFile>)
     ->Name("TMatrix text file read/peer:fread+from_chars")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatrixAutoDetect)
+    ->Name("TMatrix text file AutoDetect read/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain<MatrixTextFile>)
+    ->Name("TMatrix text file AutoDetect read/peer:fread+from_chars")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SparseList)->Name("TIntMatrix sparse list read/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<SparseListFile, 3>)
