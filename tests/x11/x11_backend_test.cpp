@@ -821,9 +821,23 @@ TEST_F(X11Backend, XErrorsAndALostConnectionRaiseEX11Error) {
   TClipboardProvider* installed = ClipboardProvider();
   {
     TX11Backend b;
+    // A window id is made by the client: another client may name it before the server has
+    // read the request that creates it. Wait until this connection sees the window.
+    auto Exists = [this](std::uint32_t W) {
+      for (int i = 0; i < 500; ++i) {
+        if (xcb_get_geometry_reply_t* g =
+                xcb_get_geometry_reply(Look->C, xcb_get_geometry(Look->C, W), nullptr)) {
+          std::free(g);
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return false;
+    };
     b.CreateWindow(1000001, wkTopLevel, 0, {10, 10, 50, 50});
     const std::uint32_t xw = b.XWindow(1000001);
     ASSERT_NE(xw, 0u);
+    ASSERT_TRUE(Exists(xw));
     xcb_destroy_window(Look->C, xw);
     Look->Sync();
     // ChangeProperty (request 18) on a window that is gone: BadWindow (error 3).
@@ -840,6 +854,7 @@ TEST_F(X11Backend, XErrorsAndALostConnectionRaiseEX11Error) {
     EXPECT_EQ(message, "X error 3 (BadWindow) in request 18.0");
     // The server drops the backend's connection (the second caption's error may come first).
     b.CreateWindow(1000002, wkTopLevel, 0, {10, 10, 50, 50});
+    ASSERT_TRUE(Exists(b.XWindow(1000002)));
     xcb_kill_client(Look->C, b.XWindow(1000002));
     Look->Sync();
     message.clear();
