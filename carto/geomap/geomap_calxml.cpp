@@ -362,7 +362,7 @@ void TGeoMap::SaveCalDataAsXML(const String& FileName, const String& DataID) {
 
 void TGeoMap::SaveCalDataAsXML(TStream& OutStream, const String& DataID) {
   // The bytes of the file form: texts in Windows-1252, not the low byte of each character.
-  TXMLWriter w(OutStream, {}, TStreamText::CodePage);
+  TXMLWriter w = XMLDocumentWriter(OutStream);
   WriteCalDoc(w, true, DataID, true);
 }
 

@@ -131,13 +131,13 @@ void TRLData::WriteXML(TXMLWriter& W, Boolean CreateHeader, const String& DataID
 }
 
 void TRLData::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) const {
-  TXMLWriter w(F);
+  TXMLWriter w = XMLDocumentWriter(F);
   WriteXML(w, CreateHeader, DataID);
 }
 
 void TRLData::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader,
                                const String& DataID) const {
-  TXMLWriter w(OutStream, {}, kStreamText);
+  TXMLWriter w = XMLDocumentWriter(OutStream);
   WriteXML(w, CreateHeader, DataID);
 }
 
