@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/controls/backend.h"
+#include "platform/controls/dialogforms.h"
 #include "platform/sys/files.h"
 
 namespace kyt {
@@ -97,12 +99,19 @@ std::vector<TFilterEntry> ParseDialogFilter(const String& Filter) {
   return entries;
 }
 
+String AddDefaultExt(const String& Name, const String& Ext) {
+  if (Ext.empty() || Name.empty() || !ExtractFileExt(Name).empty()) return Name;
+  return Name + u"." + Ext;
+}
+
 bool TOpenDialog::Execute(HWND ParentWnd) {
   const String fileName = FFileName;
   const Integer filterIndex = FFilterIndex;
+  TOpenDialogResponder respond = OpenDialogResponder();
+  if (!respond && Backend().Interactive()) respond = ShowOpenDialogForm;
   bool accepted = false;
   try {
-    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, OpenDialogResponder());
+    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, respond);
   } catch (...) {
     FFileName = fileName;
     FFilterIndex = filterIndex;
@@ -111,8 +120,8 @@ bool TOpenDialog::Execute(HWND ParentWnd) {
   if (!accepted) {
     FFileName = fileName;
     FFilterIndex = filterIndex;
-  } else if (!FDefaultExt.empty() && !FFileName.empty() && ExtractFileExt(FFileName).empty()) {
-    FFileName += u"." + FDefaultExt;
+  } else {
+    FFileName = AddDefaultExt(FFileName, FDefaultExt);
   }
   return accepted;
 }
@@ -121,7 +130,9 @@ bool TColorDialog::Execute(HWND ParentWnd) {
   const TColor color = FColor;
   bool accepted = false;
   try {
-    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, ColorDialogResponder());
+    TColorDialogResponder respond = ColorDialogResponder();
+    if (!respond && Backend().Interactive()) respond = ShowColorDialogForm;
+    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, respond);
   } catch (...) {
     FColor = color;
     throw;

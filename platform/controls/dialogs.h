@@ -1,7 +1,8 @@
-// Common dialogs, headless. A dialog's Execute does not show anything: it asks the dialog
-// responder (responders.h), a function that plays the user's part (tests script it; an
-// application with a display installs one that shows a real dialog). Without a responder
-// every dialog is cancelled.
+// Common dialogs. A dialog's Execute asks the dialog responder (responders.h), a function that
+// plays the user's part (tests script it; an application may install its own). Without a
+// responder, the file-save dialog is cancelled; the open and colour dialogs show a modal form
+// built from the framework's own controls (dialogforms.h) when the backend is interactive and
+// are cancelled under the headless backend.
 //
 // The responder of the file-save dialog works on the dialog while it is "shown": it may
 // change the folder, the text of the file-name edit field and the selected file type (which
@@ -20,6 +21,7 @@
 #include "platform/controls/messages.h"
 #include "platform/controls/responders.h"
 #include "platform/graphics/colors.h"
+#include "platform/rtl/sets.h"
 #include "platform/rtl/types.h"
 
 namespace kyt {
@@ -113,6 +115,16 @@ struct TFilterEntry {
 // mask is empty).
 std::vector<TFilterEntry> ParseDialogFilter(const String& Filter);
 
+// Name with "." and Ext appended when Ext is not empty and the file-name part of Name has no
+// extension; an empty Name stays empty.
+String AddDefaultExt(const String& Name, const String& Ext);
+
+// Checks of the open dialog's form when the user accepts a name (a responder is not checked):
+// the folder of the name must exist (ofPathMustExist), the file itself must exist
+// (ofFileMustExist, which implies the folder's check).
+enum TOpenOption : std::uint8_t { ofPathMustExist, ofFileMustExist };
+using TOpenOptions = Set<TOpenOption, 8>;
+
 class TOpenDialog : public TCommonDialog {
  public:
   KYT_CLASSNAME(TOpenDialog)
@@ -136,10 +148,14 @@ class TOpenDialog : public TCommonDialog {
   // The extension added to a chosen name that has none (without the dot; empty: none).
   const String& DefaultExt() const { return FDefaultExt; }
   void SetDefaultExt(const String& Value) { FDefaultExt = Value; }
+  // Empty by default.
+  TOpenOptions Options() const { return FOptions; }
+  void SetOptions(TOpenOptions Value) { FOptions = Value; }
   // Whether the dialog is being shown (for the responder).
   bool Showing() const { return FShowing; }
 
-  // Asks the open dialog responder; true when it accepted. Accepting with a name without an
+  // Asks the open dialog responder, or without one shows the form of ShowOpenDialogForm when
+  // the backend is interactive; true when accepted. Accepting with a name without an
   // extension adds DefaultExt.
   bool Execute(HWND ParentWnd) override;
   using TCommonDialog::Execute;
@@ -151,6 +167,7 @@ class TOpenDialog : public TCommonDialog {
   String FInitialDir;
   String FTitle;
   String FDefaultExt;
+  TOpenOptions FOptions;
   bool FShowing = false;
 };
 
@@ -164,7 +181,8 @@ class TColorDialog : public TCommonDialog {
   void SetColor(TColor Value) { FColor = Value; }
   bool Showing() const { return FShowing; }
 
-  // Asks the colour dialog responder; true when it accepted.
+  // Asks the colour dialog responder, or without one shows the form of ShowColorDialogForm
+  // when the backend is interactive; true when accepted.
   bool Execute(HWND ParentWnd) override;
   using TCommonDialog::Execute;
 
