@@ -1,0 +1,207 @@
+// The open and colour dialogs on a real X server with no responder installed: Execute shows
+// the dialog's form, and a person played through XTEST (from a timer, so that the steps go on
+// inside the dialog's modal loop) picks a file and a colour with the mouse and the keyboard.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/controls/dialogforms.h"
+#include "platform/sys/files.h"
+#include "tests/support/kyt_test.h"
+#include "tests/x11/x11_test_util.h"
+
+namespace kyt {
+namespace {
+
+using namespace testing_util;
+
+constexpr xcb_keysym_t kA = 'a';
+
+// Plays steps from a 20 ms timer: each waits until its condition holds and the screen has had
+// 100 ms to show what changed, then acts. A step that waits for more than 10 s fails the test
+// and cancels the modal form, so that the test ends.
+class TPerson {
+ public:
+  struct TStep {
+    const char* Name;
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+  };
+  explicit TPerson(std::vector<TStep> Steps) : FSteps(std::move(Steps)) {
+    SetTimer(FWnd.Handle(), 1, 20);
+  }
+  ~TPerson() { KillTimer(FWnd.Handle(), 1); }
+  TPerson(const TPerson&) = delete;
+  TPerson& operator=(const TPerson&) = delete;
+  bool Done() const { return FNext == FSteps.size(); }
+
+ private:
+  void Tick() {
+    if (Done()) return;
+    const TStep& s = FSteps[FNext];
+    const auto now = Clock::now();
+    if (!s.Ready()) {
+      FReadySince.reset();
+      if (now - FStepStart > std::chrono::seconds(10)) {
+        ADD_FAILURE() << "step \"" << s.Name << "\" never became ready";
+        FNext = FSteps.size();
+        if (TForm* f = Screen().ActiveForm(); f != nullptr && f->Modal())
+          f->SetModalResult(mrCancel);
+      }
+      return;
+    }
+    if (!FReadySince) FReadySince = now;
+    if (now - *FReadySince < std::chrono::milliseconds(100)) return;
+    ++FNext;
+    FReadySince.reset();
+    FStepStart = now;
+    s.Act();
+  }
+  std::vector<TStep> FSteps;
+  std::size_t FNext = 0;
+  Clock::time_point FStepStart = Clock::now();
+  std::optional<Clock::time_point> FReadySince;
+  TAllocatedHWnd FWnd{[this](TMessage& M) {
+    if (M.Msg == WM_TIMER) Tick();
+  }};
+};
+
+class X11Dialogs : public X11Test {
+ protected:
+  void SetUp() override {
+    X11Test::SetUp();
+    if (IsSkipped()) return;
+    Owner.SetBounds(300, 200, 500, 400);
+    Owner.SetCaption(u"Owner");
+    Owner.Show();
+    ASSERT_TRUE(PumpUntil([&] { return Owner.Active(); }));
+    Pump(100);
+  }
+  void TearDown() override {
+    Owner.Hide();
+    X11Test::TearDown();
+  }
+  template <class F>
+  static F* Shown() {
+    auto* f = dynamic_cast<F*>(Screen().ActiveForm());
+    return f != nullptr && f->Visible() ? f : nullptr;
+  }
+  void Click(TControl& C, TPoint P, int Clicks = 1) {
+    Look->Motion(C.ClientToScreen(P));
+    for (int i = 0; i < Clicks; ++i) {
+      Look->Button(1, true);
+      Look->Button(1, false);
+    }
+  }
+  void ClickItem(TListBox& L, Integer Index, int Clicks = 1) {
+    const TRect r = L.ItemRect(Index);
+    Click(L, {r.Left + 10, (r.Top + r.Bottom) / 2}, Clicks);
+  }
+  void Type(const String& Text) {
+    for (Char c : Text) {
+      const auto [sym, shift] = SymOfChar(c);
+      if (shift) Look->Key(kShift, true);
+      Look->Tap(sym);
+      if (shift) Look->Key(kShift, false);
+    }
+  }
+  // The pixel the server shows at a screen point.
+  TColor ScreenPixel(TPoint P) {
+    auto* r = xcb_get_image_reply(
+        Look->C,
+        xcb_get_image(Look->C, XCB_IMAGE_FORMAT_Z_PIXMAP, Look->S->root,
+                      static_cast<std::int16_t>(P.X), static_cast<std::int16_t>(P.Y), 1, 1, ~0u),
+        nullptr);
+    if (r == nullptr) return clNone;
+    const Byte* d = xcb_get_image_data(r);  // blue, green, red, unused
+    const TColor c = RGB(d[2], d[1], d[0]);
+    std::free(r);
+    return c;
+  }
+  TForm Owner;
+};
+
+TEST_F(X11Dialogs, AFileIsPickedAfterGoingIntoAndOutOfAFolder) {
+  test::TempDir dir;
+  dir.Dir("sub");
+  dir.Put("sub/inner.txt", "x");
+  for (const char* f : {"first.txt", "pick.txt", "photo.png"}) dir.Put(f, "x");
+  const String root = dir.U() + u"/";
+  TOpenDialog dlg;
+  dlg.SetFilter(u"Text files|*.txt|All files|*.*");
+  dlg.SetInitialDir(dir.U());
+  dlg.SetOptions({ofFileMustExist});
+  TOpenDialogForm* f = nullptr;
+  TPerson person({
+      {"the dialog shows",
+       [&] { return (f = Shown<TOpenDialogForm>()) != nullptr && f->NameEdit().Focused(); },
+       [&] { ClickItem(f->FolderList(), 1, 2); }},  // a double click on "sub"
+      {"inside the folder", [&] { return f->Folder() == root + u"sub/"; },
+       [&] { Look->Tap(kReturn); }},  // on "..", selected
+      {"back in the first folder",
+       [&] { return f->Folder() == root && f->FileList().Count() == 2; },
+       [&] { ClickItem(f->FileList(), 1); }},
+      {"the name taken from the list", [&] { return f->NameEdit().Text() == u"pick.txt"; },
+       [&] { Look->Tap(kReturn); }},
+  });
+  EXPECT_TRUE(dlg.Execute(Owner.Handle()));
+  EXPECT_TRUE(person.Done());
+  EXPECT_EQ(dlg.FileName(), root + u"pick.txt");
+  EXPECT_EQ(dlg.FilterIndex(), 1);
+  EXPECT_EQ(Shown<TOpenDialogForm>(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
+}
+
+TEST_F(X11Dialogs, AColorIsPickedFromTheGridAndItsBlueTypedOrTheDialogCancelled) {
+  TColorDialog dlg;
+  dlg.SetColor(clRed);
+  TColorDialogForm* f = nullptr;
+  TColor shown = clNone;
+  {
+    // Row 3, column 3 of the basic colours is (0, 255, 0); then blue 128 is typed.
+    TPerson person({
+        {"the dialog shows",
+         [&] { return (f = Shown<TColorDialogForm>()) != nullptr && f->Grid().Focused(); },
+         [&] {
+           Click(f->Grid(), {2 * 26 + 13, 2 * 22 + 11});
+         }},
+        {"the cell chosen", [&] { return f->SelectedColor() == RGB(0, 255, 0); },
+         [&] {
+           Click(f->BlueEdit(), {20, 10});
+         }},
+        {"the blue field focused", [&] { return f->BlueEdit().Focused(); },
+         [&] {
+           Look->Key(kControl, true);
+           Look->Tap(kA);
+           Look->Key(kControl, false);
+           Type(u"128");
+         }},
+        {"the blue typed", [&] { return f->SelectedColor() == RGB(0, 255, 128); },
+         [&] {
+           const TRect p = f->Preview().ClientRect();
+           shown = ScreenPixel(f->Preview().ClientToScreen({p.Width() / 2, p.Height() / 2}));
+           Look->Tap(kReturn);
+         }},
+    });
+    EXPECT_TRUE(dlg.Execute(Owner.Handle()));
+    EXPECT_TRUE(person.Done());
+  }
+  EXPECT_EQ(dlg.Color(), RGB(0, 255, 128));
+  EXPECT_EQ(shown, RGB(0, 255, 128)) << "the preview on the screen";
+  {
+    TPerson person({
+        {"the dialog shows again", [&] { return (f = Shown<TColorDialogForm>()) != nullptr; },
+         [&] {
+           Look->Tap(kDown);
+           Look->Tap(kEscape);
+         }},
+    });
+    EXPECT_FALSE(dlg.Execute(Owner.Handle()));
+    EXPECT_TRUE(person.Done());
+  }
+  EXPECT_EQ(dlg.Color(), RGB(0, 255, 128));
+  EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
+}
+
+}  // namespace
+}  // namespace kyt
