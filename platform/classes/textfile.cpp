@@ -282,9 +282,9 @@ Integer TextFile::ReadInteger() {
 }
 
 Double TextFile::ReadReal() {
-  String t = ReadToken();
+  const String t = ReadToken();
   if (t.empty()) return 0.0;
-  if (t[0] == u'+') t.erase(0, 1);
+  // The conversion takes one sign itself: "+-5" and "++5" are no numbers.
   Double v = 0.0;
   if (!TryStrToFloat(t, v)) RaiseRt(106);
   return v;

@@ -68,6 +68,22 @@ TEST(TextFile, ReadsNumbersAsBlankSeparatedTokens) {
   f.CloseFile();
 }
 
+// A number token has at most one sign: "+2.5" and "-2.5" read, a sign before another sign does
+// not (each raises code 106, and the next read goes on after that token).
+TEST(TextFile, RealTokensTakeOneSign) {
+  const test::TempDir dir;
+  dir.Put("s.txt", "+2.5 -2.5 +-5 ++5 -+5 7\n");
+  TextFile f;
+  f.AssignFile(Utf8ToString(dir.Path("s.txt")));
+  f.Reset();
+  EXPECT_EQ(f.ReadReal(), 2.5);
+  EXPECT_EQ(f.ReadReal(), -2.5);
+  for (int i = 0; i < 3; ++i)
+    KYT_EXPECT_RAISES_CODE(f.ReadReal(), EInOutError, u"Invalid numeric format", 106);
+  EXPECT_EQ(f.ReadReal(), 7.0);
+  f.CloseFile();
+}
+
 TEST(TextFile, ErrorsCarryCodes) {
   TextFile f;
   KYT_EXPECT_RAISES_CODE(f.Reset(), EInOutError, u"File not assigned", 102);
