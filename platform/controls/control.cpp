@@ -53,6 +53,15 @@ void TControl::SetParent(TWinControl* AParent) {
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
+  if (AWidth != FWidth || AHeight != FHeight) {
+    if (CanResize(AWidth, AHeight)) {
+      AWidth = std::max(AWidth, 0);
+      AHeight = std::max(AHeight, 0);
+    } else {
+      AWidth = FWidth;
+      AHeight = FHeight;
+    }
+  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const TRect old = BoundsRect();
   const bool resized = AWidth != FWidth || AHeight != FHeight;
@@ -490,6 +499,12 @@ void TControl::MouseEnter() {
 
 void TControl::MouseLeave() {
   if (OnMouseLeave) OnMouseLeave(this);
+}
+
+bool TControl::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  bool resize = true;
+  if (OnCanResize) OnCanResize(this, NewWidth, NewHeight, resize);
+  return resize;
 }
 
 void TControl::Resize() {

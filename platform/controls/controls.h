@@ -177,7 +177,9 @@ using TAnchors = Set<TAnchorKind, 4>;
 // Control style flags. Those with an effect here: csCaptureMouse (a press captures the
 // mouse), csClickEvents (a left press and release give Click, a double click DblClick),
 // csDoubleClicks (a second press soon after the first is a double click), csOpaque (the
-// background is not filled before Paint). The others are kept for the controls and design
+// background is not filled before Paint), csMouseMovesWhenDisabled (the control receives
+// WM_MOUSEMOVE under the pointer while it is disabled; presses, releases, the wheel, enter and
+// leave still pass through to the parent). The others are kept for the controls and design
 // tools that read them.
 enum TControlStyleFlag : std::uint8_t {
   csAcceptsControls,
@@ -192,7 +194,8 @@ enum TControlStyleFlag : std::uint8_t {
   csFixedHeight,
   csNoDesignVisible,
   csReplicatable,
-  csParentBackground
+  csParentBackground,
+  csMouseMovesWhenDisabled
 };
 using TControlStyle = Set<TControlStyleFlag, 16>;
 
@@ -229,6 +232,10 @@ using TMouseWheelUpDownEvent =
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// Asked before a control takes a new size: the handler may change NewWidth and NewHeight, or
+// set Resize to false to keep the present size.
+using TCanResizeEvent =
+    std::function<void(TObject* Sender, Integer& NewWidth, Integer& NewHeight, bool& Resize)>;
 
 namespace detail {
 struct TControlAccess;
@@ -254,8 +261,10 @@ class TControl : public TComponent {
   void SetTop(Integer Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
   void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
   void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
-  // Sets position and size (negative sizes become 0). A change of size sends WM_SIZE, whose
-  // default handling calls Resize (OnResize); an aligned control makes its parent lay out
+  // Sets position and size (negative sizes become 0). A size other than the present one is
+  // first offered to CanResize (OnCanResize), which may alter it (negative results become 0) or
+  // refuse it (the size stays, the position still changes). A change of size sends WM_SIZE,
+  // whose default handling calls Resize (OnResize); an aligned control makes its parent lay out
   // its children again.
   virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
@@ -383,6 +392,7 @@ class TControl : public TComponent {
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
+  TCanResizeEvent OnCanResize;
   TNotifyEvent OnResize;
   TContextPopupEvent OnContextPopup;
 
@@ -407,6 +417,9 @@ class TControl : public TComponent {
   virtual bool DoContextPopup(TPoint MousePos);
   virtual void MouseEnter();
   virtual void MouseLeave();
+  // Fires OnCanResize with Resize true; the result is whether the (possibly altered) size is
+  // taken.
+  virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
   // Fires OnResize.
   virtual void Resize();
   // Called after the font changed (the default invalidates).

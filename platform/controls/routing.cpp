@@ -30,14 +30,14 @@ bool Inside(const TRect& R, TPoint P) {
 }
 
 // The deepest control at a client point of W (W itself when no child is there, or when the
-// point lies in W's non-client parts).
-TControl* DeepestAt(TWinControl& W, TPoint P) {
+// point lies in W's non-client parts); disabled controls count only with AllowDisabled.
+TControl* DeepestAt(TWinControl& W, TPoint P, bool AllowDisabled = false) {
   if (!Inside(W.ClientRect(), P)) return &W;
-  TControl* c = W.ControlAtPos(P, false, true);
+  TControl* c = W.ControlAtPos(P, AllowDisabled, true);
   if (c == nullptr) return &W;
   if (auto* w = dynamic_cast<TWinControl*>(c)) {
     const TPoint o = w->ClientOffset();
-    return DeepestAt(*w, {P.X - c->Left() - o.X, P.Y - c->Top() - o.Y});
+    return DeepestAt(*w, {P.X - c->Left() - o.X, P.Y - c->Top() - o.Y}, AllowDisabled);
   }
   return c;
 }
@@ -109,6 +109,9 @@ void TFramework::RouteWindowEvent(const TInputEvent& E) {
           throw;
         }
         FUserMoved = saved;
+        // A size the control refused or altered: the window takes the control's size.
+        if (c->Width() != E.Bounds.Width() || c->Height() != E.Bounds.Height())
+          Backend().MoveWindow(E.Wnd, WindowRectInParent(*c));
         break;
       }
       case ikActivate:
@@ -191,6 +194,11 @@ void TFramework::RouteMouse(const TInputEvent& E) {
   }
   TControl* target = CaptureControl();
   if (target == nullptr) target = ControlBySerial(SerialOf(hit));
+  // A move over a disabled control that asks for moves goes to it instead of its parent.
+  if (E.Kind == ikMouseMove && CaptureControl() == nullptr && hit != nullptr) {
+    TControl* under = DeepestAt(*form, form->ScreenToClient(p), true);
+    if (under != hit && under->ControlStyle().Contains(csMouseMovesWhenDisabled)) target = under;
+  }
   const bool buttonsUp = !FKeys[VK_LBUTTON] && !FKeys[VK_RBUTTON] && !FKeys[VK_MBUTTON];
   if (target == nullptr) {
     if (buttonsUp) SetCaptureControl(nullptr);

@@ -38,6 +38,14 @@ struct Scene {
   }
 };
 
+// Disables C with csMouseMovesWhenDisabled in its style.
+void DisableButAskForMoves(TControl& C) {
+  TControlStyle style = C.ControlStyle();
+  style.Include(csMouseMovesWhenDisabled);
+  C.SetControlStyle(style);
+  C.SetEnabled(false);
+}
+
 struct MouseCase {
   const char* Name;
   std::function<void(Scene&, THeadlessBackend&)> Act;
@@ -125,6 +133,22 @@ TEST_F(MouseInput, SequencesGiveTheEventsOfTheRules) {
        },
        {"A KillFocus", "F Enter", "F Move 15,15 []", "F Down L 15,15 [L]", "F Up L 15,15 []",
         "F Click"}},
+      // With csMouseMovesWhenDisabled the disabled control still gets the moves under the
+      // pointer; enter, the press, the release and the click still go to the parent.
+      {"a disabled graphic control that asks for moves gets them but no press",
+       [](Scene& s, THeadlessBackend& d) {
+         DisableButAskForMoves(*s.B);
+         d.Click(*s.B, 1, 2);
+       },
+       {"F Enter", "B Move 1,2 []", "F Down L 151,12 [L]", "F Up L 151,12 []", "F Click"}},
+      {"a disabled windowed control that asks for moves gets them but no press",
+       [](Scene& s, THeadlessBackend& d) {
+         DisableButAskForMoves(*s.A);
+         d.MouseMove(*s.A, 3, 4);
+         d.Click(*s.A, 5, 5);
+       },
+       {"A KillFocus", "F Enter", "A Move 3,4 []", "A Move 5,5 []", "F Down L 15,15 [L]",
+        "F Up L 15,15 []", "F Click"}},
       {"a hidden graphic control passes the press to its parent",
        [](Scene& s, THeadlessBackend& d) {
          s.B->Hide();

@@ -1,4 +1,5 @@
 // Layout, painting and presentation of controls.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -403,6 +404,77 @@ TEST_F(Painting, ResizeEventsFollowSizeChanges) {
   g.SetBounds(5, 2, 31, 40);
   g.SetHeight(-4);
   EXPECT_EQ(seen, (std::vector<std::string>{"30x40", "31x40", "31x0"}));
+}
+
+TEST_F(Painting, CanResizeMayAlterOrRefuseANewSize) {
+  using Handler = std::function<void(Integer&, Integer&, bool&)>;
+  struct Case {
+    const char* Name;
+    Handler Answer;
+    TRect Asked;  // left, top, width, height given to SetBounds
+    TRect Kept;   // the bounds that result, as left, top, width, height
+    std::vector<std::string> Offered;
+    int Resized;
+  };
+  const Case cases[] = {
+      {"refused: the size stays, the position changes",
+       [](Integer&, Integer&, bool& r) { r = false; },
+       {5, 6, 50, 60},
+       {5, 6, 30, 40},
+       {"50x60"},
+       0},
+      {"the width altered",
+       [](Integer& w, Integer&, bool&) { w = 100; },
+       {1, 2, 50, 60},
+       {1, 2, 100, 60},
+       {"50x60"},
+       1},
+      {"a move only is not offered",
+       [](Integer&, Integer&, bool& r) { r = false; },
+       {7, 8, 30, 40},
+       {7, 8, 30, 40},
+       {},
+       0},
+      {"a negative size asked is offered as 0",
+       [](Integer&, Integer&, bool&) {},
+       {1, 2, 30, -4},
+       {1, 2, 30, 0},
+       {"30x0"},
+       1},
+      {"a negative size answered becomes 0",
+       [](Integer&, Integer& h, bool&) { h = -5; },
+       {1, 2, 30, 60},
+       {1, 2, 30, 0},
+       {"30x60"},
+       1},
+      {"altered back to the present size",
+       [](Integer& w, Integer& h, bool&) {
+         w = 30;
+         h = 40;
+       },
+       {1, 2, 70, 80},
+       {1, 2, 30, 40},
+       {"70x80"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGraphicControl g;
+    g.SetBounds(1, 2, 30, 40);
+    std::vector<std::string> offered;
+    int resized = 0;
+    g.OnResize = [&](TObject*) { ++resized; };
+    g.OnCanResize = [&](TObject* s, Integer& w, Integer& h, bool& r) {
+      EXPECT_EQ(s, &g);
+      EXPECT_TRUE(r);
+      offered.push_back(std::to_string(w) + "x" + std::to_string(h));
+      c.Answer(w, h, r);
+    };
+    g.SetBounds(c.Asked.Left, c.Asked.Top, c.Asked.Right, c.Asked.Bottom);
+    EXPECT_EQ(g.BoundsRect(), Bounds(c.Kept.Left, c.Kept.Top, c.Kept.Right, c.Kept.Bottom));
+    EXPECT_EQ(offered, c.Offered);
+    EXPECT_EQ(resized, c.Resized);
+  }
 }
 
 TEST_F(Painting, StyleServicesAreNotEnabled) {

@@ -113,6 +113,39 @@ TEST_F(WindowEvents, AMoveByTheUserIsAppliedWithoutBeingSentBack) {
   EXPECT_EQ(b.Moves.back().first, f.Handle());
 }
 
+TEST_F(WindowEvents, ASizeTheFormRefusesOrAltersIsSentBackToTheWindow) {
+  TRecordingBackend& b = Install();
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  f.Show();
+  bool refuse = true;
+  f.OnCanResize = [&](TObject*, Integer& w, Integer&, bool& r) {
+    if (refuse) {
+      r = false;
+    } else {
+      w = 320;
+    }
+  };
+  b.Moves.clear();
+  Post(ikWindowMoved, f.Handle(), {150, 120, 150 + 400, 120 + 250});
+  EXPECT_EQ(f.BoundsRect(), (TRect{150, 120, 450, 320}));
+  ASSERT_EQ(b.Moves.size(), 1u);
+  EXPECT_EQ(b.Moves[0].first, f.Handle());
+  EXPECT_EQ(b.Moves[0].second, (TRect{150, 120, 450, 320}));
+  refuse = false;
+  b.Moves.clear();
+  Post(ikWindowMoved, f.Handle(), {150, 120, 150 + 400, 120 + 250});
+  EXPECT_EQ(f.BoundsRect(), (TRect{150, 120, 470, 370}));
+  ASSERT_EQ(b.Moves.size(), 1u);
+  EXPECT_EQ(b.Moves[0].second, (TRect{150, 120, 470, 370}));
+  // A size taken as asked is not sent back.
+  b.Moves.clear();
+  f.OnCanResize = nullptr;
+  Post(ikWindowMoved, f.Handle(), {150, 120, 150 + 500, 120 + 250});
+  EXPECT_EQ(f.BoundsRect(), (TRect{150, 120, 650, 370}));
+  for (const auto& m : b.Moves) EXPECT_NE(m.first, f.Handle());
+}
+
 TEST_F(WindowEvents, ActivationFollowsTheWindowAndDeactivationClosesDropDowns) {
   TForm a, c;
   a.SetBounds(0, 0, 200, 100);
