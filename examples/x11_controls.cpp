@@ -1,8 +1,9 @@
 // The controls in a real window on an X11 (or XWayland) desktop: a tool bar of grouped speed
 // buttons, a grid with in-place editing, an edit and a memo that share the clipboard with other
-// programs, a combo box, a button that opens a modal dialog, a popup menu on the memo, a status
-// line with the pointer's position and hints, a number entry with spin buttons and a gauge, a
-// meter driven by a 100 ms timer and a seven-segment clock.
+// programs, a combo box, a button that opens a modal dialog, buttons that open the open dialog
+// (the name chosen goes into the memo) and the colour dialog (the colour becomes the memo's), a
+// popup menu on the memo, a status line with the pointer's position and hints, a number entry
+// with spin buttons and a gauge, a meter driven by a 100 ms timer and a seven-segment clock.
 //
 //   example_x11_controls            waits for a person; closing the window ends it
 //   example_x11_controls --script   plays a fixed sequence of input through XTEST, writes what
@@ -24,12 +25,14 @@
 #include "controls/KYT_repsbut.h"
 #include "controls/KYT_sevenseg.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/images.h"
+#include "platform/sys/files.h"
 #include "platform/x11/x11backend.h"
 
 using namespace kyt;
@@ -157,11 +160,15 @@ class TMainForm : public TForm {
   TMemo* Memo = nullptr;
   TComboBox* Combo = nullptr;
   TButton* DialogButton = nullptr;
+  TButton* OpenButton = nullptr;
+  TButton* ColorButton = nullptr;
   TDrawGrid* Grid = nullptr;
   TNumIO* Number = nullptr;
   TRepSpeedButton* Up = nullptr;
   TSpeedButton* Tools[3] = {};
   TLabel* Status = nullptr;
+  // The file name last chosen in the open dialog.
+  String Chosen;
   // Called at every tick of the 100 ms timer (the script's steps).
   std::function<void()> OnTick;
 
@@ -222,10 +229,22 @@ class TMainForm : public TForm {
     Combo->SetItemIndex(0);
     DialogButton = new TButton(this);
     DialogButton->SetParent(this);
-    DialogButton->SetBounds(10, 266, 120, 25);
+    DialogButton->SetBounds(10, 266, 80, 25);
     DialogButton->SetCaption(u"Dialog...");
     DialogButton->OnClick = [this](TObject*) { RunDialog(); };
     WatchHint(*DialogButton, u"Opens a modal dialog");
+    OpenButton = new TButton(this);
+    OpenButton->SetParent(this);
+    OpenButton->SetBounds(96, 266, 80, 25);
+    OpenButton->SetCaption(u"Open...");
+    OpenButton->OnClick = [this](TObject*) { RunOpenDialog(); };
+    WatchHint(*OpenButton, u"Chooses a file: its name goes into the memo");
+    ColorButton = new TButton(this);
+    ColorButton->SetParent(this);
+    ColorButton->SetBounds(182, 266, 88, 25);
+    ColorButton->SetCaption(u"Color...");
+    ColorButton->OnClick = [this](TObject*) { RunColorDialog(); };
+    WatchHint(*ColorButton, u"Chooses the memo's colour");
   }
 
   void BuildMenu() {
@@ -361,6 +380,24 @@ class TMainForm : public TForm {
     if (dlg.ShowModal() == mrOk) Edit->SetText(e->Text());
   }
 
+  void RunOpenDialog() {
+    TOpenDialog dlg;
+    dlg.SetTitle(u"Open a text");
+    dlg.SetFilter(u"Text files|*.txt|Pictures|*.png|All files|*.*");
+    dlg.SetDefaultExt(u"txt");
+    dlg.SetOptions({ofPathMustExist});
+    if (dlg.Execute(Handle())) {
+      Chosen = dlg.FileName();
+      Memo->Lines().Add(Chosen);
+    }
+  }
+
+  void RunColorDialog() {
+    TColorDialog dlg;
+    dlg.SetColor(Memo->Color());
+    if (dlg.Execute(Handle())) Memo->SetColor(dlg.Color());
+  }
+
   void Tick() {
     const double t = static_cast<double>(GetTickCount()) / 1000.0;
     FMeter->SetValue(5 + 4 * std::sin(t));
@@ -388,7 +425,7 @@ class TMainForm : public TForm {
 };
 
 // The script: one step per tick of the form's timer (100 ms), so that it goes on inside the
-// popup menu's and the dialog's loops. Keysyms: Return FF0D, Down FF54, Escape FF1B.
+// popup menu's and the dialogs' loops. Keysyms: Return FF0D, Up FF52, Down FF54.
 std::vector<std::function<void()>> Script(TMainForm& F, TDisplayTool& T, bool& Done) {
   auto at = [](TControl& C, Integer X, Integer Y) { return C.ClientToScreen({X, Y}); };
   auto wait = [] {};
@@ -414,7 +451,17 @@ std::vector<std::function<void()>> Script(TMainForm& F, TDisplayTool& T, bool& D
       [&] { T.Click(at(*F.DialogButton, 50, 12)); },  // the dialog
       wait,
       [&] { T.Type("Ada"); },
-      [&] { T.Key(0xFF0D); },                    // OK (the default button)
+      [&] { T.Key(0xFF0D); },  // OK (the default button)
+      [&] { T.Click(at(*F.OpenButton, 40, 12)); },
+      wait,
+      [&] { T.Type("notes"); },  // DefaultExt adds ".txt"
+      [&] { T.Key(0xFF0D); },
+      [&] { T.Click(at(*F.ColorButton, 40, 12)); },
+      wait,
+      [&] {  // from white, the last basic colour, up to light pink (255, 128, 255)
+        for (int i = 0; i < 5; ++i) T.Key(0xFF52);
+      },
+      [&] { T.Key(0xFF0D); },
       [&] { T.Move(at(*F.Tools[1], 30, 12)); },  // rest on a speed button for its hint
       wait,
       wait,
@@ -454,9 +501,12 @@ int main(int argc, char** argv) {
     const TRect r = form.BoundsRect();
     tool.SaveScreen(r, u"x11_controls.png");
     std::printf(
-        "x11_controls: edit \"%s\", memo \"%s\", x11_controls.png written\n",
+        "x11_controls: edit \"%s\", memo \"%s\", file \"%s\", memo colour %s, "
+        "x11_controls.png written\n",
         StringToUtf8(form.Edit->Text()).c_str(),
-        StringToUtf8(form.Memo->Lines().Count() > 0 ? form.Memo->Lines()[0] : String()).c_str());
+        StringToUtf8(form.Memo->Lines().Count() > 0 ? form.Memo->Lines()[0] : String()).c_str(),
+        StringToUtf8(ExtractFileName(form.Chosen)).c_str(),
+        StringToUtf8(ColorToString(form.Memo->Color())).c_str());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "x11_controls: %s\n", e.what());
