@@ -60,9 +60,11 @@
 // sent to the parent first: in this framework that would only run the parent's Tab
 // navigation (the form's preview runs on the key-down message that follows), so a preview
 // handler sees each key after the control has handled it and cannot stop it. Tab moves the
-// focus to the next control once (with or without Shift), through WM_NEXTDLGCTL to the
+// focus to the next control once (Shift+Tab to the previous one), through WM_NEXTDLGCTL to the
 // parent, and is taken there as the framework's own navigation takes it: no key-down message
-// and no character follow it (its release reaches the control that got the focus).
+// and no character follow it (its release reaches the control that got the focus). Ctrl+Tab,
+// and Tab while the field takes no input (ReadOnly, BlockKbdInput), go to the framework's
+// navigation instead.
 // Keys that edit: the digits (main keyboard and numeric pad), A to F (entered upper-case),
 // numeric pad "+", "-" and the decimal key (entered as ","), the main-keyboard "+", ",", "-"
 // and "."; with Shift, 4, 5 and 6 enter "$", "%" and "&". Backspace, Delete, Home, End and the

@@ -583,6 +583,12 @@ void TNumIO2::Changed() {
 void TNumIO2::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CN_KEYDOWN:
+      // Ctrl+Tab, and Tab on a field that takes no input, are the framework's navigation, so
+      // that the keyboard always finds a way out of the field.
+      if (Message.WParam == VK_TAB && (GetKeyState(VK_CONTROL) < 0 || !Editable())) {
+        TCustomControl::WndProc(Message);
+        return;
+      }
       // Handled here and left going on (Result 0): the key-down message, with the form's
       // preview and OnKeyDown, and the character follow. Tab moves the focus here (not through
       // the inherited navigation) and is taken, as the framework's navigation takes it.
@@ -663,7 +669,9 @@ void TNumIO2::KeyDownNotification(Word Key) {
         counts = true;
         break;
       case VK_TAB:
-        if (Parent() != nullptr) Parent()->Perform(WM_NEXTDLGCTL, 0, 0);
+        // Shift+Tab goes back. The key state is read, not the Shift flag: a Shift pressed
+        // before the focus came here (Shift+Tab twice) never reached this field.
+        if (Parent() != nullptr) Parent()->Perform(WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, 0);
         break;
       case VK_END:
         FCaretPos = len;

@@ -69,9 +69,9 @@
 //
 // Keyboard. Keys go to the focused control: CN_KEYDOWN first (its default handles Tab and
 // Shift+Tab, moving the focus in tab order, unless the control's WM_GETDLGCODE answer contains
-// DLGC_WANTTAB or DLGC_WANTALLKEYS, and offers Enter and Escape to the form's controls as
-// CM_DIALOGKEY unless the answer contains DLGC_WANTALLKEYS), then, when that left Result at 0,
-// WM_KEYDOWN: the form's
+// DLGC_WANTTAB; Ctrl+Tab and Ctrl+Shift+Tab move the focus whatever the answer; it offers Enter
+// and Escape to the form's controls as CM_DIALOGKEY unless the answer contains
+// DLGC_WANTALLKEYS), then, when that left Result at 0, WM_KEYDOWN: the form's
 // KeyDown first when its KeyPreview is set, then the control's KeyDown; a key set to 0 goes no
 // further. Characters (WM_CHAR) go through KeyPress the same way, key releases through
 // CN_KEYUP and KeyUp.

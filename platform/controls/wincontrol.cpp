@@ -488,12 +488,20 @@ void TWinControl::WndProc(TMessage& Message) {
       Message.Result = 0;
       TWMKey key(Message);
       const TShiftState shift = KeyDataToShiftState(key.KeyData());
-      if (key.CharCode() == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
-        const LRESULT code = Perform(WM_GETDLGCODE, VK_TAB, 0);
-        if ((code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) == 0) {
+      if (key.CharCode() == VK_TAB && !shift.Contains(ssAlt)) {
+        // Tab is the control's only when it asks for Tab itself (DLGC_WANTALLKEYS is about
+        // Enter and Escape); Ctrl+Tab leaves even a control that keeps Tab, so that no
+        // control traps the keyboard.
+        if (shift.Contains(ssCtrl) || (Perform(WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTTAB) == 0) {
           if (TForm* form = GetParentForm(this)) {
-            TWinControl* current = form->ActiveControl();
-            form->SelectNext(current != nullptr ? current : this, !shift.Contains(ssShift), true);
+            TWinControl* from = form->ActiveControl();
+            if (from == nullptr) from = this;
+            // A focused control outside the tab order inside one in it (a grid's cell editor)
+            // moves as that one: Shift+Tab leaves the grid instead of going back to it.
+            while (!from->TabStop() && from->Parent() != nullptr && from->Parent() != form &&
+                   from->Parent()->TabStop())
+              from = from->Parent();
+            form->SelectNext(from, !shift.Contains(ssShift), true);
           }
           Message.Result = 1;
         }

@@ -695,9 +695,15 @@ TEST_F(NumIO2, KeyPreviewAndTab) {
   EXPECT_TRUE(b.Focused());
   EXPECT_FALSE(c.Focused());
   EXPECT_EQ(log, (std::vector<std::string>{"A OnExit", "B OnEnter", "B KeyUp 9 []"}));
-  // Shift+Tab also goes on to the next field.
-  Desk().PressKey(VK_TAB, {ssShift});
-  EXPECT_TRUE(c.Focused());
+  // Shift+Tab goes back to the previous field, also when Shift was held before the focus
+  // came (Shift down once, then Tab twice: from C back to B, then to A).
+  c.SetFocus();
+  Desk().KeyDown(VK_SHIFT);
+  Desk().PressKey(VK_TAB);
+  EXPECT_TRUE(b.Focused());
+  Desk().PressKey(VK_TAB);
+  EXPECT_TRUE(a.Focused());
+  Desk().KeyUp(VK_SHIFT);
   EXPECT_EQ(Text8(b.Text()), "");
 }
 

@@ -85,12 +85,26 @@ TEST_F(KeyboardInput, SequencesGiveTheEventsOfTheRules) {
          d.TypeText(u"\t");
        },
        {"E1 KeyDown 9 []", "E1 KeyPress \t", "E1 KeyUp 9 []"}},
-      {"a control that wants all keys gets Tab too",
+      {"wanting all keys (Enter and Escape) does not keep Tab",
        [](Scene& s, THeadlessBackend& d) {
-         s.E1->DlgCode = DLGC_WANTALLKEYS;
+         s.E1->DlgCode = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
          d.PressKey(VK_TAB);
        },
-       {"E1 KeyDown 9 []", "E1 KeyUp 9 []"}},
+       {"E1 KillFocus", "E2 SetFocus", "E1 OnExit", "E2 OnEnter", "E2 KeyUp 9 []"}},
+      {"Ctrl+Tab leaves a control that wants Tab",
+       [](Scene& s, THeadlessBackend& d) {
+         s.E1->DlgCode = DLGC_WANTTAB;
+         d.PressKey(VK_TAB, {ssCtrl});
+       },
+       {"E1 KeyDown 17 [C]", "E1 KillFocus", "E2 SetFocus", "E1 OnExit", "E2 OnEnter",
+        "E2 KeyUp 9 [C]", "E2 KeyUp 17 []"}},
+      {"Ctrl+Shift+Tab goes backward from a control that wants Tab",
+       [](Scene& s, THeadlessBackend& d) {
+         s.E1->DlgCode = DLGC_WANTTAB | DLGC_WANTALLKEYS;
+         d.PressKey(VK_TAB, {ssCtrl, ssShift});
+       },
+       {"E1 KeyDown 16 [S]", "E1 KeyDown 17 [SC]", "E1 KillFocus", "E4 SetFocus", "E1 OnExit",
+        "E4 OnEnter", "E4 KeyUp 9 [SC]", "E4 KeyUp 17 [S]", "E4 KeyUp 16 []"}},
       {"a disabled control is skipped",
        [](Scene& s, THeadlessBackend& d) {
          s.E2->SetEnabled(false);
