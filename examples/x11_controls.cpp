@@ -227,24 +227,22 @@ class TMainForm : public TForm {
     for (const char16_t* s : {u"Hydrogen", u"Helium", u"Lithium", u"Beryllium", u"Boron"})
       Combo->Items().Add(s);
     Combo->SetItemIndex(0);
-    DialogButton = new TButton(this);
-    DialogButton->SetParent(this);
-    DialogButton->SetBounds(10, 266, 80, 25);
-    DialogButton->SetCaption(u"Dialog...");
-    DialogButton->OnClick = [this](TObject*) { RunDialog(); };
-    WatchHint(*DialogButton, u"Opens a modal dialog");
-    OpenButton = new TButton(this);
-    OpenButton->SetParent(this);
-    OpenButton->SetBounds(96, 266, 80, 25);
-    OpenButton->SetCaption(u"Open...");
-    OpenButton->OnClick = [this](TObject*) { RunOpenDialog(); };
-    WatchHint(*OpenButton, u"Chooses a file: its name goes into the memo");
-    ColorButton = new TButton(this);
-    ColorButton->SetParent(this);
-    ColorButton->SetBounds(182, 266, 88, 25);
-    ColorButton->SetCaption(u"Color...");
-    ColorButton->OnClick = [this](TObject*) { RunColorDialog(); };
-    WatchHint(*ColorButton, u"Chooses the memo's colour");
+    // A button at X that runs Run when clicked.
+    auto button = [this](Integer X, Integer W, const char16_t* Caption, const char16_t* Hint,
+                         void (TMainForm::*Run)()) {
+      auto* b = new TButton(this);
+      b->SetParent(this);
+      b->SetBounds(X, 266, W, 25);
+      b->SetCaption(Caption);
+      b->OnClick = [this, Run](TObject*) { (this->*Run)(); };
+      WatchHint(*b, Hint);
+      return b;
+    };
+    DialogButton = button(10, 80, u"Dialog...", u"Opens a modal dialog", &TMainForm::RunDialog);
+    OpenButton = button(96, 80, u"Open...", u"Chooses a file: its name goes into the memo",
+                        &TMainForm::RunOpenDialog);
+    ColorButton =
+        button(182, 88, u"Color...", u"Chooses the memo's colour", &TMainForm::RunColorDialog);
   }
 
   void BuildMenu() {
