@@ -5,11 +5,9 @@
 // system record written here: false, the record left as it was, for a missing or shorter file
 // or a description length above 63; otherwise the highest id, the version, the description,
 // the revision and the reserved bytes at their little-endian places.
-#include <unistd.h>
-
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 #include "carto/KYT_GeoDB.h"
 #include "fuzz/fuzz_input.h"
@@ -31,17 +29,13 @@ bool SameSystem(const TgdbSystemData& a, const TgdbSystemData& b) {
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
-  static const std::string base = "/tmp/kyt-fuzz-sysinfo-" + std::to_string(::getpid());
-  static const char* const kAsked[] = {".kytgdd", ".kytgds", ".xyz", ""};
-  const std::string file = base + ".kytgdd";
+  static const fuzz::ScratchFile data(".kytgdd");
+  static const String base = data.Name().substr(0, data.Name().size() - 7);
+  static const char16_t* const kAsked[] = {u".kytgdd", u".kytgds", u".xyz", u""};
   const bool present = (Data[0] & 4) == 0;
-  std::filesystem::remove(file);
-  if (present) {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (f == nullptr) return 0;
-    const bool ok = Size == 1 || std::fwrite(Data + 1, 1, Size - 1, f) == Size - 1;
-    if (std::fclose(f) != 0 || !ok) return 0;
-  }
+  if (present ? !data.Write(Data + 1, Size - 1)
+              : std::remove(StringToUtf8(data.Name()).c_str()) != 0 && errno != ENOENT)
+    return 0;
   const std::uint8_t* rec = Data + 1;
   const std::size_t n = Size - 1;
 
@@ -51,8 +45,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   got.Revision = 7;
   got.Reserved.fill(9);
   const TgdbSystemData before = got;
-  const bool read = ReadSystemInformation(Utf8ToString(base + kAsked[Data[0] & 3]), got);
-  std::filesystem::remove(file);
+  const bool read = ReadSystemInformation(base + kAsked[Data[0] & 3], got);
 
   if (!present || n < 260 || rec[8] > 63) {
     if (read || !SameSystem(got, before)) __builtin_trap();

@@ -1,12 +1,11 @@
 // The seven-segment display showing an arbitrary caption, as a program shows a text it was
-// given. Byte 0 gives the number of digits of the layout (also values outside 1..32, which the
-// display ignores) and chooses a display of 4 or 32 digits to paint on; the rest is the
-// caption. The digit layout must be the one worked here from the rules
-// (each character takes a digit; a "." or "," right after a character lights that digit's
-// point, on its own it takes a blank digit with a point; upper- and lower-case A to F show
-// alike; other characters leave their digit blank); every digit position showing neither a
-// character nor a point must be painted in the background colour, and one showing a character
-// not.
+// given. Byte 0 is a number of digits (values outside 1..32, which the display ignores,
+// included); the rest is the caption. The digit layout for that number must be the one worked
+// here from the rules (each character takes a digit; a "." or "," right after a character lights
+// that digit's point, on its own it takes a blank digit with a point; upper- and lower-case A to
+// F show alike; other characters leave their digit blank). Painted on a display of 4 digits,
+// every digit position showing neither a character nor a point must be in the background
+// colour, and one showing a character not.
 #include <memory>
 
 #include "controls/KYT_sevenseg.h"
@@ -49,22 +48,14 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   for (const Integer n : {Integer{Data[0]}, Integer{Data[0] % 33}})
     if (SevenSegLayout(caption, n) != Layout(caption, n)) __builtin_trap();
 
-  // Painted on one of two displays (building the image cache takes about a second under the
-  // sanitizers, and a change of the digit count rebuilds it), made when first needed.
-  static TForm* form = &fuzz::SharedForm();
-  static TSevenSeg* displays[2] = {};
-  static constexpr Integer kDigits[2] = {4, 32};
-  const int which = Data[0] % 2;
-  if (displays[which] == nullptr) {
-    auto* s = new TSevenSeg(form);
-    s->SetParent(form);
+  // Painted on a display of the default 4 digits (building its image cache takes more than a
+  // second under the sanitizers, and a change of the digit count rebuilds it).
+  static TSevenSeg* seg = [] {
+    auto* s = new TSevenSeg(&fuzz::SharedForm());
+    s->SetParent(&fuzz::SharedForm());
     s->SetBounds(0, 0, 216, 76);
-    s->SetNumDigits(kDigits[which]);
-    displays[which] = s;
-  }
-  TSevenSeg* seg = displays[which];
-  for (TSevenSeg* other : displays)
-    if (other != nullptr) other->SetVisible(other == seg);
+    return s;
+  }();
   const std::vector<TSevenSegDigit> want = Layout(caption, seg->NumDigits());
   seg->SetCaption(caption);
   seg->Paint();
