@@ -283,6 +283,29 @@ TEST_F(DialogForms, OpenFormWithoutFilterListsEveryFile) {
   EXPECT_EQ(Open.FileName(), Root + u"B.TXT");
 }
 
+TEST_F(DialogForms, TabGoesThroughTheControlsInTheirOrderAndShiftTabBack) {
+  // Expected order: as the forms list their controls, wrapping around.
+  auto walk = [&](TForm& F, const std::vector<TWinControl*>& Order) {
+    for (std::size_t i = 1; i <= Order.size(); ++i) {
+      Desk().PressKey(VK_TAB);
+      EXPECT_TRUE(Order[i % Order.size()]->Focused()) << "Tab " << i;
+    }
+    for (std::size_t i = Order.size(); i-- > 0;) {
+      Desk().PressKey(VK_TAB, {ssShift});
+      EXPECT_TRUE(Order[i]->Focused()) << "Shift+Tab to " << i;
+    }
+    EXPECT_EQ(F.ModalResult(), mrNone);
+  };
+  RunOpen([&](TOpenDialogForm& F) {
+    walk(F, {&F.NameEdit(), &F.FilterBox(), &F.OKButton(), &F.CancelButton(), &F.FolderEdit(),
+             &F.FolderList(), &F.FileList()});
+  });
+  RunColor([&](TColorDialogForm& F) {
+    walk(F, {&F.Grid(), &F.RedEdit(), &F.GreenEdit(), &F.BlueEdit(), &F.OKButton(),
+             &F.CancelButton()});
+  });
+}
+
 TEST(DialogNames, ResolveDialogName) {
   struct Case {
     const char16_t* Folder;
