@@ -15,7 +15,8 @@
 //   text read as an unsigned 32-bit number (0 .. 4294967295, more digits wrap) converted to
 //   Double. A lone "$", "%" or "&" in itDynamic converts to 0, so that such a text can be begun.
 // - itInt converts only texts whose number lies within -2147483648 .. 2147483647 (a larger
-//   number would otherwise wrap into the range).
+//   number would otherwise wrap into the range); a lone "-" or "+" converts to 0, so that a
+//   number can be typed from its sign.
 // - Value reads a text under a setting that admits the point by turning its first comma into
 //   a point (and appending "0" to a text ending in "."); under a setting that admits only the
 //   comma (dsComma, or dsSystem under a comma locale) it reads the text as it stands.
@@ -26,7 +27,12 @@
 //   many more (up to 11 octal, 32 binary) as its pattern needs, so that no bit is lost.
 // - In itFixPoint the rounded text of an accepted change is written only when it differs from
 //   the typed text (writing an equal text would leave the flag raised and let the next key
-//   pass unchecked).
+//   pass unchecked). The caret stays where it stands across that rewriting. The box shows
+//   the last valid text in fixed form, so a refused change puts it back in that form (the last
+//   valid text itself stays as typed), and the caret rules take the point from that form:
+//   with the point deleted the caret goes before it, with a second point typed it goes behind
+//   it (0-based SelStart, kept within the text), and there it stays when the change is refused.
+//   Typing 7 . 2 5 over a selected "7.25" thus gives 7.25.
 //
 // TNumIO2 draws everything itself on a windowed control: a left text, a framed text box with
 // its own text buffer, a blinking caret and a selection, optional spin buttons, an optional
@@ -170,10 +176,15 @@ class TNumIO : public TCustomEdit {
 
  protected:
   // Checks a change of the text: an accepted text becomes the last valid text and fires
-  // OnChange; a rejected one is replaced by the last valid text, the caret one to the left.
+  // OnChange; a rejected one is replaced by the last valid text, the caret one to the left
+  // (see the header comment for itFixPoint).
   void Change() override;
 
  private:
+  // Text converted and written with FixPointDecPlaces decimals; Text itself when it does not
+  // convert.
+  String FixPointForm(const String& Text) const;
+
   TInFormat FInFormat = itDynamic;
   Integer FFixPDecPl = 2;
   String FOldText;

@@ -155,9 +155,11 @@ bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
       break;
     case itInt: {
       Value = ScanDecimal(t, pos);
-      // A number beyond 32 bits would wrap into the range: it does not convert.
+      // A number beyond 32 bits would wrap into the range: it does not convert. A lone sign
+      // (the start of a number being typed) holds no digit and reads as 0.
       Integer v = 0;
-      if (pos == Length(t) + 1 && !TryStrToInt(t, v)) return false;
+      const bool digits = t.find_first_of(u"0123456789") != String::npos;
+      if (pos == Length(t) + 1 && digits && !TryStrToInt(t, v)) return false;
       break;
     }
     default:
@@ -173,15 +175,22 @@ void TNumIO::Change() {
     return;
   }
   const String typed = Text();
+  // Under itFixPoint the box shows the last valid text in fixed form, and a refused change puts
+  // it back in that form.
+  const String lastShown = FInFormat == itFixPoint ? FixPointForm(FOldText) : FOldText;
+  bool caretPlaced = false;
   if (FInFormat == itFixPoint) {
-    // The caret goes back to the point of the last valid text when the point was deleted or a
-    // second one typed.
-    const Integer q = FirstPoint(FOldText);
+    // With the point deleted the caret goes before the point shown last, with a second point
+    // typed behind it (0-based SelStart q, kept within the text; the reformatted or restored
+    // text keeps it).
+    const Integer q = FirstPoint(lastShown);
     const std::size_t p = typed.find(u'.');
     if (p == String::npos) {
       SetSelStart(q > 1 ? q - 1 : q);
+      caretPlaced = true;
     } else if (typed.find(u'.', p + 1) != String::npos) {
       SetSelStart(q);
+      caretPlaced = true;
     }
   }
   Double v = 0.0;
@@ -202,13 +211,19 @@ void TNumIO::Change() {
     }
   }
   if (!ok) {
-    replacement = FOldText;
+    replacement = lastShown;
     replace = true;
-    SetSelStart(std::max(SelStart() - 1, 0));
+    // A refused key: the caret goes back to where it was typed, unless placed above.
+    if (!caretPlaced) SetSelStart(std::max(SelStart() - 1, 0));
     Update();
     if (FBeep) MessageBeep(0);
   }
   if (replace) SetEditText(replacement);
+}
+
+String TNumIO::FixPointForm(const String& Text) const {
+  Double v = 0.0;
+  return ConvertNumString(Text, v) ? strff(v, 1, FFixPDecPl) : Text;
 }
 
 void TNumIO::SetLabValue(Double Value) {

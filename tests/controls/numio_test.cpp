@@ -235,6 +235,30 @@ TEST_F(NumIO, TypingKeepsTheLastValidText) {
        u"2147483647",
        1,
        1},
+      // A negative integer typed from its sign over a selected "5": "-" alone reads as 0 and
+      // passes, then -1 and -12.
+      {"integer typed from its minus sign",
+       itInt,
+       -1000,
+       1000,
+       dsDot,
+       u"5",
+       {Key('A', {ssCtrl}), Type(u"-12")},
+       u"-12",
+       u"-12",
+       3,
+       0},
+      {"integer typed from its plus sign",
+       itInt,
+       -1000,
+       1000,
+       dsDot,
+       u"5",
+       {Key('A', {ssCtrl}), Type(u"+7")},
+       u"+7",
+       u"+7",
+       2,
+       0},
       // Hexadecimal digits only: FF (255) passes, G does not.
       {"hex digits", itHex, 0, 1e12, dsDot, u"F", {Key(VK_END), Type(u"fg")}, u"Ff", u"Ff", 1, 1},
   };
@@ -249,6 +273,86 @@ TEST_F(NumIO, TypingKeepsTheLastValidText) {
     EXPECT_EQ(s.Changes, c.Changes);
     EXPECT_EQ(Desk().BeepLog(), std::vector<UINT>(static_cast<std::size_t>(c.Beeps), 0));
   }
+}
+
+// Fixed point typed over a selected text, key by key. Worked by hand (q: the position of the
+// point in the last valid text as the box shows it, taken as a 0-based SelStart):
+// - one decimal, 0 .. 100, over "40.0": "7" has no point, caret at q - 1 = 2, kept within "7"
+//   at 1, shown "7.0" with the caret behind the 7; "5" gives "75.0"; "." gives "75..0", caret
+//   at q = 3, refused: "75.0" with the caret behind the point; "5" gives "75.50", shown "75.5".
+// - two decimals over "7.25": "7" shown "7.00", caret 1; "." refused, "7.00" with the caret
+//   at 2; "2" gives "7.200", shown "7.20", caret 3; "5" gives "7.250", shown "7.25".
+TEST_F(NumIO, FixedPointTypedOverASelectionKeepsTheCaretBehindWhatWasTyped) {
+  struct Step {
+    const char16_t* Key;
+    const char16_t* Shown;
+    Integer Caret;
+    const char16_t* LastValid;
+  };
+  struct Case {
+    const char* Name;
+    Integer Decimals;
+    Double Low, High;
+    const char16_t* Before;
+    std::vector<Step> Steps;
+    Double Value;
+    int Beeps;
+  };
+  const Case cases[] = {
+      {"one decimal",
+       1,
+       0,
+       100,
+       u"40.0",
+       {{u"7", u"7.0", 1, u"7"},
+        {u"5", u"75.0", 2, u"75.0"},
+        {u".", u"75.0", 3, u"75.0"},
+        {u"5", u"75.5", 4, u"75.50"}},
+       75.5,
+       1},
+      {"two decimals",
+       2,
+       -1000,
+       1000,
+       u"7.25",
+       {{u"7", u"7.00", 1, u"7"},
+        {u".", u"7.00", 2, u"7"},
+        {u"2", u"7.20", 3, u"7.200"},
+        {u"5", u"7.25", 4, u"7.250"}},
+       7.25,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NumScene s(itFixPoint, c.Low, c.High);
+    s.N->SetFixPointDecPlaces(c.Decimals);
+    s.Start(c.Before);
+    ASSERT_EQ(s.N->Text(), String(c.Before));
+    Desk().ClearBeepLog();
+    Desk().PressKey('A', {ssCtrl});
+    for (const Step& k : c.Steps) {
+      SCOPED_TRACE(StringToUtf8(k.Key));
+      Desk().TypeText(k.Key);
+      EXPECT_EQ(s.N->Text(), String(k.Shown));
+      EXPECT_EQ(s.N->SelStart(), k.Caret);
+      EXPECT_EQ(s.N->LastValidText(), String(k.LastValid));
+    }
+    EXPECT_EQ(s.N->Value(), c.Value);
+    EXPECT_EQ(Desk().BeepLog(), std::vector<UINT>(static_cast<std::size_t>(c.Beeps), 0));
+  }
+}
+
+TEST_F(NumIO, FixedPointPointDeletedOutOfRangeLeavesTheCaretBeforeThePoint) {
+  // 0 .. 100, one decimal, "75.0" with the caret behind the point: Backspace gives "750",
+  // 750 lies outside, so "75.0" comes back with the caret at q - 1 = 2, before the point.
+  NumScene s(itFixPoint, 0, 100);
+  s.N->SetFixPointDecPlaces(1);
+  s.Start(u"75.0");
+  Desk().PressKey(VK_HOME);
+  for (int i = 0; i < 3; ++i) Desk().PressKey(VK_RIGHT);
+  Desk().TypeText(u"\b");
+  EXPECT_EQ(s.N->Text(), String(u"75.0"));
+  EXPECT_EQ(s.N->SelStart(), 2);
 }
 
 TEST_F(NumIO, RefusedKeyPutsTheCaretOneLeft) {
@@ -302,6 +406,10 @@ TEST_F(NumIO, ConvertNumStringByFormatAndSeparator) {
       {itInt, dsDot, u"-17", true, -17},
       {itInt, dsDot, u"+17", true, 17},
       {itInt, dsDot, u"1.5", false, 0},
+      {itInt, dsDot, u"-", true, 0},  // a sign with no digit reads as 0
+      {itInt, dsDot, u"+", true, 0},
+      {itInt, dsDot, u"--", false, 0},
+      {itInt, dsDot, u"-+1", false, 0},
       {itInt, dsDot, u"2147483647", true, 2147483647.0},
       {itInt, dsDot, u"2147483648", false, 0},
       {itInt, dsDot, u"-2147483648", true, -2147483648.0},

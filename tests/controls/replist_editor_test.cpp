@@ -149,6 +149,24 @@ TEST_F(ReportListRowEditor, EditorsFollowTheColumnFormatsAndOKWritesTheRowBack) 
     EXPECT_EQ(StringToUtf8(v.Elem(c, 1)), kCases[c - 1].WrittenBack) << kCases[c - 1].Format;
 }
 
+TEST_F(ReportListRowEditor, AnIntegerColumnTakesANegativeNumberTypedFromItsSign) {
+  auto f = MakeViewOnForm(1, 1, 300, 100);
+  TReportListView& v = *f.View;
+  v.SetColumnFormat(1, TColFmtString("[i][80]"));
+  v.SetElem(1, 1, u"5");
+  TScopedModalResponder respond([&](TForm& F) {
+    auto* e = dynamic_cast<TNumIO*>(F.FindComponent(u"runtime_rlre_NumIO1"));
+    ASSERT_NE(e, nullptr);
+    e->SetFocus();
+    HeadlessBackend().PressKey('A', {ssCtrl});
+    HeadlessBackend().TypeText(u"-12");
+    EXPECT_EQ(e->Text(), u"-12");
+    HeadlessBackend().TypeText(u"\r");
+  });
+  EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+  EXPECT_EQ(v.Elem(1, 1), u"-12");
+}
+
 TEST_F(ReportListRowEditor, CancelLeavesTheRowAndReturns2) {
   auto f = ListOfCases();
   TReportListView& v = *f->View;
