@@ -185,6 +185,7 @@ void TFolderTree::ExpandingHandler(TObject*, TTreeNode* Node, bool& AllowExpansi
 }
 
 void TFolderTree::Change(TTreeNode* Node) {
+  if (FRebuilding) return;
   if (Node == nullptr) {
     // Nothing selected (the tree was cleared): Directory stays.
     TCustomTreeView::Change(Node);
@@ -203,7 +204,18 @@ bool TFolderTree::SelectPath(const String& Path) {
   // system, but no node's path starts with a drive, so nothing is selected.
   const bool otherDrive = p.size() >= 2 && p[1] == u':';
   if (!DirectoryExists(otherDrive ? p.substr(2) : p)) return false;
-  BuildTree();
+  // The selection the rebuild drops is not reported on its own: the node selected below fires
+  // OnClick, OnChange and OnDirChanged once; when none is found, OnChange reports the empty
+  // selection.
+  const bool hadSelection = Selected() != nullptr;
+  FRebuilding = true;
+  try {
+    BuildTree();
+  } catch (...) {
+    FRebuilding = false;
+    throw;
+  }
+  FRebuilding = false;
   TOpenStringArray tokens;
   const Integer n = Tokenize(p, u"/", tokens);
   String prefix;
@@ -219,7 +231,11 @@ bool TFolderTree::SelectPath(const String& Path) {
     }
     if (found != nullptr) found->Expand(false);
   }
-  if (found != nullptr) SetSelected(found);
+  if (found != nullptr) {
+    SetSelected(found);
+  } else if (hadSelection) {
+    TCustomTreeView::Change(nullptr);
+  }
   return true;
 }
 

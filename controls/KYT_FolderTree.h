@@ -106,6 +106,7 @@ class TFolderTree : public TCustomTreeView {
   std::unique_ptr<TStringList> DirNames;
   TColor FColorBak = clWindow;
   TFolderOptions FOptions;
+  bool FRebuilding = false;  // SelectPath rebuilds the tree: no selection events meanwhile
 };
 
 }  // namespace kyt

@@ -201,6 +201,36 @@ TEST_F(FolderTree, EventOrderAndRefresh) {
   EXPECT_EQ(log, (std::vector<std::string>{"change", "dir /"}));
 }
 
+TEST_F(FolderTree, SelectPathOverASelectedNodeFiresClickChangeDirOnce) {
+  std::vector<std::string> log;
+  Tree->OnClick = [&](TObject*) { log.push_back("click"); };
+  Tree->OnChange = [&](TObject*, TTreeNode* n) {
+    log.push_back(n == nullptr ? "change none" : "change " + StringToUtf8(n->Text()));
+  };
+  Tree->OnDirChanged = [&](TObject*) { log.push_back("dir " + StringToUtf8(Tree->Directory())); };
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("a")));
+  ASSERT_NE(Tree->Selected(), nullptr);
+  // The tree is rebuilt with "a" selected; only the new selection is reported.
+  log.clear();
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("c/sub")));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"click", "change sub", "dir " + Tmp.Path("c/sub") + "/"}));
+  // The same folder again: a new node, the same Directory.
+  log.clear();
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("c/sub")));
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "change sub"}));
+  // Another drive: no node matches; the selection that went is reported once, Directory stays.
+  log.clear();
+  ASSERT_TRUE(Tree->SelectPath(u"D:" + Tmp.U("B")));
+  EXPECT_EQ(Tree->Selected(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"change none"}));
+  EXPECT_EQ(Tree->Directory(), Base + u"c/sub/");
+  // Nothing was selected before: nothing to report.
+  log.clear();
+  ASSERT_TRUE(Tree->SelectPath(u"D:" + Tmp.U("B")));
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(FolderTree, ColoursAndLoading) {
   Tree->SetColor(clYellow);
   Tree->SetEnabled(false);
