@@ -42,6 +42,10 @@ Integer MarkSelNearest(const TMarkSelGrid& Grid, Integer X, Integer Y) {
 TMarkSel::TMarkSel(TComponent* AOwner) : TGraphicControl(AOwner) {
   FMarkVis.fill(true);
   SetBounds(Left(), Top(), 236, 178);
+  // The highlight follows the pointer in the disabled state too.
+  TControlStyle style = ControlStyle();
+  style.Include(csMouseMovesWhenDisabled);
+  SetControlStyle(style);
 }
 
 void TMarkSel::SetNrOfColumns(Integer Value) {

@@ -164,6 +164,37 @@ TEST_F(MarkSel, HighlightInADisabledControlUsesTheHighlightColours) {
   EXPECT_EQ(p.GetPixel(64, 6), clRed);  // mark 2's highlight starts at x = 72 + 4 - 14 = 62
 }
 
+TEST_F(MarkSel, ADisabledSelectorOnAFormHighlightsUnderThePointerButTakesNoClick) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 250);
+  TMarkSel m;
+  m.SetParent(&form);
+  m.SetColorBackGnd(clYellow);
+  m.SetEnabled(false);
+  form.Show();
+  Application().ProcessMessages();  // the first picture is painted before the pointer comes
+  Integer clicks = 0;
+  m.OnMarkClick = [&](TObject*, Integer, Integer, Integer) { ++clicks; };
+  m.OnClick = [&](TObject*) { ++clicks; };
+  // Mark 1 is nearest to (43, 14): its highlight fills (33, 4) .. (59, 30) exclusive in clRed.
+  Desk().MouseMove(m, 43, 14);
+  EXPECT_EQ(m.LastHiLite(), 1);
+  EXPECT_EQ(m.Canvas().Pixels(33, 4), clRed);
+  EXPECT_EQ(m.Canvas().Pixels(58, 29), clRed);
+  EXPECT_EQ(m.Canvas().Pixels(32, 10), clSilver);
+  // On to mark 2: mark 1's cell is back in the disabled background.
+  Desk().MouseMove(m, 72, 14);
+  EXPECT_EQ(m.LastHiLite(), 2);
+  EXPECT_EQ(m.Canvas().Pixels(35, 6), clSilver);
+  EXPECT_EQ(m.Canvas().Pixels(64, 6), clRed);
+  // A click selects nothing and fires nothing.
+  const Integer selected = m.Selected();
+  Desk().Click(m, 72, 14);
+  EXPECT_EQ(m.Selected(), selected);
+  EXPECT_EQ(clicks, 0);
+  m.SetParent(nullptr);
+}
+
 TEST_F(MarkSel, ClicksSelectTheNearestVisibleMark) {
   TForm form;
   form.SetBounds(0, 0, 300, 250);
