@@ -514,8 +514,11 @@ void TMeter::SetNeedleLayoutSec(TNeedleLayout& Value) {
 
 void TMeter::SetBackGroundImg(const String& Value) {
   if (FileExists(Value)) {
+    // Loaded aside first: a file that cannot be read leaves name and picture as they were.
+    auto loaded = std::make_unique<TBitmap>();
+    loaded->LoadFromFile(Value);
+    AuxBGBmp = std::move(loaded);
     FBakGndFName = Value;
-    AuxBGBmp->LoadFromFile(Value);
   } else {
     FBakGndFName.clear();
   }

@@ -206,7 +206,8 @@ class TMeter : public TGraphicControl {
   Integer AnchorSize() const { return FSizeAnchor; }
   void SetAnchorSize(Integer Value);
   // Bitmap files: a name that does not exist is cleared. A background that cannot be read
-  // raises the load error; an anchor image that cannot be read clears the name.
+  // raises the load error and keeps the name and picture held before; an anchor image that
+  // cannot be read clears the name.
   const String& AnchorImage() const { return FACoverFName; }
   void SetAnchorImage(const String& Value);
   const String& BackGroundImg() const { return FBakGndFName; }

@@ -377,12 +377,18 @@ TEST_F(Meter, MouseMoveReportsTheValueUnderThePointer) {
 namespace kyt {
 namespace {
 
-TEST_F(Meter, BackgroundImageFillModes) {
-  test::TempDir dir;
+// Writes a yellow 10 x 10 bitmap file bk.bmp into Dir and returns its name.
+String YellowBackground(const test::TempDir& Dir) {
   TBitmap yellow(10, 10);
   yellow.Canvas().Brush().SetColor(clYellow);
   yellow.Canvas().FillRect({0, 0, 10, 10});
-  yellow.SaveToFile(dir.U("bk.bmp"));
+  yellow.SaveToFile(Dir.U("bk.bmp"));
+  return Dir.U("bk.bmp");
+}
+
+TEST_F(Meter, BackgroundImageFillModes) {
+  test::TempDir dir;
+  YellowBackground(dir);
   auto m = Default();
   m->SetBackGroundImg(dir.U("bk.bmp"));
   // (100, 120) lies inside the dial, away from scale, labels, needle and anchor.
@@ -394,6 +400,21 @@ TEST_F(Meter, BackgroundImageFillModes) {
   EXPECT_EQ(Pixels(*m).GetPixel(100, 120), clWhite);
   m->SetBackGroundImg(dir.U("missing.bmp"));
   EXPECT_EQ(m->BackGroundImg(), u"");
+}
+
+TEST_F(Meter, ABackgroundThatCannotBeReadKeepsTheNameAndPictureHeld) {
+  test::TempDir dir;
+  YellowBackground(dir);
+  dir.Put("bad.bmp", "not a bitmap");
+  auto m = Default();
+  m->SetBkgndFillMode(bfTile);
+  m->SetBackGroundImg(dir.U("bk.bmp"));
+  // The file starts with "no", not the "BM" of a bitmap file.
+  KYT_EXPECT_RAISES(m->SetBackGroundImg(dir.U("bad.bmp")), EInvalidGraphic,
+                    "Bitmap image is not valid: not a BMP file");
+  EXPECT_EQ(m->BackGroundImg(), dir.U("bk.bmp"));
+  m->Paint();
+  EXPECT_EQ(Pixels(*m).GetPixel(100, 120), clYellow);  // (100, 120): inside the dial, as above
 }
 
 }  // namespace
