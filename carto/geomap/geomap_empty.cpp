@@ -162,7 +162,10 @@ void TGeoMap::CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double L
   }
   ClearCalibData();
   TCalibData rec = FCalibData;
-  FillEmptyMapCalibration(rec, b, bmpName, true);
+  // The reader takes a map name that is not absolute relative to the calibration file's folder,
+  // where the bitmap lies: such a name is written without its folder.
+  const bool absolute = !bmpName.empty() && (bmpName[0] == u'/' || bmpName[0] == u'\\');
+  FillEmptyMapCalibration(rec, b, absolute ? bmpName : ExtractFileName(bmpName), true);
   TextFile f;
   f.AssignFile(calName);
   f.Rewrite();

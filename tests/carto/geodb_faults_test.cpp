@@ -12,12 +12,14 @@
 #include "carto/KYT_GeoDB_format.h"
 #include "platform/sys/files.h"
 #include "tests/carto/geodb_support.h"
+#include "tests/support/current_dir.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
 using test::ReadBytes;
+using test::ScopedCurrentDir;
 using test::TGdbFixture;
 
 // Overwrites Count bytes at Offset of a file.
@@ -286,16 +288,6 @@ TEST(GeoDBDestructor, AnIndexWriteErrorIsDroppedNotRaised) {
   MakeIndexUnwritable(g);
   EXPECT_THROW(g.Db->SetDBName(u""), EInOutError);
 }
-
-// Runs the body in Dir as the current folder and restores the previous one.
-class ScopedCurrentDir {
- public:
-  explicit ScopedCurrentDir(const String& Dir) : FOld(GetCurrentDir()) { SetCurrentDir(Dir); }
-  ~ScopedCurrentDir() { SetCurrentDir(FOld); }
-
- private:
-  String FOld;
-};
 
 TEST(GeoDBBlobNames, RetrievingToTheCurrentFolderNeverLeavesIt) {
   TGdbFixture f;

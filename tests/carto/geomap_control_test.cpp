@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "carto/KYT_geomap.h"
 #include "platform/graphics/clipboard.h"
@@ -63,6 +65,32 @@ TEST_F(GeoMapControl, NewControlDefaults) {
   EXPECT_EQ(d.Caption.HAlignment, taCenter);
   // The zoom ring holds the initial view.
   EXPECT_EQ(m->ZoomStack(0).MagF, 1.0);
+}
+
+TEST_F(GeoMapControl, CanResizeRefusesOrAltersTheNewSize) {
+  auto m = NewMap();  // 500 x 400
+  std::vector<std::string> offered;
+  int resized = 0;
+  bool refuse = true;
+  m->OnResize = [&](TObject*) { ++resized; };
+  m->OnCanResize = [&](TObject* Sender, Integer& W, Integer& H, bool& Resize) {
+    EXPECT_EQ(Sender, m.get());
+    offered.push_back(std::to_string(W) + "x" + std::to_string(H));
+    if (refuse) {
+      Resize = false;
+    } else {
+      H = 250;
+    }
+  };
+  m->SetWidth(300);
+  EXPECT_EQ(m->BoundsRect(), Bounds(0, 0, 500, 400));
+  refuse = false;
+  m->SetBounds(5, 6, 300, 200);
+  EXPECT_EQ(m->BoundsRect(), Bounds(5, 6, 300, 250));
+  m->SetLeft(7);  // the size stays: nothing to ask
+  EXPECT_EQ(m->BoundsRect(), Bounds(7, 6, 300, 250));
+  EXPECT_EQ(offered, (std::vector<std::string>{"300x400", "300x200"}));
+  EXPECT_EQ(resized, 1);
 }
 
 TEST_F(GeoMapControl, PropertyLimits) {

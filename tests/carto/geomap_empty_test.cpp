@@ -13,6 +13,7 @@
 #include "platform/sys/files.h"
 #include "tests/carto/geomap_support.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/current_dir.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -246,6 +247,37 @@ TEST_F(GeoMapEmpty, CreateAndLoadWritesBitmapAndCalibration) {
   // An existing calibration file is overwritten.
   m->CreateAndLoadEmptyMap(name, 40, -5, 50, 5, 5, 5, 300, 160, nullptr);
   EXPECT_EQ(m->MapImgWidth(), 300);
+}
+
+TEST_F(GeoMapEmpty, TheGeneratedMapLoadsFromBareRelativeAndAbsoluteNames) {
+  test::TempDir dir;
+  dir.Dir("d1");
+  dir.Dir("d2");
+  test::ScopedCurrentDir cd(dir.U());
+  struct Case {
+    String Name;     // given to CreateAndLoadEmptyMap
+    String Bitmap;   // the bitmap file written, as the control names it after loading
+    String MapAttr;  // the map name in the calibration file
+    String Xml;      // the calibration file written
+  };
+  const Case cases[] = {
+      {u"bare.xml", u"bare.bmp", u"bare.bmp", u"bare.xml"},
+      {u"d1/inside.xml", u"d1/inside.bmp", u"inside.bmp", u"d1/inside.xml"},
+      {dir.U("d2/abs.map"), dir.U("d2/abs.bmp"), dir.U("d2/abs.bmp"), dir.U("d2/abs.xml")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Name));
+    auto m = NewMap();
+    m->CreateAndLoadEmptyMap(c.Name, 40, -5, 50, 5, 5, 5, 200, 160, nullptr);
+    EXPECT_TRUE(FileExists(c.Bitmap));
+    EXPECT_EQ(m->MapImgFile(), c.Bitmap);
+    EXPECT_EQ(m->MapImgWidth(), 200);
+    EXPECT_EQ(m->MapImgHeight(), 160);
+    TCalibData d;
+    TCalibModel model = cmUndefined;
+    ASSERT_TRUE(ParseCalibData(c.Xml, u"KYT_geomap_caldata", d, model));
+    EXPECT_EQ(d.MapFName, c.MapAttr);
+  }
 }
 
 TEST_F(GeoMapEmpty, RefusesDegenerateBoxesAndOversizedMaps) {
