@@ -306,6 +306,23 @@ TEST_F(DialogForms, TabGoesThroughTheControlsInTheirOrderAndShiftTabBack) {
   });
 }
 
+TEST_F(DialogForms, TheFormsAreCentredOnTheActiveFormAndBelongToIt) {
+  TForm owner;
+  owner.SetBounds(200, 100, 700, 500);
+  owner.Show();
+  // Open: 520 x 362 at (200 + (700 - 520) / 2, 100 + (500 - 362) / 2) = (290, 169).
+  RunOpen([&](TOpenDialogForm& F) {
+    EXPECT_EQ(F.Owner(), &owner);
+    EXPECT_EQ(F.BoundsRect(), (TRect{290, 169, 810, 531}));
+  });
+  // Colour: 352 x 232 at (200 + 174, 100 + 134).
+  RunColor([&](TColorDialogForm& F) {
+    EXPECT_EQ(F.Owner(), &owner);
+    EXPECT_EQ(F.BoundsRect(), (TRect{374, 234, 726, 466}));
+  });
+  EXPECT_TRUE(owner.Active());
+}
+
 TEST(DialogNames, ResolveDialogName) {
   struct Case {
     const char16_t* Folder;
