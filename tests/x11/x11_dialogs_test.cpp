@@ -1,11 +1,13 @@
-// The open and colour dialogs on a real X server with no responder installed: Execute shows
-// the dialog's form, and a person played through XTEST (from a timer, so that the steps go on
-// inside the dialog's modal loop) picks a file and a colour with the mouse and the keyboard.
+// The open and colour dialogs on a real X server with no responder installed: a button of a
+// form runs Execute, which shows the dialog's form, and a person played through XTEST (from a
+// timer, so that the steps go on inside the dialog's modal loop) presses the button, then
+// picks a file and a colour with the mouse and the keyboard.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/controls/dialogforms.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/sys/files.h"
 #include "tests/support/kyt_test.h"
 #include "tests/x11/x11_test_util.h"
@@ -73,9 +75,28 @@ class X11Dialogs : public X11Test {
     if (IsSkipped()) return;
     Owner.SetBounds(300, 200, 500, 400);
     Owner.SetCaption(u"Owner");
+    Choose = new TButton(&Owner);
+    Choose->SetParent(&Owner);
+    Choose->SetBounds(20, 20, 100, 25);
+    Choose->SetCaption(u"Choose...");
+    Choose->OnClick = [this](TObject*) {
+      Accepted = OnChoose();
+      Chosen = true;
+    };
     Owner.Show();
     ASSERT_TRUE(PumpUntil([&] { return Owner.Active(); }));
     Pump(100);
+  }
+  // The person's first step: Enter on the focused button, which runs OnChoose.
+  TPerson::TStep PressChoose() {
+    return {"the owner is ready", [this] { return Owner.Active() && Choose->Focused(); },
+            [this] { Look->Tap(kReturn); }};
+  }
+  // Handles events until the button's OnChoose has returned; whether it accepted.
+  bool WaitChosen() {
+    Chosen = false;
+    EXPECT_TRUE(PumpUntil([&] { return Chosen; }, 30000));
+    return Accepted;
   }
   void TearDown() override {
     Owner.Hide();
@@ -119,6 +140,10 @@ class X11Dialogs : public X11Test {
     return c;
   }
   TForm Owner;
+  TButton* Choose = nullptr;
+  std::function<bool()> OnChoose;
+  bool Chosen = false;
+  bool Accepted = false;
 };
 
 TEST_F(X11Dialogs, AFileIsPickedAfterGoingIntoAndOutOfAFolder) {
@@ -131,8 +156,10 @@ TEST_F(X11Dialogs, AFileIsPickedAfterGoingIntoAndOutOfAFolder) {
   dlg.SetFilter(u"Text files|*.txt|All files|*.*");
   dlg.SetInitialDir(dir.U());
   dlg.SetOptions({ofFileMustExist});
+  OnChoose = [&] { return dlg.Execute(Owner.Handle()); };
   TOpenDialogForm* f = nullptr;
   TPerson person({
+      PressChoose(),
       {"the dialog shows",
        [&] { return (f = Shown<TOpenDialogForm>()) != nullptr && f->NameEdit().Focused(); },
        [&] { ClickItem(f->FolderList(), 1, 2); }},  // a double click on "sub"
@@ -144,7 +171,7 @@ TEST_F(X11Dialogs, AFileIsPickedAfterGoingIntoAndOutOfAFolder) {
       {"the name taken from the list", [&] { return f->NameEdit().Text() == u"pick.txt"; },
        [&] { Look->Tap(kReturn); }},
   });
-  EXPECT_TRUE(dlg.Execute(Owner.Handle()));
+  EXPECT_TRUE(WaitChosen());
   EXPECT_TRUE(person.Done());
   EXPECT_EQ(dlg.FileName(), root + u"pick.txt");
   EXPECT_EQ(dlg.FilterIndex(), 1);
@@ -155,11 +182,13 @@ TEST_F(X11Dialogs, AFileIsPickedAfterGoingIntoAndOutOfAFolder) {
 TEST_F(X11Dialogs, AColorIsPickedFromTheGridAndItsBlueTypedOrTheDialogCancelled) {
   TColorDialog dlg;
   dlg.SetColor(clRed);
+  OnChoose = [&] { return dlg.Execute(Owner.Handle()); };
   TColorDialogForm* f = nullptr;
   TColor shown = clNone;
   {
     // Row 3, column 3 of the basic colours is (0, 255, 0); then blue 128 is typed.
     TPerson person({
+        PressChoose(),
         {"the dialog shows",
          [&] { return (f = Shown<TColorDialogForm>()) != nullptr && f->Grid().Focused(); },
          [&] {
@@ -183,20 +212,21 @@ TEST_F(X11Dialogs, AColorIsPickedFromTheGridAndItsBlueTypedOrTheDialogCancelled)
            Look->Tap(kReturn);
          }},
     });
-    EXPECT_TRUE(dlg.Execute(Owner.Handle()));
+    EXPECT_TRUE(WaitChosen());
     EXPECT_TRUE(person.Done());
   }
   EXPECT_EQ(dlg.Color(), RGB(0, 255, 128));
   EXPECT_EQ(shown, RGB(0, 255, 128)) << "the preview on the screen";
   {
     TPerson person({
+        PressChoose(),
         {"the dialog shows again", [&] { return (f = Shown<TColorDialogForm>()) != nullptr; },
          [&] {
            Look->Tap(kDown);
            Look->Tap(kEscape);
          }},
     });
-    EXPECT_FALSE(dlg.Execute(Owner.Handle()));
+    EXPECT_FALSE(WaitChosen());
     EXPECT_TRUE(person.Done());
   }
   EXPECT_EQ(dlg.Color(), RGB(0, 255, 128));
