@@ -272,11 +272,15 @@ TEST_F(DialogForms, OpenFormWithoutFilterListsEveryFile) {
     EXPECT_EQ(F.Caption(), u"Open");
     EXPECT_EQ(ItemsOf(F.FileList().Items()),
               (std::vector<String>{u"a.txt", u"B.TXT", u"c.bmp", u"notes"}));
-    // Arrows in the file list copy the selected name; OK clicked with the mouse accepts.
+    // Arrows in the file list copy the selected name.
     F.FileList().SetFocus();
     Desk().PressKey(VK_DOWN);
     Desk().PressKey(VK_DOWN);
     EXPECT_EQ(F.NameEdit().Text(), u"B.TXT");
+    // OK clicked while a folder is selected in the focused folder list takes the name: the
+    // click moves the focus to the button first.
+    F.FolderList().SetFocus();
+    F.FolderList().SetItemIndex(1);
     Desk().Click(F.OKButton(), 10, 10);
   });
   EXPECT_TRUE(accepted);
