@@ -121,6 +121,20 @@ TEST_F(GeoMapLandmarks, RemovalsByRadiusRectangleAndClass) {
   r.Bottom = 40;
   EXPECT_EQ(m->RemoveLandMark(r, -1), 1);
   EXPECT_EQ(Latitudes(*m), (std::vector<Double>{40}));
+  // Points on the left and right edges (longitudes 10 and 20) stay too: both tests are strict.
+  m->AddLandMark(44, 10, 0);
+  m->AddLandMark(46, 20, 0);
+  m->AddLandMark(47, 19.5, 0);
+  EXPECT_EQ(m->RemoveLandMark(r, -1), 1);
+  EXPECT_EQ(Latitudes(*m), (std::vector<Double>{40, 44, 46}));
+  // Radius by distance: (0.6, 0) lies 0.6 from the centre, (0, 1.5) lies 1.5 from it.
+  m->RemoveAllLandMarks();
+  m->AddLandMark(0.6, 0, 0);
+  m->AddLandMark(0, 1.5, 0);
+  EXPECT_EQ(m->RemoveLandMark(0, 0, -1, 0.5), 0);  // 0.36 is not below 0.25
+  EXPECT_EQ(m->NumLandMarks(), 2);
+  EXPECT_EQ(m->RemoveLandMark(0, 0, -1, 2.0), 2);  // 0.36 and 2.25 are below 4
+  EXPECT_EQ(m->NumLandMarks(), 0);
   // Radius: strictly inside; class 3 only.
   m->RemoveAllLandMarks();
   m->AddLandMark(0, 0, 0, lmCross, 3, {}, 0, 0, 0, 0, 5, false, 0, 0);

@@ -941,6 +941,14 @@ TEST_F(NTabEdModel, PropertiesInTableCoordinates) {
   EXPECT_EQ(e.FindColIndex(TDTNameStr("c-2")), 2);
   EXPECT_EQ(e.FindRowIndex(TDTNameStr("R-4")), 4);
   EXPECT_EQ(e.FindColIndex(TDTNameStr("C-9")), 0);
+  // Names compare with A-Z folded on both sides: a lower-case name is found by either case.
+  e.SetColName(3, TDTNameStr("temp"));
+  e.SetRowName(2, TDTNameStr("temp"));
+  for (const char* key : {"TEMP", "temp", "Temp"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(e.FindColIndex(TDTNameStr(key)), 3);
+    EXPECT_EQ(e.FindRowIndex(TDTNameStr(key)), 2);
+  }
   e.SetNrOfRows(8);
   e.SetTopRow(3);
   EXPECT_EQ(e.TopRow(), 3);

@@ -50,6 +50,24 @@ std::string Text8(const String& s) {
   return StringToUtf8(s);
 }
 
+// The range is closed: both bounds are inside, a value just beyond either is outside.
+TEST_F(NumIO2, OutOfRangeTakesBothBoundsAsInside) {
+  TNumIO2& n = Add();
+  n.SetInputFormat(itFloat);
+  n.SetRangeLow(-2.5);
+  n.SetRangeHigh(7.5);
+  const struct {
+    Double Value;
+    bool Outside;
+  } cases[] = {{-2.5, false}, {7.5, false}, {0, false}, {-2.75, true}, {7.75, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Value);
+    n.SetNioValue(c.Value);
+    ASSERT_EQ(n.GetNioValue(), c.Value);
+    EXPECT_EQ(n.OutOfRange(), c.Outside);
+  }
+}
+
 TEST_F(NumIO2, DefaultsAndClamps) {
   TNumIO2& n = Add();
   n.SetBounds(8, 8, 160, 28);

@@ -339,6 +339,19 @@ TEST_F(ReportListView, RemoveRowsKeepsOneGridRow) {
   EXPECT_TRUE(v.RowEnabled(1));
 }
 
+TEST_F(ReportListView, RemoveEmptyRowsKeepsARowWhoseOnlyTextIsInColumn0) {
+  TReportListView v(nullptr);
+  v.SetNrCols(2);
+  v.SetNrRows(3);
+  FillCells(v, {{u"", u""}, {u"", u""}, {u"c", u"3"}});
+  v.SetElem(0, 2, u"hidden");
+  v.RemoveEmptyRows();  // row 1 goes; row 2 stays for its text in column 0
+  ASSERT_EQ(v.NrOfRows(), 2);
+  EXPECT_EQ(v.Elem(0, 1), u"hidden");
+  EXPECT_EQ(v.Elem(1, 1), u"");
+  EXPECT_EQ(v.Elem(1, 2), u"c");
+}
+
 TEST_F(ReportListView, SetColumnOrderTakesOnlyWholeValidLists) {
   TReportListView v(nullptr);
   v.SetNrCols(3);

@@ -184,15 +184,29 @@ TEST_F(RepSpeedButton, DeletingTheHeldButton) {
   Desk().MouseUp(TMouseButton::mbLeft, TPoint{130, 130});
 }
 
-TEST_F(RepSpeedButton, Picture) {
+// The button's corners on the form's surface (the button covers 20..59 x 20..49). Up, it has a
+// raised edge: the outer line light at the top-left and dark at the bottom-right, the inner
+// line highlight and shadow. Held, it looks sunken: a one-pixel shadow frame on every side, the
+// face colour just inside it.
+TEST_F(RepSpeedButton, PictureShowsTheHeldButtonSunken) {
+  auto corners = [this] {
+    const TBitmap& s = Desk().SurfaceOf(*Button);
+    return std::vector<TColor>{s.GetPixel(20, 20), s.GetPixel(59, 49), s.GetPixel(21, 21),
+                               s.GetPixel(58, 48)};
+  };
+  const std::vector<TColor> up{ColorToRGB(cl3DLight), ColorToRGB(cl3DDkShadow),
+                               ColorToRGB(clBtnHighlight), ColorToRGB(clBtnShadow)};
+  const std::vector<TColor> held{ColorToRGB(clBtnShadow), ColorToRGB(clBtnShadow),
+                                 ColorToRGB(clBtnFace), ColorToRGB(clBtnFace)};
+  EXPECT_EQ(corners(), up);
   Press();
   Application().ProcessMessages();
   testing_util::SavePicture(*Form, "repsbut_held");
-  // The held button shows sunken: its top-left edge is dark (clBtnShadow or darker), unlike
-  // the face colour.
+  EXPECT_EQ(corners(), held);
   Release();
   Application().ProcessMessages();
   testing_util::SavePicture(*Form, "repsbut_up");
+  EXPECT_EQ(corners(), up);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(SevenSegLayout, CaptionsToCells) {
   };
   const Case cases[] = {
       {u"12.5", 4, {{2, false}, {3, true}, {6, false}}},  // the fourth digit stays blank
+      {u"1.", 4, {{2, true}}},  // a point after the last character joins that digit
       {u".5", 4, {{0, true}, {6, false}}},
       {u"1,5", 4, {{2, true}, {6, false}}},
       {u"1.2.3.4.5", 4, {{2, true}, {3, true}, {4, true}, {5, true}}},

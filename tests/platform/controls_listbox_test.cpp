@@ -53,6 +53,15 @@ TEST_F(ListBoxes, ItemsScrollSelectAndClick) {
   Desk().PressKey(VK_HOME);
   EXPECT_EQ(s.Out, (Log{"click 0", "click 9", "click 5", "click 0"}));
   EXPECT_EQ(l.TopIndex(), 0);
+  // Page Down from item 0 with five items showing selects the last one shown, item 4; the
+  // next goes a page less one further, to item 8.
+  Desk().PressKey(VK_NEXT);
+  EXPECT_EQ(l.ItemIndex(), 4);
+  EXPECT_EQ(l.TopIndex(), 0);
+  Desk().PressKey(VK_NEXT);
+  EXPECT_EQ(l.ItemIndex(), 8);
+  EXPECT_EQ(l.TopIndex(), 4);
+  Desk().PressKey(VK_HOME);
   // A click on the third row selects item 2; the bar's down arrow scrolls by one item.
   s.Out.clear();
   Desk().Click(l, 20, 2 * 16 + 5);

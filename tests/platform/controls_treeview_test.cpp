@@ -102,6 +102,15 @@ TEST_F(TreeViewControl, NodesInTreeOrder) {
   EXPECT_EQ(Names(t.VisibleNodes()), "first a a0 a1 a1x b c");
   t.FullCollapse();
   EXPECT_EQ(Names(t.VisibleNodes()), "first a b c");
+  // The previous visible node skips the children of collapsed nodes only.
+  EXPECT_EQ(b->GetPrevVisible(), a) << "a is collapsed: its last child is hidden";
+  a->Expand(false);
+  EXPECT_EQ(b->GetPrevVisible(), a1) << "a1 is collapsed: a1x is hidden";
+  a1->Expand(false);
+  EXPECT_EQ(b->GetPrevVisible()->Text(), u"a1x");
+  EXPECT_EQ(a0->GetPrevVisible(), a);
+  EXPECT_EQ(n.GetFirstNode()->GetPrevVisible(), nullptr);
+  t.FullCollapse();
   // Deleting a node takes its descendants along.
   a->Delete();
   EXPECT_EQ(n.Count(), 3);
