@@ -391,6 +391,8 @@ void TCustomComboBox::Paint() {
     } else if (highlight) {
       c.FillRect(r);
     }
+    // A focused owner-drawn face shows the focus frame over the item drawing.
+    if (highlight && OwnerDraw()) DrawFocusRect(c, r);
     c.Font().Assign(&Font());
   }
   TRect b = ButtonRect();

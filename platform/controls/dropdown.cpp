@@ -29,6 +29,8 @@ class TDropDownList : public TCustomListBox {
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
   }
+  // The keys of the control that opened the list move its current item.
+  bool ItemFocusShown() const override { return true; }
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override {
     if (Count() > 0 && X >= 0 && X < ClientWidth() && Y >= 0 && Y < ClientHeight()) {
       const Integer i = ItemAtPos({X, Y}, true);

@@ -3,6 +3,7 @@
 
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/canvas_raster.h"
+#include "platform/graphics/edges.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -242,17 +243,25 @@ void TCustomListBox::UpdateScrollBar() {
 
 void TCustomListBox::Paint() {
   const TRect client = ClientRect();
+  const bool focusShown = ItemFocusShown();
   for (Integer i = FTopIndex; i < Count(); ++i) {
     const TRect r = ItemRect(i);
     if (r.Top >= client.Bottom) break;
     TOwnerDrawState state;
     if (FMultiSelect ? FSelection[static_cast<std::size_t>(i)] != 0 : i == FItemIndex)
       state.Include(odSelected);
-    if (Focused()) state.Include(odFocused);
+    if (focusShown && i == FItemIndex) state.Include(odFocused);
     if (!Enabled()) state.Include(odDisabled);
     PrepareItemCanvas(state);
     DrawItem(i, r, state);
+    // The current item's focus frame goes over whatever the item drawing left, as desktop
+    // owner-drawn lists show it; a standard list draws its items itself.
+    if (state.Contains(odFocused) && FStyle != lbStandard) DrawFocusRect(Canvas(), r);
   }
+}
+
+bool TCustomListBox::ItemFocusShown() const {
+  return Focused();
 }
 
 void TCustomListBox::PrepareItemCanvas(TOwnerDrawState State) {

@@ -451,6 +451,8 @@ class TCustomListBox : public TCustomControl {
   // Owner drawing: with a style other than lbStandard each item is drawn by DrawItem, whose
   // default calls OnDrawItem when assigned; the canvas is prepared first (brush clHighlight
   // and font colour clHighlightText for a selected item, else the control's colour and font).
+  // The current item (ItemIndex) of a focused list has odFocused in its state, and after
+  // DrawItem the focus frame (DrawFocusRect) is drawn over it.
   TListBoxStyle Style() const { return FStyle; }
   void SetStyle(TListBoxStyle Value);
   TDrawItemEvent OnDrawItem;
@@ -483,6 +485,9 @@ class TCustomListBox : public TCustomControl {
   virtual void MeasureItem(Integer Index, Integer& Height);
   // Sets the canvas up for an item before DrawItem: brush and font colours of the state.
   void PrepareItemCanvas(TOwnerDrawState State);
+  // Whether the current item shows the focus: while the list has it (a drop-down list, which
+  // never takes the focus, shows it while open).
+  virtual bool ItemFocusShown() const;
   // Draws item Index in Rect: the background (clHighlight when selected, else Color) and the
   // text in the font (clHighlightText when selected) 2 pixels from the left, centred in height.
   virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
@@ -587,7 +592,9 @@ enum TComboBoxStyle : std::uint8_t {
 // and the chosen item in the control (with odComboBoxEdit in the state); Canvas is then the
 // canvas of what is drawn on, with brush clHighlight and font colour clHighlightText for a
 // selected item (the control's colour and font otherwise). The default DrawItem calls
-// OnDrawItem, or fills the rectangle and writes the item's text.
+// OnDrawItem, or fills the rectangle and writes the item's text. The focus frame
+// (DrawFocusRect) is drawn over the list's current item and, while the control has the focus
+// and its list is closed, over the chosen item in the control.
 class TCustomComboBox : public TCustomControl {
  public:
   KYT_CLASSNAME(TCustomComboBox)

@@ -9,6 +9,7 @@
 #include "platform/controls/dialogs.h"
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/focus_frame.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -266,6 +267,63 @@ TEST_F(ColSel, EditingThroughTheColourDialog) {
   Desk().AdvanceTime(1000);
   Desk().Click(*Sel, 10, 8);
   EXPECT_EQ(Sel->Colors(1), static_cast<TColor>(0x123456));
+  Sel->SetDroppedDown(false);
+}
+
+// ---- the focus frame ------------------------------------------------------------------------
+
+// What Canvas shows of the Width x Height area at its origin.
+testing_util::TPixels Read(TCanvas& Canvas, Integer Width, Integer Height) {
+  Application().ProcessMessages();
+  testing_util::TPixels p{Width, {}};
+  for (Integer y = 0; y < Height; ++y)
+    for (Integer x = 0; x < Width; ++x) p.Px.push_back(Canvas.Pixels(x, y));
+  return p;
+}
+
+// The chosen item on the face gets the focus frame while the picker has the focus; in the open
+// list the frame follows the item under the pointer and the arrow keys, over the item drawing
+// (colour bar and name) that stays as it is.
+TEST_F(ColSel, TheFocusFrameMarksTheFocusedFaceAndTheListsCurrentItem) {
+  using testing_util::FramesMovedWrongly;
+  using testing_util::TPixels;
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(10, 120, 60, 24);
+  Show();
+  const TRect t = Sel->TextRect();
+  const TRect face{t.Left + 1, t.Top + 1, t.Right - 1, t.Bottom - 1};
+  auto readFace = [&] { return Read(Sel->Canvas(), Sel->ClientWidth(), Sel->ClientHeight()); };
+  other->SetFocus();
+  const TPixels plain = readFace();
+  Sel->SetFocus();
+  const TPixels focused = readFace();
+  EXPECT_EQ(FramesMovedWrongly(plain, focused, face, {face}), 0) << "focused face";
+  Sel->Invalidate();
+  EXPECT_EQ(readFace().Px, focused.Px) << "a repaint draws the frame once";
+  other->SetFocus();
+  EXPECT_EQ(readFace().Px, plain.Px) << "focus gone";
+
+  Sel->SetFocus();
+  Sel->SetDroppedDown(true);
+  ASSERT_TRUE(Sel->DroppedDown());
+  TCustomListBox& list = Sel->DropDownForm()->List();
+  ASSERT_EQ(list.ItemIndex(), 0);
+  const TRect area = list.ClientRect();
+  auto readList = [&] { return Read(list.Canvas(), area.Right, area.Bottom); };
+  const TPixels first = readList();
+  const TRect item2 = list.ItemRect(2);
+  Desk().MouseMove(list, 60, item2.Top + item2.Height() / 2);
+  EXPECT_EQ(list.ItemIndex(), 2);
+  const TPixels hovered = readList();
+  list.Invalidate();
+  EXPECT_EQ(readList().Px, hovered.Px) << "a repaint draws the frame once";
+  EXPECT_EQ(FramesMovedWrongly(first, hovered, area, {list.ItemRect(0), item2}), 0)
+      << "pointer over item 2";
+  Desk().PressKey(VK_UP);
+  EXPECT_EQ(list.ItemIndex(), 1);
+  EXPECT_EQ(FramesMovedWrongly(hovered, readList(), area, {item2, list.ItemRect(1)}), 0)
+      << "Up to item 1";
   Sel->SetDroppedDown(false);
 }
 

@@ -1,0 +1,195 @@
+// The focus frame of owner-drawn lists: the current item of a focused owner-drawn list box,
+// and the chosen item on the face of a focused owner-drawn combo box, get a dotted frame
+// inverted over what the item drawing left (every other pixel of the rectangle's border,
+// starting at its top-left corner); no other item has one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/stdctrls.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/focus_frame.h"
+#include "tests/support/kyt_test.h"
+#include "tests/support/tab_ways.h"
+
+namespace kyt {
+namespace {
+
+class FocusFrames : public testing_util::ControlsTest {};
+
+constexpr TColor kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+constexpr TColor kNavy = RGB(0, 0, 128), kNavyInverted = RGB(255, 255, 127);
+
+// The frame over an 8 x 5 item, worked by hand: a border pixel (x, y) is inverted when
+// x + y is even ('X'), every other pixel keeps the item's colour ('.').
+const char* const kFrame8x5[] = {
+    "X.X.X.X.",  //
+    ".......X",  //
+    "X.......",  //
+    ".......X",  //
+    "X.X.X.X.",  //
+};
+
+// Checks the 8 x 5 block of Surface at Origin: the item's colour Fill, with Inverted where the
+// mask says so when Framed.
+void ExpectItem(const TBitmap& Surface, TPoint Origin, TColor Fill, TColor Inverted, bool Framed) {
+  for (Integer y = 0; y < 5; ++y)
+    for (Integer x = 0; x < 8; ++x) {
+      const bool dot = Framed && kFrame8x5[y][x] == 'X';
+      EXPECT_EQ(Surface.GetPixel(Origin.X + x, Origin.Y + y), dot ? Inverted : Fill)
+          << "pixel " << x << "," << y;
+    }
+}
+
+// A shown form with an owner-drawn list box of three items 5 pixels high whose client area is
+// 8 pixels wide; each item is drawn by filling its rectangle with the brush the list prepared
+// (clHighlight, navy, for a selected item, the list's white otherwise). A plain edit beside it
+// takes the focus away from it.
+struct ListScene {
+  std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TListBox* L;
+  TEdit* Other;
+  explicit ListScene(bool Multi) {
+    F->SetBounds(50, 50, 200, 120);
+    L = testing_util::PutOn<TListBox>(*F, Bounds(10, 10, 40, 40));
+    L->SetStyle(lbOwnerDrawFixed);
+    L->SetItemHeight(5);
+    L->SetMultiSelect(Multi);
+    for (const char16_t* s : {u"a", u"b", u"c"}) L->Items().Add(s);
+    L->OnDrawItem = [this](TWinControl*, Integer, const TRect& R, TOwnerDrawState) {
+      L->Canvas().FillRect(R);
+    };
+    Other = testing_util::PutOn<TEdit>(*F, Bounds(100, 10, 60, 24));
+    F->Show();
+    const TPoint off = L->ClientOffset();
+    L->SetBounds(10, 10, 8 + 2 * off.X, 15 + 2 * off.Y);
+  }
+};
+
+TEST_F(FocusFrames, TheCurrentItemOfAFocusedOwnerDrawnListIsFramed) {
+  struct Case {
+    const char* Name;
+    bool Multi;
+    std::function<void(ListScene&, THeadlessBackend&)> Act;
+    std::vector<bool> Selected;  // per item
+    Integer Framed;              // the framed item, -1 for none
+  };
+  const Case cases[] = {
+      {"multi-select: the current item between two selected ones",
+       true,
+       [](ListScene& s, THeadlessBackend&) {
+         s.L->SetFocus();
+         s.L->SetItemIndex(1);
+         s.L->SetSelected(0, true);
+         s.L->SetSelected(2, true);
+       },
+       {true, false, true},
+       1},
+      {"multi-select: Down moves the current item and selects it alone",
+       true,
+       [](ListScene& s, THeadlessBackend& d) {
+         s.L->SetFocus();
+         s.L->SetItemIndex(0);
+         s.L->SetSelected(1, true);
+         d.PressKey(VK_DOWN);
+       },
+       {false, true, false},
+       1},
+      {"multi-select without the focus: no frame",
+       true,
+       [](ListScene& s, THeadlessBackend&) {
+         s.Other->SetFocus();
+         s.L->SetItemIndex(1);
+         s.L->SetSelected(0, true);
+       },
+       {true, false, false},
+       -1},
+      {"single-select: the selected item is the current one",
+       false,
+       [](ListScene& s, THeadlessBackend& d) {
+         s.L->SetFocus();
+         s.L->SetItemIndex(0);
+         d.PressKey(VK_END);
+       },
+       {false, false, true},
+       2},
+      {"focused with no current item: no frame",
+       false,
+       [](ListScene& s, THeadlessBackend&) {
+         s.L->SetFocus();
+         s.L->SetItemIndex(-1);
+       },
+       {false, false, false},
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ListScene s(c.Multi);
+    c.Act(s, Desk());
+    Application().ProcessMessages();
+    const TBitmap& b = Desk().SurfaceOf(*s.L);
+    const TPoint off = s.L->ClientOffset();
+    for (Integer i = 0; i < 3; ++i) {
+      SCOPED_TRACE("item " + std::to_string(i));
+      const bool selected = c.Selected[static_cast<std::size_t>(i)];
+      ExpectItem(b, {off.X, off.Y + 5 * i}, selected ? kNavy : kWhite,
+                 selected ? kNavyInverted : kBlack, i == c.Framed);
+    }
+  }
+}
+
+// The face of a focused owner-drawn combo box: the chosen item's rectangle (as the item
+// drawing got it, with odComboBoxEdit) is filled navy (the selected item's brush) and framed;
+// without the focus it is white and unframed.
+TEST_F(FocusFrames, AFocusedOwnerDrawnComboBoxFramesItsFace) {
+  struct Case {
+    const char* Name;
+    TComboBoxStyle Style;
+    bool Focused;
+    TColor Fill;
+    bool Framed;
+  };
+  const Case cases[] = {
+      {"owner-drawn, focused", csOwnerDrawFixed, true, kNavy, true},
+      {"owner-drawn, not focused", csOwnerDrawFixed, false, kWhite, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm f;
+    f.SetBounds(50, 50, 300, 120);
+    auto* box = testing_util::PutOn<TComboBox>(f, Bounds(10, 10, 120, 24));
+    box->SetStyle(c.Style);
+    auto* other = testing_util::PutOn<TEdit>(f, Bounds(10, 60, 60, 24));
+    for (const char16_t* s : {u"a", u"b"}) box->Items().Add(s);
+    box->SetItemIndex(1);
+    TRect face{};
+    box->OnDrawItem = [&](TWinControl*, Integer, const TRect& R, TOwnerDrawState S) {
+      if (S.Contains(odComboBoxEdit)) face = R;
+      box->Canvas().FillRect(R);
+    };
+    f.Show();
+    if (c.Focused) {
+      box->SetFocus();
+    } else {
+      other->SetFocus();
+    }
+    box->Invalidate();
+    Application().ProcessMessages();
+    ASSERT_GT(face.Width(), 2);
+    ASSERT_GT(face.Height(), 2);
+    const TBitmap& b = Desk().SurfaceOf(*box);
+    const TPoint off = box->ClientOffset();
+    Integer wrong = 0;
+    for (Integer y = face.Top; y < face.Bottom; ++y)
+      for (Integer x = face.Left; x < face.Right; ++x) {
+        const bool dot = c.Framed && testing_util::FocusFrameDot(face, x, y);
+        const TColor want = dot ? (c.Fill ^ 0xFFFFFF) : c.Fill;
+        if (b.GetPixel(off.X + x, off.Y + y) != want) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,176 @@
+// The keyboard's ways out of a control and the current item of an owner-drawn list, played on
+// a real X server with XTEST as a person plays them: Tab and Shift+Tab out of a memo (and
+// Ctrl+Tab out of one that keeps Tab), and the focus frame that the colour picker's open list
+// draws over the item under the pointer and the item the arrow keys chose, read back from the
+// server's pixels.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "controls/KYT_Colsel.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/graphics/images.h"
+#include "platform/x11/x11backend.h"
+#include "tests/support/focus_frame.h"
+#include "tests/support/tab_ways.h"
+#include "tests/x11/x11_test_util.h"
+
+namespace kyt {
+namespace {
+
+using namespace testing_util;
+
+class X11Keyboard : public X11Test {
+ protected:
+  // Shows F and waits until it is active and drawn.
+  void ShowActive(TForm& F) {
+    F.Show();
+    ASSERT_TRUE(PumpUntil([&] { return F.Active(); }));
+    Pump(100);
+  }
+  void Click(TControl& C, TPoint P) {
+    Look->Motion(C.ClientToScreen(P));
+    Look->Button(1, true);
+    Look->Button(1, false);
+  }
+  // Taps keys of plain lower-case letters and Tab, with the modifiers Mods held.
+  void Keys(const char* Text, std::vector<xcb_keysym_t> Mods = {}) {
+    for (xcb_keysym_t m : Mods) Look->Key(m, true);
+    for (const char* c = Text; *c != 0; ++c) Look->Tap(*c == '\t' ? kTab : xcb_keysym_t(*c));
+    for (auto m = Mods.rbegin(); m != Mods.rend(); ++m) Look->Key(*m, false);
+    Pump(40);
+  }
+  // What the server shows of W's window, as colours (width W.Width()), saved as <Name>.png
+  // into the folder KYT_PICTURE_DIR names, when it names one, to be looked at.
+  TPixels Shot(TWinControl& W, const char* Name) {
+    const Integer w = W.Width(), h = W.Height();
+    auto* r = xcb_get_image_reply(
+        Look->C,
+        xcb_get_image(Look->C, XCB_IMAGE_FORMAT_Z_PIXMAP, X().XWindow(W.Handle()), 0, 0,
+                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), ~0u),
+        nullptr);
+    EXPECT_NE(r, nullptr);
+    if (r == nullptr) return {};
+    const Byte* d = xcb_get_image_data(r);  // blue, green, red, unused
+    TPixels px{w, std::vector<TColor>(static_cast<std::size_t>(w * h))};
+    for (std::size_t i = 0; i < px.Px.size(); ++i)
+      px.Px[i] = RGB(d[4 * i + 2], d[4 * i + 1], d[4 * i]);
+    std::free(r);
+    if (const char* dir = std::getenv("KYT_PICTURE_DIR"); dir != nullptr && *dir != 0) {
+      TBitmap b(w, h);
+      for (Integer y = 0; y < h; ++y)
+        for (Integer x = 0; x < w; ++x) b.SetPixel(x, y, px.At(x, y));
+      TPngImage png;
+      png.Assign(&b);
+      png.SaveToFile(Utf8ToString(std::string(dir) + "/" + Name + ".png"));
+    }
+    return px;
+  }
+};
+
+// A memo with default settings (WantReturns on, WantTabs off): typed text stays in it, Tab goes
+// on to the edit after it without typing a tab, Shift+Tab comes back; a memo with WantTabs
+// types the tab and Ctrl+Tab leaves it.
+TEST_F(X11Keyboard, TabLeavesAMemo) {
+  TForm f;
+  f.SetBounds(300, 200, 420, 300);
+  f.SetCaption(u"Tab");
+  auto* memo = PutOn<TMemo>(f, Bounds(10, 10, 200, 100));
+  auto* edit = PutOn<TEdit>(f, Bounds(10, 120, 150, 24));
+  auto* tabs = PutOn<TMemo>(f, Bounds(10, 160, 200, 100));
+  tabs->SetWantTabs(true);
+  ShowActive(f);
+  Click(*memo, {20, 20});
+  ASSERT_TRUE(PumpUntil([&] { return memo->Focused(); }));
+
+  Keys("ab\tc");
+  EXPECT_EQ(StringToUtf8(memo->Text()), "ab");
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(StringToUtf8(edit->Text()), "c");
+  Keys("\t", {kShift});
+  EXPECT_TRUE(memo->Focused());
+  Keys("d");
+  EXPECT_EQ(StringToUtf8(memo->Text()), "abd");
+
+  Click(*tabs, {20, 20});
+  ASSERT_TRUE(PumpUntil([&] { return tabs->Focused(); }));
+  Keys("x\ty");
+  EXPECT_EQ(StringToUtf8(tabs->Text()), "x\ty");
+  Keys("\t", {kControl});
+  EXPECT_FALSE(tabs->Focused());
+  EXPECT_TRUE(memo->Focused()) << "Ctrl+Tab wraps around to the first control";
+  Keys("\t", {kControl, kShift});
+  EXPECT_TRUE(tabs->Focused());
+  f.Hide();
+}
+
+// The colour picker's list opened by a click on its face: the item under the pointer, then
+// the one Down chose, carries the focus frame; the face shows the frame while the picker has
+// the focus and its list is closed.
+TEST_F(X11Keyboard, TheColourPickersListFramesItsCurrentItem) {
+  TForm f;
+  f.SetBounds(300, 200, 360, 300);
+  f.SetCaption(u"Colours");
+  auto* sel = PutOn<TColSel>(f, Bounds(10, 10, 200, 24));
+  auto* other = PutOn<TEdit>(f, Bounds(10, 250, 100, 24));
+  ShowActive(f);
+  // A click on the name (right of the colour bar) opens the list.
+  Click(*sel, {120, 10});
+  ASSERT_TRUE(PumpUntil([&] { return sel->DroppedDown(); }));
+  TDropDownForm& drop = *sel->DropDownForm();
+  TCustomListBox& list = drop.List();
+  Pump(150);
+  // Item rectangles in the drop-down window's pixels.
+  const TPoint o = list.ClientToScreen({0, 0});
+  const TPoint w0 = drop.ClientToScreen({0, 0});
+  const TPoint off{o.X - w0.X + drop.ClientOffset().X, o.Y - w0.Y + drop.ClientOffset().Y};
+  auto itemRect = [&](Integer I) {
+    TRect r = list.ItemRect(I);
+    return TRect{r.Left + off.X, r.Top + off.Y, r.Right + off.X, r.Bottom + off.Y};
+  };
+  const TRect area{off.X, off.Y, off.X + list.ClientWidth(), off.Y + list.ClientHeight()};
+  ASSERT_EQ(list.ItemIndex(), 0);
+  const TPixels opened = Shot(drop, "colsel_list_opened");
+
+  const TRect r2 = list.ItemRect(2);
+  Look->Motion(list.ClientToScreen({60, (r2.Top + r2.Bottom) / 2}));
+  ASSERT_TRUE(PumpUntil([&] { return list.ItemIndex() == 2; }));
+  Pump(100);
+  const TPixels hovered = Shot(drop, "colsel_list_pointer_on_2");
+  EXPECT_EQ(FramesMovedWrongly(opened, hovered, area, {itemRect(0), itemRect(2)}), 0)
+      << "the frame went from item 0 to item 2 under the pointer";
+
+  // The pointer leaves the list (to the right of it) and Down chooses item 3.
+  Look->Motion(drop.ClientToScreen({drop.Width() + 40, 10}));
+  Look->Tap(kDown);
+  ASSERT_TRUE(PumpUntil([&] { return list.ItemIndex() == 3; }));
+  Pump(100);
+  const TPixels keyed = Shot(drop, "colsel_list_down_to_3");
+  EXPECT_EQ(FramesMovedWrongly(hovered, keyed, area, {itemRect(2), itemRect(3)}), 0)
+      << "Down moved the frame from item 2 to item 3";
+
+  // Escape closes the list; the focused face shows the frame over the chosen item's rectangle
+  // (the text area less a pixel on each side), and loses it with the focus.
+  Look->Tap(kEscape);
+  ASSERT_TRUE(PumpUntil([&] { return !sel->DroppedDown(); }));
+  Pump(100);
+  const TPoint fo = sel->ClientToScreen({0, 0});
+  const TPoint fw = f.ClientToScreen({0, 0});
+  const TPoint foff{fo.X - fw.X + f.ClientOffset().X, fo.Y - fw.Y + f.ClientOffset().Y};
+  const TRect face{foff.X + 1, foff.Y + 1, foff.X + sel->ClientWidth() - ScrollBarSize - 1,
+                   foff.Y + sel->ClientHeight() - 1};
+  const TPixels focused = Shot(f, "colsel_face_focused");
+  other->SetFocus();
+  Pump(100);
+  const TPixels unfocused = Shot(f, "colsel_face_unfocused");
+  EXPECT_FALSE(sel->Focused());
+  EXPECT_EQ(FramesMovedWrongly(unfocused, focused, face, {face}), 0)
+      << "the focused face is framed";
+  f.Hide();
+}
+
+}  // namespace
+}  // namespace kyt
