@@ -78,7 +78,10 @@ enum TCheckMode : std::uint8_t { cmNone, cmBox, cmRadio };
 // Column name (at most 50 characters) and column format string (at most 80).
 using TNameStrType = ShortString<50>;
 using TColFmtString = ShortString<80>;
-// Tags of the report-list XML document; xmlInvalid stands for any other tag.
+// Tags of the report-list XML document; xmlInvalid stands for any other tag. The enumerators
+// live in the nested namespace kyt::replist (spelled replist::xmlComment ...), since the learner's
+// unit has tags of the same names; the type and the tag names are also visible in kyt.
+namespace replist {
 enum TRepListXmlTag : std::uint8_t {
   xmlNumCols,
   xmlNumRows,
@@ -93,6 +96,9 @@ enum TRepListXmlTag : std::uint8_t {
 };
 // Tag names of TRepListXmlTag: "numcols" .. "/replist", "invalidtag".
 extern const std::array<StringView, xmlInvalid + 1> RepListXmlTags;
+}  // namespace replist
+using replist::RepListXmlTags;
+using replist::TRepListXmlTag;
 // Filter kinds of TReportListView::FilterAndSort.
 enum TFilterMode : std::uint8_t { fmSimple, fmBoolean, fmGrep };
 

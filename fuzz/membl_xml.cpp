@@ -24,19 +24,19 @@ void CompareWithStringForms(const kyt::String& Name, kyt::Integer rc, const kyt:
   F.Reset();
   (void)F.ReadLn();
   while (!F.Eof()) {
-    if (kyt::ReadNextTagInTextFile(F, tags, Attributes, Content) != kyt::xmlMBLId) continue;
+    if (kyt::ReadNextTagInTextFile(F, tags, Attributes, Content) != kyt::membl::xmlMBLId) continue;
     Id = kyt::XMLAttrValue(Attributes, u"id");
     kyt::Integer Pos = 1;
     kyt::String InnerAttributes, Inner;
     for (;;) {
       const kyt::Integer t = kyt::ReadNextTagInString(Content, Pos, tags, Inner, InnerAttributes);
-      if (t == kyt::xmlModelData) {
+      if (t == kyt::membl::xmlModelData) {
         kyt::Integer Start = 1;
         Ref.ReadFromXMLString(Inner, Start, u"");
         Reached = true;
         break;
       }
-      if (t < 0 || t >= kyt::xmlInvalid) break;
+      if (t < 0 || t >= kyt::membl::xmlInvalid) break;
     }
     break;
   }

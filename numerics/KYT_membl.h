@@ -55,7 +55,11 @@ enum TMBLVarType : std::uint8_t { mblVarIgnore, mblVarIndep, mblVarTarget };
 enum TMBLDistMode : std::uint8_t { mblDistEuclid, mblDistManhattan, mblDistMahalanobis };
 enum TMBLScalingMode : std::uint8_t { mblUnscaled, mblStandardized };
 enum TMBLLocalModel : std::uint8_t { mblLMAverage, mblLMWgtGauss, mblLMMajority, mblLMRegress };
-// Elements of the learner's XML model file; xmlInvalid stands for any other tag.
+// Elements of the learner's XML model file; xmlInvalid stands for any other tag. The
+// enumerators live in the nested namespace kyt::membl (spelled membl::xmlComment ...), since the
+// report-list unit has tags of the same names; the type and the tag words are also visible in kyt.
+namespace membl {
+
 enum TMBLxmlTags : std::uint8_t {
   xmlMBLId,
   xmlComment,
@@ -71,6 +75,11 @@ enum TMBLxmlTags : std::uint8_t {
 inline constexpr std::array<StringView, xmlInvalid + 1> MBLxmlTagNames = {
     u"membasedlearner", u"comment",  u"modelname", u"modeldata",   u"distmode",
     u"scaling",         u"locmodel", u"numnnb",    u"$invalidtag$"};
+
+}  // namespace membl
+
+using membl::MBLxmlTagNames;
+using membl::TMBLxmlTags;
 
 // Display names of the settings, indexed by the enumerations.
 inline constexpr std::array<StringView, mblDistMahalanobis + 1> MBLDistModeID = {

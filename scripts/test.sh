@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the format, builds the suite with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer (libraries, tests, examples and fuzz targets in one build) and runs
+# UndefinedBehaviorSanitizer (libraries, tests, examples and fuzz targets in one build, which also
+# compiles one translation unit holding every header of every package with clang and with g++) and runs
 # every test (the examples run as tests too; the X11 ones under an Xvfb of their own), fuzzes briefly, runs the threaded tests under
 # ThreadSanitizer, proves the install (a plain configure, the g++ build of every library with
 # warnings as errors, needs nothing but what the libraries link, and outside projects built with

@@ -50,7 +50,7 @@ Double CellAsNumber(std::string_view Stored, bool CheckColumn, StringView Prefix
 
 }  // namespace detail
 
-const std::array<StringView, xmlInvalid + 1> RepListXmlTags = {
+const std::array<StringView, replist::xmlInvalid + 1> replist::RepListXmlTags = {
     u"numcols",      u"numrows", u"colname", u"checkedcolumn", u"commonheader",
     u"columnformat", u"cell",    u"comment", u"/replist",      u"invalidtag"};
 

@@ -13,6 +13,8 @@
 
 namespace kyt {
 
+using namespace replist;
+
 namespace {
 
 constexpr StringView kRoot = u"replist";

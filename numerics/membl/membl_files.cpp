@@ -16,6 +16,8 @@
 
 namespace kyt {
 
+using namespace membl;
+
 static_assert(std::endian::native == std::endian::little,
               "the binary model file holds the little-endian in-memory layout of its numbers");
 
