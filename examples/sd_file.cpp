@@ -1,16 +1,18 @@
-// Chemistry as an application uses it: write a small SD file of three molecules (hydrogens
-// implicit, as most files have them), read it record by record into a TCTab with the numeric
-// data items, and print each molecule's formula, molecular weight and CAS number.
+// Chemistry as an application uses it: write a small SD file of four molecules (hydrogens
+// implicit, as most files have them; the last one unnamed, its title line empty, as RDKit writes
+// an unnamed molecule), read it record by record into a TCTab with the numeric data items, and
+// print each molecule's formula, molecular weight and CAS number. The records are read until Eof:
+// SeekEof would also skip the empty title line of the next record, which then fails to read.
 //
 // The formulas were checked with RDKit (python3), which reads the same file:
 //   from rdkit import Chem; from rdkit.Chem import Descriptors, rdMolDescriptors
 //   for m in Chem.SDMolSupplier("kyt_example.sdf"):
 //       print(rdMolDescriptors.CalcMolFormula(m), Descriptors.MolWt(m))
-//   # C2H6O 46.069, C2H4O2 60.052, C6H6 78.114
+//   # C2H6O 46.069, C2H4O2 60.052, C6H6 78.114, CH4O 32.042
 // The weights printed here come from the element table's average atomic weights, the older
 // values C 12.01115, H 1.00797, O 15.9994 (molecule/KYT_CData.h), so they differ from RDKit's
 // current ones in the third decimal; by hand: 2 C + 6 H + O = 46.06952, 2 C + 4 H + 2 O =
-// 60.05298, 6 C + 6 H = 78.11472.
+// 60.05298, 6 C + 6 H = 78.11472, C + 4 H + O = 32.04243.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -21,7 +23,7 @@
 #include "platform/classes/textfile.h"
 
 namespace {
-// Three records in the V2000 layout with data items; the readers accept CR LF or LF line ends.
+// Four records in the V2000 layout with data items; the readers accept CR LF or LF line ends.
 constexpr const char* kSDFile = R"(ethanol
   KYT-example
 
@@ -85,6 +87,18 @@ M  END
 71-43-2
 
 $$$$
+
+     RDKit          2D
+
+  2  1  0  0  0  0  0  0  0  0999 V2000
+    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
+    1.2990    0.7500    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0
+  1  2  1  0
+M  END
+> <CAS_RN>
+67-56-1
+
+$$$$
 )";
 
 // The formula as text, in the order the connection table gives (C, H, then the others).
@@ -107,14 +121,17 @@ int main() {
   In.Reset();
   TCTab Mol;
   TProps Props;
-  while (!In.SeekEof()) {
+  int Refused = 0;
+  while (!In.Eof()) {
     if (!Mol.ReadFromMDLSDFile(In, Props)) {
       std::printf("a record was refused\n");
+      ++Refused;
       continue;
     }
     TFormulaRec Formula;
     Mol.CalcMolecularFormula(Formula);
-    std::printf("%-12s %-7s %9.5f g/mol  CAS %-8s", StringToUtf8(Mol.StrucName()).c_str(),
+    const String Name = Mol.StrucName().empty() ? String(u"(unnamed)") : Mol.StrucName();
+    std::printf("%-12s %-7s %9.5f g/mol  CAS %-8s", StringToUtf8(Name).c_str(),
                 FormulaText(Formula).c_str(), Mol.CalcChemMolWeight(),
                 StringToUtf8(Mol.CASNr()).c_str());
     for (Integer i = 1; i <= 20 && Props[i].ID.Length() > 0; ++i) {
@@ -123,5 +140,5 @@ int main() {
     std::printf("\n");
   }
   In.CloseFile();
-  return 0;
+  return Refused == 0 ? 0 : 1;
 }
