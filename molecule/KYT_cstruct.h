@@ -424,11 +424,13 @@ class TCTab : public TComponent {
   Boolean ReadFromMDLSDFile(TextFile& InFile, TProps& Props);
 
   // Writers of the V2000 layout above, read back by the readers, RDKit and Open Babel: counts
-  // line with "999 V2000", atom lines with coordinates as stored in 10.4 columns (fewer
-  // decimals where a value needs more room), symbol, mass difference AtWeight -
-  // IntAtWeight(AtNum) (0 when it does not fit two columns) and charge code (+3..-3 as 1..7,
-  // 0 for no charge and for charges beyond 3, which the atom block cannot hold), one bond line
-  // per bond; when some charge is beyond 3, "M  CHG" lines with every charged atom, and when
+  // line with "999 V2000", atom lines with coordinates as stored in 10.4 columns, each led by
+  // a blank (fewer decimals where a value needs more room: 32767 as " 32767.000"; 1E9 and above
+  // and -1E8 and below, which no fixed form holds in nine columns, with three significant digits
+  // as "  1.00E+09", which RDKit refuses), symbol, mass difference
+  // AtWeight - IntAtWeight(AtNum) (0 when it does not fit two columns) and charge code (+3..-3
+  // as 1..7, 0 for no charge and for charges beyond 3, which the atom block cannot hold), one bond
+  // line per bond; when some charge is beyond 3, "M  CHG" lines with every charged atom, and when
   // some mass difference does not fit its columns, "M  ISO" lines with the mass number of every
   // atom whose mass differs from the nominal one; then "M  END". Lines end with CR LF.
   void WriteToMDLCTabFile(TextFile& OutFile) const;

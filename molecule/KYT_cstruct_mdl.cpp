@@ -140,13 +140,21 @@ String IntField(Integer Value, std::size_t Width) {
   return PadLeft(IntToStr(Value), Width);
 }
 
-// A coordinate in ten columns: four decimals, fewer when the value needs the room.
+// A coordinate in ten columns whose text takes at most nine, so that a blank always leads the
+// field: readers that split the atom line at blanks (ours among them) and readers that cut it
+// into columns read the same values. Four decimals, fewer when the value needs the room
+// (32767 is " 32767.000"). A value that needs more than nine characters even without decimals
+// (1E9 and above, -1E8 and below) is written with three significant digits in exponent form,
+// "  1.00E+09": the exponent form gives four exponent digits, of which a Single's exponent
+// (at most 38) needs two.
 String CoordField(Double Value) {
   for (Integer decimals = 4; decimals >= 0; --decimals) {
     String s = FixedForm(Value, 10, decimals);
-    if (s.size() <= 10) return s;
+    if (s.size() <= 10 && s[0] == u' ') return s;
   }
-  return FixedForm(Value, 10, 0);
+  String e = ExponentForm(Value, 11);  // " 1.00E+0009" or "-1.00E+0009"
+  e.erase(7, 2);
+  return PadLeft(Trim(e), 10);
 }
 
 // The text with its line ends made blanks, so that it stays on one line.

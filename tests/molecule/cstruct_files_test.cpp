@@ -2,6 +2,7 @@
 // streams), SD records with data items, and the clear-text "CONTAB" and "CTABG" records.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -716,6 +717,44 @@ TEST(SDReader, HandWrittenRecords) {
   }
 }
 
+// A narrow drawing: after the reader's scaling a coordinate is 32767, which the writers wrote as
+// "32767.0000", filling its ten columns, so that the record written could not be read back
+// ("Invalid numeric format"). Scaling by hand: f = max(800 / 0.01, 600 / 2) = 80000, lowered to
+// 32767 / 2 = 16383.5, so atom 2 is at (0.01 * 16383.5 = 163.835 -> 164, 32767); read back,
+// f = max(800 / 164, 600 / 32767) is lowered to 32767 / 32767 = 1 and keeps those coordinates.
+TEST(SDReader, NarrowDrawingReadsBackAfterWriting) {
+  TFileInput in(
+      "t\n  x\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    0.0100    2.0000    0.0000 C   0  0\n"
+      "  1  2  1  0\nM  END\n$$$$\n");
+  TCTab t;
+  TProps props;
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  const std::vector<std::array<Single, 3>> Coords = {{0, 0, 0}, {164, 32767, 0}};
+  const auto CoordsOf = [](const TCTab& m) {
+    std::vector<std::array<Single, 3>> c;
+    for (Integer i = 1; i <= m.NAtoms(); ++i)
+      c.push_back({m.AtCoords(i, 1), m.AtCoords(i, 2), m.AtCoords(i, 3)});
+    return c;
+  };
+  EXPECT_EQ(CoordsOf(t), Coords);
+  TextFile out;
+  out.AssignFile(in.Dir.U("back.sdf"));
+  out.Rewrite();
+  t.WriteToMDLMolFile(out, "AB", u"KYT", 1, u"");
+  out.WriteLn(u"$$$$");
+  out.CloseFile();
+  EXPECT_NE(in.Dir.Get("back.sdf").find("\r\n  164.0000 32767.000    0.0000 C   0  0"),
+            std::string::npos);
+  out.Reset();
+  TCTab back;
+  ASSERT_TRUE(back.ReadFromMDLSDFile(out, props));
+  out.CloseFile();
+  EXPECT_EQ(back.StrucName(), u"t");
+  EXPECT_EQ(BondsOf(back), Symmetric({{1, 2, 1}}));
+  EXPECT_EQ(CoordsOf(back), Coords);
+}
+
 // ---- clear-text records ---------------------------------------------------------------------
 
 TEST(ClearTextReaders, Contab) {
@@ -920,6 +959,41 @@ TEST(MDLWriters, CTabBlockWritesEachBondOnce) {
             "  1  2  1  0  0  0  0\r\n"
             "  3  1  3  0  0  0  0\r\n"
             "M  END\r\n");
+}
+
+// Every coordinate field is led by a blank, so that a reader splitting the atom line at blanks
+// reads it as well as one cutting it into columns: four decimals while the text takes at most
+// nine columns, fewer beyond, and three significant digits in exponent form where no fixed form
+// fits. Fields worked by hand from the Single values (-1234.5678f is -1234.567749...,
+// "-1234.5677" takes ten columns, so three decimals: "-1234.568"; -123456789.0f is -123456792,
+// ten characters without decimals).
+TEST(MDLWriters, CoordinateFieldsLeaveABlank) {
+  const struct {
+    Single Value;
+    const char* Field;
+  } Cases[] = {
+      {0, "    0.0000"},        {9999.5f, " 9999.5000"},     {-999.25f, " -999.2500"},
+      {32767, " 32767.000"},    {-1234.5678f, " -1234.568"}, {123456.5f, " 123456.50"},
+      {12345678, "  12345678"}, {1e9f, "  1.00E+09"},        {-123456789.0f, " -1.23E+08"},
+      {3e38f, "  3.00E+38"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Field);
+    Tab t({6, 8}, {{1, 2, 1}});
+    t.SetAtCoords(1, 1, c.Value);
+    TMemoryStream s;
+    t.WriteToMDLCTabStream(s);
+    const std::string text(reinterpret_cast<const char*>(s.Memory()),
+                           static_cast<std::size_t>(s.Size()));
+    const std::size_t first = text.find('\n') + 1;
+    EXPECT_EQ(
+        text.substr(first, text.find('\n', first) - first),
+        std::string(c.Field) + "    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r");
+    s.Seek(0, soBeginning);
+    TCTab back;
+    ASSERT_TRUE(back.ReadFromMDLCTabStream(s));
+    EXPECT_EQ(AtomsOf(back), AtomsOf(t));
+  }
 }
 
 TEST(ClearTextWriters, ReadBack) {
