@@ -500,7 +500,9 @@ class TMatrix : public TComponent {
   // valid block, the block holds more cells than the file has numbers, or AdjustMatrixSize
   // asks for more than MaxMatFileColumns columns or MaxMatFileCells cells. With AutoDetect the
   // file has no first line: every line holding a digit is a row, the columns are the most
-  // numbers on a row; AdjustMatrixSize resizes to that, and row r of the file fills row r.
+  // numbers on a row; AdjustMatrixSize resizes to that (false without OnChange, nothing changed,
+  // when that is more than MaxMatFileColumns columns or MaxMatFileCells cells), and row r of the
+  // file fills row r.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize);
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize, Boolean AutoDetect);
   // Binary block at the stream's position: LoC, LoR, HiC, HiR (normalized), then the cells

@@ -37,6 +37,7 @@
 //  - Threads: no lock; a matrix is used by one thread at a time.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -55,9 +56,18 @@ struct TSpMatElemInt {
   Integer value;
 };
 
+class TIntMatrix;
+
 namespace detail {
 struct TIntMatrixTestAccess;
-}
+// Hands every cell (column, row, value) of a load to Set, in the load's order.
+using TIntCellSource =
+    std::function<void(const std::function<void(Integer, Integer, Integer)>& Set)>;
+// Stores the cells that Cells hands on as SetVal stores them one after the other (a later cell
+// at a position replaces an earlier one; OnChange for each cell stored). A sparse matrix merges
+// them into its list in one pass instead of one sorted insert per cell.
+void SetValsInOrder(TIntMatrix& Mat, const TIntCellSource& Cells);
+}  // namespace detail
 
 class TIntMatrix : public TComponent {
  public:
@@ -444,6 +454,7 @@ class TIntMatrix : public TComponent {
 
  private:
   friend struct detail::TIntMatrixTestAccess;
+  friend void detail::SetValsInOrder(TIntMatrix& Mat, const detail::TIntCellSource& Cells);
 
   // SortRows (ByRows, Key a column) and SortCols (Key a row).
   void SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol, Integer LowRow,
@@ -479,6 +490,8 @@ class TIntMatrix : public TComponent {
   // become the smallest multiple of FAllocBy that holds them, the rectangle their bounding
   // box. The sizes are not touched.
   void SparseTakeElements(std::vector<TSpMatElemInt>&& Elems);
+  // SetValsInOrder on a sparse matrix.
+  void SparseSetValsInOrder(const detail::TIntCellSource& Cells);
   // Every cell of the dense equivalent (NrOfColumns x NrOfRows) in either mode.
   TInt2DArray DenseCells() const;
   // Calls Fn(c, r, value) for every cell of the block (bounds already valid), column by

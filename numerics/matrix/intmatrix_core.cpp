@@ -116,6 +116,82 @@ void TIntMatrix::SetVal(Integer Nc, Integer Nr, Integer Value) {
   Changed();
 }
 
+void detail::SetValsInOrder(TIntMatrix& Mat, const TIntCellSource& Cells) {
+  if (Mat.FIsSparse)
+    Mat.SparseSetValsInOrder(Cells);
+  else
+    Cells([&Mat](Integer c, Integer r, Integer v) { Mat.SetVal(c, r, v); });
+}
+
+// The outcome of SetVal cell after cell, reached in one pass: the cells that SetVal stores are
+// sorted by position (stably, so that the last write of a position wins), merged with the list,
+// and the rectangle, sizes and slots become what the inserts one by one would leave.
+void TIntMatrix::SparseSetValsInOrder(const detail::TIntCellSource& Cells) {
+  std::vector<TSpMatElemInt> New;
+  WithHeapCheck(*this, [&] {
+    Cells([&](Integer c, Integer r, Integer v) {
+      if (c >= 1 && r >= 1) New.push_back({c, r, v});
+    });
+  });
+  const std::size_t Stored = New.size();
+  const auto Before = [](const TSpMatElemInt& a, const TSpMatElemInt& b) {
+    return Less(a, b.colidx, b.rowidx);
+  };
+  std::stable_sort(New.begin(), New.end(), Before);
+  std::size_t k = 0;
+  for (const TSpMatElemInt& e : New) {
+    if (k > 0 && !Before(New[k - 1], e))
+      New[k - 1] = e;
+    else
+      New[k++] = e;
+  }
+  New.resize(k);
+
+  std::vector<TSpMatElemInt> Merged;
+  const TSpMatElemInt* Old = SparseBegin();
+  const TSpMatElemInt* OldEnd = SparseEnd();
+  Integer LowC = FSparseLowCol, LowR = FSparseLowRow;
+  Integer HighC = FSparseHighCol, HighR = FSparseHighRow;
+  bool Inserted = false;
+  std::size_t InUse = 0;
+  WithHeapCheck(*this, [&] {
+    Merged.reserve(static_cast<std::size_t>(OldEnd - Old) + New.size());
+    for (const TSpMatElemInt& e : New) {
+      while (Old != OldEnd && Before(*Old, e)) Merged.push_back(*Old++);
+      if (Old != OldEnd && !Before(e, *Old)) {
+        ++Old;  // the same position: the new value replaces the old one
+      } else {
+        Inserted = true;
+        LowC = std::min(LowC, e.colidx);
+        LowR = std::min(LowR, e.rowidx);
+        HighC = std::max(HighC, e.colidx);
+        HighR = std::max(HighR, e.rowidx);
+      }
+      Merged.push_back(e);
+    }
+    Merged.insert(Merged.end(), Old, OldEnd);
+    InUse = Merged.size();
+    // The slots grow by whole steps of FAllocBy from their present number, as they do when
+    // the list fills up insert by insert.
+    auto Slots = static_cast<std::size_t>(FNumAllocated);
+    const auto Step = static_cast<std::size_t>(FAllocBy);
+    if (Merged.size() > Slots) Slots += (Merged.size() - Slots + Step - 1) / Step * Step;
+    Merged.resize(Slots);
+  });
+  FSparseNumElem = static_cast<Integer>(InUse);
+  FNumAllocated = static_cast<Integer>(Merged.size());
+  SpMat = std::move(Merged);
+  if (Inserted) {
+    FSparseLowCol = LowC;
+    FSparseLowRow = LowR;
+    FSparseHighCol = HighC;
+    FSparseHighRow = HighR;
+    FNCol = HighC;
+    FNRow = HighR;
+  }
+  for (std::size_t i = 0; i < Stored; ++i) Changed();
+}
+
 void TIntMatrix::SparseTakeElements(std::vector<TSpMatElemInt>&& Elems) {
   const std::size_t n = Elems.size();
   const auto Step = static_cast<std::size_t>(FAllocBy);

@@ -87,8 +87,18 @@ Boolean TMatrix::LoadFromFile(const String& FileName, Boolean AdjustMatrixSize,
   // One row per line that holds a digit, one column per word of it.
   detail::TDigitRows Rows;
   if (!detail::ReadDigitRows(FileName, Rows)) return false;
-  if (AdjustMatrixSize && !Rows.RowEnds.empty())
-    Resize(static_cast<Integer>(Rows.Cols), static_cast<Integer>(Rows.RowEnds.size()));
+  if (AdjustMatrixSize && !Rows.RowEnds.empty()) {
+    // The widest row sets the columns of every row, so a short file can ask for far more cells
+    // than it holds: the block form's limits apply (the counts are below Integer's range once
+    // each is within them).
+    if (Rows.Cols > static_cast<std::size_t>(MaxMatFileColumns) ||
+        Rows.RowEnds.size() > static_cast<std::size_t>(MaxMatFileCells))
+      return false;
+    const std::array<Integer, 2> Size = {static_cast<Integer>(Rows.Cols),
+                                         static_cast<Integer>(Rows.RowEnds.size())};
+    if (!detail::MatFileSizeAllowed(Size)) return false;
+    Resize(Size[0], Size[1]);
+  }
   std::size_t i = 0;
   for (std::size_t r = 0; r < Rows.RowEnds.size(); ++r)
     for (Integer c = 1; i < Rows.RowEnds[r]; ++c, ++i)

@@ -29,6 +29,7 @@
 #include "core/KYT_xmlfile.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/detail/blockfile.h"
+#include "numerics/matrix/intmatrix.h"
 #include "numerics/matrix/matrix_xml.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
@@ -61,6 +62,17 @@ std::optional<T> ParseMatrixWord(View Word) {
     return ParseMatrixNumber(Word);
   else
     return ParseMatrixInteger(Word);
+}
+
+// Stores the cells that Cells hands on (Cells(Set) calls Set(column, row, value) for each) as
+// SetVal does, one after the other, OnChange for each; a sparse integer matrix takes them in one
+// pass (SetValsInOrder) instead of one sorted insert per cell.
+template <class M, class F>
+void SetCellsInOrder(M& Mat, F&& Cells) {
+  if constexpr (std::is_same_v<M, TIntMatrix>)
+    SetValsInOrder(Mat, Cells);
+  else
+    Cells([&Mat](Integer c, Integer r, auto v) { Mat.SetVal(c, r, v); });
 }
 
 // ---- XML ---------------------------------------------------------------------------------------
@@ -453,8 +465,14 @@ Boolean ReadMatXmlOf(M& Mat, Source& Src, const String& DataID,
   TMatXmlRecorder<Rank, T> Rec(Size, Dense);
   if (!ReadMatXmlElement<Rank, T>(Src, DataID, Aux, FirstCell, Rec)) return false;
   TMatXmlDirect<Rank, T, M> To{Mat, false};
-  Rec.Replay([&](const std::array<Integer, Rank>& s) { To.Resize(s); },
-             [&](const std::array<Integer, Rank>& Ix, T v) { To.SetVal(Ix, v); });
+  const auto Resize = [&](const std::array<Integer, Rank>& s) { To.Resize(s); };
+  if constexpr (Rank == 2) {
+    SetCellsInOrder(Mat, [&](auto&& Set) {
+      Rec.Replay(Resize, [&](const std::array<Integer, 2>& Ix, T v) { Set(Ix[0], Ix[1], v); });
+    });
+  } else {
+    Rec.Replay(Resize, [&](const std::array<Integer, Rank>& Ix, T v) { To.SetVal(Ix, v); });
+  }
   return true;
 }
 
@@ -728,9 +746,11 @@ Integer ImportMatrixASC(M& Mat, const String& FName, String& Comment, TStr2DArra
   Comment = Title;
   if (rc != 0) return rc;
   Mat.Resize(NC, NR);
-  std::size_t i = 0;
-  for (Integer r = 1; r <= NR; ++r)
-    for (Integer c = 1; c <= NC; ++c) Mat.SetVal(c, r, Values[i++]);
+  SetCellsInOrder(Mat, [&](auto&& Set) {
+    std::size_t i = 0;
+    for (Integer r = 1; r <= NR; ++r)
+      for (Integer c = 1; c <= NC; ++c) Set(c, r, Values[i++]);
+  });
   if (CustData != nullptr) *CustData = std::move(Cust);
   return 0;
 }
@@ -798,10 +818,12 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
   Boolean Result = false;
   if (MayLand && B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows()) {
     Result = true;
-    std::size_t i = 0;
-    for (Integer r = B[1]; r <= B[3]; ++r)
-      for (Integer c = B[0]; c <= B[2]; ++c, ++i)
-        if (Numbers.Ok[i] != 0) Mat.SetVal(c, r, Numbers.Values[i]);
+    SetCellsInOrder(Mat, [&](auto&& Set) {
+      std::size_t i = 0;
+      for (Integer r = B[1]; r <= B[3]; ++r)
+        for (Integer c = B[0]; c <= B[2]; ++c, ++i)
+          if (Numbers.Ok[i] != 0) Set(c, r, Numbers.Values[i]);
+    });
   }
   Mat.Changed();
   return Result;
@@ -880,14 +902,16 @@ Boolean LoadMatrixBlockFromStream(M& Mat, TStream* S, Boolean AdjustMatrixSize, 
   Boolean Result = false;
   if (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows()) {
     Result = true;
-    for (Integer c = B[0]; c <= B[2]; ++c)
-      for (Integer r = B[1]; r <= B[3]; ++r) {
-        T v{};
-        if (GetStreamValue(*S, v))
-          Mat.SetVal(c, r, v);
-        else
-          Result = false;
-      }
+    SetCellsInOrder(Mat, [&](auto&& Set) {
+      for (Integer c = B[0]; c <= B[2]; ++c)
+        for (Integer r = B[1]; r <= B[3]; ++r) {
+          T v{};
+          if (GetStreamValue(*S, v))
+            Set(c, r, v);
+          else
+            Result = false;
+        }
+    });
   }
   Mat.Changed();
   return Result;

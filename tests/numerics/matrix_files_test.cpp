@@ -2,20 +2,24 @@
 // file, the text file and stream of a block, and the element list of the sparse form.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "blockfile_bytes.h"
 #include "container_events.h"
 #include "container_test_util.h"
+#include "core/KYT_streams.h"
 #include "intmatrix_test_util.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/matrix/matrix_io.h"
@@ -639,6 +643,121 @@ TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {
   TIntMatrix ki(nullptr);
   EXPECT_TRUE(ki.LoadFromFile(Dir.U("k.txt"), true));
   EXPECT_EQ(IntCells(ki), (TInt2DArray{{1, -2}, {3, 2147483647}}));
+}
+
+// AutoDetect sizes the matrix by its widest row and its number of rows, so a short file can ask
+// for far more cells than it holds: the block form's limits apply, and a refused file changes
+// nothing and raises no event.
+TEST(MatrixTextFile, AutoDetectKeepsTheBlockLimits) {
+  test::TempDir Dir;
+  const auto Numbers = [](std::size_t n) {
+    std::string Line;
+    for (std::size_t i = 0; i < n; ++i) Line += "1 ";
+    return Line + "\n";
+  };
+  // One row of 2049 numbers and 8191 rows of one: 2049 x 8192 = 16785408 cells, beyond
+  // 2^24 = 16777216, from about 20 KB.
+  std::string Wide = Numbers(2049);
+  for (int i = 0; i < 8191; ++i) Wide += "1\n";
+  Dir.Put("cells.txt", Wide);
+  // 2^20 + 1 = 1048577 numbers on one row: one column beyond 2^20.
+  Dir.Put("cols.txt", Numbers(1048577));
+  for (const char* Name : {"cells.txt", "cols.txt"}) {
+    SCOPED_TRACE(Name);
+    auto m = MakeMatrix({{1, 2}, {3, 4}});
+    TEventRecorder ev(*m);
+    EXPECT_FALSE(m->LoadFromFile(Dir.U(Name), true, true));
+    EXPECT_EQ(Cells(*m), (TDouble2DArray{{1, 2}, {3, 4}}));
+    EXPECT_TRUE(ev.Events().empty());
+  }
+  // Within the limits the widest row still sets the columns: 3 x 2, short rows padded with 0.
+  Dir.Put("ragged.txt", "1 2 3\n4\n");
+  TMatrix r(nullptr);
+  EXPECT_TRUE(r.LoadFromFile(Dir.U("ragged.txt"), true, true));
+  EXPECT_EQ(Cells(r), (TDouble2DArray{{1, 4}, {2, 0}, {3, 0}}));
+}
+
+// Loading a block into a sparse integer matrix builds its list in one pass: the outcome must be
+// that of SetVal cell after cell in the loader's order (the text file row by row, the stream
+// column by column), then OnChange. Into a matrix holding (1, 1) = 5, (3, 2) = 6 and
+// (5, 4) = 7 (AllocBy 2: four slots), block 2..4 x 1..3 of the file below ("x" leaves its cell)
+// gives by hand eight stored cells, all at new positions: eleven elements in 4 + 4 * 2 = 12
+// slots, the rectangle and the size still 1..5 x 1..4, nine OnChange events. With
+// AdjustMatrixSize, Resize(4, 3) first drops (5, 4) and sets the size to 4 x 3 (no event).
+TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
+  test::TempDir Dir;
+  Dir.Put("s.txt", "2 1 4 3\r\n1 0 2\r\n3 x 4\r\n-5 6 0\r\n");
+  using Cell = std::array<Integer, 3>;  // column, row, value
+  const std::vector<Cell> FileCells = {{2, 1, 1}, {3, 1, 0},  {4, 1, 2}, {2, 2, 3},
+                                       {4, 2, 4}, {2, 3, -5}, {3, 3, 6}, {4, 3, 0}};
+  TMemoryStream Stream;
+  for (const Integer b : {2, 1, 4, 3}) WriteLongintToStream(Stream, b);
+  const std::vector<Cell> StreamCells = {{2, 1, 1}, {2, 2, 3}, {2, 3, -5}, {3, 1, 0}, {3, 2, 9},
+                                         {3, 3, 6}, {4, 1, 2}, {4, 2, 4},  {4, 3, 0}};
+  for (const Cell& c : StreamCells) WriteLongintToStream(Stream, c[2]);
+  const auto Start = [] {
+    auto m = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{2});
+    m->SetVal(1, 1, 5);
+    m->SetVal(3, 2, 6);
+    m->SetVal(5, 4, 7);
+    return m;
+  };
+  const struct {
+    const char* What;
+    std::function<Boolean(TIntMatrix&, Boolean)> Load;
+    const std::vector<Cell>& Cells;
+  } Loaders[] = {
+      {"text file",
+       [&](TIntMatrix& m, Boolean Adjust) { return m.LoadFromFile(Dir.U("s.txt"), Adjust); },
+       FileCells},
+      {"stream",
+       [&](TIntMatrix& m, Boolean Adjust) {
+         Stream.Seek(0, soBeginning);
+         return m.LoadFromStream(&Stream, Adjust);
+       },
+       StreamCells},
+  };
+  for (const auto& l : Loaders) {
+    for (const Boolean Adjust : {false, true}) {
+      SCOPED_TRACE(std::string(l.What) + (Adjust ? ", resized" : ""));
+      auto Bulk = Start();
+      auto ByCell = Start();
+      TEventRecorder BulkEvents(*Bulk), CellEvents(*ByCell);
+      ASSERT_TRUE(l.Load(*Bulk, Adjust));
+      if (Adjust) ByCell->Resize(4, 3);
+      for (const Cell& c : l.Cells) ByCell->SetVal(c[0], c[1], c[2]);
+      ByCell->Changed();
+      EXPECT_EQ(IntAccess::Elements(*Bulk), IntAccess::Elements(*ByCell));
+      EXPECT_EQ(IntAccess::Rect(*Bulk), IntAccess::Rect(*ByCell));
+      EXPECT_EQ(IntAccess::NumAllocated(*Bulk), IntAccess::NumAllocated(*ByCell));
+      EXPECT_EQ(Bulk->NrOfColumns(), ByCell->NrOfColumns());
+      EXPECT_EQ(Bulk->NrOfRows(), ByCell->NrOfRows());
+      EXPECT_EQ(BulkEvents.Events(), CellEvents.Events());
+      if (&l.Cells == &FileCells && !Adjust) {
+        // The values worked by hand above.
+        using E = std::tuple<Integer, Integer, Integer>;
+        EXPECT_EQ(IntAccess::Elements(*Bulk), (std::vector<E>{{1, 1, 5},
+                                                              {2, 1, 1},
+                                                              {2, 2, 3},
+                                                              {2, 3, -5},
+                                                              {3, 1, 0},
+                                                              {3, 2, 6},
+                                                              {3, 3, 6},
+                                                              {4, 1, 2},
+                                                              {4, 2, 4},
+                                                              {4, 3, 0},
+                                                              {5, 4, 7}}));
+        EXPECT_EQ(IntAccess::NumAllocated(*Bulk), 12);
+        EXPECT_EQ(IntAccess::Rect(*Bulk), std::make_tuple(1, 5, 1, 4));
+        EXPECT_EQ(BulkEvents.Events(), TEventRecorder::Repeat("change", 9));
+      }
+      if (Adjust) {
+        EXPECT_EQ(Bulk->NrOfColumns(), 4);
+        EXPECT_EQ(Bulk->NrOfRows(), 3);
+        EXPECT_EQ(Bulk->GetVal(5, 4), 0);
+      }
+    }
+  }
 }
 
 // A word of a text file as a number, from its bytes and from its text: the same value (bits
