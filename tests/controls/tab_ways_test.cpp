@@ -33,6 +33,11 @@ TEST_F(TabWays, EveryControlLetsTheKeyboardOut) {
       {"mini calendar", Made<TMiniCal>()},
       {"folder tree", Made<TFolderTree>()},
       {"numeric table editor", Made<TNTabEd>(), true},
+      {"numeric table editor editing a cell", Made<TNTabEd>(), true,
+       [](TWinControl& c) {
+         HeadlessBackend().TypeText(u"7");
+         EXPECT_NE(Screen().ActiveControl(), &c) << "the cell editor has the focus";
+       }},
       {"colour picker", Made<TColSel>()},
       {"colour picker with its list open", Made<TColSel>(), false,
        [](TWinControl& c) { dynamic_cast<TColSel&>(c).SetDroppedDown(true); }},
