@@ -32,8 +32,9 @@ libraries=(g++ cmake ninja-build pkg-config
 tools=(ccache clang-format git)
 # The tests: GoogleTest and GoogleMock; file, which some tests ask about the images they write;
 # python3, whose xml and csv modules read back files the tests write; the X server without a
-# screen that the X11 backend's tests and example run on.
-tests=(libgtest-dev libgmock-dev file python3 xvfb)
+# screen that the X11 backend's tests and example run on, and the window manager they run
+# under a second time.
+tests=(libgtest-dev libgmock-dev file python3 xvfb openbox)
 # The benchmarks and the peers they are compared with.
 bench=(libbenchmark-dev zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev
        libfftw3-dev                       # Fourier transform

@@ -2,7 +2,8 @@
 # Sets up the machine, checks the format, builds the suite with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (libraries, tests, examples and fuzz targets in one build, which also
 # compiles one translation unit holding every header of every package with clang and with g++) and runs
-# every test (the examples run as tests too; the X11 ones under an Xvfb of their own), fuzzes briefly, runs the threaded tests under
+# every test (the examples run as tests too; the X11 ones under an Xvfb of their own, once bare
+# and once under the openbox window manager), fuzzes briefly, runs the threaded tests under
 # ThreadSanitizer, proves the install (a plain configure, the g++ build of every library with
 # warnings as errors, needs nothing but what the libraries link, and outside projects built with
 # CMake and with pkg-config run against the installed package) and compiles the benchmarks in
@@ -65,9 +66,19 @@ report() {
   printf '  %s\n' "${step_lines[@]}"
   printf '  %-22s %4d:%02d\n' total $((SECONDS / 60)) $((SECONDS % 60))
 }
-# The X server of the X11 tests (started below), stopped however the script ends.
+# The X server of the X11 tests and the window manager on it (started below), stopped however
+# the script ends.
 xvfb_pid=""
+wm_pid=""
+stop_wm() {
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=""
+  fi
+}
 stop_xvfb() {
+  stop_wm
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -96,8 +107,22 @@ ctest --preset test -j "$jobs" -LE x11
 
 # The X11 backend's tests and the X11 example (label x11) need an X server: an Xvfb of their
 # own (1920 x 1080 x 24 at 96 dpi, no network), which tells its display number through a file
-# descriptor. Without Xvfb they are skipped, saying why.
+# descriptor. Without Xvfb they are skipped, saying why. They run twice: on the bare server,
+# then under a window manager (openbox), which puts the windows into frames and moves the
+# focus itself, as a desktop does; without openbox the second run is skipped, saying why.
 step x11
+# Waits until a program that was just started in the background (its pid in $2) has written
+# something to the file $1 (ten seconds at most); if it has not, prints its log $3 and fails.
+await_start() {
+  for _ in $(seq 100); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "x11: $(basename "$3" .log) did not start:" >&2
+  cat "$3" >&2
+  kill "$2" 2>/dev/null || true
+  exit 1
+}
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "x11: skipped: Xvfb is not installed (scripts/setup.sh installs the package xvfb)"
 else
@@ -106,16 +131,24 @@ else
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$display_file" \
        2>"$root/build/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-  done
-  if [ ! -s "$display_file" ]; then
-    echo "x11: Xvfb did not start:" >&2
-    cat "$root/build/xvfb.log" >&2
-    exit 1
+  await_start "$display_file" "$xvfb_pid" "$root/build/xvfb.log"
+  display=":$(head -n1 "$display_file")"
+  DISPLAY=$display ctest --preset test -L x11
+  if ! command -v openbox >/dev/null 2>&1; then
+    echo "x11: the run under a window manager is skipped: openbox is not installed" \
+         "(scripts/setup.sh installs the package openbox)"
+  else
+    # openbox runs its --startup command once it manages the screen.
+    wm_ready="$root/build/openbox-ready"
+    rm -f "$wm_ready"
+    DISPLAY=$display openbox --sm-disable --startup "sh -c 'echo started >$wm_ready'" \
+        >"$root/build/openbox.log" 2>&1 &
+    wm_pid=$!
+    await_start "$wm_ready" "$wm_pid" "$root/build/openbox.log"
+    echo "x11: the same tests under openbox"
+    DISPLAY=$display ctest --preset test -L x11
+    stop_wm
   fi
-  DISPLAY=":$(head -n1 "$display_file")" ctest --preset test -L x11
   stop_xvfb
 fi
 

@@ -50,6 +50,8 @@ void THeadlessBackend::DestroyWindow(HWND Wnd) {
   std::erase_if(FWindows, [Wnd](const TWindow& w) { return w.Wnd == Wnd; });
   FTimers.StopWindow(Wnd);
   if (FCaptureWnd == Wnd) FCaptureWnd = 0;
+  if (FActivatedWnd == Wnd) FActivatedWnd = 0;
+  if (FRaisedWnd == Wnd) FRaisedWnd = 0;
 }
 
 void THeadlessBackend::MoveWindow(HWND, const TRect&) {}
@@ -87,6 +89,11 @@ void THeadlessBackend::SetCapture(HWND Wnd) {
 
 void THeadlessBackend::ReleaseCapture() {
   FCaptureWnd = 0;
+}
+
+void THeadlessBackend::ActivateWindow(HWND Wnd, bool Raise) {
+  FActivatedWnd = Wnd;
+  if (Raise) FRaisedWnd = Wnd;
 }
 
 void THeadlessBackend::SetCursor(HCURSOR Cursor) {

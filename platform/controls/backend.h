@@ -46,7 +46,9 @@ enum TInputKind : std::uint8_t {
   ikChar,
   // Window events, for the form of window Wnd: the user asked to close it (TForm::Close), moved
   // or resized it to Bounds (applied without telling the backend back), activated it, or
-  // activated another program's window; and the pointer left every window of the program.
+  // activated another program's window; and the pointer left every window of the program. A
+  // form disabled by a modal form refuses to close or be activated: the modal form comes to
+  // the front instead.
   ikCloseRequest,
   ikWindowMoved,
   ikActivate,
@@ -86,6 +88,13 @@ class TBackend {
   // The cursor to show (a handle of Screen().Cursors).
   virtual void SetCursor(HCURSOR Cursor) = 0;
   virtual void Beep(UINT Type) = 0;
+
+  // ---- activation ----
+  // The framework activated the form of top-level window Wnd on its own (a form shown, a press
+  // in it, SetFocus), not at an ikActivate of the backend: the window takes the keyboard focus
+  // (once it is shown), and with Raise also comes to the front of the windows (a modal form
+  // brought forward when its disabled owner was asked for).
+  virtual void ActivateWindow(HWND Wnd, bool Raise) = 0;
 
   // ---- clock and timers ----
   // Milliseconds since an arbitrary start.
@@ -164,6 +173,7 @@ class THeadlessBackend : public TBackend {
   void ReleaseCapture() override;
   void SetCursor(HCURSOR Cursor) override;
   void Beep(UINT Type) override;
+  void ActivateWindow(HWND Wnd, bool Raise) override;
   UInt64 Now() override { return FNow; }
   bool StartTimer(HWND Wnd, UINT_PTR Id, UINT Interval) override;
   void StopTimer(HWND Wnd, UINT_PTR Id) override;
@@ -201,10 +211,13 @@ class THeadlessBackend : public TBackend {
   // MessageBeep calls in order.
   const std::vector<UINT>& BeepLog() const { return FBeepLog; }
   void ClearBeepLog() { FBeepLog.clear(); }
-  // The cursor last set, the window holding the pointer grab (0: none), and whether a window
-  // exists and is shown.
+  // The cursor last set, the window holding the pointer grab (0: none), the windows last given
+  // the focus and last brought to the front by ActivateWindow (0: none yet), and whether a
+  // window exists and is shown.
   HCURSOR Cursor() const { return FCursor; }
   HWND CaptureWindow() const { return FCaptureWnd; }
+  HWND ActivatedWindow() const { return FActivatedWnd; }
+  HWND RaisedWindow() const { return FRaisedWnd; }
   Integer WindowCount() const { return static_cast<Integer>(FWindows.size()); }
   bool WindowShown(HWND Wnd) const;
   const String& WindowCaption(HWND Wnd) const;
@@ -274,6 +287,8 @@ class THeadlessBackend : public TBackend {
   std::vector<UINT> FBeepLog;
   HCURSOR FCursor = 0;
   HWND FCaptureWnd = 0;
+  HWND FActivatedWnd = 0;
+  HWND FRaisedWnd = 0;
   TPoint FCursorPos{-1, -1};
   std::vector<Word> FHeldKeys;
 };

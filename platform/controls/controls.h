@@ -58,7 +58,10 @@
 //
 // Mouse. The control under the pointer receives the mouse messages (disabled and invisible
 // controls are passed through to their parents); while a button is held the control that got
-// the press keeps receiving them (mouse capture, with csCaptureMouse). A press and release of
+// the press keeps receiving them (mouse capture, with csCaptureMouse); the capture ends when
+// the last button goes up, before that release is delivered, so that what a click runs (a
+// modal form) finds the pointer free. A form disabled by a modal form gets no mouse or key
+// input and is not activated, whatever control holds the capture. A press and release of
 // the left button on a control gives MouseDown, MouseUp, then Click when the release is inside
 // the control (csClickEvents). A double click gives DblClick and MouseDown with ssDouble
 // (csDoubleClicks). CM_MOUSEENTER and CM_MOUSELEAVE follow the control under the pointer

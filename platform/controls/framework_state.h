@@ -158,6 +158,9 @@ class TFramework {
   void RouteInput(const TInputEvent& E);
   TControl* CaptureControl() const { return ControlBySerial(FCapture); }
   void SetCaptureControl(TControl* C);
+  // While a button release that ended a mouse capture is delivered: the control that held it
+  // (the release is still its own though the capture is gone); nullptr otherwise.
+  TControl* CaptureEnding() const { return ControlBySerial(FCaptureEnding); }
   TControl* MouseControl() const { return ControlBySerial(FMouseControl); }
   bool KeyDown(Word VirtKey) const { return FKeys[VirtKey & 0xFF] != 0; }
   Word MouseKeys() const;
@@ -177,7 +180,15 @@ class TFramework {
   std::vector<UInt64> FormOrder;
   std::vector<UInt64> ModalStack;
   TForm* ActiveForm() const;
+  // Makes F the active form; the backend is told unless F is the form its own ikActivate is
+  // activating.
   void SetActiveForm(TForm* F);
+  // Whether input, activation and focus may reach F: no modal form is shown, or F is the top
+  // modal form or a form shown in front of it.
+  bool FormAcceptsInput(const TForm* F) const;
+  // What a request for a form that a modal form disables gives instead: the top modal form
+  // comes to the front and is activated.
+  void BringModalFormToFront();
   void BringFormToFront(TForm* F);
   void RemoveForm(TForm* F);
 
@@ -205,7 +216,6 @@ class TFramework {
   void RouteWindowEvent(const TInputEvent& E);
   void UpdateMouseControl(TControl* Hit);
   TForm* FormAt(TPoint ScreenPos) const;
-  bool FormAcceptsInput(const TForm* F) const;
   void SendTo(TControl* C, UINT Msg, WPARAM W, LPARAM L, TMessage* Out = nullptr);
 
   std::thread::id FUiThread;
@@ -223,9 +233,11 @@ class TFramework {
 
   // input state
   UInt64 FCapture = 0;
+  UInt64 FCaptureEnding = 0;
   UInt64 FMouseControl = 0;
   UInt64 FFocus = 0;
   UInt64 FActiveForm = 0;
+  UInt64 FBackendActivation = 0;  // the form an ikActivate is activating
   TPoint FCursorPos{-1, -1};
   Byte FKeys[256] = {};
   bool FSuppressChar = false;

@@ -42,6 +42,20 @@ TControl* DeepestAt(TWinControl& W, TPoint P, bool AllowDisabled = false) {
   return c;
 }
 
+// Sets a framework field (a serial or a handle) for the lifetime of the object and puts the
+// former value back, also when a handler raises.
+class TScopedField {
+ public:
+  TScopedField(UInt64& Field, UInt64 Value) : FField(Field), FSaved(Field) { Field = Value; }
+  ~TScopedField() { FField = FSaved; }
+  TScopedField(const TScopedField&) = delete;
+  TScopedField& operator=(const TScopedField&) = delete;
+
+ private:
+  UInt64& FField;
+  UInt64 FSaved;
+};
+
 // The top-level window a control lies in (0 when it has none).
 HWND TopLevelWindowOf(TControl* C) {
   while (C != nullptr && C->Parent() != nullptr) C = C->Parent();
@@ -97,27 +111,35 @@ void TFramework::RouteWindowEvent(const TInputEvent& E) {
   try {
     switch (E.Kind) {
       case ikCloseRequest:
-        if (f != nullptr) f->Close();
+        // A form disabled by a modal one refuses, as it refuses input: the modal form comes
+        // forward instead.
+        if (f != nullptr && !FormAcceptsInput(f)) {
+          BringModalFormToFront();
+        } else if (f != nullptr) {
+          f->Close();
+        }
         break;
       case ikWindowMoved: {
-        const HWND saved = FUserMoved;
-        FUserMoved = E.Wnd;
-        try {
+        {
+          TScopedField moved(FUserMoved, E.Wnd);
           c->SetBounds(E.Bounds.Left, E.Bounds.Top, E.Bounds.Width(), E.Bounds.Height());
-        } catch (...) {
-          FUserMoved = saved;
-          throw;
         }
-        FUserMoved = saved;
         // A size the control refused or altered: the window takes the control's size.
         if (c->Width() != E.Bounds.Width() || c->Height() != E.Bounds.Height())
           Backend().MoveWindow(E.Wnd, WindowRectInParent(*c));
         break;
       }
       case ikActivate:
-        if (f != nullptr && f->Visible() && f->Enabled() && !f->Active() &&
-            !TControlAccess::ShowsWithoutActivation(*f) && FormAcceptsInput(f))
+        if (f == nullptr || !f->Visible() || !f->Enabled() || f->Active() ||
+            TControlAccess::ShowsWithoutActivation(*f))
+          break;
+        if (!FormAcceptsInput(f)) {
+          BringModalFormToFront();
+        } else {
+          // The window system made this choice: the backend is not told it back.
+          TScopedField activation(FBackendActivation, SerialOf(f));
           TControlAccess::ActivateForm(*f);
+        }
         break;
       default:
         break;
@@ -146,8 +168,8 @@ TForm* TFramework::FormAt(TPoint P) const {
 }
 
 bool TFramework::FormAcceptsInput(const TForm* F) const {
-  if (F == nullptr) return false;
   if (ModalStack.empty()) return true;
+  if (F == nullptr) return false;
   // The top modal form and the forms shown in front of it.
   const UInt64 top = ModalStack.back();
   auto m = std::find(FormOrder.begin(), FormOrder.end(), top);
@@ -193,6 +215,11 @@ void TFramework::RouteMouse(const TInputEvent& E) {
     HintCancel();
   }
   TControl* target = CaptureControl();
+  // A capture left in a form that a modal form disables ends: the pointer goes by position.
+  if (target != nullptr && !FormAcceptsInput(GetParentForm(target))) {
+    SetCaptureControl(nullptr);
+    target = nullptr;
+  }
   if (target == nullptr) target = ControlBySerial(SerialOf(hit));
   // A move over a disabled control that asks for moves goes to it instead of its parent.
   if (E.Kind == ikMouseMove && CaptureControl() == nullptr && hit != nullptr) {
@@ -234,13 +261,18 @@ void TFramework::RouteMouse(const TInputEvent& E) {
       SendTo(target, info.Down + (dbl ? 2 : 0), MouseKeys(), pos);
       break;
     }
-    case ikMouseUp:
-      SendTo(target, info.Down + 1, MouseKeys(), pos);
+    case ikMouseUp: {
+      // The capture and the pointer grab end before the control hears of the release: the
+      // click may run code of the program (a modal form's loop, say), whose input must go by
+      // position.
+      TScopedField ending(FCaptureEnding, buttonsUp ? FCapture : 0);
       if (buttonsUp) SetCaptureControl(nullptr);
+      SendTo(target, info.Down + 1, MouseKeys(), pos);
       // A right-button release asks for the context menu at the pointer.
       if (E.Button == mbRight)
         SendTo(ControlBySerial(serial), WM_CONTEXTMENU, 0, MakeLParam(p.X, p.Y));
       break;
+    }
     case ikMouseWheel: {
       const WPARAM w = MouseKeys() | (static_cast<WPARAM>(static_cast<Word>(E.WheelDelta)) << 16);
       SendTo(target, WM_MOUSEWHEEL, w, MakeLParam(p.X, p.Y));
@@ -264,7 +296,7 @@ void TFramework::RouteKey(const TInputEvent& E) {
   TWinControl* target = FocusedControl();
   if (target == nullptr) target = ActiveForm();
   if (auto* grab = dynamic_cast<TWinControl*>(KeyGrab())) target = grab;
-  if (target == nullptr) return;
+  if (target == nullptr || !FormAcceptsInput(GetParentForm(target))) return;
   const UInt64 serial = SerialOf(target);
   LPARAM data = 1;  // repeat count
   if (FKeys[VK_MENU]) data |= LPARAM{1} << 29;
@@ -366,7 +398,22 @@ TForm* TFramework::ActiveForm() const {
 }
 
 void TFramework::SetActiveForm(TForm* F) {
-  FActiveForm = SerialOf(F);
+  const UInt64 s = SerialOf(F);
+  if (s == FActiveForm) return;
+  FActiveForm = s;
+  if (F != nullptr && s != FBackendActivation && F->HandleAllocated())
+    Backend().ActivateWindow(F->Handle(), false);
+}
+
+void TFramework::BringModalFormToFront() {
+  auto* m = ModalStack.empty() ? nullptr : dynamic_cast<TForm*>(ControlBySerial(ModalStack.back()));
+  if (m == nullptr || !m->Visible()) return;
+  if (m->Active()) {
+    BringFormToFront(m);
+  } else {
+    TControlAccess::ActivateForm(*m);
+  }
+  Backend().ActivateWindow(m->Handle(), true);
 }
 
 void TFramework::BringFormToFront(TForm* F) {

@@ -221,8 +221,10 @@ bool TWinControl::ScrollBarMouse(TMessage& Message) {
   const TPoint p{m.XPos() + offset.X, m.YPos() + offset.Y};
   if (!tracking) {
     // A press in the client area holds the capture: its moves and release stay the control's
-    // wherever the pointer goes.
-    if (MouseCapture() || Inside(ClientArea(), p)) return false;
+    // wherever the pointer goes (the release comes after the capture ended).
+    if (MouseCapture() || detail::TFramework::Get().CaptureEnding() == this ||
+        Inside(ClientArea(), p))
+      return false;
     if (s == nullptr || (Message.Msg != WM_LBUTTONDOWN && Message.Msg != WM_LBUTTONDBLCLK))
       return true;
     const detail::TNonClientLayout nl = detail::NonClientLayout(*this, {0, 0, FWidth, FHeight});

@@ -426,7 +426,9 @@ void TWinControl::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
   TForm* form = GetParentForm(this);
   if (form != this) form->SetActiveControl(this);
-  if (!form->Active()) detail::TControlAccess::ActivateForm(*form);
+  // A form disabled by a modal one keeps the control as its active one for later.
+  if (!form->Active() && detail::TFramework::Get().FormAcceptsInput(form))
+    detail::TControlAccess::ActivateForm(*form);
 }
 
 bool TWinControl::Focused() const {

@@ -346,6 +346,13 @@ void TX11Impl::ShowWindow(HWND Wnd, bool Visible) {
   w->FixedSize = t.FixedSize;
   const std::uint32_t overrideRedirect = t.Popup ? 1 : 0;
   xcb_change_window_attributes(FConn, w->Id, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+  if (t.Popup) {
+    // A window manager took the moves of the window before as requests and may still answer
+    // them: the place is given again now that it leaves the window alone.
+    const std::uint32_t place[] = {static_cast<std::uint32_t>(w->Bounds.Left),
+                                   static_cast<std::uint32_t>(w->Bounds.Top)};
+    xcb_configure_window(FConn, w->Id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  }
   xcb_window_t owner = 0;
   if (const TWin* o = t.Owner != 0 ? Find(t.Owner) : nullptr) owner = o->Id;
   if (owner != 0) {
@@ -620,16 +627,36 @@ void TX11Impl::SetCursor(HCURSOR Handle) {
   Flush();
 }
 
-void TX11Impl::FocusActiveForm() {
-  // The input focus follows the framework's active form (nobody else gives it without a
-  // window manager).
-  TForm* f = Screen().ActiveForm();
-  const HWND h = f != nullptr && f->HandleAllocated() ? f->Handle() : 0;
-  if (h == FFocusedWnd) return;
-  TWin* w = Find(h);
-  if (w == nullptr || !w->Mapped || !w->Viewable || w->Popup) return;
-  xcb_set_input_focus(FConn, XCB_INPUT_FOCUS_PARENT, w->Id, FLastTime);
-  FFocusedWnd = h;
+void TX11Impl::ActivateWindow(HWND Wnd, bool Raise) {
+  if (Wnd != FActivateWnd) FRaise = false;
+  FActivateWnd = Wnd;
+  FRaise = FRaise || Raise;
+  ApplyActivation();
+}
+
+void TX11Impl::ApplyActivation() {
+  // The input focus goes to a form the program activated (nobody else gives it without a
+  // window manager), once the server shows its window. A form the window manager activated
+  // already has it: giving the focus back to the form active before, while that activation
+  // waits in the framework's queue, would fight the window manager.
+  if (FActivateWnd == 0) return;
+  TWin* w = Find(FActivateWnd);
+  if (w == nullptr || !w->Mapped || w->Popup) {
+    FActivateWnd = 0;
+    return;
+  }
+  if (!w->Viewable) return;
+  if (FRaise) {
+    // With a window manager this asks it to raise the frame.
+    const std::uint32_t stack = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(FConn, w->Id, XCB_CONFIG_WINDOW_STACK_MODE, &stack);
+  }
+  if (FFocusedWnd != FActivateWnd) {
+    xcb_set_input_focus(FConn, XCB_INPUT_FOCUS_PARENT, w->Id, FLastTime);
+    FFocusedWnd = FActivateWnd;
+  }
+  FActivateWnd = 0;
+  FRaise = false;
   Flush();
 }
 
@@ -690,7 +717,7 @@ void TX11Impl::Poll() {
   }
   CheckConnection();
   PostDueTimers();
-  FocusActiveForm();
+  ApplyActivation();
   Flush();
 }
 
@@ -923,6 +950,7 @@ void TX11Impl::Handle(xcb_generic_event_t* E) {
         FFocusedWnd = w->Wnd;
         PostWindowEvent(ikActivate, w->Wnd, {});
       } else {
+        if (FFocusedWnd == w->Wnd) FFocusedWnd = 0;
         PostWindowEvent(ikDeactivate, w->Wnd, {});
       }
       return;
@@ -1015,6 +1043,9 @@ void TX11Backend::ReleaseCapture() {
 }
 void TX11Backend::SetCursor(HCURSOR Cursor) {
   FImpl->SetCursor(Cursor);
+}
+void TX11Backend::ActivateWindow(HWND Wnd, bool Raise) {
+  FImpl->ActivateWindow(Wnd, Raise);
 }
 void TX11Backend::Beep(UINT) {
   xcb_bell(FImpl->FConn, 0);

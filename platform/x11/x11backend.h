@@ -13,8 +13,10 @@
 //   (which closes the form through TForm::Close), WM_NORMAL_HINTS with the position and, for
 //   bsDialog, bsSingle and bsToolWindow, a fixed size; WM_TRANSIENT_FOR and
 //   _NET_WM_WINDOW_TYPE for modal forms and popups; drop-downs, menus and hints are
-//   override-redirect. The backend gives the input focus to the active form's window. Moves,
-//   resizes, activation and closing by the user reach the framework as window events.
+//   override-redirect. The backend gives the input focus to the window of a form the program
+//   activates (a window manager's own activation is followed, never answered), and raises a
+//   modal form brought forward. Moves, resizes, activation and closing by the user reach the
+//   framework as window events.
 // - Input: keys become virtual keys by a table (letters, digits, F-keys, navigation, the keypad
 //   following NumLock, the US OEM keys) and their text (ikChar, UTF-16) comes from the keymap;
 //   Shift, Ctrl and Alt (Mod1) are taken from each event's state. Control characters other than
@@ -77,6 +79,7 @@ class TX11Backend : public TBackend {
   void ReleaseCapture() override;
   void SetCursor(HCURSOR Cursor) override;
   void Beep(UINT Type) override;
+  void ActivateWindow(HWND Wnd, bool Raise) override;
   UInt64 Now() override;
   bool StartTimer(HWND Wnd, UINT_PTR Id, UINT Interval) override;
   void StopTimer(HWND Wnd, UINT_PTR Id) override;

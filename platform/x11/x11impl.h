@@ -95,7 +95,8 @@ class TX11Impl : public TClipboardProvider {
   xcb_cursor_t MakeCursor(const TCursorImage& Image);
   xcb_cursor_t MakeInvisibleCursor();
   xcb_pixmap_t MakeBitmap(Integer W, Integer H, const std::function<bool(Integer, Integer)>& Bit);
-  void FocusActiveForm();
+  void ActivateWindow(HWND Wnd, bool Raise);
+  void ApplyActivation();
 
   // clock, timers, events
   UInt64 Now() const;
@@ -158,7 +159,9 @@ class TX11Impl : public TClipboardProvider {
   std::unordered_map<HWND, TWin> FWindows;
   HWND FCaptureWnd = 0;
   xcb_window_t FGrabbed = 0;
-  HWND FFocusedWnd = 0;
+  HWND FFocusedWnd = 0;   // the window the server's focus is in, as its events told
+  HWND FActivateWnd = 0;  // the window the program activated, until it takes the focus
+  bool FRaise = false;    // ... and comes to the front
   xcb_timestamp_t FLastTime = XCB_CURRENT_TIME;
   std::map<HCURSOR, xcb_cursor_t> FCursors;
   xcb_font_t FCursorFont = 0;

@@ -4,7 +4,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/controls/buttons.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 
@@ -37,6 +39,18 @@ struct Dialog {
     F.OnClose = [this](TObject*, TCloseAction& a) {
       Out.push_back("OnClose " + std::to_string(a));
     };
+  }
+};
+
+// The form behind a dialog: at (0, 0), with a logging control X at (10, 10) whose mouse events
+// are logged too.
+struct FormBehind {
+  Log Out;
+  TForm Main;
+  TLoggingControl* X = new TLoggingControl(&Main, &Main, "X", Out, Bounds(10, 10, 50, 50));
+  FormBehind() {
+    Main.SetBounds(0, 0, 300, 200);
+    LogMouseEvents(*X, "X", Out);
   }
 };
 
@@ -103,11 +117,10 @@ TEST_F(Forms, ShowModalAsksTheModalResponder) {
 }
 
 TEST_F(Forms, AModalFormShieldsTheFormsBehindIt) {
-  Log out;
-  TForm main;
-  main.SetBounds(0, 0, 300, 200);
-  TLoggingControl x(nullptr, &main, "X", out, Bounds(10, 10, 50, 50));
-  LogMouseEvents(x, "X", out);
+  FormBehind b;
+  Log& out = b.Out;
+  TLoggingControl& x = *b.X;
+  TForm& main = b.Main;
   main.Show();
   out.clear();
   Dialog d;
@@ -123,7 +136,97 @@ TEST_F(Forms, AModalFormShieldsTheFormsBehindIt) {
   Desk().Click(x, 5, 5);
   EXPECT_EQ(out, (Log{"X Enter", "X Down L 5,5 [L]", "X Up L 5,5 []", "X Click"}))
       << "the pointer already stood on X";
-  x.SetParent(nullptr);
+}
+
+// A control whose click opens a modal form: the release ends the capture and the pointer grab
+// before the click runs, so that the dialog's OK takes the next click, and a key typed after
+// the dialog closed reaches the focused control of the form behind. A button and a speed
+// button (each clicking from its own MouseUp) and a plain control (the framework's click).
+TEST_F(Forms, AModalFormOpenedByAClickTakesThePointer) {
+  const struct {
+    const char* Name;
+    std::function<TControl*(TForm&)> Make;
+    const char* Focused;  // the control of the form behind that the key reaches
+  } openers[] = {
+      {"button", [](TForm& f) -> TControl* { return new TButton(&f); },
+       "Opener"},  // a press focuses a button
+      {"speed button", [](TForm& f) -> TControl* { return new TSpeedButton(&f); }, "E"},
+      {"plain control", [](TForm& f) -> TControl* { return new TCustomControl(&f); }, "E"},
+  };
+  for (const auto& o : openers) {
+    SCOPED_TRACE(o.Name);
+    Log out;
+    TForm main;
+    main.SetBounds(0, 0, 300, 200);
+    auto* e = new TLoggingControl(&main, &main, "E", out, Bounds(10, 10, 80, 20));
+    LogKeyEvents(*e, "E", out);
+    TControl* opener = o.Make(main);
+    opener->SetBounds(10, 50, 80, 25);
+    opener->SetParent(&main);
+    if (auto* w = dynamic_cast<TWinControl*>(opener)) LogKeyEvents(*w, "Opener", out);
+    main.Show();
+    Dialog d;
+    TModalResult result = mrNone;
+    bool captured = true;
+    HWND grab = 1;
+    opener->OnClick = [&](TObject*) {
+      captured = opener->MouseCapture();
+      grab = Desk().CaptureWindow();
+      result = d.F.ShowModal();
+    };
+    TScopedModalResponder scope([&](TForm&) { Desk().Click(*d.Ok, 5, 5); });
+    Desk().Click(*opener, 5, 5);
+    EXPECT_FALSE(captured) << "the capture ended before the click";
+    EXPECT_EQ(grab, 0u) << "the pointer grab ended before the click";
+    EXPECT_EQ(result, mrOk) << "OK took the click";
+    EXPECT_FALSE(d.F.Visible());
+    EXPECT_EQ(Screen().ActiveForm(), &main);
+    out.clear();
+    Desk().TypeText(u"k");
+    const std::string f = o.Focused;
+    EXPECT_EQ(out, (Log{f + " KeyDown 75 []", f + " KeyPress k", f + " KeyUp 75 []"}));
+  }
+}
+
+// The press on X holds the capture while X's handler shows the dialog: no pointer event, key,
+// activation or focus reaches the form behind until the dialog is gone, and the window
+// system's activation of that form brings the dialog forward instead.
+TEST_F(Forms, AFormDisabledByAModalOneGetsNothingWhateverHoldsTheCapture) {
+  FormBehind b;
+  Log& out = b.Out;
+  TLoggingControl& x = *b.X;
+  TForm& main = b.Main;
+  auto* y = new TLoggingControl(&main, &main, "Y", out, Bounds(100, 10, 50, 50));
+  main.Show();
+  Dialog d;
+  TModalResult result = mrNone;
+  x.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    result = d.F.ShowModal();
+  };
+  TScopedModalResponder scope([&](TForm&) {
+    out.clear();
+    Desk().MouseMove(x, 20, 20);          // the pointer leaves X for good
+    Desk().MouseUp(*d.Ok, mbLeft, 5, 5);  // the release goes by position: no click
+    Desk().Click(x, 5, 5);                // a press on the disabled form
+    y->SetFocus();                        // Y becomes the form's active control for later
+    TInputEvent activate;                 // the window system activates the form behind
+    activate.Kind = ikActivate;
+    activate.Wnd = main.Handle();
+    PostInputEvent(activate);
+    Application().ProcessMessages();
+    EXPECT_EQ(Screen().ActiveForm(), &d.F);
+    EXPECT_EQ(Desk().RaisedWindow(), d.F.Handle()) << "the dialog came forward";
+    EXPECT_EQ(d.F.ModalResult(), mrNone);
+    Desk().TypeText(u"q");
+    Desk().Click(*d.Ok, 5, 5);
+  });
+  Desk().MouseDown(x, mbLeft, 5, 5);
+  EXPECT_EQ(result, mrOk);
+  // X heard only that the pointer left it; Y got the focus when the form was active again.
+  EXPECT_EQ(out, (Log{"X Leave", "Y SetFocus"}));
+  EXPECT_EQ(d.Out, (Log{"OnShow", "Edit SetFocus", "Edit OnEnter", "Edit KeyDown 81 []",
+                        "Edit KeyPress q", "Edit KeyUp 81 []", "OnClose 1", "Edit KillFocus"}));
+  EXPECT_EQ(Screen().ActiveForm(), &main);
 }
 
 TEST_F(Forms, PopupMenusAskThePopupResponder) {

@@ -1,5 +1,6 @@
 // The non-client parts of windowed controls: border, bevels and border width around the client
 // area, scroll bars with their input, and the caret.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -170,6 +171,16 @@ TEST_F(NonClient, ChangesOfTheClientAreaAnnounceTheClientSize) {
   EXPECT_EQ(out, (Log{"size 100x80", "size 96x76", "size 80x76", "size 100x76"}));
 }
 
+// A panel at (10, 10), 120 x 100, with a single border (2 pixels) and a vertical bar.
+TCustomControl* PanelWithBar(TForm& F) {
+  auto* panel = new TCustomControl(&F);
+  panel->SetBounds(10, 10, 120, 100);
+  panel->SetParent(&F);
+  panel->SetBorderStyle(bsSingle);
+  panel->ShowScrollBar(SB_VERT, true);
+  return panel;
+}
+
 TEST_F(NonClient, ChildrenLieInTheClientAreaOfTheirParent) {
   // A panel with a 3-D border and a vertical bar holds a child window and an aligned graphic
   // control; a click on the child reaches it at its own client coordinates, and the captured
@@ -177,12 +188,8 @@ TEST_F(NonClient, ChildrenLieInTheClientAreaOfTheirParent) {
   Log out;
   TForm f;
   f.SetBounds(0, 0, 200, 150);
-  auto* panel = new TCustomControl(&f);
-  panel->SetBounds(10, 10, 120, 100);
+  auto* panel = PanelWithBar(f);
   panel->SetColor(clWhite);
-  panel->SetParent(&f);
-  panel->SetBorderStyle(bsSingle);
-  panel->ShowScrollBar(SB_VERT, true);
   auto* child = new TCustomControl(&f);
   child->SetBounds(5, 6, 30, 20);
   child->SetColor(clRed);
@@ -202,6 +209,25 @@ TEST_F(NonClient, ChildrenLieInTheClientAreaOfTheirParent) {
   EXPECT_EQ(shot->GetPixel(17, 18), clRed) << "the child's first pixel";
   EXPECT_EQ(shot->GetPixel(16, 18), clWhite) << "the panel's client area left of it";
   EXPECT_NE(shot->GetPixel(11, 18), clWhite) << "the panel's border";
+}
+
+// A press in the client area holds the capture; its release over the control's own scroll bar
+// is still the control's (the capture ends before the release is delivered). The panel's client
+// area is 120 - 2 * 2 - 16 = 100 wide: client x 105 is on the bar.
+TEST_F(NonClient, AReleaseOverTheBarEndsAPressMadeInTheClientArea) {
+  Log out;
+  TForm f;
+  f.SetBounds(0, 0, 200, 150);
+  auto* panel = PanelWithBar(f);
+  testing_util::LogMouseEvents(*panel, "P", out);
+  panel->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer x, Integer y) {
+    out.push_back("P Up " + std::to_string(x) + "," + std::to_string(y) + " captured " +
+                  std::to_string(panel->MouseCapture()));
+  };
+  f.Show();
+  Desk().MouseDown(*panel, mbLeft, 10, 10);
+  Desk().MouseUp(*panel, mbLeft, 105, 20);
+  EXPECT_NE(std::find(out.begin(), out.end(), "P Up 105,20 captured 0"), out.end());
 }
 
 // ---- painting of border and bars -------------------------------------------------------------

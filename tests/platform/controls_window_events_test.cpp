@@ -88,6 +88,30 @@ TEST_F(WindowEvents, ACloseRequestClosesTheFormThroughItsHandlers) {
   EXPECT_EQ(out, (Log{"CloseQuery", "CloseQuery", "Close"}));
 }
 
+TEST_F(WindowEvents, AFormDisabledByAModalOneRefusesToCloseAndBringsTheModalFormForward) {
+  TForm main;
+  Log out;
+  main.OnCloseQuery = [&](TObject*, bool&) { out.push_back("CloseQuery"); };
+  main.OnClose = [&](TObject*, TCloseAction&) { out.push_back("Close"); };
+  main.SetBounds(0, 0, 300, 200);
+  main.Show();
+  TForm dialog;
+  dialog.SetBounds(400, 0, 200, 100);
+  TScopedModalResponder scope([&](TForm&) {
+    Post(ikCloseRequest, main.Handle());
+    EXPECT_TRUE(main.Visible());
+    EXPECT_TRUE(dialog.Active());
+    EXPECT_EQ(HeadlessBackend().RaisedWindow(), dialog.Handle());
+    dialog.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(out, Log{}) << "no handler of the form behind ran";
+  EXPECT_TRUE(main.Active());
+  Post(ikCloseRequest, main.Handle());
+  EXPECT_FALSE(main.Visible());
+  EXPECT_EQ(out, (Log{"CloseQuery", "Close"}));
+}
+
 TEST_F(WindowEvents, AMoveByTheUserIsAppliedWithoutBeingSentBack) {
   TRecordingBackend& b = Install();
   TForm f;

@@ -14,6 +14,7 @@
 
 #include "platform/controls/buttons.h"
 #include "platform/controls/extctrls.h"
+#include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/resources.h"
@@ -29,10 +30,99 @@ namespace {
 
 using namespace testing_util;
 
+// What the server says of a window: where a point of it lies on the screen (a window
+// manager's frame moves a form from where it asked to be), whether it is viewable, the window
+// it lies in among the root's children (its frame under a window manager) and that window's
+// place in the stacking order (bottom first); and the window holding the input focus.
+TPoint OnScreen(TLook& L, xcb_window_t W, TPoint P) {
+  auto* r = xcb_translate_coordinates_reply(
+      L.C,
+      xcb_translate_coordinates(L.C, W, L.S->root, static_cast<std::int16_t>(P.X),
+                                static_cast<std::int16_t>(P.Y)),
+      nullptr);
+  TPoint out{-1, -1};
+  if (r != nullptr) out = {r->dst_x, r->dst_y};
+  std::free(r);
+  return out;
+}
+bool IsViewable(TLook& L, xcb_window_t W) {
+  auto* a = xcb_get_window_attributes_reply(L.C, xcb_get_window_attributes(L.C, W), nullptr);
+  const bool viewable = a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(a);
+  return viewable;
+}
+xcb_window_t TopLevelOf(TLook& L, xcb_window_t W) {
+  for (;;) {
+    auto* t = xcb_query_tree_reply(L.C, xcb_query_tree(L.C, W), nullptr);
+    if (t == nullptr) return 0;
+    const xcb_window_t parent = t->parent;
+    std::free(t);
+    if (parent == L.S->root || parent == XCB_NONE) return W;
+    W = parent;
+  }
+}
+int StackPosition(TLook& L, xcb_window_t W) {
+  auto* t = xcb_query_tree_reply(L.C, xcb_query_tree(L.C, L.S->root), nullptr);
+  if (t == nullptr) return -1;
+  const xcb_window_t* kids = xcb_query_tree_children(t);
+  const int n = xcb_query_tree_children_length(t);
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (kids[i] == W) at = i;
+  std::free(t);
+  return at;
+}
+xcb_window_t InputFocus(TLook& L) {
+  auto* r = xcb_get_input_focus_reply(L.C, xcb_get_input_focus(L.C), nullptr);
+  const xcb_window_t w = r != nullptr ? r->focus : 0;
+  std::free(r);
+  return w;
+}
+// For a person's thread, which asks the server only: waits until Done holds (at most
+// TimeoutMs); whether it held.
+template <class F>
+bool WaitFor(F Done, Integer TimeoutMs = 3000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(TimeoutMs);
+  while (!Done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+// Whether a window manager runs (it names its check window on the root).
+bool WindowManagerRuns(TLook& L) {
+  auto* r =
+      xcb_get_property_reply(L.C,
+                             xcb_get_property(L.C, 0, L.S->root, L.Atom("_NET_SUPPORTING_WM_CHECK"),
+                                              XCB_ATOM_WINDOW, 0, 1),
+                             nullptr);
+  const bool runs = r != nullptr && xcb_get_property_value_length(r) == 4;
+  std::free(r);
+  return runs;
+}
+void SendDeleteWindow(TLook& L, xcb_window_t W) {
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = W;
+  m.type = L.Atom("WM_PROTOCOLS");
+  m.data.data32[0] = L.Atom("WM_DELETE_WINDOW");
+  m.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(L.C, 0, W, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+  L.Sync();
+}
+
 // ---- the fixture --------------------------------------------------------------------------
 
 class X11Backend : public X11Test {
  protected:
+  // Shows a form and waits until the server shows it and the events of its showing are handled.
+  void ShowAndSettle(TForm& F) {
+    F.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsViewable(*Look, X().XWindow(F.Handle())); }));
+    Pump(100);
+  }
+
   // The window's pixels from the server, and the framework's composition of the form; equal
   // in blue, green and red.
   std::vector<Byte> Shot(TWinControl& W) {
@@ -124,8 +214,11 @@ TEST_F(X11Backend, TheWindowShowsTheComposedFormAfterExposeResizeAndRemapping) {
 
 void Replay(const TInputStep& S, TInputScene& Scene, TLook& L) {
   TControl& t = Scene.Target(S.Target);
-  const TPoint p =
-      S.Screen || S.Kind == skMoveScreen ? TPoint{S.X, S.Y} : t.ClientToScreen({S.X, S.Y});
+  // The table's screen points are for the form at (100, 100); a window manager's frame moves
+  // it, and the points move with it.
+  const TPoint p = S.Screen || S.Kind == skMoveScreen
+                       ? TPoint{S.X + Scene.F->Left() - 100, S.Y + Scene.F->Top() - 100}
+                       : t.ClientToScreen({S.X, S.Y});
   const int button = S.Button == mbLeft ? 1 : (S.Button == mbMiddle ? 2 : 3);
   switch (S.Kind) {
     case skMove:
@@ -181,6 +274,9 @@ TEST_F(X11Backend, XTestInputGivesTheLogsOfTheHeadlessTable) {
     TInputScene scene;
     scene.E1->SetText(c.E1Start);
     scene.E1->SelectAll();
+    // A window manager gives the new form the focus when it has framed it.
+    const xcb_window_t w = X().XWindow(scene.F->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return InputFocus(*Look) == w; }));
     Pump(60);
     scene.Out.clear();
     for (const TInputStep& s : c.Steps) {
@@ -261,17 +357,177 @@ TEST_F(X11Backend, WmDeleteWindowRunsCloseQueryAndClose) {
   f.OnClose = [&](TObject*, TCloseAction&) { out.push_back("Close"); };
   f.Show();
   Pump(50);
-  xcb_client_message_event_t m{};
-  m.response_type = XCB_CLIENT_MESSAGE;
-  m.format = 32;
-  m.window = X().XWindow(f.Handle());
-  m.type = Look->Atom("WM_PROTOCOLS");
-  m.data.data32[0] = Look->Atom("WM_DELETE_WINDOW");
-  m.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(Look->C, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
-  Look->Sync();
+  SendDeleteWindow(*Look, X().XWindow(f.Handle()));
   ASSERT_TRUE(PumpUntil([&] { return !f.Visible(); }));
   EXPECT_EQ(out, (Log{"CloseQuery", "Close"}));
+}
+
+// ---- modal forms and two forms, played by a person --------------------------------------------
+
+// A form with an edit field and a button, and the dialog the button opens with an OK button.
+// A person on a thread of its own clicks and types through XTEST, finding the windows where the
+// server shows them; a timer ends the dialog after five seconds so that a fault fails the test
+// instead of hanging it.
+struct TOwnerAndDialog {
+  Log Out;
+  TForm Main;
+  TEdit* Edit = new TEdit(&Main);
+  TButton* Open = new TButton(&Main);
+  TForm Dialog;
+  TButton* Ok = new TButton(&Dialog);
+  TModalResult Result = mrNone;
+  Integer Shown = 0;
+  TAllocatedHWnd Guard{[this](TMessage& M) {
+    if (M.Msg == WM_TIMER && Dialog.Visible()) Dialog.SetModalResult(mrAbort);
+  }};
+  TOwnerAndDialog() {
+    Main.SetBounds(200, 150, 300, 200);
+    Main.SetCaption(u"Owner");
+    Edit->SetParent(&Main);
+    Edit->SetBounds(10, 10, 150, 24);
+    Open->SetParent(&Main);
+    Open->SetBounds(10, 60, 100, 25);
+    Open->SetCaption(u"Dialog...");
+    LogKeyEvents(*Edit, "Edit", Out);
+    LogKeyEvents(*Open, "Open", Out);
+    Main.OnCloseQuery = [this](TObject*, bool&) { Out.push_back("Main CloseQuery"); };
+    Main.OnClose = [this](TObject*, TCloseAction&) { Out.push_back("Main Close"); };
+    Dialog.SetBounds(320, 250, 200, 100);
+    Dialog.SetCaption(u"Dialog");
+    Ok->SetParent(&Dialog);
+    Ok->SetBounds(50, 40, 100, 25);
+    Ok->SetCaption(u"OK");
+    Ok->SetModalResult(mrOk);
+    Ok->SetDefault(true);
+    Open->OnClick = [this](TObject*) {
+      ++Shown;
+      SetTimer(Guard.Handle(), 1, 5000);
+      Result = Dialog.ShowModal();
+      KillTimer(Guard.Handle(), 1);
+    };
+  }
+  // The X windows (the dialog's is made before it shows, for the person to wait for).
+  xcb_window_t MainWindow() { return X().XWindow(Main.Handle()); }
+  xcb_window_t DialogWindow() { return X().XWindow(Dialog.Handle()); }
+};
+
+TEST_F(X11Backend, AModalFormOpenedByAClickIsUsedWithThePointer) {
+  TOwnerAndDialog s;
+  ShowAndSettle(s.Main);
+  s.Out.clear();
+  const xcb_window_t mw = s.MainWindow(), dw = s.DialogWindow();
+  // Click "Dialog...", then OK once the dialog shows, then type once it is gone.
+  std::thread person([mw, dw] {
+    TLook l;
+    l.Motion(OnScreen(l, mw, {60, 72}));
+    l.Button(1, true);
+    l.Button(1, false);
+    if (!WaitFor([&] { return IsViewable(l, dw); })) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    l.Motion(OnScreen(l, dw, {100, 52}));
+    l.Button(1, true);
+    l.Button(1, false);
+    if (!WaitFor([&] { return !IsViewable(l, dw); })) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    l.Tap('z');
+  });
+  const bool typed = PumpUntil(
+      [&] { return !s.Out.empty() && s.Out.back().find("KeyUp") != std::string::npos; }, 8000);
+  person.join();
+  Pump(30);
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(s.Shown, 1);
+  EXPECT_EQ(s.Result, mrOk);
+  EXPECT_FALSE(s.Dialog.Visible());
+  EXPECT_FALSE(IsViewable(*Look, dw));
+  EXPECT_EQ(Screen().ActiveForm(), &s.Main);
+  // The click focused the button: the key is its own.
+  EXPECT_EQ(s.Out, (Log{"Edit OnExit", "Open OnEnter", "Open KeyDown 90 []", "Open KeyPress z",
+                        "Open KeyUp 90 []"}));
+}
+
+TEST_F(X11Backend, TheOwnerOfAModalFormRefusesACloseRequest) {
+  TOwnerAndDialog s;
+  ShowAndSettle(s.Main);
+  s.Out.clear();
+  const xcb_window_t mw = s.MainWindow(), dw = s.DialogWindow();
+  // Once the dialog shows: the owner is raised above it (a window manager keeps a modal dialog
+  // above its owner itself) and asked to close; then the dialog should be in front with the
+  // focus, and Enter presses its default button.
+  struct {
+    bool Raised = false, Front = false, Focused = false;
+  } seen;
+  std::thread person([mw, dw, &seen] {
+    TLook l;
+    if (!WaitFor([&] { return IsViewable(l, dw); })) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(l.C, TopLevelOf(l, mw), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    l.Sync();
+    seen.Raised = WaitFor(
+        [&] { return StackPosition(l, TopLevelOf(l, mw)) > StackPosition(l, TopLevelOf(l, dw)); },
+        500);
+    SendDeleteWindow(l, mw);
+    seen.Front = WaitFor(
+        [&] { return StackPosition(l, TopLevelOf(l, dw)) > StackPosition(l, TopLevelOf(l, mw)); });
+    seen.Focused = WaitFor([&] { return InputFocus(l) == dw; });
+    l.Tap(kReturn);
+  });
+  SetTimer(s.Guard.Handle(), 1, 5000);
+  s.Result = s.Dialog.ShowModal();
+  KillTimer(s.Guard.Handle(), 1);
+  person.join();
+  EXPECT_EQ(s.Result, mrOk);
+  EXPECT_TRUE(s.Main.Visible());
+  EXPECT_TRUE(IsViewable(*Look, mw));
+  EXPECT_EQ(s.Out, Log{}) << "no close handler of the owner ran";
+  EXPECT_TRUE(seen.Front) << "the dialog came to the front";
+  EXPECT_TRUE(seen.Focused) << "the dialog has the focus";
+  if (!WindowManagerRuns(*Look)) EXPECT_TRUE(seen.Raised) << "the owner went above the dialog";
+}
+
+// Two forms: a click into one and a key typed, twenty times alternating. Every key lands in the
+// form clicked into, and a click moves the focus once: the control of the form left loses it,
+// the control of the form clicked gets it (at most two focus changes).
+TEST_F(X11Backend, KeysLandInTheFormClickedIntoAndTheFocusMovesOncePerClick) {
+  Log out;
+  TForm a, b;
+  a.SetBounds(100, 100, 300, 200);
+  a.SetCaption(u"A");
+  b.SetBounds(500, 100, 300, 200);
+  b.SetCaption(u"B");
+  auto* ca = new TLoggingControl(&a, &a, "A", out, Bounds(10, 10, 200, 100));
+  auto* cb = new TLoggingControl(&b, &b, "B", out, Bounds(10, 10, 200, 100));
+  LogKeyEvents(*ca, "A", out);
+  LogKeyEvents(*cb, "B", out);
+  ShowAndSettle(a);
+  ShowAndSettle(b);
+  for (int i = 0; i < 20; ++i) {
+    TForm& f = i % 2 == 0 ? a : b;
+    const std::string name = i % 2 == 0 ? "A" : "B";
+    const char c = static_cast<char>('a' + i);
+    SCOPED_TRACE(std::to_string(i) + ": " + name);
+    out.clear();
+    Look->Motion(OnScreen(*Look, X().XWindow(f.Handle()), {50, 50}));
+    Look->Button(1, true);
+    Look->Button(1, false);
+    Pump(150);
+    Look->Tap(static_cast<xcb_keysym_t>(c));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !out.empty() && out.back().find("KeyUp") != std::string::npos; }));
+    Pump(30);
+    Integer changes = 0;
+    Log keys;
+    for (const std::string& e : out) {
+      if (e.ends_with("SetFocus") || e.ends_with("KillFocus")) ++changes;
+      if (e.find(" Key") != std::string::npos) keys.push_back(e);
+    }
+    const std::string code = std::to_string(static_cast<int>(c - 'a' + 'A'));
+    EXPECT_EQ(keys, (Log{name + " KeyDown " + code + " []", name + " KeyPress " + c,
+                         name + " KeyUp " + code + " []"}));
+    EXPECT_LE(changes, 2) << testing::PrintToString(out);
+    EXPECT_TRUE(f.Active());
+  }
 }
 
 // ---- clipboard ------------------------------------------------------------------------------
