@@ -1,13 +1,13 @@
-// The dot-matrix label showing an arbitrary caption in its built-in font, as a program shows a
-// text it was given. Byte 0 gives the dot size (bits 0-1: 1..4), the spacing (bits 2-3) and
-// fixed pitch (bit 4); byte 1 the text's left position (-128..127); the rest is the caption.
+// The dot-matrix label showing an arbitrary caption, as a program shows a text it was given.
+// Byte 0 gives the dot size (bits 0-1: 1..4), the spacing (bits 2-3), fixed pitch (bit 4) and
+// the font (bit 5: the built-in one or one rendered from a system font); byte 1 the text's left
+// position (-128..127); the rest is the caption.
 // The text's length must be the sum of the advances worked here from the font (a proportional
 // character R - L + 2 pitches, a fixed-pitch one FontWidth + 1, a character above 255 as the
 // space), and the lit dots on the screen must be exactly the dots of the glyphs placed by those
 // advances (dot column k, row r of a character drawn at (X, Y) at (X + (k - L) pitch,
 // Y + r pitch), L the glyph's first column, 0 at fixed pitch).
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "controls/KYT_RasterLab.h"
@@ -24,18 +24,25 @@ constexpr Integer kWidth = 300, kHeight = 60;
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size < 2) return 0;
-  static TForm* form = &fuzz::SharedForm();
-  static TRasterLab* lab = [] {
-    auto* l = new TRasterLab(form);
-    l->SetParent(form);
-    l->SetBounds(0, 0, kWidth, kHeight);
-    l->SetFrameStyle(fsNone);
-    l->SetCharBlockMode(rdbmOff);
-    l->SetColorLabBakG(clBlack);
-    l->SetColorDotOn(clLime);
-    l->SetColorDotOff(clNavy);
-    return l;
-  }();
+  // Two labels at one place: the built-in font and one rendered from a system font. Each paint
+  // covers the whole place.
+  static TRasterLab* labels[2] = {};
+  TRasterLab*& lab = labels[(Data[0] >> 5) & 1];
+  if (lab == nullptr) {
+    TForm& form = fuzz::SharedForm();
+    lab = new TRasterLab(&form);
+    lab->SetParent(&form);
+    lab->SetBounds(0, 0, kWidth, kHeight);
+    lab->SetFrameStyle(fsNone);
+    lab->SetCharBlockMode(rdbmOff);
+    lab->SetColorLabBakG(clBlack);
+    lab->SetColorDotOn(clLime);
+    lab->SetColorDotOff(clNavy);
+    if (lab == labels[1]) {
+      lab->Font().SetName(u"Arial");
+      lab->Font().SetSize(10);
+    }
+  }
   const Integer size = 1 + (Data[0] & 3), spacing = (Data[0] >> 2) & 3;
   const bool fixed = (Data[0] & 16) != 0;
   const Integer posX = static_cast<std::int8_t>(Data[1]), posY = 1;
