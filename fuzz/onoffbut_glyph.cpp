@@ -4,6 +4,7 @@
 // (top left on and enabled, top right off and enabled, bottom left on and disabled, bottom
 // right off and disabled: half its width and height each); a file it refuses raises the
 // loader's error and leaves the user images as they were.
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,24 @@ struct TSnapshot {
   friend bool operator==(const TSnapshot&, const TSnapshot&) = default;
 };
 
+// The pixel count a bitmap file's header declares (0 when the bytes are too short for one).
+Int64 DeclaredPixels(const std::uint8_t* Data, std::size_t Size) {
+  auto le = [Data](std::size_t At, int Bytes) {
+    Int64 v = 0;
+    for (int i = Bytes - 1; i >= 0; --i) v = (v << 8) | Data[At + static_cast<std::size_t>(i)];
+    return v;
+  };
+  if (Size < 26) return 0;
+  if (le(14, 4) == 12) return le(18, 2) * le(20, 2);  // the core header: 16-bit sizes
+  const Int64 w = static_cast<std::int32_t>(le(18, 4)), h = static_cast<std::int32_t>(le(22, 4));
+  return std::abs(w) * std::abs(h);
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
+  // A picture of more than 4 million pixels (a run-length file of a hundred bytes may declare
+  // 200 million) takes minutes to load twice and split under the sanitizers; the bitmap
+  // loader's own target reads such files.
+  if (DeclaredPixels(Data, Size) > (Int64{1} << 22)) return 0;
   static const fuzz::ScratchFile file(".bmp");
   static TForm* form = &fuzz::SharedForm();
   if (!file.Write(Data, Size)) return 0;
