@@ -1,7 +1,7 @@
 // The open and colour dialogs on a real X server with no responder installed: a button of a
 // form runs Execute, which shows the dialog's form, and a person played through XTEST (from a
-// timer, so that the steps go on inside the dialog's modal loop) presses the button, then
-// picks a file and a colour with the mouse and the keyboard.
+// timer, so that the steps go on inside the dialog's modal loop) clicks the button (or presses
+// Enter on it), then picks a file and a colour with the mouse and the keyboard.
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,10 +87,17 @@ class X11Dialogs : public X11Test {
     ASSERT_TRUE(PumpUntil([&] { return Owner.Active(); }));
     Pump(100);
   }
-  // The person's first step: Enter on the focused button, which runs OnChoose.
-  TPerson::TStep PressChoose() {
+  // The person's first step: a click on the button (by mouse) or Enter on it (by keyboard),
+  // which runs OnChoose.
+  TPerson::TStep PressChoose(bool ByMouse) {
     return {"the owner is ready", [this] { return Owner.Active() && Choose->Focused(); },
-            [this] { Look->Tap(kReturn); }};
+            [this, ByMouse] {
+              if (ByMouse) {
+                Click(*Choose, {50, 12});
+              } else {
+                Look->Tap(kReturn);
+              }
+            }};
   }
   // Handles events until the button's OnChoose has returned; whether it accepted.
   bool WaitChosen() {
@@ -159,7 +166,7 @@ TEST_F(X11Dialogs, AFileIsPickedAfterGoingIntoAndOutOfAFolder) {
   OnChoose = [&] { return dlg.Execute(Owner.Handle()); };
   TOpenDialogForm* f = nullptr;
   TPerson person({
-      PressChoose(),
+      PressChoose(true),
       {"the dialog shows",
        [&] { return (f = Shown<TOpenDialogForm>()) != nullptr && f->NameEdit().Focused(); },
        [&] { ClickItem(f->FolderList(), 1, 2); }},  // a double click on "sub"
@@ -188,7 +195,7 @@ TEST_F(X11Dialogs, AColorIsPickedFromTheGridAndItsBlueTypedOrTheDialogCancelled)
   {
     // Row 3, column 3 of the basic colours is (0, 255, 0); then blue 128 is typed.
     TPerson person({
-        PressChoose(),
+        PressChoose(true),
         {"the dialog shows",
          [&] { return (f = Shown<TColorDialogForm>()) != nullptr && f->Grid().Focused(); },
          [&] {
@@ -219,7 +226,7 @@ TEST_F(X11Dialogs, AColorIsPickedFromTheGridAndItsBlueTypedOrTheDialogCancelled)
   EXPECT_EQ(shown, RGB(0, 255, 128)) << "the preview on the screen";
   {
     TPerson person({
-        PressChoose(),
+        PressChoose(false),
         {"the dialog shows again", [&] { return (f = Shown<TColorDialogForm>()) != nullptr; },
          [&] {
            Look->Tap(kDown);
