@@ -143,6 +143,13 @@ TBlockLoad OpenBlockFileToLoad(const String& FName, std::size_t Rank, Integer Ow
   return L;
 }
 
+void WriteBlockHeader(TStream& File, const TBlockHeader& H) {
+  std::vector<Byte> Rec(BlockRecordSize);
+  EncodeBlockHeader(H, Rec.data());
+  File.Seek(0, soBeginning);
+  File.WriteBuffer(Rec.data(), static_cast<Int64>(BlockRecordSize));
+}
+
 void RewriteBlockSize(TStream& File, std::size_t k, Integer Value) {
   Byte Field[4];
   PutInt32(Field, Value);

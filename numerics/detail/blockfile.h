@@ -29,6 +29,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/streams.h"
@@ -41,6 +42,10 @@ inline constexpr Integer BlockFormatDouble = 1;
 inline constexpr Integer BlockFormatInteger = 2;
 // The size of the pieces in which the readers and writers move values: 16 records.
 inline constexpr std::size_t BlockChunkSize = 16 * BlockRecordSize;
+// The size of the blocks of whole rows in which planes are read and written while they are
+// turned between rows (the file's order) and columns (the arrays' order): small enough to stay
+// in the cache and below the size from which the C library maps each allocation anew.
+inline constexpr std::size_t BlockRowsSize = BlockChunkSize;
 
 struct TBlockHeader {
   std::array<Integer, 4> Sizes{};  // columns, rows, layers, time slots
@@ -104,6 +109,22 @@ class TBlockFile {
       ReadValues(First + Done, n, sizeof(T), Buf.data());
       Sink(static_cast<const T*>(Buf.data()), static_cast<std::size_t>(n));
       Done += n;
+    }
+  }
+  // Hands NR rows of NC values stored as T (a plane: column fastest), from value number First
+  // on, to Sink(const T* Rows, std::size_t Y, std::size_t n): the rows Y .. Y + n - 1 (0-based)
+  // one after the other, whole rows of about BlockRowsSize bytes at a time (at least one row).
+  // Errors as ReadValues, after the rows before have been handed on; an error of Sink passes.
+  template <class T, class F>
+  void VisitRows(Int64 First, std::size_t NC, std::size_t NR, F&& Sink) {
+    static_assert(std::endian::native == std::endian::little, "the block file is little-endian");
+    const std::size_t PerRead = std::clamp<std::size_t>(BlockRowsSize / sizeof(T) / NC, 1, NR);
+    const auto Buf = std::make_unique_for_overwrite<T[]>(PerRead * NC);
+    for (std::size_t Y = 0; Y < NR; Y += PerRead) {
+      const std::size_t n = std::min(PerRead, NR - Y);
+      ReadValues(First + static_cast<Int64>(Y * NC), static_cast<Int64>(n * NC), sizeof(T),
+                 Buf.get());
+      Sink(static_cast<const T*>(Buf.get()), Y, n);
     }
   }
 
@@ -175,48 +196,116 @@ struct TBlockLoad {
 TBlockLoad OpenBlockFileToLoad(const String& FName, std::size_t Rank, Integer OwnFormat,
                                bool CheckFormat);
 
-// Writes Count values of type T (Double or Integer) as the values of a block file from value
-// number First on, value i being Next() (in file order); the record holding the last value is
-// filled up with zeros. Errors of the stream pass (EWriteError).
+// Planes are turned between rows (the file's order) and columns (the arrays' order) in tiles
+// of the columns whose cells of one row fill a cache line: each row of a tile is read or
+// written as one line, and each column of it receives or gives a run of consecutive cells.
+template <class T>
+inline constexpr std::size_t PlaneTileWidth = std::max<std::size_t>(1, 64 / sizeof(T));
+
+// Rows Y .. Y + n - 1 of a plane of NC columns, given row by row in Rows (column fastest), into
+// the columns Cols[0 .. NC - 1]: Put(Cols[x][y], value of column x, row y) once for every cell.
+template <class S, class D, class F>
+void ScatterRows(const S* Rows, std::size_t NC, std::size_t Y, std::size_t n, D* const* Cols,
+                 F&& Put) {
+  constexpr std::size_t W = PlaneTileWidth<D>;
+  // A whole tile with its width known to the compiler, which unrolls it; then the rest.
+  auto Tile = [&](std::size_t x0, auto Width) {
+    D* To[W];
+    for (std::size_t i = 0; i < Width; ++i) To[i] = Cols[x0 + i] + Y;
+    // The columns' lines two tiles ahead are fetched for writing while this tile is stored.
+    if (x0 + 3 * W <= NC)
+      for (std::size_t i = 0; i < W; ++i) __builtin_prefetch(Cols[x0 + 2 * W + i] + Y, 1);
+    for (std::size_t y = 0; y < n; ++y) {
+      const S* From = Rows + y * NC + x0;
+      for (std::size_t i = 0; i < Width; ++i) Put(To[i][y], From[i]);
+    }
+  };
+  std::size_t x0 = 0;
+  for (; x0 + W <= NC; x0 += W) Tile(x0, std::integral_constant<std::size_t, W>{});
+  if (x0 < NC) Tile(x0, NC - x0);
+}
+
+// The reverse of ScatterRows: rows Y .. Y + n - 1 of the columns Cols[0 .. NC - 1] into Rows,
+// row by row.
+template <class T>
+void GatherRows(const T* const* Cols, std::size_t NC, std::size_t Y, std::size_t n, T* Rows) {
+  constexpr std::size_t W = PlaneTileWidth<T>;
+  auto Tile = [&](std::size_t x0, auto Width) {
+    const T* From[W];
+    for (std::size_t i = 0; i < Width; ++i) From[i] = Cols[x0 + i] + Y;
+    for (std::size_t y = 0; y < n; ++y) {
+      T* To = Rows + y * NC + x0;
+      for (std::size_t i = 0; i < Width; ++i) To[i] = From[i][y];
+    }
+  };
+  std::size_t x0 = 0;
+  for (; x0 + W <= NC; x0 += W) Tile(x0, std::integral_constant<std::size_t, W>{});
+  if (x0 < NC) Tile(x0, NC - x0);
+}
+
+// Reads the NC x NR values of a plane from value number 0 on into the columns Cols[0 .. NC - 1]
+// (Cols[x][y]), in blocks of whole rows: stored as Integers when Format is BlockFormatInteger,
+// otherwise as Doubles, each value v becoming Convert(v). Errors as TBlockFile::ReadValues,
+// after the rows before have been stored.
 template <class T, class F>
-void WriteBlockValues(TStream& File, Int64 First, Int64 Count, F&& Next) {
+void ReadPlaneColumns(TBlockFile& File, Integer Format, std::size_t NC, std::size_t NR,
+                      T* const* Cols, F&& Convert) {
+  const auto Read = [&]<class S>(S) {
+    File.VisitRows<S>(0, NC, NR, [&](const S* Rows, std::size_t Y, std::size_t n) {
+      ScatterRows(Rows, NC, Y, n, Cols, [&](T& To, S v) { To = Convert(v); });
+    });
+  };
+  if (Format == BlockFormatInteger)
+    Read(Integer{});
+  else
+    Read(Double{});
+}
+
+// Writes Count values of type T (Double or Integer) as the values of a block file from value
+// number First on, PerFill (at least 1) at a time: Fill(T* Buf, Int64 Done, std::size_t n)
+// puts the values Done .. Done + n - 1 (counted from First, in file order) into Buf. The
+// record holding the last value is filled up with zeros. Errors of the stream and of Fill pass
+// (EWriteError).
+template <class T, class F>
+void WriteBlockValueRuns(TStream& File, Int64 First, Int64 Count, std::size_t PerFill, F&& Fill) {
   static_assert(std::endian::native == std::endian::little, "the block file is little-endian");
   constexpr Int64 Rec = static_cast<Int64>(BlockRecordSize);
-  std::vector<Byte> Buf(BlockChunkSize);
-  Int64 At = BlockValueOffset(First, sizeof(T));  // file position of Buf[0]
+  const auto Size = static_cast<std::size_t>(std::clamp<Int64>(Count, 1, Int64(PerFill)));
+  const auto Buf = std::make_unique_for_overwrite<T[]>(Size);
+  Int64 At = BlockValueOffset(First, sizeof(T));
   File.Seek(At, soBeginning);
-  std::size_t Used = 0;
-  for (Int64 i = 0; i < Count; ++i) {
-    const T v = Next();
-    std::memcpy(&Buf[Used], &v, sizeof(T));
-    Used += sizeof(T);
-    if (Used == Buf.size()) {
-      File.WriteBuffer(Buf.data(), static_cast<Int64>(Used));
-      At += static_cast<Int64>(Used);
-      Used = 0;
-    }
+  for (Int64 Done = 0; Done < Count;) {
+    const auto n = static_cast<std::size_t>(std::min<Int64>(Count - Done, Int64(Size)));
+    Fill(Buf.get(), Done, n);
+    File.WriteBuffer(Buf.get(), static_cast<Int64>(n * sizeof(T)));
+    At += static_cast<Int64>(n * sizeof(T));
+    Done += static_cast<Int64>(n);
   }
   // Up to the end of the record that holds the last value (the tail of a partly used record).
-  const Int64 End = At + static_cast<Int64>(Used);
-  const Int64 Whole = (End + Rec - 1) / Rec * Rec;
-  Int64 Pad = Whole - End;
-  while (Used > 0 || Pad > 0) {
-    const std::size_t Room = Buf.size() - Used;
-    const std::size_t Zeros = static_cast<std::size_t>(std::min<Int64>(Pad, Int64(Room)));
-    std::fill_n(Buf.begin() + static_cast<std::ptrdiff_t>(Used), Zeros, Byte{0});
-    File.WriteBuffer(Buf.data(), static_cast<Int64>(Used + Zeros));
-    Pad -= static_cast<Int64>(Zeros);
-    Used = 0;
+  const Int64 Pad = (At + Rec - 1) / Rec * Rec - At;
+  if (Pad > 0) {
+    const std::vector<Byte> Zeros(static_cast<std::size_t>(Pad));
+    File.WriteBuffer(Zeros.data(), Pad);
   }
 }
+
+// Writes Count values of type T from value number First on, value i being Next() (in file
+// order); otherwise as WriteBlockValueRuns.
+template <class T, class F>
+void WriteBlockValues(TStream& File, Int64 First, Int64 Count, F&& Next) {
+  WriteBlockValueRuns<T>(File, First, Count, BlockChunkSize / sizeof(T),
+                         [&](T* Buf, Int64, std::size_t n) {
+                           for (std::size_t i = 0; i < n; ++i) Buf[i] = Next();
+                         });
+}
+
+// Writes the header record H at the start of File.
+void WriteBlockHeader(TStream& File, const TBlockHeader& H);
 
 // Writes the header and then Count values of type T after it (see WriteBlockValues).
 template <class T, class F>
 void WriteBlockFile(TStream& File, const TBlockHeader& H, Int64 Count, F&& Next) {
-  std::vector<Byte> Rec(BlockRecordSize);
-  EncodeBlockHeader(H, Rec.data());
-  File.Seek(0, soBeginning);
-  File.WriteBuffer(Rec.data(), static_cast<Int64>(BlockRecordSize));
+  WriteBlockHeader(File, H);
   WriteBlockValues<T>(File, 0, Count, std::forward<F>(Next));
 }
 

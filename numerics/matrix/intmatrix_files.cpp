@@ -121,21 +121,25 @@ Boolean TIntMatrix::LoadFromStream(TStream* InStream, Boolean AdjustMatrixSize) 
 void TIntMatrix::SaveBinary(const String& FName) {
   if (FIsSparse) {
     detail::SaveMatrixBlockFile<Integer>(FName, FDataID, FNCol, FNRow,
-                                         [&](Integer c, Integer r) { return GetVal(c, r); });
+                                         [&](Integer* Buf, std::size_t Y, std::size_t n) {
+                                           for (std::size_t y = Y; y < Y + n; ++y)
+                                             for (Integer c = 1; c <= FNCol; ++c)
+                                               *Buf++ = GetVal(c, static_cast<Integer>(y + 1));
+                                         });
     return;
   }
-  detail::SaveMatrixBlockFile<Integer>(FName, FDataID, FNCol, FNRow, [&](Integer c, Integer r) {
-    return Mat[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
-  });
+  detail::SaveMatrixColumnsBlockFile(FName, FDataID, Mat, FNRow);
 }
 
 Integer TIntMatrix::LoadBinary(const String& FName) {
   TInt2DArray Cells;
   String ID;
-  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  const Integer rc = detail::LoadMatrixBlockFile(FName, !FIsSparse, Mat, Cells, ID);
   if (rc != 0) return rc;
-  Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
-  TakeCells(std::move(Cells));
+  if (!Cells.empty()) {
+    Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
+    TakeCells(std::move(Cells));
+  }
   FDataID = std::move(ID);
   Changed();
   return 0;

@@ -53,23 +53,27 @@ bool HoldsItsValues(const TBlockFile& File) {
   return File.ValueCount(Rank4D, BlockFormatDouble) >= 0;
 }
 
-// Hands the values of one layer of a four-dimensional block file, in file order, to
-// Cell(x, y, value) (0-based column and row). The caller has checked the layer and the file.
+// Reads one layer of a four-dimensional block file into the columns Cols (Cols[x][y], 0-based
+// column and row): Put(cell, value) once for every cell, in blocks of whole rows. RowsDone
+// counts the rows handed on. The caller has checked the layer and the file.
 template <class F>
-void VisitLayer(TBlockFile& File, Integer Layer, Integer TSlot, F&& Cell) {
+void ReadLayerColumns(TBlockFile& File, Integer Layer, Integer TSlot, Double* const* Cols,
+                      std::size_t& RowsDone, F&& Put) {
   const TSizes4D S(File.Header());
-  std::size_t x = 0, y = 0;
   const auto NC = static_cast<std::size_t>(S.NC);
-  File.VisitValues<Double>(S.LayerStart(Layer, TSlot), S.Plane(),
-                           [&](const Double* p, std::size_t n) {
-                             for (std::size_t k = 0; k < n; ++k) {
-                               Cell(x, y, p[k]);
-                               if (++x == NC) {
-                                 x = 0;
-                                 ++y;
-                               }
-                             }
-                           });
+  File.VisitRows<Double>(S.LayerStart(Layer, TSlot), NC, static_cast<std::size_t>(S.NR),
+                         [&](const Double* Rows, std::size_t Y, std::size_t n) {
+                           detail::ScatterRows(Rows, NC, Y, n, Cols, Put);
+                           RowsDone = Y + n;
+                         });
+}
+
+// The data pointers of the columns of A.
+std::vector<Double*> ColumnPointers(TDouble2DArray& A) {
+  std::vector<Double*> Cols;
+  Cols.reserve(A.size());
+  for (TDoubleArray& Col : A) Cols.push_back(Col.data());
+  return Cols;
 }
 
 }  // namespace
@@ -130,26 +134,36 @@ Integer TMat4D::ReadLayer(const String& FName, Integer Layer, Integer TSlot) {
     if (!HoldsItsValues(File)) return -4;
     const TSizes4D S(H);
     const Int64 Plane = S.Plane();
-    // The cells are stored in runs between the progress reports: the report of the count c
-    // comes before the value c is stored, as in a cell-by-cell loop.
-    const Int64 Step = std::max<Int64>(1, Plane / 100);
+    // The layer's storage is contiguous, in the file's order. Without a progress handler the
+    // layer is read at once. With one, the cells are stored in runs between the reports: the
+    // report of the count c comes before the value c is stored, as in a cell-by-cell loop, so
+    // a handler that raises leaves the cells after it as they were. A large layer is then read
+    // run by run straight into its storage; a small one, whose runs are a few values, at once
+    // beside it.
+    const Int64 First = S.LayerStart(Layer, TSlot);
     Double* Dest = FCells.data() + Index(1, 1, Layer, TSlot);
-    Int64 Done = 0;
-    File.VisitValues<Double>(
-        S.LayerStart(Layer, TSlot), Plane, [&](const Double* p, std::size_t n) {
-          while (n > 0) {
-            const Int64 Count = Done + 1;
-            if (Count % Step == 0)
-              PercDone(this, static_cast<Integer>(Round(static_cast<Double>(Count) * 100 / Plane)));
-            const Int64 NextReport = (Count / Step + 1) * Step;
-            const auto Run =
-                static_cast<std::size_t>(std::min<Int64>(Int64(n), NextReport - Count));
-            std::memcpy(Dest + Done, p, Run * sizeof(Double));
-            Done += static_cast<Int64>(Run);
-            p += Run;
-            n -= Run;
-          }
-        });
+    if (!OnPercentDone) {
+      File.ReadValues(First, Plane, DoubleWidth, Dest);
+      Changed();
+      return 0;
+    }
+    const Int64 Step = std::max<Int64>(1, Plane / 100);
+    std::vector<Double> Small;
+    if (Plane <= static_cast<Int64>(detail::BlockChunkSize / sizeof(Double))) {
+      Small.resize(static_cast<std::size_t>(Plane));
+      File.ReadValues(First, Plane, DoubleWidth, Small.data());
+    }
+    for (Int64 Done = 0; Done < Plane;) {
+      const Int64 Count = Done + 1;
+      if (Count % Step == 0)
+        PercDone(this, static_cast<Integer>(Round(static_cast<Double>(Count) * 100 / Plane)));
+      const Int64 Run = std::min(Plane - Done, (Count / Step + 1) * Step - Count);
+      if (Small.empty())
+        File.ReadValues(First + Done, Run, DoubleWidth, Dest + Done);
+      else
+        std::copy_n(Small.data() + Done, Run, Dest + Done);
+      Done += Run;
+    }
     Changed();
     return 0;
   } catch (...) {
@@ -172,17 +186,14 @@ Integer Read4DLayer(const String& FName, Integer Layer, Integer TimeSlot, TDoubl
     if (Dest.size() != NC || std::any_of(Dest.begin(), Dest.end(),
                                          [&](const TDoubleArray& Col) { return Col.size() != NR; }))
       Dest.assign(NC, TDoubleArray(NR));
-    std::vector<Double*> Cols(NC);
-    for (std::size_t x = 0; x < NC; ++x) Cols[x] = Dest[x].data();
-    std::size_t Stored = 0;  // values stored, in file order (x fastest)
+    const std::vector<Double*> Cols = ColumnPointers(Dest);
+    std::size_t RowsDone = 0;
     try {
-      VisitLayer(File, Layer, TimeSlot, [&](std::size_t x, std::size_t y, Double v) {
-        Cols[x][y] = v;
-        ++Stored;
-      });
+      ReadLayerColumns(File, Layer, TimeSlot, Cols.data(), RowsDone,
+                       [](Double& To, Double v) { To = v; });
     } catch (...) {
-      // The cells not read yet are 0, as in an array made for the layer.
-      for (std::size_t k = Stored; k < NC * NR; ++k) Cols[k % NC][k / NC] = 0.0;
+      // The rows not read yet are 0, as in an array made for the layer.
+      for (Double* Col : Cols) std::fill(Col + RowsDone, Col + NR, 0.0);
       throw;
     }
     return 0;
@@ -209,8 +220,10 @@ Integer Read4DLayerAndAccumulate(const String& FName, Integer Layer, Integer Tim
       Result = -3;
     if (Result != 0) return Result;
     if (!HoldsItsValues(File)) return -4;
-    VisitLayer(File, Layer, TimeSlot,
-               [&](std::size_t x, std::size_t y, Double v) { Accu[x][y] += v; });
+    const std::vector<Double*> Cols = ColumnPointers(Accu);
+    std::size_t RowsDone = 0;
+    ReadLayerColumns(File, Layer, TimeSlot, Cols.data(), RowsDone,
+                     [](Double& To, Double v) { To += v; });
     return 0;
   } catch (const Exception&) {
     return -4;

@@ -125,18 +125,18 @@ Boolean TMatrix::LoadFromStream(TStream* InStream, Boolean AdjustMatrixSize) {
 // ----------------------------------------------------------------------------------
 
 void TMatrix::SaveBinary(const String& FName) {
-  detail::SaveMatrixBlockFile<Double>(FName, FDataID, FNCol, FNRow, [&](Integer c, Integer r) {
-    return Mat[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
-  });
+  detail::SaveMatrixColumnsBlockFile(FName, FDataID, Mat, FNRow);
 }
 
 Integer TMatrix::LoadBinary(const String& FName) {
   TDouble2DArray Cells;
   String ID;
-  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  const Integer rc = detail::LoadMatrixBlockFile(FName, true, Mat, Cells, ID);
   if (rc != 0) return rc;
-  Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
-  Mat = std::move(Cells);
+  if (!Cells.empty()) {
+    Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
+    Mat = std::move(Cells);
+  }
   FDataID = std::move(ID);
   Changed();
   return 0;

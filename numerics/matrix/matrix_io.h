@@ -5,6 +5,7 @@
 // is written and read as an ASC file of one column).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -919,25 +920,36 @@ Boolean LoadMatrixBlockFromStream(M& Mat, TStream* S, Boolean AdjustMatrixSize, 
 
 // ---- block files -------------------------------------------------------------------------------
 
-// Writes a two-dimensional block file of NC x NR cells, Cell(c, r) giving each (read in file
-// order: row by row, column fastest).
+// Writes a two-dimensional block file of NC x NR cells. Rows(T* Buf, std::size_t Y,
+// std::size_t n) puts the rows Y .. Y + n - 1 (0-based) into Buf, row by row, column fastest
+// (the file's order); it is asked for blocks of whole rows.
 template <class T, class F>
 void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, Integer NR,
-                         F&& Cell) {
+                         F&& Rows) {
   TBlockHeader H;
   H.Sizes = {NC, NR, 0, 0};
   H.DataID = DataID;
   H.Format = BlockFormatOf<T>();
   TFileStream File(FName, fmCreate);
-  Integer c = 1, r = 1;
-  WriteBlockFile<T>(File, H, Int64{NC} * NR, [&] {
-    const T v = Cell(c, r);
-    if (++c > NC) {
-      c = 1;
-      ++r;
-    }
-    return v;
+  WriteBlockHeader(File, H);
+  const auto W = static_cast<std::size_t>(std::max<Integer>(NC, 1));
+  const std::size_t PerFill = std::max<std::size_t>(1, BlockRowsSize / sizeof(T) / W) * W;
+  WriteBlockValueRuns<T>(File, 0, Int64{NC} * NR, PerFill, [&](T* Buf, Int64 Done, std::size_t n) {
+    Rows(Buf, static_cast<std::size_t>(Done) / W, n / W);
   });
+}
+
+// SaveMatrixBlockFile of a dense matrix whose columns Cols hold NR cells each.
+template <class T>
+void SaveMatrixColumnsBlockFile(const String& FName, const String& DataID,
+                                const std::vector<std::vector<T>>& Cols, Integer NR) {
+  std::vector<const T*> From;
+  From.reserve(Cols.size());
+  for (const std::vector<T>& c : Cols) From.push_back(c.data());
+  SaveMatrixBlockFile<T>(FName, DataID, static_cast<Integer>(Cols.size()), NR,
+                         [&](T* Buf, std::size_t Y, std::size_t n) {
+                           GatherRows(From.data(), From.size(), Y, n, Buf);
+                         });
 }
 
 // ReadBinaryHeader of a two-dimensional matrix whose files have format Format.
@@ -946,17 +958,35 @@ inline Boolean ReadMatrixBlockHeader(const String& FName, Integer& NrColumns, In
   return ReadClassBlockHeader(FName, 2, OwnFormat, {&NrColumns, &NrRows}, DataID, Format);
 }
 
-// Reads a two-dimensional block file of the format of T (the codes of TMatrix::LoadBinary);
-// Cells receives its cells column by column.
+// Reads a two-dimensional block file of the format of T. Codes (those of TMatrix::LoadBinary):
+// 0 read; -1 the file cannot be opened; -2 it is too short for its header or values, or cannot
+// be read; -3 its rank or format is not the matrix's; -4 a size below 1. When Cells already has
+// the file's shape (Reuse), the values are read into it where it stands, so that a matrix read
+// again keeps its memory; otherwise Fresh receives new columns and Cells stays as it was.
+// Before reading, every failure leaves both untouched; a read error after the header's checks
+// (a file that shrinks while it is read, a failing disk) leaves the rows read so far in Cells.
 template <class T>
-Integer LoadMatrixBlockFile(const String& FName, std::vector<std::vector<T>>& Cells,
-                            String& DataID) {
-  std::vector<std::vector<T>> Data;
-  String ID;
-  const Integer rc = LoadBinaryArray(FName, Data, ID, true);
-  if (rc != 0) return rc;
-  Cells = std::move(Data);
-  DataID = std::move(ID);
+Integer LoadMatrixBlockFile(const String& FName, bool Reuse, std::vector<std::vector<T>>& Cells,
+                            std::vector<std::vector<T>>& Fresh, String& DataID) {
+  TBlockLoad L = OpenBlockFileToLoad(FName, 2, BlockFormatOf<T>(), true);
+  if (L.Code != 0) return L.Code;
+  const auto NC = static_cast<std::size_t>(L.File->Header().Sizes[0]);
+  const auto NR = static_cast<std::size_t>(L.File->Header().Sizes[1]);
+  Reuse = Reuse && Cells.size() == NC &&
+          std::all_of(Cells.begin(), Cells.end(), [&](const auto& c) { return c.size() == NR; });
+  std::vector<std::vector<T>> New;
+  if (!Reuse) New.assign(NC, std::vector<T>(NR));
+  std::vector<T*> Cols;
+  Cols.reserve(NC);
+  for (std::vector<T>& c : Reuse ? Cells : New) Cols.push_back(c.data());
+  try {
+    ReadPlaneColumns(*L.File, L.Format, NC, NR, Cols.data(),
+                     [](auto v) { return static_cast<T>(v); });
+  } catch (const EInOutError&) {
+    return -2;
+  }
+  if (!Reuse) Fresh = std::move(New);
+  DataID = L.File->Header().DataID;
   return 0;
 }
 

@@ -328,15 +328,24 @@ Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckF
   for (std::size_t k = 0; k < R; ++k) Shape[k] = L.File->Header().Sizes[k];
   try {
     A Result = Shaped<A>(Shape.data());
-    detail::TBlockValueReader Reader(*L.File, L.Format);
-    WalkInOrder<R>(
-        Shape, FileOrder<R>(),
-        [&](const TIndex<R>& Ix) {
-          detail::CellAt(Result, Ix) = Reader.Doubles()
-                                           ? detail::ConvertCell<T>(Reader.NextDouble())
-                                           : detail::ConvertCell<T>(Reader.NextInteger());
-        },
-        [] {});
+    if constexpr (R == 2) {
+      // A plane: read in blocks of whole rows and turned into the columns a tile at a time.
+      std::vector<T*> Cols;
+      Cols.reserve(Result.size());
+      for (auto& Col : Result) Cols.push_back(Col.data());
+      detail::ReadPlaneColumns(*L.File, L.Format, Cols.size(), static_cast<std::size_t>(Shape[1]),
+                               Cols.data(), [](auto v) { return detail::ConvertCell<T>(v); });
+    } else {
+      detail::TBlockValueReader Reader(*L.File, L.Format);
+      WalkInOrder<R>(
+          Shape, FileOrder<R>(),
+          [&](const TIndex<R>& Ix) {
+            detail::CellAt(Result, Ix) = Reader.Doubles()
+                                             ? detail::ConvertCell<T>(Reader.NextDouble())
+                                             : detail::ConvertCell<T>(Reader.NextInteger());
+          },
+          [] {});
+    }
     Data = std::move(Result);
     Comment = L.File->Header().DataID;
   } catch (const EInOutError&) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "blockfile_bytes.h"
@@ -451,6 +452,47 @@ TEST(Mat4DBlockFile, Read4DLayerAndAccumulateAddsToAnArray) {
   ASSERT_EQ(Read4DLayerAndAccumulate(Dir.U("n.bin"), 1, 1, Accu), 0);
   // Layer 2 of time slot 2 holds values 18 .. 23, layer 1 of time slot 1 values 0 .. 5.
   EXPECT_EQ(Accu, (TDouble2DArray{{18.5, 24.5}, {20.5, 26.5}, {22.5, 28.5}}));
+}
+
+// Layers that take several blocks of rows, with widths that are no multiple of the tiles in
+// which rows become columns; an array of another shape is made anew.
+TEST(Mat4DBlockFile, LayerReadersOnWideAndTallPlanes) {
+  struct Case {
+    Integer NC, NR;
+  };
+  const Case Cases[] = {{1000, 70}, {9, 4000}, {1, 40000}, {4097, 2}};
+  test::TempDir Dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(std::to_string(c.NC) + " x " + std::to_string(c.NR));
+    const Integer NL = 2, NT = 2;
+    Dir.Put("n.bin", BlockFileBytes({c.NC, c.NR, NL, NT}, "", 1,
+                                    Numbered(static_cast<std::size_t>(c.NC) * c.NR * NL * NT)));
+    TDouble2DArray Dest(3, TDoubleArray(4, 9.0));
+    TDouble2DArray Accu(static_cast<std::size_t>(c.NC),
+                        TDoubleArray(static_cast<std::size_t>(c.NR), 0.5));
+    for (const auto& [z, t] : {std::pair{2, 1}, std::pair{1, 2}}) {
+      SCOPED_TRACE("layer " + std::to_string(z) + " of time slot " + std::to_string(t));
+      ASSERT_EQ(Read4DLayer(Dir.U("n.bin"), z, t, Dest), 0);
+      ASSERT_EQ(Read4DLayerAndAccumulate(Dir.U("n.bin"), z, t, Accu), 0);
+      ASSERT_EQ(Dest.size(), static_cast<std::size_t>(c.NC));
+      std::size_t Wrong = 0;
+      for (Integer x = 1; x <= c.NC; ++x) {
+        ASSERT_EQ(Dest[x - 1].size(), static_cast<std::size_t>(c.NR));
+        for (Integer y = 1; y <= c.NR; ++y)
+          Wrong +=
+              Dest[x - 1][y - 1] != static_cast<Double>(ValueNumber(c.NC, c.NR, NL, x, y, z, t));
+      }
+      EXPECT_EQ(Wrong, 0u);
+    }
+    // 0.5 plus the numbers of the cell in layer 2 of time slot 1 and layer 1 of time slot 2.
+    std::size_t Wrong = 0;
+    for (Integer x = 1; x <= c.NC; ++x)
+      for (Integer y = 1; y <= c.NR; ++y)
+        Wrong += Accu[x - 1][y - 1] !=
+                 0.5 + static_cast<Double>(ValueNumber(c.NC, c.NR, NL, x, y, 2, 1) +
+                                           ValueNumber(c.NC, c.NR, NL, x, y, 1, 2));
+    EXPECT_EQ(Wrong, 0u);
+  }
 }
 
 TEST(Mat4DBlockFile, LayerRoutineCodes) {

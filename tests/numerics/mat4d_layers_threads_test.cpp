@@ -1,6 +1,7 @@
 // Layer reductions of TMat4D, serial and on worker threads (also run under ThreadSanitizer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -207,6 +208,37 @@ TEST(Mat4DLayers, SerialAndWorkersGiveTheSameBits) {
                                             c.HighLayer, 0, 0);
       ExpectSameBits(Cells2D(Short), Cells2D(Serial));
     }
+  }
+}
+
+// Many values per pixel (4096), serial and on workers: every pixel against the two passes
+// written out here, the mean of its values (layer by layer, each time slot by time slot), then
+// the mean of the squared deviations from it, in the same order.
+TEST(Mat4DLayers, StdDevOfManyLayersIsTheTwoPassFormulaOfEachPixel) {
+  const Integer Nc = 9, Nr = 31, Nl = 1024, Nt = 4;
+  auto m = MakeMat4D(Nc, Nr, Nl, Nt, Scrambled);
+  std::vector<Double> Expected;  // column by column, as Cells2D
+  for (Integer x = 1; x <= Nc; ++x)
+    for (Integer y = 1; y <= Nr; ++y) {
+      const Double N = Nl * Nt;
+      Double Sum = 0;
+      for (Integer z = 1; z <= Nl; ++z)
+        for (Integer t = 1; t <= Nt; ++t) Sum += Scrambled(x, y, z, t);
+      const Double Mean = Sum / N;
+      Double Squares = 0;
+      for (Integer z = 1; z <= Nl; ++z)
+        for (Integer t = 1; t <= Nt; ++t) {
+          const Double d = Scrambled(x, y, z, t) - Mean;
+          Squares += d * d;
+        }
+      Expected.push_back(std::sqrt(std::max(0.0, Squares / N)));
+    }
+  TEightProcessors Pin;
+  for (const Integer NThreads : {1, 3}) {
+    SCOPED_TRACE(NThreads);
+    TMatrix d(nullptr);
+    m->StdDevOfLayersToMatrix(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
+    ExpectSameBits(Cells2D(d), Expected);
   }
 }
 

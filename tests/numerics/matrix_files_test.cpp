@@ -22,6 +22,7 @@
 #include "core/KYT_streams.h"
 #include "intmatrix_test_util.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/KYT_openarrays.h"
 #include "numerics/matrix/matrix_io.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
@@ -50,6 +51,7 @@ using test::IntCells;
 using test::MakeIntMatrix;
 using test::MakeMatrix;
 using test::MakeSparseIntMatrix;
+using test::PutInt32At;
 using test::TEventRecorder;
 using XmlAccess = detail::TMatrixXmlTestAccess;
 using Elems = std::vector<std::tuple<Integer, Integer, Integer>>;
@@ -484,6 +486,95 @@ TEST(MatrixBlockFile, ByteLayout) {
   }
 }
 
+// Planes that take several blocks of rows, with widths that are no multiple of the tiles in
+// which rows become columns: the files byte for byte as built here, and read back cell by cell
+// (also through LoadBinaryArray without the format check).
+TEST(MatrixBlockFile, PlanesOfManyRowBlocksAndOddWidths) {
+  struct Case {
+    Integer NC, NR;
+  };
+  const Case Cases[] = {{1, 70000}, {9, 4000}, {1000, 70}, {4097, 3}, {13, 1}};
+  test::TempDir Dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(std::to_string(c.NC) + " x " + std::to_string(c.NR));
+    const auto NC = static_cast<std::size_t>(c.NC), NR = static_cast<std::size_t>(c.NR);
+    // Cell (x, y), 0-based: distinct per cell, negative in every other one, with a fraction.
+    auto Cell = [](std::size_t x, std::size_t y) {
+      const auto v = static_cast<Integer>(y * 7919 + x * 3 + 1);
+      return (x + y) % 2 == 0 ? v : -v;
+    };
+    TDouble2DArray D(NC, TDoubleArray(NR));
+    TInt2DArray I(NC, TIntArray(NR));
+    std::vector<Double> FileDoubles;  // in file order: row by row, column fastest
+    std::string IntBytes(4096 + (NC * NR * 4 + 4095) / 4096 * 4096, '\0');
+    for (std::size_t y = 0; y < NR; ++y)
+      for (std::size_t x = 0; x < NC; ++x) {
+        I[x][y] = Cell(x, y);
+        D[x][y] = Cell(x, y) + 0.375;
+        FileDoubles.push_back(D[x][y]);
+        PutInt32At(IntBytes, 4096 + 4 * (y * NC + x), I[x][y]);
+      }
+    PutInt32At(IntBytes, 0, c.NC);
+    PutInt32At(IntBytes, 4, c.NR);
+    PutInt32At(IntBytes, 272, 2);
+    const std::string DoubleBytes = BlockFileBytes({c.NC, c.NR, 0, 0}, "", 1, FileDoubles);
+
+    auto m = MakeMatrix(D);
+    m->SaveBinary(Dir.U("d.bin"));
+    EXPECT_TRUE(Dir.Get("d.bin") == DoubleBytes);
+    for (const bool Sparse : {false, true}) {
+      auto k = Sparse ? MakeSparseIntMatrix(I) : MakeIntMatrix(I);
+      k->SaveBinary(Dir.U("i.bin"));
+      EXPECT_TRUE(Dir.Get("i.bin") == IntBytes) << "sparse " << Sparse;
+    }
+
+    Dir.Put("d.bin", DoubleBytes);
+    Dir.Put("i.bin", IntBytes);
+    // Into matrices of another shape (new cells), then again into the same ones (the cells
+    // where they stand, the old values overwritten).
+    TMatrix r(nullptr);
+    r.Resize(2, 5);
+    TIntMatrix ri(nullptr);
+    for (const char* Pass : {"new", "again"}) {
+      SCOPED_TRACE(Pass);
+      ASSERT_EQ(r.LoadBinary(Dir.U("d.bin")), 0);
+      ASSERT_EQ(r.NrOfColumns(), c.NC);
+      ASSERT_EQ(r.NrOfRows(), c.NR);
+      ASSERT_EQ(ri.LoadBinary(Dir.U("i.bin")), 0);
+      ASSERT_EQ(ri.NrOfColumns(), c.NC);
+      ASSERT_EQ(ri.NrOfRows(), c.NR);
+      std::size_t Wrong = 0;
+      for (std::size_t x = 0; x < NC; ++x)
+        for (std::size_t y = 0; y < NR; ++y) {
+          const auto ix = static_cast<Integer>(x + 1), iy = static_cast<Integer>(y + 1);
+          Wrong += r.GetVal(ix, iy) != D[x][y];
+          Wrong += ri.GetVal(ix, iy) != I[x][y];
+        }
+      EXPECT_EQ(Wrong, 0u);
+      r.Fill(-1);
+      ri.Fill(-1);
+    }
+
+    // Without the format check: the integer file read as Doubles (each value converted), and
+    // the Double file read as integers (its value bytes taken as 4-byte integers, in file
+    // order).
+    TDouble2DArray AsDoubles;
+    String Comment;
+    ASSERT_EQ(LoadBinaryArray(Dir.U("i.bin"), AsDoubles, Comment, false), 0);
+    TDouble2DArray Converted(NC, TDoubleArray(NR));
+    TInt2DArray Words(NC, TIntArray(NR));
+    for (std::size_t x = 0; x < NC; ++x)
+      for (std::size_t y = 0; y < NR; ++y) {
+        Converted[x][y] = I[x][y];
+        Words[x][y] = Int32At(DoubleBytes, 4096 + 4 * (y * NC + x));
+      }
+    EXPECT_TRUE(AsDoubles == Converted);
+    TInt2DArray AsIntegers;
+    ASSERT_EQ(LoadBinaryArray(Dir.U("d.bin"), AsIntegers, Comment, false), 0);
+    EXPECT_TRUE(AsIntegers == Words);
+  }
+}
+
 TEST(MatrixBlockFile, HeadersAndLoading) {
   test::TempDir Dir;
   auto m = MakeMatrix({{1.5, -2}, {3, 4}, {0.1, 7}});
@@ -547,6 +638,15 @@ TEST(MatrixBlockFile, HeadersAndLoading) {
   }
   EXPECT_TRUE(ev.Events().empty());
   EXPECT_EQ(r.NrOfColumns(), 3);
+  EXPECT_EQ(Cells(r), (TDouble2DArray{{1.5, -2}, {3, 4}, {0.1, 7}}));
+  // Read again into a matrix of the file's shape: every cell anew, one notification.
+  r.SetVal(2, 1, 99);
+  r.SetDataID(u"other");
+  ev.Clear();
+  EXPECT_EQ(r.LoadBinary(Dir.U("d.bin")), 0);
+  EXPECT_EQ(Cells(r), (TDouble2DArray{{1.5, -2}, {3, 4}, {0.1, 7}}));
+  EXPECT_EQ(r.DataID(), u"dbl");
+  EXPECT_EQ(ev.Events(), (std::vector<std::string>{"change"}));
 
   for (const bool Sparse : {false, true}) {
     SCOPED_TRACE(Sparse);
@@ -560,6 +660,9 @@ TEST(MatrixBlockFile, HeadersAndLoading) {
       EXPECT_EQ(IntAccess::Elements(*t), (Elems{{1, 1, 1}, {2, 2, -5}, {3, 1, 6}}));
     }
     EXPECT_EQ(t->LoadBinary(Dir.U("d.bin")), -3);
+    t->SetVal(1, 2, 42);
+    EXPECT_EQ(t->LoadBinary(Dir.U("i.bin")), 0);
+    EXPECT_EQ(IntCells(*t), (TInt2DArray{{1, 0}, {0, -5}, {6, 0}}));
   }
 }
 
