@@ -117,6 +117,9 @@ void BM_PolyFit(benchmark::State& state) {
   kyt::TDoubleArray k;
   Double q = 0;
   kyt::Boolean ns = false;
+  // One call before the timing: the first allocates the fit's working storage, and a call of
+  // this size is slow enough that the timing may hold only one.
+  c.CalcPolyFit(5, k, q, ns);
   for (auto _ : state) benchmark::DoNotOptimize(c.CalcPolyFit(5, k, q, ns));
 }
 
@@ -125,7 +128,7 @@ void BM_LAPACK_dgels(benchmark::State& state) {
   const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
   const auto n = static_cast<lapack_int>(x.size());
   std::vector<Double> A(x.size() * 6), b(x.size());
-  for (auto _ : state) {
+  auto Solve = [&] {
     for (std::size_t i = 0; i < x.size(); ++i) {
       Double p = 1;
       for (std::size_t j = 0; j < 6; ++j) {
@@ -134,9 +137,10 @@ void BM_LAPACK_dgels(benchmark::State& state) {
       }
     }
     b = y;
-    benchmark::DoNotOptimize(
-        LAPACKE_dgels(LAPACK_COL_MAJOR, 'N', n, 6, 1, A.data(), n, b.data(), n));
-  }
+    return LAPACKE_dgels(LAPACK_COL_MAJOR, 'N', n, 6, 1, A.data(), n, b.data(), n);
+  };
+  Solve();  // warmed up as our row is
+  for (auto _ : state) benchmark::DoNotOptimize(Solve());
 }
 
 void BM_KendallsTau(benchmark::State& state) {

@@ -14,7 +14,8 @@
 //   TIntMatrix sparse list LoadSparseMat of what StoreSparseMat writes: 10^6 elements of a
 //                          1000 x 1000 matrix, three numbers each (column, row, value)
 // The time per number is the row's time divided by the number of values in the file (the
-// counter "per_number" shows it).
+// counter "per_number" shows it). Both sides take their memory anew in every iteration (ours a
+// new object, the peer new buffers), so that each pays for its own first touch of it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -193,77 +194,86 @@ void PerNumber(benchmark::State& State, double Numbers = NValues) {
 
 void BM_VectorText(benchmark::State& State) {
   const TBenchFile& f = VectorTextFile();
-  kyt::TVector v(nullptr);
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TVector v(nullptr);
     if (!v.LoadFromFile(f.Name(), true)) State.SkipWithError("read failed");
+  }
   PerNumber(State);
 }
 
 void BM_VectorAsc(benchmark::State& State) {
   const TBenchFile& f = VectorAscFile();
-  kyt::TVector v(nullptr);
   kyt::String Comment;
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TVector v(nullptr);
     if (v.ImportASC(f.Name(), Comment) != 0) State.SkipWithError("read failed");
+  }
   PerNumber(State);
 }
 
 void BM_Mat3D(benchmark::State& State) {
   const TBenchFile& f = Mat3DFile();
-  kyt::TMat3D m(nullptr);
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TMat3D m(nullptr);
     if (!m.LoadFromXMLFile(f.Name(), u"M")) State.SkipWithError("read failed");
+  }
   PerNumber(State);
 }
 
 void BM_Mat4D(benchmark::State& State) {
   const TBenchFile& f = Mat4DFile();
-  kyt::TMat4D m(nullptr);
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TMat4D m(nullptr);
     if (!m.LoadFromXMLFile(f.Name(), u"M")) State.SkipWithError("read failed");
+  }
   PerNumber(State);
 }
 
 void BM_Learner(benchmark::State& State) {
   const TBenchFile& f = LearnerFile();
-  kyt::TMemBasedLearner L(nullptr);
   kyt::String Id;
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TMemBasedLearner L(nullptr);
     if (L.LoadModelXML(f.Name(), Id) != 0) State.SkipWithError("read failed");
+  }
   PerNumber(State);
 }
 
 void BM_Kohonen(benchmark::State& State) {
   const TBenchFile& f = KohonenFile();
-  kyt::TKohonen k(nullptr);
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TKohonen k(nullptr);
     if (!k.LoadFromXMLFile(f.Name(), u"M") || k.NrOfInSens() != 100)
       State.SkipWithError("read failed");
+  }
   PerNumber(State);
 }
 
 void BM_MatrixText(benchmark::State& State) {
   const TBenchFile& f = MatrixTextFile();
-  kyt::TMatrix m(nullptr);
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TMatrix m(nullptr);
     if (!m.LoadFromFile(f.Name(), true)) State.SkipWithError("read failed");
+  }
   PerNumber(State);
 }
 
 void BM_MatrixAutoDetect(benchmark::State& State) {
   const TBenchFile& f = MatrixTextFile();
-  kyt::TMatrix m(nullptr);
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TMatrix m(nullptr);
     if (!m.LoadFromFile(f.Name(), true, true) || m.NrOfRows() != 1001)
       State.SkipWithError("read failed");
+  }
   PerNumber(State);
 }
 
 void BM_SparseList(benchmark::State& State) {
   const TBenchFile& f = SparseListFile();
-  kyt::TIntMatrix m(nullptr);
-  for (auto _ : State)
+  for (auto _ : State) {
+    kyt::TIntMatrix m(nullptr);
     if (!m.LoadSparseMat(f.Name())) State.SkipWithError("read failed");
+  }
   PerNumber(State, 3.0 * NValues);
 }
 
@@ -272,9 +282,10 @@ void BM_SparseList(benchmark::State& State) {
 template <const TBenchFile& (*File)(), int NumbersPerValue = 1>
 void BM_Plain(benchmark::State& State) {
   const std::string& Path = File().Path();
-  std::vector<double> Numbers;
-  Numbers.reserve(static_cast<std::size_t>(NValues) * 5);
+  std::size_t Count = 0;
   for (auto _ : State) {
+    std::vector<double> Numbers;
+    Numbers.reserve(static_cast<std::size_t>(NValues) * 5);
     std::FILE* f = std::fopen(Path.c_str(), "rb");
     std::fseek(f, 0, SEEK_END);
     std::string Text(static_cast<std::size_t>(std::ftell(f)), '\0');
@@ -298,45 +309,58 @@ void BM_Plain(benchmark::State& State) {
       ++p;
     }
     benchmark::DoNotOptimize(Numbers.data());
+    Count = Numbers.size();
   }
-  if (Numbers.size() < static_cast<std::size_t>(NValues) * NumbersPerValue)
+  if (Count < static_cast<std::size_t>(NValues) * NumbersPerValue)
     State.SkipWithError("numbers missing");
   PerNumber(State, static_cast<double>(NValues) * NumbersPerValue);
 }
 
 }  // namespace
 
-BENCHMARK(BM_VectorText)->Name("TVector text file read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorText)
+    ->Name("TVector text file read, new memory/ours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<VectorTextFile>)
-    ->Name("TVector text file read/peer:plain")
+    ->Name("TVector text file read, new memory/peer:plain")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorAsc)->Name("TVector ASC read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorAsc)->Name("TVector ASC read, new memory/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<VectorAscFile>)
-    ->Name("TVector ASC read/peer:plain")
+    ->Name("TVector ASC read, new memory/peer:plain")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mat3D)->Name("TMat3D XML read/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Plain<Mat3DFile>)->Name("TMat3D XML read/peer:plain")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mat4D)->Name("TMat4D XML read/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Plain<Mat4DFile>)->Name("TMat4D XML read/peer:plain")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Learner)->Name("TMemBasedLearner XML read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mat3D)->Name("TMat3D XML read, new memory/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain<Mat3DFile>)
+    ->Name("TMat3D XML read, new memory/peer:plain")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mat4D)->Name("TMat4D XML read, new memory/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain<Mat4DFile>)
+    ->Name("TMat4D XML read, new memory/peer:plain")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Learner)
+    ->Name("TMemBasedLearner XML read, new memory/ours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<LearnerFile>)
-    ->Name("TMemBasedLearner XML read/peer:plain")
+    ->Name("TMemBasedLearner XML read, new memory/peer:plain")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Kohonen)->Name("TKohonen XML read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kohonen)->Name("TKohonen XML read, new memory/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<KohonenFile>)
-    ->Name("TKohonen XML read/peer:plain")
+    ->Name("TKohonen XML read, new memory/peer:plain")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MatrixText)->Name("TMatrix text file read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatrixText)
+    ->Name("TMatrix text file read, new memory/ours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<MatrixTextFile>)
-    ->Name("TMatrix text file read/peer:fread+from_chars")
+    ->Name("TMatrix text file read, new memory/peer:fread+from_chars")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatrixAutoDetect)
-    ->Name("TMatrix text file AutoDetect read/ours")
+    ->Name("TMatrix text file AutoDetect read, new memory/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<MatrixTextFile>)
-    ->Name("TMatrix text file AutoDetect read/peer:fread+from_chars")
+    ->Name("TMatrix text file AutoDetect read, new memory/peer:fread+from_chars")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SparseList)->Name("TIntMatrix sparse list read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparseList)
+    ->Name("TIntMatrix sparse list read, new memory/ours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<SparseListFile, 3>)
-    ->Name("TIntMatrix sparse list read/peer:fread+from_chars")
+    ->Name("TIntMatrix sparse list read, new memory/peer:fread+from_chars")
     ->Unit(benchmark::kMillisecond);

@@ -202,6 +202,8 @@ void BM_MatXmlRead(benchmark::State& State) {
   const std::string Name = ScratchName(".xml");
   m.SaveAsXMLFile(kyt::Utf8ToString(Name), u"M");
   M r(nullptr);
+  // One read before the timing, so that every timed one reuses the matrix's memory.
+  r.LoadFromXMLFile(kyt::Utf8ToString(Name), u"M");
   for (auto _ : State)
     if (!r.LoadFromXMLFile(kyt::Utf8ToString(Name), u"M")) State.SkipWithError("read failed");
   std::remove(Name.c_str());
@@ -223,6 +225,8 @@ void BM_MatBinaryRead(benchmark::State& State) {
   const std::string Name = ScratchName(".bin");
   m.SaveBinary(kyt::Utf8ToString(Name));
   M r(nullptr);
+  // One read before the timing, so that every timed one reads into the matrix's cells.
+  r.LoadBinary(kyt::Utf8ToString(Name));
   for (auto _ : State)
     if (r.LoadBinary(kyt::Utf8ToString(Name)) != 0) State.SkipWithError("read failed");
   std::remove(Name.c_str());
@@ -230,13 +234,17 @@ void BM_MatBinaryRead(benchmark::State& State) {
 
 // The plain peers of the XML rows: the same text formatted with std::to_chars into one buffer
 // and written with one fwrite; read with one fread and a loop that finds each cell element and
-// takes its indices and value with std::from_chars into a column-major array.
+// takes its indices and value with std::from_chars into a column-major array. Their buffers
+// (some hundred MB of text) are made once and reused by every iteration, as our XML reader and
+// writer reuse the matrix and their small buffers: fresh buffers would time the page faults of
+// their first touch more than the text's work.
 template <class T>
 void BM_PlainXmlWrite(benchmark::State& State) {
   const std::vector<T> Cells = CellValues<T>();
   const std::string Name = ScratchName(".plain.xml");
+  std::string Text;
   for (auto _ : State) {
-    std::string Text =
+    Text =
         "<?xml version=\"1.0\"?>\r\n\r\n<!-- TMatrix / KYT Library Set -->\r\n"
         "<matrix sig=\"KYTLibSet\" vers=\"1.0\" id=\"M\">\r\n  <numcols>2000</numcols>\r\n"
         "  <numrows>2000</numrows>\r\n";
@@ -266,14 +274,15 @@ void BM_PlainXmlRead(benchmark::State& State) {
   Load(m);
   const std::string Name = ScratchName(".plain.xml");
   m.SaveAsXMLFile(kyt::Utf8ToString(Name), u"M");
+  std::string Text;
+  std::vector<T> Cells(static_cast<std::size_t>(N) * N);
   for (auto _ : State) {
     std::FILE* f = std::fopen(Name.c_str(), "rb");
     std::fseek(f, 0, SEEK_END);
-    std::string Text(static_cast<std::size_t>(std::ftell(f)), '\0');
+    Text.resize(static_cast<std::size_t>(std::ftell(f)));
     std::fseek(f, 0, SEEK_SET);
     if (std::fread(Text.data(), 1, Text.size(), f) != Text.size()) State.SkipWithError("read");
     std::fclose(f);
-    std::vector<T> Cells(static_cast<std::size_t>(N) * N);
     const char* End = Text.data() + Text.size();
     std::string_view Rest(Text);
     for (std::size_t at; (at = Rest.find("<cell ix=\"")) != std::string_view::npos;) {
@@ -291,7 +300,9 @@ void BM_PlainXmlRead(benchmark::State& State) {
   std::remove(Name.c_str());
 }
 
-// The peer: the raw cells (of type T), one column after the other, in one fwrite / fread.
+// The peer: the raw cells (of type T), one column after the other, in one fwrite / fread. The
+// read reuses one array in every iteration, as LoadBinary reads into the cells of a matrix that
+// already has the file's shape.
 template <class T>
 void BM_RawWrite(benchmark::State& State) {
   std::vector<T> Cells(static_cast<std::size_t>(N) * N, T{3});
@@ -311,8 +322,8 @@ void BM_RawRead(benchmark::State& State) {
   std::FILE* f = std::fopen(Name.c_str(), "wb");
   std::fwrite(Cells.data(), sizeof(T), Cells.size(), f);
   std::fclose(f);
+  std::vector<T> Back(Cells.size());
   for (auto _ : State) {
-    std::vector<T> Back(Cells.size());
     f = std::fopen(Name.c_str(), "rb");
     if (std::fread(Back.data(), sizeof(T), Back.size(), f) != Back.size())
       State.SkipWithError("read failed");
@@ -346,50 +357,50 @@ BENCHMARK(BM_SortedVectorRead)
     ->Name("TIntMatrix sparse GetVal/peer:sorted-vector")
     ->Apply(WriteSizes);
 BENCHMARK(BM_MatXmlWrite<TMatrix>)
-    ->Name("TMatrix 2000x2000 write/ours:XML")
+    ->Name("TMatrix 2000x2000 XML write, memory reused/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatBinaryWrite<TMatrix>)
-    ->Name("TMatrix 2000x2000 write/ours:block-file")
+    ->Name("TMatrix 2000x2000 block-file write/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite<double>)
-    ->Name("TMatrix 2000x2000 write/peer:fwrite")
+    ->Name("TMatrix 2000x2000 block-file write/peer:fwrite")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainXmlWrite<double>)
-    ->Name("TMatrix 2000x2000 write/peer:plain")
+    ->Name("TMatrix 2000x2000 XML write, memory reused/peer:plain")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatXmlRead<TMatrix>)
-    ->Name("TMatrix 2000x2000 read/ours:XML")
+    ->Name("TMatrix 2000x2000 XML read, memory reused/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatBinaryRead<TMatrix>)
-    ->Name("TMatrix 2000x2000 read/ours:block-file")
+    ->Name("TMatrix 2000x2000 block-file read, memory reused/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead<double>)
-    ->Name("TMatrix 2000x2000 read/peer:fread")
+    ->Name("TMatrix 2000x2000 block-file read, memory reused/peer:fread")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainXmlRead<TMatrix, double>)
-    ->Name("TMatrix 2000x2000 read/peer:plain")
+    ->Name("TMatrix 2000x2000 XML read, memory reused/peer:plain")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatXmlWrite<TIntMatrix>)
-    ->Name("TIntMatrix 2000x2000 write/ours:XML")
+    ->Name("TIntMatrix 2000x2000 XML write, memory reused/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatBinaryWrite<TIntMatrix>)
-    ->Name("TIntMatrix 2000x2000 write/ours:block-file")
+    ->Name("TIntMatrix 2000x2000 block-file write/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite<Integer>)
-    ->Name("TIntMatrix 2000x2000 write/peer:fwrite")
+    ->Name("TIntMatrix 2000x2000 block-file write/peer:fwrite")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainXmlWrite<Integer>)
-    ->Name("TIntMatrix 2000x2000 write/peer:plain")
+    ->Name("TIntMatrix 2000x2000 XML write, memory reused/peer:plain")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatXmlRead<TIntMatrix>)
-    ->Name("TIntMatrix 2000x2000 read/ours:XML")
+    ->Name("TIntMatrix 2000x2000 XML read, memory reused/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatBinaryRead<TIntMatrix>)
-    ->Name("TIntMatrix 2000x2000 read/ours:block-file")
+    ->Name("TIntMatrix 2000x2000 block-file read, memory reused/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead<Integer>)
-    ->Name("TIntMatrix 2000x2000 read/peer:fread")
+    ->Name("TIntMatrix 2000x2000 block-file read, memory reused/peer:fread")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainXmlRead<TIntMatrix, Integer>)
-    ->Name("TIntMatrix 2000x2000 read/peer:plain")
+    ->Name("TIntMatrix 2000x2000 XML read, memory reused/peer:plain")
     ->Unit(benchmark::kMillisecond);

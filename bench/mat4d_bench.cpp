@@ -1,12 +1,22 @@
 // The layer reductions of TMat4D on a 64 x 512 x 512 x 4 matrix (columns, rows, layers, time
 // slots: 512 MiB of cells), serial and on workers, beside a plain single-threaded loop over the
-// pixels and beside a read of the same bytes on every processor, which measures what the
-// memory delivers. Each row reports the bytes of cells read per second ("bytes_per_second").
+// pixels and beside a read of the same bytes on as many threads, which measures what the
+// memory delivers to them. Each row reports the bytes of cells read per second
+// ("bytes_per_second").
+//
+// The rows come in two groups, named after the threads they use: "1 thread" (the serial
+// reductions, the plain loop, a read on one thread) and "N threads on N cores" (the workers and
+// a read on N threads, N the processors the machine has online). The second group widens the
+// program's processor affinity to every online processor while it runs, so that it means the
+// same when scripts/bench.sh or taskset pins the program to one core.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +47,36 @@ const TMat4D& Source() {
   return *m;
 }
 
+// The processors the machine has online.
+Integer OnlineCores() {
+  return static_cast<Integer>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+// While it lives, the calling thread (and every thread it starts) may run on every online
+// processor, and the suite's CPUCount reports their number; both as before afterwards.
+class TAllCores {
+ public:
+  TAllCores() {
+    CPU_ZERO(&FSaved);
+    FRestore = ::sched_getaffinity(0, sizeof FSaved, &FSaved) == 0;
+    cpu_set_t All;
+    CPU_ZERO(&All);
+    for (int i = 0; i < CPU_SETSIZE && i < ::sysconf(_SC_NPROCESSORS_CONF); ++i) CPU_SET(i, &All);
+    ::sched_setaffinity(0, sizeof All, &All);
+    kyt::CPUCountOverride = OnlineCores();
+  }
+  ~TAllCores() {
+    kyt::CPUCountOverride = 0;
+    if (FRestore) ::sched_setaffinity(0, sizeof FSaved, &FSaved);
+  }
+  TAllCores(const TAllCores&) = delete;
+  TAllCores& operator=(const TAllCores&) = delete;
+
+ private:
+  cpu_set_t FSaved;
+  bool FRestore = false;
+};
+
 void Bytes(benchmark::State& State) {
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * kBytes));
 }
@@ -46,6 +86,8 @@ using TReduction = void (TMat4D::*)(TMatrix*, Integer, Integer, Integer, Integer
 
 void Ours(benchmark::State& State, TReduction Fn, Integer NThreads) {
   const TMat4D& m = Source();
+  std::optional<TAllCores> Cores;
+  if (NThreads > 1) Cores.emplace();
   TMatrix d(nullptr);
   for (auto _ : State) {
     (m.*Fn)(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
@@ -79,11 +121,13 @@ void Plain(benchmark::State& State, bool Maximum) {
   Bytes(State);
 }
 
-// The machine's read bandwidth: every processor sums a contiguous share of a plain array of
-// the same size as the cells.
-void StreamRead(benchmark::State& State) {
+// The machine's read bandwidth on NThreads threads: each sums a contiguous share of a plain
+// array of the same size as the cells.
+void StreamRead(benchmark::State& State, Integer NThreads) {
   static const std::vector<Double> Plain(static_cast<std::size_t>(kBytes / 8), 1.0);
-  const auto n = static_cast<std::size_t>(kyt::CPUCount());
+  std::optional<TAllCores> Cores;
+  if (NThreads > 1) Cores.emplace();
+  const auto n = static_cast<std::size_t>(NThreads);
   const std::size_t Share = (Plain.size() + n - 1) / n;
   std::vector<Double> Sums(n);
   for (auto _ : State) {
@@ -115,17 +159,14 @@ void Register() {
                    {"MaximumOfLayersToMatrix", &TMat4D::MaximumOfLayersToMatrix},
                    {"MinimumOfLayersToMatrix", &TMat4D::MinimumOfLayersToMatrix},
                    {"StdDevOfLayersToMatrix", &TMat4D::StdDevOfLayersToMatrix}};
-  const std::string Size = "/64x512x512x4";
+  const Integer Cores = OnlineCores();
+  const std::string Serial = "/64x512x512x4/1 thread";
+  const std::string Threads =
+      "/64x512x512x4/" + std::to_string(Cores) + " threads on " + std::to_string(Cores) + " cores";
   for (const auto& Op : Ops) {
-    const std::string Base = Op.Name + Size;
+    const std::string Base = Op.Name + Serial;
     benchmark::RegisterBenchmark((Base + "/ours:serial").c_str(), Ours, Op.Fn, 1)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    // The CPU column of the threaded rows is the time of every thread of the process, so that
-    // it can be set against the serial row on a loaded machine.
-    benchmark::RegisterBenchmark((Base + "/ours:threads").c_str(), Ours, Op.Fn, kyt::CPUCount())
-        ->Unit(benchmark::kMillisecond)
-        ->MeasureProcessCPUTime()
         ->UseRealTime();
     if (Op.Fn == static_cast<TReduction>(&TMat4D::MeanOfLayersToMatrix) ||
         Op.Fn == static_cast<TReduction>(&TMat4D::MaximumOfLayersToMatrix))
@@ -134,7 +175,17 @@ void Register() {
           Op.Fn == static_cast<TReduction>(&TMat4D::MaximumOfLayersToMatrix))
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
-    benchmark::RegisterBenchmark((Base + "/peer:memoryread").c_str(), StreamRead)
+    benchmark::RegisterBenchmark((Base + "/peer:memoryread").c_str(), StreamRead, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // The CPU column of the threaded rows is the time of every thread of the process, so that
+    // it can be set against the serial row on a loaded machine.
+    const std::string Wide = Op.Name + Threads;
+    benchmark::RegisterBenchmark((Wide + "/ours:threads").c_str(), Ours, Op.Fn, Cores)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((Wide + "/peer:memoryread").c_str(), StreamRead, Cores)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();

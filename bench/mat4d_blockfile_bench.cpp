@@ -2,7 +2,8 @@
 // slots) into a TMat4D (ReadLayer) and into a plain array (Read4DLayer), beside one pread of
 // the same 8 MiB. The file is written once into the temporary folder (from the page cache
 // afterwards, for every row alike) and deleted when the program ends. Each row reports the
-// bytes of the layer per second.
+// bytes of the layer per second. Every row reads into memory it already holds (the matrix, the
+// array of the previous call, the buffer).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,6 +87,7 @@ void ReadLayerOurs(benchmark::State& State) {
 void Read4DLayerOurs(benchmark::State& State) {
   const kyt::String Name = kyt::Utf8ToString(BigFile().Path());
   kyt::TDouble2DArray Dest;
+  kyt::Read4DLayer(Name, kLayer, kTSlot, Dest);  // shapes Dest before the timing
   for (auto _ : State) {
     if (kyt::Read4DLayer(Name, kLayer, kTSlot, Dest) != 0)
       State.SkipWithError("Read4DLayer failed");
@@ -114,9 +116,9 @@ void Pread(benchmark::State& State) {
   Bytes(State);
 }
 
-BENCHMARK(ReadLayerOurs)->Name("ReadLayer/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Pread)->Name("ReadLayer/peer:pread")->Unit(benchmark::kMillisecond);
-BENCHMARK(Read4DLayerOurs)->Name("Read4DLayer/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Pread)->Name("Read4DLayer/peer:pread")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadLayerOurs)->Name("ReadLayer, memory reused/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Pread)->Name("ReadLayer, memory reused/peer:pread")->Unit(benchmark::kMillisecond);
+BENCHMARK(Read4DLayerOurs)->Name("Read4DLayer, memory reused/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Pread)->Name("Read4DLayer, memory reused/peer:pread")->Unit(benchmark::kMillisecond);
 
 }  // namespace
