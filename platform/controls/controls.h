@@ -86,7 +86,8 @@
 // entered: no OnExit and OnEnter for it). A handler of WM_KILLFOCUS may move the focus on (the
 // later move wins: the control that was to get the focus then gets WM_KILLFOCUS instead of
 // WM_SETFOCUS). Hiding, disabling, removing, deleting or releasing the focused control leaves the
-// focus to its form.
+// focus to its form. SetFocus activates the control's form unless a modal form disables it:
+// the control then waits as the form's active control.
 //
 // Dragging and docking: the properties and events below (DragMode, DragCursor, DragKind,
 // OnStartDrag, OnDragOver, OnDragDrop, OnEndDrag, OnStartDock, OnEndDock) are stored for the
