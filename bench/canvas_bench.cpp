@@ -1,9 +1,9 @@
 // The canvas's raster paths beside plain loops over the same pixels and FreeType.
 // - FillRect: a 1920 x 1080 rectangle on a 32-bit surface, beside std::fill of the same pixels
 //   (items = pixels, so Google Benchmark's rate is the pixel rate).
-// - CopyRect: a 1920 x 1080 copy between 32-bit bitmaps in copy mode (cmSrcCopy) and AND mode
-//   (cmSrcAnd), beside a loop over the rows doing the same (the unused fourth byte cleared, as
-//   the canvas stores it).
+// - CopyRect: a 1920 x 1080 copy between 32-bit bitmaps in copy mode (cmSrcCopy) and in the
+//   raster operations AND, OR, XOR, inverted source and inverted destination, each beside a
+//   loop over the rows doing the same (the unused fourth byte cleared, as the canvas stores it).
 // - FloodFill: a 1000 x 800 square of one colour filled from its middle, beside a loop writing
 //   every pixel of it.
 // - Rectangle and Ellipse with a pen of width 1 and a solid brush, 800 x 600, beside a plain
@@ -74,49 +74,74 @@ struct CopyPair {
   }
 };
 
-void BM_CopyRect(benchmark::State& state) {
+void BM_CopyRect(benchmark::State& state, TCopyMode Mode) {
   CopyPair p;
   TCanvas& c = p.Dst.Canvas();
-  c.SetCopyMode(static_cast<TCopyMode>(state.range(0)));
+  c.SetCopyMode(Mode);
   for (auto _ : state) {
     c.CopyRect({0, 0, 1920, 1080}, p.Src.Canvas(), {0, 0, 1920, 1080});
     benchmark::DoNotOptimize(p.Dst.ScanLine(0));
   }
   state.SetItemsProcessed(state.iterations() * 1920 * 1080);
 }
-BENCHMARK(BM_CopyRect)
-    ->Name("CopyRect 1920 x 1080 cmSrcCopy/ours")
-    ->Arg(cmSrcCopy)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CopyRect)
-    ->Name("CopyRect 1920 x 1080 cmSrcAnd/ours")
-    ->Arg(cmSrcAnd)
-    ->Unit(benchmark::kMicrosecond);
 
-void BM_CopyRectPeer(benchmark::State& state) {
+// The peer: a loop over the rows combining source and destination pixels with Op.
+template <typename Op>
+void CopyRows(CopyPair& p, Op op) {
+  for (Integer y = 0; y < 1080; ++y) {
+    const std::uint32_t* s = Row32(p.Src, y);
+    std::uint32_t* d = Row32(p.Dst, y);
+    for (Integer x = 0; x < 1920; ++x) d[x] = op(s[x], d[x]) & 0xFFFFFF;
+  }
+}
+
+void BM_CopyRectPeer(benchmark::State& state, TCopyMode Mode) {
   CopyPair p;
-  const bool andMode = state.range(0) == cmSrcAnd;
+  using U = std::uint32_t;
   for (auto _ : state) {
-    for (Integer y = 0; y < 1080; ++y) {
-      const std::uint32_t* s = Row32(p.Src, y);
-      std::uint32_t* d = Row32(p.Dst, y);
-      if (andMode)
-        for (Integer x = 0; x < 1920; ++x) d[x] = s[x] & d[x] & 0xFFFFFF;
-      else
-        for (Integer x = 0; x < 1920; ++x) d[x] = s[x] & 0xFFFFFF;
+    switch (Mode) {
+      case cmSrcAnd:
+        CopyRows(p, [](U s, U d) { return s & d; });
+        break;
+      case cmSrcPaint:
+        CopyRows(p, [](U s, U d) { return s | d; });
+        break;
+      case cmSrcInvert:
+        CopyRows(p, [](U s, U d) { return s ^ d; });
+        break;
+      case cmNotSrcCopy:
+        CopyRows(p, [](U s, U) { return ~s; });
+        break;
+      case cmDstInvert:
+        CopyRows(p, [](U, U d) { return ~d; });
+        break;
+      default:
+        CopyRows(p, [](U s, U) { return s; });
+        break;
     }
     benchmark::DoNotOptimize(p.Dst.ScanLine(0));
   }
   state.SetItemsProcessed(state.iterations() * 1920 * 1080);
 }
-BENCHMARK(BM_CopyRectPeer)
-    ->Name("CopyRect 1920 x 1080 cmSrcCopy/peer:row loop")
-    ->Arg(cmSrcCopy)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CopyRectPeer)
-    ->Name("CopyRect 1920 x 1080 cmSrcAnd/peer:row loop")
-    ->Arg(cmSrcAnd)
-    ->Unit(benchmark::kMicrosecond);
+
+// The copy modes measured, each beside its row loop.
+const struct {
+  TCopyMode Mode;
+  const char* Name;
+} kCopyModes[] = {{cmSrcCopy, "cmSrcCopy"},       {cmSrcAnd, "cmSrcAnd"},
+                  {cmSrcPaint, "cmSrcPaint"},     {cmSrcInvert, "cmSrcInvert"},
+                  {cmNotSrcCopy, "cmNotSrcCopy"}, {cmDstInvert, "cmDstInvert"}};
+
+const bool kCopyRectRegistered = [] {
+  for (const auto& m : kCopyModes) {
+    const std::string op = std::string("CopyRect ") + m.Name + " 1920 x 1080";
+    benchmark::RegisterBenchmark((op + "/ours").c_str(), BM_CopyRect, m.Mode)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((op + "/peer:row loop").c_str(), BM_CopyRectPeer, m.Mode)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 void BM_FloodFill(benchmark::State& state) {
   TBitmap b(1002, 802);
@@ -148,21 +173,25 @@ BENCHMARK(BM_FloodFillPeer)
     ->Name("FloodFill 1000 x 800/peer:row fill")
     ->Unit(benchmark::kMicrosecond);
 
-void BM_Shape(benchmark::State& state) {
+void BM_Shape(benchmark::State& state, bool Ellipse) {
   TBitmap b(820, 620);
   TCanvas& c = b.Canvas();
   c.Brush().SetColor(clYellow);
   for (auto _ : state) {
-    if (state.range(0) == 0)
-      c.Rectangle(10, 10, 810, 610);
-    else
+    if (Ellipse)
       c.Ellipse(10, 10, 810, 610);
+    else
+      c.Rectangle(10, 10, 810, 610);
     benchmark::DoNotOptimize(b.ScanLine(0));
   }
   state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_Shape)->Name("Rectangle 800 x 600/ours")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Shape)->Name("Ellipse 800 x 600/ours")->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Shape, rectangle, false)
+    ->Name("Rectangle 800 x 600/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Shape, ellipse, true)
+    ->Name("Ellipse 800 x 600/ours")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ShapePeer(benchmark::State& state) {
   TBitmap b(820, 620);

@@ -42,31 +42,12 @@ struct TBandMatch {
 template <class T>
 constexpr Int64 ScanBlock = 64 / sizeof(T);
 
-// Whether all (Want true) or none (Want false) of the cells Col[0 .. ScanBlock - 1] match:
-// the block is tested as four vectors of 16 bytes, the width every x86-64 processor has.
-template <bool Want, class T, class Match>
-bool BlockIs(const T* Col, const Match& Matches) {
-  constexpr int W = 16 / sizeof(T);
-  using V = kernels::TVec<T, W>;
-  auto m = Matches.Lanes(kernels::LoadVec<V>(Col));
-  for (int k = 1; k < 4; ++k) {
-    const auto n = Matches.Lanes(kernels::LoadVec<V>(Col + k * W));
-    if constexpr (Want)
-      m &= n;
-    else
-      m |= n;
-  }
-  std::uint64_t w[2];
-  __builtin_memcpy(w, &m, sizeof w);
-  return Want ? (w[0] & w[1]) == ~std::uint64_t{0} : (w[0] | w[1]) == 0;
-}
-
 // Fills the run of matching cells that starts at Col[i] and goes up (towards n), and returns
 // the index past it. A block whose cells all match is filled while it is still in registers,
 // so a run is read and written in one pass.
 template <class T, class Match>
 Int64 FillUp(T* Col, Int64 i, Int64 n, T FillValue, const Match& Matches) {
-  for (; i + ScanBlock<T> <= n && BlockIs<true>(Col + i, Matches); i += ScanBlock<T>)
+  for (; i + ScanBlock<T> <= n && kernels::BlockIs<true>(Col + i, Matches); i += ScanBlock<T>)
     std::fill(Col + i, Col + i + ScanBlock<T>, FillValue);
   for (; i < n && Matches(Col[i]); ++i) Col[i] = FillValue;
   return i;
@@ -76,7 +57,8 @@ Int64 FillUp(T* Col, Int64 i, Int64 n, T FillValue, const Match& Matches) {
 // returns its lowest index (i when Col[i - 1] does not match).
 template <class T, class Match>
 Int64 FillDown(T* Col, Int64 i, T FillValue, const Match& Matches) {
-  for (; i >= ScanBlock<T> && BlockIs<true>(Col + i - ScanBlock<T>, Matches); i -= ScanBlock<T>)
+  for (; i >= ScanBlock<T> && kernels::BlockIs<true>(Col + i - ScanBlock<T>, Matches);
+       i -= ScanBlock<T>)
     std::fill(Col + i - ScanBlock<T>, Col + i, FillValue);
   for (; i > 0 && Matches(Col[i - 1]); --i) Col[i - 1] = FillValue;
   return i;
@@ -85,7 +67,7 @@ Int64 FillDown(T* Col, Int64 i, T FillValue, const Match& Matches) {
 // The first index in [i, n) whose cell matches (n when none does).
 template <class T, class Match>
 Int64 SkipOthers(const T* Col, Int64 i, Int64 n, const Match& Matches) {
-  for (; i + ScanBlock<T> <= n && BlockIs<false>(Col + i, Matches); i += ScanBlock<T>) {
+  for (; i + ScanBlock<T> <= n && kernels::BlockIs<false>(Col + i, Matches); i += ScanBlock<T>) {
   }
   for (; i < n && !Matches(Col[i]); ++i) {
   }

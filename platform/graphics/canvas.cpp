@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/graphics/canvas_raster.h"
+#include "platform/rtl/kernels.h"
 
 namespace kyt {
 
@@ -470,10 +471,62 @@ void TCanvas::Polygon(const std::vector<TPoint>& Points) {
   DrawPointPath(*this, Points, true);
 }
 
+namespace {
+// Draws a shape whose inside pixels form at most one run per row, RunOf(y) for the rows of Box
+// (A >= B: none), straight into the surface's rows: without a pen each run takes the brush;
+// with a pen of width 1 its border pixels (those with a 4-neighbour outside) take the pen and
+// the rest the brush. These are the pixels and inks of DrawRegion's mask for such shapes, each
+// pixel written once through the pen mode.
+template <typename RunOf>
+void DrawRowRuns(TCanvas& c, const TRect& box, RunOf runOf) {
+  const TCanvasRaster r(c);
+  const TRect& clip = r.Clip;
+  const Integer y0 = std::max(box.Top, clip.Top), y1 = std::min(box.Bottom, clip.Bottom);
+  if (y0 >= y1 || clip.Left >= clip.Right) return;
+  const bool hasPen = c.Pen().Style() != psClear;
+  const TCanvasRaster::Inks I = r.InksOf(true);
+  auto paint = [&](Integer y, Integer a, Integer b, Byte ink) {
+    a = std::max(a, clip.Left);
+    b = std::min(b, clip.Right);
+    if (a < b) r.PaintSpan(I, y, a, b, ink);
+  };
+  auto rowRun = [&](Integer y) { return y >= box.Top && y < box.Bottom ? runOf(y) : Run{0, 0}; };
+  Run above = rowRun(y0 - 1), cur = rowRun(y0);
+  for (Integer y = y0; y < y1; ++y) {
+    const Run below = rowRun(y + 1);
+    if (cur.A < cur.B) {
+      // The inner pixels: not at the run's ends, with inside pixels above and below.
+      const Integer ia = std::max({cur.A + 1, above.A, below.A});
+      const Integer ib = std::min({cur.B - 1, above.B, below.B});
+      if (!hasPen) {
+        paint(y, cur.A, cur.B, inkFill);
+      } else if (above.A >= above.B || below.A >= below.B || ia >= ib) {
+        paint(y, cur.A, cur.B, inkPen);
+      } else {
+        paint(y, cur.A, ia, inkPen);
+        paint(y, ia, ib, inkFill);
+        paint(y, ib, cur.B, inkPen);
+      }
+    }
+    above = cur;
+    cur = below;
+  }
+}
+}  // namespace
+
 void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
   CanvasDrawing(*this, [&] {
     const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
     if (box.Right <= box.Left || box.Bottom <= box.Top) return;
+    const TPenStyle ps = FPen->Style();
+    if (!detail::PerPixel() &&
+        (ps == psClear || ((ps == psSolid || ps == psInsideFrame) && FPen->Width() == 1))) {
+      // A solid pen of width 1 draws the box's border pixels; a box of one pixel has an outline
+      // of no length and no inside.
+      if (ps != psClear && box.Right - box.Left == 1 && box.Bottom - box.Top == 1) return;
+      DrawRowRuns(*this, box, [&](Integer) { return Run{box.Left, box.Right}; });
+      return;
+    }
     const std::vector<TPoint> path = {{box.Left, box.Top},
                                       {box.Right - 1, box.Top},
                                       {box.Right - 1, box.Bottom - 1},
@@ -487,6 +540,29 @@ void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2) {
   CanvasDrawing(*this, [&] {
     const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
     const EllipseGeom e(box);
+    if (!detail::PerPixel() && (FPen->Style() == psClear || FPen->Width() == 1)) {
+      // One run per row about the centre column, as DrawRegion finds it: its ends are worked
+      // out from the ellipse's equation and then settled by the inside test itself (which grows
+      // monotonically towards the centre column), so the run is the one the test gives.
+      const Integer xc = static_cast<Integer>(std::floor((Int64{box.Left} + box.Right) / 2.0));
+      auto in = [&](Integer x, Integer y) { return e.Inside(x + 0.5, y + 0.5); };
+      DrawRowRuns(*this, box, [&](Integer y) {
+        if (xc < box.Left || xc >= box.Right || !in(xc, y)) return Run{0, 0};
+        const double v = (y + 0.5 - e.cy) / e.ry;
+        const double half = e.rx * std::sqrt(std::max(0.0, 1.0 - v * v));
+        Integer a = static_cast<Integer>(std::clamp(
+            std::ceil(e.cx - half - 0.5), static_cast<double>(box.Left), static_cast<double>(xc)));
+        while (a > box.Left && in(a - 1, y)) --a;
+        while (a < xc && !in(a, y)) ++a;
+        Integer b =
+            static_cast<Integer>(std::clamp(std::floor(e.cx + half - 0.5), static_cast<double>(xc),
+                                            static_cast<double>(box.Right - 1)));
+        while (b < box.Right - 1 && in(b + 1, y)) ++b;
+        while (b > xc && !in(b, y)) --b;
+        return Run{a, b + 1};
+      });
+      return;
+    }
     DrawRegion(
         *this, box, [&](double x, double y) { return e.Inside(x, y); }, Outline::Border,
         RowRuns::Centred);
@@ -630,6 +706,130 @@ std::vector<std::pair<Integer, Run>> FloodRuns(const TRect& clip, TPoint S, std:
 }
 }  // namespace
 
+namespace {
+// Searches along a stored row for the pixels whose value is Target. The generic forms read
+// pixel by pixel; 32-bit rows are tested 16 pixels at a time in vector registers (four vectors
+// of 16 bytes, the width every x86-64 processor has), so that a long run costs a fraction of a
+// cycle per pixel.
+template <typename Row>
+Integer SkipOthers(const Row& r, Integer x, Integer End, std::uint32_t Target) {
+  while (x < End && r.Read(x) != Target) ++x;
+  return x;
+}
+// Fills the run of Target pixels that starts at x and goes right (towards End) with Value,
+// and returns its end.
+template <typename Row>
+Integer FillRunUp(const Row& r, Integer x, Integer End, std::uint32_t Target, std::uint32_t Value) {
+  const Integer e = x;
+  while (x < End && r.Read(x) == Target) ++x;
+  detail::FillRow(r, e, x, Value);
+  return x;
+}
+// Fills the run of Target pixels that ends at x - 1 and goes left (towards Lo) with Value,
+// and returns its start (x when pixel x - 1 does not hold Target).
+template <typename Row>
+Integer FillRunDown(const Row& r, Integer x, Integer Lo, std::uint32_t Target,
+                    std::uint32_t Value) {
+  const Integer e = x;
+  while (x > Lo && r.Read(x - 1) == Target) --x;
+  detail::FillRow(r, x, e, Value);
+  return x;
+}
+
+constexpr Integer kBlock32 = 16;
+
+// The pixels of a 32-bit row that hold Target in their colour bits (the fourth byte is no
+// part of the value), lane by lane.
+struct TColorMatch {
+  std::uint32_t Target;
+  template <class V>
+  auto Lanes(V v) const {
+    return (v & 0xFFFFFFu) == Target;
+  }
+};
+
+// Whether all (Want true) or none (Want false) of the 16 pixels from pixel x of a 32-bit row
+// hold Target.
+template <bool Want>
+bool Block32Is(const detail::TRow32& r, Integer x, std::uint32_t Target) {
+  return kernels::BlockIs<Want>(
+      reinterpret_cast<const std::uint32_t*>(r.Row + 4 * static_cast<std::size_t>(x)),
+      TColorMatch{Target});
+}
+
+Integer SkipOthers(const detail::TRow32& r, Integer x, Integer End, std::uint32_t Target) {
+  while (x + kBlock32 <= End && Block32Is<false>(r, x, Target)) x += kBlock32;
+  while (x < End && r.Read(x) != Target) ++x;
+  return x;
+}
+// A block whose pixels all match is filled while it is still in registers, so that a run is
+// read and written in one pass.
+Integer FillRunUp(const detail::TRow32& r, Integer x, Integer End, std::uint32_t Target,
+                  std::uint32_t Value) {
+  for (; x + kBlock32 <= End && Block32Is<true>(r, x, Target); x += kBlock32)
+    detail::FillRow(r, x, x + kBlock32, Value);
+  for (; x < End && r.Read(x) == Target; ++x) r.Write(x, Value);
+  return x;
+}
+Integer FillRunDown(const detail::TRow32& r, Integer x, Integer Lo, std::uint32_t Target,
+                    std::uint32_t Value) {
+  for (; x - kBlock32 >= Lo && Block32Is<true>(r, x - kBlock32, Target); x -= kBlock32)
+    detail::FillRow(r, x - kBlock32, x, Value);
+  for (; x > Lo && r.Read(x - 1) == Target; --x) r.Write(x - 1, Value);
+  return x;
+}
+
+// Scan-line flood fill of the pixels of the clip 4-connected to S whose stored value is Target,
+// each run written with Value as soon as it is found. Value differs from Target, so a written
+// pixel never matches again and needs no mark: every pixel is tested a few times and written
+// once, and the filled pixels are the connected region whatever the order of the runs. A run
+// keeps the run it was found from, whose pixels are left out when its own neighbours in that
+// row are searched (they no longer match).
+template <typename MakeRow>
+void FloodFillSpans(const TRect& clip, TPoint S, std::uint32_t Target, std::uint32_t Value,
+                    MakeRow row) {
+  struct TPending {
+    Integer Y, L, R;              // the run L .. R-1 of row Y
+    Integer FromY, FromL, FromR;  // the run it was found from (FromL = FromR: none)
+  };
+  std::vector<TPending> pending;
+  // Fills the run through the matching pixel (x, y), queues it and returns its end.
+  auto take = [&](const auto& rw, Integer x, Integer y, const TPending* from) {
+    const Integer l = FillRunDown(rw, x, clip.Left, Target, Value);
+    const Integer e = FillRunUp(rw, x, clip.Right, Target, Value);
+    if (from != nullptr)
+      pending.push_back({y, l, e, from->Y, from->L, from->R});
+    else
+      pending.push_back({y, l, e, y, 0, 0});
+    return e;
+  };
+  // Takes the runs through the matching pixels of row y within x0 .. x1-1.
+  auto scan = [&](Integer y, Integer x0, Integer x1, const TPending& from) {
+    const auto rw = row(y);
+    for (Integer x = SkipOthers(rw, x0, x1, Target); x < x1;)
+      x = SkipOthers(rw, take(rw, x, y, &from) + 1, x1, Target);
+  };
+  {
+    const auto rw = row(S.Y);
+    if (rw.Read(S.X) != Target) return;
+    take(rw, S.X, S.Y, nullptr);
+  }
+  while (!pending.empty()) {
+    const TPending p = pending.back();
+    pending.pop_back();
+    for (const Integer y : {p.Y - 1, p.Y + 1}) {
+      if (y < clip.Top || y >= clip.Bottom) continue;
+      if (y == p.FromY && p.FromL < p.FromR) {
+        scan(y, p.L, std::min(p.R, p.FromL), p);
+        scan(y, std::max(p.L, p.FromR), p.R, p);
+      } else {
+        scan(y, p.L, p.R, p);
+      }
+    }
+  }
+}
+}  // namespace
+
 void TCanvas::FillRect(const TRect& Rect) {
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
@@ -676,9 +876,16 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
       const TRect& clip = r.Clip;
       if (s.X < clip.Left || s.X >= clip.Right || s.Y < clip.Top || s.Y >= clip.Bottom) return;
       const std::uint32_t target = r.B.Encode(ColorToRGB(Color));
+      const TCanvasRaster::Inks I = r.InksOf(false);
+      if (I.BrushStyle == bsClear) return;
+      const std::uint32_t value = I.FillRaw & r.ValueMask;
+      if (FillStyle == fsSurface && I.BrushStyle == bsSolid && value != target) {
+        // A solid fill of another value: runs are written as they are found.
+        detail::WithRows(r.B, [&](auto row) { FloodFillSpans(clip, s, target, value, row); });
+        return;
+      }
       const auto runs = detail::WithRows(
           r.B, [&](auto row) { return FloodRuns(clip, s, target, FillStyle, row); });
-      const TCanvasRaster::Inks I = r.InksOf(false);
       for (const auto& [y, run] : runs) r.PaintSpan(I, y, run.A, run.B, inkFill);
       return;
     }

@@ -71,6 +71,63 @@ struct Axis {
   }
 };
 
+// Combines N pixels of two 32-bit rows into the destination, D = Op(S, D) without the unused
+// fourth byte, in a loop the compiler vectorises. The rows never overlap: a copy within one
+// bitmap reads from a snapshot.
+template <class Op>
+void CombineRow32(const Byte* Src, Byte* Dst, Integer N, Op op) {
+  using U32 = std::uint32_t __attribute__((may_alias));
+  const U32* __restrict s = reinterpret_cast<const U32*>(Src);
+  U32* __restrict d = reinterpret_cast<U32*>(Dst);
+  for (Integer i = 0; i < N; ++i) d[i] = op(s[i], d[i]) & 0xFFFFFFu;
+}
+
+// One row of a raster operation between 32-bit rows: the common operations as their own
+// loops, the others (those with the pattern) through the operation's terms in algebraic normal
+// form, S a ^ D b ^ S D c ^ e, which holds the same bits as the four minterms.
+void CombineRow32(const Rop3Terms& Rop, std::uint32_t Code, const Byte* Src, Byte* Dst, Integer N) {
+  using U = std::uint32_t;
+  switch (Code) {
+    case 0xCC:  // cmSrcCopy
+      return CombineRow32(Src, Dst, N, [](U S, U) { return S; });
+    case 0x88:  // cmSrcAnd
+      return CombineRow32(Src, Dst, N, [](U S, U D) { return S & D; });
+    case 0xEE:  // cmSrcPaint
+      return CombineRow32(Src, Dst, N, [](U S, U D) { return S | D; });
+    case 0x66:  // cmSrcInvert
+      return CombineRow32(Src, Dst, N, [](U S, U D) { return S ^ D; });
+    case 0x44:  // cmSrcErase
+      return CombineRow32(Src, Dst, N, [](U S, U D) { return S & ~D; });
+    case 0x33:  // cmNotSrcCopy
+      return CombineRow32(Src, Dst, N, [](U S, U) { return ~S; });
+    case 0x11:  // cmNotSrcErase
+      return CombineRow32(Src, Dst, N, [](U S, U D) { return ~(S | D); });
+    case 0xBB:  // cmMergePaint
+      return CombineRow32(Src, Dst, N, [](U S, U D) { return ~S | D; });
+    case 0x55:  // cmDstInvert
+      return CombineRow32(Src, Dst, N, [](U, U D) { return ~D; });
+    default:
+      break;
+  }
+  const U e = Rop.M[0], a = Rop.M[0] ^ Rop.M[2], b = Rop.M[0] ^ Rop.M[1],
+          c = Rop.M[0] ^ Rop.M[1] ^ Rop.M[2] ^ Rop.M[3];
+  CombineRow32(Src, Dst, N, [=](U S, U D) { return (S & a) ^ (D & b) ^ (S & D & c) ^ e; });
+}
+
+// Pixels x0 .. x1-1 of the destination row combined with pixels x0 + o .. x1-1 + o of the
+// source row by the row loops of 32-bit rows; false (nothing done) for rows of other formats.
+template <class In, class Out>
+bool CombineRow32(const Rop3Terms&, std::uint32_t, const In&, const Out&, Integer, Integer,
+                  Integer) {
+  return false;
+}
+bool CombineRow32(const Rop3Terms& Rop, std::uint32_t Code, const detail::TRow32& In,
+                  const detail::TRow32& Out, Integer x0, Integer x1, Integer o) {
+  CombineRow32(Rop, Code, In.Row + 4 * static_cast<std::size_t>(x0 + o),
+               Out.Row + 4 * static_cast<std::size_t>(x0), x1 - x0);
+  return true;
+}
+
 // The per-row form of the copy in StretchBitmap: the same pixels, with the source position of
 // every column and row worked out once, the stored rows read and written directly and, where
 // both formats store RGB values, no decoding and encoding.
@@ -189,6 +246,7 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, con
       return (m3 & S & D) | (m2 & S & ~D) | (m1 & ~S & D) | (m0 & ~S & ~D);
     };
     const bool sourceOnly = rop.SourceOnly, readsDest = rop.ReadsDest;
+    const std::uint32_t code = (Mode >> 16) & 0xFF;
     detail::WithRows(S, [&](const auto& srcRow) {
       detail::WithRows(B, [&](const auto& dstRow) {
         for (Integer y = area.Top; y < area.Bottom; ++y) {
@@ -200,6 +258,7 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, con
           const auto out = dstRow(y);
           const Integer x0 = area.Left, x1 = area.Right, o = off;
           const std::uint32_t mask = vm;
+          if (CombineRow32(rop, code, in, out, x0, x1, o)) continue;
           if (sourceOnly)
             for (Integer x = x0; x < x1; ++x) out.Write(x, in.Read(x + o) & mask);
           else if (!readsDest)

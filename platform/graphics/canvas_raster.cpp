@@ -247,17 +247,19 @@ void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, 
     hatch = I.BrushStyle != bsSolid;
     p = I.FillRaw;
   }
-  const TPenMode mode = I.Mode;
-  const std::uint32_t vm = ValueMask;
+  // With the pen value fixed, each bit of the result is 0, 1, the pixel's bit or its inverse:
+  // Rop2(P, D) = (D and Keep) xor Flip.
+  const std::uint32_t vm = ValueMask, flip = Rop2(I.Mode, p, 0) & vm,
+                      keep = (Rop2(I.Mode, p, ~0u) & vm) ^ flip;
   detail::WithRow(B, y, [&](const auto& row) {
-    if (!hatch && (mode == pmCopy || mode == pmNotCopy)) {
+    if (hatch) {
+      for (Integer x = x0; x < x1; ++x)
+        if (HatchBit(I.BrushStyle, x, y)) row.Write(x, ((row.Read(x) & keep) ^ flip) & vm);
+    } else if (keep == 0) {
       // The result does not depend on the pixel: one value for the whole span.
-      detail::FillRow(row, x0, x1, Rop2(mode, p, 0) & vm);
-      return;
-    }
-    for (Integer x = x0; x < x1; ++x) {
-      if (hatch && !HatchBit(I.BrushStyle, x, y)) continue;
-      row.Write(x, Rop2(mode, p, row.Read(x)) & vm);
+      detail::FillRow(row, x0, x1, flip);
+    } else {
+      detail::CombineRow(row, x0, x1, keep, flip, vm);
     }
   });
 }

@@ -124,6 +124,20 @@ inline void FillRow(const TRow32& r, Integer x0, Integer x1, std::uint32_t Raw) 
 inline void FillRow(const TRow8& r, Integer x0, Integer x1, std::uint32_t Raw) {
   if (x1 > x0) std::memset(r.Row + x0, static_cast<Byte>(Raw), static_cast<std::size_t>(x1 - x0));
 }
+
+// Sets pixels x0 .. x1-1 of a row to ((D and Keep) xor Flip) and Mask, D the stored value.
+template <typename Row>
+void CombineRow(const Row& r, Integer x0, Integer x1, std::uint32_t Keep, std::uint32_t Flip,
+                std::uint32_t Mask) {
+  for (Integer x = x0; x < x1; ++x) r.Write(x, ((r.Read(x) & Keep) ^ Flip) & Mask);
+}
+inline void CombineRow(const TRow32& r, Integer x0, Integer x1, std::uint32_t Keep,
+                       std::uint32_t Flip, std::uint32_t Mask) {
+  using U32 = std::uint32_t __attribute__((may_alias));
+  U32* p = reinterpret_cast<U32*>(r.Row) + x0;
+  const std::uint32_t m = Mask & 0xFFFFFFu;
+  for (Integer n = x1 - x0; n > 0; --n, ++p) *p = ((*p & Keep) ^ Flip) & m;
+}
 }  // namespace detail
 
 // What a mask cell asks for; a higher value wins when a cell is set twice.

@@ -184,6 +184,27 @@ template <class V, class T>
   __builtin_memcpy(p, &v, sizeof v);
 }
 
+// Whether all (Want true) or none (Want false) of the 64 / sizeof(T) values from p match:
+// the block is tested as four vectors of 16 bytes, the width every x86-64 processor has.
+// Matches.Lanes(v) tests a TVec<T, 16 / sizeof(T)> lane by lane (all bits of a lane set where
+// its value matches), as a scan that skips or takes whole blocks of a run needs.
+template <bool Want, class T, class Match>
+[[gnu::always_inline]] inline bool BlockIs(const T* p, const Match& Matches) noexcept {
+  constexpr int W = 16 / sizeof(T);
+  using V = TVec<T, W>;
+  auto m = Matches.Lanes(LoadVec<V>(p));
+  for (int k = 1; k < 4; ++k) {
+    const auto n = Matches.Lanes(LoadVec<V>(p + k * W));
+    if constexpr (Want)
+      m &= n;
+    else
+      m |= n;
+  }
+  std::uint64_t w[2];
+  __builtin_memcpy(w, &m, sizeof w);
+  return Want ? (w[0] & w[1]) == ~std::uint64_t{0} : (w[0] | w[1]) == 0;
+}
+
 }  // namespace kyt::kernels
 
 // Target attributes of the variants (empty where the architecture has no such variants; the

@@ -244,6 +244,17 @@ struct FormatCase {
   friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.Name; }
 };
 
+const FormatCase kFormats[] = {{pf32bit, "32 bits"}, {pf24bit, "24 bits"}, {pf16bit, "16 bits"},
+                               {pf15bit, "15 bits"}, {pf8bit, "8 bits"},   {pf4bit, "4 bits"},
+                               {pf1bit, "1 bit"}};
+
+std::string FormatName(const testing::TestParamInfo<FormatCase>& i) {
+  std::string n = i.param.Name;
+  for (char& ch : n)
+    if (ch == ' ') ch = '_';
+  return n;
+}
+
 class CanvasSpans : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(CanvasSpans, RandomStepsLeaveTheBytesOfThePerPixelPaths) {
@@ -281,19 +292,212 @@ TEST_P(CanvasSpans, RandomStepsLeaveTheBytesOfThePerPixelPaths) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, CanvasSpans,
-                         testing::Values(FormatCase{pf32bit, "32 bits"},
-                                         FormatCase{pf24bit, "24 bits"},
-                                         FormatCase{pf16bit, "16 bits"},
-                                         FormatCase{pf15bit, "15 bits"},
-                                         FormatCase{pf8bit, "8 bits"}, FormatCase{pf4bit, "4 bits"},
-                                         FormatCase{pf1bit, "1 bit"}),
-                         [](const testing::TestParamInfo<FormatCase>& i) {
-                           std::string n = i.param.Name;
-                           for (char& ch : n)
-                             if (ch == ' ') ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Formats, CanvasSpans, testing::ValuesIn(kFormats), FormatName);
+
+// Runs Step on two copies of Surface with the settings S, the second through the per-pixel
+// paths, and returns the first byte where they differ (-1: none).
+long DifferenceFromPerPixel(const TBitmap& Surface, const Settings& S,
+                            const std::function<void(TCanvas&)>& Step) {
+  TBitmap fast, plain;
+  fast.Assign(const_cast<TBitmap*>(&Surface));
+  plain.Assign(const_cast<TBitmap*>(&Surface));
+  S.Apply(fast.Canvas());
+  S.Apply(plain.Canvas());
+  Step(fast.Canvas());
+  {
+    detail::TCanvasPerPixel reference;
+    Step(plain.Canvas());
+  }
+  return FirstDifference(fast, plain);
+}
+
+// A surface of a few large regions: rectangles and ellipses in three colours over a fourth,
+// so that flood fills meet long runs, holes and narrow passages. In 32-bit surfaces the unused
+// fourth byte holds noise, which is no part of a pixel's value.
+void DrawRegions(TBitmap& b, Random& rnd) {
+  const TColor kColors[] = {clWhite, clBlack, RGB(200, 30, 30), RGB(30, 200, 30)};
+  const Integer W = b.Width(), H = b.Height();
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(kColors[0]);
+  c.FillRect({0, 0, W, H});
+  c.Pen().SetStyle(psClear);
+  for (int i = rnd.In(0, 12); i > 0; --i) {
+    c.Brush().SetColor(kColors[rnd.In(0, 3)]);
+    const TRect r = RandomRect(rnd, W, H);
+    if (rnd.Chance(50))
+      c.FillRect(r);
+    else
+      c.Ellipse(r);
+  }
+  c.Pen().SetStyle(psSolid);
+  if (b.PixelFormat() == pf32bit)
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) b.ScanLine(y)[4 * x + 3] = static_cast<Byte>(rnd.In(0, 255));
+}
+
+// Boxes at the edges of the shapes' cases, on a surface of 67 x 45 pixels: empty, one pixel,
+// one and two pixels wide or high, given backwards, partly and wholly off the surface on
+// every side, and far larger than it.
+const TRect kEdgeBoxes[] = {{10, 10, 10, 20},
+                            {10, 10, 20, 10},
+                            {5, 5, 6, 6},
+                            {5, 5, 6, 20},
+                            {5, 5, 30, 6},
+                            {5, 5, 7, 7},
+                            {5, 5, 7, 30},
+                            {30, 20, 3, 2},
+                            {-20, -15, 10, 8},
+                            {-50, -40, -10, -10},
+                            {72, 0, 100, 45},
+                            {0, 50, 67, 90},
+                            {60, 40, 80, 60},
+                            {-1, -1, 68, 46},
+                            {0, 0, 67, 45},
+                            {-100000, -70000, 100000, 70000},
+                            {-3, 20, 70, 21},
+                            {33, -5, 34, 50},
+                            {-200, -200, -199, -199}};
+
+class CanvasRows : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(CanvasRows, RectanglesAndEllipsesLeaveTheBytesOfThePerPixelPaths) {
+  const TPixelFormat format = GetParam().Format;
+  constexpr Integer W = 67, H = 45;
+  Random rnd(77u + static_cast<unsigned>(format));
+  TBitmap surface(W, H, format);
+  for (int round = 0; round < 700; ++round) {
+    if (round % 50 == 0) FillNoise(surface, rnd);
+    // The edge boxes first, then random ones.
+    const std::size_t edges = std::size(kEdgeBoxes);
+    const TRect box = static_cast<std::size_t>(round) < 2 * edges
+                          ? kEdgeBoxes[static_cast<std::size_t>(round) % edges]
+                          : RandomRect(rnd, W, H);
+    Settings s = RandomSettings(rnd, W, H);
+    // Half the cases with the pens that have row paths: clear, or solid of width 1.
+    if (rnd.Chance(50)) {
+      s.PenWidth = 1;
+      s.PenStyle = static_cast<TPenStyle>(rnd.Chance(15)   ? psClear
+                                          : rnd.Chance(50) ? psSolid
+                                                           : psInsideFrame);
+    }
+    for (const bool ellipse : {false, true}) {
+      const long at = DifferenceFromPerPixel(surface, s, [&](TCanvas& c) {
+        if (ellipse)
+          c.Ellipse(box);
+        else
+          c.Rectangle(box);
+      });
+      if (at >= 0) {
+        ADD_FAILURE() << GetParam().Name << ": round " << round << ", "
+                      << (ellipse ? "Ellipse" : "Rectangle") << " (" << box.Left << ", " << box.Top
+                      << ", " << box.Right << ", " << box.Bottom << "), pen style "
+                      << int{s.PenStyle} << " width " << s.PenWidth << " mode " << int{s.PenMode}
+                      << ", brush style " << int{s.BrushStyle} << ": bytes differ first at row "
+                      << at / surface.RowBytes() << ", byte " << at % surface.RowBytes();
+        return;
+      }
+    }
+  }
+}
+
+TEST_P(CanvasRows, FloodFillsLeaveTheBytesOfThePerPixelPaths) {
+  const TPixelFormat format = GetParam().Format;
+  // Wider than several 16-pixel blocks, and not a multiple of them.
+  constexpr Integer W = 101, H = 53;
+  Random rnd(99u + static_cast<unsigned>(format));
+  for (int round = 0; round < 300; ++round) {
+    TBitmap surface(W, H, format);
+    DrawRegions(surface, rnd);
+    Settings s = RandomSettings(rnd, W, H);
+    s.BrushStyle = static_cast<TBrushStyle>(rnd.Chance(70) ? bsSolid : rnd.In(0, bsDiagCross));
+    // Seeds on and off the surface (with the origin, negative device points too).
+    const TPoint at = rnd.Chance(90) ? TPoint{rnd.In(0, W - 1), rnd.In(0, H - 1)}
+                                     : TPoint{rnd.Coord(W), rnd.Coord(H)};
+    const TFillStyle style = rnd.Chance(70) ? fsSurface : fsBorder;
+    // The target: the seed's colour, now and then the brush's own colour or another one.
+    const int which = rnd.In(0, 9);
+    const long diff = DifferenceFromPerPixel(surface, s, [&](TCanvas& c) {
+      TColor target = c.Pixels(at.X, at.Y);
+      if (which == 0) target = s.BrushColor;
+      if (which == 1) target = clBlack;
+      if (which == 2 && target != CLR_INVALID) c.Brush().SetColor(target);
+      c.FloodFill(at.X, at.Y, target, style);
+    });
+    if (diff >= 0) {
+      ADD_FAILURE() << GetParam().Name << ": round " << round << ", seed (" << at.X << ", " << at.Y
+                    << "), " << (style == fsSurface ? "fsSurface" : "fsBorder") << ", brush style "
+                    << int{s.BrushStyle} << ", case " << which << ": bytes differ first at row "
+                    << diff / surface.RowBytes() << ", byte " << diff % surface.RowBytes();
+      return;
+    }
+  }
+}
+
+TEST_P(CanvasRows, CopiesInEveryRasterOperationLeaveTheBytesOfThePerPixelPaths) {
+  const TPixelFormat format = GetParam().Format;
+  constexpr Integer W = 71, H = 37;
+  // Every named copy mode, and operations of the pattern given by their code byte alone.
+  const TCopyMode kModes[] = {cmBlackness,   cmDstInvert, cmMergeCopy, cmMergePaint, cmNotSrcCopy,
+                              cmNotSrcErase, cmPatCopy,   cmPatInvert, cmPatPaint,   cmSrcAnd,
+                              cmSrcCopy,     cmSrcErase,  cmSrcInvert, cmSrcPaint,   cmWhiteness,
+                              0x00E20746,    0x00B80000,  0x001B0000,  0x00690000,   0x00960000};
+  Random rnd(555u + static_cast<unsigned>(format));
+  TBitmap surface(W, H, format);
+  for (int round = 0; round < 400; ++round) {
+    if (round % 40 == 0) FillNoise(surface, rnd);
+    const TCopyMode mode = kModes[static_cast<std::size_t>(round) % std::size(kModes)];
+    // The source: mostly a bitmap of the same format (the row loops), sometimes the surface
+    // itself or another format.
+    const TPixelFormat srcFormat =
+        rnd.Chance(75) ? format : static_cast<TPixelFormat>(rnd.In(pf1bit, pf32bit));
+    TBitmap other(rnd.In(1, 90), rnd.In(1, 50), srcFormat);
+    FillNoise(other, rnd);
+    Settings s = RandomSettings(rnd, W, H);
+    s.CopyMode = mode;
+    const bool self = rnd.Chance(15);
+    // Same-size copies (the row loops) with edges: empty, one pixel, off every side.
+    const Integer w = rnd.Chance(10) ? rnd.In(0, 1) : rnd.In(1, 90);
+    const Integer h = rnd.Chance(10) ? rnd.In(0, 1) : rnd.In(1, 50);
+    const TRect dest = Bounds(rnd.In(-20, W + 5), rnd.In(-20, H + 5), w, h);
+    const TRect src = Bounds(rnd.In(-10, 40), rnd.In(-10, 20), w, h);
+    const long at = DifferenceFromPerPixel(
+        surface, s, [&](TCanvas& c) { c.CopyRect(dest, self ? c : other.Canvas(), src); });
+    if (at >= 0) {
+      ADD_FAILURE() << GetParam().Name << ": round " << round << ", mode " << std::hex << mode
+                    << std::dec << (self ? " from the surface" : " from another bitmap")
+                    << ": bytes differ first at row " << at / surface.RowBytes() << ", byte "
+                    << at % surface.RowBytes();
+      return;
+    }
+  }
+}
+
+TEST_P(CanvasRows, PenModesOnLinesAndShapesLeaveTheBytesOfThePerPixelPaths) {
+  const TPixelFormat format = GetParam().Format;
+  constexpr Integer W = 67, H = 45;
+  Random rnd(31u + static_cast<unsigned>(format));
+  TBitmap surface(W, H, format);
+  FillNoise(surface, rnd);
+  // Every pen mode in turn, on a line, a filled rectangle and a flood fill's brush.
+  for (int round = 0; round < 16 * 20; ++round) {
+    Settings s = RandomSettings(rnd, W, H);
+    s.PenMode = static_cast<TPenMode>(round % 16);
+    const TRect r = RandomRect(rnd, W, H);
+    const long at = DifferenceFromPerPixel(surface, s, [&](TCanvas& c) {
+      c.MoveTo(r.Left, r.Top);
+      c.LineTo(r.Right, r.Bottom);
+      c.Rectangle(r.Left, r.Bottom, r.Right, r.Top);
+    });
+    if (at >= 0) {
+      ADD_FAILURE() << GetParam().Name << ": round " << round << ", pen mode " << int{s.PenMode}
+                    << ": bytes differ first at row " << at / surface.RowBytes() << ", byte "
+                    << at % surface.RowBytes();
+      return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CanvasRows, testing::ValuesIn(kFormats), FormatName);
 
 }  // namespace
 }  // namespace kyt
