@@ -1,30 +1,92 @@
 // FormatDateTime with an arbitrary format, as a label's or a column's date format comes from
 // its user. The first eight bytes are the date (a little-endian Double: any value, NaN and
-// dates outside the years 1..9999 included); the rest is the format. A format (not empty)
-// holding no letter, quote, '/' or ':' is copied as it stands, and the empty format writes
-// what "c" writes.
+// dates outside the years 1..9999 included); the rest is the format. For a date within the
+// years 1..9999, a format of plain characters, quoted text and the numeric runs gives the text
+// worked here from the date's parts; the empty format writes what "c" writes.
 #include <cstring>
+#include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "platform/rtl/datetime.h"
 
 namespace {
 
-bool PlainText(const kyt::String& s) {
-  for (const kyt::Char c : s)
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'\'' || c == u'"' ||
-        c == u'/' || c == u':')
+using kyt::Char;
+using kyt::String;
+using kyt::Word;
+
+bool IsLetter(Char c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+String Digits(unsigned Value, std::size_t Width) {
+  std::string s = std::to_string(Value);
+  if (s.size() < Width) s.insert(0, Width - s.size(), '0');
+  return String(s.begin(), s.end());
+}
+
+// The text of a format made of characters other than letters, '/' and ':', quoted text (a
+// closed pair of ' or "), and the runs yyyy, yy, mm, dd, hh, nn, ss and zzz (either case; mm
+// only when no hour is in the format, since m after an hour means minutes), written by the
+// rules from the date's parts. False for any other format.
+bool Expected(const String& Fmt, kyt::TDateTime When, String& Out) {
+  Word y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+  kyt::DecodeDate(When, y, mo, d);
+  kyt::DecodeTime(When, h, mi, sec, ms);
+  bool hour = false;
+  for (const Char c : Fmt) hour = hour || c == u'h' || c == u'H';
+  Out.clear();
+  for (std::size_t k = 0; k < Fmt.size();) {
+    const Char c = Fmt[k];
+    if (c == u'/' || c == u':') return false;
+    if (c == u'\'' || c == u'"') {
+      const std::size_t end = Fmt.find(c, k + 1);
+      if (end == String::npos) return false;
+      Out += Fmt.substr(k + 1, end - k - 1);
+      k = end + 1;
+      continue;
+    }
+    if (!IsLetter(c)) {
+      Out += c;
+      ++k;
+      continue;
+    }
+    const Char lower = static_cast<Char>(c | 0x20);
+    std::size_t n = 1;
+    while (k + n < Fmt.size() && (Fmt[k + n] | 0x20) == lower) ++n;
+    k += n;
+    if (lower == u'y' && n == 4)
+      Out += Digits(y, 4);
+    else if (lower == u'y' && n == 2)
+      Out += Digits(y % 100, 2);
+    else if (lower == u'm' && n == 2 && !hour)
+      Out += Digits(mo, 2);
+    else if (lower == u'd' && n == 2)
+      Out += Digits(d, 2);
+    else if (lower == u'h' && n == 2)
+      Out += Digits(h, 2);
+    else if (lower == u'n' && n == 2)
+      Out += Digits(mi, 2);
+    else if (lower == u's' && n == 2)
+      Out += Digits(sec, 2);
+    else if (lower == u'z' && n == 3)
+      Out += Digits(ms, 3);
+    else
       return false;
-  return true;
+  }
+  return !Fmt.empty();
 }
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size < 8) return 0;
   double when = 0;
   std::memcpy(&when, Data, 8);
-  const kyt::String fmt = kyt::fuzz::TextOf(Data + 8, Size - 8);
-  const kyt::String out = kyt::FormatDateTime(fmt, when);
-  if (!fmt.empty() && PlainText(fmt) && out != fmt) __builtin_trap();
+  const String fmt = kyt::fuzz::TextOf(Data + 8, Size - 8);
+  const String out = kyt::FormatDateTime(fmt, when);
+  String want;
+  Word y = 0, m = 0, d = 0;
+  kyt::DecodeDate(when, y, m, d);
+  if (y >= 1 && Expected(fmt, when, want) && out != want) __builtin_trap();
   if (fmt.empty() && out != kyt::FormatDateTime(u"c", when)) __builtin_trap();
   return 0;
 }

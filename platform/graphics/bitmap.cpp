@@ -146,8 +146,9 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
     for (Integer y = 1; y < FHeight; ++y)
       std::memcpy(ScanLine(y), ScanLine(0), static_cast<std::size_t>(FRowBytes));
   }
+  // A bitmap without columns has rows of no bytes (and no storage): nothing to keep.
   const Integer bpp = BitsPerPixel(), keepW = std::min(oldW, FWidth),
-                keepH = std::min(oldH, FHeight);
+                keepH = keepW > 0 ? std::min(oldH, FHeight) : 0;
   for (Integer y = 0; y < keepH; ++y) {
     const Byte* src = &old[static_cast<std::size_t>(y) * oldRow];
     if (bpp >= 8) {

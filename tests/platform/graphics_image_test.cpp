@@ -389,6 +389,20 @@ TEST(GraphicsBitmap, ResizeKeepsTheOverlapAndScanLinesAreRows) {
     b.SetSize(1, 1);
     EXPECT_EQ(b.GetPixel(0, 0), clBlack);
   }
+  // Sizes without columns or rows: nothing is kept, and growing again gives white pixels.
+  for (TPixelFormat f : {pf1bit, pf8bit, pf32bit}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    TBitmap z(0, 80, f);
+    z.SetSize(0, 40);
+    EXPECT_EQ(z.Width(), 0);
+    EXPECT_EQ(z.Height(), 40);
+    z.SetSize(2, 40);
+    EXPECT_EQ(z.GetPixel(1, 39), clWhite);
+    TBitmap flat(5, 0, f);
+    flat.SetSize(3, 0);
+    flat.SetSize(3, 2);
+    EXPECT_EQ(flat.GetPixel(2, 1), clWhite);
+  }
   TBitmap c(3, 2, pf24bit);
   EXPECT_EQ(c.RowBytes(), 12);  // 9 bytes padded to a multiple of 4
   c.ScanLine(1)[3] = 0x10;      // blue of pixel (1, 1)
