@@ -1,8 +1,26 @@
 #include "controls/ntabed/ntabed_clip.h"
 
+#include <cmath>
+
 #include "core/KYT_stringl.h"
+#include "platform/rtl/numtext.h"
 
 namespace kyt::ntabed {
+
+namespace {
+
+// strff(x, Width, Decimals) for Width > 0 appended to Out: the fixed and exponent forms are
+// written in their place, the two-digit exponent form (Decimals -2) goes through strff.
+void AppendCellNumber(String& Out, Double x, Integer Width, Integer Decimals) {
+  if (Decimals >= 0)
+    AppendFixedForm(Out, x, Width, Decimals);
+  else if (Decimals != -2 && std::isfinite(x))
+    AppendExponentForm(Out, x, Width);
+  else
+    Out += strff(x, Width, Decimals);
+}
+
+}  // namespace
 
 String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Integer C1, Integer R1,
                      Integer C2, Integer R2, bool FullPrec) {
@@ -20,10 +38,10 @@ String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Int
       if ((T.CellState(c, r) & 3) != 0) {
         out += u"####";
       } else if (FullPrec) {
-        out += strff(T.Elem(c, r), 22, -1);
+        AppendCellNumber(out, T.Elem(c, r), 22, -1);
       } else {
         const std::size_t k = static_cast<std::size_t>(c - 1);
-        out += strff(T.Elem(c, r), 1, k < DecP.size() ? DecP[k] : 3);
+        AppendCellNumber(out, T.Elem(c, r), 1, k < DecP.size() ? DecP[k] : 3);
       }
     }
     out += u"\r\n";

@@ -244,12 +244,18 @@ void TNTabEd::PopupMenuClickExtClip(TObject*) {
     auto store = [this, c0, r0](Integer i, Integer j, Double v) {
       Data->SetElem(c0 + i, r0 + j, Clamp(v, false));
     };
-    const String clip = Clipboard().AsText();
+    // The prepared text is made straight from the clipboard's text, not from a copy of it.
     std::string bytes;
-    if (ntabed::PrepareClipBytes(clip, true, bytes))
+    String text;
+    bool ascii = false;
+    Clipboard().ReadText([&](StringView clip) {
+      ascii = ntabed::PrepareClipBytes(clip, true, bytes);
+      if (!ascii) text = ntabed::PrepareClipText(clip, true);
+    });
+    if (ascii)
       scan = ntabed::ScanClipText(std::string_view(bytes), store);
     else
-      scan = ntabed::ScanClipText(ntabed::PrepareClipText(clip, true), store);
+      scan = ntabed::ScanClipText(text, store);
   }
   const TGridRect block{s.Left, s.Top, s.Left + std::max(scan.MaxCol, 0),
                         s.Top + std::max(scan.MaxRow, 0)};

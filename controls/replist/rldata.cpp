@@ -473,55 +473,45 @@ void TRLData::BeforeHTMLExport(TObject* /*Sender*/, String& Text, Integer Col, I
 String TRLData::ClipText(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
                          Boolean AddHeader, const String& Separator,
                          const std::vector<std::size_t>& Widths) const {
-  // Two passes over the same walk: the first measures the text, the second writes it into a
-  // string reserved once (growing a long string step by step costs more than the walk).
+  // One pass that reads each cell once and writes its text in place, code page decoded and
+  // padded to Width characters (reading a cell copies its stored text: a pass to measure the
+  // text first would cost more than the string's growth).
   String s;
-  std::size_t total = 0;
-  auto walk = [&](bool Write) {
-    auto put = [&](StringView t) {
-      if (Write)
-        s += t;
-      else
-        total += t.size();
-    };
-    // A text of the store, code page decoded, padded to Width characters.
-    auto putText = [&](std::string_view v, std::size_t Width) {
-      const std::size_t pad = Width > v.size() ? Width - v.size() : 0;
-      if (!Write) {
-        total += v.size() + pad;
-        return;
-      }
-      for (const char ch : v) s += AnsiCharToChar(static_cast<unsigned char>(ch));
-      s.append(pad, u' ');
-    };
-    auto line = [&](auto&& TextOf) {
-      for (Int64 c = LeftCol; c <= RightCol; ++c) {
-        if (c > LeftCol) put(Separator);
-        const auto text = TextOf(static_cast<Integer>(c));
-        putText(text.View(),
-                Widths.empty() ? 0 : Widths[static_cast<std::size_t>(c - LeftCol)] + 1);
-      }
-    };
-    if (AddHeader) {
-      line([&](Integer c) { return GetColName(c); });
-      put(u"\n\n");
-    }
-    for (Int64 r = TopRow; r <= BottomRow; ++r) {
-      const auto row = static_cast<Integer>(r);
-      const bool inRows = InRows(row);
-      line([&](Integer c) {
-        // the visible text: the stored one without the mark of a check column
-        TStrArrayText t =
-            inRows && c >= 0 && c <= FNrOfCols ? Strings->GetString(c, row) : TStrArrayText();
-        if (IsCheckCol(c) && t.Length() > 0) t = TStrArrayText(t.View().substr(1));
-        return t;
-      });
-      put(u"\n");
+  auto put = [&s](std::string_view v, std::size_t Width) {
+    const std::size_t at = s.size();
+    s.resize(at + std::max(Width, v.size()), u' ');
+    Char* out = s.data() + at;
+    for (const char ch : v) {
+      const auto b = static_cast<unsigned char>(ch);
+      *out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
     }
   };
-  walk(false);
-  s.reserve(total);
-  walk(true);
+  auto line = [&](auto&& TextOf) {
+    for (Int64 c = LeftCol; c <= RightCol; ++c) {
+      if (c > LeftCol) s += Separator;
+      const auto text = TextOf(static_cast<Integer>(c));
+      put(text.View(), Widths.empty() ? 0 : Widths[static_cast<std::size_t>(c - LeftCol)] + 1);
+    }
+  };
+  if (AddHeader) {
+    line([&](Integer c) { return GetColName(c); });
+    s += u"\n\n";
+  }
+  // Whether a column is a check column, whose stored mark is not part of the text shown.
+  std::vector<Bool> check;
+  for (Int64 c = LeftCol; c <= RightCol; ++c) check.push_back(IsCheckCol(static_cast<Integer>(c)));
+  for (Int64 r = TopRow; r <= BottomRow; ++r) {
+    const auto row = static_cast<Integer>(r);
+    const bool inRows = InRows(row);
+    line([&](Integer c) {
+      TStrArrayText t =
+          inRows && c >= 0 && c <= FNrOfCols ? Strings->GetString(c, row) : TStrArrayText();
+      if (check[static_cast<std::size_t>(c - LeftCol)] && t.Length() > 0)
+        t = TStrArrayText(t.View().substr(1));
+      return t;
+    });
+    s += u'\n';
+  }
   return s;
 }
 

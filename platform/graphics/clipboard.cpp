@@ -89,10 +89,24 @@ String TClipboard::AsText() const {
   return FHasText ? FText : String();
 }
 
+void TClipboard::ReadText(const std::function<void(StringView)>& Use) const {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (Foreign() != nullptr) {
+    const String t = AsText();
+    Use(t);
+    return;
+  }
+  Use(FHasText ? StringView(FText) : StringView());
+}
+
 void TClipboard::SetAsText(const String& Value) {
+  SetAsText(String(Value));
+}
+
+void TClipboard::SetAsText(String&& Value) {
   std::lock_guard<std::recursive_mutex> lock(FLock);
   BeginPut();
-  FText = Value;
+  FText = std::move(Value);
   FHasText = true;
   Announce();
 }

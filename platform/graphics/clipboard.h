@@ -10,6 +10,7 @@
 // (HasFormat, AsText, AssignTo) and data of registered formats is absent.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,7 +57,12 @@ class TClipboard : public TPersistent {
   // CF_TEXT and CF_UNICODETEXT both report text; CF_PICTURE reports a bitmap.
   bool HasFormat(TClipboardFormat Format) const;
   String AsText() const;
+  // Hands the text (empty when there is none) to Use without a copy, under the clipboard's lock;
+  // the view is valid during the call only.
+  void ReadText(const std::function<void(StringView)>& Use) const;
   void SetAsText(const String& Value);
+  // Takes the text over without a copy.
+  void SetAsText(String&& Value);
   // From a TBitmap, TPngImage or TJPEGImage: stores a bitmap copy.
   void Assign(TPersistent* Source) override;
   // To a TBitmap (or an image class, through its Assign from a bitmap); the assignment error

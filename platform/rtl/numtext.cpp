@@ -1,6 +1,7 @@
 #include "platform/rtl/numtext.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -213,16 +214,12 @@ namespace {
 
 using detail::TDecimal;
 
+constexpr std::uint64_t kTenTo18 = 1000000000000000000;
+
 // Digit at place p (0 = first digit after "0.") of a decimal, '0' outside its digits.
 char DigitAt(const TDecimal& d, Int64 p) {
   return (p >= 0 && p < static_cast<Int64>(d.Digits.size())) ? d.Digits[static_cast<std::size_t>(p)]
                                                              : '0';
-}
-
-String PadLeft(String s, Integer Width) {
-  if (Width > 0 && static_cast<std::size_t>(Width) > s.size())
-    s.insert(0, static_cast<std::size_t>(Width) - s.size(), u' ');
-  return s;
 }
 
 void AppendExponent(String& out, Integer exp10, bool forcePlus, Integer minDigits) {
@@ -257,16 +254,15 @@ String FixedText(const TDecimal& d, Integer Decimals, Char DecSep, Char Thousand
   return out;
 }
 
-// prefix, then the scientific text "-d.ddd" + 'E' + exponent with MantDecimals places (-1: as
+// The scientific text "-d.ddd" + 'E' + exponent with MantDecimals places (-1: as
 // many as the digits need).
 String ScientificText(const TDecimal& d, Integer MantDecimals, Char DecSep, bool forcePlus,
-                      Integer minExpDigits, StringView prefix = {}) {
+                      Integer minExpDigits) {
   String out;
   const Integer places = MantDecimals >= 0
                              ? MantDecimals
                              : std::max<Integer>(0, static_cast<Integer>(d.Digits.size()) - 1);
-  out.reserve(prefix.size() + static_cast<std::size_t>(places) + 12);
-  out += prefix;
+  out.reserve(static_cast<std::size_t>(places) + 12);
   if (d.Negative && !d.Digits.empty()) out += u'-';
   out += static_cast<Char>(DigitAt(d, 0));
   if (places > 0) {
@@ -453,20 +449,211 @@ Double StrToFloatDef(StringView s, Double Default) {
   return TryStrToFloat(s, v) ? v : Default;
 }
 
-String FixedForm(Extended x, Integer Width, Integer Decimals) {
-  if (!std::isfinite(x)) return PadLeft(detail::NonFiniteText(x), Width);
+namespace {
+
+// Grows Out by the blanks that right-align Length characters in a field of Width and by those
+// Length characters, to be written at the place returned.
+Char* GrowField(String& Out, std::size_t Length, Integer Width) {
+  const std::size_t pad = Width > 0 && static_cast<std::size_t>(Width) > Length
+                              ? static_cast<std::size_t>(Width) - Length
+                              : 0;
+  const std::size_t at = Out.size();
+  Out.resize(at + pad + Length, u' ');
+  return Out.data() + at + pad;
+}
+
+// Writes the Count digits of d at places From.. (as DigitAt) from p; returns the end.
+Char* PutDigits(Char* p, const TDecimal& d, Int64 From, Int64 Count) {
+  const auto n = static_cast<Int64>(d.Digits.size());
+  for (Int64 i = From; i < From + Count; ++i)
+    *p++ = i >= 0 && i < n ? static_cast<Char>(d.Digits[static_cast<std::size_t>(i)]) : u'0';
+  return p;
+}
+
+// A finite non-zero |x| as m * 2^(e - 64) with m of 64 bits (its top bit set); read from the
+// bits of the x87 format directly for normal values, through frexp for subnormal ones.
+struct TScaled {
+  std::uint64_t m = 0;
+  int e = 0;
+};
+static_assert(std::numeric_limits<Extended>::digits == 64 && sizeof(Extended) >= 10);
+
+TScaled ScaledOf(Extended a) {
+  std::uint64_t m = 0;
+  std::uint16_t se = 0;
+  std::memcpy(&m, &a, sizeof m);
+  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&a) + sizeof m, sizeof se);
+  const int biased = se & 0x7FFF;
+  if (biased != 0 && (m >> 63) != 0) return {m, biased - 16382};
+  int e = 0;
+  const auto fm = static_cast<std::uint64_t>(std::ldexp(std::frexp(std::fabs(a), &e), 64));
+  return {fm, e};
+}
+
+// |x| * 10^Decimals for a finite non-zero x = m * 2^(e - 64) and Decimals 0..27, split into its
+// integer part Whole and whether the rest is one half or more (Up): |x| * 10^D =
+// m * 5^D / 2^(64 - e - D), whose quotient and exact remainder are taken in 128 bits
+// (m * 5^27 < 2^127). False when Whole would not be below Limit.
+bool ScaledSplit(const TScaled& b, Integer Decimals, std::uint64_t Limit, std::uint64_t& Whole,
+                 bool& Up) {
+  static constexpr auto kPow5 = [] {
+    std::array<std::uint64_t, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+    return p;
+  }();
+  Whole = 0;
+  Up = false;
+  const std::uint64_t m = b.m;
+  const int shift = 64 - b.e - Decimals;
+  if (shift <= 0) return false;  // |x| * 10^D >= m >= 2^63, and no Limit is above that
+  if (shift > 127) return true;  // below one half
+  using U128 = unsigned __int128;
+  const U128 p = static_cast<U128>(m) * kPow5[static_cast<std::size_t>(Decimals)];
+  const U128 q = p >> shift;
+  if (q >= Limit) return false;
+  Whole = static_cast<std::uint64_t>(q);
+  Up = p - (q << shift) >= (U128{1} << (shift - 1));
+  return true;
+}
+
+// The decimal digits of n, at least MinDigits of them (with leading zeros), written so that they
+// end at End; returns where they begin.
+char* DigitsOf(std::uint64_t n, char* End, std::ptrdiff_t MinDigits) {
+  char* first = End;
+  for (; n != 0 || End - first < MinDigits; n /= 10) *--first = static_cast<char>('0' + n % 10);
+  return first;
+}
+
+// Appends the name of a value that is not finite in a field of Width; false for a finite value.
+bool AppendNonFinite(String& Out, Extended x, Integer Width) {
+  if (std::isfinite(x)) return false;
+  const String name = detail::NonFiniteText(x);
+  std::copy(name.begin(), name.end(), GrowField(Out, name.size(), Width));
+  return true;
+}
+
+}  // namespace
+
+void AppendFixedForm(String& Out, Extended x, Integer Width, Integer Decimals) {
+  if (AppendNonFinite(Out, x, Width)) return;
   Decimals = std::max<Integer>(Decimals, 0);
-  return PadLeft(
-      FixedText(detail::FloatToDecimal(x, detail::kMaxDigits, Decimals), Decimals, u'.', 0), Width);
+  std::uint64_t n = 0;
+  bool up = false;
+  // Fewer than 18 digits before the rounding place: the digits straight from the binary value.
+  if (Decimals <= detail::kMaxDigits &&
+      (x == 0 || ScaledSplit(ScaledOf(x), Decimals, kTenTo18, n, up))) {
+    n += up ? 1 : 0;
+    const bool minus = std::signbit(x) && n != 0;
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    const char* first = DigitsOf(n, end, Decimals + 1);  // the integer part, then the decimals
+    const auto intDigits = end - first - Decimals;
+    Char* p = GrowField(
+        Out, static_cast<std::size_t>((minus ? 1 : 0) + (end - first) + (Decimals > 0 ? 1 : 0)),
+        Width);
+    if (minus) *p++ = u'-';
+    p = std::copy(first, first + intDigits, p);
+    if (Decimals > 0) {
+      *p++ = u'.';
+      std::copy(first + intDigits, static_cast<const char*>(end), p);
+    }
+    return;
+  }
+  const TDecimal d = detail::FloatToDecimal(x, detail::kMaxDigits, Decimals);
+  // Written directly in its place: sign, integer digits (at least one), point and decimals.
+  const bool minus = d.Negative && !d.Digits.empty();
+  const Int64 intDigits = d.Exponent > 0 ? d.Exponent : 0;
+  const std::size_t length = static_cast<std::size_t>(
+      (minus ? 1 : 0) + std::max<Int64>(intDigits, 1) + (Decimals > 0 ? Int64{Decimals} + 1 : 0));
+  Char* p = GrowField(Out, length, Width);
+  if (minus) *p++ = u'-';
+  if (intDigits == 0) *p++ = u'0';
+  p = PutDigits(p, d, 0, intDigits);
+  if (Decimals > 0) {
+    *p++ = u'.';
+    PutDigits(p, d, d.Exponent, Decimals);
+  }
+}
+
+namespace {
+
+// The digits of ExponentForm straight from the binary value: |x| rounded to Precision
+// significant digits as n * 10^(Exp10 - Precision + 1), n of exactly Precision digits. x is
+// finite and not zero; false where the scale is out of ScaledSplit's range.
+bool ExponentDigits(Extended x, Integer Precision, std::uint64_t& n, Integer& Exp10) {
+  static constexpr auto kPow10 = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  // 10^Exp10 <= |x|: |x| >= 2^(e - 1) gives floor((e - 1) log10(2)), the exponent or one less.
+  const TScaled b = ScaledOf(x);
+  Exp10 = static_cast<Integer>(std::floor((b.e - 1) * 0.30102999566398120));
+  const std::uint64_t limit = kPow10[static_cast<std::size_t>(Precision)];
+  bool up = false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Integer decimals = Precision - 1 - Exp10;
+    if (decimals < 0 || decimals > 27) return false;
+    if (ScaledSplit(b, decimals, limit, n, up)) {
+      n += up ? 1 : 0;
+      if (n == limit) {  // rounded up to the next power of ten
+        n = limit / 10;
+        ++Exp10;
+      }
+      return true;
+    }
+    ++Exp10;  // the value has one more integer digit than estimated
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendExponentForm(String& Out, Extended x, Integer Width) {
+  if (AppendNonFinite(Out, x, Width)) return;
+  const Integer decimals = std::max<Integer>(1, Width - 9);
+  const Integer precision = std::min(decimals + 1, detail::kMaxDigits);
+  std::uint64_t n = 0;
+  Integer exp10 = 0;
+  char buf[20];
+  std::string_view digits;  // the significant digits, the first before the point
+  TDecimal d;
+  if (x != 0 && ExponentDigits(x, precision, n, exp10)) {
+    const char* first = DigitsOf(n, buf + sizeof buf, 1);
+    digits = std::string_view(first, static_cast<std::size_t>(buf + sizeof buf - first));
+  } else {
+    d = detail::FloatToDecimal(x, precision, -1);
+    digits = d.Digits;
+    exp10 = d.Digits.empty() ? 0 : d.Exponent - 1;
+  }
+  // An Extended's decimal exponent is within -4951..4932: always four digits.
+  Integer e = exp10 < 0 ? -exp10 : exp10;
+  // Sign or blank, digit, point, decimals, 'E', the exponent's sign and four digits.
+  Char* p = GrowField(Out, static_cast<std::size_t>(decimals) + 9, 0);
+  // A blank in place of the sign for values of 0 or more (-0 counts as such).
+  *p++ = std::signbit(x) && !digits.empty() ? u'-' : u' ';
+  for (Integer i = 0; i <= decimals; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    *p++ = k < digits.size() ? static_cast<Char>(digits[k]) : u'0';
+    if (i == 0) *p++ = u'.';
+  }
+  *p++ = u'E';
+  *p++ = exp10 < 0 ? u'-' : u'+';
+  for (int i = 3; i >= 0; --i, e /= 10) p[i] = static_cast<Char>(u'0' + e % 10);
+}
+
+String FixedForm(Extended x, Integer Width, Integer Decimals) {
+  String s;
+  AppendFixedForm(s, x, Width, Decimals);
+  return s;
 }
 
 String ExponentForm(Extended x, Integer Width) {
-  if (!std::isfinite(x)) return PadLeft(detail::NonFiniteText(x), Width);
-  const Integer decimals = std::max<Integer>(1, Width - 9);
-  const TDecimal d = detail::FloatToDecimal(x, std::min(decimals + 1, detail::kMaxDigits), -1);
-  // A blank in place of the sign for values of 0 or more (-0 counts as such).
-  return ScientificText(d, decimals, u'.', true, 4,
-                        (d.Negative && !d.Digits.empty()) ? StringView() : StringView(u" "));
+  String s;
+  AppendExponentForm(s, x, Width);
+  return s;
 }
 
 }  // namespace kyt

@@ -62,6 +62,10 @@ String FixedForm(Extended x, Integer Width, Integer Decimals);
 // exponent's sign and the exponent in exactly four digits: ExponentForm(1234.5, 14) is
 // " 1.23450E+0003". NaN and infinities give their names right-aligned in Width characters.
 String ExponentForm(Extended x, Integer Width);
+// The same two texts appended to Out, written in their place without a text of their own
+// (for formatters that put many numbers into one long text).
+void AppendFixedForm(String& Out, Extended x, Integer Width, Integer Decimals);
+void AppendExponentForm(String& Out, Extended x, Integer Width);
 
 namespace detail {
 // A finite value as decimal digits: value = 0.Digits * 10^Exponent, Digits without leading or

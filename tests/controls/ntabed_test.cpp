@@ -1,11 +1,16 @@
 // The table editor's model: binding, properties, notifications, cell editing, clipboard texts
 // and the table commands, all without painting (the editors here have no window).
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "controls/KYT_ntabed.h"
 #include "controls/ntabed/ntabed_clip.h"
+#include "core/KYT_stringl.h"
 #include "platform/graphics/clipboard.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
@@ -235,6 +240,77 @@ TEST_F(NTabEdModel, CopyWritesOneLinePerRowWithTabsAndCrLf) {
     e.SetSelection({2, 1, 3, 2});  // table columns 1..2, rows 1..2
     e.PopupMenuClickCopy(nullptr);
     EXPECT_EQ(U8(Clipboard().AsText()), k.Expected);
+  }
+}
+
+// The text Copy writes, against the same text put together cell by cell from strff on random
+// blocks: numbers of every magnitude (halves, subnormals, NaN and the infinities among them),
+// marked and empty cells, every decimals setting including the exponent forms and columns
+// without a setting, with and without full precision.
+TEST(NTabEdClipboardText, SameAsTheCellTextsPutTogether) {
+  std::mt19937_64 rng(31);
+  const Double special[] = {0.0,
+                            -0.0,
+                            2.5,
+                            -0.125,
+                            999.9995,
+                            1e300,
+                            -1e-300,
+                            std::numeric_limits<Double>::denorm_min(),
+                            std::numeric_limits<Double>::max(),
+                            std::numeric_limits<Double>::quiet_NaN(),
+                            std::numeric_limits<Double>::infinity(),
+                            -std::numeric_limits<Double>::infinity()};
+  for (int round = 0; round < 40; ++round) {
+    const auto nc = static_cast<Integer>(1 + rng() % 9), nr = static_cast<Integer>(1 + rng() % 12);
+    TDataTable t;
+    t.Resize(nc, nr);
+    for (Integer c = 1; c <= nc; ++c)
+      for (Integer r = 1; r <= nr; ++r) {
+        Double v = 0;
+        switch (rng() % 4) {
+          case 0:
+            v = special[rng() % std::size(special)];
+            break;
+          case 1:  // a half: q * 2^-n
+            v = std::ldexp(static_cast<Double>(rng() % 100000), -static_cast<int>(rng() % 12));
+            break;
+          default: {
+            std::uint64_t bits = rng();
+            if (rng() % 4 != 0)
+              bits = (bits & ~(std::uint64_t{0x7FF} << 52)) | ((980 + rng() % 100) << 52);
+            std::memcpy(&v, &bits, sizeof v);
+          }
+        }
+        t.SetElem(c, r, v);
+        // states 1 and 2 mark the cell; 64 is another bit that does not
+        const Byte states[] = {0, 0, 0, 1, 2, 3, 64};
+        t.SetCellState(c, r, states[rng() % std::size(states)]);
+      }
+    // settings -3..8 for some of the columns; the others default to 3 decimals
+    std::vector<ShortInt> places(static_cast<std::size_t>(rng() % (nc + 1)));
+    for (ShortInt& p : places) p = static_cast<ShortInt>(static_cast<int>(rng() % 12) - 3);
+    const Integer c1 = static_cast<Integer>(1 + rng() % nc),
+                  c2 = c1 + static_cast<Integer>(rng() % (nc - c1 + 1));
+    const Integer r1 = static_cast<Integer>(1 + rng() % nr),
+                  r2 = r1 + static_cast<Integer>(rng() % (nr - r1 + 1));
+    for (const bool full : {false, true}) {
+      String expected;
+      for (Integer r = r1; r <= r2; ++r) {
+        for (Integer c = c1; c <= c2; ++c) {
+          expected += c == c1 ? u" " : u"\t";
+          const auto k = static_cast<std::size_t>(c - 1);
+          if ((t.CellState(c, r) & 3) != 0)
+            expected += u"####";
+          else
+            expected += full ? strff(t.Elem(c, r), 22, -1)
+                             : strff(t.Elem(c, r), 1, k < places.size() ? places[k] : 3);
+        }
+        expected += u"\r\n";
+      }
+      ASSERT_EQ(U8(ntabed::ClipboardText(t, places, c1, r1, c2, r2, full)), U8(expected))
+          << "round " << round << (full ? " full precision" : "");
+    }
   }
 }
 

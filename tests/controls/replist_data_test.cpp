@@ -1,8 +1,10 @@
 // TRLData: cells and check marks, defaults from format strings, shape changes, sorting,
 // clipboard text, numbers, copying, and the XML, CSV, line and HTML files.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -457,6 +459,75 @@ TEST(RLData, PaddedClipboardOfManyColumns) {
   auto d = MakeList({u"A", u"B"}, {{u"x", u"yy"}});
   const String t = d->ClipBoardText(1, 1, 10005, 1, false, false);
   EXPECT_EQ(t, u"x yy " + String(10003, u' ') + u"\n");
+}
+
+TEST(RLData, ClipboardTextsOfRandomTables) {
+  // Random tables of words with characters beyond ASCII (é ü ß, € from the code page's
+  // 0x80..0x9F), quotes and markup characters, and empty cells, against the texts put together
+  // here from the cells and names as the list gives them: tabs, a separator, padded columns
+  // (the widest text of the column and its name, one blank more), with and without the names.
+  std::mt19937 rng(5);
+  const std::vector<String> pieces = {u"a",   u"Zz",  u"\u00E9", u"\u00FC\u00DF", u"\u20AC", u"\"",
+                                      u"<&>", u"x y", u"",       u"12.5"};
+  auto word = [&] {
+    String w;
+    for (int n = static_cast<int>(rng() % 4); n > 0; --n) w += pieces[rng() % pieces.size()];
+    return w;
+  };
+  for (int round = 0; round < 30; ++round) {
+    const auto nc = static_cast<Integer>(1 + rng() % 6), nr = static_cast<Integer>(1 + rng() % 8);
+    std::vector<String> names(static_cast<std::size_t>(nc));
+    for (String& n : names) n = word();
+    std::vector<std::vector<String>> cells(static_cast<std::size_t>(nr),
+                                           std::vector<String>(static_cast<std::size_t>(nc)));
+    for (auto& row : cells)
+      for (String& cell : row) cell = word();
+    auto d = MakeList(names, cells);
+    const auto l = static_cast<Integer>(1 + rng() % nc),
+               r = l + static_cast<Integer>(rng() % (nc - l + 1));
+    const auto t = static_cast<Integer>(1 + rng() % nr),
+               b = t + static_cast<Integer>(rng() % (nr - t + 1));
+    auto nameOf = [&](Integer c) { return names[static_cast<std::size_t>(c - 1)]; };
+    auto cellOf = [&](Integer c, Integer row) {
+      return cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)];
+    };
+    for (const bool header : {false, true}) {
+      // Width of each column when padded.
+      std::vector<std::size_t> width(static_cast<std::size_t>(r - l + 1), 0);
+      for (Integer c = l; c <= r; ++c) {
+        std::size_t& w = width[static_cast<std::size_t>(c - l)];
+        if (header) w = nameOf(c).size();
+        for (Integer row = t; row <= b; ++row) w = std::max(w, cellOf(c, row).size());
+      }
+      auto text = [&](const String& sep, bool padded) {
+        String s;
+        auto line = [&](auto&& textOf) {
+          for (Integer c = l; c <= r; ++c) {
+            if (c > l) s += sep;
+            const String v = textOf(c);
+            s += v;
+            if (padded) s.append(width[static_cast<std::size_t>(c - l)] + 1 - v.size(), u' ');
+          }
+        };
+        if (header) {
+          line(nameOf);
+          s += u"\n\n";
+        }
+        for (Integer row = t; row <= b; ++row) {
+          line([&](Integer c) { return cellOf(c, row); });
+          s += u"\n";
+        }
+        return U8(s);
+      };
+      SCOPED_TRACE(round);
+      d->CopyToClipBoard(l, t, r, b, header, true);
+      EXPECT_EQ(U8(Clipboard().AsText()), text(u"\t", false));
+      d->CopyToClipBoard(l, t, r, b, header, String(u"; "));
+      EXPECT_EQ(U8(Clipboard().AsText()), text(u"; ", false));
+      d->CopyToClipBoard(l, t, r, b, header, false);
+      EXPECT_EQ(U8(Clipboard().AsText()), text(u"", true));
+    }
+  }
 }
 
 // ---- CheckIfValidReplist ----------------------------------------------------------------------
