@@ -4,14 +4,17 @@
 // plain std::vectors (a column-major array of values, one of states and the column types; the sort
 // through std::sort of a row permutation that is then applied to every column).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,8 +215,31 @@ void BM_SortRows_plain(benchmark::State& state) {
 // CSV files of the whole table (row names, shortest exact numbers, empty fields for cells
 // without a number) beside a plain writer and reader of the same text over std::vector with
 // std::to_chars / std::from_chars and stdio.
-std::string CSVPath() {
-  return (std::filesystem::temp_directory_path() / "kyt_bench_datatable.csv").string();
+//
+// The file is the one KYT_BENCH_CSV names when set (bench/pandas_read_csv.py gives a file of its
+// own so), else one made for this run in the temporary folder and removed at its end: two runs
+// at once never write over each other's file.
+const std::string& CSVPath() {
+  struct TFile {
+    std::string Path;
+    bool Own = false;
+    TFile() {
+      if (const char* named = std::getenv("KYT_BENCH_CSV"); named != nullptr && *named != 0) {
+        Path = named;
+        return;
+      }
+      Path = (std::filesystem::temp_directory_path() / "kyt_bench_datatable_XXXXXX.csv").string();
+      const int fd = ::mkstemps(Path.data(), 4);
+      if (fd < 0) throw std::runtime_error("cannot make a temporary file " + Path);
+      ::close(fd);
+      Own = true;
+    }
+    ~TFile() {
+      if (Own) std::remove(Path.c_str());
+    }
+  };
+  static const TFile File;
+  return File.Path;
 }
 
 void BM_CSVWrite_ours(benchmark::State& state) {
