@@ -2,6 +2,7 @@
 // table, and the scanner that Extract from Clipboard and GetClipMatrixSize run over any text.
 #pragma once
 
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,34 @@ String PrepareClipText(StringView Text, bool CommaSeparates);
 // when Text has a character beyond ASCII.
 bool PrepareClipBytes(StringView Text, bool CommaSeparates, std::string& Out);
 
+namespace detail {
+
+// The number at the 1-based position p of a prepared byte text when from_chars reads it as
+// ScanFPNum does: a text it takes whole up to a blank or a line end, with an exponent of at
+// most 4200; p then moves onto that blank or line end. False, with p unchanged, for any other
+// text (a sign '+', a comma, a lone point, an open or long exponent, a value out of range).
+inline bool PlainNumber(std::string_view s, Integer& p, Double& v) {
+  const char* const first = s.data() + (p - 1);
+  const char* const end = s.data() + s.size();
+  const auto r = std::from_chars(first, end, v);
+  if (r.ec != std::errc() || r.ptr == end || (*r.ptr != ' ' && *r.ptr != '\n')) return false;
+  // from_chars also reads "inf" and "nan", which ScanFPNum does not.
+  const char c0 = first[*first == '-' ? 1 : 0];
+  if (!((c0 >= '0' && c0 <= '9') || c0 == '.')) return false;
+  // An exponent beyond 4200 is cut short by ScanFPNum.
+  const char* e = r.ptr;
+  while (e > first && e[-1] >= '0' && e[-1] <= '9') --e;
+  if (e > first && (e[-1] == 'e' || e[-1] == 'E' || e[-1] == '+' || e[-1] == '-')) {
+    const char* d = e;
+    while (d < r.ptr && *d == '0') ++d;
+    if (r.ptr - d > 4 || (r.ptr - d == 4 && std::string_view(d, 4) > "4200")) return false;
+  }
+  p = static_cast<Integer>(r.ptr - s.data()) + 1;
+  return true;
+}
+
+}  // namespace detail
+
 // Scans a prepared text (see KYT_ntabed.h), of characters or of the bytes of PrepareClipBytes:
 // each number, read with ScanFPNum (exponent allowed, point or comma), is handed to
 // Store(i, j, value) with its column i and row j within the block (0-based).
@@ -55,7 +84,12 @@ TClipScan ScanClipText(std::basic_string_view<C> s, StoreFn&& Store) {
       ++p;
       continue;
     }
-    const Double v = ScanFPNum(s, true, 3, p);
+    Double v = 0;
+    if constexpr (sizeof(C) == 1) {
+      if (!detail::PlainNumber(s, p, v)) v = ScanFPNum(s, true, 3, p);
+    } else {
+      v = ScanFPNum(s, true, 3, p);
+    }
     Store(i, j, v);
     res.Found = true;
     if (i > res.MaxCol) res.MaxCol = i;

@@ -1,11 +1,13 @@
 // The table editor's model: binding, properties, notifications, cell editing, clipboard texts
 // and the table commands, all without painting (the editors here have no window).
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controls/KYT_ntabed.h"
@@ -311,6 +313,48 @@ TEST(NTabEdClipboardText, SameAsTheCellTextsPutTogether) {
       ASSERT_EQ(U8(ntabed::ClipboardText(t, places, c1, r1, c2, r2, full)), U8(expected))
           << "round " << round << (full ? " full precision" : "");
     }
+  }
+}
+
+// The scan of a prepared text's bytes reads what the scan of its characters reads, on random
+// texts of numbers in every form the scanner knows (signs, points, open, long and too large
+// exponents, lone points and signs, words, commas) run together or apart, over several lines.
+TEST(NTabEdClipboardText, ByteScanReadsAsTheCharacterScan) {
+  std::vector<std::string> pieces = {
+      "0",      "7",      "123",      "-4",    "+5",       ".",    "-.5",
+      "5.",     "1.25",   "1e5",      "1E-5",  "2e",       "3e+",  "1e4200",
+      "1e4201", "1e-400", "4e004199", "1e400", "2.5e-320", "nan",  "inf",
+      "x",      "1,5",    "-",        "+",     "0.5e+3",   "1e-0", "99999999999999999999999"};
+  // A long mantissa under a long exponent: 1 to from_chars, but the scanner stops taking the
+  // exponent's digits past 4200.
+  pieces.push_back("0." + std::string(4300, '0') + "1e4301");
+  const std::vector<std::string> gaps = {" ", "  ", "\t", "\r\n", "\n", ",", ""};
+  std::mt19937_64 rng(77);
+  struct TRead {
+    Integer I, J;
+    std::uint64_t Bits;
+    bool operator==(const TRead&) const = default;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(rng() % 12); n >= 0; --n)
+      text += pieces[rng() % pieces.size()] + gaps[rng() % gaps.size()];
+    const String chars = Utf8ToString(text);
+    std::string bytes;
+    ASSERT_TRUE(ntabed::PrepareClipBytes(chars, true, bytes));
+    std::vector<TRead> byBytes, byChars;
+    auto recorder = [](std::vector<TRead>& Reads) {
+      return [&Reads](Integer i, Integer j, Double v) {
+        Reads.push_back({i, j, std::bit_cast<std::uint64_t>(v)});
+      };
+    };
+    const ntabed::TClipScan a = ntabed::ScanClipText(std::string_view(bytes), recorder(byBytes));
+    const ntabed::TClipScan b =
+        ntabed::ScanClipText(ntabed::PrepareClipText(chars, true), recorder(byChars));
+    ASSERT_TRUE(byBytes == byChars) << text;
+    ASSERT_EQ(std::tie(a.Found, a.MaxCol, a.MaxRow, a.NCols, a.NRows),
+              std::tie(b.Found, b.MaxCol, b.MaxRow, b.NCols, b.NRows))
+        << text;
   }
 }
 
