@@ -390,6 +390,9 @@ class TStringArray : public TComponent {
 
   // Cells (the property Elem[c, r]): 0 <= c <= NrOfColumns, 1 <= r <= NrOfRows.
   TStrArrayText GetString(Integer c, Integer r) const;
+  // The same text as a view of the table's own storage, without a copy: valid until the table
+  // changes.
+  std::string_view CellView(Integer c, Integer r) const;
   void SetString(Integer c, Integer r, const TStrArrayText& s);
   TStrArrayText Elem(Integer c, Integer r) const { return GetString(c, r); }
   void SetElem(Integer c, Integer r, const TStrArrayText& s) { SetString(c, r, s); }

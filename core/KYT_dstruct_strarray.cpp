@@ -40,8 +40,12 @@ std::string_view TStringArray::SlotText(Cardinal Address) const {
 }
 
 TStrArrayText TStringArray::GetString(Integer c, Integer r) const {
+  return TStrArrayText(CellView(c, r));
+}
+
+std::string_view TStringArray::CellView(Integer c, Integer r) const {
   if (c < 0 || c > FNCol || r < 1 || r > FNRow) return {};
-  return TStrArrayText(SlotText(Cell(c, StoredRow(r))));
+  return SlotText(Cell(c, StoredRow(r)));
 }
 
 String TStringArray::CellString(Integer c, Integer r) const {

@@ -473,45 +473,61 @@ void TRLData::BeforeHTMLExport(TObject* /*Sender*/, String& Text, Integer Col, I
 String TRLData::ClipText(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
                          Boolean AddHeader, const String& Separator,
                          const std::vector<std::size_t>& Widths) const {
-  // One pass that reads each cell once and writes its text in place, code page decoded and
-  // padded to Width characters (reading a cell copies its stored text: a pass to measure the
-  // text first would cost more than the string's growth).
+  // Two passes over the same walk, reading the cells in place: the first measures the text, the
+  // second writes it, code page decoded and padded to Width characters, into a string sized once.
   String s;
-  auto put = [&s](std::string_view v, std::size_t Width) {
-    const std::size_t at = s.size();
-    s.resize(at + std::max(Width, v.size()), u' ');
-    Char* out = s.data() + at;
-    for (const char ch : v) {
-      const auto b = static_cast<unsigned char>(ch);
-      *out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
-    }
-  };
-  auto line = [&](auto&& TextOf) {
-    for (Int64 c = LeftCol; c <= RightCol; ++c) {
-      if (c > LeftCol) s += Separator;
-      const auto text = TextOf(static_cast<Integer>(c));
-      put(text.View(), Widths.empty() ? 0 : Widths[static_cast<std::size_t>(c - LeftCol)] + 1);
-    }
-  };
-  if (AddHeader) {
-    line([&](Integer c) { return GetColName(c); });
-    s += u"\n\n";
-  }
+  std::size_t total = 0;
+  Char* out = nullptr;
   // Whether a column is a check column, whose stored mark is not part of the text shown.
   std::vector<Bool> check;
   for (Int64 c = LeftCol; c <= RightCol; ++c) check.push_back(IsCheckCol(static_cast<Integer>(c)));
-  for (Int64 r = TopRow; r <= BottomRow; ++r) {
-    const auto row = static_cast<Integer>(r);
-    const bool inRows = InRows(row);
-    line([&](Integer c) {
-      TStrArrayText t =
-          inRows && c >= 0 && c <= FNrOfCols ? Strings->GetString(c, row) : TStrArrayText();
-      if (check[static_cast<std::size_t>(c - LeftCol)] && t.Length() > 0)
-        t = TStrArrayText(t.View().substr(1));
-      return t;
-    });
-    s += u'\n';
-  }
+  auto walk = [&](bool Write) {
+    auto put = [&](StringView t) {
+      if (Write)
+        out = std::copy(t.begin(), t.end(), out);
+      else
+        total += t.size();
+    };
+    auto putText = [&](std::string_view v, std::size_t Width) {
+      const std::size_t pad = Width > v.size() ? Width - v.size() : 0;
+      if (!Write) {
+        total += v.size() + pad;
+        return;
+      }
+      for (const char ch : v) {
+        const auto b = static_cast<unsigned char>(ch);
+        *out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
+      }
+      out = std::fill_n(out, pad, u' ');
+    };
+    auto width = [&](Int64 c) {
+      return Widths.empty() ? 0 : Widths[static_cast<std::size_t>(c - LeftCol)] + 1;
+    };
+    if (AddHeader) {
+      for (Int64 c = LeftCol; c <= RightCol; ++c) {
+        if (c > LeftCol) put(Separator);
+        putText(GetColName(static_cast<Integer>(c)).View(), width(c));
+      }
+      put(u"\n\n");
+    }
+    for (Int64 r = TopRow; r <= BottomRow; ++r) {
+      const auto row = static_cast<Integer>(r);
+      const bool inRows = InRows(row);
+      for (Int64 c = LeftCol; c <= RightCol; ++c) {
+        if (c > LeftCol) put(Separator);
+        std::string_view t = inRows && c >= 0 && c <= FNrOfCols
+                                 ? Strings->CellView(static_cast<Integer>(c), row)
+                                 : std::string_view();
+        if (check[static_cast<std::size_t>(c - LeftCol)] != 0 && !t.empty()) t.remove_prefix(1);
+        putText(t, width(c));
+      }
+      put(u"\n");
+    }
+  };
+  walk(false);
+  s.resize(total);
+  out = s.data();
+  walk(true);
   return s;
 }
 
@@ -531,7 +547,7 @@ String TRLData::ClipBoardText(Integer LeftCol, Integer TopRow, Integer RightCol,
     std::size_t w = AddHeader ? GetColName(c).Length() : 0;
     if (c >= 0 && c <= FNrOfCols)
       for (Int64 r = TopRow; r <= BottomRow; ++r)
-        w = std::max(w, Strings->GetString(c, static_cast<Integer>(r)).Length());
+        w = std::max(w, Strings->CellView(c, static_cast<Integer>(r)).size());
     width[static_cast<std::size_t>(k)] = w;
   }
   return ClipText(LeftCol, TopRow, RightCol, BottomRow, AddHeader, String(), width);

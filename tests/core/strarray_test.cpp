@@ -54,6 +54,33 @@ std::vector<std::string> Column(const TStringArray& t, Integer col) {
 
 // ---- storage, cells and attributes -------------------------------------------------------------
 
+TEST(TStringArray, CellViewReadsTheStoredTextInPlace) {
+  TStringArray t(nullptr);
+  t.Resize(2, 3);
+  const std::string longest(255, 'w');
+  t.SetString(0, 1, "row name");
+  t.SetString(1, 1, "a");
+  t.SetString(2, 2, longest);
+  t.SetString(1, 3, "\xE9t\xE9");  // bytes beyond ASCII as they are stored
+  struct Case {
+    Integer c, r;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, 1, "row name"}, {1, 1, "a"}, {2, 2, longest}, {1, 3, "\xE9t\xE9"}, {2, 1, ""},
+      {1, 0, ""},         {1, 4, ""},  {3, 1, ""},      {-1, 1, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.c << "," << k.r);
+    EXPECT_EQ(t.CellView(k.c, k.r), k.text);
+  }
+  // A view read after other cells changed sees the cell's current text.
+  t.SetString(1, 1, "changed");
+  t.SetString(2, 3, "more");
+  EXPECT_EQ(t.CellView(1, 1), "changed");
+  EXPECT_EQ(t.CellView(2, 2), longest);
+}
+
 TEST(TStringArray, NewTableAndReadsOutsideTheTable) {
   Counted x;
   EXPECT_EQ(x.t.NrOfColumns(), 1);
