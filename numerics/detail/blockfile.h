@@ -42,10 +42,31 @@ inline constexpr Integer BlockFormatDouble = 1;
 inline constexpr Integer BlockFormatInteger = 2;
 // The size of the pieces in which the readers and writers move values: 16 records.
 inline constexpr std::size_t BlockChunkSize = 16 * BlockRecordSize;
-// The size of the blocks of whole rows in which planes are read and written while they are
-// turned between rows (the file's order) and columns (the arrays' order): small enough to stay
-// in the cache and below the size from which the C library maps each allocation anew.
+// The size of the blocks of whole rows in which planes are written while they are turned from
+// columns (the arrays' order) into rows (the file's order): small enough to stay in the cache
+// and below the size from which the C library maps each allocation anew.
 inline constexpr std::size_t BlockRowsSize = BlockChunkSize;
+// The size of the blocks of whole rows in which planes are read: large enough that every
+// column of a tile receives several cache lines per block (one page walk of each column's
+// memory serves many stores), the buffer kept by the thread between reads (TRowScratch).
+inline constexpr std::size_t BlockReadRowsSize = 1 << 20;
+
+// A buffer of at least Bytes bytes for one read of a block of rows. The thread keeps the
+// largest buffer of up to 4 * BlockReadRowsSize bytes between reads, so that repeated reads
+// touch no fresh pages; a read that starts while another of the same thread holds the kept
+// buffer gets one of its own.
+class TRowScratch {
+ public:
+  explicit TRowScratch(std::size_t Bytes);
+  ~TRowScratch();
+  TRowScratch(const TRowScratch&) = delete;
+  TRowScratch& operator=(const TRowScratch&) = delete;
+  void* Data() const { return FBuf.get(); }
+
+ private:
+  std::unique_ptr<std::byte[]> FBuf;
+  std::size_t FSize = 0;
+};
 
 struct TBlockHeader {
   std::array<Integer, 4> Sizes{};  // columns, rows, layers, time slots
@@ -113,18 +134,20 @@ class TBlockFile {
   }
   // Hands NR rows of NC values stored as T (a plane: column fastest), from value number First
   // on, to Sink(const T* Rows, std::size_t Y, std::size_t n): the rows Y .. Y + n - 1 (0-based)
-  // one after the other, whole rows of about BlockRowsSize bytes at a time (at least one row).
-  // Errors as ReadValues, after the rows before have been handed on; an error of Sink passes.
+  // one after the other, whole rows of about BlockReadRowsSize bytes at a time (at least one
+  // row). Errors as ReadValues, after the rows before have been handed on; an error of Sink
+  // passes.
   template <class T, class F>
   void VisitRows(Int64 First, std::size_t NC, std::size_t NR, F&& Sink) {
     static_assert(std::endian::native == std::endian::little, "the block file is little-endian");
-    const std::size_t PerRead = std::clamp<std::size_t>(BlockRowsSize / sizeof(T) / NC, 1, NR);
-    const auto Buf = std::make_unique_for_overwrite<T[]>(PerRead * NC);
+    const std::size_t PerRead = std::clamp<std::size_t>(BlockReadRowsSize / sizeof(T) / NC, 1, NR);
+    const TRowScratch Scratch(PerRead * NC * sizeof(T));
+    // The buffer's bytes become the values ReadValues stores into them.
+    T* const Buf = static_cast<T*>(Scratch.Data());
     for (std::size_t Y = 0; Y < NR; Y += PerRead) {
       const std::size_t n = std::min(PerRead, NR - Y);
-      ReadValues(First + static_cast<Int64>(Y * NC), static_cast<Int64>(n * NC), sizeof(T),
-                 Buf.get());
-      Sink(static_cast<const T*>(Buf.get()), Y, n);
+      ReadValues(First + static_cast<Int64>(Y * NC), static_cast<Int64>(n * NC), sizeof(T), Buf);
+      Sink(static_cast<const T*>(Buf), Y, n);
     }
   }
 

@@ -460,7 +460,11 @@ TEST(Mat4DBlockFile, LayerReadersOnWideAndTallPlanes) {
   struct Case {
     Integer NC, NR;
   };
-  const Case Cases[] = {{1000, 70}, {9, 4000}, {1, 40000}, {4097, 2}};
+  // Blocks are read 1 MiB at a time: 1 x 300000 takes three blocks (131072 rows each, the
+  // last 37856), 1001 x 300 three of 130 rows (the last 40), and a row of 131073 values is more
+  // than a block, so each block is one row.
+  const Case Cases[] = {{1000, 70},  {9, 4000},   {1, 40000}, {4097, 2},
+                        {1, 300000}, {1001, 300}, {131073, 2}};
   test::TempDir Dir;
   for (const Case& c : Cases) {
     SCOPED_TRACE(std::to_string(c.NC) + " x " + std::to_string(c.NR));

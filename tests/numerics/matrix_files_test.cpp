@@ -493,7 +493,11 @@ TEST(MatrixBlockFile, PlanesOfManyRowBlocksAndOddWidths) {
   struct Case {
     Integer NC, NR;
   };
-  const Case Cases[] = {{1, 70000}, {9, 4000}, {1000, 70}, {4097, 3}, {13, 1}};
+  // Blocks are read 1 MiB at a time: 1 x 300000 takes three blocks of Doubles (131072 rows
+  // each, the last 37856) and two of Integers; 1001 x 300 blocks of 130 and 261 rows; a row
+  // of 131073 Doubles is more than a block, so each block is one row.
+  const Case Cases[] = {{1, 70000}, {9, 4000},   {1000, 70},  {4097, 3},
+                        {13, 1},    {1, 300000}, {1001, 300}, {131073, 2}};
   test::TempDir Dir;
   for (const Case& c : Cases) {
     SCOPED_TRACE(std::to_string(c.NC) + " x " + std::to_string(c.NR));
