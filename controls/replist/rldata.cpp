@@ -473,61 +473,55 @@ void TRLData::BeforeHTMLExport(TObject* /*Sender*/, String& Text, Integer Col, I
 String TRLData::ClipText(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
                          Boolean AddHeader, const String& Separator,
                          const std::vector<std::size_t>& Widths) const {
-  // Two passes over the same walk, reading the cells in place: the first measures the text, the
-  // second writes it, code page decoded and padded to Width characters, into a string sized once.
+  // Line by line: the texts of a line are read in place once, measured, and written at the end
+  // of the string, code page decoded and padded to Width characters.
   String s;
-  std::size_t total = 0;
-  Char* out = nullptr;
-  // Whether a column is a check column, whose stored mark is not part of the text shown.
-  std::vector<Bool> check;
-  for (Int64 c = LeftCol; c <= RightCol; ++c) check.push_back(IsCheckCol(static_cast<Integer>(c)));
-  auto walk = [&](bool Write) {
-    auto put = [&](StringView t) {
-      if (Write)
-        out = std::copy(t.begin(), t.end(), out);
-      else
-        total += t.size();
-    };
-    auto putText = [&](std::string_view v, std::size_t Width) {
-      const std::size_t pad = Width > v.size() ? Width - v.size() : 0;
-      if (!Write) {
-        total += v.size() + pad;
-        return;
-      }
-      for (const char ch : v) {
+  const auto n = static_cast<std::size_t>(std::max<Int64>(0, Int64{RightCol} - LeftCol + 1));
+  std::vector<std::string_view> texts(n);
+  auto putLine = [&] {
+    std::size_t length = n > 0 ? (n - 1) * Separator.size() : 0;
+    for (std::size_t k = 0; k < n; ++k)
+      length += std::max(texts[k].size(), Widths.empty() ? 0 : Widths[k] + 1);
+    const std::size_t at = s.size();
+    s.resize(at + length + 1, u' ');
+    Char* out = s.data() + at;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k > 0) out = std::copy(Separator.begin(), Separator.end(), out);
+      for (const char ch : texts[k]) {
         const auto b = static_cast<unsigned char>(ch);
         *out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
       }
-      out = std::fill_n(out, pad, u' ');
-    };
-    auto width = [&](Int64 c) {
-      return Widths.empty() ? 0 : Widths[static_cast<std::size_t>(c - LeftCol)] + 1;
-    };
-    if (AddHeader) {
-      for (Int64 c = LeftCol; c <= RightCol; ++c) {
-        if (c > LeftCol) put(Separator);
-        putText(GetColName(static_cast<Integer>(c)).View(), width(c));
-      }
-      put(u"\n\n");
+      if (!Widths.empty() && Widths[k] + 1 > texts[k].size())
+        out += Widths[k] + 1 - texts[k].size();
     }
-    for (Int64 r = TopRow; r <= BottomRow; ++r) {
-      const auto row = static_cast<Integer>(r);
-      const bool inRows = InRows(row);
-      for (Int64 c = LeftCol; c <= RightCol; ++c) {
-        if (c > LeftCol) put(Separator);
-        std::string_view t = inRows && c >= 0 && c <= FNrOfCols
-                                 ? Strings->CellView(static_cast<Integer>(c), row)
-                                 : std::string_view();
-        if (check[static_cast<std::size_t>(c - LeftCol)] != 0 && !t.empty()) t.remove_prefix(1);
-        putText(t, width(c));
-      }
-      put(u"\n");
-    }
+    *out = u'\n';
   };
-  walk(false);
-  s.resize(total);
-  out = s.data();
-  walk(true);
+  if (AddHeader) {
+    std::vector<TNameStrType> names(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      names[k] = GetColName(static_cast<Integer>(LeftCol + static_cast<Int64>(k)));
+      texts[k] = names[k].View();
+    }
+    putLine();
+    s += u'\n';
+  }
+  // Whether a column is a check column, whose stored mark is not part of the text shown.
+  std::vector<Bool> check(n);
+  for (std::size_t k = 0; k < n; ++k)
+    check[k] = IsCheckCol(static_cast<Integer>(LeftCol + static_cast<Int64>(k)));
+  for (Int64 r = TopRow; r <= BottomRow; ++r) {
+    const auto row = static_cast<Integer>(r);
+    const bool inRows = InRows(row);
+    for (std::size_t k = 0; k < n; ++k) {
+      const Int64 c = LeftCol + static_cast<Int64>(k);
+      std::string_view t = inRows && c >= 0 && c <= FNrOfCols
+                               ? Strings->CellView(static_cast<Integer>(c), row)
+                               : std::string_view();
+      if (check[k] != 0 && !t.empty()) t.remove_prefix(1);
+      texts[k] = t;
+    }
+    putLine();
+  }
   return s;
 }
 
