@@ -145,10 +145,8 @@ else
         >"$root/build/openbox.log" 2>&1 &
     wm_pid=$!
     await_start "$wm_ready" "$wm_pid" "$root/build/openbox.log"
-    # The backend's own tests and the example: the dialogs' and the keyboard's X11 tests do not
-    # yet hold under a window manager (they miss a click or a key now and then).
-    echo "x11: the backend's tests and the example again, under openbox"
-    GTEST_FILTER='X11Backend*:X11Tables*' DISPLAY=$display ctest --preset test -L x11
+    echo "x11: the X11 tests and the example again, under openbox"
+    DISPLAY=$display ctest --preset test -L x11
     stop_wm
   fi
   stop_xvfb

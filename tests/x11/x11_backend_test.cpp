@@ -6,10 +6,13 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/controls/buttons.h"
@@ -212,7 +215,9 @@ TEST_F(X11Backend, TheWindowShowsTheComposedFormAfterExposeResizeAndRemapping) {
 
 // ---- input ----------------------------------------------------------------------------------
 
-void Replay(const TInputStep& S, TInputScene& Scene, TLook& L) {
+// Plays S; a double click's second click comes once AfterFirstClick has returned.
+void Replay(const TInputStep& S, TInputScene& Scene, TLook& L,
+            const std::function<void()>& AfterFirstClick) {
   TControl& t = Scene.Target(S.Target);
   // The table's screen points are for the form at (100, 100); a window manager's frame moves
   // it, and the points move with it.
@@ -243,6 +248,7 @@ void Replay(const TInputStep& S, TInputScene& Scene, TLook& L) {
       for (int i = 0; i < 2; ++i) {
         L.Button(1, true);
         L.Button(1, false);
+        if (i == 0) AfterFirstClick();
       }
       break;
     case skWheel:
@@ -279,8 +285,19 @@ TEST_F(X11Backend, XTestInputGivesTheLogsOfTheHeadlessTable) {
     ASSERT_TRUE(PumpUntil([&] { return InputFocus(*Look) == w; }));
     Pump(60);
     scene.Out.clear();
+    // A person's second click of a double click comes after the first has arrived (a window
+    // manager holds each press while it handles it, and a second press played within the same
+    // millisecond can be lost there).
+    auto firstClickTaken = [&] {
+      const std::size_t before = scene.Out.size();
+      EXPECT_TRUE(PumpUntil([&] {
+        return std::any_of(
+            scene.Out.begin() + static_cast<std::ptrdiff_t>(before), scene.Out.end(),
+            [](const std::string& L) { return L.find(" Up ") != std::string::npos; });
+      }));
+    };
     for (const TInputStep& s : c.Steps) {
-      Replay(s, scene, *Look);
+      Replay(s, scene, *Look, firstClickTaken);
       Pump(15);
     }
     Pump(30);
@@ -767,7 +784,16 @@ TEST_F(X11Backend, AHintAppearsAfterTheRestAndGoesAfterItsTime) {
   const auto rest = Clock::now();
   Pump(300);
   EXPECT_EQ(HintWindow(), nullptr) << "not before 500 ms";
-  ASSERT_TRUE(PumpUntil([] { return HintWindow() != nullptr; }, 1500));
+  // The last moment the hint was not there yet: its time on the screen runs from later (the
+  // test may look only a while after it came).
+  auto notYet = Clock::now();
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        if (HintWindow() != nullptr) return true;
+        notYet = Clock::now();
+        return false;
+      },
+      1500));
   EXPECT_GE(Clock::now() - rest, std::chrono::milliseconds(HintPause));
   // An override-redirect window on the server.
   auto* a = xcb_get_window_attributes_reply(
@@ -775,9 +801,8 @@ TEST_F(X11Backend, AHintAppearsAfterTheRestAndGoesAfterItsTime) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->override_redirect, 1);
   std::free(a);
-  const auto shown = Clock::now();
   ASSERT_TRUE(PumpUntil([] { return HintWindow() == nullptr; }, 4000));
-  EXPECT_GE(Clock::now() - shown, std::chrono::milliseconds(HintHidePause - 100));
+  EXPECT_GE(Clock::now() - notYet, std::chrono::milliseconds(HintHidePause - 100));
 }
 
 // ---- popup menus ----------------------------------------------------------------------------

@@ -114,16 +114,14 @@ class X11Dialogs : public X11Test {
     auto* f = dynamic_cast<F*>(Screen().ActiveForm());
     return f != nullptr && f->Visible() ? f : nullptr;
   }
-  void Click(TControl& C, TPoint P, int Clicks = 1) {
+  void Click(TControl& C, TPoint P) {
     Look->Motion(C.ClientToScreen(P));
-    for (int i = 0; i < Clicks; ++i) {
-      Look->Button(1, true);
-      Look->Button(1, false);
-    }
+    Look->Button(1, true);
+    Look->Button(1, false);
   }
-  void ClickItem(TListBox& L, Integer Index, int Clicks = 1) {
+  void ClickItem(TListBox& L, Integer Index) {
     const TRect r = L.ItemRect(Index);
-    Click(L, {r.Left + 10, (r.Top + r.Bottom) / 2}, Clicks);
+    Click(L, {r.Left + 10, (r.Top + r.Bottom) / 2});
   }
   void Type(const String& Text) {
     for (Char c : Text) {
@@ -169,7 +167,12 @@ TEST_F(X11Dialogs, AFileIsPickedAfterGoingIntoAndOutOfAFolder) {
       PressChoose(true),
       {"the dialog shows",
        [&] { return (f = Shown<TOpenDialogForm>()) != nullptr && f->NameEdit().Focused(); },
-       [&] { ClickItem(f->FolderList(), 1, 2); }},  // a double click on "sub"
+       [&] { ClickItem(f->FolderList(), 1); }},
+      // A double click on "sub": the second click once the first has selected the item, as a
+      // person's comes (a window manager holds each press while it handles it, and a second
+      // press played within the same millisecond can be lost there).
+      {"the folder selected", [&] { return f->FolderList().ItemIndex() == 1; },
+       [&] { ClickItem(f->FolderList(), 1); }},
       {"inside the folder", [&] { return f->Folder() == root + u"sub/"; },
        [&] { Look->Tap(kReturn); }},  // on "..", selected
       {"back in the first folder",

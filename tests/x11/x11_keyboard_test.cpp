@@ -82,7 +82,11 @@ TEST_F(X11Keyboard, TabLeavesAMemo) {
   auto* edit = PutOn<TEdit>(f, Bounds(10, 120, 150, 24));
   auto* tabs = PutOn<TMemo>(f, Bounds(10, 160, 200, 100));
   tabs->SetWantTabs(true);
+  // The edit has the focus first, so that the memo's focus shows that the click has arrived
+  // (a window manager holds a click while it activates, and keys typed meanwhile go first).
   ShowActive(f);
+  f.SetActiveControl(edit);
+  ASSERT_TRUE(edit->Focused());
   Click(*memo, {20, 20});
   ASSERT_TRUE(PumpUntil([&] { return memo->Focused(); }));
 
