@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/controls_common.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
@@ -142,8 +143,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
         if (got[static_cast<Integer>(i)] != lines[i]) __builtin_trap();
     }
   }
-  form.reset();
-  Application().ProcessMessages();
+  fuzz::FreeForm(form);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 // click at x = 4 times bits 0-5; from 0x80 a typed character of "0123456789apAPx -:/.".
 #include <memory>
 
+#include "fuzz/controls_common.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/comctrls.h"
@@ -80,8 +81,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     Check(*p, before, changesBefore, changes);
   }
   p->SetDroppedDown(false);
-  form.reset();
-  Application().ProcessMessages();
+  fuzz::FreeForm(form);
   return 0;
 }
 
