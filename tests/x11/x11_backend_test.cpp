@@ -129,17 +129,8 @@ class X11Backend : public X11Test {
   // The window's pixels from the server, and the framework's composition of the form; equal
   // in blue, green and red.
   std::vector<Byte> Shot(TWinControl& W) {
-    auto* r = xcb_get_image_reply(
-        Look->C,
-        xcb_get_image(Look->C, XCB_IMAGE_FORMAT_Z_PIXMAP, X().XWindow(W.Handle()), 0, 0,
-                      static_cast<std::uint16_t>(W.Width()), static_cast<std::uint16_t>(W.Height()),
-                      ~0u),
-        nullptr);
-    EXPECT_NE(r, nullptr);
-    if (r == nullptr) return {};
-    const Byte* d = xcb_get_image_data(r);
-    std::vector<Byte> out(d, d + xcb_get_image_data_length(r));
-    std::free(r);
+    std::vector<Byte> out = Look->Image(X().XWindow(W.Handle()), {0, 0, W.Width(), W.Height()});
+    EXPECT_FALSE(out.empty());
     for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 0;
     return out;
   }

@@ -133,16 +133,8 @@ class X11Dialogs : public X11Test {
   }
   // The pixel the server shows at a screen point.
   TColor ScreenPixel(TPoint P) {
-    auto* r = xcb_get_image_reply(
-        Look->C,
-        xcb_get_image(Look->C, XCB_IMAGE_FORMAT_Z_PIXMAP, Look->S->root,
-                      static_cast<std::int16_t>(P.X), static_cast<std::int16_t>(P.Y), 1, 1, ~0u),
-        nullptr);
-    if (r == nullptr) return clNone;
-    const Byte* d = xcb_get_image_data(r);  // blue, green, red, unused
-    const TColor c = RGB(d[2], d[1], d[0]);
-    std::free(r);
-    return c;
+    const std::vector<Byte> d = Look->Image(Look->S->root, {P.X, P.Y, P.X + 1, P.Y + 1});
+    return d.empty() ? clNone : RGB(d[2], d[1], d[0]);
   }
   TForm Owner;
   TButton* Choose = nullptr;

@@ -47,18 +47,12 @@ class X11Keyboard : public X11Test {
   // into the folder KYT_PICTURE_DIR names, when it names one, to be looked at.
   TPixels Shot(TWinControl& W, const char* Name) {
     const Integer w = W.Width(), h = W.Height();
-    auto* r = xcb_get_image_reply(
-        Look->C,
-        xcb_get_image(Look->C, XCB_IMAGE_FORMAT_Z_PIXMAP, X().XWindow(W.Handle()), 0, 0,
-                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), ~0u),
-        nullptr);
-    EXPECT_NE(r, nullptr);
-    if (r == nullptr) return {};
-    const Byte* d = xcb_get_image_data(r);  // blue, green, red, unused
+    const std::vector<Byte> d = Look->Image(X().XWindow(W.Handle()), {0, 0, w, h});
+    EXPECT_FALSE(d.empty());
+    if (d.empty()) return {};
     TPixels px{w, std::vector<TColor>(static_cast<std::size_t>(w * h))};
     for (std::size_t i = 0; i < px.Px.size(); ++i)
       px.Px[i] = RGB(d[4 * i + 2], d[4 * i + 1], d[4 * i]);
-    std::free(r);
     if (const char* dir = std::getenv("KYT_PICTURE_DIR"); dir != nullptr && *dir != 0) {
       TBitmap b(w, h);
       for (Integer y = 0; y < h; ++y)

@@ -87,6 +87,21 @@ struct TLook {
     Key(Sym, true);
     Key(Sym, false);
   }
+  // What the server shows of window Win in R (the window's coordinates), four bytes a pixel:
+  // blue, green, red, unused; empty when the server gives nothing.
+  std::vector<Byte> Image(xcb_window_t Win, const TRect& R) {
+    auto* r = xcb_get_image_reply(
+        C,
+        xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, Win, static_cast<std::int16_t>(R.Left),
+                      static_cast<std::int16_t>(R.Top), static_cast<std::uint16_t>(R.Width()),
+                      static_cast<std::uint16_t>(R.Height()), ~0u),
+        nullptr);
+    if (r == nullptr) return {};
+    const Byte* d = xcb_get_image_data(r);
+    std::vector<Byte> out(d, d + xcb_get_image_data_length(r));
+    std::free(r);
+    return out;
+  }
 };
 
 // Keysyms of the keys the tables press.
