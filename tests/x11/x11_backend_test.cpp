@@ -230,9 +230,7 @@ void Replay(const TInputStep& S, TInputScene& Scene, TLook& L,
       L.Button(button, false);
       break;
     case skClick:
-      L.Motion(p);
-      L.Button(button, true);
-      L.Button(button, false);
+      L.Click(p, button);
       break;
     case skDoubleClick:
       L.Motion(p);
@@ -250,12 +248,7 @@ void Replay(const TInputStep& S, TInputScene& Scene, TLook& L,
       }
       break;
     case skType:
-      for (const char16_t* c = S.Text; *c != 0; ++c) {
-        const auto [sym, shift] = SymOfChar(*c);
-        if (shift) L.Key(kShift, true);
-        L.Tap(sym);
-        if (shift) L.Key(kShift, false);
-      }
+      TypeText(L, S.Text);
       break;
     case skKey:
       if (S.Ctrl) L.Key(kControl, true);
@@ -427,14 +420,10 @@ TEST_F(X11Backend, AModalFormOpenedByAClickIsUsedWithThePointer) {
   // Click "Dialog...", then OK once the dialog shows, then type once it is gone.
   std::thread person([mw, dw] {
     TLook l;
-    l.Motion(OnScreen(l, mw, {60, 72}));
-    l.Button(1, true);
-    l.Button(1, false);
+    l.Click(OnScreen(l, mw, {60, 72}));
     if (!WaitFor([&] { return IsViewable(l, dw); })) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    l.Motion(OnScreen(l, dw, {100, 52}));
-    l.Button(1, true);
-    l.Button(1, false);
+    l.Click(OnScreen(l, dw, {100, 52}));
     if (!WaitFor([&] { return !IsViewable(l, dw); })) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     l.Tap('z');
@@ -516,9 +505,7 @@ TEST_F(X11Backend, KeysLandInTheFormClickedIntoAndTheFocusMovesOncePerClick) {
     const char c = static_cast<char>('a' + i);
     SCOPED_TRACE(std::to_string(i) + ": " + name);
     out.clear();
-    Look->Motion(OnScreen(*Look, X().XWindow(f.Handle()), {50, 50}));
-    Look->Button(1, true);
-    Look->Button(1, false);
+    Look->Click(OnScreen(*Look, X().XWindow(f.Handle()), {50, 50}));
     Pump(150);
     Look->Tap(static_cast<xcb_keysym_t>(c));
     ASSERT_TRUE(

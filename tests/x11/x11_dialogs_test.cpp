@@ -114,23 +114,12 @@ class X11Dialogs : public X11Test {
     auto* f = dynamic_cast<F*>(Screen().ActiveForm());
     return f != nullptr && f->Visible() ? f : nullptr;
   }
-  void Click(TControl& C, TPoint P) {
-    Look->Motion(C.ClientToScreen(P));
-    Look->Button(1, true);
-    Look->Button(1, false);
-  }
+  void Click(TControl& C, TPoint P) { Look->Click(C.ClientToScreen(P)); }
   void ClickItem(TListBox& L, Integer Index) {
     const TRect r = L.ItemRect(Index);
     Click(L, {r.Left + 10, (r.Top + r.Bottom) / 2});
   }
-  void Type(const String& Text) {
-    for (Char c : Text) {
-      const auto [sym, shift] = SymOfChar(c);
-      if (shift) Look->Key(kShift, true);
-      Look->Tap(sym);
-      if (shift) Look->Key(kShift, false);
-    }
-  }
+  void Type(const String& Text) { TypeText(*Look, Text); }
   // The pixel the server shows at a screen point.
   TColor ScreenPixel(TPoint P) {
     const std::vector<Byte> d = Look->Image(Look->S->root, {P.X, P.Y, P.X + 1, P.Y + 1});

@@ -31,11 +31,7 @@ class X11Keyboard : public X11Test {
     ASSERT_TRUE(PumpUntil([&] { return F.Active(); }));
     Pump(100);
   }
-  void Click(TControl& C, TPoint P) {
-    Look->Motion(C.ClientToScreen(P));
-    Look->Button(1, true);
-    Look->Button(1, false);
-  }
+  void Click(TControl& C, TPoint P) { Look->Click(C.ClientToScreen(P)); }
   // Taps keys of plain lower-case letters and Tab, with the modifiers Mods held.
   void Keys(const char* Text, std::vector<xcb_keysym_t> Mods = {}) {
     for (xcb_keysym_t m : Mods) Look->Key(m, true);

@@ -78,6 +78,12 @@ struct TLook {
   void Button(int B, bool Down) {
     Fake(Down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(B));
   }
+  // A press and release of button B at screen point P.
+  void Click(TPoint P, int B = 1) {
+    Motion(P);
+    Button(B, true);
+    Button(B, false);
+  }
   void Key(xcb_keysym_t Sym, bool Down) {
     const xcb_keycode_t k = Code(Sym);
     ASSERT_NE(k, 0) << "no key for keysym " << Sym;
@@ -130,6 +136,16 @@ inline std::pair<xcb_keysym_t, bool> SymOfChar(Char C) {
   for (int d = 0; d < 10; ++d)
     if (C == kShiftedDigits[d]) return {static_cast<xcb_keysym_t>(u'0' + d), true};
   return {C, false};
+}
+
+// Types Text on a US keyboard, holding Shift for the characters that need it.
+inline void TypeText(TLook& L, StringView Text) {
+  for (Char c : Text) {
+    const auto [sym, shift] = SymOfChar(c);
+    if (shift) L.Key(kShift, true);
+    L.Tap(sym);
+    if (shift) L.Key(kShift, false);
+  }
 }
 
 // ---- the fixture --------------------------------------------------------------------------
