@@ -9,6 +9,7 @@
 
 #include "numerics/KYT_matrix.h"
 #include "numerics/detail/blockfile.h"
+#include "numerics/detail/gemm.h"
 #include "numerics/matrix/mat4d_detail.h"
 
 namespace kyt {
@@ -66,14 +67,6 @@ void ReadLayerColumns(TBlockFile& File, Integer Layer, Integer TSlot, Double* co
                            detail::ScatterRows(Rows, NC, Y, n, Cols, Put);
                            RowsDone = Y + n;
                          });
-}
-
-// The data pointers of the columns of A.
-std::vector<Double*> ColumnPointers(TDouble2DArray& A) {
-  std::vector<Double*> Cols;
-  Cols.reserve(A.size());
-  for (TDoubleArray& Col : A) Cols.push_back(Col.data());
-  return Cols;
 }
 
 }  // namespace
@@ -186,14 +179,14 @@ Integer Read4DLayer(const String& FName, Integer Layer, Integer TimeSlot, TDoubl
     if (Dest.size() != NC || std::any_of(Dest.begin(), Dest.end(),
                                          [&](const TDoubleArray& Col) { return Col.size() != NR; }))
       Dest.assign(NC, TDoubleArray(NR));
-    const std::vector<Double*> Cols = ColumnPointers(Dest);
+    const detail::TColumnPointers<Double> Cols(Dest);
     std::size_t RowsDone = 0;
     try {
       ReadLayerColumns(File, Layer, TimeSlot, Cols.data(), RowsDone,
                        [](Double& To, Double v) { To = v; });
     } catch (...) {
       // The rows not read yet are 0, as in an array made for the layer.
-      for (Double* Col : Cols) std::fill(Col + RowsDone, Col + NR, 0.0);
+      for (TDoubleArray& Col : Dest) std::fill(Col.data() + RowsDone, Col.data() + NR, 0.0);
       throw;
     }
     return 0;
@@ -220,7 +213,7 @@ Integer Read4DLayerAndAccumulate(const String& FName, Integer Layer, Integer Tim
       Result = -3;
     if (Result != 0) return Result;
     if (!HoldsItsValues(File)) return -4;
-    const std::vector<Double*> Cols = ColumnPointers(Accu);
+    const detail::TColumnPointers<Double> Cols(Accu);
     std::size_t RowsDone = 0;
     ReadLayerColumns(File, Layer, TimeSlot, Cols.data(), RowsDone,
                      [](Double& To, Double v) { To += v; });

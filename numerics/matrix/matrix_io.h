@@ -31,6 +31,7 @@
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/detail/blockfile.h"
+#include "numerics/detail/gemm.h"
 #include "numerics/matrix/matrix_xml.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
@@ -943,12 +944,10 @@ void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, 
 template <class T>
 void SaveMatrixColumnsBlockFile(const String& FName, const String& DataID,
                                 const std::vector<std::vector<T>>& Cols, Integer NR) {
-  std::vector<const T*> From;
-  From.reserve(Cols.size());
-  for (const std::vector<T>& c : Cols) From.push_back(c.data());
+  const TColumnPointers<const T> From(Cols);
   SaveMatrixBlockFile<T>(FName, DataID, static_cast<Integer>(Cols.size()), NR,
                          [&](T* Buf, std::size_t Y, std::size_t n) {
-                           GatherRows(From.data(), From.size(), Y, n, Buf);
+                           GatherRows(From.data(), Cols.size(), Y, n, Buf);
                          });
 }
 
@@ -976,9 +975,7 @@ Integer LoadMatrixBlockFile(const String& FName, bool Reuse, std::vector<std::ve
           std::all_of(Cells.begin(), Cells.end(), [&](const auto& c) { return c.size() == NR; });
   std::vector<std::vector<T>> New;
   if (!Reuse) New.assign(NC, std::vector<T>(NR));
-  std::vector<T*> Cols;
-  Cols.reserve(NC);
-  for (std::vector<T>& c : Reuse ? Cells : New) Cols.push_back(c.data());
+  const TColumnPointers<T> Cols(Reuse ? Cells : New);
   try {
     ReadPlaneColumns(*L.File, L.Format, NC, NR, Cols.data(),
                      [](auto v) { return static_cast<T>(v); });

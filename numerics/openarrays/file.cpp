@@ -15,6 +15,7 @@
 
 #include "numerics/KYT_openarrays.h"
 #include "numerics/detail/blockfile.h"
+#include "numerics/detail/gemm.h"
 #include "numerics/detail/openarrays_cells.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
@@ -330,10 +331,8 @@ Integer LoadBinary(const String& FileName, A& Data, String& Comment, bool CheckF
     A Result = Shaped<A>(Shape.data());
     if constexpr (R == 2) {
       // A plane: read in blocks of whole rows and turned into the columns a tile at a time.
-      std::vector<T*> Cols;
-      Cols.reserve(Result.size());
-      for (auto& Col : Result) Cols.push_back(Col.data());
-      detail::ReadPlaneColumns(*L.File, L.Format, Cols.size(), static_cast<std::size_t>(Shape[1]),
+      const detail::TColumnPointers<T> Cols(Result);
+      detail::ReadPlaneColumns(*L.File, L.Format, Result.size(), static_cast<std::size_t>(Shape[1]),
                                Cols.data(), [](auto v) { return detail::ConvertCell<T>(v); });
     } else {
       detail::TBlockValueReader Reader(*L.File, L.Format);
