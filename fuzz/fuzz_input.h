@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/types.h"
@@ -100,6 +101,32 @@ inline void TwoTexts(const std::uint8_t* Data, std::size_t Size, String& First, 
   const std::size_t n = std::min<std::size_t>(Data[0], Size - 1);
   First = TextOf(Data + 1, n);
   Second = TextOf(Data + 1 + n, Size - 1 - n);
+}
+
+// The lines of a text, split here by hand: CR LF, LF and a lone CR each end a line, and a text
+// that ends in a line end has no empty last line.
+inline std::vector<String> SplitLines(const String& s) {
+  std::vector<String> lines;
+  String line;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'\r' || s[i] == u'\n') {
+      if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += s[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Whether the list holds exactly these lines.
+inline bool HoldsLines(const TStringList& List, const std::vector<String>& Lines) {
+  if (List.Count() != static_cast<Integer>(Lines.size())) return false;
+  for (std::size_t i = 0; i < Lines.size(); ++i)
+    if (List[static_cast<Integer>(i)] != Lines[i]) return false;
+  return true;
 }
 
 }  // namespace kyt::fuzz

@@ -50,21 +50,6 @@ String Pasted(const String& Clip, bool MultiLine, Integer MaxLength, Integer Sel
          kInitial.substr(static_cast<std::size_t>(SelStart + SelLength));
 }
 
-// The lines of a memo's text: split at CR LF, CR or LF, no empty last line after a final break.
-std::vector<String> LinesOf(const String& s) {
-  std::vector<String> lines(1);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == u'\r' || s[i] == u'\n') {
-      if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += s[i];
-    }
-  }
-  if (lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
 // Pastes into the focused control: by Method (How 0), Shift+Insert (2) or Ctrl+V, which a
 // keyboard sends as the key and the character 22.
 void Paste(int How, const std::function<void()>& Method) {
@@ -136,11 +121,8 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     Paste(how, [ed] { ed->PasteFromClipboard(); });
     if (ed->Text() != expected) __builtin_trap();
     if (kind == 1) {
-      const std::vector<String> lines = LinesOf(expected);
-      const TStringList& got = static_cast<TMemo*>(ed)->Lines();
-      if (got.Count() != static_cast<Integer>(lines.size())) __builtin_trap();
-      for (std::size_t i = 0; i < lines.size(); ++i)
-        if (got[static_cast<Integer>(i)] != lines[i]) __builtin_trap();
+      if (!fuzz::HoldsLines(static_cast<TMemo*>(ed)->Lines(), fuzz::SplitLines(expected)))
+        __builtin_trap();
     }
   }
   fuzz::FreeForm(form);
