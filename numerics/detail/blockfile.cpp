@@ -70,39 +70,6 @@ Int64 BlockValueCount(std::span<const Integer> Sizes, Int64 FileSize, Integer Fo
   return Count;
 }
 
-// ---- TRowScratch ----------------------------------------------------------------------------
-
-namespace {
-
-struct TKeptScratch {
-  std::unique_ptr<std::byte[]> Buf;
-  std::size_t Size = 0;
-};
-thread_local TKeptScratch KeptScratch;
-
-constexpr std::size_t MaxKeptScratch = 4 * BlockReadRowsSize;
-
-}  // namespace
-
-TRowScratch::TRowScratch(std::size_t Bytes) {
-  TKeptScratch& Kept = KeptScratch;
-  if (Kept.Buf != nullptr && Kept.Size >= Bytes) {
-    FBuf = std::move(Kept.Buf);
-    FSize = std::exchange(Kept.Size, 0);
-  } else {
-    FBuf = std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(Bytes, 1));
-    FSize = Bytes;
-  }
-}
-
-TRowScratch::~TRowScratch() {
-  TKeptScratch& Kept = KeptScratch;
-  if (FSize <= MaxKeptScratch && (Kept.Buf == nullptr || FSize > Kept.Size)) {
-    Kept.Buf = std::move(FBuf);
-    Kept.Size = FSize;
-  }
-}
-
 // ---- TBlockFile ---------------------------------------------------------------------------------
 
 TBlockFile::TBlockFile(const String& FName) {

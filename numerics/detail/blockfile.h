@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/classes/streams.h"
+#include "platform/rtl/kernels.h"
 #include "platform/rtl/types.h"
 
 namespace kyt::detail {
@@ -42,31 +43,11 @@ inline constexpr Integer BlockFormatDouble = 1;
 inline constexpr Integer BlockFormatInteger = 2;
 // The size of the pieces in which the readers and writers move values: 16 records.
 inline constexpr std::size_t BlockChunkSize = 16 * BlockRecordSize;
-// The size of the blocks of whole rows in which planes are written while they are turned from
-// columns (the arrays' order) into rows (the file's order): small enough to stay in the cache
-// and below the size from which the C library maps each allocation anew.
-inline constexpr std::size_t BlockRowsSize = BlockChunkSize;
-// The size of the blocks of whole rows in which planes are read: large enough that every
-// column of a tile receives several cache lines per block (one page walk of each column's
-// memory serves many stores), the buffer kept by the thread between reads (TRowScratch).
-inline constexpr std::size_t BlockReadRowsSize = 1 << 20;
-
-// A buffer of at least Bytes bytes for one read of a block of rows. The thread keeps the
-// largest buffer of up to 4 * BlockReadRowsSize bytes between reads, so that repeated reads
-// touch no fresh pages; a read that starts while another of the same thread holds the kept
-// buffer gets one of its own.
-class TRowScratch {
- public:
-  explicit TRowScratch(std::size_t Bytes);
-  ~TRowScratch();
-  TRowScratch(const TRowScratch&) = delete;
-  TRowScratch& operator=(const TRowScratch&) = delete;
-  void* Data() const { return FBuf.get(); }
-
- private:
-  std::unique_ptr<std::byte[]> FBuf;
-  std::size_t FSize = 0;
-};
+// The size of the blocks of whole rows in which planes are read and written while they are
+// turned between rows (the file's order) and columns (the arrays' order): large enough that each
+// column receives or gives long runs of consecutive cells per block, held in working storage that
+// the thread keeps between calls (kernels::TWorkspace: one huge page, no fresh page per call).
+inline constexpr std::size_t BlockRowsSize = std::size_t{2} << 20;
 
 struct TBlockHeader {
   std::array<Integer, 4> Sizes{};  // columns, rows, layers, time slots
@@ -134,16 +115,14 @@ class TBlockFile {
   }
   // Hands NR rows of NC values stored as T (a plane: column fastest), from value number First
   // on, to Sink(const T* Rows, std::size_t Y, std::size_t n): the rows Y .. Y + n - 1 (0-based)
-  // one after the other, whole rows of about BlockReadRowsSize bytes at a time (at least one
-  // row). Errors as ReadValues, after the rows before have been handed on; an error of Sink
-  // passes.
+  // one after the other, whole rows of about BlockRowsSize bytes at a time (at least one row).
+  // Errors as ReadValues, after the rows before have been handed on; an error of Sink passes.
   template <class T, class F>
   void VisitRows(Int64 First, std::size_t NC, std::size_t NR, F&& Sink) {
     static_assert(std::endian::native == std::endian::little, "the block file is little-endian");
-    const std::size_t PerRead = std::clamp<std::size_t>(BlockReadRowsSize / sizeof(T) / NC, 1, NR);
-    const TRowScratch Scratch(PerRead * NC * sizeof(T));
-    // The buffer's bytes become the values ReadValues stores into them.
-    T* const Buf = static_cast<T*>(Scratch.Data());
+    const std::size_t PerRead = std::clamp<std::size_t>(BlockRowsSize / sizeof(T) / NC, 1, NR);
+    const kernels::TWorkspace<T> Scratch(PerRead * NC);
+    T* const Buf = Scratch.data();
     for (std::size_t Y = 0; Y < NR; Y += PerRead) {
       const std::size_t n = std::min(PerRead, NR - Y);
       ReadValues(First + static_cast<Int64>(Y * NC), static_cast<Int64>(n * NC), sizeof(T), Buf);
@@ -248,34 +227,34 @@ void ScatterRows(const S* Rows, std::size_t NC, std::size_t Y, std::size_t n, D*
   if (x0 < NC) Tile(x0, NC - x0);
 }
 
-// The reverse of ScatterRows: rows Y .. Y + n - 1 of the columns Cols[0 .. NC - 1] into Rows,
-// row by row.
-template <class T>
-void GatherRows(const T* const* Cols, std::size_t NC, std::size_t Y, std::size_t n, T* Rows) {
-  constexpr std::size_t W = PlaneTileWidth<T>;
-  auto Tile = [&](std::size_t x0, auto Width) {
-    const T* From[W];
-    for (std::size_t i = 0; i < Width; ++i) From[i] = Cols[x0 + i] + Y;
-    for (std::size_t y = 0; y < n; ++y) {
-      T* To = Rows + y * NC + x0;
-      for (std::size_t i = 0; i < Width; ++i) To[i] = From[i][y];
-    }
-  };
-  std::size_t x0 = 0;
-  for (; x0 + W <= NC; x0 += W) Tile(x0, std::integral_constant<std::size_t, W>{});
-  if (x0 < NC) Tile(x0, NC - x0);
-}
+// ScatterRows of a plane whose values are stored as they are (Cols[x][Y + y] = the value of
+// column x, row Y + y, bit for bit), turned a register tile at a time on the instruction set the
+// processor has.
+void ScatterRowsTo(const Double* Rows, std::size_t NC, std::size_t Y, std::size_t n,
+                   Double* const* Cols);
+void ScatterRowsTo(const Integer* Rows, std::size_t NC, std::size_t Y, std::size_t n,
+                   Integer* const* Cols);
+
+// The reverse: rows Y .. Y + n - 1 of the columns Cols[0 .. NC - 1] into Rows, row by row.
+void GatherRows(const Double* const* Cols, std::size_t NC, std::size_t Y, std::size_t n,
+                Double* Rows);
+void GatherRows(const Integer* const* Cols, std::size_t NC, std::size_t Y, std::size_t n,
+                Integer* Rows);
 
 // Reads the NC x NR values of a plane from value number 0 on into the columns Cols[0 .. NC - 1]
 // (Cols[x][y]), in blocks of whole rows: stored as Integers when Format is BlockFormatInteger,
-// otherwise as Doubles, each value v becoming Convert(v). Errors as TBlockFile::ReadValues,
-// after the rows before have been stored.
+// otherwise as Doubles, each value v becoming Convert(v) when it is stored as another type than
+// T and v itself (bit for bit) when stored as T. Errors as TBlockFile::ReadValues, after the
+// rows before have been stored.
 template <class T, class F>
 void ReadPlaneColumns(TBlockFile& File, Integer Format, std::size_t NC, std::size_t NR,
                       T* const* Cols, F&& Convert) {
   const auto Read = [&]<class S>(S) {
     File.VisitRows<S>(0, NC, NR, [&](const S* Rows, std::size_t Y, std::size_t n) {
-      ScatterRows(Rows, NC, Y, n, Cols, [&](T& To, S v) { To = Convert(v); });
+      if constexpr (std::is_same_v<S, T>)
+        ScatterRowsTo(Rows, NC, Y, n, Cols);
+      else
+        ScatterRows(Rows, NC, Y, n, Cols, [&](T& To, S v) { To = Convert(v); });
     });
   };
   if (Format == BlockFormatInteger)
@@ -294,13 +273,13 @@ void WriteBlockValueRuns(TStream& File, Int64 First, Int64 Count, std::size_t Pe
   static_assert(std::endian::native == std::endian::little, "the block file is little-endian");
   constexpr Int64 Rec = static_cast<Int64>(BlockRecordSize);
   const auto Size = static_cast<std::size_t>(std::clamp<Int64>(Count, 1, Int64(PerFill)));
-  const auto Buf = std::make_unique_for_overwrite<T[]>(Size);
+  const kernels::TWorkspace<T> Buf(Size);
   Int64 At = BlockValueOffset(First, sizeof(T));
   File.Seek(At, soBeginning);
   for (Int64 Done = 0; Done < Count;) {
     const auto n = static_cast<std::size_t>(std::min<Int64>(Count - Done, Int64(Size)));
-    Fill(Buf.get(), Done, n);
-    File.WriteBuffer(Buf.get(), static_cast<Int64>(n * sizeof(T)));
+    Fill(Buf.data(), Done, n);
+    File.WriteBuffer(Buf.data(), static_cast<Int64>(n * sizeof(T)));
     At += static_cast<Int64>(n * sizeof(T));
     Done += static_cast<Int64>(n);
   }

@@ -55,16 +55,17 @@ bool HoldsItsValues(const TBlockFile& File) {
 }
 
 // Reads one layer of a four-dimensional block file into the columns Cols (Cols[x][y], 0-based
-// column and row): Put(cell, value) once for every cell, in blocks of whole rows. RowsDone
-// counts the rows handed on. The caller has checked the layer and the file.
+// column and row) in blocks of whole rows, each handed to Scatter(Rows, NC, Y, n, Cols) as
+// detail::ScatterRowsTo takes them. RowsDone counts the rows handed on. The caller has checked
+// the layer and the file.
 template <class F>
 void ReadLayerColumns(TBlockFile& File, Integer Layer, Integer TSlot, Double* const* Cols,
-                      std::size_t& RowsDone, F&& Put) {
+                      std::size_t& RowsDone, F&& Scatter) {
   const TSizes4D S(File.Header());
   const auto NC = static_cast<std::size_t>(S.NC);
   File.VisitRows<Double>(S.LayerStart(Layer, TSlot), NC, static_cast<std::size_t>(S.NR),
                          [&](const Double* Rows, std::size_t Y, std::size_t n) {
-                           detail::ScatterRows(Rows, NC, Y, n, Cols, Put);
+                           Scatter(Rows, NC, Y, n, Cols);
                            RowsDone = Y + n;
                          });
 }
@@ -183,7 +184,8 @@ Integer Read4DLayer(const String& FName, Integer Layer, Integer TimeSlot, TDoubl
     std::size_t RowsDone = 0;
     try {
       ReadLayerColumns(File, Layer, TimeSlot, Cols.data(), RowsDone,
-                       [](Double& To, Double v) { To = v; });
+                       [](const Double* Rows, std::size_t NC, std::size_t Y, std::size_t n,
+                          Double* const* To) { detail::ScatterRowsTo(Rows, NC, Y, n, To); });
     } catch (...) {
       // The rows not read yet are 0, as in an array made for the layer.
       for (TDoubleArray& Col : Dest) std::fill(Col.data() + RowsDone, Col.data() + NR, 0.0);
@@ -215,8 +217,11 @@ Integer Read4DLayerAndAccumulate(const String& FName, Integer Layer, Integer Tim
     if (!HoldsItsValues(File)) return -4;
     const detail::TColumnPointers<Double> Cols(Accu);
     std::size_t RowsDone = 0;
-    ReadLayerColumns(File, Layer, TimeSlot, Cols.data(), RowsDone,
-                     [](Double& To, Double v) { To += v; });
+    ReadLayerColumns(
+        File, Layer, TimeSlot, Cols.data(), RowsDone,
+        [](const Double* Rows, std::size_t NC, std::size_t Y, std::size_t n, Double* const* To) {
+          detail::ScatterRows(Rows, NC, Y, n, To, [](Double& c, Double v) { c += v; });
+        });
     return 0;
   } catch (const Exception&) {
     return -4;

@@ -27,6 +27,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/sys/files.h"
+#include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -486,18 +487,19 @@ TEST(MatrixBlockFile, ByteLayout) {
   }
 }
 
-// Planes that take several blocks of rows, with widths that are no multiple of the tiles in
-// which rows become columns: the files byte for byte as built here, and read back cell by cell
-// (also through LoadBinaryArray without the format check).
+// Planes that take several blocks of rows, with widths and heights that are no multiple of the
+// register tiles in which rows become columns (2 x 2 to 16 x 16 values by variant): the files
+// byte for byte as built here, and read back cell by cell, bit for bit (also through
+// LoadBinaryArray without the format check), under every kernel variant the machine has.
 TEST(MatrixBlockFile, PlanesOfManyRowBlocksAndOddWidths) {
   struct Case {
     Integer NC, NR;
   };
-  // Blocks are read 1 MiB at a time: 1 x 300000 takes three blocks of Doubles (131072 rows
-  // each, the last 37856) and two of Integers; 1001 x 300 blocks of 130 and 261 rows; a row
-  // of 131073 Doubles is more than a block, so each block is one row.
-  const Case Cases[] = {{1, 70000}, {9, 4000},   {1000, 70},  {4097, 3},
-                        {13, 1},    {1, 300000}, {1001, 300}, {131073, 2}};
+  // Blocks are read and written 2 MiB at a time: 1 x 600000 takes three blocks of Doubles
+  // (262144 rows each, the last 75712) and two of Integers; 1001 x 600 blocks of 261 and 523
+  // rows; a row of 262145 Doubles is more than a block, so each block is one row.
+  const Case Cases[] = {{1, 70000}, {9, 4000},   {1000, 70},  {4097, 3},  {13, 1},
+                        {17, 33},   {1, 600000}, {1001, 600}, {262145, 2}};
   test::TempDir Dir;
   for (const Case& c : Cases) {
     SCOPED_TRACE(std::to_string(c.NC) + " x " + std::to_string(c.NR));
@@ -507,6 +509,13 @@ TEST(MatrixBlockFile, PlanesOfManyRowBlocksAndOddWidths) {
       const auto v = static_cast<Integer>(y * 7919 + x * 3 + 1);
       return (x + y) % 2 == 0 ? v : -v;
     };
+    // Signalling NaNs with payloads in the first cell (inside a tile) and the last (outside
+    // any whole tile): the values move as bits.
+    auto Value = [&](std::size_t x, std::size_t y) {
+      if ((x == 0 && y == 0) || (x == NC - 1 && y == NR - 1))
+        return std::bit_cast<Double>(std::uint64_t{0x7FF0000000000123} + x);
+      return Cell(x, y) + 0.375;
+    };
     TDouble2DArray D(NC, TDoubleArray(NR));
     TInt2DArray I(NC, TIntArray(NR));
     std::vector<Double> FileDoubles;  // in file order: row by row, column fastest
@@ -514,7 +523,7 @@ TEST(MatrixBlockFile, PlanesOfManyRowBlocksAndOddWidths) {
     for (std::size_t y = 0; y < NR; ++y)
       for (std::size_t x = 0; x < NC; ++x) {
         I[x][y] = Cell(x, y);
-        D[x][y] = Cell(x, y) + 0.375;
+        D[x][y] = Value(x, y);
         FileDoubles.push_back(D[x][y]);
         PutInt32At(IntBytes, 4096 + 4 * (y * NC + x), I[x][y]);
       }
@@ -523,59 +532,61 @@ TEST(MatrixBlockFile, PlanesOfManyRowBlocksAndOddWidths) {
     PutInt32At(IntBytes, 272, 2);
     const std::string DoubleBytes = BlockFileBytes({c.NC, c.NR, 0, 0}, "", 1, FileDoubles);
 
-    auto m = MakeMatrix(D);
-    m->SaveBinary(Dir.U("d.bin"));
-    EXPECT_TRUE(Dir.Get("d.bin") == DoubleBytes);
-    for (const bool Sparse : {false, true}) {
-      auto k = Sparse ? MakeSparseIntMatrix(I) : MakeIntMatrix(I);
-      k->SaveBinary(Dir.U("i.bin"));
-      EXPECT_TRUE(Dir.Get("i.bin") == IntBytes) << "sparse " << Sparse;
-    }
+    // A sparse matrix writes its cells one by one, whatever the processor.
+    MakeSparseIntMatrix(I)->SaveBinary(Dir.U("i.bin"));
+    EXPECT_TRUE(Dir.Get("i.bin") == IntBytes) << "sparse";
+    test::ForEachKernelLevel(test::VectorLevels(), [&] {
+      MakeMatrix(D)->SaveBinary(Dir.U("d.bin"));
+      EXPECT_TRUE(Dir.Get("d.bin") == DoubleBytes);
+      MakeIntMatrix(I)->SaveBinary(Dir.U("i.bin"));
+      EXPECT_TRUE(Dir.Get("i.bin") == IntBytes);
 
-    Dir.Put("d.bin", DoubleBytes);
-    Dir.Put("i.bin", IntBytes);
-    // Into matrices of another shape (new cells), then again into the same ones (the cells
-    // where they stand, the old values overwritten).
-    TMatrix r(nullptr);
-    r.Resize(2, 5);
-    TIntMatrix ri(nullptr);
-    for (const char* Pass : {"new", "again"}) {
-      SCOPED_TRACE(Pass);
-      ASSERT_EQ(r.LoadBinary(Dir.U("d.bin")), 0);
-      ASSERT_EQ(r.NrOfColumns(), c.NC);
-      ASSERT_EQ(r.NrOfRows(), c.NR);
-      ASSERT_EQ(ri.LoadBinary(Dir.U("i.bin")), 0);
-      ASSERT_EQ(ri.NrOfColumns(), c.NC);
-      ASSERT_EQ(ri.NrOfRows(), c.NR);
-      std::size_t Wrong = 0;
+      Dir.Put("d.bin", DoubleBytes);
+      Dir.Put("i.bin", IntBytes);
+      // Into matrices of another shape (new cells), then again into the same ones (the cells
+      // where they stand, the old values overwritten).
+      TMatrix r(nullptr);
+      r.Resize(2, 5);
+      TIntMatrix ri(nullptr);
+      for (const char* Pass : {"new", "again"}) {
+        SCOPED_TRACE(Pass);
+        ASSERT_EQ(r.LoadBinary(Dir.U("d.bin")), 0);
+        ASSERT_EQ(r.NrOfColumns(), c.NC);
+        ASSERT_EQ(r.NrOfRows(), c.NR);
+        ASSERT_EQ(ri.LoadBinary(Dir.U("i.bin")), 0);
+        ASSERT_EQ(ri.NrOfColumns(), c.NC);
+        ASSERT_EQ(ri.NrOfRows(), c.NR);
+        std::size_t Wrong = 0;
+        for (std::size_t x = 0; x < NC; ++x)
+          for (std::size_t y = 0; y < NR; ++y) {
+            const auto ix = static_cast<Integer>(x + 1), iy = static_cast<Integer>(y + 1);
+            Wrong += std::bit_cast<std::uint64_t>(r.GetVal(ix, iy)) !=
+                     std::bit_cast<std::uint64_t>(D[x][y]);
+            Wrong += ri.GetVal(ix, iy) != I[x][y];
+          }
+        EXPECT_EQ(Wrong, 0u);
+        r.Fill(-1);
+        ri.Fill(-1);
+      }
+
+      // Without the format check: the integer file read as Doubles (each value converted), and
+      // the Double file read as integers (its value bytes taken as 4-byte integers, in file
+      // order).
+      TDouble2DArray AsDoubles;
+      String Comment;
+      ASSERT_EQ(LoadBinaryArray(Dir.U("i.bin"), AsDoubles, Comment, false), 0);
+      TDouble2DArray Converted(NC, TDoubleArray(NR));
+      TInt2DArray Words(NC, TIntArray(NR));
       for (std::size_t x = 0; x < NC; ++x)
         for (std::size_t y = 0; y < NR; ++y) {
-          const auto ix = static_cast<Integer>(x + 1), iy = static_cast<Integer>(y + 1);
-          Wrong += r.GetVal(ix, iy) != D[x][y];
-          Wrong += ri.GetVal(ix, iy) != I[x][y];
+          Converted[x][y] = I[x][y];
+          Words[x][y] = Int32At(DoubleBytes, 4096 + 4 * (y * NC + x));
         }
-      EXPECT_EQ(Wrong, 0u);
-      r.Fill(-1);
-      ri.Fill(-1);
-    }
-
-    // Without the format check: the integer file read as Doubles (each value converted), and
-    // the Double file read as integers (its value bytes taken as 4-byte integers, in file
-    // order).
-    TDouble2DArray AsDoubles;
-    String Comment;
-    ASSERT_EQ(LoadBinaryArray(Dir.U("i.bin"), AsDoubles, Comment, false), 0);
-    TDouble2DArray Converted(NC, TDoubleArray(NR));
-    TInt2DArray Words(NC, TIntArray(NR));
-    for (std::size_t x = 0; x < NC; ++x)
-      for (std::size_t y = 0; y < NR; ++y) {
-        Converted[x][y] = I[x][y];
-        Words[x][y] = Int32At(DoubleBytes, 4096 + 4 * (y * NC + x));
-      }
-    EXPECT_TRUE(AsDoubles == Converted);
-    TInt2DArray AsIntegers;
-    ASSERT_EQ(LoadBinaryArray(Dir.U("d.bin"), AsIntegers, Comment, false), 0);
-    EXPECT_TRUE(AsIntegers == Words);
+      EXPECT_TRUE(AsDoubles == Converted);
+      TInt2DArray AsIntegers;
+      ASSERT_EQ(LoadBinaryArray(Dir.U("d.bin"), AsIntegers, Comment, false), 0);
+      EXPECT_TRUE(AsIntegers == Words);
+    });
   }
 }
 

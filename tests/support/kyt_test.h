@@ -113,8 +113,14 @@ class TempDir {
     std::ofstream(Path(rel), std::ios::binary) << bytes;
   }
   std::string Get(const std::string& rel) const {
-    std::ifstream f(Path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    // In one read: files of megabytes are compared in tests run under the sanitizers.
+    std::ifstream f(Path(rel), std::ios::binary | std::ios::ate);
+    if (!f) return {};
+    std::string Bytes(static_cast<std::size_t>(f.tellg()), '\0');
+    f.seekg(0);
+    f.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    Bytes.resize(static_cast<std::size_t>(f.gcount()));
+    return Bytes;
   }
   void Dir(const std::string& rel) const { std::filesystem::create_directories(Path(rel)); }
 

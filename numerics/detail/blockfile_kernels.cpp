@@ -1,0 +1,166 @@
+// The transposes between a block file's rows and a matrix's columns, compiled once per
+// instruction set. A tile of W columns and W rows (W values fill one vector register) is loaded
+// as W vectors, turned in registers and stored as W vectors; the lanes are moved as integers,
+// so that every value, a NaN's payload included, arrives bit for bit.
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "numerics/detail/blockfile.h"
+#include "platform/rtl/kernels.h"
+
+namespace kyt::detail {
+
+namespace {
+
+using kernels::LoadVec;
+using kernels::StoreVec;
+using kernels::TVec;
+
+// The integer lanes that carry values of type T.
+template <class T>
+using TLane = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+
+// Stage B of the transpose of a W x W tile exchanges the blocks of side B that lie off the
+// diagonal: between rows i and i + B (i with bit B clear), lane j of row i takes lane j - B of
+// row i + B where j has bit B set, and lane j of row i + B takes lane j + B of row i where j
+// has bit B clear. The stages B = W/2, ..., 1 together turn the tile.
+constexpr int StageLane(int W, int B, bool Second, int j) {
+  if (Second) return (j & B) != 0 ? W + j : j + B;
+  return (j & B) != 0 ? W + j - B : j;
+}
+
+template <int W, int B, bool Second, class V, std::size_t... J>
+[[gnu::always_inline]] inline V StageShuffle(V a, V c, std::index_sequence<J...>) {
+  return __builtin_shufflevector(a, c, StageLane(W, B, Second, static_cast<int>(J))...);
+}
+
+template <class U, int W, int B = W / 2>
+[[gnu::always_inline]] inline void TransposeTile(TVec<U, W>* r) {
+  if constexpr (B >= 1) {
+    constexpr auto Lanes = std::make_index_sequence<W>{};
+#pragma GCC unroll 16
+    for (int i = 0; i < W; ++i)
+      if ((i & B) == 0) {
+        const TVec<U, W> a = r[i], c = r[i + B];
+        r[i] = StageShuffle<W, B, false>(a, c, Lanes);
+        r[i + B] = StageShuffle<W, B, true>(a, c, Lanes);
+      }
+    TransposeTile<U, W, B / 2>(r);
+  }
+}
+
+// Cols[x][Y + y] = Rows[y * NC + x] for x < NC, y < n.
+template <class T, int W>
+[[gnu::always_inline]] inline void ScatterBody(const T* Rows, std::size_t NC, std::size_t Y,
+                                               std::size_t n, T* const* Cols) {
+  using V = TVec<TLane<T>, W>;
+  std::size_t x0 = 0;
+  for (; x0 + W <= NC; x0 += W) {
+    T* To[W];
+    for (int i = 0; i < W; ++i) To[i] = Cols[x0 + i] + Y;
+    std::size_t y = 0;
+    for (; y + W <= n; y += W) {
+      V r[W];
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) r[i] = LoadVec<V>(Rows + (y + i) * NC + x0);
+      TransposeTile<TLane<T>, W>(r);
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) StoreVec(To[i] + y, r[i]);
+    }
+    for (; y < n; ++y)
+      for (int i = 0; i < W; ++i) To[i][y] = Rows[y * NC + x0 + i];
+  }
+  for (; x0 < NC; ++x0)
+    for (std::size_t y = 0; y < n; ++y) Cols[x0][Y + y] = Rows[y * NC + x0];
+}
+
+// Rows[y * NC + x] = Cols[x][Y + y] for x < NC, y < n.
+template <class T, int W>
+[[gnu::always_inline]] inline void GatherBody(const T* const* Cols, std::size_t NC, std::size_t Y,
+                                              std::size_t n, T* Rows) {
+  using V = TVec<TLane<T>, W>;
+  std::size_t x0 = 0;
+  for (; x0 + W <= NC; x0 += W) {
+    const T* From[W];
+    for (int i = 0; i < W; ++i) From[i] = Cols[x0 + i] + Y;
+    std::size_t y = 0;
+    for (; y + W <= n; y += W) {
+      V r[W];
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) r[i] = LoadVec<V>(From[i] + y);
+      TransposeTile<TLane<T>, W>(r);
+#pragma GCC unroll 16
+      for (int i = 0; i < W; ++i) StoreVec(Rows + (y + i) * NC + x0, r[i]);
+    }
+    for (; y < n; ++y)
+      for (int i = 0; i < W; ++i) Rows[y * NC + x0 + i] = From[i][y];
+  }
+  for (; x0 < NC; ++x0)
+    for (std::size_t y = 0; y < n; ++y) Rows[y * NC + x0] = Cols[x0][Y + y];
+}
+
+template <class T>
+using TScatterFn = void(const T*, std::size_t, std::size_t, std::size_t, T* const*);
+template <class T>
+using TGatherFn = void(const T* const*, std::size_t, std::size_t, std::size_t, T*);
+
+// The register width of each variant in bytes: 16 (SSE2, every x86-64), 32 (AVX2), 64.
+template <class T>
+void ScatterBaseline(const T* Rows, std::size_t NC, std::size_t Y, std::size_t n, T* const* Cols) {
+  ScatterBody<T, 16 / sizeof(T)>(Rows, NC, Y, n, Cols);
+}
+template <class T>
+KYT_TARGET_AVX2 void ScatterAvx2(const T* Rows, std::size_t NC, std::size_t Y, std::size_t n,
+                                 T* const* Cols) {
+  ScatterBody<T, 32 / sizeof(T)>(Rows, NC, Y, n, Cols);
+}
+template <class T>
+KYT_TARGET_AVX512 void ScatterAvx512(const T* Rows, std::size_t NC, std::size_t Y, std::size_t n,
+                                     T* const* Cols) {
+  ScatterBody<T, 64 / sizeof(T)>(Rows, NC, Y, n, Cols);
+}
+template <class T>
+void GatherBaseline(const T* const* Cols, std::size_t NC, std::size_t Y, std::size_t n, T* Rows) {
+  GatherBody<T, 16 / sizeof(T)>(Cols, NC, Y, n, Rows);
+}
+template <class T>
+KYT_TARGET_AVX2 void GatherAvx2(const T* const* Cols, std::size_t NC, std::size_t Y, std::size_t n,
+                                T* Rows) {
+  GatherBody<T, 32 / sizeof(T)>(Cols, NC, Y, n, Rows);
+}
+template <class T>
+KYT_TARGET_AVX512 void GatherAvx512(const T* const* Cols, std::size_t NC, std::size_t Y,
+                                    std::size_t n, T* Rows) {
+  GatherBody<T, 64 / sizeof(T)>(Cols, NC, Y, n, Rows);
+}
+
+template <class T>
+constinit kernels::TKernel<TScatterFn<T>> ScatterKernel{{kernels::cfAVX512, &ScatterAvx512<T>},
+                                                        {kernels::cfAVX2, &ScatterAvx2<T>},
+                                                        {kernels::cfNone, &ScatterBaseline<T>}};
+template <class T>
+constinit kernels::TKernel<TGatherFn<T>> GatherKernel{{kernels::cfAVX512, &GatherAvx512<T>},
+                                                      {kernels::cfAVX2, &GatherAvx2<T>},
+                                                      {kernels::cfNone, &GatherBaseline<T>}};
+
+}  // namespace
+
+void ScatterRowsTo(const Double* Rows, std::size_t NC, std::size_t Y, std::size_t n,
+                   Double* const* Cols) {
+  ScatterKernel<Double>(Rows, NC, Y, n, Cols);
+}
+void ScatterRowsTo(const Integer* Rows, std::size_t NC, std::size_t Y, std::size_t n,
+                   Integer* const* Cols) {
+  ScatterKernel<Integer>(Rows, NC, Y, n, Cols);
+}
+void GatherRows(const Double* const* Cols, std::size_t NC, std::size_t Y, std::size_t n,
+                Double* Rows) {
+  GatherKernel<Double>(Cols, NC, Y, n, Rows);
+}
+void GatherRows(const Integer* const* Cols, std::size_t NC, std::size_t Y, std::size_t n,
+                Integer* Rows) {
+  GatherKernel<Integer>(Cols, NC, Y, n, Rows);
+}
+
+}  // namespace kyt::detail
