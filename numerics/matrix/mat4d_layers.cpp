@@ -43,53 +43,49 @@ struct TBand {
   Double* Work;
 };
 
-// Per plane (layer z, time slot t, in the order z outer, t inner) and per row of the band:
-// Step(r, cells, w) with the row's w cells and r, the offset of the row's first pixel in the
-// band. The lanes of a vector are neighbouring pixels; every pixel takes its values in the same
-// order as it would alone.
-template <class FStep>
-[[gnu::always_inline]] inline void ForPlanes(const TBand& b, FStep Step) {
-  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
-  for (Integer z = b.z0; z <= b.z1; ++z)
-    for (Integer t = b.t0; t <= b.t1; ++t)
-      for (Integer y = b.y0; y <= b.y1; ++y)
-        Step(static_cast<std::size_t>(y - b.y0) * w, b.M->Row(y, z, t) + (b.x0 - 1), w);
+// The planes of the band (layer z, time slot t, in the order z outer, t inner) are taken
+// kPlanesAtOnce at a time: for each row of the band, each pixel's accumulator Acc[i] takes the
+// row's values of these planes one after the other, Acc[i] = Take(Acc[i], value, i) (i: the
+// pixel's offset in the band), before the next pixel's. Every pixel thus takes its values in
+// the same order as it would alone, while the planes' rows are read as several streams at once
+// and the accumulators loaded and stored once per group of planes. The lanes of a vector are
+// neighbouring pixels.
+constexpr int kPlanesAtOnce = 8;
+
+template <int K, class FTake>
+[[gnu::always_inline]] inline void TakeRows(Double* Acc, std::size_t r, const Double* const* V,
+                                            std::size_t w, FTake Take) {
+  Double* a = Acc + r;
+  for (std::size_t i = 0; i < w; ++i) {
+    Double s = a[i];
+#pragma GCC unroll 8
+    for (int j = 0; j < K; ++j) s = Take(s, V[j][i], r + i);
+    a[i] = s;
+  }
 }
 
-struct TAddStep {
-  Double* Acc;
-  [[gnu::always_inline]] void operator()(std::size_t r, const Double* v, std::size_t w) const {
-    Double* a = Acc + r;
-    for (std::size_t i = 0; i < w; ++i) a[i] += v[i];
-  }
-};
-struct TMaxStep {
-  Double* Acc;
-  [[gnu::always_inline]] void operator()(std::size_t r, const Double* v, std::size_t w) const {
-    Double* a = Acc + r;
-    for (std::size_t i = 0; i < w; ++i) a[i] = v[i] > a[i] ? v[i] : a[i];
-  }
-};
-struct TMinStep {
-  Double* Acc;
-  [[gnu::always_inline]] void operator()(std::size_t r, const Double* v, std::size_t w) const {
-    Double* a = Acc + r;
-    for (std::size_t i = 0; i < w; ++i) a[i] = v[i] < a[i] ? v[i] : a[i];
-  }
-};
-// The squared deviations from each pixel's mean.
-struct TSquaredDeviationStep {
-  const Double* Mean;
-  Double* Acc;
-  [[gnu::always_inline]] void operator()(std::size_t r, const Double* v, std::size_t w) const {
-    const Double* m = Mean + r;
-    Double* a = Acc + r;
-    for (std::size_t i = 0; i < w; ++i) {
-      const Double d = v[i] - m[i];
-      a[i] += d * d;
+template <class FTake>
+[[gnu::always_inline]] inline void ForPlanes(const TBand& b, Double* Acc, FTake Take) {
+  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
+  const Int64 NT = b.t1 - b.t0 + 1;
+  const Int64 Planes = (b.z1 - b.z0 + Int64{1}) * NT;
+  for (Int64 p = 0; p < Planes; p += kPlanesAtOnce) {
+    const auto k = static_cast<int>(std::min<Int64>(kPlanesAtOnce, Planes - p));
+    for (Integer y = b.y0; y <= b.y1; ++y) {
+      const Double* V[kPlanesAtOnce];
+      for (int j = 0; j < k; ++j) {
+        const auto z = static_cast<Integer>(b.z0 + (p + j) / NT);
+        const auto t = static_cast<Integer>(b.t0 + (p + j) % NT);
+        V[j] = b.M->Row(y, z, t) + (b.x0 - 1);
+      }
+      const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
+      if (k == kPlanesAtOnce)
+        TakeRows<kPlanesAtOnce>(Acc, r, V, w, Take);
+      else
+        for (int j = 0; j < k; ++j) TakeRows<1>(Acc, r, V + j, w, Take);
     }
   }
-};
+}
 
 [[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
   const auto n =
@@ -97,25 +93,29 @@ struct TSquaredDeviationStep {
   switch (Op) {
     case detail::lrMaximum:
       std::fill(b.Out, b.Out + n, -kMaxReal);
-      ForPlanes(b, TMaxStep{b.Out});
+      ForPlanes(b, b.Out, [](Double a, Double v, std::size_t) { return v > a ? v : a; });
       return;
     case detail::lrMinimum:
       std::fill(b.Out, b.Out + n, kMaxReal);
-      ForPlanes(b, TMinStep{b.Out});
+      ForPlanes(b, b.Out, [](Double a, Double v, std::size_t) { return v < a ? v : a; });
       return;
     case detail::lrMean:
     case detail::lrStdDev:
       break;
   }
   std::fill(b.Out, b.Out + n, 0.0);
-  ForPlanes(b, TAddStep{b.Out});
+  ForPlanes(b, b.Out, [](Double a, Double v, std::size_t) { return a + v; });
   for (std::size_t i = 0; i < n; ++i) b.Out[i] /= b.N;
   if (Op != detail::lrStdDev) return;
   // A second pass sums the squared deviations from each pixel's mean, which keeps the
   // precision of data far from zero (the sum of squares less n times the squared mean would
   // cancel it).
   std::fill(b.Work, b.Work + n, 0.0);
-  ForPlanes(b, TSquaredDeviationStep{b.Out, b.Work});
+  const Double* Mean = b.Out;
+  ForPlanes(b, b.Work, [Mean](Double a, Double v, std::size_t i) {
+    const Double d = v - Mean[i];
+    return a + d * d;
+  });
   for (std::size_t i = 0; i < n; ++i) b.Out[i] = std::sqrt(std::max(0.0, b.Work[i] / b.N));
 }
 

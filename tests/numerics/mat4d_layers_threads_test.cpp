@@ -211,19 +211,25 @@ TEST(Mat4DLayers, SerialAndWorkersGiveTheSameBits) {
   }
 }
 
-// Many values per pixel (4096), serial and on workers: every pixel against the two passes
-// written out here, the mean of its values (layer by layer, each time slot by time slot), then
-// the mean of the squared deviations from it, in the same order.
-TEST(Mat4DLayers, StdDevOfManyLayersIsTheTwoPassFormulaOfEachPixel) {
-  const Integer Nc = 9, Nr = 31, Nl = 1024, Nt = 4;
+// Many values per pixel (1023 layers of 4 time slots: 4092, which the kernels take in groups of
+// planes with a remainder), serial and on workers: every pixel against the loops written out
+// here, each taking the values layer by layer, each time slot by time slot: the maximum and
+// minimum from +-1.7E38, the mean, then the mean of the squared deviations from it.
+TEST(Mat4DLayers, ReductionsOfManyLayersAreThePlainLoopsOfEachPixel) {
+  const Integer Nc = 9, Nr = 31, Nl = 1023, Nt = 4;
   auto m = MakeMat4D(Nc, Nr, Nl, Nt, Scrambled);
-  std::vector<Double> Expected;  // column by column, as Cells2D
+  std::vector<Double> Expected[4];  // mean, maximum, minimum, deviation; column by column
   for (Integer x = 1; x <= Nc; ++x)
     for (Integer y = 1; y <= Nr; ++y) {
       const Double N = Nl * Nt;
-      Double Sum = 0;
+      Double Sum = 0, Max = -1.7e38, Min = 1.7e38;
       for (Integer z = 1; z <= Nl; ++z)
-        for (Integer t = 1; t <= Nt; ++t) Sum += Scrambled(x, y, z, t);
+        for (Integer t = 1; t <= Nt; ++t) {
+          const Double v = Scrambled(x, y, z, t);
+          Sum += v;
+          Max = v > Max ? v : Max;
+          Min = v < Min ? v : Min;
+        }
       const Double Mean = Sum / N;
       Double Squares = 0;
       for (Integer z = 1; z <= Nl; ++z)
@@ -231,15 +237,19 @@ TEST(Mat4DLayers, StdDevOfManyLayersIsTheTwoPassFormulaOfEachPixel) {
           const Double d = Scrambled(x, y, z, t) - Mean;
           Squares += d * d;
         }
-      Expected.push_back(std::sqrt(std::max(0.0, Squares / N)));
+      Expected[0].push_back(Mean);
+      Expected[1].push_back(Max);
+      Expected[2].push_back(Min);
+      Expected[3].push_back(std::sqrt(std::max(0.0, Squares / N)));
     }
   TEightProcessors Pin;
-  for (const Integer NThreads : {1, 3}) {
-    SCOPED_TRACE(NThreads);
-    TMatrix d(nullptr);
-    m->StdDevOfLayersToMatrix(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
-    ExpectSameBits(Cells2D(d), Expected);
-  }
+  for (const Integer NThreads : {1, 3})
+    for (std::size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::string(kReductions[i].Name) + " threads " + std::to_string(NThreads));
+      TMatrix d(nullptr);
+      ReduceAll(*m, kReductions[i].Fn, d, NThreads);
+      ExpectSameBits(Cells2D(d), Expected[i]);
+    }
 }
 
 TEST(Mat4DLayers, EveryKernelVariantGivesTheBaselineBits) {
