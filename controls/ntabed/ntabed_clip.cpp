@@ -1,6 +1,10 @@
 #include "controls/ntabed/ntabed_clip.h"
 
 #include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/KYT_stringl.h"
 #include "platform/rtl/numtext.h"
@@ -51,25 +55,75 @@ String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Int
 
 namespace {
 
+// The 16 characters at p as bytes at o, TAB and the separating comma becoming blanks, when none
+// of them is CR or beyond ASCII; false, o untouched, otherwise (and always where the processor
+// has no SSE2, leaving the characters to the loop of PrepareInto).
+bool NarrowPlainRun(const Char* p, bool CommaSeparates, char* o) {
+#if defined(__SSE2__)
+  // Written with the instructions themselves: the compiler turns the generic form of the test
+  // for bits above the lowest seven into unsigned compares that SSE2 lacks, one lane at a time.
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+  const __m128i Cr = _mm_set1_epi16('\r');
+  const __m128i Plain =
+      _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF80))),
+                      _mm_setzero_si128());
+  const __m128i Special = _mm_or_si128(_mm_cmpeq_epi16(a, Cr), _mm_cmpeq_epi16(b, Cr));
+  if (_mm_movemask_epi8(Plain) != 0xFFFF || _mm_movemask_epi8(Special) != 0) return false;
+  const __m128i Tab = _mm_set1_epi16('\t'), Blank = _mm_set1_epi16(' ');
+  const __m128i Separator = _mm_set1_epi16(CommaSeparates ? ',' : '\t');
+  auto Blanked = [&](__m128i v) {
+    const __m128i m = _mm_or_si128(_mm_cmpeq_epi16(v, Tab), _mm_cmpeq_epi16(v, Separator));
+    return _mm_or_si128(_mm_andnot_si128(m, v), _mm_and_si128(m, Blank));
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(Blanked(a), Blanked(b)));
+  return true;
+#else
+  (void)p;
+  (void)CommaSeparates;
+  (void)o;
+  return false;
+#endif
+}
+
 // Writes the prepared text of Text to Out (room for Text.size() + 1 characters) and returns
 // its length; with Ascii, stops at the first character beyond ASCII and returns npos.
 template <bool Ascii, class C>
 std::size_t PrepareInto(StringView Text, bool CommaSeparates, C* Out) {
   C* o = Out;
   const std::size_t n = Text.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const Char ch = Text[k];
+  // The character at k, and k moved past it: false for one beyond ASCII (with Ascii).
+  auto One = [&](std::size_t& k) {
+    const Char ch = Text[k++];
     if (ch == u'\r') {
       // CR LF and a lone CR end a line as LF does.
       *o++ = C('\n');
-      if (k + 1 < n && Text[k + 1] == u'\n') ++k;
+      if (k < n && Text[k] == u'\n') ++k;
     } else if (ch == u'\t' || (CommaSeparates && ch == u',')) {
       *o++ = C(' ');
     } else {
-      if (Ascii && ch >= 0x80) return std::string::npos;
+      if (Ascii && ch >= 0x80) return false;
       *o++ = static_cast<C>(ch);
     }
+    return true;
+  };
+  std::size_t k = 0;
+  if constexpr (Ascii) {
+    // Runs of 16 characters without CR and beyond ASCII (most of a text of numbers) are turned
+    // into bytes at once, TAB and the separating comma becoming blanks; any other run is taken
+    // character by character.
+    while (k + 16 <= n) {
+      if (!NarrowPlainRun(Text.data() + k, CommaSeparates, o)) {
+        for (const std::size_t End = k + 16; k < End;)
+          if (!One(k)) return std::string::npos;
+        continue;
+      }
+      o += 16;
+      k += 16;
+    }
   }
+  while (k < n)
+    if (!One(k)) return std::string::npos;
   *o++ = C(' ');
   return static_cast<std::size_t>(o - Out);
 }

@@ -1,5 +1,6 @@
 // The table editor's model: binding, properties, notifications, cell editing, clipboard texts
 // and the table commands, all without painting (the editors here have no window).
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -355,6 +356,46 @@ TEST(NTabEdClipboardText, ByteScanReadsAsTheCharacterScan) {
     ASSERT_EQ(std::tie(a.Found, a.MaxCol, a.MaxRow, a.NCols, a.NRows),
               std::tie(b.Found, b.MaxCol, b.MaxRow, b.NCols, b.NRows))
         << text;
+  }
+}
+
+// The prepared bytes, written out by hand where runs of 16 characters are turned at once, and
+// otherwise against the prepared characters over random texts of every character the preparing
+// changes, a lone CR and CR LF across the runs' edges, and characters beyond ASCII anywhere
+// (which refuse the byte form).
+TEST(NTabEdClipboardText, PreparedBytesOfLongTexts) {
+  struct Case {
+    const char* Text;
+    bool Comma;
+    const char* Prepared;
+  };
+  const Case Cases[] = {
+      {"1.5\t2,5\t3\t4\t5\t6\t7\t8\t9", true, "1.5 2 5 3 4 5 6 7 8 9 "},
+      {"1.5\t2,5\t3\t4\t5\t6\t7\t8\t9", false, "1.5 2,5 3 4 5 6 7 8 9 "},
+      // CR LF as the 16th and 17th characters, a lone CR in the next run.
+      {"123456789012345\r\n1\r2\t3 4 5 6 7 8 9 0 1", true,
+       "123456789012345\n1\n2 3 4 5 6 7 8 9 0 1 "},
+  };
+  for (const Case& c : Cases) {
+    std::string bytes;
+    ASSERT_TRUE(ntabed::PrepareClipBytes(Utf8ToString(c.Text), c.Comma, bytes)) << c.Text;
+    EXPECT_EQ(bytes, c.Prepared) << c.Text;
+  }
+  const std::u16string alphabet = u"0123456789.-+eE x\t,\r\n\u00e9\u4e2d";
+  std::mt19937_64 rng(5);
+  for (int round = 0; round < 2000; ++round) {
+    String text;
+    const std::size_t length = rng() % 80;
+    // Mostly ASCII: one text in four may hold a character beyond it.
+    const std::size_t letters = alphabet.size() - (round % 4 == 0 ? 0 : 2);
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[rng() % letters];
+    for (const bool comma : {false, true}) {
+      std::string bytes;
+      const String chars = ntabed::PrepareClipText(text, comma);
+      const bool ascii = std::all_of(text.begin(), text.end(), [](Char ch) { return ch < 0x80; });
+      ASSERT_EQ(ntabed::PrepareClipBytes(text, comma, bytes), ascii) << StringToUtf8(text);
+      if (ascii) ASSERT_EQ(Utf8ToString(bytes), chars) << StringToUtf8(text);
+    }
   }
 }
 
