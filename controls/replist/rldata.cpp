@@ -473,54 +473,65 @@ void TRLData::BeforeHTMLExport(TObject* /*Sender*/, String& Text, Integer Col, I
 String TRLData::ClipText(Integer LeftCol, Integer TopRow, Integer RightCol, Integer BottomRow,
                          Boolean AddHeader, const String& Separator,
                          const std::vector<std::size_t>& Widths) const {
-  // Line by line: the texts of a line are read in place once, measured, and written at the end
-  // of the string, code page decoded and padded to Width characters.
+  // A few hundred lines at a time: their texts are found in place and measured, the string is
+  // lengthened once for all of them, and they are written, code page decoded and padded to
+  // Width characters.
   String s;
   const auto n = static_cast<std::size_t>(std::max<Int64>(0, Int64{RightCol} - LeftCol + 1));
-  std::vector<std::string_view> texts(n);
-  auto putLine = [&] {
-    std::size_t length = n > 0 ? (n - 1) * Separator.size() : 0;
-    for (std::size_t k = 0; k < n; ++k)
-      length += std::max(texts[k].size(), Widths.empty() ? 0 : Widths[k] + 1);
+  constexpr std::size_t ChunkTexts = 4096;
+  const std::size_t ChunkLines = std::max<std::size_t>(1, ChunkTexts / std::max<std::size_t>(n, 1));
+  std::vector<std::string_view> texts;
+  texts.reserve(ChunkLines * n);
+  // Writes the lines of texts (n each) at the end of s, each followed by LF.
+  auto putLines = [&](std::size_t Lines) {
+    std::size_t length = Lines * ((n > 0 ? (n - 1) * Separator.size() : 0) + 1);
+    for (std::size_t i = 0; i < Lines * n; ++i)
+      length += std::max(texts[i].size(), Widths.empty() ? 0 : Widths[i % n] + 1);
     const std::size_t at = s.size();
-    s.resize(at + length + 1, u' ');
+    s.resize(at + length, u' ');
     Char* out = s.data() + at;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (k > 0) out = std::copy(Separator.begin(), Separator.end(), out);
-      for (const char ch : texts[k]) {
-        const auto b = static_cast<unsigned char>(ch);
-        *out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
+    for (std::size_t L = 0; L < Lines; ++L) {
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::string_view t = texts[L * n + k];
+        if (k > 0) out = std::copy(Separator.begin(), Separator.end(), out);
+        for (const char ch : t) {
+          const auto b = static_cast<unsigned char>(ch);
+          *out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
+        }
+        if (!Widths.empty() && Widths[k] + 1 > t.size()) out += Widths[k] + 1 - t.size();
       }
-      if (!Widths.empty() && Widths[k] + 1 > texts[k].size())
-        out += Widths[k] + 1 - texts[k].size();
+      *out++ = u'\n';
     }
-    *out = u'\n';
+    texts.clear();
   };
   if (AddHeader) {
     std::vector<TNameStrType> names(n);
     for (std::size_t k = 0; k < n; ++k) {
       names[k] = GetColName(static_cast<Integer>(LeftCol + static_cast<Int64>(k)));
-      texts[k] = names[k].View();
+      texts.push_back(names[k].View());
     }
-    putLine();
+    putLines(1);
     s += u'\n';
   }
   // Whether a column is a check column, whose stored mark is not part of the text shown.
   std::vector<Bool> check(n);
   for (std::size_t k = 0; k < n; ++k)
     check[k] = IsCheckCol(static_cast<Integer>(LeftCol + static_cast<Int64>(k)));
-  for (Int64 r = TopRow; r <= BottomRow; ++r) {
-    const auto row = static_cast<Integer>(r);
-    const bool inRows = InRows(row);
-    for (std::size_t k = 0; k < n; ++k) {
-      const Int64 c = LeftCol + static_cast<Int64>(k);
-      std::string_view t = inRows && c >= 0 && c <= FNrOfCols
-                               ? Strings->CellView(static_cast<Integer>(c), row)
-                               : std::string_view();
-      if (check[k] != 0 && !t.empty()) t.remove_prefix(1);
-      texts[k] = t;
+  for (Int64 r0 = TopRow; r0 <= BottomRow; r0 += static_cast<Int64>(ChunkLines)) {
+    const Int64 r1 = std::min<Int64>(BottomRow, r0 + static_cast<Int64>(ChunkLines) - 1);
+    for (Int64 r = r0; r <= r1; ++r) {
+      const auto row = static_cast<Integer>(r);
+      const bool inRows = InRows(row);
+      for (std::size_t k = 0; k < n; ++k) {
+        const Int64 c = LeftCol + static_cast<Int64>(k);
+        std::string_view t = inRows && c >= 0 && c <= FNrOfCols
+                                 ? Strings->CellView(static_cast<Integer>(c), row)
+                                 : std::string_view();
+        if (check[k] != 0 && !t.empty()) t.remove_prefix(1);
+        texts.push_back(t);
+      }
     }
-    putLine();
+    putLines(static_cast<std::size_t>(r1 - r0 + 1));
   }
   return s;
 }

@@ -461,6 +461,26 @@ TEST(RLData, PaddedClipboardOfManyColumns) {
   EXPECT_EQ(t, u"x yy " + String(10003, u' ') + u"\n");
 }
 
+TEST(RLData, ClipboardOfManyRows) {
+  // 3000 rows of 3 columns, more than the lines the text is built of at a time: tabs, and padded
+  // to the widest text (6 characters, "r3000c") plus one blank, after the names.
+  const Integer Rows = 3000;
+  std::vector<std::vector<String>> cells;
+  String tabs = u"A\tB\tC\n\n", padded = u"A      B      C      \n\n";
+  for (Integer r = 1; r <= Rows; ++r) {
+    std::vector<String> row;
+    for (const char16_t* c : {u"a", u"b", u"c"}) row.push_back(u"r" + IntToStr(r) + c);
+    for (std::size_t k = 0; k < 3; ++k) {
+      tabs += row[k] + (k < 2 ? u"\t" : u"\n");
+      padded += row[k] + String(7 - row[k].size(), u' ') + (k < 2 ? u"" : u"\n");
+    }
+    cells.push_back(row);
+  }
+  auto d = MakeList({u"A", u"B", u"C"}, cells);
+  EXPECT_TRUE(d->ClipBoardText(1, 1, 3, Rows, true, true) == tabs);
+  EXPECT_TRUE(d->ClipBoardText(1, 1, 3, Rows, true, false) == padded);
+}
+
 TEST(RLData, ClipboardTextsOfRandomTables) {
   // Random tables of words with characters beyond ASCII (é ü ß, € from the code page's
   // 0x80..0x9F), quotes and markup characters, and empty cells, against the texts put together
