@@ -105,7 +105,8 @@ void BM_CopyWholeTable(benchmark::State& state) {
   e.PopupMenuClickSelAll(nullptr);
   for (auto _ : state) {
     e.PopupMenuClickCopy(nullptr);
-    benchmark::DoNotOptimize(Clipboard().AsText().size());
+    // The text read where the clipboard holds it: AsText would time a copy of its 92 MB.
+    Clipboard().ReadText([](StringView Text) { benchmark::DoNotOptimize(Text.size()); });
   }
   state.SetItemsProcessed(state.iterations() * kCols * kRows);
 }

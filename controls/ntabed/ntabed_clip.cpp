@@ -138,10 +138,14 @@ String PrepareClipText(StringView Text, bool CommaSeparates) {
 
 bool PrepareClipBytes(StringView Text, bool CommaSeparates, std::string& Out) {
   Out.resize(Text.size() + 1);
-  const std::size_t n = PrepareInto<true>(Text, CommaSeparates, Out.data());
+  const std::size_t n = PrepareClipBytes(Text, CommaSeparates, Out.data());
   if (n == std::string::npos) return false;
   Out.resize(n);
   return true;
+}
+
+std::size_t PrepareClipBytes(StringView Text, bool CommaSeparates, char* Out) {
+  return PrepareInto<true>(Text, CommaSeparates, Out);
 }
 
 }  // namespace kyt::ntabed

@@ -36,6 +36,9 @@ String PrepareClipText(StringView Text, bool CommaSeparates);
 // finds what the scan of the characters does, with less to read); false, with Out unspecified,
 // when Text has a character beyond ASCII.
 bool PrepareClipBytes(StringView Text, bool CommaSeparates, std::string& Out);
+// The same into Out, room for Text.size() + 1 bytes: the prepared text's length, or npos when
+// Text has a character beyond ASCII.
+std::size_t PrepareClipBytes(StringView Text, bool CommaSeparates, char* Out);
 
 namespace detail {
 

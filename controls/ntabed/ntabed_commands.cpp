@@ -8,6 +8,7 @@
 #include "controls/ntabed/ntabed_detail.h"
 #include "core/KYT_stringl.h"
 #include "platform/graphics/clipboard.h"
+#include "platform/rtl/kernels.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -244,16 +245,18 @@ void TNTabEd::PopupMenuClickExtClip(TObject*) {
     auto store = [this, c0, r0](Integer i, Integer j, Double v) {
       Data->SetElem(c0 + i, r0 + j, Clamp(v, false));
     };
-    // The prepared text is made straight from the clipboard's text, not from a copy of it.
-    std::string bytes;
+    // The prepared text is made straight from the clipboard's text, not from a copy of it, in
+    // working storage of large pages (a text of numbers can take many megabytes).
+    kernels::TWorkspace<char> bytes;
+    std::size_t length = std::string::npos;
     String text;
-    bool ascii = false;
     Clipboard().ReadText([&](StringView clip) {
-      ascii = ntabed::PrepareClipBytes(clip, true, bytes);
-      if (!ascii) text = ntabed::PrepareClipText(clip, true);
+      bytes = kernels::TWorkspace<char>(clip.size() + 1);
+      length = ntabed::PrepareClipBytes(clip, true, bytes.data());
+      if (length == std::string::npos) text = ntabed::PrepareClipText(clip, true);
     });
-    if (ascii)
-      scan = ntabed::ScanClipText(std::string_view(bytes), store);
+    if (length != std::string::npos)
+      scan = ntabed::ScanClipText(std::string_view(bytes.data(), length), store);
     else
       scan = ntabed::ScanClipText(text, store);
   }
