@@ -394,7 +394,9 @@ TEST(NTabEdClipboardText, PreparedBytesOfLongTexts) {
       const String chars = ntabed::PrepareClipText(text, comma);
       const bool ascii = std::all_of(text.begin(), text.end(), [](Char ch) { return ch < 0x80; });
       ASSERT_EQ(ntabed::PrepareClipBytes(text, comma, bytes), ascii) << StringToUtf8(text);
-      if (ascii) ASSERT_EQ(Utf8ToString(bytes), chars) << StringToUtf8(text);
+      if (ascii) {
+        ASSERT_EQ(Utf8ToString(bytes), chars) << StringToUtf8(text);
+      }
     }
   }
 }

@@ -165,7 +165,9 @@ TEST_F(NTabEdView, CellsDrawTheirTextsInTheirColours) {
     EXPECT_EQ(DiffersFrom(p.Col + 1, p.Row, p.Text, p.Fg, p.Bg, {}), 0);
     const TRect r = e.CellRect(p.Col + 1, p.Row);
     EXPECT_EQ(ColorToRGB(Pixels().GetPixel(r.Right - 2, r.Bottom - 2)), ColorToRGB(p.Bg));
-    if (!p.Text.empty()) EXPECT_GT(CountColour(p.Col + 1, p.Row, p.Fg), 0);
+    if (!p.Text.empty()) {
+      EXPECT_GT(CountColour(p.Col + 1, p.Row, p.Fg), 0);
+    }
   }
   // Bold headings of the current column and row only.
   EXPECT_EQ(HeadingDiffers(3, 0, u"C-2", 0x404040, 2, 1, {fsBold}), 0);

@@ -110,7 +110,9 @@ void CheckEditors(TForm& F) {
     EXPECT_EQ(editor->Width(), k.Width);
     EXPECT_EQ(editor->Tag(), c);
     EXPECT_EQ(editor->Enabled(), !k.ReadOnly);
-    if (k.ReadOnly) EXPECT_EQ(editor->Color(), TColor(0xE0E0E0));
+    if (k.ReadOnly) {
+      EXPECT_EQ(editor->Color(), TColor(0xE0E0E0));
+    }
   }
   // The list box details: three choices, five lines shown, "green" chosen.
   auto* list = dynamic_cast<TComboBox*>(F.FindComponent(u"runtime_rlre_CBox2"));

@@ -251,7 +251,9 @@ TEST(MatrixSquare, SmallWorkRunsOnFewerWorkersOrSerially) {
     ExpectSameBits(r, Serial);
     ASSERT_FALSE(Scope.Log.Counts.empty());
     EXPECT_EQ(Scope.Log.Alive.front(), c.FirstAlive);
-    if (c.FirstAlive == 0) EXPECT_EQ(Scope.Log.Counts.size(), static_cast<std::size_t>(c.Columns));
+    if (c.FirstAlive == 0) {
+      EXPECT_EQ(Scope.Log.Counts.size(), static_cast<std::size_t>(c.Columns));
+    }
   }
 }
 

@@ -53,7 +53,9 @@ TEST_F(InputTable, TheSharedSequencesGiveTheirLogs) {
     for (const TInputStep& s : c.Steps) Replay(s, scene, Desk());
     EXPECT_EQ(scene.Out, c.Log);
     EXPECT_EQ(scene.E1->Text(), c.E1Text);
-    if (!c.ClipboardText.empty()) EXPECT_EQ(Clipboard().AsText(), c.ClipboardText);
+    if (!c.ClipboardText.empty()) {
+      EXPECT_EQ(Clipboard().AsText(), c.ClipboardText);
+    }
     Desk().ResetInput();
     Desk().MouseMove(TPoint{1900, 1070});
   }

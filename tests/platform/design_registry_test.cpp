@@ -182,7 +182,9 @@ TEST_F(DesignRegistry, EditorsAreFoundByTypeClassAndNameIgnoringCase) {
     SCOPED_TRACE(StringToUtf8(String(c.Class) + u"." + c.Property));
     const auto e = FindPropertyEditor(*c.Type, c.Class, c.Property);
     ASSERT_EQ(e.has_value(), c.Found);
-    if (e) EXPECT_EQ(e->ClassName, u"TPictureProperty");
+    if (e) {
+      EXPECT_EQ(e->ClassName, u"TPictureProperty");
+    }
   }
   // A later registration of the same property replaces the editor.
   RegisterPropertyEditor(typeid(String), ClassOf<TPattern>(), u"backgroundIMG",

@@ -287,7 +287,9 @@ TEST_F(X11Backend, XTestInputGivesTheLogsOfTheHeadlessTable) {
     Pump(30);
     EXPECT_EQ(scene.Out, c.Log);
     EXPECT_EQ(scene.E1->Text(), c.E1Text);
-    if (!c.ClipboardText.empty()) EXPECT_EQ(Clipboard().AsText(), c.ClipboardText);
+    if (!c.ClipboardText.empty()) {
+      EXPECT_EQ(Clipboard().AsText(), c.ClipboardText);
+    }
     Look->Motion({1900, 1070});
     Pump(30);
   }
@@ -480,7 +482,9 @@ TEST_F(X11Backend, TheOwnerOfAModalFormRefusesACloseRequest) {
   EXPECT_EQ(s.Out, Log{}) << "no close handler of the owner ran";
   EXPECT_TRUE(seen.Front) << "the dialog came to the front";
   EXPECT_TRUE(seen.Focused) << "the dialog has the focus";
-  if (!WindowManagerRuns(*Look)) EXPECT_TRUE(seen.Raised) << "the owner went above the dialog";
+  if (!WindowManagerRuns(*Look)) {
+    EXPECT_TRUE(seen.Raised) << "the owner went above the dialog";
+  }
 }
 
 // Two forms: a click into one and a key typed, twenty times alternating. Every key lands in the
