@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "controls/KYT_replist.h"
 #include "controls/detail/controls_common.h"
@@ -532,6 +533,18 @@ String TRLData::ClipText(Integer LeftCol, Integer TopRow, Integer RightCol, Inte
       }
     }
     putLines(static_cast<std::size_t>(r1 - r0 + 1));
+    // After the first group, room for the rest as long as its lines and an eighth more, so
+    // that the string is seldom moved as it grows. Only a hint: without that much memory the
+    // string grows as it needs.
+    if (r0 == TopRow && r1 < BottomRow) {
+      const auto Left = static_cast<std::size_t>(BottomRow - r1);
+      const std::size_t PerLine = s.size() / static_cast<std::size_t>(r1 - r0 + 1) + 1;
+      try {
+        s.reserve(s.size() + Left * PerLine + Left * PerLine / 8);
+      } catch (const std::bad_alloc&) {
+      } catch (const std::length_error&) {
+      }
+    }
   }
   return s;
 }
