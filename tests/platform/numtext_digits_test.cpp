@@ -1,6 +1,8 @@
 // FloatToDecimal against the exact decimal expansion (ExactFloatToDecimal, which rounds half up
 // on all the digits of the binary value): the same digits, exponent and sign for values from
-// every part of the Extended range, for exact halves and for values next to powers of ten.
+// every part of the Extended range, for exact halves and for values next to powers of ten. The
+// exact expansion itself is checked against the C library's printf, which writes every digit
+// of a long double exactly when asked for enough of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +92,41 @@ bool RandomSettings(long double x, std::mt19937_64& rng, int count) {
     if (!Same(x, p, d)) return false;
   }
   return true;
+}
+
+// All the digits of ExactFloatToDecimal against printf's "%.*Le" with more digits than any long
+// double has (at most about 11500 significant ones, for the smallest values), its zeros at the
+// end dropped: values of every exponent with random 64-bit mantissas, subnormals and the ends of
+// the range.
+TEST(FloatDigits, ExactExpansionIsPrintfs) {
+  std::mt19937_64 rng(11);
+  std::vector<long double> values = {
+      1.0L,   0.1L, 1.0 / 3.0, LDBL_MAX, LDBL_MIN, std::numeric_limits<long double>::denorm_min(),
+      DBL_MIN};
+  for (int i = 0; i < 120; ++i) {
+    // A mantissa with its top bit set scaled by 2^e for e across the whole range.
+    const auto m = static_cast<long double>(rng() | (std::uint64_t{1} << 63));
+    const int e = static_cast<int>(rng() % 32700) - 16400 - 63;
+    values.push_back((i % 2 == 0 ? 1 : -1) * std::ldexp(m, e));
+  }
+  std::vector<char> text(13000);
+  for (const long double x : values) {
+    if (x == 0) continue;  // a subnormal scale can round to zero
+    std::snprintf(text.data(), text.size(), "%.12500Le", x);
+    // "-d.ddd...e+EEEE": the digits without the point, the exponent one more for 0.ddd form.
+    std::string digits;
+    const char* p = text.data() + (x < 0 ? 1 : 0);
+    for (; *p != 'e'; ++p)
+      if (*p != '.') digits += *p;
+    const int exponent = std::atoi(p + 1) + 1;
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    const TDecimal exact = ExactFloatToDecimal(x, 100000, -1);
+    std::string got = exact.Digits;
+    while (!got.empty() && got.back() == '0') got.pop_back();
+    ASSERT_EQ(got, digits) << Describe(x, 100000, -1);
+    EXPECT_EQ(exact.Exponent, exponent) << Describe(x, 100000, -1);
+    EXPECT_EQ(exact.Negative, x < 0) << Describe(x, 100000, -1);
+  }
 }
 
 TEST(FloatDigits, FixedValues) {

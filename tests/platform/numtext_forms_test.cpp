@@ -27,7 +27,8 @@ struct TExact {
 };
 
 TExact ExactOf(long double x) {
-  // A precision far beyond 18 asks for the whole expansion, unrounded.
+  // A precision far beyond 18 asks for the whole expansion, unrounded (the expansion is checked
+  // against the C library's printf in numtext_digits_test.cpp).
   const detail::TDecimal d = detail::ExactFloatToDecimal(x, 100000, -1);
   return {std::signbit(x), d.Digits, d.Exponent};
 }
