@@ -255,8 +255,8 @@ void TCustomListBox::Paint() {
     PrepareItemCanvas(state);
     DrawItem(i, r, state);
     // The current item's focus frame goes over whatever the item drawing left, as desktop
-    // owner-drawn lists show it; a standard list draws its items itself.
-    if (state.Contains(odFocused) && FStyle != lbStandard) DrawFocusRect(Canvas(), r);
+    // lists show it (in a list of several selected items the only mark of the current one).
+    if (state.Contains(odFocused)) DrawFocusRect(Canvas(), r);
   }
 }
 

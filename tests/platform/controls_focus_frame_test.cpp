@@ -1,4 +1,4 @@
-// The focus frame of owner-drawn lists: the current item of a focused owner-drawn list box,
+// The focus frame of lists: the current item of a focused list box (owner-drawn or standard),
 // and the chosen item on the face of a focused owner-drawn combo box, get a dotted frame
 // inverted over what the item drawing left (every other pixel of the rectangle's border,
 // starting at its top-left corner); no other item has one.
@@ -135,6 +135,40 @@ TEST_F(FocusFrames, TheCurrentItemOfAFocusedOwnerDrawnListIsFramed) {
       const bool selected = c.Selected[static_cast<std::size_t>(i)];
       ExpectItem(b, {off.X, off.Y + 5 * i}, selected ? kNavy : kWhite,
                  selected ? kNavyInverted : kBlack, i == c.Framed);
+    }
+  }
+}
+
+// A standard multi-select list box of empty items (no text in the way), focused, its current
+// item between two selected ones: the current item's corners by the frame's rule (top-left
+// inverted, the pixel right of it not), white inverted to black; the selected items keep their
+// navy, unframed. Without the focus no item is framed.
+TEST_F(FocusFrames, TheCurrentItemOfAFocusedStandardListIsFramed) {
+  for (const bool focused : {true, false}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    std::unique_ptr<TForm> F = std::make_unique<TForm>();
+    F->SetBounds(50, 50, 200, 160);
+    auto* L = testing_util::PutOn<TListBox>(*F, Bounds(10, 10, 60, 100));
+    auto* Other = testing_util::PutOn<TEdit>(*F, Bounds(100, 10, 60, 24));
+    L->SetMultiSelect(true);
+    for (int i = 0; i < 3; ++i) L->Items().Add(u"");
+    F->Show();
+    (focused ? static_cast<TWinControl*>(L) : Other)->SetFocus();
+    L->SetItemIndex(1);
+    L->SetSelected(0, true);
+    L->SetSelected(2, true);
+    Application().ProcessMessages();
+    const TBitmap& b = Desk().SurfaceOf(*L);
+    const TPoint off = L->ClientOffset();
+    for (Integer i = 0; i < 3; ++i) {
+      SCOPED_TRACE("item " + std::to_string(i));
+      const TRect r = L->ItemRect(i);
+      const TColor fill = i == 1 ? kWhite : kNavy;
+      const bool framed = focused && i == 1;
+      EXPECT_EQ(b.GetPixel(off.X + r.Left, off.Y + r.Top), framed ? kBlack : fill);
+      EXPECT_EQ(b.GetPixel(off.X + r.Left + 1, off.Y + r.Top), fill);
+      EXPECT_EQ(b.GetPixel(off.X + r.Right - 1, off.Y + r.Bottom - 1),
+                framed && (r.Width() + r.Height()) % 2 == 0 ? kBlack : fill);
     }
   }
 }
