@@ -237,6 +237,8 @@ TWindowTraits WindowTraits(HWND Wnd) {
   t.Modal = f->Modal();
   t.FixedSize = f->BorderStyle() == bsDialog || f->BorderStyle() == bsSingle ||
                 f->BorderStyle() == bsToolWindow;
+  t.NoMinMax = f->BorderStyle() == bsDialog || f->BorderStyle() == bsToolWindow ||
+               f->BorderStyle() == bsSizeToolWin;
   if (t.Modal || t.Popup) {
     TForm* owner = dynamic_cast<TForm*>(f->Owner());
     if (owner == nullptr || owner == f) owner = Application().MainForm();

@@ -130,6 +130,7 @@ struct TWindowTraits {
   bool Popup = false;      // drop-down list, menu or hint: no frame, no activation
   bool Modal = false;      // shown by ShowModal
   bool FixedSize = false;  // bsDialog, bsSingle, bsToolWindow: the user cannot resize it
+  bool NoMinMax = false;   // bsDialog and the tool windows: no minimise and maximise boxes
   HWND Owner = 0;          // the window it belongs to (modal forms and popups), 0 for none
   String ClassName;        // the control's class name
 };

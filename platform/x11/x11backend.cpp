@@ -140,7 +140,8 @@ void TX11Impl::Setup(int ScreenNumber) {
                                                "image/png",
                                                "KYT_SELECTION",
                                                "_NET_WM_STATE",
-                                               "_NET_WM_STATE_MODAL"};
+                                               "_NET_WM_STATE_MODAL",
+                                               "_MOTIF_WM_HINTS"};
   static_assert(std::size(kAtomNames) == kAtomCount);
   xcb_intern_atom_cookie_t cookies[kAtomCount];
   for (std::size_t i = 0; i < kAtomCount; ++i)
@@ -374,6 +375,22 @@ void TX11Impl::ShowWindow(HWND Wnd, bool Visible) {
                         &modal);
   } else {
     xcb_delete_property(FConn, w->Id, Atom(aWmState));
+  }
+  // A dialog or tool window offers no minimising or maximising: the Motif hints that window
+  // managers read (flags, functions, decorations, input mode, status) name the functions and
+  // the parts of the frame it has, without those two.
+  if (t.NoMinMax) {
+    enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
+    enum : std::uint32_t { kFuncResize = 2, kFuncMove = 4, kFuncClose = 32 };
+    enum : std::uint32_t { kDecorBorder = 2, kDecorResizeH = 4, kDecorTitle = 8, kDecorMenu = 16 };
+    const bool sizeable = !t.FixedSize;
+    const std::uint32_t motif[5] = {
+        kFunctions | kDecorations, kFuncMove | kFuncClose | (sizeable ? kFuncResize : 0),
+        kDecorBorder | kDecorTitle | kDecorMenu | (sizeable ? kDecorResizeH : 0), 0, 0};
+    xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, w->Id, Atom(aMotifWmHints),
+                        Atom(aMotifWmHints), 32, 5, motif);
+  } else {
+    xcb_delete_property(FConn, w->Id, Atom(aMotifWmHints));
   }
   // WM_CLASS: instance and class name, each ending in a zero byte.
   const std::string program = ProgramName();

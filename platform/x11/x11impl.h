@@ -69,6 +69,7 @@ class TX11Impl : public TClipboardProvider {
     aSelectionProperty,
     aWmState,
     aWmStateModal,
+    aMotifWmHints,
     kAtomCount
   };
   xcb_atom_t Atom(TAtomIndex I) const { return FAtoms[I]; }

@@ -365,6 +365,43 @@ TEST_F(X11Backend, WmDeleteWindowRunsCloseQueryAndClose) {
   EXPECT_EQ(out, (Log{"CloseQuery", "Close"}));
 }
 
+// What a form asks of the window manager's frame: a dialog or a tool window names in its Motif
+// hints the functions (move, close; resize only when sizeable) and the frame parts (border,
+// title, window menu; resize handles when sizeable) it has, without minimise and maximise; a
+// sizeable or single form names none, so that the window manager gives it everything.
+TEST_F(X11Backend, DialogsAndToolWindowsAskForNoMinimiseOrMaximise) {
+  struct Case {
+    TFormBorderStyle Style;
+    std::vector<std::uint32_t> Hints;  // flags, functions, decorations, input, status
+  };
+  // flags 3: functions and decorations; functions 36 = move 4 + close 32 (38 with resize 2);
+  // decorations 26 = border 2 + title 8 + menu 16 (30 with the resize handles 4).
+  const Case cases[] = {{bsDialog, {3, 36, 26, 0, 0}},
+                        {bsToolWindow, {3, 36, 26, 0, 0}},
+                        {bsSizeToolWin, {3, 38, 30, 0, 0}},
+                        {bsSingle, {}},
+                        {bsSizeable, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Style));
+    TForm f;
+    f.SetBorderStyle(c.Style);
+    f.SetBounds(100, 100, 200, 100);
+    ShowAndSettle(f);
+    auto* r = xcb_get_property_reply(
+        Look->C,
+        xcb_get_property(Look->C, 0, X().XWindow(f.Handle()), Look->Atom("_MOTIF_WM_HINTS"),
+                         XCB_GET_PROPERTY_TYPE_ANY, 0, 5),
+        nullptr);
+    ASSERT_NE(r, nullptr);
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+    const std::vector<std::uint32_t> got(
+        v, v + (r->format == 32 ? xcb_get_property_value_length(r) / 4 : 0));
+    std::free(r);
+    EXPECT_EQ(got, c.Hints);
+    f.Hide();
+  }
+}
+
 // ---- modal forms and two forms, played by a person --------------------------------------------
 
 // A form with an edit field and a button, and the dialog the button opens with an OK button.
