@@ -380,9 +380,9 @@ void TX11Impl::ShowWindow(HWND Wnd, bool Visible) {
   // managers read (flags, functions, decorations, input mode, status) name the functions and
   // the parts of the frame it has, without those two.
   if (t.NoMinMax) {
-    enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
-    enum : std::uint32_t { kFuncResize = 2, kFuncMove = 4, kFuncClose = 32 };
-    enum : std::uint32_t { kDecorBorder = 2, kDecorResizeH = 4, kDecorTitle = 8, kDecorMenu = 16 };
+    constexpr std::uint32_t kFunctions = 1, kDecorations = 2;
+    constexpr std::uint32_t kFuncResize = 2, kFuncMove = 4, kFuncClose = 32;
+    constexpr std::uint32_t kDecorBorder = 2, kDecorResizeH = 4, kDecorTitle = 8, kDecorMenu = 16;
     const bool sizeable = !t.FixedSize;
     const std::uint32_t motif[5] = {
         kFunctions | kDecorations, kFuncMove | kFuncClose | (sizeable ? kFuncResize : 0),
