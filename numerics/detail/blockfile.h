@@ -198,9 +198,11 @@ struct TBlockLoad {
 TBlockLoad OpenBlockFileToLoad(const String& FName, std::size_t Rank, Integer OwnFormat,
                                bool CheckFormat);
 
-// Planes are turned between rows (the file's order) and columns (the arrays' order) in tiles
-// of the columns whose cells of one row fill a cache line: each row of a tile is read or
-// written as one line, and each column of it receives or gives a run of consecutive cells.
+// A plane whose values change on the way (converted, or added to the cells) is turned from
+// rows (the file's order) into columns (the arrays' order) by ScatterRows in tiles of the
+// columns whose cells of one row fill a cache line: each row of a tile is read as one line, and
+// each column of it receives a run of consecutive cells. Values stored as they are go through
+// the register tiles of ScatterRowsTo and GatherRows instead.
 template <class T>
 inline constexpr std::size_t PlaneTileWidth = std::max<std::size_t>(1, 64 / sizeof(T));
 
