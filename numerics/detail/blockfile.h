@@ -43,11 +43,24 @@ inline constexpr Integer BlockFormatDouble = 1;
 inline constexpr Integer BlockFormatInteger = 2;
 // The size of the pieces in which the readers and writers move values: 16 records.
 inline constexpr std::size_t BlockChunkSize = 16 * BlockRecordSize;
-// The size of the blocks of whole rows in which planes are read and written while they are
-// turned between rows (the file's order) and columns (the arrays' order): large enough that each
-// column receives or gives long runs of consecutive cells per block, held in working storage that
-// the thread keeps between calls (kernels::TWorkspace: one huge page, no fresh page per call).
+// The size of the blocks of whole rows in which planes are written while they are turned from
+// columns (the arrays' order) into rows (the file's order), and the most that is read at a time
+// the other way (see BlockReadRows): large enough that each column gives or receives long runs
+// of consecutive cells per block, held in working storage that the thread keeps between calls
+// (kernels::TWorkspace, no fresh page per call).
 inline constexpr std::size_t BlockRowsSize = std::size_t{2} << 20;
+
+// The rows that TBlockFile::VisitRows reads at a time: as many as give each column a run of 512
+// bytes (64 Doubles, 128 Integers), within 256 KiB and BlockRowsSize of values (at least one
+// row, at most NR). Longer runs would hold the block beyond the processor's second-level cache
+// when it is turned into the columns; shorter ones would store each column's lines a few at a
+// time, at a cost of the memory's row changes and of a read call per few kilobytes.
+constexpr std::size_t BlockReadRows(std::size_t NC, std::size_t NR, std::size_t Width) {
+  const std::size_t Row = std::max<std::size_t>(NC * Width, 1);
+  const std::size_t Want = std::max(512 / Width, (std::size_t{256} << 10) / Row);
+  return std::min(std::clamp<std::size_t>(Want, 1, std::max<std::size_t>(1, BlockRowsSize / Row)),
+                  std::max<std::size_t>(NR, 1));
+}
 
 struct TBlockHeader {
   std::array<Integer, 4> Sizes{};  // columns, rows, layers, time slots
@@ -115,12 +128,12 @@ class TBlockFile {
   }
   // Hands NR rows of NC values stored as T (a plane: column fastest), from value number First
   // on, to Sink(const T* Rows, std::size_t Y, std::size_t n): the rows Y .. Y + n - 1 (0-based)
-  // one after the other, whole rows of about BlockRowsSize bytes at a time (at least one row).
+  // one after the other, BlockReadRows(NC, NR, sizeof(T)) whole rows at a time.
   // Errors as ReadValues, after the rows before have been handed on; an error of Sink passes.
   template <class T, class F>
   void VisitRows(Int64 First, std::size_t NC, std::size_t NR, F&& Sink) {
     static_assert(std::endian::native == std::endian::little, "the block file is little-endian");
-    const std::size_t PerRead = std::clamp<std::size_t>(BlockRowsSize / sizeof(T) / NC, 1, NR);
+    const std::size_t PerRead = BlockReadRows(NC, NR, sizeof(T));
     const kernels::TWorkspace<T> Scratch(PerRead * NC);
     T* const Buf = Scratch.data();
     for (std::size_t Y = 0; Y < NR; Y += PerRead) {

@@ -59,8 +59,21 @@ template <class T, int W>
   for (; x0 + W <= NC; x0 += W) {
     T* To[W];
     for (int i = 0; i < W; ++i) To[i] = Cols[x0 + i] + Y;
+    // Each column receives only a short run per block, too short for the processor's own
+    // prefetcher to follow, and the rows are read a line each, far apart: so the columns of the
+    // next tile are fetched for writing, and the rows' lines four tiles on for reading, while
+    // this tile is turned.
+    T* Next[W];
+    const bool Ahead = x0 + 2 * W <= NC, ReadAhead = x0 + 5 * W <= NC;
+    for (int i = 0; i < W; ++i) Next[i] = Ahead ? Cols[x0 + W + i] + Y : To[i];
     std::size_t y = 0;
     for (; y + W <= n; y += W) {
+      if (Ahead)
+#pragma GCC unroll 16
+        for (int i = 0; i < W; ++i) __builtin_prefetch(Next[i] + y, 1);
+      if (ReadAhead)
+#pragma GCC unroll 16
+        for (int i = 0; i < W; ++i) __builtin_prefetch(Rows + (y + i) * NC + x0 + 4 * W);
       V r[W];
 #pragma GCC unroll 16
       for (int i = 0; i < W; ++i) r[i] = LoadVec<V>(Rows + (y + i) * NC + x0);
@@ -105,7 +118,10 @@ using TScatterFn = void(const T*, std::size_t, std::size_t, std::size_t, T* cons
 template <class T>
 using TGatherFn = void(const T* const*, std::size_t, std::size_t, std::size_t, T*);
 
-// The register width of each variant in bytes: 16 (SSE2, every x86-64), 32 (AVX2), 64.
+// The register width of each variant in bytes: 16 (SSE2, every x86-64), 32 (AVX2), 64. The
+// scatter stops at 32: with tiles of 64 bytes each tile waits on eight rows' and eight columns'
+// lines at once, and reading a 2000 x 2000 matrix took about a sixth longer than with tiles of
+// 32 bytes on a processor that has AVX-512.
 template <class T>
 void ScatterBaseline(const T* Rows, std::size_t NC, std::size_t Y, std::size_t n, T* const* Cols) {
   ScatterBody<T, 16 / sizeof(T)>(Rows, NC, Y, n, Cols);
@@ -114,11 +130,6 @@ template <class T>
 KYT_TARGET_AVX2 void ScatterAvx2(const T* Rows, std::size_t NC, std::size_t Y, std::size_t n,
                                  T* const* Cols) {
   ScatterBody<T, 32 / sizeof(T)>(Rows, NC, Y, n, Cols);
-}
-template <class T>
-KYT_TARGET_AVX512 void ScatterAvx512(const T* Rows, std::size_t NC, std::size_t Y, std::size_t n,
-                                     T* const* Cols) {
-  ScatterBody<T, 64 / sizeof(T)>(Rows, NC, Y, n, Cols);
 }
 template <class T>
 void GatherBaseline(const T* const* Cols, std::size_t NC, std::size_t Y, std::size_t n, T* Rows) {
@@ -136,8 +147,7 @@ KYT_TARGET_AVX512 void GatherAvx512(const T* const* Cols, std::size_t NC, std::s
 }
 
 template <class T>
-constinit kernels::TKernel<TScatterFn<T>> ScatterKernel{{kernels::cfAVX512, &ScatterAvx512<T>},
-                                                        {kernels::cfAVX2, &ScatterAvx2<T>},
+constinit kernels::TKernel<TScatterFn<T>> ScatterKernel{{kernels::cfAVX2, &ScatterAvx2<T>},
                                                         {kernels::cfNone, &ScatterBaseline<T>}};
 template <class T>
 constinit kernels::TKernel<TGatherFn<T>> GatherKernel{{kernels::cfAVX512, &GatherAvx512<T>},

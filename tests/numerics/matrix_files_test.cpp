@@ -495,9 +495,11 @@ TEST(MatrixBlockFile, PlanesOfManyRowBlocksAndOddWidths) {
   struct Case {
     Integer NC, NR;
   };
-  // Blocks are read and written 2 MiB at a time: 1 x 600000 takes three blocks of Doubles
-  // (262144 rows each, the last 75712) and two of Integers; 1001 x 600 blocks of 261 and 523
-  // rows; a row of 262145 Doubles is more than a block, so each block is one row.
+  // Blocks are written 2 MiB at a time: 1 x 600000 takes three blocks of Doubles (262144 rows
+  // each, the last 75712) and two of Integers; 1001 x 600 blocks of 261 and 523 rows. They are
+  // read 512 bytes of each column at a time, at least 256 KiB: 1 x 600000 in blocks of 32768
+  // Doubles or 65536 Integers, 1001 x 600 of 64 and 128 rows (the last 24 and 88), 1000 x 70
+  // in 64 rows and 6. A row of 262145 Doubles is more than 2 MiB, so each block is one row.
   const Case Cases[] = {{1, 70000}, {9, 4000},   {1000, 70},  {4097, 3},  {13, 1},
                         {17, 33},   {1, 600000}, {1001, 600}, {262145, 2}};
   test::TempDir Dir;
