@@ -1,5 +1,7 @@
 // TRLData: cells, columns, shape, check marks, sorting, clipboard text and copying.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -10,6 +12,10 @@
 #include "core/KYT_filesys.h"
 #include "core/KYT_stringl.h"
 #include "platform/graphics/clipboard.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kyt {
 
@@ -24,6 +30,28 @@ std::size_t Ix(Integer ColNr) {
 
 TNameStrType DefaultColName(Integer ColNr) {
   return TNameStrType(StringToAnsi(u"C-" + IntToStr(ColNr)));
+}
+
+// Writes the characters of a stored text (bytes of the code page) at Out and returns the end.
+// Runs of eight ASCII bytes, what most cells hold, are widened in a register at once; the rest
+// goes byte by byte, through the code page beyond ASCII.
+Char* PutCellChars(std::string_view t, Char* Out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= t.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, t.data() + i, 8);
+    if ((w & 0x8080808080808080u) != 0) break;
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+    Out += 8;
+  }
+#endif
+  for (; i < t.size(); ++i) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    *Out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
+  }
+  return Out;
 }
 
 }  // namespace
@@ -486,20 +514,31 @@ String TRLData::ClipText(Integer LeftCol, Integer TopRow, Integer RightCol, Inte
   // Writes the lines of texts (n each) at the end of s, each followed by LF.
   auto putLines = [&](std::size_t Lines) {
     std::size_t length = Lines * ((n > 0 ? (n - 1) * Separator.size() : 0) + 1);
-    for (std::size_t i = 0; i < Lines * n; ++i)
-      length += std::max(texts[i].size(), Widths.empty() ? 0 : Widths[i % n] + 1);
+    if (Widths.empty())
+      for (std::size_t i = 0; i < Lines * n; ++i) length += texts[i].size();
+    else
+      for (std::size_t i = 0; i < Lines * n;)
+        for (std::size_t k = 0; k < n; ++k, ++i) length += std::max(texts[i].size(), Widths[k] + 1);
     const std::size_t at = s.size();
     s.resize(at + length, u' ');
     Char* out = s.data() + at;
+    // A separator of one character (a tab, mostly) is stored as such, not copied as a range.
+    // What the loop reads is held in locals, which the stores of characters cannot change.
+    const bool OneChar = Separator.size() == 1;
+    const Char Sep = OneChar ? Separator[0] : Char{};
+    const bool Padded = !Widths.empty();
+    const std::size_t* const Width = Widths.data();
+    const std::string_view* t = texts.data();
     for (std::size_t L = 0; L < Lines; ++L) {
-      for (std::size_t k = 0; k < n; ++k) {
-        const std::string_view t = texts[L * n + k];
-        if (k > 0) out = std::copy(Separator.begin(), Separator.end(), out);
-        for (const char ch : t) {
-          const auto b = static_cast<unsigned char>(ch);
-          *out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
+      for (std::size_t k = 0; k < n; ++k, ++t) {
+        if (k > 0) {
+          if (OneChar)
+            *out++ = Sep;
+          else
+            out = std::copy(Separator.begin(), Separator.end(), out);
         }
-        if (!Widths.empty() && Widths[k] + 1 > t.size()) out += Widths[k] + 1 - t.size();
+        out = PutCellChars(*t, out);
+        if (Padded && Width[k] + 1 > t->size()) out += Width[k] + 1 - t->size();
       }
       *out++ = u'\n';
     }

@@ -454,6 +454,16 @@ TEST(RLData, ClipboardTextsAreByteExact) {
   EXPECT_EQ(U8(d->ClipBoardText(1, 1, 1, 2, false, false)), "x  \nz  \n");
 }
 
+TEST(RLData, ClipboardTextsOfLongCells) {
+  // Cells longer than eight characters, ASCII and with code-page characters before, within and
+  // after the first eight: every character as stored, in its place.
+  auto d = MakeList({u"A", u"B"}, {{u"abcdefghijklmnopq", u"abcdefgh\u00E9xyz"},
+                                   {u"\u20ACabcdefghij", u"abc\u00FCdefghijklmnopqrs\u00DF"}});
+  EXPECT_EQ(U8(d->ClipBoardText(1, 1, 2, 2, false, true)),
+            "abcdefghijklmnopq\tabcdefgh\u00E9xyz\n"
+            "\u20ACabcdefghij\tabc\u00FCdefghijklmnopqrs\u00DF\n");
+}
+
 TEST(RLData, PaddedClipboardOfManyColumns) {
   // A range of 10005 columns on a table of 2: each column outside has width 0 and pads to 1.
   auto d = MakeList({u"A", u"B"}, {{u"x", u"yy"}});
