@@ -39,6 +39,7 @@ tests=(libgtest-dev libgmock-dev file python3 xvfb openbox)
 bench=(libbenchmark-dev zlib1g-dev libssl-dev libopenblas-dev liblapacke-dev
        libfftw3-dev                       # Fourier transform
        librdkit-dev libopenbabel-dev      # SD-file reading
+       libboost-dev                       # whose RDKit headers include Boost's
        libgeographiclib-dev libproj-dev   # UTM projection
        libmagick++-dev)                   # image reduction
 # The fuzz targets: clang; its libFuzzer runtime, of clang's own version, is added below.
