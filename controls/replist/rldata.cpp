@@ -1,7 +1,5 @@
 // TRLData: cells, columns, shape, check marks, sorting, clipboard text and copying.
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -12,10 +10,6 @@
 #include "core/KYT_filesys.h"
 #include "core/KYT_stringl.h"
 #include "platform/graphics/clipboard.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kyt {
 
@@ -30,28 +24,6 @@ std::size_t Ix(Integer ColNr) {
 
 TNameStrType DefaultColName(Integer ColNr) {
   return TNameStrType(StringToAnsi(u"C-" + IntToStr(ColNr)));
-}
-
-// Writes the characters of a stored text (bytes of the code page) at Out and returns the end.
-// Runs of eight ASCII bytes, what most cells hold, are widened in a register at once; the rest
-// goes byte by byte, through the code page beyond ASCII.
-Char* PutCellChars(std::string_view t, Char* Out) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 8 <= t.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, t.data() + i, 8);
-    if ((w & 0x8080808080808080u) != 0) break;
-    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.data() + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-    Out += 8;
-  }
-#endif
-  for (; i < t.size(); ++i) {
-    const auto b = static_cast<unsigned char>(t[i]);
-    *Out++ = b < 0x80 ? static_cast<Char>(b) : AnsiCharToChar(b);
-  }
-  return Out;
 }
 
 }  // namespace
@@ -537,7 +509,7 @@ String TRLData::ClipText(Integer LeftCol, Integer TopRow, Integer RightCol, Inte
           else
             out = std::copy(Separator.begin(), Separator.end(), out);
         }
-        out = PutCellChars(*t, out);
+        out = AnsiToChars(*t, out);
         if (Padded && Width[k] + 1 > t->size()) out += Width[k] + 1 - t->size();
       }
       *out++ = u'\n';

@@ -142,6 +142,21 @@ unsigned char CharToAnsiChar(Char c) {
   return '?';
 }
 
+Char* AnsiToChars(std::string_view s, Char* Out) {
+  // Widened as they stand (a loop the compiler vectorises); only a text with a byte above 0x7F
+  // needs the code page.
+  unsigned high = 0;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const auto b = static_cast<unsigned char>(s[k]);
+    Out[k] = b;
+    high |= b;
+  }
+  if (high >= 0x80)
+    for (std::size_t k = 0; k < s.size(); ++k)
+      if (Out[k] >= 0x80) Out[k] = AnsiCharToChar(static_cast<unsigned char>(Out[k]));
+  return Out + s.size();
+}
+
 String AnsiToString(std::string_view s) {
   // Converted through a small block, so that a large text is written once instead of being
   // cleared first.
@@ -150,17 +165,7 @@ String AnsiToString(std::string_view s) {
   Char block[1024];
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t n = std::min(s.size() - i, std::size(block));
-    // Widened as they stand; only a block with a byte above 0x7F needs the code page.
-    unsigned high = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      block[k] = b;
-      high |= b;
-    }
-    if (high >= 0x80)
-      for (std::size_t k = 0; k < n; ++k)
-        if (block[k] >= 0x80) block[k] = AnsiCharToChar(static_cast<unsigned char>(block[k]));
-    out.append(block, n);
+    out.append(block, AnsiToChars(s.substr(i, n), block));
     i += n;
   }
   return out;

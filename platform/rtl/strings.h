@@ -20,6 +20,8 @@ String Utf8ToString(std::string_view s);
 Char AnsiCharToChar(unsigned char c);
 unsigned char CharToAnsiChar(Char c);
 String AnsiToString(std::string_view s);
+// The characters of s written at Out (room for s.size() of them); returns the end.
+Char* AnsiToChars(std::string_view s, Char* Out);
 AnsiString StringToAnsi(StringView s);
 
 // Short literal helper for tests and messages: plain ASCII / UTF-8 text to String.
