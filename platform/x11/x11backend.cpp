@@ -968,7 +968,14 @@ void TX11Impl::Handle(xcb_generic_event_t* E) {
         PostWindowEvent(ikActivate, w->Wnd, {});
       } else {
         if (FFocusedWnd == w->Wnd) FFocusedWnd = 0;
-        PostWindowEvent(ikDeactivate, w->Wnd, {});
+        // Only focus that left the program deactivates it: a click into another of its forms
+        // (without a window manager the framework gives that form the focus itself) would
+        // otherwise close the drop-down list the click has just opened there.
+        xcb_get_input_focus_reply_t* now =
+            xcb_get_input_focus_reply(FConn, xcb_get_input_focus(FConn), nullptr);
+        const bool ours = now != nullptr && FindX(now->focus) != nullptr;
+        std::free(now);
+        if (!ours) PostWindowEvent(ikDeactivate, w->Wnd, {});
       }
       return;
     }
