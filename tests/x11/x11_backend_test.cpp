@@ -566,6 +566,40 @@ TEST_F(X11Backend, KeysLandInTheFormClickedIntoAndTheFocusMovesOncePerClick) {
   }
 }
 
+// A click on the button of a combo box in a form that is not active, with the keyboard in
+// another form of the program, opens its list: moving the focus between the program's own forms
+// is no deactivation that would close the list at once (it did without a window manager).
+TEST_F(X11Backend, AClickOnAnotherFormsComboBoxButtonOpensItsList) {
+  TForm a, b;
+  a.SetBounds(100, 100, 300, 200);
+  a.SetCaption(u"A");
+  b.SetBounds(500, 100, 300, 200);
+  b.SetCaption(u"B");
+  auto* edit = new TEdit(&a);
+  edit->SetParent(&a);
+  edit->SetBounds(10, 10, 150, 24);
+  auto* combo = new TComboBox(&b);
+  combo->SetParent(&b);
+  combo->SetBounds(10, 10, 150, 24);
+  for (const char16_t* s : {u"one", u"two", u"three"}) combo->Items().Add(s);
+  combo->SetItemIndex(0);
+  ShowAndSettle(a);
+  ShowAndSettle(b);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Look->Click(OnScreen(*Look, X().XWindow(a.Handle()), {50, 22}));
+    ASSERT_TRUE(PumpUntil([&] { return a.Active() && edit->Focused(); }));
+    // The button at the right end of the combo box.
+    Look->Click(OnScreen(*Look, X().XWindow(b.Handle()), {150, 22}));
+    ASSERT_TRUE(PumpUntil([&] { return combo->DroppedDown(); }));
+    Pump(300);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_TRUE(b.Active());
+    combo->SetDroppedDown(false);
+    Pump(50);
+  }
+}
+
 // ---- clipboard ------------------------------------------------------------------------------
 
 // 1 MiB of text with a character outside Latin-1 at each end ("€", 3 bytes in UTF-8).
