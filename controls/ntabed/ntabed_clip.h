@@ -3,6 +3,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,9 +47,48 @@ namespace detail {
 // ScanFPNum does: a text it takes whole up to a blank or a line end, with an exponent of at
 // most 4200; p then moves onto that blank or line end. False, with p unchanged, for any other
 // text (a sign '+', a comma, a lone point, an open or long exponent, a value out of range).
+// The powers of ten that a double holds exactly.
+inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common form of a number in a table's text, "[-]digits[.digits]" followed by a blank or a
+// line end, read without from_chars when its digits, the point left out, make an integer m of
+// at most 2^53: m and 10^f (f digits after the point, at most 19) are then doubles as they
+// stand, and their quotient, rounded once by the division, is the correctly rounded value that
+// from_chars gives. The end of the number, or nullptr for any other text (more digits, an
+// exponent, no digit before or after the point, another character after it).
+inline const char* ShortDecimal(const char* First, const char* End, Double& v) {
+  const char* p = First + (First < End && *First == '-' ? 1 : 0);
+  std::uint64_t m = 0;
+  int n = 0;   // digits
+  int f = -1;  // digits after the point, -1 before it
+  for (; p < End; ++p) {
+    const unsigned d = static_cast<unsigned>(*p) - '0';
+    if (d < 10) {
+      if (++n > 19) return nullptr;  // more than a 64-bit m can take
+      m = m * 10 + d;
+      f += f >= 0 ? 1 : 0;
+    } else if (*p == '.' && f < 0 && n > 0) {
+      f = 0;
+    } else {
+      break;
+    }
+  }
+  if (n == 0 || f == 0 || p == End || (*p != ' ' && *p != '\n') || m > (std::uint64_t{1} << 53))
+    return nullptr;
+  const Double q = static_cast<Double>(m) / kExactPow10[f < 0 ? 0 : f];
+  v = *First == '-' ? -q : q;
+  return p;
+}
+
 inline bool PlainNumber(std::string_view s, Integer& p, Double& v) {
   const char* const first = s.data() + (p - 1);
   const char* const end = s.data() + s.size();
+  if (const char* q = ShortDecimal(first, end, v)) {
+    p = static_cast<Integer>(q - s.data()) + 1;
+    return true;
+  }
   const auto r = std::from_chars(first, end, v);
   if (r.ec != std::errc() || r.ptr == end || (*r.ptr != ' ' && *r.ptr != '\n')) return false;
   // from_chars also reads "inf" and "nan", which ScanFPNum does not.
@@ -57,7 +97,8 @@ inline bool PlainNumber(std::string_view s, Integer& p, Double& v) {
   // An exponent beyond 4200 is cut short by ScanFPNum.
   const char* e = r.ptr;
   while (e > first && e[-1] >= '0' && e[-1] <= '9') --e;
-  if (e > first && (e[-1] == 'e' || e[-1] == 'E' || e[-1] == '+' || e[-1] == '-')) {
+  const char* x = e > first && (e[-1] == '+' || e[-1] == '-') ? e - 1 : e;  // the exponent's sign
+  if (x > first && (x[-1] == 'e' || x[-1] == 'E')) {
     const char* d = e;
     while (d < r.ptr && *d == '0') ++d;
     if (r.ptr - d > 4 || (r.ptr - d == 4 && std::string_view(d, 4) > "4200")) return false;

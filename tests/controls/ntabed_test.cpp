@@ -2,7 +2,9 @@
 // and the table commands, all without painting (the editors here have no window).
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -356,6 +358,62 @@ TEST(NTabEdClipboardText, ByteScanReadsAsTheCharacterScan) {
     ASSERT_EQ(std::tie(a.Found, a.MaxCol, a.MaxRow, a.NCols, a.NRows),
               std::tie(b.Found, b.MaxCol, b.MaxRow, b.NCols, b.NRows))
         << text;
+  }
+}
+
+// Plain decimals, the common numbers of a clipboard text, read to the bit as from_chars reads
+// them: 1 to 20 digits with the point anywhere, signs, around 2^53 (9007199254740993 is not a
+// double: from_chars rounds it to even), and texts the short reading must leave to from_chars.
+TEST(NTabEdClipboardText, PlainDecimalsReadAsFromChars) {
+  auto check = [](const std::string& Number, char Next) {
+    const std::string text = Number + Next + "7 ";
+    Double want = -1;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), want);
+    Integer p = 1;
+    Double got = -2;
+    const bool read = ntabed::detail::PlainNumber(text, p, got);
+    ASSERT_TRUE(read) << Number;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << Number;
+    EXPECT_EQ(p, r.ptr - text.data() + 1) << Number;
+  };
+  for (const char* n : {"0",
+                        "-0",
+                        "-0.000",
+                        "007.50",
+                        "9007199254740992",
+                        "9007199254740993",
+                        "-9007199254740993",
+                        "900719925474099.3",
+                        "0.9007199254740993",
+                        "1234567890123456789",
+                        "12345678901234567890",
+                        "0.1",
+                        "-123.456",
+                        "5.",
+                        "-.5",
+                        ".5",
+                        "1e5",
+                        "1.5E-3",
+                        "4.9e-324",
+                        "0.0000000000000000001"})
+    for (const char next : {' ', '\n'}) check(n, next);
+  std::mt19937_64 rng(2026);
+  for (int round = 0; round < 20000; ++round) {
+    const int digits = 1 + static_cast<int>(rng() % 20);
+    std::string n = rng() % 3 == 0 ? "-" : "";
+    const int point = static_cast<int>(rng() % (digits + 1));  // digits before the point
+    for (int k = 0; k < digits; ++k) {
+      if (k == point && k > 0) n += '.';
+      n += static_cast<char>('0' + rng() % 10);
+    }
+    check(n, rng() % 2 == 0 ? ' ' : '\n');
+  }
+  // What the short reading leaves: nothing read where from_chars reads nothing either.
+  for (const char* text : {"- ", "-x ", "1.5", "1.5x ", "1,5 ", "+1 "}) {
+    Integer p = 1;
+    Double v = 0;
+    EXPECT_FALSE(ntabed::detail::PlainNumber(text, p, v)) << text;
+    EXPECT_EQ(p, 1) << text;
   }
 }
 
