@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rtl/exceptions.h"
 
@@ -143,18 +149,60 @@ unsigned char CharToAnsiChar(Char c) {
 }
 
 Char* AnsiToChars(std::string_view s, Char* Out) {
-  // Widened as they stand (a loop the compiler vectorises); only a text with a byte above 0x7F
-  // needs the code page.
-  unsigned high = 0;
-  for (std::size_t k = 0; k < s.size(); ++k) {
-    const auto b = static_cast<unsigned char>(s[k]);
-    Out[k] = b;
-    high |= b;
+  // The bytes are widened as they stand; only a text with a byte above 0x7F needs the code page.
+  const std::size_t n = s.size();
+  const char* const p = s.data();
+  bool high = false;
+#if defined(__SSE2__)
+  if (n >= 8) {
+    // Sixteen and then eight bytes at a time in a register. The texts of a table's cells are
+    // short: the last eight bytes, which may overlap the ones before, are widened at once
+    // instead of one by one (the overlap is written again with the same characters).
+    const __m128i zero = _mm_setzero_si128();
+    __m128i any = zero;
+    std::size_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      any = _mm_or_si128(any, b);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + k), _mm_unpacklo_epi8(b, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + k + 8), _mm_unpackhi_epi8(b, zero));
+    }
+    if (k < n) {
+      const std::size_t Last = n - 8;
+      for (k = std::min(k, Last);; k = std::min(k + 8, Last)) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k));
+        any = _mm_or_si128(any, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + k), _mm_unpacklo_epi8(b, zero));
+        if (k == Last) break;
+      }
+    }
+    high = _mm_movemask_epi8(any) != 0;
+  } else if (n >= 4) {
+    // Four to seven bytes: the first four and the last four.
+    auto Widen4 = [p, Out](std::size_t k) {
+      std::uint32_t w;
+      std::memcpy(&w, p + k, 4);
+      const __m128i b = _mm_cvtsi32_si128(static_cast<int>(w));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + k),
+                       _mm_unpacklo_epi8(b, _mm_setzero_si128()));
+      return w;
+    };
+    high = ((Widen4(0) | Widen4(n - 4)) & 0x80808080u) != 0;
+  } else
+#endif
+  {
+    unsigned any = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(p[k]);
+      Out[k] = b;
+      any |= b;
+    }
+    high = any >= 0x80;
   }
-  if (high >= 0x80)
-    for (std::size_t k = 0; k < s.size(); ++k)
+  if (high)
+    for (std::size_t k = 0; k < n; ++k)
       if (Out[k] >= 0x80) Out[k] = AnsiCharToChar(static_cast<unsigned char>(Out[k]));
-  return Out + s.size();
+  return Out + n;
 }
 
 String AnsiToString(std::string_view s) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "tests/support/kyt_test.h"
@@ -24,6 +26,27 @@ TEST(CodePage, KnownMappings) {
   EXPECT_EQ(AnsiCharToChar(0xE4), u'\u00E4');
   EXPECT_EQ(CharToAnsiChar(u'\u20AC'), 0x80);
   EXPECT_EQ(CharToAnsiChar(u'\u0416'), '?');  // Cyrillic Zhe is not in the code page
+}
+
+// AnsiToChars writes exactly the characters of the bytes, for every length around the 8 and 16
+// bytes it takes at once, a code-page byte (0x80, the euro sign) first, inside or last, or
+// none: each character is the code page's for its byte, and the characters after the end stay
+// as they were. The bytes lie in storage of exactly their length (the address sanitiser of the
+// test build reports a read beyond it).
+TEST(CodePage, BytesIntoCharactersOfEveryLength) {
+  for (std::size_t n = 0; n <= 40; ++n)
+    for (std::size_t at = 0; at <= n; ++at) {  // at == n: no code-page byte
+      std::vector<char> bytes(n);
+      for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<char>('a' + (k * 7) % 26);
+      if (at < n) bytes[at] = static_cast<char>(0x80);
+      std::vector<Char> out(n + 8, u'#');
+      const Char* end = AnsiToChars(std::string_view(bytes.data(), n), out.data());
+      ASSERT_EQ(end, out.data() + n);
+      for (std::size_t k = 0; k < n; ++k)
+        ASSERT_EQ(out[k], AnsiCharToChar(static_cast<unsigned char>(bytes[k])))
+            << "length " << n << " position " << k;
+      for (std::size_t k = n; k < out.size(); ++k) ASSERT_EQ(out[k], u'#') << "length " << n;
+    }
 }
 
 TEST(Utf8, RoundTripAndInvalidInput) {
