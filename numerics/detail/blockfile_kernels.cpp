@@ -2,6 +2,7 @@
 // instruction set. A tile of W columns and W rows (W values fill one vector register) is loaded
 // as W vectors, turned in registers and stored as W vectors; the lanes are moved as integers,
 // so that every value, a NaN's payload included, arrives bit for bit.
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -55,8 +56,15 @@ template <class T, int W>
 [[gnu::always_inline]] inline void ScatterBody(const T* Rows, std::size_t NC, std::size_t Y,
                                                std::size_t n, T* const* Cols) {
   using V = TVec<TLane<T>, W>;
-  std::size_t x0 = 0;
-  for (; x0 + W <= NC; x0 += W) {
+  const auto G = static_cast<std::ptrdiff_t>(NC / W);  // whole tiles
+  // Every block writes a run into each column, a page of its own: consecutive blocks walk the
+  // tiles in opposite directions (by the parity of Y / n), so that the columns whose pages a
+  // block wrote last, still in the processor's address translation cache, come first in the next.
+  const bool Backward = n > 0 && (Y / n) % 2 == 1;
+  const std::ptrdiff_t Step = Backward ? -1 : 1;
+  for (std::ptrdiff_t k = 0; k < G; ++k) {
+    const std::ptrdiff_t g = Backward ? G - 1 - k : k;
+    const auto x0 = static_cast<std::size_t>(g * W);
     T* To[W];
     for (int i = 0; i < W; ++i) To[i] = Cols[x0 + i] + Y;
     // Each column receives only a short run per block, too short for the processor's own
@@ -64,8 +72,9 @@ template <class T, int W>
     // next tile are fetched for writing, and the rows' lines four tiles on for reading, while
     // this tile is turned.
     T* Next[W];
-    const bool Ahead = x0 + 2 * W <= NC, ReadAhead = x0 + 5 * W <= NC;
-    for (int i = 0; i < W; ++i) Next[i] = Ahead ? Cols[x0 + W + i] + Y : To[i];
+    const bool Ahead = k + 1 < G, ReadAhead = k + 4 < G;
+    for (int i = 0; i < W; ++i) Next[i] = Ahead ? Cols[(g + Step) * W + i] + Y : To[i];
+    const T* const Later = Rows + (ReadAhead ? (g + 4 * Step) * W : 0);
     std::size_t y = 0;
     for (; y + W <= n; y += W) {
       if (Ahead)
@@ -73,7 +82,7 @@ template <class T, int W>
         for (int i = 0; i < W; ++i) __builtin_prefetch(Next[i] + y, 1);
       if (ReadAhead)
 #pragma GCC unroll 16
-        for (int i = 0; i < W; ++i) __builtin_prefetch(Rows + (y + i) * NC + x0 + 4 * W);
+        for (int i = 0; i < W; ++i) __builtin_prefetch(Later + (y + i) * NC);
       V r[W];
 #pragma GCC unroll 16
       for (int i = 0; i < W; ++i) r[i] = LoadVec<V>(Rows + (y + i) * NC + x0);
@@ -84,7 +93,7 @@ template <class T, int W>
     for (; y < n; ++y)
       for (int i = 0; i < W; ++i) To[i][y] = Rows[y * NC + x0 + i];
   }
-  for (; x0 < NC; ++x0)
+  for (auto x0 = static_cast<std::size_t>(G * W); x0 < NC; ++x0)
     for (std::size_t y = 0; y < n; ++y) Cols[x0][Y + y] = Rows[y * NC + x0];
 }
 
