@@ -89,8 +89,11 @@ Integer TCustomMemo::BreakAt(Integer Pos, bool Before) const {
 }
 
 Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
-  return detail::MeasureCanvas(Font()).TextWidth(
-      Text().substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start)));
+  // Start is a row's start, from which the tab stops count.
+  const String s =
+      Text().substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start));
+  const Integer tabs = s.find(u'\t') == String::npos ? 0 : detail::TabStopWidth(Font());
+  return detail::TabbedTextWidth(detail::MeasureCanvas(Font()), s, tabs);
 }
 
 const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
@@ -436,6 +439,7 @@ void TCustomMemo::PaintWindow() {
   const Integer x0 = kMarginX - FScrollX;
   const TRect area{kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()};
   const TColor color = Enabled() ? Font().Color() : clGrayText;
+  const Integer tabs = detail::TabStopWidth(Font());
   const Integer last = std::min(FTopRow + VisibleRows() + 1, static_cast<Integer>(rows.size()));
   for (Integer i = FTopRow; i < last; ++i) {
     const TRow& r = rows[static_cast<std::size_t>(i)];
@@ -451,7 +455,7 @@ void TCustomMemo::PaintWindow() {
       right = x0 + TextWidthOf(r.Start, std::max(b, a));
       if (breakSelected) right += detail::MeasureCanvas(Font()).TextWidth(u"x");
     }
-    detail::DrawTextLine(c, s, x0, y, lh, area, color, left, right);
+    detail::DrawTextLine(c, s, x0, y, lh, area, color, left, right, tabs);
   }
 }
 

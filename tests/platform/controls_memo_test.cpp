@@ -119,6 +119,55 @@ TEST_F(MemoControl, WordWrapBreaksAfterBlanks) {
   (void)p;
 }
 
+// A TAB advances to the next tab stop, every eight cells of the monospaced font (the average
+// width of its letters): a click finds the text after it there, and the picture shows it there
+// with nothing drawn in the TAB's room (no glyph of the TAB character).
+TEST_F(MemoControl, TabsAdvanceToTheNextTabStop) {
+  MemoScene s;
+  s.M->SetWordWrap(false);
+  s.M->SetWantTabs(true);
+  s.M->SetText(u"ab\tc\r\n\t\tx\r\nabcdefghi\tz");
+  // Row 0: "ab" in cells 0 and 1, the TAB up to cell 8, "c" in cell 8. Row 1: two TABs, "x" in
+  // cell 16. Row 2: nine letters, the TAB up to cell 16, "z" in cell 16. A click goes to the
+  // boundary nearest to it; the TAB of row 0 spans cells 2 to 8, its middle at cell 5.
+  struct Case {
+    Integer X, Row;
+    TPoint Caret;
+  };
+  const Integer cw = s.cw;
+  const Case cases[] = {
+      {8 * cw + cw / 4, 0, {3, 0}},       // the left of "c": before it
+      {5 * cw + 1, 0, {3, 0}},            // the TAB's right half: after it
+      {5 * cw - 2, 0, {2, 0}},            // its left half: before it
+      {16 * cw + cw / 4, 1, {2, 1}},      // before "x", after both TABs
+      {16 * cw + 3 * cw / 4, 2, {11, 2}}  // the right of "z": after it
+  };
+  for (const Case& c : cases) {
+    Desk().AdvanceTime(1000);
+    Desk().Click(*s.M, 2 + c.X, 1 + c.Row * s.th + s.th / 2);
+    EXPECT_EQ(s.M->CaretPos(), c.Caret) << "x " << c.X << " row " << c.Row;
+  }
+  Application().ProcessMessages();
+  testing_util::SavePicture(*s.F, "memo_tabs");
+  const TBitmap& surf = Desk().SurfaceOf(*s.M);
+  const TPoint org = s.M->ClientOffset();
+  // Pixels of a row's cells [c0, c1) that are not the window colour.
+  auto ink = [&](Integer Row, Integer c0, Integer c1) {
+    int n = 0;
+    for (Integer y = 1 + Row * s.th; y < 1 + (Row + 1) * s.th; ++y)
+      for (Integer x = 2 + c0 * cw; x < 2 + c1 * cw; ++x)
+        n += surf.GetPixel(org.X + x, org.Y + y) != ColorToRGB(clWindow);
+    return n;
+  };
+  EXPECT_GT(ink(0, 0, 2), 0);  // "ab"
+  EXPECT_EQ(ink(0, 2, 8), 0);  // the TAB's room
+  EXPECT_GT(ink(0, 8, 9), 0);  // "c"
+  EXPECT_EQ(ink(1, 0, 16), 0);
+  EXPECT_GT(ink(1, 16, 17), 0);  // "x"
+  EXPECT_EQ(ink(2, 9, 16), 0);
+  EXPECT_GT(ink(2, 16, 17), 0);  // "z"
+}
+
 TEST_F(MemoControl, ScrollBarsScrollTheRows) {
   MemoScene s;
   s.M->SetScrollBars(ssVertical);
