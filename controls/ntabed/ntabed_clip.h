@@ -43,14 +43,10 @@ std::size_t PrepareClipBytes(StringView Text, bool CommaSeparates, char* Out);
 
 namespace detail {
 
-// The number at the 1-based position p of a prepared byte text when from_chars reads it as
-// ScanFPNum does: a text it takes whole up to a blank or a line end, with an exponent of at
-// most 4200; p then moves onto that blank or line end. False, with p unchanged, for any other
-// text (a sign '+', a comma, a lone point, an open or long exponent, a value out of range).
-// The powers of ten that a double holds exactly.
-inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The powers of ten up to 10^19, each a double as it stands.
+inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                         1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                         1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
 // The common form of a number in a table's text, "[-]digits[.digits]" followed by a blank or a
 // line end, read without from_chars when its digits, the point left out, make an integer m of
@@ -59,7 +55,8 @@ inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6
 // from_chars gives. The end of the number, or nullptr for any other text (more digits, an
 // exponent, no digit before or after the point, another character after it).
 inline const char* ShortDecimal(const char* First, const char* End, Double& v) {
-  const char* p = First + (First < End && *First == '-' ? 1 : 0);
+  const bool Negative = First < End && *First == '-';
+  const char* p = First + (Negative ? 1 : 0);
   std::uint64_t m = 0;
   int n = 0;   // digits
   int f = -1;  // digits after the point, -1 before it
@@ -78,10 +75,14 @@ inline const char* ShortDecimal(const char* First, const char* End, Double& v) {
   if (n == 0 || f == 0 || p == End || (*p != ' ' && *p != '\n') || m > (std::uint64_t{1} << 53))
     return nullptr;
   const Double q = static_cast<Double>(m) / kExactPow10[f < 0 ? 0 : f];
-  v = *First == '-' ? -q : q;
+  v = Negative ? -q : q;
   return p;
 }
 
+// The number at the 1-based position p of a prepared byte text when from_chars reads it as
+// ScanFPNum does: a text it takes whole up to a blank or a line end, with an exponent of at
+// most 4200; p then moves onto that blank or line end. False, with p unchanged, for any other
+// text (a sign '+', a comma, a lone point, an open or long exponent, a value out of range).
 inline bool PlainNumber(std::string_view s, Integer& p, Double& v) {
   const char* const first = s.data() + (p - 1);
   const char* const end = s.data() + s.size();
