@@ -163,7 +163,11 @@ void TForm::PlaceOnScreen() {
       if (on == this || on == nullptr) {
         centreOn({0, 0, sw, sh});
       } else {
+        // Centred on a form near the screen's edge, the form is moved back onto the screen
+        // (its top-left corner first, where the caption is, when it is larger than the screen).
         centreOn(on->BoundsRect());
+        SetBounds(std::max<Integer>(std::min(Left(), sw - Width()), 0),
+                  std::max<Integer>(std::min(Top(), sh - Height()), 0), Width(), Height());
       }
       return;
     default:

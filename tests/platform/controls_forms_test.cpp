@@ -487,6 +487,29 @@ TEST_F(Forms, PositionPlacesTheFormOnTheDesktop) {
   }
 }
 
+// A form centred on its owner near an edge of the 1920 x 1080 desktop stays on it: a dialog of
+// 520 x 360 on a form of 360 x 200 at the top would have its caption 60 pixels above the screen.
+TEST_F(Forms, CentringOnAFormKeepsTheFormOnTheDesktop) {
+  struct Case {
+    TRect Owner, Expected;  // the form is 520 x 360
+  };
+  const Case cases[] = {
+      {Bounds(680, 20, 360, 200), Bounds(600, 0, 520, 360)},      // above: moved down
+      {Bounds(1850, 1040, 60, 30), Bounds(1400, 720, 520, 360)},  // right and below
+      {Bounds(-200, 500, 100, 100), Bounds(0, 370, 520, 360)},    // left
+      {Bounds(700, 400, 360, 200), Bounds(620, 320, 520, 360)},   // room enough: centred
+  };
+  for (const Case& c : cases) {
+    TForm owner;
+    owner.SetBoundsRect(c.Owner);
+    TForm f(&owner);
+    f.SetBounds(0, 0, 520, 360);
+    f.SetPosition(poOwnerFormCenter);
+    f.Show();
+    EXPECT_EQ(f.BoundsRect(), c.Expected) << c.Owner.Left << "," << c.Owner.Top;
+  }
+}
+
 TEST_F(Forms, TheScreenKnowsTheFormsAndTheBackendTheCaption) {
   const Integer before = Screen().FormCount();
   TForm a, b;
