@@ -201,7 +201,8 @@ using TOnGaugeChangeEvent =
 class TNumIO2 : public TCustomControl {
  public:
   KYT_CLASSNAME(TNumIO2)
-  // 160 x 28 pixels, itFloat with 2 decimals, range 0 .. 1000; the caret timer runs from here.
+  // 160 x 28 pixels, itFloat with 2 decimals, range 0 .. 1000, a tab stop; the caret timer
+  // runs from here.
   explicit TNumIO2(TComponent* AOwner = nullptr);
   ~TNumIO2() override;
 

@@ -70,6 +70,8 @@ TNumIO2::TNumIO2(TComponent* AOwner)
   TControlStyle style = ControlStyle();
   style.Include(csOpaque);
   SetControlStyle(style);
+  // The field takes keys, so Tab finds it like any other edit box.
+  SetTabStop(true);
   SetBounds(Left(), Top(), 160, 28);
   UpdateTimer();
 }

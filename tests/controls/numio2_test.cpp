@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/KYT_NumIO.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/numtext.h"
 #include "tests/support/controls_test_util.h"
@@ -723,6 +724,37 @@ TEST_F(NumIO2, KeyPreviewAndTab) {
   EXPECT_TRUE(a.Focused());
   Desk().KeyUp(VK_SHIFT);
   EXPECT_EQ(Text8(b.Text()), "");
+}
+
+// The field takes keys, so it is a tab stop by default: between an edit box and a button,
+// Tab from the edit box comes to the field and Tab from the field goes on to the button;
+// Shift+Tab from the button comes back to it.
+TEST_F(NumIO2, IsATabStopByDefault) {
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(8, 8, 100, 21);
+  auto* n = new TNumIO2(Form.get());
+  n->SetParent(Form.get());
+  n->SetBounds(8, 40, 200, 28);
+  auto* button = new TButton(Form.get());
+  button->SetParent(Form.get());
+  button->SetBounds(8, 80, 75, 25);
+  EXPECT_TRUE(n->TabStop());
+  ShowForm();
+  edit->SetFocus();
+  const struct {
+    const char* Key;
+    TShiftState Shift;
+    TWinControl* Focused;
+  } steps[] = {{"Tab", {}, n}, {"Tab", {}, button}, {"Shift+Tab", {ssShift}, n}};
+  for (const auto& k : steps) {
+    SCOPED_TRACE(k.Key);
+    Desk().PressKey(VK_TAB, k.Shift);
+    EXPECT_EQ(Screen().ActiveControl(), k.Focused);
+  }
+  // Keys typed now reach the field.
+  Desk().TypeText(u"12");
+  EXPECT_EQ(Text8(n->Text()), "12");
 }
 
 // ---- mouse ---------------------------------------------------------------------------------

@@ -24,12 +24,8 @@ class TabWays : public testing_util::ControlsTest {};
 TEST_F(TabWays, EveryControlLetsTheKeyboardOut) {
   const TTabWayCase cases[] = {
       {"number edit", Made<TNumIO>()},
-      // The number field is no tab stop by default; a form puts it into the tab order.
-      {"number field", Made<TNumIO2>([](TNumIO2& n) { n.SetTabStop(true); })},
-      {"read-only number field", Made<TNumIO2>([](TNumIO2& n) {
-         n.SetTabStop(true);
-         n.SetReadOnly(true);
-       })},
+      {"number field", Made<TNumIO2>()},
+      {"read-only number field", Made<TNumIO2>([](TNumIO2& n) { n.SetReadOnly(true); })},
       {"mini calendar", Made<TMiniCal>()},
       {"folder tree", Made<TFolderTree>()},
       {"numeric table editor", Made<TNTabEd>(), true},
