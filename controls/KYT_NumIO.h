@@ -9,7 +9,11 @@
 //   it without checking. A text equal to the current one causes no change notification, so
 //   after SetEditText with the current text (the constructor's empty text is one) the flag
 //   stays raised and the next change passes unchecked and without OnChange. Code that sets
-//   the text of a fresh box relies on this.
+//   the text of a fresh box relies on this. Such a text, when it is valid, still becomes the
+//   last valid text.
+// - The last valid text is also the text the program writes: after Value := x (and after a
+//   Text that passes) a refused key brings back that text, not an older one. A written value
+//   that the box would refuse (outside the range) leaves the last valid text as it was.
 // - Under itHex, itOct and itBin (and itDynamic texts that begin with "$", "%" or "&") a text
 //   converts only when it is all digits of the base (case is ignored); its value is the digit
 //   text read as an unsigned 32-bit number (0 .. 4294967295, more digits wrap) converted to
@@ -27,12 +31,18 @@
 //   many more (up to 11 octal, 32 binary) as its pattern needs, so that no bit is lost.
 // - In itFixPoint the rounded text of an accepted change is written only when it differs from
 //   the typed text (writing an equal text would leave the flag raised and let the next key
-//   pass unchecked). The caret stays where it stands across that rewriting. The box shows
-//   the last valid text in fixed form, so a refused change puts it back in that form (the last
-//   valid text itself stays as typed), and the caret rules take the point from that form:
-//   with the point deleted the caret goes before it, with a second point typed it goes behind
-//   it (0-based SelStart, kept within the text), and there it stays when the change is refused.
-//   Typing 7 . 2 5 over a selected "7.25" thus gives 7.25.
+//   pass unchecked). A text with no digit yet ("-", "+", ".", "-.") is not rewritten: it stays
+//   as typed and reads as 0, so that a number can be begun with its sign or its point; a typed
+//   minus stays in front of a value written as zero ("-0.00"). Across the rewriting the caret
+//   keeps its place counted from the decimal separator, so it stays behind the character
+//   typed (".5" becomes "0.50" with the caret behind the 5). The box shows the last valid text
+//   in fixed form, so a refused change puts it back in that form (the last valid text itself
+//   stays as typed), and the caret rules take the point from that form: with the point deleted
+//   the caret goes before it, with a second point typed it goes behind it (0-based SelStart,
+//   kept within the text), and there it stays when the change is refused. When the last text
+//   shown has no point (it is empty, or a sign alone) a text without a point leaves the caret
+//   where it was typed. Typing 7 . 2 5 over a selected "7.25" thus gives 7.25, and - 2 . 5
+//   gives -2.50.
 //
 // TNumIO2 draws everything itself on a windowed control: a left text, a framed text box with
 // its own text buffer, a blinking caret and a selection, optional spin buttons, an optional
@@ -181,14 +191,21 @@ class TNumIO : public TCustomEdit {
   void Change() override;
 
  private:
-  // Text converted and written with FixPointDecPlaces decimals; Text itself when it does not
-  // convert.
+  // True when the text converts and its value lies in the range or is 0.
+  bool Acceptable(const String& Text, Double& Value) const;
+  // The text an accepted itFixPoint text of that value is shown as: written with
+  // FixPointDecPlaces decimals (a typed minus kept in front of a zero), or the text itself
+  // while it holds no digit yet.
+  String FixedForm(const String& Typed, Double Value) const;
+  // FixedForm of a text; the text itself when it does not convert.
   String FixPointForm(const String& Text) const;
 
   TInFormat FInFormat = itDynamic;
   Integer FFixPDecPl = 2;
   String FOldText;
   bool FInternalChg = false;
+  // Set while SetEditText writes, so that its own change notification is told from a later one.
+  bool FWriting = false;
   bool FBeep = false;
   Double FMinimum = 0.0;
   Double FMaximum = 0.0;

@@ -52,6 +52,18 @@ bool ConvertDigits(StringView Digits, TInFormat Format, Double& Value) {
       return true;
   }
 }
+// The end of the integer part: the index of the first separator, the length without one.
+Integer IntegerEnd(const String& s) {
+  const std::size_t p = s.find_first_of(u".,");
+  return p == String::npos ? Length(s) : static_cast<Integer>(p);
+}
+
+// True for a number only begun: a text that converts but holds no digit yet ("-", "+", ".",
+// "-."). It reads as 0; it is taken as typed, neither range-checked as an integer nor
+// rewritten in fixed form.
+bool HasNoDigit(StringView Text) {
+  return Text.find_first_of(u"0123456789") == StringView::npos;
+}
 }  // namespace
 
 TNumIO::TNumIO(TComponent* AOwner) : TCustomEdit(AOwner) {
@@ -106,7 +118,20 @@ void TNumIO::SetDecPlaceSep(TDecPSep Value) {
 
 void TNumIO::SetEditText(const String& Text) {
   FInternalChg = true;
-  SetText(Text);
+  const bool outer = FWriting;
+  FWriting = true;
+  try {
+    SetText(Text);
+  } catch (...) {
+    FWriting = outer;
+    throw;
+  }
+  FWriting = outer;
+}
+
+bool TNumIO::Acceptable(const String& Text, Double& Value) const {
+  return ConvertNumString(Text, Value) &&
+         ((Value >= FMinimum && Value <= FMaximum) || Value == 0.0);
 }
 
 bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
@@ -158,8 +183,7 @@ bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
       // A number beyond 32 bits would wrap into the range: it does not convert. A lone sign
       // (the start of a number being typed) holds no digit and reads as 0.
       Integer v = 0;
-      const bool digits = t.find_first_of(u"0123456789") != String::npos;
-      if (pos == Length(t) + 1 && digits && !TryStrToInt(t, v)) return false;
+      if (pos == Length(t) + 1 && !HasNoDigit(t) && !TryStrToInt(t, v)) return false;
       break;
     }
     default:
@@ -172,6 +196,11 @@ void TNumIO::Change() {
   if (ComponentState().Contains(csDesigning)) return;
   if (FInternalChg) {
     FInternalChg = false;
+    // A text that comes while the flag still stands from an earlier write of an equal text
+    // (the application's Text on a fresh box, say) passes unchecked; when it is valid it is
+    // the last valid text, so that a refused key later brings it back.
+    Double v = 0.0;
+    if (!FWriting && Acceptable(Text(), v)) FOldText = Text();
     return;
   }
   const String typed = Text();
@@ -182,48 +211,55 @@ void TNumIO::Change() {
   if (FInFormat == itFixPoint) {
     // With the point deleted the caret goes before the point shown last, with a second point
     // typed behind it (0-based SelStart q, kept within the text; the reformatted or restored
-    // text keeps it).
+    // text keeps it). A last text without a point (empty, or a sign alone) gives no place.
     const Integer q = FirstPoint(lastShown);
     const std::size_t p = typed.find(u'.');
     if (p == String::npos) {
-      SetSelStart(q > 1 ? q - 1 : q);
-      caretPlaced = true;
+      if (q > 0) {
+        SetSelStart(q > 1 ? q - 1 : q);
+        caretPlaced = true;
+      }
     } else if (typed.find(u'.', p + 1) != String::npos) {
       SetSelStart(q);
       caretPlaced = true;
     }
   }
   Double v = 0.0;
-  bool ok = ConvertNumString(typed, v);
-  String replacement;
-  bool replace = false;
+  const bool ok = Acceptable(typed, v);
   if (ok) {
+    FOldText = typed;
+    TCustomEdit::Change();
+    // An equal text is not written again: that would leave the flag raised.
     if (FInFormat == itFixPoint) {
-      replacement = strff(v, 1, FFixPDecPl);
-      // An equal text is not written again: that would leave the flag raised.
-      replace = replacement != typed;
+      const String fixed = FixedForm(typed, v);
+      if (fixed != typed) {
+        // The caret stays behind the character it stood behind, counted from the point.
+        const Integer caret = SelStart() - IntegerEnd(typed) + IntegerEnd(fixed);
+        SetEditText(fixed);
+        SetSelStart(std::clamp(caret, 0, Length(fixed)));
+      }
     }
-    if ((v >= FMinimum && v <= FMaximum) || v == 0.0) {
-      FOldText = typed;
-      TCustomEdit::Change();
-    } else {
-      ok = false;
-    }
+    return;
   }
-  if (!ok) {
-    replacement = lastShown;
-    replace = true;
-    // A refused key: the caret goes back to where it was typed, unless placed above.
-    if (!caretPlaced) SetSelStart(std::max(SelStart() - 1, 0));
-    Update();
-    if (FBeep) MessageBeep(0);
-  }
-  if (replace) SetEditText(replacement);
+  // A refused key: the caret goes back to where it was typed, unless placed above.
+  if (!caretPlaced) SetSelStart(std::max(SelStart() - 1, 0));
+  Update();
+  if (FBeep) MessageBeep(0);
+  SetEditText(lastShown);
+}
+
+String TNumIO::FixedForm(const String& Typed, Double Value) const {
+  // A number only begun ("-", "+", ".", "-.") stays as it is typed.
+  if (HasNoDigit(Typed)) return Typed;
+  String t = strff(Value, 1, FFixPDecPl);
+  // A typed minus stays in front of a value that is written as zero ("-0", "-0.001").
+  if (std::signbit(Value) && (t.empty() || t[0] != u'-')) t.insert(0, 1, u'-');
+  return t;
 }
 
 String TNumIO::FixPointForm(const String& Text) const {
   Double v = 0.0;
-  return ConvertNumString(Text, v) ? strff(v, 1, FFixPDecPl) : Text;
+  return ConvertNumString(Text, v) ? FixedForm(Text, v) : Text;
 }
 
 void TNumIO::SetLabValue(Double Value) {
@@ -253,7 +289,11 @@ void TNumIO::SetLabValue(Double Value) {
       t = Bin(pattern, static_cast<Byte>(std::max(kMinDigits, DigitsNeeded(pattern, 1))));
       break;
   }
-  SetEditText(detail::WithSeparatorOf(t, FDecPSep));
+  t = detail::WithSeparatorOf(t, FDecPSep);
+  SetEditText(t);
+  // A value the program writes is the last valid text when the box would take it.
+  Double v = 0.0;
+  if (Acceptable(t, v)) FOldText = t;
 }
 
 Double TNumIO::GetLabValue() const {

@@ -342,6 +342,159 @@ TEST_F(NumIO, FixedPointTypedOverASelectionKeepsTheCaretBehindWhatWasTyped) {
   }
 }
 
+// One key of a sequence and what the box shows after it: the text, the caret (SelStart) and
+// the last valid text.
+struct KeyStep {
+  const char* Key;
+  Act Do;
+  const char16_t* Shown;
+  Integer Caret;
+  const char16_t* LastValid;
+};
+
+void RunSteps(NumScene& S, const std::vector<KeyStep>& Steps) {
+  for (const KeyStep& k : Steps) {
+    SCOPED_TRACE(k.Key);
+    k.Do(HeadlessBackend());
+    EXPECT_EQ(S.N->Text(), String(k.Shown));
+    EXPECT_EQ(S.N->SelStart(), k.Caret);
+    EXPECT_EQ(S.N->LastValidText(), String(k.LastValid));
+  }
+}
+
+// A text the program writes is the last valid text, so a refused key brings it back and the
+// caret rules of the fixed point take its point. One decimal, range 0 .. 100, worked by hand
+// (q: the 0-based place of the point in the last valid text as shown):
+// - Value := 40 writes "40.0". "x" behind it gives "40.0x", refused: "40.0" comes back with
+//   the caret one to the left, at 4.
+// - the same after "12.0" was put in: "40.0" comes back, not "12.0".
+// - Value := 40, all selected: "7" has no point, caret to q - 1 = 2, kept within "7" at 1,
+//   shown "7.0"; "5" gives "75.0", caret 2; "." gives "75..0", caret to q = 3, refused;
+//   "5" gives "75.50", shown "75.5", caret 4.
+// - Value := 400 lies outside: its text is shown but is no valid text, so "x" behind it
+//   brings back "12.0", the caret at 5 - 1 = 4.
+TEST_F(NumIO, TextWrittenByTheProgramIsTheLastValidText) {
+  struct Case {
+    const char* Name;
+    const char16_t* Before;  // put in as the application would, before Value is written
+    Double Value;
+    const char16_t* Written;
+    const char16_t* LastValid;
+    std::vector<KeyStep> Steps;
+  };
+  const Case cases[] = {
+      {"refused key after Value",
+       nullptr,
+       40,
+       u"40.0",
+       u"40.0",
+       {{"x", Type(u"x"), u"40.0", 4, u"40.0"}}},
+      {"refused key after Value over an earlier text",
+       u"12.0",
+       40,
+       u"40.0",
+       u"40.0",
+       {{"x", Type(u"x"), u"40.0", 4, u"40.0"}}},
+      {"typed over Value",
+       nullptr,
+       40,
+       u"40.0",
+       u"40.0",
+       {{"select all", Key('A', {ssCtrl}), u"40.0", 0, u"40.0"},
+        {"7", Type(u"7"), u"7.0", 1, u"7"},
+        {"5", Type(u"5"), u"75.0", 2, u"75.0"},
+        {".", Type(u"."), u"75.0", 3, u"75.0"},
+        {"5", Type(u"5"), u"75.5", 4, u"75.50"}}},
+      {"Value outside the range",
+       u"12.0",
+       400,
+       u"400.0",
+       u"12.0",
+       {{"x", Type(u"x"), u"12.0", 4, u"12.0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NumScene s(itFixPoint, 0, 100);
+    s.N->SetFixPointDecPlaces(1);
+    if (c.Before != nullptr) s.Start(c.Before);
+    s.Changes = 0;
+    s.N->SetValue(c.Value);
+    EXPECT_EQ(s.N->Text(), String(c.Written));
+    EXPECT_EQ(s.N->LastValidText(), String(c.LastValid));
+    EXPECT_EQ(s.Changes, 0);  // the program's text fires no change event
+    Desk().PressKey(VK_END);
+    RunSteps(s, c.Steps);
+  }
+}
+
+// A fixed-point number begun with its sign or its point, two decimals, -1000 .. 1000, all of
+// "3.14" selected first (its point at q = 1 + 1 = 2 as a 1-based place). A text that holds no
+// digit yet stays as typed and reads as 0; the fixed form of a text keeps the caret at its
+// place counted from the point (the integer part ends at the point, or at the end of a text
+// without one). Worked by hand:
+// - "-": no point, caret to q - 1 = 1; no digit: shown "-". "2": "-2", the last text "-" has
+//   no point, so the caret stays at 2; -2 is shown "-2.00", the point still at 2: caret 2.
+//   ".": "-2..00", a second point, caret to the point of "-2.00", 3; refused. "5": "-2.500",
+//   shown "-2.50", caret 4.
+// - ".": shown ".", caret 1. "5": ".5" is 0.5, shown "0.50"; the point moves from 0 to 1,
+//   so the caret moves from 2 to 3, behind the 5.
+// - "-", ".", "5": "-." is shown as typed; "-.5" is -0.5, shown "-0.50", caret 3 + 1 = 4.
+// - "+", "2": "+2" is 2, shown "2.00": the integer part ends at 1 instead of 2, caret 1.
+// - Home in "0.00", then "-": "-0.00" is -0, written "0.00" by the number format; the typed
+//   minus stays: "-0.00", caret 1. "5": "-50.00", caret 2.
+TEST_F(NumIO, FixedPointNumberBegunWithItsSignOrPoint) {
+  struct Case {
+    const char* Name;
+    const char16_t* Before;  // all of it selected, or the caret put at its start
+    bool SelectAll;
+    std::vector<KeyStep> Steps;
+    Double Value;
+  };
+  const Case cases[] = {
+      {"minus, 2, point, 5",
+       u"3.14",
+       true,
+       {{"-", Type(u"-"), u"-", 1, u"-"},
+        {"2", Type(u"2"), u"-2.00", 2, u"-2"},
+        {".", Type(u"."), u"-2.00", 3, u"-2"},
+        {"5", Type(u"5"), u"-2.50", 4, u"-2.500"}},
+       -2.5},
+      {"point, 5",
+       u"3.14",
+       true,
+       {{".", Type(u"."), u".", 1, u"."}, {"5", Type(u"5"), u"0.50", 3, u".5"}},
+       0.5},
+      {"minus, point, 5",
+       u"3.14",
+       true,
+       {{"-", Type(u"-"), u"-", 1, u"-"},
+        {".", Type(u"."), u"-.", 2, u"-."},
+        {"5", Type(u"5"), u"-0.50", 4, u"-.5"}},
+       -0.5},
+      {"plus, 2",
+       u"3.14",
+       true,
+       {{"+", Type(u"+"), u"+", 1, u"+"}, {"2", Type(u"2"), u"2.00", 1, u"+2"}},
+       2},
+      // Start puts "0.00" in through "00", which stays its last valid text.
+      {"minus in front of zero",
+       u"0.00",
+       false,
+       {{"-", Type(u"-"), u"-0.00", 1, u"-0.00"}, {"5", Type(u"5"), u"-50.00", 2, u"-50.00"}},
+       -50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NumScene s(itFixPoint);
+    s.Start(c.Before);
+    ASSERT_EQ(s.N->Text(), String(c.Before));
+    Desk().PressKey(VK_HOME);
+    if (c.SelectAll) Desk().PressKey('A', {ssCtrl});
+    RunSteps(s, c.Steps);
+    EXPECT_EQ(s.N->Value(), c.Value);
+  }
+}
+
 TEST_F(NumIO, FixedPointPointDeletedOutOfRangeLeavesTheCaretBeforeThePoint) {
   // 0 .. 100, one decimal, "75.0" with the caret behind the point: Backspace gives "750",
   // 750 lies outside, so "75.0" comes back with the caret at q - 1 = 2, before the point.

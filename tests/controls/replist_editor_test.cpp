@@ -169,6 +169,33 @@ TEST_F(ReportListRowEditor, AnIntegerColumnTakesANegativeNumberTypedFromItsSign)
   EXPECT_EQ(v.Elem(1, 1), u"-12");
 }
 
+// The cell's text is the number box's last valid text in every number column: a letter
+// typed behind it is refused and the cell's text comes back, and OK writes it back unchanged.
+TEST_F(ReportListRowEditor, ARefusedKeyInANumberColumnBringsBackTheCellText) {
+  const struct {
+    const char* Format;
+    const char16_t* Cell;
+  } cases[] = {{"[e][80]", u"12.5"}, {"[f][80]", u"2.5"}, {"[h][80]", u"1F"}, {"[i][80]", u"-7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Format);
+    auto f = MakeViewOnForm(1, 1, 300, 100);
+    TReportListView& v = *f.View;
+    v.SetColumnFormat(1, TColFmtString(c.Format));
+    v.SetElem(1, 1, c.Cell);
+    TScopedModalResponder respond([&](TForm& F) {
+      auto* e = dynamic_cast<TNumIO*>(F.FindComponent(u"runtime_rlre_NumIO1"));
+      ASSERT_NE(e, nullptr);
+      e->SetFocus();
+      HeadlessBackend().PressKey(VK_END);
+      HeadlessBackend().TypeText(u"x");  // no digit of any of the formats
+      EXPECT_EQ(e->Text(), c.Cell);
+      HeadlessBackend().TypeText(u"\r");
+    });
+    EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+    EXPECT_EQ(v.Elem(1, 1), c.Cell);
+  }
+}
+
 TEST_F(ReportListRowEditor, CancelLeavesTheRowAndReturns2) {
   auto f = ListOfCases();
   TReportListView& v = *f->View;
