@@ -120,6 +120,14 @@ void TCustomGrid::SetEditorMode(bool Value) {
   }
 }
 
+bool TCustomGrid::EditHoldsDialogKeys() const {
+  if (!FEditorMode || !FOptions.Contains(goEditing) || FOptions.Contains(goRowSelect)) return false;
+  // An editor that is always shown holds an edit only once its text was changed; until then
+  // the grid is as good as merely focused.
+  return !FOptions.Contains(goAlwaysShowEditor) ||
+         (FInplaceEdit != nullptr && FInplaceEdit->Modified());
+}
+
 void TCustomGrid::CancelEdit() {
   if (FInplaceEdit != nullptr && FInplaceCell.X >= 0) FInplaceEdit->SetText(FInplaceOriginal);
   if (FOptions.Contains(goAlwaysShowEditor)) {
@@ -228,6 +236,7 @@ void TInplaceEdit::WndProc(TMessage& Message) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
       if (FGrid != nullptr && FGrid->FOptions.Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
+      if (FGrid != nullptr && FGrid->EditHoldsDialogKeys()) Message.Result |= DLGC_WANTALLKEYS;
       return;
     case WM_SETFOCUS: {
       TCustomControl::WndProc(Message);
@@ -475,6 +484,8 @@ void TInplaceEditList::Paint() {
 void TInplaceEditList::WndProc(TMessage& Message) {
   if (Message.Msg == WM_KILLFOCUS) CloseUp(false);
   TInplaceEdit::WndProc(Message);
+  // Enter and Escape close a dropped list.
+  if (Message.Msg == WM_GETDLGCODE && ListVisible()) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 void TInplaceEditList::KeyDown(Word& Key, TShiftState Shift) {

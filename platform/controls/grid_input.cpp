@@ -124,7 +124,12 @@ void TCustomGrid::KeyPress(Char& Key) {
   if (Key == 0) return;
   if (!FOptions.Contains(goEditing) || FOptions.Contains(goRowSelect)) return;
   if (Key == u'\r') {
-    if (!FOptions.Contains(goAlwaysShowEditor)) SetEditorMode(!FEditorMode);
+    // An editor that is always shown stays; Enter hands its changed text over.
+    if (FOptions.Contains(goAlwaysShowEditor)) {
+      UpdateText();
+    } else {
+      SetEditorMode(!FEditorMode);
+    }
     Key = 0;
     return;
   }

@@ -36,7 +36,10 @@
 // the next and previous cell, row by row, wrapping around (without goTabs Tab leaves the grid);
 // F2 opens the editor, Enter opens and closes it, Escape closes it discarding the typed text;
 // with goEditing a typed character opens the editor with that character as its text. The
-// wheel moves the current row by one per notch.
+// wheel moves the current row by one per notch. While an edit is under way (the editor is open;
+// with goAlwaysShowEditor, its text was changed) Enter and Escape are the editor's (its answer
+// to WM_GETDLGCODE holds DLGC_WANTALLKEYS); otherwise they go to the form's default and cancel
+// buttons first, so that a dialog with a focused grid still closes by them.
 //
 // Mouse. A left press on a cell makes it current (with Shift and goRangeSelect it extends the
 // selection) and a drag extends the selection (with goRangeSelect) or moves the current cell,
@@ -53,7 +56,8 @@
 // and gets the focus. The grid hands the text back once, through SetEditText (OnSetEditText),
 // when the edit ends with a changed text: Enter, a move to another cell, the focus leaving the
 // grid, HideEditor or EditorMode := false; Escape ends it without. With goAlwaysShowEditor the
-// editor stays open on every current cell while the grid has the focus.
+// editor stays open on every current cell while the grid has the focus: Enter hands a changed
+// text over and Escape puts the cell's text back, and the editor stays.
 //
 // Drawing (Paint): for each visible cell the grid fills the background when DefaultDrawing is
 // set (fixed cells FixedColor; selected cells clHighlight with clHighlightText, except the
@@ -428,6 +432,9 @@ class TCustomGrid : public TCustomControl {
   void UpdateEdit(bool Focus);
   void HideEdit();
   void CancelEdit();
+  // Whether an edit is under way, so that Enter and Escape end it rather than press the form's
+  // default or cancel button (see the header).
+  bool EditHoldsDialogKeys() const;
   void StartDragTimer();
   void DragTick();
   void DragTo(TPoint P);

@@ -1,7 +1,9 @@
 // The grid family: geometry, keyboard and mouse, sizing and moving, in-place editing with the
-// list editor and its drop-down window, and the drawing of cells and lines.
+// list editor and its drop-down window, Enter and Escape beside a form's default and cancel
+// buttons, and the drawing of cells and lines.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/controls/caret.h"
 #include "platform/controls/grids.h"
@@ -12,6 +14,8 @@ namespace kyt {
 namespace {
 
 using testing_util::Log;
+using testing_util::PressDialogKey;
+using testing_util::TDialogButtons;
 
 class Grids : public testing_util::ControlsTest {};
 
@@ -507,6 +511,69 @@ TEST_F(Grids, RowSelectionSpansTheRowAndNeverEdits) {
   EXPECT_EQ(s.G->Col(), 3);
 }
 
+// ---- Enter and Escape on a form with a default and a cancel button ---------------------------
+
+struct DialogKeyCase {
+  const char* Name;
+  TGridOptions Options;
+  const char16_t* Typed;  // typed into the grid before the key, after F2 when "F2" leads it
+  Word Key;
+  Log Events;                  // after the typing
+  const char16_t* EditorText;  // the open editor's text afterwards; nullptr: closed
+  const char* Pressed;         // the button the key pressed: "OK", "Cancel" or ""
+};
+
+TEST_F(Grids, EnterAndEscapeEndAnEditBeforeTheyPressTheFormsButtons) {
+  const TGridOptions editing{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing};
+  const TGridOptions always{goFixedVertLine, goFixedHorzLine, goVertLine,
+                            goHorzLine,      goEditing,       goAlwaysShowEditor};
+  // While a cell is edited Enter stores and Escape discards, and neither reaches a button; a
+  // grid without an open edit leaves both keys to the form. An always shown editor holds an
+  // edit only once its text was changed: Enter then hands the text over, Escape puts the
+  // cell's text back, and the editor stays.
+  const DialogKeyCase cases[] = {
+      {"enter stores a typed text", editing, u"5", VK_RETURN, {"set 2,2 5"}, nullptr, ""},
+      {"escape discards a typed text", editing, u"5", VK_ESCAPE, {}, nullptr, ""},
+      {"enter closes an unchanged editor", editing, u"F2", VK_RETURN, {}, nullptr, ""},
+      {"escape closes an unchanged editor", editing, u"F2", VK_ESCAPE, {}, nullptr, ""},
+      {"enter without an editor presses OK", editing, u"", VK_RETURN, {}, nullptr, "OK"},
+      {"escape without an editor presses Cancel", editing, u"", VK_ESCAPE, {}, nullptr, "Cancel"},
+      {"enter in a changed shown editor stores", always, u"5", VK_RETURN, {"set 2,2 5"}, u"5", ""},
+      {"escape in a changed shown editor restores", always, u"5", VK_ESCAPE, {}, u"cell22", ""},
+      {"enter on an unchanged shown one: OK", always, u"", VK_RETURN, {}, u"cell22", "OK"},
+      {"escape on an unchanged shown one: Cancel", always, u"", VK_ESCAPE, {}, u"cell22", "Cancel"},
+  };
+  for (const DialogKeyCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    GridScene s(5, k.Options);
+    TDialogButtons b(*s.F, 300, 300);
+    // A click makes cell (2, 2) current: column 2 lies at x 130 .. 193, row 2 at y 50 .. 73.
+    Desk().Click(*s.G, 65 * 2 + 5, 25 * 2 + 5);
+    ASSERT_EQ((TGridCoord{s.G->Col(), s.G->Row()}), (TGridCoord{2, 2}));
+    const String typed = k.Typed;
+    if (typed == u"F2") {
+      Desk().PressKey(VK_F2);
+    } else {
+      Desk().TypeText(typed);
+    }
+    s.Out.clear();
+    PressDialogKey(k.Key);
+    EXPECT_EQ(s.Out, k.Events);
+    EXPECT_EQ(b.Ok, std::string(k.Pressed) == "OK" ? 1 : 0);
+    EXPECT_EQ(b.Cancel, std::string(k.Pressed) == "Cancel" ? 1 : 0);
+    TInplaceEdit* e = s.G->InplaceEditor();
+    const bool open = k.EditorText != nullptr;
+    EXPECT_EQ(e != nullptr && e->Visible(), open);
+    EXPECT_EQ(s.G->EditorMode(), open);
+    if (open && e != nullptr) {
+      EXPECT_EQ(e->Text(), k.EditorText);
+      EXPECT_TRUE(e->Focused());
+    } else {
+      EXPECT_TRUE(s.G->Focused()) << "the focus stays in the grid";
+    }
+  }
+}
+
 // A grid whose cells edit with a pick list of colours.
 class TPickGrid : public TDrawGrid {
  public:
@@ -528,21 +595,33 @@ class TPickGrid : public TDrawGrid {
   }
 };
 
+// A pick grid on a shown form with its editor open on cell (1, 1), whose text is "green"; Out
+// logs OnSetEditText as "<col>,<row> <text>".
+struct PickScene {
+  Log Out;
+  TForm F;
+  TPickGrid* G;
+  explicit PickScene(TGridOptions Options) {
+    F.SetBounds(100, 100, 400, 300);
+    G = new TPickGrid(&F);
+    G->SetBounds(10, 10, 330, 130);
+    G->SetOptions(Options);
+    G->SetParent(&F);
+    G->OnGetEditText = [](TObject*, Integer, Integer, String& v) { v = u"green"; };
+    G->OnSetEditText = [this](TObject*, Integer c, Integer r, const String& v) {
+      Out.push_back(std::to_string(c) + "," + std::to_string(r) + " " + StringToUtf8(v));
+    };
+    F.Show();
+    G->SetFocus();
+    G->ShowEditor();
+  }
+};
+
 TEST_F(Grids, TheListEditorPicksThroughItsDropDownWindow) {
-  Log out;
-  TForm f;
-  f.SetBounds(100, 100, 400, 300);
-  auto* g = new TPickGrid(&f);
-  g->SetBounds(10, 10, 330, 130);
-  g->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing});
-  g->SetParent(&f);
-  g->OnGetEditText = [](TObject*, Integer, Integer, String& v) { v = u"green"; };
-  g->OnSetEditText = [&](TObject*, Integer c, Integer r, const String& v) {
-    out.push_back(std::to_string(c) + "," + std::to_string(r) + " " + StringToUtf8(v));
-  };
-  f.Show();
-  g->SetFocus();
-  g->ShowEditor();
+  PickScene s({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing});
+  TForm& f = s.F;
+  TPickGrid* g = s.G;
+  Log& out = s.Out;
   auto* e = dynamic_cast<TInplaceEditList*>(g->InplaceEditor());
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->EditStyle(), esPickList);
@@ -611,6 +690,47 @@ TEST_F(Grids, TheListEditorPicksThroughItsDropDownWindow) {
   // The edit ends with the picked text, once.
   Desk().TypeText(u"\r");
   EXPECT_EQ(out, (Log{"1,1 green"}));
+}
+
+TEST_F(Grids, TheDroppedListTakesEnterAndEscapeBeforeTheFormsButtons) {
+  const TGridOptions editing{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing};
+  // An always shown editor with its text unchanged leaves Enter and Escape to the form, but
+  // not while its list is dropped.
+  const TGridOptions always{goFixedVertLine, goFixedHorzLine, goVertLine,
+                            goHorzLine,      goEditing,       goAlwaysShowEditor};
+  for (const TGridOptions& options : {editing, always}) {
+    const bool shown = options.Contains(goAlwaysShowEditor);
+    SCOPED_TRACE(shown ? "always shown" : "opened");
+    PickScene s(options);
+    TDialogButtons b(s.F, 200, 200);
+    TPickGrid* g = s.G;
+    const Log& out = s.Out;
+    auto* e = dynamic_cast<TInplaceEditList*>(g->InplaceEditor());
+    ASSERT_NE(e, nullptr);
+    // With the cursor moved to "blue" (after "green"), Escape closes the list without a
+    // choice and Enter takes the item; either way the edit goes on.
+    for (const auto& [key, text] :
+         {std::pair{VK_ESCAPE, u"green"}, std::pair{VK_RETURN, u"blue"}}) {
+      Desk().PressKey(VK_F4);
+      ASSERT_TRUE(e->ListVisible());
+      Desk().PressKey(VK_DOWN);
+      PressDialogKey(key);
+      EXPECT_FALSE(e->ListVisible());
+      EXPECT_EQ(e->Text(), text);
+      EXPECT_TRUE(g->EditorMode());
+    }
+    EXPECT_TRUE(out.empty());
+    // The next Enter hands the picked text over (and closes an editor that is not always
+    // shown); the one after it is the form's.
+    PressDialogKey(VK_RETURN);
+    EXPECT_EQ(out, (Log{"1,1 blue"}));
+    EXPECT_EQ(g->EditorMode(), shown);
+    EXPECT_EQ(b.Ok, 0);
+    EXPECT_EQ(b.Cancel, 0);
+    PressDialogKey(VK_RETURN);
+    EXPECT_EQ(b.Ok, 1);
+    EXPECT_EQ(out.size(), 1u);
+  }
 }
 
 // ---- drawing ------------------------------------------------------------------------------------

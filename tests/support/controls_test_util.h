@@ -12,6 +12,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/responders.h"
+#include "platform/controls/stdctrls.h"
 
 namespace kyt::testing_util {
 
@@ -123,6 +124,34 @@ class TLoggingControl : public TCustomControl {
   std::string FName;
   Log& FLog;
 };
+
+// A dialog's OK button (Default) and Cancel button (Cancel), 75 x 25 pixels side by side from
+// (Left, Top) on a form; each counts the clicks it gets.
+struct TDialogButtons {
+  int Ok = 0;
+  int Cancel = 0;
+  TDialogButtons(TForm& F, Integer Left, Integer Top) {
+    auto* ok = new TButton(&F);  // owned by the form
+    ok->SetParent(&F);
+    ok->SetBounds(Left, Top, 75, 25);
+    ok->SetDefault(true);
+    ok->OnClick = [this](TObject*) { ++Ok; };
+    auto* cancel = new TButton(&F);
+    cancel->SetParent(&F);
+    cancel->SetBounds(Left + 85, Top, 75, 25);
+    cancel->SetCancel(true);
+    cancel->OnClick = [this](TObject*) { ++Cancel; };
+  }
+  TDialogButtons(const TDialogButtons&) = delete;
+  TDialogButtons& operator=(const TDialogButtons&) = delete;
+};
+
+// Enter or Escape as the keyboard sends them: the key, its character (#13 or #27), the release.
+inline void PressDialogKey(Word Key) {
+  HeadlessBackend().KeyDown(Key);
+  HeadlessBackend().Character(Key == VK_RETURN ? u'\r' : Char{27});
+  HeadlessBackend().KeyUp(Key);
+}
 
 // Starts every test with a quiet keyboard and mouse, no responders and empty logs, and checks
 // at its end that every window made during the test is gone again.
