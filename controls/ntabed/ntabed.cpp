@@ -33,6 +33,20 @@ constexpr const Char* kSubPrefixes[4] = {u"M1It", u"M2It", u"U1It", u"U2It"};
 constexpr const Char* kHCaptions[5] = {u"Edit Heading", u"Change Precision", u"Select..",
                                        u"Insert..", u"Delete.."};
 
+// The heading editor: a one-line edit that keeps Enter and Escape for itself (they end it,
+// storing or discarding the heading) instead of leaving them to the form's default and cancel
+// buttons.
+class THeadingEdit : public TEdit {
+ public:
+  using TEdit::TEdit;
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    TEdit::WndProc(Message);
+    if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTALLKEYS;
+  }
+};
+
 TDTNameStr NameOf(const String& Caption) {
   return TDTNameStr(StringToAnsi(Caption));
 }
@@ -57,7 +71,7 @@ TNTabEd::TNTabEd(TComponent* AOwner) : TCustomGrid(AOwner) {
   SetOptions(opt);
   FColPickList = std::make_unique<TStringList>();
   if (!ComponentState().Contains(csDesigning)) {
-    FNameEd = new TEdit(this);
+    FNameEd = new THeadingEdit(this);
     FNameEd->SetParent(this);
     FNameEd->OnKeyPress = [this](TObject* Sender, Char& Key) { NameEdKeyPress(Sender, Key); };
     FNameEd->SetVisible(false);

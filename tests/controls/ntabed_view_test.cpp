@@ -1,7 +1,7 @@
 // The table editor on a shown form: the drawing of its cells (pixel probes and texts rendered
 // by the test), the empty message's geometry, and input through the injection API and the
 // responders (Enter advance, protected cells, the popups, the heading and comment editors, the
-// pick list of a nominal column).
+// pick list of a nominal column, Enter and Escape beside a dialog's buttons).
 #include <memory>
 #include <string>
 #include <vector>
@@ -406,6 +406,68 @@ TEST_F(NTabEdView, TheHeadingEditorStoresClampedAttributesAndNames) {
     EXPECT_FALSE(Ed->HeadingEditorActive());
     EXPECT_EQ(k.Read(), k.Expected);
   }
+}
+
+TEST_F(NTabEdView, EnterAndEscapeInItsEditorsDoNotPressTheFormsButtons) {
+  // A dialog's OK (Default) and Cancel buttons below the table.
+  testing_util::TDialogButtons b(*Form, 300, 222);
+  Ed->SetComment(u"old");
+  Show();
+  // A click on table cell (1, 1) (grid cell (2, 1)), then 4 and Enter: the number is stored in
+  // the table and Enter advances to the row below.
+  const TPoint p = Centre(2, 1);
+  Desk().Click(*Ed, p.X, p.Y);
+  Desk().TypeText(u"4");
+  ASSERT_TRUE(Ed->EditorMode());
+  Enter();
+  EXPECT_EQ(Ed->Data->Elem(1, 1), 4);
+  EXPECT_EQ(Ed->CellState(1, 1), 0);
+  EXPECT_FALSE(Ed->EditorMode());
+  EXPECT_EQ((TGridCoord{Ed->Col(), Ed->Row()}), (TGridCoord{2, 2}));
+  EXPECT_EQ(b.Ok, 0);
+  // 7 and Escape in the next cell: nothing is stored.
+  Desk().TypeText(u"7");
+  ASSERT_TRUE(Ed->EditorMode());
+  Escape();
+  EXPECT_EQ(Ed->Data->Elem(1, 2), 0);
+  EXPECT_FALSE(Ed->EditorMode());
+  EXPECT_EQ(b.Cancel, 0);
+  EXPECT_TRUE(Ed->Focused());
+  // Without an open editor the keys are the form's.
+  Enter();
+  EXPECT_EQ(b.Ok, 1);
+  Escape();
+  EXPECT_EQ(b.Cancel, 1);
+  // The heading editor: Enter stores the name, Escape discards it.
+  for (const bool store : {true, false}) {
+    SCOPED_TRACE(store ? "heading, enter" : "heading, escape");
+    TPicker pick{u"Edit Heading"};
+    TScopedPopupResponder r(std::ref(pick));
+    const TPoint h = Centre(2, 0);
+    Desk().AdvanceTime(1000);
+    Desk().Click(*Ed, h.X, h.Y, mbRight);
+    ASSERT_TRUE(Ed->HeadingEditorActive());
+    ASSERT_TRUE(Ed->HeadingEditor()->Focused());
+    Ed->HeadingEditor()->SetText(store ? u"Mass" : u"Lost");
+    if (store) {
+      Enter();
+    } else {
+      Escape();
+    }
+    EXPECT_FALSE(Ed->HeadingEditorActive());
+    EXPECT_EQ(U8(AnsiToString(Ed->ColName(1).View())), "Mass");
+  }
+  // The comment editor: Escape discards.
+  const TPoint corner = Centre(0, 0);
+  Desk().AdvanceTime(1000);
+  Desk().Click(*Ed, corner.X, corner.Y, mbRight);
+  ASSERT_TRUE(Ed->CommentEditorActive());
+  Ed->CommentEditor()->SetText(u"lost");
+  Escape();
+  EXPECT_FALSE(Ed->CommentEditorActive());
+  EXPECT_EQ(U8(Ed->Comment()), "old");
+  EXPECT_EQ(b.Ok, 1);
+  EXPECT_EQ(b.Cancel, 1);
 }
 
 TEST_F(NTabEdView, TheControlsOwnPopupMenuWinsOverTheDataPopup) {
