@@ -243,14 +243,14 @@ void TCustomListBox::UpdateScrollBar() {
 
 void TCustomListBox::Paint() {
   const TRect client = ClientRect();
-  const bool focusShown = ItemFocusShown();
+  const Integer framed = FramedItem();
   for (Integer i = FTopIndex; i < Count(); ++i) {
     const TRect r = ItemRect(i);
     if (r.Top >= client.Bottom) break;
     TOwnerDrawState state;
     if (FMultiSelect ? FSelection[static_cast<std::size_t>(i)] != 0 : i == FItemIndex)
       state.Include(odSelected);
-    if (focusShown && i == FItemIndex) state.Include(odFocused);
+    if (i == framed) state.Include(odFocused);
     if (!Enabled()) state.Include(odDisabled);
     PrepareItemCanvas(state);
     DrawItem(i, r, state);
@@ -258,10 +258,19 @@ void TCustomListBox::Paint() {
     // lists show it (in a list of several selected items the only mark of the current one).
     if (state.Contains(odFocused)) DrawFocusRect(Canvas(), r);
   }
+  // An empty focused list frames the place of its first item, so that the focus shows.
+  if (framed == 0 && Count() == 0) DrawFocusRect(Canvas(), ItemRect(0));
 }
 
 bool TCustomListBox::ItemFocusShown() const {
   return Focused();
+}
+
+Integer TCustomListBox::FramedItem() const {
+  if (!ItemFocusShown()) return -1;
+  if (FItemIndex >= 0) return FItemIndex;
+  // Without a current item a focused list frames its first one, where the arrow keys start.
+  return Focused() ? 0 : -1;
 }
 
 void TCustomListBox::PrepareItemCanvas(TOwnerDrawState State) {

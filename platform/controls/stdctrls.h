@@ -452,7 +452,8 @@ class TCustomListBox : public TCustomControl {
   // default calls OnDrawItem when assigned; the canvas is prepared first (brush clHighlight
   // and font colour clHighlightText for a selected item, else the control's colour and font).
   // The current item (ItemIndex) of a focused list has odFocused in its state, and after
-  // DrawItem the focus frame (DrawFocusRect) is drawn over it.
+  // DrawItem the focus frame (DrawFocusRect) is drawn over it; a focused list without a current
+  // item frames its first item (an empty one the place of its first item).
   TListBoxStyle Style() const { return FStyle; }
   void SetStyle(TListBoxStyle Value);
   TDrawItemEvent OnDrawItem;
@@ -503,6 +504,9 @@ class TCustomListBox : public TCustomControl {
 
  private:
   void ItemsChanged();
+  // The item that shows the focus frame: the current item while ItemFocusShown, the first one
+  // of a focused list without a current item; -1 for none.
+  Integer FramedItem() const;
   Integer MaxTopIndex() const;
   // The top index that shows Index as the last whole item.
   Integer TopShowingLast(Integer Index) const;

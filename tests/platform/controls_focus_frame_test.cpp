@@ -1,7 +1,8 @@
-// The focus frame of lists: the current item of a focused list box (owner-drawn or standard),
-// and the chosen item on the face of a focused owner-drawn combo box, get a dotted frame
-// inverted over what the item drawing left (every other pixel of the rectangle's border,
-// starting at its top-left corner); no other item has one.
+// The focus frame of lists: the current item of a focused list box (owner-drawn or standard;
+// without a current item its first item), and the chosen item on the face of a focused
+// owner-drawn combo box, get a dotted frame inverted over what the item drawing left (every
+// other pixel of the rectangle's border, starting at its top-left corner); no other item has
+// one, and the frame goes when the focus goes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,21 +43,24 @@ void ExpectItem(const TBitmap& Surface, TPoint Origin, TColor Fill, TColor Inver
     }
 }
 
-// A shown form with an owner-drawn list box of three items 5 pixels high whose client area is
-// 8 pixels wide; each item is drawn by filling its rectangle with the brush the list prepared
-// (clHighlight, navy, for a selected item, the list's white otherwise). A plain edit beside it
-// takes the focus away from it.
+// A shown form with a list box of Count empty items 5 pixels high (owner-drawn unless Style
+// says otherwise) whose client area is 8 x 15 pixels; each owner-drawn item is drawn by filling
+// its rectangle with the brush the list prepared (clHighlight, navy, for a selected item, the
+// list's white otherwise), and a standard list fills it so itself, its empty text adding
+// nothing. A plain edit before it and one after it (in this tab order) take the focus away.
 struct ListScene {
   std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TEdit* Before;
   TListBox* L;
   TEdit* Other;
-  explicit ListScene(bool Multi) {
+  explicit ListScene(bool Multi, TListBoxStyle Style = lbOwnerDrawFixed, Integer Count = 3) {
     F->SetBounds(50, 50, 200, 120);
+    Before = testing_util::PutOn<TEdit>(*F, Bounds(100, 50, 60, 24));
     L = testing_util::PutOn<TListBox>(*F, Bounds(10, 10, 40, 40));
-    L->SetStyle(lbOwnerDrawFixed);
+    L->SetStyle(Style);
     L->SetItemHeight(5);
     L->SetMultiSelect(Multi);
-    for (const char16_t* s : {u"a", u"b", u"c"}) L->Items().Add(s);
+    for (Integer i = 0; i < Count; ++i) L->Items().Add(u"");
     L->OnDrawItem = [this](TWinControl*, Integer, const TRect& R, TOwnerDrawState) {
       L->Canvas().FillRect(R);
     };
@@ -114,10 +118,18 @@ TEST_F(FocusFrames, TheCurrentItemOfAFocusedOwnerDrawnListIsFramed) {
        },
        {false, false, true},
        2},
-      {"focused with no current item: no frame",
+      {"focused with no current item: the first item, where the keys start",
        false,
        [](ListScene& s, THeadlessBackend&) {
          s.L->SetFocus();
+         s.L->SetItemIndex(-1);
+       },
+       {false, false, false},
+       0},
+      {"no current item without the focus: no frame",
+       false,
+       [](ListScene& s, THeadlessBackend&) {
+         s.Other->SetFocus();
          s.L->SetItemIndex(-1);
        },
        {false, false, false},
@@ -135,6 +147,52 @@ TEST_F(FocusFrames, TheCurrentItemOfAFocusedOwnerDrawnListIsFramed) {
       const bool selected = c.Selected[static_cast<std::size_t>(i)];
       ExpectItem(b, {off.X, off.Y + 5 * i}, selected ? kNavy : kWhite,
                  selected ? kNavyInverted : kBlack, i == c.Framed);
+    }
+  }
+}
+
+// A list without a current item (standard, owner-drawn, or empty), tabbed into from the edit
+// before it and out to the edit after it: while it has the focus the 8 x 5 block at the top of
+// its client area (its first item, or where an empty list would show one) carries the
+// hand-worked frame kFrame8x5, white inverted to black, and the blocks below stay white; once
+// the focus has gone on, every block is white again. The keys then start at the framed item.
+TEST_F(FocusFrames, AListWithoutACurrentItemFramesItsFirstItemWhileFocused) {
+  struct Case {
+    const char* Name;
+    TListBoxStyle Style;
+    Integer Count;
+  };
+  const Case cases[] = {
+      {"standard", lbStandard, 3},
+      {"owner-drawn", lbOwnerDrawFixed, 3},
+      {"empty standard list", lbStandard, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ListScene s(false, c.Style, c.Count);
+    const TPoint off = s.L->ClientOffset();
+    auto expectFramed = [&](bool Framed) {
+      Application().ProcessMessages();
+      const TBitmap& b = Desk().SurfaceOf(*s.L);
+      for (Integer i = 0; i < 3; ++i) {
+        SCOPED_TRACE("block " + std::to_string(i));
+        ExpectItem(b, {off.X, off.Y + 5 * i}, kWhite, kBlack, Framed && i == 0);
+      }
+    };
+    s.Before->SetFocus();
+    expectFramed(false);
+    Desk().PressKey(VK_TAB);
+    ASSERT_TRUE(s.L->Focused());
+    ASSERT_EQ(s.L->ItemIndex(), -1);
+    expectFramed(true);
+    Desk().PressKey(VK_TAB);
+    ASSERT_TRUE(s.Other->Focused());
+    expectFramed(false);
+    if (c.Count > 0) {
+      // Down from no current item selects the framed first item.
+      s.L->SetFocus();
+      Desk().PressKey(VK_DOWN);
+      EXPECT_EQ(s.L->ItemIndex(), 0);
     }
   }
 }
