@@ -3,6 +3,7 @@
 
 #include "platform/controls/comctrls.h"
 #include "platform/controls/measure.h"
+#include "platform/graphics/edges.h"
 
 namespace kyt {
 
@@ -562,6 +563,10 @@ void TCustomTreeView::Paint() {
   const TColor font = c.Font().Color();
   const TFontStyles fontStyle = c.Font().Style();
   const TColor lineColor = ColorToRGB(clGray);
+  // A focused tree frames its selected node, or without one its first row, where the arrow
+  // keys start.
+  const TTreeNode* framed = nullptr;
+  if (Focused() && !rows.empty()) framed = FSelected != nullptr ? FSelected : rows.front();
   for (Integer i = FTopRow; i < last; ++i) {
     TTreeNode* n = rows[static_cast<std::size_t>(i)];
     const Integer y = (i - FTopRow) * h, cy = y + h / 2;
@@ -608,6 +613,7 @@ void TCustomTreeView::Paint() {
     }
     c.TextOut(tx, y + 1, n->Text());
     c.Font().SetStyle(fontStyle);
+    if (n == framed) DrawFocusRect(c, {tx - 1, y, tx + tw + 2, y + h});
   }
   c.Font().SetColor(font);
   c.Brush().SetColor(brush);

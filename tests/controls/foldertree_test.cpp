@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "controls/KYT_FolderTree.h"
+#include "platform/controls/stdctrls.h"
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/focus_frame.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -245,6 +247,31 @@ TEST_F(FolderTree, ColoursAndLoading) {
   loaded.SetEnabled(false);
   loaded.SetEnabled(true);
   EXPECT_EQ(loaded.Color(), clWhite);
+}
+
+// A fresh tree has no selected node. Tabbed into (Shift+Tab from an edit after it), it frames
+// the text of its first row, the root "/": the only pixels that change are those of the focus
+// frame over the root's text rectangle, which with ShowRoot and Indent 19 starts one pixel left
+// of the text at 19 + 2 = 21, on the first row. Tab on: the picture without the focus again.
+TEST_F(FolderTree, TheFocusedTreeWithoutASelectedFolderFramesTheRoot) {
+  using testing_util::ClientPixels;
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(8, 390, 60, 20);
+  other->SetFocus();
+  ASSERT_EQ(Tree->Selected(), nullptr);
+  const testing_util::TPixels plain = ClientPixels(*Tree);
+  const TRect root = Tree->Items().GetFirstNode()->DisplayRect(true);
+  ASSERT_EQ(root.Left, 20);
+  ASSERT_EQ(root.Top, 0);
+  Desk().PressKey(VK_TAB, {ssShift});
+  ASSERT_TRUE(Tree->Focused());
+  testing_util::SavePicture(*Form, "foldertree_focused_root");
+  const TRect area{0, 0, Tree->ClientWidth(), Tree->ClientHeight()};
+  EXPECT_EQ(testing_util::FramesMovedWrongly(plain, ClientPixels(*Tree), area, {root}), 0);
+  Desk().PressKey(VK_TAB);
+  ASSERT_TRUE(other->Focused());
+  EXPECT_EQ(ClientPixels(*Tree).Px, plain.Px);
 }
 
 TEST_F(FolderTree, Picture) {

@@ -1,13 +1,15 @@
-// The focus frame of lists: the current item of a focused list box (owner-drawn or standard;
-// without a current item its first item), and the chosen item on the face of a focused
-// owner-drawn combo box, get a dotted frame inverted over what the item drawing left (every
-// other pixel of the rectangle's border, starting at its top-left corner); no other item has
-// one, and the frame goes when the focus goes.
+// The focus frame of lists and trees: the current item of a focused list box (owner-drawn or
+// standard; without a current item its first item), the text of the selected node of a focused
+// tree view (without a selected node its first row's), and the chosen item on the face of a
+// focused owner-drawn combo box, get a dotted frame inverted over what the item drawing left
+// (every other pixel of the rectangle's border, starting at its top-left corner); no other item
+// has one, and the frame goes when the focus goes.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/controls/comctrls.h"
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/focus_frame.h"
@@ -229,6 +231,53 @@ TEST_F(FocusFrames, TheCurrentItemOfAFocusedStandardListIsFramed) {
                 framed && (r.Width() + r.Height()) % 2 == 0 ? kBlack : fill);
     }
   }
+}
+
+// A tree view of three top-level nodes without a selected node, tabbed into from an edit before
+// it: the only pixels that change are those of the focus frame over the first row's text. With
+// ShowRoot and Indent 19 a top-level node's text starts at x = 19 + 2 = 21; its rectangle runs
+// from one pixel left of the text to two right of its end (x = 20 .. 21 + w + 1, w the text's
+// width) over the row (the text height + 2 high). Down selects the first node: the frame stays
+// on it over the highlight (the top-left corner inverted, the pixel right of it not). Tabbing
+// on takes the frame and, with HideSelection, the highlight away: the first picture returns.
+TEST_F(FocusFrames, AFocusedTreeFramesItsSelectedNodeOrItsFirstRow) {
+  using testing_util::ClientPixels;
+  using testing_util::FramesMovedWrongly;
+  auto F = std::make_unique<TForm>();
+  F->SetBounds(50, 50, 300, 200);
+  auto* before = testing_util::PutOn<TEdit>(*F, Bounds(200, 10, 60, 24));
+  auto* tree = testing_util::PutOn<TTreeView>(*F, Bounds(10, 10, 150, 120));
+  auto* after = testing_util::PutOn<TEdit>(*F, Bounds(200, 50, 60, 24));
+  for (const char16_t* s : {u"one", u"two", u"three"}) tree->Items().Add(nullptr, s);
+  F->Show();
+  before->SetFocus();
+  const testing_util::TPixels plain = ClientPixels(*tree);
+  TBitmap measure(1, 1);
+  measure.Canvas().Font().Assign(&tree->Font());
+  const Integer w = measure.Canvas().TextWidth(u"one");
+  const Integer h = measure.Canvas().TextHeight(u"Wg") + 2;
+  const TRect first{20, 0, 21 + w + 2, h};
+  ASSERT_EQ(tree->Items().GetFirstNode()->DisplayRect(true), first);
+
+  Desk().PressKey(VK_TAB);
+  ASSERT_TRUE(tree->Focused());
+  ASSERT_EQ(tree->Selected(), nullptr);
+  const testing_util::TPixels focused = ClientPixels(*tree);
+  const TRect area{0, 0, tree->ClientWidth(), tree->ClientHeight()};
+  EXPECT_EQ(FramesMovedWrongly(plain, focused, area, {first}), 0);
+
+  Desk().PressKey(VK_DOWN);
+  ASSERT_EQ(tree->Selected(), tree->Items().GetFirstNode());
+  const testing_util::TPixels selected = ClientPixels(*tree);
+  const TColor highlight = ColorToRGB(clHighlight);
+  EXPECT_EQ(selected.At(first.Left, first.Top), highlight ^ 0xFFFFFF);
+  EXPECT_EQ(selected.At(first.Left + 1, first.Top), highlight);
+  EXPECT_EQ(selected.At(first.Left, first.Top + 1), highlight);
+  EXPECT_EQ(selected.At(first.Left, first.Top + 2), highlight ^ 0xFFFFFF);
+
+  Desk().PressKey(VK_TAB);
+  ASSERT_TRUE(after->Focused());
+  EXPECT_EQ(ClientPixels(*tree).Px, plain.Px);
 }
 
 // The face of a focused owner-drawn combo box: the chosen item's rectangle (as the item

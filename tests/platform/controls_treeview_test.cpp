@@ -228,12 +228,12 @@ TEST_F(TreeViewControl, ScrollBarsAndDrawing) {
                    t->Items().Item(4)->DisplayRect(true).Top + 3);
   Application().ProcessMessages();
   testing_util::SavePicture(*f, "treeview");
-  // The selected row's background is the highlight colour; a button box is drawn in grey
-  // with the window's colour inside.
+  // The selected row's background (inside the focus frame along its border) is the highlight
+  // colour; a button box is drawn in grey with the window's colour inside.
   const TRect sel = t->Selected()->DisplayRect(true);
   const TBitmap& surf = Desk().SurfaceOf(*t);
   const TPoint o = t->ClientOffset();
-  EXPECT_EQ(surf.GetPixel(o.X + sel.Right - 1, o.Y + sel.Top), ColorToRGB(clHighlight));
+  EXPECT_EQ(surf.GetPixel(o.X + sel.Right - 2, o.Y + sel.Top + 1), ColorToRGB(clHighlight));
   t->SetTopItem(t->Items().GetFirstNode());
   Application().ProcessMessages();
   const Integer cx = t->Indent() / 2, cy = t->ItemHeight() / 2;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/controls/backend.h"
 #include "platform/graphics/color_type.h"
 #include "platform/rtl/types.h"
 
@@ -15,6 +16,17 @@ struct TPixels {
   std::vector<TColor> Px;
   TColor At(Integer X, Integer Y) const { return Px[static_cast<std::size_t>(Y * Width + X)]; }
 };
+
+// What the client area of W shows once the pending paints are done (headless backend).
+inline TPixels ClientPixels(TWinControl& W) {
+  Application().ProcessMessages();
+  const TBitmap& b = HeadlessBackend().SurfaceOf(W);
+  const TPoint off = W.ClientOffset();
+  TPixels p{W.ClientWidth(), {}};
+  for (Integer y = 0; y < W.ClientHeight(); ++y)
+    for (Integer x = 0; x < W.ClientWidth(); ++x) p.Px.push_back(b.GetPixel(off.X + x, off.Y + y));
+  return p;
+}
 
 // Whether the frame over R inverts the pixel (X, Y).
 inline bool FocusFrameDot(const TRect& R, Integer X, Integer Y) {
