@@ -4,6 +4,7 @@
 
 #include "core/KYT_kytcolors.h"
 #include "numerics/KYT_matrix.h"
+#include "platform/graphics/edges.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
@@ -577,6 +578,13 @@ void TMiniCal::Paint() {
   if (ColCount() == 8 && RowCount() == 8) {
     DrawCell(5, 0, CellRect(5, 0), TGridDrawState{gdFixed});
     DrawCell(0, 1, CellRect(0, 1), TGridDrawState{gdFixed});
+  }
+  // A focused calendar frames its current day (the selected one until the arrow keys move the
+  // grid's current cell), as desktop calendars show where the keys act.
+  if (Focused() && Col() >= FixedCols() && Row() >= FixedRows()) {
+    Integer y, m, d;
+    DecodeYMD(FDate, y, m, d);
+    if (y != 0) DrawFocusRect(Canvas(), CellRect(Col(), Row()));
   }
 }
 

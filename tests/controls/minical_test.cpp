@@ -14,6 +14,7 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/focus_frame.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -490,6 +491,39 @@ TEST_F(MiniCal, PictureColours) {
   Application().ProcessMessages();
   testing_util::SavePicture(*Form, "minical_aug2024_holiday");
   EXPECT_EQ(corner(4, 4), static_cast<TColor>(0xB5BC98));
+}
+
+// A calendar tabbed into frames its current day. June 12, 2024 lies in cell (3, 4) (see
+// PictureColours); with the cells 36 x 21 and their 1-pixel lines (CellSizesFollowTheClientArea)
+// column c starts at x = 37 c and row r at y = 22 r, so the cell is (111, 88, 147, 109). The
+// only pixels that change when the focus comes (Shift+Tab from an edit after the calendar) are
+// the frame's over that cell; Right moves the grid's current cell to (4, 4), (148, 88, 184,
+// 109), and the frame with it; Tab on leaves the picture without the focus.
+TEST_F(MiniCal, TheFocusedCalendarFramesItsCurrentDay) {
+  using testing_util::ClientPixels;
+  using testing_util::FramesMovedWrongly;
+  Cal->SetMarkToday(false);
+  Cal->SetDate(EncodeDate(2024, 6, 12));
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(8, 192, 60, 20);
+  Show();
+  other->SetFocus();
+  const testing_util::TPixels plain = ClientPixels(*Cal);
+  const TRect day12{111, 88, 147, 109}, day13{148, 88, 184, 109};
+  ASSERT_EQ(Cal->CellRect(3, 4), day12);
+  ASSERT_EQ(Cal->CellRect(4, 4), day13);
+  const TRect area{0, 0, Cal->ClientWidth(), Cal->ClientHeight()};
+  Desk().PressKey(VK_TAB, {ssShift});
+  ASSERT_TRUE(Cal->Focused());
+  const testing_util::TPixels focused = ClientPixels(*Cal);
+  testing_util::SavePicture(*Form, "minical_focused");
+  EXPECT_EQ(FramesMovedWrongly(plain, focused, area, {day12}), 0);
+  Desk().PressKey(VK_RIGHT);
+  EXPECT_EQ(FramesMovedWrongly(focused, ClientPixels(*Cal), area, {day12, day13}), 0);
+  Desk().PressKey(VK_TAB);
+  ASSERT_TRUE(other->Focused());
+  EXPECT_EQ(ClientPixels(*Cal).Px, plain.Px);
 }
 
 TEST_F(MiniCal, TodayMark) {
