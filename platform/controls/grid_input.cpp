@@ -23,9 +23,11 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
   const bool extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
   const bool rowSelect = FOptions.Contains(goRowSelect);
   const Integer lastCol = ColCount() - 1, lastRow = RowCount() - 1;
-  // The current cell may lie outside the grid (a selection set so): moves start inside.
-  TGridCoord cur{std::clamp(FCurrent.X, FFixedCols, lastCol),
-                 std::clamp(FCurrent.Y, FFixedRows, lastRow)};
+  // The current cell may lie outside the scrolling cells (a selection set so). In the fixed
+  // columns or rows it stands just before the first scrolling cell, so that Right, Down or Tab
+  // lands on that cell; beyond the grid it stands on the last one.
+  TGridCoord cur{FCurrent.X < FFixedCols ? FFixedCols - 1 : std::min(FCurrent.X, lastCol),
+                 FCurrent.Y < FFixedRows ? FFixedRows - 1 : std::min(FCurrent.Y, lastRow)};
   TGridCoord top = FTopLeft;
   const Integer page = std::max(VisibleRowCount(), 1);
   const TGridCoord max = MaxTopLeft();
@@ -94,7 +96,7 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
         if (++cur.Y > lastRow) cur.Y = FFixedRows;
       }
       // Tab moves the cell; Shift does not extend here.
-      MoveCurrent(cur.X, cur.Y, true, true);
+      MoveCurrent(cur.X, std::max(cur.Y, FFixedRows), true, true);
       Key = 0;
       return;
     case VK_F2:

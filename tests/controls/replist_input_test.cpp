@@ -260,6 +260,38 @@ TEST_F(ReportListInput, CursorKeysSelectTheCurrentRowInEveryMode) {
   EXPECT_EQ(v.GetSelectedRows(), (TIntArray{2}));
 }
 
+// A fresh view keeps the grid's current cell in the header (a new row count puts it at (0, 0)).
+// Shift+Tab into it from an edit after it, then Down: the first data row becomes the current
+// and selected one, a second Down the second row, Up the first again. With both header rows
+// the data rows start one grid row lower, and the first Down still lands on data row 1.
+TEST_F(ReportListInput, TheFirstDownFromTheHeaderSelectsTheFirstDataRow) {
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "both header rows" : "column headers only");
+    auto f = MakeViewOnForm(2, 4, 300, 200);
+    TReportListView& v = *f.View;
+    if (both) {
+      v.SetCommonHeaderVisible(true);
+      v.SetNrRows(4);  // the current cell back to (0, 0)
+    }
+    auto* after = new TEdit(f.Form.get());
+    after->SetParent(f.Form.get());
+    after->SetBounds(0, 210, 60, 24);
+    after->SetFocus();
+    ASSERT_EQ(v.Row(), 0);
+    Desk().PressKey(VK_TAB, {ssShift});
+    ASSERT_TRUE(v.Focused());
+    const Integer h = both ? 2 : 1;  // header rows: data row d is grid row d + h - 1
+    Desk().PressKey(VK_DOWN);
+    EXPECT_EQ(v.Row(), h);
+    EXPECT_EQ(v.GetSelectedRows(), (TIntArray{1}));
+    Desk().PressKey(VK_DOWN);
+    EXPECT_EQ(v.Row(), h + 1);
+    EXPECT_EQ(v.GetSelectedRows(), (TIntArray{2}));
+    Desk().PressKey(VK_UP);
+    EXPECT_EQ(v.GetSelectedRows(), (TIntArray{1}));
+  }
+}
+
 TEST_F(ReportListInput, InPlaceEditingOfEditableColumns) {
   auto f = MakeViewOnForm(3, 3, 300, 200);
   TReportListView& v = *f.View;

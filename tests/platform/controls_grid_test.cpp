@@ -276,6 +276,41 @@ TEST_F(Grids, KeysMoveTheCurrentCell) {
   }
 }
 
+// A current cell left in the fixed cells (a selection set there: (0, 0) of a 5 x 5 grid with
+// one fixed column and row) stands just before the first scrolling cell (1, 1): Down lands on
+// row 1 and Right on column 1 (the other coordinate taken into the cells), Tab with goTabs on
+// (1, 1), Up and Left stay on (1, 1); a current cell beyond the grid (7, 7) stands on the last
+// cell (4, 4), so Up goes to (4, 3).
+TEST_F(Grids, KeysFromOutsideTheScrollingCellsStartAtTheirEdge) {
+  const TGridOptions tabs{goFixedVertLine, goFixedHorzLine, goVertLine,
+                          goHorzLine,      goRangeSelect,   goTabs};
+  struct Case {
+    const char* Name;
+    TGridOptions Options;
+    TGridCoord Start;
+    Word Key;
+    TGridCoord End;
+  };
+  const Case cases[] = {
+      {"down from the fixed corner", {}, {0, 0}, VK_DOWN, {1, 1}},
+      {"right from the fixed corner", {}, {0, 0}, VK_RIGHT, {1, 1}},
+      {"down from the fixed row", {}, {3, 0}, VK_DOWN, {3, 1}},
+      {"right from the fixed column", {}, {0, 3}, VK_RIGHT, {1, 3}},
+      {"up from the fixed corner", {}, {0, 0}, VK_UP, {1, 1}},
+      {"left from the fixed corner", {}, {0, 0}, VK_LEFT, {1, 1}},
+      {"tab from the fixed corner", tabs, {0, 0}, VK_TAB, {1, 1}},
+      {"up from beyond the grid", {}, {7, 7}, VK_UP, {4, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GridScene s(5, c.Options);
+    s.G->SetSelection({c.Start.X, c.Start.Y, c.Start.X, c.Start.Y});
+    ASSERT_EQ((TGridCoord{s.G->Col(), s.G->Row()}), c.Start);
+    Desk().PressKey(c.Key);
+    EXPECT_EQ((TGridCoord{s.G->Col(), s.G->Row()}), c.End);
+  }
+}
+
 TEST_F(Grids, PagesScrollTheViewAndTabWithoutGoTabsLeavesTheGrid) {
   // 20 rows of 24 + 1 in a client area 126 pixels high: row 0 takes 25, then 4 rows show
   // whole (25 .. 124); the last top row is 16 (rows 16 .. 19 fill 25 .. 124).
