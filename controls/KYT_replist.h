@@ -734,7 +734,9 @@ class TReportListView : public TCustomDrawGrid {
   void AssignTo(TPersistent* Dest) override;
 
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-  // Draws the control at once (nothing while SuppressPaint is set).
+  // Draws the control at once (nothing while SuppressPaint is set). While the view has the
+  // focus, its current row (the first data row while the grid's current cell lies in the
+  // header) carries the focus frame (DrawFocusRect) across its shown scrolling cells.
   void Paint() override;
 
   // ---- events (OnGetEditText, OnSetEditText, OnMouseWheelDown, OnMouseWheelUp and the
@@ -769,9 +771,14 @@ class TReportListView : public TCustomDrawGrid {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void TopLeftChanged() override;
+  void WndProc(TMessage& Message) override;
 
  private:
   class TPaintPause;
+  // Whether the focus frame shows, and the rectangle of the row that carries it (empty when
+  // that row is scrolled out of view).
+  bool FocusShown() const;
+  TRect FocusRowRect() const;
   void HookStore();
   void StringsHasChanged();
   void RepaintNow();

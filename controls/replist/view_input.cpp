@@ -240,6 +240,13 @@ void TReportListView::SetEditText(Integer ACol, Integer ARow, const String& Valu
   if (OnSetEditText) OnSetEditText(this, ACol, dr, Value);
 }
 
+void TReportListView::WndProc(TMessage& Message) {
+  TCustomDrawGrid::WndProc(Message);
+  // The grid repaints its current cell when the focus comes or goes; the frame may lie on
+  // another row (the first data row while the current cell is in the header).
+  if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) InvalidateGrid();
+}
+
 void TReportListView::TopLeftChanged() {
   InvalidateGrid();
   TCustomDrawGrid::TopLeftChanged();

@@ -1,10 +1,11 @@
-// TReportListView: drawing of cells, headers, the empty message and the inter-row indicator,
-// and the column widths measured the way the cells are drawn.
+// TReportListView: drawing of cells, headers, the empty message, the inter-row indicator and
+// the focus frame, and the column widths measured the way the cells are drawn.
 #include <algorithm>
 
 #include "controls/replist/replist_detail.h"
 #include "controls/replist/replist_geometry.h"
 #include "controls/replist/view_private.h"
+#include "platform/graphics/edges.h"
 
 namespace kyt {
 
@@ -314,6 +315,30 @@ void TReportListView::Paint() {
     Line(c, 0, y, Width(), y);
     c.Pen().SetWidth(1);
   }
+  if (FocusShown()) {
+    const TRect r = FocusRowRect();
+    if (r.Right > r.Left) DrawFocusRect(c, r);
+  }
+}
+
+bool TReportListView::FocusShown() const {
+  const TInplaceEdit* editor = InplaceEditor();
+  if (editor != nullptr && editor->Visible()) return false;
+  return Focused() || (editor != nullptr && editor->Focused());
+}
+
+TRect TReportListView::FocusRowRect() const {
+  // The grid's current row, taken into the data rows: a current cell left in the header (where
+  // a new row count puts it) stands for the first data row, where the keys start.
+  const Integer gr = std::clamp(Row(), FixedRows(), RowCount() - 1);
+  TRect frame{0, 0, 0, 0};
+  for (Integer g = TCustomGrid::LeftCol(); g < ColCount(); ++g) {
+    const TRect r = CellRect(g, gr);
+    if (r.Right <= r.Left || r.Bottom <= r.Top) break;
+    if (frame.Right <= frame.Left) frame = r;
+    frame.Right = r.Right;
+  }
+  return frame;
 }
 
 // ---- column widths ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/focus_frame.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -27,6 +28,16 @@ class ReportListPaint : public testing_util::ControlsTest {};
 TPoint CellCentre(TReportListView& V, Integer GridCol, Integer GridRow) {
   const TRect r = V.CellRect(GridCol, GridRow);
   return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+// Gives the focus to an edit below the view, so that the pictures that follow are those of a
+// view without the focus (no focus frame over its current row).
+TEdit* FocusElsewhere(testing_util::TViewOnForm& F) {
+  auto* other = new TEdit(F.Form.get());
+  other->SetParent(F.Form.get());
+  other->SetBounds(0, F.View->Height() + 4, 40, 20);
+  other->SetFocus();
+  return other;
 }
 
 Integer CountColour(const TBitmap& B, const TRect& R, TColor C) {
@@ -101,6 +112,7 @@ TEST_F(ReportListPaint, SelectionHighlightAndDisabledColours) {
 
 TEST_F(ReportListPaint, FixedFirstColumnAndBoldHighlight) {
   auto f = MakeViewOnForm(2, 3);
+  FocusElsewhere(f);
   TReportListView& v = *f.View;
   v.SetRowColPattern(0);
   FillCells(v, {{u"fix", u"Bold"}, {u"", u""}, {u"", u""}});
@@ -193,6 +205,7 @@ bool Contains(const std::vector<TPoint>& v, Integer x, Integer y) {
 
 TEST_F(ReportListPaint, CheckAndRadioMarksMatchTheirLineTables) {
   auto f = MakeViewOnForm(2, 3);
+  FocusElsewhere(f);
   TReportListView& v = *f.View;
   v.SetRowColPattern(0);
   v.SetColumnCheckMode(1, cmBox);
@@ -261,6 +274,7 @@ void ExpectCellText(TReportListView& V, Integer GridCol, Integer GridRow, const 
 
 TEST_F(ReportListPaint, LongTextsAreShortenedByTheirMeasuredWidth) {
   auto f = MakeViewOnForm(3, 2);
+  FocusElsewhere(f);
   TReportListView& v = *f.View;
   v.SetRowColPattern(0);
   const String longText = u"abcdefghijABCDEFGHIJabcdefghijABCDEFGHIJ";  // 40 characters
@@ -291,6 +305,7 @@ TEST_F(ReportListPaint, LongTextsAreShortenedByTheirMeasuredWidth) {
 
 TEST_F(ReportListPaint, ColumnOrderDecidesWhatEachGridColumnShows) {
   auto f = MakeViewOnForm(3, 1);
+  FocusElsewhere(f);
   TReportListView& v = *f.View;
   v.SetRowColPattern(0);
   FillCells(v, {{u"one", u"two", u"three"}});
@@ -354,6 +369,44 @@ TEST_F(ReportListPaint, InterRowIndicator) {
   for (const Integer pos : {3, 32, 0}) {
     g.View->SetInterRowIndicatorPos(pos);
     EXPECT_EQ(CountColour(ViewPixels(*g.View), {0, 0, 300, 200}, red), 0) << pos;
+  }
+}
+
+// The focused view frames its current row across the shown cells, or the first data row while
+// the grid's current cell lies in the header (as in a fresh view). Three columns 64 wide with
+// their 1-pixel lines (grid column g at 65 g) end at x = 194; the header row is 20 high with
+// its line, data rows 24 high at a pitch of 25: data row 1 is the rectangle (0, 21, 194, 45),
+// data row 2 (0, 46, 194, 70). Shift+Tab from an edit after the view: the only pixels that
+// change are the frame's; Tab on: the picture without the focus again.
+TEST_F(ReportListPaint, TheFocusedViewFramesItsCurrentRowOrItsFirstDataRow) {
+  using testing_util::ClientPixels;
+  using testing_util::FramesMovedWrongly;
+  struct Case {
+    const char* Name;
+    Integer GridRow;  // the grid's current row (0: the header)
+    TRect Frame;
+  };
+  const Case cases[] = {
+      {"current cell in the header", 0, {0, 21, 194, 45}},
+      {"current row on data row 2", 2, {0, 46, 194, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto f = MakeViewOnForm(3, 4);
+    TReportListView& v = *f.View;
+    FillCells(v, {{u"one", u"two", u"three"}, {u"four", u"five", u"six"}});
+    if (c.GridRow > 0) v.SetRow(c.GridRow);
+    ASSERT_EQ(v.Row(), c.GridRow);
+    TEdit* other = FocusElsewhere(f);
+    const testing_util::TPixels plain = ClientPixels(v);
+    Desk().PressKey(VK_TAB, {ssShift});
+    ASSERT_TRUE(v.Focused());
+    const testing_util::TPixels focused = ClientPixels(v);
+    SaveViewPicture(*f.Form, c.GridRow == 0 ? "replist_focus_first_row" : "replist_focus_row2");
+    EXPECT_EQ(FramesMovedWrongly(plain, focused, {0, 0, 300, 200}, {c.Frame}), 0);
+    Desk().PressKey(VK_TAB);
+    ASSERT_TRUE(other->Focused());
+    EXPECT_EQ(ClientPixels(v).Px, plain.Px);
   }
 }
 
