@@ -120,6 +120,11 @@ bool MatchesAnyMask(const String& Name, const String& Masks) {
 
 // ---- the open dialog ----------------------------------------------------------------------
 
+namespace {
+// Posted by a double click on the folder list: enters the folder chosen.
+constexpr UINT kEnterListedFolder = WM_USER + 1;
+}  // namespace
+
 TOpenDialogForm::TOpenDialogForm(TComponent* AOwner, const TOpenDialog& Dialog)
     : TForm(AOwner),
       FFilters(Dialog.FilterEntries()),
@@ -148,7 +153,10 @@ TOpenDialogForm::TOpenDialogForm(TComponent* AOwner, const TOpenDialog& Dialog)
     FFilterBox->SetItemIndex(std::clamp(Dialog.FilterIndex(), 1, n) - 1);
   }
   FFilterBox->OnChange = [this](TObject*) { FillLists(); };
-  FFolderList->OnDblClick = [this](TObject*) { EnterListedFolder(); };
+  // The press that ends a double click is handled after OnDblClick and would choose the item
+  // under the pointer among the entries of the folder entered: the folder is entered once
+  // that press is over.
+  FFolderList->OnDblClick = [this](TObject*) { PostMessage(Handle(), kEnterListedFolder, 0, 0); };
   FFileList->OnClick = [this](TObject*) {
     if (FFileList->ItemIndex() >= 0) FNameEdit->SetText(FFileList->Items()[FFileList->ItemIndex()]);
   };
@@ -210,6 +218,10 @@ bool TOpenDialogForm::OpenFolder(const String& Path) {
   FFolder = IncludeTrailingPathDelimiter(full);
   FMessage->SetCaption(String());
   FillLists();
+  // A folder entered starts at its first entry (".." or its first sub-folder); its files start
+  // with none chosen.
+  if (FFolderList->Count() > 0) FFolderList->SetItemIndex(0);
+  FFileList->SetItemIndex(-1);
   return true;
 }
 
@@ -221,7 +233,15 @@ void TOpenDialogForm::EnterListedFolder() {
   const String left = ExtractFileName(ExcludeTrailingPathDelimiter(FFolder));
   if (!OpenFolder(name)) return;
   const Integer back = name == u".." ? FFolderList->Items().IndexOf(left) : -1;
-  if (FFolderList->Count() > 0) FFolderList->SetItemIndex(back >= 0 ? back : 0);
+  if (back >= 0) FFolderList->SetItemIndex(back);
+}
+
+void TOpenDialogForm::WndProc(TMessage& Message) {
+  if (Message.Msg == kEnterListedFolder) {
+    EnterListedFolder();
+    return;
+  }
+  TForm::WndProc(Message);
 }
 
 void TOpenDialogForm::Refuse(const String& Text, TWinControl& Focus) {

@@ -69,8 +69,8 @@ class TOpenDialogForm : public TForm {
 
   // The folder shown, absolute, with a trailing '/'.
   const String& Folder() const { return FFolder; }
-  // Shows the folder Path (relative paths are taken inside the folder shown); false, with a
-  // message, when it does not exist.
+  // Shows the folder Path (relative paths are taken inside the folder shown), its first folder
+  // entry current and no file chosen; false, with a message, when it does not exist.
   bool OpenFolder(const String& Path);
   // What OK does with the file-name field's text (see the header).
   void Accept();
@@ -78,6 +78,9 @@ class TOpenDialogForm : public TForm {
   // The choice once the form closed with mrOk: the full file name and the 1-based filter index.
   const String& FileName() const { return FFileName; }
   Integer FilterIndex() const { return FFilterBox->ItemIndex() + 1; }
+
+ protected:
+  void WndProc(TMessage& Message) override;
 
  private:
   void Refuse(const String& Text, TWinControl& Focus);

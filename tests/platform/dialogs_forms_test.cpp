@@ -4,7 +4,9 @@
 // the basic colour grid, the red, green and blue fields, OK and Cancel from the keyboard.
 #include "platform/controls/dialogforms.h"
 #include "platform/sys/files.h"
+#include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/focus_frame.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -142,6 +144,71 @@ TEST_F(DialogForms, OpenFormAcceptsADoubleClickedFileWithTheFilterChosen) {
   EXPECT_TRUE(accepted);
   EXPECT_EQ(Open.FileName(), Root + u"c.bmp");
   EXPECT_EQ(Open.FilterIndex(), 2);
+}
+
+// Entering a folder starts its folder list at the first entry: a double click on "beta" (item
+// 2 of "..", "alpha", "beta"; beta holds "one" and "two") leaves ".." current, not "two", which
+// lies where the press that ends the double click lands, so Enter goes back up; the file chosen
+// before is not chosen in the new folder's files. Going up makes the folder just left current;
+// a folder typed into the folder field starts at ".." again.
+TEST_F(DialogForms, OpenFormEntersAFolderAtItsFirstEntry) {
+  Dir.Dir("beta/one");
+  Dir.Dir("beta/two");
+  Dir.Put("beta/x.txt", "x");
+  Dir.Put("beta/y.txt", "x");
+  RunOpen([&](TOpenDialogForm& F) {
+    ClickItem(F.FileList(), 1);  // B.TXT
+    ASSERT_EQ(F.FileList().ItemIndex(), 1);
+    const TRect r = F.FolderList().ItemRect(2);
+    Desk().DoubleClick(F.FolderList(), r.Left + 5, (r.Top + r.Bottom) / 2);
+    EXPECT_EQ(F.Folder(), Root + u"beta/");
+    EXPECT_EQ(ItemsOf(F.FolderList().Items()), (std::vector<String>{u"..", u"one", u"two"}));
+    EXPECT_EQ(F.FolderList().ItemIndex(), 0);
+    EXPECT_EQ(F.FolderList().TopIndex(), 0);
+    EXPECT_EQ(ItemsOf(F.FileList().Items()), (std::vector<String>{u"x.txt", u"y.txt"}));
+    EXPECT_EQ(F.FileList().ItemIndex(), -1);
+    ASSERT_TRUE(F.FolderList().Focused());
+    Desk().PressKey(VK_RETURN);
+    EXPECT_EQ(F.Folder(), Root);
+    EXPECT_EQ(F.FolderList().ItemIndex(), 2);  // beta, just left
+    SelectAllAndType(F.FolderEdit(), u"beta\r");
+    EXPECT_EQ(F.Folder(), Root + u"beta/");
+    EXPECT_EQ(F.FolderList().ItemIndex(), 0);
+  });
+}
+
+// Tabbed into from the folder field, the folder list (no current folder yet) frames its first
+// item, "..": the only pixels that change are the frame's over the rectangle of that item (16
+// pixels high, the list's item height, as wide as its client area); Tab on to the file list
+// takes the frame away and puts one on the file list's first item the same way.
+TEST_F(DialogForms, OpenFormListsShowTheFocusOnTheirFirstItem) {
+  using testing_util::ClientPixels;
+  using testing_util::FramesMovedWrongly;
+  RunOpen([&](TOpenDialogForm& F) {
+    F.FolderEdit().SetFocus();
+    TListBox& folders = F.FolderList();
+    TListBox& files = F.FileList();
+    ASSERT_EQ(folders.ItemIndex(), -1);
+    ASSERT_EQ(files.ItemIndex(), -1);
+    const testing_util::TPixels folders0 = ClientPixels(folders), files0 = ClientPixels(files);
+    const TRect folderArea{0, 0, folders.ClientWidth(), folders.ClientHeight()};
+    const TRect fileArea{0, 0, files.ClientWidth(), files.ClientHeight()};
+    Desk().PressKey(VK_TAB);
+    ASSERT_TRUE(folders.Focused());
+    testing_util::SavePicture(F, "open_dialog_folder_list_focused");
+    EXPECT_EQ(FramesMovedWrongly(folders0, ClientPixels(folders), folderArea,
+                                 {{0, 0, folders.ClientWidth(), 16}}),
+              0);
+    Desk().PressKey(VK_TAB);
+    ASSERT_TRUE(files.Focused());
+    testing_util::SavePicture(F, "open_dialog_file_list_focused");
+    EXPECT_EQ(ClientPixels(folders).Px, folders0.Px);
+    EXPECT_EQ(FramesMovedWrongly(files0, ClientPixels(files), fileArea,
+                                 {{0, 0, files.ClientWidth(), 16}}),
+              0);
+    Desk().PressKey(VK_TAB);
+    EXPECT_EQ(ClientPixels(files).Px, files0.Px);
+  });
 }
 
 TEST_F(DialogForms, OpenFormChecksTypedNames) {
