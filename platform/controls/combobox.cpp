@@ -502,11 +502,13 @@ void TCustomComboBox::KeyPress(Char& Key) {
     EditChanged(before);
     return;
   }
-  // A letter chooses the next item that begins with it.
+  // A letter goes to the next item that begins with it: after the highlighted item while the
+  // list is open (so that the same letter again moves on), after the chosen one otherwise.
   const Integer count = FItems->Count();
   const String letter(1, Key);
+  const Integer from = DroppedDown() ? FDropDown->List().ItemIndex() : FItemIndex;
   for (Integer k = 1; k <= count; ++k) {
-    const Integer i = (FItemIndex + k + count) % count;
+    const Integer i = (from + k + count) % count;
     const String& s = FItems->Strings(i);
     if (!s.empty() && SameText(StringView(s).substr(0, 1), letter)) {
       if (DroppedDown()) {

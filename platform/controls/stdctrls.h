@@ -583,8 +583,9 @@ enum TComboBoxStyle : std::uint8_t {
 // the edit field) chosen from Items. The drop-down list is a drop-down window (TDropDownForm)
 // under the control, DropDownCount rows high: the button at the right edge, Alt+Down or F4
 // open it (DropDown runs first and fires OnDropDown); while it is open the arrow keys, Page
-// Up / Down, Home and End move its selection, Enter or a click on an item takes it, Escape or
-// a press outside closes it without a choice; CloseUp then fires OnCloseUp. With the list
+// Up / Down, Home and End move its selection (in a list style a typed letter too, to the next
+// item after the selected one beginning with it), Enter or a click on an item takes it, Escape
+// or a press outside closes it without a choice; CloseUp then fires OnCloseUp. With the list
 // closed Up and Down (and Page Up / Down, Home, End in the list styles) choose the neighbouring
 // items at once, and a typed letter in a list style the next item beginning with it.
 //

@@ -2,6 +2,7 @@
 // events of a choice, editing, owner-draw calls, sorting and multiple selection.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/controls/stdctrls.h"
 #include "tests/platform/stdctrls_test_util.h"
@@ -111,6 +112,36 @@ TEST_F(ComboBoxControl, DropDownWindowByKeys) {
                         "dropdown", "click", "change black", "closeup"}));
   // Enter and Escape of a closed list are the form's (no default button here: nothing).
   EXPECT_FALSE(s.C->DroppedDown());
+}
+
+TEST_F(ComboBoxControl, ARepeatedLetterMovesOnFromTheHighlightedItemOfTheOpenList) {
+  // Items 0 Carbon, 1 Nitrogen, 2 Oxygen, 3 Fluorine, 4 Neon: each n goes to the next item
+  // after the current one that begins with N, around the end: 1, 4, 1. With the list open the
+  // current item is the list's highlight (nothing is chosen until the list closes); with it
+  // closed it is the chosen item, and each n chooses.
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "list open" : "list closed");
+    ComboScene s(csDropDownList);
+    s.C->Items().Clear();
+    for (const char16_t* e : {u"Carbon", u"Nitrogen", u"Oxygen", u"Fluorine", u"Neon"})
+      s.C->Items().Add(e);
+    if (open) {
+      Desk().Click(*s.C, 10, 5);
+      ASSERT_TRUE(s.C->DroppedDown());
+    }
+    std::vector<Integer> seen;
+    for (int i = 0; i < 3; ++i) {
+      Desk().TypeText(u"n");
+      seen.push_back(open ? s.C->DropDownForm()->List().ItemIndex() : s.C->ItemIndex());
+    }
+    EXPECT_EQ(seen, (std::vector<Integer>{1, 4, 1}));
+    if (open) {
+      EXPECT_EQ(s.C->ItemIndex(), -1);
+      Desk().PressKey(VK_RETURN);
+      EXPECT_FALSE(s.C->DroppedDown());
+    }
+    EXPECT_EQ(s.C->Text(), u"Nitrogen");
+  }
 }
 
 TEST_F(ComboBoxControl, DropDownWindowByMouse) {
