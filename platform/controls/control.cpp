@@ -35,7 +35,8 @@ TControl::~TControl() {
   TFramework& fw = TFramework::Get();
   detail::InDestructor([&] {
     fw.ControlDestroyed(this);
-    if (FPopupMenu != nullptr) FPopupMenu->RemoveFreeNotification(this);
+    // The menu keeps its link to the control: TComponent's destructor tells it through that
+    // link, so that it also forgets a control it last popped up for.
     if (FParent != nullptr) FParent->RemoveControl(this, true);
   });
   fw.UnregisterControl(FSerial);
@@ -274,7 +275,9 @@ void TControl::SetCursor(TCursor Value) {
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (Value == FPopupMenu) return;
-  if (FPopupMenu != nullptr) FPopupMenu->RemoveFreeNotification(this);
+  // One link serves both ways: it stays while the menu last popped up for this control.
+  if (FPopupMenu != nullptr && FPopupMenu->PopupComponent() != this)
+    FPopupMenu->RemoveFreeNotification(this);
   FPopupMenu = Value;
   if (Value != nullptr) Value->FreeNotification(this);
 }

@@ -438,7 +438,10 @@ TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
   if (Value == FPopupComponent) return;
-  if (FPopupComponent != nullptr) FPopupComponent->RemoveFreeNotification(this);
+  // One link serves both ways: it stays while the component is a control showing this menu.
+  auto* control = dynamic_cast<TControl*>(FPopupComponent);
+  if (FPopupComponent != nullptr && (control == nullptr || control->PopupMenu() != this))
+    FPopupComponent->RemoveFreeNotification(this);
   FPopupComponent = Value;
   if (Value != nullptr) Value->FreeNotification(this);
 }

@@ -281,6 +281,31 @@ TEST_F(Forms, PopupMenusAskThePopupResponder) {
   a.SetParent(nullptr);
 }
 
+TEST_F(Forms, AMenuAndItsControlsForgetEachOtherWhenDeleted) {
+  // No owner here tells the menu or the controls of a deletion: each has to learn of it
+  // itself. A and B share a menu, which pops up for A and then for B.
+  Log out;
+  TForm f;
+  f.SetBounds(50, 60, 200, 100);
+  auto menu = std::make_unique<TPopupMenu>();
+  auto a = std::make_unique<TLoggingControl>(nullptr, &f, "A", out, Bounds(10, 10, 50, 50));
+  auto b = std::make_unique<TLoggingControl>(nullptr, &f, "B", out, Bounds(70, 10, 50, 50));
+  a->SetPopupMenu(menu.get());
+  b->SetPopupMenu(menu.get());
+  f.Show();
+  Desk().Click(*a, 5, 7, mbRight);
+  Desk().AdvanceTime(1000);
+  Desk().Click(*b, 5, 7, mbRight);
+  ASSERT_EQ(menu->PopupComponent(), b.get());
+  // The control the menu last popped up for goes: the menu forgets it.
+  b.reset();
+  EXPECT_EQ(menu->PopupComponent(), nullptr);
+  // The menu goes: A, for which it popped up before B, forgets it.
+  menu.reset();
+  EXPECT_EQ(a->PopupMenu(), nullptr);
+  a.reset();
+}
+
 TEST_F(Forms, MenuItemsKeepTheirTree) {
   TMenuItem root;
   auto* a = new TMenuItem();
