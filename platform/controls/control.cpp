@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/controls/caret.h"
 #include "platform/controls/framework_state.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/canvas_raster.h"
@@ -432,9 +433,21 @@ void TControl::HandleMouseMessage(TMessage& Message) {
 }
 
 void TControl::HandleContextMenu(TMessage& Message) {
-  const TPoint screen{static_cast<SmallInt>(LoWord(Message.LParam)),
-                      static_cast<SmallInt>(HiWord(Message.LParam))};
-  if (DoContextPopup(ScreenToClient(screen))) {
+  TPoint screen{static_cast<SmallInt>(LoWord(Message.LParam)),
+                static_cast<SmallInt>(HiWord(Message.LParam))};
+  // Asked from the keyboard: OnContextPopup hears (-1, -1), and the menu pops up at the caret
+  // when this control holds it (kept within the client area), else in the client area's middle.
+  const bool fromKeys = screen.X == -1 && screen.Y == -1;
+  if (fromKeys) {
+    TPoint at{ClientWidth() / 2, ClientHeight() / 2};
+    auto* w = dynamic_cast<TWinControl*>(this);
+    TPoint caret;
+    if (w != nullptr && w->HandleAllocated() && CaretOwner() == w->Handle() && GetCaretPos(caret))
+      at = {std::clamp(caret.X, 0, std::max(ClientWidth() - 1, 0)),
+            std::clamp(caret.Y, 0, std::max(ClientHeight() - 1, 0))};
+    screen = ClientToScreen(at);
+  }
+  if (DoContextPopup(fromKeys ? TPoint{-1, -1} : ScreenToClient(screen))) {
     Message.Result = 1;
   } else if (FPopupMenu != nullptr && FPopupMenu->AutoPopup()) {
     FPopupMenu->SetPopupComponent(this);

@@ -77,7 +77,11 @@
 // DLGC_WANTALLKEYS), then, when that left Result at 0, WM_KEYDOWN: the form's
 // KeyDown first when its KeyPreview is set, then the control's KeyDown; a key set to 0 goes no
 // further. Characters (WM_CHAR) go through KeyPress the same way, key releases through
-// CN_KEYUP and KeyUp.
+// CN_KEYUP and KeyUp. The Menu key (VK_APPS), and Shift+F10 without Ctrl and Alt, send
+// WM_CONTEXTMENU after WM_KEYDOWN unless the control set the key to 0: the control's context
+// menu as a right-button release gives it, with OnContextPopup hearing the point (-1, -1) and
+// the PopupMenu popping up at the caret when the control holds it, else in the middle of the
+// client area (of the parent that takes the message on, when that one shows the menu).
 //
 // Focus. SetFocus makes a control its form's active control and, when the form is active, the
 // focused control: the control losing the focus gets WM_KILLFOCUS, the one getting it
@@ -417,7 +421,8 @@ class TControl : public TComponent {
   virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos);
   virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
-  // Fires OnContextPopup; true when handled.
+  // Fires OnContextPopup; true when handled. MousePos is in client coordinates, (-1, -1) when
+  // the menu was asked for from the keyboard.
   virtual bool DoContextPopup(TPoint MousePos);
   virtual void MouseEnter();
   virtual void MouseLeave();

@@ -35,7 +35,7 @@ inline constexpr UINT WM_SIZE = 0x0005;  // WParam SIZE_RESTORED, LParam MakeLPa
 inline constexpr UINT WM_SETFOCUS = 0x0007;     // WParam: the window that lost the focus
 inline constexpr UINT WM_KILLFOCUS = 0x0008;    // WParam: the window that gets the focus
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;   // WParam 0 next / 1 previous control
-inline constexpr UINT WM_CONTEXTMENU = 0x007B;  // LParam: screen position
+inline constexpr UINT WM_CONTEXTMENU = 0x007B;  // LParam: screen position, (-1, -1) from keys
 inline constexpr UINT WM_GETDLGCODE = 0x0087;   // Result: DLGC_ flags
 inline constexpr UINT WM_KEYDOWN = 0x0100;      // WParam virtual key, LParam key data
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -140,7 +140,7 @@ inline constexpr Word VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04, V
                       VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B, VK_OEM_1 = 0xBA,
                       VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD,
                       VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB,
-                      VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
+                      VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE, VK_APPS = 0x5D;
 
 // ---- mouse buttons and shift state ----------------------------------------------------------
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };

@@ -308,7 +308,15 @@ void TFramework::RouteKey(const TInputEvent& E) {
       SendTo(target, CN_KEYDOWN, vk, data, &cn);
       // A key the control or the dialog handling took produces no character.
       FSuppressChar = cn.Result != 0;
-      if (!FSuppressChar) SendTo(ControlBySerial(serial), WM_KEYDOWN, vk, data);
+      if (FSuppressChar) break;
+      TMessage kd;
+      SendTo(ControlBySerial(serial), WM_KEYDOWN, vk, data, &kd);
+      // The Menu key, and Shift+F10 without Ctrl and Alt, that the control left alone ask for
+      // its context menu from the keyboard: the point (-1, -1), which the control places.
+      const bool menuKey = vk == VK_APPS || (vk == VK_F10 && FKeys[VK_SHIFT] &&
+                                             !FKeys[VK_CONTROL] && !FKeys[VK_MENU]);
+      if (menuKey && kd.WParam != 0)
+        SendTo(ControlBySerial(serial), WM_CONTEXTMENU, 0, MakeLParam(-1, -1));
       break;
     }
     case ikKeyUp: {

@@ -44,6 +44,7 @@ constexpr TKeyPair kKeys[] = {
     {XKB_KEY_Alt_R, VK_MENU},
     {XKB_KEY_Meta_L, VK_MENU},
     {XKB_KEY_Meta_R, VK_MENU},
+    {XKB_KEY_Menu, VK_APPS},
     // The keypad: digits and the decimal key with NumLock, navigation without.
     {XKB_KEY_KP_Decimal, VK_DECIMAL},
     {XKB_KEY_KP_Separator, VK_SEPARATOR},

@@ -306,6 +306,83 @@ TEST_F(Forms, AMenuAndItsControlsForgetEachOtherWhenDeleted) {
   a.reset();
 }
 
+TEST_F(Forms, TheMenuKeyAndShiftF10PopUpTheFocusedControlsMenu) {
+  // A memo (monospaced cells cw x th, text from 2 pixels in and 1 down, as the memo tests work
+  // them out) and a control of 60 x 40 without a caret share one menu; a third control takes
+  // the Menu key itself.
+  Log out;
+  TForm f;
+  f.SetBounds(50, 60, 300, 200);
+  auto* memo = new TMemo(&f);
+  memo->Font().SetName(u"Courier New");
+  memo->Font().SetSize(10);
+  memo->SetParent(&f);
+  memo->SetBounds(10, 10, 150, 80);
+  memo->SetText(u"abc\r\nde");
+  TLoggingControl a(nullptr, &f, "A", out, Bounds(170, 10, 60, 40));
+  LogMouseEvents(a, "A", out);
+  TLoggingControl b(nullptr, &f, "B", out, Bounds(170, 60, 60, 40));
+  b.OnKeyDown = [](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_APPS) Key = 0;
+  };
+  auto* menu = new TPopupMenu(&f);
+  menu->Items().Add(new TMenuItem(&f));
+  for (TControl* c : std::initializer_list<TControl*>{memo, &a, &b}) c->SetPopupMenu(menu);
+  f.Show();
+  TBitmap cell(1, 1);
+  cell.Canvas().Font().Assign(&memo->Font());
+  const Integer cw = cell.Canvas().TextWidth(u"x"), th = cell.Canvas().TextHeight(u"x");
+  // The caret after "de": column 2 of row 1.
+  const TPoint atCaret = memo->ClientToScreen({2 + 2 * cw, 1 + th});
+  const TPoint atMiddle = a.ClientToScreen({30, 20});
+  const TPoint none{-5, -5};
+  struct Case {
+    const char* Name;
+    TWinControl* Focus;
+    Word Key;
+    TShiftState Shift;
+    TPoint Expected;
+  };
+  const Case cases[] = {
+      {"Shift+F10 in the memo", memo, VK_F10, {ssShift}, atCaret},
+      {"Menu key in the memo", memo, VK_APPS, {}, atCaret},
+      {"F10 alone", memo, VK_F10, {}, none},
+      {"Ctrl+Shift+F10", memo, VK_F10, {ssShift, ssCtrl}, none},
+      {"Alt+Shift+F10", memo, VK_F10, {ssShift, ssAlt}, none},
+      {"Menu key without a caret", &a, VK_APPS, {}, atMiddle},
+      {"Shift+F10 without a caret", &a, VK_F10, {ssShift}, atMiddle},
+      {"a control that takes the key", &b, VK_APPS, {}, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Focus->SetFocus();
+    if (c.Focus == memo) memo->SetSelStart(7);
+    TPoint at = none;
+    menu->SetPopupComponent(nullptr);
+    out.clear();
+    {
+      TScopedPopupResponder scope([&](TPopupMenu& m, TPoint p) {
+        EXPECT_EQ(&m, menu);
+        at = p;
+      });
+      Desk().PressKey(c.Key, c.Shift);
+    }
+    EXPECT_EQ(at, c.Expected);
+    if (c.Expected != none) EXPECT_EQ(menu->PopupComponent(), c.Focus);
+    // OnContextPopup hears that the keys asked: the point (-1, -1).
+    if (c.Focus == &a) EXPECT_EQ(out, (Log{"A ContextPopup -1,-1"}));
+  }
+  // A right-button release still pops the menu up at the pointer.
+  TPoint at = none;
+  {
+    TScopedPopupResponder scope([&](TPopupMenu&, TPoint p) { at = p; });
+    Desk().Click(a, 5, 7, mbRight);
+  }
+  EXPECT_EQ(at, a.ClientToScreen({5, 7}));
+  a.SetParent(nullptr);
+  b.SetParent(nullptr);
+}
+
 TEST_F(Forms, MenuItemsKeepTheirTree) {
   TMenuItem root;
   auto* a = new TMenuItem();

@@ -970,6 +970,7 @@ TEST(X11Tables, KeysymsGiveVirtualKeys) {
                {0xFFE1, VK_SHIFT},
                {0xFFE4, VK_CONTROL},
                {0xFFE9, VK_MENU},
+               {0xFF67, VK_APPS},
                {0x24, 0} /* '$' is the shifted 4: its key comes from the unshifted symbol */};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sym);
