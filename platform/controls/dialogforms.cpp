@@ -368,10 +368,14 @@ void TColorDialogForm::ShowColor(TColor C, bool SetEdits) {
 
 void TColorDialogForm::EditChanged() {
   if (FUpdating) return;
-  Integer v[3];
+  // Each field holding a valid number sets its part of the colour; a field that does not (on
+  // its way to a new number, say) keeps the part it last gave, so that the preview goes on
+  // following the others.
+  Integer v[3] = {GetRValue(FColor), GetGValue(FColor), GetBValue(FColor)};
+  bool valid = true;
   for (int i = 0; i < 3; ++i)
-    if (!ParseColorComponent(FEdits[i]->Text(), v[i])) return;
-  FMessage->SetCaption(String());
+    if (!ParseColorComponent(FEdits[i]->Text(), v[i])) valid = false;
+  if (valid) FMessage->SetCaption(String());
   ShowColor(RGB(v[0], v[1], v[2]), false);
 }
 

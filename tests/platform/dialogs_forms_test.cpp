@@ -520,6 +520,35 @@ TEST_F(DialogForms, ColorFormTakesTypedValuesAndRefusesBadOnes) {
   EXPECT_EQ(Color.Color(), RGB(18, 200, 86));
 }
 
+TEST_F(DialogForms, ColorFormPreviewFollowsTheValidFieldsWhileAnotherIsInvalid) {
+  // From (10, 20, 30): each field that holds a valid number sets its part of the colour; a
+  // field that does not keeps the part it last gave. TColor holds blue, green, red from the
+  // high byte down.
+  Color.SetColor(RGB(10, 20, 30));
+  const bool accepted = RunColor([&](TColorDialogForm& F) {
+    SelectAllAndType(F.RedEdit(), u"abc");
+    EXPECT_EQ(F.Preview().Color(), RGB(10, 20, 30));
+    SelectAllAndType(F.GreenEdit(), u"200");
+    EXPECT_EQ(F.Preview().Color(), RGB(10, 200, 30));
+    EXPECT_EQ(F.SelectedColor(), RGB(10, 200, 30));
+    // An emptied field, as on the way to a new number, keeps its part too.
+    SelectAllAndType(F.BlueEdit(), u"");
+    EXPECT_EQ(F.Preview().Color(), RGB(10, 200, 30));
+    Desk().TypeText(u"99");
+    EXPECT_EQ(F.Preview().Color(), RGB(10, 200, 99));
+    // OK still refuses while the red field is invalid, and takes the colour once it is not.
+    Desk().PressKey(VK_RETURN);
+    EXPECT_EQ(F.ModalResult(), mrNone);
+    EXPECT_TRUE(F.RedEdit().Focused());
+    Desk().TypeText(u"7");
+    EXPECT_EQ(F.Preview().Color(), RGB(7, 200, 99));
+    EXPECT_EQ(F.Message(), u"");
+    Desk().PressKey(VK_RETURN);
+  });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Color.Color(), RGB(7, 200, 99));
+}
+
 TEST_F(DialogForms, ColorFormCancelKeepsTheColor) {
   Color.SetColor(clTeal);
   const bool accepted = RunColor([&](TColorDialogForm& F) {
