@@ -1,5 +1,6 @@
 // The memo: Lines and Text in step, keys across lines, word wrap, scrolling and drawing. Row
-// and column expectations are worked by hand in a monospaced font (cell cw wide, th high).
+// and column expectations are worked by hand in a monospaced font (cell cw wide, th high), the
+// tab stops also in the proportional default font.
 #include <memory>
 
 #include "platform/controls/stdctrls.h"
@@ -166,6 +167,52 @@ TEST_F(MemoControl, TabsAdvanceToTheNextTabStop) {
   EXPECT_GT(ink(1, 16, 17), 0);  // "x"
   EXPECT_EQ(ink(2, 9, 16), 0);
   EXPECT_GT(ink(2, 16, 17), 0);  // "z"
+}
+
+// The tab stops of a proportional font: eight times the average letter width rounded to whole
+// pixels. The 8-point default font is DejaVu Sans at 11 pixels to the em (96 dpi); its letters
+// advance by their advance widths (font units of 1/2048 em, from the font's metrics table)
+// times 11/2048, rounded:
+//   A..Z  8 8 8 8 7 6 9 8 3 3 7 6 9 8 9 7 9 8 7 7 8 8 11 8 7 8   sum 195
+//   a..z  7 7 6 7 7 4 7 7 3 3 6 3 11 7 7 7 7 5 6 4 7 7 9 7 7 6  sum 164
+// so the average is 359 / 52 = 6.90, rounded 7, and the stops lie 56 pixels apart (48 if the
+// average were cut to 6). In "ab\tc" the letters a and b end at 14, the TAB reaches 56 and c
+// (6 pixels) follows there.
+TEST_F(MemoControl, TabStopsOfAProportionalFontUseTheRoundedAverageWidth) {
+  MemoScene s;
+  s.M->Font().SetName(u"Tahoma");
+  s.M->Font().SetSize(8);
+  s.M->SetWordWrap(false);
+  s.M->SetWantTabs(true);
+  s.M->SetText(u"ab\tc");
+  TBitmap b(1, 1);
+  b.Canvas().Font().Assign(&s.M->Font());
+  const Integer th = b.Canvas().TextHeight(u"x");
+  // Text starts 2 pixels in and 1 down. A click goes to the nearest boundary: the TAB spans 14
+  // to 56 (its middle at 35), c 56 to 62 (its middle at 59).
+  struct Case {
+    Integer X, Pos;
+  };
+  const Case cases[] = {{33, 2}, {52, 3}, {57, 3}, {61, 4}};
+  for (const Case& c : cases) {
+    Desk().AdvanceTime(1000);
+    Desk().Click(*s.M, 2 + c.X, 1 + th / 2);
+    EXPECT_EQ(s.M->CaretPos(), (TPoint{c.Pos, 0})) << "x " << c.X;
+  }
+  Application().ProcessMessages();
+  const TBitmap& surf = Desk().SurfaceOf(*s.M);
+  const TPoint org = s.M->ClientOffset();
+  // Pixels of the row between x0 and x1 that are not the window colour.
+  auto ink = [&](Integer x0, Integer x1) {
+    int n = 0;
+    for (Integer y = 1; y < 1 + th; ++y)
+      for (Integer x = 2 + x0; x < 2 + x1; ++x)
+        n += surf.GetPixel(org.X + x, org.Y + y) != ColorToRGB(clWindow);
+    return n;
+  };
+  EXPECT_GT(ink(0, 14), 0);   // "ab"
+  EXPECT_EQ(ink(14, 56), 0);  // the TAB's room
+  EXPECT_GT(ink(56, 62), 0);  // "c"
 }
 
 TEST_F(MemoControl, ScrollBarsScrollTheRows) {
