@@ -1,10 +1,13 @@
 // Pixel rules of the canvas, checked pixel by pixel on small surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_raster.h"
 #include "tests/support/graphics_test_util.h"
 #include "tests/support/kyt_test.h"
 
@@ -103,6 +106,98 @@ TEST(CanvasShapes, RectangleCoversX1ToX2MinusOne) {
   d.Canvas().Brush().SetColor(clRed);
   d.Canvas().Rectangle(5, 5, 1, 1);
   EXPECT_EQ(Picture(d), Picture(b));
+}
+
+TEST(CanvasShapes, DegenerateRectanglesInEveryPixelFormat) {
+  // A rectangle covers x1 .. x2-1 and y1 .. y2-1: without a pen the brush (black, '#') fills
+  // all of it, one pixel included; with a pen of width 1 the pixels on the border of that
+  // area take the pen (red, 'o') and the rest the brush, so a box one or two pixels across is
+  // all pen. A box of no width or height draws nothing. The boxes lie on a 10 x 5 surface so
+  // that they meet the ends of the bytes of the packed formats (x = 7 is the last pixel of the
+  // first byte in 1 bit and of the fourth in 4 bits, x = 8 the first of the next).
+  struct Case {
+    const char* Name;
+    TPenStyle Pen;
+    TRect Box;
+    Rows Expected;
+  };
+  const Rows blank{"..........", "..........", "..........", "..........", ".........."};
+  const Case cases[] = {
+      {"one pixel",
+       psClear,
+       {3, 2, 4, 3},
+       {"..........", "..........", "...#......", "..........", ".........."}},
+      {"one pixel given backwards",
+       psClear,
+       {4, 3, 3, 2},
+       {"..........", "..........", "...#......", "..........", ".........."}},
+      {"one pixel, the last of a byte",
+       psClear,
+       {7, 0, 8, 1},
+       {".......#..", "..........", "..........", "..........", ".........."}},
+      {"one pixel, the first of a byte",
+       psClear,
+       {8, 4, 9, 5},
+       {"..........", "..........", "..........", "..........", "........#."}},
+      {"one pixel wide",
+       psClear,
+       {1, 1, 2, 4},
+       {"..........", ".#........", ".#........", ".#........", ".........."}},
+      {"one pixel high, over a byte's end",
+       psClear,
+       {6, 3, 10, 4},
+       {"..........", "..........", "..........", "......####", ".........."}},
+      {"two by two",
+       psClear,
+       {4, 1, 6, 3},
+       {"..........", "....##....", "....##....", "..........", ".........."}},
+      {"no width", psClear, {3, 1, 3, 4}, blank},
+      {"no height", psClear, {1, 2, 9, 2}, blank},
+      {"no width with a pen", psSolid, {3, 1, 3, 4}, blank},
+      {"one pixel wide with a pen",
+       psSolid,
+       {1, 1, 2, 4},
+       {"..........", ".o........", ".o........", ".o........", ".........."}},
+      {"one pixel high with a pen",
+       psSolid,
+       {6, 3, 10, 4},
+       {"..........", "..........", "..........", "......oooo", ".........."}},
+      {"two by two with a pen",
+       psSolid,
+       {4, 1, 6, 3},
+       {"..........", "....oo....", "....oo....", "..........", ".........."}},
+      {"three by three with a pen",
+       psSolid,
+       {6, 1, 9, 4},
+       {"..........", "......ooo.", "......o#o.", "......ooo.", ".........."}},
+  };
+  const TPixelFormat formats[] = {pf32bit, pf24bit, pf16bit, pf15bit, pf8bit, pf4bit, pf1bit};
+  for (const TPixelFormat format : formats) {
+    for (const bool perPixel : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << ", format " << int{format}
+                                        << (perPixel ? ", per-pixel path" : ", row path"));
+        TBitmap b(10, 5, format);
+        TCanvas& cv = b.Canvas();
+        cv.Brush().SetColor(clWhite);
+        cv.FillRect({0, 0, 10, 5});
+        cv.Brush().SetColor(clBlack);
+        cv.Pen().SetColor(clRed);
+        cv.Pen().SetStyle(c.Pen);
+        {
+          std::optional<detail::TCanvasPerPixel> plain;
+          if (perPixel) plain.emplace();
+          cv.Rectangle(c.Box);
+        }
+        Rows expected = c.Expected;
+        // A 1-bit surface holds red as black, the nearer of its two colours (squared
+        // distances 255^2 against 2 * 255^2).
+        if (format == pf1bit)
+          for (std::string& r : expected) std::replace(r.begin(), r.end(), 'o', '#');
+        EXPECT_EQ(Picture(b), expected);
+      }
+    }
+  }
 }
 
 TEST(CanvasShapes, EllipseStaysInsideItsBoxAndTouchesEachSide) {
