@@ -427,12 +427,17 @@ class TCTab : public TComponent {
   // line with "999 V2000", atom lines with coordinates as stored in 10.4 columns, each led by
   // a blank (fewer decimals where a value needs more room: 32767 as " 32767.000"; 1E9 and above
   // and -1E8 and below, which no fixed form holds in nine columns, with three significant digits
-  // as "  1.00E+09", which RDKit refuses), symbol, mass difference
-  // AtWeight - IntAtWeight(AtNum) (0 when it does not fit two columns) and charge code (+3..-3
+  // as "  1.00E+09", which RDKit refuses), symbol, mass difference and charge code (+3..-3
   // as 1..7, 0 for no charge and for charges beyond 3, which the atom block cannot hold), one bond
   // line per bond; when some charge is beyond 3, "M  CHG" lines with every charged atom, and when
   // some mass difference does not fit its columns, "M  ISO" lines with the mass number of every
-  // atom whose mass differs from the nominal one; then "M  END". Lines end with CR LF.
+  // atom whose mass differs from the nominal one (up to 255); then "M  END". Lines end with CR LF.
+  // The mass difference is the one of -9..99 that the readers' Byte arithmetic turns back into
+  // AtWeight, so that AtWeight holds a mass number above 255 as its low byte: fermium and
+  // mendelevium of mass 257 (AtWeight 1) and lawrencium of mass 256 (AtWeight 0), as the readers
+  // store them, are written with difference 0, like every atom of its element's nominal mass;
+  // where none fits, 0 and the mass number in "M  ISO". An AtWeight of 0 that no difference
+  // reaches was never given a mass number and is written as the nominal mass.
   void WriteToMDLCTabFile(TextFile& OutFile) const;
   void WriteToMDLCTabStream(TStream& OutStream) const;
   // Header lines: the structure name; the published second line (User's first two characters,

@@ -201,6 +201,21 @@ Byte MassNumber(Byte AtNum, Integer MassDiff) {
                            static_cast<std::uint32_t>(MassDiff));
 }
 
+// The mass difference of an atom line that the readers turn back into the atom's AtWeight: the
+// one of -9..99 whose sum with the nominal mass is a mass number of at least 1 with AtWeight as
+// its low byte (the readers add the difference in Byte arithmetic, so that fermium and
+// mendelevium of their nominal mass 257 hold 1 and lawrencium of 256 holds 0, all of which
+// come back as difference 0). False when there is none; then only an "M  ISO" line can carry
+// the mass number.
+bool AtomLineMassDiff(const CTElem& e, Integer& Diff) {
+  const Integer nominal = IntAtWeight(e.AtNum);
+  Integer d = (e.AtWeight - nominal) % 256;
+  if (d < -9) d += 256;
+  if (d > 99 || nominal + d < 1) return false;
+  Diff = d;
+  return true;
+}
+
 bool ValidAtomCount(Integer n) {
   return n >= 1 && n <= MaxCTAtoms;
 }
@@ -495,13 +510,19 @@ std::vector<String> TCTab::CTabLines() const {
   bool chargeLines = false, massLines = false;
   for (Integer i = 1; i <= FNumValidAtoms; ++i) {
     const CTElem& e = FAtomEntries[i];
-    Integer massDiff = e.AtWeight - IntAtWeight(e.AtNum);
     if (e.Charge != 0) charges.push_back({i, e.Charge});
-    if (massDiff != 0) masses.push_back({i, e.AtWeight});
     chargeLines = chargeLines || e.Charge < -3 || e.Charge > 3;
-    if (massDiff < -9 || massDiff > 99) {
+    // A mass number above 255 (held as its low byte) is carried by the atom line alone, since
+    // the readers take no such "M  ISO" value. An atom of mass 0 without an atom-line
+    // difference was never given a mass number (no isotope has mass 0, and the readers refuse
+    // it): it is written as the nominal one.
+    Integer massDiff = 0;
+    if (AtomLineMassDiff(e, massDiff)) {
+      const Integer mass = IntAtWeight(e.AtNum) + massDiff;
+      if (massDiff != 0 && mass <= 255) masses.push_back({i, mass});
+    } else if (e.AtWeight != 0) {
+      masses.push_back({i, e.AtWeight});
       massLines = true;
-      massDiff = 0;
     }
     const Integer code = e.Charge != 0 && e.Charge >= -3 && e.Charge <= 3 ? 4 - e.Charge : 0;
     lines.push_back(CoordField(e.Coords[1]) + CoordField(e.Coords[2]) + CoordField(e.Coords[3]) +

@@ -943,6 +943,97 @@ TEST(MDLWriters, ValuesBeyondTheAtomBlock) {
   for (Integer i = 1; i <= 10; ++i) EXPECT_EQ(back.AtCharge(i), 4) << i;
 }
 
+// Every element of the table, as a plain atom and with isotopes whose mass number fits the
+// atom's byte, written and read back by each reader. The nominal mass numbers are those of the
+// element table (fermium and mendelevium 257, lawrencium 256); the readers add the atom line's
+// mass difference to them in byte arithmetic, so a plain fermium atom holds 257 - 256 = 1 and a
+// plain lawrencium atom 0. An atom of the nominal mass is written with difference 0 and no
+// "M  ISO" line (the heavy ones got "M  ISO" lines of mass 1 and 0: other programs read the
+// first as the isotope 1, and the suite's readers refuse the second); a mass number m of
+// another isotope goes into the atom line as m - nominal when that fits -9..99 and into an
+// "M  ISO" line otherwise.
+TEST(MDLWriters, EveryElementAndIsotopeReadsBack) {
+  test::TempDir dir;
+  for (Integer z = 1; z <= 103; ++z) {
+    const Integer nominal = IntAtWeight(z);
+    std::vector<Integer> masses{nominal};
+    for (Integer d : {-10, -1, 1, 100})
+      if (nominal + d >= 1 && nominal + d <= 255) masses.push_back(nominal + d);
+    for (Integer m : masses) {
+      SCOPED_TRACE(StringToUtf8(CElemSymb(z)) + " " + std::to_string(m));
+      const Integer diff = m - nominal;
+      const bool inLine = diff >= -9 && diff <= 99;
+      char sym[8];
+      std::snprintf(sym, sizeof sym, "%-3s", StringToUtf8(CElemSymb(z)).c_str());
+      char atom[80];
+      std::snprintf(atom, sizeof atom, "    0.0000    0.0000    0.0000 %s%2d  0", sym,
+                    inLine ? static_cast<int>(diff) : 0);
+      char iso[40] = "";  // the property line, without its line end
+      if (!inLine) std::snprintf(iso, sizeof iso, "M  ISO  1   1%4d", static_cast<int>(m));
+      TStreamInput in("name\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" + std::string(atom) +
+                      "  0  0  0  0  0  0  0  0  0  0\n" + (inLine ? "" : iso + std::string("\n")) +
+                      "M  END\n");
+      TCTab t;
+      ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
+      ASSERT_EQ(t.AtNum(1), z);
+      ASSERT_EQ(t.AtWeight(1), static_cast<Byte>(m));  // the mass number modulo 256
+      TMemoryStream s;
+      t.WriteToMDLMolStream(s, "AB", u"KYT", 0, u"");
+      const std::string written(reinterpret_cast<const char*>(s.Memory()),
+                                static_cast<std::size_t>(s.Size()));
+      EXPECT_NE(written.find(std::string(atom) + "  0  0  0  0  0  0  0  0  0  0\r\n"),
+                std::string::npos)
+          << written;
+      EXPECT_EQ(written.find("M  ISO") != std::string::npos, !inLine) << written;
+      if (!inLine) EXPECT_NE(written.find(iso + std::string("\r\n")), std::string::npos) << written;
+      // Read back by the stream, file and SD readers.
+      s.Seek(0, soBeginning);
+      TCTab back;
+      ASSERT_TRUE(back.ReadFromMDLMolStream(s));
+      EXPECT_EQ(back.AtNum(1), z);
+      EXPECT_EQ(back.AtWeight(1), t.AtWeight(1));
+      dir.Put("back.sdf", written + "$$$$\r\n");
+      TextFile f;
+      f.AssignFile(dir.U("back.sdf"));
+      f.Reset();
+      TCTab fromFile;
+      ASSERT_TRUE(fromFile.ReadFromMDLMolFile(f));
+      EXPECT_EQ(fromFile.AtWeight(1), t.AtWeight(1));
+      f.CloseFile();
+      f.Reset();
+      TCTab fromSD;
+      TProps props;
+      ASSERT_TRUE(fromSD.ReadFromMDLSDFile(f, props));
+      EXPECT_EQ(fromSD.AtWeight(1), t.AtWeight(1));
+      f.CloseFile();
+    }
+  }
+}
+
+// An atom that was never given a mass number (a cleared record holds 0) has no mass the file
+// can carry: no element has isotope 0, and the readers refuse "M  ISO" of 0. It is written as
+// the nominal mass, with no property line, and so reads back as carbon 12.
+TEST(MDLWriters, AtomWithoutMassNumberIsWrittenAsNominal) {
+  CTElem rec;
+  ClearCTElem(rec);
+  rec.AtNum = 6;
+  TCTab t;
+  t.AddAtom(rec);
+  TMemoryStream s;
+  t.WriteToMDLCTabStream(s);
+  const std::string text(reinterpret_cast<const char*>(s.Memory()),
+                         static_cast<std::size_t>(s.Size()));
+  EXPECT_EQ(text,
+            "  1  0  0  0  0  0  0  0  0  0999 V2000\r\n"
+            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+            "M  END\r\n");
+  s.Seek(0, soBeginning);
+  TCTab back;
+  ASSERT_TRUE(back.ReadFromMDLCTabStream(s));
+  EXPECT_EQ(back.AtNum(1), 6);
+  EXPECT_EQ(back.AtWeight(1), 12);
+}
+
 TEST(MDLWriters, CTabBlockWritesEachBondOnce) {
   // A one-sided entry (3 lists 1, 1 does not list 3) is written from the side that holds it.
   Tab t({6, 6, 7}, {{1, 2, 1}});
