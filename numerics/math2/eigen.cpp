@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,88 +39,119 @@ void Progress(Double k) {
 
 // ---- covariance kernel ----
 //
-// The data are copied once into a row-major block X (observation r, variable i at X[r ps + i],
-// ps = p rounded up to whole tiles, padding 0), centred (and for modes 2 and 3 standardized)
-// for the modes that need it. A tile forms the sums of two result rows i0, i0 + 1 for T
-// consecutive columns j at once, one vector lane per cell, the observations in ascending
-// order: every cell receives exactly the terms of the plain loop in the same order, so the
-// result does not depend on the vector width.
+// The data (modes 1 .. 3 centred or standardized first) lie in panels of kCovarPanel
+// consecutive variables: panel q holds, observation after observation, the values of the
+// variables q P .. q P + P - 1 (P = kCovarPanel; variables beyond p are 0). The sums are formed
+// a band of P result rows i at a time (the variables of one panel) against the columns j of the
+// panels up to the band's own, in blocks of kCovarBlock observations: a tile of MR rows and NV
+// vectors of W columns keeps its sums in registers over a block, the observations in ascending
+// order, and leaves them in the band's sum buffer, from which the next block goes on. Every
+// cell thus receives exactly the terms of the plain loop in the same order, whatever the tile
+// and the vector width, so every variant gives the same bits.
 //   Mode 0 .. 3: sum + x_i x_j (modes 1 .. 3 on the prepared data)
 //   Mode 4:      sum + (x_i - x_j)^2 (raw data)
 using kernels::LoadVec;
 using kernels::StoreVec;
 using kernels::TVec;
 
-template <int W, int NV, bool Differences>
-[[gnu::always_inline]] inline void CovarTiles(std::size_t n, std::size_t ps, const Double* X,
-                                              std::size_t i0, std::size_t Rows, std::size_t jEnd,
-                                              Double* const* Out) {
+constexpr std::size_t kCovarPanel = 32;
+// Observations per block: a block of two panels (2 x 32 KiB) stays in the level-2 cache while
+// its tiles run, the columns of one tile in the level-1 cache.
+constexpr std::size_t kCovarBlock = 128;
+
+// One tile over Obs observations: rows A[k] (k < MR) against columns B[v W .. v W + W - 1]
+// (v < NV) of each observation (both advance by kCovarPanel per observation), its sums in
+// S[k Ld + v W + lane], started from 0 (First) or from the values there.
+template <int W, int MR, int NV, bool Differences>
+[[gnu::always_inline]] inline void CovarTile(std::size_t Obs, const Double* A, const Double* B,
+                                             Double* S, std::size_t Ld, bool First) {
   using V = TVec<Double, W>;
-  constexpr std::size_t T = static_cast<std::size_t>(W) * NV;
-  for (std::size_t j0 = 0; j0 < jEnd; j0 += T) {
-    V acc[2][NV] = {};
-    const Double* x = X + j0;
-    for (std::size_t r = 0; r < n; ++r, x += ps) {
-      const Double* xr = x - j0;
-      V y[NV];
+  V acc[MR][NV];
 #pragma GCC unroll 8
-      for (int v = 0; v < NV; ++v) y[v] = LoadVec<V>(x + v * W);
-      for (std::size_t k = 0; k < 2; ++k) {
-        if (k >= Rows) break;
-        const Double xi = xr[i0 + k];
+  for (int k = 0; k < MR; ++k)
 #pragma GCC unroll 8
-        for (int v = 0; v < NV; ++v) {
-          if constexpr (Differences) {
-            const V t = xi - y[v];
-            acc[k][v] = acc[k][v] + t * t;
-          } else {
-            acc[k][v] = acc[k][v] + xi * y[v];
-          }
+    for (int v = 0; v < NV; ++v)
+      acc[k][v] = First ? V{} : LoadVec<V>(S + static_cast<std::size_t>(k) * Ld + v * W);
+  for (std::size_t r = 0; r < Obs; ++r, A += kCovarPanel, B += kCovarPanel) {
+    V y[NV];
+#pragma GCC unroll 8
+    for (int v = 0; v < NV; ++v) y[v] = LoadVec<V>(B + v * W);
+#pragma GCC unroll 8
+    for (int k = 0; k < MR; ++k) {
+      const Double xi = A[k];
+#pragma GCC unroll 8
+      for (int v = 0; v < NV; ++v) {
+        if constexpr (Differences) {
+          const V t = xi - y[v];
+          acc[k][v] = acc[k][v] + t * t;
+        } else {
+          acc[k][v] = acc[k][v] + xi * y[v];
         }
       }
     }
-    for (std::size_t k = 0; k < Rows; ++k)
+  }
 #pragma GCC unroll 8
-      for (int v = 0; v < NV; ++v) StoreVec(Out[k] + j0 + v * W, acc[k][v]);
+  for (int k = 0; k < MR; ++k)
+#pragma GCC unroll 8
+    for (int v = 0; v < NV; ++v) StoreVec(S + static_cast<std::size_t>(k) * Ld + v * W, acc[k][v]);
+}
+
+// The sums of the rows Band P .. Band P + Rows - 1 (Rows <= P) with every column j of the panels
+// 0 .. Band over the n observations of X, into S (row k of the band at S + k (Band + 1) P).
+// Tiles wholly above the diagonal are left out; the other cells of the band's own panel above
+// the diagonal get sums too, which nobody reads.
+template <int W, int MR, int NV, bool Differences>
+[[gnu::always_inline]] inline void CovarBandBody(std::size_t n, const Double* X, std::size_t Band,
+                                                 std::size_t Rows, Double* S) {
+  constexpr std::size_t P = kCovarPanel;
+  constexpr std::size_t G = static_cast<std::size_t>(W) * NV;  // columns of a tile
+  static_assert(P % G == 0 && P % MR == 0);
+  const std::size_t ld = (Band + 1) * P;
+  const Double* const rows = X + Band * n * P;
+  for (std::size_t r0 = 0; r0 < n; r0 += kCovarBlock) {
+    const std::size_t obs = std::min(kCovarBlock, n - r0);
+    for (std::size_t q = 0; q <= Band; ++q) {
+      const Double* const cols = X + q * n * P + r0 * P;
+      for (std::size_t g = 0; g < P; g += G) {
+        for (std::size_t i0 = 0; i0 < Rows; i0 += MR) {
+          if (q == Band && g > i0 + MR - 1) continue;
+          CovarTile<W, MR, NV, Differences>(obs, rows + r0 * P + i0, cols + g,
+                                            S + i0 * ld + q * P + g, ld, r0 == 0);
+        }
+      }
+    }
   }
 }
 
-// Differences: squared differences (mode 4) instead of products.
-template <int W, int NV>
-[[gnu::always_inline]] inline void CovarBody(bool Differences, std::size_t n, std::size_t ps,
-                                             const Double* X, std::size_t i0, std::size_t Rows,
-                                             std::size_t jEnd, Double* const* Out) {
+template <int W, int MR, int NV>
+[[gnu::always_inline]] inline void CovarBody(bool Differences, std::size_t n, const Double* X,
+                                             std::size_t Band, std::size_t Rows, Double* S) {
   if (Differences) {
-    CovarTiles<W, NV, true>(n, ps, X, i0, Rows, jEnd, Out);
+    CovarBandBody<W, MR, NV, true>(n, X, Band, Rows, S);
   } else {
-    CovarTiles<W, NV, false>(n, ps, X, i0, Rows, jEnd, Out);
+    CovarBandBody<W, MR, NV, false>(n, X, Band, Rows, S);
   }
 }
 
-using TCovarFn = void(bool, std::size_t, std::size_t, const Double*, std::size_t, std::size_t,
-                      std::size_t, Double* const*);
+using TCovarFn = void(bool, std::size_t, const Double*, std::size_t, std::size_t, Double*);
 
-void CovarBaseline(bool Differences, std::size_t n, std::size_t ps, const Double* X, std::size_t i0,
-                   std::size_t Rows, std::size_t jEnd, Double* const* Out) {
-  CovarBody<2, 4>(Differences, n, ps, X, i0, Rows, jEnd, Out);
+// Tiles that fit the registers: 16 of 16 bytes (baseline) or 32 bytes (AVX2), 32 of 64 bytes.
+void CovarBaseline(bool Differences, std::size_t n, const Double* X, std::size_t Band,
+                   std::size_t Rows, Double* S) {
+  CovarBody<2, 4, 2>(Differences, n, X, Band, Rows, S);
 }
-KYT_TARGET_AVX2 void CovarAvx2(bool Differences, std::size_t n, std::size_t ps, const Double* X,
-                               std::size_t i0, std::size_t Rows, std::size_t jEnd,
-                               Double* const* Out) {
-  CovarBody<4, 4>(Differences, n, ps, X, i0, Rows, jEnd, Out);
+KYT_TARGET_AVX2 void CovarAvx2(bool Differences, std::size_t n, const Double* X, std::size_t Band,
+                               std::size_t Rows, Double* S) {
+  CovarBody<4, 4, 2>(Differences, n, X, Band, Rows, S);
 }
-KYT_TARGET_AVX512 void CovarAvx512(bool Differences, std::size_t n, std::size_t ps, const Double* X,
-                                   std::size_t i0, std::size_t Rows, std::size_t jEnd,
-                                   Double* const* Out) {
-  CovarBody<8, 4>(Differences, n, ps, X, i0, Rows, jEnd, Out);
+KYT_TARGET_AVX512 void CovarAvx512(bool Differences, std::size_t n, const Double* X,
+                                   std::size_t Band, std::size_t Rows, Double* S) {
+  CovarBody<8, 8, 2>(Differences, n, X, Band, Rows, S);
 }
 
 constinit kernels::TKernel<TCovarFn> CovarKernel{{kernels::cfAVX512, &CovarAvx512},
                                                  {kernels::cfAVX2, &CovarAvx2},
                                                  {kernels::cfNone, &CovarBaseline}};
-
-// Widest tile of the variants (columns of X are padded to a multiple of it).
-constexpr std::size_t kCovarTile = 32;
 
 // ---- Jacobi rotation kernel ----
 //
@@ -225,16 +257,27 @@ constinit kernels::TKernel<TMirrorFn> MirrorKernel{{kernels::cfAVX512, &MirrorAv
                                                    {kernels::cfAVX2, &MirrorAvx2},
                                                    {kernels::cfNone, &MirrorBaseline}};
 
-// Count progress steps by 1, each added to ProcStat as Progress(1) would add it; for runs
+// Count progress steps by Step, each added to ProcStat as Progress(Step) would add it; for runs
 // without a feedback routine (one atomic update instead of Count).
-void ProgressSteps(std::size_t Count) {
+void ProgressSteps(std::size_t Count, Double Step = 1) {
   Double v = ProcStat.load();
   Double next;
   do {
     next = v;
-    for (std::size_t i = 0; i < Count; ++i) next += 1;
+    for (std::size_t i = 0; i < Count; ++i) next += Step;
   } while (!ProcStat.compare_exchange_weak(v, next));
   if (FeedBackProcType f = MathFeedBackProc.load()) f(next);
+}
+
+// Count progress steps by Step: one by one when a feedback routine is assigned (it sees every
+// step and may set AbortMathProc), else at once.
+void ProgressMany(std::size_t Count, Double Step) {
+  if (Count == 0) return;
+  if (MathFeedBackProc.load() != nullptr) {
+    for (std::size_t i = 0; i < Count; ++i) Progress(Step);
+  } else {
+    ProgressSteps(Count, Step);
+  }
 }
 
 }  // namespace
@@ -252,87 +295,117 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   if (CovarMat->NrOfColumns() < p || CovarMat->NrOfRows() < p) return false;
   // Fewer than two observations estimate nothing: every element becomes NaN.
   const Double divisor = n >= 2 ? n - 1.0 : std::numeric_limits<Double>::quiet_NaN();
+  constexpr std::size_t P = kCovarPanel;
   const std::size_t np = static_cast<std::size_t>(std::max(p, 0));
   const std::size_t nn = static_cast<std::size_t>(std::max(n, 0));
-  const std::size_t ps = (np + kCovarTile - 1) / kCovarTile * kCovarTile;
-  // The data block, read once before anything is written (CovarMat may be data).
-  std::vector<Double> x(nn * ps, 0.0);
-  for (std::size_t i = 0; i < np; ++i)
-    for (std::size_t r = 0; r < nn; ++r)
-      x[r * ps + i] = data->GetVal(LoC + static_cast<Integer>(i), LoR + static_cast<Integer>(r));
+  const std::size_t panels = (np + P - 1) / P;
+  // The data in panels (see the kernel), read once before anything is written (CovarMat may be
+  // data); a cell outside the data matrix reads 0.0.
+  std::vector<Double> x(panels * nn * P, 0.0);
+  for (std::size_t q = 0; q < panels; ++q) {
+    Double* const panel = x.data() + q * nn * P;
+    for (std::size_t c = 0; c < P && q * P + c < np; ++c) {
+      const std::span<const Double> col = data->ColumnValues(LoC + static_cast<Integer>(q * P + c));
+      // Observations r with a row LoR + r inside the matrix: first .. last - 1.
+      const Int64 rows = static_cast<Int64>(col.size());
+      const Int64 first = std::clamp<Int64>(1 - Int64{LoR}, 0, static_cast<Int64>(nn));
+      const Int64 last = std::clamp<Int64>(rows + 1 - Int64{LoR}, first, static_cast<Int64>(nn));
+      for (Int64 r = first; r < last; ++r)
+        panel[static_cast<std::size_t>(r) * P + c] = col[static_cast<std::size_t>(r + LoR - 1)];
+    }
+  }
   // Means and standard deviations, from the deviations about the mean with the corrected
   // two-pass form (a negative variance becomes 0), the deviations divided by a power of two
   // near the largest of them before they are squared, so that tiny or huge data neither
   // underflow nor overflow; modes 1 .. 3 then work on the deviations. Modes 2 and 3 divide
   // each column's deviations by its standard deviation (a column of equal values, or of
   // deviations that round to a zero spread, becomes 0): the correlations are then plain
-  // cross products, which cannot under- or overflow.
-  std::vector<Double> mean(np, 0.0);
-  std::vector<Double> sd(np, 0.0);    // in units of the column's scale
-  std::vector<Double> unit(np, 1.0);  // the column's scale
-  if (Mode > 0) {
-    for (std::size_t r = 0; r < nn; ++r) {
-      for (std::size_t i = 0; i < np; ++i) mean[i] += x[r * ps + i];
-      Progress(1);
-    }
-    if (n >= 2) {
-      const Double cnt = static_cast<Double>(n);
-      for (std::size_t i = 0; i < np; ++i) {
-        mean[i] = mean[i] / cnt;
-        Double big = 0;
-        for (std::size_t r = 0; r < nn; ++r)
-          big = std::max(big, std::fabs(x[r * ps + i] - mean[i]));
-        unit[i] = detail::PowerOfTwoScale(big);
-        Double dev = 0;
-        Double dev2 = 0;
-        for (std::size_t r = 0; r < nn; ++r) {
-          const Double d = (x[r * ps + i] - mean[i]) / unit[i];
-          dev += d;
-          dev2 += d * d;
-        }
-        sd[i] = std::sqrt(std::max(0.0, (dev2 - dev * dev / cnt) / (cnt - 1)));
+  // cross products, which cannot under- or overflow. Each column's sums run over the
+  // observations in ascending order, the columns of a panel side by side (in local arrays, so
+  // that they are vectorized). The other modes above 0 use none of it but count the steps.
+  if (Mode > 0) ProgressMany(nn, 1);
+  if (Mode >= 1 && Mode <= 3) {
+    const Double cnt = static_cast<Double>(n);
+    for (std::size_t q = 0; q < panels; ++q) {
+      // The padding columns beyond p (0 throughout) keep 0 in every mode.
+      Double* const panel = x.data() + q * nn * P;
+      Double m[P] = {};
+      for (std::size_t r = 0; r < nn; ++r)
+        for (std::size_t c = 0; c < P; ++c) m[c] += panel[r * P + c];
+      if (n >= 2) {
+        for (std::size_t c = 0; c < P; ++c) m[c] = m[c] / cnt;
+      } else {
+        std::fill(m, m + P, 0.0);
       }
-    } else {
-      std::fill(mean.begin(), mean.end(), 0.0);
-    }
-    if (Mode == 1) {
-      for (std::size_t r = 0; r < nn; ++r)
-        for (std::size_t i = 0; i < np; ++i) x[r * ps + i] = x[r * ps + i] - mean[i];
-    } else if (Mode == 2 || Mode == 3) {
-      for (std::size_t r = 0; r < nn; ++r)
-        for (std::size_t i = 0; i < np; ++i) {
-          Double& v = x[r * ps + i];
-          v = sd[i] > 0 ? (v - mean[i]) / unit[i] / sd[i] : 0.0;
+      if (Mode == 1) {
+        for (std::size_t r = 0; r < nn; ++r)
+          for (std::size_t c = 0; c < P; ++c) panel[r * P + c] = panel[r * P + c] - m[c];
+        continue;
+      }
+      Double unit[P];  // the columns' scales
+      Double sd[P];    // in units of the scale
+      std::fill(unit, unit + P, 1.0);
+      std::fill(sd, sd + P, 0.0);
+      if (n >= 2) {
+        Double big[P] = {};
+        for (std::size_t r = 0; r < nn; ++r)
+          for (std::size_t c = 0; c < P; ++c)
+            big[c] = std::max(big[c], std::fabs(panel[r * P + c] - m[c]));
+        for (std::size_t c = 0; c < P; ++c) unit[c] = detail::PowerOfTwoScale(big[c]);
+        Double dev[P] = {};
+        Double dev2[P] = {};
+        for (std::size_t r = 0; r < nn; ++r) {
+          for (std::size_t c = 0; c < P; ++c) {
+            const Double d = (panel[r * P + c] - m[c]) / unit[c];
+            dev[c] += d;
+            dev2[c] += d * d;
+          }
         }
+        for (std::size_t c = 0; c < P; ++c)
+          sd[c] = std::sqrt(std::max(0.0, (dev2[c] - dev[c] * dev[c] / cnt) / (cnt - 1)));
+      }
+      for (std::size_t r = 0; r < nn; ++r) {
+        for (std::size_t c = 0; c < P; ++c) {
+          Double& v = panel[r * P + c];
+          v = sd[c] > 0 ? (v - m[c]) / unit[c] / sd[c] : 0.0;
+        }
+      }
     }
   }
-  std::vector<Double> sums(2 * ps, 0.0);
-  for (std::size_t i = 0; i < np; i += 2) {
-    if (AbortMathProc) break;
-    // Progress of the row's elements; a second row joins unless the first aborted.
-    for (std::size_t j = 0; j <= i; ++j) Progress(n);
-    std::size_t rows = 1;
-    if (i + 1 < np && !AbortMathProc) {
-      rows = 2;
-      for (std::size_t j = 0; j <= i + 1; ++j) Progress(n);
+  const bool sums = Mode >= 0 && Mode <= 4;
+  std::vector<Double> s;
+  for (std::size_t band = 0; band < panels; ++band) {
+    // The band's rows that the run takes: it stops before a row when AbortMathProc is set.
+    const std::size_t first = band * P;
+    const std::size_t last = std::min(np, first + P);
+    std::size_t rows = 0;
+    while (first + rows < last && !AbortMathProc) {
+      ProgressMany(first + rows + 1, n);
+      ++rows;
     }
-    if (Mode >= 0 && Mode <= 4) {
-      Double* out[2] = {sums.data(), sums.data() + ps};
-      const std::size_t jEnd = (i + rows + kCovarTile - 1) / kCovarTile * kCovarTile;
-      CovarKernel(Mode == 4, nn, ps, x.data(), i, rows, jEnd, out);
+    if (rows == 0) break;
+    // The band's elements: row k holds the sums of row first + k (every cell up to the
+    // diagonal is formed), then each divided by the divisor, squared in mode 3.
+    const std::size_t ld = (band + 1) * P;
+    s.resize(P * ld);
+    if (!sums || nn == 0) std::fill(s.begin(), s.end(), 0.0);
+    if (sums) {
+      if (nn > 0) CovarKernel(Mode == 4, nn, x.data(), band, rows, s.data());
+      for (std::size_t k = 0; k < rows * ld; ++k) s[k] = s[k] / divisor;
+      if (Mode == 3)
+        for (std::size_t k = 0; k < rows * ld; ++k) s[k] = s[k] * s[k];
     }
     for (std::size_t k = 0; k < rows; ++k) {
-      const Integer ri = static_cast<Integer>(i + k) + 1;
-      for (std::size_t j = 0; j <= i + k; ++j) {
-        Double c = 0;
-        if (Mode >= 0 && Mode <= 4) c = sums[k * ps + j] / divisor;
-        if (Mode == 3) c = c * c;
-        if (Mode == 2 && i + k == j && n >= 2) c = 1.0;
+      const std::size_t i = first + k;
+      const Integer ri = static_cast<Integer>(i) + 1;
+      for (std::size_t j = 0; j <= i; ++j) {
+        const Double c = Mode == 2 && i == j && n >= 2 ? 1.0 : s[k * ld + j];
         const Integer rj = static_cast<Integer>(j) + 1;
         CovarMat->SetVal(rj, ri, c);
         CovarMat->SetVal(ri, rj, c);
       }
     }
+    if (first + rows < last) break;
   }
   return !AbortMathProc;
 }

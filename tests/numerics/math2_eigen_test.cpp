@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
@@ -237,6 +238,108 @@ TEST(CalcCovar, ManyVariablesEveryVariant) {
       for (std::size_t k = 0; k < cells.size(); ++k)
         ASSERT_TRUE(test::SameDouble(cells[k], first[k])) << k;
     });
+  }
+}
+
+// The plain loops of the documented algorithm, cell by cell, each sum over the observations in
+// ascending order from 0: mode 0 sum x_i x_j, mode 4 sum (x_i - x_j)^2, mode 1 the products of
+// the deviations about the means (sum / n), modes 2 and 3 the products of the deviations
+// divided by a power of two near the column's largest deviation and by the standard deviation
+// of those quotients (two-pass form; a column without spread becomes 0); then / (n - 1), the
+// square in mode 3 and 1 on the diagonal in mode 2. X[i][r] is variable i, observation r.
+std::vector<Double> PlainCovariance(const std::vector<std::vector<Double>>& X, Integer Mode) {
+  const std::size_t p = X.size(), n = X[0].size();
+  const Double cnt = static_cast<Double>(n);
+  std::vector<std::vector<Double>> z = X;
+  if (Mode >= 1 && Mode <= 3) {
+    for (std::vector<Double>& col : z) {
+      Double m = 0;
+      for (Double v : col) m += v;
+      m = m / cnt;
+      if (Mode == 1) {
+        for (Double& v : col) v = v - m;
+        continue;
+      }
+      Double big = 0;
+      for (Double v : col) big = std::max(big, std::fabs(v - m));
+      const Double unit = big > 0 ? std::ldexp(1.0, std::ilogb(big)) : 1.0;
+      Double s1 = 0, s2 = 0;
+      for (Double v : col) {
+        const Double d = (v - m) / unit;
+        s1 += d;
+        s2 += d * d;
+      }
+      const Double sd = std::sqrt(std::max(0.0, (s2 - s1 * s1 / cnt) / (cnt - 1)));
+      for (Double& v : col) v = sd > 0 ? (v - m) / unit / sd : 0.0;
+    }
+  }
+  std::vector<Double> c(p * p);
+  for (std::size_t i = 0; i < p; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      Double sum = 0;
+      for (std::size_t r = 0; r < n; ++r) {
+        if (Mode == 4) {
+          const Double d = z[i][r] - z[j][r];
+          sum = sum + d * d;
+        } else {
+          sum = sum + z[i][r] * z[j][r];
+        }
+      }
+      Double v = sum / (cnt - 1);
+      if (Mode == 3) v = v * v;
+      if (Mode == 2 && i == j) v = 1.0;
+      c[i * p + j] = c[j * p + i] = v;
+    }
+  }
+  return c;
+}
+
+TEST(CalcCovar, EveryVariantGivesThePlainLoopsBits) {
+  // Random data with an offset (so that the order of the additions shows in the last bits),
+  // odd numbers of variables and observations around the sizes of the tiles and blocks, and a
+  // block of columns and rows inside a larger matrix.
+  struct Size {
+    Integer Vars, Obs, ColOffset, RowOffset;
+  };
+  const Size sizes[] = {{1, 3, 0, 0},   {5, 2, 0, 0},    {9, 7, 1, 2},
+                        {33, 17, 0, 0}, {41, 129, 3, 1}, {67, 261, 2, 5}};
+  std::mt19937_64 gen(20240611);
+  std::uniform_real_distribution<Double> value(-1.0, 1.0);
+  for (const Size& sz : sizes) {
+    SCOPED_TRACE(std::to_string(sz.Vars) + " variables, " + std::to_string(sz.Obs) +
+                 " observations");
+    auto data = std::make_unique<TMatrix>(nullptr);
+    data->Resize(sz.Vars + sz.ColOffset + 1, sz.Obs + sz.RowOffset + 2);
+    std::vector<std::vector<Double>> x(static_cast<std::size_t>(sz.Vars));
+    for (Integer c = 1; c <= data->NrOfColumns(); ++c) {
+      const Double offset = 10.0 * (c % 4);
+      for (Integer r = 1; r <= data->NrOfRows(); ++r) {
+        const Double v = offset + value(gen);
+        data->SetVal(c, r, v);
+        const Integer i = c - sz.ColOffset - 1, t = r - sz.RowOffset - 1;
+        if (i >= 0 && i < sz.Vars && t >= 0 && t < sz.Obs)
+          x[static_cast<std::size_t>(i)].push_back(v);
+      }
+    }
+    const std::size_t p = static_cast<std::size_t>(sz.Vars);
+    for (Integer mode = 0; mode <= 4; ++mode) {
+      SCOPED_TRACE(mode);
+      const std::vector<Double> want = PlainCovariance(x, mode);
+      test::ForEachKernelLevel(test::VectorLevels(), [&] {
+        TMatrix covar(nullptr);
+        covar.Resize(sz.Vars, sz.Vars);
+        ASSERT_TRUE(CalcCovar(data.get(), &covar, sz.ColOffset + 1, sz.ColOffset + sz.Vars,
+                              sz.RowOffset + 1, sz.RowOffset + sz.Obs, mode));
+        for (std::size_t i = 0; i < p; ++i)
+          for (std::size_t j = 0; j < p; ++j)
+            ASSERT_TRUE(test::SameDouble(
+                covar.Elem(static_cast<Integer>(j) + 1, static_cast<Integer>(i) + 1),
+                want[i * p + j]))
+                << i + 1 << ", " << j + 1 << ": "
+                << covar.Elem(static_cast<Integer>(j) + 1, static_cast<Integer>(i) + 1)
+                << " != " << want[i * p + j];
+      });
+    }
   }
 }
 
