@@ -1,7 +1,17 @@
-# Installs the libraries of KYT_LIBRARIES, a CMake package config with one component per
-# library (KYT::<export name>) and pkg-config files: kyt-<export name>.pc per library and kyt.pc
-# for all of them. Everything is made from the list, so a new package needs no edit here.
+# Installs the libraries of KYT_LIBRARIES, their headers, a CMake package config with one
+# component per library (KYT::<export name>) and pkg-config files: kyt-<export name>.pc per
+# library and kyt.pc for all of them. Everything is made from the lists, so a new package needs
+# no edit here.
 include(CMakePackageConfigHelpers)
+
+# The public headers and the detail headers they include (kyt_installed_headers), each to
+# include/kyt/<its folder in the tree>, so that the tree's include lines work unchanged. The
+# all-headers check (tests/CMakeLists.txt) compiles this same list in one translation unit.
+kyt_installed_headers(kyt_headers)
+foreach(header IN LISTS kyt_headers)
+  get_filename_component(dir ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kyt/${dir})
+endforeach()
 
 get_property(kyt_libs GLOBAL PROPERTY KYT_LIBRARIES)
 install(TARGETS ${kyt_libs} EXPORT KYTTargets

@@ -1,11 +1,15 @@
 # One function sets up every library target of the suite the same way.
 #
 # kyt_add_library(<name> <export-name> DIR <source dir> [DEPS <targets>...] [PRIVATE_DEPS ...]
-#                 [PCH <headers>...] [EXCLUDE <sub-folders>...] [HEADER_DEST <folder>])
+#                 [PCH <headers>...] [EXCLUDE <sub-folders>...] [PUBLIC_HEADERS <globs>...]
+#                 [INTERNAL <headers>...])
 #   Builds a shared library from every .cpp below <source dir> (but those of the EXCLUDE
 #   sub-folders, which another library builds), versioned with the project
-#   version and soname, exporting every public symbol. Headers below <source dir> are
-#   installed to include/kyt/<dir name>/ (include/kyt/<HEADER_DEST>/) keeping sub-folders. The installed library finds its
+#   version and soname, exporting every public symbol. Its public headers are those that the
+#   PUBLIC_HEADERS globs (default *.h, relative to <source dir>) find, less the EXCLUDE
+#   sub-folders and the INTERNAL headers (headers beside the public ones that are not part of
+#   the interface); they join KYT_PUBLIC_HEADERS, from which kyt_installed_headers finds what
+#   cmake/KytInstall.cmake installs. The installed library finds its
 #   sibling libraries through a RUNPATH of $ORIGIN. The library joins KYT_LIBRARIES, from
 #   which cmake/KytInstall.cmake makes the package's components and pkg-config files; DEPS
 #   name the suite's libraries it needs (and Threads::Threads). With KYT_PCH, the standard
@@ -55,15 +59,33 @@ function(kyt_common_options target)
 endfunction()
 
 set_property(GLOBAL PROPERTY KYT_LIBRARIES "")
+set_property(GLOBAL PROPERTY KYT_PUBLIC_HEADERS "")
+set_property(GLOBAL PROPERTY KYT_INTERNAL_HEADERS "")
 
 function(kyt_add_library name export_name)
-  cmake_parse_arguments(ARG "" "DIR;HEADER_DEST" "DEPS;PRIVATE_DEPS;PCH;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS;PCH;EXCLUDE;PUBLIC_HEADERS;INTERNAL"
+                        ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-  set(header_excludes)
+  # Headers as paths relative to the source folder, as the tree includes them.
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${ARG_DIR})
+  if(NOT ARG_PUBLIC_HEADERS)
+    set(ARG_PUBLIC_HEADERS *.h)
+  endif()
+  list(TRANSFORM ARG_PUBLIC_HEADERS PREPEND ${ARG_DIR}/)
+  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${ARG_PUBLIC_HEADERS})
   foreach(sub IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
-    list(APPEND header_excludes PATTERN ${sub} EXCLUDE)
+    list(FILTER headers EXCLUDE REGEX "^${dir}/${sub}/")
   endforeach()
+  list(TRANSFORM ARG_INTERNAL PREPEND ${dir}/)
+  foreach(internal IN LISTS ARG_INTERNAL)
+    if(NOT internal IN_LIST headers)
+      message(FATAL_ERROR "${name}: the internal header ${internal} is none of its headers")
+    endif()
+  endforeach()
+  list(REMOVE_ITEM headers ${ARG_INTERNAL})
+  set_property(GLOBAL APPEND PROPERTY KYT_PUBLIC_HEADERS ${headers})
+  set_property(GLOBAL APPEND PROPERTY KYT_INTERNAL_HEADERS ${ARG_INTERNAL})
   add_library(${name} SHARED ${srcs})
   add_library(KYT::${export_name} ALIAS ${name})
   set_target_properties(${name} PROPERTIES
@@ -91,13 +113,39 @@ function(kyt_add_library name export_name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
-  get_filename_component(dirname ${ARG_DIR} NAME)
-  if(ARG_HEADER_DEST)
-    set(dirname ${ARG_HEADER_DEST})
-  endif()
-  install(DIRECTORY ${ARG_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kyt/${dirname}
-          FILES_MATCHING PATTERN "*.h" ${header_excludes})
   set_property(GLOBAL APPEND PROPERTY KYT_LIBRARIES ${name})
+endfunction()
+
+# kyt_installed_headers(<out-var>)
+#   The headers that an installation holds, as paths relative to the source folder (sorted):
+#   the public headers of every library (KYT_PUBLIC_HEADERS) and every header of the tree that
+#   they include, directly or through others. Includes are read from the lines
+#   #include "<path>", root-relative as the tree writes them; one that names no file of the tree
+#   (a standard or system header is written with <>) is passed over. Each header read becomes a
+#   dependency of the configure step, so that an include added to it is followed.
+function(kyt_installed_headers out)
+  get_property(todo GLOBAL PROPERTY KYT_PUBLIC_HEADERS)
+  set(done)
+  while(todo)
+    list(POP_FRONT todo header)
+    if(header IN_LIST done)
+      continue()
+    endif()
+    list(APPEND done ${header})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/${header})
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${header} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included
+                           "${line}")
+      if(NOT included IN_LIST done AND EXISTS ${PROJECT_SOURCE_DIR}/${included}
+         AND NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${included})
+        list(APPEND todo ${included})
+      endif()
+    endforeach()
+  endwhile()
+  list(SORT done)
+  set(${out} ${done} PARENT_SCOPE)
 endfunction()
 
 # Test support that every suite shares: the data and build folders reach the tests through

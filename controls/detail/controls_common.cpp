@@ -14,10 +14,6 @@ void SchemeLineColors(TColorScheme Scheme, TColor& Gray, TColor& White) {
   }
 }
 
-String ComponentMessage(const TComponent& Component, StringView Problem) {
-  return u"Component \"" + Component.Name() + u"\": " + String(Problem);
-}
-
 TControlTimer::TControlTimer(TObject* Sender, std::function<void()> OnTick)
     : FSender(Sender), FOnTick(std::move(OnTick)), FWindow([this](TMessage& M) { WndProc(M); }) {}
 

@@ -1,10 +1,12 @@
 // Pieces that every self-drawn control of the package shares: the frame line colours of a
-// colour scheme, the component error text, and the hidden window that runs a control's timer.
+// colour scheme, the component error text (shared with the numerics), and the hidden window that
+// runs a control's timer.
 #pragma once
 
 #include <functional>
 
 #include "core/KYT_kytbase.h"
+#include "numerics/detail/component_message.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/messages.h"
 #include "platform/graphics/colors.h"
@@ -14,9 +16,6 @@ namespace kyt::detail {
 // The grey and white frame line colours of a scheme: clGray and clWhite for csBWG,
 // clBtnShadow and clBtnHighlight for csSystem.
 void SchemeLineColors(TColorScheme Scheme, TColor& Gray, TColor& White);
-
-// "Component "<Name>": <Problem>", the suite's form of a component's error message.
-String ComponentMessage(const TComponent& Component, StringView Problem);
 
 // Timer 1 of a hidden window owned by a control. Each tick calls OnTick; an exception raised
 // there goes to Application().HandleException (Sender = the control) and never leaves the

@@ -1,5 +1,6 @@
-// Pieces shared by the numeric containers (vectors and matrices): the component error text and
-// the byte-lane fingerprint of their cell values. Included only by the containers' sources.
+// Pieces shared by the numeric containers (vectors and matrices): the component error text
+// (component_message.h) and the byte-lane fingerprint of their cell values. Included only by the
+// containers' sources.
 #pragma once
 
 #include <algorithm>
@@ -13,20 +14,10 @@
 #include "core/KYT_dstruct.h"
 #include "core/KYT_stringl.h"
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/component_message.h"
 #include "platform/classes/classes.h"
 
 namespace kyt::detail {
-
-// "Component "<name><NameSuffix>": <Problem>", the suite's form of a component's error.
-inline String ComponentMessage(const TComponent& C, StringView Problem,
-                               StringView NameSuffix = StringView()) {
-  String s = u"Component \"";
-  s += C.Name();
-  s += NameSuffix;
-  s += u"\": ";
-  s += Problem;
-  return s;
-}
 
 // The message of a component whose storage could not be obtained.
 inline String HeapMessage(const TComponent& C) {
