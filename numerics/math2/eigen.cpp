@@ -300,18 +300,22 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   const std::size_t nn = static_cast<std::size_t>(std::max(n, 0));
   const std::size_t panels = (np + P - 1) / P;
   // The data in panels (see the kernel), read once before anything is written (CovarMat may be
-  // data); a cell outside the data matrix reads 0.0.
-  std::vector<Double> x(panels * nn * P, 0.0);
+  // data); a cell outside the data matrix reads 0.0, and so do the padding columns.
+  kernels::TWorkspace<Double> x(panels * nn * P);
   for (std::size_t q = 0; q < panels; ++q) {
     Double* const panel = x.data() + q * nn * P;
-    for (std::size_t c = 0; c < P && q * P + c < np; ++c) {
-      const std::span<const Double> col = data->ColumnValues(LoC + static_cast<Integer>(q * P + c));
+    for (std::size_t c = 0; c < P; ++c) {
+      std::span<const Double> col;
+      if (q * P + c < np) col = data->ColumnValues(LoC + static_cast<Integer>(q * P + c));
       // Observations r with a row LoR + r inside the matrix: first .. last - 1.
       const Int64 rows = static_cast<Int64>(col.size());
-      const Int64 first = std::clamp<Int64>(1 - Int64{LoR}, 0, static_cast<Int64>(nn));
-      const Int64 last = std::clamp<Int64>(rows + 1 - Int64{LoR}, first, static_cast<Int64>(nn));
-      for (Int64 r = first; r < last; ++r)
-        panel[static_cast<std::size_t>(r) * P + c] = col[static_cast<std::size_t>(r + LoR - 1)];
+      const auto first = static_cast<std::size_t>(std::clamp<Int64>(1 - Int64{LoR}, 0, Int64(nn)));
+      const auto last = static_cast<std::size_t>(
+          std::clamp<Int64>(rows + 1 - Int64{LoR}, static_cast<Int64>(first), Int64(nn)));
+      for (std::size_t r = 0; r < first; ++r) panel[r * P + c] = 0.0;
+      for (std::size_t r = first; r < last; ++r)
+        panel[r * P + c] = col[static_cast<std::size_t>(static_cast<Int64>(r) + LoR - 1)];
+      for (std::size_t r = last; r < nn; ++r) panel[r * P + c] = 0.0;
     }
   }
   // Means and standard deviations, from the deviations about the mean with the corrected
@@ -395,15 +399,26 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       if (Mode == 3)
         for (std::size_t k = 0; k < rows * ld; ++k) s[k] = s[k] * s[k];
     }
-    for (std::size_t k = 0; k < rows; ++k) {
-      const std::size_t i = first + k;
-      const Integer ri = static_cast<Integer>(i) + 1;
-      for (std::size_t j = 0; j <= i; ++j) {
-        const Double c = Mode == 2 && i == j && n >= 2 ? 1.0 : s[k * ld + j];
-        const Integer rj = static_cast<Integer>(j) + 1;
-        CovarMat->SetVal(rj, ri, c);
-        CovarMat->SetVal(ri, rj, c);
+    if (Mode == 2 && n >= 2)
+      for (std::size_t k = 0; k < rows; ++k) s[k * ld + first + k] = 1.0;
+    // Element (column j, row i), then its copy at (column i, row j), row after row; without a
+    // change handler nobody sees the order, and the elements go in column by column instead
+    // (each column's run of rows at once), which spares the cache the jumps between columns.
+    const auto Cell = [&](std::size_t i, std::size_t j) { return s[(i - first) * ld + j]; };
+    const auto Ix = [](std::size_t i) { return static_cast<Integer>(i) + 1; };
+    if (CovarMat->OnChange) {
+      for (std::size_t i = first; i < first + rows; ++i) {
+        for (std::size_t j = 0; j <= i; ++j) {
+          CovarMat->SetVal(Ix(j), Ix(i), Cell(i, j));
+          CovarMat->SetVal(Ix(i), Ix(j), Cell(i, j));
+        }
       }
+    } else {
+      for (std::size_t j = 0; j < first + rows; ++j)
+        for (std::size_t i = std::max(j, first); i < first + rows; ++i)
+          CovarMat->SetVal(Ix(j), Ix(i), Cell(i, j));
+      for (std::size_t i = first; i < first + rows; ++i)
+        for (std::size_t j = 0; j <= i; ++j) CovarMat->SetVal(Ix(i), Ix(j), Cell(i, j));
     }
     if (first + rows < last) break;
   }

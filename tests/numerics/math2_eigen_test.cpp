@@ -328,8 +328,13 @@ TEST(CalcCovar, EveryVariantGivesThePlainLoopsBits) {
       test::ForEachKernelLevel(test::VectorLevels(), [&] {
         TMatrix covar(nullptr);
         covar.Resize(sz.Vars, sz.Vars);
+        // With a change handler the elements are written in the order of the plain loop, each
+        // and its mirror image through SetVal: p (p + 1) events.
+        Integer events = 0;
+        if (mode == 1) covar.OnChange = [&events](TObject*) { ++events; };
         ASSERT_TRUE(CalcCovar(data.get(), &covar, sz.ColOffset + 1, sz.ColOffset + sz.Vars,
                               sz.RowOffset + 1, sz.RowOffset + sz.Obs, mode));
+        if (mode == 1) EXPECT_EQ(events, sz.Vars * (sz.Vars + 1));
         for (std::size_t i = 0; i < p; ++i)
           for (std::size_t j = 0; j < p; ++j)
             ASSERT_TRUE(test::SameDouble(
@@ -340,6 +345,25 @@ TEST(CalcCovar, EveryVariantGivesThePlainLoopsBits) {
                 << " != " << want[i * p + j];
       });
     }
+  }
+}
+
+TEST(CalcCovar, CellsOutsideTheDataReadAsZero) {
+  // Columns (1, 2, 3) and (4, 5, 6) of a 2 x 3 matrix, read over rows 0 .. 4 and columns 1 .. 3:
+  // x = (0, 1, 2, 3, 0), y = (0, 4, 5, 6, 0), z = 0. By hand, divisor 4:
+  //   products    x x = 14 / 4 = 3.5, x y = 32 / 4 = 8, y y = 77 / 4 = 19.25
+  //   covariance  means 1.2 and 3: x x = 6.8 / 4 = 1.7, x y = 14 / 4 = 3.5, y y = 32 / 4 = 8
+  auto data = FromRows({{1, 4}, {2, 5}, {3, 6}});
+  const struct {
+    Integer Mode;
+    Rows Expected;
+  } cases[] = {{0, {{3.5, 8, 0}, {8, 19.25, 0}, {0, 0, 0}}},
+               {1, {{1.7, 3.5, 0}, {3.5, 8, 0}, {0, 0, 0}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    auto covar = Square(3, 7);
+    ASSERT_TRUE(CalcCovar(data.get(), covar.get(), 1, 3, 0, 4, c.Mode));
+    ExpectSymmetric(*covar, 3, c.Expected, 1e-15);
   }
 }
 
