@@ -445,8 +445,9 @@ class TMatrix : public TComponent {
   Boolean TransposeAndMultiply(const TVector* VecB, TVector* VecRes) const;
   // MatRes := A^T A / Norm, n x n for the n columns (A(r, c) = Elem(c, r)): cell (i, j) is the
   // sum over the rows, ascending, of Elem(i, r) * Elem(j, r), divided by Norm. With NThreads
-  // above 1, up to NThreads workers compute a block of neighbouring result columns each,
-  // handed out in ascending order as they finish; the result has the same bits. MatRes is resized
+  // above 1, up to NThreads workers (at most CPUCount, and fewer for a small product) compute
+  // a block of neighbouring result columns each, handed out in ascending order as they
+  // finish; the result has the same bits. MatRes is resized
   // (OnChange, OnResize when its size changes) and its cells written without notification.
   // Progress: ProcStat + 1 per column; the calling thread calls MathFeedBackProc per column (one
   // thread: all columns of a block before the block) or at every wake-up while workers run, and

@@ -245,7 +245,7 @@ void TMat4D::ReduceLayers(detail::TLayerReduction Op, TMatrix* DestMat, Integer 
   if (DestMat == nullptr) return;
   const detail::TMat4DBlock B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer,
                                                   HighLayer, LowTimeSlot, HighTimeSlot);
-  NThreads = std::clamp(NThreads, 1, CPUCount());
+  NThreads = detail::RunnableWorkers(NThreads);
   TCriticalSection Lock;  // guards DestMat and ProcStat while workers run
   const Integer NTotal = B.Layers() * B.TSlots();
   DestMat->Resize(B.Columns(), B.Rows());

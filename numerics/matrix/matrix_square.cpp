@@ -13,10 +13,10 @@
 // the lower triangle. The jobs write disjoint cells: a job owns the rows c0 .. c1-1 of the
 // columns j >= c0 and the columns c0 .. c1-1 of the rows j >= c0 (its mirror).
 //
-// Threads: the blocks of the worker path hold about equal numbers of cells (three per worker),
-// and a product too small for a worker's hand-over to pay takes fewer workers than asked for,
-// one per kWorkPerThread multiply-adds; below two it runs as with one thread (serially, one
-// progress report per column).
+// Threads: the blocks of the worker path hold about equal numbers of cells (three per worker).
+// The work takes no more workers than the process has processors to run them on, and a product
+// too small for a worker's hand-over to pay takes fewer, one per kWorkPerThread multiply-adds;
+// below two it runs as with one thread (serially, one progress report per column).
 #include "numerics/matrix/matrix_square.h"
 
 #include <algorithm>
@@ -182,7 +182,7 @@ Boolean TMatrix::Square(TMatrix* MatRes, Double Norm, Integer NThreads) const {
   MatRes->Resize(FNCol, FNCol);
   for (std::size_t c = 0; c < S.n; ++c) S.Res[c] = MatRes->Mat[c].data();
 
-  NThreads = UsefulThreads(S.m, S.n, NThreads);
+  NThreads = UsefulThreads(S.m, S.n, detail::RunnableWorkers(NThreads));
   if (NThreads == 1) {
     for (Integer c0 = 1; c0 <= FNCol; c0 += static_cast<Integer>(kSerialBlock)) {
       const Integer c1 = std::min(FNCol, c0 + static_cast<Integer>(kSerialBlock) - 1);

@@ -7,6 +7,7 @@
 // passed; it never spins.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -22,6 +23,14 @@ using TPoolPass = std::function<bool()>;
 
 // The longest sleep of the calling thread between two passes.
 inline constexpr std::chrono::milliseconds PoolWakeInterval{10};
+
+// The workers a call that asks for NThreads hands its work to: NThreads, but at least 1 and at
+// most CPUCount, the processors the process may run on and so the threads of the worker pool.
+// Workers beyond them would only wait in the pool's queue, and work cut for them would run one
+// piece after another on the threads there are, slower than cut for those threads.
+inline Integer RunnableWorkers(Integer NThreads) {
+  return std::clamp(NThreads, 1, CPUCount());
+}
 
 // Runs the jobs First .. Last:
 // 1. Makes workers for the first min(Slots, Last - First + 1) jobs (Slots below 1 counts as 1),

@@ -79,6 +79,12 @@ struct TFeedbackScope {
   ~TFeedbackScope() { g_Feedback = nullptr; }
 };
 
+// Eight processors for the workers, whatever the machine has: the work takes no more workers
+// than CPUCount.
+struct TEightProcessors {
+  test::ScopedValue<std::atomic<Integer>> Pin{CPUCountOverride, 8};
+};
+
 TEST(MatrixSquare, CrossProductsAgainstNumpy) {
   TMatrix a(nullptr);
   Load(a, {{1, 2, 3, 4}, {-1, 0, 2, 5}, {3, 3, -2, 1}});
@@ -121,6 +127,7 @@ TEST(MatrixSquare, SerialWorkersAndKernelVariantsGiveTheSameBits) {
       {"several blocks and depth blocks", 251, 300},
       {"one row", 30, 1},
   };
+  const TEightProcessors Pin;
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
     TMatrix a(nullptr);
@@ -200,6 +207,10 @@ TEST(MatrixSquare, WorkersStartedAndProgress) {
       {"four threads", 8, 4, 4},
       {"short form on 8 processors: 7 workers", 8, 0, 7},
       {"short form on one processor: serial", 1, 0, 0},
+      // No more workers than processors: the work is cut for those that can run at once.
+      {"eight threads on one processor: serial", 1, 8, 0},
+      {"eight threads on two processors: two workers", 2, 8, 2},
+      {"four threads on three processors: three workers", 3, 4, 3},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
@@ -239,6 +250,7 @@ TEST(MatrixSquare, SmallWorkRunsOnFewerWorkersOrSerially) {
       // 100 * 101 / 2 * 1300 = 6,565,000: three shares, all three asked for.
       {"as many as asked", 100, 1300, 3, 3},
   };
+  const TEightProcessors Pin;
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
     TMatrix a(nullptr);
@@ -261,6 +273,7 @@ TEST(MatrixSquare, MoreThreadsThanColumnsStartOneWorkerPerBlock) {
   // 24 columns, one block; 24 * 25 / 2 * 14000 = 4,200,000 multiply-adds, work for two workers.
   TMatrix a(nullptr);
   LoadScrambled(a, 24, 14000);
+  const TEightProcessors Pin;
   TFeedbackScope Scope;
   TMatrix r(nullptr);
   EXPECT_TRUE(a.Square(&r, 1, 40));
@@ -274,6 +287,7 @@ TEST(MatrixSquare, AbortStopsHandingOutColumns) {
   LoadScrambled(a, 200, 450);
   TMatrix Full(nullptr);
   ASSERT_TRUE(a.Square(&Full, 1, 1));
+  const TEightProcessors Pin;
   struct Case {
     const char* Name;
     Integer NThreads;
@@ -322,6 +336,7 @@ TEST(MatrixSquare, CalledFromTwoThreadsAtOnce) {
   TMatrix SerialA(nullptr), SerialB(nullptr);
   ASSERT_TRUE(a.Square(&SerialA, 7, 1));
   ASSERT_TRUE(b.Square(&SerialB, 7, 1));
+  const TEightProcessors Pin;
   const test::ScopedValue<std::atomic<Double>> Count(ProcStat, 0.0);
   TMatrix ra(nullptr), rb(nullptr);
   std::atomic<bool> OkA{false}, OkB{false};
