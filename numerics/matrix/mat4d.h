@@ -370,7 +370,9 @@ class TMat4D : public TComponent {
   //   Mean     their sum / their number
   //   Maximum  the largest, starting from -1.7E38 (a pixel whose values all lie below reports
   //            -1.7E38); Minimum the smallest, from 1.7E38
-  //   StdDev   the population standard deviation (divisor n), taken about the mean
+  //   StdDev   the population standard deviation (divisor n) in one pass: with d the values
+  //            less the pixel's first one, sqrt(max(0, mean(d * d) - mean(d)^2)), which keeps
+  //            the precision of data far from zero
   // NThreads is clamped to 1 .. CPUCount (the short form uses CPUCount). One thread: the
   // calling thread does the work, taking a progress step (ProcStat + 1, MathFeedBackProc) for
   // every step-th pixel, step = nc * nr div 100 + 1. More: up to NThreads workers take the

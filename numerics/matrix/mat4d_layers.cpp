@@ -34,7 +34,7 @@ constexpr Int64 kBandPixels = 8192;
 
 // One band: the pixels of the columns x0 .. x1 and rows y0 .. y1 of M, reduced over the layers
 // z0 .. z1 and time slots t0 .. t1 (N values per pixel), into Out[(y - y0) * w + x - x0],
-// w = x1 - x0 + 1. Work is scratch space of one Double per pixel.
+// w = x1 - x0 + 1. Work is scratch space of two Doubles per pixel (the standard deviation's).
 struct TBand {
   const TMat4DCells* M;
   Integer x0, x1, y0, y1, z0, z1, t0, t1;
@@ -44,28 +44,69 @@ struct TBand {
 };
 
 // The planes of the band (layer z, time slot t, in the order z outer, t inner) are taken
-// kPlanesAtOnce at a time: for each row of the band, each pixel's accumulator Acc[i] takes the
-// row's values of these planes one after the other, Acc[i] = Take(Acc[i], value, i) (i: the
-// pixel's offset in the band), before the next pixel's. Every pixel thus takes its values in
-// the same order as it would alone, while the planes' rows are read as several streams at once
-// and the accumulators loaded and stored once per group of planes. The lanes of a vector are
-// neighbouring pixels.
+// kPlanesAtOnce at a time: for each row of the band, each pixel's accumulators take the row's
+// values of these planes one after the other before the next pixel's. Every pixel thus takes
+// its values in the same order as it would alone, while the planes' rows are read as several
+// streams at once and the accumulators loaded and stored once per group of planes. The lanes
+// of a vector are neighbouring pixels.
 constexpr int kPlanesAtOnce = 8;
 
-template <int K, class FTake>
-[[gnu::always_inline]] inline void TakeRows(Double* Acc, std::size_t r, const Double* const* V,
-                                            std::size_t w, FTake Take) {
-  Double* a = Acc + r;
-  for (std::size_t i = 0; i < w; ++i) {
-    Double s = a[i];
+// One accumulator per pixel: Acc[i] = Take(Acc[i], value) (i: the pixel's offset in the band).
+template <class FTake>
+struct TAccumulate {
+  Double* Acc;
+  FTake Take;
+
+  template <int K>
+  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
+    Double* a = Acc + r;
+    for (std::size_t i = 0; i < w; ++i) {
+      Double s = a[i];
 #pragma GCC unroll 8
-    for (int j = 0; j < K; ++j) s = Take(s, V[j][i], r + i);
-    a[i] = s;
+      for (int j = 0; j < K; ++j) s = Take(s, V[j][i]);
+      a[i] = s;
+    }
   }
+};
+template <class FTake>
+TAccumulate<FTake> Accumulate(Double* Acc, FTake Take) {
+  return {Acc, Take};
 }
 
-template <class FTake>
-[[gnu::always_inline]] inline void ForPlanes(const TBand& b, Double* Acc, FTake Take) {
+// The sum and the sum of squares of each pixel's deviations d = value - c[i] from its first
+// value: s[i] += d, q[i] += d * d. The three arrays are apart from each other and from the
+// rows, which lets the compiler vectorize without testing that at run time.
+template <int K>
+[[gnu::always_inline]] inline void TakeDeviations(Double* __restrict s, Double* __restrict q,
+                                                  const Double* __restrict c,
+                                                  const Double* const* V, std::size_t w) {
+  for (std::size_t i = 0; i < w; ++i) {
+    Double a = s[i], b = q[i];
+#pragma GCC unroll 8
+    for (int j = 0; j < K; ++j) {
+      const Double d = V[j][i] - c[i];
+      a += d;
+      b += d * d;
+    }
+    s[i] = a;
+    q[i] = b;
+  }
+}
+struct TDeviations {
+  Double* Sum;
+  Double* Squares;
+  const Double* Shift;
+
+  template <int K>
+  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
+    TakeDeviations<K>(Sum + r, Squares + r, Shift + r, V, w);
+  }
+};
+
+// Hands the band's planes, row by row, to Acc.Rows<K>(offset of the row's first pixel in the
+// band, the K planes' rows, width).
+template <class FAcc>
+[[gnu::always_inline]] inline void ForPlanes(const TBand& b, const FAcc& Acc) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   const Int64 NT = b.t1 - b.t0 + 1;
   const Int64 Planes = (b.z1 - b.z0 + Int64{1}) * NT;
@@ -80,43 +121,50 @@ template <class FTake>
       }
       const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
       if (k == kPlanesAtOnce)
-        TakeRows<kPlanesAtOnce>(Acc, r, V, w, Take);
+        Acc.template Rows<kPlanesAtOnce>(r, V, w);
       else
-        for (int j = 0; j < k; ++j) TakeRows<1>(Acc, r, V + j, w, Take);
+        for (int j = 0; j < k; ++j) Acc.template Rows<1>(r, V + j, w);
     }
   }
 }
 
 [[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
-  const auto n =
-      static_cast<std::size_t>(b.x1 - b.x0 + 1) * static_cast<std::size_t>(b.y1 - b.y0 + 1);
+  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
+  const std::size_t n = w * static_cast<std::size_t>(b.y1 - b.y0 + 1);
   switch (Op) {
     case detail::lrMaximum:
       std::fill(b.Out, b.Out + n, -kMaxReal);
-      ForPlanes(b, b.Out, [](Double a, Double v, std::size_t) { return v > a ? v : a; });
+      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v > a ? v : a; }));
       return;
     case detail::lrMinimum:
       std::fill(b.Out, b.Out + n, kMaxReal);
-      ForPlanes(b, b.Out, [](Double a, Double v, std::size_t) { return v < a ? v : a; });
+      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v < a ? v : a; }));
       return;
     case detail::lrMean:
+      std::fill(b.Out, b.Out + n, 0.0);
+      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return a + v; }));
+      for (std::size_t i = 0; i < n; ++i) b.Out[i] /= b.N;
+      return;
     case detail::lrStdDev:
       break;
   }
+  // One pass over the values, on their deviations from each pixel's first value (layer z0,
+  // time slot t0): with the mean m of the deviations, the variance is their mean square less
+  // m * m. The shift takes the offset out of data far from zero (1E9 + noise), whose plain sum
+  // of squares less the squared mean would cancel their precision; what remains to cancel is
+  // m * m, small while the first value lies within a few deviations of the mean.
+  Double* Squares = b.Work;
+  Double* Shift = b.Work + n;
+  for (Integer y = b.y0; y <= b.y1; ++y)
+    std::copy_n(b.M->Row(y, b.z0, b.t0) + (b.x0 - 1), w,
+                Shift + static_cast<std::size_t>(y - b.y0) * w);
   std::fill(b.Out, b.Out + n, 0.0);
-  ForPlanes(b, b.Out, [](Double a, Double v, std::size_t) { return a + v; });
-  for (std::size_t i = 0; i < n; ++i) b.Out[i] /= b.N;
-  if (Op != detail::lrStdDev) return;
-  // A second pass sums the squared deviations from each pixel's mean, which keeps the
-  // precision of data far from zero (the sum of squares less n times the squared mean would
-  // cancel it).
-  std::fill(b.Work, b.Work + n, 0.0);
-  const Double* Mean = b.Out;
-  ForPlanes(b, b.Work, [Mean](Double a, Double v, std::size_t i) {
-    const Double d = v - Mean[i];
-    return a + d * d;
-  });
-  for (std::size_t i = 0; i < n; ++i) b.Out[i] = std::sqrt(std::max(0.0, b.Work[i] / b.N));
+  std::fill(Squares, Squares + n, 0.0);
+  ForPlanes(b, TDeviations{b.Out, Squares, Shift});
+  for (std::size_t i = 0; i < n; ++i) {
+    const Double m = b.Out[i] / b.N;
+    b.Out[i] = std::sqrt(std::max(0.0, Squares[i] / b.N - m * m));
+  }
 }
 
 // The band kernel for each instruction set (the same bits on each).
@@ -140,7 +188,7 @@ void ReduceBlock(TLayerReduction Op, const TMat4DCells& M, const detail::TMat4DB
                  Integer NTotal, Double* Out) {
   const Integer w = B.Columns();
   const auto BandRows = static_cast<Integer>(std::clamp<Int64>(kBandPixels / w, 1, B.Rows()));
-  std::vector<Double> Work(static_cast<std::size_t>(Op == detail::lrStdDev ? BandRows * w : 0));
+  std::vector<Double> Work(static_cast<std::size_t>(Op == detail::lrStdDev ? 2 * BandRows * w : 0));
   for (Integer y = B.LowRow; y <= B.HighRow; y += BandRows) {
     const TBand Band{&M,
                      B.LowCol,

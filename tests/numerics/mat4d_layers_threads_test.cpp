@@ -104,6 +104,15 @@ TEST(Mat4DLayers, ValuesOfOnePixel) {
        1e9 + 4,
        1e9 + 1,
        std::sqrt(1.25)},
+      // The same spread about 1E8 + 2.5: the population standard deviation of 1, 2, 3, 4 is
+      // sqrt(1.25) = 1.1180339887..., where the sum of squares less the squared sum over n
+      // gives sqrt(2) = 1.414.
+      {"offset 1E8",
+       {1e8 + 1, 1e8 + 2, 1e8 + 3, 1e8 + 4},
+       1e8 + 2.5,
+       1e8 + 4,
+       1e8 + 1,
+       1.1180339887498949},
       // The start values of maximum and minimum are +-1.7E38, not the largest Double.
       {"all below -1.7E38",
        {-2e38, -3e38, -4e38, -5e38},
@@ -214,7 +223,8 @@ TEST(Mat4DLayers, SerialAndWorkersGiveTheSameBits) {
 // Many values per pixel (1023 layers of 4 time slots: 4092, which the kernels take in groups of
 // planes with a remainder), serial and on workers: every pixel against the loops written out
 // here, each taking the values layer by layer, each time slot by time slot: the maximum and
-// minimum from +-1.7E38, the mean, then the mean of the squared deviations from it.
+// minimum from +-1.7E38, the mean, and in one pass the sum and the sum of squares of the
+// deviations from the pixel's first value.
 TEST(Mat4DLayers, ReductionsOfManyLayersAreThePlainLoopsOfEachPixel) {
   const Integer Nc = 9, Nr = 31, Nl = 1023, Nt = 4;
   auto m = MakeMat4D(Nc, Nr, Nl, Nt, Scrambled);
@@ -222,25 +232,23 @@ TEST(Mat4DLayers, ReductionsOfManyLayersAreThePlainLoopsOfEachPixel) {
   for (Integer x = 1; x <= Nc; ++x)
     for (Integer y = 1; y <= Nr; ++y) {
       const Double N = Nl * Nt;
-      Double Sum = 0, Max = -1.7e38, Min = 1.7e38;
+      const Double First = Scrambled(x, y, 1, 1);
+      Double Sum = 0, Max = -1.7e38, Min = 1.7e38, DevSum = 0, DevSquares = 0;
       for (Integer z = 1; z <= Nl; ++z)
         for (Integer t = 1; t <= Nt; ++t) {
           const Double v = Scrambled(x, y, z, t);
           Sum += v;
           Max = v > Max ? v : Max;
           Min = v < Min ? v : Min;
+          const Double d = v - First;
+          DevSum += d;
+          DevSquares += d * d;
         }
-      const Double Mean = Sum / N;
-      Double Squares = 0;
-      for (Integer z = 1; z <= Nl; ++z)
-        for (Integer t = 1; t <= Nt; ++t) {
-          const Double d = Scrambled(x, y, z, t) - Mean;
-          Squares += d * d;
-        }
-      Expected[0].push_back(Mean);
+      const Double DevMean = DevSum / N;
+      Expected[0].push_back(Sum / N);
       Expected[1].push_back(Max);
       Expected[2].push_back(Min);
-      Expected[3].push_back(std::sqrt(std::max(0.0, Squares / N)));
+      Expected[3].push_back(std::sqrt(std::max(0.0, DevSquares / N - DevMean * DevMean)));
     }
   TEightProcessors Pin;
   for (const Integer NThreads : {1, 3})
@@ -250,6 +258,75 @@ TEST(Mat4DLayers, ReductionsOfManyLayersAreThePlainLoopsOfEachPixel) {
       ReduceAll(*m, kReductions[i].Fn, d, NThreads);
       ExpectSameBits(Cells2D(d), Expected[i]);
     }
+}
+
+// The standard deviation against a two-pass reference in long double (the mean, then the mean
+// of the squared deviations from it), on data far from zero and spread about it, serially and
+// on workers, which give the same bits.
+//
+// Tolerance: with N values per pixel, d their deviations from the pixel's first value c, u =
+// 2^-53, sigma the standard deviation and m = mean(d) = mean - c, the rounding errors of the
+// one pass are, to first order: mean(d * d) = sigma^2 + m^2 within (N + 3) u of itself; the sum
+// of the d within N u sum |d| <= N u * N sqrt(sigma^2 + m^2), so m^2 within 2 N u |m|
+// sqrt(sigma^2 + m^2) <= N u (2 m^2 + sigma^2), plus a rounding or two. The variance is then
+// within (3 N + 5) u (sigma^2 + m^2), and its root within half of that relative to sigma, plus
+// one rounding: |error| <= (1.5 N + 3.5) u (1 + z^2) sigma with z = m / sigma, the distance of
+// the first value from the mean in standard deviations. The test allows (2 N + 4) u (1 + z^2)
+// sigma, z taken from the reference. (The sum of squares less the squared sum over n, about an
+// offset of 1E8 and a spread of 1, would be off by about 1E16 u: by the spread itself.)
+TEST(Mat4DLayers, StandardDeviationAgainstTwoPassInExtendedPrecision) {
+  struct Case {
+    const char* Name;
+    Double Offset, Spread;
+    Double FirstOut;  // added to the first value of every pixel (layer 1, time slot 1)
+  };
+  const std::vector<Case> Cases = {
+      {"about zero", 0, 1000, 0},
+      {"offset 1E8, spread 1", 1e8, 1, 0},
+      {"offset 1E9, spread 1E-3", 1e9, 1e-3, 0},
+      {"offset -5E7, spread 1E4", -5e7, 1e4, 0},
+      {"offset 1E8, first value far out", 1e8, 1, 1000},
+  };
+  // 64 x 64 pixels of 49 layers and 3 time slots: 147 values each (eighteen groups of eight
+  // planes and three), 602,112 cells, which the workers take in two parts.
+  const Integer Nc = 64, Nr = 64, Nl = 49, Nt = 3;
+  const long double N = Nl * Nt;
+  const long double u = 0x1p-53L;
+  TEightProcessors Pin;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    auto Value = [&](Integer x, Integer y, Integer z, Integer t) {
+      const std::uint32_t h =
+          static_cast<std::uint32_t>((((x * 131 + y) * 137 + z) * 139 + t)) * 2654435761u;
+      const Double Unit = static_cast<Double>(h >> 8) * 0x1p-23 - 1.0;  // -1 .. 1
+      return c.Offset + c.Spread * Unit + (z == 1 && t == 1 ? c.FirstOut * c.Spread : 0.0);
+    };
+    auto m = MakeMat4D(Nc, Nr, Nl, Nt, Value);
+    TMatrix Serial(nullptr), Threaded(nullptr);
+    m->StdDevOfLayersToMatrix(&Serial, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    m->StdDevOfLayersToMatrix(&Threaded, 0, 0, 0, 0, 0, 0, 0, 0, 4);
+    ExpectSameBits(Cells2D(Threaded), Cells2D(Serial));
+    for (Integer x = 1; x <= Nc; ++x)
+      for (Integer y = 1; y <= Nr; ++y) {
+        long double Sum = 0;
+        for (Integer z = 1; z <= Nl; ++z)
+          for (Integer t = 1; t <= Nt; ++t) Sum += m->GetVal(x, y, z, t);
+        const long double Mean = Sum / N;
+        long double Squares = 0;
+        for (Integer z = 1; z <= Nl; ++z)
+          for (Integer t = 1; t <= Nt; ++t) {
+            const long double d = m->GetVal(x, y, z, t) - Mean;
+            Squares += d * d;
+          }
+        const long double Sigma = std::sqrt(Squares / N);
+        const long double z = (Mean - m->GetVal(x, y, 1, 1)) / Sigma;
+        const long double Tolerance = (2 * N + 4) * u * (1 + z * z) * Sigma;
+        const long double Got = Serial.GetVal(x, y);
+        ASSERT_LE(std::fabs(Got - Sigma), Tolerance)
+            << "pixel " << x << "," << y << ": " << static_cast<double>(Got) << " against "
+            << static_cast<double>(Sigma);
+      }
+  }
 }
 
 TEST(Mat4DLayers, EveryKernelVariantGivesTheBaselineBits) {
