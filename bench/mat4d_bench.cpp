@@ -5,25 +5,22 @@
 // ("bytes_per_second").
 //
 // The rows come in two groups, named after the threads they use: "1 thread" (the serial
-// reductions, the plain loop, a read on one thread) and "N threads on N cores" (the workers and
-// a read on N threads, N the processors the machine has online). The second group widens the
-// program's processor affinity to every online processor while it runs, so that it means the
-// same when scripts/bench.sh or taskset pins the program to one core.
+// reductions, the plain loop, a read on one thread) and "N threads on N cpus" (the workers and
+// a read on N threads, N the processors the program may run on: all of the machine's, or those
+// that taskset or a container's cpuset left it). The second group runs on those processors
+// only, and only when there are two or more.
 #include <benchmark/benchmark.h>
-#include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "numerics/KYT_matrix.h"
 #include "platform/rtl/random.h"
-#include "platform/sys/threads.h"
+#include "support/cpus.h"
 
 namespace {
 
@@ -47,36 +44,6 @@ const TMat4D& Source() {
   return *m;
 }
 
-// The processors the machine has online.
-Integer OnlineCores() {
-  return static_cast<Integer>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
-}
-
-// While it lives, the calling thread (and every thread it starts) may run on every online
-// processor, and the suite's CPUCount reports their number; both as before afterwards.
-class TAllCores {
- public:
-  TAllCores() {
-    CPU_ZERO(&FSaved);
-    FRestore = ::sched_getaffinity(0, sizeof FSaved, &FSaved) == 0;
-    cpu_set_t All;
-    CPU_ZERO(&All);
-    for (int i = 0; i < CPU_SETSIZE && i < ::sysconf(_SC_NPROCESSORS_CONF); ++i) CPU_SET(i, &All);
-    ::sched_setaffinity(0, sizeof All, &All);
-    kyt::CPUCountOverride = OnlineCores();
-  }
-  ~TAllCores() {
-    kyt::CPUCountOverride = 0;
-    if (FRestore) ::sched_setaffinity(0, sizeof FSaved, &FSaved);
-  }
-  TAllCores(const TAllCores&) = delete;
-  TAllCores& operator=(const TAllCores&) = delete;
-
- private:
-  cpu_set_t FSaved;
-  bool FRestore = false;
-};
-
 void Bytes(benchmark::State& State) {
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * kBytes));
 }
@@ -86,8 +53,6 @@ using TReduction = void (TMat4D::*)(TMatrix*, Integer, Integer, Integer, Integer
 
 void Ours(benchmark::State& State, TReduction Fn, Integer NThreads) {
   const TMat4D& m = Source();
-  std::optional<TAllCores> Cores;
-  if (NThreads > 1) Cores.emplace();
   TMatrix d(nullptr);
   for (auto _ : State) {
     (m.*Fn)(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
@@ -125,26 +90,30 @@ void Plain(benchmark::State& State, bool Maximum) {
 // array of the same size as the cells.
 void StreamRead(benchmark::State& State, Integer NThreads) {
   static const std::vector<Double> Plain(static_cast<std::size_t>(kBytes / 8), 1.0);
-  std::optional<TAllCores> Cores;
-  if (NThreads > 1) Cores.emplace();
   const auto n = static_cast<std::size_t>(NThreads);
   const std::size_t Share = (Plain.size() + n - 1) / n;
   std::vector<Double> Sums(n);
+  auto ReadShare = [&](std::size_t i) {
+    const std::size_t Lo = std::min(Plain.size(), i * Share);
+    const std::size_t Hi = std::min(Plain.size(), Lo + Share);
+    // Eight independent sums, so that the additions do not limit the rate.
+    Double s[8] = {};
+    std::size_t k = Lo;
+    for (; k + 8 <= Hi; k += 8)
+      for (int j = 0; j < 8; ++j) s[j] += Plain[k + static_cast<std::size_t>(j)];
+    for (; k < Hi; ++k) s[0] += Plain[k];
+    Sums[i] = s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6] + s[7];
+  };
   for (auto _ : State) {
-    std::vector<std::thread> Threads;
-    for (std::size_t i = 0; i < n; ++i)
-      Threads.emplace_back([&, i] {
-        const std::size_t Lo = std::min(Plain.size(), i * Share);
-        const std::size_t Hi = std::min(Plain.size(), Lo + Share);
-        // Eight independent sums, so that the additions do not limit the rate.
-        Double s[8] = {};
-        std::size_t k = Lo;
-        for (; k + 8 <= Hi; k += 8)
-          for (int j = 0; j < 8; ++j) s[j] += Plain[k + static_cast<std::size_t>(j)];
-        for (; k < Hi; ++k) s[0] += Plain[k];
-        Sums[i] = s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6] + s[7];
-      });
-    for (auto& t : Threads) t.join();
+    // One thread reads on the calling thread, as the serial reductions run, so that the CPU
+    // column of the two can be compared on a loaded machine.
+    if (n == 1) {
+      ReadShare(0);
+    } else {
+      std::vector<std::thread> Threads;
+      for (std::size_t i = 0; i < n; ++i) Threads.emplace_back(ReadShare, i);
+      for (auto& t : Threads) t.join();
+    }
     benchmark::DoNotOptimize(Sums.data());
   }
   Bytes(State);
@@ -159,10 +128,9 @@ void Register() {
                    {"MaximumOfLayersToMatrix", &TMat4D::MaximumOfLayersToMatrix},
                    {"MinimumOfLayersToMatrix", &TMat4D::MinimumOfLayersToMatrix},
                    {"StdDevOfLayersToMatrix", &TMat4D::StdDevOfLayersToMatrix}};
-  const Integer Cores = OnlineCores();
-  const std::string Serial = "/64x512x512x4/1 thread";
-  const std::string Threads =
-      "/64x512x512x4/" + std::to_string(Cores) + " threads on " + std::to_string(Cores) + " cores";
+  const Integer Cpus = kyt::bench::ProgramCpus();
+  const std::string Serial = "/64x512x512x4/" + kyt::bench::ThreadsOnCpus(1);
+  const std::string Threads = "/64x512x512x4/" + kyt::bench::ThreadsOnCpus(Cpus);
   for (const auto& Op : Ops) {
     const std::string Base = Op.Name + Serial;
     benchmark::RegisterBenchmark((Base + "/ours:serial").c_str(), Ours, Op.Fn, 1)
@@ -178,14 +146,15 @@ void Register() {
     benchmark::RegisterBenchmark((Base + "/peer:memoryread").c_str(), StreamRead, 1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    if (Cpus < 2) continue;
     // The CPU column of the threaded rows is the time of every thread of the process, so that
     // it can be set against the serial row on a loaded machine.
     const std::string Wide = Op.Name + Threads;
-    benchmark::RegisterBenchmark((Wide + "/ours:threads").c_str(), Ours, Op.Fn, Cores)
+    benchmark::RegisterBenchmark((Wide + "/ours:threads").c_str(), Ours, Op.Fn, Cpus)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
-    benchmark::RegisterBenchmark((Wide + "/peer:memoryread").c_str(), StreamRead, Cores)
+    benchmark::RegisterBenchmark((Wide + "/peer:memoryread").c_str(), StreamRead, Cpus)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();

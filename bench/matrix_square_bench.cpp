@@ -1,14 +1,18 @@
-// TMatrix.Square (A^T A / Norm) for n x n matrices, n = 200 .. 2000, on 1, 2, 4 and 8 threads,
-// beside OpenBLAS dsyrk on as many threads (the size column reads n/threads). Square sums each
-// cell in ascending row order, alone, so its bits do not depend on the thread count; dsyrk is
-// free to block and reorder the sums.
+// TMatrix.Square (A^T A / Norm) for n x n matrices, n = 200 .. 2000 (the size column), asked for
+// 1, 2, 4 and 8 threads, beside OpenBLAS dsyrk asked for as many. Square sums each cell in
+// ascending row order, alone, so its bits do not depend on the thread count; dsyrk is free to
+// block and reorder the sums. The rows run on the processors the program was given, and the
+// operation names the threads asked for and the processors they ran on ("TMatrix.Square/8
+// threads on 1 cpu" under taskset -c 0).
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "numerics/KYT_matrix.h"
+#include "support/cpus.h"
 
 namespace {
 
@@ -16,8 +20,7 @@ using kyt::Integer;
 using kyt::TMatrix;
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (const int n : {200, 500, 1000, 2000})
-    for (const int t : {1, 2, 4, 8}) b->Args({n, t});
+  for (const int n : {200, 500, 1000, 2000}) b->Arg(n);
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -39,9 +42,8 @@ void FlopRate(benchmark::State& State, double n) {
       n * n * (n + 1), benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
 }
 
-void BM_Square(benchmark::State& State) {
+void BM_Square(benchmark::State& State, Integer t) {
   const auto n = static_cast<Integer>(State.range(0));
-  const auto t = static_cast<Integer>(State.range(1));
   const std::vector<double> v = TestValues(static_cast<std::size_t>(n) * n);
   TMatrix a(nullptr), r(nullptr);
   a.Resize(n, n);
@@ -58,9 +60,9 @@ void BM_Square(benchmark::State& State) {
   FlopRate(State, n);
 }
 
-void BM_Dsyrk(benchmark::State& State) {
+void BM_Dsyrk(benchmark::State& State, int t) {
   const auto n = static_cast<int>(State.range(0));
-  openblas_set_num_threads(static_cast<int>(State.range(1)));
+  openblas_set_num_threads(t);
   const std::vector<double> A = TestValues(static_cast<std::size_t>(n) * n);
   std::vector<double> C(A.size());
   for (auto _ : State) {
@@ -70,11 +72,14 @@ void BM_Dsyrk(benchmark::State& State) {
   FlopRate(State, n);
 }
 
+void Register() {
+  for (const Integer t : {1, 2, 4, 8}) {
+    const std::string Op = "TMatrix.Square/" + kyt::bench::ThreadsOnCpus(t);
+    benchmark::RegisterBenchmark((Op + "/ours").c_str(), BM_Square, t)->Apply(Sizes);
+    benchmark::RegisterBenchmark((Op + "/peer:OpenBLAS dsyrk").c_str(), BM_Dsyrk, t)->Apply(Sizes);
+  }
+}
+
+const int kRegistered = (Register(), 0);
+
 }  // namespace
-
-BENCHMARK(BM_Square)->Name("TMatrix.Square/ours")->Apply(Sizes);
-BENCHMARK(BM_Dsyrk)->Name("TMatrix.Square/peer:OpenBLAS dsyrk")->Apply(Sizes);
-
-// The peer's kernel depends on the processor OpenBLAS detected (or OPENBLAS_CORETYPE names).
-static const bool kPeerKernelNoted =
-    (benchmark::AddCustomContext("peer OpenBLAS kernel", openblas_get_corename()), true);
