@@ -46,9 +46,10 @@ enum TInputKind : std::uint8_t {
   ikChar,
   // Window events, for the form of window Wnd: the user asked to close it (TForm::Close), moved
   // or resized it to Bounds (applied without telling the backend back), activated it, or
-  // activated another program's window; and the pointer left every window of the program. A
-  // form disabled by a modal form refuses to close or be activated: the modal form comes to
-  // the front instead.
+  // activated another program's window (Wnd's form, when it is the active one, is active no
+  // more: no form of the program has the keyboard until one is activated again); and the
+  // pointer left every window of the program. A form disabled by a modal form refuses to close
+  // or be activated: the modal form comes to the front instead.
   ikCloseRequest,
   ikWindowMoved,
   ikActivate,

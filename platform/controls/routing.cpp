@@ -94,13 +94,22 @@ void TFramework::RouteWindowEvent(const TInputEvent& E) {
   }
   if (E.Kind == ikDeactivate) {
     // Another program took the keyboard: drop-down windows and menus close, as on a press
-    // outside them.
+    // outside them, and the form whose window lost the keyboard is active no more. Its
+    // focused control loses the focus (the caret goes) and stays its active control, which
+    // gets the focus back when the form is activated again (by a click or by the window
+    // system). A form activated meanwhile (by a click into it) stays active.
     HintCancel();
     const std::vector<UInt64> order = FormOrder;
     for (UInt64 s : order) {
       auto* f = dynamic_cast<TForm*>(ControlBySerial(s));
       if (f != nullptr && f->Visible() && TControlAccess::ShowsWithoutActivation(*f))
         SendTo(f, CM_CANCELPOPUP, 0, MakeLParam(FCursorPos.X, FCursorPos.Y));
+    }
+    TWindowEntry* w = Window(E.Wnd);
+    TForm* active = ActiveForm();
+    if (w != nullptr && active != nullptr && w->Control == active) {
+      FActiveForm = 0;
+      SetFocusedControl(nullptr);
     }
     return;
   }
@@ -208,6 +217,9 @@ void TFramework::RouteMouse(const TInputEvent& E) {
   TControl* hit = nullptr;
   if (form != nullptr && form->Enabled() && FormAcceptsInput(form))
     hit = DeepestAt(*form, form->ScreenToClient(p));
+  // A press on a form that a modal form disables brings the modal form forward (with the
+  // keyboard, which another program may have had), as a close request for it does.
+  if (E.Kind == ikMouseDown && form != nullptr && !FormAcceptsInput(form)) BringModalFormToFront();
   UpdateMouseControl(hit);
   if (E.Kind == ikMouseMove) {
     HintPointerAt(MouseControl());

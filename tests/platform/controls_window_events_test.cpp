@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/controls/buttons.h"
+#include "platform/controls/caret.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
@@ -31,8 +32,13 @@ class TRecordingBackend : public THeadlessBackend {
     Moves.push_back({Wnd, Bounds});
     THeadlessBackend::MoveWindow(Wnd, Bounds);
   }
+  void ActivateWindow(HWND Wnd, bool Raise) override {
+    Activations.push_back({Wnd, Raise});
+    THeadlessBackend::ActivateWindow(Wnd, Raise);
+  }
   bool FInteractive = false;
   std::vector<std::pair<HWND, TRect>> Moves;
+  std::vector<std::pair<HWND, bool>> Activations;
 };
 
 class WindowEvents : public testing_util::ControlsTest {
@@ -187,6 +193,97 @@ TEST_F(WindowEvents, ActivationFollowsTheWindowAndDeactivationClosesDropDowns) {
   ASSERT_TRUE(combo->DroppedDown());
   Post(ikDeactivate, a.Handle());
   EXPECT_FALSE(combo->DroppedDown());
+}
+
+// Another program takes the keyboard from the active form's window: the form is active no more
+// and its focused control loses the focus (and the caret) but stays its active control. A click
+// into the form activates it again and asks the backend for the keyboard; the window system
+// giving the keyboard back activates it without asking. A deactivation of a window whose form
+// is no longer the active one (a click activated another form meanwhile) changes nothing.
+TEST_F(WindowEvents, DeactivationLeavesNoFormActiveAndAClickActivatesAgain) {
+  TRecordingBackend& b = Install();
+  Log out;
+  TForm a, c;
+  a.SetBounds(0, 0, 300, 100);
+  c.SetBounds(400, 0, 300, 100);
+  auto* edit = new TEdit(&a);
+  edit->SetParent(&a);
+  edit->SetBounds(10, 10, 100, 24);
+  auto* y = new TLoggingControl(&c, &c, "Y", out, Bounds(10, 10, 100, 50));
+  c.Show();
+  a.Show();
+  edit->SetFocus();
+  ASSERT_EQ(CaretOwner(), edit->Handle());
+
+  struct Case {
+    const char* Name;
+    bool ByClick;  // a click into the edit, or the window system's activation
+  };
+  for (const Case& k : {Case{"click", true}, Case{"window system", false}}) {
+    SCOPED_TRACE(k.Name);
+    Post(ikDeactivate, a.Handle());
+    EXPECT_FALSE(a.Active());
+    EXPECT_EQ(Screen().ActiveForm(), nullptr);
+    EXPECT_EQ(Screen().ActiveControl(), nullptr);
+    EXPECT_FALSE(edit->Focused());
+    EXPECT_EQ(CaretOwner(), HWND{0}) << "no caret in a form without the keyboard";
+    EXPECT_EQ(a.ActiveControl(), edit);
+    // Typing reaches no control of the program.
+    Desk().TypeText(u"q");
+    EXPECT_EQ(edit->Text(), u"");
+    Desk().ResetInput();
+    b.Activations.clear();
+    if (k.ByClick) {
+      Desk().Click(*edit, 5, 5);
+      EXPECT_EQ(b.Activations, (std::vector<std::pair<HWND, bool>>{{a.Handle(), false}}))
+          << "the keyboard is asked for";
+    } else {
+      Post(ikActivate, a.Handle());
+      EXPECT_TRUE(b.Activations.empty()) << "the window system is not told back";
+    }
+    EXPECT_TRUE(a.Active());
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(CaretOwner(), edit->Handle());
+    Desk().TypeText(u"k");
+    EXPECT_EQ(edit->Text(), u"k");
+    edit->SetText(u"");
+  }
+
+  // A click activates C while the deactivation of A's window waits in the queue.
+  out.clear();
+  TInputEvent late;
+  late.Kind = ikDeactivate;
+  late.Wnd = a.Handle();
+  Desk().Click(*y, 5, 5);
+  PostInputEvent(late);
+  Application().ProcessMessages();
+  EXPECT_TRUE(c.Active());
+  EXPECT_TRUE(y->Focused());
+  EXPECT_EQ(out, (Log{"Y SetFocus"}));
+}
+
+// While a modal form is shown and another program has the keyboard, a press on the form it
+// disables brings the modal form forward with the keyboard.
+TEST_F(WindowEvents, APressOnAFormDisabledByAModalOneActivatesTheModalForm) {
+  TForm owner, dialog;
+  owner.SetBounds(0, 0, 300, 200);
+  dialog.SetBounds(400, 0, 200, 100);
+  auto* x = new TEdit(&owner);
+  x->SetParent(&owner);
+  x->SetBounds(10, 10, 100, 24);
+  owner.Show();
+  TScopedModalResponder responder([&](TForm& f) {
+    ASSERT_EQ(&f, &dialog);
+    Post(ikDeactivate, dialog.Handle());
+    EXPECT_FALSE(dialog.Active());
+    Desk().Click(*x, 5, 5);
+    EXPECT_TRUE(dialog.Active());
+    EXPECT_FALSE(x->Focused());
+    EXPECT_EQ(Desk().ActivatedWindow(), dialog.Handle());
+    EXPECT_EQ(Desk().RaisedWindow(), dialog.Handle());
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_TRUE(owner.Active());
 }
 
 TEST_F(WindowEvents, ThePointerLeavingEveryWindowSendsLeave) {

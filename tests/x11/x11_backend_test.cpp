@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/controls/buttons.h"
+#include "platform/controls/caret.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
@@ -598,6 +599,54 @@ TEST_F(X11Backend, AClickOnAnotherFormsComboBoxButtonOpensItsList) {
     combo->SetDroppedDown(false);
     Pump(50);
   }
+}
+
+// Another program takes the keyboard (its window gets the input focus): the form is active no
+// more and shows no caret, and a click into its edit takes the keyboard back, so that what is
+// typed then lands in the edit and not in the other program's window (without a window manager
+// it did not: the click asked for nothing, the form being still active).
+TEST_F(X11Backend, AClickTakesTheKeyboardBackFromAnotherProgram) {
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  f.SetCaption(u"Form");
+  auto* edit = new TEdit(&f);
+  edit->SetParent(&f);
+  edit->SetBounds(10, 10, 150, 24);
+  ShowAndSettle(f);
+  // The other program's window, beside the form, taking key presses.
+  const xcb_window_t other = xcb_generate_id(Look->C);
+  const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
+  xcb_create_window(Look->C, XCB_COPY_FROM_PARENT, other, Look->S->root, 600, 100, 200, 150, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+  xcb_map_window(Look->C, other);
+  Look->Sync();
+  ASSERT_TRUE(PumpUntil([&] { return IsViewable(*Look, other); }));
+  Integer keysElsewhere = 0;
+  String typed;
+  // The second click lands elsewhere in the edit, so that it is no double click.
+  for (auto [text, x] : {std::pair{u"ab", 100}, std::pair{u"cd", 120}}) {
+    SCOPED_TRACE(StringToUtf8(text));
+    ASSERT_TRUE(PumpUntil([&] {
+      xcb_set_input_focus(Look->C, XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
+      Look->Sync();
+      return InputFocus(*Look) == other && !f.Active();
+    }));
+    EXPECT_FALSE(edit->Focused());
+    EXPECT_EQ(CaretOwner(), HWND{0});
+    Look->Click(OnScreen(*Look, X().XWindow(f.Handle()), {x, 22}));
+    ASSERT_TRUE(PumpUntil([&] { return f.Active() && edit->Focused(); }));
+    ASSERT_TRUE(PumpUntil([&] { return InputFocus(*Look) == X().XWindow(f.Handle()); }));
+    TypeText(*Look, text);
+    typed += text;
+    EXPECT_TRUE(PumpUntil([&] { return edit->Text() == typed; })) << StringToUtf8(edit->Text());
+    while (xcb_generic_event_t* e = xcb_poll_for_event(Look->C)) {
+      if ((e->response_type & 0x7F) == XCB_KEY_PRESS) ++keysElsewhere;
+      std::free(e);
+    }
+  }
+  EXPECT_EQ(keysElsewhere, 0);
+  xcb_destroy_window(Look->C, other);
+  Look->Sync();
 }
 
 // ---- clipboard ------------------------------------------------------------------------------
