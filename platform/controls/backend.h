@@ -49,12 +49,16 @@ enum TInputKind : std::uint8_t {
   // activated another program's window (Wnd's form, when it is the active one, is active no
   // more: no form of the program has the keyboard until one is activated again); and the
   // pointer left every window of the program. A form disabled by a modal form refuses to close
-  // or be activated: the modal form comes to the front instead.
+  // or be activated: the modal form comes to the front instead. Last, another program destroyed
+  // the window: its form is closed without asking OnCloseQuery (a modal form's loop ends with
+  // mrCancel, a drop-down or menu closes as on a press outside it), and the backend shows it
+  // in a new window when it is shown again.
   ikCloseRequest,
   ikWindowMoved,
   ikActivate,
   ikDeactivate,
-  ikPointerLeft
+  ikPointerLeft,
+  ikWindowDestroyed
 };
 struct TInputEvent {
   TInputKind Kind = ikMouseMove;

@@ -259,9 +259,22 @@ void TForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
+  DoClose(false);
+}
+
+void TForm::CloseWithoutWindow() {
+  if (!Visible()) return;
+  if (FModal) {
+    FModalResult = mrCancel;
+    return;
+  }
+  DoClose(true);
+}
+
+void TForm::DoClose(bool WindowLost) {
   TCloseAction action = caHide;
   if (OnClose) OnClose(this, action);
-  if (action == caNone) return;
+  if (action == caNone && !WindowLost) return;
   const bool main = Application().MainForm() == this;
   if (action == caFree) {
     Release();

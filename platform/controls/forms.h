@@ -112,6 +112,12 @@ class TForm : public TCustomControl {
   friend struct detail::TControlAccess;
   void PlaceOnScreen();
   void Activate();
+  // Closes the form whose window another program destroyed: no OnCloseQuery (nothing is left to
+  // keep open); a modal form's ModalResult becomes mrCancel, another form's OnClose fires and
+  // the form is hidden (released with caFree).
+  void CloseWithoutWindow();
+  // OnClose and what its action says (caNone keeps the form only while it has a window).
+  void DoClose(bool WindowLost);
   // Takes the focus and the active control away from W and its children.
   void Defocus(TWinControl* W);
   TPosition FPosition = poDesigned;

@@ -38,6 +38,7 @@ struct TControlAccess {
   }
   static TCanvas& SurfaceCanvas(TWinControl& C) { return C.SurfaceCanvas(); }
   static void ActivateForm(TForm& F) { F.Activate(); }
+  static void CloseWithoutWindow(TForm& F) { F.CloseWithoutWindow(); }
   static bool ShowsWithoutActivation(const TForm& F) { return F.FShowsWithoutActivation; }
   static void Defocus(TForm& F, TWinControl* W) { F.Defocus(W); }
   static void SetActiveSerial(TForm& F, UInt64 S) { F.FActiveSerial = S; }

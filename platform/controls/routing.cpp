@@ -138,6 +138,16 @@ void TFramework::RouteWindowEvent(const TInputEvent& E) {
           Backend().MoveWindow(E.Wnd, WindowRectInParent(*c));
         break;
       }
+      case ikWindowDestroyed:
+        if (f == nullptr) {
+          c->Hide();
+        } else if (TControlAccess::ShowsWithoutActivation(*f)) {
+          if (f->Visible()) SendTo(f, CM_CANCELPOPUP, 0, MakeLParam(FCursorPos.X, FCursorPos.Y));
+          if (f->Visible()) f->Hide();
+        } else {
+          TControlAccess::CloseWithoutWindow(*f);
+        }
+        break;
       case ikActivate:
         if (f == nullptr || !f->Visible() || !f->Enabled() || f->Active() ||
             TControlAccess::ShowsWithoutActivation(*f))

@@ -256,8 +256,15 @@ void TX11Impl::CreateWindow(HWND Wnd, TWindowKind Kind, const TRect& Bounds) {
   if (Kind != wkTopLevel) return;
   TWin w;
   w.Wnd = Wnd;
-  w.Id = xcb_generate_id(FConn);
   w.Bounds = Bounds;
+  w.Picture = std::make_unique<TBitmap>(std::max(0, Bounds.Width()), std::max(0, Bounds.Height()));
+  MakeXWindow(w);
+  FWindows.emplace(Wnd, std::move(w));
+  Flush();
+}
+
+void TX11Impl::MakeXWindow(TWin& W) {
+  W.Id = xcb_generate_id(FConn);
   const std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK;
   const std::uint32_t values[] = {
       XCB_BACK_PIXMAP_NONE, XCB_GRAVITY_NORTH_WEST,
@@ -266,18 +273,31 @@ void TX11Impl::CreateWindow(HWND Wnd, TWindowKind Kind, const TRect& Bounds) {
           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
           XCB_EVENT_MASK_FOCUS_CHANGE};
-  xcb_create_window(FConn, FDepth, w.Id, FRoot, static_cast<std::int16_t>(Bounds.Left),
-                    static_cast<std::int16_t>(Bounds.Top),
-                    static_cast<std::uint16_t>(std::max(1, Bounds.Width())),
-                    static_cast<std::uint16_t>(std::max(1, Bounds.Height())), 0,
+  xcb_create_window(FConn, FDepth, W.Id, FRoot, static_cast<std::int16_t>(W.Bounds.Left),
+                    static_cast<std::int16_t>(W.Bounds.Top),
+                    static_cast<std::uint16_t>(std::max(1, W.Bounds.Width())),
+                    static_cast<std::uint16_t>(std::max(1, W.Bounds.Height())), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, FVisual, mask, values);
   const xcb_atom_t protocols[] = {Atom(aWmDeleteWindow)};
-  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, w.Id, Atom(aWmProtocols), XCB_ATOM_ATOM, 32, 1,
+  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Id, Atom(aWmProtocols), XCB_ATOM_ATOM, 32, 1,
                       protocols);
-  if (FCursor != 0) xcb_change_window_attributes(FConn, w.Id, XCB_CW_CURSOR, &FCursor);
-  w.Picture = std::make_unique<TBitmap>(std::max(0, Bounds.Width()), std::max(0, Bounds.Height()));
-  FWindows.emplace(Wnd, std::move(w));
-  Flush();
+  if (FCursor != 0) xcb_change_window_attributes(FConn, W.Id, XCB_CW_CURSOR, &FCursor);
+  if (W.Captioned) WriteCaption(W);
+}
+
+void TX11Impl::WindowGone(TWin& W) {
+  // Requests sent to the window before this was known fail: their errors are no faults.
+  FGoneIds.insert(W.Id);
+  if (FGrabbed == W.Id) FGrabbed = 0;
+  if (FFocusedWnd == W.Wnd) FFocusedWnd = 0;
+  if (FActivateWnd == W.Wnd) FActivateWnd = 0;
+  // A fresh window, not yet shown, takes its place: the framework hides or destroys the form
+  // as it pleases, and shows it again in a window of its own.
+  W.Mapped = false;
+  W.Viewable = false;
+  MakeXWindow(W);
+  UpdateGrab();
+  PostWindowEvent(ikWindowDestroyed, W.Wnd, {});
 }
 
 void TX11Impl::DestroyWindow(HWND Wnd) {
@@ -426,13 +446,19 @@ std::string TX11Impl::ProgramName() {
 void TX11Impl::SetCaption(HWND Wnd, const String& Caption) {
   TWin* w = Find(Wnd);
   if (w == nullptr) return;
-  const std::string utf8 = StringToUtf8(Caption);
-  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, w->Id, Atom(aNetWmName), Atom(aUtf8String), 8,
-                      static_cast<std::uint32_t>(utf8.size()), utf8.data());
-  const std::string latin1 = Latin1Of(Caption);
-  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, w->Id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                      static_cast<std::uint32_t>(latin1.size()), latin1.data());
+  w->Caption = Caption;
+  w->Captioned = true;
+  WriteCaption(*w);
   Flush();
+}
+
+void TX11Impl::WriteCaption(TWin& W) {
+  const std::string utf8 = StringToUtf8(W.Caption);
+  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Id, Atom(aNetWmName), Atom(aUtf8String), 8,
+                      static_cast<std::uint32_t>(utf8.size()), utf8.data());
+  const std::string latin1 = Latin1Of(W.Caption);
+  xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, W.Id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(latin1.size()), latin1.data());
 }
 
 // ---- pictures ---------------------------------------------------------------------------------
@@ -869,8 +895,12 @@ void TX11Impl::Handle(xcb_generic_event_t* E) {
     case 0: {
       const auto* err = reinterpret_cast<xcb_generic_error_t*>(E);
       // The focus may move on before a request to set it arrives (a window unmapped
-      // meanwhile): not an error of the program.
+      // meanwhile): not an error of the program. Nor are requests for a window that another
+      // program destroyed before this one heard of it.
       if (err->major_code == XCB_SET_INPUT_FOCUS) return;
+      if ((err->error_code == XCB_WINDOW || err->error_code == XCB_DRAWABLE) &&
+          FGoneIds.contains(err->resource_id))
+        return;
       RaiseError(*err);
     }
     case XCB_KEY_PRESS:
@@ -938,6 +968,13 @@ void TX11Impl::Handle(xcb_generic_event_t* E) {
       }
       return;
     }
+    case XCB_DESTROY_NOTIFY: {
+      // Another program destroyed a window of ours (those the program destroys are no longer
+      // known).
+      const auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(E);
+      if (TWin* w = FindX(d->window)) WindowGone(*w);
+      return;
+    }
     case XCB_UNMAP_NOTIFY: {
       const auto* m = reinterpret_cast<xcb_unmap_notify_event_t*>(E);
       if (TWin* w = FindX(m->window)) w->Viewable = false;
@@ -968,6 +1005,9 @@ void TX11Impl::Handle(xcb_generic_event_t* E) {
         PostWindowEvent(ikActivate, w->Wnd, {});
       } else {
         if (FFocusedWnd == w->Wnd) FFocusedWnd = 0;
+        // A window that was unmapped or destroyed loses the focus without another program
+        // taking it: the framework activates the next form itself when it hides a form.
+        if (!w->Viewable) return;
         // Only focus that left the program deactivates it: a click into another of its forms
         // (without a window manager the framework gives that form the focus itself) would
         // otherwise close the drop-down list the click has just opened there.

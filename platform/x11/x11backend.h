@@ -41,7 +41,10 @@
 //   are not scaled: their geometry is fixed in pixels.
 // - Errors: an X error becomes EX11Error "X error <code> (<name>) in request <major>.<minor>"
 //   raised from PollEvents or WaitEvents; a lost connection raises EX11Error "Connection to
-//   the X server lost" there. Nothing ends the process. MessageBeep rings the server's bell.
+//   the X server lost" there. Nothing ends the process. A top-level window that another
+//   program destroys is no error: its form hears of it (ikWindowDestroyed, which closes it), a
+//   new X window takes its place for when it is shown again, and the errors of requests that
+//   were on their way to the destroyed one are dropped. MessageBeep rings the server's bell.
 //
 // Used from the user-interface thread only, like the whole framework.
 #pragma once

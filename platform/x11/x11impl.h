@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/controls/backend.h"
@@ -38,6 +39,8 @@ class TX11Impl : public TClipboardProvider {
     bool Hint = false;
     bool Menu = false;
     bool FixedSize = false;
+    String Caption;
+    bool Captioned = false;            // a caption was set
     std::unique_ptr<TBitmap> Picture;  // the composed picture the server is sent
   };
   // An INCR transfer to another client: the data goes in chunks, each after the requestor
@@ -78,10 +81,16 @@ class TX11Impl : public TClipboardProvider {
   TWin* Find(HWND Wnd);
   TWin* FindX(xcb_window_t W);
   void CreateWindow(HWND Wnd, TWindowKind Kind, const TRect& Bounds);
+  // Creates W's X window (not shown) at W's bounds, with its caption when it has one.
+  void MakeXWindow(TWin& W);
+  // Another program destroyed W's X window: a new one takes its place and the framework hears
+  // of it (ikWindowDestroyed).
+  void WindowGone(TWin& W);
   void DestroyWindow(HWND Wnd);
   void MoveWindow(HWND Wnd, const TRect& Bounds);
   void ShowWindow(HWND Wnd, bool Visible);
   void SetCaption(HWND Wnd, const String& Caption);
+  void WriteCaption(TWin& W);
   void Present(HWND Wnd, const TRect& Rect);
   void PutPicture(TWin& W, const TRect& Rect);
   void SetNormalHints(TWin& W);
@@ -158,6 +167,7 @@ class TX11Impl : public TClipboardProvider {
   bool FPointerKnown = false;
 
   std::unordered_map<HWND, TWin> FWindows;
+  std::unordered_set<xcb_window_t> FGoneIds;  // X windows that another program destroyed
   HWND FCaptureWnd = 0;
   xcb_window_t FGrabbed = 0;
   HWND FFocusedWnd = 0;   // the window the server's focus is in, as its events told

@@ -94,6 +94,62 @@ TEST_F(WindowEvents, ACloseRequestClosesTheFormThroughItsHandlers) {
   EXPECT_EQ(out, (Log{"CloseQuery", "CloseQuery", "Close"}));
 }
 
+// Another program destroyed the window: the form is closed without asking OnCloseQuery (its
+// answer could not keep a window that is gone), and hidden whatever action OnClose chose short
+// of caFree; a modal form's loop ends with mrCancel; a drop-down list closes up.
+TEST_F(WindowEvents, AFormWhoseWindowWasDestroyedIsClosedWithoutAsking) {
+  for (TCloseAction action : {caHide, caNone, caMinimize}) {
+    SCOPED_TRACE(static_cast<int>(action));
+    TForm f;
+    Log out;
+    f.OnCloseQuery = [&](TObject*, bool& can) {
+      out.push_back("CloseQuery");
+      can = false;
+    };
+    f.OnClose = [&](TObject*, TCloseAction& a) {
+      out.push_back("Close");
+      a = action;
+    };
+    f.Show();
+    Post(ikWindowDestroyed, f.Handle());
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(out, Log{"Close"});
+  }
+
+  TForm main, dialog;
+  main.SetBounds(0, 0, 300, 200);
+  dialog.SetBounds(400, 0, 200, 100);
+  Log out;
+  dialog.OnCloseQuery = [&](TObject*, bool& can) {
+    out.push_back("CloseQuery");
+    can = false;
+  };
+  main.Show();
+  TScopedModalResponder scope([&](TForm&) {
+    Post(ikWindowDestroyed, dialog.Handle());
+    EXPECT_EQ(dialog.ModalResult(), mrCancel);
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_EQ(out, Log{});
+  EXPECT_TRUE(main.Active());
+
+  auto* combo = new TComboBox(&main);
+  combo->SetParent(&main);
+  combo->Items().Add(u"one");
+  combo->SetDroppedDown(true);
+  Application().ProcessMessages();
+  ASSERT_TRUE(combo->DroppedDown());
+  TForm* list = nullptr;
+  for (Integer i = 0; i < Screen().FormCount(); ++i)
+    if (Screen().Forms(i)->ClassName() == u"TDropDownForm" && Screen().Forms(i)->Visible())
+      list = Screen().Forms(i);
+  ASSERT_NE(list, nullptr);
+  Post(ikWindowDestroyed, list->Handle());
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_FALSE(list->Visible());
+  EXPECT_TRUE(main.Visible());
+}
+
 TEST_F(WindowEvents, AFormDisabledByAModalOneRefusesToCloseAndBringsTheModalFormForward) {
   TForm main;
   Log out;

@@ -403,6 +403,50 @@ TEST_F(X11Backend, DialogsAndToolWindowsAskForNoMinimiseOrMaximise) {
   }
 }
 
+// Another program destroys a form's window (as "xdotool windowclose" does): the form is closed
+// (OnClose, without OnCloseQuery, whose answer could not keep a window that is gone) and the
+// program goes on. Requests already on their way to the window (a caption set before the
+// program heard of it) raise no error; shown again, the form has a new window with its caption
+// and its picture.
+TEST_F(X11Backend, AFormWhoseWindowAnotherProgramDestroyedIsClosedAndCanBeShownAgain) {
+  Log out;
+  TForm f;
+  f.SetBounds(150, 150, 300, 200);
+  f.SetCaption(u"Doomed");
+  auto* edit = new TEdit(&f);
+  edit->SetParent(&f);
+  edit->SetBounds(10, 10, 150, 24);
+  f.OnCloseQuery = [&](TObject*, bool& CanClose) {
+    out.push_back("CloseQuery");
+    CanClose = false;
+  };
+  f.OnClose = [&](TObject*, TCloseAction&) { out.push_back("Close"); };
+  ShowAndSettle(f);
+  const xcb_window_t gone = X().XWindow(f.Handle());
+  xcb_destroy_window(Look->C, gone);
+  Look->Sync();
+  f.SetCaption(u"Renamed");
+  edit->SetText(u"drawn");
+  ASSERT_TRUE(PumpUntil([&] { return !f.Visible(); }));
+  EXPECT_EQ(out, Log{"Close"});
+  edit->SetText(u"drawn while hidden");
+  Pump(50);
+  ShowAndSettle(f);
+  const xcb_window_t now = X().XWindow(f.Handle());
+  EXPECT_NE(now, gone);
+  auto* name = xcb_get_property_reply(Look->C,
+                                      xcb_get_property(Look->C, 0, now, Look->Atom("_NET_WM_NAME"),
+                                                       XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                                      nullptr);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(name))),
+            "Renamed");
+  std::free(name);
+  EXPECT_EQ(Shot(f), Composed(f));
+  f.Hide();
+}
+
 // ---- modal forms and two forms, played by a person --------------------------------------------
 
 // A form with an edit field and a button, and the dialog the button opens with an OK button.
@@ -523,6 +567,28 @@ TEST_F(X11Backend, TheOwnerOfAModalFormRefusesACloseRequest) {
   if (!WindowManagerRuns(*Look)) {
     EXPECT_TRUE(seen.Raised) << "the owner went above the dialog";
   }
+}
+
+// Another program destroys the window of a modal form: its loop ends with mrCancel (it waited
+// for a form nobody could reach), and the owner is active again.
+TEST_F(X11Backend, AModalFormWhoseWindowIsDestroyedEndsItsLoop) {
+  TOwnerAndDialog s;
+  ShowAndSettle(s.Main);
+  const xcb_window_t dw = s.DialogWindow();
+  std::thread person([dw] {
+    TLook l;
+    if (!WaitFor([&] { return IsViewable(l, dw); })) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    xcb_destroy_window(l.C, dw);
+    l.Sync();
+  });
+  SetTimer(s.Guard.Handle(), 1, 5000);
+  s.Result = s.Dialog.ShowModal();
+  KillTimer(s.Guard.Handle(), 1);
+  person.join();
+  EXPECT_EQ(s.Result, mrCancel);
+  EXPECT_FALSE(s.Dialog.Visible());
+  EXPECT_TRUE(PumpUntil([&] { return s.Main.Active(); }));
 }
 
 // Two forms: a click into one and a key typed, twenty times alternating. Every key lands in the
@@ -1069,15 +1135,19 @@ TEST_F(X11Backend, XErrorsAndALostConnectionRaiseEX11Error) {
       }
       return false;
     };
-    b.CreateWindow(1000001, wkTopLevel, 0, {10, 10, 50, 50});
-    const std::uint32_t xw = b.XWindow(1000001);
-    ASSERT_NE(xw, 0u);
-    ASSERT_TRUE(Exists(xw));
-    xcb_destroy_window(Look->C, xw);
+    // The backend owns the clipboard through a window of its own, which another client
+    // destroys; SetSelectionOwner (request 22) on it then fails with BadWindow (error 3). (A
+    // form's window that another client destroys is no error: the form is closed.)
+    Clipboard().SetAsText(u"mine");
+    auto* owner = xcb_get_selection_owner_reply(
+        Look->C, xcb_get_selection_owner(Look->C, Look->Atom("CLIPBOARD")), nullptr);
+    ASSERT_NE(owner, nullptr);
+    const xcb_window_t clip = owner->owner;
+    std::free(owner);
+    ASSERT_TRUE(Exists(clip));
+    xcb_destroy_window(Look->C, clip);
     Look->Sync();
-    // ChangeProperty (request 18) on a window that is gone: BadWindow (error 3).
-    b.SetWindowCaption(1000001, u"gone");
-    std::free(xcb_get_input_focus_reply(Look->C, xcb_get_input_focus(Look->C), nullptr));
+    Clipboard().SetAsText(u"gone");
     std::string message;
     for (int i = 0; i < 100 && message.empty(); ++i) {
       try {
@@ -1086,7 +1156,7 @@ TEST_F(X11Backend, XErrorsAndALostConnectionRaiseEX11Error) {
         message = StringToUtf8(e.Message());
       }
     }
-    EXPECT_EQ(message, "X error 3 (BadWindow) in request 18.0");
+    EXPECT_EQ(message, "X error 3 (BadWindow) in request 22.0");
     // The server drops the backend's connection (the second caption's error may come first).
     b.CreateWindow(1000002, wkTopLevel, 0, {10, 10, 50, 50});
     ASSERT_TRUE(Exists(b.XWindow(1000002)));
