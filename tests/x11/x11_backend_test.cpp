@@ -667,6 +667,31 @@ TEST_F(X11Backend, AClickOnAnotherFormsComboBoxButtonOpensItsList) {
   }
 }
 
+// A raise asked for a window before the server shows it waits until it shows, also when the
+// same window is activated again meanwhile without a raise: the window ends on top of one shown
+// after it.
+TEST_F(X11Backend, ARaiseAskedBeforeAWindowShowsOutlastsALaterActivationWithoutOne) {
+  TForm a, b;
+  a.SetBounds(100, 100, 300, 200);
+  a.SetCaption(u"A");
+  b.SetBounds(200, 150, 300, 200);
+  b.SetCaption(u"B");
+  // Both are mapped, B after A, before any event of the server is handled.
+  a.Show();
+  b.Show();
+  X().ActivateWindow(a.Handle(), true);
+  X().ActivateWindow(a.Handle(), false);
+  const xcb_window_t wa = X().XWindow(a.Handle()), wb = X().XWindow(b.Handle());
+  ASSERT_TRUE(PumpUntil([&] { return IsViewable(*Look, wa) && IsViewable(*Look, wb); }));
+  EXPECT_TRUE(PumpUntil([&] {
+    return StackPosition(*Look, TopLevelOf(*Look, wa)) >
+           StackPosition(*Look, TopLevelOf(*Look, wb));
+  })) << "A is above B";
+  Pump(100);
+  EXPECT_GT(StackPosition(*Look, TopLevelOf(*Look, wa)),
+            StackPosition(*Look, TopLevelOf(*Look, wb)));
+}
+
 // Another program takes the keyboard (its window gets the input focus): the form is active no
 // more and shows no caret, and a click into its edit takes the keyboard back, so that what is
 // typed then lands in the edit and not in the other program's window (without a window manager
