@@ -496,7 +496,8 @@ int main(int argc, char** argv) {
       if (next < steps.size()) steps[next++]();
     };
     Application().ProcessMessagesUntil([&] { return done; });
-    const TRect r = form.BoundsRect();
+    const TPoint o = form.ClientOrigin();
+    const TRect r{o.X, o.Y, o.X + form.Width(), o.Y + form.Height()};
     tool.SaveScreen(r, u"x11_controls.png");
     std::printf(
         "x11_controls: edit \"%s\", memo \"%s\", file \"%s\", memo colour %s, "

@@ -64,6 +64,7 @@ struct TInputEvent {
   TInputKind Kind = ikMouseMove;
   HWND Wnd = 0;                  // window events
   TRect Bounds;                  // ikWindowMoved: the new screen rectangle
+  TPoint FrameOffset;            // ikWindowMoved: the client area's place in it (see below)
   TPoint ScreenPos;              // pointer events: the pointer's screen position
   TMouseButton Button = mbLeft;  // ikMouseDown, ikMouseUp
   Integer WheelDelta = 0;        // ikMouseWheel: WHEEL_DELTA per notch, + away from the user
@@ -78,6 +79,11 @@ class TBackend {
   // ---- windows (Bounds: screen coordinates for top-level windows; for child windows the
   // parent window's coordinates, that is the parent's client coordinates moved by the parent's
   // ClientOffset (its border and bars lie before its client area); empty for hidden ones) ----
+  // A top-level window's Bounds has the size of its client area; its Left and Top are those of
+  // the frame a window manager puts around it (where the client area lies without one), as
+  // desktop toolkits place windows. The backend reports with ikWindowMoved where the client
+  // area lies from that corner (FrameOffset: the frame's left border and title bar; (0, 0)
+  // without a frame), which the controls' screen coordinates take into account.
   virtual void CreateWindow(HWND Wnd, TWindowKind Kind, HWND Parent, const TRect& Bounds) = 0;
   virtual void DestroyWindow(HWND Wnd) = 0;
   virtual void MoveWindow(HWND Wnd, const TRect& Bounds) = 0;

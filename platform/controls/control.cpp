@@ -132,6 +132,14 @@ TPoint TControl::ClientOrigin() const {
     const TPoint o = FParent->ClientOrigin();
     p.X += o.X;
     p.Y += o.Y;
+  } else if (const auto* w = dynamic_cast<const TWinControl*>(this)) {
+    // A top-level window's client area lies inside the window manager's frame, whose corner
+    // is the window's Left and Top.
+    if (const detail::TWindowEntry* e =
+            TFramework::Get().Window(detail::TControlAccess::HandleOf(*w))) {
+      p.X += e->FrameOffset.X;
+      p.Y += e->FrameOffset.Y;
+    }
   }
   return p;
 }

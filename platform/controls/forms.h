@@ -1,11 +1,12 @@
 // Forms and the application object.
 //
 // TForm is a top-level window: its Left and Top are screen coordinates on the backend's
-// desktop, its client area has the form's size. Showing a form creates the handles of all its
-// windowed controls, puts it in front of the other forms and makes it the active form, whose
-// active control has the focus (the first control in tab order when it has none). Only the
-// active form's controls receive keys; while a form is shown modally, pointer input for the
-// forms behind it is dropped.
+// desktop (under a window manager those of its frame's corner; ClientOrigin tells where the
+// client area lies), its client area has the form's size. Showing a form creates the handles
+// of all its windowed controls, puts it in front of the other forms and makes it the active
+// form, whose active control has the focus (the first control in tab order when it has none).
+// Only the active form's controls receive keys; while a form is shown modally, pointer input
+// for the forms behind it is dropped.
 //
 // TApplication runs the framework's message queue: posted messages, input events, timer ticks,
 // deferred painting and the deletion of released controls. Exceptions raised while a queued

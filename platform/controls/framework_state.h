@@ -91,6 +91,7 @@ struct TWindowEntry {
   HWND Parent = 0;
   TWndMethod Proc;                 // hidden windows
   TWinControl* Control = nullptr;  // windows of controls
+  TPoint FrameOffset;              // top-level windows: the client area from the frame's corner
 };
 
 // An entry of the queue: a message for a window, or an input event.

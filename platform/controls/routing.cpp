@@ -29,6 +29,12 @@ bool Inside(const TRect& R, TPoint P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
 
+// Where a form's client area lies on the screen (inside a window manager's frame).
+TRect ScreenRect(const TForm& F) {
+  const TPoint o = F.ClientOrigin();
+  return {o.X, o.Y, o.X + F.Width(), o.Y + F.Height()};
+}
+
 // The deepest control at a client point of W (W itself when no child is there, or when the
 // point lies in W's non-client parts); disabled controls count only with AllowDisabled.
 TControl* DeepestAt(TWinControl& W, TPoint P, bool AllowDisabled = false) {
@@ -129,6 +135,7 @@ void TFramework::RouteWindowEvent(const TInputEvent& E) {
         }
         break;
       case ikWindowMoved: {
+        w->FrameOffset = E.FrameOffset;
         {
           TScopedField moved(FUserMoved, E.Wnd);
           c->SetBounds(E.Bounds.Left, E.Bounds.Top, E.Bounds.Width(), E.Bounds.Height());
@@ -181,7 +188,7 @@ Word TFramework::MouseKeys() const {
 TForm* TFramework::FormAt(TPoint P) const {
   for (auto it = FormOrder.rbegin(); it != FormOrder.rend(); ++it) {
     auto* f = dynamic_cast<TForm*>(ControlBySerial(*it));
-    if (f != nullptr && f->Visible() && Inside(f->BoundsRect(), P)) return f;
+    if (f != nullptr && f->Visible() && Inside(ScreenRect(*f), P)) return f;
   }
   return nullptr;
 }
@@ -219,7 +226,7 @@ void TFramework::RouteMouse(const TInputEvent& E) {
     for (UInt64 s : order) {
       auto* f = dynamic_cast<TForm*>(ControlBySerial(s));
       if (f != nullptr && f->Visible() && TControlAccess::ShowsWithoutActivation(*f) &&
-          !Inside(f->BoundsRect(), p))
+          !Inside(ScreenRect(*f), p))
         SendTo(f, CM_CANCELPOPUP, 0, MakeLParam(p.X, p.Y));
     }
   }

@@ -141,7 +141,8 @@ void TX11Impl::Setup(int ScreenNumber) {
                                                "KYT_SELECTION",
                                                "_NET_WM_STATE",
                                                "_NET_WM_STATE_MODAL",
-                                               "_MOTIF_WM_HINTS"};
+                                               "_MOTIF_WM_HINTS",
+                                               "_NET_FRAME_EXTENTS"};
   static_assert(std::size(kAtomNames) == kAtomCount);
   xcb_intern_atom_cookie_t cookies[kAtomCount];
   for (std::size_t i = 0; i < kAtomCount; ++i)
@@ -272,7 +273,7 @@ void TX11Impl::MakeXWindow(TWin& W) {
           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
           XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-          XCB_EVENT_MASK_FOCUS_CHANGE};
+          XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(FConn, FDepth, W.Id, FRoot, static_cast<std::int16_t>(W.Bounds.Left),
                     static_cast<std::int16_t>(W.Bounds.Top),
                     static_cast<std::uint16_t>(std::max(1, W.Bounds.Width())),
@@ -367,13 +368,13 @@ void TX11Impl::ShowWindow(HWND Wnd, bool Visible) {
   w->FixedSize = t.FixedSize;
   const std::uint32_t overrideRedirect = t.Popup ? 1 : 0;
   xcb_change_window_attributes(FConn, w->Id, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-  if (t.Popup) {
-    // A window manager took the moves of the window before as requests and may still answer
-    // them: the place is given again now that it leaves the window alone.
-    const std::uint32_t place[] = {static_cast<std::uint32_t>(w->Bounds.Left),
-                                   static_cast<std::uint32_t>(w->Bounds.Top)};
-    xcb_configure_window(FConn, w->Id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
-  }
+  // The place is given again: a window manager took the moves of the window before as
+  // requests and may still answer them (it leaves a popup alone now), and one that framed the
+  // window before left it where its client area was. A window manager frames the window with
+  // the frame's corner there.
+  const std::uint32_t place[] = {static_cast<std::uint32_t>(w->Bounds.Left),
+                                 static_cast<std::uint32_t>(w->Bounds.Top)};
+  xcb_configure_window(FConn, w->Id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
   xcb_window_t owner = 0;
   if (const TWin* o = t.Owner != 0 ? Find(t.Owner) : nullptr) owner = o->Id;
   if (owner != 0) {
@@ -1026,6 +1027,15 @@ void TX11Impl::Handle(xcb_generic_event_t* E) {
         ReadDpi();
         return;
       }
+      if (p->atom == Atom(aNetFrameExtents)) {
+        // A window manager framed the window (or changed its frame): the corner moved.
+        TWin* w = FindX(p->window);
+        if (w == nullptr || w->Popup || !w->Mapped) return;
+        const TPoint client =
+            OnScreen(w->Id, {w->Bounds.Left + w->Frame.X, w->Bounds.Top + w->Frame.Y});
+        ReportPlace(*w, client, std::max(1, w->Bounds.Width()), std::max(1, w->Bounds.Height()));
+        return;
+      }
       HandleClipboardProperty(*p);
       return;
     }
@@ -1047,24 +1057,55 @@ void TX11Impl::Handle(xcb_generic_event_t* E) {
 
 void TX11Impl::HandleConfigure(const xcb_configure_notify_event_t& C) {
   TWin* w = FindX(C.window);
-  if (w == nullptr || w->Popup) return;
-  // The position on the screen (a window manager's frame lies between the root and us).
+  // A hidden window is left where the framework put it: a window manager that lets it go
+  // puts it back on the root where its client area was.
+  if (w == nullptr || w->Popup || !w->Mapped) return;
+  // The position on the screen: a window manager's frame lies between the root and us (its own
+  // notices give it on the screen).
   TPoint p{C.x, C.y};
-  if ((C.response_type & 0x80) == 0) {
-    xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
-        FConn, xcb_translate_coordinates(FConn, C.window, FRoot, 0, 0), nullptr);
-    if (r != nullptr) {
-      p = {r->dst_x, r->dst_y};
-      std::free(r);
-    }
+  if ((C.response_type & 0x80) == 0) p = OnScreen(C.window, p);
+  ReportPlace(*w, p, C.width, C.height);
+}
+
+TPoint TX11Impl::OnScreen(xcb_window_t W, TPoint Else) {
+  xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+      FConn, xcb_translate_coordinates(FConn, W, FRoot, 0, 0), nullptr);
+  if (r == nullptr) return Else;
+  const TPoint p{r->dst_x, r->dst_y};
+  std::free(r);
+  return p;
+}
+
+TPoint TX11Impl::FrameExtents(const TWin& W) {
+  // Left, right, top, bottom.
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      FConn, xcb_get_property(FConn, 0, W.Id, Atom(aNetFrameExtents), XCB_ATOM_CARDINAL, 0, 4),
+      nullptr);
+  TPoint e{0, 0};
+  if (r != nullptr && r->format == 32 && xcb_get_property_value_length(r) == 16) {
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+    e = {static_cast<Integer>(v[0]), static_cast<Integer>(v[2])};
   }
-  const TRect b{p.X, p.Y, p.X + C.width, p.Y + C.height};
+  std::free(r);
+  return e;
+}
+
+void TX11Impl::ReportPlace(TWin& W, TPoint Client, Integer Width, Integer Height) {
+  const TPoint frame = FrameExtents(W);
+  const TRect b{Client.X - frame.X, Client.Y - frame.Y, Client.X - frame.X + Width,
+                Client.Y - frame.Y + Height};
   // Our own moves come back as they were asked; a zero-size window is shown 1 x 1.
-  const TRect asked{w->Bounds.Left, w->Bounds.Top, w->Bounds.Left + std::max(1, w->Bounds.Width()),
-                    w->Bounds.Top + std::max(1, w->Bounds.Height())};
-  if (b == asked) return;
-  w->Bounds = b;
-  PostWindowEvent(ikWindowMoved, w->Wnd, b);
+  const TRect asked{W.Bounds.Left, W.Bounds.Top, W.Bounds.Left + std::max(1, W.Bounds.Width()),
+                    W.Bounds.Top + std::max(1, W.Bounds.Height())};
+  if (b == asked && frame == W.Frame) return;
+  W.Bounds = b;
+  W.Frame = frame;
+  TInputEvent e;
+  e.Kind = ikWindowMoved;
+  e.Wnd = W.Wnd;
+  e.Bounds = b;
+  e.FrameOffset = frame;
+  PostInputEvent(e);
 }
 
 }  // namespace detail

@@ -16,7 +16,10 @@
 //   override-redirect. The backend gives the input focus to the window of a form the program
 //   activates (a window manager's own activation is followed, never answered), and raises a
 //   modal form brought forward. Moves, resizes, activation and closing by the user reach the
-//   framework as window events.
+//   framework as window events. A window's position is that of its frame's corner (the window
+//   manager places the frame there, by the default north-west gravity), and the client area
+//   lies inside by the frame's left border and title bar (_NET_FRAME_EXTENTS), as the backend
+//   reports to the framework; without a window manager both are the client area's corner.
 // - Input: keys become virtual keys by a table (letters, digits, F-keys, navigation, the keypad
 //   following NumLock, the US OEM keys) and their text (ikChar, UTF-16) comes from the keymap;
 //   Shift, Ctrl and Alt (Mod1) are taken from each event's state. Control characters other than

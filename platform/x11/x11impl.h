@@ -32,7 +32,8 @@ class TX11Impl : public TClipboardProvider {
   struct TWin {
     HWND Wnd = 0;
     xcb_window_t Id = 0;
-    TRect Bounds;           // as last asked or reported
+    TRect Bounds;           // as last asked or reported: the frame's corner, the client's size
+    TPoint Frame;           // the client area from the frame's corner, as last reported
     bool Mapped = false;    // shown by the framework
     bool Viewable = false;  // mapped on the server (MapNotify came)
     bool Popup = false;     // override-redirect
@@ -73,6 +74,7 @@ class TX11Impl : public TClipboardProvider {
     aWmState,
     aWmStateModal,
     aMotifWmHints,
+    aNetFrameExtents,
     kAtomCount
   };
   xcb_atom_t Atom(TAtomIndex I) const { return FAtoms[I]; }
@@ -120,6 +122,13 @@ class TX11Impl : public TClipboardProvider {
   void Handle(xcb_generic_event_t* E);
   void HandleKey(const xcb_key_press_event_t& K, bool Down);
   void HandleConfigure(const xcb_configure_notify_event_t& C);
+  // Tells the framework where W lies when that is not where it was asked to be: its client
+  // area at Client (screen) with the given size, in a window manager's frame whose left border
+  // and title bar _NET_FRAME_EXTENTS gives.
+  void ReportPlace(TWin& W, TPoint Client, Integer Width, Integer Height);
+  TPoint FrameExtents(const TWin& W);
+  // Where window W's corner lies on the screen (Else when the server cannot tell).
+  TPoint OnScreen(xcb_window_t W, TPoint Else);
   void SyncModifiers(std::uint16_t State);
   void NoteModifierKey(Word Vk, bool Down);
   static TShiftState ShiftOfState(std::uint16_t State);

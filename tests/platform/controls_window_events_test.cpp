@@ -232,6 +232,38 @@ TEST_F(WindowEvents, ASizeTheFormRefusesOrAltersIsSentBackToTheWindow) {
   for (const auto& m : b.Moves) EXPECT_NE(m.first, f.Handle());
 }
 
+// A window manager's frame around a form: the form keeps the frame's corner as its Left and
+// Top, and its client area, where the pointer finds its controls, lies at the frame offset
+// from there.
+TEST_F(WindowEvents, AFramedFormsClientAreaLiesAtTheFrameOffset) {
+  TRecordingBackend& b = Install();
+  Log out;
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  auto* a = new TLoggingControl(&f, &f, "A", out, Bounds(10, 10, 100, 50));
+  LogMouseEvents(*a, "A", out);
+  f.Show();
+  TInputEvent e;
+  e.Kind = ikWindowMoved;
+  e.Wnd = f.Handle();
+  e.Bounds = {100, 100, 400, 300};
+  e.FrameOffset = {4, 24};
+  PostInputEvent(e);
+  Application().ProcessMessages();
+  EXPECT_EQ(f.BoundsRect(), (TRect{100, 100, 400, 300}));
+  EXPECT_TRUE(b.Moves.empty() || b.Moves.back().first != f.Handle());
+  // The client area's corner: (100 + 4, 100 + 24); A's point (5, 5) is 10 + 5 further.
+  EXPECT_EQ(f.ClientOrigin(), (TPoint{104, 124}));
+  EXPECT_EQ(a->ClientToScreen({5, 5}), (TPoint{119, 139}));
+  out.clear();
+  Desk().Click(TPoint{119, 139});
+  EXPECT_EQ(out, (Log{"A Enter", "A Move 5,5 []", "A Down L 5,5 [L]", "A Up L 5,5 []", "A Click"}));
+  // The frame's corner itself is outside the client area: no control is there.
+  out.clear();
+  Desk().Click(TPoint{102, 110});
+  EXPECT_EQ(out, Log{"A Leave"});
+}
+
 TEST_F(WindowEvents, ActivationFollowsTheWindowAndDeactivationClosesDropDowns) {
   TForm a, c;
   a.SetBounds(0, 0, 200, 100);

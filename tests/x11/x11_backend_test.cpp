@@ -116,6 +116,18 @@ void SendDeleteWindow(TLook& L, xcb_window_t W) {
   L.Sync();
 }
 
+// A form with an edit field at (10, 10), 150 x 24.
+struct TFormWithEdit {
+  TForm F;
+  TEdit* Edit = new TEdit(&F);
+  TFormWithEdit(const TRect& Bounds, const String& Caption) {
+    F.SetBoundsRect(Bounds);
+    F.SetCaption(Caption);
+    Edit->SetParent(&F);
+    Edit->SetBounds(10, 10, 150, 24);
+  }
+};
+
 // ---- the fixture --------------------------------------------------------------------------
 
 class X11Backend : public X11Test {
@@ -205,17 +217,91 @@ TEST_F(X11Backend, TheWindowShowsTheComposedFormAfterExposeResizeAndRemapping) {
   EXPECT_EQ(Shot(f), Composed(f)) << "after mapping again";
 }
 
+// ---- places -----------------------------------------------------------------------------------
+
+// Where the server shows the corner of the window a form lies in among the root's children (its
+// frame's outer corner under a window manager).
+TPoint FrameCorner(TLook& L, xcb_window_t W) {
+  auto* g = xcb_get_geometry_reply(L.C, xcb_get_geometry(L.C, TopLevelOf(L, W)), nullptr);
+  TPoint out{-1, -1};
+  if (g != nullptr) out = {g->x, g->y};
+  std::free(g);
+  return out;
+}
+
+// A form is placed and reported by the corner of the frame that a window manager puts around it
+// (without one, of its client area): placed at (40, 40) it reports (40, 40) and its frame's
+// corner stands there, after a move by the program, a hide and a show and a move by another
+// program too; its controls' screen coordinates are where the server shows them, and a dialog
+// centred on it stands at the centre (it stood lower by the title bar's height).
+TEST_F(X11Backend, AFormIsPlacedAndReportedByItsFramesCorner) {
+  TFormWithEdit form({40, 40, 340, 240}, u"Placed");
+  TForm& f = form.F;
+  TEdit* edit = form.Edit;
+  ShowAndSettle(f);
+  const xcb_window_t w = X().XWindow(f.Handle());
+  struct Step {
+    const char* Name;
+    std::function<void()> Act;
+    TPoint Corner;
+  };
+  const Step steps[] = {
+      {"shown", [] {}, {40, 40}},
+      {"moved by the program", [&] { f.SetBounds(120, 90, 300, 200); }, {120, 90}},
+      {"hidden and shown",
+       [&] {
+         f.Hide();
+         Pump(100);
+         ShowAndSettle(f);
+       },
+       {120, 90}},
+      {"moved by another program",
+       [&] {
+         const std::uint32_t place[] = {300, 250};
+         xcb_configure_window(Look->C, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+         Look->Sync();
+       },
+       {300, 250}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Act();
+    EXPECT_TRUE(PumpUntil([&] { return FrameCorner(*Look, w) == s.Corner; }));
+    EXPECT_TRUE(PumpUntil([&] { return f.Left() == s.Corner.X && f.Top() == s.Corner.Y; }));
+    Pump(100);
+    EXPECT_EQ(FrameCorner(*Look, w), s.Corner);
+    EXPECT_EQ(f.Left(), s.Corner.X);
+    EXPECT_EQ(f.Top(), s.Corner.Y);
+    EXPECT_EQ(f.Width(), 300);
+    EXPECT_EQ(f.Height(), 200);
+    EXPECT_EQ(f.ClientToScreen({10, 10}), OnScreen(*Look, w, {10, 10}));
+    const TPoint border = edit->ClientOffset();
+    EXPECT_EQ(edit->ClientToScreen({0, 0}), OnScreen(*Look, w, {10 + border.X, 10 + border.Y}));
+  }
+  // Centred on the form: (300 - 200) / 2 = 50 and (200 - 100) / 2 = 50 from its corner.
+  TForm d(&f);
+  d.SetPosition(poOwnerFormCenter);
+  d.SetBounds(0, 0, 200, 100);
+  ShowAndSettle(d);
+  const TPoint centred{300 + 50, 250 + 50};
+  EXPECT_TRUE(PumpUntil([&] { return FrameCorner(*Look, X().XWindow(d.Handle())) == centred; }));
+  EXPECT_EQ(d.Left(), centred.X);
+  EXPECT_EQ(d.Top(), centred.Y);
+  d.Hide();
+}
+
 // ---- input ----------------------------------------------------------------------------------
 
 // Plays S; a double click's second click comes once AfterFirstClick has returned.
 void Replay(const TInputStep& S, TInputScene& Scene, TLook& L,
             const std::function<void()>& AfterFirstClick) {
   TControl& t = Scene.Target(S.Target);
-  // The table's screen points are for the form at (100, 100); a window manager's frame moves
-  // it, and the points move with it.
-  const TPoint p = S.Screen || S.Kind == skMoveScreen
-                       ? TPoint{S.X + Scene.F->Left() - 100, S.Y + Scene.F->Top() - 100}
-                       : t.ClientToScreen({S.X, S.Y});
+  // The table's screen points are for the form's client area at (100, 100); a window manager's
+  // frame moves it, and the points move with it.
+  const TPoint p =
+      S.Screen || S.Kind == skMoveScreen
+          ? TPoint{S.X + Scene.F->ClientOrigin().X - 100, S.Y + Scene.F->ClientOrigin().Y - 100}
+          : t.ClientToScreen({S.X, S.Y});
   const int button = S.Button == mbLeft ? 1 : (S.Button == mbMiddle ? 2 : 3);
   switch (S.Kind) {
     case skMove:
@@ -410,12 +496,9 @@ TEST_F(X11Backend, DialogsAndToolWindowsAskForNoMinimiseOrMaximise) {
 // and its picture.
 TEST_F(X11Backend, AFormWhoseWindowAnotherProgramDestroyedIsClosedAndCanBeShownAgain) {
   Log out;
-  TForm f;
-  f.SetBounds(150, 150, 300, 200);
-  f.SetCaption(u"Doomed");
-  auto* edit = new TEdit(&f);
-  edit->SetParent(&f);
-  edit->SetBounds(10, 10, 150, 24);
+  TFormWithEdit form({150, 150, 450, 350}, u"Doomed");
+  TForm& f = form.F;
+  TEdit* edit = form.Edit;
   f.OnCloseQuery = [&](TObject*, bool& CanClose) {
     out.push_back("CloseQuery");
     CanClose = false;
@@ -697,12 +780,9 @@ TEST_F(X11Backend, ARaiseAskedBeforeAWindowShowsOutlastsALaterActivationWithoutO
 // typed then lands in the edit and not in the other program's window (without a window manager
 // it did not: the click asked for nothing, the form being still active).
 TEST_F(X11Backend, AClickTakesTheKeyboardBackFromAnotherProgram) {
-  TForm f;
-  f.SetBounds(100, 100, 300, 200);
-  f.SetCaption(u"Form");
-  auto* edit = new TEdit(&f);
-  edit->SetParent(&f);
-  edit->SetBounds(10, 10, 150, 24);
+  TFormWithEdit form({100, 100, 400, 300}, u"Form");
+  TForm& f = form.F;
+  TEdit* edit = form.Edit;
   ShowAndSettle(f);
   // The other program's window, beside the form, taking key presses.
   const xcb_window_t other = xcb_generate_id(Look->C);
