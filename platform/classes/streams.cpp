@@ -10,6 +10,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/classes/readfault.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -30,7 +31,31 @@ String OsReason(int err) {
   throw EStreamError("Invalid stream position");
 }
 
+thread_local const detail::TFileReadFault* ReadFault = nullptr;
+
+// One read of the operating system, or the fault of the test hook where the read reaches it.
+ssize_t ReadSome(int Handle, char* p, std::size_t Count) {
+  if (const detail::TFileReadFault* f = ReadFault; f != nullptr) [[unlikely]] {
+    const off_t At = ::lseek(Handle, 0, SEEK_CUR);
+    if (At >= 0 && At >= f->At()) {
+      errno = f->Errno();
+      return f->Errno() == 0 ? 0 : -1;
+    }
+    if (At >= 0) Count = std::min(Count, static_cast<std::size_t>(f->At() - At));
+  }
+  return ::read(Handle, p, Count);
+}
+
 }  // namespace
+
+detail::TFileReadFault::TFileReadFault(Int64 At, int Errno) noexcept
+    : FAt(At), FErrno(Errno), FPrevious(ReadFault) {
+  ReadFault = this;
+}
+
+detail::TFileReadFault::~TFileReadFault() {
+  ReadFault = FPrevious;
+}
 
 // ---- TStream ----------------------------------------------------------------------------------
 
@@ -124,7 +149,7 @@ Int64 TFileStream::Read(void* Buffer, Int64 Count) {
   Int64 done = 0;
   auto* p = static_cast<char*>(Buffer);
   while (done < Count) {
-    ssize_t n = ::read(FHandle, p + done, static_cast<std::size_t>(Count - done));
+    ssize_t n = ReadSome(FHandle, p + done, static_cast<std::size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/classes/readfault.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/kyt_test.h"
 
@@ -123,6 +125,36 @@ TEST(FileStream, SetSizeKeepsThePositionInsideTheFile) {
     f.WriteBuffer("X", 1);
     EXPECT_EQ(dir.Get("f.bin"), c.ExpectBytes);
   }
+}
+
+// The test hook that makes the operating system's reads of a file fail at an offset: a read
+// stops there, with EIO or as at the end of the file, on the thread that set it and while it
+// lives; an inner fault holds until it ends.
+TEST(FileStream, ReadFaultStopsReadsAtItsOffset) {
+  kyt::test::TempDir dir;
+  dir.Put("f.bin", "0123456789");
+  TFileStream f(dir.U("f.bin"), fmOpenRead);
+  char b[11] = {};
+  {
+    const detail::TFileReadFault Fault(6, EIO);
+    f.SetPosition(2);
+    EXPECT_EQ(f.Read(b, 8), 4);  // "2345", then the fault at 6
+    EXPECT_EQ(std::string(b, 4), "2345");
+    EXPECT_EQ(f.Position(), 6);
+    EXPECT_EQ(f.Read(b, 1), 0);
+    f.SetPosition(0);
+    {
+      const detail::TFileReadFault Inner(3, 0);
+      EXPECT_EQ(f.Read(b, 10), 3);
+    }
+    f.SetPosition(0);
+    EXPECT_EQ(f.Read(b, 10), 6);
+    f.SetPosition(5);
+    EXPECT_THROW(f.ReadBuffer(b, 2), EReadError);
+  }
+  f.SetPosition(0);
+  EXPECT_EQ(f.Read(b, 10), 10);
+  EXPECT_EQ(std::string(b, 10), "0123456789");
 }
 
 TEST(FileStream, OpenAndCreateErrorsNameTheFileAndReason) {
