@@ -134,12 +134,10 @@ void TIntMatrix::SaveBinary(const String& FName) {
 Integer TIntMatrix::LoadBinary(const String& FName) {
   TInt2DArray Cells;
   String ID;
-  const Integer rc = detail::LoadMatrixBlockFile(FName, !FIsSparse, Mat, Cells, ID);
+  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
   if (rc != 0) return rc;
-  if (!Cells.empty()) {
-    Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
-    TakeCells(std::move(Cells));
-  }
+  Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
+  TakeCells(std::move(Cells));
   FDataID = std::move(ID);
   Changed();
   return 0;

@@ -131,12 +131,10 @@ void TMatrix::SaveBinary(const String& FName) {
 Integer TMatrix::LoadBinary(const String& FName) {
   TDouble2DArray Cells;
   String ID;
-  const Integer rc = detail::LoadMatrixBlockFile(FName, true, Mat, Cells, ID);
+  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
   if (rc != 0) return rc;
-  if (!Cells.empty()) {
-    Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
-    Mat = std::move(Cells);
-  }
+  Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
+  Mat = std::move(Cells);
   FDataID = std::move(ID);
   Changed();
   return 0;

@@ -957,32 +957,37 @@ inline Boolean ReadMatrixBlockHeader(const String& FName, Integer& NrColumns, In
   return ReadClassBlockHeader(FName, 2, OwnFormat, {&NrColumns, &NrRows}, DataID, Format);
 }
 
-// Reads a two-dimensional block file of the format of T. Codes (those of TMatrix::LoadBinary):
-// 0 read; -1 the file cannot be opened; -2 it is too short for its header or values, or cannot
-// be read; -3 its rank or format is not the matrix's; -4 a size below 1. When Cells already has
-// the file's shape (Reuse), the values are read into it where it stands, so that a matrix read
-// again keeps its memory; otherwise Fresh receives new columns and Cells stays as it was.
-// Before reading, every failure leaves both untouched; a read error after the header's checks
-// (a file that shrinks while it is read, a failing disk) leaves the rows read so far in Cells.
+// Reads a two-dimensional block file of the format of T into new columns, which Cells receives
+// only when every value has been read: on any failure Cells and DataID stay as they were.
+// Codes (those of TMatrix::LoadBinary): 0 read; -1 the file cannot be opened; -2 it is too
+// short for its header or values, or cannot be read (a failing disk, a file that shrinks while
+// it is read); -3 its rank or format is not the matrix's; -4 a size below 1.
 template <class T>
-Integer LoadMatrixBlockFile(const String& FName, bool Reuse, std::vector<std::vector<T>>& Cells,
-                            std::vector<std::vector<T>>& Fresh, String& DataID) {
+Integer LoadMatrixBlockFile(const String& FName, std::vector<std::vector<T>>& Cells,
+                            String& DataID) {
   TBlockLoad L = OpenBlockFileToLoad(FName, 2, BlockFormatOf<T>(), true);
   if (L.Code != 0) return L.Code;
   const auto NC = static_cast<std::size_t>(L.File->Header().Sizes[0]);
   const auto NR = static_cast<std::size_t>(L.File->Header().Sizes[1]);
-  Reuse = Reuse && Cells.size() == NC &&
-          std::all_of(Cells.begin(), Cells.end(), [&](const auto& c) { return c.size() == NR; });
-  std::vector<std::vector<T>> New;
-  if (!Reuse) New.assign(NC, std::vector<T>(NR));
-  const TColumnPointers<T> Cols(Reuse ? Cells : New);
+  // The columns are reserved at their full length and grow by each block of rows just before
+  // its values are stored into them, so that each cell is written once, while its line is in
+  // the cache (columns made at full length would first be filled with zeros, one more pass over
+  // the memory).
+  std::vector<std::vector<T>> New(NC);
+  for (std::vector<T>& Col : New) Col.reserve(NR);
+  std::vector<T*> Cols(NC);
   try {
-    ReadPlaneColumns(*L.File, L.Format, NC, NR, Cols.data(),
-                     [](auto v) { return static_cast<T>(v); });
+    L.File->template VisitRows<T>(0, NC, NR, [&](const T* Rows, std::size_t Y, std::size_t n) {
+      for (std::size_t x = 0; x < NC; ++x) {
+        New[x].resize(Y + n);
+        Cols[x] = New[x].data();
+      }
+      ScatterRowsTo(Rows, NC, Y, n, Cols.data());
+    });
   } catch (const EInOutError&) {
     return -2;
   }
-  if (!Reuse) Fresh = std::move(New);
+  Cells = std::move(New);
   DataID = L.File->Header().DataID;
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "blockfile_bytes.h"
@@ -24,6 +26,7 @@
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/matrix/matrix_io.h"
+#include "platform/classes/readfault.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/sys/files.h"
@@ -545,8 +548,8 @@ TEST(MatrixBlockFile, PlanesOfManyRowBlocksAndOddWidths) {
 
       Dir.Put("d.bin", DoubleBytes);
       Dir.Put("i.bin", IntBytes);
-      // Into matrices of another shape (new cells), then again into the same ones (the cells
-      // where they stand, the old values overwritten).
+      // Into matrices of another shape, then again into the same ones, now of the file's shape
+      // (the old values replaced).
       TMatrix r(nullptr);
       r.Resize(2, 5);
       TIntMatrix ri(nullptr);
@@ -680,6 +683,114 @@ TEST(MatrixBlockFile, HeadersAndLoading) {
     t->SetVal(1, 2, 42);
     EXPECT_EQ(t->LoadBinary(Dir.U("i.bin")), 0);
     EXPECT_EQ(IntCells(*t), (TInt2DArray{{1, 0}, {0, -5}, {6, 0}}));
+  }
+}
+
+// A read that fails after the header's checks, part way through the values (a failing disk, a
+// file cut short while it is read), returns -2 and leaves the matrix exactly as it was: every
+// cell, the size, DataID and the other properties, and no event. Each case reads a file of
+// 600 x 1500 values (7.2 MB of Doubles, 3.6 MB of integers) into a matrix of the file's shape,
+// of another shape and (integers) a sparse one; the fault stops the operating system's reads at
+// a file offset: 3 MiB lies 43% into the Doubles' values and 87% into the integers'.
+template <class M>
+void ExpectFailedReadLeavesMatrix(const test::TempDir& Dir, const char* File, Int64 ValuesEnd) {
+  constexpr Integer NC = 600, NR = 1500;
+  struct Fault {
+    const char* What;
+    Int64 At;  // file offset; below 0: counted back from the end of the values
+    int Errno;
+  };
+  const Fault Faults[] = {{"EIO at 3 MiB", 3 << 20, EIO},
+                          {"the file ends at 3 MiB", 3 << 20, 0},
+                          {"EIO in the last value", -1, EIO}};
+  struct Shape {
+    const char* What;
+    Integer NC, NR;
+    bool Sparse;
+  };
+  std::vector<Shape> Shapes = {{"the file's shape", NC, NR, false}, {"2 x 5", 2, 5, false}};
+  if constexpr (std::is_same_v<M, TIntMatrix>) Shapes.push_back({"sparse", NC, NR, true});
+  for (const Shape& s : Shapes) {
+    SCOPED_TRACE(s.What);
+    std::unique_ptr<M> m;
+    if constexpr (std::is_same_v<M, TIntMatrix>) {
+      if (s.Sparse) m = std::make_unique<M>(nullptr, TIntMatrix::CreateSparse{3});
+    }
+    if (!m) m = std::make_unique<M>(nullptr);
+    m->Resize(s.NC, s.NR);
+    // Cell (c, r) holds -(c * 10000 + r) (no file value is negative); a sparse matrix holds only
+    // a few of them.
+    for (Integer c = 1; c <= s.NC; c += s.Sparse ? 97 : 1)
+      for (Integer r = 1; r <= s.NR; r += s.Sparse ? 131 : 1) m->SetVal(c, r, -(c * 10000 + r));
+    m->Resize(s.NC, s.NR);  // a sparse matrix's writes set its size to their high corner
+    m->SetDataID(u"mine");
+    if constexpr (std::is_same_v<M, TMatrix>) {
+      m->SetPrecision(1, 7);
+      m->SetPrecision(2, 3);
+    }
+    const auto Before = [&] {
+      if constexpr (std::is_same_v<M, TMatrix>)
+        return Cells(*m);
+      else
+        return IntCells(*m);
+    }();
+    const auto Elements = [&] {
+      if constexpr (std::is_same_v<M, TIntMatrix>)
+        return IntAccess::Elements(*m);
+      else
+        return 0;
+    }();
+    TEventRecorder ev(*m);
+    for (const Fault& f : Faults) {
+      SCOPED_TRACE(f.What);
+      {
+        const detail::TFileReadFault Fault(f.At < 0 ? ValuesEnd + f.At : f.At, f.Errno);
+        EXPECT_EQ(m->LoadBinary(Dir.U(File)), -2);
+      }
+      EXPECT_TRUE(ev.Events().empty());
+      EXPECT_EQ(m->NrOfColumns(), s.NC);
+      EXPECT_EQ(m->NrOfRows(), s.NR);
+      EXPECT_EQ(m->DataID(), u"mine");
+      if constexpr (std::is_same_v<M, TMatrix>) {
+        EXPECT_EQ(m->Precision(1), 7);
+        EXPECT_EQ(m->Precision(2), 3);
+        const TDouble2DArray After = Cells(*m);
+        EXPECT_TRUE(After == Before);
+      } else {
+        EXPECT_EQ(IntAccess::IsSparse(*m), s.Sparse);
+        EXPECT_TRUE(IntAccess::Elements(*m) == Elements);
+        const TInt2DArray After = IntCells(*m);
+        EXPECT_TRUE(After == Before);
+      }
+    }
+    // Without a fault the same file reads: value number 0 into cell (1, 1), number
+    // 600 * 1500 - 1 into (600, 1500).
+    ASSERT_EQ(m->LoadBinary(Dir.U(File)), 0);
+    EXPECT_EQ(m->NrOfColumns(), NC);
+    EXPECT_EQ(m->DataID(), u"file");
+    EXPECT_EQ(m->GetVal(1, 1), 0);
+    EXPECT_EQ(m->GetVal(NC, NR), NC * NR - 1);
+    EXPECT_EQ(ev.Events().back(), "change");
+  }
+}
+
+TEST(MatrixBlockFile, AReadThatFailsPartWayLeavesTheMatrixAsItWas) {
+  constexpr Integer NC = 600, NR = 1500;
+  constexpr std::size_t N = std::size_t{NC} * NR;
+  test::TempDir Dir;
+  // Value number v (row by row, column fastest) is v in both files.
+  Dir.Put("d.bin", BlockFileBytes({NC, NR, 0, 0}, "file", 1, test::Numbered(N)));
+  std::string IntBytes = BlockFileBytes({NC, NR, 0, 0}, "file", 2, {});
+  IntBytes.resize(4096 + (4 * N + 4095) / 4096 * 4096, '\0');
+  for (std::size_t v = 0; v < N; ++v) PutInt32At(IntBytes, 4096 + 4 * v, static_cast<Integer>(v));
+  Dir.Put("i.bin", IntBytes);
+  {
+    SCOPED_TRACE("TMatrix");
+    ExpectFailedReadLeavesMatrix<TMatrix>(Dir, "d.bin", 4096 + 8 * Int64{N});
+  }
+  {
+    SCOPED_TRACE("TIntMatrix");
+    ExpectFailedReadLeavesMatrix<TIntMatrix>(Dir, "i.bin", 4096 + 4 * Int64{N});
   }
 }
 
