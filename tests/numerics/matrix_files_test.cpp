@@ -901,6 +901,19 @@ TEST(MatrixTextFile, AutoDetectKeepsTheBlockLimits) {
     EXPECT_EQ(Cells(*m), (TDouble2DArray{{1, 2}, {3, 4}}));
     EXPECT_TRUE(ev.Events().empty());
   }
+  // Exactly 2^20 columns are within the limit: one row of 1048576 numbers, the last one 7.
+  std::string Widest = Numbers(1048576);
+  Widest.replace(Widest.size() - 3, 3, "7\n");
+  Dir.Put("cols.txt", Widest);
+  {
+    auto m = MakeMatrix({{1, 2}, {3, 4}});
+    ASSERT_TRUE(m->LoadFromFile(Dir.U("cols.txt"), true, true));
+    EXPECT_EQ(m->NrOfColumns(), 1048576);
+    EXPECT_EQ(m->NrOfRows(), 1);
+    EXPECT_EQ(m->GetVal(1, 1), 1.0);
+    EXPECT_EQ(m->GetVal(1048575, 1), 1.0);
+    EXPECT_EQ(m->GetVal(1048576, 1), 7.0);
+  }
   // Within the limits the widest row still sets the columns: 3 x 2, short rows padded with 0.
   Dir.Put("ragged.txt", "1 2 3\n4\n");
   TMatrix r(nullptr);
