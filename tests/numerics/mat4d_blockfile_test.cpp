@@ -444,6 +444,33 @@ TEST(Mat4DBlockFile, Read4DLayerIntoAnArray) {
   EXPECT_EQ(Dest[3][5], static_cast<Double>(ValueNumber(16, 16, 3, 4, 6, 2, 4)));
 }
 
+// An array of the layer's shape is filled where it stands; one with the layer's number of
+// columns of which any one has another length (longer or shorter, first or later) is made
+// anew. Layer 2 of time slot 2 of a 3 x 2 x 2 x 2 file holds the values numbered
+// (1 * 2 + 1) * 6 = 18 .. 23, row by row: column 1 gets 18 and 21, column 2 19 and 22,
+// column 3 20 and 23.
+TEST(Mat4DBlockFile, Read4DLayerRemakesAnArrayWhoseColumnsDiffer) {
+  test::TempDir Dir;
+  Dir.Put("n.bin", BlockFileBytes({3, 2, 2, 2}, "", 1, Numbered(24)));
+  const TDouble2DArray Layer{{18, 21}, {19, 22}, {20, 23}};
+  // The longer columns first: were they taken as they stand, the array would keep their extra
+  // cells (and a shorter column would be written past its end).
+  const std::pair<const char*, TDouble2DArray> Cases[] = {
+      {"a later column longer", {{9, 9}, {9, 9}, {9, 9, 9}}},
+      {"the first column longer", {{9, 9, 9}, {9, 9}, {9, 9}}},
+      {"the layer's shape", {{9, 9}, {9, 9}, {9, 9}}},
+      {"a later column shorter", {{9, 9}, {9, 9}, {9}}},
+      {"the first column shorter", {{9}, {9, 9}, {9, 9}}},
+      {"a later column empty", {{9, 9}, {9, 9}, {}}},
+  };
+  for (const auto& [What, Before] : Cases) {
+    SCOPED_TRACE(What);
+    TDouble2DArray Dest = Before;
+    ASSERT_EQ(Read4DLayer(Dir.U("n.bin"), 2, 2, Dest), 0);
+    ASSERT_EQ(Dest, Layer);
+  }
+}
+
 TEST(Mat4DBlockFile, Read4DLayerAndAccumulateAddsToAnArray) {
   test::TempDir Dir;
   Dir.Put("n.bin", BlockFileBytes({3, 2, 2, 2}, "", 1, Numbered(24)));
