@@ -3,8 +3,10 @@
 // to 10^6 elements, writes in random order up to 10^5 (each random insertion into a sorted
 // list moves the elements behind it, so the list and the sorted vector take quadratic time
 // there; std::map does not). And a 2000 x 2000 TMatrix and TIntMatrix written and read as an
-// XML file and as a block file beside fwrite / fread of their raw cells, and the XML file beside
-// a plain loop that formats or parses the same text with std::to_chars / std::from_chars.
+// XML file and as a block file beside fwrite / fread of their raw cells, the block-file read
+// also beside a plain pread and cache-blocked transpose of the file's rows into columns (the
+// same work as ours), and the XML file beside a plain loop that formats or parses the same text
+// with std::to_chars / std::from_chars.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/tiled_read.h"
 #include "numerics/KYT_matrix.h"
 #include "platform/rtl/strings.h"
 
@@ -225,7 +228,8 @@ void BM_MatBinaryRead(benchmark::State& State) {
   const std::string Name = ScratchName(".bin");
   m.SaveBinary(kyt::Utf8ToString(Name));
   M r(nullptr);
-  // One read before the timing, so that every timed one reads into the matrix's cells.
+  // One read before the timing, so that every timed one reads into a matrix of the file's shape
+  // (into new cells, which replace the old ones once the whole file has been read).
   r.LoadBinary(kyt::Utf8ToString(Name));
   for (auto _ : State)
     if (r.LoadBinary(kyt::Utf8ToString(Name)) != 0) State.SkipWithError("read failed");
@@ -301,8 +305,7 @@ void BM_PlainXmlRead(benchmark::State& State) {
 }
 
 // The peer: the raw cells (of type T), one column after the other, in one fwrite / fread. The
-// read reuses one array in every iteration, as LoadBinary reads into the cells of a matrix that
-// already has the file's shape.
+// read reuses one array in every iteration and does not turn rows into columns.
 template <class T>
 void BM_RawWrite(benchmark::State& State) {
   std::vector<T> Cells(static_cast<std::size_t>(N) * N, T{3});
@@ -330,6 +333,28 @@ void BM_RawRead(benchmark::State& State) {
     std::fclose(f);
     benchmark::DoNotOptimize(Back.data());
   }
+  std::remove(Name.c_str());
+}
+
+// The peers that do the same work as LoadBinary: the block file that SaveBinary wrote, read by
+// pread a block of rows at a time and turned into columns by a plain cache-blocked transpose in
+// tiles TileRows high (bench/support/tiled_read.h), into columns that are already there.
+template <class M, std::size_t TileRows>
+void BM_TiledTransposeRead(benchmark::State& State) {
+  using T = std::conditional_t<std::is_same_v<M, TMatrix>, double, Integer>;
+  M m(nullptr);
+  Load(m);
+  const std::string Name = ScratchName(".tiled.bin");
+  m.SaveBinary(kyt::Utf8ToString(Name));
+  const auto n = static_cast<std::size_t>(N);
+  std::vector<std::vector<T>> Cols(n, std::vector<T>(n));
+  std::vector<T> Buf;
+  for (auto _ : State) {
+    if (!kyt::bench::PreadTiledTranspose<TileRows>(Name.c_str(), 4096, n, n, Cols, Buf))
+      State.SkipWithError("read failed");
+    benchmark::DoNotOptimize(Cols.back().back());
+  }
+  if (Cols[1][0] != m.GetVal(2, 1)) State.SkipWithError("wrong cells");
   std::remove(Name.c_str());
 }
 
@@ -377,6 +402,12 @@ BENCHMARK(BM_MatBinaryRead<TMatrix>)
 BENCHMARK(BM_RawRead<double>)
     ->Name("TMatrix 2000x2000 block-file read, memory reused/peer:fread")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledTransposeRead<TMatrix, kyt::bench::kWholeBlock>)
+    ->Name("TMatrix 2000x2000 block-file read, memory reused/peer:pread+transpose-16xblock")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledTransposeRead<TMatrix, 8>)
+    ->Name("TMatrix 2000x2000 block-file read, memory reused/peer:pread+transpose-16x8")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainXmlRead<TMatrix, double>)
     ->Name("TMatrix 2000x2000 XML read, memory reused/peer:plain")
     ->Unit(benchmark::kMillisecond);
@@ -400,6 +431,12 @@ BENCHMARK(BM_MatBinaryRead<TIntMatrix>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead<Integer>)
     ->Name("TIntMatrix 2000x2000 block-file read, memory reused/peer:fread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledTransposeRead<TIntMatrix, kyt::bench::kWholeBlock>)
+    ->Name("TIntMatrix 2000x2000 block-file read, memory reused/peer:pread+transpose-16xblock")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledTransposeRead<TIntMatrix, 8>)
+    ->Name("TIntMatrix 2000x2000 block-file read, memory reused/peer:pread+transpose-16x8")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainXmlRead<TIntMatrix, Integer>)
     ->Name("TIntMatrix 2000x2000 XML read, memory reused/peer:plain")

@@ -1,9 +1,10 @@
 // Reading one layer of a 1 GiB block file (1024 x 1024 values per layer, 16 layers, 8 time
 // slots) into a TMat4D (ReadLayer) and into a plain array (Read4DLayer), beside one pread of
-// the same 8 MiB. The file is written once into the temporary folder (from the page cache
-// afterwards, for every row alike) and deleted when the program ends. Each row reports the
-// bytes of the layer per second. Every row reads into memory it already holds (the matrix, the
-// array of the previous call, the buffer).
+// the same 8 MiB (which leaves the rows as they are) and, for Read4DLayer, beside a plain pread
+// and cache-blocked transpose of the rows into the array's columns (the same work). The file is
+// written once into the temporary folder (from the page cache afterwards, for every row alike) and
+// deleted when the program ends. Each row reports the bytes of the layer per second. Every row
+// reads into memory it already holds (the matrix, the array of the previous call, the buffer).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/tiled_read.h"
 #include "numerics/KYT_matrix.h"
 #include "platform/rtl/strings.h"
 
@@ -116,9 +118,32 @@ void Pread(benchmark::State& State) {
   Bytes(State);
 }
 
+// The peers that do the same work as Read4DLayer: the layer read by pread a block of rows at a
+// time and turned into the columns of an array that is already there by a plain cache-blocked
+// transpose in tiles TileRows high (bench/support/tiled_read.h).
+template <std::size_t TileRows>
+void TiledTranspose(benchmark::State& State) {
+  const std::string& Path = BigFile().Path();
+  const auto NX = static_cast<std::size_t>(kNX), NY = static_cast<std::size_t>(kNY);
+  kyt::TDouble2DArray Dest(NX, kyt::TDoubleArray(NY));
+  std::vector<Double> Buf;
+  for (auto _ : State) {
+    if (!kyt::bench::PreadTiledTranspose<TileRows>(Path.c_str(), kLayerOffset, NX, NY, Dest, Buf))
+      State.SkipWithError("read failed");
+    benchmark::DoNotOptimize(Dest[NX - 1][NY - 1]);
+  }
+  Bytes(State);
+}
+
 BENCHMARK(ReadLayerOurs)->Name("ReadLayer, memory reused/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Pread)->Name("ReadLayer, memory reused/peer:pread")->Unit(benchmark::kMillisecond);
 BENCHMARK(Read4DLayerOurs)->Name("Read4DLayer, memory reused/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Pread)->Name("Read4DLayer, memory reused/peer:pread")->Unit(benchmark::kMillisecond);
+BENCHMARK(TiledTranspose<kyt::bench::kWholeBlock>)
+    ->Name("Read4DLayer, memory reused/peer:pread+transpose-16xblock")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TiledTranspose<8>)
+    ->Name("Read4DLayer, memory reused/peer:pread+transpose-16x8")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
