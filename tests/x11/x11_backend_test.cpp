@@ -1243,12 +1243,26 @@ TEST_F(X11Backend, XErrorsAndALostConnectionRaiseEX11Error) {
     // The backend owns the clipboard through a window of its own, which another client
     // destroys; SetSelectionOwner (request 22) on it then fails with BadWindow (error 3). (A
     // form's window that another client destroys is no error: the form is closed.)
+    // The server may read this connection's query before the backend's request to own the
+    // selection: wait until the owner is another than before.
+    auto Owner = [this] {
+      xcb_window_t w = XCB_NONE;
+      if (auto* r = xcb_get_selection_owner_reply(
+              Look->C, xcb_get_selection_owner(Look->C, Look->Atom("CLIPBOARD")), nullptr)) {
+        w = r->owner;
+        std::free(r);
+      }
+      return w;
+    };
+    const xcb_window_t before = Owner();
     Clipboard().SetAsText(u"mine");
-    auto* owner = xcb_get_selection_owner_reply(
-        Look->C, xcb_get_selection_owner(Look->C, Look->Atom("CLIPBOARD")), nullptr);
-    ASSERT_NE(owner, nullptr);
-    const xcb_window_t clip = owner->owner;
-    std::free(owner);
+    xcb_window_t clip = before;
+    for (int i = 0; i < 500 && (clip == before || clip == XCB_NONE); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      clip = Owner();
+    }
+    ASSERT_NE(clip, before) << "the backend owns the clipboard";
+    ASSERT_NE(clip, static_cast<xcb_window_t>(XCB_NONE));
     ASSERT_TRUE(Exists(clip));
     xcb_destroy_window(Look->C, clip);
     Look->Sync();
