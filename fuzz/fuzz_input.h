@@ -31,6 +31,11 @@ int Guarded(F&& Body) {
   }
 }
 
+// A property the target checks: when it does not hold, the fuzzer stops with a finding.
+inline void Expect(bool Ok) {
+  if (!Ok) __builtin_trap();
+}
+
 // Text of any UTF-16 code units, lone surrogates included: well-formed UTF-8 sequences of one to
 // three bytes (surrogate code points allowed) give their code unit, four-byte sequences a
 // surrogate pair, and every other byte the code unit of the same value. Plain text seeds thus

@@ -8,10 +8,7 @@
 namespace {
 
 using kyt::Integer;
-
-void Expect(bool Ok) {
-  if (!Ok) __builtin_trap();
-}
+using kyt::fuzz::Expect;
 
 // The header's sizes; false when the file is shorter than a header record.
 bool ReadSizes(const kyt::String& Name, Integer& nc, Integer& nr, Integer& nl, Integer& nt) {

@@ -21,10 +21,6 @@
 
 namespace kyt::fuzz {
 
-inline void Expect(bool Ok) {
-  if (!Ok) __builtin_trap();
-}
-
 // The matrix read into: made the same way twice, so that a failed read can be compared with a
 // matrix that was never touched.
 // The largest file shape taken for the matrix read into: enough for files of several blocks of
