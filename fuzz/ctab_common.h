@@ -1,8 +1,9 @@
 // Checks shared by the connection-table fuzz targets: whatever a reader made of its input, the
-// table keeps its bounds, and the operations that follow partners work on it; a table that was
-// read survives its writer and reader.
+// table keeps its bounds and finite coordinates, and the operations that follow partners work on
+// it; a table that was read survives its writer and reader.
 #pragma once
 
+#include <cmath>
 #include <functional>
 
 #include "fuzz/fuzz_input.h"
@@ -14,9 +15,13 @@ namespace kyt::fuzz {
 
 inline void ExerciseTable(TCTab& t) {
   if (t.NAtoms() < 0 || t.NAtoms() > MaxCTAtoms) __builtin_trap();
-  for (Integer i = 1; i <= t.NAtoms(); ++i)
+  for (Integer i = 1; i <= t.NAtoms(); ++i) {
     for (Integer k = 1; k <= MaxCTConn; ++k)
       if (t.AtConnTo(i, k) > MaxCTAtoms) __builtin_trap();
+    // The writers refuse an infinite or NaN coordinate: no reader may take one.
+    for (Integer d = 1; d <= 3; ++d)
+      if (!std::isfinite(t.AtCoords(i, d))) __builtin_trap();
+  }
   (void)t.CalcMissingH();
   (void)t.CalcChemMolWeight();
   TFormulaRec f;

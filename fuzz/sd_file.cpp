@@ -1,6 +1,7 @@
 // The SD record reader on an arbitrary file, record after record. Free-format fields that are
-// no numbers raise EInOutError, which ends the file here. A record taken is written by the
-// molfile writer and read back.
+// no numbers raise EInOutError once their record has been read: the table is then empty and
+// reading goes on with the next record. A record taken is written by the molfile writer and
+// read back.
 #include "fuzz/ctab_common.h"
 
 namespace {
@@ -22,16 +23,20 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   f.Reset();
   kyt::TCTab t;
   kyt::TProps props;
-  try {
-    while (!f.Eof()) {
-      // A record taken is written as a molfile record ending with "$$$$" and read back.
-      if (t.ReadFromMDLSDFile(f, props))
-        kyt::fuzz::RoundTripTable(t, [](const kyt::TCTab& From, kyt::TCTab& Into) {
-          return kyt::fuzz::ThroughFile(From, Into, WriteMol, ReadRecord);
-        });
-      kyt::fuzz::ExerciseTable(t);
+  while (!f.Eof()) {
+    bool Ok = false;
+    try {
+      Ok = t.ReadFromMDLSDFile(f, props);
+    } catch (const kyt::EInOutError& e) {
+      // A number that did not convert: the record is refused as a whole.
+      kyt::fuzz::Expect(e.ErrorCode == 106 && t.NAtoms() == 0 && t.StrucName().empty());
     }
-  } catch (const kyt::EInOutError&) {
+    // A record taken is written as a molfile record ending with "$$$$" and read back.
+    if (Ok)
+      kyt::fuzz::RoundTripTable(t, [](const kyt::TCTab& From, kyt::TCTab& Into) {
+        return kyt::fuzz::ThroughFile(From, Into, WriteMol, ReadRecord);
+      });
+    kyt::fuzz::ExerciseTable(t);
   }
   return 0;
 }

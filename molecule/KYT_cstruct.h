@@ -393,11 +393,12 @@ class TCTab : public TComponent {
   // fine), for a charge code outside 0..7, a bond type outside 1..4, a bond naming an atom
   // outside 1..NAtoms or the same atom twice, an atom with more than ten bonds, and a malformed
   // "M  CHG" or "M  ISO" entry (an atom outside the table, a charge beyond -128..127, a mass
-  // outside 1..255). A record that is read completely has its bonds made symmetric and its
-  // coordinates scaled into whole numbers 0..32767: f = the larger of 800 / x span and
-  // 600 / y span (a span of at most 1e-6 gives 0), lowered where a coordinate's distance to its
-  // minimum times f would exceed 32767; each coordinate becomes Round((value - min) * f). Every
-  // reader fires OnChange once more at its end when it cleared the table (the molfile readers
+  // outside 1..255), and for coordinates whose span on one axis exceeds the Double range (such
+  // as 1e308 and -1e308), which no factor scales. A record that is read completely has its bonds
+  // made symmetric and its coordinates scaled into whole numbers 0..32767: f = the larger of 800 /
+  // x span and 600 / y span (a span of at most 1e-6 gives 0), lowered where a coordinate's distance
+  // to its minimum times f would exceed 32767; each coordinate becomes Round((value - min) * f).
+  // Every reader fires OnChange once more at its end when it cleared the table (the molfile readers
   // also when the name changed), so that a view repainting on OnChange shows what was read.
   Boolean ReadFromMDLCTabFile(TextFile& InFile);
   Boolean ReadFromMDLCTabStream(TStream& InStream);
@@ -418,9 +419,18 @@ class TCTab : public TComponent {
   // read the next line as one real number into the first entry of Props whose ID is empty (none
   // when all 20 are used). The data items are read also for a refused record (an atom count
   // outside 1..63 among them), which leaves the table empty, name included, with the file
-  // positioned on the next record. OnChange fires at the end. A token that is not a number
-  // where the free format expects one raises the text file's EInOutError (code 106), which the
-  // reader does not catch.
+  // positioned on the next record. OnChange fires at the end.
+  //
+  // A token that is not a number where the free format expects one (in an atom or bond line,
+  // also the record's "$$$$" met there), and a numeric data item whose value line is empty or
+  // does not begin with a number (a melting range "152-154"), raise EInOutError "Invalid
+  // numeric format" (code 106), as the text file does. The error is raised only after the rest
+  // of the record has been read up to and including its "$$$$", so that the file stands on the
+  // next record and a caller who catches it can read on without losing that record. The
+  // record is then treated as refused: the table is left empty, name included, OnChange has
+  // fired, and Props holds the record's numeric data items that did convert (the failed one
+  // left out; none when the failure came before the data items). Other errors of the text
+  // file (code 100 and the others) are raised where they happen.
   Boolean ReadFromMDLSDFile(TextFile& InFile, TProps& Props);
 
   // Writers of the V2000 layout above, read back by the readers, RDKit and Open Babel: counts
@@ -444,6 +454,9 @@ class TCTab : public TComponent {
   // ProgName in eight, date and time MMDDYYHHmm, "2D" or "3D", scaling and energy fields 0, and
   // Regnum in columns 47-52); the comment; then the CTab block. Line ends inside the name or
   // comment are written as blanks.
+  // These four writers and the clear-text ones below raise EKYTError naming the atom, having
+  // written nothing, when a coordinate is infinite or NaN (only a program can set one; no reader
+  // takes one): its text would be one that no reader converts.
   void WriteToMDLMolFile(TextFile& OutFile, const ShortString<255>& User, StringView ProgName,
                          Integer Regnum, StringView comment) const;
   void WriteToMDLMolStream(TStream& OutStream, const ShortString<255>& User, StringView ProgName,
@@ -459,8 +472,9 @@ class TCTab : public TComponent {
   // structure name. Bonds are entered from each atom as listed (AddAtom).
   //
   // True when a record with L > 0 was read completely and sound: atoms beyond the 63rd, a
-  // partner outside 1..N or beyond the tenth slot (all ignored, reading goes on) and a record
-  // that ends before its N entries give False. A token that is not a number raises the text
+  // partner outside 1..N or beyond the tenth slot (all ignored, reading goes on), a coordinate
+  // beyond the range of the table's Single (about 3.4e38; stored as 0, reading goes on) and a
+  // record that ends before its N entries give False. A token that is not a number raises the text
   // file's EInOutError (code 106), which the readers do not catch.
   // ReadFromClearTextFile fires OnChange after ReadConnTabBody, which fires it too.
   Boolean ReadFromClearTextFile(TextFile& InFile);
@@ -471,7 +485,7 @@ class TCTab : public TComponent {
   // Writes a "CONTAB" record that ReadFromClearTextFile reads back: "/CONTAB L N", the
   // structure name on name lines (each line of it after one blank), then two lines per atom:
   // index, AtNum, AtWeight, Attrib, Charge, x, y, z (nine significant digits), and the number
-  // of partners, the partners and their bond types.
+  // of partners, the partners and their bond types. Every finite Single reads back as itself.
   void WriteToClearTextFile(TextFile& OutFile) const;
   // The same record for a MolConnX run, with RecNr as the record number after L and N on the
   // first line (which the reader skips).
@@ -491,11 +505,17 @@ class TCTab : public TComponent {
   enum class TPropsEnd : std::uint8_t { End, Cut, RecordEnd, Foreign };
   TPropsEnd ReadPropertyLines(detail::TCTabLineSource& Lines, bool& Ok);
   Boolean ReadMolLines(detail::TCTabLineSource& Lines);
-  void StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw);
-  // The CTab block and the molfile header as lines (without line ends).
+  Boolean ReadSDStructure(TextFile& InFile, bool& RecordEnded);
+  // False, with nothing stored, when a coordinate span exceeds the Double range.
+  bool StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw);
+  // Raises EKYTError naming the first coordinate that is infinite or NaN.
+  void CheckCoordinatesWritable() const;
+  // The CTab block, the molfile header and the whole molfile as lines (without line ends).
   std::vector<String> CTabLines() const;
   std::vector<String> MolHeaderLines(const ShortString<255>& User, StringView ProgName,
                                      Integer Regnum, StringView comment) const;
+  std::vector<String> MolLines(const ShortString<255>& User, StringView ProgName, Integer Regnum,
+                               StringView comment) const;
   // The walk of FindShortestRings from Cur, reached from Prev.
   struct TRingWalk;
   void RingVisit(TRingWalk& W, Integer Prev, Integer Cur);

@@ -1,5 +1,6 @@
 // TCTab: the clear-text records "CONTAB" and "CTABG".
 #include <algorithm>
+#include <cmath>
 
 #include "molecule/KYT_cstruct.h"
 #include "platform/rtl/numtext.h"
@@ -24,19 +25,44 @@ bool FindKeyword(TextFile& f, StringView Keyword) {
   return false;
 }
 
+// The numbers of a record's atom entries. The record ends at the end of the file or where the
+// next record's "/" stands, which is no number: a number due there reads as 0 without reading
+// on and makes the record Short, so that a record cut short leaves the next one in the file.
+class TEntryNumbers {
+ public:
+  explicit TEntryNumbers(TextFile& f) : F(f) {}
+  bool AtEnd() { return F.SeekEof() || F.Buffered().front() == '/'; }
+  Integer Int() { return Due() ? F.ReadInteger() : 0; }
+  Double Real() { return Due() ? F.ReadReal() : 0; }
+  bool Short = false;
+
+ private:
+  bool Due() {
+    Short = Short || AtEnd();
+    return !Short;
+  }
+  TextFile& F;
+};
+
 // Reads Count integers, of which the first Keep are returned; reading stops at the end of the
-// file (Complete becomes false).
-std::vector<Integer> ReadIntegers(TextFile& f, Int64 Count, std::size_t Keep, bool& Complete) {
+// record.
+std::vector<Integer> ReadIntegers(TEntryNumbers& f, Int64 Count, std::size_t Keep) {
   std::vector<Integer> v;
-  for (Int64 i = 0; i < Count; ++i) {
-    if (f.SeekEof()) {
-      Complete = false;
-      break;
-    }
-    const Integer x = f.ReadInteger();
-    if (v.size() < Keep) v.push_back(x);
+  for (Int64 i = 0; i < Count && !f.Short; ++i) {
+    const Integer x = f.Int();
+    if (v.size() < Keep && !f.Short) v.push_back(x);
   }
   return v;
+}
+
+// A coordinate as the table's Single holds it (the nearest Single). A number beyond the Single
+// range would become an infinity, which no writer can put into a file: it is refused (false,
+// Value 0).
+bool SingleCoord(Double Read, Single& Value) {
+  Value = static_cast<Single>(Read);
+  if (std::isfinite(Value)) return true;
+  Value = 0;
+  return false;
 }
 
 String CoordText(Single Value) {
@@ -60,27 +86,28 @@ Boolean TCTab::ReadClearTextBody(TextFile& InFile, bool Ctabg) {
     if (!line.empty()) FStrucName += line.substr(1);
   }
   constexpr std::size_t kGraphSlots = 8;
+  TEntryNumbers numbers(InFile);
   for (Int64 j = 0; j < N; ++j) {
-    if (InFile.SeekEof()) {
+    if (numbers.AtEnd()) {
       ok = false;  // the record ends before its last atom
       break;
     }
     CTElem rec;
     ClearCTElem(rec);
-    if (!Ctabg) (void)InFile.ReadInteger();  // the atom's index
-    rec.AtNum = static_cast<Byte>(InFile.ReadInteger());
-    rec.AtWeight = static_cast<Byte>(InFile.ReadInteger());
-    rec.Attrib = static_cast<Byte>(InFile.ReadInteger());
-    rec.Charge = static_cast<ShortInt>(InFile.ReadInteger());
-    rec.Coords[1] = static_cast<Single>(InFile.ReadReal());
-    rec.Coords[2] = static_cast<Single>(InFile.ReadReal());
-    if (!Ctabg) rec.Coords[3] = static_cast<Single>(InFile.ReadReal());
-    const Int64 k = Ctabg ? Int64{kGraphSlots} : InFile.ReadInteger();
+    if (!Ctabg) (void)numbers.Int();  // the atom's index
+    rec.AtNum = static_cast<Byte>(numbers.Int());
+    rec.AtWeight = static_cast<Byte>(numbers.Int());
+    rec.Attrib = static_cast<Byte>(numbers.Int());
+    rec.Charge = static_cast<ShortInt>(numbers.Int());
+    for (Integer d = 1; d <= (Ctabg ? 2 : 3); ++d)
+      ok = SingleCoord(numbers.Real(), rec.Coords[d]) && ok;
+    const Int64 k = Ctabg ? Int64{kGraphSlots} : numbers.Int();
     // Partners past the tenth have no slot; their numbers and types are read and dropped.
     const auto keep = static_cast<std::size_t>(MaxCTConn);
-    const std::vector<Integer> partners = ReadIntegers(InFile, k, keep, ok);
-    const std::vector<Integer> types = ReadIntegers(InFile, k, keep, ok);
-    if (k > MaxCTConn) ok = false;
+    const std::vector<Integer> partners = ReadIntegers(numbers, k, keep);
+    const std::vector<Integer> types = ReadIntegers(numbers, k, keep);
+    // An entry cut short is kept as far as it was read.
+    if (k > MaxCTConn || numbers.Short) ok = false;
     Integer slot = 0;
     for (std::size_t m = 0; m < partners.size(); ++m) {
       const Integer p = partners[m];
@@ -119,6 +146,7 @@ Boolean TCTab::ReadFromClearTextFileCTABG(TextFile& InFile) {
 }
 
 void TCTab::WriteConnTab(TextFile& OutFile, const String& FirstLineTail) const {
+  CheckCoordinatesWritable();
   // The name goes on as many lines as it has (LF and CR LF end a line, a lone CR is a character
   // of its line, as the text file reads them); each is preceded by the blank the reader skips.
   // A record needs L > 0 to be read back: a table without atoms and name gets one empty name

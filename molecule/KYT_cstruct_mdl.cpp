@@ -2,8 +2,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <exception>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "core/KYT_streams.h"
@@ -220,11 +224,65 @@ bool ValidAtomCount(Integer n) {
   return n >= 1 && n <= MaxCTAtoms;
 }
 
+// The text file's error for a token that is no number.
+constexpr Integer kNoNumberCode = 106;
+[[noreturn]] void RaiseNoNumber() {
+  throw EInOutError("Invalid numeric format", kNoNumberCode);
+}
+
+// The free-format numbers of an SD record's atom and bond lines, read as the text file reads
+// them: blanks and line ends are skipped, a token that is no number raises. The record end
+// "$$$$" where a number is due is no number either, but it is read with its line before the
+// error is raised (RecordEnded set), so that the file stays at the next record.
+class TSDNumbers {
+ public:
+  TSDNumbers(TextFile& f, bool& RecordEnded) : F(f), FRecordEnded(RecordEnded) {}
+  Double Real() {
+    CheckRecordEnd();
+    return F.ReadReal();
+  }
+  Integer Int() {
+    CheckRecordEnd();
+    return F.ReadInteger();
+  }
+
+ private:
+  void CheckRecordEnd() {
+    if (F.SeekEof()) return;
+    while (F.Buffered().size() < 5 && F.ReadAhead()) {
+    }
+    const std::string_view b = F.Buffered();
+    if (b.substr(0, 4) != "$$$$" ||
+        (b.size() > 4 && std::string_view(" \t\r\n").find(b[4]) == std::string_view::npos))
+      return;
+    F.SkipLine();
+    FRecordEnded = true;
+    RaiseNoNumber();
+  }
+
+  TextFile& F;
+  bool& FRecordEnded;
+};
+
+// The value of a numeric SD data item: the first token of the line after its header (the rest
+// of the line skipped). An empty line (the item has no value) raises like a token that is no
+// number; the file then stands on the line after it. At the end of the file the value is 0.
+Double ReadSDValue(TextFile& f) {
+  if (f.Eof()) return 0;
+  if (f.SeekEoln()) {
+    f.SkipLine();
+    RaiseNoNumber();
+  }
+  const Double v = f.ReadReal();
+  f.SkipLine();
+  return v;
+}
+
 }  // namespace
 
 // ---- reading -------------------------------------------------------------------------------
 
-void TCTab::StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw) {
+bool TCTab::StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw) {
   std::array<Double, 3> lo{1e10, 1e10, 1e10}, hi{-1e10, -1e10, -1e10};
   for (const auto& p : Raw) {
     for (std::size_t d = 0; d < 3; ++d) {
@@ -232,6 +290,10 @@ void TCTab::StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw
       hi[d] = std::max(hi[d], p[d]);
     }
   }
+  // Coordinates of both signs near the Double limit (1e308 and -1e308) span more than a Double
+  // holds: the factor would be 0 and the farthest coordinate infinity times 0, no number.
+  for (std::size_t d = 0; d < 3; ++d)
+    if (!std::isfinite(hi[d] - lo[d])) return false;
   const Double fx = hi[0] - lo[0] > 1e-6 ? 800 / (hi[0] - lo[0]) : 0;
   const Double fy = hi[1] - lo[1] > 1e-6 ? 600 / (hi[1] - lo[1]) : 0;
   Double f = std::max(fx, fy);
@@ -242,6 +304,7 @@ void TCTab::StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw
     for (std::size_t d = 0; d < 3; ++d)
       FAtomEntries[static_cast<Integer>(i + 1)].Coords[static_cast<Integer>(d + 1)] =
           static_cast<Single>(Round((Raw[i][d] - lo[d]) * f));
+  return true;
 }
 
 // The properties block behind the bond lines, up to and including "M  END". "M  CHG" gives the
@@ -348,12 +411,11 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared) {
       ok = false;
   }
   if (complete) complete = ReadPropertyLines(Lines, ok) == TPropsEnd::End;
-  if (!complete || !ok) {
+  if (!complete || !ok || !StoreScaledCoordinates(raw)) {
     Reset();
     return false;
   }
   MakeSymmetricConnections();
-  StoreScaledCoordinates(raw);
   return true;
 }
 
@@ -395,7 +457,9 @@ Boolean TCTab::ReadFromMDLMolStream(TStream& InStream) {
   return ReadMolLines(lines);
 }
 
-Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
+// The molfile part of an SD record: header, counts, atom and bond lines, properties block.
+// RecordEnded tells whether "$$$$" was read (also when a number was due there).
+Boolean TCTab::ReadSDStructure(TextFile& InFile, bool& RecordEnded) {
   const String name = InFile.ReadLn();
   (void)InFile.ReadLn();
   (void)InFile.ReadLn();
@@ -403,62 +467,75 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
   Integer atoms = 0, bonds = 0;
   bool ok = ColumnInt(counts, 1, 3, atoms);
   ok = ColumnInt(counts, 4, 3, bonds) && ok;
-  bool recordEnded = false;  // "$$$$" already read
-  if (ValidAtomCount(atoms)) {
-    Clear();
-    FStrucName = name;
-    FNumValidAtoms = atoms;
-    bool complete = true;
-    std::vector<std::array<Double, 3>> raw(static_cast<std::size_t>(atoms), {0.0, 0.0, 0.0});
-    for (Integer i = 1; i <= atoms && complete; ++i) {
-      if (InFile.Eof()) {
-        complete = false;
-        break;
-      }
-      auto& xyz = raw[static_cast<std::size_t>(i - 1)];
-      for (Double& c : xyz) c = InFile.ReadReal();
-      String symbol;
-      for (int k = 0; k < 3 && !InFile.Eoln(); ++k) symbol += InFile.ReadChar();
-      CTElem& e = FAtomEntries[i];
-      e.AtNum = static_cast<Byte>(AtomicNumber(Trim(symbol)));
-      const Integer massDiff = InFile.ReadInteger();
-      const Integer code = InFile.ReadInteger();
-      InFile.SkipLine();
-      e.AtWeight = MassNumber(e.AtNum, massDiff);
-      ok = ChargeOfCode(code, e.Charge) && ok;
+  if (!ValidAtomCount(atoms)) return false;
+  Clear();
+  FStrucName = name;
+  FNumValidAtoms = atoms;
+  TSDNumbers numbers(InFile, RecordEnded);
+  bool complete = true;
+  std::vector<std::array<Double, 3>> raw(static_cast<std::size_t>(atoms), {0.0, 0.0, 0.0});
+  for (Integer i = 1; i <= atoms && complete; ++i) {
+    if (InFile.Eof()) {
+      complete = false;
+      break;
     }
-    TBondTally tally(atoms);
-    for (Integer j = 1; j <= bonds && complete; ++j) {
-      if (InFile.Eof()) {
-        complete = false;
-        break;
-      }
-      const Integer a = InFile.ReadInteger();
-      const Integer b = InFile.ReadInteger();
-      const Integer type = InFile.ReadInteger();
-      InFile.SkipLine();
-      if (tally.Accept(a, b, type))
-        EnterConn(a, b, static_cast<Byte>(type));
-      else
-        ok = false;
+    auto& xyz = raw[static_cast<std::size_t>(i - 1)];
+    for (Double& c : xyz) c = numbers.Real();
+    String symbol;
+    for (int k = 0; k < 3 && !InFile.Eoln(); ++k) symbol += InFile.ReadChar();
+    CTElem& e = FAtomEntries[i];
+    e.AtNum = static_cast<Byte>(AtomicNumber(Trim(symbol)));
+    const Integer massDiff = numbers.Int();
+    const Integer code = numbers.Int();
+    InFile.SkipLine();
+    e.AtWeight = MassNumber(e.AtNum, massDiff);
+    ok = ChargeOfCode(code, e.Charge) && ok;
+  }
+  TBondTally tally(atoms);
+  for (Integer j = 1; j <= bonds && complete; ++j) {
+    if (InFile.Eof()) {
+      complete = false;
+      break;
     }
-    if (bonds < 0) ok = false;
-    if (complete) {
-      TFileLines lines(InFile);
-      const TPropsEnd end = ReadPropertyLines(lines, ok);
-      recordEnded = end == TPropsEnd::RecordEnd;
-      complete = end == TPropsEnd::End;
-    }
-    ok = ok && complete;
-    if (ok) {
-      MakeSymmetricConnections();
-      StoreScaledCoordinates(raw);
-    }
-  } else {
-    ok = false;
+    const Integer a = numbers.Int();
+    const Integer b = numbers.Int();
+    const Integer type = numbers.Int();
+    InFile.SkipLine();
+    if (tally.Accept(a, b, type))
+      EnterConn(a, b, static_cast<Byte>(type));
+    else
+      ok = false;
+  }
+  if (bonds < 0) ok = false;
+  if (complete) {
+    TFileLines lines(InFile);
+    const TPropsEnd end = ReadPropertyLines(lines, ok);
+    RecordEnded = end == TPropsEnd::RecordEnd;
+    complete = end == TPropsEnd::End;
+  }
+  ok = ok && complete && StoreScaledCoordinates(raw);
+  if (ok) MakeSymmetricConnections();
+  return ok;
+}
+
+Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
+  for (Integer k = 1; k <= 20; ++k) Props[k].ID = ShortString<15>();
+  // A number that does not convert raises, but only once the record has been read to its end:
+  // the first such error is kept and raised again there, so that a caller who catches it can
+  // read on from the next record.
+  std::exception_ptr fault;
+  const auto keepFault = [&fault](const EInOutError& e) {
+    if (e.ErrorCode != kNoNumberCode) throw;
+    if (!fault) fault = std::current_exception();
+  };
+  bool recordEnded = false;
+  bool ok = false;
+  try {
+    ok = ReadSDStructure(InFile, recordEnded);
+  } catch (const EInOutError& e) {
+    keepFault(e);
   }
   // Data items up to the end of the record.
-  for (Integer k = 1; k <= 20; ++k) Props[k].ID = ShortString<15>();
   while (!recordEnded && !InFile.Eof()) {
     const String line = UpperCase(Trim(InFile.ReadLn()));
     if (line == u"$$$$") break;
@@ -468,29 +545,45 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
       SetCASNr(InFile.ReadLn());
       continue;
     }
-    for (const char16_t* known : kSDItems) {
-      if (item != known) continue;
-      const Double value = InFile.ReadReal();
-      InFile.SkipLine();
-      for (Integer k = 1; k <= 20; ++k) {
-        if (Props[k].ID.Length() == 0) {
-          Props[k].ID = StringToAnsi(item);
-          Props[k].Par = value;
-          break;
-        }
+    if (std::find(std::begin(kSDItems), std::end(kSDItems), item) == std::end(kSDItems)) continue;
+    Double value = 0;
+    try {
+      value = ReadSDValue(InFile);
+    } catch (const EInOutError& e) {
+      keepFault(e);
+      continue;
+    }
+    for (Integer k = 1; k <= 20; ++k) {
+      if (Props[k].ID.Length() == 0) {
+        Props[k].ID = StringToAnsi(item);
+        Props[k].Par = value;
+        break;
       }
-      break;
     }
   }
   // A refused record leaves nothing of itself (nor of the record before) in the table.
-  if (!ok) Reset();
+  if (!ok || fault) Reset();
   Changed();
+  if (fault) std::rethrow_exception(fault);
   return ok;
 }
 
 // ---- writing -------------------------------------------------------------------------------
 
+// Only a program can set an infinite or NaN coordinate (the readers take none); written, it
+// would be a text ("INF", "NAN") that no reader converts, so the writers refuse it up front.
+void TCTab::CheckCoordinatesWritable() const {
+  for (Integer i = 1; i <= FNumValidAtoms; ++i)
+    for (Integer d = 1; d <= 3; ++d) {
+      const Single c = FAtomEntries[i].Coords[d];
+      if (!std::isfinite(c))
+        throw EKYTError(u"TCTab: coordinate " + IntToStr(d) + u" of atom " + IntToStr(i) + u" is " +
+                        Trim(FixedForm(c, 1, 0)) + u"; only finite coordinates can be written");
+    }
+}
+
 std::vector<String> TCTab::CTabLines() const {
+  CheckCoordinatesWritable();
   // Each bond once: from its lower-numbered atom, or from the only side that holds it.
   std::vector<std::array<Integer, 3>> bonds;
   for (Integer i = 1; i <= FNumValidAtoms; ++i) {
@@ -572,17 +665,24 @@ void TCTab::WriteToMDLCTabStream(TStream& OutStream) const {
   for (const String& line : CTabLines()) WriteLnStream(OutStream, line);
 }
 
+std::vector<String> TCTab::MolLines(const ShortString<255>& User, StringView ProgName,
+                                    Integer Regnum, StringView comment) const {
+  // The block first: a table it refuses leaves the file without a header of it.
+  const std::vector<String> block = CTabLines();
+  std::vector<String> lines = MolHeaderLines(User, ProgName, Regnum, comment);
+  lines.insert(lines.end(), block.begin(), block.end());
+  return lines;
+}
+
 void TCTab::WriteToMDLMolFile(TextFile& OutFile, const ShortString<255>& User, StringView ProgName,
                               Integer Regnum, StringView comment) const {
-  for (const String& line : MolHeaderLines(User, ProgName, Regnum, comment)) OutFile.WriteLn(line);
-  WriteToMDLCTabFile(OutFile);
+  for (const String& line : MolLines(User, ProgName, Regnum, comment)) OutFile.WriteLn(line);
 }
 
 void TCTab::WriteToMDLMolStream(TStream& OutStream, const ShortString<255>& User,
                                 StringView ProgName, Integer Regnum, StringView comment) const {
-  for (const String& line : MolHeaderLines(User, ProgName, Regnum, comment))
+  for (const String& line : MolLines(User, ProgName, Regnum, comment))
     WriteLnStream(OutStream, line);
-  WriteToMDLCTabStream(OutStream);
 }
 
 }  // namespace kyt

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -717,6 +718,122 @@ TEST(SDReader, HandWrittenRecords) {
   }
 }
 
+// A record whose number does not convert raised the error with the file still inside that
+// record: a caller who caught it and read on got an empty table carrying the next record's data
+// items, and that record was lost. Now the error comes once the record has been read to its
+// "$$$$", so records 3 and 4 are read whole. Record 2 fails in each of the ways below; the data
+// items that did convert stay in Props.
+TEST(SDReader, RecordWithABadNumberLosesNoOtherRecord) {
+  // Two atoms, C at the origin and O at x = 1.5: f = 800 / 1.5, so O is at x = 800.
+  const auto Record = [](const std::string& Name, const std::string& Atom2, const std::string& Bond,
+                         const std::string& Items) {
+    return Name + "\n  KYT\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" +
+           "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n" + Atom2 +
+           Bond + "M  END\n" + Items + "$$$$\n";
+  };
+  const std::string atom2 =
+      "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n";
+  const std::string bond = "  1  2  2  0\n";
+  const auto Items = [](const std::string& Meltp) {
+    return "> <MELTP>\n" + Meltp + "\n\n> <BOILP>\n99\n\n";
+  };
+  const struct {
+    const char* What;
+    std::string Second;
+    std::vector<std::pair<std::string, Double>> Props;  // Props of record 2 after the error
+  } cases[] = {
+      {"melting range", Record("second", atom2, bond, Items("152-154")), {{"BOILP", 99}}},
+      {"empty value", Record("second", atom2, bond, Items("")), {{"BOILP", 99}}},
+      {"empty value before the record end",
+       Record("second", atom2, bond, "> <BOILP>\n99\n\n> <MELTP>\n\n"),
+       {{"BOILP", 99}}},
+      {"bad atom line",
+       Record("second", "    1.5000    zero    0.0000 O   0  0\n", bond, Items("20")),
+       {{"MELTP", 20}, {"BOILP", 99}}},
+      {"bad bond line",
+       Record("second", atom2, "  1  x  2  0\n", Items("20")),
+       {{"MELTP", 20}, {"BOILP", 99}}},
+      // The atom block ends early: "$$$$" stands where a number is due.
+      {"record end in the atom block",
+       "second\n  KYT\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+       "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n$$$$\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileInput in(Record("first", atom2, bond, Items("10")) + c.Second +
+                  Record("third", atom2, bond, Items("30")) +
+                  Record("fourth", atom2, bond, Items("40")));
+    TCTab t;
+    TProps props;
+    ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+    EXPECT_EQ(t.StrucName(), u"first");
+    Integer changes = 0;
+    t.OnChange = [&](TObject*) { ++changes; };
+    KYT_EXPECT_RAISES_CODE(t.ReadFromMDLSDFile(in.F, props), EInOutError, u"Invalid numeric format",
+                           106);
+    EXPECT_EQ(t.NAtoms(), 0);
+    EXPECT_EQ(t.StrucName(), u"");
+    EXPECT_GE(changes, 1);
+    for (Integer k = 1; k <= 20; ++k) {
+      const auto u = static_cast<std::size_t>(k - 1);
+      EXPECT_EQ(props[k].ID.View(), u < c.Props.size() ? c.Props[u].first : "") << k;
+      if (u < c.Props.size()) EXPECT_EQ(props[k].Par, c.Props[u].second) << k;
+    }
+    for (const auto& [name, meltp] : {std::pair{u"third", 30.0}, std::pair{u"fourth", 40.0}}) {
+      ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props)) << StringToUtf8(name);
+      EXPECT_EQ(t.StrucName(), name);
+      EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{6, 0}, {8, 0}}));
+      EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 2}}));
+      EXPECT_EQ(t.AtCoords(2, 1), 800.0f);
+      EXPECT_EQ(props[1].ID.View(), "MELTP");
+      EXPECT_EQ(props[1].Par, meltp);
+      EXPECT_EQ(props[2].ID.View(), "BOILP");
+      EXPECT_EQ(props[2].Par, 99.0);
+    }
+    EXPECT_TRUE(in.F.Eof());
+  }
+}
+
+// Coordinates of 1e308 and -1e308 span more than a Double: the scaling factor became 0 and the
+// far atom's coordinate infinity times 0, stored as -9.2e18, and the record was taken. Such a
+// record is refused by every MDL reader; a span of 2e307 still scales (f = 800 / 2e307, the far
+// atom at x = 800).
+TEST(MDLReaders, CoordinateSpanBeyondTheDoubleRange) {
+  const struct {
+    const char* Low;
+    const char* High;
+    bool Read;
+  } cases[] = {
+      {"-1.00E+308", " 1.00E+308", false},
+      {"-1.00E+307", " 1.00E+307", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.High);
+    const std::string text = std::string("span\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n") +
+                             c.Low + "    0.0000    0.0000 C   0  0  0\n" + c.High +
+                             "    0.0000    0.0000 C   0  0  0\n  1  2  1\nM  END\n$$$$\n";
+    TStreamInput stream(text);
+    TCTab t;
+    EXPECT_EQ(t.ReadFromMDLMolStream(stream.S), c.Read);
+    TFileInput file(text);
+    TCTab fromFile;
+    EXPECT_EQ(fromFile.ReadFromMDLMolFile(file.F), c.Read);
+    TFileInput sd(text);
+    TCTab fromSD;
+    TProps props;
+    EXPECT_EQ(fromSD.ReadFromMDLSDFile(sd.F, props), c.Read);
+    EXPECT_TRUE(sd.F.Eof());
+    for (const TCTab* m : {&t, &fromFile, &fromSD}) {
+      ASSERT_EQ(m->NAtoms(), c.Read ? 2 : 0);
+      if (c.Read) {
+        EXPECT_EQ(m->AtCoords(1, 1), 0.0f);
+        EXPECT_EQ(m->AtCoords(2, 1), 800.0f);
+      }
+    }
+  }
+}
+
 // A narrow drawing: after the reader's scaling a coordinate is 32767, which the writers wrote as
 // "32767.0000", filling its ten columns, so that the record written could not be read back
 // ("Invalid numeric format"). Scaling by hand: f = max(800 / 0.01, 600 / 2) = 80000, lowered to
@@ -840,6 +957,91 @@ TEST(ClearTextReaders, Ctabg) {
   EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 1}}));
   EXPECT_EQ(t.AtCoords(2, 2), 4.0f);
   EXPECT_EQ(t.AtCoords(2, 3), 0.0f);
+}
+
+// A coordinate beyond the range of a Single was stored as infinity and the record taken; the
+// writers then wrote "INF", which no reader converts. It is refused now (False, the coordinate
+// 0, reading goes on to the next record). The largest Single, 3.40282347e38, is what the
+// writer puts down for it (nine digits) and reads back as itself; 3.4028236e38 lies beyond the
+// half-way point to the next power of two (3.40282357e38) and rounds to infinity.
+TEST(ClearTextReaders, CoordinateBeyondTheSingleRange) {
+  const struct {
+    const char* Value;
+    bool Read;
+    Single Stored;
+  } cases[] = {
+      {"1e39", false, 0.0f},
+      {"-1e39", false, 0.0f},
+      {"1e308", false, 0.0f},
+      {"3.4028236e38", false, 0.0f},
+      {"3.40282347E38", true, std::numeric_limits<Single>::max()},
+      {"-3.40282347E38", true, -std::numeric_limits<Single>::max()},
+      {"2.5", true, 2.5f},
+  };
+  for (const auto& c : cases) {
+    for (const bool ctabg : {false, true}) {
+      SCOPED_TRACE(std::string(c.Value) + (ctabg ? " CTABG" : " CONTAB"));
+      // Atom 1 has the value as its y; a second record follows.
+      const std::string v = c.Value;
+      const std::string text =
+          ctabg ? "/CTABG 1 1\n6 12 0 0 0 " + v + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n" +
+                      "/CTABG 1 1\n7 14 0 0 1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                : "/CONTAB 2 1\n1 6 12 0 0 0 " + v + " 0 0\n/CONTAB 2 1\n1 7 14 0 0 1 2 0 0\n";
+      TFileInput in(text);
+      TCTab t;
+      const auto Read = [&] {
+        return ctabg ? t.ReadFromClearTextFileCTABG(in.F) : t.ReadFromClearTextFile(in.F);
+      };
+      EXPECT_EQ(Read(), c.Read);
+      ASSERT_EQ(t.NAtoms(), 1);
+      EXPECT_EQ(t.AtNum(1), 6);
+      EXPECT_EQ(t.AtCoords(1, 2), c.Stored);
+      EXPECT_TRUE(Read());
+      EXPECT_EQ(t.AtNum(1), 7);
+      EXPECT_EQ(t.AtCoords(1, 2), 2.0f);
+    }
+  }
+}
+
+// A record cut short where the next record's "/" stands read that keyword as a number and
+// raised, so that the next record was lost too. Such a record ends there (False, the atoms read
+// so far kept) and the next call reads the next record.
+TEST(ClearTextReaders, RecordCutShortLeavesTheNextRecord) {
+  const std::string zeros16 = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+  const std::string nextContab = "/CONTAB 2 1\n1 7 14 0 0 1 2 0 0\n";
+  const std::string nextCtabg = "/CTABG 1 1\n7 14 0 0 1 2" + zeros16 + "\n";
+  const struct {
+    const char* What;
+    bool Ctabg;
+    std::string Text;
+    std::vector<std::pair<Integer, Integer>> Atoms;
+  } cases[] = {
+      {"before an atom", false, "/CONTAB 4 2\n1 6 12 0 0 0 0 0 0\n" + nextContab, {{6, 0}}},
+      {"inside an atom",
+       false,
+       "/CONTAB 4 2\n1 6 12 0 0 0 0 0 0\n2 8 16\n" + nextContab,
+       {{6, 0}, {8, 0}}},
+      {"inside the partners", false, "/CONTAB 4 2\n1 6 12 0 0 0 0 0 1 2\n" + nextContab, {{6, 0}}},
+      {"CTABG before an atom",
+       true,
+       "/CTABG 2 2\n6 12 0 0 0 0" + zeros16 + "\n" + nextCtabg,
+       {{6, 0}}},
+      {"CTABG inside the partners", true, "/CTABG 2 2\n6 12 0 0 0 0 2 0 0\n" + nextCtabg, {{6, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileInput in(c.Text);
+    TCTab t;
+    const auto Read = [&] {
+      return c.Ctabg ? t.ReadFromClearTextFileCTABG(in.F) : t.ReadFromClearTextFile(in.F);
+    };
+    EXPECT_FALSE(Read());
+    EXPECT_EQ(AtomsOf(t), c.Atoms);
+    EXPECT_TRUE(Read());
+    EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{7, 0}}));
+    EXPECT_EQ(t.AtCoords(1, 2), 2.0f);
+    EXPECT_TRUE(in.F.SeekEof());
+  }
 }
 
 // ---- writers --------------------------------------------------------------------------------
@@ -1145,6 +1347,57 @@ TEST(ClearTextWriters, LoneCRAndEmptyTableReadBack) {
     f.CloseFile();
     EXPECT_EQ(back.StrucName(), c.Name);
     EXPECT_EQ(AtomsOf(back), AtomsOf(t));
+  }
+}
+
+// A coordinate that a program set to infinity or NaN was written as "INF" or "NAN", which the
+// readers refuse ("Invalid numeric format"). Every writer raises instead and writes nothing.
+TEST(Writers, InfiniteCoordinateRaisesAndWritesNothing) {
+  const Single inf = std::numeric_limits<Single>::infinity();
+  const struct {
+    Integer Atom, Dim;
+    Single Value;
+    const char16_t* Message;
+  } cases[] = {
+      {2, 1, inf, u"TCTab: coordinate 1 of atom 2 is INF; only finite coordinates can be written"},
+      {1, 3, -inf,
+       u"TCTab: coordinate 3 of atom 1 is -INF; only finite coordinates can be written"},
+      {2, 2, std::numeric_limits<Single>::quiet_NaN(),
+       u"TCTab: coordinate 2 of atom 2 is NAN; only finite coordinates can be written"},
+  };
+  using TWriteFile = std::function<void(const TCTab&, TextFile&)>;
+  using TWriteStream = std::function<void(const TCTab&, TStream&)>;
+  const std::vector<std::pair<const char*, TWriteFile>> fileWriters = {
+      {"CTab file", [](const TCTab& t, TextFile& f) { t.WriteToMDLCTabFile(f); }},
+      {"molfile", [](const TCTab& t, TextFile& f) { t.WriteToMDLMolFile(f, "AB", u"P", 1, u""); }},
+      {"clear text", [](const TCTab& t, TextFile& f) { t.WriteToClearTextFile(f); }},
+      {"MolConnX", [](const TCTab& t, TextFile& f) { t.WriteToMolConnXFile(1, f); }},
+  };
+  const std::vector<std::pair<const char*, TWriteStream>> streamWriters = {
+      {"CTab stream", [](const TCTab& t, TStream& s) { t.WriteToMDLCTabStream(s); }},
+      {"mol stream",
+       [](const TCTab& t, TStream& s) { t.WriteToMDLMolStream(s, "AB", u"P", 1, u""); }},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Message));
+    Tab t({6, 8}, {{1, 2, 2}});
+    t.SetAtCoords(c.Atom, c.Dim, c.Value);
+    for (const auto& [what, write] : fileWriters) {
+      SCOPED_TRACE(what);
+      TextFile f;
+      f.AssignFile(dir.U("out.txt"));
+      f.Rewrite();
+      KYT_EXPECT_RAISES(write(t, f), EKYTError, c.Message);
+      f.CloseFile();
+      EXPECT_EQ(dir.Get("out.txt"), "");
+    }
+    for (const auto& [what, write] : streamWriters) {
+      SCOPED_TRACE(what);
+      TMemoryStream s;
+      KYT_EXPECT_RAISES(write(t, s), EKYTError, c.Message);
+      EXPECT_EQ(s.Size(), 0);
+    }
   }
 }
 
