@@ -205,20 +205,36 @@ Byte MassNumber(Byte AtNum, Integer MassDiff) {
                            static_cast<std::uint32_t>(MassDiff));
 }
 
-// The mass difference of an atom line that the readers turn back into the atom's AtWeight: the
-// one of -9..99 whose sum with the nominal mass is a mass number of at least 1 with AtWeight as
-// its low byte (the readers add the difference in Byte arithmetic, so that fermium and
-// mendelevium of their nominal mass 257 hold 1 and lawrencium of 256 holds 0, all of which
-// come back as difference 0). False when there is none; then only an "M  ISO" line can carry
-// the mass number.
-bool AtomLineMassDiff(const CTElem& e, Integer& Diff) {
-  const Integer nominal = IntAtWeight(e.AtNum);
-  Integer d = (e.AtWeight - nominal) % 256;
+// The mass number an atom's AtWeight byte stands for. 0 is an atom never given one (ClearCTElem
+// and AddAtom leave it so): the element's nominal mass. Otherwise the mass number whose
+// difference to the nominal one lies in -9..99 and which has the byte as its low byte, so that
+// fermium and mendelevium (nominal 257) of byte 2 are 258 and nobelium (255) of byte 3 is 259,
+// as reading an atom line's difference in Byte arithmetic gave them; without such a difference
+// the byte itself.
+Integer HeldMassNumber(Byte AtNum, Byte AtWeight) {
+  const Integer nominal = IntAtWeight(AtNum);
+  if (AtWeight == 0) return nominal;
+  Integer d = (AtWeight - nominal) % 256;
   if (d < -9) d += 256;
-  if (d > 99 || nominal + d < 1) return false;
-  Diff = d;
-  return true;
+  return d <= 99 && nominal + d >= 1 ? nominal + d : AtWeight;
 }
+
+// Whether an "M  ISO" mass can be held: 1..255 as it is, a larger one when its low byte
+// stands for it again (fermium 258, lawrencium 256; not fermium 256, whose byte 0 is that of an
+// atom without a mass number).
+bool IsotopeMassFits(Byte AtNum, Integer Mass) {
+  return Mass >= 1 &&
+         (Mass <= 255 || HeldMassNumber(AtNum, static_cast<Byte>(Mass & 0xFF)) == Mass);
+}
+
+// The atom block's mass difference columns hold -3..+4 by the format's rules; other programs
+// drop a difference beyond that and resolve one within against their own reference masses.
+constexpr Integer kMinAtomLineMassDiff = -3;
+constexpr Integer kMaxAtomLineMassDiff = 4;
+
+// An "M  CHG" value is a three-column field: charges below -99 do not fit it (a fourth column
+// is read by some programs and not by others, which then read -128 as 128).
+constexpr Integer kMinChargeField = -99;
 
 bool ValidAtomCount(Integer n) {
   return n >= 1 && n <= MaxCTAtoms;
@@ -313,7 +329,7 @@ bool TCTab::StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw
 // it names. Other "M" lines, "V" lines, "A" and "G" lines with the text line that follows them
 // and "S  SKP" with the lines it skips carry nothing the table holds and are passed over. A
 // malformed "M  CHG" or "M  ISO" line (count outside 1..8, an atom outside the table, a charge
-// beyond a ShortInt, a mass outside 1..255) makes Ok false.
+// beyond a ShortInt, a mass the atom's byte cannot hold) makes Ok false.
 TCTab::TPropsEnd TCTab::ReadPropertyLines(detail::TCTabLineSource& Lines, bool& Ok) {
   bool chargesSeen = false;
   while (!Lines.Ended()) {
@@ -333,10 +349,14 @@ TCTab::TPropsEnd TCTab::ReadPropertyLines(detail::TCTabLineSource& Lines, bool& 
         Integer atom = 0, value = 0;
         const auto at = static_cast<std::size_t>(10 + 8 * k);
         const bool read = ColumnInt(line, at, 4, atom) && ColumnInt(line, at + 4, 4, value);
+        if (!read || !ValidAtom(atom)) {
+          Ok = false;
+          continue;
+        }
         const bool fits = charge ? value >= std::numeric_limits<ShortInt>::min() &&
                                        value <= std::numeric_limits<ShortInt>::max()
-                                 : value >= 1 && value <= 255;
-        if (!read || !ValidAtom(atom) || !fits) {
+                                 : IsotopeMassFits(FAtomEntries[atom].AtNum, value);
+        if (!fits) {
           Ok = false;
           continue;
         }
@@ -596,26 +616,24 @@ std::vector<String> TCTab::CTabLines() const {
   std::vector<String> lines;
   lines.push_back(IntField(FNumValidAtoms, 3) + IntField(static_cast<Integer>(bonds.size()), 3) +
                   u"  0  0  0  0  0  0  0  0999 V2000");
-  // Charges beyond +-3 and mass differences beyond -9..99 do not fit the atom block: then every
-  // charge (mass number) goes into "M  CHG" ("M  ISO") lines as well, because a reader takes
-  // those lines instead of the atom block's values.
+  // Charges beyond +-3 do not fit the atom block: then every charge goes into "M  CHG" lines as
+  // well, because a reader that meets such a line takes its charges instead of the atom
+  // block's. Every isotope other than the nominal one goes into "M  ISO" lines, which take
+  // precedence over the atom block in every reader; the atom line keeps its difference to the
+  // nominal mass only where the format allows one.
   std::vector<std::pair<Integer, Integer>> charges, masses;
-  bool chargeLines = false, massLines = false;
+  bool chargeLines = false;
   for (Integer i = 1; i <= FNumValidAtoms; ++i) {
     const CTElem& e = FAtomEntries[i];
-    if (e.Charge != 0) charges.push_back({i, e.Charge});
+    if (e.Charge != 0) charges.push_back({i, std::max<Integer>(e.Charge, kMinChargeField)});
     chargeLines = chargeLines || e.Charge < -3 || e.Charge > 3;
-    // A mass number above 255 (held as its low byte) is carried by the atom line alone, since
-    // the readers take no such "M  ISO" value. An atom of mass 0 without an atom-line
-    // difference was never given a mass number (no isotope has mass 0, and the readers refuse
-    // it): it is written as the nominal one.
+    const Integer nominal = IntAtWeight(e.AtNum);
+    const Integer mass = HeldMassNumber(e.AtNum, e.AtWeight);
     Integer massDiff = 0;
-    if (AtomLineMassDiff(e, massDiff)) {
-      const Integer mass = IntAtWeight(e.AtNum) + massDiff;
-      if (massDiff != 0 && mass <= 255) masses.push_back({i, mass});
-    } else if (e.AtWeight != 0) {
-      masses.push_back({i, e.AtWeight});
-      massLines = true;
+    if (mass != nominal) {
+      masses.push_back({i, mass});
+      if (mass - nominal >= kMinAtomLineMassDiff && mass - nominal <= kMaxAtomLineMassDiff)
+        massDiff = mass - nominal;
     }
     const Integer code = e.Charge != 0 && e.Charge >= -3 && e.Charge <= 3 ? 4 - e.Charge : 0;
     lines.push_back(CoordField(e.Coords[1]) + CoordField(e.Coords[2]) + CoordField(e.Coords[3]) +
@@ -624,7 +642,7 @@ std::vector<String> TCTab::CTabLines() const {
   }
   for (const auto& b : bonds)
     lines.push_back(IntField(b[0], 3) + IntField(b[1], 3) + IntField(b[2], 3) + u"  0  0  0  0");
-  // "M  CHGnn8 aaa vvv ...": at most eight pairs per line, each field four columns.
+  // "M  CHGnn8 aaa vvv ...": at most eight pairs per line, each number a blank and three columns.
   auto propertyLines = [&lines](const String& Tag,
                                 const std::vector<std::pair<Integer, Integer>>& v) {
     for (std::size_t first = 0; first < v.size(); first += 8) {
@@ -636,7 +654,7 @@ std::vector<String> TCTab::CTabLines() const {
     }
   };
   if (chargeLines) propertyLines(u"M  CHG", charges);
-  if (massLines) propertyLines(u"M  ISO", masses);
+  propertyLines(u"M  ISO", masses);
   lines.push_back(u"M  END");
   return lines;
 }

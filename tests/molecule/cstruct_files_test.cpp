@@ -1145,68 +1145,102 @@ TEST(MDLWriters, ValuesBeyondTheAtomBlock) {
   for (Integer i = 1; i <= 10; ++i) EXPECT_EQ(back.AtCharge(i), 4) << i;
 }
 
-// Every element of the table, as a plain atom and with isotopes whose mass number fits the
-// atom's byte, written and read back by each reader. The nominal mass numbers are those of the
-// element table (fermium and mendelevium 257, lawrencium 256); the readers add the atom line's
-// mass difference to them in byte arithmetic, so a plain fermium atom holds 257 - 256 = 1 and a
-// plain lawrencium atom 0. An atom of the nominal mass is written with difference 0 and no
-// "M  ISO" line (the heavy ones got "M  ISO" lines of mass 1 and 0: other programs read the
-// first as the isotope 1, and the suite's readers refuse the second); a mass number m of
-// another isotope goes into the atom line as m - nominal when that fits -9..99 and into an
-// "M  ISO" line otherwise.
+// The text a table's CTab writer gives.
+std::string CTabText(const TCTab& t) {
+  TMemoryStream s;
+  t.WriteToMDLCTabStream(s);
+  return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
+
+// A table of one atom of element Z holding the mass byte AtWeight (0: never given a mass).
+TCTab& OneAtom(TCTab& t, Byte Z, Byte AtWeight) {
+  CTElem rec;
+  ClearCTElem(rec);
+  rec.AtNum = Z;
+  rec.AtWeight = AtWeight;
+  t.AddAtom(rec);
+  return t;
+}
+
+// Every element of the table, never given a mass number, as a plain atom and as isotopes,
+// written and read back by each reader. The nominal mass numbers are those of the element
+// table (fermium and mendelevium 257, nobelium 255, lawrencium 256); an atom holds its mass
+// number modulo 256, so a plain fermium atom holds 1 and a plain lawrencium atom 0, the value
+// of an atom never given a mass number. Such an atom and one of the nominal mass are written
+// as the element: difference 0 and no "M  ISO" line. Any other mass number m goes into an
+// "M  ISO" line, and into the atom line as m - nominal only where that is within -3..+4.
+// The input files carry the isotopes the way earlier files did: differences of -9..99 in the
+// atom line, "M  ISO" lines beyond.
 TEST(MDLWriters, EveryElementAndIsotopeReadsBack) {
   test::TempDir dir;
   for (Integer z = 1; z <= 103; ++z) {
     const Integer nominal = IntAtWeight(z);
-    std::vector<Integer> masses{nominal};
-    for (Integer d : {-10, -1, 1, 100})
+    std::vector<Integer> masses{0, nominal};  // 0: no mass number given
+    for (Integer d : {-10, 100})
       if (nominal + d >= 1 && nominal + d <= 255) masses.push_back(nominal + d);
+    for (Integer d : {-5, -4, -3, -1, 1, 4, 5})  // those of byte 0 cannot be held
+      if (nominal + d >= 1 && (nominal + d) % 256 != 0) masses.push_back(nominal + d);
     for (Integer m : masses) {
       SCOPED_TRACE(StringToUtf8(CElemSymb(z)) + " " + std::to_string(m));
-      const Integer diff = m - nominal;
-      const bool inLine = diff >= -9 && diff <= 99;
       char sym[8];
       std::snprintf(sym, sizeof sym, "%-3s", StringToUtf8(CElemSymb(z)).c_str());
-      char atom[80];
-      std::snprintf(atom, sizeof atom, "    0.0000    0.0000    0.0000 %s%2d  0", sym,
-                    inLine ? static_cast<int>(diff) : 0);
-      char iso[40] = "";  // the property line, without its line end
-      if (!inLine) std::snprintf(iso, sizeof iso, "M  ISO  1   1%4d", static_cast<int>(m));
-      TStreamInput in("name\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" + std::string(atom) +
-                      "  0  0  0  0  0  0  0  0  0  0\n" + (inLine ? "" : iso + std::string("\n")) +
-                      "M  END\n");
       TCTab t;
-      ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
-      ASSERT_EQ(t.AtNum(1), z);
-      ASSERT_EQ(t.AtWeight(1), static_cast<Byte>(m));  // the mass number modulo 256
+      if (m == 0) {
+        OneAtom(t, static_cast<Byte>(z), 0);
+      } else {
+        const Integer diff = m - nominal;
+        const bool inLine = diff >= -9 && diff <= 99;
+        char atom[80];
+        std::snprintf(atom, sizeof atom, "    0.0000    0.0000    0.0000 %s%2d  0", sym,
+                      inLine ? static_cast<int>(diff) : 0);
+        char iso[40] = "";
+        if (!inLine) std::snprintf(iso, sizeof iso, "M  ISO  1   1%4d\n", static_cast<int>(m));
+        TStreamInput in("name\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" + std::string(atom) +
+                        "  0  0  0  0  0  0  0  0  0  0\n" + iso + "M  END\n");
+        ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
+        ASSERT_EQ(t.AtNum(1), z);
+        ASSERT_EQ(t.AtWeight(1), static_cast<Byte>(m));  // the mass number modulo 256
+      }
+      const bool isotope = m != 0 && m != nominal;
+      const Integer lineDiff = isotope && m - nominal >= -3 && m - nominal <= 4 ? m - nominal : 0;
+      char expected[160];
+      std::snprintf(expected, sizeof expected,
+                    "    0.0000    0.0000    0.0000 %s%2d  0  0  0  0  0  0  0  0  0  0  0\r\n",
+                    sym, static_cast<int>(lineDiff));
+      std::string block = "  1  0  0  0  0  0  0  0  0  0999 V2000\r\n" + std::string(expected);
+      if (isotope) {
+        char iso[40];
+        std::snprintf(iso, sizeof iso, "M  ISO  1   1%4d\r\n", static_cast<int>(m));
+        block += iso;
+      }
+      block += "M  END\r\n";
       TMemoryStream s;
       t.WriteToMDLMolStream(s, "AB", u"KYT", 0, u"");
       const std::string written(reinterpret_cast<const char*>(s.Memory()),
                                 static_cast<std::size_t>(s.Size()));
-      EXPECT_NE(written.find(std::string(atom) + "  0  0  0  0  0  0  0  0  0  0\r\n"),
-                std::string::npos)
-          << written;
-      EXPECT_EQ(written.find("M  ISO") != std::string::npos, !inLine) << written;
-      if (!inLine) EXPECT_NE(written.find(iso + std::string("\r\n")), std::string::npos) << written;
-      // Read back by the stream, file and SD readers.
+      ASSERT_GE(written.size(), block.size());
+      EXPECT_EQ(written.substr(written.size() - block.size()), block);
+      // Read back by the stream, file and SD readers: the mass number modulo 256, the nominal
+      // one for an atom that had none.
+      const auto held = static_cast<Byte>(m == 0 ? nominal : m);
       s.Seek(0, soBeginning);
       TCTab back;
       ASSERT_TRUE(back.ReadFromMDLMolStream(s));
       EXPECT_EQ(back.AtNum(1), z);
-      EXPECT_EQ(back.AtWeight(1), t.AtWeight(1));
+      EXPECT_EQ(back.AtWeight(1), held);
       dir.Put("back.sdf", written + "$$$$\r\n");
       TextFile f;
       f.AssignFile(dir.U("back.sdf"));
       f.Reset();
       TCTab fromFile;
       ASSERT_TRUE(fromFile.ReadFromMDLMolFile(f));
-      EXPECT_EQ(fromFile.AtWeight(1), t.AtWeight(1));
+      EXPECT_EQ(fromFile.AtWeight(1), held);
       f.CloseFile();
       f.Reset();
       TCTab fromSD;
       TProps props;
       ASSERT_TRUE(fromSD.ReadFromMDLSDFile(f, props));
-      EXPECT_EQ(fromSD.AtWeight(1), t.AtWeight(1));
+      EXPECT_EQ(fromSD.AtWeight(1), held);
       f.CloseFile();
     }
   }
@@ -1234,6 +1268,121 @@ TEST(MDLWriters, AtomWithoutMassNumberIsWrittenAsNominal) {
   ASSERT_TRUE(back.ReadFromMDLCTabStream(s));
   EXPECT_EQ(back.AtNum(1), 6);
   EXPECT_EQ(back.AtWeight(1), 12);
+}
+
+// Atoms written by hand. Nominal masses of the element table: C 12, V 51, Cu 63, I 127,
+// Gd 158, Tl 205, Pb 208, U 238, Pu 244, Fm 257, Md 257, No 255, Lr 256. An atom never given a
+// mass number holds 0, and was written as a difference that wraps to 0 in Byte arithmetic
+// (gadolinium 256 - 158 = 98), which other programs read as an isotope of mass 256 plus their
+// own offset. Isotopes were written as atom-line differences only, also beyond -3..+4.
+TEST(MDLWriters, MassNumbersAsWrittenByHand) {
+  const struct {
+    Byte Z;
+    Byte AtWeight;     // the mass number modulo 256
+    const char* Atom;  // columns 32-36: symbol and mass difference
+    const char* Iso;   // "M  ISO" line, "" for none
+  } Cases[] = {
+      {64, 0, "Gd  0", ""},   // was "Gd 98"
+      {82, 0, "Pb  0", ""},   // was "Pb 48"
+      {92, 0, "U   0", ""},   // was "U  18"
+      {100, 0, "Fm  0", ""},  // was "Fm -1"
+      {102, 0, "No  0", ""},  // was "No  1"
+      {103, 0, "Lr  0", ""},  // lawrencium 256 and no mass alike
+      {6, 0, "C   0", ""},
+      {100, 1, "Fm  0", ""},  // 257 - 256, the nominal mass
+      {6, 13, "C   1", "M  ISO  1   1  13"},
+      {6, 9, "C  -3", "M  ISO  1   1   9"},     // 9 - 12 = -3, still in the atom line
+      {6, 16, "C   4", "M  ISO  1   1  16"},    // 16 - 12 = 4, likewise
+      {6, 17, "C   0", "M  ISO  1   1  17"},    // 5 is beyond the atom line
+      {6, 8, "C   0", "M  ISO  1   1   8"},     // -4 likewise
+      {53, 123, "I   0", "M  ISO  1   1 123"},  // -4
+      {81, 201, "Tl  0", "M  ISO  1   1 201"},  // -4
+      {94, 239, "Pu  0", "M  ISO  1   1 239"},  // -5
+      {29, 64, "Cu  1", "M  ISO  1   1  64"},
+      {23, 52, "V   1", "M  ISO  1   1  52"},
+      {101, 2, "Md  1", "M  ISO  1   1 258"},  // 258 = 256 + 2
+      {102, 3, "No  4", "M  ISO  1   1 259"},  // 259 = 256 + 3, 259 - 255 = 4
+      {103, 6, "Lr  0", "M  ISO  1   1 262"},  // 262 - 256 = 6
+      {100, 255, "Fm -2", "M  ISO  1   1 255"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(std::string(c.Atom) + " " + c.Iso);
+    TCTab t;
+    OneAtom(t, c.Z, c.AtWeight);
+    const std::string iso = *c.Iso ? std::string(c.Iso) + "\r\n" : "";
+    EXPECT_EQ(CTabText(t),
+              "  1  0  0  0  0  0  0  0  0  0999 V2000\r\n"
+              "    0.0000    0.0000    0.0000 " +
+                  std::string(c.Atom) + "  0  0  0  0  0  0  0  0  0  0  0\r\n" + iso +
+                  "M  END\r\n");
+    TStreamInput in(CTabText(t));
+    TCTab back;
+    ASSERT_TRUE(back.ReadFromMDLCTabStream(in.S));
+    EXPECT_EQ(back.AtNum(1), c.Z);
+    // An atom without a mass number comes back as the nominal one (C 12, Gd 158, Fm 257 - 256).
+    const Integer held = c.AtWeight != 0 ? c.AtWeight : IntAtWeight(c.Z) % 256;
+    EXPECT_EQ(back.AtWeight(1), held);
+  }
+}
+
+// "M  ISO" masses above 255 are held modulo 256 where that byte stands for the same mass again:
+// fermium 258 as 2 (difference 1 to 257), lawrencium 256 as 0 (its nominal mass). Fermium 256
+// would be byte 0, an atom without a mass number, and carbon 268 byte 12, carbon 12: refused.
+TEST(MDLReaders, IsotopeMassesAbove255) {
+  const struct {
+    const char* Sym;
+    const char* Mass;
+    bool Result;
+    Integer AtWeight;
+  } Cases[] = {
+      {"Fm", "258", true, 2},  {"Md", "258", true, 2},   {"No", "259", true, 3},
+      {"Lr", "256", true, 0},  {"Lr", "262", true, 6},   {"Fm", "256", false, 0},
+      {"C ", "268", false, 0}, {"C ", "255", true, 255},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(std::string(c.Sym) + " " + c.Mass);
+    TStreamInput in(std::string("  1  0\n") + "    0.0000    0.0000    0.0000 " + c.Sym +
+                    "  0  0\nM  ISO  1   1 " + c.Mass + "\n" + kEnd);
+    TCTab t;
+    EXPECT_EQ(t.ReadFromMDLCTabStream(in.S), c.Result);
+    if (c.Result) EXPECT_EQ(t.AtWeight(1), c.AtWeight);
+  }
+}
+
+// "M  CHG" values are three columns behind a blank. Charges of -100 .. -128, which a ShortInt
+// holds, need four: written there, a reader that takes the three columns reads -128 as 128.
+// They are written as -99, the lowest charge the field holds; the atom block's charge code is
+// 0 for every charge beyond +-3.
+TEST(MDLWriters, ChargesInPropertyLines) {
+  const struct {
+    ShortInt Charge;
+    const char* Code;  // atom block columns 37-39
+    const char* Chg;   // "M  CHG" line, "" for none
+    Integer Back;
+  } Cases[] = {
+      {-128, "  0", "M  CHG  1   1 -99", -99},
+      {-100, "  0", "M  CHG  1   1 -99", -99},
+      {-99, "  0", "M  CHG  1   1 -99", -99},
+      {-4, "  0", "M  CHG  1   1  -4", -4},
+      {-3, "  7", "", -3},
+      {3, "  1", "", 3},
+      {4, "  0", "M  CHG  1   1   4", 4},
+      {127, "  0", "M  CHG  1   1 127", 127},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(static_cast<int>(c.Charge));
+    Tab t({6}, {});
+    t.SetAtCharge(1, c.Charge);
+    const std::string chg = *c.Chg ? std::string(c.Chg) + "\r\n" : "";
+    EXPECT_EQ(CTabText(t),
+              "  1  0  0  0  0  0  0  0  0  0999 V2000\r\n"
+              "    0.0000    0.0000    0.0000 C   0" +
+                  std::string(c.Code) + "  0  0  0  0  0  0  0  0  0  0\r\n" + chg + "M  END\r\n");
+    TStreamInput in(CTabText(t));
+    TCTab back;
+    ASSERT_TRUE(back.ReadFromMDLCTabStream(in.S));
+    EXPECT_EQ(back.AtCharge(1), c.Back);
+  }
 }
 
 TEST(MDLWriters, CTabBlockWritesEachBondOnce) {
