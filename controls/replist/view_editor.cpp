@@ -1,5 +1,7 @@
 // TReportListView: the row editor dialog (EditRowEntries).
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "controls/KYT_NumIO.h"
 #include "controls/replist/replist_detail.h"
@@ -62,6 +64,22 @@ T* MakePart(TForm& Form, StringView Kind, Integer Col) {
   return p;
 }
 
+// Puts the prefilled text into a number box. A text the box takes becomes its last valid text,
+// as typed text would. A text it refuses stays in view as it is, so that OK gives the cell its
+// own text back; the box's last valid text stays empty. Either way the box checks the next
+// change of its text.
+void ShowInNumberBox(TNumIO& Box, const String& Text) {
+  Box.SetText(Text);
+  if (Box.Text() != Text) Box.SetEditText(Text);
+  if (Text.empty()) {
+    // The empty text written into the empty box sends no change notification, so the box's
+    // flag that skips the next check may still stand from its own earlier writes of it; two
+    // writes that each change the text leave the flag down.
+    Box.SetEditText(u"0");
+    Box.SetEditText(Text);
+  }
+}
+
 }  // namespace
 
 Integer TReportListView::EditRowEntries(Integer Row, Integer PosLeft, Integer PosTop) {
@@ -117,6 +135,10 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
   FContainerForm = form;
 
   const Integer n = NrOfColumns();
+  // The date each picker was opened on from its cell: a picker that still shows it on OK
+  // leaves the cell's text as it is (a text the format does not read would otherwise become
+  // the zero date, and a readable one would be rewritten in the picker's format).
+  std::vector<std::optional<TDateTime>> cellDate(static_cast<std::size_t>(n) + 1);
   Integer lw = 0;
   for (Integer c = 1; c <= n; ++c)
     lw = std::max(lw, form->Canvas().TextWidth(AnsiToString(Header(c).View())));
@@ -165,10 +187,12 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
       case u'd': {
         auto* picker = MakePart<TDateTimePicker>(*form, u"DtPick", c);
         Integer status = 0;
-        if (!cell.empty())
+        if (!cell.empty()) {
           picker->SetDateTime(ScanDateTime(cell, fmt.DateFormat, lgEnglish, status));
-        else if (!fmt.Default.empty())
+          cellDate[static_cast<std::size_t>(c)] = picker->DateTime();
+        } else if (!fmt.Default.empty()) {
           picker->SetDateTime(ScanDateTime(fmt.Default, fmt.DateFormat, lgEnglish, status));
+        }
         picker->SetFormat(fmt.DateFormat);
         editor = picker;
         break;
@@ -184,7 +208,8 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
                             : fmt.Kind == u'f' ? itFloat
                             : fmt.Kind == u'h' ? itHex
                                                : itInt);
-        num->SetText(!cell.empty() ? cell : detail::RowNumberDefault(fmt.Kind, fmt.Default, Row));
+        ShowInNumberBox(
+            *num, !cell.empty() ? cell : detail::RowNumberDefault(fmt.Kind, fmt.Default, Row));
         editor = num;
         break;
       }
@@ -240,10 +265,17 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
       } else if (NameHas(*comp, u"runtime_rlre_NumIO")) {
         if (auto* e = dynamic_cast<TCustomEdit*>(comp)) SetElem(col, Row, e->Text());
       } else if (NameHas(*comp, u"runtime_rlre_CBox")) {
-        if (auto* b = dynamic_cast<TCustomComboBox*>(comp)) SetElem(col, Row, b->Text());
+        auto* b = dynamic_cast<TCustomComboBox*>(comp);
+        // A list without a choice was opened on a text that is none of its items, and the
+        // user cannot take a choice back: the cell keeps its text.
+        if (b != nullptr && !(b->Style() == csDropDownList && b->ItemIndex() < 0))
+          SetElem(col, Row, b->Text());
       } else if (NameHas(*comp, u"runtime_rlre_DtPick")) {
-        if (auto* p = dynamic_cast<TDateTimePicker*>(comp))
-          SetElem(col, Row, FormatDateTime(p->Format(), p->DateTime()));
+        if (auto* p = dynamic_cast<TDateTimePicker*>(comp)) {
+          const bool untouched =
+              col >= 1 && col <= n && cellDate[static_cast<std::size_t>(col)] == p->DateTime();
+          if (!untouched) SetElem(col, Row, FormatDateTime(p->Format(), p->DateTime()));
+        }
       }
     }
   }

@@ -196,6 +196,143 @@ TEST_F(ReportListRowEditor, ARefusedKeyInANumberColumnBringsBackTheCellText) {
   }
 }
 
+// The editor of column 1 in the dialog, and the text it shows (a picker's formatted date).
+TWinControl* EditorOfColumn1(TForm& F) {
+  for (const char* kind : {"Edit", "NumIO", "CBox", "DtPick"})
+    if (auto* e = dynamic_cast<TWinControl*>(
+            F.FindComponent(u"runtime_rlre_" + Utf8ToString(kind) + u"1")))
+      return e;
+  return nullptr;
+}
+
+String ShownText(TWinControl& Editor) {
+  if (auto* e = dynamic_cast<TCustomEdit*>(&Editor)) return e->Text();
+  if (auto* b = dynamic_cast<TCustomComboBox*>(&Editor)) return b->Text();
+  if (auto* p = dynamic_cast<TDateTimePicker*>(&Editor)) return p->Text();
+  return u"?";
+}
+
+// A one-column list whose row 1 holds Cell (behind the given mark in a check column).
+testing_util::TViewOnForm OneCellList(const char* Format, TCheckMode Mode, bool Checked,
+                                      const char16_t* Cell) {
+  auto f = MakeViewOnForm(1, 1, 300, 100);
+  TReportListView& v = *f.View;
+  v.SetColumnFormat(1, TColFmtString(Format));
+  v.SetColumnCheckMode(1, Mode);
+  v.SetElem(1, 1, Cell);
+  if (Mode != cmNone) v.SetElemChecked(1, 1, Checked);
+  return f;
+}
+
+// OK on a dialog the user did not touch leaves every cell as it was, also one its editor
+// cannot take: a number box shows a text it refuses as it is, a list of choices that does not
+// hold the cell's text chooses nothing, and a date picker that could not read the cell (it then
+// shows the zero date, 30.12.1899) or reads it in another spelling keeps the cell's text. An
+// empty cell still gets the column's default.
+TEST_F(ReportListRowEditor, OKWithoutChangesKeepsCellsTheEditorsCannotTake) {
+  const struct {
+    const char* Format;
+    TCheckMode Mode;
+    bool Checked;
+    const char16_t* Cell;
+    const char16_t* Shown;
+    const char* Stored;  // the stored cell after OK (a check column's mark in front)
+  } cases[] = {
+      // A comma is no decimal separator here; itFloat reads no exponent, no letters, no blank.
+      {"[f][80]", cmNone, false, u"1,5", u"1,5", "1,5"},
+      {"[f][80]", cmNone, false, u"n/a", u"n/a", "n/a"},
+      {"[f][80]", cmNone, false, u"1e400", u"1e400", "1e400"},
+      {"[f][80]", cmNone, false, u"NaN", u"NaN", "NaN"},
+      {"[f][80]", cmNone, false, u"5 ", u"5 ", "5 "},
+      // 99999999999 needs more than 32 bits; itInt reads no point.
+      {"[i][80]", cmNone, false, u"abc", u"abc", "abc"},
+      {"[i][80]", cmNone, false, u"99999999999", u"99999999999", "99999999999"},
+      {"[i][80]", cmNone, false, u"1.5", u"1.5", "1.5"},
+      // itHex takes the digits alone, without "$".
+      {"[h][80]", cmNone, false, u"zz", u"zz", "zz"},
+      {"[h][80]", cmNone, false, u"$1F", u"$1F", "$1F"},
+      // itDynamic: 1e400 is infinite, beyond 1.7e308.
+      {"[e][80]", cmNone, false, u"1e400", u"1e400", "1e400"},
+      {"[e][80]", cmNone, false, u"1,5", u"1,5", "1,5"},
+      {"[#f][80]", cmNone, false, u"1,5", u"1,5", "1,5"},
+      {"[i][80]", cmBox, true, u"abc", u"abc", "Xabc"},
+      {"[f][80]", cmRadio, false, u"1,5", u"1,5", " 1,5"},
+      // An empty cell takes the default, also one the box would refuse.
+      {"[i][80]abc", cmNone, false, u"", u"abc", "abc"},
+      {"[f][80]", cmNone, false, u"", u"", ""},
+      // Lists compare exactly: neither text is an item.
+      {"[l][80]red|green", cmNone, false, u"purple", u"", "purple"},
+      {"[l][80]red|green", cmBox, true, u"Green", u"", "XGreen"},
+      {"[l][80]red|green", cmNone, false, u"green", u"green", "green"},
+      // dd needs two digits: "1." is none. d.M reads 01.02 as 1 February.
+      {"[ddd.MM.yyyy][100]", cmNone, false, u"n/a", u"30.12.1899", "n/a"},
+      {"[ddd.MM.yyyy][100]", cmNone, false, u"1.2.2023", u"30.12.1899", "1.2.2023"},
+      {"[dd.M.yyyy][100]", cmNone, false, u"01.02.2023", u"1.2.2023", "01.02.2023"},
+      {"[s][80]", cmNone, false, u"1,5", u"1,5", "1,5"},
+      {"[c][80]x|y", cmNone, false, u"n/a", u"n/a", "n/a"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.Format) + " " + StringToUtf8(k.Cell));
+    auto f = OneCellList(k.Format, k.Mode, k.Checked, k.Cell);
+    TReportListView& v = *f.View;
+    TScopedModalResponder respond([&](TForm& F) {
+      TWinControl* e = EditorOfColumn1(F);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(ShownText(*e), k.Shown);
+      F.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+    EXPECT_EQ(v.FRLData->Strings->GetString(1, 1).Str(), k.Stored);
+  }
+}
+
+// Typing into an editor: a number box takes a text it accepts and answers a refused key with
+// its last valid text, which is empty while the box holds a text it refused (no key has been
+// accepted yet); an empty box of an e column checks its first key too. A list and a picker
+// write what the user chose.
+TEST_F(ReportListRowEditor, TypingIntoACellItsEditorRefusedFollowsTheBoxRules) {
+  const struct {
+    const char* Format;
+    const char16_t* Cell;
+    Word Key;  // pressed first (0: none), then Typed typed at the end of the text
+    const char16_t* Typed;
+    const char16_t* Shown;  // after the keys; also the cell after OK
+  } cases[] = {
+      // Backspace at the end takes off the letter: the rest is a number.
+      {"[h][80]", u"1G", 0, u"\b", u"1"},
+      {"[i][80]", u"12x", 0, u"\b", u"12"},
+      {"[f][80]", u"2.5x", 0, u"\b", u"2.5"},
+      // "1," and "n/a5" are still refused: the empty last valid text comes back, and typing
+      // goes on from it ("ab" refused, then "7" taken).
+      {"[f][80]", u"1,5", 0, u"\b", u""},
+      {"[f][80]", u"n/a", 0, u"5", u""},
+      {"[i][80]", u"abc", 0, u"\b7", u"7"},
+      // An empty box refuses a letter as its first key.
+      {"[e][80]", u"", 0, u"x", u""},
+      {"[e][80]", u"", 0, u"12", u"12"},
+      // The first choice below none; the day of 30.12.1899 one up.
+      {"[l][80]red|green", u"purple", VK_DOWN, u"", u"red"},
+      {"[ddd.MM.yyyy][100]", u"n/a", VK_UP, u"", u"31.12.1899"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.Format) + " " + StringToUtf8(k.Cell));
+    auto f = OneCellList(k.Format, cmNone, false, k.Cell);
+    TReportListView& v = *f.View;
+    TScopedModalResponder respond([&](TForm& F) {
+      TWinControl* e = EditorOfColumn1(F);
+      ASSERT_NE(e, nullptr);
+      e->SetFocus();
+      if (auto* box = dynamic_cast<TCustomEdit*>(e)) box->SetSelStart(Length(box->Text()));
+      if (k.Key != 0) HeadlessBackend().PressKey(k.Key);
+      HeadlessBackend().TypeText(k.Typed);
+      EXPECT_EQ(ShownText(*e), k.Shown);
+      F.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+    EXPECT_EQ(v.Elem(1, 1), k.Shown);
+  }
+}
+
 TEST_F(ReportListRowEditor, CancelLeavesTheRowAndReturns2) {
   auto f = ListOfCases();
   TReportListView& v = *f->View;
