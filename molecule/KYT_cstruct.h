@@ -439,15 +439,17 @@ class TCTab : public TComponent {
   // and -1E8 and below, which no fixed form holds in nine columns, with three significant digits
   // as "  1.00E+09", which RDKit refuses), symbol, mass difference and charge code (+3..-3
   // as 1..7, 0 for no charge and for charges beyond 3, which the atom block cannot hold), one bond
-  // line per bond; when some charge is beyond 3, "M  CHG" lines with every charged atom, and when
-  // some mass difference does not fit its columns, "M  ISO" lines with the mass number of every
-  // atom whose mass differs from the nominal one (up to 255); then "M  END". Lines end with CR LF.
-  // The mass difference is the one of -9..99 that the readers' Byte arithmetic turns back into
-  // AtWeight, so that AtWeight holds a mass number above 255 as its low byte: fermium and
-  // mendelevium of mass 257 (AtWeight 1) and lawrencium of mass 256 (AtWeight 0), as the readers
-  // store them, are written with difference 0, like every atom of its element's nominal mass;
-  // where none fits, 0 and the mass number in "M  ISO". An AtWeight of 0 that no difference
-  // reaches was never given a mass number and is written as the nominal mass.
+  // line per bond; when some charge is beyond 3, "M  CHG" lines with every charged atom; "M  ISO"
+  // lines with the mass number of every atom whose mass number is not its element's nominal
+  // one; then "M  END". Lines end with CR LF. An AtWeight of 0 was never given a mass number:
+  // the atom is written as its element (difference 0, no "M  ISO" entry). Other AtWeights stand
+  // for the mass number 9 below to 99 above the nominal one that has AtWeight as its low byte
+  // (fermium of 258 holds 2), else for AtWeight itself. The atom line's mass difference is the
+  // one to the nominal mass where it lies in -3..+4, the range the format gives that field, and
+  // 0 beyond: other programs resolve the difference against their own reference masses and drop
+  // one beyond that range, while "M  ISO" takes precedence in every reader.
+  // Charges of -99..127 can be written ("M  CHG" values have three columns); a charge below -99
+  // raises EKYTError naming the atom, with nothing written.
   void WriteToMDLCTabFile(TextFile& OutFile) const;
   void WriteToMDLCTabStream(TStream& OutStream) const;
   // Header lines: the structure name; the published second line (User's first two characters,
@@ -510,6 +512,8 @@ class TCTab : public TComponent {
   bool StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw);
   // Raises EKYTError naming the first coordinate that is infinite or NaN.
   void CheckCoordinatesWritable() const;
+  // Raises EKYTError naming the first charge that an "M  CHG" value cannot hold.
+  void CheckChargesWritable() const;
   // The CTab block, the molfile header and the whole molfile as lines (without line ends).
   std::vector<String> CTabLines() const;
   std::vector<String> MolHeaderLines(const ShortString<255>& User, StringView ProgName,

@@ -602,8 +602,19 @@ void TCTab::CheckCoordinatesWritable() const {
     }
 }
 
+// A charge below -99 needs four columns where "M  CHG" gives three: some readers would take
+// -128 as 128, others as -12, so no text holds it for every reader.
+void TCTab::CheckChargesWritable() const {
+  for (Integer i = 1; i <= FNumValidAtoms; ++i)
+    if (FAtomEntries[i].Charge < kMinChargeField)
+      throw EKYTError(u"TCTab: charge " + IntToStr(FAtomEntries[i].Charge) + u" of atom " +
+                      IntToStr(i) + u" does not fit a molfile's charge field (" +
+                      IntToStr(kMinChargeField) + u" .. 127)");
+}
+
 std::vector<String> TCTab::CTabLines() const {
   CheckCoordinatesWritable();
+  CheckChargesWritable();
   // Each bond once: from its lower-numbered atom, or from the only side that holds it.
   std::vector<std::array<Integer, 3>> bonds;
   for (Integer i = 1; i <= FNumValidAtoms; ++i) {
@@ -625,7 +636,7 @@ std::vector<String> TCTab::CTabLines() const {
   bool chargeLines = false;
   for (Integer i = 1; i <= FNumValidAtoms; ++i) {
     const CTElem& e = FAtomEntries[i];
-    if (e.Charge != 0) charges.push_back({i, std::max<Integer>(e.Charge, kMinChargeField)});
+    if (e.Charge != 0) charges.push_back({i, e.Charge});
     chargeLines = chargeLines || e.Charge < -3 || e.Charge > 3;
     const Integer nominal = IntAtWeight(e.AtNum);
     const Integer mass = HeldMassNumber(e.AtNum, e.AtWeight);

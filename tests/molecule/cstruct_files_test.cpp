@@ -1360,8 +1360,8 @@ TEST(MDLWriters, ChargesInPropertyLines) {
     const char* Chg;   // "M  CHG" line, "" for none
     Integer Back;
   } Cases[] = {
-      {-128, "  0", "M  CHG  1   1 -99", -99},
-      {-100, "  0", "M  CHG  1   1 -99", -99},
+      {-128, nullptr, nullptr, 0},  // needs four columns: refused
+      {-100, nullptr, nullptr, 0},
       {-99, "  0", "M  CHG  1   1 -99", -99},
       {-4, "  0", "M  CHG  1   1  -4", -4},
       {-3, "  7", "", -3},
@@ -1373,6 +1373,14 @@ TEST(MDLWriters, ChargesInPropertyLines) {
     SCOPED_TRACE(static_cast<int>(c.Charge));
     Tab t({6}, {});
     t.SetAtCharge(1, c.Charge);
+    if (c.Code == nullptr) {
+      TMemoryStream s;
+      KYT_EXPECT_RAISES(t.WriteToMDLCTabStream(s), EKYTError,
+                        "TCTab: charge " + std::to_string(c.Charge) +
+                            " of atom 1 does not fit a molfile's charge field (-99 .. 127)");
+      EXPECT_EQ(s.Size(), 0);
+      continue;
+    }
     const std::string chg = *c.Chg ? std::string(c.Chg) + "\r\n" : "";
     EXPECT_EQ(CTabText(t),
               "  1  0  0  0  0  0  0  0  0  0999 V2000\r\n"
