@@ -12,8 +12,9 @@
 // top-level nodes too (ShowRoot). The selected node shows in clHighlight / clHighlightText
 // while the control has the focus (clBtnFace otherwise, or nothing with HideSelection); a
 // focused tree also frames the text of the selected node (DrawFocusRect), or of the first row
-// when no node is selected. With HotTrack the text of the node under the pointer is underlined
-// in clHotLight. Vertical and horizontal scroll bars appear when the rows do not fit.
+// when no node is selected, or, without any node, the place of the first row across the
+// control. With HotTrack the text of the node under the pointer is underlined in clHotLight.
+// Vertical and horizontal scroll bars appear when the rows do not fit.
 //
 // Expanding a node (its Expand, a click on its button, a double click on its row, the keys
 // Right, "+" and "*") asks CanExpand first, which fires OnExpanding(Sender, Node,

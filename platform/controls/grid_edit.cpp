@@ -98,7 +98,13 @@ void TCustomGrid::HideEdit() {
 void TCustomGrid::UpdateText() {
   if (FInplaceEdit == nullptr || FInplaceCell.X < 0 || !FInplaceEdit->Modified()) return;
   FInplaceEdit->SetModified(false);
-  SetEditText(FInplaceCell.X, FInplaceCell.Y, FInplaceEdit->Text());
+  const TGridCoord cell = FInplaceCell;
+  const String text = FInplaceEdit->Text();
+  SetEditText(cell.X, cell.Y, text);
+  // The cell holds the text now: an editor that stays on it (goAlwaysShowEditor, the focus
+  // gone elsewhere) goes back to it, not to the text from before, when Escape discards what is
+  // typed next.
+  if (FInplaceCell == cell) FInplaceOriginal = text;
 }
 
 void TCustomGrid::ShowEditor() {

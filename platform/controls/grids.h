@@ -57,7 +57,8 @@
 // when the edit ends with a changed text: Enter, a move to another cell, the focus leaving the
 // grid, HideEditor or EditorMode := false; Escape ends it without. With goAlwaysShowEditor the
 // editor stays open on every current cell while the grid has the focus: Enter hands a changed
-// text over and Escape puts the cell's text back, and the editor stays.
+// text over and Escape puts the cell's text back (the last text handed over, else the one the
+// editor started with), and the editor stays.
 //
 // Drawing (Paint): for each visible cell the grid fills the background when DefaultDrawing is
 // set (fixed cells FixedColor; selected cells clHighlight with clHighlightText, except the
@@ -461,7 +462,7 @@ class TCustomGrid : public TCustomControl {
   bool FEditorMode = false;
   TInplaceEdit* FInplaceEdit = nullptr;  // owned (as a component)
   TGridCoord FInplaceCell{-1, -1};       // the cell the editor shows, (-1, -1) when hidden
-  String FInplaceOriginal;               // its text when the edit began
+  String FInplaceOriginal;               // the cell's text: at the start, or as last handed over
   TGridState FGridState = gsNormal;
   Integer FSizingIndex = -1;  // the column or row being sized or moved
   Integer FSizingOrigin = 0;  // its left or top edge while sizing

@@ -615,6 +615,9 @@ void TCustomTreeView::Paint() {
     c.Font().SetStyle(fontStyle);
     if (n == framed) DrawFocusRect(c, {tx - 1, y, tx + tw + 2, y + h});
   }
+  // An empty focused tree frames the place of its first row, across the control, so that the
+  // focus shows.
+  if (Focused() && rows.empty()) DrawFocusRect(c, {0, 0, ClientWidth(), h});
   c.Font().SetColor(font);
   c.Brush().SetColor(brush);
   c.Brush().SetStyle(style);

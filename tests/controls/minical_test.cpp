@@ -526,6 +526,53 @@ TEST_F(MiniCal, TheFocusedCalendarFramesItsCurrentDay) {
   EXPECT_EQ(ClientPixels(*Cal).Px, plain.Px);
 }
 
+// The frame on a current day in the first day column (column 1: x 37 .. 72 with the 36-pixel
+// cells and their 1-pixel lines, as above; row r at y = 22 r). July 2024 starts on a Monday,
+// so July 1 is its first cell (1, 2), (37, 44, 73, 65); Monday June 10, 2024 lies in (1, 4)
+// ((10 + 4) mod 7 + 1, (10 + 4) div 7 + 2), (37, 88, 73, 109), and so does Sunday June 9 in
+// weeks that start on Sunday (June 1, a Saturday, in column 7: offset -5, ((9 + 5) mod 7 + 1,
+// 14 div 7 + 2)); Left from Tuesday June 11 in (2, 4) moves the grid's current cell there too.
+// Each time the only pixels that change from the picture without the focus are the frame's
+// over that cell.
+TEST_F(MiniCal, TheFocusFrameOnADayInTheFirstColumn) {
+  using testing_util::ClientPixels;
+  using testing_util::FramesMovedWrongly;
+  struct Case {
+    const char* Name;
+    Integer Year, Month, Day;
+    TDayOfWeek First;
+    Word Key;  // pressed once focused; 0 for none
+    TGridCoord Cell;
+    TRect Rect;
+  };
+  const Case cases[] = {
+      {"July 1, 2024: the month's first cell", 2024, 7, 1, dwMon, 0, {1, 2}, {37, 44, 73, 65}},
+      {"June 10, 2024, a Monday", 2024, 6, 10, dwMon, 0, {1, 4}, {37, 88, 73, 109}},
+      {"June 9, 2024, weeks from Sunday", 2024, 6, 9, dwSun, 0, {1, 4}, {37, 88, 73, 109}},
+      {"Left from June 11, 2024", 2024, 6, 11, dwMon, VK_LEFT, {1, 4}, {37, 88, 73, 109}},
+  };
+  Cal->SetMarkToday(false);
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(8, 192, 60, 20);
+  Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    other->SetFocus();
+    Cal->SetFirstDayOfWeek(c.First);
+    Cal->SetDate(EncodeDate(c.Year, c.Month, c.Day));
+    const testing_util::TPixels plain = ClientPixels(*Cal);
+    Desk().PressKey(VK_TAB, {ssShift});
+    ASSERT_TRUE(Cal->Focused());
+    if (c.Key != 0) Desk().PressKey(c.Key);
+    EXPECT_EQ((TGridCoord{Cal->Col(), Cal->Row()}), c.Cell);
+    EXPECT_EQ(Cal->CellRect(c.Cell.X, c.Cell.Y), c.Rect);
+    if (c.Month == 7) testing_util::SavePicture(*Form, "minical_focused_first_column");
+    const TRect area{0, 0, Cal->ClientWidth(), Cal->ClientHeight()};
+    EXPECT_EQ(FramesMovedWrongly(plain, ClientPixels(*Cal), area, {c.Rect}), 0);
+  }
+}
+
 TEST_F(MiniCal, TodayMark) {
   // Today selected: its cell is the current one; the ellipse in ColorToday (red) runs from
   // (Left + 2, Top + 2) to (Right - 2, Bottom - 2), so its top reaches row Top + 2 in the

@@ -331,6 +331,55 @@ TEST_F(ReportListInput, InPlaceEditingOfEditableColumns) {
   EXPECT_FALSE(v.Options().Contains(goEditing));
 }
 
+// An always shown cell editor (opened by F2): End, q and Enter store the cell; r and Escape then go
+// back to what the cell holds (not to the text the editor started with), and x and Enter store on
+// from there. In a check column the editor shows the text behind the mark, which the cell keeps.
+TEST_F(ReportListInput, AnAlwaysShownEditorEscapesToTheStoredCell) {
+  struct Case {
+    const char* Name;
+    Integer X;              // inside grid column 0 or 1
+    const char* Stored[3];  // the stored cell at the start, after Enter, after the second Enter
+  };
+  const Case cases[] = {
+      {"plain column", 30, {"orig", "origq", "origqx"}},
+      {"check column", 65 + 40, {"Xorig", "Xorigq", "Xorigqx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto f = MakeViewOnForm(2, 2, 300, 200);
+    TReportListView& v = *f.View;
+    TGridOptions o = v.Options();
+    o.Exclude(goRowSelect);
+    o.Include(goAlwaysShowEditor);
+    v.SetOptions(o);
+    v.SetColumnEditable(1, true);
+    v.SetColumnEditable(2, true);
+    v.SetColumnCheckMode(2, cmBox);
+    FillCells(v, {{u"orig", u"orig"}});
+    v.SetElemChecked(2, 1, true);  // stored "Xorig"
+    const Integer col = c.X < 65 ? 1 : 2;
+    auto stored = [&] { return v.FRLData->Strings->GetString(col, 1).Str(); };
+    ASSERT_EQ(stored(), c.Stored[0]);
+    ClickAt(v, c.X, RowY(1));
+    Desk().PressKey(VK_F2);
+    ASSERT_NE(v.InplaceEditor(), nullptr);
+    ASSERT_TRUE(v.InplaceEditor()->Focused());
+    EXPECT_EQ(v.InplaceEditor()->Text(), u"orig");
+    Desk().PressKey(VK_END);
+    Desk().TypeText(u"q\r");
+    EXPECT_EQ(stored(), c.Stored[1]);
+    Desk().TypeText(u"r");
+    EXPECT_EQ(v.InplaceEditor()->Text(), u"origqr");
+    Desk().PressKey(VK_ESCAPE);
+    EXPECT_TRUE(v.EditorMode());
+    EXPECT_EQ(v.InplaceEditor()->Text(), u"origq");
+    EXPECT_EQ(stored(), c.Stored[1]);
+    Desk().PressKey(VK_END);
+    Desk().TypeText(u"x\r");
+    EXPECT_EQ(stored(), c.Stored[2]);
+  }
+}
+
 TEST_F(ReportListInput, DoubleClickOnAHeaderBorderFitsTheColumnLeftOfIt) {
   auto f = MakeViewOnForm(3, 2, 300, 200);
   TReportListView& v = *f.View;

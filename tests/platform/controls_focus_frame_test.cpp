@@ -1,9 +1,10 @@
 // The focus frame of lists and trees: the current item of a focused list box (owner-drawn or
 // standard; without a current item its first item), the text of the selected node of a focused
-// tree view (without a selected node its first row's), and the chosen item on the face of a
-// focused owner-drawn combo box, get a dotted frame inverted over what the item drawing left
-// (every other pixel of the rectangle's border, starting at its top-left corner); no other item
-// has one, and the frame goes when the focus goes.
+// tree view (without a selected node its first row's; without nodes the place of its first
+// row), and the chosen item on the face of a focused owner-drawn combo box, get a dotted frame
+// inverted over what the item drawing left (every other pixel of the rectangle's border,
+// starting at its top-left corner); no other item has one, and the frame goes when the focus
+// goes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/controls/comctrls.h"
 #include "platform/controls/stdctrls.h"
+#include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/focus_frame.h"
 #include "tests/support/kyt_test.h"
@@ -278,6 +280,82 @@ TEST_F(FocusFrames, AFocusedTreeFramesItsSelectedNodeOrItsFirstRow) {
   Desk().PressKey(VK_TAB);
   ASSERT_TRUE(after->Focused());
   EXPECT_EQ(ClientPixels(*tree).Px, plain.Px);
+}
+
+// The frame over the place of an empty tree's first row, 8 pixels across (the whole client
+// width) and 16 high (the 8-point font's 14 pixels + 2), worked by hand: a border pixel (x, y)
+// is inverted when x + y is even ('X'); every other pixel, and the rows below, stay white.
+const char* const kEmptyTreeFrame[] = {
+    "X.X.X.X.",  // y 0
+    ".......X",  //
+    "X.......",  //
+    ".......X",  //
+    "X.......",  //
+    ".......X",  // y 5
+    "X.......",  //
+    ".......X",  //
+    "X.......",  //
+    ".......X",  //
+    "X.......",  // y 10
+    ".......X",  //
+    "X.......",  //
+    ".......X",  //
+    "X.......",  //
+    ".X.X.X.X",  // y 15
+    "........",  // below the row
+    "........",  //
+};
+
+// A tree view without nodes, its client area 8 pixels wide, between two edits: focused (by Tab,
+// or by losing its last nodes while focused) it frames the place where its first row would be,
+// across the control, white inverted to black (kEmptyTreeFrame); without the focus it is white.
+TEST_F(FocusFrames, AFocusedEmptyTreeFramesThePlaceOfItsFirstRow) {
+  struct Case {
+    const char* Name;
+    std::function<void(TTreeView& Tree)> Act;
+    bool Framed;
+  };
+  const Case cases[] = {
+      {"tabbed into", [this](TTreeView&) { Desk().PressKey(VK_TAB); }, true},
+      {"tabbed into and on",
+       [this](TTreeView&) {
+         Desk().PressKey(VK_TAB);
+         Desk().PressKey(VK_TAB);
+       },
+       false},
+      {"its nodes cleared while it is focused",
+       [](TTreeView& Tree) {
+         Tree.Items().Add(nullptr, u"one");
+         Tree.SetFocus();
+         Application().ProcessMessages();
+         Tree.Items().Clear();
+       },
+       true},
+      {"not focused", [](TTreeView&) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto F = std::make_unique<TForm>();
+    F->SetBounds(50, 50, 300, 200);
+    auto* before = testing_util::PutOn<TEdit>(*F, Bounds(200, 10, 60, 24));
+    auto* tree = testing_util::PutOn<TTreeView>(*F, Bounds(10, 10, 100, 60));
+    testing_util::PutOn<TEdit>(*F, Bounds(200, 50, 60, 24));
+    tree->SetBounds(10, 10, 8 + tree->Width() - tree->ClientWidth(), 60);
+    F->Show();
+    ASSERT_EQ(tree->ClientWidth(), 8);
+    ASSERT_EQ(tree->ItemHeight(), 16);
+    before->SetFocus();
+    c.Act(*tree);
+    ASSERT_EQ(tree->Items().Count(), 0);
+    ASSERT_EQ(tree->Focused(), c.Framed);
+    const testing_util::TPixels p = testing_util::ClientPixels(*tree);
+    if (c.Framed) testing_util::SavePicture(*F, "tree_empty_focused");
+    for (Integer y = 0; y < static_cast<Integer>(std::size(kEmptyTreeFrame)); ++y)
+      for (Integer x = 0; x < 8; ++x) {
+        const bool dot = c.Framed && kEmptyTreeFrame[y][x] == 'X';
+        EXPECT_EQ(p.At(x, y), dot ? kBlack : kWhite) << "pixel " << x << "," << y;
+      }
+  }
 }
 
 // The face of a focused owner-drawn combo box: the chosen item's rectangle (as the item

@@ -768,6 +768,101 @@ TEST_F(Grids, TheDroppedListTakesEnterAndEscapeBeforeTheFormsButtons) {
   }
 }
 
+// ---- what Escape puts back ----------------------------------------------------------------------
+
+struct EscapeCase {
+  const char* Name;
+  bool Always;       // goAlwaysShowEditor; else F2 opens the editor before each edit
+  bool Pick;         // the list editor, its first edit a pick from the list
+  bool FocusLeaves;  // the first edit ends by the focus going to another control, not by Enter
+};
+
+// Cell (1, 1) of a grid that stores its texts starts as "orig" ("green" with the list editor).
+// The first edit makes it "origq" (End, q) or "blue" (F4, Down to the item after "green",
+// Enter), and Enter or the focus leaving hands that over; then End, r and Escape discard the r:
+// an always shown editor goes back to what the cell now holds ("origq" / "blue"), not to the
+// text it started with, and End, x and Enter then store "origqx" / "bluex". An editor that
+// closes shows the stored text when F2 opens it again.
+TEST_F(Grids, EscapeGoesBackToTheTextTheCellHoldsAfterAnEditWasHandedOver) {
+  const EscapeCase cases[] = {
+      {"always shown, enter", true, false, false},
+      {"always shown, focus leaves", true, false, true},
+      {"always shown list, enter", true, true, false},
+      {"always shown list, focus leaves", true, true, true},
+      {"opened by F2, enter", false, false, false},
+      {"opened by F2, focus leaves", false, false, true},
+      {"opened list, enter", false, true, false},
+  };
+  for (const EscapeCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TGridOptions options{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing};
+    if (k.Always) options.Include(goAlwaysShowEditor);
+    String cell = k.Pick ? u"green" : u"orig";
+    const String first = k.Pick ? u"blue" : u"origq";
+    Log sets;
+    TForm f;
+    f.SetBounds(100, 100, 400, 300);
+    TDrawGrid* g = k.Pick ? new TPickGrid(&f) : new TDrawGrid(&f);
+    g->SetBounds(10, 10, 330, 130);
+    g->SetOptions(options);
+    g->SetParent(&f);
+    g->OnGetEditText = [&](TObject*, Integer, Integer, String& v) { v = cell; };
+    g->OnSetEditText = [&](TObject*, Integer c, Integer r, const String& v) {
+      cell = v;
+      sets.push_back(std::to_string(c) + "," + std::to_string(r) + " " + StringToUtf8(v));
+    };
+    auto* other = new TCustomControl(&f);
+    other->SetBounds(10, 200, 50, 20);
+    other->SetTabStop(true);
+    other->SetParent(&f);
+    f.Show();
+    g->SetFocus();
+    // Types T at the end of the text: End first, unless the caret stands there already with
+    // nothing selected (there an always shown editor's End goes on to the row's last cell).
+    auto typeAtEnd = [&](const String& T) {
+      const TInplaceEdit& e = *g->InplaceEditor();
+      if (e.SelLength() > 0 || e.SelStart() < static_cast<Integer>(e.Text().size()))
+        Desk().PressKey(VK_END);
+      Desk().TypeText(T);
+    };
+    auto open = [&] {
+      if (!k.Always) Desk().PressKey(VK_F2);
+      ASSERT_NE(g->InplaceEditor(), nullptr);
+      ASSERT_TRUE(g->InplaceEditor()->Focused());
+    };
+    open();
+    if (k.Pick) {
+      Desk().PressKey(VK_F4);
+      Desk().PressKey(VK_DOWN);
+      PressDialogKey(VK_RETURN);  // takes the item and closes the list
+    } else {
+      typeAtEnd(u"q");
+    }
+    ASSERT_EQ(g->InplaceEditor()->Text(), first);
+    if (k.FocusLeaves) {
+      other->SetFocus();
+      g->SetFocus();
+    } else {
+      PressDialogKey(VK_RETURN);
+    }
+    EXPECT_EQ(cell, first);
+    EXPECT_EQ(g->EditorMode(), k.Always);
+    if (!k.Always) open();
+    typeAtEnd(u"r");
+    EXPECT_EQ(g->InplaceEditor()->Text(), first + u"r");
+    PressDialogKey(VK_ESCAPE);
+    EXPECT_EQ(cell, first);
+    EXPECT_EQ(g->EditorMode(), k.Always);
+    if (k.Always) EXPECT_EQ(g->InplaceEditor()->Text(), first);
+    if (!k.Always) open();
+    typeAtEnd(u"x");
+    PressDialogKey(VK_RETURN);
+    EXPECT_EQ(cell, first + u"x");
+    const std::string one = "1,1 " + StringToUtf8(first);
+    EXPECT_EQ(sets, (Log{one, one + "x"}));
+  }
+}
+
 // ---- drawing ------------------------------------------------------------------------------------
 
 TEST_F(Grids, CellsAndLinesFollowTheMaskWorkedByHand) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/controls/buttons.h"
 #include "platform/controls/caret.h"
@@ -104,6 +105,16 @@ bool WindowManagerRuns(TLook& L) {
   std::free(r);
   return runs;
 }
+// Where the server shows the corner of the window a form lies in among the root's children (its
+// frame's outer corner under a window manager).
+TPoint FrameCorner(TLook& L, xcb_window_t W) {
+  auto* g = xcb_get_geometry_reply(L.C, xcb_get_geometry(L.C, TopLevelOf(L, W)), nullptr);
+  TPoint out{-1, -1};
+  if (g != nullptr) out = {g->x, g->y};
+  std::free(g);
+  return out;
+}
+
 void SendDeleteWindow(TLook& L, xcb_window_t W) {
   xcb_client_message_event_t m{};
   m.response_type = XCB_CLIENT_MESSAGE;
@@ -155,6 +166,22 @@ class X11Backend : public X11Test {
       out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + b.Width() * 4);
     for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 0;
     return out;
+  }
+
+  // Waits until the server shows the corner of F's frame (of its window without a window
+  // manager) at Corner and F reports it there, then checks that both stay, that F has the size
+  // Size and that its client coordinates are where the server shows them.
+  void ExpectPlacedAt(TForm& F, TPoint Corner, TPoint Size) {
+    const xcb_window_t w = X().XWindow(F.Handle());
+    EXPECT_TRUE(PumpUntil([&] { return FrameCorner(*Look, w) == Corner; }));
+    EXPECT_TRUE(PumpUntil([&] { return F.Left() == Corner.X && F.Top() == Corner.Y; }));
+    Pump(100);
+    EXPECT_EQ(FrameCorner(*Look, w), Corner);
+    EXPECT_EQ(F.Left(), Corner.X);
+    EXPECT_EQ(F.Top(), Corner.Y);
+    EXPECT_EQ(F.Width(), Size.X);
+    EXPECT_EQ(F.Height(), Size.Y);
+    EXPECT_EQ(F.ClientToScreen({10, 10}), OnScreen(*Look, w, {10, 10}));
   }
 };
 
@@ -219,16 +246,6 @@ TEST_F(X11Backend, TheWindowShowsTheComposedFormAfterExposeResizeAndRemapping) {
 
 // ---- places -----------------------------------------------------------------------------------
 
-// Where the server shows the corner of the window a form lies in among the root's children (its
-// frame's outer corner under a window manager).
-TPoint FrameCorner(TLook& L, xcb_window_t W) {
-  auto* g = xcb_get_geometry_reply(L.C, xcb_get_geometry(L.C, TopLevelOf(L, W)), nullptr);
-  TPoint out{-1, -1};
-  if (g != nullptr) out = {g->x, g->y};
-  std::free(g);
-  return out;
-}
-
 // A form is placed and reported by the corner of the frame that a window manager puts around it
 // (without one, of its client area): placed at (40, 40) it reports (40, 40) and its frame's
 // corner stands there, after a move by the program, a hide and a show and a move by another
@@ -266,15 +283,7 @@ TEST_F(X11Backend, AFormIsPlacedAndReportedByItsFramesCorner) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.Name);
     s.Act();
-    EXPECT_TRUE(PumpUntil([&] { return FrameCorner(*Look, w) == s.Corner; }));
-    EXPECT_TRUE(PumpUntil([&] { return f.Left() == s.Corner.X && f.Top() == s.Corner.Y; }));
-    Pump(100);
-    EXPECT_EQ(FrameCorner(*Look, w), s.Corner);
-    EXPECT_EQ(f.Left(), s.Corner.X);
-    EXPECT_EQ(f.Top(), s.Corner.Y);
-    EXPECT_EQ(f.Width(), 300);
-    EXPECT_EQ(f.Height(), 200);
-    EXPECT_EQ(f.ClientToScreen({10, 10}), OnScreen(*Look, w, {10, 10}));
+    ExpectPlacedAt(f, s.Corner, {300, 200});
     const TPoint border = edit->ClientOffset();
     EXPECT_EQ(edit->ClientToScreen({0, 0}), OnScreen(*Look, w, {10 + border.X, 10 + border.Y}));
   }
@@ -288,6 +297,90 @@ TEST_F(X11Backend, AFormIsPlacedAndReportedByItsFramesCorner) {
   EXPECT_EQ(d.Left(), centred.X);
   EXPECT_EQ(d.Top(), centred.Y);
   d.Hide();
+}
+
+// A form that notes each new place it takes, from the program or from the backend's notices,
+// as "x,y", since Watch.
+class TPlacesForm : public TForm {
+ public:
+  using TForm::TForm;
+  std::vector<std::string> Places;
+  void Watch() {
+    Places.clear();
+    FLast = {Left(), Top()};
+  }
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override {
+    TForm::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FLast == TPoint{Left(), Top()}) return;
+    FLast = {Left(), Top()};
+    Places.push_back(std::to_string(Left()) + "," + std::to_string(Top()));
+  }
+
+ private:
+  TPoint FLast;
+};
+
+// A hidden form keeps the place it was given: moved by the program while hidden (SetBounds, or
+// Left then Top) it takes only the places the program gave and shows at the last one (its
+// frame's corner under a window manager); moved by another program and then hidden, it keeps
+// the new place while hidden and shows there again. A window manager that lets a hidden window
+// go reparents it to the root and tells it where its frame was: such notices of a hidden window
+// are no move (taken, they would put the form back where it stood before the program moved it).
+TEST_F(X11Backend, AHiddenFormKeepsThePlaceItWasGiven) {
+  TPlacesForm f;
+  f.SetBoundsRect({40, 40, 340, 240});
+  f.SetCaption(u"Hidden");
+  ShowAndSettle(f);
+  const xcb_window_t w = X().XWindow(f.Handle());
+  struct Step {
+    const char* Name;
+    std::function<void()> WhileShown;   // before the form is hidden
+    std::function<void()> WhileHidden;  // once it is hidden
+    std::vector<std::string> Places;    // the places it takes while hidden
+    TPoint Corner;                      // where it stands and shows afterwards
+  };
+  const Step steps[] = {
+      {"moved by SetBounds while hidden",
+       [] {},
+       [&] { f.SetBounds(150, 120, 300, 200); },
+       {"150,120"},
+       {150, 120}},
+      {"moved by Left and Top while hidden",
+       [] {},
+       [&] {
+         f.SetLeft(220);
+         f.SetTop(160);
+       },
+       {"220,120", "220,160"},
+       {220, 160}},
+      {"moved by another program, then hidden",
+       [&] {
+         const std::uint32_t place[] = {300, 250};
+         xcb_configure_window(Look->C, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+         Look->Sync();
+         EXPECT_TRUE(PumpUntil([&] { return f.Left() == 300 && f.Top() == 250; }));
+       },
+       [] {},
+       {},
+       {300, 250}},
+      {"hidden and shown once more", [] {}, [] {}, {}, {300, 250}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.WhileShown();
+    Pump(100);
+    f.Hide();
+    f.Watch();
+    ASSERT_TRUE(PumpUntil([&] { return !IsViewable(*Look, w); }));
+    s.WhileHidden();
+    // Whatever the server and a window manager say of the hidden window meanwhile.
+    Pump(300);
+    EXPECT_EQ(f.Places, s.Places) << "while hidden";
+    EXPECT_EQ(f.Left(), s.Corner.X);
+    EXPECT_EQ(f.Top(), s.Corner.Y);
+    ShowAndSettle(f);
+    ExpectPlacedAt(f, s.Corner, {300, 200});
+  }
 }
 
 // ---- input ----------------------------------------------------------------------------------
