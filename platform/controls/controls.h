@@ -85,13 +85,21 @@
 //
 // Focus. SetFocus makes a control its form's active control and, when the form is active, the
 // focused control: the control losing the focus gets WM_KILLFOCUS, the one getting it
-// WM_SETFOCUS; then, when the form's active control changed, the old one's OnExit and the new
-// one's OnEnter fire (a move between a control and its own child leaves the outer control
-// entered: no OnExit and OnEnter for it). A handler of WM_KILLFOCUS may move the focus on (the
-// later move wins: the control that was to get the focus then gets WM_KILLFOCUS instead of
-// WM_SETFOCUS). Hiding, disabling, removing, deleting or releasing the focused control leaves the
-// focus to its form. SetFocus activates the control's form unless a modal form disables it:
-// the control then waits as the form's active control.
+// WM_SETFOCUS; then, when the form's active control changed, OnExit and OnEnter fire. A control
+// is entered while the active control is it or one of its children (a grid's cell editor, the
+// controls on a panel): OnExit fires for each control that contained the old active control
+// but does not contain the new one, innermost first, then OnEnter for each that contains the
+// new one and was not entered, outermost first. So a move between a control and its own child
+// fires neither for the outer control; the form itself gets neither. A handler that moves the
+// focus on is followed from there (each control's OnEnter and OnExit alternate). A handler of
+// WM_KILLFOCUS may move the focus on (the later move wins: the control that was to get the
+// focus then gets WM_KILLFOCUS instead of WM_SETFOCUS). Hiding, disabling, removing, deleting
+// or releasing the focused control leaves the focus to its form: the entered controls inside the
+// one that went get OnExit (a deleted control gets no message), those around it stay entered
+// until the focus moves on (a control that hides its child editor and takes the focus back
+// fires neither). The form losing and regaining the keyboard fires neither. SetFocus activates
+// the control's form unless a modal form disables it: the control then waits as the form's
+// active control.
 //
 // Dragging and docking: the properties and events below (DragMode, DragCursor, DragKind,
 // OnStartDrag, OnDragOver, OnDragDrop, OnEndDrag, OnStartDock, OnEndDock) are stored for the

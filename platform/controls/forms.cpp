@@ -88,24 +88,50 @@ void TForm::SetActiveControl(TWinControl* Control) {
       (Control == this || GetParentForm(Control) != this || !Control->CanFocus()))
     throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
   TFramework& fw = TFramework::Get();
-  TWinControl* old = ActiveControl();
-  if (old == Control) {
-    if (Active()) fw.SetFocusedControl(Control != nullptr ? Control : this);
-    return;
-  }
-  const UInt64 oldSerial = TFramework::SerialOf(old);
-  const UInt64 newSerial = TFramework::SerialOf(Control);
-  FActiveSerial = newSerial;
+  if (ActiveControl() != Control) FActiveSerial = TFramework::SerialOf(Control);
   if (Active()) fw.SetFocusedControl(Control != nullptr ? Control : this);
-  // A move between a control and one of its own children leaves the outer control entered:
-  // it gets neither CM_EXIT nor CM_ENTER.
-  auto* o = dynamic_cast<TWinControl*>(fw.ControlBySerial(oldSerial));
-  auto* n = dynamic_cast<TWinControl*>(fw.ControlBySerial(newSerial));
-  if (o != nullptr && !(n != nullptr && o->ContainsControl(n))) o->Perform(CM_EXIT);
-  n = dynamic_cast<TWinControl*>(fw.ControlBySerial(newSerial));
-  o = dynamic_cast<TWinControl*>(fw.ControlBySerial(oldSerial));
-  if (n != nullptr && FActiveSerial == newSerial && !(o != nullptr && n->ContainsControl(o)))
-    n->Perform(CM_ENTER);
+  UpdateEntered();
+}
+
+void TForm::UpdateEntered(const TWinControl* Keep) {
+  TFramework& fw = TFramework::Get();
+  const UInt64 keep = TFramework::SerialOf(Keep);
+  // One step a round, recorded before its handler runs: a handler that moves the focus on is
+  // followed from where it left the chain.
+  for (;;) {
+    auto* cur = dynamic_cast<TWinControl*>(fw.ControlBySerial(FEnteredSerial));
+    if (cur == nullptr || GetParentForm(cur) != this) {
+      cur = nullptr;
+      FEnteredSerial = 0;
+    }
+    TWinControl* target = ActiveControl();
+    if (cur == target) return;
+    if (cur != nullptr && (target == nullptr || !cur->ContainsControl(target))) {
+      if (target == nullptr) {
+        // The focus is on the form for the moment: what still contains Keep stays entered.
+        auto* k = dynamic_cast<TWinControl*>(fw.ControlBySerial(keep));
+        if (k != nullptr && cur->ContainsControl(k)) return;
+      }
+      TWinControl* up = cur->Parent();
+      FEnteredSerial = up == this ? 0 : TFramework::SerialOf(up);
+      if (!TControlAccess::Destroying(*cur)) cur->Perform(CM_EXIT);
+      continue;
+    }
+    if (target == nullptr) return;
+    // The next control down the target's chain below the innermost entered one.
+    TWinControl* next = target;
+    const TWinControl* above = cur != nullptr ? cur : this;
+    while (next->Parent() != above) next = next->Parent();
+    FEnteredSerial = TFramework::SerialOf(next);
+    next->Perform(CM_ENTER);
+  }
+}
+
+void TForm::ForgetEnteredInside(const TWinControl* W) {
+  auto* cur = dynamic_cast<TWinControl*>(TFramework::Get().ControlBySerial(FEnteredSerial));
+  if (cur == nullptr || !W->ContainsControl(cur)) return;
+  TWinControl* up = W->Parent();
+  FEnteredSerial = up == nullptr || up == this ? 0 : TFramework::SerialOf(up);
 }
 
 void TForm::Defocus(TWinControl* W) {
@@ -114,10 +140,15 @@ void TForm::Defocus(TWinControl* W) {
   if (ac != nullptr && W->ContainsControl(ac)) {
     FActiveSerial = 0;
     if (Active()) fw.SetFocusedControl(this);
-    ac->Perform(CM_EXIT);
   } else if (TWinControl* f = fw.FocusedControl(); f != nullptr && W->ContainsControl(f)) {
     fw.SetFocusedControl(Active() ? this : nullptr);
   }
+  // W and the entered controls inside it are left; its parents wait for the focus to move on
+  // (a control that hides its own child editor and takes the focus back stays entered). While
+  // the focus moves to another control, that move updates them after WM_SETFOCUS.
+  auto* entered = dynamic_cast<TWinControl*>(fw.ControlBySerial(FEnteredSerial));
+  if (ActiveControl() == nullptr && entered != nullptr && W->ContainsControl(entered))
+    UpdateEntered(W->Parent());
 }
 
 void TForm::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop) {

@@ -119,14 +119,23 @@ class TForm : public TCustomControl {
   void CloseWithoutWindow();
   // OnClose and what its action says (caNone keeps the form only while it has a window).
   void DoClose(bool WindowLost);
-  // Takes the focus and the active control away from W and its children.
+  // Takes the focus and the active control away from W and its children: they get OnExit,
+  // the controls around W stay entered until the focus moves on.
   void Defocus(TWinControl* W);
+  // Brings the entered controls in line with the active control, one CM_EXIT or CM_ENTER at a
+  // time; without an active control the entered controls that contain Keep stay entered.
+  void UpdateEntered(const TWinControl* Keep = nullptr);
+  // W is being deleted: the entered controls inside it leave the chain without a message.
+  void ForgetEnteredInside(const TWinControl* W);
   TPosition FPosition = poDesigned;
   bool FKeyPreview = false;
   TModalResult FModalResult = mrNone;
   bool FModal = false;
   bool FShowsWithoutActivation = false;
   UInt64 FActiveSerial = 0;  // the active control, by weak reference
+  // The innermost control whose OnEnter fired and whose OnExit has not yet (its parents up to
+  // the form are entered too), by weak reference; 0 for none.
+  UInt64 FEnteredSerial = 0;
 };
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;

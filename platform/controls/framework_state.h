@@ -43,6 +43,8 @@ struct TControlAccess {
   static void Defocus(TForm& F, TWinControl* W) { F.Defocus(W); }
   static void SetActiveSerial(TForm& F, UInt64 S) { F.FActiveSerial = S; }
   static UInt64 ActiveSerial(const TForm& F) { return F.FActiveSerial; }
+  static void ForgetEnteredInside(TForm& F, const TWinControl* W) { F.ForgetEnteredInside(W); }
+  static bool Destroying(const TWinControl& W) { return W.FDestroying; }
 };
 
 // A window's rectangle in its parent's window (the parent's client offset included), or on

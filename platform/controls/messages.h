@@ -67,8 +67,8 @@ inline constexpr UINT WM_USER = 0x0400;
 
 // Messages of the control framework itself (no window-system meaning).
 inline constexpr UINT CM_BASE = 0xB000;
-inline constexpr UINT CM_ENTER = CM_BASE + 1;       // the control became its form's active control
-inline constexpr UINT CM_EXIT = CM_BASE + 2;        // it stopped being the active control
+inline constexpr UINT CM_ENTER = CM_BASE + 1;       // the focus came into the control or a child
+inline constexpr UINT CM_EXIT = CM_BASE + 2;        // the focus left it and all its children
 inline constexpr UINT CM_MOUSEENTER = CM_BASE + 3;  // the pointer moved onto the control
 inline constexpr UINT CM_MOUSELEAVE = CM_BASE + 4;  // the pointer left it
 inline constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 5;  // after Enabled changed

@@ -423,6 +423,7 @@ void TFramework::DropFocusOfDying(TWinControl* W) {
   if (form == nullptr || form == W) return;
   if (TWinControl* a = form->ActiveControl(); a != nullptr && W->ContainsControl(a))
     TControlAccess::SetActiveSerial(*form, 0);
+  TControlAccess::ForgetEnteredInside(*form, W);
   TWinControl* f = FocusedControl();
   if (f == nullptr || !W->ContainsControl(f)) return;
   FFocus = 0;

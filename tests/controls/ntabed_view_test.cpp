@@ -470,6 +470,50 @@ TEST_F(NTabEdView, EnterAndEscapeInItsEditorsDoNotPressTheFormsButtons) {
   EXPECT_EQ(b.Cancel, 1);
 }
 
+// The heading and comment editors are the table editor's own children: opening and closing
+// them keeps the focus inside it, so it hears neither OnExit nor OnEnter until the focus goes
+// to another control of the form.
+TEST_F(NTabEdView, ItsHeadingAndCommentEditorsKeepItEntered) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 230, 80, 24);
+  Show();
+  struct Case {
+    const char* Name;
+    TGridCoord Cell;  // right-clicked: a heading (with its popup) or the corner (the comment)
+    bool Comment;
+    Word Close;
+  };
+  const Case cases[] = {
+      {"heading editor, Enter", {2, 0}, false, VK_RETURN},
+      {"heading editor, Escape", {2, 0}, false, VK_ESCAPE},
+      {"comment editor, Enter", {0, 0}, true, VK_RETURN},
+      {"comment editor, Escape", {0, 0}, true, VK_ESCAPE},
+  };
+  testing_util::Log out;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Ed->SetFocus();
+    out.clear();
+    Ed->OnEnter = [&out](TObject*) { out.push_back("Ed OnEnter"); };
+    Ed->OnExit = [&out](TObject*) { out.push_back("Ed OnExit"); };
+    TPicker pick{u"Edit Heading"};
+    TScopedPopupResponder r(std::ref(pick));
+    const TPoint p = Centre(k.Cell.X, k.Cell.Y);
+    Desk().AdvanceTime(1000);
+    Desk().Click(*Ed, p.X, p.Y, mbRight);
+    auto open = [&] { return k.Comment ? Ed->CommentEditorActive() : Ed->HeadingEditorActive(); };
+    ASSERT_TRUE(open());
+    testing_util::PressDialogKey(k.Close);
+    ASSERT_FALSE(open());
+    EXPECT_TRUE(Ed->Focused());
+    other->SetFocus();
+    EXPECT_EQ(out, testing_util::Log{"Ed OnExit"});
+    Ed->OnEnter = nullptr;
+    Ed->OnExit = nullptr;
+  }
+}
+
 TEST_F(NTabEdView, TheControlsOwnPopupMenuWinsOverTheDataPopup) {
   Show();
   TPopupMenu own(Form.get());

@@ -4,7 +4,7 @@
 // WM_GETDLGCODE answer asks for Tab; a key the navigation took produces no character; with
 // KeyPreview the form sees each key first, and a key it sets to 0 goes no further; moving
 // the focus gives WM_KILLFOCUS to the old control, WM_SETFOCUS to the new one, then OnExit
-// and OnEnter.
+// and OnEnter (also of the panel around a control, as the focus enters or leaves it).
 #include <functional>
 #include <memory>
 
@@ -70,11 +70,11 @@ TEST_F(KeyboardInput, SequencesGiveTheEventsOfTheRules) {
          d.PressKey(VK_TAB);
        },
        {"E1 KillFocus", "E2 SetFocus", "E1 OnExit", "E2 OnEnter", "E2 KeyUp 9 []", "E2 KillFocus",
-        "E4 SetFocus", "E2 OnExit", "E4 OnEnter", "E4 KeyUp 9 []", "E4 KillFocus", "E1 SetFocus",
-        "E4 OnExit", "E1 OnEnter", "E1 KeyUp 9 []"}},
+        "E4 SetFocus", "E2 OnExit", "P OnEnter", "E4 OnEnter", "E4 KeyUp 9 []", "E4 KillFocus",
+        "E1 SetFocus", "E4 OnExit", "P OnExit", "E1 OnEnter", "E1 KeyUp 9 []"}},
       {"Shift+Tab moves backward",
        [](Scene&, THeadlessBackend& d) { d.PressKey(VK_TAB, {ssShift}); },
-       {"E1 KeyDown 16 [S]", "E1 KillFocus", "E4 SetFocus", "E1 OnExit", "E4 OnEnter",
+       {"E1 KeyDown 16 [S]", "E1 KillFocus", "E4 SetFocus", "E1 OnExit", "P OnEnter", "E4 OnEnter",
         "E4 KeyUp 9 [S]", "E4 KeyUp 16 []"}},
       {"the character of a Tab that moved the focus is dropped",
        [](Scene&, THeadlessBackend& d) { d.TypeText(u"\t"); },
@@ -104,13 +104,13 @@ TEST_F(KeyboardInput, SequencesGiveTheEventsOfTheRules) {
          d.PressKey(VK_TAB, {ssCtrl, ssShift});
        },
        {"E1 KeyDown 16 [S]", "E1 KeyDown 17 [SC]", "E1 KillFocus", "E4 SetFocus", "E1 OnExit",
-        "E4 OnEnter", "E4 KeyUp 9 [SC]", "E4 KeyUp 17 [S]", "E4 KeyUp 16 []"}},
+        "P OnEnter", "E4 OnEnter", "E4 KeyUp 9 [SC]", "E4 KeyUp 17 [S]", "E4 KeyUp 16 []"}},
       {"a disabled control is skipped",
        [](Scene& s, THeadlessBackend& d) {
          s.E2->SetEnabled(false);
          d.PressKey(VK_TAB);
        },
-       {"E1 KillFocus", "E4 SetFocus", "E1 OnExit", "E4 OnEnter", "E4 KeyUp 9 []"}},
+       {"E1 KillFocus", "E4 SetFocus", "E1 OnExit", "P OnEnter", "E4 OnEnter", "E4 KeyUp 9 []"}},
       {"typed text holds Shift for capitals",
        [](Scene&, THeadlessBackend& d) { d.TypeText(u"aB"); },
        {"E1 KeyDown 65 []", "E1 KeyPress a", "E1 KeyUp 65 []", "E1 KeyDown 16 [S]",

@@ -1,8 +1,8 @@
 // The keyboard's ways out of a control and the current item of an owner-drawn list, played on
 // a real X server with XTEST as a person plays them: Tab and Shift+Tab out of a memo (and
-// Ctrl+Tab out of one that keeps Tab), and the focus frame that the colour picker's open list
-// draws over the item under the pointer and the item the arrow keys chose, read back from the
-// server's pixels.
+// Ctrl+Tab out of one that keeps Tab), OnEnter and OnExit of a grid whose cell editor a click
+// focused and Tab left, and the focus frame that the colour picker's open list draws over the
+// item under the pointer and the item the arrow keys chose, read back from the server's pixels.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/KYT_Colsel.h"
+#include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/images.h"
 #include "platform/x11/x11backend.h"
@@ -98,6 +99,40 @@ TEST_F(X11Keyboard, TabLeavesAMemo) {
   EXPECT_TRUE(memo->Focused()) << "Ctrl+Tab wraps around to the first control";
   Keys("\t", {kControl, kShift});
   EXPECT_TRUE(tabs->Focused());
+  f.Hide();
+}
+
+// A grid that always shows its cell editor: a click into a cell puts the focus into the editor,
+// inside the grid, and Tab leaves the grid for the next control; the grid hears OnEnter on the
+// way in and OnExit on the way out, once each.
+TEST_F(X11Keyboard, AClickIntoAGridWithItsEditorShownAndTabOutEnterAndExitItOnce) {
+  TForm f;
+  f.SetBounds(300, 200, 420, 300);
+  f.SetCaption(u"Enter and exit");
+  auto* before = PutOn<TEdit>(f, Bounds(10, 10, 150, 24));
+  auto* grid = PutOn<TDrawGrid>(f, Bounds(10, 44, 340, 150));
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing, goAlwaysShowEditor});
+  auto* after = PutOn<TEdit>(f, Bounds(10, 204, 150, 24));
+  std::vector<std::string> out;
+  for (auto [c, n] :
+       {std::pair<TWinControl*, const char*>{before, "before"}, {grid, "grid"}, {after, "after"}}) {
+    const std::string name = n;
+    c->OnEnter = [&out, name](TObject*) { out.push_back(name + " OnEnter"); };
+    c->OnExit = [&out, name](TObject*) { out.push_back(name + " OnExit"); };
+  }
+  ShowActive(f);
+  ASSERT_TRUE(before->Focused());
+  out.clear();
+  // Cell (1, 1): columns 64 and rows 24 pixels wide, with 1-pixel lines, from (65, 25).
+  Click(*grid, {80, 30});
+  ASSERT_TRUE(PumpUntil([&] { return FocusInside(*grid) && !grid->Focused(); }))
+      << "the editor has the focus";
+  EXPECT_EQ(f.ActiveControl(), grid->InplaceEditor());
+  Keys("\t");
+  ASSERT_TRUE(PumpUntil([&] { return after->Focused(); }));
+  Pump(50);
+  EXPECT_EQ(out, (std::vector<std::string>{"before OnExit", "grid OnEnter", "grid OnExit",
+                                           "after OnEnter"}));
   f.Hide();
 }
 
