@@ -13,13 +13,23 @@
 # to build/test/fuzz/corpus/<target>/ (kept between runs), findings to
 # build/test/fuzz/artifacts/<target>/ and the fuzzer's output to build/test/fuzz/logs/<target>.log.
 # A finding, once fixed, is kept as a regression case: copy it to fuzz/regressions/<target>/.
-# The script fails when any replay or fuzzing run fails. FUZZ_SEED fixes the fuzzer's random
-# seed (scripts/test.sh sets it, so that a CI run explores the same inputs every time).
+# The script fails when any replay or fuzzing run fails.
+#
+# FUZZ_RUNS=N fuzzes each target for N inputs instead of for a time, from the seed corpus alone
+# (not what earlier runs kept) and with the random seed FUZZ_SEED (default 1): the same inputs
+# every run, on any machine, however fast or loaded. scripts/test.sh fuzzes so, so that a CI
+# run that passes once passes again; longer fuzzing by time is for this script run by hand.
+# FUZZ_SEED alone fixes the seed of fuzzing by time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-}
 shift $(($# > 0 ? 1 : 0))
 jobs=${FUZZ_JOBS:-$(nproc)}
+runs_limit=${FUZZ_RUNS:-}
+if [ -n "$runs_limit" ] && [ -n "$seconds" ]; then
+  echo "fuzz: give either FUZZ_RUNS or a time, not both" >&2
+  exit 2
+fi
 
 cmake --preset test -DKYT_WERROR="${KYT_WERROR:-OFF}" >/dev/null
 targets=("$@")
@@ -38,7 +48,7 @@ cmake --build --preset test -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 # The default time per target: about 150 s for the whole run on two cores. Besides its fuzzing
 # time each target takes about 3 s more: two starts under the sanitizers (replay, fuzzing), and
 # libFuzzer stops at the first whole second beyond the time given.
-if [ -z "$seconds" ]; then
+if [ -z "$seconds" ] && [ -z "$runs_limit" ]; then
   seconds=$(((150 * 2 - 3 * ${#targets[@]}) / ${#targets[@]}))
   ((seconds >= 1)) || seconds=1
 fi
@@ -68,10 +78,21 @@ fuzz_one() {
   # Fuzzing from the seeds and what earlier runs found; a hang beyond 30 s is a finding. Inputs
   # that declare sizes at the readers' caps take several seconds under the sanitizers (libFuzzer
   # runs a seed twice to look for leaks), more on a loaded machine: 10 s was not enough.
-  if [ -n "${FUZZ_SEED:-}" ]; then seed_opt=(-seed="$FUZZ_SEED"); fi
+  # A fixed number of runs starts from the seed corpus in a fresh folder, so that what earlier
+  # runs kept cannot change which inputs this one tries; fuzzing by time goes on from them.
+  local corpus="$out/corpus/$t" limit=(-max_total_time="$seconds")
+  if [ -n "$runs_limit" ]; then
+    corpus="$out/corpus-fixed/$t"
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    limit=(-runs="$runs_limit")
+    seed_opt=(-seed="${FUZZ_SEED:-1}")
+  elif [ -n "${FUZZ_SEED:-}" ]; then
+    seed_opt=(-seed="$FUZZ_SEED")
+  fi
   # A keyword dictionary, when the target has one.
   if [ -f "fuzz/dict/$t.dict" ]; then seed_opt+=(-dict="fuzz/dict/$t.dict"); fi
-  if "$exe" "$out/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=30 "${seed_opt[@]}" \
+  if "$exe" "$corpus" "fuzz/corpus/$t" "${limit[@]}" -timeout=30 "${seed_opt[@]}" \
        -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$t/" -print_final_stats=1 \
        >>"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
@@ -97,7 +118,11 @@ for t in "${targets[@]}"; do
   log="$out/logs/$t.log"
   if [ -f "$status/$t.ok" ]; then
     read -r cases runs <"$status/$t.ok"
-    echo "fuzz: $t: $cases cases replayed, $runs runs in $seconds s, no finding"
+    if [ -n "$runs_limit" ]; then
+      echo "fuzz: $t: $cases cases replayed, $runs runs (seed ${FUZZ_SEED:-1}), no finding"
+    else
+      echo "fuzz: $t: $cases cases replayed, $runs runs in $seconds s, no finding"
+    fi
   elif [ "$(cat "$status/$t.failed" 2>/dev/null)" = replay ]; then
     echo "fuzz: $t: replay FAILED (see $log)"
     tail -n 30 "$log"

@@ -12,7 +12,8 @@
 # At the end (also when a step fails) it prints one line per step: its wall time and, for the
 # steps that compile, the compiler cache's hits and misses.
 #
-# FUZZ_SECONDS sets the fuzzing time per target (scripts/fuzz.sh's default otherwise).
+# The fuzzing is the same every run: FUZZ_RUNS inputs a target (default below) from the seed
+# corpus with a fixed seed. FUZZ_SECONDS fuzzes for that time a target instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -153,9 +154,15 @@ else
 fi
 
 # Fuzz targets (built above, with the tests' libraries): replay the seed corpus and saved crash
-# cases, then fuzz every target briefly, as many at a time as there are cores.
+# cases, then fuzz every target briefly, as many at a time as there are cores. A fixed number of
+# inputs from a fixed seed, not a time, so that every run on any machine tries the same inputs
+# and a commit that passed once passes again.
 step fuzz
-FUZZ_SEED=1 bash scripts/fuzz.sh ${FUZZ_SECONDS:+"$FUZZ_SECONDS"}
+if [ -n "${FUZZ_SECONDS:-}" ]; then
+  FUZZ_SEED=1 bash scripts/fuzz.sh "$FUZZ_SECONDS"
+else
+  FUZZ_RUNS=${FUZZ_RUNS:-500} FUZZ_SEED=1 bash scripts/fuzz.sh
+fi
 
 # The threaded tests again under ThreadSanitizer: a build of the libraries they need and of
 # those tests only (preset "tsan"), so that it stays short.

@@ -199,6 +199,24 @@ bool StartsWithNoCase(StringView s, std::size_t i, StringView what) {
   return true;
 }
 
+// True when Fmt holds an am/pm marker ("am/pm", "a/p" or "ampm", in any case) outside quoted
+// text: quoted text is copied as it stands, so a marker there is no marker.
+bool HasAmPmMarker(StringView Fmt) {
+  for (std::size_t k = 0; k < Fmt.size(); ++k) {
+    const Char c = Fmt[k];
+    if (c == u'"' || c == u'\'') {
+      const std::size_t e = Fmt.find(c, k + 1);
+      if (e == StringView::npos) return false;
+      k = e;
+      continue;
+    }
+    if (StartsWithNoCase(Fmt, k, u"am/pm") || StartsWithNoCase(Fmt, k, u"a/p") ||
+        StartsWithNoCase(Fmt, k, u"ampm"))
+      return true;
+  }
+  return false;
+}
+
 struct TDateParts {
   Word Year = 0, Month = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0, DOW = 0;
 };
@@ -251,12 +269,7 @@ void Expand(StringView Fmt, const TDateParts& p, String& Out, int Depth) {
       case u'h': {
         unsigned h = p.Hour;
         // With an am/pm marker later in the format the hour runs 1..12.
-        const StringView rest = Fmt.substr(i);
-        bool twelve = false;
-        for (std::size_t k = 0; k < rest.size() && !twelve; ++k)
-          twelve = StartsWithNoCase(rest, k, u"am/pm") || StartsWithNoCase(rest, k, u"a/p") ||
-                   StartsWithNoCase(rest, k, u"ampm");
-        if (twelve) {
+        if (HasAmPmMarker(Fmt.substr(i + n))) {
           h %= 12;
           if (h == 0) h = 12;
         }
