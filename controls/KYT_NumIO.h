@@ -31,18 +31,21 @@
 //   many more (up to 11 octal, 32 binary) as its pattern needs, so that no bit is lost.
 // - In itFixPoint the rounded text of an accepted change is written only when it differs from
 //   the typed text (writing an equal text would leave the flag raised and let the next key
-//   pass unchecked). A text with no digit yet ("-", "+", ".", "-.") is not rewritten: it stays
-//   as typed and reads as 0, so that a number can be begun with its sign or its point; a typed
-//   minus stays in front of a value written as zero ("-0.00"). Across the rewriting the caret
-//   keeps its place counted from the decimal separator, so it stays behind the character
-//   typed (".5" becomes "0.50" with the caret behind the 5). The box shows the last valid text
-//   in fixed form, so a refused change puts it back in that form (the last valid text itself
-//   stays as typed), and the caret rules take the point from that form: with the point deleted
-//   the caret goes before it, with a second point typed it goes behind it (0-based SelStart,
-//   kept within the text), and there it stays when the change is refused. When the last text
-//   shown has no point (it is empty, or a sign alone) a text without a point leaves the caret
-//   where it was typed. Typing 7 . 2 5 over a selected "7.25" thus gives 7.25, and - 2 . 5
-//   gives -2.50.
+//   pass unchecked). It is written with the separator the setting admits (the comma under
+//   dsComma and under dsSystem with a comma locale, the point otherwise), so that it converts
+//   again. A text with no digit yet ("-", "+", ".", "-.") is not rewritten: it stays as typed
+//   and reads as 0, so that a number can be begun with its sign or its point; a typed minus
+//   stays in front of a value written as zero ("-0.00"). Across the rewriting the caret keeps
+//   its place counted from the decimal separator, so it stays behind the character typed
+//   (".5" becomes "0.50" with the caret behind the 5). The box shows the last valid text in
+//   fixed form, so a refused change puts it back in that form (the last valid text itself
+//   stays as typed), and the caret rules take the separator from that form, a separator being
+//   any character the setting admits as one (not only the point): with the separator deleted
+//   the caret goes before it, with a second separator typed it goes behind it (0-based
+//   SelStart, kept within the text), and there it stays when the change is refused. When the
+//   last text shown has no separator (it is empty, or a sign alone) a text without one leaves
+//   the caret where it was typed. Typing 7 . 2 5 over a selected "7.25" thus gives 7.25, and
+//   - 2 . 5 gives -2.50; under dsComma 1 , 5 over a selected "3,50" gives "1,50".
 //
 // TNumIO2 draws everything itself on a windowed control: a left text, a framed text box with
 // its own text buffer, a blinking caret and a selection, optional spin buttons, an optional
@@ -86,9 +89,10 @@
 // and "."; with Shift, 4, 5 and 6 enter "$", "%" and "&". Backspace, Delete, Home, End and the
 // arrows; Ctrl+C copies the selection (also when read-only), Ctrl+X cuts it, Ctrl+V pastes
 // the clipboard text. A key that makes the text invalid is undone (with a beep when Beep is
-// set); an emptied text by Backspace, Delete or Ctrl+X of a selection becomes the formatted
-// zero. In itFixPoint, a caret within the decimals selects the digit after it, so that a
-// typed digit overwrites it. Beeps are MessageBeep(0xFFFF).
+// set) and leaves the text, the caret and the selection as they were, so that a digit typed
+// next still replaces the selection; an emptied text by Backspace, Delete or Ctrl+X of a
+// selection becomes the formatted zero. In itFixPoint, a caret within the decimals selects the
+// digit after it, so that a typed digit overwrites it. Beeps are MessageBeep(0xFFFF).
 //
 // Decided here where the behaviour is open:
 // - Under itHex, itOct and itBin (and itDynamic texts that begin with "$", "%" or "&") the
@@ -100,8 +104,16 @@
 // - A value written by the control itself (Value, spin buttons, gauge) uses the decimal
 //   separator the setting admits: the comma when DecPlaceSep admits only the comma (dsComma,
 //   or dsSystem under a comma locale), the point otherwise, so that the text stays valid under
-//   the control's own check. itFixPoint finds its decimals by the point only, so it is meant
-//   for the settings that admit the point.
+//   the control's own check. itFixPoint counts its decimals from the first character the
+//   setting admits as separator (the comma too), so "3,50" is valid under dsComma and dsBoth.
+// - itFixPoint takes a number as it is typed, as TNumIO does: a text with no digit yet ("-",
+//   ".", "-.") stays as typed; a number with fewer decimals than FixPointDecPlaces ("7", "-2",
+//   ".5", "3.2" after Backspace) is written at once with them ("7.00", "-2.00", "0.50",
+//   "3.20") and the caret keeps its place counted from the separator; a separator typed into
+//   a text that holds one already moves the caret behind that one (with a beep, the text
+//   stays), so that the digit after it is selected. Typing 7 5 . 5 over a selected "3.25" thus
+//   gives 75.50. A number with more decimals is refused, and so is the separator deleted by
+//   Backspace or Delete alone (it would multiply the number).
 // - itExp writes a value whose exponent needs more than two digits (|x| >= 1E100 or below
 //   1E-99) in the four-digit exponent form of strff (" 1.00000E+0150") instead of the
 //   asterisks of the two-digit form, which would read back as 0.
@@ -269,7 +281,7 @@ class TNumIO2 : public TCustomControl {
   // Value < RangeLow or Value > RangeHigh.
   bool OutOfRange() const;
   // The test of a text by the input format: itExp IsValidDouble with exponent, itFloat
-  // IsValidFPNum, itFixPoint IsValidFPNum with the first "." exactly FixPointDecPlaces
+  // IsValidFPNum, itFixPoint IsValidFPNum with the first separator exactly FixPointDecPlaces
   // characters before the end, itInt IsValidDecInt, itHex, itOct, itBin the digit tests,
   // itDynamic by the first character ("$", "%", "&" the digit test of the rest, else
   // IsValidDouble with exponent; the empty text fails).
@@ -460,6 +472,16 @@ class TNumIO2 : public TCustomControl {
   void StopCaret();
   void SetEditLock(bool& Field, bool Value);
   void KeyDownNotification(Word Key);
+  // A text the online check lets pass while a number is begun: the empty text, a sign alone,
+  // an itDynamic prefix alone, an itFixPoint sign and separator without a digit.
+  bool IsNumberBegun(const String& Text) const;
+  // What an edit of the itFixPoint text that is no number begun (from Before; Selected when
+  // it replaced or deleted a selection; Typed the character typed, 0 for none) comes to: Taken
+  // for a number with fewer decimals than FixPointDecPlaces, which is then written with them
+  // (the caret keeps its place from the separator); Jumped for a second separator typed;
+  // Check when the text is to be checked as it stands.
+  enum class TFixPointEdit : std::uint8_t { Taken, Jumped, Check };
+  TFixPointEdit FixPointEdit(const String& Before, bool Selected, Char Typed);
   // Deletes the selection, puts the caret and the selection end on its start; an emptied text
   // becomes the formatted zero when ZeroRule is set.
   void DeleteSelection(bool ZeroRule);

@@ -46,11 +46,8 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   field->SetSelBegin(len / 2);
   field->SetSelEnd(len);
   field->XCoordsToCharPos(static_cast<Integer>(Size) * 3);
-  // itFixPoint finds its decimals by the point only: a comma-only setting has no valid text.
-  if (!(format == itFixPoint && sep == dsComma)) {
-    field->SetValue(v);
-    if (!field->CheckValidity(field->Text())) __builtin_trap();
-  }
+  field->SetValue(v);
+  if (!field->CheckValidity(field->Text())) __builtin_trap();
   return 0;
 }
 

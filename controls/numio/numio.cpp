@@ -1,6 +1,5 @@
 // TNumIO: an edit box that checks every change of its text by input format and range.
 #include <algorithm>
-#include <cmath>
 
 #include "controls/KYT_NumIO.h"
 #include "controls/numio/numio_detail.h"
@@ -24,12 +23,6 @@ Integer DigitsNeeded(Integer Pattern, Integer Bits) {
   return n;
 }
 
-// 1-based position of the first point, 0 when there is none.
-Integer FirstPoint(const String& s) {
-  const std::size_t p = s.find(u'.');
-  return p == String::npos ? 0 : static_cast<Integer>(p) + 1;
-}
-
 // The unsigned value of a text of digits of one base (an empty digit text is 0).
 bool ConvertDigits(StringView Digits, TInFormat Format, Double& Value) {
   if (Digits.empty()) {
@@ -51,18 +44,6 @@ bool ConvertDigits(StringView Digits, TInFormat Format, Double& Value) {
       Value = detail::UnsignedValue(ScanBin(Digits, pos));
       return true;
   }
-}
-// The end of the integer part: the index of the first separator, the length without one.
-Integer IntegerEnd(const String& s) {
-  const std::size_t p = s.find_first_of(u".,");
-  return p == String::npos ? Length(s) : static_cast<Integer>(p);
-}
-
-// True for a number only begun: a text that converts but holds no digit yet ("-", "+", ".",
-// "-."). It reads as 0; it is taken as typed, neither range-checked as an integer nor
-// rewritten in fixed form.
-bool HasNoDigit(StringView Text) {
-  return Text.find_first_of(u"0123456789") == StringView::npos;
 }
 }  // namespace
 
@@ -183,7 +164,7 @@ bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
       // A number beyond 32 bits would wrap into the range: it does not convert. A lone sign
       // (the start of a number being typed) holds no digit and reads as 0.
       Integer v = 0;
-      if (pos == Length(t) + 1 && !HasNoDigit(t) && !TryStrToInt(t, v)) return false;
+      if (pos == Length(t) + 1 && !detail::HasNoDigit(t) && !TryStrToInt(t, v)) return false;
       break;
     }
     default:
@@ -209,17 +190,19 @@ void TNumIO::Change() {
   const String lastShown = FInFormat == itFixPoint ? FixPointForm(FOldText) : FOldText;
   bool caretPlaced = false;
   if (FInFormat == itFixPoint) {
-    // With the point deleted the caret goes before the point shown last, with a second point
-    // typed behind it (0-based SelStart q, kept within the text; the reformatted or restored
-    // text keeps it). A last text without a point (empty, or a sign alone) gives no place.
-    const Integer q = FirstPoint(lastShown);
-    const std::size_t p = typed.find(u'.');
-    if (p == String::npos) {
+    // With the separator deleted the caret goes before the separator shown last, with a second
+    // separator typed behind it (0-based SelStart q, kept within the text; the reformatted or
+    // restored text keeps it). A last text without a separator (empty, or a sign alone) gives
+    // no place. Separators are the characters the setting admits.
+    const std::size_t shownSep = detail::SeparatorIndex(lastShown, FDecPSep);
+    const Integer q = shownSep == String::npos ? 0 : static_cast<Integer>(shownSep) + 1;
+    const Integer separators = detail::SeparatorCount(typed, FDecPSep);
+    if (separators == 0) {
       if (q > 0) {
         SetSelStart(q > 1 ? q - 1 : q);
         caretPlaced = true;
       }
-    } else if (typed.find(u'.', p + 1) != String::npos) {
+    } else if (separators > 1) {
       SetSelStart(q);
       caretPlaced = true;
     }
@@ -233,8 +216,9 @@ void TNumIO::Change() {
     if (FInFormat == itFixPoint) {
       const String fixed = FixedForm(typed, v);
       if (fixed != typed) {
-        // The caret stays behind the character it stood behind, counted from the point.
-        const Integer caret = SelStart() - IntegerEnd(typed) + IntegerEnd(fixed);
+        // The caret stays behind the character it stood behind, counted from the separator.
+        const Integer caret =
+            SelStart() - detail::IntegerEnd(typed, FDecPSep) + detail::IntegerEnd(fixed, FDecPSep);
         SetEditText(fixed);
         SetSelStart(std::clamp(caret, 0, Length(fixed)));
       }
@@ -250,11 +234,9 @@ void TNumIO::Change() {
 
 String TNumIO::FixedForm(const String& Typed, Double Value) const {
   // A number only begun ("-", "+", ".", "-.") stays as it is typed.
-  if (HasNoDigit(Typed)) return Typed;
-  String t = strff(Value, 1, FFixPDecPl);
-  // A typed minus stays in front of a value that is written as zero ("-0", "-0.001").
-  if (std::signbit(Value) && (t.empty() || t[0] != u'-')) t.insert(0, 1, u'-');
-  return t;
+  if (detail::HasNoDigit(Typed)) return Typed;
+  // Written with the separator the setting admits, so that the text converts again.
+  return detail::FixedPointText(Value, FFixPDecPl, FDecPSep);
 }
 
 String TNumIO::FixPointForm(const String& Text) const {

@@ -55,11 +55,6 @@ std::size_t NearestIndex(const TDoubleArray& Values, Double v) {
   return best;
 }
 
-// 1-based position of the first point, 0 when there is none.
-Integer PointPos(const String& s) {
-  const std::size_t p = s.find(u'.');
-  return p == String::npos ? 0 : static_cast<Integer>(p) + 1;
-}
 }  // namespace
 
 TNumIO2::TNumIO2(TComponent* AOwner)
@@ -178,8 +173,12 @@ bool TNumIO2::CheckValidity(const String& Instring) const {
       return IsValidDouble(Instring, true, FDecPSep);
     case itFloat:
       return IsValidFPNum(Instring, FDecPSep);
-    case itFixPoint:
-      return IsValidFPNum(Instring, FDecPSep) && PointPos(Instring) == Length(Instring) - FDecP;
+    case itFixPoint: {
+      // The decimals are counted from the separator the setting admits (the comma too).
+      const std::size_t sep = detail::SeparatorIndex(Instring, FDecPSep);
+      const Integer pos = sep == String::npos ? 0 : static_cast<Integer>(sep) + 1;
+      return IsValidFPNum(Instring, FDecPSep) && pos == Length(Instring) - FDecP;
+    }
     case itInt:
       return IsValidDecInt(Instring);
     case itHex:
@@ -622,7 +621,10 @@ void TNumIO2::KeyDownNotification(Word Key) {
   if (!Editable() && !(FKeyCntrl && Key == 'C')) return;
   const String savedText = FInBuffer;
   const Integer savedCaret = FCaretPos;
+  const Integer savedSelBegin = FSelBegin, savedSelEnd = FSelEnd;
   const bool selected = FSelBegin < FSelEnd;
+  Char typed = 0;
+  bool refused = false;
   auto selection = [this] {
     const Integer len = Length(FInBuffer);
     const Integer b = std::clamp(FSelBegin, 0, len), e = std::clamp(FSelEnd, b, len);
@@ -657,6 +659,7 @@ void TNumIO2::KeyDownNotification(Word Key) {
         }
         break;
       default:
+        refused = true;
         beep();
     }
   } else {
@@ -698,30 +701,62 @@ void TNumIO2::KeyDownNotification(Word Key) {
         counts = true;
         break;
       default:
-        if (const Char ch = KeyCharacter(Key, FKeyShifted); ch != 0) {
+        typed = KeyCharacter(Key, FKeyShifted);
+        if (typed != 0) {
           if (selected) DeleteSelection(false);
-          FInBuffer.insert(static_cast<std::size_t>(FCaretPos), 1, ch);
+          FInBuffer.insert(static_cast<std::size_t>(FCaretPos), 1, typed);
           ++FCaretPos;
           counts = true;
         } else {
+          refused = true;
           beep();
         }
     }
   }
   // Online check: every prefix the user may still complete passes (the empty text, a sign,
-  // and under itDynamic a prefix character alone); anything else must be valid.
-  const bool prefixOnly =
-      FInBuffer.empty() || FInBuffer == u"-" || FInBuffer == u"+" ||
-      (FInputFormat == itDynamic && (FInBuffer == u"$" || FInBuffer == u"%" || FInBuffer == u"&"));
-  if (FOnlineCheck && !prefixOnly && !CheckValidity(FInBuffer)) {
-    FInBuffer = savedText;
-    FCaretPos = savedCaret;
-    counts = false;
-    beep();
+  // under itDynamic a prefix character alone, under itFixPoint a sign and separator with no
+  // digit yet); a fixed-point number with fewer decimals is completed; anything else must be
+  // valid. A refused key leaves the text, the caret and the selection as they were.
+  if (FOnlineCheck) {
+    bool valid = false;
+    if (IsNumberBegun(FInBuffer)) {
+      valid = true;
+    } else if (FInputFormat == itFixPoint && counts) {
+      switch (FixPointEdit(savedText, selected, typed)) {
+        case TFixPointEdit::Taken:
+          valid = true;
+          break;
+        case TFixPointEdit::Jumped:
+          // A second separator typed: the text stays, the caret goes behind the separator.
+          FInBuffer = savedText;
+          FCaretPos = static_cast<Integer>(detail::SeparatorIndex(savedText, FDecPSep)) + 1;
+          valid = true;
+          counts = false;
+          beep();
+          break;
+        case TFixPointEdit::Check:
+          valid = CheckValidity(FInBuffer);
+          break;
+      }
+    } else {
+      valid = CheckValidity(FInBuffer);
+    }
+    if (!valid) {
+      FInBuffer = savedText;
+      FCaretPos = savedCaret;
+      FSelBegin = savedSelBegin;
+      FSelEnd = savedSelEnd;
+      counts = false;
+      refused = true;
+      beep();
+    }
   }
   const Integer n = Length(FInBuffer);
   FCaretPos = std::clamp(FCaretPos, 0, n);
-  if (FInputFormat == itFixPoint && FCaretPos > n - FDecP - 1) {
+  if (refused) {
+    FSelEnd = std::clamp(FSelEnd, 0, n);
+    FSelBegin = std::clamp(FSelBegin, 0, FSelEnd);
+  } else if (FInputFormat == itFixPoint && FCaretPos > n - FDecP - 1) {
     // Within the decimals the digit after the caret is selected, so that the next digit
     // overwrites it and the number of decimals stays.
     FSelBegin = FCaretPos;
@@ -733,6 +768,44 @@ void TNumIO2::KeyDownNotification(Word Key) {
   FCaretVisib = true;
   if (counts) Changed();
   Paint();
+}
+
+bool TNumIO2::IsNumberBegun(const String& Text) const {
+  if (Text.empty() || Text == u"-" || Text == u"+") return true;
+  switch (FInputFormat) {
+    case itDynamic:
+      return Text == u"$" || Text == u"%" || Text == u"&";
+    case itFixPoint:
+      return detail::HasNoDigit(Text) && IsValidFPNum(Text, FDecPSep);
+    default:
+      return false;
+  }
+}
+
+// Worked example, two decimals over a selected "3.25": "7" is completed to "7.00" with the
+// caret behind the 7; "5" gives "75.00", valid as it stands; "." is a second separator, so the
+// caret goes behind the point and the 0 after it is selected; "5" overwrites it: "75.50".
+TNumIO2::TFixPointEdit TNumIO2::FixPointEdit(const String& Before, bool Selected, Char Typed) {
+  const Integer separators = detail::SeparatorCount(FInBuffer, FDecPSep);
+  if (separators > 1 && detail::IsDecimalSeparator(Typed, FDecPSep) &&
+      detail::SeparatorCount(Before, FDecPSep) == 1)
+    return TFixPointEdit::Jumped;
+  if (!IsValidFPNum(FInBuffer, FDecPSep)) return TFixPointEdit::Check;
+  const std::size_t sep = detail::SeparatorIndex(FInBuffer, FDecPSep);
+  const Integer decimals =
+      sep == String::npos ? 0 : Length(FInBuffer) - static_cast<Integer>(sep) - 1;
+  if (decimals >= FDecP) return TFixPointEdit::Check;
+  // A separator deleted alone (Backspace or Delete) would multiply the number: such a text is
+  // checked as it stands (and so refused unless it is valid without a separator).
+  if (separators == 0 && !Selected && detail::SeparatorCount(Before, FDecPSep) > 0)
+    return TFixPointEdit::Check;
+  const String fixed = detail::FixedPointText(GetNioValue(), FDecP, FDecPSep);
+  // The caret keeps its place counted from the separator.
+  const Integer caret =
+      FCaretPos - detail::IntegerEnd(FInBuffer, FDecPSep) + detail::IntegerEnd(fixed, FDecPSep);
+  FInBuffer = fixed;
+  FCaretPos = std::clamp(caret, 0, Length(fixed));
+  return TFixPointEdit::Taken;
 }
 
 // ---- mouse ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "core/KYT_stringl.h"
 #include "platform/rtl/numtext.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt::detail {
 
@@ -28,6 +29,35 @@ String ExponentText(Double Value, Integer Width) {
 
 String WithSeparatorOf(const String& Text, TDecPSep Sep) {
   return CommaOnly(Sep) ? ReplaceCharInString(Text, u'.', u',') : Text;
+}
+
+bool IsDecimalSeparator(Char c, TDecPSep Sep) {
+  const bool commaOnly = CommaOnly(Sep);
+  return (c == u'.' && !commaOnly) || (c == u',' && (commaOnly || Sep == dsBoth));
+}
+
+std::size_t SeparatorIndex(StringView Text, TDecPSep Sep) {
+  for (std::size_t i = 0; i < Text.size(); ++i)
+    if (IsDecimalSeparator(Text[i], Sep)) return i;
+  return StringView::npos;
+}
+
+Integer SeparatorCount(StringView Text, TDecPSep Sep) {
+  Integer n = 0;
+  for (const Char c : Text)
+    if (IsDecimalSeparator(c, Sep)) ++n;
+  return n;
+}
+
+Integer IntegerEnd(StringView Text, TDecPSep Sep) {
+  const std::size_t p = SeparatorIndex(Text, Sep);
+  return p == StringView::npos ? Length(Text) : static_cast<Integer>(p);
+}
+
+String FixedPointText(Double Value, Integer Decimals, TDecPSep Sep) {
+  String t = strff(Value, 1, Decimals);
+  if (std::signbit(Value) && (t.empty() || t[0] != u'-')) t.insert(0, 1, u'-');
+  return WithSeparatorOf(t, Sep);
 }
 
 }  // namespace kyt::detail

@@ -1,6 +1,8 @@
 // Pieces of the numeric entry controls: unsigned digit values, the digit pattern of a value
-// and the decimal separator of written values.
+// and the decimal separator of written and typed values.
 #pragma once
+
+#include <cstddef>
 
 #include "core/KYT_kytbase.h"
 
@@ -26,5 +28,27 @@ String ExponentText(Double Value, Integer Width);
 
 // Text with its points turned into commas when the setting admits only the comma.
 String WithSeparatorOf(const String& Text, TDecPSep Sep);
+
+// True for a character the setting admits as decimal separator, as IsValidFPNum takes them:
+// the point unless the setting admits only the comma; the comma under dsBoth and the
+// comma-only settings.
+bool IsDecimalSeparator(Char c, TDecPSep Sep);
+// Index of the first admitted separator in Text; npos when there is none.
+std::size_t SeparatorIndex(StringView Text, TDecPSep Sep);
+// The number of admitted separators in Text.
+Integer SeparatorCount(StringView Text, TDecPSep Sep);
+// Where the integer part of Text ends: SeparatorIndex, or the length without a separator.
+Integer IntegerEnd(StringView Text, TDecPSep Sep);
+
+// True for a text with no digit: a number only begun ("-", "+", ".", "-."), which reads as 0
+// and is taken as typed, neither range-checked as an integer nor rewritten in fixed form.
+inline bool HasNoDigit(StringView Text) {
+  return Text.find_first_of(u"0123456789") == StringView::npos;
+}
+
+// Value with Decimals decimals (strff(Value, 1, Decimals)) and the separator the setting
+// writes; a minus stays in front of a negative value written as zero ("-0.00"), so that a
+// number typed from its minus keeps it.
+String FixedPointText(Double Value, Integer Decimals, TDecPSep Sep);
 
 }  // namespace kyt::detail

@@ -210,14 +210,12 @@ TEST_F(NumIO2, TextOfAValueAndValueOfAText) {
 }
 
 // What the control writes for a value passes its own check, for every format and separator
-// setting that admits the point, and for the comma-only setting where the format has no
-// fixed decimals.
+// setting (itFixPoint counts its decimals from the comma under dsComma).
 TEST_F(NumIO2, WrittenTextsPassTheCheck) {
   const Double values[] = {0, -0.5, 12.345, 1e15, -1e150, 1e308, 5e-324, 2147483648.0, -3e9};
   TNumIO2& n = Add();
   for (TDecPSep sep : {dsSystem, dsDot, dsComma, dsBoth})
     for (TInFormat f : {itExp, itFloat, itFixPoint, itInt, itHex, itOct, itBin, itDynamic}) {
-      if (f == itFixPoint && sep == dsComma) continue;
       n.SetDecPlaceSep(sep);
       n.SetInputFormat(f);
       for (Double v : values) {
@@ -495,17 +493,19 @@ TEST_F(NumIO2, KeySequences) {
        2,
        1,
        0},
-      {"itFixPoint: a single digit into the empty text is refused",
+      // "1" is the beginning of 1.00: it is written with its two decimals, the caret behind
+      // the 1.
+      {"itFixPoint: a single digit into the empty text gets its decimals",
        itFixPoint,
        dsBoth,
        u"",
        0,
        0,
        {{'1'}},
-       u"",
-       0,
-       0,
-       1},
+       u"1.00",
+       1,
+       1,
+       0},
       {"itFixPoint: typing at the end of 1.50 is refused",
        itFixPoint,
        dsBoth,
@@ -640,6 +640,328 @@ TEST_F(NumIO2, KeySequences) {
     EXPECT_EQ(n.CaretPos(), c.Caret);
     EXPECT_EQ(Changes, c.Changes);
     EXPECT_EQ(Desk().BeepLog(), std::vector<UINT>(static_cast<std::size_t>(c.Beeps), 0xFFFF));
+    delete &n;
+  }
+}
+
+// One key and what the field shows after it: the text, the caret, the selected text and the
+// value.
+struct EditStep {
+  const char* Name;
+  Key K;
+  const char16_t* Text;
+  Integer Caret;
+  const char16_t* Selected;
+  Double Value;
+};
+
+struct EditCase {
+  const char* Name;
+  TInFormat Format;
+  TDecPSep Sep;
+  Char Locale;   // the system's decimal separator
+  Double Start;  // written as Value first
+  Integer SelFrom, SelTo;
+  std::vector<EditStep> Steps;
+  int Changes, Beeps;
+};
+
+String SelectedText(const TNumIO2& n) {
+  if (n.SelBegin() >= n.SelEnd()) return String();
+  return n.Text().substr(static_cast<std::size_t>(n.SelBegin()),
+                         static_cast<std::size_t>(n.SelEnd() - n.SelBegin()));
+}
+
+void RunEditCase(TNumIO2& n, const EditCase& c) {
+  n.SetBeep(true);
+  n.SetInputFormat(c.Format);
+  n.SetDecPlaceSep(c.Sep);
+  n.SetValue(c.Start);
+  n.SetFocus();
+  if (c.SelTo > c.SelFrom) {
+    n.SetSelBegin(c.SelFrom);
+    n.SetSelEnd(c.SelTo);
+  }
+  HeadlessBackend().ClearBeepLog();
+  for (const EditStep& k : c.Steps) {
+    SCOPED_TRACE(k.Name);
+    HeadlessBackend().PressKey(k.K.K, k.K.Shift);
+    EXPECT_EQ(Text8(n.Text()), Text8(k.Text));
+    EXPECT_EQ(n.CaretPos(), k.Caret);
+    EXPECT_EQ(Text8(SelectedText(n)), Text8(k.Selected));
+    EXPECT_EQ(n.Value(), k.Value);
+  }
+  EXPECT_EQ(HeadlessBackend().BeepLog(),
+            std::vector<UINT>(static_cast<std::size_t>(c.Beeps), 0xFFFF));
+}
+
+// Fixed point, two decimals, a number typed over the selected text of Value. Worked by hand:
+// a number with fewer than two decimals is written at once with them, the caret keeping its
+// place counted from the separator (".5": the 5 stands 2 - 0 = 2 behind the separator's
+// place, so in "0.50" the caret goes to 1 + 2 = 3); a text with two decimals stands as typed;
+// a second separator typed leaves the text and puts the caret behind the separator, with a
+// beep and no change event; a caret within the last three places (caret > 4 - 2 - 1 for a
+// text of 4) selects the character after it.
+// - 7 5 . 5 over "3.25": "7" -> "7.00" caret 1; "75.00" caret 2; "." caret 3, "0" selected;
+//   "5" overwrites it: "75.50" caret 4, the last 0 selected.
+// - - 2 . 5: "-" stays, caret 1; "-2" -> "-2.00" caret 2; "." caret 3; "-2.50" caret 4.
+// - . 5: "." stays (0); ".5" -> "0.50" caret 3.
+// - - 0 . 5: "-0" is minus zero, written "-0.00" with its minus; ... "-0.50".
+// - End, Backspace on "3.25": "3.2" -> "3.20" caret 3 (3 - 1 + 1), "0" selected.
+// - Under dsComma and under dsSystem with a comma locale Value 3.5 writes "3,50"; 1 , 5 gives
+//   "1,00", the caret behind the comma, "1,50" (the numeric pad's decimal key enters ",").
+// - Under dsBoth the comma typed into "7.00" is a second separator too: "7.50".
+// - A key that enters nothing, and a key refused by the check, leave the selection: the
+//   digit typed next replaces it ("7" over "3.25"; "9" over the "2" of "12.50": "19.50").
+// - The separator deleted alone (Delete before it) would make 325: refused, as before.
+TEST_F(NumIO2, NumberTypedOverASelectionInFixedPoint) {
+  const Key End{VK_END}, Home{VK_HOME}, Right{VK_RIGHT}, Back{VK_BACK}, Del{VK_DELETE};
+  const Key Point{VK_OEM_PERIOD}, Comma{VK_OEM_COMMA}, PadDecimal{VK_DECIMAL}, Minus{VK_OEM_MINUS};
+  const EditCase cases[] = {
+      {"7 5 . 5",
+       itFixPoint,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       4,
+       {{"7", {'7'}, u"7.00", 1, u"", 7},
+        {"5", {'5'}, u"75.00", 2, u"", 75},
+        {".", Point, u"75.00", 3, u"0", 75},
+        {"5", {'5'}, u"75.50", 4, u"0", 75.5}},
+       3,
+       1},
+      {"- 2 . 5",
+       itFixPoint,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       4,
+       {{"-", Minus, u"-", 1, u"", 0},
+        {"2", {'2'}, u"-2.00", 2, u"", -2},
+        {".", Point, u"-2.00", 3, u"0", -2},
+        {"5", {'5'}, u"-2.50", 4, u"0", -2.5}},
+       3,
+       1},
+      {". 5",
+       itFixPoint,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       4,
+       {{".", Point, u".", 1, u"", 0}, {"5", {'5'}, u"0.50", 3, u"0", 0.5}},
+       2,
+       0},
+      {"- 0 . 5",
+       itFixPoint,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       4,
+       {{"-", Minus, u"-", 1, u"", 0},
+        {"0", {'0'}, u"-0.00", 2, u"", 0},
+        {".", Point, u"-0.00", 3, u"0", 0},
+        {"5", {'5'}, u"-0.50", 4, u"0", -0.5}},
+       3,
+       1},
+      {"End Backspace",
+       itFixPoint,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       0,
+       {{"End", End, u"3.25", 4, u"", 3.25}, {"Backspace", Back, u"3.20", 3, u"0", 3.2}},
+       1,
+       0},
+      {"dsComma 1 , 5",
+       itFixPoint,
+       dsComma,
+       u'.',
+       3.5,
+       0,
+       4,
+       {{"1", {'1'}, u"1,00", 1, u"", 1},
+        {",", Comma, u"1,00", 2, u"0", 1},
+        {"5", {'5'}, u"1,50", 3, u"0", 1.5}},
+       2,
+       1},
+      {"dsSystem with a comma locale 1 , 5",
+       itFixPoint,
+       dsSystem,
+       u',',
+       3.5,
+       0,
+       4,
+       {{"1", {'1'}, u"1,00", 1, u"", 1},
+        {"pad ,", PadDecimal, u"1,00", 2, u"0", 1},
+        {"5", {'5'}, u"1,50", 3, u"0", 1.5}},
+       2,
+       1},
+      {"dsBoth 7 , 5",
+       itFixPoint,
+       dsBoth,
+       u'.',
+       3.25,
+       0,
+       4,
+       {{"7", {'7'}, u"7.00", 1, u"", 7},
+        {"pad ,", PadDecimal, u"7.00", 2, u"0", 7},
+        {"5", {'5'}, u"7.50", 3, u"0", 7.5}},
+       2,
+       1},
+      {"a key that enters nothing keeps the selection",
+       itFixPoint,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       4,
+       {{"Q", {'Q'}, u"3.25", 4, u"3.25", 3.25}, {"7", {'7'}, u"7.00", 1, u"", 7}},
+       1,
+       1},
+      {"a refused key keeps the selection",
+       itFloat,
+       dsDot,
+       u'.',
+       12.5,
+       1,
+       2,
+       {{"E", {'E'}, u"12.50", 2, u"2", 12.5}, {"9", {'9'}, u"19.50", 2, u"", 19.5}},
+       1,
+       1},
+      {"the separator deleted alone is refused",
+       itFixPoint,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       0,
+       {{"Home", Home, u"3.25", 0, u"", 3.25},
+        {"Right", Right, u"3.25", 1, u"", 3.25},
+        {"Delete", Del, u"3.25", 1, u"", 3.25}},
+       0,
+       1},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const test::ScopedValue locale(FormatSettings.DecimalSeparator, c.Locale);
+    TNumIO2& n = Add();
+    ShowForm();
+    Changes = 0;
+    RunEditCase(n, c);
+    EXPECT_EQ(Changes, c.Changes);
+    delete &n;
+  }
+}
+
+// Every input format under every separator setting (dsSystem under a point and a comma
+// locale): a number typed over the whole text that Value := 1 wrote. The separator key is the
+// one the setting admits (the numeric pad's decimal key, a comma, under dsBoth). Values by
+// hand: -2.5; itInt -25; itHex 1F = 31, itOct 17 = 15, itBin 101 = 5. In itFixPoint the
+// separator typed into "-2.00" is a second one: the caret goes behind the point, one beep.
+TEST_F(NumIO2, NumberTypedOverTheWrittenValueInEveryFormatAndSeparator) {
+  struct Setting {
+    TDecPSep Sep;
+    Char Locale;
+    Word SepKey;
+  };
+  const Setting settings[] = {{dsDot, u'.', VK_OEM_PERIOD},
+                              {dsComma, u'.', VK_OEM_COMMA},
+                              {dsSystem, u'.', VK_OEM_PERIOD},
+                              {dsSystem, u',', VK_OEM_COMMA},
+                              {dsBoth, u'.', VK_DECIMAL}};
+  struct Typing {
+    TInFormat Format;
+    std::vector<Word> Keys;  // 0 stands for the separator key
+    Double Value;
+  };
+  const Typing typings[] = {
+      {itExp, {VK_OEM_MINUS, '2', 0, '5'}, -2.5},
+      {itFloat, {VK_OEM_MINUS, '2', 0, '5'}, -2.5},
+      {itFixPoint, {VK_OEM_MINUS, '2', 0, '5'}, -2.5},
+      {itInt, {VK_OEM_MINUS, '2', '5'}, -25},
+      {itHex, {'1', 'F'}, 31},
+      {itOct, {'1', '7'}, 15},
+      {itBin, {'1', '0', '1'}, 5},
+      {itDynamic, {VK_OEM_MINUS, '2', 0, '5'}, -2.5},
+  };
+  for (const Setting& st : settings)
+    for (const Typing& t : typings) {
+      SCOPED_TRACE(testing::Message() << "separator " << int(st.Sep) << " locale "
+                                      << char(st.Locale) << " format " << int(t.Format));
+      const test::ScopedValue locale(FormatSettings.DecimalSeparator, st.Locale);
+      TNumIO2& n = Add();
+      ShowForm();
+      n.SetBeep(true);
+      n.SetDecPlaceSep(st.Sep);
+      n.SetInputFormat(t.Format);
+      n.SetValue(1);
+      n.SetFocus();
+      n.SetSelBegin(0);
+      n.SetSelEnd(Length(n.Text()));
+      HeadlessBackend().ClearBeepLog();
+      for (const Word k : t.Keys) HeadlessBackend().PressKey(k == 0 ? st.SepKey : k);
+      EXPECT_EQ(n.Value(), t.Value) << Text8(n.Text());
+      EXPECT_TRUE(n.CheckValidity(n.Text())) << Text8(n.Text());
+      EXPECT_EQ(HeadlessBackend().BeepLog().size(), t.Format == itFixPoint ? 1u : 0u);
+      delete &n;
+    }
+}
+
+// A range that excludes 0 (5 .. 10) does not restrict typing: a lone "-" and "0" are taken
+// while a number is typed and read as 0, which lies outside (the warning colours show); so
+// does -7. Value 8 is written first and all of it selected. Worked by hand:
+// - itFloat: "-" (0, outside), "-7" (-7, outside), Home and Delete of the minus: "7" inside.
+// - itFixPoint: "-", "-7.00" (caret 2 behind the 7), Home, Delete: "7.00" inside.
+// - itFloat and itFixPoint: "0" alone: 0, outside; itFixPoint writes it "0.00".
+TEST_F(NumIO2, RangeWithoutZeroDoesNotRestrictTyping) {
+  struct Step {
+    Word K;
+    const char16_t* Text;
+    bool Outside;
+  };
+  struct Case {
+    const char* Name;
+    TInFormat Format;
+    std::vector<Step> Steps;
+  };
+  const Case cases[] = {
+      {"float minus",
+       itFloat,
+       {{VK_OEM_MINUS, u"-", true},
+        {'7', u"-7", true},
+        {VK_HOME, u"-7", true},
+        {VK_DELETE, u"7", false}}},
+      {"fixed point minus",
+       itFixPoint,
+       {{VK_OEM_MINUS, u"-", true},
+        {'7', u"-7.00", true},
+        {VK_HOME, u"-7.00", true},
+        {VK_DELETE, u"7.00", false}}},
+      {"float zero", itFloat, {{'0', u"0", true}}},
+      {"fixed point zero", itFixPoint, {{'0', u"0.00", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNumIO2& n = Add();
+    ShowForm();
+    n.SetInputFormat(c.Format);
+    n.SetRangeLow(5);
+    n.SetRangeHigh(10);
+    n.SetValue(8);
+    n.SetFocus();
+    n.SetSelBegin(0);
+    n.SetSelEnd(Length(n.Text()));
+    for (const Step& k : c.Steps) {
+      SCOPED_TRACE(Text8(k.Text));
+      HeadlessBackend().PressKey(k.K);
+      EXPECT_EQ(Text8(n.Text()), Text8(k.Text));
+      EXPECT_EQ(n.OutOfRange(), k.Outside);
+    }
     delete &n;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "controls/KYT_NumIO.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/numtext.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 
@@ -350,6 +351,7 @@ struct KeyStep {
   const char16_t* Shown;
   Integer Caret;
   const char16_t* LastValid;
+  Double Value = NAN;  // checked unless NaN
 };
 
 void RunSteps(NumScene& S, const std::vector<KeyStep>& Steps) {
@@ -359,6 +361,9 @@ void RunSteps(NumScene& S, const std::vector<KeyStep>& Steps) {
     EXPECT_EQ(S.N->Text(), String(k.Shown));
     EXPECT_EQ(S.N->SelStart(), k.Caret);
     EXPECT_EQ(S.N->LastValidText(), String(k.LastValid));
+    if (!std::isnan(k.Value)) {
+      EXPECT_EQ(S.N->Value(), k.Value);
+    }
   }
 }
 
@@ -492,6 +497,166 @@ TEST_F(NumIO, FixedPointNumberBegunWithItsSignOrPoint) {
     if (c.SelectAll) Desk().PressKey('A', {ssCtrl});
     RunSteps(s, c.Steps);
     EXPECT_EQ(s.N->Value(), c.Value);
+  }
+}
+
+// Fixed point, two decimals, under the settings that write the comma, and under dsBoth with
+// the comma typed. Value 3.5 writes "3,50" (3.25: "3.25"); all of it is selected, then keys.
+// Worked by hand (q: the 0-based place behind the separator of the text shown last):
+// - "1": no separator, caret to q - 1 = 1; 1 is written "1,00", the caret 1 - 1 + 1 = 1.
+// - ",": "1,,00" holds two separators, caret to q = 2; it does not convert: refused (one
+//   beep), "1,00" comes back with the caret at 2.
+// - "5": "1,500" is 1.5, written "1,50", caret 3 - 1 + 1 = 3. Value reads 1.5.
+// - dsBoth: "7" gives "7.00" (the point is what dsBoth writes); "," makes "7,.00", two
+//   separators: the caret goes behind the point, 2; "5": "7.500", shown "7.50", caret 3.
+TEST_F(NumIO, FixedPointWritesTheSeparatorTheSettingAdmits) {
+  struct Case {
+    const char* Name;
+    TDecPSep Sep;
+    Char Locale;  // the system's decimal separator
+    Double Value;
+    const char16_t* Written;
+    std::vector<KeyStep> Steps;
+  };
+  const Case cases[] = {
+      {"dsComma",
+       dsComma,
+       u'.',
+       3.5,
+       u"3,50",
+       {{"1", Type(u"1"), u"1,00", 1, u"1", 1},
+        {",", Type(u","), u"1,00", 2, u"1", 1},
+        {"5", Type(u"5"), u"1,50", 3, u"1,500", 1.5}}},
+      {"dsSystem under a comma locale",
+       dsSystem,
+       u',',
+       3.5,
+       u"3,50",
+       {{"1", Type(u"1"), u"1,00", 1, u"1", 1},
+        {",", Type(u","), u"1,00", 2, u"1", 1},
+        {"5", Type(u"5"), u"1,50", 3, u"1,500", 1.5}}},
+      {"dsBoth with the comma typed",
+       dsBoth,
+       u'.',
+       3.25,
+       u"3.25",
+       {{"7", Type(u"7"), u"7.00", 1, u"7", 7},
+        {",", Type(u","), u"7.00", 2, u"7", 7},
+        {"5", Type(u"5"), u"7.50", 3, u"7.500", 7.5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const test::ScopedValue locale(FormatSettings.DecimalSeparator, c.Locale);
+    NumScene s(itFixPoint, -1000, 1000, c.Sep);
+    s.N->SetValue(c.Value);
+    ASSERT_EQ(s.N->Text(), String(c.Written));
+    s.N->SetBeep(true);
+    Desk().PressKey('A', {ssCtrl});
+    Desk().ClearBeepLog();
+    RunSteps(s, c.Steps);
+    EXPECT_EQ(Desk().BeepLog(), std::vector<UINT>(1, 0));
+  }
+}
+
+// Every input format under every separator setting (dsSystem under a point and a comma
+// locale): a number typed over the whole text that Value := 1 wrote, with the separator the
+// setting admits (the comma under dsBoth). Values by hand: -2.5; itInt -25; itHex 1F = 31,
+// itOct 17 = 15, itBin 101 = 5. In itFixPoint the separator typed into "-2.00" is a second
+// one, refused with one beep, the caret behind the first; the 5 then overwrites the decimal.
+TEST_F(NumIO, NumberTypedOverTheWrittenValueInEveryFormatAndSeparator) {
+  struct Setting {
+    TDecPSep Sep;
+    Char Locale;
+    Char Separator;
+  };
+  const Setting settings[] = {{dsDot, u'.', u'.'},
+                              {dsComma, u'.', u','},
+                              {dsSystem, u'.', u'.'},
+                              {dsSystem, u',', u','},
+                              {dsBoth, u'.', u','}};
+  struct Typing {
+    TInFormat Format;
+    const char16_t* Keys;  // '#' stands for the separator
+    Double Value;
+  };
+  const Typing typings[] = {
+      {itExp, u"-2#5", -2.5}, {itFloat, u"-2#5", -2.5},   {itFixPoint, u"-2#5", -2.5},
+      {itInt, u"-25", -25},   {itHex, u"1F", 31},         {itOct, u"17", 15},
+      {itBin, u"101", 5},     {itDynamic, u"-2#5", -2.5},
+  };
+  for (const Setting& st : settings)
+    for (const Typing& t : typings) {
+      SCOPED_TRACE(testing::Message() << "separator " << int(st.Sep) << " locale "
+                                      << char(st.Locale) << " format " << int(t.Format));
+      const test::ScopedValue locale(FormatSettings.DecimalSeparator, st.Locale);
+      NumScene s(t.Format, -1000, 1000, st.Sep);
+      s.N->SetValue(1);
+      s.N->SetBeep(true);
+      Desk().PressKey('A', {ssCtrl});
+      Desk().ClearBeepLog();
+      String keys = t.Keys;
+      for (Char& ch : keys)
+        if (ch == u'#') ch = st.Separator;
+      Desk().TypeText(keys);
+      EXPECT_EQ(s.N->Value(), t.Value) << StringToUtf8(s.N->Text());
+      Double v = 0;
+      EXPECT_TRUE(s.N->ConvertNumString(s.N->Text(), v)) << StringToUtf8(s.N->Text());
+      EXPECT_EQ(Desk().BeepLog().size(), t.Format == itFixPoint ? 1u : 0u);
+    }
+}
+
+// A range that excludes 0 (5 .. 10) still takes, while a number is typed, the texts that read
+// as 0: a lone "-" (a sign with no digit reads as 0) and "0"; a text of another value outside
+// the range is refused and the last valid text comes back, the caret one to the left.
+// - itFloat: "-" taken; "-6" is -6: refused, "-" back, caret 2 - 1 = 1.
+// - itFloat: "0" taken; "06" is 6: taken.
+// - itInt: "-" taken; "-0" is 0: taken; "-07" is -7: refused, "-0" back, caret 2.
+// - itFixPoint, dsComma, Value 7 writes "7,00": "0" is written "0,00", caret 1; "06,00" is 6,
+//   written "6,00", the caret 2 - 2 + 1 = 1 behind the 6.
+// - itFixPoint, dsDot: "-" taken; "-7" refused, "-" back, caret 1.
+TEST_F(NumIO, RangeWithoutZeroTakesTheTextsOfZeroWhileTyping) {
+  struct Case {
+    const char* Name;
+    TInFormat Format;
+    TDecPSep Sep;
+    Double Start;
+    std::vector<KeyStep> Steps;
+  };
+  const Case cases[] = {
+      {"float minus",
+       itFloat,
+       dsDot,
+       7,
+       {{"-", Type(u"-"), u"-", 1, u"-", 0}, {"6", Type(u"6"), u"-", 1, u"-", 0}}},
+      {"float zero",
+       itFloat,
+       dsDot,
+       7,
+       {{"0", Type(u"0"), u"0", 1, u"0", 0}, {"6", Type(u"6"), u"06", 2, u"06", 6}}},
+      {"integer minus zero",
+       itInt,
+       dsDot,
+       7,
+       {{"-", Type(u"-"), u"-", 1, u"-", 0},
+        {"0", Type(u"0"), u"-0", 2, u"-0", 0},
+        {"7", Type(u"7"), u"-0", 2, u"-0", 0}}},
+      {"fixed point zero with the comma",
+       itFixPoint,
+       dsComma,
+       7,
+       {{"0", Type(u"0"), u"0,00", 1, u"0", 0}, {"6", Type(u"6"), u"6,00", 1, u"06,00", 6}}},
+      {"fixed point minus",
+       itFixPoint,
+       dsDot,
+       7,
+       {{"-", Type(u"-"), u"-", 1, u"-", 0}, {"7", Type(u"7"), u"-", 1, u"-", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NumScene s(c.Format, 5, 10, c.Sep);
+    s.N->SetValue(c.Start);
+    Desk().PressKey('A', {ssCtrl});
+    RunSteps(s, c.Steps);
   }
 }
 
