@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -128,6 +129,70 @@ template <class FAcc>
   }
 }
 
+// Calls Take(v) for the values of the pixel at offset i of the band, layer by layer, each layer
+// time slot by time slot, until Take returns false.
+template <class FTake>
+void ForPixel(const TBand& b, std::size_t i, FTake Take) {
+  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
+  const auto x = static_cast<Integer>(b.x0 + static_cast<Integer>(i % w));
+  const auto y = static_cast<Integer>(b.y0 + static_cast<Integer>(i / w));
+  for (Integer z = b.z0; z <= b.z1; ++z)
+    for (Integer t = b.t0; t <= b.t1; ++t)
+      if (!Take(b.M->Row(y, z, t)[x - 1])) return;
+}
+
+// The mean of the pixel at offset i whose plain sum is infinite (an infinite value, or finite
+// values whose sum overflowed): the values are summed again, each times 2^-(k + 1) with N < 2^k,
+// so that no sum of N Doubles overflows; the scaling is exact for values from 2^(k - 1021) up,
+// and the sum takes the bits it would take with a wider exponent. Not inlined into the kernels:
+// it is rare, and gives the same bits on each.
+[[gnu::noinline, gnu::cold]] Double MeanBeyondRange(const TBand& b, std::size_t i) {
+  int k = 0;
+  std::frexp(b.N, &k);  // N < 2^k
+  const Double Down = std::ldexp(1.0, -(k + 1));
+  Double Sum = 0;
+  bool Infinite = false;
+  ForPixel(b, i, [&](Double v) {
+    // An infinity among values whose plain sum was not NaN has no opposite: it is the mean.
+    Infinite = std::isinf(v);
+    Sum = Infinite ? v : Sum + v * Down;
+    return !Infinite;
+  });
+  return Infinite ? Sum : Sum / b.N / Down;
+}
+
+// The population standard deviation of the pixel at offset i that the one pass cannot give:
+// the squares of its deviations overflowed or fell below the normal Doubles (values more than
+// about 1E154 apart, or all within about 1E-154 of each other), or a value is infinite or NaN.
+// A pixel with such a value has no known spread: NaN. The others are taken in two passes (the
+// mean, then the mean square of the deviations from it) over the values scaled by the power of
+// two that brings the largest magnitude into [0.5, 1), so that no square over- or underflows.
+[[gnu::noinline, gnu::cold]] Double StdDevBeyondRange(const TBand& b, std::size_t i) {
+  Double Largest = 0;
+  bool Finite = true;
+  ForPixel(b, i, [&](Double v) {
+    Finite = std::isfinite(v);
+    Largest = std::max(Largest, std::fabs(v));
+    return Finite;
+  });
+  if (!Finite) return std::numeric_limits<Double>::quiet_NaN();
+  int e = 0;
+  std::frexp(Largest, &e);
+  Double Sum = 0;
+  ForPixel(b, i, [&](Double v) {
+    Sum += std::ldexp(v, -e);
+    return true;
+  });
+  const Double Mean = Sum / b.N;
+  Double Squares = 0;
+  ForPixel(b, i, [&](Double v) {
+    const Double d = std::ldexp(v, -e) - Mean;
+    Squares += d * d;
+    return true;
+  });
+  return std::ldexp(std::sqrt(Squares / b.N), e);
+}
+
 [[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   const std::size_t n = w * static_cast<std::size_t>(b.y1 - b.y0 + 1);
@@ -143,7 +208,8 @@ template <class FAcc>
     case detail::lrMean:
       std::fill(b.Out, b.Out + n, 0.0);
       ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return a + v; }));
-      for (std::size_t i = 0; i < n; ++i) b.Out[i] /= b.N;
+      for (std::size_t i = 0; i < n; ++i)
+        b.Out[i] = std::isinf(b.Out[i]) ? MeanBeyondRange(b, i) : b.Out[i] / b.N;
       return;
     case detail::lrStdDev:
       break;
@@ -152,7 +218,9 @@ template <class FAcc>
   // time slot t0): with the mean m of the deviations, the variance is their mean square less
   // m * m. The shift takes the offset out of data far from zero (1E9 + noise), whose plain sum
   // of squares less the squared mean would cancel their precision; what remains to cancel is
-  // m * m, small while the first value lies within a few deviations of the mean.
+  // m * m, small while the first value lies within a few deviations of the mean. A pixel whose
+  // sum of squares is not finite, or so small that its squares lost their precision below the
+  // normal Doubles (other than that of a constant pixel, 0), is taken again apart.
   Double* Squares = b.Work;
   Double* Shift = b.Work + n;
   for (Integer y = b.y0; y <= b.y1; ++y)
@@ -161,9 +229,17 @@ template <class FAcc>
   std::fill(b.Out, b.Out + n, 0.0);
   std::fill(Squares, Squares + n, 0.0);
   ForPlanes(b, TDeviations{b.Out, Squares, Shift});
+  const Double Largest = std::numeric_limits<Double>::max();
+  const Double Least = b.N * 0x1p-1020;  // a mean square of 4 times the least normal Double
   for (std::size_t i = 0; i < n; ++i) {
-    const Double m = b.Out[i] / b.N;
-    b.Out[i] = std::sqrt(std::max(0.0, Squares[i] / b.N - m * m));
+    const Double s = b.Out[i], q = Squares[i];
+    if (q <= Largest && (q >= Least || (q == 0 && s == 0))) {
+      const Double m = s / b.N;
+      b.Out[i] = std::sqrt(std::max(0.0, q / b.N - m * m));
+    } else {
+      // NaN: a value is NaN, or infinite and the first.
+      b.Out[i] = std::isnan(q) ? std::numeric_limits<Double>::quiet_NaN() : StdDevBeyondRange(b, i);
+    }
   }
 }
 

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -134,6 +136,91 @@ TEST(Mat4DLayers, ValuesOfOnePixel) {
       ReduceAll(*m, kReductions[i].Fn, d, 1);
       EXPECT_DOUBLE_EQ(d.GetVal(1, 1), Want[i]);
     }
+  }
+}
+
+// Values at the ends of the Double range, infinite or NaN, in one pixel among ordinary ones.
+// Expected values worked by hand; the standard deviation is the population one (divisor n):
+//   {a, -a, a, -a}: mean 0, every deviation +-a, mean square a^2, deviation a; so
+//     a = 1E200 (whose squares 1E400 overflow), the largest Double, 1E-200 and 1E-310 (whose
+//     squares underflow to 0).
+//   {a, 0, 0, a}: mean a / 2, deviations +-a / 2, deviation a / 2; a = 1E300, the largest
+//     Double (whose sum overflows). Likewise {-a, 0, 0, -a}: mean -a / 2, deviation a / 2.
+//   {1, 2, 3, 4} * 2^-540: mean 2.5 * 2^-540, deviation sqrt(1.25) * 2^-540 (the deviations'
+//     squares, at most 9 * 2^-1080, are below the least denormal but one).
+//   {0, 2, 0, 2} * 2^-1074 (denormals): mean 2^-1074, deviations +-2^-1074, deviation 2^-1074.
+//   {1E308 four times}: mean 1E308 (the sum, 4E308, overflows), deviation 0.
+// A NaN, or an infinity, leaves the spread unknown: NaN. The mean of values with one infinity
+// is that infinity, with both NaN. The maximum and minimum pass over NaN (it is never greater
+// nor smaller), and start from -+1.7E38 (the minimum of values all above it is 1.7E38).
+TEST(Mat4DLayers, ValuesAtTheEdgesOfTheDoubleRange) {
+  const Double Big = std::numeric_limits<Double>::max();
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Tiny = 0x1p-1074;  // the least denormal
+  struct Case {
+    const char* Name;
+    std::vector<Double> Values;  // over layer 1 (time slots 1, 2), then layer 2
+    Double Mean, Max, Min, StdDev;
+  };
+  const std::vector<Case> Cases = {
+      {"+-1E200", {1e200, -1e200, 1e200, -1e200}, 0, 1e200, -1e200, 1e200},
+      {"1E300 and 0", {1e300, 0, 0, 1e300}, 1e300 / 2, 1e300, 0, 1e300 / 2},
+      {"largest of both signs", {Big, -Big, Big, -Big}, 0, Big, -Big, Big},
+      {"largest and 0", {Big, 0, 0, Big}, Big / 2, Big, 0, Big / 2},
+      {"-largest and 0", {-Big, 0, 0, -Big}, -Big / 2, 0, -Big, Big / 2},
+      {"1E308 four times", {1e308, 1e308, 1e308, 1e308}, 1e308, 1e308, 1.7e38, 0},
+      {"+-1E-200", {1e-200, -1e-200, 1e-200, -1e-200}, 0, 1e-200, -1e-200, 1e-200},
+      {"+-1E-310 (denormal)", {1e-310, -1e-310, 1e-310, -1e-310}, 0, 1e-310, -1e-310, 1e-310},
+      {"1 to 4 times 2^-540",
+       {0x1p-540, 0x2p-540, 0x3p-540, 0x4p-540},
+       0x2.8p-540,
+       0x4p-540,
+       0x1p-540,
+       std::ldexp(std::sqrt(1.25), -540)},
+      {"least denormals", {0, 2 * Tiny, 0, 2 * Tiny}, Tiny, 2 * Tiny, 0, Tiny},
+      {"a NaN", {1, NaN, 3, 4}, NaN, 4, 1, NaN},
+      {"a NaN first", {NaN, 2, 3, 4}, NaN, 4, 2, NaN},
+      {"NaN only", {NaN, NaN, NaN, NaN}, NaN, -1.7e38, 1.7e38, NaN},
+      {"+Inf", {1, 2, Inf, 4}, Inf, Inf, 1, NaN},
+      {"+Inf first", {Inf, 2, 3, 4}, Inf, Inf, 2, NaN},
+      {"-Inf", {1, -Inf, 3, 4}, -Inf, 4, -Inf, NaN},
+      {"+Inf and -Inf", {Inf, 2, -Inf, 4}, NaN, Inf, -Inf, NaN},
+      {"+Inf after an overflow", {1e308, 1e308, Inf, 1}, Inf, Inf, 1, NaN},
+  };
+  // The pixel (3, 2) of a 3 x 2 matrix of two layers and two time slots, of which columns 2 and
+  // 3 are reduced: it lands in the destination's cell (2, 2). The other pixels hold 1, 2, 3, 4:
+  // mean 2.5, maximum 4, minimum 1, deviation sqrt(1.25).
+  auto Expect = [](Double Got, Double Want) {
+    if (std::isnan(Want))
+      EXPECT_TRUE(std::isnan(Got)) << Got;
+    else if (std::isinf(Want) || Want == 0)
+      EXPECT_EQ(Got, Want);
+    else  // a rounding or two of the hand value
+      EXPECT_NEAR(Got, Want, 0x1p-51 * std::fabs(Want));
+  };
+  TEightProcessors Pin;
+  for (const Case& c : Cases) {
+    auto m = MakeMat4D(3, 2, 2, 2, [&](Integer x, Integer y, Integer z, Integer t) {
+      const auto k = static_cast<std::size_t>((z - 1) * 2 + t - 1);
+      return x == 3 && y == 2 ? c.Values[k] : static_cast<Double>(k + 1);
+    });
+    const Double Want[] = {c.Mean, c.Max, c.Min, c.StdDev};
+    const Double Ordinary[] = {2.5, 4, 1, std::sqrt(1.25)};
+    const std::pair<Integer, Integer> Others[] = {{1, 1}, {2, 1}, {1, 2}};
+    test::ForEachKernelLevel(test::VectorLevels(), [&] {
+      for (const Integer NThreads : {1, 3})
+        for (std::size_t i = 0; i < 4; ++i) {
+          SCOPED_TRACE(std::string(c.Name) + ", " + kReductions[i].Name + ", threads " +
+                       std::to_string(NThreads));
+          TMatrix d(nullptr);
+          (m.get()->*kReductions[i].Fn)(&d, 2, 3, 0, 0, 0, 0, 0, 0, NThreads);
+          ASSERT_EQ(d.NrOfColumns(), 2);
+          ASSERT_EQ(d.NrOfRows(), 2);
+          Expect(d.GetVal(2, 2), Want[i]);
+          for (const auto& [x, y] : Others) Expect(d.GetVal(x, y), Ordinary[i]);
+        }
+    });
   }
 }
 
