@@ -158,7 +158,7 @@ class TMenuWindow : public TForm {
       case CM_CANCELPOPUP: {
         const TPoint p{static_cast<SmallInt>(M.LParam & 0xFFFF),
                        static_cast<SmallInt>((M.LParam >> 16) & 0xFFFF)};
-        if (!FSession.Contains(p)) FSession.Finish(nullptr);
+        if (M.WParam != 0 || !FSession.Contains(p)) FSession.Finish(nullptr);
         return;
       }
       default:

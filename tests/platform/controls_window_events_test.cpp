@@ -16,8 +16,8 @@
 namespace kyt {
 namespace {
 
-using testing_util::Log;
 using testing_util::AddLoggingMenuItems;
+using testing_util::Log;
 using testing_util::LogMouseEvents;
 using testing_util::TLoggingControl;
 
@@ -657,7 +657,8 @@ enum TMenuFormEvent : std::uint8_t {
   mfHide,             // the program calls Hide
   mfDelete            // the program deletes it
 };
-enum TMenuFormRole : std::uint8_t { mrNoForm, mrMainForm, mrMemoForm, mrOtherForm };
+// The forms of the test; last, the menu's own window.
+enum TMenuFormRole : std::uint8_t { mrNoForm, mrMainForm, mrMemoForm, mrOtherForm, mrMenuWindow };
 
 struct TMenuFormCase {
   const char* Name;
@@ -673,7 +674,8 @@ struct TMenuFormCase {
 // A popup menu open on a memo of a form (or popped up by the program) closes with the form it
 // belongs to: the form that owns the menu, or the form of the control it popped up for. It
 // closes at once without a choice: Down and Enter pressed after choose nothing, and the
-// program goes on (a modal form's loop ends, a form freed is gone). A menu of another form
+// program goes on (a modal form's loop ends, a form freed is gone). So does a menu whose own
+// window another program destroyed, though the pointer lies over it. A menu of another form
 // stays open, and Down, Enter choose its first item.
 TEST_F(WindowEvents, APopupMenuClosesWithTheFormItBelongsTo) {
   TRecordingBackend& b = Install();
@@ -701,6 +703,8 @@ TEST_F(WindowEvents, APopupMenuClosesWithTheFormItBelongsTo) {
        false, false, mfWindowDestroyed, mrOtherForm, false},
       {"menu owned by the main form: its window destroyed", mrMainForm, true, false, false,
        mfWindowDestroyed, mrMainForm, false},
+      {"the menu's own window destroyed under the pointer", mrNoForm, true, false, false,
+       mfWindowDestroyed, mrMenuWindow, false},
       {"memo's menu: another form's window destroyed", mrNoForm, true, false, false,
        mfWindowDestroyed, mrOtherForm, true},
       {"memo's menu: another form closed", mrNoForm, true, false, false, mfClose, mrOtherForm,
@@ -721,7 +725,7 @@ TEST_F(WindowEvents, APopupMenuClosesWithTheFormItBelongsTo) {
     memo->SetParent(memoForm);
     memo->SetBounds(10, 10, 200, 100);
     TFreeWatch memoFormGone(memoForm);
-    TForm* forms[] = {nullptr, &main, memoForm, other};
+    TForm* forms[] = {nullptr, &main, memoForm, other, nullptr};
     auto* menu = new TPopupMenu(forms[c.MenuOwner]);
     std::unique_ptr<TPopupMenu> unowned(c.MenuOwner == mrNoForm ? menu : nullptr);
     Log out;
@@ -749,6 +753,9 @@ TEST_F(WindowEvents, APopupMenuClosesWithTheFormItBelongsTo) {
             memoForm->SetModalResult(mrOk);
           break;
         case 1:
+          for (Integer i = 0; target == nullptr && i < Screen().FormCount(); ++i)
+            if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible())
+              target = Screen().Forms(i);
           switch (c.Event) {
             case mfWindowDestroyed:
               Post(ikWindowDestroyed, target->Handle());

@@ -1105,17 +1105,18 @@ TEST_F(X11Backend, APopupMenuItemIsChosenWithTheKeyboard) {
 // form's window (as "xdotool windowclose" does) or the window manager's close button closes
 // the form: Down and Enter pressed after it choose nothing, and the program goes on (with the
 // main form, Application().Run() is told to end). Destroying the window of another form leaves
-// the menu open: Down, Enter choose its first item. A person on a thread of its own right-clicks
-// the memo, waits for the menu, makes the event and presses the keys; when the menu is still
-// open after that, a press outside it ends it, so that a fault fails the test instead of
+// the menu open: Down, Enter choose its first item. A menu whose own window another program
+// destroyed closes too, though the pointer lies over it. A person on a thread of its own
+// right-clicks the memo, waits for the menu, makes the event and presses the keys; when the menu is
+// still open after that, a press outside it ends it, so that a fault fails the test instead of
 // hanging it.
 TEST_F(X11Backend, APopupMenuGoesWithTheFormItWasOpenedOn) {
   enum TEvent : std::uint8_t { eWindowDestroyed, eCloseRequest };
-  enum TWhere : std::uint8_t { wMain, wSecond, wOther };
+  enum TWhere : std::uint8_t { wMain, wSecond, wOther, wMenu };
   struct Case {
     const char* Name;
     TWhere Memo;    // the form the memo lies on
-    TWhere Target;  // the form the event happens to
+    TWhere Target;  // the form the event happens to, or the menu's window
     TEvent Event;
     bool MenuStays;
   };
@@ -1123,6 +1124,7 @@ TEST_F(X11Backend, APopupMenuGoesWithTheFormItWasOpenedOn) {
       {"the memo's form's window destroyed", wSecond, wSecond, eWindowDestroyed, false},
       {"the memo's form closed by its close button", wSecond, wSecond, eCloseRequest, false},
       {"the main form's window destroyed, the memo on it", wMain, wMain, eWindowDestroyed, false},
+      {"the menu's window destroyed", wSecond, wMenu, eWindowDestroyed, false},
       {"another form's window destroyed", wSecond, wOther, eWindowDestroyed, true},
   };
   for (const Case& c : cases) {
@@ -1155,13 +1157,20 @@ TEST_F(X11Backend, APopupMenuGoesWithTheFormItWasOpenedOn) {
     });
     SetTimer(look.Handle(), 1, 20);
     const xcb_window_t memoWindow = X().XWindow(forms[c.Memo]->Handle());
-    const xcb_window_t target = X().XWindow(forms[c.Target]->Handle());
+    // The menu's window: the one the pointer lies in, found when the menu is shown.
+    const xcb_window_t form = c.Target == wMenu ? 0 : X().XWindow(forms[c.Target]->Handle());
     const TEvent event = c.Event;
-    std::thread person([&, memoWindow, target, event] {
+    std::thread person([&, memoWindow, form, event] {
       TLook l;
       l.Click(OnScreen(l, memoWindow, {30, 30}), 3);
       if (WaitFor([&] { return menus == 1; })) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        xcb_window_t target = form;
+        if (target == 0) {
+          auto* p = xcb_query_pointer_reply(l.C, xcb_query_pointer(l.C, l.S->root), nullptr);
+          if (p != nullptr) target = p->child;
+          std::free(p);
+        }
         if (event == eWindowDestroyed) {
           xcb_destroy_window(l.C, target);
           l.Sync();
@@ -1183,7 +1192,9 @@ TEST_F(X11Backend, APopupMenuGoesWithTheFormItWasOpenedOn) {
     EXPECT_TRUE(ended);
     EXPECT_TRUE(closedByItself);
     EXPECT_EQ(out, c.MenuStays ? Log{"&Open"} : Log{});
-    EXPECT_FALSE(forms[c.Target]->Visible());
+    // The menu's window gone, the memo's form stays.
+    EXPECT_EQ(forms[c.Memo]->Visible(), c.Target == wMenu || c.Target == wOther);
+    if (c.Target != wMenu) EXPECT_FALSE(forms[c.Target]->Visible());
     EXPECT_EQ(Application().Terminated(), c.Target == wMain);
     // Ends at once when the main form's closing told it to.
     if (c.Target == wMain) Application().Run();
