@@ -38,6 +38,7 @@ TForm::~TForm() {
   TFramework& fw = TFramework::Get();
   const bool wasActive = Active();
   detail::InDestructor([&] {
+    detail::CloseMenusOfForm(*this);
     if (TWinControl* f = fw.FocusedControl(); f != nullptr && ContainsControl(f))
       fw.SetFocusedControl(nullptr);
   });
@@ -222,6 +223,7 @@ void TForm::SetVisible(bool Value) {
       Activate();
     }
   } else {
+    detail::CloseMenusOfForm(*this);
     if (OnHide) OnHide(this);
     const bool wasActive = Active();
     if (TWinControl* f = fw.FocusedControl(); f != nullptr && (f == this || ContainsControl(f)))
@@ -286,7 +288,7 @@ bool TForm::CloseQuery() {
 
 void TForm::Close() {
   if (FModal) {
-    if (CloseQuery()) FModalResult = mrCancel;
+    if (CloseQuery()) CancelModal();
     return;
   }
   if (!CloseQuery()) return;
@@ -296,10 +298,16 @@ void TForm::Close() {
 void TForm::CloseWithoutWindow() {
   if (!Visible()) return;
   if (FModal) {
-    FModalResult = mrCancel;
+    CancelModal();
     return;
   }
   DoClose(true);
+}
+
+void TForm::CancelModal() {
+  FModalResult = mrCancel;
+  // A menu open on the form would hold its loop.
+  detail::CloseMenusOfForm(*this);
 }
 
 void TForm::DoClose(bool WindowLost) {
@@ -308,6 +316,8 @@ void TForm::DoClose(bool WindowLost) {
   if (action == caNone && !WindowLost) return;
   const bool main = Application().MainForm() == this;
   if (action == caFree) {
+    // Its menus first: one open on a control of the form would hold the release.
+    detail::CloseMenusOfForm(*this);
     Release();
   } else {
     Hide();

@@ -113,6 +113,8 @@ class TForm : public TCustomControl {
   friend struct detail::TControlAccess;
   void PlaceOnScreen();
   void Activate();
+  // Ends a modal form's loop with mrCancel; the form's open menus close.
+  void CancelModal();
   // Closes the form whose window another program destroyed: no OnCloseQuery (nothing is left to
   // keep open); a modal form's ModalResult becomes mrCancel, another form's OnClose fires and
   // the form is hidden (released with caFree).

@@ -59,6 +59,11 @@ void CaretAfterPaint(HWND Wnd);
 void CaretSurfaceReset(HWND Wnd);
 void CaretWindowDestroyed(HWND Wnd);
 
+// The popup menus' part in the life of forms (menus.cpp): the open menus that belong to F (F
+// or a component on it owns the menu, or the control it popped up for lies on F) close
+// without a choice when F closes, hides or goes; menus of other forms stay open.
+void CloseMenusOfForm(const TForm& F);
+
 // Counts a control as being in a message handler for the guard's lifetime, so that a Release
 // waits for it.
 class TDispatchGuard {

@@ -13,20 +13,44 @@ namespace {
 
 class TMenuWindow;
 
-// One popped-up menu: its open windows (the root first, then the open submenus) and the
-// choice.
+// One popped-up menu: the menu (nullptr once it is deleted), its open windows (the root
+// first, then the open submenus) and the choice. The first choice made (or none) ends it:
+// input that follows before its loop returns changes nothing.
 struct TMenuSession {
+  TPopupMenu* Menu = nullptr;
   std::vector<TMenuWindow*> Windows;
   bool Done = false;
   TMenuItem* ChosenItem = nullptr;
   // Closes the submenus deeper than Level (0: all but the root).
   void CloseFrom(std::size_t Level);
   void Finish(TMenuItem* Item) {
+    if (Done) return;
     ChosenItem = Item;
     Done = true;
   }
+  // Ends the menu without a choice (a choice already made is dropped) and hides its windows
+  // at once: what it was for is closing or gone.
+  void Abandon();
   bool Contains(TPoint ScreenPos) const;
 };
+
+// The menus popped up now, the innermost last (a menu may pop up while another is open).
+std::vector<TMenuSession*>& OpenSessions() {
+  static auto* sessions = new std::vector<TMenuSession*>();
+  return *sessions;
+}
+
+// Abandons the open menus for which Which holds.
+template <class F>
+void AbandonSessions(F Which) {
+  // A copy: hiding windows runs code that may open or end menus.
+  const std::vector<TMenuSession*> open = OpenSessions();
+  for (TMenuSession* s : open) {
+    if (std::find(OpenSessions().begin(), OpenSessions().end(), s) != OpenSessions().end() &&
+        Which(*s))
+      s->Abandon();
+  }
+}
 
 // Geometry of a menu window: rows of kItemHeight (separators kSeparatorHeight) inside a
 // one-pixel frame, a column for checks and pictures before the captions and one for the
@@ -125,11 +149,16 @@ class TMenuWindow : public TForm {
   }
 
   void WndProc(TMessage& M) override {
+    // A menu that has ended takes no more input: its items may be gone with their form.
+    const bool input = IsMouseMessage(M.Msg) || M.Msg == WM_MOUSEWHEEL ||
+                       (M.Msg >= WM_KEYDOWN && M.Msg <= WM_CHAR) || M.Msg == CN_KEYDOWN ||
+                       M.Msg == CN_KEYUP;
+    if (FSession.Done && input) return;
     switch (M.Msg) {
       case CM_CANCELPOPUP: {
         const TPoint p{static_cast<SmallInt>(M.LParam & 0xFFFF),
                        static_cast<SmallInt>((M.LParam >> 16) & 0xFFFF)};
-        if (!FSession.Contains(p)) FSession.Finish(nullptr);
+        if (M.WParam != 0 || !FSession.Contains(p)) FSession.Finish(nullptr);
         return;
       }
       default:
@@ -278,6 +307,14 @@ void TMenuSession::CloseFrom(std::size_t Level) {
   if (!Windows.empty()) detail::TFramework::Get().SetKeyGrab(Windows.back());
 }
 
+void TMenuSession::Abandon() {
+  Done = true;
+  ChosenItem = nullptr;
+  CloseFrom(1);
+  // The root window goes when the menu's loop returns.
+  if (!Windows.empty()) Windows.front()->Hide();
+}
+
 // Places a menu window of the given size at (X, Y) on the screen, moved inside the screen;
 // FlipX: the x at which it goes to the left instead when it does not fit on the right.
 void PlaceMenu(TMenuWindow& W, Integer X, Integer Y, Integer FlipX, Integer FlipY) {
@@ -327,12 +364,14 @@ bool ContainsItem(const TMenuItem& Root, const TMenuItem* Item) {
 
 // Shows the menu's windows and waits for the choice in a nested loop; the chosen item (nullptr
 // for none).
-TMenuItem* RunMenuWindows(TMenuItem& Root, TPoint At, TPopupAlignment Alignment) {
+TMenuItem* RunMenuWindows(TPopupMenu& Menu, TPoint At, TPopupAlignment Alignment) {
+  TMenuItem& Root = Menu.Items();
   Integer visible = 0;
   for (Integer i = 0; i < Root.Count(); ++i) visible += Root.Items(i)->Visible() ? 1 : 0;
   if (visible == 0) return nullptr;
   detail::TFramework& fw = detail::TFramework::Get();
   TMenuSession session;
+  session.Menu = &Menu;
   auto* root = new TMenuWindow(Root, session, 0);
   Integer x = At.X;
   if (Alignment == paRight) x -= root->Width();
@@ -342,12 +381,14 @@ TMenuItem* RunMenuWindows(TMenuItem& Root, TPoint At, TPopupAlignment Alignment)
   TControl* savedGrab = fw.KeyGrab();
   fw.SetKeyGrab(root);
   root->Show();
+  OpenSessions().push_back(&session);
   // The windows go whatever ends the loop.
   struct TCleanup {
     TMenuSession& S;
     detail::TFramework& Fw;
     TControl* Grab;
     ~TCleanup() {
+      std::erase(OpenSessions(), &S);
       detail::InDestructor([&] {
         S.CloseFrom(1);
         if (!S.Windows.empty()) {
@@ -434,7 +475,15 @@ void TMenuItem::Click() {
 TPopupMenu::TPopupMenu(TComponent* AOwner)
     : TComponent(AOwner), FItems(std::make_unique<TMenuItem>()) {}
 
-TPopupMenu::~TPopupMenu() = default;
+TPopupMenu::~TPopupMenu() {
+  // A menu deleted while it is open (with the form that owns it) closes: its windows show its
+  // items no more, and Popup returns without a choice.
+  AbandonSessions([this](TMenuSession& S) {
+    if (S.Menu != this) return false;
+    S.Menu = nullptr;
+    return true;
+  });
+}
 
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
   if (Value == FPopupComponent) return;
@@ -456,12 +505,36 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   if (OnPopup) OnPopup(this);
   if (detail::TFramework::Get().Backend().Interactive()) {
     // A person chooses in the menu's windows; the item's OnClick runs after they closed. The
-    // item may go while the menu is open (its owner deleted it): it is looked up again.
-    TMenuItem* chosen = RunMenuWindows(*FItems, FPopupPoint, FAlignment);
+    // item may go while the menu is open (its owner deleted it): it is looked up again. A menu
+    // deleted meanwhile chose nothing, and nothing of it is touched after.
+    TMenuItem* chosen = RunMenuWindows(*this, FPopupPoint, FAlignment);
     if (chosen != nullptr && ContainsItem(*FItems, chosen)) chosen->Click();
     return;
   }
   if (TPopupResponder responder = PopupResponder()) responder(*this, FPopupPoint);
 }
+
+namespace detail {
+
+namespace {
+// Whether C lies on F: C is F or a control placed on it, or C is owned (directly, or through
+// components that are no forms) by such a one.
+bool LiesOn(const TComponent* C, const TForm& F) {
+  for (; C != nullptr; C = C->Owner()) {
+    for (auto* k = dynamic_cast<const TControl*>(C); k != nullptr; k = k->Parent())
+      if (k == &F) return true;
+    if (dynamic_cast<const TForm*>(C) != nullptr) return false;
+  }
+  return false;
+}
+}  // namespace
+
+void CloseMenusOfForm(const TForm& F) {
+  AbandonSessions([&F](TMenuSession& S) {
+    return S.Menu != nullptr && (LiesOn(S.Menu, F) || LiesOn(S.Menu->PopupComponent(), F));
+  });
+}
+
+}  // namespace detail
 
 }  // namespace kyt

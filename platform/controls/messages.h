@@ -76,7 +76,8 @@ inline constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 5;  // after Enabled changed
 // group number and LParam the sending control.
 inline constexpr UINT CM_BUTTONPRESSED = CM_BASE + 6;
 // Sent to a shown drop-down form (see TForm::SetShowsWithoutActivation) when a mouse press
-// falls outside it, before the press is routed; LParam: the press's screen point.
+// falls outside it, before the press is routed; LParam: the press's screen point. WParam 1:
+// another program destroyed the form's window, which closes it wherever the pointer is.
 inline constexpr UINT CM_CANCELPOPUP = CM_BASE + 7;
 // Enter or Escape that the focused control does not want (its WM_GETDLGCODE answer lacks
 // DLGC_WANTALLKEYS): its form passes it to every control (WParam the key, LParam the key

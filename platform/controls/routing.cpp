@@ -149,7 +149,7 @@ void TFramework::RouteWindowEvent(const TInputEvent& E) {
         if (f == nullptr) {
           c->Hide();
         } else if (TControlAccess::ShowsWithoutActivation(*f)) {
-          if (f->Visible()) SendTo(f, CM_CANCELPOPUP, 0, MakeLParam(FCursorPos.X, FCursorPos.Y));
+          if (f->Visible()) SendTo(f, CM_CANCELPOPUP, 1, MakeLParam(FCursorPos.X, FCursorPos.Y));
           if (f->Visible()) f->Hide();
         } else {
           TControlAccess::CloseWithoutWindow(*f);

@@ -16,6 +16,7 @@
 namespace kyt {
 namespace {
 
+using testing_util::AddLoggingMenuItems;
 using testing_util::Log;
 using testing_util::LogMouseEvents;
 using testing_util::TLoggingControl;
@@ -620,6 +621,193 @@ TEST_F(WindowEvents, TheMenuWindowShowsItsItemsAndTakesAnAcceleratorAndAClick) {
     EXPECT_TRUE(s.Out.empty());
   }
   Application().ProcessMessages();
+}
+
+// Forgets a component when it is freed: whether a form went.
+class TFreeWatch : public TComponent {
+ public:
+  explicit TFreeWatch(TComponent* Watched) : FWatched(Watched) { Watched->FreeNotification(this); }
+  ~TFreeWatch() override {
+    if (FWatched != nullptr) FWatched->RemoveFreeNotification(this);
+  }
+  bool Freed() const { return FWatched == nullptr; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+    TComponent::Notification(AComponent, Operation);
+  }
+
+ private:
+  TComponent* FWatched;
+};
+
+Integer VisibleMenuWindows() {
+  Integer n = 0;
+  for (Integer i = 0; i < Screen().FormCount(); ++i)
+    if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
+  return n;
+}
+
+// What happens to a form while a popup menu is open, and to which form.
+enum TMenuFormEvent : std::uint8_t {
+  mfWindowDestroyed,  // another program destroyed its window
+  mfCloseRequest,     // the window manager's close button
+  mfClose,            // the program calls Close
+  mfHide,             // the program calls Hide
+  mfDelete            // the program deletes it
+};
+// The forms of the test; last, the menu's own window.
+enum TMenuFormRole : std::uint8_t { mrNoForm, mrMainForm, mrMemoForm, mrOtherForm, mrMenuWindow };
+
+struct TMenuFormCase {
+  const char* Name;
+  TMenuFormRole MenuOwner;  // the form that owns the menu (mrNoForm: nothing owns it)
+  bool FromMemo;            // popped up by a right click on the memo, else by the program
+  bool Modal;               // the memo's form is shown modally
+  bool FreeOnClose;         // the memo's form's OnClose says caFree
+  TMenuFormEvent Event;
+  TMenuFormRole Target;  // the form the event happens to
+  bool MenuStays;        // the menu is still open after the event
+};
+
+// A popup menu open on a memo of a form (or popped up by the program) closes with the form it
+// belongs to: the form that owns the menu, or the form of the control it popped up for. It
+// closes at once without a choice: Down and Enter pressed after choose nothing, and the
+// program goes on (a modal form's loop ends, a form freed is gone). So does a menu whose own
+// window another program destroyed, though the pointer lies over it. A menu of another form
+// stays open, and Down, Enter choose its first item.
+TEST_F(WindowEvents, APopupMenuClosesWithTheFormItBelongsTo) {
+  TRecordingBackend& b = Install();
+  b.FInteractive = true;
+  const TMenuFormCase cases[] = {
+      {"memo's form: window destroyed", mrNoForm, true, false, false, mfWindowDestroyed, mrMemoForm,
+       false},
+      {"memo's form: close request", mrNoForm, true, false, false, mfCloseRequest, mrMemoForm,
+       false},
+      {"memo's form: Close", mrNoForm, true, false, false, mfClose, mrMemoForm, false},
+      {"memo's form: Hide", mrNoForm, true, false, false, mfHide, mrMemoForm, false},
+      {"memo's form: window destroyed, caFree", mrNoForm, true, false, true, mfWindowDestroyed,
+       mrMemoForm, false},
+      {"memo's form: Close, caFree", mrNoForm, true, false, true, mfClose, mrMemoForm, false},
+      {"modal memo's form: window destroyed", mrNoForm, true, true, false, mfWindowDestroyed,
+       mrMemoForm, false},
+      {"modal memo's form: Close", mrNoForm, true, true, false, mfClose, mrMemoForm, false},
+      {"menu owned by the form, popped up by the program: window destroyed", mrMemoForm, false,
+       false, false, mfWindowDestroyed, mrMemoForm, false},
+      {"menu owned by the form, popped up by the program: form deleted", mrMemoForm, false, false,
+       false, mfDelete, mrMemoForm, false},
+      {"menu owned by another form, for the memo: memo's form's window destroyed", mrOtherForm,
+       true, false, false, mfWindowDestroyed, mrMemoForm, false},
+      {"menu owned by another form, for the memo: that form's window destroyed", mrOtherForm, true,
+       false, false, mfWindowDestroyed, mrOtherForm, false},
+      {"menu owned by the main form: its window destroyed", mrMainForm, true, false, false,
+       mfWindowDestroyed, mrMainForm, false},
+      {"the menu's own window destroyed under the pointer", mrNoForm, true, false, false,
+       mfWindowDestroyed, mrMenuWindow, false},
+      {"memo's menu: another form's window destroyed", mrNoForm, true, false, false,
+       mfWindowDestroyed, mrOtherForm, true},
+      {"memo's menu: another form closed", mrNoForm, true, false, false, mfClose, mrOtherForm,
+       true},
+      {"memo's menu: another form hidden", mrNoForm, true, false, false, mfHide, mrOtherForm, true},
+  };
+  for (const TMenuFormCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A main form closed before told the application to end: Run returns at once and forgets it.
+    if (Application().Terminated()) Application().Run();
+    TForm main;
+    main.SetBounds(0, 0, 300, 200);
+    auto* memoForm = new TForm();
+    memoForm->SetBounds(400, 0, 300, 200);
+    auto* other = new TForm();
+    other->SetBounds(800, 0, 300, 200);
+    auto* memo = new TMemo(memoForm);
+    memo->SetParent(memoForm);
+    memo->SetBounds(10, 10, 200, 100);
+    TFreeWatch memoFormGone(memoForm);
+    TForm* forms[] = {nullptr, &main, memoForm, other, nullptr};
+    auto* menu = new TPopupMenu(forms[c.MenuOwner]);
+    std::unique_ptr<TPopupMenu> unowned(c.MenuOwner == mrNoForm ? menu : nullptr);
+    Log out;
+    AddLoggingMenuItems(menu->Items(), {u"&Open", u"&Save"}, out);
+    memo->SetPopupMenu(menu);
+    if (c.FreeOnClose) memoForm->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+    main.Show();
+    other->Show();
+
+    // The rounds of the loops: the first opens the menu, the second (in the menu's loop) makes
+    // the event, the next two press Down and Enter while the menu is open.
+    Integer round = 0, menusAfterEvent = -1;
+    bool opened = false;
+    TForm* target = forms[c.Target];
+    TScopedLoopResponder play([&](Integer) {
+      switch (round++) {
+        case 0:
+          if (c.FromMemo) {
+            Desk().Click(*memo, 20, 20, mbRight);
+          } else {
+            menu->Popup(450, 50);
+          }
+          opened = true;
+          if (c.Modal && memoForm->Modal() && memoForm->ModalResult() == mrNone)
+            memoForm->SetModalResult(mrOk);
+          break;
+        case 1:
+          for (Integer i = 0; target == nullptr && i < Screen().FormCount(); ++i)
+            if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible())
+              target = Screen().Forms(i);
+          switch (c.Event) {
+            case mfWindowDestroyed:
+              Post(ikWindowDestroyed, target->Handle());
+              break;
+            case mfCloseRequest:
+              Post(ikCloseRequest, target->Handle());
+              break;
+            case mfClose:
+              target->Close();
+              break;
+            case mfHide:
+              target->Hide();
+              break;
+            case mfDelete:
+              delete target;
+              if (target == memoForm) memoForm = nullptr;
+              break;
+          }
+          Application().ProcessMessages();
+          menusAfterEvent = VisibleMenuWindows();
+          break;
+        case 2:
+          Desk().PressKey(VK_DOWN);
+          break;
+        case 3:
+          Desk().PressKey(VK_RETURN);
+          break;
+        default:
+          break;
+      }
+    });
+    if (c.Modal) {
+      const TModalResult r = memoForm->ShowModal();
+      EXPECT_EQ(r, mrCancel);
+    } else {
+      memoForm->Show();
+      Application().ProcessMessagesUntil([&] { return opened; });
+    }
+    Application().ProcessMessages();
+    EXPECT_EQ(menusAfterEvent, c.MenuStays ? 1 : 0);
+    EXPECT_EQ(out, c.MenuStays ? Log{"&Open"} : Log{});
+    EXPECT_EQ(VisibleMenuWindows(), 0);
+    if (c.Target == mrMemoForm && !memoFormGone.Freed()) EXPECT_FALSE(memoForm->Visible());
+    EXPECT_EQ(memoFormGone.Freed(), c.FreeOnClose || c.Event == mfDelete);
+    if (c.Target == mrMainForm) {
+      EXPECT_EQ(Application().MainForm(), &main);
+      EXPECT_TRUE(Application().Terminated());
+      Application().Run();
+    }
+    if (!memoFormGone.Freed()) delete memoForm;
+    delete other;
+  }
 }
 
 TEST_F(WindowEvents, AHeadlessRunStillAsksThePopupResponder) {

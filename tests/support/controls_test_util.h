@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/controls/backend.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/responders.h"
 #include "platform/controls/stdctrls.h"
 
@@ -30,6 +32,18 @@ inline std::string ShiftText(TShiftState s) {
 
 inline const char* ButtonText(TMouseButton b) {
   return b == mbLeft ? "L" : (b == mbRight ? "R" : "M");
+}
+
+// Adds items of these captions to a menu; a click on one writes its caption into Out.
+inline void AddLoggingMenuItems(TMenuItem& Parent, std::initializer_list<const char16_t*> Captions,
+                                Log& Out) {
+  for (const char16_t* caption : Captions) {
+    auto* i = new TMenuItem();
+    i->SetCaption(caption);
+    const std::string name = StringToUtf8(caption);
+    i->OnClick = [&Out, name](TObject*) { Out.push_back(name); };
+    Parent.Add(i);
+  }
 }
 
 // Writes the mouse events of a control into Out as "<name> <event> ...".

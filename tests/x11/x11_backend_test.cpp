@@ -1180,13 +1180,7 @@ TEST_F(X11Backend, APopupMenuItemIsChosenWithTheKeyboard) {
   Pump(50);
   Log out;
   TPopupMenu menu;
-  for (const char16_t* caption : {u"&Cut", u"-", u"&Copy", u"&Paste"}) {
-    auto* i = new TMenuItem();
-    i->SetCaption(caption);
-    const std::string name = StringToUtf8(caption);
-    i->OnClick = [&out, name](TObject*) { out.push_back(name); };
-    menu.Items().Add(i);
-  }
+  AddLoggingMenuItems(menu.Items(), {u"&Cut", u"-", u"&Copy", u"&Paste"}, out);
   // A person: Down twice (Cut, then Copy over the separator) and Enter, after the menu showed.
   std::thread person([] {
     TLook l;
@@ -1198,6 +1192,108 @@ TEST_F(X11Backend, APopupMenuItemIsChosenWithTheKeyboard) {
   menu.Popup(150, 150);
   person.join();
   EXPECT_EQ(out, (Log{"&Copy"}));
+}
+
+// A popup menu open on a memo goes with the memo's form when another program destroys the
+// form's window (as "xdotool windowclose" does) or the window manager's close button closes
+// the form: Down and Enter pressed after it choose nothing, and the program goes on (with the
+// main form, Application().Run() is told to end). Destroying the window of another form leaves
+// the menu open: Down, Enter choose its first item. A menu whose own window another program
+// destroyed closes too, though the pointer lies over it. A person on a thread of its own
+// right-clicks the memo, waits for the menu, makes the event and presses the keys; when the menu is
+// still open after that, a press outside it ends it, so that a fault fails the test instead of
+// hanging it.
+TEST_F(X11Backend, APopupMenuGoesWithTheFormItWasOpenedOn) {
+  enum TEvent : std::uint8_t { eWindowDestroyed, eCloseRequest };
+  enum TWhere : std::uint8_t { wMain, wSecond, wOther, wMenu };
+  struct Case {
+    const char* Name;
+    TWhere Memo;    // the form the memo lies on
+    TWhere Target;  // the form the event happens to, or the menu's window
+    TEvent Event;
+    bool MenuStays;
+  };
+  const Case cases[] = {
+      {"the memo's form's window destroyed", wSecond, wSecond, eWindowDestroyed, false},
+      {"the memo's form closed by its close button", wSecond, wSecond, eCloseRequest, false},
+      {"the main form's window destroyed, the memo on it", wMain, wMain, eWindowDestroyed, false},
+      {"the menu's window destroyed", wSecond, wMenu, eWindowDestroyed, false},
+      {"another form's window destroyed", wSecond, wOther, eWindowDestroyed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A main form closed before told the application to end: Run returns at once and forgets it.
+    if (Application().Terminated()) Application().Run();
+    TForm main, second, other;
+    main.SetBounds(100, 100, 300, 200);
+    second.SetBounds(450, 100, 300, 200);
+    other.SetBounds(800, 100, 300, 200);
+    TForm* forms[] = {&main, &second, &other};
+    auto* memo = new TMemo(forms[c.Memo]);
+    memo->SetParent(forms[c.Memo]);
+    memo->SetBounds(10, 10, 200, 100);
+    Log out;
+    TPopupMenu menu;
+    AddLoggingMenuItems(menu.Items(), {u"&Open", u"&Save"}, out);
+    memo->SetPopupMenu(&menu);
+    ASSERT_EQ(Application().MainForm(), &main);
+    for (TForm* f : forms) ShowAndSettle(*f);
+    // The number of menu windows shown, looked at by the program's own thread every 20 ms.
+    std::atomic<int> menus{0};
+    std::atomic<bool> done{false}, closedByItself{false};
+    TAllocatedHWnd look([&](TMessage& M) {
+      if (M.Msg != WM_TIMER) return;
+      int n = 0;
+      for (Integer i = 0; i < Screen().FormCount(); ++i)
+        if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
+      menus = n;
+    });
+    SetTimer(look.Handle(), 1, 20);
+    const xcb_window_t memoWindow = X().XWindow(forms[c.Memo]->Handle());
+    // The menu's window: the one the pointer lies in, found when the menu is shown.
+    const xcb_window_t form = c.Target == wMenu ? 0 : X().XWindow(forms[c.Target]->Handle());
+    const TEvent event = c.Event;
+    std::thread person([&, memoWindow, form, event] {
+      TLook l;
+      l.Click(OnScreen(l, memoWindow, {30, 30}), 3);
+      if (WaitFor([&] { return menus == 1; })) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        xcb_window_t target = form;
+        if (target == 0) {
+          auto* p = xcb_query_pointer_reply(l.C, xcb_query_pointer(l.C, l.S->root), nullptr);
+          if (p != nullptr) target = p->child;
+          std::free(p);
+        }
+        if (event == eWindowDestroyed) {
+          xcb_destroy_window(l.C, target);
+          l.Sync();
+        } else {
+          SendDeleteWindow(l, target);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        l.Tap(kDown);
+        l.Tap(kReturn);
+        closedByItself = WaitFor([&] { return menus == 0; }, 1500);
+        if (!closedByItself) l.Click({1900, 1070});
+      }
+      done = true;
+    });
+    const bool ended = PumpUntil([&] { return done.load(); }, 10000);
+    person.join();
+    Pump(100);
+    KillTimer(look.Handle(), 1);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(closedByItself);
+    EXPECT_EQ(out, c.MenuStays ? Log{"&Open"} : Log{});
+    // The menu's window gone, the memo's form stays.
+    EXPECT_EQ(forms[c.Memo]->Visible(), c.Target == wMenu || c.Target == wOther);
+    if (c.Target != wMenu) EXPECT_FALSE(forms[c.Target]->Visible());
+    EXPECT_EQ(Application().Terminated(), c.Target == wMain);
+    // Ends at once when the main form's closing told it to.
+    if (c.Target == wMain) Application().Run();
+    for (TForm* f : forms) f->Hide();
+    Pump(50);
+  }
 }
 
 // ---- cursors --------------------------------------------------------------------------------
