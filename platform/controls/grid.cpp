@@ -161,9 +161,14 @@ void TCustomGrid::SetOptions(TGridOptions Value) {
   if (Value == FOptions) return;
   const TGridOptions old = FOptions;
   FOptions = Value;
+  // An always shown editor opens as soon as editing becomes possible, whichever option made it
+  // so (goAlwaysShowEditor or goEditing added, goRowSelect removed).
+  const auto alwaysShown = [](TGridOptions o) {
+    return o.Contains(goEditing) && !o.Contains(goRowSelect) && o.Contains(goAlwaysShowEditor);
+  };
   if (!Value.Contains(goEditing) || Value.Contains(goRowSelect)) {
     HideEditor();
-  } else if (Value.Contains(goAlwaysShowEditor) && !old.Contains(goAlwaysShowEditor)) {
+  } else if (alwaysShown(Value) && !alwaysShown(old)) {
     ShowEditor();
   }
   if (!Value.Contains(goRangeSelect)) FAnchor = FCurrent;

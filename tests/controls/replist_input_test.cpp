@@ -361,6 +361,8 @@ TEST_F(ReportListInput, AnAlwaysShownEditorEscapesToTheStoredCell) {
     auto stored = [&] { return v.FRLData->Strings->GetString(col, 1).Str(); };
     ASSERT_EQ(stored(), c.Stored[0]);
     ClickAt(v, c.X, RowY(1));
+    // The click made the cell current and editable: the editor shows it at once.
+    EXPECT_TRUE(v.EditorMode());
     Desk().PressKey(VK_F2);
     ASSERT_NE(v.InplaceEditor(), nullptr);
     ASSERT_TRUE(v.InplaceEditor()->Focused());

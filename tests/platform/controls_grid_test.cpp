@@ -535,6 +535,43 @@ TEST_F(Grids, AnAlwaysShownEditorFollowsTheCurrentCell) {
   EXPECT_EQ(s.Out, (Log{"select 2,2", "get 2,2"}));
 }
 
+// With goAlwaysShowEditor set, the editor opens whichever option change makes editing possible,
+// and closes with the one that ends it.
+TEST_F(Grids, AnAlwaysShownEditorOpensWhenEditingBecomesPossible) {
+  const TGridOptions lines{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine};
+  const struct {
+    const char* Name;
+    TGridOption Before;  // in Options with goAlwaysShowEditor first
+    bool Add;            // then added (else removed)
+    TGridOption Changed;
+    bool Shown;
+  } cases[] = {
+      {"goEditing added", goAlwaysShowEditor, true, goEditing, true},
+      {"goRowSelect removed", goRowSelect, false, goRowSelect, true},
+      {"goEditing removed", goEditing, false, goEditing, false},
+      {"goRowSelect added", goEditing, true, goRowSelect, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridOptions o = lines;
+    o.Include(goAlwaysShowEditor);
+    o.Include(c.Before);
+    if (c.Changed == goRowSelect) o.Include(goEditing);
+    GridScene s(5, o);
+    o = s.G->Options();
+    if (c.Add) {
+      o.Include(c.Changed);
+    } else {
+      o.Exclude(c.Changed);
+    }
+    s.G->SetOptions(o);
+    EXPECT_EQ(s.G->EditorMode(), c.Shown);
+    TInplaceEdit* e = s.G->InplaceEditor();
+    EXPECT_EQ(e != nullptr && e->Visible(), c.Shown);
+    if (c.Shown && e != nullptr) EXPECT_EQ(e->Text(), u"cell11");
+  }
+}
+
 TEST_F(Grids, RowSelectionSpansTheRowAndNeverEdits) {
   GridScene s(5, {goFixedVertLine, goFixedHorzLine, goRowSelect, goEditing});
   Desk().PressKey(VK_DOWN);

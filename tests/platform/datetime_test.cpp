@@ -198,12 +198,9 @@ TEST(FormatDateTime, TwelveHourClockAroundNoonAndMidnight) {
 TEST(FormatDateTime, AQuotedAmPmMarkerIsTextAndKeepsTheTwentyFourHourClock) {
   const TDateTime t = EncodeTime(13, 5, 0, 0);
   const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"hh 'am/pm'", u"13 am/pm"},
-      {u"hh \"a/p\"", u"13 a/p"},
-      {u"h 'AMPM'", u"13 AMPM"},
-      {u"h 'x' am/pm", u"1 x pm"},
-      {u"h 'am/pm' am/pm", u"1 am/pm pm"},
-      {u"h \"it's\" a/p", u"1 it's p"},
+      {u"hh 'am/pm'", u"13 am/pm"},        {u"hh \"a/p\"", u"13 a/p"},
+      {u"h 'AMPM'", u"13 AMPM"},           {u"h 'x' am/pm", u"1 x pm"},
+      {u"h 'am/pm' am/pm", u"1 am/pm pm"}, {u"h \"it's\" a/p", u"1 it's p"},
       {u"h 'am/pm", u"13 am/pm"},  // an unclosed quote runs to the end of the format
   };
   for (const auto& [fmt, expected] : cases) {
