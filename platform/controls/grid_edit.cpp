@@ -1,6 +1,7 @@
 // TCustomGrid's in-place editing, and TCustomDrawGrid's events.
 #include <algorithm>
 
+#include "platform/controls/backend.h"
 #include "platform/controls/caret.h"
 #include "platform/controls/grid_axis.h"
 #include "platform/controls/grids.h"
@@ -257,11 +258,17 @@ void TInplaceEdit::WndProc(TMessage& Message) {
       DestroyCaret();
       Invalidate();
       TCustomControl::WndProc(Message);
-      // The focus left for another control than the grid: the edit ends there.
+      // The focus left for another control than the grid: the text is handed over, and the
+      // edit ends there when that control lies on the grid's form. When the focus left the
+      // form (another program or another form took the keyboard) the editor stays open: it is
+      // still the form's active control and gets the focus back with the form.
       if (FGrid != nullptr && !FGrid->FHidingEdit &&
           (!FGrid->HandleAllocated() || Message.WParam != FGrid->Handle())) {
         FGrid->UpdateText();
-        if (!FGrid->FOptions.Contains(goAlwaysShowEditor)) FGrid->HideEditor();
+        TWinControl* to =
+            Message.WParam != 0 ? WindowControl(static_cast<HWND>(Message.WParam)) : nullptr;
+        const bool leftForm = to == nullptr || GetParentForm(to) != GetParentForm(FGrid);
+        if (!FGrid->FOptions.Contains(goAlwaysShowEditor) && !leftForm) FGrid->HideEditor();
       }
       return;
     }

@@ -572,6 +572,54 @@ TEST_F(Grids, AnAlwaysShownEditorOpensWhenEditingBecomesPossible) {
   }
 }
 
+// An open edit and the focus leaving the grid's form: when another program or another form
+// takes the keyboard, the typed text is handed over but the editor stays open, and the form
+// gives it the focus back, so typing goes on in the cell. A click on another control of the
+// form ends the edit.
+TEST_F(Grids, AnOpenEditOutlastsTheFormLosingTheKeyboard) {
+  const TGridOptions editing{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing};
+  const auto post = [](TInputKind Kind, HWND Wnd) {
+    TInputEvent e;
+    e.Kind = Kind;
+    e.Wnd = Wnd;
+    PostInputEvent(e);
+    Application().ProcessMessages();
+  };
+  const struct {
+    const char* Name;
+    bool OtherForm;  // the keyboard goes to another form of the program, else to another program
+  } cases[] = {{"another program", false}, {"another form", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GridScene s(5, editing);
+    TForm other;
+    other.SetBounds(700, 100, 200, 100);
+    Desk().TypeText(u"5");
+    ASSERT_TRUE(s.G->EditorMode());
+    if (c.OtherForm) {
+      other.Show();
+      ASSERT_TRUE(other.Active());
+    } else {
+      post(ikDeactivate, s.F->Handle());
+      ASSERT_FALSE(s.F->Active());
+    }
+    EXPECT_EQ(s.Out, (Log{"get 1,1", "set 1,1 5"}));
+    EXPECT_TRUE(s.G->EditorMode());
+    post(ikActivate, s.F->Handle());
+    ASSERT_TRUE(s.F->Active());
+    ASSERT_NE(s.G->InplaceEditor(), nullptr);
+    EXPECT_TRUE(s.G->InplaceEditor()->Focused());
+    s.Out.clear();
+    Desk().TypeText(u"6\r");
+    EXPECT_EQ(s.Out, (Log{"set 1,1 56"}));
+    EXPECT_FALSE(s.G->EditorMode());
+    // Within the form, the focus moving on ends an edit.
+    Desk().TypeText(u"7");
+    s.Other->SetFocus();
+    EXPECT_FALSE(s.G->EditorMode());
+  }
+}
+
 TEST_F(Grids, RowSelectionSpansTheRowAndNeverEdits) {
   GridScene s(5, {goFixedVertLine, goFixedHorzLine, goRowSelect, goEditing});
   Desk().PressKey(VK_DOWN);
