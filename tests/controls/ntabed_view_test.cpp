@@ -495,8 +495,7 @@ TEST_F(NTabEdView, ItsHeadingAndCommentEditorsKeepItEntered) {
     SCOPED_TRACE(k.Name);
     Ed->SetFocus();
     out.clear();
-    Ed->OnEnter = [&out](TObject*) { out.push_back("Ed OnEnter"); };
-    Ed->OnExit = [&out](TObject*) { out.push_back("Ed OnExit"); };
+    testing_util::LogEnterExit(*Ed, "Ed", out);
     TPicker pick{u"Edit Heading"};
     TScopedPopupResponder r(std::ref(pick));
     const TPoint p = Centre(k.Cell.X, k.Cell.Y);

@@ -17,12 +17,8 @@ namespace kyt {
 namespace {
 
 using testing_util::Log;
+using testing_util::LogEnterExit;
 using testing_util::TLoggingControl;
-
-void LogEnterExit(TWinControl& C, const std::string& Name, Log& Out) {
-  C.OnEnter = [&Out, Name](TObject*) { Out.push_back(Name + " OnEnter"); };
-  C.OnExit = [&Out, Name](TObject*) { Out.push_back(Name + " OnExit"); };
-}
 
 void PostWindowEvent(TInputKind Kind, HWND Wnd) {
   TInputEvent e;

@@ -78,6 +78,12 @@ inline void LogMouseEvents(TControl& C, const std::string& Name, Log& Out) {
   };
 }
 
+// Writes a windowed control's OnEnter and OnExit into Out ("Name OnEnter").
+inline void LogEnterExit(TWinControl& C, const std::string& Name, Log& Out) {
+  C.OnEnter = [&Out, Name](TObject*) { Out.push_back(Name + " OnEnter"); };
+  C.OnExit = [&Out, Name](TObject*) { Out.push_back(Name + " OnExit"); };
+}
+
 // Writes the key and focus events of a windowed control into Out.
 inline void LogKeyEvents(TWinControl& C, const std::string& Name, Log& Out) {
   C.OnKeyDown = [&Out, Name](TObject*, Word& k, TShiftState s) {
@@ -89,8 +95,7 @@ inline void LogKeyEvents(TWinControl& C, const std::string& Name, Log& Out) {
   C.OnKeyPress = [&Out, Name](TObject*, Char& k) {
     Out.push_back(Name + " KeyPress " + std::string(1, static_cast<char>(k)));
   };
-  C.OnEnter = [&Out, Name](TObject*) { Out.push_back(Name + " OnEnter"); };
-  C.OnExit = [&Out, Name](TObject*) { Out.push_back(Name + " OnExit"); };
+  LogEnterExit(C, Name, Out);
 }
 
 // A windowed control that logs the focus messages and, when asked, wants Tab.

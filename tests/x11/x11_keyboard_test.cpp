@@ -15,6 +15,7 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/images.h"
 #include "platform/x11/x11backend.h"
+#include "tests/support/controls_test_util.h"
 #include "tests/support/focus_frame.h"
 #include "tests/support/tab_ways.h"
 #include "tests/x11/x11_test_util.h"
@@ -113,13 +114,10 @@ TEST_F(X11Keyboard, AClickIntoAGridWithItsEditorShownAndTabOutEnterAndExitItOnce
   auto* grid = PutOn<TDrawGrid>(f, Bounds(10, 44, 340, 150));
   grid->SetOptions(grid->Options() + TGridOptions{goEditing, goAlwaysShowEditor});
   auto* after = PutOn<TEdit>(f, Bounds(10, 204, 150, 24));
-  std::vector<std::string> out;
-  for (auto [c, n] :
-       {std::pair<TWinControl*, const char*>{before, "before"}, {grid, "grid"}, {after, "after"}}) {
-    const std::string name = n;
-    c->OnEnter = [&out, name](TObject*) { out.push_back(name + " OnEnter"); };
-    c->OnExit = [&out, name](TObject*) { out.push_back(name + " OnExit"); };
-  }
+  Log out;
+  LogEnterExit(*before, "before", out);
+  LogEnterExit(*grid, "grid", out);
+  LogEnterExit(*after, "after", out);
   ShowActive(f);
   ASSERT_TRUE(before->Focused());
   out.clear();
