@@ -148,11 +148,11 @@ void TCustomGrid::SetGridLineWidth(Integer Value) {
 }
 
 void TCustomGrid::ColWidthsChanged() {
-  UpdateEdit(false);
+  UpdateEdit();
 }
 
 void TCustomGrid::RowHeightsChanged() {
-  UpdateEdit(false);
+  UpdateEdit();
 }
 
 // ---- look ---------------------------------------------------------------------------------
@@ -209,7 +209,7 @@ void TCustomGrid::LayoutChanged() {
     MoveTopLeft(clamped.X, clamped.Y);
   }
   InvalidateGrid();
-  UpdateEdit(false);
+  UpdateEdit();
 }
 
 void TCustomGrid::UpdateScrollBars() {
@@ -254,7 +254,7 @@ void TCustomGrid::MoveTopLeft(Integer ALeft, Integer ATop) {
   FTopLeft = {ALeft, ATop};
   UpdateScrollBars();
   InvalidateGrid();
-  UpdateEdit(false);
+  UpdateEdit();
   TopLeftChanged();
 }
 
@@ -359,7 +359,7 @@ void TCustomGrid::MoveCurrent(Integer ACol, Integer ARow, bool MoveAnchor, bool 
     HideEdit();
   }
   if (!SelectCell(ACol, ARow)) {
-    UpdateEdit(false);
+    UpdateEdit();
     return;
   }
   const TGridRect old = Selection();
@@ -372,7 +372,7 @@ void TCustomGrid::MoveCurrent(Integer ACol, Integer ARow, bool MoveAnchor, bool 
 void TCustomGrid::SelectionMoved(const TGridRect& Old) {
   InvalidateGridRect(Old);
   InvalidateGridRect(Selection());
-  UpdateEdit(false);
+  UpdateEdit();
 }
 
 bool TCustomGrid::SelectCell(Integer, Integer) {
@@ -537,7 +537,7 @@ void TCustomGrid::WndProc(TMessage& Message) {
       if (FInplaceEdit != nullptr && FInplaceEdit->Visible() && FInplaceEdit->CanFocus()) {
         FInplaceEdit->SetFocus();
       } else {
-        UpdateEdit(true);
+        UpdateEdit();
       }
       return;
     case WM_KILLFOCUS:

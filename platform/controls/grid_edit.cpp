@@ -45,7 +45,7 @@ TInplaceEdit* TCustomGrid::CreateEditor() {
   return new TInplaceEdit(this);
 }
 
-void TCustomGrid::UpdateEdit(bool Focus) {
+void TCustomGrid::UpdateEdit() {
   if (FHidingEdit) return;
   if (!CanEditShow()) {
     HideEdit();
@@ -76,7 +76,7 @@ void TCustomGrid::UpdateEdit(bool Focus) {
   e.SetColor(Color());
   e.SetFont(Font());
   e.Show();
-  if ((Focus || Focused()) && e.CanFocus() && !e.Focused()) e.SetFocus();
+  if (Focused() && e.CanFocus() && !e.Focused()) e.SetFocus();
   e.TextMoved();
 }
 
@@ -110,7 +110,9 @@ void TCustomGrid::UpdateText() {
 
 void TCustomGrid::ShowEditor() {
   FEditorMode = true;
-  UpdateEdit(true);
+  // The editor takes the focus over from a focused grid only: an option or EditorMode set
+  // while another control has the focus leaves it there.
+  UpdateEdit();
 }
 
 void TCustomGrid::HideEditor() {

@@ -430,7 +430,9 @@ class TCustomGrid : public TCustomControl {
   void InvalidateGridRect(const TGridRect& R);
   void ScrollMessage(Integer Bar, TMessage& Message);
   void PaintLines(TCanvas& C, const TAxis& H, const TAxis& V);
-  void UpdateEdit(bool Focus);
+  // Shows the editor over the current cell (or hides it where it cannot show); it takes the
+  // focus over from the grid when the grid has it.
+  void UpdateEdit();
   void HideEdit();
   void CancelEdit();
   // Whether an edit is under way, so that Enter and Escape end it rather than press the form's

@@ -551,24 +551,33 @@ TEST_F(Grids, AnAlwaysShownEditorOpensWhenEditingBecomesPossible) {
       {"goEditing removed", goEditing, false, goEditing, false},
       {"goRowSelect added", goEditing, true, goRowSelect, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TGridOptions o = lines;
-    o.Include(goAlwaysShowEditor);
-    o.Include(c.Before);
-    if (c.Changed == goRowSelect) o.Include(goEditing);
-    GridScene s(5, o);
-    o = s.G->Options();
-    if (c.Add) {
-      o.Include(c.Changed);
-    } else {
-      o.Exclude(c.Changed);
+  // The editor takes the focus only from a focused grid: a grid changed while another control
+  // has the focus leaves it there.
+  for (const bool gridFocused : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (gridFocused ? ", grid focused" : ", other focused"));
+      TGridOptions o = lines;
+      o.Include(goAlwaysShowEditor);
+      o.Include(c.Before);
+      if (c.Changed == goRowSelect) o.Include(goEditing);
+      GridScene s(5, o);
+      if (!gridFocused) s.Other->SetFocus();
+      o = s.G->Options();
+      if (c.Add) {
+        o.Include(c.Changed);
+      } else {
+        o.Exclude(c.Changed);
+      }
+      s.G->SetOptions(o);
+      EXPECT_EQ(s.G->EditorMode(), c.Shown);
+      TInplaceEdit* e = s.G->InplaceEditor();
+      EXPECT_EQ(e != nullptr && e->Visible(), c.Shown);
+      if (c.Shown && e != nullptr) {
+        EXPECT_EQ(e->Text(), u"cell11");
+        EXPECT_EQ(e->Focused(), gridFocused);
+      }
+      EXPECT_EQ(s.Other->Focused(), !gridFocused);
     }
-    s.G->SetOptions(o);
-    EXPECT_EQ(s.G->EditorMode(), c.Shown);
-    TInplaceEdit* e = s.G->InplaceEditor();
-    EXPECT_EQ(e != nullptr && e->Visible(), c.Shown);
-    if (c.Shown && e != nullptr) EXPECT_EQ(e->Text(), u"cell11");
   }
 }
 
