@@ -602,6 +602,10 @@ void TNumIO2::WndProc(TMessage& Message) {
       Message.Result = 0;
       return;
     case WM_SETFOCUS:
+      // Shift and Ctrl may have gone down or up while another control had the keys (Shift+Tab
+      // out of the field releases Shift elsewhere): the flags start from the keys' state.
+      FKeyShifted = GetKeyState(VK_SHIFT) < 0;
+      FKeyCntrl = GetKeyState(VK_CONTROL) < 0;
       if (Editable()) UpdateTimer();
       return;
     default:

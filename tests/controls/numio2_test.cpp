@@ -1048,6 +1048,43 @@ TEST_F(NumIO2, KeyPreviewAndTab) {
   EXPECT_EQ(Text8(b.Text()), "");
 }
 
+// The Shift flag follows the key, also when it went down or up while another control had the
+// keys: Shift+Tab out of a field (Shift released in the next one) leaves a 5 typed later a 5,
+// and Shift pressed in another field and held while the focus comes back makes it a %.
+TEST_F(NumIO2, ShiftPressedOrReleasedElsewhereCountsAsItIs) {
+  const struct {
+    const char* Name;
+    bool DownInA;      // Shift goes down in A before Tab (else in B after it)
+    const char* Text;  // A's text after 5 is typed there
+  } cases[] = {{"released in the other field", true, "150"},
+               {"pressed in the other field", false, "1%0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNumIO2& a = Add(8);
+    TNumIO2& b = Add(44);
+    a.SetInputFormat(itDynamic);
+    ShowForm();
+    // The field shows "0" with the caret before it: 1 gives "10", and 5 goes behind the 1.
+    a.SetFocus();
+    Desk().TypeText(u"1");
+    ASSERT_EQ(Text8(a.Text()), "10");
+    if (c.DownInA) Desk().KeyDown(VK_SHIFT);
+    Desk().PressKey(VK_TAB);
+    ASSERT_TRUE(b.Focused());
+    if (c.DownInA) {
+      Desk().KeyUp(VK_SHIFT);
+    } else {
+      Desk().KeyDown(VK_SHIFT);
+    }
+    a.SetFocus();
+    Desk().PressKey('5');
+    if (!c.DownInA) Desk().KeyUp(VK_SHIFT);
+    EXPECT_EQ(Text8(a.Text()), c.Text);
+    delete &a;
+    delete &b;
+  }
+}
+
 // The field takes keys, so it is a tab stop by default: between an edit box and a button,
 // Tab from the edit box comes to the field and Tab from the field goes on to the button;
 // Shift+Tab from the button comes back to it.
