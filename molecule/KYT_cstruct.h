@@ -487,7 +487,8 @@ class TCTab : public TComponent {
   // Writes a "CONTAB" record that ReadFromClearTextFile reads back: "/CONTAB L N", the
   // structure name on name lines (each line of it after one blank), then two lines per atom:
   // index, AtNum, AtWeight, Attrib, Charge, x, y, z (nine significant digits), and the number
-  // of partners, the partners and their bond types. Every finite Single reads back as itself.
+  // of partners, the partners and their bond types. Every finite Single reads back as itself,
+  // a zero with its sign ("-0").
   void WriteToClearTextFile(TextFile& OutFile) const;
   // The same record for a MolConnX run, with RecNr as the record number after L and N on the
   // first line (which the reader skips).

@@ -66,7 +66,9 @@ bool SingleCoord(Double Read, Single& Value) {
 }
 
 String CoordText(Single Value) {
-  // Nine significant digits give every Single back.
+  // Nine significant digits give every Single back; a zero keeps its sign, which the general
+  // form drops ("-0" reads back as -0).
+  if (Value == 0) return std::signbit(Value) ? u"-0" : u"0";
   return FloatToStrF(Value, ffGeneral, 9, 0);
 }
 

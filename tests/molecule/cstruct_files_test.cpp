@@ -1446,10 +1446,13 @@ TEST(MDLWriters, CoordinateFieldsLeaveABlank) {
   }
 }
 
+// Every coordinate reads back as it was, a zero with its sign: a -0 was written "0" and read
+// back as +0; it is written "-0".
 TEST(ClearTextWriters, ReadBack) {
   TCTab t;
   FillAcetate(t);
   t.SetAtAttrib(2, 0x41);
+  t.SetAtCoords(1, 2, -0.0f);
   t.SetStrucName(u"acetate\r\nion");
   test::TempDir dir;
   for (bool molConnX : {false, true}) {
@@ -1464,6 +1467,7 @@ TEST(ClearTextWriters, ReadBack) {
     f.CloseFile();
     const std::string text = dir.Get("out.txt");
     EXPECT_EQ(text.substr(0, text.find('\r')), molConnX ? "/CONTAB 10 4 17" : "/CONTAB 10 4");
+    EXPECT_NE(text.find("\r\n1 6 13 0 0 0 -0 0\r\n"), std::string::npos) << text;
     f.Reset();
     TCTab back;
     ASSERT_TRUE(back.ReadFromClearTextFile(f));
@@ -1474,7 +1478,10 @@ TEST(ClearTextWriters, ReadBack) {
     for (Integer i = 1; i <= 4; ++i) {
       EXPECT_EQ(back.AtWeight(i), t.AtWeight(i));
       EXPECT_EQ(back.AtAttrib(i), t.AtAttrib(i));
-      for (Integer d = 1; d <= 3; ++d) EXPECT_EQ(back.AtCoords(i, d), t.AtCoords(i, d));
+      for (Integer d = 1; d <= 3; ++d) {
+        EXPECT_EQ(back.AtCoords(i, d), t.AtCoords(i, d));
+        EXPECT_EQ(std::signbit(back.AtCoords(i, d)), std::signbit(t.AtCoords(i, d))) << i << d;
+      }
     }
   }
 }
