@@ -373,17 +373,19 @@ class TCTab : public TComponent {
   // ReadLnStream (line feed ends a line; trailing CR and LF are removed); the stream counts as
   // ended when it reported its end or no byte is left.
   //
-  // Layout read: counts line atoms in columns 1-3 and bonds in 4-6 (rest ignored); atom lines
-  // x, y, z in columns 1-10, 11-20, 21-30, the symbol in 32-34 (blanks removed; an unknown
-  // symbol gives AtNum 0), the mass difference to the element's nominal mass in 35-36 (added in
-  // Byte arithmetic), the charge code in 37-39 (1..7 give +3..-3, 4 and 0 give 0); bond lines
-  // first and second atom in columns 1-3 and 4-6, the type 1..4 in 7-9; then the properties
-  // block up to and including "M  END". Of the properties, "M  CHG" and "M  ISO" are read,
-  // where V2000 writers put charges and isotopes: the charges of "M  CHG" replace those of the
-  // atom block (the first such line sets all atom-block charges to 0, as the format says), the
-  // absolute masses of "M  ISO" replace the mass numbers of the atoms it names. Other property
-  // lines ("M  RAD", "A  " and "G  " with their text lines, "V  ", "S  SKP" with the lines it
-  // skips) are passed over. V3000 is not read.
+  // Layout read: counts line atoms in columns 1-3 and bonds in 4-6 (rest ignored); atom lines x, y,
+  // z in columns 1-10, 11-20, 21-30 (a value may fill its ten columns: "-1000.0000"), the symbol in
+  // 32-34 (blanks removed; "D" and "T" are hydrogen of mass 2 and 3, their mass difference not
+  // added; "A", "Q", "*", "L" and unknown symbols give AtNum 0), the mass difference to the
+  // element's nominal mass in 35-36 (added in Byte arithmetic; a sum of 0 is an atom without a mass
+  // number, AtWeight 0), the charge code in 37-39 (1..7 give +3..-3, 4 and 0 give 0); bond lines
+  // first and second atom in columns 1-3 and 4-6, the type 1..4 in 7-9; then the properties block
+  // up to and including "M  END". Of the properties, "M  CHG" and "M  ISO" are read, where V2000
+  // writers put charges and isotopes: the charges of "M  CHG" replace those of the atom block (the
+  // first such line sets all atom-block charges to 0, as the format says), the absolute masses of
+  // "M  ISO" replace the mass numbers of the atoms it names. Other property lines ("M  RAD", "A  "
+  // and "G  " with their text lines, "V  ", "S  SKP" with the lines it skips) are passed over.
+  // V3000 is not read.
   //
   // Counts outside 1..63 give False with the table unchanged (only the counts line consumed).
   // Otherwise the table is cleared (OnChange fires) and filled. The record is refused (False,
@@ -393,7 +395,10 @@ class TCTab : public TComponent {
   // fine), for a charge code outside 0..7, a bond type outside 1..4, a bond naming an atom
   // outside 1..NAtoms or the same atom twice, an atom with more than ten bonds, and a malformed
   // "M  CHG" or "M  ISO" entry (an atom outside the table, a charge beyond -128..127, a mass
-  // outside 1..255), and for coordinates whose span on one axis exceeds the Double range (such
+  // below 1 or one that the atom's byte does not stand for: see the writers, so lead 48, whose
+  // byte stands for 304, or fermium 256, whose byte 0 is an atom without a mass number), a
+  // negative mass from an atom line's difference (hydrogen -2), and for coordinates whose span
+  // on one axis exceeds the Double range (such
   // as 1e308 and -1e308), which no factor scales. A record that is read completely has its bonds
   // made symmetric and its coordinates scaled into whole numbers 0..32767: f = the larger of 800 /
   // x span and 600 / y span (a span of at most 1e-6 gives 0), lowered where a coordinate's distance
@@ -406,24 +411,25 @@ class TCTab : public TComponent {
   // when the block was refused).
   Boolean ReadFromMDLMolFile(TextFile& InFile);
   Boolean ReadFromMDLMolStream(TStream& InStream);
-  // One SD record: the molfile header and counts line as above, atom lines read free-format
-  // (x, y, z, then exactly the next three characters as the symbol, then mass difference and
-  // charge code, rest of line skipped), bond lines as three free-format integers, then the
-  // properties block as above; the record is refused for the same faults. Data items: every
-  // ID of Props is emptied; lines are read up to and including "$$$$" (or the end of the file;
-  // a "$$$$" met where "M  END" was due ends the record there). A data header is a line
+  // One SD record: a molfile read as above (header, counts line, atom and bond lines by their
+  // columns, properties block); the record is refused for the same faults. Data items: every
+  // ID of Props is emptied; lines are read up to and including "$$$$" (or the end of the file),
+  // and no line behind it: a "$$$$" met anywhere, also where "M  END", an atom line or a data
+  // item's value line was due, ends the record there. A data header is a line
   // beginning with ">" whose name is the text between the next "<" and ">", compared
   // upper-case: "CAS_RN" and "CASREGNR" pass the next line to SetCASNr; the numeric items
   // "MELTP", "BOILP", "DENSI", "REFRX", "LGKOC", "ACCOF", "WAALA", "WAALB", "WSOLU", "DHF0",
   // "DFF0", "LOGKF", "ENTR0", "LOGHY", "DIPOL", "HEATV", "MOLVL", "RETIX", "CRITT" and "POLAR"
-  // read the next line as one real number into the first entry of Props whose ID is empty (none
-  // when all 20 are used). The data items are read also for a refused record (an atom count
-  // outside 1..63 among them), which leaves the table empty, name included, with the file
+  // read the next line's first token as one real number into the first entry of Props whose ID
+  // is empty (none when all 20 are used). A CAS item without a value line (the record ends
+  // behind its header) sets nothing. The data items are read also for a refused record (an atom
+  // count outside 1..63 among them), which leaves the table empty, name included, with the file
   // positioned on the next record. OnChange fires at the end.
   //
-  // A token that is not a number where the free format expects one (in an atom or bond line,
-  // also the record's "$$$$" met there), and a numeric data item whose value line is empty or
-  // does not begin with a number (a melting range "152-154"), raise EInOutError "Invalid
+  // A column of an atom or bond line that does not convert as a number (also the record's
+  // "$$$$" met where an atom or bond line is due), and a numeric data item whose value line is
+  // empty, missing or does not begin with a number (a melting range "152-154"), raise
+  // EInOutError "Invalid
   // numeric format" (code 106), as the text file does. The error is raised only after the rest
   // of the record has been read up to and including its "$$$$", so that the file stands on the
   // next record and a caller who catches it can read on without losing that record. The
@@ -444,12 +450,15 @@ class TCTab : public TComponent {
   // one; then "M  END". Lines end with CR LF. An AtWeight of 0 was never given a mass number:
   // the atom is written as its element (difference 0, no "M  ISO" entry). Other AtWeights stand
   // for the mass number 9 below to 99 above the nominal one that has AtWeight as its low byte
-  // (fermium of 258 holds 2), else for AtWeight itself. The atom line's mass difference is the
+  // (fermium of 258 holds 2), else for AtWeight itself; an AtWeight of 2 of hydrogen is written
+  // as "H" with "M  ISO" 2, not as "D". The atom line's mass difference is the
   // one to the nominal mass where it lies in -3..+4, the range the format gives that field, and
   // 0 beyond: other programs resolve the difference against their own reference masses and drop
   // one beyond that range, while "M  ISO" takes precedence in every reader.
   // Charges of -99..127 can be written ("M  CHG" values have three columns); a charge below -99
-  // raises EKYTError naming the atom, with nothing written.
+  // raises EKYTError naming the atom, with nothing written. An atom without element (AtNum 0)
+  // is written with the symbol "*", which the readers, RDKit and Open Babel take as such; an
+  // AtNum above 103 has no symbol and raises EKYTError naming the atom, with nothing written.
   void WriteToMDLCTabFile(TextFile& OutFile) const;
   void WriteToMDLCTabStream(TStream& OutStream) const;
   // Header lines: the structure name; the published second line (User's first two characters,
@@ -502,13 +511,13 @@ class TCTab : public TComponent {
   Byte ListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx) const;
   void SetListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx, Byte Value);
   // The MDL CTab block from any line source, and the scaling of the coordinates read.
-  // Cleared tells whether the table was cleared (the atom count was valid).
-  Boolean ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared);
+  // Cleared tells whether the table was cleared (the atom count was valid), NoNumber whether a
+  // column of an atom or bond line did not convert.
+  Boolean ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared, bool& NoNumber);
   // How a properties block ended: "M  END", end of input, "$$$$", a line of no such block.
   enum class TPropsEnd : std::uint8_t { End, Cut, RecordEnd, Foreign };
   TPropsEnd ReadPropertyLines(detail::TCTabLineSource& Lines, bool& Ok);
   Boolean ReadMolLines(detail::TCTabLineSource& Lines);
-  Boolean ReadSDStructure(TextFile& InFile, bool& RecordEnded);
   // False, with nothing stored, when a coordinate span exceeds the Double range.
   bool StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw);
   // Raises EKYTError naming the first coordinate that is infinite or NaN.

@@ -28,6 +28,8 @@ class TCTabLineSource {
   virtual ~TCTabLineSource() = default;
   virtual bool Ended() = 0;
   virtual String ReadLine() = 0;
+  // Whether the source ended at an SD record's "$$$$" (rather than at the end of the input).
+  virtual bool RecordEnded() const { return false; }
 };
 
 }  // namespace detail
@@ -60,6 +62,44 @@ class TStreamLines final : public detail::TCTabLineSource {
  private:
   TStream& S;
   bool FEnded = false;
+};
+
+// An SD file's record end: a line "$$$$" (blanks and control characters around it ignored).
+bool IsRecordEnd(StringView Line) {
+  return Trim(Line) == u"$$$$";
+}
+
+// The lines of one SD record, read from a text file up to its "$$$$": the record end is consumed
+// (RecordEnded tells so) and never given out, and the source has then ended, so that nothing
+// read through it reaches into the next record. Ended looks one line ahead; the line it reads
+// is the one ReadLine gives next.
+class TSDRecordLines final : public detail::TCTabLineSource {
+ public:
+  explicit TSDRecordLines(TextFile& f) : F(f) {}
+  bool Ended() override {
+    Fill();
+    return !FHasNext;
+  }
+  String ReadLine() override {
+    Fill();
+    FHasNext = false;
+    return std::move(FNext);
+  }
+  bool RecordEnded() const override { return FRecordEnded; }
+
+ private:
+  void Fill() {
+    if (FHasNext || FRecordEnded || F.Eof()) return;
+    FNext = F.ReadLn();
+    FRecordEnded = IsRecordEnd(FNext);
+    FHasNext = !FRecordEnded;
+    if (FRecordEnded) FNext.clear();
+  }
+
+  TextFile& F;
+  String FNext;
+  bool FHasNext = false;
+  bool FRecordEnded = false;
 };
 
 // ---- columns -------------------------------------------------------------------------------
@@ -198,13 +238,6 @@ constexpr const char16_t* kSDItems[] = {u"MELTP", u"BOILP", u"DENSI", u"REFRX", 
                                         u"DFF0",  u"LOGKF", u"ENTR0", u"LOGHY", u"DIPOL",
                                         u"HEATV", u"MOLVL", u"RETIX", u"CRITT", u"POLAR"};
 
-// The nominal mass number plus a mass difference, in Byte arithmetic (any difference that a
-// free-format field holds wraps instead of overflowing).
-Byte MassNumber(Byte AtNum, Integer MassDiff) {
-  return static_cast<Byte>(static_cast<std::uint32_t>(IntAtWeight(AtNum)) +
-                           static_cast<std::uint32_t>(MassDiff));
-}
-
 // The mass number an atom's AtWeight byte stands for. 0 is an atom never given one (ClearCTElem
 // and AddAtom leave it so): the element's nominal mass. Otherwise the mass number whose
 // difference to the nominal one lies in -9..99 and which has the byte as its low byte, so that
@@ -219,12 +252,42 @@ Integer HeldMassNumber(Byte AtNum, Byte AtWeight) {
   return d <= 99 && nominal + d >= 1 ? nominal + d : AtWeight;
 }
 
-// Whether an "M  ISO" mass can be held: 1..255 as it is, a larger one when its low byte
-// stands for it again (fermium 258, lawrencium 256; not fermium 256, whose byte 0 is that of an
-// atom without a mass number).
+// Whether an "M  ISO" mass can be held: its low byte must stand for it again. So fermium 258
+// (byte 2) and lawrencium 256 (byte 0, the nominal mass) are held, but not fermium 256 (byte 0
+// is that of an atom without a mass number), nor lead 48 or uranium 50, whose bytes stand for
+// 304 and 306 (96 and 68 above the nominal mass): the file would give them back as those.
 bool IsotopeMassFits(Byte AtNum, Integer Mass) {
-  return Mass >= 1 &&
-         (Mass <= 255 || HeldMassNumber(AtNum, static_cast<Byte>(Mass & 0xFF)) == Mass);
+  return Mass >= 1 && HeldMassNumber(AtNum, static_cast<Byte>(Mass & 0xFF)) == Mass;
+}
+
+// An atom line's element and mass byte. "D" and "T" are hydrogen of mass 2 and 3, their mass
+// difference not added (the symbol names the isotope; other programs either drop the difference
+// or add it to hydrogen's mass 1, so it has no one meaning). Any other symbol is looked up
+// (AtomicNumber: 0 for "A", "Q", "*", "L" and unknown symbols) and its nominal mass plus the
+// difference taken in Byte arithmetic, so that fermium 258 is byte 2; a sum of 0 (hydrogen -1)
+// is an atom without a mass number, as other programs read it. False for a negative sum
+// (hydrogen -2): no mass number, and its byte would stand for one near 255.
+bool AtomOfLine(const String& Symbol, Integer MassDiff, CTElem& Elem) {
+  if (Symbol == u"D" || Symbol == u"T") {
+    Elem.AtNum = 1;
+    Elem.AtWeight = Symbol == u"D" ? 2 : 3;
+    return true;
+  }
+  Elem.AtNum = static_cast<Byte>(AtomicNumber(Symbol));
+  const Integer mass = IntAtWeight(Elem.AtNum) + MassDiff;
+  Elem.AtWeight = static_cast<Byte>(static_cast<std::uint32_t>(mass) & 0xFFu);
+  return mass >= 0;
+}
+
+// The symbol of an atom line: the element's, "*" (any atom) for an atom without element, which
+// every reader takes back as such. An atomic number beyond the element table has no symbol.
+String AtomSymbol(Integer AtIx, Byte AtNum) {
+  if (AtNum == 0) return u"*";
+  const String symbol = CElemSymb(AtNum);
+  if (symbol.empty())
+    throw EKYTError(u"TCTab: atomic number " + IntToStr(AtNum) + u" of atom " + IntToStr(AtIx) +
+                    u" names no element; a molfile holds 1 .. 103, and 0 as *");
+  return symbol;
 }
 
 // The atom block's mass difference columns hold -3..+4 by the format's rules; other programs
@@ -242,56 +305,20 @@ bool ValidAtomCount(Integer n) {
 
 // The text file's error for a token that is no number.
 constexpr Integer kNoNumberCode = 106;
-[[noreturn]] void RaiseNoNumber() {
-  throw EInOutError("Invalid numeric format", kNoNumberCode);
+std::exception_ptr NoNumberFault() {
+  return std::make_exception_ptr(EInOutError("Invalid numeric format", kNoNumberCode));
 }
 
-// The free-format numbers of an SD record's atom and bond lines, read as the text file reads
-// them: blanks and line ends are skipped, a token that is no number raises. The record end
-// "$$$$" where a number is due is no number either, but it is read with its line before the
-// error is raised (RecordEnded set), so that the file stays at the next record.
-class TSDNumbers {
- public:
-  TSDNumbers(TextFile& f, bool& RecordEnded) : F(f), FRecordEnded(RecordEnded) {}
-  Double Real() {
-    CheckRecordEnd();
-    return F.ReadReal();
-  }
-  Integer Int() {
-    CheckRecordEnd();
-    return F.ReadInteger();
-  }
-
- private:
-  void CheckRecordEnd() {
-    if (F.SeekEof()) return;
-    while (F.Buffered().size() < 5 && F.ReadAhead()) {
-    }
-    const std::string_view b = F.Buffered();
-    if (b.substr(0, 4) != "$$$$" ||
-        (b.size() > 4 && std::string_view(" \t\r\n").find(b[4]) == std::string_view::npos))
-      return;
-    F.SkipLine();
-    FRecordEnded = true;
-    RaiseNoNumber();
-  }
-
-  TextFile& F;
-  bool& FRecordEnded;
-};
-
-// The value of a numeric SD data item: the first token of the line after its header (the rest
-// of the line skipped). An empty line (the item has no value) raises like a token that is no
-// number; the file then stands on the line after it. At the end of the file the value is 0.
-Double ReadSDValue(TextFile& f) {
-  if (f.Eof()) return 0;
-  if (f.SeekEoln()) {
-    f.SkipLine();
-    RaiseNoNumber();
-  }
-  const Double v = f.ReadReal();
-  f.SkipLine();
-  return v;
+// The value of a numeric SD data item: the first token of its value line (blanks and tabs
+// around it, the rest of the line ignored), converted as the text file converts a number. False
+// for a line without a token or whose token is no number.
+bool SDValue(const String& Line, Double& Value) {
+  const auto blank = [](Char c) { return c == u' ' || c == u'\t' || c == u'\r'; };
+  std::size_t b = 0;
+  while (b < Line.size() && blank(Line[b])) ++b;
+  std::size_t e = b;
+  while (e < Line.size() && !blank(Line[e])) ++e;
+  return e > b && TryStrToFloat(StringView(Line).substr(b, e - b), Value);
 }
 
 }  // namespace
@@ -382,8 +409,9 @@ TCTab::TPropsEnd TCTab::ReadPropertyLines(detail::TCTabLineSource& Lines, bool& 
   return TPropsEnd::Cut;
 }
 
-Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared) {
+Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared, bool& NoNumber) {
   Cleared = false;
+  NoNumber = false;
   const String counts = Lines.ReadLine();
   Integer atoms = 0, bonds = 0;
   bool ok = ColumnInt(counts, 1, 3, atoms);
@@ -397,6 +425,8 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared) {
   Cleared = true;
   FNumValidAtoms = atoms;
   bool complete = true;
+  // Columns of the atom and bond lines that do not convert; other faults go to ok alone.
+  bool numbers = true;
   std::vector<std::array<Double, 3>> raw(static_cast<std::size_t>(atoms), {0.0, 0.0, 0.0});
   for (Integer i = 1; i <= atoms && complete; ++i) {
     if (Lines.Ended()) {
@@ -406,12 +436,12 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared) {
     const String line = Lines.ReadLine();
     CTElem& e = FAtomEntries[i];
     for (std::size_t d = 0; d < 3; ++d)
-      ok = ColumnReal(line, 1 + 10 * d, 10, raw[static_cast<std::size_t>(i - 1)][d]) && ok;
-    e.AtNum = static_cast<Byte>(AtomicNumber(Column(line, 32, 3)));
+      numbers =
+          ColumnReal(line, 1 + 10 * d, 10, raw[static_cast<std::size_t>(i - 1)][d]) && numbers;
     Integer massDiff = 0, code = 0;
-    ok = ColumnInt(line, 35, 2, massDiff) && ok;
-    ok = ColumnInt(line, 37, 3, code) && ok;
-    e.AtWeight = MassNumber(e.AtNum, massDiff);
+    numbers = ColumnInt(line, 35, 2, massDiff) && numbers;
+    numbers = ColumnInt(line, 37, 3, code) && numbers;
+    ok = AtomOfLine(Column(line, 32, 3), massDiff, e) && ok;
     ok = ChargeOfCode(code, e.Charge) && ok;
   }
   TBondTally tally(atoms);
@@ -422,16 +452,19 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared) {
     }
     const String line = Lines.ReadLine();
     Integer a = 0, b = 0, type = 0;
-    ok = ColumnInt(line, 1, 3, a) && ok;
-    ok = ColumnInt(line, 4, 3, b) && ok;
-    ok = ColumnInt(line, 7, 3, type) && ok;
+    numbers = ColumnInt(line, 1, 3, a) && numbers;
+    numbers = ColumnInt(line, 4, 3, b) && numbers;
+    numbers = ColumnInt(line, 7, 3, type) && numbers;
     if (tally.Accept(a, b, type))
       EnterConn(a, b, static_cast<Byte>(type));
     else
       ok = false;
   }
+  // An SD record's "$$$$" where an atom or bond line is due stands where numbers are due.
+  if (!complete && Lines.RecordEnded()) numbers = false;
+  NoNumber = !numbers;
   if (complete) complete = ReadPropertyLines(Lines, ok) == TPropsEnd::End;
-  if (!complete || !ok || !StoreScaledCoordinates(raw)) {
+  if (!complete || !ok || !numbers || !StoreScaledCoordinates(raw)) {
     Reset();
     return false;
   }
@@ -441,16 +474,16 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared) {
 
 Boolean TCTab::ReadFromMDLCTabFile(TextFile& InFile) {
   TFileLines lines(InFile);
-  bool cleared = false;
-  const Boolean ok = ReadCTabLines(lines, cleared);
+  bool cleared = false, noNumber = false;
+  const Boolean ok = ReadCTabLines(lines, cleared, noNumber);
   if (cleared) Changed();
   return ok;
 }
 
 Boolean TCTab::ReadFromMDLCTabStream(TStream& InStream) {
   TStreamLines lines(InStream);
-  bool cleared = false;
-  const Boolean ok = ReadCTabLines(lines, cleared);
+  bool cleared = false, noNumber = false;
+  const Boolean ok = ReadCTabLines(lines, cleared, noNumber);
   if (cleared) Changed();
   return ok;
 }
@@ -459,8 +492,8 @@ Boolean TCTab::ReadMolLines(detail::TCTabLineSource& Lines) {
   const String name = Lines.ReadLine();
   (void)Lines.ReadLine();
   (void)Lines.ReadLine();
-  bool cleared = false;
-  const Boolean ok = ReadCTabLines(Lines, cleared);
+  bool cleared = false, noNumber = false;
+  const Boolean ok = ReadCTabLines(Lines, cleared, noNumber);
   const bool renamed = FStrucName != name;
   FStrucName = name;
   if (cleared || renamed) Changed();
@@ -477,106 +510,47 @@ Boolean TCTab::ReadFromMDLMolStream(TStream& InStream) {
   return ReadMolLines(lines);
 }
 
-// The molfile part of an SD record: header, counts, atom and bond lines, properties block.
-// RecordEnded tells whether "$$$$" was read (also when a number was due there).
-Boolean TCTab::ReadSDStructure(TextFile& InFile, bool& RecordEnded) {
-  const String name = InFile.ReadLn();
-  (void)InFile.ReadLn();
-  (void)InFile.ReadLn();
-  const String counts = InFile.ReadLn();
-  Integer atoms = 0, bonds = 0;
-  bool ok = ColumnInt(counts, 1, 3, atoms);
-  ok = ColumnInt(counts, 4, 3, bonds) && ok;
-  if (!ValidAtomCount(atoms)) return false;
-  Clear();
-  FStrucName = name;
-  FNumValidAtoms = atoms;
-  TSDNumbers numbers(InFile, RecordEnded);
-  bool complete = true;
-  std::vector<std::array<Double, 3>> raw(static_cast<std::size_t>(atoms), {0.0, 0.0, 0.0});
-  for (Integer i = 1; i <= atoms && complete; ++i) {
-    if (InFile.Eof()) {
-      complete = false;
-      break;
-    }
-    auto& xyz = raw[static_cast<std::size_t>(i - 1)];
-    for (Double& c : xyz) c = numbers.Real();
-    String symbol;
-    for (int k = 0; k < 3 && !InFile.Eoln(); ++k) symbol += InFile.ReadChar();
-    CTElem& e = FAtomEntries[i];
-    e.AtNum = static_cast<Byte>(AtomicNumber(Trim(symbol)));
-    const Integer massDiff = numbers.Int();
-    const Integer code = numbers.Int();
-    InFile.SkipLine();
-    e.AtWeight = MassNumber(e.AtNum, massDiff);
-    ok = ChargeOfCode(code, e.Charge) && ok;
-  }
-  TBondTally tally(atoms);
-  for (Integer j = 1; j <= bonds && complete; ++j) {
-    if (InFile.Eof()) {
-      complete = false;
-      break;
-    }
-    const Integer a = numbers.Int();
-    const Integer b = numbers.Int();
-    const Integer type = numbers.Int();
-    InFile.SkipLine();
-    if (tally.Accept(a, b, type))
-      EnterConn(a, b, static_cast<Byte>(type));
-    else
-      ok = false;
-  }
-  if (bonds < 0) ok = false;
-  if (complete) {
-    TFileLines lines(InFile);
-    const TPropsEnd end = ReadPropertyLines(lines, ok);
-    RecordEnded = end == TPropsEnd::RecordEnd;
-    complete = end == TPropsEnd::End;
-  }
-  ok = ok && complete && StoreScaledCoordinates(raw);
-  if (ok) MakeSymmetricConnections();
-  return ok;
-}
-
 Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
   for (Integer k = 1; k <= 20; ++k) Props[k].ID = ShortString<15>();
-  // A number that does not convert raises, but only once the record has been read to its end:
-  // the first such error is kept and raised again there, so that a caller who catches it can
-  // read on from the next record.
+  // Every line of the record, data items included, is read through one source that stops at
+  // its "$$$$". The molfile part is the molfile reader's; a column of its atom and bond lines
+  // that holds no number, and a numeric data item without a number, raise the text file's
+  // error, but only once the record has been read to its end: the first such fault is kept and
+  // raised there, so that a caller who catches it can read on from the next record.
+  TSDRecordLines lines(InFile);
   std::exception_ptr fault;
-  const auto keepFault = [&fault](const EInOutError& e) {
-    if (e.ErrorCode != kNoNumberCode) throw;
-    if (!fault) fault = std::current_exception();
-  };
-  bool recordEnded = false;
-  bool ok = false;
-  try {
-    ok = ReadSDStructure(InFile, recordEnded);
-  } catch (const EInOutError& e) {
-    keepFault(e);
-  }
+  const String name = lines.ReadLine();
+  (void)lines.ReadLine();
+  (void)lines.ReadLine();
+  bool cleared = false, noNumber = false;
+  const bool ok = ReadCTabLines(lines, cleared, noNumber);
+  if (ok) FStrucName = name;
+  if (noNumber) fault = NoNumberFault();
   // Data items up to the end of the record.
-  while (!recordEnded && !InFile.Eof()) {
-    const String line = UpperCase(Trim(InFile.ReadLn()));
-    if (line == u"$$$$") break;
+  while (!lines.Ended()) {
+    const String line = UpperCase(Trim(lines.ReadLine()));
     String item;
     if (!DataHeaderName(line, item)) continue;
-    if (item == u"CAS_RN" || item == u"CASREGNR") {
-      SetCASNr(InFile.ReadLn());
+    const bool cas = item == u"CAS_RN" || item == u"CASREGNR";
+    const bool numeric =
+        std::find(std::begin(kSDItems), std::end(kSDItems), item) != std::end(kSDItems);
+    if (!cas && !numeric) continue;
+    // The value line; none when the record or the file ends after the header.
+    const bool valued = !lines.Ended();
+    const String value = lines.ReadLine();
+    if (cas) {
+      if (valued) SetCASNr(value);
       continue;
     }
-    if (std::find(std::begin(kSDItems), std::end(kSDItems), item) == std::end(kSDItems)) continue;
-    Double value = 0;
-    try {
-      value = ReadSDValue(InFile);
-    } catch (const EInOutError& e) {
-      keepFault(e);
+    Double number = 0;
+    if (!valued || !SDValue(value, number)) {
+      if (!fault) fault = NoNumberFault();
       continue;
     }
     for (Integer k = 1; k <= 20; ++k) {
       if (Props[k].ID.Length() == 0) {
         Props[k].ID = StringToAnsi(item);
-        Props[k].Par = value;
+        Props[k].Par = number;
         break;
       }
     }
@@ -648,7 +622,7 @@ std::vector<String> TCTab::CTabLines() const {
     }
     const Integer code = e.Charge != 0 && e.Charge >= -3 && e.Charge <= 3 ? 4 - e.Charge : 0;
     lines.push_back(CoordField(e.Coords[1]) + CoordField(e.Coords[2]) + CoordField(e.Coords[3]) +
-                    u" " + Fixed(CElemSymb(e.AtNum), 3) + IntField(massDiff, 2) +
+                    u" " + Fixed(AtomSymbol(i, e.AtNum), 3) + IntField(massDiff, 2) +
                     IntField(code, 3) + u"  0  0  0  0  0  0  0  0  0  0");
   }
   for (const auto& b : bonds)

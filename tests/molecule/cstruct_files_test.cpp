@@ -15,6 +15,7 @@
 #include "core/KYT_streams.h"
 #include "molecule/KYT_cstruct.h"
 #include "tests/molecule/ctab_builder.h"
+#include "tests/molecule/ctab_files.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -33,17 +34,8 @@ std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Runs Read on the text held in a text file, opened for reading; Rest receives what the
-// reader left unread (the next line).
-struct TFileInput {
-  test::TempDir Dir;
-  TextFile F;
-  explicit TFileInput(const std::string& Text) {
-    Dir.Put("in.txt", Text);
-    F.AssignFile(Dir.U("in.txt"));
-    F.Reset();
-  }
-};
+// The text held in a text file, opened for reading.
+using TFileInput = test::TReadFile;
 
 // The same text as a memory stream at its start.
 struct TStreamInput {
@@ -197,6 +189,13 @@ std::string AtomLine(const char* x, const char* y, const char* z, const char* sy
   char buf[128];
   std::snprintf(buf, sizeof buf, "%10s%10s%10s %-3s%s%s  0  0  0\n", x, y, z, sym, massDiff, code);
   return buf;
+}
+
+// The text a table's CTab writer gives.
+std::string CTabText(const TCTab& t) {
+  TMemoryStream s;
+  t.WriteToMDLCTabStream(s);
+  return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
 }
 
 struct TCTabCase {
@@ -515,6 +514,92 @@ TEST(MDLReaders, RecordsOneAfterAnother) {
   EXPECT_EQ(t.AtCoords(2, 1), 800.0f);
 }
 
+// "D" and "T" were read as element 0, which the writers put down with a blank symbol that RDKit
+// refuses. They are hydrogen of mass 2 and 3, as RDKit and Open Babel read them. The mass
+// difference of such an atom line is not added: Open Babel drops it, RDKit adds it to
+// hydrogen's 1 ("T" with 1 is 2 there, "D" with -1 plain hydrogen), so it has no one meaning.
+// An "M  ISO" line gives the mass, as in both programs ("D" with "M  ISO" 3 is 3).
+TEST(MDLReaders, DeuteriumAndTritiumAreHydrogenIsotopes) {
+  const struct {
+    const char* Sym;
+    const char* MassDiff;
+    const char* Iso;
+    Integer Mass;
+  } cases[] = {
+      {"D", " 0", "", 2},
+      {"T", " 0", "", 3},
+      {"D", " 1", "", 2},
+      {"T", " 1", "", 3},
+      {"D", "-1", "", 2},
+      {"D", " 0", "M  ISO  1   2   3\n", 3},
+      {"T", " 0", "M  ISO  1   2 200\n", 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Sym) + c.MassDiff + " " + c.Iso);
+    const std::string mol = "CH3D\n  KYT\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" +
+                            AtomLine("0.0000", "0.0000", "0.0000", "C") +
+                            AtomLine("1.0000", "0.0000", "0.0000", c.Sym, c.MassDiff) +
+                            "  1  2  1  0\n" + c.Iso + kEnd;
+    for (const auto& reader : test::MolReaders()) {
+      SCOPED_TRACE(reader.What);
+      TCTab t;
+      ASSERT_TRUE(reader.Read(t, mol));
+      EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{6, 0}, {1, 0}}));
+      EXPECT_EQ(t.AtWeight(2), c.Mass);
+      // Written back as hydrogen with its mass in "M  ISO".
+      const std::string text = CTabText(t);
+      EXPECT_NE(text.find(" H   "), std::string::npos) << text;
+      EXPECT_NE(text.find("M  ISO  1   2" + std::string(c.Mass < 10 ? "   " : " ") +
+                          std::to_string(c.Mass) + "\r\n"),
+                std::string::npos)
+          << text;
+    }
+  }
+}
+
+// An atom line's mass difference is added to the nominal mass; a sum of 0 (hydrogen -1) is an
+// atom without a mass number, as RDKit and Open Babel read it (no isotope), but a negative one
+// (hydrogen -2, which RDKit reads as isotope 65535 and Open Babel drops) was held as byte 255,
+// hydrogen 255: such a record is refused. A difference of 99 is the largest that the byte
+// holds for a heavy element: uranium 99 is 337, held as 81 and written back in "M  ISO".
+TEST(MDLReaders, MassDifferencesOfTheAtomLine) {
+  const struct {
+    const char* Sym;
+    const char* MassDiff;
+    bool Result;
+    Integer AtWeight;
+    const char* Iso;  // the "M  ISO" line written back
+  } cases[] = {
+      {"H", "-1", true, 0, ""},
+      {"H", "-2", false, 0, ""},
+      {"H", "-9", false, 0, ""},
+      {"He", "-4", true, 0, ""},
+      {"He", "-5", false, 0, ""},
+      {"U", "99", true, 81, "M  ISO  1   1 337\r\n"},
+      {"Gd", "99", true, 1, "M  ISO  1   1 257\r\n"},
+      {"Xx", " 5", true, 5, "M  ISO  1   1   5\r\n"},
+      {"Xx", "-1", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Sym) + " " + c.MassDiff);
+    const std::string mol = "m\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" +
+                            AtomLine("0.0000", "0.0000", "0.0000", c.Sym, c.MassDiff) + kEnd;
+    for (const auto& reader : test::MolReaders()) {
+      SCOPED_TRACE(reader.What);
+      TCTab t;
+      EXPECT_EQ(reader.Read(t, mol), c.Result);
+      if (!c.Result) {
+        EXPECT_EQ(t.NAtoms(), 0);
+        continue;
+      }
+      EXPECT_EQ(t.AtWeight(1), c.AtWeight);
+      const std::string text = CTabText(t);
+      EXPECT_EQ(text.substr(text.find("\r\n", text.find("\r\n") + 2) + 2),
+                std::string(c.Iso) + "M  END\r\n");
+    }
+  }
+}
+
 // ---- SD records -----------------------------------------------------------------------------
 
 TEST(SDReader, RecordsOfRDKitWithDataItems) {
@@ -697,16 +782,6 @@ TEST(SDReader, HandWrittenRecords) {
     }
     EXPECT_EQ(in.F.ReadLn(), u"next");
   }
-  // A free-format mass difference of any size wraps in Byte arithmetic: 12 + (2^31 - 1) is
-  // 11 modulo 256.
-  {
-    TFileInput in(
-        "w\n\n\n  1  0\n    0.0000    0.0000    0.0000 C   2147483647  0\nM  END\n$$$$\n");
-    TCTab t;
-    TProps props;
-    EXPECT_TRUE(t.ReadFromMDLSDFile(in.F, props));
-    EXPECT_EQ(t.AtWeight(1), 11);
-  }
   // A value that is no number raises the text file's error.
   {
     TFileInput in(
@@ -795,10 +870,112 @@ TEST(SDReader, RecordWithABadNumberLosesNoOtherRecord) {
   }
 }
 
+// SD atom lines were read as free-format numbers: a coordinate that fills its ten columns, as
+// RDKit and Open Babel write -1000.0000 and 12345.6789, ran into the field before it
+// ("12345.6789-1000.0000" is no number) and the record raised "Invalid numeric format"; a
+// short line took the next line's numbers. They are read by their columns, as the molfile
+// readers read them, so that every MDL reader gives the same table. Scaling by hand for the
+// filled fields: C at (12345.6789, -1000, -1000), O at the origin; f = the larger of
+// 800 / 12345.6789 and 600 / 1000, 0.6, so C is at (Round(7407.407), 0, 0) and O at
+// (0, 600, 600). The mass difference and charge code are two and three columns: the line that
+// free format read as a mass difference of 2147483647 has the charge code 474 and is refused.
+TEST(SDReader, AtomLinesAreReadByColumns) {
+  const struct {
+    const char* What;
+    std::string Atoms;
+    bool Result;
+    std::vector<std::array<Single, 3>> Coords;
+  } cases[] = {
+      {"coordinates filling their fields",
+       "12345.6789-1000.0000-1000.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+       "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n",
+       true,
+       {{7407, 0, 0}, {0, 600, 600}}},
+      {"a short atom line",
+       "    0.0000    0.0000    0.0000 C\n    1.5000    0.0000    0.0000 O   0  0\n",
+       true,
+       {{0, 0, 0}, {800, 0, 0}}},
+      {"mass difference and charge code in their columns",
+       "    0.0000    0.0000    0.0000 C   2147483647  0\n"
+       "    1.5000    0.0000    0.0000 O   0  0\n",
+       false,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string mol = "co\n  KYT\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" + c.Atoms +
+                            "  1  2  2  0\n" + kEnd;
+    for (const auto& reader : test::MolReaders()) {
+      SCOPED_TRACE(reader.What);
+      TCTab t;
+      ASSERT_EQ(reader.Read(t, mol), c.Result);
+      if (!c.Result) continue;
+      EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{6, 0}, {8, 0}}));
+      EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 2}}));
+      for (Integer i = 1; i <= 2; ++i)
+        for (Integer d = 1; d <= 3; ++d)
+          EXPECT_EQ(t.AtCoords(i, d), c.Coords[static_cast<std::size_t>(i - 1)][d - 1])
+              << i << " " << d;
+    }
+  }
+}
+
+// A data item's value line that is "$$$$" is the record's end: the CAS number reader took it as
+// its value and a numeric item as a number that did not convert, and both read on into the next
+// record as data lines, so that the next record was lost. A numeric item whose header is the
+// file's last line stored 0 and the record was taken. Now no line of the next record is read; a
+// numeric item without a value is a value that is no number (the error is raised once the
+// record has ended, the record refused, as for an empty value line); a CAS item without a value
+// sets nothing.
+TEST(SDReader, DataItemsEndAtTheRecordEnd) {
+  const std::string record =
+      "first\n  KYT\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n"
+      "> <BOILP>\n99\n\n";
+  const struct {
+    const char* What;
+    std::string Items;
+    bool Next;    // another record follows
+    bool Raises;  // "Invalid numeric format" for the first record
+  } cases[] = {
+      {"CAS number", "> <CAS_RN>\n$$$$\n", true, false},
+      {"CAS number, other name", ">  <CASREGNR>  (1)\n  $$$$\n", true, false},
+      {"numeric item", "> <MELTP>\n$$$$\n", true, true},
+      {"CAS number on the last line", "> <CAS_RN>\n", false, false},
+      {"numeric item on the last line", "> <MELTP>", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileInput in(record + c.Items + (c.Next ? test::kNextSDRecord : ""));
+    TCTab t;
+    TProps props;
+    if (c.Raises) {
+      KYT_EXPECT_RAISES_CODE(t.ReadFromMDLSDFile(in.F, props), EInOutError,
+                             u"Invalid numeric format", 106);
+      EXPECT_EQ(t.NAtoms(), 0);
+    } else {
+      EXPECT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+      EXPECT_EQ(t.StrucName(), u"first");
+      EXPECT_EQ(t.BinCASNr(), 0);
+    }
+    // Only the item that has a value.
+    EXPECT_EQ(props[1].ID.View(), "BOILP");
+    EXPECT_EQ(props[1].Par, 99.0);
+    EXPECT_EQ(props[2].ID.View(), "");
+    if (c.Next) {
+      ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+      EXPECT_EQ(t.StrucName(), u"next");
+      EXPECT_EQ(t.AtNum(1), 7);
+    }
+    EXPECT_TRUE(in.F.Eof());
+  }
+}
+
 // Coordinates of 1e308 and -1e308 span more than a Double: the scaling factor became 0 and the
 // far atom's coordinate infinity times 0, stored as -9.2e18, and the record was taken. Such a
-// record is refused by every MDL reader; a span of 2e307 still scales (f = 800 / 2e307, the far
-// atom at x = 800).
+// record is refused by every MDL reader, whichever axis the span lies on; a span of 2e307 still
+// scales: on x, f = 800 / 2e307 puts the far atom at x = 800; on y, 600 / 2e307 puts it at 600; on
+// z, which gives no factor of its own, f stays 0 and both atoms lie at the origin.
 TEST(MDLReaders, CoordinateSpanBeyondTheDoubleRange) {
   const struct {
     const char* Low;
@@ -808,27 +985,37 @@ TEST(MDLReaders, CoordinateSpanBeyondTheDoubleRange) {
       {"-1.00E+308", " 1.00E+308", false},
       {"-1.00E+307", " 1.00E+307", true},
   };
+  const Single farOfAxis[] = {800, 600, 0};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.High);
-    const std::string text = std::string("span\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n") +
-                             c.Low + "    0.0000    0.0000 C   0  0  0\n" + c.High +
-                             "    0.0000    0.0000 C   0  0  0\n  1  2  1\nM  END\n$$$$\n";
-    TStreamInput stream(text);
-    TCTab t;
-    EXPECT_EQ(t.ReadFromMDLMolStream(stream.S), c.Read);
-    TFileInput file(text);
-    TCTab fromFile;
-    EXPECT_EQ(fromFile.ReadFromMDLMolFile(file.F), c.Read);
-    TFileInput sd(text);
-    TCTab fromSD;
-    TProps props;
-    EXPECT_EQ(fromSD.ReadFromMDLSDFile(sd.F, props), c.Read);
-    EXPECT_TRUE(sd.F.Eof());
-    for (const TCTab* m : {&t, &fromFile, &fromSD}) {
-      ASSERT_EQ(m->NAtoms(), c.Read ? 2 : 0);
-      if (c.Read) {
-        EXPECT_EQ(m->AtCoords(1, 1), 0.0f);
-        EXPECT_EQ(m->AtCoords(2, 1), 800.0f);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      SCOPED_TRACE(std::string(c.High) + " on axis " + std::to_string(axis + 1));
+      std::array<std::string, 3> low = {"    0.0000", "    0.0000", "    0.0000"};
+      std::array<std::string, 3> high = low;
+      low[axis] = c.Low;
+      high[axis] = c.High;
+      const std::string text = "span\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" + low[0] +
+                               low[1] + low[2] + " C   0  0  0\n" + high[0] + high[1] + high[2] +
+                               " C   0  0  0\n  1  2  1\nM  END\n$$$$\n";
+      TStreamInput stream(text);
+      TCTab t;
+      EXPECT_EQ(t.ReadFromMDLMolStream(stream.S), c.Read);
+      TFileInput file(text);
+      TCTab fromFile;
+      EXPECT_EQ(fromFile.ReadFromMDLMolFile(file.F), c.Read);
+      TFileInput sd(text);
+      TCTab fromSD;
+      TProps props;
+      EXPECT_EQ(fromSD.ReadFromMDLSDFile(sd.F, props), c.Read);
+      EXPECT_TRUE(sd.F.Eof());
+      for (const TCTab* m : {&t, &fromFile, &fromSD}) {
+        ASSERT_EQ(m->NAtoms(), c.Read ? 2 : 0);
+        if (c.Read) {
+          for (Integer d = 1; d <= 3; ++d) {
+            EXPECT_EQ(m->AtCoords(1, d), 0.0f);
+            EXPECT_EQ(m->AtCoords(2, d), d == static_cast<Integer>(axis + 1) ? farOfAxis[axis] : 0)
+                << d;
+          }
+        }
       }
     }
   }
@@ -1145,13 +1332,6 @@ TEST(MDLWriters, ValuesBeyondTheAtomBlock) {
   for (Integer i = 1; i <= 10; ++i) EXPECT_EQ(back.AtCharge(i), 4) << i;
 }
 
-// The text a table's CTab writer gives.
-std::string CTabText(const TCTab& t) {
-  TMemoryStream s;
-  t.WriteToMDLCTabStream(s);
-  return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
 // A table of one atom of element Z holding the mass byte AtWeight (0: never given a mass).
 TCTab& OneAtom(TCTab& t, Byte Z, Byte AtWeight) {
   CTElem rec;
@@ -1270,6 +1450,76 @@ TEST(MDLWriters, AtomWithoutMassNumberIsWrittenAsNominal) {
   EXPECT_EQ(back.AtWeight(1), 12);
 }
 
+// An atom without element (read from "A", "Q", "*", "L" or an unknown symbol) was written with
+// a blank symbol, which RDKit refuses (Open Babel reads it as "*"). It is written as "*", which
+// RDKit, Open Babel and our readers take as an atom without element, its isotope in "M  ISO". An
+// atomic number beyond the element table has no symbol: every molfile writer raises, naming the
+// atom, and writes nothing.
+TEST(MDLWriters, AtomsWithoutElement) {
+  for (const char* sym : {"A", "Q", "*", "L", "Xx", ""}) {
+    SCOPED_TRACE(sym);
+    TStreamInput in(std::string("  2  0\n") + AtomLine("0", "0", "0", "C") +
+                    AtomLine("0", "0", "0", sym) + "M  ISO  1   2   5\n" + kEnd);
+    TCTab t;
+    ASSERT_TRUE(t.ReadFromMDLCTabStream(in.S));
+    ASSERT_EQ(t.AtNum(2), 0);
+    EXPECT_EQ(CTabText(t),
+              "  2  0  0  0  0  0  0  0  0  0999 V2000\r\n"
+              "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+              "    0.0000    0.0000    0.0000 *   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+              "M  ISO  1   2   5\r\n"
+              "M  END\r\n");
+    TStreamInput back(CTabText(t));
+    TCTab again;
+    ASSERT_TRUE(again.ReadFromMDLCTabStream(back.S));
+    EXPECT_EQ(again.CompareWith(t), 0);
+  }
+  using TWrite = std::function<void(const TCTab&, test::TempDir&)>;
+  const std::vector<std::pair<const char*, TWrite>> writers = {
+      {"CTab file",
+       [](const TCTab& t, test::TempDir& d) {
+         TextFile f;
+         f.AssignFile(d.U("out.txt"));
+         f.Rewrite();
+         t.WriteToMDLCTabFile(f);
+       }},
+      {"molfile",
+       [](const TCTab& t, test::TempDir& d) {
+         TextFile f;
+         f.AssignFile(d.U("out.txt"));
+         f.Rewrite();
+         t.WriteToMDLMolFile(f, "AB", u"P", 1, u"");
+       }},
+      {"CTab stream",
+       [](const TCTab& t, test::TempDir& d) {
+         TMemoryStream s;
+         t.WriteToMDLCTabStream(s);
+         d.Put("out.txt", test::TextOf(s));
+       }},
+      {"mol stream",
+       [](const TCTab& t, test::TempDir& d) {
+         TMemoryStream s;
+         t.WriteToMDLMolStream(s, "AB", u"P", 1, u"");
+         d.Put("out.txt", test::TextOf(s));
+       }},
+  };
+  for (const Byte z : {Byte{104}, Byte{255}}) {
+    Tab t({6, 8}, {{1, 2, 2}});
+    CTElem e = t.AtomEntries(2);
+    e.AtNum = z;
+    t.SetAtomEntries(2, e);
+    for (const auto& [what, write] : writers) {
+      SCOPED_TRACE(std::string(what) + " " + std::to_string(z));
+      test::TempDir dir;
+      dir.Put("out.txt", "");
+      KYT_EXPECT_RAISES(write(t, dir), EKYTError,
+                        "TCTab: atomic number " + std::to_string(z) +
+                            " of atom 2 names no element; a molfile holds 1 .. 103, and 0 as *");
+      EXPECT_EQ(dir.Get("out.txt"), "");
+    }
+  }
+}
+
 // Atoms written by hand. Nominal masses of the element table: C 12, V 51, Cu 63, I 127,
 // Gd 158, Tl 205, Pb 208, U 238, Pu 244, Fm 257, Md 257, No 255, Lr 256. An atom never given a
 // mass number holds 0, and was written as a difference that wraps to 0 in Byte arithmetic
@@ -1304,6 +1554,9 @@ TEST(MDLWriters, MassNumbersAsWrittenByHand) {
       {102, 3, "No  4", "M  ISO  1   1 259"},  // 259 = 256 + 3, 259 - 255 = 4
       {103, 6, "Lr  0", "M  ISO  1   1 262"},  // 262 - 256 = 6
       {100, 255, "Fm -2", "M  ISO  1   1 255"},
+      {92, 81, "U   0", "M  ISO  1   1 337"},  // 81 + 256 = 238 + 99
+      {64, 1, "Gd  0", "M  ISO  1   1 257"},   // 1 + 256 = 158 + 99
+      {92, 82, "U   0", "M  ISO  1   1  82"},  // 82 + 256 = 238 + 100: 82 itself
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(std::string(c.Atom) + " " + c.Iso);
@@ -1325,10 +1578,16 @@ TEST(MDLWriters, MassNumbersAsWrittenByHand) {
   }
 }
 
-// "M  ISO" masses above 255 are held modulo 256 where that byte stands for the same mass again:
-// fermium 258 as 2 (difference 1 to 257), lawrencium 256 as 0 (its nominal mass). Fermium 256
-// would be byte 0, an atom without a mass number, and carbon 268 byte 12, carbon 12: refused.
-TEST(MDLReaders, IsotopeMassesAbove255) {
+// An "M  ISO" mass is held as its low byte where that byte stands for the same mass again (a
+// byte stands for the mass 9 below to 99 above the nominal one that has it as low byte, else for
+// itself): fermium 258 as 2 (difference 1 to 257), lawrencium 256 as 0 (its nominal mass),
+// uranium 337 as 81 (337 - 238 = 99). Fermium 256 would be byte 0, an atom without a mass number,
+// carbon 268 byte 12, carbon 12, uranium 338 byte 82, which stands for 82 (difference 100): all
+// refused. So are masses below 256 whose byte stands for another one: lead 48 for 304
+// (208 + 96), uranium 50 for 306 (238 + 68), gadolinium 1 for 257 (158 + 99); gadolinium 2 is
+// held (2 - 158 = -156, and 256 - 156 = 100 is no difference of the window). Lead 48 and
+// uranium 50 used to be read and written back as 304 and 306.
+TEST(MDLReaders, IsotopeMassesMustBeHeldByTheirByte) {
   const struct {
     const char* Sym;
     const char* Mass;
@@ -1337,7 +1596,9 @@ TEST(MDLReaders, IsotopeMassesAbove255) {
   } Cases[] = {
       {"Fm", "258", true, 2},  {"Md", "258", true, 2},   {"No", "259", true, 3},
       {"Lr", "256", true, 0},  {"Lr", "262", true, 6},   {"Fm", "256", false, 0},
-      {"C ", "268", false, 0}, {"C ", "255", true, 255},
+      {"C ", "268", false, 0}, {"C ", "255", true, 255}, {"U ", "337", true, 81},
+      {"U ", "338", false, 0}, {"Pb", " 48", false, 0},  {"U ", " 50", false, 0},
+      {"Gd", "  1", false, 0}, {"Gd", "  2", true, 2},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(std::string(c.Sym) + " " + c.Mass);
