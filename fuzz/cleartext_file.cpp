@@ -1,6 +1,9 @@
 // The clear-text readers ("CONTAB" or "CTABG", the first byte chooses) on an arbitrary file,
 // record after record. Tokens that are no numbers raise EInOutError, which ends the file here.
 // A record taken is written and read back.
+#include <bit>
+#include <cstdint>
+
 #include "fuzz/ctab_common.h"
 
 namespace {
@@ -25,10 +28,18 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
       const bool Ok =
           (Data[0] & 1) != 0 ? t.ReadFromClearTextFileCTABG(f) : t.ReadFromClearTextFile(f);
       // A record taken is written as a "CONTAB" record (the only one written) and read back.
-      if (Ok)
+      if (Ok) {
         kyt::fuzz::RoundTripTable(t, [](const kyt::TCTab& From, kyt::TCTab& Into) {
           return kyt::fuzz::ThroughFile(From, Into, WriteRecord, ReadRecord);
         });
+        // The record gives every coordinate back bit for bit, the sign of a zero included.
+        kyt::TCTab once;
+        kyt::fuzz::Expect(kyt::fuzz::ThroughFile(t, once, WriteRecord, ReadRecord));
+        for (kyt::Integer i = 1; i <= t.NAtoms(); ++i)
+          for (kyt::Integer d = 1; d <= 3; ++d)
+            kyt::fuzz::Expect(std::bit_cast<std::uint32_t>(once.AtCoords(i, d)) ==
+                              std::bit_cast<std::uint32_t>(t.AtCoords(i, d)));
+      }
       kyt::fuzz::ExerciseTable(t);
     }
   } catch (const kyt::EInOutError&) {

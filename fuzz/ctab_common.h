@@ -5,13 +5,41 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "fuzz/fuzz_input.h"
 #include "molecule/KYT_cstruct.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt::fuzz {
+
+// The molfile writers refuse only what no molfile holds, an atomic number beyond the element
+// table and a charge below -99 (coordinates are finite, see below), and every atom they write
+// has a symbol: RDKit refuses a blank one.
+inline void CheckMolfileWriter(const TCTab& t) {
+  bool writable = true;
+  for (Integer i = 1; i <= t.NAtoms(); ++i)
+    writable = writable && t.AtNum(i) <= 103 && t.AtCharge(i) >= -99;
+  TMemoryStream out;
+  try {
+    t.WriteToMDLCTabStream(out);
+  } catch (const EKYTError&) {
+    Expect(!writable);
+    return;
+  }
+  Expect(writable);
+  const std::string_view text(reinterpret_cast<const char*>(out.Memory()),
+                              static_cast<std::size_t>(out.Size()));
+  std::size_t p = text.find('\n') + 1;  // behind the counts line
+  for (Integer i = 1; i <= t.NAtoms(); ++i) {
+    const std::size_t e = text.find('\n', p);
+    const std::string_view line = text.substr(p, e - p);
+    Expect(line.size() > 34 && line.substr(31, 3).find_first_not_of(' ') != std::string_view::npos);
+    p = e + 1;
+  }
+}
 
 inline void ExerciseTable(TCTab& t) {
   if (t.NAtoms() < 0 || t.NAtoms() > MaxCTAtoms) __builtin_trap();
@@ -36,8 +64,7 @@ inline void ExerciseTable(TCTab& t) {
     Integer outer = 0;
     (void)FragmentStr(t.FragmentCode(i, outer));
   }
-  TMemoryStream out;
-  t.WriteToMDLCTabStream(out);
+  CheckMolfileWriter(t);
   t.RemoveHydrogen();
   if (t.NAtoms() > 0) t.DeleteAtom(1);
 }

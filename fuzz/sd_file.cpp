@@ -1,7 +1,7 @@
-// The SD record reader on an arbitrary file, record after record. Free-format fields that are
-// no numbers raise EInOutError once their record has been read: the table is then empty and
-// reading goes on with the next record. A record taken is written by the molfile writer and
-// read back.
+// The SD record reader on an arbitrary file, record after record: each call reads exactly one
+// record, up to its "$$$$". Columns and data values that are no numbers raise EInOutError once
+// their record has been read: the table is then empty and reading goes on with the next record.
+// A record taken is written by the molfile writer and read back.
 #include "fuzz/ctab_common.h"
 
 namespace {
@@ -15,6 +15,20 @@ bool ReadRecord(kyt::TCTab& t, kyt::TextFile& f) {
   return t.ReadFromMDLSDFile(f, props);
 }
 
+// The records of a file: one for each line "$$$$", and one for the lines behind the last.
+std::size_t RecordsOf(const kyt::String& Name) {
+  kyt::TextFile f;
+  f.AssignFile(Name);
+  f.Reset();
+  std::size_t records = 0;
+  bool open = false;
+  while (!f.Eof()) {
+    open = kyt::Trim(f.ReadLn()) != u"$$$$";
+    if (!open) ++records;
+  }
+  return records + (open ? 1 : 0);
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".sdf");
   if (!file.Write(Data, Size)) return 0;
@@ -23,7 +37,10 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   f.Reset();
   kyt::TCTab t;
   kyt::TProps props;
+  // Every call reads one record, up to and including its "$$$$" and no line behind it.
+  std::size_t calls = 0;
   while (!f.Eof()) {
+    ++calls;
     bool Ok = false;
     try {
       Ok = t.ReadFromMDLSDFile(f, props);
@@ -38,6 +55,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
       });
     kyt::fuzz::ExerciseTable(t);
   }
+  kyt::fuzz::Expect(calls == RecordsOf(file.Name()));
   return 0;
 }
 
