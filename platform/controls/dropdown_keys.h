@@ -37,10 +37,16 @@ inline bool DropDownKey(TDropDownForm* Form, Word& Key, TShiftState Shift,
 // WM_KEYDOWN of a control with a drop-down window: Base handles the message (KeyDown); a key
 // that found the drop-down open and was taken (Enter and Escape close it, the list's keys move
 // its selection) is the drop-down's alone, so the character it sends (Enter's #13, Escape's
-// #27) goes neither to OnKeyPress nor to the form's dialog handling.
+// #27) goes neither to OnKeyPress nor to the form's dialog handling; so does the key of an open
+// drop-down whose handlers raised (an OnChange of the item taken).
 template <class TBase>
 void DropDownKeyMessage(TMessage& Message, bool Open, TBase&& Base) {
-  Base(Message);
+  try {
+    Base(Message);
+  } catch (...) {
+    if (Open) Message.Result = 1;
+    throw;
+  }
   if (Open && Message.WParam == 0) Message.Result = 1;
 }
 

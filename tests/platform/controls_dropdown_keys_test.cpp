@@ -102,5 +102,29 @@ TEST_F(DropDownKeys, AKeyTheOpenListTakesIsItsAlone) {
   }
 }
 
+// Enter on the open list takes the item, whose OnChange raises: the list closes all the same,
+// and the character of that Enter is the list's as well.
+TEST_F(DropDownKeys, TheCharacterOfAKeyWhoseHandlerRaisedStaysWithTheList) {
+  for (const TDropKind kind : {dkDropDown, dkDropDownList, dkPicker}) {
+    SCOPED_TRACE(kind);
+    TScene s(kind);
+    const TNotifyEvent raise = [](TObject*) { throw EInvalidOperation(u"handler failed"); };
+    if (s.Combo != nullptr) {
+      s.Combo->OnChange = raise;
+    } else {
+      s.Picker->OnChange = raise;
+    }
+    Desk().PressKey(VK_F4);
+    Desk().PressKey(VK_DOWN);
+    testing_util::PressDialogKey(VK_RETURN);
+    EXPECT_FALSE(s.Dropped());
+    EXPECT_EQ(s.Chosen(), 3);
+    EXPECT_TRUE(s.Pressed.empty());
+    EXPECT_EQ(s.Buttons.Ok, 0);
+    EXPECT_EQ(Application().ExceptionLog().size(), 1u);
+    Application().ClearExceptionLog();
+  }
+}
+
 }  // namespace
 }  // namespace kyt
