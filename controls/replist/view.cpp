@@ -147,10 +147,18 @@ void TReportListView::SetFixedColumnCount(Integer Count) {
 }
 
 void TReportListView::ApplyRowShape() {
+  // The current cell keeps its place when the header rows change: one in the header stays at
+  // the top, so that the first Down lands on data row 1 whether the rows or the headers were
+  // set up first (the grid would move it onto the first data row when its fixed rows grow);
+  // one on a data row stays on that data row. The top row counts as the header also while no
+  // header row shows, as a new row count leaves the current cell there.
+  const Integer oldHead = FixedRows(), row = Row();
   const Integer h = CountHeadRows();
   TCustomGrid::SetRowCount(std::max(NrOfRows() + h, h + 1));
   SetFixedRows(h);
   ApplyHeaderHeights();
+  const Integer keep = row < std::max(oldHead, 1) ? 0 : std::min(row - oldHead + h, RowCount() - 1);
+  if (Row() != keep) SetSelection({Col(), keep, Col(), keep});
 }
 
 void TReportListView::ApplyHeaderHeights() {

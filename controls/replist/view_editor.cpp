@@ -64,21 +64,60 @@ T* MakePart(TForm& Form, StringView Kind, Integer Col) {
   return p;
 }
 
-// Puts the prefilled text into a number box. A text the box takes becomes its last valid text,
-// as typed text would. A text it refuses stays in view as it is, so that OK gives the cell its
-// own text back; the box's last valid text stays empty. Either way the box checks the next
-// change of its text.
-void ShowInNumberBox(TNumIO& Box, const String& Text) {
-  Box.SetText(Text);
-  if (Box.Text() != Text) Box.SetEditText(Text);
-  if (Text.empty()) {
-    // The empty text written into the empty box sends no change notification, so the box's
-    // flag that skips the next check may still stand from its own earlier writes of it; two
-    // writes that each change the text leave the flag down.
-    Box.SetEditText(u"0");
-    Box.SetEditText(Text);
+// The number box of a numeric column. A prefilled text the box refuses (the cell's "1,5" in an
+// f column) stays in view as it is, so that OK gives the cell its own text back, and it stays
+// there when a key is refused: until the box takes a text, a refused change brings the cell's
+// text back instead of the box's last valid text, which is empty. Every other change is checked
+// as in any number box.
+class TRowEditorNumIO : public TNumIO {
+ public:
+  using TNumIO::TNumIO;
+  // Puts the prefilled text into the box. A text the box takes becomes its last valid text, as
+  // typed text would. Either way the box checks the next change of its text.
+  void Prefill(const String& Text) {
+    SetText(Text);
+    if (Text.empty()) {
+      // The empty text written into the empty box sends no change notification, so the box's
+      // flag that skips the next check may still stand from its own earlier writes of it; two
+      // writes that each change the text leave the flag down.
+      SetEditText(u"0");
+      SetEditText(Text);
+    } else if (LastValidText() != Text) {
+      // Refused, or passed unchecked by the flag a fresh box still has standing.
+      FRefused = Text;
+      if (this->Text() != Text) SetEditText(Text);
+    }
   }
-}
+
+ protected:
+  void Change() override {
+    if (FRefused.empty() || FRestoring) {
+      TNumIO::Change();
+      return;
+    }
+    const String typed = Text();
+    const Integer caret = SelStart();
+    TNumIO::Change();
+    // A taken text is the last valid text (an empty text is never taken).
+    if (!typed.empty() && LastValidText() == typed) {
+      FRefused.clear();
+      return;
+    }
+    // Refused: the box put back its empty last valid text; the cell's text comes back instead,
+    // with the caret one to the left of where the key left it, as the box places it.
+    FRestoring = true;
+    struct TReset {
+      bool& Flag;
+      ~TReset() { Flag = false; }
+    } reset{FRestoring};
+    SetEditText(FRefused);
+    SetSelStart(std::clamp(caret - 1, 0, Length(FRefused)));
+  }
+
+ private:
+  String FRefused;  // the refused prefilled text in view, until the box takes a text
+  bool FRestoring = false;
+};
 
 }  // namespace
 
@@ -137,7 +176,9 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
   const Integer n = NrOfColumns();
   // The date each picker was opened on from its cell: a picker that still shows it on OK
   // leaves the cell's text as it is (a text the format does not read would otherwise become
-  // the zero date, and a readable one would be rewritten in the picker's format).
+  // the zero date, and a readable one would be rewritten in the picker's format). An empty
+  // cell without a default opens the picker on today, and stays empty unless the user
+  // changes the date.
   std::vector<std::optional<TDateTime>> cellDate(static_cast<std::size_t>(n) + 1);
   Integer lw = 0;
   for (Integer c = 1; c <= n; ++c)
@@ -192,6 +233,8 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
           cellDate[static_cast<std::size_t>(c)] = picker->DateTime();
         } else if (!fmt.Default.empty()) {
           picker->SetDateTime(ScanDateTime(fmt.Default, fmt.DateFormat, lgEnglish, status));
+        } else {
+          cellDate[static_cast<std::size_t>(c)] = picker->DateTime();
         }
         picker->SetFormat(fmt.DateFormat);
         editor = picker;
@@ -201,15 +244,14 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
       case u'f':
       case u'h':
       case u'i': {
-        auto* num = MakePart<TNumIO>(*form, u"NumIO", c);
+        auto* num = MakePart<TRowEditorNumIO>(*form, u"NumIO", c);
         num->SetRangeLow(-1.7e308);
         num->SetRangeHigh(1.7e308);
         num->SetInputFormat(fmt.Kind == u'e'   ? itDynamic
                             : fmt.Kind == u'f' ? itFloat
                             : fmt.Kind == u'h' ? itHex
                                                : itInt);
-        ShowInNumberBox(
-            *num, !cell.empty() ? cell : detail::RowNumberDefault(fmt.Kind, fmt.Default, Row));
+        num->Prefill(!cell.empty() ? cell : detail::RowNumberDefault(fmt.Kind, fmt.Default, Row));
         editor = num;
         break;
       }

@@ -420,6 +420,10 @@ void TCustomComboBox::WndProc(TMessage& Message) {
       }
       Invalidate();
       return;
+    case WM_KEYDOWN:
+      detail::DropDownKeyMessage(Message, DroppedDown(),
+                                 [this](TMessage& M) { TCustomControl::WndProc(M); });
+      return;
     case WM_KILLFOCUS:
       FSelecting = false;
       if (FHasCaret && CaretOwner() == Handle()) DestroyCaret();
@@ -494,7 +498,8 @@ void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomComboBox::KeyPress(Char& Key) {
-  TCustomControl::KeyPress(Key);
+  // The characters typed into the open list of a list style are the list's alone.
+  if (Editable() || !DroppedDown()) TCustomControl::KeyPress(Key);
   if (Key == 0 || (Key < 32 && Key != 8)) return;
   if (Editable()) {
     const String before = FLine.Text();

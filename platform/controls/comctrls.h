@@ -335,7 +335,9 @@ enum TDateTimeKind : std::uint8_t { dtkDate, dtkTime };
 // arrow keys, Page Up / Down, Home and End move its selection; Enter, F4, Alt+Up / Down or a
 // click on a row take that day (the time of day kept, OnChange when the date changed); Escape,
 // a press outside or the loss of the focus close it without a choice. CloseUp then fires
-// OnCloseUp, also when an OnChange handler raises.
+// OnCloseUp, also when an OnChange handler raises. Every key pressed while the list is open is
+// its alone: OnKeyPress and the form's default and cancel buttons hear nothing of it (nor of
+// the characters Enter and Escape send).
 //
 // Every change the user makes fires OnChange (the program's own setting of DateTime does
 // not). An empty Format means "dd.MM.yyyy" for a date picker and "HH:mm:ss" for a time

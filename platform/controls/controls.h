@@ -81,7 +81,9 @@
 // WM_CONTEXTMENU after WM_KEYDOWN unless the control set the key to 0: the control's context
 // menu as a right-button release gives it, with OnContextPopup hearing the point (-1, -1) and
 // the PopupMenu popping up at the caret when the control holds it, else in the middle of the
-// client area (of the parent that takes the message on, when that one shows the menu).
+// client area (of the parent that takes the message on, when that one shows the menu). A key
+// whose CN_KEYDOWN or WM_KEYDOWN left a non-zero Result sends no character after it (a key
+// merely set to 0 still sends its character).
 //
 // Focus. SetFocus makes a control its form's active control and, when the form is active, the
 // focused control: the control losing the focus gets WM_KILLFOCUS, the one getting it

@@ -34,6 +34,22 @@ inline bool DropDownKey(TDropDownForm* Form, Word& Key, TShiftState Shift,
   return true;
 }
 
+// WM_KEYDOWN of a control with a drop-down window: Base handles the message (KeyDown); a key
+// that found the drop-down open and was taken (Enter and Escape close it, the list's keys move
+// its selection) is the drop-down's alone, so the character it sends (Enter's #13, Escape's
+// #27) goes neither to OnKeyPress nor to the form's dialog handling; so does the key of an open
+// drop-down whose handlers raised (an OnChange of the item taken).
+template <class TBase>
+void DropDownKeyMessage(TMessage& Message, bool Open, TBase&& Base) {
+  try {
+    Base(Message);
+  } catch (...) {
+    if (Open) Message.Result = 1;
+    throw;
+  }
+  if (Open && Message.WParam == 0) Message.Result = 1;
+}
+
 // Whether the mouse press that has just closed Form fell into Area (client coordinates of
 // Control), so that Control does not open the list again on that press.
 inline bool ClosedByPressIn(TDropDownForm& Form, const TControl& Control, const TRect& Area) {

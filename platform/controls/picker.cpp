@@ -538,6 +538,10 @@ void TDateTimePicker::WndProc(TMessage& Message) {
       // Enter and Escape belong to the open month list.
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (DroppedDown() ? DLGC_WANTALLKEYS : 0);
       return;
+    case WM_KEYDOWN:
+      detail::DropDownKeyMessage(Message, DroppedDown(),
+                                 [this](TMessage& M) { TCustomControl::WndProc(M); });
+      return;
     case WM_KILLFOCUS:
       SetDroppedDown(false);
       [[fallthrough]];
@@ -585,8 +589,9 @@ void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TDateTimePicker::KeyPress(Char& Key) {
+  // The keys typed while the month list is open are the list's alone: the fields wait.
+  if (DroppedDown()) return;
   TCustomControl::KeyPress(Key);
-  if (DroppedDown()) return;  // the fields wait while the month list is open
   const std::vector<TField> all = Fields();
   const std::vector<std::size_t> editable = EditableFields(all);
   if (Key == 0 || editable.empty()) return;

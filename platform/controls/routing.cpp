@@ -340,6 +340,9 @@ void TFramework::RouteKey(const TInputEvent& E) {
       if (FSuppressChar) break;
       TMessage kd;
       SendTo(ControlBySerial(serial), WM_KEYDOWN, vk, data, &kd);
+      // A control that took the key whole (an open drop-down's Enter) answers with a Result:
+      // the key's character is not sent either.
+      if (kd.Result != 0) FSuppressChar = true;
       // The Menu key, and Shift+F10 without Ctrl and Alt, that the control left alone ask for
       // its context menu from the keyboard: the point (-1, -1), which the control places.
       const bool menuKey = vk == VK_APPS || (vk == VK_F10 && FKeys[VK_SHIFT] &&

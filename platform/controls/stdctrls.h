@@ -585,7 +585,9 @@ enum TComboBoxStyle : std::uint8_t {
 // open it (DropDown runs first and fires OnDropDown); while it is open the arrow keys, Page
 // Up / Down, Home and End move its selection (in a list style a typed letter too, to the next
 // item after the selected one beginning with it), Enter or a click on an item takes it, Escape
-// or a press outside closes it without a choice; CloseUp then fires OnCloseUp. With the list
+// or a press outside closes it without a choice; CloseUp then fires OnCloseUp. The keys the
+// open list takes are its alone: neither OnKeyPress nor the form's default and cancel buttons
+// hear of them (nor of the characters Enter and Escape send). With the list
 // closed Up and Down (and Page Up / Down, Home, End in the list styles) choose the neighbouring
 // items at once, and a typed letter in a list style the next item beginning with it.
 //

@@ -286,10 +286,10 @@ TEST_F(ReportListRowEditor, OKWithoutChangesKeepsCellsTheEditorsCannotTake) {
   }
 }
 
-// Typing into an editor: a number box takes a text it accepts and answers a refused key with
-// its last valid text, which is empty while the box holds a text it refused (no key has been
-// accepted yet); an empty box of an e column checks its first key too. A list and a picker
-// write what the user chose.
+// Typing into an editor: a number box takes a text it accepts, and a refused key leaves the
+// text in view as it was, also a cell's text the box refused itself; once the box has taken a
+// text it is an ordinary number box again. An empty box of an e column checks its first key
+// too. A list and a picker write what the user chose.
 TEST_F(ReportListRowEditor, TypingIntoACellItsEditorRefusedFollowsTheBoxRules) {
   const struct {
     const char* Format;
@@ -302,11 +302,13 @@ TEST_F(ReportListRowEditor, TypingIntoACellItsEditorRefusedFollowsTheBoxRules) {
       {"[h][80]", u"1G", 0, u"\b", u"1"},
       {"[i][80]", u"12x", 0, u"\b", u"12"},
       {"[f][80]", u"2.5x", 0, u"\b", u"2.5"},
-      // "1," and "n/a5" are still refused: the empty last valid text comes back, and typing
-      // goes on from it ("ab" refused, then "7" taken).
-      {"[f][80]", u"1,5", 0, u"\b", u""},
-      {"[f][80]", u"n/a", 0, u"5", u""},
-      {"[i][80]", u"abc", 0, u"\b7", u"7"},
+      // "1," and "n/a5" are still refused: the cell's text stays; so it does for "ab" and
+      // "abc7".
+      {"[f][80]", u"1,5", 0, u"\b", u"1,5"},
+      {"[f][80]", u"n/a", 0, u"5", u"n/a"},
+      {"[i][80]", u"abc", 0, u"\b7", u"abc"},
+      // Backspace takes off the letter: "12" is taken, and a refused key then brings it back.
+      {"[i][80]", u"12x", 0, u"\bx", u"12"},
       // An empty box refuses a letter as its first key.
       {"[e][80]", u"", 0, u"x", u""},
       {"[e][80]", u"", 0, u"12", u"12"},
@@ -330,6 +332,83 @@ TEST_F(ReportListRowEditor, TypingIntoACellItsEditorRefusedFollowsTheBoxRules) {
     });
     EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
     EXPECT_EQ(v.Elem(1, 1), k.Shown);
+  }
+}
+
+// Keys a number box refuses, in a cell it takes and in one it refused itself: each leaves the
+// text in view as it was, and OK then writes the cell back as it was. Every sequence below is
+// refused in every cell it is used on (worked out by hand: a comma is no decimal separator
+// here, itFloat reads no exponent, itInt no point, itHex no x, and no format reads an x, a
+// leading "/", "," or "." or the empty text); the first two only in the refused cells, where
+// the text that is left is refused as well ("1,", ",5", "n/", "/a", "1e40", "e400", "ab",
+// "bc", "1.", ".5", "z").
+TEST_F(ReportListRowEditor, ARefusedKeyLeavesTheNumberBoxAndTheCellAsTheyWere) {
+  const struct {
+    const char* Format;
+    const char16_t* Cell;
+    bool Refused;  // the box refuses the cell's text
+  } cells[] = {
+      {"[f][80]", u"1,5", true},  {"[f][80]", u"n/a", true},   {"[f][80]", u"1e400", true},
+      {"[f][80]", u"2.5", false}, {"[i][80]", u"abc", true},   {"[i][80]", u"1.5", true},
+      {"[i][80]", u"-7", false},  {"[h][80]", u"zz", true},    {"[h][80]", u"1F", false},
+      {"[e][80]", u"1,5", true},  {"[e][80]", u"12.5", false},
+  };
+  const struct {
+    const char* Name;
+    std::vector<std::pair<Word, TShiftState>> Pressed;  // then Typed is typed
+    const char16_t* Typed;
+    bool RefusedCellsOnly;
+  } keys[] = {
+      {"End, Backspace", {{VK_END, {}}}, u"\b", true},
+      {"Home, Delete", {{VK_HOME, {}}, {VK_DELETE, {}}}, u"", true},
+      {"Ctrl+A, Delete", {{'A', {ssCtrl}}, {VK_DELETE, {}}}, u"", false},
+      {"End, x", {{VK_END, {}}}, u"x", false},
+      {"Home, x", {{VK_HOME, {}}}, u"x", false},
+  };
+  for (const auto& c : cells) {
+    for (const auto& k : keys) {
+      if (k.RefusedCellsOnly && !c.Refused) continue;
+      SCOPED_TRACE(std::string(c.Format) + " " + StringToUtf8(c.Cell) + ", " + k.Name);
+      auto f = OneCellList(c.Format, cmNone, false, c.Cell);
+      TReportListView& v = *f.View;
+      TScopedModalResponder respond([&](TForm& F) {
+        auto* e = dynamic_cast<TNumIO*>(F.FindComponent(u"runtime_rlre_NumIO1"));
+        ASSERT_NE(e, nullptr);
+        e->SetFocus();
+        for (const auto& [key, shift] : k.Pressed) HeadlessBackend().PressKey(key, shift);
+        HeadlessBackend().TypeText(k.Typed);
+        EXPECT_EQ(e->Text(), c.Cell);
+        // A second refused key: the same again.
+        HeadlessBackend().PressKey(VK_END);
+        HeadlessBackend().TypeText(u"x");
+        EXPECT_EQ(e->Text(), c.Cell);
+        F.SetModalResult(mrOk);
+      });
+      EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+      EXPECT_EQ(v.Elem(1, 1), c.Cell);
+    }
+  }
+}
+
+// An empty cell of a column without a default stays empty after OK whatever its editor: also
+// a date picker, which cannot show an empty date and opens on today's.
+TEST_F(ReportListRowEditor, OKWithoutChangesLeavesAnEmptyCellEmpty) {
+  for (const char* format : {"[s][80]", "[#s][80]", "[e][80]", "[f][80]", "[h][80]", "[i][80]",
+                             "[#i][80]", "[c][80]x|y", "[l][80]x|y", "[ddd.MM.yyyy][100]",
+                             "[#ddd.MM.yyyy][100]", "[dd.M.yy][100]", "[dHH:mm][100]"}) {
+    for (const TCheckMode mode : {cmNone, cmBox}) {
+      SCOPED_TRACE(std::string(format) + (mode == cmBox ? " check column" : ""));
+      auto f = OneCellList(format, mode, false, u"");
+      TReportListView& v = *f.View;
+      const std::string before = v.FRLData->Strings->GetString(1, 1).Str();
+      TScopedModalResponder respond([&](TForm& F) {
+        ASSERT_NE(EditorOfColumn1(F), nullptr);
+        F.SetModalResult(mrOk);
+      });
+      EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+      EXPECT_EQ(v.Elem(1, 1), u"");
+      EXPECT_EQ(v.FRLData->Strings->GetString(1, 1).Str(), before);
+    }
   }
 }
 

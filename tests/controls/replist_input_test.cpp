@@ -1,6 +1,7 @@
 // TReportListView input through the injected mouse and keyboard: the row selection modes,
 // header-click sorting, check and radio clicks, cursor keys, in-place editing, the double click
 // on a header border, the wheel and AutoAdvance.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +290,56 @@ TEST_F(ReportListInput, TheFirstDownFromTheHeaderSelectsTheFirstDataRow) {
     EXPECT_EQ(v.GetSelectedRows(), (TIntArray{2}));
     Desk().PressKey(VK_UP);
     EXPECT_EQ(v.GetSelectedRows(), (TIntArray{1}));
+  }
+}
+
+// The steps that set a list up (the rows, the common header switched on, the column headers
+// switched off) in every order: the current cell stays in the header, so that the first Down
+// after Tab selects data row 1, whatever came first. Without any header row the current cell
+// (0, 0) lies on data row 1 from the start, so the first Down selects row 2 there, again in
+// every order. A current data row stays the same data row when the header rows change after.
+TEST_F(ReportListInput, TheFirstDownIsTheSameWhateverTheOrderOfSetUp) {
+  enum TStep { kRows, kCommonOn, kColumnsOff };
+  for (const bool common : {false, true}) {
+    for (const bool columns : {true, false}) {
+      std::vector<TStep> steps{kRows};
+      if (common) steps.push_back(kCommonOn);
+      if (!columns) steps.push_back(kColumnsOff);
+      const Integer h = (common ? 1 : 0) + (columns ? 1 : 0);
+      const Integer first = h > 0 ? 1 : 2;  // the data row the first Down selects
+      do {
+        std::string order;
+        for (TStep t : steps)
+          order += t == kRows ? "rows " : (t == kCommonOn ? "common on " : "columns off ");
+        SCOPED_TRACE(order);
+        auto f = MakeViewOnForm(2, 1, 300, 200);
+        TReportListView& v = *f.View;
+        for (TStep t : steps) {
+          if (t == kRows) v.SetNrRows(6);
+          if (t == kCommonOn) v.SetCommonHeaderVisible(true);
+          if (t == kColumnsOff) v.SetColumnHeadersVisible(false);
+        }
+        auto* after = new TEdit(f.Form.get());  // owned by the form
+        after->SetParent(f.Form.get());
+        after->SetBounds(0, 210, 60, 24);
+        after->SetFocus();
+        Desk().PressKey(VK_TAB, {ssShift});
+        ASSERT_TRUE(v.Focused());
+        Desk().PressKey(VK_DOWN);
+        EXPECT_EQ(v.GetSelectedRows(), (TIntArray{first}));
+        EXPECT_EQ(v.Row(), first + h - 1);
+        // On data row 3, the header rows switched once more: still data row 3, and Down goes
+        // on to row 4.
+        Desk().PressKey(VK_DOWN);
+        Desk().PressKey(VK_DOWN);
+        ASSERT_EQ(v.GetSelectedRows(), (TIntArray{first + 2}));
+        v.SetCommonHeaderVisible(!common);
+        const Integer h2 = h + (common ? -1 : 1);
+        EXPECT_EQ(v.Row(), first + 2 + h2 - 1);
+        Desk().PressKey(VK_DOWN);
+        EXPECT_EQ(v.GetSelectedRows(), (TIntArray{first + 3}));
+      } while (std::next_permutation(steps.begin(), steps.end()));
+    }
   }
 }
 

@@ -1,13 +1,19 @@
-// The open and colour dialogs on a real X server with no responder installed: a button of a
-// form runs Execute, which shows the dialog's form, and a person played through XTEST (from a
-// timer, so that the steps go on inside the dialog's modal loop) clicks the button (or presses
-// Enter on it), then picks a file and a colour with the mouse and the keyboard.
+// The open and colour dialogs and the report list's row editor on a real X server with no
+// responder installed: a button of a form runs Execute (EditRowEntries), which shows the
+// dialog's form, and a person played through XTEST (from a timer, so that the steps go on
+// inside the dialog's modal loop) clicks the button (or presses Enter on it), then picks a
+// file and a colour with the mouse and the keyboard, or edits a row with the keyboard.
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "controls/KYT_NumIO.h"
+#include "controls/KYT_replist.h"
+#include "platform/controls/comctrls.h"
 #include "platform/controls/dialogforms.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/graphics/images.h"
 #include "platform/sys/files.h"
 #include "tests/support/kyt_test.h"
 #include "tests/x11/x11_test_util.h"
@@ -17,7 +23,7 @@ namespace {
 
 using namespace testing_util;
 
-constexpr xcb_keysym_t kA = 'a';
+constexpr xcb_keysym_t kA = 'a', kF4 = 0xFFC1, kEnd = 0xFF57, kBackSpace = 0xFF08;
 
 // Plays steps from a 20 ms timer: each waits until its condition holds and the screen has had
 // 100 ms to show what changed, then acts. A step that waits for more than 10 s fails the test
@@ -221,6 +227,111 @@ TEST_F(X11Dialogs, AColorIsPickedFromTheGridAndItsBlueTypedOrTheDialogCancelled)
     EXPECT_TRUE(person.Done());
   }
   EXPECT_EQ(dlg.Color(), RGB(0, 255, 128));
+  EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
+}
+
+// The row editor, played with the keyboard alone: Enter picks an item in the open list of an
+// l column and a day in the open month list of a date column, and the dialog stays open each
+// time; End and Backspace in a 1,5 that the f column's number box refused leave it shown; the
+// Enter in the number box then ends the dialog with OK. The row: the items picked, the 1,5 as
+// it was, and the empty date cell still empty. Screenshots (KYT_PICTURE_DIR) of the open lists
+// and of the dialog after each pick, to be looked at.
+TEST_F(X11Dialogs, TheRowEditorStaysOpenWhenEnterPicksFromAnOpenList) {
+  auto* v = new TReportListView(&Owner);  // owned by the form
+  v->SetParent(&Owner);
+  v->SetBounds(20, 60, 400, 150);
+  v->SetNrCols(4);
+  v->SetNrRows(1);
+  const char* formats[] = {"[l][120]red|green|blue|grey|black", "[ddd.MM.yyyy][100]", "[f][80]",
+                           "[ddd.MM.yyyy][100]"};
+  const char16_t* cells[] = {u"blue", u"03.03.2024", u"1,5", u""};
+  for (Integer c = 1; c <= 4; ++c) {
+    v->SetHeader(c, TNameStrType("Field " + std::to_string(c)));
+    v->SetColumnFormat(c, TColFmtString(formats[c - 1]));
+    v->SetElem(c, 1, cells[c - 1]);
+  }
+  Integer result = 0;
+  OnChoose = [&] {
+    result = v->EditRowEntries(1, 320, 240);
+    return result == mrOk;
+  };
+  TForm* f = nullptr;
+  TComboBox* box = nullptr;
+  TDateTimePicker* picker = nullptr;
+  TNumIO* num = nullptr;
+  // What the server shows of the dialog and the 150 pixels below it, saved as <Name>.png.
+  auto shot = [&](const char* Name) {
+    const char* dir = std::getenv("KYT_PICTURE_DIR");
+    if (dir == nullptr || *dir == 0) return;
+    const TPoint o = f->ClientToScreen({0, 0});
+    const Integer w = f->Width() + 20, h = f->Height() + 150;
+    const std::vector<Byte> d = Look->Image(Look->S->root, {o.X - 10, o.Y - 30, o.X + w, o.Y + h});
+    if (d.size() < static_cast<std::size_t>(4 * (w + 10) * (h + 30))) return;
+    TBitmap b(w + 10, h + 30);
+    for (Integer y = 0; y < h + 30; ++y)
+      for (Integer x = 0; x < w + 10; ++x) {
+        const std::size_t i = 4 * static_cast<std::size_t>(y * (w + 10) + x);
+        b.SetPixel(x, y, RGB(d[i + 2], d[i + 1], d[i]));
+      }
+    TPngImage png;
+    png.Assign(&b);
+    png.SaveToFile(Utf8ToString(std::string(dir) + "/" + Name + ".png"));
+  };
+  TPerson person({
+      PressChoose(true),
+      {"the dialog shows",
+       [&] {
+         f = Shown<TForm>();
+         if (f == nullptr || f == &Owner) return false;
+         box = dynamic_cast<TComboBox*>(f->FindComponent(u"runtime_rlre_CBox1"));
+         picker = dynamic_cast<TDateTimePicker*>(f->FindComponent(u"runtime_rlre_DtPick2"));
+         num = dynamic_cast<TNumIO*>(f->FindComponent(u"runtime_rlre_NumIO3"));
+         return box != nullptr && picker != nullptr && num != nullptr && box->Focused();
+       },
+       [&] { Look->Tap(kF4); }},
+      {"the list open", [&] { return box->DroppedDown(); },
+       [&] {
+         Look->Tap(kDown);
+         Pump(100);
+         shot("x11_roweditor_list_open");
+         Look->Tap(kReturn);
+       }},
+      {"grey picked, the dialog open",
+       [&] { return !box->DroppedDown() && box->ItemIndex() == 3 && Shown<TForm>() == f; },
+       [&] {
+         shot("x11_roweditor_list_picked");
+         Look->Tap(kTab);
+         Look->Tap(kF4);
+       }},
+      {"the month list open", [&] { return picker->Focused() && picker->DroppedDown(); },
+       [&] {
+         Look->Tap(kDown);
+         Pump(100);
+         shot("x11_roweditor_month_open");
+         Look->Tap(kReturn);
+       }},
+      {"the 4th picked, the dialog open",
+       [&] {
+         return !picker->DroppedDown() && picker->Text() == u"04.03.2024" && Shown<TForm>() == f;
+       },
+       [&] {
+         Look->Tap(kTab);
+         Look->Tap(kEnd);
+         Look->Tap(kBackSpace);
+       }},
+      {"1,5 still shown", [&] { return num->Focused() && num->Text() == u"1,5"; },
+       [&] {
+         shot("x11_roweditor_refused_key");
+         Look->Tap(kReturn);
+       }},
+  });
+  WaitChosen();
+  EXPECT_TRUE(person.Done());
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(v->Elem(1, 1), u"grey");
+  EXPECT_EQ(v->Elem(2, 1), u"04.03.2024");
+  EXPECT_EQ(v->Elem(3, 1), u"1,5");
+  EXPECT_EQ(v->Elem(4, 1), u"");
   EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
 }
 
