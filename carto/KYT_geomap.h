@@ -469,7 +469,12 @@ class TGeoMap : public TCustomControl {
   // model gives for their positions; 0 below three quads and for cmParabolicIp and
   // cmUndefined.
   void CalibQuality(Double& QualX, Double& QualY);
-  // Corners and resolution from the calibration and the image size.
+  // Corners and resolution from the calibration and the image size: the corners are the
+  // positions of the pixels (0, 0), (0, H), (W, H) and (W, 0); the resolution is the length
+  // of the middle line from (0, H div 2) to (W, H div 2), on a sphere of radius 6378000 m,
+  // divided by W: the great-circle distance of its ends, or, when the line spans more than 180
+  // degrees of longitude, the length along the parallel of its ends' mean latitude (0 for
+  // W < 1). Files keep the resolution they were written with.
   void CalcExtentsAndResolution();
 
   // ---- calibration: conversions ----

@@ -508,11 +508,14 @@ void TGeoMap::CalcExtentsAndResolution() {
     FCalibData.Resolution = 0;
     return;
   }
-  Double d = SphereGreatCircleDist(kEarthRadius, p1.Latit, p1.Longit, p2.Latit, p2.Longit);
-  if (p2.Longit - p1.Longit > 360)
-    d += 2 * kPi * kEarthRadius;
-  else if (p2.Longit - p1.Longit > 180)
-    d += kPi * kEarthRadius;
+  // The length of the middle line: the great circle between its ends, and for a line that
+  // spans more than 180 degrees of longitude (where that great circle runs the other way
+  // round the earth) the length along the parallel of its mean latitude.
+  const Double span = p2.Longit - p1.Longit;
+  const Double d =
+      span > 180
+          ? kEarthRadius * std::fabs(std::cos((p1.Latit + p2.Latit) / 2 * kDeg)) * span * kDeg
+          : SphereGreatCircleDist(kEarthRadius, p1.Latit, p1.Longit, p2.Latit, p2.Longit);
   FCalibData.Resolution = d / W;
 }
 

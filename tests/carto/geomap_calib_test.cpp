@@ -516,16 +516,36 @@ TEST_F(GeoMapCalib, CornersAndResolution) {
   EXPECT_NEAR(qy, 0, 1e-9);
 }
 
-TEST_F(GeoMapCalib, ResolutionAcrossTheDatelineAddsHalfTheCircumference) {
-  // The middle line runs from longitude -170 (x = 0) to 170 (x = 340): Long2 - Long1 = 340.
-  auto m = NewMap(cmEquiRect);
-  TBitmap img(340, 10);
-  m->SetMapBitmap(img);
-  m->AddCalibPoint(0.0, -170.0, 0, 0);
-  m->AddCalibPoint(0.0, -169.0, 1, 0);
-  m->AddCalibPoint(-1.0, -170.0, 0, 1);
-  const Double d = SphereGreatCircleDist(6378000, -5, -170, -5, 170) + M_PI * 6378000;
-  EXPECT_NEAR(m->CalibData().Resolution, d / 340, 1e-6);
+TEST_F(GeoMapCalib, ResolutionOfMapsWiderThanHalfTheEarth) {
+  // Equirectangular maps whose middle line (latitude Lat) spans Span degrees of longitude
+  // eastwards from Left over W pixels. Up to 180 degrees the resolution is the great-circle
+  // distance of the line's ends per pixel; beyond, the line's length along its parallel,
+  // R cos(Lat) Span pi / 180 with R = 6378000 m. On the equator that is the geodesic length:
+  // GeodSolve -i -e 6378000 0 gives 11131709.969220 m for 100 degrees and 16697564.953830 m
+  // for 150 degrees, so 200 and 300 degrees over 1000 pixels are 22263.41993844 and
+  // 33395.12990766 m per pixel. For -170 .. 170 at latitude -5 over 340 pixels:
+  // 6378000 cos(5 deg) (340 pi / 180) / 340 = 110893.5045203 m per pixel, at latitude 60
+  // 55658.5498461. The 100-degree map (GeodSolve: 11131709.969220 m) keeps the great circle;
+  // the whole equator over 3600 pixels is 2 pi R / 3600 = 11131.70997 m per pixel.
+  const struct {
+    Double Lat, Left, Span;
+    Integer W;
+    Double Resolution;
+  } cases[] = {{0, -100, 200, 1000, 22263.41993844},  {0, -150, 300, 1000, 33395.12990766},
+               {-5, -170, 340, 340, 110893.5045203},  {0, 0, 100, 1000, 11131.709969220},
+               {0, -180, 360, 3600, 11131.709969220}, {60, -170, 340, 340, 55658.54984610}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Lat << " " << c.Left << " " << c.Span);
+    auto m = NewMap(cmEquiRect);
+    TBitmap img(c.W, 10);
+    m->SetMapBitmap(img);
+    // latitude = Lat + 5 - y, longitude = Left + x Span / W: the middle row y = 5 is at Lat.
+    const Double perPixel = c.Span / c.W;
+    m->AddCalibPoint(c.Lat + 5, c.Left, 0, 0);
+    m->AddCalibPoint(c.Lat + 5, c.Left + 10 * perPixel, 10, 0);
+    m->AddCalibPoint(c.Lat + 4, c.Left, 0, 1);
+    EXPECT_NEAR(m->CalibData().Resolution, c.Resolution, 1e-6 * c.Resolution);
+  }
 }
 
 TEST_F(GeoMapCalib, ClearCalibDataKeepsNameCaptionModelAndUndo) {
