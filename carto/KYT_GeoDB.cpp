@@ -80,6 +80,14 @@ Integer KeyOf(const TIxItemIDRec& r) {
   return r.ItemID;
 }
 
+// Whether key a must stand after key b in an index: ascending, NaN bounds after every other.
+bool KeyAfter(Double a, Double b) {
+  return std::isnan(b) ? false : (std::isnan(a) || a > b);
+}
+bool KeyAfter(Integer a, Integer b) {
+  return a > b;
+}
+
 // Binary search over the first Count records: lo = 0, hi = Count - 1; the middle record's key
 // decides (greater: right half; equal: found; smaller: left half). Returns the position of the
 // equal record met, else the first position with a greater key (0 for Count 0).
@@ -103,12 +111,15 @@ Integer SearchPosition(const std::vector<Rec>& Index, Integer Count, Key Value, 
 }
 
 // Inserts Rec in key order into an index whose last slot is free (the valid records are those
-// before it); a key equal to existing ones lands just before the equal record the search met.
+// before it); a key equal to existing ones lands just before the equal record the search met,
+// a NaN key after every record (as RecalcIndexes puts it; the search, to which a NaN key
+// compares neither greater nor equal, takes the NaN keys at the end for greater ones).
 template <class Rec>
 void SortIxInto(std::vector<Rec>& Index, const Rec& R) {
   const Integer count = static_cast<Integer>(Index.size()) - 1;
   bool found;
-  const Integer pos = SearchPosition(Index, count, KeyOf(R), found);
+  const auto key = KeyOf(R);
+  const Integer pos = key != key ? count : SearchPosition(Index, count, key, found);
   std::move_backward(Index.begin() + pos, Index.begin() + count, Index.begin() + count + 1);
   Index[pos] = R;
 }
@@ -168,7 +179,7 @@ TIxLLRecArray BoundIndex(const std::vector<TgdbData>& Sum, Integer ix) {
 }
 
 // True when Index is a sound index ix of the summary records: one record per entry, each entry
-// once with its own key, keys ascending (equal keys in any order).
+// once with its own key, keys ascending (equal keys in any order), NaN keys last.
 template <class Rec>
 bool IndexMatches(const std::vector<Rec>& Index, const std::vector<TgdbData>& Sum, Integer ix) {
   const std::size_t n = Sum.size();
@@ -179,7 +190,7 @@ bool IndexMatches(const std::vector<Rec>& Index, const std::vector<TgdbData>& Su
     if (pos < 0 || static_cast<std::size_t>(pos) >= n || seen[pos]) return false;
     seen[pos] = 1;
     if (!KeyMatches(Index[r], Sum[pos], ix)) return false;
-    if (r > 0 && KeyOf(Index[r - 1]) > KeyOf(Index[r])) return false;
+    if (r > 0 && KeyAfter(KeyOf(Index[r - 1]), KeyOf(Index[r]))) return false;
   }
   return true;
 }

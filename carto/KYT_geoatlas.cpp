@@ -125,7 +125,12 @@ void TGeoAtlas::FillMapList() {
 Boolean TGeoAtlas::RegisterMap(const String& MapFName) {
   TCalibData cd;
   TCalibModel model = cmUndefined;
-  if (!ParseCalibData(MapFName, u"", cd, model)) return false;
+  // A damaged calibration file cannot be parsed either: it is not registered.
+  try {
+    if (!ParseCalibData(MapFName, u"", cd, model)) return false;
+  } catch (const EKYTGeoMapError&) {
+    return false;
+  }
   Integer slot = 0;
   while (slot < FNumRegMaps &&
          !AnsiSameText(FRegMaps[static_cast<std::size_t>(slot)].MapFName, MapFName))

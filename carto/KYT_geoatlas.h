@@ -65,7 +65,8 @@ class TGeoAtlas : public TCustomControl {
 
   // Reads the calibration file's caption, resolution and corners (ParseCalibData) into the
   // entry of that file, or a new last entry, and refills the combo box (nothing selected).
-  // False, nothing changed, when the file cannot be parsed or the registry is full.
+  // False, nothing changed, when the file cannot be opened or parsed (no calibration in it, or
+  // a damaged element) or the registry is full.
   Boolean RegisterMap(const String& MapFName);
   // Removes entry index (1 .. NumRegMaps; others do nothing) and refills the combo box; when
   // the removed map was the one selected in the list, the map now at that position is selected

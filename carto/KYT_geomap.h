@@ -19,7 +19,11 @@
 // use SolveBySingValDecomp, a failed solve leaving its coefficients 0. Every change of the
 // reference data refits the current model at once. Conversions never raise: they report an
 // invalid result through their flag (a model without enough data, coefficients that make a
-// formula divide by zero or leave the numbers: the result is then 0, never NaN).
+// formula divide by zero or leave the numbers: the result is then 0, never NaN). Nor do the
+// fits: a Miller or conic calibration whose straight-line fits are undefined (all quads on one
+// meridian, or at one distance from every apex the conic search tries) is kept and reports
+// every conversion invalid until a later change of the quads can be fitted; the conic search
+// passes over a candidate apex that cannot be fitted.
 //  - cmParabolicIp uses only lines with at least three points (fitted lines); with fewer than
 //    two fitted meridians or parallels every conversion is invalid. Position to pixel iterates
 //    at most 15 times and reports false as soon as a coordinate leaves +-50000 pixels.
@@ -38,7 +42,13 @@
 //    with point or comma; corners and quads with the point only, as the comma separates their
 //    numbers). A reader takes the calibration only when the whole element reads
 //    without error: a damaged element raises EKYTGeoMapError and leaves the control (or the
-//    caller's record) as it was. At most 25 lines of 10 points and 200 quads are kept; the
+//    caller's record) as it was, also when the map image named then fails to load. Damaged
+//    are: a group with another count of numbers than its element's, and a field (a number of
+//    a group, a line's value or npoints, the resolution or the zone) that holds anything but
+//    one number of its kind ("invalid number in <tag>: "<text>""); pixels and counts must be
+//    decimal integers within the Integer range; values that are not finite are written and
+//    read as "NAN", "INF" and "-INF". A zone outside 1 .. 60 is not taken (the zone stays as
+//    it was: none for the control). At most 25 lines of 10 points and 200 quads are kept; the
 //    rest of a longer element is checked but dropped.
 //  - map image names in a calibration keep their case. When the calibration comes from a file,
 //    a relative name is taken from that file's folder ('\' and '/' both separate folders), and
@@ -469,7 +479,12 @@ class TGeoMap : public TCustomControl {
   // model gives for their positions; 0 below three quads and for cmParabolicIp and
   // cmUndefined.
   void CalibQuality(Double& QualX, Double& QualY);
-  // Corners and resolution from the calibration and the image size.
+  // Corners and resolution from the calibration and the image size: the corners are the
+  // positions of the pixels (0, 0), (0, H), (W, H) and (W, 0); the resolution is the length
+  // of the middle line from (0, H div 2) to (W, H div 2), on a sphere of radius 6378000 m,
+  // divided by W: the great-circle distance of its ends, or, when the line spans more than 180
+  // degrees of longitude, the length along the parallel of its ends' mean latitude (0 for
+  // W < 1). Files keep the resolution they were written with.
   void CalcExtentsAndResolution();
 
   // ---- calibration: conversions ----
@@ -738,6 +753,9 @@ class TGeoMap : public TCustomControl {
   TCoef6 FCalParsSPPL{};
   std::array<std::array<Double, 2>, 2> FMillercylPar{};
   std::array<Double, 6> FConicPars{};
+  // False when the last Miller (conic) fit could not be made: the model converts nothing.
+  Boolean FMillerFitValid = true;
+  Boolean FConicFitValid = true;
   Integer FHighLM = 0;
   TColor FHighLMColFG = 0xFF0000;
   TColor FHighLMColBG = 0x00FFFF;

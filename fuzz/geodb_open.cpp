@@ -7,6 +7,7 @@
 // of length 0 is not there.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,21 @@ struct ScratchFolder {
 }  // namespace
 
 namespace {
+
+// Every index of db in order: item ids ascending, each bound index ascending with its NaN keys
+// last (the searches rely on it).
+void ExpectIndexOrder(const kyt::TGeoDB& db) {
+  using Ix = kyt::TIxLLRec (kyt::TGeoDB::*)(kyt::Integer) const;
+  const kyt::Integer n = db.NumEntries();
+  for (kyt::Integer i = 2; i <= n; ++i) {
+    if (db.IxItemID(i - 1).ItemID > db.IxItemID(i).ItemID) __builtin_trap();
+    for (Ix ix : {&kyt::TGeoDB::IxLatLow, &kyt::TGeoDB::IxLatHigh, &kyt::TGeoDB::IxLongLow,
+                  &kyt::TGeoDB::IxLongHigh}) {
+      const float a = (db.*ix)(i - 1).LLValue, b = (db.*ix)(i).LLValue;
+      if (b != b ? false : (a != a || a > b)) __builtin_trap();
+    }
+  }
+}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const ScratchFolder folder;
@@ -66,6 +82,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     return 0;
   }
   const kyt::Integer n = db.NumEntries();
+  ExpectIndexOrder(db);
   double sum = 0;
   for (kyt::Integer i = 1; i <= n; ++i) {
     const kyt::TgdbData d = db.Data(i);
@@ -80,12 +97,20 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   }
   if (n > 0) {
     db.DeleteData(1);
+    // A town at the position of the input's first summary bytes (NaN among them), and one at
+    // (1, 2).
+    kyt::TSCoords at{1, 2};
+    if (lengths[1] >= 8 && 14 + lengths[0] + 8 <= Size)
+      std::memcpy(&at, Data + 14 + lengths[0], sizeof at);
     try {
+      db.AddTown("fuzz", 0, 0, at, 0, 0, 0);
       db.AddTown("fuzz", 0, 0, kyt::TSCoords{1, 2}, 0, 0, 0);
     } catch (const kyt::EKYTGeoDBError&) {
       // a highest id of 2^31 - 1 leaves no id to give out
     }
+    ExpectIndexOrder(db);
     db.RecalcIndexes();
+    ExpectIndexOrder(db);
     db.GarbageCollection();
   }
   (void)sum;

@@ -1,6 +1,8 @@
 // TGeoMap reading a calibration from arbitrary text, from a file or from a stream (the first
 // byte chooses, and which identifier is looked for); what was read is written again and read
 // back, and a few conversions run.
+#include <vector>
+
 #include "carto/KYT_geomap.h"
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_math2.h"
@@ -23,11 +25,37 @@ bool Load(kyt::TGeoMap& Map, std::uint8_t Mode, const std::uint8_t* Data, std::s
 
 namespace {
 
-// Writes Map's calibration to a file or a stream and reads it into Back; false when the
-// model's fit of what was read fails (a fit of rounded data may fail where the first one did
-// not). Both forms hold the texts as Windows-1252 bytes, so every text that was read from
-// either comes back.
-bool RoundTrip(kyt::TGeoMap& Map, kyt::TGeoMap& Back, bool ViaStream) {
+// What a map does with its calibration: model, counts, caption and the conversions at a few
+// pixels and positions (conversions never give NaN, so == compares them).
+struct Conduct {
+  kyt::TCalibModel Model;
+  kyt::Integer Lines, Quads;
+  kyt::String Caption;
+  std::vector<double> Values;
+  bool operator==(const Conduct&) const = default;
+};
+
+Conduct ConductOf(const kyt::TGeoMap& m) {
+  Conduct c{m.CalibModel(), m.CalibData().NumCalLines, m.CalibData().NumCalQuads, m.Caption(), {}};
+  for (const kyt::TPoint p : {kyt::TPoint{0, 0}, kyt::TPoint{17, 23}, kyt::TPoint{400, 300}}) {
+    kyt::Boolean v1 = false, v2 = false;
+    c.Values.push_back(m.CalcLatitude(p, v1));
+    c.Values.push_back(m.CalcLongitude(p, v2));
+    c.Values.push_back(v1 + 2 * v2);
+  }
+  for (const double lat : {-10.5, 47.25}) {
+    kyt::Integer x = 0, y = 0;
+    c.Values.push_back(m.CalcPixelCoords(lat, 1.5, x, y));
+    c.Values.push_back(x);
+    c.Values.push_back(y);
+  }
+  return c;
+}
+
+// Writes Map's calibration to a file or a stream and reads it into Back. Both forms hold the
+// texts as Windows-1252 bytes, so every text that was read from either comes back; what the
+// writer wrote the reader takes (no fit raises).
+void RoundTrip(kyt::TGeoMap& Map, kyt::TGeoMap& Back, bool ViaStream) {
   static const kyt::fuzz::ScratchFile file(".back.xml");
   kyt::TMemoryStream stream;
   if (ViaStream) {
@@ -42,10 +70,9 @@ bool RoundTrip(kyt::TGeoMap& Map, kyt::TGeoMap& Back, bool ViaStream) {
     if (!(ViaStream ? Back.LoadCalDataFromXML(stream, u"again")
                     : Back.LoadCalDataFromXML(file.Name(), u"again")))
       __builtin_trap();
-  } catch (const kyt::EKYTMath2Error&) {
-    return false;
+  } catch (const kyt::Exception&) {
+    __builtin_trap();
   }
-  return true;
 }
 
 // The parts the writer keeps exactly: counts, pixels, line kinds, texts and the UTM settings.
@@ -106,12 +133,22 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   map.SetSuppressPaint(true);
   // Map image names from the input load nothing.
   map.OnMapImageRequest = [](kyt::TObject*, kyt::String& FileName) { FileName.clear(); };
+  // The calibration the map holds before: a load either replaces it whole or leaves it.
+  map.SetCaption(u"before");
+  map.SetCalibModel(kyt::cmEquiRect);
+  map.AddCalibPoint(50.0, 10.0, 0, 0);
+  map.AddCalibPoint(50.0, 11.0, 100, 0);
+  map.AddCalibPoint(49.0, 10.0, 0, 100);
+  const Conduct old = ConductOf(map);
   try {
-    if (!Load(map, Mode, Data + 1, Size - 1, DataID)) return 0;
-  } catch (const kyt::EKYTGeoMapError&) {
-    return 0;  // a damaged element
-  } catch (const kyt::EKYTMath2Error&) {
-    return 0;  // a straight-line fit of the Miller or conic model failed
+    if (!Load(map, Mode, Data + 1, Size - 1, DataID)) {
+      if (!(ConductOf(map) == old)) __builtin_trap();
+      return 0;
+    }
+  } catch (const kyt::Exception&) {
+    // A damaged element (or a file error): the map as it was.
+    if (!(ConductOf(map) == old)) __builtin_trap();
+    return 0;
   }
   kyt::Boolean valid = false;
   kyt::Integer x = 0, y = 0;
@@ -134,16 +171,18 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
       __builtin_trap();
   }
   kyt::TGeoMap viaStream, back, again;
-  if (!RoundTrip(map, viaStream, true)) return 0;
+  RoundTrip(map, viaStream, true);
   if (!SameExact(viaStream.CalibData(), before) || viaStream.CalibModel() != map.CalibModel())
     __builtin_trap();
-  if (!RoundTrip(map, back, false)) return 0;
+  RoundTrip(map, back, false);
   if (!SameExact(back.CalibData(), before) || back.CalibModel() != map.CalibModel() ||
       back.CalibData().MapFName != viaStream.CalibData().MapFName)
     __builtin_trap();
-  if (!RoundTrip(back, again, false)) return 0;
+  // The second round reads the values of the first back to the bit: the same conversions.
+  RoundTrip(back, again, false);
   if (!SameExact(again.CalibData(), back.CalibData()) ||
-      !SameValues(again.CalibData(), back.CalibData()) || again.CalibModel() != back.CalibModel())
+      !SameValues(again.CalibData(), back.CalibData()) || again.CalibModel() != back.CalibModel() ||
+      !(ConductOf(again) == ConductOf(back)))
     __builtin_trap();
   return 0;
 }

@@ -55,7 +55,11 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const kyt::String DataID = (Mode & 8) != 0 ? u"C1" : u"";
+  // The caller's record: a damaged element leaves it as it was, and a zone is taken only
+  // within 1 .. 60.
   kyt::TCalibData d;
+  d.Caption = u"caller";
+  d.UTMZone = -7;
   kyt::TCalibModel model = kyt::cmUndefined;
   static const kyt::fuzz::ScratchFile file(".xml");
   try {
@@ -68,8 +72,12 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
       if (!kyt::ParseCalibData(s, DataID, d, model)) return 0;
     }
   } catch (const kyt::EKYTGeoMapError&) {
+    if (d.Caption != u"caller" || d.UTMZone != -7 || d.NumCalLines != 0 || d.NumCalQuads != 0 ||
+        model != kyt::cmUndefined)
+      __builtin_trap();
     return 0;
   }
+  if (d.UTMZone != -7 && (d.UTMZone < 1 || d.UTMZone > 60)) __builtin_trap();
   if (d.NumCalLines < 0 || d.NumCalLines > kyt::MaxCalLines || d.NumCalQuads < 0 ||
       d.NumCalQuads > kyt::MaxCalQuads)
     __builtin_trap();

@@ -397,9 +397,10 @@ Integer CreateSigmoidArray(TDoubleArray& Curve, Double Steepness, Double Base, D
 // to the first is implied (the first vertex is not repeated). The signed area is positive for
 // counter-clockwise vertices with the y axis pointing up.
 
-// Great-circle distance on a sphere of Radius between two points given in degrees:
-// Radius arccos(cos Lat1 cos Lat2 cos(Long1 - Long2) + sin Lat1 sin Lat2), the cosine clamped
-// to -1 .. 1 so that rounding never yields NaN.
+// Great-circle distance on a sphere of Radius between two points given in degrees: Radius
+// times the central angle arccos(cos Lat1 cos Lat2 cos(Long1 - Long2) + sin Lat1 sin Lat2),
+// computed as the atan2 of the angle's sine and cosine so that short distances (and a point to
+// itself: 0) keep their precision; never NaN for finite arguments.
 Double SphereGreatCircleDist(Double Radius, Double Lat1, Double Long1, Double Lat2, Double Long2);
 
 // Removes, comparing coordinates exactly, every point equal to its predecessor, then every

@@ -352,6 +352,8 @@ void TGeoMap::CalcBiquadraticCalibration() {
   SolveLeastSquares(pos, xy, FCalParsSPPL);
 }
 
+// The straight-line fits are undefined when all longitudes (or all latitude terms) are equal;
+// the model then reports every conversion invalid until a fit can be made.
 void TGeoMap::CalcMillerCylCalibration() {
   const Integer n = detail::QuadCount(FCalibData);
   if (n < 3) return;
@@ -362,14 +364,24 @@ void TGeoMap::CalcMillerCylCalibration() {
     fy.EnterStatValue(std::log(std::tan(0.4 * c.Latitude * kDeg + kPi / 4)), c.MapY);
   }
   Double k = 0, d = 0, quality = 0;
-  fx.CalcLinFit(k, d, quality);
   std::array<std::array<Double, 2>, 2> par{};
-  par[1] = {k, d};
-  fy.CalcLinFit(k, d, quality);
-  par[0] = {k, d};
+  try {
+    fx.CalcLinFit(k, d, quality);
+    par[1] = {k, d};
+    fy.CalcLinFit(k, d, quality);
+    par[0] = {k, d};
+  } catch (const EKYTMath2Error&) {
+    FMillercylPar = {};
+    FMillerFitValid = false;
+    return;
+  }
   FMillercylPar = par;
+  FMillerFitValid = true;
 }
 
+// A candidate apex for which a straight-line fit is undefined (all quads at one distance from
+// it, or fewer than two quads off its row, or all at one angle about it) is passed over; when
+// no candidate of the whole search can be fitted, the model reports every conversion invalid.
 void TGeoMap::CalcConicCalibration() {
   const Integer n = detail::QuadCount(FCalibData);
   if (n < 3) return;
@@ -384,6 +396,7 @@ void TGeoMap::CalcConicCalibration() {
   Int64 cx = (Int64{minX} + maxX) / 2, cy = (Int64{minY} + maxY) / 2;
   Double bestErr = 1e10;
   std::array<Double, 6> best{};
+  bool saved = false;
   TCurveFit fit(nullptr);
   for (Int64 step = 1000000; step > 0; step /= 2) {
     for (int i = -2; i <= 2; ++i) {
@@ -395,8 +408,12 @@ void TGeoMap::CalcConicCalibration() {
           const TCalQuad& c = FCalibData.CalQuads[static_cast<std::size_t>(q)];
           fit.EnterStatValue(std::hypot(c.MapX - X0, c.MapY - Y0), c.Latitude);
         }
-        Double latSlope = 0, latOffset = 0, quality = 0;
-        fit.CalcLinFit(latSlope, latOffset, quality);
+        Double latSlope = 0, latOffset = 0, longSlope = 0, longOffset = 0, quality = 0;
+        try {
+          fit.CalcLinFit(latSlope, latOffset, quality);
+        } catch (const EKYTMath2Error&) {
+          continue;
+        }
         Double e1 = 0;
         for (Integer q = 0; q < n; ++q) {
           const TCalQuad& c = FCalibData.CalQuads[static_cast<std::size_t>(q)];
@@ -411,8 +428,11 @@ void TGeoMap::CalcConicCalibration() {
           if (c.MapY != Y0)
             fit.EnterStatValue(std::atan((c.MapX - X0) / (c.MapY - Y0)), c.Longitude);
         }
-        Double longSlope = 0, longOffset = 0;
-        fit.CalcLinFit(longSlope, longOffset, quality);
+        try {
+          fit.CalcLinFit(longSlope, longOffset, quality);
+        } catch (const EKYTMath2Error&) {
+          continue;
+        }
         Double e2 = 0;
         for (Integer q = 0; q < n; ++q) {
           const TCalQuad& c = FCalibData.CalQuads[static_cast<std::size_t>(q)];
@@ -425,13 +445,18 @@ void TGeoMap::CalcConicCalibration() {
         if (e1 * e1 + e2 * e2 < bestErr) {
           bestErr = e1 * e1 + e2 * e2;
           best = {X0, Y0, latSlope, latOffset, longSlope, longOffset};
+          saved = true;
         }
       }
     }
-    cx = static_cast<Int64>(std::nearbyint(best[0]));
-    cy = static_cast<Int64>(std::nearbyint(best[1]));
+    // Without a saved candidate the search stays about the same centre.
+    if (saved) {
+      cx = static_cast<Int64>(std::nearbyint(best[0]));
+      cy = static_cast<Int64>(std::nearbyint(best[1]));
+    }
   }
   FConicPars = best;
+  FConicFitValid = saved;
 }
 
 Boolean TGeoMap::RecalcGratMat() {
@@ -508,11 +533,14 @@ void TGeoMap::CalcExtentsAndResolution() {
     FCalibData.Resolution = 0;
     return;
   }
-  Double d = SphereGreatCircleDist(kEarthRadius, p1.Latit, p1.Longit, p2.Latit, p2.Longit);
-  if (p2.Longit - p1.Longit > 360)
-    d += 2 * kPi * kEarthRadius;
-  else if (p2.Longit - p1.Longit > 180)
-    d += kPi * kEarthRadius;
+  // The length of the middle line: the great circle between its ends, and for a line that
+  // spans more than 180 degrees of longitude (where that great circle runs the other way
+  // round the earth) the length along the parallel of its mean latitude.
+  const Double span = p2.Longit - p1.Longit;
+  const Double d =
+      span > 180
+          ? kEarthRadius * std::fabs(std::cos((p1.Latit + p2.Latit) / 2 * kDeg)) * span * kDeg
+          : SphereGreatCircleDist(kEarthRadius, p1.Latit, p1.Longit, p2.Latit, p2.Longit);
   FCalibData.Resolution = d / W;
 }
 
@@ -557,6 +585,7 @@ Double TGeoMap::PixelToPosition(Integer x, Integer y, Boolean Latitude, Boolean&
       valid = true;
       break;
     case cmConicConformal:
+      if (!FConicFitValid) break;
       v = Latitude
               ? std::hypot(x - FConicPars[0], y - FConicPars[1]) * FConicPars[2] + FConicPars[3]
               : std::atan((x - FConicPars[0]) / (y - FConicPars[1])) * FConicPars[4] +
@@ -565,7 +594,7 @@ Double TGeoMap::PixelToPosition(Integer x, Integer y, Boolean Latitude, Boolean&
       break;
     case cmMillerCylindrical: {
       const Double scale = FMillercylPar[k][0], offset = FMillercylPar[k][1];
-      if (scale == 0) break;
+      if (scale == 0 || !FMillerFitValid) break;
       if (Latitude) {
         const Double t = (y - offset) / scale;
         v = 143.2394487827058 * (std::atan(std::exp(t)) - 0.7853981633974483);
@@ -657,7 +686,7 @@ Boolean TGeoMap::CalcPixelCoords(Double Lat, Double Long, Integer& x, Integer& y
       x = 0;
       y = 0;
       const Double latSlope = FConicPars[2], longSlope = FConicPars[4];
-      if (latSlope == 0 || longSlope == 0) return false;
+      if (latSlope == 0 || longSlope == 0 || !FConicFitValid) return false;
       const Double X0 = FConicPars[0], Y0 = FConicPars[1];
       const Double theta = (Long - FConicPars[5]) / longSlope;
       const Double s = std::sqrt(std::tan(theta) * std::tan(theta) + 1);
@@ -670,6 +699,11 @@ Boolean TGeoMap::CalcPixelCoords(Double Lat, Double Long, Integer& x, Integer& y
       return true;
     }
     case cmMillerCylindrical:
+      if (!FMillerFitValid) {
+        x = 0;
+        y = 0;
+        return false;
+      }
       fx = Long / 180 * kPi * FMillercylPar[1][0] + FMillercylPar[1][1];
       fy = std::log(std::tan(Lat / 180 * kPi * 0.4 + kPi / 4)) * FMillercylPar[0][0] +
            FMillercylPar[0][1];

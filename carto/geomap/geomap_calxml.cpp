@@ -1,6 +1,8 @@
 // The calibration XML file: writers, readers and ParseCalibData.
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "carto/KYT_geomap.h"
 #include "carto/geomap/geomap_detail.h"
@@ -173,16 +175,97 @@ Integer ForEachGroup(const String& Content, F&& Take) {
   return count;
 }
 
-// A number of a group followed by one separator character.
-Double GroupNumber(const String& g, Integer& pos, bool AllowExp, Integer DecPChar) {
-  const Double v = ScanFPNum(g, AllowExp, DecPChar, pos);
-  ++pos;
-  return v;
+// ---- the numbers of the elements ----
+// Every field of an element holds exactly one number, in one of the forms the writers write:
+// digits with an optional sign, decimal separator, fraction and (where allowed) exponent, or
+// "NAN", "INF" and "-INF" for the values that are not finite. Blanks may stand before a number
+// (and around a whole attribute value or element content); any other text in a field makes the
+// element damaged, so that no damaged number is taken for another one.
+
+bool IsFieldBlank(Char c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
-Integer GroupInteger(const String& g, Integer& pos) {
-  const Integer v = ScanDecimal(g, pos);
-  ++pos;
-  return v;
+
+String TrimField(const String& Text) {
+  std::size_t b = 0, e = Text.size();
+  while (b < e && IsFieldBlank(Text[b])) ++b;
+  while (e > b && IsFieldBlank(Text[e - 1])) --e;
+  return Text.substr(b, e - b);
+}
+
+bool IsDigitChar(Char c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// The number of a whole field (leading blanks skipped); false when the field is anything else.
+// DecPChar as for ScanFPNum: 1 the point, 3 the point or the comma.
+bool FieldDouble(const String& Field, bool AllowExp, Integer DecPChar, Double& Value) {
+  std::size_t i = 0;
+  while (i < Field.size() && IsFieldBlank(Field[i])) ++i;
+  const String body = LowerCase(Field.substr(i));
+  const std::size_t s = !body.empty() && (body[0] == u'+' || body[0] == u'-') ? 1 : 0;
+  if (body.compare(s, String::npos, u"nan") == 0) {
+    Value = std::numeric_limits<Double>::quiet_NaN();
+    return true;
+  }
+  if (body.compare(s, String::npos, u"inf") == 0) {
+    Value = body[0] == u'-' ? -std::numeric_limits<Double>::infinity()
+                            : std::numeric_limits<Double>::infinity();
+    return true;
+  }
+  // Sign, digits, one separator, digits (at least one digit in all), then the exponent.
+  std::size_t k = s;
+  std::size_t digits = 0;
+  for (; k < body.size() && IsDigitChar(body[k]); ++k) ++digits;
+  if (k < body.size() && (body[k] == u'.' || (DecPChar == 3 && body[k] == u','))) {
+    ++k;
+    for (; k < body.size() && IsDigitChar(body[k]); ++k) ++digits;
+  }
+  if (digits == 0) return false;
+  if (AllowExp && k < body.size() && body[k] == u'e') {
+    ++k;
+    if (k < body.size() && (body[k] == u'+' || body[k] == u'-')) ++k;
+    const std::size_t expStart = k;
+    while (k < body.size() && IsDigitChar(body[k])) ++k;
+    if (k == expStart) return false;
+  }
+  if (k != body.size()) return false;
+  Integer pos = 1;
+  Value = ScanFPNum(body, AllowExp, DecPChar, pos);
+  return true;
+}
+
+// The decimal integer of a whole field (leading blanks skipped, an optional sign); false for
+// anything else and for a value outside the Integer range.
+bool FieldInteger(const String& Field, Integer& Value) {
+  std::size_t i = 0;
+  while (i < Field.size() && IsFieldBlank(Field[i])) ++i;
+  const bool negative = i < Field.size() && Field[i] == u'-';
+  if (i < Field.size() && (Field[i] == u'+' || Field[i] == u'-')) ++i;
+  if (i == Field.size()) return false;
+  Int64 v = 0;
+  for (; i < Field.size(); ++i) {
+    if (!IsDigitChar(Field[i])) return false;
+    v = v * 10 + (Field[i] - u'0');
+    if (v > Int64{2147483648}) return false;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647) return false;
+  Value = static_cast<Integer>(v);
+  return true;
+}
+
+// The comma-separated fields of a group; false unless there are exactly Count.
+bool GroupFields(const String& Group, std::size_t Count, std::vector<String>& Fields) {
+  Fields.clear();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = Group.find(u',', start);
+    Fields.push_back(Group.substr(start, comma == String::npos ? String::npos : comma - start));
+    if (comma == String::npos) break;
+    start = comma + 1;
+  }
+  return Fields.size() == Count;
 }
 
 // The attribute text of the root start tag in its line (after "<geomap", up to '>').
@@ -234,6 +317,28 @@ bool ReadCalDocument(TCalSource& Src, const String& DataID, const TCalReadRules&
                           u"specified number of calibration points and actual number does not "
                           u"match");
   };
+  // A field that does not hold one number of its kind: the element is damaged.
+  auto numberError = [&](const String& Tag, const String& Text) {
+    throw EKYTGeoMapError(Rules.ErrorPrefix + u"invalid number in <" + Tag + u">: \"" + Text +
+                          u"\"");
+  };
+  // A field of a group may have blanks before its number; a whole value or content may have
+  // blanks around it.
+  auto realOf = [&](const String& Tag, const String& Field, bool AllowExp, Integer DecPChar) {
+    Double v = 0;
+    if (!FieldDouble(Field, AllowExp, DecPChar, v)) numberError(Tag, Field);
+    return v;
+  };
+  auto integerOf = [&](const String& Tag, const String& Field) {
+    Integer v = 0;
+    if (!FieldInteger(Field, v)) numberError(Tag, Field);
+    return v;
+  };
+  std::vector<String> f;
+  // The fields of a group of Count numbers.
+  auto fieldsOf = [&](const String& Tag, const String& Group, std::size_t Count) {
+    if (!GroupFields(Group, Count, f)) numberError(Tag, u"[" + Group + u"]");
+  };
   for (;;) {
     String tagAttrs, content;
     const Integer ix = Src.NextTag(tagAttrs, content);
@@ -250,16 +355,12 @@ bool ReadCalDocument(TCalSource& Src, const String& DataID, const TCalReadRules&
       else
         throw EKYTGeoMapError(Rules.ErrorPrefix + u"invalid type of graticule line: type=\"" +
                               (Rules.LowerCaseTypeInError ? lowType : type) + u"\"");
-      Integer pos = 1;
-      l.LineValue = ScanFPNum(XMLAttrValue(tagAttrs, u"value"), true, 3, pos);
-      pos = 1;
-      const Integer npoints = ScanDecimal(XMLAttrValue(tagAttrs, u"npoints"), pos);
+      l.LineValue = realOf(tag, TrimField(XMLAttrValue(tagAttrs, u"value")), true, 3);
+      const Integer npoints = integerOf(tag, TrimField(XMLAttrValue(tagAttrs, u"npoints")));
       const Integer groups = ForEachGroup(content, [&](Integer k, const String& g) {
-        if (k >= MaxCalLinePoints) return;
-        Integer p = 1;
-        const Integer x = GroupInteger(g, p);
-        const Integer y = GroupInteger(g, p);
-        l.CalPoints[static_cast<std::size_t>(k)] = {x, y};
+        fieldsOf(tag, g, 2);
+        const TPoint pt{integerOf(tag, f[0]), integerOf(tag, f[1])};
+        if (k < MaxCalLinePoints) l.CalPoints[static_cast<std::size_t>(k)] = pt;
       });
       if (groups != npoints) countError();
       l.NumPoints = std::min(groups, MaxCalLinePoints);
@@ -267,36 +368,28 @@ bool ReadCalDocument(TCalSource& Src, const String& DataID, const TCalReadRules&
       if (d.NumCalLines < MaxCalLines && !(Rules.DropShortLines && l.NumPoints < 3))
         d.CalLines[static_cast<std::size_t>(d.NumCalLines++)] = l;
     } else if (tag == u"corners") {
-      // The comma separates latitude and longitude, so only the point is a decimal separator
-      // (with the comma as well, "50.00000," ends in a second separator and reads as 0).
+      // The comma separates latitude and longitude, so only the point is a decimal separator.
       ForEachGroup(content, [&](Integer k, const String& g) {
-        if (k >= 4) return;
-        Integer p = 1;
-        const Double lat = GroupNumber(g, p, true, 1);
-        const Double lon = GroupNumber(g, p, true, 1);
-        d.Corners[static_cast<std::size_t>(k)] = {lat, lon};
+        fieldsOf(tag, g, 2);
+        const TCoords c{realOf(tag, f[0], true, 1), realOf(tag, f[1], true, 1)};
+        if (k < 4) d.Corners[static_cast<std::size_t>(k)] = c;
       });
     } else if (tag == u"resolution") {
-      Integer pos = 1;
-      d.Resolution = ScanFPNum(content, true, 3, pos);
+      d.Resolution = realOf(tag, TrimField(content), true, 3);
     } else if (tag == u"calquads") {
-      Integer pos = 1;
-      const Integer npoints = ScanDecimal(XMLAttrValue(tagAttrs, u"npoints"), pos);
+      const Integer npoints = integerOf(tag, TrimField(XMLAttrValue(tagAttrs, u"npoints")));
       const Integer groups = ForEachGroup(content, [&](Integer k, const String& g) {
-        if (k >= MaxCalQuads) return;
-        Integer p = 1;
-        TCalQuad q;
-        q.Latitude = GroupNumber(g, p, false, 1);
-        q.Longitude = GroupNumber(g, p, false, 1);
-        q.MapX = GroupInteger(g, p);
-        q.MapY = GroupInteger(g, p);
-        d.CalQuads[static_cast<std::size_t>(k)] = q;
+        fieldsOf(tag, g, 4);
+        const TCalQuad q{realOf(tag, f[0], false, 1), realOf(tag, f[1], false, 1),
+                         integerOf(tag, f[2]), integerOf(tag, f[3])};
+        if (k < MaxCalQuads) d.CalQuads[static_cast<std::size_t>(k)] = q;
       });
       if (groups != npoints) countError();
       d.NumCalQuads = std::min(groups, MaxCalQuads);
     } else if (tag == u"utmzone") {
-      Integer pos = 1;
-      d.UTMZone = ScanDecimal(content, pos);
+      // A zone outside 1 .. 60 is not taken, as the UTMZone property does not take it.
+      const Integer zone = integerOf(tag, TrimField(content));
+      if (zone >= 1 && zone <= 60) d.UTMZone = zone;
     } else if (tag == u"utmsouth") {
       d.UTMSouth = LowerCase(StripLTBlanks(content)) == u"true";
     } else if (tag == u"ellipsoid") {
@@ -381,6 +474,10 @@ Boolean TGeoMap::ReadCalDataIntern(detail::TCalSource& Src, const String& DataID
   TCalibModel model = cmUndefined;
   const TCalReadRules rules{u"Component \"" + Name() + u"\": ", true, true, cmUndefined};
   if (!ReadCalDocument(Src, DataID, rules, d, model)) return false;
+  // The image is loaded before the calibration is taken over: an image that fails to load
+  // leaves the map as it was (the image too), and nothing after it raises (a model that cannot
+  // be fitted reports invalid conversions).
+  if (!d.MapFName.empty()) SetMapImgFile(detail::ResolveMapImageName(d.MapFName, Src.FileName()));
   FCalibData = std::move(d);
   FCalibModel = model;
   FEquRectPLSP = {};
@@ -391,8 +488,6 @@ Boolean TGeoMap::ReadCalDataIntern(detail::TCalSource& Src, const String& DataID
   FGratMat->Fill(0);
   FGratFitted.assign(1, 0);
   RecalcGratMat();
-  if (!FCalibData.MapFName.empty())
-    SetMapImgFile(detail::ResolveMapImageName(FCalibData.MapFName, Src.FileName()));
   FitCurrentModel();
   Paint();
   return true;

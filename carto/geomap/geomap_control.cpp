@@ -165,6 +165,8 @@ void TGeoMap::Assign(TPersistent* Source) {
   FCalParsSPPL = src->FCalParsSPPL;
   FMillercylPar = src->FMillercylPar;
   FConicPars = src->FConicPars;
+  FMillerFitValid = src->FMillerFitValid;
+  FConicFitValid = src->FConicFitValid;
   FHighLM = src->FHighLM;
   FHighLMColFG = src->FHighLMColFG;
   FHighLMColBG = src->FHighLMColBG;

@@ -13,15 +13,21 @@
 
 namespace kyt {
 
+// The central angle as atan2 of its sine and cosine (the vector form of Vincenty's formula
+// for a sphere): equal in exact arithmetic to the arccos of the cosine, but it keeps its
+// precision for short and for nearly antipodal distances, where arccos of a cosine near +-1
+// loses it (a point to itself: sine and cosine terms give exactly 0 and 1).
 Double SphereGreatCircleDist(Double Radius, Double Lat1, Double Long1, Double Lat2, Double Long2) {
   const Double rad = std::numbers::pi / 180.0;
   const Double la1 = Lat1 * rad;
   const Double la2 = Lat2 * rad;
-  Double u = std::cos(la1) * std::cos(la2) * std::cos((Long1 - Long2) * rad) +
-             std::sin(la1) * std::sin(la2);
-  if (u > 1.0) u = 1.0;
-  if (u < -1.0) u = -1.0;
-  return Radius * std::acos(u);
+  const Double dl = (Long2 - Long1) * rad;
+  const Double s1 = std::sin(la1), c1 = std::cos(la1), s2 = std::sin(la2), c2 = std::cos(la2);
+  const Double cdl = std::cos(dl), sdl = std::sin(dl);
+  const Double a = c2 * sdl;
+  const Double b = c1 * s2 - s1 * c2 * cdl;
+  const Double cosine = s1 * s2 + c1 * c2 * cdl;
+  return Radius * std::atan2(std::sqrt(a * a + b * b), cosine);
 }
 
 namespace {

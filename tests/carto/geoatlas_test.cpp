@@ -418,6 +418,52 @@ TEST_F(GeoAtlas, FailedLoadKeepsTheCurrentMap) {
   a->SetParent(nullptr);
 }
 
+TEST_F(GeoAtlas, DamagedAndUnfittableFilesKeepTheAtlasWhole) {
+  test::TempDir dir;
+  auto a = NewAtlas();
+  const String fa = WriteMap(dir, {"a", 50, 0, 0.5, 30, 20, 10, "A"});
+  const String fb = WriteMap(dir, {"b", 50, 0, 0.5, 40, 20, 10, "B"});
+  ASSERT_TRUE(a->RegisterMap(fa));
+  ASSERT_TRUE(a->RegisterMap(fb));
+  // A file whose quad count is wrong is not registered.
+  std::string text = dir.Get("b.xml");
+  const std::string count = "npoints=\"4\"";
+  dir.Put("count.xml", text.replace(text.find(count), count.size(), "npoints=\"5\""));
+  EXPECT_FALSE(a->RegisterMap(dir.U("count.xml")));
+  EXPECT_EQ(a->NumRegMaps(), 2);
+  ASSERT_TRUE(a->SelectMap(1));
+  Boolean valid = false;
+  const Double lat = a->CurrentMap()->CalcLatitude(10, 10, valid);
+  // B's file damaged after registering (a letter after a latitude): selecting it raises and
+  // leaves A shown and current.
+  text = dir.Get("b.xml");
+  dir.Put("b.xml", text.replace(text.find("[50.00000,"), 10, "[50.00000x,"));
+  EXPECT_THROW(a->SelectMap(2), EKYTGeoMapError);
+  EXPECT_EQ(CurrentCaption(*a), u"A");
+  EXPECT_EQ(a->CurrentMap()->CalibData().NumCalQuads, 4);
+  EXPECT_EQ(a->CurrentMap()->CalcLatitude(10, 10, valid), lat);
+  EXPECT_EQ(a->MapSelector()->ItemIndex(), 0);
+  // B as a Miller calibration of three quads on one meridian: it loads, and converts nothing.
+  TCalibData cd;
+  cd.Caption = u"B";
+  cd.NumCalQuads = 3;
+  cd.CalQuads[0] = {50, 0, 0, 0};
+  cd.CalQuads[1] = {45, 0, 0, 10};
+  cd.CalQuads[2] = {40, 0, 0, 20};
+  TextFile f;
+  f.AssignFile(fb);
+  f.Rewrite();
+  WriteRawCalDataToOpenXMLFile(f, true, u"", cd, cmMillerCylindrical);
+  f.CloseFile();
+  EXPECT_TRUE(a->SelectMap(2));
+  EXPECT_EQ(CurrentCaption(*a), u"B");
+  EXPECT_EQ(a->CurrentMap()->CalibModel(), cmMillerCylindrical);
+  EXPECT_EQ(a->CurrentMap()->CalibData().NumCalQuads, 3);
+  a->CurrentMap()->CalcLatitude(10, 10, valid);
+  EXPECT_FALSE(valid);
+  a->SetParent(nullptr);
+}
+
 TEST_F(GeoAtlas, ChoiceInTheList) {
   test::TempDir dir;
   auto a = NewAtlas();

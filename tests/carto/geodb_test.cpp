@@ -2,8 +2,12 @@
 // unit-level routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <vector>
 
 #include "carto/KYT_GeoDB.h"
@@ -387,6 +391,73 @@ TEST(GeoDB, RecalcIndexesRebuildsEqualKeysInEntryOrder) {
   f.Db->RecalcIndexes();
   const Integer expected[] = {2, 4, 1, 3};
   for (Integer i = 1; i <= 4; ++i) EXPECT_EQ(f.Db->IxLatLow(i).index, expected[i - 1]);
+}
+
+// Expects the four bound indexes of db to hold the keys Finite in ascending order followed by
+// NaN keys, and the searches to give 1 + the number of finite keys below a value.
+void ExpectNaNLast(const TGeoDB& db, std::vector<Single> Finite) {
+  std::sort(Finite.begin(), Finite.end());
+  const Integer n = db.NumEntries();
+  for (auto ix : {&TGeoDB::IxLatLow, &TGeoDB::IxLatHigh, &TGeoDB::IxLongLow, &TGeoDB::IxLongHigh})
+    for (Integer i = 1; i <= n; ++i) {
+      const Single key = (db.*ix)(i).LLValue;
+      if (i <= static_cast<Integer>(Finite.size()))
+        EXPECT_EQ(key, Finite[static_cast<std::size_t>(i - 1)]) << i;
+      else
+        EXPECT_TRUE(std::isnan(key)) << i;
+    }
+  for (Double v : {40.0, 46.0, 48.1, 48.25, 49.0, 60.0}) {
+    const auto below = std::count_if(Finite.begin(), Finite.end(), [&](Single k) { return k < v; });
+    EXPECT_EQ(db.GetClosestLatLowIx(v), below + 1) << v;
+    EXPECT_EQ(db.GetClosestLongHighIx(v), below + 1) << v;
+  }
+}
+
+TEST(GeoDB, NaNBoundsStandLastInEveryIndex) {
+  // Towns at (v, v) added one by one, some at NaN: after every add, after RecalcIndexes and
+  // after reopening, each bound index lists the finite keys ascending and the NaN keys last.
+  TGdbFixture f;
+  f.Open();
+  const Single nan = std::numeric_limits<Single>::quiet_NaN();
+  std::vector<Single> finite;
+  for (Single v : {48.2f, nan, 50.0f, 45.0f, nan, 47.0f, 48.3f, nan}) {
+    SCOPED_TRACE(v);
+    f.Db->AddTown("t", 0, 0, {v, v}, 0, 0, 0);
+    if (!std::isnan(v)) finite.push_back(v);
+    ExpectNaNLast(*f.Db, finite);
+  }
+  // Replacing an entry moves it within the indexes: the town at 50 goes to NaN and back.
+  f.Db->ReplaceTown(3, "t", 0, 0, {nan, nan}, 0, 0, 0);
+  finite.erase(std::find(finite.begin(), finite.end(), 50.0f));
+  ExpectNaNLast(*f.Db, finite);
+  f.Db->ReplaceTown(3, "t", 0, 0, {50.0f, 50.0f}, 0, 0, 0);
+  finite.push_back(50.0f);
+  ExpectNaNLast(*f.Db, finite);
+  f.Db = std::make_unique<TGeoDB>();
+  f.Open();
+  ExpectNaNLast(*f.Db, finite);
+  f.Db->RecalcIndexes();
+  ExpectNaNLast(*f.Db, finite);
+}
+
+TEST(GeoDB, OpeningRebuildsAnIndexWithANaNKeyBeforeAFiniteOne) {
+  TGdbFixture f;
+  f.Open();
+  const Single nan = std::numeric_limits<Single>::quiet_NaN();
+  f.Db->AddTown("a", 0, 0, {nan, nan}, 0, 0, 0);
+  f.Db->AddTown("b", 0, 0, {10, 10}, 0, 0, 0);
+  f.Db = std::make_unique<TGeoDB>();
+  // The LatLow index file with the NaN key first: its keys do not ascend.
+  Byte bytes[2 * detail::kGdbIndexSize];
+  detail::EncodeIxLL({nan, 0}, bytes);
+  detail::EncodeIxLL({10, 1}, bytes + detail::kGdbIndexSize);
+  std::ofstream(f.File(".kytgi1"), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  f.Open();
+  EXPECT_EQ(f.Db->IxLatLow(1).LLValue, 10.0f);
+  EXPECT_EQ(f.Db->IxLatLow(1).index, 2);
+  EXPECT_TRUE(std::isnan(f.Db->IxLatLow(2).LLValue));
+  EXPECT_EQ(f.Db->GetClosestLatLowIx(20), 2);
 }
 
 TEST(GeoDB, GarbageCollectionRemovesDeadSpace) {

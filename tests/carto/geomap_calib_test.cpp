@@ -1,6 +1,7 @@
 // TGeoMap calibration: reference data, model fits and the conversions of every model.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -227,31 +228,94 @@ TEST_F(GeoMapCalib, MillerBelowThreeQuadsKeepsItsParameters) {
 // The model takes the latitude as linear in the distance from the apex, which the projection's
 // radius is only nearly (over these 3.6 degrees of latitude): the tolerances allow for that.
 TEST_F(GeoMapCalib, ConicConformalFollowsALambertConicMap) {
-  auto m = NewMap(cmConicConformal);
-  // Added in an order that never has three quads on one line with the search's first centre.
-  const TPixPos quads[] = {
-      {0, 0, 49.26816623, 7.2500286741},          {2000, 1000, 47.4692176599, 12.6559929799},
-      {1000, 2000, 45.6994343235, 10.0},          {1000, 1000, 47.5, 10.0},
-      {2000, 2000, 45.6696750421, 12.5682234019}, {0, 1000, 47.4692176599, 7.3440070201},
-      {0, 2000, 45.6696750421, 7.4317765981},     {1000, 0, 49.3000127433, 10.0},
-      {2000, 0, 49.26816623, 12.7499713259}};
-  for (const TPixPos& q : quads) EXPECT_TRUE(m->AddCalibPoint(q.lat, q.lon, q.x, q.y));
-  for (const TPixPos& c : {TPixPos{500, 500, 48.392357455, 8.6485084289},
-                           TPixPos{1500, 1700, 46.2320403234, 11.2973312399},
-                           TPixPos{300, 1900, 45.8648323216, 8.1959456449}})
-    ExpectPixelToPosition(*m, c, 0.01);
-  ExpectPositionToPixel(*m, 47.0, 9.0, 620.0758690700816, 1275.234207400328, 5);
-  ExpectPositionToPixel(*m, 48.5, 11.5, 1553.7813811440901, 439.20307917525406, 5);
+  // The quads row by row, added in two orders: one that never has three quads on one line
+  // with the search's first centre, and row by row, whose first three lie on the row of that
+  // centre, where no quad is left for the straight line of longitude over angle (the search
+  // passes over such apexes).
+  const TPixPos quads[] = {{0, 0, 49.26816623, 7.2500286741},
+                           {1000, 0, 49.3000127433, 10.0},
+                           {2000, 0, 49.26816623, 12.7499713259},
+                           {0, 1000, 47.4692176599, 7.3440070201},
+                           {1000, 1000, 47.5, 10.0},
+                           {2000, 1000, 47.4692176599, 12.6559929799},
+                           {0, 2000, 45.6696750421, 7.4317765981},
+                           {1000, 2000, 45.6994343235, 10.0},
+                           {2000, 2000, 45.6696750421, 12.5682234019}};
+  for (const auto& order :
+       {std::array{0, 5, 7, 4, 8, 3, 6, 1, 2}, std::array{0, 1, 2, 3, 4, 5, 6, 7, 8}}) {
+    SCOPED_TRACE(order[1]);
+    auto m = NewMap(cmConicConformal);
+    for (const int k : order) {
+      const TPixPos& q = quads[k];
+      EXPECT_TRUE(m->AddCalibPoint(q.lat, q.lon, q.x, q.y));
+    }
+    for (const TPixPos& c : {TPixPos{500, 500, 48.392357455, 8.6485084289},
+                             TPixPos{1500, 1700, 46.2320403234, 11.2973312399},
+                             TPixPos{300, 1900, 45.8648323216, 8.1959456449}})
+      ExpectPixelToPosition(*m, c, 0.01);
+    ExpectPositionToPixel(*m, 47.0, 9.0, 620.0758690700816, 1275.234207400328, 5);
+    ExpectPositionToPixel(*m, 48.5, 11.5, 1553.7813811440901, 439.20307917525406, 5);
+  }
 }
 
-TEST_F(GeoMapCalib, ConicFitErrorsReachTheCaller) {
+// Conversions of a model that could not be fitted: every one reports invalid.
+void ExpectNoConversion(const TGeoMap& m) {
+  Boolean v1 = true, v2 = true;
+  EXPECT_EQ(m.CalcLatitude(0, 500, v1), 0.0);
+  EXPECT_EQ(m.CalcLongitude(0, 500, v2), 0.0);
+  EXPECT_FALSE(v1);
+  EXPECT_FALSE(v2);
+  Integer x = 7, y = 7;
+  EXPECT_FALSE(m.CalcPixelCoords(48.0, 10.0, x, y));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+}
+
+TEST_F(GeoMapCalib, MillerQuadsOnOneMeridianAreKeptAndConvertNothing) {
+  // Three quads of longitude 10 (pixel column 0): the straight line of pixel x over longitude
+  // is undefined. Every editing call takes its change and the model reports invalid until the
+  // quads can be fitted again.
+  auto m = NewMap(cmMillerCylindrical);
+  EXPECT_TRUE(m->AddCalibPoint(49.0, 10.0, 0, 0));
+  EXPECT_TRUE(m->AddCalibPoint(48.0, 10.0, 0, 1000));
+  EXPECT_TRUE(m->AddCalibPoint(47.0, 10.0, 0, 2000));
+  EXPECT_EQ(m->CalibData().NumCalQuads, 3);
+  ExpectNoConversion(*m);
+  // A fourth quad off the meridian: x = 1000 (lambda - 10 deg) / (1 deg), so x 1000 at 11.
+  EXPECT_TRUE(m->AddCalibPoint(48.0, 11.0, 1000, 1000));
+  Boolean valid = false;
+  EXPECT_NEAR(m->CalcLongitude(500, 1000, valid), 10.5, 1e-9);
+  EXPECT_TRUE(valid);
+  EXPECT_TRUE(m->RemoveCalibPoint(1000, 1000));
+  EXPECT_EQ(m->CalibData().NumCalQuads, 3);
+  ExpectNoConversion(*m);
+  m->RestoreLastDeletedCalPoint();
+  EXPECT_EQ(m->CalibData().NumCalQuads, 4);
+  EXPECT_NEAR(m->CalcLongitude(500, 1000, valid), 10.5, 1e-9);
+  EXPECT_TRUE(valid);
+  // Switching to a model and back refits from the same quads.
+  EXPECT_TRUE(m->RemoveCalibPoint(1000, 1000));
+  m->SetCalibModel(cmEquiRect);
+  m->SetCalibModel(cmMillerCylindrical);
+  ExpectNoConversion(*m);
+}
+
+TEST_F(GeoMapCalib, ConicSearchPassesOverApexesWithoutAFit) {
   // Three quads on the vertical through the search's first centre: every angle about that
-  // apex is 0, and the straight-line fit of the longitudes raises.
+  // apex is 0 and the straight line of longitude over angle is undefined there, but apexes
+  // beside it fit the quads exactly (latitude linear in the distance from an apex far above
+  // or below, the longitude constant 10).
   auto m = NewMap(cmConicConformal);
   EXPECT_TRUE(m->AddCalibPoint(49.0, 10.0, 0, 0));
   EXPECT_TRUE(m->AddCalibPoint(48.0, 10.0, 0, 1000));
-  KYT_EXPECT_RAISES(m->AddCalibPoint(47.0, 10.0, 0, 2000), EKYTMath2Error,
-                    u"CalcLinFit: slope is infinite");
+  EXPECT_TRUE(m->AddCalibPoint(47.0, 10.0, 0, 2000));
+  for (const TPixPos& c : {TPixPos{0, 0, 49, 10}, TPixPos{0, 1000, 48, 10},
+                           TPixPos{0, 2000, 47, 10}, TPixPos{0, 500, 48.5, 10}})
+    ExpectPixelToPosition(*m, c, 1e-3);
+  // Three quads at one pixel are at one distance from every apex: nothing can be fitted.
+  auto same = NewMap(cmConicConformal);
+  for (Double lat : {49.0, 48.0, 47.0}) EXPECT_TRUE(same->AddCalibPoint(lat, 10.0, 5, 5));
+  ExpectNoConversion(*same);
 }
 
 TEST_F(GeoMapCalib, ConicWithZeroSlopesReportsFalse) {
@@ -516,16 +580,36 @@ TEST_F(GeoMapCalib, CornersAndResolution) {
   EXPECT_NEAR(qy, 0, 1e-9);
 }
 
-TEST_F(GeoMapCalib, ResolutionAcrossTheDatelineAddsHalfTheCircumference) {
-  // The middle line runs from longitude -170 (x = 0) to 170 (x = 340): Long2 - Long1 = 340.
-  auto m = NewMap(cmEquiRect);
-  TBitmap img(340, 10);
-  m->SetMapBitmap(img);
-  m->AddCalibPoint(0.0, -170.0, 0, 0);
-  m->AddCalibPoint(0.0, -169.0, 1, 0);
-  m->AddCalibPoint(-1.0, -170.0, 0, 1);
-  const Double d = SphereGreatCircleDist(6378000, -5, -170, -5, 170) + M_PI * 6378000;
-  EXPECT_NEAR(m->CalibData().Resolution, d / 340, 1e-6);
+TEST_F(GeoMapCalib, ResolutionOfMapsWiderThanHalfTheEarth) {
+  // Equirectangular maps whose middle line (latitude Lat) spans Span degrees of longitude
+  // eastwards from Left over W pixels. Up to 180 degrees the resolution is the great-circle
+  // distance of the line's ends per pixel; beyond, the line's length along its parallel,
+  // R cos(Lat) Span pi / 180 with R = 6378000 m. On the equator that is the geodesic length:
+  // GeodSolve -i -e 6378000 0 gives 11131709.969220 m for 100 degrees and 16697564.953830 m
+  // for 150 degrees, so 200 and 300 degrees over 1000 pixels are 22263.41993844 and
+  // 33395.12990766 m per pixel. For -170 .. 170 at latitude -5 over 340 pixels:
+  // 6378000 cos(5 deg) (340 pi / 180) / 340 = 110893.5045203 m per pixel, at latitude 60
+  // 55658.5498461. The 100-degree map (GeodSolve: 11131709.969220 m) keeps the great circle;
+  // the whole equator over 3600 pixels is 2 pi R / 3600 = 11131.70997 m per pixel.
+  const struct {
+    Double Lat, Left, Span;
+    Integer W;
+    Double Resolution;
+  } cases[] = {{0, -100, 200, 1000, 22263.41993844},  {0, -150, 300, 1000, 33395.12990766},
+               {-5, -170, 340, 340, 110893.5045203},  {0, 0, 100, 1000, 11131.709969220},
+               {0, -180, 360, 3600, 11131.709969220}, {60, -170, 340, 340, 55658.54984610}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Lat << " " << c.Left << " " << c.Span);
+    auto m = NewMap(cmEquiRect);
+    TBitmap img(c.W, 10);
+    m->SetMapBitmap(img);
+    // latitude = Lat + 5 - y, longitude = Left + x Span / W: the middle row y = 5 is at Lat.
+    const Double perPixel = c.Span / c.W;
+    m->AddCalibPoint(c.Lat + 5, c.Left, 0, 0);
+    m->AddCalibPoint(c.Lat + 5, c.Left + 10 * perPixel, 10, 0);
+    m->AddCalibPoint(c.Lat + 4, c.Left, 0, 1);
+    EXPECT_NEAR(m->CalibData().Resolution, c.Resolution, 1e-6 * c.Resolution);
+  }
 }
 
 TEST_F(GeoMapCalib, ClearCalibDataKeepsNameCaptionModelAndUndo) {

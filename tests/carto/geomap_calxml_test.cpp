@@ -2,8 +2,11 @@
 // file, ParseCalibData, damaged files and map names on Linux.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "carto/KYT_geomap.h"
 #include "platform/classes/streams.h"
@@ -411,6 +414,244 @@ TEST_F(GeoMapFile, DamagedElementsRaiseAndLeaveTheCalibration) {
     EXPECT_EQ(d.Caption, u"caller");
     EXPECT_EQ(model, cmUTM);
   }
+}
+
+// ==== every model with good, collinear, damaged and unusual data
+// ==================================================================================
+
+// A record that holds reference data for every model: two meridians and two parallels of
+// four points (the parabolas of AddParabolas) and five quads of latitude 50 - y / 100 and
+// longitude 10 + x / 100; or, Collinear, three quads in pixel column 0 on the meridian 10
+// (the Miller fit of x over longitude is undefined there). NaNQuad makes the first quad's
+// latitude NaN.
+TCalibData ClassRecord(bool Collinear, bool NaNQuad) {
+  TCalibData d;
+  d.Caption = u"file";
+  d.Corners = {TCoords{50, 10}, TCoords{49, 10}, TCoords{49, 11}, TCoords{50, 11}};
+  d.Resolution = 1234.5;
+  d.UTMZone = 32;
+  d.NumCalLines = 4;
+  const Double values[] = {10, 11, 50, 49};
+  for (Integer k = 0; k < 4; ++k) {
+    TCalibLine& l = d.CalLines[static_cast<std::size_t>(k)];
+    l.LineType = k < 2 ? gtlMeridian : gtlParallel;
+    l.LineValue = values[k];
+    l.NumPoints = 4;
+    for (Integer p = 0; p < 4; ++p) {
+      const Integer t = 100 * p;
+      l.CalPoints[static_cast<std::size_t>(p)] =
+          k < 2 ? TPoint{100 * (k + 1) + t * t / 1000, t} : TPoint{t, 100 * (k - 2) + t * t / 1000};
+    }
+  }
+  const TPoint quads[] = {{0, 0}, {100, 0}, {0, 100}, {100, 100}, {50, 30}};
+  const TPoint column[] = {{0, 0}, {0, 100}, {0, 200}};
+  d.NumCalQuads = Collinear ? 3 : 5;
+  for (Integer q = 0; q < d.NumCalQuads; ++q) {
+    const TPoint p = Collinear ? column[q] : quads[q];
+    d.CalQuads[static_cast<std::size_t>(q)] = {50.0 - p.Y / 100.0,
+                                               Collinear ? 10.0 : 10.0 + p.X / 100.0, p.X, p.Y};
+  }
+  if (NaNQuad) d.CalQuads[0].Latitude = std::numeric_limits<Double>::quiet_NaN();
+  return d;
+}
+
+// What a map does with its calibration: the model, the counts, the caption and zone, and the
+// conversions at a few pixels and positions (conversions never give NaN, so == compares them).
+struct TMapConduct {
+  TCalibModel Model;
+  Integer Lines, Quads, Zone;
+  String Caption;
+  std::vector<Double> Values;
+  bool operator==(const TMapConduct&) const = default;
+};
+
+TMapConduct ConductOf(const TGeoMap& m) {
+  TMapConduct c{m.CalibModel(),
+                m.CalibData().NumCalLines,
+                m.CalibData().NumCalQuads,
+                m.CalibData().UTMZone,
+                m.Caption(),
+                {}};
+  for (const TPoint p : {TPoint{0, 0}, TPoint{50, 50}, TPoint{150, 20}, TPoint{37, 180}}) {
+    Boolean v1 = false, v2 = false;
+    c.Values.push_back(m.CalcLatitude(p, v1));
+    c.Values.push_back(m.CalcLongitude(p, v2));
+    c.Values.push_back(v1 + 2 * v2);
+  }
+  for (const TCoords p : {TCoords{49.5, 10.5}, TCoords{48.7, 11.2}}) {
+    Integer x = 0, y = 0;
+    c.Values.push_back(m.CalcPixelCoords(p.Latit, p.Longit, x, y));
+    c.Values.push_back(x);
+    c.Values.push_back(y);
+  }
+  return c;
+}
+
+bool SameQuads(const TCalibData& a, const TCalibData& b) {
+  if (a.NumCalQuads != b.NumCalQuads) return false;
+  for (Integer q = 0; q < a.NumCalQuads; ++q) {
+    const TCalQuad &x = a.CalQuads[static_cast<std::size_t>(q)],
+                   &y = b.CalQuads[static_cast<std::size_t>(q)];
+    const auto same = [](Double u, Double v) { return u == v || (u != u && v != v); };
+    if (!same(x.Latitude, y.Latitude) || !same(x.Longitude, y.Longitude) || x.MapX != y.MapX ||
+        x.MapY != y.MapY)
+      return false;
+  }
+  return true;
+}
+
+TEST_F(GeoMapFile, EveryModelLoadsWholeOrNotAtAll) {
+  test::TempDir dir;
+  // Each case changes the text the writer wrote for the record (From -> To, first occurrence).
+  // Damaged: the load raises EKYTGeoMapError and the map (and ParseCalibData's record) stay as
+  // they were. Otherwise the load takes the file, and the map written again and read back
+  // converts alike.
+  const struct {
+    const char* Name;
+    bool Collinear, NaNQuad;
+    const char *From, *To;
+    bool Damaged;
+  } cases[] = {
+      {"good", false, false, "", "", false},
+      {"quads on one meridian", true, false, "", "", false},
+      {"NaN latitude", false, true, "", "", false},
+      {"zone 99 is refused", false, false, "<utmzone>32<", "<utmzone>99<", false},
+      {"decimal comma", false, false, "[50.00000,10.00000,0,0]", "[50,00000,10,00000,0,0]", true},
+      {"letter after a number", false, false, "[50.00000,10.00000,0,0]", "[50.00000x,10.00000,0,0]",
+       true},
+      {"fractional pixel", false, false, "[50.00000,10.00000,0,0]", "[50.00000,10.00000,400.5,0]",
+       true},
+      {"empty group", false, false, "[50.00000,10.00000,0,0]", "[]", true},
+      {"three numbers", false, false, "[50.00000,10.00000,0,0]", "[50.00000,10.00000,0]", true},
+      {"pixel beyond Integer", false, false, "[50.00000,10.00000,0,0]",
+       "[50.00000,10.00000,2147483648,0]", true},
+      {"quad count not a number", false, false, "calquads npoints=\"5\"", "calquads npoints=\"5x\"",
+       true},
+      {"line point", false, false, "[100,0]", "[3x0,100]", true},
+      {"line value", false, false, "value=\"10\"", "value=\"abc\"", true},
+      {"line pixel beyond Integer", false, false, "[100,0]", "[100,-2147483649]", true},
+      {"corner", false, false, "[50.00000,10.00000]", "[50.00000,10.0.0]", true},
+      {"resolution", false, false, "<resolution>1234.500<", "<resolution>1234.5m<", true},
+      {"zone", false, false, "<utmzone>32<", "<utmzone>3 2<", true},
+  };
+  for (TCalibModel model : {cmParabolicIp, cmBiquadraticPn, cmConicConformal, cmMillerCylindrical,
+                            cmEquiRect, cmUTM, cmUndefined})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << StringToUtf8(CalibModelIds[model]) << ": " << c.Name);
+      const TCalibData record = ClassRecord(c.Collinear, c.NaNQuad);
+      {
+        TextFile f;
+        f.AssignFile(dir.U("c.xml"));
+        f.Rewrite();
+        WriteRawCalDataToOpenXMLFile(f, true, u"d", record, model);
+        f.CloseFile();
+      }
+      std::string text = dir.Get("c.xml");
+      const std::size_t at = text.find(c.From);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, std::string(c.From).size(), c.To);
+      dir.Put("c.xml", text);
+
+      auto m = NewMap(cmEquiRect);
+      m->SetCaption(u"before");
+      AddEquiRectQuads(*m);
+      const TMapConduct before = ConductOf(*m);
+      TCalibData parsed;
+      parsed.Caption = u"caller";
+      parsed.UTMZone = 7;
+      TCalibModel parsedModel = cmUndefined;
+      if (c.Damaged) {
+        EXPECT_THROW(m->LoadCalDataFromXML(dir.U("c.xml"), u"d"), EKYTGeoMapError);
+        EXPECT_TRUE(ConductOf(*m) == before);
+        EXPECT_THROW(ParseCalibData(dir.U("c.xml"), u"d", parsed, parsedModel), EKYTGeoMapError);
+        EXPECT_EQ(parsed.Caption, u"caller");
+        EXPECT_EQ(parsedModel, cmUndefined);
+        continue;
+      }
+      ASSERT_TRUE(m->LoadCalDataFromXML(dir.U("c.xml"), u"d"));
+      const TMapConduct loaded = ConductOf(*m);
+      EXPECT_EQ(loaded.Model, model);
+      EXPECT_EQ(loaded.Caption, u"file");
+      EXPECT_EQ(loaded.Lines, 4);
+      EXPECT_TRUE(SameQuads(m->CalibData(), record));
+      ASSERT_TRUE(ParseCalibData(dir.U("c.xml"), u"d", parsed, parsedModel));
+      EXPECT_EQ(parsedModel, model);
+      EXPECT_TRUE(SameQuads(parsed, record));
+      // A zone outside 1 .. 60 is not taken: none for the control, the caller's for the record.
+      const bool zone99 = std::string(c.To).find("99") != std::string::npos;
+      EXPECT_EQ(m->UTMZone(), zone99 ? -1 : 32);
+      EXPECT_EQ(parsed.UTMZone, zone99 ? 7 : 32);
+      // Written again (stream and file) and read back: the same conversions.
+      TMemoryStream s;
+      m->SaveCalDataAsXML(s, u"again");
+      s.SetPosition(0);
+      auto back = NewMap();
+      ASSERT_TRUE(back->LoadCalDataFromXML(s, u"again"));
+      EXPECT_TRUE(ConductOf(*back) == loaded);
+      EXPECT_TRUE(SameQuads(back->CalibData(), m->CalibData()));
+      m->SaveCalDataAsXML(dir.U("again.xml"), u"again");
+      auto fromFile = NewMap();
+      ASSERT_TRUE(fromFile->LoadCalDataFromXML(dir.U("again.xml"), u"again"));
+      EXPECT_TRUE(ConductOf(*fromFile) == loaded);
+    }
+}
+
+TEST_F(GeoMapFile, DamagedNumbersNameTheElementAndTheText) {
+  test::TempDir dir;
+  const struct {
+    const char *Body, *Message;
+  } cases[] = {
+      {"<calquads npoints=\"1\">[40,5,20,5,0,0] </calquads>\r\n",
+       "invalid number in <calquads>: \"[40,5,20,5,0,0]\""},
+      {"<calline type=\"meridian\" value=\"abc\" npoints=\"0\"></calline>\r\n",
+       "invalid number in <calline>: \"abc\""},
+      {"<utmzone>zone</utmzone>\r\n", "invalid number in <utmzone>: \"zone\""},
+      // A blank after a number of a group is not its separator.
+      {"<calquads npoints=\"1\">[1.5 ,2,3,4] </calquads>\r\n",
+       "invalid number in <calquads>: \"1.5 \""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Body);
+    dir.Put("bad.xml", Root(c.Body));
+    auto m = NewMap(cmEquiRect);
+    KYT_EXPECT_RAISES(m->LoadCalDataFromXML(dir.U("bad.xml"), u"d"), EKYTGeoMapError,
+                      std::string("Component \"Map1\": ") + c.Message);
+    TCalibData d;
+    TCalibModel model = cmUndefined;
+    KYT_EXPECT_RAISES(ParseCalibData(dir.U("bad.xml"), u"d", d, model), EKYTGeoMapError,
+                      std::string("ParseCalibData: ") + c.Message);
+  }
+}
+
+TEST_F(GeoMapFile, NumbersInTheFormsTheWritersUse) {
+  // Blanks before a number and around a whole value, signs, an exponent where allowed, the
+  // comma in a line value, and the texts of values that are not finite.
+  test::TempDir dir;
+  dir.Put("ok.xml",
+          Root("<corners>\r\n[ -1.5e1,+2] [NAN,INF] [-INF,0] [1,2] \r\n</corners>\r\n"
+               "<resolution> 2,5 </resolution>\r\n<utmzone> 33 </utmzone>\r\n"
+               "<calline type=\"meridian\" value=\" 1,5E1 \" npoints=\" 3 \">[ 1,-2] [+3,4] "
+               "[5,6]</calline>\r\n<calquads npoints=\"1\">[-0.5,nan,7,-8] </calquads>\r\n"));
+  auto m = NewMap();
+  ASSERT_TRUE(m->LoadCalDataFromXML(dir.U("ok.xml"), u"d"));
+  const TCalibData& d = m->CalibData();
+  EXPECT_EQ(d.Corners[0].Latit, -15.0);
+  EXPECT_EQ(d.Corners[0].Longit, 2.0);
+  EXPECT_TRUE(std::isnan(d.Corners[1].Latit));
+  EXPECT_EQ(d.Corners[1].Longit, std::numeric_limits<Double>::infinity());
+  EXPECT_EQ(d.Corners[2].Latit, -std::numeric_limits<Double>::infinity());
+  EXPECT_EQ(d.Resolution, 2.5);
+  EXPECT_EQ(d.UTMZone, 33);
+  EXPECT_EQ(d.CalLines[0].LineValue, 15.0);
+  EXPECT_EQ(d.CalLines[0].CalPoints[0], (TPoint{1, -2}));
+  EXPECT_EQ(d.CalLines[0].CalPoints[1], (TPoint{3, 4}));
+  EXPECT_EQ(d.CalQuads[0].Latitude, -0.5);
+  EXPECT_TRUE(std::isnan(d.CalQuads[0].Longitude));
+  EXPECT_EQ(d.CalQuads[0].MapX, 7);
+  EXPECT_EQ(d.CalQuads[0].MapY, -8);
+  // Quads are read without exponent.
+  dir.Put("exp.xml", Root("<calquads npoints=\"1\">[1e1,2,3,4] </calquads>\r\n"));
+  EXPECT_THROW(m->LoadCalDataFromXML(dir.U("exp.xml"), u"d"), EKYTGeoMapError);
 }
 
 TEST_F(GeoMapFile, OversizedCountsAreClampedToTheRecord) {

@@ -27,12 +27,46 @@ void ExpectPoints(const TPDblArray& actual, const TPDblArray& expected, Double t
 TEST(SphereGreatCircleDist, KnownDistances) {
   EXPECT_NEAR(SphereGreatCircleDist(6378000, 0, 0, 0, 90), 6378000 * std::numbers::pi / 2, 1e-6);
   EXPECT_NEAR(SphereGreatCircleDist(6378000, 0, 0, 90, 0), 6378000 * std::numbers::pi / 2, 1e-6);
-  // Equal points: the cosine may round above 1; the clamp keeps the result 0, not NaN.
+  // Equal points give exactly 0.
   EXPECT_EQ(SphereGreatCircleDist(6378000, 47.3, 8.55, 47.3, 8.55), 0.0);
   EXPECT_EQ(SphereGreatCircleDist(1, 12.345678, -3.1, 12.345678, -3.1), 0.0);
   // Haversine form, R = 6371000, (51.5, 0) to (40.7, -74):
   // python: 2*R*asin(sqrt(sin(dlat/2)^2 + cos(la1) cos(la2) sin(dlon/2)^2)) = 5579374.359663538
   EXPECT_NEAR(SphereGreatCircleDist(6371000, 51.5, 0, 40.7, -74), 5579374.359663538, 1e-3);
+}
+
+TEST(SphereGreatCircleDist, EveryPointToItselfIsZero) {
+  // Latitudes -90 .. 90 and longitudes -180 .. 180 in steps of 2.5 and 5 degrees, and odd
+  // values between: the distance of a point to itself is exactly 0.
+  for (Double lat = -90; lat <= 90; lat += 2.5)
+    for (Double lon = -180; lon <= 180; lon += 5)
+      for (const Double d : {0.0, 0.123456789})
+        ASSERT_EQ(SphereGreatCircleDist(6378000, lat + d, lon - d, lat + d, lon - d), 0.0)
+            << lat + d << " " << lon - d;
+}
+
+TEST(SphereGreatCircleDist, ShortAndLongDistancesMatchGeodSolve) {
+  // GeographicLib's GeodSolve -i -e 6378000 0 -p 9 (geodesics on the sphere of that radius,
+  // that is great circles), in metres: from about 2 mm to the antipode.
+  const struct {
+    Double lat1, lon1, lat2, lon2, metres;
+  } cases[] = {
+      {10, 20, 10, 20.00001, 1.096259428},
+      {10, 20, 10.000009, 20, 1.001853897},
+      {47.3, 8.55, 47.300003, 8.550004, 0.450227899},
+      {-33.9, 151.2, -33.90000001, 151.20000002, 0.002157280},
+      {89.9, 0, 89.9, 0.01, 1.942848915},
+      {0, 0, 0.0000001, 0, 0.011131710},
+      {60, -179.999995, 60, 179.999995, 0.556585497},
+      {51.5, 0, 40.7, -74, 5585504.577920900},
+      {0, 0, 0.5, 179.5, 19958365.368076611},
+      {-45, 10, 45, -170, 20037077.944595702},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " " << c.lat2 << " " << c.lon2);
+    EXPECT_NEAR(SphereGreatCircleDist(6378000, c.lat1, c.lon1, c.lat2, c.lon2), c.metres,
+                2e-9 * c.metres + 1e-8);
+  }
 }
 
 TEST(ReducePolygon, DropsDuplicatesAndCollinearPoints) {
