@@ -369,9 +369,13 @@ TEST_F(Forms, TheMenuKeyAndShiftF10PopUpTheFocusedControlsMenu) {
       Desk().PressKey(c.Key, c.Shift);
     }
     EXPECT_EQ(at, c.Expected);
-    if (c.Expected != none) EXPECT_EQ(menu->PopupComponent(), c.Focus);
+    if (c.Expected != none) {
+      EXPECT_EQ(menu->PopupComponent(), c.Focus);
+    }
     // OnContextPopup hears that the keys asked: the point (-1, -1).
-    if (c.Focus == &a) EXPECT_EQ(out, (Log{"A ContextPopup -1,-1"}));
+    if (c.Focus == &a) {
+      EXPECT_EQ(out, (Log{"A ContextPopup -1,-1"}));
+    }
   }
   // A right-button release still pops the menu up at the pointer.
   TPoint at = none;

@@ -777,7 +777,9 @@ TEST_F(WindowEvents, APopupMenuClosesWithTheFormItBelongsTo) {
     EXPECT_EQ(menusAfterEvent, c.MenuStays ? 1 : 0);
     EXPECT_EQ(out, c.MenuStays ? Log{"&Open"} : Log{});
     EXPECT_EQ(VisibleMenuWindows(), 0);
-    if (c.Target == mrMemoForm && !memoFormGone.Freed()) EXPECT_FALSE(memoForm->Visible());
+    if (c.Target == mrMemoForm && !memoFormGone.Freed()) {
+      EXPECT_FALSE(memoForm->Visible());
+    }
     EXPECT_EQ(memoFormGone.Freed(), c.FreeOnClose || c.Event == mfDelete);
     if (c.Target == mrMainForm) {
       EXPECT_EQ(Application().MainForm(), &main);

@@ -195,7 +195,9 @@ inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
         EXPECT_EQ(out, stays ? Log{opening.Chosen} : Log{});
         EXPECT_EQ(VisibleMenuWindows(), 0);
         EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree);
-        if (!formGone.Freed()) EXPECT_EQ(form->Visible(), stays);
+        if (!formGone.Freed()) {
+          EXPECT_EQ(form->Visible(), stays);
+        }
         EXPECT_EQ(Application().Terminated(), role == frMain && goes != fgHide && !stays);
         if (Application().Terminated()) Application().Run();
         if (!formGone.Freed() && form != main) delete form;

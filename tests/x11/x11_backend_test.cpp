@@ -1285,7 +1285,9 @@ TEST_F(X11Backend, APopupMenuGoesWithTheFormItWasOpenedOn) {
     EXPECT_EQ(out, c.MenuStays ? Log{"&Open"} : Log{});
     // The menu's window gone, the memo's form stays.
     EXPECT_EQ(forms[c.Memo]->Visible(), c.Target == wMenu || c.Target == wOther);
-    if (c.Target != wMenu) EXPECT_FALSE(forms[c.Target]->Visible());
+    if (c.Target != wMenu) {
+      EXPECT_FALSE(forms[c.Target]->Visible());
+    }
     EXPECT_EQ(Application().Terminated(), c.Target == wMain);
     // Ends at once when the main form's closing told it to.
     if (c.Target == wMain) Application().Run();
@@ -1405,7 +1407,9 @@ TEST_F(X11Backend, AMenuAControlOpensItselfGoesWithTheControlsForm) {
     EXPECT_EQ(out, Log{});
     EXPECT_EQ(ed->NrOfColumns(), columns);
     EXPECT_FALSE(form.Visible());
-    if (c.Form == wModal) EXPECT_EQ(result, mrCancel);
+    if (c.Form == wModal) {
+      EXPECT_EQ(result, mrCancel);
+    }
     EXPECT_EQ(Application().Terminated(), c.Form == wMain);
     if (c.Form == wMain) Application().Run();
     main.Hide();
