@@ -37,13 +37,22 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
 TForm::~TForm() {
   TFramework& fw = TFramework::Get();
   const bool wasActive = Active();
+  const UInt64 me = TFramework::SerialOf(this);
+  // A ShowModal running for the form ends, and the forms behind it take input again.
+  if (FModalRun != nullptr) {
+    FModalRun->Freed = true;
+    FModalRun->Result = FModalResult;
+  }
+  std::erase(fw.ModalStack, me);
   detail::InDestructor([&] {
     detail::CloseMenusOfForm(*this);
     if (TWinControl* f = fw.FocusedControl(); f != nullptr && ContainsControl(f))
       fw.SetFocusedControl(nullptr);
+    // The main form's window goes as when it is closed.
+    if (FVisible && Application().MainForm() == this) Application().Terminate();
   });
   fw.RemoveForm(this);
-  std::erase(FormList(), TFramework::SerialOf(this));
+  std::erase(FormList(), me);
   if (wasActive) {
     // The form shown frontmost after this one takes over.
     detail::InDestructor([&] {
@@ -253,10 +262,14 @@ TModalResult TForm::ShowModal() {
   FModal = true;
   FModalResult = mrNone;
   fw.ModalStack.push_back(me);
-  // A Release of the form while it is shown waits until ShowModal has returned.
-  detail::TDispatchGuard guard(*this);
+  // The form may go while it is shown (a timer deletes it): nothing of it is touched after. A
+  // Release waits until ShowModal has returned (see Busy in framework.cpp).
+  TModalRun run;
+  FModalRun = &run;
   auto finish = [&] {
     std::erase(fw.ModalStack, me);
+    if (run.Freed) return;
+    FModalRun = nullptr;
     FModal = false;
     SetVisible(false);
   };
@@ -267,7 +280,16 @@ TModalResult TForm::ShowModal() {
       responder(*this);
       Application().ProcessMessages();
     } else if (fw.Backend().Interactive()) {
-      Application().ProcessMessagesUntil([this] { return FModalResult != mrNone; });
+      // A form hidden, released or deleted is done with, and so is every form of an
+      // application that terminates.
+      Application().ProcessMessagesUntil([&] {
+        return run.Freed || FModalResult != mrNone || !FVisible || fw.ReleasePending(me) ||
+               Application().Terminated();
+      });
+    }
+    if (run.Freed) {
+      finish();
+      return run.Result != mrNone ? run.Result : mrCancel;
     }
     if (FModalResult == mrNone) FModalResult = mrCancel;
     if (OnClose) OnClose(this, action);
@@ -367,6 +389,11 @@ void TApplication::ProcessMessagesUntil(const std::function<bool()>& Done) {
     ++rounds;
     if (TLoopResponder responder = LoopResponder()) responder(rounds);
   }
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  detail::CloseAllMenus();
 }
 
 void TApplication::Run() {

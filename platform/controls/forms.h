@@ -79,10 +79,12 @@ class TForm : public TCustomControl {
   void SetVisible(bool Value) override;
 
   // Shows the form modally and returns its ModalResult. With a real backend the application's
-  // messages are processed until ModalResult is set; otherwise the modal responder (see
-  // responders.h) plays the user: it may type, click through the injected input or set
-  // ModalResult. Without a responder, or when the responder leaves ModalResult at mrNone, the
-  // result is mrCancel. Then OnClose fires (caFree releases the form) and the form is hidden.
+  // messages are processed until ModalResult is set, the form is hidden, released or deleted,
+  // or the application terminates; otherwise the modal responder (see responders.h) plays the
+  // user: it may type, click through the injected input or set ModalResult. Without a
+  // responder, or when ModalResult was left at mrNone, the result is mrCancel. Then OnClose
+  // fires (caFree releases the form) and the form is hidden; a form deleted meanwhile is not
+  // touched again (its ModalResult when it went is returned, mrCancel for mrNone).
   // EInvalidOperation "Cannot make a visible window modal" for a form already shown.
   TModalResult ShowModal();
   TModalResult ModalResult() const { return FModalResult; }
@@ -90,7 +92,8 @@ class TForm : public TCustomControl {
   bool Modal() const { return FModal; }
   // Asks OnCloseQuery; when allowed a modal form gets ModalResult mrCancel, any other form
   // fires OnClose with caHide and does what the action says (caHide and caMinimize hide it,
-  // caFree releases it). Closing the main form terminates the application.
+  // caFree releases it). Closing the main form (or deleting it while shown) terminates the
+  // application.
   void Close();
   bool CloseQuery();
 
@@ -133,6 +136,12 @@ class TForm : public TCustomControl {
   bool FKeyPreview = false;
   TModalResult FModalResult = mrNone;
   bool FModal = false;
+  // The ShowModal running for the form, told when the form is deleted meanwhile.
+  struct TModalRun {
+    bool Freed = false;
+    TModalResult Result = mrNone;
+  };
+  TModalRun* FModalRun = nullptr;
   bool FShowsWithoutActivation = false;
   UInt64 FActiveSerial = 0;  // the active control, by weak reference
   // The innermost control whose OnEnter fired and whose OnExit has not yet (its parents up to
@@ -171,7 +180,10 @@ class TApplication : public TComponent {
   // round). Under the headless backend it returns as soon as the queue is empty. Terminated
   // is cleared when Run returns.
   void Run();
-  void Terminate() { FTerminated = true; }
+  // Tells Run to end; the nested loops inside it end too: every open popup menu closes without
+  // a choice and every ShowModal returns (mrCancel unless a result was set), and a menu or
+  // modal form shown before Run returns waits for no person.
+  void Terminate();
   bool Terminated() const { return FTerminated; }
   // The main form: the first form created while there was none (until it is deleted).
   TForm* MainForm() const;

@@ -38,6 +38,24 @@ TControl* TFramework::ControlBySerial(UInt64 Serial) const {
   return it == FControls.end() ? nullptr : it->second;
 }
 
+TDispatchGuard::TDispatchGuard(TControl& C) : FControl(C) {
+  ++TControlAccess::DispatchDepth(C);
+  TFramework::Get().Dispatching.push_back(TControlAccess::Serial(C));
+}
+
+TDispatchGuard::~TDispatchGuard() {
+  --TControlAccess::DispatchDepth(FControl);
+  TFramework::Get().Dispatching.pop_back();
+}
+
+TForm* TFramework::ActingForm() const {
+  for (auto it = Dispatching.rbegin(); it != Dispatching.rend(); ++it) {
+    TForm* f = GetParentForm(ControlBySerial(*it));
+    if (f != nullptr && !TControlAccess::ShowsWithoutActivation(*f)) return f;
+  }
+  return ActiveForm();
+}
+
 // ---- backend ----------------------------------------------------------------------------------
 
 TBackend& TFramework::Backend() {
@@ -265,9 +283,11 @@ void TFramework::QueueRelease(TControl* C) {
 }
 
 namespace {
-// Whether a message handler of the control or of one of its children is still running.
+// Whether a message handler of the control or of one of its children is still running, or a
+// ShowModal of the form.
 bool Busy(TControl& C) {
   if (TControlAccess::DispatchDepth(C) > 0) return true;
+  if (auto* f = dynamic_cast<TForm*>(&C); f != nullptr && f->Modal()) return true;
   if (auto* w = dynamic_cast<TWinControl*>(&C)) {
     for (TControl* k : TControlAccess::Children(*w))
       if (Busy(*k)) return true;

@@ -3,6 +3,7 @@
 // members of controls. Not for use outside platform/controls.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -60,16 +61,19 @@ void CaretSurfaceReset(HWND Wnd);
 void CaretWindowDestroyed(HWND Wnd);
 
 // The popup menus' part in the life of forms (menus.cpp): the open menus that belong to F (F
-// or a component on it owns the menu, or the control it popped up for lies on F) close
-// without a choice when F closes, hides or goes; menus of other forms stay open.
+// or a component on it owns the menu, the control it popped up for lies on F, or F was the
+// acting form when it popped up: a control of F or the program opened it with Popup) close
+// without a choice when F closes, hides or goes; menus of other forms stay open. When the
+// application terminates, every open menu closes so.
 void CloseMenusOfForm(const TForm& F);
+void CloseAllMenus();
 
 // Counts a control as being in a message handler for the guard's lifetime, so that a Release
-// waits for it.
+// waits for it, and keeps it on the framework's stack of handlers running (Dispatching).
 class TDispatchGuard {
  public:
-  explicit TDispatchGuard(TControl& C) : FControl(C) { ++TControlAccess::DispatchDepth(C); }
-  ~TDispatchGuard() { --TControlAccess::DispatchDepth(FControl); }
+  explicit TDispatchGuard(TControl& C);
+  ~TDispatchGuard();
   TDispatchGuard(const TDispatchGuard&) = delete;
   TDispatchGuard& operator=(const TDispatchGuard&) = delete;
 
@@ -162,6 +166,10 @@ class TFramework {
   // ---- releases ----
   void QueueRelease(TControl* C);
   void RunReleases();
+  bool ReleasePending(UInt64 Serial) const {
+    return std::find(FPendingReleases.begin(), FPendingReleases.end(), Serial) !=
+           FPendingReleases.end();
+  }
 
   // ---- input routing ----
   void RouteInput(const TInputEvent& E);
@@ -200,6 +208,12 @@ class TFramework {
   void BringModalFormToFront();
   void BringFormToFront(TForm* F);
   void RemoveForm(TForm* F);
+
+  // The controls whose message handlers run now, by weak reference, the innermost last.
+  std::vector<UInt64> Dispatching;
+  // The form that what runs now acts for: that of the innermost control whose handler runs (a
+  // drop-down or menu window passes it on to the control under it), else the active form.
+  TForm* ActingForm() const;
 
   // Called by ~TControl: capture, pointer, focus, double-click memory.
   void ControlDestroyed(TControl* C);

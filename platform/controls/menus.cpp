@@ -13,11 +13,14 @@ namespace {
 
 class TMenuWindow;
 
-// One popped-up menu: the menu (nullptr once it is deleted), its open windows (the root
-// first, then the open submenus) and the choice. The first choice made (or none) ends it:
-// input that follows before its loop returns changes nothing.
+// One popped-up menu: the menu (nullptr once it is deleted), the form it was popped up for,
+// its open windows (the root first, then the open submenus) and the choice. The first choice
+// made (or none) ends it: input that follows before its loop returns changes nothing.
 struct TMenuSession {
   TPopupMenu* Menu = nullptr;
+  // The form acting when the menu popped up (that of the control whose handler opened it, else
+  // the active form), by weak reference.
+  UInt64 Form = 0;
   std::vector<TMenuWindow*> Windows;
   bool Done = false;
   TMenuItem* ChosenItem = nullptr;
@@ -370,8 +373,11 @@ TMenuItem* RunMenuWindows(TPopupMenu& Menu, TPoint At, TPopupAlignment Alignment
   for (Integer i = 0; i < Root.Count(); ++i) visible += Root.Items(i)->Visible() ? 1 : 0;
   if (visible == 0) return nullptr;
   detail::TFramework& fw = detail::TFramework::Get();
+  // A terminating application waits for no choice.
+  if (Application().Terminated()) return nullptr;
   TMenuSession session;
   session.Menu = &Menu;
+  session.Form = detail::TFramework::SerialOf(fw.ActingForm());
   auto* root = new TMenuWindow(Root, session, 0);
   Integer x = At.X;
   if (Alignment == paRight) x -= root->Width();
@@ -530,9 +536,15 @@ bool LiesOn(const TComponent* C, const TForm& F) {
 }  // namespace
 
 void CloseMenusOfForm(const TForm& F) {
-  AbandonSessions([&F](TMenuSession& S) {
-    return S.Menu != nullptr && (LiesOn(S.Menu, F) || LiesOn(S.Menu->PopupComponent(), F));
+  const UInt64 form = TFramework::SerialOf(&F);
+  AbandonSessions([&F, form](TMenuSession& S) {
+    return S.Form == form ||
+           (S.Menu != nullptr && (LiesOn(S.Menu, F) || LiesOn(S.Menu->PopupComponent(), F)));
   });
+}
+
+void CloseAllMenus() {
+  AbandonSessions([](TMenuSession&) { return true; });
 }
 
 }  // namespace detail

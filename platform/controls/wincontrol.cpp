@@ -17,6 +17,12 @@ bool EmptyRect(const TRect& R) {
 TRect Offset(TRect R, Integer Dx, Integer Dy) {
   return {R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy};
 }
+// Whether Owner owns C, directly or through components it owns.
+bool OwnedBy(const TComponent& C, const TComponent& Owner) {
+  for (const TComponent* o = C.Owner(); o != nullptr; o = o->Owner())
+    if (o == &Owner) return true;
+  return false;
+}
 TRect UnionRect(const TRect& A, const TRect& B) {
   return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
           std::max(A.Bottom, B.Bottom)};
@@ -172,20 +178,21 @@ void TWinControl::RemoveControl(TControl* Control, bool Dying) {
     fw.SetCaptureControl(nullptr);
   // The control leaves the list whatever the handlers called on the way raise; the first
   // exception is passed on afterwards.
+  // A child that this control, being deleted, owns dies with it: it leaves the focus as
+  // silently as a dying control (its handlers would run with a parent half gone). A child that
+  // lives on hears of the focus leaving as when it is removed.
   std::exception_ptr error;
-  if (w != nullptr && !Dying) {
+  if (w != nullptr) {
     try {
-      w->RemoveFocusInside();
+      if (Dying || (FDestroying && OwnedBy(*Control, *this))) {
+        fw.DropFocusOfDying(w);
+      } else {
+        w->RemoveFocusInside();
+      }
     } catch (...) {
       error = std::current_exception();
     }
-    w->DestroyHandle();
-  } else if (w != nullptr) {
-    try {
-      fw.DropFocusOfDying(w);
-    } catch (...) {
-      error = std::current_exception();
-    }
+    if (!Dying) w->DestroyHandle();
   }
   std::erase(FControls, Control);
   if (w != nullptr) std::erase(FTabList, w);

@@ -221,6 +221,29 @@ TEST_F(EnterExit, FireOnceForAControlAndAllItsChildren) {
        },
        {"E1 KillFocus", "E2 SetFocus", "E1 OnExit", "P OnEnter", "E2 OnEnter", "E3 SetFocus",
         "P OnExit", "E3 OnEnter"}},
+      // A control that the panel owns dies with it: it hears nothing while the panel is being
+      // deleted (its handlers would find their parent half gone), as the panel hears nothing.
+      // E2, which the form owns, lives on and hears the focus leave it.
+      {"deleting a panel whose focused control it owns",
+       always,
+       [](Scene& s, THeadlessBackend&) {
+         auto* e4 = new TLoggingControl(s.P, s.P, "E4", s.Out, Bounds(10, 40, 50, 20));
+         LogEnterExit(*e4, "E4", s.Out);
+         e4->SetFocus();
+         delete s.P;
+         s.E3->SetFocus();
+       },
+       {"E1 KillFocus", "E4 SetFocus", "E1 OnExit", "P OnEnter", "E4 OnEnter", "E3 SetFocus",
+        "E3 OnEnter"}},
+      {"deleting a panel whose focused control lives on",
+       always,
+       [](Scene& s, THeadlessBackend&) {
+         s.E2->SetFocus();
+         delete s.P;
+         s.E3->SetFocus();
+       },
+       {"E1 KillFocus", "E2 SetFocus", "E1 OnExit", "P OnEnter", "E2 OnEnter", "E2 KillFocus",
+        "E2 OnExit", "E3 SetFocus", "E3 OnEnter"}},
       // An OnExit that keeps the focus: the control that was to get it was never entered.
       {"an OnExit taking the focus back",
        always,

@@ -9,6 +9,7 @@
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/menu_form_cases.h"
 
 namespace kyt {
 namespace {
@@ -368,9 +369,13 @@ TEST_F(Forms, TheMenuKeyAndShiftF10PopUpTheFocusedControlsMenu) {
       Desk().PressKey(c.Key, c.Shift);
     }
     EXPECT_EQ(at, c.Expected);
-    if (c.Expected != none) EXPECT_EQ(menu->PopupComponent(), c.Focus);
+    if (c.Expected != none) {
+      EXPECT_EQ(menu->PopupComponent(), c.Focus);
+    }
     // OnContextPopup hears that the keys asked: the point (-1, -1).
-    if (c.Focus == &a) EXPECT_EQ(out, (Log{"A ContextPopup -1,-1"}));
+    if (c.Focus == &a) {
+      EXPECT_EQ(out, (Log{"A ContextPopup -1,-1"}));
+    }
   }
   // A right-button release still pops the menu up at the pointer.
   TPoint at = none;
@@ -542,6 +547,142 @@ TEST_F(Forms, AFormReleasedWhileModalOutlivesShowModal) {
   EXPECT_EQ(Screen().FormCount(), forms);
   Application().ProcessMessages();
   EXPECT_EQ(Screen().FormCount(), forms - 1);
+}
+
+// A modal form that goes while ShowModal waits for a person ends the wait: hidden or released
+// by its button's OnClick, deleted by a timer (nothing of it is read after), or with the main
+// form closed or deleted (the application terminates, and every modal loop ends with it). The
+// result is mrCancel unless one was set before. The form hidden or released gets OnClose.
+TEST_F(Forms, AModalFormHiddenOrFreedEndsItsLoop) {
+  SetBackend(std::make_unique<testing_util::TPersonBackend>());
+  HeadlessBackend().MouseMove(TPoint{1900, 1070});
+  Application().SetLoopLimit(50);
+  struct Case {
+    const char* Name;
+    bool ByTimer;  // else the dialog's button's OnClick
+    std::function<void(TForm*& Main, TForm*& Dialog)> Act;
+    TModalResult Expected;
+    bool DialogFreed;
+    bool Terminated;
+    Log ExpectedLog;
+  };
+  const Case cases[] = {
+      {"the button hides it",
+       false,
+       [](TForm*&, TForm*& d) { d->Hide(); },
+       mrCancel,
+       false,
+       false,
+       {"OnClose"}},
+      {"the button sets mrNo and hides it",
+       false,
+       [](TForm*&, TForm*& d) {
+         d->SetModalResult(mrNo);
+         d->Hide();
+       },
+       mrNo,
+       false,
+       false,
+       {"OnClose"}},
+      {"the button releases it",
+       false,
+       [](TForm*&, TForm*& d) { d->Release(); },
+       mrCancel,
+       true,
+       false,
+       {"OnClose"}},
+      {"a timer deletes it",
+       true,
+       [](TForm*&, TForm*& d) {
+         delete d;
+         d = nullptr;
+       },
+       mrCancel,
+       true,
+       false,
+       {}},
+      {"a timer sets mrYes and deletes it",
+       true,
+       [](TForm*&, TForm*& d) {
+         d->SetModalResult(mrYes);
+         delete d;
+         d = nullptr;
+       },
+       mrYes,
+       true,
+       false,
+       {}},
+      {"a timer closes the main form",
+       true,
+       [](TForm*& m, TForm*&) { m->Close(); },
+       mrCancel,
+       false,
+       true,
+       {"OnClose"}},
+      {"a timer deletes the main form",
+       true,
+       [](TForm*& m, TForm*&) {
+         delete m;
+         m = nullptr;
+       },
+       mrCancel,
+       false,
+       true,
+       {"OnClose"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (Application().Terminated()) Application().Run();
+    Log out;
+    auto* main = new TForm();
+    main->SetBounds(0, 0, 300, 200);
+    ASSERT_EQ(Application().MainForm(), main);
+    auto* dialog = new TForm();
+    dialog->SetBounds(500, 300, 200, 100);
+    dialog->OnClose = [&out](TObject*, TCloseAction&) { out.push_back("OnClose"); };
+    auto* button = new TButton(dialog);
+    button->SetParent(dialog);
+    button->SetBounds(10, 10, 80, 25);
+    testing_util::TFreeWatch dialogGone(dialog);
+    if (!c.ByTimer) button->OnClick = [&](TObject*) { c.Act(main, dialog); };
+    TAllocatedHWnd timer([&](TMessage& M) {
+      if (M.Msg != WM_TIMER) return;
+      KillTimer(M.WParam == 1 ? timer.Handle() : 0, 1);
+      c.Act(main, dialog);
+    });
+    main->Show();
+    bool acted = false;
+    TScopedLoopResponder person([&](Integer) {
+      if (acted) return;
+      acted = true;
+      if (c.ByTimer) {
+        SetTimer(timer.Handle(), 1, 10);
+        HeadlessBackend().AdvanceTime(20);
+      } else {
+        HeadlessBackend().Click(*button, 5, 5);
+      }
+    });
+    TModalResult r = mrNone;
+    try {
+      r = dialog->ShowModal();
+    } catch (const EMessageLoopLimit&) {
+      ADD_FAILURE() << "ShowModal did not return";
+    }
+    Application().ProcessMessages();
+    EXPECT_EQ(r, c.Expected);
+    EXPECT_EQ(out, c.ExpectedLog);
+    EXPECT_EQ(dialogGone.Freed(), c.DialogFreed);
+    EXPECT_EQ(Application().Terminated(), c.Terminated);
+    if (!dialogGone.Freed()) {
+      EXPECT_FALSE(dialog->Visible());
+      EXPECT_FALSE(dialog->Modal());
+      delete dialog;
+    }
+    delete main;
+  }
+  if (Application().Terminated()) Application().Run();
+  Application().SetLoopLimit(10000);
+  SetBackend(std::make_unique<THeadlessBackend>());
 }
 
 TEST_F(Forms, CloseDoesWhatTheActionSays) {

@@ -12,6 +12,7 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/graphics/images.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/menu_form_cases.h"
 
 namespace kyt {
 namespace {
@@ -19,7 +20,11 @@ namespace {
 using testing_util::AddLoggingMenuItems;
 using testing_util::Log;
 using testing_util::LogMouseEvents;
+using testing_util::TFreeWatch;
 using testing_util::TLoggingControl;
+using testing_util::TMenuOpener;
+using testing_util::TMenuOpening;
+using testing_util::VisibleMenuWindows;
 
 // A headless backend that says a person sits in front of it, reports another desktop and
 // records the moves it is asked for.
@@ -623,32 +628,6 @@ TEST_F(WindowEvents, TheMenuWindowShowsItsItemsAndTakesAnAcceleratorAndAClick) {
   Application().ProcessMessages();
 }
 
-// Forgets a component when it is freed: whether a form went.
-class TFreeWatch : public TComponent {
- public:
-  explicit TFreeWatch(TComponent* Watched) : FWatched(Watched) { Watched->FreeNotification(this); }
-  ~TFreeWatch() override {
-    if (FWatched != nullptr) FWatched->RemoveFreeNotification(this);
-  }
-  bool Freed() const { return FWatched == nullptr; }
-
- protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override {
-    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
-    TComponent::Notification(AComponent, Operation);
-  }
-
- private:
-  TComponent* FWatched;
-};
-
-Integer VisibleMenuWindows() {
-  Integer n = 0;
-  for (Integer i = 0; i < Screen().FormCount(); ++i)
-    if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
-  return n;
-}
-
 // What happens to a form while a popup menu is open, and to which form.
 enum TMenuFormEvent : std::uint8_t {
   mfWindowDestroyed,  // another program destroyed its window
@@ -798,7 +777,9 @@ TEST_F(WindowEvents, APopupMenuClosesWithTheFormItBelongsTo) {
     EXPECT_EQ(menusAfterEvent, c.MenuStays ? 1 : 0);
     EXPECT_EQ(out, c.MenuStays ? Log{"&Open"} : Log{});
     EXPECT_EQ(VisibleMenuWindows(), 0);
-    if (c.Target == mrMemoForm && !memoFormGone.Freed()) EXPECT_FALSE(memoForm->Visible());
+    if (c.Target == mrMemoForm && !memoFormGone.Freed()) {
+      EXPECT_FALSE(memoForm->Visible());
+    }
     EXPECT_EQ(memoFormGone.Freed(), c.FreeOnClose || c.Event == mfDelete);
     if (c.Target == mrMainForm) {
       EXPECT_EQ(Application().MainForm(), &main);
@@ -808,6 +789,132 @@ TEST_F(WindowEvents, APopupMenuClosesWithTheFormItBelongsTo) {
     if (!memoFormGone.Freed()) delete memoForm;
     delete other;
   }
+}
+
+// Input and the destruction of the menu's own window handled in one batch: the first that
+// arrives ends the menu. Enter first runs the item it chose; the window gone first ends the
+// menu without a choice, and the Enter after it chooses nothing.
+TEST_F(WindowEvents, TheFirstOfAChoiceAndTheMenuWindowsDestructionEndsTheMenu) {
+  TRecordingBackend& b = Install();
+  b.FInteractive = true;
+  for (const bool enterFirst : {true, false}) {
+    SCOPED_TRACE(enterFirst ? "Enter, then the window destroyed" : "the window destroyed, Enter");
+    MenuScene s;
+    bool played = false;
+    TScopedLoopResponder play([&](Integer) {
+      if (played) return;
+      played = true;
+      HeadlessBackend().PressKey(VK_DOWN);
+      ASSERT_EQ(VisibleMenuWindows(), 1);
+      TInputEvent destroyed;
+      destroyed.Kind = ikWindowDestroyed;
+      for (Integer i = 0; i < Screen().FormCount(); ++i)
+        if (Screen().Forms(i)->ClassName() == u"TMenuWindow")
+          destroyed.Wnd = Screen().Forms(i)->Handle();
+      TInputEvent enter;
+      enter.Kind = ikKeyDown;
+      enter.Key = VK_RETURN;
+      if (!enterFirst) PostInputEvent(destroyed);
+      PostInputEvent(enter);
+      if (enterFirst) PostInputEvent(destroyed);
+      enter.Kind = ikKeyUp;
+      PostInputEvent(enter);
+      Application().ProcessMessages();
+    });
+    s.Menu.Popup(400, 300);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(s.Out, enterFirst ? Log{"&Open"} : Log{});
+    EXPECT_EQ(VisibleMenuWindows(), 0);
+    Application().ProcessMessages();
+  }
+}
+
+// Every way a menu opens on a form, with what it belongs to: the control's PopupMenu (a right
+// click, Shift+F10, the Menu key, a submenu opened in it) lies on the form; a menu that nothing
+// owns, opened with Popup by a button's OnClick or by the program, belongs to the form of the
+// control whose handler opened it, else to the active form.
+TEST_F(WindowEvents, EveryWayAMenuOpensItGoesWithItsForm) {
+  // A memo whose PopupMenu (owned by nothing) has the items Open and Save.
+  auto memoMenu = [](TForm& F, Log& Out, std::function<void(TMemo&)> Open) {
+    auto* memo = new TMemo(&F);
+    memo->SetParent(&F);
+    memo->SetBounds(10, 10, 200, 100);
+    auto menu = std::make_shared<TPopupMenu>();
+    AddLoggingMenuItems(menu->Items(), {u"&Open", u"&Save"}, Out);
+    memo->SetPopupMenu(menu.get());
+    return TMenuOpening{{[memo, Open] { Open(*memo); }},
+                        [] {
+                          HeadlessBackend().PressKey(VK_DOWN);
+                          HeadlessBackend().PressKey(VK_RETURN);
+                        },
+                        "&Open",
+                        menu};
+  };
+  auto downEnter = [] {
+    HeadlessBackend().PressKey(VK_DOWN);
+    HeadlessBackend().PressKey(VK_RETURN);
+  };
+  const std::vector<TMenuOpener> openers = {
+      {"right click",
+       [&](TForm& F, Log& Out) {
+         return memoMenu(F, Out, [](TMemo& m) { HeadlessBackend().Click(m, 20, 20, mbRight); });
+       }},
+      {"Shift+F10",
+       [&](TForm& F, Log& Out) {
+         return memoMenu(F, Out, [](TMemo& m) {
+           m.SetFocus();
+           HeadlessBackend().PressKey(VK_F10, {ssShift});
+         });
+       }},
+      {"the Menu key",
+       [&](TForm& F, Log& Out) {
+         return memoMenu(F, Out, [](TMemo& m) {
+           m.SetFocus();
+           HeadlessBackend().PressKey(VK_APPS);
+         });
+       }},
+      {"a submenu opened",
+       [&](TForm& F, Log& Out) {
+         TMenuOpening o =
+             memoMenu(F, Out, [](TMemo& m) { HeadlessBackend().Click(m, 20, 20, mbRight); });
+         // Open and Save move into a submenu File; Down, Right open it at Open.
+         TMenuItem& root = static_cast<TPopupMenu*>(o.Keep.get())->Items();
+         auto* file = new TMenuItem();
+         file->SetCaption(u"&File");
+         while (root.Count() > 0) file->Add(root.Items(0));
+         root.Add(file);
+         o.Steps.push_back([] {
+           HeadlessBackend().PressKey(VK_DOWN);
+           HeadlessBackend().PressKey(VK_RIGHT);
+         });
+         o.Chosen = "&Save";
+         return o;
+       }},
+      {"Popup from a button's OnClick",
+       [&](TForm& F, Log& Out) {
+         auto menu = std::make_shared<TPopupMenu>();
+         AddLoggingMenuItems(menu->Items(), {u"&Open", u"&Save"}, Out);
+         auto* button = new TButton(&F);
+         button->SetParent(&F);
+         button->SetBounds(10, 150, 80, 25);
+         TPopupMenu* m = menu.get();
+         button->OnClick = [m, button](TObject*) {
+           const TPoint p = button->ClientToScreen({0, 25});
+           m->Popup(p.X, p.Y);
+         };
+         return TMenuOpening{
+             {[button] { HeadlessBackend().Click(*button, 5, 5); }}, downEnter, "&Open", menu};
+       }},
+      {"Popup by the program",
+       [&](TForm&, Log& Out) {
+         auto menu = std::make_shared<TPopupMenu>();
+         AddLoggingMenuItems(menu->Items(), {u"&Open", u"&Save"}, Out);
+         TPopupMenu* m = menu.get();
+         return TMenuOpening{{[m] { m->Popup(450, 50); }}, downEnter, "&Open", menu};
+       },
+       false},
+  };
+  testing_util::CheckMenusGoWithTheirForm(openers);
 }
 
 TEST_F(WindowEvents, AHeadlessRunStillAsksThePopupResponder) {

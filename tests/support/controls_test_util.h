@@ -172,11 +172,13 @@ inline void PressDialogKey(Word Key) {
   HeadlessBackend().KeyUp(Key);
 }
 
-// Starts every test with a quiet keyboard and mouse, no responders and empty logs, and checks
-// at its end that every window made during the test is gone again.
+// Starts every test with a quiet keyboard and mouse, no responders, empty logs and an
+// application that is not terminating (an earlier test deleted or closed its main form), and
+// checks at its end that every window made during the test is gone again.
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (Application().Terminated()) Application().Run();
     HeadlessBackend().ResetInput();
     HeadlessBackend().SetRefuseTimers(false);
     HeadlessBackend().MouseMove(TPoint{1900, 1070});  // away from every form

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/KYT_ntabed.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/caret.h"
 #include "platform/controls/extctrls.h"
@@ -28,6 +29,7 @@
 #include "platform/x11/x11backend.h"
 #include "platform/x11/x11util.h"
 #include "tests/support/input_tables.h"
+#include "tests/support/menu_form_cases.h"
 #include "tests/x11/x11_test_util.h"
 
 namespace kyt {
@@ -1242,11 +1244,7 @@ TEST_F(X11Backend, APopupMenuGoesWithTheFormItWasOpenedOn) {
     std::atomic<int> menus{0};
     std::atomic<bool> done{false}, closedByItself{false};
     TAllocatedHWnd look([&](TMessage& M) {
-      if (M.Msg != WM_TIMER) return;
-      int n = 0;
-      for (Integer i = 0; i < Screen().FormCount(); ++i)
-        if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
-      menus = n;
+      if (M.Msg == WM_TIMER) menus = VisibleMenuWindows();
     });
     SetTimer(look.Handle(), 1, 20);
     const xcb_window_t memoWindow = X().XWindow(forms[c.Memo]->Handle());
@@ -1287,11 +1285,190 @@ TEST_F(X11Backend, APopupMenuGoesWithTheFormItWasOpenedOn) {
     EXPECT_EQ(out, c.MenuStays ? Log{"&Open"} : Log{});
     // The menu's window gone, the memo's form stays.
     EXPECT_EQ(forms[c.Memo]->Visible(), c.Target == wMenu || c.Target == wOther);
-    if (c.Target != wMenu) EXPECT_FALSE(forms[c.Target]->Visible());
+    if (c.Target != wMenu) {
+      EXPECT_FALSE(forms[c.Target]->Visible());
+    }
     EXPECT_EQ(Application().Terminated(), c.Target == wMain);
     // Ends at once when the main form's closing told it to.
     if (c.Target == wMain) Application().Run();
     for (TForm* f : forms) f->Hide();
+    Pump(50);
+  }
+}
+
+// A menu that a control opens itself with Popup (the table editor's heading and data menus,
+// owned by nothing; a menu a button's OnClick pops up) belongs to the control's form and goes
+// with it: when another program destroys the form's window ("xdotool windowclose"), a close
+// request or Alt+F4 (the window manager's: left out without one) closes the form, Down five
+// times and Enter pressed after it run no item ("Delete Column" deletes no column), a modal
+// form's ShowModal returns and the main form's closing ends the program. A person on a thread of
+// its own right-presses the editor's heading or data cell (or clicks the button), waits for the
+// menu, makes the event and presses the keys; a menu still open after that is ended by a press
+// outside it, so that a fault fails the test instead of hanging it.
+TEST_F(X11Backend, AMenuAControlOpensItselfGoesWithTheControlsForm) {
+  enum TOpener : std::uint8_t { oHeading, oData, oButton };
+  enum TWhere : std::uint8_t { wMain, wSecond, wModal };
+  enum TEvent : std::uint8_t { eWindowDestroyed, eCloseRequest, eAltF4 };
+  struct Case {
+    const char* Name;
+    TOpener Opener;
+    TWhere Form;
+    TEvent Event;
+  };
+  const Case cases[] = {
+      {"heading menu, second form's window destroyed", oHeading, wSecond, eWindowDestroyed},
+      {"data menu, second form's close request", oData, wSecond, eCloseRequest},
+      {"heading menu, second form, Alt+F4", oHeading, wSecond, eAltF4},
+      {"a button's menu, second form's window destroyed", oButton, wSecond, eWindowDestroyed},
+      {"heading menu, modal form's close request", oHeading, wModal, eCloseRequest},
+      {"data menu, modal form, Alt+F4", oData, wModal, eAltF4},
+      {"heading menu, main form's window destroyed", oHeading, wMain, eWindowDestroyed},
+  };
+  const bool wm = WindowManagerRuns(*Look);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Event == eAltF4 && !wm) continue;
+    if (Application().Terminated()) Application().Run();
+    TForm main, second;
+    main.SetBounds(100, 100, 300, 200);
+    second.SetBounds(450, 100, 520, 300);
+    TForm& form = c.Form == wMain ? main : second;
+    auto* ed = new TNTabEd(&form);
+    ed->SetParent(&form);
+    ed->SetScrollBars(ssNone);
+    ed->SetBounds(0, 0, 480, 250);
+    Log out;
+    ed->OnBeforePopup = [&out](TObject*, TPopupMenu* Menu) { LogItemsThatRun(Menu->Items(), out); };
+    TPopupMenu buttonMenu;
+    AddLoggingMenuItems(buttonMenu.Items(), {u"&Open", u"&Save", u"&Close", u"&Quit", u"&Exit"},
+                        out);
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 260, 80, 25);
+    button->OnClick = [&buttonMenu, button](TObject*) {
+      const TPoint p = button->ClientToScreen({0, 25});
+      buttonMenu.Popup(p.X, p.Y);
+    };
+    const TRect cell = ed->CellRect(3, c.Opener == oData ? 2 : 0);
+    const TPoint press = c.Opener == oButton
+                             ? TPoint{20, 270}
+                             : TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+    const Integer columns = ed->NrOfColumns();
+    ASSERT_EQ(Application().MainForm(), &main);
+    ShowAndSettle(main);
+    if (c.Form == wSecond) ShowAndSettle(second);
+    std::atomic<int> menus{0};
+    std::atomic<bool> done{false}, closedByItself{false};
+    TAllocatedHWnd look([&](TMessage& M) {
+      if (M.Msg == WM_TIMER) menus = VisibleMenuWindows();
+    });
+    SetTimer(look.Handle(), 1, 20);
+    const xcb_window_t window = X().XWindow(form.Handle());
+    std::thread person([&, window] {
+      TLook l;
+      if (!WaitFor([&] { return IsViewable(l, window); })) {
+        done = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      l.Click(OnScreen(l, window, press), c.Opener == oButton ? 1 : 3);
+      if (WaitFor([&] { return menus >= 1; })) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        switch (c.Event) {
+          case eWindowDestroyed:
+            xcb_destroy_window(l.C, window);
+            l.Sync();
+            break;
+          case eCloseRequest:
+            SendDeleteWindow(l, window);
+            break;
+          case eAltF4:
+            l.Key(0xFFE9, true);  // Alt_L
+            l.Tap(0xFFC1);        // F4
+            l.Key(0xFFE9, false);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < 5; ++i) l.Tap(kDown);
+        l.Tap(kReturn);
+        closedByItself = WaitFor([&] { return menus == 0; }, 1500);
+        if (!closedByItself) l.Click({1900, 1070});
+      }
+      done = true;
+    });
+    TModalResult result = mrNone;
+    if (c.Form == wModal) result = second.ShowModal();
+    const bool ended = PumpUntil([&] { return done.load(); }, 10000);
+    person.join();
+    Pump(100);
+    KillTimer(look.Handle(), 1);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(closedByItself);
+    EXPECT_EQ(out, Log{});
+    EXPECT_EQ(ed->NrOfColumns(), columns);
+    EXPECT_FALSE(form.Visible());
+    if (c.Form == wModal) {
+      EXPECT_EQ(result, mrCancel);
+    }
+    EXPECT_EQ(Application().Terminated(), c.Form == wMain);
+    if (c.Form == wMain) Application().Run();
+    main.Hide();
+    second.Hide();
+    Pump(50);
+  }
+}
+
+// A modal form that its button hides, or whose main form another program closes meanwhile
+// (the application terminates), ends ShowModal at once. A person clicks the button (or
+// destroys the main form's window); when ShowModal has not returned a second later, a timer of
+// the program sets the form's ModalResult, which ends it in any case, so that a fault fails
+// the test instead of hanging it.
+TEST_F(X11Backend, AModalFormHiddenOrLeftByItsProgramEndsShowModal) {
+  for (const bool mainGoes : {false, true}) {
+    SCOPED_TRACE(mainGoes ? "the main form's window destroyed" : "the button hides the form");
+    if (Application().Terminated()) Application().Run();
+    TForm main, dialog;
+    main.SetBounds(100, 100, 300, 200);
+    dialog.SetBounds(450, 100, 300, 200);
+    auto* button = new TButton(&dialog);
+    button->SetParent(&dialog);
+    button->SetBounds(10, 10, 80, 25);
+    button->OnClick = [&dialog](TObject*) { dialog.Hide(); };
+    ShowAndSettle(main);
+    const xcb_window_t mainWindow = X().XWindow(main.Handle());
+    const xcb_window_t dialogWindow = X().XWindow(dialog.Handle());
+    std::atomic<bool> acted{false};
+    bool rescued = false;
+    Integer ticks = 0;
+    TAllocatedHWnd rescue([&](TMessage& M) {
+      if (M.Msg != WM_TIMER || !acted || ++ticks < 50 || !dialog.Modal()) return;
+      rescued = true;
+      dialog.SetModalResult(mrAbort);
+    });
+    SetTimer(rescue.Handle(), 1, 20);
+    std::thread person([&] {
+      TLook l;
+      if (WaitFor([&] { return IsViewable(l, dialogWindow); })) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (mainGoes) {
+          xcb_destroy_window(l.C, mainWindow);
+          l.Sync();
+        } else {
+          l.Click(OnScreen(l, dialogWindow, {20, 20}), 1);
+        }
+      }
+      acted = true;
+    });
+    const TModalResult r = dialog.ShowModal();
+    person.join();
+    KillTimer(rescue.Handle(), 1);
+    Pump(50);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(r, mrCancel);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_EQ(Application().Terminated(), mainGoes);
+    if (Application().Terminated()) Application().Run();
+    main.Hide();
     Pump(50);
   }
 }

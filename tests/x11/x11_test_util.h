@@ -168,6 +168,8 @@ class X11Test : public ::testing::Test {
   }
   void SetUp() override {
     if (!FSkip.empty()) GTEST_SKIP() << FSkip;
+    // An earlier test deleted or closed its main form: Run ends at once and forgets it.
+    if (Application().Terminated()) Application().Run();
     Look = std::make_unique<TLook>();
     // The pointer away from every window, the modifiers up.
     Look->Motion({1900, 1070});

@@ -1,0 +1,214 @@
+// Test helpers: popup menus that a person has open while their form goes. A table of every way
+// a menu opens (given by the test) x every way its form goes x the form's role (a second form,
+// a modal form, the main form), played on a headless backend that says a person sits in front
+// of it, so that menus open their windows and nested loops.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/backend.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/responders.h"
+#include "tests/support/controls_test_util.h"
+
+namespace kyt::testing_util {
+
+// Forgets a component when it is freed: whether a form went.
+class TFreeWatch : public TComponent {
+ public:
+  explicit TFreeWatch(TComponent* Watched) : FWatched(Watched) { Watched->FreeNotification(this); }
+  ~TFreeWatch() override {
+    if (FWatched != nullptr) FWatched->RemoveFreeNotification(this);
+  }
+  bool Freed() const { return FWatched == nullptr; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+    TComponent::Notification(AComponent, Operation);
+  }
+
+ private:
+  TComponent* FWatched;
+};
+
+// The menu windows on screen.
+inline Integer VisibleMenuWindows() {
+  Integer n = 0;
+  for (Integer i = 0; i < Screen().FormCount(); ++i)
+    if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
+  return n;
+}
+
+// Makes every leaf item of the menu write its caption into Out when it runs (before what it
+// did so far).
+inline void LogItemsThatRun(TMenuItem& Parent, Log& Out) {
+  for (Integer i = 0; i < Parent.Count(); ++i) {
+    TMenuItem* item = Parent.Items(i);
+    if (item->Count() > 0) {
+      LogItemsThatRun(*item, Out);
+      continue;
+    }
+    TNotifyEvent run = item->OnClick;
+    const std::string name = StringToUtf8(item->Caption());
+    item->OnClick = [run, name, &Out](TObject* Sender) {
+      Out.push_back(name);
+      if (run) run(Sender);
+    };
+  }
+}
+
+// How a menu opens on a form: Build puts on F what opens it (controls, menus whose leaf items
+// write their captions into Out when they run) and gives the steps that open it (the first runs
+// in the loop the form waits in and opens the menu; the others run inside the menu's loop, a
+// submenu opening, say), the keys that then run a leaf item of the open menu and that item's
+// caption. Keep holds what must outlive the form (a menu nothing owns).
+struct TMenuOpening {
+  std::vector<std::function<void()>> Steps;
+  std::function<void()> ChooseKeys;
+  std::string Chosen;
+  std::shared_ptr<void> Keep;
+};
+struct TMenuOpener {
+  const char* Name;
+  std::function<TMenuOpening(TForm& F, Log& Out)> Build;
+  // Whether the menu is open inside a handler of a control of the form (its right click, a
+  // button's OnClick): the form may then not be deleted (a control must not be deleted inside
+  // its own handler; Release, as caFree does, waits for it), so that way is left out.
+  bool InAControlsHandler = true;
+};
+
+// What happens to the form while its menu is open.
+enum TFormGoes : std::uint8_t {
+  fgNothing,          // nothing: the menu stays open, and the keys run the item
+  fgWindowDestroyed,  // another program destroys its window ("xdotool windowclose")
+  fgCloseRequest,     // the window manager's close button or Alt+F4
+  fgClose,            // the program calls Close
+  fgHide,             // the program calls Hide
+  fgDelete,           // the program deletes it
+  fgFree              // Close, and its OnClose says caFree
+};
+enum TFormRole : std::uint8_t { frSecond, frModal, frMain };
+
+// A headless backend that says a person sits in front of it: menus open their windows and
+// ShowModal waits in a loop.
+class TPersonBackend : public THeadlessBackend {
+ public:
+  bool Interactive() const override { return true; }
+};
+
+// For every opener, way and role: the menu closes at once with its form, without a choice (the
+// keys pressed after it run no item), a modal form's ShowModal returns mrCancel, the form is
+// hidden or gone, and the application terminates with its main form (hidden, the main form
+// stays the program's). First, for a second form that stays, the keys run the item. No window
+// may exist when it is called.
+inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
+  SetBackend(std::make_unique<TPersonBackend>());
+  HeadlessBackend().MouseMove(TPoint{1900, 1070});
+  const Integer savedLimit = Application().LoopLimit();
+  // A loop that does not end fails the case soon.
+  Application().SetLoopLimit(50);
+  static const char* const kGoes[] = {"nothing", "window destroyed", "close request", "Close",
+                                      "Hide",    "delete",           "caFree"};
+  static const char* const kRoles[] = {"second form", "modal form", "main form"};
+  for (const TMenuOpener& o : Openers) {
+    for (auto role : {frSecond, frModal, frMain}) {
+      for (auto goes :
+           {fgNothing, fgWindowDestroyed, fgCloseRequest, fgClose, fgHide, fgDelete, fgFree}) {
+        if (goes == fgDelete && o.InAControlsHandler) continue;
+        if (goes == fgNothing && role != frSecond) continue;
+        SCOPED_TRACE(std::string(o.Name) + ", " + kRoles[role] + ", " + kGoes[goes]);
+        if (Application().Terminated()) Application().Run();
+        auto* main = new TForm();
+        main->SetBounds(0, 0, 300, 200);
+        ASSERT_EQ(Application().MainForm(), main);
+        TForm* form = main;
+        if (role != frMain) {
+          form = new TForm();
+          form->SetBounds(400, 0, 500, 300);
+        }
+        TFreeWatch mainGone(main), formGone(form);
+        Log out;
+        TMenuOpening opening = o.Build(*form, out);
+        if (goes == fgFree) form->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+        main->Show();
+        if (role == frSecond) form->Show();
+        std::size_t round = 0;
+        Integer menusAfter = -1;
+        bool ended = false;
+        TScopedLoopResponder play([&](Integer) {
+          if (round < opening.Steps.size()) {
+            opening.Steps[round++]();
+            return;
+          }
+          if (round > opening.Steps.size()) return;
+          ++round;
+          switch (goes) {
+            case fgNothing:
+              break;
+            case fgWindowDestroyed:
+            case fgCloseRequest: {
+              TInputEvent e;
+              e.Kind = goes == fgWindowDestroyed ? ikWindowDestroyed : ikCloseRequest;
+              e.Wnd = form->Handle();
+              PostInputEvent(e);
+              break;
+            }
+            case fgClose:
+            case fgFree:
+              form->Close();
+              break;
+            case fgHide:
+              form->Hide();
+              break;
+            case fgDelete:
+              delete form;
+              break;
+          }
+          Application().ProcessMessages();
+          menusAfter = VisibleMenuWindows();
+          // A menu still open would take these keys and run an item.
+          opening.ChooseKeys();
+          Application().ProcessMessages();
+          ended = true;
+        });
+        try {
+          if (role == frModal) {
+            EXPECT_EQ(form->ShowModal(), mrCancel);
+          } else {
+            Application().ProcessMessagesUntil([&] { return ended; });
+          }
+        } catch (const EMessageLoopLimit&) {
+          ADD_FAILURE() << "a loop did not end";
+        }
+        Application().ProcessMessages();
+        const bool stays = goes == fgNothing;
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(menusAfter > 0, stays);
+        EXPECT_GE(menusAfter, 0);
+        EXPECT_EQ(out, stays ? Log{opening.Chosen} : Log{});
+        EXPECT_EQ(VisibleMenuWindows(), 0);
+        EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree);
+        if (!formGone.Freed()) {
+          EXPECT_EQ(form->Visible(), stays);
+        }
+        EXPECT_EQ(Application().Terminated(), role == frMain && goes != fgHide && !stays);
+        if (Application().Terminated()) Application().Run();
+        if (!formGone.Freed() && form != main) delete form;
+        if (!mainGone.Freed()) delete main;
+        Application().ProcessMessages();
+        if (Application().Terminated()) Application().Run();
+      }
+    }
+  }
+  Application().SetLoopLimit(savedLimit);
+  SetBackend(std::make_unique<THeadlessBackend>());
+}
+
+}  // namespace kyt::testing_util
