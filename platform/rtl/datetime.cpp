@@ -1,8 +1,10 @@
 #include "platform/rtl/datetime.h"
 
+#include <atomic>
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/clock_detail.h"
 #include "platform/rtl/exceptions.h"
 
 namespace kyt {
@@ -143,7 +145,28 @@ Word WeekOfTheYear(TDateTime Date) {
   return WeekOfTheYear(Date, y);
 }
 
+namespace {
+std::atomic<bool> ClockFixed{false};
+std::atomic<TDateTime> FixedTime{0};
+}  // namespace
+
+namespace detail {
+void FixClock(TDateTime When) {
+  FixedTime.store(When);
+  ClockFixed.store(true);
+}
+void UnfixClock() {
+  ClockFixed.store(false);
+}
+bool FixedClock(TDateTime& When) {
+  if (!ClockFixed.load()) return false;
+  When = FixedTime.load();
+  return true;
+}
+}  // namespace detail
+
 TDateTime Now() {
+  if (TDateTime fixed = 0; detail::FixedClock(fixed)) return fixed;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   const std::time_t secs = ts.tv_sec;
