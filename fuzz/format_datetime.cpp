@@ -2,7 +2,10 @@
 // its user. The first eight bytes are the date (a little-endian Double: any value, NaN and
 // dates outside the years 1..9999 included); the rest is the format. For a date within the
 // years 1..9999, a format of plain characters, quoted text and the numeric runs gives the text
-// worked here from the date's parts; the empty format writes what "c" writes.
+// worked here from the date's parts; the empty format writes what "c" writes. And the hour is
+// on the 12-hour clock exactly when the format writes an am/pm marker after it: "hh'|'" put in
+// front of the format writes the hour first, and whether a marker follows is worked here from
+// the format's tokens (quoted text, markers, runs of one letter).
 #include <cstring>
 #include <string>
 
@@ -77,6 +80,43 @@ bool Expected(const String& Fmt, kyt::TDateTime When, String& Out) {
   return !Fmt.empty();
 }
 
+// True when Fmt writes an am/pm marker ("am/pm", "a/p", "ampm", either case): one that stands
+// where a run of one 'a' starts, outside quoted text. False also for a format holding 't', 'c'
+// or a run of five or more d's, which write markers of their own formats.
+bool WritesMarker(const String& Fmt, bool& Nested) {
+  auto lower = [](Char c) { return IsLetter(c) ? static_cast<Char>(c | 0x20) : c; };
+  auto at = [&](std::size_t k, std::u16string_view what) {
+    if (Fmt.size() - k < what.size()) return false;
+    for (std::size_t j = 0; j < what.size(); ++j)
+      if (lower(Fmt[k + j]) != what[j]) return false;
+    return true;
+  };
+  bool marker = false;
+  Nested = false;
+  for (std::size_t k = 0; k < Fmt.size();) {
+    const Char c = Fmt[k];
+    if (c == u'\'' || c == u'"') {
+      const std::size_t end = Fmt.find(c, k + 1);
+      if (end == String::npos) break;
+      k = end + 1;
+      continue;
+    }
+    std::size_t n = 1;
+    while (k + n < Fmt.size() && lower(Fmt[k + n]) == lower(c)) ++n;
+    if (lower(c) == u't' || lower(c) == u'c' || (lower(c) == u'd' && n >= 5)) Nested = true;
+    if (lower(c) == u'a' && n == 1) {
+      const std::size_t m = at(k, u"am/pm") ? 5 : at(k, u"a/p") ? 3 : at(k, u"ampm") ? 4 : 0;
+      if (m > 0) {
+        marker = true;
+        k += m;
+        continue;
+      }
+    }
+    k += n;
+  }
+  return marker;
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size < 8) return 0;
   double when = 0;
@@ -88,6 +128,15 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::DecodeDate(when, y, m, d);
   if (y >= 1 && Expected(fmt, when, want) && out != want) __builtin_trap();
   if (fmt.empty() && out != kyt::FormatDateTime(u"c", when)) __builtin_trap();
+  bool nested = false;
+  const bool marker = WritesMarker(fmt, nested);
+  if (y >= 1 && !nested) {
+    Word h = 0, mi = 0, sec = 0, ms = 0;
+    kyt::DecodeTime(when, h, mi, sec, ms);
+    const Word h12 = h % 12 == 0 ? 12 : h % 12;
+    const String hour = kyt::FormatDateTime(u"hh'|'" + fmt, when).substr(0, 3);
+    if (hour != Digits(marker ? h12 : h, 2) + u"|") __builtin_trap();
+  }
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -138,12 +139,21 @@ inline bool HoldsLines(const TStringList& List, const std::vector<String>& Lines
 
 namespace kyt::fuzz {
 
+// The path of a scratch file or folder named Name (a suffix such as ".xml" or "-geodb"):
+// inside the folder KYT_FUZZ_SCRATCH when it is set (scripts/fuzz.sh gives each target a
+// folder of its own, named the same on every run, so that the path the library reads is the
+// same every run too), else in /tmp with the process id in the name.
+inline std::string ScratchPath(const std::string& Name) {
+  if (const char* dir = std::getenv("KYT_FUZZ_SCRATCH"); dir != nullptr && *dir != 0)
+    return std::string(dir) + "/scratch" + Name;
+  return "/tmp/kyt-fuzz-" + std::to_string(::getpid()) + Name;
+}
+
 // A file of this process for the readers that take a file name, removed when the process ends.
 // Kept in a function-local static: one per target, made on the first input.
 class ScratchFile {
  public:
-  explicit ScratchFile(const char* Ext)
-      : FName("/tmp/kyt-fuzz-" + std::to_string(::getpid()) + Ext) {}
+  explicit ScratchFile(const char* Ext) : FName(ScratchPath(Ext)) {}
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
   ~ScratchFile() { std::remove(FName.c_str()); }

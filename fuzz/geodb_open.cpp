@@ -23,7 +23,7 @@ const char* const kLeftovers[] = {".kytgdc", ".kytgdd.tmp", ".kytgds.tmp"};
 
 // A folder of this process for the seven files, removed when the process ends.
 struct ScratchFolder {
-  std::string path = "/tmp/kyt-fuzz-geodb-" + std::to_string(::getpid());
+  std::string path = kyt::fuzz::ScratchPath("-geodb");
   ScratchFolder() { std::filesystem::create_directories(path); }
   ~ScratchFolder() {
     std::error_code ec;

@@ -1,8 +1,10 @@
 // TRegistry reading a store file of arbitrary content (a file a user may have edited): every
 // key reachable from the root is opened read-only and every value read by its type. The store
 // is then written by the class and read again: the same keys and values.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,13 +15,13 @@
 
 namespace {
 
-// A private registry folder for this process, made once and removed when the process ends.
+// A private registry folder for this target (kyt::fuzz::ScratchPath), made once and removed
+// when the process ends.
 const std::string& Folder() {
   static const struct Scratch {
     std::string Dir = [] {
-      char tmpl[] = "/tmp/kyt-fuzz-registry-XXXXXX";
-      const char* d = ::mkdtemp(tmpl);
-      return std::string(d != nullptr ? d : "/tmp");
+      std::string d = kyt::fuzz::ScratchPath("-registry");
+      return ::mkdir(d.c_str(), 0700) == 0 || errno == EEXIST ? d : std::string("/tmp");
     }();
     ~Scratch() {
       if (Dir == "/tmp") return;

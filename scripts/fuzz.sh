@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (in the "test" preset's build: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the same libraries the tests use), replays every target's seed
-# corpus (fuzz/corpus/<target>/) and saved crash cases (fuzz/regressions/<target>/), then fuzzes
+# corpus (fuzz/corpus/<target>/) and its replay-only cases (fuzz/regressions/<target>/: saved
+# crash cases, and inputs too slow to mutate, such as files at the readers' size caps), then fuzzes
 # each target for the given time, as many targets at a time as there are cores, with its keyword
 # dictionary fuzz/dict/<target>.dict when there is one.
 #
@@ -19,11 +20,22 @@
 # (not what earlier runs kept) and with the random seed FUZZ_SEED (default 1): the same inputs
 # every run, on any machine, however fast or loaded. scripts/test.sh fuzzes so, so that a CI
 # run that passes once passes again; longer fuzzing by time is for this script run by hand.
-# FUZZ_SEED alone fixes the seed of fuzzing by time.
+# FUZZ_SEED alone fixes the seed of fuzzing by time. Nothing else varies from run to run: every
+# target runs without address-space randomisation (setarch -R, where the system allows it), with
+# the library's clock stopped at one moment (fuzz/support/) and its scratch files in a folder of
+# its own named the same every run (build/test/fuzz/scratch/<target>/, KYT_FUZZ_SCRATCH).
+# FUZZ_TWICE=1 (with FUZZ_RUNS) fuzzes each target twice and fails it when the two runs did not
+# end with the same corpus: the check that a fixed run really is the same every time.
+#
+# The first argument is the time when it is a number (or empty); else every argument names a
+# target, so "FUZZ_RUNS=500 scripts/fuzz.sh format_datetime" fuzzes that target alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-}
-shift $(($# > 0 ? 1 : 0))
+seconds=""
+if (($# > 0)) && [[ -z $1 || $1 =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
 jobs=${FUZZ_JOBS:-$(nproc)}
 runs_limit=${FUZZ_RUNS:-}
 if [ -n "$runs_limit" ] && [ -n "$seconds" ]; then
@@ -55,6 +67,15 @@ fi
 
 out=build/test/fuzz
 status="$out/status"
+twice=${FUZZ_TWICE:-}
+if [ -n "$twice" ] && [ -z "$runs_limit" ]; then
+  echo "fuzz: FUZZ_TWICE needs FUZZ_RUNS" >&2
+  exit 2
+fi
+# Address-space randomisation would change which inputs a run tries: code that orders, hashes
+# or compares addresses shows libFuzzer other values each run.
+same_addresses=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then same_addresses=(setarch "$(uname -m)" -R); fi
 rm -rf "$status"
 mkdir -p "$status"
 
@@ -63,6 +84,10 @@ mkdir -p "$status"
 fuzz_one() {
   local t=$1 exe="$out/fuzz_$1" log="$out/logs/$1.log" dir f cases=() seed_opt=() runs
   mkdir -p "$out/corpus/$t" "$out/artifacts/$t" "$out/logs"
+  # Relative to the source folder, as every path here: the same text in every clone.
+  local -x KYT_FUZZ_SCRATCH="$out/scratch/$t"
+  rm -rf "$KYT_FUZZ_SCRATCH"
+  mkdir -p "$KYT_FUZZ_SCRATCH"
 
   # Replay: each seed and each saved crash case runs once.
   for dir in "fuzz/corpus/$t" "fuzz/regressions/$t"; do
@@ -70,7 +95,7 @@ fuzz_one() {
       for f in "$dir"/*; do [ -f "$f" ] && cases+=("$f"); done
     fi
   done
-  if ((${#cases[@]})) && ! "$exe" "${cases[@]}" >"$log" 2>&1; then
+  if ((${#cases[@]})) && ! "${same_addresses[@]}" "$exe" "${cases[@]}" >"$log" 2>&1; then
     echo "replay" >"$status/$t.failed"
     return
   fi
@@ -85,21 +110,42 @@ fuzz_one() {
     corpus="$out/corpus-fixed/$t"
     rm -rf "$corpus"
     mkdir -p "$corpus"
-    limit=(-runs="$runs_limit")
+    # -reload=0: libFuzzer rereads its corpus folder every second by default, and on a loaded
+    # machine what a second holds changes which inputs follow.
+    limit=(-runs="$runs_limit" -reload=0)
     seed_opt=(-seed="${FUZZ_SEED:-1}")
   elif [ -n "${FUZZ_SEED:-}" ]; then
     seed_opt=(-seed="$FUZZ_SEED")
   fi
   # A keyword dictionary, when the target has one.
   if [ -f "fuzz/dict/$t.dict" ]; then seed_opt+=(-dict="fuzz/dict/$t.dict"); fi
-  if "$exe" "$corpus" "fuzz/corpus/$t" "${limit[@]}" -timeout=30 "${seed_opt[@]}" \
-       -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$t/" -print_final_stats=1 \
-       >>"$log" 2>&1; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
-    echo "${#cases[@]} ${runs:-?}" >"$status/$t.ok"
-  else
+  run_fuzzer() {
+    "${same_addresses[@]}" "$exe" "$corpus" "fuzz/corpus/$t" "${limit[@]}" -timeout=30 \
+      "${seed_opt[@]}" -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$t/" \
+      -print_final_stats=1 >>"$log" 2>&1
+  }
+  if ! run_fuzzer; then
     echo "fuzzing" >"$status/$t.failed"
+    return
   fi
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
+  if [ -n "$twice" ]; then
+    local first
+    first=$(ls "$corpus")
+    rm -rf "$corpus" "$KYT_FUZZ_SCRATCH"
+    mkdir -p "$corpus" "$KYT_FUZZ_SCRATCH"
+    echo "== the same run again" >>"$log"
+    if ! run_fuzzer; then
+      echo "fuzzing" >"$status/$t.failed"
+      return
+    fi
+    if [ "$first" != "$(ls "$corpus")" ]; then
+      diff <(echo "$first") <(ls "$corpus") >>"$log" || true
+      echo "twice" >"$status/$t.failed"
+      return
+    fi
+  fi
+  echo "${#cases[@]} ${runs:-?}" >"$status/$t.ok"
 }
 
 running=0
@@ -119,13 +165,17 @@ for t in "${targets[@]}"; do
   if [ -f "$status/$t.ok" ]; then
     read -r cases runs <"$status/$t.ok"
     if [ -n "$runs_limit" ]; then
-      echo "fuzz: $t: $cases cases replayed, $runs runs (seed ${FUZZ_SEED:-1}), no finding"
+      echo "fuzz: $t: $cases cases replayed, $runs runs (seed ${FUZZ_SEED:-1})${twice:+ twice, the same corpus}, no finding"
     else
       echo "fuzz: $t: $cases cases replayed, $runs runs in $seconds s, no finding"
     fi
   elif [ "$(cat "$status/$t.failed" 2>/dev/null)" = replay ]; then
     echo "fuzz: $t: replay FAILED (see $log)"
     tail -n 30 "$log"
+    failed+=("$t")
+  elif [ "$(cat "$status/$t.failed" 2>/dev/null)" = twice ]; then
+    echo "fuzz: $t: two runs with seed ${FUZZ_SEED:-1} ended with different corpora (see $log)"
+    tail -n 20 "$log"
     failed+=("$t")
   else
     echo "fuzz: $t: FINDING (see $log and $out/artifacts/$t/)"

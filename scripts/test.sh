@@ -162,6 +162,11 @@ if [ -n "${FUZZ_SECONDS:-}" ]; then
   FUZZ_SEED=1 bash scripts/fuzz.sh "$FUZZ_SECONDS"
 else
   FUZZ_RUNS=${FUZZ_RUNS:-500} FUZZ_SEED=1 bash scripts/fuzz.sh
+  # A fixed run must be the same every time: a few targets whose code reads the clock, writes
+  # scratch files or sees addresses run twice, and the two runs must end with the same corpus.
+  FUZZ_RUNS=${FUZZ_RUNS:-500} FUZZ_SEED=1 FUZZ_TWICE=1 bash scripts/fuzz.sh \
+    format_datetime ctab_file replist_check geodb_open featmat_file picker_keys scan_datetime \
+    registry_file
 fi
 
 # The threaded tests again under ThreadSanitizer: a build of the libraries they need and of

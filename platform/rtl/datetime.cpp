@@ -1,8 +1,10 @@
 #include "platform/rtl/datetime.h"
 
+#include <atomic>
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/clock_detail.h"
 #include "platform/rtl/exceptions.h"
 
 namespace kyt {
@@ -143,7 +145,28 @@ Word WeekOfTheYear(TDateTime Date) {
   return WeekOfTheYear(Date, y);
 }
 
+namespace {
+std::atomic<bool> ClockFixed{false};
+std::atomic<TDateTime> FixedTime{0};
+}  // namespace
+
+namespace detail {
+void FixClock(TDateTime When) {
+  FixedTime.store(When);
+  ClockFixed.store(true);
+}
+void UnfixClock() {
+  ClockFixed.store(false);
+}
+bool FixedClock(TDateTime& When) {
+  if (!ClockFixed.load()) return false;
+  When = FixedTime.load();
+  return true;
+}
+}  // namespace detail
+
 TDateTime Now() {
+  if (TDateTime fixed = 0; detail::FixedClock(fixed)) return fixed;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   const std::time_t secs = ts.tv_sec;
@@ -199,20 +222,41 @@ bool StartsWithNoCase(StringView s, std::size_t i, StringView what) {
   return true;
 }
 
-// True when Fmt holds an am/pm marker ("am/pm", "a/p" or "ampm", in any case) outside quoted
-// text: quoted text is copied as it stands, so a marker there is no marker.
+// The length of the run of one character (either case) that starts at Fmt[i]: the unit in
+// which a format is read, so "mmm" is one token and "aam/pm" starts with the literal run "aa".
+std::size_t RunAt(StringView Fmt, std::size_t i) {
+  auto lower = [](Char c) { return (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c; };
+  const Char lc = lower(Fmt[i]);
+  std::size_t n = 1;
+  while (i + n < Fmt.size() && lower(Fmt[i + n]) == lc) ++n;
+  return n;
+}
+
+// The length of the am/pm marker ("am/pm", "a/p" or "ampm", in any case) that starts at Fmt[i],
+// 0 when none does. Asked only where a run of one 'a' starts: the "am/pm" in "aam/pm" is none.
+std::size_t MarkerAt(StringView Fmt, std::size_t i) {
+  if (StartsWithNoCase(Fmt, i, u"am/pm")) return 5;
+  if (StartsWithNoCase(Fmt, i, u"a/p")) return 3;
+  if (StartsWithNoCase(Fmt, i, u"ampm")) return 4;
+  return 0;
+}
+
+// True when Fmt holds an am/pm marker outside quoted text. Fmt is read token by token, as
+// Expand copies it (quoted text, markers, runs), so a marker is found exactly where one is
+// written: quoted text is copied as it stands, and letters inside a longer run are no marker.
 bool HasAmPmMarker(StringView Fmt) {
-  for (std::size_t k = 0; k < Fmt.size(); ++k) {
+  std::size_t k = 0;
+  while (k < Fmt.size()) {
     const Char c = Fmt[k];
     if (c == u'"' || c == u'\'') {
       const std::size_t e = Fmt.find(c, k + 1);
       if (e == StringView::npos) return false;
-      k = e;
+      k = e + 1;
       continue;
     }
-    if (StartsWithNoCase(Fmt, k, u"am/pm") || StartsWithNoCase(Fmt, k, u"a/p") ||
-        StartsWithNoCase(Fmt, k, u"ampm"))
-      return true;
+    const std::size_t n = RunAt(Fmt, k);
+    if ((c | 0x20) == u'a' && n == 1 && MarkerAt(Fmt, k) > 0) return true;
+    k += n;
   }
   return false;
 }
@@ -228,13 +272,7 @@ void Expand(StringView Fmt, const TDateParts& p, String& Out, int Depth) {
   while (i < Fmt.size()) {
     const Char c = Fmt[i];
     const Char lc = (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c;
-    std::size_t n = 1;
-    while (i + n < Fmt.size()) {
-      Char d = Fmt[i + n];
-      if (d >= u'A' && d <= u'Z') d = static_cast<Char>(d + 32);
-      if (d != lc) break;
-      ++n;
-    }
+    const std::size_t n = RunAt(Fmt, i);
     switch (lc) {
       case u'"':
       case u'\'': {
@@ -298,23 +336,23 @@ void Expand(StringView Fmt, const TDateParts& p, String& Out, int Depth) {
         }
         break;
       case u'a':
-        if (StartsWithNoCase(Fmt, i, u"am/pm")) {
-          const bool pm = p.Hour >= 12;
-          Out.append(Fmt.substr(pm ? i + 3 : i, 2));
-          i += 5;
-          continue;
+        switch (n == 1 ? MarkerAt(Fmt, i) : 0) {
+          case 5:  // am/pm, in the case the format gives each
+            Out.append(Fmt.substr(p.Hour >= 12 ? i + 3 : i, 2));
+            i += 5;
+            continue;
+          case 3:  // a/p
+            Out += Fmt[p.Hour >= 12 ? i + 2 : i];
+            i += 3;
+            continue;
+          case 4:  // ampm
+            Out += p.Hour >= 12 ? u"PM" : u"AM";
+            i += 4;
+            continue;
+          default:
+            Out.append(Fmt.substr(i, n));
+            break;
         }
-        if (StartsWithNoCase(Fmt, i, u"a/p")) {
-          Out += Fmt[p.Hour >= 12 ? i + 2 : i];
-          i += 3;
-          continue;
-        }
-        if (StartsWithNoCase(Fmt, i, u"ampm")) {
-          Out += p.Hour >= 12 ? u"PM" : u"AM";
-          i += 4;
-          continue;
-        }
-        Out.append(Fmt.substr(i, n));
         break;
       case u'/':
         Out.append(n, u'/');

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/rtl/clock_detail.h"
+
 namespace kyt {
 
 Integer RandSeed = 0;
@@ -32,6 +34,10 @@ void Randomize() {
   static std::atomic<std::uint64_t> calls{0};
   auto ticks = static_cast<std::uint64_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  // A fixed clock (detail::FixClock) fixes the seeds too: the n-th call gives the same seed on
+  // every run.
+  if (TDateTime fixed = 0; detail::FixedClock(fixed))
+    ticks = static_cast<std::uint64_t>(std::llround(fixed * 86400000.0));
   std::uint64_t n = calls.fetch_add(1, std::memory_order_relaxed);
   // splitmix64 finaliser over clock and counter: neighbouring inputs give unrelated seeds, and
   // distinct counters give distinct seeds within one clock tick.

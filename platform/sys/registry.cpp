@@ -189,7 +189,12 @@ bool Save(HKEY root, const TStore& st) {
     }
   }
   std::string file = StoreFile(root);
-  std::string tmp = file + ".tmp" + std::to_string(::getpid());
+  // A temporary file of this process. Its name is formatted by the C library at a fixed
+  // width, so that no branch of the suite's own code depends on the process id: a fuzzer
+  // that replays inputs by the branches they take then takes the same ones every run.
+  char pid[24];
+  std::snprintf(pid, sizeof pid, ".tmp%010ld", static_cast<long>(::getpid()));
+  const std::string tmp = file + pid;
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     if (!f) return false;

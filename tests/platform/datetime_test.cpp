@@ -209,6 +209,26 @@ TEST(FormatDateTime, AQuotedAmPmMarkerIsTextAndKeepsTheTwentyFourHourClock) {
   }
 }
 
+// A marker is a token of its own: the format is read run by run (a run is one letter repeated,
+// either case), and "am/pm", "a/p" or "ampm" is a marker only where a run of one 'a' starts it.
+// Inside a longer run of a's the letters are text, the m's after it are months (July here), and
+// the hour stays on the 24-hour clock. Worked by hand for 16 July 2026, 13:05.
+TEST(FormatDateTime, AMarkerInsideARunOfLettersIsTextAndKeepsTheTwentyFourHourClock) {
+  const TDateTime t = EncodeDate(2026, 7, 16) + EncodeTime(13, 5, 0, 0);
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"hh aam/pm", u"13 aa7/p7"},  // "aa", month, "/", "p", month
+      {u"hh aa/p", u"13 aa/p"},
+      {u"hh Aampm", u"13 Aa7p7"},
+      {u"hh AAAM/PM", u"13 AAA7/P7"},
+      {u"hh aam/pm am/pm", u"01 aa7/p7 pm"},  // the second one is a marker
+      {u"hh am/pmam/pm", u"01 pmpm"},         // two markers in a row
+  };
+  for (const auto& [fmt, expected] : cases) {
+    SCOPED_TRACE(StringToUtf8(fmt));
+    EXPECT_EQ(FormatDateTime(fmt, t), expected);
+  }
+}
+
 }  // namespace
 }  // namespace kyt
 
