@@ -710,7 +710,8 @@ class TDataTable : public TComponent {
   // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
   // state 0 ("inf" and "infinity" in any case, with a sign, as well as INF and -INF), any other
   // text value 0 and state 1. A UTF-8 byte-order mark at the start of the file is skipped.
-  // csvUnknown: the delimiter that occurs most in the first line read (the comma when none). The
+  // csvUnknown: the delimiter of the first lines read (at most 64) by SniffCSVDelimiter, the
+  // comma when none occurs there. The
   // number of rows read; -1 the file cannot be read; -2 no data; -3 too large (as ImportASC, or
   // more than MaxUnbackedFileCells cells and more cells than the file has bytes); the table is
   // then unchanged. The records are read aside as the file delivers them and the table is built
