@@ -657,7 +657,9 @@ class TDataTable : public TComponent {
   //   when X: one line per column: scale type (TMScaleType ordinal), the number n of identifiers,
   //      then n times TAB, position and the identifier in double quotes
   //   then one line per row: attribute TAB "row name" TAB the cells separated by TABs, each as
-  //      strff(value, 1, Precision); "###" for an empty cell (state bit 2), "NAN" for any other
+  //      strff(value, 1, Precision) (where that would not read back: a four-digit exponent
+  //      instead of asterisks, the shortest exact form beyond the Double range); "###" for an
+  //      empty cell (state bit 2), "NAN" for any other
   //      cell that holds no number (and for values without a decimal form).
   // On reading, "###" gives value 0 with state 2, "NAN" value 0 with state 1, a number state 0.
   // The exports return an empty text when written, else the error's message. CustData, when
@@ -692,8 +694,8 @@ class TDataTable : public TComponent {
   //   the column names as quoted fields, after one empty field each for the row-name and the
   //   row-attribute columns;
   //   one record per row: "row name", the attribute (decimal), the cells: Precision
-  //   significant digits (shortest exact form for Precision < 1); an empty field for a cell
-  //   that holds no number.
+  //   significant digits (shortest exact form for Precision < 1 and where those digits round
+  //   beyond the largest Double); an empty field for a cell that holds no number.
   // Text fields are always quoted (inner quotes doubled), numbers never. Result: empty when
   // written, else the error's message ("unknown CSV delimiter" for csvUnknown, nothing written).
   String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,

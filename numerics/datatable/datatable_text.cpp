@@ -335,7 +335,7 @@ String TDataTable::ASCText(const String& Title, Integer Precision, const TStr2DA
       const Double x = FMat->GetVal(c, r);
       s += u'\t';
       if ((st & 3) == 0 && std::isfinite(x))
-        s += StripLTBlanks(strff(x, 1, Precision));
+        s += StripLTBlanks(detail::ASCValueText(x, 1, Precision));
       else
         s += (st & 3) == 2 ? WordEmpty : WordInvalid;
     }
