@@ -188,12 +188,12 @@ std::vector<std::size_t> CSVFieldCounts(StringView Text, Char Delim, std::size_t
       }
       continue;
     }
+    if (c == u'\r') continue;  // outside quotes a CR is dropped
     if (c == u'\n') {
       if (Any) Counts.push_back(Fields);
       Fields = 1;
       FieldStart = true;
       Any = false;
-    } else if (c == u'\r') {
     } else if (c == Delim) {
       ++Fields;
       FieldStart = Any = true;
