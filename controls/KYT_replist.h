@@ -45,7 +45,7 @@
 // - CSV (ImportCSV, ExportCSV): RFC 4180 records, lines ending CR LF; a field holding the
 //   delimiter, a double quote, CR or LF is written in double quotes with its quotes doubled.
 //   The delimiter is the character of a TCSVDelimiters value; ImportCSV with csvUnknown takes
-//   the one that occurs most in the first line (the comma when none does). Results: the number
+//   the one SniffCSVDelimiter finds (the comma when none occurs). Results: the number
 //   of data rows read or written; -1 the file cannot be opened (read or created); -2 bad
 //   format (export: csvUnknown; import: no record, a quote left open at the end, or a size
 //   beyond the store's limits). A failed import leaves the list unchanged.

@@ -229,6 +229,18 @@ String ReadLnString(StringView Instring, Integer& Position, bool& EndOfString, I
 // The member of TCSVDelimiters whose character (CSVDELIMITERS) occurs most often; on equal
 // counts the earlier member; csvUnknown when none occurs.
 TCSVDelimiters DetectCSVDelimiter(StringView Instring);
+// The delimiter of a CSV text, judged from its first 32 records as csv.Sniffer does: the
+// delimiter that splits every record into the same number of fields, two or more. Fields are
+// split as the CSV readers split them (a double quote opens quoted text as the first character
+// of a field, "" inside stands for one, a record ends at an LF outside quotes, lines with
+// nothing but CR and LF hold no record), so delimiters inside quoted names do not count; a
+// record that the text cuts off inside quotes is left out. Among several such delimiters TAB
+// comes first, then semicolon, comma and colon (a decimal comma may split every line of a
+// semicolon or TAB file the same way), the blank last: it often stands inside names and after
+// other delimiters. When none splits every record alike, the delimiter that occurs in the
+// most records (the blank only when no other occurs). csvUnknown when no delimiter occurs
+// outside quotes.
+TCSVDelimiters SniffCSVDelimiter(StringView Text);
 // Blank-aligned columns to TAB-separated text: each run of 2 or more blanks becomes one TAB;
 // with ColonFlag ": " and the blanks after it become ":" TAB; with PlusMinusFlag " +/-" and the
 // blanks after it become TAB "+/-".

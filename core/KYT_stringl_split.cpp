@@ -1,6 +1,7 @@
 // Text extraction, splitting, CSV detection, variant text and the string forms of the tag
 // readers.
 #include <algorithm>
+#include <vector>
 
 #include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
@@ -166,6 +167,67 @@ TCSVDelimiters DetectCSVDelimiter(StringView Instring) {
     }
   }
   return best;
+}
+
+namespace {
+
+// The number of fields of each record among the first MaxRecords of Text, split at Delim by
+// the readers' rules (see SniffCSVDelimiter).
+std::vector<std::size_t> CSVFieldCounts(StringView Text, Char Delim, std::size_t MaxRecords) {
+  std::vector<std::size_t> Counts;
+  std::size_t Fields = 1;
+  bool FieldStart = true, InQuotes = false, Any = false;
+  for (std::size_t i = 0; i < Text.size() && Counts.size() < MaxRecords; ++i) {
+    const Char c = Text[i];
+    if (InQuotes) {
+      if (c == u'"') {
+        if (i + 1 < Text.size() && Text[i + 1] == u'"')
+          ++i;
+        else
+          InQuotes = false;
+      }
+      continue;
+    }
+    if (c == u'\r') continue;  // outside quotes a CR is dropped
+    if (c == u'\n') {
+      if (Any) Counts.push_back(Fields);
+      Fields = 1;
+      FieldStart = true;
+      Any = false;
+    } else if (c == Delim) {
+      ++Fields;
+      FieldStart = Any = true;
+    } else {
+      InQuotes = c == u'"' && FieldStart;
+      FieldStart = false;
+      Any = true;
+    }
+  }
+  if (Any && !InQuotes && Counts.size() < MaxRecords) Counts.push_back(Fields);
+  return Counts;
+}
+
+}  // namespace
+
+TCSVDelimiters SniffCSVDelimiter(StringView Text) {
+  constexpr std::size_t MaxRecords = 32;
+  constexpr TCSVDelimiters Preference[] = {csvTab, csvSemicolon, csvComma, csvColon, csvBlank};
+  TCSVDelimiters Even = csvUnknown, Most = csvUnknown;
+  std::size_t MostRecords = 0;
+  for (const TCSVDelimiters d : Preference) {
+    const auto Counts = CSVFieldCounts(Text, CSVDELIMITERS[d], MaxRecords);
+    if (Counts.empty()) continue;
+    if (Even == csvUnknown && Counts.front() >= 2 &&
+        std::all_of(Counts.begin(), Counts.end(), [&](std::size_t n) { return n == Counts[0]; }))
+      Even = d;
+    const auto Split = static_cast<std::size_t>(
+        std::count_if(Counts.begin(), Counts.end(), [](std::size_t n) { return n >= 2; }));
+    if (Split > MostRecords && (d != csvBlank || Most == csvUnknown)) {
+      MostRecords = Split;
+      Most = d;
+    }
+  }
+  return Even != csvUnknown ? Even : Most;
 }
 
 String ConvertToTabs(StringView Instring, bool ColonFlag, bool PlusMinusFlag) {

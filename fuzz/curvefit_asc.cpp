@@ -1,9 +1,11 @@
 // TCurveFit::ImportASC on an arbitrary file, into a component that already holds pairs; the
 // result must be one of the documented codes, and the pairs, the statistics and the rank
 // counts of whatever the component then holds are read back; pairs that were read are written
-// and read back.
+// and read back, with six decimals and with a Precision the input chooses.
+#include <cmath>
 #include <string>
 
+#include "fuzz/asc_precision.h"
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_math2.h"
 
@@ -28,6 +30,25 @@ void RoundTrip(kyt::TCurveFit& c) {
     __builtin_trap();
 }
 
+// The pairs written with the Precision P (the exponent forms among them) come back to the
+// precision written; the export refuses only a pair without a decimal form.
+void PrecisionRoundTrip(kyt::TCurveFit& c, int P) {
+  static const kyt::fuzz::ScratchFile back(".prec.asc");
+  bool Finite = true;
+  for (kyt::Integer i = 1; i <= c.NumData(); ++i)
+    Finite = Finite && std::isfinite(c.DataX(i)) && std::isfinite(c.DataY(i));
+  if (!c.ExportAsASC(back.Name(), u"back", P).empty()) {
+    if (Finite) __builtin_trap();
+    return;
+  }
+  kyt::TCurveFit Back(nullptr);
+  if (Back.ImportASC(back.Name()) != 0 || Back.NumData() != c.NumData()) __builtin_trap();
+  for (kyt::Integer i = 1; i <= c.NumData(); ++i)
+    if (!kyt::fuzz::WithinPrecisionWritten(c.DataX(i), Back.DataX(i), 1, P) ||
+        !kyt::fuzz::WithinPrecisionWritten(c.DataY(i), Back.DataY(i), 1, P))
+      __builtin_trap();
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".asc");
   if (!file.Write(Data, Size)) return 0;
@@ -43,7 +64,10 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   }
   if (rc > 0 || rc < -7) __builtin_trap();
   if (rc != 0 && c.NumData() != 3) __builtin_trap();
-  if (rc == 0 && c.NumData() <= 4096) RoundTrip(c);
+  if (rc == 0 && c.NumData() <= 4096) {
+    RoundTrip(c);
+    PrecisionRoundTrip(c, kyt::fuzz::AscPrecision(Data, Size));
+  }
   double sum = 0;
   for (kyt::Integer i = 1; i <= c.NumData(); ++i) sum += c.DataX(i) + c.DataY(i);
   kyt::Double p = 0;

@@ -1,8 +1,10 @@
 // The ASC data file read from arbitrary bytes into a TDataTable, replacing it or placed at a
 // position chosen by the first byte, then a bounded sample of what was read; a table that was
-// read is written and read back.
+// read is written and read back, with six decimals and with a Precision the input chooses.
+#include <cmath>
 #include <string>
 
+#include "fuzz/asc_precision.h"
 #include "fuzz/datatable_common.h"
 
 namespace {
@@ -33,6 +35,28 @@ void RoundTrip(const kyt::TDataTable& t) {
     __builtin_trap();
 }
 
+// The table written with the Precision P (any form the export takes, the exponent forms among
+// them) is read back: the same sizes, every number to the precision written, NAN for a number
+// without a decimal form, ### for an empty cell.
+void PrecisionRoundTrip(const kyt::TDataTable& t, int P) {
+  if (kyt::Int64{t.NrOfColumns()} * t.NrOfRows() > 4096) return;
+  kyt::TMemoryStream s;
+  if (!t.ExportAsASC(s, P).empty()) __builtin_trap();
+  s.SetPosition(0);
+  kyt::TDataTable u(nullptr);
+  if (u.ImportASC(s) != 0 || u.NrOfColumns() != t.NrOfColumns() || u.NrOfRows() != t.NrOfRows())
+    __builtin_trap();
+  for (kyt::Integer c = 1; c <= t.NrOfColumns(); ++c)
+    for (kyt::Integer r = 1; r <= t.NrOfRows(); ++r) {
+      const double x = t.NumericData()->GetVal(c, r);
+      const kyt::Byte st = t.CellState(c, r) & 3;
+      const kyt::Byte Want = st == 2 ? 2 : (st != 0 || !std::isfinite(x) ? 1 : 0);
+      if (u.CellState(c, r) != Want) __builtin_trap();
+      if (Want == 0 && !kyt::fuzz::WithinPrecisionWritten(x, u.NumericData()->GetVal(c, r), 1, P))
+        __builtin_trap();
+    }
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
@@ -43,7 +67,10 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const kyt::Integer rc =
       (Mode & 1) == 0 ? t.ImportASC(s)
                       : t.ReadFromASC(s, (Mode >> 1) & 7, (Mode >> 4) & 7, (Mode & 128) != 0);
-  if (rc == 0) RoundTrip(t);
+  if (rc == 0) {
+    RoundTrip(t);
+    PrecisionRoundTrip(t, kyt::fuzz::AscPrecision(Data, Size));
+  }
   (void)kyt::fuzz::SampleMatrixCells(*t.NumericData());
   double Sum = 0;
   for (kyt::Integer c = 1; c <= t.NrOfColumns() && c <= 64; ++c)

@@ -657,7 +657,9 @@ class TDataTable : public TComponent {
   //   when X: one line per column: scale type (TMScaleType ordinal), the number n of identifiers,
   //      then n times TAB, position and the identifier in double quotes
   //   then one line per row: attribute TAB "row name" TAB the cells separated by TABs, each as
-  //      strff(value, 1, Precision); "###" for an empty cell (state bit 2), "NAN" for any other
+  //      strff(value, 1, Precision) (where that would not read back: a four-digit exponent
+  //      instead of asterisks, the shortest exact form beyond the Double range); "###" for an
+  //      empty cell (state bit 2), "NAN" for any other
   //      cell that holds no number (and for values without a decimal form).
   // On reading, "###" gives value 0 with state 2, "NAN" value 0 with state 1, a number state 0.
   // The exports return an empty text when written, else the error's message. CustData, when
@@ -692,8 +694,8 @@ class TDataTable : public TComponent {
   //   the column names as quoted fields, after one empty field each for the row-name and the
   //   row-attribute columns;
   //   one record per row: "row name", the attribute (decimal), the cells: Precision
-  //   significant digits (shortest exact form for Precision < 1); an empty field for a cell
-  //   that holds no number.
+  //   significant digits (shortest exact form for Precision < 1 and where those digits round
+  //   beyond the largest Double); an empty field for a cell that holds no number.
   // Text fields are always quoted (inner quotes doubled), numbers never. Result: empty when
   // written, else the error's message ("unknown CSV delimiter" for csvUnknown, nothing written).
   String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,
@@ -710,7 +712,8 @@ class TDataTable : public TComponent {
   // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
   // state 0 ("inf" and "infinity" in any case, with a sign, as well as INF and -INF), any other
   // text value 0 and state 1. A UTF-8 byte-order mark at the start of the file is skipped.
-  // csvUnknown: the delimiter that occurs most in the first line read (the comma when none). The
+  // csvUnknown: the delimiter of the first lines read (at most 64) by SniffCSVDelimiter, the
+  // comma when none occurs there. The
   // number of rows read; -1 the file cannot be read; -2 no data; -3 too large (as ImportASC, or
   // more than MaxUnbackedFileCells cells and more cells than the file has bytes); the table is
   // then unchanged. The records are read aside as the file delivers them and the table is built

@@ -274,8 +274,11 @@ class TCurveFit : public TComponent {
   // Writes the pairs as an ASC data file: title (Comment with line feeds as blanks; when
   // empty "Exported by KYT TCurveFit component: " and FName), "2\t;nr. of columns",
   // "<n>\t;nr. of rows", "FALSE TRUE FALSE\t;row attributes, column names, row names", the
-  // names "x   y", then "x\ty" per pair as strff(value, 1, Precision); CR LF line ends.
-  // Empty on success, else the message of the error that creating the file raised.
+  // names "x   y", then "x\ty" per pair as strff(value, 1, Precision) (where that would not
+  // read back: a four-digit exponent instead of asterisks, the shortest exact form beyond the
+  // Double range); CR LF line ends. Empty on success, else the message of the error that
+  // creating the file raised, or "TCurveFit.ExportAsASC: pair <i> holds no finite number"
+  // (nothing written) for a NaN or an infinity, which the reader does not take.
   String ExportAsASC(const String& FName, const String& Comment, Integer Precision);
   // Replaces the pairs by those of an ASC data file of two columns (row attributes, column
   // and row names are read and dropped). The pairs are read aside and taken only when the

@@ -52,8 +52,9 @@ Boolean RunsTest(const TBitFld& Bits, Double& p);
 Boolean RunsTest(const TBoolArray& Bits, Double& p);
 
 // Runs test of the values above and not above the median. The vector form uses elements
-// 1 .. n and their median by Quartiles, the array form PercentileOfArray(Data, 50). p is set
-// to -1 first; false when the median cannot be formed (no values).
+// 1 .. n and their median by Quartiles, the array form the median of all values (the mean of
+// the two middle ones for an even count), the same value. p is set to -1 first; false when the
+// median cannot be formed (no values).
 Boolean RunsTestSerial(const TVector& Data, Double& p);
 Boolean RunsTestSerial(const TDoubleArray& Data, Double& p);
 
@@ -80,8 +81,10 @@ Double FriedmanTest(const TMatrix& Data, Double& Chi2);
 // Theil-Sen line through (x, y): Slope = the median of the pairwise slopes (1e99 for equal
 // x), Intercept = the median of y - Slope x; 95 % bounds of the slope from the ranks
 // (N -+ 1.96 sqrt(n(n-1)(2n+5)/18))/2 (+1 above) among the N sorted slopes, and intercepts
-// from these bounds as above. Status 0; -1 fewer than 3 y values, -2 lengths differ, -3 x not
-// monotone (nothing computed for these); -4 n < 10 (all outputs computed, bounds unreliable).
+// from these bounds as above. Pairs whose x or y is NaN or infinite are left out (n counts the
+// others). Status 0; -1 fewer than 3 y values (or finite pairs), -2 lengths differ, -3 the
+// finite x not monotone (nothing computed for these); -4 n < 10 (all outputs computed, bounds
+// unreliable).
 Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& Slope,
                           Double& Intercept, Double& SlopeLo, Double& SlopeHi, Double& InterceptLo,
                           Double& InterceptHi);

@@ -417,8 +417,11 @@ class TVector : public TVectorBase<Double> {
   // every line feed replaced by a blank; when empty "Exported by KYT TVector component: " and
   // FName), "1<TAB>;nr. of columns", "<NrOfElem><TAB>;nr. of rows", "FALSE FALSE FALSE
   // FALSE<TAB>;row attributes, column names, row names, nominal variables", then one element
-  // per line as strff(x, 12, Precision). 0; -1 when the file cannot be created (nothing is
-  // written). A write that fails later raises EInOutError. No event.
+  // per line as strff(x, 12, Precision) (where that would not read back: a four-digit
+  // exponent instead of asterisks, the shortest exact form beyond the Double range). 0; -1 when
+  // the file cannot be created; -2 an element is NaN or infinite, which the reader does not
+  // take back (nothing is written for either). A write that fails later raises EInOutError.
+  // No event.
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment) const;
 
   // ---- random fills (OnChange once, IsEmpty false) ----

@@ -121,7 +121,7 @@ Integer TRLData::ImportCSV(const String& FName, TCSVDelimiters Delimiter,
   String text;
   if (!ReadFileText(FName, text)) return -1;
   if (Delimiter == csvUnknown || Delimiter > csvTab) {
-    Delimiter = DetectCSVDelimiter(StringView(text).substr(0, text.find(u'\n')));
+    Delimiter = SniffCSVDelimiter(text);
     if (Delimiter == csvUnknown) Delimiter = csvComma;
   }
   bool openQuote = false;

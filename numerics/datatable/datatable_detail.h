@@ -40,7 +40,8 @@ class THoldBack {
 using HoldBack = THoldBack<TNotifyEvent>;
 
 // A cell value in the table's text forms: Precision significant digits (general form, at most
-// 17), the shortest exact form for Precision < 1, NAN, INF and -INF for the others.
+// 17), the shortest exact form for Precision < 1 and where those digits round beyond the
+// largest Double, NAN, INF and -INF for the others.
 String TableValueText(Double x, Integer Precision);
 // The same text as bytes, appended to Out.
 void AppendTableValueText(std::string& Out, Double x, Integer Precision);

@@ -335,7 +335,7 @@ String TDataTable::ASCText(const String& Title, Integer Precision, const TStr2DA
       const Double x = FMat->GetVal(c, r);
       s += u'\t';
       if ((st & 3) == 0 && std::isfinite(x))
-        s += StripLTBlanks(strff(x, 1, Precision));
+        s += StripLTBlanks(detail::ASCValueText(x, 1, Precision));
       else
         s += (st & 3) == 2 ? WordEmpty : WordInvalid;
     }
@@ -616,16 +616,18 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
   const Integer First = std::max(NLinesSkip, 0) + 1;
   if (Delimiter == csvUnknown || Delimiter > csvTab) {
-    // The delimiter is taken from the first line read.
-    std::size_t p = 0;
-    for (Integer l = 1; l < First && p != std::string_view::npos; ++l) {
-      p = Text.find('\n', p);
-      if (p != std::string_view::npos) ++p;
-    }
-    const String Line = p == std::string_view::npos
-                            ? String()
-                            : AnsiToString(Text.substr(p, Text.find('\n', p) - p));
-    Delimiter = DetectCSVDelimiter(Line);
+    // The delimiter is judged from the first lines read (at most 64, up to LastImportLine).
+    auto LineEnd = [&](std::size_t From, Integer Lines) {
+      for (; Lines > 0 && From < Text.size(); --Lines) {
+        From = Text.find('\n', From);
+        From = From == std::string_view::npos ? Text.size() : From + 1;
+      }
+      return std::min(From, Text.size());
+    };
+    const std::size_t From = LineEnd(0, First - 1);
+    const Integer Lines = LastImportLine >= 1 ? std::min(LastImportLine - First + 1, 64) : 64;
+    Delimiter = SniffCSVDelimiter(
+        AnsiToString(Text.substr(From, LineEnd(From, std::max(Lines, 0)) - From)));
     if (Delimiter == csvUnknown) Delimiter = csvComma;
   }
   TCSVReader Reader(Text, static_cast<char>(CSVDELIMITERS[Delimiter]), First, LastImportLine);

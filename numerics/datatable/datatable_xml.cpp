@@ -144,9 +144,15 @@ void detail::AppendTableValueText(std::string& Out, Double x, Integer Precision)
     return;
   }
   char Buf[64];
-  Out.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, x, std::chars_format::general,
-                                std::min(Precision, 17))
-                      .ptr);
+  const char* End =
+      std::to_chars(Buf, Buf + sizeof Buf, x, std::chars_format::general, std::min(Precision, 17))
+          .ptr;
+  // The largest values rounded to few digits (1.8e+308) lie beyond the Double range, where
+  // the readers clamp: they are written exactly instead.
+  if (BeyondDoubleRange(std::string_view(Buf, static_cast<std::size_t>(End - Buf))))
+    AppendNumberText(Out, x);
+  else
+    Out.append(Buf, static_cast<std::size_t>(End - Buf));
 }
 
 String detail::TableValueText(Double x, Integer Precision) {

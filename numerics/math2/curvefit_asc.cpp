@@ -1,9 +1,11 @@
 // TCurveFit: export and import of the pairs as an ASC data file.
 #include <algorithm>
+#include <cmath>
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_stringl.h"
 #include "numerics/KYT_math2.h"
+#include "numerics/matrix/matrix_io.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
 
@@ -39,6 +41,10 @@ bool ReadNumber(TextFile& F, Double& Value) {
 }  // namespace
 
 String TCurveFit::ExportAsASC(const String& FName, const String& Comment, Integer Precision) {
+  // The reader takes neither NAN nor an infinity: such a pair is not written at all.
+  for (Integer i = 1; i <= FNumData; ++i)
+    if (!std::isfinite(FData->GetVal(1, i)) || !std::isfinite(FData->GetVal(2, i)))
+      return u"TCurveFit.ExportAsASC: pair " + IntToStr(i) + u" holds no finite number";
   TextFile F;
   try {
     F.AssignFile(FName);
@@ -55,8 +61,8 @@ String TCurveFit::ExportAsASC(const String& FName, const String& Comment, Intege
   F.WriteLn(u"FALSE TRUE FALSE\t;row attributes, column names, row names");
   F.WriteLn(u"x   y");
   for (Integer i = 1; i <= FNumData; ++i)
-    F.WriteLn(strff(FData->GetVal(1, i), 1, Precision) + u'\t' +
-              strff(FData->GetVal(2, i), 1, Precision));
+    F.WriteLn(detail::ASCValueText(FData->GetVal(1, i), 1, Precision) + u'\t' +
+              detail::ASCValueText(FData->GetVal(2, i), 1, Precision));
   F.CloseFile();
   return String();
 }

@@ -49,17 +49,30 @@ Boolean TMatrix::LoadFromXMLFile(const String& FName, const String& DataID) {
 
 // ---- ASC ---------------------------------------------------------------------------------------
 
-Integer TMatrix::ExportAsASC(const String& FName, Integer Precision, const String& Comment) {
+namespace {
+
+// The ASC data file of the matrix; -3 (nothing written) when a cell holds NaN, which the reader
+// would take as 0.
+Integer ExportMatrixASC(const TMatrix& M, const String& FName, Integer Precision,
+                        const String& Comment, const TStr2DArray* CustData) {
+  const Integer NC = M.NrOfColumns(), NR = M.NrOfRows();
+  for (Integer c = 1; c <= NC; ++c)
+    for (Integer r = 1; r <= NR; ++r)
+      if (std::isnan(M.GetVal(c, r))) return -3;
   return detail::WriteMatrixASC(
-      FName, ClassText, Comment, FNCol, FNRow, nullptr,
-      [&](Integer c, Integer r) { return strff(GetVal(c, r), 12, Precision); });
+      FName, ClassText, Comment, NC, NR, CustData,
+      [&](Integer c, Integer r) { return detail::ASCValueText(M.GetVal(c, r), 12, Precision); });
+}
+
+}  // namespace
+
+Integer TMatrix::ExportAsASC(const String& FName, Integer Precision, const String& Comment) {
+  return ExportMatrixASC(*this, FName, Precision, Comment, nullptr);
 }
 
 Integer TMatrix::ExportAsASC(const String& FName, Integer Precision, const String& Comment,
                              const TStr2DArray& CustData) {
-  return detail::WriteMatrixASC(
-      FName, ClassText, Comment, FNCol, FNRow, &CustData,
-      [&](Integer c, Integer r) { return strff(GetVal(c, r), 12, Precision); });
+  return ExportMatrixASC(*this, FName, Precision, Comment, &CustData);
 }
 
 Integer TMatrix::ImportASC(const String& FName, String& Comment) {

@@ -208,6 +208,30 @@ void AppendNumberText(std::string& Out, Integer x) {
   Out.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, x).ptr);
 }
 
+bool BeyondDoubleRange(std::string_view Text) {
+  while (!Text.empty() && Text.front() == ' ') Text.remove_prefix(1);
+  Double v = 0.0;
+  const auto r = std::from_chars(Text.data(), Text.data() + Text.size(), v);
+  if (r.ec != std::errc::result_out_of_range) return false;
+  // Out of range on the small side is an underflow: a negative exponent.
+  const std::size_t e = Text.find_first_of("eE");
+  return e == std::string_view::npos || e + 1 >= Text.size() || Text[e + 1] != '-';
+}
+
+String ASCValueText(Double x, Integer Width, Integer Precision) {
+  String t = strff(x, Width, Precision);
+  if (!std::isfinite(x)) return t;
+  if (Precision == -2 && !t.empty() && t.find_first_not_of(u'*') == String::npos) {
+    // The exponent form of two more characters has the same decimals and four exponent digits.
+    const Integer w = Width == std::numeric_limits<Integer>::min()
+                          ? std::numeric_limits<Integer>::max()
+                          : std::abs(Width);
+    t = strff(x, w > std::numeric_limits<Integer>::max() - 2 ? w : w + 2, -1);
+  }
+  if (BeyondDoubleRange(StringToAnsi(t))) t = MatrixValueText(x);
+  return t;
+}
+
 namespace {
 
 template <class C>

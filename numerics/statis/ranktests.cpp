@@ -328,9 +328,11 @@ Boolean RunsTestSerial(const TVector& Data, Double& p) {
 
 Boolean RunsTestSerial(const TDoubleArray& Data, Double& p) {
   p = -1.0;
-  Double median = 0.0;
-  if (PercentileOfArray(Data, 50.0, 0, static_cast<Integer>(Data.size()) - 1, median) != 0)
-    return false;
+  if (Data.empty()) return false;
+  // The median proper, as the vector form's second quartile: the 50th percentile of
+  // PercentileOfArray is an order statistic (the largest of three values), above which
+  // fewer than half of the values lie.
+  const Double median = MedianOf(Data);
   TBoolArray above(Data.size());
   for (std::size_t i = 0; i < Data.size(); ++i) above[i] = Data[i] > median ? 1 : 0;
   return RunsTest(above, p);
@@ -420,22 +422,31 @@ Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& 
                           Double& InterceptHi) {
   if (y.size() < 3) return -1;
   if (x.size() != y.size()) return -2;
-  if (!IsMonotone(x)) return -3;
-  const std::size_t n = y.size();
+  // Pairs with a missing (NaN) or infinite coordinate have no slope to any other point: they
+  // are left out, and the line is that of the finite pairs.
+  TDoubleArray fx, fy;
+  for (std::size_t i = 0; i < y.size(); ++i)
+    if (std::isfinite(x[i]) && std::isfinite(y[i])) {
+      fx.push_back(x[i]);
+      fy.push_back(y[i]);
+    }
+  if (fy.size() < 3) return -1;
+  if (!IsMonotone(fx)) return -3;
+  const std::size_t n = fy.size();
   const Integer status = n < 10 ? -4 : 0;
 
   std::vector<Double> slopes;
   slopes.reserve(n * (n - 1) / 2);
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = i + 1; j < n; ++j)
-      slopes.push_back(x[j] == x[i] ? 1e99 : (y[j] - y[i]) / (x[j] - x[i]));
+      slopes.push_back(fx[j] == fx[i] ? 1e99 : (fy[j] - fy[i]) / (fx[j] - fx[i]));
   std::sort(slopes.begin(), slopes.end());
   const std::size_t count = slopes.size();
   Slope = count % 2 == 0 ? (slopes[count / 2 - 1] + slopes[count / 2]) / 2.0 : slopes[count / 2];
 
   auto interceptFor = [&](Double slope) {
     std::vector<Double> residuals(n);
-    for (std::size_t i = 0; i < n; ++i) residuals[i] = y[i] - slope * x[i];
+    for (std::size_t i = 0; i < n; ++i) residuals[i] = fy[i] - slope * fx[i];
     return MedianOf(std::move(residuals));
   };
   Intercept = interceptFor(Slope);

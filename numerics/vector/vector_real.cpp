@@ -9,6 +9,7 @@
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_vector.h"
 #include "numerics/detail/container_stats.h"
+#include "numerics/matrix/matrix_io.h"
 #include "numerics/vector/vector_text.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/math.h"
@@ -189,7 +190,10 @@ Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,
 }
 
 Integer TVector::ExportAsASC(const String& FName, Integer Precision, const String& Comment) const {
-  return WriteASC(FName, Comment, [Precision](Double x) { return strff(x, 12, Precision); });
+  // The reader takes NAN as 0 and no infinity: such a value is not written at all.
+  if (!std::all_of(FVec.begin(), FVec.end(), [](Double x) { return std::isfinite(x); })) return -2;
+  return WriteASC(FName, Comment,
+                  [Precision](Double x) { return detail::ASCValueText(x, 12, Precision); });
 }
 
 void TVector::FillRandomUniform(Double RangeLow, Double RangeHigh) {

@@ -920,6 +920,11 @@ TEST(RLData, CSVImportKeepsColumnSetupAndRefusesBadFiles) {
   EXPECT_EQ(d->ImportCSV(dir.U("h.csv"), csvUnknown, true), 0);
   EXPECT_EQ(d->NrOfRows(), 0);
   EXPECT_EQ(d->Header(2).Str(), "heads");
+  // The delimiter that splits every line alike, not the blank that occurs most in the first.
+  dir.Put("s.csv", "Date of birth,Weight\r\n1990,70.5\r\n");
+  EXPECT_EQ(d->ImportCSV(dir.U("s.csv"), csvUnknown, true), 1);
+  EXPECT_EQ(d->Header(1).Str(), "Date of birth");
+  EXPECT_EQ(U8(d->Elem(2, 1)), "70.5");
 }
 
 TEST(RLData, CSVExportTextEventAndProgress) {

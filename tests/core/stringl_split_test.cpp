@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/KYT_stringl.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt {
 namespace {
@@ -142,6 +145,70 @@ TEST(Split, DetectCSVDelimiterAndConvertToTabs) {
   EXPECT_EQ(ConvertToTabs(u"x   y: 1 +/- 2", true, true), u"x\ty:\t1\t+/-2");
   EXPECT_EQ(ConvertToTabs(u"x   y: 1 +/- 2", false, false), u"x\ty: 1 +/- 2");
   EXPECT_EQ(ConvertToTabs(u"a b  c", false, false), u"a b\tc");
+}
+
+TEST(Split, SniffCSVDelimiterSplitsEveryRecordAlike) {
+  struct Case {
+    const char16_t* Text;
+    TCSVDelimiters Want;
+  };
+  // csv.Sniffer().sniff(text).delimiter (Python 3.11) gives the same for the first six.
+  const Case cases[] = {
+      {u"Date of birth,Weight\r\n1990,70.5\r\n", csvComma},
+      {u"\"Body mass\",\"Body height\"\r\n70.5,1.80\r\n", csvComma},
+      {u"1.5, 2.5, 3.5\n4, 5, 6\n", csvComma},
+      {u"1 2 3\n4 5 6\n", csvBlank},
+      {u"12:30,5\n13:45,6\n", csvComma},  // times do not make the colon a delimiter
+      {u"\"a,b\";\"c\"\"d\"\n1;2\n", csvSemicolon},
+      // Decimal commas split every line alike too: the semicolon wins.
+      {u"1,5;2,5\n3,25;4,5\n", csvSemicolon},
+      {u"a b\tc d\n1,5\t2,5\n", csvTab},
+      // No delimiter splits every record alike: the one in the most records, the blank last.
+      {u"a;b;c\n1;2\n\n3;4;5;6\n", csvSemicolon},
+      {u"Weights of 3 people\n70,80,90\n", csvComma},
+      // A record cut off inside quotes (the end of a sample) is left out.
+      {u"a:b\n1:2\n\"x\ny, z", csvColon},
+      {u"abc\ndef\n", csvUnknown},
+      {u"\"a,b c\"\n", csvUnknown},
+      {u"", csvUnknown},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SniffCSVDelimiter(c.Text), c.Want) << StringToUtf8(String(c.Text));
+}
+
+TEST(Split, SniffCSVDelimiterFindsTheDelimiterWrittenWith) {
+  // Files written with each delimiter, names quoted or not (a name with a blank or a delimiter
+  // is always quoted), with and without a row-name column, numbers plain, signed, with
+  // exponents and empty: each is sniffed as the delimiter it was written with.
+  const std::vector<String> Names = {u"Date of birth", u"Weight",    u"mass; kg",  u"a,b",
+                                     u"x:y",           u"tab\there", u"say \"hi\""};
+  const std::vector<String> Numbers = {u"1990", u"-70.5", u"1.5e-300", u"", u"3E+120", u"0"};
+  for (const TCSVDelimiters d : {csvBlank, csvSemicolon, csvComma, csvColon, csvTab}) {
+    const Char D = CSVDELIMITERS[d];
+    for (const bool QuoteAll : {false, true})
+      for (const bool RowNames : {false, true})
+        for (const String& Eol : {String(u"\r\n"), String(u"\n")}) {
+          auto Field = [&](const String& Name) {
+            const bool Quote = QuoteAll || Name.find_first_of(String(u"\" ;,:\t")) != String::npos;
+            if (!Quote) return Name;
+            String q = u"\"";
+            for (const Char ch : Name) q += ch == u'"' ? String(u"\"\"") : String(1, ch);
+            return q + u'"';
+          };
+          String Text;
+          if (RowNames) Text += D;
+          for (std::size_t i = 0; i < Names.size(); ++i)
+            Text += (i ? String(1, D) : String()) + Field(Names[i]);
+          Text += Eol;
+          for (std::size_t r = 0; r < 5; ++r) {
+            if (RowNames) Text += Field(u"row " + IntToStr(static_cast<Integer>(r))) + D;
+            for (std::size_t i = 0; i < Names.size(); ++i)
+              Text += (i ? String(1, D) : String()) + Numbers[(i + r) % Numbers.size()];
+            Text += Eol;
+          }
+          EXPECT_EQ(SniffCSVDelimiter(Text), d) << StringToUtf8(Text);
+        }
+  }
 }
 
 TEST(Split, ConvertVariantScalars) {

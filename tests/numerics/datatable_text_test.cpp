@@ -92,6 +92,62 @@ TEST(DataTableCSV, SkippedLinesLastLineDetectedDelimiterAndBadFields) {
   EXPECT_EQ(u.NrOfRows(), 2);
 }
 
+TEST(DataTableCSV, UnknownDelimiterSplitsEveryLineAlike) {
+  test::TempDir dir;
+  struct Case {
+    const char* Text;
+    bool Heads;
+    std::vector<std::string> Names;
+    Values Row1;
+  };
+  // As Python's csv.reader reads them with csv.Sniffer().sniff(text).delimiter (','):
+  const Case cases[] = {
+      {"Date of birth,Weight\r\n1990,70.5\r\n", true, {"Date of birth", "Weight"}, {1990, 70.5}},
+      {"\"Body mass\",\"Body height\"\r\n70.5,1.8\r\n",
+       true,
+       {"Body mass", "Body height"},
+       {70.5, 1.8}},
+      {"1.5, 2.5, 3.5\r\n", false, {}, {1.5, 2.5, 3.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    dir.Put("a.csv", c.Text);
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportFromCSV(dir.U("a.csv"), csvUnknown, c.Heads, false), 1);
+    EXPECT_EQ(u.NrOfColumns(), static_cast<Integer>(c.Row1.size()));
+    if (c.Heads) EXPECT_EQ(test::ColNames(u), c.Names);
+    for (Integer col = 1; col <= u.NrOfColumns(); ++col) {
+      EXPECT_EQ(u.Elem(col, 1), c.Row1[static_cast<std::size_t>(col - 1)]);
+      EXPECT_EQ(u.CellState(col, 1), 0);
+    }
+  }
+  // Files written with each delimiter, names with blanks and other delimiters, with and without
+  // headers: read with csvUnknown as with the delimiter they were written with.
+  auto t = MakeTable({{1990, -1.5e-300, 3e120}, {70.5, 0, -2}, {1, 2, 3}});
+  t->SetColName(1, "Date of birth");
+  t->SetColName(2, "mass; kg, net");
+  t->SetColName(3, "a:b\tc");
+  t->SetRowName(1, "first row");
+  t->SetRowName(3, "x,y;z");
+  t->SetCellState(2, 2, 2);
+  for (const TCSVDelimiters d : {csvBlank, csvSemicolon, csvComma, csvColon, csvTab})
+    for (int flags = 0; flags < 8; ++flags) {
+      const bool Cols = flags & 1, Rows = flags & 2, Attribs = flags & 4;
+      SCOPED_TRACE(testing::Message() << "delimiter " << int(d) << ", flags " << flags);
+      ASSERT_EQ(t->ExportAsCSV(dir.U("t.csv"), 0, d, Cols, Rows, Attribs), u"");
+      TDataTable known(nullptr), sniffed(nullptr);
+      ASSERT_EQ(known.ImportFromCSV(dir.U("t.csv"), d, Cols, Rows), 3);
+      ASSERT_EQ(sniffed.ImportFromCSV(dir.U("t.csv"), csvUnknown, Cols, Rows), 3);
+      EXPECT_EQ(sniffed.NrOfColumns(), known.NrOfColumns());
+      EXPECT_EQ(test::ColNames(sniffed), test::ColNames(known));
+      EXPECT_EQ(test::RowNames(sniffed), test::RowNames(known));
+      for (Integer c = 1; c <= known.NrOfColumns(); ++c) {
+        EXPECT_EQ(StoredColumn(sniffed, c), StoredColumn(known, c));
+        EXPECT_EQ(StateColumn(sniffed, c), StateColumn(known, c));
+      }
+    }
+}
+
 TEST(DataTableASC, LayoutLineByLine) {
   test::TempDir dir;
   auto t = Small();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numerics/KYT_statis.h"
@@ -129,12 +130,36 @@ TEST(RunsTestSerial, VectorAndArrayAgree) {
   Double p = 0;
   EXPECT_FALSE(RunsTestSerial(*test::MakeVector(data), p));
   EXPECT_NEAR(p, 26.0 / 70.0, 1e-15);
-  // The array form takes the element of rank round(50 * 8 / 100) = 4 (zero-based), 5, as its
-  // median: above 5 are 7 8 6 -> 0 0 1 1 0 0 0 1: 3 and 5, 4 runs; P(R <= 4) = 24/56.
   EXPECT_FALSE(RunsTestSerial(data, p));
-  EXPECT_NEAR(p, 24.0 / 56.0, 1e-15);
+  EXPECT_NEAR(p, 26.0 / 70.0, 1e-15);
   EXPECT_FALSE(RunsTestSerial(TDoubleArray{}, p));
   EXPECT_EQ(p, -1.0);
+}
+
+TEST(RunsTestSerial, ArrayFormSplitsAtTheMedian) {
+  // Both forms split at the median (numpy.median), so that half of the values lie above it.
+  // p = P(R <= runs) by enumerating the arrangements of the counts (itertools.permutations):
+  struct Case {
+    TDoubleArray Data;
+    Double P;
+  };
+  const Case cases[] = {
+      {{1, 2}, 1.0},                         // median 1.5: 0 1, 2 runs of (1, 1): 2/2
+      {{2, 1}, 1.0},                         // 1 0
+      {{3, 1, 2}, 2.0 / 3},                  // median 2: 1 0 0, 2 runs of (1, 2): 2/3
+      {{1, 2, 3}, 2.0 / 3},                  // 0 0 1
+      {{1, 3, 2}, 1.0},                      // 0 1 0, 3 runs: 3/3
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 2.0 / 70},  // median 4.5: 0 0 0 0 1 1 1 1, 2 runs of (4, 4)
+      {{5, 1, 4, 2, 3}, 9.0 / 10},           // median 3: 1 0 1 0 0, 4 runs of (2, 3): 9/10
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Data));
+    Double pa = -2, pv = -2;
+    EXPECT_EQ(RunsTestSerial(c.Data, pa), c.P < 0.05);
+    EXPECT_NEAR(pa, c.P, 1e-15);
+    EXPECT_EQ(RunsTestSerial(*test::MakeVector(c.Data), pv), c.P < 0.05);
+    EXPECT_NEAR(pv, c.P, 1e-15);
+  }
 }
 
 TEST(BinomSignTest, MatchesScipyAndEdgeCases) {
@@ -218,6 +243,42 @@ TEST(TheilSenEstimator, MatchesScipyWithMedianIntercept) {
   EXPECT_NEAR(intercept, -0.04428571428571981, 1e-12);
   EXPECT_NEAR(interLo, 0.2666666666666675, 1e-12);
   EXPECT_NEAR(interHi, -0.3999999999999979, 1e-12);
+}
+
+TEST(TheilSenEstimator, LeavesOutPairsWithoutFiniteValues) {
+  // The line of the twelve finite pairs of x = 1 .. 13 without x = 6:
+  //   scipy.stats.theilslopes(y, x, 0.95) -> slope 1.7999999999999998, low 1.6999999999999993,
+  //   high 2.0333333333333328; numpy.median(y - s * x) for the three slopes -> 0.3,
+  //   1.0500000000000047, -1.1499999999999968
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const TDoubleArray x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  const TDoubleArray y = {2.1, 3.9, 6.2, 8.1, 9.7, 0, 12.4, 13.8, 16.3, 18.0, 19.9, 30.0, 24.2};
+  struct Case {
+    const char* Name;
+    Double X6, Y6;
+  };
+  for (const Case& c : {Case{"y NaN", 6, NaN}, Case{"y infinite", 6, -Inf}, Case{"x NaN", NaN, 5},
+                        Case{"x infinite", Inf, 5}}) {
+    SCOPED_TRACE(c.Name);
+    TDoubleArray xs = x, ys = y;
+    xs[5] = c.X6;
+    ys[5] = c.Y6;
+    Double slope, intercept, slopeLo, slopeHi, interLo, interHi;
+    ASSERT_EQ(TheilSenEstimator(xs, ys, slope, intercept, slopeLo, slopeHi, interLo, interHi), 0);
+    EXPECT_NEAR(slope, 1.7999999999999998, 1e-12);
+    EXPECT_NEAR(slopeLo, 1.6999999999999993, 1e-12);
+    EXPECT_NEAR(slopeHi, 2.0333333333333328, 1e-12);
+    EXPECT_NEAR(intercept, 0.3, 1e-12);
+    EXPECT_NEAR(interLo, 1.0500000000000047, 1e-12);
+    EXPECT_NEAR(interHi, -1.1499999999999968, 1e-12);
+  }
+  // Fewer than three finite pairs: as for fewer than three values.
+  Double slope = 7, intercept = 7, slopeLo, slopeHi, interLo, interHi;
+  EXPECT_EQ(TheilSenEstimator({1, 2, 3, 4}, {1, NaN, NaN, 4}, slope, intercept, slopeLo, slopeHi,
+                              interLo, interHi),
+            -1);
+  EXPECT_EQ(slope, 7.0);
 }
 
 TEST(TheilSenEstimator, SmallSamplesAndErrors) {
