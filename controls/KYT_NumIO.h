@@ -196,7 +196,8 @@ class TNumIO : public TCustomEdit {
   // Converts a text by the input format and the separator setting: false for the empty text
   // (Value untouched), for a text with an inner blank and for a text the format's scanner does
   // not read to its end; leading blanks are skipped and a text of blanks is 0. itExp ignores an
-  // unfinished exponent ("1.5e", "1.5e-").
+  // unfinished exponent behind a number ("1.5e", "1.5e-"); an exponent without a number before
+  // it ("e", "-e", "e-") does not convert.
   bool ConvertNumString(const String& Text, Double& Value) const;
   // The last valid text (put back when a change does not pass).
   const String& LastValidText() const { return FOldText; }

@@ -139,17 +139,12 @@ bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
   }
   Integer pos = 1;
   switch (format) {
-    case itExp: {
-      // An exponent being typed ("1.5e", "1.5e-") is left out.
-      const std::size_t n = t.size();
-      if (t[n - 1] == u'e') {
-        t.resize(n - 1);
-      } else if (n >= 2 && t[n - 2] == u'e' && (t[n - 1] == u'+' || t[n - 1] == u'-')) {
-        t.resize(n - 2);
-      }
+    case itExp:
+      // The scanner reads an exponent being typed ("1.5e", "1.5e-") to the end and leaves it
+      // out of the value; one without a number before it ("e", "-e-") it does not read, so
+      // that no such text stands in the box.
       Value = ScanFPNum(t, true, sep, pos);
       break;
-    }
     case itFloat:
     case itFixPoint:
       Value = ScanFPNum(t, false, sep, pos);

@@ -783,6 +783,13 @@ TEST_F(NumIO, ConvertNumStringByFormatAndSeparator) {
       {itExp, dsDot, u"1.5e3", true, 1500},
       {itExp, dsDot, u"-2.5E-2", true, -0.025},
       {itExp, dsDot, u"1.5x", false, 0},
+      // An exponent with no number before it, or a second one, is no beginning of a number.
+      {itExp, dsDot, u"E", false, 0},
+      {itExp, dsDot, u"e-", false, 0},
+      {itExp, dsDot, u"-E", false, 0},
+      {itExp, dsDot, u"1.5ee", false, 0},
+      {itExp, dsDot, u"1.5e-e", false, 0},
+      {itDynamic, dsDot, u"E+", false, 0},
       {itFloat, dsDot, u"1.5e3", false, 0},
       {itFloat, dsDot, u"-2.25", true, -2.25},
       {itFloat, dsDot, u"1,5", false, 0},
