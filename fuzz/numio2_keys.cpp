@@ -53,6 +53,10 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
         fuzz::Expect(n.Text() == before);
       }
     }
+    // The pad's decimal key enters the comma under dsBoth.
+    if (K.Key == VK_DECIMAL && selBegin >= selEnd && caret == Length(before) &&
+        fuzz::TakesPadSeparator(before, s.Format, n.DecPlaceSep()))
+      fuzz::Expect(n.Text() == before + fuzz::PadSeparator(n.DecPlaceSep(), u','));
   };
   auto select = [&](Integer Start, Integer Length) {
     n.SetSelBegin(Start);

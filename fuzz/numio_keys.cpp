@@ -71,6 +71,9 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
         if (settled) fuzz::Expect(n.Text() == before);
       }
     }
+    if (K.Key == VK_DECIMAL && settled && selLength == 0 && selStart == Length(before) &&
+        fuzz::TakesPadSeparator(before, s.Format, n.DecPlaceSep()))
+      fuzz::Expect(n.Text() == before + fuzz::PadSeparator(n.DecPlaceSep(), K.C));
     // A key that went through the check (taken or refused) leaves the text of the last key.
     if (refused || changes != changesBefore) settled = true;
   };

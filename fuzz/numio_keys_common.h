@@ -198,6 +198,24 @@ inline bool Admitted(Char C, TDecPSep Sep) {
   return C == (FormatSettings.DecimalSeparator == u'.' ? u'.' : u',');
 }
 
+// The separator the numeric pad's decimal key enters: the one the setting admits, or under
+// dsBoth, which admits either, Typed.
+inline Char PadSeparator(TDecPSep Sep, Char Typed) {
+  if (Sep == dsBoth) return Typed;
+  return Admitted(u'.', Sep) ? u'.' : u',';
+}
+
+// True when the pad's decimal key typed at the end of T (nothing selected) in itFloat is to
+// enter its separator: T holds a digit and no separator yet.
+inline bool TakesPadSeparator(const String& T, TInFormat Format, TDecPSep Sep) {
+  bool digit = false;
+  for (const Char c : T) {
+    if (Admitted(c, Sep)) return false;
+    digit = digit || (c >= u'0' && c <= u'9');
+  }
+  return Format == itFloat && digit;
+}
+
 inline bool HasDigit(const String& T) {
   for (const Char c : T)
     if (c >= u'0' && c <= u'9') return true;
