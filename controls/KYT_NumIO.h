@@ -8,9 +8,10 @@
 // - The internal-change flag: SetEditText raises it and the next change notification clears
 //   it without checking. A text equal to the current one causes no change notification, so
 //   after SetEditText with the current text (the constructor's empty text is one) the flag
-//   stays raised and the next change passes unchecked and without OnChange. Code that sets
-//   the text of a fresh box relies on this. Such a text, when it is valid, still becomes the
-//   last valid text.
+//   stays raised and the next text the program sets passes unchecked and without OnChange.
+//   Code that sets the text of a fresh box relies on this. Such a text, when it is valid,
+//   still becomes the last valid text. An edit of the user (a key, a cut, a paste) is checked
+//   whatever the program wrote before, and clears the flag.
 // - The last valid text is also the text the program writes: after Value := x (and after a
 //   Text that passes) a refused key brings back that text, not an older one. A written value
 //   that the box would refuse (outside the range) leaves the last valid text as it was.
@@ -45,15 +46,21 @@
 //   SelStart, kept within the text), and there it stays when the change is refused. When the
 //   last text shown has no separator (it is empty, or a sign alone) a text without one leaves
 //   the caret where it was typed. Typing 7 . 2 5 over a selected "7.25" thus gives 7.25, and
-//   - 2 . 5 gives -2.50; under dsComma 1 , 5 over a selected "3,50" gives "1,50".
+//   - 2 . 5 gives -2.50; under dsComma 1 , 5 over a selected "3,50" gives "1,50". An edit
+//   that only takes the separator out of the text shown (Delete before it, Backspace behind
+//   it, Delete of it selected) would multiply the number: it is refused like an invalid text.
+// - The numeric pad's decimal key enters the separator the setting admits (the point under
+//   dsDot, the comma under dsComma, the system's under dsSystem; under dsBoth the character
+//   the keyboard gives), whatever the keyboard layout makes of it.
 //
 // TNumIO2 draws everything itself on a windowed control: a left text, a framed text box with
 // its own text buffer, a blinking caret and a selection, optional spin buttons, an optional
 // freeze check box that locks the value, a right text, and an optional gauge bar across the
 // bottom that shows the value between RangeLow and RangeHigh and sets it by mouse. Every key
 // is checked against the input format as it is typed (every prefix of a number passes; the
-// texts "-" and "+" alone always do); the range does not restrict typing: a value outside it
-// switches the box to the warning colours, while the gauge and the spin buttons (without stop
+// texts "-" and "+" alone always do; the text is a number, or the beginning of one, as a
+// whole: nothing may stand after the number); the range does not restrict typing: a value outside
+// it switches the box to the warning colours, while the gauge and the spin buttons (without stop
 // values) keep the values they set inside the range.
 //
 // Geometry, in client pixels (W = Width, H = Height): the gauge strip S is GaugeHeight +
@@ -85,8 +92,10 @@
 // and Tab while the field takes no input (ReadOnly, BlockKbdInput), go to the framework's
 // navigation instead.
 // Keys that edit: the digits (main keyboard and numeric pad), A to F (entered upper-case),
-// numeric pad "+", "-" and the decimal key (entered as ","), the main-keyboard "+", ",", "-"
-// and "."; with Shift, 4, 5 and 6 enter "$", "%" and "&". Backspace, Delete, Home, End and the
+// numeric pad "+", "-" and the decimal key (entered as the separator the setting admits: the
+// point under dsDot, the comma under dsComma, the system's under dsSystem, the comma under
+// dsBoth), the main-keyboard "+", ",", "-" and "."; with Shift, 4, 5 and 6 enter "$", "%"
+// and "&". Backspace, Delete, Home, End and the
 // arrows; Ctrl+C copies the selection (also when read-only), Ctrl+X cuts it, Ctrl+V pastes
 // the clipboard text. A key that makes the text invalid is undone (with a beep when Beep is
 // set) and leaves the text, the caret and the selection as they were, so that a digit typed
@@ -112,8 +121,9 @@
 //   "3.20") and the caret keeps its place counted from the separator; a separator typed into
 //   a text that holds one already moves the caret behind that one (with a beep, the text
 //   stays), so that the digit after it is selected. Typing 7 5 . 5 over a selected "3.25" thus
-//   gives 75.50. A number with more decimals is refused, and so is the separator deleted by
-//   Backspace or Delete alone (it would multiply the number).
+//   gives 75.50. A number with more decimals is refused, and so is a text without separator:
+//   the separator taken out alone (by Backspace or Delete, of it selected too) would multiply
+//   the number.
 // - itExp writes a value whose exponent needs more than two digits (|x| >= 1E100 or below
 //   1E-99) in the four-digit exponent form of strff (" 1.00000E+0150") instead of the
 //   asterisks of the two-digit form, which would read back as 0.
@@ -186,7 +196,8 @@ class TNumIO : public TCustomEdit {
   // Converts a text by the input format and the separator setting: false for the empty text
   // (Value untouched), for a text with an inner blank and for a text the format's scanner does
   // not read to its end; leading blanks are skipped and a text of blanks is 0. itExp ignores an
-  // unfinished exponent ("1.5e", "1.5e-").
+  // unfinished exponent behind a number ("1.5e", "1.5e-"); an exponent without a number before
+  // it ("e", "-e", "e-") does not convert.
   bool ConvertNumString(const String& Text, Double& Value) const;
   // The last valid text (put back when a change does not pass).
   const String& LastValidText() const { return FOldText; }
@@ -201,6 +212,9 @@ class TNumIO : public TCustomEdit {
   // OnChange; a rejected one is replaced by the last valid text, the caret one to the left
   // (see the header comment for itFixPoint).
   void Change() override;
+  // The numeric pad's decimal key enters the separator the setting admits.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
 
  private:
   // True when the text converts and its value lies in the range or is 0.
@@ -218,6 +232,11 @@ class TNumIO : public TCustomEdit {
   bool FInternalChg = false;
   // Set while SetEditText writes, so that its own change notification is told from a later one.
   bool FWriting = false;
+  // The text as it stood after the last change notification (what the box showed before the
+  // next change).
+  String FShown;
+  // The key down is the numeric pad's decimal key: its character becomes the separator.
+  bool FPadDecimal = false;
   bool FBeep = false;
   Double FMinimum = 0.0;
   Double FMaximum = 0.0;
@@ -280,11 +299,11 @@ class TNumIO2 : public TCustomControl {
   void SetRangeHigh(Double Value);
   // Value < RangeLow or Value > RangeHigh.
   bool OutOfRange() const;
-  // The test of a text by the input format: itExp IsValidDouble with exponent, itFloat
-  // IsValidFPNum, itFixPoint IsValidFPNum with the first separator exactly FixPointDecPlaces
-  // characters before the end, itInt IsValidDecInt, itHex, itOct, itBin the digit tests,
-  // itDynamic by the first character ("$", "%", "&" the digit test of the rest, else
-  // IsValidDouble with exponent; the empty text fails).
+  // The test of a text by the input format: itExp IsValidDouble with exponent on a number
+  // that runs to the end of the text (nothing after it), itFloat IsValidFPNum, itFixPoint
+  // IsValidFPNum with a separator exactly FixPointDecPlaces characters before the end, itInt
+  // IsValidDecInt, itHex, itOct, itBin the digit tests, itDynamic by the first character
+  // ("$", "%", "&" the digit test of the rest, else as itExp; the empty text fails).
   bool CheckValidity(const String& Instring) const;
 
   // ---- caret and selection (character positions 0 .. length) ----
@@ -475,13 +494,13 @@ class TNumIO2 : public TCustomControl {
   // A text the online check lets pass while a number is begun: the empty text, a sign alone,
   // an itDynamic prefix alone, an itFixPoint sign and separator without a digit.
   bool IsNumberBegun(const String& Text) const;
-  // What an edit of the itFixPoint text that is no number begun (from Before; Selected when
-  // it replaced or deleted a selection; Typed the character typed, 0 for none) comes to: Taken
-  // for a number with fewer decimals than FixPointDecPlaces, which is then written with them
-  // (the caret keeps its place from the separator); Jumped for a second separator typed;
-  // Check when the text is to be checked as it stands.
+  // What an edit of the itFixPoint text that is no number begun (from Before; Typed the
+  // character typed, 0 for none) comes to: Taken for a number with fewer decimals than
+  // FixPointDecPlaces, which is then written with them (the caret keeps its place from the
+  // separator); Jumped for a second separator typed; Check when the text is to be checked as
+  // it stands (the separator taken out alone among them).
   enum class TFixPointEdit : std::uint8_t { Taken, Jumped, Check };
-  TFixPointEdit FixPointEdit(const String& Before, bool Selected, Char Typed);
+  TFixPointEdit FixPointEdit(const String& Before, Char Typed);
   // Deletes the selection, puts the caret and the selection end on its start; an emptied text
   // becomes the formatted zero when ZeroRule is set.
   void DeleteSelection(bool ZeroRule);

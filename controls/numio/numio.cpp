@@ -118,12 +118,7 @@ bool TNumIO::Acceptable(const String& Text, Double& Value) const {
 bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
   if (Text.empty()) return false;
   Value = 0.0;
-  Integer sep = 1;
-  if (FDecPSep == dsBoth) {
-    sep = 3;
-  } else if (detail::CommaOnly(FDecPSep)) {
-    sep = 2;
-  }
+  const Integer sep = detail::DecPChar(FDecPSep);
   const std::size_t first = Text.find_first_not_of(u' ');
   if (first == String::npos) return true;  // blanks only
   String t = LowerCase(Text.substr(first));
@@ -144,17 +139,12 @@ bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
   }
   Integer pos = 1;
   switch (format) {
-    case itExp: {
-      // An exponent being typed ("1.5e", "1.5e-") is left out.
-      const std::size_t n = t.size();
-      if (t[n - 1] == u'e') {
-        t.resize(n - 1);
-      } else if (n >= 2 && t[n - 2] == u'e' && (t[n - 1] == u'+' || t[n - 1] == u'-')) {
-        t.resize(n - 2);
-      }
+    case itExp:
+      // The scanner reads an exponent being typed ("1.5e", "1.5e-") to the end and leaves it
+      // out of the value; one without a number before it ("e", "-e-") it does not read, so
+      // that no such text stands in the box.
       Value = ScanFPNum(t, true, sep, pos);
       break;
-    }
     case itFloat:
     case itFixPoint:
       Value = ScanFPNum(t, false, sep, pos);
@@ -175,14 +165,26 @@ bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
 
 void TNumIO::Change() {
   if (ComponentState().Contains(csDesigning)) return;
+  // What the box showed before this change, for the separator rule below; the text as it
+  // stands when this notification ends.
+  const String shown = FShown;
+  struct TShownUpdate {
+    TNumIO& Box;
+    ~TShownUpdate() { Box.FShown = Box.Text(); }
+  } shownUpdate{*this};
   if (FInternalChg) {
     FInternalChg = false;
-    // A text that comes while the flag still stands from an earlier write of an equal text
-    // (the application's Text on a fresh box, say) passes unchecked; when it is valid it is
-    // the last valid text, so that a refused key later brings it back.
-    Double v = 0.0;
-    if (!FWriting && Acceptable(Text(), v)) FOldText = Text();
-    return;
+    // The flag may still stand from an earlier write of an equal text, which caused no
+    // notification. An edit of the user (the edit marks it Modified) is checked all the same.
+    // A text the program sets then (the application's Text on a fresh box, say) passes
+    // unchecked; when it is valid it is the last valid text, so that a refused key later
+    // brings it back.
+    if (FWriting) return;
+    if (!Modified()) {
+      Double v = 0.0;
+      if (Acceptable(Text(), v)) FOldText = Text();
+      return;
+    }
   }
   const String typed = Text();
   // Under itFixPoint the box shows the last valid text in fixed form, and a refused change puts
@@ -208,7 +210,10 @@ void TNumIO::Change() {
     }
   }
   Double v = 0.0;
-  const bool ok = Acceptable(typed, v);
+  // The fixed-point separator taken out alone (Delete or Backspace at it, say) would multiply
+  // the number: refused, the caret before the separator (placed above).
+  const bool ok = Acceptable(typed, v) &&
+                  !(FInFormat == itFixPoint && detail::SeparatorRemoved(shown, typed, FDecPSep));
   if (ok) {
     FOldText = typed;
     TCustomEdit::Change();
@@ -230,6 +235,19 @@ void TNumIO::Change() {
   Update();
   if (FBeep) MessageBeep(0);
   SetEditText(lastShown);
+}
+
+void TNumIO::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomEdit::KeyDown(Key, Shift);
+  FPadDecimal = Key == VK_DECIMAL || Key == VK_SEPARATOR;
+}
+
+void TNumIO::KeyPress(Char& Key) {
+  // The numeric pad's decimal key enters the separator the setting admits, whatever the
+  // keyboard layout makes of it.
+  if (FPadDecimal && (Key == u'.' || Key == u',')) Key = detail::PadSeparator(FDecPSep, Key);
+  FPadDecimal = false;
+  TCustomEdit::KeyPress(Key);
 }
 
 String TNumIO::FixedForm(const String& Typed, Double Value) const {

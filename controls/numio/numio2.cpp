@@ -20,8 +20,8 @@ constexpr UINT kCaretInterval = 500;
 constexpr UINT kBeep = 0xFFFF;
 constexpr Integer kMinHeight = 18;
 
-// The character a key enters, 0 for a key that enters none.
-Char KeyCharacter(Word Key, bool Shifted) {
+// The character a key enters under the separator setting Sep, 0 for a key that enters none.
+Char KeyCharacter(Word Key, bool Shifted, TDecPSep Sep) {
   if (Key >= '0' && Key <= '9') {
     if (Shifted && Key == '4') return u'$';
     if (Shifted && Key == '5') return u'%';
@@ -38,6 +38,8 @@ Char KeyCharacter(Word Key, bool Shifted) {
     case VK_OEM_MINUS:
       return u'-';
     case VK_DECIMAL:
+    case VK_SEPARATOR:
+      return detail::PadSeparator(Sep, u',');
     case VK_OEM_COMMA:
       return u',';
     case VK_OEM_PERIOD:
@@ -170,14 +172,15 @@ Integer TNumIO2::XCoordsToCharPos(Integer X) const {
 bool TNumIO2::CheckValidity(const String& Instring) const {
   switch (FInputFormat) {
     case itExp:
-      return IsValidDouble(Instring, true, FDecPSep);
+      return detail::IsWholeNumber(Instring, true, FDecPSep);
     case itFloat:
       return IsValidFPNum(Instring, FDecPSep);
     case itFixPoint: {
-      // The decimals are counted from the separator the setting admits (the comma too).
+      // The decimals are counted from the separator the setting admits (the comma too); a
+      // text without one is no fixed-point number.
       const std::size_t sep = detail::SeparatorIndex(Instring, FDecPSep);
-      const Integer pos = sep == String::npos ? 0 : static_cast<Integer>(sep) + 1;
-      return IsValidFPNum(Instring, FDecPSep) && pos == Length(Instring) - FDecP;
+      return IsValidFPNum(Instring, FDecPSep) && sep != String::npos &&
+             static_cast<Integer>(sep) + 1 == Length(Instring) - FDecP;
     }
     case itInt:
       return IsValidDecInt(Instring);
@@ -200,7 +203,7 @@ bool TNumIO2::CheckValidity(const String& Instring) const {
     case u'&':
       return IsValidOct(rest);
     default:
-      return IsValidDouble(Instring, true, FDecPSep);
+      return detail::IsWholeNumber(Instring, true, FDecPSep);
   }
 }
 
@@ -705,7 +708,7 @@ void TNumIO2::KeyDownNotification(Word Key) {
         counts = true;
         break;
       default:
-        typed = KeyCharacter(Key, FKeyShifted);
+        typed = KeyCharacter(Key, FKeyShifted, FDecPSep);
         if (typed != 0) {
           if (selected) DeleteSelection(false);
           FInBuffer.insert(static_cast<std::size_t>(FCaretPos), 1, typed);
@@ -726,7 +729,7 @@ void TNumIO2::KeyDownNotification(Word Key) {
     if (IsNumberBegun(FInBuffer)) {
       valid = true;
     } else if (FInputFormat == itFixPoint && counts) {
-      switch (FixPointEdit(savedText, selected, typed)) {
+      switch (FixPointEdit(savedText, typed)) {
         case TFixPointEdit::Taken:
           valid = true;
           break;
@@ -789,7 +792,7 @@ bool TNumIO2::IsNumberBegun(const String& Text) const {
 // Worked example, two decimals over a selected "3.25": "7" is completed to "7.00" with the
 // caret behind the 7; "5" gives "75.00", valid as it stands; "." is a second separator, so the
 // caret goes behind the point and the 0 after it is selected; "5" overwrites it: "75.50".
-TNumIO2::TFixPointEdit TNumIO2::FixPointEdit(const String& Before, bool Selected, Char Typed) {
+TNumIO2::TFixPointEdit TNumIO2::FixPointEdit(const String& Before, Char Typed) {
   const Integer separators = detail::SeparatorCount(FInBuffer, FDecPSep);
   if (separators > 1 && detail::IsDecimalSeparator(Typed, FDecPSep) &&
       detail::SeparatorCount(Before, FDecPSep) == 1)
@@ -799,10 +802,10 @@ TNumIO2::TFixPointEdit TNumIO2::FixPointEdit(const String& Before, bool Selected
   const Integer decimals =
       sep == String::npos ? 0 : Length(FInBuffer) - static_cast<Integer>(sep) - 1;
   if (decimals >= FDecP) return TFixPointEdit::Check;
-  // A separator deleted alone (Backspace or Delete) would multiply the number: such a text is
-  // checked as it stands (and so refused unless it is valid without a separator).
-  if (separators == 0 && !Selected && detail::SeparatorCount(Before, FDecPSep) > 0)
-    return TFixPointEdit::Check;
+  // The separator taken out alone (Backspace or Delete at it, or of it selected) would
+  // multiply the number: such a text is checked as it stands, and so refused (a text without
+  // a separator is no fixed-point number).
+  if (detail::SeparatorRemoved(Before, FInBuffer, FDecPSep)) return TFixPointEdit::Check;
   const String fixed = detail::FixedPointText(GetNioValue(), FDecP, FDecPSep);
   // The caret keeps its place counted from the separator.
   const Integer caret =

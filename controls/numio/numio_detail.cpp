@@ -27,6 +27,23 @@ String ExponentText(Double Value, Integer Width) {
   return t;
 }
 
+Integer DecPChar(TDecPSep Sep) {
+  if (Sep == dsBoth) return 3;
+  return CommaOnly(Sep) ? 2 : 1;
+}
+
+Char PadSeparator(TDecPSep Sep, Char Typed) {
+  if (Sep == dsBoth) return Typed;
+  return CommaOnly(Sep) ? u',' : u'.';
+}
+
+bool IsWholeNumber(StringView Text, bool AllowExp, TDecPSep Sep) {
+  if (!IsValidDouble(Text, AllowExp, Sep)) return false;
+  Integer pos = 1;
+  ScanFPNum(Text, AllowExp, DecPChar(Sep), pos);
+  return pos == Length(Text) + 1;
+}
+
 String WithSeparatorOf(const String& Text, TDecPSep Sep) {
   return CommaOnly(Sep) ? ReplaceCharInString(Text, u'.', u',') : Text;
 }
@@ -52,6 +69,12 @@ Integer SeparatorCount(StringView Text, TDecPSep Sep) {
 Integer IntegerEnd(StringView Text, TDecPSep Sep) {
   const std::size_t p = SeparatorIndex(Text, Sep);
   return p == StringView::npos ? Length(Text) : static_cast<Integer>(p);
+}
+
+bool SeparatorRemoved(StringView Before, StringView After, TDecPSep Sep) {
+  if (SeparatorCount(Before, Sep) != 1 || After.size() + 1 != Before.size()) return false;
+  const std::size_t p = SeparatorIndex(Before, Sep);
+  return After.substr(0, p) == Before.substr(0, p) && After.substr(p) == Before.substr(p + 1);
 }
 
 String FixedPointText(Double Value, Integer Decimals, TDecPSep Sep) {

@@ -26,6 +26,20 @@ bool CommaOnly(TDecPSep Sep);
 // back as 0, gets the four-digit exponent form strff(Value, Width + 2, -1) instead.
 String ExponentText(Double Value, Integer Width);
 
+// The scanners' separator mode of a setting (ScanFPNum's DecPChar): 1 the point, 2 the comma, 3
+// either; dsSystem is the point or the comma by the system's decimal separator (CommaOnly).
+Integer DecPChar(TDecPSep Sep);
+
+// The character the numeric pad's decimal key enters: the separator the setting admits (the
+// comma when it admits only the comma, else the point), or Typed under dsBoth, which admits
+// either.
+Char PadSeparator(TDecPSep Sep, Char Typed);
+
+// True when Text is a number in the scanners' syntax as a whole: IsValidDouble passes and the
+// number runs to the end of the text (IsValidDouble alone takes whatever follows a number,
+// "2 3.5" or "7,5" under the point).
+bool IsWholeNumber(StringView Text, bool AllowExp, TDecPSep Sep);
+
 // Text with its points turned into commas when the setting admits only the comma.
 String WithSeparatorOf(const String& Text, TDecPSep Sep);
 
@@ -39,6 +53,9 @@ std::size_t SeparatorIndex(StringView Text, TDecPSep Sep);
 Integer SeparatorCount(StringView Text, TDecPSep Sep);
 // Where the integer part of Text ends: SeparatorIndex, or the length without a separator.
 Integer IntegerEnd(StringView Text, TDecPSep Sep);
+// True when After is Before with its one separator taken out and nothing else changed: an edit
+// that would multiply a fixed-point number by a power of ten ("3.25" to "325").
+bool SeparatorRemoved(StringView Before, StringView After, TDecPSep Sep);
 
 // True for a text with no digit: a number only begun ("-", "+", ".", "-."), which reads as 0
 // and is taken as typed, neither range-checked as an integer nor rewritten in fixed form.

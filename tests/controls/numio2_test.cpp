@@ -2,6 +2,7 @@
 // API, the form's preview and Tab, spin buttons, gauge, freeze box, the caret on the virtual
 // clock, refused timers and the picture.
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace kyt {
 namespace {
 
 using testing_util::TLoggingControl;
+
+struct EditCase;
 
 // A shown form and entry fields on it; the fields count their OnChange events.
 class NumIO2 : public testing_util::ControlsTest {
@@ -38,6 +41,8 @@ class NumIO2 : public testing_util::ControlsTest {
     return *n;
   }
   const TBitmap& Pixels(TNumIO2& n) { return HeadlessBackend().SurfaceOf(n); }
+  // Each case on a field of its own, under its locale; the change events counted.
+  void RunEditCases(std::span<const EditCase> Cases);
   // Shows the form and lets it paint.
   void ShowForm() {
     Form->Show();
@@ -233,13 +238,32 @@ TEST_F(NumIO2, ValidityByFormat) {
     bool Valid;
   };
   const Case cases[] = {
-      {itFloat, u"-12.5", true},   {itFloat, u"1e5", false},    {itExp, u"1e5", true},
-      {itFixPoint, u"1.50", true}, {itFixPoint, u"1.5", false}, {itFixPoint, u"1.505", false},
-      {itFixPoint, u"12", true},  // no point: position 0 = length 2 - 2 decimals
-      {itInt, u"-12", true},       {itInt, u"1.0", false},      {itHex, u"aF09", true},
-      {itHex, u"$FF", false},      {itOct, u"78", false},       {itBin, u"0110", true},
-      {itDynamic, u"$1f", true},   {itDynamic, u"%102", false}, {itDynamic, u"&17", true},
-      {itDynamic, u"", false},     {itDynamic, u"2.5e1", true}, {itDynamic, u"$", false},
+      {itFloat, u"-12.5", true},
+      {itFloat, u"1e5", false},
+      {itExp, u"1e5", true},
+      {itFixPoint, u"1.50", true},
+      {itFixPoint, u"1.5", false},
+      {itFixPoint, u"1.505", false},
+      {itFixPoint, u"12", false},  // no point: no fixed-point number
+      {itInt, u"-12", true},
+      {itInt, u"1.0", false},
+      {itHex, u"aF09", true},
+      {itHex, u"$FF", false},
+      {itOct, u"78", false},
+      {itBin, u"0110", true},
+      {itDynamic, u"$1f", true},
+      {itDynamic, u"%102", false},
+      {itDynamic, u"&17", true},
+      {itDynamic, u"", false},
+      {itDynamic, u"2.5e1", true},
+      {itDynamic, u"$", false},
+      // A number as a whole: nothing after it.
+      {itExp, u" 3.25000E+00", true},
+      {itExp, u"2 3.25000E+00", false},
+      {itExp, u"1.5x", false},
+      {itExp, u"1E", true},
+      {itDynamic, u"5-12", false},
+      {itDynamic, u"-12", true},
   };
   TNumIO2& n = Add();
   for (const Case& c : cases) {
@@ -460,17 +484,17 @@ TEST_F(NumIO2, KeySequences) {
        3,
        0},
       {"Shift+6 enters &", itDynamic, dsBoth, u"", 0, 0, {{'6', shift}, {'7'}}, u"&7", 2, 2, 0},
-      {"numeric pad decimal is a comma: refused under dsDot",
+      {"numeric pad decimal is the point under dsDot",
        itFloat,
        dsDot,
        u"3",
        0,
        0,
        {End, {VK_DECIMAL}},
-       u"3",
+       u"3.",
+       2,
        1,
-       0,
-       1},
+       0},
       {"numeric pad decimal under dsComma",
        itFloat,
        dsComma,
@@ -681,6 +705,8 @@ void RunEditCase(TNumIO2& n, const EditCase& c) {
   if (c.SelTo > c.SelFrom) {
     n.SetSelBegin(c.SelFrom);
     n.SetSelEnd(c.SelTo);
+  } else if (c.SelFrom > 0) {
+    n.SetSelBegin(c.SelFrom);  // the caret there, nothing selected
   }
   HeadlessBackend().ClearBeepLog();
   for (const EditStep& k : c.Steps) {
@@ -693,6 +719,19 @@ void RunEditCase(TNumIO2& n, const EditCase& c) {
   }
   EXPECT_EQ(HeadlessBackend().BeepLog(),
             std::vector<UINT>(static_cast<std::size_t>(c.Beeps), 0xFFFF));
+}
+
+void NumIO2::RunEditCases(std::span<const EditCase> Cases) {
+  for (const EditCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    const test::ScopedValue locale(FormatSettings.DecimalSeparator, c.Locale);
+    TNumIO2& n = Add();
+    ShowForm();
+    Changes = 0;
+    RunEditCase(n, c);
+    EXPECT_EQ(Changes, c.Changes);
+    delete &n;
+  }
 }
 
 // Fixed point, two decimals, a number typed over the selected text of Value. Worked by hand:
@@ -713,7 +752,11 @@ void RunEditCase(TNumIO2& n, const EditCase& c) {
 // - Under dsBoth the comma typed into "7.00" is a second separator too: "7.50".
 // - A key that enters nothing, and a key refused by the check, leave the selection: the
 //   digit typed next replaces it ("7" over "3.25"; "9" over the "2" of "12.50": "19.50").
-// - The separator deleted alone (Delete before it) would make 325: refused, as before.
+// - The separator deleted alone would make 325: refused, whether by Delete before it, by
+//   Backspace behind it or by Delete of it selected; so is the second Delete in 0.25 Home
+//   Delete Delete (".25", then "25"). A refused key leaves the caret and the selection.
+// - A 0 typed in front of "7.50" stands: "07.50", the caret behind it (1 is not within the
+//   last three places of 5: nothing selected).
 TEST_F(NumIO2, NumberTypedOverASelectionInFixedPoint) {
   const Key End{VK_END}, Home{VK_HOME}, Right{VK_RIGHT}, Back{VK_BACK}, Del{VK_DELETE};
   const Key Point{VK_OEM_PERIOD}, Comma{VK_OEM_COMMA}, PadDecimal{VK_DECIMAL}, Minus{VK_OEM_MINUS};
@@ -845,17 +888,173 @@ TEST_F(NumIO2, NumberTypedOverASelectionInFixedPoint) {
         {"Delete", Del, u"3.25", 1, u"", 3.25}},
        0,
        1},
+      {"the separator deleted by Backspace",
+       itFixPoint,
+       dsDot,
+       u'.',
+       3.25,
+       2,
+       2,
+       {{"Backspace", Back, u"3.25", 2, u"", 3.25}},
+       0,
+       1},
+      {"the separator deleted selected",
+       itFixPoint,
+       dsComma,
+       u'.',
+       3.25,
+       1,
+       2,
+       {{"Delete", Del, u"3,25", 2, u",", 3.25}},
+       0,
+       1},
+      {"the separator deleted behind a deleted digit",
+       itFixPoint,
+       dsDot,
+       u'.',
+       0.25,
+       0,
+       0,
+       {{"Home", Home, u"0.25", 0, u"", 0.25},
+        {"Delete", Del, u".25", 0, u"", 0.25},
+        {"Delete", Del, u".25", 0, u"", 0.25}},
+       1,
+       1},
+      {"a 0 in front",
+       itFixPoint,
+       dsDot,
+       u'.',
+       7.5,
+       0,
+       0,
+       {{"Home", Home, u"7.50", 0, u"", 7.5}, {"0", {'0'}, u"07.50", 1, u"", 7.5}},
+       1,
+       0},
   };
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const test::ScopedValue locale(FormatSettings.DecimalSeparator, c.Locale);
-    TNumIO2& n = Add();
-    ShowForm();
-    Changes = 0;
-    RunEditCase(n, c);
-    EXPECT_EQ(Changes, c.Changes);
-    delete &n;
-  }
+  RunEditCases(cases);
+}
+
+// The texts the field shows are numbers, or beginnings of numbers, as a whole: no text
+// stands after the number, and no separator the setting excludes. Worked by hand:
+// - itExp " 3.25000E+00" (Value 3.25): 2 typed in front gives "2 3.25000E+00": refused.
+// - itDynamic "-12": 5 in front gives "5-12": refused.
+// - 7 , 5 over the selected text under dsDot: the comma is refused, "75"; likewise the point
+//   under dsComma; the comma under dsComma is taken: "7,5".
+// - 1 E - 5 in itExp: "1E" and "1E-" are the beginning of the exponent: "1E-5", 0.00001.
+TEST_F(NumIO2, ShownTextIsAWholeNumberOrItsBeginning) {
+  const Key Home{VK_HOME}, Point{VK_OEM_PERIOD}, Comma{VK_OEM_COMMA}, Minus{VK_OEM_MINUS};
+  const EditCase cases[] = {
+      {"2 in front of the exponent form",
+       itExp,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       0,
+       {{"Home", Home, u" 3.25000E+00", 0, u"", 3.25}, {"2", {'2'}, u" 3.25000E+00", 0, u"", 3.25}},
+       0,
+       1},
+      {"5 in front of a dynamic number",
+       itDynamic,
+       dsDot,
+       u'.',
+       -12,
+       0,
+       0,
+       {{"Home", Home, u"-12", 0, u"", -12}, {"5", {'5'}, u"-12", 0, u"", -12}},
+       0,
+       1},
+      {"the comma under dsDot",
+       itExp,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       12,
+       {{"7", {'7'}, u"7", 1, u"", 7},
+        {",", Comma, u"7", 1, u"", 7},
+        {"5", {'5'}, u"75", 2, u"", 75}},
+       2,
+       1},
+      {"the point under dsComma",
+       itDynamic,
+       dsComma,
+       u'.',
+       3,
+       0,
+       1,
+       {{"7", {'7'}, u"7", 1, u"", 7},
+        {".", Point, u"7", 1, u"", 7},
+        {"5", {'5'}, u"75", 2, u"", 75}},
+       2,
+       1},
+      {"the comma under dsComma",
+       itExp,
+       dsComma,
+       u'.',
+       3.25,
+       0,
+       12,
+       {{"7", {'7'}, u"7", 1, u"", 7},
+        {",", Comma, u"7,", 2, u"", 7},
+        {"5", {'5'}, u"7,5", 3, u"", 7.5}},
+       3,
+       0},
+      {"an exponent typed",
+       itExp,
+       dsDot,
+       u'.',
+       3.25,
+       0,
+       12,
+       {{"1", {'1'}, u"1", 1, u"", 1},
+        {"E", {'E'}, u"1E", 2, u"", 1},
+        {"-", Minus, u"1E-", 3, u"", 1},
+        {"5", {'5'}, u"1E-5", 4, u"", 1e-5}},
+       4,
+       0},
+  };
+  RunEditCases(cases);
+}
+
+// The numeric pad's decimal key enters the separator the setting admits: the point under
+// dsDot and under dsSystem with a point locale, the comma under dsComma and under dsSystem
+// with a comma locale, the comma under dsBoth. 7 5 [pad] 5 over the selected text of
+// Value := 0: itFloat "75.5", itFixPoint "75.50" (the separator typed into "75.00" is a second
+// one: the caret goes behind it with a beep, and the 5 overwrites the selected 0); 75.5.
+TEST_F(NumIO2, NumericPadDecimalKeyEntersTheSeparatorTheSettingAdmits) {
+  struct Setting {
+    TDecPSep Sep;
+    Char Locale;
+    const char16_t* Float;
+    const char16_t* Fixed;
+  };
+  const Setting settings[] = {{dsDot, u'.', u"75.5", u"75.50"},
+                              {dsComma, u'.', u"75,5", u"75,50"},
+                              {dsSystem, u'.', u"75.5", u"75.50"},
+                              {dsSystem, u',', u"75,5", u"75,50"},
+                              {dsBoth, u'.', u"75,5", u"75.50"}};
+  for (const Setting& st : settings)
+    for (const TInFormat format : {itFloat, itFixPoint}) {
+      SCOPED_TRACE(testing::Message() << "separator " << int(st.Sep) << " locale "
+                                      << char(st.Locale) << " format " << int(format));
+      const test::ScopedValue locale(FormatSettings.DecimalSeparator, st.Locale);
+      TNumIO2& n = Add();
+      ShowForm();
+      n.SetBeep(true);
+      n.SetDecPlaceSep(st.Sep);
+      n.SetInputFormat(format);
+      n.SetValue(0);
+      n.SetFocus();
+      n.SetSelBegin(0);
+      n.SetSelEnd(Length(n.Text()));
+      Desk().ClearBeepLog();
+      for (const Word k : {Word('7'), Word('5'), Word(VK_DECIMAL), Word('5')}) Desk().PressKey(k);
+      EXPECT_EQ(Text8(n.Text()), Text8(format == itFloat ? st.Float : st.Fixed));
+      EXPECT_EQ(n.Value(), 75.5);
+      EXPECT_EQ(Desk().BeepLog().size(), format == itFixPoint ? 1u : 0u);
+      delete &n;
+    }
 }
 
 // Every input format under every separator setting (dsSystem under a point and a comma
@@ -1056,18 +1255,20 @@ TEST_F(NumIO2, ShiftPressedOrReleasedElsewhereCountsAsItIs) {
     const char* Name;
     bool DownInA;      // Shift goes down in A before Tab (else in B after it)
     const char* Text;  // A's text after 5 is typed there
-  } cases[] = {{"released in the other field", true, "150"},
-               {"pressed in the other field", false, "1%0"}};
+  } cases[] = {{"released in the other field", true, "510"},
+               {"pressed in the other field", false, "%10"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TNumIO2& a = Add(8);
     TNumIO2& b = Add(44);
     a.SetInputFormat(itDynamic);
     ShowForm();
-    // The field shows "0" with the caret before it: 1 gives "10", and 5 goes behind the 1.
+    // The field shows "0" with the caret before it: 1 gives "10"; Home puts the caret in
+    // front, where 5 gives "510" and % the binary number "%10".
     a.SetFocus();
     Desk().TypeText(u"1");
     ASSERT_EQ(Text8(a.Text()), "10");
+    Desk().PressKey(VK_HOME);
     if (c.DownInA) Desk().KeyDown(VK_SHIFT);
     Desk().PressKey(VK_TAB);
     ASSERT_TRUE(b.Focused());

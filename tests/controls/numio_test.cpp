@@ -605,6 +605,76 @@ TEST_F(NumIO, NumberTypedOverTheWrittenValueInEveryFormatAndSeparator) {
     }
 }
 
+// The numeric pad's decimal key (on a US keyboard its character is the point) enters the
+// separator the setting admits: the point under dsDot and under dsSystem with a point locale,
+// the comma under dsComma and under dsSystem with a comma locale; under dsBoth, which admits
+// either, the point as typed. 7 5 [pad] 5 over the selected text of Value := 0: itFloat
+// "75.5", itFixPoint with two decimals "75.50" (the separator typed into "75.00" is a second
+// one: refused, the caret behind the separator, one beep), each with its separator; 75.5.
+TEST_F(NumIO, NumericPadDecimalKeyEntersTheSeparatorTheSettingAdmits) {
+  struct Setting {
+    TDecPSep Sep;
+    Char Locale;
+    const char16_t* Float;
+    const char16_t* Fixed;
+  };
+  const Setting settings[] = {{dsDot, u'.', u"75.5", u"75.50"},
+                              {dsComma, u'.', u"75,5", u"75,50"},
+                              {dsSystem, u'.', u"75.5", u"75.50"},
+                              {dsSystem, u',', u"75,5", u"75,50"},
+                              {dsBoth, u'.', u"75.5", u"75.50"}};
+  for (const Setting& st : settings)
+    for (const TInFormat format : {itFloat, itFixPoint}) {
+      SCOPED_TRACE(testing::Message() << "separator " << int(st.Sep) << " locale "
+                                      << char(st.Locale) << " format " << int(format));
+      const test::ScopedValue locale(FormatSettings.DecimalSeparator, st.Locale);
+      NumScene s(format, -1000, 1000, st.Sep);
+      s.N->SetValue(0);
+      s.N->SetBeep(true);
+      Desk().PressKey('A', {ssCtrl});
+      Desk().ClearBeepLog();
+      Desk().TypeText(u"75");
+      Desk().KeyDown(VK_DECIMAL);
+      Desk().Character(u'.');
+      Desk().KeyUp(VK_DECIMAL);
+      Desk().TypeText(u"5");
+      EXPECT_EQ(s.N->Text(), String(format == itFloat ? st.Float : st.Fixed));
+      EXPECT_EQ(s.N->Value(), 75.5);
+      EXPECT_EQ(Desk().BeepLog().size(), format == itFixPoint ? 1u : 0u);
+    }
+}
+
+// Two decimals, "3.25" (under dsComma "3,25"): the separator taken out alone would make 325,
+// so Delete before it, Backspace behind it and Delete of it selected are refused alike; the
+// caret goes before the separator (1). The last valid text stays.
+TEST_F(NumIO, FixedPointSeparatorDeletedAloneIsRefused) {
+  struct Way {
+    const char* Name;
+    std::vector<Act> Keys;
+  };
+  const Way ways[] = {
+      {"Delete before it", {Key(VK_HOME), Key(VK_RIGHT), Key(VK_DELETE)}},
+      {"Backspace behind it", {Key(VK_HOME), Key(VK_RIGHT), Key(VK_RIGHT), Type(u"\b")}},
+      {"Delete of it selected",
+       {Key(VK_HOME), Key(VK_RIGHT), Key(VK_RIGHT, {ssShift}), Key(VK_DELETE)}},
+  };
+  for (const TDecPSep sep : {dsDot, dsComma})
+    for (const Way& w : ways) {
+      SCOPED_TRACE(testing::Message() << w.Name << " separator " << int(sep));
+      const String start = sep == dsDot ? u"3.25" : u"3,25";
+      NumScene s(itFixPoint, -1000, 1000, sep);
+      s.Start(start);
+      Desk().ClearBeepLog();
+      for (const Act& a : w.Keys) a(Desk());
+      EXPECT_EQ(s.N->Text(), start);
+      EXPECT_EQ(s.N->SelStart(), 1);
+      EXPECT_EQ(s.N->LastValidText(), start);
+      EXPECT_EQ(s.N->Value(), 3.25);
+      EXPECT_EQ(s.Changes, 0);
+      EXPECT_EQ(Desk().BeepLog().size(), 1u);
+    }
+}
+
 // A range that excludes 0 (5 .. 10) still takes, while a number is typed, the texts that read
 // as 0: a lone "-" (a sign with no digit reads as 0) and "0"; a text of another value outside
 // the range is refused and the last valid text comes back, the caret one to the left.
@@ -713,6 +783,13 @@ TEST_F(NumIO, ConvertNumStringByFormatAndSeparator) {
       {itExp, dsDot, u"1.5e3", true, 1500},
       {itExp, dsDot, u"-2.5E-2", true, -0.025},
       {itExp, dsDot, u"1.5x", false, 0},
+      // An exponent with no number before it, or a second one, is no beginning of a number.
+      {itExp, dsDot, u"E", false, 0},
+      {itExp, dsDot, u"e-", false, 0},
+      {itExp, dsDot, u"-E", false, 0},
+      {itExp, dsDot, u"1.5ee", false, 0},
+      {itExp, dsDot, u"1.5e-e", false, 0},
+      {itDynamic, dsDot, u"E+", false, 0},
       {itFloat, dsDot, u"1.5e3", false, 0},
       {itFloat, dsDot, u"-2.25", true, -2.25},
       {itFloat, dsDot, u"1,5", false, 0},
@@ -880,18 +957,88 @@ TEST_F(NumIO, DesignStateTakesEveryTextAndTheWholeRange) {
   EXPECT_EQ(changes, 0);
 }
 
-TEST_F(NumIO, TextEqualToTheCurrentLeavesTheFlagRaised) {
+// A text equal to the current one causes no change notification, so the flag stays raised:
+// the program's next text passes unchecked and without OnChange, but a key the user types is
+// checked all the same (and lowers the flag).
+TEST_F(NumIO, TextEqualToTheCurrentLeavesTheFlagRaisedForTheProgramOnly) {
   NumScene s(itFloat);
   s.Start(u"5");
-  s.N->SetEditText(u"5");  // no change notification: the flag stays raised
+  s.N->SetEditText(u"5");
   Desk().ClearBeepLog();
   Desk().PressKey(VK_END);
-  Desk().TypeText(u"x");  // passes unchecked and without OnChange
+  Desk().TypeText(u"x");  // "5x" does not convert: refused
+  EXPECT_EQ(s.N->Text(), String(u"5"));
+  EXPECT_EQ(s.Changes, 0);
+  EXPECT_EQ(Desk().BeepLog().size(), 1u);
+  s.N->SetEditText(u"5");
+  s.N->SetText(u"5x");  // the program's text passes unchecked
   EXPECT_EQ(s.N->Text(), String(u"5x"));
   EXPECT_EQ(s.Changes, 0);
-  Desk().TypeText(u"y");  // checked again
-  EXPECT_EQ(s.N->Text(), String(u"5"));
-  EXPECT_EQ(Desk().BeepLog().size(), 1u);
+}
+
+// Whatever the program wrote before, a key the user types is checked (range -1000 .. 1000
+// unless said otherwise; the box beeps on every refused key):
+// - itInt, Value := 8 twice (the second write is of an equal text): End, "x" gives "8x",
+//   refused; "5" gives "85", taken.
+// - itFloat, Value := 5000 (outside, so the last valid text stays the empty one): all
+//   selected, Delete empties the text, refused, and the empty last valid text comes back (an
+//   equal text again); "x" is refused too.
+// - itBin, the same with "E" (no binary digit).
+// - a fresh box (nothing set, range 0 .. 0): "x" typed first is refused.
+TEST_F(NumIO, KeysAreCheckedWhateverTheProgramWrote) {
+  struct Case {
+    const char* Name;
+    TInFormat Format;
+    std::vector<Double> Writes;
+    std::vector<KeyStep> Steps;
+    int Changes, Beeps;
+  };
+  const Case cases[] = {
+      {"integer written twice",
+       itInt,
+       {8, 8},
+       {{"End", Key(VK_END), u"8", 1, u"8", 8},
+        {"x", Type(u"x"), u"8", 1, u"8", 8},
+        {"5", Type(u"5"), u"85", 2, u"85", 85}},
+       1,
+       1},
+      {"float written outside the range",
+       itFloat,
+       {5000},
+       {{"select all", Key('A', {ssCtrl}), u"5000.00000000", 0, u"", 5000},
+        {"Delete", Key(VK_DELETE), u"", 0, u"", 0},
+        {"x", Type(u"x"), u"", 0, u"", 0}},
+       0,
+       2},
+      {"binary written outside the range",
+       itBin,
+       {5000},
+       {{"select all", Key('A', {ssCtrl}), u"1001110001000", 0, u"", 5000},
+        {"Delete", Key(VK_DELETE), u"", 0, u"", 0},
+        {"E", Type(u"E"), u"", 0, u"", 0}},
+       0,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NumScene s(c.Format);
+    s.N->SetBeep(true);
+    for (const Double v : c.Writes) s.N->SetValue(v);
+    s.Changes = 0;
+    Desk().ClearBeepLog();
+    RunSteps(s, c.Steps);
+    EXPECT_EQ(s.Changes, c.Changes);
+    EXPECT_EQ(Desk().BeepLog().size(), static_cast<std::size_t>(c.Beeps));
+  }
+  // The fresh box: its flag still stands from the constructor's empty text.
+  auto form = std::make_unique<TForm>();
+  form->SetBounds(0, 0, 300, 100);
+  auto* n = new TNumIO(form.get());
+  n->SetParent(form.get());
+  form->Show();
+  n->SetFocus();
+  Desk().TypeText(u"x");
+  EXPECT_EQ(n->Text(), String());
 }
 
 TEST_F(NumIO, FreshBoxTakesItsFirstTextUnchecked) {
