@@ -1,5 +1,5 @@
-// Results at every magnitude of the data: statistical tests, correlations, variances and
-// standardization on data multiplied by 10^k, k from -300 to 300. A scale-free result
+// Results at every magnitude of the data: statistical tests, correlations, variances,
+// standardization and fits on data multiplied by 10^k, k from -300 to 300. A scale-free result
 // (a p-value, a test statistic, a correlation, standardized values) must not change; a result
 // in a power of the data's unit must scale with that power; a result beyond the Double range
 // must be reported (a failure status, an error, or infinity where the header says so).
@@ -226,6 +226,99 @@ TEST(ScaleRange, StandardizationOfAHugeSpread) {
     ASSERT_EQ(RescaleArray(a, 0, 2, sctStandardize, p1, p2), 0);
     ExpectStandard(a);
     ExpectRel(p2, s, 1e-15);
+  }
+}
+
+// y = 1 - 2x + 0.5x^2 + 0.25x^3 - 0.125x^4 + 0.0625x^5 - 0.03125x^6 at x = 1, 1.25, ..., 3:
+// every point on the polynomial, so a fit of order 6 must give these coefficients.
+const Values kPolyCoeffs = {1, -2, 0.5, 0.25, -0.125, 0.0625, -0.03125};
+
+void EnterPolynomialPoints(TCurveFit& Fit, Double sx, Double sy) {
+  Fit.Init();
+  for (int i = 0; i <= 8; ++i) {
+    const Double x = 1 + 0.25 * i;
+    Double y = 0, p = 1;
+    for (const Double c : kPolyCoeffs) {
+      y += c * p;
+      p *= x;
+    }
+    Fit.EnterStatValue(x * sx, y * sy);
+  }
+}
+
+TEST(ScaleRange, PolynomialFitOfHugeAndTinyX) {
+  // The coefficient of x^j of the points scaled by sx in x and sy in y is c_j sy / sx^j. With
+  // sx = 1E52 the seventh power of x lay beyond the Double range: the fit gave true with every
+  // coefficient 0 and R^2 NaN. The centred fit built sx^6 before dividing by it.
+  TCurveFit fit;
+  for (const auto& [sx, sy] : {std::pair{1.0, 1.0},
+                               {1e52, 1e52},
+                               {1e52, 1e300},
+                               {1e-40, 1e-100},
+                               {1e-52, 1e-52},
+                               {1e30, 1.0}}) {
+    SCOPED_TRACE(testing::Message() << sx << " " << sy);
+    EnterPolynomialPoints(fit, sx, sy);
+    for (const bool Centred : {false, true}) {
+      SCOPED_TRACE(Centred);
+      TDoubleArray k;
+      Double q = 0, shift = 0;
+      Boolean near = false;
+      if (Centred) {
+        shift = 2 * sx;  // the coefficients of powers of (x - 2 sx)
+        EXPECT_TRUE(fit.CalcCenteredPolyFit(6, k, shift, q, near));
+      } else {
+        EXPECT_TRUE(fit.CalcPolyFit(6, k, q, near));
+      }
+      EXPECT_NEAR(q, 1.0, 1e-12);
+      ASSERT_EQ(k.size(), 7u);
+      // The coefficients about 2 (a Taylor expansion of the polynomial, by hand with exact
+      // binomial sums): d_j = sum_i c_i binom(i, j) 2^(i - j).
+      Values want = kPolyCoeffs;
+      if (Centred) {
+        for (std::size_t j = 0; j < 7; ++j) {
+          long double d = 0;
+          for (std::size_t i = j; i < 7; ++i)
+            d += kPolyCoeffs[i] * std::tgamma(i + 1.0) / std::tgamma(j + 1.0) /
+                 std::tgamma(static_cast<Double>(i - j) + 1) * std::pow(2.0L, i - j);
+          want[j] = static_cast<Double>(d);
+        }
+      }
+      for (std::size_t j = 0; j < 7; ++j) {
+        SCOPED_TRACE(j);
+        const long double unit =
+            static_cast<long double>(sy) / std::pow(static_cast<long double>(sx), j);
+        ExpectScaled(k[j], want[j], unit, 1e-7);
+      }
+    }
+  }
+  // Powers of x whose coefficients fall beyond the Double range: an error, not zeros.
+  EnterPolynomialPoints(fit, 1e52, 1.0);  // c_6 1E-312: below the normal Doubles
+  TDoubleArray k;
+  Double q = 0;
+  Boolean near = false;
+  KYT_EXPECT_RAISES(fit.CalcPolyFit(6, k, q, near), EKYTMath2Error,
+                    "CalcPolyFit: coefficient out of range");
+  EXPECT_EQ(fit.RegModel(), rmNone);
+}
+
+TEST(ScaleRange, CircleFitOfAnySize) {
+  // Eight points on the circle of radius 2 around (1, -0.5): the fit returns it exactly, up to
+  // rounding, at any scale s. The moments of the fourth and fifth power used to overflow above
+  // a radius of about 1E76 (NaN) and underflow below 1E-90 ("radius is infinite").
+  TCurveFit fit;
+  for (const Double s : {1.0, 1e76, 1e150, 1e300, 1e-90, 1e-200, 1e-300}) {
+    SCOPED_TRACE(s);
+    fit.Init();
+    for (int i = 0; i < 8; ++i) {
+      const Double a = 0.7 * i;
+      fit.EnterStatValue((1 + 2 * std::cos(a)) * s, (-0.5 + 2 * std::sin(a)) * s);
+    }
+    Double r = 0, dx = 0, dy = 0;
+    fit.CalcCircleFit(r, dx, dy);
+    ExpectRel(r, 2 * s, 1e-13);
+    ExpectRel(dx, 1 * s, 1e-13);
+    ExpectRel(dy, -0.5 * s, 1e-13);
   }
 }
 
@@ -464,6 +557,68 @@ std::vector<TRoutine> Routines() {
     for (const Double e : test::StoredColumn(*t, 1)) o.push_back({e, 0});
     return o;
   });
+  // ---- curve fit ----
+  // Points near y = 1 + 0.5 x - 0.2 x^2 + 0.05 x^3 (the residuals make the fits non-trivial).
+  const auto Points = [](TCurveFit& f, Double s) {
+    const Values x = {0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4};
+    const Values e = {0.02, -0.01, 0.015, -0.02, 0.01, 0.005, -0.015, 0.01};
+    f.Init();
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const Double v = x[i];
+      f.EnterStatValue(v * s, (1 + 0.5 * v - 0.2 * v * v + 0.05 * v * v * v + e[i]) * s);
+    }
+  };
+  Add("TCurveFit statistics and closed-form fits", [Points](Double s) -> TOuts {
+    TCurveFit f;
+    Points(f, s);
+    Double k = 0, d = 0, q = 0, k0 = 0, k1 = 0, k2 = 0, q2 = 0;
+    f.CalcLinFit(k, d, q);
+    f.CalcParabolFit(k0, k1, k2, q2);
+    return std::vector<TOut>{
+        {f.StdDevX(), 1}, {f.StdDevY(), 1}, {f.CorrCoeff(), 0}, {k, 0}, {d, 1}, {q, 0},
+        {k0, 1},          {k1, 0},          {k2, -1},           {q2, 0}};
+  });
+  Add(
+      "CalcCircleFit",
+      [](Double s) -> TOuts {
+        TCurveFit f;
+        const Values x = {3.1, 2.2, 0.1, -0.9, -0.2, 1.7, 2.9};
+        const Values y = {-0.4, 1.1, 1.4, -0.3, -2.1, -2.4, -1.6};
+        for (std::size_t i = 0; i < x.size(); ++i) f.EnterStatValue(x[i] * s, y[i] * s);
+        Double r = 0, dx = 0, dy = 0;
+        try {
+          f.CalcCircleFit(r, dx, dy);
+        } catch (const EKYTMath2Error&) {
+          return Fails();
+        }
+        return std::vector<TOut>{{r, 1}, {dx, 1}, {dy, 1}};
+      },
+      1e-12, 300, true);
+  for (const bool Centred : {false, true}) {
+    Add(
+        Centred ? "CalcCenteredPolyFit" : "CalcPolyFit",
+        [Points, Centred](Double s) -> TOuts {
+          TCurveFit f;
+          Points(f, s);
+          TDoubleArray k, alpha;
+          Double q = 0, shift = 0;
+          Boolean near = false;
+          try {
+            if (Centred) {
+              f.CalcCenteredPolyFit(3, k, alpha, shift, q, near);
+            } else {
+              f.CalcPolyFit(3, k, alpha, q, near);
+            }
+          } catch (const EKYTMath2Error&) {
+            return Fails();
+          }
+          std::vector<TOut> o{{q, 0}};
+          for (std::size_t j = 0; j < k.size(); ++j) o.push_back({k[j], 1 - static_cast<int>(j)});
+          for (const Double a : alpha) o.push_back({a, 0});
+          return o;
+        },
+        1e-9, 300, true);
+  }
   return t;
 }
 
