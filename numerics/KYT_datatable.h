@@ -412,8 +412,9 @@ class TDataTable : public TComponent {
                               Integer& NumData) const;
   Double SumOfSquaredMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                                  Byte CellState, Integer& NumData) const;
-  // Count n; Mean 0 for n = 0; Variance (divisor n - 1, from the deviations about the mean)
-  // 1.0 when n < 3.
+  // Count n; Mean 0 for n = 0; Variance (divisor n - 1, from the deviations about the mean,
+  // taken in units of a power of two where tiny or huge data would under- or overflow their
+  // squares) 1.0 when n < 3; a variance beyond the Double range is infinity.
   Integer MeanVarOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                             Double& Mean, Double& Variance) const;
   Integer MeanVarOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
@@ -856,8 +857,10 @@ class TDataTable : public TComponent {
                       TCellSel Sel, Byte Mask) const;
   TDoubleArray GatherSorted(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                             TCellSel Sel, Byte Mask) const;
+  // StdDev (when given) receives the square root of the variance, formed directly, so that it
+  // is finite where the variance overflows.
   Integer MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, TCellSel Sel,
-                  Byte Mask, Double& Mean, Double& Variance) const;
+                  Byte Mask, Double& Mean, Double& Variance, Double* StdDev = nullptr) const;
   Integer MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, TCellSel Sel,
                  Byte Mask, Boolean RoundCategorial, Double& Minimum, Double& Maximum) const;
   Boolean Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, TCellSel Sel,

@@ -160,22 +160,28 @@ class TCurveFit : public TComponent {
   // slope 0 when all x are equal). "CalcParabolFit: not enough data points" (n < 3).
   void CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQual);
   // Circle by the algebraic least-squares fit (Kasa): minimizes sum (d_i^2 - r^2)^2, d_i the
-  // distance of pair i from the centre (dx, dy). "CalcCircleFit: not enough data points"
-  // (n < 3), "CalcCircleFit: radius is infinite" (all points on a line).
+  // distance of pair i from the centre (dx, dy), from the moments of the points about their
+  // centroid in units of a power of two near their spread (circles of any size). "CalcCircleFit:
+  // not enough data points" (n < 3), "CalcCircleFit: radius is infinite" (all points on a
+  // line, or so nearly that the centre lies beyond the Double range).
   void CalcCircleFit(Double& r, Double& dx, Double& dy);
   // Polynomial of order nOrder (>= 0) by least squares through the singular value
-  // decomposition of the design matrix, each column divided by its norm first (raw powers of
-  // x span many orders of magnitude; the solution is the same in exact arithmetic):
-  // kArray[j] is the coefficient of x^j, Alpha[j] its two-sided t-test probability of being 0
-  // (0 when not computable), FitQual = R^2, NearSingular when small singular values of the
-  // scaled design were dropped. True. "CalcPolyFit: not enough data points" when n <= nOrder.
+  // decomposition of the design matrix, built in powers of x in units of a power of two near
+  // its largest magnitude (so that no power over- or underflows), each column divided by its
+  // norm first (raw powers of x span many orders of magnitude; the solution is the same in
+  // exact arithmetic): kArray[j] is the coefficient of x^j, Alpha[j] its two-sided t-test
+  // probability of being 0 (0 when not computable), FitQual = R^2, NearSingular when small
+  // singular values of the scaled design were dropped. True. "CalcPolyFit: not enough data
+  // points" when n <= nOrder; "CalcPolyFit: coefficient out of range" when a coefficient lies
+  // beyond the Double range or below its normal numbers (x far from 1 with a high order).
   Boolean CalcPolyFit(Integer nOrder, TDoubleArray& kArray, Double& FitQual, Boolean& NearSingular);
   Boolean CalcPolyFit(Integer nOrder, TDoubleArray& kArray, TDoubleArray& Alpha, Double& FitQual,
                       Boolean& NearSingular);
   // The same in powers of (x - XShift), solved on x scaled by its standard deviation (better
   // conditioned; the columns then scaled as above); XShift 0 on entry means the mean of x (returned
   // in XShift). The result of the solver (false when it failed: all coefficients 0).
-  // "CalcCenteredPolyFit: not enough data points" when n <= nOrder.
+  // "CalcCenteredPolyFit: not enough data points" when n <= nOrder; "CalcCenteredPolyFit:
+  // coefficient out of range" as for CalcPolyFit.
   Boolean CalcCenteredPolyFit(Integer nOrder, TDoubleArray& kArray, Double& XShift, Double& FitQual,
                               Boolean& NearSingular);
   Boolean CalcCenteredPolyFit(Integer nOrder, TDoubleArray& kArray, TDoubleArray& alpha,

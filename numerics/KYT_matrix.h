@@ -406,15 +406,16 @@ class TMatrix : public TComponent {
   // x := x - mean; Means get the means.
   void MeanCenterColumns(TVector* Means);
   void MeanCenterRows(TVector* Means);
-  // x := (x - mean) / s with s the standard deviation of MeanVar (so a line of one or two
-  // cells, whose variance is 1.0 by rule, is only centred); a line with s = 0 (or a NaN
-  // variance) is left as it is. Means and StdDevs get mean and s.
+  // x := (x - mean) / s with s the standard deviation of MeanVar, its root taken directly (so
+  // finite where the variance overflows; a line of one or two cells, whose variance is 1.0 by
+  // rule, is only centred); a line with s = 0, NaN or infinite (a cell holding an infinity) is
+  // left as it is. Means and StdDevs get mean and s.
   void StandardizeColumns(TVector* Means, TVector* StdDevs);
   void StandardizeRows(TVector* Means, TVector* StdDevs);
   // x := (x - m) / d with m the median of the line (the value of 0-based rank n div 2 in
   // ascending order: the middle value of an odd count, the upper of the two middle values of
   // an even count) and d = |m - Percentile(RefQuant)| (RefQuant in percent, the block
-  // percentile above); a line with d = 0 (or NaN) is left as it is. Medians and QuantDiffs
+  // percentile above); a line with d = 0 (NaN or infinite) is left as it is. Medians and QuantDiffs
   // get m and d. NaN cells rank above every number.
   void QNormalizeColumns(Double RefQuant, TVector* Medians, TVector* QuantDiffs);
   void QNormalizeRows(Double RefQuant, TVector* Medians, TVector* QuantDiffs);

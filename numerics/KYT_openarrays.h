@@ -567,8 +567,9 @@ Integer CalcHatMatrix(const TDouble2DArray& Data, TDouble2DArray& HatMat);
 
 // Mean and sample variance (divisor n - 1) of the window, in Double: the mean from a
 // compensated sum (data with a large offset keep their mean), the variance formed from the
-// deviations from the mean; a window of one cell has variance 0. Mean and Variance
-// are set to 0 first.
+// deviations from the mean, in units of a power of two where tiny or huge data would under- or
+// overflow their squares (a variance beyond the Double range is infinity, one below it 0); a
+// window of one cell has variance 0. Mean and Variance are set to 0 first.
 Integer MeanVarArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
                      Double& Variance);
 Integer MeanVarArray(const TIntArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
@@ -587,7 +588,8 @@ Double MeanAbsDev(const TIntArray& Data, Integer NumData, Double& Mean);
 // Rescales the cells x of the window in place, x := (x - Param1) / Param2, and returns the
 // two constants in Param1 and Param2:
 //   sctMeanCenter       Param1 mean, Param2 1
-//   sctStandardize      Param1 mean, Param2 the standard deviation (as MeanVarArray)
+//   sctStandardize      Param1 mean, Param2 the standard deviation (as MeanVarArray, its
+//                       root taken directly: finite for all finite data)
 //   sctConstSum         Param1 0, Param2 the sum (the sum becomes 1)
 //   sctConstSquaredSum  Param1 0, Param2 the root of the sum of squares (it becomes 1)
 //   sctMaxAbs           Param1 0, Param2 the largest magnitude (the cells fall in -1..1)
@@ -858,8 +860,9 @@ Integer Resample2DArray(const TDouble2DArray& Data, TDouble2DArray& ResampledDat
 
 // ==== Mean and standard deviation of blocks ==================================================
 // Mean / sample standard deviation (divisor n - 1; 0 for one cell) of the block Low..High,
-// summed in Double. The result is set to 0 first. 0; -1 a level empty; -2 a bound outside,
-// a reversed pair or a ragged Data.
+// summed in Double (the standard deviation as MeanVarArray forms it, its root taken directly:
+// finite for all finite data). The result is set to 0 first. 0; -1 a level empty; -2 a bound
+// outside, a reversed pair or a ragged Data.
 Integer MeanArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean);
 Integer MeanArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
                   Integer HighRow, Double& Mean);

@@ -4,12 +4,13 @@
 // TIntVector of the same length; groups are numbered in the order of their first appearance.
 // Sums of squares are formed from deviations about the (group) means, the means from
 // compensated sums, so data with a large common offset keep their statistics. The variances
-// of the two-sample and one-sample tests are formed relative to the largest deviation, so that
-// data below about 1E-154 or above 1E154 in magnitude keep their statistics (reported
-// variances may still under- or overflow to 0 or infinity, their true values); a sample "has
-// no spread" when all its values are equal, which is checked directly. p-values are upper
-// tail probabilities computed directly (not as 1 minus the lower tail), so small values keep
-// their relative accuracy.
+// of the two-sample and one-sample tests are formed relative to the largest deviation, and the
+// sums of squares of Levene's test and the analysis of variance in units of a power of two
+// where the data need it, so that data below about 1E-154 or above 1E154 in magnitude keep
+// their statistics (reported variances and sums of squares may still under- or overflow to 0
+// or infinity, their true values); a sample "has no spread" when all its values are equal,
+// which is checked directly. p-values are upper tail probabilities computed directly (not as
+// 1 minus the lower tail), so small values keep their relative accuracy.
 //
 // Nothing here raises: failures are reported as negative results, as listed per routine; a
 // NaN or infinite value among the data gives the result NaN (outputs untouched).

@@ -56,7 +56,8 @@ Double LillieforsQuantile(Integer n, Double Alpha);
 // Sorts in place unless Sorted, standardizes in place and returns D as
 // PerformKSNormalityTest does. The vector form standardizes with
 // TVector::Standardize (unchanged when the deviation is 0); the array form with
-// the sample mean and deviation, a zero deviation taken as 1.
+// the sample mean and deviation (MeanVarArray, StdDevArray), a zero deviation
+// taken as 1.
 Double PerformLillieforsTest(TVector* Data, Boolean Sorted);
 Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted);
 

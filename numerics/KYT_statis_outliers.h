@@ -38,7 +38,8 @@ Integer DeanDixonTest(const TVector* Data, TSignifLevelEx Level, Double& Q);
 Double GrubbsCriticalValues(Integer n, Double Alpha, Boolean TwoSided);
 // Grubbs' test with the two-sided critical value. G := 0 and OutlierIx := -1 first; status -1
 // when Alpha is not inside (0, 1), -2 for fewer than 4 values (checked last: it wins), else 0.
-// With status 0 and a positive sample standard deviation s: G = the largest |x_i - mean| / s
+// With status 0 and a positive sample standard deviation s (mean and s as MeanVarArray and
+// StdDevArray give them: finite for any finite data): G = the largest |x_i - mean| / s
 // (the first of equal maxima) and, when G exceeds the critical value, OutlierIx its zero-based
 // index.
 Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx);
@@ -47,8 +48,9 @@ Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& O
 Integer GrubbsTest(const TVector* Data, Double Alpha, Double& G, Integer& OutlierIx);
 
 // ---- Durbin-Watson --------------------------------------------------------------------------
-// sum over i >= 2 of (e_i - e_(i-1))^2 / sum of e_i^2; 2.0 for fewer than 3 residuals, 0 when
-// every residual is 0.
+// sum over i >= 2 of (e_i - e_(i-1))^2 / sum of e_i^2 (both sums in units of a power of two
+// where tiny or huge residuals need it); 2.0 for fewer than 3 residuals, 0 when every
+// residual is 0.
 Double DurbinWatson(const TDoubleArray& Residuals);
 // The 5 % lower and upper bounds dL and dU of the Durbin-Watson statistic for n observations
 // and k regressors besides the constant. n <= 100: the exact bounds (tables); 101..500: the

@@ -372,8 +372,9 @@ class TVector : public TVectorBase<Double> {
   // ---- in-place normalization (no event: the caller notifies when it needs to) ----
   // Subtracts the mean of the whole vector from every element; returns the mean.
   Double MeanCenter();
-  // Mean and standard deviation of the whole vector (MeanVar: fewer than 3 elements give
-  // stddev 1); when stddev > 0 every element becomes (x - mean) / stddev.
+  // Mean and standard deviation of the whole vector (MeanVar, the root taken directly, so
+  // finite where the variance overflows; fewer than 3 elements give stddev 1); when stddev > 0
+  // and finite every element becomes (x - mean) / stddev.
   void Standardize(Double& mean, Double& stddev);
   // Median = Percentile(50), QuantDiff = |Median - Percentile(RefQuant)| (RefQuant in
   // percent); when QuantDiff > 0 every element becomes (x - Median) / QuantDiff.

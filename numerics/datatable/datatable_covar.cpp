@@ -7,6 +7,7 @@
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_datatable.h"
 #include "numerics/datatable/datatable_detail.h"
+#include "numerics/detail/container_stats.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -23,30 +24,14 @@ struct TPairs {
   TDoubleArray x, y;
 };
 
-// Correlation from the deviations about the pair means (the centred sums a, b and the
-// co-deviation equal Sxx - Sx^2/n, Syy - Sy^2/n and Sxy - Sx Sy/n without their cancellation).
+// Pearson's correlation of the pairs: 0 below three pairs or when either column is constant
+// (also a column of zeros), else from the deviations about the pair means, each column's in
+// units of a power of two near its largest, so that tiny or huge data keep their correlation.
 Double Correlation(const TPairs& p) {
-  const auto n = static_cast<Integer>(p.x.size());
-  if (n < 3) return 0;
-  const bool AnyX = std::any_of(p.x.begin(), p.x.end(), [](Double v) { return v != 0; });
-  const bool AnyY = std::any_of(p.y.begin(), p.y.end(), [](Double v) { return v != 0; });
-  if (!AnyX || !AnyY) return 0;  // Sxx or Syy not above 0
-  Double mx = 0, my = 0;
-  for (Integer i = 0; i < n; ++i) {
-    mx += p.x[Ix(i + 1)];
-    my += p.y[Ix(i + 1)];
-  }
-  mx /= n;
-  my /= n;
-  Double a = 0, b = 0, s = 0;
-  for (Integer i = 0; i < n; ++i) {
-    const Double dx = p.x[Ix(i + 1)] - mx, dy = p.y[Ix(i + 1)] - my;
-    a += dx * dx;
-    b += dy * dy;
-    s += dx * dy;
-  }
-  if (a == 0 || b == 0) return 0;
-  return s / std::sqrt(std::fabs(a * b));
+  if (p.x.size() < 3) return 0;
+  return detail::PearsonOf([&p](auto&& Fn) {
+    for (std::size_t i = 0; i < p.x.size(); ++i) Fn(p.x[i], p.y[i]);
+  });
 }
 
 // The measure Mode of one pair; mi, mj the column means (modes 1 .. 4). Cross products,
@@ -124,6 +109,9 @@ void TDataTable::TransformNumberCells(Integer LowCol, Integer LowRow, Integer Hi
       if ((State(c, r) & 3) == 0) FMat->SetVal(c, r, (FMat->GetVal(c, r) - Mean) / Divisor);
 }
 
+// Standardization divides by the standard deviation formed directly (finite where the variance
+// overflows); a line whose spread is 0 or not finite (a NaN or infinite number) is left as it
+// is.
 void TDataTable::StandardizeColumns(TVector* Means, TVector* StdDevs, Boolean Scale) {
   Boolean Changed = false;
   {
@@ -131,14 +119,14 @@ void TDataTable::StandardizeColumns(TVector* Means, TVector* StdDevs, Boolean Sc
     for (Integer c = 1; c <= FNrOfCols; ++c) {
       const TMScaleType t = Spec(c).MScaleType;
       if (t != stInterval && t != stRatio) continue;
-      Double m = 0, v = 0;
-      MeanVarOfNumCells(c, 1, c, FNrOfRows, m, v);
-      if (!Scale || v > 0) {
-        TransformNumberCells(c, 1, c, FNrOfRows, m, Scale ? std::sqrt(v) : 1.0);
+      Double m = 0, v = 0, sd = 0;
+      MeanVar(c, 1, c, FNrOfRows, TCellSel::Numeric, 0, m, v, &sd);
+      if (!Scale || (sd > 0 && std::isfinite(sd))) {
+        TransformNumberCells(c, 1, c, FNrOfRows, m, Scale ? sd : 1.0);
         Changed = true;
       }
       if (Means != nullptr) Means->SetVal(c, m);
-      if (StdDevs != nullptr) StdDevs->SetVal(c, std::sqrt(v));
+      if (StdDevs != nullptr) StdDevs->SetVal(c, sd);
     }
   }
   if (Changed || !Scale) ChangedData();
@@ -153,11 +141,12 @@ void TDataTable::StandardizeRows(TVector* Means, TVector* StdDevs, Boolean Scale
   {
     TMatrixDetach Detached(*this);
     for (Integer r = 1; r <= FNrOfRows; ++r) {
-      Double m = 0, v = 0;
-      MeanVarOfNumCells(1, r, FNrOfCols, r, m, v);
-      if (!Scale || v > 0) TransformNumberCells(1, r, FNrOfCols, r, m, Scale ? std::sqrt(v) : 1.0);
+      Double m = 0, v = 0, sd = 0;
+      MeanVar(1, r, FNrOfCols, r, TCellSel::Numeric, 0, m, v, &sd);
+      if (!Scale || (sd > 0 && std::isfinite(sd)))
+        TransformNumberCells(1, r, FNrOfCols, r, m, Scale ? sd : 1.0);
       if (Means != nullptr) Means->SetVal(r, m);
-      if (StdDevs != nullptr) StdDevs->SetVal(r, std::sqrt(v));
+      if (StdDevs != nullptr) StdDevs->SetVal(r, sd);
     }
   }
   ChangedData();

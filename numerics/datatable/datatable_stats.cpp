@@ -10,6 +10,7 @@
 #include "numerics/KYT_math1.h"
 #include "numerics/datatable/datatable_detail.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt {
 
@@ -144,7 +145,8 @@ Double TDataTable::SumOfSquaredMarkedCells(Integer LowCol, Integer LowRow, Integ
 // ---- mean and variance -------------------------------------------------------------------------
 
 Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
-                            TCellSel Sel, Byte Mask, Double& Mean, Double& Variance) const {
+                            TCellSel Sel, Byte Mask, Double& Mean, Double& Variance,
+                            Double* StdDev) const {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   // Two passes over the cells in place, in the order Gather would list them.
@@ -158,14 +160,18 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
   });
   Mean = n > 0 ? s / n : 0.0;
   Variance = 1.0;
+  if (StdDev != nullptr) *StdDev = 1.0;
   if (n >= 3) {
     // The sum of squared deviations about the mean: the same quantity as the sum of squares
-    // less sum^2 / n, without its cancellation for data far from zero.
-    Double ss = 0.0;
+    // less sum^2 / n, without its cancellation for data far from zero; in units of a power of
+    // two where tiny or huge data need it.
     const Double m = Mean;
-    ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
-                     [&ss, m](Integer) { return [&ss, m](Double v) { ss += (v - m) * (v - m); }; });
-    Variance = std::max(ss / (n - 1), 0.0);
+    const detail::TScaledSquares q = detail::SumOfSquaredDeviations([&](auto Take) {
+      ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
+                       [&](Integer) { return [&](Double v) { Take(v - m); }; });
+    });
+    Variance = std::max(detail::ScaledQuotient(q.Scale, q.Sum, n - 1), 0.0);
+    if (StdDev != nullptr) *StdDev = detail::ScaledRoot(q.Scale, q.Sum, n - 1);
   }
   return n;
 }

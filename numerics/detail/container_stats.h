@@ -68,17 +68,22 @@ auto Values(std::span<const T> x) {
 }
 
 // Mean and sample variance (divisor n - 1) of n values; the variance is 1.0 below 3 values and
-// 0 when rounding makes it negative.
+// 0 when rounding makes it negative. StdDev (when given) receives its square root, formed in
+// the unit of the sums, so that it is finite where the variance overflows.
 template <class Visit>
-void MeanVarOf(Visit ForEach, Double& Mean, Double& Variance) {
+void MeanVarOf(Visit ForEach, Double& Mean, Double& Variance, Double* StdDev = nullptr) {
   const TCentralSums s = CentralSums(ForEach, 2);
   Mean = s.Mean;
   if (s.n < 3.0) {
     Variance = 1.0;
+    if (StdDev != nullptr) *StdDev = 1.0;
     return;
   }
-  const Double v = s.ScaledSquaresAboutMean() / (s.n - 1.0);
-  Variance = v < 0.0 ? 0.0 : s.Scale * s.Scale * v;  // infinity where the true value overflows
+  Double v = s.ScaledSquaresAboutMean() / (s.n - 1.0);
+  if (v < 0.0) v = 0.0;
+  // Scale * Scale alone overflows for a spread near 1E154 whose variance does not.
+  Variance = ScaledQuotient(s.Scale, v, 1.0);  // infinity where the true value overflows
+  if (StdDev != nullptr) *StdDev = ScaledRoot(s.Scale, v, 1.0);
 }
 
 // exp(mean of ln x); 0 when a value is 0. Raise() is called (and must not return) for a

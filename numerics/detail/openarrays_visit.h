@@ -4,6 +4,7 @@
 // has been checked (openarrays_shape.h). Included only by the sources of KYT_openarrays.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -99,20 +100,24 @@ Double BoxMean(const A& Data, const TBox<kRank<A>>& Box) {
 // Mean and sample variance of the cells of Box (inside Data, bounds in order), in two passes:
 // the mean from a compensated sum (Neumaier's form of Kahan summation, so that data with a
 // large offset such as 1E15 + small noise keep an accurate mean), then the squared
-// deviations from it divided by n - 1; a single cell has variance 0.
+// deviations from it (FormScaledSums: in units of a power of two where tiny or huge data need
+// it) divided by n - 1; a single cell has variance 0. StdDev (when given) receives the square
+// root of the variance, formed directly, so that it is finite where the variance overflows.
 template <class A>
-void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& Variance) {
+void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& Variance,
+                Double* StdDev = nullptr) {
   TCompensatedSum Sum;
   ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Sum.Add(static_cast<Double>(x)); });
   const Int64 n = BoxCellCount(Box);
   const Double m = Sum.Value() / static_cast<Double>(n);
-  Double Squares = 0.0;
-  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) {
-    const Double d = static_cast<Double>(x) - m;
-    Squares += d * d;
+  const TScaledSquares q = SumOfSquaredDeviations([&](auto Take) {
+    ForEachCellInBox(Data, Box,
+                     [&](const auto& x, const auto&) { Take(static_cast<Double>(x) - m); });
   });
   Mean = m;
-  Variance = n > 1 ? Squares / static_cast<Double>(n - 1) : 0.0;
+  const auto Divisor = static_cast<Double>(n - 1);
+  Variance = n > 1 ? ScaledQuotient(q.Scale, q.Sum, Divisor) : 0.0;
+  if (StdDev != nullptr) *StdDev = n > 1 ? ScaledRoot(q.Scale, q.Sum, Divisor) : 0.0;
 }
 
 }  // namespace kyt::detail

@@ -1,6 +1,7 @@
 // TCurveFit: regression models, the model in force, evaluation, prediction and the analysis of
 // variance of a regression.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr Integer NumPars = 11;  // parameters kept per row for ModelPar
 constexpr Double Big = static_cast<Double>(uc_MaxDouble);
+constexpr Double kMaxDouble = std::numeric_limits<Double>::max();
 
 // Straight line v = d + k u by least squares about the means; R2 = Suv^2 / (Suu Svv), 1 when
 // v is constant. Const: all u are equal (no slope).
@@ -72,6 +74,18 @@ void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R
   };
   const Double r = detail::Deviations(n, Target, Fitted).Correlation();
   R2 = r * r;
+}
+
+// c / sx^j, where Power is sx^j built by repeated multiplication. Where that power left the
+// normal Doubles (a high order of a large or small sx), the quotient is formed from the
+// fraction and the exponent of sx apart, so that a quotient in range is kept.
+Double DivideByPower(Double c, Double Power, Double sx, Integer j) {
+  if (std::isfinite(Power) && Power >= std::numeric_limits<Double>::min()) return c / Power;
+  int e = 0;
+  const Double Fraction = std::frexp(sx, &e);  // in [0.5, 1)
+  Double FractionPower = 1;
+  for (Integer k = 0; k < j; ++k) FractionPower *= Fraction;
+  return std::ldexp(c / FractionPower, -e * j);
 }
 
 // Domains of the transformed fits.
@@ -175,11 +189,17 @@ void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQu
   k0 = k1 = k2 = FitQual = 0;
   const Integer n = FNumData;
   if (n < 3) Fail(u"CalcParabolFit: not enough data points");
-  // Normal equations of v = c0 + c1 u + c2 u^2 in the deviations u, v about the means.
+  // Normal equations of v = c0 + c1 u + c2 u^2 in the deviations u, v about the means, each
+  // in units of a power of two near its largest (the sums reach the fourth power of u, which
+  // would under- or overflow for x spread much below 1E-60 or above 1E60). The units are
+  // exact, so other data get the same bits as without them; the coefficients are scaled back
+  // by their exponents.
   const detail::TDeviations m = Centred();
+  const int eu = std::ilogb(m.ScaleU), ev = std::ilogb(m.ScaleV);
   Double S1 = 0, Sy = 0, S2 = 0, Syy = 0, Sxy = 0, Sx2y = 0, S3 = 0, S4 = 0;
   for (Integer i = 1; i <= n; ++i) {
-    const Double u = FData->GetVal(1, i) - m.Mu, v = FData->GetVal(2, i) - m.Mv;
+    const Double u = (FData->GetVal(1, i) - m.Mu) / m.ScaleU;
+    const Double v = (FData->GetVal(2, i) - m.Mv) / m.ScaleV;
     const Double uu = u * u;
     S1 += u;
     Sy += v;
@@ -197,9 +217,12 @@ void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQu
   const Double c2 = E != B * B ? (D * A - B * C) / (E - B * B) : 0.0;
   const Double c1 = D != 0 ? (C - B * c2) / D : 0.0;
   const Double c0 = (Sy - c1 * S1 - c2 * S2) / n;
-  k2 = c2;
-  k1 = c1 - 2 * c2 * m.Mu;
-  k0 = c0 + c2 * m.Mu * m.Mu - c1 * m.Mu + m.Mv;
+  // In the units of the data: c0 ScaleV, c1 ScaleV / ScaleU, c2 ScaleV / ScaleU^2.
+  const Double a2 = std::ldexp(c2, ev - 2 * eu), a1 = std::ldexp(c1, ev - eu);
+  const Double a0 = std::ldexp(c0, ev);
+  k2 = a2;
+  k1 = a1 - 2 * a2 * m.Mu;
+  k0 = a0 + a2 * m.Mu * m.Mu - a1 * m.Mu + m.Mv;
   const Double t = Syy - Sy * Sy / n;
   FitQual = m.Qvv != 0 && t != 0 ? (c0 * Sy + c1 * Sxy + c2 * Sx2y - Sy * Sy / n) / t : 1.0;
   StoreModel(rmParabolic, {k0, k1, k2}, FitQual);
@@ -210,11 +233,16 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   const Integer n = FNumData;
   if (n < 3) Fail(u"CalcCircleFit: not enough data points");
   // The algebraic fit from the moments of the points, taken about their centroid (the
-  // moments about the origin lose every digit to a large offset of the coordinates).
+  // moments about the origin lose every digit to a large offset of the coordinates), in
+  // units of a power of two near the largest deviation of either coordinate: the moments
+  // reach the fourth and the fifth power of the deviations, which would under- or overflow
+  // for circles much smaller than 1E-60 or larger than 1E60. The unit is exact, so other
+  // circles get the same bits as without it.
   const detail::TDeviations m = Centred();
+  const Double Unit = std::max(m.ScaleU, m.ScaleV);
   Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0, Sx2y = 0, Sxy2 = 0, Sx3 = 0, Sy3 = 0;
   for (Integer i = 1; i <= n; ++i) {
-    const Double u = FData->GetVal(1, i) - m.Mu, v = FData->GetVal(2, i) - m.Mv;
+    const Double u = (FData->GetVal(1, i) - m.Mu) / Unit, v = (FData->GetVal(2, i) - m.Mv) / Unit;
     Sx += u;
     Sy += v;
     Sxx += u * u;
@@ -233,9 +261,14 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   const Double det = c * e - a * a;
   if (det == 0) Fail(u"CalcCircleFit: radius is infinite");
   const Double cx = (a * b + c * d) / 2 / det, cy = (a * d + b * e) / 2 / det;
-  r = std::sqrt((Sxx + Syy - 2 * (cx * Sx + cy * Sy) + (cx * cx + cy * cy) * n) / n);
-  dx = cx + m.Mu;
-  dy = cy + m.Mv;
+  const Double rr = std::sqrt((Sxx + Syy - 2 * (cx * Sx + cy * Sy) + (cx * cx + cy * cy) * n) / n);
+  const Double Radius = rr * Unit, CentreX = cx * Unit + m.Mu, CentreY = cy * Unit + m.Mv;
+  // Points so nearly on a line that the centre lies beyond the Double range.
+  if (!std::isfinite(Radius) || !std::isfinite(CentreX) || !std::isfinite(CentreY))
+    Fail(u"CalcCircleFit: radius is infinite");
+  r = Radius;
+  dx = CentreX;
+  dy = CentreY;
   StoreModel(rmCircle, {dx, dy, r}, 0.0);
 }
 
@@ -285,13 +318,24 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
   AbortMathProc = false;
   FRegMod = IsCentred ? rmCenteredPoly : rmPolynomial;
 
+  // The plain fit takes x in units of a power of two near its largest magnitude (exact, so
+  // the same bits as in powers of x itself wherever those stay in range): the powers of raw x
+  // would overflow (or underflow) from x^m beyond the Double range.
   Double sx = 1, ymean = 0;
-  if (IsCentred) {
+  if (!IsCentred) {
+    Double Big = 0;
+    for (Integer i = 1; i <= n; ++i) Big = std::max(Big, std::fabs(FData->GetVal(1, i)));
+    sx = detail::PowerOfTwoScale(Big);
+  } else {
     Double xmean = 0, vx = 0;
     FData->MeanVar(1, 1, 1, n, xmean, vx);
     if (XShift == 0) XShift = xmean;
     FXShift = XShift;
     sx = std::sqrt(vx);
+    // A variance beyond the normal Doubles (x spread near 1E154 or more, or 1E-154 or less,
+    // the variance infinity or 0 then): the standard deviation formed directly instead.
+    if (n >= 3 && !(vx >= std::numeric_limits<Double>::min() && vx <= kMaxDouble))
+      sx = Centred().StdDevU(n);
     if (sx == 0) sx = 1;
     Double vy = 0;
     FData->MeanVar(2, 1, 2, n, ymean, vy);
@@ -362,9 +406,9 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
     }
   }
 
-  // Fitted values (of y - ymean for the centred fit) and the fit's statistics.
+  // Fitted values (of y - ymean for the centred fit) and the fit's statistics; the sum of
+  // squared residuals in units of a power of two where tiny or huge data need it.
   Double* const f = b;  // the right-hand side is no longer needed
-  Double SSE = 0;
   for (std::size_t i = 0; i < nn; ++i) {
     const Double u = (xs[i] - Shift) / sx;
     Double fi = c[np - 1], pw = 1;
@@ -373,11 +417,12 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
       fi += c[j] * pw;
     }
     f[i] = fi;
-    const Double e = fi + ymean - ys[i];
-    SSE += e * e;
   }
+  const detail::TScaledSquares SSE = detail::SumOfSquaredDeviations([&](auto Take) {
+    for (std::size_t i = 0; i < nn; ++i) Take(f[i] + ymean - ys[i]);
+  });
   const Integer df = n - m - 1;
-  const Double s = df >= 1 ? std::sqrt(SSE / df) : 0.0;
+  const Double s = df >= 1 ? detail::ScaledRoot(SSE.Scale, SSE.Sum, df) : 0.0;
   const Double r = detail::Deviations(
                        n, [&](Integer i) { return ys[static_cast<std::size_t>(i - 1)]; },
                        [&](Integer i) { return f[static_cast<std::size_t>(i - 1)]; })
@@ -395,15 +440,23 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
     FModPars[1].resize(np, -1.0);
   }
   Double scale = 1;
+  bool InRange = true;
   for (Integer j = 0; j <= m; ++j) {
     const std::size_t col = static_cast<std::size_t>(j == 0 ? m + 1 : j) - 1;
     if (j > 0) scale *= sx;
     const auto jj = static_cast<std::size_t>(j);
-    kArray[jj] = c[col] / scale + (j == 0 ? ymean : 0.0);
+    kArray[jj] = DivideByPower(c[col], scale, sx, j) + (j == 0 ? ymean : 0.0);
+    // A coefficient beyond the Double range, or one that lost its digits below the normal
+    // Doubles, cannot stand for the fit.
+    InRange = InRange && std::isfinite(kArray[jj]) &&
+              (c[col] == 0 || std::fabs(kArray[jj]) >= std::numeric_limits<Double>::min());
     Alpha[jj] = AlphaOf(c[col], dev[col]);
     FModPars[0][jj] = kArray[jj];
     FModPars[1][jj] = Alpha[jj];
   }
+  if (!InRange)
+    Fail(IsCentred ? u"CalcCenteredPolyFit: coefficient out of range"
+                   : u"CalcPolyFit: coefficient out of range");
   FPolyOrder = m;
   return IsCentred ? Solved : true;
 }

@@ -220,8 +220,9 @@ class TMat4D : public TComponent {
   void MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
               Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Minimum,
               Double& Maximum) const;
-  // The mean and the sample variance (divisor n - 1, taken about the mean), 1.0 below three
-  // cells.
+  // The mean and the sample variance (divisor n - 1, taken about the mean, in units of a power
+  // of two where tiny or huge data would under- or overflow their squares), 1.0 below three
+  // cells; a variance beyond the Double range is infinity.
   void MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
                Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Mean,
                Double& Variance) const;

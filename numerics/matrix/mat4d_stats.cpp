@@ -11,6 +11,7 @@
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/matrix/mat4d_detail.h"
 #include "platform/rtl/random.h"
 
@@ -92,12 +93,14 @@ void TMat4D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer Hi
     Variance = 1.0;
     return;
   }
-  // The squared deviations about the mean: data far from zero keep their precision.
-  Double Q = 0;
+  // The squared deviations about the mean: data far from zero keep their precision; in units
+  // of a power of two where tiny or huge data need it (a variance beyond the Double range is
+  // infinity).
   const Double m = Mean;
-  VisitCells(View(), B,
-             [&Q, m](Double v, Integer, Integer, Integer, Integer) { Q += (v - m) * (v - m); });
-  Variance = Q / (n - 1);
+  const detail::TScaledSquares Q = detail::SumOfSquaredDeviations([&](auto Take) {
+    VisitCells(View(), B, [&](Double v, Integer, Integer, Integer, Integer) { Take(v - m); });
+  });
+  Variance = detail::ScaledQuotient(Q.Scale, Q.Sum, n - 1);
 }
 
 Double TMat4D::Sum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,

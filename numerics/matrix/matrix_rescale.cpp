@@ -29,8 +29,9 @@ void TMatrix::RescaleLines(Boolean ByRows, TVector* Centers, TVector* Scales, P 
     const Integer LoC = ByRows ? 1 : k, HiC = ByRows ? FNCol : k;
     const Integer LoR = ByRows ? k : 1, HiR = ByRows ? k : FNRow;
     const TLineScale s = Params(LoC, LoR, HiC, HiR);
-    // A negated test, so that a NaN scale leaves the line as it is too.
-    if (s.Scale > 0.0)
+    // A negated test, so that a NaN scale leaves the line as it is too; so does an infinite
+    // one (a line holding an infinity), which would turn the line into zeros.
+    if (s.Scale > 0.0 && std::isfinite(s.Scale))
       for (Integer c = LoC; c <= HiC; ++c)
         for (Integer r = LoR; r <= HiR; ++r) {
           Double& x = Cell(c, r);
@@ -52,11 +53,13 @@ TLineScale CenterOf(const TMatrix& M, Integer LoC, Integer LoR, Integer HiC, Int
   return s;
 }
 
-TLineScale StandardOf(const TMatrix& M, Integer LoC, Integer LoR, Integer HiC, Integer HiR) {
+// The mean and the standard deviation (as MeanVar, its root taken directly: finite where the
+// variance overflows) of the values of a block.
+template <class Visit>
+TLineScale StandardOf(Visit Values) {
   TLineScale s;
   Double Variance = 0.0;
-  M.MeanVar(LoC, LoR, HiC, HiR, s.Center, Variance);
-  s.Scale = std::sqrt(Variance);
+  detail::MeanVarOf(Values, s.Center, Variance, &s.Scale);
   return s;
 }
 
@@ -86,13 +89,13 @@ void TMatrix::MeanCenterRows(TVector* Means) {
 
 void TMatrix::StandardizeColumns(TVector* Means, TVector* StdDevs) {
   RescaleLines(false, Means, StdDevs, [this](Integer LoC, Integer LoR, Integer HiC, Integer HiR) {
-    return StandardOf(*this, LoC, LoR, HiC, HiR);
+    return StandardOf(BlockValues(LoC, HiC, LoR, HiR));
   });
 }
 
 void TMatrix::StandardizeRows(TVector* Means, TVector* StdDevs) {
   RescaleLines(true, Means, StdDevs, [this](Integer LoC, Integer LoR, Integer HiC, Integer HiR) {
-    return StandardOf(*this, LoC, LoR, HiC, HiR);
+    return StandardOf(BlockValues(LoC, HiC, LoR, HiR));
   });
 }
 

@@ -79,8 +79,7 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     case sctStandardize:
     case sctSquash: {
       Double v;
-      detail::BoxMeanVar(Data, Box, P1, v);
-      P2 = std::sqrt(v);
+      detail::BoxMeanVar(Data, Box, P1, v, &P2);
       UseSquash = Mode == sctSquash;
       break;
     }

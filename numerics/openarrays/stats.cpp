@@ -1,6 +1,7 @@
 // Statistics of arrays: local mean and median, block mean and standard deviation, edge
 // vectors, percentiles and frequency distributions.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -97,8 +98,7 @@ Integer BlockStdDev(const A& Data, const TBox<kRank<A>>& Box, Double& StdDev) {
   StdDev = 0.0;
   if (Integer Status = CheckBox(Data, Box); Status != 0) return Status;
   Double Mean, Variance;
-  BoxMeanVar(Data, Box, Mean, Variance);
-  StdDev = std::sqrt(Variance);
+  BoxMeanVar(Data, Box, Mean, Variance, &StdDev);
   return 0;
 }
 
@@ -131,13 +131,25 @@ Double EdgeValue(const std::vector<Double>& x, TEdgeOp Op, Int64 MeanDivisor) {
     case eopStdDev: {
       if (n < 3) return 0.0;
       const Double m = Sum / static_cast<Double>(n);
+      // In units of a power of two where tiny or huge values need it (FormScaledSums).
       Double D1 = 0.0, D2 = 0.0;
-      for (const Double v : x) {
-        D1 += v - m;
-        D2 += (v - m) * (v - m);
-      }
+      const Double Scale = FormScaledSums<1>(
+          [&](const auto& Unit) {
+            D1 = D2 = 0.0;
+            for (const Double v : x) {
+              const Double d = Unit[0](v - m);
+              D1 += d;
+              D2 += d * d;
+            }
+            return std::array<Double, 1>{D2};
+          },
+          [&] {
+            Double Big = 0.0;
+            for (const Double v : x) Big = std::max(Big, std::fabs(v - m));
+            return std::array<Double, 1>{Big};
+          })[0];
       const Double Var = (D2 - D1 * D1 / static_cast<Double>(n)) / static_cast<Double>(n - 1);
-      return Var < 0.0 ? 0.0 : std::sqrt(Var);
+      return Var < 0.0 ? 0.0 : ScaledRoot(Scale, Var, 1.0);
     }
   }
   return 0.0;

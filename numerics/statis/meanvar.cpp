@@ -1,5 +1,6 @@
 // Tests of means and variances.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -9,6 +10,7 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/statis/statis_kernels.h"
 
 namespace kyt {
@@ -74,9 +76,12 @@ TGrouping GroupLabels(const TIntVector& Groups) {
   return g;
 }
 
-// Sums of squares of a one-way layout, about the group means and the grand mean.
+// Sums of squares of a one-way layout, about the group means and the grand mean, in units of
+// Scale^2 (Scale a power of two, 1 for data of ordinary magnitude): F and the p-value are
+// formed in that unit, so that tiny or huge data keep them.
 struct TOneWay {
   Double SSB = 0, SSW = 0, SST = 0;
+  Double Scale = 1;
 };
 
 // The grand mean, each group's mean less the grand mean, and each group's size.
@@ -103,16 +108,29 @@ TGroupMeans GroupMeans(const std::vector<Double>& x, const TGrouping& g) {
 TOneWay OneWaySums(const std::vector<Double>& x, const TGrouping& g) {
   const TGroupMeans gm = GroupMeans(x, g);
   TOneWay r;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    const Double dt = x[i] - gm.Grand;
-    const Double dw = dt - gm.Offset[static_cast<std::size_t>(g.Of[i])];
-    r.SSW += dw * dw;
-    r.SST += dt * dt;
-  }
-  for (std::size_t j = 0; j < gm.Offset.size(); ++j) {
-    const Double db = gm.Offset[j];
-    r.SSB += gm.Count[j] * db * db;
-  }
+  // One unit for every deviation: the sums stay comparable. SST bounds the other two.
+  const auto Scale = detail::FormScaledSums<1>(
+      [&](const auto& Unit) {
+        r.SSB = r.SSW = r.SST = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+          const Double dt = x[i] - gm.Grand;
+          const Double dw = Unit[0](dt - gm.Offset[static_cast<std::size_t>(g.Of[i])]);
+          const Double st = Unit[0](dt);
+          r.SSW += dw * dw;
+          r.SST += st * st;
+        }
+        for (std::size_t j = 0; j < gm.Offset.size(); ++j) {
+          const Double db = Unit[0](gm.Offset[j]);
+          r.SSB += gm.Count[j] * db * db;
+        }
+        return std::array<Double, 1>{r.SST};
+      },
+      [&] {
+        Double Big = 0;
+        for (const Double v : x) Big = std::max(Big, std::fabs(v - gm.Grand));
+        return std::array<Double, 1>{Big};
+      });
+  r.Scale = Scale[0];
   return r;
 }
 
@@ -196,7 +214,7 @@ Double LeveneTest(const TVector& Data, const TIntVector& Groups, Double& F) {
   }
   const TOneWay s = OneWaySums(x, g);
   const Integer dfB = g.NGroups - 1, dfW = Data.NrOfElem() - g.NGroups;
-  return FResult(s.SSB / dfB, s.SSW / dfW, dfB, dfW, F);
+  return FResult(s.SSB / dfB, s.SSW / dfW, dfB, dfW, F);  // in units of s.Scale^2
 }
 
 Double Anova1F(const TVector& Data, const TIntVector& Groups, Double& SSB, Double& SSW, Double& SST,
@@ -207,13 +225,13 @@ Double Anova1F(const TVector& Data, const TIntVector& Groups, Double& SSB, Doubl
   const std::vector<Double> x = Elements(Data);
   if (!detail::SpreadOf(x).Finite) return kNaN;
   const TOneWay s = OneWaySums(x, g);
-  SSB = s.SSB;
-  SSW = s.SSW;
-  SST = s.SST;
+  SSB = detail::ScaledQuotient(s.Scale, s.SSB, 1);
+  SSW = detail::ScaledQuotient(s.Scale, s.SSW, 1);
+  SST = detail::ScaledQuotient(s.Scale, s.SST, 1);
   dfB = g.NGroups - 1;
   dfW = Data.NrOfElem() - g.NGroups;
   dfT = Data.NrOfElem() - 1;
-  return FResult(SSB / dfB, SSW / dfW, dfB, dfW, F);
+  return FResult(s.SSB / dfB, s.SSW / dfW, dfB, dfW, F);  // in units of s.Scale^2
 }
 
 Double PerformFTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolean TwoSided,

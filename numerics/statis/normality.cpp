@@ -197,10 +197,14 @@ Double PerformLillieforsTest(TVector* Data, Boolean Sorted) {
 Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted) {
   if (Data.empty()) return 0;
   if (!Sorted) SortArray(std::span<Double>(Data), true);
+  // The standard deviation of StdDevArray (as MeanVarArray, its root taken directly: finite
+  // where the variance of tiny or huge data under- or overflows).
+  const auto Last = static_cast<Integer>(Data.size()) - 1;
   Double mean = 0;
   Double variance = 0;
-  MeanVarArray(Data, 0, static_cast<Integer>(Data.size()) - 1, mean, variance);
-  Double sd = std::sqrt(variance);
+  Double sd = 0;
+  MeanVarArray(Data, 0, Last, mean, variance);
+  StdDevArray(Data, 0, Last, sd);
   if (sd == 0) sd = 1;
   for (Double& x : Data) x = (x - mean) / sd;
   return KSDistance(Data);

@@ -1,4 +1,6 @@
 // Dixon's and Grubbs' outlier tests, the Durbin-Watson statistic and its 5 % bounds.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -6,6 +8,7 @@
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_statis.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/statis/outlier_tables.h"
 #include "numerics/statis/vector_values.h"
 
@@ -18,9 +21,13 @@ Double RatioOrZero(Double a, Double b) {
 }
 
 // Grubbs' statistic on values whose count and Alpha have been checked.
-void GrubbsStatistic(const TDoubleArray& Data, Double Mean, Double Variance, Double Alpha,
-                     Double& G, Integer& OutlierIx) {
-  const Double s = std::sqrt(Variance);
+// G from the mean and the sample standard deviation of MeanVarArray and StdDevArray (the root
+// taken directly: finite where the variance of tiny or huge data under- or overflows).
+void GrubbsStatistic(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
+  const auto Last = static_cast<Integer>(Data.size()) - 1;
+  Double Mean = 0, Variance = 0, s = 0;
+  MeanVarArray(Data, 0, Last, Mean, Variance);
+  StdDevArray(Data, 0, Last, s);
   if (!(s > 0)) return;
   Integer maxIx = -1;
   Double maxDev = -1;
@@ -100,10 +107,7 @@ Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& O
   if (!AlphaInside(Alpha)) status = -1;
   if (Data.size() < 4) status = -2;
   if (status != 0) return status;
-  Double mean = 0;
-  Double variance = 0;
-  MeanVarArray(Data, 0, static_cast<Integer>(Data.size()) - 1, mean, variance);
-  GrubbsStatistic(Data, mean, variance, Alpha, G, OutlierIx);
+  GrubbsStatistic(Data, Alpha, G, OutlierIx);
   return 0;
 }
 
@@ -112,23 +116,35 @@ Integer GrubbsTest(const TVector* Data, Double Alpha, Double& G, Integer& Outlie
   OutlierIx = -1;
   if (Data == nullptr || Data->NrOfElem() <= 3) return -2;
   if (!AlphaInside(Alpha)) return -1;
-  Double mean = 0;
-  Double variance = 0;
-  Data->MeanVar(1, Data->NrOfElem(), mean, variance);
-  GrubbsStatistic(detail::VectorValues(Data), mean, variance, Alpha, G, OutlierIx);
+  GrubbsStatistic(detail::VectorValues(Data), Alpha, G, OutlierIx);
   if (OutlierIx >= 0) ++OutlierIx;
   return 0;
 }
 
 Double DurbinWatson(const TDoubleArray& Residuals) {
   if (Residuals.size() < 3) return 2.0;
+  // Both sums in one unit (a power of two near the largest residual where tiny or huge
+  // residuals need it): the ratio does not depend on it.
   Double num = 0;
-  Double den = Residuals[0] * Residuals[0];
-  for (std::size_t i = 1; i < Residuals.size(); ++i) {
-    const Double d = Residuals[i] - Residuals[i - 1];
-    num += d * d;
-    den += Residuals[i] * Residuals[i];
-  }
+  Double den = 0;
+  const std::size_t n = Residuals.size();
+  detail::FormScaledSums<1>(
+      [&](const auto& Unit) {
+        den = Unit[0](Residuals[0]) * Unit[0](Residuals[0]);
+        num = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+          const Double d = Unit[0](Residuals[i] - Residuals[i - 1]);
+          const Double e = Unit[0](Residuals[i]);
+          num += d * d;
+          den += e * e;
+        }
+        return std::array<Double, 1>{den};
+      },
+      [&] {
+        Double Big = 0;
+        for (const Double e : Residuals) Big = std::max(Big, std::fabs(e));
+        return std::array<Double, 1>{Big};
+      });
   return den == 0 ? 0.0 : num / den;
 }
 

@@ -52,10 +52,14 @@ Double TVector::MeanCenter() {
 }
 
 void TVector::Standardize(Double& mean, Double& stddev) {
+  // The standard deviation as MeanVar forms the variance, its root taken directly (finite
+  // where the variance overflows); an infinite or NaN one (an infinite element) leaves the
+  // elements as they are.
+  Integer Lo = 0, Hi = 0;
+  MakeValidElemRange(Lo, Hi);
   Double Variance = 0.0;
-  MeanVar(0, 0, mean, Variance);
-  stddev = std::sqrt(Variance);
-  if (stddev > 0.0) Normalize(mean, stddev);
+  detail::MeanVarOf(detail::Values(Range(Lo, Hi)), mean, Variance, &stddev);
+  if (stddev > 0.0 && std::isfinite(stddev)) Normalize(mean, stddev);
 }
 
 void TVector::QNormalize(Double RefQuant, Double& Median, Double& QuantDiff) {
