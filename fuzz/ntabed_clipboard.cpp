@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }();
   const String s = fuzz::TextOf(Data, Size);
   Integer maxCol = -1, maxRow = -1;
-  const ntabed::TClipScan scan =
-      ntabed::ScanClipText(ntabed::PrepareClipText(s, true), [&](Integer i, Integer j, Double) {
-        if (i < 0 || j < 0) __builtin_trap();
-        maxCol = std::max(maxCol, i);
-        maxRow = std::max(maxRow, j);
-      });
+  const ntabed::TClipScan scan = ntabed::ScanClipText(ntabed::PrepareClipText(s, true),
+                                                      [&](Integer i, Integer j, Double, bool) {
+                                                        if (i < 0 || j < 0) __builtin_trap();
+                                                        maxCol = std::max(maxCol, i);
+                                                        maxRow = std::max(maxRow, j);
+                                                      });
   if (scan.MaxCol != maxCol || scan.MaxRow != maxRow) __builtin_trap();
   if (scan.Found && scan.NRows < scan.MaxRow + 1) __builtin_trap();
 
@@ -36,24 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   struct Cell {
     Integer i, j;
     Double v;
+    bool Invalid;
   };
   std::vector<Cell> chars, bytes;
-  const auto onChars =
-      ntabed::ScanClipText(ntabed::PrepareClipText(s, true), [&](Integer i, Integer j, Double v) {
-        chars.push_back({i, j, v});
-      });
+  const auto onChars = ntabed::ScanClipText(ntabed::PrepareClipText(s, true),
+                                            [&](Integer i, Integer j, Double v, bool Invalid) {
+                                              chars.push_back({i, j, v, Invalid});
+                                            });
   std::string prepared;
   if (ntabed::PrepareClipBytes(s, true, prepared)) {
-    const auto onBytes =
-        ntabed::ScanClipText(std::string_view(prepared), [&](Integer i, Integer j, Double v) {
-          bytes.push_back({i, j, v});
-        });
+    const auto onBytes = ntabed::ScanClipText(std::string_view(prepared),
+                                              [&](Integer i, Integer j, Double v, bool Invalid) {
+                                                bytes.push_back({i, j, v, Invalid});
+                                              });
     if (onBytes.Found != onChars.Found || onBytes.MaxCol != onChars.MaxCol ||
         onBytes.MaxRow != onChars.MaxRow || onBytes.NCols != onChars.NCols ||
         onBytes.NRows != onChars.NRows || bytes.size() != chars.size())
       __builtin_trap();
     for (std::size_t k = 0; k < bytes.size(); ++k)
       if (bytes[k].i != chars[k].i || bytes[k].j != chars[k].j ||
+          bytes[k].Invalid != chars[k].Invalid ||
           std::memcmp(&bytes[k].v, &chars[k].v, sizeof(Double)) != 0)
         __builtin_trap();
   } else if (std::all_of(s.begin(), s.end(), [](Char c) { return c < 0x80; })) {
