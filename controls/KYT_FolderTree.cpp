@@ -140,16 +140,22 @@ bool TFolderTree::GetSubDirs(const String& Path, TStringList& DirList) {
     } while (FindNext(f) == 0);
   }
   FindClose(f);
-  // Bubble sort of the new names by their lower-cased form, the marks moving along.
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (Integer i = first; i + 1 < DirList.Count(); ++i) {
-      if (AnsiLowerCase(DirList.Strings(i)) > AnsiLowerCase(DirList.Strings(i + 1))) {
-        DirList.Exchange(i, i + 1);
-        swapped = true;
-      }
-    }
+  // The new names in the order of their lower-cased form, equal forms as found, the marks
+  // moving along: each name is lower-cased once and the sort is stable, O(n log n).
+  struct TEntry {
+    String Key, Name;
+    TObject* Mark;
+  };
+  std::vector<TEntry> entries;
+  entries.reserve(static_cast<std::size_t>(DirList.Count() - first));
+  for (Integer i = first; i < DirList.Count(); ++i)
+    entries.push_back({AnsiLowerCase(DirList.Strings(i)), DirList.Strings(i), DirList.Objects(i)});
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const Integer i = first + static_cast<Integer>(k);
+    DirList.SetStrings(i, entries[k].Name);
+    DirList.SetObjects(i, entries[k].Mark);
   }
   return DirList.Count() > 0;
 }

@@ -11,10 +11,10 @@
 // Listing: a folder's subfolders are its entries that are directories and whose names do not
 // begin with '.' (on this system those are the hidden ones, so fotHidden and fotSystem change
 // nothing); with fotSymLinks symbolic links to folders are listed too. Names are sorted by
-// their lower-cased form (ordinal). A listed folder that has subfolders of its own gets a
-// placeholder child ("Child"), so that it shows an expand button; a node whose folder has been
-// read carries the marker $A5F016ED in its Data. Names compare by case, as the file system
-// tells them apart by case.
+// their lower-cased form (ordinal; a stable sort, equal forms in the order listed). A listed
+// folder that has subfolders of its own gets a placeholder child ("Child"), so that it shows an
+// expand button; a node whose folder has been read carries the marker $A5F016ED in its Data. Names
+// compare by case, as the file system tells them apart by case.
 //
 // Selection events: selecting a node fires OnClick, then OnChange, then OnDirChanged (when
 // Directory changed). A rebuild of the tree that leaves no node selected keeps Directory.

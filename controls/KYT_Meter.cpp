@@ -81,7 +81,7 @@ TMeterGeometry MeterLayoutParams(TMeterLayout Layout, Integer Width, Integer Hei
 
 Double MeterFraction(Double v, Double Min, Double Max, bool Logarithmic) {
   if (Logarithmic) return (std::log(v) - std::log(Min)) / (std::log(Max) - std::log(Min));
-  return (v - Min) / (Max - Min);
+  return detail::RangeFraction(v, Min, Max);
 }
 
 std::vector<TMeterTick> MeterTicks(Integer NrTicks, Double Min, Double Max, bool Logarithmic,
@@ -251,8 +251,11 @@ bool TMeter::ConvertPixelToValue(Integer XPos, Integer YPos, Double& MeterValue)
   const Double f = (d - lo) / FMeterAngle;
   if (FLogarithmic) {
     MeterValue = std::exp(std::log(FMinValue) + f * (std::log(FMaxValue) - std::log(FMinValue)));
+  } else if (const Double w = FMaxValue - FMinValue; std::isfinite(w)) {
+    MeterValue = FMinValue + f * w;
   } else {
-    MeterValue = FMinValue + f * (FMaxValue - FMinValue);
+    // A range wider than the largest Double (-1e308 .. 1e308): both weights are at most 1.
+    MeterValue = (1 - f) * FMinValue + f * FMaxValue;
   }
   return true;
 }
@@ -284,6 +287,7 @@ void TMeter::ApplyValue(Double& Field, Double Value, const TNeedleLayout& Layout
 }
 
 void TMeter::SetValue(Double Value) {
+  if (std::isnan(Value)) return;  // no needle position
   if (Loading()) {
     FValue = Value;
     return;
@@ -294,6 +298,7 @@ void TMeter::SetValue(Double Value) {
 }
 
 void TMeter::SetValueSec(Double Value) {
+  if (std::isnan(Value)) return;  // no needle position
   if (Loading()) {
     FValue2 = Value;
     return;
@@ -304,7 +309,7 @@ void TMeter::SetValueSec(Double Value) {
 }
 
 void TMeter::SetMeterMinValue(Double Value) {
-  if (FLogarithmic && Value < 1e-100) return;
+  if (std::isnan(Value) || (FLogarithmic && Value < 1e-100)) return;
   if (Loading()) {
     FMinValue = Value;
     return;
@@ -317,7 +322,7 @@ void TMeter::SetMeterMinValue(Double Value) {
 }
 
 void TMeter::SetMeterMaxValue(Double Value) {
-  if (FLogarithmic && Value < 1e-100) return;
+  if (std::isnan(Value) || (FLogarithmic && Value < 1e-100)) return;
   if (Loading()) {
     FMaxValue = Value;
     return;
@@ -333,7 +338,7 @@ void TMeter::SetMeterMaxValue(Double Value) {
 }
 
 void TMeter::SetThresholdLow(Double Value) {
-  if (FLogarithmic && Value < 1e-100) return;
+  if (std::isnan(Value) || (FLogarithmic && Value < 1e-100)) return;
   if (Loading()) {
     FLowThreshold = Value;
     return;
@@ -350,7 +355,7 @@ void TMeter::SetThresholdLow(Double Value) {
 }
 
 void TMeter::SetThresholdHigh(Double Value) {
-  if (FLogarithmic && Value < 1e-100) return;
+  if (std::isnan(Value) || (FLogarithmic && Value < 1e-100)) return;
   if (Loading()) {
     FHighThreshold = Value;
     return;
@@ -433,6 +438,7 @@ void TMeter::SetScaleBkVisible(bool Value) {
   Paint();
 }
 void TMeter::SetScaleBkWidth(Double Value) {
+  if (std::isnan(Value)) return;
   FScaleBakWidth = std::clamp(Value, 0.0, 100.0);
   Paint();
 }

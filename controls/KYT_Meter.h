@@ -6,17 +6,20 @@
 // Geometry (MeterLayoutParams, pure): the sweep A in degrees, the scale radius R and the dial's
 // centre. Angles of values count from straight down, clockwise (90 left, 180 up, 270 right):
 // the minimum lies at 180 - A/2, the maximum at 180 + A/2; a linear scale places value v at
-// the fraction (v - min) / (max - min), a logarithmic one at (ln v - ln min) / (ln max - ln min).
+// the fraction (v - min) / (max - min) (on halves where max - min overflows, as for -1e308 ..
+// 1e308), a logarithmic one at (ln v - ln min) / (ln max - ln min).
 // Decided here: mlCirc180, mlCirc270 and mlCirc360 sweep 180, 270 and 360 degrees and take
 // radius and centre by the rule of mlCirc300 (radius Width div 2 - RimSide - 8, at most the
 // free height divided by the height the arc needs in radii: 1 for 180, 1 + cos 45 for 270, 2
 // for 360; centre y = Round(RimTop + 8 + radius)).
 //
-// Value rules: Value and ValueSec are kept within the range; each change (of a visible
-// needle) fires OnOverFlow at or above ThresholdHigh, OnUnderFlow at or below ThresholdLow,
-// else OnNormalRange. Setting MeterMinValue at or above the maximum moves the maximum to
-// x + 1, or to the next larger number where x + 1 = x (|x| >= 2^53), so the range never
-// becomes empty; MeterMaxValue mirrors it. Scale ticks are drawn only for a finite positive
+// Value rules: a NaN is refused (the property keeps its value) by Value, ValueSec,
+// MeterMinValue, MeterMaxValue, both thresholds and ScaleBkWidth, also while loading. Value
+// and ValueSec are kept within the range; each change (of a visible needle) fires OnOverFlow
+// at or above ThresholdHigh, OnUnderFlow at or below ThresholdLow, else OnNormalRange. Setting
+// MeterMinValue at or above the maximum moves the maximum to x + 1, or to the next larger
+// number where x + 1 = x (|x| >= 2^53), so the range never becomes empty; MeterMaxValue
+// mirrors it. Scale ticks are drawn only for a finite positive
 // step, and at most 1000 of each kind.
 //
 // Painting builds the whole picture in an off-screen bitmap and copies it once; the second
@@ -163,7 +166,7 @@ class TMeter : public TGraphicControl {
   void SetScaleVisible(bool Value);
   bool ScaleBkVisible() const { return FScaleBkVis; }
   void SetScaleBkVisible(bool Value);
-  // Width of the zone band in percent of the radius, 0..100.
+  // Width of the zone band in percent of the radius, kept to 0..100 (NaN refused).
   Double ScaleBkWidth() const { return FScaleBakWidth; }
   void SetScaleBkWidth(Double Value);
   TColor ColorScale() const { return FColorScale; }

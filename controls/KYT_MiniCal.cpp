@@ -1,6 +1,7 @@
 #include "controls/KYT_MiniCal.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/KYT_kytcolors.h"
 #include "numerics/KYT_matrix.h"
@@ -310,6 +311,12 @@ void TMiniCal::SetShowMovableHolidays(bool Value) {
 // ---- date ------------------------------------------------------------------------------------
 
 void TMiniCal::SetDate(TDateTime Value) {
+  // Only dates of the years 1..9999 can be shown and navigated: NaN, infinities and days
+  // beyond are refused and Date is kept (no OnChange).
+  Word y = 0, m = 0, d = 0;
+  if (std::isnan(Value)) return;
+  DecodeDate(Value, y, m, d);
+  if (y < 1 || y > 9999) return;
   FDate = Value;
   UpdateCal();
   Changed();
@@ -629,17 +636,18 @@ void TMiniCal::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Inte
       case 0:
         SetDate(Now());
         break;
+      // The buttons do nothing where the step would leave the years 1..9999.
       case 1:
-        PrevYear();
+        if (Year() > 1) PrevYear();
         break;
       case 2:
-        PrevMonth();
+        if (Year() > 1 || Month() > 1) PrevMonth();
         break;
       case 6:
-        NextMonth();
+        if (Year() < 9999 || Month() < 12) NextMonth();
         break;
       case 7:
-        NextYear();
+        if (Year() < 9999) NextYear();
         break;
       default:
         break;

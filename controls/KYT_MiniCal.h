@@ -25,8 +25,10 @@
 // reach OnDblClick only on day cells. The release fires no OnMouseUp.
 //
 // Dates: Year, Month and Day replace one part of Date (values outside their ranges are
-// ignored); a combination that is no valid date raises EConvertError and keeps Date. Every
-// change of the date runs OnChange.
+// ignored); a combination that is no valid date raises EConvertError and keeps Date. Date
+// ignores NaN, infinities and days outside the years 1..9999 (Date kept, no OnChange), and the
+// title buttons do nothing where their step would leave those years. Every change of the date
+// runs OnChange.
 //
 // Visual styles do not exist on this platform, so the style colours of fonts and buttons never
 // apply: the button faces are clBtnFace and texts start black.

@@ -1,6 +1,7 @@
 #include "controls/KYT_NumLab.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/detail/controls_common.h"
 #include "core/KYT_kytbase_draw.h"
@@ -8,6 +9,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/math.h"
+#include "platform/rtl/numtext.h"
 
 namespace kyt {
 
@@ -16,6 +18,17 @@ namespace {
 // The low 32 bits of the rounded value, as the hexadecimal, binary and octal texts show it.
 Integer RoundedBits(Double Value) {
   return static_cast<Integer>(static_cast<std::uint32_t>(static_cast<UInt64>(Round(Value))));
+}
+
+// The whole-number text of dtInt (Digits 0) and dtZeroInt: the value rounded, halves to even.
+// Beyond the 64-bit range (NaN and the infinities too) Round has no such value to give, so the
+// text is the rounded value's own digits (every Double of that size is a whole number) or its
+// name; the field then usually shows the overflow indicator, never a number of the other sign.
+String WholeNumberText(Double Value, Integer Digits) {
+  constexpr Double kTwo63 = 9223372036854775808.0;
+  if (std::nearbyint(Value) >= -kTwo63 && std::nearbyint(Value) < kTwo63)
+    return Format(u"%*.*d", {1, Digits, Round(Value)});
+  return FixedForm(Value, 0, 0);
 }
 
 }  // namespace
@@ -34,10 +47,10 @@ String NumLabText(TDisplay DisplayType, Double Value, Integer Precision, bool Co
       t = Format(u"%*.*e", {1, Precision, Value});
       break;
     case dtInt:
-      t = Format(u"%*.*d", {1, 0, Round(Value)});
+      t = WholeNumberText(Value, 0);
       break;
     case dtZeroInt:
-      t = Format(u"%*.*d", {1, Precision, Round(Value)});
+      t = WholeNumberText(Value, Precision);
       break;
     case dtHex:
       return IntToHex(RoundedBits(Value), 8);

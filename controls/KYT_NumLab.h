@@ -8,7 +8,9 @@
 //
 // Texts of the display types (Precision = P):
 //   dtFloat "%.*g", dtFixP "%.*f", dtExp "%.*e" with P; dtInt the value rounded (halves to
-//   even) as a whole number; dtZeroInt the same, zero-padded to P digits;
+//   even) as a whole number; dtZeroInt the same, zero-padded to P digits; beyond the 64-bit
+//   range both write the value's digits as the fixed form does (18 significant digits, then
+//   zeros) and NaN and the infinities by name, so such a value never shows with the wrong sign;
 //   dtHex 8 hexadecimal digits, dtBin 32 binary digits, dtOct 11 octal digits of the rounded
 //   value's low 32 bits (two's complement);
 //   dtDeg, dtDegMin, dtDegMinSec DegreeToStr of the value with P decimals (at most 8);

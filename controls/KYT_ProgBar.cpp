@@ -194,7 +194,7 @@ void TProgBar::SetAutoInc(bool Value) {
 }
 
 void TProgBar::SetAutoIncStep(Double Value) {
-  if (Value != 0 && Value != FAutoIncStep) FAutoIncStep = Value;
+  if (Value != 0 && Value != FAutoIncStep && !std::isnan(Value)) FAutoIncStep = Value;
 }
 
 void TProgBar::SetStartInterval(Integer Value) {
@@ -317,7 +317,7 @@ void TProgBar::Paint() {
 // beyond the bitmap would draw nothing, and for a value far beyond the range the loops would
 // otherwise run once per pixel of the bar's nominal length.
 void TProgBar::DrawBar(TCanvas& C, const TRect& In, Integer W, Integer H) {
-  const Double q = (FProgValue - FProgMin) / (FProgMax - FProgMin);
+  const Double q = detail::RangeFraction(FProgValue, FProgMin, FProgMax);
   if (FProgMax == FProgMin || std::isnan(q)) return;
   const Integer L = In.Left, T = In.Top, R = In.Right, B = In.Bottom;
   const Integer bw = R - L, bh = B - T;

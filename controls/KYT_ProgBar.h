@@ -6,7 +6,8 @@
 //
 // Geometry (pure functions below): the inner rectangle is (MarginLeft, MarginTop, Width -
 // MarginRight, Height - MarginBottom); the bar's far end is Round(length * q) pixels from its
-// start, q = (Value - Min) / (Max - Min) (not limited to 0..1). The bar's end is clipped to
+// start, q = (Value - Min) / (Max - Min) (not limited to 0..1; taken on halves where Max - Min
+// or Value - Min overflows, as for -1e308 .. 1e308). The bar's end is clipped to
 // the bitmap before anything is drawn, so a Value far beyond Max paints as a bar that ends
 // just past the bitmap's edge, in time independent of the value.
 //
@@ -128,7 +129,7 @@ class TProgBar : public TGraphicControl {
   bool AutoInc() const { return FTimerEnabled; }
   void SetAutoInc(bool Value);
   Double AutoIncStep() const { return FAutoIncStep; }
-  // Stored when non-zero; no repaint.
+  // Stored when non-zero and not NaN; no repaint.
   void SetAutoIncStep(Double Value);
   // Intervals in ms, at least 10.
   Integer StartInterval() const { return FStartIv; }

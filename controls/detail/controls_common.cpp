@@ -1,8 +1,18 @@
 #include "controls/detail/controls_common.h"
 
+#include <cmath>
+
 #include "platform/controls/forms.h"
 
 namespace kyt::detail {
+
+Double RangeFraction(Double v, Double Lo, Double Hi) {
+  const Double w = Hi - Lo, d = v - Lo;
+  if ((std::isfinite(w) && std::isfinite(d)) ||
+      !(std::isfinite(v) && std::isfinite(Lo) && std::isfinite(Hi)))
+    return d / w;
+  return (v / 2 - Lo / 2) / (Hi / 2 - Lo / 2);
+}
 
 void SchemeLineColors(TColorScheme Scheme, TColor& Gray, TColor& White) {
   if (Scheme == csSystem) {

@@ -13,6 +13,12 @@
 
 namespace kyt::detail {
 
+// The fraction (v - Lo) / (Hi - Lo) of a range, also for a range wider than the largest Double
+// (-1e308 .. 1e308): where Hi - Lo or v - Lo overflows for finite ends and value, the fraction is
+// taken on halves, which cannot overflow. Otherwise the plain quotient (infinite or NaN inputs
+// give what it gives).
+Double RangeFraction(Double v, Double Lo, Double Hi);
+
 // The grey and white frame line colours of a scheme: clGray and clWhite for csBWG,
 // clBtnShadow and clBtnHighlight for csSystem.
 void SchemeLineColors(TColorScheme Scheme, TColor& Gray, TColor& White);

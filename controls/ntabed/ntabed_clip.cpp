@@ -13,6 +13,10 @@ namespace kyt::ntabed {
 
 namespace {
 
+// The exponent form's width for 17 significant digits: sign, digit, point, 16 decimals and
+// "E+0000".
+constexpr Integer kFullPrecWidth = 25;
+
 // strff(x, Width, Decimals) for Width > 0 appended to Out: the fixed and exponent forms are
 // written in their place, the two-digit exponent form (Decimals -2) goes through strff.
 void AppendCellNumber(String& Out, Double x, Integer Width, Integer Decimals) {
@@ -29,11 +33,11 @@ void AppendCellNumber(String& Out, Double x, Integer Width, Integer Decimals) {
 String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Integer C1, Integer R1,
                      Integer C2, Integer R2, bool FullPrec) {
   String out;
-  // Room for the usual cell texts (full precision: 22 characters and a separator), so that a
+  // Room for the usual cell texts (full precision: 25 characters and a separator), so that a
   // large block is not copied over and over as it grows.
   if (R2 >= R1 && C2 >= C1)
     out.reserve(static_cast<std::size_t>(Int64{R2 - R1 + 1} *
-                                         (Int64{C2 - C1 + 1} * (FullPrec ? 23 : 8) + 2)));
+                                         (Int64{C2 - C1 + 1} * (FullPrec ? 26 : 8) + 2)));
   for (Integer r = R1; r <= R2; ++r) {
     Char sep = u' ';
     for (Integer c = C1; c <= C2; ++c) {
@@ -42,7 +46,8 @@ String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Int
       if ((T.CellState(c, r) & 3) != 0) {
         out += u"####";
       } else if (FullPrec) {
-        AppendCellNumber(out, T.Elem(c, r), 22, -1);
+        // 1 + 16 decimals: 17 significant digits tell every Double from its neighbours.
+        AppendCellNumber(out, T.Elem(c, r), kFullPrecWidth, -1);
       } else {
         const std::size_t k = static_cast<std::size_t>(c - 1);
         AppendCellNumber(out, T.Elem(c, r), 1, k < DecP.size() ? DecP[k] : 3);

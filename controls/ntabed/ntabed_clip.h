@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,8 +17,9 @@ namespace kyt::ntabed {
 
 // Text of the block C1..C2 x R1..R2 of T (table coordinates, within the table): per row a
 // blank, the cells separated by TAB, then CR LF. A cell with state bit 1 or 2 is "####", a
-// number strff(Elem, 22, -1) with FullPrec, else strff(Elem, 1, DecP[c - 1]) (3 where DecP
-// has no entry).
+// number strff(Elem, 25, -1) with FullPrec (17 significant digits, which read back as the same
+// Double), else strff(Elem, 1, DecP[c - 1]) (3 where DecP has no entry). NaN and the
+// infinities are "NAN", "INF" and "-INF" in both forms.
 String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Integer C1, Integer R1,
                      Integer C2, Integer R2, bool FullPrec);
 
@@ -110,19 +112,62 @@ inline bool PlainNumber(std::string_view s, Integer& p, Double& v) {
 
 }  // namespace detail
 
+namespace detail {
+
+// The cell texts of the suite's own Copy that are no numbers, each a word of its own (after a
+// blank, a line end or at the start, and before a blank or a line end): "####" (a cell without
+// a valid number) gives Invalid, "NAN", "INF" and "-INF" their values. The word's length, or 0
+// at any other text (p 1-based, the prepared text ending in a blank).
+template <class C>
+Integer CellWord(std::basic_string_view<C> s, Integer p, Double& v, bool& Invalid) {
+  const std::size_t k = static_cast<std::size_t>(p - 1);
+  const C first = s[k];
+  if (first != C('#') && first != C('N') && first != C('I') && first != C('-')) return 0;
+  if (k > 0 && s[k - 1] != C(' ') && s[k - 1] != C('\n')) return 0;
+  constexpr Double kInf = std::numeric_limits<Double>::infinity();
+  static constexpr struct {
+    char Text[5];
+    Double Value;
+    bool Invalid;
+  } kWords[] = {{"####", 0, true},
+                {"NAN", std::numeric_limits<Double>::quiet_NaN(), false},
+                {"INF", kInf, false},
+                {"-INF", -kInf, false}};
+  for (const auto& w : kWords) {
+    const std::string_view t(w.Text);
+    if (s.size() - k <= t.size()) continue;  // a blank or a line end must follow
+    bool same = true;
+    for (std::size_t m = 0; m < t.size() && same; ++m) same = s[k + m] == C(t[m]);
+    const C after = s[k + t.size()];
+    if (!same || (after != C(' ') && after != C('\n'))) continue;
+    v = w.Value;
+    Invalid = w.Invalid;
+    return static_cast<Integer>(t.size());
+  }
+  return 0;
+}
+
+}  // namespace detail
+
 // Scans a prepared text (see KYT_ntabed.h), of characters or of the bytes of PrepareClipBytes:
-// each number, read with ScanFPNum (exponent allowed, point or comma), is handed to
-// Store(i, j, value) with its column i and row j within the block (0-based).
+// each number, read with ScanFPNum (exponent allowed, point or comma), and each of the words
+// "NAN", "INF", "-INF" and "####" that Copy writes for cells, is a cell of the block: it is
+// handed to Store(i, j, value, Invalid) with its column i and row j within the block (0-based),
+// Invalid true for "####" (value 0). So a text that Copy wrote keeps its columns.
 template <class C, class StoreFn>
 TClipScan ScanClipText(std::basic_string_view<C> s, StoreFn&& Store) {
   TClipScan res;
   const Integer L = static_cast<Integer>(s.size());
   auto at = [&s](Integer p) { return s[static_cast<std::size_t>(p - 1)]; };
-  auto starts = [](C ch) {
-    return ch == u'+' || ch == u'-' || ch == u'.' || (ch >= u'0' && ch <= u'9');
+  auto starts = [&](Integer p) {
+    const C ch = at(p);
+    if (ch == C('+') || ch == C('.') || (ch >= C('0') && ch <= C('9'))) return true;
+    Double v;
+    bool invalid;
+    return ch == C('-') || detail::CellWord(s, p, v, invalid) > 0;
   };
   Integer p = 1;
-  while (p < L && !starts(at(p))) ++p;
+  while (p < L && !starts(p)) ++p;
   Integer i = 0, j = 0;
   while (p <= L) {
     if (p == L && !(at(p) >= u'0' && at(p) <= u'9')) {
@@ -130,12 +175,15 @@ TClipScan ScanClipText(std::basic_string_view<C> s, StoreFn&& Store) {
       continue;
     }
     Double v = 0;
-    if constexpr (sizeof(C) == 1) {
+    bool invalid = false;
+    if (const Integer n = detail::CellWord(s, p, v, invalid); n > 0) {
+      p += n;
+    } else if constexpr (sizeof(C) == 1) {
       if (!detail::PlainNumber(s, p, v)) v = ScanFPNum(s, true, 3, p);
     } else {
       v = ScanFPNum(s, true, 3, p);
     }
-    Store(i, j, v);
+    Store(i, j, v, invalid);
     res.Found = true;
     if (i > res.MaxCol) res.MaxCol = i;
     if (j > res.MaxRow) res.MaxRow = j;
@@ -151,7 +199,7 @@ TClipScan ScanClipText(std::basic_string_view<C> s, StoreFn&& Store) {
       }
       if (p >= L) break;
       ++p;
-      if (starts(at(p))) break;
+      if (starts(p)) break;
     }
   }
   return res;

@@ -239,11 +239,20 @@ void TNTabEd::PopupMenuClickExtClip(TObject*) {
   if (!Clipboard().HasFormat(CF_TEXT)) return;
   const TGridRect s = Selection();
   ntabed::TClipScan scan;
+  bool statesChanged = false;
   {
     TCommandScope scope(*this, true);
     const Integer c0 = s.Left - FColOffset, r0 = s.Top - FRowOffset;
-    auto store = [this, c0, r0](Integer i, Integer j, Double v) {
-      Data->SetElem(c0 + i, r0 + j, Clamp(v, false));
+    // A "####" of Copy leaves its cell invalid (value kept), as a text that is no number does
+    // in the cell editor; a number or NAN only sets the value.
+    auto store = [this, c0, r0, &statesChanged](Integer i, Integer j, Double v, bool Invalid) {
+      const Integer c = c0 + i, r = r0 + j;
+      if (!Invalid) {
+        Data->SetElem(c, r, Clamp(v, false));
+      } else if (c <= NrOfColumns() && r <= NrOfRows() && (Data->CellState(c, r) & 1) == 0) {
+        SetStateBit(c, r, 1, true);
+        statesChanged = true;
+      }
     };
     // The prepared text is made straight from the clipboard's text, not from a copy of it, in
     // working storage of large pages (a text of numbers can take many megabytes).
@@ -264,6 +273,7 @@ void TNTabEd::PopupMenuClickExtClip(TObject*) {
                         s.Top + std::max(scan.MaxRow, 0)};
   RepaintNow();
   ChangedData();
+  if (statesChanged) ChangedCellStates();
   if (OnPaste) OnPaste(this);
   SetSelection(block);
 }
@@ -273,7 +283,7 @@ bool TNTabEd::GetClipMatrixSize(Integer& NCols, Integer& NRows) const {
   NRows = 1;
   if (!Clipboard().HasFormat(CF_TEXT)) return false;
   const ntabed::TClipScan scan = ntabed::ScanClipText(
-      ntabed::PrepareClipText(Clipboard().AsText(), false), [](Integer, Integer, Double) {});
+      ntabed::PrepareClipText(Clipboard().AsText(), false), [](Integer, Integer, Double, bool) {});
   NCols = scan.NCols;
   NRows = scan.NRows;
   return scan.Found;

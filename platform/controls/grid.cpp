@@ -335,8 +335,14 @@ void TCustomGrid::SetSelection(const TGridRect& Value) {
   const TGridRect old = Selection();
   UpdateText();
   HideEdit();
-  FAnchor = Value.TopLeft();
-  FCurrent = Value.BottomRight();
+  // Kept to the grid's cells, as a change of size keeps them, so that the current cell always
+  // exists: a rectangle reaching past the grid (a paste near its edge) ends at the last column
+  // and row. The fixed cells stay allowed (a view may park its current cell in a header).
+  auto inside = [this](TGridCoord C) {
+    return TGridCoord{std::clamp(C.X, 0, ColCount() - 1), std::clamp(C.Y, 0, RowCount() - 1)};
+  };
+  FAnchor = inside(Value.TopLeft());
+  FCurrent = inside(Value.BottomRight());
   SelectionMoved(old);
 }
 

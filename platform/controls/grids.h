@@ -19,8 +19,9 @@
 // move of the current cell asks SelectCell first (OnSelectCell may refuse it); without
 // goRangeSelect the anchor moves with it. Col, Row, TopRow and LeftCol raise
 // EInvalidGridOperation "Grid index out of range" outside the grid (TopRow and LeftCol:
-// outside FixedRows .. RowCount - 1 and FixedCols .. ColCount - 1); Selection is stored as
-// given (cells outside the grid are not drawn).
+// outside FixedRows .. RowCount - 1 and FixedCols .. ColCount - 1); a Selection is stored
+// clamped to the grid's cells (columns 0 .. ColCount - 1, rows 0 .. RowCount - 1), each corner
+// on its own, so that the current cell always exists.
 //
 // Scrolling. ScrollBars (ssBoth by default) says which bars may show; a bar shows while the
 // cells do not fit. The vertical bar's position is TopRow - FixedRows, its page the visible rows

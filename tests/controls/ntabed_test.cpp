@@ -200,7 +200,7 @@ struct CopyCase {
 
 TEST_F(NTabEdModel, CopyWritesOneLinePerRowWithTabsAndCrLf) {
   // Worked by hand: strff(x, 1, d) is the fixed form with d decimals (halves away from zero);
-  // strff(x, 22, -1) is a blank (x >= 0) or a minus, one digit, a point, 22 - 9 = 13 decimals,
+  // strff(x, 25, -1) is a blank (x >= 0) or a minus, one digit, a point, 25 - 9 = 16 decimals,
   // "E", the exponent's sign and four digits; strff(x, 1, -1) is the same form at its minimum
   // of 10 characters (1 decimal). A line starts with a blank before its first cell, so a
   // positive first number in the exponent form follows two blanks.
@@ -229,7 +229,8 @@ TEST_F(NTabEdModel, CopyWritesOneLinePerRowWithTabsAndCrLf) {
        {{0, 0}, {3, 0}},
        2,
        true,
-       "  1.5000000000000E+0000\t-2.0000000000000E+0000\r\n ####\t 1.0000000000000E-0003\r\n"},
+       "  1.5000000000000000E+0000\t-2.0000000000000000E+0000\r\n ####\t "
+       "1.0000000000000000E-0003\r\n"},
   };
   for (const CopyCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -308,7 +309,7 @@ TEST(NTabEdClipboardText, SameAsTheCellTextsPutTogether) {
           if ((t.CellState(c, r) & 3) != 0)
             expected += u"####";
           else
-            expected += full ? strff(t.Elem(c, r), 22, -1)
+            expected += full ? strff(t.Elem(c, r), 25, -1)
                              : strff(t.Elem(c, r), 1, k < places.size() ? places[k] : 3);
         }
         expected += u"\r\n";
@@ -347,8 +348,8 @@ TEST(NTabEdClipboardText, ByteScanReadsAsTheCharacterScan) {
     ASSERT_TRUE(ntabed::PrepareClipBytes(chars, true, bytes));
     std::vector<TRead> byBytes, byChars;
     auto recorder = [](std::vector<TRead>& Reads) {
-      return [&Reads](Integer i, Integer j, Double v) {
-        Reads.push_back({i, j, std::bit_cast<std::uint64_t>(v)});
+      return [&Reads](Integer i, Integer j, Double v, bool Invalid) {
+        Reads.push_back({i, j, std::bit_cast<std::uint64_t>(v) ^ (Invalid ? 1 : 0)});
       };
     };
     const ntabed::TClipScan a = ntabed::ScanClipText(std::string_view(bytes), recorder(byBytes));
@@ -578,7 +579,154 @@ TEST_F(NTabEdModel, PastesClampToTheValueRangeAndIgnoreCellsBeyondTheTable) {
   EXPECT_EQ(e.Elem(3, 2), 2) << "3 clamped to the high bound";
   EXPECT_EQ(e.CellState(3, 2), 0);
   EXPECT_EQ(rec.Take(), (Strings{"Change", "CellStates", "Paste"}));
-  EXPECT_EQ(e.Selection(), (TGridRect{4, 2, 5, 2}));
+  // The pasted block ends at the table's last column (grid column 4).
+  EXPECT_EQ(e.Selection(), (TGridRect{4, 2, 4, 2}));
+}
+
+// A block larger than the room left leaves the selection and the current cell on the table's
+// last column and row, so that the next Copy writes only table cells (no invented zeros).
+TEST_F(NTabEdModel, APasteBeyondTheTableSelectsOnlyTableCells) {
+  // 4 columns (grid 2..5) x 5 rows (grid 1..5); the block starts at table cell (2, 3).
+  String wide;  // 11 numbers on a line: 1 .. 11
+  for (int k = 1; k <= 11; ++k) wide += IntToStr(k) + u"\t";
+  String tall;  // 60,000 lines
+  for (int k = 1; k <= 60000; ++k) tall += u"7\r\n";
+  struct Case {
+    const char* Name;
+    String Text;
+    TGridRect Selection;
+    const char* Copied;  // the Copy of that selection (2 decimals)
+  };
+  const Case cases[] = {
+      {"11 columns", wide + u"\r\n", {3, 3, 5, 3}, " 1.00\t2.00\t3.00\r\n"},
+      {"60,000 rows", tall, {3, 3, 3, 5}, " 7.00\r\n 7.00\r\n 7.00\r\n"},
+      {"both",
+       wide + u"\r\n" + tall,
+       {3, 3, 5, 5},
+       " 1.00\t2.00\t3.00\r\n 7.00\t0.00\t0.00\r\n 7.00\t0.00\t0.00\r\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TNTabEd e;
+    e.Redimension(4, 5);
+    for (Integer c = 1; c <= 4; ++c) e.SetPrecision(c, 2);
+    e.SetClipboardUseFullPrec(false);
+    Clipboard().SetAsText(k.Text);
+    e.SetSelection({3, 3, 3, 3});
+    e.PopupMenuClickExtClip(nullptr);
+    EXPECT_EQ(e.Selection(), k.Selection);
+    EXPECT_EQ((TGridCoord{e.Col(), e.Row()}), k.Selection.BottomRight());
+    e.PopupMenuClickCopy(nullptr);
+    EXPECT_EQ(U8(Clipboard().AsText()), k.Copied);
+  }
+  // The editor's own Paste of its whole table (4 x 5) at table cell (2, 3).
+  TNTabEd e;
+  e.Redimension(4, 5);
+  for (Integer c = 1; c <= 4; ++c) e.SetPrecision(c, 0);
+  e.SetClipboardUseFullPrec(false);
+  for (Integer c = 1; c <= 4; ++c)
+    for (Integer r = 1; r <= 5; ++r) e.SetElem(c, r, 10 * r + c);
+  e.PopupMenuClickSelAll(nullptr);
+  e.PopupMenuClickCopy(nullptr);
+  e.SetSelection({3, 3, 3, 3});
+  e.PopupMenuClickPaste(nullptr);
+  EXPECT_EQ(e.Selection(), (TGridRect{3, 3, 5, 5}));
+  EXPECT_EQ((TGridCoord{e.Col(), e.Row()}), (TGridCoord{5, 5}));
+  e.PopupMenuClickCopy(nullptr);
+  // Table cells (2..4, 3..5) now hold the copy's cells (1..3, 1..3): 10 r + c.
+  EXPECT_EQ(U8(Clipboard().AsText()), " 11\t12\t13\r\n 21\t22\t23\r\n 31\t32\t33\r\n");
+}
+
+// Copy then Extract gives every cell back in its column: a number as the same Double (17
+// significant digits with full precision), NaN and the infinities by name, and a cell that
+// Copy writes as "####" (invalid or empty) as an invalid cell, its old value kept.
+TEST_F(NTabEdModel, CopyThenExtractGivesEveryCellBackInItsColumn) {
+  constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+  constexpr Double kInf = std::numeric_limits<Double>::infinity();
+  const Double v[3][4] = {
+      {kNaN, 21.125, 31.125, 41.125},  // the reported row: the NaN used to be skipped
+      {0.1, 1.0 / 3, -kInf, kInf},
+      {std::numeric_limits<Double>::denorm_min(), std::numeric_limits<Double>::max(), -1e-300,
+       0.30000000000000004}};
+  const Byte st[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 1, 2, 64}};
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full precision" : "3 decimals, first row only");
+    TNTabEd from, to;
+    from.Redimension(4, 3);
+    to.Redimension(4, 3);
+    from.SetClipboardUseFullPrec(full);
+    for (Integer c = 1; c <= 4; ++c)
+      for (Integer r = 1; r <= 3; ++r) {
+        from.SetElem(c, r, v[r - 1][c - 1]);
+        from.SetCellState(c, r, st[r - 1][c - 1]);
+        to.SetElem(c, r, -7);
+      }
+    // 3 decimals write 21.125 as itself but not 1/3: only the first row goes round then.
+    const Integer rows = full ? 3 : 1;
+    from.SetSelection({2, 1, 5, rows});
+    from.PopupMenuClickCopy(nullptr);
+    TRecorder rec;
+    rec.Attach(to);
+    to.SetSelection({2, 1, 2, 1});
+    to.PopupMenuClickExtClip(nullptr);
+    EXPECT_EQ(to.Selection(), (TGridRect{2, 1, 5, rows}));
+    EXPECT_EQ(rec.Take(),
+              full ? (Strings{"Change", "CellStates", "Paste"}) : (Strings{"Change", "Paste"}));
+    for (Integer r = 1; r <= rows; ++r)
+      for (Integer c = 1; c <= 4; ++c) {
+        SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+        const Double want = v[r - 1][c - 1];
+        if ((st[r - 1][c - 1] & 3) != 0) {
+          EXPECT_EQ(to.CellState(c, r), 1) << "####: invalid";
+          EXPECT_EQ(to.Elem(c, r), -7) << "value kept";
+        } else if (std::isnan(want)) {
+          EXPECT_TRUE(std::isnan(to.Elem(c, r)));
+          EXPECT_EQ(to.CellState(c, r), 0);
+        } else {
+          EXPECT_EQ(to.Elem(c, r), want);
+          EXPECT_EQ(to.CellState(c, r), 0);
+        }
+      }
+  }
+}
+
+// The words are cells only as words of their own; GetClipMatrixSize counts them as cells too.
+TEST_F(NTabEdModel, ExtractTakesTheCopyWordsOnlyAsWholeWords) {
+  constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+  constexpr Double kInf = std::numeric_limits<Double>::infinity();
+  struct Case {
+    const char16_t* Text;
+    std::vector<Double> Row;  // table row 1 from column 1 (-7: untouched)
+    Byte State2;              // state of table cell (2, 1)
+    Integer NCols;
+  };
+  const Case cases[] = {
+      {u"NAN\t5\r\n", {kNaN, 5, -7}, 0, 2},
+      {u"1 #### 3\r\n", {1, -7, 3}, 1, 3},
+      {u"-INF\tINF\n", {-kInf, kInf, -7}, 0, 2},
+      {u"BANANA 1 xNAN NANx 2\r\n", {1, 2, -7}, 0, 2},
+      {u"##### ### 4 INFINITY\r\n", {4, -7, -7}, 0, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(U8(k.Text));
+    TNTabEd e;
+    for (Integer c = 1; c <= 3; ++c) e.SetElem(c, 1, -7);
+    Clipboard().SetAsText(k.Text);
+    Integer nc = 0, nr = 0;
+    EXPECT_TRUE(e.GetClipMatrixSize(nc, nr));
+    EXPECT_EQ(nc, k.NCols);
+    EXPECT_EQ(nr, 2);
+    e.SetSelection({2, 1, 2, 1});
+    e.PopupMenuClickExtClip(nullptr);
+    for (Integer c = 1; c <= 3; ++c) {
+      const Double want = k.Row[static_cast<std::size_t>(c - 1)];
+      if (std::isnan(want))
+        EXPECT_TRUE(std::isnan(e.Elem(c, 1))) << c;
+      else
+        EXPECT_EQ(e.Elem(c, 1), want) << c;
+    }
+    EXPECT_EQ(e.CellState(2, 1), k.State2);
+  }
 }
 
 // ---- editing ------------------------------------------------------------------------------

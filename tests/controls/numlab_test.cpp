@@ -1,4 +1,5 @@
 // TNumLab: the texts of the display types, the overflow indicator, positions, transparency.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,42 @@ TEST(NumLabText, DisplayTypes) {
     EXPECT_EQ(
         NumLabText(c.Type, c.Value, c.Precision, c.Comma, c.Plus, u"mmm-dd, yyyy", u"undefined"),
         String(c.Expected));
+  }
+}
+
+// Whole-number texts of values outside the 64-bit range: the value's digits as the fixed form
+// writes them (18 significant digits, then zeros; Python's "%.17e" of each value gives the
+// same digits: 9.22337203685477581e+18, 1.00000000000000005e+300) or the name of NaN and the
+// infinities, never the 64-bit minimum -9223372036854775808 that the rounding gives for them.
+TEST(NumLabText, WholeNumbersBeyondSixtyFourBitsKeepTheirSign) {
+  const Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double kInf = std::numeric_limits<Double>::infinity();
+  const String e300 =
+      u"10000000000000000"
+      u"5" +
+      String(283, u'0');
+  struct Case {
+    Double Value;
+    String Expected;
+  };
+  const Case cases[] = {
+      {1e19, u"10000000000000000000"},
+      {9.3e18, u"9300000000000000000"},
+      {9223372036854775808.0, u"9223372036854775810"},    // 2^63, one past the largest
+      {-9223372036854775808.0, u"-9223372036854775808"},  // -2^63 itself fits
+      {-1e19, u"-10000000000000000000"},
+      {1e300, e300},
+      {-1e300, u"-" + e300},
+      {kNaN, u"NAN"},
+      {kInf, u"INF"},
+      {-kInf, u"-INF"},
+  };
+  for (const TDisplay type : {dtInt, dtZeroInt}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << int(type) << " " << c.Value);
+      EXPECT_EQ(StringToUtf8(NumLabText(type, c.Value, 5, false, false, u"", u"")),
+                StringToUtf8(c.Expected));
+    }
   }
 }
 

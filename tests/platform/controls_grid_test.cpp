@@ -136,9 +136,19 @@ TEST_F(Grids, CountsAndIndexesAreChecked) {
   EXPECT_EQ(g->Row(), 0);
   g->SetDefaultColWidth(20);
   EXPECT_EQ(g->ColWidths(3), 20);
-  // A selection is stored as given, outside the cells too.
-  g->SetSelection({7, 8, 9, 10});
-  EXPECT_EQ(g->Selection(), (TGridRect{7, 8, 9, 10}));
+  // A selection is kept to the grid's cells, columns 0..4 and row 0 (the only row left), each
+  // corner on its own (fixed cells included): the current cell always exists.
+  const struct {
+    TGridRect Set, Stored;
+  } sels[] = {{{7, 8, 9, 10}, {4, 0, 4, 0}},
+              {{-3, -2, 2, 0}, {0, 0, 2, 0}},
+              {{0, 0, 0, 0}, {0, 0, 0, 0}},
+              {{2, 0, 3, 0}, {2, 0, 3, 0}}};
+  for (const auto& k : sels) {
+    g->SetSelection(k.Set);
+    EXPECT_EQ(g->Selection(), k.Stored);
+    EXPECT_EQ((TGridCoord{g->Col(), g->Row()}), k.Stored.BottomRight());
+  }
 }
 
 // ---- keyboard ----------------------------------------------------------------------------------
@@ -279,8 +289,8 @@ TEST_F(Grids, KeysMoveTheCurrentCell) {
 // A current cell left in the fixed cells (a selection set there: (0, 0) of a 5 x 5 grid with
 // one fixed column and row) stands just before the first scrolling cell (1, 1): Down lands on
 // row 1 and Right on column 1 (the other coordinate taken into the cells), Tab with goTabs on
-// (1, 1), Up and Left stay on (1, 1); a current cell beyond the grid (7, 7) stands on the last
-// cell (4, 4), so Up goes to (4, 3).
+// (1, 1), Up and Left stay on (1, 1); a selection set beyond the grid (7, 7) is kept to the
+// last cell (4, 4), so Up goes to (4, 3).
 TEST_F(Grids, KeysFromOutsideTheScrollingCellsStartAtTheirEdge) {
   const TGridOptions tabs{goFixedVertLine, goFixedHorzLine, goVertLine,
                           goHorzLine,      goRangeSelect,   goTabs};
@@ -290,22 +300,23 @@ TEST_F(Grids, KeysFromOutsideTheScrollingCellsStartAtTheirEdge) {
     TGridCoord Start;
     Word Key;
     TGridCoord End;
+    TGridCoord Stored;  // where SetSelection puts the current cell
   };
   const Case cases[] = {
-      {"down from the fixed corner", {}, {0, 0}, VK_DOWN, {1, 1}},
-      {"right from the fixed corner", {}, {0, 0}, VK_RIGHT, {1, 1}},
-      {"down from the fixed row", {}, {3, 0}, VK_DOWN, {3, 1}},
-      {"right from the fixed column", {}, {0, 3}, VK_RIGHT, {1, 3}},
-      {"up from the fixed corner", {}, {0, 0}, VK_UP, {1, 1}},
-      {"left from the fixed corner", {}, {0, 0}, VK_LEFT, {1, 1}},
-      {"tab from the fixed corner", tabs, {0, 0}, VK_TAB, {1, 1}},
-      {"up from beyond the grid", {}, {7, 7}, VK_UP, {4, 3}},
+      {"down from the fixed corner", {}, {0, 0}, VK_DOWN, {1, 1}, {0, 0}},
+      {"right from the fixed corner", {}, {0, 0}, VK_RIGHT, {1, 1}, {0, 0}},
+      {"down from the fixed row", {}, {3, 0}, VK_DOWN, {3, 1}, {3, 0}},
+      {"right from the fixed column", {}, {0, 3}, VK_RIGHT, {1, 3}, {0, 3}},
+      {"up from the fixed corner", {}, {0, 0}, VK_UP, {1, 1}, {0, 0}},
+      {"left from the fixed corner", {}, {0, 0}, VK_LEFT, {1, 1}, {0, 0}},
+      {"tab from the fixed corner", tabs, {0, 0}, VK_TAB, {1, 1}, {0, 0}},
+      {"up from beyond the grid", {}, {7, 7}, VK_UP, {4, 3}, {4, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     GridScene s(5, c.Options);
     s.G->SetSelection({c.Start.X, c.Start.Y, c.Start.X, c.Start.Y});
-    ASSERT_EQ((TGridCoord{s.G->Col(), s.G->Row()}), c.Start);
+    ASSERT_EQ((TGridCoord{s.G->Col(), s.G->Row()}), c.Stored);
     Desk().PressKey(c.Key);
     EXPECT_EQ((TGridCoord{s.G->Col(), s.G->Row()}), c.End);
   }
