@@ -12,9 +12,10 @@
 //
 // The mean and the standard deviation also run on data of other kinds than the ordinary
 // (uniform in -1000 .. 1000), named in the operation ("MeanOfLayersToMatrix/tiny/..."): values
-// whose squares underflow or overflow, sums that overflow, and first values of 0 followed by
-// denormals (every pixel of which the standard deviation rescues). Their rows are set against
-// the ordinary rows of the same run.
+// whose squares underflow or overflow, sums that overflow, first values of 0 followed by
+// denormals, and two first values of 1E-300 followed by 1E300 (every pixel of which the standard
+// deviation rescues in passes of its own). Their rows are set against the ordinary rows of the
+// same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,20 +41,31 @@ constexpr double kBytes = 8.0 * kNX * kNY * kNZ * kNT;
 
 // The kinds of data, each filled over the whole matrix from uniform random numbers u in -1 .. 1
 // (the ordinary data as before, uniform in -1000 .. 1000).
-enum TKind { kOrdinary, kTiny, kDenormal, kHuge, kHugeNoisy, kOverflowing, kZeroThenDenormal };
+enum TKind {
+  kOrdinary,
+  kTiny,
+  kDenormal,
+  kHuge,
+  kHugeNoisy,
+  kOverflowing,
+  kZeroThenDenormal,
+  kTinyThenHuge
+};
 struct TKindInfo {
   const char* Name;  // "" for the ordinary data, whose rows keep their names
   Double Scale, Offset;
-  bool ZeroFirst;  // the first layer and time slot 0
+  int FirstSlots;  // the first time slots of the first layer hold First
+  Double First;
 };
 const TKindInfo kKinds[] = {
-    {"", 1000, 0, false},                  // 1000 u
-    {"tiny", 1e-160, 0, false},            // 1E-160 u: squares below the Doubles
-    {"denormal", 1e-310, 0, false},        // 1E-310 u: denormals
-    {"huge", 1e200, 0, false},             // 1E200 u: squares beyond the Doubles
-    {"huge+noise", 1e197, 1e200, false},   // 1E200 + 1E197 u
-    {"overflowing", 1e305, 1e306, false},  // 1E306 + 1E305 u: every sum overflows
-    {"zero,denormal", 1e-310, 0, true},    // 0, then 1E-310 u: every pixel rescued
+    {"", 1000, 0, 0, 0},                  // 1000 u
+    {"tiny", 1e-160, 0, 0, 0},            // 1E-160 u: squares below the Doubles
+    {"denormal", 1e-310, 0, 0, 0},        // 1E-310 u: denormals
+    {"huge", 1e200, 0, 0, 0},             // 1E200 u: squares beyond the Doubles
+    {"huge+noise", 1e197, 1e200, 0, 0},   // 1E200 + 1E197 u
+    {"overflowing", 1e305, 1e306, 0, 0},  // 1E306 + 1E305 u: every sum overflows
+    {"zero,denormal", 1e-310, 0, 1, 0},   // 0, then 1E-310 u
+    {"tiny,huge", 1e300, 0, 2, 1e-300},   // 1E-300 twice, then 1E300 u: every pixel rescued
 };
 
 // The matrix, filled with the data of the kind asked for (and kept for the next rows, which are
@@ -72,7 +84,7 @@ const TMat4D& Source(TKind Kind) {
           for (Integer y = 1; y <= kNY; ++y)
             for (Integer x = 1; x <= kNX; ++x)
               m->SetVal(x, y, z, t,
-                        k.ZeroFirst && z == 1 && t == 1 ? 0.0 : k.Offset + m->GetVal(x, y, z, t));
+                        z == 1 && t <= k.FirstSlots ? k.First : k.Offset + m->GetVal(x, y, z, t));
     Filled = Kind;
   }
   return *m;
@@ -197,7 +209,7 @@ void Register() {
         ->UseRealTime();
   }
   // The mean and the standard deviation on the other kinds of data.
-  for (int Kind = kTiny; Kind <= kZeroThenDenormal; ++Kind)
+  for (int Kind = kTiny; Kind <= kTinyThenHuge; ++Kind)
     for (const auto& Op : {Ops[0], Ops[3]}) {
       const std::string Base = std::string(Op.Name) + "/" + kKinds[Kind].Name;
       benchmark::RegisterBenchmark((Base + Serial + "/ours:serial").c_str(), Ours, Op.Fn, 1,

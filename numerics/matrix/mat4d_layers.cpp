@@ -88,9 +88,9 @@ TAccumulate<FTake> Accumulate(Double* Acc, FTake Take) {
 }
 
 // The sum and the sum of squares of each pixel's scaled deviations from c[i]: s[i] += d, q[i] +=
-// d * d, with d = (value - c[i]) * f[i] (c the first value, f its DeviationScale) or, Rescued,
-// d = RescuedDeviation(value, f[i], f2[i], c[i]). The arrays are apart from each other and from
-// the rows, which lets the compiler vectorize without testing that at run time.
+// d * d, with d = (value - c[i]) * f[i] (c the first value, f the pixel's scale) or,
+// Rescued, d = RescuedDeviation(value, f[i], f2[i], c[i]). The arrays are apart from each other and
+// from the rows, which lets the compiler vectorize without testing that at run time.
 template <int K, bool Rescued>
 [[gnu::always_inline]] inline void TakeDeviations(Double* __restrict s, Double* __restrict q,
                                                   const Double* __restrict c,
@@ -206,13 +206,13 @@ template <class FAcc>
   }
 }
 
-// The power of two f = 2^-e that scales the deviations of a pixel whose first value is c: e is
-// c's exponent (c = m * 2^e, 0.5 <= |m| < 1), held within -1000 .. 1000 so that f is a normal
-// Double; 1 for a first value of 0 or one that is not finite. The deviations of data far from 1
-// (all about 1E-160, or 1E200) so scaled lie about 1, and their squares neither over- nor
-// underflow. Multiplying by f is exact unless the product leaves the normal Doubles, so where
-// it does not every sum, square, quotient and root is the unscaled one times a power of two,
-// and dividing the result by f gives the unscaled bits.
+// The power of two f = 2^-e that scales the deviations of a pixel whose first two values have
+// the larger magnitude c: e is c's exponent (c = m * 2^e, 0.5 <= |m| < 1), held within
+// -1000 .. 1000 so that f is a normal Double; 1 for 0 or a value that is not finite.
+// The deviations of data far from 1 (all about 1E-160, or 1E200) so scaled lie about 1, and their
+// squares neither over- nor underflow. Multiplying by f is exact unless the product leaves the
+// normal Doubles, so where it does not every sum, square, quotient and root is the unscaled one
+// times a power of two, and dividing the result by f gives the unscaled bits.
 inline Double DeviationScale(Double c) {
   if (c == 0 || !std::isfinite(c)) return 1;
   int e = 0;
@@ -322,10 +322,20 @@ constexpr Double kRescue = -1;
   Double* Squares = b.Work;
   Double* Shift = b.Work + n;
   Double* Scale = b.Work + 2 * n;
-  for (Integer y = b.y0; y <= b.y1; ++y)
-    std::copy_n(b.M->Row(y, b.z0, b.t0) + (b.x0 - 1), w,
-                Shift + static_cast<std::size_t>(y - b.y0) * w);
-  for (std::size_t i = 0; i < n; ++i) Scale[i] = DeviationScale(Shift[i]);
+  // The scale comes from the larger magnitude of the first two values, so that a first value
+  // of 0 or one far below the others (0 or 1E-300 followed by 1E-310 or 1E300) does not leave
+  // the deviations unscaled or scale them beyond the Doubles.
+  const bool NextSlot = b.t1 > b.t0;
+  const Integer z2 = NextSlot ? b.z0 : b.z0 + 1, t2 = NextSlot ? b.t0 + 1 : b.t0;
+  for (Integer y = b.y0; y <= b.y1; ++y) {
+    const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
+    const Double* First = b.M->Row(y, b.z0, b.t0) + (b.x0 - 1);
+    const Double* Second = z2 <= b.z1 ? b.M->Row(y, z2, t2) + (b.x0 - 1) : First;
+    for (std::size_t i = 0; i < w; ++i) {
+      Shift[r + i] = First[i];
+      Scale[r + i] = DeviationScale(std::max(std::fabs(First[i]), std::fabs(Second[i])));
+    }
+  }
   std::fill(b.Out, b.Out + n, 0.0);
   std::fill(Squares, Squares + n, 0.0);
   ForPlanes(b, TDeviations<false>{b.Out, Squares, Shift, Scale, nullptr});

@@ -264,20 +264,23 @@ TEST(Mat4DLayers, BlocksScaledByAPowerOfTwoGiveTheScaledBits) {
 // Pixels whose deviations over- or underflow even when scaled from their first value, scattered
 // among ordinary pixels in different numbers per band of rows. Each pixel holds a pattern of
 // four values, repeated over 16 layers of 4 time slots (64 values); by hand (T = 2^-1074, the
-// least denormal; B the largest Double):
+// least denormal; B the largest Double; a = 2^-1060):
 //   ordinary {1, 2, 3, 4}: mean 2.5, deviation sqrt(1.25).
+// rescued:
 //   {B, -B, B, -B}: mean 0, deviation B (the deviations, 2B, overflow).
-//   {0, 2T, 0, 2T}: mean T, deviations +-T: deviation T (first value 0, squares below T).
-//   {1E-300, 1E300, 1E-300, 1E300}: mean and deviation (1E300 -+ 1E-300) / 2, both 1E300 / 2
-//     to the Double (scaled by 2^996 from the first value the deviations overflow).
-//   {0, a, a, a}, a = 2^-1060: mean 3a / 4 = 3 * 2^-1062; deviations -3a / 4, a / 4: mean
-//     square 12 / 64 a^2, deviation sqrt(3) / 4 a = sqrt(3) * 2^12 T = 7094.48 T, which the
-//     denormals round to 7094 T.
+//   {0, 0, 2T, 2T}: mean T, deviations +-T: deviation T (first values 0, squares below T).
+//   {1E-300, 1E-300, 1E300, 1E300}: mean and deviation (1E300 -+ 1E-300) / 2, both 1E300 / 2
+//     to the Double (scaled by 2^996 from the first two values the deviations overflow).
+//   {0, 0, a, 3a}: mean a; deviations -a, -a, 0, 2a: mean square 1.5 a^2, deviation
+//     sqrt(1.5) a = sqrt(1.5) * 2^14 T = 20066.22 T, which the denormals round to 20066 T.
 //   {1, Inf, 1, 1}: mean Inf, deviation NaN.
+// not rescued:
 //   {1E308 four times}: mean 1E308 (the sum overflows), deviation 0.
-// The denormal results are exact (the rescue scales the values to 0.5 and 0.25); the others
+//   {0, 2T, 0, 2T}: mean T, deviation T (scaled from the second value, the larger).
+//   {1E-300, 1E300, 1E-300, 1E300}: as {1E-300, 1E-300, 1E300, 1E300} (scaled from 1E300).
+// The denormal results are exact (the scaled values are sums of a few powers of two); the others
 // are compared to within the roundings of sums of 64 values.
-// The pixels to rescue: 204 in rows 1 .. 64, 11 in 65 .. 128, 100 in 129 .. 192 and 5 in
+// The pixels to rescue: 153 in rows 1 .. 64, 6 in 65 .. 128, 88 in 129 .. 192 and 4 in
 // 193 .. 256. The serial reduction takes bands of 128 rows (8192 pixels), the workers four
 // parts of 64 rows; a band with more than one pixel in 64 to rescue is rescued in passes over
 // the band, one with fewer pixel by pixel, so the pixels of rows 65 .. 192 take the one way
@@ -294,18 +297,20 @@ TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
   const Kind Kinds[] = {
       {{1, 2, 3, 4}, 2.5, std::sqrt(1.25)},
       {{B, -B, B, -B}, 0, B},
-      {{0, 2 * T, 0, 2 * T}, T, T},
-      {{1e-300, 1e300, 1e-300, 1e300}, 1e300 / 2, 1e300 / 2},
-      {{0, 0x1p-1060, 0x1p-1060, 0x1p-1060}, 3 * 0x1p-1062, 7094 * T},
+      {{0, 0, 2 * T, 2 * T}, T, T},
+      {{1e-300, 1e-300, 1e300, 1e300}, 1e300 / 2, 1e300 / 2},
+      {{0, 0, 0x1p-1060, 0x3p-1060}, 0x1p-1060, 20066 * T},
       {{1, Inf, 1, 1}, Inf, NaN},
       {{1e308, 1e308, 1e308, 1e308}, 1e308, 0},
+      {{0, 2 * T, 0, 2 * T}, T, T},
+      {{1e-300, 1e300, 1e-300, 1e300}, 1e300 / 2, 1e300 / 2},
   };
   auto KindOf = [](Integer x, Integer y) -> std::size_t {
-    const bool Rescued = y <= 64    ? (x + y) % 20 == 0
-                         : y <= 128 ? x == 1 && y % 6 == 0
-                         : y <= 192 ? (7 * x + y) % 41 == 0
-                                    : x == 2 && y % 13 == 0;
-    return Rescued ? 1 + static_cast<std::size_t>(x + 3 * y) % 6 : 0;
+    const bool Odd = y <= 64    ? (x + y) % 20 == 0
+                     : y <= 128 ? x == 1 && y % 6 == 0
+                     : y <= 192 ? (7 * x + y) % 29 == 0
+                                : x == 2 && y % 13 == 0;
+    return Odd ? 1 + static_cast<std::size_t>(x + 3 * y) % 8 : 0;
   };
   const Integer Nc = 64, Nr = 256, Nl = 16, Nt = 4;
   auto m = MakeMat4D(Nc, Nr, Nl, Nt, [&](Integer x, Integer y, Integer z, Integer t) {
