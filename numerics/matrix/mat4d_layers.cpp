@@ -41,13 +41,16 @@ constexpr Int64 WorkPerPixel(TLayerReduction Op) {
 
 // One band: the pixels of the columns x0 .. x1 and rows y0 .. y1 of M, reduced over the layers
 // z0 .. z1 and time slots t0 .. t1 (N values per pixel), into Out[(y - y0) * w + x - x0],
-// w = x1 - x0 + 1. Work is scratch space of WorkPerPixel(Op) Doubles per pixel.
+// w = x1 - x0 + 1. Work is scratch space of WorkPerPixel(Op) Doubles per pixel. ManyRescues
+// (the standard deviation's) tells whether the band before rescued many of its pixels, and is
+// set to whether this one did.
 struct TBand {
   const TMat4DCells* M;
   Integer x0, x1, y0, y1, z0, z1, t0, t1;
   Double N;
   Double* Out;
   Double* Work;
+  bool* ManyRescues;
 };
 
 // The planes of the band (layer z, time slot t, in the order z outer, t inner) are taken
@@ -162,6 +165,20 @@ struct TSums {
   template <int K>
   [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
     TakeSums<K, Magnitudes>(Sum + r, Scaled + r, Magnitudes ? Largest + r : nullptr, Down, V, w);
+  }
+};
+
+// Two accumulations in one pass over the rows: each group of rows, still in the cache, is handed
+// to A and then to B.
+template <class FA, class FB>
+struct TBoth {
+  FA A;
+  FB B;
+
+  template <int K>
+  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
+    A.template Rows<K>(r, V, w);
+    B.template Rows<K>(r, V, w);
   }
 };
 
@@ -336,9 +353,26 @@ constexpr Double kRescue = -1;
       Scale[r + i] = DeviationScale(std::max(std::fabs(First[i]), std::fabs(Second[i])));
     }
   }
-  std::fill(b.Out, b.Out + n, 0.0);
-  std::fill(Squares, Squares + n, 0.0);
-  ForPlanes(b, TDeviations<false>{b.Out, Squares, Shift, Scale, nullptr});
+  // The rescue's first pass (TSums<true> into Magnitude, G1, G2 below) is taken in the same
+  // pass when the band before needed it: blocks that need it in one band mostly do in all.
+  const bool Ready = *b.ManyRescues;
+  const Double Down = SumScale(b.N);
+  Double* Magnitude = b.Work + 3 * n;
+  Double* G1 = b.Work + 4 * n;  // first the plain sums
+  Double* G2 = b.Work + 5 * n;  // first the scaled sums
+  auto Fill = [n](Double* a) { std::fill(a, a + n, 0.0); };
+  Fill(b.Out);
+  Fill(Squares);
+  const TDeviations<false> Deviations{b.Out, Squares, Shift, Scale, nullptr};
+  const TSums<true> Sums{G1, G2, Magnitude, Down};
+  if (Ready) {
+    Fill(Magnitude);
+    Fill(G1);
+    Fill(G2);
+    ForPlanes(b, TBoth<TDeviations<false>, TSums<true>>{Deviations, Sums});
+  } else {
+    ForPlanes(b, Deviations);
+  }
   const Double Largest = std::numeric_limits<Double>::max();
   const Double Least = b.N * 0x1p-1020;  // a mean square of 4 times the least normal Double
   std::size_t Rescues = 0;
@@ -354,32 +388,31 @@ constexpr Double kRescue = -1;
       ++Rescues;
     }
   }
+  *b.ManyRescues = Rescues * 64 > n;
   if (Rescues == 0) return;
-  if (Rescues * 64 <= n) {  // a few: each on its own
+  if (!*b.ManyRescues) {  // a few: each on its own
     for (std::size_t i = 0; i < n; ++i)
       if (Squares[i] == kRescue) b.Out[i] = RescuePixel(b, i);
     return;
   }
-  // Many: two passes over the band for all its pixels (the means and largest magnitudes, then
-  // the rescued deviations), of which those of the marked pixels are kept.
-  const Double Down = SumScale(b.N);
-  Double* Magnitude = b.Work + 3 * n;
-  Double* G1 = b.Work + 4 * n;  // first the plain sums
-  Double* G2 = b.Work + 5 * n;  // first the scaled sums
+  // Many: two passes over the band for all its pixels (the means and largest magnitudes, unless
+  // taken already, then the rescued deviations), of which those of the marked pixels are kept.
+  if (!Ready) {
+    Fill(Magnitude);
+    Fill(G1);
+    Fill(G2);
+    ForPlanes(b, Sums);
+  }
   Double* Sum = b.Work + 6 * n;
   Double* Sum2 = Scale;  // no longer needed
-  std::fill(Magnitude, Magnitude + n, 0.0);
-  std::fill(G1, G1 + n, 0.0);
-  std::fill(G2, G2 + n, 0.0);
-  ForPlanes(b, TSums<true>{G1, G2, Magnitude, Down});
   for (std::size_t i = 0; i < n; ++i) {
     const TRescueScale g(Magnitude[i]);
     Shift[i] = MeanOfSums(G1[i], G2[i], b.N, Down) * g.g1 * g.g2;
     G1[i] = g.g1;
     G2[i] = g.g2;
   }
-  std::fill(Sum, Sum + n, 0.0);
-  std::fill(Sum2, Sum2 + n, 0.0);
+  Fill(Sum);
+  Fill(Sum2);
   ForPlanes(b, TDeviations<true>{Sum, Sum2, Shift, G1, G2});
   for (std::size_t i = 0; i < n; ++i)
     if (Squares[i] == kRescue) b.Out[i] = RescuedStdDev(Magnitude[i], Sum[i], Sum2[i], b.N);
@@ -407,6 +440,7 @@ void ReduceBlock(TLayerReduction Op, const TMat4DCells& M, const detail::TMat4DB
   const Integer w = B.Columns();
   const auto BandRows = static_cast<Integer>(std::clamp<Int64>(kBandPixels / w, 1, B.Rows()));
   std::vector<Double> Work(static_cast<std::size_t>(WorkPerPixel(Op) * BandRows * w));
+  bool ManyRescues = false;
   for (Integer y = B.LowRow; y <= B.HighRow; y += BandRows) {
     const TBand Band{&M,
                      B.LowCol,
@@ -419,7 +453,8 @@ void ReduceBlock(TLayerReduction Op, const TMat4DCells& M, const detail::TMat4DB
                      B.HighTSlot,
                      static_cast<Double>(NTotal),
                      Out + static_cast<std::size_t>(y - B.LowRow) * static_cast<std::size_t>(w),
-                     Work.data()};
+                     Work.data(),
+                     &ManyRescues};
     ReduceBand(Op, Band);
   }
 }

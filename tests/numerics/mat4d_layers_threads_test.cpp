@@ -280,11 +280,13 @@ TEST(Mat4DLayers, BlocksScaledByAPowerOfTwoGiveTheScaledBits) {
 //   {1E-300, 1E300, 1E-300, 1E300}: as {1E-300, 1E-300, 1E300, 1E300} (scaled from 1E300).
 // The denormal results are exact (the scaled values are sums of a few powers of two); the others
 // are compared to within the roundings of sums of 64 values.
-// The pixels to rescue: 153 in rows 1 .. 64, 6 in 65 .. 128, 88 in 129 .. 192 and 4 in
+// The pixels to rescue: 153 in rows 1 .. 64, 6 in 65 .. 128, 88 in 129 .. 192 and 152 in
 // 193 .. 256. The serial reduction takes bands of 128 rows (8192 pixels), the workers four
 // parts of 64 rows; a band with more than one pixel in 64 to rescue is rescued in passes over
-// the band, one with fewer pixel by pixel, so the pixels of rows 65 .. 192 take the one way
-// serially and the other on workers, which must give the same bits.
+// the band, one with fewer pixel by pixel, and a band after one rescued in passes takes the
+// first of its own passes with the one pass of all pixels. So the pixels of rows 65 .. 128 are
+// rescued in passes serially and one by one on workers, and those of rows 129 .. 256 with the
+// first pass taken along serially and apart on workers, which must all give the same bits.
 TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
   const Double B = std::numeric_limits<Double>::max();
   const Double Inf = std::numeric_limits<Double>::infinity();
@@ -309,7 +311,7 @@ TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
     const bool Odd = y <= 64    ? (x + y) % 20 == 0
                      : y <= 128 ? x == 1 && y % 6 == 0
                      : y <= 192 ? (7 * x + y) % 29 == 0
-                                : x == 2 && y % 13 == 0;
+                                : (x + 2 * y) % 17 == 0;
     return Odd ? 1 + static_cast<std::size_t>(x + 3 * y) % 8 : 0;
   };
   const Integer Nc = 64, Nr = 256, Nl = 16, Nt = 4;
