@@ -41,16 +41,13 @@ constexpr Int64 WorkPerPixel(TLayerReduction Op) {
 
 // One band: the pixels of the columns x0 .. x1 and rows y0 .. y1 of M, reduced over the layers
 // z0 .. z1 and time slots t0 .. t1 (N values per pixel), into Out[(y - y0) * w + x - x0],
-// w = x1 - x0 + 1. Work is scratch space of WorkPerPixel(Op) Doubles per pixel. ManyRescues
-// (the standard deviation's) tells whether the band before rescued many of its pixels, and is
-// set to whether this one did.
+// w = x1 - x0 + 1. Work is scratch space of WorkPerPixel(Op) Doubles per pixel.
 struct TBand {
   const TMat4DCells* M;
   Integer x0, x1, y0, y1, z0, z1, t0, t1;
   Double N;
   Double* Out;
   Double* Work;
-  bool* ManyRescues;
 };
 
 // The planes of the band (layer z, time slot t, in the order z outer, t inner) are taken
@@ -198,14 +195,16 @@ inline Double MeanOfSums(Double s, Double t, Double N, Double Down) {
   return !std::isinf(s) ? s / N : std::isinf(t) ? t : t / N / Down;
 }
 
-// Hands the band's planes, row by row, to Acc.Rows<K>(offset of the row's first pixel in the
-// band, the K planes' rows, width).
+// Hands the band's planes (those numbered From up to before To, From a multiple of
+// kPlanesAtOnce), row by row, to Acc.Rows<K>(offset of the row's first pixel in the band, the K
+// planes' rows, width).
 template <class FAcc>
-[[gnu::always_inline]] inline void ForPlanes(const TBand& b, const FAcc& Acc) {
+[[gnu::always_inline]] inline void ForPlanes(const TBand& b, const FAcc& Acc, Int64 From = 0,
+                                             Int64 To = std::numeric_limits<Int64>::max()) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   const Int64 NT = b.t1 - b.t0 + 1;
-  const Int64 Planes = (b.z1 - b.z0 + Int64{1}) * NT;
-  for (Int64 p = 0; p < Planes; p += kPlanesAtOnce) {
+  const Int64 Planes = std::min((b.z1 - b.z0 + Int64{1}) * NT, To);
+  for (Int64 p = From; p < Planes; p += kPlanesAtOnce) {
     const auto k = static_cast<int>(std::min<Int64>(kPlanesAtOnce, Planes - p));
     for (Integer y = b.y0; y <= b.y1; ++y) {
       const Double* V[kPlanesAtOnce];
@@ -353,9 +352,8 @@ constexpr Double kRescue = -1;
       Scale[r + i] = DeviationScale(std::max(std::fabs(First[i]), std::fabs(Second[i])));
     }
   }
-  // The rescue's first pass (TSums<true> into Magnitude, G1, G2 below) is taken in the same
-  // pass when the band before needed it: blocks that need it in one band mostly do in all.
-  const bool Ready = *b.ManyRescues;
+  // The rescue's first pass (TSums<true> into Magnitude, G1, G2 below) is taken along with the
+  // one pass when the first group of planes already leaves many pixels to the rescue.
   const Double Down = SumScale(b.N);
   Double* Magnitude = b.Work + 3 * n;
   Double* G1 = b.Work + 4 * n;  // first the plain sums
@@ -365,32 +363,44 @@ constexpr Double kRescue = -1;
   Fill(Squares);
   const TDeviations<false> Deviations{b.Out, Squares, Shift, Scale, nullptr};
   const TSums<true> Sums{G1, G2, Magnitude, Down};
+  const Double Largest = std::numeric_limits<Double>::max();
+  // Whether the sums s and q of n values need the rescue: q is not finite, or so small that the
+  // squares lost their precision below the normal Doubles (a mean square below 4 times the least
+  // normal Double), other than that of a constant pixel, 0; not NaN (a value is NaN, or
+  // infinite and the first: no known spread).
+  auto NeedsRescue = [Largest](Double s, Double q, Double n) {
+    return !std::isnan(q) && !(q <= Largest && (q >= n * 0x1p-1020 || (q == 0 && s == 0)));
+  };
+  ForPlanes(b, Deviations, 0, kPlanesAtOnce);
+  const Int64 Planes = (b.z1 - b.z0 + Int64{1}) * (b.t1 - b.t0 + 1);
+  const auto FirstGroup = static_cast<Double>(std::min<Int64>(kPlanesAtOnce, Planes));
+  std::size_t Early = 0;
+  for (std::size_t i = 0; i < n; ++i) Early += NeedsRescue(b.Out[i], Squares[i], FirstGroup);
+  const bool Ready = Early * 64 > n;
   if (Ready) {
     Fill(Magnitude);
     Fill(G1);
     Fill(G2);
-    ForPlanes(b, TBoth<TDeviations<false>, TSums<true>>{Deviations, Sums});
+    ForPlanes(b, Sums, 0, kPlanesAtOnce);
+    ForPlanes(b, TBoth<TDeviations<false>, TSums<true>>{Deviations, Sums}, kPlanesAtOnce);
   } else {
-    ForPlanes(b, Deviations);
+    ForPlanes(b, Deviations, kPlanesAtOnce);
   }
-  const Double Largest = std::numeric_limits<Double>::max();
-  const Double Least = b.N * 0x1p-1020;  // a mean square of 4 times the least normal Double
   std::size_t Rescues = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Double s = b.Out[i], q = Squares[i];
-    if (q <= Largest && (q >= Least || (q == 0 && s == 0))) {
-      const Double m = s / b.N;
-      b.Out[i] = std::sqrt(std::max(0.0, q / b.N - m * m)) / Scale[i];
-    } else if (std::isnan(q)) {  // a value is NaN, or infinite and the first
-      b.Out[i] = std::numeric_limits<Double>::quiet_NaN();
-    } else {
+    if (NeedsRescue(s, q, b.N)) {
       Squares[i] = kRescue;
       ++Rescues;
+    } else if (std::isnan(q)) {
+      b.Out[i] = std::numeric_limits<Double>::quiet_NaN();
+    } else {
+      const Double m = s / b.N;
+      b.Out[i] = std::sqrt(std::max(0.0, q / b.N - m * m)) / Scale[i];
     }
   }
-  *b.ManyRescues = Rescues * 64 > n;
   if (Rescues == 0) return;
-  if (!*b.ManyRescues) {  // a few: each on its own
+  if (Rescues * 64 <= n) {  // a few: each on its own
     for (std::size_t i = 0; i < n; ++i)
       if (Squares[i] == kRescue) b.Out[i] = RescuePixel(b, i);
     return;
@@ -440,7 +450,6 @@ void ReduceBlock(TLayerReduction Op, const TMat4DCells& M, const detail::TMat4DB
   const Integer w = B.Columns();
   const auto BandRows = static_cast<Integer>(std::clamp<Int64>(kBandPixels / w, 1, B.Rows()));
   std::vector<Double> Work(static_cast<std::size_t>(WorkPerPixel(Op) * BandRows * w));
-  bool ManyRescues = false;
   for (Integer y = B.LowRow; y <= B.HighRow; y += BandRows) {
     const TBand Band{&M,
                      B.LowCol,
@@ -453,8 +462,7 @@ void ReduceBlock(TLayerReduction Op, const TMat4DCells& M, const detail::TMat4DB
                      B.HighTSlot,
                      static_cast<Double>(NTotal),
                      Out + static_cast<std::size_t>(y - B.LowRow) * static_cast<std::size_t>(w),
-                     Work.data(),
-                     &ManyRescues};
+                     Work.data()};
     ReduceBand(Op, Band);
   }
 }

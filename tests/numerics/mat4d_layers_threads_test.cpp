@@ -274,19 +274,22 @@ TEST(Mat4DLayers, BlocksScaledByAPowerOfTwoGiveTheScaledBits) {
 //   {0, 0, a, 3a}: mean a; deviations -a, -a, 0, 2a: mean square 1.5 a^2, deviation
 //     sqrt(1.5) a = sqrt(1.5) * 2^14 T = 20066.22 T, which the denormals round to 20066 T.
 //   {1, Inf, 1, 1}: mean Inf, deviation NaN.
+//   1 but for the last value, Inf: mean Inf, deviation NaN.
 // not rescued:
 //   {1E308 four times}: mean 1E308 (the sum overflows), deviation 0.
 //   {0, 2T, 0, 2T}: mean T, deviation T (scaled from the second value, the larger).
 //   {1E-300, 1E300, 1E-300, 1E300}: as {1E-300, 1E-300, 1E300, 1E300} (scaled from 1E300).
 // The denormal results are exact (the scaled values are sums of a few powers of two); the others
 // are compared to within the roundings of sums of 64 values.
-// The pixels to rescue: 153 in rows 1 .. 64, 6 in 65 .. 128, 88 in 129 .. 192 and 152 in
-// 193 .. 256. The serial reduction takes bands of 128 rows (8192 pixels), the workers four
-// parts of 64 rows; a band with more than one pixel in 64 to rescue is rescued in passes over
-// the band, one with fewer pixel by pixel, and a band after one rescued in passes takes the
-// first of its own passes with the one pass of all pixels. So the pixels of rows 65 .. 128 are
-// rescued in passes serially and one by one on workers, and those of rows 129 .. 256 with the
-// first pass taken along serially and apart on workers, which must all give the same bits.
+// The pixels to rescue: 153 in rows 1 .. 64, 6 in 65 .. 128, 88 in 129 .. 192 and 211 in
+// 193 .. 256, all but 161 of the latter (Inf last) seen in the first eight values. The serial
+// reduction takes bands of 128 rows (8192 pixels), the workers four parts of 64 rows. A band
+// with more than one pixel in 64 to rescue is rescued in passes over the band, one with fewer
+// pixel by pixel; the first of those passes is taken along with the one pass of all pixels
+// when the first eight values already show more than one pixel in 64 to rescue. So the pixels
+// of rows 65 .. 128 are rescued in passes serially and one by one on workers, and those of rows
+// 193 .. 256 with the first pass taken along serially and apart on workers, which must all give
+// the same bits.
 TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
   const Double B = std::numeric_limits<Double>::max();
   const Double Inf = std::numeric_limits<Double>::infinity();
@@ -295,6 +298,7 @@ TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
   struct Kind {
     Double Values[4];
     Double Mean, StdDev;
+    bool InfLast = false;  // the last of the 64 values is Inf instead
   };
   const Kind Kinds[] = {
       {{1, 2, 3, 4}, 2.5, std::sqrt(1.25)},
@@ -306,17 +310,21 @@ TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
       {{1e308, 1e308, 1e308, 1e308}, 1e308, 0},
       {{0, 2 * T, 0, 2 * T}, T, T},
       {{1e-300, 1e300, 1e-300, 1e300}, 1e300 / 2, 1e300 / 2},
+      {{1, 1, 1, 1}, Inf, NaN, true},
   };
   auto KindOf = [](Integer x, Integer y) -> std::size_t {
     const bool Odd = y <= 64    ? (x + y) % 20 == 0
                      : y <= 128 ? x == 1 && y % 6 == 0
                      : y <= 192 ? (7 * x + y) % 29 == 0
                                 : (x + 2 * y) % 17 == 0;
-    return Odd ? 1 + static_cast<std::size_t>(x + 3 * y) % 8 : 0;
+    if (!Odd) return 0;
+    return y > 192 && x % 3 != 0 ? 9 : 1 + static_cast<std::size_t>(x + 3 * y) % 8;
   };
   const Integer Nc = 64, Nr = 256, Nl = 16, Nt = 4;
   auto m = MakeMat4D(Nc, Nr, Nl, Nt, [&](Integer x, Integer y, Integer z, Integer t) {
-    return Kinds[KindOf(x, y)].Values[static_cast<std::size_t>((z - 1) * Nt + t - 1) % 4];
+    const Kind& k = Kinds[KindOf(x, y)];
+    const auto i = static_cast<std::size_t>((z - 1) * Nt + t - 1);
+    return k.InfLast && z == Nl && t == Nt ? Inf : k.Values[i % 4];
   });
   auto Expect = [](Double Got, Double Want) {
     if (std::isnan(Want))
