@@ -328,10 +328,10 @@ constexpr Double kRescue = -1;
       break;
   }
   // One pass over the values, on their deviations from each pixel's first value (layer z0,
-  // time slot t0), scaled by a power of two taken from it (DeviationScale): with the mean m of
-  // the deviations, the variance is their mean square less m * m. The shift takes the offset
-  // out of data far from zero (1E9 + noise), whose plain sum of squares less the squared mean
-  // would cancel their precision; what remains to cancel is m * m, small while the first value
+  // time slot t0), scaled by a power of two (DeviationScale) taken from the first two: with the
+  // mean m of the deviations, the variance is their mean square less m * m. The shift takes the
+  // offset out of data far from zero (1E9 + noise), whose plain sum of squares less the squared
+  // mean would cancel their precision; what remains to cancel is m * m, small while the first value
   // lies within a few deviations of the mean. A pixel whose sum of squares is not finite, or so
   // small that its squares lost their precision below the normal Doubles (other than that of a
   // constant pixel, 0), is rescued.
