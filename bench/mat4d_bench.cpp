@@ -9,6 +9,13 @@
 // a read on N threads, N the processors the program may run on: all of the machine's, or those
 // that taskset or a container's cpuset left it). The second group runs on those processors
 // only, and only when there are two or more.
+//
+// The mean and the standard deviation also run on data of other kinds than the ordinary
+// (uniform in -1000 .. 1000), named in the operation ("MeanOfLayersToMatrix/tiny/..."): values
+// whose squares underflow or overflow, sums that overflow, first values of 0 followed by
+// denormals, and two first values of 1E-300 followed by 1E300 (every pixel of which the standard
+// deviation rescues in passes of its own). Their rows are set against the ordinary rows of the
+// same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,16 +39,58 @@ using kyt::TMatrix;
 constexpr Integer kNX = 64, kNY = 512, kNZ = 512, kNT = 4;
 constexpr double kBytes = 8.0 * kNX * kNY * kNZ * kNT;
 
-// The matrix, filled once for all rows.
-const TMat4D& Source() {
-  static const std::unique_ptr<TMat4D> m = [] {
-    auto p = std::make_unique<TMat4D>(nullptr);
-    p->Resize(kNX, kNY, kNZ, kNT);
+// The kinds of data, each filled over the whole matrix from uniform random numbers u in -1 .. 1
+// (the ordinary data as before, uniform in -1000 .. 1000).
+enum TKind {
+  kOrdinary,
+  kTiny,
+  kDenormal,
+  kHuge,
+  kHugeNoisy,
+  kOverflowing,
+  kZeroThenDenormal,
+  kTinyThenHuge
+};
+struct TKindInfo {
+  const char* Name;  // "" for the ordinary data, whose rows keep their names
+  Double Scale, Offset;
+  int FirstSlots;  // the first time slots of the first layer hold First
+  Double First;
+};
+const TKindInfo kKinds[] = {
+    {"", 1000, 0, 0, 0},                  // 1000 u
+    {"tiny", 1e-160, 0, 0, 0},            // 1E-160 u: squares below the Doubles
+    {"denormal", 1e-310, 0, 0, 0},        // 1E-310 u: denormals
+    {"huge", 1e200, 0, 0, 0},             // 1E200 u: squares beyond the Doubles
+    {"huge+noise", 1e197, 1e200, 0, 0},   // 1E200 + 1E197 u
+    {"overflowing", 1e305, 1e306, 0, 0},  // 1E306 + 1E305 u: every sum overflows
+    {"zero,denormal", 1e-310, 0, 1, 0},   // 0, then 1E-310 u
+    {"tiny,huge", 1e300, 0, 2, 1e-300},   // 1E-300 twice, then 1E300 u: every pixel rescued
+};
+
+// The matrix, filled with the data of the kind asked for (and kept for the next rows, which are
+// registered kind after kind).
+const TMat4D& Source(TKind Kind) {
+  static const std::unique_ptr<TMat4D> m = std::make_unique<TMat4D>(nullptr);
+  static int Filled = -1;
+  if (Filled != Kind) {
+    m->Resize(kNX, kNY, kNZ, kNT);
     kyt::RandSeed = 12345;
-    p->FillRandomUniform(-1000, 1000);
-    return p;
-  }();
+    const TKindInfo& k = kKinds[Kind];
+    m->FillRandomUniform(-k.Scale, k.Scale);
+    if (Kind != kOrdinary)
+      for (Integer t = 1; t <= kNT; ++t)
+        for (Integer z = 1; z <= kNZ; ++z)
+          for (Integer y = 1; y <= kNY; ++y)
+            for (Integer x = 1; x <= kNX; ++x)
+              m->SetVal(x, y, z, t,
+                        z == 1 && t <= k.FirstSlots ? k.First : k.Offset + m->GetVal(x, y, z, t));
+    Filled = Kind;
+  }
   return *m;
+}
+const TMat4D& Source() {
+  return Source(kOrdinary);
 }
 
 void Bytes(benchmark::State& State) {
@@ -51,8 +100,8 @@ void Bytes(benchmark::State& State) {
 using TReduction = void (TMat4D::*)(TMatrix*, Integer, Integer, Integer, Integer, Integer, Integer,
                                     Integer, Integer, Integer) const;
 
-void Ours(benchmark::State& State, TReduction Fn, Integer NThreads) {
-  const TMat4D& m = Source();
+void Ours(benchmark::State& State, TReduction Fn, Integer NThreads, TKind Kind) {
+  const TMat4D& m = Source(Kind);
   TMatrix d(nullptr);
   for (auto _ : State) {
     (m.*Fn)(&d, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
@@ -133,7 +182,7 @@ void Register() {
   const std::string Threads = "/64x512x512x4/" + kyt::bench::ThreadsOnCpus(Cpus);
   for (const auto& Op : Ops) {
     const std::string Base = Op.Name + Serial;
-    benchmark::RegisterBenchmark((Base + "/ours:serial").c_str(), Ours, Op.Fn, 1)
+    benchmark::RegisterBenchmark((Base + "/ours:serial").c_str(), Ours, Op.Fn, 1, kOrdinary)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     if (Op.Fn == static_cast<TReduction>(&TMat4D::MeanOfLayersToMatrix) ||
@@ -150,7 +199,7 @@ void Register() {
     // The CPU column of the threaded rows is the time of every thread of the process, so that
     // it can be set against the serial row on a loaded machine.
     const std::string Wide = Op.Name + Threads;
-    benchmark::RegisterBenchmark((Wide + "/ours:threads").c_str(), Ours, Op.Fn, Cpus)
+    benchmark::RegisterBenchmark((Wide + "/ours:threads").c_str(), Ours, Op.Fn, Cpus, kOrdinary)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
@@ -159,6 +208,21 @@ void Register() {
         ->MeasureProcessCPUTime()
         ->UseRealTime();
   }
+  // The mean and the standard deviation on the other kinds of data.
+  for (int Kind = kTiny; Kind <= kTinyThenHuge; ++Kind)
+    for (const auto& Op : {Ops[0], Ops[3]}) {
+      const std::string Base = std::string(Op.Name) + "/" + kKinds[Kind].Name;
+      benchmark::RegisterBenchmark((Base + Serial + "/ours:serial").c_str(), Ours, Op.Fn, 1,
+                                   static_cast<TKind>(Kind))
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      if (Cpus < 2) continue;
+      benchmark::RegisterBenchmark((Base + Threads + "/ours:threads").c_str(), Ours, Op.Fn, Cpus,
+                                   static_cast<TKind>(Kind))
+          ->Unit(benchmark::kMillisecond)
+          ->MeasureProcessCPUTime()
+          ->UseRealTime();
+    }
 }
 
 const int kRegistered = (Register(), 0);

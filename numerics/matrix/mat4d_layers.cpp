@@ -32,10 +32,16 @@ constexpr Double kMaxReal = static_cast<Double>(uc_MaxReal);
 // Accumulators per band of rows: at most this many pixels, so that they stay in the cache
 // while the planes of the band stream past.
 constexpr Int64 kBandPixels = 8192;
+// Scratch space per pixel of a band for Op: the mean's scaled sums; the standard deviation's
+// sums of squares, first values and scales, and its rescue's largest magnitudes, scales and
+// sums.
+constexpr Int64 WorkPerPixel(TLayerReduction Op) {
+  return Op == detail::lrMean ? 1 : Op == detail::lrStdDev ? 7 : 0;
+}
 
 // One band: the pixels of the columns x0 .. x1 and rows y0 .. y1 of M, reduced over the layers
 // z0 .. z1 and time slots t0 .. t1 (N values per pixel), into Out[(y - y0) * w + x - x0],
-// w = x1 - x0 + 1. Work is scratch space of two Doubles per pixel (the standard deviation's).
+// w = x1 - x0 + 1. Work is scratch space of WorkPerPixel(Op) Doubles per pixel.
 struct TBand {
   const TMat4DCells* M;
   Integer x0, x1, y0, y1, z0, z1, t0, t1;
@@ -74,18 +80,32 @@ TAccumulate<FTake> Accumulate(Double* Acc, FTake Take) {
   return {Acc, Take};
 }
 
-// The sum and the sum of squares of each pixel's deviations d = value - c[i] from its first
-// value: s[i] += d, q[i] += d * d. The three arrays are apart from each other and from the
-// rows, which lets the compiler vectorize without testing that at run time.
-template <int K>
+// The deviation of v from the pixel's mean as the rescue takes it: both scaled by g1 * g2, a
+// power of two given as two factors, each a normal Double, so that the scale may lie beyond the
+// Doubles; cs is the mean so scaled.
+[[gnu::always_inline]] inline Double RescuedDeviation(Double v, Double g1, Double g2, Double cs) {
+  return v * g1 * g2 - cs;
+}
+
+// The sum and the sum of squares of each pixel's scaled deviations from c[i]: s[i] += d, q[i] +=
+// d * d, with d = (value - c[i]) * f[i] (c the first value, f the pixel's scale) or,
+// Rescued, d = RescuedDeviation(value, f[i], f2[i], c[i]). The arrays are apart from each other and
+// from the rows, which lets the compiler vectorize without testing that at run time.
+template <int K, bool Rescued>
 [[gnu::always_inline]] inline void TakeDeviations(Double* __restrict s, Double* __restrict q,
                                                   const Double* __restrict c,
+                                                  const Double* __restrict f,
+                                                  const Double* __restrict f2,
                                                   const Double* const* V, std::size_t w) {
   for (std::size_t i = 0; i < w; ++i) {
     Double a = s[i], b = q[i];
 #pragma GCC unroll 8
     for (int j = 0; j < K; ++j) {
-      const Double d = V[j][i] - c[i];
+      Double d;
+      if constexpr (Rescued)
+        d = RescuedDeviation(V[j][i], f[i], f2[i], c[i]);
+      else
+        d = (V[j][i] - c[i]) * f[i];
       a += d;
       b += d * d;
     }
@@ -93,25 +113,98 @@ template <int K>
     q[i] = b;
   }
 }
+template <bool Rescued>
 struct TDeviations {
   Double* Sum;
   Double* Squares;
   const Double* Shift;
+  const Double* Scale;
+  const Double* Scale2;  // Rescued only
 
   template <int K>
   [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
-    TakeDeviations<K>(Sum + r, Squares + r, Shift + r, V, w);
+    TakeDeviations<K, Rescued>(Sum + r, Squares + r, Shift + r, Scale + r,
+                               Rescued ? Scale2 + r : nullptr, V, w);
   }
 };
 
-// Hands the band's planes, row by row, to Acc.Rows<K>(offset of the row's first pixel in the
-// band, the K planes' rows, width).
+// The plain sum of each pixel's values and, beside it, the sum of the values times Down =
+// 2^-(k + 1) with N < 2^k, which no N finite Doubles overflow: Sum[i] += v, Scaled[i] += v * Down;
+// with Magnitudes also the largest magnitude: Largest[i] = max(Largest[i], |v|).
+template <int K, bool Magnitudes>
+[[gnu::always_inline]] inline void TakeSums(Double* __restrict Sum, Double* __restrict Scaled,
+                                            Double* __restrict Largest, Double Down,
+                                            const Double* const* V, std::size_t w) {
+  for (std::size_t i = 0; i < w; ++i) {
+    Double a = Sum[i], b = Scaled[i], l = Magnitudes ? Largest[i] : 0;
+#pragma GCC unroll 8
+    for (int j = 0; j < K; ++j) {
+      const Double v = V[j][i];
+      a += v;
+      b += v * Down;
+      if constexpr (Magnitudes) {
+        const Double m = std::fabs(v);
+        l = m > l ? m : l;
+      }
+    }
+    Sum[i] = a;
+    Scaled[i] = b;
+    if constexpr (Magnitudes) Largest[i] = l;
+  }
+}
+template <bool Magnitudes>
+struct TSums {
+  Double* Sum;
+  Double* Scaled;
+  Double* Largest;
+  Double Down;
+
+  template <int K>
+  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
+    TakeSums<K, Magnitudes>(Sum + r, Scaled + r, Magnitudes ? Largest + r : nullptr, Down, V, w);
+  }
+};
+
+// Two accumulations in one pass over the rows: each group of rows, still in the cache, is handed
+// to A and then to B.
+template <class FA, class FB>
+struct TBoth {
+  FA A;
+  FB B;
+
+  template <int K>
+  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
+    A.template Rows<K>(r, V, w);
+    B.template Rows<K>(r, V, w);
+  }
+};
+
+// The Down of TSums for N values per pixel.
+inline Double SumScale(Double N) {
+  int k = 0;
+  std::frexp(N, &k);  // N < 2^k
+  return std::ldexp(1.0, -(k + 1));
+}
+
+// The mean of N values from their plain sum s and their sum t scaled by Down: the plain sum
+// gives it unless it overflowed; then the scaled sum does (an infinite value is itself the mean
+// of values whose plain sum is not NaN: it has no opposite). The scaling is exact for values
+// from 2^(k - 1021) up, and the scaled sum takes the bits the plain sum would take with a wider
+// exponent.
+inline Double MeanOfSums(Double s, Double t, Double N, Double Down) {
+  return !std::isinf(s) ? s / N : std::isinf(t) ? t : t / N / Down;
+}
+
+// Hands the band's planes (those numbered From up to before To, From a multiple of
+// kPlanesAtOnce), row by row, to Acc.Rows<K>(offset of the row's first pixel in the band, the K
+// planes' rows, width).
 template <class FAcc>
-[[gnu::always_inline]] inline void ForPlanes(const TBand& b, const FAcc& Acc) {
+[[gnu::always_inline]] inline void ForPlanes(const TBand& b, const FAcc& Acc, Int64 From = 0,
+                                             Int64 To = std::numeric_limits<Int64>::max()) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   const Int64 NT = b.t1 - b.t0 + 1;
-  const Int64 Planes = (b.z1 - b.z0 + Int64{1}) * NT;
-  for (Int64 p = 0; p < Planes; p += kPlanesAtOnce) {
+  const Int64 Planes = std::min((b.z1 - b.z0 + Int64{1}) * NT, To);
+  for (Int64 p = From; p < Planes; p += kPlanesAtOnce) {
     const auto k = static_cast<int>(std::min<Int64>(kPlanesAtOnce, Planes - p));
     for (Integer y = b.y0; y <= b.y1; ++y) {
       const Double* V[kPlanesAtOnce];
@@ -129,69 +222,86 @@ template <class FAcc>
   }
 }
 
+// The power of two f = 2^-e that scales the deviations of a pixel whose first two values have
+// the larger magnitude c: e is c's exponent (c = m * 2^e, 0.5 <= |m| < 1), held within
+// -1000 .. 1000 so that f is a normal Double; 1 for 0 or a value that is not finite.
+// The deviations of data far from 1 (all about 1E-160, or 1E200) so scaled lie about 1, and their
+// squares neither over- nor underflow. Multiplying by f is exact unless the product leaves the
+// normal Doubles, so where it does not every sum, square, quotient and root is the unscaled one
+// times a power of two, and dividing the result by f gives the unscaled bits.
+inline Double DeviationScale(Double c) {
+  if (c == 0 || !std::isfinite(c)) return 1;
+  int e = 0;
+  std::frexp(c, &e);
+  return std::ldexp(1.0, -std::clamp(e, -1000, 1000));
+}
+
+// The rescue of a pixel whose scaled deviations still over- or underflowed (values of very
+// different magnitudes, a first value of 0 followed by tiny values, or an infinite value) first
+// takes the pixel's mean (as the mean does) and its largest magnitude Largest = m * 2^e (0.5 <=
+// m < 1), then the sum and the sum of squares of its deviations from the mean, both scaled by
+// 2^-e, so that no square overflows and none that matters underflows. TRescueScale holds 2^-e as
+// two normal factors.
+struct TRescueScale {
+  int e = 0;
+  Double g1 = 1, g2 = 1;
+
+  explicit TRescueScale(Double Largest) {
+    if (std::isfinite(Largest) && Largest > 0) std::frexp(Largest, &e);
+    g1 = std::ldexp(1.0, -e / 2);
+    g2 = std::ldexp(1.0, -e - (-e / 2));
+  }
+};
+
+// The rescued deviation of a pixel from the sums s and q of its rescued deviations: NaN when a
+// value is infinite (Largest infinite), as the spread is then unknown; never above Largest, as
+// no population deviation is, which keeps the roundings from rounding the largest Doubles'
+// spread up to infinity.
+inline Double RescuedStdDev(Double Largest, Double s, Double q, Double N) {
+  if (!std::isfinite(Largest)) return std::numeric_limits<Double>::quiet_NaN();
+  const TRescueScale g(Largest);
+  const Double m = s / N;
+  const Double r = std::sqrt(std::max(0.0, q / N - m * m));
+  return std::ldexp(std::min(r, Largest * g.g1 * g.g2), g.e);
+}
+
 // Calls Take(v) for the values of the pixel at offset i of the band, layer by layer, each layer
-// time slot by time slot, until Take returns false.
+// time slot by time slot.
 template <class FTake>
 void ForPixel(const TBand& b, std::size_t i, FTake Take) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   const auto x = static_cast<Integer>(b.x0 + static_cast<Integer>(i % w));
   const auto y = static_cast<Integer>(b.y0 + static_cast<Integer>(i / w));
   for (Integer z = b.z0; z <= b.z1; ++z)
-    for (Integer t = b.t0; t <= b.t1; ++t)
-      if (!Take(b.M->Row(y, z, t)[x - 1])) return;
+    for (Integer t = b.t0; t <= b.t1; ++t) Take(b.M->Row(y, z, t)[x - 1]);
 }
 
-// The mean of the pixel at offset i whose plain sum is infinite (an infinite value, or finite
-// values whose sum overflowed): the values are summed again, each times 2^-(k + 1) with N < 2^k,
-// so that no sum of N Doubles overflows; the scaling is exact for values from 2^(k - 1021) up,
-// and the sum takes the bits it would take with a wider exponent. Not inlined into the kernels:
-// it is rare, and gives the same bits on each.
-[[gnu::noinline, gnu::cold]] Double MeanBeyondRange(const TBand& b, std::size_t i) {
-  int k = 0;
-  std::frexp(b.N, &k);  // N < 2^k
-  const Double Down = std::ldexp(1.0, -(k + 1));
-  Double Sum = 0;
-  bool Infinite = false;
+// The rescue of one pixel (at offset i of the band) on its own, reading its values where they
+// lie: for a few pixels of a band, which would not repay passes over all of it. The same
+// operations in the same order as the rescue of the whole band, so the same bits.
+[[gnu::noinline, gnu::cold]] Double RescuePixel(const TBand& b, std::size_t i) {
+  const Double Down = SumScale(b.N);
+  Double Largest = 0, Sum = 0, Scaled = 0;
   ForPixel(b, i, [&](Double v) {
-    // An infinity among values whose plain sum was not NaN has no opposite: it is the mean.
-    Infinite = std::isinf(v);
-    Sum = Infinite ? v : Sum + v * Down;
-    return !Infinite;
+    Sum += v;
+    Scaled += v * Down;
+    const Double m = std::fabs(v);
+    Largest = m > Largest ? m : Largest;
   });
-  return Infinite ? Sum : Sum / b.N / Down;
+  const TRescueScale g(Largest);
+  const Double cs = MeanOfSums(Sum, Scaled, b.N, Down) * g.g1 * g.g2;
+  Double s = 0, q = 0;
+  ForPixel(b, i, [&](Double v) {
+    const Double d = RescuedDeviation(v, g.g1, g.g2, cs);
+    s += d;
+    q += d * d;
+  });
+  return RescuedStdDev(Largest, s, q, b.N);
 }
 
-// The population standard deviation of the pixel at offset i that the one pass cannot give:
-// the squares of its deviations overflowed or fell below the normal Doubles (values more than
-// about 1E154 apart, or all within about 1E-154 of each other), or a value is infinite or NaN.
-// A pixel with such a value has no known spread: NaN. The others are taken in two passes (the
-// mean, then the mean square of the deviations from it) over the values scaled by the power of
-// two that brings the largest magnitude into [0.5, 1), so that no square over- or underflows.
-[[gnu::noinline, gnu::cold]] Double StdDevBeyondRange(const TBand& b, std::size_t i) {
-  Double Largest = 0;
-  bool Finite = true;
-  ForPixel(b, i, [&](Double v) {
-    Finite = std::isfinite(v);
-    Largest = std::max(Largest, std::fabs(v));
-    return Finite;
-  });
-  if (!Finite) return std::numeric_limits<Double>::quiet_NaN();
-  int e = 0;
-  std::frexp(Largest, &e);
-  Double Sum = 0;
-  ForPixel(b, i, [&](Double v) {
-    Sum += std::ldexp(v, -e);
-    return true;
-  });
-  const Double Mean = Sum / b.N;
-  Double Squares = 0;
-  ForPixel(b, i, [&](Double v) {
-    const Double d = std::ldexp(v, -e) - Mean;
-    Squares += d * d;
-    return true;
-  });
-  return std::ldexp(std::sqrt(Squares / b.N), e);
-}
+// A pixel that the one pass leaves to the rescue is marked so in the array of its sums of
+// squares, which never holds a negative number otherwise.
+constexpr Double kRescue = -1;
 
 [[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
@@ -205,42 +315,117 @@ void ForPixel(const TBand& b, std::size_t i, FTake Take) {
       std::fill(b.Out, b.Out + n, kMaxReal);
       ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v < a ? v : a; }));
       return;
-    case detail::lrMean:
+    case detail::lrMean: {
+      const Double Down = SumScale(b.N);
+      Double* Scaled = b.Work;
       std::fill(b.Out, b.Out + n, 0.0);
-      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return a + v; }));
-      for (std::size_t i = 0; i < n; ++i)
-        b.Out[i] = std::isinf(b.Out[i]) ? MeanBeyondRange(b, i) : b.Out[i] / b.N;
+      std::fill(Scaled, Scaled + n, 0.0);
+      ForPlanes(b, TSums<false>{b.Out, Scaled, nullptr, Down});
+      for (std::size_t i = 0; i < n; ++i) b.Out[i] = MeanOfSums(b.Out[i], Scaled[i], b.N, Down);
       return;
+    }
     case detail::lrStdDev:
       break;
   }
   // One pass over the values, on their deviations from each pixel's first value (layer z0,
-  // time slot t0): with the mean m of the deviations, the variance is their mean square less
-  // m * m. The shift takes the offset out of data far from zero (1E9 + noise), whose plain sum
-  // of squares less the squared mean would cancel their precision; what remains to cancel is
-  // m * m, small while the first value lies within a few deviations of the mean. A pixel whose
-  // sum of squares is not finite, or so small that its squares lost their precision below the
-  // normal Doubles (other than that of a constant pixel, 0), is taken again apart.
+  // time slot t0), scaled by a power of two (DeviationScale) taken from the first two: with the
+  // mean m of the deviations, the variance is their mean square less m * m. The shift takes the
+  // offset out of data far from zero (1E9 + noise), whose plain sum of squares less the squared
+  // mean would cancel their precision; what remains to cancel is m * m, small while the first value
+  // lies within a few deviations of the mean. A pixel whose sum of squares is not finite, or so
+  // small that its squares lost their precision below the normal Doubles (other than that of a
+  // constant pixel, 0), is rescued.
   Double* Squares = b.Work;
   Double* Shift = b.Work + n;
-  for (Integer y = b.y0; y <= b.y1; ++y)
-    std::copy_n(b.M->Row(y, b.z0, b.t0) + (b.x0 - 1), w,
-                Shift + static_cast<std::size_t>(y - b.y0) * w);
-  std::fill(b.Out, b.Out + n, 0.0);
-  std::fill(Squares, Squares + n, 0.0);
-  ForPlanes(b, TDeviations{b.Out, Squares, Shift});
-  const Double Largest = std::numeric_limits<Double>::max();
-  const Double Least = b.N * 0x1p-1020;  // a mean square of 4 times the least normal Double
-  for (std::size_t i = 0; i < n; ++i) {
-    const Double s = b.Out[i], q = Squares[i];
-    if (q <= Largest && (q >= Least || (q == 0 && s == 0))) {
-      const Double m = s / b.N;
-      b.Out[i] = std::sqrt(std::max(0.0, q / b.N - m * m));
-    } else {
-      // NaN: a value is NaN, or infinite and the first.
-      b.Out[i] = std::isnan(q) ? std::numeric_limits<Double>::quiet_NaN() : StdDevBeyondRange(b, i);
+  Double* Scale = b.Work + 2 * n;
+  // The scale comes from the larger magnitude of the first two values, so that a first value
+  // of 0 or one far below the others (0 or 1E-300 followed by 1E-310 or 1E300) does not leave
+  // the deviations unscaled or scale them beyond the Doubles.
+  const bool NextSlot = b.t1 > b.t0;
+  const Integer z2 = NextSlot ? b.z0 : b.z0 + 1, t2 = NextSlot ? b.t0 + 1 : b.t0;
+  for (Integer y = b.y0; y <= b.y1; ++y) {
+    const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
+    const Double* First = b.M->Row(y, b.z0, b.t0) + (b.x0 - 1);
+    const Double* Second = z2 <= b.z1 ? b.M->Row(y, z2, t2) + (b.x0 - 1) : First;
+    for (std::size_t i = 0; i < w; ++i) {
+      Shift[r + i] = First[i];
+      Scale[r + i] = DeviationScale(std::max(std::fabs(First[i]), std::fabs(Second[i])));
     }
   }
+  // The rescue's first pass (TSums<true> into Magnitude, G1, G2 below) is taken along with the
+  // one pass when the first group of planes already leaves many pixels to the rescue.
+  const Double Down = SumScale(b.N);
+  Double* Magnitude = b.Work + 3 * n;
+  Double* G1 = b.Work + 4 * n;  // first the plain sums
+  Double* G2 = b.Work + 5 * n;  // first the scaled sums
+  auto Fill = [n](Double* a) { std::fill(a, a + n, 0.0); };
+  Fill(b.Out);
+  Fill(Squares);
+  const TDeviations<false> Deviations{b.Out, Squares, Shift, Scale, nullptr};
+  const TSums<true> Sums{G1, G2, Magnitude, Down};
+  const Double Largest = std::numeric_limits<Double>::max();
+  // Whether the sums s and q of n values need the rescue: q is not finite, or so small that the
+  // squares lost their precision below the normal Doubles (a mean square below 4 times the least
+  // normal Double), other than that of a constant pixel, 0; not NaN (a value is NaN, or
+  // infinite and the first: no known spread).
+  auto NeedsRescue = [Largest](Double s, Double q, Double n) {
+    return !std::isnan(q) && !(q <= Largest && (q >= n * 0x1p-1020 || (q == 0 && s == 0)));
+  };
+  ForPlanes(b, Deviations, 0, kPlanesAtOnce);
+  const Int64 Planes = (b.z1 - b.z0 + Int64{1}) * (b.t1 - b.t0 + 1);
+  const auto FirstGroup = static_cast<Double>(std::min<Int64>(kPlanesAtOnce, Planes));
+  std::size_t Early = 0;
+  for (std::size_t i = 0; i < n; ++i) Early += NeedsRescue(b.Out[i], Squares[i], FirstGroup);
+  const bool Ready = Early * 64 > n;
+  if (Ready) {
+    Fill(Magnitude);
+    Fill(G1);
+    Fill(G2);
+    ForPlanes(b, Sums, 0, kPlanesAtOnce);
+    ForPlanes(b, TBoth<TDeviations<false>, TSums<true>>{Deviations, Sums}, kPlanesAtOnce);
+  } else {
+    ForPlanes(b, Deviations, kPlanesAtOnce);
+  }
+  std::size_t Rescues = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Double s = b.Out[i], q = Squares[i];
+    if (NeedsRescue(s, q, b.N)) {
+      Squares[i] = kRescue;
+      ++Rescues;
+    } else if (std::isnan(q)) {
+      b.Out[i] = std::numeric_limits<Double>::quiet_NaN();
+    } else {
+      const Double m = s / b.N;
+      b.Out[i] = std::sqrt(std::max(0.0, q / b.N - m * m)) / Scale[i];
+    }
+  }
+  if (Rescues == 0) return;
+  if (Rescues * 64 <= n) {  // a few: each on its own
+    for (std::size_t i = 0; i < n; ++i)
+      if (Squares[i] == kRescue) b.Out[i] = RescuePixel(b, i);
+    return;
+  }
+  // Many: two passes over the band for all its pixels (the means and largest magnitudes, unless
+  // taken already, then the rescued deviations), of which those of the marked pixels are kept.
+  if (!Ready) {
+    Fill(Magnitude);
+    Fill(G1);
+    Fill(G2);
+    ForPlanes(b, Sums);
+  }
+  Double* Sum = b.Work + 6 * n;
+  Double* Sum2 = Scale;  // no longer needed
+  for (std::size_t i = 0; i < n; ++i) {
+    const TRescueScale g(Magnitude[i]);
+    Shift[i] = MeanOfSums(G1[i], G2[i], b.N, Down) * g.g1 * g.g2;
+    G1[i] = g.g1;
+    G2[i] = g.g2;
+  }
+  Fill(Sum);
+  Fill(Sum2);
+  ForPlanes(b, TDeviations<true>{Sum, Sum2, Shift, G1, G2});
+  for (std::size_t i = 0; i < n; ++i)
+    if (Squares[i] == kRescue) b.Out[i] = RescuedStdDev(Magnitude[i], Sum[i], Sum2[i], b.N);
 }
 
 // The band kernel for each instruction set (the same bits on each).
@@ -264,7 +449,7 @@ void ReduceBlock(TLayerReduction Op, const TMat4DCells& M, const detail::TMat4DB
                  Integer NTotal, Double* Out) {
   const Integer w = B.Columns();
   const auto BandRows = static_cast<Integer>(std::clamp<Int64>(kBandPixels / w, 1, B.Rows()));
-  std::vector<Double> Work(static_cast<std::size_t>(Op == detail::lrStdDev ? 2 * BandRows * w : 0));
+  std::vector<Double> Work(static_cast<std::size_t>(WorkPerPixel(Op) * BandRows * w));
   for (Integer y = B.LowRow; y <= B.HighRow; y += BandRows) {
     const TBand Band{&M,
                      B.LowCol,

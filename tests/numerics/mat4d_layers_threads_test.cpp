@@ -224,6 +224,142 @@ TEST(Mat4DLayers, ValuesAtTheEdgesOfTheDoubleRange) {
   }
 }
 
+// Whole blocks far from 1 (the squares of whose deviations would over- or underflow): scaling
+// every value by a power of two 2^k, exactly (the values stay normal Doubles), scales the mean
+// and the deviation of every pixel by 2^k exactly, so the results are those of the unscaled
+// block times 2^k to the bit, serially and on workers, on every kernel. The values lie in
+// 2 .. 4; with 2^1020 the sums overflow (30 values up to 2^1022).
+TEST(Mat4DLayers, BlocksScaledByAPowerOfTwoGiveTheScaledBits) {
+  const Integer Nc = 32, Nr = 32, Nl = 10, Nt = 3;
+  auto Value = [](Integer x, Integer y, Integer z, Integer t) {
+    const std::uint32_t h =
+        static_cast<std::uint32_t>((((x * 131 + y) * 137 + z) * 139 + t)) * 2654435761u;
+    return 3.0 + static_cast<Double>(h >> 8) * 0x1p-23 - 1.0;  // 2 .. 4
+  };
+  auto Plain = MakeMat4D(Nc, Nr, Nl, Nt, Value);
+  TEightProcessors Pin;
+  const TNamedReduction Ops[] = {kReductions[0], kReductions[3]};
+  for (const int k : {-1000, -600, 600, 1020}) {
+    auto Scaled = MakeMat4D(Nc, Nr, Nl, Nt, [&](Integer x, Integer y, Integer z, Integer t) {
+      return std::ldexp(Value(x, y, z, t), k);
+    });
+    for (const auto& r : Ops) {
+      TMatrix Base(nullptr);
+      ReduceAll(*Plain, r.Fn, Base, 1);
+      std::vector<Double> Want = Cells2D(Base);
+      for (Double& v : Want) v = std::ldexp(v, k);
+      test::ForEachKernelLevel(test::VectorLevels(), [&] {
+        for (const Integer NThreads : {1, 3}) {
+          SCOPED_TRACE(std::string(r.Name) + ", 2^" + std::to_string(k) + ", threads " +
+                       std::to_string(NThreads));
+          TMatrix d(nullptr);
+          ReduceAll(*Scaled, r.Fn, d, NThreads);
+          ExpectSameBits(Cells2D(d), Want);
+        }
+      });
+    }
+  }
+}
+
+// Pixels whose deviations over- or underflow even when scaled from their first value, scattered
+// among ordinary pixels in different numbers per band of rows. Each pixel holds a pattern of
+// four values, repeated over 16 layers of 4 time slots (64 values); by hand (T = 2^-1074, the
+// least denormal; B the largest Double; a = 2^-1060):
+//   ordinary {1, 2, 3, 4}: mean 2.5, deviation sqrt(1.25).
+// rescued:
+//   {B, -B, B, -B}: mean 0, deviation B (the deviations, 2B, overflow).
+//   {0, 0, 2T, 2T}: mean T, deviations +-T: deviation T (first values 0, squares below T).
+//   {1E-300, 1E-300, 1E300, 1E300}: mean and deviation (1E300 -+ 1E-300) / 2, both 1E300 / 2
+//     to the Double (scaled by 2^996 from the first two values the deviations overflow).
+//   {0, 0, a, 3a}: mean a; deviations -a, -a, 0, 2a: mean square 1.5 a^2, deviation
+//     sqrt(1.5) a = sqrt(1.5) * 2^14 T = 20066.22 T, which the denormals round to 20066 T.
+//   {1, Inf, 1, 1}: mean Inf, deviation NaN.
+//   1 but for the last value, Inf: mean Inf, deviation NaN.
+// not rescued:
+//   {1E308 four times}: mean 1E308 (the sum overflows), deviation 0.
+//   {0, 2T, 0, 2T}: mean T, deviation T (scaled from the second value, the larger).
+//   {1E-300, 1E300, 1E-300, 1E300}: as {1E-300, 1E-300, 1E300, 1E300} (scaled from 1E300).
+// The denormal results are exact (the scaled values are sums of a few powers of two); the others
+// are compared to within the roundings of sums of 64 values.
+// The pixels to rescue: 153 in rows 1 .. 64, 6 in 65 .. 128, 88 in 129 .. 192 and 211 in
+// 193 .. 256, all but 161 of the latter (Inf last) seen in the first eight values. The serial
+// reduction takes bands of 128 rows (8192 pixels), the workers four parts of 64 rows. A band
+// with more than one pixel in 64 to rescue is rescued in passes over the band, one with fewer
+// pixel by pixel; the first of those passes is taken along with the one pass of all pixels
+// when the first eight values already show more than one pixel in 64 to rescue. So the pixels
+// of rows 65 .. 128 are rescued in passes serially and one by one on workers, and those of rows
+// 193 .. 256 with the first pass taken along serially and apart on workers, which must all give
+// the same bits.
+TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
+  const Double B = std::numeric_limits<Double>::max();
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double T = 0x1p-1074;
+  struct Kind {
+    Double Values[4];
+    Double Mean, StdDev;
+    bool InfLast = false;  // the last of the 64 values is Inf instead
+  };
+  const Kind Kinds[] = {
+      {{1, 2, 3, 4}, 2.5, std::sqrt(1.25)},
+      {{B, -B, B, -B}, 0, B},
+      {{0, 0, 2 * T, 2 * T}, T, T},
+      {{1e-300, 1e-300, 1e300, 1e300}, 1e300 / 2, 1e300 / 2},
+      {{0, 0, 0x1p-1060, 0x3p-1060}, 0x1p-1060, 20066 * T},
+      {{1, Inf, 1, 1}, Inf, NaN},
+      {{1e308, 1e308, 1e308, 1e308}, 1e308, 0},
+      {{0, 2 * T, 0, 2 * T}, T, T},
+      {{1e-300, 1e300, 1e-300, 1e300}, 1e300 / 2, 1e300 / 2},
+      {{1, 1, 1, 1}, Inf, NaN, true},
+  };
+  auto KindOf = [](Integer x, Integer y) -> std::size_t {
+    const bool Odd = y <= 64    ? (x + y) % 20 == 0
+                     : y <= 128 ? x == 1 && y % 6 == 0
+                     : y <= 192 ? (7 * x + y) % 29 == 0
+                                : (x + 2 * y) % 17 == 0;
+    if (!Odd) return 0;
+    return y > 192 && x % 3 != 0 ? 9 : 1 + static_cast<std::size_t>(x + 3 * y) % 8;
+  };
+  const Integer Nc = 64, Nr = 256, Nl = 16, Nt = 4;
+  auto m = MakeMat4D(Nc, Nr, Nl, Nt, [&](Integer x, Integer y, Integer z, Integer t) {
+    const Kind& k = Kinds[KindOf(x, y)];
+    const auto i = static_cast<std::size_t>((z - 1) * Nt + t - 1);
+    return k.InfLast && z == Nl && t == Nt ? Inf : k.Values[i % 4];
+  });
+  auto Expect = [](Double Got, Double Want) {
+    if (std::isnan(Want))
+      EXPECT_TRUE(std::isnan(Got)) << Got;
+    else if (std::isinf(Want) || Want == 0 || std::fabs(Want) < 0x1p-1022)
+      EXPECT_EQ(Got, Want);
+    else  // the roundings of sums of N = 64 values: (2 N + 4) u, u = 2^-53
+      EXPECT_NEAR(Got, Want, 132 * 0x1p-53 * std::fabs(Want));
+  };
+  TEightProcessors Pin;
+  for (const std::size_t i : {std::size_t{0}, std::size_t{3}}) {
+    const TReduction Fn = kReductions[i].Fn;
+    TMatrix Base(nullptr);
+    {
+      kernels::TKernelFeatureLimit Limit(kernels::cfNone);
+      ReduceAll(*m, Fn, Base, 1);
+    }
+    for (Integer x = 1; x <= Nc; ++x)
+      for (Integer y = 1; y <= Nr; ++y) {
+        SCOPED_TRACE(std::string(kReductions[i].Name) + ", pixel " + std::to_string(x) + "," +
+                     std::to_string(y));
+        const Kind& k = Kinds[KindOf(x, y)];
+        Expect(Base.GetVal(x, y), i == 0 ? k.Mean : k.StdDev);
+      }
+    test::ForEachKernelLevel(test::VectorLevels(), [&] {
+      for (const Integer NThreads : {1, 2, 3}) {
+        SCOPED_TRACE(std::string(kReductions[i].Name) + ", threads " + std::to_string(NThreads));
+        TMatrix d(nullptr);
+        ReduceAll(*m, Fn, d, NThreads);
+        ExpectSameBits(Cells2D(d), Cells2D(Base));
+      }
+    });
+  }
+}
+
 TEST(Mat4DLayers, BlockOfAMatrixAgainstNumpy) {
   // Columns 2..3, rows 1..2, layers 2..3, time slots 1..2 (given reversed, which the range
   // rule exchanges) of the 4 x 3 x 3 x 2 matrix of Fractional values.
