@@ -111,8 +111,11 @@ fuzz_one() {
     rm -rf "$corpus"
     mkdir -p "$corpus"
     # -reload=0: libFuzzer rereads its corpus folder every second by default, and on a loaded
-    # machine what a second holds changes which inputs follow.
-    limit=(-runs="$runs_limit" -reload=0)
+    # machine what a second holds changes which inputs follow. -detect_leaks=0: libFuzzer's
+    # leak check after each input runs an input again when it counted more allocations than
+    # frees, and on a loaded machine that count is not the same every run; a leak is still
+    # reported when the process ends, and fails the target.
+    limit=(-runs="$runs_limit" -reload=0 -detect_leaks=0)
     seed_opt=(-seed="${FUZZ_SEED:-1}")
   elif [ -n "${FUZZ_SEED:-}" ]; then
     seed_opt=(-seed="$FUZZ_SEED")
