@@ -193,10 +193,6 @@ String TrimField(const String& Text) {
   return Text.substr(b, e - b);
 }
 
-bool IsDigitChar(Char c) {
-  return c >= u'0' && c <= u'9';
-}
-
 // The number of a whole field (leading blanks skipped); false when the field is anything else.
 // DecPChar as for ScanFPNum: 1 the point, 3 the point or the comma.
 bool FieldDouble(const String& Field, bool AllowExp, Integer DecPChar, Double& Value) {
@@ -216,17 +212,17 @@ bool FieldDouble(const String& Field, bool AllowExp, Integer DecPChar, Double& V
   // Sign, digits, one separator, digits (at least one digit in all), then the exponent.
   std::size_t k = s;
   std::size_t digits = 0;
-  for (; k < body.size() && IsDigitChar(body[k]); ++k) ++digits;
+  for (; k < body.size() && IsDigit(body[k]); ++k) ++digits;
   if (k < body.size() && (body[k] == u'.' || (DecPChar == 3 && body[k] == u','))) {
     ++k;
-    for (; k < body.size() && IsDigitChar(body[k]); ++k) ++digits;
+    for (; k < body.size() && IsDigit(body[k]); ++k) ++digits;
   }
   if (digits == 0) return false;
   if (AllowExp && k < body.size() && body[k] == u'e') {
     ++k;
     if (k < body.size() && (body[k] == u'+' || body[k] == u'-')) ++k;
     const std::size_t expStart = k;
-    while (k < body.size() && IsDigitChar(body[k])) ++k;
+    while (k < body.size() && IsDigit(body[k])) ++k;
     if (k == expStart) return false;
   }
   if (k != body.size()) return false;
@@ -245,7 +241,7 @@ bool FieldInteger(const String& Field, Integer& Value) {
   if (i == Field.size()) return false;
   Int64 v = 0;
   for (; i < Field.size(); ++i) {
-    if (!IsDigitChar(Field[i])) return false;
+    if (!IsDigit(Field[i])) return false;
     v = v * 10 + (Field[i] - u'0');
     if (v > Int64{2147483648}) return false;
   }
