@@ -288,9 +288,11 @@ bool TNTabEd::GetClipMatrixSize(Integer& NCols, Integer& NRows) const {
   const ntabed::TClipScan scan =
       ntabed::ScanClipText(ntabed::PrepareClipText(Clipboard().AsText(), false),
                            [](Integer, Integer, Double, ntabed::TClipCell) {});
+  // Without a cell to write (a text of empty fields) the block stays 1 x 1, as for no text.
+  if (!scan.Found) return false;
   NCols = scan.NCols;
   NRows = scan.NRows;
-  return scan.Found;
+  return true;
 }
 
 // ---- selection and read-only ------------------------------------------------------------------

@@ -911,6 +911,20 @@ TEST_F(NTabEdModel, ExtractKeepsTheColumnsOfTextFromOtherPrograms) {
               << got << " for " << want.Value;
       }
   }
+  // Empty fields alone write nothing: GetClipMatrixSize finds no block (1 x 1), and Extract
+  // leaves the cells and selects the empty block.
+  TNTabEd e;
+  e.SetElem(1, 1, -7);
+  Clipboard().SetAsText(u"\t\n");
+  Integer nc = 0, nr = 0;
+  EXPECT_FALSE(e.GetClipMatrixSize(nc, nr));
+  EXPECT_EQ(nc, 1);
+  EXPECT_EQ(nr, 1);
+  e.SetSelection({2, 1, 2, 1});
+  e.PopupMenuClickExtClip(nullptr);
+  EXPECT_EQ(e.Elem(1, 1), -7);
+  EXPECT_EQ(e.CellState(1, 1), 0);
+  EXPECT_EQ(e.Selection(), (TGridRect{2, 1, 3, 1}));
 }
 
 // ---- editing ------------------------------------------------------------------------------
