@@ -387,7 +387,9 @@ class TRLData : public TComponent {
 // (the picker's default "dd.MM.yyyy" when it is empty): the cell is read with ScanDateTime in
 // that format, and OK writes the text the picker shows (the picker's format language, which is
 // ScanDateTime's), so that what the editor writes it reads back, formats without a day or year
-// included. The editors (and an own form) are freed before the call returns on every path,
+// included. A picker cannot scroll its text: where the column's width is less than every text
+// of its format needs (TDateTimePicker::TextFitWidth), the picker gets that width and the form
+// widens with it. The editors (and an own form) are freed before the call returns on every path,
 // also when building them raises (a cell holding an impossible date, such as 31.04.2024,
 // raises EConvertError from ScanDateTime before the dialog shows).
 //

@@ -268,7 +268,13 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
         break;
     }
     if (editor == nullptr) continue;
-    editor->SetBounds(at.X, at.Y, fmt.Width, editor->Height());
+    // A date picker cannot scroll its text: it is made wide enough for every text its format
+    // shows, and the form with it.
+    Integer width = fmt.Width;
+    if (auto* picker = dynamic_cast<TDateTimePicker*>(editor))
+      width = std::max(width, picker->TextFitWidth());
+    lay.MaxWidth = std::max(lay.MaxWidth, width);
+    editor->SetBounds(at.X, at.Y, width, editor->Height());
     if (fmt.ReadOnly) {
       editor->SetEnabled(false);
       editor->SetColor(0xE0E0E0);

@@ -364,6 +364,10 @@ class TDateTimePicker : public TCustomControl {
   void SetFormat(const String& Value);
   // The format in use (Format, or the kind's default when it is empty).
   String EffectiveFormat() const;
+  // The width (border and button included) at which the picker shows the whole text of every
+  // date and time in its format and font: the longest month and weekday names, either half of
+  // the day. A narrower picker hides the end of a longer text under its button.
+  Integer TextFitWidth() const;
   // The text shown.
   String Text() const { return FormatPickerDateTime(EffectiveFormat(), FDateTime); }
   // The current field: its index among the editable fields of the format (0-based), and its

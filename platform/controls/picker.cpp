@@ -262,6 +262,20 @@ String TDateTimePicker::EffectiveFormat() const {
   return FKind == dtkDate ? u"dd.MM.yyyy" : u"HH:mm:ss";
 }
 
+Integer TDateTimePicker::TextFitWidth() const {
+  TCanvas& c = detail::MeasureCanvas(Font());
+  const String format = EffectiveFormat();
+  // Every month, the seven weekdays from the 22nd on, a morning and an evening hour: each name
+  // and marker the format can show, with numbers of their full width.
+  Integer widest = 0;
+  for (Word m = 1; m <= 12; ++m)
+    for (Word d = 22; d <= 28; ++d)
+      for (const Word h : {10, 22})
+        widest = std::max(widest, c.TextWidth(FormatPickerDateTime(
+                                      format, EncodeDate(2000, m, d) + EncodeTime(h, 0, 0, 0))));
+  return kMarginX + widest + kMarginX + ScrollBarSize + (Width() - ClientWidth());
+}
+
 std::vector<TDateTimePicker::TField> TDateTimePicker::Fields() const {
   std::vector<TField> fields;
   TCanvas& c = detail::MeasureCanvas(Font());

@@ -3,6 +3,7 @@
 // the editors from a supplied form on every path.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +291,22 @@ TEST_F(ReportListRowEditor, OKWithoutChangesKeepsCellsTheEditorsCannotTake) {
   }
 }
 
+// Runs the row editor on row 1 of V with Body given the dialog and the picker of column 1 (Body
+// ends the dialog); the dialog's result.
+Integer EditWithPicker(TReportListView& V,
+                       const std::function<void(TForm&, TDateTimePicker&)>& Body) {
+  bool found = false;
+  TScopedModalResponder respond([&](TForm& F) {
+    auto* p = dynamic_cast<TDateTimePicker*>(EditorOfColumn1(F));
+    found = p != nullptr;
+    if (p == nullptr) return;
+    Body(F, *p);
+  });
+  const Integer result = V.EditRowEntries(1, 0, 0);
+  EXPECT_TRUE(found) << "no picker";
+  return result;
+}
+
 // A date the row editor wrote opens the editor again on the same date, whatever the column's
 // display format holds: no day, no year, no date at all, a 12-hour clock, or nothing (the
 // picker's own "dd.MM.yyyy"). The picker is set to Saturday 17 January 2026, 19:45:30 and OK
@@ -318,28 +335,65 @@ TEST_F(ReportListRowEditor, ADateTheEditorWroteOpensTheEditorAgain) {
     SCOPED_TRACE(k.Format);
     auto f = OneCellList(k.Format, cmNone, false, u"");
     TReportListView& v = *f.View;
-    {
-      TScopedModalResponder respond([&](TForm& F) {
-        auto* p = dynamic_cast<TDateTimePicker*>(EditorOfColumn1(F));
-        ASSERT_NE(p, nullptr);
-        p->SetDateTime(kSet);
-        F.SetModalResult(mrOk);
-      });
-      EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
-    }
+    EXPECT_EQ(EditWithPicker(v,
+                             [&](TForm& F, TDateTimePicker& P) {
+                               P.SetDateTime(kSet);
+                               F.SetModalResult(mrOk);
+                             }),
+              mrOk);
     EXPECT_EQ(StringToUtf8(v.Elem(1, 1)), StringToUtf8(k.Written));
-    bool shown = false;
-    TScopedModalResponder respond([&](TForm& F) {
-      shown = true;
-      auto* p = dynamic_cast<TDateTimePicker*>(EditorOfColumn1(F));
-      ASSERT_NE(p, nullptr);
-      EXPECT_NEAR(p->DateTime(), k.Read, 1e-9);
-      EXPECT_EQ(StringToUtf8(p->Text()), StringToUtf8(k.Written));
+    auto again = [&](TForm& F, TDateTimePicker& P) {
+      EXPECT_NEAR(P.DateTime(), k.Read, 1e-9);
+      EXPECT_EQ(StringToUtf8(P.Text()), StringToUtf8(k.Written));
       F.SetModalResult(mrOk);
-    });
-    EXPECT_NO_THROW(EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk));
-    EXPECT_TRUE(shown);
+    };
+    EXPECT_NO_THROW(EXPECT_EQ(EditWithPicker(v, again), mrOk));
     EXPECT_EQ(StringToUtf8(v.Elem(1, 1)), StringToUtf8(k.Written));
+  }
+}
+
+// A date picker cannot scroll its text, so the row editor makes it wide enough for every text
+// its format shows, whatever the column's width says, and widens its form with it: for the
+// widest date (Wednesday, 27 September 2000, 22:00) the column of pixels just left of the
+// picker's button holds no ink of the text (a cut text runs on under the button). A picker
+// whose column is wide enough keeps the column's width.
+TEST_F(ReportListRowEditor, ADatePickerShowsItsWholeText) {
+  const Double widest = EncodeDate(2000, 9, 27) + EncodeTime(22, 0, 0, 0);
+  const struct {
+    const char* Format;
+    Integer Column;  // the column's width
+    bool Widened;
+  } cases[] = {
+      {"[ddd.MM.yyyy][60]", 60, true},
+      {"[ddddd, d MMMM yyyy][100]", 100, true},
+      {"[dhh:mm:ss tt][50]", 50, true},
+      {"[ddd.MM.yyyy][150]", 150, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Format);
+    auto f = OneCellList(k.Format, cmNone, false, u"");
+    TReportListView& v = *f.View;
+    auto check = [&](TForm& F, TDateTimePicker& P) {
+      P.SetDateTime(widest);
+      Application().ProcessMessages();
+      if (k.Column == 100) testing_util::SaveViewPicture(F, "replist_roweditor_long_date");
+      if (k.Widened) {
+        EXPECT_GT(P.Width(), k.Column);
+        // The form holds the picker and its right margin.
+        EXPECT_GE(F.ClientWidth(), P.Left() + P.Width());
+      } else {
+        EXPECT_EQ(P.Width(), k.Column);
+      }
+      const Integer x = P.ClientWidth() - ScrollBarSize - 1;
+      TCanvas& c = P.Canvas();
+      for (Integer y = 0; y < P.ClientHeight(); ++y) {
+        const TColor px = ColorToRGB(c.Pixels(x, y));
+        EXPECT_TRUE((px & 0xFF) > 0xB0 && (px >> 8 & 0xFF) > 0xB0 && (px >> 16 & 0xFF) > 0xB0)
+            << "ink at " << x << "," << y << ": " << StringToUtf8(P.Text());
+      }
+      F.SetModalResult(mrCancel);
+    };
+    EXPECT_EQ(EditWithPicker(v, check), mrCancel);
   }
 }
 
