@@ -463,19 +463,30 @@ void TDateTimePicker::SetDroppedDown(bool Value) {
   list.Font().Assign(&Font());
   list.SetColor(Color());
   TStringList& items = list.Items();
+  // A format without a day shows the day's number after the weekday, so that the rows tell
+  // the days apart.
+  bool hasDay = false;
+  for (const TPickerToken& t : ParsePickerFormat(format)) hasDay = hasDay || t.Kind == pfDay;
+  const String head = hasDay ? u"ddd " : u"ddd d ";
+  TCanvas& measure = detail::MeasureCanvas(list.Font());
+  Integer widest = 0;
   items.BeginUpdate();
   items.Clear();
   const Word days = DaysInAMonth(p.Y, p.M);
   for (Word d = 1; d <= days; ++d) {
     p.D = d;
     const TDateTime day = Join(p);
-    items.Add(FormatPickerDateTime(u"ddd", day) + u" " + FormatPickerDateTime(format, day));
+    const String row = FormatPickerDateTime(head, day) + FormatPickerDateTime(format, day);
+    widest = std::max(widest, measure.TextWidth(row));
+    items.Add(row);
   }
   items.EndUpdate();
   p.D = 1;
   FListMonth = Join(p);
   list.SetItemIndex(shownDay - 1);
-  FDropDown->DropDown(*this, kListRows, Width());
+  // As wide as the picker, or as its rows need beside the scroll bar (a row starts two pixels
+  // into the list, whose frame is a pixel wide).
+  FDropDown->DropDown(*this, kListRows, std::max(Width(), 1 + 2 + widest + 2 + ScrollBarSize + 1));
   Invalidate();
 }
 
