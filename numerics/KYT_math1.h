@@ -476,10 +476,17 @@ Double ScanDegrees(StringView Instring, Integer& CurPos, Boolean AllowComma, Int
 // ss, s (second), tt, t (am/pm); text in single quotes ('' for a quote) and any other
 // characters are literals that the text must repeat. A single-letter field without digits
 // counts as a literal of its letter. Status: 0 success, -1 a literal did not match (or an
-// empty quoted literal), -2 a run of a field letter that is no field (yyy, ddddd ...), -3 a
-// field that is no number or a name not in the table; the result is 0.0 unless Status is 0.
-// A date (year, month, day not all 0) gives date + time, otherwise the time of day. Impossible
-// values (month 13, hour 24, year 0 with a month) raise EConvertError from the encoders.
+// empty quoted literal, or text given to an empty format), -2 a run of a field letter that is
+// no field (yyy, ddddd ...), -3 a field that is no number (also a digit left right after the
+// last field of fixed width, as in "2024" read by "yy", and a number beyond 32 bits), a name
+// not in the table or a marker that is neither am nor pm (t: a or p, either case); the result
+// is 0.0 unless Status is 0. Text after the last token is otherwise not read.
+// A date (year, month, day not all 0) gives date + time, otherwise the time of day. A date
+// field the format does not hold takes its first value: the date is the earliest one with the
+// fields read (day 1, January, year 1; year 4 for 29 February without a year), so "MMMM yyyy"
+// reads "January 2026" as 2026-01-01 and "dd.MM" reads "05.03" as 0001-03-05. Impossible
+// values the text holds (month 13, hour 24, year 0 with a month) raise EConvertError from the
+// encoders.
 TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Language, Integer& Status);
 // A fixed-point number: an optional sign, digits and at most one decimal separator (dsDot the
 // point, dsComma the comma, dsBoth either, dsSystem the point when the system separator is the
