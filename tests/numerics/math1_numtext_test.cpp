@@ -244,6 +244,9 @@ TEST(Math1NumText, DegreeToStr) {
       {-4503599627370496.0, dfDegMin, 0, "-4503599627370496\u00B0   0'"},
       // 1e300 to 18 significant digits (Python: '%.17e' % 1e300 = 1.00000000000000005e+300).
       {1e300, dfDegMin, 0, "100000000000000005" + std::string(283, '0') + "\u00B0   0'"},
+      // 1e308 * 60 overflows: "INF\u00B0 NAN'" before (Python: '%.17e' % 1e308 =
+      // 1.00000000000000001e+308, 18 significant digits then zeros).
+      {1e308, dfDegMin, 0, "100000000000000001" + std::string(291, '0') + "\u00B0   0'"},
       // No number: the name alone.
       {std::numeric_limits<Double>::quiet_NaN(), dfDegMin, 2, "NAN"},
       {std::numeric_limits<Double>::infinity(), dfDegMinSec, 2, "INF"},
