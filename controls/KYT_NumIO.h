@@ -27,12 +27,14 @@
 //   comma (dsComma, or dsSystem under a comma locale) it reads the text as it stands.
 // - Value := x writes under such a comma-only setting the comma instead of the point, so that
 //   the written text passes the box's own check. A value the format cannot show is refused
-//   (Text, Value and the last valid text stay): NaN and the infinities in every format, in itInt
+//   (Text, Value and the last valid text stay): NaN, the infinities and values beyond
+//   +-1.7E308 (which the scanner reads as 1.7E308) in every format, in itInt
 //   a rounded value beyond 32 bits, in itHex, itOct and itBin one outside -2^31 .. 2^32 - 1
 //   (whose digits would show another number). itExp and itDynamic write an exponent beyond
 //   two digits in the four-digit exponent form (" 1.00000E+0150") instead of asterisks. itHex,
-//   itOct and itBin write the rounded value (halves to even) modulo 2^32 with 8 digits, or as
-//   many more (up to 11 octal, 32 binary) as its pattern needs, so that no bit is lost.
+//   itOct and itBin write the 32-bit pattern of the rounded value (halves to even; a negative
+//   one as its two's complement) with 8 digits, or as many more (up to 11 octal, 32 binary) as
+//   the pattern needs, so that no bit is lost.
 // - In itFixPoint the range holds the value the box shows, the rounded one: with two decimals
 //   and RangeHigh 0.996 a typed 0.996 (shown 1.00) is refused. The rounded text of an accepted
 //   change is written first, then OnChange fires, so that its handler reads the Text and Value
