@@ -198,6 +198,8 @@ struct TProperty {
   Double Ordinary;
   std::function<std::optional<std::string>(TControl&)> Shown = nullptr;
   TReading How = TReading::Decimal;
+  // What the control must draw beyond its own picture (the meter's scale ticks), if anything.
+  std::function<bool(TControl&)> Draws = nullptr;
 };
 
 bool RefusesNaN(Double v) {
@@ -295,6 +297,24 @@ std::vector<TProperty> PropertyTable() {
       Property<TNTabEd>("TNTabEd.VRangeHigh", "table editor VRangeHigh", &TNTabEd::VRangeHigh,
                         &TNTabEd::SetVRangeHigh, TakesAll, 5),
   };
+  // The meter's range, also where its width overflows (its minimum at -1e308): a finite range
+  // has scale ticks.
+  auto ticks = [](TControl& c) {
+    const auto& m = static_cast<TMeter&>(c);
+    const Double lo = m.MeterMinValue(), hi = m.MeterMaxValue();
+    return !(std::isfinite(lo) && std::isfinite(hi)) ||
+           !MeterTicks(m.MeterNrTicks(), lo, hi, m.Logarithmic(), m.MeterShortTicks()).empty();
+  };
+  for (const Double low : {-2.0, -1e308}) {
+    TProperty p = Property<TMeter>(
+        "TMeter.MeterMaxValue", "meter MeterMaxValue over " + std::to_string(low),
+        &TMeter::MeterMaxValue, &TMeter::SetMeterMaxValue, RefusesNaN, 2, [meter, low](TMeter& m) {
+          meter(m);
+          m.SetMeterMinValue(low);
+        });
+    p.Draws = ticks;
+    props.push_back(p);
+  }
   // The progress bar's value and range (SetRange(-|v|, |v|)) with the value text it writes.
   auto bar = [](TProgBar& b, const std::shared_ptr<std::string>& Text) {
     b.SetTextVisible(true);
@@ -444,19 +464,21 @@ TEST_F(ExtremeValues, EveryNumericPropertyStaysUsable) {
       c->Repaint();
       Application().ProcessMessages();
       const Double before = p.Get(*c);
-      const std::vector<TColor> picture = PixelsOf(*c);
+      const bool refuses = p.Refuses(v);
+      const std::vector<TColor> picture = refuses ? PixelsOf(*c) : std::vector<TColor>();
       const std::optional<std::string> textBefore = p.Shown ? p.Shown(*c) : std::nullopt;
       EXPECT_NO_THROW(p.Set(*c, v));
       EXPECT_NO_THROW({
         c->Repaint();
         Application().ProcessMessages();
       });
-      if (p.Refuses(v)) {
+      if (refuses) {
         EXPECT_TRUE(Same(p.Get(*c), before)) << "refused: kept " << before;
         EXPECT_TRUE(PixelsOf(*c) == picture) << "refused: the same picture";
       } else if (!std::isnan(v)) {
         EXPECT_FALSE(std::isnan(p.Get(*c)));
       }
+      if (p.Draws) EXPECT_TRUE(p.Draws(*c)) << "draws what it must";
       if (p.Shown) {
         const std::optional<std::string> t = p.Shown(*c);
         ASSERT_TRUE(t.has_value());
