@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/detail/controls_common.h"
 #include "core/KYT_kytcolors.h"
 #include "numerics/KYT_matrix.h"
 #include "platform/graphics/edges.h"
@@ -313,10 +314,7 @@ void TMiniCal::SetShowMovableHolidays(bool Value) {
 void TMiniCal::SetDate(TDateTime Value) {
   // Only dates of the years 1..9999 can be shown and navigated: NaN, infinities and days
   // beyond are refused and Date is kept (no OnChange).
-  Word y = 0, m = 0, d = 0;
-  if (std::isnan(Value)) return;
-  DecodeDate(Value, y, m, d);
-  if (y < 1 || y > 9999) return;
+  if (!detail::ShownDate(Value)) return;
   FDate = Value;
   UpdateCal();
   Changed();
