@@ -20,19 +20,9 @@
 namespace kyt {
 namespace {
 
-using testing_util::HookEvent;
-using testing_util::HookOnKeyDown;
-using testing_util::kKeyAltDown;
-using testing_util::kKeyEnter;
-using testing_util::kKeyEscape;
-using testing_util::kKeyF4;
-using testing_util::kKeyLetter;
-using testing_util::kKeySpace;
-using testing_util::Log;
-using testing_util::TKeyCharCase;
-using testing_util::TKeyUse;
+using namespace testing_util;
 
-class KeyChars : public testing_util::ControlsTest {};
+class KeyChars : public ControlsTest {};
 
 // ---- the faults as a user meets them ----------------------------------------------------------
 
@@ -175,8 +165,6 @@ TEST_F(KeyChars, TheControlThatKeepsTheKeysGetsItsCharacterAlsoInALoop) {
   EXPECT_EQ(e->Text(), u"q\u00e9");
 }
 
-using testing_util::TPickGrid;
-
 // A pick grid editing its cells (its editor opens on cell (1, 1), which shows "green").
 TPickGrid* MakePickGrid(TForm& F) {
   auto* g = new TPickGrid(&F);
@@ -270,26 +258,13 @@ void Colours(TStringList& Items) {
   for (const char16_t* s : {u"red", u"green", u"blue", u"grey", u"black"}) Items.Add(s);
 }
 
-// The list opened and its highlight moved one down, so that Enter takes another item.
-void OpenAndMove(TWinControl&) {
-  HeadlessBackend().PressKey(VK_F4);
-  HeadlessBackend().PressKey(VK_DOWN);
-}
-
 // The button named Name on the focused control's form runs the key.
-testing_util::TKeyHook HookButton(const char16_t* Name) {
-  return [Name](TWinControl& Focused, const testing_util::TActingKey&, std::function<void()> Run) {
+TKeyHook HookButton(const char16_t* Name) {
+  return [Name](TWinControl& Focused, const TActingKey&, std::function<void()> Run) {
     auto* b = dynamic_cast<TButton*>(GetParentForm(&Focused)->FindComponent(Name));
     ASSERT_NE(b, nullptr);
     b->OnClick = [Run](TObject*) { Run(); };
   };
-}
-
-// Every key of the six on the control's OnKeyDown.
-std::vector<TKeyUse> OnKeyDownUses() {
-  std::vector<TKeyUse> v;
-  for (const auto& k : testing_util::kActingKeys) v.push_back({k, HookOnKeyDown});
-  return v;
 }
 
 const auto kOnClick = HookEvent<TControl, &TControl::OnClick>;
@@ -343,7 +318,7 @@ std::vector<TKeyCharCase> FrameworkCases() {
   auto showEditor = [](TWinControl& C) { dynamic_cast<TCustomGrid&>(C).ShowEditor(); };
   // The cell editor: Escape ends the edit (the focus goes back to the grid); every key also
   // reaches the editor's OnKeyDown first.
-  std::vector<TKeyUse> editor = OnKeyDownUses();
+  std::vector<TKeyUse> editor = ActingKeysOnKeyDown();
   editor.push_back({kKeyEscape});
   auto menuOn = [](TForm& F) -> TWinControl* {
     auto* e = Put<TEdit>(F);
@@ -358,13 +333,11 @@ std::vector<TKeyCharCase> FrameworkCases() {
     return e;
   };
   // Shift+F10 opens the menu; in its loop Down highlights "Go" and the key is played there.
-  auto inMenu = [](const testing_util::TActingKey& K, testing_util::TKeyScene& S) {
-    S.Steps = {[] { HeadlessBackend().PressKey(VK_DOWN); },
-               [K] { testing_util::SendActingKey(K); }};
+  auto inMenu = [](const TActingKey& K, TKeyScene& S) {
+    S.Steps = {[] { HeadlessBackend().PressKey(VK_DOWN); }, [K] { SendActingKey(K); }};
     HeadlessBackend().PressKey(VK_F10, {ssShift});
   };
-  const testing_util::TKeyHook goItem = [](TWinControl& Focused, const testing_util::TActingKey&,
-                                           std::function<void()> Run) {
+  const TKeyHook goItem = [](TWinControl& Focused, const TActingKey&, std::function<void()> Run) {
     auto* m = dynamic_cast<TPopupMenu*>(GetParentForm(&Focused)->FindComponent(u"Menu"));
     ASSERT_NE(m, nullptr);
     m->Items().Items(0)->OnClick = [Run](TObject*) { Run(); };
@@ -380,29 +353,29 @@ std::vector<TKeyCharCase> FrameworkCases() {
       return Put<TEdit>(F);
     };
   };
-  std::vector<TKeyUse> button = OnKeyDownUses();
+  std::vector<TKeyUse> button = ActingKeysOnKeyDown();
   button.erase(button.begin());  // Enter is the button's click, not a key-down for OnKeyDown
   button.push_back({kKeyEnter, kOnClick});
   button.push_back({kKeySpace, kOnClick, true});
   return {
-      {"edit", "TEdit", [](TForm& F) { return Put<TEdit>(F); }, OnKeyDownUses()},
-      {"memo", "TMemo", [](TForm& F) { return Put<TMemo>(F); }, OnKeyDownUses()},
+      {"edit", "TEdit", [](TForm& F) { return Put<TEdit>(F); }, ActingKeysOnKeyDown()},
+      {"memo", "TMemo", [](TForm& F) { return Put<TMemo>(F); }, ActingKeysOnKeyDown()},
       {"button", "TButton", [](TForm& F) { return Put<TButton>(F); }, button},
       {"Default button", "TButton", withButton(false), {{kKeyEnter, HookButton(u"Button")}}},
       {"Cancel button", "TButton", withButton(true), {{kKeyEscape, HookButton(u"Button")}}},
       {"list box", "TListBox",
        [](TForm& F) { return Put<TListBox>(F, [](TListBox& l) { Colours(l.Items()); }); },
-       OnKeyDownUses()},
+       ActingKeysOnKeyDown()},
       {"combo box", "TComboBox", combo(csDropDown), comboClosed},
-      {"combo box, its list open", "TComboBox", combo(csDropDown), comboOpen, OpenAndMove},
+      {"combo box, its list open", "TComboBox", combo(csDropDown), comboOpen, OpenListAndMove},
       {"drop-down list combo box", "TComboBox", combo(csDropDownList), comboClosed},
       {"drop-down list combo box, its list open", "TComboBox", combo(csDropDownList), listOpen,
-       OpenAndMove},
-      {"simple combo box", "TComboBox", combo(csSimple), OnKeyDownUses()},
+       OpenListAndMove},
+      {"simple combo box", "TComboBox", combo(csSimple), ActingKeysOnKeyDown()},
       {"date picker", "TDateTimePicker", [](TForm& F) { return Put<TDateTimePicker>(F); },
        pickerClosed},
       {"date picker, its month open", "TDateTimePicker",
-       [](TForm& F) { return Put<TDateTimePicker>(F); }, pickerOpen, OpenAndMove},
+       [](TForm& F) { return Put<TDateTimePicker>(F); }, pickerOpen, OpenListAndMove},
       {"tree view", "TTreeView",
        [](TForm& F) {
          return Put<TTreeView>(F, [](TTreeView& t) {
@@ -410,8 +383,8 @@ std::vector<TKeyCharCase> FrameworkCases() {
            t.Items().AddChild(t.Items().Add(nullptr, u"root"), u"leaf");
          });
        },
-       OnKeyDownUses()},
-      {"draw grid", "TDrawGrid", grid, OnKeyDownUses()},
+       ActingKeysOnKeyDown()},
+      {"draw grid", "TDrawGrid", grid, ActingKeysOnKeyDown()},
       {"draw grid's cell editor", "TInplaceEdit", grid, editor, showEditor},
       {"pick list editor",
        "TInplaceEditList",
@@ -424,9 +397,9 @@ std::vector<TKeyCharCase> FrameworkCases() {
        {{kKeyEnter}, {kKeyEscape}, {kKeyF4}, {kKeyAltDown}},
        [](TWinControl& C) {
          dynamic_cast<TCustomGrid&>(C).ShowEditor();
-         OpenAndMove(C);
+         OpenListAndMove(C);
        }},
-      {"panel", "TPanel", [](TForm& F) { return Put<TPanel>(F); }, OnKeyDownUses()},
+      {"panel", "TPanel", [](TForm& F) { return Put<TPanel>(F); }, ActingKeysOnKeyDown()},
       {"popup menu",
        "TPopupMenu",
        menuOn,
@@ -464,9 +437,8 @@ const std::map<std::string, std::string> kLeftOut = {
 
 TEST_F(KeyChars, EveryControlsActingKeySendsItsCharacterNowhereElse) {
   const std::vector<TKeyCharCase> cases = FrameworkCases();
-  testing_util::CheckKeyCharScope(cases, kLeftOut,
-                                  testing_util::DeclaredKeyedClasses({"platform/controls"}));
-  testing_util::CheckKeyCharCases(cases);
+  CheckKeyCharScope(cases, kLeftOut, DeclaredKeyedClasses({"platform/controls"}));
+  CheckKeyCharCases(cases);
 }
 
 }  // namespace

@@ -86,6 +86,20 @@ struct TKeyUse {
   bool CharFirst = false;
 };
 
+// Every acting key on the focused control's OnKeyDown.
+inline std::vector<TKeyUse> ActingKeysOnKeyDown() {
+  std::vector<TKeyUse> v;
+  for (const TActingKey& k : kActingKeys) v.push_back({k, HookOnKeyDown});
+  return v;
+}
+
+// Opens the focused control's list with F4 and moves its highlight one down (so that Enter
+// takes another item).
+inline void OpenListAndMove(TWinControl&) {
+  HeadlessBackend().PressKey(VK_F4);
+  HeadlessBackend().PressKey(VK_DOWN);
+}
+
 struct TKeyScene;
 
 struct TKeyCharCase {
