@@ -6,6 +6,7 @@
 #include "carto/KYT_geoatlas.h"
 #include "carto/KYT_geomap.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/tab_ways.h"
 
 namespace kyt {
 namespace {
@@ -16,10 +17,7 @@ class KeyChars : public ControlsTest {};
 
 template <class T>
 TWinControl* Put(TForm& F) {
-  auto* c = new T(&F);  // owned by the form
-  c->SetParent(&F);
-  c->SetBounds(10, 10, 300, 200);
-  return c;
+  return PutOn<T>(F, Bounds(10, 10, 300, 200));
 }
 
 TEST_F(KeyChars, EveryControlsActingKeySendsItsCharacterNowhereElse) {

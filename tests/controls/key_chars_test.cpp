@@ -17,6 +17,7 @@
 #include "controls/KYT_ntabed.h"
 #include "controls/KYT_replist.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/tab_ways.h"
 
 namespace kyt {
 namespace {
@@ -120,10 +121,7 @@ TEST_F(KeyChars, EnterOnAButtonOpensTheRowEditorForTheUser) {
 
 template <class T>
 T* Put(TForm& F) {
-  auto* c = new T(&F);  // owned by the form
-  c->SetParent(&F);
-  c->SetBounds(10, 10, 400, 200);
-  return c;
+  return PutOn<T>(F, Bounds(10, 10, 400, 200));
 }
 
 // Cell editors: Escape (its own) ends the edit and gives the focus back to the grid; the other

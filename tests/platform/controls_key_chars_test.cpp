@@ -16,6 +16,7 @@
 #include "tests/support/controls_test_util.h"
 #include "tests/support/key_chars.h"
 #include "tests/support/pick_grid.h"
+#include "tests/support/tab_ways.h"
 
 namespace kyt {
 namespace {
@@ -247,9 +248,7 @@ TEST_F(KeyChars, AFormsPreviewDoesNotHearTheKeysOfAnOpenList) {
 
 template <class T>
 T* Put(TForm& F, std::function<void(T&)> Setup = nullptr) {
-  auto* c = new T(&F);  // owned by the form
-  c->SetParent(&F);
-  c->SetBounds(10, 10, 200, 24);
+  T* c = PutOn<T>(F, Bounds(10, 10, 200, 24));
   if (Setup) Setup(*c);
   return c;
 }
