@@ -4,11 +4,9 @@
 // supplies). The scope comes from the code: every place of the libraries that shows a modal
 // form is a dialog here.
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "platform/controls/dialogforms.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/source_tree.h"
 
 namespace kyt {
 namespace {
@@ -137,17 +136,14 @@ TEST_F(DialogKeys, EveryModalFormOfTheLibrariesIsADialogOfTheCheck) {
       {"platform/controls/dialogforms.cpp", 2},  // the open and colour dialogs
       {"controls/replist/view_editor.cpp", 1},   // the row editor
   };
-  const std::filesystem::path top = std::filesystem::path(KYT_TEST_DATA_DIR) / ".." / "..";
+  const std::filesystem::path top = testing_util::SourceTop();
   const std::regex call(R"((\.|->)ShowModal\(\))");
   std::map<std::string, int> found;
   for (const char* package :
        {"platform", "core", "numerics", "controls", "carto", "molecule", "design"}) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(top / package)) {
       if (e.path().extension() != ".cpp") continue;
-      std::ifstream in(e.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string s = text.str();
+      const std::string s = testing_util::ReadSource(e.path());
       const auto n =
           std::distance(std::sregex_iterator(s.begin(), s.end(), call), std::sregex_iterator());
       if (n > 0)

@@ -21,13 +21,11 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +35,7 @@
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/menu_form_cases.h"
+#include "tests/support/source_tree.h"
 
 namespace kyt::testing_util {
 
@@ -294,17 +293,14 @@ inline void CheckKeyCharCases(const std::vector<TKeyCharCase>& Cases) {
 // source tree) declare and that derive, directly or through classes declared there or in
 // platform/controls, from TWinControl or TPopupMenu (those two included when declared there).
 inline std::set<std::string> DeclaredKeyedClasses(const std::vector<std::string>& Dirs) {
-  const std::filesystem::path top = std::filesystem::path(KYT_TEST_DATA_DIR) / ".." / "..";
+  const std::filesystem::path top = SourceTop();
   const std::regex decl(R"(\bclass\s+(T\w+)\s*(?:final\s*)?:\s*public\s+(?:\w+::)*(T\w+))");
   std::map<std::string, std::string> base;
   std::set<std::string> inDirs;
   auto scan = [&](const std::string& Dir, bool Keep) {
     for (const auto& e : std::filesystem::directory_iterator(top / Dir)) {
       if (e.path().extension() != ".h") continue;
-      std::ifstream in(e.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string s = text.str();
+      const std::string s = ReadSource(e.path());
       for (std::sregex_iterator m(s.begin(), s.end(), decl), end; m != end; ++m) {
         base[(*m)[1]] = (*m)[2];
         if (Keep) inDirs.insert((*m)[1]);
