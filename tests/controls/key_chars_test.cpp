@@ -17,6 +17,7 @@
 #include "controls/KYT_ntabed.h"
 #include "controls/KYT_replist.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/ntabed_nominal.h"
 #include "tests/support/tab_ways.h"
 
 namespace kyt {
@@ -25,21 +26,6 @@ namespace {
 using namespace testing_util;
 
 class KeyChars : public ControlsTest {};
-
-// A table editor on a form; table column 1 is nominal with the identifiers low, mid and high
-// (0, 1, 2), and cell (1, 1) holds 5.
-TNTabEd* MakeNominalEditor(TForm& F) {
-  auto* ed = new TNTabEd(&F);  // owned by the form
-  ed->SetParent(&F);
-  ed->SetBounds(10, 10, 400, 200);
-  ed->Data->SetMScaleType(1, stNominal);
-  ed->Data->SetNominalID(1, 0, TNominalIDStr("low"));
-  ed->Data->SetNominalID(1, 1, TNominalIDStr("mid"));
-  ed->Data->SetNominalID(1, 2, TNominalIDStr("high"));
-  ed->SetElem(1, 1, 5);
-  ed->SetSelection({2, 1, 2, 1});
-  return ed;
-}
 
 // Cell 5 of the nominal column, 1 typed, the list opened with F4 and closed with Escape: the
 // edit goes on with the 1; the next Escape ends it, and the cell holds 5.

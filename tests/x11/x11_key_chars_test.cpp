@@ -18,6 +18,7 @@
 #include "platform/graphics/images.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/menu_form_cases.h"
+#include "tests/support/ntabed_nominal.h"
 #include "tests/support/tab_ways.h"
 #include "tests/x11/x11_person.h"
 #include "tests/x11/x11_test_util.h"
@@ -117,13 +118,7 @@ TEST_F(X11KeyChars, EscapeThatClosesTheTableEditorsPickListKeepsTheCellEdit) {
   TForm f;
   f.SetBounds(300, 200, 440, 260);
   f.SetCaption(u"Table");
-  auto* ed = PutOn<TNTabEd>(f, Bounds(10, 10, 400, 200));
-  ed->Data->SetMScaleType(1, stNominal);
-  ed->Data->SetNominalID(1, 0, TNominalIDStr("low"));
-  ed->Data->SetNominalID(1, 1, TNominalIDStr("mid"));
-  ed->Data->SetNominalID(1, 2, TNominalIDStr("high"));
-  ed->SetElem(1, 1, 5);
-  ed->SetSelection({2, 1, 2, 1});
+  TNTabEd* ed = MakeNominalEditor(f);
   ShowActive(f);
   ed->SetFocus();
   Look->Tap('1');
