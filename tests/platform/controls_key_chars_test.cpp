@@ -133,7 +133,9 @@ TEST_F(KeyChars, AKeyDownHandlerThatMovesTheFocusOrClosesTheFormSendsItsCharacte
     first->SetFocus();
     Desk().TypeText(u"a\r");
     EXPECT_EQ(f.Visible(), !closes);
-    if (!closes) EXPECT_TRUE(next->Focused());
+    if (!closes) {
+      EXPECT_TRUE(next->Focused());
+    }
     EXPECT_EQ(heard, Log{"first 97"});
     // The next key is typed where the focus is.
     Desk().TypeText(u"b");
