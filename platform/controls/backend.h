@@ -69,7 +69,9 @@ struct TInputEvent {
   TMouseButton Button = mbLeft;  // ikMouseDown, ikMouseUp
   Integer WheelDelta = 0;        // ikMouseWheel: WHEEL_DELTA per notch, + away from the user
   Word Key = 0;                  // ikKeyDown, ikKeyUp: virtual key
-  Char CharCode = 0;             // ikChar
+  // ikChar. A key's characters are posted right after its key-down, before anything else:
+  // they belong to the window that key-down went to (controls.h, Keyboard).
+  Char CharCode = 0;
 };
 
 class TBackend {
