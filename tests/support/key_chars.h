@@ -223,11 +223,22 @@ inline const char* ActionName(TKeyAction A) {
 // Runs every case with every key it lists: each key whose action runs in a handler once with
 // each action, a key that is its own action once. No window may exist when it is called.
 inline void CheckKeyCharCases(const std::vector<TKeyCharCase>& Cases) {
-  SetBackend(std::make_unique<TPersonBackend>());
-  HeadlessBackend().MouseMove(TPoint{1900, 1070});
-  const Integer savedLimit = Application().LoopLimit();
-  // A loop that does not end fails the case soon.
-  Application().SetLoopLimit(50);
+  // The person's backend and a short loop limit (a loop that does not end fails the case soon)
+  // until the check ends, also when a case stops it.
+  struct TPersonAtTheKeys {
+    Integer SavedLimit = Application().LoopLimit();
+    TPersonAtTheKeys() {
+      SetBackend(std::make_unique<TPersonBackend>());
+      HeadlessBackend().MouseMove(TPoint{1900, 1070});
+      Application().SetLoopLimit(50);
+    }
+    ~TPersonAtTheKeys() {
+      Application().SetLoopLimit(SavedLimit);
+      SetBackend(std::make_unique<THeadlessBackend>());
+    }
+    TPersonAtTheKeys(const TPersonAtTheKeys&) = delete;
+    TPersonAtTheKeys& operator=(const TPersonAtTheKeys&) = delete;
+  } person;
   for (const TKeyCharCase& c : Cases) {
     for (const TKeyUse& use : c.Keys) {
       std::vector<TKeyAction> actions{kaItsOwn};
@@ -283,8 +294,6 @@ inline void CheckKeyCharCases(const std::vector<TKeyCharCase>& Cases) {
       }
     }
   }
-  Application().SetLoopLimit(savedLimit);
-  SetBackend(std::make_unique<THeadlessBackend>());
 }
 
 // ---- the scope --------------------------------------------------------------------------------
