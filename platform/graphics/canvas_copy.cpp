@@ -34,8 +34,8 @@ struct Covered {
 Covered CoveredPixels(const Span& c, Int64 Start, Integer Size) {
   const Int64 lo = static_cast<Int64>(std::floor(c.a));
   const Int64 hi = std::max(lo + 1, static_cast<Int64>(std::ceil(c.b)));
-  const Int64 l = std::max(lo, -Start), h = std::min(hi, Size - Start);
-  return {l, std::max(l, h)};
+  const Int64 l = std::clamp(lo, -Start, Size - Start);
+  return {l, std::clamp(hi, l, Size - Start)};
 }
 
 // The raster operation of a copy mode for one pattern value P, as four masks of the minterms

@@ -113,9 +113,12 @@ Int128 CeilDiv(Int128 a, Int128 b) {
 }
 
 namespace {
+UInt128 Abs(Int128 v) {
+  return v < 0 ? static_cast<UInt128>(-v) : static_cast<UInt128>(v);
+}
+// v^2 for |v| < 2^64.
 UInt128 Square(Int128 v) {
-  const UInt128 a = v < 0 ? static_cast<UInt128>(-v) : static_cast<UInt128>(v);
-  return a * a;
+  return Abs(v) * Abs(v);
 }
 
 // The pixels X whose doubled centre 2X + 1 lies in Lo .. Hi.
@@ -183,8 +186,8 @@ bool TCapsule::Contains(Int64 x, Int64 y) const {
   const UInt128 dd = Square(dx) + Square(dy);
   if (dd == 0 || t <= 0) return Square(vx) + Square(vy) <= w2;
   if (t >= static_cast<Int128>(dd)) return Square(qx - B.X) + Square(qy - B.Y) <= w2;
-  const Int128 cross = vx * dy - vy * dx;
-  return TUInt256::Product(Square(cross), 1) <= TUInt256::Product(w2, dd);
+  const UInt128 cross = Abs(vx * dy - vy * dx);
+  return TUInt256::Product(cross, cross) <= TUInt256::Product(w2, dd);
 }
 
 Int64 TCapsule::Top() const {

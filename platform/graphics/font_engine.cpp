@@ -377,10 +377,6 @@ void RenderText(const TFont& Font, StringView Text, const TDevRect& Within,
   m.yx = static_cast<FT_Fixed>(std::lround(sa * 65536.0));
   m.yy = static_cast<FT_Fixed>(std::lround(ca * 65536.0));
   const bool mono = Mono(Font);
-  auto plot = [&](Int64 x, Int64 y, Byte cov) {
-    if (x >= Within.Left && x < Within.Right && y >= Within.Top && y < Within.Bottom)
-      Plot(x, y, cov);
-  };
   Int64 pen = 0;  // advance along the base line, whole pixels
   for (char32_t c : CodePoints(Text)) {
     const Integer adv = [&] {
@@ -403,15 +399,22 @@ void RenderText(const TFont& Font, StringView Text, const TDevRect& Within,
       const FT_Bitmap& b = s.Face->glyph->bitmap;
       const Int64 left = static_cast<Int64>(fx) + s.Face->glyph->bitmap_left;
       const Int64 top = static_cast<Int64>(fy) - s.Face->glyph->bitmap_top;
-      for (unsigned row = 0; row < b.rows; ++row) {
+      // The rows and columns of the glyph's bitmap within Within.
+      const Int64 r0 = std::max<Int64>(0, Within.Top - top),
+                  r1 = std::min<Int64>(b.rows, Within.Bottom - top);
+      const Int64 c0 = std::max<Int64>(0, Within.Left - left),
+                  c1 = std::min<Int64>(b.width, Within.Right - left);
+      if (r0 < r1 && c0 < c1)
+        CountWork(static_cast<std::uint64_t>(r1 - r0) * static_cast<std::uint64_t>(c1 - c0));
+      for (Int64 row = r0; row < r1; ++row) {
         const unsigned char* line = b.buffer + static_cast<std::ptrdiff_t>(row) * b.pitch;
-        for (unsigned col = 0; col < b.width; ++col) {
+        for (Int64 col = c0; col < c1; ++col) {
           Byte cov = 0;
           if (b.pixel_mode == FT_PIXEL_MODE_MONO)
             cov = (line[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
           else if (b.pixel_mode == FT_PIXEL_MODE_GRAY)
             cov = line[col];
-          if (cov != 0) plot(left + col, top + row, cov);
+          if (cov != 0) Plot(left + col, top + row, cov);
         }
       }
     }
