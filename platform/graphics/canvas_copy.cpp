@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -297,12 +298,24 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const detail::TDevRe
     });
     return;
   }
+  // A row that reads the same source row as the row above, without averaging, transparency, a
+  // raster operation that reads the destination or columns outside the source (left as they
+  // were), comes out as that row did: enlarged pictures copy it (whole bytes per pixel only).
+  const bool rowsRepeat = !average && !Transparent && !rop.ReadsDest && B.BitsPerPixel() >= 8 &&
+                          std::find(ax.Near.begin(), ax.Near.end(), -1) == ax.Near.end();
+  const std::size_t pixelBytes = static_cast<std::size_t>(B.BitsPerPixel() / 8);
   detail::WithRows(S, [&](const auto& srcRow) {
     detail::WithRows(B, [&](const auto& dstRow) {
       for (Integer y = area.Top; y < area.Bottom; ++y) {
         const std::size_t j = static_cast<std::size_t>(y - area.Top);
         const Integer ny = ay.Near[j];
         if (ny < 0) continue;
+        if (rowsRepeat && j > 0 && ay.Near[j - 1] == ny) {
+          const std::size_t from = static_cast<std::size_t>(area.Left) * pixelBytes;
+          std::memcpy(B.ScanLine(y) + from, B.ScanLine(y - 1) + from,
+                      static_cast<std::size_t>(area.Width()) * pixelBytes);
+          continue;
+        }
         const auto in = srcRow(ny);
         const auto out = dstRow(y);
         for (Integer x = area.Left; x < area.Right; ++x) {
