@@ -80,7 +80,17 @@ std::strong_ordering operator<=>(const TUInt256& a, const TUInt256& b) {
   return std::strong_ordering::equal;
 }
 
+UInt128 ISqrt(UInt128 V) {
+  // Below 2^124 the long double estimate (64 significant bits) is within one of the root, and
+  // the squares near it fit 128 bits.
+  UInt128 r = static_cast<UInt128>(std::sqrt(static_cast<long double>(V)));
+  while (r > 0 && r * r > V) --r;
+  while ((r + 1) * (r + 1) <= V) ++r;
+  return r;
+}
+
 UInt128 ISqrt(const TUInt256& V) {
+  if (V.Small()) return ISqrt(V.Low());
   auto square = [](UInt128 r) { return TUInt256::Product(r, r); };
   UInt128 r = static_cast<UInt128>(std::sqrt(V.Approx()));
   // The estimate is within 2^-63 of the root relatively; one Newton step on the exact residual,
@@ -136,6 +146,11 @@ TRun Hull(const TRun& a, const TRun& b) {
 
 // ---- ovals --------------------------------------------------------------------------------------
 
+namespace {
+// Ovals narrower and lower than this are worked in 128 bits: their products stay below 2^124.
+constexpr Int64 kSmall = Int64{1} << 31;
+}  // namespace
+
 TOval TOval::Ellipse(const TDevRect& Box) {
   const TDevRect b = Normalized(Box);
   return {b, b.Width(), b.Height()};
@@ -156,6 +171,8 @@ bool TOval::Contains(Int64 x, Int64 y) const {
   const Int64 dy = offset(2 * y + 1, Box.Top, Box.Bottom, CY);
   if (dx == 0 || dy == 0) return true;
   const UInt128 cx2 = Square(CX), cy2 = Square(CY);
+  if (CX < kSmall && CY < kSmall)  // every product below 2^124
+    return Square(dx) * cy2 + Square(dy) * cx2 <= cx2 * cy2;
   return TUInt256::Product(Square(dx), cy2) + TUInt256::Product(Square(dy), cx2) <=
          TUInt256::Product(cx2, cy2);
 }
@@ -166,9 +183,22 @@ TRun TOval::Row(Int64 y) const {
   const Int64 qy = 2 * y + 1, top = 2 * Box.Top + CY, bottom = 2 * Box.Bottom - CY;
   if (qy >= top && qy <= bottom) return {Box.Left, Box.Right};
   const Int64 dy = qy < top ? qy - top : qy - bottom;  // |dy| < CY within the box
-  // |dx| CY <= sqrt(CX^2 (CY^2 - dy^2)), and |dx| CY is a whole number.
-  const TUInt256 v = TUInt256::Product(Square(CX), Square(CY) - Square(dy));
-  const auto h = static_cast<Int128>(ISqrt(v) / static_cast<UInt128>(CY));
+  // |dx| <= h, the largest h with (h CY)^2 <= CX^2 (CY^2 - dy^2).
+  Int128 h;
+  if (CX < kSmall && CY < kSmall) {
+    // In 128 bits from an estimate in doubles (within a step of it).
+    const UInt128 v = Square(CX) * (Square(CY) - Square(dy));
+    const double t = double(dy) / double(CY);
+    auto fits = [&](Int64 k) { return Square(Int128{k} * CY) <= v; };
+    Int64 k = static_cast<Int64>(double(CX) * std::sqrt(std::max(0.0, 1.0 - t * t)));
+    while (k > 0 && !fits(k)) --k;
+    while (fits(k + 1)) ++k;
+    h = k;
+  } else {
+    // |dx| CY <= sqrt(CX^2 (CY^2 - dy^2)), and |dx| CY is a whole number.
+    const TUInt256 v = TUInt256::Product(Square(CX), Square(CY) - Square(dy));
+    h = static_cast<Int128>(ISqrt(v) / static_cast<UInt128>(CY));
+  }
   return PixelsOf(Int128{2} * Box.Left + CX - h, Int128{2} * Box.Right - CX + h);
 }
 

@@ -82,6 +82,11 @@ class TUInt256 {
   friend TUInt256 operator-(const TUInt256& a, const TUInt256& b);
   // The nearest long double (64 significant bits).
   long double Approx() const;
+  // Whether the value is below 2^124, and the value then.
+  bool Small() const {
+    return FLimb[3] == 0 && FLimb[2] == 0 && FLimb[1] < (std::uint64_t{1} << 60);
+  }
+  UInt128 Low() const { return (UInt128{FLimb[1]} << 64) | FLimb[0]; }
   friend std::strong_ordering operator<=>(const TUInt256& a, const TUInt256& b);
   friend bool operator==(const TUInt256&, const TUInt256&) = default;
 
@@ -89,7 +94,8 @@ class TUInt256 {
   std::uint64_t FLimb[4] = {0, 0, 0, 0};  // least significant first
 };
 
-// The largest r with r * r <= V (V below 2^254).
+// The largest r with r * r <= V (V below 2^124, and below 2^254).
+UInt128 ISqrt(UInt128 V);
 UInt128 ISqrt(const TUInt256& V);
 // Quotients rounded down and up (b != 0).
 Int128 FloorDiv(Int128 a, Int128 b);

@@ -71,6 +71,78 @@ bool SamePixels(const TBitmap& a, const TBitmap& b) {
   return true;
 }
 
+// ---- the exact geometry ------------------------------------------------------------------------
+
+TEST(CanvasGeometry, IntegerSquareRootsAreFloorsOfTheRoots) {
+  using detail::ISqrt;
+  using detail::TUInt256;
+  using detail::UInt128;
+  // Known roots (Python's math.isqrt): isqrt(10^30) = 10^15, isqrt(2^250) = 2^125,
+  // isqrt(2^250 - 1) = 2^125 - 1, isqrt(10^38) = 10^19.
+  const UInt128 e15 = 1000000000000000ull, e19 = 10000000000000000000ull;
+  EXPECT_TRUE(ISqrt(TUInt256::Product(e15 * e15, 1)) == e15);
+  EXPECT_TRUE(ISqrt(TUInt256::Product(e19, e19)) == e19);
+  const UInt128 p125 = UInt128{1} << 125;
+  EXPECT_TRUE(ISqrt(TUInt256::Product(p125, p125)) == p125);
+  // 2^250 - 1 = (2^125 - 1)(2^125 + 1) + 0: its root lies just below 2^125.
+  EXPECT_TRUE(ISqrt(TUInt256::Product(p125 - 1, p125 + 1)) == p125 - 1);
+  // Every magnitude: r^2 <= V < (r + 1)^2, V = a b from factors of 1 to 127 bits.
+  std::mt19937_64 rnd(7);
+  for (int i = 0; i < 4000; ++i) {
+    auto factor = [&] {
+      const int bits = static_cast<int>(rnd() % 127) + 1;
+      const UInt128 v = (UInt128{rnd()} << 64) | rnd();
+      return v >> (128 - bits);
+    };
+    const TUInt256 v = TUInt256::Product(factor(), factor());
+    const UInt128 r = ISqrt(v);
+    ASSERT_TRUE(TUInt256::Product(r, r) <= v) << i;
+    ASSERT_TRUE(v < TUInt256::Product(r + 1, r + 1)) << i;
+  }
+}
+
+TEST(CanvasGeometry, RowsHoldThePixelsThePixelTestsAccept) {
+  // Ovals and capsules of every magnitude: the run Row(y) gives is exactly the set of pixels
+  // Contains accepts near its ends (Contains being the plain test of one pixel's centre).
+  std::mt19937_64 rnd(11);
+  auto value = [&](int bits) {
+    return static_cast<Int64>(rnd() % (std::uint64_t{1} << bits)) - (Int64{1} << (bits - 1));
+  };
+  auto check = [&](const auto& shape, Int64 y, const char* what) {
+    const detail::TRun r = shape.Row(y);
+    for (Int64 d = -3; d <= 3; ++d) {
+      if (!r.Empty()) {
+        ASSERT_EQ(shape.Contains(r.A + d, y), d >= 0 && r.A + d < r.B) << what << " row " << y;
+        ASSERT_EQ(shape.Contains(r.B - 1 + d, y), d <= 0 && r.B - 1 + d >= r.A)
+            << what << " row " << y;
+      }
+    }
+    if (r.Empty())
+      for (Int64 d = -3; d <= 3; ++d) ASSERT_FALSE(shape.Contains(value(8) + d, y)) << what;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const int bits = 4 + static_cast<int>(rnd() % 31);
+    detail::TDevRect box{value(bits + 2), value(bits + 2), 0, 0};
+    box.Right = box.Left + static_cast<Int64>(rnd() % (std::uint64_t{1} << bits)) + 1;
+    box.Bottom = box.Top + static_cast<Int64>(rnd() % (std::uint64_t{1} << bits)) + 1;
+    detail::TOval oval = detail::TOval::Ellipse(box);
+    if (i % 3 == 1) {
+      oval.CX = static_cast<Int64>(rnd() % static_cast<std::uint64_t>(box.Width() + 1));
+      oval.CY = static_cast<Int64>(rnd() % static_cast<std::uint64_t>(box.Height() + 1));
+    }
+    const Int64 y = box.Top + static_cast<Int64>(rnd() % static_cast<std::uint64_t>(box.Height()));
+    check(oval, y, "oval");
+    detail::TCapsule cap{{2 * value(bits + 2), 2 * value(bits + 2)},
+                         {2 * value(bits + 2), 2 * value(bits + 2)},
+                         static_cast<Int64>(rnd() % (std::uint64_t{1} << (bits % 31))) + 1};
+    if (i % 5 == 0) cap.B = cap.A;
+    check(cap,
+          cap.Top() + static_cast<Int64>(rnd() % static_cast<std::uint64_t>(
+                                                     std::max<Int64>(1, cap.Bottom() - cap.Top()))),
+          "capsule");
+  }
+}
+
 // ---- shapes 2^31 pixels wide ----------------------------------------------------------------
 
 TEST(CanvasEdges, ShapesTwoToThe31PixelsWideFillTheirRows) {
