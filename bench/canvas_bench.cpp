@@ -223,25 +223,6 @@ void BM_WidePen(benchmark::State& state, int Shape) {
   }
   state.SetItemsProcessed(state.iterations() * 200 * 150);
 }
-BENCHMARK_CAPTURE(BM_WidePen, rectangle, 0)
-    ->Name("Rectangle, wide pen, 200 x 150/ours")
-    ->Arg(3)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_WidePen, ellipse, 1)
-    ->Name("Ellipse, wide pen, 200 x 150/ours")
-    ->Arg(3)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_WidePen, polyline, 2)
-    ->Name("Polyline, wide pen, 200 x 150/ours")
-    ->Arg(3)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-
 void BM_WidePenPeer(benchmark::State& state) {
   TBitmap b(200, 150);
   for (auto _ : state) {
@@ -250,25 +231,17 @@ void BM_WidePenPeer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 200 * 150);
 }
-// The same fill under each shape's name and sizes, so that the table pairs them.
-BENCHMARK(BM_WidePenPeer)
-    ->Name("Rectangle, wide pen, 200 x 150/peer:fill")
-    ->Arg(3)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WidePenPeer)
-    ->Name("Ellipse, wide pen, 200 x 150/peer:fill")
-    ->Arg(3)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WidePenPeer)
-    ->Name("Polyline, wide pen, 200 x 150/peer:fill")
-    ->Arg(3)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
+// Each shape with pens of 3, 1000 and 10^6 pixels, and the fill beside it under its name.
+const bool kWidePens = [] {
+  for (const int shape : {0, 1, 2}) {
+    const char* names[] = {"Rectangle", "Ellipse", "Polyline"};
+    const std::string op = std::string(names[shape]) + ", wide pen, 200 x 150";
+    for (auto* b : {benchmark::RegisterBenchmark((op + "/ours").c_str(), BM_WidePen, shape),
+                    benchmark::RegisterBenchmark((op + "/peer:fill").c_str(), BM_WidePenPeer)})
+      b->Arg(3)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 // 10^4 line segments in a 1000 x 1000 surface.
 std::vector<TPoint> LineEnds() {
