@@ -8,7 +8,6 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "platform/graphics/canvas_raster.h"
 #include "platform/graphics/images.h"
 #include "tests/support/graphics_test_util.h"
+#include "tests/support/source_tree.h"
 
 namespace kyt {
 namespace {
@@ -534,8 +534,8 @@ TEST(CanvasEdges, LargeEllipsesFollowTheirEquation) {
 
 // The names of the routines TCanvas declares in its public part, read from canvas.h.
 std::set<std::string> PublicCanvasRoutines() {
-  std::ifstream in(std::string(KYT_TEST_DATA_DIR) + "/../../platform/graphics/canvas.h");
-  EXPECT_TRUE(in) << "platform/graphics/canvas.h not found";
+  std::istringstream in(
+      testing_util::ReadSource(testing_util::SourceTop() / "platform/graphics/canvas.h"));
   std::set<std::string> names;
   std::string line;
   bool inClass = false, isPublic = false;
