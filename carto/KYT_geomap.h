@@ -74,6 +74,21 @@
 //  - Magnification refuses values that are not finite or not above 0; so does the mouse: a zoom
 //    drag or a zoom window that would make the magnification zero, negative or not finite
 //    leaves the view as it was (no repaint, no OnZoomPan).
+//  - The view stays where a drag can bring the map back. Every change of the view (the
+//    Magnification and TopLeft setters, the mouse, the zoom ring, BringMapPixelToCenter,
+//    BringLocationToCenter, ZoomFitPage) keeps the magnification at least max(Width, Height,
+//    1) / 2^29, so that the window spans at most 2^29 map-image pixels and a zoom keeps its
+//    centre exactly; and, while there is an image, TopLeft.X within Min(0, 1 - Ceil(Width /
+//    Magnification)) .. MapImgWidth - 1 (Y likewise with Height), so that some of the image
+//    is always in the window. A smaller magnification or a TopLeft beyond takes the nearest
+//    value of the range. The range is taken when the view is set: resizing the control later
+//    moves nothing.
+//  - A zoom window, selection rectangle or mouse box released outside the control ends at the
+//    corner drawn on the screen: the release point clamped to the control as the rectangle's
+//    corner was while it was dragged.
+//  - Painting reads only the image pixels inside the window and writes only the control
+//    pixels they cover, so it costs what the visible area costs at any view (also the views
+//    that CopyToBMP and the printing routines render, which are not kept within the range).
 //  - ResizeMap(Magnification) refuses a factor that is not finite or not above 0 and a result
 //    with a side below 1 (no change); a result above the pixel limit raises the limit error.
 //    ResizeMap(LongerEdgeLength) without an image does nothing.
@@ -678,6 +693,10 @@ class TGeoMap : public TCustomControl {
   Integer RemoveMarked(std::vector<Integer>& Marked);
   Integer ClassArg(Integer ClassFlag) const;
   void RenderView(const TPoint& TopLeft, Double MagFact, Integer Width, Integer Height);
+  // The least magnification of a view and the view itself set within its range (see the
+  // decisions above); no repaint.
+  Double MinMagnification() const;
+  void SetView(Double Mag, Double Left, Double Top);
   // The control point of a map-image position, kept within the Integer range.
   TPoint ControlPointOf(Double MapX, Double MapY) const;
   void DrawGridLayer(TCanvas& c);
@@ -689,6 +708,7 @@ class TGeoMap : public TCustomControl {
   void DrawCaption(TCanvas& c, const TLMTextProperties& Cap, TPoint P);
   void DrawHighLightedLandMark(TCanvas& c);
   void XorShape(Integer X1, Integer Y1, Integer X2, Integer Y2, bool Rect, bool Dotted);
+  TPoint RubberCorner(Integer X, Integer Y, Integer Lo) const;
   void MoveRubberCorner(Integer AX, Integer AY, Integer& X, Integer& Y, Integer Lo, bool Dotted);
   void AppendTracePoint(Integer X, Integer Y);
   Integer ZoomSlot(Integer Index) const;
