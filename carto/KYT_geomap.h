@@ -439,10 +439,10 @@ class TGeoMap : public TCustomControl {
   // MaxMapImagePixels raise EKYTGeoMapError before anything is drawn or written; at most 10^4
   // grid lines per axis are drawn.
   // CreateAndLoadEmptyMap writes FName's name with ".bmp" (4 bits per pixel) and ".xml" (the
-  // calibration, model cmBiquadraticPn, id "KYT_geomap_caldata"; an existing file is
-  // overwritten) and loads them; file errors pass to the caller. The calibration names the
-  // bitmap as given when FName is absolute, otherwise by its bare name, which the reader finds
-  // in the calibration file's folder.
+  // calibration, model cmBiquadraticPn, id "KYT_geomap_caldata", with the resolution that
+  // the calibration gives; an existing file is overwritten) and loads them; file errors pass to the
+  // caller. The calibration names the bitmap as given when FName is absolute, otherwise by its bare
+  // name, which the reader finds in the calibration file's folder.
   void CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double LongLow, Double LatHigh,
                              Double LongHigh, Double dLat, Double dLong, Integer Wid, Integer Hgt,
                              TOnDrawMapDataEvent OnDrawMapData);
