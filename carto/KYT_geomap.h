@@ -29,6 +29,12 @@
 //    at most 15 times and reports false as soon as a coordinate leaves +-50000 pixels.
 //  - cmUTM projects positions about the central meridian of UTMZone in both directions (so a
 //    position across a zone border comes back to its pixel), with UTMSouth's false northing.
+//    The conversion holds where the transverse Mercator series of KYT_geobasics.h do: within
+//    6 degrees of longitude of the central meridian (3 beyond the zone's borders) a pixel
+//    comes back to itself. Farther off the series depart from the projection, the faster the
+//    nearer the pole (tens of metres 300 km east of the central meridian at 83 degrees
+//    north), and a pixel -> position -> pixel round trip may end pixels away; calibration
+//    points and positions there are taken as they stand, without an error.
 //
 // Files (all 8-bit Windows-1252 text, lines ending in CR LF, one element per line, texts and
 // attribute values escaped as the suite's XML files are; the stream forms of the calibration
