@@ -152,8 +152,9 @@ TEST_F(GeoMapMouse, PanningDrags) {
     EXPECT_EQ(m->TopLeft(), k.TopLeft);
     EXPECT_EQ(zoomPans, k.ZoomPans);
     // Every release in the pan modes pushes the view.
-    if (k.Mode != maNone && k.Steps.back().Kind == 'u')
+    if (k.Mode != maNone && k.Steps.back().Kind == 'u') {
       EXPECT_EQ(m->ZoomStack(0).Left, k.TopLeft.X);
+    }
     m->SetParent(nullptr);
   }
 }
