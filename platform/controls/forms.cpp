@@ -229,6 +229,8 @@ void TForm::SetVisible(bool Value) {
     if (FShowsWithoutActivation) {
       fw.BringFormToFront(this);
     } else {
+      // The form covers (or, modal, disables) the others: their open menus would keep the keys.
+      detail::CloseMenusBehindForm(*this);
       Activate();
     }
   } else {

@@ -66,6 +66,9 @@ void CaretWindowDestroyed(HWND Wnd);
 // without a choice when F closes, hides or goes; menus of other forms stay open. When the
 // application terminates, every open menu closes so.
 void CloseMenusOfForm(const TForm& F);
+// F is shown in front of the other forms (or made modal): the open menus that do not belong to
+// F close without a choice, so that the keys go to F.
+void CloseMenusBehindForm(const TForm& F);
 void CloseAllMenus();
 
 // Counts a control as being in a message handler for the guard's lifetime, so that a Release

@@ -16,6 +16,7 @@
 #include "platform/controls/menus.h"
 #include "platform/controls/responders.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/person_script.h"
 
 namespace kyt::testing_util {
 
@@ -37,14 +38,6 @@ class TFreeWatch : public TComponent {
  private:
   TComponent* FWatched;
 };
-
-// The menu windows on screen.
-inline Integer VisibleMenuWindows() {
-  Integer n = 0;
-  for (Integer i = 0; i < Screen().FormCount(); ++i)
-    if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
-  return n;
-}
 
 // Makes every leaf item of the menu write its caption into Out when it runs (before what it
 // did so far).
@@ -96,24 +89,13 @@ enum TFormGoes : std::uint8_t {
 };
 enum TFormRole : std::uint8_t { frSecond, frModal, frMain };
 
-// A headless backend that says a person sits in front of it: menus open their windows and
-// ShowModal waits in a loop.
-class TPersonBackend : public THeadlessBackend {
- public:
-  bool Interactive() const override { return true; }
-};
-
 // For every opener, way and role: the menu closes at once with its form, without a choice (the
 // keys pressed after it run no item), a modal form's ShowModal returns mrCancel, the form is
 // hidden or gone, and the application terminates with its main form (hidden, the main form
 // stays the program's). First, for a second form that stays, the keys run the item. No window
 // may exist when it is called.
 inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
-  SetBackend(std::make_unique<TPersonBackend>());
-  HeadlessBackend().MouseMove(TPoint{1900, 1070});
-  const Integer savedLimit = Application().LoopLimit();
-  // A loop that does not end fails the case soon.
-  Application().SetLoopLimit(50);
+  TPersonAtTheDesk desk;
   static const char* const kGoes[] = {"nothing", "window destroyed", "close request", "Close",
                                       "Hide",    "delete",           "caFree"};
   static const char* const kRoles[] = {"second form", "modal form", "main form"};
@@ -207,8 +189,6 @@ inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
       }
     }
   }
-  Application().SetLoopLimit(savedLimit);
-  SetBackend(std::make_unique<THeadlessBackend>());
 }
 
 }  // namespace kyt::testing_util

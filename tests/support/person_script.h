@@ -1,0 +1,69 @@
+// Test helpers: what a person does, step by step, while nested message loops wait for them.
+// The steps run one at a time, one at each round of whatever nested loop runs then (a menu's,
+// a modal form's or one the test waits in), on a headless backend that says a person sits in
+// front of it, so that menus open their windows and modal forms wait.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/controls/backend.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/responders.h"
+
+namespace kyt::testing_util {
+
+// A headless backend that says a person sits in front of it: menus open their windows and
+// ShowModal waits in a loop.
+class TPersonBackend : public THeadlessBackend {
+ public:
+  bool Interactive() const override { return true; }
+};
+
+// Installs a person backend for its lifetime (no window may exist then) with a short loop
+// limit, so that a loop that does not end fails soon; the headless backend comes back after.
+class TPersonAtTheDesk {
+ public:
+  TPersonAtTheDesk() : FLimit(Application().LoopLimit()) {
+    SetBackend(std::make_unique<TPersonBackend>());
+    HeadlessBackend().MouseMove(TPoint{1900, 1070});
+    Application().SetLoopLimit(50);
+  }
+  ~TPersonAtTheDesk() {
+    Application().SetLoopLimit(FLimit);
+    SetBackend(std::make_unique<THeadlessBackend>());
+  }
+  TPersonAtTheDesk(const TPersonAtTheDesk&) = delete;
+  TPersonAtTheDesk& operator=(const TPersonAtTheDesk&) = delete;
+
+ private:
+  Integer FLimit;
+};
+
+// The steps of a person, taken one per round of the nested loops; Done() once all ran.
+class TPersonScript {
+ public:
+  explicit TPersonScript(std::vector<std::function<void()>> Steps)
+      : FSteps(std::move(Steps)), FPlay([this](Integer) {
+          if (FNext < FSteps.size()) FSteps[FNext++]();
+        }) {}
+  bool Done() const { return FNext >= FSteps.size(); }
+  std::size_t Taken() const { return FNext; }
+
+ private:
+  std::vector<std::function<void()>> FSteps;
+  std::size_t FNext = 0;
+  TScopedLoopResponder FPlay;
+};
+
+// The menu windows on screen.
+inline Integer VisibleMenuWindows() {
+  Integer n = 0;
+  for (Integer i = 0; i < Screen().FormCount(); ++i)
+    if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
+  return n;
+}
+
+}  // namespace kyt::testing_util
