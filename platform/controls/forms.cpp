@@ -17,6 +17,14 @@ std::vector<UInt64>& FormList() {
   static auto* list = new std::vector<UInt64>();
   return *list;
 }
+
+// Runs one of the form's own handlers as a message handler of the form: a menu it pops up
+// belongs to the form, and a Release of the form waits for it.
+template <class F>
+void AsHandlerOf(TForm& Form, F&& Handler) {
+  detail::TDispatchGuard guard(Form);
+  Handler();
+}
 }  // namespace
 
 // ---- TForm --------------------------------------------------------------------------------
@@ -223,7 +231,7 @@ void TForm::SetVisible(bool Value) {
     PlaceOnScreen();
     FVisible = true;
     CreateHandleRecursive();
-    if (OnShow) OnShow(this);
+    if (OnShow) AsHandlerOf(*this, [this] { OnShow(this); });
     if (!FVisible) return;  // hidden again by OnShow
     fw.Backend().ShowWindow(Handle(), true);
     if (FShowsWithoutActivation) {
@@ -235,7 +243,7 @@ void TForm::SetVisible(bool Value) {
     }
   } else {
     detail::CloseMenusOfForm(*this);
-    if (OnHide) OnHide(this);
+    if (OnHide) AsHandlerOf(*this, [this] { OnHide(this); });
     const bool wasActive = Active();
     if (TWinControl* f = fw.FocusedControl(); f != nullptr && (f == this || ContainsControl(f)))
       fw.SetFocusedControl(nullptr);
@@ -278,6 +286,8 @@ TModalResult TForm::ShowModal() {
   TCloseAction action = caHide;
   try {
     SetVisible(true);
+    // What runs while the form waits is no part of the handler that called ShowModal.
+    detail::TActingScope loop(TFramework::kNestedLoop);
     if (TModalResponder responder = ModalResponder()) {
       responder(*this);
       Application().ProcessMessages();
@@ -294,7 +304,7 @@ TModalResult TForm::ShowModal() {
       return run.Result != mrNone ? run.Result : mrCancel;
     }
     if (FModalResult == mrNone) FModalResult = mrCancel;
-    if (OnClose) OnClose(this, action);
+    if (OnClose) AsHandlerOf(*this, [&] { OnClose(this, action); });
   } catch (...) {
     finish();
     throw;
@@ -306,7 +316,7 @@ TModalResult TForm::ShowModal() {
 
 bool TForm::CloseQuery() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (OnCloseQuery) AsHandlerOf(*this, [&] { OnCloseQuery(this, canClose); });
   return canClose;
 }
 
@@ -336,7 +346,7 @@ void TForm::CancelModal() {
 
 void TForm::DoClose(bool WindowLost) {
   TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
+  if (OnClose) AsHandlerOf(*this, [&] { OnClose(this, action); });
   if (action == caNone && !WindowLost) return;
   const bool main = Application().MainForm() == this;
   if (action == caFree) {
@@ -372,6 +382,8 @@ namespace {
 
 void TApplication::ProcessMessages() {
   TFramework& fw = TFramework::Get();
+  // What the loop handles is no part of the handler that runs it.
+  detail::TActingScope loop(TFramework::kNestedLoop);
   Integer rounds = 0;
   while (fw.ProcessRound()) {
     if (++rounds >= FLoopLimit) LoopLimitReached(FLoopLimit);
@@ -380,6 +392,7 @@ void TApplication::ProcessMessages() {
 
 void TApplication::ProcessMessagesUntil(const std::function<bool()>& Done) {
   TFramework& fw = TFramework::Get();
+  detail::TActingScope loop(TFramework::kNestedLoop);
   // Only rounds that no person drives count towards the limit: a user may take as long as
   // they like to finish what the loop waits for.
   Integer rounds = 0;

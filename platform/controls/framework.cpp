@@ -48,8 +48,16 @@ TDispatchGuard::~TDispatchGuard() {
   TFramework::Get().Dispatching.pop_back();
 }
 
+TActingScope::TActingScope(UInt64 Entry) {
+  TFramework::Get().Dispatching.push_back(Entry);
+}
+
+TActingScope::~TActingScope() {
+  TFramework::Get().Dispatching.pop_back();
+}
+
 TForm* TFramework::ActingForm() const {
-  for (auto it = Dispatching.rbegin(); it != Dispatching.rend(); ++it) {
+  for (auto it = Dispatching.rbegin(); it != Dispatching.rend() && *it != kNestedLoop; ++it) {
     TForm* f = GetParentForm(ControlBySerial(*it));
     if (f != nullptr && !TControlAccess::ShowsWithoutActivation(*f)) return f;
   }
@@ -128,7 +136,12 @@ bool TFramework::Deliver(HWND Wnd, TMessage& M) {
   } else if (e->Proc) {
     // A copy: the procedure may deallocate its own window while it runs.
     TWndMethod proc = e->Proc;
-    proc(M);
+    if (TControl* c = ControlBySerial(e->ActsFor)) {
+      TDispatchGuard guard(*c);
+      proc(M);
+    } else {
+      proc(M);
+    }
   }
   return true;
 }

@@ -379,18 +379,17 @@ bool ContainsItem(const TMenuItem& Root, const TMenuItem* Item) {
 }
 
 // Shows the menu's windows and waits for the choice in a nested loop; the chosen item (nullptr
-// for none).
-TMenuItem* RunMenuWindows(TPopupMenu& Menu, TPoint At, TPopupAlignment Alignment) {
+// for none). Form: the form the menu acts for (by serial).
+TMenuItem* RunMenuWindows(TPopupMenu& Menu, TPoint At, TPopupAlignment Alignment, UInt64 Form) {
   TMenuItem& Root = Menu.Items();
   Integer visible = 0;
   for (Integer i = 0; i < Root.Count(); ++i) visible += Root.Items(i)->Visible() ? 1 : 0;
   if (visible == 0) return nullptr;
-  detail::TFramework& fw = detail::TFramework::Get();
   // A terminating application waits for no choice.
   if (Application().Terminated()) return nullptr;
   TMenuSession session;
   session.Menu = &Menu;
-  session.Form = detail::TFramework::SerialOf(fw.ActingForm());
+  session.Form = Form;
   auto* root = new TMenuWindow(Root, session, 0);
   Integer x = At.X;
   if (Alignment == paRight) x -= root->Width();
@@ -520,11 +519,16 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   FPopupPoint = {X, Y};
   if (OnPopup) OnPopup(this);
   if (detail::TFramework::Get().Backend().Interactive()) {
-    // A person chooses in the menu's windows; the item's OnClick runs after they closed. The
-    // item may go while the menu is open (its owner deleted it): it is looked up again. A menu
-    // deleted meanwhile chose nothing, and nothing of it is touched after.
-    TMenuItem* chosen = RunMenuWindows(*this, FPopupPoint, FAlignment);
-    if (chosen != nullptr && ContainsItem(*FItems, chosen)) chosen->Click();
+    // A person chooses in the menu's windows; the item's OnClick runs after they closed and
+    // acts for the form the menu did. The item may go while the menu is open (its owner deleted
+    // it): it is looked up again. A menu deleted meanwhile chose nothing, and nothing of it is
+    // touched after.
+    const UInt64 acting = detail::TFramework::SerialOf(detail::TFramework::Get().ActingForm());
+    TMenuItem* chosen = RunMenuWindows(*this, FPopupPoint, FAlignment, acting);
+    if (chosen != nullptr && ContainsItem(*FItems, chosen)) {
+      detail::TActingScope scope(acting);
+      chosen->Click();
+    }
     return;
   }
   if (TPopupResponder responder = PopupResponder()) responder(*this, FPopupPoint);

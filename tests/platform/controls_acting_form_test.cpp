@@ -1,0 +1,303 @@
+// The form a popup menu belongs to when the program pops it up: the form of the innermost
+// handler that runs, inside the innermost nested loop, else the active form. A form's own
+// handlers (OnShow, OnHide, OnClose, OnCloseQuery), a timer that a control keeps and a chosen
+// menu item's OnClick count as handlers of their form, so that the menu closes without a choice
+// when that form goes, whichever form is active.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/buttons.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/messages.h"
+#include "platform/controls/stdctrls.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/menu_form_cases.h"
+#include "tests/support/person_script.h"
+
+namespace kyt {
+namespace {
+
+using testing_util::AddLoggingMenuItems;
+using testing_util::Log;
+using testing_util::TFormGoes;
+using testing_util::TFormRole;
+using testing_util::TFreeWatch;
+using testing_util::TPersonAtTheDesk;
+using testing_util::TPersonScript;
+using testing_util::VisibleMenuWindows;
+using namespace testing_util;  // the TFormGoes and TFormRole enumerators
+
+class ActingForm : public testing_util::ControlsTest {};
+
+// The handler that pops the menu up, on the form F.
+enum THandlerKind : std::uint8_t {
+  hkOnShow,        // F's OnShow, as F is shown (or shown modally)
+  hkOnHide,        // F's OnHide, as the program hides F
+  hkOnClose,       // F's OnClose, as the program closes F
+  hkOnCloseQuery,  // F's OnCloseQuery, as the program closes F
+  hkControlTimer,  // the tick of a timer that a control of F keeps (AllocateHWnd for it)
+  hkProgramTimer,  // the tick of a timer of the program's own (F is the active form)
+  hkMenuItem       // the OnClick of an item of a menu a control timer of F popped up
+};
+
+struct THandlerCase {
+  const char* Name;
+  THandlerKind Kind;
+  // A form's own handler, a control's timer and a menu item that it runs run inside a handler
+  // of F (or of a control on it): F may not be deleted then (a control must not be deleted
+  // inside its own handler; Release waits for it, and caFree covers that path).
+  bool InAHandlerOfTheForm;
+};
+
+// For every handler kind, the form's role and every way the form goes while the menu the
+// handler popped up is open: the menu closes at once without a choice (Down and Enter pressed
+// after it run no item), a modal form's ShowModal returns mrCancel, the form is hidden or gone,
+// and the application terminates with its main form. For a second form, the main form is the
+// active one when the handler runs (the program's timer excepted, which acts for the active
+// form: there the second form is active).
+TEST_F(ActingForm, EveryHandlerKindsMenuGoesWithItsForm) {
+  TPersonAtTheDesk desk;
+  const THandlerCase handlers[] = {
+      {"OnShow", hkOnShow, true},
+      {"OnHide", hkOnHide, true},
+      {"OnClose", hkOnClose, true},
+      {"OnCloseQuery", hkOnCloseQuery, true},
+      {"a control's timer", hkControlTimer, true},
+      {"the program's timer", hkProgramTimer, false},
+      {"a menu item", hkMenuItem, true},
+  };
+  static const char* const kGoes[] = {"nothing", "window destroyed", "close request", "Close",
+                                      "Hide",    "delete",           "caFree"};
+  static const char* const kRoles[] = {"second form", "modal form", "main form"};
+  for (const THandlerCase& h : handlers) {
+    for (auto role : {frSecond, frModal, frMain}) {
+      for (auto goes : {fgWindowDestroyed, fgCloseRequest, fgClose, fgHide, fgDelete, fgFree}) {
+        if (goes == fgDelete && h.InAHandlerOfTheForm) continue;
+        // While OnShow runs, the form's window is not on the screen yet: neither a window
+        // manager nor another program can close it.
+        if (h.Kind == hkOnShow && (goes == fgWindowDestroyed || goes == fgCloseRequest)) continue;
+        SCOPED_TRACE(std::string(h.Name) + ", " + kRoles[role] + ", " + kGoes[goes]);
+        if (Application().Terminated()) Application().Run();
+        auto* main = new TForm();
+        main->SetBounds(0, 0, 300, 200);
+        TForm* form = main;
+        if (role != frMain) {
+          form = new TForm();
+          form->SetBounds(400, 0, 500, 300);
+        }
+        auto* memo = new TMemo(form);
+        memo->SetParent(form);
+        memo->SetBounds(10, 10, 200, 100);
+        TFreeWatch mainGone(main), formGone(form);
+        Log out;
+        // The menu the handler pops up, and the one whose item does (nothing owns either).
+        TPopupMenu menu, first;
+        AddLoggingMenuItems(menu.Items(), {u"&Open", u"&Save"}, out);
+        auto popup = [&menu] { menu.Popup(450, 50); };
+        auto* item = new TMenuItem();
+        item->SetCaption(u"&First");
+        item->OnClick = [&](TObject*) { popup(); };
+        first.Items().Add(item);
+        bool armed = true;
+        auto once = [&armed, &popup] {
+          if (!armed) return;
+          armed = false;
+          popup();
+        };
+        if (h.Kind == hkOnShow) form->OnShow = [&](TObject*) { once(); };
+        if (h.Kind == hkOnHide) form->OnHide = [&](TObject*) { once(); };
+        if (h.Kind == hkOnCloseQuery) form->OnCloseQuery = [&](TObject*, bool&) { once(); };
+        form->OnClose = [&](TObject*, TCloseAction& a) {
+          if (h.Kind == hkOnClose) once();
+          if (goes == fgFree) a = caFree;
+        };
+        TAllocatedHWnd controlTimer(
+            [&](TMessage& M) {
+              if (M.Msg != WM_TIMER) return;
+              KillTimer(controlTimer.Handle(), 1);
+              if (h.Kind == hkMenuItem) {
+                first.Popup(450, 50);
+              } else {
+                once();
+              }
+            },
+            memo);
+        TAllocatedHWnd programTimer([&](TMessage& M) {
+          if (M.Msg != WM_TIMER) return;
+          KillTimer(programTimer.Handle(), 1);
+          once();
+        });
+        auto fire = [](HWND Timer) {
+          SetTimer(Timer, 1, 100);
+          HeadlessBackend().AdvanceTime(100);
+        };
+        if (role != frMain) main->Show();
+        if (role == frSecond && h.Kind != hkOnShow) {
+          form->Show();
+          // The main form is the active one, unless the program's timer is to act for F.
+          if (h.Kind != hkProgramTimer) HeadlessBackend().Click(*main, 5, 5);
+        }
+        if (role == frMain && h.Kind != hkOnShow) main->Show();
+
+        TModalResult result = mrNone;
+        std::vector<std::function<void()>> steps;
+        if (role == frModal) steps.push_back([&] { result = form->ShowModal(); });
+        switch (h.Kind) {
+          case hkOnShow:
+            if (role != frModal) steps.push_back([&] { form->Show(); });
+            break;
+          case hkOnHide:
+            steps.push_back([&] { form->Hide(); });
+            break;
+          case hkOnClose:
+          case hkOnCloseQuery:
+            steps.push_back([&] { form->Close(); });
+            break;
+          case hkControlTimer:
+            steps.push_back([&] { fire(controlTimer.Handle()); });
+            break;
+          case hkProgramTimer:
+            steps.push_back([&] { fire(programTimer.Handle()); });
+            break;
+          case hkMenuItem:
+            steps.push_back([&] { fire(controlTimer.Handle()); });
+            steps.push_back([] {
+              HeadlessBackend().PressKey(VK_DOWN);
+              HeadlessBackend().PressKey(VK_RETURN);
+            });
+            break;
+        }
+        // Inside the menu's loop: the form goes, then Down and Enter.
+        Integer menusBefore = -1, menusAfter = -1;
+        bool ended = false;
+        steps.push_back([&] {
+          menusBefore = VisibleMenuWindows();
+          switch (goes) {
+            case fgWindowDestroyed:
+            case fgCloseRequest: {
+              TInputEvent e;
+              e.Kind = goes == fgWindowDestroyed ? ikWindowDestroyed : ikCloseRequest;
+              e.Wnd = form->Handle();
+              PostInputEvent(e);
+              break;
+            }
+            case fgClose:
+            case fgFree:
+              form->Close();
+              break;
+            case fgHide:
+              form->Hide();
+              break;
+            case fgDelete:
+              delete form;
+              break;
+            default:
+              break;
+          }
+          Application().ProcessMessages();
+          menusAfter = VisibleMenuWindows();
+          HeadlessBackend().PressKey(VK_DOWN);
+          HeadlessBackend().PressKey(VK_RETURN);
+          Application().ProcessMessages();
+          ended = true;
+        });
+        {
+          TPersonScript script(std::move(steps));
+          try {
+            Application().ProcessMessagesUntil([&] { return ended && script.Done(); });
+          } catch (const EMessageLoopLimit&) {
+            ADD_FAILURE() << "a loop did not end (" << script.Taken() << " steps taken)";
+          }
+        }
+        Application().ProcessMessages();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(menusBefore, 1);
+        EXPECT_EQ(menusAfter, 0);
+        EXPECT_EQ(out, Log{});
+        EXPECT_EQ(VisibleMenuWindows(), 0);
+        EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree);
+        if (!formGone.Freed()) {
+          EXPECT_FALSE(form->Visible());
+        }
+        if (role == frModal) EXPECT_EQ(result, mrCancel);
+        const bool closesIt = goes != fgHide || h.Kind == hkOnClose || h.Kind == hkOnCloseQuery;
+        EXPECT_EQ(Application().Terminated(), role == frMain && closesIt);
+        if (Application().Terminated()) Application().Run();
+        if (!formGone.Freed() && form != main) delete form;
+        if (!mainGone.Freed()) delete main;
+        Application().ProcessMessages();
+        if (Application().Terminated()) Application().Run();
+      }
+    }
+  }
+}
+
+// A dialog shown with ShowModal from a button's OnClick on the main form: the menu that the
+// dialog's button pops up, or that the program pops up while the dialog waits, belongs to the
+// dialog (the innermost handler's form, or the active form inside the dialog's loop), not to the
+// main form whose button's handler still runs around the dialog. Closing the dialog closes it.
+TEST_F(ActingForm, TheInnermostHandlersFormIsTheActingOne) {
+  TPersonAtTheDesk desk;
+  for (const bool byTheDialogsButton : {true, false}) {
+    SCOPED_TRACE(byTheDialogsButton ? "the dialog's button pops it up"
+                                    : "the program pops it up while the dialog waits");
+    TForm main;
+    main.SetBounds(0, 0, 300, 200);
+    auto* open = new TButton(&main);
+    open->SetParent(&main);
+    open->SetBounds(10, 10, 80, 25);
+    TForm dialog;
+    dialog.SetBounds(400, 0, 300, 200);
+    auto* pop = new TButton(&dialog);
+    pop->SetParent(&dialog);
+    pop->SetBounds(10, 10, 80, 25);
+    Log out;
+    TPopupMenu menu;
+    AddLoggingMenuItems(menu.Items(), {u"&Open", u"&Save"}, out);
+    pop->OnClick = [&menu](TObject*) { menu.Popup(450, 50); };
+    TModalResult result = mrNone;
+    open->OnClick = [&](TObject*) { result = dialog.ShowModal(); };
+    main.Show();
+    Integer menusBefore = -1, menusAfter = -1;
+    bool ended = false;
+    TPersonScript script({
+        [&] { HeadlessBackend().Click(*open, 5, 5); },
+        [&] {
+          if (byTheDialogsButton) {
+            HeadlessBackend().Click(*pop, 5, 5);
+          } else {
+            menu.Popup(450, 50);
+          }
+        },
+        [&] {
+          menusBefore = VisibleMenuWindows();
+          dialog.Close();
+          Application().ProcessMessages();
+          menusAfter = VisibleMenuWindows();
+          HeadlessBackend().PressKey(VK_DOWN);
+          HeadlessBackend().PressKey(VK_RETURN);
+          Application().ProcessMessages();
+          ended = true;
+        },
+    });
+    try {
+      Application().ProcessMessagesUntil([&] { return ended && script.Done(); });
+    } catch (const EMessageLoopLimit&) {
+      ADD_FAILURE() << "a loop did not end (" << script.Taken() << " steps taken)";
+    }
+    Application().ProcessMessages();
+    EXPECT_EQ(menusBefore, 1);
+    EXPECT_EQ(menusAfter, 0);
+    EXPECT_EQ(out, Log{});
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_TRUE(main.Visible());
+    main.Hide();
+  }
+}
+
+}  // namespace
+}  // namespace kyt
