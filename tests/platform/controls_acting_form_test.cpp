@@ -175,43 +175,14 @@ TEST_F(ActingForm, EveryHandlerKindsMenuGoesWithItsForm) {
         bool ended = false;
         steps.push_back([&] {
           menusBefore = VisibleMenuWindows();
-          switch (goes) {
-            case fgWindowDestroyed:
-            case fgCloseRequest: {
-              TInputEvent e;
-              e.Kind = goes == fgWindowDestroyed ? ikWindowDestroyed : ikCloseRequest;
-              e.Wnd = form->Handle();
-              PostInputEvent(e);
-              break;
-            }
-            case fgClose:
-            case fgFree:
-              form->Close();
-              break;
-            case fgHide:
-              form->Hide();
-              break;
-            case fgDelete:
-              delete form;
-              break;
-            default:
-              break;
-          }
-          Application().ProcessMessages();
+          MakeTheFormGo(*form, goes);
           menusAfter = VisibleMenuWindows();
           HeadlessBackend().PressKey(VK_DOWN);
           HeadlessBackend().PressKey(VK_RETURN);
           Application().ProcessMessages();
           ended = true;
         });
-        {
-          TPersonScript script(std::move(steps));
-          try {
-            Application().ProcessMessagesUntil([&] { return ended && script.Done(); });
-          } catch (const EMessageLoopLimit&) {
-            ADD_FAILURE() << "a loop did not end (" << script.Taken() << " steps taken)";
-          }
-        }
+        TPersonScript(std::move(steps)).PlayUntil([&] { return ended; });
         Application().ProcessMessages();
         EXPECT_TRUE(ended);
         EXPECT_EQ(menusBefore, 1);
@@ -283,11 +254,7 @@ TEST_F(ActingForm, TheInnermostHandlersFormIsTheActingOne) {
           ended = true;
         },
     });
-    try {
-      Application().ProcessMessagesUntil([&] { return ended && script.Done(); });
-    } catch (const EMessageLoopLimit&) {
-      ADD_FAILURE() << "a loop did not end (" << script.Taken() << " steps taken)";
-    }
+    script.PlayUntil([&] { return ended; });
     Application().ProcessMessages();
     EXPECT_EQ(menusBefore, 1);
     EXPECT_EQ(menusAfter, 0);

@@ -214,14 +214,7 @@ TEST_F(ModalKeyboard, AFormShownOverWhatIsOpenTakesTheKeys) {
           if (dialog.Form->Visible()) dialog.Form->Close();
         });
         if (other) steps.push_back([&] { other->Form->Close(); });
-        bool ended = false;
-        TPersonScript script(std::move(steps));
-        try {
-          Application().ProcessMessagesUntil([&] { return script.Done() && broughtBack; });
-          ended = true;
-        } catch (const EMessageLoopLimit&) {
-          ADD_FAILURE() << "a loop did not end (" << script.Taken() << " steps taken)";
-        }
+        const bool ended = TPersonScript(std::move(steps)).PlayUntil([&] { return broughtBack; });
         Application().ProcessMessages();
         EXPECT_TRUE(ended);
         EXPECT_EQ(menusShown, 0) << "the menus of the covered form stay open";

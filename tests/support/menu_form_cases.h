@@ -89,6 +89,34 @@ enum TFormGoes : std::uint8_t {
 };
 enum TFormRole : std::uint8_t { frSecond, frModal, frMain };
 
+// Does to F what Goes says (fgFree: Close, the form's OnClose says caFree) and handles what
+// that queued.
+inline void MakeTheFormGo(TForm& F, TFormGoes Goes) {
+  switch (Goes) {
+    case fgNothing:
+      break;
+    case fgWindowDestroyed:
+    case fgCloseRequest: {
+      TInputEvent e;
+      e.Kind = Goes == fgWindowDestroyed ? ikWindowDestroyed : ikCloseRequest;
+      e.Wnd = F.Handle();
+      PostInputEvent(e);
+      break;
+    }
+    case fgClose:
+    case fgFree:
+      F.Close();
+      break;
+    case fgHide:
+      F.Hide();
+      break;
+    case fgDelete:
+      delete &F;
+      break;
+  }
+  Application().ProcessMessages();
+}
+
 // For every opener, way and role: the menu closes at once with its form, without a choice (the
 // keys pressed after it run no item), a modal form's ShowModal returns mrCancel, the form is
 // hidden or gone, and the application terminates with its main form (hidden, the main form
@@ -131,29 +159,7 @@ inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
           }
           if (round > opening.Steps.size()) return;
           ++round;
-          switch (goes) {
-            case fgNothing:
-              break;
-            case fgWindowDestroyed:
-            case fgCloseRequest: {
-              TInputEvent e;
-              e.Kind = goes == fgWindowDestroyed ? ikWindowDestroyed : ikCloseRequest;
-              e.Wnd = form->Handle();
-              PostInputEvent(e);
-              break;
-            }
-            case fgClose:
-            case fgFree:
-              form->Close();
-              break;
-            case fgHide:
-              form->Hide();
-              break;
-            case fgDelete:
-              delete form;
-              break;
-          }
-          Application().ProcessMessages();
+          MakeTheFormGo(*form, goes);
           menusAfter = VisibleMenuWindows();
           // A menu still open would take these keys and run an item.
           opening.ChooseKeys();

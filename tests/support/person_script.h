@@ -4,6 +4,8 @@
 // front of it, so that menus open their windows and modal forms wait.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +53,17 @@ class TPersonScript {
         }) {}
   bool Done() const { return FNext >= FSteps.size(); }
   std::size_t Taken() const { return FNext; }
+  // Waits in a nested loop until every step ran and Finished() holds; a loop that does not end
+  // (a menu or modal form that stays open) fails the test. False then.
+  bool PlayUntil(const std::function<bool()>& Finished) {
+    try {
+      Application().ProcessMessagesUntil([&] { return Done() && Finished(); });
+    } catch (const EMessageLoopLimit&) {
+      ADD_FAILURE() << "a loop did not end (" << Taken() << " steps taken)";
+      return false;
+    }
+    return true;
+  }
 
  private:
   std::vector<std::function<void()>> FSteps;
