@@ -385,7 +385,10 @@ class TRLData : public TComponent {
 // (OK and Cancel buttons) or into a form the caller supplies, and shown with ShowModal; mrOk
 // writes every editor's text back into the row. The editors (and an own form) are freed
 // before the call returns on every path, also when building them raises (a date that cannot be
-// encoded raises EConvertError from ScanDateTime before the dialog shows).
+// encoded raises EConvertError from ScanDateTime before the dialog shows). The dialog ends as
+// ShowModal does (its form hidden, closed, released or deleted, the application terminating)
+// and when the view is deleted meanwhile (a supplied form that stays is cancelled); the call
+// then gives mrCancel and writes nothing, and touches nothing that went.
 //
 // Left open by the description and decided here:
 // - SortEnabledState(c1, c2, Ascending): the enabled rows come first, each group ordered by

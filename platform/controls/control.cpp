@@ -361,6 +361,9 @@ void TControl::SetMouseCapture(bool Value) {
 
 void TControl::Release() {
   TFramework::Get().QueueRelease(this);
+  // A form about to go takes its open menus along: one open on a control of it would hold the
+  // release, and its items would run on a form that goes.
+  if (auto* f = dynamic_cast<TForm*>(this)) detail::CloseMenusOfForm(*f);
 }
 
 // ---- message dispatch ---------------------------------------------------------------------

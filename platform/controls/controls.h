@@ -395,9 +395,9 @@ class TControl : public TComponent {
   bool MouseCapture() const;
   void SetMouseCapture(bool Value);
   // Deletes the control after the message being handled (and every other message handler
-  // running for it or its children) has finished: at the latest when the queue is next
-  // processed. Only for controls owned by a component or by nobody and not held in a
-  // std::unique_ptr.
+  // running for it or its children, and the ShowModal of a form it owns) has finished: at the
+  // latest when the queue is next processed. A form's open popup menus close at once. Only for
+  // controls owned by a component or by nobody and not held in a std::unique_ptr.
   void Release();
 
   TNotifyEvent OnClick;

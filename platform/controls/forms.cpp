@@ -294,10 +294,8 @@ TModalResult TForm::ShowModal() {
     } else if (fw.Backend().Interactive()) {
       // A form hidden, released or deleted is done with, and so is every form of an
       // application that terminates.
-      Application().ProcessMessagesUntil([&] {
-        return run.Freed || FModalResult != mrNone || !FVisible || fw.ReleasePending(me) ||
-               Application().Terminated();
-      });
+      Application().ProcessMessagesUntil(
+          [&] { return run.Freed || FModalResult != mrNone || LoopForControlEnds(*this); });
     }
     if (run.Freed) {
       finish();
@@ -350,8 +348,6 @@ void TForm::DoClose(bool WindowLost) {
   if (action == caNone && !WindowLost) return;
   const bool main = Application().MainForm() == this;
   if (action == caFree) {
-    // Its menus first: one open on a control of the form would hold the release.
-    detail::CloseMenusOfForm(*this);
     Release();
   } else {
     Hide();
@@ -417,6 +413,16 @@ void TApplication::Run() {
     ProcessMessages();
   } while (!FTerminated && fw.Backend().WaitEvents());
   FTerminated = false;
+}
+
+bool LoopForControlEnds(const TControl& Control) {
+  // A control left without a form (its form deleted) is seen by nobody either.
+  if (Application().Terminated() || GetParentForm(&Control) == nullptr || !Control.Showing())
+    return true;
+  const TFramework& fw = TFramework::Get();
+  for (const TControl* c = &Control; c != nullptr; c = c->Parent())
+    if (fw.ReleasePending(TFramework::SerialOf(c))) return true;
+  return false;
 }
 
 void TApplication::HandleException(TObject* Sender) {

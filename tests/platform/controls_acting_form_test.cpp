@@ -3,8 +3,11 @@
 // handlers (OnShow, OnHide, OnClose, OnCloseQuery), a timer that a control keeps and a chosen
 // menu item's OnClick count as handlers of their form, so that the menu closes without a choice
 // when that form goes, whichever form is active.
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,19 +19,12 @@
 #include "tests/support/controls_test_util.h"
 #include "tests/support/menu_form_cases.h"
 #include "tests/support/person_script.h"
+#include "tests/support/source_scan.h"
 
 namespace kyt {
 namespace {
 
-using testing_util::AddLoggingMenuItems;
-using testing_util::Log;
-using testing_util::TFormGoes;
-using testing_util::TFormRole;
-using testing_util::TFreeWatch;
-using testing_util::TPersonAtTheDesk;
-using testing_util::TPersonScript;
-using testing_util::VisibleMenuWindows;
-using namespace testing_util;  // the TFormGoes and TFormRole enumerators
+using namespace testing_util;  // NOLINT: the helpers and the TFormGoes enumerators
 
 class ActingForm : public testing_util::ControlsTest {};
 
@@ -171,22 +167,13 @@ TEST_F(ActingForm, EveryHandlerKindsMenuGoesWithItsForm) {
             break;
         }
         // Inside the menu's loop: the form goes, then Down and Enter.
-        Integer menusBefore = -1, menusAfter = -1;
-        bool ended = false;
-        steps.push_back([&] {
-          menusBefore = VisibleMenuWindows();
-          MakeTheFormGo(*form, goes);
-          menusAfter = VisibleMenuWindows();
-          HeadlessBackend().PressKey(VK_DOWN);
-          HeadlessBackend().PressKey(VK_RETURN);
-          Application().ProcessMessages();
-          ended = true;
-        });
-        TPersonScript(std::move(steps)).PlayUntil([&] { return ended; });
+        TMenuGoing menus;
+        steps.push_back(menus.Step([&] { MakeTheFormGo(*form, goes); }));
+        TPersonScript(std::move(steps)).PlayUntil([&] { return menus.Ended; });
         Application().ProcessMessages();
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(menusBefore, 1);
-        EXPECT_EQ(menusAfter, 0);
+        EXPECT_TRUE(menus.Ended);
+        EXPECT_EQ(menus.Before, 1);
+        EXPECT_EQ(menus.After, 0);
         EXPECT_EQ(out, Log{});
         EXPECT_EQ(VisibleMenuWindows(), 0);
         EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree);
@@ -204,6 +191,26 @@ TEST_F(ActingForm, EveryHandlerKindsMenuGoesWithItsForm) {
       }
     }
   }
+}
+
+// The form's own events in the table above are every event TForm declares (forms.h); a new one
+// fails here until the table holds it. The events TForm inherits are those of every control:
+// the ones a message fires (a click, a key, the focus) run inside the control's message
+// handler; the ones a call of the program fires (OnResize of a SetBounds) run inside that
+// call and act for the form of the handler that made it, else the active form.
+TEST_F(ActingForm, TheTableHoldsEveryEventOfTheForm) {
+  std::ifstream in(testing_util::SourceRoot() / "platform/controls/forms.h");
+  std::string line;
+  bool inForm = false;
+  std::set<std::string> declared;
+  const std::regex event(R"(^\s+T\w*Event (On\w+);)");
+  while (std::getline(in, line)) {
+    if (line.rfind("class TForm ", 0) == 0) inForm = true;
+    if (line.rfind("class TApplication ", 0) == 0) inForm = false;
+    std::smatch m;
+    if (inForm && std::regex_search(line, m, event)) declared.insert(m[1].str());
+  }
+  EXPECT_EQ(declared, (std::set<std::string>{"OnShow", "OnHide", "OnClose", "OnCloseQuery"}));
 }
 
 // A dialog shown with ShowModal from a button's OnClick on the main form: the menu that the
@@ -232,8 +239,7 @@ TEST_F(ActingForm, TheInnermostHandlersFormIsTheActingOne) {
     TModalResult result = mrNone;
     open->OnClick = [&](TObject*) { result = dialog.ShowModal(); };
     main.Show();
-    Integer menusBefore = -1, menusAfter = -1;
-    bool ended = false;
+    TMenuGoing menus;
     TPersonScript script({
         [&] { HeadlessBackend().Click(*open, 5, 5); },
         [&] {
@@ -243,21 +249,12 @@ TEST_F(ActingForm, TheInnermostHandlersFormIsTheActingOne) {
             menu.Popup(450, 50);
           }
         },
-        [&] {
-          menusBefore = VisibleMenuWindows();
-          dialog.Close();
-          Application().ProcessMessages();
-          menusAfter = VisibleMenuWindows();
-          HeadlessBackend().PressKey(VK_DOWN);
-          HeadlessBackend().PressKey(VK_RETURN);
-          Application().ProcessMessages();
-          ended = true;
-        },
+        menus.Step([&] { dialog.Close(); }),
     });
-    script.PlayUntil([&] { return ended; });
+    script.PlayUntil([&] { return menus.Ended; });
     Application().ProcessMessages();
-    EXPECT_EQ(menusBefore, 1);
-    EXPECT_EQ(menusAfter, 0);
+    EXPECT_EQ(menus.Before, 1);
+    EXPECT_EQ(menus.After, 0);
     EXPECT_EQ(out, Log{});
     EXPECT_EQ(result, mrCancel);
     EXPECT_FALSE(dialog.Visible());

@@ -20,25 +20,6 @@
 
 namespace kyt::testing_util {
 
-// Forgets a component when it is freed: whether a form went.
-class TFreeWatch : public TComponent {
- public:
-  explicit TFreeWatch(TComponent* Watched) : FWatched(Watched) { Watched->FreeNotification(this); }
-  ~TFreeWatch() override {
-    if (FWatched != nullptr) FWatched->RemoveFreeNotification(this);
-  }
-  bool Freed() const { return FWatched == nullptr; }
-
- protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override {
-    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
-    TComponent::Notification(AComponent, Operation);
-  }
-
- private:
-  TComponent* FWatched;
-};
-
 // Makes every leaf item of the menu write its caption into Out when it runs (before what it
 // did so far).
 inline void LogItemsThatRun(TMenuItem& Parent, Log& Out) {
@@ -77,45 +58,7 @@ struct TMenuOpener {
   bool InAControlsHandler = true;
 };
 
-// What happens to the form while its menu is open.
-enum TFormGoes : std::uint8_t {
-  fgNothing,          // nothing: the menu stays open, and the keys run the item
-  fgWindowDestroyed,  // another program destroys its window ("xdotool windowclose")
-  fgCloseRequest,     // the window manager's close button or Alt+F4
-  fgClose,            // the program calls Close
-  fgHide,             // the program calls Hide
-  fgDelete,           // the program deletes it
-  fgFree              // Close, and its OnClose says caFree
-};
 enum TFormRole : std::uint8_t { frSecond, frModal, frMain };
-
-// Does to F what Goes says (fgFree: Close, the form's OnClose says caFree) and handles what
-// that queued.
-inline void MakeTheFormGo(TForm& F, TFormGoes Goes) {
-  switch (Goes) {
-    case fgNothing:
-      break;
-    case fgWindowDestroyed:
-    case fgCloseRequest: {
-      TInputEvent e;
-      e.Kind = Goes == fgWindowDestroyed ? ikWindowDestroyed : ikCloseRequest;
-      e.Wnd = F.Handle();
-      PostInputEvent(e);
-      break;
-    }
-    case fgClose:
-    case fgFree:
-      F.Close();
-      break;
-    case fgHide:
-      F.Hide();
-      break;
-    case fgDelete:
-      delete &F;
-      break;
-  }
-  Application().ProcessMessages();
-}
 
 // For every opener, way and role: the menu closes at once with its form, without a choice (the
 // keys pressed after it run no item), a modal form's ShowModal returns mrCancel, the form is

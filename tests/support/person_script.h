@@ -71,6 +71,48 @@ class TPersonScript {
   TScopedLoopResponder FPlay;
 };
 
+// What happens to a form while something waits on it (its menu is open, its modal loop runs).
+enum TFormGoes : std::uint8_t {
+  fgNothing,          // nothing (a menu stays open, and the keys run its item)
+  fgWindowDestroyed,  // another program destroys its window ("xdotool windowclose")
+  fgCloseRequest,     // the window manager's close button or Alt+F4
+  fgClose,            // the program calls Close
+  fgHide,             // the program calls Hide
+  fgDelete,           // the program deletes it
+  fgFree,             // Close, and its OnClose says caFree
+  fgRelease           // the program calls Release
+};
+// Does to F what Goes says (fgFree: Close, the form's OnClose says caFree) and handles what
+// that queued.
+inline void MakeTheFormGo(TForm& F, TFormGoes Goes) {
+  switch (Goes) {
+    case fgNothing:
+      break;
+    case fgWindowDestroyed:
+    case fgCloseRequest: {
+      TInputEvent e;
+      e.Kind = Goes == fgWindowDestroyed ? ikWindowDestroyed : ikCloseRequest;
+      e.Wnd = F.Handle();
+      PostInputEvent(e);
+      break;
+    }
+    case fgClose:
+    case fgFree:
+      F.Close();
+      break;
+    case fgHide:
+      F.Hide();
+      break;
+    case fgDelete:
+      delete &F;
+      break;
+    case fgRelease:
+      F.Release();
+      break;
+  }
+  Application().ProcessMessages();
+}
+
 // The menu windows on screen.
 inline Integer VisibleMenuWindows() {
   Integer n = 0;
@@ -78,5 +120,26 @@ inline Integer VisibleMenuWindows() {
     if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
   return n;
 }
+
+// What a person sees of the menus around a step that makes something go while a menu is open.
+struct TMenuGoing {
+  Integer Before = -1;  // menu windows shown before the step
+  Integer After = -1;   // and after it
+  bool Ended = false;   // the step ran
+  // The step: Goes runs while the menu is open; Down and Enter follow, which run an item of a
+  // menu still open.
+  std::function<void()> Step(std::function<void()> Goes) {
+    return [this, Goes] {
+      Before = VisibleMenuWindows();
+      Goes();
+      Application().ProcessMessages();
+      After = VisibleMenuWindows();
+      HeadlessBackend().PressKey(VK_DOWN);
+      HeadlessBackend().PressKey(VK_RETURN);
+      Application().ProcessMessages();
+      Ended = true;
+    };
+  }
+};
 
 }  // namespace kyt::testing_util
