@@ -110,6 +110,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/classes/classes.h"
@@ -265,6 +266,11 @@ class TControl : public TComponent {
   KYT_CLASSNAME(TControl)
   explicit TControl(TComponent* AOwner = nullptr);
   ~TControl() override;
+  // Deleting a control (delete, a std::unique_ptr, its owner, a Release) first takes the focus
+  // out of its children that outlive it (other components own them) while it is still whole:
+  // they hear OnExit before its destruction begins, not from inside its destructor. (A control
+  // destroyed without delete, one on the stack, leaves them the focus in its destructor.)
+  void operator delete(TControl* C, std::destroying_delete_t);
 
   // ---- parent and geometry ----
   TWinControl* Parent() const { return FParent; }
@@ -691,6 +697,8 @@ class TWinControl : public TControl {
   // way (its focus and capture are dropped by the framework).
   void RemoveControl(TControl* Control, bool Dying = false);
   void RemoveFocusInside();
+  // The control is about to be deleted: its windowed children that outlive it leave the focus.
+  void FocusLeavesSurvivors();
   bool DoKey(TWMKey& Message, bool Up);
   void DestroyHandle();
   void PaintHandler();

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/controls/comctrls.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/grids.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/messages.h"
 #include "platform/controls/stdctrls.h"
@@ -30,7 +32,10 @@ enum TOpenThing : std::uint8_t {
   otMenuByRightClick,  // the memo's popup menu, opened by a right click
   otMenuByProgram,     // a menu that nothing owns, popped up by the program
   otSubmenu,           // the memo's menu with its submenu open
-  otDropDown,          // a csDropDownList combo box's list
+  otComboList,         // a csDropDownList combo box's list
+  otComboEdit,         // a csDropDown combo box's list
+  otPicker,            // the date picker's calendar list
+  otGridPickList,      // the pick list of a grid's cell editor
   otModalForm,         // another modal form (its edit has the focus)
   otMenuOnModalForm    // the memo's menu of another modal form
 };
@@ -43,12 +48,34 @@ enum TNewForm : std::uint8_t {
 // What the person then does.
 enum TKeys : std::uint8_t { kyType, kyTab, kyEnter, kyEscape };
 
+// A grid whose cells edit with a pick list of colours.
+class TPickGrid : public TDrawGrid {
+ public:
+  using TDrawGrid::TDrawGrid;
+
+ protected:
+  TEditStyle GetEditStyle(Integer, Integer) override { return esPickList; }
+  TInplaceEdit* CreateEditor() override {
+    auto* e = new TInplaceEditList(this);
+    e->OnGetPickListItems = [](Integer, Integer, TStringList& Items) {
+      Items.Add(u"red");
+      Items.Add(u"green");
+    };
+    return e;
+  }
+};
+
 // A form at (X, 0) with a memo whose popup menu (nothing owns it) has the items &Apple, &Banana
-// and &More (its submenu: &Cherry), and a csDropDownList combo box with alpha and beta.
+// and &More (its submenu: &Cherry), and the controls of every kind that drops a list down: a
+// csDropDownList and a csDropDown combo box with alpha and beta, a date picker and a grid whose
+// cells edit with a pick list.
 struct TMenuForm {
   TForm* Form;
   TMemo* Memo;
   TComboBox* Combo;
+  TComboBox* ComboEdit;
+  TDateTimePicker* Picker;
+  TPickGrid* Grid;
   TMenuForm(Integer X, std::unique_ptr<TPopupMenu>& Menu, Log& Out) : Form(new TForm()) {
     Form->SetBounds(X, 0, 300, 200);
     Memo = new TMemo(Form);
@@ -61,14 +88,34 @@ struct TMenuForm {
     Menu->Items().Add(more);
     AddLoggingMenuItems(*more, {u"&Cherry"}, Out);
     Memo->SetPopupMenu(Menu.get());
-    Combo = new TComboBox(Form);
-    Combo->SetParent(Form);
-    Combo->SetBounds(10, 100, 150, 24);
-    Combo->SetStyle(csDropDownList);
-    Combo->Items().Add(u"alpha");
-    Combo->Items().Add(u"beta");
+    auto combo = [this](TComboBoxStyle Style, Integer Left) {
+      auto* c = new TComboBox(Form);
+      c->SetParent(Form);
+      c->SetBounds(Left, 100, 90, 24);
+      c->SetStyle(Style);
+      c->Items().Add(u"alpha");
+      c->Items().Add(u"beta");
+      return c;
+    };
+    Combo = combo(csDropDownList, 10);
+    ComboEdit = combo(csDropDown, 110);
+    Picker = new TDateTimePicker(Form);
+    Picker->SetParent(Form);
+    Picker->SetBounds(210, 100, 80, 24);
+    Grid = new TPickGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 130, 280, 60);
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
   }
 };
+
+// The drop-down lists on screen.
+Integer VisibleDropDowns() {
+  Integer n = 0;
+  for (Integer i = 0; i < Screen().FormCount(); ++i)
+    if (Screen().Forms(i)->ClassName() == u"TDropDownForm" && Screen().Forms(i)->Visible()) ++n;
+  return n;
+}
 
 // The new form: an edit (first in tab order), OK (Default, mrOk) and Cancel (Cancel, mrCancel).
 struct TNewDialog {
@@ -99,14 +146,19 @@ TEST_F(ModalKeyboard, AFormShownOverWhatIsOpenTakesTheKeys) {
   static const char* const kOpen[] = {"a menu opened by a right click",
                                       "a menu the program popped up",
                                       "a submenu",
-                                      "a drop-down list",
+                                      "a csDropDownList combo box's list",
+                                      "a csDropDown combo box's list",
+                                      "the date picker's list",
+                                      "a grid cell's pick list",
                                       "another modal form",
                                       "a menu on another modal form"};
   static const char* const kNew[] = {"ShowModal by a timer", "ShowModal by the program",
                                      "Show by a timer"};
   static const char* const kKeys[] = {"typing", "Tab", "Enter", "Escape"};
-  for (auto open : {otMenuByRightClick, otMenuByProgram, otSubmenu, otDropDown, otModalForm,
-                    otMenuOnModalForm}) {
+  for (auto open : {otMenuByRightClick, otMenuByProgram, otSubmenu, otComboList, otComboEdit,
+                    otPicker, otGridPickList, otModalForm, otMenuOnModalForm}) {
+    const bool dropDown =
+        open == otComboList || open == otComboEdit || open == otPicker || open == otGridPickList;
     for (auto how : {nfShowModalByTimer, nfShowModalByProgram, nfShowByTimer}) {
       for (auto keys : {kyType, kyTab, kyEnter, kyEscape}) {
         SCOPED_TRACE(std::string(kOpen[open]) + ", " + kNew[how] + ", " + kKeys[keys]);
@@ -147,9 +199,22 @@ TEST_F(ModalKeyboard, AFormShownOverWhatIsOpenTakesTheKeys) {
             case otSubmenu:
               HeadlessBackend().Click(*host.Memo, 20, 20, mbRight);
               break;
-            case otDropDown:
+            case otComboList:
               host.Combo->SetFocus();
               HeadlessBackend().PressKey(VK_F4);
+              break;
+            case otComboEdit:
+              host.ComboEdit->SetFocus();
+              HeadlessBackend().PressKey(VK_F4);
+              break;
+            case otPicker:
+              host.Picker->SetFocus();
+              HeadlessBackend().PressKey(VK_F4);
+              break;
+            case otGridPickList:
+              host.Grid->SetFocus();
+              host.Grid->ShowEditor();
+              HeadlessBackend().PressKey(VK_DOWN, {ssAlt});
               break;
             case otModalForm:
               host.Memo->SetFocus();
@@ -170,8 +235,8 @@ TEST_F(ModalKeyboard, AFormShownOverWhatIsOpenTakesTheKeys) {
           });
         }
         steps.push_back([&] {
-          if (open == otDropDown) EXPECT_TRUE(host.Combo->DroppedDown());
-          if (open != otDropDown && open != otModalForm) EXPECT_GT(VisibleMenuWindows(), 0);
+          if (dropDown) EXPECT_EQ(VisibleDropDowns(), 1);
+          if (!dropDown && open != otModalForm) EXPECT_GT(VisibleMenuWindows(), 0);
           if (how == nfShowModalByProgram) {
             bring();
           } else {
@@ -180,12 +245,11 @@ TEST_F(ModalKeyboard, AFormShownOverWhatIsOpenTakesTheKeys) {
           }
         });
         // Inside the new form's loop (or after Show): what the person sees, then the keys.
-        Integer menusShown = -1;
-        bool droppedDown = true;
+        Integer menusShown = -1, dropDownsShown = -1;
         TWinControl* focusBefore = nullptr;
         steps.push_back([&] {
           menusShown = VisibleMenuWindows();
-          droppedDown = main.Combo->DroppedDown() || (other && other->Combo->DroppedDown());
+          dropDownsShown = VisibleDropDowns();
           focusBefore = Screen().ActiveControl();
           switch (keys) {
             case kyType:
@@ -218,7 +282,7 @@ TEST_F(ModalKeyboard, AFormShownOverWhatIsOpenTakesTheKeys) {
         Application().ProcessMessages();
         EXPECT_TRUE(ended);
         EXPECT_EQ(menusShown, 0) << "the menus of the covered form stay open";
-        EXPECT_FALSE(droppedDown) << "the drop-down stays open";
+        EXPECT_EQ(dropDownsShown, 0) << "the drop-down stays open";
         EXPECT_EQ(focusBefore, dialog.Edit);
         EXPECT_EQ(out, Log{}) << "a menu item ran";
         switch (keys) {

@@ -181,6 +181,7 @@ TEST_F(NestedLoops, AReleaseWaitsForTheModalFormItOwns) {
   TPersonAtTheDesk desk;
   TOwnerScene scene;
   scene.Show();
+  const TFreeWatch dialogGone(scene.Dialog);
   TModalResult result = mrNone;
   bool returned = false, stayed = false, ownerStayed = false;
   TPersonScript script({
@@ -193,9 +194,11 @@ TEST_F(NestedLoops, AReleaseWaitsForTheModalFormItOwns) {
       [&] {
         scene.Owner->Release();
         Application().ProcessMessages();
-        stayed = !scene.OwnerGone.Freed() && scene.Dialog->Visible();
+        stayed = !dialogGone.Freed() && scene.Dialog->Visible();
       },
-      [&] { scene.Dialog->SetModalResult(mrOk); },
+      [&] {
+        if (!dialogGone.Freed()) scene.Dialog->SetModalResult(mrOk);
+      },
   });
   script.PlayUntil([&] { return returned; });
   Application().ProcessMessages();
