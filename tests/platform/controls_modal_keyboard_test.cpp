@@ -3,7 +3,9 @@
 // covers or disables close without a choice, a drop-down closes with the focus leaving its
 // control, and typing, Tab, Enter and Escape reach the new form.
 #include <functional>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "platform/controls/comctrls.h"
@@ -14,6 +16,7 @@
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/person_script.h"
+#include "tests/support/source_scan.h"
 
 namespace kyt {
 namespace {
@@ -313,6 +316,23 @@ TEST_F(ModalKeyboard, AFormShownOverWhatIsOpenTakesTheKeys) {
       }
     }
   }
+}
+
+// The table above holds every control of the libraries that drops a list down (makes a
+// TDropDownForm); a new one fails here until it is a row of the table.
+TEST_F(ModalKeyboard, TheTableHoldsEveryControlThatDropsAListDown) {
+  const std::map<std::string, int> found =
+      testing_util::CallsIn(testing_util::LibrarySources(), {"TDropDownForm"},
+                            std::regex(R"((?:new |make_unique<)(TDropDownForm)\b)"));
+  const std::map<std::string, int> listed = {
+      // TComboBox, csDropDownList and csDropDown
+      {"platform/controls/combobox.cpp: TDropDownForm", 1},
+      // TDateTimePicker
+      {"platform/controls/picker.cpp: TDropDownForm", 1},
+      // TInplaceEditList, a grid cell's pick list
+      {"platform/controls/grid_edit.cpp: TDropDownForm", 1},
+  };
+  EXPECT_EQ(found, listed);
 }
 
 }  // namespace
