@@ -1418,6 +1418,97 @@ TEST_F(X11Backend, AMenuAControlOpensItselfGoesWithTheControlsForm) {
   }
 }
 
+// A form that the program shows (by a timer) while a person has a popup menu open on another
+// form takes the keyboard: the menu closes without a choice, and the keys a person types
+// through XTEST ("ab", Tab, Enter) reach the new form's edit and its Default button (OK ends a
+// modal form with mrOk). Made modal or shown plainly, bare and under a window manager. A
+// person on a thread of its own right-clicks the memo, waits for the menu, then for the new
+// form, and types; a timer of the program ends the new form after five seconds, so that a fault
+// fails the test instead of hanging it.
+TEST_F(X11Backend, AFormShownWhileAMenuIsOpenTakesTheKeys) {
+  for (const bool modal : {true, false}) {
+    SCOPED_TRACE(modal ? "ShowModal" : "Show");
+    TForm main, dialog;
+    main.SetBounds(100, 100, 300, 200);
+    auto* memo = new TMemo(&main);
+    memo->SetParent(&main);
+    memo->SetBounds(10, 10, 200, 100);
+    Log out;
+    TPopupMenu menu;
+    AddLoggingMenuItems(menu.Items(), {u"&Apple", u"&Banana"}, out);
+    memo->SetPopupMenu(&menu);
+    dialog.SetBounds(500, 300, 300, 150);
+    auto* edit = new TEdit(&dialog);
+    edit->SetParent(&dialog);
+    edit->SetBounds(10, 10, 200, 24);
+    auto* ok = new TButton(&dialog);
+    ok->SetParent(&dialog);
+    ok->SetBounds(10, 50, 75, 25);
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    Integer okClicks = 0;
+    ok->OnClick = [&okClicks](TObject*) { ++okClicks; };
+    ShowAndSettle(main);
+    std::atomic<int> menus{0};
+    std::atomic<bool> shown{false}, done{false};
+    TModalResult result = mrNone;
+    TWinControl* focusAfterTab = nullptr;
+    TAllocatedHWnd guard([&](TMessage& M) {
+      if (M.Msg == WM_TIMER && dialog.Visible()) dialog.SetModalResult(mrAbort);
+    });
+    // The program's timer: looks at the menus and, once the menu is open, brings the form.
+    TAllocatedHWnd look([&](TMessage& M) {
+      if (M.Msg != WM_TIMER) return;
+      menus = VisibleMenuWindows();
+      if (menus == 1 && !shown) {
+        shown = true;
+        SetTimer(guard.Handle(), 1, 5000);
+        if (modal) {
+          result = dialog.ShowModal();
+        } else {
+          dialog.Show();
+        }
+      }
+      if (dialog.Visible() && edit->Text() == u"ab") focusAfterTab = Screen().ActiveControl();
+    });
+    SetTimer(look.Handle(), 1, 20);
+    const xcb_window_t memoWindow = X().XWindow(main.Handle());
+    const xcb_window_t dialogWindow = X().XWindow(dialog.Handle());
+    std::thread person([&, memoWindow, dialogWindow] {
+      TLook l;
+      l.Click(OnScreen(l, memoWindow, {30, 30}), 3);
+      if (WaitFor([&] { return shown.load() && IsViewable(l, dialogWindow); })) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        TypeText(l, u"ab");
+        l.Tap(kTab);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        l.Tap(kReturn);
+        WaitFor([&] { return menus == 0; }, 1500);
+      }
+      // A menu still open is ended by a press outside it.
+      if (menus != 0) l.Click({1900, 1070});
+      done = true;
+    });
+    const bool ended =
+        PumpUntil([&] { return done.load() && !(modal && dialog.Visible()); }, 10000);
+    person.join();
+    Pump(100);
+    KillTimer(look.Handle(), 1);
+    KillTimer(guard.Handle(), 1);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(out, Log{}) << "a menu item ran";
+    EXPECT_EQ(edit->Text(), u"ab");
+    EXPECT_EQ(focusAfterTab, ok);
+    EXPECT_EQ(okClicks, 1);
+    if (modal) EXPECT_EQ(result, mrOk);
+    dialog.Hide();
+    main.Hide();
+    Pump(50);
+  }
+}
+
 // A modal form that its button hides, or whose main form another program closes meanwhile
 // (the application terminates), ends ShowModal at once. A person clicks the button (or
 // destroys the main form's window); when ShowModal has not returned a second later, a timer of
