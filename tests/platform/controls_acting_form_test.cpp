@@ -65,17 +65,16 @@ TEST_F(ActingForm, EveryHandlerKindsMenuGoesWithItsForm) {
       {"the program's timer", hkProgramTimer, false},
       {"a menu item", hkMenuItem, true},
   };
-  static const char* const kGoes[] = {"nothing", "window destroyed", "close request", "Close",
-                                      "Hide",    "delete",           "caFree"};
-  static const char* const kRoles[] = {"second form", "modal form", "main form"};
   for (const THandlerCase& h : handlers) {
     for (auto role : {frSecond, frModal, frMain}) {
-      for (auto goes : {fgWindowDestroyed, fgCloseRequest, fgClose, fgHide, fgDelete, fgFree}) {
+      for (auto goes :
+           {fgWindowDestroyed, fgCloseRequest, fgClose, fgHide, fgDelete, fgFree, fgRelease}) {
         if (goes == fgDelete && h.InAHandlerOfTheForm) continue;
         // While OnShow runs, the form's window is not on the screen yet: neither a window
         // manager nor another program can close it.
         if (h.Kind == hkOnShow && (goes == fgWindowDestroyed || goes == fgCloseRequest)) continue;
-        SCOPED_TRACE(std::string(h.Name) + ", " + kRoles[role] + ", " + kGoes[goes]);
+        SCOPED_TRACE(std::string(h.Name) + ", " + kFormRoleNames[role] + ", " +
+                     kFormGoesNames[goes]);
         if (Application().Terminated()) Application().Run();
         auto* main = new TForm();
         main->SetBounds(0, 0, 300, 200);
@@ -176,12 +175,16 @@ TEST_F(ActingForm, EveryHandlerKindsMenuGoesWithItsForm) {
         EXPECT_EQ(menus.After, 0);
         EXPECT_EQ(out, Log{});
         EXPECT_EQ(VisibleMenuWindows(), 0);
-        EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree);
+        EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree || goes == fgRelease);
         if (!formGone.Freed()) {
           EXPECT_FALSE(form->Visible());
         }
         if (role == frModal) EXPECT_EQ(result, mrCancel);
-        const bool closesIt = goes != fgHide || h.Kind == hkOnClose || h.Kind == hkOnCloseQuery;
+        // The main form hidden (by the program, or by the hiding its OnHide ran in before a
+        // Release deletes it) leaves the application running; closed or deleted while shown, it
+        // terminates it.
+        const bool hiddenFirst = goes == fgHide || (goes == fgRelease && h.Kind == hkOnHide);
+        const bool closesIt = !hiddenFirst || h.Kind == hkOnClose || h.Kind == hkOnCloseQuery;
         EXPECT_EQ(Application().Terminated(), role == frMain && closesIt);
         if (Application().Terminated()) Application().Run();
         if (!formGone.Freed() && form != main) delete form;

@@ -59,6 +59,7 @@ struct TMenuOpener {
 };
 
 enum TFormRole : std::uint8_t { frSecond, frModal, frMain };
+inline const char* const kFormRoleNames[] = {"second form", "modal form", "main form"};
 
 // For every opener, way and role: the menu closes at once with its form, without a choice (the
 // keys pressed after it run no item), a modal form's ShowModal returns mrCancel, the form is
@@ -67,16 +68,14 @@ enum TFormRole : std::uint8_t { frSecond, frModal, frMain };
 // may exist when it is called.
 inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
   TPersonAtTheDesk desk;
-  static const char* const kGoes[] = {"nothing", "window destroyed", "close request", "Close",
-                                      "Hide",    "delete",           "caFree"};
-  static const char* const kRoles[] = {"second form", "modal form", "main form"};
   for (const TMenuOpener& o : Openers) {
     for (auto role : {frSecond, frModal, frMain}) {
-      for (auto goes :
-           {fgNothing, fgWindowDestroyed, fgCloseRequest, fgClose, fgHide, fgDelete, fgFree}) {
+      for (auto goes : {fgNothing, fgWindowDestroyed, fgCloseRequest, fgClose, fgHide, fgDelete,
+                        fgFree, fgRelease}) {
         if (goes == fgDelete && o.InAControlsHandler) continue;
         if (goes == fgNothing && role != frSecond) continue;
-        SCOPED_TRACE(std::string(o.Name) + ", " + kRoles[role] + ", " + kGoes[goes]);
+        SCOPED_TRACE(std::string(o.Name) + ", " + kFormRoleNames[role] + ", " +
+                     kFormGoesNames[goes]);
         if (Application().Terminated()) Application().Run();
         auto* main = new TForm();
         main->SetBounds(0, 0, 300, 200);
@@ -125,7 +124,7 @@ inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
         EXPECT_GE(menusAfter, 0);
         EXPECT_EQ(out, stays ? Log{opening.Chosen} : Log{});
         EXPECT_EQ(VisibleMenuWindows(), 0);
-        EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree);
+        EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree || goes == fgRelease);
         if (!formGone.Freed()) {
           EXPECT_EQ(form->Visible(), stays);
         }

@@ -82,6 +82,8 @@ enum TFormGoes : std::uint8_t {
   fgFree,             // Close, and its OnClose says caFree
   fgRelease           // the program calls Release
 };
+inline const char* const kFormGoesNames[] = {
+    "nothing", "window destroyed", "close request", "Close", "Hide", "delete", "caFree", "Release"};
 // Does to F what Goes says (fgFree: Close, the form's OnClose says caFree) and handles what
 // that queued.
 inline void MakeTheFormGo(TForm& F, TFormGoes Goes) {
