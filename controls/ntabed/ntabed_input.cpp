@@ -40,10 +40,11 @@ String TNTabEd::GetEditText(Integer ACol, Integer ARow) {
   const Integer c = ACol - FColOffset, r = ARow - FRowOffset;
   String text;
   if (IsNominal(Data->MScaleType(c))) {
-    const Int64 v = Round(Data->Elem(c, r));
-    const TNominalIDStr id =
-        v >= 0 && v <= MaxNominalIx ? Data->NominalID(c, static_cast<Integer>(v)) : TNominalIDStr();
-    text = id.Length() > 0 ? AnsiToString(id.View()) : IntToStr(v);
+    const detail::TShownWhole v = ntabed::NominalIndex(Data->Elem(c, r));
+    const TNominalIDStr id = v.Shown && v.Whole >= 0 && v.Whole <= MaxNominalIx
+                                 ? Data->NominalID(c, static_cast<Integer>(v.Whole))
+                                 : TNominalIDStr();
+    text = id.Length() > 0 ? AnsiToString(id.View()) : (v.Shown ? IntToStr(v.Whole) : v.Text);
   } else {
     text = FormatData(Data->Elem(c, r), FNumWidth, DecPOf(c));
   }

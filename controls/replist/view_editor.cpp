@@ -253,16 +253,19 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
       }
       case u'd': {
         auto* picker = MakePart<TDateTimePicker>(*form, u"DtPick", c);
+        // The text is read in the format the picker shows (its default for an empty one), the
+        // format in which OK writes it back.
+        picker->SetFormat(fmt.DateFormat);
+        const String shown = picker->EffectiveFormat();
         Integer status = 0;
         if (!cell.empty()) {
-          picker->SetDateTime(ScanDateTime(cell, fmt.DateFormat, lgEnglish, status));
+          picker->SetDateTime(ScanDateTime(cell, shown, lgEnglish, status));
           cellDate[static_cast<std::size_t>(c)] = picker->DateTime();
         } else if (!fmt.Default.empty()) {
-          picker->SetDateTime(ScanDateTime(fmt.Default, fmt.DateFormat, lgEnglish, status));
+          picker->SetDateTime(ScanDateTime(fmt.Default, shown, lgEnglish, status));
         } else {
           cellDate[static_cast<std::size_t>(c)] = picker->DateTime();
         }
-        picker->SetFormat(fmt.DateFormat);
         editor = picker;
         break;
       }
@@ -291,7 +294,13 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
         break;
     }
     if (editor == nullptr) continue;
-    editor->SetBounds(at.X, at.Y, fmt.Width, editor->Height());
+    // A date picker cannot scroll its text: it is made wide enough for every text its format
+    // shows, and the form with it.
+    Integer width = fmt.Width;
+    if (auto* picker = dynamic_cast<TDateTimePicker*>(editor))
+      width = std::max(width, picker->TextFitWidth());
+    lay.MaxWidth = std::max(lay.MaxWidth, width);
+    editor->SetBounds(at.X, at.Y, width, editor->Height());
     if (fmt.ReadOnly) {
       editor->SetEnabled(false);
       editor->SetColor(0xE0E0E0);
@@ -345,7 +354,8 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
         if (auto* p = dynamic_cast<TDateTimePicker*>(comp)) {
           const bool untouched =
               col >= 1 && col <= n && cellDate[static_cast<std::size_t>(col)] == p->DateTime();
-          if (!untouched) SetElem(col, Row, FormatDateTime(p->Format(), p->DateTime()));
+          // The text the picker shows: written in the format ScanDateTime reads above.
+          if (!untouched) SetElem(col, Row, p->Text());
         }
       }
     }
