@@ -19,7 +19,7 @@
 #include "tests/support/controls_test_util.h"
 #include "tests/support/menu_form_cases.h"
 #include "tests/support/person_script.h"
-#include "tests/support/source_scan.h"
+#include "tests/support/source_tree.h"
 
 namespace kyt {
 namespace {
@@ -202,7 +202,7 @@ TEST_F(ActingForm, EveryHandlerKindsMenuGoesWithItsForm) {
 // handler; the ones a call of the program fires (OnResize of a SetBounds) run inside that
 // call and act for the form of the handler that made it, else the active form.
 TEST_F(ActingForm, TheTableHoldsEveryEventOfTheForm) {
-  std::ifstream in(testing_util::SourceRoot() / "platform/controls/forms.h");
+  std::ifstream in(testing_util::SourceTop() / "platform/controls/forms.h");
   std::string line;
   bool inForm = false;
   std::set<std::string> declared;

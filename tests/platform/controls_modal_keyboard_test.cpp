@@ -16,7 +16,7 @@
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/person_script.h"
-#include "tests/support/source_scan.h"
+#include "tests/support/source_tree.h"
 
 namespace kyt {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/person_script.h"
-#include "tests/support/source_scan.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/test_paths.h"
 
 namespace kyt {
