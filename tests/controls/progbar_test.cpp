@@ -9,6 +9,7 @@
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/person_script.h"
+#include "tests/support/tab_ways.h"
 
 namespace kyt {
 namespace {
@@ -314,9 +315,7 @@ TEST_F(ProgBar, AMenuTheAutoIncHandlerPopsUpGoesWithTheBarsForm) {
   main.SetBounds(0, 0, 200, 100);
   TForm form;
   form.SetBounds(300, 0, 400, 100);
-  auto* bar = new TProgBar(&form);
-  bar->SetParent(&form);
-  bar->SetBounds(10, 10, 300, 28);
+  auto* bar = testing_util::PutOn<TProgBar>(form, Bounds(10, 10, 300, 28));
   testing_util::Log out;
   TPopupMenu menu;
   testing_util::AddLoggingMenuItems(menu.Items(), {u"&Open", u"&Save"}, out);

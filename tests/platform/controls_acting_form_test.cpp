@@ -20,6 +20,7 @@
 #include "tests/support/menu_form_cases.h"
 #include "tests/support/person_script.h"
 #include "tests/support/source_tree.h"
+#include "tests/support/tab_ways.h"
 
 namespace kyt {
 namespace {
@@ -83,9 +84,7 @@ TEST_F(ActingForm, EveryHandlerKindsMenuGoesWithItsForm) {
           form = new TForm();
           form->SetBounds(400, 0, 500, 300);
         }
-        auto* memo = new TMemo(form);
-        memo->SetParent(form);
-        memo->SetBounds(10, 10, 200, 100);
+        auto* memo = PutOn<TMemo>(*form, Bounds(10, 10, 200, 100));
         TFreeWatch mainGone(main), formGone(form);
         Log out;
         // The menu the handler pops up, and the one whose item does (nothing owns either).
@@ -227,14 +226,10 @@ TEST_F(ActingForm, TheInnermostHandlersFormIsTheActingOne) {
                                     : "the program pops it up while the dialog waits");
     TForm main;
     main.SetBounds(0, 0, 300, 200);
-    auto* open = new TButton(&main);
-    open->SetParent(&main);
-    open->SetBounds(10, 10, 80, 25);
+    auto* open = PutOn<TButton>(main, Bounds(10, 10, 80, 25));
     TForm dialog;
     dialog.SetBounds(400, 0, 300, 200);
-    auto* pop = new TButton(&dialog);
-    pop->SetParent(&dialog);
-    pop->SetBounds(10, 10, 80, 25);
+    auto* pop = PutOn<TButton>(dialog, Bounds(10, 10, 80, 25));
     Log out;
     TPopupMenu menu;
     AddLoggingMenuItems(menu.Items(), {u"&Open", u"&Save"}, out);

@@ -19,6 +19,7 @@
 #include "tests/support/controls_test_util.h"
 #include "tests/support/person_script.h"
 #include "tests/support/source_tree.h"
+#include "tests/support/tab_ways.h"
 #include "tests/support/test_paths.h"
 
 namespace kyt {
@@ -220,9 +221,7 @@ TEST_F(NestedLoops, TerminatingClosesTheMenusOfEveryForm) {
     main.SetBounds(0, 0, 200, 100);
     TForm second;
     second.SetBounds(300, 0, 400, 300);
-    auto* memo = new TMemo(&second);
-    memo->SetParent(&second);
-    memo->SetBounds(10, 10, 200, 100);
+    auto* memo = PutOn<TMemo>(second, Bounds(10, 10, 200, 100));
     Log out;
     TPopupMenu menu;
     AddLoggingMenuItems(menu.Items(), {u"&Open", u"&Save"}, out);

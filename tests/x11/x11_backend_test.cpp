@@ -30,6 +30,7 @@
 #include "platform/x11/x11util.h"
 #include "tests/support/input_tables.h"
 #include "tests/support/menu_form_cases.h"
+#include "tests/support/tab_ways.h"
 #include "tests/x11/x11_test_util.h"
 
 namespace kyt {
@@ -1430,20 +1431,14 @@ TEST_F(X11Backend, AFormShownWhileAMenuIsOpenTakesTheKeys) {
     SCOPED_TRACE(modal ? "ShowModal" : "Show");
     TForm main, dialog;
     main.SetBounds(100, 100, 300, 200);
-    auto* memo = new TMemo(&main);
-    memo->SetParent(&main);
-    memo->SetBounds(10, 10, 200, 100);
+    auto* memo = PutOn<TMemo>(main, Bounds(10, 10, 200, 100));
     Log out;
     TPopupMenu menu;
     AddLoggingMenuItems(menu.Items(), {u"&Apple", u"&Banana"}, out);
     memo->SetPopupMenu(&menu);
     dialog.SetBounds(500, 300, 300, 150);
-    auto* edit = new TEdit(&dialog);
-    edit->SetParent(&dialog);
-    edit->SetBounds(10, 10, 200, 24);
-    auto* ok = new TButton(&dialog);
-    ok->SetParent(&dialog);
-    ok->SetBounds(10, 50, 75, 25);
+    auto* edit = PutOn<TEdit>(dialog, Bounds(10, 10, 200, 24));
+    auto* ok = PutOn<TButton>(dialog, Bounds(10, 50, 75, 25));
     ok->SetDefault(true);
     ok->SetModalResult(mrOk);
     Integer okClicks = 0;
