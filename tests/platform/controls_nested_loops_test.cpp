@@ -260,11 +260,19 @@ struct TListed {
   const char* CoveredBy;  // the tests that check it, or why it is left out
 };
 
-// Every call of a routine that runs a nested loop waiting for the person: the loop itself
-// (ProcessMessagesUntil), a modal form (ShowModal) and a popup menu (Popup). A call that is not
-// listed (a new loop) fails until its loop is checked against every way its form goes.
+// Every call of a routine that handles messages or waits for the person, from inside the
+// libraries: the wait itself (the backend's WaitEvents), the loops (ProcessMessagesUntil, the
+// application's Run), one pass of handling (ProcessMessages), a modal form (ShowModal) and a
+// popup menu (Popup), called on an object or bare (inside a class of their own). A call that
+// is not listed (a new loop) fails until its loop is checked against every way its form goes
+// and the application's end, or its entry says why it waits for nobody.
 TEST_F(NestedLoops, EveryCallOfALoopRoutineIsChecked) {
   const TListed listed[] = {
+      {"platform/controls/forms.cpp: WaitEvents", 2,
+       "the only waits for the person: ProcessMessagesUntil's round and the application's Run"},
+      {"platform/controls/forms.cpp: ProcessMessages", 3,
+       "the rounds of ProcessMessagesUntil and Run, and ShowModal under a test's modal "
+       "responder (one pass, nobody waits)"},
       {"platform/controls/forms.cpp: ProcessMessagesUntil", 1,
        "ShowModal's loop: Forms.AModalFormHiddenOrFreedEndsItsLoop, this file's "
        "EveryLoopEndsWhenItsFormGoesOrTheApplicationTerminates"},
@@ -287,10 +295,22 @@ TEST_F(NestedLoops, EveryCallOfALoopRoutineIsChecked) {
       {"controls/ntabed/ntabed_commands.cpp: Popup", 1,
        "the table editor's heading menu from the keyboard: "
        "NTabEdMenus.TheEditorsMenusGoWithItsForm"},
+      // Left out: they handle what is queued and return, waiting for nobody.
+      {"platform/controls/backend.cpp: ProcessMessages", 3,
+       "the headless backend handles the input and timer ticks a test gives it"},
+      {"controls/KYT_FolderTree.cpp: ProcessMessages", 1,
+       "RemoveSelectedFolder lets the tree see the folder go, one pass"},
   };
-  const std::map<std::string, int> found =
-      CallsIn(LibrarySources(), {"ProcessMessagesUntil", "ShowModal", "Popup"},
-              std::regex(R"((?:\.|->)\s*(ProcessMessagesUntil|ShowModal|Popup)\s*\()"));
+  // Called on an object, or bare at the start of a statement or an expression (not declared or
+  // defined: a type or a class name stands before those).
+  std::map<std::string, int> found = CallsIn(
+      LibrarySources(), {"WaitEvents", "ProcessMessages", "ShowModal", "Popup"},
+      std::regex(R"((?:(?:\.|->)|(?:^|[^\w:.>\s])|\breturn)\s*)"
+                 R"((WaitEvents|ProcessMessagesUntil|ProcessMessages|ShowModal|Popup)\s*\()"));
+  // The application's Run (other classes have a Run of their own).
+  for (const auto& [where, n] :
+       CallsIn(LibrarySources(), {"Run"}, std::regex(R"(Application\(\)\s*\.\s*(Run)\s*\()")))
+    found[where] += n;
   std::map<std::string, int> expected;
   for (const TListed& l : listed) expected[l.Where] = l.Count;
   EXPECT_EQ(found, expected) << "a loop routine is called where no test checks that its loop "
