@@ -1476,7 +1476,6 @@ TEST_F(X11Backend, AFormShownOverWhatIsOpenTakesTheKeys) {
         std::atomic<int> opened{0};
         std::atomic<int> stillOpen{-1};
         std::atomic<bool> otherUp{false}, shown{false}, done{false};
-        Integer otherTicks = 0;
         TModalResult result = mrNone;
         TWinControl* focusAfterTab = nullptr;
         TAllocatedHWnd guard([&](TMessage& M) {
@@ -1495,10 +1494,9 @@ TEST_F(X11Backend, AFormShownOverWhatIsOpenTakesTheKeys) {
             other.ShowModal();
             return;
           }
-          // The other modal form has been up for a while (a person is in it) when the program
-          // brings the new form.
-          if (open == opModalForm && other.Visible()) ++otherTicks;
-          if (opened == 1 && !shown && (open != opModalForm || otherTicks > 15)) {
+          // The other modal form: at once, while the server's word that it has the focus may
+          // still be on its way.
+          if (opened == 1 && !shown) {
             shown = true;
             SetTimer(guard.Handle(), 1, 5000);
             if (modal) {
