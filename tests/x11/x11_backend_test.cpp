@@ -1551,8 +1551,12 @@ TEST_F(X11Backend, AFormShownOverWhatIsOpenTakesTheKeys) {
         EXPECT_EQ(edit->Text(), escape ? u"" : u"ab");
         EXPECT_EQ(okClicks, escape ? 0 : 1);
         EXPECT_EQ(cancelClicks, escape ? 1 : 0);
-        if (!escape) EXPECT_EQ(focusAfterTab, ok);
-        if (modal) EXPECT_EQ(result, escape ? mrCancel : mrOk);
+        if (!escape) {
+          EXPECT_EQ(focusAfterTab, ok);
+        }
+        if (modal) {
+          EXPECT_EQ(result, escape ? mrCancel : mrOk);
+        }
         dialog.Hide();
         main.Hide();
         Pump(50);
