@@ -417,9 +417,10 @@ class TGeoMap : public TCustomControl {
   // message loop (Application().ProcessMessagesUntil) until a button is pressed, dragged and
   // released (true, the corners in control pixels ordered low to high), or the right button or
   // MouseBoxAbort cancels (false, the corners unchanged). MouseAction is maNone meanwhile and
-  // restored afterwards. A second call while one waits returns false at once; deleting the
-  // control while it waits ends it with false. The loop's EMessageLoopLimit passes to the
-  // caller, the control restored.
+  // restored afterwards. A second call while one waits returns false at once. The wait ends
+  // with false too when the application terminates or the control no longer shows or goes: it
+  // or its form hidden or closed, or either released or deleted (LoopForControlEnds). The
+  // loop's EMessageLoopLimit passes to the caller, the control restored.
   Boolean MouseBox(Integer& xLo, Integer& yLo, Integer& xHi, Integer& yHi);
   void MouseBoxAbort();
   // Fire OnZoomPan / OnSelectRect when assigned.

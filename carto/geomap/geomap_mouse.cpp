@@ -344,8 +344,11 @@ Boolean TGeoMap::MouseBox(Integer& xLo, Integer& yLo, Integer& xHi, Integer& yHi
     FMouseBoxWaiting = false;
   };
   try {
+    // The wait ends when the person is done or cancels, and when the application terminates or
+    // the map no longer shows (it or its form hidden, closed, released or deleted).
     Application().ProcessMessagesUntil([this, &alive] {
-      return !*alive || FMouseBoxState == msFinished || FMouseBoxState == msNormal;
+      return !*alive || FMouseBoxState == msFinished || FMouseBoxState == msNormal ||
+             LoopForControlEnds(*this);
     });
   } catch (...) {
     if (*alive) restore();

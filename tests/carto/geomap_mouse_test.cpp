@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -691,6 +692,79 @@ TEST_F(GeoMapMouse, MouseBoxReenteredOrDeletedWhileWaiting) {
     });
     EXPECT_FALSE(raw->MouseBox(xLo, yLo, xHi, yHi));
     EXPECT_EQ(m, nullptr);
+  }
+}
+
+// The wait ends with false, the corners unchanged, whatever takes the map or its form away
+// from the person: its form hidden, closed (by the program, its close button or its window
+// destroyed), released or deleted, the map hidden or released, the application terminating
+// or its main form closed. The map's form is a second form; the map itself is owned by the test
+// (only its deletion, in MouseBoxReenteredOrDeletedWhileWaiting, takes it away), so that its
+// mouse action can be seen restored afterwards.
+TEST_F(GeoMapMouse, MouseBoxEndsWhenTheMapOrItsFormGoes) {
+  struct TGoesCase {
+    const char* Name;
+    std::function<void(TForm& Main, TForm*& Form, TGeoMap& Map)> Go;
+  };
+  auto post = [](TInputKind Kind, TForm& F) {
+    TInputEvent e;
+    e.Kind = Kind;
+    e.Wnd = F.Handle();
+    PostInputEvent(e);
+  };
+  const TGoesCase cases[] = {
+      {"its form hidden", [](TForm&, TForm*& F, TGeoMap&) { F->Hide(); }},
+      {"its form closed", [](TForm&, TForm*& F, TGeoMap&) { F->Close(); }},
+      {"its form's close button", [&](TForm&, TForm*& F, TGeoMap&) { post(ikCloseRequest, *F); }},
+      {"its form's window destroyed",
+       [&](TForm&, TForm*& F, TGeoMap&) { post(ikWindowDestroyed, *F); }},
+      {"its form released",
+       [](TForm&, TForm*& F, TGeoMap&) {
+         F->Release();
+         F = nullptr;
+       }},
+      {"its form deleted",
+       [](TForm&, TForm*& F, TGeoMap&) {
+         delete F;
+         F = nullptr;
+       }},
+      {"the map hidden", [](TForm&, TForm*&, TGeoMap& M) { M.Hide(); }},
+      {"the application terminates", [](TForm&, TForm*&, TGeoMap&) { Application().Terminate(); }},
+      {"the main form closed", [](TForm& Main, TForm*&, TGeoMap&) { Main.Close(); }},
+  };
+  for (const TGoesCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (Application().Terminated()) Application().Run();
+    TForm main;
+    main.SetBounds(0, 0, 200, 100);
+    auto* form = new TForm();
+    form->SetBounds(300, 0, 300, 200);
+    auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+    m->SetParent(form);
+    m->SetMouseAction(maSelectRect);
+    main.Show();
+    form->Show();
+    LoopLimit limit(20);
+    Integer rounds = 0;
+    TScopedLoopResponder scope([&](Integer Round) {
+      rounds = Round;
+      if (Round == 1) Desk().MouseDown(*m, mbLeft, 5, 6);
+      if (Round == 2) c.Go(main, form, *m);
+    });
+    Integer xLo = -1, yLo = -1, xHi = -1, yHi = -1;
+    try {
+      EXPECT_FALSE(m->MouseBox(xLo, yLo, xHi, yHi));
+    } catch (const EMessageLoopLimit&) {
+      ADD_FAILURE() << "the wait did not end";
+    }
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ((std::vector<Integer>{xLo, yLo, xHi, yHi}), (std::vector<Integer>{-1, -1, -1, -1}));
+    EXPECT_EQ(m->MouseAction(), maSelectRect);
+    Desk().ResetInput();
+    m->SetParent(nullptr);
+    delete form;
+    Application().ProcessMessages();
+    if (Application().Terminated()) Application().Run();
   }
 }
 
