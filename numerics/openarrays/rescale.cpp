@@ -135,9 +135,14 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
   Param1 = P1;
   Param2 = P2;
   if (P2 == 0.0 || !std::isfinite(P2)) return 0;
-  detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) {
-    x = UseSquash ? Squash(x, P1, 1.0 / P2, 1.0) : (x - P1) / P2;
-  });
+  // One loop per form, so that the plain one runs without a test per cell.
+  if (UseSquash) {
+    const Double Slope = 1.0 / P2;
+    detail::ForEachCellInBox(Data, Box,
+                             [&](Double& x, const auto&) { x = Squash(x, P1, Slope, 1.0); });
+  } else {
+    detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
+  }
   return 0;
 }
 

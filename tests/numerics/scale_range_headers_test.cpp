@@ -7,6 +7,7 @@
 // matches anything, or a row naming a routine the headers do not declare, fails it too.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -21,42 +22,24 @@
 namespace kyt {
 namespace {
 
-// The public headers of the package: the unit headers and the matrix headers they include.
+// The public headers of the package: every KYT_*.h of numerics/ and the headers of
+// numerics/matrix/ that they include (the containers the unit headers declare through them).
 std::vector<std::string> PublicHeaders() {
-  const std::string Root = std::string(KYT_TEST_DATA_DIR) + "/../../numerics/";
-  std::vector<std::string> h;
-  for (const char* Name : {"KYT_complex.h",
-                           "KYT_datatable.h",
-                           "KYT_fourier.h",
-                           "KYT_kohonen.h",
-                           "KYT_math1.h",
-                           "KYT_math2.h",
-                           "KYT_math2_cluster.h",
-                           "KYT_math2_convolve.h",
-                           "KYT_math2_curvefit.h",
-                           "KYT_math2_filters.h",
-                           "KYT_math2_knn.h",
-                           "KYT_matrix.h",
-                           "KYT_membl.h",
-                           "KYT_openarrays.h",
-                           "KYT_sline.h",
-                           "KYT_statis.h",
-                           "KYT_statis_cfeval.h",
-                           "KYT_statis_conttab.h",
-                           "KYT_statis_crossval.h",
-                           "KYT_statis_descriptive.h",
-                           "KYT_statis_meanvar.h",
-                           "KYT_statis_normality.h",
-                           "KYT_statis_outliers.h",
-                           "KYT_statis_randgen.h",
-                           "KYT_statis_ranktests.h",
-                           "KYT_vector.h",
-                           "KYT_wavelet.h",
-                           "matrix/intmatrix.h",
-                           "matrix/mat3d.h",
-                           "matrix/mat4d.h"})
-    h.push_back(Root + Name);
-  return h;
+  namespace fs = std::filesystem;
+  const fs::path Root = fs::path(KYT_TEST_DATA_DIR) / ".." / ".." / "numerics";
+  std::set<std::string> h;
+  for (const fs::directory_entry& e : fs::directory_iterator(Root)) {
+    const std::string Name = e.path().filename().string();
+    if (Name.rfind("KYT_", 0) != 0 || e.path().extension() != ".h") continue;
+    h.insert(e.path().string());
+    std::ifstream f(e.path());
+    static const std::regex Include(R"re(^#include "numerics/(matrix/\w+\.h)")re");
+    for (std::string Line; std::getline(f, Line);) {
+      std::smatch m;
+      if (std::regex_search(Line, m, Include)) h.insert((Root / m[1].str()).string());
+    }
+  }
+  return {h.begin(), h.end()};
 }
 
 // The text without comments, string and character literals.
@@ -308,7 +291,9 @@ std::set<std::string> CoveredNames() {
 
 TEST(ScaleRange, EveryPublicRoutineIsCheckedOrExcused) {
   std::map<std::string, bool> Found;
-  for (const std::string& h : PublicHeaders()) ScanHeader(h, Found);
+  const std::vector<std::string> Headers = PublicHeaders();
+  ASSERT_GE(Headers.size(), 30u);  // 27 unit headers and the matrix headers they include
+  for (const std::string& h : Headers) ScanHeader(h, Found);
   ASSERT_GT(Found.size(), 800u);  // the scan found the declarations
   const std::set<std::string> Covered = CoveredNames();
   std::vector<std::regex> Patterns;
