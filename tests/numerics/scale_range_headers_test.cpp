@@ -103,6 +103,8 @@ void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
       R"(TVectorBase|TMatrix|TMat3D|TMat4D|TComplex|TPDblArray|TPointDouble|T)\s*[&*])");
   static const std::regex ConstParam(R"(const\s+[\w:<>, ]+?\s*[&*])");
   static const std::regex ClassHead(R"(\b(class|struct)\s+(\w+)[^(){};]*$)");
+  static const std::regex ConstMemberTail(R"(\)\s*const\b)");
+  static const std::regex TemplateHead(R"(^template\s*<[^>]*>\s*)");
   std::vector<TScope> Stack;
   std::string Stmt;
   const auto Record = [&](const std::string& Raw) {
@@ -150,7 +152,7 @@ void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
     const std::string Params = s.substr(Open);
     const std::string OutParams = std::regex_replace(Params, ConstParam, "");
     const bool Member = Cls != nullptr && Ret.rfind("static", 0) != 0;
-    const bool ConstMember = std::regex_search(Params, std::regex(R"(\)\s*const\b)"));
+    const bool ConstMember = std::regex_search(Params, ConstMemberTail);
     const bool Yields = std::regex_search(Ret, Floating) ||
                         std::regex_search(OutParams, FloatingOut) || (Member && !ConstMember);
     const std::string Key = File + ":" + (ClassName.empty() ? "" : ClassName + "::") + Name;
@@ -160,8 +162,7 @@ void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
     const char c = t[i];
     if (c == '{') {
       // A class template's head: the class after the template's parameters.
-      const std::string st =
-          std::regex_replace(Squeeze(Stmt), std::regex(R"(^template\s*<[^>]*>\s*)"), "");
+      const std::string st = std::regex_replace(Squeeze(Stmt), TemplateHead, "");
       std::smatch m;
       if (st.find('(') == std::string::npos && std::regex_search(st, m, ClassHead)) {
         Stack.push_back({true, m[2], m[1] == "struct"});
