@@ -123,12 +123,14 @@ Double HarmonicMeanOf(Visit ForEach, R Raise) {
 
 // Pearson's r of the pairs that ForEachPair gives (it calls its argument with x and y of every
 // pair), from the deviations about the means; 0 when either variable is constant. Two passes:
-// the means, then the sums of the deviations, their squares and products as they are; only
-// where a sum of squares leaves the range that keeps its digits (FormScaledSums) are the sums
-// formed again, each variable's deviations in units of a power of two near its largest.
+// the means from plain sums, then the sums of the deviations, their squares and products as
+// they are; the deviations' own sums correct the rounding of the means, so that a large offset
+// of the data costs no digits of r. Only where a sum of squares leaves the range that keeps its
+// digits (FormScaledSums) are the sums formed again, each variable's deviations in units of a
+// power of two near its largest.
 template <class VisitPairs>
 Double PearsonOf(VisitPairs ForEachPair) {
-  TCompensatedSum SumX, SumY;
+  Double SumX = 0.0, SumY = 0.0;
   Double n = 0.0, FirstX = 0.0, FirstY = 0.0;
   bool EqualX = true, EqualY = true;
   ForEachPair([&](Double x, Double y) {
@@ -138,18 +140,17 @@ Double PearsonOf(VisitPairs ForEachPair) {
     }
     EqualX = EqualX && x == FirstX;
     EqualY = EqualY && y == FirstY;
-    SumX.Add(x);
-    SumY.Add(y);
+    SumX += x;
+    SumY += y;
     n += 1.0;
   });
   if (EqualX || EqualY) return 0.0;
-  Double Mx = SumX.Value() / n, My = SumY.Value() / n;
+  Double Mx = SumX / n, My = SumY / n;
   // Values so near the top of the Double range that their sum overflows.
   if (!std::isfinite(Mx))
     Mx = MeanOf([&](auto&& Fn) { ForEachPair([&](Double x, Double) { Fn(x); }); }, n);
   if (!std::isfinite(My))
     My = MeanOf([&](auto&& Fn) { ForEachPair([&](Double, Double y) { Fn(y); }); }, n);
-  // The deviations' own sums correct the rounding of the means; r does not depend on the units.
   const TPairSums s = PairSums(ForEachPair, Mx, My);
   const Double Sxx = s.Sxx - s.Dx * s.Dx / n, Syy = s.Syy - s.Dy * s.Dy / n;
   if (!(Sxx > 0.0) || !(Syy > 0.0)) return 0.0;
