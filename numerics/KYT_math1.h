@@ -237,7 +237,9 @@ namespace kyt {
 // Adds up a stream of Doubles with Kahan's compensated summation: the low-order part lost by
 // each addition is carried into the next one, so long sums of values of very different size
 // keep almost full precision. A value absorbed by a larger one that is later removed is not
-// recovered (1E100 + 1 - 1E100 gives 0). A NaN makes the sum NaN until Reset.
+// recovered (1E100 + 1 - 1E100 gives 0). A NaN makes the sum NaN until Reset; an infinite
+// value, or a sum beyond the Double range, makes it infinite (NaN once infinities of both
+// signs were added).
 // Created without owner, it belongs to the caller.
 class TKahanSum : public TComponent {
  public:
