@@ -38,6 +38,12 @@ inline Double PowerOfTwoScale(Double MaxAbs) {
   return std::ldexp(1.0, std::ilogb(MaxAbs));
 }
 
+// True when a sum of squares keeps its digits without a unit, and products of two such sums
+// stay in range: between 2^-400 and 2^400 (the test FormScaledSums makes).
+inline bool SquaresInRange(Double q) {
+  return q >= 0x1p-400 && q <= 0x1p400;
+}
+
 // How FormScaledSums hands a deviation d to the sums: as it is, or divided by a power of two
 // (exactly, apart from quotients below the normal Doubles).
 struct TPlainUnit {
@@ -68,8 +74,7 @@ std::array<Double, K> FormScaledSums(FSums Sums, FLargest Largest) {
   const std::array<TPlainUnit, K> Plain{};
   const std::array<Double, K> Squares = Sums(Plain);
   bool InRange = true;
-  for (const Double q : Squares)
-    InRange = InRange && (std::isnan(q) || (q >= 0x1p-400 && q <= 0x1p400));
+  for (const Double q : Squares) InRange = InRange && (std::isnan(q) || SquaresInRange(q));
   if (InRange) return Scale;
   const std::array<Double, K> Big = Largest();
   std::array<TPowerOfTwoUnit, K> Unit;
@@ -117,6 +122,14 @@ inline Double ScaledQuotient(Double Scale, Double Sum, Double Divisor) {
 // sqrt(Scale^2 Sum / Divisor): finite for every finite data.
 inline Double ScaledRoot(Double Scale, Double Sum, Double Divisor) {
   return Scale * std::sqrt(Sum / Divisor);
+}
+
+// sqrt(a^2 + b^2) without under- or overflow of the squares: the plain form where the sum of
+// the squares lies between 2^-400 and 2^400 (ordinary magnitudes keep its bits and its
+// speed), else std::hypot.
+inline Double Modulus(Double a, Double b) {
+  const Double p = a * a + b * b;
+  return SquaresInRange(p) ? std::sqrt(p) : std::hypot(a, b);
 }
 
 }  // namespace kyt::detail
