@@ -370,8 +370,9 @@ class TMat4D : public TComponent {
   // time slot:
   //   Mean     their sum / their number; a sum that overflows is taken again scaled down, so
   //            that the mean of 1E308 and 1E308 is 1E308 (NaN and infinite values propagate)
-  //   Maximum  the largest, starting from -1.7E38 (a pixel whose values all lie below reports
-  //            -1.7E38); Minimum the smallest, from 1.7E38. NaN values are passed over
+  //   Maximum  the largest, Minimum the smallest value, at every magnitude; NaN values are
+  //            passed over, and a pixel without a number (all NaN) reports -1.7E38 (Maximum)
+  //            or 1.7E38 (Minimum)
   //   StdDev   the population standard deviation (divisor n) in one pass: with d the values
   //            less the pixel's first one, sqrt(max(0, mean(d * d) - mean(d)^2)), which keeps
   //            the precision of data far from zero. A pixel whose squares d * d overflow or

@@ -306,14 +306,22 @@ constexpr Double kRescue = -1;
 [[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   const std::size_t n = w * static_cast<std::size_t>(b.y1 - b.y0 + 1);
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
   switch (Op) {
+    // Maximum and minimum start from NaN, which the first number replaces (NaN values are
+    // passed over), so that a pixel with numbers gets the largest or smallest of them at every
+    // magnitude; a pixel without any gets the sentinel -+1.7E38.
     case detail::lrMaximum:
-      std::fill(b.Out, b.Out + n, -kMaxReal);
-      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v > a ? v : a; }));
+      std::fill(b.Out, b.Out + n, NaN);
+      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v > a || a != a ? v : a; }));
+      for (std::size_t i = 0; i < n; ++i)
+        if (std::isnan(b.Out[i])) b.Out[i] = -kMaxReal;
       return;
     case detail::lrMinimum:
-      std::fill(b.Out, b.Out + n, kMaxReal);
-      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v < a ? v : a; }));
+      std::fill(b.Out, b.Out + n, NaN);
+      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v < a || a != a ? v : a; }));
+      for (std::size_t i = 0; i < n; ++i)
+        if (std::isnan(b.Out[i])) b.Out[i] = kMaxReal;
       return;
     case detail::lrMean: {
       const Double Down = SumScale(b.N);

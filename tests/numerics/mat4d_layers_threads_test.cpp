@@ -115,14 +115,15 @@ TEST(Mat4DLayers, ValuesOfOnePixel) {
        1e8 + 4,
        1e8 + 1,
        1.1180339887498949},
-      // The start values of maximum and minimum are +-1.7E38, not the largest Double.
+      // Values beyond the sentinels +-1.7E38 of pixels without a number: a pixel with numbers
+      // gets its own maximum and minimum.
       {"all below -1.7E38",
        {-2e38, -3e38, -4e38, -5e38},
        -3.5e38,
-       -1.7e38,
+       -2e38,
        -5e38,
        1.1180339887498948e+38},
-      {"all above 1.7E38", {2e38, 3e38, 4e38, 5e38}, 3.5e38, 5e38, 1.7e38, 1.1180339887498948e+38},
+      {"all above 1.7E38", {2e38, 3e38, 4e38, 5e38}, 3.5e38, 5e38, 2e38, 1.1180339887498948e+38},
       {"constant", {0.1, 0.1, 0.1, 0.1}, 0.1, 0.1, 0.1, 0.0},
   };
   for (const Case& c : Cases) {
@@ -152,7 +153,8 @@ TEST(Mat4DLayers, ValuesOfOnePixel) {
 //   {1E308 four times}: mean 1E308 (the sum, 4E308, overflows), deviation 0.
 // A NaN, or an infinity, leaves the spread unknown: NaN. The mean of values with one infinity
 // is that infinity, with both NaN. The maximum and minimum pass over NaN (it is never greater
-// nor smaller), and start from -+1.7E38 (the minimum of values all above it is 1.7E38).
+// nor smaller); a pixel without a number gets -+1.7E38, one with numbers their maximum and
+// minimum at every magnitude.
 TEST(Mat4DLayers, ValuesAtTheEdgesOfTheDoubleRange) {
   const Double Big = std::numeric_limits<Double>::max();
   const Double Inf = std::numeric_limits<Double>::infinity();
@@ -169,7 +171,9 @@ TEST(Mat4DLayers, ValuesAtTheEdgesOfTheDoubleRange) {
       {"largest of both signs", {Big, -Big, Big, -Big}, 0, Big, -Big, Big},
       {"largest and 0", {Big, 0, 0, Big}, Big / 2, Big, 0, Big / 2},
       {"-largest and 0", {-Big, 0, 0, -Big}, -Big / 2, 0, -Big, Big / 2},
-      {"1E308 four times", {1e308, 1e308, 1e308, 1e308}, 1e308, 1e308, 1.7e38, 0},
+      {"1E308 four times", {1e308, 1e308, 1e308, 1e308}, 1e308, 1e308, 1e308, 0},
+      {"-Inf only", {-Inf, -Inf, -Inf, -Inf}, -Inf, -Inf, -Inf, NaN},
+      {"NaN and +Inf", {NaN, Inf, NaN, NaN}, NaN, Inf, Inf, NaN},
       {"+-1E-200", {1e-200, -1e-200, 1e-200, -1e-200}, 0, 1e-200, -1e-200, 1e-200},
       {"+-1E-310 (denormal)", {1e-310, -1e-310, 1e-310, -1e-310}, 0, 1e-310, -1e-310, 1e-310},
       {"1 to 4 times 2^-540",
