@@ -89,7 +89,7 @@ Double ConfidenceInterval(Double alpha, Double sd, Integer n);
 // ---------------------------------------------------------------------------------------------
 
 // ln Gamma(x) by the six-term Lanczos series; 0 for x <= 0 (and for NaN), +infinity for
-// +infinity. Absolute error
+// +infinity; finite for every finite x > 0 (the least subnormal gives 744.44). Absolute error
 // about 2E-10 for x up to 1E4, relative about 1E-16 beyond.
 Double LnGamma(Double x);
 // Regularized lower incomplete gamma function P(a, x); note the order: x first, then the
