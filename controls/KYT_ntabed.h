@@ -399,6 +399,11 @@ class TNTabEd : public TCustomGrid {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The keyboard's request for the context menu (Shift+F10, the Menu key) that OnContextPopup
+  // left: the control's own PopupMenu when set, else (unless BlockInternalPopup) the data menu
+  // under the current cell, the heading menu when the current cell is a heading, as a right
+  // press on that cell gives them (the cell becomes ClickedCell).
+  bool DoContextPopup(TPoint MousePos) override;
   void WndProc(TMessage& Message) override;
   void FontChanged() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -434,6 +439,8 @@ class TNTabEd : public TCustomGrid {
   void SetGoEditing(bool On);
   bool CellProtected(TGridCoord Cell) const;
   void PopupData(Integer X, Integer Y);
+  // The heading menu for ClickedCell, whose rectangle Cell is framed.
+  void PopupHeading(const TRect& Cell);
 
   bool FAutoAdvance = true;
   TOrientation FAutoAdvDir = orVert;

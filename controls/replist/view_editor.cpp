@@ -150,7 +150,11 @@ void TReportListView::EdRowCancelClick(TObject* Sender) {
 
 void TReportListView::EdRowKeyPress(TObject* Sender, Char& Key) {
   (void)Sender;
-  if (Key == u'\r' && FContainerForm != nullptr) FContainerForm->SetModalResult(mrOk);
+  if (FContainerForm == nullptr) return;
+  // Enter confirms the dialog, Escape cancels it (its OK and Cancel are speed buttons, which
+  // take no keys).
+  if (Key == u'\r') FContainerForm->SetModalResult(mrOk);
+  if (Key == 27) FContainerForm->SetModalResult(mrCancel);
 }
 
 Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm, Integer PosLeft,
@@ -299,6 +303,8 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
     cancel->SetBoundsRect(lay.CancelButton());
     cancel->OnClick = [this](TObject* Sender) { EdRowCancelClick(Sender); };
     FSBERCancel = cancel;
+    // With no editor to take the focus (all read-only) the keys come to the form itself.
+    form->OnKeyPress = [this](TObject* Sender, Char& Key) { EdRowKeyPress(Sender, Key); };
   } else {
     if (form->Width() < w) form->SetWidth(w);
     if (form->Height() < h) form->SetHeight(h);
