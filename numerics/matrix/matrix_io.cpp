@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/KYT_filesys.h"
 #include "platform/rtl/math.h"
@@ -228,8 +229,16 @@ String ASCValueText(Double x, Integer Width, Integer Precision) {
                           : std::abs(Width);
     t = strff(x, w > std::numeric_limits<Integer>::max() - 2 ? w : w + 2, -1);
   }
-  if (BeyondDoubleRange(StringToAnsi(t))) t = MatrixValueText(x);
-  return t;
+  return WithinDoubleRange(std::move(t), x);
+}
+
+String WithinDoubleRange(String Text, Double x) {
+  if (std::isfinite(x) && BeyondDoubleRange(StringToAnsi(Text))) return MatrixValueText(x);
+  return Text;
+}
+
+std::optional<Double> NonFiniteWord(std::string_view Word) {
+  return SpecialValue(Word);
 }
 
 namespace {
