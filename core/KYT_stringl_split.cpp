@@ -458,7 +458,7 @@ Integer detail::ReadNextTagView(StringView Text, std::size_t& At,
     const std::size_t gt = Text.find(u'>', lt + 1);
     At = gt == StringView::npos ? n : gt + 1;
     text = Text.substr(lt + 1, At - lt - 1);
-    if (text.empty() || text[0] != u'!') break;
+    if (text.empty() || !IsSkippedTag(text[0])) break;
   }
   // Name and attributes.
   StringView name;
