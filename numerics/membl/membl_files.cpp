@@ -276,7 +276,7 @@ void TMemBasedLearner::StoreModelXML(const String& FName, const String& DataID) 
   F.AssignFile(FName);
   F.Rewrite();
   TXMLWriter W(F);
-  W.WriteLine(u"<?xml version=\"1.0\"?>");
+  W.WriteDeclaration();
   W.WriteLine(u"<" + String(MBLxmlTagNames[xmlMBLId]) + XMLAttr(u"sig", KYTXMLSignature) +
               XMLAttr(u"vers", XMLRootVersion) + XMLAttr(u"id", DataID) + u">");
   W.WriteComment(XMLClassComment);

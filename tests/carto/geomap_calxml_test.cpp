@@ -56,7 +56,7 @@ std::string StreamText(TMemoryStream& s) {
 // corners are the positions of pixels (0, 0), (0, 100), (200, 100), (200, 0); the resolution
 // is R arccos(cos^2 49.5 cos 2 + sin^2 49.5) / 200 with R = 6378000 m (722.926).
 const char kEquiRectFile[] =
-    "<?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\r\n"
     "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
     "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"M1\" model=\"equirect\" map=\"$unknown$\" "
@@ -123,7 +123,7 @@ TEST_F(GeoMapFile, ParabolicCalibrationByteForByteWithoutHeader) {
 //   echo "400000 5500000" | cs2cs +proj=utm +zone=32 +ellps=WGS84 +to +proj=longlat
 //   +ellps=WGS84 -f %.8f   gives 7.61483137 49.64425686.
 const char kUTMFile[] =
-    "<?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\r\n"
     "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
     "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"U\" model=\"utm\" map=\"\" caption=\"\">\r\n"
@@ -161,7 +161,7 @@ TEST_F(GeoMapFile, UTMCalibrationByteForByte) {
 
 // The stream form: header, resolution and quads always (here 0.000 and an empty quad line).
 const char kStreamFile[] =
-    "<?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\r\n"
     "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
     "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"S\" model=\"undefined\" map=\"\" caption=\"\">\r\n"
@@ -792,22 +792,22 @@ TEST_F(GeoMapFile, StreamReadsWindows1252BytesWrittenByHand) {
   EXPECT_EQ(d.Caption, u"x");
 }
 
-// Characters that Windows-1252 cannot hold (U+0141, U+4E2D, U+0100) become '?' in the stream as
-// in the file, and read back as '?'.
-TEST_F(GeoMapFile, CharactersOutsideWindows1252BecomeQuestionMarks) {
+// Characters that Windows-1252 cannot hold (U+0141, U+4E2D, U+0100: 321, 20013, 256) are
+// written as character references in the stream as in the file, and read back as they were.
+TEST_F(GeoMapFile, CharactersOutsideWindows1252AreCharacterReferences) {
   test::TempDir dir;
   auto m = Cp1252Map(u"\u0141\u4E2D x\u0100");
   m->SaveCalDataAsXML(dir.U("c.xml"), u"W");
   TMemoryStream s;
   m->SaveCalDataAsXML(s, u"W");
   const std::string file = dir.Get("c.xml");
-  EXPECT_NE(file.find("caption=\"?? x?\">\r\n"), std::string::npos);
+  EXPECT_NE(file.find("caption=\"&#321;&#20013; x&#256;\">\r\n"), std::string::npos);
   EXPECT_EQ(StreamText(s), file);
   s.SetPosition(0);
   auto r = NewMap();
   LoadAnyName(*r);
   ASSERT_TRUE(r->LoadCalDataFromXML(s, u"W"));
-  EXPECT_EQ(r->Caption(), u"?? x?");
+  EXPECT_EQ(r->Caption(), u"\u0141\u4E2D x\u0100");
 }
 
 // ==== map names

@@ -705,7 +705,7 @@ TEST(RLData, XMLWrittenLayout) {
   m.Seek(0, soBeginning);
   m.ReadBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
   EXPECT_EQ(bytes,
-            "<?xml version=\"1.0\"?>\r\n"
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
             "\r\n"
             "<!-- TRLData / KYT Library Set -->\r\n"
             "<replist sig=\"KYTLibSet\" vers=\"1.0\" id=\"id1\">\r\n"
