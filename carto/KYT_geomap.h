@@ -31,16 +31,17 @@
 //    position across a zone border comes back to its pixel), with UTMSouth's false northing.
 //
 // Files (all 8-bit Windows-1252 text, lines ending in CR LF, one element per line, texts and
-// attribute values escaped as the suite's XML files are; the stream forms of the calibration
-// write and read the same Windows-1252 bytes as the file forms, so a text of characters
-// outside it comes back with '?' for them either way):
+// attribute values escaped as the suite's XML files are, line breaks and characters outside
+// Windows-1252 as character references; the stream forms of the calibration write and read the
+// same Windows-1252 bytes as the file forms):
 //  - calibration ("geomap", several per file told apart by their id): written by
 //    WriteRawCalDataToOpenXMLFile, WriteCalDataToOpenXMLFile and SaveCalDataAsXML, read by
 //    ReadCalDataFromOpenXMLFile, LoadCalDataFromXML and ParseCalibData. The root start tag
 //    carries sig, vers, id, model, map and caption in this order; corners and quads are written
-//    with 5 decimals, the resolution with 3, line values in the 15-digit general form (read
-//    with point or comma; corners and quads with the point only, as the comma separates their
-//    numbers). A reader takes the calibration only when the whole element reads
+//    with 5 decimals, the resolution with 3, line values in the 15-digit general form (17
+//    digits for magnitudes from 1.7976931348623E308, whose 15 digits round beyond the largest
+//    Double; read with point or comma; corners and quads with the point only, as the comma
+//    separates their numbers). A reader takes the calibration only when the whole element reads
 //    without error: a damaged element raises EKYTGeoMapError and leaves the control (or the
 //    caller's record) as it was, also when the map image named then fails to load. Damaged
 //    are: a group with another count of numbers than its element's, and a field (a number of

@@ -2,6 +2,7 @@
 // file, ParseCalibData, damaged files and map names on Linux.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -700,6 +701,49 @@ TEST_F(GeoMapFile, TextsWithMarkupCharactersSurvive) {
   ASSERT_TRUE(r->LoadCalDataFromXML(dir.U("e.xml"), u"a&b"));
   EXPECT_EQ(r->Caption(), u"Alps & <Tirol> \"north\"");
   EXPECT_EQ(r->CalibData().NumCalQuads, 3);
+}
+
+// A caption with line breaks, tabs and control characters, and line values at the ends of the
+// Double range, come back from the file and the stream. DBL_MAX's 15 digits,
+// 1.79769313486232E308, lie beyond it (Python: float("1.79769313486232E308") is inf); its 17,
+// 1.7976931348623157E308, are DBL_MAX again.
+TEST_F(GeoMapFile, LineBreaksInTextsAndTheLargestLineValuesComeBack) {
+  test::TempDir dir;
+  const String Caption = u"first line\r\nsecond\tline\nthird\x01 \u2022<>&\"";
+  const Double Values[] = {DBL_MAX, -DBL_MAX, 1.7976931348623e308, -1.79769313486231e308};
+  TCalibData d = ClassRecord(false, false);
+  d.Caption = Caption;
+  d.MapFName = u"a\tb.bmp";
+  for (std::size_t k = 0; k < 4; ++k) d.CalLines[k].LineValue = Values[k];
+  {
+    TextFile f;
+    f.AssignFile(dir.U("r.xml"));
+    f.Rewrite();
+    WriteRawCalDataToOpenXMLFile(f, true, u"R\nS", d, cmEquiRect);
+    f.CloseFile();
+  }
+  TCalibData r;
+  TCalibModel model = cmUndefined;
+  ASSERT_TRUE(ParseCalibData(dir.U("r.xml"), u"R\nS", r, model));
+  EXPECT_EQ(r.Caption, Caption);
+  EXPECT_EQ(r.MapFName, u"a\tb.bmp");
+  ASSERT_EQ(r.NumCalLines, 4);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(r.CalLines[k].LineValue, Values[k]) << k;
+  // The map's writers, file and stream.
+  auto m = NewMap(cmEquiRect);
+  m->SetCaption(Caption);
+  AddEquiRectQuads(*m);
+  m->SaveCalDataAsXML(dir.U("m.xml"), u"M");
+  TMemoryStream s;
+  m->SaveCalDataAsXML(s, u"M");
+  for (const bool FromStream : {false, true}) {
+    SCOPED_TRACE(FromStream ? "stream" : "file");
+    auto b = NewMap();
+    s.SetPosition(0);
+    ASSERT_TRUE(FromStream ? b->LoadCalDataFromXML(s, u"M")
+                           : b->LoadCalDataFromXML(dir.U("m.xml"), u"M"));
+    EXPECT_EQ(b->Caption(), Caption);
+  }
 }
 
 // ==== Windows-1252 texts
