@@ -417,8 +417,8 @@ class TVector : public TVectorBase<Double> {
 
   // ---- ASC data file ----
   // Writes the vector as an ASC data file (lines ending with CR LF): the title (Comment with
-  // every line feed replaced by a blank; when empty "Exported by KYT TVector component: " and
-  // FName), "1<TAB>;nr. of columns", "<NrOfElem><TAB>;nr. of rows", "FALSE FALSE FALSE
+  // every line feed and CR replaced by a blank; when empty "Exported by KYT TVector component: "
+  // and FName), "1<TAB>;nr. of columns", "<NrOfElem><TAB>;nr. of rows", "FALSE FALSE FALSE
   // FALSE<TAB>;row attributes, column names, row names, nominal variables", then one element
   // per line as strff(x, 12, Precision) (where that would not read back: a four-digit
   // exponent instead of asterisks, the shortest exact form beyond the Double range). 0; -1 when

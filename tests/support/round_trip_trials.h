@@ -1,0 +1,79 @@
+// What the class check of writers and readers tries every writer with: the values at the edges
+// of the Double and Integer ranges and texts of every kind of character, and what the 8-bit
+// formats hold of a text.
+#pragma once
+
+#include <cfloat>
+#include <climits>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/strings.h"
+#include "platform/rtl/types.h"
+
+namespace kyt::test {
+
+// NaN, the infinities, the largest Doubles, the normal and denormal ends, the zeros and some
+// ordinary values.
+inline std::vector<Double> TrialValues() {
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const Double Denormal = std::numeric_limits<Double>::denorm_min();
+  return {std::numeric_limits<Double>::quiet_NaN(),
+          Inf,
+          -Inf,
+          DBL_MAX,
+          -DBL_MAX,
+          Denormal,
+          -Denormal,
+          2.2250738585072009e-308,  // the largest denormal
+          DBL_MIN,
+          -0.0,
+          0.0,
+          1e-300,
+          -3e120,
+          0.1,
+          1.5,
+          -2.75};
+}
+
+// The edges of the Integer range and its neighbours.
+inline std::vector<Integer> TrialIntegers() {
+  return {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX - 1, INT_MAX};
+}
+
+struct TTrialText {
+  const char* Name;
+  String Text;
+};
+
+// Texts of line breaks, TABs, quotes, markup characters, characters of Latin-1 and of
+// Windows-1252, characters beyond both and beyond 16 bits, control characters, blanks around a
+// text and the empty text.
+inline std::vector<TTrialText> TrialTexts() {
+  return {
+      {"line breaks", u"one\r\ntwo\nthree\rfour"},
+      {"TAB", u"a\tb"},
+      {"quotes", u"say \"hi\", it's"},
+      {"markup", u"<a b=\"c\">&amp; & ;</a>"},
+      {"Latin-1", u"\u00e9\u00ff\u00a0\u00c4\u00df"},
+      {"Windows-1252", u"\u20ac \u2022 \u0152 \u2039"},
+      {"beyond Windows-1252", u"\u0141\u4e2d\u263c\u0126"},
+      {"beyond 16 bits", u"x\U0001F600y"},
+      {"control characters",
+       u"a\x01"
+       u"b\x1f\x7f"
+       u"c"},
+      {"blanks around", u"  lead and trail  "},
+      {"plain", u"Plain name 1"},
+      {"empty", u""},
+  };
+}
+
+// A text as an 8-bit Windows-1252 file holds it: a character the code page cannot hold is '?'
+// (a surrogate pair two).
+inline String AsCodePage(StringView Text) {
+  return AnsiToString(StringToAnsi(Text));
+}
+
+}  // namespace kyt::test
