@@ -223,8 +223,9 @@ void TXMLWriter::WriteComment(StringView Text) {
 }
 
 void TXMLWriter::WriteDeclaration() {
-  WriteLine(FCoding == TStreamText::CodePage ? u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
-                                             : u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+  // Without the prefix: XML takes a declaration only at the very start of the document.
+  FPutLine(FCoding == TStreamText::CodePage ? u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
+                                            : u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 }
 
 void TXMLWriter::WriteHeader(Boolean CreateHeader, StringView Comment) {

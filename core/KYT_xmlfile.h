@@ -1,14 +1,14 @@
 // The suite's XML files: one writer and one set of reading helpers that every XML format of
 // the suite uses, so that they all lay out, escape and find their elements the same way.
 //
-// A file looks like this, line by line (every line but the empty one may carry a prefix of
-// blanks that the format chooses):
+// A file looks like this, line by line (every line but the declaration and the empty one may
+// carry a prefix of blanks that the format chooses):
 //
 //   <?xml version="1.0" encoding="windows-1252"?>  (when the caller asks for the header)
 //                                                  (an empty line)
 //   <!-- TCustomTextLabel / KYT Library Set -->    (a comment naming the writer)
 //   <custtextlbl sig="KYTLibSet" vers="1.0" id="L1">
-//     <posxy x= 1.000E+0002 y= 1.000E+0001 />      (child elements, one per line)
+//     <posxy x=" 1.000E+0002" y=" 1.000E+0001" />  (child elements, one per line)
 //     <caption>text</caption>
 //   </custtextlbl>
 //
@@ -53,7 +53,9 @@ String XMLCharRefsOutside(StringView Line, TStreamText Coding);
 // other '&' is kept.
 String XMLUnescape(StringView Text);
 
-// Attribute texts for a start tag: ` Name="Value"` and ` Name=Value`, the value escaped.
+// Attribute texts for a start tag: ` Name="Value"` and ` Name=Value`, the value escaped. XML
+// wants every attribute value in quotes: the suite's writers use XMLAttr; an unquoted value
+// (written by older writers) is still read.
 String XMLAttr(StringView Name, StringView Value);
 String XMLBareAttr(StringView Name, StringView Value);
 
@@ -71,7 +73,8 @@ class TXMLWriter {
   void WriteEmptyLine();
   // <!-- Text -->
   void WriteComment(StringView Text);
-  // <?xml version="1.0" encoding="windows-1252"?> (a LowByte stream: encoding="ISO-8859-1").
+  // <?xml version="1.0" encoding="windows-1252"?> (a LowByte stream: encoding="ISO-8859-1"),
+  // without the prefix (XML takes a declaration only at the very start).
   void WriteDeclaration();
   // The declaration, when CreateHeader is true; then the empty line and the comment
   // "<!-- Comment / KYT Library Set -->".

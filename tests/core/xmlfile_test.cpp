@@ -143,7 +143,7 @@ TEST(XmlEscaping, AttributeTexts) {
 
 // The writer's lines for one small element, as bytes.
 const char* const ExpectedElement =
-    " <?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\r\n"
     " <!-- TThing / KYT Library Set -->\r\n"
     " <thing sig=\"KYTLibSet\" vers=\"1.0\" id=\"a&amp;b\">\r\n"
