@@ -50,11 +50,6 @@ const char* const LabelH = "core/KYT_kytbase_textlabel.h";
 const char* const ColorsH = "core/KYT_kytcolors.h";
 const char* const HtmlH = "core/KYT_htmlsupport.h";
 
-void Clear(const test::TempDir& Dir) {
-  for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
-    std::filesystem::remove_all(e.path());
-}
-
 String Identity(const String& s) {
   return s;
 }
@@ -79,12 +74,7 @@ String MixedLine(const String& s) {
 
 // ---- texts ------------------------------------------------------------------------------------
 
-struct TTextForm {
-  const char* Name;
-  std::vector<std::string> Writers;
-  std::function<std::optional<String>(const test::TempDir&, const String&)> RoundTrip;
-  std::function<String(const String&)> Holds;
-};
+using test::TTextForm;
 
 // The shared XML writer: a root with the text as its identifier, an empty element with the text
 // as an attribute value, a text element, read back with the shared reading helpers, from a
@@ -307,18 +297,7 @@ std::vector<TTextForm> TextForms() {
 }
 
 TEST(WritersReaders, TextsComeBackAsTheFormatHoldsThem) {
-  test::TempDir dir;
-  for (const TTextForm& form : TextForms())
-    for (const test::TTrialText& t : test::TrialTexts()) {
-      SCOPED_TRACE(testing::Message() << form.Name << ", " << t.Name);
-      Clear(dir);
-      const std::optional<String> r = form.RoundTrip(dir, t.Text);
-      if (!r) {
-        ADD_FAILURE() << "the text was refused or did not come back";
-        continue;
-      }
-      EXPECT_EQ(StringToUtf8(*r), StringToUtf8(form.Holds(t.Text)));
-    }
+  test::ExpectTextsComeBack(TextForms());
 }
 
 // ---- numbers ----------------------------------------------------------------------------------
@@ -456,7 +435,7 @@ const std::map<std::string, std::string>& LeftOut() {
 
 TEST(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   std::set<std::string> Covered;
-  for (const TTextForm& f : TextForms()) Covered.insert(f.Writers.begin(), f.Writers.end());
+  test::AddWriters(TextForms(), Covered);
   test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("core/", test::WriterPattern), Covered,
                                   LeftOut());
 }

@@ -562,10 +562,6 @@ std::vector<TNumberForm> NumberForms() {
 bool Empty(const test::TempDir& Dir) {
   return std::filesystem::is_empty(Dir.Path());
 }
-void Clear(const test::TempDir& Dir) {
-  for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
-    std::filesystem::remove_all(e.path());
-}
 
 TEST(WritersReaders, NumbersComeBackToThePrecisionWritten) {
   test::TempDir dir;
@@ -582,7 +578,7 @@ TEST(WritersReaders, NumbersComeBackToThePrecisionWritten) {
         const bool AllFinite = Set.size() == Finite.size();
         SCOPED_TRACE(testing::Message() << form.Name << ", Precision " << P << ", values "
                                         << testing::PrintToString(Set));
-        Clear(dir);
+        test::ClearDir(dir);
         const TReadBack b = form.RoundTrip(dir, Set, P);
         // Only a value without a decimal form may stop a writer, which then writes nothing.
         if (!b.Written) {
@@ -771,7 +767,7 @@ TEST(WritersReaders, IntegersComeBackExactly) {
   const std::vector<Integer> v = test::TrialIntegers();
   for (const TIntegerForm& form : IntegerForms()) {
     SCOPED_TRACE(form.Name);
-    Clear(dir);
+    test::ClearDir(dir);
     const auto r = form.RoundTrip(dir, v);
     ASSERT_TRUE(r.has_value()) << "a writer wrote what its reader refuses";
     EXPECT_EQ(*r, v);
@@ -780,14 +776,7 @@ TEST(WritersReaders, IntegersComeBackExactly) {
 
 // ---- texts ------------------------------------------------------------------------------------
 
-struct TTextForm {
-  const char* Name;
-  std::vector<std::string> Writers;
-  // The text read back; nothing when the writer refused it (and wrote nothing).
-  std::function<std::optional<String>(const test::TempDir&, const String&)> RoundTrip;
-  // What the format holds of a text (see the header of the writer).
-  std::function<String(const String&)> Holds;
-};
+using test::TTextForm;
 
 String Identity(const String& s) {
   return s;
@@ -1049,18 +1038,7 @@ std::vector<TTextForm> TextForms() {
 }
 
 TEST(WritersReaders, TextsComeBackAsTheFormatHoldsThem) {
-  test::TempDir dir;
-  for (const TTextForm& form : TextForms())
-    for (const test::TTrialText& t : test::TrialTexts()) {
-      SCOPED_TRACE(testing::Message() << form.Name << ", " << t.Name);
-      Clear(dir);
-      const std::optional<String> r = form.RoundTrip(dir, t.Text);
-      if (!r) {
-        ADD_FAILURE() << "the text was refused or did not come back";
-        continue;
-      }
-      EXPECT_EQ(StringToUtf8(*r), StringToUtf8(form.Holds(t.Text)));
-    }
+  test::ExpectTextsComeBack(TextForms());
 }
 
 // ---- the scope ------------------------------------------------------------------------------
@@ -1102,9 +1080,9 @@ const std::map<std::string, std::string>& LeftOut() {
 
 TEST(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   std::set<std::string> Covered;
-  for (const TNumberForm& f : NumberForms()) Covered.insert(f.Writers.begin(), f.Writers.end());
-  for (const TIntegerForm& f : IntegerForms()) Covered.insert(f.Writers.begin(), f.Writers.end());
-  for (const TTextForm& f : TextForms()) Covered.insert(f.Writers.begin(), f.Writers.end());
+  test::AddWriters(NumberForms(), Covered);
+  test::AddWriters(IntegerForms(), Covered);
+  test::AddWriters(TextForms(), Covered);
   test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("numerics/", test::WriterPattern),
                                   Covered, LeftOut());
 }

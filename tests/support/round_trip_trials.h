@@ -3,14 +3,21 @@
 // formats hold of a text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cfloat>
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/strings.h"
 #include "platform/rtl/types.h"
+#include "tests/support/kyt_test.h"
 
 namespace kyt::test {
 
@@ -74,6 +81,45 @@ inline std::vector<TTrialText> TrialTexts() {
 // (a surrogate pair two).
 inline String AsCodePage(StringView Text) {
   return AnsiToString(StringToAnsi(Text));
+}
+
+// Removes everything in Dir, so that a writer that refuses can be seen to write nothing.
+inline void ClearDir(const TempDir& Dir) {
+  for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
+    std::filesystem::remove_all(e.path());
+}
+
+// A writer of texts with its reader: RoundTrip writes a text through the writer (into the
+// field the form names) and gives back what the reader read, nothing when the writer refused
+// it or the reader refused what was written; Holds is what the format holds of a text, from
+// the writer's header.
+struct TTextForm {
+  const char* Name;
+  std::vector<std::string> Writers;  // "header:Routine" of the writers it tries
+  std::function<std::optional<String>(const TempDir&, const String&)> RoundTrip;
+  std::function<String(const String&)> Holds;
+};
+
+// Every form with every trial text: the reader gives back what the format holds.
+inline void ExpectTextsComeBack(const std::vector<TTextForm>& Forms) {
+  TempDir Dir;
+  for (const TTextForm& Form : Forms)
+    for (const TTrialText& t : TrialTexts()) {
+      SCOPED_TRACE(testing::Message() << Form.Name << ", " << t.Name);
+      ClearDir(Dir);
+      const std::optional<String> r = Form.RoundTrip(Dir, t.Text);
+      if (!r) {
+        ADD_FAILURE() << "the text was refused or did not come back";
+        continue;
+      }
+      EXPECT_EQ(StringToUtf8(*r), StringToUtf8(Form.Holds(t.Text)));
+    }
+}
+
+// The writers that a list of forms tries.
+template <class Form>
+void AddWriters(const std::vector<Form>& Forms, std::set<std::string>& Covered) {
+  for (const Form& f : Forms) Covered.insert(f.Writers.begin(), f.Writers.end());
 }
 
 }  // namespace kyt::test
