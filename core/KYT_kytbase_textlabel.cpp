@@ -1,6 +1,5 @@
 // TCustomTextLabel: settings, copying, and the custtextlbl XML element.
-#include <cmath>
-#include <limits>
+#include <optional>
 #include <typeinfo>
 
 #include "core/KYT_kytbase.h"
@@ -169,20 +168,16 @@ TColor AttrHex(const String& Attributes, StringView Name) {
 Double AttrFloat(const String& Attributes, StringView Name) {
   const String Value = XMLAttrValue(Attributes, Name);
   // The words the exponent form writes for the values without a decimal form.
-  const String Word = StripLTBlanks(Value);
-  if (Word == u"NAN") return std::numeric_limits<Double>::quiet_NaN();
-  if (Word == u"INF" || Word == u"-INF")
-    return Word[0] == u'-' ? -std::numeric_limits<Double>::infinity()
-                           : std::numeric_limits<Double>::infinity();
+  if (const std::optional<Double> w = NonFiniteWord(Value)) return *w;
   Integer pos = 1;
   return ScanFPNum(Value, true, 3, pos);  // point or comma
 }
 
-// A position in the exponent form of width 12 (three decimals); the magnitudes from 1.7975E308
-// on, whose three decimals round beyond the largest Double (1.798E+0308), with 17 digits, which
-// read back as the value.
+// A position in the exponent form of width 12 (three decimals); the magnitudes whose three
+// decimals round beyond the largest Double (1.798E+0308) in their shortest exact form, which
+// reads back as the value.
 String PositionText(Double x) {
-  return std::fabs(x) >= 1.7975e308 ? FloatToStrF(x, ffExponent, 17, 4) : ExponentForm(x, 12);
+  return WithinDoubleRange(ExponentForm(x, 12), x);
 }
 
 enum TLabelTag : int {

@@ -1,6 +1,5 @@
 // The calibration XML file: writers, readers and ParseCalibData.
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -101,9 +100,9 @@ String LatLong(Double v) {
 
 // A line value in the framework's general form (15 digits); the largest magnitudes, whose 15
 // digits would round beyond the largest Double (1.79769313486232E308, which the reader takes
-// as 1.7E308), with 17 digits, which read back as the value.
+// as 1.7E308), in their shortest exact form, which reads back as the value.
 String LineValueText(Double v) {
-  return std::fabs(v) > 1.7976931348623e308 ? FloatToStrF(v, ffGeneral, 17, 0) : FloatToStr(v);
+  return WithinDoubleRange(FloatToStr(v), v);
 }
 
 void WriteCalDocument(TXMLWriter& W, Boolean Header, const String& DataID, const TCalibData& D,

@@ -10,6 +10,7 @@
 
 #include "core/KYT_filesys.h"
 #include "platform/rtl/math.h"
+#include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
 
@@ -209,16 +210,6 @@ void AppendNumberText(std::string& Out, Integer x) {
   Out.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, x).ptr);
 }
 
-bool BeyondDoubleRange(std::string_view Text) {
-  while (!Text.empty() && Text.front() == ' ') Text.remove_prefix(1);
-  Double v = 0.0;
-  const auto r = std::from_chars(Text.data(), Text.data() + Text.size(), v);
-  if (r.ec != std::errc::result_out_of_range) return false;
-  // Out of range on the small side is an underflow: a negative exponent.
-  const std::size_t e = Text.find_first_of("eE");
-  return e == std::string_view::npos || e + 1 >= Text.size() || Text[e + 1] != '-';
-}
-
 String ASCValueText(Double x, Integer Width, Integer Precision) {
   String t = strff(x, Width, Precision);
   if (!std::isfinite(x)) return t;
@@ -230,15 +221,6 @@ String ASCValueText(Double x, Integer Width, Integer Precision) {
     t = strff(x, w > std::numeric_limits<Integer>::max() - 2 ? w : w + 2, -1);
   }
   return WithinDoubleRange(std::move(t), x);
-}
-
-String WithinDoubleRange(String Text, Double x) {
-  if (std::isfinite(x) && BeyondDoubleRange(StringToAnsi(Text))) return MatrixValueText(x);
-  return Text;
-}
-
-std::optional<Double> NonFiniteWord(std::string_view Word) {
-  return SpecialValue(Word);
 }
 
 namespace {

@@ -13,7 +13,6 @@
 #include "numerics/vector/vector_text.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/math.h"
-#include "platform/rtl/numtext.h"
 #include "platform/rtl/random.h"
 
 namespace kyt {
@@ -168,12 +167,10 @@ Boolean TVector::StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precis
   if (LastElem < FirstElem) std::swap(FirstElem, LastElem);
   MakeValidElemRange(FirstElem, LastElem);
   // NaN and the infinities are written as NAN, INF and -INF, which LoadFromFile reads; a value
-  // whose exponent form rounds beyond the largest Double (1.7977E+0308 at Precision -1) is
-  // written in its shortest exact form instead, which reads back as that value.
-  return StoreLines(FileName, FirstElem, LastElem, [Width, Precision](TextFile& f, Double x) {
-    f.Write(detail::WithinDoubleRange(
-        Precision >= 0 ? FixedForm(x, Width, Precision) : ExponentForm(x, Width), x));
-  });
+  // whose exponent form rounds beyond the largest Double (1.7977E+0308 at Precision -1) in its
+  // shortest exact form (TextFile's number form), which reads back as that value.
+  return StoreLines(FileName, FirstElem, LastElem,
+                    [Width, Precision](TextFile& f, Double x) { f.Write(x, Width, Precision); });
 }
 
 Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,

@@ -46,7 +46,7 @@ inline bool ParseElement(std::string_view Word, Integer& n) {
 // A word of the vectors' text files as an element: ParseElement, and for Doubles also the words
 // NAN, INF and -INF that StoreOnFile writes for the values without a decimal form.
 inline bool ParseFileElement(std::string_view Word, Double& x) {
-  if (const std::optional<Double> v = NonFiniteWord(Word)) {
+  if (const std::optional<Double> v = kyt::NonFiniteWord(Word)) {
     x = *v;
     return true;
   }
