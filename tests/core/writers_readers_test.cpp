@@ -40,9 +40,7 @@
 namespace kyt {
 namespace {
 
-std::string Key(const char* Header, const char* Routine) {
-  return std::string(Header) + ":" + Routine;
-}
+constexpr auto Key = test::WriterKey;
 const char* const DStructH = "core/KYT_dstruct.h";
 const char* const XmlFileH = "core/KYT_xmlfile.h";
 const char* const StreamsH = "core/KYT_streams.h";
@@ -143,13 +141,10 @@ std::vector<TTextForm> TextForms() {
            a.SetString(2, 1, TStrArrayText(StringToAnsi(s)));
            a.SetString(1, 2, TStrArrayText("x"));
            if (Open) {
-             TextFile F;
-             F.AssignFile(Dir.U("s.xml"));
-             F.Rewrite();
-             a.WriteToOpenXMLFile(F, true, s);
-             F.CloseFile();
-             F.Reset();
-             if (!b.ReadFromOpenXMLFile(F, s)) return {};
+             if (!test::ThroughTextFile(
+                     Dir.U("s.xml"), [&](TextFile& F) { a.WriteToOpenXMLFile(F, true, s); },
+                     [&](TextFile& F) { return b.ReadFromOpenXMLFile(F, s); }))
+               return {};
            } else {
              a.SaveAsXMLFile(Dir.U("s.xml"), s);
              if (!b.LoadFromXMLFile(Dir.U("s.xml"), s)) return {};
@@ -187,13 +182,10 @@ std::vector<TTextForm> TextForms() {
                    a.FeatProps(1)->SetComment(s);
                    a.SetFeatValStr(1, 1, s);
                    if (Open) {
-                     TextFile F;
-                     F.AssignFile(Dir.U("f.txt"));
-                     F.Rewrite();
-                     a.SaveToOpenFile(F);
-                     F.CloseFile();
-                     F.Reset();
-                     if (b.LoadFromOpenFile(F) != 0) return {};
+                     if (test::ThroughTextFile(
+                             Dir.U("f.txt"), [&](TextFile& F) { a.SaveToOpenFile(F); },
+                             [&](TextFile& F) { return b.LoadFromOpenFile(F); }) != 0)
+                       return {};
                    } else {
                      a.Save(Dir.U("f.txt"));
                      if (b.Load(Dir.U("f.txt")) != 0) return {};
@@ -223,13 +215,10 @@ std::vector<TTextForm> TextForms() {
                [](const test::TempDir& Dir, const String& s) -> R {
                  TCustomTextLabel a, b;
                  a.SetTxtLblCaption(s);
-                 TextFile F;
-                 F.AssignFile(Dir.U("l.xml"));
-                 F.Rewrite();
-                 a.WriteToOpenXMLFile(F, true, s, 2);
-                 F.CloseFile();
-                 F.Reset();
-                 if (!b.ReadFromOpenXMLFile(F, s)) return {};
+                 if (!test::ThroughTextFile(
+                         Dir.U("l.xml"), [&](TextFile& F) { a.WriteToOpenXMLFile(F, true, s, 2); },
+                         [&](TextFile& F) { return b.ReadFromOpenXMLFile(F, s); }))
+                   return {};
                  return b.Caption();
                },
                [](const String& s) {
@@ -353,13 +342,9 @@ TEST(WritersReaders, PaletteColoursComeBack) {
     for (std::size_t i = 0; i < Colors.size(); ++i)
       a.SetColorElem(static_cast<Integer>(i + 1), Colors[i]);
     if (Open) {
-      TextFile F;
-      F.AssignFile(dir.U("p.txt"));
-      F.Rewrite();
-      ASSERT_TRUE(a.WriteToOpenTextFile(F, 1, a.Size()));
-      F.CloseFile();
-      F.Reset();
-      ASSERT_TRUE(b.ReadFromOpenTextFile(F, true));
+      ASSERT_TRUE(test::ThroughTextFile(
+          dir.U("p.txt"), [&](TextFile& F) { ASSERT_TRUE(a.WriteToOpenTextFile(F, 1, a.Size())); },
+          [&](TextFile& F) { return b.ReadFromOpenTextFile(F, true); }));
     } else {
       ASSERT_TRUE(a.StoreOnFile(1, a.Size(), dir.U("p.txt")));
       ASSERT_TRUE(b.LoadFromFile(dir.U("p.txt"), true));
@@ -379,13 +364,9 @@ TEST(WritersReaders, TextLabelPositionsComeBackToThePrecisionWritten) {
     TCustomTextLabel a, b;
     a.SetTxtLblPosX(x);
     a.SetTxtLblPosY(-x);
-    TextFile F;
-    F.AssignFile(dir.U("l.xml"));
-    F.Rewrite();
-    a.WriteToOpenXMLFile(F, true, u"L", 1);
-    F.CloseFile();
-    F.Reset();
-    ASSERT_TRUE(b.ReadFromOpenXMLFile(F, u"L"));
+    ASSERT_TRUE(test::ThroughTextFile(
+        dir.U("l.xml"), [&](TextFile& F) { a.WriteToOpenXMLFile(F, true, u"L", 1); },
+        [&](TextFile& F) { return b.ReadFromOpenXMLFile(F, u"L"); }));
     for (const auto& [Written, Read] : {std::pair{a.PosX(), b.PosX()}, {a.PosY(), b.PosY()}}) {
       if (std::isnan(Written)) {
         EXPECT_TRUE(std::isnan(Read)) << Read;

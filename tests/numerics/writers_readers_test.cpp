@@ -85,9 +85,7 @@ Double Exact(Double, Integer) {
   return 0.0;
 }
 
-std::string Key(const char* Header, const char* Routine) {
-  return std::string(Header) + ":" + Routine;
-}
+constexpr auto Key = test::WriterKey;
 const char* const DataTableH = "numerics/KYT_datatable.h";
 const char* const VectorH = "numerics/KYT_vector.h";
 const char* const MatrixH = "numerics/KYT_matrix.h";
@@ -147,13 +145,9 @@ bool XmlRoundTrip(const test::TempDir& Dir, TXmlWay Way, T& Src, T& Dst, const S
       Src.SaveAsXMLFile(Name, Id);
       return Dst.LoadFromXMLFile(Name, Id);
     case xmlOpenFile: {
-      TextFile F;
-      F.AssignFile(Name);
-      F.Rewrite();
-      Src.WriteToOpenXMLFile(F, true, Id);
-      F.CloseFile();
-      F.Reset();
-      return Dst.ReadFromOpenXMLFile(F, Id);
+      return test::ThroughTextFile(
+          Name, [&](TextFile& F) { Src.WriteToOpenXMLFile(F, true, Id); },
+          [&](TextFile& F) { return Dst.ReadFromOpenXMLFile(F, Id); });
     }
     case xmlStream:
       if constexpr (requires(TMemoryStream & S) { Src.WriteToXMLStream(S, true, Id); }) {
@@ -228,13 +222,10 @@ std::vector<TNumberForm> NumberForms() {
                      t->SaveAsXMLFile(dir.U("t.xml"), P, u"T");
                      b.Read = u.LoadFromXMLFile(dir.U("t.xml"), u"T");
                    } else if (Way == xmlOpenFile) {
-                     TextFile F;
-                     F.AssignFile(dir.U("t.xml"));
-                     F.Rewrite();
-                     t->WriteToOpenXMLFile(F, true, P, u"T");
-                     F.CloseFile();
-                     F.Reset();
-                     b.Read = u.ReadFromOpenXMLFile(F, u"T");
+                     b.Read = test::ThroughTextFile(
+                         dir.U("t.xml"),
+                         [&](TextFile& F) { t->WriteToOpenXMLFile(F, true, P, u"T"); },
+                         [&](TextFile& F) { return u.ReadFromOpenXMLFile(F, u"T"); });
                    } else {
                      TMemoryStream s;
                      t->WriteToXMLStream(s, true, P, u"T");
@@ -781,12 +772,8 @@ using test::TTextForm;
 String Identity(const String& s) {
   return s;
 }
-// One line of an 8-bit Windows-1252 file: line breaks as blanks.
 String LineOfCodePage(const String& s) {
-  String t = test::AsCodePage(s);
-  for (Char& c : t)
-    if (c == u'\r' || c == u'\n') c = u' ';
-  return t;
+  return test::LineOfCodePage(s);
 }
 // The name of a data table: Windows-1252, at most 50 characters.
 String TableName(const String& s) {
@@ -813,13 +800,9 @@ std::vector<TTextForm> TextForms() {
                      t->SaveAsXMLFile(dir.U("t.xml"), 0, s);
                      Ok = u.LoadFromXMLFile(dir.U("t.xml"), s);
                    } else if (Way == xmlOpenFile) {
-                     TextFile F;
-                     F.AssignFile(dir.U("t.xml"));
-                     F.Rewrite();
-                     t->WriteToOpenXMLFile(F, true, 0, s);
-                     F.CloseFile();
-                     F.Reset();
-                     Ok = u.ReadFromOpenXMLFile(F, s);
+                     Ok = test::ThroughTextFile(
+                         dir.U("t.xml"), [&](TextFile& F) { t->WriteToOpenXMLFile(F, true, 0, s); },
+                         [&](TextFile& F) { return u.ReadFromOpenXMLFile(F, s); });
                    } else {
                      TMemoryStream m;
                      t->WriteToXMLStream(m, true, 0, s);

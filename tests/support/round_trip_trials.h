@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/types.h"
 #include "tests/support/kyt_test.h"
@@ -81,6 +82,32 @@ inline std::vector<TTrialText> TrialTexts() {
 // (a surrogate pair two).
 inline String AsCodePage(StringView Text) {
   return AnsiToString(StringToAnsi(Text));
+}
+
+// One line of an 8-bit Windows-1252 file: line breaks as blanks.
+inline String LineOfCodePage(StringView Text) {
+  String t = AsCodePage(Text);
+  for (Char& c : t)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  return t;
+}
+
+// "header:Routine", the name of a writer in the class check's lists.
+inline std::string WriterKey(const char* Header, const char* Routine) {
+  return std::string(Header) + ":" + Routine;
+}
+
+// Writes a text file through Write (the file open for writing), then reads it through Read (the
+// file open for reading from its start); Read's result.
+template <class W, class Rd>
+auto ThroughTextFile(const String& FileName, W&& Write, Rd&& Read) {
+  TextFile F;
+  F.AssignFile(FileName);
+  F.Rewrite();
+  Write(F);
+  F.CloseFile();
+  F.Reset();
+  return Read(F);
 }
 
 // Removes everything in Dir, so that a writer that refuses can be seen to write nothing.
