@@ -23,6 +23,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/images.h"
+#include "platform/rtl/numtext.h"
 #include "platform/sys/registry.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
@@ -214,10 +215,21 @@ TEST(WritersReaders, BytesComeBackExactly) {
   SetRegistryDir(String());
 }
 
+void ExpectTextFileNumbersComeBack();
+
 // TextFile's numbers: Integers exactly; Doubles in fixed notation with Decimals decimals or in
 // exponent notation with Width - 9 decimals, to that precision, NaN and the infinities as
 // themselves.
 TEST(WritersReaders, TextFileNumbersComeBackToThePrecisionWritten) {
+  for (const Char Separator : {u'.', u','}) {
+    SCOPED_TRACE(testing::Message() << "decimal separator " << char(Separator));
+    // Write writes the point whatever the setting; ReadReal reads what Write wrote.
+    const test::ScopedValue Dec(FormatSettings.DecimalSeparator, Separator);
+    ExpectTextFileNumbersComeBack();
+  }
+}
+
+void ExpectTextFileNumbersComeBack() {
   test::TempDir Dir;
   struct TForm {
     Integer Width, Decimals;
