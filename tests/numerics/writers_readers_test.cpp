@@ -600,8 +600,9 @@ TEST(WritersReaders, NumbersComeBackToThePrecisionWritten) {
             // A form that writes every digit keeps the sign of a zero too (the fixed and
             // exponent forms write a value that rounds to zero without a sign, as numtext.h
             // says).
-            if (form.HalfUnit(1.0, P) == 0.0 && x == 0.0)
+            if (form.HalfUnit(1.0, P) == 0.0 && x == 0.0) {
               EXPECT_EQ(std::signbit(r), std::signbit(x)) << "read " << r;
+            }
           }
         }
       }
