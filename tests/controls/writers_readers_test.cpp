@@ -125,6 +125,8 @@ const std::map<std::string, std::string>& LeftOut() {
        "stores a property and repaints the control; writes no file"},
       {Key("controls/KYT_NumIO.h", "StoreAndPaint"),
        "stores a property and repaints the control; writes no file"},
+      {Key("controls/KYT_NumIO.h", "WriteValue"),
+       "puts the text of a value into the number box (SetNioValue); writes no file"},
       {Key("controls/KYT_NumLab.h", "StoreAndPaint"),
        "stores a property and repaints the control; writes no file"},
       {Key("controls/KYT_ProgBar.h", "StoreAndPaint"),

@@ -383,6 +383,24 @@ TEST(WritersReaders, TextLabelPositionsComeBackToThePrecisionWritten) {
 
 // ---- the scope ------------------------------------------------------------------------------
 
+// The writers of binary values and colours, tried by the tests above (routine: test).
+const std::map<std::string, std::string>& TriedAbove() {
+  static const std::map<std::string, std::string> m = {
+      {Key(StreamsH, "WriteByte"), "StreamValuesComeBackExactly"},
+      {Key(StreamsH, "WriteDouble"), "StreamValuesComeBackExactly"},
+      {Key(StreamsH, "WriteInteger"), "StreamValuesComeBackExactly"},
+      {Key(StreamsH, "WriteDoubleToStream"), "StreamValuesComeBackExactly"},
+      {Key(StreamsH, "WriteExtendedToStream"), "StreamValuesComeBackExactly"},
+      {Key(StreamsH, "WriteSingleToStream"), "StreamValuesComeBackExactly"},
+      {Key(StreamsH, "WriteLongintToStream"), "StreamValuesComeBackExactly"},
+      {Key(ColorsH, "StoreOnFile"), "PaletteColoursComeBack"},
+      {Key(ColorsH, "WriteToOpenTextFile"), "PaletteColoursComeBack"},
+  };
+  return m;
+}
+
+// The writers that the headers name and that write no file or stream, or whose round trip is
+// tried through other writers, each with the reason.
 const std::map<std::string, std::string>& LeftOut() {
   static const std::map<std::string, std::string> m = {
       {Key(DStructH, "StoreAll"), "puts one value into every object of a feature; writes no file"},
@@ -398,18 +416,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {Key(XmlFileH, "WriteComment"),
        "writes the suite's fixed comments naming the writing class; the readers pass over "
        "comments, no reader takes them back"},
-      {Key(StreamsH, "WriteByte"), "the mixed stream's byte, tried in StreamValuesComeBackExactly"},
-      {Key(StreamsH, "WriteDouble"),
-       "the mixed stream's Double, tried in StreamValuesComeBackExactly"},
-      {Key(StreamsH, "WriteInteger"),
-       "the mixed stream's Integer, tried in StreamValuesComeBackExactly"},
-      {Key(StreamsH, "WriteDoubleToStream"), "tried in StreamValuesComeBackExactly"},
-      {Key(StreamsH, "WriteExtendedToStream"), "tried in StreamValuesComeBackExactly"},
-      {Key(StreamsH, "WriteSingleToStream"), "tried in StreamValuesComeBackExactly"},
-      {Key(StreamsH, "WriteLongintToStream"), "tried in StreamValuesComeBackExactly"},
-      {Key(ColorsH, "StoreOnFile"), "the palette's colours, tried in PaletteColoursComeBack"},
-      {Key(ColorsH, "WriteToOpenTextFile"),
-       "the palette's colours, tried in PaletteColoursComeBack"},
   };
   return m;
 }
@@ -417,6 +423,7 @@ const std::map<std::string, std::string>& LeftOut() {
 TEST(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   std::set<std::string> Covered;
   test::AddWriters(TextForms(), Covered);
+  for (const auto& [Writer, Test] : TriedAbove()) Covered.insert(Writer);
   test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("core/", test::WriterPattern), Covered,
                                   LeftOut());
 }

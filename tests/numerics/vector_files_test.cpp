@@ -203,6 +203,7 @@ TEST(VectorTextFile, NonFiniteAndLargestValuesComeBack) {
   ASSERT_TRUE(v->StoreOnFile(1, 3, 2, Dir.U("w.txt")));
   EXPECT_EQ(Dir.Get("w.txt"), "1 3\r\nNAN\r\nINF\r\n-INF\r\n");
 }
+
 TEST(VectorTextFile, AutoDetectCountsLinesWithDigits) {
   test::TempDir Dir;
   // Four lines: a blank one and one holding a word without digits do not count.

@@ -314,36 +314,49 @@ TEST(WritersReaders, PixelsComeBackExactly) {
   Expect(f);
   SaveCanvasAsPng(b.Canvas(), Dir.U("c.png"));
   TPngImage q;
-  q.LoadFromBytes(p.SaveToBytes());
+  q.LoadFromFile(Dir.U("c.png"));
   TBitmap g;
   g.Assign(&q);
   Expect(g);
+  TPngImage r;
+  r.LoadFromBytes(p.SaveToBytes());
+  TBitmap h;
+  h.Assign(&r);
+  Expect(h);
 }
 
+// The writers of bytes, Integers and pixels, tried by the tests above (routine: test).
+const std::map<std::string, std::string>& TriedAbove() {
+  static const std::map<std::string, std::string> m = {
+      {Key(StreamsH, "SaveToFile"), "BytesComeBackExactly"},
+      {Key(StreamsH, "SaveToStream"), "BytesComeBackExactly"},
+      {Key(StreamsH, "Write"), "BytesComeBackExactly"},
+      {Key(StreamsH, "WriteBuffer"), "BytesComeBackExactly"},
+      {Key(StreamsH, "WriteFileWhole"), "BytesComeBackExactly"},
+      {Key(RegistryH, "WriteInteger"), "BytesComeBackExactly"},
+      {Key(RegistryH, "WriteBinaryData"), "BytesComeBackExactly"},
+      {Key(BitmapH, "SaveToFile"), "PixelsComeBackExactly"},
+      {Key(BitmapH, "SaveToStream"), "PixelsComeBackExactly"},
+      {Key(BitmapH, "SaveToBytes"), "PixelsComeBackExactly"},
+      {Key(ImagesH, "SaveToBytes"),
+       "PixelsComeBackExactly for PNG; JPEG is lossy by its nature (its colours are tried "
+       "within their tolerance in graphics_image_test)"},
+      {Key(ImagesH, "SaveBitmapAsPng"), "PixelsComeBackExactly"},
+      {Key(ImagesH, "SaveCanvasAsPng"), "PixelsComeBackExactly"},
+  };
+  return m;
+}
+
+// The writers that the headers name and that write no file or stream, or whose round trip is
+// tried through other writers, each with the reason.
 const std::map<std::string, std::string>& LeftOut() {
   static const std::map<std::string, std::string> m = {
-      {Key(StreamsH, "SaveToFile"), "TMemoryStream's bytes, tried in BytesComeBackExactly"},
-      {Key(StreamsH, "SaveToStream"), "TMemoryStream's bytes, tried in BytesComeBackExactly"},
-      {Key(StreamsH, "Write"), "the bytes of any stream, tried in BytesComeBackExactly"},
-      {Key(StreamsH, "WriteBuffer"), "the bytes of any stream, tried in BytesComeBackExactly"},
-      {Key(StreamsH, "WriteFileWhole"), "its bytes are tried in BytesComeBackExactly"},
-      {Key(RegistryH, "WriteInteger"), "tried in BytesComeBackExactly"},
-      {Key(RegistryH, "WriteBinaryData"), "tried in BytesComeBackExactly"},
       {Key(RegistryH, "Write"), "the one body of the four writers of values, tried through them"},
       {Key(TextFileH, "WriteBytes"),
        "hands bytes that a format writer has converted itself to the file; tried through those "
        "writers (the suite's XML and ASC writers)"},
-      {Key(BitmapH, "SaveToFile"), "tried in PixelsComeBackExactly"},
-      {Key(BitmapH, "SaveToStream"), "tried in PixelsComeBackExactly"},
-      {Key(BitmapH, "SaveToBytes"), "tried in PixelsComeBackExactly"},
       {Key(BitmapH, "WriteRaw"),
        "writes a pixel of an image in memory; tried by the canvas tests, no file"},
-      {Key(ImagesH, "SaveToBytes"),
-       "PNG tried in PixelsComeBackExactly; JPEG is lossy by its nature (its colours are tried "
-       "within their tolerance in graphics_image_test)"},
-      {Key(ImagesH, "SaveBitmapAsPng"), "tried in PixelsComeBackExactly"},
-      {Key(ImagesH, "SaveCanvasAsPng"), "tried in PixelsComeBackExactly"},
-
       {Key("platform/graphics/graphics_objects.h", "Store"),
        "stores a pen's or brush's property and notifies; writes no file"},
       {Key("platform/graphics/printer.h", "WritePage"),
@@ -357,6 +370,7 @@ const std::map<std::string, std::string>& LeftOut() {
 TEST(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   std::set<std::string> Covered;
   test::AddWriters(TextForms(), Covered);
+  for (const auto& [Writer, Test] : TriedAbove()) Covered.insert(Writer);
   test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("platform/", test::WriterPattern),
                                   Covered, LeftOut());
 }

@@ -9,16 +9,12 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace kyt::test {
+#include "tests/support/source_tree.h"
 
-// The source tree the suite was configured from (tests/data lies in it).
-inline std::string SourceDir() {
-  return std::string(KYT_TEST_DATA_DIR) + "/../..";
-}
+namespace kyt::test {
 
 // The installed headers (the public headers and the headers they include) below Folder
 // ("numerics/", "platform/"), as tests/CMakeLists.txt lists them for this build.
@@ -32,10 +28,7 @@ inline std::vector<std::string> InstalledHeaders(const std::string& Folder) {
 
 // The text of a header without its comments (// to the end of the line, /* ... */).
 inline std::string HeaderCode(const std::string& Header) {
-  std::ifstream In(SourceDir() + "/" + Header);
-  std::stringstream Text;
-  Text << In.rdbuf();
-  const std::string s = Text.str();
+  const std::string s = testing_util::ReadSource(testing_util::SourceTop() / Header);
   std::string Code;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s.compare(i, 2, "//") == 0) {
