@@ -557,16 +557,23 @@ bool Empty(const test::TempDir& Dir) {
 TEST(WritersReaders, NumbersComeBackToThePrecisionWritten) {
   test::TempDir dir;
   const Integer Precisions[] = {-7, -3, -2, -1, 0, 1, 2, 3, 6, 10, 15, 17, 20, 25};
-  const Values All = test::TrialValues();
-  Values Finite;
+  // The trial values and their mirror images at two magnitudes; the finite ones alone, with the
+  // infinities and with NaN as well, so that a writer that refuses NaN is still tried with the
+  // infinities.
+  Values All = test::TrialValues();
+  All.insert(All.end(), {-1e-300, 3e120});
+  Values Finite, WithInfinities;
   std::copy_if(All.begin(), All.end(), std::back_inserter(Finite),
                [](Double x) { return std::isfinite(x); });
-  const Values Sets[] = {Finite, All};
+  std::copy_if(All.begin(), All.end(), std::back_inserter(WithInfinities),
+               [](Double x) { return !std::isnan(x); });
+  const Values Sets[] = {Finite, WithInfinities, All};
   for (const TNumberForm& form : NumberForms())
     for (const Integer P : Precisions) {
       if (!form.TakesPrecision && P != 0) continue;
       for (const Values& Set : Sets) {
-        const bool AllFinite = Set.size() == Finite.size();
+        const bool AllFinite =
+            std::all_of(Set.begin(), Set.end(), [](Double x) { return std::isfinite(x); });
         SCOPED_TRACE(testing::Message() << form.Name << ", Precision " << P << ", values "
                                         << testing::PrintToString(Set));
         test::ClearDir(dir);
