@@ -37,16 +37,17 @@
 //    points and positions there are taken as they stand, without an error.
 //
 // Files (all 8-bit Windows-1252 text, lines ending in CR LF, one element per line, texts and
-// attribute values escaped as the suite's XML files are; the stream forms of the calibration
-// write and read the same Windows-1252 bytes as the file forms, so a text of characters
-// outside it comes back with '?' for them either way):
+// attribute values escaped as the suite's XML files are, line breaks and characters outside
+// Windows-1252 as character references; the stream forms of the calibration write and read the
+// same Windows-1252 bytes as the file forms):
 //  - calibration ("geomap", several per file told apart by their id): written by
 //    WriteRawCalDataToOpenXMLFile, WriteCalDataToOpenXMLFile and SaveCalDataAsXML, read by
 //    ReadCalDataFromOpenXMLFile, LoadCalDataFromXML and ParseCalibData. The root start tag
 //    carries sig, vers, id, model, map and caption in this order; corners and quads are written
-//    with 5 decimals, the resolution with 3, line values in the 15-digit general form (read
-//    with point or comma; corners and quads with the point only, as the comma separates their
-//    numbers). A reader takes the calibration only when the whole element reads
+//    with 5 decimals, the resolution with 3, line values in the 15-digit general form (the
+//    shortest exact form for the largest magnitudes, whose 15 digits round beyond the largest
+//    Double; read with point or comma; corners and quads with the point only, as the comma
+//    separates their numbers). A reader takes the calibration only when the whole element reads
 //    without error: a damaged element raises EKYTGeoMapError and leaves the control (or the
 //    caller's record) as it was, also when the map image named then fails to load. Damaged
 //    are: a group with another count of numbers than its element's, and a field (a number of
@@ -64,9 +65,10 @@
 //    empty element "landmark" per landmark with the attributes lat, long, alti, class, usertag,
 //    colorfg, colorbg, size, transp, dir, leng, element, id, date, captext, capsize, capfnm,
 //    capfgcol, capbgcol, captransp, capdir, capdx, capdy, caphal, capval, capfst. Numbers are
-//    written in their shortest exact form, colours as 8 hexadecimal digits, the time as
-//    "yyyy-mm-dd hh:nn:ss" (read with ScanDateTime and "yyyy-MM-dd HH:mm:ss"; the milliseconds
-//    are not kept), capfst as four "0"/"1" characters (bold, italic, underline, strike-out).
+//    written in their shortest exact form (NAN, INF and -INF for the values without one),
+//    colours as 8 hexadecimal digits, the time as "yyyy-mm-dd hh:nn:ss" (read with ScanDateTime
+//    and "yyyy-MM-dd HH:mm:ss"; the milliseconds are not kept), capfst as four "0"/"1"
+//    characters (bold, italic, underline, strike-out).
 //  - symbol repository ("lmsymbols"): see TSymbolRepository.
 //
 // Limits: a map image holds at most 3000000 pixels; larger images (loaded, handed over or made
@@ -815,7 +817,7 @@ struct TSymbol {
 TSymbol DefaultSymbolRecord();
 
 // A table of named symbols with a backup copy and an XML file:
-//   <?xml version="1.0"?>
+//   <?xml version="1.0" encoding="windows-1252"?>
 //   (an empty line)
 //   <!-- TGeoMap Landmark Repository / KYT Library Set -->
 //   <lmsymbols sig="KYTLibSet" vers="1.0" id="DataID">

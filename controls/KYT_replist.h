@@ -21,7 +21,7 @@
 //
 // Files (the layouts are this unit's own):
 // - XML, through the suite's writer and reader (KYT_xmlfile), texts escaped:
-//     <?xml version="1.0"?>                               (only with CreateHeader)
+//     <?xml version="1.0" encoding="windows-1252"?>       (only with CreateHeader)
 //     <!-- TRLData / KYT Library Set -->
 //     <replist sig="KYTLibSet" vers="1.0" id="DataID">
 //       <numcols>2</numcols>
@@ -42,7 +42,8 @@
 //   (cells 255, names 50, formats 80 characters); cells are stored with their marks as read.
 //   The list taken over shows the document's rows in insertion order, unsorted, with attribute
 //   bytes 0; DataID becomes the document's id. Unescaped texts (older writers) read as well.
-// - CSV (ImportCSV, ExportCSV): RFC 4180 records, lines ending CR LF; a field holding the
+// - CSV (ImportCSV, ExportCSV): RFC 4180 records, lines ending CR LF (read: CR LF, LF or CR
+//   alone, as pandas reads them); a field holding the
 //   delimiter, a double quote, CR or LF is written in double quotes with its quotes doubled.
 //   The delimiter is the character of a TCSVDelimiters value; ImportCSV with csvUnknown takes
 //   the one SniffCSVDelimiter finds (the comma when none occurs). Results: the number

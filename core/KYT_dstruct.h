@@ -290,9 +290,9 @@ Integer DecodeASCII85(TStream& InStream, TStream& OutStream);
 // every line, the last one too, ends with CR LF. Empty input writes nothing.
 void EncodeBase64(TStream& InStream, TStream& OutStream, Boolean BreakLines);
 // Decodes Base64 text, ignoring CR and LF wherever they stand, in blocks of 88 characters.
-// Returns 0, or -1 at the first group holding a character outside "+".."z" (that block's bytes
-// are not written). Characters in "+".."z" outside the alphabet decode as 127 unreported. A
-// last group of 2 or 3 characters gives 1 or 2 bytes, of 1 character none.
+// Returns 0, or -1 at the first group holding a character outside the alphabet ("=" is taken
+// only as the last character of a group or the last two; that block's bytes are not written).
+// A last group of 2 or 3 characters gives 1 or 2 bytes, of 1 character none.
 Integer DecodeBase64(TStream& InStream, TStream& OutStream);
 
 // ================================================================================================

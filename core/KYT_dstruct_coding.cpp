@@ -173,13 +173,16 @@ Integer DecodeBase64(TStream& InStream, TStream& OutStream) {
       // A short last group counts as padded: 2 characters give one byte, 3 give two.
       const std::size_t k = std::min<std::size_t>(4, len - g);
       int c[4] = {'=', '=', '=', '='};
-      for (std::size_t i = 0; i < k; ++i) {
-        c[i] = block[g + i];
-        if (c[i] < '+' || c[i] > 'z') return -1;  // this block's bytes are dropped
-      }
+      for (std::size_t i = 0; i < k; ++i) c[i] = block[g + i];
       if (k == 1) break;
+      // Every character is of the alphabet, but for the padding: "=" as the last character or
+      // the last two. Anything else is refused and this block's bytes are dropped.
       Cardinal x[4];
-      for (int i = 0; i < 4; ++i) x[i] = kBase64Value[c[i] - '+'];
+      for (int i = 0; i < 4; ++i) {
+        const bool Padding = c[i] == '=' && i >= 2 && c[3] == '=';
+        x[i] = Padding ? 0 : (c[i] < '+' || c[i] > 'z' ? 127 : kBase64Value[c[i] - '+']);
+        if (x[i] == 127) return -1;
+      }
       out.push_back(static_cast<Byte>((x[0] << 2) | (x[1] >> 4)));
       if (c[2] == '=') continue;
       out.push_back(static_cast<Byte>((x[1] << 4) | (x[2] >> 2)));

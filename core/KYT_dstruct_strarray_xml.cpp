@@ -36,8 +36,8 @@ void TStringArray::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const S
     for (Integer c = 0; c <= FNCol; ++c) {
       const String text = CellString(c, r);
       if (text.empty()) continue;
-      w.WriteLine(String(kIndent) + u"<cell" + XMLBareAttr(u"c", IntToStr(c)) +
-                  XMLBareAttr(u"r", IntToStr(r)) + u">" + XMLEscape(text) + u"</cell>");
+      w.WriteLine(String(kIndent) + u"<cell" + XMLAttr(u"c", IntToStr(c)) +
+                  XMLAttr(u"r", IntToStr(r)) + u">" + XMLEscape(text) + u"</cell>");
     }
   w.WriteRootEnd(kRootTag);
 }

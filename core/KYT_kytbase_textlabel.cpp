@@ -1,4 +1,5 @@
 // TCustomTextLabel: settings, copying, and the custtextlbl XML element.
+#include <optional>
 #include <typeinfo>
 
 #include "core/KYT_kytbase.h"
@@ -165,8 +166,18 @@ TColor AttrHex(const String& Attributes, StringView Name) {
 }
 
 Double AttrFloat(const String& Attributes, StringView Name) {
+  const String Value = XMLAttrValue(Attributes, Name);
+  // The words the exponent form writes for the values without a decimal form.
+  if (const std::optional<Double> w = NonFiniteWord(Value)) return *w;
   Integer pos = 1;
-  return ScanFPNum(XMLAttrValue(Attributes, Name), true, 3, pos);  // point or comma
+  return ScanFPNum(Value, true, 3, pos);  // point or comma
+}
+
+// A position in the exponent form of width 12 (three decimals); the magnitudes whose three
+// decimals round beyond the largest Double (1.798E+0308) in their shortest exact form, which
+// reads back as the value.
+String PositionText(Double x) {
+  return WithinDoubleRange(ExponentForm(x, 12), x);
 }
 
 enum TLabelTag : int {
@@ -200,31 +211,27 @@ void TCustomTextLabel::WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const 
   TXMLWriter w(F, MultiChar(u' ', Indent));
   w.WriteHeader(CreateHeader, u"TCustomTextLabel");
   w.WriteRootStart(RootTag, DataID);
-  w.WriteEmptyElement(
-      ChildIndent, u"posxy",
-      XMLBareAttr(u"x", ExponentForm(FPosX, 12)) + XMLBareAttr(u"y", ExponentForm(FPosY, 12)));
+  w.WriteEmptyElement(ChildIndent, u"posxy",
+                      XMLAttr(u"x", PositionText(FPosX)) + XMLAttr(u"y", PositionText(FPosY)));
   w.WriteTextElement(ChildIndent, u"caption", FCaption);
   w.WriteEmptyElement(ChildIndent, u"colors",
-                      XMLBareAttr(u"brd", u"$" + Hex6(FColorBrd)) +
-                          XMLBareAttr(u"bg", u"$" + Hex6(FColorBkg)) +
-                          XMLBareAttr(u"shdw", u"$" + Hex6(FColorShadow)));
-  w.WriteEmptyElement(
-      ChildIndent, u"shadowofs",
-      XMLBareAttr(u"dx", IntToStr(FXShadow)) + XMLBareAttr(u"dy", IntToStr(FYShadow)));
-  w.WriteEmptyElement(ChildIndent, u"layer", XMLBareAttr(u"val", IntToStr(FLayer)));
-  w.WriteEmptyElement(ChildIndent, u"transparent", XMLBareAttr(u"val", FTransPar ? u"1" : u"0"));
-  w.WriteEmptyElement(ChildIndent, u"visible", XMLBareAttr(u"val", FVisible ? u"1" : u"0"));
+                      XMLAttr(u"brd", u"$" + Hex6(FColorBrd)) +
+                          XMLAttr(u"bg", u"$" + Hex6(FColorBkg)) +
+                          XMLAttr(u"shdw", u"$" + Hex6(FColorShadow)));
+  w.WriteEmptyElement(ChildIndent, u"shadowofs",
+                      XMLAttr(u"dx", IntToStr(FXShadow)) + XMLAttr(u"dy", IntToStr(FYShadow)));
+  w.WriteEmptyElement(ChildIndent, u"layer", XMLAttr(u"val", IntToStr(FLayer)));
+  w.WriteEmptyElement(ChildIndent, u"transparent", XMLAttr(u"val", FTransPar ? u"1" : u"0"));
+  w.WriteEmptyElement(ChildIndent, u"visible", XMLAttr(u"val", FVisible ? u"1" : u"0"));
   w.WriteEmptyElement(ChildIndent, u"alignment",
-                      XMLBareAttr(u"horiz", xmlAlignment[FAlignment]) +
-                          XMLBareAttr(u"vert", xmlVerticalAlignment[FVertAlign]));
-  w.WriteEmptyElement(ChildIndent, u"attachmode",
-                      XMLBareAttr(u"val", xmlTxtLblAttachMode[FAttachDat]));
+                      XMLAttr(u"horiz", xmlAlignment[FAlignment]) +
+                          XMLAttr(u"vert", xmlVerticalAlignment[FVertAlign]));
+  w.WriteEmptyElement(ChildIndent, u"attachmode", XMLAttr(u"val", xmlTxtLblAttachMode[FAttachDat]));
   w.WriteEmptyElement(ChildIndent, u"font",
-                      XMLAttr(u"name", FFont->Name()) +
-                          XMLBareAttr(u"size", IntToStr(FFont->Size())) +
-                          XMLBareAttr(u"color", u"$" + Hex6(FFont->Color())) +
+                      XMLAttr(u"name", FFont->Name()) + XMLAttr(u"size", IntToStr(FFont->Size())) +
+                          XMLAttr(u"color", u"$" + Hex6(FFont->Color())) +
                           XMLAttr(u"style", StyleList(FFont->Style())));
-  w.WriteEmptyElement(ChildIndent, u"style", XMLBareAttr(u"val", xmlTxtLblMode[FMode]));
+  w.WriteEmptyElement(ChildIndent, u"style", XMLAttr(u"val", xmlTxtLblMode[FMode]));
   w.WriteRootEnd(RootTag);
 }
 

@@ -123,7 +123,8 @@ std::string_view ScanForXMLAttrib(std::string_view Attributes, std::string_view 
 
 // Read the next tag and, for a start tag, the element's content up to its end tag:
 // - characters up to and including the next '<' are skipped, the tag text runs up to and
-//   including the next '>'; tags beginning with '!' (comments, declarations) are skipped;
+//   including the next '>'; tags beginning with '!' (comments, declarations) or '?' (the XML
+//   declaration, processing instructions) are skipped;
 // - the name is the text before the first blank, lower-cased; Attributes is the rest without
 //   the closing '>' (or "/>" of an empty element), trimmed of blanks;
 // - for a start tag (a name that is not empty, does not begin with '/' and not an empty

@@ -158,8 +158,15 @@ Integer TagIndex(const std::vector<String>& TagList, const String& Name);
 // True when Text ends with Tail, ASCII case ignored.
 bool EndsWithText(const String& Text, const String& Tail);
 
-// Skips to the next '<' and reads the tag text; tags beginning with '!' are skipped.
-// False when the data ends before a '<'.
+// Whether a tag text starting with c is passed over by the tag readers: a comment or
+// declaration ("<!"), a processing instruction or the XML declaration ("<?").
+template <class C>
+bool IsSkippedTag(C c) {
+  return c == C('!') || c == C('?');
+}
+
+// Skips to the next '<' and reads the tag text; comments, declarations and processing
+// instructions (IsSkippedTag) are skipped. False when the data ends before a '<'.
 template <class Src>
 bool ReadTagText(Src& src, TTagText& Tag) {
   Char c;
@@ -172,7 +179,7 @@ bool ReadTagText(Src& src, TTagText& Tag) {
       Tag.Text += c;
       if (c == u'>') break;
     }
-    if (Tag.Text.empty() || Tag.Text[0] != u'!') {
+    if (Tag.Text.empty() || !IsSkippedTag(Tag.Text[0])) {
       SplitTagText(Tag);
       return true;
     }

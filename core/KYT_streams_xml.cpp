@@ -235,8 +235,8 @@ Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
         break;
       }
     }
-    if (textLen == 0 || W.Data()[0] != '!') break;
-    W.Consume(textLen);  // a comment or declaration
+    if (textLen == 0 || !detail::IsSkippedTag(W.Data()[0])) break;
+    W.Consume(textLen);  // a comment, declaration or processing instruction
   }
   // Name and attributes.
   std::size_t nameLen = 0, attrOff = 0, attrLen = 0;

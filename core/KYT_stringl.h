@@ -232,9 +232,9 @@ TCSVDelimiters DetectCSVDelimiter(StringView Instring);
 // The delimiter of a CSV text, judged from its first 32 records as csv.Sniffer does: the
 // delimiter that splits every record into the same number of fields, two or more. Fields are
 // split as the CSV readers split them (a double quote opens quoted text as the first character
-// of a field, "" inside stands for one, a record ends at an LF outside quotes, lines with
-// nothing but CR and LF hold no record), so delimiters inside quoted names do not count; a
-// record that the text cuts off inside quotes is left out. Among several such delimiters TAB
+// of a field, "" inside stands for one, a record ends at CR LF, LF or CR alone outside quotes,
+// lines with nothing but CR and LF hold no record), so delimiters inside quoted names do not count;
+// a record that the text cuts off inside quotes is left out. Among several such delimiters TAB
 // comes first, then semicolon, comma and colon (a decimal comma may split every line of a
 // semicolon or TAB file the same way), the blank last: it often stands inside names and after
 // other delimiters. When none splits every record alike, the delimiter that occurs in the

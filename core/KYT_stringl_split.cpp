@@ -188,8 +188,9 @@ std::vector<std::size_t> CSVFieldCounts(StringView Text, Char Delim, std::size_t
       }
       continue;
     }
-    if (c == u'\r') continue;  // outside quotes a CR is dropped
-    if (c == u'\n') {
+    // Outside quotes a line ends with CR LF, LF or CR alone.
+    if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') continue;
+    if (c == u'\n' || c == u'\r') {
       if (Any) Counts.push_back(Fields);
       Fields = 1;
       FieldStart = true;
@@ -458,7 +459,7 @@ Integer detail::ReadNextTagView(StringView Text, std::size_t& At,
     const std::size_t gt = Text.find(u'>', lt + 1);
     At = gt == StringView::npos ? n : gt + 1;
     text = Text.substr(lt + 1, At - lt - 1);
-    if (text.empty() || text[0] != u'!') break;
+    if (text.empty() || !IsSkippedTag(text[0])) break;
   }
   // Name and attributes.
   StringView name;

@@ -1,6 +1,8 @@
 // The shared XML writer and reading helpers.
 #include "core/KYT_xmlfile.h"
 
+#include <cstdio>
+
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "platform/classes/streams.h"
@@ -15,21 +17,79 @@ struct TEntity {
   StringView Text;
 };
 constexpr TEntity Entities[] = {
-    {u'&', u"&amp;"}, {u'<', u"&lt;"}, {u'>', u"&gt;"}, {u'"', u"&quot;"}};
+    {u'&', u"&amp;"}, {u'<', u"&lt;"}, {u'>', u"&gt;"}, {u'"', u"&quot;"}, {u'\'', u"&apos;"}};
+
+}  // namespace
+
+namespace {
+
+// Whether XML holds c as it stands in a text or an attribute value and gives it back so: not a
+// control character (an attribute value turns TAB, LF and CR into blanks, and the others are no
+// XML characters), not a half of a surrogate pair (the pair is taken whole by the coding), and
+// not U+FFFE or U+FFFF.
+bool RawXMLChar(Char c) {
+  return c >= 0x20 && !(c >= 0xD800 && c <= 0xDFFF) && c < 0xFFFE;
+}
+
+void AppendCharRef(String& Out, char32_t Code) {
+  char Buf[16];
+  const int n = std::snprintf(Buf, sizeof Buf, "&#%u;", static_cast<unsigned>(Code));
+  for (int i = 0; i < n; ++i) Out += static_cast<Char>(Buf[i]);
+}
+
+// The code page's characters that Windows-1252 defines, besides ASCII and U+00A0 .. U+00FF:
+// the bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character there.
+bool InCodePage1252(Char c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+  const unsigned char b = CharToAnsiChar(c);
+  return b >= 0x80 && b <= 0x9F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D;
+}
 
 }  // namespace
 
 String XMLEscape(StringView Text) {
   String out;
   out.reserve(Text.size());
-  for (Char c : Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const Char c = Text[i];
     StringView repl;
     for (const TEntity& e : Entities)
-      if (e.Ch == c) repl = e.Text;
-    if (repl.empty())
-      out += c;
-    else
+      if (e.Ch == c && c != u'\'') repl = e.Text;
+    if (!repl.empty()) {
       out += repl;
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
+               Text[i + 1] <= 0xDFFF) {
+      // A whole surrogate pair is a character, left to the coding.
+      out += c;
+      out += Text[++i];
+    } else if (!RawXMLChar(c)) {
+      AppendCharRef(out, c);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
+  const bool CodePage = Coding == TStreamText::CodePage;
+  auto Held = [CodePage](Char c) { return CodePage ? InCodePage1252(c) : c <= 0xFF; };
+  std::size_t i = 0;
+  while (i < Line.size() && Held(Line[i])) ++i;
+  if (i == Line.size()) return String(Line);
+  String out(Line.substr(0, i));
+  for (; i < Line.size(); ++i) {
+    const Char c = Line[i];
+    if (Held(c)) {
+      out += c;
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Line.size() && Line[i + 1] >= 0xDC00 &&
+               Line[i + 1] <= 0xDFFF) {
+      // A surrogate pair is one character beyond 16 bits.
+      AppendCharRef(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (Line[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      AppendCharRef(out, c);
+    }
   }
   return out;
 }
@@ -54,6 +114,35 @@ std::size_t FindAmpersand(StringView Text, std::size_t From) {
 
 }  // namespace
 
+namespace {
+
+// The character reference "&#digits;" or "&#xhex;" at the start of Text: its length, and the
+// code in Code; 0 when Text starts with none or the code is no character (above U+10FFFF).
+std::size_t CharRefAt(StringView Text, char32_t& Code) {
+  if (Text.size() < 4 || Text[0] != u'&' || Text[1] != u'#') return 0;
+  const bool Hex = Text[2] == u'x';
+  std::size_t i = Hex ? 3 : 2;
+  const std::size_t First = i;
+  char32_t v = 0;
+  for (; i < Text.size() && i < First + 8; ++i) {
+    const Char c = Text[i];
+    int d = -1;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (Hex && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (Hex && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    if (d < 0) break;
+    v = v * (Hex ? 16 : 10) + static_cast<char32_t>(d);
+  }
+  if (i == First || i >= Text.size() || Text[i] != u';' || v > 0x10FFFF) return 0;
+  Code = v;
+  return i + 1;
+}
+
+}  // namespace
+
 String XMLUnescape(StringView Text) {
   String out;
   out.reserve(Text.size());
@@ -73,7 +162,19 @@ String XMLUnescape(StringView Text) {
         break;
       }
     }
-    if (!resolved) out += Text[i++];
+    char32_t Code = 0;
+    if (resolved) {
+    } else if (const std::size_t n = CharRefAt(Text.substr(i), Code); n > 0) {
+      if (Code >= 0x10000) {
+        out += static_cast<Char>(0xD800 + ((Code - 0x10000) >> 10));
+        out += static_cast<Char>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+      } else {
+        out += static_cast<Char>(Code);
+      }
+      i += n;
+    } else {
+      out += Text[i++];
+    }
   }
   return out;
 }
@@ -88,16 +189,22 @@ String XMLBareAttr(StringView Name, StringView Value) {
 
 // ---- writer ----------------------------------------------------------------------------------
 
+// The characters that the file's or stream's coding cannot hold are written as character
+// references, after the escaping: a character cut to its low byte could stand for markup.
 TXMLWriter::TXMLWriter(TextFile& F, String Prefix)
-    : FPutLine([&F](const String& s) { F.WriteLn(s); }),
+    : FPutLine([&F](const String& s) { F.WriteLn(XMLCharRefsOutside(s, TStreamText::CodePage)); }),
       FPutBytes([&F](std::string_view b) { F.WriteBytes(b); }),
-      FPrefix(std::move(Prefix)) {}
+      FPrefix(std::move(Prefix)),
+      FCoding(TStreamText::CodePage) {}
 
 TXMLWriter::TXMLWriter(TStream& S, String Prefix, TStreamText Coding)
-    : FPutLine([&S, Coding](const String& s) { WriteLnStream(S, s, Coding); }),
+    : FPutLine([&S, Coding](const String& s) {
+        WriteLnStream(S, XMLCharRefsOutside(s, Coding), Coding);
+      }),
       FPutBytes(
           [&S](std::string_view b) { S.WriteBuffer(b.data(), static_cast<Int64>(b.size())); }),
-      FPrefix(std::move(Prefix)) {}
+      FPrefix(std::move(Prefix)),
+      FCoding(Coding) {}
 
 void TXMLWriter::WriteBytes(std::string_view Bytes) {
   if (!Bytes.empty()) FPutBytes(Bytes);
@@ -115,8 +222,14 @@ void TXMLWriter::WriteComment(StringView Text) {
   WriteLine(u"<!-- " + String(Text) + u" -->");
 }
 
+void TXMLWriter::WriteDeclaration() {
+  // Without the prefix: XML takes a declaration only at the very start of the document.
+  FPutLine(FCoding == TStreamText::CodePage ? u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
+                                            : u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+}
+
 void TXMLWriter::WriteHeader(Boolean CreateHeader, StringView Comment) {
-  if (CreateHeader) WriteLine(u"<?xml version=\"1.0\"?>");
+  if (CreateHeader) WriteDeclaration();
   WriteEmptyLine();
   WriteComment(String(Comment) + u" / KYT Library Set");
 }

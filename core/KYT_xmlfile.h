@@ -1,20 +1,28 @@
 // The suite's XML files: one writer and one set of reading helpers that every XML format of
 // the suite uses, so that they all lay out, escape and find their elements the same way.
 //
-// A file looks like this, line by line (every line but the empty one may carry a prefix of
-// blanks that the format chooses):
+// A file looks like this, line by line (every line but the declaration and the empty one may
+// carry a prefix of blanks that the format chooses):
 //
-//   <?xml version="1.0"?>                          (when the caller asks for the header)
+//   <?xml version="1.0" encoding="windows-1252"?>  (when the caller asks for the header)
 //                                                  (an empty line)
 //   <!-- TCustomTextLabel / KYT Library Set -->    (a comment naming the writer)
 //   <custtextlbl sig="KYTLibSet" vers="1.0" id="L1">
-//     <posxy x= 1.000E+0002 y= 1.000E+0001 />      (child elements, one per line)
+//     <posxy x=" 1.000E+0002" y=" 1.000E+0001" />  (child elements, one per line)
 //     <caption>text</caption>
 //   </custtextlbl>
 //
 // Texts and attribute values are written with &, <, > and " escaped as &amp; &lt; &gt; &quot;,
-// and the reading helpers resolve these four again. A text written without escaping (by an
-// older writer) still reads back: an ampersand that starts none of the four stays as it is.
+// and what XML cannot hold as it stands as a character reference (&#9;): the control
+// characters, TAB, LF and CR among them (an attribute value would turn them into blanks), the
+// halves of a surrogate pair that is not whole, U+FFFE and U+FFFF. The file is Windows-1252 text
+// and says so in its declaration (a stream of TStreamText::LowByte holds ISO-8859-1 and says
+// that); a character the coding cannot hold is written as a character reference (&#9788;, one
+// for a whole surrogate pair). XML 1.0 has no reference for the control characters other than
+// TAB, LF and CR: the suite's readers take them back, other XML readers refuse such a text. The
+// reading helpers resolve the four, &apos; and every character reference again. A text written
+// without escaping (by an older writer) still reads back: an ampersand that starts none of these
+// stays as it is, and an older file without a declared encoding reads as Windows-1252 as before.
 // Element and attribute names are compared without regard to case, data identifiers without
 // regard to case and surrounding blanks. Reading takes the text tag by tag with the tag
 // scanners of KYT_streams; the helpers here add the root search and the unescaping.
@@ -33,18 +41,27 @@ namespace kyt {
 inline constexpr const char16_t* KYTXMLSignature = u"KYTLibSet";
 inline constexpr const char16_t* KYTXMLVersion = u"1.0";
 
-// Text with &, <, > and " replaced by &amp; &lt; &gt; &quot;.
+// Text with &, <, > and " replaced by &amp; &lt; &gt; &quot;, and every character that XML does
+// not hold as it stands by its character reference (see above).
 String XMLEscape(StringView Text);
-// &amp; &lt; &gt; &quot; resolved, from left to right in one pass; every other '&' is kept.
+// Line with every character that Coding cannot hold (CodePage: the characters Windows-1252
+// defines; LowByte: U+0000 .. U+00FF) written as a character reference, a surrogate pair as one.
+// The writer's last step, after the escaping.
+String XMLCharRefsOutside(StringView Line, TStreamText Coding);
+// &amp; &lt; &gt; &quot; &apos; and the character references "&#digits;" and "&#xhex;" (up to
+// U+10FFFF; beyond U+FFFF as a surrogate pair) resolved, from left to right in one pass; every
+// other '&' is kept.
 String XMLUnescape(StringView Text);
 
-// Attribute texts for a start tag: ` Name="Value"` and ` Name=Value`, the value escaped.
+// Attribute texts for a start tag: ` Name="Value"` and ` Name=Value`, the value escaped. XML
+// wants every attribute value in quotes: the suite's writers use XMLAttr; an unquoted value
+// (written by older writers) is still read.
 String XMLAttr(StringView Name, StringView Value);
 String XMLBareAttr(StringView Name, StringView Value);
 
 // Writes the lines of one XML element into an open text file or into a stream at its position
-// (WriteLnStream: one byte per character, as Coding says); lines end in CR LF. Errors of the
-// file or stream pass to the caller.
+// (WriteLnStream: one byte per character, as Coding says, a character outside the coding as its
+// character reference); lines end in CR LF. Errors of the file or stream pass to the caller.
 class TXMLWriter {
  public:
   // Prefix: the text written in front of every line but the empty one.
@@ -56,7 +73,10 @@ class TXMLWriter {
   void WriteEmptyLine();
   // <!-- Text -->
   void WriteComment(StringView Text);
-  // <?xml version="1.0"?>, when CreateHeader is true; then the empty line and the comment
+  // <?xml version="1.0" encoding="windows-1252"?> (a LowByte stream: encoding="ISO-8859-1"),
+  // without the prefix (XML takes a declaration only at the very start).
+  void WriteDeclaration();
+  // The declaration, when CreateHeader is true; then the empty line and the comment
   // "<!-- Comment / KYT Library Set -->".
   void WriteHeader(Boolean CreateHeader, StringView Comment);
   // <Tag sig="KYTLibSet" vers="1.0" id="DataID">
@@ -75,6 +95,7 @@ class TXMLWriter {
   std::function<void(const String&)> FPutLine;      // writes one line and its line end
   std::function<void(std::string_view)> FPutBytes;  // writes bytes as they are
   String FPrefix;
+  TStreamText FCoding;  // how characters become bytes (a text file: CodePage)
 };
 
 // True when Line is the start line of the root element Tag with the suite's signature and,

@@ -371,7 +371,8 @@ class TCTab : public TComponent {
   // and sound; they raise nothing of their own and leave the file or stream behind what they
   // consumed, so records can be read one after another. Lines of a stream are read with
   // ReadLnStream (line feed ends a line; trailing CR and LF are removed); the stream counts as
-  // ended when it reported its end or no byte is left.
+  // ended when it reported its end or no byte is left. A stream holds the bytes of the file,
+  // Windows-1252 ('?' for a character it cannot hold), as the stream writers write them.
   //
   // Layout read: counts line atoms in columns 1-3 and bonds in 4-6 (rest ignored); atom lines x, y,
   // z in columns 1-10, 11-20, 21-30 (a value may fill its ten columns: "-1000.0000"), the symbol in

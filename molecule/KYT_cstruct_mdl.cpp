@@ -54,7 +54,8 @@ class TStreamLines final : public detail::TCTabLineSource {
   bool Ended() override { return FEnded || S.Position() >= S.Size(); }
   String ReadLine() override {
     bool eos = false;
-    String line = ReadLnStream(S, eos, 0);
+    // A stream holds the bytes of the file, Windows-1252.
+    String line = ReadLnStream(S, eos, 0, TStreamText::CodePage);
     FEnded = FEnded || eos;
     return line;
   }
@@ -672,7 +673,7 @@ void TCTab::WriteToMDLCTabFile(TextFile& OutFile) const {
 }
 
 void TCTab::WriteToMDLCTabStream(TStream& OutStream) const {
-  for (const String& line : CTabLines()) WriteLnStream(OutStream, line);
+  for (const String& line : CTabLines()) WriteLnStream(OutStream, line, TStreamText::CodePage);
 }
 
 std::vector<String> TCTab::MolLines(const ShortString<255>& User, StringView ProgName,
@@ -691,8 +692,10 @@ void TCTab::WriteToMDLMolFile(TextFile& OutFile, const ShortString<255>& User, S
 
 void TCTab::WriteToMDLMolStream(TStream& OutStream, const ShortString<255>& User,
                                 StringView ProgName, Integer Regnum, StringView comment) const {
+  // The file's Windows-1252 bytes: the low byte of a character could be another one, U+20AC
+  // the byte of U+00AC, a half of a surrogate pair a NUL.
   for (const String& line : MolLines(User, ProgName, Regnum, comment))
-    WriteLnStream(OutStream, line);
+    WriteLnStream(OutStream, line, TStreamText::CodePage);
 }
 
 }  // namespace kyt

@@ -711,7 +711,8 @@ class TDataTable : public TComponent {
                      Boolean IncludeColHeaders, Boolean IncludeRowHeaders,
                      Boolean IncludeRowAttributes, Boolean IncludeComment) const;
   // Replaces the table by the records of lines NLinesSkip + 1 .. LastImportLine (< 1: to the
-  // end; records that begin there; empty lines are skipped). With IncludeColHeaders the first
+  // end; records that begin there; empty lines are skipped; a line ends with CR LF, LF or CR
+  // alone, as pandas reads them). With IncludeColHeaders the first
   // record gives the column names, with IncludeRowHeaders each record's first field the row
   // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
   // state 0 ("inf" and "infinity" in any case, with a sign, as well as INF and -INF), any other

@@ -48,7 +48,7 @@
 //
 // Files are Windows-1252 text, and an element in a stream holds the same bytes, so that the
 // comment and the identifier come back unchanged from either (a character outside the code page
-// is written as '?').
+// is written as its character reference).
 // Numbers are written in the shortest form that reads back exactly (NAN, INF, -INF for the
 // values without one). The reader takes the element aside and changes the map only when the
 // whole element was read to its end tag and made sense: sizex, sizey and nrinsens (each at

@@ -478,7 +478,7 @@ class TMatrix : public TComponent {
   Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
   Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
   Boolean LoadFromXMLFile(const String& FName, const String& DataID);
-  // ASC data file: title (Comment with line feeds as blanks; when empty "Exported by KYT
+  // ASC data file: title (Comment with line feeds and CRs as blanks; when empty "Exported by KYT
   // TMatrix component: " and FName), columns, rows, the four flags, then one line per row
   // (row attribute, "row name", the cells as strff(value, 12, Precision), separated by TABs;
   // where that would not read back: a four-digit exponent instead of asterisks, the shortest

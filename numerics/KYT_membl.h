@@ -224,9 +224,9 @@ class TMemBasedLearner : public TComponent {
   // cannot be opened EInOutError.
   //
   // Binary file, through TMixedFStream: int = 4 bytes, double = 8 bytes, both little-endian;
-  // byte = 1 byte; str = int count, the characters one byte each (their low 8 bits; control
-  // characters other than TAB are left out, as the reader drops them), CR LF; line = str without
-  // the count. In this order:
+  // byte = 1 byte; str = int count, the characters one byte each in Windows-1252 ('?' for a
+  // character it cannot hold; control characters other than TAB are left out, as the reader
+  // drops them), CR LF; line = str without the count. In this order:
   //   str "TMemBasedLearner/Quorvex", str "vers=1.001", str "DataID=" + DataID, str Comment,
   //   str ModelName, int NumNearestNb, int DistMode, int ScalingMode, int LocalModel,
   //   str ModelData's comment, int C (columns), int R (rows), int 151;

@@ -268,15 +268,15 @@ class TVectorBase : public TComponent {
   // ---- text file ----
   // Reads a file as StoreOnFile writes it: the integers lo and hi, then numbers separated by
   // blanks, tabs, line ends or other control characters (codes 0 .. 32, the matrices' word
-  // rule; the file read as Windows-1252 text). With AdjustVectorSize, Resize(hi) first. When hi <=
-  // NrOfElem, element i := the next number for i = lo .. hi through SetVal (a word that is not a
-  // number leaves element i unchanged; TIntVector rounds each number to the nearest Integer, halves
-  // to even, and leaves the element unchanged for a number beyond the Integer range); reading
-  // ends early where the file does; the result is true. When hi > NrOfElem nothing is read and
-  // the result is false. OnChange at the end. False without an event when the file cannot be
-  // read, lo or hi is not an Integer, or, with AdjustVectorSize, the file does not hold the
-  // numbers of a range 1 <= lo <= hi or the vector would grow by more elements than the range
-  // delivers (so that a damaged file cannot size the vector).
+  // rule; the file read as Windows-1252 text); TVector also takes the words NAN, INF and -INF. With
+  // AdjustVectorSize, Resize(hi) first. When hi <= NrOfElem, element i := the next number for i =
+  // lo .. hi through SetVal (a word that is not a number leaves element i unchanged; TIntVector
+  // rounds each number to the nearest Integer, halves to even, and leaves the element unchanged for
+  // a number beyond the Integer range); reading ends early where the file does; the result is true.
+  // When hi > NrOfElem nothing is read and the result is false. OnChange at the end. False without
+  // an event when the file cannot be read, lo or hi is not an Integer, or, with AdjustVectorSize,
+  // the file does not hold the numbers of a range 1 <= lo <= hi or the vector would grow by more
+  // elements than the range delivers (so that a damaged file cannot size the vector).
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize);
 
   // ---- ASC data file ----
@@ -404,8 +404,10 @@ class TVector : public TVectorBase<Double> {
   // Writes "lo hi" and the elements lo .. hi one per line (CR LF): a reversed pair is put in
   // order, then the range rule applies. Precision 0 .. 20 gives that many decimals in fixed
   // notation; -1 and -2 exponent notation right-aligned in 13 and 26 characters ("d.dddE+dddd"
-  // with 4 and 17 decimals); below -2 counts as 2, above 20 as 20. False when the file cannot
-  // be created; true when it was, also when a later write failed.
+  // with 4 and 17 decimals); below -2 counts as 2, above 20 as 20. NaN and the infinities are
+  // written NAN, INF and -INF, and a value whose form would round beyond the largest Double
+  // (1.7977E+0308) in its shortest exact form, so that LoadFromFile reads every element back.
+  // False when the file cannot be created; true when it was, also when a later write failed.
   Boolean StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precision,
                       const String& FileName) const;
   using TVectorBase<Double>::LoadFromFile;
@@ -418,8 +420,8 @@ class TVector : public TVectorBase<Double> {
 
   // ---- ASC data file ----
   // Writes the vector as an ASC data file (lines ending with CR LF): the title (Comment with
-  // every line feed replaced by a blank; when empty "Exported by KYT TVector component: " and
-  // FName), "1<TAB>;nr. of columns", "<NrOfElem><TAB>;nr. of rows", "FALSE FALSE FALSE
+  // every line feed and CR replaced by a blank; when empty "Exported by KYT TVector component: "
+  // and FName), "1<TAB>;nr. of columns", "<NrOfElem><TAB>;nr. of rows", "FALSE FALSE FALSE
   // FALSE<TAB>;row attributes, column names, row names, nominal variables", then one element
   // per line as strff(x, 12, Precision) (where that would not read back: a four-digit
   // exponent instead of asterisks, the shortest exact form beyond the Double range). 0; -1 when

@@ -98,6 +98,13 @@ String LatLong(Double v) {
   return strff(v, 1, 5);
 }
 
+// A line value in the framework's general form (15 digits); the largest magnitudes, whose 15
+// digits would round beyond the largest Double (1.79769313486232E308, which the reader takes
+// as 1.7E308), in their shortest exact form, which reads back as the value.
+String LineValueText(Double v) {
+  return WithinDoubleRange(FloatToStr(v), v);
+}
+
 void WriteCalDocument(TXMLWriter& W, Boolean Header, const String& DataID, const TCalibData& D,
                       TCalibModel Model, Boolean StreamForm) {
   W.WriteHeader(Header, u"TGeoMap Calibration");
@@ -122,7 +129,7 @@ void WriteCalDocument(TXMLWriter& W, Boolean Header, const String& DataID, const
     const Integer n = detail::PointCount(l);
     W.WriteLine(
         u"<calline" + XMLAttr(u"type", l.LineType == gtlMeridian ? u"meridian" : u"parallel") +
-        XMLAttr(u"value", FloatToStr(l.LineValue)) + XMLAttr(u"npoints", IntToStr(n)) + u">");
+        XMLAttr(u"value", LineValueText(l.LineValue)) + XMLAttr(u"npoints", IntToStr(n)) + u">");
     String points;
     for (Integer p = 0; p < n; ++p) {
       const TPoint& pt = l.CalPoints[static_cast<std::size_t>(p)];

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "carto/KYT_geomap.h"
 #include "carto/geomap/geomap_detail.h"
@@ -11,6 +12,7 @@
 #include "numerics/KYT_math1.h"
 #include "platform/classes/textfile.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/numtext.h"
 
 namespace kyt {
 
@@ -444,7 +446,9 @@ void DrawLandMarkSymbolOnCanvas(TCanvas& Canvas, Integer x, Integer y, TLandMark
 namespace {
 
 // The shortest text that reads back as the same double.
+// The shortest form that reads back as v; NAN, INF and -INF for the values without one.
 String ExactNumber(Double v) {
+  if (!std::isfinite(v)) return FixedForm(v, 0, 0);
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);
   return AnsiToString(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
@@ -484,8 +488,11 @@ using detail::HexAttr;
 using detail::TrueAttr;
 
 Double NumberAttr(const String& Attrs, const String& Name) {
+  const String Value = XMLAttrValue(Attrs, Name);
+  // NAN, INF and -INF; older writers wrote "nan", "inf" and "-inf", which read as they stand.
+  if (const std::optional<Double> w = NonFiniteWord(UpperCase(Value))) return *w;
   Integer pos = 1;
-  return ScanFPNum(XMLAttrValue(Attrs, Name), true, 3, pos);
+  return ScanFPNum(Value, true, 3, pos);
 }
 
 TLandMark LandMarkFromAttributes(const String& a) {

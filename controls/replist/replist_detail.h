@@ -46,8 +46,8 @@ class TDetachedChange {
 // double quote, CR or LF; as it is otherwise.
 String CSVFieldText(StringView Text, Char Delim);
 // The records of a CSV text: fields split at Delim outside double quotes, "" inside quotes one
-// quote; a record ends at LF (a CR before it is dropped) outside quotes; lines without any
-// character are no records. OpenQuote is set when the text ends inside a quoted field.
+// quote; a record ends at CR LF, LF or CR alone outside quotes; lines without any character
+// are no records. OpenQuote is set when the text ends inside a quoted field.
 std::vector<std::vector<String>> ParseCSVText(StringView Text, Char Delim, bool& OpenQuote);
 
 // ---- boolean filter expressions ----

@@ -58,8 +58,9 @@ std::vector<std::vector<String>> ParseCSVText(StringView Text, Char Delim, bool&
       }
       state = Plain;  // the quoted part has ended; c is read as outside quotes
     }
-    if (c == u'\r' && (i + 1 == Text.size() || Text[i + 1] == u'\n')) continue;
-    if (c == u'\n') {
+    // A line ends with CR LF, LF or CR alone.
+    if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') continue;
+    if (c == u'\n' || c == u'\r') {
       endRecord();
     } else if (c == Delim) {
       fields.push_back(std::move(field));

@@ -51,11 +51,12 @@ String CSVQuoted(StringView Text) {
 }
 
 // The records of a CSV text (bytes): fields split at Delim outside double quotes, a doubled
-// quote inside quotes standing for one; a record ends at a line end outside quotes. A quote
-// opens a quoted part only as the first character of a field; outside quotes a CR is dropped.
-// Lines are numbered from 1; Next gives the records that begin on lines First .. Last (Last < 1:
-// to the end) and have a character outside quotes other than CR and LF. Plain fields are views
-// of the text; only fields with quotes or a lone CR are copied. A field that is a plain number
+// quote inside quotes standing for one; a record ends at a line end outside quotes: CR LF, LF
+// or CR alone (as files of the classic Mac OS end their lines). A quote opens a quoted part
+// only as the first character of a field. Lines are numbered from 1; Next gives the records
+// that begin on lines First .. Last (Last < 1: to the end) and have a character outside quotes
+// other than CR and LF. Plain fields are views of the text; only fields with quotes are
+// copied. A field that is a plain number
 // as a whole (it starts with a digit, a point or a minus sign, std::from_chars takes it up to
 // the field's end without a range error, and it is at most 64 characters long) comes with its
 // value: ScanFPNum would read the same characters to the same value (the grammars agree on
@@ -132,7 +133,7 @@ class TCSVReader {
           continue;
         }
         const bool crlf = stop == '\r' && q + 1 < n && FText[q + 1] == '\n';
-        if (stop == '\n' || crlf) {
+        if (stop == '\n' || stop == '\r') {
           FAny = FAny || q > p;
           FFields.push_back(Field);
           FPos = q + (crlf ? 2 : 1);
@@ -143,8 +144,12 @@ class TCSVReader {
       if (SlowField()) return;
     }
   }
-  // A field with quotes or a CR inside, character by character from FPos; true when it ended
-  // the record.
+  // Whether the character before FPos ends a line: LF, or CR not followed by LF.
+  bool LineEndBefore() const {
+    const char c = FText[FPos - 1];
+    return c == '\n' || (c == '\r' && (FPos == FText.size() || FText[FPos] != '\n'));
+  }
+  // A field with quotes, character by character from FPos; true when it ended the record.
   bool SlowField() {
     std::string& Field = FCopies.emplace_back();
     bool InQuotes = false, WasQuoted = false;
@@ -159,13 +164,13 @@ class TCSVReader {
             InQuotes = false;
           }
         } else {
-          if (c == '\n') ++FLine;
+          if (LineEndBefore()) ++FLine;
           Field += c;
         }
         continue;
       }
-      if (c == '\r') continue;
-      if (c == '\n') {
+      if (c == '\r' || c == '\n') {
+        if (c == '\r' && FPos < FText.size() && FText[FPos] == '\n') ++FPos;
         FFields.push_back({Field});
         ++FLine;
         return true;
@@ -616,11 +621,13 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
   const Integer First = std::max(NLinesSkip, 0) + 1;
   if (Delimiter == csvUnknown || Delimiter > csvTab) {
-    // The delimiter is judged from the first lines read (at most 64, up to LastImportLine).
+    // The delimiter is judged from the first lines read (at most 64, up to LastImportLine);
+    // a line ends with CR LF, LF or CR.
     auto LineEnd = [&](std::size_t From, Integer Lines) {
       for (; Lines > 0 && From < Text.size(); --Lines) {
-        From = Text.find('\n', From);
-        From = From == std::string_view::npos ? Text.size() : From + 1;
+        From = Text.find_first_of("\r\n", From);
+        if (From == std::string_view::npos) return Text.size();
+        From += Text.compare(From, 2, "\r\n") == 0 ? 2 : 1;
       }
       return std::min(From, Text.size());
     };

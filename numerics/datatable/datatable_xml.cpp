@@ -11,6 +11,7 @@
 #include "numerics/matrix/matrix_io.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/numtext.h"
 
 namespace kyt {
 

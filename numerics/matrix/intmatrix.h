@@ -396,7 +396,7 @@ class TIntMatrix : public TComponent {
   Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
   Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
   Boolean LoadFromXMLFile(const String& FName, const String& DataID);
-  // ASC data file: title (Comment with line feeds as blanks; when empty "Exported by KYT
+  // ASC data file: title (Comment with line feeds and CRs as blanks; when empty "Exported by KYT
   // TIntMatrix component: " and FName), columns, rows, the four flags, then one line per row
   // (row attribute, "row name", cells, separated by TABs). CustData, when given, holds three
   // lists: [0] the column names (NrOfColumns), [1] the row names and [2] the row attributes

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/KYT_filesys.h"
 #include "platform/rtl/math.h"
+#include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
 
@@ -208,16 +210,6 @@ void AppendNumberText(std::string& Out, Integer x) {
   Out.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, x).ptr);
 }
 
-bool BeyondDoubleRange(std::string_view Text) {
-  while (!Text.empty() && Text.front() == ' ') Text.remove_prefix(1);
-  Double v = 0.0;
-  const auto r = std::from_chars(Text.data(), Text.data() + Text.size(), v);
-  if (r.ec != std::errc::result_out_of_range) return false;
-  // Out of range on the small side is an underflow: a negative exponent.
-  const std::size_t e = Text.find_first_of("eE");
-  return e == std::string_view::npos || e + 1 >= Text.size() || Text[e + 1] != '-';
-}
-
 String ASCValueText(Double x, Integer Width, Integer Precision) {
   String t = strff(x, Width, Precision);
   if (!std::isfinite(x)) return t;
@@ -228,8 +220,7 @@ String ASCValueText(Double x, Integer Width, Integer Precision) {
                           : std::abs(Width);
     t = strff(x, w > std::numeric_limits<Integer>::max() - 2 ? w : w + 2, -1);
   }
-  if (BeyondDoubleRange(StringToAnsi(t))) t = MatrixValueText(x);
-  return t;
+  return WithinDoubleRange(std::move(t), x);
 }
 
 namespace {
@@ -366,8 +357,11 @@ Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& 
   } catch (const EInOutError&) {
     return -1;
   }
+  // The title is one line: a CR, which ends a line for readers that take CR alone as a line
+  // end, becomes a blank as the line feed does.
   String Title = Comment;
-  std::replace(Title.begin(), Title.end(), u'\n', u' ');
+  std::replace_if(
+      Title.begin(), Title.end(), [](Char c) { return c == u'\n' || c == u'\r'; }, u' ');
   if (Title.empty()) Title = u"Exported by KYT " + String(ClassName) + u" component: " + FName;
   auto Flag = [](bool b) { return String(b ? u"TRUE" : u"FALSE"); };
   F.WriteLn(Title);

@@ -57,9 +57,6 @@ void AppendNumberText(std::string& Out, Integer x);
 // Double (the largest values with few digits: 1.8E+0308), which the readers clamp or refuse,
 // becomes the shortest exact form.
 String ASCValueText(Double x, Integer Width, Integer Precision);
-// Whether a number text (blanks before it allowed) denotes a magnitude beyond the largest
-// Double, even after rounding to the nearest Double.
-bool BeyondDoubleRange(std::string_view Text);
 
 // A whole word as a number: the words NAN, INF and -INF, or a number that ScanFPNum (exponent
 // allowed, '.' only) reads up to the word's end. Nothing for any other word.

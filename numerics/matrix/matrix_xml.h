@@ -14,7 +14,7 @@
 //
 // Files are Windows-1252 text, and an element in a stream holds the same bytes, so that the
 // identifier comes back unchanged from either (a character outside the code page is written as
-// '?').
+// its character reference).
 // Cell values of the Double matrices are numbers with the point as the only decimal separator
 // and an optional exponent (read with the correctly rounded ScanFPNum), written in the
 // shortest form that reads back to the same Double; the words NAN, INF and -INF stand for the

@@ -58,24 +58,20 @@ String SettingText(const std::array<StringView, N>& Names, Integer v) {
 
 // ---- binary layout ---------------------------------------------------------------------------
 
-// Text as one byte per character: the low 8 bits of each, without the control characters that
-// the reader drops (all below 32 but the tab), so that a CR LF inside a text cannot end its
-// field early.
+// Text as one byte per character, in the code page ('?' for a character it cannot hold: its
+// low 8 bits would be another character, U+20AC the byte of U+00AC), without the control
+// characters that the reader drops (all below 32 but the tab), so that a CR LF inside a text
+// cannot end its field early.
 AnsiString FieldBytes(StringView Text) {
   AnsiString b;
   b.reserve(Text.size());
-  for (const Char c : Text) {
-    const auto low = static_cast<unsigned char>(c & 0xFF);
-    if (low >= 32 || low == 9) b += static_cast<char>(low);
-  }
+  for (const Char c : Text)
+    if (c >= 32 || c == 9) b += static_cast<char>(CharToAnsiChar(c));
   return b;
 }
 
 String WidenBytes(std::string_view Bytes) {
-  String s(Bytes.size(), Char{});
-  std::transform(Bytes.begin(), Bytes.end(), s.begin(),
-                 [](char b) { return static_cast<Char>(static_cast<unsigned char>(b)); });
-  return s;
+  return AnsiToString(Bytes);
 }
 
 // One-byte text without leading and trailing blanks.
@@ -276,7 +272,7 @@ void TMemBasedLearner::StoreModelXML(const String& FName, const String& DataID) 
   F.AssignFile(FName);
   F.Rewrite();
   TXMLWriter W(F);
-  W.WriteLine(u"<?xml version=\"1.0\"?>");
+  W.WriteDeclaration();
   W.WriteLine(u"<" + String(MBLxmlTagNames[xmlMBLId]) + XMLAttr(u"sig", KYTXMLSignature) +
               XMLAttr(u"vers", XMLRootVersion) + XMLAttr(u"id", DataID) + u">");
   W.WriteComment(XMLClassComment);

@@ -176,6 +176,9 @@ Boolean TVector::StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precis
   const Integer Width = Precision == -2 ? 26 : (Precision == -1 ? 13 : 1);
   if (LastElem < FirstElem) std::swap(FirstElem, LastElem);
   MakeValidElemRange(FirstElem, LastElem);
+  // NaN and the infinities are written as NAN, INF and -INF, which LoadFromFile reads; a value
+  // whose exponent form rounds beyond the largest Double (1.7977E+0308 at Precision -1) in its
+  // shortest exact form (TextFile's number form), which reads back as that value.
   return StoreLines(FileName, FirstElem, LastElem,
                     [Width, Precision](TextFile& f, Double x) { f.Write(x, Width, Precision); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,11 +43,24 @@ inline bool ParseElement(std::string_view Word, Integer& n) {
   return true;
 }
 
+// A word of the vectors' text files as an element: ParseElement, and for Doubles also the words
+// NAN, INF and -INF that StoreOnFile writes for the values without a decimal form.
+inline bool ParseFileElement(std::string_view Word, Double& x) {
+  if (const std::optional<Double> v = kyt::NonFiniteWord(Word)) {
+    x = *v;
+    return true;
+  }
+  return ParseElement(Word, x);
+}
+inline bool ParseFileElement(std::string_view Word, Integer& n) {
+  return ParseElement(Word, n);
+}
+
 // The numbers of the words of a text file as elements (ReadWordNumbers of matrix_io.h).
 template <class T>
 bool ReadWordNumbers(TFileWords& File, Int64 Max, TWordNumbers<T>& Out) {
   return ReadWordNumbers(File, Max, Out,
-                         [](std::string_view w, T& x) { return ParseElement(w, x); });
+                         [](std::string_view w, T& x) { return ParseFileElement(w, x); });
 }
 
 }  // namespace kyt::detail

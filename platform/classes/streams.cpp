@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -301,6 +304,69 @@ void TFileStream::SetSize(Int64 NewSize) {
   if (Position() > NewSize) Seek(NewSize, soBeginning);
 }
 
+// ---- whole files -------------------------------------------------------------------------------
+
+void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>& Write) {
+  auto InPlace = [&] {
+    TFileStream f(FileName, fmCreate);
+    Write(f);
+  };
+  const std::string Name = NativeFileName(FileName);
+  // The file that the name stands for, links followed.
+  std::string Target = Name;
+  struct stat Link {};
+  if (::lstat(Name.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
+    char* Real = ::realpath(Name.c_str(), nullptr);
+    if (Real == nullptr) return InPlace();  // a link that leads nowhere
+    Target = Real;
+    std::free(Real);
+  }
+  struct stat Old {};
+  const bool Exists = ::stat(Target.c_str(), &Old) == 0;
+  if (Exists && !S_ISREG(Old.st_mode)) return InPlace();
+  // A new file beside it, under a name of this process that no other file has.
+  static std::atomic<unsigned> Counter{0};
+  std::string Temp;
+  int Handle = -1;
+  for (int Attempt = 0; Handle < 0 && Attempt < 100; ++Attempt) {
+    char Suffix[48];
+    std::snprintf(Suffix, sizeof Suffix, ".tmp%010ld-%u", static_cast<long>(::getpid()),
+                  Counter.fetch_add(1));
+    Temp = Target + Suffix;
+    Handle = ::open(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Handle < 0 && errno != EEXIST) break;
+  }
+  if (Handle < 0) {
+    const int Err = errno;
+    // No right to make a file in the folder (or a name too long for the suffix): written in
+    // place, as before. Anything else (a full disk) is not risked on the old file.
+    if (Err == EACCES || Err == EPERM || Err == EROFS || Err == ENAMETOOLONG || Err == EEXIST)
+      return InPlace();
+    throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsReason(Err));
+  }
+  if (Exists) {
+    // The permissions of the file replaced, and its owner where the process may give it.
+    (void)::fchmod(Handle, Old.st_mode & 07777);
+    (void)::fchown(Handle, Old.st_uid, Old.st_gid);
+  }
+  TFileStream File(FileName, TFileStream::TOpenHandle{Handle});
+  try {
+    Write(File);
+    const int Closed = ::close(File.FHandle);
+    File.FHandle = -1;
+    if (Closed != 0) throw EWriteError("Stream write error");
+    if (::rename(Temp.c_str(), Target.c_str()) != 0)
+      throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsReason(errno));
+  } catch (...) {
+    if (File.FHandle >= 0) {
+      ::close(File.FHandle);
+      File.FHandle = -1;
+    }
+    ::unlink(Temp.c_str());
+    throw;
+  }
+}
+
 // ---- TMemoryStream ----------------------------------------------------------------------------
 
 Int64 TMemoryStream::Read(void* Buffer, Int64 Count) {
@@ -361,8 +427,7 @@ void TMemoryStream::SaveToStream(TStream* Stream) {
 }
 
 void TMemoryStream::SaveToFile(const String& FileName) {
-  TFileStream f(FileName, fmCreate);
-  SaveToStream(&f);
+  WriteFileWhole(FileName, [this](TStream& f) { SaveToStream(&f); });
 }
 
 // ---- TStringStream ----------------------------------------------------------------------------

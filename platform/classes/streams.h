@@ -9,8 +9,10 @@
 // separator beside '/'.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/classes.h"
@@ -107,6 +109,13 @@ class TFileStream : public TStream {
   // Forgets the bytes read ahead, leaving the system's position at the stream's.
   void DropBuffer();
 
+  friend void WriteFileWhole(const String&, const std::function<void(TStream&)>&);
+  // A stream on a file that WriteFileWhole has opened.
+  struct TOpenHandle {
+    int Handle;
+  };
+  TFileStream(String AFileName, TOpenHandle Open)
+      : FFileName(std::move(AFileName)), FHandle(Open.Handle) {}
   String FFileName;
   int FHandle = -1;
   std::vector<char> FBuf;   // bytes of the file from offset FBufAt on
@@ -114,6 +123,19 @@ class TFileStream : public TStream {
   std::size_t FBufEnd = 0;  // their end; the system's position is FBufAt + FBufEnd
   Int64 FBufAt = 0;
 };
+
+// Writes the file FileName whole, so that a failure leaves it as it was: Write writes the
+// content into a stream on a new file beside it (its name is FileName followed by ".tmp" and a
+// number), which then takes FileName's place. When Write raises, a write or the closing fails
+// (a full disk) or the new file cannot take the place, the new file is removed and the
+// exception passes (EWriteError "Stream write error" for a failed closing, EFCreateError
+// "Cannot create file "<name>". <reason>" for a failed renaming). The file keeps the
+// permissions it had (a new one those that TFileStream's fmCreate gives); a symbolic link is
+// followed and the file it names is replaced. Where the folder takes no new file (no right to
+// write in it) or FileName names no regular file (a device, a pipe), the file is written in
+// place as TFileStream(fmCreate) writes it, and so is a name whose link leads nowhere.
+// EFCreateError as TFileStream's when the file cannot be written at all.
+void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>& Write);
 
 // A stream held in memory. Writing past the end grows it; Memory() points at the bytes and
 // stays valid until the size changes. A size the machine's memory and swap cannot hold is
@@ -139,8 +161,9 @@ class TMemoryStream : public TStream {
   // set the position to 0. File errors raise EFOpenError.
   void LoadFromStream(TStream* Stream);
   void LoadFromFile(const String& FileName);
-  // Write the whole content to Stream (at its position) or to the file (created anew; file
-  // errors raise EFCreateError). The own position is unchanged.
+  // Write the whole content to Stream (at its position) or to the file (WriteFileWhole: a
+  // failure leaves the file as it was; file errors raise EFCreateError or EWriteError). The own
+  // position is unchanged.
   void SaveToStream(TStream* Stream);
   void SaveToFile(const String& FileName);
 

@@ -178,8 +178,7 @@ void TStringList::LoadFromFile(const String& FileName) {
 }
 
 void TStringList::SaveToFile(const String& FileName) const {
-  TFileStream f(FileName, fmCreate);
-  SaveToStream(&f);
+  WriteFileWhole(FileName, [this](TStream& f) { SaveToStream(&f); });
 }
 
 }  // namespace kyt

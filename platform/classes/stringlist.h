@@ -4,7 +4,8 @@
 // ("List index out of bounds (<index>)"). The object pointers are not owned. IndexOf compares
 // without regard to the case of the ASCII letters. Text joins the lines with CR LF after each
 // line; assigning Text splits at CR LF, LF or CR. Files are read and written as 8-bit
-// Windows-1252 text (LoadFromFile raises EFOpenError, SaveToFile EFCreateError).
+// Windows-1252 text (LoadFromFile raises EFOpenError, SaveToFile EFCreateError or EWriteError;
+// a SaveToFile that fails, on a full disk say, leaves the file as it was: WriteFileWhole).
 //
 // OnChange fires after every change of the strings or objects (a Clear of an empty list, an
 // Exchange of an item with itself and a CustomSort of fewer than two items change nothing).

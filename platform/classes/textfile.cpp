@@ -284,9 +284,12 @@ Integer TextFile::ReadInteger() {
 Double TextFile::ReadReal() {
   const String t = ReadToken();
   if (t.empty()) return 0.0;
-  // The conversion takes one sign itself: "+-5" and "++5" are no numbers.
+  // The words that Write gives for the values without a decimal form.
+  if (const std::optional<Double> w = NonFiniteWord(t)) return *w;
+  // The point, as Write writes it, whatever FormatSettings says. The conversion takes one sign
+  // itself: "+-5" and "++5" are no numbers.
   Double v = 0.0;
-  if (!TryStrToFloat(t, v)) RaiseRt(106);
+  if (!TryPointStrToFloat(t, v)) RaiseRt(106);
   return v;
 }
 
@@ -323,8 +326,9 @@ void TextFile::Write(Int64 Value, Integer Width) {
 }
 
 void TextFile::Write(Double Value, Integer Width, Integer Decimals) {
-  Write(Decimals >= 0 ? FixedForm(Value, Width, Decimals)
-                      : ExponentForm(Value, Width > 0 ? Width : 23));
+  Write(WithinDoubleRange(Decimals >= 0 ? FixedForm(Value, Width, Decimals)
+                                        : ExponentForm(Value, Width > 0 ? Width : 23),
+                          Value));
 }
 
 }  // namespace kyt

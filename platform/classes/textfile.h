@@ -61,8 +61,9 @@ class TextFile {
   // One character; at a line end this is the CR or LF; at the end of the file Char 26.
   Char ReadChar();
   // Numbers: blanks, tabs and line ends are skipped, then a token up to the next blank, tab
-  // or line end is read and converted. The end of the file gives 0; a token that is not a
-  // number raises code 106.
+  // or line end is read and converted (ReadReal: the point as separator whatever
+  // FormatSettings says, and the words NAN, INF and -INF, as Write writes them). The end of the
+  // file gives 0; a token that is not a number raises code 106.
   Integer ReadInteger();
   Double ReadReal();
   // Skips the rest of the current line.
@@ -75,7 +76,9 @@ class TextFile {
   void Write(Int64 Value, Integer Width = 0);
   void Write(Integer Value, Integer Width = 0) { Write(static_cast<Int64>(Value), Width); }
   // Decimals >= 0: FixedForm(Value, Width, Decimals). Decimals < 0: ExponentForm(Value,
-  // Width), " d.ddddE+dddd" with Width - 9 decimals, Width 0 standing for 23.
+  // Width), " d.ddddE+dddd" with Width - 9 decimals, Width 0 standing for 23. NaN and the
+  // infinities as NAN, INF and -INF; a value whose form would round beyond the largest Double
+  // (1.7977E+0308) in its shortest exact form (WithinDoubleRange), so that ReadReal reads it.
   void Write(Double Value, Integer Width, Integer Decimals);
   void WriteLn() { Write(StringView(u"\r\n")); }
   void WriteLn(StringView Text) {

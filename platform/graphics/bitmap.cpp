@@ -78,8 +78,9 @@ void TGraphic::LoadFromFile(const String& FileName) {
 
 void TGraphic::SaveToFile(const String& FileName) const {
   const TBytes data = SaveToBytes();  // encode first: a failed encoding leaves no file
-  TFileStream f(FileName, fmCreate);
-  if (!data.empty()) f.WriteBuffer(data.data(), static_cast<Int64>(data.size()));
+  WriteFileWhole(FileName, [&data](TStream& f) {
+    if (!data.empty()) f.WriteBuffer(data.data(), static_cast<Int64>(data.size()));
+  });
 }
 
 // ---- palettes -----------------------------------------------------------------------------

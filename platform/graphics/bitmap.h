@@ -88,7 +88,8 @@ class TGraphic : public TPersistent {
   void LoadFromStream(TStream* Stream);
   void SaveToStream(TStream* Stream) const;
   // Files ('\\' or '/' separators); EFOpenError / EFCreateError when the file cannot be
-  // opened, with the system's reason.
+  // opened, with the system's reason. SaveToFile writes through WriteFileWhole: a failure
+  // leaves the file as it was.
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
 

@@ -321,7 +321,8 @@ namespace {
 // TryStrToFloat on a text of characters of type C (Char, or a byte taken as the character of its
 // code). A byte text whose separator is the point goes to from_chars as it stands.
 template <class C>
-bool TryTextToFloat(std::basic_string_view<C> s, Double& Value) {
+bool TryTextToFloat(std::basic_string_view<C> s, Double& Value,
+                    Char Separator = FormatSettings.DecimalSeparator) {
   std::size_t b = 0, e = s.size();
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
@@ -335,7 +336,7 @@ bool TryTextToFloat(std::basic_string_view<C> s, Double& Value) {
   // Bytes with the point as separator need no copy: from_chars reads them where they stand.
   bool inPlace = false;
   if constexpr (sizeof(C) == 1) {
-    inPlace = FormatSettings.DecimalSeparator == u'.';
+    inPlace = Separator == u'.';
     if (inPlace) text = s.data() + b;
   }
   if (!inPlace && e - b > sizeof local) {
@@ -361,8 +362,7 @@ bool TryTextToFloat(std::basic_string_view<C> s, Double& Value) {
     if (s[i] != '0') seenNonZero = true;
     if (seenNonZero) ++intDigits;
   }
-  if (i < e && static_cast<Char>(static_cast<std::make_unsigned_t<C>>(s[i])) ==
-                   FormatSettings.DecimalSeparator) {
+  if (i < e && static_cast<Char>(static_cast<std::make_unsigned_t<C>>(s[i])) == Separator) {
     put('.');
     for (++i; i < e && s[i] >= '0' && s[i] <= '9'; ++i, ++mantDigits) {
       put(static_cast<char>(s[i]));
@@ -412,6 +412,56 @@ bool TryTextToFloat(std::basic_string_view<C> s, Double& Value) {
 
 bool TryStrToFloat(StringView s, Double& Value) {
   return TryTextToFloat(s, Value);
+}
+
+bool TryPointStrToFloat(StringView s, Double& Value) {
+  return TryTextToFloat(s, Value, u'.');
+}
+
+namespace {
+
+template <class C>
+std::optional<Double> NonFiniteWordOf(std::basic_string_view<C> t) {
+  while (!t.empty() && t.front() == C(' ')) t.remove_prefix(1);
+  while (!t.empty() && t.back() == C(' ')) t.remove_suffix(1);
+  auto Is = [&t](std::string_view w) { return std::equal(t.begin(), t.end(), w.begin(), w.end()); };
+  if (Is("NAN")) return std::numeric_limits<Double>::quiet_NaN();
+  if (Is("INF")) return std::numeric_limits<Double>::infinity();
+  if (Is("-INF")) return -std::numeric_limits<Double>::infinity();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Double> NonFiniteWord(StringView Text) {
+  return NonFiniteWordOf(Text);
+}
+
+std::optional<Double> NonFiniteWord(std::string_view Text) {
+  return NonFiniteWordOf(Text);
+}
+
+bool BeyondDoubleRange(std::string_view Text) {
+  while (!Text.empty() && Text.front() == ' ') Text.remove_prefix(1);
+  Double v = 0.0;
+  const auto r = std::from_chars(Text.data(), Text.data() + Text.size(), v);
+  if (r.ec != std::errc::result_out_of_range) return false;
+  // Out of range on the small side is an underflow: a negative exponent.
+  const std::size_t e = Text.find_first_of("eE");
+  return e == std::string_view::npos || e + 1 >= Text.size() || Text[e + 1] != '-';
+}
+
+String WithinDoubleRange(String Text, Double x) {
+  if (!std::isfinite(x)) return Text;
+  std::string Ascii(Text.size(), ' ');
+  for (std::size_t i = 0; i < Text.size(); ++i)
+    Ascii[i] = Text[i] == FormatSettings.DecimalSeparator ? '.'
+               : Text[i] < 0x80                           ? static_cast<char>(Text[i])
+                                                          : '?';
+  if (!BeyondDoubleRange(Ascii)) return Text;
+  char Buf[32];
+  const auto Res = std::to_chars(Buf, Buf + sizeof Buf, x);
+  return String(Buf, Res.ptr);
 }
 
 bool TryStrToFloat(std::string_view s, Double& Value) {

@@ -9,6 +9,9 @@
 // infinities "INF" and "-INF".
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "platform/rtl/types.h"
 
 namespace kyt {
@@ -51,6 +54,25 @@ bool TryStrToFloat(StringView s, Double& Value);
 // scan a file's bytes: the same grammar and the same value as the text form of those bytes.
 bool TryStrToFloat(std::string_view s, Double& Value);
 Double StrToFloatDef(StringView s, Double Default);
+// TryStrToFloat with the point as the separator, whatever FormatSettings says: for readers of
+// the texts that FixedForm and ExponentForm write.
+bool TryPointStrToFloat(StringView s, Double& Value);
+
+// The words that the number forms write for the values without a decimal form, "NAN", "INF"
+// and "-INF" (blanks around them allowed), as those values; nothing for any other text. The
+// bytes form reads a text's code-page bytes.
+std::optional<Double> NonFiniteWord(StringView Text);
+std::optional<Double> NonFiniteWord(std::string_view Text);
+
+// Whether a number text (blanks before it, the point as separator) denotes a magnitude beyond
+// the largest Double even after rounding to the nearest Double: 1.7977E+0308, which the
+// exponent form with four decimals writes for DBL_MAX. False for anything else.
+bool BeyondDoubleRange(std::string_view Text);
+// Text, a form of x that a writer chose (FixedForm, ExponentForm, FloatToStr with its
+// separator ...), or where Text denotes a magnitude beyond the largest Double the shortest text
+// that reads back as x, the point as separator ("1.7976931348623157e+308"): the few digits of a
+// short form round the largest Doubles beyond the range, where no reader takes them back.
+String WithinDoubleRange(String Text, Double x);
 
 // Fixed form of (x, Width, Decimals): an optional minus sign, the integer digits and, when
 // Decimals is above 0, a point and exactly Decimals decimals (a negative Decimals counts as

@@ -2,6 +2,7 @@
 // file, ParseCalibData, damaged files and map names on Linux.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -56,7 +57,7 @@ std::string StreamText(TMemoryStream& s) {
 // corners are the positions of pixels (0, 0), (0, 100), (200, 100), (200, 0); the resolution
 // is R arccos(cos^2 49.5 cos 2 + sin^2 49.5) / 200 with R = 6378000 m (722.926).
 const char kEquiRectFile[] =
-    "<?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\r\n"
     "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
     "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"M1\" model=\"equirect\" map=\"$unknown$\" "
@@ -123,7 +124,7 @@ TEST_F(GeoMapFile, ParabolicCalibrationByteForByteWithoutHeader) {
 //   echo "400000 5500000" | cs2cs +proj=utm +zone=32 +ellps=WGS84 +to +proj=longlat
 //   +ellps=WGS84 -f %.8f   gives 7.61483137 49.64425686.
 const char kUTMFile[] =
-    "<?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\r\n"
     "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
     "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"U\" model=\"utm\" map=\"\" caption=\"\">\r\n"
@@ -161,7 +162,7 @@ TEST_F(GeoMapFile, UTMCalibrationByteForByte) {
 
 // The stream form: header, resolution and quads always (here 0.000 and an empty quad line).
 const char kStreamFile[] =
-    "<?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\r\n"
     "<!-- TGeoMap Calibration / KYT Library Set -->\r\n"
     "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"S\" model=\"undefined\" map=\"\" caption=\"\">\r\n"
@@ -702,6 +703,49 @@ TEST_F(GeoMapFile, TextsWithMarkupCharactersSurvive) {
   EXPECT_EQ(r->CalibData().NumCalQuads, 3);
 }
 
+// A caption with line breaks, tabs and control characters, and line values at the ends of the
+// Double range, come back from the file and the stream. DBL_MAX's 15 digits,
+// 1.79769313486232E308, lie beyond it (Python: float("1.79769313486232E308") is inf); its 17,
+// 1.7976931348623157E308, are DBL_MAX again.
+TEST_F(GeoMapFile, LineBreaksInTextsAndTheLargestLineValuesComeBack) {
+  test::TempDir dir;
+  const String Caption = u"first line\r\nsecond\tline\nthird\x01 \u2022<>&\"";
+  const Double Values[] = {DBL_MAX, -DBL_MAX, 1.7976931348623e308, -1.79769313486231e308};
+  TCalibData d = ClassRecord(false, false);
+  d.Caption = Caption;
+  d.MapFName = u"a\tb.bmp";
+  for (std::size_t k = 0; k < 4; ++k) d.CalLines[k].LineValue = Values[k];
+  {
+    TextFile f;
+    f.AssignFile(dir.U("r.xml"));
+    f.Rewrite();
+    WriteRawCalDataToOpenXMLFile(f, true, u"R\nS", d, cmEquiRect);
+    f.CloseFile();
+  }
+  TCalibData r;
+  TCalibModel model = cmUndefined;
+  ASSERT_TRUE(ParseCalibData(dir.U("r.xml"), u"R\nS", r, model));
+  EXPECT_EQ(r.Caption, Caption);
+  EXPECT_EQ(r.MapFName, u"a\tb.bmp");
+  ASSERT_EQ(r.NumCalLines, 4);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(r.CalLines[k].LineValue, Values[k]) << k;
+  // The map's writers, file and stream.
+  auto m = NewMap(cmEquiRect);
+  m->SetCaption(Caption);
+  AddEquiRectQuads(*m);
+  m->SaveCalDataAsXML(dir.U("m.xml"), u"M");
+  TMemoryStream s;
+  m->SaveCalDataAsXML(s, u"M");
+  for (const bool FromStream : {false, true}) {
+    SCOPED_TRACE(FromStream ? "stream" : "file");
+    auto b = NewMap();
+    s.SetPosition(0);
+    ASSERT_TRUE(FromStream ? b->LoadCalDataFromXML(s, u"M")
+                           : b->LoadCalDataFromXML(dir.U("m.xml"), u"M"));
+    EXPECT_EQ(b->Caption(), Caption);
+  }
+}
+
 // ==== Windows-1252 texts
 // ===========================================================================
 
@@ -792,22 +836,22 @@ TEST_F(GeoMapFile, StreamReadsWindows1252BytesWrittenByHand) {
   EXPECT_EQ(d.Caption, u"x");
 }
 
-// Characters that Windows-1252 cannot hold (U+0141, U+4E2D, U+0100) become '?' in the stream as
-// in the file, and read back as '?'.
-TEST_F(GeoMapFile, CharactersOutsideWindows1252BecomeQuestionMarks) {
+// Characters that Windows-1252 cannot hold (U+0141, U+4E2D, U+0100: 321, 20013, 256) are
+// written as character references in the stream as in the file, and read back as they were.
+TEST_F(GeoMapFile, CharactersOutsideWindows1252AreCharacterReferences) {
   test::TempDir dir;
   auto m = Cp1252Map(u"\u0141\u4E2D x\u0100");
   m->SaveCalDataAsXML(dir.U("c.xml"), u"W");
   TMemoryStream s;
   m->SaveCalDataAsXML(s, u"W");
   const std::string file = dir.Get("c.xml");
-  EXPECT_NE(file.find("caption=\"?? x?\">\r\n"), std::string::npos);
+  EXPECT_NE(file.find("caption=\"&#321;&#20013; x&#256;\">\r\n"), std::string::npos);
   EXPECT_EQ(StreamText(s), file);
   s.SetPosition(0);
   auto r = NewMap();
   LoadAnyName(*r);
   ASSERT_TRUE(r->LoadCalDataFromXML(s, u"W"));
-  EXPECT_EQ(r->Caption(), u"?? x?");
+  EXPECT_EQ(r->Caption(), u"\u0141\u4E2D x\u0100");
 }
 
 // ==== map names

@@ -447,7 +447,8 @@ TEST_F(GeoMapLandmarks, FileRoundTripKeepsEveryFieldAndTheTimeToTheSecond) {
   m->AddLandMark(1.5, 2.5, 0, TLMIdentifier("second"), EncodeDateTime(1999, 12, 31, 23, 59, 58));
   m->SaveLandmarks(dir.U("lm.xml"), u"Set1");
   const std::string text = dir.Get("lm.xml");
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\r\n\r\n<!-- TGeoMap Landmarks / KYT Library Set "
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n\r\n<!-- TGeoMap "
+                       "Landmarks / KYT Library Set "
                        "-->\r\n<gmlandmarks sig=\"KYTLibSet\" vers=\"1.0\" id=\"Set1\">\r\n",
                        0),
             0u);
@@ -555,7 +556,8 @@ TEST_F(GeoMapLandmarks, SymbolFileRoundTripOfEveryKind) {
   }
   r.StoreOnFile(dir.U("s.xml"), u"Rep");
   const std::string text = dir.Get("s.xml");
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\r\n\r\n<!-- TGeoMap Landmark Repository / KYT "
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n\r\n<!-- TGeoMap "
+                       "Landmark Repository / KYT "
                        "Library Set -->\r\n<lmsymbols sig=\"KYTLibSet\" vers=\"1.0\" "
                        "id=\"Rep\">\r\n<symbol element=\"Plus\" name=\"Symbol &amp; &lt;0&gt;\" "
                        "category=\"-3\" colorfg=\"89ABCDEF\" colorbg=\"00000000\" size=\"1\" "

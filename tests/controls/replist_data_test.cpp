@@ -705,7 +705,7 @@ TEST(RLData, XMLWrittenLayout) {
   m.Seek(0, soBeginning);
   m.ReadBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
   EXPECT_EQ(bytes,
-            "<?xml version=\"1.0\"?>\r\n"
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
             "\r\n"
             "<!-- TRLData / KYT Library Set -->\r\n"
             "<replist sig=\"KYTLibSet\" vers=\"1.0\" id=\"id1\">\r\n"
@@ -925,6 +925,27 @@ TEST(RLData, CSVImportKeepsColumnSetupAndRefusesBadFiles) {
   EXPECT_EQ(d->ImportCSV(dir.U("s.csv"), csvUnknown, true), 1);
   EXPECT_EQ(d->Header(1).Str(), "Date of birth");
   EXPECT_EQ(U8(d->Elem(2, 1)), "70.5");
+}
+
+// CR alone ends a line as CR LF and LF do ("CSV (Macintosh)"), outside quotes; pandas 1.5
+// (read_csv with dtype=str) reads the same cells.
+TEST(RLData, CSVImportTakesCROnlyLineEnds) {
+  test::TempDir dir;
+  for (const TCSVDelimiters d : {csvComma, csvUnknown}) {
+    SCOPED_TRACE(int(d));
+    dir.Put("m.csv", "a,b\r1.5,2\r3,4\r\"x\ry\",z\r\r");
+    TRLData t(nullptr);
+    ASSERT_EQ(t.ImportCSV(dir.U("m.csv"), d, true), 3);
+    ASSERT_EQ(t.NrOfColumns(), 2);
+    EXPECT_EQ(t.Header(1).Str(), "a");
+    EXPECT_EQ(t.Header(2).Str(), "b");
+    EXPECT_EQ(U8(t.Elem(1, 1)), "1.5");
+    EXPECT_EQ(U8(t.Elem(2, 1)), "2");
+    EXPECT_EQ(U8(t.Elem(1, 2)), "3");
+    EXPECT_EQ(U8(t.Elem(2, 2)), "4");
+    EXPECT_EQ(U8(t.Elem(1, 3)), "x\ry");
+    EXPECT_EQ(U8(t.Elem(2, 3)), "z");
+  }
 }
 
 TEST(RLData, CSVExportTextEventAndProgress) {

@@ -66,7 +66,7 @@ TEST(AssocArrayXML, EveryVariantKindAndSpecialTextRoundTrips) {
   TMemoryStream s;
   src.WriteToXMLStream(s, true, u"set <1>");
   const String text = StreamText(s);
-  EXPECT_EQ(text.find(u"<?xml version=\"1.0\"?>"), 0u);
+  EXPECT_EQ(text.find(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"), 0u);
   EXPECT_NE(text.find(u"<assocarray sig=\"KYTLibSet\""), String::npos);
   EXPECT_NE(text.find(u"id=\"set &lt;1&gt;\""), String::npos);
 

@@ -105,10 +105,24 @@ TEST(Base64, CharactersOutsidePlusToZStopDecoding) {
   EXPECT_EQ(Decode(DecodeBase64, text, -1), Pattern(66));
 }
 
-TEST(Base64, CharactersBetweenPlusAndZOutsideTheAlphabetCountAs127) {
-  // "Zm-v": values 25, 38, 127, 47 -> (25 shl 2) or (38 shr 4) = 0x66,
-  // (38 shl 4) or (127 shr 2) = 0x27F -> 0x7F, (127 shl 6) or 47 = 0x1FEF -> 0xEF.
-  EXPECT_EQ(Decode(DecodeBase64, "Zm-v", 0), "\x66\x7F\xEF");
+// Characters between "+" and "z" outside the alphabet, and "=" anywhere but at the end of a
+// group, are refused as the characters outside "+".."z" are. Python 3.11's
+// base64.b64decode(text, validate=True) refuses each of these texts too (binascii.Error), but
+// for "QUJD====", whose group of four "=" it drops as excess padding (b"ABC").
+TEST(Base64, CharactersOutsideTheAlphabetAreRefused) {
+  for (const char* Text : {"Zm-v", "????", "QUJD====", "Zm9v_mFy", "=m9v", "Z=9v", "Zm=v",
+                           "Zm9vYg=a", "Zm9v:mFy", "Zm9v@mFy", "Zm9v[mFy", "Zm9v`mFy"}) {
+    SCOPED_TRACE(Text);
+    EXPECT_EQ(Decode(DecodeBase64, Text, -1), "");
+  }
+  // A refused group drops its block only: the 66 bytes of the first block stay.
+  std::string text = Encode(EncodeBase64, Pattern(99), false);
+  text[100] = '-';
+  EXPECT_EQ(Decode(DecodeBase64, text, -1), Pattern(66));
+  // The padding that the encoder writes (Python: base64.b64decode("Zm8=") == b"fo").
+  EXPECT_EQ(Decode(DecodeBase64, "Zm8=", 0), "fo");
+  EXPECT_EQ(Decode(DecodeBase64, "Zg==", 0), "f");
+  EXPECT_EQ(Decode(DecodeBase64, "QUJD", 0), "ABC");
 }
 
 TEST(Base64, ShortLastGroupCountsAsPadded) {

@@ -39,7 +39,7 @@ TEST(TStringArrayXML, RoundTripWithSpecialCharacters) {
   a.SaveAsXMLFile(Utf8ToString(path), u"Table 1");
 
   const std::string file = FileBytes(path);
-  EXPECT_EQ(file.rfind("<?xml version=\"1.0\"?>\r\n", 0), 0u);
+  EXPECT_EQ(file.rfind("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n", 0), 0u);
   EXPECT_NE(file.find("<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"Table 1\">"),
             std::string::npos);
   EXPECT_NE(file.find("a&lt;b&gt;c"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "core/KYT_streams.h"
 #include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -370,17 +371,14 @@ TEST(XmlTags, StreamReaderOnFixture) {
   TMemoryStream m;
   m.LoadFromFile(Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/tags_sample.xml"));
   String attrs, content;
-  // The declaration comes back as a tag named "?xml" (the last index); having no end tag its
-  // content runs to the end of the data.
-  EXPECT_EQ(ReadNextTagInStream(m, kTags, attrs, content), 4);
-  EXPECT_EQ(attrs, u"version=\"1.0\"?");
-  EXPECT_EQ(m.Position(), m.Size());
-
-  m.SetPosition(23);  // after the declaration's line: the comment is skipped
-  EXPECT_EQ(ReadNextTagInStream(m, kTags, attrs, content), 3);
-  EXPECT_EQ(attrs, u"");
-  EXPECT_EQ(Length(content), 95);  // everything up to </root> (95 bytes, counted with python3)
-  EXPECT_EQ(m.Position(), m.Size() - 2);
+  // The declaration is skipped as the comment is: the first tag is the root.
+  for (const Int64 Start : {0, 23}) {  // 23: after the declaration's line
+    m.SetPosition(Start);
+    EXPECT_EQ(ReadNextTagInStream(m, kTags, attrs, content), 3);
+    EXPECT_EQ(attrs, u"");
+    EXPECT_EQ(Length(content), 95);  // everything up to </root> (95 bytes, counted with python3)
+    EXPECT_EQ(m.Position(), m.Size() - 2);
+  }
 }
 
 TEST(XmlTags, ElementsOneByOne) {
@@ -449,6 +447,95 @@ TEST(XmlTags, ReadersStopAtTheEndOfTheData) {
   f.CloseFile();
   std::filesystem::remove(StringToUtf8(path));
   EXPECT_EQ(ReadNextTagInStream(m, {}, attrs, content), -1);
+}
+
+// Every tag reader passes over the XML declaration and processing instructions as it passes
+// over comments: the first tag of a document is its root, with its content and attributes.
+// (Python's xml.etree.ElementTree.fromstring of the same text gives the root "root" with
+// attribute a="1" and the text "x<b>y</b>" as the element's content.)
+TEST(XmlTags, EveryReaderSkipsTheDeclarationAndProcessingInstructions) {
+  const std::vector<String> tags = {u"root", u"b", u"other"};
+  for (const std::string bytes :
+       {"<?xml version=\"1.0\"?>\r\n<root a=\"1\">x<b>y</b></root>\r\n",
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<?style href=\"a>b\"?><!-- c -->"
+        "<root a=\"1\">x<b>y</b></root>"}) {
+    SCOPED_TRACE(bytes);
+    const String text = Utf8ToString(bytes);
+    const test::TempDir dir;
+    dir.Put("t.xml", bytes);
+    // Each reader: the index, attributes and content of the first tag it reads.
+    struct TRead {
+      const char* Reader;
+      Integer Index;
+      String Attributes, Content;
+    };
+    std::vector<TRead> Reads;
+    String a, c;
+    {
+      TextFile f;
+      f.AssignFile(dir.U("t.xml"));
+      f.Reset();
+      const Integer i = ReadNextTagInTextFile(f, tags, a, c);
+      Reads.push_back({"ReadNextTagInTextFile", i, a, c});
+    }
+    {
+      TextFile f;
+      f.AssignFile(dir.U("t.xml"));
+      f.Reset();
+      const Integer i = ReadNextXMLTag(f, tags, a, c);
+      Reads.push_back({"ReadNextXMLTag (text file)", i, a, c});
+    }
+    for (const TStreamText Coding : {TStreamText::LowByte, TStreamText::CodePage}) {
+      TMemoryStream m;
+      Fill(m, bytes);
+      const Integer i = ReadNextTagInStream(m, tags, a, c, Coding);
+      Reads.push_back({"ReadNextTagInStream", i, a, c});
+      m.SetPosition(0);
+      const Integer k = ReadNextXMLTag(m, tags, a, c, Coding);
+      Reads.push_back({"ReadNextXMLTag (stream)", k, a, c});
+      TFileStream fs(dir.U("t.xml"), fmOpenRead);
+      const Integer j = ReadNextTagInStream(fs, tags, a, c, Coding);
+      Reads.push_back({"ReadNextTagInStream (file stream)", j, a, c});
+      m.SetPosition(0);
+      TXMLTagScanner Scanner(m, Coding);
+      const Integer s = Scanner.Next(tags);
+      Reads.push_back({"TXMLTagScanner", s, Scanner.Text(Scanner.Attributes()),
+                       Scanner.Text(Scanner.Content())});
+    }
+    {
+      TextFile f;
+      f.AssignFile(dir.U("t.xml"));
+      f.Reset();
+      TXMLTagScanner Scanner(f);
+      const Integer s = Scanner.Next(tags);
+      Reads.push_back({"TXMLTagScanner (text file)", s, Scanner.Text(Scanner.Attributes()),
+                       Scanner.Text(Scanner.Content())});
+    }
+    Integer Pos = 1;
+    const Integer i = ReadNextTagInString(text, Pos, tags, c, a);
+    Reads.push_back({"ReadNextTagInString", i, a, c});
+    ASSERT_TRUE(ScanStringForXMLTag(text, 1, u"root", a, c));
+    Reads.push_back({"ScanStringForXMLTag", 0, a, c});
+    {
+      TMemoryStream m;
+      Fill(m, bytes);
+      ASSERT_TRUE(ScanStreamForXMLTag(m, u"root", a, c, nullptr));
+      Reads.push_back({"ScanStreamForXMLTag", 0, a, c});
+    }
+    for (const TRead& r : Reads) {
+      SCOPED_TRACE(r.Reader);
+      EXPECT_EQ(r.Index, 0);
+      EXPECT_EQ(r.Attributes, u"a=\"1\"");
+      EXPECT_EQ(r.Content, u"x<b>y</b>");
+    }
+    // The finder of tags by name sees the root first.
+    Integer Second = 0;
+    bool IsEnd = true;
+    Pos = 1;
+    EXPECT_EQ(DetectNextTagInString(text, Pos, Second, tags, a, IsEnd), 0);
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(Pos - 1), 5), u"<root");
+    EXPECT_FALSE(IsEnd);
+  }
 }
 
 // The tag readers on their buffers against the character-by-character reader of the String

@@ -176,6 +176,25 @@ TEST(Split, SniffCSVDelimiterSplitsEveryRecordAlike) {
     EXPECT_EQ(SniffCSVDelimiter(c.Text), c.Want) << StringToUtf8(String(c.Text));
 }
 
+// CR alone ends a record, as in files of the classic Mac OS ("CSV (Macintosh)"); Python 3.11's
+// csv.Sniffer (pandas 1.5's read_csv(sep=None)) finds the delimiter shown for the first two.
+// Read as one record, the first would split at the semicolon.
+TEST(Split, SniffCSVDelimiterTakesCROnlyLineEnds) {
+  struct Case {
+    const char16_t* Text;
+    TCSVDelimiters Want;
+  };
+  const Case cases[] = {
+      {u"a,b;c\r1,2\r3,4\r", csvComma},
+      {u"a,b\r1.5,2\r3,4\r", csvComma},
+      {u"a;b\r1,5;2\r3;4\r", csvSemicolon},  // a record of one comma and one semicolon each
+      {u"x y\r1 2\r\r3 4", csvBlank},
+      {u"\"p\rq\";r\r1;2\r", csvSemicolon},  // a CR inside quotes ends nothing
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SniffCSVDelimiter(c.Text), c.Want) << StringToUtf8(String(c.Text));
+}
+
 TEST(Split, SniffCSVDelimiterFindsTheDelimiterWrittenWith) {
   // Files written with each delimiter, names quoted or not (a name with a blank or a delimiter
   // is always quoted), with and without a row-name column, numbers plain, signed, with

@@ -234,20 +234,26 @@ TEST(TextLabelXml, EveryFieldAndEscapedTextsAreWrittenAsTheFixture) {
   TCustomTextLabel l;
   MakeFull(l);
   file.Write([&](TextFile& f) { l.WriteToOpenXMLFile(f, false, FullID, 3); });
-  EXPECT_EQ(file.Bytes(), ReadBytes(Fixture("custtextlbl_full.xml")));
+  // Every attribute value in double quotes, so that XML readers take the element (Python's
+  // xml.etree.ElementTree reads custtextlbl_full_quoted.xml; it refuses the unquoted values of
+  // custtextlbl_full.xml, which older writers wrote and the reader still takes).
+  EXPECT_EQ(file.Bytes(), ReadBytes(Fixture("custtextlbl_full_quoted.xml")));
 }
 
 TEST(TextLabelXml, TheFixtureReadsBackFieldByField) {
-  TextFile f;
-  f.AssignFile(Utf8ToString(Fixture("custtextlbl_full.xml")));
-  f.Reset();
-  TCustomTextLabel l;
-  int notices = 0;
-  l.OnChange = [&](TObject*) { ++notices; };
-  EXPECT_TRUE(l.ReadFromOpenXMLFile(f, u"A&B \"C\""));  // id compared without case
-  f.CloseFile();
-  EXPECT_EQ(notices, 1);
-  ExpectFull(l);
+  for (const char* Name : {"custtextlbl_full.xml", "custtextlbl_full_quoted.xml"}) {
+    SCOPED_TRACE(Name);
+    TextFile f;
+    f.AssignFile(Utf8ToString(Fixture(Name)));
+    f.Reset();
+    TCustomTextLabel l;
+    int notices = 0;
+    l.OnChange = [&](TObject*) { ++notices; };
+    EXPECT_TRUE(l.ReadFromOpenXMLFile(f, u"A&B \"C\""));  // id compared without case
+    f.CloseFile();
+    EXPECT_EQ(notices, 1);
+    ExpectFull(l);
+  }
 }
 
 TEST(TextLabelXml, SelectedByDataIdAndReadOneAfterAnother) {

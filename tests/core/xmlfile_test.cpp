@@ -57,8 +57,13 @@ TEST(XmlEscaping, UnescapeKeepsTextWrittenWithoutEscaping) {
       {u"x > y", u"x > y"},
       {u"&", u"&"},
       {u"&lt", u"&lt"},
-      {u"&apos;", u"&apos;"},
-      {u"&#65;", u"&#65;"},
+      {u"&apos", u"&apos"},
+      {u"&#65", u"&#65"},
+      {u"&#;", u"&#;"},
+      {u"&#x;", u"&#x;"},
+      {u"&#X41;", u"&#X41;"},          // the x of a hexadecimal reference is lower case
+      {u"&#1114112;", u"&#1114112;"},  // beyond U+10FFFF: no character
+      {u"&#123456789012;", u"&#123456789012;"},
       {u"&amp;lt;", u"&lt;"},  // one pass: the result is not resolved again
       {u"&&quot;", u"&\""},
       {u"&LT;", u"&LT;"},  // entity names are exact
@@ -85,6 +90,51 @@ TEST(XmlEscaping, UnescapeFindsEntitiesAnywhereInALongText) {
   EXPECT_EQ(XMLUnescape(String(70, u'z')), String(70, u'z'));
 }
 
+// What XML does not hold as it stands is written as a character reference: the control
+// characters (TAB, LF and CR would become blanks in an attribute value, and XML parsers turn a
+// CR in a text into LF), the halves of a broken surrogate pair, U+FFFE and U+FFFF. The
+// references read back as the characters. (Python's xml.etree reads "&#9;&#10;&#13;" in an
+// attribute value as TAB, LF, CR; it refuses "&#1;", which XML 1.0 does not allow.)
+TEST(XmlEscaping, WhatXMLCannotHoldRawIsAReference) {
+  struct Case {
+    const char16_t* plain;
+    const char16_t* escaped;
+  };
+  const Case cases[] = {
+      {u"a\tb\nc\r\nd", u"a&#9;b&#10;c&#13;&#10;d"},
+      {u"\x01\x1F \x7F", u"&#1;&#31; \x7F"},
+      {u"\xFFFE\xFFFF\xFFFD", u"&#65534;&#65535;\xFFFD"},
+      {u"x\xD800y\xDC00", u"x&#55296;y&#56320;"},  // halves without their partner
+      {u"\U0001F600", u"\U0001F600"},              // a whole pair stays for the coding
+      {u"it's", u"it's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.escaped));
+    EXPECT_EQ(XMLEscape(c.plain), c.escaped);
+    EXPECT_EQ(XMLUnescape(c.escaped), c.plain);
+  }
+  // A NUL inside a text.
+  const String Nul(u"a\0b", 3);
+  EXPECT_EQ(XMLEscape(Nul), u"a&#0;b");
+  EXPECT_EQ(XMLUnescape(u"a&#0;b"), Nul);
+  // References as other writers write them: hexadecimal, beyond 16 bits, &apos;.
+  EXPECT_EQ(XMLUnescape(u"&#x1F600;&#128512;&#x41;&#65;&apos;&#xe9;"),
+            u"\U0001F600\U0001F600AA'\u00e9");
+}
+
+// The coding's last step: a character the file or stream cannot hold becomes its reference,
+// a surrogate pair one reference (U+1F600 is 128512). Windows-1252 holds U+20AC (0x80) but not
+// U+0081, which it leaves undefined (Python's cp1252 codec refuses the byte 0x81).
+TEST(XmlEscaping, CharactersOutsideTheCodingAreReferences) {
+  EXPECT_EQ(XMLCharRefsOutside(u"<a b=\"\u20AC\u0081\u00FF\u0100\">\U0001F600</a>",
+                               TStreamText::CodePage),
+            u"<a b=\"\u20AC&#129;\u00FF&#256;\">&#128512;</a>");
+  EXPECT_EQ(
+      XMLCharRefsOutside(u"<a b=\"\u20AC\u0081\u00FF\u0100\">\U0001F600</a>", TStreamText::LowByte),
+      u"<a b=\"&#8364;\u0081\u00FF&#256;\">&#128512;</a>");
+  EXPECT_EQ(XMLCharRefsOutside(u"plain", TStreamText::LowByte), u"plain");
+}
+
 TEST(XmlEscaping, AttributeTexts) {
   EXPECT_EQ(XMLAttr(u"name", u"A \"B\""), u" name=\"A &quot;B&quot;\"");
   EXPECT_EQ(XMLBareAttr(u"val", u"12"), u" val=12");
@@ -93,7 +143,7 @@ TEST(XmlEscaping, AttributeTexts) {
 
 // The writer's lines for one small element, as bytes.
 const char* const ExpectedElement =
-    " <?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\r\n"
     " <!-- TThing / KYT Library Set -->\r\n"
     " <thing sig=\"KYTLibSet\" vers=\"1.0\" id=\"a&amp;b\">\r\n"
@@ -124,9 +174,16 @@ TEST(XmlWriter, TextFileAndStreamGiveTheSameBytes) {
   fs::remove(path);
 
   TMemoryStream m;
-  TXMLWriter ws(m, u" ");
+  TXMLWriter ws(m, u" ", TStreamText::CodePage);
   WriteThing(ws, true);
   EXPECT_EQ(StreamBytes(m), ExpectedElement);
+  // A stream of low bytes holds ISO-8859-1 and declares it.
+  TMemoryStream ml;
+  TXMLWriter wl(ml, u" ");
+  WriteThing(wl, true);
+  std::string Latin1 = ExpectedElement;
+  Latin1.replace(Latin1.find("windows-1252"), 12, "ISO-8859-1");
+  EXPECT_EQ(StreamBytes(ml), Latin1);
 
   TMemoryStream m2;
   TXMLWriter w2(m2);
@@ -135,11 +192,12 @@ TEST(XmlWriter, TextFileAndStreamGiveTheSameBytes) {
 }
 
 // A stream written with the code page holds the bytes of the text file: U+0152 is 0x8C,
-// U+2039 0x8B, U+00E9 0xE9 in Windows-1252, U+0141 is not in it and becomes '?'. The low-byte
-// stream writes 0x52, 0x39, 0xE9, 0x41 instead.
+// U+2039 0x8B, U+00E9 0xE9 in Windows-1252, U+0141 is not in it and is written as its
+// character reference (321 decimal). The low-byte stream holds U+00E9 as 0xE9 and the others
+// as references (338, 8249, 321).
 TEST(XmlWriter, CodePageStreamGivesTheTextFileBytes) {
   const String text = u"\u0152\u2039\u00E9\u0141";
-  const std::string line = "<t>\x8C\x8B\xE9?</t>\r\n";
+  const std::string line = "<t>\x8C\x8B\xE9&#321;</t>\r\n";
   const test::TempDir dir;
   const std::string path = dir.Path("c.xml");
   {
@@ -158,7 +216,33 @@ TEST(XmlWriter, CodePageStreamGivesTheTextFileBytes) {
   TMemoryStream low;
   TXMLWriter wl(low);
   wl.WriteTextElement(u"", u"t", text);
-  EXPECT_EQ(StreamBytes(low), "<t>\x52\x39\xE9\x41</t>\r\n");
+  EXPECT_EQ(StreamBytes(low), "<t>&#338;&#8249;\xE9&#321;</t>\r\n");
+}
+
+// Characters beyond the stream's low bytes cannot turn into markup: U+263C, U+2022 and U+0126
+// have the low bytes '<', '"' and '&'. They are written as references and read back whole, in
+// the text and in an attribute value, through every coding.
+TEST(XmlWriter, CharactersBeyondTheCodingCannotInjectMarkup) {
+  const String Text = u"\u263C/v\u2022 x=\u2022\u0126amp;\u00e9\u20ac\U0001F600\tz\n";
+  const std::vector<String> Tags = {u"t", u"other"};
+  for (const TStreamText Coding : {TStreamText::LowByte, TStreamText::CodePage}) {
+    TMemoryStream m;
+    TXMLWriter w(m, {}, Coding);
+    w.WriteHeader(true, u"TThing");
+    w.WriteRootStart(u"thing", Text);
+    w.WriteEmptyElement(u"  ", u"t", XMLAttr(u"v", Text));
+    w.WriteTextElement(u"  ", u"t", Text);
+    w.WriteRootEnd(u"thing");
+    const std::string Bytes = StreamBytes(m);
+    EXPECT_EQ(Bytes.find('\t'), std::string::npos);
+    m.SetPosition(0);
+    ASSERT_TRUE(FindXMLRoot(m, u"thing", Text, Coding));
+    String Attributes, Content;
+    ASSERT_EQ(ReadNextXMLTag(m, Tags, Attributes, Content, Coding), 0);
+    EXPECT_EQ(XMLAttrValue(Attributes, u"v"), Text);
+    ASSERT_EQ(ReadNextXMLTag(m, Tags, Attributes, Content, Coding), 0);
+    EXPECT_EQ(Content, Text);
+  }
 }
 
 TEST(XmlReader, CodePageStreamFindsAndReadsTexts) {

@@ -183,9 +183,14 @@ TEST(DataTableRoundTrip, EveryCodePageCharacterInCommentsAndNames) {
     const std::string bytes(reinterpret_cast<const char*>(s.Memory()),
                             static_cast<std::size_t>(s.Size()));
     EXPECT_EQ(bytes, dir.Get("t.xml"));
-    // Column 2 holds the bytes 0x80 .. 0xB1 as they were set.
+    // Column 2 holds the bytes 0x80 .. 0xB1 as they were set, but for the five that
+    // Windows-1252 leaves undefined, written as character references.
     std::string col2 = "<col ix=\"2\">";
-    for (int b = 0x80; b <= 0xB1; ++b) col2 += static_cast<char>(b);
+    for (int b = 0x80; b <= 0xB1; ++b)
+      if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+        col2 += "&#" + std::to_string(b) + ";";
+      else
+        col2 += static_cast<char>(b);
     EXPECT_NE(bytes.find(col2 + "</col>"), std::string::npos);
     s.SetPosition(0);
     TDataTable u(nullptr);

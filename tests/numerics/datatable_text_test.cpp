@@ -92,6 +92,48 @@ TEST(DataTableCSV, SkippedLinesLastLineDetectedDelimiterAndBadFields) {
   EXPECT_EQ(u.NrOfRows(), 2);
 }
 
+// CR alone ends a line as CR LF and LF do ("CSV (Macintosh)"), outside quotes; pandas 1.5
+// (read_csv, C engine and sep=None) reads each text as the rows given.
+TEST(DataTableCSV, CROnlyLineEndsEndRecords) {
+  test::TempDir dir;
+  struct Case {
+    const char* Text;
+    TCSVDelimiters Delimiter;
+    Integer Skip, Last;
+    std::vector<Values> Rows;
+  };
+  const Case cases[] = {
+      {"a,b\r1.5,2\r3,4\r", csvComma, 0, 0, {{1.5, 2}, {3, 4}}},
+      {"a,b\r1.5,2\r3,4\r", csvUnknown, 0, 0, {{1.5, 2}, {3, 4}}},
+      {"a,b\r\n1,2\r3,4\n5,6", csvComma, 0, 0, {{1, 2}, {3, 4}, {5, 6}}},
+      {"a,b\r\r1,2\r\r\r3,4", csvComma, 0, 0, {{1, 2}, {3, 4}}},
+      {"a;b\r1;2\r3;4\r", csvUnknown, 0, 0, {{1, 2}, {3, 4}}},
+      // Lines counted at CR: skip the head and a line, take lines 3 .. 4.
+      {"a,b\r1,2\r3,4\r5,6\r7,8\r", csvComma, 2, 4, {{3, 4}, {5, 6}}},
+      {"a,b\r\"7\",8\r9,\"10\"\r", csvUnknown, 0, 0, {{7, 8}, {9, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    dir.Put("m.csv", c.Text);
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportFromCSV(dir.U("m.csv"), c.Delimiter, c.Skip, c.Last, c.Skip == 0, false),
+              static_cast<Integer>(c.Rows.size()));
+    ASSERT_EQ(u.NrOfColumns(), 2);
+    if (c.Skip == 0) EXPECT_EQ(test::ColNames(u), (std::vector<std::string>{"a", "b"}));
+    for (Integer r = 1; r <= u.NrOfRows(); ++r)
+      for (Integer col = 1; col <= 2; ++col) {
+        EXPECT_EQ(u.Elem(col, r),
+                  c.Rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)]);
+        EXPECT_EQ(u.CellState(col, r), 0);
+      }
+  }
+  // A CR inside quotes stays in the name (pandas: 'x\ry').
+  dir.Put("q.csv", "\"x\ry\",b\r1,2\r");
+  TDataTable u(nullptr);
+  ASSERT_EQ(u.ImportFromCSV(dir.U("q.csv"), csvComma, true, false), 1);
+  EXPECT_EQ(test::ColNames(u), (std::vector<std::string>{"x\ry", "b"}));
+}
+
 TEST(DataTableCSV, UnknownDelimiterSplitsEveryLineAlike) {
   test::TempDir dir;
   struct Case {

@@ -91,7 +91,7 @@ TEST(DataTableXml, LayoutLineByLine) {
   TStringStream s;
   t->WriteToXMLStream(s, true, 10, u"T1");
   const std::string expected =
-      "<?xml version=\"1.0\"?>\r\n"
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
       "\r\n"
       "<!-- TDataTable / KYT Library Set -->\r\n"
       "<datatable sig=\"KYTLibSet\" vers=\"1.0\" id=\"T1\">\r\n"

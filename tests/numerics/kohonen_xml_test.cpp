@@ -124,7 +124,7 @@ TEST(KohonenXml, StreamReaderSkipsMapsOfOtherIdentifiers) {
 
 TEST(KohonenXml, AStreamHoldsTheWindows1252BytesOfTheFile) {
   // Windows-1252 by hand: U+201C 0x93, U+20AC 0x80, U+0153 0x9C, U+00E9 0xE9; U+0141 is not in
-  // the code page and becomes '?' in both forms.
+  // the code page and is written as its character reference (321) in both forms.
   test::TempDir Dir;
   auto a = MakeMap();
   a->SetComment(u"\u201Cq\u201D \u20AC \u0153 \u00E9 \u0141");
@@ -138,11 +138,12 @@ TEST(KohonenXml, AStreamHoldsTheWindows1252BytesOfTheFile) {
   EXPECT_NE(StreamBytes.find("id=\"\x80"
                              "1\""),
             std::string::npos);
-  EXPECT_NE(StreamBytes.find("<comment>\x93q\x94 \x80 \x9C \xE9 ?</comment>"), std::string::npos);
+  EXPECT_NE(StreamBytes.find("<comment>\x93q\x94 \x80 \x9C \xE9 &#321;</comment>"),
+            std::string::npos);
   s.SetPosition(0);
   TKohonen b(nullptr);
   ASSERT_TRUE(b.ReadFromXMLStream(s, u"\u20AC1"));
-  EXPECT_EQ(b.Comment(), u"\u201Cq\u201D \u20AC \u0153 \u00E9 ?");
+  EXPECT_EQ(b.Comment(), u"\u201Cq\u201D \u20AC \u0153 \u00E9 \u0141");
   TKohonen c(nullptr);
   ASSERT_TRUE(c.LoadFromXMLFile(Dir.U("som.xml"), u"\u20AC1"));
   EXPECT_EQ(c.Comment(), b.Comment());

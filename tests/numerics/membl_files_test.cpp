@@ -60,7 +60,7 @@ void BuildModel(TMemBasedLearner& L) {
 // learner's lines, then the table's element (precision 10: 1/3 is 0.3333333333; stored values
 // as they are, so 2.4 stays 2.4).
 const std::string ModelXML =
-    "<?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "<membasedlearner sig=\"KYTLibSet\" vers=\"1.001\" id=\"D&quot;1\">\r\n"
     "<!-- TMemBasedLearner / Quorvex -->\r\n"
     "<comment>a &lt; b &amp; c</comment>\r\n"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,30 @@ TEST(VectorTextFile, StoreAndLoadAgree) {
   ASSERT_TRUE(d.LoadFromFile(Dir.U("v.txt"), true));
   for (Integer i = 1; i <= 3; ++i)
     EXPECT_NEAR(d.GetVal(i), v->GetVal(i), 1e-16 * std::fabs(v->GetVal(i))) << i;
+}
+
+// NaN, the infinities and the largest Doubles come back from the text file at every Precision.
+// The exponent form of DBL_MAX with four decimals, 1.7977E+0308, lies beyond the largest Double
+// (1.7976931348623157E+308, DBL_MAX from <cfloat>): Python's float('1.7977E+0308') gives inf.
+TEST(VectorTextFile, NonFiniteAndLargestValuesComeBack) {
+  test::TempDir Dir;
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const std::vector<Double> Values = {std::nan(""), Inf, -Inf, DBL_MAX, -DBL_MAX, 1.79765e308};
+  auto v = MakeVector(Values);
+  for (const Integer Precision : {-3, -2, -1, 0, 1, 5, 17, 20, 21}) {
+    SCOPED_TRACE(Precision);
+    ASSERT_TRUE(v->StoreOnFile(0, 0, Precision, Dir.U("v.txt")));
+    TVector d(nullptr);
+    d.Resize(6);
+    d.Fill(7);  // an element that is not read keeps this
+    ASSERT_TRUE(d.LoadFromFile(Dir.U("v.txt"), false));
+    EXPECT_TRUE(std::isnan(d.GetVal(1)));
+    for (Integer i = 2; i <= 6; ++i)
+      EXPECT_EQ(d.GetVal(i), Values[static_cast<std::size_t>(i - 1)]) << i;
+  }
+  // The words as the file holds them.
+  ASSERT_TRUE(v->StoreOnFile(1, 3, 2, Dir.U("w.txt")));
+  EXPECT_EQ(Dir.Get("w.txt"), "1 3\r\nNAN\r\nINF\r\n-INF\r\n");
 }
 
 TEST(VectorTextFile, AutoDetectCountsLinesWithDigits) {

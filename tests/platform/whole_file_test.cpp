@@ -1,0 +1,152 @@
+// Writers of whole files (WriteFileWhole and the SaveToFile routines that write through it): a
+// write that fails, on a full disk say, leaves the file as it was and no other file beside it;
+// one that succeeds replaces the file and keeps its permissions and links.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
+#include "platform/graphics/bitmap.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+// While it lives, the process may not make a file longer than Bytes: a longer write fails with
+// EFBIG, as on a full disk (the signal that would end the process is ignored).
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Limit = FOld;
+    Limit.rlim_cur = Bytes;
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldSignal);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit FOld{};
+  void (*FOldSignal)(int) = nullptr;
+};
+
+std::vector<std::string> Names(const test::TempDir& Dir) {
+  std::vector<std::string> n;
+  for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
+    n.push_back(e.path().filename().string());
+  std::sort(n.begin(), n.end());
+  return n;
+}
+
+// Each writer of whole files, writing about 100 KB.
+struct TWriter {
+  const char* Name;
+  std::function<void(const String&)> Save;
+};
+
+std::vector<TWriter> Writers() {
+  return {
+      {"TStringList.SaveToFile",
+       [](const String& f) {
+         TStringList l;
+         for (int i = 0; i < 10000; ++i) l.Add(u"line line");
+         l.SaveToFile(f);
+       }},
+      {"TMemoryStream.SaveToFile",
+       [](const String& f) {
+         TMemoryStream m;
+         const std::string b(100000, 'x');
+         m.WriteBuffer(b.data(), static_cast<Int64>(b.size()));
+         m.SaveToFile(f);
+       }},
+      {"TBitmap.SaveToFile",
+       [](const String& f) {
+         TBitmap b;
+         b.SetWidth(200);
+         b.SetHeight(200);
+         b.SaveToFile(f);
+       }},
+      {"WriteFileWhole raising in Write",
+       [](const String& f) {
+         WriteFileWhole(f, [](TStream& s) {
+           s.WriteBuffer("abc", 3);
+           throw EWriteError("Stream write error");
+         });
+       }},
+  };
+}
+
+TEST(WholeFiles, AFailedWriteLeavesTheFileAsItWas) {
+  for (const TWriter& w : Writers()) {
+    SCOPED_TRACE(w.Name);
+    test::TempDir Dir;
+    Dir.Put("old.txt", "old content\r\n");
+    ::chmod(Dir.Path("old.txt").c_str(), 0640);
+    {
+      TFileSizeLimit Full(4096);
+      EXPECT_THROW(w.Save(Dir.U("old.txt")), Exception);
+    }
+    EXPECT_EQ(Dir.Get("old.txt"), "old content\r\n");
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"old.txt"});
+    struct stat St {};
+    ASSERT_EQ(::stat(Dir.Path("old.txt").c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 0777, 0640u);
+    // A new file that fails is not left behind either.
+    {
+      TFileSizeLimit Full(4096);
+      EXPECT_THROW(w.Save(Dir.U("new.txt")), Exception);
+    }
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"old.txt"});
+  }
+}
+
+TEST(WholeFiles, AWriteReplacesTheFileKeepingItsPermissionsAndLinks) {
+  test::TempDir Dir;
+  Dir.Put("a.txt", "old");
+  ::chmod(Dir.Path("a.txt").c_str(), 0604);
+  std::filesystem::create_symlink(Dir.Path("a.txt"), Dir.Path("link.txt"));
+  TStringList l;
+  l.Add(u"new");
+  l.SaveToFile(Dir.U("link.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path("link.txt")));
+  EXPECT_EQ(Dir.Get("a.txt"), "new\r\n");
+  struct stat St {};
+  ASSERT_EQ(::stat(Dir.Path("a.txt").c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0604u);
+  // A new file gets what fmCreate gives: 0666 less the process's mask.
+  const mode_t Mask = ::umask(022);
+  l.SaveToFile(Dir.U("b.txt"));
+  ::umask(Mask);
+  ASSERT_EQ(::stat(Dir.Path("b.txt").c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0644u);
+  EXPECT_EQ(Names(Dir), (std::vector<std::string>{"a.txt", "b.txt", "link.txt"}));
+  // A name that is no regular file is written in place: the device stays a device.
+  l.SaveToFile(u"/dev/null");
+  ASSERT_EQ(::stat("/dev/null", &St), 0);
+  EXPECT_TRUE(S_ISCHR(St.st_mode));
+  // A link that leads nowhere is written through, as before.
+  std::filesystem::create_symlink(Dir.Path("target.txt"), Dir.Path("dangling.txt"));
+  l.SaveToFile(Dir.U("dangling.txt"));
+  EXPECT_EQ(Dir.Get("target.txt"), "new\r\n");
+  // A missing folder: the error of fmCreate.
+  KYT_EXPECT_RAISES(
+      l.SaveToFile(Dir.U("no/x.txt")), EFCreateError,
+      u"Cannot create file \"" + Dir.U("no/x.txt") + u"\". No such file or directory");
+}
+
+}  // namespace
+}  // namespace kyt

@@ -1,0 +1,152 @@
+// What the class check of writers and readers tries every writer with: the values at the edges
+// of the Double and Integer ranges and texts of every kind of character, and what the 8-bit
+// formats hold of a text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/classes/textfile.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/types.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt::test {
+
+// NaN, the infinities, the largest Doubles, the normal and denormal ends, the zeros and some
+// ordinary values.
+inline std::vector<Double> TrialValues() {
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const Double Denormal = std::numeric_limits<Double>::denorm_min();
+  return {std::numeric_limits<Double>::quiet_NaN(),
+          Inf,
+          -Inf,
+          DBL_MAX,
+          -DBL_MAX,
+          Denormal,
+          -Denormal,
+          2.2250738585072009e-308,  // the largest denormal
+          DBL_MIN,
+          -0.0,
+          0.0,
+          1e-300,
+          -3e120,
+          0.1,
+          1.5,
+          -2.75};
+}
+
+// The edges of the Integer range and its neighbours.
+inline std::vector<Integer> TrialIntegers() {
+  return {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX - 1, INT_MAX};
+}
+
+struct TTrialText {
+  const char* Name;
+  String Text;
+};
+
+// Texts of line breaks, TABs, quotes, markup characters, characters of Latin-1 and of
+// Windows-1252, characters beyond both and beyond 16 bits, control characters, blanks around a
+// text and the empty text.
+inline std::vector<TTrialText> TrialTexts() {
+  return {
+      {"line breaks", u"one\r\ntwo\nthree\rfour"},
+      {"TAB", u"a\tb"},
+      {"quotes", u"say \"hi\", it's"},
+      {"markup", u"<a b=\"c\">&amp; & ;</a>"},
+      {"Latin-1", u"\u00e9\u00ff\u00a0\u00c4\u00df"},
+      {"Windows-1252", u"\u20ac \u2022 \u0152 \u2039"},
+      {"beyond Windows-1252", u"\u0141\u4e2d\u263c\u0126"},
+      {"beyond 16 bits", u"x\U0001F600y"},
+      {"control characters",
+       u"a\x01"
+       u"b\x1f\x7f"
+       u"c"},
+      {"blanks around", u"  lead and trail  "},
+      {"plain", u"Plain name 1"},
+      {"empty", u""},
+  };
+}
+
+// A text as an 8-bit Windows-1252 file holds it: a character the code page cannot hold is '?'
+// (a surrogate pair two).
+inline String AsCodePage(StringView Text) {
+  return AnsiToString(StringToAnsi(Text));
+}
+
+// One line of an 8-bit Windows-1252 file: line breaks as blanks.
+inline String LineOfCodePage(StringView Text) {
+  String t = AsCodePage(Text);
+  for (Char& c : t)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  return t;
+}
+
+// "header:Routine", the name of a writer in the class check's lists.
+inline std::string WriterKey(const char* Header, const char* Routine) {
+  return std::string(Header) + ":" + Routine;
+}
+
+// Writes a text file through Write (the file open for writing), then reads it through Read (the
+// file open for reading from its start); Read's result.
+template <class W, class Rd>
+auto ThroughTextFile(const String& FileName, W&& Write, Rd&& Read) {
+  TextFile F;
+  F.AssignFile(FileName);
+  F.Rewrite();
+  Write(F);
+  F.CloseFile();
+  F.Reset();
+  return Read(F);
+}
+
+// Removes everything in Dir, so that a writer that refuses can be seen to write nothing.
+inline void ClearDir(const TempDir& Dir) {
+  for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
+    std::filesystem::remove_all(e.path());
+}
+
+// A writer of texts with its reader: RoundTrip writes a text through the writer (into the
+// field the form names) and gives back what the reader read, nothing when the writer refused
+// it or the reader refused what was written; Holds is what the format holds of a text, from
+// the writer's header.
+struct TTextForm {
+  const char* Name;
+  std::vector<std::string> Writers;  // "header:Routine" of the writers it tries
+  std::function<std::optional<String>(const TempDir&, const String&)> RoundTrip;
+  std::function<String(const String&)> Holds;
+};
+
+// Every form with every trial text: the reader gives back what the format holds.
+inline void ExpectTextsComeBack(const std::vector<TTextForm>& Forms) {
+  TempDir Dir;
+  for (const TTextForm& Form : Forms)
+    for (const TTrialText& t : TrialTexts()) {
+      SCOPED_TRACE(testing::Message() << Form.Name << ", " << t.Name);
+      ClearDir(Dir);
+      const std::optional<String> r = Form.RoundTrip(Dir, t.Text);
+      if (!r) {
+        ADD_FAILURE() << "the text was refused or did not come back";
+        continue;
+      }
+      EXPECT_EQ(StringToUtf8(*r), StringToUtf8(Form.Holds(t.Text)));
+    }
+}
+
+// The writers that a list of forms tries.
+template <class Form>
+void AddWriters(const std::vector<Form>& Forms, std::set<std::string>& Covered) {
+  for (const Form& f : Forms) Covered.insert(f.Writers.begin(), f.Writers.end());
+}
+
+}  // namespace kyt::test
