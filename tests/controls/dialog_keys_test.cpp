@@ -179,20 +179,8 @@ TEST_F(DialogKeys, EveryModalFormOfTheLibrariesIsADialogOfTheCheck) {
       {"platform/controls/dialogforms.cpp", 2},  // the open and colour dialogs
       {"controls/replist/view_editor.cpp", 1},   // the row editor
   };
-  const std::filesystem::path top = testing_util::SourceTop();
-  const std::regex call(R"((\.|->)ShowModal\(\))");
-  std::map<std::string, int> found;
-  for (const char* package :
-       {"platform", "core", "numerics", "controls", "carto", "molecule", "design"}) {
-    for (const auto& e : std::filesystem::recursive_directory_iterator(top / package)) {
-      if (e.path().extension() != ".cpp") continue;
-      const std::string s = testing_util::ReadSource(e.path());
-      const auto n =
-          std::distance(std::sregex_iterator(s.begin(), s.end(), call), std::sregex_iterator());
-      if (n > 0)
-        found[std::filesystem::relative(e.path(), top).generic_string()] = static_cast<int>(n);
-    }
-  }
+  const std::map<std::string, int> found =
+      testing_util::CountInLibrarySources(std::regex(R"((\.|->)ShowModal\(\))"));
   EXPECT_EQ(found, checked);
 }
 

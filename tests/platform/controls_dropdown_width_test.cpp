@@ -151,20 +151,8 @@ TEST_F(DropDownWidth, EveryListOfTheLibraryIsAnOpenerOfTheCheck) {
       {"platform/controls/picker.cpp", 1},     // the month list
       {"platform/controls/grid_edit.cpp", 1},  // the pick list
   };
-  const std::filesystem::path top = testing_util::SourceTop();
-  const std::regex call(R"((\.|->)DropDown\(\*this)");
-  std::map<std::string, int> found;
-  for (const char* package :
-       {"platform", "core", "numerics", "controls", "carto", "molecule", "design"}) {
-    for (const auto& e : std::filesystem::recursive_directory_iterator(top / package)) {
-      if (e.path().extension() != ".cpp") continue;
-      const std::string s = testing_util::ReadSource(e.path());
-      const auto n =
-          std::distance(std::sregex_iterator(s.begin(), s.end(), call), std::sregex_iterator());
-      if (n > 0)
-        found[std::filesystem::relative(e.path(), top).generic_string()] = static_cast<int>(n);
-    }
-  }
+  const std::map<std::string, int> found =
+      testing_util::CountInLibrarySources(std::regex(R"((\.|->)DropDown\(\*this)"));
   EXPECT_EQ(found, checked);
 }
 
