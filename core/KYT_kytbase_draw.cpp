@@ -1,6 +1,7 @@
 // Drawing helpers of KYT_kytbase: frames, rectangles, data-point marks, font helpers,
 // printing a bitmap and CSV delimiter kinds.
 #include <algorithm>
+#include <limits>
 
 #include "core/KYT_kytbase.h"
 #include "platform/graphics/canvas.h"
@@ -44,22 +45,34 @@ void DrawFrame(TCanvas& Canvas, TFrameStyle FrameStyle, Integer Left, Integer To
       a = ColorShadow, b = ColorHighlight, c = ColorHighlight, d = ColorShadow;
       break;
   }
+  // The lines step a pixel or two beyond the sides: worked in 64 bits and held within the
+  // Integer range. A line that should run one pixel past the end of the range (to include its
+  // last pixel, which LineTo leaves out) gets that pixel set on its own.
+  const auto at = [](Int64 v) {
+    return static_cast<Integer>(std::clamp<Int64>(v, std::numeric_limits<Integer>::min(),
+                                                  std::numeric_limits<Integer>::max()));
+  };
+  const auto lineTo = [&](Int64 X, Integer Y) {
+    Canvas.LineTo(at(X), Y);
+    if (at(X) != X) Canvas.SetPixels(at(X), Y, pen.Color());
+  };
+  const Int64 L = Left, T = Top, R = Right, B = Bottom;
   pen.SetColor(a);
   Canvas.MoveTo(Left, Bottom);
   Canvas.LineTo(Left, Top);
-  Canvas.LineTo(Right + 1, Top);
-  Canvas.MoveTo(Right, Top + 1);
+  lineTo(R + 1, Top);
+  Canvas.MoveTo(Right, at(T + 1));
   pen.SetColor(b);
   Canvas.LineTo(Right, Bottom);
-  Canvas.LineTo(Left - 1, Bottom);
+  lineTo(L - 1, Bottom);
   pen.SetColor(c);
-  Canvas.MoveTo(Left + 1, Bottom - 1);
-  Canvas.LineTo(Left + 1, Top + 1);
-  Canvas.LineTo(Right, Top + 1);
-  Canvas.MoveTo(Right - 1, Top + 2);
+  Canvas.MoveTo(at(L + 1), at(B - 1));
+  Canvas.LineTo(at(L + 1), at(T + 1));
+  Canvas.LineTo(Right, at(T + 1));
+  Canvas.MoveTo(at(R - 1), at(T + 2));
   pen.SetColor(d);
-  Canvas.LineTo(Right - 1, Bottom - 1);
-  Canvas.LineTo(Left, Bottom - 1);
+  Canvas.LineTo(at(R - 1), at(B - 1));
+  Canvas.LineTo(Left, at(B - 1));
 }
 
 namespace {
