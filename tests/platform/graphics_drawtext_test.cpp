@@ -1,4 +1,5 @@
 // DrawText, the edge and arrow routines, and the colour names.
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -113,6 +114,49 @@ TEST(DrawText, PlacesLinesByTheAlignmentFlags) {
     EXPECT_EQ(Picture(a.Bitmap), Picture(b.Bitmap));
     EXPECT_EQ(r, box) << "the rectangle is kept";
   }
+}
+
+// Rectangles spanning more than 2^31 pixels place the text as the alignment rules say, worked
+// in 64 bits: over the whole Integer range (width and height 2^32 - 1) the centre of a text w
+// wide lies at kMin + floor((2^32 - 1 - w) / 2), near 0; a right-aligned text at Right - w.
+// A measured rectangle at the top of the range is held there.
+TEST(DrawText, RectanglesWiderThanTheIntegerRange) {
+  constexpr Int64 kMax = std::numeric_limits<Integer>::max();
+  constexpr Int64 kMin = std::numeric_limits<Integer>::min();
+  const String text = u"Mig";
+  Surface probe(1, 1);
+  const Int64 tw = probe.Canvas.TextWidth(text), th = probe.Canvas.TextHeight(text);
+  const Int64 span = kMax - kMin;
+  const struct {
+    Cardinal Format;
+    TRect Box;
+    Int64 X, Y;
+  } cases[] = {
+      {DT_SINGLELINE | DT_CENTER | DT_VCENTER,
+       {static_cast<Integer>(kMin), static_cast<Integer>(kMin), static_cast<Integer>(kMax),
+        static_cast<Integer>(kMax)},
+       kMin + (span - tw) / 2,
+       kMin + (span - th) / 2},
+      {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM,
+       {static_cast<Integer>(kMin), static_cast<Integer>(kMin), 60, 40},
+       60 - tw,
+       40 - th},
+      {DT_RIGHT, {static_cast<Integer>(kMin), 5, 60, static_cast<Integer>(kMax)}, 60 - tw, 5},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Format);
+    Surface a(100, 50), b(100, 50);
+    a.Canvas.Brush().SetStyle(bsClear);
+    b.Canvas.Brush().SetStyle(bsClear);
+    TRect r = k.Box;
+    DrawText(a.Canvas, text, r, k.Format);
+    b.Canvas.TextOut(static_cast<Integer>(k.X), static_cast<Integer>(k.Y), text);
+    EXPECT_EQ(Picture(a.Bitmap), Picture(b.Bitmap));
+  }
+  TRect r{static_cast<Integer>(kMax - 5), static_cast<Integer>(kMax - 5), 0, 0};
+  DrawText(probe.Canvas, text, r, DT_CALCRECT);
+  EXPECT_EQ(r, (TRect{static_cast<Integer>(kMax - 5), static_cast<Integer>(kMax - 5),
+                      static_cast<Integer>(kMax), static_cast<Integer>(kMax)}));
 }
 
 TEST(DrawText, ClipsToTheRectangleUnlessNoClip) {
