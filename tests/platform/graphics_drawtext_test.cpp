@@ -11,6 +11,13 @@
 namespace kyt {
 namespace {
 
+int CountColor(const TBitmap& b, TColor c) {
+  int n = 0;
+  for (Integer y = 0; y < b.Height(); ++y)
+    for (Integer x = 0; x < b.Width(); ++x) n += b.GetPixel(x, y) == c;
+  return n;
+}
+
 using testing_util::NonWhiteBox;
 using testing_util::Picture;
 
@@ -254,6 +261,34 @@ TEST(Edges, DrawEdgeLinesFollowTheMaskWorkedByHand) {
   EXPECT_EQ(m.Bitmap.GetPixel(3, 0), RGB(128, 128, 128));
   EXPECT_EQ(m.Bitmap.GetPixel(0, 3), RGB(192, 192, 192)) << "no left line: middle";
   EXPECT_EQ(m.Bitmap.GetPixel(5, 4), RGB(192, 192, 192));
+}
+
+// Edges, arrows and focus rectangles over rectangles spanning more than 2^31 pixels: worked in
+// 64 bits, at the cost of what shows of them.
+TEST(Edges, RectanglesWiderThanTheIntegerRange) {
+  constexpr Integer kMax = std::numeric_limits<Integer>::max();
+  constexpr Integer kMin = std::numeric_limits<Integer>::min();
+  // A downward arrow over the whole range: depth (2^32 - 1 + 1) / 4 = 2^30 rows, the middle
+  // column (kMin + kMax - 1) / 2 = -1, the first row at (kMin + kMax - 2^30) / 2 = -536870912
+  // (rounded toward zero). Row y of the bitmap is row 536870912 + y from the top, the tip
+  // last: 2i + 1 pixels wide with i = 2^30 - 1 - 536870912 - y >= 536870862, round column -1,
+  // so every pixel of the 100 x 50 bitmap is covered.
+  Surface a(100, 50);
+  DrawArrowGlyph(a.Canvas, {kMin, kMin, kMax, kMax}, adDown, clRed);
+  EXPECT_EQ(CountColor(a.Bitmap, clRed), 100 * 50);
+  // A focus rectangle whose bottom side is row 19 and whose other sides are off the bitmap:
+  // the dot at (x, 19) is inverted when (x - (-5)) + (19 - (-5)) = x + 29 is even, at odd x.
+  Surface f(100, 50);
+  DrawFocusRect(f.Canvas, {-5, -5, kMax, 20});
+  EXPECT_EQ(CountColor(f.Bitmap, clBlack), 50);
+  for (Integer x = 0; x < 100; ++x)
+    EXPECT_EQ(f.Bitmap.GetPixel(x, 19), x % 2 == 1 ? clBlack : clWhite) << x;
+  // Edges on the sides at the ends of the range lie off the bitmap; the middle fills it.
+  Surface e(100, 50);
+  TRect r{kMin, kMin, kMax, kMax};
+  DrawEdge(e.Canvas, r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE | BF_ADJUST);
+  EXPECT_EQ(r, (TRect{kMin + 2, kMin + 2, kMax - 2, kMax - 2}));
+  EXPECT_EQ(CountColor(e.Bitmap, RGB(192, 192, 192)), 100 * 50);
 }
 
 TEST(Edges, Frame3DDrawsNestedFrames) {
