@@ -77,10 +77,12 @@ void DrawArrowGlyph(TCanvas& Canvas, const TRect& Rect, TArrowDirection Directio
   const Int64 depth = std::max<Int64>(1, (std::min(w, h) + 1) / 4);
   const bool vertical = Direction == adUp || Direction == adDown;
   // Across: the axis the rows run along; along: the axis of the arrow's depth.
+  // Halves rounded down, so that the arrow moves with its rectangle also below 0.
+  const auto half = [](Int64 v) { return v >= 0 ? v / 2 : -((1 - v) / 2); };
   const Int64 acrossMid =
-      vertical ? (Int64{Rect.Left} + Rect.Right - 1) / 2 : (Int64{Rect.Top} + Rect.Bottom - 1) / 2;
-  const Int64 alongStart = vertical ? (Int64{Rect.Top} + Rect.Bottom - depth) / 2
-                                    : (Int64{Rect.Left} + Rect.Right - depth) / 2;
+      vertical ? half(Int64{Rect.Left} + Rect.Right - 1) : half(Int64{Rect.Top} + Rect.Bottom - 1);
+  const Int64 alongStart = vertical ? half(Int64{Rect.Top} + Rect.Bottom - depth)
+                                    : half(Int64{Rect.Left} + Rect.Right - depth);
   const TRect clip = Canvas.ClipRect();
   const Int64 lo = vertical ? clip.Top : clip.Left, hi = vertical ? clip.Bottom : clip.Right;
   const bool tipFirst = Direction == adUp || Direction == adLeft;

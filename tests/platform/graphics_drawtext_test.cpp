@@ -269,10 +269,10 @@ TEST(Edges, RectanglesWiderThanTheIntegerRange) {
   constexpr Integer kMax = std::numeric_limits<Integer>::max();
   constexpr Integer kMin = std::numeric_limits<Integer>::min();
   // A downward arrow over the whole range: depth (2^32 - 1 + 1) / 4 = 2^30 rows, the middle
-  // column (kMin + kMax - 1) / 2 = -1, the first row at (kMin + kMax - 2^30) / 2 = -536870912
-  // (rounded toward zero). Row y of the bitmap is row 536870912 + y from the top, the tip
-  // last: 2i + 1 pixels wide with i = 2^30 - 1 - 536870912 - y >= 536870862, round column -1,
-  // so every pixel of the 100 x 50 bitmap is covered.
+  // column (kMin + kMax - 1) / 2 = -1, the first row at (kMin + kMax - 2^30) / 2 = -536870913
+  // (rounded down). Row y of the bitmap is row 536870913 + y from the top, the tip last: 2i + 1
+  // pixels wide with i = 2^30 - 1 - 536870913 - y >= 536870861, round column -1, so every pixel
+  // of the 100 x 50 bitmap is covered.
   Surface a(100, 50);
   DrawArrowGlyph(a.Canvas, {kMin, kMin, kMax, kMax}, adDown, clRed);
   EXPECT_EQ(CountColor(a.Bitmap, clRed), 100 * 50);
