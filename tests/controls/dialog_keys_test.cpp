@@ -176,11 +176,12 @@ TEST_F(DialogKeys, EveryDialogShowsEachOfItsControlsWhole) {
 // The places of the libraries that show a modal form: each is a dialog of the check above.
 TEST_F(DialogKeys, EveryModalFormOfTheLibrariesIsADialogOfTheCheck) {
   const std::map<std::string, int> checked = {
-      {"platform/controls/dialogforms.cpp", 2},  // the open and colour dialogs
-      {"controls/replist/view_editor.cpp", 1},   // the row editor
+      // the open and colour dialogs (ShowDialogForm)
+      {"platform/controls/dialogforms.cpp: ShowModal", 1},
+      {"controls/replist/view_editor.cpp: ShowModal", 1},  // the row editor
   };
-  const std::map<std::string, int> found =
-      testing_util::CountInLibrarySources(std::regex(R"((\.|->)ShowModal\(\))"));
+  const std::map<std::string, int> found = testing_util::CallsIn(
+      testing_util::LibrarySources(), {"ShowModal"}, std::regex(R"((?:\.|->)(ShowModal)\(\))"));
   EXPECT_EQ(found, checked);
 }
 

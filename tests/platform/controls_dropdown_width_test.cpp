@@ -147,12 +147,13 @@ TEST_F(DropDownWidth, EveryListShowsItsItemsWholeOnTheScreen) {
 // drawn by the program, which alone knows how wide they are.
 TEST_F(DropDownWidth, EveryListOfTheLibraryIsAnOpenerOfTheCheck) {
   const std::map<std::string, int> checked = {
-      {"platform/controls/combobox.cpp", 1},   // both drop-down styles
-      {"platform/controls/picker.cpp", 1},     // the month list
-      {"platform/controls/grid_edit.cpp", 1},  // the pick list
+      {"platform/controls/combobox.cpp: DropDown", 1},   // both drop-down styles
+      {"platform/controls/picker.cpp: DropDown", 1},     // the month list
+      {"platform/controls/grid_edit.cpp: DropDown", 1},  // the pick list
   };
   const std::map<std::string, int> found =
-      testing_util::CountInLibrarySources(std::regex(R"((\.|->)DropDown\(\*this)"));
+      testing_util::CallsIn(testing_util::LibrarySources(), {"DropDown(*this"},
+                            std::regex(R"((?:\.|->)(DropDown)\(\*this)"));
   EXPECT_EQ(found, checked);
 }
 

@@ -1,14 +1,15 @@
 // The suite's own source tree, for the checks whose scope comes from the code (the classes the
-// headers declare, the places that call a routine): its top folder and the text of a file.
+// headers declare, the places that call a routine): its top folder, the text of a file, the
+// libraries' sources and the calls in them.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kyt::testing_util {
 
@@ -24,23 +25,41 @@ inline std::string ReadSource(const std::filesystem::path& File) {
   return text.str();
 }
 
-// How often Pattern occurs in each .cpp file of the libraries, by path from the top of the tree
-// (files where it does not occur are left out).
-inline std::map<std::string, int> CountInLibrarySources(const std::regex& Pattern) {
-  const std::filesystem::path top = SourceTop();
-  std::map<std::string, int> found;
-  for (const char* package :
-       {"platform", "core", "numerics", "controls", "carto", "molecule", "design"}) {
-    for (const auto& e : std::filesystem::recursive_directory_iterator(top / package)) {
-      if (e.path().extension() != ".cpp") continue;
-      const std::string s = ReadSource(e.path());
-      const auto n =
-          std::distance(std::sregex_iterator(s.begin(), s.end(), Pattern), std::sregex_iterator());
-      if (n > 0)
-        found[std::filesystem::relative(e.path(), top).generic_string()] = static_cast<int>(n);
+// The sources of the libraries (not the examples, tests, benchmarks or fuzz targets).
+inline std::vector<std::filesystem::path> LibrarySources() {
+  const std::filesystem::path root = SourceTop();
+  std::vector<std::filesystem::path> files;
+  for (const char* dir :
+       {"platform", "core", "numerics", "controls", "carto", "molecule", "design"})
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / dir)) {
+      const auto ext = e.path().extension();
+      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+        files.push_back(e.path().lexically_relative(root));
+    }
+  return files;
+}
+
+// How often each source file calls what Pattern matches (group 1 names it; line comments
+// left out): "file: name" -> count. Only lines holding one of the Needles are matched.
+inline std::map<std::string, int> CallsIn(const std::vector<std::filesystem::path>& Files,
+                                          const std::vector<std::string>& Needles,
+                                          const std::regex& Pattern) {
+  const std::filesystem::path root = SourceTop();
+  std::map<std::string, int> calls;
+  for (const auto& f : Files) {
+    std::ifstream in(root / f);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (const auto c = line.find("//"); c != std::string::npos) line.erase(c);
+      bool any = false;
+      for (const std::string& n : Needles) any = any || line.find(n) != std::string::npos;
+      if (!any) continue;
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), Pattern);
+           it != std::sregex_iterator(); ++it)
+        ++calls[f.generic_string() + ": " + (*it)[1].str()];
     }
   }
-  return found;
+  return calls;
 }
 
 }  // namespace kyt::testing_util
