@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "core/KYT_kytcolors.h"
@@ -465,8 +466,26 @@ void TProgBar::DrawValueText(TCanvas& C) {
       dy = 2 * hw * sa - hh * ca;
       break;
   }
-  C.TextOut(FTextPosX + static_cast<Integer>(Round(dx)),
-            FTextPosY + static_cast<Integer>(Round(dy)), text);
+  Integer x = FTextPosX + static_cast<Integer>(Round(dx));
+  Integer y = FTextPosY + static_cast<Integer>(Round(dy));
+  // A text that would cross an edge of the control (a wide text at the anchor near an edge)
+  // moves inside as far as it needs, its start first where it is wider than the control: the
+  // box it covers, turned by the angle, spans these offsets from the point of TextOut.
+  const Double w = C.TextWidth(text), h = C.TextHeight(text);
+  const Double xs[] = {0, w * ca, h * sa, w * ca + h * sa};
+  const Double ys[] = {0, -w * sa, h * ca, -w * sa + h * ca};
+  const auto [x0, x1] = std::minmax_element(std::begin(xs), std::end(xs));
+  const auto [y0, y1] = std::minmax_element(std::begin(ys), std::end(ys));
+  const auto inside = [](Integer at, Double lo, Double hi, Integer size) {
+    const Integer right = at + static_cast<Integer>(std::ceil(hi - 1e-9));
+    if (right > size) at -= right - size;
+    const Integer left = at + static_cast<Integer>(std::floor(lo + 1e-9));
+    if (left < 0) at -= left;
+    return at;
+  };
+  x = inside(x, *x0, *x1, Width());
+  y = inside(y, *y0, *y1, Height());
+  C.TextOut(x, y, text);
 }
 
 }  // namespace kyt

@@ -115,7 +115,9 @@ class TProgBar : public TGraphicControl {
   void SetBackGroundImg(const String& Value);
   bool TextVisible() const { return FShowValue; }
   void SetTextVisible(bool Value);
-  // Anchor of the value text, clamped to 0..Width and 0..Height.
+  // Anchor of the value text, clamped to 0..Width and 0..Height. A text that would cross an
+  // edge of the control there is moved inside as far as it needs (its start first where it is
+  // wider than the control), so that it is not cut.
   Integer TextPosX() const { return FTextPosX; }
   void SetTextPosX(Integer Value);
   Integer TextPosY() const { return FTextPosY; }

@@ -75,6 +75,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -178,10 +179,16 @@ class TNTabEd : public TCustomGrid {
   void SetOptimizeRowHeight(bool Value);
   bool ShowCellCursor() const { return FShowCellCursor; }
   void SetShowCellCursor(bool Value);
+  // The range that SetElem clamps to (see there). A NaN is no bound: it is refused and the
+  // bound kept.
   Double VRangeLow() const { return FVRangeLow; }
-  void SetVRangeLow(Double Value) { FVRangeLow = Value; }
+  void SetVRangeLow(Double Value) {
+    if (!std::isnan(Value)) FVRangeLow = Value;
+  }
   Double VRangeHigh() const { return FVRangeHigh; }
-  void SetVRangeHigh(Double Value) { FVRangeHigh = Value; }
+  void SetVRangeHigh(Double Value) {
+    if (!std::isnan(Value)) FVRangeHigh = Value;
+  }
 
   // ---- public properties ----
   bool SuppressPaint() const { return FSuppressPaint; }

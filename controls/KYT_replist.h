@@ -383,7 +383,9 @@ class TRLData : public TComponent {
 // Row editor (EditRowEntries): one label and one editor per column, named "runtime_rlre_Label",
 // "runtime_rlre_Edit" (s), "runtime_rlre_NumIO" (e f h i), "runtime_rlre_CBox" (c l) or
 // "runtime_rlre_DtPick" (d) followed by the column number, built into a form of the view's own
-// (OK and Cancel buttons) or into a form the caller supplies, and shown with ShowModal; mrOk
+// (OK and Cancel buttons; the form is at least 190 pixels wide, so that both buttons stand on it
+// also beside narrow editors) or into a form the caller supplies (it grows to hold the editors
+// at the offset given), and shown with ShowModal; mrOk
 // writes every editor's text back into the row. Enter in an editor ends the dialog with mrOk,
 // Escape with mrCancel (a key that an open list of choices or month list takes is the list's);
 // so do the keys that reach an own form with no editor focused. A date picker shows its column's

@@ -1,6 +1,7 @@
 // Drawing helpers of KYT_kytbase: frames, rectangles, data-point marks, font helpers,
 // printing a bitmap and CSV delimiter kinds.
 #include <algorithm>
+#include <limits>
 
 #include "core/KYT_kytbase.h"
 #include "platform/graphics/canvas.h"
@@ -9,6 +10,14 @@
 #include "platform/graphics/screen.h"
 
 namespace kyt {
+
+namespace {
+// A coordinate worked in 64 bits, held within the Integer range.
+Integer Held(Int64 V) {
+  return static_cast<Integer>(std::clamp<Int64>(V, std::numeric_limits<Integer>::min(),
+                                                std::numeric_limits<Integer>::max()));
+}
+}  // namespace
 
 void DrawRectangle(TCanvas& Canvas, Integer x1, Integer y1, Integer x2, Integer y2) {
   Canvas.MoveTo(x1, y1);
@@ -44,22 +53,30 @@ void DrawFrame(TCanvas& Canvas, TFrameStyle FrameStyle, Integer Left, Integer To
       a = ColorShadow, b = ColorHighlight, c = ColorHighlight, d = ColorShadow;
       break;
   }
+  // The lines step a pixel or two beyond the sides: worked in 64 bits and held within the
+  // Integer range. A line that should run one pixel past the end of the range (to include its
+  // last pixel, which LineTo leaves out) gets that pixel set on its own.
+  const auto lineTo = [&](Int64 X, Integer Y) {
+    Canvas.LineTo(Held(X), Y);
+    if (Held(X) != X) Canvas.SetPixels(Held(X), Y, pen.Color());
+  };
+  const Int64 L = Left, T = Top, R = Right, B = Bottom;
   pen.SetColor(a);
   Canvas.MoveTo(Left, Bottom);
   Canvas.LineTo(Left, Top);
-  Canvas.LineTo(Right + 1, Top);
-  Canvas.MoveTo(Right, Top + 1);
+  lineTo(R + 1, Top);
+  Canvas.MoveTo(Right, Held(T + 1));
   pen.SetColor(b);
   Canvas.LineTo(Right, Bottom);
-  Canvas.LineTo(Left - 1, Bottom);
+  lineTo(L - 1, Bottom);
   pen.SetColor(c);
-  Canvas.MoveTo(Left + 1, Bottom - 1);
-  Canvas.LineTo(Left + 1, Top + 1);
-  Canvas.LineTo(Right, Top + 1);
-  Canvas.MoveTo(Right - 1, Top + 2);
+  Canvas.MoveTo(Held(L + 1), Held(B - 1));
+  Canvas.LineTo(Held(L + 1), Held(T + 1));
+  Canvas.LineTo(Right, Held(T + 1));
+  Canvas.MoveTo(Held(R - 1), Held(T + 2));
   pen.SetColor(d);
-  Canvas.LineTo(Right - 1, Bottom - 1);
-  Canvas.LineTo(Left, Bottom - 1);
+  Canvas.LineTo(Held(R - 1), Held(B - 1));
+  Canvas.LineTo(Left, Held(B - 1));
 }
 
 namespace {
@@ -309,9 +326,27 @@ class MarkPainter {
 }  // namespace
 
 void DrawMarkOnCanvas(TCanvas& Canvas, Byte MarkType, Integer X, Integer Y) {
+  // The mark is drawn around (0, 0) with the origin moved to (X, Y), so that its few pixels
+  // around the point never leave the Integer range; a point whose device position lies beyond
+  // the range is off every surface.
+  const TPoint o = Canvas.Origin();
+  const Int64 ox = Int64{o.X} + X, oy = Int64{o.Y} + Y;
+  if (Held(ox) != ox || Held(oy) != oy) return;
+  struct TRestore {
+    TCanvas& C;
+    TPoint Origin;
+    Integer X, Y;
+    ~TRestore() {
+      const TPoint p = C.PenPos();
+      C.SetOrigin(Origin);
+      C.SetPenPos({Held(Int64{p.X} + X), Held(Int64{p.Y} + Y)});
+    }
+  } restore{Canvas, o, X, Y};
+  Canvas.SetOrigin({static_cast<Integer>(ox), static_cast<Integer>(oy)});
+  Canvas.SetPenPos({Held(Int64{Canvas.PenPos().X} - X), Held(Int64{Canvas.PenPos().Y} - Y)});
   if (MarkType <= 51) {
     const TColor saved = Canvas.Brush().Color();
-    MarkPainter(Canvas, X, Y).Draw(MarkType);
+    MarkPainter(Canvas, 0, 0).Draw(MarkType);
     Canvas.Brush().SetColor(saved);
     return;
   }
@@ -321,7 +356,7 @@ void DrawMarkOnCanvas(TCanvas& Canvas, Byte MarkType, Integer X, Integer Y) {
   Canvas.Font().SetColor(Canvas.Pen().Color());
   Canvas.Brush().SetStyle(bsClear);
   const TSize e = Canvas.TextExtent(text);
-  Canvas.TextOut(X - e.cx / 2, Y - e.cy / 2, text);
+  Canvas.TextOut(-(e.cx / 2), -(e.cy / 2), text);
 }
 
 std::unique_ptr<TBitmap> CreateMarkAsBitmap(Byte MarkType, TColor MarkColor, TColor BkgColor,

@@ -699,6 +699,13 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FSelEnd = 0;
     return true;
   };
+  auto cut = [&]() {
+    if (!selected) return false;
+    Clipboard().SetAsText(selection());
+    replaceSelection();
+    DeleteSelection(true);
+    return true;
+  };
   bool counts = false;
   if (FKeyCntrl) {
     switch (Key) {
@@ -710,12 +717,7 @@ void TNumIO2::KeyDownNotification(Word Key) {
         counts = paste();
         break;
       case 'X':
-        if (selected) {
-          Clipboard().SetAsText(selection());
-          replaceSelection();
-          DeleteSelection(true);
-          counts = true;
-        }
+        counts = cut();
         break;
       default:
         refused = true;
@@ -755,6 +757,11 @@ void TNumIO2::KeyDownNotification(Word Key) {
         if (FCaretPos < len) ++FCaretPos;
         break;
       case VK_DELETE:
+        // Shift+Delete cuts, as in the desktop's edit boxes (nothing without a selection).
+        if (FKeyShifted) {
+          counts = cut();
+          break;
+        }
         if (selected) {
           replaceSelection();
           DeleteSelection(true);

@@ -114,16 +114,22 @@ TPoint TRowEditorLayout::EditorPos(Integer c) const {
   return {LabelWidth + PL + 12, Offset + (c - 1) * 25 + PT};
 }
 
+// The buttons stand right-aligned over the editors; beside editors narrower than the two
+// buttons the whole layout is widened so that OK keeps an 8-pixel margin on the left.
+static Integer ButtonShift(const TRowEditorLayout& L) {
+  return std::max<Integer>(0, 162 - (L.MaxWidth + L.LabelWidth));
+}
+
 TRect TRowEditorLayout::OKButton() const {
-  return Bounds(MaxWidth + LabelWidth - 154, 4, 81, 29);
+  return Bounds(MaxWidth + LabelWidth - 154 + ButtonShift(*this), 4, 81, 29);
 }
 
 TRect TRowEditorLayout::CancelButton() const {
-  return Bounds(MaxWidth + LabelWidth - 69, 4, 81, 29);
+  return Bounds(MaxWidth + LabelWidth - 69 + ButtonShift(*this), 4, 81, 29);
 }
 
 Integer TRowEditorLayout::FormWidth() const {
-  return MaxWidth + LabelWidth + 28;
+  return MaxWidth + LabelWidth + 28 + ButtonShift(*this);
 }
 
 Integer TRowEditorLayout::FormHeight(Integer NrOfColumns) const {

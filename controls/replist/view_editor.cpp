@@ -332,8 +332,9 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
     // With no editor to take the focus (all read-only) the keys come to the form itself.
     form->OnKeyPress = [this](TObject* Sender, Char& Key) { EdRowKeyPress(Sender, Key); };
   } else {
-    if (form->Width() < w) form->SetWidth(w);
-    if (form->Height() < h) form->SetHeight(h);
+    // The editors stand at the offset given: the supplied form grows to hold them there.
+    if (form->Width() < lay.PL + w) form->SetWidth(lay.PL + w);
+    if (form->Height() < lay.PT + h) form->SetHeight(lay.PT + h);
   }
   form->SetCaption(FormCaption);
   const TModalResult result = form->ShowModal();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/controls/framework_state.h"
+#include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
 
 namespace kyt {
@@ -69,13 +70,28 @@ void TDropDownForm::DropDown(TControl& Control, Integer Rows, Integer MinWidth) 
   const Integer rows = std::max(std::min(Rows, FList->Count()), 1);
   // The list's frame is one pixel on each side.
   const Integer height = rows * FList->ItemHeight() + 2;
-  const Integer width = std::max(Control.Width(), MinWidth);
+  Integer width = std::max(Control.Width(), MinWidth);
+  if (FList->Style() == lbStandard) {
+    // As wide as the widest item needs (a row starts two pixels into the list, whose frame is
+    // a pixel wide, and keeps two pixels on its right; the scroll bar stands beside the rows
+    // when not all fit), but no wider than the screen. Owner-drawn rows have no width to ask.
+    TCanvas& measure = detail::MeasureCanvas(FList->Font());
+    Integer widest = 0;
+    for (Integer i = 0; i < FList->Count(); ++i)
+      widest = std::max(widest, measure.TextWidth(FList->Items()[i]));
+    const Integer bar = FList->Count() > rows ? ScrollBarSize : 0;
+    const Integer needed = 1 + 2 + widest + 2 + bar + 1;
+    if (needed > width) width = std::min(needed, std::max(width, Screen().Width()));
+  }
   const TPoint origin = Control.ClientOrigin();
   const TPoint offset = Control.ClientOffset();
   const Integer left = origin.X - offset.X, top = origin.Y - offset.Y;
+  // A list that would leave the screen on the right moves left, as far as the screen's edge.
+  Integer x = left;
+  if (x + width > Screen().Width()) x = std::max(Screen().Width() - width, std::min(left, 0));
   Integer y = top + Control.Height();
   if (y + height > Screen().Height()) y = std::max(top - height, 0);
-  SetBounds(left, y, width, height);
+  SetBounds(x, y, width, height);
   FOpener = detail::TControlAccess::Serial(Control);
   Show();
   if (FList->ItemIndex() >= 0) {

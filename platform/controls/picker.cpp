@@ -468,25 +468,20 @@ void TDateTimePicker::SetDroppedDown(bool Value) {
   bool hasDay = false;
   for (const TPickerToken& t : ParsePickerFormat(format)) hasDay = hasDay || t.Kind == pfDay;
   const String head = hasDay ? u"ddd " : u"ddd d ";
-  TCanvas& measure = detail::MeasureCanvas(list.Font());
-  Integer widest = 0;
   items.BeginUpdate();
   items.Clear();
   const Word days = DaysInAMonth(p.Y, p.M);
   for (Word d = 1; d <= days; ++d) {
     p.D = d;
     const TDateTime day = Join(p);
-    const String row = FormatPickerDateTime(head, day) + FormatPickerDateTime(format, day);
-    widest = std::max(widest, measure.TextWidth(row));
-    items.Add(row);
+    items.Add(FormatPickerDateTime(head, day) + FormatPickerDateTime(format, day));
   }
   items.EndUpdate();
   p.D = 1;
   FListMonth = Join(p);
   list.SetItemIndex(shownDay - 1);
-  // As wide as the picker, or as its rows need beside the scroll bar (a row starts two pixels
-  // into the list, whose frame is a pixel wide).
-  FDropDown->DropDown(*this, kListRows, std::max(Width(), 1 + 2 + widest + 2 + ScrollBarSize + 1));
+  // As wide as the picker, or as its rows need.
+  FDropDown->DropDown(*this, kListRows);
   Invalidate();
 }
 

@@ -542,9 +542,11 @@ class TDropDownForm : public TForm {
   TCustomListBox& List() { return *FList; }
   bool Dropped() const { return Visible(); }
   // Shows the list under Control (screen coordinates), as wide as the control (at least
-  // MinWidth) and Rows items high (fewer when the list holds fewer, at least one), with a
-  // one-pixel frame; above the control when it would leave the screen at the bottom. The
-  // selected item is scrolled into view. Nothing happens while it is shown.
+  // MinWidth; a list of plain items, lbStandard, as wide as its widest item needs, up to the
+  // screen's width) and Rows items high (fewer when the list holds fewer, at least one), with a
+  // one-pixel frame; above the control when it would leave the screen at the bottom, and moved
+  // left when it would leave it on the right. The selected item is scrolled into view. Nothing
+  // happens while it is shown.
   void DropDown(TControl& Control, Integer Rows, Integer MinWidth = 0);
   // Hides the form and fires OnCloseUp(Accept); nothing when not shown.
   void CloseUp(bool Accept);

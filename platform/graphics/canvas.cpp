@@ -39,8 +39,10 @@ TBitmap& TCanvas::Surface() const {
 }
 
 TRect TCanvas::ClipRect() const {
-  TRect r =
-      FHasClip ? FClip : (FTarget ? Rect(0, 0, FTarget->Width(), FTarget->Height()) : TRect{});
+  // What drawing reaches: the clip within the surface (the same rectangle TCanvasRaster
+  // draws in), so that a caller that writes the clip's pixels itself stays on the surface.
+  const TRect surface = FTarget ? Rect(0, 0, FTarget->Width(), FTarget->Height()) : TRect{};
+  const TRect r = FHasClip ? IntersectRect(surface, FClip) : surface;
   using detail::ToInteger;
   return {ToInteger(Int64{r.Left} - FOrigin.X), ToInteger(Int64{r.Top} - FOrigin.Y),
           ToInteger(Int64{r.Right} - FOrigin.X), ToInteger(Int64{r.Bottom} - FOrigin.Y)};

@@ -104,8 +104,10 @@ class TCanvas : public TPersistent {
   TStretchMode StretchMode() const { return FStretchMode; }
   void SetStretchMode(TStretchMode Value) { FStretchMode = Value; }
 
-  // The clip rectangle in logical coordinates (the surface when none is set); a side whose
-  // logical value lies beyond the Integer range is held at its end.
+  // The clip rectangle in logical coordinates: the part of the surface that drawing reaches
+  // (the one set, intersected with the surface; the surface when none is set; an empty
+  // rectangle when they do not meet); a side whose logical value lies beyond the Integer range
+  // is held at its end.
   TRect ClipRect() const;
   // Limits drawing to Rect (logical, intersected with the surface); ResetClipRect removes
   // the limit.

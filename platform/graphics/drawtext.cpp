@@ -161,7 +161,10 @@ TTextLine Ellipsis(const TTextLine& L, const TMeasure& M, Integer Width, Cardina
 Integer DrawText(TCanvas& Canvas, const String& Text, TRect& Rect, Cardinal Format) {
   const bool single = (Format & DT_SINGLELINE) != 0;
   const TMeasure m(Canvas, (Format & DT_EXPANDTABS) != 0);
-  const Integer width = Rect.Right - Rect.Left;
+  // Positions are worked in 64 bits (a rectangle may span more than 2^31 pixels) and held
+  // within the Integer range where they are handed on; beyond it they lie off every surface.
+  using detail::ToInteger;
+  const Integer width = ToInteger(Int64{Rect.Right} - Rect.Left);
   const Integer lineHeight = Canvas.TextHeight(u"Xg");
 
   // ---- layout ----
@@ -183,24 +186,25 @@ Integer DrawText(TCanvas& Canvas, const String& Text, TRect& Rect, Cardinal Form
   if (Format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
     for (TTextLine& l : lines) l = Ellipsis(l, m, width, Format);
   }
-  const Integer height = lineHeight * static_cast<Integer>(lines.size());
+  const Int64 height64 = Int64{lineHeight} * static_cast<Int64>(lines.size());
+  const Integer height = ToInteger(height64);
 
   if (Format & DT_CALCRECT) {
     Integer widest = 0;
     for (const TTextLine& l : lines) widest = std::max(widest, m.Width(l.Text));
-    Rect.Right = Rect.Left + widest;
-    Rect.Bottom = Rect.Top + height;
+    Rect.Right = ToInteger(Int64{Rect.Left} + widest);
+    Rect.Bottom = ToInteger(Int64{Rect.Top} + height64);
     return height;
   }
 
   // ---- drawing ----
   const bool clip = (Format & DT_NOCLIP) == 0;
   const TRect box = NormalizedRect(Rect);
-  Integer y = Rect.Top;
+  Int64 y = Rect.Top;
   if (single && (Format & DT_VCENTER)) {
-    y = Rect.Top + (Rect.Bottom - Rect.Top - lineHeight) / 2;
+    y = Rect.Top + (Int64{Rect.Bottom} - Rect.Top - lineHeight) / 2;
   } else if (single && (Format & DT_BOTTOM)) {
-    y = Rect.Bottom - lineHeight;
+    y = Int64{Rect.Bottom} - lineHeight;
   }
   const TPoint pen = Canvas.PenPos();
   detail::TBrushKeeper keep(Canvas);
@@ -209,19 +213,20 @@ Integer DrawText(TCanvas& Canvas, const String& Text, TRect& Rect, Cardinal Form
   const Integer ascent = detail::FontMetrics(Canvas.Font()).Ascent;
   for (const TTextLine& l : lines) {
     const Integer lw = m.Width(l.Text);
-    Integer x = Rect.Left;
+    Int64 x = Rect.Left;
     if (Format & DT_RIGHT) {
-      x = Rect.Right - lw;
+      x = Int64{Rect.Right} - lw;
     } else if (Format & DT_CENTER) {
-      x = Rect.Left + (width - lw) / 2;
+      x = Rect.Left + (Int64{Rect.Right} - Rect.Left - lw) / 2;
     }
-    auto fill = [&](TRect r, TColor c) {
+    auto fill = [&](Int64 L, Int64 T, Int64 R, Int64 B, TColor c) {
+      TRect r{ToInteger(L), ToInteger(T), ToInteger(R), ToInteger(B)};
       if (clip) r = IntersectRect(r, box);
       if (r.Right <= r.Left || r.Bottom <= r.Top) return;
       Canvas.Brush().SetColor(c);
       Canvas.FillRect(r);
     };
-    if (opaque) fill({x, y, x + lw, y + lineHeight}, back);
+    if (opaque) fill(x, y, x + lw, y + lineHeight, back);
     Canvas.Brush().SetStyle(bsClear);
     // Runs of text between tabs, each at its own offset.
     std::size_t start = 0;
@@ -229,20 +234,23 @@ Integer DrawText(TCanvas& Canvas, const String& Text, TRect& Rect, Cardinal Form
       if (i < l.Text.size() && !(l.Text[i] == u'\t' && m.Tab() > 0)) continue;
       if (i > start) {
         const String run = l.Text.substr(start, i - start);
-        const Integer rx = x + m.XAt(l.Text, start);
-        if (clip) {
-          Canvas.TextRect(box, rx, y, run);
+        const Int64 rx64 = x + m.XAt(l.Text, start);
+        const Integer rx = ToInteger(rx64);
+        // A run or line that starts beyond the Integer range lies off every surface.
+        if (rx != rx64 || ToInteger(y) != y) {
+        } else if (clip) {
+          Canvas.TextRect(box, rx, ToInteger(y), run);
         } else {
-          Canvas.TextOut(rx, y, run);
+          Canvas.TextOut(rx, ToInteger(y), run);
         }
       }
       start = i + 1;
     }
     for (std::size_t i = 0; i < l.Text.size(); ++i) {
       if (!l.Under[i]) continue;
-      const Integer ux = x + m.XAt(l.Text, i);
-      const Integer uw = m.XAt(l.Text, i + 1) - (ux - x);
-      fill({ux, y + ascent + 1, ux + uw, y + ascent + 2}, Canvas.Font().Color());
+      const Int64 ux = x + m.XAt(l.Text, i);
+      const Int64 uw = m.XAt(l.Text, i + 1) - (ux - x);
+      fill(ux, y + ascent + 1, ux + uw, y + ascent + 2, Canvas.Font().Color());
     }
     Canvas.Brush().SetStyle(opaque ? bsSolid : bsClear);
     y += lineHeight;

@@ -67,25 +67,36 @@ void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 }
 
 void DrawArrowGlyph(TCanvas& Canvas, const TRect& Rect, TArrowDirection Direction, TColor Color) {
-  const Integer w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
+  // Worked in 64 bits (a rectangle may span more than 2^31 pixels); only the rows that can meet
+  // the clip rectangle are drawn, so that a huge arrow costs what shows of it.
+  using detail::ToInteger;
+  const Int64 w = Int64{Rect.Right} - Rect.Left, h = Int64{Rect.Bottom} - Rect.Top;
   if (w <= 0 || h <= 0) return;
   TBrushKeeper keep(Canvas);
   Canvas.Brush().SetColor(Color);
-  const Integer depth = std::max(1, (std::min(w, h) + 1) / 4);
+  const Int64 depth = std::max<Int64>(1, (std::min(w, h) + 1) / 4);
   const bool vertical = Direction == adUp || Direction == adDown;
   // Across: the axis the rows run along; along: the axis of the arrow's depth.
-  const Integer acrossMid =
-      vertical ? (Rect.Left + Rect.Right - 1) / 2 : (Rect.Top + Rect.Bottom - 1) / 2;
-  const Integer alongStart =
-      vertical ? (Rect.Top + Rect.Bottom - depth) / 2 : (Rect.Left + Rect.Right - depth) / 2;
-  for (Integer i = 0; i < depth; ++i) {
-    // Row i from the tip: 2i + 1 pixels.
-    const bool tipFirst = Direction == adUp || Direction == adLeft;
-    const Integer along = alongStart + (tipFirst ? i : depth - 1 - i);
+  // Halves rounded down, so that the arrow moves with its rectangle also below 0.
+  const auto half = [](Int64 v) { return v >= 0 ? v / 2 : -((1 - v) / 2); };
+  const Int64 acrossMid =
+      vertical ? half(Int64{Rect.Left} + Rect.Right - 1) : half(Int64{Rect.Top} + Rect.Bottom - 1);
+  const Int64 alongStart = vertical ? half(Int64{Rect.Top} + Rect.Bottom - depth)
+                                    : half(Int64{Rect.Left} + Rect.Right - depth);
+  const TRect clip = Canvas.ClipRect();
+  const Int64 lo = vertical ? clip.Top : clip.Left, hi = vertical ? clip.Bottom : clip.Right;
+  const bool tipFirst = Direction == adUp || Direction == adLeft;
+  // Row i from the tip (2i + 1 pixels) stands at along = alongStart + k, k = i or depth - 1 - i.
+  const Int64 kFrom = std::max<Int64>(0, lo - alongStart);
+  const Int64 kTo = std::min<Int64>(depth, hi - alongStart);
+  for (Int64 k = kFrom; k < kTo; ++k) {
+    const Int64 i = tipFirst ? k : depth - 1 - k;
+    const Integer along = ToInteger(alongStart + k);
+    const Integer a0 = ToInteger(acrossMid - i), a1 = ToInteger(acrossMid + i + 1);
     if (vertical) {
-      Canvas.FillRect({acrossMid - i, along, acrossMid + i + 1, along + 1});
+      Canvas.FillRect({a0, along, a1, along + 1});
     } else {
-      Canvas.FillRect({along, acrossMid - i, along + 1, acrossMid + i + 1});
+      Canvas.FillRect({along, a0, along + 1, a1});
     }
   }
 }
@@ -98,15 +109,20 @@ void DrawFocusRect(TCanvas& Canvas, const TRect& Rect) {
     if (p != CLR_INVALID) Canvas.SetPixels(X, Y, p ^ 0xFFFFFF);
   };
   // The dots keep one phase over the whole border: a pixel is inverted when its distance from
-  // the top-left corner (across plus down) is even.
+  // the top-left corner (across plus down, in 64 bits) is even. Only the part of each side
+  // within the clip rectangle is walked.
   auto dot = [&](Integer X, Integer Y) {
-    if (((X - r.Left) + (Y - r.Top)) % 2 == 0) invert(X, Y);
+    if (((Int64{X} - r.Left) + (Int64{Y} - r.Top)) % 2 == 0) invert(X, Y);
   };
-  for (Integer x = r.Left; x < r.Right; ++x) {
+  const TRect clip = Canvas.ClipRect();
+  const Integer x0 = std::max(r.Left, clip.Left), x1 = std::min(r.Right, clip.Right);
+  for (Integer x = x0; x < x1; ++x) {
     dot(x, r.Top);
     if (r.Bottom - 1 > r.Top) dot(x, r.Bottom - 1);
   }
-  for (Integer y = r.Top + 1; y < r.Bottom - 1; ++y) {
+  const Integer y0 = std::max(r.Top + 1, clip.Top);
+  const Integer y1 = std::min(r.Bottom - 1, clip.Bottom);
+  for (Integer y = y0; y < y1; ++y) {
     dot(r.Left, y);
     if (r.Right - 1 > r.Left) dot(r.Right - 1, y);
   }

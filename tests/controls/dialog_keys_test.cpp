@@ -1,8 +1,8 @@
 // Every dialog the suite builds is confirmed with Enter and cancelled with Escape from each of
-// its controls: the open and colour dialogs' forms and the report list's row editor with each
-// kind of editor (an own form, also one whose editors are all read-only, and a form the caller
-// supplies). The scope comes from the code: every place of the libraries that shows a modal
-// form is a dialog here.
+// its controls, and shows each of its controls whole: the open and colour dialogs' forms and the
+// report list's row editor with each kind of editor (an own form, also one with narrow editors
+// and one whose editors are all read-only, and a form the caller supplies). The scope comes from
+// the code: every place of the libraries that shows a modal form is a dialog here.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -97,59 +97,91 @@ struct TRowEditorList {
   }
 };
 
+// Every dialog of the suite, with what it shows: the open and colour dialogs and the row
+// editor with each kind of editor, with narrow editors, all read-only and in a form the caller
+// supplies.
+struct TEveryDialog {
+  test::TempDir Dir;
+  TOpenDialog Open;
+  TColorDialog Colour;
+  TRowEditorList Every{{"[s][100]", "[f][80]", "[e][80]", "[i][80]", "[h][80]", "[c][100]red|green",
+                        "[l][100]red|green", "[ddd.MM.yyyy][100]"}};
+  TRowEditorList Narrow{{"[s][20]", "[i][20]"}};
+  TRowEditorList ReadOnly{{"[#s][100]"}};
+  TForm Container;
+  TRowEditorList InContainer{{"[s][100]", "[l][100]red|green"}};
+  std::vector<TDialogCase> Dialogs;
+  TEveryDialog() {
+    Dir.Dir("sub");
+    Dir.Put("pick.txt", "x");
+    Open.SetFilter(u"Text files|*.txt|All files|*.*");
+    Open.SetFileName(Dir.U("pick.txt"));
+    Container.SetBounds(100, 100, 300, 200);
+    Dialogs = {
+        // The folder field and list, the file list, the name field, the filter box, OK, Cancel.
+        {"open dialog", [this] { ShowOpenDialogForm(Open); }, 7,
+         // Enter in the folder field and the folder list opens a folder instead.
+         [](TForm& F, TWinControl& C) -> TModalResult {
+           auto& o = dynamic_cast<TOpenDialogForm&>(F);
+           if (&C == &o.FolderEdit() || &C == &o.FolderList()) return mrNone;
+           return &C == &o.CancelButton() ? mrCancel : mrOk;
+         }},
+        // The grid, the red, green and blue fields, OK, Cancel.
+        {"colour dialog", [this] { ShowColorDialogForm(Colour); }, 6},
+        {"row editor", [this] { Every.V->EditRowEntries(1, 0, 0); }, 8},
+        {"row editor, narrow editors", [this] { Narrow.V->EditRowEntries(1, 0, 0); }, 2},
+        {"row editor, every editor read-only", [this] { ReadOnly.V->EditRowEntries(1, 0, 0); }, 1},
+        {"row editor in the caller's form",
+         [this] { InContainer.V->EditRowEntries(1, &Container, 0, 0); }, 2},
+        {"row editor in the caller's form at an offset",
+         [this] { InContainer.V->EditRowEntries(1, &Container, 150, 180); }, 2},
+    };
+  }
+};
+
 TEST_F(DialogKeys, EveryDialogConfirmsWithEnterAndCancelsWithEscape) {
-  test::TempDir dir;
-  dir.Dir("sub");
-  dir.Put("pick.txt", "x");
-  TOpenDialog open;
-  open.SetFilter(u"Text files|*.txt|All files|*.*");
-  open.SetFileName(dir.U("pick.txt"));
-  TColorDialog colour;
-  TRowEditorList every({"[s][100]", "[f][80]", "[e][80]", "[i][80]", "[h][80]", "[c][100]red|green",
-                        "[l][100]red|green", "[ddd.MM.yyyy][100]"});
-  TRowEditorList readOnly({"[#s][100]"});
-  TForm container;
-  container.SetBounds(100, 100, 300, 200);
-  TRowEditorList inContainer({"[s][100]", "[l][100]red|green"});
-  const std::vector<TDialogCase> dialogs = {
-      // The folder field and list, the file list, the name field, the filter box, OK, Cancel.
-      {"open dialog", [&] { ShowOpenDialogForm(open); }, 7,
-       // Enter in the folder field and the folder list opens a folder instead.
-       [](TForm& F, TWinControl& C) -> TModalResult {
-         auto& o = dynamic_cast<TOpenDialogForm&>(F);
-         if (&C == &o.FolderEdit() || &C == &o.FolderList()) return mrNone;
-         return &C == &o.CancelButton() ? mrCancel : mrOk;
-       }},
-      // The grid, the red, green and blue fields, OK, Cancel.
-      {"colour dialog", [&] { ShowColorDialogForm(colour); }, 6},
-      {"row editor", [&] { every.V->EditRowEntries(1, 0, 0); }, 8},
-      {"row editor, every editor read-only", [&] { readOnly.V->EditRowEntries(1, 0, 0); }, 1},
-      {"row editor in the caller's form",
-       [&] { inContainer.V->EditRowEntries(1, &container, 0, 0); }, 2},
-  };
-  for (const TDialogCase& d : dialogs) CheckDialog(d);
+  TEveryDialog every;
+  for (const TDialogCase& d : every.Dialogs) CheckDialog(d);
+}
+
+// Every control of every dialog lies whole inside its parent's client area, so that nothing a
+// user needs (a button, an editor) is cut or out of reach.
+TEST_F(DialogKeys, EveryDialogShowsEachOfItsControlsWhole) {
+  TEveryDialog every;
+  for (const TDialogCase& d : every.Dialogs) {
+    SCOPED_TRACE(d.Name);
+    bool shown = false;
+    TScopedModalResponder respond([&](TForm& F) {
+      shown = true;
+      std::function<void(const TWinControl&)> check = [&](const TWinControl& P) {
+        const Integer w = P.ClientWidth(), h = P.ClientHeight();
+        for (Integer i = 0; i < P.ControlCount(); ++i) {
+          const TControl& c = *P.Controls(i);
+          if (!c.Visible()) continue;
+          const TRect r = c.BoundsRect();
+          EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= w && r.Bottom <= h)
+              << StringToUtf8(c.ClassName()) << " " << StringToUtf8(c.Name()) << " at " << r.Left
+              << "," << r.Top << "-" << r.Right << "," << r.Bottom << " in " << w << "x" << h;
+          if (auto* wc = dynamic_cast<const TWinControl*>(&c)) check(*wc);
+        }
+      };
+      check(F);
+      F.SetModalResult(mrCancel);
+    });
+    d.Show();
+    EXPECT_TRUE(shown);
+  }
 }
 
 // The places of the libraries that show a modal form: each is a dialog of the check above.
 TEST_F(DialogKeys, EveryModalFormOfTheLibrariesIsADialogOfTheCheck) {
   const std::map<std::string, int> checked = {
-      {"platform/controls/dialogforms.cpp", 1},  // the open and colour dialogs (ShowDialogForm)
-      {"controls/replist/view_editor.cpp", 1},   // the row editor
+      // the open and colour dialogs (ShowDialogForm)
+      {"platform/controls/dialogforms.cpp: ShowModal", 1},
+      {"controls/replist/view_editor.cpp: ShowModal", 1},  // the row editor
   };
-  const std::filesystem::path top = testing_util::SourceTop();
-  const std::regex call(R"((\.|->)ShowModal\(\))");
-  std::map<std::string, int> found;
-  for (const char* package :
-       {"platform", "core", "numerics", "controls", "carto", "molecule", "design"}) {
-    for (const auto& e : std::filesystem::recursive_directory_iterator(top / package)) {
-      if (e.path().extension() != ".cpp") continue;
-      const std::string s = testing_util::ReadSource(e.path());
-      const auto n =
-          std::distance(std::sregex_iterator(s.begin(), s.end(), call), std::sregex_iterator());
-      if (n > 0)
-        found[std::filesystem::relative(e.path(), top).generic_string()] = static_cast<int>(n);
-    }
-  }
+  const std::map<std::string, int> found = testing_util::CallsIn(
+      testing_util::LibrarySources(), {"ShowModal"}, std::regex(R"((?:\.|->)(ShowModal)\(\))"));
   EXPECT_EQ(found, checked);
 }
 

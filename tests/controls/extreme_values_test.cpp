@@ -293,9 +293,9 @@ std::vector<TProperty> PropertyTable() {
                         &TNumIO2::SetButIncrem, RefusesNaN, 0.5,
                         [](TNumIO2& n) { n.SetButVisible(true); }),
       Property<TNTabEd>("TNTabEd.VRangeLow", "table editor VRangeLow", &TNTabEd::VRangeLow,
-                        &TNTabEd::SetVRangeLow, TakesAll, -5),
+                        &TNTabEd::SetVRangeLow, RefusesNaN, -5),
       Property<TNTabEd>("TNTabEd.VRangeHigh", "table editor VRangeHigh", &TNTabEd::VRangeHigh,
-                        &TNTabEd::SetVRangeHigh, TakesAll, 5),
+                        &TNTabEd::SetVRangeHigh, RefusesNaN, 5),
   };
   // The meter's range, also where its width overflows (its minimum at -1e308): a finite range
   // has scale ticks.

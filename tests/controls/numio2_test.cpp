@@ -1279,6 +1279,66 @@ TEST_F(NumIO2, ClipboardKeys) {
   Desk().PressKey(VK_INSERT);
   EXPECT_EQ(Text8(n.Text()), "1212.50");
   EXPECT_EQ(Changes, 3);
+  // Shift+Delete cuts the selection; without one it deletes nothing.
+  n.SetSelBegin(0);
+  n.SetSelEnd(2);
+  Clipboard().SetAsText(u"old");
+  Desk().PressKey(VK_DELETE, {ssShift});
+  EXPECT_EQ(Text8(n.Text()), "12.50");
+  EXPECT_EQ(Text8(Clipboard().AsText()), "12");
+  EXPECT_EQ(n.CaretPos(), 0);
+  EXPECT_EQ(Changes, 4);
+  Desk().PressKey(VK_DELETE, {ssShift});
+  EXPECT_EQ(Text8(n.Text()), "12.50");
+  EXPECT_EQ(Text8(Clipboard().AsText()), "12");
+  EXPECT_EQ(Changes, 4);
+}
+
+// The desktop's clipboard keys do in the field what they do in the platform's edit box, with
+// a selection and without one: the same text and the same clipboard afterwards.
+TEST_F(NumIO2, ClipboardKeysAsInTheEditBox) {
+  const struct {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+  } keys[] = {
+      {"Ctrl+C", 'C', {ssCtrl}},
+      {"Ctrl+X", 'X', {ssCtrl}},
+      {"Ctrl+V", 'V', {ssCtrl}},
+      {"Ctrl+Insert", VK_INSERT, {ssCtrl}},
+      {"Shift+Insert", VK_INSERT, {ssShift}},
+      {"Shift+Delete", VK_DELETE, {ssShift}},
+  };
+  TNumIO2& n = Add();
+  auto* e = new TEdit(Form.get());
+  e->SetParent(Form.get());
+  e->SetBounds(8, 60, 200, 24);
+  ShowForm();
+  for (const auto& k : keys) {
+    for (const bool selected : {true, false}) {
+      SCOPED_TRACE(std::string(k.Name) + (selected ? ", selection 1..3" : ", no selection"));
+      std::string text[2], clip[2];
+      for (int i = 0; i < 2; ++i) {
+        Clipboard().SetAsText(u"7");
+        if (i == 0) {
+          n.SetText(u"12.50");
+          n.SetFocus();
+          n.SetSelBegin(selected ? 1 : 2);
+          n.SetSelEnd(selected ? 3 : 2);
+        } else {
+          e->SetText(u"12.50");
+          e->SetFocus();
+          e->SetSelStart(selected ? 1 : 2);
+          e->SetSelLength(selected ? 2 : 0);
+        }
+        Desk().PressKey(k.Key, k.Shift);
+        text[i] = Text8(i == 0 ? n.Text() : e->Text());
+        clip[i] = Text8(Clipboard().AsText());
+      }
+      EXPECT_EQ(text[0], text[1]);
+      EXPECT_EQ(clip[0], clip[1]);
+    }
+  }
 }
 
 // The form's preview sees every key once, OnKeyDown, OnKeyPress and OnKeyUp of the field

@@ -230,6 +230,77 @@ TEST_F(ProgBar, ValueTextGoesThroughOnShowValue) {
   EXPECT_EQ(diff, 0);
 }
 
+// How many pixels the ink of Text covers in the bar's font turned by Angle degrees: written on
+// a bitmap of the colour Background far from its edges.
+Integer InkPixels(TProgBar& B, const String& Text, Integer Angle, TColor Background) {
+  TBitmap free;
+  free.SetSize(800, 800);
+  TCanvas& c = free.Canvas();
+  c.Brush().SetColor(Background);
+  c.FillRect({0, 0, 800, 800});
+  c.Font().Assign(&B.Font());
+  c.Font().SetOrientation(Angle * 10);
+  c.Brush().SetStyle(bsClear);
+  c.TextOut(400, 400, Text);
+  Integer ink = 0;
+  for (Integer y = 0; y < 800; ++y)
+    for (Integer x = 0; x < 800; ++x) ink += c.Pixels(x, y) != Background;
+  return ink;
+}
+
+// The value text is never cut by the control's edges when it fits: at the default anchor (14,
+// 14, centred) a text wider than 28 pixels would start left of the control, and anchors at the
+// other edges and turned texts would leave it on the right, top or bottom. The text's pixels
+// are those that change when it is switched on (the bar is empty: Value at Min, so the text
+// stands on the background, of one colour without frames and grid); they must number as many
+// as the text's ink written freely on that colour.
+TEST_F(ProgBar, TheValueTextStaysWholeInsideTheControl) {
+  const struct {
+    const char* Name;
+    Integer W, H, PosX, PosY, Angle;
+    TAlignment Align;
+  } cases[] = {
+      {"default anchor", 300, 28, 14, 14, 0, taCenter},
+      {"start at the left edge", 300, 28, 0, 14, 0, taRightJustify},
+      {"end at the right edge", 300, 28, 300, 14, 0, taLeftJustify},
+      {"centred at the right edge", 300, 28, 290, 14, 0, taCenter},
+      {"top edge", 300, 28, 150, 0, 0, taCenter},
+      {"bottom edge", 300, 28, 150, 28, 0, taCenter},
+      {"upward at the top", 60, 200, 30, 10, 90, taCenter},
+      {"downward at the bottom", 60, 200, 30, 190, 270, taCenter},
+      {"upside down at the left", 300, 40, 10, 20, 180, taCenter},
+      {"slanted in the corner", 200, 200, 0, 0, 45, taLeftJustify},
+  };
+  const String text = u"Value 12345.678 of the run";
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TProgBar on, off;
+    for (TProgBar* b : {&on, &off}) {
+      b->OnShowValue = [&](TObject*, String& t) { t = text; };
+      b->Font().SetColor(0x2080C0);
+      // One plain colour under the text: no frames, no grid, margins as the background.
+      b->SetFrameStyleOuter(fsNone);
+      b->SetFrameStyleInner(fsNone);
+      b->SetGridDist(0);
+      b->SetColorMargin(clSilver);
+      b->SetColorBackGnd(clSilver);
+      b->SetBounds(0, 0, k.W, k.H);
+      b->SetRange(0, 100);
+      b->SetValue(0);
+      b->SetTextPosX(k.PosX);
+      b->SetTextPosY(k.PosY);
+      b->SetTextAngle(k.Angle);
+      b->SetTextAlignment(k.Align);
+    }
+    off.SetTextVisible(false);
+    Integer changed = 0;
+    for (Integer y = 0; y < k.H; ++y)
+      for (Integer x = 0; x < k.W; ++x)
+        changed += Pixels(on).GetPixel(x, y) != Pixels(off).GetPixel(x, y);
+    EXPECT_EQ(changed, InkPixels(on, text, k.Angle, clSilver));
+  }
+}
+
 TEST_F(ProgBar, AutoIncrementStartsAfterStartIntervalThenRepeats) {
   TProgBar b;
   std::vector<Double> seen;

@@ -108,31 +108,37 @@ TEST_F(RasterLab, DotsOfTheGlyph) {
 }
 
 // Dots go straight into the rows of a 32-bit bitmap and through the canvas on any other: both
-// give the same pixels, clipped to the canvas's clip rectangle.
+// give the same pixels, clipped to the canvas's clip rectangle, also where that rectangle
+// reaches beyond the bitmap (characters drawn across all four edges).
 TEST_F(RasterLab, DirectAndCanvasDotsAgree) {
   TRasterLab r;
-  for (Integer size : {1, 3}) {
-    SCOPED_TRACE(size);
-    TBitmap a(60, 40, pf32bit), b(60, 40, pf24bit);
-    for (TBitmap* bmp : {&a, &b}) {
-      bmp->Canvas().SetClipRect({5, 4, 50, 30});
-      Integer x = -7;
-      for (Char ch : String(u"A0@g")) {
-        x += PaintRasterChar(bmp->Canvas(), r.CharMatrix(), x, -3, ch, size, 1, clRed, false) +
-             size + 1;
-      }
-    }
-    Integer diff = 0, lit = 0;
-    for (Integer y = 0; y < 40; ++y)
-      for (Integer x = 0; x < 60; ++x) {
-        diff += a.GetPixel(x, y) != b.GetPixel(x, y);
-        lit += a.GetPixel(x, y) == clRed;
-        if (x < 5 || x >= 50 || y < 4 || y >= 30) {
-          EXPECT_EQ(a.GetPixel(x, y), clWhite);
+  const TRect clips[] = {{5, 4, 50, 30}, {-20, -10, 200, 100}};
+  for (const TRect& clip : clips) {
+    for (Integer size : {1, 3}) {
+      SCOPED_TRACE(testing::Message()
+                   << "clip " << clip.Left << "," << clip.Top << " size " << size);
+      TBitmap a(60, 40, pf32bit), b(60, 40, pf24bit);
+      for (TBitmap* bmp : {&a, &b}) {
+        bmp->Canvas().SetClipRect(clip);
+        Integer x = -7;
+        for (Char ch : String(u"A0@gWM")) {
+          x += PaintRasterChar(bmp->Canvas(), r.CharMatrix(), x, -3, ch, size, 1, clRed, false) +
+               size + 1;
         }
+        PaintRasterChar(bmp->Canvas(), r.CharMatrix(), 55, 35, u'M', size, 1, clRed, false);
       }
-    EXPECT_EQ(diff, 0);
-    EXPECT_GT(lit, 20);
+      Integer diff = 0, lit = 0;
+      for (Integer y = 0; y < 40; ++y)
+        for (Integer x = 0; x < 60; ++x) {
+          diff += a.GetPixel(x, y) != b.GetPixel(x, y);
+          lit += a.GetPixel(x, y) == clRed;
+          if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom) {
+            EXPECT_EQ(a.GetPixel(x, y), clWhite);
+          }
+        }
+      EXPECT_EQ(diff, 0);
+      EXPECT_GT(lit, 20);
+    }
   }
 }
 

@@ -737,6 +737,59 @@ TEST_F(ReportListRowEditor, OwnFormLayout) {
   EXPECT_EQ(v.EditRowEntries(1, 70, 80), mrOk);
 }
 
+TEST_F(ReportListRowEditor, NarrowEditorsKeepBothButtonsOnTheForm) {
+  // One column named "A", 20 pixels wide: MW + LW is far below the 162 pixels that OK at
+  // MW + LW - 154 needs to keep its 8-pixel margin, so the buttons stand at 8 and 93 and the
+  // form is 190 wide; everything lies inside the client area.
+  auto f = MakeViewOnForm(1, 1, 300, 100);
+  TReportListView& v = *f.View;
+  v.SetHeader(1, TNameStrType("A"));
+  v.SetColumnFormat(1, TColFmtString("[s][20]"));
+  TScopedModalResponder respond([&](TForm& F) {
+    Application().ProcessMessages();
+    testing_util::SaveViewPicture(F, "replist_roweditor_narrow");
+    std::vector<TRect> buttons;
+    for (Integer i = 0; i < F.ControlCount(); ++i)
+      if (auto* b = dynamic_cast<TSpeedButton*>(F.Controls(i))) buttons.push_back(b->BoundsRect());
+    EXPECT_EQ(buttons, (std::vector<TRect>{Bounds(8, 4, 81, 29), Bounds(93, 4, 81, 29)}));
+    EXPECT_EQ(F.Width(), 190);
+    for (const TRect& r : buttons) EXPECT_LE(r.Right, F.ClientWidth());
+    F.SetModalResult(mrCancel);
+  });
+  EXPECT_EQ(v.EditRowEntries(1, 70, 80), mrCancel);
+}
+
+TEST_F(ReportListRowEditor, ASuppliedFormGrowsToHoldTheEditorsAtTheirOffset) {
+  // Column 1 is 200 pixels wide (no width group), column 2 a list of 77: at offset (PL, PT) the
+  // first editor ends at PL + LW + 12 + 200 and the second below PT + 25 + its height, where
+  // LW is the label width; the form's client area holds both, at offsets small and large.
+  const struct { Integer PL, PT; } offsets[] = {{10, 20}, {60, 200}, {0, 0}};
+  for (const auto& o : offsets) {
+    SCOPED_TRACE(testing::Message() << "offset " << o.PL << ", " << o.PT);
+    auto f = MakeViewOnForm(2, 2, 300, 100);
+    TReportListView& v = *f.View;
+    v.SetColumnFormat(1, TColFmtString("[s]"));
+    v.SetColumnFormat(2, TColFmtString("[l][77]p|q"));
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 50, 40);
+    TScopedModalResponder respond([&](TForm& F) {
+      Integer editors = 0;
+      for (Integer i = 0; i < F.ControlCount(); ++i) {
+        const TControl* c = F.Controls(i);
+        if (c->Name().rfind(u"runtime_rlre_", 0) != 0) continue;
+        ++editors;
+        EXPECT_GE(c->Left(), o.PL);
+        EXPECT_GE(c->Top(), o.PT);
+        EXPECT_LE(c->Left() + c->Width(), F.ClientWidth()) << i;
+        EXPECT_LE(c->Top() + c->Height(), F.ClientHeight()) << i;
+      }
+      EXPECT_EQ(editors, 4);  // two labels, two editors
+      F.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(v.EditRowEntries(1, &host, o.PL, o.PT), mrCancel);
+  }
+}
+
 TEST_F(ReportListRowEditor, SuppliedFormKeepsNoEditorsAndAsksForFormats) {
   auto f = MakeViewOnForm(2, 2, 300, 100);
   TReportListView& v = *f.View;

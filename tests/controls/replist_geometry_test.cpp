@@ -142,5 +142,27 @@ TEST(RepListGeometry, RowEditorLayout) {
   EXPECT_EQ(inForm.FormHeight(3), 113);
 }
 
+TEST(RepListGeometry, RowEditorButtonsStayOnNarrowForms) {
+  // The buttons stand right-aligned over MW + LW (OK at MW + LW - 154, Cancel 85 pixels to its
+  // right, the form MW + LW + 28 wide) until OK would come closer than 8 pixels to the left edge
+  // (MW + LW < 162): from there on they keep OK at 8 and Cancel at 93 and the form 190 wide.
+  const struct {
+    Integer LW, MW, OKLeft, CancelLeft, Width;
+  } cases[] = {
+      {60, 150, 56, 141, 238},  // wide enough: the layout as it stands
+      {12, 150, 8, 93, 190},    // MW + LW = 162: the last width that needs no shift
+      {11, 150, 8, 93, 190},    // one pixel narrower
+      {20, 20, 8, 93, 190},     // narrow editors: OK would start at -114
+      {0, 0, 8, 93, 190},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "LW " << k.LW << " MW " << k.MW);
+    const detail::TRowEditorLayout own{k.LW, k.MW, 45, 0, 0};
+    EXPECT_EQ(own.OKButton(), Bounds(k.OKLeft, 4, 81, 29));
+    EXPECT_EQ(own.CancelButton(), Bounds(k.CancelLeft, 4, 81, 29));
+    EXPECT_EQ(own.FormWidth(), k.Width);
+  }
+}
+
 }  // namespace
 }  // namespace kyt

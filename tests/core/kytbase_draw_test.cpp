@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "core/KYT_kytbase.h"
 #include "platform/graphics/canvas.h"
@@ -105,6 +106,46 @@ TEST(KytBaseDraw, FrameStylesUseTheirColours) {
   EXPECT_EQ(CountColor(s, clRed), 36);  // the border of a 10 x 10 square
   EXPECT_EQ(s.GetPixel(9, 9), clRed);
   EXPECT_EQ(CountColor(n, clAqua), 121);
+}
+
+// Frames with sides at the ends of the Integer range, moved onto an 11 x 11 bitmap by the
+// canvas's origin, draw the pixels of the same frame given near 0 (the lines that step a pixel
+// beyond a side end off the bitmap in both).
+TEST(KytBaseDraw, FramesAtTheEndsOfTheIntegerRange) {
+  constexpr Integer kMax = std::numeric_limits<Integer>::max();
+  constexpr Integer kMin = std::numeric_limits<Integer>::min();
+  const struct {
+    const char* Name;
+    TPoint Origin;
+    TRect Far, Near;
+  } cases[] = {
+      // Logical kMax - 9 .. kMax at device 1 .. 10.
+      {"right and bottom at the top of the range",
+       {10 - kMax, 10 - kMax},
+       {kMax - 9, kMax - 9, kMax, kMax},
+       {1, 1, 10, 10}},
+      // Logical kMin .. kMin + 9 at device -1 .. 8.
+      {"left and top at the bottom of the range",
+       {kMax, kMax},
+       {kMin, kMin, kMin + 9, kMin + 9},
+       {-1, -1, 8, 8}},
+  };
+  for (const TFrameStyle style : {fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved}) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.Name << ", style " << static_cast<int>(style));
+      TBitmap far(11, 11), near(11, 11);
+      Background(far);
+      Background(near);
+      far.Canvas().SetOrigin(k.Origin);
+      DrawFrame(far.Canvas(), style, k.Far.Left, k.Far.Top, k.Far.Right, k.Far.Bottom, clWhite,
+                clSilver, clGray, clBlack, clRed);
+      DrawFrame(near.Canvas(), style, k.Near.Left, k.Near.Top, k.Near.Right, k.Near.Bottom, clWhite,
+                clSilver, clGray, clBlack, clRed);
+      for (Integer y = 0; y < 11; ++y)
+        for (Integer x = 0; x < 11; ++x)
+          EXPECT_EQ(far.GetPixel(x, y), near.GetPixel(x, y)) << x << "," << y;
+    }
+  }
 }
 
 TEST(KytBaseDraw, DrawRectangleIncludesBothEdges) {

@@ -283,20 +283,22 @@ TEST(CanvasEdges, ClipRectAndPixelsAtTheEdges) {
     EXPECT_EQ(c.ClipRect(), k.Expect);
   }
   // A clip rectangle given at the top of the range: device columns (kMax - 12) + (25 - kMax)
-  // = 13 .. 25, of which the surface has 13 .. 19.
+  // = 13 .. 25, of which the surface has 13 .. 19; read back, the part on the surface: logical
+  // columns kMax - 12 .. kMax - 6 (right side kMax - 5).
   c.SetOrigin({25 - kMax, 0});
   c.SetClipRect({kMax - 12, 2, kMax, 8});
-  EXPECT_EQ(c.ClipRect(), (TRect{kMax - 12, 2, kMax, 8}));
+  EXPECT_EQ(c.ClipRect(), (TRect{kMax - 12, 2, kMax - 5, 8}));
   c.Brush().SetColor(clBlue);
   c.FillRect({kMin, kMin, kMax, kMax});
   EXPECT_EQ(CountPixels(*b, clBlue), 7 * 6);
   EXPECT_EQ(c.Pixels(kMax - 12, 2), clBlue);
   EXPECT_EQ(c.Pixels(kMax - 13, 2), CLR_INVALID);
   // A side whose device value lies beyond 2^31 - 1 is held there (beyond every surface): the
-  // right side 10 + (kMax - 5) is read back as (2^31 - 1) - (kMax - 5) = 5.
+  // clip at device columns kMax - 5 .. kMax does not meet the surface, and is read back empty
+  // at its left side: logical column (kMax - 5) - (kMax - 5) = 0.
   c.SetOrigin({kMax - 5, 0});
   c.SetClipRect({0, 0, 10, 10});
-  EXPECT_EQ(c.ClipRect(), (TRect{0, 0, 5, 10}));
+  EXPECT_EQ(c.ClipRect(), (TRect{0, 0, 0, 10}));
   c.ResetClipRect();
   // Pixels and SetPixels of logical points whose device points lie 2^32 - 2 right and 2^32
   // left of the corner: nothing there (once they wrapped round to (-2, -2) and (0, 0)).

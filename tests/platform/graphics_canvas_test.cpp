@@ -565,6 +565,9 @@ TEST(CanvasPixels, OutsideReadsGiveTheInvalidColourAndClipAndOriginApply) {
   c.SetPixels(10, 10, clRed);  // ignored
   c.SetPixels(1, 1, clBtnShadow);
   EXPECT_EQ(c.Pixels(1, 1), clGray);  // system colours resolve through the fixed table
+  // A clip reaching beyond the surface reads back as the part of it that drawing reaches.
+  c.SetClipRect(Rect(-5, 1, 10, 10));
+  EXPECT_EQ(c.ClipRect(), Rect(0, 1, 4, 3));
   c.SetClipRect(Rect(0, 0, 2, 3));
   EXPECT_EQ(c.ClipRect(), Rect(0, 0, 2, 3));
   EXPECT_EQ(c.Pixels(3, 0), CLR_INVALID);

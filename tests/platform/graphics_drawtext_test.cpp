@@ -1,4 +1,5 @@
 // DrawText, the edge and arrow routines, and the colour names.
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,13 @@
 
 namespace kyt {
 namespace {
+
+int CountColor(const TBitmap& b, TColor c) {
+  int n = 0;
+  for (Integer y = 0; y < b.Height(); ++y)
+    for (Integer x = 0; x < b.Width(); ++x) n += b.GetPixel(x, y) == c;
+  return n;
+}
 
 using testing_util::NonWhiteBox;
 using testing_util::Picture;
@@ -115,6 +123,49 @@ TEST(DrawText, PlacesLinesByTheAlignmentFlags) {
   }
 }
 
+// Rectangles spanning more than 2^31 pixels place the text as the alignment rules say, worked
+// in 64 bits: over the whole Integer range (width and height 2^32 - 1) the centre of a text w
+// wide lies at kMin + floor((2^32 - 1 - w) / 2), near 0; a right-aligned text at Right - w.
+// A measured rectangle at the top of the range is held there.
+TEST(DrawText, RectanglesWiderThanTheIntegerRange) {
+  constexpr Int64 kMax = std::numeric_limits<Integer>::max();
+  constexpr Int64 kMin = std::numeric_limits<Integer>::min();
+  const String text = u"Mig";
+  Surface probe(1, 1);
+  const Int64 tw = probe.Canvas.TextWidth(text), th = probe.Canvas.TextHeight(text);
+  const Int64 span = kMax - kMin;
+  const struct {
+    Cardinal Format;
+    TRect Box;
+    Int64 X, Y;
+  } cases[] = {
+      {DT_SINGLELINE | DT_CENTER | DT_VCENTER,
+       {static_cast<Integer>(kMin), static_cast<Integer>(kMin), static_cast<Integer>(kMax),
+        static_cast<Integer>(kMax)},
+       kMin + (span - tw) / 2,
+       kMin + (span - th) / 2},
+      {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM,
+       {static_cast<Integer>(kMin), static_cast<Integer>(kMin), 60, 40},
+       60 - tw,
+       40 - th},
+      {DT_RIGHT, {static_cast<Integer>(kMin), 5, 60, static_cast<Integer>(kMax)}, 60 - tw, 5},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Format);
+    Surface a(100, 50), b(100, 50);
+    a.Canvas.Brush().SetStyle(bsClear);
+    b.Canvas.Brush().SetStyle(bsClear);
+    TRect r = k.Box;
+    DrawText(a.Canvas, text, r, k.Format);
+    b.Canvas.TextOut(static_cast<Integer>(k.X), static_cast<Integer>(k.Y), text);
+    EXPECT_EQ(Picture(a.Bitmap), Picture(b.Bitmap));
+  }
+  TRect r{static_cast<Integer>(kMax - 5), static_cast<Integer>(kMax - 5), 0, 0};
+  DrawText(probe.Canvas, text, r, DT_CALCRECT);
+  EXPECT_EQ(r, (TRect{static_cast<Integer>(kMax - 5), static_cast<Integer>(kMax - 5),
+                      static_cast<Integer>(kMax), static_cast<Integer>(kMax)}));
+}
+
 TEST(DrawText, ClipsToTheRectangleUnlessNoClip) {
   const TRect box{10, 10, 30, 30};
   Surface a(100, 50);
@@ -210,6 +261,34 @@ TEST(Edges, DrawEdgeLinesFollowTheMaskWorkedByHand) {
   EXPECT_EQ(m.Bitmap.GetPixel(3, 0), RGB(128, 128, 128));
   EXPECT_EQ(m.Bitmap.GetPixel(0, 3), RGB(192, 192, 192)) << "no left line: middle";
   EXPECT_EQ(m.Bitmap.GetPixel(5, 4), RGB(192, 192, 192));
+}
+
+// Edges, arrows and focus rectangles over rectangles spanning more than 2^31 pixels: worked in
+// 64 bits, at the cost of what shows of them.
+TEST(Edges, RectanglesWiderThanTheIntegerRange) {
+  constexpr Integer kMax = std::numeric_limits<Integer>::max();
+  constexpr Integer kMin = std::numeric_limits<Integer>::min();
+  // A downward arrow over the whole range: depth (2^32 - 1 + 1) / 4 = 2^30 rows, the middle
+  // column (kMin + kMax - 1) / 2 = -1, the first row at (kMin + kMax - 2^30) / 2 = -536870913
+  // (rounded down). Row y of the bitmap is row 536870913 + y from the top, the tip last: 2i + 1
+  // pixels wide with i = 2^30 - 1 - 536870913 - y >= 536870861, round column -1, so every pixel
+  // of the 100 x 50 bitmap is covered.
+  Surface a(100, 50);
+  DrawArrowGlyph(a.Canvas, {kMin, kMin, kMax, kMax}, adDown, clRed);
+  EXPECT_EQ(CountColor(a.Bitmap, clRed), 100 * 50);
+  // A focus rectangle whose bottom side is row 19 and whose other sides are off the bitmap:
+  // the dot at (x, 19) is inverted when (x - (-5)) + (19 - (-5)) = x + 29 is even, at odd x.
+  Surface f(100, 50);
+  DrawFocusRect(f.Canvas, {-5, -5, kMax, 20});
+  EXPECT_EQ(CountColor(f.Bitmap, clBlack), 50);
+  for (Integer x = 0; x < 100; ++x)
+    EXPECT_EQ(f.Bitmap.GetPixel(x, 19), x % 2 == 1 ? clBlack : clWhite) << x;
+  // Edges on the sides at the ends of the range lie off the bitmap; the middle fills it.
+  Surface e(100, 50);
+  TRect r{kMin, kMin, kMax, kMax};
+  DrawEdge(e.Canvas, r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE | BF_ADJUST);
+  EXPECT_EQ(r, (TRect{kMin + 2, kMin + 2, kMax - 2, kMax - 2}));
+  EXPECT_EQ(CountColor(e.Bitmap, RGB(192, 192, 192)), 100 * 50);
 }
 
 TEST(Edges, Frame3DDrawsNestedFrames) {
