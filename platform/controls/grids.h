@@ -444,6 +444,8 @@ class TCustomGrid : public TCustomControl {
   void DragTo(TPoint P);
   void EndDrag();
   bool SizingHit(TPoint P, TGridState& State, Integer& Index) const;
+  // Passes a character typed into the shown editor's text.
+  void TypeIntoEditor(Char Key);
 
   std::vector<Integer> FColWidths;
   std::vector<Integer> FRowHeights;

@@ -3,6 +3,7 @@
 
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt {
 
@@ -11,9 +12,6 @@ namespace {
 constexpr Integer kMarginX = 2;
 constexpr Integer kMarginY = 1;
 
-Integer Length(const String& S) {
-  return static_cast<Integer>(S.size());
-}
 bool IsBlank(Char C) {
   return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n';
 }
@@ -110,9 +108,13 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
       ++end;
     // Wraps the line [start, end) into rows of at most the client width.
     Integer row = start;
-    while (FWordWrap && row < end && TextWidthOf(row, end) > width) {
-      Integer fit = row + 1;  // the longest prefix that fits (at least one character)
-      while (fit < end && TextWidthOf(row, fit + 1) <= width) ++fit;
+    while (FWordWrap && row < end) {
+      // The longest piece that fits (at least one character); the rest of the line when it
+      // fits whole.
+      const Integer fit =
+          detail::LastBoundaryWhere(t, NextCharBoundary(t, row), end,
+                                    [&](Integer p) { return TextWidthOf(row, p) <= width; });
+      if (fit == end) break;
       Integer cut = fit;
       for (Integer i = fit; i > row; --i) {
         if (IsBlank(t[static_cast<std::size_t>(i - 1)])) {
@@ -157,16 +159,18 @@ Integer TCustomMemo::XOfPos(Integer Pos) const {
 
 Integer TCustomMemo::PosInRowAt(Integer Row, Integer X) const {
   const TRow& r = Rows()[static_cast<std::size_t>(Row)];
+  const String& t = Text();
   const Integer x = X - (kMarginX - FScrollX);
-  Integer prev = 0;
-  for (Integer i = r.Start + 1; i <= r.End; ++i) {
-    const Integer w = TextWidthOf(r.Start, i);
-    if (x < (prev + w + 1) / 2) return i - 1;
-    prev = w;
-  }
+  // The caret goes before the first character whose middle lies right of x.
+  const Integer pos = detail::LastBoundaryWhere(t, r.Start, r.End, [&](Integer End) {
+    const Integer prev = TextWidthOf(r.Start, PrevCharBoundary(t, End)),
+                  w = TextWidthOf(r.Start, End);
+    return x >= (prev + w + 1) / 2;
+  });
   // The end of a wrapped row is the next row's start: stay before its last character there.
-  if (r.Next == r.End && r.End > r.Start && Row + 1 < RowCount()) return r.End - 1;
-  return r.End;
+  if (pos == r.End && r.Next == r.End && r.End > r.Start && Row + 1 < RowCount())
+    return PrevCharBoundary(t, r.End);
+  return pos;
 }
 
 Integer TCustomMemo::PosAtPoint(Integer X, Integer Y) const {
@@ -270,7 +274,9 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
         while (p > 0 && !IsBlank(t[static_cast<std::size_t>(p - 1)])) --p;
         return MoveTo(p, shift);
       }
-      return MoveTo(caret - std::max(BreakAt(caret, true), 1), shift);
+      return MoveTo(
+          BreakAt(caret, true) > 0 ? caret - BreakAt(caret, true) : PrevCharBoundary(t, caret),
+          shift);
     case VK_RIGHT:
       if (!shift && !ctrl && SelLength() > 0) return MoveTo(SelStart() + SelLength(), false);
       if (ctrl) {
@@ -279,7 +285,9 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
         while (p < n && IsBlank(t[static_cast<std::size_t>(p)])) ++p;
         return MoveTo(p, shift);
       }
-      return MoveTo(std::min(caret + std::max(BreakAt(caret, false), 1), n), shift);
+      return MoveTo(
+          BreakAt(caret, false) > 0 ? caret + BreakAt(caret, false) : NextCharBoundary(t, caret),
+          shift);
     case VK_HOME:
       return MoveTo(ctrl ? 0 : Rows()[static_cast<std::size_t>(RowOf(caret))].Start, shift);
     case VK_END: {
@@ -288,7 +296,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       const TRow& r = Rows()[static_cast<std::size_t>(row)];
       // At a wrap the row's end is the next row's start: stay before its last blank.
       const bool wrapped = r.Next == r.End && row + 1 < RowCount() && r.End > r.Start;
-      return MoveTo(wrapped ? r.End - 1 : r.End, shift);
+      return MoveTo(wrapped ? PrevCharBoundary(t, r.End) : r.End, shift);
     }
     case VK_UP:
       return vertical(-1);
@@ -302,7 +310,8 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       if (shift || ReadOnly()) break;
       if (SelLength() == 0) {
         if (caret >= n) return;
-        Line().MoveCaret(caret + std::max(BreakAt(caret, false), 1), true);
+        const Integer brk = BreakAt(caret, false);
+        Line().MoveCaret(brk > 0 ? caret + brk : NextCharBoundary(t, caret), true);
       }
       FColumnX = -1;
       Line().SetSelText(String());

@@ -120,6 +120,55 @@ TEST_F(MemoControl, WordWrapBreaksAfterBlanks) {
   (void)p;
 }
 
+// A line without blanks breaks where it must: rows of exactly 10 cells of the monospaced font,
+// however long the line (2,345 characters: 234 full rows and one of 5); Home and End on a row
+// reach its ends, the wrapped row's end staying before its last character.
+TEST_F(MemoControl, ALongWordWrapsIntoFullRows) {
+  MemoScene s;
+  s.M->SetBorderStyle(bsNone);
+  s.M->SetWidth(10 * s.cw + 4);
+  String text;
+  for (int i = 0; i < 2345; ++i) text += static_cast<Char>(u'a' + i % 26);
+  s.M->SetText(text);
+  EXPECT_EQ(s.M->RowCount(), 235);
+  s.M->SetSelStart(1234);  // row 123, column 4
+  Desk().PressKey(VK_HOME);
+  EXPECT_EQ(s.M->SelStart(), 1230);
+  Desk().PressKey(VK_END);
+  EXPECT_EQ(s.M->SelStart(), 1239);
+  Desk().PressKey(VK_END, {ssCtrl});
+  Desk().PressKey(VK_HOME);
+  EXPECT_EQ(s.M->SelStart(), 2340);
+}
+
+// Characters beyond U+FFFF (two code units each) wrap whole: in a memo narrower than one
+// character every character takes a row of its own, "a" and six times U+1F600 seven rows; Down
+// goes from row to row one character (two code units) at a time, never between the halves.
+TEST_F(MemoControl, WrappingNeverCutsACharacterBeyond16Bits) {
+  MemoScene s;
+  s.M->SetBorderStyle(bsNone);
+  s.M->SetWidth(5);  // one pixel of room
+  const String pair{0xD83D, 0xDE00};
+  String text = u"a";
+  for (int i = 0; i < 6; ++i) text += pair;
+  s.M->SetText(text);
+  EXPECT_EQ(s.M->RowCount(), 7);
+  s.M->SetSelStart(0);
+  const Integer expected[] = {1, 3, 5, 7, 9, 11};
+  for (Integer e : expected) {
+    Desk().PressKey(VK_DOWN);
+    EXPECT_EQ(s.M->SelStart(), e);
+  }
+  // A click anywhere lands on a character boundary.
+  for (Integer y = 0; y < s.M->ClientHeight(); y += 3) {
+    for (Integer x = 0; x < s.M->ClientWidth(); ++x) {
+      Desk().AdvanceTime(1000);
+      Desk().Click(*s.M, x, y);
+      EXPECT_FALSE(SplitsSurrogatePair(s.M->Text(), s.M->SelStart())) << x << "," << y;
+    }
+  }
+}
+
 // A TAB advances to the next tab stop, every eight cells of the monospaced font (the average
 // width of its letters): a click finds the text after it there, and the picture shows it there
 // with nothing drawn in the TAB's room (no glyph of the TAB character).
