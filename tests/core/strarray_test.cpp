@@ -978,3 +978,59 @@ TEST(TStringArray, RandomEditsAgreeWithAModel) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// RemoveRows takes many rows in one pass; what it leaves is what RemoveRow leaves taking the
+// same rows one by one from the last position to the first: the texts and attributes at every
+// position, the stored row behind each position (the sort order), the row count. Random tables
+// of 1 to 30 rows, sorted by a column (so that positions and stored rows differ), lose random
+// sets of rows: none, some, every row, with repeats and positions outside the table.
+TEST(TStringArray, RemoveRowsAgreesWithRemoveRowOneByOne) {
+  std::mt19937 rng(83);
+  for (int round = 0; round < 400; ++round) {
+    TStringArray a(nullptr);
+    const auto rows = static_cast<Integer>(1 + rng() % 30);
+    const auto cols = static_cast<Integer>(1 + rng() % 4);
+    a.SetAllocRowsBy(1 + static_cast<Integer>(rng() % 8));
+    ASSERT_TRUE(a.Resize(cols, rows));
+    for (Integer r = 1; r <= rows; ++r) {
+      a.SetRowAttrib(r, static_cast<Byte>(rng() % 256));
+      for (Integer c = 0; c <= cols; ++c)
+        if (rng() % 4 != 0) a.SetString(c, r, std::string(1 + rng() % 3, "abcde"[rng() % 5]));
+    }
+    if (rng() % 4 != 0) a.Sort(1 + static_cast<Integer>(rng() % cols), -1, rng() % 2 == 0);
+    TStringArray b(nullptr);
+    b.Assign(&a);
+    std::vector<Integer> gone;
+    const int kind = static_cast<int>(rng() % 5);
+    for (Integer r = 1; r <= rows; ++r)
+      if (kind == 0 || (kind > 1 && rng() % 3 == 0)) gone.push_back(r);  // 0: all, 1: none
+    for (int k = 0; k < 3; ++k) gone.push_back(static_cast<Integer>(rng() % (rows + 3)) - 1);
+    std::shuffle(gone.begin(), gone.end(), rng);
+    if (!gone.empty()) gone.push_back(gone.front());  // a repeat
+    std::vector<Integer> oneByOne;
+    for (Integer r : gone)
+      if (r >= 1 && r <= rows) oneByOne.push_back(r);
+    std::sort(oneByOne.begin(), oneByOne.end(), std::greater<>());
+    oneByOne.erase(std::unique(oneByOne.begin(), oneByOne.end()), oneByOne.end());
+    for (Integer r : oneByOne) b.RemoveRow(r);
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(a.RemoveRows(gone), static_cast<Integer>(oneByOne.size()));
+    ASSERT_EQ(a.NrOfRows(), b.NrOfRows());
+    for (Integer r = 1; r <= a.NrOfRows(); ++r) {
+      ASSERT_EQ(a.GetRowAttrib(r), b.GetRowAttrib(r)) << r;
+      ASSERT_EQ(a.GetSortOrder(r), b.GetSortOrder(r)) << r;
+      for (Integer c = 0; c <= cols; ++c) ASSERT_EQ(Txt(a, c, r), Txt(b, c, r)) << c << "," << r;
+    }
+    // The stored rows agree too: the shown order made permanent shows the same rows.
+    a.CommitSorting();
+    b.CommitSorting();
+    for (Integer r = 1; r <= a.NrOfRows(); ++r)
+      for (Integer c = 0; c <= cols; ++c) ASSERT_EQ(Txt(a, c, r), Txt(b, c, r)) << c << "," << r;
+  }
+}
+
+}  // namespace
+}  // namespace kyt
