@@ -96,12 +96,60 @@ Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
 
 const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   const Integer width = std::max(ClientWidth() - 2 * kMarginX, 1);
-  if (FRowsValid && FRowsText == Text() && FRowsWidth == width) return FRows;
-  FRows.clear();
   const String& t = Text();
+  const bool sameLayout = FRowsValid && FRowsWidth == width;
+  if (sameLayout && FRowsText == t) return FRows;
   const Integer n = Length(t);
-  Integer start = 0;
+  // After an edit only the lines it touched are laid out again: the rows of the lines before
+  // it are kept, and those of the lines after it are kept and moved as soon as the new layout
+  // reaches one of them (so typing into a long text, or adding a line to it, measures only
+  // the lines it changed). A line's rows depend on its own characters and break alone.
+  Integer start = 0;       // where laying out starts: a line start of both texts
+  std::vector<TRow> tail;  // the old rows of the text after the edit
+  Integer shift = 0;       // how far that text moved
+  if (sameLayout) {
+    const String& old = FRowsText;
+    const auto m = static_cast<std::size_t>(std::min(n, Length(old)));
+    // The common start and the common end (not overlapping it).
+    const auto p = static_cast<std::size_t>(
+        std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(m), t.begin()).first -
+        old.begin());
+    const auto q = static_cast<std::size_t>(
+        std::mismatch(old.rbegin(), old.rbegin() + static_cast<std::ptrdiff_t>(m - p), t.rbegin())
+            .first -
+        old.rbegin());
+    if (p > 0) {
+      // The line that holds the last unchanged character (a break belongs to the line it
+      // ends: its kind may change, a CR becoming CR LF).
+      std::size_t ls = p - 1;
+      if (old[ls] == u'\n' && ls > 0 && old[ls - 1] == u'\r') --ls;
+      while (ls > 0 && old[ls - 1] != u'\r' && old[ls - 1] != u'\n') --ls;
+      start = static_cast<Integer>(ls);
+    }
+    const Integer common = Length(old) - static_cast<Integer>(q);
+    const auto after = std::lower_bound(FRows.begin(), FRows.end(), common,
+                                        [](const TRow& r, Integer pos) { return r.Start < pos; });
+    tail.assign(after, FRows.end());
+    shift = n - Length(old);
+    FRows.erase(std::lower_bound(FRows.begin(), FRows.end(), start,
+                                 [](const TRow& r, Integer pos) { return r.Start < pos; }),
+                FRows.end());
+  } else {
+    FRows.clear();
+  }
+  const String& old = FRowsText;
   while (true) {
+    // A line start that an old line start in the unchanged end moved to: the rest is known.
+    const Integer was = start - shift;
+    const auto known = std::lower_bound(tail.begin(), tail.end(), was,
+                                        [](const TRow& r, Integer pos) { return r.Start < pos; });
+    if (known != tail.end() && known->Start == was &&
+        (was == 0 || old[static_cast<std::size_t>(was - 1)] == u'\r' ||
+         old[static_cast<std::size_t>(was - 1)] == u'\n')) {
+      for (auto it = known; it != tail.end(); ++it)
+        FRows.push_back({it->Start + shift, it->End + shift, it->Next + shift});
+      break;
+    }
     Integer end = start;
     while (end < n && t[static_cast<std::size_t>(end)] != u'\r' &&
            t[static_cast<std::size_t>(end)] != u'\n')

@@ -169,6 +169,127 @@ TEST_F(MemoControl, WrappingNeverCutsACharacterBeyond16Bits) {
   }
 }
 
+// After an edit the memo lays out only the lines the edit touched and keeps the rows of the
+// others; what it shows must be what a memo given the same text afresh shows. 400 random edits
+// (typing letters, blanks, tabs, line breaks and characters beyond U+FFFF at random places,
+// Backspace and Delete, pasting several lines, replacing a selection, setting Lines, a lone CR
+// or LF turning into CR LF and back) on a narrow word-wrapping memo are each compared with a
+// fresh memo: the row count, the rows Down walks through from the start, and the picture.
+TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
+  // Tall enough to show every row: the picture shows the whole layout.
+  MemoScene s, fresh;
+  for (MemoScene* m : {&s, &fresh}) {
+    m->F->SetBounds(0, 0, 300, 1300);
+    m->M->SetBorderStyle(bsNone);
+    m->M->SetBounds(10, 10, 8 * s.cw + 4, 1250);
+  }
+  std::uint32_t seed = 83;
+  auto next = [&seed](std::uint32_t N) {  // a small linear congruential generator
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<Integer>((seed >> 8) % N);
+  };
+  const String pieces[] = {u"a",
+                           u"bb ",
+                           u"cccccccccccc",
+                           u" ",
+                           u"\t",
+                           u"\r\n",
+                           u"\r",
+                           u"\n",
+                           String{0xD83D, 0xDE00},
+                           u"dd ee ff gg hh"};
+  // The program's edits at the places where the rows kept and laid out again meet: the start
+  // of a line after each kind of break, a break that changes its kind, a blank at a wrap, the
+  // first and the last character.
+  struct Edit {
+    const char16_t* Before;
+    Integer At, Length;
+    const char16_t* Put;
+  };
+  const Edit edits[] = {
+      {u"ab\r\ncd\r\nef", 4, 0, u"X"},
+      {u"ab\ncd\nef", 3, 0, u"X"},
+      {u"ab\rcd\ref", 3, 0, u"X"},
+      {u"ab\rcd", 3, 0, u"\n"},
+      {u"ab\r\ncd", 3, 1, u""},
+      {u"ab\r\ncd", 2, 1, u""},
+      {u"ab\ncd", 2, 0, u"\r"},
+      {u"aaa bbb ccc ddd eee", 7, 1, u"x"},
+      {u"aaa bbbxccc ddd eee", 7, 1, u" "},
+      {u"aaa bbb ccc\r\nddd eee", 0, 0, u"z"},
+      {u"aaa bbb ccc\r\nddd eee", 20, 0, u"z"},
+      {u"aa\r\nbb\r\ncc\r\ndd", 4, 4, u""},
+      {u"aa\r\nbb\r\ncc\r\ndd", 4, 0, u"x\r\ny\r\n"},
+      {u"aaaaaaaaaaaaaaaaaaaa\r\nb", 5, 0, u" "},
+      {u"x\r\n\r\n\r\ny", 3, 2, u""},
+      {u"x\r\n\r\n\r\ny", 4, 0, u"\r\n"},
+      {u"ab\r\n ccccccccc", 4, 1, u"x"},
+      {u"ab\r\nxccccccccc", 4, 1, u" "},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(StringToUtf8(e.Before) + " at " + std::to_string(e.At));
+    s.M->SetText(e.Before);
+    (void)s.M->RowCount();  // laid out before the edit
+    s.M->SetSelStart(e.At);
+    s.M->SetSelLength(e.Length);
+    s.M->SetSelText(e.Put);
+    fresh.M->SetText(s.M->Text());
+    EXPECT_EQ(s.M->RowCount(), fresh.M->RowCount());
+    s.F->SetActiveControl(nullptr);  // no caret in the pictures
+    fresh.F->SetActiveControl(nullptr);
+    Application().ProcessMessages();
+    const TBitmap& a = Desk().SurfaceOf(*s.M);
+    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
+    for (Integer y = 0; y < a.Height(); ++y)
+      for (Integer x = 0; x < a.Width(); ++x)
+        ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << "," << y;
+  }
+  s.M->SetText(u"one two three\r\nfour\r\n\r\nfive six seven eight nine ten");
+  for (int step = 0; step < 300; ++step) {
+    s.M->SetFocus();
+    const auto len = static_cast<std::uint32_t>(s.M->Text().size());
+    s.M->SetSelStart(next(len + 1));
+    switch (len > 250 ? 7 : next(7)) {
+      case 0:
+      case 1:
+        s.M->SetSelText(pieces[next(std::size(pieces))]);
+        break;
+      case 2:
+        Desk().TypeText(u"\b");
+        break;
+      case 3:
+        Desk().PressKey(VK_DELETE);
+        break;
+      case 4:
+        s.M->SetSelLength(next(12));
+        s.M->SetSelText(pieces[next(std::size(pieces))] + pieces[next(std::size(pieces))]);
+        break;
+      case 5:
+        Clipboard().SetAsText(u"x y\nzz\r\n" + pieces[next(std::size(pieces))]);
+        Desk().PressKey(VK_INSERT, {ssShift});
+        break;
+      case 6:
+        s.M->Lines().Add(pieces[next(std::size(pieces))]);
+        break;
+      default:  // a long text loses some lines
+        s.M->Lines().Delete(next(static_cast<std::uint32_t>(s.M->Lines().Count())));
+        break;
+    }
+    SCOPED_TRACE("step " + std::to_string(step) + ": " + StringToUtf8(s.M->Text()));
+    fresh.M->SetText(s.M->Text());
+    ASSERT_EQ(s.M->RowCount(), fresh.M->RowCount());
+    ASSERT_EQ(s.M->TopRow(), 0);
+    s.F->SetActiveControl(nullptr);  // no caret in the picture
+    fresh.F->SetActiveControl(nullptr);
+    Application().ProcessMessages();
+    const TBitmap& a = Desk().SurfaceOf(*s.M);
+    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
+    for (Integer y = 0; y < a.Height(); ++y)
+      for (Integer x = 0; x < a.Width(); ++x)
+        ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << "," << y;
+  }
+}
+
 // A TAB advances to the next tab stop, every eight cells of the monospaced font (the average
 // width of its letters): a click finds the text after it there, and the picture shows it there
 // with nothing drawn in the TAB's room (no glyph of the TAB character).
