@@ -8,6 +8,9 @@
 //   every pixel of it.
 // - Rectangle and Ellipse with a pen of width 1 and a solid brush, 800 x 600, beside a plain
 //   fill of the box.
+// - Wide pens: Rectangle, Ellipse and a polyline of three points with pens 3, 1000 and 10^6
+//   pixels wide on a surface of 200 x 150, beside a plain fill of the surface: a wide pen costs
+//   the part of the surface it covers, not its width.
 // - LineTo: 10^4 lines of random direction and up to 200 pixels on a 1000 x 1000 surface,
 //   beside Bresenham's integer line loop writing the same number of pixels in line order.
 // - TextOut: 10^4 calls of an eight-character text at 13 pixels, beside FreeType loading and
@@ -203,6 +206,42 @@ void BM_ShapePeer(benchmark::State& state) {
 }
 BENCHMARK(BM_ShapePeer)->Name("Rectangle 800 x 600/peer:row fill")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShapePeer)->Name("Ellipse 800 x 600/peer:row fill")->Unit(benchmark::kMicrosecond);
+
+void BM_WidePen(benchmark::State& state, int Shape) {
+  TBitmap b(200, 150);
+  TCanvas& c = b.Canvas();
+  c.Pen().SetWidth(static_cast<Integer>(state.range(0)));
+  c.Brush().SetColor(clYellow);
+  for (auto _ : state) {
+    if (Shape == 0)
+      c.Rectangle(20, 20, 180, 130);
+    else if (Shape == 1)
+      c.Ellipse(20, 20, 180, 130);
+    else
+      c.Polyline({{20, 20}, {180, 130}, {20, 130}});
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 200 * 150);
+}
+void BM_WidePenPeer(benchmark::State& state) {
+  TBitmap b(200, 150);
+  for (auto _ : state) {
+    for (Integer y = 0; y < 150; ++y) std::fill_n(Row32(b, y), 200, 0x00FFFF);
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 200 * 150);
+}
+// Each shape with pens of 3, 1000 and 10^6 pixels, and the fill beside it under its name.
+const bool kWidePens = [] {
+  for (const int shape : {0, 1, 2}) {
+    const char* names[] = {"Rectangle", "Ellipse", "Polyline"};
+    const std::string op = std::string(names[shape]) + ", wide pen, 200 x 150";
+    for (auto* b : {benchmark::RegisterBenchmark((op + "/ours").c_str(), BM_WidePen, shape),
+                    benchmark::RegisterBenchmark((op + "/peer:fill").c_str(), BM_WidePenPeer)})
+      b->Arg(3)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 // 10^4 line segments in a 1000 x 1000 surface.
 std::vector<TPoint> LineEnds() {

@@ -4,6 +4,12 @@
 //   HALFTONE into its cell; 21 characters. The peer reduces the same 21 master digits with
 //   ImageMagick's box filter (Magick++, one thread), so the ratio shows what the flood fills
 //   and the assembly add. sevenseg_reduce times our 21 reductions alone against the same peer.
+// - sevenseg_paint: a caption change (one Paint) of a shown display of 4000 x 3000 pixels (cells
+//   of 994 x 2984), beside a plain loop that writes the same 12 million pixels once into a
+//   32-bit buffer: the ratio is what the control adds to filling its area.
+// - sevenseg_resize: a resize of that display between 4000 and 3999 pixels wide, which rebuilds
+//   the cache of 21 cells of 994 x 2984 (62 million pixels) and paints, beside a plain loop
+//   writing 62 million pixels.
 // - rasterlab_dots: 10^5 dots (98 glyphs of 32 x 32 dots) painted by PaintRasterChar at dot
 //   sizes 1 (single pixels) and 3, beside a plain loop writing the same pixels through
 //   ScanLine.
@@ -15,6 +21,7 @@
 
 #include "controls/KYT_RasterLab.h"
 #include "controls/KYT_sevenseg.h"
+#include "platform/controls/forms.h"
 
 namespace {
 
@@ -89,6 +96,65 @@ BENCHMARK(BM_MagickBoxReduce)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagickBoxReduce)
     ->Name("sevenseg_reduce/peer:ImageMagick")
+    ->Unit(benchmark::kMillisecond);
+
+// A shown form holding a display of 4000 x 3000 pixels.
+struct LargeDisplay {
+  std::unique_ptr<TForm> Form = std::make_unique<TForm>();
+  TSevenSeg* Display;
+  LargeDisplay() {
+    Form->SetBounds(0, 0, 4000, 3000);
+    Display = new TSevenSeg(Form.get());
+    Display->SetParent(Form.get());
+    Display->SetBounds(0, 0, 4000, 3000);
+    Form->Show();
+    Application().ProcessMessages();
+  }
+};
+
+void BM_SevenSegPaint(benchmark::State& state) {
+  LargeDisplay d;
+  bool odd = false;
+  for (auto _ : state) {
+    d.Display->SetCaption((odd = !odd) ? u"12.34" : u"-8:8.");
+    Application().ProcessMessages();
+  }
+  state.SetItemsProcessed(state.iterations() * 4000 * 3000);
+}
+BENCHMARK(BM_SevenSegPaint)->Name("sevenseg_paint/4000x3000/ours")->Unit(benchmark::kMillisecond);
+
+// Writes Pixels 32-bit pixels once per iteration.
+void FillPeer(benchmark::State& state, std::size_t Pixels) {
+  std::vector<std::uint32_t> buffer(Pixels);
+  std::uint32_t v = 0x333333;
+  for (auto _ : state) {
+    std::fill(buffer.begin(), buffer.end(), v ^= 1);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<Int64>(Pixels));
+}
+void BM_SevenSegPaintPeer(benchmark::State& state) {
+  FillPeer(state, 4000 * 3000);
+}
+BENCHMARK(BM_SevenSegPaintPeer)
+    ->Name("sevenseg_paint/4000x3000/peer:fill")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SevenSegResize(benchmark::State& state) {
+  LargeDisplay d;
+  bool odd = false;
+  for (auto _ : state) {
+    d.Display->SetBounds(0, 0, (odd = !odd) ? 3999 : 4000, 3000);
+    Application().ProcessMessages();
+  }
+}
+BENCHMARK(BM_SevenSegResize)->Name("sevenseg_resize/4000x3000/ours")->Unit(benchmark::kMillisecond);
+
+void BM_SevenSegResizePeer(benchmark::State& state) {
+  FillPeer(state, std::size_t{21} * 994 * 2984);
+}
+BENCHMARK(BM_SevenSegResizePeer)
+    ->Name("sevenseg_resize/4000x3000/peer:fill")
     ->Unit(benchmark::kMillisecond);
 
 // 98 glyphs of 32 x 32 lit dots: 100352 dots.

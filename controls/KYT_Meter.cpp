@@ -25,6 +25,15 @@ Integer PixelCoord(Double v) {
   return static_cast<Integer>(Round(std::clamp(v, -32768.0, 32767.0)));
 }
 
+// a + k * b; where that overflows for a finite a and b (the ticks of -1e308 .. 1e308) it is
+// taken on halves, which scale exactly, so that ticks within the Double range stay finite and a
+// sum that does not overflow keeps its bits.
+Double Along(Double a, Double k, Double b) {
+  const Double v = a + k * b;
+  if (std::isfinite(v) || !(std::isfinite(a) && std::isfinite(b))) return v;
+  return 2 * (a / 2 + k * (b / 2));
+}
+
 // x + 1, or the next larger number where adding 1 changes nothing; x - 1 likewise.
 Double StepUp(Double x) {
   const Double y = x + 1;
@@ -92,11 +101,18 @@ std::vector<TMeterTick> MeterTicks(Integer NrTicks, Double Min, Double Max, bool
   CalcScalePars(NrTicks, Min, Max, F, S, n);
   const Double s = S / n;
   if (!(std::isfinite(S) && S > 0 && std::isfinite(s) && s > 0 && std::isfinite(F))) return ticks;
+  // The short ticks start one step before F: F - S + k * s, or F + (k - n) * s where F - S
+  // lies beyond the Double range (the ticks of -DBL_MAX .. DBL_MAX).
+  auto shortTick = [&](Integer k) {
+    const Double v = F - S + k * s;
+    return std::isfinite(v) ? v : Along(F, k - static_cast<Double>(n), s);
+  };
   if (ShortTicks) {
     for (Integer k = 0; k < kMaxTicks; ++k) {
-      const Double v = F - S + k * s;
-      if (!(std::fabs(Frac((v - F) / S)) <= 1e-5) && v >= Min) ticks.push_back({v, false, false});
-      if ((k + 1) * s + F - S - Max > 0.001 * s) break;
+      const Double v = shortTick(k);
+      if (!(std::fabs(Frac((v - F) / S)) <= 1e-5) && v >= Min && std::isfinite(v))
+        ticks.push_back({v, false, false});
+      if (Along(F, k + 1, s) - S - Max > 0.001 * s) break;
     }
   }
   if (Logarithmic && Min > 0 && Max > 0 && std::fabs(std::log10(Max / Min)) >= 1) {
@@ -115,8 +131,10 @@ std::vector<TMeterTick> MeterTicks(Integer NrTicks, Double Min, Double Max, bool
     return ticks;
   }
   for (Integer k = 0; k < kMaxTicks; ++k) {
-    ticks.push_back({F + k * S, true, true});
-    if ((k + 1) * S + F - Max > 0.001 * S) break;
+    const Double v = Along(F, k, S);
+    if (!std::isfinite(v)) break;
+    ticks.push_back({v, true, true});
+    if (Along(F, k + 1, S) - Max > 0.001 * S) break;
   }
   return ticks;
 }
@@ -251,11 +269,8 @@ bool TMeter::ConvertPixelToValue(Integer XPos, Integer YPos, Double& MeterValue)
   const Double f = (d - lo) / FMeterAngle;
   if (FLogarithmic) {
     MeterValue = std::exp(std::log(FMinValue) + f * (std::log(FMaxValue) - std::log(FMinValue)));
-  } else if (const Double w = FMaxValue - FMinValue; std::isfinite(w)) {
-    MeterValue = FMinValue + f * w;
   } else {
-    // A range wider than the largest Double (-1e308 .. 1e308): both weights are at most 1.
-    MeterValue = (1 - f) * FMinValue + f * FMaxValue;
+    MeterValue = detail::RangeValue(f, FMinValue, FMaxValue);
   }
   return true;
 }
@@ -697,7 +712,7 @@ void TMeter::Paint() {
       c.Arc(Cx - Rr, Cy - Rr, Cx + Rr + 1, Cy + Rr, p.X, p.Y, q.X, q.Y);
     }
     const Integer d = CalcM(FDecPlaces, FMaxValue, FMinValue);
-    const String widest = strff(FMaxValue, 1, d);
+    const String widest = detail::ShownFixed(FMaxValue, d, detail::kOverflowIndicator);
     const Double lw = c.TextWidth(widest) / 2 + 15, lh = c.TextHeight(widest) / 2 + 15;
     c.Font().Assign(&Font());
     for (const TMeterTick& t :
@@ -710,7 +725,7 @@ void TMeter::Paint() {
       if (!t.Labelled) continue;
       const Integer ax = PixelCoord(std::cos(th * kDeg) * (R - lw) + Cx);
       const Integer ay = PixelCoord(Cy - std::sin(th * kDeg) * (R - lh));
-      String label = strff(t.Value, 1, d);
+      String label = detail::ShownFixed(t.Value, d, detail::kOverflowIndicator);
       if (OnBeforeDrawScaleLabel)
         OnBeforeDrawScaleLabel(this, c, label, ax - c.TextWidth(label) / 2,
                                ay - c.TextHeight(label) / 2);

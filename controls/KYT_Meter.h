@@ -20,7 +20,9 @@
 // MeterMinValue at or above the maximum moves the maximum to x + 1, or to the next larger
 // number where x + 1 = x (|x| >= 2^53), so the range never becomes empty; MeterMaxValue
 // mirrors it. Scale ticks are drawn only for a finite positive
-// step, and at most 1000 of each kind.
+// step, and at most 1000 of each kind; a range wider than the largest Double (-1e308 ..
+// 1e308) gets its ticks as any other. A scale label in the fixed form (MeterDecPlaces 0 or
+// more) of a value beyond the 64-bit range is the overflow indicator "*********".
 //
 // Painting builds the whole picture in an off-screen bitmap and copies it once; the second
 // needle (NeedleLayoutSec, when Visible) is drawn right after the first with the same

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/detail/controls_common.h"
 #include "core/KYT_kytcolors.h"
 #include "numerics/KYT_matrix.h"
 #include "platform/graphics/edges.h"
@@ -313,10 +314,7 @@ void TMiniCal::SetShowMovableHolidays(bool Value) {
 void TMiniCal::SetDate(TDateTime Value) {
   // Only dates of the years 1..9999 can be shown and navigated: NaN, infinities and days
   // beyond are refused and Date is kept (no OnChange).
-  Word y = 0, m = 0, d = 0;
-  if (std::isnan(Value)) return;
-  DecodeDate(Value, y, m, d);
-  if (y < 1 || y > 9999) return;
+  if (!detail::ShownDate(Value)) return;
   FDate = Value;
   UpdateCal();
   Changed();
@@ -448,10 +446,20 @@ void TMiniCal::WndProc(TMessage& Message) {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
-void TMiniCal::CenteredText(TCanvas& C, const TRect& R, const String& Text) {
-  const Integer x = R.Left + (R.Right - R.Left - C.TextWidth(Text)) / 2;
+// A text wider than the room its cell leaves is drawn in a smaller font (one pixel at a time,
+// down to 7 pixels), as small calendars need for "today" and the title; a text that still does
+// not fit starts at the room's left edge, so that its beginning shows rather than its middle.
+void TMiniCal::CenteredText(TCanvas& C, const TRect& R, const String& Text, Integer Margin) {
+  const Integer room = R.Right - R.Left - 2 * Margin;
+  const Integer height = C.Font().Height();
+  for (Integer h = height; C.TextWidth(Text) > room && std::abs(h) > 7;) {
+    h += h < 0 ? 1 : -1;
+    C.Font().SetHeight(h);
+  }
+  const Integer x = std::max(R.Left + (R.Right - R.Left - C.TextWidth(Text)) / 2, R.Left + Margin);
   const Integer y = R.Top + (R.Bottom - R.Top - C.TextHeight(Text)) / 2;
   C.TextRect(R, x, y, Text);
+  if (C.Font().Height() != height) C.Font().SetHeight(height);
 }
 
 void TMiniCal::ButtonFrame(TCanvas& C, const TRect& R) {
@@ -485,7 +493,8 @@ void TMiniCal::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDra
   if (y == 0) return;  // no date to show
   auto button = [&](const TRect& R, const String& Text) {
     C.Brush().SetColor(clBtnFace);
-    CenteredText(C, R, Text);
+    // Inside the frame's two lines and one pixel more.
+    CenteredText(C, R, Text, 3);
     ButtonFrame(C, R);
   };
   if (ARow == 0) {
@@ -528,7 +537,7 @@ void TMiniCal::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDra
       const Integer wd = (static_cast<Integer>(F1stDayWeek) + ACol - 1) % 7 + 1;
       C.Brush().SetColor(FColorDayIdBg);
       C.Font().SetColor(FColorDayIdFg);
-      CenteredText(C, ARect, AnsiToString(WeekDayShort[FLanguage][wd].View()));
+      CenteredText(C, ARect, AnsiToString(WeekDayShort[FLanguage][wd].View()), 1);
     }
     return;
   }
@@ -536,7 +545,7 @@ void TMiniCal::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDra
   if (ACol == 0) {
     C.Brush().SetColor(FColorWknBg);
     C.Font().SetColor(FColorWknFg);
-    CenteredText(C, ARect, IntToStr(WeekOfTheYear(first + (ARow - 2) * 7)));
+    CenteredText(C, ARect, IntToStr(WeekOfTheYear(first + (ARow - 2) * 7)), 1);
     return;
   }
   const Integer n = FMonOfs + (ARow - 2) * 7 + ACol - 1;
@@ -563,7 +572,7 @@ void TMiniCal::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDra
       C.Brush().SetColor(holiday ? MeanColor(FColorSelBg, FColorHdayBg) : FColorSelBg);
     }
   }
-  CenteredText(C, ARect, text);
+  CenteredText(C, ARect, text, 1);
   if (FMarkToday && n >= 1 && n <= L) {
     Integer ty, tm, td;
     DecodeYMD(Now(), ty, tm, td);

@@ -167,7 +167,8 @@ class TMiniCal : public TCustomDrawGrid {
   void SetDateParts(Integer y, Integer m, Integer d);
   void MonthStep(Integer Step);
   void ButtonFrame(TCanvas& C, const TRect& R);
-  void CenteredText(TCanvas& C, const TRect& R, const String& Text);
+  // Text centred in R, kept Margin pixels from its left and right edges (see the .cpp).
+  void CenteredText(TCanvas& C, const TRect& R, const String& Text, Integer Margin);
   void SizeCells(Integer W, Integer H);
 
   bool FAutoSwitch = true;

@@ -26,11 +26,20 @@
 //   a point (and appending "0" to a text ending in "."); under a setting that admits only the
 //   comma (dsComma, or dsSystem under a comma locale) it reads the text as it stands.
 // - Value := x writes under such a comma-only setting the comma instead of the point, so that
-//   the written text passes the box's own check. itExp and itDynamic write an exponent beyond
+//   the written text passes the box's own check. A value the format cannot show is refused
+//   (Text, Value and the last valid text stay): NaN, the infinities and values beyond
+//   +-1.7E308 (which the scanner reads as 1.7E308) in every format, in itInt
+//   a rounded value beyond 32 bits, in itHex, itOct and itBin one outside -2^31 .. 2^32 - 1
+//   (whose digits would show another number). itExp and itDynamic write an exponent beyond
 //   two digits in the four-digit exponent form (" 1.00000E+0150") instead of asterisks. itHex,
-//   itOct and itBin write the rounded value (halves to even) modulo 2^32 with 8 digits, or as
-//   many more (up to 11 octal, 32 binary) as its pattern needs, so that no bit is lost.
-// - In itFixPoint the rounded text of an accepted change is written only when it differs from
+//   itOct and itBin write the 32-bit pattern of the rounded value (halves to even; a negative
+//   one as its two's complement) with 8 digits, or as many more (up to 11 octal, 32 binary) as
+//   the pattern needs, so that no bit is lost.
+// - In itFixPoint the range holds the value the box shows, the rounded one: with two decimals
+//   and RangeHigh 0.996 a typed 0.996 (shown 1.00) is refused. The rounded text of an accepted
+//   change is written first, then OnChange fires, so that its handler reads the Text and Value
+//   the box holds (3.26 for a typed 3.259); the last valid text stays as typed. The rounded text
+//   is written only when it differs from
 //   the typed text (writing an equal text would leave the flag raised and let the next key
 //   pass unchecked). It is written with the separator the setting admits (the comma under
 //   dsComma and under dsSystem with a comma locale, the point otherwise), so that it converts
@@ -47,8 +56,13 @@
 //   last text shown has no separator (it is empty, or a sign alone) a text without one leaves
 //   the caret where it was typed. Typing 7 . 2 5 over a selected "7.25" thus gives 7.25, and
 //   - 2 . 5 gives -2.50; under dsComma 1 , 5 over a selected "3,50" gives "1,50". An edit
-//   that only takes the separator out of the text shown (Delete before it, Backspace behind
-//   it, Delete of it selected) would multiply the number: it is refused like an invalid text.
+//   that takes the separator out of the text shown while a decimal stays behind it (Delete
+//   before it, Backspace behind it, Delete of it selected, a digit typed over it or over a
+//   selection that holds it, a paste without separator over it) would move decimals into the
+//   whole part and multiply the number ("3.25" with "." replaced by 5 would be 3525): it is
+//   refused like an invalid text. An edit that replaces the decimals with it ("3.25" with
+//   ".25" selected and 7 typed gives 37.00) is taken. The part an edit replaced is found from
+//   the texts before and after it and, for a key, from the selection the key started from.
 // - The numeric pad's decimal key enters the separator the setting admits (the point under
 //   dsDot, the comma under dsComma, the system's under dsSystem; under dsBoth the character
 //   the keyboard gives), whatever the keyboard layout makes of it.
@@ -95,9 +109,13 @@
 // numeric pad "+", "-" and the decimal key (entered as the separator the setting admits: the
 // point under dsDot, the comma under dsComma, the system's under dsSystem, the comma under
 // dsBoth), the main-keyboard "+", ",", "-" and "."; with Shift, 4, 5 and 6 enter "$", "%"
-// and "&". Backspace, Delete, Home, End and the
-// arrows; Ctrl+C copies the selection (also when read-only), Ctrl+X cuts it, Ctrl+V pastes
-// the clipboard text. A key that makes the text invalid is undone (with a beep when Beep is
+// and "&"; with Shift the other digit keys and the main keyboard's minus, comma and point type
+// characters that are no part of a number ("(", "*", "_", "<", ">") and are refused like any
+// other key that enters nothing. Backspace, Delete, Home, End and the
+// arrows; Ctrl+C and Ctrl+Insert copy the selection (also when read-only), Ctrl+X cuts it,
+// Ctrl+V and Shift+Insert paste the clipboard text, as in the desktop's edit boxes. A key that
+// changes the text is checked, one that only moves the caret is not (so the caret moves in any
+// text). A key that makes the text invalid is undone (with a beep when Beep is
 // set) and leaves the text, the caret and the selection as they were, so that a digit typed
 // next still replaces the selection; an emptied text by Backspace, Delete or Ctrl+X of a
 // selection becomes the formatted zero. In itFixPoint, a caret within the decimals selects the
@@ -106,8 +124,9 @@
 // Decided here where the behaviour is open:
 // - Under itHex, itOct and itBin (and itDynamic texts that begin with "$", "%" or "&") the
 //   value is the digit text read as an unsigned 32-bit number (0 .. 4294967295) converted to
-//   Double. Written values (Value := x) are taken modulo 2^32 after rounding: 8 hexadecimal,
-//   11 octal or 32 binary digits without prefix.
+//   Double. Written values (Value := x) are rounded and written as their 32-bit pattern (a
+//   negative one as its two's complement): 8 hexadecimal, 11 octal or 32 binary digits without
+//   prefix.
 // - XCoordsToCharPos gives 0 when the mean character width is 0 (a text narrower than one
 //   pixel per character).
 // - A value written by the control itself (Value, spin buttons, gauge) uses the decimal
@@ -121,9 +140,22 @@
 //   "3.20") and the caret keeps its place counted from the separator; a separator typed into
 //   a text that holds one already moves the caret behind that one (with a beep, the text
 //   stays), so that the digit after it is selected. Typing 7 5 . 5 over a selected "3.25" thus
-//   gives 75.50. A number with more decimals is refused, and so is a text without separator:
-//   the separator taken out alone (by Backspace or Delete, of it selected too) would multiply
-//   the number.
+//   gives 75.50. A number with more decimals is refused, and so is an edit that takes the
+//   separator out while a decimal stays behind it (Backspace or Delete at it, a digit typed or a
+//   text pasted over it or over a selection that holds it: "3.25" with "." replaced by 5 would
+//   be 3525): it would multiply the number. An edit that replaces the decimals with it ("3.25"
+//   with ".25" selected and 7 typed gives 37.00) is taken.
+// - itInt takes whole numbers of 32 bits only, as TNumIO does: a longer number is refused as
+//   it is typed (and by Text), so that the field never reads another number (the reading of
+//   2147483647 for a longer text does not arise).
+// - Value := x refuses (text, caret and selection stay) a value the format cannot show: NaN, the
+//   infinities and values beyond +-1.7E308 (what the scanner reads) in every format, in itInt a
+//   rounded value beyond 32 bits, in itHex, itOct and itBin one outside -2^31 .. 2^32 - 1.
+//   itDynamic writes a rounded value beyond the 64-bit range as its digits. A format change whose
+//   value the new format cannot show leaves the empty text. The spin buttons and the gauge set
+//   only values the format shows (no OnChange otherwise).
+// - RangeLow, RangeHigh and ButIncrem refuse a NaN (the property stays). The gauge places and
+//   sets values by the fraction of the range, also for a range wider than the largest Double.
 // - itExp writes a value whose exponent needs more than two digits (|x| >= 1E100 or below
 //   1E-99) in the four-digit exponent form of strff (" 1.00000E+0150") instead of the
 //   asterisks of the two-digit form, which would read back as 0.
@@ -139,6 +171,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "controls/detail/controls_common.h"
 #include "core/KYT_kytbase.h"
@@ -175,7 +208,8 @@ class TNumIO : public TCustomEdit {
   bool Beep() const { return FBeep; }
   void SetBeep(bool Value) { FBeep = Value; }
   // A bound set beyond the other swaps: the other bound takes its place and the value becomes
-  // the other bound. A range of 0 .. 0 admits only texts of the value 0; so does any range.
+  // the other bound. A range of 0 .. 0 admits only texts of the value 0; so does any range. A
+  // NaN is no bound: it is refused and the range kept.
   Double RangeLow() const { return FMinimum; }
   void SetRangeLow(Double Value);
   Double RangeHigh() const { return FMaximum; }
@@ -184,7 +218,8 @@ class TNumIO : public TCustomEdit {
   void SetDecPlaceSep(TDecPSep Value);
 
   // The value of the text (0.0 when it does not convert); writing it replaces the text by the
-  // formatted value without checking and without OnChange: itExp and itDynamic
+  // formatted value without checking and without OnChange (a value the format cannot show is
+  // refused, see the header comment): itExp and itDynamic
   // strff(v, 12, -2), itFloat strff(v, 1, 8), itFixPoint strff(v, 1, FixPointDecPlaces), itInt
   // strff(v, 1, 0), itHex, itOct, itBin the digits of the header comment.
   Double Value() const { return GetLabValue(); }
@@ -215,10 +250,20 @@ class TNumIO : public TCustomEdit {
   // The numeric pad's decimal key enters the separator the setting admits.
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  // The editing of a key: the text and the selection it starts from are kept for the
+  // fixed-point separator rule.
+  void EditKeyDown(Word Key, TShiftState Shift) override;
+  void EditKeyPress(Char Key) override;
 
  private:
-  // True when the text converts and its value lies in the range or is 0.
+  // True when the text converts and the value it shows (in fixed point the rounded one) lies
+  // in the range or is 0; Value is the text's own value.
   bool Acceptable(const String& Text, Double& Value) const;
+  // True when the change from Before to After takes the fixed-point separator out while
+  // decimals stay behind it (detail::MovesDecimalsIntoWholePart), the part replaced found from
+  // the two texts and the selection of the key that made it.
+  bool MovesDecimals(const String& Before, const String& After) const;
+  void RecordEdit();
   // The text an accepted itFixPoint text of that value is shown as: written with
   // FixPointDecPlaces decimals (a typed minus kept in front of a zero), or the text itself
   // while it holds no digit yet.
@@ -237,6 +282,9 @@ class TNumIO : public TCustomEdit {
   String FShown;
   // The key down is the numeric pad's decimal key: its character becomes the separator.
   bool FPadDecimal = false;
+  // While a key edits: the text before it and the end of its selection.
+  String FEditBefore;
+  std::size_t FEditSelEnd = 0;
   bool FBeep = false;
   Double FMinimum = 0.0;
   Double FMaximum = 0.0;
@@ -271,6 +319,7 @@ class TNumIO2 : public TCustomControl {
   // Replaces the text (OnChange does not fire): itExp strff(v, SignificantDigits + 6, -2),
   // itFloat and itFixPoint strff(v, 1, FixPointDecPlaces), itInt and itDynamic the rounded
   // value (halves to even), itHex, itOct, itBin the digits of the header comment; then paints.
+  // A value the format cannot show is refused (see the header comment).
   void SetNioValue(Double Value);
   // The value rounded (halves to even); EKYTNumIO2Error "Component "<Name>": integer
   // overflow" when it lies outside -2147483648 .. 2147483647.
@@ -292,7 +341,7 @@ class TNumIO2 : public TCustomControl {
   TDecPSep DecPlaceSep() const { return FDecPSep; }
   void SetDecPlaceSep(TDecPSep Value);
   // The range: a value outside shows the warning colours; the gauge and the spin buttons keep
-  // to it. A bound set beyond the other takes the other with it.
+  // to it. A bound set beyond the other takes the other with it; a NaN is refused.
   Double RangeLow() const { return FMinimum; }
   void SetRangeLow(Double Value);
   Double RangeHigh() const { return FMaximum; }
@@ -362,7 +411,7 @@ class TNumIO2 : public TCustomControl {
   // Gap before the buttons, clamped to 0 .. 50.
   Integer ButSpace() const { return FButSpace; }
   void SetButSpace(Integer Value);
-  // The step of a click when ButtonPivots is empty.
+  // The step of a click when ButtonPivots is empty; a NaN is refused.
   Double ButIncrem() const { return FButIncrem; }
   void SetButIncrem(Double Value);
   TColor ButColor() const { return FButColor; }
@@ -505,8 +554,11 @@ class TNumIO2 : public TCustomControl {
   // becomes the formatted zero when ZeroRule is set.
   void DeleteSelection(bool ZeroRule);
   Double GaugeValueAt(Integer X) const;
-  // The text SetNioValue writes for a value.
-  String FormatValue(Double Value) const;
+  // The text SetNioValue writes for a value; none for a value the format cannot show.
+  std::optional<String> FormatValue(Double Value) const;
+  // Writes the text of a value (SetNioValue); false, with nothing changed, for a value the
+  // format cannot show.
+  bool WriteValue(Double Value);
   void PaintFrame(TCanvas& C, Integer X1, Integer Y1, Integer X2, Integer Y2, bool Flag);
   void PaintGauge(TCanvas& C, Integer H, Integer S);
   void PaintButtons(TCanvas& C);

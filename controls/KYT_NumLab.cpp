@@ -15,26 +15,33 @@ namespace kyt {
 
 namespace {
 
-// The low 32 bits of the rounded value, as the hexadecimal, binary and octal texts show it.
-Integer RoundedBits(Double Value) {
-  return static_cast<Integer>(static_cast<std::uint32_t>(static_cast<UInt64>(Round(Value))));
+// The text of dtInt (Digits 0) and dtZeroInt: the value rounded, halves to even, zero-padded to
+// Digits. Beyond the 64-bit range the rounded value's own digits (every Double of that size is
+// a whole number), which the field usually replaces by the overflow indicator; NaN and the
+// infinities by name. Never a number of the other sign.
+String WholeNumberText(Double Value, Integer Digits) {
+  const detail::TShownWhole w =
+      detail::ShownWhole(Value, detail::kInt64Lo, detail::kInt64Hi, FixedForm(Value, 0, 0));
+  return w.Shown ? Format(u"%*.*d", {1, Digits, w.Whole}) : w.Text;
 }
 
-// The whole-number text of dtInt (Digits 0) and dtZeroInt: the value rounded, halves to even.
-// Beyond the 64-bit range (NaN and the infinities too) Round has no such value to give, so the
-// text is the rounded value's own digits (every Double of that size is a whole number) or its
-// name; the field then usually shows the overflow indicator, never a number of the other sign.
-String WholeNumberText(Double Value, Integer Digits) {
-  constexpr Double kTwo63 = 9223372036854775808.0;
-  if (std::nearbyint(Value) >= -kTwo63 && std::nearbyint(Value) < kTwo63)
-    return Format(u"%*.*d", {1, Digits, Round(Value)});
-  return FixedForm(Value, 0, 0);
+// The 32-bit pattern of dtHex (8 digits), dtBin (32) and dtOct (11) of the rounded value, which
+// must lie within -2^31 .. 2^32 - 1 (a negative one as its two's complement); Shown false
+// beyond, with Overflow as the text, and for NaN and the infinities, with their names.
+detail::TShownWhole PatternText(Double Value, TDisplay Type, const String& Overflow) {
+  detail::TShownWhole w =
+      detail::ShownWhole(Value, detail::kPatternLo, detail::kPatternHi, Overflow);
+  if (!w.Shown) return w;
+  const Integer p = detail::PatternOf(w.Whole);
+  w.Text = Type == dtHex ? IntToHex(p, 8) : (Type == dtBin ? Bin(p, 32) : Octal(p, 11));
+  return w;
 }
 
 }  // namespace
 
 String NumLabText(TDisplay DisplayType, Double Value, Integer Precision, bool Comma,
-                  bool ForcePlusSign, const String& DTFormat, const String& StateText) {
+                  bool ForcePlusSign, const String& DTFormat, const String& StateText,
+                  const String& Overflow) {
   String t;
   switch (DisplayType) {
     case dtFloat:
@@ -53,12 +60,15 @@ String NumLabText(TDisplay DisplayType, Double Value, Integer Precision, bool Co
       t = WholeNumberText(Value, Precision);
       break;
     case dtHex:
-      return IntToHex(RoundedBits(Value), 8);
     case dtBin:
-      return Bin(RoundedBits(Value), 32);
-    case dtOct:
-      t = Octal(RoundedBits(Value), 11);
+      return PatternText(Value, DisplayType, Overflow).Text;
+    case dtOct: {
+      // A name or the overflow indicator is shown as it stands.
+      const detail::TShownWhole w = PatternText(Value, DisplayType, Overflow);
+      if (!w.Shown) return w.Text;
+      t = w.Text;
       break;
+    }
     case dtDeg:
       t = DegreeToStr(Value, dfDeg, Precision);
       break;
@@ -75,7 +85,7 @@ String NumLabText(TDisplay DisplayType, Double Value, Integer Precision, bool Co
       t = EEngStr(Value, -Precision);
       break;
     case dtDateTime:
-      return FormatDateTime(DTFormat, Value);
+      return detail::ShownDateText(DTFormat, Value, Overflow);
     case dtState:
       return StateText;
   }
@@ -305,8 +315,8 @@ void TNumLab::Paint() {
   DrawFrame(c, FFrameStyle, FLeftSpace + 1, 0, FLeftSpace + FLabWidth, H - 2, clWhite, clSilver,
             clGray, clBlack, clBlack);
   if (!FEmpty) {
-    String text =
-        NumLabText(FDisplayType, FLabValue, FDecP, FComma, FPlusSign, FDtFormat, FStateText);
+    String text = NumLabText(FDisplayType, FLabValue, FDecP, FComma, FPlusSign, FDtFormat,
+                             FStateText, FOverFlowIndi);
     if (OnBeforeDisplay) OnBeforeDisplay(this, text);
     if (c.TextWidth(text) > FLabWidth - 6 && FDisplayType != dtState) text = FOverFlowIndi;
     const Integer TW = c.TextWidth(text);

@@ -12,14 +12,18 @@
 //   range both write the value's digits as the fixed form does (18 significant digits, then
 //   zeros) and NaN and the infinities by name, so such a value never shows with the wrong sign;
 //   dtHex 8 hexadecimal digits, dtBin 32 binary digits, dtOct 11 octal digits of the rounded
-//   value's low 32 bits (two's complement);
+//   value's 32-bit pattern, for a rounded value within -2^31 .. 2^32 - 1 (a negative one as
+//   its two's complement); beyond, the overflow indicator, and NaN and the infinities by name
+//   ("NAN", "INF", "-INF"), so that no other number shows;
 //   dtDeg, dtDegMin, dtDegMinSec DegreeToStr of the value with P decimals (at most 8);
 //   dtEEng engineering notation with an SI prefix letter (EEngStr with P), dtEEngNoDP the
 //   same with the letter in place of the decimal point;
-//   dtDateTime FormatDateTime(DTFormat, Value); dtState StateText.
+//   dtDateTime FormatDateTime(DTFormat, Value) for a value of the years 1..9999, NaN and the
+//   infinities by name and any other day as the overflow indicator; dtState StateText.
 // Every type but dtHex, dtDateTime, dtState and dtBin then gets "," or "." as decimal
-// separator by Comma and, with ForcePlusSign and a value above 0, a leading "+". A dtState
-// text is never replaced by the overflow indicator (it is clipped instead).
+// separator by Comma and, with ForcePlusSign and a value above 0, a leading "+" (not the
+// overflow indicator of dtOct). A dtState text is never replaced by the overflow indicator
+// (it is clipped instead).
 //
 // The framework has no visual styles, so the styled colour choices never apply here.
 #pragma once
@@ -49,9 +53,11 @@ enum TDisplay : std::uint8_t {
 
 using TBeforeDisplayEvent = std::function<void(TObject* Sender, String& Text)>;
 
-// The text of Value for a display type (before OnBeforeDisplay and the overflow test).
+// The text of Value for a display type (before OnBeforeDisplay and the overflow test);
+// Overflow where the type cannot show the value (see the header comment).
 String NumLabText(TDisplay DisplayType, Double Value, Integer Precision, bool Comma,
-                  bool ForcePlusSign, const String& DTFormat, const String& StateText);
+                  bool ForcePlusSign, const String& DTFormat, const String& StateText,
+                  const String& Overflow = u"*********");
 
 // The x positions of the left (RightSide false) or right text of width TW: Normal for the
 // text itself, Light for the light copy of a disabled control (drawn one pixel lower).

@@ -445,7 +445,7 @@ void TProgBar::DrawValueText(TCanvas& C) {
   Integer d = FTextDecPlaces;
   if (FTextDecPlaces == -1) d = -2;
   if (FTextDecPlaces == -2) d = -1;
-  String text = strff(FProgValue, 1, d);
+  String text = detail::ShownFixed(FProgValue, d, detail::kOverflowIndicator);
   if (OnShowValue) OnShowValue(this, text);
   const Double hw = C.TextWidth(text) / 2, hh = C.TextHeight(text) / 2;
   const Double a = FTextAngle * std::numbers::pi / 180;

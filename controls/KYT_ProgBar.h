@@ -17,6 +17,9 @@
 //   edge, gradient columns from the right, grid lines at R - 1, R - 1 - GridDist, ...).
 // - Max = Min (and a NaN Value) draws an empty bar.
 // - BarColors outside 0..1023 reads clBlack; writes there are ignored.
+// - The value text in the fixed form (TextDecPlaces 0..10) of a value whose whole part lies
+//   beyond the 64-bit range, which would run to hundreds of digits past the frame, is the
+//   overflow indicator "*********"; NaN and the infinities show their names.
 //
 // Auto-increment runs on timer 1 of a hidden window: the first tick after StartInterval ms,
 // then every RepeatInterval ms, each adding AutoIncStep to Value (not limited to Max). A

@@ -34,18 +34,25 @@
 //
 // Clipboard text written by Copy: one line per selected row, each a blank, the cells separated
 // by TAB and CR LF; a number as strff(value, 1, the column's decimal places), or
-// strff(value, 25, -1) with ClipboardUseFullPrec (17 significant digits, so that every value
-// reads back as itself); "####" for a cell with state bit 1 or 2; NaN and the infinities as
-// "NAN", "INF" and "-INF".
-// Extract from Clipboard reads numbers from any text: runs that ScanFPNum accepts beginning
-// with "+", "-", "." or a digit; TAB, CR, "," and blanks separate them; a line end starts the
-// next row of the block. LF, CR LF and a lone CR are all line ends (also directly after a
-// number), so that text with Linux line ends pastes as rows; GetClipMatrixSize counts the same
-// way (NRows is 1 plus the number of line ends met after the first number). The words that
-// Copy writes for cells are cells too, so that the columns of a copied block stay in place:
-// "NAN", "INF" and "-INF" give their values, and "####" leaves its cell invalid (state bit 1
-// set, value kept; OnCellStateChanged fires when a state changed). After a paste the selection
-// covers the pasted block as far as it lies within the table.
+// strff(value, 25, -1) with ClipboardUseFullPrec (17 significant digits, and -0 with its sign,
+// so that every value reads back as itself); "####" for a cell with state bit 1 or 2; NaN and
+// the infinities as "NAN", "INF" and "-INF".
+// Extract from Clipboard reads numbers from any text. LF, CR LF and a lone CR are all line ends
+// (also directly after a number), so that text with Linux line ends pastes as rows; a line end
+// starts the next row of the block, and GetClipMatrixSize counts the same way (NRows is 1 plus
+// the number of line ends met after the first cell). The minus sign U+2212 reads as '-'.
+// - A text with a TAB (what spreadsheets and Copy put on the clipboard) is read field by field:
+//   every line is a row and each TAB-separated field one cell, so that the columns stay in
+//   place. A field that is a number, blanks around it (a comma is its decimal separator), sets
+//   its cell; an empty field leaves its cell as it is; a field that is no number ("#N/A", a
+//   name) leaves it invalid, as "####" does.
+// - Any other text: runs that ScanFPNum accepts beginning with "+", "-", "." or a digit are
+//   numbers; blanks and "," separate them.
+// Either way the words "nan", "inf" and "infinity" (any case, either sign) give NaN and the
+// infinities, and "####" leaves its cell invalid (state bit 1 set, value kept;
+// OnCellStateChanged fires when a state changed), so that Copy's "NAN", "INF", "-INF" and
+// "####" keep the columns of a copied block. After a paste the selection covers the pasted
+// block as far as it lies within the table.
 //
 // Decided here:
 // - Editing a nominal or ordinal cell with an integer text that does not fit 32 bits marks the
@@ -392,6 +399,11 @@ class TNTabEd : public TCustomGrid {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The keyboard's request for the context menu (Shift+F10, the Menu key) that OnContextPopup
+  // left: the control's own PopupMenu when set, else (unless BlockInternalPopup) the data menu
+  // under the current cell, the heading menu when the current cell is a heading, as a right
+  // press on that cell gives them (the cell becomes ClickedCell).
+  bool DoContextPopup(TPoint MousePos) override;
   void WndProc(TMessage& Message) override;
   void FontChanged() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -427,6 +439,8 @@ class TNTabEd : public TCustomGrid {
   void SetGoEditing(bool On);
   bool CellProtected(TGridCoord Cell) const;
   void PopupData(Integer X, Integer Y);
+  // The heading menu for ClickedCell, whose rectangle Cell is framed.
+  void PopupHeading(const TRect& Cell);
 
   bool FAutoAdvance = true;
   TOrientation FAutoAdvDir = orVert;

@@ -385,9 +385,17 @@ class TRLData : public TComponent {
 // "runtime_rlre_Edit" (s), "runtime_rlre_NumIO" (e f h i), "runtime_rlre_CBox" (c l) or
 // "runtime_rlre_DtPick" (d) followed by the column number, built into a form of the view's own
 // (OK and Cancel buttons) or into a form the caller supplies, and shown with ShowModal; mrOk
-// writes every editor's text back into the row. The editors (and an own form) are freed
-// before the call returns on every path, also when building them raises (a date that cannot be
-// encoded raises EConvertError from ScanDateTime before the dialog shows).
+// writes every editor's text back into the row. Enter in an editor ends the dialog with mrOk,
+// Escape with mrCancel (a key that an open list of choices or month list takes is the list's);
+// so do the keys that reach an own form with no editor focused. A date picker shows its column's
+// display format (the picker's default "dd.MM.yyyy" when it is empty): the cell is read with
+// ScanDateTime in that format, and OK writes the text the picker shows (the picker's format
+// language, which is ScanDateTime's), so that what the editor writes it reads back, formats
+// without a day or year included. A picker cannot scroll its text: where the column's width is
+// less than every text of its format needs (TDateTimePicker::TextFitWidth), the picker gets that
+// width and the form widens with it. The editors (and an own form) are freed before the call
+// returns on every path, also when building them raises (a cell holding an impossible date, such
+// as 31.04.2024, raises EConvertError from ScanDateTime before the dialog shows).
 //
 // Left open by the description and decided here:
 // - SortEnabledState(c1, c2, Ascending): the enabled rows come first, each group ordered by

@@ -240,10 +240,10 @@ void TSevenSeg::CreateImageCache() {
     ImgCache->SetSize(0, 0);
     return;
   }
+  // Every cell is drawn whole below (the master digit stretched over it): the cache need not be
+  // filled with the background first.
   ImgCache->SetSize(21 * cw, ch);
   TCanvas& cache = ImgCache->Canvas();
-  cache.Brush().SetColor(FColorBakG);
-  cache.FillRect({0, 0, 21 * cw, ch});
   ColorizeSegments(FColorTxt);
   for (Integer k = 1; k <= 21; ++k) {
     CreateDigit(SevenSegCharList[static_cast<std::size_t>(k - 1)], false);
@@ -264,7 +264,11 @@ void TSevenSeg::ProcessResize(TObject*) {
 void TSevenSeg::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
   const Integer W = Width(), H = Height();
-  TBitmap bmp(W, H);
+  // The picture is drawn on a bitmap kept from paint to paint while the size stays: a fresh one
+  // of a large display would cost more (the system's fresh pages) than the paint itself.
+  if (!FPaintBuffer) FPaintBuffer = std::make_unique<TBitmap>();
+  TBitmap& bmp = *FPaintBuffer;
+  bmp.SetSize(W, H);
   TCanvas& c = bmp.Canvas();
   c.Brush().SetColor(FColorBakG);
   c.FillRect({0, 0, W, H});

@@ -101,6 +101,7 @@ class TSevenSeg : public TGraphicControl {
   Integer FWidth = 0, FHeight = 0;
   std::unique_ptr<TBitmap> SegHorz, SegVert, SegDot, SegPlus, SegColon, SegDeg;
   std::unique_ptr<TBitmap> ImgCache;
+  std::unique_ptr<TBitmap> FPaintBuffer;  // the picture Paint draws, kept for the next paint
   TColor FColBlackLine = clBlack, FColGrayLine = clGray, FColWhiteLine = clWhite;
   TColorScheme FColorScheme = csBWG;
 };

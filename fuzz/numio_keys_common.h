@@ -4,16 +4,20 @@
 //
 // Input: byte 0 chooses the input format (bits 0-2), the separator setting (bits 3-5 modulo 5:
 // dsSystem under a "." locale, dsSystem under a "," locale, dsDot, dsComma, dsBoth) and the
-// fixed-point decimals (bits 6-7: 0, 1, 2 or 5); byte 1 the range (bit 0: 5 .. 10, which
-// excludes 0, else -1000 .. 1000). Each byte after them (64 actions at the most) is a key
-// below 0xC0 (kKeys[b % kKeyCount]); from 0xC0 a program action (bits 0-1: a selection, Value
-// written again, a value written outside the range, a fresh value) whose parameter is the
-// next byte.
+// fixed-point decimals (bits 6-7: 1, 2, 5 or 8; both boxes take no fewer than 1); byte 1 the
+// range (bit 0: 5 .. 10, which excludes 0, else -1000 .. 1000). Each byte after them (64
+// actions at the most) is a key below 0xC0 (kKeys[b % kKeyCount]); from 0xC0 a program action
+// whose parameter is the next byte: 0xC0 .. 0xDF by bits 0-1 a selection, Value written again,
+// a value written outside the range, a fresh value; 0xE0 .. 0xFF by bit 0 a value of the edge
+// table (kEdgeValues: NaN, the infinities, +-1e19, +-2^63, +-1e308, +-DBL_MAX, the 32-bit
+// limits) or a text put on the clipboard (kClipTexts), which the paste keys insert.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -22,6 +26,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/messages.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/rtl/numtext.h"
 
 namespace kyt::fuzz {
@@ -75,6 +80,16 @@ inline const TFuzzKey kKeys[] = {
     {TKeyKind::Plain, VK_BACK, 0},
     {TKeyKind::Plain, VK_DELETE, 0},
     {TKeyKind::Plain, 'A', 0, {ssCtrl}},
+    // The pad's decimal key of a layout that gives the comma.
+    {TKeyKind::Pad, VK_DECIMAL, u','},
+    // Shifted digits and signs that type no part of a number (US keyboard).
+    {TKeyKind::Typed, '9', u'('},
+    {TKeyKind::Typed, '8', u'*'},
+    {TKeyKind::Typed, VK_OEM_MINUS, u'_'},
+    // The clipboard keys that edit: paste (Ctrl+V, Shift+Insert) and cut.
+    {TKeyKind::Plain, 'V', 0, {ssCtrl}},
+    {TKeyKind::Plain, VK_INSERT, 0, {ssShift}},
+    {TKeyKind::Plain, 'X', 0, {ssCtrl}},
 };
 inline constexpr std::size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
@@ -89,7 +104,7 @@ struct TFuzzSettings {
 
 inline TFuzzSettings SettingsOf(std::uint8_t B0, std::uint8_t B1) {
   static constexpr TDecPSep kSeps[] = {dsSystem, dsSystem, dsDot, dsComma, dsBoth};
-  static constexpr Integer kDecimals[] = {0, 1, 2, 5};
+  static constexpr Integer kDecimals[] = {1, 2, 5, 8};
   const int s = ((B0 >> 3) & 7) % 5;
   TFuzzSettings t{static_cast<TInFormat>(B0 & 7),
                   kSeps[s],
@@ -118,10 +133,17 @@ class TLocaleSeparator {
   Char FSaved;
 };
 
-// A box of either kind on the shared form, with the settings, Beep, an OnChange that counts,
-// and the focus; the keyboard and the beep log start quiet.
+// What the OnChange handler of a box saw: how often it ran, and the box's Text and Value then.
+struct TChanges {
+  int Count = 0;
+  String Text;
+  Double Value = 0.0;
+};
+
+// A box of either kind on the shared form, with the settings, Beep, an OnChange that records
+// what it sees, and the focus; the keyboard and the beep log start quiet.
 template <class TBox>
-std::unique_ptr<TBox> NewBox(const TFuzzSettings& S, int& Changes) {
+std::unique_ptr<TBox> NewBox(const TFuzzSettings& S, TChanges& Changes) {
   HeadlessBackend().ResetInput();
   TForm& form = SharedForm();
   auto box = std::make_unique<TBox>(&form);
@@ -133,19 +155,43 @@ std::unique_ptr<TBox> NewBox(const TFuzzSettings& S, int& Changes) {
   box->SetRangeLow(S.Low);
   box->SetRangeHigh(S.High);
   box->SetBeep(true);
-  box->OnChange = [&Changes](TObject*) { ++Changes; };
+  TBox* b = box.get();
+  box->OnChange = [&Changes, b](TObject*) {
+    ++Changes.Count;
+    Changes.Text = b->Text();
+    Changes.Value = b->Value();
+  };
   box->SetFocus();
   HeadlessBackend().ClearBeepLog();
   return box;
 }
 
 // The program actions: a selection, the value written again, a value outside the range, a
-// fresh value.
-enum TProgramAction : std::uint8_t { paSelect, paEqual, paOutside, paFresh };
+// fresh value, a value of the edge table, a text on the clipboard.
+enum TProgramAction : std::uint8_t { paSelect, paEqual, paOutside, paFresh, paEdge, paClipboard };
+
+inline const Double kEdgeValues[] = {std::numeric_limits<Double>::quiet_NaN(),
+                                     std::numeric_limits<Double>::infinity(),
+                                     -std::numeric_limits<Double>::infinity(),
+                                     1e19,
+                                     -1e19,
+                                     9223372036854775808.0,
+                                     -9223372036854775808.0,
+                                     1e308,
+                                     -1e308,
+                                     std::numeric_limits<Double>::max(),
+                                     -std::numeric_limits<Double>::max(),
+                                     2147483648.0,
+                                     -2147483649.0,
+                                     4294967296.0,
+                                     -2147483648.0,
+                                     4294967295.0};
+inline const char16_t* const kClipTexts[] = {u"5",  u"12", u"1.5",  u"1,5", u"-",    u"7e2",
+                                             u"$F", u"x",  u"0.25", u".5",  u"3.25", u""};
 
 // Runs the actions of an input (from byte 2, 64 at the most) on a box, then frees it: a key
 // through Key(const TFuzzKey&), a program action here (a selection through Select(start,
-// length)), followed by Done(TProgramAction).
+// length)), followed by Done(TProgramAction, the value written, if any).
 template <class TBox, class FKey, class FSelect, class FDone>
 void RunActions(std::unique_ptr<TBox>& Box, const std::uint8_t* Data, std::size_t Size, FKey&& Key,
                 FSelect&& Select, FDone&& Done) {
@@ -157,22 +203,31 @@ void RunActions(std::unique_ptr<TBox>& Box, const std::uint8_t* Data, std::size_
       continue;
     }
     const std::uint8_t p = k + 1 < Size ? Data[++k] : 0;
-    const auto action = static_cast<TProgramAction>(b & 3);
+    const auto action = b < 0xE0 ? static_cast<TProgramAction>(b & 3)
+                                 : static_cast<TProgramAction>(paEdge + (b & 1));
+    Double written = 0.0;
     switch (action) {
       case paSelect:
         Select(p & 15, p >> 4);
         break;
       case paEqual:
-        N.SetValue(N.Value());
+        written = N.Value();
         break;
       case paOutside:
-        N.SetValue((p & 1) != 0 ? -5000.0 : 5000.0);
+        written = (p & 1) != 0 ? -5000.0 : 5000.0;
         break;
       case paFresh:
-        N.SetValue((static_cast<int>(p) - 128) / 8.0);
+        written = (static_cast<int>(p) - 128) / 8.0;
+        break;
+      case paEdge:
+        written = kEdgeValues[p % std::size(kEdgeValues)];
+        break;
+      case paClipboard:
+        Clipboard().SetAsText(kClipTexts[p % std::size(kClipTexts)]);
         break;
     }
-    Done(action);
+    if (action != paSelect && action != paClipboard) N.SetValue(written);
+    Done(action, written);
   }
   // The box goes, and the messages it left with it.
   Box.reset();
@@ -344,11 +399,115 @@ void CheckShown(const TBox& N, TInFormat Format, bool Field) {
   Expect(N.Value() == r.Value);
 }
 
-// True when deleting [B, E) of T takes out exactly one separator and nothing else, of a text
-// that holds a digit: in a fixed-point box that would multiply the number.
-inline bool DeletesTheSeparatorAlone(const String& T, Integer B, Integer E, TDecPSep Sep) {
-  return E == B + 1 && B >= 0 && E <= static_cast<Integer>(T.size()) &&
-         Admitted(T[static_cast<std::size_t>(B)], Sep) && HasDigit(T);
+// An edit a key makes: the characters [B, E) of the text replaced by Inserted; Edits false for
+// a key that edits nothing.
+struct TEdit {
+  bool Edits = false;
+  Integer B = 0, E = 0;
+  String Inserted;
+};
+
+// The edit of a key on a text with the selection [SelB, SelE) (the caret at SelE when nothing
+// is selected); Typed the character a character key enters, Clip the clipboard text.
+inline TEdit EditOf(const TFuzzKey& K, Integer Length, Integer SelB, Integer SelE, Char Typed,
+                    const String& Clip) {
+  TEdit ed;
+  const bool selected = SelB < SelE;
+  auto replace = [&](const String& Inserted) {
+    ed = {true, selected ? SelB : SelE, SelE, Inserted};
+  };
+  if (K.Kind != TKeyKind::Plain) {
+    replace(String(1, Typed));
+  } else if (K.Key == VK_BACK && K.Shift.Empty()) {
+    if (selected) {
+      replace(String());
+    } else if (SelE > 0) {
+      ed = {true, SelE - 1, SelE, String()};
+    }
+  } else if (K.Key == VK_DELETE && K.Shift.Empty()) {
+    if (selected) {
+      replace(String());
+    } else if (SelE < Length) {
+      ed = {true, SelE, SelE + 1, String()};
+    }
+  } else if (K.Key == 'X' && K.Shift.Contains(ssCtrl)) {
+    if (selected) replace(String());
+  } else if ((K.Key == 'V' && K.Shift.Contains(ssCtrl)) ||
+             (K.Key == VK_INSERT && K.Shift.Contains(ssShift))) {
+    replace(Clip);
+  }
+  return ed;
+}
+
+// True when the edit takes the one separator of a fixed-point text out while a digit behind it
+// stays (it replaces the separator by no separator, and a digit follows the part it replaces):
+// the digits behind it would join the whole part and multiply the number.
+inline bool MovesDecimals(const String& T, const TEdit& Ed, TDecPSep Sep) {
+  if (!Ed.Edits) return false;
+  Integer separators = 0, at = -1;
+  for (Integer i = 0; i < static_cast<Integer>(T.size()); ++i)
+    if (Admitted(T[static_cast<std::size_t>(i)], Sep)) {
+      ++separators;
+      at = i;
+    }
+  if (separators != 1 || at < Ed.B || at >= Ed.E) return false;
+  for (const Char c : Ed.Inserted)
+    if (Admitted(c, Sep)) return false;
+  return HasDigit(T.substr(static_cast<std::size_t>(Ed.E)));
+}
+
+// A fixed-point text that holds a digit shows exactly Decimals decimals behind its separator.
+inline bool HasItsDecimals(const String& T, TDecPSep Sep, Integer Decimals) {
+  if (!HasDigit(T)) return true;
+  for (std::size_t i = 0; i < T.size(); ++i)
+    if (Admitted(T[i], Sep)) return static_cast<Integer>(T.size() - i - 1) == Decimals;
+  return false;
+}
+
+// Whether a box writes a value in its format (else it refuses it and keeps its text): never
+// NaN, an infinity or a value beyond 1.7E308 (what the scanners read); in itInt a rounded value
+// of 32 bits; in itHex, itOct and itBin one within -2^31 .. 2^32 - 1.
+inline bool Writable(Double V, TInFormat Format) {
+  if (!(std::fabs(V) <= 1.7e308)) return false;
+  const Double r = std::nearbyint(V);
+  switch (Format) {
+    case itInt:
+      return r >= -2147483648.0 && r <= 2147483647.0;
+    case itHex:
+    case itOct:
+    case itBin:
+      return r >= -2147483648.0 && r <= 4294967295.0;
+    default:
+      return true;
+  }
+}
+
+// True when a box that wrote V shows it: its reading lies within what the format's digits
+// resolve (Decimals decimals, six significant digits of the exponent forms, whole numbers),
+// or is the pattern of V (a negative V as its two's complement). Integral: TNumIO2's itDynamic,
+// which writes whole numbers.
+inline bool ShowsWritten(Double Reading, Double V, TInFormat Format, Integer Decimals,
+                         bool Integral) {
+  const Double r = std::nearbyint(V);
+  Double tolerance = 0;
+  switch (Format) {
+    case itHex:
+    case itOct:
+    case itBin:
+      return Reading == r || Reading == r + 4294967296.0;
+    case itInt:
+      tolerance = 0.5;
+      break;
+    case itFloat:
+    case itFixPoint:
+      tolerance = 0.5 * std::pow(10.0, -Decimals);
+      break;
+    case itExp:
+    case itDynamic:
+      tolerance = Integral ? 0.5 : 5e-6 * std::fabs(V);
+      break;
+  }
+  return std::fabs(Reading - V) <= tolerance * (1 + 1e-9) + 1e-15 * std::fabs(V);
 }
 
 }  // namespace kyt::fuzz

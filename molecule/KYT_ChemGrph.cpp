@@ -395,8 +395,22 @@ void TChemGraph::DrawMolRaw(TCGDispMode DispMode, Double Scale, Double OffsetX, 
 void TChemGraph::FitTransform(Double SpanX, Double SpanY, Double CentreX, Double CentreY,
                               Integer MaxBond, Double& Scale, Double& OffX, Double& OffY,
                               Integer& FontSize) const {
+  // The mean bond length from CalcMolExtents; the box from the atoms themselves (the box
+  // CalcMolExtents gives always takes in 0 .. 10000 by 0 .. 7000, or is that box for fewer than
+  // two atoms, which would shrink a structure far from it, or a single atom, into a corner).
   Double minX, minY, maxX, maxY, cx, cy;
   const Double L = FStructure->CalcMolExtents(minX, minY, maxX, maxY, cx, cy);
+  const TCTab& t = *FStructure;
+  if (t.NAtoms() > 0) {
+    minX = maxX = t.AtCoords(1, 1);
+    minY = maxY = t.AtCoords(1, 2);
+    for (Integer i = 2; i <= t.NAtoms(); ++i) {
+      minX = std::min<Double>(minX, t.AtCoords(i, 1));
+      maxX = std::max<Double>(maxX, t.AtCoords(i, 1));
+      minY = std::min<Double>(minY, t.AtCoords(i, 2));
+      maxY = std::max<Double>(maxY, t.AtCoords(i, 2));
+    }
+  }
   const Double sx = maxX - minX != 0 ? SpanX / (maxX - minX) : SpanX;
   const Double sy = maxY - minY != 0 ? SpanY / (maxY - minY) : SpanY;
   Scale = std::min(sx, sy);

@@ -7,7 +7,10 @@
 //
 // Coordinates: structure coordinates map to pixels as x * Scale + OffsetX, y * Scale + OffsetY
 // (rounded; structure y grows downward on the screen); the transformation of the last drawing
-// is kept and converts mouse positions back. Every change notification of Structure repaints
+// is kept and converts mouse positions back. Scaled into the control (or a box), the box of the
+// atoms' own x and y, wherever it lies, fills the control less 8 pixels on each side (a mean
+// bond at most MaxBondLeng pixels) with its middle in the control's middle: a single atom is
+// drawn in the middle. Every change notification of Structure repaints
 // at once (Paint), unless SuppressPaint is set. Nothing raises.
 #pragma once
 

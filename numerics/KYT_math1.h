@@ -274,6 +274,8 @@ Double RoundPos125(Double x);
 // multiple of Step not before Low by more than a thousandth of a step; NSub is the number of
 // minor intervals per step (5 for steps of 1 and 5, 4 for 2). NTicks = 0 gives Step 1 and
 // First the first whole number not before Low. High = Low gives First = Low, Step 0, NSub 1.
+// A range wider than the largest Double (-1e308 .. 1e308, where High - Low overflows) gets its
+// step as any other range; a multiple beyond the Double range is never First.
 void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Double& Step,
                    Word& NSub);
 // Rounds an angle in degrees, minutes and seconds (each >= 0, minutes and seconds above 59
@@ -422,6 +424,8 @@ String MakeEFormat(Double x, Integer Width, Integer Decimals);
 // letter in place of the point). Decimals (-9..9) sets the precision: |Decimals| - 1
 // decimals for a mantissa in [1, 10), fewer for larger mantissas. A decimal logarithm within
 // 1E-14 of an integer counts as that integer, so exact powers of 1000 get their own letter.
+// The mantissa is x divided by the exact power of 1000 (one rounding), so 1E30 is
+// "1000000000000000000T".
 // NaN and infinities give "NAN", "INF", "-INF".
 String EEngStr(Double x, Integer Decimals);
 // The IEEE 754 bit pattern, most significant byte first, in upper-case hexadecimal: 16
@@ -439,7 +443,8 @@ Single HexToSingle(StringView s, Boolean MSBFirst);
 // An angle in degrees as text with Decimals (0..8) decimals: dfDeg "12.50°", dfNumeric
 // "12.50", dfDegMin "12° 30.0'", dfDegMinSec "12° 30' 45"" (minutes two wide, the seconds
 // field Decimals + 3 wide). Minutes and seconds are magnitudes; the sign stands on the degrees
-// ("-0° 30'" for -0.5 degrees).
+// ("-0° 30'" for -0.5 degrees). An angle of 2^52 degrees or more (a whole number) has no
+// minutes or seconds; NaN and the infinities give "NAN", "INF" and "-INF" alone.
 String DegreeToStr(Double Angle, TDegreeFormat Format, Integer Decimals);
 // Converts (Deg, Min, Sec) in place from FromFormat to ToFormat; dfNumeric on either side
 // changes nothing. Min and Sec are magnitudes and the sign of Deg (-0 included) is the sign of
@@ -476,10 +481,17 @@ Double ScanDegrees(StringView Instring, Integer& CurPos, Boolean AllowComma, Int
 // ss, s (second), tt, t (am/pm); text in single quotes ('' for a quote) and any other
 // characters are literals that the text must repeat. A single-letter field without digits
 // counts as a literal of its letter. Status: 0 success, -1 a literal did not match (or an
-// empty quoted literal), -2 a run of a field letter that is no field (yyy, ddddd ...), -3 a
-// field that is no number or a name not in the table; the result is 0.0 unless Status is 0.
-// A date (year, month, day not all 0) gives date + time, otherwise the time of day. Impossible
-// values (month 13, hour 24, year 0 with a month) raise EConvertError from the encoders.
+// empty quoted literal, or text given to an empty format), -2 a run of a field letter that is
+// no field (yyy, ddddd ...), -3 a field that is no number (also a digit left right after the
+// last field of fixed width, as in "2024" read by "yy", and a number beyond 32 bits), a name
+// not in the table or a marker that is neither am nor pm (t: a or p, either case); the result
+// is 0.0 unless Status is 0. Text after the last token is otherwise not read.
+// A date (year, month, day not all 0) gives date + time, otherwise the time of day. A date
+// field the format does not hold takes its first value: the date is the earliest one with the
+// fields read (day 1, January, year 1; year 4 for 29 February without a year), so "MMMM yyyy"
+// reads "January 2026" as 2026-01-01 and "dd.MM" reads "05.03" as 0001-03-05. Impossible
+// values the text holds (month 13, hour 24, year 0 with a month) raise EConvertError from the
+// encoders.
 TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Language, Integer& Status);
 // A fixed-point number: an optional sign, digits and at most one decimal separator (dsDot the
 // point, dsComma the comma, dsBoth either, dsSystem the point when the system separator is the

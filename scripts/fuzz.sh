@@ -22,8 +22,10 @@
 # run that passes once passes again; longer fuzzing by time is for this script run by hand.
 # FUZZ_SEED alone fixes the seed of fuzzing by time. Nothing else varies from run to run: every
 # target runs without address-space randomisation (setarch -R, where the system allows it), with
-# the library's clock stopped at one moment (fuzz/support/) and its scratch files in a folder of
-# its own named the same every run (build/test/fuzz/scratch/<target>/, KYT_FUZZ_SCRATCH).
+# the library's clock and the C library's time() stopped at one moment and the system's random
+# bytes a fixed stream (fuzz/support/: fontconfig and its XML parser seed their tables with
+# them, which changed the order of the heap), and its scratch files in a folder of its own named
+# the same every run (build/test/fuzz/scratch/<target>/, KYT_FUZZ_SCRATCH).
 # FUZZ_TWICE=1 (with FUZZ_RUNS) fuzzes each target twice and fails it when the two runs did not
 # end with the same corpus: the check that a fixed run really is the same every time.
 #
@@ -100,13 +102,18 @@ fuzz_one() {
     return
   fi
 
-  # Fuzzing from the seeds and what earlier runs found; a hang beyond 30 s is a finding. Inputs
-  # that declare sizes at the readers' caps take several seconds under the sanitizers (libFuzzer
-  # runs a seed twice to look for leaks), more on a loaded machine: 10 s was not enough.
+  # Fuzzing from the seeds and what earlier runs found; a hang beyond 30 s (120 s in a fixed
+  # run) is a finding. Inputs that declare sizes at the readers' caps take several seconds under
+  # the sanitizers (libFuzzer runs a seed twice to look for leaks), more on a loaded machine:
+  # 10 s was not enough.
   # A fixed number of runs starts from the seed corpus in a fresh folder, so that what earlier
   # runs kept cannot change which inputs this one tries; fuzzing by time goes on from them.
-  local corpus="$out/corpus/$t" limit=(-max_total_time="$seconds")
+  local corpus="$out/corpus/$t" limit=(-max_total_time="$seconds") timeout=30
   if [ -n "$runs_limit" ]; then
+    # A fixed run is there to be the same every time: an input that is only slow because the
+    # machine is loaded (a matrix declared at the reader's cap of 16M cells took 33 s with the
+    # machine 25 processes deep) must not fail it, while a unit that hangs still does.
+    timeout=120
     corpus="$out/corpus-fixed/$t"
     rm -rf "$corpus"
     mkdir -p "$corpus"
@@ -123,7 +130,7 @@ fuzz_one() {
   # A keyword dictionary, when the target has one.
   if [ -f "fuzz/dict/$t.dict" ]; then seed_opt+=(-dict="fuzz/dict/$t.dict"); fi
   run_fuzzer() {
-    "${same_addresses[@]}" "$exe" "$corpus" "fuzz/corpus/$t" "${limit[@]}" -timeout=30 \
+    "${same_addresses[@]}" "$exe" "$corpus" "fuzz/corpus/$t" "${limit[@]}" -timeout="$timeout" \
       "${seed_opt[@]}" -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$t/" \
       -print_final_stats=1 >>"$log" 2>&1
   }

@@ -156,18 +156,15 @@ fi
 # Fuzz targets (built above, with the tests' libraries): replay the seed corpus and saved crash
 # cases, then fuzz every target briefly, as many at a time as there are cores. A fixed number of
 # inputs from a fixed seed, not a time, so that every run on any machine tries the same inputs
-# and a commit that passed once passes again.
+# and a commit that passed once passes again. Every target is fuzzed twice and fails when the two
+# runs did not end with the same corpus: the check that its fixed run really is the same every
+# time, whatever the load (a target that read the clock, a random source or an address that
+# changes from run to run would fail here rather than in a later CI run).
 step fuzz
 if [ -n "${FUZZ_SECONDS:-}" ]; then
   FUZZ_SEED=1 bash scripts/fuzz.sh "$FUZZ_SECONDS"
 else
-  FUZZ_RUNS=${FUZZ_RUNS:-500} FUZZ_SEED=1 bash scripts/fuzz.sh
-  # A fixed run must be the same every time: a few targets whose code reads the clock, writes
-  # scratch files or sees addresses run twice, and the two runs must end with the same corpus.
-  # Two at a time, so that the check is light; fuzz.sh keeps fixed runs the same at any load.
-  FUZZ_JOBS=2 FUZZ_RUNS=${FUZZ_RUNS:-500} FUZZ_SEED=1 FUZZ_TWICE=1 bash scripts/fuzz.sh \
-    format_datetime ctab_file replist_check geodb_open featmat_file picker_keys scan_datetime \
-    registry_file
+  FUZZ_RUNS=${FUZZ_RUNS:-500} FUZZ_SEED=1 FUZZ_TWICE=1 bash scripts/fuzz.sh
 fi
 
 # The threaded tests again under ThreadSanitizer: a build of the libraries they need and of

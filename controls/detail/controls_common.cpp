@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/KYT_stringl.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/numtext.h"
 
 namespace kyt::detail {
 
@@ -12,6 +14,53 @@ Double RangeFraction(Double v, Double Lo, Double Hi) {
       !(std::isfinite(v) && std::isfinite(Lo) && std::isfinite(Hi)))
     return d / w;
   return (v / 2 - Lo / 2) / (Hi / 2 - Lo / 2);
+}
+
+Double RangeValue(Double f, Double Lo, Double Hi) {
+  const Double w = Hi - Lo;
+  if (std::isfinite(w) || !(std::isfinite(Lo) && std::isfinite(Hi))) return Lo + f * w;
+  return (1 - f) * Lo + f * Hi;
+}
+
+TShownWhole ShownWhole(Double Value, Int64 Lo, Int64 Hi, const String& Overflow) {
+  TShownWhole s;
+  if (!std::isfinite(Value)) {
+    s.Text = NonFiniteText(Value);
+    return s;
+  }
+  // Compared as Doubles first: the conversion of a value beyond the 64-bit range is undefined.
+  // 2^63 itself lies beyond (INT64_MAX as a Double rounds up to it).
+  constexpr Double kTwo63 = 9223372036854775808.0;
+  const Double r = std::nearbyint(Value);
+  if (r >= -kTwo63 && r < kTwo63) {
+    const auto w = static_cast<Int64>(r);
+    if (w >= Lo && w <= Hi) {
+      s.Shown = true;
+      s.Whole = w;
+      return s;
+    }
+  }
+  s.Text = Overflow;
+  return s;
+}
+
+String ShownFixed(Double Value, Integer Decimals, const String& Overflow) {
+  if (Decimals >= 0) {
+    const TShownWhole w = ShownWhole(Value, kInt64Lo, kInt64Hi, Overflow);
+    if (!w.Shown) return w.Text;
+  }
+  return strff(Value, 1, Decimals);
+}
+
+bool ShownDate(TDateTime Value) {
+  Word y = 0, m = 0, d = 0;
+  DecodeDate(Value, y, m, d);  // all zeros outside the years 1..9999 and for NaN
+  return y != 0;
+}
+
+String ShownDateText(StringView Format, TDateTime Value, const String& Overflow) {
+  if (!std::isfinite(Value)) return NonFiniteText(Value);
+  return ShownDate(Value) ? FormatDateTime(Format, Value) : Overflow;
 }
 
 void SchemeLineColors(TColorScheme Scheme, TColor& Gray, TColor& White) {

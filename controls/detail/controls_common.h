@@ -1,8 +1,10 @@
 // Pieces that every self-drawn control of the package shares: the frame line colours of a
-// colour scheme, the component error text (shared with the numerics), and the hidden window that
-// runs a control's timer.
+// colour scheme, the component error text (shared with the numerics), the hidden window that
+// runs a control's timer, and how a control shows a Double as a whole number, as a date and as
+// a place on a range.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "core/KYT_kytbase.h"
@@ -10,6 +12,7 @@
 #include "platform/classes/classes.h"
 #include "platform/controls/messages.h"
 #include "platform/graphics/colors.h"
+#include "platform/rtl/datetime.h"
 
 namespace kyt::detail {
 
@@ -18,6 +21,50 @@ namespace kyt::detail {
 // taken on halves, which cannot overflow. Otherwise the plain quotient (infinite or NaN inputs
 // give what it gives).
 Double RangeFraction(Double v, Double Lo, Double Hi);
+// The value at fraction f of the range Lo .. Hi, the inverse of RangeFraction: Lo + f * (Hi -
+// Lo), or (1 - f) * Lo + f * Hi where Hi - Lo overflows (both weights lie within 0 .. 1 for f
+// within 0 .. 1, so nothing overflows).
+Double RangeValue(Double f, Double Lo, Double Hi);
+
+// What a control shows where a number does not fit or cannot be written: TNumLab's default
+// overflow indicator, nine asterisks (strff's own asterisks mean the same).
+inline const String kOverflowIndicator = u"*********";
+
+// The whole number a control shows for a Double, for every control and display format that
+// shows one: Value rounded to the nearest whole number (halves to even) when that lies within
+// Lo .. Hi (whole numbers of the 64-bit range). Otherwise Shown is false and Text holds what the
+// control shows instead: "NAN", "INF" or "-INF" for a value that is no number, Overflow for a
+// finite one beyond the range (the control's overflow indicator, or the digits it writes
+// there).
+struct TShownWhole {
+  bool Shown = false;
+  Int64 Whole = 0;
+  String Text;
+};
+TShownWhole ShownWhole(Double Value, Int64 Lo, Int64 Hi, const String& Overflow);
+// The whole numbers of the 64-bit range, and those that a 32-bit digit pattern (hexadecimal,
+// octal, binary) shows as themselves: -2^31 .. 2^32 - 1, a negative one as its two's
+// complement.
+inline constexpr Int64 kInt64Lo = INT64_MIN, kInt64Hi = INT64_MAX;
+inline constexpr Int64 kPatternLo = -2147483648LL, kPatternHi = 4294967295LL;
+// The text of Value as strff(Value, 1, Decimals) writes it, as a control shows it on a scale or
+// beside a bar: with Decimals 0 or more (the fixed form) a value whose whole part lies beyond
+// the 64-bit range, which would run to hundreds of digits, shows as Overflow, NaN and the
+// infinities by name (ShownWhole); the exponent forms (Decimals below 0) as strff writes them.
+String ShownFixed(Double Value, Integer Decimals, const String& Overflow);
+// The 32-bit pattern of a whole number of kPatternLo .. kPatternHi.
+inline Integer PatternOf(Int64 Whole) {
+  return static_cast<Integer>(static_cast<std::uint32_t>(Whole));
+}
+
+// The date a control shows for a Double, for every control and format that shows one: true for
+// a value of the years 1..9999 (the day numbers -693593 .. 2958465 from 1899-12-30, with any
+// time of day that does not round into the year 10000); false for NaN, the infinities and every
+// other day.
+bool ShownDate(TDateTime Value);
+// The text of a date a control shows: FormatDateTime(Format, Value) for a value ShownDate
+// takes; "NAN", "INF" or "-INF" for a value that is no number; Overflow for any other day.
+String ShownDateText(StringView Format, TDateTime Value, const String& Overflow);
 
 // The grey and white frame line colours of a scheme: clGray and clWhite for csBWG,
 // clBtnShadow and clBtnHighlight for csSystem.

@@ -1,5 +1,6 @@
 // TNTabEd: construction, binding to the table, properties, notifications and layout.
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "controls/KYT_ntabed.h"
@@ -509,8 +510,10 @@ void TNTabEd::SetGoEditing(bool On) {
 
 Double TNTabEd::Clamp(Double v, bool Round) const {
   if (FVRangeLow == 0.0 && FVRangeHigh == 0.0) return v;
-  if (FVRangeLow > v) v = Round ? static_cast<Double>(kyt::Round(FVRangeLow)) : FVRangeLow;
-  if (FVRangeHigh < v) v = Round ? static_cast<Double>(kyt::Round(FVRangeHigh)) : FVRangeHigh;
+  // The bounds rounded as Doubles (halves to even): beyond the 64-bit range an integer
+  // conversion would give a number of the other sign.
+  if (FVRangeLow > v) v = Round ? std::nearbyint(FVRangeLow) : FVRangeLow;
+  if (FVRangeHigh < v) v = Round ? std::nearbyint(FVRangeHigh) : FVRangeHigh;
   return v;
 }
 

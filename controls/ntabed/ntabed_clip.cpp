@@ -47,7 +47,15 @@ String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Int
         out += u"####";
       } else if (FullPrec) {
         // 1 + 16 decimals: 17 significant digits tell every Double from its neighbours.
-        AppendCellNumber(out, T.Elem(c, r), kFullPrecWidth, -1);
+        const Double x = T.Elem(c, r);
+        const std::size_t at = out.size();
+        AppendCellNumber(out, x, kFullPrecWidth, -1);
+        // The exponent form writes -0 as 0, with a blank before its digit; the sign there makes
+        // it read back as itself.
+        if (x == 0 && std::signbit(x)) {
+          const std::size_t digit = out.find(u'0', at);
+          if (digit > at && digit != String::npos) out[digit - 1] = u'-';
+        }
       } else {
         const std::size_t k = static_cast<std::size_t>(c - 1);
         AppendCellNumber(out, T.Elem(c, r), 1, k < DecP.size() ? DecP[k] : 3);
@@ -60,10 +68,10 @@ String ClipboardText(const TDataTable& T, const std::vector<ShortInt>& DecP, Int
 
 namespace {
 
-// The 16 characters at p as bytes at o, TAB and the separating comma becoming blanks, when none
-// of them is CR or beyond ASCII; false, o untouched, otherwise (and always where the processor
-// has no SSE2, leaving the characters to the loop of PrepareInto).
-bool NarrowPlainRun(const Char* p, bool CommaSeparates, char* o) {
+// The 16 characters at p as bytes at o, the separating comma becoming a blank, when none of
+// them is CR or beyond ASCII; false, o untouched, otherwise (and always where the processor has
+// no SSE2, leaving the characters to the loop of PrepareInto).
+bool NarrowPlainRun(const Char* p, bool CommaBlank, char* o) {
 #if defined(__SSE2__)
   // Written with the instructions themselves: the compiler turns the generic form of the test
   // for bits above the lowest seven into unsigned compares that SSE2 lacks, one lane at a time.
@@ -75,28 +83,37 @@ bool NarrowPlainRun(const Char* p, bool CommaSeparates, char* o) {
                       _mm_setzero_si128());
   const __m128i Special = _mm_or_si128(_mm_cmpeq_epi16(a, Cr), _mm_cmpeq_epi16(b, Cr));
   if (_mm_movemask_epi8(Plain) != 0xFFFF || _mm_movemask_epi8(Special) != 0) return false;
-  const __m128i Tab = _mm_set1_epi16('\t'), Blank = _mm_set1_epi16(' ');
-  const __m128i Separator = _mm_set1_epi16(CommaSeparates ? ',' : '\t');
-  auto Blanked = [&](__m128i v) {
-    const __m128i m = _mm_or_si128(_mm_cmpeq_epi16(v, Tab), _mm_cmpeq_epi16(v, Separator));
-    return _mm_or_si128(_mm_andnot_si128(m, v), _mm_and_si128(m, Blank));
-  };
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(Blanked(a), Blanked(b)));
+  if (CommaBlank) {
+    const __m128i Comma = _mm_set1_epi16(','), Blank = _mm_set1_epi16(' ');
+    auto Blanked = [&](__m128i v) {
+      const __m128i m = _mm_cmpeq_epi16(v, Comma);
+      return _mm_or_si128(_mm_andnot_si128(m, v), _mm_and_si128(m, Blank));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(Blanked(a), Blanked(b)));
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+  }
   return true;
 #else
   (void)p;
-  (void)CommaSeparates;
+  (void)CommaBlank;
   (void)o;
   return false;
 #endif
 }
 
+// The minus sign of typeset text and of some programs' number formats.
+constexpr Char kMinusSign = u'\u2212';
+
 // Writes the prepared text of Text to Out (room for Text.size() + 1 characters) and returns
-// its length; with Ascii, stops at the first character beyond ASCII and returns npos.
+// its length; with Ascii, stops at the first character beyond ASCII other than the minus sign
+// and returns npos.
 template <bool Ascii, class C>
 std::size_t PrepareInto(StringView Text, bool CommaSeparates, C* Out) {
   C* o = Out;
   const std::size_t n = Text.size();
+  // The comma separates numbers only in a text without TAB-separated fields.
+  const bool CommaBlank = CommaSeparates && !HasClipFields(Text);
   // The character at k, and k moved past it: false for one beyond ASCII (with Ascii).
   auto One = [&](std::size_t& k) {
     const Char ch = Text[k++];
@@ -104,8 +121,10 @@ std::size_t PrepareInto(StringView Text, bool CommaSeparates, C* Out) {
       // CR LF and a lone CR end a line as LF does.
       *o++ = C('\n');
       if (k < n && Text[k] == u'\n') ++k;
-    } else if (ch == u'\t' || (CommaSeparates && ch == u',')) {
+    } else if (CommaBlank && ch == u',') {
       *o++ = C(' ');
+    } else if (ch == kMinusSign) {
+      *o++ = C('-');
     } else {
       if (Ascii && ch >= 0x80) return false;
       *o++ = static_cast<C>(ch);
@@ -115,10 +134,10 @@ std::size_t PrepareInto(StringView Text, bool CommaSeparates, C* Out) {
   std::size_t k = 0;
   if constexpr (Ascii) {
     // Runs of 16 characters without CR and beyond ASCII (most of a text of numbers) are turned
-    // into bytes at once, TAB and the separating comma becoming blanks; any other run is taken
+    // into bytes at once, the separating comma becoming a blank; any other run is taken
     // character by character.
     while (k + 16 <= n) {
-      if (!NarrowPlainRun(Text.data() + k, CommaSeparates, o)) {
+      if (!NarrowPlainRun(Text.data() + k, CommaBlank, o)) {
         for (const std::size_t End = k + 16; k < End;)
           if (!One(k)) return std::string::npos;
         continue;
@@ -134,6 +153,21 @@ std::size_t PrepareInto(StringView Text, bool CommaSeparates, C* Out) {
 }
 
 }  // namespace
+
+bool HasClipFields(StringView Text) {
+  // Blocks of 64 characters are tested whole, which the compiler vectorizes; the first block
+  // with a TAB ends the search.
+  const Char* p = Text.data();
+  std::size_t n = Text.size();
+  for (; n >= 64; p += 64, n -= 64) {
+    bool tab = false;
+    for (std::size_t k = 0; k < 64; ++k) tab |= p[k] == u'\t';
+    if (tab) return true;
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    if (p[k] == u'\t') return true;
+  return false;
+}
 
 String PrepareClipText(StringView Text, bool CommaSeparates) {
   String s(Text.size() + 1, u' ');

@@ -243,13 +243,16 @@ void TNTabEd::PopupMenuClickExtClip(TObject*) {
   {
     TCommandScope scope(*this, true);
     const Integer c0 = s.Left - FColOffset, r0 = s.Top - FRowOffset;
-    // A "####" of Copy leaves its cell invalid (value kept), as a text that is no number does
-    // in the cell editor; a number or NAN only sets the value.
-    auto store = [this, c0, r0, &statesChanged](Integer i, Integer j, Double v, bool Invalid) {
+    // A "####" of Copy, or a field that is no number, leaves its cell invalid (value kept), as a
+    // text that is no number does in the cell editor; a number or NAN only sets the value; an
+    // empty field leaves the cell as it is.
+    auto store = [this, c0, r0, &statesChanged](Integer i, Integer j, Double v,
+                                                ntabed::TClipCell Kind) {
       const Integer c = c0 + i, r = r0 + j;
-      if (!Invalid) {
+      if (Kind == ntabed::TClipCell::Number) {
         Data->SetElem(c, r, Clamp(v, false));
-      } else if (c <= NrOfColumns() && r <= NrOfRows() && (Data->CellState(c, r) & 1) == 0) {
+      } else if (Kind == ntabed::TClipCell::Invalid && c <= NrOfColumns() && r <= NrOfRows() &&
+                 (Data->CellState(c, r) & 1) == 0) {
         SetStateBit(c, r, 1, true);
         statesChanged = true;
       }
@@ -282,11 +285,14 @@ bool TNTabEd::GetClipMatrixSize(Integer& NCols, Integer& NRows) const {
   NCols = 1;
   NRows = 1;
   if (!Clipboard().HasFormat(CF_TEXT)) return false;
-  const ntabed::TClipScan scan = ntabed::ScanClipText(
-      ntabed::PrepareClipText(Clipboard().AsText(), false), [](Integer, Integer, Double, bool) {});
+  const ntabed::TClipScan scan =
+      ntabed::ScanClipText(ntabed::PrepareClipText(Clipboard().AsText(), false),
+                           [](Integer, Integer, Double, ntabed::TClipCell) {});
+  // Without a cell to write (a text of empty fields) the block stays 1 x 1, as for no text.
+  if (!scan.Found) return false;
   NCols = scan.NCols;
   NRows = scan.NRows;
-  return scan.Found;
+  return true;
 }
 
 // ---- selection and read-only ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/KYT_ntabed.h"
+#include "controls/detail/controls_common.h"
 
 namespace kyt {
 
@@ -47,6 +48,13 @@ class TNTabEd::TSuppressScope {
 };
 
 namespace ntabed {
+// The identifier index a nominal or ordinal cell stands for: its value rounded (halves to even)
+// within the 64-bit range; beyond, Shown is false and Text holds the name of a value that is
+// no number ("NAN", "INF", "-INF") or the overflow indicator, never another number.
+inline kyt::detail::TShownWhole NominalIndex(Double Value) {
+  namespace d = kyt::detail;
+  return d::ShownWhole(Value, d::kInt64Lo, d::kInt64Hi, d::kOverflowIndicator);
+}
 // Data popup item numbers (1-based) and their masks.
 inline constexpr Integer kItemPaste = 8;
 inline constexpr Integer kItemReadOnly = 10;

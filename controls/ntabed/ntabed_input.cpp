@@ -40,10 +40,11 @@ String TNTabEd::GetEditText(Integer ACol, Integer ARow) {
   const Integer c = ACol - FColOffset, r = ARow - FRowOffset;
   String text;
   if (IsNominal(Data->MScaleType(c))) {
-    const Int64 v = Round(Data->Elem(c, r));
-    const TNominalIDStr id =
-        v >= 0 && v <= MaxNominalIx ? Data->NominalID(c, static_cast<Integer>(v)) : TNominalIDStr();
-    text = id.Length() > 0 ? AnsiToString(id.View()) : IntToStr(v);
+    const detail::TShownWhole v = ntabed::NominalIndex(Data->Elem(c, r));
+    const TNominalIDStr id = v.Shown && v.Whole >= 0 && v.Whole <= MaxNominalIx
+                                 ? Data->NominalID(c, static_cast<Integer>(v.Whole))
+                                 : TNominalIDStr();
+    text = id.Length() > 0 ? AnsiToString(id.View()) : (v.Shown ? IntToStr(v.Whole) : v.Text);
   } else {
     text = FormatData(Data->Elem(c, r), FNumWidth, DecPOf(c));
   }
@@ -276,13 +277,41 @@ void TNTabEd::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
     FCommentMMActive = true;
     return;
   }
-  if ((FClicked.X > FColOffset || FClicked.Y > FRowOffset) && PopupMenu() == nullptr) {
-    PrepareHeadingPopup(FClicked.X > FColOffset);
-    InvertFrame(rc);
-    if (OnBeforePopup) OnBeforePopup(this, FPopupH.get());
-    const TPoint o = ClientOrigin();
-    FPopupH->Popup(o.X + rc.Left + 20, o.Y + rc.Top + 20);
+  if ((FClicked.X > FColOffset || FClicked.Y > FRowOffset) && PopupMenu() == nullptr)
+    PopupHeading(rc);
+}
+
+void TNTabEd::PopupHeading(const TRect& Cell) {
+  PrepareHeadingPopup(FClicked.X > FColOffset);
+  InvertFrame(Cell);
+  if (OnBeforePopup) OnBeforePopup(this, FPopupH.get());
+  const TPoint o = ClientOrigin();
+  FPopupH->Popup(o.X + Cell.Left + 20, o.Y + Cell.Top + 20);
+}
+
+bool TNTabEd::DoContextPopup(TPoint MousePos) {
+  if (TCustomGrid::DoContextPopup(MousePos)) return true;
+  // The keyboard's request (Shift+F10, the Menu key; a right press opened its menu already):
+  // the menu a right press on the current cell opens, the cell becoming the clicked one.
+  const bool fromKeys = MousePos.X == -1 && MousePos.Y == -1;
+  if (!fromKeys || PopupMenu() != nullptr || FBlockIntPopup || FNameEdActive || FCommentMMActive)
+    return false;
+  const TGridCoord cur{Col(), Row()};
+  const bool dataCol = cur.X > FColOffset, dataRow = cur.Y > FRowOffset;
+  if (!dataCol && !dataRow) return false;
+  FClicked = cur;
+  TRect rc = CellRect(cur.X, cur.Y);
+  // A cell scrolled out of view: the menu opens in the middle of the editor.
+  if (rc.Right <= rc.Left || rc.Bottom <= rc.Top) {
+    const Integer x = ClientWidth() / 2, y = ClientHeight() / 2;
+    rc = {x, y, x, y};
   }
+  if (dataCol && dataRow) {
+    PopupData(rc.Left + 10, rc.Bottom + 20);
+  } else {
+    PopupHeading(rc);
+  }
+  return true;
 }
 
 // ---- heading editor ---------------------------------------------------------------------------

@@ -28,12 +28,12 @@ String TNTabEd::CellText(Integer c, Integer r) const {
   if ((s & 1) != 0) return u"-nan-";
   const TMScaleType t = Data->MScaleType(c);
   if (t == stNominal || t == stOrdinal) {
-    const Int64 v = Round(Data->Elem(c, r));
-    if (v >= 0 && v <= MaxNominalIx) {
-      const TNominalIDStr id = Data->NominalID(c, static_cast<Integer>(v));
+    const detail::TShownWhole v = ntabed::NominalIndex(Data->Elem(c, r));
+    if (v.Shown && v.Whole >= 0 && v.Whole <= MaxNominalIx) {
+      const TNominalIDStr id = Data->NominalID(c, static_cast<Integer>(v.Whole));
       if (id.Length() > 0) return AnsiText(TDTNameStr(id.View()));
     }
-    return String(MScaleTypeNames[t]) + u":" + IntToStr(v);
+    return String(MScaleTypeNames[t]) + u":" + (v.Shown ? IntToStr(v.Whole) : v.Text);
   }
   return FormatData(Data->Elem(c, r), FNumWidth, DecPOf(c));
 }

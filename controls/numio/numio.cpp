@@ -1,5 +1,7 @@
 // TNumIO: an edit box that checks every change of its text by input format and range.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "controls/KYT_NumIO.h"
 #include "controls/numio/numio_detail.h"
@@ -69,6 +71,7 @@ void TNumIO::SetFixPointDecPlaces(Integer Value) {
 }
 
 void TNumIO::SetRangeLow(Double Value) {
+  if (std::isnan(Value)) return;  // no bound
   if (Value < FMaximum) {
     FMinimum = Value;
   } else {
@@ -80,6 +83,7 @@ void TNumIO::SetRangeLow(Double Value) {
 }
 
 void TNumIO::SetRangeHigh(Double Value) {
+  if (std::isnan(Value)) return;  // no bound
   if (Value > FMinimum) {
     FMaximum = Value;
   } else {
@@ -111,8 +115,39 @@ void TNumIO::SetEditText(const String& Text) {
 }
 
 bool TNumIO::Acceptable(const String& Text, Double& Value) const {
-  return ConvertNumString(Text, Value) &&
-         ((Value >= FMinimum && Value <= FMaximum) || Value == 0.0);
+  if (!ConvertNumString(Text, Value)) return false;
+  // The range holds the value the box shows: in fixed point the rounded one (0.996 with two
+  // decimals is 1.00, above a RangeHigh of 0.996).
+  Double shown = Value;
+  if (FInFormat == itFixPoint && !ConvertNumString(FixedForm(Text, Value), shown)) return false;
+  return (shown >= FMinimum && shown <= FMaximum) || shown == 0.0;
+}
+
+bool TNumIO::MovesDecimals(const String& Before, const String& After) const {
+  // The selection the user's edit started from, when this edit is the one recorded.
+  const std::size_t keptFrom = FEditBefore == Before ? FEditSelEnd : 0;
+  std::size_t b = 0, e = 0;
+  detail::EditedRange(Before, After, keptFrom, b, e);
+  const std::size_t inserted = After.size() - (Before.size() - e) - b;
+  return detail::MovesDecimalsIntoWholePart(Before, b, e, StringView(After).substr(b, inserted),
+                                            FDecPSep);
+}
+
+void TNumIO::EditKeyDown(Word Key, TShiftState Shift) {
+  RecordEdit();
+  TCustomEdit::EditKeyDown(Key, Shift);
+  FEditBefore.clear();
+}
+
+void TNumIO::EditKeyPress(Char Key) {
+  RecordEdit();
+  TCustomEdit::EditKeyPress(Key);
+  FEditBefore.clear();
+}
+
+void TNumIO::RecordEdit() {
+  FEditBefore = Text();
+  FEditSelEnd = static_cast<std::size_t>(SelStart() + SelLength());
 }
 
 bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
@@ -210,13 +245,12 @@ void TNumIO::Change() {
     }
   }
   Double v = 0.0;
-  // The fixed-point separator taken out alone (Delete or Backspace at it, say) would multiply
-  // the number: refused, the caret before the separator (placed above).
-  const bool ok = Acceptable(typed, v) &&
-                  !(FInFormat == itFixPoint && detail::SeparatorRemoved(shown, typed, FDecPSep));
+  // In fixed point an edit that takes the separator out while decimals stay behind it (Delete
+  // or Backspace at it, a digit typed over it) would multiply the number: refused, the caret
+  // before the separator (placed above).
+  const bool ok = Acceptable(typed, v) && !(FInFormat == itFixPoint && MovesDecimals(shown, typed));
   if (ok) {
     FOldText = typed;
-    TCustomEdit::Change();
     // An equal text is not written again: that would leave the flag raised.
     if (FInFormat == itFixPoint) {
       const String fixed = FixedForm(typed, v);
@@ -228,6 +262,8 @@ void TNumIO::Change() {
         SetSelStart(std::clamp(caret, 0, Length(fixed)));
       }
     }
+    // OnChange reports the text the box holds, after the fixed-point rewrite.
+    TCustomEdit::Change();
     return;
   }
   // A refused key: the caret goes back to where it was typed, unless placed above.
@@ -263,8 +299,10 @@ String TNumIO::FixPointForm(const String& Text) const {
 }
 
 void TNumIO::SetLabValue(Double Value) {
+  // NaN, the infinities and values beyond what the scanners read (which would read back as
+  // 1.7E308) have no text in the box.
+  if (!detail::Readable(Value)) return;
   String t;
-  const Integer pattern = detail::ValuePattern(Value);
   switch (FInFormat) {
     case itExp:
     case itDynamic:
@@ -277,22 +315,36 @@ void TNumIO::SetLabValue(Double Value) {
       t = strff(Value, 1, FFixPDecPl);
       break;
     case itInt:
+      // A whole number of 32 bits (the box reads no other).
+      if (!detail::ShownWhole(Value, INT32_MIN, INT32_MAX, {}).Shown) return;
       t = strff(Value, 1, 0);
       break;
     case itHex:
-      t = Hex(pattern, kMinDigits);
-      break;
     case itOct:
-      t = Octal(pattern, static_cast<Byte>(std::max(kMinDigits, DigitsNeeded(pattern, 3))));
+    case itBin: {
+      // The digits show the 32-bit pattern of -2^31 .. 2^32 - 1 only.
+      const detail::TShownWhole w =
+          detail::ShownWhole(Value, detail::kPatternLo, detail::kPatternHi, {});
+      if (!w.Shown) return;
+      const Integer pattern = detail::PatternOf(w.Whole);
+      if (FInFormat == itHex) {
+        t = Hex(pattern, kMinDigits);
+      } else {
+        const Integer bits = FInFormat == itOct ? 3 : 1;
+        const Integer digits = std::max(kMinDigits, DigitsNeeded(pattern, bits));
+        t = FInFormat == itOct ? Octal(pattern, static_cast<Byte>(digits))
+                               : Bin(pattern, static_cast<Byte>(digits));
+      }
       break;
-    case itBin:
-      t = Bin(pattern, static_cast<Byte>(std::max(kMinDigits, DigitsNeeded(pattern, 1))));
-      break;
+    }
   }
   t = detail::WithSeparatorOf(t, FDecPSep);
+  // A value the box cannot show (NaN, an infinity, a number beyond its format) is refused: the
+  // text would read as another number.
+  Double v = 0.0;
+  if (!ConvertNumString(t, v)) return;
   SetEditText(t);
   // A value the program writes is the last valid text when the box would take it.
-  Double v = 0.0;
   if (Acceptable(t, v)) FOldText = t;
 }
 

@@ -1,7 +1,9 @@
 // TNumIO2: properties, value and text, keys, mouse, caret timer and copying. Painting is in
 // numio2_paint.cpp.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 #include "controls/KYT_NumIO.h"
 #include "controls/numio/numio_detail.h"
@@ -21,13 +23,18 @@ constexpr UINT kBeep = 0xFFFF;
 constexpr Integer kMinHeight = 18;
 
 // The character a key enters under the separator setting Sep, 0 for a key that enters none.
+// With Shift, 4, 5 and 6 enter "$", "%" and "&"; the other digit keys and the main keyboard's
+// minus, comma and point type characters that are no part of a number ("(", "*", "_", "<",
+// ">"), so they enter none.
 Char KeyCharacter(Word Key, bool Shifted, TDecPSep Sep) {
   if (Key >= '0' && Key <= '9') {
-    if (Shifted && Key == '4') return u'$';
-    if (Shifted && Key == '5') return u'%';
-    if (Shifted && Key == '6') return u'&';
-    return static_cast<Char>(Key);
+    if (!Shifted) return static_cast<Char>(Key);
+    if (Key == '4') return u'$';
+    if (Key == '5') return u'%';
+    if (Key == '6') return u'&';
+    return 0;
   }
+  if (Shifted && (Key == VK_OEM_MINUS || Key == VK_OEM_COMMA || Key == VK_OEM_PERIOD)) return 0;
   if (Key >= 'A' && Key <= 'F') return static_cast<Char>(Key);
   if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9) return static_cast<Char>(u'0' + (Key - VK_NUMPAD0));
   switch (Key) {
@@ -182,8 +189,11 @@ bool TNumIO2::CheckValidity(const String& Instring) const {
       return IsValidFPNum(Instring, FDecPSep) && sep != String::npos &&
              static_cast<Integer>(sep) + 1 == Length(Instring) - FDecP;
     }
-    case itInt:
-      return IsValidDecInt(Instring);
+    case itInt: {
+      // A whole number of 32 bits: a longer one would read as another number.
+      Integer v = 0;
+      return IsValidDecInt(Instring) && TryStrToInt(Instring, v);
+    }
     case itHex:
       return IsValidHex(Instring);
     case itOct:
@@ -243,34 +253,55 @@ Double TNumIO2::GetNioValue() const {
   }
 }
 
-String TNumIO2::FormatValue(Double Value) const {
+std::optional<String> TNumIO2::FormatValue(Double Value) const {
+  // NaN, the infinities and values beyond what the scanner reads (which would read back as
+  // 1.7E308) have no text.
+  if (!detail::Readable(Value)) return std::nullopt;
   switch (FInputFormat) {
     case itExp:
       return detail::WithSeparatorOf(detail::ExponentText(Value, FSigDig + 6), FDecPSep);
     case itFloat:
     case itFixPoint:
       return detail::WithSeparatorOf(strff(Value, 1, FDecP), FDecPSep);
-    case itInt:
-    case itDynamic:
-      return IntToStr(Round(Value));
+    case itInt: {
+      const detail::TShownWhole w = detail::ShownWhole(Value, INT32_MIN, INT32_MAX, {});
+      if (!w.Shown) return std::nullopt;
+      return IntToStr(w.Whole);
+    }
+    case itDynamic: {
+      // Beyond the 64-bit range the rounded value's own digits, which the field reads back.
+      const detail::TShownWhole w =
+          detail::ShownWhole(Value, detail::kInt64Lo, detail::kInt64Hi, FixedForm(Value, 0, 0));
+      return w.Shown ? IntToStr(w.Whole) : w.Text;
+    }
     case itHex:
-      return Hex(detail::ValuePattern(Value), 8);
     case itOct:
-      return Octal(detail::ValuePattern(Value), 11);
     case itBin:
       break;
   }
-  return Bin(detail::ValuePattern(Value), 32);
+  const detail::TShownWhole w =
+      detail::ShownWhole(Value, detail::kPatternLo, detail::kPatternHi, {});
+  if (!w.Shown) return std::nullopt;
+  const Integer p = detail::PatternOf(w.Whole);
+  if (FInputFormat == itHex) return Hex(p, 8);
+  return FInputFormat == itOct ? Octal(p, 11) : Bin(p, 32);
 }
 
 void TNumIO2::SetNioValue(Double Value) {
-  FInBuffer = FormatValue(Value);
+  WriteValue(Value);
+}
+
+bool TNumIO2::WriteValue(Double Value) {
+  const std::optional<String> text = FormatValue(Value);
+  if (!text) return false;
+  FInBuffer = *text;
   // The caret and the selection stay where they are, within the new text.
   const Integer len = Length(FInBuffer);
   FCaretPos = std::min(FCaretPos, len);
   FSelBegin = std::min(FSelBegin, len);
   FSelEnd = std::min(FSelEnd, len);
   Paint();
+  return true;
 }
 
 Integer TNumIO2::GetNioIntValue() const {
@@ -300,7 +331,9 @@ void TNumIO2::SetInputFormat(TInFormat Value) {
   if (Value == FInputFormat) return;
   const Double v = GetNioValue();
   FInputFormat = Value;
-  SetNioValue(v);
+  // A value the new format cannot show leaves the empty text (read as 0), not a text of the
+  // old format that the new one would refuse.
+  if (!WriteValue(v)) SetText(String());
 }
 
 void TNumIO2::SetFixPointDecPlaces(Integer Value) {
@@ -334,12 +367,14 @@ void TNumIO2::SetDecPlaceSep(TDecPSep Value) {
 }
 
 void TNumIO2::SetRangeLow(Double Value) {
+  if (std::isnan(Value)) return;  // no bound
   FMinimum = Value;
   if (FMinimum > FMaximum) FMaximum = FMinimum;
   Paint();
 }
 
 void TNumIO2::SetRangeHigh(Double Value) {
+  if (std::isnan(Value)) return;  // no bound
   FMaximum = Value;
   if (FMaximum < FMinimum) FMinimum = FMaximum;
   Paint();
@@ -367,9 +402,7 @@ void TNumIO2::DeleteSelection(bool ZeroRule) {
   const Integer len = Length(FInBuffer);
   const Integer b = std::clamp(FSelBegin, 0, len), e = std::clamp(FSelEnd, b, len);
   FInBuffer.erase(static_cast<std::size_t>(b), static_cast<std::size_t>(e - b));
-  if (ZeroRule && FInBuffer.empty()) {
-    FInBuffer = FormatValue(0.0);
-  }
+  if (ZeroRule && FInBuffer.empty()) FInBuffer = *FormatValue(0.0);
   FSelBegin = std::min(b, Length(FInBuffer));
   FSelEnd = FSelBegin;
   FCaretPos = FSelBegin;
@@ -419,6 +452,7 @@ void TNumIO2::SetButSpace(Integer Value) {
   StoreAndPaint(FButSpace, std::clamp(Value, 0, 50));
 }
 void TNumIO2::SetButIncrem(Double Value) {
+  if (std::isnan(Value)) return;  // no step
   StoreAndPaint(FButIncrem, Value);
 }
 void TNumIO2::SetButColor(TColor Value) {
@@ -625,13 +659,18 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FKeyCntrl = true;
     return;
   }
-  if (!Editable() && !(FKeyCntrl && Key == 'C')) return;
+  // Copying (Ctrl+C, Ctrl+Insert) works on read-only text too.
+  const bool copyKey = FKeyCntrl && (Key == 'C' || Key == VK_INSERT);
+  if (!Editable() && !copyKey) return;
   const String savedText = FInBuffer;
   const Integer savedCaret = FCaretPos;
   const Integer savedSelBegin = FSelBegin, savedSelEnd = FSelEnd;
   const bool selected = FSelBegin < FSelEnd;
   Char typed = 0;
   bool refused = false;
+  // The part [editBegin, editEnd) of the text that an edit replaces, and what it puts there.
+  Integer editBegin = 0, editEnd = 0;
+  String inserted;
   auto selection = [this] {
     const Integer len = Length(FInBuffer);
     const Integer b = std::clamp(FSelBegin, 0, len), e = std::clamp(FSelEnd, b, len);
@@ -641,26 +680,39 @@ void TNumIO2::KeyDownNotification(Word Key) {
     if (FBeep) MessageBeep(kBeep);
   };
   const Integer len = Length(FInBuffer);
+  auto replaceSelection = [&] {
+    editBegin = std::clamp(FSelBegin, 0, len);
+    editEnd = std::clamp(FSelEnd, editBegin, len);
+  };
+  auto paste = [&]() {
+    if (!Clipboard().HasFormat(CF_TEXT)) return false;
+    if (selected) {
+      replaceSelection();
+      DeleteSelection(false);
+    } else {
+      editBegin = editEnd = FCaretPos;
+    }
+    inserted = Clipboard().AsText();
+    FInBuffer.insert(static_cast<std::size_t>(FCaretPos), inserted);
+    FCaretPos += Length(inserted);
+    FSelBegin = 0;
+    FSelEnd = 0;
+    return true;
+  };
   bool counts = false;
   if (FKeyCntrl) {
     switch (Key) {
       case 'C':
+      case VK_INSERT:
         if (selected) Clipboard().SetAsText(selection());
         break;
       case 'V':
-        if (Clipboard().HasFormat(CF_TEXT)) {
-          if (selected) DeleteSelection(false);
-          const String t = Clipboard().AsText();
-          FInBuffer.insert(static_cast<std::size_t>(FCaretPos), t);
-          FCaretPos += Length(t);
-          FSelBegin = 0;
-          FSelEnd = 0;
-          counts = true;
-        }
+        counts = paste();
         break;
       case 'X':
         if (selected) {
           Clipboard().SetAsText(selection());
+          replaceSelection();
           DeleteSelection(true);
           counts = true;
         }
@@ -673,8 +725,11 @@ void TNumIO2::KeyDownNotification(Word Key) {
     switch (Key) {
       case VK_BACK:
         if (selected) {
+          replaceSelection();
           DeleteSelection(true);
         } else if (FCaretPos > 0) {
+          editBegin = FCaretPos - 1;
+          editEnd = FCaretPos;
           FInBuffer.erase(static_cast<std::size_t>(FCaretPos - 1), 1);
           --FCaretPos;
         }
@@ -701,16 +756,34 @@ void TNumIO2::KeyDownNotification(Word Key) {
         break;
       case VK_DELETE:
         if (selected) {
+          replaceSelection();
           DeleteSelection(true);
         } else if (FCaretPos < len) {
+          editBegin = FCaretPos;
+          editEnd = FCaretPos + 1;
           FInBuffer.erase(static_cast<std::size_t>(FCaretPos), 1);
         }
         counts = true;
         break;
+      case VK_INSERT:
+        // Shift+Insert pastes, as in the desktop's edit boxes; Insert alone enters nothing.
+        if (FKeyShifted) {
+          counts = paste();
+        } else {
+          refused = true;
+          beep();
+        }
+        break;
       default:
         typed = KeyCharacter(Key, FKeyShifted, FDecPSep);
         if (typed != 0) {
-          if (selected) DeleteSelection(false);
+          if (selected) {
+            replaceSelection();
+            DeleteSelection(false);
+          } else {
+            editBegin = editEnd = FCaretPos;
+          }
+          inserted = String(1, typed);
           FInBuffer.insert(static_cast<std::size_t>(FCaretPos), 1, typed);
           ++FCaretPos;
           counts = true;
@@ -720,13 +793,20 @@ void TNumIO2::KeyDownNotification(Word Key) {
         }
     }
   }
-  // Online check: every prefix the user may still complete passes (the empty text, a sign,
-  // under itDynamic a prefix character alone, under itFixPoint a sign and separator with no
-  // digit yet); a fixed-point number with fewer decimals is completed; anything else must be
-  // valid. A refused key leaves the text, the caret and the selection as they were.
-  if (FOnlineCheck) {
+  // Online check of a key that changed the text (moving the caret checks nothing, so that a
+  // text the field would not take as typed can still be left): every prefix the user may still
+  // complete passes (the empty text, a sign, under itDynamic a prefix character alone, under
+  // itFixPoint a sign and separator with no digit yet); a fixed-point number with fewer
+  // decimals is completed; anything else must be valid. In itFixPoint an edit that takes the
+  // separator out while decimals stay behind it would multiply the number: refused. A refused
+  // key leaves the text, the caret and the selection as they were.
+  if (FOnlineCheck && FInBuffer != savedText) {
     bool valid = false;
-    if (IsNumberBegun(FInBuffer)) {
+    if (FInputFormat == itFixPoint &&
+        detail::MovesDecimalsIntoWholePart(savedText, static_cast<std::size_t>(editBegin),
+                                           static_cast<std::size_t>(editEnd), inserted, FDecPSep)) {
+      valid = false;
+    } else if (IsNumberBegun(FInBuffer)) {
       valid = true;
     } else if (FInputFormat == itFixPoint && counts) {
       switch (FixPointEdit(savedText, typed)) {
@@ -802,10 +882,6 @@ TNumIO2::TFixPointEdit TNumIO2::FixPointEdit(const String& Before, Char Typed) {
   const Integer decimals =
       sep == String::npos ? 0 : Length(FInBuffer) - static_cast<Integer>(sep) - 1;
   if (decimals >= FDecP) return TFixPointEdit::Check;
-  // The separator taken out alone (Backspace or Delete at it, or of it selected) would
-  // multiply the number: such a text is checked as it stands, and so refused (a text without
-  // a separator is no fixed-point number).
-  if (detail::SeparatorRemoved(Before, FInBuffer, FDecPSep)) return TFixPointEdit::Check;
   const String fixed = detail::FixedPointText(GetNioValue(), FDecP, FDecPSep);
   // The caret keeps its place counted from the separator.
   const Integer caret =
@@ -818,8 +894,9 @@ TNumIO2::TFixPointEdit TNumIO2::FixPointEdit(const String& Before, Char Typed) {
 // ---- mouse ---------------------------------------------------------------------------------
 
 Double TNumIO2::GaugeValueAt(Integer X) const {
+  // Also on a range wider than the largest Double (-1e308 .. 1e308).
   Double v =
-      FMinimum + static_cast<Double>(X - FGaugeLeftMarg) / FGaugeWidth * (FMaximum - FMinimum);
+      detail::RangeValue(static_cast<Double>(X - FGaugeLeftMarg) / FGaugeWidth, FMinimum, FMaximum);
   if (!ButtonPivots.empty()) v = ButtonPivots[NearestIndex(ButtonPivots, v)];
   return std::max(FMinimum, std::min(v, FMaximum));
 }
@@ -836,10 +913,8 @@ void TNumIO2::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
     Paint();
   }
   if (FGaugeVisib && !FReadOnly && Y > H - S && X >= FGaugeLeftMarg &&
-      X <= FGaugeLeftMarg + FGaugeWidth) {
-    SetNioValue(GaugeValueAt(X));
+      X <= FGaugeLeftMarg + FGaugeWidth && WriteValue(GaugeValueAt(X)))
     FValueChanged = true;
-  }
   const Integer B0 = FLeftSpace + FTextBoxWidth + FButSpace;
   if (FButVisible && !FReadOnly && X > B0 && X < B0 + FButWidth && Y > 0 && Y < FButHeight) {
     Double v = GetNioValue();
@@ -854,8 +929,8 @@ void TNumIO2::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
       if (!down && v >= ButtonPivots[i] - e && i + 1 < ButtonPivots.size()) ++i;
       v = ButtonPivots[i];
     }
-    SetNioValue(v);
-    Changed();
+    // A value the format cannot show is no step (no OnChange).
+    if (WriteValue(v)) Changed();
   }
   if (FFreezeBoxVisib) {
     const Integer D = FButVisible ? FButWidth + FButSpace : 0;
@@ -889,9 +964,10 @@ void TNumIO2::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (FGaugeVisib && !FReadOnly && Y > H - S && X >= FGaugeLeftMarg - 1 &&
         X <= FGaugeLeftMarg + FGaugeWidth + 1) {
       const Double v = GaugeValueAt(X);
-      SetNioValue(v);
-      FValueChanged = true;
-      if (OnGaugeChange) OnGaugeChange(this, Shift, v);
+      if (WriteValue(v)) {
+        FValueChanged = true;
+        if (OnGaugeChange) OnGaugeChange(this, Shift, v);
+      }
     }
   }
   TCustomControl::MouseMove(Shift, X, Y);

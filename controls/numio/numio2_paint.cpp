@@ -1,6 +1,7 @@
 // TNumIO2: painting. The whole picture is built in an off-screen bitmap and copied to the
 // control in one step.
 #include <algorithm>
+#include <cmath>
 
 #include "controls/KYT_NumIO.h"
 #include "platform/rtl/math.h"
@@ -78,9 +79,11 @@ void TNumIO2::PaintGauge(TCanvas& C, Integer H, Integer S) {
   C.Brush().SetColor(FGaugeColorBg);
   C.Pen().SetColor(FGaugeFrameSt != fsNone ? FGaugeColorFrm : FGaugeColorBg);
   C.Rectangle(L, T, R, B);
+  // The fraction the meter and the progress bar take, also on a range wider than the largest
+  // Double (-1e308 .. 1e308).
   Double f = 1.0;
-  if (FMaximum != FMinimum) f = (GetNioValue() - FMinimum) / (FMaximum - FMinimum);
-  f = std::clamp(f, 0.0, 1.0);
+  if (FMaximum != FMinimum) f = detail::RangeFraction(GetNioValue(), FMinimum, FMaximum);
+  f = std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0);
   C.Brush().SetColor(Enabled() && !FReadOnly ? FGaugeColor : clGray);
   C.FillRect({L, T, L + static_cast<Integer>(Round(FGaugeWidth * f)), B});
   C.Brush().SetStyle(bsClear);

@@ -1,20 +1,17 @@
 #include "controls/numio/numio_detail.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/KYT_stringl.h"
+#include "core/KYT_univconst.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt::detail {
 
-Integer ValuePattern(Double Value) {
-  const Double r = std::nearbyint(Value);
-  if (!std::isfinite(r)) return 0;
-  constexpr Double kTwo32 = 4294967296.0;
-  Double m = std::fmod(r, kTwo32);  // exact for every finite Double
-  if (m < 0) m += kTwo32;
-  return static_cast<Integer>(static_cast<Cardinal>(m));
+bool Readable(Double Value) {
+  return std::fabs(Value) <= static_cast<Double>(uc_MaxDouble);  // false for NaN
 }
 
 bool CommaOnly(TDecPSep Sep) {
@@ -71,10 +68,26 @@ Integer IntegerEnd(StringView Text, TDecPSep Sep) {
   return p == StringView::npos ? Length(Text) : static_cast<Integer>(p);
 }
 
-bool SeparatorRemoved(StringView Before, StringView After, TDecPSep Sep) {
-  if (SeparatorCount(Before, Sep) != 1 || After.size() + 1 != Before.size()) return false;
+bool MovesDecimalsIntoWholePart(StringView Before, std::size_t B, std::size_t E,
+                                StringView Inserted, TDecPSep Sep) {
   const std::size_t p = SeparatorIndex(Before, Sep);
-  return After.substr(0, p) == Before.substr(0, p) && After.substr(p) == Before.substr(p + 1);
+  if (p == StringView::npos || p < B || p >= E || E > Before.size()) return false;
+  if (SeparatorIndex(Inserted, Sep) != StringView::npos) return false;
+  return !HasNoDigit(Before.substr(E));
+}
+
+void EditedRange(StringView Before, StringView After, std::size_t KeptFrom, std::size_t& B,
+                 std::size_t& E) {
+  std::size_t b = 0;
+  while (b < Before.size() && b < After.size() && Before[b] == After[b]) ++b;
+  std::size_t kept = 0;  // characters at the end that the edit left
+  const std::size_t room = std::min(Before.size() - b, After.size() - b);
+  const std::size_t limit = KeptFrom >= Before.size() ? 0 : Before.size() - KeptFrom;
+  while (kept < room && kept < limit &&
+         Before[Before.size() - 1 - kept] == After[After.size() - 1 - kept])
+    ++kept;
+  B = b;
+  E = Before.size() - kept;
 }
 
 String FixedPointText(Double Value, Integer Decimals, TDecPSep Sep) {

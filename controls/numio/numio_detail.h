@@ -8,14 +8,14 @@
 
 namespace kyt::detail {
 
+// True for a value whose text the boxes read back as itself (to the digits written): finite
+// and within +-uc_MaxDouble (1.7E308), beyond which their scanners clamp.
+bool Readable(Double Value);
+
 // A 32-bit digit pattern read as an unsigned number (0 .. 4294967295).
 inline Double UnsignedValue(Integer Pattern) {
   return static_cast<Double>(static_cast<Cardinal>(Pattern));
 }
-
-// The value rounded (halves to even) and taken modulo 2^32, as the bit pattern the digit
-// writers (Hex, Octal, Bin) take; 0 for NaN and infinities.
-Integer ValuePattern(Double Value);
 
 // True when the setting admits the comma but not the point: dsComma, or dsSystem when the
 // system's decimal separator is not the point.
@@ -53,9 +53,20 @@ std::size_t SeparatorIndex(StringView Text, TDecPSep Sep);
 Integer SeparatorCount(StringView Text, TDecPSep Sep);
 // Where the integer part of Text ends: SeparatorIndex, or the length without a separator.
 Integer IntegerEnd(StringView Text, TDecPSep Sep);
-// True when After is Before with its one separator taken out and nothing else changed: an edit
-// that would multiply a fixed-point number by a power of ten ("3.25" to "325").
-bool SeparatorRemoved(StringView Before, StringView After, TDecPSep Sep);
+// True when an edit that replaced the characters [B, E) of Before by Inserted takes the
+// separator of a fixed-point text out while a digit behind it stays: that digit would move into
+// the whole part and multiply the number ("3.25" with "." deleted gives 325, with "." replaced
+// by 5 gives 3525, with ".2" replaced by 7 gives 375, with "3." replaced by 7 gives 725). An
+// edit that takes the decimals with it ("3.25" with ".25" replaced by 7 gives 37) or inserts a
+// separator moves nothing.
+bool MovesDecimalsIntoWholePart(StringView Before, std::size_t B, std::size_t E,
+                                StringView Inserted, TDecPSep Sep);
+// The part [B, E) of Before that an edit replaced to give After: the longest common beginning,
+// then the longest common end that leaves it alone and does not reach before KeptFrom (the end
+// of the selection the edit started from, where known: what was selected was replaced, so a
+// character typed over a selection is not taken for one kept behind it).
+void EditedRange(StringView Before, StringView After, std::size_t KeptFrom, std::size_t& B,
+                 std::size_t& E);
 
 // True for a text with no digit: a number only begun ("-", "+", ".", "-."), which reads as 0
 // and is taken as typed, neither range-checked as an integer nor rewritten in fixed form.

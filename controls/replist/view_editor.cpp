@@ -150,7 +150,11 @@ void TReportListView::EdRowCancelClick(TObject* Sender) {
 
 void TReportListView::EdRowKeyPress(TObject* Sender, Char& Key) {
   (void)Sender;
-  if (Key == u'\r' && FContainerForm != nullptr) FContainerForm->SetModalResult(mrOk);
+  if (FContainerForm == nullptr) return;
+  // Enter confirms the dialog, Escape cancels it (its OK and Cancel are speed buttons, which
+  // take no keys).
+  if (Key == u'\r') FContainerForm->SetModalResult(mrOk);
+  if (Key == 27) FContainerForm->SetModalResult(mrCancel);
 }
 
 Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm, Integer PosLeft,
@@ -227,16 +231,19 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
       }
       case u'd': {
         auto* picker = MakePart<TDateTimePicker>(*form, u"DtPick", c);
+        // The text is read in the format the picker shows (its default for an empty one), the
+        // format in which OK writes it back.
+        picker->SetFormat(fmt.DateFormat);
+        const String shown = picker->EffectiveFormat();
         Integer status = 0;
         if (!cell.empty()) {
-          picker->SetDateTime(ScanDateTime(cell, fmt.DateFormat, lgEnglish, status));
+          picker->SetDateTime(ScanDateTime(cell, shown, lgEnglish, status));
           cellDate[static_cast<std::size_t>(c)] = picker->DateTime();
         } else if (!fmt.Default.empty()) {
-          picker->SetDateTime(ScanDateTime(fmt.Default, fmt.DateFormat, lgEnglish, status));
+          picker->SetDateTime(ScanDateTime(fmt.Default, shown, lgEnglish, status));
         } else {
           cellDate[static_cast<std::size_t>(c)] = picker->DateTime();
         }
-        picker->SetFormat(fmt.DateFormat);
         editor = picker;
         break;
       }
@@ -265,7 +272,13 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
         break;
     }
     if (editor == nullptr) continue;
-    editor->SetBounds(at.X, at.Y, fmt.Width, editor->Height());
+    // A date picker cannot scroll its text: it is made wide enough for every text its format
+    // shows, and the form with it.
+    Integer width = fmt.Width;
+    if (auto* picker = dynamic_cast<TDateTimePicker*>(editor))
+      width = std::max(width, picker->TextFitWidth());
+    lay.MaxWidth = std::max(lay.MaxWidth, width);
+    editor->SetBounds(at.X, at.Y, width, editor->Height());
     if (fmt.ReadOnly) {
       editor->SetEnabled(false);
       editor->SetColor(0xE0E0E0);
@@ -290,6 +303,8 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
     cancel->SetBoundsRect(lay.CancelButton());
     cancel->OnClick = [this](TObject* Sender) { EdRowCancelClick(Sender); };
     FSBERCancel = cancel;
+    // With no editor to take the focus (all read-only) the keys come to the form itself.
+    form->OnKeyPress = [this](TObject* Sender, Char& Key) { EdRowKeyPress(Sender, Key); };
   } else {
     if (form->Width() < w) form->SetWidth(w);
     if (form->Height() < h) form->SetHeight(h);
@@ -316,7 +331,8 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
         if (auto* p = dynamic_cast<TDateTimePicker*>(comp)) {
           const bool untouched =
               col >= 1 && col <= n && cellDate[static_cast<std::size_t>(col)] == p->DateTime();
-          if (!untouched) SetElem(col, Row, FormatDateTime(p->Format(), p->DateTime()));
+          // The text the picker shows: written in the format ScanDateTime reads above.
+          if (!untouched) SetElem(col, Row, p->Text());
         }
       }
     }

@@ -73,6 +73,10 @@ TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Languag
   Status = 0;
   Integer year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   bool twelveHour = false, pm = false;
+  // The date fields the format reads; the others take their first value.
+  bool heldYear = false, heldMonth = false, heldDay = false;
+  // Whether the last token read a number of fixed width (a digit after it is one too many).
+  bool fixedLast = false;
   String text(Instring);
   String mask(Format);
   while (!mask.empty() && Status == 0) {
@@ -80,15 +84,20 @@ TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Languag
     bool isLiteral = false;
     const String token = NextToken(mask, literal, isLiteral);
     Integer consumed = 0;
+    fixedLast = false;
     // A field of two fixed digits or of a number read with ScanDecimal (single letter).
     auto numberField = [&](Integer& Field) {
       if (token.size() == 2) {
         if (!FixedNumber(text, 2, Field)) Status = -3;
         consumed = 2;
+        fixedLast = true;
       } else {
         Integer pos = 1;
         const Integer v = ScanDecimal(text, pos);
         consumed = pos - 1;
+        // ScanDecimal takes a lone sign and wraps beyond 32 bits: such a text is no number.
+        Integer checked = 0;
+        if (consumed > 0 && !TryStrToInt(Copy(text, 1, consumed), checked)) Status = -3;
         if (consumed > 0) Field = v;
       }
     };
@@ -98,10 +107,12 @@ TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Languag
       if (letter == u'y' && n == 4) {
         if (!FixedNumber(text, 4, year)) Status = -3;
         consumed = 4;
+        heldYear = fixedLast = true;
       } else if (letter == u'y' && n == 2) {
         Integer y = 0;
         if (!FixedNumber(text, 2, y)) Status = -3;
         consumed = 2;
+        heldYear = fixedLast = true;
         Word cy = 0, cm = 0, cd = 0;
         DecodeDate(Date(), cy, cm, cd);
         const Integer window = FormatSettings.TwoDigitYearCenturyWindow;
@@ -111,19 +122,24 @@ TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Languag
       } else if (letter == u'M' && n == 4) {
         month = NameAtFront(MonthLong[Language], 12, text, consumed);
         if (month == 0) Status = -3;
+        heldMonth = true;
       } else if (letter == u'M' && n == 3) {
         const String first = AnsiLowerCase(Copy(text, 1, 3));
         for (Integer i = 1; i <= 12 && month == 0; ++i)
           if (AnsiLowerCase(AnsiToString(MonthShort[Language][i].View())) == first) month = i;
         if (month == 0) Status = -3;
         consumed = 3;
+        heldMonth = true;
       } else if (letter == u'd' && n == 4) {
         if (NameAtFront(WeekDayLong[Language], 7, text, consumed) == 0) Status = -3;
       } else if (letter == u'd' && n == 3) {
         if (NameAtFront(WeekDayShort[Language], 7, text, consumed) == 0) Status = -3;
       } else if (letter == u't' && n <= 2) {
+        // The marker is "am" or "pm" (t: "a" or "p"), in either case; any other text fails.
         const String front = LowerCase(Copy(text, 1, static_cast<Integer>(n)));
-        pm = n == 2 ? front != u"am" : front != u"a";
+        const String am = n == 2 ? u"am" : u"a", pmText = n == 2 ? u"pm" : u"p";
+        if (front != am && front != pmText) Status = -3;
+        pm = front == pmText;
         consumed = static_cast<Integer>(n);
       } else if (n <= 2 && letter != u'y') {
         Integer* field = letter == u'M'   ? &month
@@ -137,6 +153,9 @@ TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Languag
         if (consumed == 0) {
           isLiteral = true;
           literal = token;
+        } else {
+          heldMonth = heldMonth || letter == u'M';
+          heldDay = heldDay || letter == u'd';
         }
       } else {
         Status = -2;
@@ -151,6 +170,12 @@ TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Languag
     }
     text.erase(0, std::min<std::size_t>(static_cast<std::size_t>(consumed), text.size()));
   }
+  // Text the format did not read: a digit right after a number of fixed width belongs to that
+  // number ("2024" read by "yy"), and an empty format reads no text at all.
+  if (Status == 0 && !text.empty()) {
+    if (Format.empty()) Status = -1;
+    if (fixedLast && text[0] >= u'0' && text[0] <= u'9') Status = -3;
+  }
   if (Status != 0) return 0.0;
   if (twelveHour) {
     if (!pm && hour == 12) hour = 0;
@@ -159,6 +184,11 @@ TDateTime ScanDateTime(StringView Instring, StringView Format, TLanguage Languag
   auto w = [](Integer v) { return static_cast<Word>(v); };
   const TDateTime t = EncodeTime(w(hour), w(minute), w(second), 0);
   if (year == 0 && month == 0 && day == 0) return t;
+  // The date fields the format does not hold take their first value: the result is the
+  // earliest date with the fields read (year 4 for 29 February without a year).
+  if (!heldDay) day = 1;
+  if (!heldMonth) month = 1;
+  if (!heldYear) year = month == 2 && day == 29 ? 4 : 1;
   // Before 1899-12-30 the day count is negative and the time of day is its fraction's
   // magnitude, so the time is subtracted there.
   const TDateTime d = EncodeDate(w(year), w(month), w(day));

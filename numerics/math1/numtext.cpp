@@ -49,7 +49,6 @@ String MakeEFormat(Double x, Integer Width, Integer Decimals) {
 
 String EEngStr(Double x, Integer Decimals) {
   static constexpr char16_t kPrefixes[] = u"afpnum kMGT";  // 10^-18 .. 10^12
-  constexpr auto kLn10 = static_cast<Double>(uc_ln10);
   const Integer D = std::clamp(Decimals, -9, 9);
   const Integer d = D >= 2 ? D - 1 : (D <= -2 ? D + 1 : 0);
   const Integer ad = std::abs(d);
@@ -63,7 +62,12 @@ String EEngStr(Double x, Integer Decimals) {
   if (std::fabs(L - std::nearbyint(L)) < 1E-14) L = std::nearbyint(L);
   const Integer e = IntNeg(L);
   const Integer g = std::clamp(IntNeg(L / 3), -6, 4);
-  String t = strff(a / std::exp(kLn10 * 3 * g), 1, std::max(ad - (e - 3 * g), 0));
+  // The mantissa a / 1000^g in one rounding, by an exact power of ten (every 10^k up to 10^22
+  // is a Double): exp(ln 10 * 3g) is not exact, and 1E30 would come out as 999999999999997440T.
+  static constexpr Double kThousands[] = {1E18, 1E15, 1E12, 1E9, 1E6, 1E3, 1, 1E3, 1E6, 1E9, 1E12};
+  const Double scale = kThousands[g + 6];
+  const Double mantissa = g < 0 ? a * scale : a / scale;
+  String t = strff(mantissa, 1, std::max(ad - (e - 3 * g), 0));
   if (g != 0) {
     const Char letter = kPrefixes[g + 6];
     const std::size_t point = t.find(u'.');
@@ -144,18 +148,24 @@ String DegreesText(Double a) {
 
 String DegreeToStr(Double Angle, TDegreeFormat Format, Integer Decimals) {
   const Integer d = std::clamp(Decimals, 0, 8);
+  // An angle that is no number has no degrees, minutes or seconds: its name alone.
+  if (!std::isfinite(Angle)) return detail::NonFiniteText(Angle);
+  // From 2^52 on every Double is a whole number: no minutes or seconds, and Angle * 3600 would
+  // overflow near the end of the range.
+  constexpr Double kWhole = 4503599627370496.0;
+  const bool whole = std::fabs(Angle) >= kWhole;
   switch (Format) {
     case dfDeg:
       return FixedForm(Angle, 1, d) + u"\u00B0";
     case dfNumeric:
       return FixedForm(Angle, 1, d);
     case dfDegMin: {
-      const Double a = SnapToInteger(SimpleRoundTo(Angle * 60, -d) / 60);
+      const Double a = whole ? Angle : SnapToInteger(SimpleRoundTo(Angle * 60, -d) / 60);
       const Double m = Frac(std::fabs(a)) * 60;
       return DegreesText(a) + u"\u00B0 " + FixedForm(m, d + 3, d) + u"'";
     }
     case dfDegMinSec: {
-      const Double a = SnapToInteger(SimpleRoundTo(Angle * 3600, -d) / 3600);
+      const Double a = whole ? Angle : SnapToInteger(SimpleRoundTo(Angle * 3600, -d) / 3600);
       const Double m = SnapToInteger(Frac(std::fabs(a)) * 60);
       const Double sec = Frac(m) * 60;
       return DegreesText(a) + u"\u00B0 " + FixedForm(Int(m), 2, 0) + u"' " +

@@ -128,7 +128,13 @@ void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Doubl
   } else {
     constexpr auto log2 = static_cast<Double>(uc_lg2);
     constexpr auto log5 = static_cast<Double>(uc_lg5);
-    Double lg = std::log(std::fabs(High - Low) / NTicks) / kLn10;
+    // The raw interval; for a range wider than the largest Double (-1e308 .. 1e308) taken on
+    // halves, where the width cannot overflow.
+    const Double width = std::fabs(High - Low);
+    const Double raw = std::isfinite(width) || !(std::isfinite(High) && std::isfinite(Low))
+                           ? width / NTicks
+                           : std::fabs(High / 2 - Low / 2) / NTicks * 2;
+    Double lg = std::log(raw) / kLn10;
     Double f = lg - Int(lg);
     if (std::fabs(f) < 1e-10 || std::fabs(f) > 0.9999999999) {
       f = 0;
@@ -148,6 +154,9 @@ void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Doubl
     }
     step = dir * std::exp(lg * kLn10);
     first = step * (Int(Low / step) - 1);
+    // Near the end of the Double range the multiple before Low may lie beyond it; such a
+    // multiple is never the first tick: start one step later.
+    if (!std::isfinite(first)) first = step * Int(Low / step);
   }
   // Advance to the first tick not before Low. A step below the resolution of First (a narrow
   // range far from 0) would leave First unchanged for ever: stop there.

@@ -350,9 +350,13 @@ void THeadlessBackend::KeyEvent(TInputKind Kind, Word Key, Char C) {
   Inject(e);
 }
 
-void THeadlessBackend::KeyDown(Word Key) {
+void THeadlessBackend::Hold(Word Key) {
   if (std::find(FHeldKeys.begin(), FHeldKeys.end(), Key) == FHeldKeys.end())
     FHeldKeys.push_back(Key);
+}
+
+void THeadlessBackend::KeyDown(Word Key) {
+  Hold(Key);
   KeyEvent(ikKeyDown, Key, 0);
 }
 
@@ -365,7 +369,19 @@ void THeadlessBackend::Character(Char C) {
   KeyEvent(ikChar, 0, C);
 }
 
-void THeadlessBackend::PressKey(Word Key, TShiftState Shift) {
+void THeadlessBackend::KeyDown(Word Key, Char Sent) {
+  Hold(Key);
+  TInputEvent down;
+  down.Kind = ikKeyDown;
+  down.Key = Key;
+  PostInputEvent(down);
+  TInputEvent c;
+  c.Kind = ikChar;
+  c.CharCode = Sent;
+  Inject(c);
+}
+
+void THeadlessBackend::PressKey(Word Key, TShiftState Shift, Char Sent) {
   static constexpr std::pair<TShiftStateFlag, Word> kModifiers[] = {
       {ssShift, VK_SHIFT}, {ssCtrl, VK_CONTROL}, {ssAlt, VK_MENU}};
   std::vector<Word> pressed;
@@ -376,7 +392,11 @@ void THeadlessBackend::PressKey(Word Key, TShiftState Shift) {
       pressed.push_back(vk);
     }
   }
-  KeyDown(Key);
+  if (Sent != 0) {
+    KeyDown(Key, Sent);
+  } else {
+    KeyDown(Key);
+  }
   KeyUp(Key);
   for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) KeyUp(*it);
 }
@@ -435,8 +455,7 @@ void THeadlessBackend::TypeText(const String& Text) {
     const bool pressShift =
         k.Shift && std::find(FHeldKeys.begin(), FHeldKeys.end(), VK_SHIFT) == FHeldKeys.end();
     if (pressShift) KeyDown(VK_SHIFT);
-    KeyDown(k.Key);
-    Character(k.CharCode);
+    KeyDown(k.Key, k.CharCode);
     KeyUp(k.Key);
     if (pressShift) KeyUp(VK_SHIFT);
   }

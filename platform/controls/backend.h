@@ -69,7 +69,9 @@ struct TInputEvent {
   TMouseButton Button = mbLeft;  // ikMouseDown, ikMouseUp
   Integer WheelDelta = 0;        // ikMouseWheel: WHEEL_DELTA per notch, + away from the user
   Word Key = 0;                  // ikKeyDown, ikKeyUp: virtual key
-  Char CharCode = 0;             // ikChar
+  // ikChar. A key's characters are posted right after its key-down, before anything else:
+  // they belong to the window that key-down went to (controls.h, Keyboard).
+  Char CharCode = 0;
 };
 
 class TBackend {
@@ -265,12 +267,18 @@ class THeadlessBackend : public TBackend {
   void KeyDown(Word Key);
   void KeyUp(Word Key);
   void Character(Char C);
+  // A key goes down sending character Sent, both posted before the queue is processed, as a
+  // keyboard delivers them: a handler of the key-down that runs a message loop (ShowModal,
+  // say) finds the character waiting in that loop.
+  void KeyDown(Word Key, Char Sent);
   // Down and up of one key with the given modifiers held around it (pressed before, released
-  // after, those already down are left alone).
-  void PressKey(Word Key, TShiftState Shift = {});
-  // Types the text on a US keyboard: each character as key down, character and key up, with
-  // Shift held for capitals and shifted symbols; "\r" or "\n" is Enter, "\t" Tab and "\b"
-  // Backspace. Characters without a key arrive as characters only.
+  // after, those already down are left alone); with Sent (not 0) the key-down sends that
+  // character as KeyDown(Key, Sent) does.
+  void PressKey(Word Key, TShiftState Shift = {}, Char Sent = 0);
+  // Types the text on a US keyboard: each character as key down with its character (as
+  // KeyDown(Key, Sent)) and key up, with Shift held for capitals and shifted symbols; "\r" or
+  // "\n" is Enter, "\t" Tab and "\b" Backspace. Characters without a key arrive as characters
+  // only.
   void TypeText(const String& Text);
 
   // Releases held buttons and keys without any event and forgets the last press (so that a
@@ -288,6 +296,7 @@ class THeadlessBackend : public TBackend {
   void Inject(const TInputEvent& Event);
   void Pointer(TInputKind Kind, TPoint ScreenPos, TMouseButton Button, Integer Delta);
   void KeyEvent(TInputKind Kind, Word Key, Char C);
+  void Hold(Word Key);
   std::vector<TWindow>::const_iterator FindWindow(HWND Wnd) const;
   void FireDueTimers(UInt64 Until);
 

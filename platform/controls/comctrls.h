@@ -355,14 +355,15 @@ enum TDateTimeKind : std::uint8_t { dtkDate, dtkTime };
 //
 // A date picker shows a button there instead: the button, Alt+Down or F4 drop down the month
 // list, a drop-down window (TDropDownForm) under the control listing every day of the shown
-// month, one row each ("ddd " and the day in the picker's format), at most 8 rows at a time,
-// the shown day selected. DropDown runs first and fires OnDropDown. While the list is open the
-// arrow keys, Page Up / Down, Home and End move its selection; Enter, F4, Alt+Up / Down or a
-// click on a row take that day (the time of day kept, OnChange when the date changed); Escape,
-// a press outside or the loss of the focus close it without a choice. CloseUp then fires
-// OnCloseUp, also when an OnChange handler raises. Every key pressed while the list is open is
-// its alone: OnKeyPress and the form's default and cancel buttons hear nothing of it (nor of
-// the characters Enter and Escape send).
+// month, one row each ("ddd " and the day in the picker's format; "ddd d " and the day where
+// the format has no day), at most 8 rows at a time, the shown day selected, as wide as the
+// picker or as its longest row needs. DropDown runs first and fires OnDropDown. While the list is
+// open the arrow keys, Page Up / Down, Home and End move its selection; Enter, F4, Alt+Up / Down or
+// a click on a row take that day (the time of day kept, OnChange when the date changed); Escape, a
+// press outside or the loss of the focus close it without a choice. CloseUp then fires OnCloseUp,
+// also when an OnChange handler raises. Every key pressed while the list is open is its alone:
+// OnKeyPress and the form's default and cancel buttons hear nothing of it (nor of the characters
+// Enter and Escape send).
 //
 // Every change the user makes fires OnChange (the program's own setting of DateTime does
 // not). An empty Format means "dd.MM.yyyy" for a date picker and "HH:mm:ss" for a time
@@ -389,6 +390,10 @@ class TDateTimePicker : public TCustomControl {
   void SetFormat(const String& Value);
   // The format in use (Format, or the kind's default when it is empty).
   String EffectiveFormat() const;
+  // The width (border and button included) at which the picker shows the whole text of every
+  // date and time in its format and font: the longest month and weekday names, either half of
+  // the day. A narrower picker hides the end of a longer text under its button.
+  Integer TextFitWidth() const;
   // The text shown.
   String Text() const { return FormatPickerDateTime(EffectiveFormat(), FDateTime); }
   // The current field: its index among the editable fields of the format (0-based), and its

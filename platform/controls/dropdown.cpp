@@ -1,6 +1,7 @@
 // TDropDownForm: a list shown under a control.
 #include <algorithm>
 
+#include "platform/controls/framework_state.h"
 #include "platform/controls/stdctrls.h"
 
 namespace kyt {
@@ -75,6 +76,7 @@ void TDropDownForm::DropDown(TControl& Control, Integer Rows, Integer MinWidth) 
   Integer y = top + Control.Height();
   if (y + height > Screen().Height()) y = std::max(top - height, 0);
   SetBounds(left, y, width, height);
+  FOpener = detail::TControlAccess::Serial(Control);
   Show();
   if (FList->ItemIndex() >= 0) {
     // Scrolls the selected item into view.
@@ -108,5 +110,19 @@ void TDropDownForm::WndProc(TMessage& Message) {
   }
   TForm::WndProc(Message);
 }
+
+namespace detail {
+
+bool ListOpenFor(const TWinControl& C) {
+  TFramework& fw = TFramework::Get();
+  const UInt64 s = TFramework::SerialOf(&C);
+  for (UInt64 f : fw.FormOrder) {
+    auto* d = dynamic_cast<TDropDownForm*>(fw.ControlBySerial(f));
+    if (d != nullptr && d->Visible() && TControlAccess::DropDownOpener(*d) == s) return true;
+  }
+  return false;
+}
+
+}  // namespace detail
 
 }  // namespace kyt

@@ -55,7 +55,8 @@ class TForm : public TCustomControl {
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
   // With KeyPreview the form's KeyDown, KeyPress and KeyUp (and its OnKeyDown ...) see every
-  // key of its controls before they do.
+  // key of its controls before they do, but for the keys of a control whose drop-down list is
+  // open: those are the list's.
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
 

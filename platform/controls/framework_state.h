@@ -13,6 +13,7 @@
 #include "platform/controls/backend.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
 
 namespace kyt::detail {
 
@@ -46,7 +47,12 @@ struct TControlAccess {
   static UInt64 ActiveSerial(const TForm& F) { return F.FActiveSerial; }
   static void ForgetEnteredInside(TForm& F, const TWinControl* W) { F.ForgetEnteredInside(W); }
   static bool Destroying(const TWinControl& W) { return W.FDestroying; }
+  static UInt64& DropDownOpener(TDropDownForm& F) { return F.FOpener; }
 };
+
+// Whether a drop-down window shown under C is open (dropdown.cpp): C's keys are then the
+// list's, and its form's KeyPreview hears none of them.
+bool ListOpenFor(const TWinControl& C);
 
 // A window's rectangle in its parent's window (the parent's client offset included), or on
 // the screen for a window without a parent: what the backend is told.
@@ -236,6 +242,8 @@ class TFramework {
   void DispatchEntry(TQueueEntry& E);
   void RouteMouse(const TInputEvent& E);
   void RouteKey(const TInputEvent& E);
+  // The control keys go to now: the key grab, else the focused control, else the active form.
+  TWinControl* KeyTarget() const;
   void RouteWindowEvent(const TInputEvent& E);
   void UpdateMouseControl(TControl* Hit);
   TForm* FormAt(TPoint ScreenPos) const;
@@ -263,7 +271,14 @@ class TFramework {
   UInt64 FBackendActivation = 0;  // the form an ikActivate is activating
   TPoint FCursorPos{-1, -1};
   Byte FKeys[256] = {};
-  bool FSuppressChar = false;
+  // The characters a key-down sends belong to the window the key-down went to: the key-down
+  // that may still send them (its number; 0 when none may) and that window (0 when they go
+  // nowhere: the key-down was taken, or went to no window). Any other input ends the claim.
+  struct {
+    UInt64 KeyDown = 0;
+    UInt64 Owner = 0;
+  } FCharClaim;
+  UInt64 FKeyDownCount = 0;
   struct {
     UInt64 Target = 0;
     TMouseButton Button = mbLeft;

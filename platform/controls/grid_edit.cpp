@@ -3,6 +3,7 @@
 
 #include "platform/controls/backend.h"
 #include "platform/controls/caret.h"
+#include "platform/controls/dropdown_keys.h"
 #include "platform/controls/grid_axis.h"
 #include "platform/controls/grids.h"
 #include "platform/graphics/canvas_raster.h"
@@ -522,6 +523,13 @@ void TInplaceEditList::Paint() {
 
 void TInplaceEditList::WndProc(TMessage& Message) {
   if (Message.Msg == WM_KILLFOCUS) CloseUp(false);
+  if (Message.Msg == WM_KEYDOWN) {
+    // A key the open list took is its alone: no character follows it (Escape's would reach the
+    // grid and end the edit).
+    detail::DropDownKeyMessage(Message, ListVisible(),
+                               [this](TMessage& M) { TInplaceEdit::WndProc(M); });
+    return;
+  }
   TInplaceEdit::WndProc(Message);
   // Enter and Escape close a dropped list.
   if (Message.Msg == WM_GETDLGCODE && ListVisible()) Message.Result |= DLGC_WANTALLKEYS;
@@ -539,8 +547,8 @@ void TInplaceEditList::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (ListVisible() && Key == VK_ESCAPE) {
-    CloseUp(false);
+  if (ListVisible() && (Key == VK_RETURN || Key == VK_ESCAPE)) {
+    CloseUp(Key == VK_RETURN);
     Key = 0;
     return;
   }

@@ -225,7 +225,7 @@ class TInplaceEdit : public TCustomControl {
 // filled by OnGetPickListItems (ACol, ARow, the list's items) when assigned, else shows
 // PickList's items as they are. Up, Down, Page Up, Page Down, Home and End then move in the
 // list, Enter or a click takes the item as the text, Escape, Alt+Up, a press outside or the
-// button close it without.
+// button close it without; a key the open list takes sends no character (the edit goes on).
 class TInplaceEditList : public TInplaceEdit {
  public:
   KYT_CLASSNAME(TInplaceEditList)

@@ -262,6 +262,20 @@ String TDateTimePicker::EffectiveFormat() const {
   return FKind == dtkDate ? u"dd.MM.yyyy" : u"HH:mm:ss";
 }
 
+Integer TDateTimePicker::TextFitWidth() const {
+  TCanvas& c = detail::MeasureCanvas(Font());
+  const String format = EffectiveFormat();
+  // Every month, the seven weekdays from the 22nd on, a morning and an evening hour: each name
+  // and marker the format can show, with numbers of their full width.
+  Integer widest = 0;
+  for (Word m = 1; m <= 12; ++m)
+    for (Word d = 22; d <= 28; ++d)
+      for (const Word h : {10, 22})
+        widest = std::max(widest, c.TextWidth(FormatPickerDateTime(
+                                      format, EncodeDate(2000, m, d) + EncodeTime(h, 0, 0, 0))));
+  return kMarginX + widest + kMarginX + ScrollBarSize + (Width() - ClientWidth());
+}
+
 std::vector<TDateTimePicker::TField> TDateTimePicker::Fields() const {
   std::vector<TField> fields;
   TCanvas& c = detail::MeasureCanvas(Font());
@@ -449,19 +463,30 @@ void TDateTimePicker::SetDroppedDown(bool Value) {
   list.Font().Assign(&Font());
   list.SetColor(Color());
   TStringList& items = list.Items();
+  // A format without a day shows the day's number after the weekday, so that the rows tell
+  // the days apart.
+  bool hasDay = false;
+  for (const TPickerToken& t : ParsePickerFormat(format)) hasDay = hasDay || t.Kind == pfDay;
+  const String head = hasDay ? u"ddd " : u"ddd d ";
+  TCanvas& measure = detail::MeasureCanvas(list.Font());
+  Integer widest = 0;
   items.BeginUpdate();
   items.Clear();
   const Word days = DaysInAMonth(p.Y, p.M);
   for (Word d = 1; d <= days; ++d) {
     p.D = d;
     const TDateTime day = Join(p);
-    items.Add(FormatPickerDateTime(u"ddd", day) + u" " + FormatPickerDateTime(format, day));
+    const String row = FormatPickerDateTime(head, day) + FormatPickerDateTime(format, day);
+    widest = std::max(widest, measure.TextWidth(row));
+    items.Add(row);
   }
   items.EndUpdate();
   p.D = 1;
   FListMonth = Join(p);
   list.SetItemIndex(shownDay - 1);
-  FDropDown->DropDown(*this, kListRows, Width());
+  // As wide as the picker, or as its rows need beside the scroll bar (a row starts two pixels
+  // into the list, whose frame is a pixel wide).
+  FDropDown->DropDown(*this, kListRows, std::max(Width(), 1 + 2 + widest + 2 + ScrollBarSize + 1));
   Invalidate();
 }
 

@@ -83,6 +83,9 @@ void TFramework::SendTo(TControl* C, UINT Msg, WPARAM W, LPARAM L, TMessage* Out
 }
 
 void TFramework::RouteInput(const TInputEvent& E) {
+  // The characters of a key-down follow it at once, as the keyboard sends them: anything else
+  // that comes ends the key-down's claim on them.
+  if (E.Kind != ikChar) FCharClaim = {};
   if (E.Kind == ikKeyDown || E.Kind == ikKeyUp || E.Kind == ikChar) {
     RouteKey(E);
   } else if (E.Kind >= ikCloseRequest) {
@@ -312,6 +315,19 @@ void TFramework::RouteMouse(const TInputEvent& E) {
   }
 }
 
+namespace {
+// Keys that send no character of their own.
+bool IsModifierKey(Word Vk) {
+  return Vk == VK_SHIFT || Vk == VK_CONTROL || Vk == VK_MENU || Vk == VK_CAPITAL;
+}
+}  // namespace
+
+TWinControl* TFramework::KeyTarget() const {
+  if (auto* grab = dynamic_cast<TWinControl*>(KeyGrab())) return grab;
+  if (TWinControl* f = FocusedControl()) return f;
+  return ActiveForm();
+}
+
 void TFramework::RouteKey(const TInputEvent& E) {
   const Word vk = static_cast<Word>(E.Key & 0xFF);
   bool wasDown = false;
@@ -322,11 +338,26 @@ void TFramework::RouteKey(const TInputEvent& E) {
     FKeys[vk] = 0;
   }
   if (E.Kind == ikKeyDown) HintCancel();
-  TWinControl* target = FocusedControl();
-  if (target == nullptr) target = ActiveForm();
-  if (auto* grab = dynamic_cast<TWinControl*>(KeyGrab())) target = grab;
-  if (target == nullptr || !FormAcceptsInput(GetParentForm(target))) return;
+  TWinControl* target = KeyTarget();
+  if (target != nullptr && !FormAcceptsInput(GetParentForm(target))) target = nullptr;
   const UInt64 serial = SerialOf(target);
+  // A character that a key-down sent goes to the window that key-down went to, and only while
+  // the keys still go there: not into a form that the key-down's handler showed, nor to a
+  // control it moved the focus to, nor anywhere once the key-down was taken whole. (Handlers
+  // of the key-down that run a message loop meet its character in that loop.)
+  UInt64 keyDown = 0;
+  if (E.Kind == ikKeyDown && !IsModifierKey(vk)) {
+    keyDown = ++FKeyDownCount;
+    FCharClaim = {keyDown, serial};
+  } else if (E.Kind == ikChar && FCharClaim.KeyDown != 0) {
+    if (FCharClaim.Owner == 0 || FCharClaim.Owner != serial) return;
+  }
+  if (target == nullptr) return;
+  // The key-down was taken whole: its characters go nowhere (unless a later key-down has
+  // claimed them meanwhile, in a loop that its handler ran).
+  auto taken = [&] {
+    if (keyDown != 0 && FCharClaim.KeyDown == keyDown) FCharClaim.Owner = 0;
+  };
   LPARAM data = 1;  // repeat count
   if (FKeys[VK_MENU]) data |= LPARAM{1} << 29;
   if (E.Kind == ikKeyDown && wasDown) data |= LPARAM{1} << 30;
@@ -336,13 +367,15 @@ void TFramework::RouteKey(const TInputEvent& E) {
       TMessage cn;
       SendTo(target, CN_KEYDOWN, vk, data, &cn);
       // A key the control or the dialog handling took produces no character.
-      FSuppressChar = cn.Result != 0;
-      if (FSuppressChar) break;
+      if (cn.Result != 0) {
+        taken();
+        break;
+      }
       TMessage kd;
       SendTo(ControlBySerial(serial), WM_KEYDOWN, vk, data, &kd);
       // A control that took the key whole (an open drop-down's Enter) answers with a Result:
       // the key's character is not sent either.
-      if (kd.Result != 0) FSuppressChar = true;
+      if (kd.Result != 0) taken();
       // The Menu key, and Shift+F10 without Ctrl and Alt, that the control left alone ask for
       // its context menu from the keyboard: the point (-1, -1), which the control places.
       const bool menuKey = vk == VK_APPS || (vk == VK_F10 && FKeys[VK_SHIFT] &&
@@ -352,17 +385,12 @@ void TFramework::RouteKey(const TInputEvent& E) {
       break;
     }
     case ikKeyUp: {
-      FSuppressChar = false;
       TMessage cn;
       SendTo(target, CN_KEYUP, vk, data, &cn);
       if (cn.Result == 0) SendTo(ControlBySerial(serial), WM_KEYUP, vk, data);
       break;
     }
     case ikChar:
-      if (FSuppressChar) {
-        FSuppressChar = false;
-        break;
-      }
       SendTo(target, WM_CHAR, E.CharCode, 1);
       break;
     default:
@@ -383,7 +411,7 @@ void TFramework::SetCaptureControl(TControl* C) {
 
 void TFramework::ResetInput() {
   std::fill(std::begin(FKeys), std::end(FKeys), Byte{0});
-  FSuppressChar = false;
+  FCharClaim = {};
   FLastPress.Target = 0;
   SetCaptureControl(nullptr);
 }

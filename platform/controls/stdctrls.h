@@ -565,9 +565,11 @@ class TDropDownForm : public TForm {
   void WndProc(TMessage& Message) override;
 
  private:
+  friend struct detail::TControlAccess;
   TCustomListBox* FList = nullptr;
   TPoint FCancelPoint;
   bool FClosedByPress = false;
+  UInt64 FOpener = 0;  // the control it was last shown under, by weak reference
 };
 
 // The kinds of combo box: an edit field with a drop-down list (csDropDown), an edit field over

@@ -589,7 +589,7 @@ bool TWinControl::DoKey(TWMKey& Message, bool Up) {
   const TShiftState shift = KeyDataToShiftState(Message.KeyData());
   Word key = Message.CharCode();
   TForm* form = GetParentForm(this);
-  if (form != nullptr && form != this && form->KeyPreview() &&
+  if (form != nullptr && form != this && form->KeyPreview() && !detail::ListOpenFor(*this) &&
       detail::TControlAccess::FormKey(*form, key, shift, Up)) {
     Message.SetCharCode(0);
     return true;
@@ -602,7 +602,7 @@ bool TWinControl::DoKey(TWMKey& Message, bool Up) {
 bool TWinControl::DoKeyPress(TWMKey& Message) {
   Char key = static_cast<Char>(Message.CharCode());
   TForm* form = GetParentForm(this);
-  if (form != nullptr && form != this && form->KeyPreview() &&
+  if (form != nullptr && form != this && form->KeyPreview() && !detail::ListOpenFor(*this) &&
       detail::TControlAccess::FormKeyPress(*form, key)) {
     Message.SetCharCode(0);
     return true;

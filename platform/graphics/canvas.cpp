@@ -2,8 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
-#include <span>
+#include <limits>
 
 #include "platform/graphics/canvas_raster.h"
 #include "platform/rtl/kernels.h"
@@ -12,245 +11,13 @@ namespace kyt {
 
 namespace {
 using Mask = TCanvasRaster::Mask;
-
-TPoint Dev(const TCanvas& c, Integer x, Integer y) {
-  const TPoint o = c.Origin();
-  return {x + o.X, y + o.Y};
-}
-
-TRect DevRect(const TCanvas& c, Integer x1, Integer y1, Integer x2, Integer y2) {
-  return DeviceRect(c, {x1, y1, x2, y2});
-}
-
-// Angle of the direction (dx, dy) of the screen (y downwards), counterclockwise from the
-// positive x axis, in [0, 2 pi).
-double ScreenAngle(double dx, double dy) {
-  double a = std::atan2(-dy, dx);
-  if (a < 0) a += 2 * std::numbers::pi;
-  return a;
-}
-
-// Whether angle a lies on the counterclockwise sweep from a0 to a1 (full turn when equal).
-bool InSweep(double a, double a0, double a1) {
-  const double two = 2 * std::numbers::pi;
-  double span = std::fmod(a1 - a0 + two, two);
-  if (span == 0) span = two;
-  const double d = std::fmod(a - a0 + two, two);
-  return d <= span;
-}
-
-struct EllipseGeom {
-  double cx, cy, rx, ry;
-  explicit EllipseGeom(const TRect& box)
-      : cx((box.Left + box.Right) / 2.0),
-        cy((box.Top + box.Bottom) / 2.0),
-        rx((box.Right - box.Left) / 2.0),
-        ry((box.Bottom - box.Top) / 2.0) {}
-  bool Inside(double px, double py) const {
-    if (rx <= 0 || ry <= 0) return false;
-    const double u = (px - cx) / rx, v = (py - cy) / ry;
-    return u * u + v * v <= 1.0;
-  }
-};
-
-// Inset of the shape box that keeps a wide psInsideFrame outline inside it.
-TRect FrameBox(TCanvas& c, TRect box) {
-  box = NormalizedRect(box);
-  const Integer w = c.Pen().Width();
-  if (c.Pen().Style() == psInsideFrame && w > 1) {
-    const Integer d = std::min({w / 2, (box.Right - box.Left) / 2, (box.Bottom - box.Top) / 2});
-    box = {box.Left + d, box.Top + d, box.Right - d, box.Bottom - d};
-  }
-  return box;
-}
-
-enum class Outline { Border, None, Path };
-
-// How the inside pixels of a row lie: Centred when they form one run that holds the pixel of
-// the box's centre column whenever the row has any (shapes symmetric about that column whose
-// inside test grows monotonically towards it: rectangles, ellipses, rounded rectangles), Any
-// otherwise.
-enum class RowRuns { Centred, Any };
-
-// The plain form of DrawRegion below, every pixel tested on its own (the reference of the
-// span form).
-void DrawRegionPerPixel(TCanvas& c, TRect box, const std::function<bool(double, double)>& Inside,
-                        Outline outline, const std::vector<TPoint>& path, bool Fill,
-                        const std::function<bool(Integer, Integer)>& OnOutline) {
-  TCanvasRaster r(c);
-  const bool hasPen = c.Pen().Style() != psClear && outline != Outline::None;
-  Mask m = r.MakeMask(r.PenBox(box));
-  if (m.W == 0 || m.H == 0) return;
-  auto in = [&](Integer x, Integer y) {
-    return x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom &&
-           Inside(x + 0.5, y + 0.5);
-  };
-  auto border = [&](Integer x, Integer y) {
-    return !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
-  };
-  if (Fill)
-    for (Integer y = m.Y0; y < m.Y0 + m.H; ++y)
-      for (Integer x = m.X0; x < m.X0 + m.W; ++x)
-        if (in(x, y) && !(hasPen && border(x, y))) m.Set(x, y, inkFill);
-  if (hasPen && outline == Outline::Border) {
-    // Border pixels within the pen's reach of the mask.
-    const Integer w = c.Pen().Width();
-    Mask thin;
-    thin.X0 = m.X0 - w;
-    thin.Y0 = m.Y0 - w;
-    thin.W = m.W + 2 * w;
-    thin.H = m.H + 2 * w;
-    thin.V.assign(static_cast<std::size_t>(thin.W) * thin.H, 0);
-    for (Integer y = thin.Y0; y < thin.Y0 + thin.H; ++y)
-      for (Integer x = thin.X0; x < thin.X0 + thin.W; ++x)
-        if (in(x, y) && border(x, y) && (!OnOutline || OnOutline(x, y))) thin.Set(x, y, inkPen);
-    r.WidenOutline(m, thin);
-  } else if (hasPen && outline == Outline::Path) {
-    r.StrokePath(m, path, true);
-  }
-  r.Paint(m);
-}
+using detail::TDevPoint;
+using detail::TDevRect;
 
 // A run of pixels A .. B-1 of one row.
 struct Run {
   Integer A, B;
 };
-
-// The inside runs of the rows Y0 .. Y0 + N - 1, cut to the columns of a window.
-struct RowSpans {
-  Integer Y0 = 0;
-  std::vector<Run> Runs;
-  std::vector<std::size_t> Start{0};  // runs of row Y0 + i: Start[i] .. Start[i + 1] - 1
-  std::span<const Run> Row(Integer y) const {
-    const Int64 i = Int64{y} - Y0;
-    if (i < 0 || i + 1 >= static_cast<Int64>(Start.size())) return {};
-    return {Runs.data() + Start[i], Runs.data() + Start[i + 1]};
-  }
-};
-
-// The parts of the runs of a that lie in runs of b (both sorted and disjoint), into Out.
-void IntersectRuns(std::span<const Run> a, std::span<const Run> b, std::vector<Run>& Out) {
-  Out.clear();
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const Integer lo = std::max(a[i].A, b[j].A), hi = std::min(a[i].B, b[j].B);
-    if (lo < hi) Out.push_back({lo, hi});
-    if (a[i].B < b[j].B)
-      ++i;
-    else
-      ++j;
-  }
-}
-
-// Draws a region shape: the pixels of Box whose centres satisfy Inside. The pen draws the
-// region's border pixels (those with a 4-neighbour outside) that pass OnOutline, widened for
-// wide pens, or the given path; the brush fills the rest unless Fill is false. Without a pen
-// the whole region is filled. The inside is found as runs per row (by bisection for Centred
-// rows), so that the test runs a few times per row rather than five times per pixel.
-void DrawRegion(TCanvas& c, TRect box, const std::function<bool(double, double)>& Inside,
-                Outline outline, RowRuns rows, const std::vector<TPoint>& path = {},
-                bool Fill = true,
-                const std::function<bool(Integer, Integer)>& OnOutline = nullptr) {
-  if (detail::PerPixel()) return DrawRegionPerPixel(c, box, Inside, outline, path, Fill, OnOutline);
-  TCanvasRaster r(c);
-  const bool hasPen = c.Pen().Style() != psClear && outline != Outline::None;
-  Mask m = r.MakeMask(r.PenBox(box));
-  if (m.W == 0 || m.H == 0) return;
-  const bool border = hasPen && outline == Outline::Border;
-  const Integer w = c.Pen().Width();
-  // The pixels classified: the mask, and for outlines found as borders every pixel within the
-  // pen's reach of it; the window adds their neighbours.
-  const Integer reach = border ? w : 0;
-  const TRect cls{m.X0 - reach, m.Y0 - reach, m.X0 + m.W + reach, m.Y0 + m.H + reach};
-  const TRect win =
-      IntersectRect(TRect{cls.Left - 1, cls.Top - 1, cls.Right + 1, cls.Bottom + 1}, box);
-  auto in = [&](Integer x, Integer y) { return Inside(x + 0.5, y + 0.5); };
-  RowSpans spans;
-  spans.Y0 = win.Top;
-  const Integer xc = static_cast<Integer>(std::floor((Int64{box.Left} + box.Right) / 2.0));
-  for (Integer y = win.Top; y < win.Bottom; ++y) {
-    if (rows == RowRuns::Centred) {
-      if (xc >= box.Left && xc < box.Right && in(xc, y)) {
-        // The first inside pixel left of the centre and the last one right of it.
-        Int64 lo = box.Left, hi = xc;
-        while (lo < hi) {
-          const Int64 mid = lo + (hi - lo) / 2;
-          if (in(static_cast<Integer>(mid), y))
-            hi = mid;
-          else
-            lo = mid + 1;
-        }
-        const Int64 a = lo;
-        lo = xc;
-        hi = Int64{box.Right} - 1;
-        while (lo < hi) {
-          const Int64 mid = lo + (hi - lo + 1) / 2;
-          if (in(static_cast<Integer>(mid), y))
-            lo = mid;
-          else
-            hi = mid - 1;
-        }
-        const Int64 a1 = std::max<Int64>(a, win.Left), b1 = std::min<Int64>(lo + 1, win.Right);
-        if (a1 < b1) spans.Runs.push_back({static_cast<Integer>(a1), static_cast<Integer>(b1)});
-      }
-    } else {
-      Integer x = win.Left;
-      while (x < win.Right) {
-        while (x < win.Right && !in(x, y)) ++x;
-        const Integer a = x;
-        while (x < win.Right && in(x, y)) ++x;
-        if (a < x) spans.Runs.push_back({a, x});
-      }
-    }
-    spans.Start.push_back(spans.Runs.size());
-  }
-  // The inner (non-border) pixels of a run of row y: not at its ends, and with inside pixels
-  // above and below.
-  std::vector<Run> one(1), above, inner;
-  auto innerOf = [&](Integer y, const Run& s) {
-    one[0] = {s.A + 1, s.B - 1};
-    inner.clear();
-    if (one[0].A >= one[0].B) return;
-    IntersectRuns(one, spans.Row(y - 1), above);
-    IntersectRuns(above, spans.Row(y + 1), inner);
-  };
-  if (Fill) {
-    for (Integer y = m.Y0; y < m.Y0 + m.H; ++y)
-      for (const Run& s : spans.Row(y)) {
-        if (!hasPen) {
-          TCanvasRaster::SetRun(m, y, s.A, s.B, inkFill);
-          continue;
-        }
-        innerOf(y, s);
-        for (const Run& q : inner) TCanvasRaster::SetRun(m, y, q.A, q.B, inkFill);
-      }
-  }
-  if (border) {
-    const std::vector<TPoint> stamp = TCanvasRaster::PenStamp(w);
-    const bool single = stamp.size() == 1 && stamp[0].X == 0 && stamp[0].Y == 0;
-    auto stroke = [&](Integer y, Integer a, Integer b) {
-      a = std::max(a, cls.Left);
-      b = std::min(b, cls.Right);
-      if (single && !OnOutline) return TCanvasRaster::SetRun(m, y, a, b, inkPen);
-      for (Integer x = a; x < b; ++x)
-        if (!OnOutline || OnOutline(x, y))
-          for (const TPoint& o : stamp) m.Set(x + o.X, y + o.Y, inkPen);
-    };
-    for (Integer y = std::max(cls.Top, win.Top); y < std::min(cls.Bottom, win.Bottom); ++y)
-      for (const Run& s : spans.Row(y)) {
-        innerOf(y, s);
-        Integer x = s.A;
-        for (const Run& q : inner) {
-          stroke(y, x, q.A);
-          x = q.B;
-        }
-        stroke(y, x, s.B);
-      }
-  } else if (hasPen && outline == Outline::Path) {
-    r.StrokePath(m, path, true);
-  }
-  r.Paint(m);
-}
 }  // namespace
 
 TCanvas::TCanvas(TBitmap* Target)
@@ -274,12 +41,16 @@ TBitmap& TCanvas::Surface() const {
 TRect TCanvas::ClipRect() const {
   TRect r =
       FHasClip ? FClip : (FTarget ? Rect(0, 0, FTarget->Width(), FTarget->Height()) : TRect{});
-  return {r.Left - FOrigin.X, r.Top - FOrigin.Y, r.Right - FOrigin.X, r.Bottom - FOrigin.Y};
+  using detail::ToInteger;
+  return {ToInteger(Int64{r.Left} - FOrigin.X), ToInteger(Int64{r.Top} - FOrigin.Y),
+          ToInteger(Int64{r.Right} - FOrigin.X), ToInteger(Int64{r.Bottom} - FOrigin.Y)};
 }
 
 void TCanvas::SetClipRect(const TRect& Rect) {
-  const TRect n = NormalizedRect(Rect);
-  FClip = {n.Left + FOrigin.X, n.Top + FOrigin.Y, n.Right + FOrigin.X, n.Bottom + FOrigin.Y};
+  // Kept in device coordinates; a side beyond the Integer range lies beyond every surface.
+  const TDevRect d = detail::Normalized(DeviceRect(*this, Rect));
+  using detail::ToInteger;
+  FClip = {ToInteger(d.Left), ToInteger(d.Top), ToInteger(d.Right), ToInteger(d.Bottom)};
   FHasClip = true;
 }
 
@@ -287,20 +58,26 @@ void TCanvas::ResetClipRect() {
   FHasClip = false;
 }
 
+namespace {
+// Whether the device point lies in the clip rectangle.
+bool InClip(const TCanvasRaster& r, TDevPoint d) {
+  return d.X >= r.Clip.Left && d.X < r.Clip.Right && d.Y >= r.Clip.Top && d.Y < r.Clip.Bottom;
+}
+}  // namespace
+
 TColor TCanvas::Pixels(Integer X, Integer Y) const {
   const TCanvasRaster r(*this);
-  const TPoint d = Dev(*this, X, Y);
-  if (d.X < r.Clip.Left || d.X >= r.Clip.Right || d.Y < r.Clip.Top || d.Y >= r.Clip.Bottom)
-    return CLR_INVALID;
-  return r.B.Decode(r.B.ReadRaw(d.X, d.Y));
+  const TDevPoint d = DevicePoint(*this, X, Y);
+  if (!InClip(r, d)) return CLR_INVALID;
+  return r.B.Decode(r.B.ReadRaw(static_cast<Integer>(d.X), static_cast<Integer>(d.Y)));
 }
 
 void TCanvas::SetPixels(Integer X, Integer Y, TColor Color) {
   const TCanvasRaster r(*this);
-  const TPoint d = Dev(*this, X, Y);
-  if (d.X < r.Clip.Left || d.X >= r.Clip.Right || d.Y < r.Clip.Top || d.Y >= r.Clip.Bottom) return;
+  const TDevPoint d = DevicePoint(*this, X, Y);
+  if (!InClip(r, d)) return;
   if (OnChanging) OnChanging(this);
-  r.B.WriteRaw(d.X, d.Y, r.B.Encode(ColorToRGB(Color)));
+  r.B.WriteRaw(static_cast<Integer>(d.X), static_cast<Integer>(d.Y), r.B.Encode(ColorToRGB(Color)));
   if (OnChange) OnChange(this);
   r.B.NotifyDrawn();
 }
@@ -315,16 +92,16 @@ void TCanvas::LineTo(Integer X, Integer Y) {
 }
 
 namespace {
-std::vector<TPoint> DevPoints(const TCanvas& c, const std::vector<TPoint>& pts) {
-  std::vector<TPoint> d;
+std::vector<TDevPoint> DevPoints(const TCanvas& c, const std::vector<TPoint>& pts) {
+  std::vector<TDevPoint> d;
   d.reserve(pts.size());
-  for (const TPoint& p : pts) d.push_back(Dev(c, p.X, p.Y));
+  for (const TPoint& p : pts) d.push_back(DevicePoint(c, p.X, p.Y));
   return d;
 }
 
-TRect PointsBox(const std::vector<TPoint>& pts) {
-  TRect b{pts[0].X, pts[0].Y, pts[0].X + 1, pts[0].Y + 1};
-  for (const TPoint& p : pts) {
+TDevRect PointsBox(const std::vector<TDevPoint>& pts) {
+  TDevRect b{pts[0].X, pts[0].Y, pts[0].X + 1, pts[0].Y + 1};
+  for (const TDevPoint& p : pts) {
     b.Left = std::min(b.Left, p.X);
     b.Top = std::min(b.Top, p.Y);
     b.Right = std::max(b.Right, p.X + 1);
@@ -332,41 +109,29 @@ TRect PointsBox(const std::vector<TPoint>& pts) {
   }
   return b;
 }
-}  // namespace
-
-namespace {
-// Smallest integer not below num / den (den > 0), exact for any Integer coordinates.
-Int64 CeilDiv(__int128 num, Int64 den) {
-  __int128 q = num / den;
-  if (num % den != 0 && num > 0) ++q;
-  return static_cast<Int64>(q);
-}
 
 // Alternate fill with the pixel model of the outline: the vertex (x, y) is the pixel (x, y),
 // and a pixel is inside when its point (x, y) has an odd number of edge crossings at or left
 // of it on its row. Points on a left or top edge are thus inside, points on a right or bottom
 // edge outside, as Rectangle covers x1 .. x2-1; the outline drawn through the vertices then
 // closes the fill off without a gap.
-void FillEvenOdd(Mask& m, const std::vector<TPoint>& d) {
+void FillEvenOdd(Mask& m, const std::vector<TDevPoint>& d) {
   std::vector<Int64> xs;
-  for (Integer y = m.Y0; y < m.Y0 + m.H; ++y) {
+  detail::CountWork(static_cast<std::uint64_t>(m.H) * d.size());
+  for (Int64 y = m.Y0; y < Int64{m.Y0} + m.H; ++y) {
     xs.clear();
     for (std::size_t i = 0; i < d.size(); ++i) {
-      TPoint a = d[i], b = d[(i + 1) % d.size()];
+      TDevPoint a = d[i], b = d[(i + 1) % d.size()];
       if (a.Y == b.Y) continue;
       if (b.Y < a.Y) std::swap(a, b);
       if (y < a.Y || y >= b.Y) continue;  // half-open: the top end counts, the bottom not
       // The first pixel at or right of the crossing x = a.X + (y - a.Y) (b.X - a.X) / (b.Y - a.Y).
-      const __int128 num = static_cast<__int128>(Int64{y} - a.Y) * (Int64{b.X} - a.X);
-      xs.push_back(a.X + CeilDiv(num, Int64{b.Y} - a.Y));
+      const detail::Int128 num = detail::Int128{y - a.Y} * (b.X - a.X);
+      xs.push_back(a.X + static_cast<Int64>(detail::CeilDiv(num, b.Y - a.Y)));
     }
     std::sort(xs.begin(), xs.end());
-    for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-      const Int64 from = std::max<Int64>(m.X0, xs[i]);
-      const Int64 to = std::min<Int64>(Int64{m.X0} + m.W, xs[i + 1]);
-      if (from < to)
-        TCanvasRaster::SetRun(m, y, static_cast<Integer>(from), static_cast<Integer>(to), inkFill);
-    }
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+      TCanvasRaster::SetRun(m, y, xs[i], xs[i + 1], inkFill);
   }
 }
 }  // namespace
@@ -411,7 +176,7 @@ class RunWriter {
 // mask gives: each pixel written once (a single segment visits every pixel once), or a solid
 // pen whose result does not depend on the pixel (then writing a pixel twice changes nothing).
 // False when the path needs the mask.
-bool StrokeDirect(TCanvas& c, const TCanvasRaster& r, const std::vector<TPoint>& d) {
+bool StrokeDirect(TCanvas& c, const TCanvasRaster& r, const std::vector<TDevPoint>& d) {
   const TPen& pen = c.Pen();
   if (pen.Style() == psClear || d.size() < 2) return pen.Width() <= 1 || pen.Style() == psClear;
   if (pen.Width() > 1) return false;
@@ -426,11 +191,8 @@ bool StrokeDirect(TCanvas& c, const TCanvasRaster& r, const std::vector<TPoint>&
     const TRect& clip = r.Clip;
     detail::WithRows(r.B, [&](const auto& row) {
       for (std::size_t i = 0; i + 1 < d.size(); ++i)
-        TCanvasRaster::LinePixels(
-            d[i].X, d[i].Y, d[i + 1].X, d[i + 1].Y, false, clip, [&](Integer x, Integer y, Int64) {
-              if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
-                row(y).Write(x, v);
-            });
+        TCanvasRaster::LinePixels(d[i].X, d[i].Y, d[i + 1].X, d[i + 1].Y, false, clip,
+                                  [&](Integer x, Integer y, Int64) { row(y).Write(x, v); });
     });
     return true;
   }
@@ -438,11 +200,11 @@ bool StrokeDirect(TCanvas& c, const TCanvasRaster& r, const std::vector<TPoint>&
   RunWriter out(r, I);
   Int64 pos = 0;
   for (std::size_t i = 0; i + 1 < d.size(); ++i) {
-    const TPoint a = d[i], b = d[i + 1];
+    const TDevPoint a = d[i], b = d[i + 1];
     TCanvasRaster::LinePixels(
         a.X, a.Y, b.X, b.Y, false, r.Clip,
         [&](Integer x, Integer y, Int64 k) { out.Add(x, y, inks.At(pos + k)); });
-    pos += std::max(std::abs(Int64{b.X} - a.X), std::abs(Int64{b.Y} - a.Y));
+    pos += std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
   }
   return true;
 }
@@ -452,7 +214,7 @@ void DrawPointPath(TCanvas& c, const std::vector<TPoint>& Points, bool Closed) {
   if (Points.empty()) return;
   CanvasDrawing(c, [&] {
     TCanvasRaster r(c);
-    const std::vector<TPoint> d = DevPoints(c, Points);
+    const std::vector<TDevPoint> d = DevPoints(c, Points);
     if (!Closed && !detail::PerPixel() && StrokeDirect(c, r, d)) return;
     Mask m = r.MakeMask(r.PenBox(PointsBox(d)));
     if (m.W == 0 || m.H == 0) return;
@@ -469,194 +231,6 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
 
 void TCanvas::Polygon(const std::vector<TPoint>& Points) {
   DrawPointPath(*this, Points, true);
-}
-
-namespace {
-// Draws a shape whose inside pixels form at most one run per row, RunOf(y) for the rows of Box
-// (A >= B: none), straight into the surface's rows: without a pen each run takes the brush;
-// with a pen of width 1 its border pixels (those with a 4-neighbour outside) take the pen and
-// the rest the brush. These are the pixels and inks of DrawRegion's mask for such shapes, each
-// pixel written once through the pen mode.
-template <typename RunOf>
-void DrawRowRuns(TCanvas& c, const TRect& box, RunOf runOf) {
-  const TCanvasRaster r(c);
-  const TRect& clip = r.Clip;
-  const Integer y0 = std::max(box.Top, clip.Top), y1 = std::min(box.Bottom, clip.Bottom);
-  if (y0 >= y1 || clip.Left >= clip.Right) return;
-  const bool hasPen = c.Pen().Style() != psClear;
-  const TCanvasRaster::Inks I = r.InksOf(true);
-  auto paint = [&](Integer y, Integer a, Integer b, Byte ink) {
-    a = std::max(a, clip.Left);
-    b = std::min(b, clip.Right);
-    if (a < b) r.PaintSpan(I, y, a, b, ink);
-  };
-  auto rowRun = [&](Integer y) { return y >= box.Top && y < box.Bottom ? runOf(y) : Run{0, 0}; };
-  Run above = rowRun(y0 - 1), cur = rowRun(y0);
-  for (Integer y = y0; y < y1; ++y) {
-    const Run below = rowRun(y + 1);
-    if (cur.A < cur.B) {
-      // The inner pixels: not at the run's ends, with inside pixels above and below.
-      const Integer ia = std::max({cur.A + 1, above.A, below.A});
-      const Integer ib = std::min({cur.B - 1, above.B, below.B});
-      if (!hasPen) {
-        paint(y, cur.A, cur.B, inkFill);
-      } else if (above.A >= above.B || below.A >= below.B || ia >= ib) {
-        paint(y, cur.A, cur.B, inkPen);
-      } else {
-        paint(y, cur.A, ia, inkPen);
-        paint(y, ia, ib, inkFill);
-        paint(y, ib, cur.B, inkPen);
-      }
-    }
-    above = cur;
-    cur = below;
-  }
-}
-}  // namespace
-
-void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
-  CanvasDrawing(*this, [&] {
-    const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
-    if (box.Right <= box.Left || box.Bottom <= box.Top) return;
-    const TPenStyle ps = FPen->Style();
-    if (!detail::PerPixel() &&
-        (ps == psClear || ((ps == psSolid || ps == psInsideFrame) && FPen->Width() == 1))) {
-      // A solid pen of width 1 draws the box's border pixels; a box of one pixel has an outline
-      // of no length and no inside.
-      if (ps != psClear && box.Right - box.Left == 1 && box.Bottom - box.Top == 1) return;
-      DrawRowRuns(*this, box, [&](Integer) { return Run{box.Left, box.Right}; });
-      return;
-    }
-    const std::vector<TPoint> path = {{box.Left, box.Top},
-                                      {box.Right - 1, box.Top},
-                                      {box.Right - 1, box.Bottom - 1},
-                                      {box.Left, box.Bottom - 1}};
-    DrawRegion(
-        *this, box, [](double, double) { return true; }, Outline::Path, RowRuns::Centred, path);
-  });
-}
-
-void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2) {
-  CanvasDrawing(*this, [&] {
-    const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
-    const EllipseGeom e(box);
-    if (!detail::PerPixel() && (FPen->Style() == psClear || FPen->Width() == 1)) {
-      // One run per row about the centre column, as DrawRegion finds it: its ends are worked
-      // out from the ellipse's equation and then settled by the inside test itself (which grows
-      // monotonically towards the centre column), so the run is the one the test gives.
-      const Integer xc = static_cast<Integer>(std::floor((Int64{box.Left} + box.Right) / 2.0));
-      auto in = [&](Integer x, Integer y) { return e.Inside(x + 0.5, y + 0.5); };
-      DrawRowRuns(*this, box, [&](Integer y) {
-        if (xc < box.Left || xc >= box.Right || !in(xc, y)) return Run{0, 0};
-        const double v = (y + 0.5 - e.cy) / e.ry;
-        const double half = e.rx * std::sqrt(std::max(0.0, 1.0 - v * v));
-        Integer a = static_cast<Integer>(std::clamp(
-            std::ceil(e.cx - half - 0.5), static_cast<double>(box.Left), static_cast<double>(xc)));
-        while (a > box.Left && in(a - 1, y)) --a;
-        while (a < xc && !in(a, y)) ++a;
-        Integer b =
-            static_cast<Integer>(std::clamp(std::floor(e.cx + half - 0.5), static_cast<double>(xc),
-                                            static_cast<double>(box.Right - 1)));
-        while (b < box.Right - 1 && in(b + 1, y)) ++b;
-        while (b > xc && !in(b, y)) --b;
-        return Run{a, b + 1};
-      });
-      return;
-    }
-    DrawRegion(
-        *this, box, [&](double x, double y) { return e.Inside(x, y); }, Outline::Border,
-        RowRuns::Centred);
-  });
-}
-
-void TCanvas::RoundRect(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3) {
-  CanvasDrawing(*this, [&] {
-    const TRect box = FrameBox(*this, DevRect(*this, X1, Y1, X2, Y2));
-    const double rx = std::min<double>(std::abs(X3), box.Right - box.Left) / 2.0;
-    const double ry = std::min<double>(std::abs(Y3), box.Bottom - box.Top) / 2.0;
-    auto inside = [&](double x, double y) {
-      if (rx <= 0 || ry <= 0) return true;
-      double ex, ey;
-      if (x < box.Left + rx)
-        ex = box.Left + rx;
-      else if (x > box.Right - rx)
-        ex = box.Right - rx;
-      else
-        return true;
-      if (y < box.Top + ry)
-        ey = box.Top + ry;
-      else if (y > box.Bottom - ry)
-        ey = box.Bottom - ry;
-      else
-        return true;
-      const double u = (x - ex) / rx, v = (y - ey) / ry;
-      return u * u + v * v <= 1.0;
-    };
-    DrawRegion(*this, box, inside, Outline::Border, RowRuns::Centred);
-  });
-}
-
-namespace {
-// Box, ellipse and radial angles of Arc, Pie and Chord.
-struct SweepGeom {
-  TRect Box;
-  EllipseGeom E;
-  double A0, A1;
-};
-
-SweepGeom MakeSweep(TCanvas& c, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3,
-                    Integer Y3, Integer X4, Integer Y4) {
-  const TRect box = FrameBox(c, DevRect(c, X1, Y1, X2, Y2));
-  const EllipseGeom e(box);
-  const TPoint p3 = Dev(c, X3, Y3), p4 = Dev(c, X4, Y4);
-  return {box, e, ScreenAngle(p3.X - e.cx, p3.Y - e.cy), ScreenAngle(p4.X - e.cx, p4.Y - e.cy)};
-}
-}  // namespace
-
-void TCanvas::Arc(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
-                  Integer X4, Integer Y4) {
-  CanvasDrawing(*this, [&] {
-    const SweepGeom g = MakeSweep(*this, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
-    DrawRegion(
-        *this, g.Box, [&](double x, double y) { return g.E.Inside(x, y); }, Outline::Border,
-        RowRuns::Centred, {}, false,
-        [&](Integer x, Integer y) {
-          return InSweep(ScreenAngle(x + 0.5 - g.E.cx, y + 0.5 - g.E.cy), g.A0, g.A1);
-        });
-  });
-}
-
-void TCanvas::Pie(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
-                  Integer X4, Integer Y4) {
-  CanvasDrawing(*this, [&] {
-    const SweepGeom g = MakeSweep(*this, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
-    DrawRegion(
-        *this, g.Box,
-        [&](double x, double y) {
-          return g.E.Inside(x, y) && InSweep(ScreenAngle(x - g.E.cx, y - g.E.cy), g.A0, g.A1);
-        },
-        Outline::Border, RowRuns::Any);
-  });
-}
-
-void TCanvas::Chord(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
-                    Integer X4, Integer Y4) {
-  CanvasDrawing(*this, [&] {
-    const SweepGeom g = MakeSweep(*this, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
-    const EllipseGeom& e = g.E;
-    // The chord's end points on the ellipse, in y-up coordinates about the centre.
-    const double sx = e.rx * std::cos(g.A0), sy = e.ry * std::sin(g.A0);
-    const double ex = e.rx * std::cos(g.A1), ey = e.ry * std::sin(g.A1);
-    const bool full = std::fabs(g.A0 - g.A1) < 1e-12;
-    auto inside = [&](double x, double y) {
-      if (!e.Inside(x, y)) return false;
-      if (full) return true;
-      const double px = x - e.cx, py = -(y - e.cy);
-      // The arc swept counterclockwise from start to end lies right of the chord start->end.
-      return (ex - sx) * (py - sy) - (ey - sy) * (px - sx) <= 0;
-    };
-    DrawRegion(*this, g.Box, inside, Outline::Border, RowRuns::Any);
-  });
 }
 
 namespace {
@@ -833,37 +407,43 @@ void FloodFillSpans(const TRect& clip, TPoint S, std::uint32_t Target, std::uint
 void TCanvas::FillRect(const TRect& Rect) {
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
-    const TRect d = DeviceRect(*this, Rect);
-    if (d.Right <= d.Left || d.Bottom <= d.Top) return;
-    r.FillRect(d);
+    const TDevRect d = DeviceRect(*this, Rect);
+    if (d.Empty()) return;
+    r.FillRect(detail::ClipTo(d, r.Clip));
   });
 }
 
 void TCanvas::FrameRect(const TRect& Rect) {
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
-    const TRect d = DeviceRect(*this, Rect);
-    if (d.Right <= d.Left || d.Bottom <= d.Top) return;
+    const TDevRect d = DeviceRect(*this, Rect);
+    if (d.Empty()) return;
+    auto onFrame = [&](Int64 x, Int64 y) {
+      return x == d.Left || x == d.Right - 1 || y == d.Top || y == d.Bottom - 1;
+    };
+    const TRect a = detail::ClipTo(d, r.Clip);
+    detail::CountWork(static_cast<std::uint64_t>(a.Height()));
     if (!detail::PerPixel()) {
       // The top and bottom rows whole, the side columns on the rows between.
       const TCanvasRaster::Inks I = r.InksOf(false);
-      const TRect a = IntersectRect(d, r.Clip);
       for (Integer y = a.Top; y < a.Bottom; ++y) {
         if (y == d.Top || y == d.Bottom - 1) {
           r.PaintSpan(I, y, a.Left, a.Right, inkFill);
           continue;
         }
-        if (d.Left >= a.Left && d.Left < a.Right) r.PaintSpan(I, y, d.Left, d.Left + 1, inkFill);
-        const Integer x = d.Right - 1;
-        if (x != d.Left && x >= a.Left && x < a.Right) r.PaintSpan(I, y, x, x + 1, inkFill);
+        if (d.Left >= a.Left && d.Left < a.Right)
+          r.PaintSpan(I, y, static_cast<Integer>(d.Left), static_cast<Integer>(d.Left) + 1,
+                      inkFill);
+        const Int64 x = d.Right - 1;
+        if (x != d.Left && x >= a.Left && x < a.Right)
+          r.PaintSpan(I, y, static_cast<Integer>(x), static_cast<Integer>(x) + 1, inkFill);
       }
       return;
     }
     Mask m = r.MakeMask(d);
     for (Integer y = m.Y0; y < m.Y0 + m.H; ++y)
       for (Integer x = m.X0; x < m.X0 + m.W; ++x)
-        if (x == d.Left || x == d.Right - 1 || y == d.Top || y == d.Bottom - 1)
-          m.Set(x, y, inkFill);
+        if (onFrame(x, y)) m.Set(x, y, inkFill);
     r.Paint(m, false);
   });
 }
@@ -871,10 +451,13 @@ void TCanvas::FrameRect(const TRect& Rect) {
 void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle) {
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
-    const TPoint s = Dev(*this, X, Y);
+    const TDevPoint d = DevicePoint(*this, X, Y);
+    if (!InClip(r, d)) return;
+    const TPoint s{static_cast<Integer>(d.X), static_cast<Integer>(d.Y)};
+    detail::CountWork(static_cast<std::uint64_t>(r.Clip.Width()) *
+                      static_cast<std::uint64_t>(r.Clip.Height()));
     if (!detail::PerPixel()) {
       const TRect& clip = r.Clip;
-      if (s.X < clip.Left || s.X >= clip.Right || s.Y < clip.Top || s.Y >= clip.Bottom) return;
       const std::uint32_t target = r.B.Encode(ColorToRGB(Color));
       const TCanvasRaster::Inks I = r.InksOf(false);
       if (I.BrushStyle == bsClear) return;
@@ -889,7 +472,7 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
       for (const auto& [y, run] : runs) r.PaintSpan(I, y, run.A, run.B, inkFill);
       return;
     }
-    Mask m = r.MakeMask(r.Clip);
+    Mask m = r.MakeMask(TDevRect::Of(r.Clip));
     if (!m.Contains(s.X, s.Y)) return;
     const std::uint32_t target = r.B.Encode(ColorToRGB(Color));
     auto fillable = [&](Integer x, Integer y) {
@@ -922,7 +505,27 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
 
 void TCanvas::Draw(Integer X, Integer Y, const TGraphic& Graphic) {
   if (Graphic.Empty()) return;
-  Graphic.Draw(*this, Bounds(X, Y, Graphic.Width(), Graphic.Height()));
+  const Int64 right = Int64{X} + Graphic.Width(), bottom = Int64{Y} + Graphic.Height();
+  constexpr Int64 kMax = std::numeric_limits<Integer>::max();
+  if (right <= kMax && bottom <= kMax) {
+    Graphic.Draw(*this, {X, Y, static_cast<Integer>(right), static_cast<Integer>(bottom)});
+    return;
+  }
+  // The image reaches beyond the logical coordinates an Integer holds: it is drawn with its
+  // corner at (0, 0) of an origin moved to its device corner (the same device pixels). A
+  // corner at 2^31 or beyond lies right of (below) every surface, one below -2^31 ends left of
+  // (above) it.
+  const TDevPoint d = DevicePoint(*this, X, Y);
+  constexpr Int64 kMin = std::numeric_limits<Integer>::min();
+  if (d.X >= kMax || d.Y >= kMax || d.X < kMin || d.Y < kMin) return;
+  const TPoint origin = FOrigin;
+  FOrigin = {static_cast<Integer>(d.X), static_cast<Integer>(d.Y)};
+  struct TRestore {
+    TCanvas& C;
+    TPoint O;
+    ~TRestore() { C.SetOrigin(O); }
+  } restore{*this, origin};
+  Graphic.Draw(*this, {0, 0, Graphic.Width(), Graphic.Height()});
 }
 
 void TCanvas::StretchDraw(const TRect& Rect, const TGraphic& Graphic) {

@@ -2,20 +2,31 @@
 // with the pixel rules of the Windows drawing interface.
 //
 // Coordinates are logical pixels, x to the right and y downwards; a logical point (x, y) is
-// the device pixel (x + Origin.X, y + Origin.Y). Rules:
+// the device pixel (x + Origin.X, y + Origin.Y), worked out in 64 bits: every Integer
+// coordinate, size and origin is taken, and a point whose device coordinates lie beyond the
+// surface is simply not on it (nothing wraps round). A call costs what the part of the clip
+// rectangle it covers costs, whatever its coordinates and the pen's width. Rules:
 // - LineTo draws from the pen position up to but excluding the end point and moves the pen
-//   there; Polyline leaves out its last point. Wide pens draw round-ended lines centred on the
-//   path.
-// - Rectangle, Ellipse, RoundRect, Pie and Chord cover x1 .. x2-1 and y1 .. y2-1: the outline
-//   (pen) runs along the border of that area and the brush fills the inside; both combine
-//   with the pixels through the pen mode. FillRect and FrameRect use the brush and
-//   ignore the pen mode.
+//   there; Polyline leaves out its last point. A pen of width w > 1 covers the pixels whose
+//   centres lie within w / 2 of the path (round ends and joins, the last point included); the
+//   path runs through the pixel centres for odd widths and half a pixel up and left of them for
+//   even ones.
+// - Rectangle, Ellipse, RoundRect, Pie and Chord cover x1 .. x2-1 and y1 .. y2-1 (a pixel
+//   belongs to an ellipse when its centre does): the outline (pen) runs along the border of
+//   that area and the brush fills the inside; both combine with the pixels through the pen
+//   mode. A pen of width 1 draws the shape's border pixels (those with a 4-neighbour outside);
+//   a wider pen along the curved outlines of Ellipse, RoundRect, Arc, Pie and Chord the ring
+//   between the shape grown and the shape shrunk by half its width (on the shape's border
+//   pixels, w / 2 out and (w - 1) / 2 in on the left and top, the other way round on the right
+//   and bottom), and the straight sides (Rectangle, the radii of Pie, the chord) and the ends of
+//   Arc as a path. FillRect and FrameRect use the brush and ignore the pen mode.
 // - Polygon draws its outline through the vertices, the vertex (x, y) being the pixel (x, y),
 //   and fills by the alternate (even-odd) rule in the same pixel model: a pixel is inside
 //   when the point (x, y) is, points on a left or top edge inside and on a right or bottom
 //   edge outside (as Rectangle covers x1 .. x2-1), so the fill meets the outline.
 // - Arc, Pie and Chord run counterclockwise from the radial through (X3, Y3) to the radial
-//   through (X4, Y4); equal radials give the full ellipse.
+//   through (X4, Y4); equal radials give the full ellipse. The chord joins the points where the
+//   radials meet the ellipse.
 // - Text is written with its cell's top-left corner at the given point, rotated about that
 //   point by the font's orientation; the cell is filled with the brush unless the brush is
 //   clear.
@@ -93,7 +104,8 @@ class TCanvas : public TPersistent {
   TStretchMode StretchMode() const { return FStretchMode; }
   void SetStretchMode(TStretchMode Value) { FStretchMode = Value; }
 
-  // The clip rectangle in logical coordinates (the surface when none is set).
+  // The clip rectangle in logical coordinates (the surface when none is set); a side whose
+  // logical value lies beyond the Integer range is held at its end.
   TRect ClipRect() const;
   // Limits drawing to Rect (logical, intersected with the surface); ResetClipRect removes
   // the limit.
@@ -131,15 +143,19 @@ class TCanvas : public TPersistent {
   // fsBorder every 4-connected pixel up to pixels of colour Color.
   void FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle);
 
+  // Writes Text at (X, Y) and moves the pen position past it (held within the Integer range).
   void TextOut(Integer X, Integer Y, const String& Text);
   // Writes Text at (X, Y) clipped to Rect; fills Rect with the brush unless it is clear.
   void TextRect(const TRect& Rect, Integer X, Integer Y, const String& Text);
-  // Size of the text's cell in the current font: the sum of the glyph advances by the font's
-  // ascent plus descent (unrotated).
+  // Size of the text's cell in the current font: the sum of the glyph advances (at most the
+  // largest Integer) by the font's ascent plus descent (unrotated). Glyphs are rendered with an
+  // em of at most 4000 pixels: a font height beyond it, of either sign, gives that size.
   TSize TextExtent(const String& Text) const;
   Integer TextWidth(const String& Text) const { return TextExtent(Text).cx; }
   Integer TextHeight(const String& Text) const { return TextExtent(Text).cy; }
 
+  // Draws Graphic with its top-left corner at (X, Y), its own size (also where its far corner
+  // lies beyond the Integer range of logical coordinates).
   void Draw(Integer X, Integer Y, const TGraphic& Graphic);
   void StretchDraw(const TRect& Rect, const TGraphic& Graphic);
   // Copies Source's SourceRect of Canvas into Dest with CopyMode, resampled by StretchMode;

@@ -1,6 +1,9 @@
 // Copying and resampling images onto the canvas.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
@@ -13,8 +16,27 @@ namespace {
 struct Span {
   double a, b;
 };
-Span Cover(Integer i, Integer n, Integer m) {
-  return {double(i) * m / n, double(i + 1) * m / n};
+Span Cover(Int64 i, Int64 n, Int64 m) {
+  return {double(i) * double(m) / double(n), double(i + 1) * double(m) / double(n)};
+}
+
+// The source offset (from the source rectangle's start) of the nearest pixel of destination
+// pixel i of n, for a source span of m pixels: the one under the centre of the covered
+// interval.
+Int64 Nearest(Int64 i, Int64 n, Int64 m) {
+  return static_cast<Int64>((2 * detail::Int128{i} + 1) * m / (2 * detail::Int128{n}));
+}
+
+// The source offsets (from the source rectangle's start Start) that a cover reads, cut to the
+// source bitmap's Size pixels: the others lie outside it and are passed over anyway.
+struct Covered {
+  Int64 Lo, Hi;
+};
+Covered CoveredPixels(const Span& c, Int64 Start, Integer Size) {
+  const Int64 lo = static_cast<Int64>(std::floor(c.a));
+  const Int64 hi = std::max(lo + 1, static_cast<Int64>(std::ceil(c.b)));
+  const Int64 l = std::clamp(lo, -Start, Size - Start);
+  return {l, std::clamp(hi, l, Size - Start)};
 }
 
 // The raster operation of a copy mode for one pattern value P, as four masks of the minterms
@@ -48,25 +70,27 @@ bool DirectColor(const TBitmap& b) {
 // For averaging, the covered source columns Lo .. Hi-1 (relative to the source rectangle) and
 // the covered part of each (Weights from WeightAt on).
 struct Axis {
-  std::vector<Integer> Near, Lo, Hi;
+  std::vector<Integer> Near;
+  std::vector<Int64> Lo, Hi;
   std::vector<std::size_t> WeightAt;
   std::vector<double> Weights;
-  Axis(Integer from, Integer to, Integer dStart, Integer dn, Integer sStart, Integer sn, bool flip,
+  Axis(Integer from, Integer to, Int64 dStart, Int64 dn, Int64 sStart, Int64 sn, bool flip,
        Integer srcSize, bool Average) {
+    detail::CountWork(static_cast<std::uint64_t>(to - from));
     for (Integer v = from; v < to; ++v) {
-      Integer i = v - dStart;
+      Int64 i = v - dStart;
       if (flip) i = dn - 1 - i;
-      const Integer n = sStart + static_cast<Integer>((2 * Int64{i} + 1) * sn / (2 * Int64{dn}));
-      Near.push_back(n >= 0 && n < srcSize ? n : -1);
+      const Int64 n = sStart + Nearest(i, dn, sn);
+      Near.push_back(n >= 0 && n < srcSize ? static_cast<Integer>(n) : -1);
       if (!Average) continue;
       const Span c = Cover(i, dn, sn);
-      const Integer lo = static_cast<Integer>(std::floor(c.a)),
-                    hi = std::max(lo + 1, static_cast<Integer>(std::ceil(c.b)));
-      Lo.push_back(lo);
-      Hi.push_back(hi);
+      const Covered k = CoveredPixels(c, sStart, srcSize);
+      Lo.push_back(k.Lo);
+      Hi.push_back(k.Hi);
       WeightAt.push_back(Weights.size());
-      for (Integer t = lo; t < hi; ++t)
-        Weights.push_back(std::min(c.b, t + 1.0) - std::max(c.a, double(t)));
+      detail::CountWork(static_cast<std::uint64_t>(k.Hi - k.Lo));
+      for (Int64 t = k.Lo; t < k.Hi; ++t)
+        Weights.push_back(std::min(c.b, double(t) + 1.0) - std::max(c.a, double(t)));
     }
   }
 };
@@ -131,12 +155,12 @@ bool CombineRow32(const Rop3Terms& Rop, std::uint32_t Code, const detail::TRow32
 // The per-row form of the copy in StretchBitmap: the same pixels, with the source position of
 // every column and row worked out once, the stored rows read and written directly and, where
 // both formats store RGB values, no decoding and encoding.
-void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, const TRect& ns,
-                bool flipX, bool flipY, bool Transparent, TCopyMode Mode, TStretchMode Stretch,
-                std::uint32_t BrushRaw) {
-  const TRect area = IntersectRect(nd, r.Clip);
+void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const detail::TDevRect& nd,
+                const detail::TDevRect& ns, bool flipX, bool flipY, bool Transparent,
+                TCopyMode Mode, TStretchMode Stretch, std::uint32_t BrushRaw) {
+  const TRect area = detail::ClipTo(nd, r.Clip);
   if (area.Right <= area.Left || area.Bottom <= area.Top) return;
-  const Integer dw = nd.Width(), dh = nd.Height(), sw = ns.Width(), sh = ns.Height();
+  const Int64 dw = nd.Width(), dh = nd.Height(), sw = ns.Width(), sh = ns.Height();
   const bool average = Stretch != COLORONCOLOR && (sw > dw || sh > dh);
   const Axis ax(area.Left, area.Right, nd.Left, dw, ns.Left, sw, flipX, src.Width(), average);
   const Axis ay(area.Top, area.Bottom, nd.Top, dh, ns.Top, sh, flipY, src.Height(), average);
@@ -152,41 +176,44 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, con
   thread_local std::vector<TColor> kept;
   std::vector<TColor> own;
   const TColor* block = nullptr;
-  Integer bx0 = 0, by0 = 0, bw = 0;
+  Int64 bx0 = 0, by0 = 0, bw = 0;
   const bool directSource = DirectColor(src);
   if (average) {
     // The first and last columns (rows) bound the others: the covers grow monotonically.
     bx0 = std::min(ax.Lo.front(), ax.Lo.back());
     by0 = std::min(ay.Lo.front(), ay.Lo.back());
     bw = std::max(ax.Hi.front(), ax.Hi.back()) - bx0;
-    const Integer bh = std::max(ay.Hi.front(), ay.Hi.back()) - by0;
+    const Int64 bh = std::max(ay.Hi.front(), ay.Hi.back()) - by0;
     const std::size_t cells = static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh);
     std::vector<TColor>& store = cells <= (std::size_t{1} << 20) ? kept : own;
     store.resize(cells);
     block = store.data();
     detail::WithRows(S, [&](const auto& row) {
       // The columns inside the source bitmap: i0 .. i1-1.
-      const Integer i0 = std::clamp(-(ns.Left + bx0), 0, bw),
-                    i1 = std::clamp(S.Width() - (ns.Left + bx0), i0, bw);
-      for (Integer j = 0; j < bh; ++j) {
+      const Int64 i0 = std::clamp<Int64>(-(ns.Left + bx0), 0, bw),
+                  i1 = std::clamp<Int64>(S.Width() - (ns.Left + bx0), i0, bw);
+      for (Int64 j = 0; j < bh; ++j) {
         TColor* out = store.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(bw);
-        const Integer y = ns.Top + by0 + j;
+        const Int64 y = ns.Top + by0 + j;
         if (y < 0 || y >= S.Height()) {
           std::fill_n(out, bw, CLR_INVALID);
           continue;
         }
         std::fill_n(out, i0, CLR_INVALID);
         std::fill(out + i1, out + bw, CLR_INVALID);
-        const auto rw = row(y);
-        const Integer x0 = ns.Left + bx0;
+        const auto rw = row(static_cast<Integer>(y));
+        // Within the source bitmap from i0 to i1.
+        const auto x0 = static_cast<Integer>(ns.Left + bx0 + i0);
+        const auto n = static_cast<Integer>(i1 - i0);
+        TColor* to = out + i0;
         if (directSource) {
           // The stored value is the colour with red and blue swapped.
-          for (Integer i = i0; i < i1; ++i) {
+          for (Integer i = 0; i < n; ++i) {
             const std::uint32_t v = rw.Read(x0 + i);
-            out[i] = static_cast<TColor>(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
+            to[i] = static_cast<TColor>(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
           }
         } else {
-          for (Integer i = i0; i < i1; ++i) out[i] = S.Decode(rw.Read(x0 + i));
+          for (Integer i = 0; i < n; ++i) to[i] = S.Decode(rw.Read(x0 + i));
         }
       }
     });
@@ -196,17 +223,18 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, con
   // same weights (each the covered part of a source column times that of a source row) added
   // in the same order.
   auto averaged = [&](std::size_t i, std::size_t j, TColor col) {
-    const Integer x0 = ax.Lo[i], x1 = ax.Hi[i], y0 = ay.Lo[j], y1 = ay.Hi[j];
+    // Offsets into the block: columns x0 .. x1-1, rows y0 .. y1-1.
+    const Int64 x0 = ax.Lo[i] - bx0, x1 = ax.Hi[i] - bx0, y0 = ay.Lo[j] - by0, y1 = ay.Hi[j] - by0;
     const double* wxs = ax.Weights.data() + ax.WeightAt[i];
     const double* wys = ay.Weights.data() + ay.WeightAt[j];
     const std::size_t stride = static_cast<std::size_t>(bw);
-    const TColor* first = block + static_cast<std::size_t>(y0 - by0) * stride - bx0;
+    auto line = [&](Int64 yy) { return block + static_cast<std::size_t>(yy) * stride; };
     if (Stretch == BLACKONWHITE || Stretch == WHITEONBLACK) {
       std::uint32_t andv = 0xFFFFFF, orv = 0;
-      for (Integer yy = y0; yy < y1; ++yy) {
-        const TColor* line = first + static_cast<std::size_t>(yy - y0) * stride;
-        for (Integer xx = x0; xx < x1; ++xx) {
-          const TColor c = line[xx];
+      for (Int64 yy = y0; yy < y1; ++yy) {
+        const TColor* row = line(yy);
+        for (Int64 xx = x0; xx < x1; ++xx) {
+          const TColor c = row[xx];
           if (c == CLR_INVALID) continue;
           andv &= static_cast<std::uint32_t>(c);
           orv |= static_cast<std::uint32_t>(c);
@@ -215,11 +243,11 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, con
       return static_cast<TColor>(Stretch == BLACKONWHITE ? andv : orv);
     }
     double r = 0, g = 0, b = 0, wsum = 0;
-    for (Integer yy = y0; yy < y1; ++yy) {
-      const TColor* line = first + static_cast<std::size_t>(yy - y0) * stride;
+    for (Int64 yy = y0; yy < y1; ++yy) {
+      const TColor* row = line(yy);
       const double wy = wys[yy - y0];
-      for (Integer xx = x0; xx < x1; ++xx) {
-        const TColor c = line[xx];
+      for (Int64 xx = x0; xx < x1; ++xx) {
+        const TColor c = row[xx];
         if (c == CLR_INVALID) continue;
         const double wgt = wxs[xx - x0] * wy;
         r += wgt * GetRValue(c);
@@ -270,12 +298,24 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, con
     });
     return;
   }
+  // A row that reads the same source row as the row above, without averaging, transparency, a
+  // raster operation that reads the destination or columns outside the source (left as they
+  // were), comes out as that row did: enlarged pictures copy it (whole bytes per pixel only).
+  const bool rowsRepeat = !average && !Transparent && !rop.ReadsDest && B.BitsPerPixel() >= 8 &&
+                          std::find(ax.Near.begin(), ax.Near.end(), -1) == ax.Near.end();
+  const std::size_t pixelBytes = static_cast<std::size_t>(B.BitsPerPixel() / 8);
   detail::WithRows(S, [&](const auto& srcRow) {
     detail::WithRows(B, [&](const auto& dstRow) {
       for (Integer y = area.Top; y < area.Bottom; ++y) {
         const std::size_t j = static_cast<std::size_t>(y - area.Top);
         const Integer ny = ay.Near[j];
         if (ny < 0) continue;
+        if (rowsRepeat && j > 0 && ay.Near[j - 1] == ny) {
+          const std::size_t from = static_cast<std::size_t>(area.Left) * pixelBytes;
+          std::memcpy(B.ScanLine(y) + from, B.ScanLine(y - 1) + from,
+                      static_cast<std::size_t>(area.Width()) * pixelBytes);
+          continue;
+        }
         const auto in = srcRow(ny);
         const auto out = dstRow(y);
         for (Integer x = area.Left; x < area.Right; ++x) {
@@ -308,76 +348,74 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const TRect& nd, con
 }
 }  // namespace
 
-void TCanvas::StretchBitmap(const TRect& Dest, const TBitmap& Source, const TRect& SourceRect,
-                            bool Transparent) {
-  if (FTarget == nullptr) throw EInvalidOperation(u"Canvas does not allow drawing");
+namespace {
+// StretchBitmap and CopyRect in device coordinates: Dest on the canvas's surface, SourceRect
+// on Source's pixels; a rectangle of negative width or height mirrors.
+void StretchDevice(TCanvas& c, const detail::TDevRect& Dest, const TBitmap& Source,
+                   const detail::TDevRect& SourceRect, bool Transparent) {
+  using detail::TDevRect;
   // A copy within one bitmap reads from a snapshot.
   std::unique_ptr<TBitmap> snapshot;
   const TBitmap* src = &Source;
-  if (&Source == FTarget) {
+  if (&Source == c.Target()) {
     snapshot = std::make_unique<TBitmap>();
     snapshot->Assign(const_cast<TBitmap*>(&Source));
     src = snapshot.get();
   }
-  CanvasDrawing(*this, [&] {
-    TCanvasRaster r(*this);
-    const TRect d = DeviceRect(*this, Dest);
-    const Integer dw = std::abs(d.Width()), dh = std::abs(d.Height());
-    const Integer sw = std::abs(SourceRect.Width()), sh = std::abs(SourceRect.Height());
+  CanvasDrawing(c, [&] {
+    TCanvasRaster r(c);
+    const TDevRect& d = Dest;
+    const Int64 dw = std::abs(d.Width()), dh = std::abs(d.Height());
+    const Int64 sw = std::abs(SourceRect.Width()), sh = std::abs(SourceRect.Height());
     const bool flipX = (d.Width() < 0) != (SourceRect.Width() < 0);
     const bool flipY = (d.Height() < 0) != (SourceRect.Height() < 0);
-    const TRect nd = NormalizedRect(d), ns = NormalizedRect(SourceRect);
+    const TDevRect nd = detail::Normalized(d), ns = detail::Normalized(SourceRect);
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+    const TCopyMode mode = c.CopyMode();
+    const TStretchMode stretch = c.StretchMode();
+    const std::uint32_t brushRaw = r.B.Encode(ColorToRGB(c.Brush().Color()));
     if (!detail::PerPixel()) {
-      CopyByRows(r, *src, nd, ns, flipX, flipY, Transparent, FCopyMode, FStretchMode,
-                 r.B.Encode(ColorToRGB(FBrush->Color())));
+      CopyByRows(r, *src, nd, ns, flipX, flipY, Transparent, mode, stretch, brushRaw);
       return;
     }
     TCanvasRaster::Mask area = r.MakeMask(nd);
-    const std::uint32_t brushRaw = r.B.Encode(ColorToRGB(FBrush->Color()));
     const TColor transparent = Transparent ? ColorToRGB(src->TransparentColor()) : CLR_INVALID;
-    auto srcColor = [&](Integer x, Integer y) -> TColor {
+    auto srcColor = [&](Int64 x, Int64 y) -> TColor {
       if (x < 0 || y < 0 || x >= src->Width() || y >= src->Height()) return CLR_INVALID;
-      return src->Decode(src->ReadRaw(x, y));
+      return src->Decode(src->ReadRaw(static_cast<Integer>(x), static_cast<Integer>(y)));
     };
     for (Integer y = area.Y0; y < area.Y0 + area.H; ++y) {
-      Integer j = y - nd.Top;
+      Int64 j = y - nd.Top;
       if (flipY) j = dh - 1 - j;
       const Span sy = Cover(j, dh, sh);
       for (Integer x = area.X0; x < area.X0 + area.W; ++x) {
-        Integer i = x - nd.Left;
+        Int64 i = x - nd.Left;
         if (flipX) i = dw - 1 - i;
         const Span sx = Cover(i, dw, sw);
-        // Nearest source pixel: the one under the centre of the covered interval.
-        const Integer nx =
-            ns.Left + static_cast<Integer>((2 * Int64{i} + 1) * sw / (2 * Int64{dw}));
-        const Integer ny = ns.Top + static_cast<Integer>((2 * Int64{j} + 1) * sh / (2 * Int64{dh}));
-        TColor col = srcColor(nx, ny);
+        TColor col = srcColor(ns.Left + Nearest(i, dw, sw), ns.Top + Nearest(j, dh, sh));
         if (col == CLR_INVALID) continue;
         if (Transparent && col == transparent) continue;
-        if (FStretchMode != COLORONCOLOR && (sw > dw || sh > dh)) {
-          const Integer x0 = static_cast<Integer>(std::floor(sx.a)),
-                        x1 = std::max(x0 + 1, static_cast<Integer>(std::ceil(sx.b)));
-          const Integer y0 = static_cast<Integer>(std::floor(sy.a)),
-                        y1 = std::max(y0 + 1, static_cast<Integer>(std::ceil(sy.b)));
+        if (stretch != COLORONCOLOR && (sw > dw || sh > dh)) {
+          const Covered kx = CoveredPixels(sx, ns.Left, src->Width());
+          const Covered ky = CoveredPixels(sy, ns.Top, src->Height());
           double acc[3] = {0, 0, 0}, wsum = 0;
           std::uint32_t andv = 0xFFFFFF, orv = 0;
-          for (Integer yy = y0; yy < y1; ++yy)
-            for (Integer xx = x0; xx < x1; ++xx) {
+          for (Int64 yy = ky.Lo; yy < ky.Hi; ++yy)
+            for (Int64 xx = kx.Lo; xx < kx.Hi; ++xx) {
               const TColor c = srcColor(ns.Left + xx, ns.Top + yy);
               if (c == CLR_INVALID) continue;
               andv &= static_cast<std::uint32_t>(c);
               orv |= static_cast<std::uint32_t>(c);
-              const double wgt = (std::min(sx.b, xx + 1.0) - std::max(sx.a, double(xx))) *
-                                 (std::min(sy.b, yy + 1.0) - std::max(sy.a, double(yy)));
+              const double wgt = (std::min(sx.b, double(xx) + 1.0) - std::max(sx.a, double(xx))) *
+                                 (std::min(sy.b, double(yy) + 1.0) - std::max(sy.a, double(yy)));
               acc[0] += wgt * GetRValue(c);
               acc[1] += wgt * GetGValue(c);
               acc[2] += wgt * GetBValue(c);
               wsum += wgt;
             }
-          if (FStretchMode == BLACKONWHITE)
+          if (stretch == BLACKONWHITE)
             col = static_cast<TColor>(andv);
-          else if (FStretchMode == WHITEONBLACK)
+          else if (stretch == WHITEONBLACK)
             col = static_cast<TColor>(orv);
           else if (wsum > 0)
             col = RGB(static_cast<int>(std::lround(acc[0] / wsum)),
@@ -386,15 +424,25 @@ void TCanvas::StretchBitmap(const TRect& Dest, const TBitmap& Source, const TRec
         }
         const std::uint32_t s = r.B.Encode(col);
         const std::uint32_t v =
-            Transparent ? s : TCanvasRaster::Rop3(FCopyMode, brushRaw, s, r.B.ReadRaw(x, y));
+            Transparent ? s : TCanvasRaster::Rop3(mode, brushRaw, s, r.B.ReadRaw(x, y));
         r.B.WriteRaw(x, y, v & r.ValueMask);
       }
     }
   });
 }
+}  // namespace
+
+void TCanvas::StretchBitmap(const TRect& Dest, const TBitmap& Source, const TRect& SourceRect,
+                            bool Transparent) {
+  if (FTarget == nullptr) throw EInvalidOperation(u"Canvas does not allow drawing");
+  StretchDevice(*this, DeviceRect(*this, Dest), Source, detail::TDevRect::Of(SourceRect),
+                Transparent);
+}
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas& Canvas, const TRect& Source) {
-  StretchBitmap(Dest, Canvas.Surface(), DeviceRect(Canvas, Source), false);
+  if (FTarget == nullptr) throw EInvalidOperation(u"Canvas does not allow drawing");
+  StretchDevice(*this, DeviceRect(*this, Dest), Canvas.Surface(), DeviceRect(Canvas, Source),
+                false);
 }
 
 void TCanvas::BlendImage(const TRect& Dest, const Byte* Rgba, Integer Width, Integer Height) {
@@ -402,23 +450,23 @@ void TCanvas::BlendImage(const TRect& Dest, const Byte* Rgba, Integer Width, Int
   if (Width <= 0 || Height <= 0) return;
   CanvasDrawing(*this, [&] {
     TCanvasRaster r(*this);
-    const TRect d = NormalizedRect(DeviceRect(*this, Dest));
-    const Integer dw = d.Width(), dh = d.Height();
-    if (dw > 0 && dh > 0) {
-      TCanvasRaster::Mask area = r.MakeMask(d);
-      for (Integer y = area.Y0; y < area.Y0 + area.H; ++y) {
-        const Int64 sy = (2 * Int64{y - d.Top} + 1) * Height / (2 * Int64{dh});
-        for (Integer x = area.X0; x < area.X0 + area.W; ++x) {
-          const Int64 sx = (2 * Int64{x - d.Left} + 1) * Width / (2 * Int64{dw});
-          const Byte* p = Rgba + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(Width) +
-                                  static_cast<std::size_t>(sx)) *
-                                     4;
-          const Integer a = p[3];
-          if (a == 0) continue;
-          const TColor fore = RGB(p[0], p[1], p[2]);
-          const TColor col = a < 255 ? BlendColor(fore, r.B.Decode(r.B.ReadRaw(x, y)), a) : fore;
-          r.B.WriteRaw(x, y, r.B.Encode(col));
-        }
+    const detail::TDevRect d = detail::Normalized(DeviceRect(*this, Dest));
+    if (d.Empty()) return;
+    const TRect area = detail::ClipTo(d, r.Clip);
+    detail::CountWork(static_cast<std::uint64_t>(area.Width()) *
+                      static_cast<std::uint64_t>(area.Height()));
+    for (Integer y = area.Top; y < area.Bottom; ++y) {
+      const Int64 sy = Nearest(y - d.Top, d.Height(), Height);
+      for (Integer x = area.Left; x < area.Right; ++x) {
+        const Int64 sx = Nearest(x - d.Left, d.Width(), Width);
+        const Byte* p = Rgba + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(Width) +
+                                static_cast<std::size_t>(sx)) *
+                                   4;
+        const Integer a = p[3];
+        if (a == 0) continue;
+        const TColor fore = RGB(p[0], p[1], p[2]);
+        const TColor col = a < 255 ? BlendColor(fore, r.B.Decode(r.B.ReadRaw(x, y)), a) : fore;
+        r.B.WriteRaw(x, y, r.B.Encode(col));
       }
     }
   });

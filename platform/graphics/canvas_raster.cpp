@@ -1,6 +1,7 @@
 #include "platform/graphics/canvas_raster.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace kyt {
@@ -10,25 +11,12 @@ std::atomic<bool> CanvasPerPixel{false};
 }  // namespace detail
 
 TRect NormalizedRect(TRect R) {
-  if (R.Right < R.Left) std::swap(R.Left, R.Right);
-  if (R.Bottom < R.Top) std::swap(R.Top, R.Bottom);
-  return R;
+  return detail::Normalized(R);
 }
 
 TRect IntersectRect(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-          std::min(a.Bottom, b.Bottom)};
-  if (r.Right < r.Left) r.Right = r.Left;
-  if (r.Bottom < r.Top) r.Bottom = r.Top;
-  return r;
+  return detail::Intersect(a, b);
 }
-
-namespace {
-Integer Sat(Int64 v) {
-  return static_cast<Integer>(std::clamp<Int64>(v, -(Int64{1} << 30), Int64{1} << 30));
-}
-
-}  // namespace
 
 TCanvasRaster::StrokeInks::StrokeInks(const TCanvas& C) {
   static const Integer kDash[] = {18, 6}, kDot[] = {3, 3}, kDashDot[] = {9, 6, 3, 6},
@@ -65,16 +53,6 @@ Byte TCanvasRaster::StrokeInks::At(Int64 Pos) const {
   return FOpaqueGaps ? inkGap : inkNone;
 }
 
-std::vector<TPoint> TCanvasRaster::PenStamp(Integer w) {
-  std::vector<TPoint> st;
-  const Integer lo = -(w / 2), hi = (w - 1) / 2;
-  const double c = (w % 2 == 1) ? 0.0 : -0.5, r2 = (w / 2.0) * (w / 2.0) + 1e-9;
-  for (Integer dy = lo; dy <= hi; ++dy)
-    for (Integer dx = lo; dx <= hi; ++dx)
-      if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) st.push_back({dx, dy});
-  return st;
-}
-
 TCanvasRaster::TCanvasRaster(const TCanvas& Canvas) : C(Canvas), B(Canvas.Surface()) {
   Clip = Rect(0, 0, B.Width(), B.Height());
   if (C.FHasClip) Clip = IntersectRect(Clip, C.FClip);
@@ -83,62 +61,63 @@ TCanvasRaster::TCanvasRaster(const TCanvas& Canvas) : C(Canvas), B(Canvas.Surfac
   if (B.PixelFormat() == pf15bit) ValueMask = 0x7FFF;
 }
 
-TCanvasRaster::Mask TCanvasRaster::MakeMask(TRect Box) const {
+TCanvasRaster::Mask TCanvasRaster::MakeMask(const detail::TDevRect& Box) const {
   Mask m;
-  const TRect r = IntersectRect(NormalizedRect(Box), Clip);
+  const TRect r = detail::ClipTo(Box, Clip);
   m.X0 = r.Left;
   m.Y0 = r.Top;
   m.W = r.Width();
   m.H = r.Height();
-  m.V.assign(static_cast<std::size_t>(m.W) * static_cast<std::size_t>(m.H), 0);
+  const std::size_t cells = static_cast<std::size_t>(m.W) * static_cast<std::size_t>(m.H);
+  detail::CountWork(cells);
+  m.V.assign(cells, 0);
   return m;
 }
 
-TRect TCanvasRaster::PenBox(TRect Box) const {
-  Box = NormalizedRect(Box);
-  const Integer w = C.FPen->Width() + 1;
-  return {Sat(Int64{Box.Left} - w), Sat(Int64{Box.Top} - w), Sat(Int64{Box.Right} + w),
-          Sat(Int64{Box.Bottom} + w)};
+detail::TDevRect TCanvasRaster::PenBox(const detail::TDevRect& Box) const {
+  const detail::TDevRect b = detail::Normalized(Box);
+  const Int64 w = Int64{C.FPen->Width()} + 1;
+  return {b.Left - w, b.Top - w, b.Right + w, b.Bottom + w};
 }
 
-void TCanvasRaster::StrokePath(Mask& M, const std::vector<TPoint>& Pts, bool Closed) const {
+detail::TCapsule TCanvasRaster::PenCapsule(detail::TDevPoint a, detail::TDevPoint b, Int64 Width) {
+  return {detail::PenCentre(a.X, a.Y, Width), detail::PenCentre(b.X, b.Y, Width), Width};
+}
+
+void TCanvasRaster::SetCapsule(Mask& M, const detail::TCapsule& C, Byte Ink) {
+  const Int64 y0 = std::max<Int64>(C.Top(), M.Y0),
+              y1 = std::min<Int64>(C.Bottom(), Int64{M.Y0} + M.H);
+  if (y0 >= y1) return;
+  detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
+  for (Int64 y = y0; y < y1; ++y) {
+    const detail::TRun r = C.Row(y);
+    SetRun(M, y, r.A, r.B, Ink);
+  }
+}
+
+void TCanvasRaster::StrokePath(Mask& M, const std::vector<detail::TDevPoint>& Pts,
+                               bool Closed) const {
   const TPen& pen = *C.FPen;
   if (pen.Style() == psClear || Pts.empty()) return;
-  const Integer w = pen.Width();
-  const TRect limit{M.X0 - w - 1, M.Y0 - w - 1, M.X0 + M.W + w + 1, M.Y0 + M.H + w + 1};
+  const Int64 w = pen.Width();
   const std::size_t segs = Closed ? Pts.size() : Pts.size() - 1;
   if (w > 1) {
-    const std::vector<TPoint> stamp = PenStamp(w);
-    for (std::size_t i = 0; i < segs; ++i) {
-      const TPoint a = Pts[i], b = Pts[(i + 1) % Pts.size()];
-      LinePixels(a.X, a.Y, b.X, b.Y, true, limit, [&](Integer x, Integer y, Int64) {
-        for (const TPoint& o : stamp) M.Set(x + o.X, y + o.Y, inkPen);
-      });
-    }
-    if (segs == 0) {
-      for (const TPoint& o : stamp) M.Set(Pts[0].X + o.X, Pts[0].Y + o.Y, inkPen);
-    }
+    for (std::size_t i = 0; i < segs; ++i)
+      SetCapsule(M, PenCapsule(Pts[i], Pts[(i + 1) % Pts.size()], w), inkPen);
+    if (segs == 0) SetCapsule(M, PenCapsule(Pts[0], Pts[0], w), inkPen);
     return;
   }
+  const TRect limit{M.X0, M.Y0, M.X0 + M.W, M.Y0 + M.H};
   const StrokeInks inks(C);
   Int64 pos = 0;
   for (std::size_t i = 0; i < segs; ++i) {
-    const TPoint a = Pts[i], b = Pts[(i + 1) % Pts.size()];
+    const detail::TDevPoint a = Pts[i], b = Pts[(i + 1) % Pts.size()];
     LinePixels(a.X, a.Y, b.X, b.Y, false, limit, [&](Integer x, Integer y, Int64 k) {
       const Byte ink = inks.At(pos + k);
       if (ink != inkNone) M.Set(x, y, ink);
     });
-    pos += std::max(std::abs(Int64{b.X} - a.X), std::abs(Int64{b.Y} - a.Y));
+    pos += std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
   }
-}
-
-void TCanvasRaster::WidenOutline(Mask& M, const Mask& Thin) const {
-  const Integer w = C.FPen->Width();
-  const std::vector<TPoint> stamp = PenStamp(w);
-  for (Integer y = Thin.Y0; y < Thin.Y0 + Thin.H; ++y)
-    for (Integer x = Thin.X0; x < Thin.X0 + Thin.W; ++x)
-      if (Thin.V[Thin.Index(x, y)] == inkPen)
-        for (const TPoint& o : stamp) M.Set(x + o.X, y + o.Y, inkPen);
 }
 
 bool TCanvasRaster::HatchBit(TBrushStyle Style, Integer x, Integer y) {
@@ -227,13 +206,13 @@ TCanvasRaster::Inks TCanvasRaster::InksOf(bool UseRop2) const {
   return I;
 }
 
-void TCanvasRaster::SetRun(Mask& M, Integer y, Integer x0, Integer x1, Byte Ink) {
-  if (y < M.Y0 || y >= M.Y0 + M.H) return;
-  x0 = std::max(x0, M.X0);
-  x1 = std::min(x1, M.X0 + M.W);
+void TCanvasRaster::SetRun(Mask& M, Int64 y, Int64 x0, Int64 x1, Byte Ink) {
+  if (y < M.Y0 || y >= Int64{M.Y0} + M.H) return;
+  x0 = std::max<Int64>(x0, M.X0);
+  x1 = std::min<Int64>(x1, Int64{M.X0} + M.W);
   if (x1 <= x0) return;
-  Byte* c = M.V.data() + M.Index(x0, y);
-  for (Integer n = x1 - x0; n > 0; --n, ++c) *c = std::max(*c, Ink);
+  Byte* c = M.V.data() + M.Index(static_cast<Integer>(x0), static_cast<Integer>(y));
+  for (Int64 n = x1 - x0; n > 0; --n, ++c) *c = std::max(*c, Ink);
 }
 
 void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, Byte Ink) const {
@@ -266,7 +245,7 @@ void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, 
 
 void TCanvasRaster::FillRect(const TRect& D) const {
   if (detail::PerPixel()) {
-    Mask m = MakeMask(D);
+    Mask m = MakeMask(detail::TDevRect::Of(D));
     std::fill(m.V.begin(), m.V.end(), Byte{inkFill});
     return PaintPerPixel(m, false);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_geometry.h"
 
 namespace kyt {
 
@@ -165,19 +166,19 @@ class TCanvasRaster {
     }
   };
 
-  // Mask over the device rectangle Box (inclusive-exclusive) intersected with the clip.
-  Mask MakeMask(TRect Box) const;
+  // Mask over the device rectangle Box intersected with the clip.
+  Mask MakeMask(const detail::TDevRect& Box) const;
   // Device rectangle covering a shape box plus the pen's reach.
-  TRect PenBox(TRect Box) const;
+  detail::TDevRect PenBox(const detail::TDevRect& Box) const;
 
   // Sets the cells x0 .. x1-1 of row y of M (clipped to the mask) to at least Ink.
-  static void SetRun(Mask& M, Integer y, Integer x0, Integer x1, Byte Ink);
+  static void SetRun(Mask& M, Int64 y, Int64 x0, Int64 x1, Byte Ink);
 
-  // The pixels of a line from (x0, y0) to (x1, y1), end point excluded unless IncludeEnd;
-  // Step(x, y, k) receives each pixel and its step number k along the major axis, in order.
-  // Only steps whose pixels can fall inside Limit are visited.
+  // The pixels of a line from (x0, y0) to (x1, y1), end point excluded unless IncludeEnd, that
+  // lie inside Limit; Step(x, y, k) receives each and its step number k along the major axis,
+  // in order. Only the steps inside Limit are visited.
   template <typename F>
-  static void LinePixels(Integer x0, Integer y0, Integer x1, Integer y1, bool IncludeEnd,
+  static void LinePixels(Int64 x0, Int64 y0, Int64 x1, Int64 y1, bool IncludeEnd,
                          const TRect& Limit, F&& Step);
   // The inks along the path of a pen of width 1: the pen on its pattern's dashes, inkGap (the
   // brush colour) in the gaps while the brush is solid, inkNone in them otherwise.
@@ -194,14 +195,14 @@ class TCanvasRaster {
     bool FOpaqueGaps = false;
   };
   // Strokes a path with the pen into M (device points). Closed paths return to the first
-  // point; open paths leave out the last point (unless the pen is wide).
-  void StrokePath(Mask& M, const std::vector<TPoint>& Pts, bool Closed) const;
-  // Offsets a pen of width w covers around a path pixel: a disc of diameter w, centred on the
-  // pixel for odd widths and on its lower-right corner for even ones.
-  static std::vector<TPoint> PenStamp(Integer w);
-  // Marks with inkPen every pixel within the pen's width around the cells of Thin that hold
-  // inkPen (for outlines found as region borders).
-  void WidenOutline(Mask& M, const Mask& Thin) const;
+  // point; open paths leave out the last point (unless the pen is wide). A wide pen covers the
+  // capsules of its segments (PenCapsule).
+  void StrokePath(Mask& M, const std::vector<detail::TDevPoint>& Pts, bool Closed) const;
+  // The pixels a pen of width Width covers along the segment from the path pixel a to b: those
+  // within Width / 2 of the segment between the pen's centres (PenCentre) at a and b.
+  static detail::TCapsule PenCapsule(detail::TDevPoint a, detail::TDevPoint b, Int64 Width);
+  // Marks C's pixels in M with Ink, row by row.
+  static void SetCapsule(Mask& M, const detail::TCapsule& C, Byte Ink);
 
   // The stored colours and the raster operation that Paint and PaintSpan write the inks with.
   struct Inks {
@@ -236,35 +237,63 @@ class TCanvasRaster {
 };
 
 template <typename F>
-void TCanvasRaster::LinePixels(Integer x0, Integer y0, Integer x1, Integer y1, bool IncludeEnd,
+void TCanvasRaster::LinePixels(Int64 x0, Int64 y0, Int64 x1, Int64 y1, bool IncludeEnd,
                                const TRect& Limit, F&& Step) {
-  const Int64 dx = Int64{x1} - x0, dy = Int64{y1} - y0;
+  using detail::CeilDiv;
+  using detail::Int128;
+  const Int64 dx = x1 - x0, dy = y1 - y0;
   const Int64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const Int64 sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   const Int64 n = std::max(adx, ady);
+  if (Limit.Left >= Limit.Right || Limit.Top >= Limit.Bottom) return;
   if (n == 0) {
-    if (IncludeEnd) Step(x0, y0, Int64{0});
+    if (IncludeEnd && x0 >= Limit.Left && x0 < Limit.Right && y0 >= Limit.Top && y0 < Limit.Bottom)
+      Step(static_cast<Integer>(x0), static_cast<Integer>(y0), Int64{0});
     return;
   }
   const bool xMajor = adx >= ady;
   const Int64 major0 = xMajor ? x0 : y0, smaj = xMajor ? sx : sy;
-  const Int64 lo = xMajor ? Limit.Left : Limit.Top, hi = (xMajor ? Limit.Right : Limit.Bottom) - 1;
-  Int64 kFrom = 0, kTo = IncludeEnd ? n : n - 1;
-  // Steps whose major coordinate lies within the limit.
-  if (smaj > 0) {
-    kFrom = std::max(kFrom, lo - major0);
-    kTo = std::min(kTo, hi - major0);
-  } else {
-    kFrom = std::max(kFrom, major0 - hi);
-    kTo = std::min(kTo, major0 - lo);
-  }
+  const Int64 minor0 = xMajor ? y0 : x0, smin = xMajor ? sy : sx;
   const Int64 dMaj = xMajor ? adx : ady, dMin = xMajor ? ady : adx;
+  Int64 kFrom = 0, kTo = IncludeEnd ? n : n - 1;
+  // The steps whose major coordinate lies within the limit.
+  auto within = [&](Int64 start, Int64 sign, Int64 lo, Int64 hi) {
+    if (sign > 0) {
+      kFrom = std::max(kFrom, lo - start);
+      kTo = std::min(kTo, hi - start);
+    } else {
+      kFrom = std::max(kFrom, start - hi);
+      kTo = std::min(kTo, start - lo);
+    }
+  };
+  within(major0, smaj, xMajor ? Limit.Left : Limit.Top, (xMajor ? Limit.Right : Limit.Bottom) - 1);
+  // The minor offset of step k is m(k) = (2 k dMin + dMaj) div (2 dMaj), rounded half up; the
+  // steps with m(k) in mlo .. mhi are k >= ceil((2 mlo - 1) dMaj / (2 dMin)) and
+  // k < ceil((2 mhi + 1) dMaj / (2 dMin)).
+  {
+    const Int64 lo = xMajor ? Limit.Top : Limit.Left,
+                hi = (xMajor ? Limit.Bottom : Limit.Right) - 1;
+    const Int64 mlo = smin > 0 ? lo - minor0 : minor0 - hi,
+                mhi = smin > 0 ? hi - minor0 : minor0 - lo;
+    if (mhi < 0) return;
+    if (dMin == 0) {
+      if (mlo > 0) return;
+    } else {
+      const Int128 den = 2 * Int128{dMin};
+      if (mlo > 0)
+        kFrom = std::max<Int64>(kFrom, static_cast<Int64>(std::min<Int128>(
+                                           CeilDiv((2 * Int128{mlo} - 1) * dMaj, den), n + 1)));
+      kTo = std::min<Int64>(kTo, static_cast<Int64>(std::min<Int128>(
+                                     CeilDiv((2 * Int128{mhi} + 1) * dMaj, den) - 1, n + 1)));
+    }
+  }
   if (kFrom > kTo) return;
-  // The minor coordinate is the major step scaled and rounded half up:
-  // minor = (2 k dMin + dMaj) div (2 dMaj), carried from step to step as quotient and
-  // remainder (one division per line; 128 bits where far-away steps need them).
+  detail::CountWork(static_cast<std::uint64_t>(kTo - kFrom + 1));
+  // The minor coordinate is the major step scaled and rounded half up, carried from step to
+  // step as quotient and remainder (one division per line; 128 bits where far-away steps need
+  // them).
   const Int64 den = 2 * dMaj, inc = 2 * dMin;
-  const __int128 num0 = static_cast<__int128>(2 * kFrom) * dMin + dMaj;
+  const Int128 num0 = static_cast<Int128>(2 * kFrom) * dMin + dMaj;
   Int64 minor = static_cast<Int64>(num0 / den), rem = static_cast<Int64>(num0 % den);
   for (Int64 k = kFrom; k <= kTo; ++k) {
     const Int64 x = xMajor ? x0 + sx * k : x0 + sx * minor;
@@ -283,10 +312,15 @@ TRect NormalizedRect(TRect R);
 // The common part of two rectangles (empty, at a's corner side, when they do not meet).
 TRect IntersectRect(const TRect& a, const TRect& b);
 
-// A rectangle in the canvas's coordinates moved to device coordinates (by the origin).
-inline TRect DeviceRect(const TCanvas& c, const TRect& R) {
+// A point and a rectangle in the canvas's coordinates moved to device coordinates (by the
+// origin), in 64 bits.
+inline detail::TDevPoint DevicePoint(const TCanvas& c, Integer x, Integer y) {
   const TPoint o = c.Origin();
-  return {R.Left + o.X, R.Top + o.Y, R.Right + o.X, R.Bottom + o.Y};
+  return {Int64{x} + o.X, Int64{y} + o.Y};
+}
+inline detail::TDevRect DeviceRect(const TCanvas& c, const TRect& R) {
+  const TPoint o = c.Origin();
+  return {Int64{R.Left} + o.X, Int64{R.Top} + o.Y, Int64{R.Right} + o.X, Int64{R.Bottom} + o.Y};
 }
 
 // Fore laid over Back with coverage Alpha (0 = Back only, 255 = Fore only), rounded per channel.

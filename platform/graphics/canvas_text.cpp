@@ -22,8 +22,9 @@ std::uint32_t BlendDirect(std::uint32_t Fore, std::uint32_t Back, Integer Alpha)
 
 // WriteText for a font without rotation: the cell filled by rows, the glyphs from the font
 // engine's cache blended row by row, then the bars; the same pixels in the same order.
-void WriteTextUnrotated(TCanvas& c, TPoint Ref, const String& Text, const TRect& Limit,
+void WriteTextUnrotated(TCanvas& c, detail::TDevPoint Ref, const String& Text, const TRect& Limit,
                         bool OpaqueCell) {
+  using detail::TDevRect;
   TCanvasRaster r(c);
   TBitmap& b = r.B;
   const detail::TTextLayout lay = detail::LayoutText(c.Font(), Text);
@@ -31,10 +32,10 @@ void WriteTextUnrotated(TCanvas& c, TPoint Ref, const String& Text, const TRect&
   const std::uint32_t fcRaw = b.Encode(fc);
   const bool direct = b.PixelFormat() == pf32bit || b.PixelFormat() == pf24bit ||
                       b.PixelFormat() == pfDevice || b.PixelFormat() == pfCustom;
+  detail::CountWork(lay.Glyphs.size());
   detail::WithRows(b, [&](const auto& row) {
-    auto fill = [&](const TRect& cell, std::uint32_t raw) {
-      const TRect a = IntersectRect(Limit, cell);
-      if (a.Right <= a.Left) return;
+    auto fill = [&](const TDevRect& cell, std::uint32_t raw) {
+      const TRect a = detail::ClipTo(cell, Limit);
       for (Integer y = a.Top; y < a.Bottom; ++y) detail::FillRow(row(y), a.Left, a.Right, raw);
     };
     if (OpaqueCell && c.Brush().Style() != bsClear)
@@ -42,13 +43,13 @@ void WriteTextUnrotated(TCanvas& c, TPoint Ref, const String& Text, const TRect&
            b.Encode(ColorToRGB(c.Brush().Color())));
     for (const detail::TTextLayout::TPlaced& g : lay.Glyphs) {
       const detail::TGlyphImage& img = *g.Image;
-      const Integer gx = Ref.X + g.X, gy = Ref.Y + g.Y;
-      const TRect a = IntersectRect(Limit, {gx, gy, gx + img.Width, gy + img.Rows});
+      const Int64 gx = Ref.X + g.X, gy = Ref.Y + g.Y;
+      const TRect a = detail::ClipTo({gx, gy, gx + img.Width, gy + img.Rows}, Limit);
       for (Integer y = a.Top; y < a.Bottom; ++y) {
         const auto rw = row(y);
-        const Byte* cov = img.Coverage.data() + static_cast<std::size_t>(y - gy) * img.Width - gx;
+        const Byte* cov = img.Coverage.data() + static_cast<std::size_t>(y - gy) * img.Width;
         for (Integer x = a.Left; x < a.Right; ++x) {
-          const Integer k = cov[x];
+          const Integer k = cov[x - gx];
           if (k == 0) continue;
           if (k == 255)
             rw.Write(x, fcRaw);
@@ -59,16 +60,18 @@ void WriteTextUnrotated(TCanvas& c, TPoint Ref, const String& Text, const TRect&
         }
       }
     }
-    for (const TRect& bar : lay.Bars)
+    for (const TDevRect& bar : lay.Bars)
       fill({Ref.X + bar.Left, Ref.Y + bar.Top, Ref.X + bar.Right, Ref.Y + bar.Bottom}, fcRaw);
   });
 }
 
 // Writes the text with its cell's corner at the device point Ref, limited to Limit (device).
 // OpaqueCell fills the (rotated) cell with the brush first.
-void WriteText(TCanvas& c, TPoint Ref, const String& Text, TRect Limit, bool OpaqueCell) {
+void WriteText(TCanvas& c, detail::TDevPoint Ref, const String& Text, TRect Limit,
+               bool OpaqueCell) {
   TCanvasRaster r(c);
   Limit = IntersectRect(Limit, r.Clip);
+  if (Limit.Right <= Limit.Left || Limit.Bottom <= Limit.Top) return;
   if (c.Font().Orientation() == 0 && !detail::PerPixel())
     return WriteTextUnrotated(c, Ref, Text, Limit, OpaqueCell);
   TBitmap& b = r.B;
@@ -88,24 +91,28 @@ void WriteText(TCanvas& c, TPoint Ref, const String& Text, TRect Limit, bool Opa
       y0 = std::min(y0, y);
       y1 = std::max(y1, y);
     }
-    const TRect box = IntersectRect(Limit, TRect{Ref.X + static_cast<Integer>(std::floor(x0)),
-                                                 Ref.Y + static_cast<Integer>(std::floor(y0)),
-                                                 Ref.X + static_cast<Integer>(std::ceil(x1)) + 1,
-                                                 Ref.Y + static_cast<Integer>(std::ceil(y1)) + 1});
+    const TRect box = detail::ClipTo(
+        {Ref.X + static_cast<Int64>(std::floor(x0)), Ref.Y + static_cast<Int64>(std::floor(y0)),
+         Ref.X + static_cast<Int64>(std::ceil(x1)) + 1,
+         Ref.Y + static_cast<Int64>(std::ceil(y1)) + 1},
+        Limit);
+    detail::CountWork(static_cast<std::uint64_t>(box.Width()) *
+                      static_cast<std::uint64_t>(box.Height()));
     for (Integer y = box.Top; y < box.Bottom; ++y)
       for (Integer x = box.Left; x < box.Right; ++x) {
-        const double px = x - Ref.X + 0.5, py = y - Ref.Y + 0.5;
+        const double px = double(x - Ref.X) + 0.5, py = double(y - Ref.Y) + 0.5;
         const double u = px * ca - py * sa, v = px * sa + py * ca;
         if (u >= 0 && u < ext.cx && v >= 0 && v < ext.cy) b.WriteRaw(x, y, raw);
       }
   }
   const TColor fc = ColorToRGB(c.Font().Color());
-  detail::RenderText(c.Font(), Text, [&](Integer x, Integer y, Byte cov) {
-    x += Ref.X;
-    y += Ref.Y;
-    if (x < Limit.Left || y < Limit.Top || x >= Limit.Right || y >= Limit.Bottom) return;
-    const TColor col = cov < 255 ? BlendColor(fc, b.Decode(b.ReadRaw(x, y)), cov) : fc;
-    b.WriteRaw(x, y, b.Encode(col));
+  // The limit relative to the cell's corner.
+  const detail::TDevRect within{Limit.Left - Ref.X, Limit.Top - Ref.Y, Limit.Right - Ref.X,
+                                Limit.Bottom - Ref.Y};
+  detail::RenderText(c.Font(), Text, within, [&](Int64 x, Int64 y, Byte cov) {
+    const auto dx = static_cast<Integer>(x + Ref.X), dy = static_cast<Integer>(y + Ref.Y);
+    const TColor col = cov < 255 ? BlendColor(fc, b.Decode(b.ReadRaw(dx, dy)), cov) : fc;
+    b.WriteRaw(dx, dy, b.Encode(col));
   });
 }
 
@@ -118,17 +125,18 @@ TSize TCanvas::TextExtent(const String& Text) const {
 
 void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
   CanvasDrawing(*this, [&] {
-    const TPoint ref{X + FOrigin.X, Y + FOrigin.Y};
-    WriteText(*this, ref, Text, Rect(0, 0, Surface().Width(), Surface().Height()), true);
+    WriteText(*this, DevicePoint(*this, X, Y), Text,
+              Rect(0, 0, Surface().Width(), Surface().Height()), true);
   });
-  FPenPos = {X + TextWidth(Text), Y};
+  FPenPos = {detail::ToInteger(Int64{X} + TextWidth(Text)), Y};
 }
 
 void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Text) {
   CanvasDrawing(*this, [&] {
-    const TRect lim = NormalizedRect(DeviceRect(*this, Rect));
-    if (FBrush->Style() != bsClear) TCanvasRaster(*this).FillRect(lim);
-    WriteText(*this, {X + FOrigin.X, Y + FOrigin.Y}, Text, lim, false);
+    TCanvasRaster r(*this);
+    const TRect lim = detail::ClipTo(DeviceRect(*this, Rect), r.Clip);
+    if (FBrush->Style() != bsClear) r.FillRect(lim);
+    WriteText(*this, DevicePoint(*this, X, Y), Text, lim, false);
   });
 }
 

@@ -6,6 +6,7 @@
 #include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -193,16 +194,18 @@ Sized SizeFace(const TFont& font) {
   int asc = 0, desc = 0;
   DesignMetrics(face, asc, desc);
   const int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
-  Integer em = font.Height() < 0 ? -font.Height() : 0;
+  // Heights beyond a million pixels give the largest em (below) all the same.
+  const Integer height = std::clamp(font.Height(), -1000000, 1000000);
+  Integer em = height < 0 ? -height : 0;
   auto up = [&](int v, Integer e) {
     return static_cast<Integer>(std::ceil(double(v) * e / upem - 1e-9));
   };
-  if (font.Height() > 0) {
+  if (height > 0) {
     // The largest em whose cell fits the height.
-    em = static_cast<Integer>(std::lround(double(font.Height()) * upem / (asc + desc)));
-    while (em > 1 && up(asc, em) + up(desc, em) > font.Height()) --em;
+    em = static_cast<Integer>(std::lround(double(height) * upem / (asc + desc)));
+    while (em > 1 && up(asc, em) + up(desc, em) > height) --em;
   }
-  if (font.Height() == 0) em = 12;
+  if (height == 0) em = 12;
   if (em < 1) em = 1;
   if (em > 4000) em = 4000;
   // Setting a size makes FreeType run the font's size program again at the next glyph: only
@@ -314,7 +317,7 @@ TTextLayout LayoutText(const TFont& Font, StringView Text) {
   const Sized s = SizeFace(Font);
   TTextLayout out;
   out.Metrics = s.M;
-  Integer pen = 0;
+  Int64 pen = 0;
   for (char32_t c : CodePoints(Text)) {
     const std::shared_ptr<const TGlyphImage>& g = GlyphOf(s, Font, c);
     if (!g->Coverage.empty()) out.Glyphs.push_back({g, pen + g->Left, s.M.Ascent - g->Top});
@@ -325,8 +328,7 @@ TTextLayout LayoutText(const TFont& Font, StringView Text) {
   if (pen > 0)
     for (const auto& [v0, thick] : BarsOf(s, Font)) {
       const double t = std::max(1.0, std::round(thick)), top = std::round(v0);
-      out.Bars.push_back(
-          {0, static_cast<Integer>(top), pen, static_cast<Integer>(top) + static_cast<Integer>(t)});
+      out.Bars.push_back({0, static_cast<Int64>(top), pen, static_cast<Int64>(top + t)});
     }
   return out;
 }
@@ -339,13 +341,14 @@ TFontMetrics FontMetrics(const TFont& Font) {
 Integer TextAdvance(const TFont& Font, StringView Text) {
   std::lock_guard<std::mutex> lock(g_lock);
   const Sized s = SizeFace(Font);
-  Integer w = 0;
+  Int64 w = 0;
   for (char32_t c : CodePoints(Text)) w += GlyphOf(s, Font, c)->Advance;
-  return w;
+  return ToInteger(w);
 }
 
-void RenderText(const TFont& Font, StringView Text,
-                const std::function<void(Integer, Integer, Byte)>& Plot) {
+void RenderText(const TFont& Font, StringView Text, const TDevRect& Within,
+                const std::function<void(Int64, Int64, Byte)>& Plot) {
+  if (Within.Empty()) return;
   std::lock_guard<std::mutex> lock(g_lock);
   Sized s = SizeFace(Font);
   const double a = Font.Orientation() / 10.0 * std::numbers::pi / 180.0;
@@ -356,21 +359,36 @@ void RenderText(const TFont& Font, StringView Text,
     x = u * ca + v * sa;
     y = -u * sa + v * ca;
   };
+  // Every glyph's pixels lie within this distance of its pen point: the face's bounding box
+  // scaled to the size, plus a margin for hinting and rounding.
+  const double scale = double(s.Em) / (s.Face->units_per_EM > 0 ? s.Face->units_per_EM : 2048);
+  const FT_BBox& fb = s.Face->bbox;
+  const double reach = scale * std::max(std::hypot(std::max(std::abs(fb.xMin), std::abs(fb.xMax)),
+                                                   std::max(std::abs(fb.yMin), std::abs(fb.yMax))),
+                                        double(s.Face->units_per_EM)) +
+                       4;
+  auto misses = [&](double x, double y) {
+    return x + reach < double(Within.Left) || x - reach > double(Within.Right) ||
+           y + reach < double(Within.Top) || y - reach > double(Within.Bottom);
+  };
   FT_Matrix m;
   m.xx = static_cast<FT_Fixed>(std::lround(ca * 65536.0));
   m.xy = static_cast<FT_Fixed>(std::lround(-sa * 65536.0));
   m.yx = static_cast<FT_Fixed>(std::lround(sa * 65536.0));
   m.yy = static_cast<FT_Fixed>(std::lround(ca * 65536.0));
   const bool mono = Mono(Font);
-  Integer pen = 0;  // advance along the base line, whole pixels
+  Int64 pen = 0;  // advance along the base line, whole pixels
   for (char32_t c : CodePoints(Text)) {
     const Integer adv = [&] {
       FT_Set_Transform(s.Face, nullptr, nullptr);
       return AdvanceOf(s.Face, Font, c);
     }();
     double ox = 0, oy = 0;
-    toScreen(pen, s.M.Ascent, ox, oy);
+    toScreen(double(pen), s.M.Ascent, ox, oy);
     const double fx = std::floor(ox), fy = std::floor(oy);
+    pen += adv;
+    CountWork(1);
+    if (misses(ox, oy)) continue;
     FT_Vector delta;
     delta.x = static_cast<FT_Pos>(std::lround((ox - fx) * 64));
     delta.y = static_cast<FT_Pos>(std::lround(-(oy - fy) * 64));
@@ -379,26 +397,31 @@ void RenderText(const TFont& Font, StringView Text,
                       LoadFlags(Font) | (rotated ? FT_LOAD_NO_HINTING : 0)) == 0 &&
         FT_Render_Glyph(s.Face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
       const FT_Bitmap& b = s.Face->glyph->bitmap;
-      const Integer left = static_cast<Integer>(fx) + s.Face->glyph->bitmap_left;
-      const Integer top = static_cast<Integer>(fy) - s.Face->glyph->bitmap_top;
-      for (unsigned row = 0; row < b.rows; ++row) {
+      const Int64 left = static_cast<Int64>(fx) + s.Face->glyph->bitmap_left;
+      const Int64 top = static_cast<Int64>(fy) - s.Face->glyph->bitmap_top;
+      // The rows and columns of the glyph's bitmap within Within.
+      const Int64 r0 = std::max<Int64>(0, Within.Top - top),
+                  r1 = std::min<Int64>(b.rows, Within.Bottom - top);
+      const Int64 c0 = std::max<Int64>(0, Within.Left - left),
+                  c1 = std::min<Int64>(b.width, Within.Right - left);
+      if (r0 < r1 && c0 < c1)
+        CountWork(static_cast<std::uint64_t>(r1 - r0) * static_cast<std::uint64_t>(c1 - c0));
+      for (Int64 row = r0; row < r1; ++row) {
         const unsigned char* line = b.buffer + static_cast<std::ptrdiff_t>(row) * b.pitch;
-        for (unsigned col = 0; col < b.width; ++col) {
+        for (Int64 col = c0; col < c1; ++col) {
           Byte cov = 0;
           if (b.pixel_mode == FT_PIXEL_MODE_MONO)
             cov = (line[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
           else if (b.pixel_mode == FT_PIXEL_MODE_GRAY)
             cov = line[col];
-          if (cov != 0)
-            Plot(left + static_cast<Integer>(col), top + static_cast<Integer>(row), cov);
+          if (cov != 0) Plot(left + col, top + row, cov);
         }
       }
     }
-    pen += adv;
   }
   FT_Set_Transform(s.Face, nullptr, nullptr);
   // Underline and strike-out: bars along the base line, in text coordinates (u along the
-  // line, v downwards from the cell top), drawn by testing pixel centres.
+  // line, v downwards from the cell top), drawn by testing the pixel centres within Within.
   if (pen <= 0) return;
   for (const auto& [v0, thick] : BarsOf(s, Font)) {
     const double t = std::max(1.0, std::round(thick));
@@ -406,16 +429,21 @@ void RenderText(const TFont& Font, StringView Text,
     double xs[4], ys[4];
     const double us[4] = {0, double(pen), double(pen), 0}, vs[4] = {top, top, top + t, top + t};
     for (int i = 0; i < 4; ++i) toScreen(us[i], vs[i], xs[i], ys[i]);
-    const Integer x0 = static_cast<Integer>(std::floor(*std::min_element(xs, xs + 4)));
-    const Integer x1 = static_cast<Integer>(std::ceil(*std::max_element(xs, xs + 4)));
-    const Integer y0 = static_cast<Integer>(std::floor(*std::min_element(ys, ys + 4)));
-    const Integer y1 = static_cast<Integer>(std::ceil(*std::max_element(ys, ys + 4)));
-    for (Integer y = y0; y <= y1; ++y)
-      for (Integer x = x0; x <= x1; ++x) {
+    auto bound = [](double v, Int64 lo, Int64 hi) {
+      return static_cast<Int64>(std::clamp(v, double(lo), double(hi)));
+    };
+    const Int64 x0 = bound(std::floor(*std::min_element(xs, xs + 4)), Within.Left, Within.Right);
+    const Int64 x1 = bound(std::ceil(*std::max_element(xs, xs + 4)) + 1, Within.Left, Within.Right);
+    const Int64 y0 = bound(std::floor(*std::min_element(ys, ys + 4)), Within.Top, Within.Bottom);
+    const Int64 y1 = bound(std::ceil(*std::max_element(ys, ys + 4)) + 1, Within.Top, Within.Bottom);
+    if (x0 >= x1 || y0 >= y1) continue;
+    CountWork(static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0));
+    for (Int64 y = y0; y < y1; ++y)
+      for (Int64 x = x0; x < x1; ++x) {
         // Back to text coordinates (inverse rotation).
-        const double px = x + 0.5, py = y + 0.5;
+        const double px = double(x) + 0.5, py = double(y) + 0.5;
         const double u = px * ca - py * sa, v = px * sa + py * ca;
-        if (u >= 0 && u < pen && v >= top && v < top + t) Plot(x, y, 255);
+        if (u >= 0 && u < double(pen) && v >= top && v < top + t) Plot(x, y, 255);
       }
   }
 }

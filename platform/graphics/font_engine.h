@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/canvas_geometry.h"
 #include "platform/graphics/graphics_objects.h"
 
 namespace kyt::detail {
@@ -22,13 +23,14 @@ struct TFontMetrics {
 };
 
 TFontMetrics FontMetrics(const TFont& Font);
-// Sum of the (whole-pixel) advances of the text's glyphs, unrotated.
+// Sum of the (whole-pixel) advances of the text's glyphs, unrotated; at most the largest Integer.
 Integer TextAdvance(const TFont& Font, StringView Text);
 // Renders Text with its cell's top-left corner at (0, 0), rotated by the font's orientation,
 // underline and strike-out included. Calls Plot(x, y, coverage 1..255) for each covered
-// pixel, x and y relative to that corner.
-void RenderText(const TFont& Font, StringView Text,
-                const std::function<void(Integer, Integer, Byte)>& Plot);
+// pixel within Within, x and y relative to that corner; glyphs wholly outside it are not
+// rendered.
+void RenderText(const TFont& Font, StringView Text, const TDevRect& Within,
+                const std::function<void(Int64, Int64, Byte)>& Plot);
 
 // A glyph as the font engine renders it: coverage 0..255 per pixel, rows top-down.
 struct TGlyphImage {
@@ -46,11 +48,11 @@ struct TGlyphImage {
 struct TTextLayout {
   struct TPlaced {
     std::shared_ptr<const TGlyphImage> Image;
-    Integer X = 0, Y = 0;
+    Int64 X = 0, Y = 0;
   };
   std::vector<TPlaced> Glyphs;
-  std::vector<TRect> Bars;
-  Integer Advance = 0;  // TextAdvance of the text
+  std::vector<TDevRect> Bars;
+  Int64 Advance = 0;  // the sum of the glyph advances
   TFontMetrics Metrics;
 };
 // Font.Orientation() must be 0 (RenderText serves rotated text).

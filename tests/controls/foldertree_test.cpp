@@ -96,6 +96,38 @@ TEST_F(FolderTree, ListsFoldersWithoutDotFoldersAndLinksByOption) {
   EXPECT_FALSE(Tree->GetSubDirs(Tmp.U("a"), empty));
 }
 
+// Folders whose names are equal but for case keep the order in which the folder listing
+// (readdir, read here through std::filesystem) gives them, among names sorted by their
+// lower-cased form: 40 of the 64 spellings of "folder" (with three or four of them an unstable
+// sort keeps their order by chance), between "aaa" and "Zzz".
+TEST_F(FolderTree, NamesEqualButForCaseKeepTheOrderFound) {
+  Tmp.Dir("eq/aaa");
+  Tmp.Dir("eq/Zzz");
+  const std::string word = "folder";
+  for (unsigned mask = 0; mask < 40; ++mask) {
+    std::string name = word;
+    for (std::size_t k = 0; k < name.size(); ++k)
+      if ((mask >> k & 1) != 0) name[k] = static_cast<char>(name[k] - 'a' + 'A');
+    Tmp.Dir("eq/" + name);
+  }
+  std::vector<std::string> want = {"aaa"};
+  for (const auto& e : std::filesystem::directory_iterator(Tmp.Path("eq"))) {
+    std::string name = e.path().filename().string();
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(c | 0x20);
+    if (lower == word) want.push_back(name);
+  }
+  want.push_back("Zzz");
+  ASSERT_EQ(want.size(), 42u);
+  TStringList list;
+  ASSERT_TRUE(Tree->GetSubDirs(Tmp.U("eq"), list));
+  std::vector<std::string> got;
+  for (Integer i = 0; i < list.Count(); ++i) got.push_back(StringToUtf8(list.Strings(i)));
+  EXPECT_EQ(got, want);
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("eq")));
+  EXPECT_EQ(Children(), want);
+}
+
 TEST_F(FolderTree, SelectPathVariants) {
   ASSERT_TRUE(Tree->SelectPath(Tmp.U("c")));
   TTreeNode* sel = Tree->Selected();

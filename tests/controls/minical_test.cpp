@@ -5,8 +5,10 @@
 //   from dateutil.easter import easter, EASTER_WESTERN
 //   for y in range(1583, 4100):                # easter_western_1583_4099.txt: "year month day"
 //       d = easter(y, EASTER_WESTERN); print(y, d.month, d.day)
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -571,6 +573,69 @@ TEST_F(MiniCal, TheFocusFrameOnADayInTheFirstColumn) {
     const TRect area{0, 0, Cal->ClientWidth(), Cal->ClientHeight()};
     EXPECT_EQ(FramesMovedWrongly(plain, ClientPixels(*Cal), area, {c.Rect}), 0);
   }
+}
+
+// No text of the calendar is cut at the sizes a form gives it: every cell's text lies inside
+// its cell, a button's inside its frame, for the smallest size that leaves the text room at the
+// least font (200 x 130, where "today" once showed as ":oday"), 260 x 160, the default and a
+// large one, in every language, with short and long month names (September, the longest).
+// A text is cut when its ink reaches the cell's edge: the first and last columns of a plain
+// cell, and the columns just inside a button's two frame lines.
+TEST_F(MiniCal, NoTextIsCutAtSmallSizes) {
+  Cal->SetMarkToday(false);
+  Cal->SetDate(EncodeDate(2024, 9, 18));
+  auto* other = new TEdit(Form.get());  // holds the focus: no focus frame on the current day
+  other->SetParent(Form.get());
+  other->SetBounds(8, 192, 60, 20);
+  Show();
+  other->SetFocus();
+  const TColor frame[] = {clWhite, 0x686868, 0x9CA0A5, 0xE6E2E2};
+  for (const TPoint size : {TPoint{200, 130}, TPoint{260, 160}, TPoint{300, 180}, TPoint{420, 260}})
+    for (const TLanguage lg : {lgEnglish, lgGerman, lgFrench, lgSpanish})
+      for (const bool shortNames : {true, false}) {
+        SCOPED_TRACE(testing::Message()
+                     << size.X << "x" << size.Y << " language " << static_cast<int>(lg)
+                     << (shortNames ? " short" : " long"));
+        Cal->SetBounds(8, 8, size.X, size.Y);
+        Cal->SetLanguage(lg);
+        Cal->SetShowMonthShort(shortNames);
+        Application().ProcessMessages();
+        if (size.X == 260 && lg == lgEnglish && shortNames)
+          testing_util::SavePicture(*Form, "minical_260x160");
+        TCanvas& c = Cal->Canvas();
+        // Whether column x of the rows of R holds ink: a pixel that is no frame line and differs
+        // from the background by more than 0x50 in a channel (the faint edge of a smoothed
+        // glyph that overhangs its pen position by a pixel is none).
+        auto inkAt = [&](const TRect& R, Integer x, TColor Back) {
+          const TColor b = ColorToRGB(Back);
+          for (Integer y = R.Top; y < R.Bottom; ++y) {
+            const TColor p = c.Pixels(x, y);
+            if (std::find(std::begin(frame), std::end(frame), p) != std::end(frame)) continue;
+            for (int shift : {0, 8, 16})
+              if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                           static_cast<int>((b >> shift) & 0xFF)) > 0x50)
+                return true;
+          }
+          return false;
+        };
+        for (Integer row = 0; row < 8; ++row)
+          for (Integer col = 0; col < 8; ++col) {
+            TRect r = Cal->CellRect(col, row);
+            bool button = row == 0;
+            if (col == 0 && row <= 1) {  // "today", over both fixed rows
+              if (row == 0) continue;
+              r.Top -= Cal->RowHeights(0) + 1;
+              button = true;
+            }
+            if (row == 0 && (col == 3 || col == 4)) continue;                // under the title
+            if (row == 0 && col == 5) r.Left -= 2 * (r.Right - r.Left) + 2;  // the title
+            const TColor back = button ? ColorToRGB(clBtnFace) : c.Pixels(r.Left, r.Bottom - 1);
+            const Integer inner = button ? 2 : 0;  // the frame's lines
+            EXPECT_FALSE(inkAt(r, r.Left + inner, back)) << "left edge of " << col << "," << row;
+            EXPECT_FALSE(inkAt(r, r.Right - 1 - inner, back))
+                << "right edge of " << col << "," << row;
+          }
+      }
 }
 
 TEST_F(MiniCal, TodayMark) {

@@ -231,6 +231,15 @@ TEST_F(NTabEdModel, CopyWritesOneLinePerRowWithTabsAndCrLf) {
        true,
        "  1.5000000000000000E+0000\t-2.0000000000000000E+0000\r\n ####\t "
        "1.0000000000000000E-0003\r\n"},
+      // -0 keeps its sign, so that it reads back as -0 (the exponent form's own text for 0 has a
+      // blank in the sign's place).
+      {"full precision of both zeros",
+       {{0.0, -0.0}, {-0.0, 0.0}},
+       {{0, 0}, {0, 0}},
+       2,
+       true,
+       "  0.0000000000000000E+0000\t-0.0000000000000000E+0000\r\n "
+       "-0.0000000000000000E+0000\t 0.0000000000000000E+0000\r\n"},
   };
   for (const CopyCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -306,11 +315,13 @@ TEST(NTabEdClipboardText, SameAsTheCellTextsPutTogether) {
         for (Integer c = c1; c <= c2; ++c) {
           expected += c == c1 ? u" " : u"\t";
           const auto k = static_cast<std::size_t>(c - 1);
+          const Double v = t.Elem(c, r);
           if ((t.CellState(c, r) & 3) != 0)
             expected += u"####";
+          else if (full && v == 0 && std::signbit(v))
+            expected += u"-0.0000000000000000E+0000";  // strff's 0 with the sign of -0
           else
-            expected += full ? strff(t.Elem(c, r), 25, -1)
-                             : strff(t.Elem(c, r), 1, k < places.size() ? places[k] : 3);
+            expected += full ? strff(v, 25, -1) : strff(v, 1, k < places.size() ? places[k] : 3);
         }
         expected += u"\r\n";
       }
@@ -322,21 +333,54 @@ TEST(NTabEdClipboardText, SameAsTheCellTextsPutTogether) {
 
 // The scan of a prepared text's bytes reads what the scan of its characters reads, on random
 // texts of numbers in every form the scanner knows (signs, points, open, long and too large
-// exponents, lone points and signs, words, commas) run together or apart, over several lines.
+// exponents, lone points and signs, words, cell words, commas, the minus sign U+2212) run
+// together or apart, over several lines, with blanks or TAB-separated fields.
 TEST(NTabEdClipboardText, ByteScanReadsAsTheCharacterScan) {
-  std::vector<std::string> pieces = {
-      "0",      "7",      "123",      "-4",    "+5",       ".",    "-.5",
-      "5.",     "1.25",   "1e5",      "1E-5",  "2e",       "3e+",  "1e4200",
-      "1e4201", "1e-400", "4e004199", "1e400", "2.5e-320", "nan",  "inf",
-      "x",      "1,5",    "-",        "+",     "0.5e+3",   "1e-0", "99999999999999999999999"};
+  std::vector<std::string> pieces = {"0",
+                                     "7",
+                                     "123",
+                                     "-4",
+                                     "+5",
+                                     ".",
+                                     "-.5",
+                                     "5.",
+                                     "1.25",
+                                     "1e5",
+                                     "1E-5",
+                                     "2e",
+                                     "3e+",
+                                     "1e4200",
+                                     "1e4201",
+                                     "1e-400",
+                                     "4e004199",
+                                     "1e400",
+                                     "2.5e-320",
+                                     "nan",
+                                     "inf",
+                                     "x",
+                                     "1,5",
+                                     "-",
+                                     "+",
+                                     "0.5e+3",
+                                     "1e-0",
+                                     "99999999999999999999999",
+                                     "-INF",
+                                     "+Infinity",
+                                     "NaN",
+                                     "####",
+                                     "#N/A",
+                                     "infinit",
+                                     "\xe2\x88\x92"
+                                     "7"};
   // A long mantissa under a long exponent: 1 to from_chars, but the scanner stops taking the
   // exponent's digits past 4200.
   pieces.push_back("0." + std::string(4300, '0') + "1e4301");
-  const std::vector<std::string> gaps = {" ", "  ", "\t", "\r\n", "\n", ",", ""};
+  const std::vector<std::string> gaps = {" ", "  ", "\t", "\r\n", "\n", ",", "", " \t "};
   std::mt19937_64 rng(77);
   struct TRead {
     Integer I, J;
     std::uint64_t Bits;
+    ntabed::TClipCell Kind;
     bool operator==(const TRead&) const = default;
   };
   for (int round = 0; round < 3000; ++round) {
@@ -348,8 +392,8 @@ TEST(NTabEdClipboardText, ByteScanReadsAsTheCharacterScan) {
     ASSERT_TRUE(ntabed::PrepareClipBytes(chars, true, bytes));
     std::vector<TRead> byBytes, byChars;
     auto recorder = [](std::vector<TRead>& Reads) {
-      return [&Reads](Integer i, Integer j, Double v, bool Invalid) {
-        Reads.push_back({i, j, std::bit_cast<std::uint64_t>(v) ^ (Invalid ? 1 : 0)});
+      return [&Reads](Integer i, Integer j, Double v, ntabed::TClipCell Kind) {
+        Reads.push_back({i, j, std::bit_cast<std::uint64_t>(v), Kind});
       };
     };
     const ntabed::TClipScan a = ntabed::ScanClipText(std::string_view(bytes), recorder(byBytes));
@@ -429,33 +473,58 @@ TEST(NTabEdClipboardText, PreparedBytesOfLongTexts) {
     const char* Prepared;
   };
   const Case Cases[] = {
-      {"1.5\t2,5\t3\t4\t5\t6\t7\t8\t9", true, "1.5 2 5 3 4 5 6 7 8 9 "},
-      {"1.5\t2,5\t3\t4\t5\t6\t7\t8\t9", false, "1.5 2,5 3 4 5 6 7 8 9 "},
+      // A text with TABs keeps them and its decimal commas.
+      {"1.5\t2,5\t3\t4\t5\t6\t7\t8\t9", true, "1.5\t2,5\t3\t4\t5\t6\t7\t8\t9 "},
+      {"1.5\t2,5\t3\t4\t5\t6\t7\t8\t9", false, "1.5\t2,5\t3\t4\t5\t6\t7\t8\t9 "},
+      // Without TABs the separating comma becomes a blank.
+      {"1.5 2,5 3 4 5 6 7 8 9 10", true, "1.5 2 5 3 4 5 6 7 8 9 10 "},
+      {"1.5 2,5 3 4 5 6 7 8 9 10", false, "1.5 2,5 3 4 5 6 7 8 9 10 "},
       // CR LF as the 16th and 17th characters, a lone CR in the next run.
       {"123456789012345\r\n1\r2\t3 4 5 6 7 8 9 0 1", true,
-       "123456789012345\n1\n2 3 4 5 6 7 8 9 0 1 "},
+       "123456789012345\n1\n2\t3 4 5 6 7 8 9 0 1 "},
+      // The minus sign U+2212 in a run of 16 characters: '-'.
+      {"1 2 3 4 5 6 7 \xe2\x88\x92"
+       "8 9 10 11",
+       true, "1 2 3 4 5 6 7 -8 9 10 11 "},
   };
   for (const Case& c : Cases) {
     std::string bytes;
     ASSERT_TRUE(ntabed::PrepareClipBytes(Utf8ToString(c.Text), c.Comma, bytes)) << c.Text;
     EXPECT_EQ(bytes, c.Prepared) << c.Text;
   }
-  const std::u16string alphabet = u"0123456789.-+eE x\t,\r\n\u00e9\u4e2d";
+  const std::u16string alphabet = u"0123456789.-+eE x\t,\r\n\u2212\u00e9\u4e2d";
   std::mt19937_64 rng(5);
   for (int round = 0; round < 2000; ++round) {
     String text;
     const std::size_t length = rng() % 80;
-    // Mostly ASCII: one text in four may hold a character beyond it.
+    // Mostly ASCII: one text in four may hold a character beyond it, one in eight a TAB.
     const std::size_t letters = alphabet.size() - (round % 4 == 0 ? 0 : 2);
-    for (std::size_t k = 0; k < length; ++k) text += alphabet[rng() % letters];
+    for (std::size_t k = 0; k < length; ++k) {
+      const Char ch = alphabet[rng() % letters];
+      if (ch != u'\t' || round % 8 == 1) text += ch;
+    }
     for (const bool comma : {false, true}) {
       std::string bytes;
       const String chars = ntabed::PrepareClipText(text, comma);
-      const bool ascii = std::all_of(text.begin(), text.end(), [](Char ch) { return ch < 0x80; });
+      const bool ascii = std::all_of(text.begin(), text.end(),
+                                     [](Char ch) { return ch < 0x80 || ch == u'\u2212'; });
       ASSERT_EQ(ntabed::PrepareClipBytes(text, comma, bytes), ascii) << StringToUtf8(text);
       if (ascii) {
         ASSERT_EQ(Utf8ToString(bytes), chars) << StringToUtf8(text);
       }
+      // The rules, character by character: line ends become LF, U+2212 a minus, the comma a
+      // blank when it separates and the text has no TAB; a blank at the end.
+      const bool tabs = text.find(u'\t') != String::npos;
+      String want;
+      for (std::size_t k = 0; k < text.size(); ++k) {
+        const Char ch = text[k];
+        if (ch == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n') continue;
+        want += ch == u'\r'                      ? u'\n'
+                : ch == u'\u2212'                ? u'-'
+                : (ch == u',' && comma && !tabs) ? u' '
+                                                 : ch;
+      }
+      ASSERT_EQ(chars, want + u" ") << StringToUtf8(text);
     }
   }
 }
@@ -643,26 +712,27 @@ TEST_F(NTabEdModel, APasteBeyondTheTableSelectsOnlyTableCells) {
 TEST_F(NTabEdModel, CopyThenExtractGivesEveryCellBackInItsColumn) {
   constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
   constexpr Double kInf = std::numeric_limits<Double>::infinity();
-  const Double v[3][4] = {
+  const Double v[4][4] = {
       {kNaN, 21.125, 31.125, 41.125},  // the reported row: the NaN used to be skipped
       {0.1, 1.0 / 3, -kInf, kInf},
       {std::numeric_limits<Double>::denorm_min(), std::numeric_limits<Double>::max(), -1e-300,
-       0.30000000000000004}};
-  const Byte st[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 1, 2, 64}};
+       0.30000000000000004},
+      {-0.0, -std::numeric_limits<Double>::max(), -std::numeric_limits<Double>::denorm_min(), 0.0}};
+  const Byte st[4][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 1, 2, 64}, {0, 0, 0, 0}};
   for (const bool full : {true, false}) {
     SCOPED_TRACE(full ? "full precision" : "3 decimals, first row only");
     TNTabEd from, to;
-    from.Redimension(4, 3);
-    to.Redimension(4, 3);
+    from.Redimension(4, 4);
+    to.Redimension(4, 4);
     from.SetClipboardUseFullPrec(full);
     for (Integer c = 1; c <= 4; ++c)
-      for (Integer r = 1; r <= 3; ++r) {
+      for (Integer r = 1; r <= 4; ++r) {
         from.SetElem(c, r, v[r - 1][c - 1]);
         from.SetCellState(c, r, st[r - 1][c - 1]);
         to.SetElem(c, r, -7);
       }
     // 3 decimals write 21.125 as itself but not 1/3: only the first row goes round then.
-    const Integer rows = full ? 3 : 1;
+    const Integer rows = full ? 4 : 1;
     from.SetSelection({2, 1, 5, rows});
     from.PopupMenuClickCopy(nullptr);
     TRecorder rec;
@@ -683,7 +753,9 @@ TEST_F(NTabEdModel, CopyThenExtractGivesEveryCellBackInItsColumn) {
           EXPECT_TRUE(std::isnan(to.Elem(c, r)));
           EXPECT_EQ(to.CellState(c, r), 0);
         } else {
-          EXPECT_EQ(to.Elem(c, r), want);
+          // To the bit: -0 is not 0.
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(to.Elem(c, r)), std::bit_cast<std::uint64_t>(want))
+              << to.Elem(c, r) << " for " << want;
           EXPECT_EQ(to.CellState(c, r), 0);
         }
       }
@@ -691,6 +763,7 @@ TEST_F(NTabEdModel, CopyThenExtractGivesEveryCellBackInItsColumn) {
 }
 
 // The words are cells only as words of their own; GetClipMatrixSize counts them as cells too.
+// "INFINITY" and "-nan" are spellings of the infinity and NaN as other programs write them.
 TEST_F(NTabEdModel, ExtractTakesTheCopyWordsOnlyAsWholeWords) {
   constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
   constexpr Double kInf = std::numeric_limits<Double>::infinity();
@@ -705,7 +778,8 @@ TEST_F(NTabEdModel, ExtractTakesTheCopyWordsOnlyAsWholeWords) {
       {u"1 #### 3\r\n", {1, -7, 3}, 1, 3},
       {u"-INF\tINF\n", {-kInf, kInf, -7}, 0, 2},
       {u"BANANA 1 xNAN NANx 2\r\n", {1, 2, -7}, 0, 2},
-      {u"##### ### 4 INFINITY\r\n", {4, -7, -7}, 0, 1},
+      {u"##### ### 4 INFINITY\r\n", {4, kInf, -7}, 0, 2},
+      {u"4 INFINITYx -nan\r\n", {4, kNaN, -7}, 0, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(U8(k.Text));
@@ -727,6 +801,130 @@ TEST_F(NTabEdModel, ExtractTakesTheCopyWordsOnlyAsWholeWords) {
     }
     EXPECT_EQ(e.CellState(2, 1), k.State2);
   }
+}
+
+// Text that other programs put on the clipboard keeps every column: in a text with TABs each
+// field is one cell, whatever it holds. The values are those Python's float() gives for each
+// field (the comma read as a decimal point, U+2212 as '-'); a field float() refuses marks its
+// cell invalid (value kept), an empty field leaves the cell as it was. The texts:
+// - LibreOffice Calc 7.4.7, a sheet exported as text with TAB, "formatted as shown" (what Calc
+//   copies): 1, empty, 3, =NA(), =1/0, abc, -2.5 / empty, 1234567.125, 0.000001, =SQRT(-1),
+//   -0 (Calc writes 0), 1E+300, and the empty cell that closes the used range;
+// - the same with a German number format (decimal comma), with Windows' CR LF;
+// - pandas 1.5.3, DataFrame.to_csv(sep='\t', index=False) (the text of to_clipboard): a header,
+//   NaN as an empty field, inf, -inf, -0.0;
+// - numpy 1.24.2, savetxt(delimiter='\t', fmt='%g');
+// - the spellings R, Julia and C write (NaN, Inf, -Inf, NA, -nan, Infinity);
+// - the typeset minus U+2212, a trailing TAB, lone CR lines, an empty line, text around numbers.
+// Text without TABs keeps the blank rule: blanks and commas separate the numbers, and the words
+// stand as cells of their own.
+TEST_F(NTabEdModel, ExtractKeepsTheColumnsOfTextFromOtherPrograms) {
+  constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+  constexpr Double kInf = std::numeric_limits<Double>::infinity();
+  // A cell afterwards: a value (state 0), K kept (-7, state 0) or X invalid (-7, state 1).
+  struct Cell {
+    char Kind;  // 'v', 'K', 'X'
+    Double Value;
+  };
+  const Cell K{'K', -7}, X{'X', -7};
+  auto V = [](Double v) { return Cell{'v', v}; };
+  struct Case {
+    const char* Name;
+    const char16_t* Text;
+    std::vector<std::vector<Cell>> Rows;  // from table cell (1, 1)
+    Integer NCols, NRows;                 // GetClipMatrixSize
+  };
+  const Case cases[] = {
+      {"LibreOffice Calc",
+       u"1\t\t3\t#N/A\t#DIV/0!\tabc\t-2.5\n\t1234567.125\t0.000001\tErr:502\t0\t1E+300\t\n",
+       {{V(1), K, V(3), X, X, X, V(-2.5)}, {K, V(1234567.125), V(1e-6), X, V(0), V(1e300), K}},
+       7,
+       3},
+      {"LibreOffice Calc, German, CR LF", u"1,50\t-2,25\r\n", {{V(1.5), V(-2.25)}}, 2, 2},
+      {"pandas",
+       u"a\tb\tc\n1.5\tinf\t-0.0025\n\t-inf\t3.0\n-0.0\t2.0\t\n",
+       {{X, X, X}, {V(1.5), V(kInf), V(-0.0025)}, {K, V(-kInf), V(3)}, {V(-0.0), V(2), K}},
+       3,
+       5},
+      {"numpy",
+       u"nan\tinf\t-inf\n1.25\t-0\t7\n",
+       {{V(kNaN), V(kInf), V(-kInf)}, {V(1.25), V(-0.0), V(7)}},
+       3,
+       3},
+      {"R, Julia and C spellings",
+       u"NaN\tInf\t-Inf\tNA\t-nan\n+NAN\tInfinity\t-INFINITY\tiNf\t+inf\n",
+       {{V(kNaN), V(kInf), V(-kInf), X, V(kNaN)}, {V(kNaN), V(kInf), V(-kInf), V(kInf), V(kInf)}},
+       5,
+       3},
+      {"minus sign U+2212",
+       u"\u22125\t\u22121.5e\u22123\t\u2212inf\r\n",
+       {{V(-5), V(-1.5e-3), V(-kInf)}},
+       3,
+       2},
+      {"trailing TABs and lone CR lines", u"1\t\r\t2\t\r", {{V(1), K}, {K, V(2), K}}, 3, 3},
+      {"an empty line between rows", u"1\t2\n\n3\t4", {{V(1), V(2)}, {K}, {V(3), V(4)}}, 2, 3},
+      {"blanks around fields, text around numbers",
+       u" 1.50 \t  \t12 kg\t1 2\t$5\t5%\n",
+       {{V(1.5), K, X, X, X, X}},
+       6,
+       2},
+      {"Copy's own text",
+       u" 1.50\t####\r\n NAN\t-INF\r\n",
+       {{V(1.5), X}, {V(kNaN), V(-kInf)}},
+       2,
+       3},
+      // The counting keeps the comma in its number: "2,5" is one number on the first line.
+      {"no TAB: the blank rule",
+       u"1 2,5\n nan  -Infinity x \u22123\n",
+       {{V(1), V(2), V(5)}, {V(kNaN), V(-kInf), V(-3)}},
+       3,
+       3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TNTabEd e;
+    e.Redimension(7, 5);
+    for (Integer c = 1; c <= 7; ++c)
+      for (Integer r = 1; r <= 5; ++r) e.SetElem(c, r, -7);
+    Clipboard().SetAsText(k.Text);
+    Integer nc = 0, nr = 0;
+    EXPECT_TRUE(e.GetClipMatrixSize(nc, nr));
+    EXPECT_EQ(nc, k.NCols);
+    EXPECT_EQ(nr, k.NRows);
+    e.SetSelection({2, 1, 2, 1});
+    e.PopupMenuClickExtClip(nullptr);
+    std::size_t widest = 0;
+    for (const auto& row : k.Rows) widest = std::max(widest, row.size());
+    EXPECT_EQ(e.Selection(), (TGridRect{2, 1, 1 + static_cast<Integer>(widest),
+                                        static_cast<Integer>(k.Rows.size())}));
+    for (Integer r = 1; r <= 5; ++r)
+      for (Integer c = 1; c <= 7; ++c) {
+        SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+        const auto ri = static_cast<std::size_t>(r - 1), ci = static_cast<std::size_t>(c - 1);
+        const Cell want = ri < k.Rows.size() && ci < k.Rows[ri].size() ? k.Rows[ri][ci] : K;
+        EXPECT_EQ(e.CellState(c, r), want.Kind == 'X' ? 1 : 0);
+        const Double got = e.Elem(c, r);
+        if (std::isnan(want.Value))
+          EXPECT_TRUE(std::isnan(got)) << got;
+        else
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want.Value))
+              << got << " for " << want.Value;
+      }
+  }
+  // Empty fields alone write nothing: GetClipMatrixSize finds no block (1 x 1), and Extract
+  // leaves the cells and selects the empty block.
+  TNTabEd e;
+  e.SetElem(1, 1, -7);
+  Clipboard().SetAsText(u"\t\n");
+  Integer nc = 0, nr = 0;
+  EXPECT_FALSE(e.GetClipMatrixSize(nc, nr));
+  EXPECT_EQ(nc, 1);
+  EXPECT_EQ(nr, 1);
+  e.SetSelection({2, 1, 2, 1});
+  e.PopupMenuClickExtClip(nullptr);
+  EXPECT_EQ(e.Elem(1, 1), -7);
+  EXPECT_EQ(e.CellState(1, 1), 0);
+  EXPECT_EQ(e.Selection(), (TGridRect{2, 1, 3, 1}));
 }
 
 // ---- editing ------------------------------------------------------------------------------

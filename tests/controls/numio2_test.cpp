@@ -145,8 +145,9 @@ TEST_F(NumIO2, DefaultsAndClamps) {
 
 // The text written for a value and the value read back, by format. Texts worked by hand:
 // strff(1234.5, 12, -2) is " 1.23450E+03" (six significant digits in twelve characters);
-// hexadecimal, octal and binary digits are those of the value modulo 2^32 (-1 is 2^32 - 1 =
-// FFFFFFFF = 37777777777 octal), read back as unsigned numbers.
+// hexadecimal, octal and binary digits are those of the value's 32-bit pattern (-1 is 2^32 - 1
+// = FFFFFFFF = 37777777777 octal), read back as unsigned numbers. (Values the format cannot
+// show are refused: NumIOEdges.ValuesTheFormatCannotShowAreRefused.)
 TEST_F(NumIO2, TextOfAValueAndValueOfAText) {
   struct Case {
     TInFormat Format;
@@ -166,7 +167,6 @@ TEST_F(NumIO2, TextOfAValueAndValueOfAText) {
       {itDynamic, -7.5, u"-8", -8},
       {itHex, 255, u"000000FF", 255},
       {itHex, -1, u"FFFFFFFF", 4294967295.0},
-      {itHex, 4294967296.0 + 16, u"00000010", 16},
       {itOct, 8, u"00000000010", 8},
       {itOct, -1, u"37777777777", 4294967295.0},
       {itBin, 5, u"00000000000000000000000000000101", 5},
@@ -193,9 +193,9 @@ TEST_F(NumIO2, TextOfAValueAndValueOfAText) {
       {itDynamic, u"1.5e3", 1500},
       {itDynamic, u"1,5", 1.5},
       {itInt, u"+12", 12},
-      {itInt, u"99999999999", 2147483647.0},   // beyond 32 bits
-      {itInt, u"-99999999999", 2147483647.0},  // also below
-      {itFloat, u"3,25", 3.25},                // both separators read
+      {itInt, u"2147483647", 2147483647.0},
+      {itInt, u"-2147483648", -2147483648.0},
+      {itFloat, u"3,25", 3.25},  // both separators read
   };
   for (const Read& r : reads) {
     SCOPED_TRACE(Text8(r.Text));
@@ -203,6 +203,14 @@ TEST_F(NumIO2, TextOfAValueAndValueOfAText) {
     n.SetText(r.Text);
     EXPECT_EQ(Text8(n.Text()), Text8(r.Text));
     EXPECT_DOUBLE_EQ(n.Value(), r.Value);
+  }
+  // A whole number beyond 32 bits is no text of itInt: it would read as another number.
+  n.SetInputFormat(itInt);
+  n.SetText(u"12");
+  for (const char16_t* t : {u"2147483648", u"99999999999", u"-2147483649", u"-99999999999"}) {
+    SCOPED_TRACE(Text8(t));
+    n.SetText(t);
+    EXPECT_EQ(Text8(n.Text()), "12");
   }
   // An invalid text is ignored; the empty text is taken.
   n.SetInputFormat(itFloat);
@@ -484,6 +492,56 @@ TEST_F(NumIO2, KeySequences) {
        3,
        0},
       {"Shift+6 enters &", itDynamic, dsBoth, u"", 0, 0, {{'6', shift}, {'7'}}, u"&7", 2, 2, 0},
+      // The other shifted digit keys and the shifted minus, comma and point type "(", ")", "*",
+      // "_", "<" and ">" on the keyboard: no part of a number, refused.
+      {"( 5 ) enters 5",
+       itFloat,
+       dsBoth,
+       u"",
+       0,
+       0,
+       {{'9', shift}, {'5'}, {'0', shift}},
+       u"5",
+       1,
+       1,
+       2},
+      {"2 * 3 enters 23", itFloat, dsBoth, u"", 0, 0, {{'2'}, {'8', shift}, {'3'}}, u"23", 2, 2, 1},
+      {"_ 5 enters 5", itInt, dsBoth, u"", 0, 0, {{VK_OEM_MINUS, shift}, {'5'}}, u"5", 1, 1, 1},
+      {"< and > enter nothing",
+       itFloat,
+       dsBoth,
+       u"1",
+       0,
+       0,
+       {{VK_END}, {VK_OEM_COMMA, shift}, {VK_OEM_PERIOD, shift}},
+       u"1",
+       1,
+       0,
+       2},
+      {"shifted + is +", itInt, dsBoth, u"", 0, 0, {{VK_OEM_PLUS, shift}, {'4'}}, u"+4", 2, 2, 0},
+      // A whole number beyond 32 bits is refused as it is typed (the tenth 9 of -9999999999).
+      {"itInt stops at 32 bits",
+       itInt,
+       dsBoth,
+       u"",
+       0,
+       0,
+       {{VK_OEM_MINUS},
+        {'9'},
+        {'9'},
+        {'9'},
+        {'9'},
+        {'9'},
+        {'9'},
+        {'9'},
+        {'9'},
+        {'9'},
+        {'9'},
+        {'9'}},
+       u"-999999999",
+       10,
+       10,
+       2},
       {"numeric pad decimal is the point under dsDot",
        itFloat,
        dsDot,
@@ -1205,6 +1263,22 @@ TEST_F(NumIO2, ClipboardKeys) {
   EXPECT_EQ(Text8(Clipboard().AsText()), "34");
   EXPECT_EQ(n.CaretPos(), 1);
   EXPECT_EQ(Changes, 2);
+  // The desktop's other clipboard keys: Ctrl+Insert copies (read-only too), Shift+Insert
+  // pastes at the caret; Insert alone enters nothing.
+  n.SetSelBegin(0);
+  n.SetSelEnd(2);
+  n.SetReadOnly(true);
+  Desk().PressKey(VK_INSERT, {ssCtrl});
+  EXPECT_EQ(Text8(Clipboard().AsText()), "12");
+  n.SetReadOnly(false);
+  n.SetSelBegin(2);
+  Desk().PressKey(VK_INSERT, {ssShift});
+  EXPECT_EQ(Text8(n.Text()), "1212.50");
+  EXPECT_EQ(n.CaretPos(), 4);
+  EXPECT_EQ(Changes, 3);
+  Desk().PressKey(VK_INSERT);
+  EXPECT_EQ(Text8(n.Text()), "1212.50");
+  EXPECT_EQ(Changes, 3);
 }
 
 // The form's preview sees every key once, OnKeyDown, OnKeyPress and OnKeyUp of the field

@@ -1,16 +1,21 @@
 // The row editor of TReportListView, driven through the modal responder: editor kinds from the
 // column formats, prefilled texts, the written-back row, Cancel, the layout and the removal of
 // the editors from a supplied form on every path.
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/KYT_NumIO.h"
+#include "numerics/KYT_math1.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/comctrls.h"
 #include "platform/controls/responders.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/numtext.h"
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
@@ -284,6 +289,264 @@ TEST_F(ReportListRowEditor, OKWithoutChangesKeepsCellsTheEditorsCannotTake) {
     EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
     EXPECT_EQ(v.FRLData->Strings->GetString(1, 1).Str(), k.Stored);
   }
+}
+
+// Runs the row editor on row 1 of V with Body given the dialog and the picker of column 1 (Body
+// ends the dialog); the dialog's result.
+Integer EditWithPicker(TReportListView& V,
+                       const std::function<void(TForm&, TDateTimePicker&)>& Body) {
+  bool found = false;
+  TScopedModalResponder respond([&](TForm& F) {
+    auto* p = dynamic_cast<TDateTimePicker*>(EditorOfColumn1(F));
+    found = p != nullptr;
+    if (p == nullptr) return;
+    Body(F, *p);
+  });
+  const Integer result = V.EditRowEntries(1, 0, 0);
+  EXPECT_TRUE(found) << "no picker";
+  return result;
+}
+
+// A date the row editor wrote opens the editor again on the same date, whatever the column's
+// display format holds: no day, no year, no date at all, a 12-hour clock, or nothing (the
+// picker's own "dd.MM.yyyy"). The picker is set to Saturday 17 January 2026, 19:45:30 and OK
+// writes the text it shows; the next EditRowEntries reads that text back (the fields the
+// format does not hold at their first value), shows the same text, and OK keeps the cell.
+// Day numbers from Python: (datetime(...) - datetime(1899, 12, 30)), in days.
+TEST_F(ReportListRowEditor, ADateTheEditorWroteOpensTheEditorAgain) {
+  constexpr Double kSet = 46039 + (19 * 3600 + 45 * 60 + 30) / 86400.0;  // 2026-01-17 19:45:30
+  constexpr Double kJan1st2026 = 46023, kJan17th2026 = 46039, kJan17th1 = -693577;
+  const struct {
+    const char* Format;
+    const char16_t* Written;
+    Double Read;  // the picker's date and time when the editor opens again
+  } cases[] = {
+      {"[dMMMM yyyy][120]", u"January 2026", kJan1st2026},
+      {"[dMM/yyyy][120]", u"01/2026", kJan1st2026},
+      {"[dyyyy][120]", u"2026", kJan1st2026},
+      {"[ddd.MM][120]", u"17.01", kJan17th1},
+      {"[d][120]", u"17.01.2026", kJan17th2026},
+      {"[d]", u"17.01.2026", kJan17th2026},
+      {"[dhh:mm tt][120]", u"07:45 PM", (19 * 60 + 45) / 1440.0},
+      {"[dh:mm:ss t][120]", u"7:45:30 P", (19 * 3600 + 45 * 60 + 30) / 86400.0},
+      {"[ddddd, d MMMM yyyy HH:mm:ss][300]", u"Saturday, 17 January 2026 19:45:30", kSet},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Format);
+    auto f = OneCellList(k.Format, cmNone, false, u"");
+    TReportListView& v = *f.View;
+    EXPECT_EQ(EditWithPicker(v,
+                             [&](TForm& F, TDateTimePicker& P) {
+                               P.SetDateTime(kSet);
+                               F.SetModalResult(mrOk);
+                             }),
+              mrOk);
+    EXPECT_EQ(StringToUtf8(v.Elem(1, 1)), StringToUtf8(k.Written));
+    auto again = [&](TForm& F, TDateTimePicker& P) {
+      EXPECT_NEAR(P.DateTime(), k.Read, 1e-9);
+      EXPECT_EQ(StringToUtf8(P.Text()), StringToUtf8(k.Written));
+      F.SetModalResult(mrOk);
+    };
+    EXPECT_NO_THROW(EXPECT_EQ(EditWithPicker(v, again), mrOk));
+    EXPECT_EQ(StringToUtf8(v.Elem(1, 1)), StringToUtf8(k.Written));
+  }
+}
+
+// A date picker cannot scroll its text, so the row editor makes it wide enough for every text
+// its format shows, whatever the column's width says, and widens its form with it: for the
+// widest date (Wednesday, 27 September 2000, 22:00) the column of pixels just left of the
+// picker's button holds no ink of the text (a cut text runs on under the button). A picker
+// whose column is wide enough keeps the column's width.
+TEST_F(ReportListRowEditor, ADatePickerShowsItsWholeText) {
+  const Double widest = EncodeDate(2000, 9, 27) + EncodeTime(22, 0, 0, 0);
+  const struct {
+    const char* Format;
+    Integer Column;  // the column's width
+    bool Widened;
+  } cases[] = {
+      {"[ddd.MM.yyyy][60]", 60, true},
+      {"[ddddd, d MMMM yyyy][100]", 100, true},
+      {"[dhh:mm:ss tt][50]", 50, true},
+      {"[ddd.MM.yyyy][150]", 150, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Format);
+    auto f = OneCellList(k.Format, cmNone, false, u"");
+    TReportListView& v = *f.View;
+    auto check = [&](TForm& F, TDateTimePicker& P) {
+      P.SetDateTime(widest);
+      Application().ProcessMessages();
+      if (k.Column == 100) testing_util::SaveViewPicture(F, "replist_roweditor_long_date");
+      if (k.Widened) {
+        EXPECT_GT(P.Width(), k.Column);
+        // The form holds the picker and its right margin.
+        EXPECT_GE(F.ClientWidth(), P.Left() + P.Width());
+      } else {
+        EXPECT_EQ(P.Width(), k.Column);
+      }
+      const Integer x = P.ClientWidth() - ScrollBarSize - 1;
+      TCanvas& c = P.Canvas();
+      for (Integer y = 0; y < P.ClientHeight(); ++y) {
+        const TColor px = ColorToRGB(c.Pixels(x, y));
+        EXPECT_TRUE((px & 0xFF) > 0xB0 && (px >> 8 & 0xFF) > 0xB0 && (px >> 16 & 0xFF) > 0xB0)
+            << "ink at " << x << "," << y << ": " << StringToUtf8(P.Text());
+      }
+      F.SetModalResult(mrCancel);
+    };
+    EXPECT_EQ(EditWithPicker(v, check), mrCancel);
+  }
+}
+
+// What the row editor writes for a date column (the text its picker shows, in the picker's
+// format language) it reads back with ScanDateTime in the same format: every field token of
+// the picker's language, alone and in every pair with another, and the picker's own default
+// formats, over dates from the year 1 to 9999. The tokens are found by running every letter,
+// 1 to 6 times repeated, through the picker's format parser, so a letter the parser learns is
+// checked too. The date read is the one written with the fields the format does not hold at
+// their first value (day 1, January, year 1 or 4 for 29 February, midnight); the expected day
+// number comes from std::chrono's calendar, not from the suite's encoders.
+// Left out, each for its reason:
+// - "y", "yyy", "yyyyy": the picker writes the year's last digit or four digits, and ScanDateTime
+//   takes only yy and yyyy (a run it does not know gives status -2);
+// - a run longer than the picker's longest token of its letter ("ddddd", "MMMMM", "hhh" ...):
+//   the picker writes it as two tokens, which ScanDateTime refuses as one run (-2);
+// - h and hh without t or tt: a 12-hour clock without its marker does not tell the half of the
+//   day, so they are checked with " tt" after them;
+// - ddd and dddd without a day: a weekday names no date, so they are checked with " d"; and
+//   where the format does not hold the whole date, the weekday shown for the date read is not
+//   compared with the one written (nor the half of the day where the format holds no hour);
+// - a pair that writes one field twice (dd and d, HH and h ...): the reader keeps the last
+//   reading (and takes a 12-hour clock for the hour when any of them is h), a rule of its own;
+// - yy: two digits read back only within the century window, so yy is checked over the years
+//   of the current century with the window at 0.
+TEST(RowEditorDates, WhatTheEditorWritesItReadsBack) {
+  using namespace std::chrono;
+  const sys_days epoch{1899y / December / 30};
+  const test::ScopedValue window(FormatSettings.TwoDigitYearCenturyWindow, Word{0});
+  Word cy = 0, cm = 0, cd = 0;
+  DecodeDate(Date(), cy, cm, cd);
+  const Integer century = cy / 100 * 100;
+
+  // The field tokens of the picker's language and the runs it splits.
+  struct TToken {
+    String Text;
+    TPickerFieldKind Kind;
+  };
+  std::vector<TToken> tokens;
+  std::vector<String> split;
+  for (const char16_t* letters : {u"abcdefghijklmnopqrstuvwxyz", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"})
+    for (const char16_t* l = letters; *l != 0; ++l)
+      for (std::size_t n = 1; n <= 6; ++n) {
+        const String run(n, *l);
+        const std::vector<TPickerToken> t = ParsePickerFormat(run);
+        if (t.size() == 1 && t[0].Kind == pfLiteral) continue;
+        if (t.size() > 1) {
+          split.push_back(run);
+          continue;
+        }
+        tokens.push_back({run, t[0].Kind});
+      }
+  const std::vector<String> leftOut = {u"y", u"yyy", u"yyyyy"};
+  std::erase_if(tokens, [&](const TToken& T) {
+    return std::find(leftOut.begin(), leftOut.end(), T.Text) != leftOut.end();
+  });
+  // The language the suite has today: 20 tokens of d, M, y, h, H, m, s and t (with the three
+  // left out) and the longer runs split; a new token changes the count, and is checked below
+  // as it comes.
+  EXPECT_EQ(tokens.size(), 20u);
+  EXPECT_FALSE(split.empty());
+
+  // The formats: each token alone and every pair of tokens of different fields, completed as
+  // the list above says; the picker's defaults; compact and usual layouts.
+  auto field = [](TPickerFieldKind K) { return K == pfHour12 ? pfHour24 : K; };
+  auto complete = [](String F, bool Hour12, bool Marker, bool WeekDay, bool Day) {
+    if (Hour12 && !Marker) F += u" tt";
+    if (WeekDay && !Day) F += u" d";
+    return F;
+  };
+  std::vector<String> formats;
+  for (const TToken& a : tokens) {
+    formats.push_back(complete(a.Text, a.Kind == pfHour12, a.Kind == pfAmPm, a.Kind == pfWeekDay,
+                               a.Kind == pfDay));
+    for (const TToken& b : tokens) {
+      if (field(a.Kind) == field(b.Kind)) continue;
+      const bool h12 = a.Kind == pfHour12 || b.Kind == pfHour12;
+      formats.push_back(complete(a.Text + u" " + b.Text, h12, a.Kind == pfAmPm || b.Kind == pfAmPm,
+                                 a.Kind == pfWeekDay || b.Kind == pfWeekDay,
+                                 a.Kind == pfDay || b.Kind == pfDay));
+    }
+  }
+  for (const TDateTimeKind kind : {dtkDate, dtkTime}) {
+    TDateTimePicker picker;
+    picker.SetKind(kind);
+    formats.push_back(picker.EffectiveFormat());
+  }
+  for (const char16_t* f : {u"yyyyMMddHHmmss", u"dddd, d. MMMM yyyy", u"d/M/yyyy h:m:s t",
+                            u"yyyy-MM-dd'T'HH:mm:ss", u"hh:mm:ss tt", u"MMM-yy"})
+    formats.push_back(f);
+
+  std::uint32_t seed = 1;
+  auto next = [&seed](std::uint32_t N) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % N;
+  };
+  std::size_t checked = 0;
+  for (const String& f : formats) {
+    SCOPED_TRACE(StringToUtf8(f));
+    // The fields the format holds.
+    bool hasDay = false, hasMonth = false, hasYear = false, twoDigits = false, hasHour = false,
+         hasMinute = false, hasSecond = false, hasWeekDay = false, hasMarker = false;
+    for (const TPickerToken& t : ParsePickerFormat(f)) {
+      hasDay = hasDay || t.Kind == pfDay;
+      hasMonth = hasMonth || t.Kind == pfMonth;
+      hasYear = hasYear || t.Kind == pfYear;
+      twoDigits = twoDigits || (t.Kind == pfYear && t.Length == 2);
+      hasHour = hasHour || t.Kind == pfHour12 || t.Kind == pfHour24;
+      hasMinute = hasMinute || t.Kind == pfMinute;
+      hasSecond = hasSecond || t.Kind == pfSecond;
+      hasWeekDay = hasWeekDay || t.Kind == pfWeekDay;
+      hasMarker = hasMarker || t.Kind == pfAmPm;
+    }
+    std::vector<int> years;
+    if (twoDigits) {
+      for (int y = century; y < century + 100; ++y) years.push_back(y);
+    } else {
+      for (int y = 1; y <= 9999; y += 53) years.push_back(y);
+      for (const int y : {2, 1899, 1900, 2000, 9998, 9999}) years.push_back(y);
+    }
+    for (const int y : years) {
+      const auto mo = static_cast<unsigned>(1 + next(12));
+      const unsigned days = unsigned{year_month_day_last{year{y} / month{mo} / last}.day()};
+      const unsigned d = 1 + next(days);
+      const unsigned h = next(24), mi = next(60), s = next(60);
+      const auto written = static_cast<Double>((sys_days{year{y} / month{mo} / d} - epoch).count());
+      const Double secs = h * 3600.0 + mi * 60.0 + s;
+      const Double when = written >= 0 ? written + secs / 86400 : written - secs / 86400;
+      const String text = FormatPickerDateTime(f, when);
+      // The fields the format does not hold at their first value.
+      const unsigned d2 = hasDay ? d : 1, m2 = hasMonth ? mo : 1;
+      const int y2 = hasYear ? y : (m2 == 2 && d2 == 29 ? 4 : 1);
+      const Double t2 =
+          ((hasHour ? h : 0) * 3600.0 + (hasMinute ? mi : 0) * 60.0 + (hasSecond ? s : 0)) / 86400;
+      Double want = t2;
+      if (hasDay || hasMonth || hasYear) {
+        const auto n = static_cast<Double>((sys_days{year{y2} / month{m2} / d2} - epoch).count());
+        want = n >= 0 ? n + t2 : n - t2;
+      }
+      Integer status = 99;
+      Double read = 0;
+      ASSERT_NO_THROW(read = ScanDateTime(text, f, lgEnglish, status)) << StringToUtf8(text);
+      ASSERT_EQ(status, 0) << StringToUtf8(text);
+      ASSERT_NEAR(read, want, 1e-9) << StringToUtf8(text);
+      // The date read shows as written: its weekday too where the whole date is held, its
+      // half of the day where the hour is.
+      if ((!hasWeekDay || (hasDay && hasMonth && hasYear)) && (!hasMarker || hasHour)) {
+        ASSERT_EQ(StringToUtf8(FormatPickerDateTime(f, read)), StringToUtf8(text));
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 60000u);
 }
 
 // Typing into an editor: a number box takes a text it accepts, and a refused key leaves the

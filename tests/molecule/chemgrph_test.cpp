@@ -3,6 +3,7 @@
 // mouse, ring and chain picking, drawing into a box and the layout optimisation.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -340,10 +341,66 @@ TEST_F(ChemGraphControl, ScaledIntoTheControl) {
   EXPECT_DOUBLE_EQ(Graph->TransformOffsetX(), 135);
   EXPECT_DOUBLE_EQ(Graph->TransformOffsetY(), 100);
   EXPECT_EQ(PixelsOf(*Shot(), kMol), HorizontalLines({100}, 135, 165));
-  // One atom on its own: the fixed box 1..10000 x 1..7000 of CalcMolExtents and L = 0: s =
-  // min(284 / 9999, 184 / 6999) = 0.02629, and MaxBondLeng (30) does not lower it.
+  // One atom on its own: a box of no span (s = min(284, 184) from the spans themselves) and
+  // L = 0, so MaxBondLeng (30) gives the scale; the atom lies in the middle.
   Load(*Graph, {8}, {{0, 0}}, {});
-  EXPECT_NEAR(Graph->TransformScale(), 184.0 / 6999, 1e-12);
+  EXPECT_DOUBLE_EQ(Graph->TransformScale(), 30);
+  EXPECT_DOUBLE_EQ(Graph->TransformOffsetX(), 150);
+  EXPECT_DOUBLE_EQ(Graph->TransformOffsetY(), 100);
+}
+
+// The box that is fitted into the control is the structure's own, wherever its coordinates
+// lie (structures a program builds need not lie in 0 .. 10000 by 0 .. 7000, as files read by
+// the table are scaled to).
+TEST_F(ChemGraphControl, StructuresAnywhereFitTheControl) {
+  // A ring of six carbons (single bonds), radius 100 about (cx, cy): vertices at angles
+  // 0, 60, .., 300 degrees, its box 200 by 173.2, mean bond 100. s = min(284 / 200, 184 /
+  // 173.2, 30 / 100) = 0.3: the ring's pixels run from 150 - 30 to 150 + 30 across and from
+  // round(100 - 25.98) = 74 to 126 down (lines from vertex to vertex).
+  const std::array<Single, 2> centres[] = {{-5000, -3000}, {25000, 18000}, {5000, 3500}, {0, 0}};
+  for (const auto& c : centres) {
+    SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1]);
+    std::vector<std::array<Single, 2>> xy;
+    for (int k = 0; k < 6; ++k)
+      xy.push_back({c[0] + 100 * static_cast<Single>(std::cos(k * M_PI / 3)),
+                    c[1] + 100 * static_cast<Single>(std::sin(k * M_PI / 3))});
+    Load(*Graph, {6, 6, 6, 6, 6, 6}, xy,
+         {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}});
+    // The coordinates are Singles (steps of 0.002 at 25000): the bonds are 100 within 10^-3.
+    EXPECT_NEAR(Graph->TransformScale(), 0.3, 1e-5);
+    auto b = Shot();
+    TBitmap mol(300, 200);
+    mol.Canvas().Brush().SetColor(clWhite);
+    mol.Canvas().FillRect({0, 0, 300, 200});
+    for (const auto& p : PixelsOf(*b, kMol)) mol.SetPixel(p.first, p.second, clBlack);
+    EXPECT_EQ(testing_util::NonWhiteBox(mol), (TRect{120, 74, 181, 127}));
+    Save("ring_far.png");
+  }
+  // A single atom far from the origin is labelled in the middle of the control.
+  for (const auto& c : centres) {
+    SCOPED_TRACE(testing::Message() << "one atom at " << c[0] << ", " << c[1]);
+    Load(*Graph, {8}, {{c[0], c[1]}}, {});
+    EXPECT_DOUBLE_EQ(Graph->TransformScale() * c[0] + Graph->TransformOffsetX(), 150);
+    EXPECT_DOUBLE_EQ(Graph->TransformScale() * c[1] + Graph->TransformOffsetY(), 100);
+    // The label's pixels (the smoothed glyph: any colour but the background) inside the frame.
+    auto b = Shot();
+    TBitmap mol(300, 200);
+    mol.Canvas().Brush().SetColor(clWhite);
+    mol.Canvas().FillRect({0, 0, 300, 200});
+    for (Integer y = 3; y < 197; ++y)
+      for (Integer x = 3; x < 297; ++x)
+        if (b->GetPixel(x, y) != ColorToRGB(clBtnFace)) mol.SetPixel(x, y, clBlack);
+    // The label "O" centred on (150, 100): its box holds the centre and reaches about as far
+    // to each side.
+    const TRect box = testing_util::NonWhiteBox(mol);
+    EXPECT_LE(box.Left, 150);
+    EXPECT_GT(box.Right, 150);
+    EXPECT_LE(box.Top, 100);
+    EXPECT_GT(box.Bottom, 100);
+    EXPECT_LE(std::abs((box.Left + box.Right) - 300), 3);
+    EXPECT_LE(std::abs((box.Top + box.Bottom) - 200), 4);
+    Save("atom_far.png");
+  }
 }
 
 TEST_F(ChemGraphControl, AtomUnderTheMouse) {

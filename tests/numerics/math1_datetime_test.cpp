@@ -21,15 +21,26 @@ constexpr Double Hours(Double h, Double m = 0, Double s = 0) {
   return (h * 3600 + m * 60 + s) / 86400;
 }
 
+// A text read by a format: the status and the value expected.
+struct TReading {
+  const char16_t* text;
+  const char16_t* format;
+  TLanguage language;
+  Integer status;
+  Double value;
+};
+
+void ExpectReadings(const std::vector<TReading>& Cases) {
+  for (const TReading& c : Cases) {
+    SCOPED_TRACE(StringToUtf8(c.text) + " / " + StringToUtf8(c.format));
+    Integer status = 99;
+    EXPECT_NEAR(ScanDateTime(c.text, c.format, c.language, status), c.value, 1E-9);
+    EXPECT_EQ(status, c.status);
+  }
+}
+
 TEST(ScanDateTime, TokensAndLiterals) {
-  struct Case {
-    const char16_t* text;
-    const char16_t* format;
-    TLanguage language;
-    Integer status;
-    Double value;
-  };
-  const std::vector<Case> cases = {
+  ExpectReadings({
       {u"5 March 2021", u"d MMMM yyyy", lgEnglish, 0, kMarch5th2021},
       {u"5 Mars 2021", u"d MMMM yyyy", lgEnglish, -3, 0},
       {u"5 M\u00C4RZ 2021", u"d MMMM yyyy", lgGerman, 0, kMarch5th2021},
@@ -64,13 +75,7 @@ TEST(ScanDateTime, TokensAndLiterals) {
       // The landmark mask: mm is the minute, MM the month and SS a literal, so fourteen digits
       // do not fit it.
       {u"20200102030405", u"yyyymmddHHMMSS", lgUnknown, -1, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(StringToUtf8(c.text) + " / " + StringToUtf8(c.format));
-    Integer status = 99;
-    EXPECT_NEAR(ScanDateTime(c.text, c.format, c.language, status), c.value, 1E-9);
-    EXPECT_EQ(status, c.status);
-  }
+  });
 }
 
 TEST(ScanDateTime, TwoDigitYearsFollowTheCenturyWindow) {
@@ -97,9 +102,65 @@ TEST(ScanDateTime, ImpossibleValuesRaise) {
                     "Invalid argument to date encode");
   KYT_EXPECT_RAISES(ScanDateTime(u"24", u"HH", lgEnglish, status), EConvertError,
                     "Invalid argument to time encode");
-  // A month without a year is no date either.
-  KYT_EXPECT_RAISES(ScanDateTime(u"M03", u"MMM", lgUnknown, status), EConvertError,
+  // A day the month does not have, also where the format holds no year.
+  KYT_EXPECT_RAISES(ScanDateTime(u"31.04", u"dd.MM", lgEnglish, status), EConvertError,
                     "Invalid argument to date encode");
+  KYT_EXPECT_RAISES(ScanDateTime(u"2025-00", u"yyyy-MM", lgEnglish, status), EConvertError,
+                    "Invalid argument to date encode");
+}
+
+// A date field the format does not hold takes its first value: the date read is the earliest
+// with the fields the text gives (year 4, the first leap year, for 29 February). Day numbers
+// from Python: (date(y, m, d) - date(1899, 12, 30)).days.
+TEST(ScanDateTime, FieldsTheFormatDoesNotHoldTakeTheirFirstValue) {
+  constexpr Double kJan1st2026 = 46023, kMarch1st2026 = 46082, kMarch5th1 = -693530,
+                   kFeb29th4 = -692439, kMarch1st1 = -693534, kJan17th1 = -693577;
+  ExpectReadings({
+      {u"2026", u"yyyy", lgEnglish, 0, kJan1st2026},
+      {u"January 2026", u"MMMM yyyy", lgEnglish, 0, kJan1st2026},
+      {u"01/2026", u"MM/yyyy", lgEnglish, 0, kJan1st2026},
+      {u"2026-03", u"yyyy-MM", lgEnglish, 0, kMarch1st2026},
+      {u"Mar 2026", u"MMM yyyy", lgEnglish, 0, kMarch1st2026},
+      {u"3 2026", u"M yyyy", lgEnglish, 0, kMarch1st2026},
+      {u"2026 10:30", u"yyyy HH:mm", lgEnglish, 0, kJan1st2026 + Hours(10, 30)},
+      {u"05.03", u"dd.MM", lgEnglish, 0, kMarch5th1},
+      {u"29.02", u"dd.MM", lgEnglish, 0, kFeb29th4},
+      {u"M03", u"MMM", lgUnknown, 0, kMarch1st1},
+      {u"17", u"d", lgEnglish, 0, kJan17th1},
+      {u"Tue 17 06:00", u"ddd dd HH:mm", lgEnglish, 0, kJan17th1 - Hours(6)},
+      // Nothing of a date read, or only zeros: the time of day.
+      {u"10:30", u"HH:mm", lgEnglish, 0, Hours(10, 30)},
+      {u"00.00.0000", u"dd.MM.yyyy", lgEnglish, 0, 0},
+  });
+}
+
+// Text the format does not read is no success where it belongs to a field or stands for
+// nothing: a digit left after the last field of fixed width, a marker that is neither am nor
+// pm, any text for the empty format, a number beyond 32 bits or a lone sign in a field of one
+// letter. Text after a complete reading stays unread as before, and fields of fixed width
+// may follow each other without separators.
+TEST(ScanDateTime, TextItDidNotReadIsNoSuccess) {
+  constexpr Double kMarch5th2024 = 45356;
+  ExpectReadings({
+      {u"05.03.2024", u"dd.MM.yy", lgEnglish, -3, 0},
+      {u"01.01.10000", u"dd.MM.yyyy", lgEnglish, -3, 0},
+      {u"23:59:591", u"HH:mm:ss", lgEnglish, -3, 0},
+      {u"2024-03-051", u"yyyy-MM-dd", lgEnglish, -3, 0},
+      {u"01:05 xx", u"hh:mm tt", lgEnglish, -3, 0},
+      {u"01:05 x", u"hh:mm t", lgEnglish, -3, 0},
+      {u"01:05 a.m.", u"hh:mm tt", lgEnglish, -3, 0},
+      {u"anything", u"", lgEnglish, -1, 0},
+      {u"4294967301", u"d", lgEnglish, -3, 0},  // 2^32 + 5
+      {u"-", u"s", lgEnglish, -3, 0},
+      {u"01:05 Pm", u"hh:mm tt", lgEnglish, 0, Hours(13, 5)},
+      {u"01:05 aM", u"hh:mm tt", lgEnglish, 0, Hours(1, 5)},
+      {u"01:05 P", u"hh:mm t", lgEnglish, 0, Hours(13, 5)},
+      {u"", u"", lgEnglish, 0, 0},
+      {u"20240305", u"yyyyMMdd", lgEnglish, 0, kMarch5th2024},
+      {u"2024-03-05 10:00", u"yyyy-MM-dd", lgEnglish, 0, kMarch5th2024},
+      {u"2024-03-05x", u"yyyy-MM-dd", lgEnglish, 0, kMarch5th2024},
+      {u"5.3.2024 1", u"d.M.yyyy", lgEnglish, 0, kMarch5th2024},
+  });
 }
 
 }  // namespace

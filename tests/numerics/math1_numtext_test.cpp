@@ -133,6 +133,11 @@ TEST(Math1NumText, EEngStr) {
       {1E12, 1, "1T"},
       {1E-18, 1, "1a"},
       {1E20, 1, "100000000T"},  // beyond the letters the mantissa leaves 1..1000
+      // The mantissa in one rounding by the exact 10^12: 1E30 / 1E12 is 1E18 (Python:
+      // 1e30 / 1e12 == 1e18), not 999999999999997440.
+      {1E30, 3, "1000000000000000000T"},
+      {-1E30, -2, "-1000000000000000000T"},
+      {1E-18 * 7, 2, "7.0a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.decimals);
@@ -219,7 +224,7 @@ TEST(Math1NumText, DegreeToStr) {
     Double angle;
     TDegreeFormat format;
     Integer decimals;
-    const char* expect;
+    std::string expect;
   };
   const std::vector<Case> cases = {
       {12.5, dfDegMin, 1, "12\u00B0 30.0'"},
@@ -233,6 +238,19 @@ TEST(Math1NumText, DegreeToStr) {
       {47.999999999999, dfDegMin, 2, "48\u00B0  0.00'"},  // snapped to the whole degree
       {8.25, dfDegMinSec, 1, "8\u00B0 15'  0.0\""},
       {0.0002777777777778, dfDegMinSec, 0, "0\u00B0  0'   1\""},
+      // From 2^52 on an angle is a whole number of degrees: no minutes or seconds, and no
+      // overflow of Angle * 3600 near the end of the range (2^52 = 4503599627370496).
+      {4503599627370497.0, dfDegMinSec, 1, "4503599627370497\u00B0  0'  0.0\""},
+      {-4503599627370496.0, dfDegMin, 0, "-4503599627370496\u00B0   0'"},
+      // 1e300 to 18 significant digits (Python: '%.17e' % 1e300 = 1.00000000000000005e+300).
+      {1e300, dfDegMin, 0, "100000000000000005" + std::string(283, '0') + "\u00B0   0'"},
+      // 1e308 * 60 overflows: "INF\u00B0 NAN'" before (Python: '%.17e' % 1e308 =
+      // 1.00000000000000001e+308, 18 significant digits then zeros).
+      {1e308, dfDegMin, 0, "100000000000000001" + std::string(291, '0') + "\u00B0   0'"},
+      // No number: the name alone.
+      {std::numeric_limits<Double>::quiet_NaN(), dfDegMin, 2, "NAN"},
+      {std::numeric_limits<Double>::infinity(), dfDegMinSec, 2, "INF"},
+      {-std::numeric_limits<Double>::infinity(), dfDeg, 2, "-INF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expect);

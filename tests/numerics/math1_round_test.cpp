@@ -134,6 +134,34 @@ TEST(CalcScalePars, NarrowRangeFarFromZeroEnds) {
   EXPECT_NEAR(first, 7.215400601867794e+21, 1e7);
 }
 
+// Ranges wider than the largest Double, whose width High - Low overflows, get the step of their
+// raw interval as any other range: -1e308 .. 1e308 in 10 intervals has the raw interval 2e307,
+// exactly 2 x 10^307, so the next smaller step 1e307 (as 0 .. 100 in 2 gets 20); -DBL_MAX ..
+// DBL_MAX (DBL_MAX = 1.7976931348623157e308) has 3.6e307, so the step 2e307, and its multiple
+// -9 * 2e307 = -1.8e308 before Low lies beyond the Double range: First is -8 * 2e307. A range
+// descending from 1e308 the same, signed.
+TEST(CalcScalePars, RangesWiderThanTheLargestDouble) {
+  const Double max = std::numeric_limits<Double>::max();
+  struct C {
+    Double low, high, first, step;
+    Word nsub;
+  };
+  const C cases[] = {
+      {-1e308, 1e308, -1e308, 1e307, 5},
+      {-max, max, -1.6e308, 2e307, 4},
+      {1e308, -1e308, 1e308, -1e307, 5},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << " " << c.high);
+    Double first = 0, step = 0;
+    Word nsub = 0;
+    CalcScalePars(10, c.low, c.high, first, step, nsub);
+    EXPECT_NEAR(first / std::fabs(c.step), c.first / std::fabs(c.step), 1e-9);
+    EXPECT_NEAR(step / std::fabs(c.step), c.step / std::fabs(c.step), 1e-12);
+    EXPECT_EQ(nsub, c.nsub);
+  }
+}
+
 TEST(RoundDegrees, Cases) {
   struct C {
     Integer d, m, s;

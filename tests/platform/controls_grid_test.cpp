@@ -10,6 +10,7 @@
 #include "platform/graphics/clipboard.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/pick_grid.h"
 
 namespace kyt {
 namespace {
@@ -741,26 +742,7 @@ TEST_F(Grids, EnterAndEscapeEndAnEditBeforeTheyPressTheFormsButtons) {
   }
 }
 
-// A grid whose cells edit with a pick list of colours.
-class TPickGrid : public TDrawGrid {
- public:
-  using TDrawGrid::TDrawGrid;
-
- protected:
-  TEditStyle GetEditStyle(Integer ACol, Integer) override {
-    return ACol == 1 ? esPickList : esSimple;
-  }
-  TInplaceEdit* CreateEditor() override {
-    auto* e = new TInplaceEditList(this);
-    e->SetDropDownRows(2);
-    e->OnGetPickListItems = [](Integer, Integer, TStringList& Items) {
-      Items.Add(u"red");
-      Items.Add(u"green");
-      Items.Add(u"blue");
-    };
-    return e;
-  }
-};
+using testing_util::TPickGrid;
 
 // A pick grid on a shown form with its editor open on cell (1, 1), whose text is "green"; Out
 // logs OnSetEditText as "<col>,<row> <text>".

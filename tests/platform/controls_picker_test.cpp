@@ -160,6 +160,40 @@ TEST_F(DatePicker, TimeFieldsAndTheMouse) {
   testing_util::SavePicture(*s.F, "picker_time");
 }
 
+// The month list of a format without a day names each day's number after its weekday (2024-09-01
+// was a Sunday, 2024-09-30 a Monday), and a list whose rows are wider than the picker is as wide
+// as they need: the pixels just left of its scroll bar hold no ink of a row (a row cut by the
+// scroll bar runs on under it). A picker wide enough keeps the list at its own width (see
+// MonthListInTheDropDownWindow).
+TEST_F(DatePicker, TheMonthListShowsEveryRowWhole) {
+  PickerScene s;
+  s.P->SetWidth(90);
+  s.P->SetFormat(u"MMMM yyyy");
+  s.P->SetDateTime(EncodeDate(2024, 9, 18));
+  Desk().PressKey(VK_F4);
+  ASSERT_TRUE(s.P->DroppedDown());
+  TDropDownForm& f = *s.P->DropDownForm();
+  TCustomListBox& l = f.List();
+  ASSERT_EQ(l.Count(), 30);
+  EXPECT_EQ(l.Items()[0], u"Sun 1 September 2024");
+  EXPECT_EQ(l.Items()[29], u"Mon 30 September 2024");
+  EXPECT_GT(f.Width(), s.P->Width());
+  for (const Integer top : {0, 22}) {  // the first rows and the last ones
+    l.SetTopIndex(top);
+    Application().ProcessMessages();
+    if (top == 0) testing_util::SavePicture(f, "picker_month_list_without_day");
+    const Integer x = l.ClientWidth() - 1;  // the client area ends at the scroll bar
+    for (Integer y = 0; y < l.ClientHeight(); ++y) {
+      const TColor px = ColorToRGB(l.Canvas().Pixels(x, y));
+      const bool selected = px == ColorToRGB(clHighlight);
+      EXPECT_TRUE(selected ||
+                  ((px & 0xFF) > 0xB0 && (px >> 8 & 0xFF) > 0xB0 && (px >> 16 & 0xFF) > 0xB0))
+          << "ink at " << x << "," << y << " with the top row " << top;
+    }
+  }
+  Desk().PressKey(VK_ESCAPE);
+}
+
 // 2024-01-01 was a Monday, so 2024-01-03 a Wednesday and 2024-01-30 a Tuesday.
 TEST_F(DatePicker, MonthListInTheDropDownWindow) {
   PickerScene s;

@@ -16,6 +16,7 @@
 #include "platform/graphics/images.h"
 #include "platform/sys/files.h"
 #include "tests/support/kyt_test.h"
+#include "tests/x11/x11_person.h"
 #include "tests/x11/x11_test_util.h"
 
 namespace kyt {
@@ -24,55 +25,6 @@ namespace {
 using namespace testing_util;
 
 constexpr xcb_keysym_t kA = 'a', kF4 = 0xFFC1, kEnd = 0xFF57, kBackSpace = 0xFF08;
-
-// Plays steps from a 20 ms timer: each waits until its condition holds and the screen has had
-// 100 ms to show what changed, then acts. A step that waits for more than 10 s fails the test
-// and cancels the modal form, so that the test ends.
-class TPerson {
- public:
-  struct TStep {
-    const char* Name;
-    std::function<bool()> Ready;
-    std::function<void()> Act;
-  };
-  explicit TPerson(std::vector<TStep> Steps) : FSteps(std::move(Steps)) {
-    SetTimer(FWnd.Handle(), 1, 20);
-  }
-  ~TPerson() { KillTimer(FWnd.Handle(), 1); }
-  TPerson(const TPerson&) = delete;
-  TPerson& operator=(const TPerson&) = delete;
-  bool Done() const { return FNext == FSteps.size(); }
-
- private:
-  void Tick() {
-    if (Done()) return;
-    const TStep& s = FSteps[FNext];
-    const auto now = Clock::now();
-    if (!s.Ready()) {
-      FReadySince.reset();
-      if (now - FStepStart > std::chrono::seconds(10)) {
-        ADD_FAILURE() << "step \"" << s.Name << "\" never became ready";
-        FNext = FSteps.size();
-        if (TForm* f = Screen().ActiveForm(); f != nullptr && f->Modal())
-          f->SetModalResult(mrCancel);
-      }
-      return;
-    }
-    if (!FReadySince) FReadySince = now;
-    if (now - *FReadySince < std::chrono::milliseconds(100)) return;
-    ++FNext;
-    FReadySince.reset();
-    FStepStart = now;
-    s.Act();
-  }
-  std::vector<TStep> FSteps;
-  std::size_t FNext = 0;
-  Clock::time_point FStepStart = Clock::now();
-  std::optional<Clock::time_point> FReadySince;
-  TAllocatedHWnd FWnd{[this](TMessage& M) {
-    if (M.Msg == WM_TIMER) Tick();
-  }};
-};
 
 class X11Dialogs : public X11Test {
  protected:
@@ -333,6 +285,49 @@ TEST_F(X11Dialogs, TheRowEditorStaysOpenWhenEnterPicksFromAnOpenList) {
   EXPECT_EQ(v->Elem(3, 1), u"1,5");
   EXPECT_EQ(v->Elem(4, 1), u"");
   EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
+}
+
+// The row editor opened with Enter on a button waits for the user (the Enter that opened it
+// does not end it): typed text and Escape cancel it, and the row stays; opened again the same
+// way, Enter in its field ends it with OK and writes the text.
+TEST_F(X11Dialogs, TheRowEditorOpenedWithEnterWaitsAndEscapeCancelsIt) {
+  auto* v = new TReportListView(&Owner);  // owned by the form
+  v->SetParent(&Owner);
+  v->SetBounds(20, 60, 400, 150);
+  v->SetNrCols(1);
+  v->SetNrRows(1);
+  v->SetHeader(1, TNameStrType("Name"));
+  v->SetColumnFormat(1, TColFmtString("[s][100]"));
+  v->SetElem(1, 1, u"old");
+  Integer result = 0;
+  OnChoose = [&] {
+    result = v->EditRowEntries(1, 320, 240);
+    return result == mrOk;
+  };
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "Enter" : "Escape");
+    TForm* f = nullptr;
+    TEdit* e = nullptr;
+    TPerson person({
+        PressChoose(false),
+        {"the dialog shows, its field focused",
+         [&] {
+           f = Shown<TForm>();
+           if (f == nullptr || f == &Owner) return false;
+           e = dynamic_cast<TEdit*>(f->FindComponent(u"runtime_rlre_Edit1"));
+           return e != nullptr && e->Focused();
+         },
+         [&] { Type(u"new"); }},
+        {"the text typed, the dialog open",
+         [&] { return e->Text() == u"new" && Shown<TForm>() == f && f->ModalResult() == mrNone; },
+         [&] { Look->Tap(ok ? kReturn : kEscape); }},
+    });
+    EXPECT_EQ(WaitChosen(), ok);
+    EXPECT_TRUE(person.Done());
+    EXPECT_EQ(result, ok ? mrOk : mrCancel);
+    EXPECT_EQ(v->Elem(1, 1), ok ? u"new" : u"old");
+    EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
+  }
 }
 
 }  // namespace

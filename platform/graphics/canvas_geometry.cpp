@@ -1,0 +1,279 @@
+#include "platform/graphics/canvas_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kyt::detail {
+
+std::atomic<std::uint64_t> CanvasWork{0};
+
+TRect ClipTo(const TDevRect& R, const TRect& Clip) {
+  const TDevRect n = Normalized(R);
+  const Int64 l = std::max<Int64>(n.Left, Clip.Left), t = std::max<Int64>(n.Top, Clip.Top);
+  const Int64 r = std::min<Int64>(n.Right, Clip.Right), b = std::min<Int64>(n.Bottom, Clip.Bottom);
+  if (l >= r || t >= b) return {Clip.Left, Clip.Top, Clip.Left, Clip.Top};
+  return {static_cast<Integer>(l), static_cast<Integer>(t), static_cast<Integer>(r),
+          static_cast<Integer>(b)};
+}
+
+Integer ToInteger(Int64 V) {
+  return static_cast<Integer>(std::clamp<Int64>(V, std::numeric_limits<Integer>::min(),
+                                                std::numeric_limits<Integer>::max()));
+}
+
+// ---- 256-bit arithmetic -------------------------------------------------------------------------
+
+namespace {
+constexpr std::uint64_t Lo(UInt128 v) {
+  return static_cast<std::uint64_t>(v);
+}
+constexpr std::uint64_t Hi(UInt128 v) {
+  return static_cast<std::uint64_t>(v >> 64);
+}
+}  // namespace
+
+TUInt256 TUInt256::Product(UInt128 a, UInt128 b) {
+  const UInt128 p00 = UInt128{Lo(a)} * Lo(b), p01 = UInt128{Lo(a)} * Hi(b),
+                p10 = UInt128{Hi(a)} * Lo(b), p11 = UInt128{Hi(a)} * Hi(b);
+  TUInt256 r;
+  r.FLimb[0] = Lo(p00);
+  const UInt128 mid = UInt128{Hi(p00)} + Lo(p01) + Lo(p10);
+  r.FLimb[1] = Lo(mid);
+  const UInt128 next = UInt128{Hi(mid)} + Hi(p01) + Hi(p10) + Lo(p11);
+  r.FLimb[2] = Lo(next);
+  r.FLimb[3] = Hi(next) + Hi(p11);
+  return r;
+}
+
+TUInt256 operator+(const TUInt256& a, const TUInt256& b) {
+  TUInt256 r;
+  std::uint64_t carry = 0;
+  for (int i = 0; i < 4; ++i) {
+    const UInt128 s = UInt128{a.FLimb[i]} + b.FLimb[i] + carry;
+    r.FLimb[i] = Lo(s);
+    carry = Hi(s);
+  }
+  return r;
+}
+
+TUInt256 operator-(const TUInt256& a, const TUInt256& b) {
+  TUInt256 r;
+  std::uint64_t borrow = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint64_t d = a.FLimb[i] - b.FLimb[i] - borrow;
+    borrow = (a.FLimb[i] < b.FLimb[i] || (a.FLimb[i] == b.FLimb[i] && borrow != 0)) ? 1 : 0;
+    r.FLimb[i] = d;
+  }
+  return r;
+}
+
+long double TUInt256::Approx() const {
+  long double r = 0;
+  for (int i = 3; i >= 0; --i) r = r * 18446744073709551616.0L + static_cast<long double>(FLimb[i]);
+  return r;
+}
+
+std::strong_ordering operator<=>(const TUInt256& a, const TUInt256& b) {
+  for (int i = 3; i >= 0; --i)
+    if (a.FLimb[i] != b.FLimb[i]) return a.FLimb[i] <=> b.FLimb[i];
+  return std::strong_ordering::equal;
+}
+
+UInt128 ISqrt(UInt128 V) {
+  // Below 2^124 the long double estimate (64 significant bits) is within one of the root, and
+  // the squares near it fit 128 bits.
+  UInt128 r = static_cast<UInt128>(std::sqrt(static_cast<long double>(V)));
+  while (r > 0 && r * r > V) --r;
+  while ((r + 1) * (r + 1) <= V) ++r;
+  return r;
+}
+
+UInt128 ISqrt(const TUInt256& V) {
+  if (V.Small()) return ISqrt(V.Low());
+  auto square = [](UInt128 r) { return TUInt256::Product(r, r); };
+  UInt128 r = static_cast<UInt128>(std::sqrt(V.Approx()));
+  // The estimate is within 2^-63 of the root relatively; one Newton step on the exact residual,
+  // r + (V - r^2) / (2 r), brings it within one.
+  if (r > 0) {
+    const TUInt256 r2 = square(r);
+    const long double twice = 2.0L * static_cast<long double>(r);
+    if (r2 < V) {
+      r += static_cast<UInt128>((V - r2).Approx() / twice);
+    } else if (V < r2) {
+      const auto c = static_cast<UInt128>((r2 - V).Approx() / twice);
+      r = c < r ? r - c : 0;
+    }
+  }
+  while (r > 0 && V < square(r)) --r;
+  while (!(V < square(r + 1))) ++r;
+  return r;
+}
+
+Int128 FloorDiv(Int128 a, Int128 b) {
+  Int128 q = a / b;
+  if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+Int128 CeilDiv(Int128 a, Int128 b) {
+  Int128 q = a / b;
+  if (a % b != 0 && ((a < 0) == (b < 0))) ++q;
+  return q;
+}
+
+namespace {
+UInt128 Abs(Int128 v) {
+  return v < 0 ? static_cast<UInt128>(-v) : static_cast<UInt128>(v);
+}
+// v^2 for |v| < 2^64.
+UInt128 Square(Int128 v) {
+  return Abs(v) * Abs(v);
+}
+
+// The pixels X whose doubled centre 2X + 1 lies in Lo .. Hi.
+TRun PixelsOf(Int128 Lo, Int128 Hi) {
+  return {static_cast<Int64>(CeilDiv(Lo - 1, 2)), static_cast<Int64>(FloorDiv(Hi - 1, 2)) + 1};
+}
+
+// The smallest run holding both (the hull of two runs that touch or overlap, or of one).
+TRun Hull(const TRun& a, const TRun& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.A, b.A), std::max(a.B, b.B)};
+}
+}  // namespace
+
+// ---- ovals --------------------------------------------------------------------------------------
+
+namespace {
+// Ovals narrower and lower than this are worked in 128 bits: their products stay below 2^124.
+constexpr Int64 kSmall = Int64{1} << 31;
+}  // namespace
+
+TOval TOval::Ellipse(const TDevRect& Box) {
+  const TDevRect b = Normalized(Box);
+  return {b, b.Width(), b.Height()};
+}
+
+// In doubled coordinates the corner ellipses are centred on (2 Left + CX, 2 Top + CY) and its
+// mirror images, with half axes CX and CY: a point (qx, qy) in a corner is inside when
+// dx^2 CY^2 + dy^2 CX^2 <= CX^2 CY^2, dx and dy its offsets from the corner's centre.
+bool TOval::Contains(Int64 x, Int64 y) const {
+  if (x < Box.Left || x >= Box.Right || y < Box.Top || y >= Box.Bottom) return false;
+  if (CX <= 0 || CY <= 0) return true;
+  auto offset = [](Int64 q, Int64 lo, Int64 hi, Int64 c) -> Int64 {
+    if (q < 2 * lo + c) return q - (2 * lo + c);
+    if (q > 2 * hi - c) return q - (2 * hi - c);
+    return 0;
+  };
+  const Int64 dx = offset(2 * x + 1, Box.Left, Box.Right, CX);
+  const Int64 dy = offset(2 * y + 1, Box.Top, Box.Bottom, CY);
+  if (dx == 0 || dy == 0) return true;
+  const UInt128 cx2 = Square(CX), cy2 = Square(CY);
+  if (CX < kSmall && CY < kSmall)  // every product below 2^124
+    return Square(dx) * cy2 + Square(dy) * cx2 <= cx2 * cy2;
+  return TUInt256::Product(Square(dx), cy2) + TUInt256::Product(Square(dy), cx2) <=
+         TUInt256::Product(cx2, cy2);
+}
+
+TRun TOval::Row(Int64 y) const {
+  if (y < Box.Top || y >= Box.Bottom || Box.Left >= Box.Right) return {};
+  if (CX <= 0 || CY <= 0) return {Box.Left, Box.Right};
+  const Int64 qy = 2 * y + 1, top = 2 * Box.Top + CY, bottom = 2 * Box.Bottom - CY;
+  if (qy >= top && qy <= bottom) return {Box.Left, Box.Right};
+  const Int64 dy = qy < top ? qy - top : qy - bottom;  // |dy| < CY within the box
+  // |dx| <= h, the largest h with (h CY)^2 <= CX^2 (CY^2 - dy^2).
+  Int128 h;
+  if (CX < kSmall && CY < kSmall) {
+    // In 128 bits from an estimate in doubles (within a step of it).
+    const UInt128 v = Square(CX) * (Square(CY) - Square(dy));
+    const double t = double(dy) / double(CY);
+    auto fits = [&](Int64 k) { return Square(Int128{k} * CY) <= v; };
+    Int64 k = static_cast<Int64>(double(CX) * std::sqrt(std::max(0.0, 1.0 - t * t)));
+    while (k > 0 && !fits(k)) --k;
+    while (fits(k + 1)) ++k;
+    h = k;
+  } else {
+    // |dx| CY <= sqrt(CX^2 (CY^2 - dy^2)), and |dx| CY is a whole number.
+    const TUInt256 v = TUInt256::Product(Square(CX), Square(CY) - Square(dy));
+    h = static_cast<Int128>(ISqrt(v) / static_cast<UInt128>(CY));
+  }
+  return PixelsOf(Int128{2} * Box.Left + CX - h, Int128{2} * Box.Right - CX + h);
+}
+
+// ---- capsules -----------------------------------------------------------------------------------
+
+// A doubled point Q is within the capsule when its distance to the nearest point of the segment
+// is at most Width: the end A when the projection t = (Q - A).(B - A) is not positive, the end B
+// when t >= |B - A|^2, else the foot of the perpendicular, at the distance |(Q - A) x (B - A)| /
+// |B - A|.
+bool TCapsule::Contains(Int64 x, Int64 y) const {
+  const Int128 qx = 2 * Int128{x} + 1, qy = 2 * Int128{y} + 1;
+  const UInt128 w2 = Square(Width);
+  const Int128 vx = qx - A.X, vy = qy - A.Y, dx = Int128{B.X} - A.X, dy = Int128{B.Y} - A.Y;
+  const Int128 t = vx * dx + vy * dy;
+  const UInt128 dd = Square(dx) + Square(dy);
+  if (dd == 0 || t <= 0) return Square(vx) + Square(vy) <= w2;
+  if (t >= static_cast<Int128>(dd)) return Square(qx - B.X) + Square(qy - B.Y) <= w2;
+  const UInt128 cross = Abs(vx * dy - vy * dx);
+  return TUInt256::Product(cross, cross) <= TUInt256::Product(w2, dd);
+}
+
+Int64 TCapsule::Top() const {
+  return static_cast<Int64>(CeilDiv(Int128{std::min(A.Y, B.Y)} - Width - 1, 2));
+}
+
+Int64 TCapsule::Bottom() const {
+  return static_cast<Int64>(FloorDiv(Int128{std::max(A.Y, B.Y)} + Width - 1, 2)) + 1;
+}
+
+// The row of the capsule is the hull of the rows of its two end discs and of the band between
+// them (the capsule is convex, so the three pieces join into one run).
+TRun TCapsule::Row(Int64 y) const {
+  const Int128 qy = 2 * Int128{y} + 1;
+  const UInt128 w2 = Square(Width);
+  auto disc = [&](const TDevPoint& P) -> TRun {
+    const UInt128 dy2 = Square(qy - P.Y);
+    if (dy2 > w2) return {};
+    const auto s = static_cast<Int128>(ISqrt(TUInt256::Product(w2 - dy2, 1)));
+    return PixelsOf(P.X - s, P.X + s);
+  };
+  TRun run = disc(A);
+  if (A == B) return run;
+  run = Hull(run, disc(B));
+  // The band: 0 <= (Q - A).d <= |d|^2 and |(Q - A) x d| <= Width |d|, d = B - A, Q = (qx, qy).
+  const Int128 dx = Int128{B.X} - A.X, dy = Int128{B.Y} - A.Y, vy = qy - A.Y;
+  const UInt128 dd = Square(dx) + Square(dy);
+  Int128 lo = 0, hi = 0;
+  bool bounded = false;  // lo .. hi holds once a condition bounds qx
+  auto limit = [&](Int128 l, Int128 h) {
+    lo = bounded ? std::max(lo, l) : l;
+    hi = bounded ? std::min(hi, h) : h;
+    bounded = true;
+  };
+  // qx dx + vy dy - A.X dx in 0 .. dd.
+  const Int128 base = Int128{A.X} * dx - vy * dy;
+  if (dx == 0) {
+    const Int128 p = vy * dy;
+    if (p < 0 || p > static_cast<Int128>(dd)) return run;
+  } else if (dx > 0) {
+    limit(CeilDiv(base, dx), FloorDiv(base + static_cast<Int128>(dd), dx));
+  } else {
+    limit(CeilDiv(base + static_cast<Int128>(dd), dx), FloorDiv(base, dx));
+  }
+  // qx dy - c within -r .. r, c = A.X dy + vy dx, r = floor(Width |d|) (the cross is whole).
+  const Int128 c = Int128{A.X} * dy + vy * dx;
+  const auto r = static_cast<Int128>(ISqrt(TUInt256::Product(w2, dd)));
+  if (dy == 0) {
+    if (c < -r || c > r) return run;
+  } else if (dy > 0) {
+    limit(CeilDiv(c - r, dy), FloorDiv(c + r, dy));
+  } else {
+    limit(CeilDiv(c + r, dy), FloorDiv(c - r, dy));
+  }
+  if (bounded && lo <= hi) run = Hull(run, PixelsOf(lo, hi));
+  return run;
+}
+
+}  // namespace kyt::detail

@@ -1,0 +1,131 @@
+// The table editor's own menus from the keyboard: Shift+F10 and the Menu key open the data menu
+// under the current cell (also while its cell editor is open), the heading menu when the
+// current cell is a heading, the control's own PopupMenu instead when it has one, and nothing
+// with BlockInternalPopup; the commands then work on that cell, as after a right press on it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/KYT_ntabed.h"
+#include "platform/graphics/clipboard.h"
+#include "tests/support/controls_test_util.h"
+
+namespace kyt {
+namespace {
+
+class NTabEdKeyboardMenu : public testing_util::ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    Form = std::make_unique<TForm>();
+    Form->SetBounds(100, 100, 500, 300);
+    Ed = new TNTabEd(Form.get());  // owned by the form
+    Ed->SetParent(Form.get());
+    Ed->SetScrollBars(ssNone);
+    Ed->SetBounds(0, 0, 480, 250);
+    for (Integer c = 1; c <= 3; ++c)
+      for (Integer r = 1; r <= 4; ++r) Ed->SetElem(c, r, 10 * c + r);
+    Form->Show();
+    Ed->SetFocus();
+  }
+  void TearDown() override {
+    Form.reset();
+    ControlsTest::TearDown();
+  }
+  // The menus that pop up (by name) and where; Pick: the caption of an item to choose.
+  struct TSeen {
+    std::vector<std::string> Menus;
+    std::vector<TPoint> At;
+  };
+  TSeen Press(Word Key, TShiftState Shift, const String& Pick = String()) {
+    TSeen seen;
+    TScopedPopupResponder r([&](TPopupMenu& Menu, TPoint At) {
+      seen.Menus.push_back(StringToUtf8(Menu.Name()));
+      seen.At.push_back(At);
+      for (Integer i = 0; i < Menu.Items().Count(); ++i)
+        if (Menu.Items().Items(i)->Caption() == Pick) Menu.Items().Items(i)->Click();
+    });
+    Desk().PressKey(Key, Shift);
+    return seen;
+  }
+  std::unique_ptr<TForm> Form;
+  TNTabEd* Ed = nullptr;
+};
+
+struct TMenuKey {
+  const char* Name;
+  Word Key;
+  TShiftState Shift;
+};
+const TMenuKey kMenuKeys[] = {{"Shift+F10", VK_F10, {ssShift}}, {"Menu key", VK_APPS, {}}};
+
+TEST_F(NTabEdKeyboardMenu, TheKeysOpenTheDataMenuUnderTheCurrentCell) {
+  for (const TMenuKey& k : kMenuKeys) {
+    for (const bool editing : {false, true}) {
+      SCOPED_TRACE(std::string(k.Name) + (editing ? ", the cell editor open" : ""));
+      // Table cell (2, 3) is grid cell (3, 3).
+      Ed->SetSelection({3, 3, 3, 3});
+      if (editing) {
+        Desk().TypeText(u"7");
+        ASSERT_TRUE(Ed->EditorMode());
+      }
+      const TSeen seen = Press(k.Key, k.Shift);
+      ASSERT_EQ(seen.Menus, std::vector<std::string>{"PopupDTAction"});
+      // Under the cell: 10 pixels right of its left edge, at its bottom edge (as a right press
+      // at that point places it).
+      const TRect r = Ed->CellRect(3, 3);
+      EXPECT_EQ(seen.At[0], Ed->ClientToScreen({r.Left + 20, r.Bottom}));
+      EXPECT_EQ(Ed->ClickedCell(), (TGridCoord{3, 3}));
+      if (editing) Desk().PressKey(VK_ESCAPE, {}, Char{27});
+    }
+  }
+}
+
+// Copy chosen from the menu the keyboard opened copies the current cell.
+TEST_F(NTabEdKeyboardMenu, CopyFromTheKeyboardsMenuCopiesTheCurrentCell) {
+  Clipboard().Clear();
+  Ed->SetClipboardUseFullPrec(false);
+  Ed->SetSelection({3, 3, 3, 3});
+  Press(VK_APPS, {}, u"Copy");
+  ASSERT_TRUE(Clipboard().HasFormat(CF_TEXT));
+  // One blank, the cell 23 with 3 decimals, CR LF.
+  EXPECT_EQ(Clipboard().AsText(), u" 23.000\r\n");
+}
+
+// A current cell in the heading column (the row names) opens the heading menu of that row.
+TEST_F(NTabEdKeyboardMenu, AHeadingCellOpensTheHeadingMenu) {
+  Ed->SetSelection({0, 2, 0, 2});
+  ASSERT_EQ(Ed->Col(), 0);
+  for (const TMenuKey& k : kMenuKeys) {
+    SCOPED_TRACE(k.Name);
+    const TSeen seen = Press(k.Key, k.Shift);
+    ASSERT_EQ(seen.Menus, std::vector<std::string>{"PopupHTAction"});
+    EXPECT_EQ(Ed->ClickedCell(), (TGridCoord{0, 2}));
+    EXPECT_EQ(Ed->HeadingPopup().Items().Items(2)->Caption(), u"Select Row");
+  }
+}
+
+// The control's own PopupMenu wins, as at a right press; BlockInternalPopup leaves the keys to
+// the form (nothing pops up).
+TEST_F(NTabEdKeyboardMenu, AnOwnPopupMenuOrTheBlockComeFirst) {
+  Ed->SetSelection({3, 3, 3, 3});
+  TPopupMenu own(Form.get());
+  own.SetName(u"Own");
+  auto* item = new TMenuItem(&own);
+  item->SetCaption(u"Mine");
+  own.Items().Add(item);
+  Ed->SetPopupMenu(&own);
+  for (const TMenuKey& k : kMenuKeys) {
+    SCOPED_TRACE(k.Name);
+    EXPECT_EQ(Press(k.Key, k.Shift).Menus, std::vector<std::string>{"Own"});
+  }
+  Ed->SetPopupMenu(nullptr);
+  Ed->SetBlockInternalPopup(true);
+  for (const TMenuKey& k : kMenuKeys) {
+    SCOPED_TRACE(k.Name);
+    EXPECT_TRUE(Press(k.Key, k.Shift).Menus.empty());
+  }
+}
+
+}  // namespace
+}  // namespace kyt
