@@ -262,6 +262,67 @@ void BM_EraseIf(benchmark::State& state) {
   PerRow(state);
 }
 
+// AddRow one by one on an empty view (shown, painting suspended meanwhile) and on the storage
+// alone, 10^3, 10^4 and 10^5 rows, each filled with the row's first word, beside push_back into a
+// vector of rows. The time per row must not grow with the rows (when every tenth row copied the
+// whole table to a new allocation and every added row renumbered the order of all rows, adding
+// them one by one was quadratic).
+// The first words, side by side (short texts are held in place), so that reading them costs
+// the same at every size.
+std::vector<kyt::String> FirstWords(std::int64_t Rows) {
+  std::vector<kyt::String> words;
+  for (auto& row : Cells(Rows)) words.push_back(std::move(row[0]));
+  return words;
+}
+
+void BM_AddRows(benchmark::State& state, bool View) {
+  const auto words = FirstWords(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TViewFixture> f;
+    std::unique_ptr<kyt::TRLData> d;
+    if (View) {
+      f = std::make_unique<TViewFixture>(std::vector<std::vector<kyt::String>>{});
+      f->View->SetSuppressPaint(true);
+    } else {
+      d = std::make_unique<kyt::TRLData>(nullptr);
+      d->SetNrCols(kCols);
+    }
+    state.ResumeTiming();
+    for (const auto& word : words) {
+      if (View) {
+        const kyt::Integer r = f->View->AddRow();
+        f->View->SetElem(1, r, word);
+      } else {
+        d->SetNrRows(d->NrOfRows() + 1);
+        d->SetElem(1, d->NrOfRows(), word);
+      }
+    }
+    if (View) {
+      f->View->SetSuppressPaint(false);
+      kyt::Application().ProcessMessages();
+    }
+    state.PauseTiming();
+    f.reset();
+    d.reset();
+    state.ResumeTiming();
+  }
+  PerRow(state);
+}
+
+void BM_PushBack(benchmark::State& state) {
+  const auto words = FirstWords(state.range(0));
+  for (auto _ : state) {
+    std::vector<std::vector<kyt::String>> rows;
+    for (const auto& word : words) {
+      rows.emplace_back(static_cast<std::size_t>(kCols));
+      rows.back()[0] = word;
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+  PerRow(state);
+}
+
 BENCHMARK_CAPTURE(BM_RemoveRows, selected, false)
     ->Name("RemoveSelectedRows, every second/ours:view")
     ->Apply(Sizes);
@@ -270,6 +331,10 @@ BENCHMARK_CAPTURE(BM_RemoveRows, empty, true)
     ->Name("RemoveEmptyRows, every second/ours:view")
     ->Apply(Sizes);
 BENCHMARK(BM_EraseIf)->Name("RemoveEmptyRows, every second/peer:std_erase_if")->Apply(Sizes);
+
+BENCHMARK_CAPTURE(BM_AddRows, view, true)->Name("AddRow one by one/ours:view")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_AddRows, data, false)->Name("AddRow one by one/ours")->Apply(Sizes);
+BENCHMARK(BM_PushBack)->Name("AddRow one by one/peer:vector_push_back")->Apply(Sizes);
 
 BENCHMARK_CAPTURE(BM_Sort, one, false)->Name("Sort/one_column/ours")->Apply(Rows);
 BENCHMARK_CAPTURE(BM_StableSort, one, false)

@@ -561,6 +561,7 @@ class TStringArray : public TComponent {
   std::vector<Integer> FFirstFree;               // per page, 1-based first free offset
   std::vector<std::vector<Cardinal>> FPoiArray;  // [column 0..FNCol][stored row - 1]
   std::vector<Integer> FSortIx;                  // [position - 1] = stored row
+  bool FSortIdentity = true;                     // FSortIx is the identity on the rows
   std::vector<std::unique_ptr<TStringPool>> FStgPool;
   TBytes FRowAttrib;  // [stored row - 1]
   TBytes FColAttrib;  // [column - 1]

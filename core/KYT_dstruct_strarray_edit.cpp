@@ -55,6 +55,7 @@ void TStringArray::Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boo
         if (outOfOrder) {
           std::swap(FSortIx[static_cast<std::size_t>(i - 1)],
                     FSortIx[static_cast<std::size_t>(i + g - 1)]);
+          FSortIdentity = false;
           exchanged = true;
         }
         comparisons += 1;
@@ -69,10 +70,12 @@ void TStringArray::Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boo
 
 void TStringArray::UnSort() {
   std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
+  FSortIdentity = true;
   Changed();
 }
 
 void TStringArray::CommitSorting() {
+  if (FSortIdentity) return;  // stored in the shown order already
   std::vector<Cardinal> column(static_cast<std::size_t>(FNRow));
   for (auto& cells : FPoiArray) {
     for (Integer i = 1; i <= FNRow; ++i) column[i - 1] = cells[StoredRow(i) - 1];
@@ -82,6 +85,7 @@ void TStringArray::CommitSorting() {
   for (Integer i = 1; i <= FNRow; ++i) attrib[i - 1] = FRowAttrib[StoredRow(i) - 1];
   std::copy(attrib.begin(), attrib.end(), FRowAttrib.begin());
   std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
+  FSortIdentity = true;
 }
 
 // ---- searching

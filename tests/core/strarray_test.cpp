@@ -755,6 +755,57 @@ TEST(TStringArray, InsertAndRemoveRowKeepTheSortOrder) {
             (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i", "", "j"}));
 }
 
+// Rows added one by one (AddRow drops the shown order) across many allocations (AllocRowsBy 10):
+// each keeps its text and row attribute, shows in stored order, and every row that joins is
+// empty; the same after a sort, after a shrink of a sorted table and after SetSortOrder.
+TEST(TStringArray, RowsAddedOneByOneShowInStoredOrder) {
+  TStringArray t(nullptr);
+  t.Resize(3, 1);
+  auto expectStoredOrder = [&t](const char* When) {
+    SCOPED_TRACE(When);
+    for (Integer r = 1; r <= t.NrOfRows(); ++r) ASSERT_EQ(t.GetSortOrder(r), r) << r;
+  };
+  for (Integer r = 2; r <= 95; ++r) {
+    ASSERT_EQ(t.AddRow(), r);
+    ASSERT_EQ(Txt(t, 2, r), "");
+    ASSERT_EQ(t.GetRowAttrib(r), 0);
+    t.SetString(2, r, std::to_string(1000 - r));  // descending, so that a sort reverses
+    t.SetRowAttrib(r, static_cast<Byte>(r));
+  }
+  expectStoredOrder("added");
+  EXPECT_EQ(Txt(t, 2, 57), "943");
+  EXPECT_EQ(t.GetRowAttrib(95), 95);
+  // Sorted: row 1 (empty) first, then 905 .. 998; an added row drops that order.
+  t.Sort(2, 0, true);
+  EXPECT_EQ(t.GetSortOrder(2), 95);
+  t.AddRow();
+  expectStoredOrder("added after a sort");
+  EXPECT_EQ(Txt(t, 2, 2), "998");
+  EXPECT_EQ(Txt(t, 2, 96), "");
+  // A sorted table shrunk and grown again: the rows that come back are empty and in place.
+  t.Sort(2, 0, true);
+  t.Resize(3, 40);
+  for (Integer r = 41; r <= 60; ++r) {
+    t.AddRow();
+    ASSERT_EQ(Txt(t, 2, r), "") << r;
+  }
+  expectStoredOrder("shrunk and grown");
+  t.SetSortOrder(1, 2);
+  t.SetSortOrder(2, 1);
+  t.AddRow();
+  expectStoredOrder("added after SetSortOrder");
+  EXPECT_EQ(Txt(t, 2, 2), "998");
+  // Rows removed from a sorted table (which keeps its order), the order made permanent, rows
+  // added again.
+  t.Sort(2, 0, false);
+  for (int i = 0; i < 5; ++i) t.RemoveRow(1);
+  t.CommitSorting();
+  for (int i = 0; i < 5; ++i) t.AddRow();
+  expectStoredOrder("removed, committed and added");
+  EXPECT_EQ(Txt(t, 2, 1), "993");
+  for (Integer r = 57; r <= 61; ++r) EXPECT_EQ(Txt(t, 2, r), "") << r;
+}
+
 TEST(TStringArray, StoredRowsOfInsertAndRemove) {
   TStringArray t(nullptr);
   LoadColumn(t, {"c", "a", "b"});
