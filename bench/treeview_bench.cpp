@@ -4,6 +4,7 @@
 // - AddChild: the n children added one by one under the expanded node, then the tree painted.
 // - Down: the selection walked from the first child to the last with the Down key, each key
 //   handled and painted as a person's key is.
+// - End and Home: the pair of keys, timed whole (not per child).
 // - Collapse and expand: the node collapsed and expanded again (its n rows hidden and shown).
 // - Item by absolute index: every node fetched by Items().Item(i), i = 0 .. n.
 // - DeleteChildren: the n children deleted.
@@ -86,6 +87,21 @@ void BM_Down(benchmark::State& state) {
   PerChild(state);
 }
 
+// End and Home, each handled and painted as a person's key is: the time of the pair must not
+// grow with n (when each key walked every shown row, End took 172 ms at 16,000 children and Home
+// and End 18 s at 100,000).
+void BM_HomeEnd(benchmark::State& state) {
+  TTree t;
+  t.Fill(static_cast<Integer>(state.range(0)));
+  t.View->SetFocus();
+  for (auto _ : state) {
+    HeadlessBackend().PressKey(VK_END);
+    HeadlessBackend().PressKey(VK_HOME);
+    HeadlessBackend().ClearPresentLog();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_CollapseExpand(benchmark::State& state) {
   TTree t;
   t.Fill(static_cast<Integer>(state.range(0)));
@@ -131,6 +147,13 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_AddChild)->Name("TreeView AddChild/ours")->Apply(Sizes);
 BENCHMARK(BM_Down)->Name("TreeView Down through every row/ours")->Apply(Sizes);
+BENCHMARK(BM_HomeEnd)
+    ->Name("TreeView End and Home/ours")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::o1);
 BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(Sizes);
 BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(Sizes);
 BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(Sizes);
