@@ -1,7 +1,8 @@
 // Array routines on 10^6 .. 10^7 cells, each beside a straightforward peer on the same data
 // (std::nth_element, std::minmax_element, plain loops), so that the ratio can be read in one
 // run: PercentileArray, FloodFillArray, LocalMedian and the single-pass reductions (extremes,
-// mean, standard deviation, frequency distribution).
+// mean, standard deviation, frequency distribution) and the standardization of the array in
+// place (RescaleArray, sctStandardize).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -163,6 +164,44 @@ void BM_loop_stddev(benchmark::State& state) {
   Done(state);
 }
 
+// Standardization in place: the mean and standard deviation, then every value moved and
+// divided. Standardized values standardize to themselves, so every iteration does the same work.
+void BM_RescaleStandardize(benchmark::State& state) {
+  auto d = Data(state.range(0));
+  const auto last = static_cast<Integer>(d.size()) - 1;
+  double Mean = 0, Sd = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kyt::RescaleArray(d, 0, last, kyt::sctStandardize, Mean, Sd));
+    benchmark::ClobberMemory();
+  }
+  Done(state);
+}
+
+// The mean and variance alone (the first half of the standardization's work, read only).
+void BM_MeanVarArray(benchmark::State& state) {
+  const auto d = Data(state.range(0));
+  const auto last = static_cast<Integer>(d.size()) - 1;
+  double Mean = 0, Var = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(kyt::MeanVarArray(d, 0, last, Mean, Var));
+  Done(state);
+}
+
+void BM_loop_standardize(benchmark::State& state) {
+  auto d = Data(state.range(0));
+  const auto n = static_cast<double>(d.size());
+  for (auto _ : state) {
+    double sum = 0;
+    for (double x : d) sum += x;
+    const double mean = sum / n;
+    double sq = 0;
+    for (double x : d) sq += (x - mean) * (x - mean);
+    const double sd = std::sqrt(sq / (n - 1));
+    for (double& x : d) x = (x - mean) / sd;
+    benchmark::ClobberMemory();
+  }
+  Done(state);
+}
+
 // 100 bins of width 0.5 from -25 to 24.5.
 void BM_FrequDistOfArray(benchmark::State& state) {
   const auto d = Data(state.range(0));
@@ -210,6 +249,11 @@ BENCHMARK(BM_MeanArray)->Name("MeanArray/ours")->Apply(Sizes);
 BENCHMARK(BM_loop_mean)->Name("MeanArray/peer:std::accumulate")->Apply(Sizes);
 BENCHMARK(BM_StdDevArray)->Name("StdDevArray/ours")->Apply(Sizes);
 BENCHMARK(BM_loop_stddev)->Name("StdDevArray/peer:two-pass loop")->Apply(Sizes);
+BENCHMARK(BM_RescaleStandardize)->Name("RescaleArray/standardize/ours")->Apply(Sizes);
+BENCHMARK(BM_loop_standardize)
+    ->Name("RescaleArray/standardize/peer:two-pass loop in place")
+    ->Apply(Sizes);
+BENCHMARK(BM_MeanVarArray)->Name("RescaleArray/standardize/peer:MeanVarArray")->Apply(Sizes);
 BENCHMARK(BM_FrequDistOfArray)->Name("FrequDistOfArray/100 bins/ours")->Apply(Sizes);
 BENCHMARK(BM_loop_histogram)->Name("FrequDistOfArray/100 bins/peer:histogram loop")->Apply(Sizes);
 

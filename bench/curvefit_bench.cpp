@@ -1,7 +1,8 @@
 // TCurveFit: entering 10^6 pairs, a polynomial fit of order 5 on them (beside LAPACK dgels of
-// the same least-squares problem), and the rank correlations for 10^3 .. 10^5 pairs (Kendall's
-// tau beside the count over all pairs of points, Spearman's rho beside ranking both columns
-// with std::sort).
+// the same least-squares problem), the algebraic circle fit of 10^6 points (beside its moments
+// and solution written as two plain loops), and the rank correlations for 10^3 .. 10^5 pairs
+// (Kendall's tau beside the count over all pairs of points, Spearman's rho beside ranking both
+// columns with std::sort).
 #include <benchmark/benchmark.h>
 #include <lapacke.h>
 
@@ -143,6 +144,68 @@ void BM_LAPACK_dgels(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Solve());
 }
 
+// Points on a circle of radius 3 around (1, -2), moved off it by up to 0.05 each way.
+std::pair<std::vector<Double>, std::vector<Double>> CirclePoints(std::size_t n) {
+  std::vector<Double> x(n), y(n);
+  unsigned s = 4711u;
+  for (std::size_t i = 0; i < n; ++i) {
+    s = s * 1103515245u + 12345u;
+    const Double noise = static_cast<Double>(s >> 8) / 16777216.0 - 0.5;
+    const Double a = 6.283185307179586 * static_cast<Double>(i) / static_cast<Double>(n);
+    x[i] = 1 + 3 * std::cos(a) + 0.1 * noise;
+    y[i] = -2 + 3 * std::sin(a) - 0.1 * noise;
+  }
+  return {x, y};
+}
+
+void BM_CircleFit(benchmark::State& state) {
+  const auto [x, y] = CirclePoints(static_cast<std::size_t>(state.range(0)));
+  kyt::TCurveFit c(nullptr);
+  Fill(c, x, y);
+  Double r = 0, cx = 0, cy = 0;
+  for (auto _ : state) {
+    c.CalcCircleFit(r, cx, cy);
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+// The means, then the moments of the deviations up to the third power, and the centre and
+// radius from them.
+void BM_CircleMoments(benchmark::State& state) {
+  const auto [x, y] = CirclePoints(static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<Double>(x.size());
+  for (auto _ : state) {
+    Double mx = 0, my = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      mx += x[i];
+      my += y[i];
+    }
+    mx /= n;
+    my /= n;
+    Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0, Sx2y = 0, Sxy2 = 0, Sx3 = 0, Sy3 = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const Double u = x[i] - mx, v = y[i] - my;
+      Sx += u;
+      Sy += v;
+      Sxx += u * u;
+      Syy += v * v;
+      Sxy += u * v;
+      Sx2y += u * u * v;
+      Sxy2 += v * v * u;
+      Sx3 += u * u * u;
+      Sy3 += v * v * v;
+    }
+    const Double a = Sxy * n - Sx * Sy, b = (Sxx + Syy) * Sy - (Sx2y + Sy3) * n;
+    const Double c = Sy * Sy - Syy * n, d = (Sxx + Syy) * Sx - (Sxy2 + Sx3) * n;
+    const Double e = Sx * Sx - Sxx * n, det = c * e - a * a;
+    const Double cx = (a * b + c * d) / 2 / det, cy = (a * d + b * e) / 2 / det;
+    benchmark::DoNotOptimize(
+        std::sqrt((Sxx + Syy - 2 * (cx * Sx + cy * Sy) + (cx * cx + cy * cy) * n) / n));
+    benchmark::DoNotOptimize(cx + mx);
+    benchmark::DoNotOptimize(cy + my);
+  }
+}
+
 void BM_KendallsTau(benchmark::State& state) {
   const auto [x, y] = Samples(static_cast<std::size_t>(state.range(0)));
   kyt::TCurveFit c(nullptr);
@@ -213,6 +276,11 @@ BENCHMARK(BM_PushBackWithSums)
 BENCHMARK(BM_PolyFit)->Name("PolyFit5/ours")->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LAPACK_dgels)
     ->Name("PolyFit5/peer:LAPACK dgels")
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircleFit)->Name("CalcCircleFit/ours")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircleMoments)
+    ->Name("CalcCircleFit/peer:two plain loops")
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KendallsTau)->Name("KendallsTau/ours")->Apply(RankSizes);

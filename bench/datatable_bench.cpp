@@ -1,8 +1,9 @@
 // Sorting the rows of a TDataTable of 10^5 rows x 20 columns by one column (values and states
 // move together), and the statistics of its valid cells (about 5 % of the cells not valid, two
-// ordinal columns), writing and reading the table as CSV, each beside the same work written over
-// plain std::vectors (a column-major array of values, one of states and the column types; the sort
-// through std::sort of a row permutation that is then applied to every column).
+// ordinal columns), the correlation matrix of its first ten columns (CalcCovar, modes 2 and 3),
+// writing and reading the table as CSV, each beside the same work written over plain std::vectors
+// (a column-major array of values, one of states and the column types; the sort through std::sort
+// of a row permutation that is then applied to every column).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -114,6 +115,60 @@ void BM_MeanVar_plain(benchmark::State& state) {
     benchmark::DoNotOptimize(ss / (n - 1));
   }
   Items(state);
+}
+
+// Pearson's r (mode 2) or its square (mode 3) of every pair of the first ten columns over the
+// rows where both cells hold a number.
+constexpr Integer NCorr = 10;
+
+template <Integer Mode>
+void BM_Correlation_ours(benchmark::State& state) {
+  kyt::TDataTable& t = Table();
+  kyt::TMatrix m(nullptr);
+  m.Resize(NCorr, NCorr);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(t.CalcCovar(&m, 1, NCorr, 1, NRows, Mode));
+    benchmark::DoNotOptimize(m.GetVal(1, 2));
+  }
+  state.SetItemsProcessed(state.iterations() * NCorr * (NCorr + 1) / 2 * NRows);
+}
+
+// The pairs gathered likewise, then the means and the sums of the deviations' squares and
+// products in two plain passes.
+void BM_Correlation_plain(benchmark::State& state) {
+  const TPlain& p = Plain();
+  std::vector<double> r(static_cast<std::size_t>(NCorr * NCorr));
+  std::vector<double> x, y;
+  for (auto _ : state) {
+    for (Integer i = 0; i < NCorr; ++i)
+      for (Integer j = 0; j <= i; ++j) {
+        x.clear();
+        y.clear();
+        for (Integer k = 0; k < NRows; ++k)
+          if ((p.States[p.At(i, k)] & 3) == 0 && (p.States[p.At(j, k)] & 3) == 0) {
+            x.push_back(p.Values[p.At(i, k)]);
+            y.push_back(p.Values[p.At(j, k)]);
+          }
+        const auto n = static_cast<double>(x.size());
+        double mx = 0, my = 0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+          mx += x[k];
+          my += y[k];
+        }
+        mx /= n;
+        my /= n;
+        double a = 0, b = 0, c = 0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+          const double dx = x[k] - mx, dy = y[k] - my;
+          a += dx * dx;
+          b += dy * dy;
+          c += dx * dy;
+        }
+        r[static_cast<std::size_t>(i * NCorr + j)] = i == j ? 1.0 : c / std::sqrt(a * b);
+      }
+    benchmark::DoNotOptimize(r.data());
+  }
+  state.SetItemsProcessed(state.iterations() * NCorr * (NCorr + 1) / 2 * NRows);
 }
 
 void BM_MinMaxValid_ours(benchmark::State& state) {
@@ -322,6 +377,18 @@ BENCHMARK(BM_SortRows_plain)->Name("SortRows/peer:std::vector")->Unit(benchmark:
 BENCHMARK(BM_MeanVar_ours)->Name("MeanVarOfNumCells/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeanVar_plain)
     ->Name("MeanVarOfNumCells/peer:std::vector")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Correlation_ours<2>)
+    ->Name("CalcCovar/correlation/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Correlation_plain)
+    ->Name("CalcCovar/correlation/peer:two-pass loop")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Correlation_ours<3>)
+    ->Name("CalcCovar/squared correlation/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Correlation_plain)
+    ->Name("CalcCovar/squared correlation/peer:two-pass loop")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinMaxValid_ours)->Name("MinMaxOfValidCells/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinMaxValid_plain)

@@ -13,9 +13,10 @@
 // The mean and the standard deviation also run on data of other kinds than the ordinary
 // (uniform in -1000 .. 1000), named in the operation ("MeanOfLayersToMatrix/tiny/..."): values
 // whose squares underflow or overflow, sums that overflow, first values of 0 followed by
-// denormals, and two first values of 1E-300 followed by 1E300 (every pixel of which the standard
-// deviation rescues in passes of its own). Their rows are set against the ordinary rows of the
-// same run.
+// denormals, two first values of 1E-300 followed by 1E300, every value 1E-300 or 1E300 at
+// random, and the ordinary data with an infinite value among each pixel's last 8 values or as
+// its last value (the standard deviation has to take such pixels apart from the ordinary ones).
+// Their rows are set against the ordinary rows of the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,7 +50,10 @@ enum TKind {
   kHugeNoisy,
   kOverflowing,
   kZeroThenDenormal,
-  kTinyThenHuge
+  kTinyThenHuge,
+  kMixed,
+  kInfInLast8,
+  kInfLast
 };
 struct TKindInfo {
   const char* Name;  // "" for the ordinary data, whose rows keep their names
@@ -66,7 +70,27 @@ const TKindInfo kKinds[] = {
     {"overflowing", 1e305, 1e306, 0, 0},  // 1E306 + 1E305 u: every sum overflows
     {"zero,denormal", 1e-310, 0, 1, 0},   // 0, then 1E-310 u
     {"tiny,huge", 1e300, 0, 2, 1e-300},   // 1E-300 twice, then 1E300 u: every pixel rescued
+    {"mixed", 1, 0, 0, 0},                // 1E300 u or 1E-300 u, each at random
+    {"inf,last8", 1000, 0, 0, 0},         // 1000 u, one of each pixel's last 8 values +Inf
+    {"inf,last", 1000, 0, 0, 0},          // 1000 u, each pixel's last value +Inf
 };
+
+// The value of kind Kind at cell (x, y, z, t) that holds v (of the uniform fill) now.
+Double KindValue(TKind Kind, const TKindInfo& k, Integer x, Integer y, Integer z, Integer t,
+                 Double v) {
+  const Integer Value = (z - 1) * kNT + t;  // the pixel's values are taken layer by layer
+  switch (Kind) {
+    case kMixed:
+      return v * (kyt::Random() < 0.5 ? 1e-300 : 1e300);
+    case kInfInLast8:
+      // The pixel's position among its last 8 values, from its coordinates.
+      return Value == kNZ * kNT - 7 + (x * 7 + y * 3) % 8 ? HUGE_VAL : v;
+    case kInfLast:
+      return Value == kNZ * kNT ? HUGE_VAL : v;
+    default:
+      return z == 1 && t <= k.FirstSlots ? k.First : k.Offset + v;
+  }
+}
 
 // The matrix, filled with the data of the kind asked for (and kept for the next rows, which are
 // registered kind after kind).
@@ -83,8 +107,7 @@ const TMat4D& Source(TKind Kind) {
         for (Integer z = 1; z <= kNZ; ++z)
           for (Integer y = 1; y <= kNY; ++y)
             for (Integer x = 1; x <= kNX; ++x)
-              m->SetVal(x, y, z, t,
-                        z == 1 && t <= k.FirstSlots ? k.First : k.Offset + m->GetVal(x, y, z, t));
+              m->SetVal(x, y, z, t, KindValue(Kind, k, x, y, z, t, m->GetVal(x, y, z, t)));
     Filled = Kind;
   }
   return *m;
@@ -209,7 +232,7 @@ void Register() {
         ->UseRealTime();
   }
   // The mean and the standard deviation on the other kinds of data.
-  for (int Kind = kTiny; Kind <= kTinyThenHuge; ++Kind)
+  for (int Kind = kTiny; Kind <= kInfLast; ++Kind)
     for (const auto& Op : {Ops[0], Ops[3]}) {
       const std::string Base = std::string(Op.Name) + "/" + kKinds[Kind].Name;
       benchmark::RegisterBenchmark((Base + Serial + "/ours:serial").c_str(), Ours, Op.Fn, 1,

@@ -665,10 +665,17 @@ void TGeoDB::RecalcIndexes() {
 
 namespace {
 
+// The search's position, but past the NaN keys at the end for a value above every other key:
+// a NaN key is no greater one.
 template <class Rec, class Key>
 Integer ClosestIx(const std::vector<Rec>& Index, Integer Count, Key Value) {
   bool found;
-  return SearchPosition(Index, Count, Value, found) + 1;
+  const Integer pos = SearchPosition(Index, Count, Value, found);
+  if (!found && pos < Count) {
+    const auto k = KeyOf(Index[pos]);
+    if (k != k) return Count + 1;
+  }
+  return pos + 1;
 }
 
 // The name without trailing blanks.

@@ -29,6 +29,12 @@
 //    at most 15 times and reports false as soon as a coordinate leaves +-50000 pixels.
 //  - cmUTM projects positions about the central meridian of UTMZone in both directions (so a
 //    position across a zone border comes back to its pixel), with UTMSouth's false northing.
+//    The conversion holds where the transverse Mercator series of KYT_geobasics.h do: within
+//    6 degrees of longitude of the central meridian (3 beyond the zone's borders) a pixel
+//    comes back to itself. Farther off the series depart from the projection, the faster the
+//    nearer the pole (tens of metres 300 km east of the central meridian at 83 degrees
+//    north), and a pixel -> position -> pixel round trip may end pixels away; calibration
+//    points and positions there are taken as they stand, without an error.
 //
 // Files (all 8-bit Windows-1252 text, lines ending in CR LF, one element per line, texts and
 // attribute values escaped as the suite's XML files are; the stream forms of the calibration
@@ -74,6 +80,21 @@
 //  - Magnification refuses values that are not finite or not above 0; so does the mouse: a zoom
 //    drag or a zoom window that would make the magnification zero, negative or not finite
 //    leaves the view as it was (no repaint, no OnZoomPan).
+//  - The view stays where a drag can bring the map back. Every change of the view (the
+//    Magnification and TopLeft setters, the mouse, the zoom ring, BringMapPixelToCenter,
+//    BringLocationToCenter, ZoomFitPage) keeps the magnification at least max(Width, Height,
+//    1) / 2^29, so that the window spans at most 2^29 map-image pixels and a zoom keeps its
+//    centre exactly; and, while there is an image, TopLeft.X within Min(0, 1 - Ceil(Width /
+//    Magnification)) .. MapImgWidth - 1 (Y likewise with Height), so that some of the image
+//    is always in the window. A smaller magnification or a TopLeft beyond takes the nearest
+//    value of the range. The range is taken when the view is set: resizing the control later
+//    moves nothing.
+//  - A zoom window, selection rectangle or mouse box released outside the control ends at the
+//    corner drawn on the screen: the release point clamped to the control as the rectangle's
+//    corner was while it was dragged.
+//  - Painting reads only the image pixels inside the window and writes only the control
+//    pixels they cover, so it costs what the visible area costs at any view (also the views
+//    that CopyToBMP and the printing routines render, which are not kept within the range).
 //  - ResizeMap(Magnification) refuses a factor that is not finite or not above 0 and a result
 //    with a side below 1 (no change); a result above the pixel limit raises the limit error.
 //    ResizeMap(LongerEdgeLength) without an image does nothing.
@@ -396,9 +417,10 @@ class TGeoMap : public TCustomControl {
   // message loop (Application().ProcessMessagesUntil) until a button is pressed, dragged and
   // released (true, the corners in control pixels ordered low to high), or the right button or
   // MouseBoxAbort cancels (false, the corners unchanged). MouseAction is maNone meanwhile and
-  // restored afterwards. A second call while one waits returns false at once; deleting the
-  // control while it waits ends it with false. The loop's EMessageLoopLimit passes to the
-  // caller, the control restored.
+  // restored afterwards. A second call while one waits returns false at once. The wait ends
+  // with false too when the application terminates or the control no longer shows or goes: it
+  // or its form hidden or closed, or either released or deleted (LoopForControlEnds). The
+  // loop's EMessageLoopLimit passes to the caller, the control restored.
   Boolean MouseBox(Integer& xLo, Integer& yLo, Integer& xHi, Integer& yHi);
   void MouseBoxAbort();
   // Fire OnZoomPan / OnSelectRect when assigned.
@@ -424,10 +446,10 @@ class TGeoMap : public TCustomControl {
   // MaxMapImagePixels raise EKYTGeoMapError before anything is drawn or written; at most 10^4
   // grid lines per axis are drawn.
   // CreateAndLoadEmptyMap writes FName's name with ".bmp" (4 bits per pixel) and ".xml" (the
-  // calibration, model cmBiquadraticPn, id "KYT_geomap_caldata"; an existing file is
-  // overwritten) and loads them; file errors pass to the caller. The calibration names the
-  // bitmap as given when FName is absolute, otherwise by its bare name, which the reader finds
-  // in the calibration file's folder.
+  // calibration, model cmBiquadraticPn, id "KYT_geomap_caldata", with the resolution that
+  // the calibration gives; an existing file is overwritten) and loads them; file errors pass to the
+  // caller. The calibration names the bitmap as given when FName is absolute, otherwise by its bare
+  // name, which the reader finds in the calibration file's folder.
   void CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double LongLow, Double LatHigh,
                              Double LongHigh, Double dLat, Double dLong, Integer Wid, Integer Hgt,
                              TOnDrawMapDataEvent OnDrawMapData);
@@ -678,6 +700,10 @@ class TGeoMap : public TCustomControl {
   Integer RemoveMarked(std::vector<Integer>& Marked);
   Integer ClassArg(Integer ClassFlag) const;
   void RenderView(const TPoint& TopLeft, Double MagFact, Integer Width, Integer Height);
+  // The least magnification of a view and the view itself set within its range (see the
+  // decisions above); no repaint.
+  Double MinMagnification() const;
+  void SetView(Double Mag, Double Left, Double Top);
   // The control point of a map-image position, kept within the Integer range.
   TPoint ControlPointOf(Double MapX, Double MapY) const;
   void DrawGridLayer(TCanvas& c);
@@ -689,6 +715,7 @@ class TGeoMap : public TCustomControl {
   void DrawCaption(TCanvas& c, const TLMTextProperties& Cap, TPoint P);
   void DrawHighLightedLandMark(TCanvas& c);
   void XorShape(Integer X1, Integer Y1, Integer X2, Integer Y2, bool Rect, bool Dotted);
+  TPoint RubberCorner(Integer X, Integer Y, Integer Lo) const;
   void MoveRubberCorner(Integer AX, Integer AY, Integer& X, Integer& Y, Integer Lo, bool Dotted);
   void AppendTracePoint(Integer X, Integer Y);
   Integer ZoomSlot(Integer Index) const;

@@ -395,7 +395,10 @@ class TRLData : public TComponent {
 // less than every text of its format needs (TDateTimePicker::TextFitWidth), the picker gets that
 // width and the form widens with it. The editors (and an own form) are freed before the call
 // returns on every path, also when building them raises (a cell holding an impossible date, such
-// as 31.04.2024, raises EConvertError from ScanDateTime before the dialog shows).
+// as 31.04.2024, raises EConvertError from ScanDateTime before the dialog shows). The dialog
+// ends as ShowModal does (its form hidden, closed, released or deleted, the application
+// terminating) and when the view is deleted meanwhile (a supplied form that stays is
+// cancelled); the call then gives mrCancel and writes nothing, and touches nothing that went.
 //
 // Left open by the description and decided here:
 // - SortEnabledState(c1, c2, Ascending): the enabled rows come first, each group ordered by

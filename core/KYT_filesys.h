@@ -84,7 +84,11 @@ TFileTime DateTimeToFileTime(TDateTime DateTime);
 Integer SetFileDates(StringView FileName, TDateTime Creation, TDateTime LastAccess,
                      TDateTime LastWrite);
 // Reads the three times (creation = birth time where recorded, else last write); 0, or -1
-// when the file cannot be opened (the outputs are then 0).
+// when the file cannot be opened (the outputs are then 0). The times are UTC, as the file
+// system keeps them (FileTimeToDateTime converts no time zone), while Now() is the local time:
+// east of Greenwich a file written a moment ago reads as old as the zone's offset (an hour in
+// Berlin in winter). Compare them with the UTC time, or shift them by the local offset first.
+// SetFileDates takes UTC times likewise.
 Integer GetFileDates(StringView FileName, TDateTime& Creation, TDateTime& LastAccess,
                      TDateTime& LastWrite);
 

@@ -49,8 +49,9 @@ class TViewWindow : public TByteWindow {
   bool More() override { return false; }
 };
 
-// The window over a stream: a memory stream is read in place, any other stream in blocks that
-// grow from 256 bytes (so that a short read, a line or a tag, costs little) to 1 MiB.
+// The window over a stream: a memory stream is read in place, a file stream through its own
+// read-ahead buffer, any other stream in blocks that grow from 256 bytes (so that a short read,
+// a line or a tag, costs little) to 1 MiB.
 std::unique_ptr<TByteWindow> StreamWindow(TStream& Stream);
 // The window over an open text file: its own buffer.
 std::unique_ptr<TByteWindow> TextFileWindow(TextFile& F);

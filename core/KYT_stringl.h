@@ -460,7 +460,9 @@ String SortableNumericString(StringView Text, Char DecimalSeparator, Integer Wid
 // A duration in seconds (negative counts as 0) as clock text: format 0 "hh:mm:ss.cc",
 // 1 "hh:mm:ss", 2 " h" "h" "mm", 3 " h" "h" "mm'ss" and a double quote, 4 "hh:mm",
 // 5 12-hour " h:mm" with "a" or "p"; two-digit fields have a leading zero, " h" a leading
-// blank; hours may have more digits. Any other format gives the empty text.
+// blank; hours may have more digits, as many as the largest Double needs (every part is taken
+// exactly: 9.3E18 s are 2583333333333333 h 20 min). NaN counts as 0; +Inf gives "INF" in
+// formats 0 .. 5. Any other format gives the empty text.
 String TimeString(Double Seconds, Byte Format);
 // Sorts List in place (stable) by the key that follows the Occurrence-th Marker in each string
 // (counted from the end for a negative Occurrence; Offset 1 starts the key right after the

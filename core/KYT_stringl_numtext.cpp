@@ -1,6 +1,9 @@
 // String library: integer digits, parameter lists, tri-state texts, numeric texts and the
 // string-list sort by an embedded key.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -192,35 +195,81 @@ String SortableNumericString(StringView Text, Char DecimalSeparator, Integer Wid
   return t;
 }
 
+namespace {
+
+// The whole hours of a whole number of seconds W (a Double, exact at every magnitude) as decimal
+// digits, and the seconds left (0 .. 3599). Below 2^63 in 64 bits; beyond, by long division of
+// W's exact decimal digits by 3600.
+std::pair<String, Int64> WholeHours(Double W) {
+  if (W < 0x1p63) {
+    const auto w = static_cast<Int64>(W);
+    return {IntToStr(w / 3600), w % 3600};
+  }
+  char digits[400];
+  const char* end = std::to_chars(digits, std::end(digits), W, std::chars_format::fixed).ptr;
+  String h;
+  Int64 r = 0;
+  for (const char* c = digits; c != end; ++c) {
+    r = r * 10 + (*c - '0');
+    const Int64 q = r / 3600;
+    if (q != 0 || !h.empty()) h += static_cast<Char>(u'0' + q);
+    r %= 3600;
+  }
+  return {h, r};
+}
+
+// Decimal digits Digits (of a number above 12) less 12.
+String LessTwelve(String Digits) {
+  int borrow = 12;
+  for (std::size_t i = Digits.size(); i-- > 0 && borrow != 0;) {
+    int d = (Digits[i] - u'0') - borrow % 10;
+    borrow /= 10;
+    if (d < 0) {
+      d += 10;
+      ++borrow;
+    }
+    Digits[i] = static_cast<Char>(u'0' + d);
+  }
+  const std::size_t first = Digits.find_first_not_of(u'0');
+  return Digits.substr(first == String::npos ? Digits.size() - 1 : first);
+}
+
+}  // namespace
+
 String TimeString(Double Seconds, Byte Format) {
+  if (Format > 5) return {};
   if (!(Seconds > 0)) Seconds = 0;
-  const Int64 whole = Trunc(Seconds);
-  const Int64 h = whole / 3600;
-  const Int64 m = whole / 60 % 60;
-  const Int64 s = whole % 60;
-  const Int64 c = Trunc((Seconds - static_cast<Double>(whole)) * 100);
+  if (std::isinf(Seconds)) return u"INF";
+  // The whole seconds, and the whole hundredths of the rest (exact) as 100 x the rest rounds
+  // them: 0.03 s are 3 hundredths, not the 2.99999... of the Double nearest 0.03.
+  const Double whole = std::floor(Seconds);
+  const Double c = std::floor((Seconds - whole) * 100);
+  const auto [hours, left] = WholeHours(whole);
+  const Int64 m = left / 60;
+  const Int64 s = left % 60;
   // At least two characters, filled with Fill on the left.
-  auto two = [](Int64 v, Char Fill) {
-    String t = IntToStr(v);
-    return t.size() < 2 ? String(1, Fill) + t : t;
-  };
+  auto two = [](String t, Char Fill) { return t.size() < 2 ? String(1, Fill) + t : t; };
+  const auto twoInt = [&two](Int64 v, Char Fill) { return two(IntToStr(v), Fill); };
+  const String h = two(hours, u'0');
   switch (Format) {
     case 0:
-      return two(h, u'0') + u":" + two(m, u'0') + u":" + two(s, u'0') + u"." + two(c, u'0');
+      return h + u":" + twoInt(m, u'0') + u":" + twoInt(s, u'0') + u"." +
+             twoInt(static_cast<Int64>(c), u'0');
     case 1:
-      return two(h, u'0') + u":" + two(m, u'0') + u":" + two(s, u'0');
+      return h + u":" + twoInt(m, u'0') + u":" + twoInt(s, u'0');
     case 2:
-      return two(h, u' ') + u"h" + two(m, u'0');
+      return two(hours, u' ') + u"h" + twoInt(m, u'0');
     case 3:
-      return two(h, u' ') + u"h" + two(m, u'0') + u"'" + two(s, u'0') + u"\"";
+      return two(hours, u' ') + u"h" + twoInt(m, u'0') + u"'" + twoInt(s, u'0') + u"\"";
     case 4:
-      return two(h, u'0') + u":" + two(m, u'0');
-    case 5: {
-      const Int64 h12 = h == 0 ? 12 : (h > 12 ? h - 12 : h);
-      return two(h12, u' ') + u":" + two(m, u'0') + (h < 12 ? u"a" : u"p");
+      return h + u":" + twoInt(m, u'0');
+    default: {
+      // 12 for hour 0, h for 1 .. 12, h - 12 above 12 (hours of more than two digits included).
+      Int64 hv = 0;
+      for (const Char d : hours) hv = std::min<Int64>(hv * 10 + (d - u'0'), 13);
+      const String h12 = hv == 0 ? String(u"12") : hv <= 12 ? hours : LessTwelve(hours);
+      return two(h12, u' ') + u":" + twoInt(m, u'0') + (hv < 12 ? u"a" : u"p");
     }
-    default:
-      return {};
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "carto/KYT_GeoDB.h"
 #include "carto/KYT_GeoDB_format.h"
@@ -48,6 +49,23 @@ void ExpectIndexOrder(const kyt::TGeoDB& db) {
       if (b != b ? false : (a != a || a > b)) __builtin_trap();
     }
   }
+}
+
+// The closest index Ix of a finite Value: an entry whose key is not below it with none above it
+// before (equal keys may stand on either side), or NumEntries + 1 when every finite key is
+// below it (a NaN key, sorted last, is no greater one).
+void ExpectClosest(const kyt::TGeoDB& db, float Value, kyt::Integer Ix,
+                   kyt::TIxLLRec (kyt::TGeoDB::*Index)(kyt::Integer) const) {
+  if (Value != Value) return;
+  const kyt::Integer n = db.NumEntries();
+  if (Ix < 1 || Ix > n + 1) __builtin_trap();
+  if (Ix == n + 1) {
+    for (kyt::Integer i = 1; i <= n; ++i)
+      if ((db.*Index)(i).LLValue >= Value) __builtin_trap();
+    return;
+  }
+  if (!((db.*Index)(Ix).LLValue >= Value)) __builtin_trap();
+  if (Ix > 1 && !((db.*Index)(Ix - 1).LLValue <= Value)) __builtin_trap();
 }
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -93,8 +111,13 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     kyt::TMetaInfo m;
     kyt::TMemoryStream s;
     if (db.RetrieveBLOB(i, m, s)) sum += static_cast<double>(s.Size());
-    sum += db.GetClosestLatLowIx(d.LatLow) + db.GetClosestLongHighIx(d.LongHigh);
+    ExpectClosest(db, d.LatLow, db.GetClosestLatLowIx(d.LatLow), &kyt::TGeoDB::IxLatLow);
+    ExpectClosest(db, d.LongHigh, db.GetClosestLongHighIx(d.LongHigh), &kyt::TGeoDB::IxLongHigh);
   }
+  // Above every finite key: NumEntries + 1, past the NaN keys too.
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  ExpectClosest(db, kInf, db.GetClosestLatLowIx(kInf), &kyt::TGeoDB::IxLatLow);
+  ExpectClosest(db, kInf, db.GetClosestLongHighIx(kInf), &kyt::TGeoDB::IxLongHigh);
   if (n > 0) {
     db.DeleteData(1);
     // A town at the position of the input's first summary bytes (NaN among them), and one at

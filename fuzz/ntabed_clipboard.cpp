@@ -4,9 +4,11 @@
 // least one row per number row; the scan of the text's bytes must find what the scan of its
 // characters does. A text with a TAB gives one cell per TAB-separated field of each line, in
 // order (worked here from the text itself): an empty field keeps its cell, a field of plain
-// decimal digits is that number. After Extract and after the editor's own Paste the selection
-// and the current cell lie inside the grid. Then cells of the editor are set from the input's
-// bytes (NaN, the infinities, -0, subnormals, the largest values and any Double the bytes
+// decimal digits is that number, "####" an invalid cell, a field of "nan", "inf" or "infinity"
+// (any case, a sign before it) that value, and a field with any other letter but an exponent's
+// 'e' (a word inside other text) an invalid cell. After Extract and after the editor's own Paste
+// the selection and the current cell lie inside the grid. Then cells of the editor are set from the
+// input's bytes (NaN, the infinities, -0, subnormals, the largest values and any Double the bytes
 // spell), and a Copy with full precision extracted into another editor gives every cell back
 // (values to the bit but NaN's payload, "####" as an invalid cell).
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,31 @@ struct Cell {
   Double v;
   ntabed::TClipCell Kind;
 };
+
+// The value a field of a cell word names: "nan", "inf" or "infinity" in any case, with one sign
+// before it; nothing for any other field.
+std::optional<Double> NamedValue(const String& Field) {
+  const bool sign = !Field.empty() && (Field[0] == u'-' || Field[0] == u'+');
+  String w;
+  for (std::size_t k = sign ? 1 : 0; k < Field.size(); ++k)
+    w +=
+        Field[k] >= u'A' && Field[k] <= u'Z' ? static_cast<Char>(Field[k] - u'A' + u'a') : Field[k];
+  Double v;
+  if (w == u"nan")
+    v = std::numeric_limits<Double>::quiet_NaN();
+  else if (w == u"inf" || w == u"infinity")
+    v = std::numeric_limits<Double>::infinity();
+  else
+    return std::nullopt;
+  return Field[0] == u'-' ? -v : v;
+}
+
+// Whether a field holds an ASCII letter other than 'e' and 'E' (which may be an exponent's).
+bool HasOtherLetter(const String& Field) {
+  return std::any_of(Field.begin(), Field.end(), [](Char c) {
+    return ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) && c != u'e' && c != u'E';
+  });
+}
 
 // The fields of a text with a TAB, worked from the text: its lines end at LF, CR LF or a lone
 // CR, the last line end closing the last line (a line of blanks after it is none); each line
@@ -72,6 +100,18 @@ void CheckFields(const String& Text, const std::vector<Cell>& Cells) {
           want = want * 10 + (field[k] - u'0');
         if (field[0] == u'-') want = -want;
         if (got.Kind != ntabed::TClipCell::Number || std::memcmp(&got.v, &want, sizeof want) != 0)
+          __builtin_trap();
+      }
+      // "####" is a cell without a valid number; "nan", "inf" and "infinity" (any case, one
+      // sign before them) are the values they name when they make up the field; a field with a
+      // letter other than an exponent's 'e' that is none of these words is no number (a word
+      // inside other text, "xinf" or "nan1", counts for nothing).
+      const std::optional<Double> named = NamedValue(field);
+      if (field == u"####" || (!named && HasOtherLetter(field))) {
+        if (got.Kind != ntabed::TClipCell::Invalid) __builtin_trap();
+      } else if (named) {
+        if (got.Kind != ntabed::TClipCell::Number ||
+            !(got.v == *named || (std::isnan(got.v) && std::isnan(*named))))
           __builtin_trap();
       }
       if (tab == line.size()) break;

@@ -414,8 +414,10 @@ class TCTab : public TComponent {
   // One SD record: a molfile read as above (header, counts line, atom and bond lines by their
   // columns, properties block); the record is refused for the same faults. Data items: every
   // ID of Props is emptied; lines are read up to and including "$$$$" (or the end of the file),
-  // and no line behind it: a "$$$$" met anywhere, also where "M  END", an atom line or a data
-  // item's value line was due, ends the record there. A data header is a line
+  // and no line behind it: a "$$$$" met anywhere behind the three header lines, also where
+  // "M  END", an atom line or a data item's value line was due, ends the record there. The
+  // header lines are taken as they stand (a record named "$$$$" is read, as RDKit and Open
+  // Babel read it). A data header is a line
   // beginning with ">" whose name is the text between the next "<" and ">", compared
   // upper-case: "CAS_RN" and "CASREGNR" pass the next line to SetCASNr; the numeric items
   // "MELTP", "BOILP", "DENSI", "REFRX", "LGKOC", "ACCOF", "WAALA", "WAALB", "WSOLU", "DHF0",

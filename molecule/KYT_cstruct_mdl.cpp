@@ -85,6 +85,10 @@ class TSDRecordLines final : public detail::TCTabLineSource {
     FHasNext = false;
     return std::move(FNext);
   }
+  // A line of the record's header (its name, program and comment lines, read first): taken as
+  // it stands, so that a name "$$$$" is a name, as RDKit and Open Babel read it, and does not
+  // end the record.
+  String ReadHeaderLine() { return FRecordEnded || F.Eof() ? String() : F.ReadLn(); }
   bool RecordEnded() const override { return FRecordEnded; }
 
  private:
@@ -326,7 +330,10 @@ bool SDValue(const String& Line, Double& Value) {
 // ---- reading -------------------------------------------------------------------------------
 
 bool TCTab::StoreScaledCoordinates(const std::vector<std::array<Double, 3>>& Raw) {
-  std::array<Double, 3> lo{1e10, 1e10, 1e10}, hi{-1e10, -1e10, -1e10};
+  if (Raw.empty()) return true;
+  // The bounds of the coordinates themselves: any start value would be a bound that coordinates
+  // all beyond it (1e20 and 2e20) never replace.
+  std::array<Double, 3> lo = Raw.front(), hi = Raw.front();
   for (const auto& p : Raw) {
     for (std::size_t d = 0; d < 3; ++d) {
       lo[d] = std::min(lo[d], p[d]);
@@ -519,9 +526,9 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
   // raised there, so that a caller who catches it can read on from the next record.
   TSDRecordLines lines(InFile);
   std::exception_ptr fault;
-  const String name = lines.ReadLine();
-  (void)lines.ReadLine();
-  (void)lines.ReadLine();
+  const String name = lines.ReadHeaderLine();
+  (void)lines.ReadHeaderLine();
+  (void)lines.ReadHeaderLine();
   bool cleared = false, noNumber = false;
   const bool ok = ReadCTabLines(lines, cleared, noNumber);
   if (ok) FStrucName = name;

@@ -135,12 +135,20 @@ Integer TCTab::FragmentCount(FrgType FrgCode) const {
         }
         break;
       case NO2:
+        // N(=O)=O, or the charge-separated form [N+](=O)[O-] in which files write it (and the
+        // single-bonded oxygen with a nitrogen of charge 3, as the group was first defined).
         if (z == kN && nb == 3) {
-          Integer single = 0;
-          for (Integer k = 1; k <= 3; ++k)
-            single += E[partner(a, k)].AtNum == kO && type(a, k) == 1;
+          Integer single = 0, oxide = 0;
+          for (Integer k = 1; k <= 3; ++k) {
+            const Integer p = partner(a, k);
+            if (E[p].AtNum != kO || type(a, k) != 1) continue;
+            ++single;
+            oxide += E[p].Charge == -1;
+          }
           const Integer xo = countXO(a, 3);
-          hit = xo == 2 || (xo == 1 && single >= 1 && E[a].Charge == 3);
+          hit =
+              xo == 2 ||
+              (xo == 1 && ((single >= 1 && E[a].Charge == 3) || (oxide >= 1 && E[a].Charge == 1)));
         }
         break;
       case AnyCO:

@@ -598,7 +598,10 @@ class TDataTable : public TComponent {
   // sum((x - mx)(y - my)) / (n - 1) with mx, my the column means of MeanVarOfNumCells; 2
   // Pearson correlation (0 for n < 3, a column of zeros or a constant column; diagonal 1); 3
   // its square; 4 sum((x - y)^2) / (n - 1); any other Mode 0. Modes 0, 1 and 4 give NaN below
-  // two pairs. Sums of squares are taken about the means. Clears AbortMathProc, one ProcStat
+  // two pairs. Sums of squares are taken about the means; where the sums of a pair leave
+  // 2^-400 .. 2^400 (data far below 1E-154 or above 1E154) they are formed in units of powers
+  // of two and scaled back (infinity of its sign beyond the Double range, digits kept within
+  // it). Clears AbortMathProc, one ProcStat
   // step per mean and per i, and stops before the next i when AbortMathProc becomes true
   // (false, pairs done so far stored). False, nothing changed, for a null CovarMat or one of
   // fewer than k columns or rows. CovarMat's OnChange is raised per cell.

@@ -119,7 +119,10 @@ class TFastFourier : public TComponent {
   // 1 .. N div 2, else 0.
   Integer LineOfFreq(Double f, Double SampleTime) const;
   // sqrt(sum of |X_k|^2 + |X_k'|^2 over the lines FirstIx .. LastIx) / N (|X_0|^2 for line 0);
-  // the bounds are clamped to 0 .. N div 2 and exchanged when reversed.
+  // the bounds are clamped to 0 .. N div 2 and exchanged when reversed. The spectra form their
+  // sums of squares plainly where those keep their digits, else in units of a power of two
+  // near the largest part (spectra far below 1E-154 or above 1E154): a magnitude or RMS is
+  // finite wherever its true value is, a power beyond the Double range is infinity.
   Double RMS(Integer FirstIx, Integer LastIx) const;
 
   // ---- extremes, cached until the samples change ----

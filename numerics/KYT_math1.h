@@ -208,7 +208,10 @@ namespace kyt {
 // Decimal and base-2 logarithms; EMathError "logarithm: invalid argument" for x <= 0 or NaN.
 Double lg(Double x);
 Double ld(Double x);
-// Hyperbolic sine, cosine and tangent; sinh and cosh overflow to infinity, tgh tends to +-1.
+// Hyperbolic sine, cosine and tangent, within about 2 units in the last place at every
+// argument (the exponential forms from 0.5 to 708 in magnitude, the C library's near 0 and
+// beyond); sinh and cosh overflow to infinity only beyond 710.4758600739439, where their
+// values do; tgh tends to +-1.
 Double sinh(Double x);
 Double cosh(Double x);
 Double tgh(Double x);
@@ -217,11 +220,13 @@ Double tgh(Double x);
 Double tg(Double x);
 Double cot(Double x);
 // Sigmoid Limit x tanh(Slope x (x - Center) / Limit): through (Center, 0) with slope Slope,
-// saturating at -Limit and +Limit (returned directly once the exponent exceeds 200).
+// saturating at -Limit and +Limit (returned directly once the exponent exceeds 200); near the
+// centre to the precision of tanh.
 Double Squash(Double x, Double Center, Double Slope, Double Limit);
 // Sum of Coeffs[i] x x^i for i = 0 .. Order, added from the constant term upward with the
-// powers built by repeated multiplication. EKYTMath1Error "Polynomial: invalid order of
-// polynomial" when Order < 0 or Order > High(Coeffs).
+// powers built by repeated multiplication; a zero coefficient adds no term (1 + x^2 at x = +Inf
+// is +Inf, not NaN). EKYTMath1Error "Polynomial: invalid order of polynomial" when Order < 0 or
+// Order > High(Coeffs).
 Double Polynomial(std::span<const Double> Coeffs, Integer Order, Double x);
 // The same in powers of (x - Center), with the same error.
 Double CenteredPolynomial(std::span<const Double> Coeffs, Integer Order, Double Center, Double x);
@@ -237,7 +242,9 @@ namespace kyt {
 // Adds up a stream of Doubles with Kahan's compensated summation: the low-order part lost by
 // each addition is carried into the next one, so long sums of values of very different size
 // keep almost full precision. A value absorbed by a larger one that is later removed is not
-// recovered (1E100 + 1 - 1E100 gives 0). A NaN makes the sum NaN until Reset.
+// recovered (1E100 + 1 - 1E100 gives 0). A NaN makes the sum NaN until Reset; an infinite
+// value, or a sum beyond the Double range, makes it infinite (NaN once infinities of both
+// signs were added).
 // Created without owner, it belongs to the caller.
 class TKahanSum : public TComponent {
  public:
@@ -262,9 +269,13 @@ namespace kyt {
 // ---------------------------------------------------------------------------------------------
 
 // x rounded to 1, 2 or 5 times a power of ten: to the nearest such step (1 below a mantissa of
-// 1.5, 2 below 3, 5 below 8, else 10), toward minus infinity, or toward plus infinity. |x| is
-// compared with each threshold times the power of ten exactly, so a value on a threshold
-// (15, 0.8, 2E-5) counts as reaching it. Results above 1 are whole numbers; 0 gives 0.
+// 1.5, 2 below 3, 5 below 8, else 10), toward minus infinity, or toward plus infinity. The
+// decade and the step come from comparisons of |x| with the Doubles nearest to 10^k and to
+// each threshold times 10^k, so a value written as a threshold (15, 0.8, 2E-5) counts as
+// reaching it; the result is the Double nearest to step x 10^k (0.1, 1E16 and 2E-300 as
+// written), for the directed forms never on the wrong side of x. 0 gives 0; NaN and
+// the infinities are returned as they are; a result beyond the largest Double is infinite
+// (Round125(1.7E308) is 2E308) and one below the least subnormal 0.
 Double Round125(Double x);
 Double RoundNeg125(Double x);
 Double RoundPos125(Double x);
@@ -272,24 +283,32 @@ Double RoundPos125(Double x);
 // +-1, 2 or 5 x 10^n, not above |High - Low| / NTicks (a raw interval of exactly 2 or 5 x 10^n
 // gets the next smaller step), signed in the direction of the axis; First is the first
 // multiple of Step not before Low by more than a thousandth of a step; NSub is the number of
-// minor intervals per step (5 for steps of 1 and 5, 4 for 2). NTicks = 0 gives Step 1 and
-// First the first whole number not before Low. High = Low gives First = Low, Step 0, NSub 1.
-// A range wider than the largest Double (-1e308 .. 1e308, where High - Low overflows) gets its
-// step as any other range; a multiple beyond the Double range is never First.
+// minor intervals per step (5 for steps of 1 and 5, 4 for 2). Step is the Double nearest to
+// its decimal value, and so is First while it is fewer than 2^50 steps from 0 (0.1 and 0.3,
+// not 0.30000000000000004). NTicks = 0 gives Step 1 and First the first whole number not
+// before Low. High = Low gives First = Low, Step 0, NSub 1. A range wider than the largest
+// Double (-1e308 .. 1e308, where High - Low overflows) gets its step as any other range; a
+// multiple beyond the Double range is never First. A NaN bound gives First and Step NaN, an
+// infinite one a First or Step that is not finite.
 void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Double& Step,
                    Word& NSub);
 // Rounds an angle in degrees, minutes and seconds (each >= 0, minutes and seconds above 59
 // count as 59) up or down to a nice step of 1, 2, 3, 5, 10, 15, 20, 30, 60, 90, 180 or 360
 // units of its largest non-zero part; a negative part sets all three to 0.
 void RoundDegrees(Integer& Deg, Integer& Min, Integer& Sec, Boolean Up);
-// Round(x) (halves to even) confined to Lo..Hi; with Lo > Hi the result is Hi.
+// Round(x) (halves to even) confined to Lo..Hi; with Lo > Hi the result is Hi. A value beyond
+// the Int64 range counts as its nearer end (1E300 and +Inf as above Hi); NaN gives Lo (Hi when
+// Lo > Hi).
 Int64 RoundLimit(Double x, Int64 Lo, Int64 Hi);
-// Largest integer not above x / smallest integer not below x (x within the 32-bit range).
+// Largest integer not above x / smallest integer not below x; beyond the 32-bit range the
+// nearer end of it (-2147483648 or 2147483647), 0 for NaN.
 Integer IntNeg(Double x);
 Integer IntPos(Double x);
 // -1 for x < 0, otherwise +1 (0 and NaN give +1).
 Integer Signum(Double x);
-// Real remainder y x Frac(x / y), with the sign of x.
+// Real remainder x - n y with n the quotient x / y cut toward zero, exactly (std::fmod): it has
+// the sign of x (modr(7, 3) = 1, modr(-7, 3) = -1); NaN for y = 0 or an infinite x, x for an
+// infinite y.
 Double modr(Double x, Double y);
 // Lo <= x <= Hi (and with the tolerance Lo - Tolerance <= x <= Hi + Tolerance); the bounds are
 // exchanged first when Lo > Hi.
@@ -303,11 +322,14 @@ Integer ConfineValue(Integer x, Integer Lo, Integer Hi);
 Boolean WithinRect(const TPointDouble& P, const TRectDouble& R);
 // Moves each coordinate of P outside R to the nearer edge; true when a coordinate moved.
 Boolean ConfinePointToRect(TPointDouble& P, const TRectDouble& R);
-// a brought into -pi .. pi (-180 .. 180); pi and -pi themselves are returned unchanged.
+// a brought into -pi .. pi (-180 .. 180); pi and -pi themselves are returned unchanged. The
+// remainder of the turns is taken exactly (degrees) or to about an ulp (radians, whose turn 2 pi
+// is no Double) at every magnitude: CanonicalAngleDegrees(1E17) is -80. NaN and the infinities
+// give NaN.
 Double CanonicalAngleRadians(Double a);
 Double CanonicalAngleDegrees(Double a);
 // Direction of the vector (dx, dy) in radians, 0 .. 2 pi; pi/2 for (0, dy > 0) and 3 pi/2
-// for (0, dy <= 0), the zero vector included.
+// for (0, dy <= 0), the zero vector included; NaN when dx or dy is NaN.
 Double AngleToXAxis(Double dx, Double dy);
 
 }  // namespace kyt
@@ -364,9 +386,14 @@ Double InterpolTable(Double x, Double First, Double Last, const TDoubleArray& Va
 Double InterpolTable(Double x, Double First, Double Last, const TIntArray& Values);
 // Bilinear interpolation in a rectangle: z1, z3 at the ends of one edge, z2, z4 at the
 // corresponding ends of the opposite edge, u the fraction along and w across those edges.
+// The three interpolations take finite data whose differences overflow (values of opposite
+// signs beyond half the largest Double) once more halved, so that a result within the Doubles
+// is not lost.
 Double InterpolZofXYRect(Double z1, Double z2, Double z3, Double z4, Double u, Double w);
 // Bin of x among bins of Width whose bin 0 starts at Origin: Floor((x - Origin) / Width);
-// Offset receives the distance of x from the lower edge of its bin.
+// Offset receives the distance of x from the lower edge of its bin. A bin beyond the 32-bit
+// range is its nearer end (-2147483648 or 2147483647, Offset measured from that bin), and a NaN
+// position gives -2147483648 with Offset NaN.
 Integer HistoBinRef(Double x, Double Origin, Double Width, Double& Offset);
 
 // ---------------------------------------------------------------------------------------------
@@ -380,18 +407,23 @@ Integer DistFromRect(const TPoint& P, const TRect& R);
 // Shortest distance of P from the curve of the axis-parallel ellipse with centre (Xc, Yc) and
 // semi-axes A (along x) and B (along y), from inside or outside; Nearest receives the point
 // of the curve where it is reached (of two mirror-image points, the one on the positive side
-// of the minor axis).
+// of the minor axis). Data beyond 2^250 or below 2^-250 in magnitude are taken in a unit of a
+// power of two, so that the result scales with them.
 Double DistFromEllipse(const TPointDouble& P, Double Xc, Double Yc, Double A, Double B,
                        TPointDouble& Nearest);
 // +1 when P0, P1, P2 turn counter-clockwise (x right, y up; clockwise on a screen), -1 when
-// clockwise, 0 when collinear.
+// clockwise, 0 when collinear (as the rounded cross product says, at every magnitude of the
+// coordinates).
 Integer CcwTriangle(const TPointDouble& P0, const TPointDouble& P1, const TPointDouble& P2);
 // Whether the segments P1P2 and P3P4 cross or touch; four collinear points always count as
 // intersecting.
 Boolean SegmentsIntersect(const TPointDouble& P1, const TPointDouble& P2, const TPointDouble& P3,
                           const TPointDouble& P4);
-// Distance of P from the segment AB (from A itself when A = B).
+// Distance of P from the segment AB (from A itself when A = B), finite wherever it lies within
+// the Doubles (coordinates near 1E300 or 1E-300 included).
 Double DistanceToSegment(const TPointDouble& P, const TPointDouble& A, const TPointDouble& B);
+// sqrt(dx^2 + dy^2) without under- or overflow of the squares (std::hypot outside 2^-400 ..
+// 2^400): infinite only where the distance lies beyond the Doubles.
 Double EuclideanDistance(const TPointDouble& P1, const TPointDouble& P2);
 Double EuclideanDistance(Double x1, Double y1, Double x2, Double y2);
 

@@ -47,14 +47,17 @@ KYT_DECLARE_EXCEPTION(EKYTMathExp, EKYTError);
 // completes), or when an argument is null. When m >= n, V has at least n x n elements, w at
 // least n and V is not A, the work is done on copies and at the end (also when stopped) every
 // element of A, of V's top-left n x n block and w(1 .. n) is written back once (one OnChange
-// each); otherwise every intermediate write goes to the containers (one OnChange each).
+// each); otherwise every intermediate write goes to the containers (one OnChange each). A
+// matrix whose largest magnitude lies outside 2^-400 .. 2^400 (whose squares the sweeps would
+// under- or overflow) is decomposed divided by a power of two near it, and w multiplied back
+// (a singular value beyond the Double range is infinity); U and V do not depend on it.
 Boolean SingValDecomp(TMatrix* A, TMatrix* V, TVector* w);
 
 // Least-squares solution of A x = b from a decomposition: x = V diag(1/w) U^T b, a zero w(j)
 // dropping its component. When dev is given, dev(i) = sqrt(sum_j V(i, j)^2 / w(j)^2) over the
 // non-zero w(j): the standard deviations of the parameters up to the factor of the residual
-// error. x and dev need n elements, b m (not checked). True; false only for a null U, V, w,
-// b or x.
+// error (in units of the smallest non-zero w(j) where 1 / w^2 would under- or overflow). x and dev
+// need n elements, b m (not checked). True; false only for a null U, V, w, b or x.
 Boolean SingValEquSolve(const TMatrix* U, const TMatrix* V, const TVector* w, const TVector* b,
                         TVector* x, TVector* dev);
 
@@ -85,7 +88,10 @@ Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance);
 // observations, divisor n - 1) into the top-left p x p block of CovarMat (never resized; false
 // when it is smaller). Mode 0: cross products sum x y; 1: covariance; 2: correlation (diagonal
 // exactly 1; a constant column correlates 0 with every other); 3: squared correlation; 4:
-// mean squared difference sum (x - y)^2; other modes: 0. Means and variances are formed from
+// mean squared difference sum (x - y)^2; other modes: 0. In modes 0, 1 and 4 columns whose
+// largest magnitude lies outside 2^-250 .. 2^250 are taken in units of a power of two near it
+// (mode 4: one unit for all) and the elements scaled back: an element beyond the Double range
+// is infinity of its sign, one within it keeps its digits. Means and variances are formed from
 // the deviations about the mean, so data with a large offset keep their precision, each
 // column's deviations divided by a power of two near its largest before they are squared.
 // Modes 2 and 3 divide the deviations by the column's standard deviation before the cross
@@ -128,7 +134,10 @@ void RemoveEigenMatrix();
 // values (fractions of the total variance). Then the components are ordered: positive
 // eigenvalues first, descending, with their eigenvectors; the others keep their places. False
 // when a step fails (store unchanged when CalcCovar fails, as the eigen run left it when that
-// fails), for a null data or for HiC < LoC.
+// fails), for a null data or for HiC < LoC. In modes 0, 1 and 4 a block whose largest magnitude
+// lies outside 2^-250 .. 2^250 is analysed in units of a power of two near it (the same
+// eigenvectors and order); without Normalize the eigenvalues are then scaled back (infinity or
+// 0 where they leave the Double range).
 Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
                       Integer Mode, Boolean Normalize);
 // The same with Normalize true.
@@ -145,7 +154,8 @@ Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR
 // values below 1E-14 of the largest are dropped (the minimum-norm solution) and set Failed: the
 // fit is then not to be trusted. When dev is given it receives the standard errors of the
 // coefficients, sqrt(diag((X^T X)^+)) times the residual standard error sqrt(RSS / (m - n));
-// NaN when m <= n. False, Coeffs and dev untouched, when the decomposition fails (aborted
+// NaN when m <= n (the residual sum of squares in units of a power of two where tiny or huge
+// data need one). False, Coeffs and dev untouched, when the decomposition fails (aborted
 // through AbortMathProc, not converged) or X, y or Coeffs is null; Failed is then true.
 Boolean MultiLinReg(const TMatrix* X, const TVector* y, TVector* Coeffs, TVector* dev,
                     Boolean& Failed);
@@ -199,7 +209,10 @@ Integer SimPLS(const TMatrix* X, const TMatrix* Y, Integer NrComp, Boolean Stand
 
 // Least-squares multiple regression of column YCol of Data on its columns XCols (1-based
 // column numbers; rows = observations), with a constant term when Intercept is true, through
-// the five-argument MultiLinReg. Coeffs and StdErrs (StdErrs may be null) are resized to the
+// the five-argument MultiLinReg (the constant term's column holds, instead of 1, a power of two
+// near the regressors' largest magnitude when that lies beyond 2^20 or below 2^-20, so that
+// regressors near 1E-15 or 1E20 do not look singular beside it; the constant and its standard
+// error are scaled back). Coeffs and StdErrs (StdErrs may be null) are resized to the
 // number p of listed columns and receive the coefficients of those columns and their standard
 // errors; Const and ConstStdErr the constant term and its standard error (both 0 without a
 // constant term); RSqr the coefficient of determination 1 - RSS / TSS, TSS the sum of squares
@@ -247,8 +260,11 @@ Boolean RidgeRegStd(const TMatrix* X, const TVector* y, Double Lambda, TVector* 
 
 // Variance inflation factors of the columns listed in Columns (1-based numbers of Data's
 // columns, rows = observations): VIF[i] = 1 / (1 - R^2), R^2 of the least-squares regression
-// of column Columns[i] on the other listed columns and a constant term (MultiLinReg); +infinity
-// for a column that the others explain exactly (a constant column included). A single
+// of column Columns[i] on the other listed columns and a constant term: computed as the
+// regression of the column centred and scaled to unit length on the others likewise
+// standardized, without a constant (MultiLinReg), which is the same regression and keeps its
+// digits for columns of any unit or offset (near 1E13 or 1E-15); +infinity for a column that
+// the others explain exactly (a constant column included). A single
 // non-constant column has the factor 1. OnPercentDone, when assigned, receives the percentage done
 // (Sender null) after each column. Status: 0 done; -1 null Data, no column listed or fewer than 2
 // rows; -2 a listed column outside the matrix; -3 a decomposition failed (aborted through

@@ -47,9 +47,9 @@ inline constexpr std::array<StringView, cmUpgma + 1> ClusterMethodID = {
 // Merging: the clusters are the objects 1..n; the cluster formed in step s is n + s. Each
 // cluster occupies a slot (object k starts in slot k). Step s takes the live slots i < j with
 // the smallest D(i, j), the first such pair in ascending (i, j) on ties; values that are NaN or
-// not below uc_MaxReal never count as smallest, and when no pair has a value below uc_MaxReal
-// the two lowest live slots merge. For every other slot k, with the sizes n_i, n_j, n_k before
-// the step, the new distance of k to the merged cluster (which takes slot j) is
+// infinite never count as smallest (distances of any finite magnitude do), and when no pair
+// has a finite value the two lowest live slots merge. For every other slot k, with the sizes n_i,
+// n_j, n_k before the step, the new distance of k to the merged cluster (which takes slot j) is
 //   cmSingleLink   min(D(i,k), D(j,k))          cmCompleteLink  max(D(i,k), D(j,k))
 //   cmWard         ((n_k+n_i) D(i,k) + (n_k+n_j) D(j,k) - n_k D(i,j)) / (n_k+n_i+n_j)
 //   cmAvgLink      (D(i,k) + D(j,k)) / 2

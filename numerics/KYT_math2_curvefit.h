@@ -151,10 +151,13 @@ class TCurveFit : public TComponent {
   // that fails sets the model to rmNone and raises EKYTMath2Error "<Fit>: <problem>".
 
   // y = d + k x by least squares. FitQual = R^2 (1 when all y are equal). "CalcLinFit: not
-  // enough data points" (n < 2), "CalcLinFit: slope is infinite" (all x equal).
+  // enough data points" (n < 2), "CalcLinFit: slope is infinite" (all x equal, or a slope or
+  // intercept beyond the Double range, x and y in units far apart).
   void CalcLinFit(Double& k, Double& d, Double& FitQual);
-  // y = k x. FitQual = 1 - SSE / sum y^2. "CalcLinFitThroughOrigin: not enough data points"
-  // (n < 2), "...: slope is infinite" (all x 0), "...: slope is undefined" (all y 0).
+  // y = k x. FitQual = 1 - SSE / sum y^2, the sums in units of powers of two where tiny or huge
+  // data need them. "CalcLinFitThroughOrigin: not enough data points" (n < 2), "...: slope is
+  // infinite" (all x 0, or a slope beyond the Double range), "...: slope is undefined" (all y
+  // 0).
   void CalcLinFitThroughOrigin(Double& k, Double& FitQual);
   // y = k0 + k1 x + k2 x^2; FitQual = R^2. Singular normal equations give k2 = 0 (and the
   // slope 0 when all x are equal). "CalcParabolFit: not enough data points" (n < 3).
@@ -191,8 +194,12 @@ class TCurveFit : public TComponent {
   // Errors "<Fit>: not enough data points" (fewer than 3 usable pairs), "<Fit>: x values must
   // be positive" / "...: y values must be positive" / "...: x values must not be 0" /
   // "...: y values must not be 0" (a pair outside the model's domain), "<Fit>: fit is
-  // undefined" (the transformed x are all equal).
-  // Gaussian k0 exp(-(x - k1)^2 / k2): parabola fitted to (x, ln y), y > 0.
+  // undefined" (the transformed x are all equal), "<Fit>: parameter out of range" (a parameter
+  // beyond the Double range or below its normal numbers: data in units far from those of the
+  // model's parameters, such as k1 = k^(1/s) of the Hoerl model for x in a tiny unit s).
+  // Gaussian k0 exp(-(x - k1)^2 / k2): parabola fitted to (x, ln y), y > 0, in powers of
+  // (x - mean x) divided by a power of two near its largest magnitude, so that a line in metres
+  // or in picometres fits as in nanometres.
   void CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual);
   // 1 / (k0 + k1 x): line through (x, 1/y), y != 0.
   void CalcReciLinFit(Double& k0, Double& k1, Double& FitQual);
@@ -208,7 +215,8 @@ class TCurveFit : public TComponent {
   void CalcPowerFit(Double& k0, Double& k1, Double& FitQual);
   // k0 exp(k1 x): line through (x, ln y), y > 0.
   void CalcExponentialFit(Double& k0, Double& k1, Double& FitQual);
-  // k0 k1^x x^k2: ln y = ln k0 + x ln k1 + k2 ln x by least squares, x > 0, y > 0.
+  // k0 k1^x x^k2: ln y = ln k0 + x ln k1 + k2 ln x by least squares, x > 0, y > 0 (each column
+  // of the design divided by a power of two near its largest magnitude).
   void CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual);
 
   // Fits RegModel (a polynomial of order PolyOrder for the polynomial models; the centred one
@@ -224,14 +232,18 @@ class TCurveFit : public TComponent {
   // n - 2 degrees of freedom. 0; -1 p outside [0.5, 1); -2 fewer pairs than REG_MINDP; -3
   // rmNone (the last failing test decides); -4 fewer than 3 pairs or all x equal (no spread
   // to scale the intervals by); otherwise the result of CalcRegModel. Outputs are set only on
-  // 0.
+  // 0. The spread of x and the squared residuals are summed in units of powers of two where
+  // tiny or huge data need them (the intervals are finite wherever their true values are).
   Integer Predict(TRegModel RegModel, Double XVal, Double p, Integer PolyOrder, Double& PredVal,
                   Double& PredIv, Double& ConfIv);
   // Analysis of variance of a regression with NumVars regressors whose pairs are read as
   // (observed, estimated): dfreg = NumVars, dftotal = n - 1 (IncludeConst) or n, dfres =
   // dftotal - dfreg, SSE = sum (x - y)^2, SST = sum (x - m)^2, SSR = sum (y - m)^2 with m the
   // mean of x (IncludeConst) or 0, MSE = SSE / dfres, MSR = SSR / dfreg, F = MSR / MSE (0 when
-  // MSR = 0, 1E10 when MSE = 0). dfres and NumVars must not be 0.
+  // MSR = 0, 1E10 when MSE = 0). dfres and NumVars must not be 0. The sums are formed from the
+  // stored pairs, in units of powers of two where tiny or huge data need them: a sum of squares
+  // (and a mean square) beyond the Double range is infinity, one below it 0, while F is formed
+  // in the units.
   void CalcAnovaReg(Integer NumVars, Boolean IncludeConst, Integer& dfreg, Integer& dfres,
                     Integer& dftotal, Double& SSE, Double& SSR, Double& SST, Double& MSE,
                     Double& MSR, Double& F) const;
@@ -269,7 +281,9 @@ class TCurveFit : public TComponent {
   void SetSplineSmoothingFactor(Double value);
   // Value at x of the interpolating cubic spline through the pairs sorted by x (pairs of
   // equal x are averaged into one knot). Beyond the knots the end cubic is extended. NaN with
-  // fewer than 2 distinct x.
+  // fewer than 2 distinct x. Both splines are formed with x and y in units of powers of two
+  // near their largest magnitudes (the same spline), so that data far below 1E-100 or above
+  // 1E100 keep their slopes and curvatures.
   Double CubicSpline(Double x);
   // Value at x of the smoothing spline of PenalizedCubicSpline with SplineSmoothingFactor;
   // FitQual receives its R^2 against the pairs. valid is false (result 0, FitQual 0) with
@@ -349,6 +363,9 @@ class TCurveFit : public TComponent {
   void InvalidateCaches();
   void ClearModelParams();
   detail::TDeviations Centred() const;
+  // Powers of two near the largest deviations of x and y from the means of m (the units of the
+  // moments of the parabola and the circle, which reach the fourth power).
+  void LargestDeviationUnits(const detail::TDeviations& m, Double& ScaleU, Double& ScaleV) const;
   Double CentredDiff() const;
   const TRankCounts& BasicRankCounts() const;
   Double CalcMeanDegrees(Integer col) const;
@@ -396,7 +413,11 @@ class TCurveFit : public TComponent {
 // entries when shorter; entries outside Lo .. Hi are not touched. Result: 0 done; -1 fewer
 // than 3 knots or Lo, Hi outside X or Y; -2 X not strictly increasing; -3 Sigma given with an
 // entry that is not a positive number or of another length than X; -4 Smooth negative or not
-// finite (nothing is written on failure).
+// finite; -5 a coefficient beyond the Double range or below its normal numbers (x and y in
+// units far apart, such as x near 1E-200 and y near 1: D ~ y / x^3); nothing is written on
+// failure. The system is solved with X, Y and Sigma in units of powers of two near their
+// largest magnitudes (the same spline); a Smooth so large that the penalty would overflow in
+// them gives the limit, the least-squares line.
 Integer PenalizedCubicSpline(Integer Lo, Integer Hi, Double Smooth, TDoubleArray X, TDoubleArray Y,
                              TDoubleArray& Sigma, TDoubleArray& A, TDoubleArray& B, TDoubleArray& C,
                              TDoubleArray& D);

@@ -7,7 +7,12 @@
 // given. Neighbour lists are ascending by distance; among equal distances the object found
 // later comes first. The distance loops work on a contiguous copy of the data and compare one
 // query with many objects at once; every distance is the plain sum over the features in
-// ascending order, so results do not depend on the processor's vector width.
+// ascending order, so results do not depend on the processor's vector width. Data whose
+// largest magnitude lies outside 2^-250 .. 2^250 (whose squared differences would under- or
+// overflow) are taken in units of a power of two near it (exact), and distances, centres and
+// sums of squares scaled back: data near 1E-300 or 1E300 have the neighbours and clusters of
+// the same data near 1. (The neighbour search in place takes the unit only when the list it
+// found holds a distance outside 2^-200 .. 2^200.)
 //
 // The routines keep no state between calls. kMeansClustering with a seed sets the process-wide
 // random generator (RandSeed); FindCenters and kMeansClustering advance ProcStat and call

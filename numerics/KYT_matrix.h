@@ -200,7 +200,10 @@ class TMatrix : public TComponent {
   // sum |x - y|, dmEuclid sqrt(sum (x - y)^2), dmEuclidSqr sum (x - y)^2; the similarities
   // dmJaccard Sxy / (Sxx + Syy - Sxy) and dmDice 2 Sxy / (Sxx + Syy), 0 for two all-zero rows;
   // dmUserDef: 0, or the Distance that OnCalcDistance(this, obj1, obj2, Distance) leaves when
-  // a handler is assigned. Other Mode values give 0.
+  // a handler is assigned. Other Mode values give 0. Where the sums that a measure reads leave
+  // 2^-400 .. 2^400 (rows far below 1E-154 or above 1E154), they are formed again in units of
+  // a power of two near the largest magnitude they take: a distance is then finite wherever its
+  // true value is, a similarity keeps its value.
   Double DistanceOfObjects(TDistMode Mode, Integer obj1, Integer obj2) const;
   // DMat := the p x p matrix of DistanceOfObjects between all rows i < j (both (i, j) and
   // (j, i)) with a zero diagonal, p = NrOfRows, each cell written with SetVal (one OnChange
@@ -544,7 +547,8 @@ class TMatrix : public TComponent {
   // ntColwise: max over j of sum_i |A(i, j)|; ntRowwise: max over i of sum_j |A(i, j)|;
   // ntSpectral: the largest singular value (SingValDecomp on a copy, with its progress and
   // abort hooks; EKYTMatrixError "near singular covariance matrix" when it fails);
-  // ntFrobenius: sqrt(sum A(i, j)^2); 0 for any other value.
+  // ntFrobenius: sqrt(sum A(i, j)^2), in units of a power of two where the squares would
+  // under- or overflow; 0 for any other value.
   Double Norm(TNormType nt) const;
   // Determinant by Gaussian elimination with partial pivoting (the array routine Determinant):
   // the product of U's diagonal times the parity of the row exchanges; 0 for a matrix that is

@@ -12,7 +12,11 @@
 // ordinal values are rounded; sensor values are taken as they are):
 //  - mblDistEuclid: sqrt(sum (a - b)^2); mblDistManhattan: sum |a - b|. With mblStandardized
 //    each value is first replaced by (x - mean) / s with the column's mean and standard
-//    deviation s from the column statistics, or by x - mean when s is 0.
+//    deviation s from the column statistics (formed directly where the variance left the
+//    Double range), or by x - mean when s is 0. Unscaled and Mahalanobis distances of data
+//    whose largest magnitude lies outside 2^-250 .. 2^250 are formed in units of a power of
+//    two near it (exact), the unscaled ones multiplied back, so that tiny or huge data keep
+//    their distances and neighbours.
 //  - mblDistMahalanobis: sqrt((a - b)^T S^-1 (a - b)) with S the sample covariance (divisor
 //    n - 1, from the deviations about the means) of the independent columns over all model
 //    rows. It does not depend on the scaling mode. S is factored as L L^T (Cholesky); S counts

@@ -470,8 +470,10 @@ Integer CopyVectorToArrayRow(const TBoolArray& Vector, Integer FirstElem, Intege
 
 // Matrix forms: Product := Data1 times Data2 (Length(Data2) columns, Length(Data1[0]) rows);
 // -2 when Length(Data1) differs from Length(Data2[0]). Every cell is summed over k in
-// ascending order (a cache-blocked kernel that keeps this order). Integer cells taken as
-// Double in the mixed forms; the Integer form wraps around in 32 bits.
+// ascending order (a cache-blocked kernel that keeps this order); a Double cell whose products
+// overflowed with both signs (NaN) is formed again in units of powers of two, an infinity of
+// its sign where it lies beyond the Double range. Integer cells taken as Double in the mixed
+// forms; the Integer form wraps around in 32 bits.
 // Vector forms: the outer product Data1 times Data2 transposed, a matrix of Length(Data1)
 // rows and Length(Data2) columns: Product[j][i] = Data1[i] * Data2[j].
 Integer MultiplyArrays(const TInt2DArray& Data1, const TDouble2DArray& Data2,
@@ -499,7 +501,9 @@ Integer LUPdecomposition(const TDouble2DArray& Data, TDouble2DArray& L, TDouble2
 // Determinant through LUPdecomposition; 0.0 for an empty, ragged or non-square Data (and
 // +0.0 rather than -0.0 for a singular one).
 Double Determinant(const TDouble2DArray& Data);
-// Eigenvalues and eigenvectors of the symmetric matrix Data by the cyclic Jacobi method.
+// Eigenvalues and eigenvectors of the symmetric matrix Data by the cyclic Jacobi method (on the
+// matrix divided by a power of two near its largest magnitude where that lies outside
+// 2^-250 .. 2^250, the eigenvalues scaled back).
 // EigVals: the n eigenvalues in descending order. EigFlag true: EigVecs gets n columns,
 // column i (EigVecs[i]) the unit eigenvector of EigVals[i], its component of largest
 // magnitude (the first of equal ones) positive; EigFlag false: EigVecs is left as it was.
@@ -514,7 +518,9 @@ Integer EigenDecomposition(const TDouble2DArray& Data, Boolean EigFlag, TDouble2
 // rows (columns) rearranged; -3 when P is not a permutation matrix.
 Integer PermuteArray(const TDouble2DArray& Data, const TInt2DArray& P, TApplyColRow ApplyTo,
                      Boolean PermFlag, TDouble2DArray& Permuted);
-// DotProd := the sum of Data1[i] * Data2[i] (Integer form wraps). -1 empty; -2 lengths differ.
+// DotProd := the sum of Data1[i] * Data2[i] (Integer form wraps; a Double sum or component of
+// the cross product whose products overflowed with both signs is formed again in units, an
+// infinity of its sign instead of NaN). -1 empty; -2 lengths differ.
 Integer VectorDotProduct(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& DotProd);
 Integer VectorDotProduct(const TIntArray& Data1, const TIntArray& Data2, Integer& DotProd);
 // CrossProd := the cross product of two vectors of three elements (Integer form wraps).
@@ -527,9 +533,9 @@ Integer VectorCrossProduct(const TIntArray& Data1, const TIntArray& Data2, TIntA
 // Data matrices: the variables are the columns, the observations (objects) the rows.
 
 // Every column (row) with a non-zero sum of squares is divided by the square root of that
-// sum. 0; -1 when some column (row) had a zero sum of squares and was left as it was, or,
-// for NormalizeColumns, when the columns have no rows. An empty Data gives 0; a ragged Data
-// gives -2 and changes nothing.
+// sum (formed in units of a power of two where the squares would under- or overflow). 0; -1 when
+// some column (row) had a zero sum of squares and was left as it was, or, for NormalizeColumns,
+// when the columns have no rows. An empty Data gives 0; a ragged Data gives -2 and changes nothing.
 Integer NormalizeColumns(TDouble2DArray& Data);
 Integer NormalizeRows(TDouble2DArray& Data);
 // Subtracts from every column (row) its mean, in the caller's cells: Data is taken by
@@ -553,12 +559,14 @@ Integer CheckLinearity(const TIntArray& Data, TIntArray& BreakPoints);
 // rows obj1 and obj2 over the columns LowCol..HighCol. Dist := 0 first. Tests in this order,
 // the last failing one decides: -1 dmUserDef; -2 an object outside the rows; -3 a column
 // bound outside the columns; -4 LowCol > HighCol. dmJaccard and dmDice with a zero
-// denominator (both objects all zero) give 0.
+// denominator (both objects all zero) give 0. Sums that leave 2^-400 .. 2^400 are formed again
+// in units, as TMatrix::DistanceOfObjects does.
 Integer DistanceOfObjects(const TDouble2DArray& Data, TDistMode Mode, Integer obj1, Integer obj2,
                           Integer LowCol, Integer HighCol, Double& Dist);
 // HatMat := X (X^T X)^-1 X^T for the n x p matrix X in Data (n x n result). 0; -1 empty
 // Data; -2 ragged Data; the status of InvertArray on X^T X otherwise (-3 singular, -4
-// stopped ...); HatMat is left as it was on failure.
+// stopped ...); HatMat is left as it was on failure. X is taken in units of a power of two
+// near its largest magnitude where that lies outside 2^-250 .. 2^250 (H does not depend on it).
 Integer CalcHatMatrix(const TDouble2DArray& Data, TDouble2DArray& HatMat);
 
 // ==== Mean, variance, mean absolute deviation and rescaling ==================================
@@ -566,7 +574,9 @@ Integer CalcHatMatrix(const TDouble2DArray& Data, TDouble2DArray& HatMat);
 // -1 empty (or ragged 2-D) array; -2 a bound outside or a reversed pair.
 
 // Mean and sample variance (divisor n - 1) of the window, in Double: the mean from a
-// compensated sum (data with a large offset keep their mean), the variance formed from the
+// compensated sum (data with a large offset keep their mean; cells so near the top of the
+// Double range that the sum overflows are summed in units of a power of two), the variance
+// formed from the
 // deviations from the mean, in units of a power of two where tiny or huge data would under- or
 // overflow their squares (a variance beyond the Double range is infinity, one below it 0); a
 // window of one cell has variance 0. Mean and Variance are set to 0 first.
@@ -581,7 +591,8 @@ Integer MeanVarArray(const TInt2DArray& Data, Integer LowCol, Integer LowRow, In
 
 // Mean absolute deviation from the mean of the first NumData values of Data (NumData is
 // limited to Length(Data)): the mean of |x - Mean|. Mean receives the centre. Fewer than one
-// value: 0, with Mean 0.
+// value: 0, with Mean 0. A sum that overflows for finite values (near the top of the Double
+// range) is formed again in units of a power of two.
 Double MeanAbsDev(const TDoubleArray& Data, Integer NumData, Double& Mean);
 Double MeanAbsDev(const TIntArray& Data, Integer NumData, Double& Mean);
 
@@ -591,7 +602,8 @@ Double MeanAbsDev(const TIntArray& Data, Integer NumData, Double& Mean);
 //   sctStandardize      Param1 mean, Param2 the standard deviation (as MeanVarArray, its
 //                       root taken directly: finite for all finite data)
 //   sctConstSum         Param1 0, Param2 the sum (the sum becomes 1)
-//   sctConstSquaredSum  Param1 0, Param2 the root of the sum of squares (it becomes 1)
+//   sctConstSquaredSum  Param1 0, Param2 the root of the sum of squares (it becomes 1; formed
+//                       in units of a power of two where the squares under- or overflow)
 //   sctMaxAbs           Param1 0, Param2 the largest magnitude (the cells fall in -1..1)
 //   sctRange            Param1 the minimum, Param2 maximum - minimum (the cells fall in 0..1)
 //   sctQNormalize       on entry Param1 is the reference percentile in percent (clamped to
@@ -860,8 +872,9 @@ Integer Resample2DArray(const TDouble2DArray& Data, TDouble2DArray& ResampledDat
 
 // ==== Mean and standard deviation of blocks ==================================================
 // Mean / sample standard deviation (divisor n - 1; 0 for one cell) of the block Low..High,
-// summed in Double (the standard deviation as MeanVarArray forms it, its root taken directly:
-// finite for all finite data). The result is set to 0 first. 0; -1 a level empty; -2 a bound
+// summed in Double (a sum that overflows for finite cells formed again in units of a power of
+// two; the standard deviation as MeanVarArray forms it, its root taken directly: finite for
+// all finite data). The result is set to 0 first. 0; -1 a level empty; -2 a bound
 // outside, a reversed pair or a ragged Data.
 Integer MeanArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean);
 Integer MeanArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,

@@ -1,13 +1,30 @@
 #include "numerics/KYT_sline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt {
 
 namespace {
 
 constexpr Double kTinyDivisor = 1e-100;  // stands in for a zero coefficient with SubstituteInf
+
+// The coefficients of a line divided by a power of two near the larger of |A| and |B|: the same
+// line, with A and B of magnitude about 1, so that the products the measurements form with
+// them and with coordinates (and C, a coordinate times them) neither under- nor overflow for
+// lines through points far below 1E-100 or above 1E100. The division is exact: lines of
+// ordinary coefficients give the same results to the last bit.
+struct TUnitLine {
+  Double a, b, c;
+};
+
+TUnitLine UnitLine(Double A, Double B, Double C) {
+  const Double u = detail::PowerOfTwoScale(std::max(std::fabs(A), std::fabs(B)));
+  return {A / u, B / u, C / u};
+}
 
 }  // namespace
 
@@ -29,9 +46,14 @@ void TSLine::SetParC(Double value) {
 
 Boolean TSLine::LineFrom2Points(Double P1X, Double P1Y, Double P2X, Double P2Y) {
   if (P1X == P2X && P1Y == P2Y) return false;
-  FParA = P1Y - P2Y;
-  FParB = P2X - P1X;
-  FParC = P1X * P2Y - P1Y * P2X;
+  // C is a product of coordinates: for points beyond 2^400 or all below 2^-400 in magnitude it
+  // would leave the Double range (or lose its digits), so the three coefficients are then
+  // divided by a power of two near the largest coordinate (the same line).
+  const Double Big = std::max({std::fabs(P1X), std::fabs(P1Y), std::fabs(P2X), std::fabs(P2Y)});
+  const Double u = Big >= 0x1p-400 && Big <= 0x1p400 ? 1.0 : detail::PowerOfTwoScale(Big);
+  FParA = (P1Y - P2Y) / u;
+  FParB = (P2X - P1X) / u;
+  FParC = (P1X / u) * P2Y - (P1Y / u) * P2X;
   return true;
 }
 
@@ -62,23 +84,26 @@ void TSLine::ParallelLine(Double px, Double py, const TSLine& OtherLine) {
 }
 
 Boolean TSLine::InterSection(const TSLine& OtherLine, Double& x, Double& y) const {
-  const Double A2 = OtherLine.FParA, B2 = OtherLine.FParB, C2 = OtherLine.FParC;
-  const Double det = FParA * B2 - A2 * FParB;
+  const TUnitLine p = UnitLine(FParA, FParB, FParC);
+  const TUnitLine q = UnitLine(OtherLine.FParA, OtherLine.FParB, OtherLine.FParC);
+  const Double det = p.a * q.b - q.a * p.b;
   if (det == 0) return false;
-  x = (FParB * C2 - B2 * FParC) / det;
-  y = (FParC * A2 - C2 * FParA) / det;
+  x = (p.b * q.c - q.b * p.c) / det;
+  y = (p.c * q.a - q.c * p.a) / det;
   return true;
 }
 
 Double TSLine::AngleBetweenLines(const TSLine& OtherLine) const {
-  const Double A2 = OtherLine.FParA, B2 = OtherLine.FParB;
-  const Double s = FParA * A2 + FParB * B2;
+  const TUnitLine p = UnitLine(FParA, FParB, FParC);
+  const TUnitLine q = UnitLine(OtherLine.FParA, OtherLine.FParB, OtherLine.FParC);
+  const Double s = p.a * q.a + p.b * q.b;
   if (s == 0) return std::numbers::pi / 2;
-  return std::fabs(std::atan((FParA * B2 - FParB * A2) / s));
+  return std::fabs(std::atan((p.a * q.b - p.b * q.a) / s));
 }
 
 Double TSLine::Distance(Double px, Double py) const {
-  return (FParA * px + FParB * py + FParC) / std::sqrt(FParA * FParA + FParB * FParB);
+  const TUnitLine l = UnitLine(FParA, FParB, FParC);
+  return (l.a * px + l.b * py + l.c) / std::sqrt(l.a * l.a + l.b * l.b);
 }
 
 void TSLine::CalcKDForm(Double& k, Double& d) const {
@@ -88,13 +113,19 @@ void TSLine::CalcKDForm(Double& k, Double& d) const {
 }
 
 Double TSLine::CalcXSubst(Double y, bool Subst) const {
-  if (FParA != 0) return (-y * FParB - FParC) / FParA;
+  if (FParA != 0) {
+    const TUnitLine l = UnitLine(FParA, FParB, FParC);
+    return (-y * l.b - l.c) / l.a;
+  }
   if (!Subst) throw EKYTSLineError("cannot calculate x");
   return (-y * FParB - FParC) / kTinyDivisor;
 }
 
 Double TSLine::CalcYSubst(Double x, bool Subst) const {
-  if (FParB != 0) return (-x * FParA - FParC) / FParB;
+  if (FParB != 0) {
+    const TUnitLine l = UnitLine(FParA, FParB, FParC);
+    return (-x * l.a - l.c) / l.b;
+  }
   if (!Subst) throw EKYTSLineError("cannot calculate y");
   return (-x * FParA - FParC) / kTinyDivisor;
 }

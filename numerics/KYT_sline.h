@@ -5,8 +5,10 @@
 // slope and intercept, normal and parallel lines through a point) and measurements
 // (intersection, angle between lines, signed distance, slope, intercept, direction, x for a y
 // and y for an x), and clips the line to an axis-parallel box. Angles are in radians.
-// Coordinates are plain Doubles in any unit; nothing is scaled or normalized, so the
-// coefficients keep whatever length the construction gives them.
+// Coordinates are plain Doubles in any unit; the coefficients keep whatever length the
+// construction gives them (LineFrom2Points excepted at the ends of the Double range). The
+// measurements work on the coefficients divided by a power of two near the larger of |A| and
+// |B| (exact: the same line), so that they hold for lines through points of any magnitude.
 //
 // Errors raise EKYTSLineError (derived from Exception directly, not from EKYTError) with the
 // texts given below, and leave the line unchanged. A line is used from one thread at a time.
@@ -42,8 +44,10 @@ class TSLine : public TComponent {
 
   // ---- constructions (replace A, B, C of this line; OtherLine is only read) ----
   // Through (P1X, P1Y) and (P2X, P2Y): A = P1Y - P2Y, B = P2X - P1X, C = P1X*P2Y - P1Y*P2X, so
-  // the direction (B, -A) points from P1 to P2. False, and the line unchanged, when the points
-  // coincide.
+  // the direction (B, -A) points from P1 to P2; for points beyond 2^400 or all below 2^-400 in
+  // magnitude (whose C would leave the Double range or lose its digits) the three divided by a
+  // power of two near the largest coordinate (the same line). False, and the line unchanged,
+  // when the points coincide.
   Boolean LineFrom2Points(Double P1X, Double P1Y, Double P2X, Double P2Y);
   // Through (px, py) at angle (radians from the x axis): A = -sin, B = cos.
   void LineThroughPoint(Double px, Double py, Double angle);

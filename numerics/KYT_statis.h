@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "core/KYT_kytbase.h"
+#include "numerics/statis/statis_levels.h"
 
 namespace kyt {
 
@@ -32,27 +33,6 @@ namespace kyt {
 
 // Error class of this unit; raised with a message "<Routine>: <problem>".
 KYT_DECLARE_EXCEPTION(EKYTStatisError, EKYTError);
-
-// Significance levels of the Kolmogorov-Smirnov tables; NUMERICSIGNIFLEVEL[level] is the
-// level as a probability.
-enum TSignifLevel : std::uint8_t { Dot20, Dot15, Dot10, Dot05, Dot01 };
-inline constexpr std::array<Double, 5> NUMERICSIGNIFLEVEL = {0.2, 0.15, 0.1, 0.05, 0.01};
-
-// Significance levels of the extended critical-value tables (one table column per member, in
-// this order); NUMERICSIGLEVEL[level] is the level as a probability.
-enum TSignifLevelEx : std::uint8_t {
-  Dot001,
-  Dot002,
-  Dot005,
-  Dot010,
-  Dot020,
-  Dot050,
-  Dot100,
-  Dot200,
-  Dot500
-};
-inline constexpr std::array<Double, 9> NUMERICSIGLEVEL = {0.001, 0.002, 0.005, 0.01, 0.02,
-                                                          0.05,  0.1,   0.2,   0.5};
 
 // Variant of the two-sample t test: paired samples, independent samples with equal variances,
 // independent samples with unequal variances.
@@ -89,7 +69,7 @@ Double ConfidenceInterval(Double alpha, Double sd, Integer n);
 // ---------------------------------------------------------------------------------------------
 
 // ln Gamma(x) by the six-term Lanczos series; 0 for x <= 0 (and for NaN), +infinity for
-// +infinity. Absolute error
+// +infinity; finite for every finite x > 0 (the least subnormal gives 744.44). Absolute error
 // about 2E-10 for x up to 1E4, relative about 1E-16 beyond.
 Double LnGamma(Double x);
 // Regularized lower incomplete gamma function P(a, x); note the order: x first, then the

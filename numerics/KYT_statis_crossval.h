@@ -65,7 +65,8 @@ class TCrossValidator : public TComponent {
 
   // Results per one-based response column ix; 0 for ix outside the columns of the last run.
   // While the results are invalid (-1 counts, press -1.0) every result below reads -1.
-  // sqrt(press / XMat.NrOfRows).
+  // sqrt(press / XMat.NrOfRows) (the prediction errors in units of a power of two where their
+  // squares under- or overflow).
   Double RMSEP(Integer ix) const;
   Integer TPCnt(Integer ix) const { return CountOf(FTPCnt, ix); }
   Integer FPCnt(Integer ix) const { return CountOf(FFPCnt, ix); }
@@ -101,6 +102,7 @@ class TCrossValidator : public TComponent {
 
   Integer FTestSize = 2;
   TDoubleArray FPress;
+  TDouble2DArray FErrors;  // the prediction errors of each response column, in test order
   Boolean FIsRunning = false;
   TIntArray FTPCnt;
   TIntArray FFPCnt;

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "core/KYT_kytbase.h"
+#include "numerics/statis/statis_levels.h"
 
 namespace kyt {
 

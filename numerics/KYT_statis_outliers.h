@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/KYT_kytbase.h"
+#include "numerics/statis/statis_levels.h"
 
 namespace kyt {
 

@@ -184,8 +184,9 @@ class TVectorBase : public TComponent {
   // Pearson's r over all elements (deviations about the means); 0 when OtherVec is null, the
   // sizes differ, there are fewer than 2 elements or one vector is constant.
   Double PearsonCorrCoeff(const TVectorBase* OtherVec) const;
-  // Sum of x(i) y(i); 0 for a null OtherVec. EKYTVectorError "Component "<name>": vectors have
-  // different dimensions" when the sizes differ.
+  // Sum of x(i) y(i) (a Double sum whose products overflowed with both signs is formed again
+  // in units, an infinity of its sign instead of NaN); 0 for a null OtherVec. EKYTVectorError
+  // "Component "<name>": vectors have different dimensions" when the sizes differ.
   T DotProduct(const TVectorBase* OtherVec) const;
   // sqrt of the sum of (x(i) - y(i))^2; 0 for a null OtherVec. EKYTVectorError
   // "EuclideanDistance: dimensions of vectors do not match" when the sizes differ.
@@ -198,7 +199,9 @@ class TVectorBase : public TComponent {
   void Subtract(const TVectorBase* OtherVec);
   void SMult(T scalar);
   void AbsVal();
-  // Euclidean length sqrt(sum x^2) (the read side of the Leng property).
+  // Euclidean length sqrt(sum x^2) (the read side of the Leng property); like
+  // EuclideanDistance, in units of a power of two where the squares would under- or overflow,
+  // so it is finite wherever the true length is.
   Double CalcVecLeng() const;
   Double Leng() const { return CalcVecLeng(); }
 

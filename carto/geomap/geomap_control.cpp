@@ -290,7 +290,7 @@ void TGeoMap::SetLMClassVisible(Byte i, Boolean Value) {
 
 void TGeoMap::SetMagnification(Double Value) {
   if (!std::isfinite(Value) || Value <= 0) return;
-  FMagnify = Value;
+  SetView(Value, FTopLeft.X, FTopLeft.Y);
   Paint();
 }
 
@@ -301,7 +301,7 @@ void TGeoMap::SetSuppressPaint(Boolean Value) {
 }
 
 void TGeoMap::SetTopLeft(TPoint Value) {
-  FTopLeft = Value;
+  SetView(FMagnify, Value.X, Value.Y);
   Paint();
 }
 
@@ -495,8 +495,8 @@ TPoint TGeoMap::MapImageToControl(const TPoint& APoint) const {
 }
 
 void TGeoMap::BringMapPixelToCenter(TPoint APoint) {
-  FTopLeft = {APoint.X - static_cast<Integer>(Round(Width() / FMagnify / 2)),
-              APoint.Y - static_cast<Integer>(Round(Height() / FMagnify / 2))};
+  SetView(FMagnify, APoint.X - std::nearbyint(Width() / FMagnify / 2),
+          APoint.Y - std::nearbyint(Height() / FMagnify / 2));
   PanMapToFillWindow();
   Paint();
 }
@@ -504,11 +504,11 @@ void TGeoMap::BringMapPixelToCenter(TPoint APoint) {
 void TGeoMap::BringLocationToCenter(Double Latitude, Double Longitude) {
   Integer x = 0, y = 0;
   if (!CalcPixelCoords(Latitude, Longitude, x, y)) return;
-  const auto hx = static_cast<Integer>(Round(Width() / FMagnify / 2));
-  const auto hy = static_cast<Integer>(Round(Height() / FMagnify / 2));
-  Integer X = std::min(x - hx, GrafBmp->Width() - 2 * hx);
-  Integer Y = std::min(y - hy, GrafBmp->Height() - 2 * hy);
-  FTopLeft = {std::max(X, 0), std::max(Y, 0)};
+  const Double hx = std::nearbyint(Width() / FMagnify / 2);
+  const Double hy = std::nearbyint(Height() / FMagnify / 2);
+  const Double X = std::min(x - hx, GrafBmp->Width() - 2 * hx);
+  const Double Y = std::min(y - hy, GrafBmp->Height() - 2 * hy);
+  SetView(FMagnify, std::max(X, 0.0), std::max(Y, 0.0));
   Paint();
 }
 

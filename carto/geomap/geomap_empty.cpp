@@ -166,6 +166,17 @@ void TGeoMap::CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double L
   // where the bitmap lies: such a name is written without its folder.
   const bool absolute = !bmpName.empty() && (bmpName[0] == u'/' || bmpName[0] == u'\\');
   FillEmptyMapCalibration(rec, b, absolute ? bmpName : ExtractFileName(bmpName), true);
+  {
+    // The file carries the resolution that its calibration gives (the atlas reads it there),
+    // worked on a map of the same size calibrated alike.
+    TGeoMap probe;
+    probe.SetSuppressPaint(true);
+    probe.GrafBmp->SetSize(b.Wid, b.Hgt);
+    probe.FCalibData = rec;
+    probe.FCalibModel = cmBiquadraticPn;
+    probe.RecalcCalibration();
+    rec.Resolution = probe.FCalibData.Resolution;
+  }
   TextFile f;
   f.AssignFile(calName);
   f.Rewrite();

@@ -13,6 +13,10 @@ namespace kyt {
 
 namespace {
 
+// The most map-image pixels a window may span (see MinMagnification): with the image's own
+// 3 x 10^6 pixels, every edge of a window stays well inside the Integer range.
+constexpr Double kMaxViewSpan = 536870912.0;  // 2^29
+
 // Round(v) kept within the Integer range (a view far off the image stays a view).
 Integer RoundInt(Double v) {
   if (std::isnan(v)) return 0;
@@ -42,13 +46,19 @@ void TGeoMap::XorShape(Integer X1, Integer Y1, Integer X2, Integer Y2, bool Rect
   c.Brush().SetStyle(bsSolid);
 }
 
+// The free corner of a rubber rectangle at mouse point (X, Y): clamped to Lo .. Width and
+// Lo .. Height, while it is drawn and when the button is released.
+TPoint TGeoMap::RubberCorner(Integer X, Integer Y, Integer Lo) const {
+  return {std::clamp(X, Lo, std::max(Width(), Lo)), std::clamp(Y, Lo, std::max(Height(), Lo))};
+}
+
 // Moves the free corner of a rubber rectangle fixed at (AX, AY) to (X, Y), which is first
-// clamped to Lo .. Width and Lo .. Height: the rectangle to the old corner is erased, the new
-// one drawn.
+// clamped (RubberCorner): the rectangle to the old corner is erased, the new one drawn.
 void TGeoMap::MoveRubberCorner(Integer AX, Integer AY, Integer& X, Integer& Y, Integer Lo,
                                bool Dotted) {
-  X = std::clamp(X, Lo, std::max(Width(), Lo));
-  Y = std::clamp(Y, Lo, std::max(Height(), Lo));
+  const TPoint p = RubberCorner(X, Y, Lo);
+  X = p.X;
+  Y = p.Y;
   XorShape(AX, AY, FWindOldCornerX, FWindOldCornerY, true, Dotted);
   XorShape(AX, AY, X, Y, true, Dotted);
   FWindOldCornerX = X;
@@ -140,10 +150,12 @@ void TGeoMap::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (!FLButtonWasDown) {
         anchorDrag();
       } else if (inside) {
+        Double left = FTopLeft.X, top = FTopLeft.Y;
         if (FMouseAction != maPanVert)
-          FTopLeft.X = RoundInt(FTopLeftXAnchor + std::nearbyint((MouseAnchorX - X) / FMagnify));
+          left = FTopLeftXAnchor + std::nearbyint((MouseAnchorX - X) / FMagnify);
         if (FMouseAction != maPanHoriz)
-          FTopLeft.Y = RoundInt(FTopLeftYAnchor + std::nearbyint((MouseAnchorY - Y) / FMagnify));
+          top = FTopLeftYAnchor + std::nearbyint((MouseAnchorY - Y) / FMagnify);
+        SetView(FMagnify, left, top);
         if (FConfinePan) PanMapToFillWindow();
         Paint();
         DoZoomPanEvent();
@@ -175,11 +187,11 @@ void TGeoMap::MouseMove(TShiftState Shift, Integer X, Integer Y) {
             (1 - 0.05 * (MouseAnchorX - X) / W + static_cast<Double>(MouseAnchorY - Y) / H) *
             FMagnify;
         if (std::isfinite(mag) && mag > 0) {
-          const Integer cx = RoundInt(FTopLeft.X + std::nearbyint(W / FMagnify / 2));
-          const Integer cy = RoundInt(FTopLeft.Y + std::nearbyint(H / FMagnify / 2));
-          FMagnify = mag;
-          FTopLeft = {RoundInt(cx - std::nearbyint(W / FMagnify / 2)),
-                      RoundInt(cy - std::nearbyint(H / FMagnify / 2))};
+          // The centre in exact arithmetic: the view range keeps it within the Integer range.
+          const Double cx = FTopLeft.X + std::nearbyint(W / FMagnify / 2);
+          const Double cy = FTopLeft.Y + std::nearbyint(H / FMagnify / 2);
+          const Double m = std::max(mag, MinMagnification());
+          SetView(m, cx - std::nearbyint(W / m / 2), cy - std::nearbyint(H / m / 2));
           Paint();
           DoZoomPanEvent();
         }
@@ -232,8 +244,9 @@ void TGeoMap::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer
     if (Button == mbRight) {
       FMouseBoxState = msNormal;
     } else {
-      FMouseBoxX2 = X;
-      FMouseBoxY2 = Y;
+      const TPoint p = RubberCorner(X, Y, 1);
+      FMouseBoxX2 = p.X;
+      FMouseBoxY2 = p.Y;
       FMouseBoxState = msFinished;
     }
     XorShape(FMouseBoxX1, FMouseBoxY1, FWindOldCornerX, FWindOldCornerY, true, false);
@@ -242,7 +255,7 @@ void TGeoMap::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer
     FSelectRectOn = false;
     XorShape(FWindAnchorX, FWindAnchorY, FWindOldCornerX, FWindOldCornerY, true, true);
     const TPoint p1 = ControlToMapImage({FWindAnchorX, FWindAnchorY});
-    const TPoint p2 = ControlToMapImage({X, Y});
+    const TPoint p2 = ControlToMapImage(RubberCorner(X, Y, 0));
     // Each conversion runs only while the previous one was valid.
     Boolean valid = false;
     Double v[4] = {0, 0, 0, 0};
@@ -260,6 +273,9 @@ void TGeoMap::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer
       FZoomState = zsNormal;
       XorShape(FWindAnchorX, FWindAnchorY, FWindOldCornerX, FWindOldCornerY, true, false);
     } else if (Button == mbLeft) {
+      const TPoint corner = RubberCorner(X, Y, 0);
+      X = corner.X;
+      Y = corner.Y;
       bool zoomed = false;
       if (FWindAnchorX != FWindOldCornerX && FWindAnchorY != FWindOldCornerY) {
         if (X < FWindAnchorX) std::swap(X, FWindAnchorX);
@@ -271,12 +287,9 @@ void TGeoMap::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer
           const Double dy = std::fabs(static_cast<Double>(p2.Y) - p1.Y);
           const Double mag = dy < dx ? Width() / dx : Height() / dy;
           if (mag > 0 && std::isfinite(mag)) {
-            FMagnify = mag;
-            FTopLeft = {
-                RoundInt(p1.X + std::nearbyint(
-                                    (static_cast<Double>(p2.X) - p1.X - Width() / FMagnify) / 2)),
-                RoundInt(p1.Y + std::nearbyint(
-                                    (static_cast<Double>(p2.Y) - p1.Y - Height() / FMagnify) / 2))};
+            const Double m = std::max(mag, MinMagnification());
+            SetView(m, p1.X + std::nearbyint((static_cast<Double>(p2.X) - p1.X - Width() / m) / 2),
+                    p1.Y + std::nearbyint((static_cast<Double>(p2.Y) - p1.Y - Height() / m) / 2));
             Paint();
             DoZoomPanEvent();
             zoomed = true;
@@ -331,8 +344,11 @@ Boolean TGeoMap::MouseBox(Integer& xLo, Integer& yLo, Integer& xHi, Integer& yHi
     FMouseBoxWaiting = false;
   };
   try {
+    // The wait ends when the person is done or cancels, and when the application terminates or
+    // the map no longer shows (it or its form hidden, closed, released or deleted).
     Application().ProcessMessagesUntil([this, &alive] {
-      return !*alive || FMouseBoxState == msFinished || FMouseBoxState == msNormal;
+      return !*alive || FMouseBoxState == msFinished || FMouseBoxState == msNormal ||
+             LoopForControlEnds(*this);
     });
   } catch (...) {
     if (*alive) restore();
@@ -356,6 +372,23 @@ void TGeoMap::MouseBoxAbort() {
 
 // ==== views =============================================================================
 
+Double TGeoMap::MinMagnification() const {
+  return std::max({Width(), Height(), 1}) / kMaxViewSpan;
+}
+
+void TGeoMap::SetView(Double Mag, Double Left, Double Top) {
+  FMagnify = std::max(Mag, MinMagnification());
+  // TopLeft from 1 - Ceil(window) (a sliver of the image's first pixel at the window's right
+  // edge) to the image's last pixel; any place without an image.
+  auto place = [&](Double v, Integer Window, Integer Size) {
+    if (std::isnan(v)) v = 0;
+    v = std::nearbyint(v);
+    if (Size > 0) v = std::clamp(v, std::min(0.0, 1 - std::ceil(Window / FMagnify)), Size - 1.0);
+    return RoundInt(v);
+  };
+  FTopLeft = {place(Left, Width(), FMapImgWidth), place(Top, Height(), FMapImgHeight)};
+}
+
 void TGeoMap::PanMapToFillWindow() {
   if (FTopLeft.X > FMapImgWidth - Width() / FMagnify)
     FTopLeft.X = RoundInt(FMapImgWidth - Width() / FMagnify);
@@ -370,8 +403,8 @@ void TGeoMap::ZoomFitPage() {
   const Double mag = std::min(static_cast<Double>(Width()) / FMapImgWidth,
                               static_cast<Double>(Height()) / FMapImgHeight);
   if (!(mag > 0)) return;  // a control of no size
-  FMagnify = mag;
-  SetTopLeft({0, 0});
+  SetView(mag, 0, 0);
+  Paint();
 }
 
 void TGeoMap::ZoomStateOnStack() {
@@ -406,8 +439,7 @@ void TGeoMap::ZoomHistory(Integer Index) {
   const TgmZoomStackEntry& e = FZoomStack[static_cast<std::size_t>(s)];
   if (e.Left == 0 && e.Top == 0 && e.MagF == 0) return;
   if (!(e.MagF > 0) || !std::isfinite(e.MagF)) return;
-  FTopLeft = {e.Left, e.Top};
-  FMagnify = e.MagF;
+  SetView(e.MagF, e.Left, e.Top);
   Paint();
 }
 

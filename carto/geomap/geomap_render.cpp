@@ -30,6 +30,30 @@ Integer ControlCoord(Double v) {
   return static_cast<Integer>(std::clamp(std::nearbyint(v), -1.0e9, 1.0e9));
 }
 
+// Copies onto the window (0, 0) .. (W, H) of c the part of Image that a view shows whose
+// top-left corner is image point (Left, Top) at Scale control pixels per image pixel, resampled
+// by c's stretch mode. Only the image pixels inside the window are read and only the control
+// pixels that they cover are written, so the work follows the visible area at any view. Left
+// and Top are whole numbers, so the window's left edge is an image pixel's edge; a side beyond
+// ControlCoord's range belongs to a pixel wider than the window, which then fills it.
+void StretchVisiblePart(TCanvas& c, const TBitmap& Image, Double Left, Double Top, Double Scale,
+                        Integer W, Integer H) {
+  const Double x0 = std::max(Left, 0.0), y0 = std::max(Top, 0.0);
+  // Left + Ceil(window), not Ceil(Left + window): a window narrower than the spacing of
+  // doubles at Left still ends one pixel on.
+  const Double x1 = std::min(Left + std::ceil(W / Scale), static_cast<Double>(Image.Width()));
+  const Double y1 = std::min(Top + std::ceil(H / Scale), static_cast<Double>(Image.Height()));
+  if (!(x0 < x1 && y0 < y1)) return;
+  const TRect dest{ControlCoord((x0 - Left) * Scale), ControlCoord((y0 - Top) * Scale),
+                   ControlCoord((x1 - Left) * Scale), ControlCoord((y1 - Top) * Scale)};
+  c.SetClipRect(TRect{0, 0, W, H});
+  c.StretchBitmap(dest, Image,
+                  TRect{static_cast<Integer>(x0), static_cast<Integer>(y0),
+                        static_cast<Integer>(x1), static_cast<Integer>(y1)},
+                  false);
+  c.ResetClipRect();
+}
+
 // The calibration-point mark at (x, y): a cross and a diamond of half-diagonal 8 in Color,
 // a white diamond of 9 and another of 10 in Color.
 void DrawCalibMark(TCanvas& c, TPoint p, TColor Color) {
@@ -131,28 +155,14 @@ void TGeoMap::ConstructInternalMapImg() {
       FCacheMag = FMagnify;
       FCacheAA = FAntiAlias;
     }
-    const TRect dest{0, 0, W, H};
     if (FCacheMag != FMagnify) {
       c.SetStretchMode(stretch);
-      const Double sw = W / FMagnify, sh = H / FMagnify;
-      const Double gw = GrafBmp->Width(), gh = GrafBmp->Height();
-      if (sw * sh <= 4 * (gw * gh + static_cast<Double>(W) * H)) {
-        c.StretchBitmap(dest, *GrafBmp,
-                        TRect{FTopLeft.X, FTopLeft.Y, ControlCoord(sw + FTopLeft.X),
-                              ControlCoord(sh + FTopLeft.Y)},
-                        false);
-      } else {
-        // A window far larger than the image (a tiny magnification without the cache): only
-        // the image's own rectangle is stretched, so that the work stays bounded by the sizes.
-        const TPoint lo = ControlPointOf(0, 0), hi = ControlPointOf(gw, gh);
-        c.StretchBitmap(TRect{lo.X, lo.Y, hi.X, hi.Y}, *GrafBmp,
-                        TRect{0, 0, GrafBmp->Width(), GrafBmp->Height()}, false);
-      }
+      StretchVisiblePart(c, *GrafBmp, FTopLeft.X, FTopLeft.Y, FMagnify, W, H);
     } else {
+      // The cache pixel at the window's corner, copied one to one.
       c.SetStretchMode(COLORONCOLOR);
-      const auto sx = static_cast<Integer>(Round(FMagnify * FTopLeft.X));
-      const auto sy = static_cast<Integer>(Round(FMagnify * FTopLeft.Y));
-      c.StretchBitmap(dest, *FImgCache, TRect{sx, sy, sx + W, sy + H}, false);
+      StretchVisiblePart(c, *FImgCache, std::nearbyint(FMagnify * FTopLeft.X),
+                         std::nearbyint(FMagnify * FTopLeft.Y), 1, W, H);
     }
     if (OnBeforeRenderData) OnBeforeRenderData(this, c);
     DrawGridLayer(c);

@@ -73,8 +73,10 @@ void SchemeLineColors(TColorScheme Scheme, TColor& Gray, TColor& White) {
   }
 }
 
-TControlTimer::TControlTimer(TObject* Sender, std::function<void()> OnTick)
-    : FSender(Sender), FOnTick(std::move(OnTick)), FWindow([this](TMessage& M) { WndProc(M); }) {}
+TControlTimer::TControlTimer(TControl* Sender, std::function<void()> OnTick)
+    : FSender(Sender),
+      FOnTick(std::move(OnTick)),
+      FWindow([this](TMessage& M) { WndProc(M); }, Sender) {}
 
 void TControlTimer::Stop() {
   KillTimer(FWindow.Handle(), 1);

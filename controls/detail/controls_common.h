@@ -70,12 +70,13 @@ String ShownDateText(StringView Format, TDateTime Value, const String& Overflow)
 // clBtnShadow and clBtnHighlight for csSystem.
 void SchemeLineColors(TColorScheme Scheme, TColor& Gray, TColor& White);
 
-// Timer 1 of a hidden window owned by a control. Each tick calls OnTick; an exception raised
-// there goes to Application().HandleException (Sender = the control) and never leaves the
-// window procedure. Every other message gets the default window procedure.
+// Timer 1 of a hidden window owned by a control. Each tick calls OnTick as a handler of the
+// control (what it opens belongs to the control's form); an exception raised there goes to
+// Application().HandleException (Sender = the control) and never leaves the window procedure.
+// Every other message gets the default window procedure.
 class TControlTimer {
  public:
-  TControlTimer(TObject* Sender, std::function<void()> OnTick);
+  TControlTimer(TControl* Sender, std::function<void()> OnTick);
   TControlTimer(const TControlTimer&) = delete;
   TControlTimer& operator=(const TControlTimer&) = delete;
   HWND Handle() const { return FWindow.Handle(); }
@@ -86,7 +87,7 @@ class TControlTimer {
 
  private:
   void WndProc(TMessage& Message);
-  TObject* FSender;
+  TControl* FSender;
   std::function<void()> FOnTick;
   TAllocatedHWnd FWindow;
 };

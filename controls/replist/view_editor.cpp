@@ -1,5 +1,6 @@
 // TReportListView: the row editor dialog (EditRowEntries).
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,17 +27,22 @@ bool NameHas(const TComponent& C, StringView Part) {
 
 // The editors built into the dialog form leave it on every path out of the row editor: every
 // component named with the prefix, last to first; a form of the view's own goes as a whole.
+// While the dialog waits, the form (a supplied one, or the view's own with the view) and the
+// view may go: what went is not touched again. A view that goes cancels a supplied form that
+// stays, whose editors would otherwise call on the view.
 class TEditorCleanup {
  public:
-  TEditorCleanup(TForm*& Slot, TSpeedButton*& Cancel) : FSlot(Slot), FCancel(Cancel) {}
+  TEditorCleanup(TReportListView& View, TForm*& Slot, TSpeedButton*& Cancel)
+      : FViewGone(View, *this), FSlot(Slot), FCancel(Cancel) {}
   ~TEditorCleanup() {
-    if (FForm != nullptr) {
+    if (FForm != nullptr && !FormGone()) {
       for (Integer i = FForm->ComponentCount() - 1; i >= 0; --i) {
         TComponent* c = FForm->Components(i);
         if (NameHas(*c, kPrefix)) delete c;
       }
       if (FOwnForm) delete FForm;
     }
+    if (ViewGone()) return;
     FSlot = nullptr;
     FCancel = nullptr;
   }
@@ -45,13 +51,33 @@ class TEditorCleanup {
   void Watch(TForm* Form, bool Own) {
     FForm = Form;
     FOwnForm = Own;
+    FFormGone = std::make_unique<TFreeWatch>(Form);
   }
+  bool ViewGone() const { return FViewGone.Freed(); }
+  bool FormGone() const { return FFormGone == nullptr || FFormGone->Freed(); }
 
  private:
+  class TViewWatch : public TFreeWatch {
+   public:
+    TViewWatch(TReportListView& View, TEditorCleanup& Cleanup)
+        : TFreeWatch(&View), FCleanup(Cleanup) {}
+
+   protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+      TFreeWatch::Notification(AComponent, Operation);
+      if (Freed() && FCleanup.FForm != nullptr && !FCleanup.FormGone())
+        FCleanup.FForm->SetModalResult(mrCancel);
+    }
+
+   private:
+    TEditorCleanup& FCleanup;
+  };
+  TViewWatch FViewGone;
   TForm*& FSlot;
   TSpeedButton*& FCancel;
   TForm* FForm = nullptr;
   bool FOwnForm = false;
+  std::unique_ptr<TFreeWatch> FFormGone;
 };
 
 template <class T>
@@ -161,7 +187,7 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
                                               Integer PosTop, const String& FormCaption,
                                               const String& ButOKCaption,
                                               const String& ButCancelCaption) {
-  TEditorCleanup cleanup(FContainerForm, FSBERCancel);
+  TEditorCleanup cleanup(*this, FContainerForm, FSBERCancel);
   detail::TRowEditorLayout lay;
   TForm* form = ContainerForm;
   if (form == nullptr) {
@@ -311,6 +337,9 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
   }
   form->SetCaption(FormCaption);
   const TModalResult result = form->ShowModal();
+  // The view, or the form, went while the dialog waited: nothing is written.
+  if (cleanup.ViewGone()) return mrCancel;
+  if (cleanup.FormGone()) return result == mrOk ? mrCancel : result;
 
   if (result == mrOk) {
     TPaintPause pause(*this);

@@ -1,6 +1,7 @@
 // TDataTable: covariance-type matrices of column blocks, standardization and mean centering of
 // columns and rows, contingency tables and category counts.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -34,34 +35,58 @@ Double Correlation(const TPairs& p) {
   });
 }
 
+// The sum of the products (x - a)(y - b) over the pairs divided by n - 1: the plain sums where
+// they keep their digits (the sum of the magnitudes of the products lies between 2^-400 and
+// 2^400), else each variable in units of a power of two near its largest deviation
+// (FormScaledSums), the quotient scaled back (infinity where it lies beyond the Double range).
+Double ProductMean(const TPairs& p, Double a, Double b, Double Divisor) {
+  Double Sum = 0, Abs = 0;
+  const std::array<Double, 2> Unit = detail::FormScaledSums<2>(
+      [&](const auto& U) {
+        Sum = Abs = 0;
+        for (std::size_t i = 0; i < p.x.size(); ++i) {
+          const Double t = U[0](p.x[i] - a) * U[1](p.y[i] - b);
+          Sum += t;
+          Abs += std::fabs(t);
+        }
+        return std::array<Double, 2>{Abs, Abs};
+      },
+      [&] {
+        Double BigX = 0, BigY = 0;
+        for (std::size_t i = 0; i < p.x.size(); ++i) {
+          BigX = std::max(BigX, std::fabs(p.x[i] - a));
+          BigY = std::max(BigY, std::fabs(p.y[i] - b));
+        }
+        return std::array<Double, 2>{BigX, BigY};
+      });
+  return Unit[0] * (Unit[1] * (Sum / Divisor));
+}
+
 // The measure Mode of one pair; mi, mj the column means (modes 1 .. 4). Cross products,
 // covariance and mean squared difference need two pairs at least (NaN below).
 Double PairMeasure(const TPairs& p, Integer Mode, Double mi, Double mj) {
   const auto n = static_cast<Integer>(p.x.size());
-  Double s = 0;
   switch (Mode) {
     case 0:
-      for (Integer i = 0; i < n; ++i) s += p.x[Ix(i + 1)] * p.y[Ix(i + 1)];
-      break;
+      return n < 2 ? NaN : ProductMean(p, 0, 0, n - 1);
     case 1:
-      for (Integer i = 0; i < n; ++i) s += (p.x[Ix(i + 1)] - mi) * (p.y[Ix(i + 1)] - mj);
-      break;
+      return n < 2 ? NaN : ProductMean(p, mi, mj, n - 1);
     case 2:
       return Correlation(p);
     case 3: {
       const Double r = Correlation(p);
       return r * r;
     }
-    case 4:
-      for (Integer i = 0; i < n; ++i) {
-        const Double d = p.x[Ix(i + 1)] - p.y[Ix(i + 1)];
-        s += d * d;
-      }
-      break;
+    case 4: {
+      if (n < 2) return NaN;
+      const detail::TScaledSquares q = detail::SumOfSquaredDeviations([&p](auto Take) {
+        for (std::size_t i = 0; i < p.x.size(); ++i) Take(p.x[i] - p.y[i]);
+      });
+      return detail::ScaledQuotient(q, n - 1);
+    }
     default:
       return 0;
   }
-  return n < 2 ? NaN : s / (n - 1);
 }
 
 }  // namespace

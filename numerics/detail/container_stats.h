@@ -46,6 +46,9 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
     s.n += 1.0;
   });
   s.Mean = Equal ? First : Sum.Value() / s.n;
+  // Values so near the top of the Double range that their sum overflows: in units of a power
+  // of two.
+  if (!Equal && !std::isfinite(s.Mean)) s.Mean = MeanOf(ForEach, s.n);
   if (MaxPower > 0 && !Equal) {
     Double Big = 0.0;
     ForEach([&](Double v) { Big = std::max(Big, std::fabs(v - s.Mean)); });
@@ -119,10 +122,15 @@ Double HarmonicMeanOf(Visit ForEach, R Raise) {
 }
 
 // Pearson's r of the pairs that ForEachPair gives (it calls its argument with x and y of every
-// pair), from the deviations about the means; 0 when either variable is constant.
+// pair), from the deviations about the means; 0 when either variable is constant. Two passes:
+// the means from plain sums, then the sums of the deviations, their squares and products as
+// they are; the deviations' own sums correct the rounding of the means, so that a large offset
+// of the data costs no digits of r. Only where a sum of squares leaves the range that keeps its
+// digits (FormScaledSums) are the sums formed again, each variable's deviations in units of a
+// power of two near its largest.
 template <class VisitPairs>
 Double PearsonOf(VisitPairs ForEachPair) {
-  TCompensatedSum SumX, SumY;
+  Double SumX = 0.0, SumY = 0.0;
   Double n = 0.0, FirstX = 0.0, FirstY = 0.0;
   bool EqualX = true, EqualY = true;
   ForEachPair([&](Double x, Double y) {
@@ -132,34 +140,21 @@ Double PearsonOf(VisitPairs ForEachPair) {
     }
     EqualX = EqualX && x == FirstX;
     EqualY = EqualY && y == FirstY;
-    SumX.Add(x);
-    SumY.Add(y);
+    SumX += x;
+    SumY += y;
     n += 1.0;
   });
   if (EqualX || EqualY) return 0.0;
-  const Double Mx = SumX.Value() / n, My = SumY.Value() / n;
-  Double BigX = 0.0, BigY = 0.0;
-  ForEachPair([&](Double x, Double y) {
-    BigX = std::max(BigX, std::fabs(x - Mx));
-    BigY = std::max(BigY, std::fabs(y - My));
-  });
-  const Double ScaleX = PowerOfTwoScale(BigX), ScaleY = PowerOfTwoScale(BigY);
-  // Deviations in units of the scales: no product under- or overflows.
-  Double Dx = 0.0, Dy = 0.0, Sxx = 0.0, Syy = 0.0, Sxy = 0.0;
-  ForEachPair([&](Double x, Double y) {
-    const Double dx = (x - Mx) / ScaleX;
-    const Double dy = (y - My) / ScaleY;
-    Dx += dx;
-    Dy += dy;
-    Sxx += dx * dx;
-    Syy += dy * dy;
-    Sxy += dx * dy;
-  });
-  Sxx -= Dx * Dx / n;
-  Syy -= Dy * Dy / n;
+  Double Mx = SumX / n, My = SumY / n;
+  // Values so near the top of the Double range that their sum overflows.
+  if (!std::isfinite(Mx))
+    Mx = MeanOf([&](auto&& Fn) { ForEachPair([&](Double x, Double) { Fn(x); }); }, n);
+  if (!std::isfinite(My))
+    My = MeanOf([&](auto&& Fn) { ForEachPair([&](Double, Double y) { Fn(y); }); }, n);
+  const TPairSums s = PairSums(ForEachPair, Mx, My);
+  const Double Sxx = s.Sxx - s.Dx * s.Dx / n, Syy = s.Syy - s.Dy * s.Dy / n;
   if (!(Sxx > 0.0) || !(Syy > 0.0)) return 0.0;
-  Sxy -= Dx * Dy / n;
-  return Sxy / (std::sqrt(Sxx) * std::sqrt(Syy));
+  return (s.Sxy - s.Dx * s.Dy / n) / (std::sqrt(Sxx) * std::sqrt(Syy));
 }
 
 // Moment skewness S3/n/s^3 and excess kurtosis S4/n/s^4 - 3 of the values (S3, S4 the sums of

@@ -1,9 +1,12 @@
 // Matrix product kernel shared by the array routines and the matrix containers.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt::detail {
 
@@ -32,6 +35,22 @@ void Gemm(TGemmUpdate Update, std::size_t nr, std::size_t nc, std::size_t nk,
           const double* const* A, const std::int32_t* const* B, double* const* C);
 void Gemm(TGemmUpdate Update, std::size_t nr, std::size_t nc, std::size_t nk,
           const std::int32_t* const* A, const std::int32_t* const* B, std::int32_t* const* C);
+
+// After Gemm (guSet) into Double cells: every cell that came out infinite or NaN while the
+// factors of its terms are finite (products beyond the Double range, of both signs) is formed
+// again by RescueProductSum: an infinity of the sign of its true value, or the finite value
+// where its terms cancel. Cells of ordinary products are not touched (one test each).
+template <class TA, class TB>
+void RescueNonFiniteCells(std::size_t nr, std::size_t nc, std::size_t nk, const TA* const* A,
+                          const TB* const* B, double* const* C) {
+  for (std::size_t c = 0; c < nc; ++c)
+    for (std::size_t r = 0; r < nr; ++r)
+      if (!std::isfinite(C[c][r]))
+        C[c][r] = RescueProductSum(C[c][r], [&](auto&& Fn) {
+          for (std::size_t k = 0; k < nk; ++k)
+            Fn(static_cast<double>(A[k][r]), static_cast<double>(B[c][k]));
+        });
+}
 
 // Pointers to columns c0 .. c1-1 of an array of columns (std::vector of std::vector), each from
 // row Row on, in the form Gemm takes; stored in place for up to 16 columns.

@@ -3,9 +3,11 @@
 // they give.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/KYT_kytbase.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt::detail {
 
@@ -32,6 +34,49 @@ class TObjectDistance {
   // sum (x - y)^2 for dmEuclid (its root) and dmEuclidSqr, and Sxy for the similarities
   // dmJaccard Sxy / (Sxx + Syy - Sxy) and dmDice 2 Sxy / (Sxx + Syy), which are 0 for two
   // all-zero objects (denominator 0). dmUserDef and other values: 0.
+  // True when the sums that Mode reads may have lost their digits to under- or overflow of
+  // the squares (a sum of squares outside 2^-400 .. 2^400, or a zero sum of squared
+  // differences while the differences are not all 0): Measure then forms them again in a unit.
+  bool NeedsUnit(TDistMode Mode) const {
+    switch (Mode) {
+      case dmEuclid:
+      case dmEuclidSqr:
+        return !SquaresInRange(Ssq) && Sabs > 0.0;
+      case dmJaccard:
+      case dmDice:
+        return !SquaresInRange(Sxx) || !SquaresInRange(Syy);
+      default:
+        return false;
+    }
+  }
+
+  // The measure of Mode between two objects whose feature pairs ForEachPair gives (it calls
+  // its argument with x and y of every feature, in ascending order, the same each time): the
+  // plain sums; where they may have lost their digits (NeedsUnit: data far below 1E-154 or
+  // above 1E154), the sums again in units of a power of two near the largest magnitude they
+  // take (the differences for the distances, the values for the similarities). The
+  // similarities do not depend on the unit; a distance beyond the Double range is infinity,
+  // its square likewise (below it 0).
+  template <class Visit>
+  static Double Measure(TDistMode Mode, Visit ForEachPair) {
+    TObjectDistance Plain;
+    ForEachPair([&](Double x, Double y) { Plain.Add(x, y); });
+    if (!Plain.NeedsUnit(Mode)) return Plain.Result(Mode);
+    const bool Distance = Mode == dmEuclid || Mode == dmEuclidSqr;
+    Double Big = 0.0;
+    ForEachPair([&](Double x, Double y) {
+      Big =
+          Distance ? std::max(Big, std::fabs(x - y)) : std::max({Big, std::fabs(x), std::fabs(y)});
+    });
+    const Double Unit = PowerOfTwoScale(Big);
+    TObjectDistance Scaled;
+    ForEachPair([&](Double x, Double y) { Scaled.Add(x / Unit, y / Unit); });
+    const Double r = Scaled.Result(Mode);
+    if (Mode == dmEuclid) return Unit * r;
+    if (Mode == dmEuclidSqr) return Unit * (Unit * r);
+    return r;
+  }
+
   static Double MeasureFromSums(TDistMode Mode, Double Sum, Double Sxx, Double Syy) {
     switch (Mode) {
       case dmJaccard: {

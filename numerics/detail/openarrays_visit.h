@@ -88,32 +88,38 @@ Int64 BoxCellCount(const TBox<R>& Box) {
   return n;
 }
 
+// A visitor over the cells of Box (inside Data, bounds in order) as Doubles, in scan order.
+template <class A>
+auto BoxValues(const A& Data, const TBox<kRank<A>>& Box) {
+  return [&Data, &Box](auto&& Fn) {
+    ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Fn(static_cast<Double>(x)); });
+  };
+}
+
 // Arithmetic mean of the cells of Box (inside Data, bounds in order): the cells added up in
-// scan order in a Double accumulator, Integer cells converted one by one.
+// scan order in a Double accumulator, Integer cells converted one by one (where that sum
+// overflows while the cells are finite, they are added again in units of a power of two).
 template <class A>
 Double BoxMean(const A& Data, const TBox<kRank<A>>& Box) {
-  Double Sum = 0.0;
-  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Sum += static_cast<Double>(x); });
-  return Sum / static_cast<Double>(BoxCellCount(Box));
+  return PlainMeanOf(BoxValues(Data, Box), static_cast<Double>(BoxCellCount(Box)));
 }
 
 // Mean and sample variance of the cells of Box (inside Data, bounds in order), in two passes:
 // the mean from a compensated sum (Neumaier's form of Kahan summation, so that data with a
-// large offset such as 1E15 + small noise keep an accurate mean), then the squared
-// deviations from it (FormScaledSums: in units of a power of two where tiny or huge data need
-// it) divided by n - 1; a single cell has variance 0. StdDev (when given) receives the square
-// root of the variance, formed directly, so that it is finite where the variance overflows.
+// large offset such as 1E15 + small noise keep an accurate mean; in units of a power of two
+// where the cells lie so near the top of the Double range that their sum overflows), then the
+// squared deviations from it (FormScaledSums: in units of a power of two where tiny or huge
+// data need it) divided by n - 1; a single cell has variance 0. StdDev (when given) receives
+// the square root of the variance, formed directly, so that it is finite where the variance
+// overflows.
 template <class A>
 void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& Variance,
                 Double* StdDev = nullptr) {
-  TCompensatedSum Sum;
-  ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Sum.Add(static_cast<Double>(x)); });
   const Int64 n = BoxCellCount(Box);
-  const Double m = Sum.Value() / static_cast<Double>(n);
-  const TScaledSquares q = SumOfSquaredDeviations([&](auto Take) {
-    ForEachCellInBox(Data, Box,
-                     [&](const auto& x, const auto&) { Take(static_cast<Double>(x) - m); });
-  });
+  const auto Cells = BoxValues(Data, Box);
+  const Double m = MeanOf(Cells, static_cast<Double>(n));
+  const TScaledSquares q =
+      SumOfSquaredDeviations([&](auto Take) { Cells([&](Double x) { Take(x - m); }); });
   Mean = m;
   const auto Divisor = static_cast<Double>(n - 1);
   Variance = n > 1 ? ScaledQuotient(q.Scale, q.Sum, Divisor) : 0.0;

@@ -23,7 +23,9 @@ class TCompensatedSum {
     FLost += std::fabs(FSum) >= std::fabs(v) ? (FSum - t) + v : (v - t) + FSum;
     FSum = t;
   }
-  Double Value() const { return FSum + FLost; }
+  // The total; an infinite or NaN sum as it is (the low-order parts of an addition that
+  // overflowed, or of an infinite value, are no number and are not added).
+  Double Value() const { return std::isfinite(FSum) ? FSum + FLost : FSum; }
 
  private:
   Double FSum = 0.0;
@@ -36,6 +38,66 @@ class TCompensatedSum {
 inline Double PowerOfTwoScale(Double MaxAbs) {
   if (!(MaxAbs > 0) || !std::isfinite(MaxAbs)) return 1.0;
   return std::ldexp(1.0, std::ilogb(MaxAbs));
+}
+
+// True when a sum of squares keeps its digits without a unit, and products of two such sums
+// stay in range: between 2^-400 and 2^400 (the test FormScaledSums makes).
+inline bool SquaresInRange(Double q) {
+  return q >= 0x1p-400 && q <= 0x1p400;
+}
+
+// The mean of the n values that ForEach gives (it calls its argument with every value), from a
+// compensated sum. Where that sum overflows while the values are finite (values near the top
+// of the Double range), the values are summed again divided by a power of two near the
+// largest, so that the mean stays finite; data holding an infinity or NaN give the plain
+// result.
+template <class Visit>
+Double MeanOf(Visit ForEach, Double n) {
+  TCompensatedSum Sum;
+  ForEach([&](Double v) { Sum.Add(v); });
+  const Double Plain = Sum.Value() / n;
+  if (std::isfinite(Plain)) return Plain;
+  Double Big = 0.0;
+  ForEach([&](Double v) { Big = std::max(Big, std::fabs(v)); });
+  if (!std::isfinite(Big)) return Plain;
+  const Double Unit = PowerOfTwoScale(Big);
+  TCompensatedSum Scaled;
+  ForEach([&](Double v) { Scaled.Add(v / Unit); });
+  return Scaled.Value() / n * Unit;
+}
+
+// The plain mean (a Double sum in visiting order divided by n), with the rescue of MeanOf where
+// that sum overflows while the values are finite.
+template <class Visit>
+Double PlainMeanOf(Visit ForEach, Double n) {
+  Double Sum = 0.0;
+  ForEach([&](Double v) { Sum += v; });
+  const Double Plain = Sum / n;
+  return std::isfinite(Plain) ? Plain : MeanOf(ForEach, n);
+}
+
+// The unit in which the distance routines work on data whose largest magnitude is Big: 1 for
+// data between 2^-250 and 2^250 (their squared differences and the sums of them neither
+// overflow nor lose digits), else a power of two near Big, by which the data are divided
+// (exactly) and the distances multiplied back, so that data near 1E-300 or 1E300 have the
+// distances and neighbours of the same data near 1. Within one data set, values below about
+// 2^-1000 of the largest vanish in that unit (they lie far below its precision).
+inline Double DistanceUnit(Double Big) {
+  if (!(Big > 0.0) || !std::isfinite(Big) || (Big >= 0x1p-250 && Big <= 0x1p250)) return 1.0;
+  return PowerOfTwoScale(Big);
+}
+
+// Columns of data (a copy the caller owns) divided by their DistanceUnit, exactly; returns the
+// unit (1: the columns are left as they are).
+inline Double ToDistanceUnit(TDouble2DArray& Columns) {
+  Double Big = 0.0;
+  for (const TDoubleArray& Col : Columns)
+    for (const Double v : Col) Big = std::max(Big, std::fabs(v));
+  const Double Unit = DistanceUnit(Big);
+  if (Unit != 1.0)
+    for (TDoubleArray& Col : Columns)
+      for (Double& v : Col) v = v / Unit;
+  return Unit;
 }
 
 // How FormScaledSums hands a deviation d to the sums: as it is, or divided by a power of two
@@ -68,8 +130,7 @@ std::array<Double, K> FormScaledSums(FSums Sums, FLargest Largest) {
   const std::array<TPlainUnit, K> Plain{};
   const std::array<Double, K> Squares = Sums(Plain);
   bool InRange = true;
-  for (const Double q : Squares)
-    InRange = InRange && (std::isnan(q) || (q >= 0x1p-400 && q <= 0x1p400));
+  for (const Double q : Squares) InRange = InRange && (std::isnan(q) || SquaresInRange(q));
   if (InRange) return Scale;
   const std::array<Double, K> Big = Largest();
   std::array<TPowerOfTwoUnit, K> Unit;
@@ -109,6 +170,42 @@ TScaledSquares SumOfSquaredDeviations(Visit Deviations) {
   return q;
 }
 
+// The sums of the deviations of pairs from a centre (Cx, Cy) by FormScaledSums: of the first
+// powers (Dx, Dy; about the means they hold the rounding of the means), of the squares and of
+// the products, each variable's deviations in its unit Unit[0] or Unit[1] (1 for data whose
+// sums of squares the plain form serves). Pairs(Take) calls Take(x, y) for every pair, in the
+// same order each time.
+struct TPairSums {
+  Double Dx = 0.0, Dy = 0.0, Sxx = 0.0, Syy = 0.0, Sxy = 0.0;
+  std::array<Double, 2> Unit{1.0, 1.0};
+};
+template <class VisitPairs>
+TPairSums PairSums(VisitPairs Pairs, Double Cx, Double Cy) {
+  TPairSums s;
+  s.Unit = FormScaledSums<2>(
+      [&](const auto& Unit) {
+        s.Dx = s.Dy = s.Sxx = s.Syy = s.Sxy = 0.0;
+        Pairs([&](Double x, Double y) {
+          const Double dx = Unit[0](x - Cx), dy = Unit[1](y - Cy);
+          s.Dx += dx;
+          s.Dy += dy;
+          s.Sxx += dx * dx;
+          s.Syy += dy * dy;
+          s.Sxy += dx * dy;
+        });
+        return std::array<Double, 2>{s.Sxx, s.Syy};
+      },
+      [&] {
+        Double BigX = 0.0, BigY = 0.0;
+        Pairs([&](Double x, Double y) {
+          BigX = std::max(BigX, std::fabs(x - Cx));
+          BigY = std::max(BigY, std::fabs(y - Cy));
+        });
+        return std::array<Double, 2>{BigX, BigY};
+      });
+  return s;
+}
+
 // Scale^2 Sum / Divisor, a quotient of a sum of squares that FormScaledSums formed: infinity
 // where the value overflows, 0 where it underflows.
 inline Double ScaledQuotient(Double Scale, Double Sum, Double Divisor) {
@@ -117,6 +214,59 @@ inline Double ScaledQuotient(Double Scale, Double Sum, Double Divisor) {
 // sqrt(Scale^2 Sum / Divisor): finite for every finite data.
 inline Double ScaledRoot(Double Scale, Double Sum, Double Divisor) {
   return Scale * std::sqrt(Sum / Divisor);
+}
+inline Double ScaledRoot(const TScaledSquares& q, Double Divisor) {
+  return ScaledRoot(q.Scale, q.Sum, Divisor);
+}
+inline Double ScaledQuotient(const TScaledSquares& q, Double Divisor) {
+  return ScaledQuotient(q.Scale, q.Sum, Divisor);
+}
+
+// (ScaleA^2 SumA) / (ScaleB^2 SumB), the quotient of two sums of squares that FormScaledSums
+// formed (each in its own unit): the units' ratio is a power of two and is applied exactly.
+inline Double ScaledRatio(Double ScaleA, Double SumA, Double ScaleB, Double SumB) {
+  return std::ldexp(SumA / SumB, 2 * (std::ilogb(ScaleA) - std::ilogb(ScaleB)));
+}
+inline Double ScaledRatio(const TScaledSquares& a, const TScaledSquares& b) {
+  return ScaledRatio(a.Scale, a.Sum, b.Scale, b.Sum);
+}
+
+// The Euclidean norm sqrt(sum v^2) of the values that Values gives (it calls its argument with
+// every value, in the same order each time): the plain sum where it keeps its digits, else in
+// units of a power of two near the largest magnitude (FormScaledSums), so that it is finite
+// wherever the true norm is.
+template <class Visit>
+Double EuclideanNorm(Visit Values) {
+  return ScaledRoot(SumOfSquaredDeviations(Values), 1.0);
+}
+
+// The sum of the products x y of the pairs that Pairs gives (it calls its argument with x and y
+// of every pair, in the same order each time), for a plain sum Plain that came out infinite or
+// NaN: where the factors are finite, the products are summed again with each factor divided by
+// a power of two near the largest of its kind, and the sum is scaled back, so that a sum beyond
+// the Double range is an infinity of its sign (or finite, where the products cancel) instead
+// of NaN. Plain in every other case (finite, or factors that are not).
+template <class Visit>
+Double RescueProductSum(Double Plain, Visit Pairs) {
+  if (std::isfinite(Plain)) return Plain;
+  Double BigX = 0.0, BigY = 0.0;
+  Pairs([&](Double x, Double y) {
+    BigX = std::max(BigX, std::fabs(x));
+    BigY = std::max(BigY, std::fabs(y));
+  });
+  if (!std::isfinite(BigX) || !std::isfinite(BigY)) return Plain;
+  const Double Ux = PowerOfTwoScale(BigX), Uy = PowerOfTwoScale(BigY);
+  Double Sum = 0.0;
+  Pairs([&](Double x, Double y) { Sum += (x / Ux) * (y / Uy); });
+  return Ux * (Uy * Sum);
+}
+
+// sqrt(a^2 + b^2) without under- or overflow of the squares: the plain form where the sum of
+// the squares lies between 2^-400 and 2^400 (ordinary magnitudes keep its bits and its
+// speed), else std::hypot.
+inline Double Modulus(Double a, Double b) {
+  const Double p = a * a + b * b;
+  return SquaresInRange(p) ? std::sqrt(p) : std::hypot(a, b);
 }
 
 }  // namespace kyt::detail

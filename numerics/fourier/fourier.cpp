@@ -9,6 +9,7 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_fourier.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/detail/transform_size.h"
 #include "numerics/fourier/fft_engine.h"
 
@@ -212,22 +213,56 @@ void TFastFourier::InverseTransform() {
 
 // ---- spectra ----
 
+namespace {
+
+// The squares of the parts of line k (X_k and, for k >= 1, X_(N-k)) of the interleaved
+// samples, summed in units of a power of two near the largest part.
+detail::TScaledSquares LineSquares(const TDoubleArray& X, Integer N, Integer k) {
+  const auto Re = [&](Integer j) { return X[2 * static_cast<std::size_t>(j)]; };
+  const auto Im = [&](Integer j) { return X[2 * static_cast<std::size_t>(j) + 1]; };
+  return detail::SumOfSquaredDeviations([&](auto Take) {
+    Take(Re(k));
+    Take(Im(k));
+    if (k != 0) {
+      Take(Re(N - k));
+      Take(Im(N - k));
+    }
+  });
+}
+
+}  // namespace
+
+// The plain sums of squares where they keep their digits; lines whose squares would under- or
+// overflow (spectra far below 1E-154 or above 1E154) are summed in units of a power of two
+// near their largest part, and the results scaled back (a power beyond the Double range is
+// infinity, a magnitude is finite wherever its true value is).
 Double TFastFourier::LinePower(Integer k) const {
   const Double p = Re(k) * Re(k) + Im(k) * Im(k);
-  if (k == 0) return p;
+  if (k == 0)
+    return detail::SquaresInRange(p) ? p
+                                     : detail::ScaledQuotient(LineSquares(FData, FNumData, k), 1.0);
   const Integer k2 = FNumData - k;
-  return p + Re(k2) * Re(k2) + Im(k2) * Im(k2);
+  const Double q = p + Re(k2) * Re(k2) + Im(k2) * Im(k2);
+  return detail::SquaresInRange(q) ? q
+                                   : detail::ScaledQuotient(LineSquares(FData, FNumData, k), 1.0);
 }
 
 Double TFastFourier::LineMagnitude(Integer k) const {
-  if (k == 0) return std::sqrt(Re(0) * Re(0) + Im(0) * Im(0));
+  if (k == 0) return detail::Modulus(Re(0), Im(0));
   const Integer k2 = FNumData - k;
   const Double r = Re(k) + Re(k2), i = Im(k) - Im(k2);
-  return std::sqrt(r * r + i * i);
+  if (std::isfinite(r) && std::isfinite(i)) return detail::Modulus(r, i);
+  // The sum of two parts overflowed: half of it, doubled at the end.
+  return 2 * detail::Modulus(Re(k) / 2 + Re(k2) / 2, Im(k) / 2 - Im(k2) / 2);
 }
 
 Double TFastFourier::PowerSpec(Integer ix) const {
-  return IsLine(ix) ? LinePower(ix) / FNumData : 0.0;
+  if (!IsLine(ix)) return 0.0;
+  const Double p = LinePower(ix);
+  // A power whose sum overflowed, or lost its digits, is divided by N in its unit.
+  return detail::SquaresInRange(p)
+             ? p / FNumData
+             : detail::ScaledQuotient(LineSquares(FData, FNumData, ix), FNumData);
 }
 
 Double TFastFourier::Magnitude(Integer ix) const {
@@ -271,7 +306,19 @@ Double TFastFourier::RMS(Integer FirstIx, Integer LastIx) const {
   if (FirstIx > LastIx) std::swap(FirstIx, LastIx);
   Double S = 0;
   for (Integer k = FirstIx; k <= LastIx; ++k) S += LinePower(k);
-  return std::sqrt(S) / FNumData;
+  if (detail::SquaresInRange(S)) return std::sqrt(S) / FNumData;
+  // Tiny or huge spectra: every part in units of a power of two near the largest.
+  const detail::TScaledSquares q = detail::SumOfSquaredDeviations([&](auto Take) {
+    for (Integer k = FirstIx; k <= LastIx; ++k) {
+      Take(Re(k));
+      Take(Im(k));
+      if (k != 0) {
+        Take(Re(FNumData - k));
+        Take(Im(FNumData - k));
+      }
+    }
+  });
+  return detail::ScaledRoot(q, 1.0) / FNumData;
 }
 
 // ---- extremes ----
@@ -289,9 +336,9 @@ const TFastFourier::TExtremes& TFastFourier::Extremes() const {
   }
   const Integer Top = FNumData / 2;
   Double MaxP = 0, MaxM = 0;
-  for (Integer k = 1; k < Top; ++k) MaxP = std::max(MaxP, LinePower(k));
+  for (Integer k = 1; k < Top; ++k) MaxP = std::max(MaxP, PowerSpec(k));
   for (Integer k = 1; k <= Top; ++k) MaxM = std::max(MaxM, LineMagnitude(k));
-  e.MaxPower = MaxP / FNumData;
+  e.MaxPower = MaxP;
   e.MaxMagni = MaxM / FNumData;
   FExtremes = e;
   FMaxValuesValid = true;

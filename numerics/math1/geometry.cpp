@@ -1,10 +1,13 @@
 // Plane geometry: distances from a rectangle, an ellipse and a segment, orientation and
 // segment intersection.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "numerics/KYT_math1.h"
+#include "numerics/detail/stable_sums.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -54,6 +57,36 @@ Double Sqr(Double x) {
   return x * x;
 }
 
+// The unit in which the routines below take coordinates (or their differences) of largest
+// magnitude Big: 1 between 2^-250 and 2^250, where their squares and products keep their
+// digits (ordinary data keep their bits), else a power of two near Big, by which they are
+// divided (exactly) and the lengths multiplied back.
+Double GeometryUnit(Double Big) {
+  if (Big >= 0x1p-250 && Big <= 0x1p250) return 1.0;
+  return detail::PowerOfTwoScale(Big);
+}
+
+// Largest magnitude of the values; NaN when one is NaN.
+Double Largest(std::initializer_list<Double> v) {
+  Double m = 0;
+  for (const Double x : v) m = std::isnan(x) || std::isnan(m) ? x + m : std::max(m, std::fabs(x));
+  return m;
+}
+
+// The points divided by 2 where differences of their coordinates would overflow (coordinates
+// of opposite signs beyond half the largest Double); the factor to multiply lengths by.
+Double HalveWhereDifferencesOverflow(std::initializer_list<TPointDouble*> Points) {
+  Double Big = 0;
+  for (const TPointDouble* p : Points) Big = Largest({Big, p->X, p->Y});
+  if (!(Big > 0x1p1022) || !std::isfinite(Big)) return 1.0;
+  for (TPointDouble* p : Points) *p = {p->X / 2, p->Y / 2};
+  return 2.0;
+}
+
+// The ellipse's nearest point and distance for P relative to the centre (px, py) and the
+// semi-axes a and b, all taken in one unit.
+Double EllipseDistance(Double px, Double py, Double a, Double b, TPointDouble& Nearest);
+
 }  // namespace
 
 Integer DistFromRect(const TPoint& P, const TRect& R) {
@@ -74,11 +107,31 @@ Integer DistFromRect(const TPoint& P, const TRect& R) {
 
 Double DistFromEllipse(const TPointDouble& P, Double Xc, Double Yc, Double A, Double B,
                        TPointDouble& Nearest) {
+  // In units of a power of two near the largest of the point's offset and the semi-axes (and
+  // with halved coordinates where the offset would overflow), so that the squares below
+  // neither over- nor underflow: the distance and the nearest point scale back exactly.
+  TPointDouble p = P, c{Xc, Yc};
+  const Double Half = HalveWhereDifferencesOverflow({&p, &c});
+  const Double px = p.X - c.X, py = p.Y - c.Y, a = A / Half, b = B / Half;
+  const Double Big = Largest({px, py, a, b});
+  if (std::isnan(Big)) {  // no distance and no nearest point
+    Nearest = {Big, Big};
+    return Big;
+  }
+  const Double u = GeometryUnit(Big);
+  TPointDouble n;
+  const Double d = EllipseDistance(px / u, py / u, a / u, b / u, n);
+  Nearest.X = (n.X * u + c.X) * Half;
+  Nearest.Y = (n.Y * u + c.Y) * Half;
+  return d * u * Half;
+}
+
+namespace {
+
+Double EllipseDistance(Double px, Double py, Double a, Double b, TPointDouble& Nearest) {
   // Work in the first quadrant of an ellipse whose major axis lies along x; undo the exchange
   // of the axes and the reflections on the nearest point at the end.
-  Double px = P.X - Xc, py = P.Y - Yc;
-  Double a = A, b = B;
-  const bool swapped = !(A >= B);
+  const bool swapped = !(a >= b);
   if (swapped) {
     ExChange(px, py);
     ExChange(a, b);
@@ -120,13 +173,25 @@ Double DistFromEllipse(const TPointDouble& P, Double Xc, Double Yc, Double A, Do
   if (negX) nx = -nx;
   if (negY) ny = -ny;
   if (swapped) ExChange(nx, ny);
-  Nearest.X = nx + Xc;
-  Nearest.Y = ny + Yc;
+  Nearest = {nx, ny};
   return dist;
 }
 
+}  // namespace
+
+// The sign of the cross product of P1 - P0 and P2 - P0, with the x and the y differences each
+// in a unit of their own where the products would under- or overflow (a positive factor that
+// leaves the sign as it is).
 Integer CcwTriangle(const TPointDouble& P0, const TPointDouble& P1, const TPointDouble& P2) {
-  const Double d = (P1.X - P0.X) * (P2.Y - P0.Y) - (P2.X - P0.X) * (P1.Y - P0.Y);
+  TPointDouble p0 = P0, p1 = P1, p2 = P2;
+  HalveWhereDifferencesOverflow({&p0, &p1, &p2});
+  Double x1 = p1.X - p0.X, y1 = p1.Y - p0.Y, x2 = p2.X - p0.X, y2 = p2.Y - p0.Y;
+  const Double ux = GeometryUnit(Largest({x1, x2})), uy = GeometryUnit(Largest({y1, y2}));
+  x1 /= ux;
+  x2 /= ux;
+  y1 /= uy;
+  y2 /= uy;
+  const Double d = x1 * y2 - x2 * y1;
   return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
 
@@ -136,26 +201,39 @@ Boolean SegmentsIntersect(const TPointDouble& P1, const TPointDouble& P2, const 
   return CcwTriangle(P3, P4, P1) * CcwTriangle(P3, P4, P2) <= 0;
 }
 
+// The position t of the foot of P along AB comes from differences in a unit near the
+// segment's length (the same t: numerator and denominator scale alike), so that the squared
+// length neither over- nor underflows; a point so far that its differences overflow in that
+// unit lies, to the last bit, as far from either end, and A serves.
 Double DistanceToSegment(const TPointDouble& P, const TPointDouble& A, const TPointDouble& B) {
-  const Double ex = B.X - A.X, ey = B.Y - A.Y;
-  const Double L = ex * ex + ey * ey;
-  const Double t = L == 0 ? -1 : ((P.X - A.X) * ex + (P.Y - A.Y) * ey) / L;
+  TPointDouble p = P, a = A, b = B;
+  const Double Half = HalveWhereDifferencesOverflow({&p, &a, &b});
+  const Double ex = b.X - a.X, ey = b.Y - a.Y;
+  const Double m = Largest({ex, ey});
+  Double t = -1;
+  if (m != 0) {
+    const Double u = GeometryUnit(m);
+    const Double ux = ex / u, uy = ey / u;
+    t = ((p.X - a.X) / u * ux + (p.Y - a.Y) / u * uy) / (ux * ux + uy * uy);
+    if (std::isnan(t) && std::isfinite(m)) t = -1;
+  }
   TPointDouble Q;
   if (t < 0)
-    Q = A;
+    Q = a;
   else if (t > 1)
-    Q = B;
+    Q = b;
   else
-    Q = {A.X + t * ex, A.Y + t * ey};
-  return EuclideanDistance(P, Q);
+    Q = {a.X + t * ex, a.Y + t * ey};
+  return EuclideanDistance(p, Q) * Half;
 }
 
 Double EuclideanDistance(const TPointDouble& P1, const TPointDouble& P2) {
   return EuclideanDistance(P1.X, P1.Y, P2.X, P2.Y);
 }
 
+// A difference that overflows makes the distance, which is at least as large, infinite.
 Double EuclideanDistance(Double x1, Double y1, Double x2, Double y2) {
-  return std::sqrt(Sqr(x1 - x2) + Sqr(y1 - y2));
+  return detail::Modulus(x1 - x2, y1 - y2);
 }
 
 }  // namespace kyt

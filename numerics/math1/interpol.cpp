@@ -1,5 +1,7 @@
 // Interpolation in pivot tables, bilinear interpolation and histogram bins.
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "numerics/KYT_math1.h"
@@ -9,19 +11,45 @@ namespace kyt {
 
 namespace {
 
+bool AllFinite(std::initializer_list<Double> v) {
+  for (const Double x : v)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
+// (a - b) / (c - d), a position as a multiple of an interval. Positions of opposite signs
+// beyond half the largest Double overflow in their differences (a finite but wrong quotient,
+// or NaN): then the four are halved first, which leaves the quotient as it is.
+Double Quotient(Double a, Double b, Double c, Double d) {
+  const Double u = a - b, w = c - d;
+  if ((std::isfinite(u) && std::isfinite(w)) || !AllFinite({a, b, c, d})) return u / w;
+  return (a / 2 - b / 2) / (c / 2 - d / 2);
+}
+
+// Base + (To - From) x q. Where To - From overflows (finite values of opposite signs beyond
+// half the largest Double), the halves are taken and the result doubled, so that a result
+// within the Doubles is not lost.
+Double Along(Double Base, Double To, Double From, Double q) {
+  const Double d = To - From;
+  if (std::isfinite(d) || !AllFinite({Base, To, From})) return Base + d * q;
+  return 2 * (Base / 2 + (To / 2 - From / 2) * q);
+}
+
 // Y[i] + (x - X[i]) / (X[i] - X[j]) x (Y[i] - Y[j]): the line through pivots i and j.
 Double PivotLine(const TDoubleArray& X, const TDoubleArray& Y, std::size_t i, std::size_t j,
                  Double x) {
-  return Y[i] + (x - X[i]) / (X[i] - X[j]) * (Y[i] - Y[j]);
+  return Along(Y[i], Y[i], Y[j], Quotient(x, X[i], X[i], X[j]));
 }
 
-// Neighbour difference V[i] - V[j] as a Double: Integer values subtract in 32 bits (wrapping
-// through unsigned arithmetic) before the conversion.
-Double Diff(const TDoubleArray& V, std::size_t i, std::size_t j) {
-  return V[i] - V[j];
+// V[b] + (V[i] - V[j]) x q. Integer values subtract in 32 bits (wrapping through unsigned
+// arithmetic) before the conversion, and cannot overflow a Double.
+Double Step(const TDoubleArray& V, std::size_t b, std::size_t i, std::size_t j, Double q) {
+  return Along(V[b], V[i], V[j], q);
 }
-Double Diff(const TIntArray& V, std::size_t i, std::size_t j) {
-  return static_cast<Integer>(static_cast<std::uint32_t>(V[i]) - static_cast<std::uint32_t>(V[j]));
+Double Step(const TIntArray& V, std::size_t b, std::size_t i, std::size_t j, Double q) {
+  const auto d =
+      static_cast<Integer>(static_cast<std::uint32_t>(V[i]) - static_cast<std::uint32_t>(V[j]));
+  return V[b] + d * q;
 }
 
 template <class Array>
@@ -30,7 +58,6 @@ Double InterpolEquidistant(Double x, Double First, Double Last, const Array& V) 
   if (n < 2) throw EKYTMath1Error("InterpolTable: pivot array must contain at least 2 values");
   if (Last - First == 0)
     throw EKYTMath1Error("InterpolTable: specified range of pivot array is zero");
-  const auto val = [&](std::size_t i) { return static_cast<Double>(V[i]); };
   const auto n1 = static_cast<Double>(n - 1);
   // Segment index and fraction of an inside position t in 0 .. n-1. Within rounding of the far
   // end t may reach n - 1 itself: the index is clamped to the last segment (fraction 1 then).
@@ -43,20 +70,18 @@ Double InterpolEquidistant(Double x, Double First, Double Last, const Array& V) 
     f = t - it;
   };
   std::size_t k;
-  Double f, t;
+  Double f;
   if (Last > First) {
-    if (x <= First) return val(0) + Diff(V, 1, 0) * ((x - First) / (Last - First) * n1);
-    if (x >= Last) return val(n - 1) + Diff(V, n - 1, n - 2) * ((x - Last) / (Last - First) * n1);
-    t = (x - First) / (Last - First) * n1;
-    segment(t, k, f);
-    return val(k) + Diff(V, k + 1, k) * f;
+    if (x <= First) return Step(V, 0, 1, 0, Quotient(x, First, Last, First) * n1);
+    if (x >= Last) return Step(V, n - 1, n - 1, n - 2, Quotient(x, Last, Last, First) * n1);
+    segment(Quotient(x, First, Last, First) * n1, k, f);
+    return Step(V, k, k + 1, k, f);
   }
-  if (x <= Last) return val(n - 1) - Diff(V, n - 1, n - 2) * ((x - Last) / (First - Last) * n1);
-  if (x >= First) return val(0) - Diff(V, 1, 0) * ((x - First) / (First - Last) * n1);
-  t = (x - Last) / (First - Last) * n1;
-  segment(t, k, f);
+  if (x <= Last) return Step(V, n - 1, n - 1, n - 2, -(Quotient(x, Last, First, Last) * n1));
+  if (x >= First) return Step(V, 0, 1, 0, -(Quotient(x, First, First, Last) * n1));
+  segment(Quotient(x, Last, First, Last) * n1, k, f);
   const std::size_t j = n - 1 - k;
-  return val(j) + Diff(V, j - 1, j) * f;
+  return Step(V, j, j - 1, j, f);
 }
 
 }  // namespace
@@ -96,13 +121,14 @@ Double InterpolTable(Double x, Double First, Double Last, const TIntArray& Value
 }
 
 Double InterpolZofXYRect(Double z1, Double z2, Double z3, Double z4, Double u, Double w) {
-  const Double a = z1 + u * (z3 - z1);
-  const Double b = z2 + u * (z4 - z2);
-  return a + w * (b - a);
+  const Double a = Along(z1, z3, z1, u);
+  const Double b = Along(z2, z4, z2, u);
+  return Along(a, b, a, w);
 }
 
 Integer HistoBinRef(Double x, Double Origin, Double Width, Double& Offset) {
-  const Integer bin = Floor((x - Origin) / Width);
+  const Double b = std::floor((x - Origin) / Width);
+  const Integer bin = b >= 0x1p31 ? std::numeric_limits<Integer>::max() : Floor(b);
   Offset = x - (Origin + bin * Width);
   return bin;
 }

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <system_error>
 
@@ -19,40 +20,51 @@ constexpr Double kTwoPi = 2 * std::numbers::pi;
 
 enum class Step125 { Nearest, Down, Up };
 
-// The Double nearest to Tenths / 10 x 10^k (Tenths = 10 x a 1-2-5 threshold), correctly rounded
-// in every decade k, so that a threshold written as a decimal number (0.15, 15, 8E20) is hit.
-Double DecadeThreshold(Integer Tenths, Integer k) {
-  char text[32];
-  char* p = std::to_chars(text, std::end(text), Tenths).ptr;
+// The Double nearest to Digits x 10^Exp (Digits a positive integer below 2^53), correctly
+// rounded: one exact operation where 10^|Exp| is a Double (Exp within -22 .. 22), the decimal
+// text read by from_chars otherwise; infinity beyond the largest Double, 0 below the least.
+Double NearestDecimal(Int64 Digits, Integer Exp) {
+  static constexpr Double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const auto d = static_cast<Double>(Digits);
+  if (Exp >= 0 && Exp <= 22 && Digits < (Int64{1} << 53)) return d * kPow10[Exp];
+  if (Exp < 0 && Exp >= -22 && Digits < (Int64{1} << 53)) return d / kPow10[-Exp];
+  char text[48];
+  char* p = std::to_chars(text, std::end(text), Digits).ptr;
   *p++ = 'e';
-  p = std::to_chars(p, std::end(text), k - 1).ptr;
+  p = std::to_chars(p, std::end(text), Exp).ptr;
   Double t = 0.0;
   if (std::from_chars(text, p, t).ec == std::errc::result_out_of_range)
-    t = k > 0 ? HUGE_VAL : 0.0;  // beyond the largest or below the least Double
+    t = Exp > 0 ? HUGE_VAL : 0.0;
   return t;
 }
 
+// The decade k of x > 0: the Doubles nearest to 10^k and 10^(k+1) enclose it (the first may
+// equal it).
+Integer Decade(Double x) {
+  auto k = static_cast<Integer>(std::floor(std::log10(x)));
+  while (x < NearestDecimal(1, k)) --k;
+  while (x >= NearestDecimal(1, k + 1)) ++k;
+  return k;
+}
+
 Double RoundTo125(Double x, Step125 mode) {
-  const Double sign = x < 0 ? -1.0 : 1.0;
+  if (x == 0) return 0.0;
+  if (!std::isfinite(x)) return x;  // NaN, and the infinities, which are their own bounds
   const Double ax = std::fabs(x);
-  if (ax == 0.0) return 0.0;
-  Double e = std::log(ax) / kLn10;
-  const auto re = static_cast<Double>(Round(e));
-  if (std::fabs(e - re) < 1e-14) e = re;  // an exact power of ten stays one
-  const Integer k = IntNeg(e);
-  // The step is chosen by comparing |x| itself with each threshold times 10^k: the mantissa
-  // exp((e - k) ln 10) can miss a threshold by a unit in the last place (15 would round to 10).
-  const auto below = [&](Integer Tenths) { return ax < DecadeThreshold(Tenths, k); };
-  const auto above = [&](Integer Tenths) { return ax > DecadeThreshold(Tenths, k); };
+  const Integer k = Decade(ax);
+  // The step is chosen by comparing |x| with the Double nearest to each threshold (Tenths / 10)
+  // x 10^k, so that a value written as a threshold (0.15, 8E20) counts as reaching it.
+  const auto below = [&](Int64 Tenths) { return ax < NearestDecimal(Tenths, k - 1); };
+  const auto above = [&](Int64 Tenths) { return ax > NearestDecimal(Tenths, k - 1); };
   // Largest step not above |x|, and smallest step not below |x|.
-  const auto floorStep = [&] {
-    return below(20) ? 1.0 : below(50) ? 2.0 : below(100) ? 5.0 : 10.0;
-  };
-  const auto ceilStep = [&] { return above(50) ? 10.0 : above(20) ? 5.0 : above(10) ? 2.0 : 1.0; };
-  Double step;
+  const auto floorStep = [&] { return below(20) ? 1 : below(50) ? 2 : below(100) ? 5 : 10; };
+  const auto ceilStep = [&] { return above(50) ? 10 : above(20) ? 5 : above(10) ? 2 : 1; };
+  Int64 step;
   switch (mode) {
     case Step125::Nearest:
-      step = below(15) ? 1.0 : below(30) ? 2.0 : below(80) ? 5.0 : 10.0;
+      step = below(15) ? 1 : below(30) ? 2 : below(80) ? 5 : 10;
       break;
     case Step125::Down:
       step = x >= 0 ? floorStep() : ceilStep();
@@ -61,18 +73,40 @@ Double RoundTo125(Double x, Step125 mode) {
       step = x >= 0 ? ceilStep() : floorStep();
       break;
   }
-  const Double r = sign * step * std::exp(k * kLn10);
-  // Whole results above 1 lose the last-bit error of the exponential. Rounded in Double: an
-  // Int64 would overflow beyond 9.2E18 (every Double from 2^53 on is whole already).
-  return r > 1 ? std::nearbyint(r) : r;
+  // The Double nearest to step x 10^k, which the comparisons above put on the side of x that
+  // the directed forms round to.
+  const Double r = NearestDecimal(step, k);
+  return x < 0 ? -r : r;
 }
 
-// a brought into -half .. half, for one turn of 2 x half.
-Double CanonicalAngle(Double a, Double turn, Double half) {
-  if (a > turn) a = Frac(a / turn) * turn;
-  if (a < -turn) a = Frac(-a / turn) * -turn;
-  if (a > half) a = a - turn;
-  if (a < -half) a = a + turn;
+// The first of first, first + step, ... not before Low by more than a thousandth of a step in
+// the direction dir. A step below the resolution of First (a narrow range far from 0) would
+// leave First unchanged for ever: the walk stops there.
+Double AdvanceTicks(Double first, Double step, Double dir, Double Low) {
+  while (dir * (Low - first) > std::fabs(step) * 0.001) {
+    const Double next = first + step;
+    if (next == first) break;
+    first = next;
+  }
+  return first;
+}
+
+// a brought into -half .. half, for one turn of 2 x half: within one turn by subtracting it
+// once; beyond, from the exact remainder of a divided by the turn (fmod, for the 360 degrees
+// of a Double turn) or, for radians, whose turn 2 pi is no Double, from the angle's sine and
+// cosine (the C library reduces their argument by 2 pi exactly). The quotient a / turn used
+// to round away the angle from 2^53 turns on (1E17 degrees gave -78.75 for -80).
+Double CanonicalAngleDegreesOf(Double a) {
+  if (a > 360.0 || a < -360.0) a = std::fmod(a, 360.0);
+  if (a > 180.0) a = a - 360.0;
+  if (a < -180.0) a = a + 360.0;
+  return a;
+}
+
+Double CanonicalAngleRadiansOf(Double a) {
+  if (a > kTwoPi || a < -kTwoPi) return std::atan2(std::sin(a), std::cos(a));
+  if (a > kPi) a = a - kTwoPi;
+  if (a < -kPi) a = a + kTwoPi;
   return a;
 }
 
@@ -125,6 +159,7 @@ void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Doubl
     step = 1;
     first = Int(Low) - 1;
     nsub = std::fabs(High - Low) > 10 ? 1 : 5;
+    first = AdvanceTicks(first, step, dir, Low);
   } else {
     constexpr auto log2 = static_cast<Double>(uc_lg2);
     constexpr auto log5 = static_cast<Double>(uc_lg5);
@@ -142,28 +177,36 @@ void CalcScalePars(Integer NTicks, Double Low, Double High, Double& First, Doubl
     }
     if (lg < 0 && f != 0) lg = lg - 1;
     if (f < 0) f = f + 1;
+    Int64 m;  // the step is m x 10^Int(lg)
     if (f < log2 + 1e-10) {
-      lg = Int(lg);
+      m = 1;
       nsub = 5;
     } else if (f < log5 + 1e-10) {
-      lg = Int(lg) + log2;
+      m = 2;
       nsub = 4;
     } else {
-      lg = Int(lg) + log5;
+      m = 5;
       nsub = 5;
     }
-    step = dir * std::exp(lg * kLn10);
-    first = step * (Int(Low / step) - 1);
-    // Near the end of the Double range the multiple before Low may lie beyond it; such a
-    // multiple is never the first tick: start one step later.
-    if (!std::isfinite(first)) first = step * Int(Low / step);
-  }
-  // Advance to the first tick not before Low. A step below the resolution of First (a narrow
-  // range far from 0) would leave First unchanged for ever: stop there.
-  while (dir * (Low - first) > std::fabs(step) * 0.001) {
-    const Double next = first + step;
-    if (next == first) break;
-    first = next;
+    // The step and the ticks are the Doubles nearest to m x 10^n and to c x m x 10^n (c whole),
+    // so that 0.1 or 0.3 are the Doubles written so; the ticks so while c x m is below 2^53.
+    const Double n = Int(lg);  // beyond +-400 only for a bound that is not finite
+    const Integer e = !(n >= -400) ? -400 : n > 400 ? 400 : static_cast<Integer>(n);
+    step = std::isnan(n) ? n : dir * NearestDecimal(m, e);
+    const Double c = dir * (Int(Low / step) - 1);
+    const auto tick = [&](Double k) {
+      return k < 0 ? -NearestDecimal(static_cast<Int64>(-k) * m, e)
+                   : NearestDecimal(static_cast<Int64>(k) * m, e);
+    };
+    if (std::fabs(c) < 0x1p50 && std::isfinite(step)) {
+      first = tick(c);
+      for (Double k = c; dir * (Low - first) > std::fabs(step) * 0.001;) {
+        k += dir;
+        first = tick(k);
+      }
+    } else {
+      first = AdvanceTicks(step * (Int(Low / step) - 1), step, dir, Low);
+    }
   }
   First = first;
   Step = step;
@@ -225,30 +268,41 @@ void RoundDegrees(Integer& Deg, Integer& Min, Integer& Sec, Boolean Up) {
 }
 
 Int64 RoundLimit(Double x, Int64 Lo, Int64 Hi) {
-  Int64 r = Round(x);
+  // Round gives INT64_MIN for everything it cannot hold; a value from 2^63 up (+Inf included)
+  // lies above every Int64 and so above Hi.
+  Int64 r = x >= 0x1p63 ? std::numeric_limits<Int64>::max() : Round(x);
   if (r < Lo) r = Lo;
   if (r > Hi) r = Hi;
   return r;
 }
 
-// Round(x) taken as a 32-bit integer and corrected by one where it lies on the wrong side of
-// x; the correction wraps (through unsigned arithmetic) for arguments outside the contract.
+// Round(x) corrected by one where it lies on the wrong side of x, in 64 bits (Round of a value
+// just below 2^31 may be 2^31); beyond the 32-bit range the nearer end of it, and 0 for NaN.
 Integer IntNeg(Double x) {
-  const auto r = static_cast<Integer>(Round(x));
-  return r > x ? static_cast<Integer>(static_cast<std::uint32_t>(r) - 1u) : r;
+  if (std::isnan(x)) return 0;
+  if (x < -0x1p31) return std::numeric_limits<Integer>::min();
+  if (x >= 0x1p31) return std::numeric_limits<Integer>::max();
+  const Int64 r = Round(x);
+  return static_cast<Integer>(r > x ? r - 1 : r);
 }
 
 Integer IntPos(Double x) {
-  const auto r = static_cast<Integer>(Round(x));
-  return x > r ? static_cast<Integer>(static_cast<std::uint32_t>(r) + 1u) : r;
+  if (std::isnan(x)) return 0;
+  if (x <= -0x1p31) return std::numeric_limits<Integer>::min();
+  if (x > 0x1p31 - 1) return std::numeric_limits<Integer>::max();
+  const Int64 r = Round(x);
+  return static_cast<Integer>(x > r ? r + 1 : r);
 }
 
 Integer Signum(Double x) {
   return x < 0 ? -1 : 1;
 }
 
+// The exact remainder x - n y (n the quotient cut toward zero): the value y Frac(x / y) aims
+// at, without the rounding of the quotient, which lost every digit once x / y passed 2^53
+// (modr(1E17, 3) gave 0 for 1) and overflowed beyond the Doubles.
 Double modr(Double x, Double y) {
-  return y * Frac(x / y);
+  return std::fmod(x, y);
 }
 
 Boolean WithinBounds(Double x, Double Lo, Double Hi) {
@@ -281,13 +335,14 @@ Boolean ConfinePointToRect(TPointDouble& P, const TRectDouble& R) {
 }
 
 Double CanonicalAngleRadians(Double a) {
-  return CanonicalAngle(a, kTwoPi, kPi);
+  return CanonicalAngleRadiansOf(a);
 }
 Double CanonicalAngleDegrees(Double a) {
-  return CanonicalAngle(a, 360.0, 180.0);
+  return CanonicalAngleDegreesOf(a);
 }
 
 Double AngleToXAxis(Double dx, Double dy) {
+  if (std::isnan(dx) || std::isnan(dy)) return dx + dy;
   Double a;
   if (dx == 0) return dy > 0 ? kPi / 2 : 3 * kPi / 2;
   if (dx < 0)

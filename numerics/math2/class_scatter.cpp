@@ -1,10 +1,12 @@
 // Class scatter matrices of linear discriminant analysis, the Mahalanobis distance and the
 // Fisher ratio.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt {
 
@@ -21,8 +23,30 @@ Integer ClassScatterMatrices(const TDouble2DArray& Data, const TIntArray& ClassN
   const std::size_t nVar = Data.size();
   const Int64 n = static_cast<Int64>(nObj);
 
+  // Variables whose largest magnitude lies outside 2^-250 .. 2^250 (far below 1E-75 or above
+  // 1E75) would under- or overflow their squares and products: they are taken in units of a
+  // power of two near it (exact), and the results scaled back (a variance or scatter beyond the
+  // Double range is infinity of its sign, one below it 0).
+  TDoubleArray unit(nVar, 1.0);
+  bool Units = false;
+  for (std::size_t v = 0; v < nVar; ++v) {
+    Double Big = 0;
+    for (const Double x : Data[v]) Big = std::max(Big, std::fabs(x));
+    if (Big > 0 && std::isfinite(Big) && (Big < 0x1p-250 || Big > 0x1p250)) {
+      unit[v] = detail::PowerOfTwoScale(Big);
+      Units = true;
+    }
+  }
+  TDouble2DArray ScaledData;
+  if (Units) {
+    ScaledData = Data;
+    for (std::size_t v = 0; v < nVar; ++v)
+      for (Double& x : ScaledData[v]) x = x / unit[v];
+  }
+  const TDouble2DArray& D = Units ? ScaledData : Data;
+
   TDoubleArray overall;
-  EdgeVector(Data, orHoriz, eopMean, overall);
+  EdgeVector(D, orHoriz, eopMean, overall);
 
   TIntArray counts(nObj, 0);
   NumClasses = 0;
@@ -55,14 +79,14 @@ Integer ClassScatterMatrices(const TDouble2DArray& Data, const TIntArray& ClassN
   TDouble2DArray sw(nVar, TDoubleArray(nVar, 0.0));
   auto classOf = [&](std::size_t o) { return static_cast<std::size_t>(ClassNr[o] - 1); };
   for (std::size_t o = 0; o < nObj; ++o)
-    for (std::size_t v = 0; v < nVar; ++v) means[v][classOf(o)] += Data[v][o];
+    for (std::size_t v = 0; v < nVar; ++v) means[v][classOf(o)] += D[v][o];
   for (std::size_t c = 0; c < k; ++c)
     for (std::size_t v = 0; v < nVar; ++v) means[v][c] /= counts[c];
   // Variances from the deviations about the class means; a class of one member has none
   // observable: 0.
   for (std::size_t o = 0; o < nObj; ++o) {
     for (std::size_t v = 0; v < nVar; ++v) {
-      const Double d = Data[v][o] - means[v][classOf(o)];
+      const Double d = D[v][o] - means[v][classOf(o)];
       vars[v][classOf(o)] += d * d;
     }
   }
@@ -78,7 +102,17 @@ Integer ClassScatterMatrices(const TDouble2DArray& Data, const TIntArray& ClassN
     const std::size_t c = classOf(o);
     for (std::size_t v = 0; v < nVar; ++v)
       for (std::size_t w = 0; w < nVar; ++w)
-        sw[v][w] += (Data[v][o] - means[v][c]) * (Data[w][o] - means[w][c]);
+        sw[v][w] += (D[v][o] - means[v][c]) * (D[w][o] - means[w][c]);
+  }
+  if (Units) {
+    for (std::size_t v = 0; v < nVar; ++v) {
+      for (Double& x : means[v]) x = x * unit[v];
+      for (Double& x : vars[v]) x = unit[v] * (unit[v] * x);
+      for (std::size_t w = 0; w < nVar; ++w) {
+        sb[v][w] = unit[v] * (unit[w] * sb[v][w]);
+        sw[v][w] = unit[v] * (unit[w] * sw[v][w]);
+      }
+    }
   }
   ClassCnt = std::move(counts);
   ClassMeans = std::move(means);

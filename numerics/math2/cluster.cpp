@@ -21,6 +21,7 @@
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/math2/cluster_kernels.h"
 #include "platform/rtl/kernels.h"
 
@@ -28,8 +29,10 @@ namespace kyt {
 
 namespace {
 
-// Distances not below this value are never taken as the smallest.
-constexpr Double kNoPair = static_cast<Double>(uc_MaxReal);
+// Distances not below this value are never taken as the smallest: only an infinite distance
+// (and NaN) is "no distance". A bound of uc_MaxReal (3.4E38) would take every pair of data in
+// units where distances exceed it (1E40 and more) for unconnected and merge by slot order.
+constexpr Double kNoPair = std::numeric_limits<Double>::infinity();
 
 // Installs a handler as a matrix's OnCalcDistance and puts the previous one back on exit.
 class TDistanceHandlerSwap {
@@ -298,8 +301,13 @@ class TMerger {
   std::vector<std::size_t> FHeapPos;
 };
 
-// The pair distances of Data's rows into the merger's triangle.
-void FormDistances(TMatrix& Data, TDistMode DistMode, TMerger& M) {
+// The pair distances of Data's rows into the merger's triangle. Data whose largest magnitude
+// lies outside 2^-250 .. 2^250 are taken in units of a power of two near it (exact): squared
+// distances of data near 1E160 would overflow to infinities that no longer compare. The
+// distances are then in Unit (Unit^2 for dmEuclidSqr); the merges do not depend on it, since
+// every linkage rule is linear in the distances. Unit receives the unit (1 for dmUserDef).
+void FormDistances(TMatrix& Data, TDistMode DistMode, TMerger& M, Double& Unit) {
+  Unit = 1.0;
   const std::size_t n = M.N();
   if (DistMode == dmUserDef) {
     for (std::size_t i = 0; i + 1 < n; ++i)
@@ -315,6 +323,11 @@ void FormDistances(TMatrix& Data, TDistMode DistMode, TMerger& M) {
     std::copy_n(Col.begin(), std::min(n, Col.size()),
                 X.begin() + static_cast<std::ptrdiff_t>(k * n));
   }
+  Double Big = 0.0;
+  for (const Double v : X) Big = std::max(Big, std::fabs(v));
+  Unit = detail::DistanceUnit(Big);
+  if (Unit != 1.0)
+    for (Double& v : X) v = v / Unit;
   detail::PairDistances(DistMode, n, d, X.data(), M.RowStart(), M.Triangle());
 }
 
@@ -350,10 +363,16 @@ Integer AgglomClustering(TObject* Sender, TMatrix& Data, TDistMode DistMode, TCl
   if (FeedBack != nullptr) FeedBack(Sender, ProcStat.load(), 0.0);
   const Integer n = Data.NrOfRows();
   TMerger M(static_cast<std::size_t>(n), Method, Alpha);
+  Double Unit = 1.0;
   {
     TDistanceHandlerSwap Swap(Data, OnCalcDist);
-    FormDistances(Data, DistMode, M);
+    FormDistances(Data, DistMode, M, Unit);
   }
+  // A merge distance back in the data's unit (an infinity where it lies beyond the range).
+  const auto InDataUnit = [&](Double d) {
+    if (Unit == 1.0 || DistMode == dmJaccard || DistMode == dmDice) return d;
+    return DistMode == dmEuclidSqr ? Unit * (Unit * d) : Unit * d;
+  };
 
   // A single object makes no merge: one empty row and one zero distance.
   const Integer Steps = n - 1;
@@ -395,7 +414,7 @@ Integer AgglomClustering(TObject* Sender, TMatrix& Data, TDistMode DistMode, TCl
     Tree.SetVal(1, s, Row[0]);
     Tree.SetVal(2, s, Row[1]);
     Tree.SetVal(3, s, n + s);
-    Dist.SetVal(s, Dists[static_cast<std::size_t>(s - 1)]);
+    Dist.SetVal(s, InDataUnit(Dists[static_cast<std::size_t>(s - 1)]));
   }
   const std::vector<Double> P = DrawingPositions(n, Merged);
   for (Integer c = 1; c <= 2 * n - 1; ++c) Pos.SetVal(c, P[static_cast<std::size_t>(c)]);

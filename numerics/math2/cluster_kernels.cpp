@@ -203,6 +203,39 @@ constinit kernels::TKernel<TRowMinimumFn> RowMinimumKernel{{kernels::cfAVX512, &
 void PairDistances(TDistMode Mode, std::size_t n, std::size_t d, const Double* X,
                    const std::size_t* RowStart, Double* D) {
   PairDistancesKernel(Mode, n, d, X, RowStart, D);
+  // The pairs whose plain sums may have lost their digits (data far below 1E-154 or above
+  // 1E154) are formed again by TObjectDistance::Measure, as DistanceOfObjects forms them: a
+  // distance outside 2^-200 .. 2^200 (its square outside 2^-400 .. 2^400, or 0), and for the
+  // similarities every pair of an object whose sum of squares lies outside that range.
+  const auto Again = [&](std::size_t i, std::size_t j) {
+    D[RowStart[i] + j - i - 1] = TObjectDistance::Measure(Mode, [&](auto&& Fn) {
+      for (std::size_t k = 0; k < d; ++k) Fn(X[k * n + i], X[k * n + j]);
+    });
+  };
+  if (Mode == dmEuclid || Mode == dmEuclidSqr) {
+    const Double Lo = Mode == dmEuclid ? 0x1p-200 : 0x1p-400;
+    const Double Hi = Mode == dmEuclid ? 0x1p200 : 0x1p400;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const Double* Row = D + RowStart[i];
+      for (std::size_t j = i + 1; j < n; ++j) {
+        const Double v = Row[j - i - 1];
+        if (!(v >= Lo && v <= Hi) && !std::isnan(v)) Again(i, j);
+      }
+    }
+  } else if (Mode == dmJaccard || Mode == dmDice) {
+    std::vector<char> Out(n, 0);
+    bool Any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      Double Sq = 0.0;
+      for (std::size_t k = 0; k < d; ++k) Sq = Sq + X[k * n + i] * X[k * n + i];
+      Out[i] = !SquaresInRange(Sq);
+      Any = Any || Out[i];
+    }
+    if (Any)
+      for (std::size_t i = 0; i + 1 < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+          if (Out[i] || Out[j]) Again(i, j);
+  }
 }
 
 std::ptrdiff_t RowMinimum(const Double* v, std::size_t Count, Double Limit) {

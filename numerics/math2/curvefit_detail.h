@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -10,19 +11,23 @@
 
 namespace kyt {
 
-// A piecewise cubic over sorted knots: on [x[i], x[i+1]] the value a[i] + b[i] h + c[i] h^2 +
-// d[i] h^3 with h = t - x[i]; beyond the knots the first or last piece continues.
+// A piecewise cubic over sorted knots, held in units Sx of x and Sy of y (powers of two, so
+// that the coefficients of data far below 1E-100 or above 1E100 neither under- nor overflow):
+// on [x[i], x[i+1]] the value Sy (a[i] + b[i] h + c[i] h^2 + d[i] h^3) with h = t / Sx - x[i];
+// beyond the knots the first or last piece continues.
 struct TCurveFit::TSplineCache {
   std::vector<Double> x, a, b, c, d;
+  Double Sx = 1, Sy = 1;
   Double FitQual = 0;
   bool Valid = false;
 
   Double At(Double t) const {
+    t = t / Sx;
     const std::size_t n = x.size();
     std::size_t i = static_cast<std::size_t>(std::upper_bound(x.begin(), x.end(), t) - x.begin());
     i = std::clamp<std::size_t>(i, 1, n - 1) - 1;
     const Double h = t - x[i];
-    return a[i] + h * (b[i] + h * (c[i] + h * d[i]));
+    return (a[i] + h * (b[i] + h * (c[i] + h * d[i]))) * Sy;
   }
 };
 
@@ -33,11 +38,12 @@ namespace detail {
 bool RankLess(Double a, Double b);
 bool RankEqual(Double a, Double b);
 
-// Means of two series and the sums of squared deviations and cross products about them, the
-// deviations divided by a power of two near the largest of them before they are squared (the
-// quotients are below 2), so that data far below 1E-154 or above 1E154 in magnitude neither
-// underflow nor overflow. A series whose values are all equal has the sum of squares 0
-// exactly (the mean of equal values need not reproduce them, which would leave tiny
+// Means of two series and the sums of squared deviations and cross products about them. The
+// sums are formed from the deviations as they are; only where a sum of squares leaves the
+// range that keeps its digits (FormScaledSums: data far below 1E-154 or above 1E154 in
+// magnitude) are they formed again, each series' deviations divided by a power of two near
+// its largest (the quotients are below 2). A series whose values are all equal has the sum of
+// squares 0 exactly (the mean of equal values need not reproduce them, which would leave tiny
 // deviations).
 struct TDeviations {
   Double Mu = 0, Mv = 0;
@@ -51,46 +57,46 @@ struct TDeviations {
   Double StdDevV(Integer n) const { return ScaleV * std::sqrt(Qvv / (n - 1)); }
 };
 
-// Three passes over u(i), v(i), i = 1 .. n: the means, the scales, then the deviations about
-// the means.
+// Two passes over u(i), v(i), i = 1 .. n: the means, then the deviations about them (a third
+// and a fourth, the largest deviations and the sums in their units, only where the sums of
+// squares need them).
 template <class U, class V>
 TDeviations Deviations(Integer n, U u, V v) {
   TDeviations d;
   if (n < 1) return d;
-  for (Integer i = 1; i <= n; ++i) {
-    d.Mu += u(i);
-    d.Mv += v(i);
-  }
-  d.Mu /= n;
-  d.Mv /= n;
-  Double MaxU = 0, MaxV = 0;
-  for (Integer i = 1; i <= n; ++i) {
-    MaxU = std::max(MaxU, std::fabs(u(i) - d.Mu));
-    MaxV = std::max(MaxV, std::fabs(v(i) - d.Mv));
-  }
-  d.ScaleU = PowerOfTwoScale(MaxU);
-  d.ScaleV = PowerOfTwoScale(MaxV);
   const Double u1 = u(1), v1 = v(1);
   bool UConst = true, VConst = true;
-  Double Su = 0, Sv = 0;
   for (Integer i = 1; i <= n; ++i) {
     const Double ui = u(i), vi = v(i);
     UConst = UConst && ui == u1;
     VConst = VConst && vi == v1;
-    const Double a = (ui - d.Mu) / d.ScaleU, b = (vi - d.Mv) / d.ScaleV;
-    Su += a;
-    Sv += b;
-    d.Quu += a * a;
-    d.Qvv += b * b;
-    d.Quv += a * b;
+    d.Mu += ui;
+    d.Mv += vi;
   }
+  d.Mu /= n;
+  d.Mv /= n;
+  // Values so near the top of the Double range that their sum overflows.
+  const auto Each = [n](auto f) {
+    return [n, f](auto&& Fn) {
+      for (Integer i = 1; i <= n; ++i) Fn(f(i));
+    };
+  };
+  if (!std::isfinite(d.Mu)) d.Mu = MeanOf(Each(u), n);
+  if (!std::isfinite(d.Mv)) d.Mv = MeanOf(Each(v), n);
+  const TPairSums s = PairSums(
+      [&](auto&& Take) {
+        for (Integer i = 1; i <= n; ++i) Take(u(i), v(i));
+      },
+      d.Mu, d.Mv);
+  d.ScaleU = s.Unit[0];
+  d.ScaleV = s.Unit[1];
   // The deviations' own sums correct the rounding of the means (the corrected two-pass
   // algorithm of Chan, Golub and LeVeque).
-  d.Mu += Su * d.ScaleU / n;
-  d.Mv += Sv * d.ScaleV / n;
-  d.Quu -= Su * Su / n;
-  d.Qvv -= Sv * Sv / n;
-  d.Quv -= Su * Sv / n;
+  d.Mu += s.Dx * d.ScaleU / n;
+  d.Mv += s.Dy * d.ScaleV / n;
+  d.Quu = s.Sxx - s.Dx * s.Dx / n;
+  d.Qvv = s.Syy - s.Dy * s.Dy / n;
+  d.Quv = s.Sxy - s.Dx * s.Dy / n;
   if (UConst) d.Quu = d.Quv = 0;
   if (VConst) d.Qvv = d.Quv = 0;
   return d;

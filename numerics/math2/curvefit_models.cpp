@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "core/KYT_univconst.h"
@@ -30,12 +31,16 @@ namespace {
 constexpr Integer NumPars = 11;  // parameters kept per row for ModelPar
 constexpr Double Big = static_cast<Double>(uc_MaxDouble);
 constexpr Double kMaxDouble = std::numeric_limits<Double>::max();
+constexpr Double kMinNormal = std::numeric_limits<Double>::min();
 
 // Straight line v = d + k u by least squares about the means; R2 = Suv^2 / (Suu Svv), 1 when
 // v is constant. Const: all u are equal (no slope).
 struct TLine {
   Double k = 0, d = 0, R2 = 0;
   bool Const = false;
+  // False when the slope or the intercept lies beyond the Double range, or the slope below its
+  // normal numbers (x and y in units far apart).
+  bool InRange = true;
 };
 
 TLine LineOf(const detail::TDeviations& s) {
@@ -43,15 +48,22 @@ TLine LineOf(const detail::TDeviations& s) {
   l.Const = s.Quu == 0;
   if (l.Const) return l;
   const Double kScaled = s.Quv / s.Quu;  // the slope in units of the two scales
-  l.k = kScaled * (s.ScaleV / s.ScaleU);
+  // The units' ratio is a power of two, applied exactly (it may lie beyond the Double range
+  // where the slope does not).
+  l.k = std::ldexp(kScaled, std::ilogb(s.ScaleV) - std::ilogb(s.ScaleU));
+  l.InRange = std::isfinite(l.k) && (kScaled == 0 || std::fabs(l.k) >= kMinNormal);
   l.d = s.Mv - l.k * s.Mu;
+  l.InRange = l.InRange && std::isfinite(l.d);
   l.R2 = s.Qvv != 0 ? kScaled * s.Quv / s.Qvv : 1.0;
   return l;
 }
 
 // Least squares through the singular value decomposition: columns Col(j, i) (j = 1 .. p) of
-// the design matrix for the observations i = 1 .. n with targets Target(i). Coefficients in
-// c[0 .. p-1]; R2 is the squared correlation of the targets and the fitted values.
+// the design matrix for the observations i = 1 .. n with targets Target(i). Each column is
+// divided by a power of two near its largest magnitude (exact), so that columns of very
+// different size (x in metres beside a constant) do not look singular to the decomposition;
+// the coefficients are scaled back. Coefficients in c[0 .. p-1]; R2 is the squared correlation
+// of the targets and the fitted values.
 template <class C, class T>
 void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R2) {
   TMatrix M(nullptr);
@@ -59,14 +71,23 @@ void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R
   TVector b(nullptr), x(nullptr);
   b.Resize(n);
   x.Resize(p);
+  std::vector<Double> Unit(static_cast<std::size_t>(p), 0.0);
   for (Integer i = 1; i <= n; ++i) {
     b.SetVal(i, Target(i));
-    for (Integer j = 1; j <= p; ++j) M.SetVal(j, i, Col(j, i));
+    for (Integer j = 1; j <= p; ++j) {
+      Double& u = Unit[static_cast<std::size_t>(j - 1)];
+      u = std::max(u, std::fabs(Col(j, i)));
+    }
   }
+  for (Double& u : Unit) u = detail::PowerOfTwoScale(u);
+  for (Integer i = 1; i <= n; ++i)
+    for (Integer j = 1; j <= p; ++j)
+      M.SetVal(j, i, Col(j, i) / Unit[static_cast<std::size_t>(j - 1)]);
   Boolean NearSingular = false;
   detail::SolveBySingValDecomp(&M, &b, &x, nullptr, NearSingular);
   c.assign(static_cast<std::size_t>(p), 0.0);
-  for (Integer j = 1; j <= p; ++j) c[static_cast<std::size_t>(j - 1)] = x.GetVal(j);
+  for (Integer j = 1; j <= p; ++j)
+    c[static_cast<std::size_t>(j - 1)] = x.GetVal(j) / Unit[static_cast<std::size_t>(j - 1)];
   const auto Fitted = [&](Integer i) {
     Double f = 0;
     for (Integer j = 1; j <= p; ++j) f += c[static_cast<std::size_t>(j - 1)] * Col(j, i);
@@ -74,6 +95,13 @@ void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R
   };
   const Double r = detail::Deviations(n, Target, Fitted).Correlation();
   R2 = r * r;
+}
+
+// True when a model parameter formed from the fit can stand for it: finite, and not fallen
+// below the normal Doubles (where it has lost its digits, or become 0, from a value that is
+// not 0).
+bool ParameterInRange(Double v) {
+  return std::isfinite(v) && std::fabs(v) >= std::numeric_limits<Double>::min();
 }
 
 // c / sx^j, where Power is sx^j built by repeated multiplication. Where that power left the
@@ -156,7 +184,8 @@ void TCurveFit::CalcLinFit(Double& k, Double& d, Double& FitQual) {
   k = d = FitQual = 0;
   if (FNumData < 2) Fail(u"CalcLinFit: not enough data points");
   const TLine l = LineOf(Centred());
-  if (l.Const) Fail(u"CalcLinFit: slope is infinite");
+  // A slope beyond the Double range is as good as infinite.
+  if (l.Const || !l.InRange) Fail(u"CalcLinFit: slope is infinite");
   k = l.k;
   d = l.d;
   FitQual = l.R2;
@@ -166,21 +195,34 @@ void TCurveFit::CalcLinFit(Double& k, Double& d, Double& FitQual) {
 void TCurveFit::CalcLinFitThroughOrigin(Double& k, Double& FitQual) {
   k = FitQual = 0;
   if (FNumData < 2) Fail(u"CalcLinFitThroughOrigin: not enough data points");
-  Double Sxx = 0, Syy = 0, Sxy = 0;
-  for (Integer i = 1; i <= FNumData; ++i) {
-    const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
-    Sxx += x * x;
-    Syy += y * y;
-    Sxy += x * y;
-  }
+  // The sums as they are; where a sum of squares leaves the range that keeps its digits, x and
+  // y in units of powers of two near their largest magnitudes (FormScaledSums): the slope and
+  // the fit quality do not depend on the units.
+  const detail::TPairSums s = detail::PairSums(
+      [&](auto&& Take) {
+        for (Integer i = 1; i <= FNumData; ++i) Take(FData->GetVal(1, i), FData->GetVal(2, i));
+      },
+      0.0, 0.0);
+  const Double Sxx = s.Sxx, Syy = s.Syy, Sxy = s.Sxy;
+  const std::array<Double, 2> Unit = s.Unit;
   if (Sxx == 0) Fail(u"CalcLinFitThroughOrigin: slope is infinite");
   if (Syy == 0) Fail(u"CalcLinFitThroughOrigin: slope is undefined");
-  k = Sxy / Sxx;
+  // The slope in the units, and in the data's (a slope beyond the Double range is infinite).
+  const Double kUnits = Sxy / Sxx;
+  const Double Slope = std::ldexp(kUnits, std::ilogb(Unit[1]) - std::ilogb(Unit[0]));
+  if (!std::isfinite(Slope)) Fail(u"CalcLinFitThroughOrigin: slope is infinite");
   Double SSE = 0;
+  const bool Plain = Unit[0] == 1 && Unit[1] == 1;
   for (Integer i = 1; i <= FNumData; ++i) {
-    const Double e = FData->GetVal(2, i) - k * FData->GetVal(1, i);
+    Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
+    if (!Plain) {
+      x = x / Unit[0];
+      y = y / Unit[1];
+    }
+    const Double e = y - kUnits * x;
     SSE += e * e;
   }
+  k = Slope;
   FitQual = 1 - SSE / Syy;
   StoreModel(rmLinearOrigin, {0.0, k}, FitQual);
 }
@@ -195,11 +237,13 @@ void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQu
   // exact, so other data get the same bits as without them; the coefficients are scaled back
   // by their exponents.
   const detail::TDeviations m = Centred();
-  const int eu = std::ilogb(m.ScaleU), ev = std::ilogb(m.ScaleV);
+  Double ScaleU = 1, ScaleV = 1;
+  LargestDeviationUnits(m, ScaleU, ScaleV);
+  const int eu = std::ilogb(ScaleU), ev = std::ilogb(ScaleV);
   Double S1 = 0, Sy = 0, S2 = 0, Syy = 0, Sxy = 0, Sx2y = 0, S3 = 0, S4 = 0;
   for (Integer i = 1; i <= n; ++i) {
-    const Double u = (FData->GetVal(1, i) - m.Mu) / m.ScaleU;
-    const Double v = (FData->GetVal(2, i) - m.Mv) / m.ScaleV;
+    const Double u = (FData->GetVal(1, i) - m.Mu) / ScaleU;
+    const Double v = (FData->GetVal(2, i) - m.Mv) / ScaleV;
     const Double uu = u * u;
     S1 += u;
     Sy += v;
@@ -233,25 +277,41 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   const Integer n = FNumData;
   if (n < 3) Fail(u"CalcCircleFit: not enough data points");
   // The algebraic fit from the moments of the points, taken about their centroid (the
-  // moments about the origin lose every digit to a large offset of the coordinates), in
-  // units of a power of two near the largest deviation of either coordinate: the moments
-  // reach the fourth and the fifth power of the deviations, which would under- or overflow
-  // for circles much smaller than 1E-60 or larger than 1E60. The unit is exact, so other
-  // circles get the same bits as without it.
+  // moments about the origin lose every digit to a large offset of the coordinates). The
+  // moments reach the third power of the deviations, the terms of the solution their fifth:
+  // where the spread lies outside about 2^-150 .. 2^150 (circles much smaller than 1E-45 or
+  // larger than 1E45) they are taken again in units of a power of two near the largest
+  // deviation of either coordinate, which would otherwise under- or overflow. The unit is
+  // exact, so the circle is the same either way.
   const detail::TDeviations m = Centred();
-  const Double Unit = std::max(m.ScaleU, m.ScaleV);
+  Double Unit = 1;
   Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0, Sx2y = 0, Sxy2 = 0, Sx3 = 0, Sy3 = 0;
-  for (Integer i = 1; i <= n; ++i) {
-    const Double u = (FData->GetVal(1, i) - m.Mu) / Unit, v = (FData->GetVal(2, i) - m.Mv) / Unit;
-    Sx += u;
-    Sy += v;
-    Sxx += u * u;
-    Syy += v * v;
-    Sxy += u * v;
-    Sx2y += u * u * v;
-    Sxy2 += v * v * u;
-    Sx3 += u * u * u;
-    Sy3 += v * v * v;
+  const auto Moments = [&](auto Scaled) {
+    Sx = Sy = Sxx = Syy = Sxy = Sx2y = Sxy2 = Sx3 = Sy3 = 0;
+    for (Integer i = 1; i <= n; ++i) {
+      Double u = FData->GetVal(1, i) - m.Mu, v = FData->GetVal(2, i) - m.Mv;
+      if constexpr (Scaled) {
+        u = u / Unit;
+        v = v / Unit;
+      }
+      Sx += u;
+      Sy += v;
+      Sxx += u * u;
+      Syy += v * v;
+      Sxy += u * v;
+      Sx2y += u * u * v;
+      Sxy2 += v * v * u;
+      Sx3 += u * u * u;
+      Sy3 += v * v * v;
+    }
+  };
+  Moments(std::false_type{});
+  const Double Spread = Sxx + Syy;
+  if (!(Spread >= 0x1p-300 && Spread <= 0x1p300)) {
+    Double ScaleU = 1, ScaleV = 1;
+    LargestDeviationUnits(m, ScaleU, ScaleV);
+    Unit = std::max(ScaleU, ScaleV);
+    Moments(std::true_type{});
   }
   const Double a = Sxy * n - Sx * Sy;
   const Double b = (Sxx + Syy) * Sy - (Sx2y + Sy3) * n;
@@ -493,6 +553,7 @@ void TCurveFit::TransformedLine(const char16_t* Name, TX tx, TY ty, Double& a, D
       FNumData, [&](Integer i) { return tx(FData->GetVal(1, i)); },
       [&](Integer i) { return ty(FData->GetVal(2, i)); }));
   if (l.Const) Fail(String(Name) + u": fit is undefined");
+  if (!l.InRange) Fail(String(Name) + u": parameter out of range");
   a = l.d;
   b = l.k;
   R2 = l.R2;
@@ -552,6 +613,10 @@ void TCurveFit::CalcPowerFit(Double& k0, Double& k1, Double& FitQual) {
   Double a = 0;
   TransformedLine(u"CalcPowerFit", Ln, Ln, a, k1, FitQual);
   k0 = std::exp(a);
+  if (!ParameterInRange(k0)) {
+    k0 = k1 = FitQual = 0;
+    Fail(u"CalcPowerFit: parameter out of range");
+  }
   StoreModel(rmPower, {k0, k1}, FitQual);
 }
 
@@ -561,31 +626,50 @@ void TCurveFit::CalcExponentialFit(Double& k0, Double& k1, Double& FitQual) {
   Double a = 0;
   TransformedLine(u"CalcExponentialFit", Ident, Ln, a, k1, FitQual);
   k0 = std::exp(a);
+  if (!ParameterInRange(k0)) {
+    k0 = k1 = FitQual = 0;
+    Fail(u"CalcExponentialFit: parameter out of range");
+  }
   StoreModel(rmExpo, {k0, k1}, FitQual);
 }
 
 void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual) {
   k0 = k1 = k2 = FitQual = 0;
   CheckDomain(u"CalcGaussFit", domYPos);
-  // ln y = c0 + c1 u + c2 u^2 with u = x - mean(x) (better conditioned than powers of x);
-  // a Gaussian needs c2 < 0: k2 = -1/c2, the peak at u = -c1 / (2 c2).
+  // ln y = c0 + c1 w + c2 w^2 with w = (x - mean(x)) / s, s a power of two near the largest
+  // |x - mean(x)|: centred (better conditioned than powers of x) and in a unit that keeps the
+  // powers of w near 1 whatever the unit of x (metres, picometres ...). A Gaussian needs
+  // c2 < 0: k2 = -s^2 / c2, the peak at w = -c1 / (2 c2).
+  const Integer n = FNumData;
   const Double xm = Centred().Mu;
+  Double Spread = 0;
+  for (Integer i = 1; i <= n; ++i) Spread = std::max(Spread, std::fabs(FData->GetVal(1, i) - xm));
+  const Double s = detail::PowerOfTwoScale(Spread);
+  const int e = std::ilogb(s);
   TDoubleArray c;
   DesignFit(
-      FNumData, 3,
+      n, 3,
       [&](Integer j, Integer i) {
-        const Double u = FData->GetVal(1, i) - xm;
-        return j == 1 ? 1.0 : (j == 2 ? u : u * u);
+        const Double w = (FData->GetVal(1, i) - xm) / s;
+        return j == 1 ? 1.0 : (j == 2 ? w : w * w);
       },
       [&](Integer i) { return std::log(FData->GetVal(2, i)); }, c, FitQual);
   if (!(c[2] < 0)) {
     FitQual = 0;
     Fail(u"CalcGaussFit: fit is undefined");
   }
-  k2 = -1 / c[2];
-  const Double Peak = -c[1] / (2 * c[2]);
+  const Double Width = std::ldexp(-1 / c[2], 2 * e);
+  const Double Peak = std::ldexp(-c[1] / (2 * c[2]), e);
+  const Double Height = std::exp(c[0] - c[1] * c[1] / (4 * c[2]));
+  // A height or width beyond the Double range (or below its normal numbers) cannot stand for
+  // the fit.
+  if (!ParameterInRange(Height) || !ParameterInRange(Width) || !std::isfinite(xm + Peak)) {
+    FitQual = 0;
+    Fail(u"CalcGaussFit: parameter out of range");
+  }
+  k0 = Height;
   k1 = xm + Peak;
-  k0 = std::exp(c[0] - c[1] * c[1] / (4 * c[2]));
+  k2 = Width;
   StoreModel(rmGaussian, {k0, k1, k2}, FitQual);
 }
 
@@ -601,8 +685,15 @@ void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual
         return j == 1 ? 1.0 : (j == 2 ? x : std::log(x));
       },
       [&](Integer i) { return std::log(FData->GetVal(2, i)); }, c, FitQual);
-  k0 = std::exp(c[0]);
-  k1 = std::exp(c[1]);
+  // k0 = exp(c0) and k1 = exp(c1) beyond the Double range (x very small: k1 = k^(1 / x unit))
+  // or below its normal numbers cannot stand for the fit.
+  const Double a0 = std::exp(c[0]), a1 = std::exp(c[1]);
+  if (!ParameterInRange(a0) || !ParameterInRange(a1)) {
+    FitQual = 0;
+    Fail(u"CalcHoerlFit: parameter out of range");
+  }
+  k0 = a0;
+  k1 = a1;
   k2 = c[2];
   StoreModel(rmHoerl, {k0, k1, k2}, FitQual);
 }
@@ -752,24 +843,52 @@ Integer TCurveFit::Predict(TRegModel RegModel, Double XVal, Double p, Integer Po
   if (Result != 0) return Result;
   const Integer n = FNumData;
   const Double xm = S(sumx) / n;
+  // The spread of x and the squared residuals as they are; where one of the sums leaves the
+  // range that keeps its digits, in units of powers of two near their largest terms
+  // (FormScaledSums), so that tiny or huge data keep their intervals.
   Double Sxx = 0, SSE = 0;
-  for (Integer i = 1; i <= n; ++i) {
-    const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
-    const Double f = FittedValue(RegModel, x, y);
-    if (std::fabs(f) < Big / 2) {
-      Sxx += (x - xm) * (x - xm);
-      SSE += (y - f) * (y - f);
+  const auto Pairs = [&](auto Fn) {
+    for (Integer i = 1; i <= n; ++i) {
+      const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
+      const Double f = FittedValue(RegModel, x, y);
+      if (std::fabs(f) < Big / 2) Fn(x - xm, y - f);
     }
-  }
+  };
+  const std::array<Double, 2> Unit = detail::FormScaledSums<2>(
+      [&](const auto& U) {
+        Sxx = SSE = 0;
+        Pairs([&](Double dx, Double e) {
+          const Double a = U[0](dx), b = U[1](e);
+          Sxx += a * a;
+          SSE += b * b;
+        });
+        return std::array<Double, 2>{Sxx, SSE};
+      },
+      [&] {
+        Double BigX = 0, BigE = 0;
+        Pairs([&](Double dx, Double e) {
+          BigX = std::max(BigX, std::fabs(dx));
+          BigE = std::max(BigE, std::fabs(e));
+        });
+        return std::array<Double, 2>{BigX, BigE};
+      });
   // n - 2 degrees of freedom and the spread of x scale the intervals: without them there
   // are none.
   if (n < 3 || Sxx == 0) return -4;
   PredVal = EvaluateIntern(RegModel, XVal);
-  const Double s = std::sqrt(SSE / (n - 2));
+  const Double s = detail::ScaledRoot(Unit[1], SSE, n - 2);
   const Double t = std::fabs(tDistriQuantile((1 - p) / 2, n - 2));
-  const Double dx2 = (XVal - xm) * (XVal - xm) / Sxx;
-  PredIv = s * std::sqrt(1 + 1.0 / n + dx2) * t;
-  ConfIv = s * std::sqrt(1.0 / n + dx2) * t;
+  // (XVal - mean) / sqrt(Sxx), the distance from the mean in units of the spread.
+  const Double dx = (XVal - xm) / Unit[0];
+  const Double dx2 = dx * dx / Sxx;
+  if (Unit[0] == 1 && dx2 <= 0x1p400) {
+    PredIv = s * std::sqrt(1 + 1.0 / n + dx2) * t;
+    ConfIv = s * std::sqrt(1.0 / n + dx2) * t;
+  } else {
+    const Double r = std::fabs(dx) / std::sqrt(Sxx);
+    PredIv = s * detail::Modulus(std::sqrt(1 + 1.0 / n), r) * t;
+    ConfIv = s * detail::Modulus(std::sqrt(1.0 / n), r) * t;
+  }
   return 0;
 }
 
@@ -781,23 +900,49 @@ void TCurveFit::CalcAnovaReg(Integer NumVars, Boolean IncludeConst, Integer& dfr
   dftotal = IncludeConst ? n - 1 : n;
   dfres = dftotal - dfreg;
   // The sums of squares about m are formed from the stored pairs (deviations, not the
-  // difference of two large sums).
+  // difference of two large sums); where one of them leaves the range that keeps its digits,
+  // each in units of a power of two near its largest deviation (FormScaledSums). A sum of
+  // squares beyond the Double range is infinity (below it 0), while F, a ratio, is formed in
+  // the units.
   const Double m = IncludeConst && n > 0 ? Centred().Mu : 0.0;
-  SSE = S(SumDiffq);
-  SST = SSR = 0;
-  for (Integer i = 1; i <= n; ++i) {
-    const Double a = FData->GetVal(1, i) - m, b = FData->GetVal(2, i) - m;
-    SST += a * a;
-    SSR += b * b;
-  }
-  MSE = SSE / dfres;
-  MSR = SSR / dfreg;
-  if (MSR == 0)
+  Double Se = 0, St = 0, Sr = 0;
+  const auto Deviations = [&](auto Fn) {
+    for (Integer i = 1; i <= n; ++i) {
+      const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
+      Fn(x - y, x - m, y - m);
+    }
+  };
+  const std::array<Double, 3> Unit = detail::FormScaledSums<3>(
+      [&](const auto& U) {
+        Se = St = Sr = 0;
+        Deviations([&](Double e, Double a, Double b) {
+          const Double ue = U[0](e), ua = U[1](a), ub = U[2](b);
+          Se += ue * ue;
+          St += ua * ua;
+          Sr += ub * ub;
+        });
+        return std::array<Double, 3>{Se, St, Sr};
+      },
+      [&] {
+        std::array<Double, 3> Largest{};
+        Deviations([&](Double e, Double a, Double b) {
+          Largest[0] = std::max(Largest[0], std::fabs(e));
+          Largest[1] = std::max(Largest[1], std::fabs(a));
+          Largest[2] = std::max(Largest[2], std::fabs(b));
+        });
+        return Largest;
+      });
+  SSE = detail::ScaledQuotient(Unit[0], Se, 1);
+  SST = detail::ScaledQuotient(Unit[1], St, 1);
+  SSR = detail::ScaledQuotient(Unit[2], Sr, 1);
+  MSE = detail::ScaledQuotient(Unit[0], Se, dfres);
+  MSR = detail::ScaledQuotient(Unit[2], Sr, dfreg);
+  if (Sr == 0)
     F = 0;
-  else if (MSE == 0)
+  else if (Se == 0)
     F = 1e10;
   else
-    F = MSR / MSE;
+    F = detail::ScaledRatio(Unit[2], Sr / dfreg, Unit[0], Se / dfres);
 }
 
 }  // namespace kyt

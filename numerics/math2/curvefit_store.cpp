@@ -238,7 +238,15 @@ Double TCurveFit::MeanDiff() const {
 }
 
 Double TCurveFit::RMSDiff() const {
-  return FNumData < 1 ? 0.0 : std::sqrt(S(SumDiffq) / FNumData);
+  if (FNumData < 1) return 0.0;
+  // The running sum of (x - y)^2 where it keeps its digits; else the differences of the stored
+  // pairs in units of a power of two near the largest (tiny or huge data).
+  const Double Sum = S(SumDiffq);
+  if (detail::SquaresInRange(Sum)) return std::sqrt(Sum / FNumData);
+  const detail::TScaledSquares q = detail::SumOfSquaredDeviations([&](auto Take) {
+    for (Integer i = 1; i <= FNumData; ++i) Take(FData->GetVal(1, i) - FData->GetVal(2, i));
+  });
+  return detail::ScaledRoot(q, FNumData);
 }
 
 // The sums of squared deviations of x and y (and their cross products) about their means.
@@ -246,6 +254,17 @@ detail::TDeviations TCurveFit::Centred() const {
   return detail::Deviations(
       FNumData, [&](Integer i) { return FData->GetVal(1, i); },
       [&](Integer i) { return FData->GetVal(2, i); });
+}
+
+void TCurveFit::LargestDeviationUnits(const detail::TDeviations& m, Double& ScaleU,
+                                      Double& ScaleV) const {
+  Double BigU = 0, BigV = 0;
+  for (Integer i = 1; i <= FNumData; ++i) {
+    BigU = std::max(BigU, std::fabs(FData->GetVal(1, i) - m.Mu));
+    BigV = std::max(BigV, std::fabs(FData->GetVal(2, i) - m.Mv));
+  }
+  ScaleU = detail::PowerOfTwoScale(BigU);
+  ScaleV = detail::PowerOfTwoScale(BigV);
 }
 
 // The sample standard deviation of x - y, formed directly so that x and y that nearly cancel

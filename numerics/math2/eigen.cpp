@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <new>
 #include <span>
 #include <utility>
@@ -328,6 +329,34 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   // observations in ascending order, the columns of a panel side by side (in local arrays, so
   // that they are vectorized). The other modes above 0 use none of it but count the steps.
   if (Mode > 0) ProgressMany(nn, 1);
+  // Modes 0, 1 and 4 sum products of the values (of the deviations in mode 1): where a column's
+  // largest magnitude lies outside 2^-250 .. 2^250, those would under- or overflow (data far
+  // below 1E-75 or above 1E75), and each column is taken in units of a power of two near it
+  // (one unit for all columns in mode 4, whose differences mix them); the sums are scaled back
+  // by the units at the end, so that a result beyond the Double range is infinity and one
+  // within it keeps its digits. The units are exact: other data get the same bits.
+  std::vector<Double> unit;
+  const auto TakeUnits = [&](bool Common) {
+    std::vector<Double> big(panels * P, 0.0);
+    bool outside = false;
+    for (std::size_t q = 0; q < panels; ++q) {
+      const Double* const panel = x.data() + q * nn * P;
+      for (std::size_t r = 0; r < nn; ++r)
+        for (std::size_t c = 0; c < P; ++c)
+          big[q * P + c] = std::max(big[q * P + c], std::fabs(panel[r * P + c]));
+    }
+    for (const Double b : big) outside = outside || (b > 0 && (b < 0x1p-250 || b > 0x1p250));
+    if (!outside) return;
+    if (Common) std::fill(big.begin(), big.end(), *std::max_element(big.begin(), big.end()));
+    unit.resize(big.size());
+    for (std::size_t k = 0; k < big.size(); ++k) unit[k] = detail::PowerOfTwoScale(big[k]);
+    for (std::size_t q = 0; q < panels; ++q) {
+      Double* const panel = x.data() + q * nn * P;
+      for (std::size_t r = 0; r < nn; ++r)
+        for (std::size_t c = 0; c < P; ++c) panel[r * P + c] = panel[r * P + c] / unit[q * P + c];
+    }
+  };
+  if (Mode == 0 || Mode == 4) TakeUnits(Mode == 4);
   if (Mode >= 1 && Mode <= 3) {
     const Double cnt = static_cast<Double>(n);
     for (std::size_t q = 0; q < panels; ++q) {
@@ -376,6 +405,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       }
     }
   }
+  if (Mode == 1) TakeUnits(false);
   const bool sums = Mode >= 0 && Mode <= 4;
   std::vector<Double> s;
   for (std::size_t band = 0; band < panels; ++band) {
@@ -396,6 +426,10 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     if (sums) {
       if (nn > 0) CovarKernel(Mode == 4, nn, x.data(), band, rows, s.data());
       for (std::size_t k = 0; k < rows * ld; ++k) s[k] = s[k] / divisor;
+      if (!unit.empty())
+        for (std::size_t i = 0; i < rows; ++i)
+          for (std::size_t j = 0; j <= first + i; ++j)
+            s[i * ld + j] = unit[first + i] * (unit[j] * s[i * ld + j]);
       if (Mode == 3)
         for (std::size_t k = 0; k < rows * ld; ++k) s[k] = s[k] * s[k];
     }
@@ -579,10 +613,33 @@ Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR
                       Integer Mode, Boolean Normalize) {
   const Integer p = HiC - LoC + 1;
   if (data == nullptr || p < 1) return false;
+  // The covariance-type matrices of modes 0, 1 and 4 carry the square of the data's unit: for
+  // data whose largest magnitude lies outside 2^-250 .. 2^250 their elements would under- or
+  // overflow before the eigen analysis sees them. The block is then taken in units of a power
+  // of two near its largest magnitude (exact), which leaves the eigenvectors as they are, and
+  // the eigenvalues are scaled back (infinity or 0 where they leave the Double range); the
+  // normalized eigenvalues do not depend on the unit.
+  Double Unit = 1;
+  std::unique_ptr<TMatrix> scaled;
+  if (Mode == 0 || Mode == 1 || Mode == 4) {
+    Double big = 0;
+    for (Integer c = LoC; c <= HiC; ++c)
+      for (Integer r = LoR; r <= HiR; ++r) big = std::max(big, std::fabs(data->GetVal(c, r)));
+    if (big > 0 && std::isfinite(big) && (big < 0x1p-250 || big > 0x1p250)) {
+      Unit = detail::PowerOfTwoScale(big);
+      scaled = std::make_unique<TMatrix>(nullptr);
+      scaled->Resize(p, std::max(HiR - LoR + 1, 1));
+      for (Integer c = LoC; c <= HiC; ++c)
+        for (Integer r = LoR; r <= HiR; ++r)
+          scaled->SetVal(c - LoC + 1, r - LoR + 1, data->GetVal(c, r) / Unit);
+    }
+  }
   {
     TMatrix covar(nullptr);
     covar.Resize(p, p);
-    if (!CalcCovar(data, &covar, LoC, HiC, LoR, HiR, Mode)) return false;
+    const Boolean ok = scaled ? CalcCovar(scaled.get(), &covar, 1, p, 1, HiR - LoR + 1, Mode)
+                              : CalcCovar(data, &covar, LoC, HiC, LoR, HiR, Mode);
+    if (!ok) return false;
     if (!CalcEigVec(&covar)) return false;
   }
   const std::size_t n = static_cast<std::size_t>(gEigen.Size);
@@ -610,6 +667,9 @@ Boolean CalcPrincComp(const TMatrix* data, Integer LoC, Integer HiC, Integer LoR
     std::swap_ranges(vi, vi + static_cast<std::ptrdiff_t>(n),
                      gEigen.Vectors.begin() + static_cast<std::ptrdiff_t>(k * n));
   }
+  // Ordered in the unit (where no eigenvalue has under- or overflowed), then scaled back.
+  if (Unit != 1 && !Normalize)
+    for (Double& v : lambda) v = std::ldexp(v, 2 * std::ilogb(Unit));
   return true;
 }
 

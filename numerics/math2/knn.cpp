@@ -10,6 +10,7 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/math2/knn_detail.h"
 #include "numerics/math2/least_squares.h"
 
@@ -52,6 +53,11 @@ class TTopList {
     return std::numeric_limits<Double>::infinity();
   }
   std::size_t Size() const { return FDist.size(); }
+  // Every distance found multiplied by Unit (the list was formed in that unit).
+  void ScaleDistances(Double Unit) {
+    for (Double& d : FDist)
+      if (d < std::numeric_limits<Double>::infinity()) d = d * Unit;
+  }
   Integer Object(std::size_t r) const { return FObj[r]; }
   Double Distance(std::size_t r) const { return FDist[r]; }
 
@@ -87,16 +93,43 @@ TTopList NearestObjects(std::size_t Size, const TMatrix& Data, Integer FirstObj,
     return Top;
   }
   const auto NrFeat = static_cast<std::size_t>(Query.NrOfElem());
-  const std::vector<double> q = detail::VectorValues(Query, NrFeat);
+  std::vector<double> q = detail::VectorValues(Query, NrFeat);
   std::vector<double> d(kChunk);
   // The columns are read in place: nothing outside this routine runs while it reads them.
-  const detail::TObjectColumns Cols(Data, NrFeat, detail::cuInPlace);
-  for (Integer j0 = Lo; j0 <= Hi; j0 += static_cast<Integer>(kChunk)) {
-    const auto n = std::min(kChunk, static_cast<std::size_t>(Hi - j0) + 1);
-    OfferEuclidean(Top, Cols.Columns(), NrFeat, static_cast<std::size_t>(j0 - 1), n, q.data(), j0,
-                   d);
-  }
-  return Top;
+  detail::TObjectColumns Cols(Data, NrFeat, detail::cuInPlace);
+  const auto Search = [&](TTopList& List) {
+    for (Integer j0 = Lo; j0 <= Hi; j0 += static_cast<Integer>(kChunk)) {
+      const auto n = std::min(kChunk, static_cast<std::size_t>(Hi - j0) + 1);
+      OfferEuclidean(List, Cols.Columns(), NrFeat, static_cast<std::size_t>(j0 - 1), n, q.data(),
+                     j0, d);
+    }
+  };
+  Search(Top);
+  // A neighbour whose squared distance may have lost its digits (a distance outside
+  // 2^-200 .. 2^200, or 0 to an object that differs from the query: data far below 1E-154 or
+  // above 1E154) would make the list unreliable: the search is then made again in a unit in
+  // which the squares keep their digits, the distances scaled back.
+  const auto Lost = [&](std::size_t r) {
+    const Double t = Top.Distance(r);
+    if (Top.Object(r) == 0 || (t >= 0x1p-200 && t <= 0x1p200)) return false;
+    if (t != 0) return true;
+    for (std::size_t f = 0; f < NrFeat; ++f)
+      if (Cols.At(f, static_cast<std::size_t>(Top.Object(r) - 1)) != q[f]) return true;
+    return false;
+  };
+  bool Again = false;
+  for (std::size_t r = 0; r < Top.Size(); ++r) Again = Again || Lost(r);
+  if (!Again) return Top;
+  Double Big = Cols.Largest();
+  for (const double v : q) Big = std::max(Big, std::fabs(v));
+  const double Unit = detail::DistanceUnit(Big);
+  if (Unit == 1.0) return Top;
+  Cols.DivideBy(Unit);
+  for (double& v : q) v = v / Unit;
+  TTopList Scaled(Size);
+  Search(Scaled);
+  Scaled.ScaleDistances(Unit);
+  return Scaled;
 }
 
 // The number of neighbours reported for k: min(k, 100, NrOfRows), 0 below 1.
@@ -118,7 +151,11 @@ void QuadraticTerms(const std::vector<Double>& x, std::vector<Double>& Terms) {
 }
 
 // The local quadratic model fitted to the neighbours, evaluated at Query; 0 when the solver
-// fails.
+// fails. Features far from magnitude 1 (outside 2^-16 .. 2^16 among the neighbours and the
+// query) are taken in units of a power of two near the largest: in the data's own unit the
+// squares and products of the terms would span so many orders of magnitude beside the constant
+// term that the decomposition took the problem for singular (or would under- or overflow). The
+// model is the same wherever the neighbours determine it.
 Double QuadraticEstimate(const TMatrix& Data, const TTopList& Top, const std::vector<Double>& y,
                          const TVector& Query) {
   const auto p = static_cast<std::size_t>(Data.NrOfColumns());
@@ -126,9 +163,15 @@ Double QuadraticEstimate(const TMatrix& Data, const TTopList& Top, const std::ve
   std::vector<Double> x(p), Terms;
   TMatrix A;
   TVector b, Coeffs;
+  Double Big = 0.0;
+  for (std::size_t r = 0; r < m; ++r)
+    for (std::size_t c = 0; c < p; ++c)
+      Big = std::max(Big, std::fabs(Data.GetVal(static_cast<Integer>(c) + 1, Top.Object(r))));
+  for (const Double v : detail::VectorValues(Query, p)) Big = std::max(Big, std::fabs(v));
+  const Double Unit = Big >= 0x1p-16 && Big <= 0x1p16 ? 1.0 : detail::PowerOfTwoScale(Big);
   for (std::size_t r = 0; r < m; ++r) {
     for (std::size_t c = 0; c < p; ++c)
-      x[c] = Data.GetVal(static_cast<Integer>(c) + 1, Top.Object(r));
+      x[c] = Data.GetVal(static_cast<Integer>(c) + 1, Top.Object(r)) / Unit;
     QuadraticTerms(x, Terms);
     if (r == 0) A.Resize(static_cast<Integer>(Terms.size()), static_cast<Integer>(m));
     for (std::size_t t = 0; t < Terms.size(); ++t)
@@ -140,6 +183,7 @@ Double QuadraticEstimate(const TMatrix& Data, const TTopList& Top, const std::ve
   Boolean NearSingular = false;
   if (!detail::SolveBySingValDecomp(&A, &b, &Coeffs, nullptr, NearSingular)) return 0.0;
   x = detail::VectorValues(Query, p);
+  for (Double& v : x) v = v / Unit;
   QuadraticTerms(x, Terms);
   Double Estimate = 0.0;
   for (std::size_t t = 0; t < Terms.size(); ++t)
@@ -170,7 +214,10 @@ void MeanDistanceKNN(const TMatrix& Data, Integer k, Integer FirstObj, Integer L
   if (FirstObj > LastObj) std::swap(FirstObj, LastObj);
   // k beyond the objects of the range would average unfilled entries of the list.
   k = std::min({std::clamp(k, 1, 50), n, LastObj - FirstObj + 1});
-  const detail::TObjectColumns Cols(Data);
+  detail::TObjectColumns Cols(Data);
+  // Tiny or huge data: the distances in a unit in which their squares keep their digits.
+  const double Unit = detail::DistanceUnit(Cols.Largest());
+  if (Unit != 1.0) Cols.DivideBy(Unit);
   const std::size_t NrFeat = Cols.NrFeatures();
   const auto First = static_cast<std::size_t>(FirstObj - 1);
   const auto Count = static_cast<std::size_t>(LastObj - FirstObj + 1);
@@ -181,7 +228,7 @@ void MeanDistanceKNN(const TMatrix& Data, Integer k, Integer FirstObj, Integer L
     OfferEuclidean(Top, Cols.Columns(), NrFeat, First, Count, q.data(), FirstObj, d);
     Double Sum = 0.0;
     for (std::size_t r = 0; r < Top.Size(); ++r) Sum += Top.Distance(r);
-    MeanDist.SetVal(i, Sum / k);
+    MeanDist.SetVal(i, Sum / k * Unit);
   }
 }
 

@@ -32,6 +32,7 @@ class TKMeans {
  public:
   TKMeans(const TMatrix& Data, std::size_t K)
       : FX(Data),
+        FUnit(detail::DistanceUnit(FX.Largest())),
         FN(FX.NrObjects()),
         FP(FX.NrFeatures()),
         FK(K),
@@ -40,7 +41,11 @@ class TKMeans {
         FCount(K, 0),
         FBest(FN),
         FBestK(FN),
-        FWork(std::min(FN, kAssignSlice)) {}
+        FWork(std::min(FN, kAssignSlice)) {
+    // Tiny or huge data: the run works in a unit in which their squared distances keep their
+    // digits (the assignment does not depend on it); centres and sums are scaled back.
+    if (FUnit != 1.0) FX.DivideBy(FUnit);
+  }
 
   // Centre k := object Obj (0-based).
   void SetCentreToObject(std::size_t k, std::size_t Obj) {
@@ -99,7 +104,7 @@ class TKMeans {
       }
       Total += s;
     }
-    return Total;
+    return FUnit * (FUnit * Total);
   }
 
   // Cluster numbers by descending member count, the order among equal counts decided by the
@@ -125,7 +130,7 @@ class TKMeans {
     for (std::size_t k = 0; k < FK; ++k) {
       const auto Row = static_cast<Integer>(NewNumber[k]) + 1;
       for (std::size_t f = 0; f < FP; ++f)
-        Centers.SetVal(static_cast<Integer>(f) + 1, Row, FCentre[k * FP + f]);
+        Centers.SetVal(static_cast<Integer>(f) + 1, Row, FCentre[k * FP + f] * FUnit);
       ClassCnt.SetVal(Row, FCount[k]);
     }
     for (std::size_t j = 0; j < FN; ++j)
@@ -134,6 +139,7 @@ class TKMeans {
 
  private:
   detail::TObjectColumns FX;
+  double FUnit;  // FX holds the data divided by it
   std::size_t FN, FP, FK;
   std::vector<double> FCentre;
   std::vector<std::size_t> FClass;
@@ -249,6 +255,9 @@ void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer
   TDouble2DArray W(1);
   Data.DuplicateDataAsArray(W);
   const std::size_t p = W.size();
+  // Tiny or huge data: the merging works in a unit in which their squared distances keep
+  // their digits (the merges do not depend on it); centres and distances are scaled back.
+  const Double Unit = detail::ToDistanceUnit(W);
   std::vector<Double> Weight(static_cast<std::size_t>(n), 1.0);
   const auto First = static_cast<std::size_t>(FirstObj - 1);
   auto Last = static_cast<std::size_t>(LastObj - 1);
@@ -275,7 +284,7 @@ void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer
   };
   for (Integer r = 1; r <= NumCenters; ++r)
     for (Integer c = 1; c <= Centers.NrOfColumns(); ++c)
-      Centers.SetVal(c, r, CentreValue(r, static_cast<std::size_t>(c - 1)));
+      Centers.SetVal(c, r, CentreValue(r, static_cast<std::size_t>(c - 1)) * Unit);
   if (NumCenters < 1) {
     MeanDist = std::numeric_limits<Double>::quiet_NaN();
     return;
@@ -294,8 +303,7 @@ void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer
       }
       if (ds < Nearest) Nearest = ds;
     }
-    if (NumCenters == 1) Nearest = kNoOtherCentre;
-    Sum += std::sqrt(Nearest);
+    Sum += NumCenters == 1 ? std::sqrt(kNoOtherCentre) : std::sqrt(Nearest) * Unit;
   }
   MeanDist = Sum / NumCenters;
 }

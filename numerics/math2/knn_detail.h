@@ -8,6 +8,7 @@
 
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt::detail {
 
@@ -37,6 +38,11 @@ class TObjectColumns {
   TObjectColumns(const TMatrix& Data, std::size_t NrFeat, TColumnUse Use = cuCopy);
   explicit TObjectColumns(const TMatrix& Data, TColumnUse Use = cuCopy)
       : TObjectColumns(Data, static_cast<std::size_t>(Data.NrOfColumns()), Use) {}
+
+  // The largest magnitude of the values (NaN cells are passed over).
+  double Largest() const;
+  // Divides every value by Unit (a power of two: exact), in a copy of the columns of its own.
+  void DivideBy(double Unit);
 
   std::size_t NrObjects() const { return FRows; }
   std::size_t NrFeatures() const { return FPtr.size(); }

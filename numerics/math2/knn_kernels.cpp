@@ -1,6 +1,7 @@
 // The distance kernel of the nearest-neighbour and clustering routines, in the suite's kernel
 // pattern (platform/rtl/kernels.h), and the contiguous data copies it reads.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -136,6 +137,21 @@ TObjectColumns::TObjectColumns(const TMatrix& Data, std::size_t NrFeat, TColumnU
     else
       FPtr[f] = Data.ColumnValues(static_cast<Integer>(f) + 1).data();
   }
+}
+
+double TObjectColumns::Largest() const {
+  double Big = 0.0;
+  for (const double* Col : FPtr)
+    for (std::size_t r = 0; r < FRows; ++r) Big = std::max(Big, std::fabs(Col[r]));
+  return Big;
+}
+
+void TObjectColumns::DivideBy(double Unit) {
+  TDouble2DArray Scaled(FPtr.size(), TDoubleArray(FRows));
+  for (std::size_t f = 0; f < FPtr.size(); ++f)
+    for (std::size_t r = 0; r < FRows; ++r) Scaled[f][r] = FPtr[f][r] / Unit;
+  FCols = std::move(Scaled);
+  for (std::size_t f = 0; f < FPtr.size(); ++f) FPtr[f] = FCols[f].data();
 }
 
 std::vector<double> VectorValues(const TVector& v, std::size_t Count) {

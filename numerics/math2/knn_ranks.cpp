@@ -6,13 +6,33 @@
 #include <vector>
 
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt {
 namespace {
 
-// exp(-min(s / Width^2, 20)) for the sum s of squared differences.
-Double GaussOfSquaredSum(Double s, Double Width) {
-  s = s / (Width * Width);
+// exp(-min(s / Width^2, 20)) for the sum s of the squared differences that Differences gives
+// (it calls its argument with every difference, in order). Where s or Width^2 leave the range
+// that keeps their digits (vectors far below 1E-154 or above 1E154), both are formed in units
+// of a power of two near the largest of the differences and Width: the quotient does not
+// depend on the unit.
+template <class Visit>
+Double GaussOfDifferences(Visit Differences, Double Width) {
+  Double s = 0.0;
+  Differences([&](Double t) { s = s + t * t; });
+  Double w2 = Width * Width;
+  if (!detail::SquaresInRange(s) || !detail::SquaresInRange(w2)) {
+    Double Big = std::fabs(Width);
+    Differences([&](Double t) { Big = std::max(Big, std::fabs(t)); });
+    const Double Unit = detail::PowerOfTwoScale(Big);
+    s = 0.0;
+    Differences([&](Double t) {
+      const Double u = t / Unit;
+      s = s + u * u;
+    });
+    w2 = (Width / Unit) * (Width / Unit);
+  }
+  s = s / w2;
   if (s > 20.0) s = 20.0;
   return std::exp(-s);
 }
@@ -20,21 +40,19 @@ Double GaussOfSquaredSum(Double s, Double Width) {
 }  // namespace
 
 Double CalcGaussKernel(const TVector& x, const TVector& y, Double Width) {
-  Double s = 0.0;
-  for (Integer i = 1; i <= y.NrOfElem(); ++i) {
-    const Double t = x.GetVal(i) - y.GetVal(i);
-    s = s + t * t;
-  }
-  return GaussOfSquaredSum(s, Width);
+  return GaussOfDifferences(
+      [&](auto&& Fn) {
+        for (Integer i = 1; i <= y.NrOfElem(); ++i) Fn(x.GetVal(i) - y.GetVal(i));
+      },
+      Width);
 }
 
 Double CalcGaussKernelMat(const TVector& x, const TMatrix& Data, Integer Row, Double Width) {
-  Double s = 0.0;
-  for (Integer i = 1; i <= Data.NrOfColumns(); ++i) {
-    const Double t = x.GetVal(i) - Data.GetVal(i, Row);
-    s = s + t * t;
-  }
-  return GaussOfSquaredSum(s, Width);
+  return GaussOfDifferences(
+      [&](auto&& Fn) {
+        for (Integer i = 1; i <= Data.NrOfColumns(); ++i) Fn(x.GetVal(i) - Data.GetVal(i, Row));
+      },
+      Width);
 }
 
 Double CalcRanks(const TVector& Data, TVector& Ranks) {

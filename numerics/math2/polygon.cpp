@@ -1,4 +1,5 @@
 // Polygon geometry, the convex hull of a point set and the great-circle distance.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt {
 
@@ -100,13 +102,48 @@ Boolean PointIsInsidePolygon(Double X, Double Y, const TPDblArray& Poly) {
   return t == 1;
 }
 
+namespace {
+
+// Twice the signed area of Poly with its coordinates divided by Unit.
+Double DoubleArea(const TPDblArray& Poly, Double Unit) {
+  const std::size_t n = Poly.size();
+  const auto X = [&](std::size_t i) { return Poly[i].X / Unit; };
+  const auto Y = [&](std::size_t i) { return Poly[i].Y / Unit; };
+  Double a = (X(n - 1) - X(0)) * (Y(n - 1) + Y(0));
+  for (std::size_t i = 0; i + 1 < n; ++i) a += (X(i) - X(i + 1)) * (Y(i) + Y(i + 1));
+  return a;
+}
+
+// The distance from P to the segment A B: the plain form of DistanceToSegment where the
+// differences of the coordinates lie between 2^-200 and 2^200; otherwise in units of a power of
+// two near the largest of them, so that their squares neither under- nor overflow.
+Double SegmentDistance(const TPointDouble& P, const TPointDouble& A, const TPointDouble& B) {
+  const Double ex = B.X - A.X, ey = B.Y - A.Y, px = P.X - A.X, py = P.Y - A.Y;
+  const Double Big = std::max({std::fabs(ex), std::fabs(ey), std::fabs(px), std::fabs(py)});
+  if (Big == 0 || !std::isfinite(Big) || (Big >= 0x1p-200 && Big <= 0x1p200))
+    return DistanceToSegment(P, A, B);
+  const Double U = detail::PowerOfTwoScale(Big);
+  const Double ux = ex / U, uy = ey / U, vx = px / U, vy = py / U;
+  const Double L = ux * ux + uy * uy;
+  const Double t = L == 0 ? -1 : (vx * ux + vy * uy) / L;
+  const Double qx = t < 0 ? 0 : (t > 1 ? ux : t * ux), qy = t < 0 ? 0 : (t > 1 ? uy : t * uy);
+  return U * detail::Modulus(vx - qx, vy - qy);
+}
+
+}  // namespace
+
 Double PolygonArea(const TPDblArray& Poly) {
   if (Poly.empty()) return 0.0;
-  const std::size_t n = Poly.size();
-  Double a = (Poly[n - 1].X - Poly[0].X) * (Poly[n - 1].Y + Poly[0].Y);
-  for (std::size_t i = 0; i + 1 < n; ++i)
-    a += (Poly[i].X - Poly[i + 1].X) * (Poly[i].Y + Poly[i + 1].Y);
-  return a / 2;
+  const Double a = DoubleArea(Poly, 1.0);
+  if (std::isfinite(a)) return a / 2;
+  // Products beyond the Double range (coordinates above about 1E154): in units of a power of
+  // two near the largest coordinate, so that an area beyond the range is an infinity of its
+  // sign instead of NaN, and one within it keeps its digits.
+  Double Big = 0;
+  for (const TPointDouble& p : Poly) Big = std::max({Big, std::fabs(p.X), std::fabs(p.Y)});
+  if (!std::isfinite(Big)) return a / 2;
+  const Double U = detail::PowerOfTwoScale(Big);
+  return U * (U * (DoubleArea(Poly, U) / 2));
 }
 
 Double PolygonArea(const TPDblArray& Poly, Integer& NumIntersect) {
@@ -124,10 +161,13 @@ Double PolygonArea(const TPDblArray& Poly, Integer& NumIntersect) {
 
 Double PolygonLength(const TPDblArray& Poly, Boolean Closed) {
   if (Poly.empty()) return 0.0;
+  // Each edge's length without under- or overflow of the squares (tiny or huge coordinates).
+  const auto Edge = [](const TPointDouble& a, const TPointDouble& b) {
+    return detail::Modulus(a.X - b.X, a.Y - b.Y);
+  };
   Double length = 0;
-  for (std::size_t i = 0; i + 1 < Poly.size(); ++i)
-    length += EuclideanDistance(Poly[i], Poly[i + 1]);
-  if (Closed) length += EuclideanDistance(Poly.back(), Poly.front());
+  for (std::size_t i = 0; i + 1 < Poly.size(); ++i) length += Edge(Poly[i], Poly[i + 1]);
+  if (Closed) length += Edge(Poly.back(), Poly.front());
   return length;
 }
 
@@ -189,11 +229,11 @@ Integer ConvertFromDiffPolygon(const TPointDouble& Start, const TPDblArray& Diff
 Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean Closed) {
   Double best = static_cast<Double>(uc_MaxDouble);
   for (std::size_t i = 0; i + 1 < Poly.size(); ++i) {
-    const Double d = DistanceToSegment(P, Poly[i], Poly[i + 1]);
+    const Double d = SegmentDistance(P, Poly[i], Poly[i + 1]);
     if (d < best) best = d;
   }
   if (Closed && !Poly.empty()) {
-    const Double d = DistanceToSegment(P, Poly.back(), Poly.front());
+    const Double d = SegmentDistance(P, Poly.back(), Poly.front());
     if (d < best) best = d;
   }
   return best;

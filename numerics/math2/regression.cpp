@@ -1,10 +1,12 @@
 // Multivariate regression routines and expression utilities.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
 #include <utility>
 
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/math2/least_squares.h"
 #include "numerics/math2/work_arrays.h"
 
@@ -27,14 +29,14 @@ Boolean MultiLinReg(const TMatrix* X, const TVector* y, TVector* Coeffs, TVector
     // coefficients.
     Double scale = std::numeric_limits<Double>::quiet_NaN();
     if (m > n) {
-      Double rss = 0;
-      for (Integer r = 1; r <= m; ++r) {
-        Double fit = 0;
-        for (Integer c = 1; c <= n; ++c) fit += X->GetVal(c, r) * Coeffs->GetVal(c);
-        const Double e = y->GetVal(r) - fit;
-        rss += e * e;
-      }
-      scale = std::sqrt(rss / (m - n));
+      const detail::TScaledSquares rss = detail::SumOfSquaredDeviations([&](auto Take) {
+        for (Integer r = 1; r <= m; ++r) {
+          Double fit = 0;
+          for (Integer c = 1; c <= n; ++c) fit += X->GetVal(c, r) * Coeffs->GetVal(c);
+          Take(y->GetVal(r) - fit);
+        }
+      });
+      scale = detail::ScaledRoot(rss, m - n);
     }
     for (Integer i = 1; i <= n; ++i) dev->SetVal(i, dev->GetVal(i) * scale);
   }
@@ -106,13 +108,32 @@ TDoubleArray FittedValues(const TDouble2DArray& A, Integer m, const TDoubleArray
   return f;
 }
 
-// Mean and sum of squared deviations about it.
-void MeanAndSS(const TDoubleArray& x, Double& Mean, Double& SS) {
-  Mean = 0;
-  for (const Double v : x) Mean += v;
-  Mean /= static_cast<Double>(x.size());
-  SS = 0;
-  for (const Double v : x) SS += (v - Mean) * (v - Mean);
+// Replaces the values x by their deviations from their mean, returns the mean in Mean and the
+// sum of the squared deviations (in units of a power of two where tiny or huge values need
+// one: FormScaledSums). The deviations from the plain mean are centred once more by their own
+// mean, so that values with a large offset (1E13 + small numbers), whose mean a Double holds
+// only to the precision of the offset, still give deviations that sum to 0: the standardized
+// columns of the regressions are centred to the precision of the deviations.
+detail::TScaledSquares CentreValues(TDoubleArray& x, Double& Mean) {
+  const auto n = static_cast<Double>(x.size());
+  const auto Values = [&](auto&& Fn) {
+    for (const Double v : x) Fn(v);
+  };
+  const Double m = detail::PlainMeanOf(Values, n);
+  for (Double& v : x) v -= m;
+  const Double dm = detail::PlainMeanOf(Values, n);
+  for (Double& v : x) v -= dm;
+  Mean = m + dm;
+  return detail::SumOfSquaredDeviations([&](auto Take) {
+    for (const Double v : x) Take(v);
+  });
+}
+
+// The sum of squared residuals y - f.
+detail::TScaledSquares ResidualSS(const TDoubleArray& y, const TDoubleArray& f) {
+  return detail::SumOfSquaredDeviations([&](auto Take) {
+    for (std::size_t r = 0; r < y.size(); ++r) Take(y[r] - f[r]);
+  });
 }
 
 Boolean BadLambda(Double Lambda) {
@@ -133,13 +154,22 @@ Double MultiLinReg(const TMatrix* Data, const TIntArray& XCols, Integer YCol, Bo
   const Integer m = Data->NrOfRows();
   const auto p = static_cast<Integer>(XCols.size());
   const Integer nPar = p + (Intercept ? 1 : 0);
+  // The constant term's column holds 1, or, for regressors far from magnitude 1 (beyond about
+  // 1E6 or below 1E-6), a power of two near their largest magnitude: beside regressors near
+  // 1E-15 or 1E20 a column of ones would look to the decomposition like a second scale of
+  // its own and the regressors (or the constant) like a singular direction. The constant and
+  // its standard error are scaled back.
+  Double Big = 0;
+  for (Integer r = 1; r <= m; ++r)
+    for (Integer j = 1; j <= p; ++j) Big = std::max(Big, std::fabs(Data->GetVal(XCols[j - 1], r)));
+  const Double One = Big >= 0x1p-20 && Big <= 0x1p20 ? 1.0 : detail::PowerOfTwoScale(Big);
   TMatrix x(nullptr);
   x.Resize(nPar, m);
   TVector y(nullptr);
   y.Resize(m);
   for (Integer r = 1; r <= m; ++r) {
     for (Integer j = 1; j <= p; ++j) x.SetVal(j, r, Data->GetVal(XCols[j - 1], r));
-    if (Intercept) x.SetVal(nPar, r, 1.0);
+    if (Intercept) x.SetVal(nPar, r, One);
     y.SetVal(r, Data->GetVal(YCol, r));
   }
   TVector b(nullptr);
@@ -150,24 +180,27 @@ Double MultiLinReg(const TMatrix* Data, const TIntArray& XCols, Integer YCol, Bo
   if (!MultiLinReg(&x, &y, &b, &se, nearSingular)) return kNaN;
   const TDoubleArray yv = ValuesOf(y);
   const TDoubleArray fit = FittedValues(ColumnsOf(x), m, ValuesOf(b), 0);
-  Double rss = 0;
-  for (std::size_t r = 0; r < yv.size(); ++r) rss += (yv[r] - fit[r]) * (yv[r] - fit[r]);
-  Double tss = 0;
+  // The sums of squares in units of powers of two where tiny or huge data need them.
+  const detail::TScaledSquares rss = ResidualSS(yv, fit);
+  detail::TScaledSquares tss;
   if (Intercept) {
     Double mean = 0;
-    MeanAndSS(yv, mean, tss);
+    TDoubleArray d = yv;
+    tss = CentreValues(d, mean);
   } else {
-    for (const Double v : yv) tss += v * v;
+    tss = detail::SumOfSquaredDeviations([&](auto Take) {
+      for (const Double v : yv) Take(v);
+    });
   }
   const TDoubleArray bv = ValuesOf(b);
   const TDoubleArray sev = ValuesOf(se);
   StoreValues(*Coeffs, TDoubleArray(bv.begin(), bv.begin() + p));
   if (StdErrs != nullptr) StoreValues(*StdErrs, TDoubleArray(sev.begin(), sev.begin() + p));
-  Const = Intercept ? bv[static_cast<std::size_t>(p)] : 0.0;
-  ConstStdErr = Intercept ? sev[static_cast<std::size_t>(p)] : 0.0;
-  RSqr = tss > 0 ? 1 - rss / tss : kNaN;
+  Const = Intercept ? bv[static_cast<std::size_t>(p)] * One : 0.0;
+  ConstStdErr = Intercept ? sev[static_cast<std::size_t>(p)] * One : 0.0;
+  RSqr = tss.Sum > 0 ? 1 - detail::ScaledRatio(rss, tss) : kNaN;
   Failed = nearSingular;
-  return m > nPar ? std::sqrt(rss / (m - nPar)) : kNaN;
+  return m > nPar ? detail::ScaledRoot(rss, m - nPar) : kNaN;
 }
 
 Boolean RidgeReg(const TMatrix* X, const TVector* y, Double Lambda, TVector* Coeffs,
@@ -199,17 +232,13 @@ Boolean RidgeRegStd(const TMatrix* X, const TVector* y, Double Lambda, TVector* 
   TDoubleArray mean(n);
   TDoubleArray length(n);
   for (std::size_t j = 0; j < n; ++j) {
-    Double ss = 0;
-    MeanAndSS(z[j], mean[j], ss);
-    length[j] = std::sqrt(ss);
-    for (Double& v : z[j]) v = length[j] > 0 ? (v - mean[j]) / length[j] : 0.0;
+    length[j] = detail::ScaledRoot(CentreValues(z[j], mean[j]), 1);
+    for (Double& v : z[j]) v = length[j] > 0 ? v / length[j] : 0.0;
   }
   TDoubleArray ys = ValuesOf(*y);
   Double yMean = 0;
-  Double yss = 0;
-  MeanAndSS(ys, yMean, yss);
-  const Double yLength = std::sqrt(yss);
-  for (Double& v : ys) v = yLength > 0 ? (v - yMean) / yLength : 0.0;
+  const Double yLength = detail::ScaledRoot(CentreValues(ys, yMean), 1);
+  for (Double& v : ys) v = yLength > 0 ? v / yLength : 0.0;
   TRidgeSolution sol;
   if (!SolveRidge(z, m, ys, Lambda, sol)) return false;
   TDoubleArray b(n + 1, 0.0);
@@ -242,44 +271,58 @@ Integer VarInflatFactor(const TMatrix* Data, const TIntArray& Columns, TDoubleAr
   for (const Integer c : Columns) {
     if (c < 1 || c > Data->NrOfColumns()) return -2;
   }
-  TDoubleArray result(Columns.size(), 0.0);
-  // Design: the other selected columns and a constant term.
-  TMatrix x(nullptr);
-  x.Resize(k, m);
-  TVector y(nullptr);
-  y.Resize(m);
-  TVector coeffs(nullptr);
-  coeffs.Resize(k);
-  for (Integer j = 0; j < k; ++j) {
-    Integer col = 1;
-    for (Integer i = 0; i < k; ++i) {
-      if (i == j) continue;
-      for (Integer r = 1; r <= m; ++r) x.SetVal(col, r, Data->GetVal(Columns[i], r));
-      ++col;
-    }
-    for (Integer r = 1; r <= m; ++r) {
-      x.SetVal(k, r, 1.0);
-      y.SetVal(r, Data->GetVal(Columns[j], r));
-    }
-    Boolean failed = false;
-    if (!MultiLinReg(&x, &y, &coeffs, nullptr, failed)) return -3;
+  // Each listed column centred and scaled to unit length (a constant column becomes 0): the
+  // regression of a column on the others and a constant term is the regression of its
+  // standardized form on theirs without one, and standardized columns have the same size
+  // whatever the data's unit or offset (columns near 1E13 beside a constant term, or near
+  // 1E-15, looked singular to the decomposition, which then dropped them).
+  const auto mm = static_cast<std::size_t>(m);
+  TDouble2DArray z(Columns.size(), TDoubleArray(mm, 0.0));
+  for (std::size_t j = 0; j < z.size(); ++j) {
+    for (std::size_t r = 0; r < mm; ++r)
+      z[j][r] = Data->GetVal(Columns[j], static_cast<Integer>(r) + 1);
+    // Equal values stay 0 (their mean need not reproduce them, which would leave deviations).
+    const bool Constant =
+        std::all_of(z[j].begin(), z[j].end(), [&](Double v) { return v == z[j][0]; });
     Double mean = 0;
-    for (Integer r = 1; r <= m; ++r) mean += y.GetVal(r);
-    mean /= m;
-    Double tss = 0;
-    Double rss = 0;
-    for (Integer r = 1; r <= m; ++r) {
-      Double fit = 0;
-      for (Integer c = 1; c <= k; ++c) fit += x.GetVal(c, r) * coeffs.GetVal(c);
-      const Double d = y.GetVal(r) - mean;
-      const Double e = y.GetVal(r) - fit;
-      tss += d * d;
-      rss += e * e;
+    const Double length = detail::ScaledRoot(CentreValues(z[j], mean), 1);
+    const bool Scaled = !Constant && length > 0 && std::isfinite(length);
+    for (Double& v : z[j]) v = Scaled ? v / length : 0.0;
+  }
+  TDoubleArray result(Columns.size(), 0.0);
+  TMatrix x(nullptr);
+  TVector y(nullptr);
+  TVector coeffs(nullptr);
+  if (k > 1) {
+    x.Resize(k - 1, m);
+    y.Resize(m);
+    coeffs.Resize(k - 1);
+  }
+  for (Integer j = 0; j < k; ++j) {
+    const TDoubleArray& target = z[static_cast<std::size_t>(j)];
+    TDoubleArray fit(mm, 0.0);
+    if (k > 1) {
+      Integer col = 1;
+      for (Integer i = 0; i < k; ++i) {
+        if (i == j) continue;
+        for (std::size_t r = 0; r < mm; ++r)
+          x.SetVal(col, static_cast<Integer>(r) + 1, z[static_cast<std::size_t>(i)][r]);
+        ++col;
+      }
+      for (std::size_t r = 0; r < mm; ++r) y.SetVal(static_cast<Integer>(r) + 1, target[r]);
+      Boolean failed = false;
+      if (!MultiLinReg(&x, &y, &coeffs, nullptr, failed)) return -3;
+      fit = FittedValues(ColumnsOf(x), m, ValuesOf(coeffs), 0);
     }
+    const detail::TScaledSquares tss = detail::SumOfSquaredDeviations([&](auto Take) {
+      for (const Double v : target) Take(v);
+    });
+    const detail::TScaledSquares rss = ResidualSS(target, fit);
     // VIF = 1 / (1 - R^2) = TSS / RSS; a constant column, or one explained exactly, has an
     // infinite factor.
-    result[static_cast<std::size_t>(j)] =
-        tss > 0 && rss > 0 ? tss / rss : std::numeric_limits<Double>::infinity();
+    result[static_cast<std::size_t>(j)] = tss.Sum > 0 && rss.Sum > 0
+                                              ? detail::ScaledRatio(tss, rss)
+                                              : std::numeric_limits<Double>::infinity();
     if (OnPercentDone) OnPercentDone(nullptr, static_cast<Integer>(100 * (j + 1) / k));
   }
   VIF = std::move(result);

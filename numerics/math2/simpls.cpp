@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/math2/least_squares.h"
 #include "numerics/math2/work_arrays.h"
 
@@ -41,27 +42,44 @@ void Orthogonalize(TDoubleArray& x, const TColumns& B) {
 }
 
 // Centres the columns (and scales them to unit sample standard deviation); returns the
-// means and scales.
+// means and scales. The standard deviation is formed in units of a power of two where the
+// squares of tiny or huge deviations would under- or overflow.
 void Prepare(TColumns& M, Boolean Standardize, TDoubleArray& Mean, TDoubleArray& Scale) {
   Mean.assign(M.size(), 0.0);
   Scale.assign(M.size(), 1.0);
   for (std::size_t c = 0; c < M.size(); ++c) {
     TDoubleArray& col = M[c];
-    Double mean = 0;
-    for (const Double v : col) mean += v;
-    mean /= static_cast<Double>(col.size());
-    Double ss = 0;
-    for (Double& v : col) {
-      v -= mean;
-      ss += v * v;
-    }
+    const Double mean = detail::PlainMeanOf(
+        [&](auto&& Fn) {
+          for (const Double v : col) Fn(v);
+        },
+        static_cast<Double>(col.size()));
+    for (Double& v : col) v -= mean;
+    const detail::TScaledSquares ss = detail::SumOfSquaredDeviations([&](auto Take) {
+      for (const Double v : col) Take(v);
+    });
     Mean[c] = mean;
-    const Double sd = std::sqrt(ss / static_cast<Double>(col.size() - 1));
-    if (Standardize && sd > 0) {
+    const Double sd = detail::ScaledRoot(ss, static_cast<Double>(col.size() - 1));
+    if (Standardize && sd > 0 && std::isfinite(sd)) {
       Scale[c] = sd;
       for (Double& v : col) v /= sd;
     }
   }
+}
+
+// Without standardization the products of the method reach the fourth power of the data's
+// unit (the scores of Y); data whose largest centred magnitude lies outside 2^-200 .. 2^200
+// are therefore divided by a power of two near it (one for all columns of a matrix, which
+// keeps their relative weights; exact), and the outputs scaled back. 1: no unit needed.
+Double CommonUnit(TColumns& M) {
+  Double Big = 0;
+  for (const TDoubleArray& col : M)
+    for (const Double v : col) Big = std::max(Big, std::fabs(v));
+  if (!(Big > 0) || !std::isfinite(Big) || (Big >= 0x1p-200 && Big <= 0x1p200)) return 1.0;
+  const Double Unit = detail::PowerOfTwoScale(Big);
+  for (TDoubleArray& col : M)
+    for (Double& v : col) v = v / Unit;
+  return Unit;
 }
 
 Double SumOfSquares(const TColumns& M) {
@@ -99,6 +117,9 @@ Integer SimPLS(const TMatrix* X, const TMatrix* Y, Integer NrComp, Boolean Stand
   TDoubleArray yScale;
   Prepare(x0, Standardize, xMean, xScale);
   Prepare(y0, Standardize, yMean, yScale);
+  const Double ux = CommonUnit(x0), uy = CommonUnit(y0);
+  for (Double& v : xScale) v = v * ux;
+  for (Double& v : yScale) v = v * uy;
   const Double ssX = SumOfSquares(x0);
   const Double ssY = SumOfSquares(y0);
 
@@ -165,6 +186,20 @@ Integer SimPLS(const TMatrix* X, const TMatrix* Y, Integer NrComp, Boolean Stand
     b[k][p] = constant;
   }
   const auto nComp = static_cast<Integer>(model.R.size());
+  // The outputs of the method in the units of the centred (standardized) data: the weights
+  // carry the inverse of the unit of X, the loadings its unit and Y's, the scores of Y Y's
+  // unit squared.
+  if (ux != 1 || uy != 1) {
+    const auto Scale = [](TColumns& M, Double f) {
+      for (TDoubleArray& col : M)
+        for (Double& v : col) v = v * f;
+    };
+    Scale(model.R, 1 / ux);
+    Scale(model.P, ux);
+    Scale(model.Q, uy);
+    Scale(model.U, uy);
+    Scale(model.U, uy);
+  }
   if (nComp > 0) {
     StoreColumns(*Weights, model.R, p);
     StoreColumns(*ScoresX, model.T, n);

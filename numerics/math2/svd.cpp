@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/math2/least_squares.h"
 #include "platform/rtl/kernels.h"
 
@@ -272,7 +273,31 @@ class TRotationQueue {
 // The decomposition of the m x n matrix a into a (becoming U), v and w. TA, TV: matrix views
 // as A(row, col) with Set and Rotate; TW: a vector view with GetVal and SetVal, 0 at index 0.
 template <class TA, class TV, class TW>
+Boolean DecomposeInRange(const TA& a, const TV& v, const TW& w, Integer m, Integer n);
+
+// The QR sweeps square the elements of the bidiagonal form: beyond about 1E154 they overflow,
+// below about 1E-154 they lose their digits. A matrix whose largest magnitude lies outside
+// 2^-400 .. 2^400 is therefore decomposed divided by a power of two near it (exact, apart from
+// elements below the normal Doubles in that unit, which lie far below the precision of the
+// largest), and the singular values are multiplied back (infinity where one lies beyond the
+// Double range); U and V do not depend on the unit. Other matrices are decomposed as they are.
+template <class TA, class TV, class TW>
 Boolean Decompose(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
+  Double Big = 0;
+  for (Integer c = 1; c <= n; ++c)
+    for (Integer r = 1; r <= m; ++r) Big = std::max(Big, std::fabs(a(r, c)));
+  if (!(Big < 0x1p-400 || Big > 0x1p400) || !std::isfinite(Big))
+    return DecomposeInRange(a, v, w, m, n);
+  const Double Unit = detail::PowerOfTwoScale(Big);
+  for (Integer c = 1; c <= n; ++c)
+    for (Integer r = 1; r <= m; ++r) a.Set(r, c, a(r, c) / Unit);
+  const Boolean Result = DecomposeInRange(a, v, w, m, n);
+  for (Integer j = 1; j <= n; ++j) w.SetVal(j, w.GetVal(j) * Unit);
+  return Result;
+}
+
+template <class TA, class TV, class TW>
+Boolean DecomposeInRange(const TA& a, const TV& v, const TW& w, Integer m, Integer n) {
   std::vector<Double> e(static_cast<std::size_t>(n) + 1, 0.0);  // superdiagonal, 1-based
   Boolean result = true;
   Double g = 0;
@@ -514,18 +539,34 @@ void EquSolve(Integer m, Integer n, TU U, TV V, TW W, TB B, TX X, bool HasDev, T
     X(j, s);
   }
   if (HasDev) {
+    // dev(i) = sqrt(sum_j V(i, j)^2 / w(j)^2). 1 / w^2 under- or overflows for singular values
+    // beyond about 2^-200 .. 2^200: the sums are then formed in units of the smallest non-zero
+    // w, so that every term is at most 1 (V's elements lie in -1 .. 1).
+    Double wMin = std::numeric_limits<Double>::infinity(), wMax = 0;
+    for (Integer j = 1; j <= n; ++j) {
+      const Double wj = std::fabs(W(j));
+      if (wj == 0) continue;
+      wMin = std::min(wMin, wj);
+      wMax = std::max(wMax, wj);
+    }
+    const bool Plain = wMax == 0 || (wMin >= 0x1p-200 && wMax <= 0x1p200);
     std::vector<Double> q(static_cast<std::size_t>(n) + 1, 0.0);
     for (Integer j = 1; j <= n; ++j) {
       const Double wj = W(j);
-      if (wj != 0) q[j] = 1 / (wj * wj);
+      if (wj != 0) q[j] = Plain ? 1 / (wj * wj) : wMin / std::fabs(wj);
     }
     for (Integer i = 1; i <= n; ++i) {
       Double s = 0;
       for (Integer j = 1; j <= n; ++j) {
         const Double vij = V(i, j);
-        s += vij * vij * q[j];
+        if (Plain) {
+          s += vij * vij * q[j];
+        } else {
+          const Double t = vij * q[j];
+          s += t * t;
+        }
       }
-      Dev(i, std::sqrt(s));
+      Dev(i, Plain ? std::sqrt(s) : std::sqrt(s) / wMin);
     }
   }
 }

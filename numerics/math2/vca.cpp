@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/math2/least_squares.h"
 #include "numerics/math2/work_arrays.h"
 
@@ -75,8 +76,12 @@ Boolean VertexCompAnalysis(const TMatrix* Data, Integer NrEndMembers, Boolean Hi
   const auto p = static_cast<std::size_t>(NrEndMembers);
   const auto N = static_cast<std::size_t>(nPix);
   const auto L = static_cast<std::size_t>(nBands);
-  // The data as the columns of the N x L pixel matrix (one array per band).
-  const TDouble2DArray r = detail::ColumnsOf(*Data);
+  // The data as the columns of the N x L pixel matrix (one array per band). Data whose largest
+  // magnitude lies outside 2^-250 .. 2^250 would under- or overflow the powers and projective
+  // scalings below: they are taken in units of a power of two near it (exact; the choice of
+  // pixels does not depend on the unit), the projected data scaled back at the end.
+  TDouble2DArray r = detail::ColumnsOf(*Data);
+  const Double Unit = detail::ToDistanceUnit(r);
 
   // Principal directions about the mean: the right singular vectors of the centred data.
   TDoubleArray mean(L, 0.0);
@@ -205,6 +210,9 @@ Boolean VertexCompAnalysis(const TMatrix* Data, Integer NrEndMembers, Boolean Hi
     index.push_back(static_cast<Integer>(best) + 1);
   }
 
+  if (Unit != 1)
+    for (TDoubleArray& Band : proj)
+      for (Double& v : Band) v = v * Unit;
   TDouble2DArray ends(L, TDoubleArray(p));
   for (std::size_t b = 0; b < L; ++b)
     for (std::size_t j = 0; j < p; ++j)

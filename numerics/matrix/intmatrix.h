@@ -48,6 +48,7 @@
 namespace kyt {
 
 class TVector;
+class TIntVector;
 
 // One element of the sparse list: position and value.
 struct TSpMatElemInt {

@@ -368,16 +368,20 @@ class TMat4D : public TComponent {
   // rows and cleared first (Fill(0.0)); its cell (i, j) receives the pixel (LowCol + i - 1,
   // LowRow + j - 1). The values of a pixel are taken layer by layer, each layer time slot by
   // time slot:
-  //   Mean     their sum / their number; a sum that overflows is taken again scaled down, so
-  //            that the mean of 1E308 and 1E308 is 1E308 (NaN and infinite values propagate)
-  //   Maximum  the largest, starting from -1.7E38 (a pixel whose values all lie below reports
-  //            -1.7E38); Minimum the smallest, from 1.7E38. NaN values are passed over
+  //   Mean     their sum / their number; from where a sum overflows it is taken scaled down,
+  //            so that the mean of 1E308 and 1E308 is 1E308 (NaN and infinite values
+  //            propagate)
+  //   Maximum  the largest, Minimum the smallest value, at every magnitude; NaN values are
+  //            passed over, and a pixel without a number (all NaN) reports -1.7E38 (Maximum)
+  //            or 1.7E38 (Minimum)
   //   StdDev   the population standard deviation (divisor n) in one pass: with d the values
   //            less the pixel's first one, sqrt(max(0, mean(d * d) - mean(d)^2)), which keeps
   //            the precision of data far from zero. A pixel whose squares d * d overflow or
   //            fall below the normal Doubles (values more than about 1E154 apart, or within
-  //            about 1E-154) is taken again in two passes over its values scaled by a power of
-  //            two (+-1E200 give 1E200); a pixel with a NaN or infinite value gives NaN
+  //            about 1E-154) is rescued in the pass, group of 8 values by group: the moments of
+  //            its values so far are taken apart in units of their own magnitude and spread,
+  //            and the pass goes on from their mean (+-1E200 give 1E200); a pixel with a NaN or
+  //            infinite value gives NaN
   // NThreads is clamped to 1 .. CPUCount (the short form uses CPUCount). One thread: the
   // calling thread does the work, taking a progress step (ProcStat + 1, MathFeedBackProc) for
   // every step-th pixel, step = nc * nr div 100 + 1. More: up to NThreads workers take the

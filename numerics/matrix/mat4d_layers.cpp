@@ -8,7 +8,9 @@
 // width, so the serial path (the whole block at once) and the workers (a band of rows each, or
 // a piece of one when the block is too short) give the same bits.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <new>
@@ -32,11 +34,10 @@ constexpr Double kMaxReal = static_cast<Double>(uc_MaxReal);
 // Accumulators per band of rows: at most this many pixels, so that they stay in the cache
 // while the planes of the band stream past.
 constexpr Int64 kBandPixels = 8192;
-// Scratch space per pixel of a band for Op: the mean's scaled sums; the standard deviation's
-// sums of squares, first values and scales, and its rescue's largest magnitudes, scales and
-// sums.
+// Scratch space per pixel of a band for Op: the mean's second sums and factors; the standard
+// deviation's sums of squares, shifts and scales, and the moments of its rescued pixels.
 constexpr Int64 WorkPerPixel(TLayerReduction Op) {
-  return Op == detail::lrMean ? 1 : Op == detail::lrStdDev ? 7 : 0;
+  return Op == detail::lrMean ? 2 : Op == detail::lrStdDev ? 7 : 0;
 }
 
 // One band: the pixels of the columns x0 .. x1 and rows y0 .. y1 of M, reduced over the layers
@@ -80,124 +81,9 @@ TAccumulate<FTake> Accumulate(Double* Acc, FTake Take) {
   return {Acc, Take};
 }
 
-// The deviation of v from the pixel's mean as the rescue takes it: both scaled by g1 * g2, a
-// power of two given as two factors, each a normal Double, so that the scale may lie beyond the
-// Doubles; cs is the mean so scaled.
-[[gnu::always_inline]] inline Double RescuedDeviation(Double v, Double g1, Double g2, Double cs) {
-  return v * g1 * g2 - cs;
-}
-
-// The sum and the sum of squares of each pixel's scaled deviations from c[i]: s[i] += d, q[i] +=
-// d * d, with d = (value - c[i]) * f[i] (c the first value, f the pixel's scale) or,
-// Rescued, d = RescuedDeviation(value, f[i], f2[i], c[i]). The arrays are apart from each other and
-// from the rows, which lets the compiler vectorize without testing that at run time.
-template <int K, bool Rescued>
-[[gnu::always_inline]] inline void TakeDeviations(Double* __restrict s, Double* __restrict q,
-                                                  const Double* __restrict c,
-                                                  const Double* __restrict f,
-                                                  const Double* __restrict f2,
-                                                  const Double* const* V, std::size_t w) {
-  for (std::size_t i = 0; i < w; ++i) {
-    Double a = s[i], b = q[i];
-#pragma GCC unroll 8
-    for (int j = 0; j < K; ++j) {
-      Double d;
-      if constexpr (Rescued)
-        d = RescuedDeviation(V[j][i], f[i], f2[i], c[i]);
-      else
-        d = (V[j][i] - c[i]) * f[i];
-      a += d;
-      b += d * d;
-    }
-    s[i] = a;
-    q[i] = b;
-  }
-}
-template <bool Rescued>
-struct TDeviations {
-  Double* Sum;
-  Double* Squares;
-  const Double* Shift;
-  const Double* Scale;
-  const Double* Scale2;  // Rescued only
-
-  template <int K>
-  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
-    TakeDeviations<K, Rescued>(Sum + r, Squares + r, Shift + r, Scale + r,
-                               Rescued ? Scale2 + r : nullptr, V, w);
-  }
-};
-
-// The plain sum of each pixel's values and, beside it, the sum of the values times Down =
-// 2^-(k + 1) with N < 2^k, which no N finite Doubles overflow: Sum[i] += v, Scaled[i] += v * Down;
-// with Magnitudes also the largest magnitude: Largest[i] = max(Largest[i], |v|).
-template <int K, bool Magnitudes>
-[[gnu::always_inline]] inline void TakeSums(Double* __restrict Sum, Double* __restrict Scaled,
-                                            Double* __restrict Largest, Double Down,
-                                            const Double* const* V, std::size_t w) {
-  for (std::size_t i = 0; i < w; ++i) {
-    Double a = Sum[i], b = Scaled[i], l = Magnitudes ? Largest[i] : 0;
-#pragma GCC unroll 8
-    for (int j = 0; j < K; ++j) {
-      const Double v = V[j][i];
-      a += v;
-      b += v * Down;
-      if constexpr (Magnitudes) {
-        const Double m = std::fabs(v);
-        l = m > l ? m : l;
-      }
-    }
-    Sum[i] = a;
-    Scaled[i] = b;
-    if constexpr (Magnitudes) Largest[i] = l;
-  }
-}
-template <bool Magnitudes>
-struct TSums {
-  Double* Sum;
-  Double* Scaled;
-  Double* Largest;
-  Double Down;
-
-  template <int K>
-  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
-    TakeSums<K, Magnitudes>(Sum + r, Scaled + r, Magnitudes ? Largest + r : nullptr, Down, V, w);
-  }
-};
-
-// Two accumulations in one pass over the rows: each group of rows, still in the cache, is handed
-// to A and then to B.
-template <class FA, class FB>
-struct TBoth {
-  FA A;
-  FB B;
-
-  template <int K>
-  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
-    A.template Rows<K>(r, V, w);
-    B.template Rows<K>(r, V, w);
-  }
-};
-
-// The Down of TSums for N values per pixel.
-inline Double SumScale(Double N) {
-  int k = 0;
-  std::frexp(N, &k);  // N < 2^k
-  return std::ldexp(1.0, -(k + 1));
-}
-
-// The mean of N values from their plain sum s and their sum t scaled by Down: the plain sum
-// gives it unless it overflowed; then the scaled sum does (an infinite value is itself the mean
-// of values whose plain sum is not NaN: it has no opposite). The scaling is exact for values
-// from 2^(k - 1021) up, and the scaled sum takes the bits the plain sum would take with a wider
-// exponent.
-inline Double MeanOfSums(Double s, Double t, Double N, Double Down) {
-  return !std::isinf(s) ? s / N : std::isinf(t) ? t : t / N / Down;
-}
-
 // Hands the band's planes (those numbered From up to before To, From a multiple of
 // kPlanesAtOnce), row by row, to Acc.Rows<K>(offset of the row's first pixel in the band, the K
-// planes' rows, width).
+// planes' rows, width), or, where Acc has it, Acc.Group<K or 0>(offset, rows, K, width).
 template <class FAcc>
 [[gnu::always_inline]] inline void ForPlanes(const TBand& b, const FAcc& Acc, Int64 From = 0,
                                              Int64 To = std::numeric_limits<Int64>::max()) {
@@ -214,135 +100,322 @@ template <class FAcc>
         V[j] = b.M->Row(y, z, t) + (b.x0 - 1);
       }
       const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
-      if (k == kPlanesAtOnce)
+      if constexpr (requires { Acc.template Group<0>(r, V, k, w); }) {
+        // From one array into another: the k planes in one call, k a constant but in the last
+        // group.
+        if (k == kPlanesAtOnce)
+          Acc.template Group<kPlanesAtOnce>(r, V, k, w);
+        else
+          Acc.template Group<0>(r, V, k, w);
+      } else if (k == kPlanesAtOnce) {
         Acc.template Rows<kPlanesAtOnce>(r, V, w);
-      else
+      } else {
         for (int j = 0; j < k; ++j) Acc.template Rows<1>(r, V + j, w);
+      }
     }
   }
 }
 
-// The power of two f = 2^-e that scales the deviations of a pixel whose first two values have
-// the larger magnitude c: e is c's exponent (c = m * 2^e, 0.5 <= |m| < 1), held within
-// -1000 .. 1000 so that f is a normal Double; 1 for 0 or a value that is not finite.
-// The deviations of data far from 1 (all about 1E-160, or 1E200) so scaled lie about 1, and their
-// squares neither over- nor underflow. Multiplying by f is exact unless the product leaves the
-// normal Doubles, so where it does not every sum, square, quotient and root is the unscaled one
-// times a power of two, and dividing the result by f gives the unscaled bits.
-inline Double DeviationScale(Double c) {
-  if (c == 0 || !std::isfinite(c)) return 1;
-  int e = 0;
-  std::frexp(c, &e);
-  return std::ldexp(1.0, -std::clamp(e, -1000, 1000));
+Int64 PlanesOf(const TBand& b) {
+  return (b.z1 - b.z0 + Int64{1}) * (b.t1 - b.t0 + 1);
 }
 
-// The rescue of a pixel whose scaled deviations still over- or underflowed (values of very
-// different magnitudes, a first value of 0 followed by tiny values, or an infinite value) first
-// takes the pixel's mean (as the mean does) and its largest magnitude Largest = m * 2^e (0.5 <=
-// m < 1), then the sum and the sum of squares of its deviations from the mean, both scaled by
-// 2^-e, so that no square overflows and none that matters underflows. TRescueScale holds 2^-e as
-// two normal factors.
-struct TRescueScale {
-  int e = 0;
-  Double g1 = 1, g2 = 1;
-
-  explicit TRescueScale(Double Largest) {
-    if (std::isfinite(Largest) && Largest > 0) std::frexp(Largest, &e);
-    g1 = std::ldexp(1.0, -e / 2);
-    g2 = std::ldexp(1.0, -e - (-e / 2));
-  }
-};
-
-// The rescued deviation of a pixel from the sums s and q of its rescued deviations: NaN when a
-// value is infinite (Largest infinite), as the spread is then unknown; never above Largest, as
-// no population deviation is, which keeps the roundings from rounding the largest Doubles'
-// spread up to infinity.
-inline Double RescuedStdDev(Double Largest, Double s, Double q, Double N) {
-  if (!std::isfinite(Largest)) return std::numeric_limits<Double>::quiet_NaN();
-  const TRescueScale g(Largest);
-  const Double m = s / N;
-  const Double r = std::sqrt(std::max(0.0, q / N - m * m));
-  return std::ldexp(std::min(r, Largest * g.g1 * g.g2), g.e);
-}
-
-// Calls Take(v) for the values of the pixel at offset i of the band, layer by layer, each layer
-// time slot by time slot.
+// Calls Take(v) for the values of the pixel at offset i of the band in the planes From up to
+// before To, in their order (layer by layer, each layer time slot by time slot).
 template <class FTake>
-void ForPixel(const TBand& b, std::size_t i, FTake Take) {
+void ForPixelPlanes(const TBand& b, std::size_t i, Int64 From, Int64 To, FTake Take) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   const auto x = static_cast<Integer>(b.x0 + static_cast<Integer>(i % w));
   const auto y = static_cast<Integer>(b.y0 + static_cast<Integer>(i / w));
-  for (Integer z = b.z0; z <= b.z1; ++z)
-    for (Integer t = b.t0; t <= b.t1; ++t) Take(b.M->Row(y, z, t)[x - 1]);
+  const Int64 NT = b.t1 - b.t0 + 1;
+  To = std::min(To, PlanesOf(b));
+  for (Int64 p = From; p < To; ++p)
+    Take(b.M->Row(y, static_cast<Integer>(b.z0 + p / NT),
+                  static_cast<Integer>(b.t0 + p % NT))[x - 1]);
 }
 
-// The rescue of one pixel (at offset i of the band) on its own, reading its values where they
-// lie: for a few pixels of a band, which would not repay passes over all of it. The same
-// operations in the same order as the rescue of the whole band, so the same bits.
-[[gnu::noinline, gnu::cold]] Double RescuePixel(const TBand& b, std::size_t i) {
-  const Double Down = SumScale(b.N);
-  Double Largest = 0, Sum = 0, Scaled = 0;
-  ForPixel(b, i, [&](Double v) {
-    Sum += v;
-    Scaled += v * Down;
-    const Double m = std::fabs(v);
-    Largest = m > Largest ? m : Largest;
-  });
-  const TRescueScale g(Largest);
-  const Double cs = MeanOfSums(Sum, Scaled, b.N, Down) * g.g1 * g.g2;
-  Double s = 0, q = 0;
-  ForPixel(b, i, [&](Double v) {
-    const Double d = RescuedDeviation(v, g.g1, g.g2, cs);
-    s += d;
-    q += d * d;
-  });
-  return RescuedStdDev(Largest, s, q, b.N);
-}
+// ---- the mean
 
-// A pixel that the one pass leaves to the rescue is marked so in the array of its sums of
-// squares, which never holds a negative number otherwise.
-constexpr Double kRescue = -1;
+// The sums of one group of planes: Dst[i] = Src[i] + the group's values of pixel i, each times
+// Times[i] where Multiplied (the same bits for a factor of 1). Src and Dst take turns, so that
+// the sums before the group are still at hand when one of them leaves the Doubles; Bad is set
+// when one is infinite.
+template <bool Multiplied>
+struct TGroupSums {
+  const Double* Src;
+  Double* Dst;
+  const Double* Times;
+  unsigned* Bad;
 
-[[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
-  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
-  const std::size_t n = w * static_cast<std::size_t>(b.y1 - b.y0 + 1);
-  switch (Op) {
-    case detail::lrMaximum:
-      std::fill(b.Out, b.Out + n, -kMaxReal);
-      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v > a ? v : a; }));
-      return;
-    case detail::lrMinimum:
-      std::fill(b.Out, b.Out + n, kMaxReal);
-      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v < a ? v : a; }));
-      return;
-    case detail::lrMean: {
-      const Double Down = SumScale(b.N);
-      Double* Scaled = b.Work;
-      std::fill(b.Out, b.Out + n, 0.0);
-      std::fill(Scaled, Scaled + n, 0.0);
-      ForPlanes(b, TSums<false>{b.Out, Scaled, nullptr, Down});
-      for (std::size_t i = 0; i < n; ++i) b.Out[i] = MeanOfSums(b.Out[i], Scaled[i], b.N, Down);
-      return;
+  template <int KC>
+  [[gnu::always_inline]] void Group(std::size_t r, const Double* const* V, int NK,
+                                    std::size_t w) const {
+    const int K = KC > 0 ? KC : NK;
+    const Double* __restrict a = Src + r;
+    Double* __restrict d = Dst + r;
+    const Double* __restrict m = Multiplied ? Times + r : nullptr;
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < w; ++i) {
+      Double s = a[i];
+#pragma GCC unroll 8
+      for (int j = 0; j < K; ++j) s += Multiplied ? V[j][i] * m[i] : V[j][i];
+      d[i] = s;
+      bad |= std::fabs(s) == HUGE_VAL;
     }
-    case detail::lrStdDev:
-      break;
+    *Bad |= bad;
   }
-  // One pass over the values, on their deviations from each pixel's first value (layer z0,
-  // time slot t0), scaled by a power of two (DeviationScale) taken from the first two: with the
-  // mean m of the deviations, the variance is their mean square less m * m. The shift takes the
-  // offset out of data far from zero (1E9 + noise), whose plain sum of squares less the squared
-  // mean would cancel their precision; what remains to cancel is m * m, small while the first value
-  // lies within a few deviations of the mean. A pixel whose sum of squares is not finite, or so
-  // small that its squares lost their precision below the normal Doubles (other than that of a
-  // constant pixel, 0), is rescued.
-  Double* Squares = b.Work;
+};
+
+// The Down of the scaled sums for N values per pixel: 2^-(k + 1) with N < 2^k, which no N finite
+// Doubles times Down overflow.
+inline Double SumScale(Double N) {
+  int k = 0;
+  std::frexp(N, &k);  // N < 2^k
+  return std::ldexp(1.0, -(k + 1));
+}
+
+// The mean: one pass of plain sums, group of planes by group. A pixel whose sum leaves the
+// Doubles in a group takes from there on its values times Down (its sum before the group times
+// Down, then the group's values, re-read while they are still in the cache, and the rest in the
+// pass): the scaling is exact for values from 2^(k - 1021) up, so the scaled sum holds the bits
+// the plain sum would hold with a wider exponent, wherever the switch happens, and the mean of
+// 1E308 and 1E308 is 1E308. Infinite values give their infinity (NaN for both signs).
+[[gnu::always_inline]] inline void MeanOfBand(const TBand& b, std::size_t n) {
+  const Double Down = SumScale(b.N);
+  Double* A = b.Out;
+  Double* B = b.Work;
+  Double* Times = b.Work + n;
+  std::fill(A, A + n, 0.0);
+  std::fill(Times, Times + n, 1.0);
+  bool Multiplied = false;
+  const Int64 Planes = PlanesOf(b);
+  for (Int64 p = 0; p < Planes; p += kPlanesAtOnce) {
+    unsigned Bad = 0;
+    if (Multiplied)
+      ForPlanes(b, TGroupSums<true>{A, B, Times, &Bad}, p, p + kPlanesAtOnce);
+    else
+      ForPlanes(b, TGroupSums<false>{A, B, nullptr, &Bad}, p, p + kPlanesAtOnce);
+    if (Bad != 0)
+      for (std::size_t i = 0; i < n; ++i)
+        if (Times[i] == 1 && std::isinf(B[i])) {
+          Double t = A[i] * Down;
+          ForPixelPlanes(b, i, p, p + kPlanesAtOnce, [&](Double v) { t += v * Down; });
+          B[i] = t;
+          Times[i] = Down;
+          Multiplied = true;
+        }
+    std::swap(A, B);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const Double s = A[i];
+    b.Out[i] = Times[i] == 1 ? s / b.N : std::isinf(s) ? s : s / b.N / Down;
+  }
+}
+
+// ---- the standard deviation
+
+// A non-negative number m x 2^e (m 0 or in 0.5 .. 1) with an exponent beyond the Doubles', for
+// the sums of squared deviations of pixels whose values span the whole range.
+struct TWide {
+  Double m = 0;
+  int e = 0;
+};
+
+TWide Wide(Double x, int e) {
+  if (x == 0 || !std::isfinite(x)) return {x, 0};
+  int k = 0;
+  const Double m = std::frexp(x, &k);
+  return {m, e + k};
+}
+
+TWide operator+(TWide a, TWide b) {
+  if (a.m == 0) return b;
+  if (b.m == 0) return a;
+  const int e = std::max(a.e, b.e);
+  return Wide(std::ldexp(a.m, a.e - e) + std::ldexp(b.m, b.e - e), e);
+}
+
+// The count, mean and sum of squared deviations from the mean of some of a pixel's values.
+struct TMoments {
+  Double n = 0;
+  Double Mean = 0;
+  TWide M2;
+};
+
+// The moments of two disjoint sets of values together (Chan, Golub and LeVeque): the difference
+// of the means and the new mean are formed on halves where the means lie beyond half the
+// largest Double.
+TMoments operator+(const TMoments& a, const TMoments& b) {
+  if (a.n == 0) return b;
+  if (b.n == 0) return a;
+  const Double n = a.n + b.n;
+  const Double h = b.Mean / 2 - a.Mean / 2;  // half the difference of the means
+  const TWide hw = Wide(h, 0);
+  const TWide Between = Wide(hw.m * hw.m * (a.n * b.n / n), 2 * hw.e + 2);
+  const bool Halves = std::fabs(a.Mean) > 0x1p1021 || std::fabs(b.Mean) > 0x1p1021;
+  const Double Mean =
+      Halves ? (a.Mean / 2 + h * (b.n / n)) * 2 : a.Mean + (b.Mean - a.Mean) * (b.n / n);
+  return {n,
+          std::clamp(Mean, -std::numeric_limits<Double>::max(), std::numeric_limits<Double>::max()),
+          a.M2 + b.M2 + Between};
+}
+
+// The moments of a run of values a pixel's one pass took: n values v, whose deviations d = (v -
+// c) f from the shift c, scaled by the power of two f, sum to s and their squares to q.
+TMoments RunMoments(Double n, Double c, Double f, Double s, Double q) {
+  if (n == 0) return {};
+  const Double md = s / n;  // the mean deviation in the scaled units
+  Double Mean = c + md / f;
+  if (!std::isfinite(Mean))
+    Mean = std::clamp((c / 2 + md / f / 2) * 2, -std::numeric_limits<Double>::max(),
+                      std::numeric_limits<Double>::max());
+  return {n, Mean, Wide(std::max(0.0, q - s * md), -2 * std::ilogb(f))};
+}
+
+// The moments of a few values (a group of planes of one pixel), all finite: in units of a power
+// of two near the largest magnitude, the mean, then the squared deviations in units of a power of
+// two near the largest deviation, so that neither the sum nor the squares leave the Doubles.
+template <class FValues>
+TMoments GroupMoments(Double n, FValues Values) {
+  Double Largest = 0;
+  Values([&](Double v) { Largest = std::max(Largest, std::fabs(v)); });
+  if (Largest == 0) return {n, 0, {}};
+  const int eL = std::ilogb(Largest);
+  Double Sum = 0;
+  Values([&](Double v) { Sum += std::ldexp(v, -eL); });
+  const Double ms = Sum / n;
+  Double Dev = 0;
+  Values([&](Double v) { Dev = std::max(Dev, std::fabs(std::ldexp(v, -eL) - ms)); });
+  TMoments r{n, std::ldexp(ms, eL), {}};
+  if (Dev == 0) return r;
+  const int eD = std::ilogb(Dev);
+  Double Sq = 0;
+  Values([&](Double v) {
+    const Double d = std::ldexp(std::ldexp(v, -eL) - ms, -eD);
+    Sq += d * d;
+  });
+  r.M2 = Wide(Sq, 2 * (eL + eD));
+  return r;
+}
+
+// The power of two that scales deviations of about 2^e (e within -1000 .. 1000, so that it is a
+// normal Double) to about 1.
+inline Double ScaleOfExponent(int e) {
+  return std::ldexp(1.0, -std::clamp(e, -1000, 1000));
+}
+
+// Whether the scaled deviations of a first value c (the larger magnitude of a pixel's first two)
+// need no scale: their squares and the sums of them stay well inside the Doubles.
+inline bool Unscaled(Double c) {
+  return c == 0 || !std::isfinite(c) || (c >= 0x1p-300 && c <= 0x1p300);
+}
+
+// The power of two f = 2^-e that scales the deviations of a pixel whose first two values have
+// the larger magnitude c = m * 2^e (0.5 <= |m| < 1), held within -1000 .. 1000; 1 where they need
+// none. Multiplying by f is exact unless the product leaves the normal Doubles, so where it does
+// not every sum, square, quotient and root is the unscaled one times a power of two, and
+// dividing the result by f gives the unscaled bits.
+inline Double DeviationScale(Double c) {
+  if (Unscaled(c)) return 1;
+  int e = 0;
+  std::frexp(c, &e);
+  return ScaleOfExponent(e);
+}
+
+// Whether the sum s and the sum of squares q of a pixel's scaled deviations, for n values per
+// pixel and Least = n 2^-1020, need the rescue: q is not finite, or so small that the squares
+// lost their precision below the normal Doubles (a mean square below 4 times the least normal
+// Double), other than that of deviations all 0. NaN (a value is NaN, or infinite and the
+// first) is no reason. q, a sum of squares, is +0 or more, or NaN: its bits are ordered as its
+// values, with +Inf and the NaNs above every number. The tests are on those bits and equalities,
+// which raise no floating-point exception, so that the compiler keeps the pass vectorized.
+[[gnu::always_inline]] inline unsigned NeedsRescue(Double s, Double q, Double Least) {
+  const auto Bits = std::bit_cast<std::uint64_t>(q);
+  const auto Inf = std::bit_cast<std::uint64_t>(std::numeric_limits<Double>::infinity());
+  const auto Small = std::bit_cast<std::uint64_t>(Least);
+  return static_cast<unsigned>((Bits == Inf) | ((Bits < Small) & ((Bits != 0) | (s != 0))));
+}
+
+// The loop of TGroupDeviations::Group: K planes (KC, or NK where KC is 0) into the sums s and
+// q; whether a pixel needs the rescue. The arrays are apart from each other and from the rows,
+// which, said of the parameters, lets the compiler vectorize without testing that at run time.
+template <int KC, bool Scaled>
+[[gnu::always_inline]] inline unsigned GroupDeviations(Double* __restrict s, Double* __restrict q,
+                                                       const Double* __restrict c,
+                                                       const Double* __restrict f,
+                                                       const Double* const* V, int NK,
+                                                       std::size_t w, Double Least) {
+  const int K = KC > 0 ? KC : NK;
+  unsigned bad = 0;
+  for (std::size_t i = 0; i < w; ++i) {
+    Double a = s[i], b = q[i];
+#pragma GCC unroll 8
+    for (int j = 0; j < K; ++j) {
+      const Double d = Scaled ? (V[j][i] - c[i]) * f[i] : V[j][i] - c[i];
+      a += d;
+      b += d * d;
+    }
+    s[i] = a;
+    q[i] = b;
+    bad |= NeedsRescue(a, b, Least);
+  }
+  return bad;
+}
+// One group of planes of the standard deviation's pass: the sum and the sum of squares of each
+// pixel's deviations d = (value - c[i]) * f[i] (Scaled; without the factor, which is then 1 for
+// every pixel); Bad is set when a pixel's sums need the rescue (NeedsRescue).
+template <bool Scaled>
+struct TGroupDeviations {
+  Double* Sum;
+  Double* Squares;
+  const Double* Shift;
+  const Double* Scale;
+  Double Least;  // n 2^-1020 for n values per pixel
+  unsigned* Bad;
+
+  template <int KC>
+  [[gnu::always_inline]] void Group(std::size_t r, const Double* const* V, int NK,
+                                    std::size_t w) const {
+    *Bad |= GroupDeviations<KC, Scaled>(Sum + r, Squares + r, Shift + r,
+                                        Scaled ? Scale + r : nullptr, V, NK, w, Least);
+  }
+};
+
+// The standard deviation: one pass over the values, group of planes by group, on their
+// deviations from each pixel's first value (layer z0, time slot t0), scaled by a power of two
+// taken from the first two (DeviationScale): with the mean m of the deviations, the variance is
+// their mean square less m * m. The shift takes the offset out of data far from zero (1E9 +
+// noise), whose plain sum of squares less the squared mean would cancel their precision; what
+// remains to cancel is m * m, small while the first value lies within a few deviations of the
+// mean.
+//
+// A pixel whose sums leave the range where they keep their digits in a group (values of very
+// different magnitudes, a first value 0 followed by tiny values, an infinite value) is rescued
+// right there: the moments of its values since the last rescue, read again (GroupMoments,
+// taken apart with scales of their own), are combined with those before, and from the next
+// group on the pass goes on with the pixel's deviations from the mean so far, scaled from the
+// spread so far. Such pixels mostly show in their first values (data of mixed magnitudes) or
+// need no moments at all (an infinite value: the spread is unknown, NaN), so the values read
+// again are few; every pixel's result depends on its own values alone.
+[[gnu::always_inline]] inline void StdDevOfBand(const TBand& b, std::size_t n) {
+  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
+  Double* Sum = b.Out;
+  Double* Sq = b.Work;
   Double* Shift = b.Work + n;
   Double* Scale = b.Work + 2 * n;
+  // The moments of the values before the run the pass sums (count 0: none; -1: the pixel holds
+  // an infinite value), kept for rescued pixels only; the count is also the plane the run starts
+  // with.
+  Double* PrefixN = b.Work + 3 * n;
+  Double* PrefixMean = b.Work + 4 * n;
+  Double* PrefixM = b.Work + 5 * n;
+  Double* PrefixE = b.Work + 6 * n;
   // The scale comes from the larger magnitude of the first two values, so that a first value
   // of 0 or one far below the others (0 or 1E-300 followed by 1E-310 or 1E300) does not leave
   // the deviations unscaled or scale them beyond the Doubles.
   const bool NextSlot = b.t1 > b.t0;
   const Integer z2 = NextSlot ? b.z0 : b.z0 + 1, t2 = NextSlot ? b.t0 + 1 : b.t0;
+  bool Scaled = false;
   for (Integer y = b.y0; y <= b.y1; ++y) {
     const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
     const Double* First = b.M->Row(y, b.z0, b.t0) + (b.x0 - 1);
@@ -350,82 +423,114 @@ constexpr Double kRescue = -1;
     for (std::size_t i = 0; i < w; ++i) {
       Shift[r + i] = First[i];
       Scale[r + i] = DeviationScale(std::max(std::fabs(First[i]), std::fabs(Second[i])));
+      Scaled = Scaled || Scale[r + i] != 1;
     }
   }
-  // The rescue's first pass (TSums<true> into Magnitude, G1, G2 below) is taken along with the
-  // one pass when the first group of planes already leaves many pixels to the rescue.
-  const Double Down = SumScale(b.N);
-  Double* Magnitude = b.Work + 3 * n;
-  Double* G1 = b.Work + 4 * n;  // first the plain sums
-  Double* G2 = b.Work + 5 * n;  // first the scaled sums
-  auto Fill = [n](Double* a) { std::fill(a, a + n, 0.0); };
-  Fill(b.Out);
-  Fill(Squares);
-  const TDeviations<false> Deviations{b.Out, Squares, Shift, Scale, nullptr};
-  const TSums<true> Sums{G1, G2, Magnitude, Down};
-  const Double Largest = std::numeric_limits<Double>::max();
-  // Whether the sums s and q of n values need the rescue: q is not finite, or so small that the
-  // squares lost their precision below the normal Doubles (a mean square below 4 times the least
-  // normal Double), other than that of a constant pixel, 0; not NaN (a value is NaN, or
-  // infinite and the first: no known spread).
-  auto NeedsRescue = [Largest](Double s, Double q, Double n) {
-    return !std::isnan(q) && !(q <= Largest && (q >= n * 0x1p-1020 || (q == 0 && s == 0)));
-  };
-  ForPlanes(b, Deviations, 0, kPlanesAtOnce);
-  const Int64 Planes = (b.z1 - b.z0 + Int64{1}) * (b.t1 - b.t0 + 1);
-  const auto FirstGroup = static_cast<Double>(std::min<Int64>(kPlanesAtOnce, Planes));
-  std::size_t Early = 0;
-  for (std::size_t i = 0; i < n; ++i) Early += NeedsRescue(b.Out[i], Squares[i], FirstGroup);
-  const bool Ready = Early * 64 > n;
-  if (Ready) {
-    Fill(Magnitude);
-    Fill(G1);
-    Fill(G2);
-    ForPlanes(b, Sums, 0, kPlanesAtOnce);
-    ForPlanes(b, TBoth<TDeviations<false>, TSums<true>>{Deviations, Sums}, kPlanesAtOnce);
-  } else {
-    ForPlanes(b, Deviations, kPlanesAtOnce);
+  std::fill(Sum, Sum + n, 0.0);
+  std::fill(Sq, Sq + n, 0.0);
+  std::fill(PrefixN, PrefixN + n, 0.0);
+  const Double Least = b.N * 0x1p-1020;
+  const Int64 Planes = PlanesOf(b);
+  for (Int64 p = 0; p < Planes; p += kPlanesAtOnce) {
+    unsigned Bad = 0;
+    if (Scaled)
+      ForPlanes(b, TGroupDeviations<true>{Sum, Sq, Shift, Scale, Least, &Bad}, p,
+                p + kPlanesAtOnce);
+    else
+      ForPlanes(b, TGroupDeviations<false>{Sum, Sq, Shift, Scale, Least, &Bad}, p,
+                p + kPlanesAtOnce);
+    if (Bad != 0) {
+      const Int64 End = std::min<Int64>(p + kPlanesAtOnce, Planes);
+      constexpr Int64 kFew = 64;
+      Double Few[kFew];
+      for (std::size_t i = 0; i < n; ++i) {
+        if (PrefixN[i] < 0 || NeedsRescue(Sum[i], Sq[i], Least) == 0) continue;
+        bool Finite = true;
+        ForPixelPlanes(b, i, p, End, [&](Double v) { Finite = Finite && std::isfinite(v); });
+        if (!Finite) {  // an infinity (or a NaN beside it): no spread
+          PrefixN[i] = -1;
+          continue;
+        }
+        // The moments of the run up to here, its values read again (all finite: an infinity
+        // before would have been rescued, a NaN would leave the sums NaN), with those before.
+        // A short run (the most: such pixels mostly show in their first values) is read once
+        // into Few, a long one each time GroupMoments passes over it.
+        const auto Start = static_cast<Int64>(PrefixN[i]);
+        const auto Count = static_cast<Double>(End - Start);
+        TMoments Run;
+        if (End - Start <= kFew) {
+          std::size_t k = 0;
+          ForPixelPlanes(b, i, Start, End, [&](Double v) { Few[k++] = v; });
+          Run = GroupMoments(Count, [&](auto Take) {
+            for (std::size_t j = 0; j < k; ++j) Take(Few[j]);
+          });
+        } else {
+          Run = GroupMoments(Count, [&](auto Take) { ForPixelPlanes(b, i, Start, End, Take); });
+        }
+        const TMoments m =
+            TMoments{PrefixN[i], PrefixMean[i], {PrefixM[i], static_cast<int>(PrefixE[i])}} + Run;
+        PrefixN[i] = m.n;
+        PrefixMean[i] = m.Mean;
+        PrefixM[i] = m.M2.m;
+        PrefixE[i] = m.M2.e;
+        // The run from the next group: deviations from the mean so far, in units of the spread
+        // so far (of the magnitude of the mean where all values were equal).
+        Shift[i] = m.Mean;
+        Scale[i] =
+            m.M2.m > 0 ? ScaleOfExponent((m.M2.e - std::ilogb(m.n)) / 2) : DeviationScale(m.Mean);
+        Scaled = Scaled || Scale[i] != 1;
+        Sum[i] = 0;
+        Sq[i] = 0;
+      }
+    }
   }
-  std::size_t Rescues = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Double s = b.Out[i], q = Squares[i];
-    if (NeedsRescue(s, q, b.N)) {
-      Squares[i] = kRescue;
-      ++Rescues;
-    } else if (std::isnan(q)) {
+    const Double s = Sum[i], q = Sq[i];
+    if (PrefixN[i] < 0 || std::isnan(q)) {
       b.Out[i] = std::numeric_limits<Double>::quiet_NaN();
-    } else {
+    } else if (PrefixN[i] == 0) {
       const Double m = s / b.N;
       b.Out[i] = std::sqrt(std::max(0.0, q / b.N - m * m)) / Scale[i];
+    } else {
+      const TMoments m =
+          TMoments{PrefixN[i], PrefixMean[i], {PrefixM[i], static_cast<int>(PrefixE[i])}} +
+          RunMoments(b.N - PrefixN[i], Shift[i], Scale[i], s, q);
+      // sqrt(M2 / N) = sqrt(m' / N) 2^(e' / 2) with an even e'; never above the largest Double,
+      // which no population deviation of finite values exceeds.
+      const bool Odd = (m.M2.e & 1) != 0;
+      const Double r = std::ldexp(std::sqrt((Odd ? 2 * m.M2.m : m.M2.m) / b.N), (m.M2.e - Odd) / 2);
+      b.Out[i] = std::min(r, std::numeric_limits<Double>::max());
     }
   }
-  if (Rescues == 0) return;
-  if (Rescues * 64 <= n) {  // a few: each on its own
-    for (std::size_t i = 0; i < n; ++i)
-      if (Squares[i] == kRescue) b.Out[i] = RescuePixel(b, i);
-    return;
+}
+
+[[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
+  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
+  const std::size_t n = w * static_cast<std::size_t>(b.y1 - b.y0 + 1);
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  switch (Op) {
+    // Maximum and minimum start from NaN, which the first number replaces (NaN values are
+    // passed over), so that a pixel with numbers gets the largest or smallest of them at every
+    // magnitude; a pixel without any gets the sentinel -+1.7E38.
+    case detail::lrMaximum:
+      std::fill(b.Out, b.Out + n, NaN);
+      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v > a || a != a ? v : a; }));
+      for (std::size_t i = 0; i < n; ++i)
+        if (std::isnan(b.Out[i])) b.Out[i] = -kMaxReal;
+      return;
+    case detail::lrMinimum:
+      std::fill(b.Out, b.Out + n, NaN);
+      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v < a || a != a ? v : a; }));
+      for (std::size_t i = 0; i < n; ++i)
+        if (std::isnan(b.Out[i])) b.Out[i] = kMaxReal;
+      return;
+    case detail::lrMean:
+      MeanOfBand(b, n);
+      return;
+    case detail::lrStdDev:
+      StdDevOfBand(b, n);
+      return;
   }
-  // Many: two passes over the band for all its pixels (the means and largest magnitudes, unless
-  // taken already, then the rescued deviations), of which those of the marked pixels are kept.
-  if (!Ready) {
-    Fill(Magnitude);
-    Fill(G1);
-    Fill(G2);
-    ForPlanes(b, Sums);
-  }
-  Double* Sum = b.Work + 6 * n;
-  Double* Sum2 = Scale;  // no longer needed
-  for (std::size_t i = 0; i < n; ++i) {
-    const TRescueScale g(Magnitude[i]);
-    Shift[i] = MeanOfSums(G1[i], G2[i], b.N, Down) * g.g1 * g.g2;
-    G1[i] = g.g1;
-    G2[i] = g.g2;
-  }
-  Fill(Sum);
-  Fill(Sum2);
-  ForPlanes(b, TDeviations<true>{Sum, Sum2, Shift, G1, G2});
-  for (std::size_t i = 0; i < n; ++i)
-    if (Squares[i] == kRescue) b.Out[i] = RescuedStdDev(Magnitude[i], Sum[i], Sum2[i], b.N);
 }
 
 // The band kernel for each instruction set (the same bits on each).

@@ -13,9 +13,9 @@ Double TMatrix::DistanceOfObjects(TDistMode Mode, Integer obj1, Integer obj2) co
     if (OnCalcDistance) OnCalcDistance(const_cast<TMatrix*>(this), obj1, obj2, Distance);
     return Distance;
   }
-  detail::TObjectDistance Sums;
-  for (Integer k = 1; k <= FNCol; ++k) Sums.Add(GetVal(k, obj1), GetVal(k, obj2));
-  return Sums.Result(Mode);
+  return detail::TObjectDistance::Measure(Mode, [&](auto&& Fn) {
+    for (Integer k = 1; k <= FNCol; ++k) Fn(GetVal(k, obj1), GetVal(k, obj2));
+  });
 }
 
 Integer TMatrix::CalcDistMat(TDistMode Mode, TMatrix* DMat) const {

@@ -7,6 +7,7 @@
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt {
 
@@ -46,9 +47,12 @@ Double TMatrix::Norm(TNormType nt) const {
       break;
     }
     case ntFrobenius:
-      for (Integer c = 1; c <= FNCol; ++c)
-        for (Integer r = 1; r <= FNRow; ++r) result += GetVal(c, r) * GetVal(c, r);
-      result = std::sqrt(result);
+      // In units of a power of two where the squares of tiny or huge cells would under- or
+      // overflow.
+      result = detail::EuclideanNorm([&](auto&& Take) {
+        for (Integer c = 1; c <= FNCol; ++c)
+          for (Integer r = 1; r <= FNRow; ++r) Take(GetVal(c, r));
+      });
       break;
   }
   return result;

@@ -88,6 +88,7 @@ namespace {
 // The product of the operands (A: nr x nk, B: nk x nc, both by columns) into C.
 void GemmInto(const TOperand& A, const TOperand& B, double* const* C) {
   detail::Gemm(detail::guSet, A.Rows(), B.Columns(), A.Columns(), A.Cols(), B.Cols(), C);
+  detail::RescueNonFiniteCells(A.Rows(), B.Columns(), A.Columns(), A.Cols(), B.Cols(), C);
 }
 
 }  // namespace
@@ -148,6 +149,11 @@ Boolean TMatrix::Multiply(const TVector* VecB, TVector* VecRes) const {
   TDoubleArray r(static_cast<std::size_t>(FNRow));
   detail::MatVec(r.size(), b.size(), detail::TColumnPointers<const double>(Mat).data(), b.data(),
                  r.data());
+  // Elements whose products overflowed with both signs: formed again in units.
+  for (std::size_t i = 0; i < r.size(); ++i)
+    r[i] = detail::RescueProductSum(r[i], [&](auto&& Fn) {
+      for (std::size_t k = 0; k < b.size(); ++k) Fn(Mat[k][i], b[k]);
+    });
   StoreVector(r, *VecRes);
   return true;
 }
@@ -159,6 +165,10 @@ Boolean TMatrix::TransposeAndMultiply(const TVector* VecB, TVector* VecRes) cons
   TDoubleArray r(static_cast<std::size_t>(FNCol));
   detail::MatTVec(r.size(), b.size(), detail::TColumnPointers<const double>(Mat).data(), b.data(),
                   r.data());
+  for (std::size_t j = 0; j < r.size(); ++j)
+    r[j] = detail::RescueProductSum(r[j], [&](auto&& Fn) {
+      for (std::size_t k = 0; k < b.size(); ++k) Fn(Mat[j][k], b[k]);
+    });
   StoreVector(r, *VecRes);
   return true;
 }

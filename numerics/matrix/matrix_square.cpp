@@ -27,6 +27,7 @@
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/detail/gemm_tile.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/matrix/worker_pool.h"
 #include "platform/rtl/kernels.h"
 
@@ -182,6 +183,26 @@ Boolean TMatrix::Square(TMatrix* MatRes, Double Norm, Integer NThreads) const {
   MatRes->Resize(FNCol, FNCol);
   for (std::size_t c = 0; c < S.n; ++c) S.Res[c] = MatRes->Mat[c].data();
 
+  // Cells whose products overflowed with both signs (columns beyond about 1E154) came out NaN:
+  // they are formed again with each column in units of a power of two near its largest
+  // magnitude, so that a cell beyond the Double range is an infinity of its sign.
+  const auto Rescue = [&] {
+    for (std::size_t i = 0; i < S.n; ++i)
+      for (std::size_t j = 0; j < S.n; ++j) {
+        Double& Cell = S.Res[j][i];
+        if (std::isfinite(Cell)) continue;
+        Double Bi = 0, Bj = 0;
+        for (std::size_t r = 0; r < S.m; ++r) {
+          Bi = std::max(Bi, std::fabs(S.Cols[i][r]));
+          Bj = std::max(Bj, std::fabs(S.Cols[j][r]));
+        }
+        if (!std::isfinite(Bi) || !std::isfinite(Bj)) continue;
+        const Double Ui = detail::PowerOfTwoScale(Bi), Uj = detail::PowerOfTwoScale(Bj);
+        Double Sum = 0;
+        for (std::size_t r = 0; r < S.m; ++r) Sum += (S.Cols[i][r] / Ui) * (S.Cols[j][r] / Uj);
+        Cell = Ui * (Uj * (Sum / Norm));
+      }
+  };
   NThreads = UsefulThreads(S.m, S.n, detail::RunnableWorkers(NThreads));
   if (NThreads == 1) {
     for (Integer c0 = 1; c0 <= FNCol; c0 += static_cast<Integer>(kSerialBlock)) {
@@ -196,6 +217,7 @@ Boolean TMatrix::Square(TMatrix* MatRes, Double Norm, Integer NThreads) const {
       if (Last >= c0) SquareColumns(S, c0, Last, Norm);
       if (Last < c1) return false;
     }
+    Rescue();
     return true;
   }
 
@@ -222,6 +244,7 @@ Boolean TMatrix::Square(TMatrix* MatRes, Double Norm, Integer NThreads) const {
         return AbortMathProc.load();
       });
   if (!Done) return false;
+  Rescue();
   if (const FeedBackProcType Proc = MathFeedBackProc.load()) Proc(ProcStat.load());
   return true;
 }

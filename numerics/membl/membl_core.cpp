@@ -5,6 +5,7 @@
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_membl.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/membl/membl_search.h"
 #include "platform/rtl/math.h"
 
@@ -76,12 +77,15 @@ void SelectNearest(const Double* d, Integer Rows, Integer Exclude, TTopList& Top
 Double StdDevOf(const TDoubleArray& d) {
   const std::size_t m = d.size();
   if (m < 3) return 0.0;
-  Double sum = 0.0;
-  for (Double v : d) sum += v;
-  const Double mean = sum / static_cast<Double>(m);
-  Double ss = 0.0;
-  for (Double v : d) ss += (v - mean) * (v - mean);
-  return std::sqrt(std::fabs(ss / static_cast<Double>(m - 1)));
+  const auto Values = [&](auto&& Fn) {
+    for (const Double v : d) Fn(v);
+  };
+  const Double mean = detail::PlainMeanOf(Values, static_cast<Double>(m));
+  // In units of a power of two where the squares of tiny or huge distances need one.
+  const detail::TScaledSquares q = detail::SumOfSquaredDeviations([&](auto Take) {
+    for (const Double v : d) Take(v - mean);
+  });
+  return detail::ScaledRoot(q, static_cast<Double>(m - 1));
 }
 
 }  // namespace
@@ -320,7 +324,11 @@ Integer TMemBasedLearner::ApplyModel(TDoubleArray& Sensor, Integer ExcludeObj, I
           const Double d1 = top.Dist[0];
           for (std::size_t i = 0; i < kz; ++i) {
             const Double di = top.Dist[i];
-            const Double w = sd > 0.0 ? std::exp((d1 - di) * (d1 + di) / (sd * sd)) : 1.0;
+            // sd^2 would under- or overflow for spreads beyond 2^-200 .. 2^200.
+            const bool Plain = sd >= 0x1p-200 && sd <= 0x1p200;
+            const Double e =
+                Plain ? (d1 - di) * (d1 + di) / (sd * sd) : ((d1 - di) / sd) * ((d1 + di) / sd);
+            const Double w = sd > 0.0 ? std::exp(e) : 1.0;
             sw += w;
             swy += w * y[i];
           }
@@ -328,7 +336,8 @@ Integer TMemBasedLearner::ApplyModel(TDoubleArray& Sensor, Integer ExcludeObj, I
           break;
         }
         case mblLMMajority: {
-          const Double sc = std::sqrt(FMeanVarRange->Elem(c, 2));
+          Double mc = 0, sc = 0;
+          detail::MBLColumnSpread(*ModelData, *FMeanVarRange, c, mc, sc);
           if (sc == 0.0) {
             est = ModelData->Elem(c, 1);
             break;
@@ -346,6 +355,16 @@ Integer TMemBasedLearner::ApplyModel(TDoubleArray& Sensor, Integer ExcludeObj, I
         }
         case mblLMRegress: {
           const Integer q = static_cast<Integer>(indepCols.size());
+          // The constant term's column holds 1, or, for independent values far from magnitude
+          // 1, a power of two near their largest magnitude (as MultiLinReg's own form does), so
+          // that the decomposition does not take the regressors or the constant for singular.
+          Double Big = 0;
+          for (Integer i = 1; i <= k; ++i)
+            for (Integer v = 1; v <= q; ++v)
+              Big = std::max(Big,
+                             std::fabs(ModelData->Elem(indepCols[static_cast<std::size_t>(v - 1)],
+                                                       top.Obj[static_cast<std::size_t>(i - 1)])));
+          const Double One = Big >= 0x1p-20 && Big <= 0x1p20 ? 1.0 : detail::PowerOfTwoScale(Big);
           TMatrix x;
           x.Resize(q + 1, k);
           TVector yv;
@@ -356,12 +375,12 @@ Integer TMemBasedLearner::ApplyModel(TDoubleArray& Sensor, Integer ExcludeObj, I
             const Integer obj = top.Obj[static_cast<std::size_t>(i - 1)];
             for (Integer v = 1; v <= q; ++v)
               x.SetVal(v, i, ModelData->Elem(indepCols[static_cast<std::size_t>(v - 1)], obj));
-            x.SetVal(q + 1, i, 1.0);
+            x.SetVal(q + 1, i, One);
             yv.SetVal(i, y[static_cast<std::size_t>(i - 1)]);
           }
           Boolean failed = false;
           if (MultiLinReg(&x, &yv, &coeff, nullptr, failed)) {
-            est = coeff.GetVal(q + 1);
+            est = coeff.GetVal(q + 1) * One;
             for (Integer v = 1; v <= q; ++v)
               est +=
                   Sensor[static_cast<std::size_t>(indepCols[static_cast<std::size_t>(v - 1)] - 1)] *

@@ -1,8 +1,11 @@
 #include "numerics/membl/membl_search.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
+#include "numerics/detail/stable_sums.h"
 #include "platform/rtl/kernels.h"
 
 #if KYT_KERNELS_X86
@@ -35,7 +38,7 @@ bool FactorCovariance(TMBLSearch& S, const TDataTable& T) {
   std::vector<Double> x(pz * nz);  // column-major: x[i * n + r]
   for (std::size_t i = 0; i < pz; ++i)
     for (Integer r = 1; r <= n; ++r)
-      x[i * nz + static_cast<std::size_t>(r - 1)] = T.Elem(S.Indep[i], r);
+      x[i * nz + static_cast<std::size_t>(r - 1)] = T.Elem(S.Indep[i], r) / S.Unit;
   S.Shift.assign(pz, 0.0);
   for (std::size_t i = 0; i < pz; ++i) {
     Double sum = 0.0;
@@ -180,25 +183,46 @@ void MBLBuildTransform(TMBLSearch& S, const TDataTable& T, const TMatrix& MeanVa
   S.Scale.assign(pz, 0.0);
   S.Chol.clear();
   S.Singular = false;
+  // Tiny or huge data: the unscaled and the whitening transform work in a unit in which the
+  // squares of the values and of their differences keep their digits.
+  Double Big = 0.0;
+  for (const Integer c : S.Indep)
+    for (Integer r = 1; r <= T.NrOfRows(); ++r) Big = std::max(Big, std::fabs(T.Elem(c, r)));
+  S.Unit = Scaling == mblStandardized && !IsMahalanobis(Dist) ? 1.0 : DistanceUnit(Big);
   if (IsMahalanobis(Dist)) {
     S.Singular = !FactorCovariance(S, T);
   } else if (Scaling == mblStandardized) {
-    for (std::size_t i = 0; i < pz; ++i) {
-      S.Shift[i] = MeanVar.Elem(S.Indep[i], 1);
-      S.Scale[i] = std::sqrt(MeanVar.Elem(S.Indep[i], 2));
-    }
+    for (std::size_t i = 0; i < pz; ++i)
+      MBLColumnSpread(T, MeanVar, S.Indep[i], S.Shift[i], S.Scale[i]);
   }
   S.HasCopy = false;
   S.Data.clear();
   S.Data.shrink_to_fit();
 }
 
+void MBLColumnSpread(const TDataTable& T, const TMatrix& MeanVar, Integer Col, Double& Mean,
+                     Double& StdDev) {
+  Mean = MeanVar.Elem(Col, 1);
+  const Double Variance = MeanVar.Elem(Col, 2);
+  StdDev = std::sqrt(Variance);
+  if (Variance >= std::numeric_limits<Double>::min() &&
+      Variance <= std::numeric_limits<Double>::max())
+    return;
+  // A variance beyond the Double range (or below its normal numbers): the standard deviation
+  // formed directly, in units of a power of two near the largest deviation.
+  const Integer n = T.NrOfRows();
+  const TScaledSquares q = SumOfSquaredDeviations([&](auto Take) {
+    for (Integer r = 1; r <= n; ++r) Take(T.Elem(Col, r) - Mean);
+  });
+  StdDev = ScaledRoot(q, n - 1);
+}
+
 void MBLTransform(const TMBLSearch& S, const Double* x, Double* z) {
   const std::size_t pz = S.Indep.size();
   if (IsMahalanobis(S.Dist)) {
-    // Forward substitution L z = x - mean.
+    // Forward substitution L z = x - mean (in the unit of the search data).
     for (std::size_t i = 0; i < pz; ++i) {
-      Double s = x[i] - S.Shift[i];
+      Double s = x[i] / S.Unit - S.Shift[i];
       for (std::size_t k = 0; k < i; ++k) s -= S.Chol[i * pz + k] * z[k];
       z[i] = s / S.Chol[i * pz + i];
     }
@@ -206,7 +230,7 @@ void MBLTransform(const TMBLSearch& S, const Double* x, Double* z) {
     for (std::size_t i = 0; i < pz; ++i)
       z[i] = S.Scale[i] != 0.0 ? (x[i] - S.Shift[i]) / S.Scale[i] : x[i] - S.Shift[i];
   } else {
-    for (std::size_t i = 0; i < pz; ++i) z[i] = x[i];
+    for (std::size_t i = 0; i < pz; ++i) z[i] = x[i] / S.Unit;
   }
 }
 
@@ -220,10 +244,10 @@ Double MBLDistance(const TMBLSearch& S, const Double* za, const Double* zb) {
         const Double d = za[i] - zb[i];
         sum += d * d;
       }
-      return std::sqrt(sum);
+      return S.Dist == mblDistEuclid ? std::sqrt(sum) * S.Unit : std::sqrt(sum);
     case mblDistManhattan:
       for (std::size_t i = 0; i < pz; ++i) sum += std::fabs(za[i] - zb[i]);
-      return sum;
+      return sum * S.Unit;
   }
   return 0.0;
 }
@@ -260,12 +284,17 @@ void MBLDistancesToAll(const TMBLSearch& S, const Double* z, Double* Out) {
     case mblDistEuclid:
     case mblDistMahalanobis:
       Distances(S.Data.data(), S.Tiles, S.P(), z, false, Out);
-      return;
+      break;
     case mblDistManhattan:
       Distances(S.Data.data(), S.Tiles, S.P(), z, true, Out);
+      break;
+    default:
+      for (std::size_t j = 0; j < n; ++j) Out[j] = 0.0;
       return;
   }
-  for (std::size_t j = 0; j < n; ++j) Out[j] = 0.0;
+  // Unscaled distances of data taken in a unit: back in the data's unit, as MBLDistance.
+  if (S.Unit != 1.0 && S.Dist != mblDistMahalanobis)
+    for (std::size_t j = 0; j < n; ++j) Out[j] = Out[j] * S.Unit;
 }
 
 }  // namespace kyt::detail

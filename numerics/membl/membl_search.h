@@ -35,6 +35,10 @@ struct TMBLSearch {
   std::vector<Double> Scale;
   std::vector<Double> Chol;
   bool Singular = false;  // Mahalanobis only: the covariance has no usable factor
+  // The unit of the unscaled and Mahalanobis transforms (DistanceUnit of the independent
+  // columns' largest magnitude): the values are divided by it, and unscaled distances
+  // multiplied back, so that tiny or huge data keep their distances.
+  Double Unit = 1.0;
 
   // ---- the model copy ----
   bool HasCopy = false;
@@ -55,6 +59,12 @@ void MBLBuildTransform(TMBLSearch& S, const TDataTable& T, const TMatrix& MeanVa
                        TMBLDistMode Dist, TMBLScalingMode Scaling);
 // Rebuilds the model copy of S (after its transform).
 void MBLBuildCopy(TMBLSearch& S, const TDataTable& T);
+
+// Mean and standard deviation of column Col from the column statistics MeanVar (mean in row 1,
+// variance in row 2); where the variance left the Double range, the deviation formed directly
+// from the column, so that it is finite for all finite data.
+void MBLColumnSpread(const TDataTable& T, const TMatrix& MeanVar, Integer Col, Double& Mean,
+                     Double& StdDev);
 
 // z := the transform of x (P values, the independent columns in order).
 void MBLTransform(const TMBLSearch& S, const Double* x, Double* z);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "numerics/KYT_openarrays.h"
@@ -80,6 +81,10 @@ Integer MultiplyMatrices(const std::vector<std::vector<TA>>& Data1,
   detail::Gemm(detail::guSet, nr, nc, nk, detail::TColumnPointers<const TA>(Data1).data(),
                detail::TColumnPointers<const TB>(Data2).data(),
                detail::TColumnPointers<TC>(Out).data());
+  if constexpr (std::is_same_v<TC, Double>)
+    detail::RescueNonFiniteCells(nr, nc, nk, detail::TColumnPointers<const TA>(Data1).data(),
+                                 detail::TColumnPointers<const TB>(Data2).data(),
+                                 detail::TColumnPointers<TC>(Out).data());
   if (!InPlace) Product = std::move(Result);
   return 0;
 }
@@ -390,6 +395,13 @@ Integer EigenDecomposition(const TDouble2DArray& Data, Boolean EigFlag, TDouble2
     for (std::size_t r = c + 1; r < n; ++r)
       if (std::fabs(Data[c][r] - Data[r][c]) > 1e-12 * Big) return -3;
   auto a = RowMajor(Data, n);
+  // The sweeps compare sums of squares of the elements: for a matrix whose largest magnitude
+  // lies outside 2^-250 .. 2^250 those would under- or overflow, so it is taken in units of a
+  // power of two near it (exact: the same eigenvectors, the eigenvalues scaled back).
+  const Double Unit = detail::DistanceUnit(Big);
+  if (Unit != 1.0)
+    for (auto& Row : a)
+      for (Double& x : Row) x = x / Unit;
   std::vector<TDoubleArray> V(n, TDoubleArray(n, 0.0));
   for (std::size_t i = 0; i < n; ++i) V[i][i] = 1.0;
   if (!JacobiSweeps(a, V)) return -4;
@@ -403,7 +415,7 @@ Integer EigenDecomposition(const TDouble2DArray& Data, Boolean EigFlag, TDouble2
   if (EigFlag) Vecs.assign(n, TDoubleArray(n));
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t j = Order[i];
-    Vals[i] = a[j][j];
+    Vals[i] = a[j][j] * Unit;  // ordered in the unit, where none has under- or overflowed
     if (!EigFlag) continue;
     std::size_t Lead = 0;
     for (std::size_t r = 1; r < n; ++r)
@@ -449,9 +461,13 @@ Integer PermuteArray(const TDouble2DArray& Data, const TInt2DArray& P, TApplyCol
 Integer VectorDotProduct(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& DotProd) {
   if (Data1.empty() || Data2.empty()) return -1;
   if (Data1.size() != Data2.size()) return -2;
+  const auto Pairs = [&](auto&& Fn) {
+    for (std::size_t i = 0; i < Data1.size(); ++i) Fn(Data1[i], Data2[i]);
+  };
   Double Sum = 0.0;
-  for (std::size_t i = 0; i < Data1.size(); ++i) Sum += Data1[i] * Data2[i];
-  DotProd = Sum;
+  Pairs([&](Double x, Double y) { Sum += x * y; });
+  // Products beyond the Double range of both signs give NaN: formed again in units.
+  DotProd = detail::RescueProductSum(Sum, Pairs);
   return 0;
 }
 Integer VectorDotProduct(const TIntArray& Data1, const TIntArray& Data2, Integer& DotProd) {
@@ -478,9 +494,20 @@ Integer CrossProduct(const std::vector<T>& a, const std::vector<T>& b, std::vect
 
 Integer VectorCrossProduct(const TDoubleArray& Data1, const TDoubleArray& Data2,
                            TDoubleArray& CrossProd) {
-  return CrossProduct(
+  const Integer Status = CrossProduct(
       Data1, Data2, CrossProd, [](Double x, Double y) { return x - y; },
       [](Double x, Double y) { return x * y; });
+  if (Status != 0) return Status;
+  // A component whose products overflowed with both signs (NaN): formed again in units, an
+  // infinity of its sign where it lies beyond the Double range.
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t i = (k + 1) % 3, j = (k + 2) % 3;
+    CrossProd[k] = detail::RescueProductSum(CrossProd[k], [&](auto&& Fn) {
+      Fn(Data1[i], Data2[j]);
+      Fn(-Data1[j], Data2[i]);
+    });
+  }
+  return 0;
 }
 Integer VectorCrossProduct(const TIntArray& Data1, const TIntArray& Data2, TIntArray& CrossProd) {
   return CrossProduct(Data1, Data2, CrossProd, detail::WrapSub, detail::WrapMul);

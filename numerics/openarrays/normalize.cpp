@@ -1,9 +1,11 @@
 // Data matrices (variables in columns, observations in rows): normalization, centring,
 // correlation, break points of a series, object distances and the hat matrix.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/container_stats.h"
 #include "numerics/detail/object_distance.h"
 #include "numerics/detail/openarrays_shape.h"
 
@@ -31,13 +33,15 @@ Integer NormalizeLines(TDouble2DArray& Data, bool ByColumns) {
   };
   Integer Status = 0;
   for (std::size_t l = 0; l < Lines; ++l) {
-    Double s = 0.0;
-    for (std::size_t i = 0; i < Len; ++i) s += Cell(l, i) * Cell(l, i);
-    if (s == 0.0) {
+    // The length in units of a power of two where the squares of tiny or huge cells would
+    // under- or overflow.
+    const Double Root = detail::EuclideanNorm([&](auto&& Take) {
+      for (std::size_t i = 0; i < Len; ++i) Take(Cell(l, i));
+    });
+    if (Root == 0.0) {
       Status = -1;
       continue;
     }
-    const Double Root = std::sqrt(s);
     for (std::size_t i = 0; i < Len; ++i) Cell(l, i) /= Root;
   }
   return Status;
@@ -54,9 +58,11 @@ void MeanCenterLines(TDouble2DArray& Data, TDoubleArray& Means, bool ByColumns) 
   TDoubleArray M(Lines, std::numeric_limits<Double>::quiet_NaN());
   if (Len > 0) {
     for (std::size_t l = 0; l < Lines; ++l) {
-      Double s = 0.0;
-      for (std::size_t i = 0; i < Len; ++i) s += Cell(l, i);
-      M[l] = s / static_cast<Double>(Len);
+      M[l] = detail::PlainMeanOf(
+          [&](auto&& Take) {
+            for (std::size_t i = 0; i < Len; ++i) Take(Cell(l, i));
+          },
+          static_cast<Double>(Len));
       for (std::size_t i = 0; i < Len; ++i) Cell(l, i) -= M[l];
     }
   }
@@ -85,20 +91,13 @@ Double PearsonCorrCoeffColsOfArray(const TDouble2DArray& Data, Integer Col1, Int
   if (!detail::InsideDim(Col1, Shape[0]) || !detail::InsideDim(Col2, Shape[0])) return 0.0;
   const TDoubleArray& x = Data[static_cast<std::size_t>(Col1)];
   const TDoubleArray& y = Data[static_cast<std::size_t>(Col2)];
-  const std::size_t n = x.size();
-  Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    Sx += x[i];
-    Sy += y[i];
-    Sxx += x[i] * x[i];
-    Syy += y[i] * y[i];
-    Sxy += x[i] * y[i];
-  }
-  if (n < 3 || !(Sxx > 0) || !(Syy > 0)) return 0.0;
-  const Double dn = static_cast<Double>(n);
-  const Double vx = Sxx - Sx * Sx / dn, vy = Syy - Sy * Sy / dn;
-  if (vx == 0.0 || vy == 0.0) return 0.0;
-  return (Sxy - Sx * Sy / dn) / std::sqrt(std::fabs(vx * vy));
+  if (x.size() < 3) return 0.0;
+  // From the deviations about the means, in units of powers of two where tiny or huge data
+  // need them (a one-pass form loses every digit to an offset, and its squares under- or
+  // overflow).
+  return detail::PearsonOf([&](auto&& Fn) {
+    for (std::size_t i = 0; i < x.size(); ++i) Fn(x[i], y[i]);
+  });
 }
 
 namespace {
@@ -146,12 +145,12 @@ Integer DistanceOfObjects(const TDouble2DArray& Data, TDistMode Mode, Integer ob
   if (LowCol > HighCol) Status = -4;
   if (Status != 0) return Status;
   if (Levels == TLevels::Ragged) return -3;
-  detail::TObjectDistance Sums;
-  for (Integer f = LowCol; f <= HighCol; ++f) {
-    const TDoubleArray& Col = Data[static_cast<std::size_t>(f)];
-    Sums.Add(Col[static_cast<std::size_t>(obj1)], Col[static_cast<std::size_t>(obj2)]);
-  }
-  Dist = Sums.Result(Mode);
+  Dist = detail::TObjectDistance::Measure(Mode, [&](auto&& Fn) {
+    for (Integer f = LowCol; f <= HighCol; ++f) {
+      const TDoubleArray& Col = Data[static_cast<std::size_t>(f)];
+      Fn(Col[static_cast<std::size_t>(obj1)], Col[static_cast<std::size_t>(obj2)]);
+    }
+  });
   return 0;
 }
 
@@ -159,6 +158,17 @@ Integer CalcHatMatrix(const TDouble2DArray& Data, TDouble2DArray& HatMat) {
   TDouble2DArray X;
   Integer Status = CloneArray(Data, X);
   if (Status != 0) return Status;
+  // H does not depend on the unit of X, while X^T X carries its square: for data whose largest
+  // magnitude lies outside 2^-250 .. 2^250 that would under- or overflow, so X is taken in units
+  // of a power of two near it (exact).
+  Double Big = 0;
+  for (const TDoubleArray& Col : X)
+    for (const Double v : Col) Big = std::max(Big, std::fabs(v));
+  if (Big > 0 && std::isfinite(Big) && (Big < 0x1p-250 || Big > 0x1p250)) {
+    const Double Unit = detail::PowerOfTwoScale(Big);
+    for (TDoubleArray& Col : X)
+      for (Double& v : Col) v = v / Unit;
+  }
   TDouble2DArray Xt = X;
   TransposeArray(Xt);
   TDouble2DArray XtX;

@@ -40,13 +40,16 @@ Double MeanAbsDevOf(const std::vector<T>& Data, Integer NumData, Double& Mean) {
   const std::size_t n = NumData <= 0 ? 0 : std::min(Data.size(), static_cast<std::size_t>(NumData));
   Mean = 0.0;
   if (n == 0) return 0.0;
-  Double Sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) Sum += static_cast<Double>(Data[i]);
-  const Double m = Sum / static_cast<Double>(n);
-  Double Dev = 0.0;
-  for (std::size_t i = 0; i < n; ++i) Dev += std::fabs(static_cast<Double>(Data[i]) - m);
+  const auto Values = [&](auto&& Fn) {
+    for (std::size_t i = 0; i < n; ++i) Fn(static_cast<Double>(Data[i]));
+  };
+  const auto dn = static_cast<Double>(n);
+  // Plain sums in order; where one overflows while the values are finite (values near the top
+  // of the Double range), in units of a power of two.
+  const Double m = detail::PlainMeanOf(Values, dn);
   Mean = m;
-  return Dev / static_cast<Double>(n);
+  return detail::PlainMeanOf([&](auto&& Fn) { Values([&](Double x) { Fn(std::fabs(x - m)); }); },
+                             dn);
 }
 
 // The percentile Prob (percent, clamped to 0..100) of sorted values by the (n - 1) p rule.
@@ -66,8 +69,8 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
                 Double& Param2) {
   const Integer Status = WindowStatus(Data, Box);
   if (Status != 0) return Status;
-  std::vector<Double> Cells;
-  detail::ForEachCellInBox(Data, Box, [&](Double x, const auto&) { Cells.push_back(x); });
+  // The cells are read where they lie; only the percentiles sort a copy.
+  const auto Cells = detail::BoxValues(Data, Box);
   Double P1 = 0.0, P2 = 1.0;
   bool UseSquash = false;
   switch (Mode) {
@@ -85,29 +88,39 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     }
     case sctConstSum:
       P2 = 0.0;
-      for (Double x : Cells) P2 += x;
+      Cells([&](Double x) { P2 += x; });
       break;
-    case sctConstSquaredSum:
-      P2 = 0.0;
-      for (Double x : Cells) P2 += x * x;
-      P2 = std::sqrt(P2);
+    case sctConstSquaredSum: {
+      // The root of the sum of squares, in units of a power of two where the squares of tiny
+      // or huge cells would under- or overflow.
+      const detail::TScaledSquares q =
+          detail::SumOfSquaredDeviations([&](auto Take) { Cells(Take); });
+      P2 = detail::ScaledRoot(q, 1.0);
       break;
+    }
     case sctMaxAbs:
       P2 = 0.0;
-      for (Double x : Cells) P2 = std::max(P2, std::fabs(x));
+      Cells([&](Double x) { P2 = std::max(P2, std::fabs(x)); });
       break;
     case sctRange: {
-      Double Lo = Cells[0], Hi = Cells[0];
-      for (Double x : Cells) {
+      bool First = true;
+      Double Lo = 0.0, Hi = 0.0;
+      Cells([&](Double x) {
+        if (First) {
+          Lo = Hi = x;
+          First = false;
+        }
         if (x < Lo) Lo = x;
         if (x > Hi) Hi = x;
-      }
+      });
       P1 = Lo;
       P2 = Hi - Lo;
       break;
     }
     case sctQNormalize: {
-      std::vector<Double> Sorted = Cells;
+      std::vector<Double> Sorted;
+      Sorted.reserve(static_cast<std::size_t>(detail::BoxCellCount(Box)));
+      Cells([&](Double x) { Sorted.push_back(x); });
       std::sort(Sorted.begin(), Sorted.end());
       const Double q = PercentileOfSorted(Sorted, Param1);
       P1 = PercentileOfSorted(Sorted, 50.0);
@@ -122,9 +135,14 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
   Param1 = P1;
   Param2 = P2;
   if (P2 == 0.0 || !std::isfinite(P2)) return 0;
-  detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) {
-    x = UseSquash ? Squash(x, P1, 1.0 / P2, 1.0) : (x - P1) / P2;
-  });
+  // One loop per form, so that the plain one runs without a test per cell.
+  if (UseSquash) {
+    const Double Slope = 1.0 / P2;
+    detail::ForEachCellInBox(Data, Box,
+                             [&](Double& x, const auto&) { x = Squash(x, P1, Slope, 1.0); });
+  } else {
+    detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
+  }
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/detail/stable_sums.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/random.h"
@@ -86,6 +87,7 @@ Boolean TCrossValidator::Execute() {
   Integer tested = 0;
 
   FPress.assign(std::size_t(ny), 0.0);
+  FErrors.assign(std::size_t(ny), TDoubleArray());
   for (TIntArray* v : {&FTPCnt, &FFPCnt, &FTNCnt, &FFNCnt}) v->assign(std::size_t(ny), 0);
   Boolean Abort = false;
   FIsRunning = true;
@@ -133,6 +135,7 @@ Boolean TCrossValidator::Execute() {
           const Double y = Y.Elem(c, o);
           const Double d = Response[i] - y;
           FPress[i] += d * d;
+          FErrors[i].push_back(d);
           // A response equal to its threshold counts as an error in both classes.
           if (y == 1.0) {
             ++(Response[i] > Thresh[i] ? FTPCnt : FFNCnt)[i];
@@ -164,7 +167,14 @@ Double TCrossValidator::RMSEP(Integer ix) const {
   if (ix < 1 || ix > Integer(FPress.size())) return 0.0;
   const Double press = FPress[std::size_t(ix - 1)];
   if (press < 0 || !FXMat) return -1.0;
-  return std::sqrt(press / FXMat->NrOfRows());
+  if (detail::SquaresInRange(press)) return std::sqrt(press / FXMat->NrOfRows());
+  // Prediction errors whose squares under- or overflow (responses far below 1E-154 or above
+  // 1E154): their root mean square in units of a power of two near the largest.
+  const TDoubleArray& e = FErrors[std::size_t(ix - 1)];
+  const detail::TScaledSquares q = detail::SumOfSquaredDeviations([&](auto Take) {
+    for (const Double d : e) Take(d);
+  });
+  return detail::ScaledRoot(q, FXMat->NrOfRows());
 }
 
 Boolean TCrossValidator::Counts(Integer ix, Integer& tp, Integer& fp, Integer& tn,

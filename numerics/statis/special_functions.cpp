@@ -176,9 +176,18 @@ Double LnGamma(Double x) {
   if (std::isinf(x)) return x;  // the series would form infinity minus infinity
   static constexpr Double kCoeff[6] = {76.18009173,  -86.50532033,  24.01409822,
                                        -1.231739516, 0.00120858003, -5.36382e-06};
+  constexpr Double kRoot2Pi = 2.5066282746310007;
+  // Below 1E-300 the first term kCoeff[0] / x of the series overflows (and with it the result,
+  // whose true value is about -ln x, 690 .. 745): the series is formed times x, and ln x taken
+  // off after the logarithm.
+  if (x < 1e-300) {
+    Double serx = x + kCoeff[0];
+    for (int j = 1; j < 6; ++j) serx += kCoeff[j] * x / (x + j);
+    return (x - 0.5) * std::log(x + 4.5) - (x + 4.5) + std::log(kRoot2Pi * serx) - std::log(x);
+  }
   Double ser = 1;
   for (int j = 0; j < 6; ++j) ser += kCoeff[j] / (x + j);
-  return (x - 0.5) * std::log(x + 4.5) - (x + 4.5) + std::log(2.5066282746310007 * ser);
+  return (x - 0.5) * std::log(x + 4.5) - (x + 4.5) + std::log(kRoot2Pi * ser);
 }
 
 Double IncompleteGamma(Double x, Double a) {

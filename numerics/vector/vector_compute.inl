@@ -19,6 +19,12 @@ T TVectorBase<T>::DotProduct(const TVectorBase* OtherVec) const {
   T s{};
   for (std::size_t i = 0; i < FVec.size(); ++i)
     s = detail::CellAdd(s, detail::CellMul(FVec[i], OtherVec->FVec[i]));
+  if constexpr (std::is_floating_point_v<T>) {
+    // Products beyond the Double range of both signs give NaN: formed again in units.
+    s = detail::RescueProductSum(s, [&](auto&& Fn) {
+      for (std::size_t i = 0; i < FVec.size(); ++i) Fn(FVec[i], OtherVec->FVec[i]);
+    });
+  }
   return s;
 }
 
@@ -27,12 +33,12 @@ Double TVectorBase<T>::EuclideanDistance(const TVectorBase* OtherVec) const {
   if (OtherVec == nullptr) return 0.0;
   if (OtherVec->FNElem != FNElem)
     throw EKYTVectorError(u"EuclideanDistance: dimensions of vectors do not match");
-  Double s = 0.0;
-  for (std::size_t i = 0; i < FVec.size(); ++i) {
-    const Double d = static_cast<Double>(FVec[i]) - static_cast<Double>(OtherVec->FVec[i]);
-    s += d * d;
-  }
-  return std::sqrt(s);
+  // In units of a power of two where the squares of tiny or huge differences would under- or
+  // overflow.
+  return detail::EuclideanNorm([&](auto&& Take) {
+    for (std::size_t i = 0; i < FVec.size(); ++i)
+      Take(static_cast<Double>(FVec[i]) - static_cast<Double>(OtherVec->FVec[i]));
+  });
 }
 
 template <class T>
@@ -74,9 +80,9 @@ void TVectorBase<T>::AbsVal() {
 
 template <class T>
 Double TVectorBase<T>::CalcVecLeng() const {
-  Double s = 0.0;
-  for (const T x : FVec) s += static_cast<Double>(x) * static_cast<Double>(x);
-  return std::sqrt(s);
+  return detail::EuclideanNorm([&](auto&& Take) {
+    for (const T x : FVec) Take(static_cast<Double>(x));
+  });
 }
 
 template <class T>

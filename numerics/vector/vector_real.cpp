@@ -142,17 +142,27 @@ Double TVector::Correlate(const TVector* OtherVec, Integer ElemShift) const {
   const Int64 lo = std::max<Int64>(1, Int64{ElemShift} + 1);
   const Int64 hi = std::min<Int64>(FNElem, Int64{OtherVec->NrOfElem()} + ElemShift);
   if (hi <= lo) return 0.0;
+  const auto Pairs = [&](auto&& Fn) {
+    for (Int64 i = lo; i <= hi; ++i)
+      Fn(GetVal(static_cast<Integer>(i)), OtherVec->GetVal(static_cast<Integer>(i - ElemShift)));
+  };
   Double s = 0.0;
-  for (Int64 i = lo; i <= hi; ++i)
-    s += GetVal(static_cast<Integer>(i)) * OtherVec->GetVal(static_cast<Integer>(i - ElemShift));
-  return s;
+  Pairs([&](Double x, Double y) { s += x * y; });
+  // Products beyond the Double range of both signs give NaN: formed again in units.
+  return detail::RescueProductSum(s, Pairs);
 }
 
 void TVector::SetVecLeng(Double value) {
   const Double L = CalcVecLeng();
   if (!(L > 0.0)) return;
   const Double Factor = value / L;
-  for (Double& x : FVec) x *= Factor;
+  if (std::fabs(Factor) >= 0x1p-900 && std::fabs(Factor) <= 0x1p900) {
+    for (Double& x : FVec) x *= Factor;
+  } else {
+    // A length far from the present one (tiny or huge data): each element divided by the
+    // present length first, so that the factor neither under- nor overflows.
+    for (Double& x : FVec) x = value * (x / L);
+  }
   Changed();
 }
 

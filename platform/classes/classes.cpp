@@ -64,6 +64,19 @@ void TComponent::DestroyComponents() {
   }
 }
 
+TFreeWatch::TFreeWatch(TComponent* Watched) : FWatched(Watched) {
+  if (Watched != nullptr) Watched->FreeNotification(this);
+}
+
+TFreeWatch::~TFreeWatch() {
+  if (FWatched != nullptr) FWatched->RemoveFreeNotification(this);
+}
+
+void TFreeWatch::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+  TComponent::Notification(AComponent, Operation);
+}
+
 void TComponent::SetName(const String& NewName) {
   if (NewName == FName) return;
   if (!NewName.empty() && !IsIdent(NewName)) {

@@ -139,4 +139,23 @@ class TComponent : public TPersistent {
   TComponentState FComponentState;
 };
 
+// Tells whether a component has been deleted since the watch began (through the component's
+// free notification): for code that waits, in a nested message loop, while what it works on
+// may go. Watching nothing (nullptr) is watching a component already gone.
+class TFreeWatch : public TComponent {
+ public:
+  KYT_CLASSNAME(TFreeWatch)
+  explicit TFreeWatch(TComponent* Watched);
+  ~TFreeWatch() override;
+  TFreeWatch(const TFreeWatch&) = delete;
+  TFreeWatch& operator=(const TFreeWatch&) = delete;
+  bool Freed() const { return FWatched == nullptr; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TComponent* FWatched;
+};
+
 }  // namespace kyt

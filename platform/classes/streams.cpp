@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,9 @@
 namespace kyt {
 
 std::string NativeFileName(StringView FileName) {
+  // The system reads a name up to its first NUL: a name holding one would act on the file its
+  // first part names.
+  if (FileName.find(u'\0') != StringView::npos) return std::string();
   String s(FileName);
   std::replace(s.begin(), s.end(), u'\\', u'/');
   return StringToUtf8(s);
@@ -29,6 +33,44 @@ String OsReason(int err) {
 
 [[noreturn]] void InvalidPosition() {
   throw EStreamError("Invalid stream position");
+}
+
+// Position + Offset, refused (EStreamError) when it leaves the range of Int64 or lies before
+// the start.
+Int64 OffsetPosition(Int64 Position, Int64 Offset) {
+  Int64 p;
+  if (__builtin_add_overflow(Position, Offset, &p) || p < 0) InvalidPosition();
+  return p;
+}
+
+// The most bytes a memory stream can hold: the machine's memory and swap (the bytes of a memory
+// stream are all written, so each needs memory of its own). A larger size is refused before
+// anything is allocated.
+Int64 MemoryStreamLimit() {
+  static const Int64 limit = [] {
+    struct sysinfo si {};
+    if (::sysinfo(&si) != 0) return std::numeric_limits<Int64>::max();
+    const UInt64 total = (static_cast<UInt64>(si.totalram) + si.totalswap) * si.mem_unit;
+    return static_cast<Int64>(std::min<UInt64>(total, std::numeric_limits<Int64>::max()));
+  }();
+  return limit;
+}
+
+// Grows Data to NewSize bytes (new ones zero) unless it is that large already; false, with
+// Data as it was, when the memory cannot hold them.
+bool GrowTo(std::vector<Byte>& Data, Int64 NewSize) {
+  if (NewSize <= static_cast<Int64>(Data.size())) return true;
+  if (NewSize > MemoryStreamLimit()) return false;
+  try {
+    Data.resize(static_cast<std::size_t>(NewSize));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+[[noreturn]] void OutOfMemory() {
+  throw EStreamError("Out of memory while expanding memory stream");
 }
 
 thread_local const detail::TFileReadFault* ReadFault = nullptr;
@@ -90,6 +132,7 @@ Int64 TStream::Size() {
 }
 
 Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
+  if (Count < 0) throw EReadError("Stream read error");
   if (Count == 0) {
     Source->SetPosition(0);
     Count = Source->Size();
@@ -145,11 +188,57 @@ TFileStream::~TFileStream() {
   if (FHandle >= 0) ::close(FHandle);
 }
 
+namespace {
+constexpr std::size_t kReadAhead = 65536;
+}  // namespace
+
+void TFileStream::DropBuffer() {
+  if (FBufPos != FBufEnd)
+    ::lseek(FHandle, static_cast<off_t>(FBufAt + static_cast<Int64>(FBufPos)), SEEK_SET);
+  FBufPos = FBufEnd = 0;
+}
+
+bool TFileStream::ReadAhead() {
+  if (FBufEnd == 0) {
+    const off_t at = ::lseek(FHandle, 0, SEEK_CUR);
+    if (at < 0) return false;
+    FBufAt = static_cast<Int64>(at);
+  } else if (FBufPos > 0) {
+    std::memmove(FBuf.data(), FBuf.data() + FBufPos, FBufEnd - FBufPos);
+    FBufAt += static_cast<Int64>(FBufPos);
+    FBufEnd -= FBufPos;
+    FBufPos = 0;
+  }
+  if (FBuf.size() < kReadAhead) FBuf.resize(kReadAhead);
+  if (FBufEnd == FBuf.size()) FBuf.resize(2 * FBuf.size());
+  for (;;) {
+    const ssize_t n = ReadSome(FHandle, FBuf.data() + FBufEnd, FBuf.size() - FBufEnd);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    FBufEnd += static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
 Int64 TFileStream::Read(void* Buffer, Int64 Count) {
-  Int64 done = 0;
+  if (Count <= 0) return 0;
   auto* p = static_cast<char*>(Buffer);
+  Int64 done = 0;
+  for (;;) {
+    const auto take = static_cast<std::size_t>(
+        std::min<Int64>(Count - done, static_cast<Int64>(FBufEnd - FBufPos)));
+    if (take > 0) std::memcpy(p + done, FBuf.data() + FBufPos, take);
+    FBufPos += take;
+    done += static_cast<Int64>(take);
+    if (done == Count) return done;
+    // The buffer is used up: the system's position is the stream's.
+    FBufPos = FBufEnd = 0;
+    if (Count - done >= static_cast<Int64>(kReadAhead)) break;
+    if (!ReadAhead()) return done;
+  }
+  // A long read goes straight into the caller's memory.
   while (done < Count) {
-    ssize_t n = ReadSome(FHandle, p + done, static_cast<std::size_t>(Count - done));
+    const ssize_t n = ReadSome(FHandle, p + done, static_cast<std::size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -158,6 +247,7 @@ Int64 TFileStream::Read(void* Buffer, Int64 Count) {
 }
 
 Int64 TFileStream::Write(const void* Buffer, Int64 Count) {
+  DropBuffer();
   Int64 done = 0;
   const auto* p = static_cast<const char*>(Buffer);
   while (done < Count) {
@@ -170,13 +260,42 @@ Int64 TFileStream::Write(const void* Buffer, Int64 Count) {
 }
 
 Int64 TFileStream::Seek(Int64 Offset, TSeekOrigin Origin) {
-  int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
-  off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+  if (Origin == soEnd) {
+    DropBuffer();
+    const off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), SEEK_END);
+    if (r < 0) InvalidPosition();
+    return static_cast<Int64>(r);
+  }
+  Int64 base = 0;
+  if (Origin == soCurrent) {
+    if (FBufEnd > 0) {
+      base = FBufAt + static_cast<Int64>(FBufPos);
+    } else {
+      const off_t r = ::lseek(FHandle, 0, SEEK_CUR);
+      if (r < 0) InvalidPosition();
+      base = static_cast<Int64>(r);
+    }
+  }
+  const Int64 target = OffsetPosition(base, Offset);
+  // Within the bytes read ahead only the buffer's position moves.
+  if (FBufEnd > 0 && target >= FBufAt && target - FBufAt <= static_cast<Int64>(FBufEnd)) {
+    FBufPos = static_cast<std::size_t>(target - FBufAt);
+    return target;
+  }
+  DropBuffer();
+  const off_t r = ::lseek(FHandle, static_cast<off_t>(target), SEEK_SET);
   if (r < 0) InvalidPosition();
   return static_cast<Int64>(r);
 }
 
+Int64 TFileStream::Size() {
+  struct stat st {};
+  if (::fstat(FHandle, &st) == 0 && S_ISREG(st.st_mode)) return static_cast<Int64>(st.st_size);
+  return TStream::Size();
+}
+
 void TFileStream::SetSize(Int64 NewSize) {
+  DropBuffer();
   if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
     throw EStreamError(u"Cannot set the size of \"" + FFileName + u"\"");
   if (Position() > NewSize) Seek(NewSize, soBeginning);
@@ -194,25 +313,25 @@ Int64 TMemoryStream::Read(void* Buffer, Int64 Count) {
 }
 
 Int64 TMemoryStream::Write(const void* Buffer, Int64 Count) {
-  if (Count <= 0) return 0;
-  Int64 end = FPosition + Count;
-  if (end > Size()) FData.resize(static_cast<std::size_t>(end));
+  // A position from which Count bytes would end beyond Int64, or beyond what the memory holds,
+  // takes none of them.
+  Int64 end;
+  if (Count <= 0 || __builtin_add_overflow(FPosition, Count, &end) || !GrowTo(FData, end)) return 0;
   std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
   FPosition = end;
   return Count;
 }
 
 Int64 TMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin) {
-  Int64 base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : Size();
-  Int64 p = base + Offset;
-  if (p < 0) InvalidPosition();
-  FPosition = p;
-  return p;
+  const Int64 base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : Size();
+  FPosition = OffsetPosition(base, Offset);
+  return FPosition;
 }
 
 void TMemoryStream::SetSize(Int64 NewSize) {
   if (NewSize < 0) InvalidPosition();
-  FData.resize(static_cast<std::size_t>(NewSize), 0);
+  if (!GrowTo(FData, NewSize)) OutOfMemory();
+  FData.resize(static_cast<std::size_t>(NewSize));
   FPosition = std::min(FPosition, NewSize);
 }
 
@@ -224,8 +343,9 @@ void TMemoryStream::Clear() {
 
 void TMemoryStream::LoadFromStream(TStream* Stream) {
   Stream->SetPosition(0);
-  Int64 n = Stream->Size();
-  std::vector<Byte> data(static_cast<std::size_t>(n));
+  const Int64 n = Stream->Size();
+  std::vector<Byte> data;
+  if (!GrowTo(data, n)) OutOfMemory();
   Stream->ReadBuffer(data.data(), n);
   FData = std::move(data);
   FPosition = 0;

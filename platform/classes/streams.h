@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/classes/classes.h"
@@ -37,7 +38,11 @@ constexpr Word fmShareDenyRead = 0x0030;
 constexpr Word fmShareDenyNone = 0x0040;
 constexpr Word fmCreate = 0xFF00;
 
-// A file name as Linux takes it: '\' becomes '/', the text becomes UTF-8.
+// A file name as Linux takes it: '\' becomes '/', the text becomes UTF-8. A name holding a NUL
+// character names no file (Linux would read it only up to the NUL and act on the file its
+// first part names): it gives the empty text, on which every call of the system fails as on a
+// missing file (ENOENT). Every routine of the suite that hands a name to the system takes it
+// from here, so each refuses such a name the way it refuses a missing file.
 std::string NativeFileName(StringView FileName);
 
 class TStream : public TObject {
@@ -47,8 +52,9 @@ class TStream : public TObject {
   virtual Int64 Read(void* Buffer, Int64 Count) = 0;
   // Writes at most Count bytes; returns the number written.
   virtual Int64 Write(const void* Buffer, Int64 Count) = 0;
-  // Moves the position; returns the new position. Positions below 0 are refused
-  // (EStreamError "Invalid stream position"); positions past the end are allowed.
+  // Moves the position; returns the new position. Positions below 0 or beyond the range of
+  // Int64 are refused (EStreamError "Invalid stream position"); positions past the end are
+  // allowed (a file stream also refuses those its file system cannot reach).
   virtual Int64 Seek(Int64 Offset, TSeekOrigin Origin) = 0;
   Int64 Seek(Int64 Offset, Word Origin);
 
@@ -63,11 +69,14 @@ class TStream : public TObject {
 
   // Copies Count bytes from Source's position into this stream; Count 0 copies the whole of
   // Source from its start. Returns the number of bytes copied; EReadError when Source has
-  // fewer bytes, EWriteError when this stream refuses them.
+  // fewer bytes (or Count is negative), EWriteError when this stream refuses them.
   Int64 CopyFrom(TStream* Source, Int64 Count);
 };
 
-// A stream on an operating-system file, open from construction to destruction.
+// A stream on an operating-system file, open from construction to destruction. Reads shorter
+// than its buffer (64 KiB) go through a buffer of bytes read ahead, so that reading a file in
+// small pieces costs no call of the system for each; writes go to the system at once. The
+// bytes read ahead are those the file held when they were read.
 class TFileStream : public TStream {
  public:
   KYT_CLASSNAME(TFileStream)
@@ -82,15 +91,35 @@ class TFileStream : public TStream {
   Int64 Write(const void* Buffer, Int64 Count) override;
   Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
   using TStream::Seek;
+  Int64 Size() override;
   void SetSize(Int64 NewSize) override;  // EStreamError when the file cannot be resized
 
+  // ---- the read-ahead buffer, for the suite's scanners ----
+  // The bytes read ahead from the position on; empty when none are.
+  std::string_view Buffered() const { return {FBuf.data() + FBufPos, FBufEnd - FBufPos}; }
+  // Reads more of the file behind the buffered bytes, growing the buffer when it is full; false
+  // at the end of the file or on a read error. Views of Buffered() are invalid afterwards.
+  bool ReadAhead();
+  // Moves the position Count bytes forward; Count is at most Buffered().size().
+  void Consume(std::size_t Count) { FBufPos += Count; }
+
  private:
+  // Forgets the bytes read ahead, leaving the system's position at the stream's.
+  void DropBuffer();
+
   String FFileName;
   int FHandle = -1;
+  std::vector<char> FBuf;   // bytes of the file from offset FBufAt on
+  std::size_t FBufPos = 0;  // the stream's position within them
+  std::size_t FBufEnd = 0;  // their end; the system's position is FBufAt + FBufEnd
+  Int64 FBufAt = 0;
 };
 
 // A stream held in memory. Writing past the end grows it; Memory() points at the bytes and
-// stays valid until the size changes.
+// stays valid until the size changes. A size the machine's memory and swap cannot hold is
+// refused before anything is allocated: a Write that would end there, or beyond the range of
+// Int64, writes nothing and returns 0 (WriteBuffer then raises EWriteError), and SetSize and
+// LoadFromStream raise EStreamError ("Out of memory while expanding memory stream").
 class TMemoryStream : public TStream {
  public:
   KYT_CLASSNAME(TMemoryStream)

@@ -43,6 +43,17 @@ TControl::~TControl() {
   fw.UnregisterControl(FSerial);
 }
 
+void TControl::operator delete(TControl* C, std::destroying_delete_t) {
+  // A form's children leave the focus with the form (~TForm); a control inside a form hands it
+  // on to the form while it is whole.
+  if (auto* w = dynamic_cast<TWinControl*>(C); w != nullptr && dynamic_cast<TForm*>(C) == nullptr)
+    detail::InDestructor([w] { w->FocusLeavesSurvivors(); });
+  // The most derived object's start: what the allocation gave.
+  void* whole = dynamic_cast<void*>(C);
+  C->~TControl();
+  ::operator delete(whole);
+}
+
 void TControl::SetParent(TWinControl* AParent) {
   if (AParent == FParent) return;
   for (TControl* p = AParent; p != nullptr; p = p->FParent) {
@@ -361,6 +372,9 @@ void TControl::SetMouseCapture(bool Value) {
 
 void TControl::Release() {
   TFramework::Get().QueueRelease(this);
+  // A form about to go takes its open menus along: one open on a control of it would hold the
+  // release, and its items would run on a form that goes.
+  if (auto* f = dynamic_cast<TForm*>(this)) detail::CloseMenusOfForm(*f);
 }
 
 // ---- message dispatch ---------------------------------------------------------------------

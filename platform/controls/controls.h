@@ -113,6 +113,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/classes/classes.h"
@@ -268,6 +269,11 @@ class TControl : public TComponent {
   KYT_CLASSNAME(TControl)
   explicit TControl(TComponent* AOwner = nullptr);
   ~TControl() override;
+  // Deleting a control (delete, a std::unique_ptr, its owner, a Release) first takes the focus
+  // out of its children that outlive it (other components own them) while it is still whole:
+  // they hear OnExit before its destruction begins, not from inside its destructor. (A control
+  // destroyed without delete, one on the stack, leaves them the focus in its destructor.)
+  void operator delete(TControl* C, std::destroying_delete_t);
 
   // ---- parent and geometry ----
   TWinControl* Parent() const { return FParent; }
@@ -398,9 +404,9 @@ class TControl : public TComponent {
   bool MouseCapture() const;
   void SetMouseCapture(bool Value);
   // Deletes the control after the message being handled (and every other message handler
-  // running for it or its children) has finished: at the latest when the queue is next
-  // processed. Only for controls owned by a component or by nobody and not held in a
-  // std::unique_ptr.
+  // running for it or its children, and the ShowModal of a form it owns) has finished: at the
+  // latest when the queue is next processed. A form's open popup menus close at once. Only for
+  // controls owned by a component or by nobody and not held in a std::unique_ptr.
   void Release();
 
   TNotifyEvent OnClick;
@@ -694,6 +700,8 @@ class TWinControl : public TControl {
   // way (its focus and capture are dropped by the framework).
   void RemoveControl(TControl* Control, bool Dying = false);
   void RemoveFocusInside();
+  // The control is about to be deleted: its windowed children that outlive it leave the focus.
+  void FocusLeavesSurvivors();
   bool DoKey(TWMKey& Message, bool Up);
   void DestroyHandle();
   void PaintHandler();

@@ -54,6 +54,25 @@ TForm* DialogOwner(HWND ParentWnd) {
   return Screen().ActiveForm();
 }
 
+// Shows a dialog form of class Form for D modally and, when it closes with mrOk, lets Take copy
+// the choice into D. The form (owned by the form it is centred on) may go while it waits, with
+// its owner or deleted by the program, and D with it: what went is not touched again.
+template <class Form, class Dialog, class Take>
+bool ShowDialogForm(Dialog& D, const Take& TakeChoice) {
+  auto* form = new Form(DialogOwner(D.ParentWnd()), D);
+  const TFreeWatch formGone(form), dialogGone(&D);
+  struct TDone {
+    Form* F;
+    const TFreeWatch& Gone;
+    ~TDone() {
+      if (!Gone.Freed()) delete F;
+    }
+  } done{form, formGone};
+  if (form->ShowModal() != mrOk || formGone.Freed() || dialogGone.Freed()) return false;
+  TakeChoice(*form);
+  return true;
+}
+
 // A dialog form: fixed frame, centred on its owner, client area Width x Height.
 void SetUpDialogForm(TForm& F, const String& Caption, Integer Width, Integer Height) {
   F.SetBorderStyle(bsDialog);
@@ -293,11 +312,10 @@ void TOpenDialogForm::Accept() {
 }
 
 bool ShowOpenDialogForm(TOpenDialog& D) {
-  TOpenDialogForm form(DialogOwner(D.ParentWnd()), D);
-  if (form.ShowModal() != mrOk) return false;
-  D.SetFileName(form.FileName());
-  D.SetFilterIndex(form.FilterIndex());
-  return true;
+  return ShowDialogForm<TOpenDialogForm>(D, [&D](const TOpenDialogForm& F) {
+    D.SetFileName(F.FileName());
+    D.SetFilterIndex(F.FilterIndex());
+  });
 }
 
 // ---- the colour dialog --------------------------------------------------------------------
@@ -414,10 +432,8 @@ void TColorDialogForm::DrawSwatch(Integer ACol, Integer ARow, const TRect& Rect)
 }
 
 bool ShowColorDialogForm(TColorDialog& D) {
-  TColorDialogForm form(DialogOwner(D.ParentWnd()), D);
-  if (form.ShowModal() != mrOk) return false;
-  D.SetColor(form.SelectedColor());
-  return true;
+  return ShowDialogForm<TColorDialogForm>(
+      D, [&D](const TColorDialogForm& F) { D.SetColor(F.SelectedColor()); });
 }
 
 }  // namespace kyt

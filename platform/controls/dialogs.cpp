@@ -60,22 +60,25 @@ bool TFileSaveDialog::Execute(HWND ParentWnd) {
 namespace {
 
 // Runs a responder on a dialog marked as shown; the dialog is no longer shown afterwards,
-// whether the responder returned or raised.
+// whether the responder returned or raised. The dialog may be deleted while its form waits for
+// the person (with the form that owns it): Gone tells, and nothing of it is touched after.
 template <class Dialog, class Responder>
-bool AskResponder(Dialog& D, bool& Showing, HWND& Parent, HWND ParentWnd,
-                  const Responder& Respond) {
+bool AskResponder(Dialog& D, bool& Showing, HWND& Parent, HWND ParentWnd, const Responder& Respond,
+                  const TFreeWatch& Gone) {
   SetCommDlgExtendedError(0);
   struct Shown {
     bool& Flag;
     HWND& Wnd;
+    const TFreeWatch& Gone;
     ~Shown() {
+      if (Gone.Freed()) return;
       Flag = false;
       Wnd = 0;
     }
-  } shown{Showing, Parent};
+  } shown{Showing, Parent, Gone};
   Parent = ParentWnd;
   Showing = true;
-  return Respond && Respond(D);
+  return Respond && Respond(D) && !Gone.Freed();
 }
 
 }  // namespace
@@ -110,13 +113,16 @@ bool TOpenDialog::Execute(HWND ParentWnd) {
   TOpenDialogResponder respond = OpenDialogResponder();
   if (!respond && Backend().Interactive()) respond = ShowOpenDialogForm;
   bool accepted = false;
+  const TFreeWatch gone(this);
   try {
-    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, respond);
+    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, respond, gone);
   } catch (...) {
+    if (gone.Freed()) throw;
     FFileName = fileName;
     FFilterIndex = filterIndex;
     throw;
   }
+  if (gone.Freed()) return false;
   if (!accepted) {
     FFileName = fileName;
     FFilterIndex = filterIndex;
@@ -129,14 +135,16 @@ bool TOpenDialog::Execute(HWND ParentWnd) {
 bool TColorDialog::Execute(HWND ParentWnd) {
   const TColor color = FColor;
   bool accepted = false;
+  const TFreeWatch gone(this);
   try {
     TColorDialogResponder respond = ColorDialogResponder();
     if (!respond && Backend().Interactive()) respond = ShowColorDialogForm;
-    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, respond);
+    accepted = AskResponder(*this, FShowing, FParentWnd, ParentWnd, respond, gone);
   } catch (...) {
-    FColor = color;
+    if (!gone.Freed()) FColor = color;
     throw;
   }
+  if (gone.Freed()) return false;
   if (!accepted) FColor = color;
   return accepted;
 }

@@ -17,6 +17,14 @@ std::vector<UInt64>& FormList() {
   static auto* list = new std::vector<UInt64>();
   return *list;
 }
+
+// Runs one of the form's own handlers as a message handler of the form: a menu it pops up
+// belongs to the form, and a Release of the form waits for it.
+template <class F>
+void AsHandlerOf(TForm& Form, F&& Handler) {
+  detail::TDispatchGuard guard(Form);
+  Handler();
+}
 }  // namespace
 
 // ---- TForm --------------------------------------------------------------------------------
@@ -223,17 +231,19 @@ void TForm::SetVisible(bool Value) {
     PlaceOnScreen();
     FVisible = true;
     CreateHandleRecursive();
-    if (OnShow) OnShow(this);
+    if (OnShow) AsHandlerOf(*this, [this] { OnShow(this); });
     if (!FVisible) return;  // hidden again by OnShow
     fw.Backend().ShowWindow(Handle(), true);
     if (FShowsWithoutActivation) {
       fw.BringFormToFront(this);
     } else {
+      // The form covers (or, modal, disables) the others: their open menus would keep the keys.
+      detail::CloseMenusBehindForm(*this);
       Activate();
     }
   } else {
     detail::CloseMenusOfForm(*this);
-    if (OnHide) OnHide(this);
+    if (OnHide) AsHandlerOf(*this, [this] { OnHide(this); });
     const bool wasActive = Active();
     if (TWinControl* f = fw.FocusedControl(); f != nullptr && (f == this || ContainsControl(f)))
       fw.SetFocusedControl(nullptr);
@@ -276,23 +286,23 @@ TModalResult TForm::ShowModal() {
   TCloseAction action = caHide;
   try {
     SetVisible(true);
+    // What runs while the form waits is no part of the handler that called ShowModal.
+    detail::TActingScope loop(TFramework::kNestedLoop);
     if (TModalResponder responder = ModalResponder()) {
       responder(*this);
       Application().ProcessMessages();
     } else if (fw.Backend().Interactive()) {
       // A form hidden, released or deleted is done with, and so is every form of an
       // application that terminates.
-      Application().ProcessMessagesUntil([&] {
-        return run.Freed || FModalResult != mrNone || !FVisible || fw.ReleasePending(me) ||
-               Application().Terminated();
-      });
+      Application().ProcessMessagesUntil(
+          [&] { return run.Freed || FModalResult != mrNone || LoopForControlEnds(*this); });
     }
     if (run.Freed) {
       finish();
       return run.Result != mrNone ? run.Result : mrCancel;
     }
     if (FModalResult == mrNone) FModalResult = mrCancel;
-    if (OnClose) OnClose(this, action);
+    if (OnClose) AsHandlerOf(*this, [&] { OnClose(this, action); });
   } catch (...) {
     finish();
     throw;
@@ -304,7 +314,7 @@ TModalResult TForm::ShowModal() {
 
 bool TForm::CloseQuery() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (OnCloseQuery) AsHandlerOf(*this, [&] { OnCloseQuery(this, canClose); });
   return canClose;
 }
 
@@ -334,12 +344,10 @@ void TForm::CancelModal() {
 
 void TForm::DoClose(bool WindowLost) {
   TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
+  if (OnClose) AsHandlerOf(*this, [&] { OnClose(this, action); });
   if (action == caNone && !WindowLost) return;
   const bool main = Application().MainForm() == this;
   if (action == caFree) {
-    // Its menus first: one open on a control of the form would hold the release.
-    detail::CloseMenusOfForm(*this);
     Release();
   } else {
     Hide();
@@ -370,6 +378,8 @@ namespace {
 
 void TApplication::ProcessMessages() {
   TFramework& fw = TFramework::Get();
+  // What the loop handles is no part of the handler that runs it.
+  detail::TActingScope loop(TFramework::kNestedLoop);
   Integer rounds = 0;
   while (fw.ProcessRound()) {
     if (++rounds >= FLoopLimit) LoopLimitReached(FLoopLimit);
@@ -378,6 +388,7 @@ void TApplication::ProcessMessages() {
 
 void TApplication::ProcessMessagesUntil(const std::function<bool()>& Done) {
   TFramework& fw = TFramework::Get();
+  detail::TActingScope loop(TFramework::kNestedLoop);
   // Only rounds that no person drives count towards the limit: a user may take as long as
   // they like to finish what the loop waits for.
   Integer rounds = 0;
@@ -402,6 +413,16 @@ void TApplication::Run() {
     ProcessMessages();
   } while (!FTerminated && fw.Backend().WaitEvents());
   FTerminated = false;
+}
+
+bool LoopForControlEnds(const TControl& Control) {
+  // A control left without a form (its form deleted) is seen by nobody either.
+  if (Application().Terminated() || GetParentForm(&Control) == nullptr || !Control.Showing())
+    return true;
+  const TFramework& fw = TFramework::Get();
+  for (const TControl* c = &Control; c != nullptr; c = c->Parent())
+    if (fw.ReleasePending(TFramework::SerialOf(c))) return true;
+  return false;
 }
 
 void TApplication::HandleException(TObject* Sender) {

@@ -81,11 +81,11 @@ class TForm : public TCustomControl {
 
   // Shows the form modally and returns its ModalResult. With a real backend the application's
   // messages are processed until ModalResult is set, the form is hidden, released or deleted,
-  // or the application terminates; otherwise the modal responder (see responders.h) plays the
-  // user: it may type, click through the injected input or set ModalResult. Without a
-  // responder, or when ModalResult was left at mrNone, the result is mrCancel. Then OnClose
-  // fires (caFree releases the form) and the form is hidden; a form deleted meanwhile is not
-  // touched again (its ModalResult when it went is returned, mrCancel for mrNone).
+  // or the application terminates (LoopForControlEnds); otherwise the modal responder (see
+  // responders.h) plays the user: it may type, click through the injected input or set ModalResult.
+  // Without a responder, or when ModalResult was left at mrNone, the result is mrCancel. Then
+  // OnClose fires (caFree releases the form) and the form is hidden; a form deleted meanwhile is
+  // not touched again (its ModalResult when it went is returned, mrCancel for mrNone).
   // EInvalidOperation "Cannot make a visible window modal" for a form already shown.
   TModalResult ShowModal();
   TModalResult ModalResult() const { return FModalResult; }
@@ -207,5 +207,13 @@ class TApplication : public TComponent {
 
 // The process-wide application object.
 TApplication& Application();
+
+// Whether a nested message loop that waits for the person on Control's behalf (a control's own
+// wait for the mouse, say) is to end: the application terminates, Control no longer shows (it,
+// a parent or its form is hidden or closed, or it lies on no form: its form was deleted), or a
+// Release of it or of a parent is pending. A
+// modal form's ShowModal ends on the same for the form. Deleting Control ends the wait too: the
+// loop's owner must tell that itself, Control being gone.
+bool LoopForControlEnds(const TControl& Control);
 
 }  // namespace kyt

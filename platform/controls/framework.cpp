@@ -48,8 +48,16 @@ TDispatchGuard::~TDispatchGuard() {
   TFramework::Get().Dispatching.pop_back();
 }
 
+TActingScope::TActingScope(UInt64 Entry) {
+  TFramework::Get().Dispatching.push_back(Entry);
+}
+
+TActingScope::~TActingScope() {
+  TFramework::Get().Dispatching.pop_back();
+}
+
 TForm* TFramework::ActingForm() const {
-  for (auto it = Dispatching.rbegin(); it != Dispatching.rend(); ++it) {
+  for (auto it = Dispatching.rbegin(); it != Dispatching.rend() && *it != kNestedLoop; ++it) {
     TForm* f = GetParentForm(ControlBySerial(*it));
     if (f != nullptr && !TControlAccess::ShowsWithoutActivation(*f)) return f;
   }
@@ -128,7 +136,12 @@ bool TFramework::Deliver(HWND Wnd, TMessage& M) {
   } else if (e->Proc) {
     // A copy: the procedure may deallocate its own window while it runs.
     TWndMethod proc = e->Proc;
-    proc(M);
+    if (TControl* c = ControlBySerial(e->ActsFor)) {
+      TDispatchGuard guard(*c);
+      proc(M);
+    } else {
+      proc(M);
+    }
   }
   return true;
 }
@@ -283,11 +296,24 @@ void TFramework::QueueRelease(TControl* C) {
 }
 
 namespace {
+// Whether a form that C owns (directly or through the components it owns) is shown modally: the
+// code that called its ShowModal reads it, and what C owns, when it returns.
+bool OwnsAModalForm(const TComponent& C) {
+  for (Integer i = 0; i < C.ComponentCount(); ++i) {
+    const TComponent* k = C.Components(i);
+    if (auto* f = dynamic_cast<const TForm*>(k); f != nullptr && f->Modal()) return true;
+    if (OwnsAModalForm(*k)) return true;
+  }
+  return false;
+}
+
 // Whether a message handler of the control or of one of its children is still running, or a
-// ShowModal of the form.
+// ShowModal of the form or of a form it owns (a dialog of its own, the row editor of a list on
+// it).
 bool Busy(TControl& C) {
   if (TControlAccess::DispatchDepth(C) > 0) return true;
   if (auto* f = dynamic_cast<TForm*>(&C); f != nullptr && f->Modal()) return true;
+  if (OwnsAModalForm(C)) return true;
   if (auto* w = dynamic_cast<TWinControl*>(&C)) {
     for (TControl* k : TControlAccess::Children(*w))
       if (Busy(*k)) return true;

@@ -72,10 +72,14 @@ void CaretWindowDestroyed(HWND Wnd);
 // without a choice when F closes, hides or goes; menus of other forms stay open. When the
 // application terminates, every open menu closes so.
 void CloseMenusOfForm(const TForm& F);
+// F is shown in front of the other forms (or made modal): the open menus that do not belong to
+// F close without a choice, so that the keys go to F.
+void CloseMenusBehindForm(const TForm& F);
 void CloseAllMenus();
 
 // Counts a control as being in a message handler for the guard's lifetime, so that a Release
-// waits for it, and keeps it on the framework's stack of handlers running (Dispatching).
+// waits for it, and keeps it on the framework's stack of handlers running (Dispatching). A
+// form's own handlers (OnShow, OnHide, OnClose, OnCloseQuery) run under a guard of the form.
 class TDispatchGuard {
  public:
   explicit TDispatchGuard(TControl& C);
@@ -85,6 +89,17 @@ class TDispatchGuard {
 
  private:
   TControl& FControl;
+};
+
+// Puts an entry on the framework's stack of handlers running (Dispatching) for its lifetime,
+// without counting a handler of the control: the form a chosen menu item's OnClick acts for, or
+// TFramework::kNestedLoop.
+class TActingScope {
+ public:
+  explicit TActingScope(UInt64 Entry);
+  ~TActingScope();
+  TActingScope(const TActingScope&) = delete;
+  TActingScope& operator=(const TActingScope&) = delete;
 };
 
 // Runs F inside a destructor: an exception raised by a handler that F calls (an OnExit, an
@@ -107,6 +122,7 @@ struct TWindowEntry {
   TWindowKind Kind = wkHidden;
   HWND Parent = 0;
   TWndMethod Proc;                 // hidden windows
+  UInt64 ActsFor = 0;              // hidden windows: the control they run for, by serial
   TWinControl* Control = nullptr;  // windows of controls
   TPoint FrameOffset;              // top-level windows: the client area from the frame's corner
 };
@@ -215,10 +231,14 @@ class TFramework {
   void BringFormToFront(TForm* F);
   void RemoveForm(TForm* F);
 
-  // The controls whose message handlers run now, by weak reference, the innermost last.
+  // The controls whose message handlers run now, by weak reference, the innermost last. A
+  // nested message loop puts kNestedLoop on it while it runs: what it handles (a timer's tick,
+  // the person's input) is no part of the handlers that run around the loop.
   std::vector<UInt64> Dispatching;
-  // The form that what runs now acts for: that of the innermost control whose handler runs (a
-  // drop-down or menu window passes it on to the control under it), else the active form.
+  static constexpr UInt64 kNestedLoop = ~UInt64{0};
+  // The form that what runs now acts for: that of the innermost control whose handler runs
+  // inside the innermost nested loop (a drop-down or menu window passes it on to the control
+  // under it), else the active form.
   TForm* ActingForm() const;
 
   // Called by ~TControl: capture, pointer, focus, double-click memory.

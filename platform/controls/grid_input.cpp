@@ -274,9 +274,11 @@ void TCustomGrid::DragTo(TPoint P) {
 
 void TCustomGrid::StartDragTimer() {
   if (FDragTimer) return;
-  FDragTimer = std::make_unique<TAllocatedHWnd>([this](TMessage& M) {
-    if (M.Msg == WM_TIMER) DragTick();
-  });
+  FDragTimer = std::make_unique<TAllocatedHWnd>(
+      [this](TMessage& M) {
+        if (M.Msg == WM_TIMER) DragTick();
+      },
+      this);
   SetTimer(FDragTimer->Handle(), 1, kDragScrollInterval);
 }
 

@@ -291,6 +291,19 @@ class TMenuWindow : public TForm {
   Integer FSelected = -1;
 };
 
+// The keys go to the deepest window of the innermost menu still open, if any.
+void UpdateKeyGrab() {
+  detail::TFramework& fw = detail::TFramework::Get();
+  const std::vector<TMenuSession*>& open = OpenSessions();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (!(*it)->Done && !(*it)->Windows.empty()) {
+      fw.SetKeyGrab((*it)->Windows.back());
+      return;
+    }
+  }
+  fw.SetKeyGrab(nullptr);
+}
+
 bool TMenuSession::Contains(TPoint P) const {
   for (const TMenuWindow* w : Windows) {
     const TRect r = w->BoundsRect();
@@ -307,14 +320,14 @@ void TMenuSession::CloseFrom(std::size_t Level) {
     w->Hide();
     w->Release();
   }
-  if (!Windows.empty()) detail::TFramework::Get().SetKeyGrab(Windows.back());
+  UpdateKeyGrab();
 }
 
 void TMenuSession::Abandon() {
   Done = true;
   ChosenItem = nullptr;
+  // The root window goes when the menu's loop returns; the keys leave it at once.
   CloseFrom(1);
-  // The root window goes when the menu's loop returns.
   if (!Windows.empty()) Windows.front()->Hide();
 }
 
@@ -345,7 +358,7 @@ void TMenuWindow::OpenSubmenu(bool SelectFirst) {
   FSession.Windows.push_back(sub);
   sub->Show();
   if (SelectFirst) sub->Step(+1);
-  detail::TFramework::Get().SetKeyGrab(sub);
+  UpdateKeyGrab();
 }
 
 void TMenuWindow::Activate(bool SelectFirst) {
@@ -366,33 +379,27 @@ bool ContainsItem(const TMenuItem& Root, const TMenuItem* Item) {
 }
 
 // Shows the menu's windows and waits for the choice in a nested loop; the chosen item (nullptr
-// for none).
-TMenuItem* RunMenuWindows(TPopupMenu& Menu, TPoint At, TPopupAlignment Alignment) {
+// for none). Form: the form the menu acts for (by serial).
+TMenuItem* RunMenuWindows(TPopupMenu& Menu, TPoint At, TPopupAlignment Alignment, UInt64 Form) {
   TMenuItem& Root = Menu.Items();
   Integer visible = 0;
   for (Integer i = 0; i < Root.Count(); ++i) visible += Root.Items(i)->Visible() ? 1 : 0;
   if (visible == 0) return nullptr;
-  detail::TFramework& fw = detail::TFramework::Get();
   // A terminating application waits for no choice.
   if (Application().Terminated()) return nullptr;
   TMenuSession session;
   session.Menu = &Menu;
-  session.Form = detail::TFramework::SerialOf(fw.ActingForm());
+  session.Form = Form;
   auto* root = new TMenuWindow(Root, session, 0);
   Integer x = At.X;
   if (Alignment == paRight) x -= root->Width();
   if (Alignment == paCenter) x -= root->Width() / 2;
   PlaceMenu(*root, x, At.Y, x, At.Y);
   session.Windows.push_back(root);
-  TControl* savedGrab = fw.KeyGrab();
-  fw.SetKeyGrab(root);
-  root->Show();
   OpenSessions().push_back(&session);
-  // The windows go whatever ends the loop.
+  // The windows go whatever ends the loop, and the keys go back to the menu open before.
   struct TCleanup {
     TMenuSession& S;
-    detail::TFramework& Fw;
-    TControl* Grab;
     ~TCleanup() {
       std::erase(OpenSessions(), &S);
       detail::InDestructor([&] {
@@ -402,10 +409,12 @@ TMenuItem* RunMenuWindows(TPopupMenu& Menu, TPoint At, TPopupAlignment Alignment
           S.Windows.front()->Release();
           S.Windows.clear();
         }
-        Fw.SetKeyGrab(Grab);
+        UpdateKeyGrab();
       });
     }
-  } cleanup{session, fw, savedGrab};
+  } cleanup{session};
+  UpdateKeyGrab();
+  root->Show();
   Application().ProcessMessagesUntil([&] { return session.Done; });
   return session.ChosenItem;
 }
@@ -510,11 +519,16 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   FPopupPoint = {X, Y};
   if (OnPopup) OnPopup(this);
   if (detail::TFramework::Get().Backend().Interactive()) {
-    // A person chooses in the menu's windows; the item's OnClick runs after they closed. The
-    // item may go while the menu is open (its owner deleted it): it is looked up again. A menu
-    // deleted meanwhile chose nothing, and nothing of it is touched after.
-    TMenuItem* chosen = RunMenuWindows(*this, FPopupPoint, FAlignment);
-    if (chosen != nullptr && ContainsItem(*FItems, chosen)) chosen->Click();
+    // A person chooses in the menu's windows; the item's OnClick runs after they closed and
+    // acts for the form the menu did. The item may go while the menu is open (its owner deleted
+    // it): it is looked up again. A menu deleted meanwhile chose nothing, and nothing of it is
+    // touched after.
+    const UInt64 acting = detail::TFramework::SerialOf(detail::TFramework::Get().ActingForm());
+    TMenuItem* chosen = RunMenuWindows(*this, FPopupPoint, FAlignment, acting);
+    if (chosen != nullptr && ContainsItem(*FItems, chosen)) {
+      detail::TActingScope scope(acting);
+      chosen->Click();
+    }
     return;
   }
   if (TPopupResponder responder = PopupResponder()) responder(*this, FPopupPoint);
@@ -533,14 +547,21 @@ bool LiesOn(const TComponent* C, const TForm& F) {
   }
   return false;
 }
+
+// Whether the open menu belongs to F: F was the acting form when it popped up, or F or a
+// component on it owns the menu, or the control it popped up for lies on F.
+bool BelongsTo(const TMenuSession& S, const TForm& F) {
+  return S.Form == TFramework::SerialOf(&F) ||
+         (S.Menu != nullptr && (LiesOn(S.Menu, F) || LiesOn(S.Menu->PopupComponent(), F)));
+}
 }  // namespace
 
 void CloseMenusOfForm(const TForm& F) {
-  const UInt64 form = TFramework::SerialOf(&F);
-  AbandonSessions([&F, form](TMenuSession& S) {
-    return S.Form == form ||
-           (S.Menu != nullptr && (LiesOn(S.Menu, F) || LiesOn(S.Menu->PopupComponent(), F)));
-  });
+  AbandonSessions([&F](TMenuSession& S) { return BelongsTo(S, F); });
+}
+
+void CloseMenusBehindForm(const TForm& F) {
+  AbandonSessions([&F](TMenuSession& S) { return !BelongsTo(S, F); });
 }
 
 void CloseAllMenus() {

@@ -25,8 +25,11 @@ TShiftState KeyDataToShiftState(LPARAM KeyData) {
   return s;
 }
 
-HWND AllocateHWnd(TWndMethod Method) {
-  return TFramework::Get().NewWindow(wkHidden, 0, std::move(Method), nullptr, {});
+HWND AllocateHWnd(TWndMethod Method, TControl* For) {
+  TFramework& fw = TFramework::Get();
+  const HWND h = fw.NewWindow(wkHidden, 0, std::move(Method), nullptr, {});
+  fw.Window(h)->ActsFor = TFramework::SerialOf(For);
+  return h;
 }
 
 void DeallocateHWnd(HWND Wnd) {

@@ -269,9 +269,14 @@ constexpr WPARAM MakeScrollWParam(Word Code, Integer Pos = 0) {
 // A window procedure: handles the message and sets its Result.
 using TWndMethod = std::function<void(TMessage& Message)>;
 
+class TControl;
+
 // Creates a hidden window whose procedure is Method and returns its handle. Hidden windows
-// receive messages and timers only.
-HWND AllocateHWnd(TWndMethod Method);
+// receive messages and timers only. With For, the control that keeps the window (for a timer of
+// its own), what Method runs counts as a message handler of that control while the control
+// exists: a popup menu it opens belongs to the control's form, and a Release of the control
+// waits for it.
+HWND AllocateHWnd(TWndMethod Method, TControl* For = nullptr);
 // Destroys a hidden window: its timers are killed and the messages queued for it dropped.
 // Unknown handles are ignored.
 void DeallocateHWnd(HWND Wnd);
@@ -281,7 +286,8 @@ void DeallocateHWnd(HWND Wnd);
 class TAllocatedHWnd {
  public:
   TAllocatedHWnd() = default;
-  explicit TAllocatedHWnd(TWndMethod Method) : FHandle(AllocateHWnd(std::move(Method))) {}
+  explicit TAllocatedHWnd(TWndMethod Method, TControl* For = nullptr)
+      : FHandle(AllocateHWnd(std::move(Method), For)) {}
   ~TAllocatedHWnd() { DeallocateHWnd(FHandle); }
   TAllocatedHWnd(const TAllocatedHWnd&) = delete;
   TAllocatedHWnd& operator=(const TAllocatedHWnd&) = delete;

@@ -62,6 +62,14 @@ class TScopedField {
   UInt64 FSaved;
 };
 
+// Whether F is a modal form that is done (it has its result, or it or the application goes)
+// while its loop has not yet returned: the pointer and the keys that follow change nothing in
+// it (Enter on OK after the program cancelled the form, say). What opens in front of it
+// meanwhile (a menu its OnClose pops up) takes them as usual.
+bool ModalFormDone(const TForm* F) {
+  return F != nullptr && F->Modal() && (F->ModalResult() != mrNone || LoopForControlEnds(*F));
+}
+
 // The top-level window a control lies in (0 when it has none).
 HWND TopLevelWindowOf(TControl* C) {
   while (C != nullptr && C->Parent() != nullptr) C = C->Parent();
@@ -235,7 +243,7 @@ void TFramework::RouteMouse(const TInputEvent& E) {
   }
   TForm* form = FormAt(p);
   TControl* hit = nullptr;
-  if (form != nullptr && form->Enabled() && FormAcceptsInput(form))
+  if (form != nullptr && form->Enabled() && FormAcceptsInput(form) && !ModalFormDone(form))
     hit = DeepestAt(*form, form->ScreenToClient(p));
   // A press on a form that a modal form disables brings the modal form forward (with the
   // keyboard, which another program may have had), as a close request for it does.
@@ -339,7 +347,9 @@ void TFramework::RouteKey(const TInputEvent& E) {
   }
   if (E.Kind == ikKeyDown) HintCancel();
   TWinControl* target = KeyTarget();
-  if (target != nullptr && !FormAcceptsInput(GetParentForm(target))) target = nullptr;
+  if (target != nullptr &&
+      (!FormAcceptsInput(GetParentForm(target)) || ModalFormDone(GetParentForm(target))))
+    target = nullptr;
   const UInt64 serial = SerialOf(target);
   // A character that a key-down sent goes to the window that key-down went to, and only while
   // the keys still go there: not into a form that the key-down's handler showed, nor to a

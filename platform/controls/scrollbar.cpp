@@ -248,11 +248,13 @@ bool TWinControl::ScrollBarMouse(TMessage& Message) {
       }
       s->Repeating = false;
       const UInt64 me = detail::TFramework::SerialOf(this);
-      s->Timer = std::make_unique<TAllocatedHWnd>([me](TMessage& M) {
-        if (M.Msg != WM_TIMER) return;
-        if (auto* w = dynamic_cast<TWinControl*>(detail::TFramework::Get().ControlBySerial(me)))
-          w->ScrollTrackingTick();
-      });
+      s->Timer = std::make_unique<TAllocatedHWnd>(
+          [me](TMessage& M) {
+            if (M.Msg != WM_TIMER) return;
+            if (auto* w = dynamic_cast<TWinControl*>(detail::TFramework::Get().ControlBySerial(me)))
+              w->ScrollTrackingTick();
+          },
+          this);
       SetTimer(s->Timer->Handle(), 1, detail::kScrollFirstDelay);
       Perform(MessageOf(bar), MakeScrollWParam(CodeOf(part)), 0);
       return true;

@@ -442,6 +442,17 @@ bool TWinControl::Focused() const {
   return TFramework::Get().FocusedControl() == this;
 }
 
+void TWinControl::FocusLeavesSurvivors() {
+  // A copy: the handlers that run may change the children.
+  const std::vector<TControl*> kids = FControls;
+  for (TControl* c : kids) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (w != nullptr && !OwnedBy(*w, *this) &&
+        std::find(FControls.begin(), FControls.end(), c) != FControls.end())
+      w->RemoveFocusInside();
+  }
+}
+
 void TWinControl::RemoveFocusInside() {
   if (TForm* form = GetParentForm(this); form != nullptr && form != this)
     detail::TControlAccess::Defocus(*form, this);

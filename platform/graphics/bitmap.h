@@ -178,7 +178,11 @@ class TBitmap : public TGraphic {
   // BMP files: reads 1, 4, 8 (also RLE-compressed), 16, 24 and 32 bits with the 12, 40, 108
   // and 124 byte headers, bottom-up and top-down; writes a 40-byte header in the bitmap's own
   // format (16-bit 5-6-5 with bit-field masks). Other data raises EInvalidGraphic "Bitmap
-  // image is not valid: " and the reason (for example "the file ends inside the palette").
+  // image is not valid: " and the reason (for example "the file ends inside the palette"),
+  // and so does pixel data that ends before the image does (rows missing, run-length data
+  // cut short or without its end); these are refused before the image is allocated. An end
+  // of bitmap in run-length data leaves the remaining pixels at index 0. A failed load
+  // leaves the bitmap as it was.
   void LoadFromBytes(const TBytes& Data) override;
   TBytes SaveToBytes() const override;
   void Draw(TCanvas& ACanvas, const TRect& Rect) const override;

@@ -61,26 +61,30 @@ struct Channel {
   }
 };
 
-// Expands RLE8 / RLE4 data into the indexed bitmap Out, whose pixels are index 0 beforehand
-// (rows bottom-up in the file unless topDown). Only the pixels the data names are written, so
-// the work follows the length of the data, not the size the header announces. Pixels right of
-// the last column are dropped (the position stays at the edge, so endless runs cannot carry
-// it past the integer range), and the data past the last row is not read.
-void DecodeRle(const TBytes& d, std::size_t at, std::size_t end, TBitmap& Out, bool topDown,
-               bool four) {
-  const Integer w = Out.Width(), h = Out.Height();
+// Walks RLE8 / RLE4 data for a bitmap of w x h pixels, calling Put(x, row, index) for each
+// pixel the data names (row counted from the file's first row), and raises the error of data
+// that ends before the image does: inside a run, or with rows still to come and no end of
+// bitmap (the last row counts as come once it is full). An end of bitmap before the last row
+// leaves the remaining pixels unwritten, as the format defines. Pixels right of the last
+// column are dropped (the position stays at the edge, so endless runs cannot carry it past
+// the integer range), and the data past the last row is not read. The work follows the
+// length of the data, not the size the header announces.
+template <class PutFn>
+void WalkRle(const TBytes& d, std::size_t at, std::size_t end, Integer w, Integer h, bool four,
+             PutFn Put) {
   Integer x = 0, y = 0;
-  auto put = [&](Byte v) { Out.WriteRaw(x++, topDown ? y : h - 1 - y, v); };
+  bool ended = false;
   while (at + 1 < end && y < h) {
     const Byte n = d[at], v = d[at + 1];
     at += 2;
     if (n > 0) {
       for (int i = 0; i < n && x < w; ++i)
-        put(four ? static_cast<Byte>((i & 1) ? (v & 15) : (v >> 4)) : v);
+        Put(x++, y, four ? static_cast<Byte>((i & 1) ? (v & 15) : (v >> 4)) : v);
     } else if (v == 0) {
       x = 0;
       ++y;
     } else if (v == 1) {
+      ended = true;
       break;
     } else if (v == 2) {
       if (at + 2 > end) Invalid(u"the run-length data ends inside a delta");
@@ -91,11 +95,14 @@ void DecodeRle(const TBytes& d, std::size_t at, std::size_t end, TBitmap& Out, b
       const std::size_t bytes = four ? (v + 1u) / 2 : v;
       if (at + bytes > end) Invalid(u"the run-length data ends inside an absolute run");
       for (int i = 0; i < v && x < w; ++i)
-        put(four ? static_cast<Byte>((i & 1) ? (d[at + i / 2] & 15) : (d[at + i / 2] >> 4))
+        Put(x++, y,
+            four ? static_cast<Byte>((i & 1) ? (d[at + i / 2] & 15) : (d[at + i / 2] >> 4))
                  : d[at + i]);
       at += (bytes + 1) & ~std::size_t{1};
     }
   }
+  if (!ended && y < h && !(y == h - 1 && x >= w))
+    Invalid(u"the run-length data ends before the image does");
 }
 
 }  // namespace
@@ -122,8 +129,9 @@ void TBitmap::ReadBmp(const TBytes& Data) {
   std::uint32_t masks[3] = {0, 0, 0};
   std::size_t palAt = 14 + hdr, palEntry = 4;
   if (hdr == 12) {
+    // The core header's sizes are unsigned 16-bit: its rows always run bottom-up.
     w = r.U16(18);
-    h = static_cast<std::int16_t>(r.U16(20));
+    h = r.U16(20);
     bpp = r.U16(24);
     palEntry = 3;
   } else if (hdr >= 40 && hdr <= 124) {
@@ -201,20 +209,27 @@ void TBitmap::ReadBmp(const TBytes& Data) {
     pal.resize(std::size_t{1} << bpp);
   }
 
-  TBitmap bmp;
-  bmp.SetPixelFormat(fmt);
-  bmp.SetSize(static_cast<Integer>(w), static_cast<Integer>(h));
-  if (bpp <= 8) bmp.SetPalette(pal);
   const Integer W = static_cast<Integer>(w), H = static_cast<Integer>(h);
   if (offBits > Data.size()) Invalid(u"the pixel data begins past the end of the file");
+  // The pixel data must hold the image it announces before the image is allocated: all rows,
+  // or run-length data that reaches the end of the image or of the bitmap.
+  const std::size_t rowBytes = static_cast<std::size_t>(((Int64{W} * bpp + 31) / 32) * 4);
+  if (rle)
+    WalkRle(Data, offBits, Data.size(), W, H, bpp == 4, [](Integer, Integer, Byte) {});
+  else if (W > 0 && offBits + rowBytes * static_cast<std::size_t>(H) > Data.size())
+    Invalid(u"the file ends inside the pixel data");
+
+  TBitmap bmp;
+  bmp.SetPixelFormat(fmt);
+  bmp.SetSize(W, H);
+  if (bpp <= 8) bmp.SetPalette(pal);
   if (rle) {
+    // Pixels the data does not name keep index 0.
     for (Integer y = 0; y < H && W > 0; ++y)
       std::memset(bmp.ScanLine(y), 0, static_cast<std::size_t>(bmp.RowBytes()));
-    DecodeRle(Data, offBits, Data.size(), bmp, topDown, bpp == 4);
+    WalkRle(Data, offBits, Data.size(), W, H, bpp == 4,
+            [&](Integer x, Integer y, Byte v) { bmp.WriteRaw(x, topDown ? y : H - 1 - y, v); });
   } else if (W > 0) {  // a bitmap 0 pixels wide has no rows to copy
-    const std::size_t rowBytes = static_cast<std::size_t>(((Int64{W} * bpp + 31) / 32) * 4);
-    if (offBits + rowBytes * static_cast<std::size_t>(H) > Data.size())
-      Invalid(u"the file ends inside the pixel data");
     const Channel cr(masks[0]), cg(masks[1]), cb(masks[2]);
     for (Integer y = 0; y < H; ++y) {
       const Byte* src =

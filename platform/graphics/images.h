@@ -3,7 +3,10 @@
 // Both classes hold 8-bit RGBA pixels (JPEG: alpha always 255) and convert to and from
 // TBitmap through Assign. Errors in the file data become EInvalidGraphic with the decoder's
 // message ("PNG image is not valid: ...", "JPEG image is not valid: ..."); the decoders never
-// end the process.
+// end the process. A file too short for the size it announces is refused before the image is
+// allocated: a PNG whose image data is under 1/1032 of the pixels' bytes (deflate's greatest
+// expansion), a Huffman-coded JPEG under one bit per block; a cut file is refused too. A
+// failed load leaves the image as it was.
 #pragma once
 
 #include "platform/graphics/bitmap.h"

@@ -8,7 +8,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -77,6 +79,28 @@ int DecodeJpeg(JpegContext* ctx) {
     ctx->SizeRefused = true;
     jpeg_destroy_decompress(&cinfo);
     return -1;
+  }
+  // Huffman-coded data takes at least one bit for each block of a component (its DC code),
+  // so a file shorter than that cannot hold the image it announces: refused before the
+  // decoder allocates it. Arithmetic-coded data has no such least length.
+  if (!cinfo.arith_code) {
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+      const jpeg_component_info& c = cinfo.comp_info[i];
+      const std::uint64_t cw =
+          (std::uint64_t{cinfo.image_width} * c.h_samp_factor + cinfo.max_h_samp_factor - 1) /
+          cinfo.max_h_samp_factor;
+      const std::uint64_t ch =
+          (std::uint64_t{cinfo.image_height} * c.v_samp_factor + cinfo.max_v_samp_factor - 1) /
+          cinfo.max_v_samp_factor;
+      blocks = std::max(blocks, ((cw + 7) / 8) * ((ch + 7) / 8));
+    }
+    if (std::uint64_t{ctx->Size} * 8 < blocks) {
+      std::strncpy(ctx->Error, "the file is too short for the image size it announces",
+                   sizeof ctx->Error - 1);
+      jpeg_destroy_decompress(&cinfo);
+      return -1;
+    }
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;

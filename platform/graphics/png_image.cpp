@@ -6,6 +6,7 @@
 // needs destruction lives in the caller's frame (the context struct).
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -134,6 +135,26 @@ void TPngImage::LoadFromBytes(const TBytes& Data) {
              Int64{Data[at + 3]};
     };
     CheckImageSize(be32(16), be32(20));
+    // Deflate expands at most 1032-fold (a 258-byte match in two bits), so image data shorter
+    // than the announced pixels' bytes / 1032 cannot hold them: refused before the image is
+    // allocated. The IDAT chunks' lengths are summed as far as the file holds them.
+    // Bits per pixel from the bit depth and colour type (0 grey, 2 RGB, 3 palette, 4 grey and
+    // alpha, 6 RGBA; others are refused by libpng, counted as one channel here).
+    static constexpr int kChannels[7] = {1, 1, 3, 1, 2, 1, 4};
+    const int colorType = Data.size() > 25 && Data[25] <= 6 ? Data[25] : 0;
+    const Int64 bits = (Data.size() > 24 ? Data[24] : 1) * Int64{kChannels[colorType]};
+    std::size_t idat = 0;
+    for (std::size_t at = 8; at + 8 <= Data.size();) {
+      const auto len = static_cast<std::size_t>(be32(at));
+      const std::size_t avail = std::min(len, Data.size() - at - 8);
+      if (std::memcmp(&Data[at + 4], "IDAT", 4) == 0) idat += avail;
+      if (avail < len) break;
+      at += 8 + len + 4;
+    }
+    const Int64 pixelBytes = (be32(16) * be32(20) * bits) / 8;
+    if (pixelBytes / 1032 > static_cast<Int64>(idat) + 1)
+      throw EInvalidGraphic(
+          u"PNG image is not valid: the image data is too short for the image size it announces");
   }
   if (DecodePng(&ctx) != 0) {
     if (ctx.SizeRefused) CheckImageSize(ctx.Width, ctx.Height);

@@ -402,7 +402,15 @@ String IntToHex(Integer Value, Integer Digits) {
   return HexDigits(static_cast<std::uint32_t>(Value), Digits);
 }
 
-bool TryStrToInt64(StringView s, Int64& Value) {
+namespace detail {
+// The one integer reader behind every text-to-integer conversion: blanks around, an optional
+// sign, '$', '0x', '0X', 'x' or 'X' for hexadecimal, and at least one digit. The value must fit
+// a signed integer of Bits bits. Hexadecimal text without a minus sign may also be the bit
+// pattern of a negative value ($FFFFFFFF is -1 in 32 bits, and needs 64 bits' room to be -1 in
+// 64 bits); with a minus sign it is the negated magnitude, as decimal text is, so
+// "-$FFFFFFFF" is no 32-bit value and "-$80000000" is its least one. Nothing that the width
+// cannot hold is read: no magnitude wraps.
+TIntegerText ReadIntegerText(StringView s, unsigned Bits, Int64& Value) {
   std::size_t i = 0, n = s.size();
   while (i < n && s[i] == u' ') ++i;
   while (n > i && s[n - 1] == u' ') --n;
@@ -411,7 +419,7 @@ bool TryStrToInt64(StringView s, Int64& Value) {
     neg = s[i] == u'-';
     ++i;
   }
-  int base = 10;
+  unsigned base = 10;
   if (i < n && s[i] == u'$') {
     base = 16;
     ++i;
@@ -422,15 +430,15 @@ bool TryStrToInt64(StringView s, Int64& Value) {
     base = 16;
     ++i;
   }
-  if (i >= n) return false;
+  if (i >= n) return TIntegerText::NotInteger;
+  // The largest magnitude the width holds: 2^(Bits-1) - 1 positive, 2^(Bits-1) negated, and
+  // every pattern of Bits bits for unsigned hexadecimal text.
+  const UInt64 top = UInt64{1} << (Bits - 1);
+  const UInt64 limit = neg ? top : (base == 16 ? top + (top - 1) : top - 1);
   UInt64 acc = 0;
-  // Magnitude limit: decimal text must fit the signed range; hexadecimal text may use all
-  // 64 bits (it is read as a two's complement pattern, as the framework does).
-  const UInt64 limit = base == 16
-                           ? std::numeric_limits<UInt64>::max()
-                           : static_cast<UInt64>(std::numeric_limits<Int64>::max()) + (neg ? 1 : 0);
+  bool beyond = false;
   for (; i < n; ++i) {
-    Char c = s[i];
+    const Char c = s[i];
     unsigned d;
     if (c >= u'0' && c <= u'9')
       d = c - u'0';
@@ -439,25 +447,29 @@ bool TryStrToInt64(StringView s, Int64& Value) {
     else if (base == 16 && c >= u'A' && c <= u'F')
       d = c - u'A' + 10;
     else
-      return false;
-    if (acc > (limit - d) / static_cast<UInt64>(base)) return false;
-    acc = acc * static_cast<UInt64>(base) + d;
+      return TIntegerText::NotInteger;
+    if (beyond || acc > (limit - d) / base)
+      beyond = true;
+    else
+      acc = acc * base + d;
   }
-  Value = neg ? static_cast<Int64>(0 - acc) : static_cast<Int64>(acc);
-  return true;
+  if (beyond) return TIntegerText::OutOfRange;
+  // Two's complement of the width: a negated magnitude, or an unsigned pattern whose top bit
+  // is the sign.
+  UInt64 bits = neg ? 0 - acc : acc;
+  if (Bits < 64 && (bits & top) != 0) bits |= ~(top + (top - 1));
+  Value = static_cast<Int64>(bits);
+  return TIntegerText::Ok;
+}
+}  // namespace detail
+
+bool TryStrToInt64(StringView s, Int64& Value) {
+  return detail::ReadIntegerText(s, 64, Value) == detail::TIntegerText::Ok;
 }
 
 bool TryStrToInt(StringView s, Integer& Value) {
   Int64 v;
-  if (!TryStrToInt64(s, v)) return false;
-  // Hexadecimal text with up to 8 digits is a 32-bit pattern ($FFFFFFFF is -1).
-  bool hex = s.find_first_of(u"$xX") != StringView::npos;
-  if (hex && v >= 0 && v <= 0xFFFFFFFFLL) {
-    Value = static_cast<Integer>(static_cast<std::uint32_t>(v));
-    return true;
-  }
-  if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max())
-    return false;
+  if (detail::ReadIntegerText(s, 32, v) != detail::TIntegerText::Ok) return false;
   Value = static_cast<Integer>(v);
   return true;
 }

@@ -86,6 +86,11 @@ String IntToStr(Int64 Value);
 String IntToHex(Int64 Value, Integer Digits);
 String IntToHex(Integer Value, Integer Digits);
 // Decimal integer with optional blanks around it, a sign, and '$', '0x' or 'x' for hexadecimal.
+// The value must fit the result's width (32 or 64 bits). Hexadecimal text without a minus sign
+// may also be the two's complement pattern of the width ($FFFFFFFF is -1 for StrToInt, and
+// 4294967295 for StrToInt64, which reads $FFFFFFFFFFFFFFFF as -1); with a minus sign it is a
+// negated magnitude like decimal text ("-$80000000" is the least Integer, "-$80000001" and
+// "-$FFFFFFFF" are no Integer). A text out of range is refused, never wrapped.
 // Raises EConvertError ("'<text>' is not a valid integer value") on bad text or overflow.
 Integer StrToInt(StringView s);
 Int64 StrToInt64(StringView s);
@@ -93,5 +98,13 @@ Integer StrToIntDef(StringView s, Integer Default);
 Int64 StrToInt64Def(StringView s, Int64 Default);
 bool TryStrToInt(StringView s, Integer& Value);
 bool TryStrToInt64(StringView s, Int64& Value);
+
+namespace detail {
+// The reader behind the routines above, for the run-time's other conversions of text (Variant):
+// Ok with Value for a text that holds a value of Bits (32 or 64) bits, OutOfRange for an
+// integer text of a value beyond them, NotInteger for any other text.
+enum class TIntegerText : std::uint8_t { Ok, NotInteger, OutOfRange };
+TIntegerText ReadIntegerText(StringView s, unsigned Bits, Int64& Value);
+}  // namespace detail
 
 }  // namespace kyt

@@ -241,9 +241,16 @@ Int64 Variant::AsInt64() const {
   } else if (FType == varCurrency) {
     d = static_cast<Double>(FInt) / 10000.0;
   } else if (IsStringKind(FType)) {
-    String s = AsString();
+    const String s = AsString();
     Int64 i;
-    if (TryStrToInt64(s, i)) return i;
+    switch (detail::ReadIntegerText(s, 64, i)) {
+      case detail::TIntegerText::Ok:
+        return i;
+      case detail::TIntegerText::OutOfRange:
+        OverflowError(varInt64);  // not rounded into the range through a Double
+      case detail::TIntegerText::NotInteger:
+        break;
+    }
     if (!TryStrToFloat(Trim(s), d)) CastError(varInt64);
   } else {
     CastError(varInt64);
@@ -255,6 +262,19 @@ Int64 Variant::AsInt64() const {
 }
 
 Integer Variant::AsInteger() const {
+  // Integer text is read as StrToInt reads it ("$FFFFFFFF" is -1); one beyond 32 bits overflows
+  // ("$FFFFFFFFFFFFFFFF" is no 32-bit pattern).
+  if (IsStringKind(FType)) {
+    Int64 i;
+    switch (detail::ReadIntegerText(AsString(), 32, i)) {
+      case detail::TIntegerText::Ok:
+        return static_cast<Integer>(i);
+      case detail::TIntegerText::OutOfRange:
+        OverflowError(varInteger);
+      case detail::TIntegerText::NotInteger:
+        break;
+    }
+  }
   Int64 v;
   try {
     v = AsInt64();

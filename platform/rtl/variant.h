@@ -88,8 +88,10 @@ class Variant {
   // Conversions. Null converts to nothing (EVariantTypeCastError) except in VarToStr; empty
   // is 0 / "" / false. Integer results outside the target range raise EVariantOverflowError;
   // Doubles convert to integers rounded half to even. Boolean true is -1 as an integer.
-  // Strings convert when they hold a number ('.' as decimal separator), else
-  // EVariantTypeCastError.
+  // Strings convert when they hold a number, else EVariantTypeCastError: integer text as
+  // StrToInt (AsInteger) or StrToInt64 (AsInt64) reads it, so hexadecimal text is a pattern of
+  // the target's width, or a decimal number ('.' as decimal separator) rounded as a Double is;
+  // an integer text or a number beyond the target's range raises EVariantOverflowError.
   Integer AsInteger() const;
   Int64 AsInt64() const;
   Double AsDouble() const;

@@ -190,7 +190,7 @@ String CanonicalFileName(StringView FileName) {
   for (;;) {
     while (head.size() > 1 && head.back() == u'/') head.pop_back();
     char buf[PATH_MAX];
-    if (::realpath(StringToUtf8(head).c_str(), buf) != nullptr) {
+    if (::realpath(NativeFileName(head).c_str(), buf) != nullptr) {
       String r = Utf8ToString(buf);
       return tail.empty() ? r : ExpandFileName(IncludeTrailingPathDelimiter(r) + tail);
     }
@@ -276,7 +276,8 @@ bool CreateDir(StringView Dir) {
 
 bool ForceDirectories(StringView Dir) {
   String d = ExcludeTrailingPathDelimiter(Dir);
-  if (d.empty()) return false;
+  // A name holding a NUL names no folder: none of its parents is made either.
+  if (d.empty() || d.find(u'\0') != String::npos) return false;
   if (DirectoryExists(d)) return true;
   String parent = ExcludeTrailingPathDelimiter(ExtractFilePath(d));
   if (!parent.empty() && !ForceDirectories(parent)) return false;
@@ -307,6 +308,7 @@ bool CreateNewFile(StringView FileName) {
 }
 
 Integer CreateUniqueFile(StringView Dir, StringView Prefix, String& FileName) {
+  if (Dir.find(u'\0') != StringView::npos || Prefix.find(u'\0') != StringView::npos) return ENOENT;
   std::string t = NativeFileName(IncludeTrailingPathDelimiter(Dir.empty() ? u"." : Dir)) +
                   StringToUtf8(Prefix) + "XXXXXX";
   int fd = ::mkstemp(t.data());  // O_CREAT | O_EXCL

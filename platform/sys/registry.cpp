@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,10 @@ namespace {
 // "K<TAB>path" followed by its values as "V<TAB>name<TAB>type<TAB>data", where type is
 // S (string), E (expandable string), I (integer, decimal) or B (binary, hexadecimal).
 // Paths, names and string data escape '%', TAB, CR, LF and other control characters as %XX.
+// Any other line (damaged by hand or by a fault of the disk) is kept as it stands with the key
+// it follows and written back behind that key's values: it is no value, and no change of the
+// store loses it.
+constexpr const char* kHeader = "KYT registry 1";
 struct TRegValue {
   String Name;
   TRegDataType Type = rdUnknown;
@@ -35,6 +40,7 @@ struct TRegValue {
 struct TRegKey {
   String Path;  // names joined by '\', "" for the root
   std::vector<TRegValue> Values;
+  std::vector<std::string> Kept;  // the damaged lines after the key's line, as they stand
 };
 
 struct TStore {
@@ -115,54 +121,67 @@ std::string StoreFile(HKEY root) {
   return NativeFileName(IncludeTrailingPathDelimiter(RegistryDir()) + S(RootName(root)) + u".reg");
 }
 
+// The value a "V" line holds; false when the line is none as Save writes them.
+bool ParseValue(const std::vector<std::string>& t, TRegValue& v) {
+  if (t.size() != 4 || t[0] != "V" || t[2].size() != 1) return false;
+  const std::string& data = t[3];
+  v.Name = Unescape(t[1]);
+  switch (t[2][0]) {
+    case 'S':
+    case 'E':
+      v.Type = t[2][0] == 'S' ? rdString : rdExpandString;
+      v.Text = Unescape(data);
+      return true;
+    case 'I': {
+      v.Type = rdInteger;
+      const char* end = data.data() + data.size();
+      const auto r = std::from_chars(data.data(), end, v.Int);
+      return !data.empty() && r.ec == std::errc() && r.ptr == end;
+    }
+    case 'B':
+      v.Type = rdBinary;
+      if (data.size() % 2 != 0) return false;
+      for (std::size_t i = 0; i < data.size(); i += 2) {
+        const int hi = HexVal(data[i]), lo = HexVal(data[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        v.Bin.push_back(static_cast<Byte>(hi * 16 + lo));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
 TStore Load(HKEY root) {
   TStore st;
   st.Keys.push_back(TRegKey{});
   std::ifstream f(StoreFile(root), std::ios::binary);
   std::string line;
   TRegKey* cur = &st.Keys[0];
-  while (std::getline(f, line)) {
-    std::vector<std::string> t = SplitTabs(line);
+  for (bool first = true; std::getline(f, line); first = false) {
+    if (first && line == kHeader) continue;
+    const std::vector<std::string> t = SplitTabs(line);
     if (t.size() == 2 && t[0] == "K") {
       String path = Unescape(t[1]);
       cur = st.Find(path);
       if (cur == nullptr) {
-        st.Keys.push_back(TRegKey{path, {}});
+        st.Keys.push_back(TRegKey{path, {}, {}});
         cur = &st.Keys.back();
       }
-    } else if (t.size() == 4 && t[0] == "V" && t[2].size() == 1) {
-      TRegValue v;
-      v.Name = Unescape(t[1]);
-      switch (t[2][0]) {
-        case 'S':
-          v.Type = rdString;
-          v.Text = Unescape(t[3]);
-          break;
-        case 'E':
-          v.Type = rdExpandString;
-          v.Text = Unescape(t[3]);
-          break;
-        case 'I':
-          v.Type = rdInteger;
-          v.Int = static_cast<Integer>(std::strtol(t[3].c_str(), nullptr, 10));
-          break;
-        case 'B':
-          v.Type = rdBinary;
-          for (std::size_t i = 0; i + 1 < t[3].size(); i += 2)
-            v.Bin.push_back(static_cast<Byte>(HexVal(t[3][i]) * 16 + HexVal(t[3][i + 1])));
-          break;
-        default:
-          continue;
-      }
-      cur->Values.push_back(std::move(v));
+      continue;
     }
+    TRegValue v;
+    if (ParseValue(t, v))
+      cur->Values.push_back(std::move(v));
+    else
+      cur->Kept.push_back(line);
   }
   return st;
 }
 
 bool Save(HKEY root, const TStore& st) {
   std::ostringstream o;
-  o << "KYT registry 1\n";
+  o << kHeader << '\n';
   for (const TRegKey& k : st.Keys) {
     o << "K\t" << Escape(k.Path) << '\n';
     for (const TRegValue& v : k.Values) {
@@ -187,14 +206,14 @@ bool Save(HKEY root, const TStore& st) {
       }
       o << '\n';
     }
+    for (const std::string& line : k.Kept) o << line << '\n';
   }
-  std::string file = StoreFile(root);
-  // A temporary file of this process. Its name is formatted by the C library at a fixed
-  // width, so that no branch of the suite's own code depends on the process id: a fuzzer
-  // that replays inputs by the branches they take then takes the same ones every run.
-  char pid[24];
-  std::snprintf(pid, sizeof pid, ".tmp%010ld", static_cast<long>(::getpid()));
-  const std::string tmp = file + pid;
+  const std::string file = StoreFile(root);
+  if (file.empty()) return false;  // a folder whose name holds a NUL
+  // The temporary file has one name for every writer: they write one at a time, under the
+  // folder's lock, so the next writer takes over (and replaces) what one that was killed
+  // before its rename left behind.
+  const std::string tmp = file + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     if (!f) return false;
@@ -347,7 +366,7 @@ bool TRegistry::CreateKey(const String& Key) {
     if (TRegKey* k = st.Find(built)) {
       built = k->Path;
     } else {
-      st.Keys.push_back(TRegKey{built, {}});
+      st.Keys.push_back(TRegKey{built, {}, {}});
       changed = true;
     }
     i = j + 1;

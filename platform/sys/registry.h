@@ -4,8 +4,12 @@
 // registry folder: the folder set with SetRegistryDir, else the one the environment variable
 // KYT_REGISTRY_DIR names, else $XDG_CONFIG_HOME/kyt/registry (~/.config/kyt/registry when
 // XDG_CONFIG_HOME is unset). A missing file is an empty root. Every change is written at once
-// (to a temporary file that then replaces the old one, under an exclusive lock), so several
-// TRegistry objects and processes see each other's changes.
+// (to a temporary file, "<root file>.tmp", that then replaces the old one, under an exclusive
+// lock), so several TRegistry objects and processes see each other's changes; what a writer
+// killed before its replacement left in the temporary file is taken over by the next change of
+// that root. A line of the file that holds no key and no value as the class writes them (a
+// line damaged by hand or by a fault of the disk) is no value; it is kept as it stands, with
+// the key it follows, through every change.
 //
 // Key paths use '\' (or '/') between names; a path that starts with a separator is taken from
 // the root, any other from the current key. Key and value names compare without regard to

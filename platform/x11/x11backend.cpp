@@ -711,7 +711,8 @@ void TX11Impl::ApplyActivation() {
     xcb_configure_window(FConn, w->Id, XCB_CONFIG_WINDOW_STACK_MODE, &stack);
   }
   if (FFocusedWnd != FActivateWnd) {
-    xcb_set_input_focus(FConn, XCB_INPUT_FOCUS_PARENT, w->Id, FLastTime);
+    FFocusRequest = xcb_set_input_focus(FConn, XCB_INPUT_FOCUS_PARENT, w->Id, FLastTime).sequence;
+    FFocusRequestWnd = FActivateWnd;
     FFocusedWnd = FActivateWnd;
   }
   FActivateWnd = 0;
@@ -1023,7 +1024,17 @@ void TX11Impl::Handle(xcb_generic_event_t* E) {
       TWin* w = FindX(f->event);
       if (w == nullptr) return;
       if (type == XCB_FOCUS_IN) {
+        // What the program asked for itself, and what the server did before the program's last
+        // request to move the focus (the program has since activated another form), is no
+        // choice of a person's or a window manager's: the framework already holds the form it
+        // activated last, and activating the earlier one again would take the keys from it.
+        // Likewise while a form the program activated waits for its window to show.
+        const auto age = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(f->sequence - static_cast<std::uint16_t>(FFocusRequest)));
+        if (FFocusRequest != 0 && age < 0) return;
         FFocusedWnd = w->Wnd;
+        const bool asked = FFocusRequest != 0 && age == 0 && w->Wnd == FFocusRequestWnd;
+        if (asked || (FActivateWnd != 0 && FActivateWnd != w->Wnd)) return;
         PostWindowEvent(ikActivate, w->Wnd, {});
       } else {
         if (FFocusedWnd == w->Wnd) FFocusedWnd = 0;

@@ -183,6 +183,10 @@ class TX11Impl : public TClipboardProvider {
   HWND FFocusedWnd = 0;   // the window the server's focus is in, as its events told
   HWND FActivateWnd = 0;  // the window the program activated, until it takes the focus
   bool FRaise = false;    // ... and comes to the front
+  // The program's last request that moved the focus: its sequence number (0: none yet) and the
+  // window it gave the focus to.
+  unsigned int FFocusRequest = 0;
+  HWND FFocusRequestWnd = 0;
   xcb_timestamp_t FLastTime = XCB_CURRENT_TIME;
   std::map<HCURSOR, xcb_cursor_t> FCursors;
   xcb_font_t FCursorFont = 0;

@@ -394,7 +394,8 @@ TEST(GeoDB, RecalcIndexesRebuildsEqualKeysInEntryOrder) {
 }
 
 // Expects the four bound indexes of db to hold the keys Finite in ascending order followed by
-// NaN keys, and the searches to give 1 + the number of finite keys below a value.
+// NaN keys, and the searches to give 1 + the number of finite keys below a value, or
+// NumEntries + 1 for a value above every finite key (a NaN key is no greater one).
 void ExpectNaNLast(const TGeoDB& db, std::vector<Single> Finite) {
   std::sort(Finite.begin(), Finite.end());
   const Integer n = db.NumEntries();
@@ -408,8 +409,11 @@ void ExpectNaNLast(const TGeoDB& db, std::vector<Single> Finite) {
     }
   for (Double v : {40.0, 46.0, 48.1, 48.25, 49.0, 60.0}) {
     const auto below = std::count_if(Finite.begin(), Finite.end(), [&](Single k) { return k < v; });
-    EXPECT_EQ(db.GetClosestLatLowIx(v), below + 1) << v;
-    EXPECT_EQ(db.GetClosestLongHighIx(v), below + 1) << v;
+    const Integer want = below == static_cast<std::ptrdiff_t>(Finite.size())
+                             ? n + 1
+                             : static_cast<Integer>(below) + 1;
+    EXPECT_EQ(db.GetClosestLatLowIx(v), want) << v;
+    EXPECT_EQ(db.GetClosestLongHighIx(v), want) << v;
   }
 }
 
@@ -457,7 +461,9 @@ TEST(GeoDB, OpeningRebuildsAnIndexWithANaNKeyBeforeAFiniteOne) {
   EXPECT_EQ(f.Db->IxLatLow(1).LLValue, 10.0f);
   EXPECT_EQ(f.Db->IxLatLow(1).index, 2);
   EXPECT_TRUE(std::isnan(f.Db->IxLatLow(2).LLValue));
-  EXPECT_EQ(f.Db->GetClosestLatLowIx(20), 2);
+  // Above the one finite key: past the NaN key too, NumEntries + 1.
+  EXPECT_EQ(f.Db->GetClosestLatLowIx(20), 3);
+  EXPECT_EQ(f.Db->GetClosestLatLowIx(5), 1);
 }
 
 TEST(GeoDB, GarbageCollectionRemovesDeadSpace) {

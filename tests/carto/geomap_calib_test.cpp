@@ -612,6 +612,26 @@ TEST_F(GeoMapCalib, ResolutionOfMapsWiderThanHalfTheEarth) {
   }
 }
 
+// A tilted map wider than half the earth: its middle row climbs from latitude 0 at the left end
+// to 20 at the right one, so the length along a parallel is taken at the row's mean latitude,
+// 10 degrees. By hand (Python's math): 6378000 cos(10 deg) (200 pi / 180) / 1000 =
+// 21925.188564 m per pixel; the first end's latitude would give 22263.419938, the second end's
+// 20920.771430.
+TEST_F(GeoMapCalib, ResolutionOfATiltedWideMapTakesTheMiddleRowsMeanLatitude) {
+  auto m = NewMap(cmEquiRect);
+  TBitmap img(1000, 10);
+  m->SetMapBitmap(img);
+  // latitude = 5 + 0.02 x - y, longitude = -100 + 0.2 x: the middle row y = 5 runs from
+  // (0, -100) to (20, 100).
+  m->AddCalibPoint(5.0, -100.0, 0, 0);
+  m->AddCalibPoint(5.2, -98.0, 10, 0);
+  m->AddCalibPoint(4.0, -100.0, 0, 1);
+  Boolean valid = false;
+  ASSERT_NEAR(m->CalcLatitude(1000, 5, valid), 20, 1e-9);
+  ASSERT_NEAR(m->CalcLatitude(0, 5, valid), 0, 1e-9);
+  EXPECT_NEAR(m->CalibData().Resolution, 21925.188564, 1e-6);
+}
+
 TEST_F(GeoMapCalib, ClearCalibDataKeepsNameCaptionModelAndUndo) {
   auto m = NewMap(cmEquiRect);
   m->SetCaption(u"Alps");

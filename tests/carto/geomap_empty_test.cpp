@@ -233,6 +233,11 @@ TEST_F(GeoMapEmpty, CreateAndLoadWritesBitmapAndCalibration) {
   EXPECT_EQ(d.Corners[gcoTopLeft].Longit, -5);
   EXPECT_EQ(d.Corners[gcoBottomRight].Latit, 40);
   EXPECT_EQ(d.Corners[gcoBottomRight].Longit, 5);
+  // The resolution the calibration gives: the middle row (latitude 45) runs from longitude
+  // -5 - 30 x 10 / 140 to its negative; the great circle between its ends on the sphere of
+  // radius 6378000 m is 1123012.197 m (Python's math, haversine), over 200 pixels.
+  EXPECT_NEAR(d.Resolution, 5615.061, 5e-4);
+  EXPECT_NEAR(m->CalibData().Resolution, 5615.061, 5e-4);
   ASSERT_EQ(d.NumCalQuads, 9);
   // Quad 5 (the centre): latitude 45, longitude 0 at (Round(70 + 30), Round(160 - 30 - 50)).
   EXPECT_EQ(d.CalQuads[4].Latitude, 45);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,8 +153,9 @@ TEST_F(GeoMapMouse, PanningDrags) {
     EXPECT_EQ(m->TopLeft(), k.TopLeft);
     EXPECT_EQ(zoomPans, k.ZoomPans);
     // Every release in the pan modes pushes the view.
-    if (k.Mode != maNone && k.Steps.back().Kind == 'u')
+    if (k.Mode != maNone && k.Steps.back().Kind == 'u') {
       EXPECT_EQ(m->ZoomStack(0).Left, k.TopLeft.X);
+    }
     m->SetParent(nullptr);
   }
 }
@@ -260,6 +262,104 @@ TEST_F(GeoMapMouse, ZoomDrag) {
   EXPECT_EQ(zoomPans, 0);
   Desk().MouseUp(*m, mbLeft, 250, 400);
   m->SetParent(nullptr);
+}
+
+// The view centre (map-image pixel at the control's centre, as the zoom drag takes it).
+TPoint ViewCentre(const TGeoMap& M) {
+  return {M.TopLeft().X + static_cast<Integer>(std::nearbyint(M.Width() / M.Magnification() / 2)),
+          M.TopLeft().Y + static_cast<Integer>(std::nearbyint(M.Height() / M.Magnification() / 2))};
+}
+
+TEST_F(GeoMapMouse, ZoomDragFarOutAndBackKeepsItsCentre) {
+  auto m = BigMap();
+  m->SetMouseAction(maZoomDrag);
+  // The least magnification of the 500 x 400 control: 500 / 2^29.
+  const Double least = 500.0 / 536870912.0;
+  // Sixty moves 200 rows below the anchor (250, 101): each multiplies the magnification by
+  // 1 + (101 - 301) / 400 = 0.5, about the centre (250, 200). After 21 moves 0.5^21 is below
+  // the least, where the magnification stays; the centre never moves.
+  Play(Desk(), *m, {{'d', 250, 100}, {'m', 250, 101}});
+  for (Integer k = 1; k <= 60; ++k) {
+    Desk().MouseMove(*m, 250, 301);
+    ASSERT_GE(m->Magnification(), least) << k;
+    ASSERT_EQ(ViewCentre(*m), (TPoint{250, 200})) << k;
+  }
+  EXPECT_EQ(m->Magnification(), least);
+  Desk().MouseUp(*m, mbLeft, 250, 301);
+  // Back up: 1 + (299 - 99) / 400 = 1.5 per move; 1.5^35 x least = 1.3561 is the first
+  // magnification above 1. The map comes back about the same centre.
+  Play(Desk(), *m, {{'d', 250, 300}, {'m', 250, 299}});
+  Integer moves = 0;
+  while (m->Magnification() < 1 && moves < 100) {
+    Desk().MouseMove(*m, 250, 99);
+    ++moves;
+    ASSERT_EQ(ViewCentre(*m), (TPoint{250, 200})) << moves;
+  }
+  Desk().MouseUp(*m, mbLeft, 250, 99);
+  EXPECT_EQ(moves, 35);
+  EXPECT_NEAR(m->Magnification(), least * std::pow(1.5, 35), 1e-12);
+  // 250 / 1.3561 = 184.35 and 200 / 1.3561 = 147.48 map pixels from the centre.
+  EXPECT_EQ(m->TopLeft(), (TPoint{66, 53}));
+  m->SetParent(nullptr);
+}
+
+struct ReleaseCase {
+  const char* Name;
+  TMouseActMode Mode;  // maNone: the mouse box
+  TPoint Press, Release;
+  // The zoom window: the view after it; the selection: longitude and latitude of the press and
+  // of the corner; the mouse box: its corners.
+  std::vector<Double> Result;
+};
+
+TEST_F(GeoMapMouse, RubberRectanglesReleasedOutsideEndAtTheCornerDrawn) {
+  // The 500 x 400 map over a 1000 x 800 image, latitude 50 - y / 100, longitude 10 + x / 100.
+  // The rectangle's corner follows the mouse clamped to 0 .. 500 x 0 .. 400 (1 .. for the mouse
+  // box); the release outside ends the rectangle there, not at the release point.
+  const ReleaseCase cases[] = {
+      // Window (100, 100) .. (500, 300): 400 x 200 image pixels, magnification 500 / 400;
+      // TopLeft (100 + Round((400 - 400) / 2), 100 + Round((200 - 320) / 2)).
+      {"zoom window, right", maZoomWind, {100, 100}, {600, 300}, {1.25, 100, 40}},
+      // Window (0, 0) .. (100, 100): magnification 400 / 100 = 4, TopLeft
+      // (Round((100 - 125) / 2), 0) = (-12, 0).
+      {"zoom window, upper left", maZoomWind, {100, 100}, {-50, -20}, {4, -12, 0}},
+      // Longitude and latitude of (100, 100) and of the corner (500, 400).
+      {"selection", maSelectRect, {100, 100}, {600, 450}, {11, 49, 15, 46}},
+      {"selection, upper left", maSelectRect, {100, 100}, {-50, -20}, {11, 49, 10, 50}},
+      {"mouse box", maNone, {100, 100}, {600, 450}, {100, 100, 500, 400}},
+      {"mouse box, upper left", maNone, {100, 100}, {-50, -20}, {1, 1, 100, 100}},
+  };
+  for (const ReleaseCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto m = BigMap();
+    std::vector<Double> got;
+    m->OnSelectRect = [&](TObject*, Integer Layer, Double LoX, Double LoY, Double HiX, Double HiY) {
+      EXPECT_EQ(Layer, 1);
+      got = {LoX, LoY, HiX, HiY};
+    };
+    auto drag = [&] {
+      Desk().MouseDown(*m, mbLeft, k.Press.X, k.Press.Y);
+      Desk().MouseMove(*m, (k.Press.X + k.Release.X) / 2, (k.Press.Y + k.Release.Y) / 2);
+      Desk().MouseMove(*m, k.Release.X, k.Release.Y);
+      Desk().MouseUp(*m, mbLeft, k.Release.X, k.Release.Y);
+    };
+    if (k.Mode == maNone) {
+      TScopedLoopResponder scope([&](Integer Round) {
+        if (Round == 1) drag();
+      });
+      Integer xLo = -1, yLo = -1, xHi = -1, yHi = -1;
+      EXPECT_TRUE(m->MouseBox(xLo, yLo, xHi, yHi));
+      got = {Double(xLo), Double(yLo), Double(xHi), Double(yHi)};
+    } else {
+      m->SetMouseAction(k.Mode);
+      drag();
+      if (k.Mode == maZoomWind)
+        got = {m->Magnification(), Double(m->TopLeft().X), Double(m->TopLeft().Y)};
+    }
+    ASSERT_EQ(got.size(), k.Result.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], k.Result[i], 1e-9) << i;
+    m->SetParent(nullptr);
+  }
 }
 
 TEST_F(GeoMapMouse, RubberBand) {
@@ -592,6 +692,79 @@ TEST_F(GeoMapMouse, MouseBoxReenteredOrDeletedWhileWaiting) {
     });
     EXPECT_FALSE(raw->MouseBox(xLo, yLo, xHi, yHi));
     EXPECT_EQ(m, nullptr);
+  }
+}
+
+// The wait ends with false, the corners unchanged, whatever takes the map or its form away
+// from the person: its form hidden, closed (by the program, its close button or its window
+// destroyed), released or deleted, the map hidden or released, the application terminating
+// or its main form closed. The map's form is a second form; the map itself is owned by the test
+// (only its deletion, in MouseBoxReenteredOrDeletedWhileWaiting, takes it away), so that its
+// mouse action can be seen restored afterwards.
+TEST_F(GeoMapMouse, MouseBoxEndsWhenTheMapOrItsFormGoes) {
+  struct TGoesCase {
+    const char* Name;
+    std::function<void(TForm& Main, TForm*& Form, TGeoMap& Map)> Go;
+  };
+  auto post = [](TInputKind Kind, TForm& F) {
+    TInputEvent e;
+    e.Kind = Kind;
+    e.Wnd = F.Handle();
+    PostInputEvent(e);
+  };
+  const TGoesCase cases[] = {
+      {"its form hidden", [](TForm&, TForm*& F, TGeoMap&) { F->Hide(); }},
+      {"its form closed", [](TForm&, TForm*& F, TGeoMap&) { F->Close(); }},
+      {"its form's close button", [&](TForm&, TForm*& F, TGeoMap&) { post(ikCloseRequest, *F); }},
+      {"its form's window destroyed",
+       [&](TForm&, TForm*& F, TGeoMap&) { post(ikWindowDestroyed, *F); }},
+      {"its form released",
+       [](TForm&, TForm*& F, TGeoMap&) {
+         F->Release();
+         F = nullptr;
+       }},
+      {"its form deleted",
+       [](TForm&, TForm*& F, TGeoMap&) {
+         delete F;
+         F = nullptr;
+       }},
+      {"the map hidden", [](TForm&, TForm*&, TGeoMap& M) { M.Hide(); }},
+      {"the application terminates", [](TForm&, TForm*&, TGeoMap&) { Application().Terminate(); }},
+      {"the main form closed", [](TForm& Main, TForm*&, TGeoMap&) { Main.Close(); }},
+  };
+  for (const TGoesCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (Application().Terminated()) Application().Run();
+    TForm main;
+    main.SetBounds(0, 0, 200, 100);
+    auto* form = new TForm();
+    form->SetBounds(300, 0, 300, 200);
+    auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+    m->SetParent(form);
+    m->SetMouseAction(maSelectRect);
+    main.Show();
+    form->Show();
+    LoopLimit limit(20);
+    Integer rounds = 0;
+    TScopedLoopResponder scope([&](Integer Round) {
+      rounds = Round;
+      if (Round == 1) Desk().MouseDown(*m, mbLeft, 5, 6);
+      if (Round == 2) c.Go(main, form, *m);
+    });
+    Integer xLo = -1, yLo = -1, xHi = -1, yHi = -1;
+    try {
+      EXPECT_FALSE(m->MouseBox(xLo, yLo, xHi, yHi));
+    } catch (const EMessageLoopLimit&) {
+      ADD_FAILURE() << "the wait did not end";
+    }
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ((std::vector<Integer>{xLo, yLo, xHi, yHi}), (std::vector<Integer>{-1, -1, -1, -1}));
+    EXPECT_EQ(m->MouseAction(), maSelectRect);
+    Desk().ResetInput();
+    m->SetParent(nullptr);
+    delete form;
+    Application().ProcessMessages();
+    if (Application().Terminated()) Application().Run();
   }
 }
 

@@ -251,8 +251,8 @@ TEST_F(GeoMapRender, GridLoopsEndOnDegenerateExtents) {
     EXPECT_EQ(m->GratLineDist(), 1e-300);
     m->SetSuppressPaint(false);
   }
-  // The parabola of a calibration line at a magnification of 1E-9: 4 x 10^10 map columns
-  // across the window, traced in at most 10^6 steps.
+  // The parabola of a calibration line at a magnification of 1E-9, taken as the least one,
+  // 40 / 2^29: 2^29 map columns across the window, traced in at most 10^6 steps.
   {
     auto m = EquiRectMap();
     m->SetCalibModel(cmParabolicIp);
@@ -261,8 +261,8 @@ TEST_F(GeoMapRender, GridLoopsEndOnDegenerateExtents) {
     m->SetMagnification(1e-9);
     m->SetSuppressPaint(false);
   }
-  // The image without the cache at a magnification of 1E-4: only the image's own rectangle is
-  // stretched (the window covers 4 x 10^5 map columns).
+  // The image without the cache at a magnification of 1E-4: only the image's pixels in the
+  // window are read (the window covers 4 x 10^5 map columns).
   {
     auto m = EquiRectMap();
     m->SetCacheMagLimit(0);
@@ -388,6 +388,152 @@ TEST_F(GeoMapRender, ImageStretchedAtAndAboveTheLimit) {
   for (Integer y = 0; y < 4; ++y)
     for (Integer x = 0; x < 4; ++x)
       EXPECT_PRED2(Near, Img(*m).GetPixel(x, y), RGB(64 * (x / 2), 64 * (y / 2), 100));
+}
+
+// ---- views at the edges of the range ----
+
+struct ViewStep {
+  const char* Name;
+  char Kind;  // 'm' Magnification, 't' TopLeft, 'c' BringMapPixelToCenter, 'h' ZoomHistory(0)
+  Double Mag;
+  TPoint Point;
+  Double WantMag;
+  TPoint WantTopLeft;
+};
+
+TEST_F(GeoMapRender, ViewSettersKeepTheViewWhereTheMapCanBeReached) {
+  // A white 40 x 30 image in a 40 x 30 control on a grey background, painted at every step.
+  // The least magnification is 40 / 2^29; TopLeft.X stays within Min(0, 1 - Ceil(40 / Mag))
+  // .. 39 and Y within Min(0, 1 - Ceil(30 / Mag)) .. 29.
+  auto m = EquiRectMap();
+  m->SetSuppressPaint(false);
+  const Double least = 40.0 / 536870912.0;
+  const ViewStep steps[] = {
+      {"far right and down", 't', 0, {2000000000, 2000000000}, 1, {39, 29}},
+      {"far left and up", 't', 0, {-2000000000, -2000000000}, 1, {-39, -29}},
+      {"Integer ends", 't', 0, {INT32_MIN, INT32_MAX}, 1, {-39, 29}},
+      // The window shrinks to 16 x 12 image pixels: X from 1 - 16, Y from 1 - 12.
+      {"magnified", 'm', 2.5, {}, 2.5, {-15, 29}},
+      {"magnified, up", 't', 0, {-100, -100}, 2.5, {-15, -11}},
+      {"below the least", 'm', 1e-9, {}, least, {-15, -11}},
+      {"the least, far off", 't', 0, {INT32_MIN, INT32_MIN}, least, {-536870911, -402653183}},
+      // A window narrower than a pixel: TopLeft is an image pixel.
+      {"huge", 'm', 1e300, {}, 1e300, {0, 0}},
+      {"huge, right", 't', 0, {-5, 100}, 1e300, {0, 29}},
+      // The centre at (INT_MIN, INT_MIN) - 20 (in exact arithmetic), then confined.
+      {"centre far off", 'c', 1, {INT32_MIN, INT32_MIN}, 1, {0, 0}},
+  };
+  for (const ViewStep& k : steps) {
+    SCOPED_TRACE(k.Name);
+    if (k.Kind == 'm') m->SetMagnification(k.Mag);
+    if (k.Kind == 't') m->SetTopLeft(k.Point);
+    if (k.Kind == 'c') {
+      m->SetMagnification(k.Mag);
+      m->BringMapPixelToCenter(k.Point);
+    }
+    EXPECT_EQ(m->Magnification(), k.WantMag);
+    EXPECT_EQ(m->TopLeft(), k.WantTopLeft);
+  }
+  // The zoom ring restores a view through the same range: a view pushed in a wider control.
+  m->SetBounds(0, 0, 4000, 30);
+  m->SetMagnification(1);
+  m->SetTopLeft({-3000, 0});
+  m->ZoomStateOnStack();
+  m->SetBounds(0, 0, 40, 30);
+  m->ZoomHistory(0);
+  EXPECT_EQ(m->TopLeft(), (TPoint{-39, 0}));
+  // What the last view shows: image pixel (39, 0) at control pixel (0, 0), the background on.
+  m->SetColorBackGnd(clYellow);
+  m->SetTopLeft({39, 0});
+  EXPECT_EQ(Img(*m).GetPixel(0, 0), clWhite);
+  EXPECT_EQ(CountColor(Img(*m), 40, 30, clWhite), 30);
+  // Without an image nothing limits TopLeft.
+  TGeoMap bare;
+  bare.SetSuppressPaint(true);
+  bare.SetTopLeft({2000000000, -2000000000});
+  EXPECT_EQ(bare.TopLeft(), (TPoint{2000000000, -2000000000}));
+  bare.SetMagnification(1e-9);
+  EXPECT_EQ(bare.Magnification(), 500.0 / 536870912.0);  // the 500 x 400 control
+}
+
+struct ExtremeView {
+  const char* Name;
+  TPoint TopLeft;
+  Double Mag;
+  Double CacheLimit;
+  // The image pixel that output pixel (x, y) shows, or none (the background).
+  bool (*Shows)(Integer x, Integer y, Integer& ix, Integer& iy);
+};
+
+TEST_F(GeoMapRender, ImageAtAnyViewReadsOnlyTheVisiblePart) {
+  // CopyToBMP renders the views it is given, beyond the range of the control's own views: an
+  // 8 x 8 picture of the 4 x 4 pattern (lime background). Each image pixel covers Mag x Mag
+  // output pixels from (ix - Left) x Mag; the masks are worked from that by hand.
+  const ExtremeView views[] = {
+      {"one image pixel fills the picture",
+       {1, 2},
+       1e300,
+       2.0 / 3,
+       [](Integer, Integer, Integer& ix, Integer& iy) {
+         ix = 1;
+         iy = 2;
+         return true;
+       }},
+      {"magnified, the image's lower right",
+       {2, 1},
+       2,
+       2.0 / 3,
+       [](Integer x, Integer y, Integer& ix, Integer& iy) {
+         ix = 2 + x / 2;
+         iy = 1 + y / 2;
+         return x < 4 && y < 6;
+       }},
+      {"the image inside the picture",
+       {-3, -1},
+       1,
+       2.0 / 3,
+       [](Integer x, Integer y, Integer& ix, Integer& iy) {
+         ix = x - 3;
+         iy = y - 1;
+         return x >= 3 && x < 7 && y >= 1 && y < 5;
+       }},
+      {"far right and down",
+       {2000000000, 2000000000},
+       1,
+       2.0 / 3,
+       [](Integer, Integer, Integer&, Integer&) { return false; }},
+      {"far left and up",
+       {INT32_MIN, INT32_MIN},
+       1,
+       2.0 / 3,
+       [](Integer, Integer, Integer&, Integer&) { return false; }},
+      {"Integer ends, reduced without the cache",
+       {INT32_MAX, INT32_MIN},
+       0.7,
+       0,
+       [](Integer, Integer, Integer&, Integer&) { return false; }},
+      {"a dot left of the picture",
+       {INT32_MIN, 0},
+       1e-9,
+       0,
+       [](Integer, Integer, Integer&, Integer&) { return false; }},
+  };
+  for (const ExtremeView& v : views) {
+    SCOPED_TRACE(v.Name);
+    auto m = EquiRectMap({4, 4, 3, 0, 0.1, 8, 8});
+    m->SetColorBackGnd(clLime);
+    m->SetMapBitmap(*Pattern(0));
+    m->SetCacheMagLimit(v.CacheLimit);
+    TBitmap out;
+    m->CopyToBMP(out, v.TopLeft, v.Mag, 0, 0, 8, 8);
+    ASSERT_EQ(out.Width(), 8);
+    for (Integer y = 0; y < 8; ++y)
+      for (Integer x = 0; x < 8; ++x) {
+        Integer ix = 0, iy = 0;
+        const TColor want = v.Shows(x, y, ix, iy) ? RGB(64 * ix, 64 * iy, 0) : clLime;
+        EXPECT_PRED2(Near, out.GetPixel(x, y), want) << x << "," << y;
+      }
+  }
 }
 
 // ---- landmarks ----

@@ -133,7 +133,7 @@ TEST_F(DialogKeys, EveryDialogConfirmsWithEnterAndCancelsWithEscape) {
 // The places of the libraries that show a modal form: each is a dialog of the check above.
 TEST_F(DialogKeys, EveryModalFormOfTheLibrariesIsADialogOfTheCheck) {
   const std::map<std::string, int> checked = {
-      {"platform/controls/dialogforms.cpp", 2},  // the open and colour dialogs
+      {"platform/controls/dialogforms.cpp", 1},  // the open and colour dialogs (ShowDialogForm)
       {"controls/replist/view_editor.cpp", 1},   // the row editor
   };
   const std::filesystem::path top = testing_util::SourceTop();

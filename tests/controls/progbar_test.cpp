@@ -8,6 +8,8 @@
 #include "core/KYT_stringl.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/person_script.h"
+#include "tests/support/tab_ways.h"
 
 namespace kyt {
 namespace {
@@ -302,6 +304,48 @@ TEST_F(ProgBar, BackgroundPicture) {
   b.SetBackGroundImg(u"");
   EXPECT_EQ(b.BackGroundImg(), u"");
   EXPECT_EQ(Pixels(b).GetPixel(200, 14), clSilver);
+}
+
+// The auto-increment's ticks run as handlers of the bar: a menu OnAutoInc pops up belongs to
+// the bar's form, though another form is the active one, and closes when the bar's form is
+// hidden (Down and Enter after it run no item).
+TEST_F(ProgBar, AMenuTheAutoIncHandlerPopsUpGoesWithTheBarsForm) {
+  testing_util::TPersonAtTheDesk desk;
+  TForm main;
+  main.SetBounds(0, 0, 200, 100);
+  TForm form;
+  form.SetBounds(300, 0, 400, 100);
+  auto* bar = testing_util::PutOn<TProgBar>(form, Bounds(10, 10, 300, 28));
+  testing_util::Log out;
+  TPopupMenu menu;
+  testing_util::AddLoggingMenuItems(menu.Items(), {u"&Open", u"&Save"}, out);
+  bool popped = false;
+  bar->SetOnAutoInc([&](TObject*) {
+    if (popped) return;
+    popped = true;
+    menu.Popup(450, 50);
+  });
+  main.Show();
+  form.Show();
+  HeadlessBackend().Click(main, 5, 5);
+  ASSERT_EQ(Screen().ActiveForm(), &main);
+  testing_util::TMenuGoing menus;
+  testing_util::TPersonScript script({
+      [&] {
+        bar->SetStartInterval(10);
+        bar->SetRepeatInterval(10);
+        bar->SetAutoInc(true);
+        HeadlessBackend().AdvanceTime(10);
+      },
+      menus.Step([&] { form.Hide(); }),
+  });
+  script.PlayUntil([&] { return menus.Ended; });
+  bar->SetAutoInc(false);
+  Application().ProcessMessages();
+  EXPECT_EQ(menus.Before, 1);
+  EXPECT_EQ(menus.After, 0);
+  EXPECT_EQ(out, testing_util::Log{});
+  main.Hide();
 }
 
 }  // namespace

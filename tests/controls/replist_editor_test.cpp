@@ -19,6 +19,7 @@
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/person_script.h"
 
 namespace kyt {
 namespace {
@@ -836,6 +837,121 @@ TEST_F(ReportListRowEditor, ConversionErrorLeavesNoEditorsBehind) {
   v.SetElem(2, 1, u"05.12.2023");
   EXPECT_EQ(v.EditRowEntries(1, &host, 0, 0), mrCancel);
   EXPECT_EQ(host.ComponentCount(), hostBefore);
+}
+
+// The row editor waits for a person (an interactive backend) in ShowModal's loop: it ends,
+// giving mrCancel and writing nothing, whatever takes its dialog or the list away: the dialog
+// form (the view's own or a supplied one) hidden, closed by the program, its close button or
+// its window destroyed, released or deleted, the list deleted with its form (a supplied form
+// stays and loses the editors), the application terminating or its main form closing. A text
+// typed before, and Enter pressed after, change nothing. A Release of the list's form waits for
+// the view's own dialog (the view owns it) until the person closes it, and ends a supplied one
+// with the view.
+TEST_F(ReportListRowEditor, TheEditorEndsWhenItsFormOrTheListGoes) {
+  using testing_util::TFormGoes;
+  // What happens to the dialog's form (Goes), or else (Else).
+  enum TElse : std::uint8_t {
+    elNothing,
+    elListDeleted,        // the list's form deleted (and the list with it)
+    elListsFormReleased,  // the list's form released
+    elTerminate,
+    elMainClosed
+  };
+  const struct {
+    const char* Name;
+    TFormGoes Goes;
+    TElse Else;
+  } ways[] = {{"hidden", testing_util::fgHide, elNothing},
+              {"closed", testing_util::fgClose, elNothing},
+              {"its close button", testing_util::fgCloseRequest, elNothing},
+              {"its window destroyed", testing_util::fgWindowDestroyed, elNothing},
+              {"released", testing_util::fgRelease, elNothing},
+              {"deleted", testing_util::fgDelete, elNothing},
+              {"the list deleted with its form", testing_util::fgNothing, elListDeleted},
+              {"the list's form released", testing_util::fgNothing, elListsFormReleased},
+              {"the application terminates", testing_util::fgNothing, elTerminate},
+              {"the main form closed", testing_util::fgNothing, elMainClosed}};
+  testing_util::TPersonAtTheDesk desk;
+  for (const bool supplied : {false, true}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(supplied ? "a supplied form, " : "the view's own form, ") +
+                   way.Name);
+      if (Application().Terminated()) Application().Run();
+      TForm main;
+      main.SetBounds(0, 0, 100, 100);
+      main.Show();
+      auto f = MakeViewOnForm(1, 1, 300, 100);
+      TReportListView* v = f.View;
+      v->SetColumnFormat(1, TColFmtString("[s]"));
+      v->SetElem(1, 1, u"a");
+      const TFreeWatch listGone(v);
+      auto* host = new TForm();
+      host->SetBounds(500, 100, 300, 200);
+      const TFreeWatch hostGone(host);
+      const Integer hostComponents = host->ComponentCount();
+      // The view's own dialog stays while a Release of the list's form waits for it.
+      const bool stays = !supplied && way.Else == elListsFormReleased;
+      TModalResult result = mrNone;
+      bool returned = false, endedAtOnce = false;
+      testing_util::TPersonScript script({
+          [&] {
+            result = supplied ? v->EditRowEntries(1, host, 0, 0) : v->EditRowEntries(1, 0, 0);
+            returned = true;
+          },
+          [&] {
+            TForm* dialog = Screen().ActiveForm();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog == host, supplied);
+            HeadlessBackend().TypeText(u"x");
+            testing_util::MakeTheFormGo(*dialog, way.Goes);
+            switch (way.Else) {
+              case elNothing:
+                break;
+              case elListDeleted:
+                delete f.Form.release();
+                break;
+              case elListsFormReleased:
+                f.Form.release()->Release();
+                break;
+              case elTerminate:
+                Application().Terminate();
+                break;
+              case elMainClosed:
+                main.Close();
+                break;
+            }
+            Application().ProcessMessages();
+            // A dialog that ended would take Enter as OK if it still took keys (the one that
+            // stays does take them).
+            if (!stays) HeadlessBackend().TypeText(u"\r");
+          },
+          [&] {
+            endedAtOnce = returned;
+            if (!returned) Screen().ActiveForm()->Close();
+          },
+      });
+      script.PlayUntil([&] { return returned; });
+      Application().ProcessMessages();
+      EXPECT_EQ(result, mrCancel);
+      EXPECT_EQ(endedAtOnce, !stays);
+      EXPECT_EQ(listGone.Freed(), way.Else == elListDeleted || way.Else == elListsFormReleased);
+      if (!listGone.Freed()) {
+        EXPECT_EQ(v->Elem(1, 1), u"a");
+      }
+      EXPECT_EQ(hostGone.Freed(), supplied && (way.Goes == testing_util::fgRelease ||
+                                               way.Goes == testing_util::fgDelete));
+      if (!hostGone.Freed()) {
+        EXPECT_EQ(host->ComponentCount(), hostComponents) << "editors left in the form";
+        EXPECT_FALSE(host->Visible());
+        delete host;
+      }
+      EXPECT_EQ(Application().Terminated(), way.Else == elTerminate || way.Else == elMainClosed);
+      if (Application().Terminated()) Application().Run();
+      f.Form.reset();
+      main.Hide();
+      Application().ProcessMessages();
+    }
+  }
 }
 
 }  // namespace

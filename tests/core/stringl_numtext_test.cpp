@@ -182,6 +182,43 @@ TEST(StringlNumText, TimeString) {
   }
 }
 
+// Durations beyond the 64-bit integers: every part is taken exactly (hours, minutes and
+// seconds of the whole seconds by Python's integer division of int(x) by 3600 and 60); the
+// hours used to be cut from a 64-bit conversion that wraps (9.3E18 s and +Inf gave
+// "-2562047788015215:-30:-8.-9223372036854775808").
+TEST(StringlNumText, TimeStringAtEveryMagnitude) {
+  // int(1.7976931348623157e308) // 3600: 305 digits, then 26 minutes 8 seconds.
+  const std::string MaxHours =
+      "49935920412842103004035395481028987999464046534956943499699299111988127994452371877941544"
+      "06465746615876123859819843957339842259080262893965790765186209375471834719738237535613229"
+      "04139139970358177988523634597594284179397880286730411571690442589231522985549517233735342"
+      "13538382550255361078125112229495590238";
+  struct Case {
+    Double seconds;
+    Byte format;
+    std::string expect;
+  };
+  const Double kInf = std::numeric_limits<Double>::infinity();
+  const std::vector<Case> cases = {
+      {9.3e18, 0, "2583333333333333:20:00.00"},
+      {9.3e18, 5, "2583333333333321:20p"},  // 12-hour: h - 12 above 12
+      {9.3e18, 2, "2583333333333333h20"},
+      {9223372036854775808.0, 1, "2562047788015215:30:08"},  // 2^63
+      {1.7976931348623157e308, 1, MaxHours + ":26:08"},
+      {1.7976931348623157e308, 5, MaxHours.substr(0, MaxHours.size() - 2) + "26:26p"},
+      {4503599627370495.5, 0, "1250999896491:48:15.50"},
+      {kInf, 0, "INF"},
+      {kInf, 5, "INF"},
+      {kInf, 6, ""},
+      {std::numeric_limits<Double>::quiet_NaN(), 0, "00:00:00.00"},
+      {0.03, 0, "00:00:00.03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.seconds << " format " << int(c.format));
+    EXPECT_EQ(U8(TimeString(c.seconds, c.format)), c.expect);
+  }
+}
+
 TEST(StringlNumText, SortStringList) {
   struct Case {
     std::vector<const char16_t*> in;

@@ -1021,6 +1021,84 @@ TEST(MDLReaders, CoordinateSpanBeyondTheDoubleRange) {
   }
 }
 
+// Coordinates that all lie beyond 1e10 (or below -1e10) on an axis: the bounds began at -1e10
+// and 1e10, which such coordinates never replace, so x = 1e20 and 2e20 were scaled from a
+// minimum of 1e10 (to 400 and 800). By hand: the span is 1e20, the factor 800 / 1e20 on x
+// (600 / 1e20 on y), the near atom at 0 and the far one at 800 (600); z gives no factor.
+TEST(MDLReaders, CoordinatesAllBeyondTenToTheTen) {
+  const struct {
+    const char* Near;
+    const char* Far;
+  } cases[] = {
+      {"  1.00E+20", "  2.00E+20"}, {" -2.00E+20", " -1.00E+20"}, {" 1.00E+300", " 3.00E+300"}};
+  const Single farOfAxis[] = {800, 600};
+  for (const auto& c : cases) {
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+      SCOPED_TRACE(std::string(c.Far) + " on axis " + std::to_string(axis + 1));
+      std::array<std::string, 3> near = {"    0.0000", "    0.0000", "    0.0000"};
+      std::array<std::string, 3> far = near;
+      near[axis] = c.Near;
+      far[axis] = c.Far;
+      const std::string text = "far\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" + near[0] +
+                               near[1] + near[2] + " C   0  0  0\n" + far[0] + far[1] + far[2] +
+                               " C   0  0  0\n  1  2  1\nM  END\n$$$$\n";
+      TStreamInput stream(text);
+      TCTab t;
+      ASSERT_TRUE(t.ReadFromMDLMolStream(stream.S));
+      TFileInput file(text);
+      TCTab fromFile;
+      ASSERT_TRUE(fromFile.ReadFromMDLMolFile(file.F));
+      TFileInput sd(text);
+      TCTab fromSD;
+      TProps props;
+      ASSERT_TRUE(fromSD.ReadFromMDLSDFile(sd.F, props));
+      for (const TCTab* m : {&t, &fromFile, &fromSD})
+        for (Integer d = 1; d <= 3; ++d) {
+          EXPECT_EQ(m->AtCoords(1, d), 0.0f) << d;
+          EXPECT_EQ(m->AtCoords(2, d), d == static_cast<Integer>(axis + 1) ? farOfAxis[axis] : 0)
+              << d;
+        }
+    }
+  }
+}
+
+// A header line of "$$$$" (the name, the program or the comment line) is a header line, not the
+// record's end: RDKit's SDMolSupplier and Open Babel (pybel.readfile "sdf") read these files,
+// run once, as the records named "$$$$" and "second" with one atom each, and as one record
+// named "first" whose program or comment line is "$$$$". The reader refused the record named
+// "$$$$" and read its program line on as the name of another record.
+TEST(SDReader, HeaderLinesOfDollarSignsAreNoRecordEnd) {
+  const std::string atom =
+      "\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 ";
+  const struct {
+    const char* What;
+    std::string Text;
+    std::vector<std::pair<std::string, Byte>> Records;  // name and element of each record
+  } cases[] = {
+      {"name line",
+       "$$$$\n  prog\n" + atom + "C   0  0  0\nM  END\n$$$$\nsecond\n  prog\n" + atom +
+           "N   0  0  0\nM  END\n$$$$\n",
+       {{"$$$$", 6}, {"second", 7}}},
+      {"program line", "first\n$$$$\n" + atom + "C   0  0  0\nM  END\n$$$$\n", {{"first", 6}}},
+      {"comment line",
+       "first\n  prog\n$$$$" + atom + "C   0  0  0\nM  END\n$$$$\n",
+       {{"first", 6}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFileInput in(c.Text);
+    for (const auto& [name, element] : c.Records) {
+      TCTab t;
+      TProps props;
+      ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props)) << name;
+      EXPECT_EQ(StringToUtf8(t.StrucName()), name);
+      ASSERT_EQ(t.NAtoms(), 1);
+      EXPECT_EQ(t.AtNum(1), element);
+    }
+    EXPECT_TRUE(in.F.Eof());
+  }
+}
+
 // A narrow drawing: after the reader's scaling a coordinate is 32767, which the writers wrote as
 // "32767.0000", filling its ten columns, so that the record written could not be read back
 // ("Invalid numeric format"). Scaling by hand: f = max(800 / 0.01, 600 / 2) = 80000, lowered to

@@ -313,8 +313,7 @@ struct TFragCase {
 // "C#N" 1 in acetonitrile, PhOH "[OH]c" and AnyOH "[OX2H1]" 1 in phenol, AroCl "Clc" 1 in
 // chlorobenzene, COX "C(=O)[Cl,Br,I]" 1 in acetyl chloride, AnySO "S=O" 1 in DMSO, NH2
 // "[NX3H2][#6;!$(C=O)]" 1 in methylamine, NHR 1 in dimethylamine. They differ for urea (the
-// definition's CONR2 wants exactly one nitrogen: 0, NCON 1) and for the charge-separated nitro
-// group (the definition counts a single-bonded oxygen only with the charge 3 on the nitrogen).
+// definition's CONR2 wants exactly one nitrogen: 0, NCON 1).
 const TFragCase kFrags[] = {
     {{"acetic acid", {6, 6, 8, 8}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}},
      {{NSglBnd, 2}, {NCCSgl, 1}, {NDblBnd, 1}, {NBranch, 1}, {COOH, 1}, {AnyCO, 1}, {AnyOH, 1}}},
@@ -371,13 +370,34 @@ TEST(CTabFragments, GroupCounts) {
     }
     EXPECT_EQ(t.FragmentCount(static_cast<FrgType>(29)), 0);
   }
-  // The charge-separated nitro group of RDKit's files counts only with the charge 3.
+  // The charge-separated nitro group, as RDKit and most files write it, counts like the neutral
+  // one: RDKit's fr_nitro gives 1 for C[N+](=O)[O-] and 0 for C[N+](=O)O (no oxide). The
+  // nitrogen of charge 3 with a single-bonded oxygen counts as the group was first defined.
   Tab n({6, 7, 8, 8}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}});
-  n.SetAtCharge(2, 1);
-  n.SetAtCharge(4, -1);
   EXPECT_EQ(n.FragmentCount(NO2), 0);
-  n.SetAtCharge(2, 3);
+  n.SetAtCharge(2, 1);
+  EXPECT_EQ(n.FragmentCount(NO2), 0);
+  n.SetAtCharge(4, -1);
   EXPECT_EQ(n.FragmentCount(NO2), 1);
+  n.SetAtCharge(2, 3);
+  n.SetAtCharge(4, 0);
+  EXPECT_EQ(n.FragmentCount(NO2), 1);
+  // 1,4-dinitrobenzene, O=[N+]([O-])c1ccc(cc1)[N+](=O)[O-]: fr_nitro 2.
+  Tab d({6, 6, 6, 6, 6, 6, 7, 8, 8, 7, 8, 8}, {{1, 2, 4},
+                                               {2, 3, 4},
+                                               {3, 4, 4},
+                                               {4, 5, 4},
+                                               {5, 6, 4},
+                                               {6, 1, 4},
+                                               {1, 7, 1},
+                                               {7, 8, 2},
+                                               {7, 9, 1},
+                                               {4, 10, 1},
+                                               {10, 11, 2},
+                                               {10, 12, 1}});
+  for (Integer a : {7, 10}) d.SetAtCharge(a, 1);
+  for (Integer a : {9, 12}) d.SetAtCharge(a, -1);
+  EXPECT_EQ(d.FragmentCount(NO2), 2);
 }
 
 TEST(CTabFragments, NeighbourhoodCode) {

@@ -52,8 +52,6 @@ TEST(Complex, DivisionFaults) {
   const std::vector<C> cases = {
       {"zero divisor", {1, 2}, {0, 0}},
       {"zero divisor, zero dividend", {0, 0}, {0, 0}},
-      {"divisor whose squares underflow", {1, 1}, {1e-200, 1e-200}},
-      {"divisor whose squares overflow", {1, 1}, {1e200, 1e200}},
       {"quotient overflows", {1e300, 1e300}, {1e-10, 0}},
       {"infinite divisor", {1, 1}, {inf, 0}},
       {"NaN divisor", {1, 1}, {nan, 1}},
@@ -65,6 +63,15 @@ TEST(Complex, DivisionFaults) {
   }
   // Small but representable divisors are fine.
   ExpectNear(CpxDiv(Cpx(1e-150, 0), Cpx(1e-150, 0)), 1, 0);
+  // So are divisors whose squares under- or overflow, where the quotient exists (mpmath, 300
+  // bits: (1 + i) / (1E-200 + 1E-200 i) = 1E200 and (1 + i) / (1E200 + 1E200 i) = 1E-200, each
+  // rounded to the nearest Double); they used to raise "division by zero".
+  const TComplex big = CpxDiv(Cpx(1, 1), Cpx(1e-200, 1e-200));
+  EXPECT_EQ(big.re, 1e200);
+  EXPECT_EQ(big.im, 0);
+  const TComplex small = CpxDiv(Cpx(1, 1), Cpx(1e200, 1e200));
+  EXPECT_EQ(small.re, 1e-200);
+  EXPECT_EQ(small.im, 0);
 }
 
 TEST(Complex, PolarConversions) {

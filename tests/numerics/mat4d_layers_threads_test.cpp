@@ -115,14 +115,15 @@ TEST(Mat4DLayers, ValuesOfOnePixel) {
        1e8 + 4,
        1e8 + 1,
        1.1180339887498949},
-      // The start values of maximum and minimum are +-1.7E38, not the largest Double.
+      // Values beyond the sentinels +-1.7E38 of pixels without a number: a pixel with numbers
+      // gets its own maximum and minimum.
       {"all below -1.7E38",
        {-2e38, -3e38, -4e38, -5e38},
        -3.5e38,
-       -1.7e38,
+       -2e38,
        -5e38,
        1.1180339887498948e+38},
-      {"all above 1.7E38", {2e38, 3e38, 4e38, 5e38}, 3.5e38, 5e38, 1.7e38, 1.1180339887498948e+38},
+      {"all above 1.7E38", {2e38, 3e38, 4e38, 5e38}, 3.5e38, 5e38, 2e38, 1.1180339887498948e+38},
       {"constant", {0.1, 0.1, 0.1, 0.1}, 0.1, 0.1, 0.1, 0.0},
   };
   for (const Case& c : Cases) {
@@ -152,7 +153,8 @@ TEST(Mat4DLayers, ValuesOfOnePixel) {
 //   {1E308 four times}: mean 1E308 (the sum, 4E308, overflows), deviation 0.
 // A NaN, or an infinity, leaves the spread unknown: NaN. The mean of values with one infinity
 // is that infinity, with both NaN. The maximum and minimum pass over NaN (it is never greater
-// nor smaller), and start from -+1.7E38 (the minimum of values all above it is 1.7E38).
+// nor smaller); a pixel without a number gets -+1.7E38, one with numbers their maximum and
+// minimum at every magnitude.
 TEST(Mat4DLayers, ValuesAtTheEdgesOfTheDoubleRange) {
   const Double Big = std::numeric_limits<Double>::max();
   const Double Inf = std::numeric_limits<Double>::infinity();
@@ -169,7 +171,9 @@ TEST(Mat4DLayers, ValuesAtTheEdgesOfTheDoubleRange) {
       {"largest of both signs", {Big, -Big, Big, -Big}, 0, Big, -Big, Big},
       {"largest and 0", {Big, 0, 0, Big}, Big / 2, Big, 0, Big / 2},
       {"-largest and 0", {-Big, 0, 0, -Big}, -Big / 2, 0, -Big, Big / 2},
-      {"1E308 four times", {1e308, 1e308, 1e308, 1e308}, 1e308, 1e308, 1.7e38, 0},
+      {"1E308 four times", {1e308, 1e308, 1e308, 1e308}, 1e308, 1e308, 1e308, 0},
+      {"-Inf only", {-Inf, -Inf, -Inf, -Inf}, -Inf, -Inf, -Inf, NaN},
+      {"NaN and +Inf", {NaN, Inf, NaN, NaN}, NaN, Inf, Inf, NaN},
       {"+-1E-200", {1e-200, -1e-200, 1e-200, -1e-200}, 0, 1e-200, -1e-200, 1e-200},
       {"+-1E-310 (denormal)", {1e-310, -1e-310, 1e-310, -1e-310}, 0, 1e-310, -1e-310, 1e-310},
       {"1 to 4 times 2^-540",
@@ -283,13 +287,10 @@ TEST(Mat4DLayers, BlocksScaledByAPowerOfTwoGiveTheScaledBits) {
 // are compared to within the roundings of sums of 64 values.
 // The pixels to rescue: 153 in rows 1 .. 64, 6 in 65 .. 128, 88 in 129 .. 192 and 211 in
 // 193 .. 256, all but 161 of the latter (Inf last) seen in the first eight values. The serial
-// reduction takes bands of 128 rows (8192 pixels), the workers four parts of 64 rows. A band
-// with more than one pixel in 64 to rescue is rescued in passes over the band, one with fewer
-// pixel by pixel; the first of those passes is taken along with the one pass of all pixels
-// when the first eight values already show more than one pixel in 64 to rescue. So the pixels
-// of rows 65 .. 128 are rescued in passes serially and one by one on workers, and those of rows
-// 193 .. 256 with the first pass taken along serially and apart on workers, which must all give
-// the same bits.
+// reduction takes bands of 128 rows (8192 pixels), the workers four parts of 64 rows; a pixel is
+// rescued in the group of eight values where its sums leave their range, from its own values
+// alone, so the bands of every size and the kernels of every instruction set must give the same
+// bits.
 TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
   const Double B = std::numeric_limits<Double>::max();
   const Double Inf = std::numeric_limits<Double>::infinity();
@@ -483,6 +484,27 @@ TEST(Mat4DLayers, ReductionsOfManyLayersAreThePlainLoopsOfEachPixel) {
     }
 }
 
+// The mean and the population standard deviation of a pixel's values in two passes in long
+// double (the mean, then the mean of the squared deviations from it).
+struct TTwoPass {
+  long double Mean, Sigma;
+};
+TTwoPass TwoPassInLongDouble(const TMat4D& m, Integer x, Integer y) {
+  const Integer Nl = m.NrOfLayers(), Nt = m.NrOfTimeSlots();
+  const long double N = static_cast<long double>(Nl) * Nt;
+  long double Sum = 0;
+  for (Integer z = 1; z <= Nl; ++z)
+    for (Integer t = 1; t <= Nt; ++t) Sum += m.GetVal(x, y, z, t);
+  const long double Mean = Sum / N;
+  long double Squares = 0;
+  for (Integer z = 1; z <= Nl; ++z)
+    for (Integer t = 1; t <= Nt; ++t) {
+      const long double d = m.GetVal(x, y, z, t) - Mean;
+      Squares += d * d;
+    }
+  return {Mean, std::sqrt(Squares / N)};
+}
+
 // The standard deviation against a two-pass reference in long double (the mean, then the mean
 // of the squared deviations from it), on data far from zero and spread about it, serially and
 // on workers, which give the same bits.
@@ -531,17 +553,7 @@ TEST(Mat4DLayers, StandardDeviationAgainstTwoPassInExtendedPrecision) {
     ExpectSameBits(Cells2D(Threaded), Cells2D(Serial));
     for (Integer x = 1; x <= Nc; ++x)
       for (Integer y = 1; y <= Nr; ++y) {
-        long double Sum = 0;
-        for (Integer z = 1; z <= Nl; ++z)
-          for (Integer t = 1; t <= Nt; ++t) Sum += m->GetVal(x, y, z, t);
-        const long double Mean = Sum / N;
-        long double Squares = 0;
-        for (Integer z = 1; z <= Nl; ++z)
-          for (Integer t = 1; t <= Nt; ++t) {
-            const long double d = m->GetVal(x, y, z, t) - Mean;
-            Squares += d * d;
-          }
-        const long double Sigma = std::sqrt(Squares / N);
+        const auto [Mean, Sigma] = TwoPassInLongDouble(*m, x, y);
         const long double z = (Mean - m->GetVal(x, y, 1, 1)) / Sigma;
         const long double Tolerance = (2 * N + 4) * u * (1 + z * z) * Sigma;
         const long double Got = Serial.GetVal(x, y);
@@ -550,6 +562,81 @@ TEST(Mat4DLayers, StandardDeviationAgainstTwoPassInExtendedPrecision) {
             << static_cast<double>(Sigma);
       }
   }
+}
+
+// Pixels whose magnitudes change along their values, so that the pass has to take their moments
+// apart once or many times on the way (each layer at a new magnitude), beside
+// ordinary pixels: the standard deviation against a two-pass reference in long double (whose
+// range holds the squares of every Double), serially and on workers, which give the same bits.
+// Kinds, by the pixel's column:
+//   0  ordinary: 1000 u (u uniform in -1 .. 1)
+//   1  1E-300 or 1E300 at random, times 1 + u / 2
+//   2  magnitudes rising layer by layer from 1E-300 to 1E300: (1 + u / 2) 10^(-300 + 12.5 (z - 1))
+//   3  the same falling from 1E300 to 1E-300
+//   4  subnormal: 1E-310 u
+//   5  ordinary with an infinity among the last eight values: deviation NaN
+//   6  ordinary with -Inf as the last value: NaN
+//   7  ordinary with a NaN among the first eight values: NaN
+// Tolerance: a run of values between rescues is summed as the ordinary pass sums, from its
+// shift (the first value, or the mean of the values before the run), and the runs' moments are
+// combined but for a few roundings: within the bound of the test above, (2 N + 4) u (1 + z^2)
+// sigma with z the distance of the first value from the mean in standard deviations (N = 147,
+// u = 2^-53), plus half the least subnormal for a deviation below the normal Doubles, rounded
+// to them. The reference's own error is below 1E-17 of sigma.
+TEST(Mat4DLayers, StandardDeviationOfValuesChangingMagnitudeAlongThePixel) {
+  const Integer Nc = 8 * 5, Nr = 48, Nl = 49, Nt = 3;
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  auto Unit = [](Integer x, Integer y, Integer z, Integer t) {
+    const std::uint32_t h =
+        static_cast<std::uint32_t>((((x * 131 + y) * 137 + z) * 139 + t)) * 2654435761u;
+    return static_cast<Double>(h >> 8) * 0x1p-23 - 1.0;  // -1 .. 1
+  };
+  auto Value = [&](Integer x, Integer y, Integer z, Integer t) -> Double {
+    const Double u = Unit(x, y, z, t);
+    const Integer i = (z - 1) * Nt + t - 1, N = Nl * Nt;
+    switch ((x - 1) % 8) {
+      case 1:
+        return (1 + u / 2) * (Unit(y, x, t, z) > 0 ? 1e300 : 1e-300);
+      case 2:
+        return (1 + u / 2) * std::pow(10.0, -300 + 12.5 * (z - 1));
+      case 3:
+        return (1 + u / 2) * std::pow(10.0, 300 - 12.5 * (z - 1));
+      case 4:
+        return 1e-310 * u;
+      case 5:
+        return i == N - 1 - (x + y) % 8 ? Inf : 1000 * u;
+      case 6:
+        return i == N - 1 ? -Inf : 1000 * u;
+      case 7:
+        return i == (x * y) % 8 ? std::numeric_limits<Double>::quiet_NaN() : 1000 * u;
+      default:
+        return 1000 * u;
+    }
+  };
+  auto m = MakeMat4D(Nc, Nr, Nl, Nt, Value);
+  TEightProcessors Pin;
+  TMatrix Serial(nullptr);
+  ReduceAll(*m, &TMat4D::StdDevOfLayersToMatrix, Serial, 1);
+  for (const Integer NThreads : {2, 3}) {
+    TMatrix Threaded(nullptr);
+    ReduceAll(*m, &TMat4D::StdDevOfLayersToMatrix, Threaded, NThreads);
+    ExpectSameBits(Cells2D(Threaded), Cells2D(Serial));
+  }
+  const long double N = Nl * Nt;
+  for (Integer x = 1; x <= Nc; ++x)
+    for (Integer y = 1; y <= Nr; ++y) {
+      SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+      const Double Got = Serial.GetVal(x, y);
+      if ((x - 1) % 8 >= 5) {
+        EXPECT_TRUE(std::isnan(Got)) << Got;
+        continue;
+      }
+      const auto [Mean, Sigma] = TwoPassInLongDouble(*m, x, y);
+      const long double z = (Mean - m->GetVal(x, y, 1, 1)) / Sigma;
+      const long double Tolerance = (2 * N + 4) * 0x1p-53L * (1 + z * z) * Sigma + 0x1p-1075L;
+      EXPECT_LE(std::fabs(Got - Sigma), Tolerance)
+          << Got << " against " << static_cast<double>(Sigma);
+    }
 }
 
 TEST(Mat4DLayers, EveryKernelVariantGivesTheBaselineBits) {

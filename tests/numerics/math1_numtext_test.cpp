@@ -147,6 +147,51 @@ TEST(Math1NumText, EEngStr) {
   EXPECT_EQ(U8(EEngStr(-std::numeric_limits<Double>::infinity(), 3)), "-INF");
 }
 
+// The number texts at the edges of the Doubles (the scalar check leaves them to this test):
+// NaN and the infinities as words, the largest Doubles and subnormals in the platform's digits
+// (18 significant digits, then zeros: the digits are Python's '%.17e' of the value).
+TEST(Math1NumText, TextsAtTheEdges) {
+  const Double kMax = std::numeric_limits<Double>::max();
+  const Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double kInf = std::numeric_limits<Double>::infinity();
+  // '%.17e' % 1.7976931348623157e308 = 1.79769313486231571e+308: 309 digits.
+  const std::string MaxDigits = "179769313486231571" + std::string(291, '0');
+  // '%.17e' % (1e300 / 1e12) = 1.00000000000000001e+288, and of the largest Double / 1E12
+  // 1.79769313486231587e+296.
+  const std::string TeraOf1E300 = "100000000000000001" + std::string(271, '0') + "T";
+  const std::string TeraOfMax = "179769313486231587" + std::string(279, '0') + "T";
+  struct Case {
+    String text;
+    std::string expect;
+  };
+  const std::vector<Case> cases = {
+      {strf(kNaN, 8, 2), "     NAN"},
+      {strf(-kInf, 8, 2), "    -INF"},
+      {strf(kMax, 8, 2), MaxDigits + ".00"},
+      {strf(5e-324, 8, 2), "    0.00"},
+      {strf(kMax, 10, -3), " 1.8E+0308"},
+      {strf(-5e-324, 10, -3), "-4.9E-0324"},
+      {MakeEFormat(kInf, 12, 3), "         INF"},
+      {MakeEFormat(kMax, 12, 3), "  0.180E+309"},
+      {MakeEFormat(5e-324, 12, 3), "  0.494E-323"},
+      {EEngStr(kInf, 3), "INF"},
+      {EEngStr(1e300, 3), TeraOf1E300},
+      {EEngStr(-kMax, 3), "-" + TeraOfMax},
+      {EEngStr(1e-18, 3), "1.00a"},
+      {EEngStr(1e12, 3), "1.00T"},
+      {DegreeToStr(kNaN, dfDeg, 2), "NAN"},
+      {DegreeToStr(kMax, dfDeg, 0), MaxDigits + "\u00B0"},
+      {DegreeToStr(kMax, dfDegMin, 1), MaxDigits + "\u00B0  0.0'"},
+      {DegreeToStr(-kMax, dfDegMinSec, 0), "-" + MaxDigits + "\u00B0  0'   0\""},
+      {DegreeToStr(9007199254740993.0, dfDegMin, 0), "9007199254740992\u00B0   0'"},
+      {DegreeToStr(5e-324, dfDegMinSec, 0), "0\u00B0  0'   0\""},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(U8(cases[i].text), cases[i].expect);
+  }
+}
+
 // Expected patterns from Python: struct.pack('>d', x).hex().upper() and struct.pack('>f', x).
 TEST(Math1NumText, FloatingPointBitPatterns) {
   struct DCase {

@@ -92,6 +92,41 @@ TEST(Round125, ThresholdsAndTheirNeighbours) {
   EXPECT_EQ(Round125(80), 100.0);
 }
 
+// In every decade of the Doubles the results are the Doubles nearest to 1, 2 or 5 times the
+// power of ten (strtod of "<step>e<k>", correctly rounded), and the directed forms never lie on
+// the wrong side of x. The results were built from exp(k ln 10): Round125(0.1) gave
+// 0.099999999999999978, Round125(1E16) 10000000000000034, and the directed forms of such
+// values fell on the wrong side. Mantissas well inside the steps (1.2 -> 1, 1.7 -> 2, 4 -> 5,
+// 9 -> 10 to the nearest; down 1, 1, 2, 5 and up 2, 2, 5, 10).
+TEST(Round125, NearestDoublesInEveryDecade) {
+  struct Row {
+    const char* mantissa;
+    const char *nearest, *down, *up;  // the step's text and its decade offset
+    int nearestUp;                    // 1 when the nearest step is 10 (the next decade's 1)
+  };
+  const Row rows[] = {{"1.2", "1", "1", "2", 0},
+                      {"1.7", "2", "1", "2", 0},
+                      {"4", "5", "2", "5", 0},
+                      {"9", "1", "5", "1", 1}};
+  const auto nearest = [](const char* step, int k) {
+    return std::strtod((std::string(step) + "e" + std::to_string(k)).c_str(), nullptr);
+  };
+  for (int k = -307; k <= 307; ++k)
+    for (const Row& r : rows) {
+      const Double x = nearest(r.mantissa, k);
+      SCOPED_TRACE(testing::Message() << r.mantissa << "e" << k);
+      const int upK = std::string(r.up) == "1" ? k + 1 : k;
+      ASSERT_EQ(Round125(x), nearest(r.nearest, k + r.nearestUp));
+      ASSERT_EQ(RoundNeg125(x), nearest(r.down, k));
+      ASSERT_EQ(RoundPos125(x), nearest(r.up, upK));
+      ASSERT_EQ(Round125(-x), -nearest(r.nearest, k + r.nearestUp));
+      ASSERT_EQ(RoundNeg125(-x), -nearest(r.up, upK));
+      ASSERT_EQ(RoundPos125(-x), -nearest(r.down, k));
+      ASSERT_LE(RoundNeg125(x), x);
+      ASSERT_GE(RoundPos125(x), x);
+    }
+}
+
 TEST(CalcScalePars, Cases) {
   struct C {
     Integer nticks;
@@ -119,6 +154,35 @@ TEST(CalcScalePars, Cases) {
     EXPECT_NEAR(first, c.first, 1e-12);
     EXPECT_NEAR(step, c.step, 1e-12);
     EXPECT_EQ(nsub, c.nsub);
+  }
+}
+
+// The step and the first tick are the Doubles nearest to their decimal values (strtod), where
+// the step came from exp(lg x ln 10) and the tick from the step's multiple: 0.3 / 5 intervals
+// gave a step of 0.049999999999999996 and 3 ticks of 0.1 a First of 0.30000000000000004.
+TEST(CalcScalePars, StepsAndTicksAreTheNearestDoubles) {
+  struct C {
+    Integer nticks;
+    Double low, high;
+    const char *first, *step;
+  };
+  const std::vector<C> cases = {
+      {5, 0, 0.3, "0", "0.05"},
+      {5, 0.25, 0.95, "0.3", "0.1"},
+      {3, 0, 1, "0", "0.2"},
+      {7, 0.31, 1, "0.35", "0.05"},
+      {4, 1e-300, 6e-300, "1e-300", "1e-300"},
+      {5, 1e300, 6e300, "1e300", "1e300"},
+      {6, 0.7, 0.13, "0.7", "-0.05"},
+      {5, -1.7976931348623157e308, 1.7976931348623157e308, "-1.5e308", "5e307"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nticks << " " << c.low << " " << c.high);
+    Double first = -99, step = -99;
+    Word nsub = 99;
+    CalcScalePars(c.nticks, c.low, c.high, first, step, nsub);
+    EXPECT_EQ(first, std::strtod(c.first, nullptr));
+    EXPECT_EQ(step, std::strtod(c.step, nullptr));
   }
 }
 

@@ -270,7 +270,8 @@ TResult DirectMethod(const TMatrix& Data, TDistMode Mode, TClusterMethod Method,
   std::vector<Integer> Id(n + 1), Size(n + 1, 1);
   for (Integer k = 1; k <= n; ++k) Id[k] = k;
   TResult r;
-  const Double Limit = static_cast<Double>(uc_MaxReal);
+  // Only NaN and infinite distances never count (distances beyond uc_MaxReal do).
+  const Double Limit = std::numeric_limits<Double>::infinity();
   for (Integer s = 1; s < n; ++s) {
     Double Best = Limit;
     Integer bi = 0, bj = 0;

@@ -53,7 +53,10 @@ struct TRandom {
 };
 
 // The definition: Product[c][r] = 0 + Data1[0][r] Data2[c][0] + Data1[1][r] Data2[c][1] + ...
-// in this order.
+// in this order; a cell whose finite factors give a sum beyond the Double range on the way
+// (an infinity, or NaN from products beyond it of both signs) is the true sum instead, from
+// the sum in long double, whose range holds it: an infinity of its sign, or the finite value
+// where the products cancel (to rounding: such a cell is summed again in units).
 template <class TA, class TB>
 TDouble2DArray PlainProduct(const std::vector<std::vector<TA>>& A,
                             const std::vector<std::vector<TB>>& B) {
@@ -61,20 +64,55 @@ TDouble2DArray PlainProduct(const std::vector<std::vector<TA>>& A,
   for (std::size_t c = 0; c < B.size(); ++c)
     for (std::size_t r = 0; r < A[0].size(); ++r) {
       Double s = 0.0;
-      for (std::size_t k = 0; k < A.size(); ++k)
-        s = s + static_cast<Double>(A[k][r]) * static_cast<Double>(B[c][k]);
-      P[c][r] = s;
+      long double t = 0.0L;
+      bool Finite = true;
+      for (std::size_t k = 0; k < A.size(); ++k) {
+        const Double a = static_cast<Double>(A[k][r]), b = static_cast<Double>(B[c][k]);
+        s = s + a * b;
+        t += static_cast<long double>(a) * b;
+        Finite = Finite && std::isfinite(a) && std::isfinite(b);
+      }
+      P[c][r] = !std::isfinite(s) && Finite ? static_cast<Double>(t) : s;
     }
   return P;
 }
 
-void ExpectSameBits(const TDouble2DArray& Got, const TDouble2DArray& Want) {
+// For the cells of PlainProduct whose plain sum is not finite (the true sum may be): the error
+// a sum of their terms in Doubles may carry, nk 2^-53 times the sum of the terms' magnitudes
+// (in long double); 0 for the other cells.
+template <class TA, class TB>
+TDouble2DArray CancelledCells(const std::vector<std::vector<TA>>& A,
+                              const std::vector<std::vector<TB>>& B) {
+  TDouble2DArray m(B.size(), TDoubleArray(A[0].size(), 0.0));
+  for (std::size_t c = 0; c < B.size(); ++c)
+    for (std::size_t r = 0; r < A[0].size(); ++r) {
+      Double s = 0.0;
+      long double Abs = 0.0L;
+      for (std::size_t k = 0; k < A.size(); ++k) {
+        const Double a = static_cast<Double>(A[k][r]), b = static_cast<Double>(B[c][k]);
+        s = s + a * b;
+        Abs += std::fabs(static_cast<long double>(a) * b);
+      }
+      if (!std::isfinite(s))
+        m[c][r] = static_cast<Double>(Abs * static_cast<long double>(A.size()) * 0x1p-53L);
+    }
+  return m;
+}
+
+// The bits of the reference, except in the cells of Cancelled whose reference is finite (the
+// true sum of terms that overflowed on the way): there within the error bound of the cell.
+void ExpectSameBits(const TDouble2DArray& Got, const TDouble2DArray& Want,
+                    const TDouble2DArray& Cancelled = {}) {
   ASSERT_EQ(Got.size(), Want.size());
   for (std::size_t c = 0; c < Got.size(); ++c) {
     ASSERT_EQ(Got[c].size(), Want[c].size());
-    for (std::size_t r = 0; r < Got[c].size(); ++r)
-      ASSERT_TRUE(SameDouble(Got[c][r], Want[c][r]))
-          << "cell " << c << "," << r << ": " << Got[c][r] << " vs " << Want[c][r];
+    for (std::size_t r = 0; r < Got[c].size(); ++r) {
+      const Double g = Got[c][r], w = Want[c][r];
+      if (!Cancelled.empty() && Cancelled[c][r] > 0 && std::isfinite(w))
+        ASSERT_NEAR(g, w, Cancelled[c][r]) << "cell " << c << "," << r;
+      else
+        ASSERT_TRUE(SameDouble(g, w)) << "cell " << c << "," << r << ": " << g << " vs " << w;
+    }
   }
 }
 
@@ -117,10 +155,11 @@ TEST(ProductKernel, EveryVariantMatchesThePlainSumInOrder) {
     const TDouble2DArray A = Rng.Matrix(t.nk, t.nr, t.Specials);
     const TDouble2DArray B = Rng.Matrix(t.nc, t.nk, t.Specials);
     const TDouble2DArray Want = PlainProduct(A, B);
+    const auto Cancelled = CancelledCells(A, B);
     test::ForEachKernelLevel(VectorLevels(), [&] {
       TDouble2DArray P;
       ASSERT_EQ(MultiplyArrays(A, B, P), 0);
-      ExpectSameBits(P, Want);
+      ExpectSameBits(P, Want, Cancelled);
     });
   }
 }
@@ -149,9 +188,9 @@ TEST(ProductKernel, MixedAndIntegerOperandsOnEveryVariant) {
       EXPECT_EQ(Pi, WantInt);
       TDouble2DArray P;
       ASSERT_EQ(MultiplyArrays(Ai, Bd, P), 0);
-      ExpectSameBits(P, WantID);
+      ExpectSameBits(P, WantID, CancelledCells(Ai, Bd));
       ASSERT_EQ(MultiplyArrays(Ad, Bi, P), 0);
-      ExpectSameBits(P, WantDI);
+      ExpectSameBits(P, WantDI, CancelledCells(Ad, Bi));
     });
   }
 }

@@ -5,9 +5,13 @@
 // must be reported (a failure status, an error, or infinity where the header says so).
 // Reference values from scipy 1.10 and numpy 1.24 (Debian's python3-scipy, python3-numpy) and
 // exact rational arithmetic (Python's fractions), as given beside them.
+#include "scale_range.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -28,19 +32,13 @@
 namespace kyt {
 namespace {
 
-using Values = std::vector<Double>;
-
-constexpr Double kInf = std::numeric_limits<Double>::infinity();
-constexpr Double kLeastNormal = std::numeric_limits<Double>::min();
-constexpr Double kMost = std::numeric_limits<Double>::max();
-
-// Three groups (Bartlett's test needs six values in each).
-const Values kG1 = {2.1, 3.4, 1.9, 5.6, 4.4, 3.3};
-const Values kG2 = {6.2, 5.9, 7.7, 6.6, 8.1, 7.0};
-const Values kG3 = {3.9, 4.8, 5.1, 4.2, 6.0, 5.5, 4.7};
-// Two paired series.
-const Values kX = {1, 2, 3, 7, 4.5, 6};
-const Values kY = {1, 3, 2, 5, 4, 6.5};
+using scale::ExpectRel;
+using scale::ExpectScaled;
+using scale::Groups;
+using scale::kX;
+using scale::kY;
+using scale::Times;
+using scale::Values;
 
 // scipy.stats.f_oneway(g1, g2, g3) and scipy.stats.levene(g1, g2, g3, center='mean'); the
 // sums of squares about the group means and between them exactly (fractions).
@@ -49,53 +47,6 @@ constexpr Double kLeveneF = 1.1847270633038562, kLeveneP = 0.3312759091246208;
 constexpr Double kSSB = 36.4449373433584, kSSW = 16.59190476190476;
 // numpy.corrcoef(x, y)[0, 1]
 constexpr Double kR = 0.8866926033929122;
-
-void ExpectRel(Double actual, Double expected, Double tol) {
-  EXPECT_NEAR(actual, expected, tol * std::fabs(expected)) << "expected " << expected;
-}
-
-Values Times(const Values& v, Double s) {
-  Values r;
-  for (const Double x : v) r.push_back(x * s);
-  return r;
-}
-
-// 10^k as a Double (k in -300 .. 300).
-Double Pow10(int k) {
-  return static_cast<Double>(std::pow(10.0L, k));
-}
-
-// The groups as one vector of observations and one of labels (1, 2, 3).
-void Groups(Double s, TVector& Data, TIntVector& Labels) {
-  const std::vector<Values> g = {kG1, kG2, kG3};
-  Values all;
-  std::vector<Integer> ids;
-  for (std::size_t j = 0; j < g.size(); ++j)
-    for (const Double v : g[j]) {
-      all.push_back(v * s);
-      ids.push_back(static_cast<Integer>(j) + 1);
-    }
-  Data.Resize(static_cast<Integer>(all.size()));
-  Labels.Resize(static_cast<Integer>(all.size()));
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    Data.SetVal(static_cast<Integer>(i) + 1, all[i]);
-    Labels.SetVal(static_cast<Integer>(i) + 1, ids[i]);
-  }
-}
-
-// A result Got that should be Exact * Unit (Unit a power of the data's scale, beyond the
-// Double range perhaps): equal to rounding where that lies among the normal Doubles, else
-// infinity (0 or a subnormal below them).
-void ExpectScaled(Double Got, Double Exact, long double Unit, Double Tol) {
-  const long double Want = static_cast<long double>(Exact) * Unit;
-  if (std::fabs(Want) > kMost) {
-    EXPECT_EQ(std::fabs(Got), kInf) << "want " << static_cast<Double>(Want);
-  } else if (Want != 0 && std::fabs(Want) < kLeastNormal) {
-    EXPECT_LT(std::fabs(Got), kLeastNormal);
-  } else {
-    EXPECT_NEAR(static_cast<Double>(Got / Unit), Exact, Tol * std::max(1.0, std::fabs(Exact)));
-  }
-}
 
 TEST(ScaleRange, AnovaAndLeveneKeepTheirStatistics) {
   // F and p do not depend on the unit; the sums of squares scale with s^2. The squares of
@@ -324,321 +275,44 @@ TEST(ScaleRange, CircleFitOfAnySize) {
 
 // ---- the class check ----
 
-// One output of a routine and the power of the data's unit it carries (0: scale-free).
-struct TOut {
-  Double Value;
-  int Power;
-};
-// The outputs of a routine on its data multiplied by s, or nothing when it reported a failure.
-using TOuts = std::optional<std::vector<TOut>>;
-struct TRoutine {
-  std::string Name;
-  std::function<TOuts(Double)> Run;
-  Double Tol;    // relative, on the unit-free value
-  int MaxK;      // the largest |k| at which the routine's inputs are representable
-  bool MayFail;  // a failure is right where an output lies beyond the Double range
-};
-
-TOuts Fails() {
-  return std::nullopt;
-}
-
-std::vector<TRoutine> Routines() {
-  std::vector<TRoutine> t;
-  const auto Add = [&t](std::string Name, std::function<TOuts(Double)> Run, Double Tol = 1e-12,
-                        int MaxK = 300, bool MayFail = false) {
-    t.push_back({std::move(Name), std::move(Run), Tol, MaxK, MayFail});
-  };
-  // ---- statistical tests ----
-  Add("Anova1F", [](Double s) -> TOuts {
-    TVector d;
-    TIntVector g;
-    Groups(s, d, g);
-    Double ssb = 0, ssw = 0, sst = 0, f = 0;
-    Integer a = 0, b = 0, c = 0;
-    const Double p = Anova1F(d, g, ssb, ssw, sst, a, b, c, f);
-    if (p < 0) return Fails();
-    return std::vector<TOut>{{p, 0}, {f, 0}, {ssb, 2}, {ssw, 2}, {sst, 2}};
-  });
-  Add("LeveneTest", [](Double s) -> TOuts {
-    TVector d;
-    TIntVector g;
-    Groups(s, d, g);
-    Double f = 0;
-    const Double p = LeveneTest(d, g, f);
-    if (p < 0) return Fails();
-    return std::vector<TOut>{{p, 0}, {f, 0}};
-  });
-  Add(
-      "BartlettTest",
-      [](Double s) -> TOuts {
-        Double chi2 = 0;
-        const Double p =
-            BartlettTest({Times(kG1, s), Times(kG2, s), Times(kG3, s)}, {6, 6, 7}, chi2);
-        if (p < 0) return Fails();
-        return std::vector<TOut>{{p, 0}, {chi2, 0}};
-      },
-      1e-10);
-  Add("PerformFTest", [](Double s) -> TOuts {
-    Double m1 = 0, v1 = 0, m2 = 0, v2 = 0, f = 0;
-    Integer d1 = 0, d2 = 0;
-    const Double p = PerformFTest(Times(kG1, s), Times(kG3, s), true, m1, v1, m2, v2, f, d1, d2);
-    if (p < 0) return Fails();
-    return std::vector<TOut>{{p, 0}, {f, 0}, {m1, 1}, {v1, 2}, {m2, 1}, {v2, 2}};
-  });
-  Add(
-      "Perform1SampleChi2Test",
-      [](Double s) -> TOuts {
-        Double m = 0, v = 0, chi2 = 0;
-        Integer df = 0;
-        const Double p = Perform1SampleChi2Test(Times(kG1, s), 1.5 * s * s, true, m, v, chi2, df);
-        if (p < 0) return Fails();
-        return std::vector<TOut>{{p, 0}, {chi2, 0}, {m, 1}, {v, 2}};
-      },
-      1e-12, 150);
-  Add(
-      "Perform1SampleTTest",
-      [](Double s) -> TOuts {
-        Double m = 0, sd = 0, tt = 0;
-        Integer df = 0;
-        const Double p = Perform1SampleTTest(Times(kG1, s), 3 * s, true, m, sd, tt, df);
-        if (p < 0) return Fails();
-        return std::vector<TOut>{{p, 0}, {tt, 0}, {m, 1}, {sd, 1}};
-      },
-      1e-11);
-  for (const TtTestVersion v : {ttPaired, ttHomoScedastic, ttHeteroScedastic}) {
-    Add(
-        "Perform2SampleTTest " + std::to_string(v),
-        [v](Double s) -> TOuts {
-          Double m1 = 0, v1 = 0, m2 = 0, v2 = 0, diff = 0, se = 0, tt = 0;
-          Integer df = 0;
-          const Double p = Perform2SampleTTest(Times(kX, s), Times(kY, s), v, true, m1, v1, m2, v2,
-                                               diff, se, tt, df);
-          if (p < 0) return Fails();
-          return std::vector<TOut>{{p, 0}, {tt, 0}, {diff, 1}, {se, 1}, {v1, 2}, {v2, 2}};
-        },
-        1e-11);
-  }
-  Add("PearsonCorrCoeff, CorrTest", [](Double s) -> TOuts {
-    Double r = 0, r2 = 0, p = 0;
-    if (PearsonCorrCoeff(Times(kX, s), Times(kY, s), r) != 0) return Fails();
-    if (CorrTest(Times(kX, s), Times(kY, s), 0.3, r2, p) != 0) return Fails();
-    return std::vector<TOut>{{r, 0}, {p, 0}};
-  });
-  Add("GrubbsTest", [](Double s) -> TOuts {
-    Double g = 0, gv = 0;
-    Integer ix = 0, ixv = 0;
-    Values x = Times(kG3, s);
-    x.push_back(11 * s);
-    if (GrubbsTest(x, 0.05, g, ix) != 0) return Fails();
-    auto v = test::MakeVector(x);
-    if (GrubbsTest(v.get(), 0.05, gv, ixv) != 0) return Fails();
-    if (ix != 7 || ixv != 8) return Fails();
-    return std::vector<TOut>{{g, 0}, {gv, 0}};
-  });
-  Add("DeanDixonTest", [](Double s) -> TOuts {
-    Double q = 0;
-    Values x = Times(kG3, s);
-    x.push_back(11 * s);
-    DeanDixonTest(x, Dot050, q);
-    return std::vector<TOut>{{q, 0}};
-  });
-  Add("DurbinWatson", [](Double s) -> TOuts {
-    return std::vector<TOut>{{DurbinWatson(Times({0.5, -1.2, 0.3, 0.8, -0.4, 0.1, -0.6}, s)), 0}};
-  });
-  Add("PerformLillieforsTest", [](Double s) -> TOuts {
-    Values a = Times(kG3, s);
-    auto v = test::MakeVector(a);
-    const Double da = PerformLillieforsTest(a, false);
-    const Double dv = PerformLillieforsTest(v.get(), false);
-    return std::vector<TOut>{{da, 0}, {dv, 0}};
-  });
-  Add(
-      "ShapiroWilkTest",
-      [](Double s) -> TOuts {
-        Double w = 0, p = 0;
-        if (ShapiroWilkTest(Times(kG3, s), 0, w, p) < 0) return Fails();
-        return std::vector<TOut>{{w, 0}, {p, 0}};
-      },
-      1e-10);
-  Add(
-      "CalcAndTestSkewness, CalcAndTestKurtosis",
-      [](Double s) -> TOuts {
-        const Values x = Times({2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 9.5, 4.1, 3.8}, s);
-        Double sk = 0, se = 0, z = 0, ku = 0, ke = 0, kz = 0;
-        const Double ps = CalcAndTestSkewness(x, true, sk, se, z);
-        const Double pk = CalcAndTestKurtosis(x, true, ku, ke, kz);
-        if (ps < 0 || pk < 0) return Fails();
-        return std::vector<TOut>{{ps, 0}, {sk, 0}, {z, 0}, {pk, 0}, {ku, 0}, {kz, 0}};
-      },
-      1e-10);
-  Add("PerformMannWhitneyUTest, PerformSiegelTukeyTest", [](Double s) -> TOuts {
-    Double u = 0, u2 = 0;
-    const Double p = PerformMannWhitneyUTest(Times(kG1, s), Times(kG3, s), true, u);
-    const Double p2 = PerformSiegelTukeyTest(Times(kG1, s), Times(kG3, s), u2);
-    return std::vector<TOut>{{p, 0}, {u, 0}, {p2, 0}, {u2, 0}};
-  });
-  // ---- containers: correlation, variance, standardization ----
-  Add("TVector", [](Double s) -> TOuts {
-    auto x = test::MakeVector(Times(kX, s));
-    auto y = test::MakeVector(Times(kY, s));
-    Double m = 0, v = 0, sk = 0, ku = 0, sd = 0;
-    x->MeanVar(1, 6, m, v);
-    x->SkewKurt(1, 6, sk, ku);
-    std::vector<TOut> o{{x->PearsonCorrCoeff(y.get()), 0}, {m, 1}, {v, 2}, {sk, 0}, {ku, 0}};
-    x->Standardize(m, sd);
-    o.push_back({sd, 1});
-    for (const Double e : test::Elements(*x)) o.push_back({e, 0});
-    return o;
-  });
-  Add("TMatrix", [](Double s) -> TOuts {
-    TMatrix m(nullptr);
-    m.Resize(2, 6);
-    for (Integer r = 1; r <= 6; ++r) {
-      m.SetVal(1, r, kX[static_cast<std::size_t>(r - 1)] * s);
-      m.SetVal(2, r, kY[static_cast<std::size_t>(r - 1)] * s);
-    }
-    Double mean = 0, v = 0;
-    m.MeanVar(1, 1, 1, 6, mean, v);
-    std::vector<TOut> o{{mean, 1}, {v, 2}};
-    TMatrix c(nullptr);
-    c.Resize(2, 2);
-    for (const Integer Mode : {1, 2, 3}) {
-      if (!CalcCovar(&m, &c, 1, 2, 1, 6, Mode)) return Fails();
-      o.push_back({c.Elem(1, 2), Mode == 1 ? 2 : 0});
-      o.push_back({c.Elem(2, 2), Mode == 1 ? 2 : 0});
-    }
-    TVector sds(nullptr);
-    m.StandardizeColumns(nullptr, &sds);
-    o.push_back({sds.Elem(1), 1});
-    for (Integer r = 1; r <= 6; ++r) o.push_back({m.Elem(1, r), 0});
-    return o;
-  });
-  Add("TMat4D::MeanVar", [](Double s) -> TOuts {
-    TMat4D m(nullptr);
-    m.Resize(2, 3, 1, 1);
-    for (Integer i = 0; i < 6; ++i)
-      m.SetVal(i % 2 + 1, i / 2 + 1, 1, 1, kX[static_cast<std::size_t>(i)] * s);
-    Double mean = 0, v = 0;
-    m.MeanVar(1, 2, 1, 3, 1, 1, 1, 1, mean, v);
-    return std::vector<TOut>{{mean, 1}, {v, 2}};
-  });
-  Add("MeanVarArray, StdDevArray, RescaleArray, EdgeVector", [](Double s) -> TOuts {
-    Values x = Times(kX, s);
-    Double m = 0, v = 0, sd = 0, p1 = 0, p2 = 0;
-    if (MeanVarArray(x, 0, 5, m, v) != 0 || StdDevArray(x, 0, 5, sd) != 0) return Fails();
-    if (RescaleArray(x, 0, 5, sctStandardize, p1, p2) != 0) return Fails();
-    std::vector<TOut> o{{m, 1}, {v, 2}, {sd, 1}, {p1, 1}, {p2, 1}};
-    for (const Double e : x) o.push_back({e, 0});
-    TDoubleArray sds;  // per column (orHoriz) of the two series
-    if (EdgeVector(TDouble2DArray{Times(kX, s), Times(kY, s)}, orHoriz, eopStdDev, sds) != 0)
-      return Fails();
-    for (const Double e : sds) o.push_back({e, 1});
-    return o;
-  });
-  Add("TDataTable", [](Double s) -> TOuts {
-    auto t = test::MakeTable({Times(kX, s), Times(kY, s)});
-    Double m = 0, v = 0;
-    t->MeanVarOfNumCells(1, 1, 1, 6, m, v);
-    std::vector<TOut> o{{m, 1}, {v, 2}};
-    TMatrix c(nullptr);
-    c.Resize(2, 2);
-    for (const Integer Mode : {1, 2, 3}) {
-      if (!t->CalcCovar(&c, 1, 2, 1, 6, Mode)) return Fails();
-      o.push_back({c.Elem(1, 2), Mode == 1 ? 2 : 0});
-      o.push_back({c.Elem(2, 2), Mode == 1 ? 2 : 0});
-    }
-    TVector means(nullptr), sds(nullptr);
-    means.Resize(2);
-    sds.Resize(2);
-    t->StandardizeNumCellColumns(&means, &sds);
-    o.push_back({means.Elem(1), 1});
-    o.push_back({sds.Elem(1), 1});
-    for (const Double e : test::StoredColumn(*t, 1)) o.push_back({e, 0});
-    return o;
-  });
-  // ---- curve fit ----
-  // Points near y = 1 + 0.5 x - 0.2 x^2 + 0.05 x^3 (the residuals make the fits non-trivial).
-  const auto Points = [](TCurveFit& f, Double s) {
-    const Values x = {0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4};
-    const Values e = {0.02, -0.01, 0.015, -0.02, 0.01, 0.005, -0.015, 0.01};
-    f.Init();
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      const Double v = x[i];
-      f.EnterStatValue(v * s, (1 + 0.5 * v - 0.2 * v * v + 0.05 * v * v * v + e[i]) * s);
-    }
-  };
-  Add("TCurveFit statistics and closed-form fits", [Points](Double s) -> TOuts {
-    TCurveFit f;
-    Points(f, s);
-    Double k = 0, d = 0, q = 0, k0 = 0, k1 = 0, k2 = 0, q2 = 0;
-    f.CalcLinFit(k, d, q);
-    f.CalcParabolFit(k0, k1, k2, q2);
-    return std::vector<TOut>{
-        {f.StdDevX(), 1}, {f.StdDevY(), 1}, {f.CorrCoeff(), 0}, {k, 0}, {d, 1}, {q, 0},
-        {k0, 1},          {k1, 0},          {k2, -1},           {q2, 0}};
-  });
-  Add(
-      "CalcCircleFit",
-      [](Double s) -> TOuts {
-        TCurveFit f;
-        const Values x = {3.1, 2.2, 0.1, -0.9, -0.2, 1.7, 2.9};
-        const Values y = {-0.4, 1.1, 1.4, -0.3, -2.1, -2.4, -1.6};
-        for (std::size_t i = 0; i < x.size(); ++i) f.EnterStatValue(x[i] * s, y[i] * s);
-        Double r = 0, dx = 0, dy = 0;
-        try {
-          f.CalcCircleFit(r, dx, dy);
-        } catch (const EKYTMath2Error&) {
-          return Fails();
-        }
-        return std::vector<TOut>{{r, 1}, {dx, 1}, {dy, 1}};
-      },
-      1e-12, 300, true);
-  for (const bool Centred : {false, true}) {
-    Add(
-        Centred ? "CalcCenteredPolyFit" : "CalcPolyFit",
-        [Points, Centred](Double s) -> TOuts {
-          TCurveFit f;
-          Points(f, s);
-          TDoubleArray k, alpha;
-          Double q = 0, shift = 0;
-          Boolean near = false;
-          try {
-            if (Centred) {
-              f.CalcCenteredPolyFit(3, k, alpha, shift, q, near);
-            } else {
-              f.CalcPolyFit(3, k, alpha, q, near);
-            }
-          } catch (const EKYTMath2Error&) {
-            return Fails();
-          }
-          std::vector<TOut> o{{q, 0}};
-          for (std::size_t j = 0; j < k.size(); ++j) o.push_back({k[j], 1 - static_cast<int>(j)});
-          for (const Double a : alpha) o.push_back({a, 0});
-          return o;
-        },
-        1e-9, 300, true);
-  }
-  return t;
-}
-
 TEST(ScaleRange, EveryResultScalesWithTheData) {
+  using namespace scale;
   std::vector<int> ks;
   for (int k = -300; k <= 300; k += 20) ks.push_back(k);
   for (const int k : {-299, -295, -155, -154, -77, 77, 154, 155, 295, 299}) ks.push_back(k);
-  for (const TRoutine& r : Routines()) {
-    SCOPED_TRACE(r.Name);
-    const TOuts Base = r.Run(1.0);
-    ASSERT_TRUE(Base.has_value());
+  std::vector<TRoutine> Rows;
+  for (const auto& Part : {StatisRoutines(), ContainerRoutines(), ArrayRoutines(),
+                           CurveFitRoutines(), Math2Routines(), TransformRoutines()})
+    Rows.insert(Rows.end(), Part.begin(), Part.end());
+  // An error a row raises is a failure of that row at that scale; the other rows go on.
+  const auto Run = [](const TRoutine& r, Double s, bool& Raised) -> TOuts {
+    Raised = false;
+    try {
+      return r.Run(s);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "raised " << e.what();
+      Raised = true;
+      return Fails();
+    }
+  };
+  for (const TRoutine& r : Rows) {
+    SCOPED_TRACE(r.Covers.front());
+    bool Raised = false;
+    const TOuts Base = Run(r, 1.0, Raised);
+    if (!Base.has_value()) {
+      ADD_FAILURE() << "no result on the data as they are";
+      continue;
+    }
     for (const int k : ks) {
       if (std::abs(k) > r.MaxK) continue;
       SCOPED_TRACE(k);
-      const TOuts Got = r.Run(Pow10(k));
+      const TOuts Got = Run(r, Pow10(k), Raised);
+      if (Raised) continue;
       if (!Got) {
-        // A failure only where the routine may report one and some output cannot be
-        // represented.
-        EXPECT_TRUE(r.MayFail) << "a failure reported";
-        bool Beyond = false;
+        // A failure only where the routine may report one and some output (or a parameter
+        // that FailsAt knows of) cannot be represented.
+        bool Beyond = r.FailsAt && r.FailsAt(k);
+        EXPECT_TRUE(r.MayFail || Beyond) << "a failure reported";
         for (const TOut& o : *Base) {
           const long double w = std::fabs(static_cast<long double>(o.Value)) *
                                 std::pow(10.0L, static_cast<long double>(k) * o.Power);
@@ -647,12 +321,37 @@ TEST(ScaleRange, EveryResultScalesWithTheData) {
         EXPECT_TRUE(Beyond) << "a failure reported where every output is representable";
         continue;
       }
-      ASSERT_EQ(Got->size(), Base->size());
+      EXPECT_FALSE(r.FailsAt && r.FailsAt(k)) << "success reported for a result out of range";
+      if (Got->size() != Base->size()) {
+        ADD_FAILURE() << Got->size() << " outputs instead of " << Base->size();
+        continue;
+      }
       for (std::size_t i = 0; i < Got->size(); ++i) {
         SCOPED_TRACE(i);
         const TOut& b = (*Base)[i];
         ExpectScaled((*Got)[i].Value, b.Value,
                      std::pow(10.0L, static_cast<long double>(k) * b.Power), r.Tol);
+      }
+    }
+  }
+}
+
+TEST(ScaleRange, ShiftedDataKeepTheirResults) {
+  // The data of the rows spread over about 5 units: with the offset c their condition is c / 5,
+  // and a result formed from the deviations about the means keeps about that many digits fewer
+  // than the precision of the data (a one-pass variance of data near 1E12 keeps none).
+  for (const scale::TShiftRoutine& r : scale::ShiftRoutines()) {
+    SCOPED_TRACE(r.Covers.front());
+    const std::vector<scale::TShiftOut> Base = r.Run(0.0);
+    for (const Double c : {1e4, 1e8, 1e12}) {
+      SCOPED_TRACE(c);
+      const std::vector<scale::TShiftOut> Got = r.Run(c);
+      ASSERT_EQ(Got.size(), Base.size());
+      const Double Tol = r.TolPerCondition * std::max(1.0, c / 5);
+      for (std::size_t i = 0; i < Got.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Double Want = Base[i].Value + (Base[i].Moves != 0 ? c : 0.0);
+        EXPECT_NEAR(Got[i].Value, Want, Tol * std::max(1.0, std::fabs(Base[i].Value)));
       }
     }
   }

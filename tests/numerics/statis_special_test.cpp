@@ -159,6 +159,23 @@ TEST(GammaFamily, LnGamma) {
   }
 }
 
+TEST(GammaFamily, LnGammaOfTheSmallestArguments) {
+  // mpmath.loggamma(x) at 200 bits. Below about 1.1E-306 the series' first term 76.18 / x
+  // overflowed and the result was +infinity; on both sides of 1E-300, where the form changes,
+  // the result is the same to the series' precision.
+  const Point cases[] = {{1e-200, 460.51701859880916},
+                         {1e-300, 690.7755278982137},
+                         {9.9e-301, 690.7855782340672},
+                         {1e-307, 706.893623549172},
+                         {2.2250738585072014e-308, 708.3964185322641},
+                         {1e-310, 713.8013788281542},
+                         {5e-324, 744.4400719213812}};
+  for (const Point& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_NEAR(LnGamma(c.x), c.expected, 3e-10);
+  }
+}
+
 TEST(GammaFamily, IncompleteGamma) {
   // scipy.special.gammainc(a, x); note the argument order IncompleteGamma(x, a). Both the
   // series (x < a + 1) and the continued fraction are exercised.

@@ -272,5 +272,53 @@ TEST_F(EnterExit, FireOnceForAControlAndAllItsChildren) {
   }
 }
 
+// A control that outlives its deleted parent (the form owns it, as a designer lays it out)
+// leaves the focus before the parent's destruction begins, however the parent is deleted: its
+// OnExit finds its parent whole (still a TPanel), and the focus goes to the form.
+TEST_F(EnterExit, AControlOutlivingItsDeletedParentLeavesTheFocusWhileTheParentIsWhole) {
+  const struct {
+    const char* Name;
+    bool OwnedByAHolder;  // the panel's owner is a component of its own, else the form
+    std::function<void(TPanel*& P, std::unique_ptr<TComponent>& Holder)> Delete;
+  } ways[] = {
+      {"delete", false, [](TPanel*& P, std::unique_ptr<TComponent>&) { delete P; }},
+      {"a std::unique_ptr", false,
+       [](TPanel*& P, std::unique_ptr<TComponent>&) { std::unique_ptr<TPanel> own(P); }},
+      {"Release", false,
+       [](TPanel*& P, std::unique_ptr<TComponent>&) {
+         P->Release();
+         Application().ProcessMessages();
+       }},
+      {"its owner deleted", true,
+       [](TPanel*&, std::unique_ptr<TComponent>& Holder) { Holder.reset(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.Name);
+    Log out;
+    auto f = std::make_unique<TForm>();
+    f->SetBounds(0, 0, 300, 200);
+    auto* e1 = new TLoggingControl(f.get(), f.get(), "E1", out, Bounds(10, 10, 50, 20));
+    std::unique_ptr<TComponent> holder = std::make_unique<TComponent>();
+    auto* p = new TPanel(w.OwnedByAHolder ? holder.get() : static_cast<TComponent*>(f.get()));
+    p->SetParent(f.get());
+    p->SetBounds(100, 10, 150, 100);
+    auto* e2 = new TLoggingControl(f.get(), p, "E2", out, Bounds(10, 10, 50, 20));
+    LogEnterExit(*e1, "E1", out);
+    e2->OnExit = [&out, e2](TObject*) {
+      out.push_back(std::string("E2 OnExit, parent ") +
+                    (dynamic_cast<TPanel*>(e2->Parent()) != nullptr ? "whole" : "going"));
+    };
+    f->Show();
+    e2->SetFocus();
+    out.clear();
+    w.Delete(p, holder);
+    EXPECT_EQ(out, (Log{"E2 KillFocus", "E2 OnExit, parent whole"}));
+    EXPECT_EQ(e2->Parent(), nullptr);
+    EXPECT_EQ(Screen().ActiveControl(), f.get());
+    e1->SetFocus();
+    EXPECT_EQ(out.back(), "E1 OnEnter");
+  }
+}
+
 }  // namespace
 }  // namespace kyt

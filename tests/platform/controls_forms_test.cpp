@@ -71,9 +71,11 @@ TEST_F(Forms, ShowModalAsksTheModalResponder) {
       {"Enter typed into the focused edit",
        [](Dialog&, THeadlessBackend& b) { b.TypeText(u"7\r"); },
        mrOk,
+       // The form is done once Enter's character set its result: the key's release that
+       // follows before ShowModal returns reaches it no more.
        {"OnShow", "Edit SetFocus", "Edit OnEnter", "Edit KeyDown 55 []", "Edit KeyPress 7",
-        "Edit KeyUp 55 []", "Edit KeyDown 13 []", "Edit KeyPress \r", "Edit KeyUp 13 []",
-        "OnClose 1", "Edit KillFocus"}},
+        "Edit KeyUp 55 []", "Edit KeyDown 13 []", "Edit KeyPress \r", "OnClose 1",
+        "Edit KillFocus"}},
       {"the responder sets the result itself",
        [](Dialog& d, THeadlessBackend&) { d.F.SetModalResult(mrYes); },
        mrYes,
@@ -186,6 +188,8 @@ TEST_F(Forms, AModalFormOpenedByAClickTakesThePointer) {
     Desk().TypeText(u"k");
     const std::string f = o.Focused;
     EXPECT_EQ(out, (Log{f + " KeyDown 75 []", f + " KeyPress k", f + " KeyUp 75 []"}));
+    // Hidden, the main form goes without terminating the application for the next case.
+    main.Hide();
   }
 }
 
@@ -643,7 +647,7 @@ TEST_F(Forms, AModalFormHiddenOrFreedEndsItsLoop) {
     auto* button = new TButton(dialog);
     button->SetParent(dialog);
     button->SetBounds(10, 10, 80, 25);
-    testing_util::TFreeWatch dialogGone(dialog);
+    TFreeWatch dialogGone(dialog);
     if (!c.ByTimer) button->OnClick = [&](TObject*) { c.Act(main, dialog); };
     TAllocatedHWnd timer([&](TMessage& M) {
       if (M.Msg != WM_TIMER) return;

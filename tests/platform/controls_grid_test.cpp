@@ -967,7 +967,9 @@ TEST_F(Grids, EscapeGoesBackToTheTextTheCellHoldsAfterAnEditWasHandedOver) {
     PressDialogKey(VK_ESCAPE);
     EXPECT_EQ(cell, first);
     EXPECT_EQ(g->EditorMode(), k.Always);
-    if (k.Always) EXPECT_EQ(g->InplaceEditor()->Text(), first);
+    if (k.Always) {
+      EXPECT_EQ(g->InplaceEditor()->Text(), first);
+    }
     if (!k.Always) open();
     typeAtEnd(u"x");
     PressDialogKey(VK_RETURN);

@@ -59,6 +59,11 @@ struct TButtonAndDialog {
     }
     Main.Show();
   }
+  // Hidden, the main form goes without terminating the application, whose modal forms would
+  // then take no input, for the next case.
+  ~TButtonAndDialog() { Main.Hide(); }
+  TButtonAndDialog(const TButtonAndDialog&) = delete;
+  TButtonAndDialog& operator=(const TButtonAndDialog&) = delete;
 };
 
 // Enter on the button, and Enter in the edit field whose Default button it is: the dialog

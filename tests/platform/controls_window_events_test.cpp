@@ -20,7 +20,6 @@ namespace {
 using testing_util::AddLoggingMenuItems;
 using testing_util::Log;
 using testing_util::LogMouseEvents;
-using testing_util::TFreeWatch;
 using testing_util::TLoggingControl;
 using testing_util::TMenuOpener;
 using testing_util::TMenuOpening;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
@@ -185,6 +190,83 @@ TEST_F(RegistryTest, UnwritableFolderRaisesOnWrite) {
   fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_THROW(r.WriteString(u"x", u"y"), ERegistryException);
   fs::permissions(dir_.Path(), fs::perms::owner_all);
+}
+
+// Lines of the store that hold no key and no value as the class writes them: an integer with
+// other characters behind its digits, binary data of an odd length or with a character that is
+// no hexadecimal digit, an unknown type, a line without TABs. A change of another value rewrote
+// the file without them (the integer as the number before its first other character). They are
+// no values, and each stays in the file as it stands, with the key it follows.
+TEST_F(RegistryTest, DamagedLinesAreKeptThroughAChange) {
+  const std::vector<std::string> damaged = {"V\tcount\tI\t12abc", "V\tblob\tB\tABC",
+                                            "V\tblob2\tB\t0G", "V\tq\tZ\tvalue",
+                                            "garbage without tabs"};
+  std::string store = "KYT registry 1\nK\t\nK\tSoftware\nV\tkeep\tS\tyes\n";
+  for (const std::string& line : damaged) store += line + "\n";
+  store += "K\tOther\nV\tx\tI\t-7\n";
+  dir_.Put("HKEY_CURRENT_USER.reg", store);
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(u"Software", false));
+  EXPECT_EQ(r.ReadString(u"keep"), u"yes");
+  for (const char16_t* name : {u"count", u"blob", u"blob2", u"q"})
+    EXPECT_FALSE(r.ValueExists(name));
+  r.WriteString(u"new", u"value");
+  ASSERT_TRUE(r.OpenKey(u"\\Other", false));
+  EXPECT_EQ(r.ReadInteger(u"x"), -7);
+  r.DeleteValue(u"x");
+  const std::string after = dir_.Get("HKEY_CURRENT_USER.reg");
+  const std::size_t software = after.find("K\tSoftware\n"), other = after.find("K\tOther\n");
+  ASSERT_NE(software, std::string::npos);
+  ASSERT_NE(other, std::string::npos);
+  for (const std::string& line : damaged) {
+    const std::size_t at = after.find("\n" + line + "\n");
+    EXPECT_NE(at, std::string::npos) << line;
+    EXPECT_TRUE(at > software && at < other) << line;
+  }
+  EXPECT_NE(after.find("V\tnew\tS\tvalue\n"), std::string::npos);
+  EXPECT_EQ(after.find("V\tx\t"), std::string::npos);
+}
+
+// A writer killed between writing its temporary file and putting it in the store's place (here
+// by the limit on file sizes, SIGXFSZ, in the middle of a large value) left the temporary file
+// for good: each writer named its own. The next change of the same root takes it over, so that
+// the folder holds the store and its lock file alone.
+TEST_F(RegistryTest, AKilledWriterLeavesNoTemporaryFile) {
+  {
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(u"K", true));
+    r.WriteString(u"small", u"1");
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const struct rlimit limit = {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      TRegistry r;
+      if (r.OpenKey(u"K", false)) r.WriteString(u"large", String(100000, u'x'));
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not killed";
+  const auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.Path()))
+      names.insert(e.path().filename().string());
+    return names;
+  };
+  EXPECT_GT(entries().size(), 2u) << "the killed writer left no temporary file";
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(u"K", false));
+  EXPECT_EQ(r.ReadString(u"small"), u"1");
+  EXPECT_FALSE(r.ValueExists(u"large"));
+  r.WriteString(u"after", u"2");
+  EXPECT_EQ(entries(), (std::set<std::string>{".lock", "HKEY_CURRENT_USER.reg"}));
+  EXPECT_EQ(r.ReadString(u"after"), u"2");
 }
 
 }  // namespace

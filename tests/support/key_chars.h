@@ -35,6 +35,7 @@
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/menu_form_cases.h"
+#include "tests/support/person_script.h"
 #include "tests/support/source_tree.h"
 
 namespace kyt::testing_util {
@@ -225,20 +226,7 @@ inline const char* ActionName(TKeyAction A) {
 inline void CheckKeyCharCases(const std::vector<TKeyCharCase>& Cases) {
   // The person's backend and a short loop limit (a loop that does not end fails the case soon)
   // until the check ends, also when a case stops it.
-  struct TPersonAtTheKeys {
-    Integer SavedLimit = Application().LoopLimit();
-    TPersonAtTheKeys() {
-      SetBackend(std::make_unique<TPersonBackend>());
-      HeadlessBackend().MouseMove(TPoint{1900, 1070});
-      Application().SetLoopLimit(50);
-    }
-    ~TPersonAtTheKeys() {
-      Application().SetLoopLimit(SavedLimit);
-      SetBackend(std::make_unique<THeadlessBackend>());
-    }
-    TPersonAtTheKeys(const TPersonAtTheKeys&) = delete;
-    TPersonAtTheKeys& operator=(const TPersonAtTheKeys&) = delete;
-  } person;
+  const TPersonAtTheDesk person;
   for (const TKeyCharCase& c : Cases) {
     for (const TKeyUse& use : c.Keys) {
       std::vector<TKeyAction> actions{kaItsOwn};

@@ -16,35 +16,9 @@
 #include "platform/controls/menus.h"
 #include "platform/controls/responders.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/person_script.h"
 
 namespace kyt::testing_util {
-
-// Forgets a component when it is freed: whether a form went.
-class TFreeWatch : public TComponent {
- public:
-  explicit TFreeWatch(TComponent* Watched) : FWatched(Watched) { Watched->FreeNotification(this); }
-  ~TFreeWatch() override {
-    if (FWatched != nullptr) FWatched->RemoveFreeNotification(this);
-  }
-  bool Freed() const { return FWatched == nullptr; }
-
- protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override {
-    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
-    TComponent::Notification(AComponent, Operation);
-  }
-
- private:
-  TComponent* FWatched;
-};
-
-// The menu windows on screen.
-inline Integer VisibleMenuWindows() {
-  Integer n = 0;
-  for (Integer i = 0; i < Screen().FormCount(); ++i)
-    if (Screen().Forms(i)->ClassName() == u"TMenuWindow" && Screen().Forms(i)->Visible()) ++n;
-  return n;
-}
 
 // Makes every leaf item of the menu write its caption into Out when it runs (before what it
 // did so far).
@@ -84,24 +58,8 @@ struct TMenuOpener {
   bool InAControlsHandler = true;
 };
 
-// What happens to the form while its menu is open.
-enum TFormGoes : std::uint8_t {
-  fgNothing,          // nothing: the menu stays open, and the keys run the item
-  fgWindowDestroyed,  // another program destroys its window ("xdotool windowclose")
-  fgCloseRequest,     // the window manager's close button or Alt+F4
-  fgClose,            // the program calls Close
-  fgHide,             // the program calls Hide
-  fgDelete,           // the program deletes it
-  fgFree              // Close, and its OnClose says caFree
-};
 enum TFormRole : std::uint8_t { frSecond, frModal, frMain };
-
-// A headless backend that says a person sits in front of it: menus open their windows and
-// ShowModal waits in a loop.
-class TPersonBackend : public THeadlessBackend {
- public:
-  bool Interactive() const override { return true; }
-};
+inline const char* const kFormRoleNames[] = {"second form", "modal form", "main form"};
 
 // For every opener, way and role: the menu closes at once with its form, without a choice (the
 // keys pressed after it run no item), a modal form's ShowModal returns mrCancel, the form is
@@ -109,21 +67,15 @@ class TPersonBackend : public THeadlessBackend {
 // stays the program's). First, for a second form that stays, the keys run the item. No window
 // may exist when it is called.
 inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
-  SetBackend(std::make_unique<TPersonBackend>());
-  HeadlessBackend().MouseMove(TPoint{1900, 1070});
-  const Integer savedLimit = Application().LoopLimit();
-  // A loop that does not end fails the case soon.
-  Application().SetLoopLimit(50);
-  static const char* const kGoes[] = {"nothing", "window destroyed", "close request", "Close",
-                                      "Hide",    "delete",           "caFree"};
-  static const char* const kRoles[] = {"second form", "modal form", "main form"};
+  TPersonAtTheDesk desk;
   for (const TMenuOpener& o : Openers) {
     for (auto role : {frSecond, frModal, frMain}) {
-      for (auto goes :
-           {fgNothing, fgWindowDestroyed, fgCloseRequest, fgClose, fgHide, fgDelete, fgFree}) {
+      for (auto goes : {fgNothing, fgWindowDestroyed, fgCloseRequest, fgClose, fgHide, fgDelete,
+                        fgFree, fgRelease}) {
         if (goes == fgDelete && o.InAControlsHandler) continue;
         if (goes == fgNothing && role != frSecond) continue;
-        SCOPED_TRACE(std::string(o.Name) + ", " + kRoles[role] + ", " + kGoes[goes]);
+        SCOPED_TRACE(std::string(o.Name) + ", " + kFormRoleNames[role] + ", " +
+                     kFormGoesNames[goes]);
         if (Application().Terminated()) Application().Run();
         auto* main = new TForm();
         main->SetBounds(0, 0, 300, 200);
@@ -149,29 +101,7 @@ inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
           }
           if (round > opening.Steps.size()) return;
           ++round;
-          switch (goes) {
-            case fgNothing:
-              break;
-            case fgWindowDestroyed:
-            case fgCloseRequest: {
-              TInputEvent e;
-              e.Kind = goes == fgWindowDestroyed ? ikWindowDestroyed : ikCloseRequest;
-              e.Wnd = form->Handle();
-              PostInputEvent(e);
-              break;
-            }
-            case fgClose:
-            case fgFree:
-              form->Close();
-              break;
-            case fgHide:
-              form->Hide();
-              break;
-            case fgDelete:
-              delete form;
-              break;
-          }
-          Application().ProcessMessages();
+          MakeTheFormGo(*form, goes);
           menusAfter = VisibleMenuWindows();
           // A menu still open would take these keys and run an item.
           opening.ChooseKeys();
@@ -194,7 +124,7 @@ inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
         EXPECT_GE(menusAfter, 0);
         EXPECT_EQ(out, stays ? Log{opening.Chosen} : Log{});
         EXPECT_EQ(VisibleMenuWindows(), 0);
-        EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree);
+        EXPECT_EQ(formGone.Freed(), goes == fgDelete || goes == fgFree || goes == fgRelease);
         if (!formGone.Freed()) {
           EXPECT_EQ(form->Visible(), stays);
         }
@@ -207,8 +137,6 @@ inline void CheckMenusGoWithTheirForm(const std::vector<TMenuOpener>& Openers) {
       }
     }
   }
-  Application().SetLoopLimit(savedLimit);
-  SetBackend(std::make_unique<THeadlessBackend>());
 }
 
 }  // namespace kyt::testing_util

@@ -1,11 +1,15 @@
 // The suite's own source tree, for the checks whose scope comes from the code (the classes the
-// headers declare, the places that call a routine): its top folder and the text of a file.
+// headers declare, the places that call a routine): its top folder, the text of a file, the
+// libraries' sources and the calls in them.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kyt::testing_util {
 
@@ -19,6 +23,43 @@ inline std::string ReadSource(const std::filesystem::path& File) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The sources of the libraries (not the examples, tests, benchmarks or fuzz targets).
+inline std::vector<std::filesystem::path> LibrarySources() {
+  const std::filesystem::path root = SourceTop();
+  std::vector<std::filesystem::path> files;
+  for (const char* dir :
+       {"platform", "core", "numerics", "controls", "carto", "molecule", "design"})
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / dir)) {
+      const auto ext = e.path().extension();
+      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+        files.push_back(e.path().lexically_relative(root));
+    }
+  return files;
+}
+
+// How often each source file calls what Pattern matches (group 1 names it; line comments
+// left out): "file: name" -> count. Only lines holding one of the Needles are matched.
+inline std::map<std::string, int> CallsIn(const std::vector<std::filesystem::path>& Files,
+                                          const std::vector<std::string>& Needles,
+                                          const std::regex& Pattern) {
+  const std::filesystem::path root = SourceTop();
+  std::map<std::string, int> calls;
+  for (const auto& f : Files) {
+    std::ifstream in(root / f);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (const auto c = line.find("//"); c != std::string::npos) line.erase(c);
+      bool any = false;
+      for (const std::string& n : Needles) any = any || line.find(n) != std::string::npos;
+      if (!any) continue;
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), Pattern);
+           it != std::sregex_iterator(); ++it)
+        ++calls[f.generic_string() + ": " + (*it)[1].str()];
+    }
+  }
+  return calls;
 }
 
 }  // namespace kyt::testing_util

@@ -30,6 +30,7 @@
 #include "platform/x11/x11util.h"
 #include "tests/support/input_tables.h"
 #include "tests/support/menu_form_cases.h"
+#include "tests/support/tab_ways.h"
 #include "tests/x11/x11_test_util.h"
 
 namespace kyt {
@@ -1415,6 +1416,152 @@ TEST_F(X11Backend, AMenuAControlOpensItselfGoesWithTheControlsForm) {
     main.Hide();
     second.Hide();
     Pump(50);
+  }
+}
+
+// A form that the program shows (by a timer) while a person has a popup menu, a combo box's
+// drop-down list or another modal form open takes the keyboard: the menu or list closes without
+// a choice, and the keys a person types through XTEST reach the new form: "ab", Tab and Enter
+// reach its edit and its Default button (OK ends a modal form with mrOk), or Escape its Cancel
+// button (mrCancel). Made modal or shown plainly, bare and under a window manager. A person on
+// a thread of its own opens the menu (a right click) or the list (F4 in the focused combo box),
+// or the program shows the other modal form; the person waits for the new form and types. A
+// timer of the program ends the forms after five seconds, so that a fault fails the test
+// instead of hanging it.
+TEST_F(X11Backend, AFormShownOverWhatIsOpenTakesTheKeys) {
+  enum TOpen : std::uint8_t { opMenu, opDropDown, opModalForm };
+  static const char* const kOpen[] = {"a popup menu", "a combo box's list", "a modal form"};
+  for (const TOpen open : {opMenu, opDropDown, opModalForm}) {
+    for (const bool modal : {true, false}) {
+      for (const bool escape : {false, true}) {
+        SCOPED_TRACE(std::string(kOpen[open]) + (modal ? ", ShowModal" : ", Show") +
+                     (escape ? ", Escape" : ", ab Tab Enter"));
+        TForm main, other, dialog;
+        main.SetBounds(100, 100, 300, 200);
+        auto* memo = PutOn<TMemo>(main, Bounds(10, 10, 200, 100));
+        auto* combo = PutOn<TComboBox>(main, Bounds(10, 120, 120, 24));
+        combo->SetStyle(csDropDownList);
+        combo->Items().Add(u"alpha");
+        combo->Items().Add(u"beta");
+        Log out;
+        TPopupMenu menu;
+        AddLoggingMenuItems(menu.Items(), {u"&Apple", u"&Banana"}, out);
+        memo->SetPopupMenu(&menu);
+        other.SetBounds(100, 400, 300, 150);
+        auto* otherEdit = PutOn<TEdit>(other, Bounds(10, 10, 200, 24));
+        dialog.SetBounds(500, 300, 300, 150);
+        auto* edit = PutOn<TEdit>(dialog, Bounds(10, 10, 200, 24));
+        auto* ok = PutOn<TButton>(dialog, Bounds(10, 50, 75, 25));
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        auto* cancel = PutOn<TButton>(dialog, Bounds(95, 50, 75, 25));
+        cancel->SetCancel(true);
+        cancel->SetModalResult(mrCancel);
+        std::atomic<int> okClicks{0}, cancelClicks{0};
+        ok->OnClick = [&okClicks](TObject*) { ++okClicks; };
+        cancel->OnClick = [&cancelClicks](TObject*) { ++cancelClicks; };
+        ShowAndSettle(main);
+        if (open == opDropDown) combo->SetFocus();
+        // What is open: menu and drop-down windows shown, or the other modal form.
+        auto openNow = [&] {
+          Integer n = 0;
+          for (Integer i = 0; i < Screen().FormCount(); ++i) {
+            const TForm* f = Screen().Forms(i);
+            if (f->Visible() && (f->ClassName() == u"TMenuWindow" ||
+                                 f->ClassName() == u"TDropDownForm" || f == &other))
+              ++n;
+          }
+          return n;
+        };
+        std::atomic<int> opened{0};
+        std::atomic<int> stillOpen{-1};
+        std::atomic<bool> otherUp{false}, shown{false}, done{false};
+        TModalResult result = mrNone;
+        TWinControl* focusAfterTab = nullptr;
+        TAllocatedHWnd guard([&](TMessage& M) {
+          if (M.Msg != WM_TIMER) return;
+          if (dialog.Visible()) dialog.SetModalResult(mrAbort);
+          if (other.Visible()) other.Close();
+        });
+        // The program's timer: looks at what is open and, once it is, brings the form; with the
+        // other modal form, shows that first and closes it once the person is done.
+        TAllocatedHWnd look([&](TMessage& M) {
+          if (M.Msg != WM_TIMER) return;
+          opened = openNow();
+          if (open == opModalForm && !otherUp) {
+            otherUp = true;
+            SetTimer(guard.Handle(), 1, 5000);
+            other.ShowModal();
+            return;
+          }
+          // The other modal form: at once, while the server's word that it has the focus may
+          // still be on its way.
+          if (opened == 1 && !shown) {
+            shown = true;
+            SetTimer(guard.Handle(), 1, 5000);
+            if (modal) {
+              result = dialog.ShowModal();
+            } else {
+              dialog.Show();
+            }
+          }
+          if (dialog.Visible() && edit->Text() == u"ab") focusAfterTab = Screen().ActiveControl();
+          if (done && other.Visible()) other.Close();
+        });
+        SetTimer(look.Handle(), 1, 20);
+        const xcb_window_t mainWindow = X().XWindow(main.Handle());
+        const xcb_window_t dialogWindow = X().XWindow(dialog.Handle());
+        std::thread person([&, mainWindow, dialogWindow] {
+          TLook l;
+          if (open == opMenu) l.Click(OnScreen(l, mainWindow, {30, 30}), 3);
+          if (open == opDropDown) l.Tap(kF4);
+          if (WaitFor([&] { return shown.load() && IsViewable(l, dialogWindow); })) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (escape) {
+              l.Tap(kEscape);
+            } else {
+              TypeText(l, u"ab");
+              l.Tap(kTab);
+              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+              l.Tap(kReturn);
+            }
+            WaitFor(
+                [&] {
+                  return okClicks + cancelClicks > 0 && opened == (open == opModalForm ? 1 : 0);
+                },
+                1500);
+          }
+          // A menu or list still open is ended by a press outside it.
+          stillOpen = opened.load();
+          if (open != opModalForm && opened != 0) l.Click({1900, 1070});
+          done = true;
+        });
+        const bool ended = PumpUntil(
+            [&] { return done.load() && !(modal && dialog.Visible()) && !other.Visible(); }, 10000);
+        person.join();
+        Pump(100);
+        KillTimer(look.Handle(), 1);
+        KillTimer(guard.Handle(), 1);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(stillOpen, open == opModalForm ? 1 : 0) << "the menu or list stays open";
+        EXPECT_EQ(out, Log{}) << "a menu item ran";
+        EXPECT_EQ(combo->ItemIndex(), -1) << "the keys reached the combo box's list";
+        EXPECT_EQ(otherEdit->Text(), u"") << "the keys reached the other modal form";
+        EXPECT_EQ(edit->Text(), escape ? u"" : u"ab");
+        EXPECT_EQ(okClicks, escape ? 0 : 1);
+        EXPECT_EQ(cancelClicks, escape ? 1 : 0);
+        if (!escape) {
+          EXPECT_EQ(focusAfterTab, ok);
+        }
+        if (modal) {
+          EXPECT_EQ(result, escape ? mrCancel : mrOk);
+        }
+        dialog.Hide();
+        main.Hide();
+        Pump(50);
+      }
+    }
   }
 }
 

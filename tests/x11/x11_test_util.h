@@ -128,7 +128,7 @@ struct TLook {
 
 // Keysyms of the keys the tables press.
 constexpr xcb_keysym_t kShift = 0xFFE1, kControl = 0xFFE3, kTab = 0xFF09, kReturn = 0xFF0D,
-                       kDown = 0xFF54, kEscape = 0xFF1B;
+                       kDown = 0xFF54, kEscape = 0xFF1B, kF4 = 0xFFC1;
 
 inline xcb_keysym_t SymOfKey(Word Vk) {
   switch (Vk) {

@@ -1,0 +1,165 @@
+// Named cases of results at the magnitudes data can take: fits in the units a measurement
+// comes in, regressions on data with a large offset or a tiny unit, sums near the top of the
+// Double range and sums that hold an infinity. The table of the scale check covers the
+// routines at every power of ten; these cases pin the values a user met.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "container_test_util.h"
+#include "numerics/KYT_math1.h"
+#include "numerics/KYT_math2.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/KYT_statis.h"
+#include "scale_range.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+using scale::ExpectRel;
+using scale::kInf;
+using scale::Values;
+
+// A spectral line y = 3 exp(-(x - 500.3 nm)^2 / 2 nm^2) sampled every 0.5 nm from 497 nm to
+// 503 nm, with x given in the unit Unit (metres: 1E-9 per nm, picometres: 1000 per nm). The
+// points lie on the model exactly, so the fit gives k0 = 3, k1 = 500.3 nm, k2 = 2 nm^2 (in
+// the unit squared) and R^2 = 1, whatever the unit.
+struct TLineCase {
+  const char* Name;
+  Double Unit;
+};
+
+class GaussFitOfASpectralLine : public ::testing::TestWithParam<TLineCase> {};
+
+TEST_P(GaussFitOfASpectralLine, GivesTheLineInAnyUnit) {
+  const Double u = GetParam().Unit;
+  TCurveFit f;
+  for (int i = -6; i <= 6; ++i) {
+    const Double nm = 500 + 0.5 * i;
+    f.EnterStatValue(nm * u, 3 * std::exp(-(nm - 500.3) * (nm - 500.3) / 2));
+  }
+  Double k0 = 0, k1 = 0, k2 = 0, q = 0;
+  f.CalcGaussFit(k0, k1, k2, q);
+  ExpectRel(k0, 3, 1e-9);
+  ExpectRel(k1, 500.3 * u, 1e-12);
+  ExpectRel(k2, 2 * u * u, 1e-9);
+  EXPECT_NEAR(q, 1, 1e-12);
+  ExpectRel(f.Evaluate(500.8 * u), 3 * std::exp(-0.25 / 2), 1e-9);
+}
+
+// Metres and picometres failed ("fit is undefined"; k0 = inf with R^2 0.116), nanometres
+// fitted; points 1E7 apart (the unit of x a factor 2E7 above nm) gave a width of 15.4.
+INSTANTIATE_TEST_SUITE_P(Units, GaussFitOfASpectralLine,
+                         ::testing::Values(TLineCase{"nanometres", 1}, TLineCase{"metres", 1e-9},
+                                           TLineCase{"picometres", 1e3},
+                                           TLineCase{"points_1E7_apart", 2e7},
+                                           TLineCase{"femtometres", 1e6}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(ScaleRangeCases, GaussFitWhoseWidthLeavesTheRangeIsAnError) {
+  // The line in units of 1E-160 nm: the width 2E320 lies beyond the Double range.
+  TCurveFit f;
+  for (int i = -6; i <= 6; ++i) {
+    const Double nm = 500 + 0.5 * i;
+    f.EnterStatValue(nm * 1e160, 3 * std::exp(-(nm - 500.3) * (nm - 500.3) / 2));
+  }
+  Double k0 = 0, k1 = 0, k2 = 0, q = 0;
+  KYT_EXPECT_RAISES(f.CalcGaussFit(k0, k1, k2, q), EKYTMath2Error,
+                    "CalcGaussFit: parameter out of range");
+  EXPECT_EQ(f.RegModel(), rmNone);
+}
+
+TEST(ScaleRangeCases, VarianceInflationOfOffsetAndTinyColumns) {
+  // statsmodels' variance_inflation_factor on the columns a, b, c beside a constant:
+  // 6.265084646415887, 5.7095472882115645, 2.2834620556494154. The factors do not change when
+  // the columns are moved by 1E13 (the values stay exact) or multiplied by 1E-15; they gave
+  // 6.26 5.13 2.16 and 1 1 1 (the columns looked singular beside the constant term).
+  const Values a = {1, 2, 4, 3, 7, 5, 8, 6, 9, 10};
+  const Values b = {2, 1, 3, 5, 4, 7, 6, 9, 8, 11};
+  const Values c = {5, 3, 6, 2, 8, 1, 7, 4, 9, 2};
+  const Values Want = {6.265084646415887, 5.7095472882115645, 2.2834620556494154};
+  for (const auto& [Offset, Unit] :
+       {std::pair{0.0, 1.0}, {1e13, 1.0}, {0.0, 1e-15}, {0.0, 1e200}}) {
+    SCOPED_TRACE(testing::Message() << Offset << " " << Unit);
+    TDouble2DArray Cols;
+    for (const Values* v : {&a, &b, &c}) {
+      Cols.emplace_back();
+      for (const Double e : *v) Cols.back().push_back(e * Unit + Offset);
+    }
+    const auto m = test::MakeMatrix(Cols);
+    TDoubleArray Vif;
+    ASSERT_EQ(VarInflatFactor(m.get(), {1, 2, 3}, Vif, nullptr), 0);
+    ASSERT_EQ(Vif.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) ExpectRel(Vif[i], Want[i], 1e-9);
+  }
+}
+
+TEST(ScaleRangeCases, DurbinWatsonOfResidualsWhoseSquaresNearlyOverflow) {
+  // Ten residuals alternating +-2.65E153: every step is 5.3E153, so
+  // DW = 9 (2 a)^2 / (10 a^2) = 3.6 (by hand). Each squared residual (7.0E306) and their sum
+  // (7.0E307) lie in the Double range, the sum of the squared steps (2.5E308) does not.
+  Values e;
+  for (int i = 0; i < 10; ++i) e.push_back(i % 2 == 0 ? 2.65e153 : -2.65e153);
+  ExpectRel(DurbinWatson(e), 3.6, 1e-15);
+  // The same far below 1: the squares of the steps lie below the normal Doubles.
+  for (Double& v : e) v *= 1e-300;
+  ExpectRel(DurbinWatson(e), 3.6, 1e-15);
+}
+
+TEST(ScaleRangeCases, CompensatedSumHoldingAnInfinity) {
+  // The compensation of an infinite sum is no number; the sum stays infinite (it became NaN
+  // with the next value), and infinities of both signs give NaN.
+  TKahanSum k;
+  for (const Double v : {1.0, kInf, 2.0, -3.5}) k.Add(v);
+  EXPECT_EQ(k.Sum, kInf);
+  k.Reset();
+  for (const Double v : {1e308, 1e308, 1.0}) k.Add(v);  // beyond the Double range
+  EXPECT_EQ(k.Sum, kInf);
+  k.Reset();
+  for (const Double v : {-kInf, 4.0, -1.0}) k.Add(v);
+  EXPECT_EQ(k.Sum, -kInf);
+  k.Add(kInf);
+  EXPECT_TRUE(std::isnan(k.Sum));
+  k.Reset();
+  for (const Double v : {0.1, 0.2, 0.3}) k.Add(v);
+  EXPECT_EQ(k.Sum, 0.6);  // the compensation still works
+}
+
+TEST(ScaleRangeCases, StatisticsOfFiniteDataNearTheTopOfTheRange) {
+  // 1.7E308, 1.6E308, 1.5E308, 1.75E308: their sum overflows, their mean 1.6375E308 does not.
+  // Exact rational arithmetic (fractions) and mpmath at 200 bits: standard deviation
+  // 1.1086778913041725E307 (the variance 1.2E614 lies beyond the range), mean absolute
+  // deviation 8.749999999999999E306, standardized values below. They were NaN with status 0.
+  const Values x = {1.7e308, 1.6e308, 1.5e308, 1.75e308};
+  Double m = 0, v = 0, sd = 0;
+  ASSERT_EQ(MeanVarArray(x, 0, 3, m, v), 0);
+  ExpectRel(m, 1.6375e308, 1e-15);
+  EXPECT_EQ(v, kInf);
+  ASSERT_EQ(StdDevArray(x, 0, 3, sd), 0);
+  ExpectRel(sd, 1.1086778913041725e307, 1e-15);
+  Double Centre = 0;
+  ExpectRel(MeanAbsDev(x, 4, Centre), 8.749999999999999e306, 1e-15);
+  ExpectRel(Centre, 1.6375e308, 1e-15);
+  Double Mean = 0;
+  ASSERT_EQ(MeanArray(x, 0, 3, Mean), 0);
+  ExpectRel(Mean, 1.6375e308, 1e-15);
+  Values z = x;
+  Double p1 = 0, p2 = 0;
+  ASSERT_EQ(RescaleArray(z, 0, 3, sctStandardize, p1, p2), 0);
+  const Values Want = {0.5637345210021213, -0.3382407126012731, -1.2402159462046674,
+                       1.0147221378038194};
+  for (std::size_t i = 0; i < 4; ++i) ExpectRel(z[i], Want[i], 1e-14);
+  ExpectRel(p1, 1.6375e308, 1e-15);
+  ExpectRel(p2, 1.1086778913041725e307, 1e-15);
+  // The containers' statistics likewise.
+  const auto vec = test::MakeVector(x);
+  vec->MeanVar(1, 4, m, v);
+  ExpectRel(m, 1.6375e308, 1e-15);
+  EXPECT_EQ(v, kInf);
+}
+
+}  // namespace
+}  // namespace kyt
