@@ -205,6 +205,137 @@ void BM_DirectRows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// ---- removing many rows ----------------------------------------------------------------------
+// RemoveSelectedRows with every second row selected and RemoveEmptyRows with every second row
+// empty, on views of 10^3, 10^4 and 10^5 rows (filled while paused), beside erasing the same rows
+// from a vector of rows with std::erase_if. Reported per row of the list ("per_item", with the
+// growth Google Benchmark fits over the three sizes); the time per row must not grow with the
+// rows (removing them one by one, each moving every row below it, took 35 s at 10^5).
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+void PerRow(benchmark::State& state) {
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["per_item"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_RemoveRows(benchmark::State& state, bool Empty) {
+  auto cells = Cells(state.range(0));
+  if (Empty)
+    for (std::size_t r = 0; r < cells.size(); r += 2)
+      for (auto& w : cells[r]) w.clear();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto f = std::make_unique<TViewFixture>(cells);
+    f->View->SetSuppressPaint(true);
+    if (!Empty)
+      for (kyt::Integer r = 1; r <= f->View->NrOfRows(); r += 2) f->View->SetRowSelected(r, true);
+    f->View->SetSuppressPaint(false);
+    kyt::Application().ProcessMessages();
+    state.ResumeTiming();
+    Empty ? f->View->RemoveEmptyRows() : f->View->RemoveSelectedRows();
+    kyt::Application().ProcessMessages();
+    state.PauseTiming();
+    f.reset();
+    state.ResumeTiming();
+  }
+  PerRow(state);
+}
+
+void BM_EraseIf(benchmark::State& state) {
+  const auto cells = Cells(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rows = cells;
+    std::vector<char> selected(rows.size());
+    for (std::size_t r = 0; r < rows.size(); r += 2) selected[r] = 1;
+    state.ResumeTiming();
+    std::size_t i = 0;
+    std::erase_if(rows, [&](const std::vector<kyt::String>&) { return selected[i++] != 0; });
+    benchmark::DoNotOptimize(rows.data());
+  }
+  PerRow(state);
+}
+
+// AddRow one by one on an empty view (shown, painting suspended meanwhile) and on the storage
+// alone, 10^3, 10^4 and 10^5 rows, each filled with the row's first word, beside push_back into a
+// vector of rows. The time per row must not grow with the rows (when every tenth row copied the
+// whole table to a new allocation and every added row renumbered the order of all rows, adding
+// them one by one was quadratic).
+// The first words, side by side (short texts are held in place), so that reading them costs
+// the same at every size.
+std::vector<kyt::String> FirstWords(std::int64_t Rows) {
+  std::vector<kyt::String> words;
+  for (auto& row : Cells(Rows)) words.push_back(std::move(row[0]));
+  return words;
+}
+
+void BM_AddRows(benchmark::State& state, bool View) {
+  const auto words = FirstWords(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TViewFixture> f;
+    std::unique_ptr<kyt::TRLData> d;
+    if (View) {
+      f = std::make_unique<TViewFixture>(std::vector<std::vector<kyt::String>>{});
+      f->View->SetSuppressPaint(true);
+    } else {
+      d = std::make_unique<kyt::TRLData>(nullptr);
+      d->SetNrCols(kCols);
+    }
+    state.ResumeTiming();
+    for (const auto& word : words) {
+      if (View) {
+        const kyt::Integer r = f->View->AddRow();
+        f->View->SetElem(1, r, word);
+      } else {
+        d->SetNrRows(d->NrOfRows() + 1);
+        d->SetElem(1, d->NrOfRows(), word);
+      }
+    }
+    if (View) {
+      f->View->SetSuppressPaint(false);
+      kyt::Application().ProcessMessages();
+    }
+    state.PauseTiming();
+    f.reset();
+    d.reset();
+    state.ResumeTiming();
+  }
+  PerRow(state);
+}
+
+void BM_PushBack(benchmark::State& state) {
+  const auto words = FirstWords(state.range(0));
+  for (auto _ : state) {
+    std::vector<std::vector<kyt::String>> rows;
+    for (const auto& word : words) {
+      rows.emplace_back(static_cast<std::size_t>(kCols));
+      rows.back()[0] = word;
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+  PerRow(state);
+}
+
+BENCHMARK_CAPTURE(BM_RemoveRows, selected, false)
+    ->Name("RemoveSelectedRows, every second/ours:view")
+    ->Apply(Sizes);
+BENCHMARK(BM_EraseIf)->Name("RemoveSelectedRows, every second/peer:std_erase_if")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_RemoveRows, empty, true)
+    ->Name("RemoveEmptyRows, every second/ours:view")
+    ->Apply(Sizes);
+BENCHMARK(BM_EraseIf)->Name("RemoveEmptyRows, every second/peer:std_erase_if")->Apply(Sizes);
+
+BENCHMARK_CAPTURE(BM_AddRows, view, true)->Name("AddRow one by one/ours:view")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_AddRows, data, false)->Name("AddRow one by one/ours")->Apply(Sizes);
+BENCHMARK(BM_PushBack)->Name("AddRow one by one/peer:vector_push_back")->Apply(Sizes);
+
 BENCHMARK_CAPTURE(BM_Sort, one, false)->Name("Sort/one_column/ours")->Apply(Rows);
 BENCHMARK_CAPTURE(BM_StableSort, one, false)
     ->Name("Sort/one_column/peer:std_stable_sort")

@@ -321,6 +321,8 @@ class TRLData : public TComponent {
   bool InColumns(Integer ColNr) const { return ColNr >= 1 && ColNr <= FNrOfCols; }
   bool InRows(Integer RowNr) const { return RowNr >= 1 && RowNr <= FNrOfRows; }
   void SetFeedback(Integer Rows);
+  // The rows whose visible texts in columns 0..NrOfColumns are all empty, from the last up.
+  std::vector<Integer> EmptyRows() const;
   // Progress of the Count-th cell of a file operation (OnPercentDone every FFeedbkStep cells).
   void ReportCells(Int64 Count) const;
   void HookStore();
@@ -833,6 +835,9 @@ class TReportListView : public TCustomDrawGrid {
   void CheckBoxClick(Integer DataCol, Integer DataRow);
   void SelectByMouse(Integer DataRow, TShiftState Shift);
   void RemoveRowIntern(Integer r);
+  // Removes the rows listed as RemoveRowIntern for each from the last to the first would, in
+  // one pass over the store; one OnChangeSetup when any row went.
+  void RemoveRowsIntern(const std::vector<Integer>& Rows);
   Integer EditRowEntriesIntern(Integer Row, TForm* ContainerForm, Integer PosLeft, Integer PosTop,
                                const String& FormCaption, const String& ButOKCaption,
                                const String& ButCancelCaption);

@@ -484,6 +484,12 @@ class TStringArray : public TComponent {
   // Removes the row shown at r; the rows below move up. The only row of a one-row table is
   // emptied instead (cells set to the empty text, attribute 0).
   void RemoveRow(Integer r);
+  // Removes the rows shown at the positions Rows lists (in any order; repeats and positions
+  // outside 1..NrOfRows are ignored) in one pass over the table: the result and the sort order
+  // of the rows left are those of RemoveRow for each, from the last position to the first
+  // (when every row goes, the table keeps one emptied row). Each cell and attribute moved
+  // notifies once. Returns the number of positions removed (an emptied last row counts).
+  Integer RemoveRows(std::vector<Integer> Rows);
   // Copies the texts and the attribute of the row shown at Source to the row shown at Target.
   void CopyRow(Integer Source, Integer Target);
   // Inserts an empty column c (1..NrOfColumns, attribute 0) in front of column c; drops the sort
@@ -555,6 +561,7 @@ class TStringArray : public TComponent {
   std::vector<Integer> FFirstFree;               // per page, 1-based first free offset
   std::vector<std::vector<Cardinal>> FPoiArray;  // [column 0..FNCol][stored row - 1]
   std::vector<Integer> FSortIx;                  // [position - 1] = stored row
+  bool FSortIdentity = true;                     // FSortIx is the identity on the rows
   std::vector<std::unique_ptr<TStringPool>> FStgPool;
   TBytes FRowAttrib;  // [stored row - 1]
   TBytes FColAttrib;  // [column - 1]

@@ -137,6 +137,7 @@ Integer TStringArray::GetSortOrder(Integer ix) const {
 void TStringArray::SetSortOrder(Integer ix, Integer Position) {
   if (ix < 1 || ix > FNRow || Position < 1 || Position > FNRow) return;
   FSortIx[static_cast<std::size_t>(ix - 1)] = Position;
+  FSortIdentity = false;
 }
 
 // ---- dimensions
@@ -151,7 +152,32 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
   if (Nc < 1 || Nr < 1) return false;
   bool ok = true;
   const Integer keepRows = std::min(Nr, FNRow);
-  if (Nc != FNCol || Nr > FRAllocated) {
+  if (Nc == FNCol && Nr > FRAllocated) {
+    // More rows of the same columns: the row storage grows where it is, its capacity
+    // doubling as needed (growing by AllocRowsBy rows and copying everything each time
+    // would make adding rows one by one quadratic). The allocation counted stays Nr rounded
+    // up to AllocRowsBy. A failed allocation leaves the contents and the counts as they were.
+    const Int64 alloc = (static_cast<Int64>(Nr - 1) / FAllocRowsBy + 1) * FAllocRowsBy;
+    try {
+      if (alloc > INT32_MAX) throw std::bad_alloc();
+      const auto n = static_cast<std::size_t>(alloc);
+      for (auto& column : FPoiArray)
+        if (column.size() < n) column.resize(n, 0);
+      if (FRowAttrib.size() < n) FRowAttrib.resize(n, 0);
+      if (FSortIx.size() < n) FSortIx.resize(n);
+      // Rows that join start empty with attribute 0 and show themselves.
+      for (auto& column : FPoiArray)
+        std::fill(column.begin() + FNRow, column.begin() + static_cast<std::ptrdiff_t>(n), 0);
+      std::fill(FRowAttrib.begin() + FNRow, FRowAttrib.begin() + static_cast<std::ptrdiff_t>(n), 0);
+      std::iota(FSortIx.begin() + FNRow, FSortIx.begin() + static_cast<std::ptrdiff_t>(n),
+                FNRow + 1);
+      FRAllocated = static_cast<Integer>(alloc);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    } catch (const std::length_error&) {
+      ok = false;
+    }
+  } else if (Nc != FNCol || Nr > FRAllocated) {
     // Built aside and moved in, so that a failed allocation leaves the table as it was.
     const Int64 alloc = (static_cast<Int64>(Nr - 1) / FAllocRowsBy + 1) * FAllocRowsBy;
     try {
@@ -186,11 +212,15 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
     const Integer hi = std::max(Nr, FNRow);
     for (auto& column : FPoiArray) std::fill(column.begin() + lo - 1, column.begin() + hi, 0);
     if (Nr > FNRow) std::fill(FRowAttrib.begin() + lo - 1, FRowAttrib.begin() + hi, 0);
-    if (KeepSortOrder)
-      std::iota(FSortIx.begin() + FNRow, FSortIx.begin() + std::max(Nr, FNRow), FNRow + 1);
+    // Rows that join show themselves after the others (the slots of rows that left hold their
+    // old positions).
+    std::iota(FSortIx.begin() + FNRow, FSortIx.begin() + std::max(Nr, FNRow), FNRow + 1);
   }
   if (ok) {
-    if (!KeepSortOrder) std::iota(FSortIx.begin(), FSortIx.begin() + Nr, 1);
+    // The order dropped (nothing to do for a table never sorted, so that adding rows one by
+    // one does not walk them all each time).
+    if (!KeepSortOrder && !FSortIdentity) std::iota(FSortIx.begin(), FSortIx.begin() + Nr, 1);
+    if (!KeepSortOrder) FSortIdentity = true;
     FNCol = Nc;
     FNRow = Nr;
   }
@@ -206,6 +236,7 @@ Integer TStringArray::AddRow() {
 void TStringArray::Clear() {
   for (auto& column : FPoiArray) std::fill(column.begin(), column.begin() + FNRow, 0);
   std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
+  FSortIdentity = true;
   std::fill(FRowAttrib.begin(), FRowAttrib.begin() + FNRow, 0);
   std::fill(FColAttrib.begin(), FColAttrib.end(), 0);
   FStgPool.resize(1);
@@ -258,6 +289,7 @@ void TStringArray::Assign(TPersistent* Source) {
   FFirstFree = src->FFirstFree;
   FPoiArray = src->FPoiArray;
   FSortIx = src->FSortIx;
+  FSortIdentity = src->FSortIdentity;
   FRowAttrib = src->FRowAttrib;
   FColAttrib = src->FColAttrib;
   FNCol = src->FNCol;

@@ -55,6 +55,7 @@ void TStringArray::Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boo
         if (outOfOrder) {
           std::swap(FSortIx[static_cast<std::size_t>(i - 1)],
                     FSortIx[static_cast<std::size_t>(i + g - 1)]);
+          FSortIdentity = false;
           exchanged = true;
         }
         comparisons += 1;
@@ -69,10 +70,12 @@ void TStringArray::Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boo
 
 void TStringArray::UnSort() {
   std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
+  FSortIdentity = true;
   Changed();
 }
 
 void TStringArray::CommitSorting() {
+  if (FSortIdentity) return;  // stored in the shown order already
   std::vector<Cardinal> column(static_cast<std::size_t>(FNRow));
   for (auto& cells : FPoiArray) {
     for (Integer i = 1; i <= FNRow; ++i) column[i - 1] = cells[StoredRow(i) - 1];
@@ -82,6 +85,7 @@ void TStringArray::CommitSorting() {
   for (Integer i = 1; i <= FNRow; ++i) attrib[i - 1] = FRowAttrib[StoredRow(i) - 1];
   std::copy(attrib.begin(), attrib.end(), FRowAttrib.begin());
   std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
+  FSortIdentity = true;
 }
 
 // ---- searching
@@ -244,6 +248,50 @@ void TStringArray::RemoveRow(Integer r) {
     if (FSortIx[i] > s) --FSortIx[i];
   // Shrink without dropping the sort order.
   (void)ResizeIntern(FNCol, n - 1, true);
+}
+
+Integer TStringArray::RemoveRows(std::vector<Integer> Rows) {
+  std::erase_if(Rows, [this](Integer r) { return r < 1 || r > FNRow; });
+  std::sort(Rows.begin(), Rows.end());
+  Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
+  if (Rows.empty()) return 0;
+  const auto count = static_cast<Integer>(Rows.size());
+  // When every row goes, the one removed last (the first position) is emptied instead.
+  const Integer last = count == FNRow ? Rows.front() : 0;
+  if (last != 0) Rows.erase(Rows.begin());
+  const Integer n = FNRow;
+  std::vector<Byte> gone(static_cast<std::size_t>(n) + 1, 0);  // by stored row
+  for (Integer r : Rows) gone[static_cast<std::size_t>(StoredRow(r))] = 1;
+  // Where each stored row goes: down by the removed rows before it.
+  std::vector<Integer> to(static_cast<std::size_t>(n) + 1, 0);
+  Integer kept = 0;
+  for (Integer sr = 1; sr <= n; ++sr)
+    if (gone[static_cast<std::size_t>(sr)] == 0) to[static_cast<std::size_t>(sr)] = ++kept;
+  for (Integer c = 0; c <= FNCol; ++c) {
+    for (Integer sr = 1; sr <= n; ++sr) {
+      const Integer t = to[static_cast<std::size_t>(sr)];
+      if (t == 0 || t == sr) continue;
+      Cell(c, t) = Cell(c, sr);
+      Changed();
+    }
+    for (Integer sr = kept + 1; sr <= n; ++sr) Cell(c, sr) = 0;  // moved up, not shared
+  }
+  for (Integer sr = 1; sr <= n; ++sr) {
+    const Integer t = to[static_cast<std::size_t>(sr)];
+    if (t == 0 || t == sr) continue;
+    FRowAttrib[static_cast<std::size_t>(t - 1)] = FRowAttrib[static_cast<std::size_t>(sr - 1)];
+    Changed();
+  }
+  // The positions left keep their order, now naming the moved rows.
+  Integer at = 0;
+  for (Integer i = 0; i < n; ++i) {
+    const Integer t = to[static_cast<std::size_t>(FSortIx[static_cast<std::size_t>(i)])];
+    if (t != 0) FSortIx[static_cast<std::size_t>(at++)] = t;
+  }
+  // Shrink without dropping the sort order.
+  (void)ResizeIntern(FNCol, kept, true);
+  if (last != 0) RemoveRow(1);  // the one row left
+  return count;
 }
 
 void TStringArray::CopyRow(Integer Source, Integer Target) {

@@ -18,13 +18,19 @@ constexpr Int64 kExtendedBytes = 10;
 // One byte per character (the low byte, or the code page's byte), in blocks of at most 4096
 // bytes.
 void WriteTextBytes(TStream& Stream, const String& Text, TStreamText Coding) {
-  const bool codePage = Coding == TStreamText::CodePage;
+  if (Coding == TStreamText::CodePage) {
+    // The code page's bytes (a character beyond U+FFFF is one '?'), in blocks.
+    const AnsiString bytes = StringToAnsi(Text);
+    for (std::size_t i = 0; i < bytes.size(); i += 4096)
+      Stream.WriteBuffer(bytes.data() + i,
+                         static_cast<Int64>(std::min<std::size_t>(bytes.size() - i, 4096)));
+    return;
+  }
   char buf[4096];
   std::size_t i = 0;
   while (i < Text.size()) {
     std::size_t n = std::min(Text.size() - i, sizeof buf);
-    for (std::size_t k = 0; k < n; ++k)
-      buf[k] = static_cast<char>(codePage ? CharToAnsiChar(Text[i + k]) : Text[i + k] & 0xFF);
+    for (std::size_t k = 0; k < n; ++k) buf[k] = static_cast<char>(Text[i + k] & 0xFF);
     Stream.WriteBuffer(buf, static_cast<Int64>(n));
     i += n;
   }

@@ -31,7 +31,8 @@ class TByteWindow;  // a buffer over a text file, stream or text (KYT_streams_de
 // LowByte, the rule of every stream routine unless its caller chooses otherwise: the low 8 bits
 // of each character are written, and each byte read becomes the character of that code.
 // CodePage: the bytes of a text file, in the system code page (Windows-1252): a character the
-// code page cannot hold is written as '?', and each byte read becomes the code page's
+// code page cannot hold is written as one '?' (a character beyond U+FFFF, two code units, too),
+// and each byte read becomes the code page's
 // character. A format that is both a text file and a stream uses CodePage on the stream, so
 // that both forms hold the same bytes and read back alike.
 enum class TStreamText { LowByte, CodePage };

@@ -358,12 +358,23 @@ void TRLData::RemoveRow(Integer r) {
   SetFeedback(FNrOfRows);
 }
 
-void TRLData::RemoveEmptyRows() {
+std::vector<Integer> TRLData::EmptyRows() const {
+  std::vector<Integer> rows;
   for (Integer r = FNrOfRows; r >= 1; --r) {
     bool empty = true;
     for (Integer c = 0; c <= FNrOfCols && empty; ++c) empty = GetElem(c, r).empty();
-    if (empty) RemoveRow(r);
+    if (empty) rows.push_back(r);
   }
+  return rows;
+}
+
+void TRLData::RemoveEmptyRows() {
+  const std::vector<Integer> rows = EmptyRows();
+  if (rows.empty()) return;
+  // In one pass over the store, as RemoveRow would take them one by one from the last.
+  Strings->CommitSorting();
+  FNrOfRows = std::max(FNrOfRows - Strings->RemoveRows(rows), 0);
+  SetFeedback(FNrOfRows);
 }
 
 void TRLData::CopyRow(Integer Source, Integer Target) {

@@ -822,12 +822,26 @@ void TReportListView::RemoveColumn(Integer c) {
   ChangedSetup();
 }
 
+void TReportListView::RemoveRowsIntern(const std::vector<Integer>& Rows) {
+  if (Rows.empty()) return;
+  // The rows go in one pass over the store, as RemoveRowIntern would take them one by one (the
+  // store keeps one emptied row when every row goes, as there).
+  TRLData& d = *FRLData;
+  d.FNrOfRows = std::max(d.FNrOfRows - d.Strings->RemoveRows(Rows), 0);
+  d.SetFeedback(d.FNrOfRows);
+  const Integer h = CountHeadRows();
+  TCustomGrid::SetRowCount(std::max(NrOfRows() + h, h + 1));
+  ChangedSetup();
+}
+
 void TReportListView::RemoveSelectedRows() {
   HideEditor();
   {
     TPaintPause pause(*this);
+    std::vector<Integer> rows;
     for (Integer r = NrOfRows(); r >= 1; --r)
-      if (RowSelected(r)) RemoveRowIntern(r);
+      if (RowSelected(r)) rows.push_back(r);
+    RemoveRowsIntern(rows);
   }
   ChangedSelection();
 }
@@ -835,11 +849,7 @@ void TReportListView::RemoveSelectedRows() {
 void TReportListView::RemoveEmptyRows() {
   HideEditor();
   TPaintPause pause(*this);
-  for (Integer r = NrOfRows(); r >= 1; --r) {
-    bool empty = true;
-    for (Integer c = 0; c <= NrOfColumns() && empty; ++c) empty = FRLData->GetElem(c, r).empty();
-    if (empty) RemoveRowIntern(r);
-  }
+  RemoveRowsIntern(FRLData->EmptyRows());
 }
 
 void TReportListView::Fill(const String& s) {

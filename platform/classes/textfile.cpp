@@ -64,8 +64,11 @@ bool IsLineEnd(int c) {
   return c == '\n' || c == '\r';
 }
 
-String PadLeft(String s, Integer Width) {
-  if (Width > Length(s)) s.insert(0, static_cast<std::size_t>(Width - Length(s)), u' ');
+// Blanks in front up to Width bytes (the field counts characters as they are written: a
+// character beyond U+FFFF is one byte).
+AnsiString PadLeft(AnsiString s, Integer Width) {
+  if (Width > static_cast<Integer>(s.size()))
+    s.insert(0, static_cast<std::size_t>(Width) - s.size(), ' ');
   return s;
 }
 
@@ -318,7 +321,7 @@ void TextFile::WriteBytes(std::string_view Bytes) {
 }
 
 void TextFile::Write(StringView Text, Integer Width) {
-  WriteBytes(StringToAnsi(PadLeft(String(Text), Width)));
+  WriteBytes(PadLeft(StringToAnsi(Text), Width));
 }
 
 void TextFile::Write(Int64 Value, Integer Width) {

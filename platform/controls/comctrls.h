@@ -34,6 +34,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -75,8 +76,9 @@ class TTreeNode {
   TTreeNode* GetPrevVisible() const;
   // 0 for a top-level node.
   Integer Level() const;
-  // Position among its siblings, and in tree order.
-  Integer Index() const;
+  // Position among its siblings, and in tree order (the first after a change of the tree
+  // walks it once; then each is at hand).
+  Integer Index() const { return FIndex; }
   Integer AbsoluteIndex() const;
   // Whether the node shows a button: it has children, or HasChildren was set (a node whose
   // children are read when it is expanded).
@@ -113,6 +115,10 @@ class TTreeNode {
   bool FExpanded = false;
   bool FHasChildren = false;
   std::vector<std::unique_ptr<TTreeNode>> FChildren;
+  Integer FIndex = 0;              // among the siblings
+  mutable Integer FAbsIndex = -1;  // in tree order, as of the owner's last walk
+  mutable Integer FRow = -1;       // the row, as of the tree view's last layout
+  Integer FRowWidth = -1;          // the width it is counted with as a shown row; -1: not shown
 };
 
 class TTreeNodes {
@@ -154,11 +160,17 @@ class TTreeNodes {
   std::vector<std::unique_ptr<TTreeNode>>& ListOf(TTreeNode* Parent);
   void Removing(TTreeNode* Node);
   void Changed();
+  // The nodes were added, removed or expanded: the orders walked before are stale.
+  void Reshaped();
+  // Every node in tree order (walked again after a change).
+  const std::vector<TTreeNode*>& Order() const;
 
   TCustomTreeView* FOwner;
   std::vector<std::unique_ptr<TTreeNode>> FRoots;
   Integer FCount = 0;
   Integer FUpdateCount = 0;
+  mutable std::vector<TTreeNode*> FOrder;
+  mutable bool FOrderValid = false;
 };
 
 using TTVExpandingEvent =
@@ -247,6 +259,15 @@ class TCustomTreeView : public TCustomControl {
   void NodeRemoving(TTreeNode* Node);
   Integer VisibleRowCount() const;
   Integer RowOf(const TTreeNode* Node) const;
+  // The shown rows in order, walked again after a change of the tree or of an expansion.
+  const std::vector<TTreeNode*>& Rows() const;
+  // Counts a node in (Shown) or out of the shown rows, and the rows below an expanded node
+  // (the shown descendants of its children). The count and the widest row are kept up to date
+  // with each change, so that adding a node or expanding one costs no walk over all rows.
+  void CountRow(TTreeNode* Node, bool Shown);
+  void CountRowsBelow(TTreeNode* Node, bool Shown);
+  // Counts every shown row again (the indent, the root column or the font changed).
+  void RecountRows();
   // The x of a node's column (its button's centre) and of its text, in client coordinates.
   Integer ColumnCentre(const TTreeNode* Node) const;
   Integer TextLeft(const TTreeNode* Node) const;
@@ -269,6 +290,10 @@ class TCustomTreeView : public TCustomControl {
   TPoint FLastDown;  // where the last single left press was
   bool FLayingOut = false;
   bool FDestroying = false;
+  mutable std::vector<TTreeNode*> FRows;
+  mutable bool FRowsValid = false;
+  Integer FRowCount = 0;
+  std::map<Integer, Integer> FRowWidths;  // width -> shown rows of that width
 };
 
 class TTreeView : public TCustomTreeView {

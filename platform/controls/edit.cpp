@@ -4,7 +4,7 @@
 #include "platform/controls/caret.h"
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
-#include "platform/graphics/clipboard.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt {
 
@@ -13,10 +13,6 @@ namespace {
 constexpr Integer kMarginX = 2;
 // Blank pixels above and below the text that AutoSize leaves.
 constexpr Integer kMarginY = 2;
-
-Integer Length(const String& S) {
-  return static_cast<Integer>(S.size());
-}
 }  // namespace
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
@@ -80,23 +76,8 @@ void TCustomEdit::CutToClipboard() {
 }
 
 void TCustomEdit::PasteFromClipboard() {
-  if (!MultiLine()) {
-    UserEdit([this] { FLine.PasteFromClipboard(); });
-    return;
-  }
-  if (ReadOnly() || !Clipboard().HasFormat(CF_UNICODETEXT)) return;
   // Several lines keep their breaks, each written as CR LF.
-  const String t = Clipboard().AsText();
-  String text;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == u'\r' || t[i] == u'\n') {
-      text += u"\r\n";
-      if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') ++i;
-    } else {
-      text += t[i];
-    }
-  }
-  UserEdit([&] { FLine.SetSelText(text); });
+  UserEdit([this] { FLine.PasteFromClipboard(MultiLine()); });
 }
 
 template <class F>
@@ -150,22 +131,26 @@ void TCustomEdit::SetPasswordChar(Char Value) {
 }
 
 String TCustomEdit::DisplayText() const {
-  if (FPasswordChar == 0) return FLine.Text();
-  return String(FLine.Text().size(), FPasswordChar);
+  return ShownPrefix(Length(FLine.Text()));
+}
+
+String TCustomEdit::ShownPrefix(Integer Pos) const {
+  const StringView text =
+      StringView(FLine.Text())
+          .substr(0, static_cast<std::size_t>(std::clamp(Pos, 0, Length(FLine.Text()))));
+  // One password character for each character (a pair of code units shows as one).
+  if (FPasswordChar == 0) return String(text);
+  return String(static_cast<std::size_t>(CharCount(text, Length(text))), FPasswordChar);
 }
 
 Integer TCustomEdit::ClientXOfPos(Integer Pos) const {
-  const String d = DisplayText();
-  Pos = std::clamp(Pos, 0, Length(d));
-  return kMarginX - FScrollX +
-         detail::MeasureCanvas(Font()).TextWidth(d.substr(0, static_cast<std::size_t>(Pos)));
+  return kMarginX - FScrollX + detail::MeasureCanvas(Font()).TextWidth(ShownPrefix(Pos));
 }
 
 Integer TCustomEdit::PosAtClientX(Integer X) const {
-  const String d = DisplayText();
   TCanvas& c = detail::MeasureCanvas(Font());
   return FLine.PosAtX(X - (kMarginX - FScrollX),
-                      [&](StringView Prefix) { return c.TextWidth(d.substr(0, Prefix.size())); });
+                      [&](StringView Prefix) { return c.TextWidth(ShownPrefix(Length(Prefix))); });
 }
 
 Integer TCustomEdit::LineHeight() const {
@@ -198,11 +183,10 @@ void TCustomEdit::UpdateView() {
 void TCustomEdit::ScrollToCaret() {
   // Scrolls as little as keeps the caret inside the text area, and no further right than
   // fills the area with text.
-  const String d = DisplayText();
   TCanvas& c = detail::MeasureCanvas(Font());
   const Integer area = std::max(ClientWidth() - 2 * kMarginX, 1);
-  const Integer caretX = c.TextWidth(d.substr(0, static_cast<std::size_t>(FLine.CaretPos())));
-  const Integer textW = c.TextWidth(d);
+  const Integer caretX = c.TextWidth(ShownPrefix(FLine.CaretPos()));
+  const Integer textW = c.TextWidth(DisplayText());
   if (caretX - FScrollX > area - 1) FScrollX = caretX - area + 1;
   if (caretX < FScrollX) FScrollX = caretX;
   if (FScrollX > 0 && textW - FScrollX < area - 1) FScrollX = std::max(textW - area + 1, 0);

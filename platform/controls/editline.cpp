@@ -5,33 +5,40 @@
 #include <cstdlib>
 
 #include "platform/graphics/clipboard.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt {
 
 namespace {
-Integer Length(const String& S) {
-  return static_cast<Integer>(S.size());
-}
 bool IsWordChar(Char C) {
   return C != u' ' && C != u'\t';
 }
 }  // namespace
 
+Integer TEditLine::Boundary(Integer Pos, bool Forward) const {
+  Pos = std::clamp(Pos, 0, Length(FText));
+  if (SplitsSurrogatePair(FText, Pos)) Pos += Forward ? 1 : -1;
+  return Pos;
+}
+
 bool TEditLine::SetText(const String& Value) {
   const bool changed = Value != FText;
   FText = Value;
   FAnchor = FCaret = Length(FText);
+  FHighHalf = 0;
   return changed;
 }
 
 void TEditLine::SetSelStart(Integer Value) {
-  FAnchor = FCaret = std::clamp(Value, 0, Length(FText));
+  FAnchor = FCaret = Boundary(Value);
 }
 
 void TEditLine::SetSelLength(Integer Value) {
   const Integer start = SelStart();
   FAnchor = start;
-  FCaret = std::clamp(start + Value, 0, Length(FText));
+  // An end inside a pair takes the whole pair into the selection.
+  const Integer end = std::clamp(start + Value, 0, Length(FText));
+  FCaret = Boundary(end, end > start);
 }
 
 String TEditLine::SelText() const {
@@ -41,8 +48,12 @@ String TEditLine::SelText() const {
 void TEditLine::SetSelText(const String& Value) {
   String v = Value;
   if (FMaxLength > 0) {
-    const Integer room = std::max(FMaxLength - (Length(FText) - SelLength()), 0);
-    if (Length(v) > room) v.resize(static_cast<std::size_t>(room));
+    Integer room = std::max(FMaxLength - (Length(FText) - SelLength()), 0);
+    if (Length(v) > room) {
+      // A pair that does not fit whole stays out.
+      if (SplitsSurrogatePair(v, room)) --room;
+      v.resize(static_cast<std::size_t>(room));
+    }
   }
   const auto start = static_cast<std::size_t>(SelStart());
   FText.replace(start, static_cast<std::size_t>(SelLength()), v);
@@ -55,7 +66,7 @@ void TEditLine::SelectAll() {
 }
 
 void TEditLine::MoveCaret(Integer Pos, bool Extend) {
-  FCaret = std::clamp(Pos, 0, Length(FText));
+  FCaret = Boundary(Pos);
   if (!Extend) FAnchor = FCaret;
 }
 
@@ -86,14 +97,14 @@ bool TEditLine::KeyDown(Word Key, TShiftState Shift) {
       if (!shift && SelLength() > 0 && !ctrl) {
         MoveCaret(SelStart(), false);
       } else {
-        MoveCaret(ctrl ? WordLeft(FCaret) : FCaret - 1, shift);
+        MoveCaret(ctrl ? WordLeft(FCaret) : PrevCharBoundary(FText, FCaret), shift);
       }
       return true;
     case VK_RIGHT:
       if (!shift && SelLength() > 0 && !ctrl) {
         MoveCaret(SelStart() + SelLength(), false);
       } else {
-        MoveCaret(ctrl ? WordRight(FCaret) : FCaret + 1, shift);
+        MoveCaret(ctrl ? WordRight(FCaret) : NextCharBoundary(FText, FCaret), shift);
       }
       return true;
     case VK_HOME:
@@ -106,7 +117,7 @@ bool TEditLine::KeyDown(Word Key, TShiftState Shift) {
       if (shift) {
         CutToClipboard();
       } else if (!FReadOnly) {
-        if (SelLength() == 0) MoveCaret(FCaret + 1, true);
+        if (SelLength() == 0) MoveCaret(NextCharBoundary(FText, FCaret), true);
         Replace(u"");
       }
       return true;
@@ -123,6 +134,17 @@ bool TEditLine::KeyDown(Word Key, TShiftState Shift) {
 }
 
 bool TEditLine::KeyPress(Char Key) {
+  // The halves of a character beyond U+FFFF: the high one waits for the low one.
+  const Char high = FHighHalf;
+  FHighHalf = 0;
+  if (IsHighSurrogate(Key)) {
+    FHighHalf = Key;
+    return true;
+  }
+  if (IsLowSurrogate(Key)) {
+    if (high != 0) Replace(String{high, Key});
+    return true;
+  }
   switch (Key) {
     case 1:  // Ctrl+A
       SelectAll();
@@ -138,7 +160,7 @@ bool TEditLine::KeyPress(Char Key) {
       return true;
     case 8:  // Backspace
       if (!FReadOnly) {
-        if (SelLength() == 0) MoveCaret(FCaret - 1, true);
+        if (SelLength() == 0) MoveCaret(PrevCharBoundary(FText, FCaret), true);
         Replace(u"");
       }
       return true;
@@ -160,24 +182,56 @@ void TEditLine::CutToClipboard() {
   Replace(u"");
 }
 
-void TEditLine::PasteFromClipboard() {
+void TEditLine::PasteFromClipboard(bool KeepBreaks) {
   if (FReadOnly || !Clipboard().HasFormat(CF_UNICODETEXT)) return;
-  // A single line takes the clipboard's text up to its first line break.
-  String t = Clipboard().AsText();
-  const std::size_t br = t.find_first_of(u"\r\n");
-  if (br != String::npos) t.resize(br);
-  Replace(t);
+  const String t = WithoutLoneSurrogates(Clipboard().AsText());
+  if (!KeepBreaks) {
+    // A single line takes the clipboard's text up to its first line break.
+    Replace(t.substr(0, t.find_first_of(u"\r\n")));
+    return;
+  }
+  String text;
+  text.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == u'\r' || t[i] == u'\n') {
+      text += u"\r\n";
+      if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') ++i;
+    } else {
+      text += t[i];
+    }
+  }
+  Replace(text);
 }
 
 Integer TEditLine::PosAtX(Integer X, const std::function<Integer(StringView)>& Width) const {
   const StringView text(FText);
-  Integer prev = 0;
-  for (Integer i = 1; i <= Length(FText); ++i) {
-    const Integer w = Width(text.substr(0, static_cast<std::size_t>(i)));
-    if (X < (prev + w) / 2 + ((prev + w) % 2)) return i - 1;
-    prev = w;
+  auto width = [&](Integer Pos) { return Width(text.substr(0, static_cast<std::size_t>(Pos))); };
+  // The caret goes before the first character whose middle lies right of X (the middles grow
+  // from left to right).
+  return detail::LastBoundaryWhere(text, 0, Length(text), [&](Integer End) {
+    const Integer prev = width(PrevCharBoundary(text, End)), w = width(End);
+    return X >= (prev + w) / 2 + ((prev + w) % 2);
+  });
+}
+
+Integer detail::LastBoundaryWhere(StringView Text, Integer Lo, Integer Hi,
+                                  const std::function<bool(Integer)>& Holds) {
+  Int64 step = 1;
+  bool growing = true;
+  while (Lo < Hi) {
+    if (!growing) step = std::max<Int64>((Hi - Lo + 1) / 2, 1);
+    Integer probe = static_cast<Integer>(std::min<Int64>(Lo + step, Hi));
+    // Hi is a boundary, so the end of a pair cut here lies within it.
+    if (SplitsSurrogatePair(Text, probe)) ++probe;
+    if (Holds(probe)) {
+      Lo = probe;
+      if (growing) step *= 2;
+    } else {
+      Hi = PrevCharBoundary(Text, probe);
+      growing = false;
+    }
   }
-  return Length(FText);
+  return Lo;
 }
 
 }  // namespace kyt

@@ -3,11 +3,21 @@
 // and what keys and the clipboard do to them. It paints nothing and holds no window: a control
 // keeps one, passes its keys to it and draws what it holds.
 //
-// Positions are 0-based character positions between characters (0 .. length). The selection
-// runs between an anchor and the caret (the end that moves); SelStart and SelLength give it
-// as the framework's edit controls do (SelStart the smaller end). MaxLength (0: no limit)
-// bounds what typing and pasting insert; a text set with SetText is taken whole. ReadOnly
-// leaves the text alone but still moves the caret and copies.
+// Positions are 0-based positions between the code units of the text (0 .. length). The
+// selection runs between an anchor and the caret (the end that moves); SelStart and SelLength
+// give it as the framework's edit controls do (SelStart the smaller end). MaxLength (0: no
+// limit) bounds what typing and pasting insert, in code units; a text set with SetText is
+// taken whole. ReadOnly leaves the text alone but still moves the caret and copies.
+//
+// A character beyond U+FFFF (two code units, a surrogate pair) is one character to every
+// edit: the caret and the ends of the selection never stop between its halves (a position
+// given there moves before the pair; a selection end moves so that the selection takes the
+// whole pair), the caret keys step over it, Backspace and Delete remove it whole, MaxLength
+// takes it whole or not at all, and a character typed next to it goes beside it. Such a
+// character typed arrives as two key presses, high half first: the high half waits for its
+// low half, and the pair goes in when it comes (a lone half is dropped). A pasted text has
+// its lone surrogates replaced by U+FFFD. So no edit of the user leaves a lone surrogate in
+// the text.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +27,16 @@
 #include "platform/controls/messages.h"
 
 namespace kyt {
+
+namespace detail {
+// The last character boundary p of Text in Lo .. Hi (both boundaries, Lo <= Hi) for which
+// Holds(p) is true, given that Holds(Lo) is and that Holds stays false beyond the first
+// boundary where it fails (a width that grows with the text, say). Looks 1, 2, 4 ... code
+// units ahead of Lo and then halves the gap it found, so it asks Holds about 2 log2(p - Lo + 2)
+// times however long the text is.
+Integer LastBoundaryWhere(StringView Text, Integer Lo, Integer Hi,
+                          const std::function<bool(Integer)>& Holds);
+}  // namespace detail
 
 class TEditLine {
  public:
@@ -28,7 +48,7 @@ class TEditLine {
   Integer SelLength() const { return std::abs(FCaret - FAnchor); }
   // Moves the caret to Value (kept within the text) with nothing selected.
   void SetSelStart(Integer Value);
-  // Selects Value characters from SelStart (kept within the text); the caret at the far end.
+  // Selects Value code units from SelStart (kept within the text); the caret at the far end.
   void SetSelLength(Integer Value);
   String SelText() const;
   // Replaces the selection by Value (cut to MaxLength); the caret after it. Ignores ReadOnly.
@@ -57,7 +77,9 @@ class TEditLine {
 
   void CopyToClipboard() const;
   void CutToClipboard();
-  void PasteFromClipboard();
+  // Replaces the selection by the clipboard's text: up to its first line break, or with
+  // KeepBreaks every line break (CR, LF or CR LF) written as CR LF.
+  void PasteFromClipboard(bool KeepBreaks = false);
 
   // The position nearest to the pixel offset X from the text's start, Width measuring a start
   // of the text (the caret goes between the characters whose middles enclose X).
@@ -68,7 +90,11 @@ class TEditLine {
   bool Replace(const String& Value);
   Integer WordLeft(Integer Pos) const;
   Integer WordRight(Integer Pos) const;
+  // Pos kept within the text and moved off the middle of a pair (before it, or behind it when
+  // Forward).
+  Integer Boundary(Integer Pos, bool Forward = false) const;
   String FText;
+  Char FHighHalf = 0;  // the high half of a pair typed, waiting for its low half
   Integer FAnchor = 0;
   Integer FCaret = 0;
   Integer FMaxLength = 0;

@@ -319,7 +319,30 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   const String before = FLine.Text();
-  if (FLine.KeyDown(Key, Shift)) {
+  bool taken = false;
+  if (Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt)) {
+    // The clipboard keys act on the key itself, as in the edit field (a keyboard need not
+    // send their control characters, and those that follow are not taken again).
+    taken = true;
+    switch (Key) {
+      case 'A':
+        FLine.SelectAll();
+        break;
+      case 'C':
+        FLine.CopyToClipboard();
+        break;
+      case 'X':
+        if (FGrid->CanEditModify()) FLine.CutToClipboard();
+        break;
+      case 'V':
+        if (FGrid->CanEditModify()) FLine.PasteFromClipboard();
+        break;
+      default:
+        taken = false;
+        break;
+    }
+  }
+  if (taken || FLine.KeyDown(Key, Shift)) {
     if (FLine.Text() != before) FModified = true;
     TextMoved();
     Key = 0;
@@ -336,7 +359,8 @@ void TInplaceEdit::KeyPress(Char& Key) {
   if (Key == 0) return;
   TCustomControl::KeyPress(Key);
   if (Key == 0) return;
-  if (Key == u'\t' || Key == 27) {
+  // The control characters of the clipboard keys, which acted on their key.
+  if (Key == u'\t' || Key == 27 || Key == 1 || Key == 3 || Key == 22 || Key == 24) {
     Key = 0;
     return;
   }

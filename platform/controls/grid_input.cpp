@@ -3,6 +3,7 @@
 
 #include "platform/controls/grid_axis.h"
 #include "platform/controls/grids.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt {
 
@@ -140,11 +141,26 @@ void TCustomGrid::KeyPress(Char& Key) {
     SetEditorMode(true);
     if (FInplaceEdit != nullptr && FInplaceEdit->Visible() && CanEditModify()) {
       FInplaceEdit->FLine.SelectAll();
-      if (FInplaceEdit->FLine.KeyPress(Key)) FInplaceEdit->FModified = true;
-      FInplaceEdit->TextMoved();
+      TypeIntoEditor(Key);
     }
     Key = 0;
+    return;
   }
+  // The second half of a character beyond U+FFFF whose first half opened the editor goes
+  // there too, whichever of the two controls it reached.
+  if (FEditorMode && IsLowSurrogate(Key) && FInplaceEdit != nullptr && FInplaceEdit->Visible()) {
+    TypeIntoEditor(Key);
+    Key = 0;
+  }
+}
+
+void TCustomGrid::TypeIntoEditor(Char Key) {
+  const String before = FInplaceEdit->FLine.Text();
+  const bool taken = FInplaceEdit->FLine.KeyPress(Key);
+  if (FInplaceEdit->FLine.Text() != before ||
+      (taken && !IsHighSurrogate(Key) && !IsLowSurrogate(Key)))
+    FInplaceEdit->FModified = true;
+  FInplaceEdit->TextMoved();
 }
 
 bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {

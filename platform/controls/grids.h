@@ -160,7 +160,9 @@ using TOnGetPickListItems = std::function<void(Integer ACol, Integer ARow, TStri
 class TCustomGrid;
 
 // The in-place editor: one line of text over the grid's current cell (see the header), with
-// caret, selection and clipboard keys (TEditLine). Up, Down, Page Up, Page Down, Tab (with
+// caret, selection and clipboard keys (TEditLine; Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V act on
+// their key as in the edit field, and the control characters a keyboard may send with them are
+// not taken a second time). Up, Down, Page Up, Page Down, Tab (with
 // goTabs), Enter and Escape go to the grid; Left, Right, Home and End stay in the editor unless
 // goAlwaysShowEditor is set and the caret is at the end they point to, with nothing selected.
 // Typed characters pass the grid's KeyPress first (OnKeyPress) and CanEditAcceptKey.
@@ -444,6 +446,8 @@ class TCustomGrid : public TCustomControl {
   void DragTo(TPoint P);
   void EndDrag();
   bool SizingHit(TPoint P, TGridState& State, Integer& Index) const;
+  // Passes a character typed into the shown editor's text.
+  void TypeIntoEditor(Char Key);
 
   std::vector<Integer> FColWidths;
   std::vector<Integer> FRowHeights;

@@ -3,6 +3,7 @@
 
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt {
 
@@ -11,9 +12,6 @@ namespace {
 constexpr Integer kMarginX = 2;
 constexpr Integer kMarginY = 1;
 
-Integer Length(const String& S) {
-  return static_cast<Integer>(S.size());
-}
 bool IsBlank(Char C) {
   return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n';
 }
@@ -98,21 +96,73 @@ Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
 
 const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   const Integer width = std::max(ClientWidth() - 2 * kMarginX, 1);
-  if (FRowsValid && FRowsText == Text() && FRowsWidth == width) return FRows;
-  FRows.clear();
   const String& t = Text();
+  const bool sameLayout = FRowsValid && FRowsWidth == width;
+  if (sameLayout && FRowsText == t) return FRows;
   const Integer n = Length(t);
-  Integer start = 0;
+  // After an edit only the lines it touched are laid out again: the rows of the lines before
+  // it are kept, and those of the lines after it are kept and moved as soon as the new layout
+  // reaches one of them (so typing into a long text, or adding a line to it, measures only
+  // the lines it changed). A line's rows depend on its own characters and break alone.
+  Integer start = 0;       // where laying out starts: a line start of both texts
+  std::vector<TRow> tail;  // the old rows of the text after the edit
+  Integer shift = 0;       // how far that text moved
+  if (sameLayout) {
+    const String& old = FRowsText;
+    const auto m = static_cast<std::size_t>(std::min(n, Length(old)));
+    // The common start and the common end (not overlapping it).
+    const auto p = static_cast<std::size_t>(
+        std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(m), t.begin()).first -
+        old.begin());
+    const auto q = static_cast<std::size_t>(
+        std::mismatch(old.rbegin(), old.rbegin() + static_cast<std::ptrdiff_t>(m - p), t.rbegin())
+            .first -
+        old.rbegin());
+    if (p > 0) {
+      // The line that holds the last unchanged character (a break belongs to the line it
+      // ends: its kind may change, a CR becoming CR LF).
+      std::size_t ls = p - 1;
+      if (old[ls] == u'\n' && ls > 0 && old[ls - 1] == u'\r') --ls;
+      while (ls > 0 && old[ls - 1] != u'\r' && old[ls - 1] != u'\n') --ls;
+      start = static_cast<Integer>(ls);
+    }
+    const Integer common = Length(old) - static_cast<Integer>(q);
+    const auto after = std::lower_bound(FRows.begin(), FRows.end(), common,
+                                        [](const TRow& r, Integer pos) { return r.Start < pos; });
+    tail.assign(after, FRows.end());
+    shift = n - Length(old);
+    FRows.erase(std::lower_bound(FRows.begin(), FRows.end(), start,
+                                 [](const TRow& r, Integer pos) { return r.Start < pos; }),
+                FRows.end());
+  } else {
+    FRows.clear();
+  }
+  const String& old = FRowsText;
   while (true) {
+    // A line start that an old line start in the unchanged end moved to: the rest is known.
+    const Integer was = start - shift;
+    const auto known = std::lower_bound(tail.begin(), tail.end(), was,
+                                        [](const TRow& r, Integer pos) { return r.Start < pos; });
+    if (known != tail.end() && known->Start == was &&
+        (was == 0 || old[static_cast<std::size_t>(was - 1)] == u'\r' ||
+         old[static_cast<std::size_t>(was - 1)] == u'\n')) {
+      for (auto it = known; it != tail.end(); ++it)
+        FRows.push_back({it->Start + shift, it->End + shift, it->Next + shift});
+      break;
+    }
     Integer end = start;
     while (end < n && t[static_cast<std::size_t>(end)] != u'\r' &&
            t[static_cast<std::size_t>(end)] != u'\n')
       ++end;
     // Wraps the line [start, end) into rows of at most the client width.
     Integer row = start;
-    while (FWordWrap && row < end && TextWidthOf(row, end) > width) {
-      Integer fit = row + 1;  // the longest prefix that fits (at least one character)
-      while (fit < end && TextWidthOf(row, fit + 1) <= width) ++fit;
+    while (FWordWrap && row < end) {
+      // The longest piece that fits (at least one character); the rest of the line when it
+      // fits whole.
+      const Integer fit =
+          detail::LastBoundaryWhere(t, NextCharBoundary(t, row), end,
+                                    [&](Integer p) { return TextWidthOf(row, p) <= width; });
+      if (fit == end) break;
       Integer cut = fit;
       for (Integer i = fit; i > row; --i) {
         if (IsBlank(t[static_cast<std::size_t>(i - 1)])) {
@@ -157,16 +207,18 @@ Integer TCustomMemo::XOfPos(Integer Pos) const {
 
 Integer TCustomMemo::PosInRowAt(Integer Row, Integer X) const {
   const TRow& r = Rows()[static_cast<std::size_t>(Row)];
+  const String& t = Text();
   const Integer x = X - (kMarginX - FScrollX);
-  Integer prev = 0;
-  for (Integer i = r.Start + 1; i <= r.End; ++i) {
-    const Integer w = TextWidthOf(r.Start, i);
-    if (x < (prev + w + 1) / 2) return i - 1;
-    prev = w;
-  }
+  // The caret goes before the first character whose middle lies right of x.
+  const Integer pos = detail::LastBoundaryWhere(t, r.Start, r.End, [&](Integer End) {
+    const Integer prev = TextWidthOf(r.Start, PrevCharBoundary(t, End)),
+                  w = TextWidthOf(r.Start, End);
+    return x >= (prev + w + 1) / 2;
+  });
   // The end of a wrapped row is the next row's start: stay before its last character there.
-  if (r.Next == r.End && r.End > r.Start && Row + 1 < RowCount()) return r.End - 1;
-  return r.End;
+  if (pos == r.End && r.Next == r.End && r.End > r.Start && Row + 1 < RowCount())
+    return PrevCharBoundary(t, r.End);
+  return pos;
 }
 
 Integer TCustomMemo::PosAtPoint(Integer X, Integer Y) const {
@@ -270,7 +322,9 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
         while (p > 0 && !IsBlank(t[static_cast<std::size_t>(p - 1)])) --p;
         return MoveTo(p, shift);
       }
-      return MoveTo(caret - std::max(BreakAt(caret, true), 1), shift);
+      return MoveTo(
+          BreakAt(caret, true) > 0 ? caret - BreakAt(caret, true) : PrevCharBoundary(t, caret),
+          shift);
     case VK_RIGHT:
       if (!shift && !ctrl && SelLength() > 0) return MoveTo(SelStart() + SelLength(), false);
       if (ctrl) {
@@ -279,7 +333,9 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
         while (p < n && IsBlank(t[static_cast<std::size_t>(p)])) ++p;
         return MoveTo(p, shift);
       }
-      return MoveTo(std::min(caret + std::max(BreakAt(caret, false), 1), n), shift);
+      return MoveTo(
+          BreakAt(caret, false) > 0 ? caret + BreakAt(caret, false) : NextCharBoundary(t, caret),
+          shift);
     case VK_HOME:
       return MoveTo(ctrl ? 0 : Rows()[static_cast<std::size_t>(RowOf(caret))].Start, shift);
     case VK_END: {
@@ -288,7 +344,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       const TRow& r = Rows()[static_cast<std::size_t>(row)];
       // At a wrap the row's end is the next row's start: stay before its last blank.
       const bool wrapped = r.Next == r.End && row + 1 < RowCount() && r.End > r.Start;
-      return MoveTo(wrapped ? r.End - 1 : r.End, shift);
+      return MoveTo(wrapped ? PrevCharBoundary(t, r.End) : r.End, shift);
     }
     case VK_UP:
       return vertical(-1);
@@ -302,7 +358,8 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       if (shift || ReadOnly()) break;
       if (SelLength() == 0) {
         if (caret >= n) return;
-        Line().MoveCaret(caret + std::max(BreakAt(caret, false), 1), true);
+        const Integer brk = BreakAt(caret, false);
+        Line().MoveCaret(brk > 0 ? caret + brk : NextCharBoundary(t, caret), true);
       }
       FColumnX = -1;
       Line().SetSelText(String());

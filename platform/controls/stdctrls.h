@@ -104,7 +104,8 @@ class TCustomEdit : public TWinControl {
   // Show the selection only while focused.
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value);
-  // The character shown for each character of the text (0: the text itself).
+  // The character shown for each character of the text (0: the text itself; a character
+  // beyond U+FFFF shows as one).
   Char PasswordChar() const { return FPasswordChar; }
   void SetPasswordChar(Char Value);
   // Whether the user changed the text since the program last set it.
@@ -165,6 +166,8 @@ class TCustomEdit : public TWinControl {
 
  private:
   Integer TextTop() const;
+  // The text as drawn up to the position Pos of the text.
+  String ShownPrefix(Integer Pos) const;
   // Runs an edit of the line and reports it when the text changed.
   template <class F>
   void UserEdit(F&& Fn);

@@ -36,7 +36,11 @@ TCustomTreeView* TTreeNode::TreeView() const {
 
 void TTreeNode::SetText(const String& Value) {
   if (Value == FText) return;
+  TCustomTreeView* tv = TreeView();
+  const bool shown = FRowWidth >= 0;
+  if (tv != nullptr && shown) tv->CountRow(this, false);
   FText = Value;
+  if (tv != nullptr && shown) tv->CountRow(this, true);
   FOwner->Changed();
 }
 
@@ -57,22 +61,14 @@ TTreeNode* TTreeNode::GetLastChild() const {
   return FChildren.empty() ? nullptr : FChildren.back().get();
 }
 
-Integer TTreeNode::Index() const {
-  const auto& s = Siblings();
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (s[i].get() == this) return static_cast<Integer>(i);
-  return -1;
-}
-
 TTreeNode* TTreeNode::GetNextSibling() const {
   const auto& s = Siblings();
-  const auto i = static_cast<std::size_t>(Index() + 1);
+  const auto i = static_cast<std::size_t>(FIndex + 1);
   return i < s.size() ? s[i].get() : nullptr;
 }
 
 TTreeNode* TTreeNode::GetPrevSibling() const {
-  const Integer i = Index();
-  return i > 0 ? Siblings()[static_cast<std::size_t>(i - 1)].get() : nullptr;
+  return FIndex > 0 ? Siblings()[static_cast<std::size_t>(FIndex - 1)].get() : nullptr;
 }
 
 TTreeNode* TTreeNode::GetNext() const {
@@ -110,9 +106,8 @@ Integer TTreeNode::Level() const {
 }
 
 Integer TTreeNode::AbsoluteIndex() const {
-  Integer i = 0;
-  for (const TTreeNode* n = GetPrev(); n != nullptr; n = n->GetPrev()) ++i;
-  return i;
+  FOwner->Order();
+  return FAbsIndex;
 }
 
 void TTreeNode::SetHasChildren(bool Value) {
@@ -127,7 +122,11 @@ void TTreeNode::Expand(bool Recurse) {
     FExpanded = true;
     // A node that found no children keeps no button.
     if (FChildren.empty()) FHasChildren = false;
-    if (tv != nullptr) tv->Expand(this);
+    FOwner->Reshaped();
+    if (tv != nullptr) {
+      tv->CountRowsBelow(this, true);
+      tv->Expand(this);
+    }
     FOwner->Changed();
   }
   if (Recurse) {
@@ -139,7 +138,9 @@ void TTreeNode::Collapse(bool Recurse) {
   TCustomTreeView* tv = TreeView();
   if (FExpanded && (tv == nullptr || tv->CanCollapse(this))) {
     FExpanded = false;
+    FOwner->Reshaped();
     if (tv != nullptr) {
+      tv->CountRowsBelow(this, false);
       // A selected node that is hidden now gives the selection to this node.
       for (const TTreeNode* p = tv->FSelected != nullptr ? tv->FSelected->FParent : nullptr;
            p != nullptr; p = p->FParent) {
@@ -226,9 +227,14 @@ TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, std::size_t Index, const Stri
   node->FText = S;
   node->FData = Ptr;
   TTreeNode* n = node.get();
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(Index, list.size())),
-              std::move(node));
+  const std::size_t at = std::min(Index, list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
+  for (std::size_t i = at; i < list.size(); ++i) list[i]->FIndex = static_cast<Integer>(i);
   ++FCount;
+  Reshaped();
+  // Shown at once under a shown, expanded parent (or at the top).
+  if (FOwner != nullptr && (Parent == nullptr || (Parent->FExpanded && Parent->FRowWidth >= 0)))
+    FOwner->CountRow(n, true);
   Changed();
   return n;
 }
@@ -252,7 +258,7 @@ TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* Parent, const String& S) {
 
 TTreeNode* TTreeNodes::Insert(TTreeNode* Sibling, const String& S) {
   if (Sibling == nullptr) return InsertAt(nullptr, FRoots.size(), S, nullptr);
-  return InsertAt(Sibling->FParent, static_cast<std::size_t>(Sibling->Index()), S, nullptr);
+  return InsertAt(Sibling->FParent, static_cast<std::size_t>(Sibling->FIndex), S, nullptr);
 }
 
 TTreeNode* TTreeNodes::GetFirstNode() const {
@@ -261,9 +267,24 @@ TTreeNode* TTreeNodes::GetFirstNode() const {
 
 TTreeNode* TTreeNodes::Item(Integer Index) const {
   if (Index < 0 || Index >= FCount) RaiseNodeIndex(Index);
-  TTreeNode* n = GetFirstNode();
-  for (Integer i = 0; i < Index; ++i) n = n->GetNext();
-  return n;
+  return Order()[static_cast<std::size_t>(Index)];
+}
+
+const std::vector<TTreeNode*>& TTreeNodes::Order() const {
+  if (FOrderValid) return FOrder;
+  FOrder.clear();
+  FOrder.reserve(static_cast<std::size_t>(FCount));
+  for (TTreeNode* n = GetFirstNode(); n != nullptr; n = n->GetNext()) {
+    n->FAbsIndex = static_cast<Integer>(FOrder.size());
+    FOrder.push_back(n);
+  }
+  FOrderValid = true;
+  return FOrder;
+}
+
+void TTreeNodes::Reshaped() {
+  FOrderValid = false;
+  if (FOwner != nullptr) FOwner->FRowsValid = false;
 }
 
 void TTreeNodes::Removing(TTreeNode* Node) {
@@ -276,14 +297,15 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   if (Node == nullptr || Node->FOwner != this) return;
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
+  Reshaped();
   Removing(Node);
   auto& list = ListOf(Node->FParent);
-  const auto it =
-      std::find_if(list.begin(), list.end(),
-                   [Node](const std::unique_ptr<TTreeNode>& p) { return p.get() == Node; });
-  std::unique_ptr<TTreeNode> gone = std::move(*it);
-  list.erase(it);
+  const auto at = static_cast<std::size_t>(Node->FIndex);
+  std::unique_ptr<TTreeNode> gone = std::move(list[at]);
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+  for (std::size_t i = at; i < list.size(); ++i) list[i]->FIndex = static_cast<Integer>(i);
   gone.reset();
+  Reshaped();
   Changed();
   if (hadSelection && tv->FSelected == nullptr && !tv->FDestroying) tv->Change(nullptr);
 }
@@ -292,9 +314,11 @@ void TTreeNodes::Clear() {
   if (FRoots.empty()) return;
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
+  Reshaped();
   for (auto& r : FRoots) Removing(r.get());
   FRoots.clear();
   FCount = 0;
+  Reshaped();
   if (tv != nullptr) tv->FTopRow = 0;
   Changed();
   if (hadSelection && !tv->FDestroying) tv->Change(nullptr);
@@ -338,19 +362,61 @@ Integer TCustomTreeView::VisibleRowCount() const {
 }
 
 std::vector<TTreeNode*> TCustomTreeView::VisibleNodes() const {
-  std::vector<TTreeNode*> rows;
-  rows.reserve(static_cast<std::size_t>(FItems->Count()));
-  for (TTreeNode* n = FItems->GetFirstNode(); n != nullptr; n = n->GetNextVisible())
-    rows.push_back(n);
-  return rows;
+  return Rows();
+}
+
+const std::vector<TTreeNode*>& TCustomTreeView::Rows() const {
+  if (FRowsValid) return FRows;
+  FRows.clear();
+  FRows.reserve(static_cast<std::size_t>(FRowCount));
+  for (TTreeNode* n = FItems->GetFirstNode(); n != nullptr; n = n->GetNextVisible()) {
+    n->FRow = static_cast<Integer>(FRows.size());
+    FRows.push_back(n);
+  }
+  FRowsValid = true;
+  return FRows;
 }
 
 Integer TCustomTreeView::RowOf(const TTreeNode* Node) const {
-  if (Node == nullptr || !Node->IsVisible()) return -1;
-  Integer row = 0;
-  for (TTreeNode* n = FItems->GetFirstNode(); n != nullptr; n = n->GetNextVisible(), ++row)
-    if (n == Node) return row;
-  return -1;
+  if (Node == nullptr) return -1;
+  const std::vector<TTreeNode*>& rows = Rows();
+  const auto row = static_cast<std::size_t>(Node->FRow);
+  return row < rows.size() && rows[row] == Node ? Node->FRow : -1;
+}
+
+void TCustomTreeView::CountRow(TTreeNode* Node, bool Shown) {
+  if (Shown == (Node->FRowWidth >= 0)) return;
+  if (Shown) {
+    Node->FRowWidth = RowWidth(Node);
+    ++FRowWidths[Node->FRowWidth];
+    ++FRowCount;
+  } else {
+    const auto it = FRowWidths.find(Node->FRowWidth);
+    if (--it->second == 0) FRowWidths.erase(it);
+    Node->FRowWidth = -1;
+    --FRowCount;
+  }
+}
+
+void TCustomTreeView::CountRowsBelow(TTreeNode* Node, bool Shown) {
+  // Only a shown node's children are shown with it; a hidden one's were not counted.
+  if (Shown && Node->FRowWidth < 0) return;
+  std::vector<TTreeNode*> todo{Node};
+  while (!todo.empty()) {
+    TTreeNode* n = todo.back();
+    todo.pop_back();
+    for (const auto& c : n->FChildren) {
+      CountRow(c.get(), Shown);
+      if (c->FExpanded) todo.push_back(c.get());
+    }
+  }
+}
+
+void TCustomTreeView::RecountRows() {
+  for (TTreeNode* n : Rows()) n->FRowWidth = -1;
+  FRowWidths.clear();
+  FRowCount = 0;
+  for (TTreeNode* n : Rows()) CountRow(n, true);
 }
 
 Integer TCustomTreeView::ColumnCentre(const TTreeNode* Node) const {
@@ -369,11 +435,9 @@ Integer TCustomTreeView::RowWidth(const TTreeNode* Node) const {
 TTreeNode* TCustomTreeView::GetNodeAt(Integer X, Integer Y) const {
   (void)X;
   if (Y < 0) return nullptr;
-  const Integer row = FTopRow + Y / ItemHeight();
-  Integer i = 0;
-  for (TTreeNode* n = FItems->GetFirstNode(); n != nullptr; n = n->GetNextVisible(), ++i)
-    if (i == row) return n;
-  return nullptr;
+  const auto row = static_cast<std::size_t>(FTopRow + Y / ItemHeight());
+  const std::vector<TTreeNode*>& rows = Rows();
+  return row < rows.size() ? rows[row] : nullptr;
 }
 
 TTreeNode* TCustomTreeView::TopItem() const {
@@ -400,10 +464,8 @@ void TCustomTreeView::UpdateScrollBars() {
     bool& Flag;
     ~Reset() { Flag = false; }
   } reset{FLayingOut};
-  const std::vector<TTreeNode*> rows = VisibleNodes();
-  Integer widest = 0;
-  for (const TTreeNode* n : rows) widest = std::max(widest, RowWidth(n));
-  const auto count = static_cast<Integer>(rows.size());
+  const Integer widest = FRowWidths.empty() ? 0 : FRowWidths.rbegin()->first;
+  const Integer count = FRowCount;
   // Showing one bar takes room from the other direction: decide twice.
   for (int pass = 0; pass < 2; ++pass) {
     ShowScrollBar(SB_VERT, count > VisibleRowCount());
@@ -436,6 +498,7 @@ void TCustomTreeView::ScrollIntoView(TTreeNode* Node) {
 }
 
 void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
+  CountRow(Node, false);
   if (!FDestroying) Delete(Node);
   if (Node == FSelected) FSelected = nullptr;
   if (Node == FHotNode) FHotNode = nullptr;
@@ -519,6 +582,7 @@ void TCustomTreeView::SetShowLines(bool Value) {
 void TCustomTreeView::SetShowRoot(bool Value) {
   if (Value == FShowRoot) return;
   FShowRoot = Value;
+  RecountRows();
   TreeChanged();
 }
 
@@ -539,6 +603,7 @@ void TCustomTreeView::SetIndent(Integer Value) {
   Value = std::max(Value, 1);
   if (Value == FIndent) return;
   FIndent = Value;
+  RecountRows();
   TreeChanged();
 }
 
@@ -556,7 +621,7 @@ void TCustomTreeView::ToggleExpanded(TTreeNode* Node) {
 void TCustomTreeView::Paint() {
   TCanvas& c = Canvas();
   const Integer h = ItemHeight();
-  const std::vector<TTreeNode*> rows = VisibleNodes();
+  const std::vector<TTreeNode*>& rows = Rows();
   const Integer last = std::min(FTopRow + VisibleRowCount() + 1, static_cast<Integer>(rows.size()));
   const TColor brush = c.Brush().Color();
   const TBrushStyle style = c.Brush().Style();
@@ -683,7 +748,7 @@ void TCustomTreeView::WndProc(TMessage& Message) {
 
 void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  const std::vector<TTreeNode*> rows = VisibleNodes();
+  const std::vector<TTreeNode*>& rows = Rows();
   if (rows.empty()) return;
   const Integer row = FSelected != nullptr ? RowOf(FSelected) : -1;
   const auto count = static_cast<Integer>(rows.size());
@@ -782,6 +847,7 @@ void TCustomTreeView::Resize() {
 
 void TCustomTreeView::FontChanged() {
   TCustomControl::FontChanged();
+  RecountRows();
   TreeChanged();
 }
 

@@ -220,8 +220,53 @@ String AnsiToString(std::string_view s) {
 }
 
 AnsiString StringToAnsi(StringView s) {
-  AnsiString out(s.size(), '\0');
-  for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(CharToAnsiChar(s[i]));
+  AnsiString out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    // A pair is one character: one '?'.
+    if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) ++i;
+    out += static_cast<char>(CharToAnsiChar(s[i]));
+  }
+  return out;
+}
+
+bool SplitsSurrogatePair(StringView s, Integer Pos) {
+  if (Pos <= 0 || static_cast<std::size_t>(Pos) >= s.size()) return false;
+  const auto p = static_cast<std::size_t>(Pos);
+  return IsHighSurrogate(s[p - 1]) && IsLowSurrogate(s[p]);
+}
+
+Integer NextCharBoundary(StringView s, Integer Pos) {
+  const auto n = static_cast<Integer>(s.size());
+  Pos = std::clamp<Integer>(Pos, 0, n);
+  if (Pos == n) return n;
+  return SplitsSurrogatePair(s, Pos + 1) ? Pos + 2 : Pos + 1;
+}
+
+Integer PrevCharBoundary(StringView s, Integer Pos) {
+  Pos = std::clamp<Integer>(Pos, 0, static_cast<Integer>(s.size()));
+  if (Pos == 0) return 0;
+  return SplitsSurrogatePair(s, Pos - 1) ? Pos - 2 : Pos - 1;
+}
+
+Integer CharCount(StringView s, Integer Pos) {
+  const auto end =
+      static_cast<std::size_t>(std::clamp<Integer>(Pos, 0, static_cast<Integer>(s.size())));
+  Integer count = 0;
+  for (std::size_t i = 0; i < end; ++i)
+    if (!(IsLowSurrogate(s[i]) && i > 0 && IsHighSurrogate(s[i - 1]))) ++count;
+  return count;
+}
+
+String WithoutLoneSurrogates(StringView s) {
+  String out(s);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (IsHighSurrogate(out[i]) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(out[i]) || IsLowSurrogate(out[i])) {
+      out[i] = kReplacement;
+    }
+  }
   return out;
 }
 

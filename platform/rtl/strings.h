@@ -16,13 +16,37 @@ String Utf8ToString(std::string_view s);
 
 // Windows-1252 <-> UTF-16. Every byte maps to one Char (the five bytes that Windows-1252
 // leaves undefined map to the C1 control of the same code, so bytes round-trip); a Char that
-// the code page cannot hold becomes '?'.
+// the code page cannot hold becomes '?'. StringToAnsi writes one '?' for a character beyond
+// U+FFFF (a surrogate pair), as for any other character the code page lacks.
 Char AnsiCharToChar(unsigned char c);
 unsigned char CharToAnsiChar(Char c);
 String AnsiToString(std::string_view s);
 // The characters of s written at Out (room for s.size() of them); returns the end.
 Char* AnsiToChars(std::string_view s, Char* Out);
 AnsiString StringToAnsi(StringView s);
+
+// ---- characters beyond U+FFFF ----------------------------------------------------------------
+// Such a character takes two code units in a String: a high surrogate (U+D800..U+DBFF)
+// followed by a low one (U+DC00..U+DFFF). A surrogate without its partner is a lone one.
+inline bool IsHighSurrogate(Char c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool IsLowSurrogate(Char c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+// Whether the 0-based position Pos (a boundary between code units, 0 .. length) lies between
+// the two halves of a pair; false outside 1 .. length - 1.
+bool SplitsSurrogatePair(StringView s, Integer Pos);
+// The character boundary after the character at Pos (Pos + 2 over a pair, else Pos + 1) and
+// before the character that ends at Pos (Pos - 2 over a pair, else Pos - 1), each kept within
+// 0 .. length. Positions are 0-based boundaries; a Pos outside is clamped first.
+Integer NextCharBoundary(StringView s, Integer Pos);
+Integer PrevCharBoundary(StringView s, Integer Pos);
+// The number of characters (pairs counted once) in the first Pos code units of s (Pos clamped
+// to 0 .. length).
+Integer CharCount(StringView s, Integer Pos);
+// s with every lone surrogate replaced by U+FFFD (as the UTF-8 conversion writes it).
+String WithoutLoneSurrogates(StringView s);
 
 // Short literal helper for tests and messages: plain ASCII / UTF-8 text to String.
 inline String S(std::string_view utf8) {

@@ -188,6 +188,21 @@ void TX11Impl::SetupKeyboard() {
                                XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
       nullptr);
   std::free(flags);
+  // A program that types a character no key has (xdotool) gives a free key that character for
+  // the moment: the map is read again whenever the server's keyboard map changes, which the
+  // keyboard extension tells a client using it instead of the core protocol's notice.
+  FXkbEventBase = base;
+  xcb_xkb_select_events_details_t details{};
+  details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+  details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+  const std::uint16_t mapParts =
+      XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+      XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+      XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+  xcb_xkb_select_events_aux(
+      FConn, static_cast<xcb_xkb_device_spec_t>(xkb_x11_get_core_keyboard_device_id(FConn)),
+      XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY, 0, 0, mapParts,
+      mapParts, &details);
   LoadKeymap();
 }
 
@@ -893,6 +908,12 @@ void TX11Impl::PostWindowEvent(TInputKind Kind, HWND Wnd, const TRect& Bounds) {
 
 void TX11Impl::Handle(xcb_generic_event_t* E) {
   const std::uint8_t type = E->response_type & 0x7F;
+  if (type == FXkbEventBase && FXkbEventBase != 0) {
+    // The keyboard extension's events carry their kind in the second byte.
+    const std::uint8_t kind = reinterpret_cast<xcb_xkb_map_notify_event_t*>(E)->xkbType;
+    if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) LoadKeymap();
+    return;
+  }
   switch (type) {
     case 0: {
       const auto* err = reinterpret_cast<xcb_generic_error_t*>(E);

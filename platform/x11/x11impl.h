@@ -167,6 +167,7 @@ class TX11Impl : public TClipboardProvider {
   xcb_atom_t FAtoms[kAtomCount] = {};
   Integer FDpi = 96;
 
+  std::uint8_t FXkbEventBase = 0;  // the keyboard extension's first event code
   xkb_context* FXkbContext = nullptr;
   xkb_keymap* FXkbKeymap = nullptr;
   xkb_state* FXkbState = nullptr;

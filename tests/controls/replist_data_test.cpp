@@ -115,6 +115,20 @@ TEST(RLData, ElemClampsRangesAndCutsTexts) {
   EXPECT_EQ(d->ColumnFormat(1).Length(), 80u);
 }
 
+// A cell holds code-page characters: one the code page lacks reads back as one '?', a character
+// beyond U+FFFF (two code units, U+1F600 = D83D DE00 by Unicode's D.93 formula) too.
+TEST(RLData, ACharacterBeyond16BitsReadsBackAsOneQuestionMark) {
+  auto d = MakeList({u"A", u"B"}, {{u"x", u"y"}});
+  const String pair{0xD83D, 0xDE00};
+  d->SetElem(1, 1, u"a" + pair + u"b\u4E2D" + pair);
+  EXPECT_EQ(U8(d->Elem(1, 1)), "a?b??");
+  // At the length limit the pair counts as the one character it is.
+  d->SetElem(2, 1, String(254, u'q') + pair + u"r");
+  EXPECT_EQ(d->Elem(2, 1), String(254, u'q') + u"?");
+  d->SetColName(1, TNameStrType(StringToAnsi(pair + u"n")));
+  EXPECT_EQ(d->Header(1).Str(), "?n");
+}
+
 TEST(RLData, CheckModesMoveTheMarks) {
   auto d = MakeList({u"A"}, {{u"abc"}, {u""}, {String(255, u'z')}});
   d->SetColCheckMode(1, cmBox);

@@ -339,6 +339,126 @@ TEST_F(ReportListView, RemoveRowsKeepsOneGridRow) {
   EXPECT_TRUE(v.RowEnabled(1));
 }
 
+// RemoveSelectedRows and RemoveEmptyRows take their rows in one pass; what they leave is what
+// RemoveRow leaves taking the same rows one by one from the last to the first (the texts, the
+// flags, the store's rows and the grid's rows), with no, one or two header rows, sorted or
+// not, for none, some and all rows; rows added afterwards come back empty and unflagged.
+TEST_F(ReportListView, RemovingManyRowsAgreesWithRemovingThemOneByOne) {
+  std::uint32_t seed = 83;
+  auto next = [&seed](std::uint32_t N) {  // a small linear congruential generator
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % N;
+  };
+  for (int round = 0; round < 120; ++round) {
+    const int headers = round % 3;  // 0: none, 1: column headers, 2: both
+    const bool empties = round % 2 == 0;
+    const auto rows = static_cast<Integer>(1 + next(20));
+    TReportListView a(nullptr), b(nullptr);
+    for (TReportListView* v : {&a, &b}) {
+      v->SetColumnHeadersVisible(headers >= 1);
+      v->SetCommonHeaderVisible(headers == 2);
+      v->SetNrCols(3);
+      v->SetNrRows(rows);
+    }
+    const int kind = static_cast<int>(next(4));  // 0: all, 1: none, else some
+    for (Integer r = 1; r <= rows; ++r) {
+      const bool pick = kind == 0 || (kind > 1 && next(3) == 0);
+      for (Integer c = 0; c <= 3; ++c) {
+        // An empty row when picked for RemoveEmptyRows (texts otherwise); a row picked for
+        // RemoveSelectedRows has texts too.
+        const String t = (empties && pick) || (c == 0 && next(2) == 0)
+                             ? String()
+                             : String(1, static_cast<Char>(u'a' + (r * 7 + c) % 26));
+        a.SetElem(c, r, t);
+        b.SetElem(c, r, t);
+      }
+      const bool selected = empties ? next(2) == 0 : pick;
+      const bool enabled = next(3) != 0;
+      for (TReportListView* v : {&a, &b}) {
+        v->SetRowSelected(r, selected);
+        v->SetRowEnabled(r, enabled);
+      }
+    }
+    if (next(2) == 0) {
+      a.Sort(1, -1, true);
+      b.Sort(1, -1, true);
+    }
+    std::vector<Integer> gone;
+    for (Integer r = rows; r >= 1; --r) {
+      bool empty = true;
+      for (Integer c = 0; c <= 3; ++c) empty = empty && b.Elem(c, r).empty();
+      if (empties ? empty : b.RowSelected(r)) gone.push_back(r);
+    }
+    for (Integer r : gone) b.RemoveRow(r);
+    empties ? a.RemoveEmptyRows() : a.RemoveSelectedRows();
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(gone.size()) + " of " +
+                 std::to_string(rows) + " rows");
+    ASSERT_EQ(a.NrOfRows(), b.NrOfRows());
+    ASSERT_EQ(a.RowCount(), b.RowCount());
+    ASSERT_EQ(a.FRLData->Strings->NrOfRows(), b.FRLData->Strings->NrOfRows());
+    for (Integer r = 1; r <= a.FRLData->Strings->NrOfRows(); ++r) {
+      ASSERT_EQ(a.FRLData->Strings->GetRowAttrib(r), b.FRLData->Strings->GetRowAttrib(r)) << r;
+      for (Integer c = 0; c <= 3; ++c)
+        ASSERT_EQ(a.FRLData->Strings->GetString(c, r).Str(),
+                  b.FRLData->Strings->GetString(c, r).Str())
+            << c << "," << r;
+    }
+    a.AddRow();
+    b.AddRow();
+    const Integer last = a.NrOfRows();
+    EXPECT_EQ(a.RowSelected(last), b.RowSelected(last));
+    EXPECT_EQ(a.RowEnabled(last), b.RowEnabled(last));
+    for (Integer c = 0; c <= 3; ++c) EXPECT_EQ(a.Elem(c, last), b.Elem(c, last));
+  }
+}
+
+// TRLData.RemoveEmptyRows likewise agrees with RemoveRow one by one (which makes the shown order
+// permanent first).
+TEST_F(ReportListView, RemoveEmptyRowsOfTheDataAgreesWithRemovingThemOneByOne) {
+  std::uint32_t seed = 38;
+  auto next = [&seed](std::uint32_t N) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % N;
+  };
+  for (int round = 0; round < 80; ++round) {
+    const auto rows = static_cast<Integer>(1 + next(20));
+    TRLData a(nullptr), b(nullptr);
+    for (TRLData* d : {&a, &b}) {
+      d->SetNrCols(2);
+      d->SetNrRows(rows);
+    }
+    const int kind = static_cast<int>(next(4));
+    for (Integer r = 1; r <= rows; ++r) {
+      const bool empty = kind == 0 || (kind > 1 && next(3) == 0);
+      for (Integer c = 0; c <= 2; ++c) {
+        const String t =
+            empty || next(3) == 0 ? String() : String(1, static_cast<Char>(u'a' + r % 26));
+        a.SetElem(c, r, t);
+        b.SetElem(c, r, t);
+      }
+    }
+    if (next(2) == 0) {
+      a.Sort(2, -1, false);
+      b.Sort(2, -1, false);
+    }
+    for (Integer r = rows; r >= 1; --r) {
+      bool empty = true;
+      for (Integer c = 0; c <= 2; ++c) empty = empty && b.Elem(c, r).empty();
+      if (empty) b.RemoveRow(r);
+    }
+    a.RemoveEmptyRows();
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(a.NrOfRows(), b.NrOfRows());
+    ASSERT_EQ(a.Strings->NrOfRows(), b.Strings->NrOfRows());
+    for (Integer r = 1; r <= a.Strings->NrOfRows(); ++r) {
+      ASSERT_EQ(a.Strings->GetSortOrder(r), b.Strings->GetSortOrder(r)) << r;
+      for (Integer c = 0; c <= 2; ++c)
+        ASSERT_EQ(a.Strings->GetString(c, r).Str(), b.Strings->GetString(c, r).Str())
+            << c << "," << r;
+    }
+  }
+}
+
 TEST_F(ReportListView, RemoveEmptyRowsKeepsARowWhoseOnlyTextIsInColumn0) {
   TReportListView v(nullptr);
   v.SetNrCols(2);

@@ -755,6 +755,57 @@ TEST(TStringArray, InsertAndRemoveRowKeepTheSortOrder) {
             (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i", "", "j"}));
 }
 
+// Rows added one by one (AddRow drops the shown order) across many allocations (AllocRowsBy 10):
+// each keeps its text and row attribute, shows in stored order, and every row that joins is
+// empty; the same after a sort, after a shrink of a sorted table and after SetSortOrder.
+TEST(TStringArray, RowsAddedOneByOneShowInStoredOrder) {
+  TStringArray t(nullptr);
+  t.Resize(3, 1);
+  auto expectStoredOrder = [&t](const char* When) {
+    SCOPED_TRACE(When);
+    for (Integer r = 1; r <= t.NrOfRows(); ++r) ASSERT_EQ(t.GetSortOrder(r), r) << r;
+  };
+  for (Integer r = 2; r <= 95; ++r) {
+    ASSERT_EQ(t.AddRow(), r);
+    ASSERT_EQ(Txt(t, 2, r), "");
+    ASSERT_EQ(t.GetRowAttrib(r), 0);
+    t.SetString(2, r, std::to_string(1000 - r));  // descending, so that a sort reverses
+    t.SetRowAttrib(r, static_cast<Byte>(r));
+  }
+  expectStoredOrder("added");
+  EXPECT_EQ(Txt(t, 2, 57), "943");
+  EXPECT_EQ(t.GetRowAttrib(95), 95);
+  // Sorted: row 1 (empty) first, then 905 .. 998; an added row drops that order.
+  t.Sort(2, 0, true);
+  EXPECT_EQ(t.GetSortOrder(2), 95);
+  t.AddRow();
+  expectStoredOrder("added after a sort");
+  EXPECT_EQ(Txt(t, 2, 2), "998");
+  EXPECT_EQ(Txt(t, 2, 96), "");
+  // A sorted table shrunk and grown again: the rows that come back are empty and in place.
+  t.Sort(2, 0, true);
+  t.Resize(3, 40);
+  for (Integer r = 41; r <= 60; ++r) {
+    t.AddRow();
+    ASSERT_EQ(Txt(t, 2, r), "") << r;
+  }
+  expectStoredOrder("shrunk and grown");
+  t.SetSortOrder(1, 2);
+  t.SetSortOrder(2, 1);
+  t.AddRow();
+  expectStoredOrder("added after SetSortOrder");
+  EXPECT_EQ(Txt(t, 2, 2), "998");
+  // Rows removed from a sorted table (which keeps its order), the order made permanent, rows
+  // added again.
+  t.Sort(2, 0, false);
+  for (int i = 0; i < 5; ++i) t.RemoveRow(1);
+  t.CommitSorting();
+  for (int i = 0; i < 5; ++i) t.AddRow();
+  expectStoredOrder("removed, committed and added");
+  EXPECT_EQ(Txt(t, 2, 1), "993");
+  for (Integer r = 57; r <= 61; ++r) EXPECT_EQ(Txt(t, 2, r), "") << r;
+}
+
 TEST(TStringArray, StoredRowsOfInsertAndRemove) {
   TStringArray t(nullptr);
   LoadColumn(t, {"c", "a", "b"});
@@ -973,6 +1024,62 @@ TEST(TStringArray, RandomEditsAgreeWithAModel) {
     }
     check(step);
     if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// RemoveRows takes many rows in one pass; what it leaves is what RemoveRow leaves taking the
+// same rows one by one from the last position to the first: the texts and attributes at every
+// position, the stored row behind each position (the sort order), the row count. Random tables
+// of 1 to 30 rows, sorted by a column (so that positions and stored rows differ), lose random
+// sets of rows: none, some, every row, with repeats and positions outside the table.
+TEST(TStringArray, RemoveRowsAgreesWithRemoveRowOneByOne) {
+  std::mt19937 rng(83);
+  for (int round = 0; round < 400; ++round) {
+    TStringArray a(nullptr);
+    const auto rows = static_cast<Integer>(1 + rng() % 30);
+    const auto cols = static_cast<Integer>(1 + rng() % 4);
+    a.SetAllocRowsBy(1 + static_cast<Integer>(rng() % 8));
+    ASSERT_TRUE(a.Resize(cols, rows));
+    for (Integer r = 1; r <= rows; ++r) {
+      a.SetRowAttrib(r, static_cast<Byte>(rng() % 256));
+      for (Integer c = 0; c <= cols; ++c)
+        if (rng() % 4 != 0) a.SetString(c, r, std::string(1 + rng() % 3, "abcde"[rng() % 5]));
+    }
+    if (rng() % 4 != 0) a.Sort(1 + static_cast<Integer>(rng() % cols), -1, rng() % 2 == 0);
+    TStringArray b(nullptr);
+    b.Assign(&a);
+    std::vector<Integer> gone;
+    const int kind = static_cast<int>(rng() % 5);
+    for (Integer r = 1; r <= rows; ++r)
+      if (kind == 0 || (kind > 1 && rng() % 3 == 0)) gone.push_back(r);  // 0: all, 1: none
+    for (int k = 0; k < 3; ++k) gone.push_back(static_cast<Integer>(rng() % (rows + 3)) - 1);
+    std::shuffle(gone.begin(), gone.end(), rng);
+    if (!gone.empty()) gone.push_back(gone.front());  // a repeat
+    std::vector<Integer> oneByOne;
+    for (Integer r : gone)
+      if (r >= 1 && r <= rows) oneByOne.push_back(r);
+    std::sort(oneByOne.begin(), oneByOne.end(), std::greater<>());
+    oneByOne.erase(std::unique(oneByOne.begin(), oneByOne.end()), oneByOne.end());
+    for (Integer r : oneByOne) b.RemoveRow(r);
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(a.RemoveRows(gone), static_cast<Integer>(oneByOne.size()));
+    ASSERT_EQ(a.NrOfRows(), b.NrOfRows());
+    for (Integer r = 1; r <= a.NrOfRows(); ++r) {
+      ASSERT_EQ(a.GetRowAttrib(r), b.GetRowAttrib(r)) << r;
+      ASSERT_EQ(a.GetSortOrder(r), b.GetSortOrder(r)) << r;
+      for (Integer c = 0; c <= cols; ++c) ASSERT_EQ(Txt(a, c, r), Txt(b, c, r)) << c << "," << r;
+    }
+    // The stored rows agree too: the shown order made permanent shows the same rows.
+    a.CommitSorting();
+    b.CommitSorting();
+    for (Integer r = 1; r <= a.NrOfRows(); ++r)
+      for (Integer c = 0; c <= cols; ++c) ASSERT_EQ(Txt(a, c, r), Txt(b, c, r)) << c << "," << r;
   }
 }
 

@@ -140,6 +140,20 @@ TEST(StreamText, CodePageCodingBothWays) {
   }
 }
 
+// A character beyond U+FFFF (two code units; U+1F600 is D83D DE00 by Unicode's D.93 formula) is
+// one character the code page lacks: one '?', also across the writer's 4096-byte blocks.
+TEST(StreamText, ACharacterBeyond16BitsIsOneCodePageByte) {
+  const String pair{0xD83D, 0xDE00};
+  TMemoryStream m;
+  WriteStringStream(m, u"a" + pair + u"b", TStreamText::CodePage);
+  EXPECT_EQ(Bytes(m), (std::vector<Byte>{'a', '?', 'b'}));
+  TMemoryStream big;
+  WriteLnStream(big, String(4095, u'x') + pair + u"y", TStreamText::CodePage);
+  std::vector<Byte> expected(4095, 'x');
+  expected.insert(expected.end(), {'?', 'y', 13, 10});
+  EXPECT_EQ(Bytes(big), expected);
+}
+
 TEST(StreamText, CodePageLinesAndTagsFromBytesWrittenByHand) {
   TMemoryStream m;
   // 0x80 U+20AC, 0x8B U+2039, 0x9C U+0153, 0x9F U+0178, 0xE9 U+00E9.

@@ -358,6 +358,48 @@ TEST_F(EditControl, DrawsTextAndSelectionInSystemColours) {
   EXPECT_EQ(left, 0);
 }
 
+// A password field shows one password character for each character, a character beyond U+FFFF
+// (two code units) too; the caret after it stands after two shown characters, and a click there
+// puts the caret after the pair again.
+TEST_F(EditControl, APasswordShowsOneCharacterForACharacterBeyond16Bits) {
+  EditScene s;
+  s.E->SetPasswordChar(u'*');
+  s.E->SetText(String{u'a', 0xD83D, 0xDE00, u'b'});
+  EXPECT_EQ(s.E->DisplayText(), u"***");
+  TCanvas c;
+  c.Font().Assign(&s.E->Font());
+  EXPECT_EQ(s.E->ClientXOfPos(3) - s.E->ClientXOfPos(0), c.TextWidth(u"**"));
+  EXPECT_EQ(s.E->PosAtClientX(s.E->ClientXOfPos(3)), 3);
+  EXPECT_EQ(s.E->PosAtClientX(s.E->ClientXOfPos(1) + 1), 1);
+}
+
+// A click puts the caret at the boundary whose neighbours' middles enclose the pointer, also
+// in a long text of letters of different widths: every x across the text gives the position
+// that measuring each prefix in turn gives.
+TEST_F(EditControl, AClickFindsTheNearestBoundaryInALongText) {
+  EditScene s;
+  String t;
+  for (int i = 0; i < 150; ++i) t += static_cast<Char>(u"iWmj lQ."[i % 8]);
+  s.E->SetText(t);
+  s.E->SetSelStart(0);
+  TCanvas c;
+  c.Font().Assign(&s.E->Font());
+  std::vector<Integer> w(t.size() + 1);
+  for (std::size_t i = 0; i <= t.size(); ++i) w[i] = c.TextWidth(t.substr(0, i));
+  const Integer x0 = s.E->ClientXOfPos(0);
+  for (Integer x = -5; x < w.back() + 5; ++x) {
+    std::size_t expected = t.size();
+    for (std::size_t i = 1; i <= t.size(); ++i) {
+      const Integer sum = w[i - 1] + w[i];
+      if (x < sum / 2 + sum % 2) {
+        expected = i - 1;
+        break;
+      }
+    }
+    ASSERT_EQ(s.E->PosAtClientX(x0 + x), static_cast<Integer>(expected)) << x;
+  }
+}
+
 TEST_F(EditControl, AutoSizeFitsTheFontHeight) {
   TEdit e;
   const Integer frame = e.Height() - e.ClientHeight();

@@ -7,6 +7,7 @@
 
 #include "platform/controls/caret.h"
 #include "platform/controls/grids.h"
+#include "platform/graphics/clipboard.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/pick_grid.h"
@@ -525,6 +526,32 @@ TEST_F(Grids, TypingOpensTheEditorAndAnUnchangedEditSetsNothing) {
   EXPECT_TRUE(s.G->EditorMode());
   EXPECT_TRUE(s.G->InplaceEditor()->Visible());
   EXPECT_EQ(s.Out, (Log{"get 1,1"}));
+}
+
+// The cell editor's clipboard keys act on their key, as the edit field's do (an X keyboard sends
+// no control character with them): Ctrl+A selects all, Ctrl+X cuts, Ctrl+V pastes, Ctrl+C
+// copies; the control character a keyboard may send after Ctrl+V does not paste again.
+TEST_F(Grids, TheCellEditorsClipboardKeysActOnTheirKey) {
+  const TGridOptions editing{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing};
+  GridScene s(5, editing);
+  Desk().TypeText(u"abc");
+  TInplaceEdit& e = *s.G->InplaceEditor();
+  Clipboard().SetAsText(u"keep");
+  Desk().PressKey(VK_LEFT, {ssShift});
+  Desk().PressKey('X', {ssCtrl});
+  EXPECT_EQ(e.Text(), u"ab");
+  EXPECT_EQ(Clipboard().AsText(), u"c");
+  Desk().PressKey(VK_HOME);
+  Desk().PressKey('V', {ssCtrl});
+  EXPECT_EQ(e.Text(), u"cab");
+  Desk().Character(22);
+  EXPECT_EQ(e.Text(), u"cab");
+  Desk().PressKey('A', {ssCtrl});
+  EXPECT_EQ(e.SelLength(), 3);
+  Desk().PressKey('C', {ssCtrl});
+  EXPECT_EQ(Clipboard().AsText(), u"cab");
+  Desk().TypeText(u"\r");
+  EXPECT_EQ(s.Out.back(), "set 1,1 cab");
 }
 
 TEST_F(Grids, AnAlwaysShownEditorFollowsTheCurrentCell) {

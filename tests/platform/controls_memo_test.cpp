@@ -120,6 +120,176 @@ TEST_F(MemoControl, WordWrapBreaksAfterBlanks) {
   (void)p;
 }
 
+// A line without blanks breaks where it must: rows of exactly 10 cells of the monospaced font,
+// however long the line (2,345 characters: 234 full rows and one of 5); Home and End on a row
+// reach its ends, the wrapped row's end staying before its last character.
+TEST_F(MemoControl, ALongWordWrapsIntoFullRows) {
+  MemoScene s;
+  s.M->SetBorderStyle(bsNone);
+  s.M->SetWidth(10 * s.cw + 4);
+  String text;
+  for (int i = 0; i < 2345; ++i) text += static_cast<Char>(u'a' + i % 26);
+  s.M->SetText(text);
+  EXPECT_EQ(s.M->RowCount(), 235);
+  s.M->SetSelStart(1234);  // row 123, column 4
+  Desk().PressKey(VK_HOME);
+  EXPECT_EQ(s.M->SelStart(), 1230);
+  Desk().PressKey(VK_END);
+  EXPECT_EQ(s.M->SelStart(), 1239);
+  Desk().PressKey(VK_END, {ssCtrl});
+  Desk().PressKey(VK_HOME);
+  EXPECT_EQ(s.M->SelStart(), 2340);
+}
+
+// Characters beyond U+FFFF (two code units each) wrap whole: in a memo narrower than one
+// character every character takes a row of its own, "a" and six times U+1F600 seven rows; Down
+// goes from row to row one character (two code units) at a time, never between the halves.
+TEST_F(MemoControl, WrappingNeverCutsACharacterBeyond16Bits) {
+  MemoScene s;
+  s.M->SetBorderStyle(bsNone);
+  s.M->SetWidth(5);  // one pixel of room
+  const String pair{0xD83D, 0xDE00};
+  String text = u"a";
+  for (int i = 0; i < 6; ++i) text += pair;
+  s.M->SetText(text);
+  EXPECT_EQ(s.M->RowCount(), 7);
+  s.M->SetSelStart(0);
+  const Integer expected[] = {1, 3, 5, 7, 9, 11};
+  for (Integer e : expected) {
+    Desk().PressKey(VK_DOWN);
+    EXPECT_EQ(s.M->SelStart(), e);
+  }
+  // A click anywhere lands on a character boundary.
+  for (Integer y = 0; y < s.M->ClientHeight(); y += 3) {
+    for (Integer x = 0; x < s.M->ClientWidth(); ++x) {
+      Desk().AdvanceTime(1000);
+      Desk().Click(*s.M, x, y);
+      EXPECT_FALSE(SplitsSurrogatePair(s.M->Text(), s.M->SelStart())) << x << "," << y;
+    }
+  }
+}
+
+// After an edit the memo lays out only the lines the edit touched and keeps the rows of the
+// others; what it shows must be what a memo given the same text afresh shows. 400 random edits
+// (typing letters, blanks, tabs, line breaks and characters beyond U+FFFF at random places,
+// Backspace and Delete, pasting several lines, replacing a selection, setting Lines, a lone CR
+// or LF turning into CR LF and back) on a narrow word-wrapping memo are each compared with a
+// fresh memo: the row count, the rows Down walks through from the start, and the picture.
+TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
+  // Tall enough to show every row: the picture shows the whole layout.
+  MemoScene s, fresh;
+  for (MemoScene* m : {&s, &fresh}) {
+    m->F->SetBounds(0, 0, 300, 1300);
+    m->M->SetBorderStyle(bsNone);
+    m->M->SetBounds(10, 10, 8 * s.cw + 4, 1250);
+  }
+  std::uint32_t seed = 83;
+  auto next = [&seed](std::uint32_t N) {  // a small linear congruential generator
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<Integer>((seed >> 8) % N);
+  };
+  const String pieces[] = {u"a",
+                           u"bb ",
+                           u"cccccccccccc",
+                           u" ",
+                           u"\t",
+                           u"\r\n",
+                           u"\r",
+                           u"\n",
+                           String{0xD83D, 0xDE00},
+                           u"dd ee ff gg hh"};
+  // The program's edits at the places where the rows kept and laid out again meet: the start
+  // of a line after each kind of break, a break that changes its kind, a blank at a wrap, the
+  // first and the last character.
+  struct Edit {
+    const char16_t* Before;
+    Integer At, Length;
+    const char16_t* Put;
+  };
+  const Edit edits[] = {
+      {u"ab\r\ncd\r\nef", 4, 0, u"X"},
+      {u"ab\ncd\nef", 3, 0, u"X"},
+      {u"ab\rcd\ref", 3, 0, u"X"},
+      {u"ab\rcd", 3, 0, u"\n"},
+      {u"ab\r\ncd", 3, 1, u""},
+      {u"ab\r\ncd", 2, 1, u""},
+      {u"ab\ncd", 2, 0, u"\r"},
+      {u"aaa bbb ccc ddd eee", 7, 1, u"x"},
+      {u"aaa bbbxccc ddd eee", 7, 1, u" "},
+      {u"aaa bbb ccc\r\nddd eee", 0, 0, u"z"},
+      {u"aaa bbb ccc\r\nddd eee", 20, 0, u"z"},
+      {u"aa\r\nbb\r\ncc\r\ndd", 4, 4, u""},
+      {u"aa\r\nbb\r\ncc\r\ndd", 4, 0, u"x\r\ny\r\n"},
+      {u"aaaaaaaaaaaaaaaaaaaa\r\nb", 5, 0, u" "},
+      {u"x\r\n\r\n\r\ny", 3, 2, u""},
+      {u"x\r\n\r\n\r\ny", 4, 0, u"\r\n"},
+      {u"ab\r\n ccccccccc", 4, 1, u"x"},
+      {u"ab\r\nxccccccccc", 4, 1, u" "},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(StringToUtf8(e.Before) + " at " + std::to_string(e.At));
+    s.M->SetText(e.Before);
+    (void)s.M->RowCount();  // laid out before the edit
+    s.M->SetSelStart(e.At);
+    s.M->SetSelLength(e.Length);
+    s.M->SetSelText(e.Put);
+    fresh.M->SetText(s.M->Text());
+    EXPECT_EQ(s.M->RowCount(), fresh.M->RowCount());
+    s.F->SetActiveControl(nullptr);  // no caret in the pictures
+    fresh.F->SetActiveControl(nullptr);
+    Application().ProcessMessages();
+    const TBitmap& a = Desk().SurfaceOf(*s.M);
+    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
+    for (Integer y = 0; y < a.Height(); ++y)
+      for (Integer x = 0; x < a.Width(); ++x)
+        ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << "," << y;
+  }
+  s.M->SetText(u"one two three\r\nfour\r\n\r\nfive six seven eight nine ten");
+  for (int step = 0; step < 300; ++step) {
+    s.M->SetFocus();
+    const auto len = static_cast<std::uint32_t>(s.M->Text().size());
+    s.M->SetSelStart(next(len + 1));
+    switch (len > 250 ? 7 : next(7)) {
+      case 0:
+      case 1:
+        s.M->SetSelText(pieces[next(std::size(pieces))]);
+        break;
+      case 2:
+        Desk().TypeText(u"\b");
+        break;
+      case 3:
+        Desk().PressKey(VK_DELETE);
+        break;
+      case 4:
+        s.M->SetSelLength(next(12));
+        s.M->SetSelText(pieces[next(std::size(pieces))] + pieces[next(std::size(pieces))]);
+        break;
+      case 5:
+        Clipboard().SetAsText(u"x y\nzz\r\n" + pieces[next(std::size(pieces))]);
+        Desk().PressKey(VK_INSERT, {ssShift});
+        break;
+      case 6:
+        s.M->Lines().Add(pieces[next(std::size(pieces))]);
+        break;
+      default:  // a long text loses some lines
+        s.M->Lines().Delete(next(static_cast<std::uint32_t>(s.M->Lines().Count())));
+        break;
+    }
+    SCOPED_TRACE("step " + std::to_string(step) + ": " + StringToUtf8(s.M->Text()));
+    fresh.M->SetText(s.M->Text());
+    ASSERT_EQ(s.M->RowCount(), fresh.M->RowCount());
+    ASSERT_EQ(s.M->TopRow(), 0);
+    s.F->SetActiveControl(nullptr);  // no caret in the picture
+    fresh.F->SetActiveControl(nullptr);
+    Application().ProcessMessages();
+    const TBitmap& a = Desk().SurfaceOf(*s.M);
+    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
+    for (Integer y = 0; y < a.Height(); ++y)
+      for (Integer x = 0; x < a.Width(); ++x)
+        ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << "," << y;
+  }
+}
+
 // A TAB advances to the next tab stop, every eight cells of the monospaced font (the average
 // width of its letters): a click finds the text after it there, and the picture shows it there
 // with nothing drawn in the TAB's room (no glyph of the TAB character).

@@ -243,5 +243,117 @@ TEST_F(TreeViewControl, ScrollBarsAndDrawing) {
   EXPECT_EQ(surf.GetPixel(o.X + cx, o.Y + cy - 2), ColorToRGB(clWindow));      // no plus
 }
 
+// The tree view keeps what it knows of its rows (the shown rows, each node's place among its
+// siblings and in tree order, the count and the widest row behind the scroll bars) up to date
+// through every kind of change. After each of 600 random changes (adding first, last and
+// before, deleting with descendants, deleting children, expanding and collapsing, expanding all
+// below, texts of other lengths, the indent, the root column, the font, clearing) everything is
+// compared with the tree walked from its roots by the test itself: tree order is a node, then
+// its children; a node is shown when all its parents are expanded; a row is as wide as its text
+// plus its indentation (the right edge of its text rectangle, DisplayRect, plus 2 and the scroll
+// offset); the scroll ranges are the row count and the widest row less one.
+TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
+  TForm f;
+  f.SetBounds(0, 0, 400, 300);
+  auto* t = new TTreeView(&f);
+  t->SetParent(&f);
+  t->SetBounds(10, 10, 150, 120);
+  f.Show();
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t N) {  // a small linear congruential generator
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % N;
+  };
+  auto walk = [&](auto& Self, TTreeNode* N, bool Shown, std::vector<TTreeNode*>& All,
+                  std::vector<TTreeNode*>& Rows) -> void {
+    All.push_back(N);
+    if (Shown) Rows.push_back(N);
+    for (Integer i = 0; i < N->Count(); ++i)
+      Self(Self, N->Item(i), Shown && N->Expanded(), All, Rows);
+  };
+  for (int step = 0; step < 600; ++step) {
+    std::vector<TTreeNode*> all, rows;
+    for (TTreeNode* r = t->Items().GetFirstNode(); r != nullptr; r = r->GetNextSibling())
+      walk(walk, r, true, all, rows);
+    TTreeNode* some = all.empty() ? nullptr : all[next(static_cast<std::uint32_t>(all.size()))];
+    const String text = String(1 + next(12), static_cast<Char>(u'a' + next(26)));
+    switch (next(16)) {
+      case 0:
+      case 1:
+      case 2:
+        t->Items().AddChild(some, text);
+        break;
+      case 3:
+        t->Items().AddChildFirst(some, text);
+        break;
+      case 4:
+        t->Items().Insert(some, text);
+        break;
+      case 5:
+        t->Items().Add(some, text);
+        break;
+      case 6:
+        if (some != nullptr && next(3) == 0) some->Delete();
+        break;
+      case 7:
+        if (some != nullptr && next(4) == 0) some->DeleteChildren();
+        break;
+      case 8:
+      case 9:
+        if (some != nullptr) some->Expand(false);
+        break;
+      case 10:
+        if (some != nullptr) some->Collapse(next(2) == 0);
+        break;
+      case 11:
+        if (some != nullptr && next(4) == 0) some->Expand(true);
+        break;
+      case 12:
+        if (some != nullptr) some->SetText(text);
+        break;
+      case 13:
+        t->SetIndent(10 + static_cast<Integer>(next(20)));
+        t->SetShowRoot(next(2) == 0);
+        break;
+      case 14:
+        t->Font().SetSize(8 + static_cast<Integer>(next(6)));
+        break;
+      default:
+        if (next(40) == 0) t->Items().Clear();
+        break;
+    }
+    all.clear();
+    rows.clear();
+    for (TTreeNode* r = t->Items().GetFirstNode(); r != nullptr; r = r->GetNextSibling())
+      walk(walk, r, true, all, rows);
+    SCOPED_TRACE("step " + std::to_string(step) + ", " + std::to_string(all.size()) + " nodes");
+    ASSERT_EQ(t->Items().Count(), static_cast<Integer>(all.size()));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      ASSERT_EQ(t->Items().Item(static_cast<Integer>(i)), all[i]);
+      ASSERT_EQ(all[i]->AbsoluteIndex(), static_cast<Integer>(i));
+      // The place among the siblings: the parent's child of that number, or the roots'
+      // count so far.
+      const TTreeNode* p = all[i]->Parent();
+      if (p != nullptr) ASSERT_EQ(p->Item(all[i]->Index()), all[i]);
+    }
+    Integer roots = 0;
+    for (TTreeNode* r = t->Items().GetFirstNode(); r != nullptr; r = r->GetNextSibling())
+      ASSERT_EQ(r->Index(), roots++);
+    ASSERT_EQ(t->VisibleNodes(), rows);
+    Integer widest = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const TRect r = rows[i]->DisplayRect(true);
+      widest = std::max(widest, r.Right + 2 + t->GetScrollInfo(SB_HORZ).Pos);
+      ASSERT_EQ(r.Top, (static_cast<Integer>(i) - t->GetScrollInfo(SB_VERT).Pos) * t->ItemHeight());
+    }
+    const auto count = static_cast<Integer>(rows.size());
+    const Integer fit = std::max(t->ClientHeight() / t->ItemHeight(), 1);
+    ASSERT_EQ(t->ScrollBarShown(SB_VERT), count > fit);
+    ASSERT_EQ(t->ScrollBarShown(SB_HORZ), widest > t->ClientWidth());
+    if (t->ScrollBarShown(SB_VERT)) ASSERT_EQ(t->GetScrollInfo(SB_VERT).Max, count - 1);
+    if (t->ScrollBarShown(SB_HORZ)) ASSERT_EQ(t->GetScrollInfo(SB_HORZ).Max, widest - 1);
+  }
+}
+
 }  // namespace
 }  // namespace kyt

@@ -49,6 +49,47 @@ TEST(CodePage, BytesIntoCharactersOfEveryLength) {
     }
 }
 
+// A character beyond U+FFFF is one character the code page lacks: one '?', whatever stands
+// around it (a lone surrogate is one code unit the code page lacks: one '?' too).
+TEST(CodePage, ACharacterBeyond16BitsIsOneQuestionMark) {
+  const Char hi = 0xD83D, lo = 0xDE00;  // U+1F600 in UTF-16 (Unicode's D.93 formula)
+  struct Case {
+    String Text;
+    const char* Ansi;
+  };
+  const Case cases[] = {
+      {String{hi, lo}, "?"},
+      {String{u'a', hi, lo, u'b', hi, lo}, "a?b?"},
+      {u"\u00E9" + String{hi, lo} + u"\u20AC", "\xE9?\x80"},
+      {String{hi, lo, hi, lo}, "??"},
+      {String{lo, hi}, "??"},  // two lone halves in the wrong order
+      {String{hi, u'x'}, "?x"},
+      {String{u'x', hi}, "x?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StringToAnsi(c.Text), c.Ansi) << StringToUtf8(c.Text);
+}
+
+// Boundaries between characters: a pair is stepped over whole; a lone half is a character of
+// its own. Positions are 0-based boundaries between code units.
+TEST(CharBoundaries, StepOverPairsWhole) {
+  const Char hi = 0xD83D, lo = 0xDE00;
+  const String s{u'a', hi, lo, u'b', lo, hi};  // a, U+1F600, b, a lone low and a lone high half
+  const bool splits[] = {false, false, true, false, false, false, false};
+  const Integer next[] = {1, 3, 3, 4, 5, 6, 6};
+  const Integer prev[] = {0, 0, 1, 1, 3, 4, 5};
+  const Integer count[] = {0, 1, 2, 2, 3, 4, 5};
+  for (Integer p = 0; p <= 6; ++p) {
+    EXPECT_EQ(SplitsSurrogatePair(s, p), splits[p]) << p;
+    EXPECT_EQ(NextCharBoundary(s, p), next[p]) << p;
+    EXPECT_EQ(PrevCharBoundary(s, p), prev[p]) << p;
+    EXPECT_EQ(CharCount(s, p), count[p]) << p;
+  }
+  EXPECT_EQ(NextCharBoundary(s, -3), 1);
+  EXPECT_EQ(PrevCharBoundary(s, 99), 5);
+  EXPECT_EQ(WithoutLoneSurrogates(s), (String{u'a', hi, lo, u'b', 0xFFFD, 0xFFFD}));
+  EXPECT_EQ(WithoutLoneSurrogates(String{hi, hi, lo}), (String{0xFFFD, hi, lo}));
+}
+
 TEST(Utf8, RoundTripAndInvalidInput) {
   String s = u"a\u00E4\u20AC\U0001F600";
   EXPECT_EQ(StringToUtf8(s), "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");

@@ -199,5 +199,50 @@ TEST_F(X11Keyboard, TheColourPickersListFramesItsCurrentItem) {
   f.Hide();
 }
 
+// A character beyond U+FFFF typed as xdotool types it (a free key given the character's keysym
+// for the press) arrives as its two halves and goes into an edit whole, between "a" and "b";
+// Left steps over it, Shift+Right selects it whole and Delete removes it whole; the same in a
+// memo. The text never holds half of it.
+TEST_F(X11Keyboard, ACharacterBeyond16BitsIsTypedAndEditedWhole) {
+  TForm f;
+  f.SetBounds(300, 200, 420, 300);
+  f.SetCaption(u"Beyond 16 bits");
+  auto* edit = PutOn<TEdit>(f, Bounds(10, 10, 200, 24));
+  auto* memo = PutOn<TMemo>(f, Bounds(10, 50, 200, 100));
+  ShowActive(f);
+  const xcb_keycode_t code = Look->FreeCode();
+  ASSERT_NE(code, 0) << "the keyboard has no free key";
+  const String emoji{0xD83D, 0xDE00};  // U+1F600 (Unicode's D.93 formula)
+  for (TCustomEdit* e : std::vector<TCustomEdit*>{edit, memo}) {
+    SCOPED_TRACE(StringToUtf8(e->ClassName()));
+    f.SetActiveControl(e);
+    ASSERT_TRUE(PumpUntil([&] { return e->Focused(); }));
+    Keys("ab");
+    Look->Tap(0xFF51);  // Left
+    Look->MapCode(code, 0x0101F600);
+    Pump(50);  // the new keyboard map has arrived
+    Look->Fake(XCB_KEY_PRESS, code);
+    Look->Fake(XCB_KEY_RELEASE, code);
+    EXPECT_TRUE(PumpUntil([&] { return e->Text().size() == 4; }));
+    Look->MapCode(code, 0);
+    EXPECT_EQ(e->Text(), u"a" + emoji + u"b");
+    EXPECT_EQ(e->SelStart(), 3);
+    Look->Tap(0xFF51);  // Left: before the character
+    Pump(20);
+    EXPECT_EQ(e->SelStart(), 1);
+    Look->Key(kShift, true);
+    Look->Tap(0xFF53);  // Shift+Right: the character selected
+    Look->Key(kShift, false);
+    Pump(20);
+    EXPECT_EQ(e->SelText(), emoji);
+    Look->Tap(0xFF51);
+    Look->Tap(0xFFFF);  // Delete
+    Pump(20);
+    EXPECT_EQ(StringToUtf8(e->Text()), "ab");
+    e->Clear();
+  }
+  f.Hide();
+}
+
 }  // namespace
 }  // namespace kyt

@@ -93,6 +93,22 @@ struct TLook {
     Key(Sym, true);
     Key(Sym, false);
   }
+  // A keycode without any keysym (0: none), and a keycode given Sym on every level or none
+  // again (Sym 0), as xdotool does to type a character that no key of the keyboard has.
+  xcb_keycode_t FreeCode() const {
+    for (std::size_t i = 0; i + static_cast<std::size_t>(PerCode) <= Syms.size();
+         i += static_cast<std::size_t>(PerCode)) {
+      bool none = true;
+      for (int k = 0; k < PerCode; ++k) none = none && Syms[i + static_cast<std::size_t>(k)] == 0;
+      if (none) return static_cast<xcb_keycode_t>(MinKey + i / static_cast<std::size_t>(PerCode));
+    }
+    return 0;
+  }
+  void MapCode(xcb_keycode_t Code, xcb_keysym_t Sym) {
+    const std::vector<xcb_keysym_t> syms(static_cast<std::size_t>(PerCode), Sym);
+    xcb_change_keyboard_mapping(C, 1, Code, static_cast<std::uint8_t>(PerCode), syms.data());
+    Sync();
+  }
   // What the server shows of window Win in R (the window's coordinates), four bytes a pixel:
   // blue, green, red, unused; empty when the server gives nothing.
   std::vector<Byte> Image(xcb_window_t Win, const TRect& R) {

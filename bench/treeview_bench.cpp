@@ -1,0 +1,161 @@
+// The tree view with n = 10^3, 10^4 and 10^5 children under one expanded node of a shown tree
+// (300 x 400 pixels), each operation timed whole and reported per child ("per_item", with the
+// growth Google Benchmark fits over the three sizes):
+// - AddChild: the n children added one by one under the expanded node, then the tree painted.
+// - Down: the selection walked from the first child to the last with the Down key, each key
+//   handled and painted as a person's key is.
+// - End and Home: the pair of keys, timed whole (not per child).
+// - Collapse and expand: the node collapsed and expanded again (its n rows hidden and shown).
+// - Item by absolute index: every node fetched by Items().Item(i), i = 0 .. n.
+// - DeleteChildren: the n children deleted.
+// The time per child must not grow with n: when each change and each key walked all shown rows,
+// and each of them looked for its own place among its siblings, 10 AddChild took 455 ms at
+// 16,000 children and one took 1.7 s at 100,000.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/controls/backend.h"
+#include "platform/controls/comctrls.h"
+#include "platform/controls/forms.h"
+
+namespace {
+
+using namespace kyt;
+
+// The text of child I: of the same length for every size, so that painting costs the same.
+String ChildText(Integer I) {
+  String digits = IntToStr(I);
+  return u"child " + String(6 - digits.size(), u'0') + digits;
+}
+
+struct TTree {
+  TForm Form;
+  TTreeView* View;
+  TTreeNode* Root = nullptr;
+  TTree() {
+    Form.SetBounds(0, 0, 320, 420);
+    View = new TTreeView(&Form);
+    View->SetBounds(0, 0, 300, 400);
+    View->SetParent(&Form);
+    Form.Show();
+    Application().ProcessMessages();
+  }
+  // The root, expanded, with N children.
+  void Fill(Integer N) {
+    View->Items().Clear();
+    Root = View->Items().Add(nullptr, u"root");
+    Root->SetHasChildren(true);
+    Root->Expand(false);
+    for (Integer i = 0; i < N; ++i) View->Items().AddChild(Root, ChildText(i));
+    Application().ProcessMessages();
+  }
+};
+
+void PerChild(benchmark::State& state) {
+  const auto n = static_cast<double>(state.range(0));
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["per_item"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_AddChild(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TTree t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.Fill(0);
+    state.ResumeTiming();
+    for (Integer i = 0; i < n; ++i) t.View->Items().AddChild(t.Root, ChildText(i));
+    Application().ProcessMessages();
+  }
+  PerChild(state);
+}
+
+void BM_Down(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TTree t;
+  t.Fill(n);
+  t.View->SetFocus();
+  for (auto _ : state) {
+    t.View->SetSelected(t.Root);
+    Application().ProcessMessages();
+    for (Integer i = 0; i < n; ++i) HeadlessBackend().PressKey(VK_DOWN);
+    HeadlessBackend().ClearPresentLog();
+  }
+  PerChild(state);
+}
+
+// End and Home, each handled and painted as a person's key is: the time of the pair must not
+// grow with n (when each key walked every shown row, End took 172 ms at 16,000 children and Home
+// and End 18 s at 100,000).
+void BM_HomeEnd(benchmark::State& state) {
+  TTree t;
+  t.Fill(static_cast<Integer>(state.range(0)));
+  t.View->SetFocus();
+  for (auto _ : state) {
+    HeadlessBackend().PressKey(VK_END);
+    HeadlessBackend().PressKey(VK_HOME);
+    HeadlessBackend().ClearPresentLog();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_CollapseExpand(benchmark::State& state) {
+  TTree t;
+  t.Fill(static_cast<Integer>(state.range(0)));
+  for (auto _ : state) {
+    t.Root->Collapse(false);
+    t.Root->Expand(false);
+    Application().ProcessMessages();
+  }
+  PerChild(state);
+}
+
+// Times Op on a tree freshly filled with the n children for each run (the filling untimed).
+template <class F>
+void OnFreshTree(benchmark::State& state, F Op) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TTree t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.Fill(n);
+    state.ResumeTiming();
+    Op(t, n);
+  }
+  PerChild(state);
+}
+
+void BM_Item(benchmark::State& state) {
+  // A fresh tree: nothing walked yet.
+  OnFreshTree(state, [](TTree& t, Integer n) {
+    for (Integer i = 0; i <= n; ++i) benchmark::DoNotOptimize(t.View->Items().Item(i));
+  });
+}
+
+void BM_DeleteChildren(benchmark::State& state) {
+  OnFreshTree(state, [](TTree& t, Integer) {
+    t.Root->DeleteChildren();
+    Application().ProcessMessages();
+  });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+BENCHMARK(BM_AddChild)->Name("TreeView AddChild/ours")->Apply(Sizes);
+BENCHMARK(BM_Down)->Name("TreeView Down through every row/ours")->Apply(Sizes);
+BENCHMARK(BM_HomeEnd)
+    ->Name("TreeView End and Home/ours")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::o1);
+BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(Sizes);
+BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(Sizes);
+BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(Sizes);
+
+}  // namespace
