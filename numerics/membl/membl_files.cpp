@@ -58,15 +58,14 @@ String SettingText(const std::array<StringView, N>& Names, Integer v) {
 
 // ---- binary layout ---------------------------------------------------------------------------
 
-// Text as one byte per character, in the code page ('?' for a character it cannot hold: its
-// low 8 bits would be another character, U+20AC the byte of U+00AC), without the control
-// characters that the reader drops (all below 32 but the tab), so that a CR LF inside a text
-// cannot end its field early.
+// Text as one byte per character, in the code page as StringToAnsi writes it ('?' for a
+// character it cannot hold, one for a character beyond 16 bits: its low 8 bits would be another
+// character, U+20AC the byte of U+00AC), without the control characters that the reader drops
+// (all below 32 but the tab), so that a CR LF inside a text cannot end its field early.
 AnsiString FieldBytes(StringView Text) {
   AnsiString b;
-  b.reserve(Text.size());
-  for (const Char c : Text)
-    if (c >= 32 || c == 9) b += static_cast<char>(CharToAnsiChar(c));
+  for (const char c : StringToAnsi(Text))
+    if (static_cast<unsigned char>(c) >= 32 || c == '\t') b += c;
   return b;
 }
 
