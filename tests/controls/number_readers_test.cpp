@@ -698,6 +698,7 @@ const std::set<std::string> kCheckedReaders = {
     "StrToFloat",
     "StrToFloatDef",
     "TryStrToFloat",
+    "TryPointStrToFloat",
     "TStringArray::AsInteger",
     "TStringArray::AsNumber",
     "TRLData::AsNumber",
@@ -824,6 +825,13 @@ TEST(NumberReaders, NumberReadersGiveTheNearestDoubleOfDecimalText) {
     d = 5;
     EXPECT_EQ(TryStrToFloat(std::string_view(t.Text), d), number);
     EXPECT_EQ(d, number ? t.AsDouble : 5.0) << "TryStrToFloat on bytes";
+    {
+      // The point form reads the point whatever the separator setting says.
+      const test::ScopedValue dec(FormatSettings.DecimalSeparator, u',');
+      d = 5;
+      EXPECT_EQ(TryPointStrToFloat(s, d), number);
+      EXPECT_EQ(d, number ? t.AsDouble : 5.0) << "TryPointStrToFloat";
+    }
     EXPECT_EQ(StrToFloatDef(s, 5), number ? t.AsDouble : 5.0) << "StrToFloatDef";
     if (number)
       EXPECT_EQ(StrToFloat(s), t.AsDouble);

@@ -190,6 +190,11 @@ const std::vector<TNulCase> kCases = {
        m.WriteBuffer("new", 3);
        return Raises([&] { m.SaveToFile(N.File()); });
      }},
+    {"WriteFileWhole",
+     [](const TNulNames& N) {
+       return Raises(
+           [&] { WriteFileWhole(N.File(), [](TStream& s) { s.WriteBuffer("new", 3); }); });
+     }},
     {"TStringList::LoadFromFile",
      [](const TNulNames& N) {
        TStringList l;
