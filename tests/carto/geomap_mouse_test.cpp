@@ -25,6 +25,10 @@ using testing_util::EquiRectSpec;
 class GeoMapMouse : public testing_util::ControlsTest {
  protected:
   void Place(TGeoMap& M) {
+    // A test that places several maps deletes the form before, the application's main form:
+    // the application then terminates, and would end the mouse box's loop at once.
+    Form.reset();
+    if (Application().Terminated()) Application().Run();
     Form = std::make_unique<TForm>();
     Form->SetBounds(0, 0, 700, 600);
     M.SetParent(Form.get());
