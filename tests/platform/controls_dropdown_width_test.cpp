@@ -18,6 +18,7 @@
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/pick_grid.h"
 #include "tests/support/source_tree.h"
 
 namespace kyt {
@@ -26,23 +27,6 @@ namespace {
 class DropDownWidth : public testing_util::ControlsTest {};
 
 const char16_t* const kLong = u"A long item of the list, far wider than its control";
-
-// A grid whose cells edit with a pick list of a short and a long item.
-class TLongPickGrid : public TDrawGrid {
- public:
-  using TDrawGrid::TDrawGrid;
-
- protected:
-  TEditStyle GetEditStyle(Integer, Integer) override { return esPickList; }
-  TInplaceEdit* CreateEditor() override {
-    auto* e = new TInplaceEditList(this);
-    e->OnGetPickListItems = [](Integer, Integer, TStringList& Items) {
-      Items.Add(u"red");
-      Items.Add(kLong);
-    };
-    return e;
-  }
-};
 
 // How far the ink of Text in Font reaches from x = 0: written on a wide white bitmap, the
 // first column right of the last one that holds a pixel not white.
@@ -98,7 +82,10 @@ const TOpener kOpeners[] = {
      }},
     {"grid's pick list",
      [](TForm& F, Integer X) -> TDropDownForm* {
-       auto* g = new TLongPickGrid(&F);
+       auto* g = new testing_util::TPickGrid(&F);
+       g->PickItems = {u"red", kLong};
+       g->PickColumn = -1;
+       g->PickRows = 0;
        g->SetParent(&F);
        g->SetBounds(X, 10, 60, 60);
        g->SetColCount(1);

@@ -16,6 +16,7 @@
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/person_script.h"
+#include "tests/support/pick_grid.h"
 #include "tests/support/source_tree.h"
 
 namespace kyt {
@@ -49,24 +50,9 @@ enum TNewForm : std::uint8_t {
   nfShowByTimer          // a timer's tick shows it (not modally)
 };
 // What the person then does.
+using testing_util::TPickGrid;
+
 enum TKeys : std::uint8_t { kyType, kyTab, kyEnter, kyEscape };
-
-// A grid whose cells edit with a pick list of colours.
-class TPickGrid : public TDrawGrid {
- public:
-  using TDrawGrid::TDrawGrid;
-
- protected:
-  TEditStyle GetEditStyle(Integer, Integer) override { return esPickList; }
-  TInplaceEdit* CreateEditor() override {
-    auto* e = new TInplaceEditList(this);
-    e->OnGetPickListItems = [](Integer, Integer, TStringList& Items) {
-      Items.Add(u"red");
-      Items.Add(u"green");
-    };
-    return e;
-  }
-};
 
 // A form at (X, 0) with a memo whose popup menu (nothing owns it) has the items &Apple, &Banana
 // and &More (its submenu: &Cherry), and the controls of every kind that drops a list down: a
@@ -106,6 +92,9 @@ struct TMenuForm {
     Picker->SetParent(Form);
     Picker->SetBounds(210, 100, 80, 24);
     Grid = new TPickGrid(Form);
+    Grid->PickItems = {u"red", u"green"};
+    Grid->PickColumn = -1;
+    Grid->PickRows = 0;
     Grid->SetParent(Form);
     Grid->SetBounds(10, 130, 280, 60);
     Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
