@@ -15,18 +15,21 @@ bool ReadRecord(kyt::TCTab& t, kyt::TextFile& f) {
   return t.ReadFromMDLSDFile(f, props);
 }
 
-// The records of a file: one for each line "$$$$", and one for the lines behind the last.
+// The records of a file: each begins with its name, program and comment lines, taken as they
+// stand (a name "$$$$" is a name, as other SD readers take it), and runs up to the next line
+// "$$$$" or the end of the file.
 std::size_t RecordsOf(const kyt::String& Name) {
   kyt::TextFile f;
   f.AssignFile(Name);
   f.Reset();
   std::size_t records = 0;
-  bool open = false;
   while (!f.Eof()) {
-    open = kyt::Trim(f.ReadLn()) != u"$$$$";
-    if (!open) ++records;
+    ++records;
+    for (int header = 0; header < 3 && !f.Eof(); ++header) f.ReadLn();
+    while (!f.Eof() && kyt::Trim(f.ReadLn()) != u"$$$$") {
+    }
   }
-  return records + (open ? 1 : 0);
+  return records;
 }
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
