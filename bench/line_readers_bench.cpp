@@ -29,7 +29,10 @@ class TLinesFile {
  public:
   TLinesFile() : FName("/tmp/kyt_bench_lines_" + std::to_string(::getpid()) + ".txt") {
     std::FILE* f = std::fopen(FName.c_str(), "wb");
-    for (int i = 0; i < NLines; ++i) std::fprintf(f, "%d line\n", (i * 7919) % 1000003);
+    // The product in 64 bits: in int it overflows from the 271,184th line on, and the
+    // compiler may then take the loop for one without end.
+    for (int i = 0; i < NLines; ++i)
+      std::fprintf(f, "%lld line\n", static_cast<long long>(i) * 7919 % 1000003);
     std::fclose(f);
   }
   ~TLinesFile() { std::remove(FName.c_str()); }
