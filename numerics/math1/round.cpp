@@ -31,7 +31,8 @@ Double NearestDecimal(Int64 Digits, Integer Exp) {
   if (Exp >= 0 && Exp <= 22 && Digits < (Int64{1} << 53)) return d * kPow10[Exp];
   if (Exp < 0 && Exp >= -22 && Digits < (Int64{1} << 53)) return d / kPow10[-Exp];
   char text[48];
-  char* p = std::to_chars(text, std::end(text), Digits).ptr;
+  // The digits end at least one place before the end, so that the 'e' always has its place.
+  char* p = std::to_chars(text, std::end(text) - 1, Digits).ptr;
   *p++ = 'e';
   p = std::to_chars(p, std::end(text), Exp).ptr;
   Double t = 0.0;
