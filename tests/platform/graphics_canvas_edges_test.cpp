@@ -363,6 +363,25 @@ TEST(CanvasEdges, WidePensCostTheVisibleArea) {
   }
 }
 
+// Draws a shape on a white surface of 64 x 48 through Origin with a pen of width Width, and
+// compares every pixel with Expect(x, y) ('#' the pen, 'o' the brush, '.' white); the work must
+// stay within the surface's area, however large or far away the shape.
+template <class Draw, class Reference>
+void ExpectFarShape(TPoint Origin, Integer Width, Draw&& DrawShape, Reference&& Expect) {
+  constexpr Integer W = 64, H = 48;
+  auto b = WhiteSurface(W, H);
+  TCanvas& c = b->Canvas();
+  c.SetOrigin(Origin);
+  c.Pen().SetWidth(Width);
+  const std::uint64_t work = WorkOf([&] { DrawShape(c); });
+  Rows expect(H, std::string(W, '.'));
+  for (Integer y = 0; y < H; ++y)
+    for (Integer x = 0; x < W; ++x)
+      expect[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = Expect(x, y);
+  EXPECT_EQ(Picture(*b), expect);
+  EXPECT_LE(work, 16u * W * H);
+}
+
 // Whether the doubled point Q lies within W (doubled units) of the segment A .. B, worked with
 // the segment's foot point: for 0 < t = (Q - A).d < |d|^2 the point's offset from the line is
 // ((Q - A) |d|^2 - t d) / |d|^2. Exact in 128 bits for |d| below 2^12 and coordinates below 2^36.
@@ -416,31 +435,23 @@ TEST(CanvasEdges, WideLinesCoverThePixelsWithinHalfTheirWidth) {
       {"thin slanting segment across the surface", {{-10, -3}, {70, 41}}, 9, {0, 0}},
       {"even slanting segment across the surface", {{-10, 50}, {74, -6}}, 6, {0, 0}},
   };
-  constexpr Integer W = 64, H = 48;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
-    auto b = WhiteSurface(W, H);
-    TCanvas& c = b->Canvas();
-    c.SetOrigin(k.Origin);
-    c.Pen().SetWidth(k.Width);
-    const std::uint64_t work = WorkOf([&] { c.Polyline(k.Points); });
-    Rows expect(H, std::string(W, '.'));
     const Int128 odd = k.Width % 2;
     std::vector<std::pair<Int128, Int128>> d;
     for (const TPoint& p : k.Points)
       d.push_back({2 * (Int128{p.X} + k.Origin.X) + odd, 2 * (Int128{p.Y} + k.Origin.Y) + odd});
-    for (Integer y = 0; y < H; ++y)
-      for (Integer x = 0; x < W; ++x) {
-        bool in = false;
-        for (std::size_t i = 0; i < d.size() && !in; ++i) {
-          const auto& e = d[std::min(i + 1, d.size() - 1)];
-          in = NearSegment(2 * x + 1, 2 * y + 1, d[i].first, d[i].second, e.first, e.second,
-                           k.Width);
-        }
-        if (in) expect[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
-      }
-    EXPECT_EQ(Picture(*b), expect);
-    EXPECT_LE(work, 16u * W * H);
+    ExpectFarShape(
+        k.Origin, k.Width, [&](TCanvas& c) { c.Polyline(k.Points); },
+        [&](Integer x, Integer y) {
+          bool in = false;
+          for (std::size_t i = 0; i < d.size() && !in; ++i) {
+            const auto& e = d[std::min(i + 1, d.size() - 1)];
+            in = NearSegment(2 * x + 1, 2 * y + 1, d[i].first, d[i].second, e.first, e.second,
+                             k.Width);
+          }
+          return in ? '#' : '.';
+        });
   }
 }
 
@@ -502,33 +513,24 @@ TEST(CanvasEdges, LargeEllipsesFollowTheirEquation) {
        {4913965 - kMax, 0},
        (1 << 15) + 1},
   };
-  constexpr Integer W = 64, H = 48;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
-    auto b = WhiteSurface(W, H);
-    TCanvas& c = b->Canvas();
-    c.SetOrigin(k.Origin);
-    c.Pen().SetWidth(k.Width);
-    const std::uint64_t work = WorkOf([&] { c.Ellipse(k.Box); });
     const Int128 L = Int128{k.Box.Left} + k.Origin.X, T = Int128{k.Box.Top} + k.Origin.Y;
     const Int128 R = Int128{k.Box.Right} + k.Origin.X, B = Int128{k.Box.Bottom} + k.Origin.Y;
     const Int128 lo = k.Width / 2, hi = (k.Width - 1) / 2;
-    Rows expect(H, std::string(W, '.'));
-    for (Integer y = 0; y < H; ++y)
-      for (Integer x = 0; x < W; ++x) {
-        const bool in = InEllipse(x, y, L, T, R, B);
-        bool pen;
-        if (k.Width == 1)
-          pen = in && (!InEllipse(x - 1, y, L, T, R, B) || !InEllipse(x + 1, y, L, T, R, B) ||
-                       !InEllipse(x, y - 1, L, T, R, B) || !InEllipse(x, y + 1, L, T, R, B));
-        else
-          pen = InEllipse(x, y, L - lo, T - lo, R + hi, B + hi) &&
-                !InEllipse(x, y, L + hi + 1, T + hi + 1, R - lo - 1, B - lo - 1);
-        char& e = expect[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-        e = pen ? '#' : (in ? 'o' : '.');
-      }
-    EXPECT_EQ(Picture(*b), expect);
-    EXPECT_LE(work, 16u * W * H);
+    ExpectFarShape(
+        k.Origin, k.Width, [&](TCanvas& c) { c.Ellipse(k.Box); },
+        [&](Integer x, Integer y) {
+          const bool in = InEllipse(x, y, L, T, R, B);
+          bool pen;
+          if (k.Width == 1)
+            pen = in && (!InEllipse(x - 1, y, L, T, R, B) || !InEllipse(x + 1, y, L, T, R, B) ||
+                         !InEllipse(x, y - 1, L, T, R, B) || !InEllipse(x, y + 1, L, T, R, B));
+          else
+            pen = InEllipse(x, y, L - lo, T - lo, R + hi, B + hi) &&
+                  !InEllipse(x, y, L + hi + 1, T + hi + 1, R - lo - 1, B - lo - 1);
+          return pen ? '#' : (in ? 'o' : '.');
+        });
   }
 }
 
