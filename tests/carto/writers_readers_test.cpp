@@ -252,8 +252,7 @@ const std::map<std::string, std::string>& LeftOut() {
 TEST_F(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   std::set<std::string> Covered;
   test::AddWriters(TextForms(), Covered);
-  test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("carto/", test::WriterPattern), Covered,
-                                  LeftOut());
+  test::ExpectScope(test::RoutinesInHeaders("carto/", test::WriterPattern), Covered, LeftOut());
 }
 
 }  // namespace

@@ -142,8 +142,7 @@ const std::map<std::string, std::string>& LeftOut() {
 TEST(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   std::set<std::string> Covered;
   test::AddWriters(TextForms(), Covered);
-  test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("controls/", test::WriterPattern),
-                                  Covered, LeftOut());
+  test::ExpectScope(test::RoutinesInHeaders("controls/", test::WriterPattern), Covered, LeftOut());
 }
 
 }  // namespace

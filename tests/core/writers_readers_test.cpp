@@ -424,8 +424,7 @@ TEST(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   std::set<std::string> Covered;
   test::AddWriters(TextForms(), Covered);
   for (const auto& [Writer, Test] : TriedAbove()) Covered.insert(Writer);
-  test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("core/", test::WriterPattern), Covered,
-                                  LeftOut());
+  test::ExpectScope(test::RoutinesInHeaders("core/", test::WriterPattern), Covered, LeftOut());
 }
 
 }  // namespace

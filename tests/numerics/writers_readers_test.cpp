@@ -1074,8 +1074,7 @@ TEST(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   test::AddWriters(NumberForms(), Covered);
   test::AddWriters(IntegerForms(), Covered);
   test::AddWriters(TextForms(), Covered);
-  test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("numerics/", test::WriterPattern),
-                                  Covered, LeftOut());
+  test::ExpectScope(test::RoutinesInHeaders("numerics/", test::WriterPattern), Covered, LeftOut());
 }
 
 }  // namespace

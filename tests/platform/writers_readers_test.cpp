@@ -371,8 +371,7 @@ TEST(WritersReaders, EveryWriterIsTriedOrLeftOutWithAReason) {
   std::set<std::string> Covered;
   test::AddWriters(TextForms(), Covered);
   for (const auto& [Writer, Test] : TriedAbove()) Covered.insert(Writer);
-  test::ExpectEveryRoutineCovered(test::RoutinesInHeaders("platform/", test::WriterPattern),
-                                  Covered, LeftOut());
+  test::ExpectScope(test::RoutinesInHeaders("platform/", test::WriterPattern), Covered, LeftOut());
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 // The scope of a class check, taken from the installed headers: the routines of a kind that
 // the headers name, so that a routine added to a header fails its check until the check covers
-// it or lists it as left out, with a reason.
+// it or lists it as left out, with a reason (ExpectScope in public_headers.h compares them).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -30,23 +27,6 @@ inline std::set<std::string> RoutinesInHeaders(const std::string& Folder,
       Names.insert(Header + ":" + (*it)[1].str());
   }
   return Names;
-}
-
-// The check: every routine found is covered or left out with a reason, and every entry of the
-// two lists names a routine that is still found (a stale entry fails too).
-inline void ExpectEveryRoutineCovered(const std::set<std::string>& Found,
-                                      const std::set<std::string>& Covered,
-                                      const std::map<std::string, std::string>& LeftOut) {
-  ASSERT_FALSE(Found.empty()) << "no headers read: is " << KYT_BINARY_DIR
-                              << "/installed_headers.txt there?";
-  for (const std::string& f : Found)
-    EXPECT_TRUE(Covered.count(f) + LeftOut.count(f) == 1)
-        << f << " is neither covered nor left out with a reason (or both)";
-  for (const std::string& c : Covered) EXPECT_TRUE(Found.count(c) == 1) << c << ": no such routine";
-  for (const auto& [Name, Reason] : LeftOut) {
-    EXPECT_TRUE(Found.count(Name) == 1) << Name << ": no such routine";
-    EXPECT_FALSE(Reason.empty()) << Name << " is left out without a reason";
-  }
 }
 
 // The writers of the class check of writers and readers: every Save..., Store..., Export... and

@@ -112,8 +112,8 @@ inline std::string WordBefore(const std::string& Code, std::size_t End) {
 // const, noexcept, override, final, "= 0", "= delete" or "= default", a ';', a '{' or a ':'. Each
 // gets the innermost class or struct whose braces enclose it; what stands inside the body of an
 // inline function or inside an initializer, and the private members of a class, are passed
-// over. Macros of the same shape (a name in
-// capitals) may be found as well; the checks filter by name or by parameter.
+// over. Macros of the same shape (a name in capitals) may be found as well; the checks filter by
+// name or by parameter.
 inline std::vector<TDeclaration> Declarations(const std::vector<std::string>& Headers) {
   using detail::IsWordChar;
   std::vector<TDeclaration> out;
@@ -178,7 +178,6 @@ inline std::vector<TDeclaration> Declarations(const std::vector<std::string>& He
       }
       blocks.emplace_back(at, blk);
     }
-    // Whether position p lies in a block that is no scope, and the innermost class around it.
     // Whether position p lies where a declaration is part of the interface: in no block that
     // is not a scope, and in the public or protected part of the innermost class around it,
     // whose name goes to Class.
@@ -318,18 +317,23 @@ inline std::set<std::string> FileNameRoutines(const std::set<std::string>& Packa
 }
 
 // Compares what a check found in the headers with what it covers and what it leaves out: every
-// routine found must be in one of the two lists, and every entry of the lists must still be
-// found (a stale entry hides nothing new but says the list is out of date).
+// routine found must be in exactly one of the two lists, every exclusion must give its reason,
+// and every entry of the lists must still be found (a stale entry hides nothing new but says the
+// list is out of date). Nothing found at all means the headers were not read.
 inline void ExpectScope(const std::set<std::string>& Found, const std::set<std::string>& Covered,
                         const std::map<std::string, std::string>& Excluded) {
+  ASSERT_FALSE(Found.empty()) << "no headers read: is " << KYT_BINARY_DIR
+                              << "/installed_headers.txt there?";
   for (const std::string& key : Found)
-    EXPECT_TRUE(Covered.count(key) != 0 || Excluded.count(key) != 0)
-        << key << " is declared in a public header but neither checked nor excluded";
+    EXPECT_TRUE(Covered.count(key) + Excluded.count(key) == 1)
+        << key << " is declared in a public header but neither checked nor excluded (or both)";
   for (const std::string& key : Covered)
     EXPECT_TRUE(Found.count(key) != 0) << key << " is checked but no longer declared";
-  for (const auto& [key, reason] : Excluded)
+  for (const auto& [key, reason] : Excluded) {
     EXPECT_TRUE(Found.count(key) != 0)
         << key << " is excluded (" << reason << ") but no longer declared";
+    EXPECT_FALSE(reason.empty()) << key << " is excluded without a reason";
+  }
 }
 
 }  // namespace kyt::test
