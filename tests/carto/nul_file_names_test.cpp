@@ -15,12 +15,7 @@
 namespace kyt {
 namespace {
 
-using test::Raises;
-using test::ReaderRefuses;
-using test::TNulCase;
-using test::TNulNames;
-using test::Victim;
-using test::WriterRefuses;
+using namespace test;  // NOLINT: the class check's helpers (tests/support/nul_names.h)
 
 std::unique_ptr<TGeoMap> Map() {
   auto m = std::make_unique<TGeoMap>();

@@ -9,9 +9,7 @@
 namespace kyt {
 namespace {
 
-using test::Raises;
-using test::TNulCase;
-using test::TNulNames;
+using namespace test;  // NOLINT: the class check's helpers (tests/support/nul_names.h)
 
 const std::vector<TNulCase> kCases = {
     {"SetSubStrucTraceFile",

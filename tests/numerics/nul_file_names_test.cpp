@@ -21,12 +21,7 @@
 namespace kyt {
 namespace {
 
-using test::Raises;
-using test::ReaderRefuses;
-using test::TNulCase;
-using test::TNulNames;
-using test::Victim;
-using test::WriterRefuses;
+using namespace test;  // NOLINT: the class check's helpers (tests/support/nul_names.h)
 
 TMatrix& Matrix() {
   static TMatrix m(nullptr);

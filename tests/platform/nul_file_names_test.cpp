@@ -21,9 +21,7 @@
 namespace kyt {
 namespace {
 
-using test::Raises;
-using test::TNulCase;
-using test::TNulNames;
+using namespace test;  // NOLINT: the class check's helpers (tests/support/nul_names.h)
 
 // Routines that take a name as text and hand none to the system.
 const std::map<std::string, std::string> kTextOnly = {
