@@ -305,10 +305,7 @@ String TDataTable::ASCText(const String& Title, Integer Precision, const TStr2DA
   }
   bool Nominal = false;
   for (Integer c = 1; c <= FNrOfCols; ++c) Nominal = Nominal || IsCategorial(c);
-  String T = ExportText(0, 0, Title);
-  std::replace(T.begin(), T.end(), u'\n', u' ');
-  std::replace(T.begin(), T.end(), u'\r', u' ');
-  String s = T + String(CRLF);
+  String s = detail::ASCTitleLine(ExportText(0, 0, Title)) + String(CRLF);
   s += IntToStr(FNrOfCols) + u"\t;nr. of columns" + String(CRLF);
   s += IntToStr(FNrOfRows) + u"\t;nr. of rows" + String(CRLF);
   s += String(u"TRUE TRUE TRUE ") + (Nominal ? u"TRUE" : u"FALSE") +

@@ -52,8 +52,7 @@ String TCurveFit::ExportAsASC(const String& FName, const String& Comment, Intege
   } catch (const Exception& e) {
     return e.Message();
   }
-  String Title = Comment;
-  std::replace(Title.begin(), Title.end(), u'\n', u' ');
+  String Title = detail::ASCTitleLine(Comment);
   if (Title.empty()) Title = u"Exported by KYT TCurveFit component: " + FName;
   F.WriteLn(Title);
   F.WriteLn(u"2\t;nr. of columns");

@@ -223,6 +223,12 @@ String ASCValueText(Double x, Integer Width, Integer Precision) {
   return WithinDoubleRange(std::move(t), x);
 }
 
+String ASCTitleLine(String Text) {
+  std::replace_if(
+      Text.begin(), Text.end(), [](Char c) { return c == u'\n' || c == u'\r'; }, u' ');
+  return Text;
+}
+
 namespace {
 
 template <class C>
@@ -357,11 +363,7 @@ Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& 
   } catch (const EInOutError&) {
     return -1;
   }
-  // The title is one line: a CR, which ends a line for readers that take CR alone as a line
-  // end, becomes a blank as the line feed does.
-  String Title = Comment;
-  std::replace_if(
-      Title.begin(), Title.end(), [](Char c) { return c == u'\n' || c == u'\r'; }, u' ');
+  String Title = ASCTitleLine(Comment);
   if (Title.empty()) Title = u"Exported by KYT " + String(ClassName) + u" component: " + FName;
   auto Flag = [](bool b) { return String(b ? u"TRUE" : u"FALSE"); };
   F.WriteLn(Title);

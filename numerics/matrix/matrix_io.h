@@ -58,6 +58,10 @@ void AppendNumberText(std::string& Out, Integer x);
 // becomes the shortest exact form.
 String ASCValueText(Double x, Integer Width, Integer Precision);
 
+// Text as the one title line of an ASC file: its line breaks become blanks, a CR as well as a
+// line feed (readers that take CR alone as a line end would end the title there).
+String ASCTitleLine(String Text);
+
 // A whole word as a number: the words NAN, INF and -INF, or a number that ScanFPNum (exponent
 // allowed, '.' only) reads up to the word's end. Nothing for any other word.
 std::optional<Double> ParseMatrixNumber(StringView Word);

@@ -884,6 +884,18 @@ std::vector<TTextForm> TextForms() {
                  return Comment;
                },
                [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
+  // The curve fit's reader passes over the title: the file's first line is read as a reader
+  // that also ends a line at a CR alone would read it.
+  f.push_back({"TCurveFit ASC title",
+               {Key(CurveFitH, "ExportAsASC")},
+               [](const test::TempDir& dir, const String& s) -> R {
+                 TCurveFit c(nullptr);
+                 c.EnterStatValue(1.5, 2.5);
+                 if (!c.ExportAsASC(dir.U("c.asc"), s.empty() ? u"x" : s, 3).empty()) return {};
+                 const std::string bytes = dir.Get("c.asc");
+                 return AnsiToString(bytes.substr(0, bytes.find_first_of("\r\n")));
+               },
+               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
   // The data identifiers of the matrices' XML elements.
   auto MatrixIds = [&f](const char* Name, const char* Header, auto Make) {
     for (const TXmlWay Way : {xmlFile, xmlOpenFile, xmlStream}) {
