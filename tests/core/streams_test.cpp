@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/public_headers.h"
 
 namespace kyt {
 namespace {
@@ -463,12 +467,35 @@ TEST(XmlTags, ReadersStopAtTheEndOfTheData) {
   EXPECT_EQ(ReadNextTagInStream(m, {}, attrs, content), -1);
 }
 
+// The routines of the foundation's headers that read or find XML tags (a name with Tag,
+// XMLRoot or XMLDocument), as "Class::Name".
+std::set<std::string> TagRoutines() {
+  const std::regex name(R"(.*(Tag|XMLRoot|XMLDocument).*)");
+  std::set<std::string> found;
+  for (const test::TDeclaration& d : test::Declarations(test::InstalledHeaders({"core"})))
+    if (std::regex_match(d.Name, name)) found.insert(d.Key());
+  return found;
+}
+
+const std::map<std::string, std::string> kNoFirstTagReaders = {
+    {"TXMLTagScanner::~TXMLTagScanner", "reads nothing"},
+    {"TXMLTagScanner::TagAhead", "looks for a '<' ahead and reads no tag"},
+    {"ReadStreamUntilTagList", "reads up to given texts, whatever the tags around them"},
+    {"IsXMLRootLine", "tests one line for the suite's root start line"},
+    {"XMLRootID", "takes the id out of a root start line already read"},
+    {"XMLDocumentWriter", "writes"},
+    {"FindXMLRoot", "reads whole lines up to the suite's root start line"},
+    {"FindXMLDocumentRoot", "reads whole lines up to the suite's root start line"},
+};
+
 // Every tag reader passes over the XML declaration and processing instructions as it passes
 // over comments: the first tag of a document is its root, with its content and attributes.
 // (Python's xml.etree.ElementTree.fromstring of the same text gives the root "root" with
-// attribute a="1" and the text "x<b>y</b>" as the element's content.)
+// attribute a="1" and the text "x<b>y</b>" as the element's content.) The readers tried are
+// every routine of the headers that reads tags (TagRoutines), but those left out above.
 TEST(XmlTags, EveryReaderSkipsTheDeclarationAndProcessingInstructions) {
   const std::vector<String> tags = {u"root", u"b", u"other"};
+  std::set<std::string> tried = {"DetectNextTagInString"};
   for (const std::string bytes :
        {"<?xml version=\"1.0\"?>\r\n<root a=\"1\">x<b>y</b></root>\r\n",
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<?style href=\"a>b\"?><!-- c -->"
@@ -513,7 +540,7 @@ TEST(XmlTags, EveryReaderSkipsTheDeclarationAndProcessingInstructions) {
       m.SetPosition(0);
       TXMLTagScanner Scanner(m, Coding);
       const Integer s = Scanner.Next(tags);
-      Reads.push_back({"TXMLTagScanner", s, Scanner.Text(Scanner.Attributes()),
+      Reads.push_back({"TXMLTagScanner::TXMLTagScanner", s, Scanner.Text(Scanner.Attributes()),
                        Scanner.Text(Scanner.Content())});
     }
     {
@@ -522,8 +549,30 @@ TEST(XmlTags, EveryReaderSkipsTheDeclarationAndProcessingInstructions) {
       f.Reset();
       TXMLTagScanner Scanner(f);
       const Integer s = Scanner.Next(tags);
-      Reads.push_back({"TXMLTagScanner (text file)", s, Scanner.Text(Scanner.Attributes()),
+      Reads.push_back({"TXMLTagScanner::TXMLTagScanner (text file)", s,
+                       Scanner.Text(Scanner.Attributes()), Scanner.Text(Scanner.Content())});
+    }
+    {
+      TextFile f;
+      f.AssignFile(dir.U("t.xml"));
+      f.Reset();
+      TXMLTagScanner Scanner = XMLDocumentScanner(f);
+      const Integer s = Scanner.Next(tags);
+      Reads.push_back({"XMLDocumentScanner (text file)", s, Scanner.Text(Scanner.Attributes()),
                        Scanner.Text(Scanner.Content())});
+    }
+    {
+      TMemoryStream m;
+      Fill(m, bytes);
+      TXMLTagScanner Scanner = XMLDocumentScanner(m);
+      const Integer s = Scanner.Next(tags);
+      Reads.push_back({"XMLDocumentScanner (stream)", s, Scanner.Text(Scanner.Attributes()),
+                       Scanner.Text(Scanner.Content())});
+      // A scanner made from a parent reads bytes as ReadNextTagInString reads a String.
+      TXMLTagScanner Inner(Scanner, bytes);
+      const Integer k = Inner.Next(tags);
+      Reads.push_back({"TXMLTagScanner::TXMLTagScanner (a parent's bytes)", k,
+                       Inner.Text(Inner.Attributes()), Inner.Text(Inner.Content())});
     }
     Integer Pos = 1;
     const Integer i = ReadNextTagInString(text, Pos, tags, c, a);
@@ -538,6 +587,7 @@ TEST(XmlTags, EveryReaderSkipsTheDeclarationAndProcessingInstructions) {
     }
     for (const TRead& r : Reads) {
       SCOPED_TRACE(r.Reader);
+      tried.insert(std::string(r.Reader).substr(0, std::string(r.Reader).find(" (")));
       EXPECT_EQ(r.Index, 0);
       EXPECT_EQ(r.Attributes, u"a=\"1\"");
       EXPECT_EQ(r.Content, u"x<b>y</b>");
@@ -550,6 +600,7 @@ TEST(XmlTags, EveryReaderSkipsTheDeclarationAndProcessingInstructions) {
     EXPECT_EQ(text.substr(static_cast<std::size_t>(Pos - 1), 5), u"<root");
     EXPECT_FALSE(IsEnd);
   }
+  test::ExpectScope(TagRoutines(), tried, kNoFirstTagReaders);
 }
 
 // The tag readers on their buffers against the character-by-character reader of the String
