@@ -662,10 +662,7 @@ std::set<std::string> ReaderScope() {
   const std::regex name(
       R"(.*StrTo.*|(Scan|Read|As|IsValid)(Stream)?(Integer|Int64|Int|Real|Decimal|DecInt|FPNum|)"
       R"(Double|Extended|Single|Float|Number|Hex|Octal|Oct|Bin|Cardinal|Degrees|DateTime))");
-  std::set<std::string> found;
-  for (const test::TDeclaration& d : test::Declarations(test::InstalledHeaders()))
-    if (std::regex_match(d.Name, name)) found.insert(d.Key());
-  return found;
+  return test::RoutinesNamed({}, name);
 }
 
 const std::map<std::string, std::string> kNotNumberReaders = {

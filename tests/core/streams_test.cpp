@@ -470,11 +470,7 @@ TEST(XmlTags, ReadersStopAtTheEndOfTheData) {
 // The routines of the foundation's headers that read or find XML tags (a name with Tag,
 // XMLRoot or XMLDocument), as "Class::Name".
 std::set<std::string> TagRoutines() {
-  const std::regex name(R"(.*(Tag|XMLRoot|XMLDocument).*)");
-  std::set<std::string> found;
-  for (const test::TDeclaration& d : test::Declarations(test::InstalledHeaders({"core"})))
-    if (std::regex_match(d.Name, name)) found.insert(d.Key());
-  return found;
+  return test::RoutinesNamed({"core"}, std::regex(R"(.*(Tag|XMLRoot|XMLDocument).*)"));
 }
 
 const std::map<std::string, std::string> kNoFirstTagReaders = {

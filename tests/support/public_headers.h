@@ -254,6 +254,16 @@ inline std::vector<TDeclaration> Declarations(const std::vector<std::string>& He
   return out;
 }
 
+// Every routine of the packages' installed headers (every package for none) whose name Name
+// matches as a whole, as "Class::Name".
+inline std::set<std::string> RoutinesNamed(const std::set<std::string>& Packages,
+                                           const std::regex& Name) {
+  std::set<std::string> found;
+  for (const TDeclaration& d : Declarations(InstalledHeaders(Packages)))
+    if (std::regex_match(d.Name, Name)) found.insert(d.Key());
+  return found;
+}
+
 // The classes of the packages' installed headers derived, directly or through others, from Base
 // (public bases named in "class X : public Y, ..." as the headers write them).
 inline std::set<std::string> DerivedClasses(const std::set<std::string>& Packages,
