@@ -198,6 +198,24 @@ TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
                            u"\n",
                            String{0xD83D, 0xDE00},
                            u"dd ee ff gg hh"};
+  // The edited memo has the rows and shows the pixels of a memo given its text afresh (no caret
+  // in either picture).
+  const auto SameAsFresh = [&]() -> testing::AssertionResult {
+    fresh.M->SetText(s.M->Text());
+    if (s.M->RowCount() != fresh.M->RowCount())
+      return testing::AssertionFailure()
+             << s.M->RowCount() << " rows, laid out afresh " << fresh.M->RowCount();
+    s.F->SetActiveControl(nullptr);
+    fresh.F->SetActiveControl(nullptr);
+    Application().ProcessMessages();
+    const TBitmap& a = Desk().SurfaceOf(*s.M);
+    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
+    for (Integer y = 0; y < a.Height(); ++y)
+      for (Integer x = 0; x < a.Width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y))
+          return testing::AssertionFailure() << "the pixel " << x << "," << y << " differs";
+    return testing::AssertionSuccess();
+  };
   // The program's edits at the places where the rows kept and laid out again meet: the start
   // of a line after each kind of break, a break that changes its kind, a blank at a wrap, the
   // first and the last character.
@@ -233,16 +251,7 @@ TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
     s.M->SetSelStart(e.At);
     s.M->SetSelLength(e.Length);
     s.M->SetSelText(e.Put);
-    fresh.M->SetText(s.M->Text());
-    EXPECT_EQ(s.M->RowCount(), fresh.M->RowCount());
-    s.F->SetActiveControl(nullptr);  // no caret in the pictures
-    fresh.F->SetActiveControl(nullptr);
-    Application().ProcessMessages();
-    const TBitmap& a = Desk().SurfaceOf(*s.M);
-    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
-    for (Integer y = 0; y < a.Height(); ++y)
-      for (Integer x = 0; x < a.Width(); ++x)
-        ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << "," << y;
+    ASSERT_TRUE(SameAsFresh());
   }
   s.M->SetText(u"one two three\r\nfour\r\n\r\nfive six seven eight nine ten");
   for (int step = 0; step < 300; ++step) {
@@ -276,17 +285,8 @@ TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
         break;
     }
     SCOPED_TRACE("step " + std::to_string(step) + ": " + StringToUtf8(s.M->Text()));
-    fresh.M->SetText(s.M->Text());
-    ASSERT_EQ(s.M->RowCount(), fresh.M->RowCount());
     ASSERT_EQ(s.M->TopRow(), 0);
-    s.F->SetActiveControl(nullptr);  // no caret in the picture
-    fresh.F->SetActiveControl(nullptr);
-    Application().ProcessMessages();
-    const TBitmap& a = Desk().SurfaceOf(*s.M);
-    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
-    for (Integer y = 0; y < a.Height(); ++y)
-      for (Integer x = 0; x < a.Width(); ++x)
-        ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << "," << y;
+    ASSERT_TRUE(SameAsFresh());
   }
 }
 
