@@ -17,12 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace kyt::test {
+#include "tests/support/source_tree.h"
 
-// The top of the source tree (the data folder is tests/data below it).
-inline std::filesystem::path SourceRoot() {
-  return std::filesystem::path(KYT_TEST_DATA_DIR).parent_path().parent_path();
-}
+namespace kyt::test {
 
 // The installed headers as the tree names them ("core/KYT_streams.h"), those of the packages
 // given (their first folder) or every one.
@@ -42,10 +39,7 @@ inline std::vector<std::string> InstalledHeaders(const std::set<std::string>& Pa
 // blanked out (each character a blank, line ends kept), so that a routine named in a comment is
 // not taken for a declaration and a literal's braces or parentheses count for nothing.
 inline std::string HeaderCode(const std::string& Header) {
-  std::ifstream in(SourceRoot() / Header);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string s = text.str();
+  std::string s = testing_util::ReadSource(testing_util::SourceTop() / Header);
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s.compare(i, 2, "//") == 0) {
       for (; i < s.size() && s[i] != '\n'; ++i) s[i] = ' ';
