@@ -12,72 +12,38 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "scale_range.h"
+#include "tests/support/public_headers.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/test_paths.h"
 
 namespace kyt {
 namespace {
 
-// The public headers of the package: every KYT_*.h of numerics/ and the headers of
-// numerics/matrix/ that they include (the containers the unit headers declare through them).
+using test::detail::Squeezed;
+
+// The public headers of the package as the tree names them ("numerics/KYT_math1.h"): every
+// KYT_*.h of numerics/ and the headers of numerics/matrix/ that they include (the containers the
+// unit headers declare through them).
 std::vector<std::string> PublicHeaders() {
   namespace fs = std::filesystem;
-  const fs::path Root = fs::path(KYT_TEST_DATA_DIR) / ".." / ".." / "numerics";
   std::set<std::string> h;
-  for (const fs::directory_entry& e : fs::directory_iterator(Root)) {
+  for (const fs::directory_entry& e :
+       fs::directory_iterator(testing_util::SourceTop() / "numerics")) {
     const std::string Name = e.path().filename().string();
     if (Name.rfind("KYT_", 0) != 0 || e.path().extension() != ".h") continue;
-    h.insert(e.path().string());
+    h.insert("numerics/" + Name);
     std::ifstream f(e.path());
-    static const std::regex Include(R"re(^#include "numerics/(matrix/\w+\.h)")re");
+    static const std::regex Include(R"re(^#include "(numerics/matrix/\w+\.h)")re");
     for (std::string Line; std::getline(f, Line);) {
       std::smatch m;
-      if (std::regex_search(Line, m, Include)) h.insert((Root / m[1].str()).string());
+      if (std::regex_search(Line, m, Include)) h.insert(m[1].str());
     }
   }
   return {h.begin(), h.end()};
-}
-
-// The text without comments, string and character literals.
-std::string StripComments(const std::string& s) {
-  std::string r;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s.compare(i, 2, "//") == 0) {
-      while (i < s.size() && s[i] != '\n') ++i;
-      r += '\n';
-    } else if (s.compare(i, 2, "/*") == 0) {
-      i = s.find("*/", i + 2);
-      if (i == std::string::npos) break;
-      ++i;
-    } else if (s[i] == '"' || s[i] == '\'') {
-      const char q = s[i];
-      for (++i; i < s.size() && s[i] != q; ++i)
-        if (s[i] == '\\') ++i;
-      r += "\"\"";
-    } else {
-      r += s[i];
-    }
-  }
-  return r;
-}
-
-std::string Squeeze(const std::string& s) {
-  std::string r;
-  for (const char c : s) {
-    const bool Space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-    if (Space) {
-      if (!r.empty() && r.back() != ' ') r += ' ';
-    } else {
-      r += c;
-    }
-  }
-  while (!r.empty() && r.back() == ' ') r.pop_back();
-  while (!r.empty() && r.front() == ' ') r.erase(r.begin());
-  return r;
 }
 
 struct TScope {
@@ -88,13 +54,10 @@ struct TScope {
 
 // The declared routines as "Header:Class::Name" (or "Header:Name"), each with true when a
 // declaration of that name yields floating-point results.
-void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
-  std::ifstream f(Path);
-  ASSERT_TRUE(f) << Path;
-  std::stringstream ss;
-  ss << f.rdbuf();
-  const std::string t = StripComments(ss.str());
-  const std::string File = Path.substr(Path.rfind('/') + 1);
+void ScanHeader(const std::string& Header, std::map<std::string, bool>& Found) {
+  const std::string t = test::HeaderCode(Header);
+  ASSERT_FALSE(t.empty()) << Header;
+  const std::string File = Header.substr(Header.rfind('/') + 1);
   static const std::regex Floating(
       R"(\b(Double|Single|Extended|TDoubleArray|TDouble[234]DArray|TSingleArray|TVector|)"
       R"(TVectorBase|TMatrix|TMat3D|TMat4D|TComplex|TPDblArray|TPointDouble|T)\b)");
@@ -108,7 +71,7 @@ void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
   std::vector<TScope> Stack;
   std::string Stmt;
   const auto Record = [&](const std::string& Raw) {
-    std::string s = Squeeze(Raw);
+    std::string s = Squeezed(Raw);
     const TScope* Cls = nullptr;
     for (const TScope& Sc : Stack)
       if (Sc.IsClass) Cls = &Sc;
@@ -123,7 +86,7 @@ void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
         if (s[i] == '<') ++Depth;
         if (s[i] == '>' && --Depth == 0) break;
       }
-      s = Squeeze(s.substr(i + 1));
+      s = Squeezed(s.substr(i + 1));
     }
     // The first '(' outside template brackets; an '=' before it makes a variable.
     int Depth = 0;
@@ -138,13 +101,13 @@ void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
       }
     }
     if (Open == std::string::npos) return;
-    std::string Pre = Squeeze(s.substr(0, Open));
+    std::string Pre = Squeezed(s.substr(0, Open));
     std::size_t b = Pre.size();
     while (b > 0 && (std::isalnum(static_cast<unsigned char>(Pre[b - 1])) || Pre[b - 1] == '_' ||
                      Pre[b - 1] == '~'))
       --b;
     const std::string Name = Pre.substr(b);
-    const std::string Ret = Squeeze(Pre.substr(0, b));
+    const std::string Ret = Squeezed(Pre.substr(0, b));
     if (Name.empty() || Ret.empty() || Name[0] == '~' || Ret.find("operator") != std::string::npos)
       return;
     const std::string ClassName = Cls != nullptr ? Cls->Name : "";
@@ -162,7 +125,7 @@ void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
     const char c = t[i];
     if (c == '{') {
       // A class template's head: the class after the template's parameters.
-      const std::string st = std::regex_replace(Squeeze(Stmt), TemplateHead, "");
+      const std::string st = std::regex_replace(Squeezed(Stmt), TemplateHead, "");
       std::smatch m;
       if (st.find('(') == std::string::npos && std::regex_search(st, m, ClassHead)) {
         Stack.push_back({true, m[2], m[1] == "struct"});
@@ -188,7 +151,7 @@ void ScanHeader(const std::string& Path, std::map<std::string, bool>& Found) {
       Stmt += c;
       for (const char* Access : {"public:", "private:", "protected:"}) {
         const std::string a = Access;
-        const std::string st = Squeeze(Stmt);
+        const std::string st = Squeezed(Stmt);
         if (st.size() >= a.size() && st.compare(st.size() - a.size(), a.size(), a) == 0 &&
             (st.size() == a.size() || st[st.size() - a.size() - 1] == ' ')) {
           if (!Stack.empty() && Stack.back().IsClass) Stack.back().Public = a == "public:";
