@@ -19,13 +19,18 @@ namespace {
 
 using kyt::Double;
 
+// The next value of a fixed sequence of noise in -0.5 .. 0.5, from the state s.
+Double Noise(unsigned& s) {
+  s = s * 1103515245u + 12345u;
+  return static_cast<Double>(s >> 8) / 16777216.0 - 0.5;
+}
+
 // Noisy samples of a polynomial of order 5 on [-1, 1], with ties every 7th x for the ranks.
 std::pair<std::vector<Double>, std::vector<Double>> Samples(std::size_t n) {
   std::vector<Double> x(n), y(n);
   unsigned s = 12345u;
   for (std::size_t i = 0; i < n; ++i) {
-    s = s * 1103515245u + 12345u;
-    const Double noise = static_cast<Double>(s >> 8) / 16777216.0 - 0.5;
+    const Double noise = Noise(s);
     x[i] = -1 + 2 * static_cast<Double>(i - i % 7) / static_cast<Double>(n);
     const Double t = x[i];
     y[i] = 1 + t * (2 + t * (-3 + t * (0.5 + t * (4 + t * -1.5)))) + 0.1 * noise;
@@ -149,8 +154,7 @@ std::pair<std::vector<Double>, std::vector<Double>> CirclePoints(std::size_t n) 
   std::vector<Double> x(n), y(n);
   unsigned s = 4711u;
   for (std::size_t i = 0; i < n; ++i) {
-    s = s * 1103515245u + 12345u;
-    const Double noise = static_cast<Double>(s >> 8) / 16777216.0 - 0.5;
+    const Double noise = Noise(s);
     const Double a = 6.283185307179586 * static_cast<Double>(i) / static_cast<Double>(n);
     x[i] = 1 + 3 * std::cos(a) + 0.1 * noise;
     y[i] = -2 + 3 * std::sin(a) - 0.1 * noise;
