@@ -4,8 +4,10 @@
 //   TMixedFStream.ReadLn   the mixed file stream's own line reader (line end LF)
 //   TextFile.ReadLn        the run-time library's text file
 //   TStringList.LoadFromFile   the whole file into a string list
-// beside the C++ library's peer, std::getline on a std::ifstream into one std::string. The
-// suite's readers make a String (UTF-16) of each line, the peer keeps the bytes. The counter
+// beside the C++ library's peer, std::getline on a std::ifstream into one std::string, and
+// beside TextFile.ReadLn appending each line to a std::vector<String>: the work LoadFromFile
+// does (every line decoded and kept), done with the run-time library's reader. The suite's
+// readers make a String (UTF-16) of each line, the getline peer keeps the bytes. The counter
 // "per_line" is the time per line.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/KYT_streams.h"
 #include "platform/classes/streams.h"
@@ -120,6 +123,24 @@ void BM_LoadFromFile(benchmark::State& State) {
   PerLine(State);
 }
 BENCHMARK(BM_LoadFromFile)->Name("ReadLines/ours:LoadFromFile")->Unit(benchmark::kMillisecond);
+
+void BM_TextFileIntoVector(benchmark::State& State) {
+  const TLinesFile& f = LinesFile();
+  for (auto _ : State) {
+    kyt::TextFile t;
+    t.AssignFile(f.Name());
+    t.Reset();
+    std::vector<kyt::String> lines;
+    while (!t.Eof()) lines.push_back(t.ReadLn());
+    std::size_t chars = 0;
+    for (const kyt::String& line : lines) chars += line.size();
+    Check(State, lines.size(), chars);
+  }
+  PerLine(State);
+}
+BENCHMARK(BM_TextFileIntoVector)
+    ->Name("ReadLines/peer:TextFileIntoVector")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Getline(benchmark::State& State) {
   const TLinesFile& f = LinesFile();

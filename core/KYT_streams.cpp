@@ -1,6 +1,7 @@
 // Values, lines and whole-stream readers on TStream, and TMixedFStream.
 #include "core/KYT_streams.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -63,8 +64,8 @@ Extended ReadExtendedValue(TStream& Stream, bool& Error) {
   return v;
 }
 
-bool IsLineEndChar(Char c) {
-  return c == u'\r' || c == u'\n';
+bool IsLineEndByte(char c) {
+  return c == '\r' || c == '\n';
 }
 
 }  // namespace
@@ -93,26 +94,93 @@ void WriteLongintToStream(TStream& Stream, LongInt n) {
   Stream.WriteBuffer(&n, sizeof n);
 }
 
-String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode, TStreamText Coding) {
-  const bool codePage = Coding == TStreamText::CodePage;
-  detail::TStreamByteSource src(Stream);
-  String line;
-  Byte b;
-  int prev = -1;
-  EndOfStream = true;
-  while (src.GetByte(b)) {
-    // CR and LF are the same characters in both codings.
-    line += codePage ? AnsiCharToChar(b) : static_cast<Char>(b);
-    if (detail::EndsLine(LineEndMode, b, prev)) {
-      EndOfStream = false;
-      break;
+namespace detail {
+
+std::size_t FindLineEnd(Integer LineEndMode, const char* p, std::size_t n, int Prev) {
+  // Modes 3 and 4: the first Want whose preceding byte is After.
+  auto After = [p, n, Prev](char Want, int Before) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto* at = static_cast<const char*>(std::memchr(p + i, Want, n - i));
+      if (at == nullptr) return n;
+      i = static_cast<std::size_t>(at - p);
+      if ((i == 0 ? Prev : static_cast<Byte>(p[i - 1])) == Before) return i;
     }
-    prev = b;
+    return n;
+  };
+  const char* at = nullptr;
+  switch (LineEndMode) {
+    case 0:
+      at = static_cast<const char*>(std::memchr(p, '\n', n));
+      break;
+    case 1:
+      at = static_cast<const char*>(std::memchr(p, '\r', n));
+      break;
+    case 2:
+      for (std::size_t i = 0; i < n; ++i)
+        if (p[i] == '\n' || p[i] == '\r') return i;
+      return n;
+    case 3:
+      return After('\r', '\n');
+    case 4:
+      return After('\n', '\r');
+    default:
+      return n;
   }
-  if (!EndOfStream) {
-    for (int k = 0; k < 2 && !line.empty() && IsLineEndChar(line.back()); ++k) line.pop_back();
+  return at == nullptr ? n : static_cast<std::size_t>(at - p);
+}
+
+bool TakeLineBytes(TByteWindow& Window, Integer LineEndMode, std::string& Spill,
+                   std::string_view& Line) {
+  bool spilled = false;
+  int prev = -1;
+  for (;;) {
+    if (Window.Size() == 0 && !Window.More()) break;
+    const char* p = Window.Data();
+    const std::size_t n = Window.Size();
+    const std::size_t end = FindLineEnd(LineEndMode, p, n, prev);
+    if (end < n) {
+      if (spilled) {
+        Spill.append(p, end + 1);
+        Line = Spill;
+      } else {
+        Line = std::string_view(p, end + 1);
+      }
+      Window.Consume(end + 1);
+      return true;
+    }
+    // The line goes on behind the window: keep its bytes and read further.
+    if (!spilled) Spill.clear();
+    spilled = true;
+    Spill.append(p, n);
+    prev = static_cast<Byte>(p[n - 1]);
+    Window.Consume(n);
   }
-  return line;
+  Line = spilled ? std::string_view(Spill) : std::string_view();
+  return false;
+}
+
+}  // namespace detail
+
+namespace {
+// Each byte as the character of its code.
+String ByteChars(std::string_view Bytes) {
+  String s(Bytes.size(), u'\0');
+  for (std::size_t i = 0; i < Bytes.size(); ++i) s[i] = static_cast<Byte>(Bytes[i]);
+  return s;
+}
+}  // namespace
+
+String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode, TStreamText Coding) {
+  return detail::WithStreamWindow(Stream, [&](detail::TByteWindow& Window) {
+    std::string spill;
+    std::string_view line;
+    EndOfStream = !detail::TakeLineBytes(Window, LineEndMode, spill, line);
+    // Up to two trailing CR/LF go with the line end; they are the same bytes in both codings.
+    if (!EndOfStream)
+      for (int k = 0; k < 2 && !line.empty() && IsLineEndByte(line.back()); ++k)
+        line.remove_suffix(1);
+    return Coding == TStreamText::CodePage ? AnsiToString(line) : ByteChars(line);
+  });
 }
 
 Extended ReadExtendedFromStream(TStream& Stream, bool& Error) {
@@ -159,10 +227,7 @@ String StreamAsString(TStream& Stream) {
 }
 
 String StreamAsByteString(TStream& Stream) {
-  std::string bytes = RestOfStream(Stream);
-  String s(bytes.size(), u'\0');
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<Byte>(bytes[i]);
-  return s;
+  return ByteChars(RestOfStream(Stream));
 }
 
 String ReadStreamUntil(TStream& Stream, const String& SearchStr, Integer& ErrCode) {
@@ -182,6 +247,9 @@ Integer CountLinesInStream(TStream& Stream) {
 // ---- TMixedFStream --------------------------------------------------------------------------
 
 bool TMixedFStream::Eos() {
+  // Bytes read ahead lie before the end; asking the system for the size is needed only when
+  // none are (a line of a text file costs no system call).
+  if (!Buffered().empty()) return false;
   return Position() >= Size();
 }
 
@@ -205,19 +273,24 @@ void TMixedFStream::WriteByte(Byte aNum) {
 }
 
 String TMixedFStream::ReadLn(Integer EOLMode) {
-  detail::TStreamByteSource src(*this);
-  String line;
-  Byte b;
-  int prev = -1;
-  while (src.GetByte(b)) {
-    if (b >= 32 || b == 9) {
-      line += static_cast<Char>(b);
-    } else if (detail::EndsLine(EOLMode, b, prev)) {
-      break;
+  return detail::WithStreamWindow(*this, [&](detail::TByteWindow& Window) {
+    std::string spill;
+    std::string_view bytes;
+    detail::TakeLineBytes(Window, EOLMode, spill, bytes);
+    // Printable bytes and TAB are kept, other control bytes (the line end among them) dropped.
+    auto Dropped = [](char c) { return static_cast<Byte>(c) < 32 && c != 9; };
+    // Most lines hold control bytes only at their end.
+    while (!bytes.empty() && Dropped(bytes.back())) bytes.remove_suffix(1);
+    if (std::none_of(bytes.begin(), bytes.end(), Dropped)) return ByteChars(bytes);
+    String line(bytes.size(), u'\0');
+    std::size_t n = 0;
+    for (const char c : bytes) {
+      line[n] = static_cast<Byte>(c);
+      n += !Dropped(c);
     }
-    prev = b;
-  }
-  return line;
+    line.resize(n);
+    return line;
+  });
 }
 
 Double TMixedFStream::ReadDouble(bool& error) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,10 +50,61 @@ class TViewWindow : public TByteWindow {
   bool More() override { return false; }
 };
 
+// A reader with a read-ahead buffer of its own (a text file, a file stream), viewed in place:
+// consuming moves the reader's position, so it always stands right after the bytes taken.
+template <class R>
+class TReaderWindow : public TByteWindow {
+ public:
+  explicit TReaderWindow(R& Reader) : FReader(Reader) { Refresh(); }
+  void Consume(std::size_t Count) override {
+    FReader.Consume(Count);
+    TByteWindow::Consume(Count);
+  }
+  bool More() override {
+    const bool more = FReader.ReadAhead();
+    Refresh();
+    return more;
+  }
+
+ private:
+  void Refresh() {
+    const std::string_view v = FReader.Buffered();
+    FData = v.data();
+    FSize = v.size();
+  }
+  R& FReader;
+};
+
 // The window over a stream: a memory stream is read in place, a file stream through its own
 // read-ahead buffer, any other stream in blocks that grow from 256 bytes (so that a short read,
 // a line or a tag, costs little) to 1 MiB.
 std::unique_ptr<TByteWindow> StreamWindow(TStream& Stream);
+// Whether StreamWindow reads Stream through the stream's own read-ahead buffer (a file stream of
+// the suite's exact classes; a derived stream may read differently).
+bool ReadsInPlace(const TStream& Stream);
+// Use(window) on the window StreamWindow gives; a file stream's window stands on the stack, so
+// that a short read (one line) costs no allocation. Returns what Use returns; the window has
+// finished (the stream stands after the bytes consumed) when this returns.
+template <class F>
+auto WithStreamWindow(TStream& Stream, F&& Use) {
+  if (ReadsInPlace(Stream)) {
+    TReaderWindow<TFileStream> w(static_cast<TFileStream&>(Stream));
+    return Use(static_cast<TByteWindow&>(w));
+  }
+  const std::unique_ptr<TByteWindow> w = StreamWindow(Stream);
+  return Use(*w);
+}
+
+// The index in p[0, n) of the first byte that completes the line end of LineEndMode (see
+// EndsLine), Prev being the byte before p[0] (-1 for none); n when no byte does.
+std::size_t FindLineEnd(Integer LineEndMode, const char* p, std::size_t n, int Prev);
+
+// Takes one line's bytes from Window: up to and including the byte that completes the line end
+// of LineEndMode (the first byte of the line has no byte before it), or to the end of the data.
+// Line receives them: a view of the window when the line lies within it (valid until the window
+// reads more), else of Spill. True when the line end was found.
+bool TakeLineBytes(TByteWindow& Window, Integer LineEndMode, std::string& Spill,
+                   std::string_view& Line);
 // The window over an open text file: its own buffer.
 std::unique_ptr<TByteWindow> TextFileWindow(TextFile& F);
 

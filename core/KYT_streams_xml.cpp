@@ -51,31 +51,6 @@ bool EndsWithText(const String& Text, const String& Tail) {
 
 namespace {
 
-// A reader with a read-ahead buffer of its own (a text file, a file stream), viewed in place:
-// consuming moves the reader's position, so it always stands right after the bytes taken.
-template <class R>
-class TReaderWindow : public TByteWindow {
- public:
-  explicit TReaderWindow(R& Reader) : FReader(Reader) { Refresh(); }
-  void Consume(std::size_t Count) override {
-    FReader.Consume(Count);
-    TByteWindow::Consume(Count);
-  }
-  bool More() override {
-    const bool more = FReader.ReadAhead();
-    Refresh();
-    return more;
-  }
-
- private:
-  void Refresh() {
-    const std::string_view v = FReader.Buffered();
-    FData = v.data();
-    FSize = v.size();
-  }
-  R& FReader;
-};
-
 // A memory stream in place; the position is set when the window finishes.
 class TMemoryWindow : public TByteWindow {
  public:
@@ -150,11 +125,15 @@ inline char FoldByte(char b) {
 
 }  // namespace
 
+bool ReadsInPlace(const TStream& Stream) {
+  return typeid(Stream) == typeid(TFileStream) || typeid(Stream) == typeid(TMixedFStream);
+}
+
 std::unique_ptr<TByteWindow> StreamWindow(TStream& Stream) {
   // Only the exact classes: a derived stream may read differently.
   if (typeid(Stream) == typeid(TMemoryStream) || typeid(Stream) == typeid(TStringStream))
     return std::make_unique<TMemoryWindow>(static_cast<TMemoryStream&>(Stream));
-  if (typeid(Stream) == typeid(TFileStream) || typeid(Stream) == typeid(TMixedFStream))
+  if (ReadsInPlace(Stream))
     return std::make_unique<TReaderWindow<TFileStream>>(static_cast<TFileStream&>(Stream));
   return std::make_unique<TBlockWindow>(Stream);
 }

@@ -130,22 +130,31 @@ String TStringList::Text() const {
   return t;
 }
 
-void TStringList::SetText(StringView Value) {
-  std::vector<TItem> items;
+namespace {
+// The lines of a text, each made by Make(first, length): they end at CR LF, LF or CR; text
+// after the last line end is a last line.
+template <class C, class M>
+auto SplitLines(const C* Text, std::size_t Size, M&& Make) {
+  std::vector<decltype(Make(Text, Size))> lines;
+  // As many lines as LF bytes, give or take one, in most texts.
+  lines.reserve(static_cast<std::size_t>(std::count(Text, Text + Size, C('\n'))) + 1);
   std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < Value.size()) {
-    Char c = Value[i];
-    if (c == u'\r' || c == u'\n') {
-      items.push_back({String(Value.substr(start, i - start)), nullptr});
-      i += (c == u'\r' && i + 1 < Value.size() && Value[i + 1] == u'\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
+  for (std::size_t i = 0; i < Size; ++i) {
+    const C c = Text[i];
+    if (c != C('\r') && c != C('\n')) continue;
+    lines.push_back(Make(Text + start, i - start));
+    if (c == C('\r') && i + 1 < Size && Text[i + 1] == C('\n')) ++i;
+    start = i + 1;
   }
-  if (start < Value.size()) items.push_back({String(Value.substr(start)), nullptr});
-  FItems = std::move(items);
+  if (start < Size) lines.push_back(Make(Text + start, Size - start));
+  return lines;
+}
+}  // namespace
+
+void TStringList::SetText(StringView Value) {
+  FItems = SplitLines(Value.data(), Value.size(), [](const Char* p, std::size_t n) {
+    return TItem{String(p, n), nullptr};
+  });
   Changed();
 }
 
@@ -164,7 +173,13 @@ void TStringList::LoadFromStream(TStream* Stream) {
   Int64 n = std::max<Int64>(0, Stream->Size() - Stream->Position());
   std::string bytes(static_cast<std::size_t>(n), '\0');
   Stream->ReadBuffer(bytes.data(), n);
-  SetText(AnsiToString(bytes));
+  // Split the bytes, then make each line's characters from its bytes at once.
+  FItems = SplitLines(bytes.data(), bytes.size(), [](const char* p, std::size_t n) {
+    String s(n, u'\0');
+    AnsiToChars(std::string_view(p, n), s.data());
+    return TItem{std::move(s), nullptr};
+  });
+  Changed();
 }
 
 void TStringList::SaveToStream(TStream* Stream) const {
