@@ -76,7 +76,7 @@ class TMemoryWindow : public TByteWindow {
   const char* FBase;
 };
 
-// Any other stream, read in growing blocks into a buffer of its own.
+// Any other stream, read into a buffer of its own in blocks that double after each full read.
 class TBlockWindow : public TByteWindow {
  public:
   explicit TBlockWindow(TStream& S) : FStream(S) {}
@@ -97,7 +97,10 @@ class TBlockWindow : public TByteWindow {
       return false;
     }
     FSize += static_cast<std::size_t>(n);
-    FBlock = std::min<std::size_t>(2 * FBlock, std::size_t{1} << 20);
+    // Grow only after a full block: a stream that gives a few bytes a read (a pipe, a socket)
+    // keeps a small buffer instead of reaching the largest after a dozen reads.
+    if (static_cast<std::size_t>(n) == FBlock)
+      FBlock = std::min<std::size_t>(2 * FBlock, std::size_t{1} << 20);
     return true;
   }
   void Finish() override {
