@@ -24,8 +24,10 @@
 # target runs without address-space randomisation (setarch -R, where the system allows it), with
 # the library's clock and the C library's time() stopped at one moment and the system's random
 # bytes a fixed stream (fuzz/support/: fontconfig and its XML parser seed their tables with
-# them, which changed the order of the heap), and its scratch files in a folder of its own named
-# the same every run (build/test/fuzz/scratch/<target>/, KYT_FUZZ_SCRATCH).
+# them, which changed the order of the heap), with each new thread started before its maker goes
+# on (fuzz/support/: libFuzzer's memory-limit thread mapped its signal stack before or after the
+# first large block, as the load let it, and moved that block), and its scratch files in a folder
+# of its own named the same every run (build/test/fuzz/scratch/<target>/, KYT_FUZZ_SCRATCH).
 # FUZZ_TWICE=1 (with FUZZ_RUNS) fuzzes each target twice and fails it when the two runs did not
 # end with the same corpus: the check that a fixed run really is the same every time.
 #

@@ -14,6 +14,19 @@
 // (a few hundred inputs in), the same input met other heap addresses in its compares, and
 // libFuzzer took other mutations from them. The targets build with these definitions exported
 // (fuzz/CMakeLists.txt), so that the shared libraries call them instead of the C library's.
+//
+// And a new thread has finished starting before pthread_create returns. The sanitizers' checks
+// of pointer arithmetic compare addresses as integers, and libFuzzer takes those compares for
+// its mutations too, so the addresses of large blocks (a form's surface, mapped on its own)
+// must be the same every run. A thread's start maps memory of its own (the address sanitizer's
+// signal stack, 56 KiB); libFuzzer's memory-limit thread, started just before the first input,
+// did so before the main thread mapped the first surface, or after it when the machine was
+// loaded, and the surface then lay 56 KiB higher: the pixel addresses that the target's
+// compares showed libFuzzer changed, and with them the inputs it tried.
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,9 +51,39 @@ std::uint64_t NextRandom() {
   return z ^ (z >> 31);
 }
 
+// What a new thread needs to start, on its creator's stack until Started is set.
+struct ThreadStart {
+  void* (*Routine)(void*);
+  void* Arg;
+  std::atomic<bool> Started{false};
+};
+
+// Runs after the sanitizer has set the thread up (its stack, its signal stack).
+void* StartedThread(void* Start) {
+  auto* start = static_cast<ThreadStart*>(Start);
+  void* (*const routine)(void*) = start->Routine;
+  void* const arg = start->Arg;
+  start->Started.store(true, std::memory_order_release);  // the last use of *start
+  return routine(arg);
+}
+
 }  // namespace
 
 extern "C" {
+
+// The address sanitizer's pthread_create, which this one replaces for every caller (the C++
+// library's std::thread among them).
+int __interceptor_pthread_create(pthread_t* Thread, const pthread_attr_t* Attr,
+                                 void* (*Routine)(void*), void* Arg);
+
+int pthread_create(pthread_t* Thread, const pthread_attr_t* Attr, void* (*Routine)(void*),
+                   void* Arg) {
+  ThreadStart start{Routine, Arg};
+  const int rc = __interceptor_pthread_create(Thread, Attr, StartedThread, &start);
+  if (rc == 0)
+    while (!start.Started.load(std::memory_order_acquire)) sched_yield();
+  return rc;
+}
 
 // 2026-06-15 10:30:00 UTC, the moment the library's clock stands at (there in local time).
 std::time_t time(std::time_t* Out) noexcept {
