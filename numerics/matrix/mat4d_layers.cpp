@@ -34,8 +34,8 @@ constexpr Double kMaxReal = static_cast<Double>(uc_MaxReal);
 // Accumulators per band of rows: at most this many pixels, so that they stay in the cache
 // while the planes of the band stream past.
 constexpr Int64 kBandPixels = 8192;
-// Scratch space per pixel of a band for Op: the mean's second sums and factors; the standard
-// deviation's sums of squares, shifts and scales, and the moments of its rescued pixels.
+// Scratch space per pixel of a band for Op: the mean's sums kept for a rescue and factors; the
+// standard deviation's sums of squares, shifts and scales, and the moments of its rescued pixels.
 constexpr Int64 WorkPerPixel(TLayerReduction Op) {
   return Op == detail::lrMean ? 2 : Op == detail::lrStdDev ? 7 : 0;
 }
@@ -136,36 +136,6 @@ void ForPixelPlanes(const TBand& b, std::size_t i, Int64 From, Int64 To, FTake T
 
 // ---- the mean
 
-// The sums of one group of planes: Dst[i] = Src[i] + the group's values of pixel i, each times
-// Times[i] where Multiplied (the same bits for a factor of 1). Src and Dst take turns, so that
-// the sums before the group are still at hand when one of them leaves the Doubles; Bad is set
-// when one is infinite.
-template <bool Multiplied>
-struct TGroupSums {
-  const Double* Src;
-  Double* Dst;
-  const Double* Times;
-  unsigned* Bad;
-
-  template <int KC>
-  [[gnu::always_inline]] void Group(std::size_t r, const Double* const* V, int NK,
-                                    std::size_t w) const {
-    const int K = KC > 0 ? KC : NK;
-    const Double* __restrict a = Src + r;
-    Double* __restrict d = Dst + r;
-    const Double* __restrict m = Multiplied ? Times + r : nullptr;
-    unsigned bad = 0;
-    for (std::size_t i = 0; i < w; ++i) {
-      Double s = a[i];
-#pragma GCC unroll 8
-      for (int j = 0; j < K; ++j) s += Multiplied ? V[j][i] * m[i] : V[j][i];
-      d[i] = s;
-      bad |= std::fabs(s) == HUGE_VAL;
-    }
-    *Bad |= bad;
-  }
-};
-
 // The Down of the scaled sums for N values per pixel: 2^-(k + 1) with N < 2^k, which no N finite
 // Doubles times Down overflow.
 inline Double SumScale(Double N) {
@@ -174,42 +144,106 @@ inline Double SumScale(Double N) {
   return std::ldexp(1.0, -(k + 1));
 }
 
-// The mean: one pass of plain sums, group of planes by group. A pixel whose sum leaves the
-// Doubles in a group takes from there on its values times Down (its sum before the group times
-// Down, then the group's values, re-read while they are still in the cache, and the rest in the
-// pass): the scaling is exact for values from 2^(k - 1021) up, so the scaled sum holds the bits
-// the plain sum would hold with a wider exponent, wherever the switch happens, and the mean of
-// 1E308 and 1E308 is 1E308. Infinite values give their infinity (NaN for both signs).
+// The planes the mean sums between two looks at its sums (a multiple of kPlanesAtOnce): a look
+// and the copy of the sums kept for a rescue read the band's sums, in the cache, twice for every
+// kPlanesPerLook planes read from memory.
+constexpr Int64 kPlanesPerLook = 64;
+
+// 1 where x is infinite or NaN (all exponent bits set): a test on the bits, which raises no
+// floating-point exception and keeps a loop vectorized.
+[[gnu::always_inline]] inline unsigned NotFinite(Double x) {
+  constexpr auto Exponent = std::bit_cast<std::uint64_t>(std::numeric_limits<Double>::infinity());
+  return static_cast<unsigned>((std::bit_cast<std::uint64_t>(x) & Exponent) == Exponent);
+}
+
+// The sums of the pixels some of which are summed scaled: Sum[i] += value * Times[i], Times[i]
+// 1 (the plain sum, the same bits) or Down. The arrays are apart from each other and from the
+// rows, which, said of the parameters, lets the compiler vectorize without testing that at run
+// time.
+template <int K>
+[[gnu::always_inline]] inline void TakeTimes(Double* __restrict Sum, const Double* __restrict Times,
+                                             const Double* const* V, std::size_t w) {
+  for (std::size_t i = 0; i < w; ++i) {
+    Double s = Sum[i];
+    const Double t = Times[i];
+#pragma GCC unroll 8
+    for (int j = 0; j < K; ++j) s += V[j][i] * t;
+    Sum[i] = s;
+  }
+}
+struct TSumsTimes {
+  Double* Sum;
+  const Double* Times;
+
+  template <int K>
+  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
+    TakeTimes<K>(Sum + r, Times + r, V, w);
+  }
+};
+
+// The mean: plain sums, in place, as if no sum left the Doubles; after every kPlanesPerLook
+// planes one look at the sums finds those that did (infinite, or NaN: an overflow and then the
+// opposite infinity). Such a pixel takes the run again scaled: its sum before the run times
+// Down (kept from the look before), then the run's values times Down, and from there on its
+// values times Down. The scaling is exact for values from 2^(k - 1021) up, so the scaled sum
+// holds the bits the plain sum would hold with a wider exponent, and the mean of 1E308 and 1E308
+// is 1E308; an infinite value gives its infinity (NaN for both signs). Ordinary data take the
+// plain pass alone, and the looks. A few pixels take the run again one by one, many all the
+// band's pixels at once (a run of its planes read again, the others' results unused): the same
+// bits, from each pixel's own values alone, whatever the band.
 [[gnu::always_inline]] inline void MeanOfBand(const TBand& b, std::size_t n) {
   const Double Down = SumScale(b.N);
-  Double* A = b.Out;
-  Double* B = b.Work;
-  Double* Times = b.Work + n;
-  std::fill(A, A + n, 0.0);
-  std::fill(Times, Times + n, 1.0);
+  Double* Sum = b.Out;
+  Double* Before = b.Work;     // the sums before the run
+  Double* Times = b.Work + n;  // 1, or Down for a pixel summed scaled
+  std::fill(Sum, Sum + n, 0.0);
   bool Multiplied = false;
   const Int64 Planes = PlanesOf(b);
-  for (Int64 p = 0; p < Planes; p += kPlanesAtOnce) {
-    unsigned Bad = 0;
+  for (Int64 p = 0; p < Planes; p += kPlanesPerLook) {
+    const Int64 End = std::min(p + kPlanesPerLook, Planes);
+    std::copy_n(Sum, n, Before);
     if (Multiplied)
-      ForPlanes(b, TGroupSums<true>{A, B, Times, &Bad}, p, p + kPlanesAtOnce);
+      ForPlanes(b, TSumsTimes{Sum, Times}, p, End);
     else
-      ForPlanes(b, TGroupSums<false>{A, B, nullptr, &Bad}, p, p + kPlanesAtOnce);
-    if (Bad != 0)
+      ForPlanes(b, Accumulate(Sum, [](Double a, Double v) { return a + v; }), p, End);
+    // The pixels whose plain sum left the Doubles in the run.
+    std::size_t Count = 0;
+    if (Multiplied)
+      for (std::size_t i = 0; i < n; ++i) Count += NotFinite(Sum[i]) & (Times[i] == 1);
+    else
+      for (std::size_t i = 0; i < n; ++i) Count += NotFinite(Sum[i]);
+    if (Count == 0) continue;
+    if (!Multiplied) {
+      std::fill(Times, Times + n, 1.0);
+      Multiplied = true;
+    }
+    // A pixel read alone costs about a cache line per value, the band read again a line per
+    // eight pixels and value.
+    if (Count * 8 <= n) {
       for (std::size_t i = 0; i < n; ++i)
-        if (Times[i] == 1 && std::isinf(B[i])) {
-          Double t = A[i] * Down;
-          ForPixelPlanes(b, i, p, p + kPlanesAtOnce, [&](Double v) { t += v * Down; });
-          B[i] = t;
+        if (Times[i] == 1 && NotFinite(Sum[i])) {
+          Double s = Before[i] * Down;
+          ForPixelPlanes(b, i, p, End, [&](Double v) { s += v * Down; });
+          Sum[i] = s;
           Times[i] = Down;
-          Multiplied = true;
         }
-    std::swap(A, B);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) Before[i] *= Down;
+      ForPlanes(b, Accumulate(Before, [Down](Double a, Double v) { return a + v * Down; }), p, End);
+      for (std::size_t i = 0; i < n; ++i)
+        if (Times[i] == 1 && NotFinite(Sum[i])) {
+          Sum[i] = Before[i];
+          Times[i] = Down;
+        }
+    }
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const Double s = A[i];
-    b.Out[i] = Times[i] == 1 ? s / b.N : std::isinf(s) ? s : s / b.N / Down;
-  }
+  if (Multiplied)
+    for (std::size_t i = 0; i < n; ++i) {
+      const Double s = Sum[i];
+      b.Out[i] = Times[i] == 1 ? s / b.N : std::isinf(s) ? s : s / b.N / Down;
+    }
+  else
+    for (std::size_t i = 0; i < n; ++i) b.Out[i] = Sum[i] / b.N;
 }
 
 // ---- the standard deviation

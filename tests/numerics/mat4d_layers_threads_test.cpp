@@ -361,6 +361,63 @@ TEST(Mat4DLayers, RescuedPixelsAmongOrdinaryOnes) {
   }
 }
 
+// The mean of pixels whose sums overflow after many values, among ordinary pixels: each pixel
+// holds 300 values (75 layers of 4 time slots), i the position of a value (0-based); by hand:
+//   ordinary {1, 2, 3, 4} repeated: mean 2.5.
+//   1, 2, 3, 4 for i < 200, then 1E308: (500 + 100 * 1E308) / 300 = 1E308 / 3 to the Double.
+//   1, 2, 3, 4 for i < 100, then 1E308 (the sum overflows at i = 101), -Inf at i = 250: -Inf
+//     (an infinity of one sign is the mean, however the sum went beyond the Doubles before).
+//   1, 2, 3, 4 for i < 70, then 1E308, +Inf last: +Inf.
+//   -1E306 throughout (the sum overflows at i = 179): -1E306.
+// Rows 1 .. 128 hold a few such pixels, rows 129 .. 256 nothing else; the serial reduction takes
+// bands of 128 rows, the workers bands of other heights, so that pixels are taken again alone
+// or with their whole band, which must give the same bits.
+TEST(Mat4DLayers, MeanOfSumsThatOverflowAfterManyValues) {
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const Integer Nc = 64, Nr = 256, Nl = 75, Nt = 4;
+  auto KindOf = [](Integer x, Integer y) -> int {
+    if (y <= 128 && (x + y) % 23 != 0) return 0;
+    return 1 + (x + y) % 4;
+  };
+  auto m = MakeMat4D(Nc, Nr, Nl, Nt, [&](Integer x, Integer y, Integer z, Integer t) -> Double {
+    const Integer i = (z - 1) * Nt + t - 1;
+    const auto Small = static_cast<Double>(i % 4 + 1);
+    switch (KindOf(x, y)) {
+      case 1:
+        return i < 200 ? Small : 1e308;
+      case 2:
+        return i == 250 ? -Inf : i < 100 ? Small : 1e308;
+      case 3:
+        return i == 299 ? Inf : i < 70 ? Small : 1e308;
+      case 4:
+        return -1e306;
+      default:
+        return Small;
+    }
+  });
+  const Double Want[] = {2.5, 1e308 / 3, -Inf, Inf, -1e306};
+  TEightProcessors Pin;
+  TMatrix Serial(nullptr);
+  ReduceAll(*m, &TMat4D::MeanOfLayersToMatrix, Serial, 1);
+  for (Integer x = 1; x <= Nc; ++x)
+    for (Integer y = 1; y <= Nr; ++y) {
+      SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+      const Double w = Want[KindOf(x, y)], Got = Serial.GetVal(x, y);
+      if (std::isinf(w) || w == 2.5)
+        EXPECT_EQ(Got, w);
+      else  // the roundings of a sum of 300 values
+        EXPECT_NEAR(Got, w, 302 * 0x1p-53 * std::fabs(w));
+    }
+  test::ForEachKernelLevel(test::VectorLevels(), [&] {
+    for (const Integer NThreads : {1, 2, 3}) {
+      SCOPED_TRACE("threads " + std::to_string(NThreads));
+      TMatrix d(nullptr);
+      ReduceAll(*m, &TMat4D::MeanOfLayersToMatrix, d, NThreads);
+      ExpectSameBits(Cells2D(d), Cells2D(Serial));
+    }
+  });
+}
+
 TEST(Mat4DLayers, BlockOfAMatrixAgainstNumpy) {
   // Columns 2..3, rows 1..2, layers 2..3, time slots 1..2 (given reversed, which the range
   // rule exchanges) of the 4 x 3 x 3 x 2 matrix of Fractional values.
