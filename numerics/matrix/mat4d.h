@@ -216,13 +216,15 @@ class TMat4D : public TComponent {
   // HighTimeSlot. MinMax, MeanVar, Sum and SquaredSum take a progress step (ProcStat + 1,
   // MathFeedBackProc) for every step-th pixel of the block, step = nc * nr div 100 + 1.
   //
-  // Minimum starts at 1.7E38 and Maximum at -1.7E38 (uc_MaxReal); cells beyond replace them.
+  // The smallest and largest cell of the block, at every magnitude (NaN cells passed over); a
+  // block without a number reports Minimum 1.7E38 and Maximum -1.7E38 (uc_MaxReal).
   void MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
               Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Minimum,
               Double& Maximum) const;
   // The mean and the sample variance (divisor n - 1, taken about the mean, in units of a power
   // of two where tiny or huge data would under- or overflow their squares), 1.0 below three
-  // cells; a variance beyond the Double range is infinity.
+  // cells; the mean of finite cells is finite (a sum that overflows is formed again in units);
+  // without a status, a variance beyond the Double range is +infinity.
   void MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
                Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Mean,
                Double& Variance) const;
