@@ -383,7 +383,9 @@ class TMat4D : public TComponent {
   //            about 1E-154) is rescued in the pass, group of 8 values by group: the moments of
   //            its values so far are taken apart in units of their own magnitude and spread,
   //            and the pass goes on from their mean (+-1E200 give 1E200); a pixel with a NaN or
-  //            infinite value gives NaN
+  //            infinite value gives NaN. Finite values always give a finite deviation (at most
+  //            half their range), so these routines, which have no status, need no rule for a
+  //            statistic beyond the Double range
   // NThreads is clamped to 1 .. CPUCount (the short form uses CPUCount). One thread: the
   // calling thread does the work, taking a progress step (ProcStat + 1, MathFeedBackProc) for
   // every step-th pixel, step = nc * nr div 100 + 1. More: up to NThreads workers take the
