@@ -414,7 +414,8 @@ class TDataTable : public TComponent {
                                  Byte CellState, Integer& NumData) const;
   // Count n; Mean 0 for n = 0; Variance (divisor n - 1, from the deviations about the mean,
   // taken in units of a power of two where tiny or huge data would under- or overflow their
-  // squares) 1.0 when n < 3; a variance beyond the Double range is infinity.
+  // squares) 1.0 when n < 3. The result is the count, not a status: a variance beyond the
+  // Double range is +infinity (the mean of finite cells is always finite).
   Integer MeanVarOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                             Double& Mean, Double& Variance) const;
   Integer MeanVarOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
@@ -428,7 +429,8 @@ class TDataTable : public TComponent {
   // argument passed to HarmonicMean".
   Double HarmonicMeanOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                                 Integer& NumData) const;
-  // Extremes, starting at +uc_MaxReal / -uc_MaxReal; the number of cells looked at.
+  // Extremes of the cells at every magnitude (NaN passed over); +uc_MaxReal / -uc_MaxReal
+  // where no cell holds a number; the number of cells looked at.
   // Marked: cells holding a number sharing a bit with CellState, any scale type. Valid: values
   // of nominal and ordinal columns rounded first.
   Integer MinMaxOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
@@ -604,7 +606,9 @@ class TDataTable : public TComponent {
   // it). Clears AbortMathProc, one ProcStat
   // step per mean and per i, and stops before the next i when AbortMathProc becomes true
   // (false, pairs done so far stored). False, nothing changed, for a null CovarMat or one of
-  // fewer than k columns or rows. CovarMat's OnChange is raised per cell.
+  // fewer than k columns or rows; false, all elements stored, where two or more finite pairs
+  // give an element that is not finite (beyond the Double range). CovarMat's OnChange is
+  // raised per cell.
   Boolean CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
                     Integer Mode) const;
   // Every interval or ratio column with variance v > 0 (MeanVarOfNumCells: 1.0 below three

@@ -183,8 +183,8 @@ class TKohonen : public TComponent {
   // variable k; missing elements read 0): each element is standardized with the stored mean
   // and standard deviation (only centred where that is 0) and Distance is the smallest squared
   // Euclidean distance to a cell's weights, the first such cell in x-outer, y-inner order.
-  // Distance starts at uc_MaxDouble: when no cell is nearer (NaN distances), BestIx and BestIy
-  // stay as they were.
+  // Distances of every magnitude are compared; when no distance is a number (NaN distances),
+  // Distance is uc_MaxDouble and BestIx and BestIy stay as they were.
   void ApplyIt(const TVector& InData, Integer& BestIx, Integer& BestIy, Double& Distance) const;
 
   // ---- XML (layout above) ----

@@ -102,7 +102,8 @@ Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance);
 // progress step per observation of the first pass (modes above 0) and n per element; stops
 // before the next row of the result when AbortMathProc is true. The data are read before the
 // first element is written, so CovarMat may be data. True unless aborted; false also for a
-// null argument.
+// null argument, and (all elements written) where finite data give an element that is not
+// finite (beyond the Double range: infinity of its sign, or NaN where a mean overflowed).
 Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR,
                   Integer HiR, Integer Mode);
 
@@ -358,7 +359,9 @@ Integer CheckParanthInExp(const String& Expr);
 // ClassNr not of length N, Data empty or ragged (no output touched); -2 a class number outside
 // 1 .. N; -3 the classes present are not numbered consecutively from 1. On -2 and -3 ClassCnt
 // holds the counts by class number (N entries) and NumClasses is 0 (-2) or the number of
-// leading classes (-3); the other outputs are untouched.
+// leading classes (-3); the other outputs are untouched; -4 finite data give a mean, variance
+// or scatter beyond the Double range (all outputs stored, such an element the infinity of its
+// sign).
 Integer ClassScatterMatrices(const TDouble2DArray& Data, const TIntArray& ClassNr,
                              Integer& NumClasses, TIntArray& ClassCnt, TDouble2DArray& ClassMeans,
                              TDouble2DArray& ClassVars, TDouble2DArray& SB, TDouble2DArray& SW);
@@ -456,8 +459,9 @@ Integer ConvertToDiffPolygon(const TPDblArray& Poly, TPDblArray& DiffPoly, Integ
 Integer ConvertFromDiffPolygon(const TPointDouble& Start, const TPDblArray& DiffPoly,
                                TPDblArray& Poly);
 
-// Smallest distance from P to the edges of the polygon (the closing edge only when Closed);
-// uc_MaxDouble when there is no edge.
+// Smallest distance from P to the edges of the polygon (the closing edge only when Closed), at
+// every magnitude (NaN distances passed over); uc_MaxDouble when there is no edge (or no
+// distance is a number).
 Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean Closed);
 
 // True when (X, Y) lies strictly to the left of every edge of Hull, a convex polygon in

@@ -186,7 +186,9 @@ class TMatrix : public TComponent {
   // eopSum as named; eopMean divides the sum by the number of columns (orVert) or rows
   // (orHoriz) of the matrix, whatever EdgeIx selects; eopStdDev is the sample standard
   // deviation of the values reduced, 0 below 3 values. Status 0; -2 when an EdgeIx entry lies
-  // outside the matrix (it is skipped).
+  // outside the matrix (it is skipped); -3 (wins) when a sum, mean or standard deviation of
+  // finite cells lies beyond the largest Double (Dest complete, that element the infinity of
+  // its sign); a mean whose sum overflows is formed again in units.
   Integer EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, const TIntArray& EdgeIx,
                      TVector& Dest) const;
   void EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, TVector& Dest) const;

@@ -148,8 +148,10 @@ Double MinArray(const TDouble4DArray& Data);
 // stored as Doubles), uc_MaxDouble / -uc_MaxDouble for Doubles, 2147483647 / -2147483648 for
 // Integers. Status 0; -1 when Data has no cell (the outputs keep the start values); -2 in the
 // window forms for a bound below 0 or beyond the last index of its dimension.
-// Whole-array forms start from the first cell. Window forms start from the start values and
-// do not test the order of their bounds: a reversed window reads no cell and returns 0.
+// Whole-array forms start from the first cell. Window forms start from the first number in
+// the window (NaN cells are passed over), so that cells of every magnitude are found; they
+// keep the start values (positions 0) where the window holds no number, and do not test the
+// order of their bounds: a reversed window reads no cell and returns 0.
 // The span forms read any contiguous sequence through a private copy taken on entry.
 Integer MinMaxArray(const TSingleArray& Data, Double& Minimum, Double& Maximum);
 Integer MinMaxArray(const TDoubleArray& Data, Double& Minimum, Double& Maximum);
@@ -571,15 +573,18 @@ Integer CalcHatMatrix(const TDouble2DArray& Data, TDouble2DArray& HatMat);
 
 // ==== Mean, variance, mean absolute deviation and rescaling ==================================
 // Windows are inclusive and zero-based (2-D: LowCol, LowRow, HighCol, HighRow). Status 0;
-// -1 empty (or ragged 2-D) array; -2 a bound outside or a reversed pair.
+// -1 empty (or ragged 2-D) array; -2 a bound outside or a reversed pair; -3 a statistic of
+// finite cells lies beyond the largest Double (cells holding NaN or an infinity give their
+// NaN or infinite results with status 0).
 
 // Mean and sample variance (divisor n - 1) of the window, in Double: the mean from a
 // compensated sum (data with a large offset keep their mean; cells so near the top of the
 // Double range that the sum overflows are summed in units of a power of two), the variance
 // formed from the
 // deviations from the mean, in units of a power of two where tiny or huge data would under- or
-// overflow their squares (a variance beyond the Double range is infinity, one below it 0); a
-// window of one cell has variance 0. Mean and Variance are set to 0 first.
+// overflow their squares (one below the Double range is 0); a window of one cell has variance
+// 0. Mean and Variance are set to 0 first. -3 when the variance of finite cells lies beyond the
+// largest Double: Mean is given, Variance is +infinity.
 Integer MeanVarArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
                      Double& Variance);
 Integer MeanVarArray(const TIntArray& Data, Integer LowElem, Integer HighElem, Double& Mean,
@@ -600,8 +605,9 @@ Double MeanAbsDev(const TIntArray& Data, Integer NumData, Double& Mean);
 // two constants in Param1 and Param2:
 //   sctMeanCenter       Param1 mean, Param2 1
 //   sctStandardize      Param1 mean, Param2 the standard deviation (as MeanVarArray, its
-//                       root taken directly: finite for all finite data)
-//   sctConstSum         Param1 0, Param2 the sum (the sum becomes 1)
+//                       root taken directly: finite wherever the Doubles hold it)
+//   sctConstSum         Param1 0, Param2 the sum (the sum becomes 1; a plain sum, formed
+//                       again in units of a power of two where it overflows)
 //   sctConstSquaredSum  Param1 0, Param2 the root of the sum of squares (it becomes 1; formed
 //                       in units of a power of two where the squares under- or overflow)
 //   sctMaxAbs           Param1 0, Param2 the largest magnitude (the cells fall in -1..1)
@@ -612,8 +618,10 @@ Double MeanAbsDev(const TIntArray& Data, Integer NumData, Double& Mean);
 //   sctSquash           Param1 mean, Param2 standard deviation; x := Squash(x, mean,
 //                       1 / deviation, 1), a sigmoid through the mean saturating at -1 and 1
 //   sctUndefined        nothing changes; Param1 0, Param2 1
-// When Param2 comes out 0 (or not finite) the cells stay as they were. On a failure status
-// Param1, Param2 and Data are unchanged.
+// When Param2 comes out 0 (or not finite from cells that are not all finite) the cells stay as
+// they were. -3 when Param2 of finite cells lies beyond the largest Double (a standard
+// deviation, sum, root of the sum of squares, range or distance of percentiles). On a failure
+// status Param1, Param2 and Data are unchanged.
 Integer RescaleArray(TDoubleArray& Data, Integer LowElem, Integer HighElem, TRescaleMode Mode,
                      Double& Param1, Double& Param2);
 Integer RescaleArray(TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
@@ -760,9 +768,12 @@ Integer SortArray(Boolean Ascending, TIntArray& Data, TIntArray& Index);
 // (empty: all of the reduced dimension). eopMin / eopMax are the extremes of the cells that
 // entered (uc_MaxDouble / -uc_MaxDouble when none did); eopMean divides by the number of columns
 // (orVert) or by the number of cells that entered the sum (orHoriz; 0 when none did);
-// eopStdDev is the sample standard deviation about the mean, 0 for fewer than 3 cells. 0; -1 no
-// column or no row (Dest unchanged); -2 an EdgeIx entry outside the reduced dimension (skipped,
-// Dest complete) or a ragged Data (Dest unchanged).
+// eopStdDev is the sample standard deviation about the mean, 0 for fewer than 3 cells; eopSum
+// and eopMean are formed again in units of a power of two where the plain sum overflows. 0; -1
+// no column or no row (Dest unchanged); -2 an EdgeIx entry outside the reduced dimension
+// (skipped, Dest complete) or a ragged Data (Dest unchanged); -3 (wins over -2 of EdgeIx) a
+// sum, mean or standard deviation of finite cells lies beyond the largest Double (Dest
+// complete, that value the infinity of its sign).
 Integer EdgeVector(const TInt2DArray& Data, TOrientation Orient, TEdgeOp EdgeOp,
                    TDoubleArray& Dest);
 Integer EdgeVector(const TInt2DArray& Data, TOrientation Orient, TEdgeOp EdgeOp,
@@ -873,9 +884,11 @@ Integer Resample2DArray(const TDouble2DArray& Data, TDouble2DArray& ResampledDat
 // ==== Mean and standard deviation of blocks ==================================================
 // Mean / sample standard deviation (divisor n - 1; 0 for one cell) of the block Low..High,
 // summed in Double (a sum that overflows for finite cells formed again in units of a power of
-// two; the standard deviation as MeanVarArray forms it, its root taken directly: finite for
-// all finite data). The result is set to 0 first. 0; -1 a level empty; -2 a bound
-// outside, a reversed pair or a ragged Data.
+// two, so the mean of finite cells is always finite; the standard deviation as MeanVarArray
+// forms it, its root taken directly: finite wherever the Doubles hold it). The result is set
+// to 0 first. 0; -1 a level empty; -2 a bound outside, a reversed pair or a ragged Data; -3
+// (StdDevArray) the standard deviation of finite cells lies beyond the largest Double, StdDev
+// +infinity.
 Integer MeanArray(const TDoubleArray& Data, Integer LowElem, Integer HighElem, Double& Mean);
 Integer MeanArray(const TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,
                   Integer HighRow, Double& Mean);

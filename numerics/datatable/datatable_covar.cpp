@@ -97,6 +97,7 @@ Boolean TDataTable::CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integ
   const Integer k = HiC - LoC + 1;
   if (CovarMat == nullptr || CovarMat->NrOfColumns() < k || CovarMat->NrOfRows() < k) return false;
   TDoubleArray m(static_cast<std::size_t>(std::max(k, 0)), 0.0);
+  bool Beyond = false;
   if (Mode > 0)
     for (Integer c = LoC; c <= HiC; ++c) {
       Double Var = 0;
@@ -117,12 +118,20 @@ Boolean TDataTable::CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integ
           p.y.push_back(Elem(cj, r));
         }
       Double v = PairMeasure(p, Mode, m[Ix(i)], m[Ix(j)]);
+      // An element of finite pairs beyond the Double range makes the result a failure.
+      if (!std::isfinite(v) && p.x.size() >= 2 && detail::AllFinite([&](auto&& Take) {
+            for (std::size_t k = 0; k < p.x.size(); ++k) {
+              Take(p.x[k]);
+              Take(p.y[k]);
+            }
+          }))
+        Beyond = true;
       if (i == j && (Mode == 2 || Mode == 3)) v = 1.0;
       CovarMat->SetVal(j, i, v);
       CovarMat->SetVal(i, j, v);
     }
   }
-  return !AbortMathProc;
+  return !AbortMathProc && !Beyond;
 }
 
 // ---- standardization ------------------------------------------------------------------------

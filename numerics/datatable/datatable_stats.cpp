@@ -10,6 +10,7 @@
 #include "numerics/KYT_math1.h"
 #include "numerics/datatable/datatable_detail.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/extremes.h"
 #include "numerics/detail/stable_sums.h"
 
 namespace kyt {
@@ -159,17 +160,19 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
     };
   });
   Mean = n > 0 ? s / n : 0.0;
+  // A sum that overflows while the cells are finite (near the top of the range): in units.
+  const auto Cells = [&](auto&& Take) {
+    ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
+                     [&](Integer) { return [&](Double v) { Take(v); }; });
+  };
+  if (n > 0 && !std::isfinite(Mean)) Mean = detail::MeanOf(Cells, n);
   Variance = 1.0;
   if (StdDev != nullptr) *StdDev = 1.0;
   if (n >= 3) {
     // The sum of squared deviations about the mean: the same quantity as the sum of squares
     // less sum^2 / n, without its cancellation for data far from zero; in units of a power of
     // two where tiny or huge data need it.
-    const Double m = Mean;
-    const detail::TScaledSquares q = detail::SumOfSquaredDeviations([&](auto Take) {
-      ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
-                       [&](Integer) { return [&](Double v) { Take(v - m); }; });
-    });
+    const detail::TScaledSquares q = detail::SumOfSquaresAboutMean(Cells, Mean);
     Variance = std::max(detail::ScaledQuotient(q.Scale, q.Sum, n - 1), 0.0);
     if (StdDev != nullptr) *StdDev = detail::ScaledRoot(q.Scale, q.Sum, n - 1);
   }
@@ -231,20 +234,18 @@ Integer TDataTable::MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Inte
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   // Kept in locals while the cells pass (the outputs may alias anything).
-  Double Lo = static_cast<Double>(uc_MaxReal);
-  Double Hi = -static_cast<Double>(uc_MaxReal);
+  detail::TRunningExtremes e;
   Integer n = 0;
   ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer c) {
     const Boolean RoundIt = RoundCategorial && IsCategorial(c);
     return [&, RoundIt](Double v) {
       if (RoundIt) v = std::nearbyint(v);
-      Lo = std::min(Lo, v);
-      Hi = std::max(Hi, v);
+      e.Take(v);
       ++n;
     };
   });
-  Minimum = Lo;
-  Maximum = Hi;
+  Minimum = e.Min(static_cast<Double>(uc_MaxReal));
+  Maximum = e.Max(-static_cast<Double>(uc_MaxReal));
   return n;
 }
 

@@ -52,12 +52,24 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   if (MaxPower > 0 && !Equal) {
     Double Big = 0.0;
     ForEach([&](Double v) { Big = std::max(Big, std::fabs(v - s.Mean)); });
+    // A deviation that overflows while the values are finite (values of both signs near the
+    // top of the range): the deviations of the halved values (exact), in a unit of half the
+    // size, the sums then doubled k times.
+    const bool Halve = !std::isfinite(Big) && std::isfinite(s.Mean) && AllFinite(ForEach);
+    const Double h = Halve ? 0.5 : 1.0, c = h * s.Mean;
+    if (Halve) {
+      Big = 0.0;
+      ForEach([&](Double v) { Big = std::max(Big, std::fabs(h * v - c)); });
+    }
     s.Scale = PowerOfTwoScale(Big);
     ForEach([&](Double v) {
-      const Double d = (v - s.Mean) / s.Scale;
+      const Double d = (h * v - c) / s.Scale;
       Double p = d;
       for (int k = 1; k <= MaxPower; ++k, p *= d) s.D[static_cast<std::size_t>(k)] += p;
     });
+    if (Halve)
+      for (int k = 1; k <= MaxPower; ++k)
+        s.D[static_cast<std::size_t>(k)] = std::ldexp(s.D[static_cast<std::size_t>(k)], k);
   }
   return s;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "core/KYT_stringl.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/detail/component_message.h"
+#include "numerics/detail/stable_sums.h"
 #include "platform/classes/classes.h"
 
 namespace kyt::detail {
@@ -165,10 +167,31 @@ Integer MatrixEdgeVector(const A& Cells, Integer NRow, TOrientation Orient, TEdg
                          const TIntArray& Ix0, V& Dest) {
   const bool MeanOverRows = Orient == orHoriz && EdgeOp == eopMean;
   TDoubleArray Result;
-  const Integer Status =
-      kyt::EdgeVector(Cells, Orient, MeanOverRows ? eopSum : EdgeOp, Ix0, Result);
-  if (MeanOverRows)
-    for (Double& x : Result) x /= NRow;
+  Integer Status = kyt::EdgeVector(Cells, Orient, MeanOverRows ? eopSum : EdgeOp, Ix0, Result);
+  if (MeanOverRows) {
+    const bool Outside =
+        std::any_of(Ix0.begin(), Ix0.end(), [NRow](Integer i) { return i < 0 || i >= NRow; });
+    if (Status == -3) Status = Outside ? -2 : 0;  // the sum's failure; the mean is decided below
+    for (std::size_t i = 0; i < Result.size() && i < Cells.size(); ++i) {
+      if (std::isfinite(Result[i])) {
+        Result[i] /= NRow;
+        continue;
+      }
+      // A sum that overflowed: the mean of the column's cells formed in units of a power of two
+      // (finite for finite cells).
+      const auto Values = [&](auto&& Take) {
+        if (Ix0.empty()) {
+          for (const auto v : Cells[i]) Take(static_cast<Double>(v));
+        } else {
+          for (const Integer k : Ix0)
+            if (k >= 0 && k < NRow)
+              Take(static_cast<Double>(Cells[i][static_cast<std::size_t>(k)]));
+        }
+      };
+      Result[i] = PlainMeanOf(Values, static_cast<Double>(NRow));
+      if (!std::isfinite(Result[i]) && AllFinite(Values)) Status = -3;
+    }
+  }
   Dest.SetNrOfElem(static_cast<Integer>(Result.size()));
   for (std::size_t i = 0; i < Result.size(); ++i)
     Dest.SetVal(static_cast<Integer>(i) + 1, Result[i]);

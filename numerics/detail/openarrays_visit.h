@@ -110,16 +110,16 @@ Double BoxMean(const A& Data, const TBox<kRank<A>>& Box) {
 // where the cells lie so near the top of the Double range that their sum overflows), then the
 // squared deviations from it (FormScaledSums: in units of a power of two where tiny or huge
 // data need it) divided by n - 1; a single cell has variance 0. StdDev (when given) receives
-// the square root of the variance, formed directly, so that it is finite where the variance
-// overflows.
+// the square root of the variance, formed directly (finite wherever the Doubles hold it, also
+// where the deviations themselves overflow); a variance or deviation beyond the Double range
+// is +infinity.
 template <class A>
 void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& Variance,
                 Double* StdDev = nullptr) {
   const Int64 n = BoxCellCount(Box);
   const auto Cells = BoxValues(Data, Box);
   const Double m = MeanOf(Cells, static_cast<Double>(n));
-  const TScaledSquares q =
-      SumOfSquaredDeviations([&](auto Take) { Cells([&](Double x) { Take(x - m); }); });
+  const TScaledSquares q = SumOfSquaresAboutMean(Cells, m);
   Mean = m;
   const auto Divisor = static_cast<Double>(n - 1);
   Variance = n > 1 ? ScaledQuotient(q.Scale, q.Sum, Divisor) : 0.0;

@@ -170,6 +170,57 @@ TScaledSquares SumOfSquaredDeviations(Visit Deviations) {
   return q;
 }
 
+// True when every value that Values gives (it calls its argument with every value) is finite:
+// the routines that report a statistic with a status report one that is not finite, while
+// the data are, as lying beyond the Double range.
+template <class Visit>
+bool AllFinite(Visit Values) {
+  bool Finite = true;
+  Values([&](Double x) { Finite = Finite && std::isfinite(x); });
+  return Finite;
+}
+
+// The sum of the squared deviations x - Mean of the values that Values gives (it calls its
+// argument with every value, in the same order each time) from their mean as the caller formed
+// it, by FormScaledSums, in the corrected two-pass form sum d^2 - (sum d)^2 / n, which removes
+// the rounding of the mean (values that are all equal give 0, also where the mean of huge
+// values is rounded). Where a deviation itself overflows while the values and the mean are
+// finite (values of both signs near the top of the Double range), the deviations are taken of
+// the halved values (exact) and the sum multiplied by 4 in its unit, so that a variance or
+// standard deviation the Doubles hold is found, and one beyond them overflows only where it is
+// formed.
+template <class Visit>
+TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
+  const auto Form = [&](Double h) {
+    const Double c = h * Mean;
+    TScaledSquares q;
+    Double D1 = 0.0, n = 0.0;
+    q.Scale = FormScaledSums<1>(
+        [&](const auto& Unit) {
+          q.Sum = D1 = n = 0.0;
+          Values([&](Double x) {
+            const Double u = Unit[0](h * x - c);
+            q.Sum += u * u;
+            D1 += u;
+            n += 1.0;
+          });
+          return std::array<Double, 1>{q.Sum};
+        },
+        [&] {
+          Double Big = 0.0;
+          Values([&](Double x) { Big = std::max(Big, std::fabs(h * x - c)); });
+          return std::array<Double, 1>{Big};
+        })[0];
+    if (n > 0.0 && std::isfinite(q.Sum)) q.Sum = std::max(0.0, q.Sum - D1 * D1 / n);
+    return q;
+  };
+  TScaledSquares q = Form(1.0);
+  if (std::isfinite(q.Sum) || !std::isfinite(Mean) || !AllFinite(Values)) return q;
+  q = Form(0.5);
+  q.Sum *= 4.0;
+  return q;
+}
+
 // The sums of the deviations of pairs from a centre (Cx, Cy) by FormScaledSums: of the first
 // powers (Dx, Dy; about the means they hold the rounding of the means), of the squares and of
 // the products, each variable's deviations in its unit Unit[0] or Unit[1] (1 for data whose

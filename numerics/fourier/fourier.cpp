@@ -9,6 +9,7 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_fourier.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/extremes.h"
 #include "numerics/detail/stable_sums.h"
 #include "numerics/detail/transform_size.h"
 #include "numerics/fourier/fft_engine.h"
@@ -326,14 +327,18 @@ Double TFastFourier::RMS(Integer FirstIx, Integer LastIx) const {
 const TFastFourier::TExtremes& TFastFourier::Extremes() const {
   if (FMaxValuesValid) return FExtremes;
   TExtremes e;
-  e.MaxReal = e.MaxImag = -static_cast<Double>(uc_MaxDouble);
-  e.MinReal = e.MinImag = static_cast<Double>(uc_MaxDouble);
+  // From the first number, not from a large constant, so that samples of every magnitude are
+  // found; -+uc_MaxDouble only where there is no number.
+  detail::TRunningExtremes Real, Imag;
   for (Integer k = 0; k < FNumData; ++k) {
-    e.MaxReal = std::max(e.MaxReal, Re(k));
-    e.MinReal = std::min(e.MinReal, Re(k));
-    e.MaxImag = std::max(e.MaxImag, Im(k));
-    e.MinImag = std::min(e.MinImag, Im(k));
+    Real.Take(Re(k));
+    Imag.Take(Im(k));
   }
+  const auto Big = static_cast<Double>(uc_MaxDouble);
+  e.MaxReal = Real.Max(-Big);
+  e.MinReal = Real.Min(Big);
+  e.MaxImag = Imag.Max(-Big);
+  e.MinImag = Imag.Min(Big);
   const Integer Top = FNumData / 2;
   Double MaxP = 0, MaxM = 0;
   for (Integer k = 1; k < Top; ++k) MaxP = std::max(MaxP, PowerSpec(k));

@@ -7,6 +7,7 @@
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_kohonen.h"
+#include "numerics/detail/extremes.h"
 #include "numerics/kohonen/kohonen_kernels.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/random.h"
@@ -227,13 +228,15 @@ void TKohonen::ApplyIt(const TVector& InData, Integer& BestIx, Integer& BestIy,
   }
   detail::CellDistances(NCells, static_cast<std::size_t>(NW), FKohMat->CellData(), Obj.data(),
                         Dist.data());
-  Distance = static_cast<Double>(uc_MaxDouble);
+  // From the first number, so that distances of every magnitude are compared; uc_MaxDouble
+  // only where no distance is a number.
+  detail::TRunningExtremes Nearest;
   for (std::size_t i = 0; i < NCells; ++i)
-    if (Dist[i] < Distance) {
-      Distance = Dist[i];
+    if (Nearest.TakeMin(Dist[i])) {
       BestIx = static_cast<Integer>(i / static_cast<std::size_t>(NY)) + 1;
       BestIy = static_cast<Integer>(i % static_cast<std::size_t>(NY)) + 1;
     }
+  Distance = Nearest.Min(static_cast<Double>(uc_MaxDouble));
 }
 
 }  // namespace kyt

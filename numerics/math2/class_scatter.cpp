@@ -29,9 +29,11 @@ Integer ClassScatterMatrices(const TDouble2DArray& Data, const TIntArray& ClassN
   // Double range is infinity of its sign, one below it 0).
   TDoubleArray unit(nVar, 1.0);
   bool Units = false;
+  bool DataFinite = true;
   for (std::size_t v = 0; v < nVar; ++v) {
     Double Big = 0;
     for (const Double x : Data[v]) Big = std::max(Big, std::fabs(x));
+    DataFinite = DataFinite && std::isfinite(Big);
     if (Big > 0 && std::isfinite(Big) && (Big < 0x1p-250 || Big > 0x1p250)) {
       unit[v] = detail::PowerOfTwoScale(Big);
       Units = true;
@@ -114,12 +116,17 @@ Integer ClassScatterMatrices(const TDouble2DArray& Data, const TIntArray& ClassN
       }
     }
   }
+  // Finite data with a statistic beyond the Double range: stored, and reported.
+  bool Beyond = false;
+  for (const TDouble2DArray* a : {&means, &vars, &sb, &sw})
+    for (const TDoubleArray& col : *a)
+      for (const Double x : col) Beyond = Beyond || !std::isfinite(x);
   ClassCnt = std::move(counts);
   ClassMeans = std::move(means);
   ClassVars = std::move(vars);
   SB = std::move(sb);
   SW = std::move(sw);
-  return 0;
+  return DataFinite && Beyond ? -4 : 0;
 }
 
 Double MahalanobisDistance(const TVector& x, const TVector& y, const TMatrix& InvCov) {

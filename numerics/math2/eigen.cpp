@@ -319,6 +319,10 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       for (std::size_t r = last; r < nn; ++r) panel[r * P + c] = 0.0;
     }
   }
+  // Finite data whose element lies beyond the Double range make the result a failure.
+  const bool DataFinite =
+      std::all_of(x.data(), x.data() + panels * nn * P, [](Double v) { return std::isfinite(v); });
+  bool Beyond = false;
   // Means and standard deviations, from the deviations about the mean with the corrected
   // two-pass form (a negative variance becomes 0), the deviations divided by a power of two
   // near the largest of them before they are squared, so that tiny or huge data neither
@@ -440,6 +444,9 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     // (each column's run of rows at once), which spares the cache the jumps between columns.
     const auto Cell = [&](std::size_t i, std::size_t j) { return s[(i - first) * ld + j]; };
     const auto Ix = [](std::size_t i) { return static_cast<Integer>(i) + 1; };
+    if (DataFinite && n >= 2)
+      for (std::size_t i = first; i < first + rows; ++i)
+        for (std::size_t j = 0; j <= i; ++j) Beyond = Beyond || !std::isfinite(Cell(i, j));
     if (CovarMat->OnChange) {
       for (std::size_t i = first; i < first + rows; ++i) {
         for (std::size_t j = 0; j <= i; ++j) {
@@ -456,7 +463,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     }
     if (first + rows < last) break;
   }
-  return !AbortMathProc;
+  return !AbortMathProc && !Beyond;
 }
 
 Boolean CalcEigVec(TMatrix* Mat) {

@@ -11,6 +11,7 @@
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/detail/extremes.h"
 #include "numerics/detail/stable_sums.h"
 
 namespace kyt {
@@ -227,16 +228,12 @@ Integer ConvertFromDiffPolygon(const TPointDouble& Start, const TPDblArray& Diff
 }
 
 Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean Closed) {
-  Double best = static_cast<Double>(uc_MaxDouble);
-  for (std::size_t i = 0; i + 1 < Poly.size(); ++i) {
-    const Double d = SegmentDistance(P, Poly[i], Poly[i + 1]);
-    if (d < best) best = d;
-  }
-  if (Closed && !Poly.empty()) {
-    const Double d = SegmentDistance(P, Poly.back(), Poly.front());
-    if (d < best) best = d;
-  }
-  return best;
+  // From the first number, so that distances of every magnitude are found.
+  detail::TRunningExtremes Nearest;
+  for (std::size_t i = 0; i + 1 < Poly.size(); ++i)
+    Nearest.TakeMin(SegmentDistance(P, Poly[i], Poly[i + 1]));
+  if (Closed && !Poly.empty()) Nearest.TakeMin(SegmentDistance(P, Poly.back(), Poly.front()));
+  return Nearest.Min(static_cast<Double>(uc_MaxDouble));
 }
 
 Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull) {

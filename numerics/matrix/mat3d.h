@@ -144,12 +144,13 @@ class TMat3D : public TComponent {
   void Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
             Integer HighLayer, Double Value, Integer& ColIx, Integer& RowIx,
             Integer& LayerIx) const;
-  // Minimum starts at 1.7E38 and Maximum at -1.7E38 (uc_MaxReal); values beyond them replace
-  // them, so a block whose values all lie above 1.7E38 reports the minimum 1.7E38.
+  // The smallest and largest value of the block, at every magnitude (NaN values passed over);
+  // a block without a number reports Minimum 1.7E38 and Maximum -1.7E38 (uc_MaxReal).
   void MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
               Integer HighLayer, Double& Minimum, Double& Maximum) const;
-  // The mean and the sample variance (divisor n - 1, taken about the mean); the variance is
-  // 1.0 below three values.
+  // The mean and the sample variance (divisor n - 1, taken about the mean, in units of a power
+  // of two where tiny or huge data need it); the variance is 1.0 below three values. Without a
+  // status: a variance beyond the Double range is +infinity.
   void MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
                Integer HighLayer, Double& Mean, Double& Variance) const;
   // The value of 0-based rank k = Round(prob * n / 100) (halves to even, at most n - 1) of the

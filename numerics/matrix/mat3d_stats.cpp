@@ -9,6 +9,7 @@
 #include "numerics/KYT_matrix.h"
 #include "numerics/detail/container_stats.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/extremes.h"
 #include "platform/rtl/random.h"
 
 namespace kyt {
@@ -66,16 +67,15 @@ void TMat3D::Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighR
 
 void TMat3D::MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
                     Integer LowLayer, Integer HighLayer, Double& Minimum, Double& Maximum) const {
-  Minimum = kMaxReal;
-  Maximum = -kMaxReal;
+  // Kept in locals while the values pass (the outputs may alias anything).
+  detail::TRunningExtremes e;
   const auto [nc, nr] = BlockPositions(*this, LowCol, HighCol, LowRow, HighRow);
   TPositionSteps Steps(nc, nr);
   VisitBlock(
       LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, [&] { Steps.Next(); },
-      [&](Double v, Integer, Integer, Integer) {
-        if (v < Minimum) Minimum = v;
-        if (v > Maximum) Maximum = v;
-      });
+      [&](Double v, Integer, Integer, Integer) { e.Take(v); });
+  Minimum = e.Min(kMaxReal);
+  Maximum = e.Max(-kMaxReal);
 }
 
 void TMat3D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,

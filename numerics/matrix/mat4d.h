@@ -216,13 +216,15 @@ class TMat4D : public TComponent {
   // HighTimeSlot. MinMax, MeanVar, Sum and SquaredSum take a progress step (ProcStat + 1,
   // MathFeedBackProc) for every step-th pixel of the block, step = nc * nr div 100 + 1.
   //
-  // Minimum starts at 1.7E38 and Maximum at -1.7E38 (uc_MaxReal); cells beyond replace them.
+  // The smallest and largest cell of the block, at every magnitude (NaN cells passed over); a
+  // block without a number reports Minimum 1.7E38 and Maximum -1.7E38 (uc_MaxReal).
   void MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
               Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Minimum,
               Double& Maximum) const;
   // The mean and the sample variance (divisor n - 1, taken about the mean, in units of a power
   // of two where tiny or huge data would under- or overflow their squares), 1.0 below three
-  // cells; a variance beyond the Double range is infinity.
+  // cells; the mean of finite cells is finite (a sum that overflows is formed again in units);
+  // without a status, a variance beyond the Double range is +infinity.
   void MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
                Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Mean,
                Double& Variance) const;
@@ -381,7 +383,9 @@ class TMat4D : public TComponent {
   //            about 1E-154) is rescued in the pass, group of 8 values by group: the moments of
   //            its values so far are taken apart in units of their own magnitude and spread,
   //            and the pass goes on from their mean (+-1E200 give 1E200); a pixel with a NaN or
-  //            infinite value gives NaN
+  //            infinite value gives NaN. Finite values always give a finite deviation (at most
+  //            half their range), so these routines, which have no status, need no rule for a
+  //            statistic beyond the Double range
   // NThreads is clamped to 1 .. CPUCount (the short form uses CPUCount). One thread: the
   // calling thread does the work, taking a progress step (ProcStat + 1, MathFeedBackProc) for
   // every step-th pixel, step = nc * nr div 100 + 1. More: up to NThreads workers take the

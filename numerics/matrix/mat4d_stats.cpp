@@ -11,6 +11,7 @@
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/extremes.h"
 #include "numerics/detail/stable_sums.h"
 #include "numerics/matrix/mat4d_detail.h"
 #include "platform/rtl/random.h"
@@ -70,14 +71,12 @@ Integer WorkingLength(Int64 Cells) {
 void TMat4D::MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
                     Integer LowLayer, Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot,
                     Double& Minimum, Double& Maximum) const {
-  Minimum = kMaxReal;
-  Maximum = -kMaxReal;
+  detail::TRunningExtremes e;
   const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                                    LowTimeSlot, HighTimeSlot);
-  VisitWithSteps(View(), B, [&](Double v) {
-    if (v < Minimum) Minimum = v;
-    if (v > Maximum) Maximum = v;
-  });
+  VisitWithSteps(View(), B, [&](Double v) { e.Take(v); });
+  Minimum = e.Min(kMaxReal);
+  Maximum = e.Max(-kMaxReal);
 }
 
 void TMat4D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
@@ -88,7 +87,12 @@ void TMat4D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer Hi
   const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                                    LowTimeSlot, HighTimeSlot);
   const auto n = static_cast<Double>(B.Cells());
+  const auto Cells = [&](auto&& Take) {
+    VisitCells(View(), B, [&](Double v, Integer, Integer, Integer, Integer) { Take(v); });
+  };
   Mean = BlockSum(View(), B, [](Double v) { return v; }) / n;
+  // A sum that overflows while the cells are finite (near the top of the range): in units.
+  if (!std::isfinite(Mean)) Mean = detail::MeanOf(Cells, n);
   if (B.Cells() < 3) {
     Variance = 1.0;
     return;
@@ -96,10 +100,7 @@ void TMat4D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer Hi
   // The squared deviations about the mean: data far from zero keep their precision; in units
   // of a power of two where tiny or huge data need it (a variance beyond the Double range is
   // infinity).
-  const Double m = Mean;
-  const detail::TScaledSquares Q = detail::SumOfSquaredDeviations([&](auto Take) {
-    VisitCells(View(), B, [&](Double v, Integer, Integer, Integer, Integer) { Take(v - m); });
-  });
+  const detail::TScaledSquares Q = detail::SumOfSquaresAboutMean(Cells, Mean);
   Variance = detail::ScaledQuotient(Q.Scale, Q.Sum, n - 1);
 }
 

@@ -1,8 +1,10 @@
 // Equality and extremes of arrays.
+#include <type_traits>
 #include <vector>
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/extremes.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
 
@@ -94,8 +96,11 @@ Integer MinMaxWhole(const A& Data, V& Minimum, V& Maximum, V MinStart, V MaxStar
   return 0;
 }
 
-// Window form: outputs and positions set first; the scan starts from the start values and the
-// order of the bounds is not tested (a reversed window reads no cell).
+// Window form: outputs and positions set first; the order of the bounds is not tested (a
+// reversed window reads no cell). Doubles: the scan starts from the first number (NaN cells
+// passed over), so that cells of every magnitude are found; the start values (positions 0)
+// stay only where the window holds no number. Integers start from the start values, which no
+// Integer lies beyond.
 template <class A, class V>
 Integer MinMaxWindow(const A& Data, const TBox<kRank<A>>& Window, V& Minimum, V& Maximum,
                      TIndex<kRank<A>>& MinPos, TIndex<kRank<A>>& MaxPos, V MinStart, V MaxStart) {
@@ -107,21 +112,31 @@ Integer MinMaxWindow(const A& Data, const TBox<kRank<A>>& Window, V& Minimum, V&
   if (Integer Status = CheckShape(Data, Shape); Status != 0) return Status;
   for (std::size_t k = 0; k < kRank<A>; ++k)
     if (!InsideDim(Window.Lo[k], Shape[k]) || !InsideDim(Window.Hi[k], Shape[k])) return -2;
-  V Min = MinStart;
-  V Max = MaxStart;
-  ForEachCellInBox(Data, Window, [&](const auto& Cell, const TIndex<kRank<A>>& Ix) {
-    const V x = Cell;
-    if (Min > x) {
-      Min = x;
-      MinPos = Ix;
-    }
-    if (x > Max) {
-      Max = x;
-      MaxPos = Ix;
-    }
-  });
-  Minimum = Min;
-  Maximum = Max;
+  if constexpr (std::is_floating_point_v<V>) {
+    TRunningExtremes e;
+    ForEachCellInBox(Data, Window, [&](const auto& Cell, const TIndex<kRank<A>>& Ix) {
+      if (e.TakeMin(Cell)) MinPos = Ix;
+      if (e.TakeMax(Cell)) MaxPos = Ix;
+    });
+    Minimum = e.Min(MinStart);
+    Maximum = e.Max(MaxStart);
+  } else {
+    V Min = MinStart;
+    V Max = MaxStart;
+    ForEachCellInBox(Data, Window, [&](const auto& Cell, const TIndex<kRank<A>>& Ix) {
+      const V x = Cell;
+      if (Min > x) {
+        Min = x;
+        MinPos = Ix;
+      }
+      if (x > Max) {
+        Max = x;
+        MaxPos = Ix;
+      }
+    });
+    Minimum = Min;
+    Maximum = Max;
+  }
   return 0;
 }
 

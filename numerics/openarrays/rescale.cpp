@@ -32,7 +32,8 @@ Integer MeanVar(const A& Data, const TBox<detail::kRank<A>>& Box, Double& Mean, 
   const Integer Status = WindowStatus(Data, Box);
   if (Status != 0) return Status;
   detail::BoxMeanVar(Data, Box, Mean, Variance);
-  return 0;
+  // The mean of finite cells is finite; a variance beyond the Double range then is a failure.
+  return std::isfinite(Mean) && !std::isfinite(Variance) ? -3 : 0;
 }
 
 template <class T>
@@ -89,6 +90,8 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     case sctConstSum:
       P2 = 0.0;
       Cells([&](Double x) { P2 += x; });
+      // A plain sum that overflows is formed again in units, where the true sum is finite.
+      P2 = detail::RescueProductSum(P2, [&](auto Take) { Cells([&](Double x) { Take(x, 1.0); }); });
       break;
     case sctConstSquaredSum: {
       // The root of the sum of squares, in units of a power of two where the squares of tiny
@@ -132,6 +135,9 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
       Param2 = 1.0;
       return 0;
   }
+  // A constant beyond the Double range from finite cells (a standard deviation, sum, root of
+  // the sum of squares, range or distance of percentiles): a failure, nothing changed.
+  if (!std::isfinite(P2) && detail::AllFinite(Cells)) return -3;
   Param1 = P1;
   Param2 = P2;
   if (P2 == 0.0 || !std::isfinite(P2)) return 0;

@@ -99,20 +99,24 @@ Integer BlockStdDev(const A& Data, const TBox<kRank<A>>& Box, Double& StdDev) {
   if (Integer Status = CheckBox(Data, Box); Status != 0) return Status;
   Double Mean, Variance;
   BoxMeanVar(Data, Box, Mean, Variance, &StdDev);
-  return 0;
+  // The mean of finite cells is finite; a deviation beyond the Double range then is a failure.
+  return std::isfinite(Mean) && !std::isfinite(StdDev) ? -3 : 0;
 }
 
 // ---- edge vectors ----
 
 // One edge value from the values that entered it, in the order of EdgeIx. The extremes start
 // from the first value (values of any magnitude count; uc_MaxDouble and -uc_MaxDouble when no
-// value entered); the standard deviation is taken about the mean in two passes (the corrected
-// form sum d^2 - (sum d)^2 / n), so values with a large offset keep their precision.
-// MeanDivisor: the number of columns for orVert, 0 for "the values that entered".
+// value entered); the sum and the mean are plain sums in order, formed again in units of a power
+// of two where such a sum overflows while the values are finite; the standard deviation is
+// taken about the mean in two passes (the corrected form sum d^2 - (sum d)^2 / n, CentralSums),
+// so values with a large offset keep their precision. MeanDivisor: the number of columns for
+// orVert, 0 for "the values that entered".
 Double EdgeValue(const std::vector<Double>& x, TEdgeOp Op, Int64 MeanDivisor) {
   const Int64 n = static_cast<Int64>(x.size());
-  Double Sum = 0.0;
-  for (const Double v : x) Sum += v;
+  const auto Values = [&x](auto&& Fn) {
+    for (const Double v : x) Fn(v);
+  };
   switch (Op) {
     case eopMin:
     case eopMax: {
@@ -122,34 +126,20 @@ Double EdgeValue(const std::vector<Double>& x, TEdgeOp Op, Int64 MeanDivisor) {
         if (Op == eopMin ? v < e : v > e) e = v;
       return e;
     }
-    case eopSum:
-      return Sum;
+    case eopSum: {
+      Double Sum = 0.0;
+      for (const Double v : x) Sum += v;
+      return RescueProductSum(Sum, [&](auto Take) { Values([&](Double v) { Take(v, 1.0); }); });
+    }
     case eopMean: {
       const Int64 d = MeanDivisor > 0 ? MeanDivisor : n;
-      return d > 0 ? Sum / static_cast<Double>(d) : 0.0;
+      return d > 0 ? PlainMeanOf(Values, static_cast<Double>(d)) : 0.0;
     }
     case eopStdDev: {
       if (n < 3) return 0.0;
-      const Double m = Sum / static_cast<Double>(n);
-      // In units of a power of two where tiny or huge values need it (FormScaledSums).
-      Double D1 = 0.0, D2 = 0.0;
-      const Double Scale = FormScaledSums<1>(
-          [&](const auto& Unit) {
-            D1 = D2 = 0.0;
-            for (const Double v : x) {
-              const Double d = Unit[0](v - m);
-              D1 += d;
-              D2 += d * d;
-            }
-            return std::array<Double, 1>{D2};
-          },
-          [&] {
-            Double Big = 0.0;
-            for (const Double v : x) Big = std::max(Big, std::fabs(v - m));
-            return std::array<Double, 1>{Big};
-          })[0];
-      const Double Var = (D2 - D1 * D1 / static_cast<Double>(n)) / static_cast<Double>(n - 1);
-      return Var < 0.0 ? 0.0 : ScaledRoot(Scale, Var, 1.0);
+      const TCentralSums s = CentralSums(Values, 2);
+      const Double Var = s.ScaledSquaresAboutMean() / static_cast<Double>(n - 1);
+      return Var < 0.0 ? 0.0 : ScaledRoot(s.Scale, Var, 1.0);
     }
   }
   return 0.0;
@@ -184,6 +174,10 @@ Integer Edge(const A& Data, TOrientation Orient, TEdgeOp EdgeOp, const TIntArray
     for (const std::size_t i : Selected)
       Values.push_back(static_cast<Double>(Vert ? Data[i][k] : Data[k][i]));
     Result[k] = EdgeValue(Values, EdgeOp, Vert ? Shape[0] : 0);
+    // A sum, mean or standard deviation of finite cells beyond the Double range.
+    if (!std::isfinite(Result[k]) &&
+        std::all_of(Values.begin(), Values.end(), [](Double v) { return std::isfinite(v); }))
+      Status = -3;
   }
   Dest = std::move(Result);
   return Status;

@@ -342,7 +342,7 @@ TEST(Mat3DStats, FindTakesTheFirstNearestValue) {
   EXPECT_EQ((std::vector<Integer>{x, y, z}), (std::vector<Integer>{0, 0, 0}));
 }
 
-TEST(Mat3DStats, MinMaxStartsAtTheLargestReal) {
+TEST(Mat3DStats, MinMaxFindsValuesOfEveryMagnitude) {
   auto m = MakeCoded(3, 2, 4);
   Double Lo = 0, Hi = 0;
   m->MinMax(0, 0, 0, 0, 0, 0, Lo, Hi);
@@ -351,10 +351,10 @@ TEST(Mat3DStats, MinMaxStartsAtTheLargestReal) {
   m->MinMax(2, 3, 2, 2, 2, 3, Lo, Hi);
   EXPECT_EQ(Lo, 222.0);
   EXPECT_EQ(Hi, 323.0);
-  // Values beyond 1.7E38 never replace the start values.
+  // Values beyond 1.7E38 (the start values, which stay only for a block without a number).
   m->Fill(1e39);
   m->MinMax(0, 0, 0, 0, 0, 0, Lo, Hi);
-  EXPECT_EQ(Lo, 1.7e38);
+  EXPECT_EQ(Lo, 1e39);
   EXPECT_EQ(Hi, 1e39);
 }
 

@@ -52,9 +52,9 @@ TEST(Mat4DStats, MinMaxAndMeanVar) {
        1e9 + 10,
        1e9 + 4,
        16.666666666666668},
-      // Both below -1.7E38: the maximum keeps its start value. Mean: python3
-      // (-2e38 + -3e38) / 2.
-      {"beyond the start values", {-2e38, -3e38}, -3e38, -1.7e38, -2.5000000000000002e+38, 1.0},
+      // Both below -1.7E38 (the start value of the maximum, kept only without a number). Mean:
+      // python3 (-2e38 + -3e38) / 2.
+      {"beyond the start values", {-2e38, -3e38}, -3e38, -2e38, -2.5000000000000002e+38, 1.0},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
@@ -69,11 +69,11 @@ TEST(Mat4DStats, MinMaxAndMeanVar) {
     EXPECT_EQ(Variance, c.Variance);
     EXPECT_TRUE(Rec.Events().empty());
   }
-  // Every value above 1.7E38: the minimum stays at its start value.
+  // Every value above 1.7E38: the true minimum.
   auto Big = Series({2e38, 3e38});
   Double Min = 0, Max = 0;
   Big->MinMax(0, 0, 0, 0, 0, 0, 0, 0, Min, Max);
-  EXPECT_EQ(Min, 1.7e38);
+  EXPECT_EQ(Min, 2e38);
   EXPECT_EQ(Max, 3e38);
 }
 

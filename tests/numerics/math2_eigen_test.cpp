@@ -134,10 +134,10 @@ TEST(CalcCovar, TinyAndHugeDataKeepTheirCorrelation) {
     EXPECT_NEAR(GetEigenResult(2, 0), 0.25, 1e-15);
   }
   // The covariance itself overflows beyond 1E154 or so: infinity, its true value rounded, not
-  // NaN; tiny data give 0, likewise.
+  // NaN, and the result false, the elements lying beyond the Double range.
   auto huge = FromRows({{1e300, 1e300}, {2e300, 3e300}, {3e300, 2e300}});
   auto covar = Square(2, 7);
-  ASSERT_TRUE(CalcCovar(huge.get(), covar.get(), 0, 0, 1, 3, 1));
+  ASSERT_FALSE(CalcCovar(huge.get(), covar.get(), 0, 0, 1, 3, 1));
   EXPECT_EQ(covar->Elem(1, 1), std::numeric_limits<Double>::infinity());
   EXPECT_EQ(covar->Elem(2, 1), std::numeric_limits<Double>::infinity());
 }

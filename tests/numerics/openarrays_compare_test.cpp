@@ -253,11 +253,15 @@ TEST(MinMaxArray, OneDimensionalWindow) {
   Integer LoIx = 7, HiIx = 7;
   EXPECT_EQ(MinMaxArray(TDoubleArray{}, 0, 0, Lo, Hi, LoIx, HiIx), -1);
   EXPECT_EQ(LoIx, 0);
-  // The window starts from the start values: +infinity never becomes the minimum.
+  // The window starts from its first number: +infinity is the minimum of a window whose only
+  // number it is (the NaN is passed over); the start values stay only without a number.
   EXPECT_EQ(MinMaxArray(TDoubleArray{kInf, kNaN}, 0, 1, Lo, Hi, LoIx, HiIx), 0);
-  EXPECT_EQ(Lo, kUcMaxDouble);
+  EXPECT_EQ(Lo, kInf);
   EXPECT_EQ(LoIx, 0);
   EXPECT_EQ(Hi, kInf);
+  EXPECT_EQ(MinMaxArray(TDoubleArray{kNaN, kNaN}, 0, 1, Lo, Hi, LoIx, HiIx), 0);
+  EXPECT_EQ(Lo, kUcMaxDouble);
+  EXPECT_EQ(Hi, -kUcMaxDouble);
   Integer ILo = 0, IHi = 0;
   EXPECT_EQ(MinMaxArray(TIntArray{5, kMinInt, 3}, 1, 2, ILo, IHi, LoIx, HiIx), 0);
   EXPECT_EQ(ILo, kMinInt);

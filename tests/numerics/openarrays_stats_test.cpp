@@ -166,7 +166,10 @@ TEST(EdgeVector, ExtremesOfAnyMagnitudeAndDeviationsOfLargeValues) {
   EXPECT_EQ(Dest[0], 1.79e308);
   ASSERT_EQ(EdgeVector(D, orVert, eopMin, TIntArray{0, 1}, Dest), 0);
   EXPECT_EQ(Dest[0], 1.75e308);
-  ASSERT_EQ(EdgeVector(D, orVert, eopStdDev, Dest), 0);
+  // Row 0's deviation (about 2.05E308, fractions) lies beyond the Double range: -3, the row
+  // infinity, the other row complete.
+  ASSERT_EQ(EdgeVector(D, orVert, eopStdDev, Dest), -3);
+  EXPECT_EQ(Dest[0], std::numeric_limits<Double>::infinity());
   EXPECT_NEAR(Dest[1], 1.5275252316519474, 1e-14);
 }
 

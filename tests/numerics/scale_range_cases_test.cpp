@@ -133,9 +133,10 @@ TEST(ScaleRangeCases, StatisticsOfFiniteDataNearTheTopOfTheRange) {
   // Exact rational arithmetic (fractions) and mpmath at 200 bits: standard deviation
   // 1.1086778913041725E307 (the variance 1.2E614 lies beyond the range), mean absolute
   // deviation 8.749999999999999E306, standardized values below. They were NaN with status 0.
+  // The variance is reported as beyond the range (-3), the mean given.
   const Values x = {1.7e308, 1.6e308, 1.5e308, 1.75e308};
   Double m = 0, v = 0, sd = 0;
-  ASSERT_EQ(MeanVarArray(x, 0, 3, m, v), 0);
+  ASSERT_EQ(MeanVarArray(x, 0, 3, m, v), -3);
   ExpectRel(m, 1.6375e308, 1e-15);
   EXPECT_EQ(v, kInf);
   ASSERT_EQ(StdDevArray(x, 0, 3, sd), 0);

@@ -12,52 +12,19 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "header_scan.h"
 #include "scale_range.h"
-#include "tests/support/public_headers.h"
-#include "tests/support/source_tree.h"
-#include "tests/support/test_paths.h"
 
 namespace kyt {
 namespace {
 
-using test::detail::Squeezed;
-
-// The public headers of the package as the tree names them ("numerics/KYT_math1.h"): every
-// KYT_*.h of numerics/ and the headers of numerics/matrix/ that they include (the containers the
-// unit headers declare through them).
-std::vector<std::string> PublicHeaders() {
-  namespace fs = std::filesystem;
-  std::set<std::string> h;
-  for (const fs::directory_entry& e :
-       fs::directory_iterator(testing_util::SourceTop() / "numerics")) {
-    const std::string Name = e.path().filename().string();
-    if (Name.rfind("KYT_", 0) != 0 || e.path().extension() != ".h") continue;
-    h.insert("numerics/" + Name);
-    std::ifstream f(e.path());
-    static const std::regex Include(R"re(^#include "(numerics/matrix/\w+\.h)")re");
-    for (std::string Line; std::getline(f, Line);) {
-      std::smatch m;
-      if (std::regex_search(Line, m, Include)) h.insert(m[1].str());
-    }
-  }
-  return {h.begin(), h.end()};
-}
-
-struct TScope {
-  bool IsClass;
-  std::string Name;
-  bool Public;
-};
-
 // The declared routines as "Header:Class::Name" (or "Header:Name"), each with true when a
 // declaration of that name yields floating-point results.
 void ScanHeader(const std::string& Header, std::map<std::string, bool>& Found) {
-  const std::string t = test::HeaderCode(Header);
-  ASSERT_FALSE(t.empty()) << Header;
-  const std::string File = Header.substr(Header.rfind('/') + 1);
   static const std::regex Floating(
       R"(\b(Double|Single|Extended|TDoubleArray|TDouble[234]DArray|TSingleArray|TVector|)"
       R"(TVectorBase|TMatrix|TMat3D|TMat4D|TComplex|TPDblArray|TPointDouble|T)\b)");
@@ -65,101 +32,12 @@ void ScanHeader(const std::string& Header, std::map<std::string, bool>& Found) {
       R"(\b(Double|Single|Extended|TDoubleArray|TDouble[234]DArray|TSingleArray|TVector|)"
       R"(TVectorBase|TMatrix|TMat3D|TMat4D|TComplex|TPDblArray|TPointDouble|T)\s*[&*])");
   static const std::regex ConstParam(R"(const\s+[\w:<>, ]+?\s*[&*])");
-  static const std::regex ClassHead(R"(\b(class|struct)\s+(\w+)[^(){};]*$)");
-  static const std::regex ConstMemberTail(R"(\)\s*const\b)");
-  static const std::regex TemplateHead(R"(^template\s*<[^>]*>\s*)");
-  std::vector<TScope> Stack;
-  std::string Stmt;
-  const auto Record = [&](const std::string& Raw) {
-    std::string s = Squeezed(Raw);
-    const TScope* Cls = nullptr;
-    for (const TScope& Sc : Stack)
-      if (Sc.IsClass) Cls = &Sc;
-    if (Cls != nullptr && !Cls->Public) return;
-    for (const char* Skip :
-         {"using ", "typedef ", "friend ", "static_assert", "KYT_", "#", "return"})
-      if (s.rfind(Skip, 0) == 0) return;
-    if (s.rfind("template", 0) == 0) {
-      int Depth = 0;
-      std::size_t i = 8;
-      for (; i < s.size(); ++i) {
-        if (s[i] == '<') ++Depth;
-        if (s[i] == '>' && --Depth == 0) break;
-      }
-      s = Squeezed(s.substr(i + 1));
-    }
-    // The first '(' outside template brackets; an '=' before it makes a variable.
-    int Depth = 0;
-    std::size_t Open = std::string::npos;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '<') ++Depth;
-      if (s[i] == '>') --Depth;
-      if (Depth == 0 && s[i] == '=') return;
-      if (Depth == 0 && s[i] == '(') {
-        Open = i;
-        break;
-      }
-    }
-    if (Open == std::string::npos) return;
-    std::string Pre = Squeezed(s.substr(0, Open));
-    std::size_t b = Pre.size();
-    while (b > 0 && (std::isalnum(static_cast<unsigned char>(Pre[b - 1])) || Pre[b - 1] == '_' ||
-                     Pre[b - 1] == '~'))
-      --b;
-    const std::string Name = Pre.substr(b);
-    const std::string Ret = Squeezed(Pre.substr(0, b));
-    if (Name.empty() || Ret.empty() || Name[0] == '~' || Ret.find("operator") != std::string::npos)
-      return;
-    const std::string ClassName = Cls != nullptr ? Cls->Name : "";
-    if (Name == ClassName) return;
-    const std::string Params = s.substr(Open);
-    const std::string OutParams = std::regex_replace(Params, ConstParam, "");
-    const bool Member = Cls != nullptr && Ret.rfind("static", 0) != 0;
-    const bool ConstMember = std::regex_search(Params, ConstMemberTail);
-    const bool Yields = std::regex_search(Ret, Floating) ||
-                        std::regex_search(OutParams, FloatingOut) || (Member && !ConstMember);
-    const std::string Key = File + ":" + (ClassName.empty() ? "" : ClassName + "::") + Name;
-    Found[Key] = Found[Key] || Yields;
-  };
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '{') {
-      // A class template's head: the class after the template's parameters.
-      const std::string st = std::regex_replace(Squeezed(Stmt), TemplateHead, "");
-      std::smatch m;
-      if (st.find('(') == std::string::npos && std::regex_search(st, m, ClassHead)) {
-        Stack.push_back({true, m[2], m[1] == "struct"});
-      } else if (st.find("namespace") != std::string::npos) {
-        Stack.push_back({false, "", true});
-      } else {
-        if (st.find('(') != std::string::npos) Record(Stmt);
-        int Depth = 1;
-        for (++i; i < t.size() && Depth > 0; ++i) {
-          if (t[i] == '{') ++Depth;
-          if (t[i] == '}') --Depth;
-        }
-        --i;
-      }
-      Stmt.clear();
-    } else if (c == '}') {
-      if (!Stack.empty()) Stack.pop_back();
-      Stmt.clear();
-    } else if (c == ';') {
-      if (Stmt.find('(') != std::string::npos) Record(Stmt);
-      Stmt.clear();
-    } else {
-      Stmt += c;
-      for (const char* Access : {"public:", "private:", "protected:"}) {
-        const std::string a = Access;
-        const std::string st = Squeezed(Stmt);
-        if (st.size() >= a.size() && st.compare(st.size() - a.size(), a.size(), a) == 0 &&
-            (st.size() == a.size() || st[st.size() - a.size() - 1] == ' ')) {
-          if (!Stack.empty() && Stack.back().IsClass) Stack.back().Public = a == "public:";
-          Stmt.clear();
-        }
-      }
-    }
-  }
+  scan::ScanHeader(Header, [&](const scan::TDecl& d) {
+    const std::string OutParams = std::regex_replace(d.Params, ConstParam, "");
+    const bool Yields = std::regex_search(d.Ret, Floating) ||
+                        std::regex_search(OutParams, FloatingOut) || (d.Member && !d.ConstMember);
+    Found[d.Key()] = Found[d.Key()] || Yields;
+  });
 }
 
 // Routines left out of the table, by a pattern on "Header:Class::Name", each with its reason.
@@ -255,7 +133,7 @@ std::set<std::string> CoveredNames() {
 
 TEST(ScaleRange, EveryPublicRoutineIsCheckedOrExcused) {
   std::map<std::string, bool> Found;
-  const std::vector<std::string> Headers = PublicHeaders();
+  const std::vector<std::string> Headers = scan::PublicHeaders();
   ASSERT_GE(Headers.size(), 30u);  // 27 unit headers and the matrix headers they include
   for (const std::string& h : Headers) ScanHeader(h, Found);
   ASSERT_GT(Found.size(), 800u);  // the scan found the declarations

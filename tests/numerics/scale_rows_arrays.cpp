@@ -15,18 +15,25 @@ const TDouble2DArray kSym = {{4, 1, 0.5}, {1, 3, -0.5}, {0.5, -0.5, 2}};
 
 std::vector<TRoutine> ArrayRoutines() {
   TTable t;
-  t.Add({"MeanVarArray", "StdDevArray", "MeanArray", "RescaleArray", "EdgeVector", "MeanAbsDev",
-         "LocalMean", "PercentileArray"},
+  // The variance of the data times 1E155 and more lies beyond the Double range: the status
+  // reports it.
+  t.Add(
+      {"MeanVarArray"},
+      [](Double s) -> TOuts {
+        const Values x = Times(kX, s);
+        Double m = 0, v = 0;
+        if (MeanVarArray(x, 0, 5, m, v) != 0) return Fails();
+        return std::vector<TOut>{{m, 1}, {v, 2}};
+      },
+      1e-12, 300, true);
+  t.Add({"StdDevArray", "MeanArray", "RescaleArray", "EdgeVector", "MeanAbsDev", "LocalMean",
+         "PercentileArray"},
         [](Double s) -> TOuts {
           Values x = Times(kX, s);
-          Double m = 0, v = 0, sd = 0, mean = 0, mad = 0, madm = 0;
-          if (MeanVarArray(x, 0, 5, m, v) != 0 || StdDevArray(x, 0, 5, sd) != 0 ||
-              MeanArray(x, 0, 5, mean) != 0)
-            return Fails();
+          Double sd = 0, mean = 0, mad = 0, madm = 0;
+          if (StdDevArray(x, 0, 5, sd) != 0 || MeanArray(x, 0, 5, mean) != 0) return Fails();
           mad = MeanAbsDev(x, 6, madm);
-          std::vector<TOut> o{{m, 1},
-                              {v, 2},
-                              {sd, 1},
+          std::vector<TOut> o{{sd, 1},
                               {mean, 1},
                               {mad, 1},
                               {madm, 1},

@@ -82,31 +82,23 @@ std::vector<TRoutine> ContainerRoutines() {
     return o;
   });
   // ---- matrices: statistics ----
-  t.Add(
-      {"TMatrix::MeanVar", "TMatrix::StandardizeColumns", "TMatrix::StandardizeRows", "CalcCovar"},
-      [](Double s) -> TOuts {
-        auto m = test::MakeMatrix({Times(kX, s), Times(kY, s)});
-        Double mean = 0, v = 0;
-        m->MeanVar(1, 1, 1, 6, mean, v);
-        std::vector<TOut> o{{mean, 1}, {v, 2}};
-        TMatrix c(nullptr);
-        c.Resize(2, 2);
-        for (const Integer Mode : {0, 1, 2, 3, 4}) {
-          if (!CalcCovar(m.get(), &c, 1, 2, 1, 6, Mode)) return Fails();
-          const int Power = Mode == 2 || Mode == 3 ? 0 : 2;
-          AddCells(o, c, Power);
-        }
-        TVector sds(nullptr);
-        // Rows of three cells (a line of two is only centred, its variance being 1 by rule).
-        auto r = test::MakeMatrix({Times(kX, s), Times(kY, s), Times(kZ, s)});
-        m->StandardizeColumns(nullptr, &sds);
-        AddElements(o, sds, 1);
-        AddCells(o, *m, 0);
-        r->StandardizeRows(nullptr, &sds);
-        AddElements(o, sds, 1);
-        AddCells(o, *r, 0);
-        return o;
-      });
+  t.Add({"TMatrix::MeanVar", "TMatrix::StandardizeColumns", "TMatrix::StandardizeRows"},
+        [](Double s) -> TOuts {
+          auto m = test::MakeMatrix({Times(kX, s), Times(kY, s)});
+          Double mean = 0, v = 0;
+          m->MeanVar(1, 1, 1, 6, mean, v);
+          std::vector<TOut> o{{mean, 1}, {v, 2}};
+          TVector sds(nullptr);
+          // Rows of three cells (a line of two is only centred, its variance being 1 by rule).
+          auto r = test::MakeMatrix({Times(kX, s), Times(kY, s), Times(kZ, s)});
+          m->StandardizeColumns(nullptr, &sds);
+          AddElements(o, sds, 1);
+          AddCells(o, *m, 0);
+          r->StandardizeRows(nullptr, &sds);
+          AddElements(o, sds, 1);
+          AddCells(o, *r, 0);
+          return o;
+        });
   t.Add({"TMatrix::SkewKurt", "TMatrix::SkewKurtSample", "TMatrix::GeometricMean",
          "TMatrix::HarmonicMean", "TMatrix::Quartiles", "TMatrix::Percentile", "TMatrix::Correlate",
          "TMatrix::MeanVec", "TMatrix::EdgeVector", "TMatrix::Sum", "TMatrix::Trace"},
@@ -271,43 +263,55 @@ std::vector<TRoutine> ContainerRoutines() {
                                    {m4.Sum(1, 2, 1, 3, 1, 2, 1, 1), 1},
                                    {m4.SquaredSum(1, 2, 1, 3, 1, 2, 1, 1), 2}};
         });
-  // ---- data table ----
+  // Covariance matrices: an element beyond the Double range is reported (false).
   t.Add(
-      {"TDataTable::MeanVarOfNumCells", "TDataTable::MeanVarOfMarkedCells", "TDataTable::CalcCovar",
-       "TDataTable::StandardizeNumCellColumns", "TDataTable::StandardizeNumCellRows",
-       "TDataTable::MeanCenterNumCellColumns", "TDataTable::MeanCenterNumCellRows"},
+      {"CalcCovar", "TDataTable::CalcCovar"},
       [](Double s) -> TOuts {
+        auto m = test::MakeMatrix({Times(kX, s), Times(kY, s)});
         auto t = test::MakeTable({Times(kX, s), Times(kY, s)});
-        t->SetAllCellStates(4);
-        Double m = 0, v = 0, mm = 0, mv = 0;
-        t->MeanVarOfNumCells(1, 1, 1, 6, m, v);
-        t->MeanVarOfMarkedCells(1, 1, 2, 6, 4, mm, mv);
-        std::vector<TOut> o{{m, 1}, {v, 2}, {mm, 1}, {mv, 2}};
+        std::vector<TOut> o;
         TMatrix c(nullptr);
         c.Resize(2, 2);
         for (const Integer Mode : {0, 1, 2, 3, 4}) {
+          const int Power = Mode == 2 || Mode == 3 ? 0 : 2;
+          if (!CalcCovar(m.get(), &c, 1, 2, 1, 6, Mode)) return Fails();
+          AddCells(o, c, Power);
           if (!t->CalcCovar(&c, 1, 2, 1, 6, Mode)) return Fails();
-          AddCells(o, c, Mode == 2 || Mode == 3 ? 0 : 2);
+          AddCells(o, c, Power);
         }
-        TVector means(nullptr), sds(nullptr);
-        means.Resize(6);
-        sds.Resize(6);
-        t->StandardizeNumCellColumns(&means, &sds);
-        o.push_back({means.Elem(1), 1});
-        o.push_back({sds.Elem(1), 1});
-        for (const Double e : test::StoredColumn(*t, 1)) o.push_back({e, 0});
-        auto r = test::MakeTable({Times(kX, s), Times(kY, s), Times(kZ, s)});
-        r->StandardizeNumCellRows(&means, &sds);
-        AddElements(o, sds, 1);
-        for (const Double e : test::StoredColumn(*r, 2)) o.push_back({e, 0});
-        auto c1 = test::MakeTable({Times(kX, s), Times(kY, s)});
-        c1->MeanCenterNumCellColumns(&means);
-        for (const Double e : test::StoredColumn(*c1, 2)) o.push_back({e, 1});
-        auto c2 = test::MakeTable({Times(kX, s), Times(kY, s)});
-        c2->MeanCenterNumCellRows(&means);
-        for (const Double e : test::StoredColumn(*c2, 2)) o.push_back({e, 1});
         return o;
-      });
+      },
+      1e-12, 300, true);
+  // ---- data table ----
+  t.Add({"TDataTable::MeanVarOfNumCells", "TDataTable::MeanVarOfMarkedCells",
+         "TDataTable::StandardizeNumCellColumns", "TDataTable::StandardizeNumCellRows",
+         "TDataTable::MeanCenterNumCellColumns", "TDataTable::MeanCenterNumCellRows"},
+        [](Double s) -> TOuts {
+          auto t = test::MakeTable({Times(kX, s), Times(kY, s)});
+          t->SetAllCellStates(4);
+          Double m = 0, v = 0, mm = 0, mv = 0;
+          t->MeanVarOfNumCells(1, 1, 1, 6, m, v);
+          t->MeanVarOfMarkedCells(1, 1, 2, 6, 4, mm, mv);
+          std::vector<TOut> o{{m, 1}, {v, 2}, {mm, 1}, {mv, 2}};
+          TVector means(nullptr), sds(nullptr);
+          means.Resize(6);
+          sds.Resize(6);
+          t->StandardizeNumCellColumns(&means, &sds);
+          o.push_back({means.Elem(1), 1});
+          o.push_back({sds.Elem(1), 1});
+          for (const Double e : test::StoredColumn(*t, 1)) o.push_back({e, 0});
+          auto r = test::MakeTable({Times(kX, s), Times(kY, s), Times(kZ, s)});
+          r->StandardizeNumCellRows(&means, &sds);
+          AddElements(o, sds, 1);
+          for (const Double e : test::StoredColumn(*r, 2)) o.push_back({e, 0});
+          auto c1 = test::MakeTable({Times(kX, s), Times(kY, s)});
+          c1->MeanCenterNumCellColumns(&means);
+          for (const Double e : test::StoredColumn(*c1, 2)) o.push_back({e, 1});
+          auto c2 = test::MakeTable({Times(kX, s), Times(kY, s)});
+          c2->MeanCenterNumCellRows(&means);
+          for (const Double e : test::StoredColumn(*c2, 2)) o.push_back({e, 1});
+          return o;
+        });
   t.Add({"TDataTable::GeometricMeanOfNumCells", "TDataTable::HarmonicMeanOfNumCells",
          "TDataTable::SumOfNumCells", "TDataTable::SumOfMarkedCells",
          "TDataTable::SumOfSquaredNumCells", "TDataTable::SumOfSquaredMarkedCells",

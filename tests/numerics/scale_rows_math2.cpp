@@ -182,20 +182,24 @@ std::vector<TRoutine> Math2Routines() {
         return o;
       },
       1e-10);
-  t.Add({"ClassScatterMatrices"}, [](Double s) -> TOuts {
-    Integer nc = 0;
-    TIntArray cnt;
-    TDouble2DArray means, vars, sb, sw;
-    if (ClassScatterMatrices(TimesCols(kObjects, s), {1, 1, 1, 1, 2, 2, 2, 2}, nc, cnt, means, vars,
-                             sb, sw) != 0)
-      return Fails();
-    std::vector<TOut> o;
-    for (const Values& c : means) AddAll(o, c, 1);
-    for (const Values& c : vars) AddAll(o, c, 2);
-    for (const Values& c : sb) AddAll(o, c, 2);
-    for (const Values& c : sw) AddAll(o, c, 2);
-    return o;
-  });
+  // Variances and scatters beyond the Double range are reported (-4).
+  t.Add(
+      {"ClassScatterMatrices"},
+      [](Double s) -> TOuts {
+        Integer nc = 0;
+        TIntArray cnt;
+        TDouble2DArray means, vars, sb, sw;
+        if (ClassScatterMatrices(TimesCols(kObjects, s), {1, 1, 1, 1, 2, 2, 2, 2}, nc, cnt, means,
+                                 vars, sb, sw) != 0)
+          return Fails();
+        std::vector<TOut> o;
+        for (const Values& c : means) AddAll(o, c, 1);
+        for (const Values& c : vars) AddAll(o, c, 2);
+        for (const Values& c : sb) AddAll(o, c, 2);
+        for (const Values& c : sw) AddAll(o, c, 2);
+        return o;
+      },
+      1e-12, 300, true);
   // The inverse covariance is in the unit s^-2 (representable for |k| <= 150).
   t.Add(
       {"MahalanobisDistance"},
