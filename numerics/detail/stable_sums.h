@@ -182,13 +182,15 @@ bool AllFinite(Visit Values) {
 
 // The sum of the squared deviations x - Mean of the values that Values gives (it calls its
 // argument with every value, in the same order each time) from their mean as the caller formed
-// it, by FormScaledSums, in the corrected two-pass form sum d^2 - (sum d)^2 / n, which removes
-// the rounding of the mean (values that are all equal give 0, also where the mean of huge
-// values is rounded). Where a deviation itself overflows while the values and the mean are
-// finite (values of both signs near the top of the Double range), the deviations are taken of
-// the halved values (exact) and the sum multiplied by 4 in its unit, so that a variance or
-// standard deviation the Doubles hold is found, and one beyond them overflows only where it is
-// formed.
+// it. The plain sum of squares serves every set whose sum lies in the range where FormScaledSums
+// takes it as it is, at its plain cost and with its bits. Only where it leaves that range
+// while the values and the mean are finite, the sum is formed in the corrected two-pass form
+// sum d^2 - (sum d)^2 / n (by FormScaledSums), which removes the rounding of the mean (huge
+// values that are all equal give 0, where the rounded mean of huge values left deviations
+// whose squares overflow); and where a deviation
+// itself overflows (values of both signs near the top of the Double range), of the halved
+// values (exact), the sum multiplied by 4 in its unit, so that a variance or standard
+// deviation the Doubles hold is found, and one beyond them overflows only where it is formed.
 template <class Visit>
 TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
   const auto Form = [&](Double h) {
@@ -214,8 +216,12 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
     if (n > 0.0 && std::isfinite(q.Sum)) q.Sum = std::max(0.0, q.Sum - D1 * D1 / n);
     return q;
   };
-  TScaledSquares q = Form(1.0);
-  if (std::isfinite(q.Sum) || !std::isfinite(Mean) || !AllFinite(Values)) return q;
+  TScaledSquares q =
+      SumOfSquaredDeviations([&](auto Take) { Values([&](Double x) { Take(x - Mean); }); });
+  if (q.Scale == 1.0 && std::isfinite(q.Sum)) return q;
+  if (!std::isfinite(Mean) || !AllFinite(Values)) return q;
+  q = Form(1.0);
+  if (std::isfinite(q.Sum)) return q;
   q = Form(0.5);
   q.Sum *= 4.0;
   return q;
