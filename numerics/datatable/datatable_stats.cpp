@@ -234,7 +234,7 @@ Integer TDataTable::MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Inte
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   // Kept in locals while the cells pass (the outputs may alias anything).
-  detail::TRunningExtremes e;
+  detail::TValueExtremes e;
   Integer n = 0;
   ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer c) {
     const Boolean RoundIt = RoundCategorial && IsCategorial(c);

@@ -26,12 +26,24 @@ struct TRunningExtremes {
     Hi = x;
     return true;
   }
-  void Take(Double x) {
-    TakeMin(x);
-    TakeMax(x);
-  }
   Double Min(Double NoNumber) const { return std::isnan(Lo) ? NoNumber : Lo; }
   Double Max(Double NoNumber) const { return std::isnan(Hi) ? NoNumber : Hi; }
+};
+
+// The smallest and the largest of the values taken, NaN values passed over, where no position
+// is wanted: started from +Inf and -Inf, so that each value costs one comparison for each
+// extreme and no test for NaN (a NaN compares false and leaves them). Lo > Hi holds exactly
+// until a number comes (a number x leaves Lo <= x <= Hi); Min / Max then give the caller's
+// value for "no number".
+struct TValueExtremes {
+  Double Lo = std::numeric_limits<Double>::infinity();
+  Double Hi = -std::numeric_limits<Double>::infinity();
+  void Take(Double x) {
+    Lo = x < Lo ? x : Lo;
+    Hi = x > Hi ? x : Hi;
+  }
+  Double Min(Double NoNumber) const { return Lo > Hi ? NoNumber : Lo; }
+  Double Max(Double NoNumber) const { return Lo > Hi ? NoNumber : Hi; }
 };
 
 }  // namespace kyt::detail

@@ -329,7 +329,7 @@ const TFastFourier::TExtremes& TFastFourier::Extremes() const {
   TExtremes e;
   // From the first number, not from a large constant, so that samples of every magnitude are
   // found; -+uc_MaxDouble only where there is no number.
-  detail::TRunningExtremes Real, Imag;
+  detail::TValueExtremes Real, Imag;
   for (Integer k = 0; k < FNumData; ++k) {
     Real.Take(Re(k));
     Imag.Take(Im(k));

@@ -68,7 +68,7 @@ void TMat3D::Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighR
 void TMat3D::MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
                     Integer LowLayer, Integer HighLayer, Double& Minimum, Double& Maximum) const {
   // Kept in locals while the values pass (the outputs may alias anything).
-  detail::TRunningExtremes e;
+  detail::TValueExtremes e;
   const auto [nc, nr] = BlockPositions(*this, LowCol, HighCol, LowRow, HighRow);
   TPositionSteps Steps(nc, nr);
   VisitBlock(

@@ -71,7 +71,7 @@ Integer WorkingLength(Int64 Cells) {
 void TMat4D::MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
                     Integer LowLayer, Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot,
                     Double& Minimum, Double& Maximum) const {
-  detail::TRunningExtremes e;
+  detail::TValueExtremes e;
   const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                                    LowTimeSlot, HighTimeSlot);
   VisitWithSteps(View(), B, [&](Double v) { e.Take(v); });
