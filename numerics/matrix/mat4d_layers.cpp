@@ -417,6 +417,7 @@ struct TStdDevSums {
   Double Least;           // n 2^-1020 for n values per pixel
   bool Scaled = false;    // a pixel's scale is not 1
   bool Infinite = false;  // a pixel holds an infinite value (count -1)
+  bool Rescued = false;   // a pixel was rescued (count not 0)
 
   // One group of planes of the pass (the planes Sum's rows take at once): the sums of every
   // pixel, in Sum and Sq.
@@ -443,6 +444,7 @@ struct TStdDevSums {
                                    Int64 End) {
   bool Finite = true;
   ForPixelPlanes(b, i, From, End, [&](Double v) { Finite = Finite && std::isfinite(v); });
+  A.Rescued = true;
   if (!Finite) {
     A.PrefixN[i] = -1;
     A.Infinite = true;
@@ -647,6 +649,15 @@ constexpr std::size_t kFreshShare = 256;
   Double* PrefixMean = A.PrefixMean;
   Double* PrefixM = A.PrefixM;
   Double* PrefixE = A.PrefixE;
+  if (!A.Rescued && !A.Scaled) {  // the plain pass alone: the loop below without its branches
+    for (std::size_t i = 0; i < n; ++i) {
+      const Double s = Sum[i], q = Sq[i];
+      const Double m = s / b.N;
+      const Double r = std::sqrt(std::max(0.0, q / b.N - m * m));
+      b.Out[i] = std::isnan(q) ? std::numeric_limits<Double>::quiet_NaN() : r;
+    }
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const Double s = Sum[i], q = Sq[i];
     if (PrefixN[i] < 0 || std::isnan(q)) {
