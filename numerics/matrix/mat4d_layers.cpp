@@ -35,9 +35,10 @@ constexpr Double kMaxReal = static_cast<Double>(uc_MaxReal);
 // while the planes of the band stream past.
 constexpr Int64 kBandPixels = 8192;
 // Scratch space per pixel of a band for Op: the mean's sums kept for a rescue and factors; the
-// standard deviation's sums of squares, shifts and scales, and the moments of its rescued pixels.
+// standard deviation's sums of squares, shifts and scales, the moments of its rescued pixels,
+// and its sums kept for a look.
 constexpr Int64 WorkPerPixel(TLayerReduction Op) {
-  return Op == detail::lrMean ? 2 : Op == detail::lrStdDev ? 7 : 0;
+  return Op == detail::lrMean ? 2 : Op == detail::lrStdDev ? 9 : 0;
 }
 
 // One band: the pixels of the columns x0 .. x1 and rows y0 .. y1 of M, reduced over the layers
@@ -370,15 +371,17 @@ inline Double DeviationScale(Double c) {
   return static_cast<unsigned>((Bits == Inf) | ((Bits < Small) & ((Bits != 0) | (s != 0))));
 }
 
-// The loop of TGroupDeviations::Group: K planes (KC, or NK where KC is 0) into the sums s and
-// q; whether a pixel needs the rescue. The arrays are apart from each other and from the rows,
-// which, said of the parameters, lets the compiler vectorize without testing that at run time.
-template <int KC, bool Scaled>
-[[gnu::always_inline]] inline unsigned GroupDeviations(Double* __restrict s, Double* __restrict q,
-                                                       const Double* __restrict c,
-                                                       const Double* __restrict f,
-                                                       const Double* const* V, int NK,
-                                                       std::size_t w, Double Least) {
+// The loop of the standard deviation's pass: K planes (KC, or NK where KC is 0) into the sums s
+// and q of each pixel's deviations d = (value - c[i]) * f[i] (Scaled; without the factor, which
+// is then 1 for every pixel); with Check, whether a pixel's sums need the rescue after them. The
+// arrays are apart from each other and from the rows, which, said of the parameters, lets the
+// compiler vectorize without testing that at run time.
+template <int KC, bool Scaled, bool Check>
+[[gnu::always_inline]] inline unsigned TakeDeviations(Double* __restrict s, Double* __restrict q,
+                                                      const Double* __restrict c,
+                                                      const Double* __restrict f,
+                                                      const Double* const* V, int NK, std::size_t w,
+                                                      Double Least) {
   const int K = KC > 0 ? KC : NK;
   unsigned bad = 0;
   for (std::size_t i = 0; i < w; ++i) {
@@ -391,132 +394,269 @@ template <int KC, bool Scaled>
     }
     s[i] = a;
     q[i] = b;
-    bad |= NeedsRescue(a, b, Least);
+    if constexpr (Check) bad |= NeedsRescue(a, b, Least);
   }
   return bad;
 }
-// One group of planes of the standard deviation's pass: the sum and the sum of squares of each
-// pixel's deviations d = (value - c[i]) * f[i] (Scaled; without the factor, which is then 1 for
-// every pixel); Bad is set when a pixel's sums need the rescue (NeedsRescue).
-template <bool Scaled>
-struct TGroupDeviations {
-  Double* Sum;
-  Double* Squares;
-  const Double* Shift;
-  const Double* Scale;
-  Double Least;  // n 2^-1020 for n values per pixel
-  unsigned* Bad;
 
-  template <int KC>
-  [[gnu::always_inline]] void Group(std::size_t r, const Double* const* V, int NK,
-                                    std::size_t w) const {
-    *Bad |= GroupDeviations<KC, Scaled>(Sum + r, Squares + r, Shift + r,
-                                        Scaled ? Scale + r : nullptr, V, NK, w, Least);
-  }
+// The standard deviation's arrays for a band of n pixels (Sum in the band's Out, the others in
+// its Work) and what holds for all of its pixels.
+struct TStdDevSums {
+  Double* Sum;    // the sums of the deviations of the run the pass takes
+  Double* Sq;     // and of their squares
+  Double* Shift;  // the deviations' shift and scale
+  Double* Scale;
+  // The moments of the values before the run (count 0: none; -1: the pixel holds an infinite
+  // value), kept for rescued pixels only; the count is also the plane the run starts with.
+  Double* PrefixN;
+  Double* PrefixMean;
+  Double* PrefixM;
+  Double* PrefixE;
+  Double* SumBefore;  // the sums before the planes the plain pass takes between two looks
+  Double* SqBefore;
+  Double Least;           // n 2^-1020 for n values per pixel
+  bool Scaled = false;    // a pixel's scale is not 1
+  bool Infinite = false;  // a pixel holds an infinite value (count -1)
+  bool Rescued = false;   // a pixel was rescued (count not 0)
+
+  // One group of planes of the pass (the planes Sum's rows take at once): the sums of every
+  // pixel, in Sum and Sq.
+  template <bool Scaled, bool Check>
+  struct TGroup {
+    const TStdDevSums* A;
+    unsigned* Bad;  // with Check: set when a pixel's sums need the rescue (NeedsRescue)
+
+    template <int KC>
+    [[gnu::always_inline]] void Group(std::size_t r, const Double* const* V, int NK,
+                                      std::size_t w) const {
+      *Bad |= TakeDeviations<KC, Scaled, Check>(
+          A->Sum + r, A->Sq + r, A->Shift + r, Scaled ? A->Scale + r : nullptr, V, NK, w, A->Least);
+    }
+  };
 };
 
-// The standard deviation: one pass over the values, group of planes by group, on their
-// deviations from each pixel's first value (layer z0, time slot t0), scaled by a power of two
-// taken from the first two (DeviationScale): with the mean m of the deviations, the variance is
-// their mean square less m * m. The shift takes the offset out of data far from zero (1E9 +
-// noise), whose plain sum of squares less the squared mean would cancel their precision; what
-// remains to cancel is m * m, small while the first value lies within a few deviations of the
-// mean.
+// The rescue of the pixel at offset i of the band, whose sums need it after the group of planes
+// From up to before End: the moments of its values since the last rescue, read again
+// (GroupMoments, taken apart with scales of their own), combined with those before; the run
+// from the next group takes the pixel's deviations from the mean so far, scaled from the spread
+// so far. A pixel with an infinite value (or a NaN beside it) has no spread: count -1.
+[[gnu::noinline]] void RescuePixel(const TBand& b, TStdDevSums& A, std::size_t i, Int64 From,
+                                   Int64 End) {
+  bool Finite = true;
+  ForPixelPlanes(b, i, From, End, [&](Double v) { Finite = Finite && std::isfinite(v); });
+  A.Rescued = true;
+  if (!Finite) {
+    A.PrefixN[i] = -1;
+    A.Infinite = true;
+    return;
+  }
+  // The values of the run up to here are all finite (an infinity before would have been
+  // rescued, a NaN would leave the sums NaN). A short run (the most: such pixels mostly show in
+  // their first values) is read once into Few, a long one each time GroupMoments passes over it.
+  constexpr Int64 kFew = 64;
+  Double Few[kFew];
+  const auto Start = static_cast<Int64>(A.PrefixN[i]);
+  const auto Count = static_cast<Double>(End - Start);
+  TMoments Run;
+  if (End - Start <= kFew) {
+    std::size_t k = 0;
+    ForPixelPlanes(b, i, Start, End, [&](Double v) { Few[k++] = v; });
+    Run = GroupMoments(Count, [&](auto Take) {
+      for (std::size_t j = 0; j < k; ++j) Take(Few[j]);
+    });
+  } else {
+    Run = GroupMoments(Count, [&](auto Take) { ForPixelPlanes(b, i, Start, End, Take); });
+  }
+  const TMoments m =
+      TMoments{A.PrefixN[i], A.PrefixMean[i], {A.PrefixM[i], static_cast<int>(A.PrefixE[i])}} + Run;
+  A.PrefixN[i] = m.n;
+  A.PrefixMean[i] = m.Mean;
+  A.PrefixM[i] = m.M2.m;
+  A.PrefixE[i] = m.M2.e;
+  // Of the magnitude of the mean where all values were equal.
+  A.Shift[i] = m.Mean;
+  A.Scale[i] =
+      m.M2.m > 0 ? ScaleOfExponent((m.M2.e - std::ilogb(m.n)) / 2) : DeviationScale(m.Mean);
+  A.Scaled = A.Scaled || A.Scale[i] != 1;
+  A.Sum[i] = 0;
+  A.Sq[i] = 0;
+}
+
+// The group of planes From up to before End (at most kPlanesAtOnce) for every pixel of the
+// band, each pixel's sums looked at after it and rescued where they need it.
+[[gnu::always_inline]] inline void CheckedGroup(const TBand& b, TStdDevSums& A, std::size_t n,
+                                                Int64 From, Int64 End) {
+  unsigned Bad = 0;
+  if (A.Scaled)
+    ForPlanes(b, TStdDevSums::TGroup<true, true>{&A, &Bad}, From, End);
+  else
+    ForPlanes(b, TStdDevSums::TGroup<false, true>{&A, &Bad}, From, End);
+  if (Bad == 0) return;
+  for (std::size_t i = 0; i < n; ++i)
+    if (A.PrefixN[i] >= 0 && NeedsRescue(A.Sum[i], A.Sq[i], A.Least) != 0)
+      RescuePixel(b, A, i, From, End);
+}
+
+// The planes From up to before End for the pixel at offset i alone, from its sums before them,
+// group of planes by group as CheckedGroup takes them.
+[[gnu::noinline]] void CheckedPixel(const TBand& b, TStdDevSums& A, std::size_t i, Int64 From,
+                                    Int64 End) {
+  A.Sum[i] = A.SumBefore[i];
+  A.Sq[i] = A.SqBefore[i];
+  for (Int64 g = From; g < End; g += kPlanesAtOnce) {
+    const Int64 GroupEnd = std::min<Int64>(g + kPlanesAtOnce, End);
+    Double s = A.Sum[i], q = A.Sq[i];
+    const Double c = A.Shift[i], f = A.Scale[i];
+    // Times a scale of 1: the unscaled deviation's bits.
+    ForPixelPlanes(b, i, g, GroupEnd, [&](Double v) {
+      const Double d = (v - c) * f;
+      s += d;
+      q += d * d;
+    });
+    A.Sum[i] = s;
+    A.Sq[i] = q;
+    if (A.PrefixN[i] >= 0 && NeedsRescue(s, q, A.Least) != 0) RescuePixel(b, A, i, g, GroupEnd);
+  }
+}
+
+// 1 where q, a sum of squares (+0 or more, or NaN), lies below Least: a pixel whose run has
+// taken no deviation but 0, or whose sums needed the rescue. A test on the bits, which keeps a
+// loop vectorized.
+[[gnu::always_inline]] inline unsigned Fresh(Double q, Double Least) {
+  return static_cast<unsigned>(std::bit_cast<std::uint64_t>(q) <
+                               std::bit_cast<std::uint64_t>(Least));
+}
+std::size_t CountFresh(const TStdDevSums& A, std::size_t n) {
+  std::size_t Count = 0;
+  for (std::size_t i = 0; i < n; ++i) Count += Fresh(A.Sq[i], A.Least);
+  return Count;
+}
+
+// Whether the pixel at offset i needs its planes since the look before taken again group by
+// group: its sum of squares is +Inf and its values are finite so far (Infinite: that is known
+// of no pixel), or its run was fresh at the look before.
+template <bool Infinite, bool AnyFresh>
+[[gnu::always_inline]] inline unsigned Looked(const TStdDevSums& A, std::size_t i) {
+  constexpr auto Inf = std::bit_cast<std::uint64_t>(std::numeric_limits<Double>::infinity());
+  unsigned r = static_cast<unsigned>(std::bit_cast<std::uint64_t>(A.Sq[i]) == Inf);
+  if constexpr (Infinite)
+    r &= static_cast<unsigned>(std::bit_cast<std::uint64_t>(A.PrefixN[i]) >> 63 == 0);
+  if constexpr (AnyFresh) r |= Fresh(A.SqBefore[i], A.Least);
+  return r;
+}
+template <bool Infinite, bool AnyFresh>
+std::size_t CountLooked(const TStdDevSums& A, std::size_t n) {
+  std::size_t Count = 0;
+  for (std::size_t i = 0; i < n; ++i) Count += Looked<Infinite, AnyFresh>(A, i);
+  return Count;
+}
+
+// The planes the standard deviation's plain pass takes between two looks at its sums (a
+// multiple of kPlanesAtOnce), and the share of a band's pixels whose runs are fresh below
+// which it takes them: a fresh pixel is taken again alone at each look, about a cache line a
+// value, which costs less than looking at every pixel's sums after every group of planes only
+// while such pixels are few.
+constexpr Int64 kDeviationPlanesPerLook = 64;
+constexpr std::size_t kFreshShare = 256;
+
+// The standard deviation: one pass over the values on their deviations from each pixel's first
+// value (layer z0, time slot t0), scaled by a power of two taken from the first two
+// (DeviationScale): with the mean m of the deviations, the variance is their mean square less
+// m * m. The shift takes the offset out of data far from zero (1E9 + noise), whose plain sum of
+// squares less the squared mean would cancel their precision; what remains to cancel is m * m,
+// small while the first value lies within a few deviations of the mean.
 //
-// A pixel whose sums leave the range where they keep their digits in a group (values of very
-// different magnitudes, a first value 0 followed by tiny values, an infinite value) is rescued
-// right there: the moments of its values since the last rescue, read again (GroupMoments,
-// taken apart with scales of their own), are combined with those before, and from the next
-// group on the pass goes on with the pixel's deviations from the mean so far, scaled from the
-// spread so far. Such pixels mostly show in their first values (data of mixed magnitudes) or
-// need no moments at all (an infinite value: the spread is unknown, NaN), so the values read
-// again are few; every pixel's result depends on its own values alone.
+// A pixel whose sums leave the range where they keep their digits after a group of planes
+// (values of very different magnitudes, a first value 0 followed by tiny values, an infinite
+// value) is rescued right there (RescuePixel); every pixel's result depends on its own values
+// alone. The sums of squares only grow, so a pixel can need a rescue for small sums only while
+// its run is fresh: its sum of squares below Least, which the pixels' first group of planes
+// mostly ends. While many pixels' runs are fresh the pass looks at every pixel's sums after
+// each group; else it takes kDeviationPlanesPerLook planes plainly, as if no sum needed the
+// rescue, and looks once: a pixel whose sum of squares came out +Inf, or whose run was fresh,
+// takes these planes again from its sums before them group by group, alone, or with the whole
+// band (the others' sums come out the same) where many do. Ordinary data take the plain pass
+// from their second group of planes on, and the looks.
 [[gnu::always_inline]] inline void StdDevOfBand(const TBand& b, std::size_t n) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
-  Double* Sum = b.Out;
-  Double* Sq = b.Work;
-  Double* Shift = b.Work + n;
-  Double* Scale = b.Work + 2 * n;
-  // The moments of the values before the run the pass sums (count 0: none; -1: the pixel holds
-  // an infinite value), kept for rescued pixels only; the count is also the plane the run starts
-  // with.
-  Double* PrefixN = b.Work + 3 * n;
-  Double* PrefixMean = b.Work + 4 * n;
-  Double* PrefixM = b.Work + 5 * n;
-  Double* PrefixE = b.Work + 6 * n;
+  TStdDevSums A{b.Out,          b.Work,         b.Work + n,     b.Work + 2 * n,
+                b.Work + 3 * n, b.Work + 4 * n, b.Work + 5 * n, b.Work + 6 * n,
+                b.Work + 7 * n, b.Work + 8 * n, b.N * 0x1p-1020};
   // The scale comes from the larger magnitude of the first two values, so that a first value
   // of 0 or one far below the others (0 or 1E-300 followed by 1E-310 or 1E300) does not leave
   // the deviations unscaled or scale them beyond the Doubles.
   const bool NextSlot = b.t1 > b.t0;
   const Integer z2 = NextSlot ? b.z0 : b.z0 + 1, t2 = NextSlot ? b.t0 + 1 : b.t0;
-  bool Scaled = false;
   for (Integer y = b.y0; y <= b.y1; ++y) {
     const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
     const Double* First = b.M->Row(y, b.z0, b.t0) + (b.x0 - 1);
     const Double* Second = z2 <= b.z1 ? b.M->Row(y, z2, t2) + (b.x0 - 1) : First;
     for (std::size_t i = 0; i < w; ++i) {
-      Shift[r + i] = First[i];
-      Scale[r + i] = DeviationScale(std::max(std::fabs(First[i]), std::fabs(Second[i])));
-      Scaled = Scaled || Scale[r + i] != 1;
+      A.Shift[r + i] = First[i];
+      A.Scale[r + i] = DeviationScale(std::max(std::fabs(First[i]), std::fabs(Second[i])));
+      A.Scaled = A.Scaled || A.Scale[r + i] != 1;
     }
   }
-  std::fill(Sum, Sum + n, 0.0);
-  std::fill(Sq, Sq + n, 0.0);
-  std::fill(PrefixN, PrefixN + n, 0.0);
-  const Double Least = b.N * 0x1p-1020;
+  std::fill(A.Sum, A.Sum + n, 0.0);
+  std::fill(A.Sq, A.Sq + n, 0.0);
+  std::fill(A.PrefixN, A.PrefixN + n, 0.0);
   const Int64 Planes = PlanesOf(b);
-  for (Int64 p = 0; p < Planes; p += kPlanesAtOnce) {
-    unsigned Bad = 0;
-    if (Scaled)
-      ForPlanes(b, TGroupDeviations<true>{Sum, Sq, Shift, Scale, Least, &Bad}, p,
-                p + kPlanesAtOnce);
-    else
-      ForPlanes(b, TGroupDeviations<false>{Sum, Sq, Shift, Scale, Least, &Bad}, p,
-                p + kPlanesAtOnce);
-    if (Bad != 0) {
+  std::size_t NFresh = n;
+  for (Int64 p = 0; p < Planes;) {
+    if (NFresh * kFreshShare > n) {
       const Int64 End = std::min<Int64>(p + kPlanesAtOnce, Planes);
-      constexpr Int64 kFew = 64;
-      Double Few[kFew];
-      for (std::size_t i = 0; i < n; ++i) {
-        if (PrefixN[i] < 0 || NeedsRescue(Sum[i], Sq[i], Least) == 0) continue;
-        bool Finite = true;
-        ForPixelPlanes(b, i, p, End, [&](Double v) { Finite = Finite && std::isfinite(v); });
-        if (!Finite) {  // an infinity (or a NaN beside it): no spread
-          PrefixN[i] = -1;
-          continue;
-        }
-        // The moments of the run up to here, its values read again (all finite: an infinity
-        // before would have been rescued, a NaN would leave the sums NaN), with those before.
-        // A short run (the most: such pixels mostly show in their first values) is read once
-        // into Few, a long one each time GroupMoments passes over it.
-        const auto Start = static_cast<Int64>(PrefixN[i]);
-        const auto Count = static_cast<Double>(End - Start);
-        TMoments Run;
-        if (End - Start <= kFew) {
-          std::size_t k = 0;
-          ForPixelPlanes(b, i, Start, End, [&](Double v) { Few[k++] = v; });
-          Run = GroupMoments(Count, [&](auto Take) {
-            for (std::size_t j = 0; j < k; ++j) Take(Few[j]);
-          });
-        } else {
-          Run = GroupMoments(Count, [&](auto Take) { ForPixelPlanes(b, i, Start, End, Take); });
-        }
-        const TMoments m =
-            TMoments{PrefixN[i], PrefixMean[i], {PrefixM[i], static_cast<int>(PrefixE[i])}} + Run;
-        PrefixN[i] = m.n;
-        PrefixMean[i] = m.Mean;
-        PrefixM[i] = m.M2.m;
-        PrefixE[i] = m.M2.e;
-        // The run from the next group: deviations from the mean so far, in units of the spread
-        // so far (of the magnitude of the mean where all values were equal).
-        Shift[i] = m.Mean;
-        Scale[i] =
-            m.M2.m > 0 ? ScaleOfExponent((m.M2.e - std::ilogb(m.n)) / 2) : DeviationScale(m.Mean);
-        Scaled = Scaled || Scale[i] != 1;
-        Sum[i] = 0;
-        Sq[i] = 0;
+      CheckedGroup(b, A, n, p, End);
+      NFresh = CountFresh(A, n);
+      p = End;
+      continue;
+    }
+    const Int64 End = std::min(p + kDeviationPlanesPerLook, Planes);
+    std::copy_n(A.Sum, n, A.SumBefore);
+    std::copy_n(A.Sq, n, A.SqBefore);
+    unsigned Unused = 0;
+    if (A.Scaled)
+      ForPlanes(b, TStdDevSums::TGroup<true, false>{&A, &Unused}, p, End);
+    else
+      ForPlanes(b, TStdDevSums::TGroup<false, false>{&A, &Unused}, p, End);
+    const bool AnyFresh = NFresh > 0;
+    const std::size_t Count =
+        A.Infinite ? (AnyFresh ? CountLooked<true, true>(A, n) : CountLooked<true, false>(A, n))
+                   : (AnyFresh ? CountLooked<false, true>(A, n) : CountLooked<false, false>(A, n));
+    if (Count != 0) {
+      // A pixel read alone costs about a cache line per value, the band read again a line per
+      // eight pixels and value.
+      if (Count * 8 <= n) {
+        const bool Infinite = A.Infinite;  // as it was at the look
+        for (std::size_t i = 0; i < n; ++i)
+          if ((Infinite ? Looked<true, true>(A, i) : Looked<false, true>(A, i)) != 0)
+            CheckedPixel(b, A, i, p, End);
+      } else {
+        std::copy_n(A.SumBefore, n, A.Sum);
+        std::copy_n(A.SqBefore, n, A.Sq);
+        for (Int64 g = p; g < End; g += kPlanesAtOnce)
+          CheckedGroup(b, A, n, g, std::min<Int64>(g + kPlanesAtOnce, End));
       }
     }
+    // A pixel not taken again had a run that was not fresh, and its sum of squares only grew.
+    NFresh = Count != 0 ? CountFresh(A, n) : 0;
+    p = End;
+  }
+  Double* Sum = A.Sum;
+  Double* Sq = A.Sq;
+  Double* Shift = A.Shift;
+  Double* Scale = A.Scale;
+  Double* PrefixN = A.PrefixN;
+  Double* PrefixMean = A.PrefixMean;
+  Double* PrefixM = A.PrefixM;
+  Double* PrefixE = A.PrefixE;
+  if (!A.Rescued && !A.Scaled) {  // the plain pass alone: the loop below without its branches
+    for (std::size_t i = 0; i < n; ++i) {
+      const Double s = Sum[i], q = Sq[i];
+      const Double m = s / b.N;
+      const Double r = std::sqrt(std::max(0.0, q / b.N - m * m));
+      b.Out[i] = std::isnan(q) ? std::numeric_limits<Double>::quiet_NaN() : r;
+    }
+    return;
   }
   for (std::size_t i = 0; i < n; ++i) {
     const Double s = Sum[i], q = Sq[i];

@@ -621,6 +621,19 @@ TEST(Mat4DLayers, StandardDeviationAgainstTwoPassInExtendedPrecision) {
   }
 }
 
+// Got, the standard deviation of the pixel x, y of m, against TwoPassInLongDouble: within the
+// bound of the test above, (2 N + 4) u (1 + z^2) sigma with z the distance of the first value
+// from the mean in standard deviations (N values, u = 2^-53), plus half the least subnormal for
+// a deviation below the normal Doubles, rounded to them. The reference's own error is below
+// 1E-17 of sigma.
+void ExpectNearTwoPass(const TMat4D& m, Integer x, Integer y, Double Got) {
+  const long double N = static_cast<long double>(m.NrOfLayers()) * m.NrOfTimeSlots();
+  const auto [Mean, Sigma] = TwoPassInLongDouble(m, x, y);
+  const long double z = (Mean - m.GetVal(x, y, 1, 1)) / Sigma;
+  const long double Tolerance = (2 * N + 4) * 0x1p-53L * (1 + z * z) * Sigma + 0x1p-1075L;
+  EXPECT_LE(std::fabs(Got - Sigma), Tolerance) << Got << " against " << static_cast<double>(Sigma);
+}
+
 // Pixels whose magnitudes change along their values, so that the pass has to take their moments
 // apart once or many times on the way (each layer at a new magnitude), beside
 // ordinary pixels: the standard deviation against a two-pass reference in long double (whose
@@ -679,7 +692,6 @@ TEST(Mat4DLayers, StandardDeviationOfValuesChangingMagnitudeAlongThePixel) {
     ReduceAll(*m, &TMat4D::StdDevOfLayersToMatrix, Threaded, NThreads);
     ExpectSameBits(Cells2D(Threaded), Cells2D(Serial));
   }
-  const long double N = Nl * Nt;
   for (Integer x = 1; x <= Nc; ++x)
     for (Integer y = 1; y <= Nr; ++y) {
       SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
@@ -688,11 +700,72 @@ TEST(Mat4DLayers, StandardDeviationOfValuesChangingMagnitudeAlongThePixel) {
         EXPECT_TRUE(std::isnan(Got)) << Got;
         continue;
       }
-      const auto [Mean, Sigma] = TwoPassInLongDouble(*m, x, y);
-      const long double z = (Mean - m->GetVal(x, y, 1, 1)) / Sigma;
-      const long double Tolerance = (2 * N + 4) * 0x1p-53L * (1 + z * z) * Sigma + 0x1p-1075L;
-      EXPECT_LE(std::fabs(Got - Sigma), Tolerance)
-          << Got << " against " << static_cast<double>(Sigma);
+      ExpectNearTwoPass(*m, x, y, Got);
+    }
+}
+
+// Pixels that hold 0 over a first stretch of their values, of a length that differs from pixel
+// to pixel (up to past the half of their 200 values), and then values of some magnitude: while
+// its values are 0, a pixel's sum of squares is 0, and the first group of eight values that
+// holds a number below about 1E-154 (whose square is lost below the normal Doubles) has to be
+// rescued wherever it comes. Rows 1 .. 128 hold many such pixels, rows 129 .. 256 a few: the
+// serial reduction takes bands of 128 rows, the workers bands of other heights. Against a
+// two-pass reference in long double (ExpectNearTwoPass). Kinds, K the length of the stretch of 0:
+//   0  ordinary: 1000 u
+//   1  0, then 1E-300 u
+//   2  0, then 1000 u
+//   3  0, then four values 1E-300 u, then 1000 u
+//   4  0, then 1E-310 u (subnormal)
+//   5  0 throughout: deviation 0
+TEST(Mat4DLayers, StandardDeviationOfValuesAfterALongStretchOfZeros) {
+  const Integer Nc = 64, Nr = 256, Nl = 50, Nt = 4;
+  auto Unit = [](Integer x, Integer y, Integer z, Integer t) {
+    const std::uint32_t h =
+        static_cast<std::uint32_t>((((x * 131 + y) * 137 + z) * 139 + t)) * 2654435761u;
+    return static_cast<Double>(h >> 8) * 0x1p-23 - 1.0;  // -1 .. 1
+  };
+  auto KindOf = [](Integer x, Integer y) -> Integer {
+    if (y > 128 ? (x * 7 + y) % 509 != 0 : (x + y) % 3 == 0) return 0;
+    return 1 + (x + 2 * y) % 5;
+  };
+  auto Value = [&](Integer x, Integer y, Integer z, Integer t) -> Double {
+    const Double u = Unit(x, y, z, t);
+    const Integer i = (z - 1) * Nt + t - 1, K = 1 + (x * 13 + y * 5) % 140;
+    const Integer Kind = KindOf(x, y);
+    if (Kind == 0) return 1000 * u;
+    if (i < K || Kind == 5) return 0;
+    switch (Kind) {
+      case 1:
+        return 1e-300 * u;
+      case 2:
+        return 1000 * u;
+      case 3:
+        return i < K + 4 ? 1e-300 * u : 1000 * u;
+      default:
+        return 1e-310 * u;
+    }
+  };
+  auto m = MakeMat4D(Nc, Nr, Nl, Nt, Value);
+  TEightProcessors Pin;
+  TMatrix Serial(nullptr);
+  ReduceAll(*m, &TMat4D::StdDevOfLayersToMatrix, Serial, 1);
+  test::ForEachKernelLevel(test::VectorLevels(), [&] {
+    for (const Integer NThreads : {1, 2, 3}) {
+      SCOPED_TRACE("threads " + std::to_string(NThreads));
+      TMatrix d(nullptr);
+      ReduceAll(*m, &TMat4D::StdDevOfLayersToMatrix, d, NThreads);
+      ExpectSameBits(Cells2D(d), Cells2D(Serial));
+    }
+  });
+  for (Integer x = 1; x <= Nc; ++x)
+    for (Integer y = 1; y <= Nr; ++y) {
+      SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+      const Double Got = Serial.GetVal(x, y);
+      if (KindOf(x, y) == 5) {
+        EXPECT_EQ(Got, 0);
+        continue;
+      }
+      ExpectNearTwoPass(*m, x, y, Got);
     }
 }
 
