@@ -117,9 +117,13 @@ Int64 TStream::Seek(Int64 Offset, Word Origin) {
   }
 }
 
+// A stream may hand out fewer bytes a Read than it holds (a pipe, a socket): ReadBuffer reads
+// again until the whole count came or a Read gives nothing.
 void TStream::ReadBuffer(void* Buffer, Int64 Count) {
-  if (Count < 0 || (Count > 0 && Read(Buffer, Count) != Count))
-    throw EReadError("Stream read error");
+  if (Count < 0) throw EReadError("Stream read error");
+  auto* p = static_cast<char*>(Buffer);
+  for (Int64 n; Count > 0; p += n, Count -= n)
+    if ((n = Read(p, Count)) <= 0) throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* Buffer, Int64 Count) {

@@ -19,6 +19,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/trickle_stream.h"
 
 namespace kyt {
 namespace {
@@ -133,17 +134,8 @@ const std::size_t kFileFillers[] = {kFileBuffer - 2, kFileBuffer - 1, kFileBuffe
 // ---- streams of every kind -------------------------------------------------------------------
 
 // A memory stream of a class of its own, which the readers read through Read in blocks, that
-// hands out at most Most bytes a Read: an edge of the readers' buffer after every few bytes.
-class TTrickleStream : public TMemoryStream {
- public:
-  explicit TTrickleStream(Int64 Most) : FMost(Most) {}
-  Int64 Read(void* Buffer, Int64 Count) override {
-    return TMemoryStream::Read(Buffer, std::min(Count, FMost));
-  }
-
- private:
-  Int64 FMost;
-};
+// hands out at most a few bytes a Read: an edge of the readers' buffer after every few bytes.
+using test::TTrickleStream;
 
 // A file stream of a class of its own (read in blocks through Read, as any other stream).
 class TOwnFileStream : public TFileStream {
@@ -356,6 +348,12 @@ TEST(LineReaders, StringListLoadsAsByteByByte) {
   auto check = [&](const std::string& bytes) {
     SCOPED_TRACE(Shown(bytes));
     const std::vector<String> want = ModelListLines(bytes);
+    auto expectLines = [&](const TStringList& l, const char* From) {
+      SCOPED_TRACE(From);
+      ASSERT_EQ(l.Count(), static_cast<Integer>(want.size()));
+      for (std::size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(l.Strings(static_cast<Integer>(i)), want[i]) << "line " << i;
+    };
     dir.Put("list.txt", bytes);
     TStringList l;
     l.Add(u"old");
@@ -363,9 +361,7 @@ TEST(LineReaders, StringListLoadsAsByteByByte) {
     l.OnChange = [&](TObject*) { ++changes; };
     l.LoadFromFile(dir.U("list.txt"));
     EXPECT_EQ(changes, 1);
-    ASSERT_EQ(l.Count(), static_cast<Integer>(want.size()));
-    for (std::size_t i = 0; i < want.size(); ++i)
-      ASSERT_EQ(l.Strings(static_cast<Integer>(i)), want[i]) << "line " << i;
+    expectLines(l, "file");
     // From a stream's position on.
     TMemoryStream m;
     m.WriteBuffer("ab\r\n", 4);
@@ -374,9 +370,14 @@ TEST(LineReaders, StringListLoadsAsByteByByte) {
     TStringList r;
     r.LoadFromStream(&m);
     EXPECT_EQ(m.Position(), m.Size());
-    ASSERT_EQ(r.Count(), static_cast<Integer>(want.size()));
-    for (std::size_t i = 0; i < want.size(); ++i)
-      ASSERT_EQ(r.Strings(static_cast<Integer>(i)), want[i]) << "line " << i;
+    expectLines(r, "memory stream");
+    // From a stream that hands out a few bytes a Read (a pipe).
+    if (bytes.size() > 4096) return;
+    const std::unique_ptr<TStream> t = Filled(std::make_unique<TTrickleStream>(3), bytes);
+    TStringList p;
+    p.LoadFromStream(t.get());
+    EXPECT_EQ(t->Position(), t->Size());
+    expectLines(p, "stream of 3 bytes a read");
   };
   ForEachText([&](const std::string& bytes, TTexts) { check(bytes); });
   for (const char* odd : {"\r", "\n", "\r\n", "\n\r", "\r\r\n\n", "a", "a\r", "\r\na\r\n\r\nb"})
