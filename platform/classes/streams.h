@@ -79,7 +79,8 @@ class TStream : public TObject {
 // A stream on an operating-system file, open from construction to destruction. Reads shorter
 // than its buffer (64 KiB) go through a buffer of bytes read ahead, so that reading a file in
 // small pieces costs no call of the system for each; writes go to the system at once. The
-// bytes read ahead are those the file held when they were read.
+// bytes read ahead are those the file held when they were read. A pipe or a terminal is read as
+// well; it has no position (Seek and Position raise EStreamError "Invalid stream position").
 class TFileStream : public TStream {
  public:
   KYT_CLASSNAME(TFileStream)

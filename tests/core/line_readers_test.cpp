@@ -7,6 +7,7 @@
 // the UTF-8 bytes of a character beyond U+FFFF (all read as single bytes), a last line without
 // line end, an empty text and lines longer than the buffers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -249,6 +250,30 @@ TEST(LineReaders, ReadLnStreamReadsAsByteByByte) {
           }
         }
       }
+  });
+}
+
+// A file stream on a pipe (opened by name under /proc/self/fd) has no position: the lines and
+// the end of the stream only. The pipe holds the whole text (up to 64 KiB), its write end closed.
+TEST(LineReaders, ReadLnStreamReadsAPipe) {
+  ForEachText([&](const std::string& bytes, TTexts texts) {
+    if (texts == TTexts::Long) return;
+    SCOPED_TRACE(Shown(bytes));
+    for (int mode = 0; mode <= 5; ++mode) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode);
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ::close(fds[1]);
+      TFileStream f(Utf8ToString("/proc/self/fd/" + std::to_string(fds[0])), fmOpenRead);
+      ::close(fds[0]);
+      const std::vector<TModelLine> want = ModelLines(bytes, mode, false, false);
+      for (std::size_t n = 0; n < want.size(); ++n) {
+        bool end = false;
+        ASSERT_EQ(ReadLnStream(f, end, mode), want[n].Line) << "line " << n;
+        ASSERT_EQ(end, !want[n].Ended) << "line " << n;
+      }
+    }
   });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/classes/streams.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -87,6 +88,23 @@ TEST(Stream, ReadBufferCollectsTheBytesOfShortReads) {
     EXPECT_EQ(dst.CopyFrom(&s, 11), 11);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(dst.Memory()), 11), "123456789ab");
   }
+}
+
+// A pipe opened by name (its read end under /proc/self/fd) holding Bytes, its write end closed.
+TEST(FileStream, ReadsAPipeInSmallPieces) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "one\ntwo", 7), 7);
+  ::close(fds[1]);
+  TFileStream f(Utf8ToString("/proc/self/fd/" + std::to_string(fds[0])), fmOpenRead);
+  ::close(fds[0]);
+  char b[8] = {};
+  EXPECT_EQ(f.Read(b, 3), 3);
+  EXPECT_EQ(std::string(b, 3), "one");
+  KYT_EXPECT_RAISES(f.Position(), EStreamError, u"Invalid stream position");
+  EXPECT_EQ(f.Read(b, 8), 4);
+  EXPECT_EQ(std::string(b, 4), "\ntwo");
+  EXPECT_EQ(f.Read(b, 8), 0);
 }
 
 TEST(FileStream, CreateWriteReopenAndBackslashPath) {
