@@ -403,6 +403,15 @@ TEST(LineReaders, StringListLoadsAsByteByByte) {
     p.LoadFromStream(t.get());
     EXPECT_EQ(t->Position(), t->Size());
     expectLines(p, "stream of 3 bytes a read");
+    // From a pipe, which has no size, opened by name.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fds[1]);
+    TStringList q;
+    q.LoadFromFile(Utf8ToString("/proc/self/fd/" + std::to_string(fds[0])));
+    ::close(fds[0]);
+    expectLines(q, "pipe");
   };
   ForEachText([&](const std::string& bytes, TTexts) { check(bytes); });
   for (const char* odd : {"\r", "\n", "\r\n", "\n\r", "\r\r\n\n", "a", "a\r", "\r\na\r\n\r\nb"})
