@@ -117,9 +117,13 @@ Int64 TStream::Seek(Int64 Offset, Word Origin) {
   }
 }
 
+// A stream may hand out fewer bytes a Read than it holds (a pipe, a socket): ReadBuffer reads
+// again until the whole count came or a Read gives nothing.
 void TStream::ReadBuffer(void* Buffer, Int64 Count) {
-  if (Count < 0 || (Count > 0 && Read(Buffer, Count) != Count))
-    throw EReadError("Stream read error");
+  if (Count < 0) throw EReadError("Stream read error");
+  auto* p = static_cast<char*>(Buffer);
+  for (Int64 n; Count > 0; p += n, Count -= n)
+    if ((n = Read(p, Count)) <= 0) throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* Buffer, Int64 Count) {
@@ -204,11 +208,12 @@ void TFileStream::DropBuffer() {
 bool TFileStream::ReadAhead() {
   if (FBufEnd == 0) {
     const off_t at = ::lseek(FHandle, 0, SEEK_CUR);
-    if (at < 0) return false;
-    FBufAt = static_cast<Int64>(at);
+    // A pipe or a terminal has no position; it is read all the same (FBufAt -1 says so).
+    if (at < 0 && errno != ESPIPE) return false;
+    FBufAt = at < 0 ? -1 : static_cast<Int64>(at);
   } else if (FBufPos > 0) {
     std::memmove(FBuf.data(), FBuf.data() + FBufPos, FBufEnd - FBufPos);
-    FBufAt += static_cast<Int64>(FBufPos);
+    if (FBufAt >= 0) FBufAt += static_cast<Int64>(FBufPos);
     FBufEnd -= FBufPos;
     FBufPos = 0;
   }
@@ -263,6 +268,7 @@ Int64 TFileStream::Write(const void* Buffer, Int64 Count) {
 }
 
 Int64 TFileStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  if (FBufEnd > 0 && FBufAt < 0) InvalidPosition();  // bytes read ahead from a pipe
   if (Origin == soEnd) {
     DropBuffer();
     const off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), SEEK_END);

@@ -1,9 +1,10 @@
 // Byte streams of the framework: the abstract TStream and its file, memory and string forms.
 //
 // Positions and sizes are 64-bit byte counts from the start of the stream. Read and Write move
-// as many bytes as they can and return that count; ReadBuffer and WriteBuffer insist on the
-// whole count and raise EReadError ("Stream read error") or EWriteError ("Stream write
-// error") otherwise.
+// as many bytes as they can and return that count; a Read may give fewer bytes than the stream
+// holds (a pipe, a socket). ReadBuffer reads until the whole count came and raises EReadError
+// ("Stream read error") when a Read gives nothing first; WriteBuffer insists on the whole count
+// in one Write and raises EWriteError ("Stream write error") otherwise.
 //
 // File names are Strings. They are handed to Linux as UTF-8, and '\' is accepted as a path
 // separator beside '/'.
@@ -78,7 +79,8 @@ class TStream : public TObject {
 // A stream on an operating-system file, open from construction to destruction. Reads shorter
 // than its buffer (64 KiB) go through a buffer of bytes read ahead, so that reading a file in
 // small pieces costs no call of the system for each; writes go to the system at once. The
-// bytes read ahead are those the file held when they were read.
+// bytes read ahead are those the file held when they were read. A pipe or a terminal is read as
+// well; it has no position (Seek and Position raise EStreamError "Invalid stream position").
 class TFileStream : public TStream {
  public:
   KYT_CLASSNAME(TFileStream)

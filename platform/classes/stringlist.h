@@ -79,7 +79,8 @@ class TStringList : public TPersistent {
 
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
-  // Reads the rest of Stream / writes Text at the stream's position.
+  // Reads the rest of Stream (a stream without a size, a pipe, up to its end) / writes Text at
+  // the stream's position.
   void LoadFromStream(TStream* Stream);
   void SaveToStream(TStream* Stream) const;
 

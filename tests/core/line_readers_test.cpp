@@ -7,6 +7,7 @@
 // the UTF-8 bytes of a character beyond U+FFFF (all read as single bytes), a last line without
 // line end, an empty text and lines longer than the buffers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/trickle_stream.h"
 
 namespace kyt {
 namespace {
@@ -133,17 +135,8 @@ const std::size_t kFileFillers[] = {kFileBuffer - 2, kFileBuffer - 1, kFileBuffe
 // ---- streams of every kind -------------------------------------------------------------------
 
 // A memory stream of a class of its own, which the readers read through Read in blocks, that
-// hands out at most Most bytes a Read: an edge of the readers' buffer after every few bytes.
-class TTrickleStream : public TMemoryStream {
- public:
-  explicit TTrickleStream(Int64 Most) : FMost(Most) {}
-  Int64 Read(void* Buffer, Int64 Count) override {
-    return TMemoryStream::Read(Buffer, std::min(Count, FMost));
-  }
-
- private:
-  Int64 FMost;
-};
+// hands out at most a few bytes a Read: an edge of the readers' buffer after every few bytes.
+using test::TTrickleStream;
 
 // A file stream of a class of its own (read in blocks through Read, as any other stream).
 class TOwnFileStream : public TFileStream {
@@ -260,6 +253,30 @@ TEST(LineReaders, ReadLnStreamReadsAsByteByByte) {
   });
 }
 
+// A file stream on a pipe (opened by name under /proc/self/fd) has no position: the lines and
+// the end of the stream only. The pipe holds the whole text (up to 64 KiB), its write end closed.
+TEST(LineReaders, ReadLnStreamReadsAPipe) {
+  ForEachText([&](const std::string& bytes, TTexts texts) {
+    if (texts == TTexts::Long) return;
+    SCOPED_TRACE(Shown(bytes));
+    for (int mode = 0; mode <= 5; ++mode) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode);
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ::close(fds[1]);
+      TFileStream f(Utf8ToString("/proc/self/fd/" + std::to_string(fds[0])), fmOpenRead);
+      ::close(fds[0]);
+      const std::vector<TModelLine> want = ModelLines(bytes, mode, false, false);
+      for (std::size_t n = 0; n < want.size(); ++n) {
+        bool end = false;
+        ASSERT_EQ(ReadLnStream(f, end, mode), want[n].Line) << "line " << n;
+        ASSERT_EQ(end, !want[n].Ended) << "line " << n;
+      }
+    }
+  });
+}
+
 // ---- TMixedFStream.ReadLn ----------------------------------------------------------------------
 
 // Reads the lines of Bytes with ReadLn; between lines, when Mix, a byte is read with ReadByte
@@ -356,6 +373,12 @@ TEST(LineReaders, StringListLoadsAsByteByByte) {
   auto check = [&](const std::string& bytes) {
     SCOPED_TRACE(Shown(bytes));
     const std::vector<String> want = ModelListLines(bytes);
+    auto expectLines = [&](const TStringList& l, const char* From) {
+      SCOPED_TRACE(From);
+      ASSERT_EQ(l.Count(), static_cast<Integer>(want.size()));
+      for (std::size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(l.Strings(static_cast<Integer>(i)), want[i]) << "line " << i;
+    };
     dir.Put("list.txt", bytes);
     TStringList l;
     l.Add(u"old");
@@ -363,9 +386,7 @@ TEST(LineReaders, StringListLoadsAsByteByByte) {
     l.OnChange = [&](TObject*) { ++changes; };
     l.LoadFromFile(dir.U("list.txt"));
     EXPECT_EQ(changes, 1);
-    ASSERT_EQ(l.Count(), static_cast<Integer>(want.size()));
-    for (std::size_t i = 0; i < want.size(); ++i)
-      ASSERT_EQ(l.Strings(static_cast<Integer>(i)), want[i]) << "line " << i;
+    expectLines(l, "file");
     // From a stream's position on.
     TMemoryStream m;
     m.WriteBuffer("ab\r\n", 4);
@@ -374,9 +395,23 @@ TEST(LineReaders, StringListLoadsAsByteByByte) {
     TStringList r;
     r.LoadFromStream(&m);
     EXPECT_EQ(m.Position(), m.Size());
-    ASSERT_EQ(r.Count(), static_cast<Integer>(want.size()));
-    for (std::size_t i = 0; i < want.size(); ++i)
-      ASSERT_EQ(r.Strings(static_cast<Integer>(i)), want[i]) << "line " << i;
+    expectLines(r, "memory stream");
+    // From a stream that hands out a few bytes a Read (a pipe).
+    if (bytes.size() > 4096) return;
+    const std::unique_ptr<TStream> t = Filled(std::make_unique<TTrickleStream>(3), bytes);
+    TStringList p;
+    p.LoadFromStream(t.get());
+    EXPECT_EQ(t->Position(), t->Size());
+    expectLines(p, "stream of 3 bytes a read");
+    // From a pipe, which has no size, opened by name.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fds[1]);
+    TStringList q;
+    q.LoadFromFile(Utf8ToString("/proc/self/fd/" + std::to_string(fds[0])));
+    ::close(fds[0]);
+    expectLines(q, "pipe");
   };
   ForEachText([&](const std::string& bytes, TTexts) { check(bytes); });
   for (const char* odd : {"\r", "\n", "\r\n", "\n\r", "\r\r\n\n", "a", "a\r", "\r\na\r\n\r\nb"})

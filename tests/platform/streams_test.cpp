@@ -1,6 +1,7 @@
 #include "platform/classes/streams.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/classes/readfault.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/trickle_stream.h"
 
 namespace kyt {
 namespace {
@@ -66,6 +68,43 @@ TEST(Stream, CopyFromWholeAndPart) {
   EXPECT_EQ(part.CopyFrom(&src, 3), 3);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(part.Memory()), 3), "234");
   EXPECT_THROW(part.CopyFrom(&src, 100), EReadError);
+}
+
+TEST(Stream, ReadBufferCollectsTheBytesOfShortReads) {
+  for (const Int64 most : {1, 3}) {
+    SCOPED_TRACE(most);
+    test::TTrickleStream s(most);
+    s.WriteBuffer("0123456789ab", 12);
+    s.SetPosition(0);
+    char b[12] = {};
+    s.ReadBuffer(b, 10);
+    EXPECT_EQ(std::string(b, 10), "0123456789");
+    // Two bytes left: they are read, then the stream ends.
+    KYT_EXPECT_RAISES(s.ReadBuffer(b, 5), EReadError, u"Stream read error");
+    EXPECT_EQ(std::string(b, 2), "ab");
+    EXPECT_EQ(s.Position(), 12);
+    TMemoryStream dst;
+    s.SetPosition(1);
+    EXPECT_EQ(dst.CopyFrom(&s, 11), 11);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(dst.Memory()), 11), "123456789ab");
+  }
+}
+
+// A pipe opened by name (its read end under /proc/self/fd) holding Bytes, its write end closed.
+TEST(FileStream, ReadsAPipeInSmallPieces) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "one\ntwo", 7), 7);
+  ::close(fds[1]);
+  TFileStream f(Utf8ToString("/proc/self/fd/" + std::to_string(fds[0])), fmOpenRead);
+  ::close(fds[0]);
+  char b[8] = {};
+  EXPECT_EQ(f.Read(b, 3), 3);
+  EXPECT_EQ(std::string(b, 3), "one");
+  KYT_EXPECT_RAISES(f.Position(), EStreamError, u"Invalid stream position");
+  EXPECT_EQ(f.Read(b, 8), 4);
+  EXPECT_EQ(std::string(b, 4), "\ntwo");
+  EXPECT_EQ(f.Read(b, 8), 0);
 }
 
 TEST(FileStream, CreateWriteReopenAndBackslashPath) {
