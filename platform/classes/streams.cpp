@@ -127,8 +127,10 @@ void TStream::ReadBuffer(void* Buffer, Int64 Count) {
 }
 
 void TStream::WriteBuffer(const void* Buffer, Int64 Count) {
-  if (Count < 0 || (Count > 0 && Write(Buffer, Count) != Count))
-    throw EWriteError("Stream write error");
+  if (Count < 0) throw EWriteError("Stream write error");
+  const auto* p = static_cast<const char*>(Buffer);
+  for (Int64 n; Count > 0; p += n, Count -= n)
+    if ((n = Write(p, Count)) <= 0) throw EWriteError("Stream write error");
 }
 
 Int64 TStream::Size() {

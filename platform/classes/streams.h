@@ -3,8 +3,8 @@
 // Positions and sizes are 64-bit byte counts from the start of the stream. Read and Write move
 // as many bytes as they can and return that count; a Read may give fewer bytes than the stream
 // holds (a pipe, a socket). ReadBuffer reads until the whole count came and raises EReadError
-// ("Stream read error") when a Read gives nothing first; WriteBuffer insists on the whole count
-// in one Write and raises EWriteError ("Stream write error") otherwise.
+// ("Stream read error") when a Read gives nothing first; WriteBuffer likewise writes until the
+// whole count went and raises EWriteError ("Stream write error") when a Write takes nothing.
 //
 // File names are Strings. They are handed to Linux as UTF-8, and '\' is accepted as a path
 // separator beside '/'.

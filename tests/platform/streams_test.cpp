@@ -90,6 +90,20 @@ TEST(Stream, ReadBufferCollectsTheBytesOfShortReads) {
   }
 }
 
+TEST(Stream, WriteBufferHandsOverEveryByteOfShortWrites) {
+  for (const Int64 most : {1, 3}) {
+    SCOPED_TRACE(most);
+    test::TTrickleStream s(most, true);
+    s.WriteBuffer("0123456789ab", 12);
+    EXPECT_EQ(s.Size(), 12);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), 12), "0123456789ab");
+  }
+  // A stream that takes nothing: the write fails and says so.
+  test::TTrickleStream none(0, true);
+  KYT_EXPECT_RAISES(none.WriteBuffer("x", 1), EWriteError, u"Stream write error");
+  EXPECT_EQ(none.Size(), 0);
+}
+
 // A pipe opened by name (its read end under /proc/self/fd) holding Bytes, its write end closed.
 TEST(FileStream, ReadsAPipeInSmallPieces) {
   int fds[2];
