@@ -221,8 +221,7 @@ TRun GridRun(std::function<void(G&)> Setup = nullptr) {
     TInplaceEdit* e = g->InplaceEditor();
     ASSERT_NE(e, nullptr);
     ASSERT_TRUE(e->Focused());
-    THolder h{[e] { return e->Text(); }, [e](const String& S) { e->SetText(S); },
-              [e](Integer N) { e->SetMaxLength(N); }, [e](Integer P) { e->SetSelStart(P); }};
+    THolder h = EditHolder(*e);
     Check(h);
   };
 }
@@ -300,9 +299,7 @@ std::vector<TCase> Cases() {
                  TInplaceEdit* e = v->InplaceEditor();
                  ASSERT_NE(e, nullptr);
                  ASSERT_TRUE(e->Focused());
-                 THolder h{[e] { return e->Text(); }, [e](const String& S) { e->SetText(S); },
-                           [e](Integer N) { e->SetMaxLength(N); },
-                           [e](Integer P) { e->SetSelStart(P); }};
+                 THolder h = EditHolder(*e);
                  Check(h);
                }});
   c.push_back(
@@ -314,8 +311,7 @@ std::vector<TCase> Cases() {
          TInplaceEdit* e = t->InplaceEditor();
          ASSERT_NE(e, nullptr);
          ASSERT_TRUE(e->Focused());
-         THolder h{[e] { return e->Text(); }, [e](const String& S) { e->SetText(S); },
-                   [e](Integer N) { e->SetMaxLength(N); }, [e](Integer P) { e->SetSelStart(P); }};
+         THolder h = EditHolder(*e);
          h.FreeText = false;
          Check(h);
        }});

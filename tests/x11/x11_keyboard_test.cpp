@@ -144,6 +144,11 @@ TEST_F(X11Keyboard, TheColourPickersListFramesItsCurrentItem) {
   auto* sel = PutOn<TColSel>(f, Bounds(10, 10, 200, 24));
   auto* other = PutOn<TEdit>(f, Bounds(10, 250, 100, 24));
   ShowActive(f);
+  // Where a control's client area starts in the pixels of its window's shot.
+  auto originIn = [](auto& C, auto& W) {
+    const TPoint o = C.ClientToScreen({0, 0}), w = W.ClientToScreen({0, 0});
+    return TPoint{o.X - w.X + W.ClientOffset().X, o.Y - w.Y + W.ClientOffset().Y};
+  };
   // A click on the name (right of the colour bar) opens the list.
   Click(*sel, {120, 10});
   ASSERT_TRUE(PumpUntil([&] { return sel->DroppedDown(); }));
@@ -151,9 +156,7 @@ TEST_F(X11Keyboard, TheColourPickersListFramesItsCurrentItem) {
   TCustomListBox& list = drop.List();
   Pump(150);
   // Item rectangles in the drop-down window's pixels.
-  const TPoint o = list.ClientToScreen({0, 0});
-  const TPoint w0 = drop.ClientToScreen({0, 0});
-  const TPoint off{o.X - w0.X + drop.ClientOffset().X, o.Y - w0.Y + drop.ClientOffset().Y};
+  const TPoint off = originIn(list, drop);
   auto itemRect = [&](Integer I) {
     TRect r = list.ItemRect(I);
     return TRect{r.Left + off.X, r.Top + off.Y, r.Right + off.X, r.Bottom + off.Y};
@@ -184,9 +187,7 @@ TEST_F(X11Keyboard, TheColourPickersListFramesItsCurrentItem) {
   Look->Tap(kEscape);
   ASSERT_TRUE(PumpUntil([&] { return !sel->DroppedDown(); }));
   Pump(100);
-  const TPoint fo = sel->ClientToScreen({0, 0});
-  const TPoint fw = f.ClientToScreen({0, 0});
-  const TPoint foff{fo.X - fw.X + f.ClientOffset().X, fo.Y - fw.Y + f.ClientOffset().Y};
+  const TPoint foff = originIn(*sel, f);
   const TRect face{foff.X + 1, foff.Y + 1, foff.X + sel->ClientWidth() - ScrollBarSize - 1,
                    foff.Y + sel->ClientHeight() - 1};
   const TPixels focused = Shot(f, "colsel_face_focused");
