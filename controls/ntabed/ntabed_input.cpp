@@ -134,7 +134,46 @@ void TNTabEd::KeyPress(Char& Key) {
   }
 }
 
+// The headings are reached by keys as spreadsheet grids do: Up from the first data row goes to
+// the column's heading (its attribute, then its name), Left from the first data column to the
+// row's heading; on a heading the arrows move along the headings, and Down or Right past the
+// last heading row or column comes back to the data. Shift+F10 and the Menu key then open the
+// heading menu for that heading. The corner cells are never reached.
+bool TNTabEd::HeadingKey(Word Key, TShiftState Shift) {
+  if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || Shift.Contains(ssShift)) return false;
+  if (Key < VK_LEFT || Key > VK_DOWN) return false;
+  const Integer fc = FixedCols(), fr = FixedRows();
+  TGridCoord to{Col(), Row()};
+  const bool colHead = to.Y < fr && to.X >= fc, rowHead = to.X < fc && to.Y >= fr;
+  const Integer dx = Key == VK_LEFT ? -1 : Key == VK_RIGHT ? 1 : 0;
+  const Integer dy = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : 0;
+  if (colHead || rowHead) {
+    to.X += dx;
+    to.Y += dy;
+    // Along the heading row (column) only data columns (rows) are headings.
+    if (colHead) to.X = std::clamp(to.X, fc, ColCount() - 1);
+    if (rowHead) to.Y = std::clamp(to.Y, fr, RowCount() - 1);
+    if (to.X < 0 || to.Y < 0) return true;
+  } else if (to.X >= fc && to.Y == fr && dy < 0 && fr > 0) {
+    to.Y = fr - 1;
+  } else if (to.Y >= fr && to.X == fc && dx < 0 && fc > 0) {
+    to.X = fc - 1;
+  } else {
+    return false;
+  }
+  if (to.X >= ColCount() || to.Y >= RowCount()) return true;
+  MoveCurrent(to.X, to.Y, true, true);
+  return true;
+}
+
 void TNTabEd::KeyDown(Word& Key, TShiftState Shift) {
+  if (HeadingKey(Key, Shift)) {
+    Key = 0;
+    ChangedSelection();
+    DisplayCellCursor(Selection().Left, Selection().Top);
+    Invalidate();
+    return;
+  }
   const TGridCoord cur = Selection().TopLeft();
   if (CellProtected(cur) && Key != 0 && Key != VK_RETURN && (Key < VK_LEFT || Key > VK_DOWN)) {
     SetGoEditing(false);
