@@ -450,6 +450,8 @@ class TNTabEd : public TCustomGrid {
   void PopupData(Integer X, Integer Y);
   // The heading menu for ClickedCell, whose rectangle Cell is framed.
   void PopupHeading(const TRect& Cell);
+  // Opens the comment editor over cell (0, 0) when comment editing is allowed; whether it did.
+  bool OpenCommentEditor();
 
   bool FAutoAdvance = true;
   TOrientation FAutoAdvDir = orVert;

@@ -163,7 +163,7 @@ void TNTabEd::Paint() {
     }
   }
   // A heading the keys made current shows the focus frame, as a data cell does.
-  const bool heading = (Col() < FixedCols()) != (Row() < FixedRows());
+  const bool heading = (Col() < FixedCols()) != (Row() < FixedRows()) || (Col() == 0 && Row() == 0);
   if (heading && Focused() && NrOfRows() >= 1) DrawFocusRect(cv, CellRect(Col(), Row()));
   if (FOptRowHeight) {
     const Integer h = AutoRowHeight(-1, 2);
