@@ -8,6 +8,7 @@
 #include "controls/KYT_replist.h"
 #include "platform/controls/responders.h"
 #include "platform/controls/stdctrls.h"
+#include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
 
 namespace kyt {
@@ -41,16 +42,8 @@ TEST_F(ModalFormKeys, ARowEditorTakesKeysAfterAnEarlierFormWent) {
     SCOPED_TRACE(c.Name);
     c.Before();
     auto form = std::make_unique<TForm>();
-    form->SetBounds(100, 100, 400, 300);
-    auto* v = new TReportListView(form.get());  // owned by the form
-    v->SetParent(form.get());
-    v->SetBounds(10, 10, 300, 150);
-    v->SetNrCols(2);
-    v->SetNrRows(1);
-    v->SetColumnFormat(1, TColFmtString("[i][80]"));
-    v->SetColumnFormat(2, TColFmtString("[s][100]"));
-    v->SetElem(1, 1, u"5");
-    v->SetElem(2, 1, u"old");
+    form->SetBounds(100, 100, 450, 300);
+    TReportListView* v = testing_util::PutNumberAndTextRow(*form);
     form->Show();
     Application().ProcessMessages();
     TScopedModalResponder respond([&](TForm& F) {
