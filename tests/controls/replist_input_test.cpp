@@ -77,6 +77,49 @@ TEST_F(ReportListInput, RowSelectionModes) {
   }
 }
 
+// The keys build the selections of the clicks above in mode 2: a row key alone selects the row
+// it reaches (a click), Ctrl with a row key only moves, Ctrl+Space toggles (a Ctrl-click),
+// Shift with a row key extends from the anchor (a Shift-click), Shift+Space extends to the
+// current row.
+TEST_F(ReportListInput, KeysSelectSeveralRowsInMode2) {
+  auto f = MakeViewOnForm(3, 9, 300, 300);
+  TReportListView& v = *f.View;
+  v.SetRowSelectMode(2);
+  std::vector<Word> cursor;
+  v.OnCursorKeyAction = [&](TObject*, Word Key) { cursor.push_back(Key); };
+  v.SetFocus();
+  v.SetSelection({0, 1, 0, 1});
+  const struct {
+    std::vector<std::pair<Word, TShiftState>> Keys;
+    TIntArray Selected;  // afterwards
+  } steps[] = {
+      {{{VK_DOWN, {}}}, {2}},
+      {{{VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}}, {2}},
+      {{{VK_SPACE, {ssCtrl}}}, {2, 5}},
+      {{{VK_DOWN, {ssShift}}, {VK_DOWN, {ssShift}}, {VK_DOWN, {ssShift}}}, {2, 5, 6, 7, 8}},
+      {{{VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}}},
+       {2, 3, 4, 5, 6, 7, 8}},
+      {{{VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}, {VK_SPACE, {ssCtrl}}}, {2, 3, 4, 6, 7, 8}},
+      // The range takes the anchor's state, as a Shift-click does: row 5 is clear.
+      {{{VK_END, {ssCtrl}}, {VK_SPACE, {ssShift}}}, {2, 3, 4}},
+      {{{VK_HOME, {ssCtrl}}, {VK_SPACE, {ssCtrl}}}, {1, 2, 3, 4}},
+      {{{VK_DOWN, {}}}, {2}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    for (const auto& [key, shift] : steps[i].Keys) Desk().PressKey(key, shift);
+    EXPECT_EQ(v.GetSelectedRows(), steps[i].Selected) << "step " << i + 1;
+  }
+  EXPECT_EQ(cursor.size(), 17u) << "every row key, moving or extending, reports itself";
+  // In the other modes the keys with Ctrl or Shift select the current row alone, as before.
+  v.SetRowSelectMode(1);
+  Desk().PressKey(VK_DOWN, {ssShift});
+  EXPECT_EQ(v.GetSelectedRows(), (TIntArray{3}));
+}
+
 TEST_F(ReportListInput, ReleaseRightOfTheCellsDeselectsInMode2) {
   auto f = MakeViewOnForm(3, 4, 300, 200);
   TReportListView& v = *f.View;
