@@ -21,8 +21,9 @@ namespace kyt {
 
 std::string NativeFileName(StringView FileName) {
   // The system reads a name up to its first NUL: a name holding one would act on the file its
-  // first part names.
-  if (FileName.find(u'\0') != StringView::npos) return std::string();
+  // first part names. A lone surrogate has no UTF-8 form; its replacement would name the file
+  // spelt with U+FFFD there.
+  if (FileName.find(u'\0') != StringView::npos || HasLoneSurrogate(FileName)) return std::string();
   String s(FileName);
   std::replace(s.begin(), s.end(), u'\\', u'/');
   return StringToUtf8(s);
