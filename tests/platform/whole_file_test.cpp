@@ -15,6 +15,7 @@
 
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
+#include "platform/classes/textfile.h"
 #include "platform/graphics/bitmap.h"
 #include "tests/support/kyt_test.h"
 
@@ -79,6 +80,25 @@ std::vector<TWriter> Writers() {
          b.SetWidth(200);
          b.SetHeight(200);
          b.SaveToFile(f);
+       }},
+      {"TextFile.Rewrite",
+       [](const String& f) {
+         TextFile t;
+         t.AssignFile(f);
+         t.Rewrite();
+         for (int i = 0; i < 10000; ++i) t.WriteLn(u"line line");
+         t.CloseFile();
+       }},
+      {"TextFile.Rewrite failing and closed after the failure was caught",
+       [](const String& f) {
+         TextFile t;
+         t.AssignFile(f);
+         t.Rewrite();
+         try {
+           for (int i = 0; i < 10000; ++i) t.WriteLn(u"line line");
+         } catch (const EInOutError&) {
+         }
+         t.CloseFile();
        }},
       {"WriteFileWhole raising in Write",
        [](const String& f) {
@@ -146,6 +166,30 @@ TEST(WholeFiles, AWriteReplacesTheFileKeepingItsPermissionsAndLinks) {
   KYT_EXPECT_RAISES(
       l.SaveToFile(Dir.U("no/x.txt")), EFCreateError,
       u"Cannot create file \"" + Dir.U("no/x.txt") + u"\". No such file or directory");
+}
+
+// A text file left open keeps the text written when it goes out of scope normally, and leaves
+// the old file as it was when an exception takes it away.
+TEST(WholeFiles, ATextFileLeftOpenKeepsItsTextUnlessAnExceptionLeavesIt) {
+  test::TempDir Dir;
+  Dir.Put("a.txt", "old");
+  {
+    TextFile t;
+    t.AssignFile(Dir.U("a.txt"));
+    t.Rewrite();
+    t.WriteLn(u"new");
+  }
+  EXPECT_EQ(Dir.Get("a.txt"), "new\r\n");
+  try {
+    TextFile t;
+    t.AssignFile(Dir.U("a.txt"));
+    t.Rewrite();
+    t.WriteLn(u"half");
+    throw EConvertError("a value that cannot be written");
+  } catch (const EConvertError&) {
+  }
+  EXPECT_EQ(Dir.Get("a.txt"), "new\r\n");
+  EXPECT_EQ(Names(Dir), std::vector<std::string>{"a.txt"});
 }
 
 }  // namespace
