@@ -17,40 +17,16 @@
 #include "platform/classes/stringlist.h"
 #include "platform/classes/textfile.h"
 #include "platform/graphics/bitmap.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-// While it lives, the process may not make a file longer than Bytes: a longer write fails with
-// EFBIG, as on a full disk (the signal that would end the process is ignored).
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t Bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Limit = FOld;
-    Limit.rlim_cur = Bytes;
-    ::setrlimit(RLIMIT_FSIZE, &Limit);
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldSignal);
-  }
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
- private:
-  rlimit FOld{};
-  void (*FOldSignal)(int) = nullptr;
-};
+using test::TFileSizeLimit;
 
 std::vector<std::string> Names(const test::TempDir& Dir) {
-  std::vector<std::string> n;
-  for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
-    n.push_back(e.path().filename().string());
-  std::sort(n.begin(), n.end());
-  return n;
+  return test::EntryNames(Dir);
 }
 
 // Each writer of whole files, writing about 100 KB.
