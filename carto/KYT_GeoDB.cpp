@@ -253,6 +253,10 @@ struct TFileSet {
   // The summary's last record repeats an earlier one byte for byte: a delete stopped between
   // moving the last record into the freed place and cutting it off. The cut is made on opening.
   bool cutLast = false;
+  // The summary ends in part of a record: an add whose record was cut short (a full disk, a
+  // process that died while writing it). The entry was never made; the part is cut off on
+  // opening.
+  bool cutPartial = false;
   std::vector<TgdbData> sum;
   TIxItemIDRecArray ix0;
   std::array<TIxLLRecArray, 4> ixll;
@@ -331,8 +335,7 @@ bool SettleInterruptedWrites(TFileSet& Set) {
 bool LoadFileSet(TFileSet& Set) {
   // Sizes first, so that no file is read whole before it is known to fit the others.
   const Int64 gdsSize = SizeIfExists(Set.gds, Set.gdsExists);
-  if (gdsSize % kGdbSummarySize != 0)
-    return Set.Fail(Set.gds, u"the size " + IntToStr(gdsSize) + u" is not a multiple of 120");
+  Set.cutPartial = gdsSize % kGdbSummarySize != 0;
   Int64 count = gdsSize / kGdbSummarySize;
   if (count > std::numeric_limits<Integer>::max())
     return Set.Fail(Set.gds, u"more entries than an Integer can count");
@@ -349,7 +352,7 @@ bool LoadFileSet(TFileSet& Set) {
   }
 
   // Summary records.
-  const std::vector<Byte> gds = ReadWhole(Set.gds, gdsSize);
+  const std::vector<Byte> gds = ReadWhole(Set.gds, count * kGdbSummarySize);
   Set.sum.resize(static_cast<std::size_t>(count));
   for (Int64 n = 0; n < count; ++n) {
     String fault;
@@ -435,8 +438,9 @@ bool LoadFileSet(TFileSet& Set) {
 }
 
 // Writes what opening found missing or out of date, once the set is known to be sound: the
-// rebuilt index files, the cut of a delete that stopped half-way, and the files of a new
-// database (an empty summary and index files, then the data file with its system record).
+// rebuilt index files, the cut of a delete that stopped half-way or of an add's record cut
+// short, and the files of a new database (an empty summary and index files, then the data file
+// with its system record).
 void RepairFileSet(const TFileSet& Set) {
   for (Integer i : {1, 2, 3, 4, 0}) {
     if (Set.ixRebuild[i]) {
@@ -447,7 +451,7 @@ void RepairFileSet(const TFileSet& Set) {
       TGdbFile(Set.ix[i], TGdbFile::fmCreateNew).Close();
     }
   }
-  if (Set.cutLast) {
+  if (Set.cutLast || Set.cutPartial) {
     TGdbFile f(Set.gds, TGdbFile::fmReadWrite);
     f.Truncate(static_cast<Int64>(Set.sum.size()) * kGdbSummarySize);
     f.Sync();
