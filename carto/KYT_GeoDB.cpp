@@ -227,6 +227,7 @@ TGeoDB::~TGeoDB() {
     } catch (...) {
     }
   }
+  GdbReleaseLock(FLockHandle);
 }
 
 void TGeoDB::PercentDone(Integer Percent) {
@@ -475,21 +476,35 @@ void TGeoDB::SetDBName(const String& Value) {
     return;
   }
   if (IsOpen() && FLazyWrite) EndLazySession();
+  GdbReleaseLock(FLockHandle);
   TFileSet set(StripExtension(Value));
   bool ok;
+  // The lock first, before anything is settled or repaired; a new database's once its summary
+  // file exists, and again when settling replaced that file.
+  int lock = -1;
+  bool busy = false;
   try {
-    ok = SettleInterruptedWrites(set) && LoadFileSet(set);
-    if (ok) RepairFileSet(set);
+    busy = GdbFileExists(set.gds) && !GdbHoldLock(set.gds, lock);
+    ok = !busy && SettleInterruptedWrites(set) && LoadFileSet(set);
+    if (ok) {
+      RepairFileSet(set);
+      busy = !GdbHoldLock(set.gds, lock);
+      ok = !busy;
+    }
   } catch (...) {
+    GdbReleaseLock(lock);
     FLazyWrite = false;
     Close();
     throw;
   }
   if (!ok) {
+    GdbReleaseLock(lock);
     FLazyWrite = false;
     Close();
+    if (busy) set.Fail(set.gds, u"the database is open in another TGeoDB");
     RaiseError(u"DBName: " + set.faultFile + u": " + set.fault + u".");
   }
+  FLockHandle = lock;
   FNameIX = set.ix;
   FNameGDS = set.gds;
   FNameGDD = set.gdd;
@@ -505,6 +520,7 @@ void TGeoDB::SetDBName(const String& Value) {
 
 void TGeoDB::Close() {
   if (IsOpen() && FLazyWrite) EndLazySession();
+  GdbReleaseLock(FLockHandle);
   FLazyWrite = false;
   FSystemData = TgdbSystemData();
   FNameGDS.clear();

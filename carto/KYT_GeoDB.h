@@ -29,6 +29,11 @@
 // LazyWrite each change is also flushed to the disk (fdatasync) before it returns: the data
 // file before the summary record that refers to it, then the summary. Index files are never
 // flushed (a rebuild restores them). A LazyWrite session flushes nothing until it ends.
+//
+// One TGeoDB at a time has a database open: opening takes an advisory lock on the summary file
+// (flock), held until the database is closed, and a second TGeoDB, in this process or another,
+// that opens the same database meanwhile is refused ("DBName: <summary file>: the database is
+// open in another TGeoDB."), so that two writers never lose each other's entries.
 #pragma once
 
 #include <array>
@@ -424,6 +429,7 @@ class TGeoDB : public TComponent {
   TIxLLRecArray FIx4LongHi;
   Boolean FOnPercDoneEnabled = true;
   TgdbSystemData FSystemData;
+  int FLockHandle = -1;  // holds the lock of the open database (GdbHoldLock)
 };
 
 }  // namespace kyt

@@ -739,6 +739,8 @@ void TGeoDB::GarbageCollection() {
     throw;
   }
   FSumData = std::move(sum);
+  // The lock moves to the new summary file.
+  (void)GdbHoldLock(FNameGDS, FLockHandle);
   GdbSyncFolder(FNameGDD);
   GdbRemoveFile(commit);
   PercentDone(100);

@@ -350,6 +350,7 @@ TEST(GeoDBBlobSource, AFailingSourceKeepsTheIdRaisedAndLeavesDeadSpace) {
   EXPECT_EQ(f.Db->AddTown("b", 0, 0, {}, 0, 0, 0), 2);
   EXPECT_EQ(f.Db->Data(2).ItemId, 3);
   // The database still opens.
+  f.Db->SetDBName(u"");  // one TGeoDB at a time has the database open
   TGeoDB again;
   again.SetDBName(f.Base());
   EXPECT_EQ(again.NumEntries(), 2);
