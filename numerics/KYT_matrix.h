@@ -487,10 +487,10 @@ class TMatrix : public TComponent {
   // exact form beyond the Double range).
   // CustData, when given, holds three lists: [0] the column names (NrOfColumns), [1] the row
   // names and [2] the row attributes (numbers; NrOfRows each); an empty list is not written.
-  // 0; -1 the file cannot be created; -2 CustData malformed (not three lists, a list of the
-  // wrong length, a name holding a double quote or a control character, an attribute that
-  // is no number), nothing written; -3 a cell holds NaN, which the reader would take as 0,
-  // nothing written.
+  // 0; -1 the file cannot be written whole (the previous file stays as it was); -2 CustData
+  // malformed (not three lists, a list of the wrong length, a name holding a double quote or a
+  // control character, an attribute that is no number), nothing written; -3 a cell holds NaN, which
+  // the reader would take as 0, nothing written.
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment);
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment,
                       const TStr2DArray& CustData);

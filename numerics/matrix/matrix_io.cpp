@@ -356,41 +356,41 @@ Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& 
   }
   const bool RowAttrib = !Lists[2]->empty(), ColNames = !Lists[0]->empty(),
              RowNames = !Lists[1]->empty();
-  TextFile F;
-  F.AssignFile(FName);
-  try {
-    F.Rewrite();
-  } catch (const EInOutError&) {
-    return -1;
-  }
   String Title = ASCTitleLine(Comment);
   if (Title.empty()) Title = u"Exported by KYT " + String(ClassName) + u" component: " + FName;
   auto Flag = [](bool b) { return String(b ? u"TRUE" : u"FALSE"); };
-  F.WriteLn(Title);
-  F.WriteLn(IntToStr(NC) + u"\t;nr. of columns");
-  F.WriteLn(IntToStr(NR) + u"\t;nr. of rows");
-  F.WriteLn(Flag(RowAttrib) + u' ' + Flag(ColNames) + u' ' + Flag(RowNames) + u' ' + Flag(false) +
-            u"\t;row attributes, column names, row names, nominal variables");
-  if (ColNames) {
-    String Line;
-    for (const String& n : *Lists[0]) {
-      if (!Line.empty()) Line += u' ';
-      Line += u'"' + n + u'"';
+  try {
+    TextFile F;
+    F.AssignFile(FName);
+    F.Rewrite();
+    F.WriteLn(Title);
+    F.WriteLn(IntToStr(NC) + u"\t;nr. of columns");
+    F.WriteLn(IntToStr(NR) + u"\t;nr. of rows");
+    F.WriteLn(Flag(RowAttrib) + u' ' + Flag(ColNames) + u' ' + Flag(RowNames) + u' ' + Flag(false) +
+              u"\t;row attributes, column names, row names, nominal variables");
+    if (ColNames) {
+      String Line;
+      for (const String& n : *Lists[0]) {
+        if (!Line.empty()) Line += u' ';
+        Line += u'"' + n + u'"';
+      }
+      F.WriteLn(Line);
     }
-    F.WriteLn(Line);
-  }
-  for (Integer r = 1; r <= NR; ++r) {
-    String Line;
-    const auto ri = static_cast<std::size_t>(r - 1);
-    if (RowAttrib) Line += StripLTBlanks((*Lists[2])[ri]) + u'\t';
-    if (RowNames) Line += u'"' + (*Lists[1])[ri] + u"\"\t";
-    for (Integer c = 1; c <= NC; ++c) {
-      if (c > 1) Line += u'\t';
-      Line += CellText(c, r);
+    for (Integer r = 1; r <= NR; ++r) {
+      String Line;
+      const auto ri = static_cast<std::size_t>(r - 1);
+      if (RowAttrib) Line += StripLTBlanks((*Lists[2])[ri]) + u'\t';
+      if (RowNames) Line += u'"' + (*Lists[1])[ri] + u"\"\t";
+      for (Integer c = 1; c <= NC; ++c) {
+        if (c > 1) Line += u'\t';
+        Line += CellText(c, r);
+      }
+      F.WriteLn(Line);
     }
-    F.WriteLn(Line);
+    F.CloseFile();
+  } catch (const EInOutError&) {
+    return -1;  // not created, or a write failed: a previous file stays as it was
   }
-  F.CloseFile();
   return 0;
 }
 

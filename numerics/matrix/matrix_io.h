@@ -942,12 +942,14 @@ void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, 
   H.Sizes = {NC, NR, 0, 0};
   H.DataID = DataID;
   H.Format = BlockFormatOf<T>();
-  TFileStream File(FName, fmCreate);
-  WriteBlockHeader(File, H);
   const auto W = static_cast<std::size_t>(std::max<Integer>(NC, 1));
   const std::size_t PerFill = std::max<std::size_t>(1, BlockRowsSize / sizeof(T) / W) * W;
-  WriteBlockValueRuns<T>(File, 0, Int64{NC} * NR, PerFill, [&](T* Buf, Int64 Done, std::size_t n) {
-    Rows(Buf, static_cast<std::size_t>(Done) / W, n / W);
+  WriteFileWhole(FName, [&](TStream& File) {
+    WriteBlockHeader(File, H);
+    WriteBlockValueRuns<T>(File, 0, Int64{NC} * NR, PerFill,
+                           [&](T* Buf, Int64 Done, std::size_t n) {
+                             Rows(Buf, static_cast<std::size_t>(Done) / W, n / W);
+                           });
   });
 }
 
