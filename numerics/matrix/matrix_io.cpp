@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/KYT_filesys.h"
+#include "core/KYT_streams_detail.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -63,36 +64,13 @@ bool PlainNumber(std::string_view Text, Double& v) {
 }
 
 template <class C>
-Double ScanCellDouble(std::basic_string_view<C> Content) {
+std::optional<Double> ScanCellDouble(std::basic_string_view<C> Content) {
   // The usual cell: a plain number filling the whole content.
   if constexpr (sizeof(C) == 1) {
     Double v = 0.0;
     if (PlainNumber(Content, v)) return v;
   }
-  if (const auto v = SpecialValue(WithoutBlanks(Content))) return *v;
-  Integer Pos = 1;
-  return ScanFPNum(Content, true, 1, Pos);
-}
-
-// The first Name="... in Attributes (the position after the quote), npos when there is none.
-template <class C>
-std::size_t FindAttributeValue(std::basic_string_view<C> Attributes,
-                               std::basic_string_view<C> Name) {
-  for (std::size_t p = Attributes.find(Name); p != std::basic_string_view<C>::npos;
-       p = Attributes.find(Name, p + 1)) {
-    const std::size_t q = p + Name.size();
-    if (q + 1 < Attributes.size() && Attributes[q] == C('=') && Attributes[q + 1] == C('"'))
-      return q + 2;
-  }
-  return std::basic_string_view<C>::npos;
-}
-
-template <class C>
-Integer ScanCellIndex(std::basic_string_view<C> Attributes, std::basic_string_view<C> Name) {
-  const std::size_t p = FindAttributeValue(Attributes, Name);
-  if (p == std::basic_string_view<C>::npos) return 0;
-  Integer Pos = static_cast<Integer>(p) + 1;
-  return ScanDecimal(Attributes, Pos);
+  return XMLNumberText(Content);
 }
 
 }  // namespace
@@ -295,30 +273,28 @@ const std::vector<String>& MatXmlTagList() {
   return Tags;
 }
 
-Double ScanXmlCellValue(StringView Content, Double*) {
+std::optional<Double> ScanXmlCellValue(StringView Content, Double*) {
   return ScanCellDouble(Content);
 }
 
-Double ScanXmlCellValue(std::string_view Content, Double*) {
+std::optional<Double> ScanXmlCellValue(std::string_view Content, Double*) {
   return ScanCellDouble(Content);
 }
 
-Integer ScanXmlCellValue(StringView Content, Integer*) {
-  Integer Pos = 1;
-  return ScanDecimal(Content, Pos);
+std::optional<Integer> ScanXmlCellValue(StringView Content, Integer*) {
+  return XMLIntegerText(Content);
 }
 
-Integer ScanXmlCellValue(std::string_view Content, Integer*) {
-  Integer Pos = 1;
-  return ScanDecimal(Content, Pos);
+std::optional<Integer> ScanXmlCellValue(std::string_view Content, Integer*) {
+  return XMLIntegerText(Content);
 }
 
-Integer ScanXmlCellIndex(StringView Attributes, StringView Name) {
-  return ScanCellIndex(Attributes, Name);
+std::optional<Integer> ScanXmlCellIndex(StringView Attributes, StringView Name) {
+  return XMLIntegerText(detail::XMLAttribView(Attributes, Name));
 }
 
-Integer ScanXmlCellIndex(std::string_view Attributes, std::string_view Name) {
-  return ScanCellIndex(Attributes, Name);
+std::optional<Integer> ScanXmlCellIndex(std::string_view Attributes, std::string_view Name) {
+  return XMLIntegerText(ScanForXMLAttrib(Attributes, Name));
 }
 
 bool MatFileSizeAllowed(std::span<const Integer> Sizes) {
