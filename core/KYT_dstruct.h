@@ -292,7 +292,8 @@ void EncodeBase64(TStream& InStream, TStream& OutStream, Boolean BreakLines);
 // Decodes Base64 text, ignoring CR and LF wherever they stand, in blocks of 88 characters.
 // Returns 0, or -1 at the first group holding a character outside the alphabet ("=" is taken
 // only as the last character of a group or the last two; that block's bytes are not written).
-// A last group of 2 or 3 characters gives 1 or 2 bytes, of 1 character none.
+// A last group of 2 or 3 characters gives 1 or 2 bytes; a last group of 1 character (a cut
+// text) is refused the same way: -1, that block's bytes not written.
 Integer DecodeBase64(TStream& InStream, TStream& OutStream);
 
 // ================================================================================================
