@@ -413,9 +413,11 @@ class TVector : public TVectorBase<Double> {
                       const String& FileName) const;
   using TVectorBase<Double>::LoadFromFile;
   // AutoDetect false: LoadFromFile(FileName, AdjustVectorSize). Otherwise the file holds only
-  // numbers: its lines that hold a decimal digit are counted, Resize(count) runs when
-  // AdjustVectorSize, and elements 1 .. NrOfElem take the numbers of the file in order (words
-  // that are not numbers leave their element unchanged; reading ends where the file does).
+  // numbers: its lines that hold a decimal digit or a number (also nan, inf, -inf, Infinity in
+  // any case) are counted, text from a word starting with '#' to the line end is a comment,
+  // Resize(count) runs when AdjustVectorSize, and elements 1 .. NrOfElem take the words of
+  // those lines in order (words that are not numbers leave their element unchanged; reading
+  // ends where the file does).
   // True and OnChange; false without an event when the file cannot be read.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize, Boolean AutoDetect);
 
