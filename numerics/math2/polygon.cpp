@@ -1,7 +1,9 @@
 // Polygon geometry, the convex hull of a point set and the great-circle distance.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -10,7 +12,6 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_math2.h"
-#include "numerics/KYT_matrix.h"
 #include "numerics/detail/extremes.h"
 #include "numerics/detail/stable_sums.h"
 
@@ -249,119 +250,171 @@ Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull) {
   return true;
 }
 
+namespace {
+
+// Exact sign of twice the signed area of the triangle a b c, at every magnitude of the
+// coordinates. The rounded cross product decides where its error bound allows (almost always);
+// otherwise the six products of the expanded determinant are summed exactly in a fixed-point
+// integer that spans every product two Doubles can form.
+class TExactSum {
+ public:
+  // Adds (or, for Negate, subtracts) the exact product u v.
+  void AddProduct(Double u, Double v, bool Negate) {
+    if (u == 0 || v == 0) return;
+    int eu = 0, ev = 0;
+    // Integer mantissas below 2^53 and their exponents: u = mu 2^eu, v = mv 2^ev.
+    const auto mu = static_cast<std::int64_t>(std::ldexp(std::frexp(u, &eu), 53));
+    const auto mv = static_cast<std::int64_t>(std::ldexp(std::frexp(v, &ev), 53));
+    const bool negative = (mu < 0) != (mv < 0) ? !Negate : Negate;
+    const unsigned __int128 m = static_cast<unsigned __int128>(mu < 0 ? -mu : mu) *
+                                static_cast<unsigned __int128>(mv < 0 ? -mv : mv);
+    // The smallest exponent of a product is 2 (-1073 - 53) = -2252.
+    const int bit = eu + ev - 106 + 2252;
+    const std::size_t limb = static_cast<std::size_t>(bit / 64);
+    const unsigned shift = static_cast<unsigned>(bit % 64);
+    const auto lo = static_cast<std::uint64_t>(m), hi = static_cast<std::uint64_t>(m >> 64);
+    const std::uint64_t words[3] = {lo << shift,
+                                    shift == 0 ? hi : (lo >> (64 - shift)) | (hi << shift),
+                                    shift == 0 ? 0 : hi >> (64 - shift)};
+    if (negative)
+      Subtract(limb, words);
+    else
+      Add(limb, words);
+  }
+  int Sign() const {
+    if (FLimbs[kLimbs - 1] >> 63) return -1;
+    for (std::uint64_t w : FLimbs)
+      if (w != 0) return 1;
+    return 0;
+  }
+
+ private:
+  // Products reach 2^(1942 + 106); with the offset 2252, a few carries and the sign bit they
+  // fit in 68 limbs.
+  static constexpr std::size_t kLimbs = 68;
+  void Add(std::size_t Limb, const std::uint64_t (&Words)[3]) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = Limb; i < kLimbs; ++i) {
+      const std::uint64_t w = i - Limb < 3 ? Words[i - Limb] : 0;
+      if (w == 0 && carry == 0 && i - Limb >= 3) break;
+      const std::uint64_t s = FLimbs[i] + w;
+      const std::uint64_t c1 = s < w;
+      FLimbs[i] = s + carry;
+      carry = c1 | (FLimbs[i] < s);
+    }
+  }
+  void Subtract(std::size_t Limb, const std::uint64_t (&Words)[3]) {
+    std::uint64_t borrow = 0;
+    for (std::size_t i = Limb; i < kLimbs; ++i) {
+      const std::uint64_t w = i - Limb < 3 ? Words[i - Limb] : 0;
+      if (w == 0 && borrow == 0 && i - Limb >= 3) break;
+      const std::uint64_t d = FLimbs[i] - w;
+      const std::uint64_t b1 = FLimbs[i] < w;
+      FLimbs[i] = d - borrow;
+      borrow = b1 | (d < borrow);
+    }
+  }
+  std::array<std::uint64_t, kLimbs> FLimbs{};
+};
+
+int Orientation(const TPointDouble& a, const TPointDouble& b, const TPointDouble& c) {
+  const Double acx = a.X - c.X, bcx = b.X - c.X, acy = a.Y - c.Y, bcy = b.Y - c.Y;
+  const Double left = acx * bcy, right = acy * bcx;
+  const Double det = left - right;
+  const Double sum = std::fabs(left) + std::fabs(right);
+  // The bound on the rounding of the differences, products and their difference (3 + 16 eps)
+  // eps; the floor on sum keeps underflowed products within it.
+  constexpr Double kBound = (3.0 + 16.0 * 0x1p-53) * 0x1p-53;
+  if (std::isfinite(sum) && sum >= 0x1p-900 && std::fabs(det) > kBound * sum)
+    return det > 0 ? 1 : -1;
+  // A product with an exact zero factor (a zero difference is exact) is exactly zero.
+  if ((acx == 0 || bcy == 0) && (acy == 0 || bcx == 0)) return 0;
+  // (b - a) x (c - a) expanded; the terms a.X a.Y cancel.
+  TExactSum exact;
+  exact.AddProduct(b.X, c.Y, false);
+  exact.AddProduct(b.X, a.Y, true);
+  exact.AddProduct(a.X, c.Y, true);
+  exact.AddProduct(b.Y, c.X, true);
+  exact.AddProduct(b.Y, a.X, false);
+  exact.AddProduct(a.Y, c.X, false);
+  return exact.Sign();
+}
+
+// The direction of a vertex from the centroid as the hull's order counts it: the angle to the
+// x axis turned by a quarter, so that the smallest key lies just clockwise of straight down.
+Double HullKey(const TPointDouble& p, Double cx, Double cy) {
+  Double dx = p.X - cx, dy = p.Y - cy;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) {
+    // Differences beyond the Double range: the same direction at half the scale.
+    dx = p.X / 2 - cx / 2;
+    dy = p.Y / 2 - cy / 2;
+  }
+  Double key = AngleToXAxis(dx, dy) + std::numbers::pi / 2;
+  if (key > 2 * std::numbers::pi) key -= 2 * std::numbers::pi;
+  return key;
+}
+
+}  // namespace
+
+// Andrew's monotone chain on the points sorted by x, then y, with exact orientation tests, so
+// that every point lies inside or on the hull and vertices on an edge are dropped; the cycle
+// then starts at the vertex of the smallest key.
 TPDblArray Convex2DHull(const TPDblArray& Points) {
   const std::size_t n = Points.size();
   if (n < 4) return Points;
 
-  Double cx = 0;
-  Double cy = 0;
-  for (const TPointDouble& p : Points) {
-    cx += p.X;
-    cy += p.Y;
-  }
-  cx /= static_cast<Double>(n);
-  cy /= static_cast<Double>(n);
-
-  // Rows of (key angle, centred x, centred y), sorted by the key.
-  const Integer rows = static_cast<Integer>(n);
-  TMatrix sorted;
-  sorted.Resize(3, rows);
-  for (Integer r = 1; r <= rows; ++r) {
-    const Double x = Points[static_cast<std::size_t>(r - 1)].X - cx;
-    const Double y = Points[static_cast<std::size_t>(r - 1)].Y - cy;
-    Double key = AngleToXAxis(x, y) + std::numbers::pi / 2;
-    if (key > 2 * std::numbers::pi) key -= 2 * std::numbers::pi;
-    sorted.SetVal(1, r, key);
-    sorted.SetVal(2, r, x);
-    sorted.SetVal(3, r, y);
-  }
-  sorted.SortRows(1, true, 1, 1, 3, rows);
-
-  std::vector<Double> key(n), x(n), y(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Integer r = static_cast<Integer>(i + 1);
-    key[i] = sorted.Elem(1, r);
-    x[i] = sorted.Elem(2, r);
-    y[i] = sorted.Elem(3, r);
-  }
-  std::vector<bool> removed(n, false);
-  std::size_t alive = n;
-  auto next = [&](std::size_t i) {
-    do i = (i + 1) % n;
-    while (removed[i]);
-    return i;
+  TPDblArray pts;
+  pts.reserve(n);
+  for (const TPointDouble& p : Points)
+    if (std::isfinite(p.X) && std::isfinite(p.Y)) pts.push_back(p);
+  if (pts.empty()) return {};
+  const std::size_t finite = pts.size();
+  const auto less = [](const TPointDouble& a, const TPointDouble& b) {
+    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
   };
-  auto prev = [&](std::size_t i) {
-    do i = (i + n - 1) % n;
-    while (removed[i]);
-    return i;
-  };
-  auto remove = [&](std::size_t i) {
-    removed[i] = true;
-    --alive;
-  };
+  std::sort(pts.begin(), pts.end(), less);
+  pts.erase(std::unique(pts.begin(), pts.end(),
+                        [](const TPointDouble& a, const TPointDouble& b) {
+                          return a.X == b.X && a.Y == b.Y;
+                        }),
+            pts.end());
+  const std::size_t m = pts.size();
+  if (m == 1) return pts;
 
-  // Of points in (nearly) the same direction keep the farthest. The scan from i stops when it
-  // comes back to i, so points that all coincide (all keys equal) end in one survivor.
-  for (std::size_t i = 0; i < n; ++i) {
-    if (removed[i]) continue;
-    const Double ri = x[i] * x[i] + y[i] * y[i];
-    for (std::size_t j = next(i); j != i && std::fabs(key[i] - key[j]) < 0.0001; j = next(i)) {
-      if (x[j] * x[j] + y[j] * y[j] <= ri) {
-        remove(j);
-      } else {
-        remove(i);
-        break;
-      }
+  // Lower chain left to right, then upper chain right to left; each pops its last vertex while
+  // it does not make a strict left turn.
+  TPDblArray hull(2 * m);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    while (k >= 2 && Orientation(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  for (std::size_t i = m - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && Orientation(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  hull.resize(k - 1);  // the last vertex repeats the first
+
+  // Start at the vertex whose direction from the centroid of the points has the smallest key.
+  const auto mean = [&](Double TPointDouble::*Coord) {
+    return detail::MeanOf(
+        [&](auto Take) {
+          for (const TPointDouble& p : Points)
+            if (std::isfinite(p.X) && std::isfinite(p.Y)) Take(p.*Coord);
+        },
+        static_cast<Double>(finite));
+  };
+  const Double cx = mean(&TPointDouble::X), cy = mean(&TPointDouble::Y);
+  std::size_t first = 0;
+  Double firstKey = HullKey(hull[0], cx, cy);
+  for (std::size_t i = 1; i < hull.size(); ++i) {
+    const Double key = HullKey(hull[i], cx, cy);
+    if (key < firstKey) {
+      first = i;
+      firstKey = key;
     }
   }
-
-  // Eliminate concave vertices. Three survivors already form the hull; going on with fewer
-  // would let the cursors coincide and degenerate the line test.
-  if (alive > 3) {
-    std::size_t p1 = next(n - 1);
-    std::size_t p2 = next(p1);
-    std::size_t p3 = next(p2);
-    for (std::size_t step = 0; step < 2 * n && alive > 3; ++step) {
-      Boolean inside;
-      if (x[p1] - x[p3] == 0) {
-        inside = (y[p1] - y[p3]) * (x[p1] - x[p2]) <= 0;
-      } else {
-        const Double k = (y[p1] - y[p3]) / (x[p1] - x[p3]);
-        inside = std::fabs(y[p2] - k * x[p2]) <= std::fabs(y[p1] - k * x[p1]);
-      }
-      if (inside) {
-        remove(p2);
-        p2 = p1;
-        p1 = prev(p1);
-      } else {
-        p1 = p2;
-        p2 = p3;
-        p3 = next(p3);
-      }
-    }
-  }
-
-  // Three survivors on one line (all points collinear, one of them near the centroid): the
-  // hull is the segment between the outer two.
-  if (alive == 3) {
-    const std::size_t a = next(n - 1);
-    const std::size_t b = next(a);
-    const std::size_t c = next(b);
-    if (CcwTriangle({x[a], y[a]}, {x[b], y[b]}, {x[c], y[c]}) == 0) {
-      std::size_t inner = a;
-      for (std::size_t i : {b, c}) {
-        if (x[i] * x[i] + y[i] * y[i] < x[inner] * x[inner] + y[inner] * y[inner]) inner = i;
-      }
-      remove(inner);
-    }
-  }
-
-  TPDblArray hull;
-  hull.reserve(alive);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!removed[i]) hull.push_back({x[i] + cx, y[i] + cy});
-  }
+  std::rotate(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(first), hull.end());
   return hull;
 }
 
