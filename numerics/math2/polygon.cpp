@@ -1,6 +1,7 @@
 // Polygon geometry, the convex hull of a point set and the great-circle distance.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -317,18 +318,39 @@ class TExactSum {
   std::array<std::uint64_t, kLimbs> FLimbs{};
 };
 
-int Orientation(const TPointDouble& a, const TPointDouble& b, const TPointDouble& c) {
-  const Double acx = a.X - c.X, bcx = b.X - c.X, acy = a.Y - c.Y, bcy = b.Y - c.Y;
+// The sign of acx bcy - acy bcx from the rounded differences where its error bound decides it
+// ((3 + 16 eps) eps of the sum of the magnitudes: the rounding of the differences, the products
+// and their difference); 0 where it does not. The floor on that sum keeps underflowed products
+// within the bound.
+int FilteredSign(Double acx, Double bcx, Double acy, Double bcy) {
   const Double left = acx * bcy, right = acy * bcx;
   const Double det = left - right;
   const Double sum = std::fabs(left) + std::fabs(right);
-  // The bound on the rounding of the differences, products and their difference (3 + 16 eps)
-  // eps; the floor on sum keeps underflowed products within it.
   constexpr Double kBound = (3.0 + 16.0 * 0x1p-53) * 0x1p-53;
   if (std::isfinite(sum) && sum >= 0x1p-900 && std::fabs(det) > kBound * sum)
     return det > 0 ? 1 : -1;
+  return 0;
+}
+
+int Orientation(const TPointDouble& a, const TPointDouble& b, const TPointDouble& c) {
+  Double d[4] = {a.X - c.X, b.X - c.X, a.Y - c.Y, b.Y - c.Y};
+  if (const int sign = FilteredSign(d[0], d[1], d[2], d[3])) return sign;
   // A product with an exact zero factor (a zero difference is exact) is exactly zero.
-  if ((acx == 0 || bcy == 0) && (acy == 0 || bcx == 0)) return 0;
+  if ((d[0] == 0 || d[3] == 0) && (d[2] == 0 || d[1] == 0)) return 0;
+  // Products beyond the range of the Doubles (huge or tiny coordinates): the differences in a
+  // unit of a power of two near the largest, where that is exact (none falls below the normal
+  // numbers), decide as often as at ordinary magnitudes.
+  const Double Big = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2]), std::fabs(d[3])});
+  if (std::isfinite(Big) && (Big > 0x1p400 || Big < 0x1p-400)) {
+    const int e = std::ilogb(Big);
+    bool exact = true;
+    for (Double& v : d) {
+      v = std::ldexp(v, -e);
+      exact = exact && (v == 0 || std::fabs(v) >= std::numeric_limits<Double>::min());
+    }
+    if (exact)
+      if (const int sign = FilteredSign(d[0], d[1], d[2], d[3])) return sign;
+  }
   // (b - a) x (c - a) expanded; the terms a.X a.Y cancel.
   TExactSum exact;
   exact.AddProduct(b.X, c.Y, false);
@@ -338,6 +360,19 @@ int Orientation(const TPointDouble& a, const TPointDouble& b, const TPointDouble
   exact.AddProduct(b.Y, a.X, false);
   exact.AddProduct(a.Y, c.X, false);
   return exact.Sign();
+}
+
+// v 2^e where that is exact, without arithmetic on subnormal numbers (which the processor
+// handles slowly): a subnormal v is its integer significand times 2^-1074.
+Double ScaleByPowerOfTwo(Double v, int e) {
+  if (std::fabs(v) < std::numeric_limits<Double>::min() && v != 0 && e > 0) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto m = static_cast<Double>(bits & ((std::uint64_t{1} << 52) - 1));
+    return std::ldexp(bits >> 63 ? -m : m, e - 1074);
+  }
+  // Two factors, each a normal number.
+  const int half = e / 2;
+  return v * std::ldexp(1.0, half) * std::ldexp(1.0, e - half);
 }
 
 // The direction of a vertex from the centroid as the hull's order counts it: the angle to the
@@ -368,7 +403,37 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
   for (const TPointDouble& p : Points)
     if (std::isfinite(p.X) && std::isfinite(p.Y)) pts.push_back(p);
   if (pts.empty()) return {};
-  const std::size_t finite = pts.size();
+  // Coordinates all far below or all far above 1 are taken in a unit of a power of two near the
+  // largest, where that is exact (no coordinate falls below the normal numbers): the arithmetic
+  // then stays off the slow subnormal numbers and its products in range, and the vertices are
+  // scaled back exactly.
+  Double Big = 0, Least = std::numeric_limits<Double>::infinity();
+  for (const TPointDouble& p : pts) {
+    for (const Double v : {std::fabs(p.X), std::fabs(p.Y)}) {
+      Big = std::max(Big, v);
+      if (v > 0) Least = std::min(Least, v);
+    }
+  }
+  int Unit = 0;
+  if (Big > 0 && (Big < 0x1p-500 || Big > 0x1p500)) {
+    Unit = std::ilogb(Big);
+    if (std::ldexp(Least, -Unit) < std::numeric_limits<Double>::min()) Unit = 0;
+  }
+  const auto Rescale = [](TPDblArray& v, int e) {
+    if (e != 0)
+      for (TPointDouble& p : v) p = {ScaleByPowerOfTwo(p.X, e), ScaleByPowerOfTwo(p.Y, e)};
+  };
+  Rescale(pts, -Unit);
+  // The centroid of all the points, for the start vertex.
+  const auto mean = [&](Double TPointDouble::*Coord) {
+    return detail::MeanOf(
+        [&](auto Take) {
+          for (const TPointDouble& p : pts) Take(p.*Coord);
+        },
+        static_cast<Double>(pts.size()));
+  };
+  const Double cx = mean(&TPointDouble::X), cy = mean(&TPointDouble::Y);
+
   const auto less = [](const TPointDouble& a, const TPointDouble& b) {
     return a.X < b.X || (a.X == b.X && a.Y < b.Y);
   };
@@ -379,7 +444,10 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
                         }),
             pts.end());
   const std::size_t m = pts.size();
-  if (m == 1) return pts;
+  if (m == 1) {
+    Rescale(pts, Unit);
+    return pts;
+  }
 
   // Lower chain left to right, then upper chain right to left; each pops its last vertex while
   // it does not make a strict left turn.
@@ -395,16 +463,7 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
   }
   hull.resize(k - 1);  // the last vertex repeats the first
 
-  // Start at the vertex whose direction from the centroid of the points has the smallest key.
-  const auto mean = [&](Double TPointDouble::*Coord) {
-    return detail::MeanOf(
-        [&](auto Take) {
-          for (const TPointDouble& p : Points)
-            if (std::isfinite(p.X) && std::isfinite(p.Y)) Take(p.*Coord);
-        },
-        static_cast<Double>(finite));
-  };
-  const Double cx = mean(&TPointDouble::X), cy = mean(&TPointDouble::Y);
+  // Start at the vertex whose direction from the centroid has the smallest key.
   std::size_t first = 0;
   Double firstKey = HullKey(hull[0], cx, cy);
   for (std::size_t i = 1; i < hull.size(); ++i) {
@@ -415,6 +474,7 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
     }
   }
   std::rotate(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(first), hull.end());
+  Rescale(hull, Unit);
   return hull;
 }
 
