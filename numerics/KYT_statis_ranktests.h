@@ -93,15 +93,17 @@ Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& 
 // ends (lowest 1, highest 2 and 3, next lowest 4 and 5, ...; mean ranks for ties), and the
 // Mann-Whitney test of those ranks gives U (the U of Data1) and the result, the two-sided
 // P-value (exact without ties, else the normal approximation with tie and continuity
-// correction). A small U means Data1 lies nearer the extremes (more dispersed). -1.0 (U = 0)
-// when a sample is empty.
+// correction). A small U means Data1 lies nearer the extremes (more dispersed). NaNs are
+// missing values and left out (infinities rank as the extremes). -1.0 (U = 0) when a sample
+// is empty (of values other than NaN).
 Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& U);
 
 // Mann-Whitney U test of equal location: U = the number of pairs (x from Data1, y from Data2)
 // with x > y, ties counted 1/2. Result: the P-value, two-sided when TwoSided, else of the
 // alternative that Data1 tends to be larger (P(U' >= U)). Exact (UDistriIntegral) without ties,
-// else the normal approximation with tie and continuity correction. -1.0 (U = 0) when a sample
-// is empty. The vector form uses elements 1 .. NrOfElem.
+// else the normal approximation with tie and continuity correction. NaNs are missing values
+// and left out (infinities rank as the extremes). -1.0 (U = 0) when a sample is empty (of
+// values other than NaN). The vector form uses elements 1 .. NrOfElem.
 Double PerformMannWhitneyUTest(const TVector& Data1, const TVector& Data2, Boolean TwoSided,
                                Double& U);
 Double PerformMannWhitneyUTest(const TDoubleArray& Data1, const TDoubleArray& Data2,

@@ -463,8 +463,24 @@ Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& 
   return status;
 }
 
-Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& U) {
+namespace {
+
+// The values of a sample that have a rank: a NaN is a missing value (it has no place in the
+// order), while the infinities rank as the extremes they are.
+TDoubleArray RankableValues(const TDoubleArray& Data) {
+  TDoubleArray v;
+  v.reserve(Data.size());
+  for (const Double x : Data)
+    if (!std::isnan(x)) v.push_back(x);
+  return v;
+}
+
+}  // namespace
+
+Double PerformSiegelTukeyTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2, Double& U) {
   U = 0.0;
+  const TDoubleArray Data1 = RankableValues(Sample1);
+  const TDoubleArray Data2 = RankableValues(Sample2);
   if (Data1.empty() || Data2.empty()) return -1.0;
   std::vector<Double> pooled(Data1);
   pooled.insert(pooled.end(), Data2.begin(), Data2.end());
@@ -502,9 +518,11 @@ Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Dat
   return RankSumPValue(ranks, Data1.size(), hasTies, true, U);
 }
 
-Double PerformMannWhitneyUTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
+Double PerformMannWhitneyUTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2,
                                Boolean TwoSided, Double& U) {
   U = 0.0;
+  const TDoubleArray Data1 = RankableValues(Sample1);
+  const TDoubleArray Data2 = RankableValues(Sample2);
   if (Data1.empty() || Data2.empty()) return -1.0;
   const Integer total = static_cast<Integer>(Data1.size() + Data2.size());
   TVector pooled(nullptr);

@@ -2,7 +2,9 @@
 // or worked by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -324,6 +326,43 @@ TEST(PerformMannWhitneyUTest, MatchesScipy) {
   EXPECT_EQ(u, 60.5);
 
   EXPECT_EQ(PerformMannWhitneyUTest(TDoubleArray{}, b, true, u), -1.0);
+}
+
+// A NaN is a missing value, wherever it lies in either sample; the infinities rank as the
+// extremes. Without the NaN: scipy.stats.mannwhitneyu(x, y, alternative='two-sided',
+// method='exact') -> U 26.0, p 0.05194805194805195; with +inf added to y: U 26.0,
+// p 0.24025974025974026.
+TEST(PerformMannWhitneyUTest, LeavesOutNaNAndRanksInfinities) {
+  constexpr Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const TDoubleArray x = {1.1, 2.3, 3.5, 4.2, 5.9, 6.3};
+  const TDoubleArray y = {0.4, 0.8, 1.5, 2.0, 2.6};
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{5}}) {
+    for (const bool inX : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "NaN at " << at << (inX ? " of x" : " of y"));
+      TDoubleArray a = x, b = y;
+      TDoubleArray& d = inX ? a : b;
+      d.insert(d.begin() + static_cast<std::ptrdiff_t>(std::min(at, d.size())), NaN);
+      Double u = -1;
+      EXPECT_NEAR(PerformMannWhitneyUTest(a, b, true, u), 0.05194805194805195, 1e-12);
+      EXPECT_EQ(u, 26.0);
+      EXPECT_NEAR(PerformMannWhitneyUTest(*test::MakeVector(a), *test::MakeVector(b), true, u),
+                  0.05194805194805195, 1e-12);
+      // Siegel-Tukey leaves it out alike: {0, 20, 21} against {8, 9, 10, 11} (ByHand below).
+      TDoubleArray e = {0, 20, 21}, f = {8, 9, 10, 11};
+      TDoubleArray& g = inX ? e : f;
+      g.insert(g.begin() + static_cast<std::ptrdiff_t>(std::min(at, g.size())), NaN);
+      EXPECT_NEAR(PerformSiegelTukeyTest(e, f, u), 2.0 / 35.0, 1e-14);
+      EXPECT_EQ(u, 0.0);
+    }
+  }
+  TDoubleArray withInf = y;
+  withInf.push_back(std::numeric_limits<Double>::infinity());
+  Double u = -1;
+  EXPECT_NEAR(PerformMannWhitneyUTest(x, withInf, true, u), 0.24025974025974026, 1e-12);
+  EXPECT_EQ(u, 26.0);
+  // A sample of NaNs only is empty.
+  EXPECT_EQ(PerformMannWhitneyUTest(TDoubleArray{NaN, NaN}, y, true, u), -1.0);
+  EXPECT_EQ(PerformSiegelTukeyTest(x, TDoubleArray{NaN}, u), -1.0);
 }
 
 TEST(PerformSiegelTukeyTest, ByHand) {
