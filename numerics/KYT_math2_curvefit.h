@@ -148,7 +148,9 @@ class TCurveFit : public TComponent {
   // ---- regression models ----
   // Each successful fit replaces the model in force (parameters, fit quality, residuals
   // forgotten); EnterStatValue and Init forget it, RemoveStatValue and FlipXY keep it. A fit
-  // that fails sets the model to rmNone and raises EKYTMath2Error "<Fit>: <problem>".
+  // that fails sets the model to rmNone and raises EKYTMath2Error "<Fit>: <problem>". Every
+  // fit refuses a pair holding a NaN or an infinity (after the count of pairs is checked):
+  // "<Fit>: x value of pair <i> is NaN" (or y, and +Inf or -Inf), the first such value.
 
   // y = d + k x by least squares. FitQual = R^2 (1 when all y are equal). "CalcLinFit: not
   // enough data points" (n < 2), "CalcLinFit: slope is infinite" (all x equal, or a slope or
@@ -374,6 +376,7 @@ class TCurveFit : public TComponent {
   void StoreModel(TRegModel Model, std::initializer_list<Double> Pars, Double R2);
   [[noreturn]] void Fail(const String& Text);
   void CheckDomain(const char16_t* Name, unsigned Domain);
+  void CheckFinite(const char16_t* Name);
   template <class TX, class TY>
   void TransformedLine(const char16_t* Name, TX tx, TY ty, Double& a, Double& b, Double& R2);
   Boolean PolyFit(Boolean Centred, Integer nOrder, TDoubleArray& kArray, TDoubleArray& Alpha,

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -54,6 +56,85 @@ TEST(CurveFitLine, EdgeCases) {
   flat->CalcLinFit(k, d, q);
   EXPECT_EQ(q, 1.0);
   EXPECT_EQ(k, 0.0);
+}
+
+// Every fit refuses a NaN or an infinity in x or y wherever it lies, naming the first one.
+TEST(CurveFitAll, NaNOrInfinityIsNamed) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  const std::vector<std::pair<const char*, std::function<void(TCurveFit&)>>> fits = {
+      {"CalcLinFit",
+       [](TCurveFit& c) {
+         Double k, d, q;
+         c.CalcLinFit(k, d, q);
+       }},
+      {"CalcLinFitThroughOrigin",
+       [](TCurveFit& c) {
+         Double k, q;
+         c.CalcLinFitThroughOrigin(k, q);
+       }},
+      {"CalcParabolFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcParabolFit(k0, k1, k2, q);
+       }},
+      {"CalcCircleFit",
+       [](TCurveFit& c) {
+         Double r, dx, dy;
+         c.CalcCircleFit(r, dx, dy);
+       }},
+      {"CalcPolyFit",
+       [](TCurveFit& c) {
+         TDoubleArray k;
+         Double q;
+         Boolean ns;
+         c.CalcPolyFit(5, k, q, ns);
+       }},
+      {"CalcCenteredPolyFit",
+       [](TCurveFit& c) {
+         TDoubleArray k;
+         Double shift = 0, q;
+         Boolean ns;
+         c.CalcCenteredPolyFit(2, k, shift, q, ns);
+       }},
+      {"CalcGaussFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcGaussFit(k0, k1, k2, q);
+       }},
+      {"CalcLogFit",
+       [](TCurveFit& c) {
+         Double k0, k1, q;
+         c.CalcLogFit(k0, k1, q);
+       }},
+      {"CalcPowerFit",
+       [](TCurveFit& c) {
+         Double k0, k1, q;
+         c.CalcPowerFit(k0, k1, q);
+       }},
+      {"CalcHoerlFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcHoerlFit(k0, k1, k2, q);
+       }},
+  };
+  const std::vector<std::pair<Double, const char*>> values = {
+      {std::numeric_limits<Double>::quiet_NaN(), "NaN"}, {Inf, "+Inf"}, {-Inf, "-Inf"}};
+  for (const auto& [name, fit] : fits) {
+    for (const auto& [bad, shown] : values) {
+      for (const std::size_t at : {std::size_t{0}, std::size_t{4}, std::size_t{9}}) {
+        for (const bool inX : {true, false}) {
+          std::vector<Double> x = test::kX, y = test::kY;
+          (inX ? x : y)[at] = bad;
+          auto c = FitOf(x, y);
+          const std::string text = std::string(name) + (inX ? ": x value" : ": y value") +
+                                   " of pair " + std::to_string(at + 1) + " is " + shown;
+          SCOPED_TRACE(text);
+          KYT_EXPECT_RAISES(fit(*c), EKYTMath2Error, text);
+          EXPECT_EQ(c->RegModel(), rmNone);
+        }
+      }
+    }
+  }
 }
 
 TEST(CurveFitLine, AgainstLinregress) {
