@@ -60,20 +60,20 @@ Double RecipFlattening(Double MajorAxis, Double MinorAxis) {
 }
 
 Double RecipFlattening(Double EccSqr) {
-  if (EccSqr < 0 || EccSqr > 1) RaiseInvalidEccentricity();
+  if (!(EccSqr >= 0 && EccSqr <= 1)) RaiseInvalidEccentricity();
   if (EccSqr == 0) return 0.0;
   return 1.0 / (1.0 - std::sqrt(1.0 - EccSqr));
 }
 
 Double EllipsoidMinAxFlat(Double MajorAxis, Double RecipFlat) {
-  if (RecipFlat < 0) throw EKYTGeoBasicsError(u"invalid reciprocal flattening");
+  if (!(RecipFlat >= 0)) throw EKYTGeoBasicsError(u"invalid reciprocal flattening");
   if (RecipFlat == 0) return MajorAxis;
   return (1.0 - 1.0 / RecipFlat) * MajorAxis;
 }
 
 Double EllipsoidMinAxEcc(Double MajorAxis, Double EccSqr) {
   // Above 1 the square root has no real value; the routine would return NaN as a result.
-  if (EccSqr < 0 || EccSqr > 1) RaiseInvalidEccentricity();
+  if (!(EccSqr >= 0 && EccSqr <= 1)) RaiseInvalidEccentricity();
   return std::sqrt(1.0 - EccSqr) * MajorAxis;
 }
 
@@ -147,8 +147,9 @@ Integer HelmertTransform(Integer DatumIn, Double Lat, Double Long, Double Height
   Integer result = 0;
   if (!DatumUsable(DatumIn)) result = -1;
   if (!DatumUsable(DatumOut)) result = -2;
-  if (Lat < -90 || Lat > 90) result = -3;
-  if (Long < -180 || Long > 180) result = -4;
+  if (!(Lat >= -90 && Lat <= 90)) result = -3;
+  if (!(Long >= -180 && Long <= 180)) result = -4;
+  if (!std::isfinite(Height)) result = -5;
   if (!DatumUsable(DatumIn) || !DatumUsable(DatumOut)) return result;
 
   const detail::TGeoDatum& in = detail::GeoDatumData[DatumIn - 1];
