@@ -282,8 +282,9 @@ class TCurveFit : public TComponent {
   Double SplineSmoothingFactor() const { return FPSplineSmooth; }
   void SetSplineSmoothingFactor(Double value);
   // Value at x of the interpolating cubic spline through the pairs sorted by x (pairs of
-  // equal x are averaged into one knot). Beyond the knots the end cubic is extended. NaN with
-  // fewer than 2 distinct x. Both splines are formed with x and y in units of powers of two
+  // equal x are averaged into one knot; pairs holding a NaN or an infinity are left out, here
+  // and in SmoothedSpline). Beyond the knots the end cubic is extended. NaN with fewer than 2
+  // distinct x. Both splines are formed with x and y in units of powers of two
   // near their largest magnitudes (the same spline), so that data far below 1E-100 or above
   // 1E100 keep their slopes and curvatures.
   Double CubicSpline(Double x);

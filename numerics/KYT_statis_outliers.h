@@ -25,7 +25,8 @@ Double DeanDixonCriticalValues(Integer n, TSignifLevelEx Level);
 // Q receives the test ratio (0 first). When Q > DeanDixonCriticalValues(n, Level) the result
 // is the first zero-based index of the suspect value (the lowest or highest) in Data, else -1.
 // EKYTStatisError "DeanDixonTest: number of data points is too low" for fewer than 3 values,
-// "DeanDixonTest: number of data points is too high" for more than 100.
+// "DeanDixonTest: number of data points is too high" for more than 100, "DeanDixonTest: data
+// point <i> is NaN" (or +Inf, -Inf; i counted from 1) for the first value that is not finite.
 Integer DeanDixonTest(const TDoubleArray& Data, TSignifLevelEx Level, Double& Q);
 // The same on the elements 1 .. NrOfElem of Data (a null vector counts as no data); the index
 // is one-based.

@@ -59,6 +59,15 @@ Integer DeanDixonTest(const TDoubleArray& Data, TSignifLevelEx Level, Double& Q)
   const auto n = static_cast<Integer>(Data.size());
   if (n < 3) throw EKYTStatisError(u"DeanDixonTest: number of data points is too low");
   if (n > 100) throw EKYTStatisError(u"DeanDixonTest: number of data points is too high");
+  // A ratio of gaps has no meaning with a NaN or an infinity among the values.
+  for (Integer i = 0; i < n; ++i) {
+    const Double v = Data[static_cast<std::size_t>(i)];
+    if (!std::isfinite(v))
+      throw EKYTStatisError(u"DeanDixonTest: data point " + IntToStr(i + 1) + u" is " +
+                            (std::isnan(v) ? u"NaN"
+                             : v > 0       ? u"+Inf"
+                                           : u"-Inf"));
+  }
   TDoubleArray s = Data;
   SortArray(std::span<Double>(s), true);
   const auto S = [&s](Integer i) { return s[static_cast<std::size_t>(i)]; };

@@ -246,10 +246,10 @@ std::vector<TRoutine> ContainerRoutines() {
           m3.Resize(2, 3, 2);
           TMat4D m4(nullptr);
           m4.Resize(2, 3, 2, 1);
-          const Values v = {1, 2, 3, 7, 4.5, 6, 1, 3, 2, 5, 4, 6.5};
+          const Values v = Times({1, 2, 3, 7, 4.5, 6, 1, 3, 2, 5, 4, 6.5}, s);
           for (Integer i = 0; i < 12; ++i) {
-            m3.SetVal(i % 2 + 1, i / 2 % 3 + 1, i / 6 + 1, v[static_cast<std::size_t>(i)] * s);
-            m4.SetVal(i % 2 + 1, i / 2 % 3 + 1, i / 6 + 1, 1, v[static_cast<std::size_t>(i)] * s);
+            m3.SetVal(i % 2 + 1, i / 2 % 3 + 1, i / 6 + 1, v[static_cast<std::size_t>(i)]);
+            m4.SetVal(i % 2 + 1, i / 2 % 3 + 1, i / 6 + 1, 1, v[static_cast<std::size_t>(i)]);
           }
           Double m = 0, var = 0, m4m = 0, m4v = 0;
           m3.MeanVar(1, 2, 1, 3, 1, 2, m, var);
