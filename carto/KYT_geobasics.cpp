@@ -2,6 +2,7 @@
 #include "carto/KYT_geobasics.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "carto/KYT_geobasics_detail.h"
@@ -40,6 +41,9 @@ Double GeoEllEccSquared(TGeoEllipsoid Ellipsoid) {
 }
 
 Double GeoEllEccSquared(Double AxisA, Double AxisB) {
+  // An infinite axis would give the eccentricity of a degenerate ellipse (1) as a number.
+  if (!std::isfinite(AxisA) || !std::isfinite(AxisB))
+    return std::numeric_limits<Double>::quiet_NaN();
   const Double q = AxisA > AxisB ? AxisB / AxisA : AxisA / AxisB;
   return 1.0 - q * q;
 }
@@ -55,6 +59,8 @@ Double RecipFlattening(TGeoEllipsoid Ellipsoid) {
 }
 
 Double RecipFlattening(Double MajorAxis, Double MinorAxis) {
+  if (!std::isfinite(MajorAxis) || !std::isfinite(MinorAxis))
+    return std::numeric_limits<Double>::quiet_NaN();
   if (MajorAxis == MinorAxis) return 0.0;
   return 1.0 / (1.0 - MinorAxis / MajorAxis);
 }

@@ -121,13 +121,13 @@ enum THemisphere : std::uint8_t { hemiNorth, hemiSouth };
 // A reciprocal flattening or squared eccentricity of 0 stands for a sphere throughout.
 // Squared first eccentricity 1 - b^2/a^2 of a table ellipsoid.
 Double GeoEllEccSquared(TGeoEllipsoid Ellipsoid);
-// 1 - (smaller/larger)^2 of two semi-axes given in either order.
+// 1 - (smaller/larger)^2 of two semi-axes given in either order; NaN when one is not finite.
 Double GeoEllEccSquared(Double AxisA, Double AxisB);
-// 2f - f^2 with f = 1/RecipFlat; 0 for RecipFlat 0.
+// 2f - f^2 with f = 1/RecipFlat; 0 for RecipFlat 0 and for an infinite one (f = 0).
 Double GeoEllEccSquared(Double RecipFlat);
 // 1/f = 1/(1 - b/a) of a table ellipsoid; 0 for a sphere.
 Double RecipFlattening(TGeoEllipsoid Ellipsoid);
-// 1/(1 - MinorAxis/MajorAxis); 0 when the two are equal.
+// 1/(1 - MinorAxis/MajorAxis); 0 when the two are equal; NaN when one is not finite.
 Double RecipFlattening(Double MajorAxis, Double MinorAxis);
 // 1/(1 - sqrt(1 - EccSqr)); 0 for EccSqr 0; "invalid eccentricity" outside 0..1 (NaN
 // included).
