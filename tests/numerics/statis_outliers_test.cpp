@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/KYT_statis.h"
@@ -238,6 +240,24 @@ TEST(Grubbs, NaNOrInfinityIsRefused) {
       EXPECT_EQ(GrubbsTest(MakeVector(data).get(), 0.05, g, ix), -3);
       EXPECT_EQ(g, 0.0);
       EXPECT_EQ(ix, -1);
+    }
+  }
+}
+
+TEST(DeanDixon, NaNOrInfinityIsNamed) {
+  TDoubleArray data = {2.1, 2.4, 1.9, 2.2, 2.0, 2.3, 2.5};
+  Double q = -1;
+  const std::pair<Double, const char*> bad[] = {{std::numeric_limits<Double>::quiet_NaN(), "NaN"},
+                                                {std::numeric_limits<Double>::infinity(), "+Inf"},
+                                                {-std::numeric_limits<Double>::infinity(), "-Inf"}};
+  for (const auto& [v, shown] : bad) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{6}}) {
+      TDoubleArray d = data;
+      d[at] = v;
+      const std::string text =
+          "DeanDixonTest: data point " + std::to_string(at + 1) + " is " + shown;
+      KYT_EXPECT_RAISES(DeanDixonTest(d, Dot050, q), EKYTStatisError, text);
+      KYT_EXPECT_RAISES(DeanDixonTest(MakeVector(d).get(), Dot050, q), EKYTStatisError, text);
     }
   }
 }

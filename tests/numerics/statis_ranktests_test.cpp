@@ -8,7 +8,9 @@
 #include <limits>
 #include <vector>
 
+#include "numerics/KYT_matrix.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/KYT_vector.h"
 #include "tests/numerics/statis_test_support.h"
 
 namespace kyt {
@@ -190,6 +192,54 @@ TEST(MedianTest, MatchesScipy) {
   EXPECT_NEAR(chi2Yates, 1.5158661265432096, 1e-12);
   EXPECT_NEAR(pYates, 0.21824614496781577, 1e-12);
   EXPECT_NEAR(pFisher, 0.15343480049362404, 1e-12);
+}
+
+// A NaN (a missing value, in either sample, anywhere) is left out: the results of the data
+// without it (MatchesScipy above). Wilcoxon's test drops a pair holding one; Friedman's and
+// the runs test refuse it.
+TEST(RankTests, NaNIsLeftOutOrRefused) {
+  constexpr Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const TDoubleArray a = {12, 15, 11, 19, 14, 13, 22, 17};
+  const TDoubleArray b = {18, 21, 16, 25, 23, 20, 14, 24, 26};
+  const TDoubleArray d1 = {1.83, 0.50, 1.62, 2.48, 1.68, 1.88, 1.55, 3.06, 1.30, 2.01};
+  const TDoubleArray d2 = {0.878, 0.647, 0.598, 2.05, 1.06, 1.29, 1.06, 3.14, 1.29, 2.01};
+  const auto With = [](TDoubleArray v, std::size_t at, Double x) {
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(at, v.size())), x);
+    return v;
+  };
+  for (const std::size_t at : {std::size_t{0}, std::size_t{4}, std::size_t{99}}) {
+    SCOPED_TRACE(at);
+    for (const bool first : {true, false}) {
+      Double chi2 = -1, pChi2 = -1, chi2Yates = -1, pYates = -1, pFisher = 0;
+      ASSERT_EQ(MedianTest(first ? With(a, at, NaN) : a, first ? b : With(b, at, NaN), chi2, pChi2,
+                           chi2Yates, pYates, pFisher),
+                0);
+      EXPECT_NEAR(chi2, 2.951388888888889, 1e-12);
+      EXPECT_NEAR(pYates, 0.21824614496781577, 1e-12);
+      EXPECT_NEAR(pFisher, 0.15343480049362404, 1e-12);
+      // The pair (NaN, 1.0) or (1.0, NaN) is dropped.
+      Double median = -1, wPlus = -1, low = -1, high = -1;
+      ASSERT_EQ(
+          WilcoxonSignedRankTest(With(d1, at, first ? NaN : 1.0), With(d2, at, first ? 1.0 : NaN),
+                                 0.05, false, median, wPlus, low, high),
+          0);
+      EXPECT_DOUBLE_EQ(wPlus, 40.0);
+      EXPECT_NEAR(median, 0.49, 1e-12);
+      EXPECT_EQ(low, 5.0);
+    }
+    Double p = 0;
+    EXPECT_FALSE(RunsTestSerial(With(a, at, NaN), p));
+    EXPECT_EQ(p, -1.0);
+    EXPECT_FALSE(RunsTestSerial(*test::MakeVector(With(a, at, NaN)), p));
+    EXPECT_EQ(p, -1.0);
+  }
+  TMatrix m(nullptr);
+  m.Resize(3, 4);
+  m.Fill(1.0);
+  m.SetVal(2, 3, NaN);
+  Double chi2 = 42;
+  EXPECT_EQ(FriedmanTest(m, chi2), -1.0);
+  EXPECT_EQ(chi2, 42.0);
 }
 
 TEST(MedianTest, EmptySampleAndLargeSamples) {
