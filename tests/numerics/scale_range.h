@@ -56,12 +56,15 @@ inline TOuts Fails() {
 }
 
 // The non-finite check (NonFiniteData.*) runs the same rows with one NaN or infinity planted
-// in their data: while Active, the first data set that Times, TimesCols or Groups forms in a
-// run gets Value at its first, middle or last element (Where 0, 1, 2), and Done records it.
+// in their data: while Active, the data sets that Times, TimesCols (one per column) and Groups
+// form in a run are counted, and set number Target gets Value at its first, middle or last
+// element (Where 0, 1, 2); Done records that it was reached.
 struct TPlant {
   bool Active = false;
   Double Value = 0;
   int Where = 0;
+  int Target = 0;
+  int Sets = 0;
   bool Done = false;
 };
 inline TPlant& Plant() {
@@ -70,7 +73,7 @@ inline TPlant& Plant() {
 }
 inline void PlantInto(Values& v) {
   TPlant& p = Plant();
-  if (!p.Active || p.Done || v.empty()) return;
+  if (!p.Active || v.empty() || p.Sets++ != p.Target) return;
   const std::size_t i = p.Where == 0 ? 0 : p.Where == 1 ? v.size() / 2 : v.size() - 1;
   v[i] = p.Value;
   p.Done = true;
