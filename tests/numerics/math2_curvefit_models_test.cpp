@@ -137,6 +137,37 @@ TEST(CurveFitAll, NaNOrInfinityIsNamed) {
   }
 }
 
+// The splines leave out pairs holding a NaN or an infinity: the same curve and fit quality as
+// the data without them.
+TEST(CurveFitSplines, LeaveOutPairsWithoutFiniteValues) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  auto clean = FitOf(test::kX, test::kY);
+  clean->SetSplineSmoothingFactor(0.5);
+  Double q0 = 0;
+  Boolean v0 = false;
+  const Double s0 = clean->SmoothedSpline(4.3, q0, v0);
+  ASSERT_TRUE(v0);
+  for (const Double bad : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf}) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{10}}) {
+      for (const bool inX : {true, false}) {
+        SCOPED_TRACE(testing::Message() << bad << " at " << at << (inX ? " in x" : " in y"));
+        std::vector<Double> x = test::kX, y = test::kY;
+        x.insert(x.begin() + static_cast<std::ptrdiff_t>(at), inX ? bad : 2.5);
+        y.insert(y.begin() + static_cast<std::ptrdiff_t>(at), inX ? 7.0 : bad);
+        auto c = FitOf(x, y);
+        c->SetSplineSmoothingFactor(0.5);
+        for (const Double u : {0.5, 3.7, 9.9, 12.0})
+          EXPECT_EQ(c->CubicSpline(u), clean->CubicSpline(u));
+        Double q = 0;
+        Boolean valid = false;
+        EXPECT_EQ(c->SmoothedSpline(4.3, q, valid), s0);
+        EXPECT_TRUE(valid);
+        EXPECT_EQ(q, q0);
+      }
+    }
+  }
+}
+
 TEST(CurveFitLine, AgainstLinregress) {
   auto c = FitOf(test::kX, test::kY);
   Double k = 0, d = 0, q = 0;

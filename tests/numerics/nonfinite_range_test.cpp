@@ -44,7 +44,7 @@ const TRule kSkips[] = {
      kInfOnly, "ranks, order statistics and sides of the median: an infinity is the extreme it is"},
     {R"(^WilcoxonSignedRankTest$)", kAll,
      "a pair with a NaN difference is dropped; an infinite difference ranks as the largest"},
-    {R"(^(TheilSenEstimator|TCurveFit::CubicSpline)$)", kAll,
+    {R"(^(TheilSenEstimator|TCurveFit::CubicSpline|TCurveFit::SmoothedSpline)$)", kAll,
      "pairs without finite values are left out"},
     {R"(^TMemBasedLearner::ApplyModel$)", kAll,
      "a model object at a NaN or infinite distance is never a neighbour"},
