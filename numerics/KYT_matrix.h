@@ -295,8 +295,8 @@ class TMatrix : public TComponent {
   Integer FindInSortedColumn(Integer Col, Boolean ColIsAscending, Double Value) const;
   // Pearson's r of the cells of this matrix and OtherMat taken as pairs at equal positions
   // (deviations about the means); 0 below 3 cells, when either matrix is constant, or for a
-  // null OtherMat. EKYTMatrixError "Component "<name>": matrices do not match" when the sizes
-  // differ.
+  // null OtherMat; NaN when a cell of either is NaN or infinite. EKYTMatrixError "Component
+  // "<name>": matrices do not match" when the sizes differ.
   Double Correlate(const TMatrix* OtherMat) const;
 
   // ---- sorting (comb sort, gap := gap * 10 div 13 before each pass) ----

@@ -182,7 +182,8 @@ class TVectorBase : public TComponent {
 
   // ---- relations between two vectors ----
   // Pearson's r over all elements (deviations about the means); 0 when OtherVec is null, the
-  // sizes differ, there are fewer than 2 elements or one vector is constant.
+  // sizes differ, there are fewer than 2 elements or one vector is constant; NaN when an
+  // element of either is NaN or infinite.
   Double PearsonCorrCoeff(const TVectorBase* OtherVec) const;
   // Sum of x(i) y(i) (a Double sum whose products overflowed with both signs is formed again
   // in units, an infinity of its sign instead of NaN); 0 for a null OtherVec. EKYTVectorError
