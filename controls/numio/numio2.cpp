@@ -384,6 +384,7 @@ void TNumIO2::SetRangeHigh(Double Value) {
 
 void TNumIO2::SetSelBegin(Integer Value) {
   const Integer p = std::clamp(Value, 0, Length(FInBuffer));
+  FOverwriteSel = false;
   FSelBegin = p;
   FCaretPos = p;
   if (FSelEnd < p) FSelEnd = p;
@@ -392,6 +393,7 @@ void TNumIO2::SetSelBegin(Integer Value) {
 
 void TNumIO2::SetSelEnd(Integer Value) {
   const Integer p = std::clamp(Value, 0, Length(FInBuffer));
+  FOverwriteSel = false;
   FSelEnd = p;
   FCaretPos = p;
   if (FSelBegin > p) FSelBegin = p;
@@ -666,6 +668,9 @@ void TNumIO2::KeyDownNotification(Word Key) {
   const Integer savedCaret = FCaretPos;
   const Integer savedSelBegin = FSelBegin, savedSelEnd = FSelEnd;
   const bool selected = FSelBegin < FSelEnd;
+  // The digit the field selected behind the caret is no selection of the user's for Backspace.
+  const bool overwriteSel = FOverwriteSel && selected && FCaretPos == FSelBegin;
+  FOverwriteSel = false;
   Char typed = 0;
   bool refused = false;
   // The part [editBegin, editEnd) of the text that an edit replaces, and what it puts there.
@@ -726,7 +731,7 @@ void TNumIO2::KeyDownNotification(Word Key) {
   } else {
     switch (Key) {
       case VK_BACK:
-        if (selected) {
+        if (selected && !overwriteSel) {
           replaceSelection();
           DeleteSelection(true);
         } else if (FCaretPos > 0) {
@@ -734,6 +739,7 @@ void TNumIO2::KeyDownNotification(Word Key) {
           editEnd = FCaretPos;
           FInBuffer.erase(static_cast<std::size_t>(FCaretPos - 1), 1);
           --FCaretPos;
+          FSelBegin = FSelEnd = FCaretPos;
         }
         counts = true;
         break;
@@ -809,9 +815,17 @@ void TNumIO2::KeyDownNotification(Word Key) {
   // key leaves the text, the caret and the selection as they were.
   if (FOnlineCheck && FInBuffer != savedText) {
     bool valid = false;
-    if (FInputFormat == itFixPoint &&
-        detail::MovesDecimalsIntoWholePart(savedText, static_cast<std::size_t>(editBegin),
-                                           static_cast<std::size_t>(editEnd), inserted, FDecPSep)) {
+    if (FInputFormat == itFixPoint && inserted.empty() && editEnd == editBegin + 1 &&
+        ErasesPadding(savedText, editBegin)) {
+      // Only the separator and the zeros it was written with stood behind the sign: taking the
+      // separator out leaves the sign alone (the empty text without one).
+      FInBuffer = savedText.substr(0, static_cast<std::size_t>(editBegin));
+      FCaretPos = editBegin;
+      valid = true;
+    } else if (FInputFormat == itFixPoint &&
+               detail::MovesDecimalsIntoWholePart(savedText, static_cast<std::size_t>(editBegin),
+                                                  static_cast<std::size_t>(editEnd), inserted,
+                                                  FDecPSep)) {
       valid = false;
     } else if (IsNumberBegun(FInBuffer)) {
       valid = true;
@@ -850,18 +864,28 @@ void TNumIO2::KeyDownNotification(Word Key) {
   if (refused) {
     FSelEnd = std::clamp(FSelEnd, 0, n);
     FSelBegin = std::clamp(FSelBegin, 0, FSelEnd);
+    FOverwriteSel = overwriteSel;
   } else if (FInputFormat == itFixPoint && FCaretPos > n - FDecP - 1) {
     // Within the decimals the digit after the caret is selected, so that the next digit
     // overwrites it and the number of decimals stays.
     FSelBegin = FCaretPos;
     FSelEnd = std::min(FCaretPos + 1, n);
+    FOverwriteSel = FSelBegin < FSelEnd;
   } else {
     FSelEnd = std::clamp(FSelEnd, 0, n);
     FSelBegin = FSelEnd;
   }
   FCaretVisib = true;
-  if (counts) Changed();
+  // A key that left the text as it was changes nothing to report.
+  if (counts && FInBuffer != savedText) Changed();
   Paint();
+}
+
+bool TNumIO2::ErasesPadding(const String& Before, Integer At) const {
+  const std::size_t sep = detail::SeparatorIndex(Before, FDecPSep);
+  if (sep != static_cast<std::size_t>(At) || !detail::HasNoDigit(StringView(Before).substr(0, sep)))
+    return false;
+  return Before.find_first_not_of(u'0', sep + 1) == String::npos;
 }
 
 bool TNumIO2::IsNumberBegun(const String& Text) const {

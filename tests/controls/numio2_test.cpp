@@ -992,6 +992,68 @@ TEST_F(NumIO2, NumberTypedOverASelectionInFixedPoint) {
   RunEditCases(cases);
 }
 
+// Backspace deletes the character before the caret, also while the field has selected the
+// digit behind it; a key that changes nothing reports no change. Worked by hand, two decimals:
+// - 12.57 End: BS deletes the 7, "12.5" is written "12.50" (the caret behind the 5, the padded
+//   0 selected); BS deletes the 5: "12.00"; BS behind the point would make 1200: refused;
+//   Left, BS: "1.00"; BS: ".00"; Right selects the 0 behind the point; BS takes the point
+//   out, and with it the zeros it was written with: the empty text.
+// - -1.00: Home Right Right BS gives "-.00"; Right, BS leaves the minus alone.
+// - itFloat 12.50: Backspace at the start and Delete at the end change nothing.
+TEST_F(NumIO2, BackspaceErasesTheNumber) {
+  const Key End{VK_END}, Home{VK_HOME}, Left{VK_LEFT}, Right{VK_RIGHT}, Back{VK_BACK},
+      Del{VK_DELETE};
+  const EditCase cases[] = {
+      {"12.57 erased",
+       itFixPoint,
+       dsDot,
+       u'.',
+       12.57,
+       0,
+       0,
+       {{"End", End, u"12.57", 5, u"", 12.57},
+        {"Backspace 7", Back, u"12.50", 4, u"0", 12.5},
+        {"Backspace 5", Back, u"12.00", 3, u"0", 12},
+        {"Backspace at the point", Back, u"12.00", 3, u"0", 12},
+        {"Left", Left, u"12.00", 2, u"", 12},
+        {"Backspace 2", Back, u"1.00", 1, u"", 1},
+        {"Backspace 1", Back, u".00", 0, u"", 0},
+        {"Right", Right, u".00", 1, u"0", 0},
+        {"Backspace the point", Back, u"", 0, u"", 0}},
+       5,
+       1},
+      {"-1.00 erased to its minus",
+       itFixPoint,
+       dsDot,
+       u'.',
+       -1,
+       0,
+       0,
+       {{"Home", Home, u"-1.00", 0, u"", -1},
+        {"Right", Right, u"-1.00", 1, u"", -1},
+        {"Right", Right, u"-1.00", 2, u"", -1},
+        {"Backspace 1", Back, u"-.00", 1, u"", 0},
+        {"Right", Right, u"-.00", 2, u"0", 0},
+        {"Backspace the point", Back, u"-", 1, u"", 0}},
+       2,
+       0},
+      {"nothing to delete",
+       itFloat,
+       dsDot,
+       u'.',
+       12.5,
+       0,
+       0,
+       {{"Home", Home, u"12.50", 0, u"", 12.5},
+        {"Backspace", Back, u"12.50", 0, u"", 12.5},
+        {"End", End, u"12.50", 5, u"", 12.5},
+        {"Delete", Del, u"12.50", 5, u"", 12.5}},
+       0,
+       0},
+  };
+  RunEditCases(cases);
+}
+
 // The texts the field shows are numbers, or beginnings of numbers, as a whole: no text
 // stands after the number, and no separator the setting excludes. Worked by hand:
 // - itExp " 3.25000E+00" (Value 3.25): 2 typed in front gives "2 3.25000E+00": refused.
