@@ -31,6 +31,9 @@ bool ConvertDigits(StringView Digits, TInFormat Format, Double& Value) {
     Value = 0.0;
     return true;
   }
+  // More digits than 32 bits hold would wrap into another number: no such text converts.
+  const unsigned bits = Format == itHex ? 4 : (Format == itOct ? 3 : 1);
+  if (!detail::DigitsFit32(Digits, bits)) return false;
   Integer pos = 1;
   switch (Format) {
     case itHex:

@@ -194,12 +194,13 @@ bool TNumIO2::CheckValidity(const String& Instring) const {
       Integer v = 0;
       return IsValidDecInt(Instring) && TryStrToInt(Instring, v);
     }
+    // Digits of 32 bits at most: a longer text would wrap into another number.
     case itHex:
-      return IsValidHex(Instring);
+      return IsValidHex(Instring) && detail::DigitsFit32(Instring, 4);
     case itOct:
-      return IsValidOct(Instring);
+      return IsValidOct(Instring) && detail::DigitsFit32(Instring, 3);
     case itBin:
-      return IsValidBin(Instring);
+      return IsValidBin(Instring) && detail::DigitsFit32(Instring, 1);
     case itDynamic:
       break;
   }
@@ -207,11 +208,11 @@ bool TNumIO2::CheckValidity(const String& Instring) const {
   const StringView rest = StringView(Instring).substr(1);
   switch (Instring[0]) {
     case u'$':
-      return IsValidHex(rest);
+      return IsValidHex(rest) && detail::DigitsFit32(rest, 4);
     case u'%':
-      return IsValidBin(rest);
+      return IsValidBin(rest) && detail::DigitsFit32(rest, 1);
     case u'&':
-      return IsValidOct(rest);
+      return IsValidOct(rest) && detail::DigitsFit32(rest, 3);
     default:
       return detail::IsWholeNumber(Instring, true, FDecPSep);
   }

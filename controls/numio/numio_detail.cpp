@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "core/KYT_univconst.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -12,6 +14,17 @@ namespace kyt::detail {
 
 bool Readable(Double Value) {
   return std::fabs(Value) <= static_cast<Double>(uc_MaxDouble);  // false for NaN
+}
+
+bool DigitsFit32(StringView Digits, unsigned Bits) {
+  std::uint64_t v = 0;
+  for (const Char c : Digits) {
+    const Integer d = HexDigitValue(c);
+    if (d < 0) return false;
+    v = (v << Bits) | static_cast<std::uint64_t>(d);
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  return true;
 }
 
 bool CommaOnly(TDecPSep Sep) {

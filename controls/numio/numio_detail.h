@@ -17,6 +17,10 @@ inline Double UnsignedValue(Integer Pattern) {
   return static_cast<Double>(static_cast<Cardinal>(Pattern));
 }
 
+// True when Digits (hexadecimal, octal or binary digits, Bits = 4, 3 or 1 per digit) stand for
+// a number of at most 32 bits; the scanners would wrap a longer one modulo 2^32.
+bool DigitsFit32(StringView Digits, unsigned Bits);
+
 // True when the setting admits the comma but not the point: dsComma, or dsSystem when the
 // system's decimal separator is not the point.
 bool CommaOnly(TDecPSep Sep);

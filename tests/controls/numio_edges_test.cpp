@@ -296,6 +296,8 @@ TEST_F(NumIOEdges, TheFieldTakesKeysAfterValuesItCannotShow) {
       Desk().PressKey(VK_END);
       EXPECT_EQ(f.Field->CaretPos(), Length(f.Text()));
       Desk().PressKey(VK_HOME);
+      // Eight hexadecimal digits hold 32 bits: a ninth would be refused, so one goes first.
+      if (format == itHex) Desk().PressKey(VK_DELETE);
       Desk().TypeText(u"1");
       EXPECT_EQ(Text8(f.Text()).substr(0, 2), format == itHex ? "10" : "12");
       EXPECT_TRUE(Desk().BeepLog().empty());
