@@ -177,6 +177,13 @@ Integer TNumIO2::XCoordsToCharPos(Integer X) const {
 // ---- text and value ------------------------------------------------------------------------
 
 bool TNumIO2::CheckValidity(const String& Instring) const {
+  // A number beyond the Doubles would read as 1.7E308: no valid text.
+  if (FInputFormat == itExp || FInputFormat == itFloat || FInputFormat == itFixPoint ||
+      (FInputFormat == itDynamic && !Instring.empty() && Instring[0] != u'$' &&
+       Instring[0] != u'%' && Instring[0] != u'&')) {
+    Integer pos = 1;
+    if (detail::BeyondDoubles(Instring, ScanFPNum(Instring, true, 3, pos))) return false;
+  }
   switch (FInputFormat) {
     case itExp:
       return detail::IsWholeNumber(Instring, true, FDecPSep);
@@ -294,7 +301,9 @@ void TNumIO2::SetNioValue(Double Value) {
 
 bool TNumIO2::WriteValue(Double Value) {
   const std::optional<String> text = FormatValue(Value);
-  if (!text) return false;
+  // A text rounded past the largest Double (1.797695E308 with six digits) would read as
+  // another number: not written.
+  if (!text || !CheckValidity(*text)) return false;
   FInBuffer = *text;
   // The caret and the selection stay where they are, within the new text.
   const Integer len = Length(FInBuffer);
@@ -914,7 +923,8 @@ TNumIO2::TFixPointEdit TNumIO2::FixPointEdit(const String& Before, Char Typed) {
   const Integer decimals =
       sep == String::npos ? 0 : Length(FInBuffer) - static_cast<Integer>(sep) - 1;
   if (decimals >= FDecP) return TFixPointEdit::Check;
-  const String fixed = detail::FixedPointText(GetNioValue(), FDecP, FDecPSep);
+  String fixed = detail::TypedFixedText(FInBuffer, FDecP, FDecPSep);
+  if (fixed.empty()) fixed = detail::FixedPointText(GetNioValue(), FDecP, FDecPSep);
   // The caret keeps its place counted from the separator.
   const Integer caret =
       FCaretPos - detail::IntegerEnd(FInBuffer, FDecPSep) + detail::IntegerEnd(fixed, FDecPSep);

@@ -1,8 +1,10 @@
 #include "controls/numio/numio_detail.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "core/KYT_stringl.h"
 #include "core/KYT_stringl_detail.h"
@@ -13,7 +15,46 @@
 namespace kyt::detail {
 
 bool Readable(Double Value) {
-  return std::fabs(Value) <= static_cast<Double>(uc_MaxDouble);  // false for NaN
+  return std::isfinite(Value);
+}
+
+bool BeyondDoubles(StringView Text, Double Scanned) {
+  if (std::fabs(Scanned) != static_cast<Double>(uc_MaxDouble)) return false;
+  // The number's characters as from_chars takes them: no blanks or plus in front, the point.
+  std::string t;
+  for (const Char c : Text) {
+    if (c > 0x7F) return false;
+    if (t.empty() && (c == u' ' || c == u'+')) continue;
+    t += c == u',' ? '.' : static_cast<char>(c);
+  }
+  Double v = 0.0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  // Out of range with the scanner at its limit: an overflow (an underflow would read as 0).
+  return r.ec == std::errc::result_out_of_range;
+}
+
+String TypedFixedText(StringView Typed, Integer Decimals, TDecPSep Sep) {
+  std::size_t i = 0;
+  String t;
+  if (!Typed.empty() && (Typed[0] == u'-' || Typed[0] == u'+')) {
+    if (Typed[0] == u'-') t += u'-';
+    i = 1;
+  }
+  const std::size_t sep = SeparatorIndex(Typed, Sep);
+  const StringView whole = Typed.substr(i, sep == StringView::npos ? StringView::npos : sep - i);
+  const StringView fraction = sep == StringView::npos ? StringView() : Typed.substr(sep + 1);
+  auto digitsOnly = [](StringView s) {
+    return std::all_of(s.begin(), s.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+  };
+  if (!digitsOnly(whole) || !digitsOnly(fraction) ||
+      static_cast<Integer>(fraction.size()) > Decimals || (whole.empty() && fraction.empty()))
+    return String();
+  const std::size_t lead = std::min(whole.find_first_not_of(u'0'), whole.size());
+  t += whole.size() == lead ? String(u"0") : String(whole.substr(lead));
+  t += CommaOnly(Sep) ? u',' : u'.';
+  t += fraction;
+  t.append(static_cast<std::size_t>(Decimals) - fraction.size(), u'0');
+  return t;
 }
 
 bool DigitsFit32(StringView Digits, unsigned Bits) {

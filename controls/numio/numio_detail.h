@@ -8,9 +8,20 @@
 
 namespace kyt::detail {
 
-// True for a value whose text the boxes read back as itself (to the digits written): finite
-// and within +-uc_MaxDouble (1.7E308), beyond which their scanners clamp.
+// True for a value whose text the boxes read back as itself (to the digits written): every
+// finite Double, up to the largest.
 bool Readable(Double Value);
+
+// True when Text, which the scanner read as Scanned, stands for a number beyond the largest
+// Double ("2E308", "1E999"): the scanner gives +-1.7E308 for it, another number.
+bool BeyondDoubles(StringView Text, Double Scanned);
+
+// The fixed-point text of the typed number Typed ([sign] digits [separator digits]) with
+// Decimals decimals, its digits kept as typed (a value's digits past 17 significant ones are
+// not those typed): leading zeros dropped, an empty whole part written 0, a plus dropped, the
+// decimals padded with zeros, the separator the setting writes. Empty when Typed has more
+// decimals than that (it is rounded from its value instead) or is no such number.
+String TypedFixedText(StringView Typed, Integer Decimals, TDecPSep Sep);
 
 // A 32-bit digit pattern read as an unsigned number (0 .. 4294967295).
 inline Double UnsignedValue(Integer Pattern) {
