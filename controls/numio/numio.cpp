@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/KYT_NumIO.h"
+#include "controls/detail/controls_common.h"
 #include "controls/numio/numio_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_univconst.h"
@@ -183,12 +184,12 @@ bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
       // that no such text stands in the box.
       Value = ScanFPNum(t, true, sep, pos);
       // A number beyond the Doubles would read as 1.7E308: it does not convert.
-      if (detail::BeyondDoubles(t, Value)) return false;
+      if (detail::BeyondDoubles(StringView(t), Value)) return false;
       break;
     case itFloat:
     case itFixPoint:
       Value = ScanFPNum(t, false, sep, pos);
-      if (detail::BeyondDoubles(t, Value)) return false;
+      if (detail::BeyondDoubles(StringView(t), Value)) return false;
       break;
     case itInt: {
       Value = ScanDecimal(t, pos);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "controls/KYT_NumIO.h"
+#include "controls/detail/controls_common.h"
 #include "controls/numio/numio_detail.h"
 #include "core/KYT_stringl.h"
 #include "numerics/KYT_math1.h"
@@ -182,7 +183,8 @@ bool TNumIO2::CheckValidity(const String& Instring) const {
       (FInputFormat == itDynamic && !Instring.empty() && Instring[0] != u'$' &&
        Instring[0] != u'%' && Instring[0] != u'&')) {
     Integer pos = 1;
-    if (detail::BeyondDoubles(Instring, ScanFPNum(Instring, true, 3, pos))) return false;
+    if (detail::BeyondDoubles(StringView(Instring), ScanFPNum(Instring, true, 3, pos)))
+      return false;
   }
   switch (FInputFormat) {
     case itExp:

@@ -1,7 +1,6 @@
 #include "controls/numio/numio_detail.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,21 +15,6 @@ namespace kyt::detail {
 
 bool Readable(Double Value) {
   return std::isfinite(Value);
-}
-
-bool BeyondDoubles(StringView Text, Double Scanned) {
-  if (std::fabs(Scanned) != static_cast<Double>(uc_MaxDouble)) return false;
-  // The number's characters as from_chars takes them: no blanks or plus in front, the point.
-  std::string t;
-  for (const Char c : Text) {
-    if (c > 0x7F) return false;
-    if (t.empty() && (c == u' ' || c == u'+')) continue;
-    t += c == u',' ? '.' : static_cast<char>(c);
-  }
-  Double v = 0.0;
-  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  // Out of range with the scanner at its limit: an overflow (an underflow would read as 0).
-  return r.ec == std::errc::result_out_of_range;
 }
 
 String TypedFixedText(StringView Typed, Integer Decimals, TDecPSep Sep) {

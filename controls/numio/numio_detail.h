@@ -12,10 +12,6 @@ namespace kyt::detail {
 // finite Double, up to the largest.
 bool Readable(Double Value);
 
-// True when Text, which the scanner read as Scanned, stands for a number beyond the largest
-// Double ("2E308", "1E999"): the scanner gives +-1.7E308 for it, another number.
-bool BeyondDoubles(StringView Text, Double Scanned);
-
 // The fixed-point text of the typed number Typed ([sign] digits [separator digits]) with
 // Decimals decimals, its digits kept as typed (a value's digits past 17 significant ones are
 // not those typed): leading zeros dropped, an empty whole part written 0, a plus dropped, the

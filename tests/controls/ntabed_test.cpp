@@ -861,6 +861,18 @@ TEST_F(NTabEdModel, ExtractKeepsTheColumnsOfTextFromOtherPrograms) {
        {{V(-5), V(-1.5e-3), V(-kInf)}},
        3,
        2},
+      // With the point as the decimal separator, commas grouping the whole part in threes
+      // group thousands (pandas' thousands=','); one comma otherwise is a decimal comma, as
+      // before; any other use of commas is no number.
+      {"thousands of an English spreadsheet",
+       u"1,234\t-12,345.5\t1,234,567\t1,5\t1,2,3\t12,34\t1,234.5.6\n",
+       {{V(1234), V(-12345.5), V(1234567), V(1.5), X, V(12.34), X}},
+       7,
+       2},
+      // Beyond the largest Double (1.7976931348623157e308): the infinity of its sign, never
+      // 1.7e308; 1.5e308 lies within.
+      {"beyond the Doubles", u"1E400\t-1e999\t1.5E308\n", {{V(kInf), V(-kInf), V(1.5e308)}}, 3, 2},
+      {"beyond the Doubles without TABs", u"1E400 -2E308\n", {{V(kInf), V(-kInf)}}, 2, 2},
       {"trailing TABs and lone CR lines", u"1\t\r\t2\t\r", {{V(1), K}, {K, V(2), K}}, 3, 3},
       {"an empty line between rows", u"1\t2\n\n3\t4", {{V(1), V(2)}, {K}, {V(3), V(4)}}, 2, 3},
       {"blanks around fields, text around numbers",
@@ -925,6 +937,35 @@ TEST_F(NTabEdModel, ExtractKeepsTheColumnsOfTextFromOtherPrograms) {
   EXPECT_EQ(e.Elem(1, 1), -7);
   EXPECT_EQ(e.CellState(1, 1), 0);
   EXPECT_EQ(e.Selection(), (TGridRect{2, 1, 3, 1}));
+}
+
+// A number extracted into a cell marked invalid (bit 1) or empty (bit 2) is the cell's value:
+// the marks go, the other bits stay, and OnCellStateChanged reports it once; a "####" still
+// marks its cell invalid.
+TEST_F(NTabEdModel, ExtractedNumbersTakeTheInvalidAndEmptyMarksOff) {
+  TNTabEd e;
+  e.Redimension(4, 2);
+  e.SetCellState(1, 1, 1);
+  e.SetCellState(2, 1, 2);
+  e.SetCellState(3, 1, 64 | 3);
+  int stateEvents = 0;
+  e.OnCellStateChanged = [&](TObject*) { ++stateEvents; };
+  Clipboard().SetAsText(u"5\t6\t7\t####\n");
+  e.SetSelection({2, 1, 2, 1});
+  e.PopupMenuClickExtClip(nullptr);
+  const struct {
+    Integer Col;
+    Double Value;
+    Byte State;
+  } want[] = {{1, 5, 0}, {2, 6, 0}, {3, 7, 64}, {4, 0, 1}};
+  for (const auto& w : want) {
+    SCOPED_TRACE(w.Col);
+    EXPECT_EQ(e.Elem(w.Col, 1), w.Value);
+    EXPECT_EQ(e.CellState(w.Col, 1), w.State);
+  }
+  EXPECT_TRUE(e.IsNumber(1, 1));
+  EXPECT_FALSE(e.IsEmpty(2, 1));
+  EXPECT_EQ(stateEvents, 1);
 }
 
 // ---- editing ------------------------------------------------------------------------------
