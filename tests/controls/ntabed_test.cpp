@@ -981,18 +981,18 @@ struct EditCase {
 };
 
 TEST_F(NTabEdModel, AnEditedTextBecomesAValueAndAState) {
-  // Every cell starts with value 7 and state 193 (marks A and B, invalid).
+  // Every cell starts with value 7 and state 195 (marks A and B, invalid, empty).
   const EditCase cases[] = {
       {"decimal comma", stInterval, -1, 0, 0, u"1,5", 1.5, 192},
       {"blanks around an exponent", stRatio, -1, 0, 0, u"  2e3 ", 2000, 192},
-      {"no number keeps the value", stInterval, -1, 0, 0, u"abc", 7, 193},
-      {"an empty text", stInterval, -1, 0, 0, u"", 7, 193},
-      {"beyond the Double range", stInterval, -1, 0, 0, u"1e999", 7, 193},
+      {"no number keeps the value", stInterval, -1, 0, 0, u"abc", 7, 195},
+      {"an empty text", stInterval, -1, 0, 0, u"", 7, 195},
+      {"beyond the Double range", stInterval, -1, 0, 0, u"1e999", 7, 195},
       {"identifier in any case", stNominal, 0, 0, 0, u"LoW", 0, 0},
       {"an integer without identifier", stNominal, -1, 0, 0, u"12", 12, 192},
       {"a negative integer", stOrdinal, -1, 0, 0, u"-5", -5, 192},
-      {"neither identifier nor integer", stNominal, 0, 0, 0, u"12x", 7, 193},
-      {"an integer beyond 32 bits", stNominal, -1, 0, 0, u"99999999999", 7, 193},
+      {"neither identifier nor integer", stNominal, 0, 0, 0, u"12x", 7, 195},
+      {"an integer beyond 32 bits", stNominal, -1, 0, 0, u"99999999999", 7, 195},
       {"low 1 and high 0", stInterval, -1, 1, 0, u"5", 0, 192},
       {"low 1 and high 0 below", stInterval, -1, 1, 0, u"-3", 0, 192},
       {"the rounded high bound", stOrdinal, 12, -2.6, 9.5, u"low", 10, 0},
@@ -1006,7 +1006,8 @@ TEST_F(NTabEdModel, AnEditedTextBecomesAValueAndAState) {
     if (k.IdPos >= 0) e.Data->SetNominalID(1, k.IdPos, TNominalIDStr("low"));
     e.Data->SetNominalID(1, 1, TNominalIDStr("mid"));
     e.SetElem(1, 2, 7);
-    e.SetCellState(1, 2, 193);
+    // Marked A and B (64, 128), invalid (1) and empty (2): a number takes the last two off.
+    e.SetCellState(1, 2, 195);
     e.SetVRangeLow(k.Low);
     e.SetVRangeHigh(k.High);
     std::vector<std::string> seen;
