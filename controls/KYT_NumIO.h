@@ -554,6 +554,9 @@ class TNumIO2 : public TCustomControl {
   // it stands (the separator taken out alone among them).
   enum class TFixPointEdit : std::uint8_t { Taken, Jumped, Check };
   TFixPointEdit FixPointEdit(const String& Before, Char Typed);
+  // True when Before is a sign (or nothing), the separator at At and zeros only: the
+  // itFixPoint text of a number whose digits were all erased.
+  bool ErasesPadding(const String& Before, Integer At) const;
   // Deletes the selection, puts the caret and the selection end on its start; an emptied text
   // becomes the formatted zero when ZeroRule is set.
   void DeleteSelection(bool ZeroRule);
@@ -616,6 +619,9 @@ class TNumIO2 : public TCustomControl {
   TColor FColorWarnBG = static_cast<TColor>(0x6088FFF0), FColorWarnTxt = clRed;
   TColorScheme FColorScheme = csBWG;
   Integer FSelBegin = 0, FSelEnd = 0;
+  // True while the selection is the digit after the caret that the field selected itself in
+  // itFixPoint (the next digit overwrites it); Backspace then deletes before the caret.
+  bool FOverwriteSel = false;
   TDecPSep FDecPSep = dsBoth;
   TInFormat FInputFormat = itFloat;
   bool FKeyShifted = false, FKeyCntrl = false;

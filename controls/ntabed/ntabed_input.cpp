@@ -63,7 +63,7 @@ void TNTabEd::SetEditText(Integer ACol, Integer ARow, const String& Value) {
     } else if (IsValidDecInt(Value) && TryStrToInt(Value, iv)) {
       // An integer text beyond 32 bits falls to the branch below: invalid, value kept.
       Data->SetElem(c, r, Clamp(iv, true));
-      SetStateBit(c, r, 1, false);
+      SetStateBit(c, r, 3, false);  // a number: neither invalid nor empty
     } else {
       SetStateBit(c, r, 1, true);
     }
@@ -72,7 +72,7 @@ void TNTabEd::SetEditText(Integer ACol, Integer ARow, const String& Value) {
     Double v = 0.0;
     if (ParsePointNumber(t, v)) {
       Data->SetElem(c, r, Clamp(v, false));
-      SetStateBit(c, r, 1, false);
+      SetStateBit(c, r, 3, false);  // a number: neither invalid nor empty
     } else {
       SetStateBit(c, r, 1, true);
     }
