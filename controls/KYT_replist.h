@@ -384,7 +384,8 @@ class TRLData : public TComponent {
 // The keys of mode 2: Ctrl with Up, Down, Page Up, Page Down, Home or End moves the current row
 // and keeps the selection; Shift with one of them extends from the anchor to the new row (as
 // a Shift-click); Ctrl+Space toggles the current row (as a Ctrl-click), Shift+Space extends to
-// it. The cursor keys alone select the current row only, as in every mode.
+// it. The cursor keys alone select the current row only, as in every mode. Ctrl with the
+// numeric pad's plus fits every shown column as a double click on its header border does.
 //
 // Row editor (EditRowEntries): one label and one editor per column, named "runtime_rlre_Label",
 // "runtime_rlre_Edit" (s), "runtime_rlre_NumIO" (e f h i), "runtime_rlre_CBox" (c l) or

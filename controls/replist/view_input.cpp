@@ -230,6 +230,17 @@ void TReportListView::KeyDown(Word& Key, TShiftState Shift) {
   // selection from the anchor to the new row (as a Shift-click), Ctrl+Space selects or
   // deselects the current row (as a Ctrl-click) and Shift+Space extends to it.
   if (MultiSelectKey(Key, Shift)) return;
+  // Ctrl with the numeric pad's plus fits every shown column to its cells and header, as a
+  // double click on each header border does (the list views' key for it).
+  if (Key == VK_ADD && Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) &&
+      !Shift.Contains(ssAlt)) {
+    TCustomControl::KeyDown(Key, Shift);  // OnKeyDown
+    if (Key == 0) return;
+    Key = 0;
+    for (Integer p = 1; p <= NrOfColumns(); ++p)
+      if (ColWidths(p) > 0) AutoColWidth(ColumnOrder(p), true, 0);
+    return;
+  }
   TCustomDrawGrid::KeyDown(Key, Shift);
   if (!IsCursorKey(key)) return;
   {

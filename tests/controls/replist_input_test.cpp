@@ -555,6 +555,38 @@ TEST_F(ReportListInput, DoubleClickOnAHeaderBorderFitsTheColumnLeftOfIt) {
   EXPECT_EQ(dbl, 1);
 }
 
+// Ctrl with the numeric pad's plus fits every shown column as a double click on its header
+// border does: the same widths, a hidden column left hidden.
+TEST_F(ReportListInput, CtrlPlusFitsEveryColumnAsTheDoubleClicksDo) {
+  auto make = [] {
+    auto f = MakeViewOnForm(3, 2, 300, 200);
+    FillCells(*f.View, {{u"a rather long first cell", u"x", u"mid"}, {u"y", u"z", u"wide third"}});
+    f.View->SetColWidths(2, 0);  // hidden
+    return f;
+  };
+  TIntArray fitted;
+  {
+    auto f = make();
+    TReportListView& v = *f.View;
+    // Just right of the border after data column 1 (at 64), then 2 pixels left of the right
+    // edge of grid column 2 (data column 3): each fits the column left of the border.
+    Desk().AdvanceTime(1000);
+    Desk().DoubleClick(v, 66, 10);
+    const TRect r = v.CellRect(2, 0);
+    Desk().AdvanceTime(1000);
+    Desk().DoubleClick(v, r.Right - 2, 10);
+    for (Integer c = 1; c <= 3; ++c) fitted.push_back(v.ColWidths(c));
+  }
+  ASSERT_EQ(fitted[1], 0);
+  ASSERT_NE(fitted[0], 64);
+  ASSERT_NE(fitted[2], 64);
+  auto f = make();
+  TReportListView& v = *f.View;
+  v.SetFocus();
+  Desk().PressKey(VK_ADD, {ssCtrl});
+  for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(v.ColWidths(c), fitted[c - 1]) << "column " << c;
+}
+
 TEST_F(ReportListInput, TheWheelIsLeftToTheHandlers) {
   auto f = MakeViewOnForm(2, 10, 300, 120);
   TReportListView& v = *f.View;
