@@ -1,0 +1,83 @@
+// Statistical routines on finite data near the top of the Double range, whose sums and
+// differences overflow: the results are those of the same data scaled down. References from
+// scipy 1.10 on the data divided by 1E300 (the statistics do not depend on the scale), the
+// command beside each value.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numerics/KYT_statis.h"
+#include "numerics/KYT_vector.h"
+
+namespace kyt {
+namespace {
+
+void ExpectRel(Double actual, Double expected, Double tol) {
+  EXPECT_NEAR(actual, expected, tol * std::fabs(expected)) << "expected " << expected;
+}
+
+TDoubleArray Times(const TDoubleArray& x, Double s) {
+  TDoubleArray r(x);
+  for (Double& v : r) v *= s;
+  return r;
+}
+
+// x, y = the values below times 1E308: pairs of both signs whose sums and differences overflow.
+const TDoubleArray kX = Times({1.7, 1.6, -1.5, 1.75, 1.2, -1.79, 0.9, 1.1}, 1e308);
+const TDoubleArray kY = Times({1.7, -1.6, 1.5, 1.75, -1.2, 1.79, 0.9, -1.1}, 1e308);
+
+TEST(StatisHugeData, CorrelationAndShapeMeasures) {
+  Double r = 0;
+  ASSERT_EQ(PearsonCorrCoeff(kX, kY, r), 0);
+  ExpectRel(r, -0.41469019837022153, 1e-12);  // scipy.stats.pearsonr(x, y)
+  // sum |xi - xj| / (2 n sum x) by numpy on x / 1E300
+  ExpectRel(GiniCoeff(kX), 1.0831653225806452, 1e-12);
+  // sum diff(x)^2 / sum x^2
+  ExpectRel(DurbinWatson(kX), 2.106044782114698, 1e-12);
+  Double skew = 0, kurt = 0, se = 0, z = 0;
+  EXPECT_GE(CalcAndTestSkewness(kX, false, skew, se, z), 0);
+  ExpectRel(skew, -1.0172869302070313, 1e-12);  // scipy.stats.skew(x)
+  EXPECT_GE(CalcAndTestKurtosis(kX, false, kurt, se, z), 0);
+  ExpectRel(kurt, -0.746411812941222, 1e-12);  // scipy.stats.kurtosis(x)
+  Double W = 0, p = 0;
+  ASSERT_EQ(ShapiroWilkTest(kX, 0, W, p), 0);
+  ExpectRel(W, 0.7506974339485168, 1e-5);  // scipy.stats.shapiro(x)
+  ExpectRel(p, 0.008314684964716434, 1e-3);
+  Double G = 0;
+  Integer ix = 0;
+  ASSERT_EQ(GrubbsTest(kX, 0.05, G, ix), 0);
+  // max |x - mean| / std(x, ddof=1); critical value for n = 8 at 5 % is 2.13, no outlier
+  ExpectRel(G, 1.6831349106651423, 1e-12);
+  EXPECT_EQ(ix, -1);
+}
+
+TEST(StatisHugeData, MeanTests) {
+  Double mean = 0, sd = 0, t = 0;
+  Integer df = 0;
+  // scipy.stats.ttest_1samp(x, 0): t 1.2247249586216502, p 0.2602897643113292
+  ExpectRel(Perform1SampleTTest(kX, 0, true, mean, sd, t, df), 0.2602897643113292, 1e-9);
+  ExpectRel(t, 1.2247249586216502, 1e-12);
+  ExpectRel(mean, 6.2e307, 1e-14);
+  ExpectRel(sd, 1.4318519476538068e308, 1e-12);  // numpy.std(x, ddof=1)
+  struct TCase {
+    TtTestVersion Version;
+    Double p, t;  // scipy.stats.ttest_ind(x, y, equal_var=...) / ttest_rel(x, y)
+  };
+  for (const TCase& c : {TCase{ttHomoScedastic, 0.8380313636164656, 0.2082521266461349},
+                         TCase{ttHeteroScedastic, 0.8380371548272745, 0.2082521266461349},
+                         TCase{ttPaired, 0.865947611599081, 0.17511402772165013}}) {
+    Double m1 = 0, v1 = 0, m2 = 0, v2 = 0, diff = 0, se = 0;
+    ExpectRel(Perform2SampleTTest(kX, kY, c.Version, true, m1, v1, m2, v2, diff, se, t, df), c.p,
+              1e-9);
+    ExpectRel(t, c.t, 1e-12);
+  }
+  Double m1 = 0, v1 = 0, m2 = 0, v2 = 0, F = 0;
+  Integer df1 = 0, df2 = 0;
+  // var(x, ddof=1) / var(y, ddof=1) and 2 min(f.sf(F, 7, 7), f.cdf(F, 7, 7))
+  ExpectRel(PerformFTest(kX, kY, true, m1, v1, m2, v2, F, df1, df2), 0.9101405065654149, 1e-9);
+  ExpectRel(F, 0.9153758574831852, 1e-12);
+}
+
+}  // namespace
+}  // namespace kyt
