@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numerics/KYT_statis.h"
@@ -77,6 +78,48 @@ TEST(StatisHugeData, MeanTests) {
   // var(x, ddof=1) / var(y, ddof=1) and 2 min(f.sf(F, 7, 7), f.cdf(F, 7, 7))
   ExpectRel(PerformFTest(kX, kY, true, m1, v1, m2, v2, F, df1, df2), 0.9101405065654149, 1e-9);
   ExpectRel(F, 0.9153758574831852, 1e-12);
+}
+
+TEST(StatisHugeData, GroupTestsOnScaledData) {
+  // Ordinary data times 2^1020: their sums overflow. scipy on the data as they are:
+  // f_oneway 28.414691943127973, levene(center='mean') 0.5416666666666661,
+  // ttest_rel(first six, last six) t 1.3043729868748775 p 0.24891813013208763.
+  const TDoubleArray d = {2.1, 2.5, 1.9, 2.8, 3.1, 3.6, 2.9, 3.3, 1.2, 1.8, 1.5, 1.1};
+  const TDoubleArray big = Times(d, std::ldexp(1.0, 1020));
+  TVector data;
+  TIntVector groups;
+  data.SetNrOfElem(static_cast<Integer>(big.size()));
+  groups.SetNrOfElem(static_cast<Integer>(big.size()));
+  for (Integer i = 1; i <= data.NrOfElem(); ++i) {
+    data.SetVal(i, big[static_cast<std::size_t>(i - 1)]);
+    groups.SetVal(i, (i - 1) / 4);
+  }
+  Double SSB = 0, SSW = 0, SST = 0, F = 0;
+  Integer dfB = 0, dfW = 0, dfT = 0;
+  ExpectRel(Anova1F(data, groups, SSB, SSW, SST, dfB, dfW, dfT, F), 0.00012918206885331786, 1e-9);
+  ExpectRel(F, 28.414691943127973, 1e-12);
+  EXPECT_EQ(SST, std::numeric_limits<Double>::infinity());  // 2^2040 times the plain sum
+  ExpectRel(LeveneTest(data, groups, F), 0.5996153377407244, 1e-9);
+  ExpectRel(F, 0.5416666666666661, 1e-12);
+  const TDoubleArray a(big.begin(), big.begin() + 6), b(big.begin() + 6, big.end());
+  Double m1 = 0, v1 = 0, m2 = 0, v2 = 0, diff = 0, se = 0, t = 0;
+  Integer df = 0;
+  ExpectRel(Perform2SampleTTest(a, b, ttPaired, true, m1, v1, m2, v2, diff, se, t, df),
+            0.24891813013208763, 1e-9);
+  ExpectRel(t, 1.3043729868748775, 1e-12);
+}
+
+TEST(StatisHugeData, ShapeOfOffsetDataKeepsItsDigits) {
+  // 1E12 plus noise; moments of the exact Doubles with Python's fractions, then mpmath:
+  // g1 = -0.030377251268891541, g2 = -0.58226240536828852.
+  const TDoubleArray x = {1000000000000.3, 999999999998.8,  1000000000000.8, 1000000000002.5,
+                          999999999999.6,  1000000000000.1, 999999999997.8,  1000000000001.7,
+                          1000000000000.9, 999999999999.4};
+  Double skew = 0, kurt = 0, se = 0, z = 0;
+  EXPECT_GE(CalcAndTestSkewness(x, false, skew, se, z), 0);
+  ExpectRel(skew, -0.030377251268891541, 1e-11);
+  EXPECT_GE(CalcAndTestKurtosis(x, false, kurt, se, z), 0);
+  ExpectRel(kurt, -0.58226240536828852, 1e-11);
 }
 
 }  // namespace
