@@ -82,6 +82,13 @@ TEST(HugeData, CurveFitMeans) {
   const auto plain = test::FitOf(test::kX, test::kY);
   ExpectRel(big->MeanX(), unit * plain->MeanX(), 1e-15);
   ExpectRel(big->MeanY(), unit * plain->MeanY(), 1e-15);
+  // The prediction at x = 1 (times the unit) and its intervals scale with the data.
+  Double pv = 0, piv = 0, civ = 0, pvs = 0, pivs = 0, civs = 0;
+  ASSERT_EQ(big->Predict(rmLinear, unit, 0.95, 1, pv, piv, civ), 0);
+  ASSERT_EQ(plain->Predict(rmLinear, 1, 0.95, 1, pvs, pivs, civs), 0);
+  ExpectRel(pv, unit * pvs, 1e-12);
+  ExpectRel(piv, unit * pivs, 1e-12);
+  ExpectRel(civ, unit * civs, 1e-12);
 }
 
 TEST(HugeData, ThousandValuesNearTheTop) {
