@@ -263,9 +263,12 @@ Double Anova1F(const TVector& Data, const TIntVector& Groups, Double& SSB, Doubl
 namespace {
 
 // The power of two by which two finite samples are divided for a second run of a test that
-// overflowed on them (1: no second run helps).
+// overflowed on them (1: no second run helps, also when a value is not finite).
 Double OverflowUnitOfBoth(const TDoubleArray& Data1, const TDoubleArray& Data2) {
-  return std::max(detail::OverflowUnitOf(Data1), detail::OverflowUnitOf(Data2));
+  return detail::OverflowUnit([&](auto Take) {
+    for (const Double v : Data1) Take(v);
+    for (const Double v : Data2) Take(v);
+  });
 }
 
 Double FTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolean TwoSided, Double& Mean1,
@@ -302,6 +305,7 @@ Double PerformFTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolea
   if (u == 1) return p;
   const Double q = FTest(detail::DividedBy(Data1, u), detail::DividedBy(Data2, u), TwoSided, Mean1,
                          Var1, Mean2, Var2, F, df1, df2);
+  if (!(q >= 0)) return q;  // the outputs were not written
   Mean1 *= u;
   Mean2 *= u;
   Var1 = u * (u * Var1);
@@ -355,6 +359,7 @@ Double Perform1SampleTTest(const TDoubleArray& Data, Double Mu0, Boolean TwoSide
   });
   if (u == 1) return p;
   const Double q = OneSampleT(detail::DividedBy(Data, u), Mu0 / u, TwoSided, Mean, StdDev, t, df);
+  if (!(q >= 0)) return q;  // the outputs were not written
   Mean *= u;
   StdDev *= u;
   return q;
@@ -433,7 +438,7 @@ Double Perform2SampleTTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
   if (u == 1) return p;
   const Double q = TwoSampleT(detail::DividedBy(Data1, u), detail::DividedBy(Data2, u), Version,
                               TwoSided, Mean1, Var1, Mean2, Var2, MeanDiff, StdErr, t, df);
-  if (q == -3.0) return q;
+  if (!(q >= 0)) return q;  // the outputs were not written
   Mean1 *= u;
   Mean2 *= u;
   Var1 = u * (u * Var1);
