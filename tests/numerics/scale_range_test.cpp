@@ -15,6 +15,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -334,6 +336,103 @@ TEST(ScaleRange, EveryResultScalesWithTheData) {
       }
     }
   }
+}
+
+// Rows left out of the check at the top of the Double range, by a pattern on the first name
+// they cover, each with its reason.
+struct TTopExclusion {
+  const char* Pattern;
+  const char* Reason;
+};
+const TTopExclusion kTopExclusions[] = {
+    {"^(MovingAverageSmooth|KernelConvolve)$",
+     "window sums of the values overflow before they are divided; not yet formed in units"},
+    {"^TFastFourier::Transform$",
+     "butterfly sums of values of both signs overflow to NaN (inf - inf) where a spectral line "
+     "lies beyond the range; not yet formed in units"},
+    {"^(SingValDecomp|CalcEigVec|FindNearestNeighbors)$",
+     "products and squared distances of the values lie beyond the Double range at the top; "
+     "the decompositions and distances are not yet taken in units of a power of two there"},
+    {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
+     "the fits' running sums of x and x^2 overflow and the fit is reported as failed"},
+    {"^TMatrix::SkewKurt$", "its central sums are formed from plain means that overflow"},
+    {"^EstimateProbDensity$", "the span of the data (HighX - LowX) overflows"},
+};
+
+TEST(ScaleRange, DataAtTheTopOfTheRange) {
+  // Every row of the table on its data multiplied by a power of two (exact) that brings the
+  // largest value to within a factor 4 of the largest Double (a little room for the few values
+  // that rows form beside their data sets, such as an added outlier; sums of the values
+  // overflow), and to within a factor 4n of it (n the largest count of one data set: the sum
+  // of all values may just overflow). Rows whose inputs carry a higher power of the unit (a
+  // variance as an argument: MaxK below 300) cannot be taken there. Scale-free
+  // outputs must equal those on the data as they are, the others their power of the unit, or
+  // infinity where that lies beyond the Double range.
+  using namespace scale;
+  std::vector<TRoutine> Rows;
+  for (const auto& Part : {StatisRoutines(), ContainerRoutines(), ArrayRoutines(),
+                           CurveFitRoutines(), Math2Routines(), TransformRoutines()})
+    Rows.insert(Rows.end(), Part.begin(), Part.end());
+  std::set<std::string> Used;
+  for (const TRoutine& r : Rows) {
+    const std::string& Name = r.Covers.front();
+    SCOPED_TRACE(Name);
+    bool Excluded = false;
+    for (const TTopExclusion& x : kTopExclusions)
+      if (std::regex_search(Name, std::regex(x.Pattern))) {
+        Used.insert(x.Pattern);
+        Excluded = true;
+      }
+    if (Excluded || r.MaxK < 300) continue;
+    Extent() = TExtent{true};
+    TOuts Base;
+    try {
+      Base = r.Run(1.0);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "raised " << e.what();
+    }
+    const TExtent e = Extent();
+    Extent() = TExtent{};
+    if (!Base.has_value()) continue;  // the check at every power of ten reports it
+    if (!(e.Big > 0)) {
+      ADD_FAILURE() << "no data formed through Times, TimesCols or Groups";
+      continue;
+    }
+    const int Top = 1022 - std::ilogb(e.Big);
+    const int ByCount = Top - static_cast<int>(std::ceil(std::log2(std::max<Double>(2, e.Count))));
+    for (const int p : {Top, ByCount}) {
+      SCOPED_TRACE(p);
+      TOuts Got;
+      try {
+        Got = r.Run(std::ldexp(1.0, p));
+      } catch (const std::exception& x) {
+        ADD_FAILURE() << "raised " << x.what();
+        continue;
+      }
+      if (!Got) {
+        bool Beyond = false;
+        for (const TOut& o : *Base) {
+          const long double w = std::fabs(static_cast<long double>(o.Value)) *
+                                std::pow(2.0L, static_cast<long double>(p) * o.Power);
+          Beyond = Beyond || (o.Value != 0 && (w > kMost || w < kLeastNormal));
+        }
+        EXPECT_TRUE(Beyond) << "a failure reported where every output is representable";
+        continue;
+      }
+      if (Got->size() != Base->size()) {
+        ADD_FAILURE() << Got->size() << " outputs instead of " << Base->size();
+        continue;
+      }
+      for (std::size_t i = 0; i < Got->size(); ++i) {
+        SCOPED_TRACE(i);
+        const TOut& b = (*Base)[i];
+        ExpectScaled((*Got)[i].Value, b.Value,
+                     std::pow(2.0L, static_cast<long double>(p) * b.Power), r.Tol);
+      }
+    }
+  }
+  for (const TTopExclusion& x : kTopExclusions)
+    EXPECT_TRUE(Used.count(x.Pattern)) << "exclusion matches no row: " << x.Pattern;
 }
 
 TEST(ScaleRange, ShiftedDataKeepTheirResults) {
