@@ -277,6 +277,35 @@ TEST(ScaleRange, CircleFitOfAnySize) {
 
 // ---- the class check ----
 
+// The outputs Got of row r on its data multiplied by Radix^Exponent against its outputs Base on
+// the data as they are: each the power of that unit its TOut gives, equal to rounding, or
+// infinity (a value below the normal Doubles) where that lies beyond the range. A failure is
+// right only where some output cannot be represented, or where Known (FailsAt) says so.
+void ExpectOutputs(const scale::TRoutine& r, const std::vector<scale::TOut>& Base,
+                   const scale::TOuts& Got, long double Radix, int Exponent, bool Known) {
+  const auto Unit = [&](int Power) {
+    return std::pow(Radix, static_cast<long double>(Exponent) * Power);
+  };
+  if (!Got) {
+    bool Beyond = Known;
+    for (const scale::TOut& o : Base) {
+      const long double w = std::fabs(static_cast<long double>(o.Value)) * Unit(o.Power);
+      Beyond = Beyond || (o.Value != 0 && (w > scale::kMost || w < scale::kLeastNormal));
+    }
+    EXPECT_TRUE(Beyond) << "a failure reported where every output is representable";
+    return;
+  }
+  EXPECT_FALSE(Known) << "success reported for a result out of range";
+  if (Got->size() != Base.size()) {
+    ADD_FAILURE() << Got->size() << " outputs instead of " << Base.size();
+    return;
+  }
+  for (std::size_t i = 0; i < Got->size(); ++i) {
+    SCOPED_TRACE(i);
+    scale::ExpectScaled((*Got)[i].Value, Base[i].Value, Unit(Base[i].Power), r.Tol);
+  }
+}
+
 TEST(ScaleRange, EveryResultScalesWithTheData) {
   using namespace scale;
   std::vector<int> ks;
@@ -310,30 +339,9 @@ TEST(ScaleRange, EveryResultScalesWithTheData) {
       SCOPED_TRACE(k);
       const TOuts Got = Run(r, Pow10(k), Raised);
       if (Raised) continue;
-      if (!Got) {
-        // A failure only where the routine may report one and some output (or a parameter
-        // that FailsAt knows of) cannot be represented.
-        bool Beyond = r.FailsAt && r.FailsAt(k);
-        EXPECT_TRUE(r.MayFail || Beyond) << "a failure reported";
-        for (const TOut& o : *Base) {
-          const long double w = std::fabs(static_cast<long double>(o.Value)) *
-                                std::pow(10.0L, static_cast<long double>(k) * o.Power);
-          Beyond = Beyond || (o.Value != 0 && (w > kMost || w < kLeastNormal));
-        }
-        EXPECT_TRUE(Beyond) << "a failure reported where every output is representable";
-        continue;
-      }
-      EXPECT_FALSE(r.FailsAt && r.FailsAt(k)) << "success reported for a result out of range";
-      if (Got->size() != Base->size()) {
-        ADD_FAILURE() << Got->size() << " outputs instead of " << Base->size();
-        continue;
-      }
-      for (std::size_t i = 0; i < Got->size(); ++i) {
-        SCOPED_TRACE(i);
-        const TOut& b = (*Base)[i];
-        ExpectScaled((*Got)[i].Value, b.Value,
-                     std::pow(10.0L, static_cast<long double>(k) * b.Power), r.Tol);
-      }
+      const bool Known = r.FailsAt && r.FailsAt(k);
+      if (!Got) EXPECT_TRUE(r.MayFail || Known) << "a failure reported";
+      ExpectOutputs(r, *Base, Got, 10.0L, k, Known);
     }
   }
 }
@@ -409,26 +417,7 @@ TEST(ScaleRange, DataAtTheTopOfTheRange) {
         ADD_FAILURE() << "raised " << x.what();
         continue;
       }
-      if (!Got) {
-        bool Beyond = false;
-        for (const TOut& o : *Base) {
-          const long double w = std::fabs(static_cast<long double>(o.Value)) *
-                                std::pow(2.0L, static_cast<long double>(p) * o.Power);
-          Beyond = Beyond || (o.Value != 0 && (w > kMost || w < kLeastNormal));
-        }
-        EXPECT_TRUE(Beyond) << "a failure reported where every output is representable";
-        continue;
-      }
-      if (Got->size() != Base->size()) {
-        ADD_FAILURE() << Got->size() << " outputs instead of " << Base->size();
-        continue;
-      }
-      for (std::size_t i = 0; i < Got->size(); ++i) {
-        SCOPED_TRACE(i);
-        const TOut& b = (*Base)[i];
-        ExpectScaled((*Got)[i].Value, b.Value,
-                     std::pow(2.0L, static_cast<long double>(p) * b.Power), r.Tol);
-      }
+      ExpectOutputs(r, *Base, Got, 2.0L, p, false);
     }
   }
   for (const TTopExclusion& x : kTopExclusions)
