@@ -249,9 +249,32 @@ void LineMeans(TDims Dim, Integer NCol, Integer NRow, Visit ForEachCell, V& Mean
     Sums[static_cast<std::size_t>((ByColumn ? c : r) - 1)] += v;
   });
   const Double Count = ByColumn ? NRow : NCol;
+  std::vector<Double> Mean(Sums.size());
+  bool Overflow = false;
+  for (std::size_t i = 0; i < Sums.size(); ++i) {
+    Mean[i] = Sums[i] / Count;
+    Overflow = Overflow || !std::isfinite(Mean[i]);
+  }
+  if (Overflow) {
+    // Lines of finite values near the top of the Double range whose sums overflowed: summed
+    // again in units of a power of two near their largest magnitude (exact divisions).
+    std::vector<Double> Big(Sums.size(), 0.0), Scaled(Sums.size(), 0.0);
+    std::vector<char> Finite(Sums.size(), 1);
+    ForEachCell([&](Integer c, Integer r, Double v) {
+      const auto i = static_cast<std::size_t>((ByColumn ? c : r) - 1);
+      Finite[i] = Finite[i] && std::isfinite(v);
+      Big[i] = std::max(Big[i], std::fabs(v));
+    });
+    ForEachCell([&](Integer c, Integer r, Double v) {
+      const auto i = static_cast<std::size_t>((ByColumn ? c : r) - 1);
+      Scaled[i] += v / PowerOfTwoScale(Big[i]);
+    });
+    for (std::size_t i = 0; i < Sums.size(); ++i)
+      if (!std::isfinite(Mean[i]) && Finite[i])
+        Mean[i] = Scaled[i] / Count * PowerOfTwoScale(Big[i]);
+  }
   Means.SetNrOfElem(static_cast<Integer>(Sums.size()));
-  for (std::size_t i = 0; i < Sums.size(); ++i)
-    Means.SetVal(static_cast<Integer>(i) + 1, Sums[i] / Count);
+  for (std::size_t i = 0; i < Sums.size(); ++i) Means.SetVal(static_cast<Integer>(i) + 1, Mean[i]);
 }
 
 // The value of 0-based rank k (0 <= k < w.size()) among the values of w in ascending order;

@@ -363,7 +363,6 @@ const TTopExclusion kTopExclusions[] = {
      "the decompositions and distances are not yet taken in units of a power of two there"},
     {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
      "the fits' running sums of x and x^2 overflow and the fit is reported as failed"},
-    {"^TMatrix::SkewKurt$", "its central sums are formed from plain means that overflow"},
     {"^EstimateProbDensity$", "the span of the data (HighX - LowX) overflows"},
 };
 
