@@ -364,10 +364,18 @@ const TCurveFit::TSplineCache& TCurveFit::PenSpline() {
     LocalPiecesFromCurvature(h, g, M, Cache->a, Cache->b, Cache->c, Cache->d);
     Cache->x = k.x;
     Cache->Valid = true;
-    const Double r = detail::Deviations(
-                         FNumData, [&](Integer i) { return FData->GetVal(2, i); },
-                         [&](Integer i) { return Cache->At(FData->GetVal(1, i)); })
-                         .Correlation();
+    // Against the pairs the knots were formed from (those holding a NaN or an infinity are left
+    // out there too).
+    std::vector<Integer> Rows;
+    for (Integer i = 1; i <= FNumData; ++i)
+      if (std::isfinite(FData->GetVal(1, i)) && std::isfinite(FData->GetVal(2, i)))
+        Rows.push_back(i);
+    const auto Row = [&](Integer i) { return Rows[static_cast<std::size_t>(i - 1)]; };
+    const Double r =
+        detail::Deviations(
+            static_cast<Integer>(Rows.size()), [&](Integer i) { return FData->GetVal(2, Row(i)); },
+            [&](Integer i) { return Cache->At(FData->GetVal(1, Row(i))); })
+            .Correlation();
     Cache->FitQual = r * r;
   }
   FPSplineFQ = Cache->FitQual;

@@ -22,6 +22,16 @@ namespace kyt {
 
 namespace {
 
+// The values of a sample that have a rank: a NaN is a missing value (it has no place in the
+// order), while the infinities rank as the extremes they are.
+TDoubleArray RankableValues(const TDoubleArray& Data) {
+  TDoubleArray v;
+  v.reserve(Data.size());
+  for (const Double x : Data)
+    if (!std::isnan(x)) v.push_back(x);
+  return v;
+}
+
 // Lower critical values T of the Wilcoxon signed-rank statistic, rows n = 8 .. 100, columns
 // the two-sided levels of WilcoxonSRLevels: the largest T with P(W <= T) <= level / 2 under the
 // null hypothesis (0 where no T qualifies). Computed from the exact null distribution (counts
@@ -576,9 +586,12 @@ Integer WilcoxonSignedRankTest(const TDoubleArray& Data1, const TDoubleArray& Da
   if (Alpha <= 0.0 || Alpha > 1.0) status = -3;
   if (status != 0) return status;
 
+  // Pairs with equal values, and pairs with a NaN (missing) or whose difference is NaN, carry
+  // no sign.
   std::vector<Double> diffs;
   for (std::size_t i = 0; i < Data1.size(); ++i)
-    if (Data1[i] != Data2[i]) diffs.push_back(Data1[i] - Data2[i]);
+    if (Data1[i] != Data2[i] && !std::isnan(Data1[i] - Data2[i]))
+      diffs.push_back(Data1[i] - Data2[i]);
   const Integer m = static_cast<Integer>(diffs.size());
   if (m > 0) {
     TVector magnitudes(nullptr);
@@ -636,6 +649,9 @@ Boolean RunsTestSerial(const TVector& Data, Double& p) {
   p = -1.0;
   const Integer n = Data.NrOfElem();
   if (n < 1) return false;
+  // A NaN is neither above the median nor not above it.
+  for (Integer i = 1; i <= n; ++i)
+    if (std::isnan(Data.Elem(i))) return false;
   Double q1 = 0.0;
   Double median = 0.0;
   Double q3 = 0.0;
@@ -649,6 +665,7 @@ Boolean RunsTestSerial(const TVector& Data, Double& p) {
 Boolean RunsTestSerial(const TDoubleArray& Data, Double& p) {
   p = -1.0;
   if (Data.empty()) return false;
+  if (std::any_of(Data.begin(), Data.end(), [](Double x) { return std::isnan(x); })) return false;
   // The median proper, as the vector form's second quartile: the 50th percentile of
   // PercentileOfArray is an order statistic (the largest of three values), above which
   // fewer than half of the values lie.
@@ -672,11 +689,13 @@ Double BinomSignTest(const TBoolArray& Signs, Double p) {
   return std::exp(LnBinomCoeff(n, k) + std::log(a) + std::log(b));
 }
 
-Integer MedianTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& Chi2,
+Integer MedianTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2, Double& Chi2,
                    Double& pChi2, Double& Chi2Yates, Double& pYates, Double& pFisher) {
   Chi2 = 0.0;
   pChi2 = 0.0;
   pFisher = -1.0;
+  const TDoubleArray Data1 = RankableValues(Sample1);
+  const TDoubleArray Data2 = RankableValues(Sample2);
   if (Data1.empty() || Data2.empty()) return -1;
   const Integer n1 = static_cast<Integer>(Data1.size());
   const Integer rows = n1 + static_cast<Integer>(Data2.size());
@@ -718,6 +737,10 @@ Double FriedmanTest(const TMatrix& Data, Double& Chi2) {
   const Integer k = Data.NrOfColumns();
   const Integer n = Data.NrOfRows();
   if (k < 3) return -1.0;
+  // A NaN has no rank within its block.
+  for (Integer c = 1; c <= k; ++c)
+    for (Integer r = 1; r <= n; ++r)
+      if (std::isnan(Data.GetVal(c, r))) return -1.0;
   std::vector<Double> rankSums(static_cast<std::size_t>(k), 0.0);
   Double tieTerm = 0.0;
   TVector row(nullptr);
@@ -794,8 +817,10 @@ Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& 
   return n < 10 ? -4 : 0;
 }
 
-Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& U) {
+Double PerformSiegelTukeyTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2, Double& U) {
   U = 0.0;
+  const TDoubleArray Data1 = RankableValues(Sample1);
+  const TDoubleArray Data2 = RankableValues(Sample2);
   if (Data1.empty() || Data2.empty()) return -1.0;
   std::vector<Double> pooled(Data1);
   pooled.insert(pooled.end(), Data2.begin(), Data2.end());
@@ -833,9 +858,11 @@ Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Dat
   return RankSumPValue(ranks, Data1.size(), hasTies, true, U);
 }
 
-Double PerformMannWhitneyUTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
+Double PerformMannWhitneyUTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2,
                                Boolean TwoSided, Double& U) {
   U = 0.0;
+  const TDoubleArray Data1 = RankableValues(Sample1);
+  const TDoubleArray Data2 = RankableValues(Sample2);
   if (Data1.empty() || Data2.empty()) return -1.0;
   const Integer total = static_cast<Integer>(Data1.size() + Data2.size());
   TVector pooled(nullptr);

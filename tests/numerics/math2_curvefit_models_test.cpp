@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -54,6 +56,116 @@ TEST(CurveFitLine, EdgeCases) {
   flat->CalcLinFit(k, d, q);
   EXPECT_EQ(q, 1.0);
   EXPECT_EQ(k, 0.0);
+}
+
+// Every fit refuses a NaN or an infinity in x or y wherever it lies, naming the first one.
+TEST(CurveFitAll, NaNOrInfinityIsNamed) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  const std::vector<std::pair<const char*, std::function<void(TCurveFit&)>>> fits = {
+      {"CalcLinFit",
+       [](TCurveFit& c) {
+         Double k, d, q;
+         c.CalcLinFit(k, d, q);
+       }},
+      {"CalcLinFitThroughOrigin",
+       [](TCurveFit& c) {
+         Double k, q;
+         c.CalcLinFitThroughOrigin(k, q);
+       }},
+      {"CalcParabolFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcParabolFit(k0, k1, k2, q);
+       }},
+      {"CalcCircleFit",
+       [](TCurveFit& c) {
+         Double r, dx, dy;
+         c.CalcCircleFit(r, dx, dy);
+       }},
+      {"CalcPolyFit",
+       [](TCurveFit& c) {
+         TDoubleArray k;
+         Double q;
+         Boolean ns;
+         c.CalcPolyFit(5, k, q, ns);
+       }},
+      {"CalcCenteredPolyFit",
+       [](TCurveFit& c) {
+         TDoubleArray k;
+         Double shift = 0, q;
+         Boolean ns;
+         c.CalcCenteredPolyFit(2, k, shift, q, ns);
+       }},
+      {"CalcGaussFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcGaussFit(k0, k1, k2, q);
+       }},
+      {"CalcLogFit",
+       [](TCurveFit& c) {
+         Double k0, k1, q;
+         c.CalcLogFit(k0, k1, q);
+       }},
+      {"CalcPowerFit",
+       [](TCurveFit& c) {
+         Double k0, k1, q;
+         c.CalcPowerFit(k0, k1, q);
+       }},
+      {"CalcHoerlFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcHoerlFit(k0, k1, k2, q);
+       }},
+  };
+  const std::vector<std::pair<Double, const char*>> values = {
+      {std::numeric_limits<Double>::quiet_NaN(), "NaN"}, {Inf, "+Inf"}, {-Inf, "-Inf"}};
+  for (const auto& [name, fit] : fits) {
+    for (const auto& [bad, shown] : values) {
+      for (const std::size_t at : {std::size_t{0}, std::size_t{4}, std::size_t{9}}) {
+        for (const bool inX : {true, false}) {
+          std::vector<Double> x = test::kX, y = test::kY;
+          (inX ? x : y)[at] = bad;
+          auto c = FitOf(x, y);
+          const std::string text = std::string(name) + (inX ? ": x value" : ": y value") +
+                                   " of pair " + std::to_string(at + 1) + " is " + shown;
+          SCOPED_TRACE(text);
+          KYT_EXPECT_RAISES(fit(*c), EKYTMath2Error, text);
+          EXPECT_EQ(c->RegModel(), rmNone);
+        }
+      }
+    }
+  }
+}
+
+// The splines leave out pairs holding a NaN or an infinity: the same curve and fit quality as
+// the data without them.
+TEST(CurveFitSplines, LeaveOutPairsWithoutFiniteValues) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  auto clean = FitOf(test::kX, test::kY);
+  clean->SetSplineSmoothingFactor(0.5);
+  Double q0 = 0;
+  Boolean v0 = false;
+  const Double s0 = clean->SmoothedSpline(4.3, q0, v0);
+  ASSERT_TRUE(v0);
+  for (const Double bad : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf}) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{10}}) {
+      for (const bool inX : {true, false}) {
+        SCOPED_TRACE(testing::Message() << bad << " at " << at << (inX ? " in x" : " in y"));
+        std::vector<Double> x = test::kX, y = test::kY;
+        x.insert(x.begin() + static_cast<std::ptrdiff_t>(at), inX ? bad : 2.5);
+        y.insert(y.begin() + static_cast<std::ptrdiff_t>(at), inX ? 7.0 : bad);
+        auto c = FitOf(x, y);
+        c->SetSplineSmoothingFactor(0.5);
+        for (const Double u : {0.5, 3.7, 9.9, 12.0})
+          EXPECT_EQ(c->CubicSpline(u), clean->CubicSpline(u));
+        Double q = 0;
+        Boolean valid = false;
+        EXPECT_EQ(c->SmoothedSpline(4.3, q, valid), s0);
+        EXPECT_TRUE(valid);
+        EXPECT_EQ(q, q0);
+      }
+    }
+  }
 }
 
 TEST(CurveFitLine, AgainstLinregress) {

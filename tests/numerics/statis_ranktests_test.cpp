@@ -2,12 +2,16 @@
 // or worked by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "numerics/KYT_matrix.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/KYT_vector.h"
 #include "tests/numerics/statis_test_support.h"
 
 namespace kyt {
@@ -189,6 +193,54 @@ TEST(MedianTest, MatchesScipy) {
   EXPECT_NEAR(chi2Yates, 1.5158661265432096, 1e-12);
   EXPECT_NEAR(pYates, 0.21824614496781577, 1e-12);
   EXPECT_NEAR(pFisher, 0.15343480049362404, 1e-12);
+}
+
+// A NaN (a missing value, in either sample, anywhere) is left out: the results of the data
+// without it (MatchesScipy above). Wilcoxon's test drops a pair holding one; Friedman's and
+// the runs test refuse it.
+TEST(RankTests, NaNIsLeftOutOrRefused) {
+  constexpr Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const TDoubleArray a = {12, 15, 11, 19, 14, 13, 22, 17};
+  const TDoubleArray b = {18, 21, 16, 25, 23, 20, 14, 24, 26};
+  const TDoubleArray d1 = {1.83, 0.50, 1.62, 2.48, 1.68, 1.88, 1.55, 3.06, 1.30, 2.01};
+  const TDoubleArray d2 = {0.878, 0.647, 0.598, 2.05, 1.06, 1.29, 1.06, 3.14, 1.29, 2.01};
+  const auto With = [](TDoubleArray v, std::size_t at, Double x) {
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(at, v.size())), x);
+    return v;
+  };
+  for (const std::size_t at : {std::size_t{0}, std::size_t{4}, std::size_t{99}}) {
+    SCOPED_TRACE(at);
+    for (const bool first : {true, false}) {
+      Double chi2 = -1, pChi2 = -1, chi2Yates = -1, pYates = -1, pFisher = 0;
+      ASSERT_EQ(MedianTest(first ? With(a, at, NaN) : a, first ? b : With(b, at, NaN), chi2, pChi2,
+                           chi2Yates, pYates, pFisher),
+                0);
+      EXPECT_NEAR(chi2, 2.951388888888889, 1e-12);
+      EXPECT_NEAR(pYates, 0.21824614496781577, 1e-12);
+      EXPECT_NEAR(pFisher, 0.15343480049362404, 1e-12);
+      // The pair (NaN, 1.0) or (1.0, NaN) is dropped.
+      Double median = -1, wPlus = -1, low = -1, high = -1;
+      ASSERT_EQ(
+          WilcoxonSignedRankTest(With(d1, at, first ? NaN : 1.0), With(d2, at, first ? 1.0 : NaN),
+                                 0.05, false, median, wPlus, low, high),
+          0);
+      EXPECT_DOUBLE_EQ(wPlus, 40.0);
+      EXPECT_NEAR(median, 0.49, 1e-12);
+      EXPECT_EQ(low, 5.0);
+    }
+    Double p = 0;
+    EXPECT_FALSE(RunsTestSerial(With(a, at, NaN), p));
+    EXPECT_EQ(p, -1.0);
+    EXPECT_FALSE(RunsTestSerial(*test::MakeVector(With(a, at, NaN)), p));
+    EXPECT_EQ(p, -1.0);
+  }
+  TMatrix m(nullptr);
+  m.Resize(3, 4);
+  m.Fill(1.0);
+  m.SetVal(2, 3, NaN);
+  Double chi2 = 42;
+  EXPECT_EQ(FriedmanTest(m, chi2), -1.0);
+  EXPECT_EQ(chi2, 42.0);
 }
 
 TEST(MedianTest, EmptySampleAndLargeSamples) {
@@ -403,6 +455,43 @@ TEST(PerformMannWhitneyUTest, MatchesScipy) {
   EXPECT_EQ(u, 60.5);
 
   EXPECT_EQ(PerformMannWhitneyUTest(TDoubleArray{}, b, true, u), -1.0);
+}
+
+// A NaN is a missing value, wherever it lies in either sample; the infinities rank as the
+// extremes. Without the NaN: scipy.stats.mannwhitneyu(x, y, alternative='two-sided',
+// method='exact') -> U 26.0, p 0.05194805194805195; with +inf added to y: U 26.0,
+// p 0.24025974025974026.
+TEST(PerformMannWhitneyUTest, LeavesOutNaNAndRanksInfinities) {
+  constexpr Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const TDoubleArray x = {1.1, 2.3, 3.5, 4.2, 5.9, 6.3};
+  const TDoubleArray y = {0.4, 0.8, 1.5, 2.0, 2.6};
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{5}}) {
+    for (const bool inX : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "NaN at " << at << (inX ? " of x" : " of y"));
+      TDoubleArray a = x, b = y;
+      TDoubleArray& d = inX ? a : b;
+      d.insert(d.begin() + static_cast<std::ptrdiff_t>(std::min(at, d.size())), NaN);
+      Double u = -1;
+      EXPECT_NEAR(PerformMannWhitneyUTest(a, b, true, u), 0.05194805194805195, 1e-12);
+      EXPECT_EQ(u, 26.0);
+      EXPECT_NEAR(PerformMannWhitneyUTest(*test::MakeVector(a), *test::MakeVector(b), true, u),
+                  0.05194805194805195, 1e-12);
+      // Siegel-Tukey leaves it out alike: {0, 20, 21} against {8, 9, 10, 11} (ByHand below).
+      TDoubleArray e = {0, 20, 21}, f = {8, 9, 10, 11};
+      TDoubleArray& g = inX ? e : f;
+      g.insert(g.begin() + static_cast<std::ptrdiff_t>(std::min(at, g.size())), NaN);
+      EXPECT_NEAR(PerformSiegelTukeyTest(e, f, u), 2.0 / 35.0, 1e-14);
+      EXPECT_EQ(u, 0.0);
+    }
+  }
+  TDoubleArray withInf = y;
+  withInf.push_back(std::numeric_limits<Double>::infinity());
+  Double u = -1;
+  EXPECT_NEAR(PerformMannWhitneyUTest(x, withInf, true, u), 0.24025974025974026, 1e-12);
+  EXPECT_EQ(u, 26.0);
+  // A sample of NaNs only is empty.
+  EXPECT_EQ(PerformMannWhitneyUTest(TDoubleArray{NaN, NaN}, y, true, u), -1.0);
+  EXPECT_EQ(PerformSiegelTukeyTest(x, TDoubleArray{NaN}, u), -1.0);
 }
 
 TEST(PerformSiegelTukeyTest, ByHand) {
