@@ -103,9 +103,10 @@ Integer MoveToRecycleBin(StringView Mask);
 //   0 copied (or source and destination are one file, which is left alone), -1 the source
 //   cannot be opened, -2 the destination cannot be created, -3 a write failed, -4 a read
 //   failed, -5 aborted by AbortAnyFileCopying (the partial copy keeps its own time).
-// Dest may name a directory (the source's name is appended). On success the destination gets
-// the source's last-write time and, with CopyAttrib, its attributes without read-only.
-// A missing source raises EInOutError.
+// The copy replaces the destination whole: on -2, -3 and -4 a previous destination file stays as
+// it was. Dest may name a directory (the source's name is appended). On success the destination
+// gets the source's last-write time and, with CopyAttrib, its attributes without read-only. A
+// missing source raises EInOutError.
 Integer FileCopyFeedBk(StringView Source, StringView Dest, bool CopyAttrib,
                        TFileCopyFeedBack FeedBack);
 // Stops the running copies after their current block (callable from a feedback or a thread).
@@ -200,7 +201,8 @@ enum TTextfileType : std::uint8_t {
   tftUnknown
 };
 
-// Appends a line (or every string of List) to the file, creating it when needed.
+// Appends a line (or every string of List) to the file, creating it when needed. A write that
+// fails (a full disk) raises EInOutError and leaves the file as it was.
 void AppendToTextFile(const String& FileName, const String& Line);
 void AppendToTextFile(const String& FileName, const TStringList* List);
 // Rewrites the file to hold one empty line.

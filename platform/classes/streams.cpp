@@ -344,34 +344,53 @@ void TFileStream::SetSize(Int64 NewSize) {
 
 // ---- whole files -------------------------------------------------------------------------------
 
-void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>& Write) {
-  auto InPlace = [&] {
-    TFileStream f(FileName, fmCreate);
-    Write(f);
-  };
+TFileReplacement::TFileReplacement(const String& FileName) : FFileName(FileName) {
+  if (const int Err = Open(FileName); Err != 0)
+    throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsReason(Err));
+}
+
+TFileReplacement::TFileReplacement(const String& FileName, int& Error) : FFileName(FileName) {
+  Error = Open(FileName);
+}
+
+TFileReplacement::~TFileReplacement() {
+  Discard();
+}
+
+int TFileReplacement::Open(const String& FileName) {
   const std::string Name = NativeFileName(FileName);
+  // A name that names no file (empty, or holding a NUL) or ends in a separator (a folder) would
+  // put the new file in the current folder or inside that folder.
+  if (Name.empty()) return ENOENT;
+  if (Name.back() == '/') return EISDIR;
+  auto InPlace = [&] {
+    FTemp.clear();
+    const int Handle = ::open(Name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Handle < 0) return errno;
+    FStream.reset(new TFileStream(FileName, TFileStream::TOpenHandle{Handle}));
+    return 0;
+  };
   // The file that the name stands for, links followed.
-  std::string Target = Name;
+  FTarget = Name;
   struct stat Link {};
   if (::lstat(Name.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
     char* Real = ::realpath(Name.c_str(), nullptr);
     if (Real == nullptr) return InPlace();  // a link that leads nowhere
-    Target = Real;
+    FTarget = Real;
     std::free(Real);
   }
   struct stat Old {};
-  const bool Exists = ::stat(Target.c_str(), &Old) == 0;
+  const bool Exists = ::stat(FTarget.c_str(), &Old) == 0;
   if (Exists && !S_ISREG(Old.st_mode)) return InPlace();
   // A new file beside it, under a name of this process that no other file has.
   static std::atomic<unsigned> Counter{0};
-  std::string Temp;
   int Handle = -1;
   for (int Attempt = 0; Handle < 0 && Attempt < 100; ++Attempt) {
     char Suffix[48];
     std::snprintf(Suffix, sizeof Suffix, ".tmp%010ld-%u", static_cast<long>(::getpid()),
                   Counter.fetch_add(1));
-    Temp = Target + Suffix;
-    Handle = ::open(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FTemp = FTarget + Suffix;
+    Handle = ::open(FTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (Handle < 0 && errno != EEXIST) break;
   }
   if (Handle < 0) {
@@ -380,29 +399,48 @@ void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>&
     // place, as before. Anything else (a full disk) is not risked on the old file.
     if (Err == EACCES || Err == EPERM || Err == EROFS || Err == ENAMETOOLONG || Err == EEXIST)
       return InPlace();
-    throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsReason(Err));
+    FTemp.clear();
+    return Err;
   }
   if (Exists) {
     // The permissions of the file replaced, and its owner where the process may give it.
     (void)::fchmod(Handle, Old.st_mode & 07777);
     (void)::fchown(Handle, Old.st_uid, Old.st_gid);
   }
-  TFileStream File(FileName, TFileStream::TOpenHandle{Handle});
-  try {
-    Write(File);
-    const int Closed = ::close(File.FHandle);
-    File.FHandle = -1;
-    if (Closed != 0) throw EWriteError("Stream write error");
-    if (::rename(Temp.c_str(), Target.c_str()) != 0)
-      throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsReason(errno));
-  } catch (...) {
-    if (File.FHandle >= 0) {
-      ::close(File.FHandle);
-      File.FHandle = -1;
-    }
-    ::unlink(Temp.c_str());
-    throw;
+  FStream.reset(new TFileStream(FileName, TFileStream::TOpenHandle{Handle}));
+  return 0;
+}
+
+void TFileReplacement::Commit() {
+  if (!FStream) throw EWriteError("Stream write error");
+  // No fsync: the file systems in use (ext4's replace-by-rename rule, tmpfs) write the new
+  // blocks before the rename; the rename is what keeps the old file whole.
+  const int Closed = ::close(FStream->FHandle);
+  FStream->FHandle = -1;
+  FStream.reset();
+  if (Closed != 0) {
+    Discard();
+    throw EWriteError("Stream write error");
   }
+  if (FTemp.empty()) return;
+  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+    const int Err = errno;
+    Discard();
+    throw EFCreateError(u"Cannot create file \"" + FFileName + u"\". " + OsReason(Err));
+  }
+  FTemp.clear();
+}
+
+void TFileReplacement::Discard() noexcept {
+  FStream.reset();
+  if (!FTemp.empty()) ::unlink(FTemp.c_str());
+  FTemp.clear();
+}
+
+void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>& Write) {
+  TFileReplacement File(FileName);
+  Write(File.Stream());
+  File.Commit();
 }
 
 // ---- TMemoryStream ----------------------------------------------------------------------------

@@ -238,6 +238,12 @@ const std::vector<TNulCase> kCases = {
        return Raises(
            [&] { WriteFileWhole(N.File(), [](TStream& s) { s.WriteBuffer("new", 3); }); });
      }},
+    {"TFileReplacement::TFileReplacement",
+     [](const TNulNames& N) {
+       int Err = 0;
+       TFileReplacement Quiet(N.File(), Err);
+       return Err != 0 && Raises([&] { TFileReplacement File(N.File()); });
+     }},
     {"TStringList::LoadFromFile",
      [](const TNulNames& N) {
        TStringList l;
