@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/KYT_filesys.h"
+#include "numerics/KYT_matrix.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -319,6 +320,16 @@ Integer ScanXmlCellIndex(StringView Attributes, StringView Name) {
 
 Integer ScanXmlCellIndex(std::string_view Attributes, std::string_view Name) {
   return ScanCellIndex(Attributes, Name);
+}
+
+void CheckMatFileSize(StringView Writer, std::span<const Integer> Sizes) {
+  if (MatFileSizeAllowed(Sizes)) return;
+  String Text;
+  for (const Integer s : Sizes) Text += (Text.empty() ? u"" : u" x ") + IntToStr(s);
+  throw EKYTMatrixError(String(Writer) + u": the sizes " + Text +
+                        u" exceed what the readers of the file take (at most " +
+                        IntToStr(MaxMatFileColumns) + u" columns and " + IntToStr(MaxMatFileCells) +
+                        u" cells).");
 }
 
 bool MatFileSizeAllowed(std::span<const Integer> Sizes) {
