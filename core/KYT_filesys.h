@@ -114,7 +114,8 @@ Integer FileCopyFeedBk(StringView Source, StringView Dest, bool CopyAttrib,
 // and CopyFileTree clears it when it starts, so copies on several threads share one switch.
 void AbortAnyFileCopying();
 // Copies a directory tree (creating Dest and its parents). Symbolic links to directories are
-// not followed; a destination equal to the source or inside it is refused (nothing happens).
+// not followed; a destination equal to the source or inside it, an empty name and a source that
+// is no directory are refused (nothing happens).
 // Errors of single files are skipped. The progress of the copy belongs to the call; only the
 // abort switch is shared with other copies.
 void CopyFileTree(StringView SourceDir, StringView DestDir, bool CopyAttrib,

@@ -144,7 +144,7 @@ Integer CopyOneFile(StringView Source, StringView Dest, bool CopyAttrib, Progres
 }
 
 void CopyTreeStep(const String& Src, const String& Dst, bool CopyAttrib, TTreeCopyState& Tree) {
-  ForceDirectories(Dst);
+  if (!ForceDirectories(Dst)) return;
   for (const TSearchRec& e : ListEntries(Src + u"*", faAnyFile)) {
     if (g_abort_copy) return;
     if (e.Attr & faDirectory) {
@@ -259,9 +259,12 @@ void CopyFileTree(StringView SourceDir, StringView DestDir, bool CopyAttrib,
   g_abort_copy = false;
   String src = IncludeTrailingPathDelimiter(SourceDir);
   String dst = IncludeTrailingPathDelimiter(DestDir);
+  // The empty name would be the current folder; a source that is no folder has no tree to copy,
+  // so no destination is made for it.
+  if (SourceDir.empty() || DestDir.empty() || !DirectoryExists(src)) return;
   if (SameText(src, dst)) return;
   // A destination that is the source or lies inside it would copy the copy again and again.
-  if (!src.empty() && !dst.empty() && detail::IsSameOrBelowPath(dst, src, false)) return;
+  if (detail::IsSameOrBelowPath(dst, src, false)) return;
   TTreeCopyState Tree;
   Tree.FeedBack = FeedBack;
   CopyTreeStep(src, dst, CopyAttrib, Tree);

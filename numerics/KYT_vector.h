@@ -182,7 +182,8 @@ class TVectorBase : public TComponent {
 
   // ---- relations between two vectors ----
   // Pearson's r over all elements (deviations about the means); 0 when OtherVec is null, the
-  // sizes differ, there are fewer than 2 elements or one vector is constant.
+  // sizes differ, there are fewer than 2 elements or one vector is constant; NaN when an
+  // element of either is NaN or infinite.
   Double PearsonCorrCoeff(const TVectorBase* OtherVec) const;
   // Sum of x(i) y(i) (a Double sum whose products overflowed with both signs is formed again
   // in units, an infinity of its sign instead of NaN); 0 for a null OtherVec. EKYTVectorError
@@ -413,9 +414,11 @@ class TVector : public TVectorBase<Double> {
                       const String& FileName) const;
   using TVectorBase<Double>::LoadFromFile;
   // AutoDetect false: LoadFromFile(FileName, AdjustVectorSize). Otherwise the file holds only
-  // numbers: its lines that hold a decimal digit are counted, Resize(count) runs when
-  // AdjustVectorSize, and elements 1 .. NrOfElem take the numbers of the file in order (words
-  // that are not numbers leave their element unchanged; reading ends where the file does).
+  // numbers: its lines that hold a decimal digit or a number (also nan, inf, -inf, Infinity in
+  // any case) are counted, text from a word starting with '#' to the line end is a comment,
+  // Resize(count) runs when AdjustVectorSize, and elements 1 .. NrOfElem take the words of
+  // those lines in order (words that are not numbers leave their element unchanged; reading
+  // ends where the file does).
   // True and OnChange; false without an event when the file cannot be read.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize, Boolean AutoDetect);
 

@@ -15,14 +15,16 @@
 #include <system_error>
 
 #include "platform/classes/readfault.h"
+#include "platform/classes/stream_rest.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
 
 std::string NativeFileName(StringView FileName) {
   // The system reads a name up to its first NUL: a name holding one would act on the file its
-  // first part names.
-  if (FileName.find(u'\0') != StringView::npos) return std::string();
+  // first part names. A lone surrogate has no UTF-8 form; its replacement would name the file
+  // spelt with U+FFFD there.
+  if (FileName.find(u'\0') != StringView::npos || HasLoneSurrogate(FileName)) return std::string();
   String s(FileName);
   std::replace(s.begin(), s.end(), u'\\', u'/');
   return StringToUtf8(s);
@@ -157,6 +159,34 @@ Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
   }
   return done;
 }
+
+namespace detail {
+
+std::vector<Byte> ReadRestOfStream(TStream& Stream) {
+  Int64 n = 0;
+  try {
+    n = std::max<Int64>(0, Stream.Size() - Stream.Position());
+  } catch (const EStreamError&) {
+    // A pipe has no size: its bytes come as they come.
+  }
+  // One byte more than promised, so that a file whose size says too little (a file of /proc
+  // says 0) shows it by the next Read.
+  std::vector<Byte> bytes;
+  if (!GrowTo(bytes, n < std::numeric_limits<Int64>::max() ? n + 1 : n)) OutOfMemory();
+  std::size_t got = 0;
+  for (Int64 r;
+       (r = Stream.Read(bytes.data() + got, static_cast<Int64>(bytes.size() - got))) > 0;) {
+    got += static_cast<std::size_t>(r);
+    if (got == bytes.size() &&
+        !GrowTo(bytes, static_cast<Int64>(std::max<std::size_t>(2 * got, 65536))))
+      OutOfMemory();
+  }
+  if (static_cast<Int64>(got) < n) throw EReadError("Stream read error");
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace detail
 
 // ---- TFileStream ------------------------------------------------------------------------------
 
@@ -454,12 +484,12 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::LoadFromStream(TStream* Stream) {
-  Stream->SetPosition(0);
-  const Int64 n = Stream->Size();
-  std::vector<Byte> data;
-  if (!GrowTo(data, n)) OutOfMemory();
-  Stream->ReadBuffer(data.data(), n);
-  FData = std::move(data);
+  try {
+    Stream->SetPosition(0);
+  } catch (const EStreamError&) {
+    // A pipe has no position to go back to: it is read from where it stands.
+  }
+  FData = detail::ReadRestOfStream(*Stream);
   FPosition = 0;
 }
 

@@ -43,10 +43,11 @@ constexpr Word fmShareDenyNone = 0x0040;
 constexpr Word fmCreate = 0xFF00;
 
 // A file name as Linux takes it: '\' becomes '/', the text becomes UTF-8. A name holding a NUL
-// character names no file (Linux would read it only up to the NUL and act on the file its
-// first part names): it gives the empty text, on which every call of the system fails as on a
-// missing file (ENOENT). Every routine of the suite that hands a name to the system takes it
-// from here, so each refuses such a name the way it refuses a missing file.
+// character or a lone surrogate names no file (Linux would read it only up to the NUL and act
+// on the file its first part names; a lone surrogate has no UTF-8 form, and its replacement
+// U+FFFD would name another file): it gives the empty text, on which every call of the system fails
+// as on a missing file (ENOENT). Every routine of the suite that hands a name to the system takes
+// it from here, so each refuses such a name the way it refuses a missing file.
 std::string NativeFileName(StringView FileName);
 
 class TStream : public TObject {
