@@ -1,11 +1,12 @@
-// The matrix writers refuse, before they write anything, a dense matrix larger than their
-// readers take (MaxMatFileColumns columns, MaxMatFileCells cells), so that nothing is written
-// that cannot be read back.
+// The matrix and table writers refuse, before they write anything, a dense matrix or a table
+// larger than their readers take (MaxMatFileColumns or MaxTableFileColumns columns,
+// MaxMatFileCells cells), so that nothing is written that cannot be read back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "numerics/KYT_datatable.h"
 #include "numerics/KYT_matrix.h"
 #include "platform/classes/streams.h"
 #include "tests/support/kyt_test.h"
@@ -50,6 +51,13 @@ TEST(MatrixFileSizes, WritersRefuseWhatTheirReadersRefuse) {
   Deep.Resize(MaxMatFileColumns + 1, 1, 1);
   KYT_EXPECT_RAISES(Deep.SaveAsXMLFile(Dir.U("d.xml"), u"m"), EKYTMatrixError,
                     TooLarge(u"TMat3D", u"1048577 x 1 x 1"));
+  // A table of 2^14 + 1 columns: one more than the table readers take.
+  TDataTable Table(nullptr);
+  Table.SetName(u"Table");
+  Table.Resize(MaxTableFileColumns + 1, 1);
+  KYT_EXPECT_RAISES(Table.SaveAsXMLFile(Dir.U("t.xml"), -1, u"t"), EKYTDataTableError,
+                    u"Component \"Table\": the table's 16385 x 1 cells exceed what the readers of "
+                    u"the file take (at most 16384 columns and 16777216 cells).");
   // Nothing was written but the small block.
   std::vector<std::string> Names;
   for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
