@@ -403,7 +403,9 @@ class TRLData : public TComponent {
 // shows a text its cell cannot hold that the user entered: a number the list does not read
 // ("-", "-.", "1.5e" in an e, f or i column) or, in that text field, a text that is no date
 // of the column's format; a supplied form's own button ends the dialog past this, and such a
-// text is then not written. The dialog
+// text is then not written. The text editors (s, c, that text field) take what a cell holds:
+// at most 255 characters (254 behind a check column's mark) of the code page; a character
+// beyond it, typed or pasted, is refused with a beep. The dialog
 // ends as ShowModal does (its form hidden, closed, released or deleted, the application
 // terminating) and when the view is deleted meanwhile (a supplied form that stays is
 // cancelled); the call then gives mrCancel and writes nothing, and touches nothing that went.
