@@ -786,6 +786,8 @@ class TReportListView : public TCustomDrawGrid {
   void KeyDown(Word& Key, TShiftState Shift) override;
   String GetEditText(Integer ACol, Integer ARow) override;
   void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+  // The cell editor takes the characters a cell holds (the system code page).
+  bool CanEditAcceptKey(Char Key) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;

@@ -302,6 +302,9 @@ std::vector<TCase> Cases() {
                  ASSERT_NE(e, nullptr);
                  ASSERT_TRUE(e->Focused());
                  THolder h = EditHolder(*e);
+                 // A cell holds the code page only: typed characters beyond it are refused
+                 // (the list's input tests show it), so no text follows the model.
+                 h.FreeText = false;
                  Check(h);
                }});
   c.push_back(
