@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/clipboard.h"
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
@@ -399,6 +400,13 @@ TEST_F(ReportListInput, TheCellEditorTakesWhatTheCellHolds) {
   Desk().TypeText(u"new\U0001F600\u4E2D\u00B5\r");
   EXPECT_EQ(StringToUtf8(v.Elem(1, 1)), "new\u00B5");
   EXPECT_FALSE(Desk().BeepLog().empty());
+  // Pasted, they are left out as well.
+  ClickAt(v, 30, RowY(3));
+  Desk().PressKey(VK_F2);
+  Clipboard().SetAsText(u"p\U0001F600\u4E2Dq");
+  Desk().PressKey('V', {ssCtrl});
+  Desk().TypeText(u"\r");
+  EXPECT_EQ(StringToUtf8(v.Elem(1, 3)), "pq");
   const struct {
     Integer X;
     std::size_t Length;
