@@ -451,9 +451,13 @@ class TNTabEd : public TCustomGrid {
   void CheckSelectionChanged();
   void SetGoEditing(bool On);
   bool CellProtected(TGridCoord Cell) const;
+  // The arrow keys on and onto the headings (see KeyDown); false for a key they leave alone.
+  bool HeadingKey(Word Key, TShiftState Shift);
   void PopupData(Integer X, Integer Y);
   // The heading menu for ClickedCell, whose rectangle Cell is framed.
   void PopupHeading(const TRect& Cell);
+  // Opens the comment editor over cell (0, 0) when comment editing is allowed; whether it did.
+  bool OpenCommentEditor();
 
   bool FAutoAdvance = true;
   TOrientation FAutoAdvDir = orVert;

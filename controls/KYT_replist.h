@@ -842,6 +842,8 @@ class TReportListView : public TCustomDrawGrid {
   Integer VisibleHeaderRight() const;
   void HeaderClick(Integer GridCol);
   void CheckBoxClick(Integer DataCol, Integer DataRow);
+  // Whether the cell shows a check box or radio button that a click changes.
+  bool CheckBoxClickable(Integer DataCol, Integer DataRow) const;
   void SelectByMouse(Integer DataRow, TShiftState Shift);
   void RemoveRowIntern(Integer r);
   // Removes the rows listed as RemoveRowIntern for each from the last to the first would, in

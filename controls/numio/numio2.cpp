@@ -673,6 +673,17 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FKeyCntrl = true;
     return;
   }
+  // The keys of the spin buttons and the freeze box, as a click on them: Ctrl+Up and Ctrl+Down
+  // step the value (not while read-only), Space checks or clears the box (also while the box
+  // keeps the field read-only).
+  if (FKeyCntrl && (Key == VK_UP || Key == VK_DOWN) && FButVisible) {
+    if (!FReadOnly) SpinStep(Key == VK_DOWN);
+    return;
+  }
+  if (!FKeyCntrl && Key == VK_SPACE && FFreezeBoxVisib) {
+    ToggleFreezeBox();
+    return;
+  }
   // Copying (Ctrl+C, Ctrl+Insert) works on read-only text too.
   const bool copyKey = FKeyCntrl && (Key == 'C' || Key == VK_INSERT);
   if (!Editable() && !copyKey) return;
@@ -960,35 +971,40 @@ void TNumIO2::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
       X <= FGaugeLeftMarg + FGaugeWidth && WriteValue(GaugeValueAt(X)))
     FValueChanged = true;
   const Integer B0 = FLeftSpace + FTextBoxWidth + FButSpace;
-  if (FButVisible && !FReadOnly && X > B0 && X < B0 + FButWidth && Y > 0 && Y < FButHeight) {
-    Double v = GetNioValue();
-    const bool down = Y > FButHeight / 2;
-    if (ButtonPivots.empty()) {
-      v = down ? v - FButIncrem : v + FButIncrem;
-      v = std::max(FMinimum, std::min(v, FMaximum));
-    } else {
-      const Double e = std::pow(10.0, -FDecP);
-      std::size_t i = NearestIndex(ButtonPivots, v);
-      if (down && v <= ButtonPivots[i] + e && i > 0) --i;
-      if (!down && v >= ButtonPivots[i] - e && i + 1 < ButtonPivots.size()) ++i;
-      v = ButtonPivots[i];
-    }
-    // A value the format cannot show is no step (no OnChange).
-    if (WriteValue(v)) Changed();
-  }
+  if (FButVisible && !FReadOnly && X > B0 && X < B0 + FButWidth && Y > 0 && Y < FButHeight)
+    SpinStep(Y > FButHeight / 2);
   if (FFreezeBoxVisib) {
     const Integer D = FButVisible ? FButWidth + FButSpace : 0;
     const Integer F0 = FLeftSpace + D + FTextBoxWidth + FFreezeBoxLeft + 8;
     if (X > F0 && X < F0 + FFreezeBoxSize && Y > FFreezeBoxTop &&
-        Y < FFreezeBoxTop + FFreezeBoxSize) {
-      FFreezeBoxChecked = !FFreezeBoxChecked;
-      FHideNumInEdi = FHideInputOnFreeze && FFreezeBoxChecked;
-      SetReadOnly(FFreezeBoxChecked);
-      Paint();
-      Changed();
-    }
+        Y < FFreezeBoxTop + FFreezeBoxSize)
+      ToggleFreezeBox();
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TNumIO2::SpinStep(bool Down) {
+  Double v = GetNioValue();
+  if (ButtonPivots.empty()) {
+    v = Down ? v - FButIncrem : v + FButIncrem;
+    v = std::max(FMinimum, std::min(v, FMaximum));
+  } else {
+    const Double e = std::pow(10.0, -FDecP);
+    std::size_t i = NearestIndex(ButtonPivots, v);
+    if (Down && v <= ButtonPivots[i] + e && i > 0) --i;
+    if (!Down && v >= ButtonPivots[i] - e && i + 1 < ButtonPivots.size()) ++i;
+    v = ButtonPivots[i];
+  }
+  // A value the format cannot show is no step (no OnChange).
+  if (WriteValue(v)) Changed();
+}
+
+void TNumIO2::ToggleFreezeBox() {
+  FFreezeBoxChecked = !FFreezeBoxChecked;
+  FHideNumInEdi = FHideInputOnFreeze && FFreezeBoxChecked;
+  SetReadOnly(FFreezeBoxChecked);
+  Paint();
+  Changed();
 }
 
 void TNumIO2::MouseMove(TShiftState Shift, Integer X, Integer Y) {

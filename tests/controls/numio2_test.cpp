@@ -1562,7 +1562,8 @@ TEST_F(NumIO2, IsATabStopByDefault) {
 // ---- mouse ---------------------------------------------------------------------------------
 
 // Default geometry: B0 = 35 + 80 + 3 = 118, the buttons span x 119 .. 135 inside; ButHeight
-// 28, so y 1 .. 14 is the up and 15 .. 27 the down button.
+// 28, so y 1 .. 14 is the up and 15 .. 27 the down button. Ctrl+Up and Ctrl+Down do the same
+// from the keyboard.
 TEST_F(NumIO2, SpinButtons) {
   struct Case {
     std::vector<Double> Pivots;
@@ -1580,22 +1581,31 @@ TEST_F(NumIO2, SpinButtons) {
   TNumIO2& n = Add();
   n.SetButVisible(true);
   ShowForm();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Start << (c.Up ? " up" : " down"));
-    n.ButtonPivots = c.Pivots;
-    n.SetText(u"");
-    n.SetValue(c.Start);
-    Changes = 0;
-    Desk().AdvanceTime(600);  // no double click with the previous case
-    Desk().Click(n, 127, c.Up ? 5 : 20);
-    EXPECT_DOUBLE_EQ(n.Value(), c.Expected);
-    EXPECT_EQ(Changes, 1);
+  n.SetFocus();
+  for (const bool byKey : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << c.Start << (c.Up ? " up" : " down") << (byKey ? " by key" : " by click"));
+      n.ButtonPivots = c.Pivots;
+      n.SetText(u"");
+      n.SetValue(c.Start);
+      Changes = 0;
+      Desk().AdvanceTime(600);  // no double click with the previous case
+      if (byKey) {
+        Desk().PressKey(c.Up ? VK_UP : VK_DOWN, {ssCtrl});
+      } else {
+        Desk().Click(n, 127, c.Up ? 5 : 20);
+      }
+      EXPECT_DOUBLE_EQ(n.Value(), c.Expected);
+      EXPECT_EQ(Changes, 1);
+    }
+    EXPECT_EQ(Text8(n.Text()), "11.00");
   }
-  EXPECT_EQ(Text8(n.Text()), "11.00");
-  // Read-only: the buttons do nothing.
+  // Read-only: the buttons and their keys do nothing.
   n.SetReadOnly(true);
   Desk().AdvanceTime(600);
   Desk().Click(n, 127, 5);
+  Desk().PressKey(VK_UP, {ssCtrl});
   EXPECT_EQ(n.Value(), 11.0);
 }
 
@@ -1648,7 +1658,8 @@ TEST_F(NumIO2, GaugeClicksAndDrags) {
   EXPECT_EQ(n.Value(), 400.0);
 }
 
-// Width 200: F0 = 35 + 80 + 30 + 8 = 153; the box spans x 154 .. 168, y 5 .. 19 inside.
+// Width 200: F0 = 35 + 80 + 30 + 8 = 153; the box spans x 154 .. 168, y 5 .. 19 inside. Space
+// on the focused field acts as a click on the box.
 TEST_F(NumIO2, FreezeBox) {
   TNumIO2& n = Add();
   n.SetFreezeBoxVisible(true);
@@ -1675,6 +1686,18 @@ TEST_F(NumIO2, FreezeBox) {
   EXPECT_FALSE(n.FreezeBoxChecked());
   n.SetFreezeBoxChecked(true);
   EXPECT_TRUE(n.ReadOnly());
+  // Space: cleared, checked again (also while read-only), and without the box nothing.
+  n.SetFocus();
+  for (const bool checked : {false, true}) {
+    Desk().PressKey(VK_SPACE, {}, u' ');
+    EXPECT_EQ(n.FreezeBoxChecked(), checked);
+    EXPECT_EQ(n.ReadOnly(), checked);
+  }
+  EXPECT_EQ(Changes, 4);
+  n.SetFreezeBoxVisible(false);
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_TRUE(n.FreezeBoxChecked());
+  EXPECT_EQ(Changes, 4);
 }
 
 TEST_F(NumIO2, MouseSelectionAndAreaCode) {
