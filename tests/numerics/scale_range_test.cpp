@@ -363,7 +363,9 @@ const TTopExclusion kTopExclusions[] = {
      "the decompositions and distances are not yet taken in units of a power of two there"},
     {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
      "the fits' running sums of x and x^2 overflow and the fit is reported as failed"},
-    {"^EstimateProbDensity$", "the span of the data (HighX - LowX) overflows"},
+    {"^EstimateProbDensity$",
+     "the density carries the inverse unit: with the data at the top of the range it lies "
+     "among the subnormal Doubles, whose precision cannot place the grid's minimum and maximum"},
 };
 
 TEST(ScaleRange, DataAtTheTopOfTheRange) {
