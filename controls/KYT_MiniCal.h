@@ -24,6 +24,10 @@
 // a press on the "today" button (column 0 of the two top rows) selects today. Double clicks
 // reach OnDblClick only on day cells. The release fires no OnMouseUp.
 //
+// Keys change the selected date (each change runs OnChange): Left and Right by a day, Up and
+// Down by a week, Page Up and Page Down by a month and with Ctrl by a year (as "<", ">", "<<",
+// ">>"), Home and End to the month's first and last day, Ctrl+Home to today.
+//
 // Dates: Year, Month and Day replace one part of Date (values outside their ranges are
 // ignored); a combination that is no valid date raises EConvertError and keeps Date. Date
 // ignores NaN, infinities and days outside the years 1..9999 (Date kept, no OnChange), and the
@@ -158,6 +162,7 @@ class TMiniCal : public TCustomDrawGrid {
   void DblClick() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void WndProc(TMessage& Message) override;
 
  private:
@@ -166,6 +171,9 @@ class TMiniCal : public TCustomDrawGrid {
   void FillFixedHolidays();
   void SetDateParts(Integer y, Integer m, Integer d);
   void MonthStep(Integer Step);
+  // What a press on the button in column Col of the title rows does (0 "today", 1 "<<",
+  // 2 "<", 6 ">", 7 ">>"; nothing for the other columns).
+  void PressButton(Integer Col);
   void ButtonFrame(TCanvas& C, const TRect& R);
   // Text centred in R, kept Margin pixels from its left and right edges (see the .cpp).
   void CenteredText(TCanvas& C, const TRect& R, const String& Text, Integer Margin);

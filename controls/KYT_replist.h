@@ -397,8 +397,13 @@ class TRLData : public TComponent {
 // without a day or year included. A picker cannot scroll its text: where the column's width is
 // less than every text of its format needs (TDateTimePicker::TextFitWidth), the picker gets that
 // width and the form widens with it. The editors (and an own form) are freed before the call
-// returns on every path, also when building them raises (a cell holding an impossible date, such
-// as 31.04.2024, raises EConvertError from ScanDateTime before the dialog shows). The dialog
+// returns on every path, also when building them raises. A date cell holding a date that
+// cannot be (31.04.2024) gets a text field ("runtime_rlre_Edit") showing its text instead of a
+// picker. OK (and Enter) is refused with a beep, the focus on the editor, while an editor
+// shows a text its cell cannot hold that the user entered: a number the list does not read
+// ("-", "-.", "1.5e" in an e, f or i column) or, in that text field, a text that is no date
+// of the column's format; a supplied form's own button ends the dialog past this, and such a
+// text is then not written. The dialog
 // ends as ShowModal does (its form hidden, closed, released or deleted, the application
 // terminating) and when the view is deleted meanwhile (a supplied form that stays is
 // cancelled); the call then gives mrCancel and writes nothing, and touches nothing that went.
@@ -833,6 +838,8 @@ class TReportListView : public TCustomDrawGrid {
   Integer VisibleHeaderRight() const;
   void HeaderClick(Integer GridCol);
   void CheckBoxClick(Integer DataCol, Integer DataRow);
+  // Whether the cell shows a check box or radio button that a click changes.
+  bool CheckBoxClickable(Integer DataCol, Integer DataRow) const;
   void SelectByMouse(Integer DataRow, TShiftState Shift);
   void RemoveRowIntern(Integer r);
   // Removes the rows listed as RemoveRowIntern for each from the last to the first would, in

@@ -478,11 +478,13 @@ Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean 
 // outside.
 Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull);
 
-// Vertices of the convex hull of Points in counter-clockwise order. Fewer than four points
-// come back unchanged. Otherwise the points are sorted by their direction from the centroid;
-// of points whose directions differ by less than 1E-4 radians only the one farthest from the
-// centroid is kept (so coincident points count once), and concave vertices are eliminated in
-// 2 n steps. Points that all coincide give that one point, points on one line its two ends.
+// Vertices of the convex hull of Points in counter-clockwise order, starting at the vertex
+// whose direction from the centroid of the points, turned by a quarter turn (the angle to the x
+// axis plus pi/2, reduced below 2 pi), is smallest. Fewer than four points come back unchanged.
+// Otherwise every point lies inside the hull or on its outline (the turns are decided exactly, at
+// every magnitude); coincident points count once, points on an edge are not vertices, points
+// with a NaN or infinite coordinate are passed over. Points that all coincide give that one
+// point, points on one line its two ends. Time O(n log n).
 TPDblArray Convex2DHull(const TPDblArray& Points);
 
 }  // namespace kyt

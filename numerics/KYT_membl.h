@@ -220,12 +220,13 @@ class TMemBasedLearner : public TComponent {
   //   </modeldata>
   //   </membasedlearner>
   // StoreModelXML replaces FName; file errors raise EInOutError. LoadModelXML reads the first
-  // membasedlearner element: DataId receives its id, then its elements are taken in order until
-  // modeldata (the table, read with ReadFromXMLString and an empty DataID) or an element outside
-  // the vocabulary. Result 0 when modeldata was read, -1 otherwise (the settings read so far
-  // stay). Setting names are found without regard to case (an unknown one changes nothing);
-  // numnnb is kept in 1 .. 100; numnnb that is not an integer raises EConvertError, a file that
-  // cannot be opened EInOutError.
+  // membasedlearner element (the declaration line may be missing): DataId receives its id, then
+  // its elements are taken in order until modeldata (the table, read with ReadFromXMLString and
+  // an empty DataID). Result 0 when modeldata was read whole, -1 otherwise: an element cut
+  // short, one outside the vocabulary, numnnb that is not an integer, a table the table's
+  // reader refuses; then the learner, its table and DataId stay as they were. Setting names
+  // are found without regard to case (an unknown one changes nothing); numnnb is kept in
+  // 1 .. 100; a file that cannot be opened raises EInOutError.
   //
   // Binary file, through TMixedFStream: int = 4 bytes, double = 8 bytes, both little-endian;
   // byte = 1 byte; str = int count, the characters one byte each in Windows-1252 ('?' for a

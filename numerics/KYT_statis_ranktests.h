@@ -85,9 +85,12 @@ Double FriedmanTest(const TMatrix& Data, Double& Chi2);
 // x), Intercept = the median of y - Slope x; 95 % bounds of the slope from the ranks
 // (N -+ 1.96 sqrt(n(n-1)(2n+5)/18))/2 (+1 above) among the N sorted slopes, and intercepts
 // from these bounds as above. Pairs whose x or y is NaN or infinite are left out (n counts the
-// others). Status 0; -1 fewer than 3 y values (or finite pairs), -2 lengths differ, -3 the
-// finite x not monotone (nothing computed for these); -4 n < 10 (all outputs computed, bounds
-// unreliable).
+// others). The slopes are formed without overflow at every magnitude; beyond a few hundred
+// points they are not stored but counted (memory in proportion to n, time to n log n), each
+// selected slope then exact to an ulp. Status 0; -1 fewer than 3 y values (or finite pairs),
+// -2 lengths differ, -3 the finite x not monotone (nothing computed for these); -4 n < 10 (all
+// outputs computed, bounds unreliable); -5 a slope or intercept lies beyond the Double range
+// (outputs untouched).
 Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& Slope,
                           Double& Intercept, Double& SlopeLo, Double& SlopeHi, Double& InterceptLo,
                           Double& InterceptHi);

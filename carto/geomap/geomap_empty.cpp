@@ -180,12 +180,7 @@ void TGeoMap::CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double L
   TextFile f;
   f.AssignFile(calName);
   f.Rewrite();
-  try {
-    WriteRawCalDataToOpenXMLFile(f, true, u"KYT_geomap_caldata", rec, cmBiquadraticPn);
-  } catch (...) {
-    f.CloseFile();
-    throw;
-  }
+  WriteRawCalDataToOpenXMLFile(f, true, u"KYT_geomap_caldata", rec, cmBiquadraticPn);
   f.CloseFile();
   LoadCalDataFromXML(calName, u"KYT_geomap_caldata");
 }

@@ -74,9 +74,7 @@ void TReportListView::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
   else
     opts.Include(goEditing);
   SetOptions(opts);
-  if (gr >= CountHeadRows() && InRows(dr) && ColumnCheckMode(dc) != cmNone &&
-      X - CellRect(gc, gr).Left < 18 && !FROCheckMarks && !RowBit(dr, detail::RowDisabledBit) &&
-      (FRLData->Strings->GetString(dc, dr).Length() > 1 || FShowEmptyCBx))
+  if (gr >= CountHeadRows() && X - CellRect(gc, gr).Left < 18 && CheckBoxClickable(dc, dr))
     CheckBoxClick(dc, dr);
   SelectByMouse(DataRowOf(Selection().Top), Shift);
 }
@@ -95,6 +93,12 @@ void TReportListView::HeaderClick(Integer GridCol) {
     SetSelection(sel);
     return;
   }
+}
+
+bool TReportListView::CheckBoxClickable(Integer DataCol, Integer DataRow) const {
+  return InRows(DataRow) && ColumnCheckMode(DataCol) != cmNone && !FROCheckMarks &&
+         !RowBit(DataRow, detail::RowDisabledBit) &&
+         (FRLData->Strings->GetString(DataCol, DataRow).Length() > 1 || FShowEmptyCBx);
 }
 
 void TReportListView::CheckBoxClick(Integer DataCol, Integer DataRow) {
@@ -186,6 +190,26 @@ void TReportListView::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TReportListView::KeyPress(Char& Key) {
+  // Space changes the check box (radio button) of the current row as a click on it does: in
+  // the current column, or, when whole rows are selected, in the first check column shown.
+  if (Key == u' ') {
+    const Integer dr = DataRowOf(Selection().Top);
+    Integer dc = ColumnOrder(Col() + 1);
+    if (ColumnCheckMode(dc) == cmNone && Options().Contains(goRowSelect)) {
+      for (Integer gc = 0; gc < ColCount(); ++gc) {
+        const Integer c = ColumnOrder(gc + 1);
+        if (ColWidths(gc) > 0 && ColumnCheckMode(c) != cmNone) {
+          dc = c;
+          break;
+        }
+      }
+    }
+    if (CheckBoxClickable(dc, dr)) {
+      Key = 0;
+      CheckBoxClick(dc, dr);
+      return;
+    }
+  }
   const Char key = Key;
   TCustomDrawGrid::KeyPress(Key);
   if (FAutoAdvance && (key == 0 || key == 13)) {

@@ -1,6 +1,7 @@
 // Distribution-free rank and runs tests.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/detail/exact_sum.h"
 #include "numerics/statis/vector_values.h"
 
 namespace kyt {
@@ -147,6 +149,209 @@ Double MedianOf(std::vector<Double> values) {
   if (n % 2 == 1) return upper;
   const Double lower = *std::max_element(values.begin(), mid);
   return lower + (upper - lower) / 2.0;
+}
+
+// The slope between two points, 1e99 for equal x; differences that would overflow are formed
+// from the halves (the same ratio).
+Double PairSlope(Double x0, Double y0, Double x1, Double y1) {
+  if (x1 == x0) return 1e99;
+  const Double dx = x1 - x0, dy = y1 - y0;
+  if (std::isfinite(dx) && std::isfinite(dy)) return dy / dx;
+  return (y1 / 2 - y0 / 2) / (x1 / 2 - x0 / 2);
+}
+
+// The pairwise slopes of points of ranks given (1-based, among the n (n - 1) / 2 slopes in
+// ascending order), without storing the slopes. Slopes of points of equal x count as 1e99.
+// The rank of a value t is counted as the number of pairs i < j (points sorted by x, then y)
+// whose order by u = y - t x turns (u_j <= u_i: the slope of the pair is at most t), by merge
+// sort in O(n log n), the order of u decided exactly where its rounding leaves it open; a
+// bisection over the Doubles finds the least t whose count reaches a rank: the slope of that
+// rank, rounded upwards. The data are taken in units of powers of two near their largest
+// magnitudes where that is exact, so that u stays in range.
+class TSlopeRanks {
+ public:
+  TSlopeRanks(const TDoubleArray& x, const TDoubleArray& y) {
+    const std::size_t n = x.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
+    });
+    FEx = UnitExponent(x);
+    FEy = UnitExponent(y);
+    for (std::size_t i : order) {
+      FX.push_back(std::ldexp(x[i], -FEx));
+      FY.push_back(std::ldexp(y[i], -FEy));
+    }
+    // Pairs of equal x (slope 1e99) and, among them, of equal points.
+    for (std::size_t f = 0; f < n;) {
+      std::size_t e = f;
+      while (e < n && FX[e] == FX[f]) ++e;
+      FTied += (e - f) * (e - f - 1) / 2;
+      for (std::size_t g = f; g < e;) {
+        std::size_t h = g;
+        while (h < e && FY[h] == FY[g]) ++h;
+        FEqual += (h - g) * (h - g - 1) / 2;
+        g = h;
+      }
+      f = e;
+    }
+    FTiedValue = std::ldexp(1e99, FEx - FEy);
+    FItems.resize(n);
+    FSpare.resize(n);
+  }
+
+  // The slopes of Ranks (each 1 .. n (n - 1) / 2), in the units of the data; false when one
+  // lies beyond the Double range.
+  bool Select(const std::vector<std::uint64_t>& Ranks, std::vector<Double>& Values) {
+    Values.assign(Ranks.size(), 0.0);
+    std::vector<std::size_t> which(Ranks.size());
+    std::iota(which.begin(), which.end(), std::size_t{0});
+    std::sort(which.begin(), which.end(),
+              [&](std::size_t a, std::size_t b) { return Ranks[a] < Ranks[b]; });
+    const Double Max = std::numeric_limits<Double>::max();
+    FOk = true;
+    // Ranks beyond the count at the largest Double: the pairs of equal x where 1e99 lies
+    // beyond the Double range in the units, else slopes beyond the range.
+    const std::uint64_t AtMax = CountAtMost(Max);
+    std::vector<std::size_t> inRange;
+    for (std::size_t w : which) {
+      if (Ranks[w] <= AtMax) {
+        inRange.push_back(w);
+      } else if (std::isinf(FTiedValue) && AtMax + FTied == Total()) {
+        Values[w] = 1e99;
+      } else {
+        FOk = false;
+      }
+    }
+    Find(Key(-Max) - 1, Key(Max), inRange, Ranks, Values);
+    return FOk;
+  }
+
+  std::uint64_t Total() const {
+    const std::uint64_t n = FX.size();
+    return n * (n - 1) / 2;
+  }
+
+ private:
+  struct TItem {
+    Double u, err;
+    std::size_t i;
+  };
+
+  // The exponent of a power of two near the largest magnitude, where dividing by it keeps
+  // every value (none falls below the normal numbers); else 0.
+  static int UnitExponent(const TDoubleArray& v) {
+    Double Big = 0, Least = std::numeric_limits<Double>::infinity();
+    for (const Double e : v) {
+      Big = std::max(Big, std::fabs(e));
+      if (e != 0) Least = std::min(Least, std::fabs(e));
+    }
+    if (Big == 0) return 0;
+    const int e = std::ilogb(Big);
+    return std::ldexp(Least, -e) >= std::numeric_limits<Double>::min() ? e : 0;
+  }
+
+  // Doubles in order as integers (-0 and +0 alike).
+  static std::int64_t Key(Double d) {
+    const auto b = std::bit_cast<std::int64_t>(d);
+    return b >= 0 ? b : std::numeric_limits<std::int64_t>::min() - b;
+  }
+  static Double FromKey(std::int64_t k) {
+    return std::bit_cast<Double>(k >= 0 ? k : std::numeric_limits<std::int64_t>::min() - k);
+  }
+
+  // For the ranks of Which (ascending), all with count(Lo) < rank <= count(Hi): the least key
+  // in (Lo, Hi] whose count reaches each.
+  void Find(std::int64_t Lo, std::int64_t Hi, const std::vector<std::size_t>& Which,
+            const std::vector<std::uint64_t>& Ranks, std::vector<Double>& Values) {
+    if (Which.empty()) return;
+    const std::uint64_t Span = static_cast<std::uint64_t>(Hi) - static_cast<std::uint64_t>(Lo);
+    if (Span == 1) {
+      const Double t = FromKey(Hi);
+      const Double v = t == FTiedValue ? 1e99 : std::ldexp(t, FEy - FEx);
+      // The least Double stands for every slope at or below it.
+      if (!std::isfinite(v) || Hi == Key(-std::numeric_limits<Double>::max())) FOk = false;
+      for (std::size_t w : Which) Values[w] = v;
+      return;
+    }
+    const auto Mid = static_cast<std::int64_t>(static_cast<std::uint64_t>(Lo) + Span / 2);
+    const std::uint64_t c = CountAtMost(FromKey(Mid));
+    std::vector<std::size_t> left, right;
+    for (std::size_t w : Which) (Ranks[w] <= c ? left : right).push_back(w);
+    Find(Lo, Mid, left, Ranks, Values);
+    Find(Mid, Hi, right, Ranks, Values);
+  }
+
+  // The sign of u_a - u_b at t, exact.
+  int Compare(const TItem& a, const TItem& b, Double t) const {
+    const Double d = a.u - b.u;
+    if (std::fabs(d) > (a.err + b.err) * (1 + 0x1p-50)) return d > 0 ? 1 : -1;
+    detail::TExactSum s;
+    s.AddProduct(FY[a.i], 1, false);
+    s.AddProduct(FY[b.i], 1, true);
+    s.AddProduct(t, FX[a.i], true);
+    s.AddProduct(t, FX[b.i], false);
+    return s.Sign();
+  }
+
+  // The number of slopes at most t (in the units).
+  std::uint64_t CountAtMost(Double t) {
+    const std::size_t n = FX.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Double tx = t * FX[i];
+      const Double u = FY[i] - tx;
+      // The rounding of the product and the difference, and of an underflow.
+      Double err = (std::fabs(FY[i]) + 2 * std::fabs(tx)) * 0x1p-52 + 0x1p-1060;
+      if (!std::isfinite(u) || !std::isfinite(err)) err = std::numeric_limits<Double>::infinity();
+      FItems[i] = {u, err, i};
+    }
+    std::uint64_t turned = 0;
+    for (std::size_t width = 1; width < n; width *= 2) {
+      for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+        const std::size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+        std::size_t a = lo, b = mid, o = lo;
+        while (a < mid && b < hi) {
+          if (Compare(FItems[a], FItems[b], t) < 0) {
+            FSpare[o++] = FItems[a++];
+          } else {
+            turned += mid - a;
+            FSpare[o++] = FItems[b++];
+          }
+        }
+        while (a < mid) FSpare[o++] = FItems[a++];
+        while (b < hi) FSpare[o++] = FItems[b++];
+      }
+      FItems.swap(FSpare);
+    }
+    return turned - FEqual + (FTiedValue <= t ? FTied : 0);
+  }
+
+  std::vector<Double> FX, FY;
+  int FEx = 0, FEy = 0;
+  std::uint64_t FTied = 0, FEqual = 0;
+  Double FTiedValue = 1e99;
+  std::vector<TItem> FItems, FSpare;
+  bool FOk = true;
+};
+
+// The slopes of Ranks (1-based) among all pairwise slopes: from the sorted slopes where they
+// are few, else by TSlopeRanks; false when one lies beyond the Double range.
+bool PairSlopesOfRanks(const TDoubleArray& x, const TDoubleArray& y,
+                       const std::vector<std::uint64_t>& Ranks, std::vector<Double>& Values) {
+  const std::size_t n = x.size();
+  if (n * (n - 1) / 2 <= (std::size_t{1} << 17)) {
+    std::vector<Double> slopes;
+    slopes.reserve(n * (n - 1) / 2);
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j) slopes.push_back(PairSlope(x[i], y[i], x[j], y[j]));
+    std::sort(slopes.begin(), slopes.end());
+    Values.clear();
+    for (const std::uint64_t r : Ranks) Values.push_back(slopes[r - 1]);
+    return std::all_of(Values.begin(), Values.end(), [](Double v) { return std::isfinite(v); });
+  }
+  TSlopeRanks Selector(x, y);
+  return Selector.Select(Ranks, Values);
 }
 
 // C(m, j) in floating point (exact while it stays below 2^53); 0 for j < 0 or j > m.
@@ -456,34 +661,45 @@ Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& 
   if (fy.size() < 3) return -1;
   if (!IsMonotone(fx)) return -3;
   const std::size_t n = fy.size();
-  const Integer status = n < 10 ? -4 : 0;
 
-  std::vector<Double> slopes;
-  slopes.reserve(n * (n - 1) / 2);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i + 1; j < n; ++j)
-      slopes.push_back(fx[j] == fx[i] ? 1e99 : (fy[j] - fy[i]) / (fx[j] - fx[i]));
-  std::sort(slopes.begin(), slopes.end());
-  const std::size_t count = slopes.size();
-  Slope = count % 2 == 0 ? (slopes[count / 2 - 1] + slopes[count / 2]) / 2.0 : slopes[count / 2];
-
-  auto interceptFor = [&](Double slope) {
-    std::vector<Double> residuals(n);
-    for (std::size_t i = 0; i < n; ++i) residuals[i] = fy[i] - slope * fx[i];
-    return MedianOf(std::move(residuals));
-  };
-  Intercept = interceptFor(Slope);
-
+  const std::uint64_t count = static_cast<std::uint64_t>(n) * (n - 1) / 2;
   const Double nd = static_cast<Double>(n);
   const Double total = static_cast<Double>(count);
   const Double c = 1.96 * std::sqrt(nd * (nd - 1.0) * (2.0 * nd + 5.0) / 18.0);
   const Double lowRank = std::max(RoundHalfEven((total - c) / 2.0), 1.0);
   const Double highRank = std::min(RoundHalfEven((total + c) / 2.0 + 1.0), total);
-  SlopeLo = slopes[static_cast<std::size_t>(lowRank) - 1];
-  SlopeHi = slopes[static_cast<std::size_t>(highRank) - 1];
-  InterceptLo = interceptFor(SlopeLo);
-  InterceptHi = interceptFor(SlopeHi);
-  return status;
+  // Ranks (1-based): the middle one or two, and the bounds.
+  const std::vector<std::uint64_t> ranks = {count / 2 + (count % 2), count / 2 + 1,
+                                            static_cast<std::uint64_t>(lowRank),
+                                            static_cast<std::uint64_t>(highRank)};
+  std::vector<Double> s;
+  if (!PairSlopesOfRanks(fx, fy, ranks, s)) return -5;
+  const Double slope = count % 2 == 0 ? std::midpoint(s[0], s[1]) : s[0];
+
+  // The median of y - Slope x; from the halves where the residuals overflow.
+  bool inRange = true;
+  auto interceptFor = [&](Double k) {
+    std::vector<Double> residuals(n);
+    for (std::size_t i = 0; i < n; ++i) residuals[i] = fy[i] - k * fx[i];
+    Double m = MedianOf(residuals);
+    if (!std::isfinite(m)) {
+      for (std::size_t i = 0; i < n; ++i) residuals[i] = fy[i] / 2 - k / 2 * fx[i];
+      m = 2 * MedianOf(std::move(residuals));
+    }
+    inRange = inRange && std::isfinite(m);
+    return m;
+  };
+  const Double intercept = interceptFor(slope);
+  const Double interceptLo = interceptFor(s[2]);
+  const Double interceptHi = interceptFor(s[3]);
+  if (!inRange) return -5;
+  Slope = slope;
+  Intercept = intercept;
+  SlopeLo = s[2];
+  SlopeHi = s[3];
+  InterceptLo = interceptLo;
+  InterceptHi = interceptHi;
+  return n < 10 ? -4 : 0;
 }
 
 Double PerformSiegelTukeyTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2, Double& U) {

@@ -181,8 +181,7 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        // The name's first part is a bitmap; the extension after the NUL says so.
        auto m = Map();
-       const bool raised =
-           Raises([&] { m->SetMapImgFile(N.Dir().U("victim") + TNulNames::Nul(u".bmp")); });
+       const bool raised = Raises([&] { m->SetMapImgFile(N.Dir().U("victim") + N.Nul(u".bmp")); });
        return raised || m->MapImgWidth() != 5;
      },
      Victim([](const String& F) {

@@ -154,9 +154,8 @@ std::vector<TNulCase> Cases() {
       {"TFolderTree::MakeSubFolder",
        [](const TNulNames& N) {
          return WithFolderTree([&](TFolderTree& T) {
-           return T.SelectPath(N.Dir().U()) &&
-                  !T.MakeSubFolder(u"victimdir" + TNulNames::Nul(u"x")) &&
-                  !T.MakeSubFolder(u"fresh" + TNulNames::Nul(u"x"));
+           return T.SelectPath(N.Dir().U()) && !T.MakeSubFolder(u"victimdir" + N.Nul(u"x")) &&
+                  !T.MakeSubFolder(u"fresh" + N.Nul(u"x"));
          });
        }},
   };

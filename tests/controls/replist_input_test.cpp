@@ -148,20 +148,25 @@ TEST_F(ReportListInput, HeaderClicksWithin4PixelsOfAnEdgeOrWithSortingOffDoNotSo
   EXPECT_EQ(v.LastSortColumn(), -1);
 }
 
+// Records the two check events of V as "before <State> <col>,<row>" and "after ...".
+void LogCheckEvents(TReportListView& V, std::vector<std::string>& Log) {
+  auto add = [&Log](const char* What, Boolean State, LongInt C, LongInt R) {
+    Log.push_back(std::string(What) + " " + std::to_string(State) + " " + std::to_string(C) + "," +
+                  std::to_string(R));
+  };
+  V.OnBeforeCheckedChange = [add](TObject*, Boolean& S, LongInt C, LongInt R) {
+    add("before", S, C, R);
+  };
+  V.OnCheckedChange = [add](TObject*, Boolean& S, LongInt C, LongInt R) { add("after", S, C, R); };
+}
+
 TEST_F(ReportListInput, CheckAndRadioClicks) {
   auto f = MakeViewOnForm(3, 4, 300, 200);
   TReportListView& v = *f.View;
   v.SetColumnCheckMode(1, cmBox);
   v.SetColumnCheckMode(2, cmRadio);
   std::vector<std::string> log;
-  v.OnBeforeCheckedChange = [&](TObject*, Boolean& State, LongInt c, LongInt r) {
-    log.push_back("before " + std::to_string(State) + " " + std::to_string(c) + "," +
-                  std::to_string(r));
-  };
-  v.OnCheckedChange = [&](TObject*, Boolean& State, LongInt c, LongInt r) {
-    log.push_back("after " + std::to_string(State) + " " + std::to_string(c) + "," +
-                  std::to_string(r));
-  };
+  LogCheckEvents(v, log);
   ClickAt(v, 8, RowY(1));
   EXPECT_TRUE(v.ElemChecked(1, 1));
   EXPECT_EQ(log, (std::vector<std::string>{"before 1 1,1", "after 0 1,1"}));
@@ -193,6 +198,54 @@ TEST_F(ReportListInput, CheckAndRadioClicks) {
   ClickAt(v, 8, RowY(4));
   EXPECT_TRUE(v.ElemChecked(1, 4));
   EXPECT_EQ(v.Elem(1, 4), u"text");
+}
+
+// Space changes the check box of the current row as a click on it does (the same events, the
+// same rules for radio buttons, disabled rows, read-only marks and cells without a box): in
+// whole-row selection the first check column shown (here data column 2, shown first), with cell
+// selection the current column; on a column without boxes Space changes nothing.
+TEST_F(ReportListInput, SpaceChangesTheCheckBoxOfTheCurrentRow) {
+  auto f = MakeViewOnForm(3, 4, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetColumnCheckMode(2, cmBox);
+  v.SetColumnCheckMode(3, cmRadio);
+  ASSERT_TRUE(v.SetColumnOrder({2, 1, 3}));
+  std::vector<std::string> log;
+  LogCheckEvents(v, log);
+  v.SetFocus();
+  ASSERT_TRUE(v.Options().Contains(goRowSelect));
+  v.SetSelection({0, 1, 0, 1});
+  Desk().PressKey(VK_DOWN);  // data row 2
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_TRUE(v.ElemChecked(2, 2));
+  EXPECT_EQ(log, (std::vector<std::string>{"before 1 2,2", "after 0 2,2"}));
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_FALSE(v.ElemChecked(2, 2));
+  // Cells: the current column's box or radio button, nothing in a column without.
+  TGridOptions o = v.Options();
+  o.Exclude(goRowSelect);
+  v.SetOptions(o);
+  const struct {
+    Integer GridCol, Row;
+    bool Box, Radio;  // data columns 2 and 3 of the row afterwards
+  } cases[] = {{0, 1, true, false}, {2, 1, true, true}, {2, 3, false, true}, {1, 3, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "grid column " << c.GridCol << ", row " << c.Row);
+    v.SetSelection({c.GridCol, c.Row, c.GridCol, c.Row});
+    Desk().PressKey(VK_SPACE, {}, u' ');
+    EXPECT_EQ(v.ElemChecked(2, c.Row), c.Box);
+    EXPECT_EQ(v.ElemChecked(3, c.Row), c.Radio);
+  }
+  EXPECT_FALSE(v.ElemChecked(3, 1)) << "one radio button of the column at a time";
+  // A disabled row, read-only marks: no change.
+  v.SetRowEnabled(4, false);
+  v.SetSelection({0, 4, 0, 4});
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_FALSE(v.ElemChecked(2, 4));
+  v.SetRowEnabled(4, true);
+  v.SetCheckMarksReadOnly(true);
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_FALSE(v.ElemChecked(2, 4));
 }
 
 TEST_F(ReportListInput, TheBeforeHandlerDecidesTheNewMark) {

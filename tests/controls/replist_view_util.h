@@ -49,6 +49,22 @@ inline TViewOnForm MakeViewOnForm(Integer Cols, Integer Rows, Integer Width = 30
   return v;
 }
 
+// A view on Form at (20, 60), 400 x 150, with one row of an integer column holding 5 and a
+// text column holding "old": its row editor shows the number box runtime_rlre_NumIO1 and the
+// text box runtime_rlre_Edit2.
+inline TReportListView* PutNumberAndTextRow(TForm& Form) {
+  auto* v = new TReportListView(&Form);  // owned by the form
+  v->SetParent(&Form);
+  v->SetBounds(20, 60, 400, 150);
+  v->SetNrCols(2);
+  v->SetNrRows(1);
+  v->SetColumnFormat(1, TColFmtString("[i][80]"));
+  v->SetColumnFormat(2, TColFmtString("[s][100]"));
+  v->SetElem(1, 1, u"5");
+  v->SetElem(2, 1, u"old");
+  return v;
+}
+
 // The view's pixels (its surface; no border, so client coordinates).
 inline const TBitmap& ViewPixels(TReportListView& V) {
   Application().ProcessMessages();

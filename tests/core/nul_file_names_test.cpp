@@ -124,7 +124,7 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        // Looked up name by name: "VICTIMDIR" + NUL names no entry, so the path stays as given
        // instead of taking the spelling of "victimdir".
-       const String p = N.Dir().U() + u"/VICTIMDIR" + TNulNames::Nul(u"x");
+       const String p = N.Dir().U() + u"/VICTIMDIR" + N.Nul(u"x");
        return DOSToWinPath(p) == p;
      }},
     {"DirExists", [](const TNulNames& N) { return !DirExists(N.Folder()); }},

@@ -819,6 +819,55 @@ TEST(CurveFitSpline, SmoothedWithARepeatedX) {
   EXPECT_NEAR(c->SmoothedSpline(6.5, q, valid), 2.3819367306953554, 1e-9);
 }
 
+TEST(CurveFitSpline, FarKnotKeepsTheNearPieces) {
+  // The pairs (i, sin i), i = 0 .. 9, with a knot far away: the spline between the near knots
+  // hardly changes. References at 400 digits (mpmath): the natural spline from the system of
+  // its second derivatives, the smoothing spline from (R + lam Q^T Q) gamma = Q^T y (Green and
+  // Silverman 2.3) with lam 0.5; without the far knot they equal
+  // scipy.interpolate.CubicSpline(bc_type='natural')(2.5) = 0.5964831686892422 and
+  // make_smoothing_spline(lam=0.5)(2.5) = 0.3871730588720483.
+  std::vector<Double> x, y;
+  for (int i = 0; i <= 9; ++i) {
+    x.push_back(i);
+    y.push_back(std::sin(i));
+  }
+  const struct {
+    Double Left, Right, At, Cubic, Smoothed;
+  } cases[] = {
+      {NAN, 1e120, 2.5, 0.59648316868924222, 0.38717305887204826},
+      {NAN, 1e200, 2.5, 0.59648316868924222, 0.38717305887204826},
+      {NAN, 1e300, 2.5, 0.59648316868924222, 0.38717305887204826},
+      {-1e300, 1e300, 2.5, 0.59648316868924222, 0.38717305887204826},
+      // Within the far pieces (pairs (-1e300, 0.25) and (1e300, 0.5)).
+      {-1e300, 1e300, 5e299, -1.4554853490993987e+299, -2.7058656871445331e+298},
+      {-1e300, 1e300, -2e299, -1.4309902870425833e+299, -6.8735935600184497e+298},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Left << " " << c.Right << " at " << c.At);
+    std::vector<Double> cx = x, cy = y;
+    cx.push_back(c.Right);
+    cy.push_back(0.5);
+    if (!std::isnan(c.Left)) {
+      cx.push_back(c.Left);
+      cy.push_back(0.25);
+    }
+    auto f = FitOf(cx, cy);
+    EXPECT_NEAR(f->CubicSpline(c.At), c.Cubic, 1e-12 * std::fabs(c.Cubic));
+    Double q = 0;
+    Boolean valid = false;
+    f->SetSplineSmoothingFactor(0.5);
+    EXPECT_NEAR(f->SmoothedSpline(c.At, q, valid), c.Smoothed, 1e-9 * std::fabs(c.Smoothed));
+    EXPECT_TRUE(valid);
+  }
+  // The unit-level routine on the knots with 1e120: the piece from 2 to 3 at 2.5.
+  std::vector<Double> fx = x, fy = y;
+  fx.push_back(1e120);
+  fy.push_back(0.5);
+  TDoubleArray sigma, a, b, c, d;
+  ASSERT_EQ(PenalizedCubicSpline(0, 10, 0.5, fx, fy, sigma, a, b, c, d), 0);
+  EXPECT_NEAR(a[2] + 0.5 * (b[2] + 0.5 * (c[2] + 0.5 * d[2])), 0.38717305887204826, 1e-9);
+}
+
 TEST(CurveFitSpline, PenalizedSplineArguments) {
   TDoubleArray sigma, a, b, cc, d;
   EXPECT_EQ(PenalizedCubicSpline(0, 1, 1, {1, 2}, {1, 2}, sigma, a, b, cc, d), -1);

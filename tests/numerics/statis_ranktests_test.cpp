@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -349,6 +350,77 @@ TEST(TheilSenEstimator, SmallSamplesAndErrors) {
   EXPECT_EQ(
       TheilSenEstimator({1, 3, 2}, {1, 2, 3}, slope, intercept, slopeLo, slopeHi, interLo, interHi),
       -3);
+}
+
+TEST(TheilSenEstimator, ManyPointsInLinearMemory) {
+  // y = x^2, x = 0 .. 99999: the slope of the pair (i, j) is i + j. Counting the pairs with
+  // i + j <= s (numpy) gives the slopes of the ranks N / 2 and N / 2 + 1 (99999 both), 2489644816
+  // (99792) and 2510305185 (100206) of N = 4999950000; numpy.median(y - s * x) for these slopes
+  // -1874950000, -1864610816, -1885310609. The N slopes would take 40 GB.
+  TDoubleArray x, y;
+  for (int i = 0; i < 100000; ++i) {
+    x.push_back(i);
+    y.push_back(static_cast<Double>(i) * i);
+  }
+  Double slope, intercept, slopeLo, slopeHi, interLo, interHi;
+  ASSERT_EQ(TheilSenEstimator(x, y, slope, intercept, slopeLo, slopeHi, interLo, interHi), 0);
+  EXPECT_EQ(slope, 99999);
+  EXPECT_EQ(slopeLo, 99792);
+  EXPECT_EQ(slopeHi, 100206);
+  EXPECT_EQ(intercept, -1874950000);
+  EXPECT_EQ(interLo, -1864610816);
+  EXPECT_EQ(interHi, -1885310609);
+}
+
+TEST(TheilSenEstimator, TiesAndExtremeMagnitudesAgainstAllSlopes) {
+  // 600 points, x = i div 3 (groups of equal x: slope 1e99), y from the generator below in
+  // steps of 1/8 (repeated points among them). Reference: all 179700 slopes formed and sorted
+  // with numpy (1e99 where dx = 0), the ranks as above, numpy.median(y - s x):
+  const Double expected[] = {0.727793965402084,   0.5193798449612403, 0.931640625,
+                             -14.713301287403155, 4.705426356589143,  -36.4365234375};
+  TDoubleArray x, y;
+  std::uint64_t state = 99;
+  for (int i = 0; i < 600; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    x.push_back(i / 3);
+    y.push_back(static_cast<Double>((state >> 32) % 4000) / 8.0 - 250 + 0.75 * (i / 3));
+  }
+  // The same line for the data times 2^e (the slope unchanged, the intercepts times 2^e).
+  for (const int e : {0, 1000, -1000}) {
+    SCOPED_TRACE(e);
+    TDoubleArray xs, ys;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      xs.push_back(std::ldexp(x[i], e));
+      ys.push_back(std::ldexp(y[i], e));
+    }
+    Double out[6];
+    ASSERT_EQ(TheilSenEstimator(xs, ys, out[0], out[3], out[1], out[2], out[4], out[5]), 0);
+    for (int k = 0; k < 6; ++k) {
+      const Double want = k < 3 ? expected[k] : std::ldexp(expected[k], e);
+      EXPECT_NEAR(out[k], want, 1e-13 * std::fabs(want)) << k;
+    }
+  }
+  // Eleven values of both signs near the largest Double (30 of the 55 differences overflow):
+  // scipy.stats.theilslopes(y / 1e300, x) times 1e300 -> slope -1.25e306, low
+  // -3.5714285714285717e307, high 3.0000000000000003e307; numpy.median(y / 1e300 - s x) times
+  // 1e300 -> 9.375e307, -7.142857142857134e306, -2.0000000000000002e307.
+  const TDoubleArray hx = {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5};
+  const TDoubleArray hy = {1.5e308, -1.4e308, 1.2e308, -1.6e308, 1.1e308, -1.3e308,
+                           1.7e308, -1.0e308, 0.9e308, -1.5e308, 1.3e308};
+  const Double hexpected[] = {-1.25e306, -3.5714285714285717e307, 3.0000000000000003e307,
+                              9.375e307, -7.142857142857134e306,  -2.0000000000000002e307};
+  Double out[6];
+  ASSERT_EQ(TheilSenEstimator(hx, hy, out[0], out[3], out[1], out[2], out[4], out[5]), 0);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[k], hexpected[k], 1e-12 * std::fabs(hexpected[k]));
+  // Shifted to x = 1 .. 11, the lines of the bounds cross x = 0 beyond the Double range
+  // (numpy.median(y / 1e300 - s x) for the bounds: 2.07e8 and -2e8, times 1e300): reported, the
+  // outputs untouched.
+  TDoubleArray shifted = hx;
+  for (Double& v : shifted) v += 6;
+  Double keep[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(TheilSenEstimator(shifted, hy, keep[0], keep[3], keep[1], keep[2], keep[4], keep[5]),
+            -5);
+  for (const Double v : keep) EXPECT_EQ(v, 7);
 }
 
 TEST(PerformMannWhitneyUTest, MatchesScipy) {

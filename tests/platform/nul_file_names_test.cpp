@@ -55,14 +55,15 @@ const std::vector<TNulCase> kCases = {
     {"NativeFileName", [](const TNulNames& N) { return NativeFileName(N.File()).empty(); }},
     {"CanonicalFileName",
      [](const TNulNames& N) {
-       // The name stays text: the victim's own canonical name would be the text before the NUL.
-       return CanonicalFileName(N.File()).find(u'\0') != String::npos;
+       // The name stays text: the victim's own canonical name would be the text before the NUL
+       // (or the text with U+FFFD).
+       return CanonicalFileName(N.File()).find(N.BadChar()) != String::npos;
      }},
     {"CreateDir", [](const TNulNames& N) { return !CreateDir(N.Fresh("newdir")); }},
     {"ForceDirectories",
      [](const TNulNames& N) {
        return !ForceDirectories(N.Folder() + u"/sub") &&
-              !ForceDirectories(N.Dir().U("new") + TNulNames::Nul(u"/sub"));
+              !ForceDirectories(N.Dir().U("new") + N.Nul(u"/sub"));
      }},
     {"RemoveDir", [](const TNulNames& N) { return !RemoveDir(N.EmptyFolder()); }},
     {"SetCurrentDir", [](const TNulNames& N) { return !SetCurrentDir(N.Folder()); }},
@@ -72,7 +73,7 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        String a, b;
        return CreateUniqueFile(N.Folder(), u"p", a) != 0 &&
-              CreateUniqueFile(N.Dir().U(), u"p" + TNulNames::Nul(u"q"), b) != 0;
+              CreateUniqueFile(N.Dir().U(), u"p" + N.Nul(u"q"), b) != 0;
      }},
     {"DeleteFile", [](const TNulNames& N) { return !DeleteFile(N.File()); }},
     {"RenameFile",
@@ -122,7 +123,7 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        // The file before the NUL is a mount table with the root's file system and a second
        // drive: it must not be read, so that drive C alone is left, of no known type.
-       SetMountTableFile(N.Dir().U("mounts") + TNulNames::Nul(u".x"));
+       SetMountTableFile(N.Dir().U("mounts") + N.Nul(u".x"));
        const std::vector<TDriveInfo> drives = GetDrives();
        SetMountTableFile(String());
        return drives.size() == 1 && drives[0].FsType.empty();
@@ -192,6 +193,12 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        return Raises(
            [&] { WriteFileWhole(N.File(), [](TStream& s) { s.WriteBuffer("new", 3); }); });
+     }},
+    {"TFileReplacement::TFileReplacement",
+     [](const TNulNames& N) {
+       int Err = 0;
+       TFileReplacement Quiet(N.File(), Err);
+       return Err != 0 && Raises([&] { TFileReplacement File(N.File()); });
      }},
     {"TStringList::LoadFromFile",
      [](const TNulNames& N) {

@@ -1,5 +1,7 @@
-// The class check of the routines that take a file or folder name, for names that hold a NUL:
-// Linux reads a name only up to its first NUL, so "victim\0.bak" would act on "victim". Every
+// The class check of the routines that take a file or folder name, for names that hold a NUL or
+// a lone surrogate: Linux reads a name only up to its first NUL, so "victim\0.bak" would act on
+// "victim"; a lone surrogate has no UTF-8 form, and its replacement U+FFFD would make
+// "victim\xD800.bak" act on "victim\xFFFD.bak". Every
 // routine that takes a name (enumerated from the installed headers, FileNameRoutines) must be
 // covered by a case of its package's test or be in its list of exclusions; each case calls the
 // routine with such names, and the routine must report its failure (a result or an exception)
@@ -23,12 +25,17 @@
 
 namespace kyt::test {
 
+// The character that spoils a name.
+enum class TBadChar { Nul, HighSurrogate, LowSurrogate };
+
 // A folder holding a file "victim", a folder "victimdir" with a file in it and an empty folder
-// "emptydir"; the names of each with a NUL and more behind them. The trash and the user's data
-// folder point inside it, so that a file moved to the trash would show as a change too.
+// "emptydir"; the names of each with the bad character and more behind them. The trash and the
+// user's data folder point inside it, so that a file moved to the trash would show as a change
+// too. For a lone surrogate, MakeAliases adds the entries its U+FFFD spelling would name.
 class TNulNames {
  public:
-  TNulNames() : FData("XDG_DATA_HOME", FDir.Path("data").c_str()) {
+  explicit TNulNames(TBadChar Kind = TBadChar::Nul)
+      : FKind(Kind), FData("XDG_DATA_HOME", FDir.Path("data").c_str()) {
     FDir.Put("victim", "the victim's bytes\n");
     FDir.Dir("victimdir");
     FDir.Put("victimdir/inside", "inside\n");
@@ -36,13 +43,36 @@ class TNulNames {
     FDir.Dir("data");
   }
   const TempDir& Dir() const { return FDir; }
-  // "<folder>/victim" + NUL + ".bak", and the same for the folders.
+  // "<folder>/victim" + the bad character + ".bak", and the same for the folders.
   String File() const { return FDir.U("victim") + Nul(u".bak"); }
   String Folder() const { return FDir.U("victimdir") + Nul(u"x"); }
   String EmptyFolder() const { return FDir.U("emptydir") + Nul(u"x"); }
-  // A new name inside the folder (nothing of that name exists) with a NUL behind it.
+  // A new name inside the folder (nothing of that name exists) with the bad character behind it.
   String Fresh(const char* Name) const { return FDir.U(Name) + Nul(u".x"); }
-  static String Nul(const char16_t* Tail) { return String(1, u'\0') + Tail; }
+  // The bad character followed by Tail.
+  String Nul(const char16_t* Tail) const { return String(1, BadChar()) + Tail; }
+  Char BadChar() const {
+    return FKind == TBadChar::Nul             ? u'\0'
+           : FKind == TBadChar::HighSurrogate ? u'\xD800'
+                                              : u'\xDC00';
+  }
+  static const char* KindName(TBadChar Kind) {
+    return Kind == TBadChar::Nul             ? "NUL"
+           : Kind == TBadChar::HighSurrogate ? "lone high surrogate"
+                                             : "lone low surrogate";
+  }
+
+  // For a lone surrogate: copies of the victim and the folders under the names that File(),
+  // Folder() and EmptyFolder() give when the surrogate is replaced by U+FFFD (made after a
+  // case's Prepare, so that a reader would find its own format there).
+  void MakeAliases() const {
+    if (FKind == TBadChar::Nul) return;
+    namespace fs = std::filesystem;
+    fs::copy_file(FDir.Path("victim"), FDir.Path("victim\xEF\xBF\xBD.bak"));
+    fs::copy(FDir.Path("victimdir"), FDir.Path("victimdir\xEF\xBF\xBDx"),
+             fs::copy_options::recursive);
+    fs::create_directory(FDir.Path("emptydir\xEF\xBF\xBDx"));
+  }
 
   // Every entry below the folder with its bytes ("/" for a folder), its mode and the time of
   // its last change.
@@ -60,6 +90,7 @@ class TNulNames {
   }
 
  private:
+  TBadChar FKind;
   TempDir FDir;
   ScopedEnv FData;
 };
@@ -121,27 +152,29 @@ inline void CheckNulNames(const std::set<std::string>& Packages, const std::vect
   std::set<std::string> covered;
   for (const TNulCase& c : Cases) covered.insert(c.Key);
   ExpectScope(FileNameRoutines(Packages), covered, Excluded);
-  for (const TNulCase& c : Cases) {
-    SCOPED_TRACE(c.Key);
-    const TNulNames names;
-    if (c.Prepare) c.Prepare(names);
-    const auto before = names.Snapshot();
-    std::string cwd(4096, '\0');
-    ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
-    bool refused = false;
-    try {
-      refused = c.Refuses(names);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "raised where a result reports the failure: " << e.what();
-      refused = true;
+  for (const TBadChar kind : {TBadChar::Nul, TBadChar::HighSurrogate, TBadChar::LowSurrogate})
+    for (const TNulCase& c : Cases) {
+      SCOPED_TRACE(c.Key + " with a " + TNulNames::KindName(kind));
+      const TNulNames names(kind);
+      if (c.Prepare) c.Prepare(names);
+      names.MakeAliases();
+      const auto before = names.Snapshot();
+      std::string cwd(4096, '\0');
+      ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
+      bool refused = false;
+      try {
+        refused = c.Refuses(names);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "raised where a result reports the failure: " << e.what();
+        refused = true;
+      }
+      EXPECT_TRUE(refused) << "a name with a bad character was taken";
+      EXPECT_EQ(names.Snapshot(), before) << "a file or folder changed";
+      std::string now(4096, '\0');
+      ASSERT_NE(::getcwd(now.data(), now.size()), nullptr);
+      EXPECT_EQ(now, cwd) << "the current folder changed";
+      if (now != cwd) ASSERT_EQ(::chdir(cwd.c_str()), 0);
     }
-    EXPECT_TRUE(refused) << "a name with a NUL was taken";
-    EXPECT_EQ(names.Snapshot(), before) << "a file or folder changed";
-    std::string now(4096, '\0');
-    ASSERT_NE(::getcwd(now.data(), now.size()), nullptr);
-    EXPECT_EQ(now, cwd) << "the current folder changed";
-    if (now != cwd) ASSERT_EQ(::chdir(cwd.c_str()), 0);
-  }
 }
 
 }  // namespace kyt::test
