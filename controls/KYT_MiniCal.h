@@ -3,8 +3,7 @@
 // ">>" (next year); a row of weekday names; six week rows with the ISO week number in column 0
 // and the day numbers in columns 1 to 7. The selected date, today and holidays show in colours
 // of their own, and the hint shows the selected holiday's caption. While the calendar has the
-// focus its current cell (the selected day, or where the arrow keys moved the grid's current
-// cell) carries the focus frame (DrawFocusRect).
+// focus its current cell (the selected day) carries the focus frame (DrawFocusRect).
 //
 // Holidays: the list holds the eight fixed holidays (25.12, 26.12, 1.1, 6.1, 15.8, 1.11, 8.12,
 // 1.5, every year) in the current Language, and whatever the application adds with AddHoliday

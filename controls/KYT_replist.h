@@ -381,6 +381,11 @@ class TRLData : public TComponent {
 // storage's attribute bytes; the grid's own selection rectangle is separate from them.
 // RowSelectMode 0: no row selection by the mouse; 1: a click selects the clicked row alone;
 // 2: Shift extends from the anchor, Ctrl (or every click without UseCtrlForMultiSel) toggles.
+// The keys of mode 2: Ctrl with Up, Down, Page Up, Page Down, Home or End moves the current row
+// and keeps the selection; Shift with one of them extends from the anchor to the new row (as
+// a Shift-click); Ctrl+Space toggles the current row (as a Ctrl-click), Shift+Space extends to
+// it. The cursor keys alone select the current row only, as in every mode. Ctrl with the
+// numeric pad's plus fits every shown column as a double click on its header border does.
 //
 // Row editor (EditRowEntries): one label and one editor per column, named "runtime_rlre_Label",
 // "runtime_rlre_Edit" (s), "runtime_rlre_NumIO" (e f h i), "runtime_rlre_CBox" (c l) or
@@ -841,6 +846,8 @@ class TReportListView : public TCustomDrawGrid {
   // Whether the cell shows a check box or radio button that a click changes.
   bool CheckBoxClickable(Integer DataCol, Integer DataRow) const;
   void SelectByMouse(Integer DataRow, TShiftState Shift);
+  // The keys that select several rows in RowSelectMode 2 (see KeyDown); false for another key.
+  bool MultiSelectKey(Word& Key, TShiftState Shift);
   void RemoveRowIntern(Integer r);
   // Removes the rows listed as RemoveRowIntern for each from the last to the first would, in
   // one pass over the store; one OnChangeSetup when any row went.

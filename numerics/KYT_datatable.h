@@ -752,7 +752,8 @@ class TDataTable : public TComponent {
   // extension .csv, as the table's XML (DataID the file's name) otherwise. FileNames (may be
   // null) is cleared and receives the names written. The number of files written; -1 bad
   // SplitSize or modes; -2 a file exists and AllowOverWrite is false (nothing written); -3 a
-  // file could not be written (the files before it stay).
+  // file could not be written (the files before it stay), or the template has no file name
+  // (empty, or ending with a separator; nothing written).
   Integer SplitDataSet(TDataSetSplitMode SplitMode, TDataSelMode SelMode, Integer SplitSize,
                        Boolean CreateAllPairs, const String& FNameTemplate, Boolean AllowOverWrite,
                        TStringList* FileNames) const;

@@ -439,7 +439,8 @@ Integer ReducePolygon(TPIntArray& Poly);
 Integer ReducePolygon(TPDblArray& Poly);
 
 // Crossing test: true when (X, Y) lies inside the polygon; a point on the outline, and any
-// point for an empty polygon, is not inside.
+// point for an empty polygon, is not inside. The side of an edge is decided exactly, at every
+// magnitude of the coordinates.
 Boolean PointIsInsidePolygon(Double X, Double Y, const TPDblArray& Poly);
 
 // Signed area of the polygon (0 for fewer than three points).
@@ -474,8 +475,8 @@ Integer ConvertFromDiffPolygon(const TPointDouble& Start, const TPDblArray& Diff
 Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean Closed);
 
 // True when (X, Y) lies strictly to the left of every edge of Hull, a convex polygon in
-// counter-clockwise order; points on the outline, and every point for an empty hull, are
-// outside.
+// counter-clockwise order (decided exactly, at every magnitude of the coordinates); points on
+// the outline, and every point for an empty hull, are outside.
 Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull);
 
 // Vertices of the convex hull of Points in counter-clockwise order, starting at the vertex

@@ -71,6 +71,59 @@ Integer ReducePoints(std::vector<TPt>& Poly) {
   return static_cast<Integer>(Poly.size());
 }
 
+// Exact sign of twice the signed area of the triangle a b c, at every magnitude of the
+// coordinates. The rounded cross product decides where its error bound allows (almost always);
+// otherwise the six products of the expanded determinant are summed exactly.
+// The sign of acx bcy - acy bcx from the rounded differences where its error bound decides it
+// ((3 + 16 eps) eps of the sum of the magnitudes: the rounding of the differences, the products
+// and their difference); 0 where it does not. The floor on that sum keeps underflowed products
+// within the bound.
+int FilteredSign(Double acx, Double bcx, Double acy, Double bcy) {
+  const Double left = acx * bcy, right = acy * bcx;
+  const Double det = left - right;
+  const Double sum = std::fabs(left) + std::fabs(right);
+  constexpr Double kBound = (3.0 + 16.0 * 0x1p-53) * 0x1p-53;
+  if (std::isfinite(sum) && sum >= 0x1p-900 && std::fabs(det) > kBound * sum)
+    return det > 0 ? 1 : -1;
+  return 0;
+}
+
+int Orientation(const TPointDouble& a, const TPointDouble& b, const TPointDouble& c) {
+  Double d[4] = {a.X - c.X, b.X - c.X, a.Y - c.Y, b.Y - c.Y};
+  if (const int sign = FilteredSign(d[0], d[1], d[2], d[3])) return sign;
+  // A product with an exact zero factor (a zero difference is exact) is exactly zero.
+  if ((d[0] == 0 || d[3] == 0) && (d[2] == 0 || d[1] == 0)) return 0;
+  // Products beyond the range of the Doubles (huge or tiny coordinates): the differences in a
+  // unit of a power of two near the largest, where that is exact (none falls below the normal
+  // numbers), decide as often as at ordinary magnitudes.
+  const Double Big = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2]), std::fabs(d[3])});
+  if (std::isfinite(Big) && (Big > 0x1p400 || Big < 0x1p-400)) {
+    const int e = std::ilogb(Big);
+    bool exact = true;
+    for (Double& v : d) {
+      v = std::ldexp(v, -e);
+      exact = exact && (v == 0 || std::fabs(v) >= std::numeric_limits<Double>::min());
+    }
+    if (exact)
+      if (const int sign = FilteredSign(d[0], d[1], d[2], d[3])) return sign;
+  }
+  // A NaN or an infinity: the rounded sign (0 for NaN).
+  for (const Double v : {a.X, a.Y, b.X, b.Y, c.X, c.Y})
+    if (!std::isfinite(v)) {
+      const Double det = d[0] * d[3] - d[2] * d[1];
+      return det > 0 ? 1 : (det < 0 ? -1 : 0);
+    }
+  // (b - a) x (c - a) expanded; the terms a.X a.Y cancel.
+  detail::TExactSum exact;
+  exact.AddProduct(b.X, c.Y, false);
+  exact.AddProduct(b.X, a.Y, true);
+  exact.AddProduct(a.X, c.Y, true);
+  exact.AddProduct(b.Y, c.X, true);
+  exact.AddProduct(b.Y, a.X, false);
+  exact.AddProduct(a.Y, c.X, false);
+  return exact.Sign();
+}
+
 // Crossing test of the point Q against the edge BC: -1 when a ray from Q crosses the edge,
 // 0 when Q lies on it, +1 otherwise.
 Integer EdgeCrossing(const TPointDouble& Q, TPointDouble B, TPointDouble C) {
@@ -81,10 +134,8 @@ Integer EdgeCrossing(const TPointDouble& Q, TPointDouble B, TPointDouble C) {
   if (B.Y > C.Y) std::swap(B, C);
   if (Q.X == B.X && Q.Y == B.Y) return 0;
   if (B.Y >= Q.Y || Q.Y > C.Y) return 1;
-  const Double delta = (B.X - Q.X) * (C.Y - Q.Y) - (B.Y - Q.Y) * (C.X - Q.X);
-  if (delta > 0) return -1;
-  if (delta < 0) return 1;
-  return 0;
+  // The sign of (B - Q) x (C - Q), exact.
+  return -Orientation(Q, B, C);
 }
 
 }  // namespace
@@ -241,9 +292,10 @@ Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean 
 
 Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull) {
   if (Hull.empty()) return false;
-  // Cross product (B - A) x (Q - A), positive when Q lies to the left of AB.
-  auto leftOf = [X, Y](const TPointDouble& A, const TPointDouble& B) {
-    return (X - A.X) * (A.Y - B.Y) + (Y - A.Y) * (B.X - A.X) > 0;
+  // Cross product (B - A) x (Q - A), positive when Q lies to the left of AB (its sign exact).
+  const TPointDouble Q{X, Y};
+  auto leftOf = [&Q](const TPointDouble& A, const TPointDouble& B) {
+    return Orientation(A, B, Q) > 0;
   };
   if (!leftOf(Hull.back(), Hull.front())) return false;
   for (std::size_t i = 0; i + 1 < Hull.size(); ++i) {
@@ -253,53 +305,6 @@ Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull) {
 }
 
 namespace {
-
-// Exact sign of twice the signed area of the triangle a b c, at every magnitude of the
-// coordinates. The rounded cross product decides where its error bound allows (almost always);
-// otherwise the six products of the expanded determinant are summed exactly.
-// The sign of acx bcy - acy bcx from the rounded differences where its error bound decides it
-// ((3 + 16 eps) eps of the sum of the magnitudes: the rounding of the differences, the products
-// and their difference); 0 where it does not. The floor on that sum keeps underflowed products
-// within the bound.
-int FilteredSign(Double acx, Double bcx, Double acy, Double bcy) {
-  const Double left = acx * bcy, right = acy * bcx;
-  const Double det = left - right;
-  const Double sum = std::fabs(left) + std::fabs(right);
-  constexpr Double kBound = (3.0 + 16.0 * 0x1p-53) * 0x1p-53;
-  if (std::isfinite(sum) && sum >= 0x1p-900 && std::fabs(det) > kBound * sum)
-    return det > 0 ? 1 : -1;
-  return 0;
-}
-
-int Orientation(const TPointDouble& a, const TPointDouble& b, const TPointDouble& c) {
-  Double d[4] = {a.X - c.X, b.X - c.X, a.Y - c.Y, b.Y - c.Y};
-  if (const int sign = FilteredSign(d[0], d[1], d[2], d[3])) return sign;
-  // A product with an exact zero factor (a zero difference is exact) is exactly zero.
-  if ((d[0] == 0 || d[3] == 0) && (d[2] == 0 || d[1] == 0)) return 0;
-  // Products beyond the range of the Doubles (huge or tiny coordinates): the differences in a
-  // unit of a power of two near the largest, where that is exact (none falls below the normal
-  // numbers), decide as often as at ordinary magnitudes.
-  const Double Big = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2]), std::fabs(d[3])});
-  if (std::isfinite(Big) && (Big > 0x1p400 || Big < 0x1p-400)) {
-    const int e = std::ilogb(Big);
-    bool exact = true;
-    for (Double& v : d) {
-      v = std::ldexp(v, -e);
-      exact = exact && (v == 0 || std::fabs(v) >= std::numeric_limits<Double>::min());
-    }
-    if (exact)
-      if (const int sign = FilteredSign(d[0], d[1], d[2], d[3])) return sign;
-  }
-  // (b - a) x (c - a) expanded; the terms a.X a.Y cancel.
-  detail::TExactSum exact;
-  exact.AddProduct(b.X, c.Y, false);
-  exact.AddProduct(b.X, a.Y, true);
-  exact.AddProduct(a.X, c.Y, true);
-  exact.AddProduct(b.Y, c.X, true);
-  exact.AddProduct(b.Y, a.X, false);
-  exact.AddProduct(a.Y, c.X, false);
-  return exact.Sign();
-}
 
 // v 2^e where that is exact, without arithmetic on subnormal numbers (which the processor
 // handles slowly): a subnormal v is its integer significand times 2^-1074.

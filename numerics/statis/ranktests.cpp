@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "numerics/KYT_datatable.h"
@@ -164,10 +165,11 @@ Double PairSlope(Double x0, Double y0, Double x1, Double y1) {
 // ascending order), without storing the slopes. Slopes of points of equal x count as 1e99.
 // The rank of a value t is counted as the number of pairs i < j (points sorted by x, then y)
 // whose order by u = y - t x turns (u_j <= u_i: the slope of the pair is at most t), by merge
-// sort in O(n log n), the order of u decided exactly where its rounding leaves it open; a
-// bisection over the Doubles finds the least t whose count reaches a rank: the slope of that
-// rank, rounded upwards. The data are taken in units of powers of two near their largest
-// magnitudes where that is exact, so that u stays in range.
+// sort in O(n log n), the order of u decided exactly where its rounding leaves it open. A
+// bracket (L, H] around a rank, from a sample of the slopes and narrowed by counts, is
+// enumerated once it holds few slopes: the pairs whose order turns between u at L and u at H.
+// The data are taken in units of powers of two near their largest magnitudes where that is
+// exact, so that u stays in range.
 class TSlopeRanks {
  public:
   TSlopeRanks(const TDoubleArray& x, const TDoubleArray& y) {
@@ -199,33 +201,122 @@ class TSlopeRanks {
     FTiedValue = std::ldexp(1e99, FEx - FEy);
     FItems.resize(n);
     FSpare.resize(n);
+    FBudget = std::max<std::uint64_t>(4 * n, 1 << 16);
   }
 
   // The slopes of Ranks (each 1 .. n (n - 1) / 2), in the units of the data; false when one
   // lies beyond the Double range.
   bool Select(const std::vector<std::uint64_t>& Ranks, std::vector<Double>& Values) {
     Values.assign(Ranks.size(), 0.0);
-    std::vector<std::size_t> which(Ranks.size());
-    std::iota(which.begin(), which.end(), std::size_t{0});
-    std::sort(which.begin(), which.end(),
+    std::vector<std::size_t> pending(Ranks.size());
+    std::iota(pending.begin(), pending.end(), std::size_t{0});
+    std::sort(pending.begin(), pending.end(),
               [&](std::size_t a, std::size_t b) { return Ranks[a] < Ranks[b]; });
     const Double Max = std::numeric_limits<Double>::max();
-    FOk = true;
+    bool ok = true;
     // Ranks beyond the count at the largest Double: the pairs of equal x where 1e99 lies
     // beyond the Double range in the units, else slopes beyond the range.
     const std::uint64_t AtMax = CountAtMost(Max);
-    std::vector<std::size_t> inRange;
-    for (std::size_t w : which) {
-      if (Ranks[w] <= AtMax) {
-        inRange.push_back(w);
-      } else if (std::isinf(FTiedValue) && AtMax + FTied == Total()) {
-        Values[w] = 1e99;
-      } else {
-        FOk = false;
+    while (!pending.empty() && Ranks[pending.back()] > AtMax) {
+      if (std::isinf(FTiedValue) && AtMax + FTied == Total())
+        Values[pending.back()] = 1e99;
+      else
+        ok = false;
+      pending.pop_back();
+    }
+    const std::vector<Double> sample = Sample();
+    const Double m = static_cast<Double>(sample.size());
+    for (std::size_t next = 0; next < pending.size();) {
+      const std::uint64_t r = Ranks[pending[next]];
+      // A bracket (L, H] of about 8 sqrt(m) sample places around the rank's place; no L
+      // stands for -infinity (count 0).
+      const Double p = static_cast<Double>(r) / static_cast<Double>(Total()) * m;
+      const Double d = 4 * std::sqrt(m) + 1;
+      bool hasL = p - d >= 0;
+      Double L = hasL ? sample[static_cast<std::size_t>(p - d)] : -Max;
+      Double H = p + d < m ? sample[static_cast<std::size_t>(p + d)] : Max;
+      std::uint64_t cL = hasL ? CountAtMost(L) : 0;
+      if (cL >= r) {
+        hasL = false;
+        L = -Max;
+        cL = 0;
+      }
+      std::uint64_t cH = H == Max ? AtMax : CountAtMost(H);
+      if (cH < r) {
+        H = Max;
+        cH = AtMax;
+      }
+      // Narrowed by counts at values interpolated for ranks just below and above r, or by
+      // halving the Doubles between L and H where that did not halve the count.
+      bool halve = false, first = true;
+      while (cH - cL > FBudget) {
+        const std::uint64_t before = cH - cL;
+        std::vector<Double> pivots;
+        if (first) {
+          // Many slopes equal to H (points on a line): the Double below H settles them.
+          const Double below = std::nextafter(H, -Max);
+          if (!hasL || L < below) pivots.push_back(below);
+          first = false;
+        } else if (!halve && hasL) {
+          const Double margin = static_cast<Double>(FBudget / 4);
+          for (const Double target :
+               {static_cast<Double>(r) - margin, static_cast<Double>(r) + margin}) {
+            const Double f = (target - static_cast<Double>(cL)) / static_cast<Double>(cH - cL);
+            const Double t = L * (1 - f) + H * f;
+            if (L < t && t < H && (pivots.empty() || t > pivots.back())) pivots.push_back(t);
+          }
+        }
+        if (pivots.empty()) {
+          const std::uint64_t lo = static_cast<std::uint64_t>(hasL ? Key(L) : Key(-Max) - 1);
+          const std::uint64_t span = static_cast<std::uint64_t>(Key(H)) - lo;
+          if (span <= 1) break;
+          pivots.push_back(FromKey(static_cast<std::int64_t>(lo + span / 2)));
+        }
+        for (const Double t : pivots) {
+          const std::uint64_t c = CountAtMost(t);
+          if (c >= r) {
+            H = t;
+            cH = c;
+            break;
+          }
+          L = t;
+          cL = c;
+          hasL = true;
+        }
+        halve = 2 * (cH - cL) > before;
+      }
+      // Too many slopes between two neighbouring Doubles: all of them round up to H.
+      if (cH - cL > FBudget) {
+        for (; next < pending.size() && Ranks[pending[next]] <= cH; ++next)
+          Values[pending[next]] = H == FTiedValue ? 1e99 : std::ldexp(H, FEy - FEx);
+        continue;
+      }
+      // The slopes in (L, H], sorted; the pairs of equal x among them stand apart.
+      std::vector<Double> inside = hasL ? Enumerate(L, H) : Enumerate(-Max, H);
+      if (!hasL) {
+        // Slopes at or below the least Double lie beyond the range.
+        if (CountAtMost(-Max) > 0) ok = false;
+      }
+      std::sort(inside.begin(), inside.end());
+      const bool tiedInside = (!hasL || L < FTiedValue) && FTiedValue <= H;
+      const std::uint64_t tied = tiedInside ? FTied : 0;
+      const auto below = static_cast<std::uint64_t>(
+          std::lower_bound(inside.begin(), inside.end(), FTiedValue) - inside.begin());
+      for (; next < pending.size() && Ranks[pending[next]] <= cH; ++next) {
+        const std::uint64_t k = Ranks[pending[next]] - cL;  // 1-based within the bracket
+        Double v;
+        if (k <= below)
+          v = inside[k - 1];
+        else if (k <= below + tied)
+          v = FTiedValue;
+        else
+          v = inside[k - tied - 1];
+        const Double back = v == FTiedValue ? 1e99 : std::ldexp(v, FEy - FEx);
+        if (!std::isfinite(back)) ok = false;
+        Values[pending[next]] = back;
       }
     }
-    Find(Key(-Max) - 1, Key(Max), inRange, Ranks, Values);
-    return FOk;
+    return ok;
   }
 
   std::uint64_t Total() const {
@@ -261,26 +352,23 @@ class TSlopeRanks {
     return std::bit_cast<Double>(k >= 0 ? k : std::numeric_limits<std::int64_t>::min() - k);
   }
 
-  // For the ranks of Which (ascending), all with count(Lo) < rank <= count(Hi): the least key
-  // in (Lo, Hi] whose count reaches each.
-  void Find(std::int64_t Lo, std::int64_t Hi, const std::vector<std::size_t>& Which,
-            const std::vector<std::uint64_t>& Ranks, std::vector<Double>& Values) {
-    if (Which.empty()) return;
-    const std::uint64_t Span = static_cast<std::uint64_t>(Hi) - static_cast<std::uint64_t>(Lo);
-    if (Span == 1) {
-      const Double t = FromKey(Hi);
-      const Double v = t == FTiedValue ? 1e99 : std::ldexp(t, FEy - FEx);
-      // The least Double stands for every slope at or below it.
-      if (!std::isfinite(v) || Hi == Key(-std::numeric_limits<Double>::max())) FOk = false;
-      for (std::size_t w : Which) Values[w] = v;
-      return;
+  Double SlopeOf(std::size_t i, std::size_t j) const {
+    return FX[i] == FX[j] ? FTiedValue : PairSlope(FX[i], FY[i], FX[j], FY[j]);
+  }
+
+  // The slopes of random pairs (a fixed generator), sorted: about n of them.
+  std::vector<Double> Sample() const {
+    const std::size_t n = FX.size();
+    std::mt19937_64 gen(20261217);
+    std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+    std::vector<Double> s;
+    s.reserve(n);
+    while (s.size() < n) {
+      const std::size_t i = pick(gen), j = pick(gen);
+      if (i != j) s.push_back(SlopeOf(std::min(i, j), std::max(i, j)));
     }
-    const auto Mid = static_cast<std::int64_t>(static_cast<std::uint64_t>(Lo) + Span / 2);
-    const std::uint64_t c = CountAtMost(FromKey(Mid));
-    std::vector<std::size_t> left, right;
-    for (std::size_t w : Which) (Ranks[w] <= c ? left : right).push_back(w);
-    Find(Lo, Mid, left, Ranks, Values);
-    Find(Mid, Hi, right, Ranks, Values);
+    std::sort(s.begin(), s.end());
+    return s;
   }
 
   // The sign of u_a - u_b at t, exact.
@@ -295,17 +383,25 @@ class TSlopeRanks {
     return s.Sign();
   }
 
-  // The number of slopes at most t (in the units).
-  std::uint64_t CountAtMost(Double t) {
-    const std::size_t n = FX.size();
-    for (std::size_t i = 0; i < n; ++i) {
+  // u at t of the points in the order of FItems, or of the sorted points.
+  void SetAt(Double t, bool Sorted) {
+    for (std::size_t k = 0; k < FX.size(); ++k) {
+      const std::size_t i = Sorted ? k : FItems[k].i;
       const Double tx = t * FX[i];
       const Double u = FY[i] - tx;
       // The rounding of the product and the difference, and of an underflow.
       Double err = (std::fabs(FY[i]) + 2 * std::fabs(tx)) * 0x1p-52 + 0x1p-1060;
       if (!std::isfinite(u) || !std::isfinite(err)) err = std::numeric_limits<Double>::infinity();
-      FItems[i] = {u, err, i};
+      FItems[k] = {u, err, i};
     }
+  }
+
+  // Sorts FItems by u at t (equal u in reverse order), counting the pairs whose order turns
+  // (a later one at or below an earlier one); Turned(a, b) is told of each such pair when
+  // Enumerating.
+  template <bool Enumerating, class FTurned>
+  std::uint64_t MergeCount(Double t, FTurned Turned) {
+    const std::size_t n = FX.size();
     std::uint64_t turned = 0;
     for (std::size_t width = 1; width < n; width *= 2) {
       for (std::size_t lo = 0; lo < n; lo += 2 * width) {
@@ -316,6 +412,8 @@ class TSlopeRanks {
             FSpare[o++] = FItems[a++];
           } else {
             turned += mid - a;
+            if constexpr (Enumerating)
+              for (std::size_t k = a; k < mid; ++k) Turned(FItems[k].i, FItems[b].i);
             FSpare[o++] = FItems[b++];
           }
         }
@@ -324,15 +422,32 @@ class TSlopeRanks {
       }
       FItems.swap(FSpare);
     }
+    return turned;
+  }
+
+  // The number of slopes at most t (in the units).
+  std::uint64_t CountAtMost(Double t) {
+    SetAt(t, true);
+    const std::uint64_t turned = MergeCount<false>(t, [](std::size_t, std::size_t) {});
     return turned - FEqual + (FTiedValue <= t ? FTied : 0);
+  }
+
+  // The slopes of points of different x in (L, H]: the pairs whose order by u at L turns at H.
+  std::vector<Double> Enumerate(Double L, Double H) {
+    CountAtMost(L);
+    SetAt(H, false);
+    std::vector<Double> inside;
+    MergeCount<true>(H, [&](std::size_t i, std::size_t j) {
+      if (FX[i] != FX[j]) inside.push_back(SlopeOf(std::min(i, j), std::max(i, j)));
+    });
+    return inside;
   }
 
   std::vector<Double> FX, FY;
   int FEx = 0, FEy = 0;
-  std::uint64_t FTied = 0, FEqual = 0;
+  std::uint64_t FTied = 0, FEqual = 0, FBudget = 0;
   Double FTiedValue = 1e99;
   std::vector<TItem> FItems, FSpare;
-  bool FOk = true;
 };
 
 // The slopes of Ranks (1-based) among all pairwise slopes: from the sorted slopes where they

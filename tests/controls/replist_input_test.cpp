@@ -77,6 +77,49 @@ TEST_F(ReportListInput, RowSelectionModes) {
   }
 }
 
+// The keys build the selections of the clicks above in mode 2: a row key alone selects the row
+// it reaches (a click), Ctrl with a row key only moves, Ctrl+Space toggles (a Ctrl-click),
+// Shift with a row key extends from the anchor (a Shift-click), Shift+Space extends to the
+// current row.
+TEST_F(ReportListInput, KeysSelectSeveralRowsInMode2) {
+  auto f = MakeViewOnForm(3, 9, 300, 300);
+  TReportListView& v = *f.View;
+  v.SetRowSelectMode(2);
+  std::vector<Word> cursor;
+  v.OnCursorKeyAction = [&](TObject*, Word Key) { cursor.push_back(Key); };
+  v.SetFocus();
+  v.SetSelection({0, 1, 0, 1});
+  const struct {
+    std::vector<std::pair<Word, TShiftState>> Keys;
+    TIntArray Selected;  // afterwards
+  } steps[] = {
+      {{{VK_DOWN, {}}}, {2}},
+      {{{VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}}, {2}},
+      {{{VK_SPACE, {ssCtrl}}}, {2, 5}},
+      {{{VK_DOWN, {ssShift}}, {VK_DOWN, {ssShift}}, {VK_DOWN, {ssShift}}}, {2, 5, 6, 7, 8}},
+      {{{VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}}},
+       {2, 3, 4, 5, 6, 7, 8}},
+      {{{VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}, {VK_SPACE, {ssCtrl}}}, {2, 3, 4, 6, 7, 8}},
+      // The range takes the anchor's state, as a Shift-click does: row 5 is clear.
+      {{{VK_END, {ssCtrl}}, {VK_SPACE, {ssShift}}}, {2, 3, 4}},
+      {{{VK_HOME, {ssCtrl}}, {VK_SPACE, {ssCtrl}}}, {1, 2, 3, 4}},
+      {{{VK_DOWN, {}}}, {2}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    for (const auto& [key, shift] : steps[i].Keys) Desk().PressKey(key, shift);
+    EXPECT_EQ(v.GetSelectedRows(), steps[i].Selected) << "step " << i + 1;
+  }
+  EXPECT_EQ(cursor.size(), 17u) << "every row key, moving or extending, reports itself";
+  // In the other modes the keys with Ctrl or Shift select the current row alone, as before.
+  v.SetRowSelectMode(1);
+  Desk().PressKey(VK_DOWN, {ssShift});
+  EXPECT_EQ(v.GetSelectedRows(), (TIntArray{3}));
+}
+
 TEST_F(ReportListInput, ReleaseRightOfTheCellsDeselectsInMode2) {
   auto f = MakeViewOnForm(3, 4, 300, 200);
   TReportListView& v = *f.View;
@@ -510,6 +553,38 @@ TEST_F(ReportListInput, DoubleClickOnAHeaderBorderFitsTheColumnLeftOfIt) {
   Desk().AdvanceTime(1000);
   Desk().DoubleClick(v, 20, RowY(1));
   EXPECT_EQ(dbl, 1);
+}
+
+// Ctrl with the numeric pad's plus fits every shown column as a double click on its header
+// border does: the same widths, a hidden column left hidden.
+TEST_F(ReportListInput, CtrlPlusFitsEveryColumnAsTheDoubleClicksDo) {
+  auto make = [] {
+    auto f = MakeViewOnForm(3, 2, 300, 200);
+    FillCells(*f.View, {{u"a rather long first cell", u"x", u"mid"}, {u"y", u"z", u"wide third"}});
+    f.View->SetColWidths(2, 0);  // hidden
+    return f;
+  };
+  TIntArray fitted;
+  {
+    auto f = make();
+    TReportListView& v = *f.View;
+    // Just right of the border after data column 1 (at 64), then 2 pixels left of the right
+    // edge of grid column 2 (data column 3): each fits the column left of the border.
+    Desk().AdvanceTime(1000);
+    Desk().DoubleClick(v, 66, 10);
+    const TRect r = v.CellRect(2, 0);
+    Desk().AdvanceTime(1000);
+    Desk().DoubleClick(v, r.Right - 2, 10);
+    for (Integer c = 1; c <= 3; ++c) fitted.push_back(v.ColWidths(c));
+  }
+  ASSERT_EQ(fitted[1], 0);
+  ASSERT_NE(fitted[0], 64);
+  ASSERT_NE(fitted[2], 64);
+  auto f = make();
+  TReportListView& v = *f.View;
+  v.SetFocus();
+  Desk().PressKey(VK_ADD, {ssCtrl});
+  for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(v.ColWidths(c), fitted[c - 1]) << "column " << c;
 }
 
 TEST_F(ReportListInput, TheWheelIsLeftToTheHandlers) {

@@ -16,8 +16,7 @@ namespace kyt::testing_util {
 
 // A form at (100, 100) holding a view of Cols columns and Rows rows at (0, 0), without border
 // and scroll bars (client coordinates = surface coordinates), named "RL". The form is hidden
-// before it goes: being the main form when no other exists, it would terminate the application
-// for the cases that come after it (whose modal forms then take no input).
+// before it goes.
 struct TViewOnForm {
   std::unique_ptr<TForm> Form;
   TReportListView* View = nullptr;

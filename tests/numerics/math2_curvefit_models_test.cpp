@@ -889,6 +889,11 @@ TEST(CurveFitSpline, PenalizedSplineArguments) {
   }
   EXPECT_NEAR(a[3], 9, 1e-12);
   EXPECT_EQ(a[0], 0);  // below Lo: untouched
+  // Without Sigma the smoothing is the one given, whatever the magnitude of y (here up to 3):
+  // scipy.interpolate.make_smoothing_spline(x, y, lam=0.5)(2.0) = 1.2542312504353115, on the
+  // piece from 1 to 2.5 at h = 1.
+  ASSERT_EQ(PenalizedCubicSpline(0, 6, 0.5, kSx, kSy, sigma, a, b, cc, d), 0);
+  EXPECT_NEAR(a[1] + b[1] + cc[1] + d[1], 1.2542312504353115, 1e-9);
 }
 
 }  // namespace

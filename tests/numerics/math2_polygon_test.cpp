@@ -237,6 +237,31 @@ TEST(PointIsInsideConvexHull, OrientationAndOutline) {
   EXPECT_FALSE(PointIsInsideConvexHull(0.5, 0.5, {}));
 }
 
+TEST(PointIsInsideConvexHull, EveryMagnitude) {
+  // The unit square and the U shape times 2^e: the answers of the unscaled figures.
+  const struct {
+    Double X, Y;
+    Boolean InSquare, InU;
+  } points[] = {{0.5, 0.5, true, true},     {1, 0.5, false, true},   {1.5, 1.5, false, false},
+                {0.5, 1.5, false, true},    {1.5, 0.5, false, true}, {0.25, 0.75, true, true},
+                {0x1p-40, 0.5, true, true}, {0, 0.5, false, false}};
+  for (const int e : {0, 700, 1020, -1000, -1072}) {
+    SCOPED_TRACE(e);
+    TPDblArray square, u;
+    for (const TPointDouble& p : kUnitSquare)
+      square.push_back({std::ldexp(p.X, e), std::ldexp(p.Y, e)});
+    for (const TPointDouble& p : kUShape) u.push_back({std::ldexp(p.X, e), std::ldexp(p.Y, e)});
+    for (const auto& p : points) {
+      SCOPED_TRACE(testing::Message() << p.X << " " << p.Y);
+      const Double x = std::ldexp(p.X, e), y = std::ldexp(p.Y, e);
+      if (e > -1072 || p.X != 0x1p-40) {
+        EXPECT_EQ(PointIsInsideConvexHull(x, y, square), p.InSquare);
+        EXPECT_EQ(PointIsInsidePolygon(x, y, u), p.InU);
+      }
+    }
+  }
+}
+
 // Hull vertices as a cycle: rotated so that it starts at the expected first vertex.
 TPDblArray RotateToStart(const TPDblArray& hull, const TPointDouble& start) {
   auto it = std::find_if(hull.begin(), hull.end(), [&](const TPointDouble& p) {

@@ -370,6 +370,13 @@ TEST(TheilSenEstimator, ManyPointsInLinearMemory) {
   EXPECT_EQ(intercept, -1874950000);
   EXPECT_EQ(interLo, -1864610816);
   EXPECT_EQ(interHi, -1885310609);
+  // 20000 points on the line y = 2.5 x - 1: every slope 2.5, every intercept -1.
+  x.resize(20000);
+  y.resize(20000);
+  for (std::size_t i = 0; i < x.size(); ++i) y[i] = 2.5 * x[i] - 1;
+  ASSERT_EQ(TheilSenEstimator(x, y, slope, intercept, slopeLo, slopeHi, interLo, interHi), 0);
+  for (const Double v : {slope, slopeLo, slopeHi}) EXPECT_EQ(v, 2.5);
+  for (const Double v : {intercept, interLo, interHi}) EXPECT_EQ(v, -1);
 }
 
 TEST(TheilSenEstimator, TiesAndExtremeMagnitudesAgainstAllSlopes) {
