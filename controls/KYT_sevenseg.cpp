@@ -13,6 +13,9 @@ const String SevenSegCharList = u"0123456789-+:\u00B0ABCDEF.";
 namespace {
 
 constexpr Integer kDigitWidth = 312, kDigitHeight = 432;
+constexpr Integer kOverflowCell = 11;  // "-"
+// The largest image cache built (4 MiB): larger displays draw their cells as they paint.
+constexpr Int64 kMaxCachePixels = Int64{1} << 20;
 
 // Top-left corners of the seven segments in the master digit (1 top, 2 upper left, 3 upper
 // right, 4 middle, 5 lower left, 6 lower right, 7 bottom); the x positions shift left going
@@ -97,7 +100,7 @@ Integer SevenSegCellWidth(Integer Width, Integer Margin, Integer NumDigits, Inte
 std::vector<TSevenSegDigit> SevenSegLayout(const String& Caption, Integer NumDigits) {
   std::vector<TSevenSegDigit> digits;
   std::size_t i = 0;
-  while (static_cast<Integer>(digits.size()) < NumDigits && i < Caption.size()) {
+  while (i < Caption.size()) {
     const Char c = Caption[i++];
     TSevenSegDigit d;
     if (IsSeparator(c)) {
@@ -112,6 +115,11 @@ std::vector<TSevenSegDigit> SevenSegLayout(const String& Caption, Integer NumDig
     }
     digits.push_back(d);
   }
+  // A caption that needs more places than there are shows the overflow sign: a dash on every
+  // place, never the leading part of the caption as if it were the whole.
+  if (static_cast<Integer>(digits.size()) > NumDigits)
+    digits.assign(static_cast<std::size_t>(std::max<Integer>(NumDigits, 0)),
+                  TSevenSegDigit{kOverflowCell, false});
   return digits;
 }
 
@@ -233,25 +241,33 @@ void TSevenSeg::CreateDigit(Char ch, bool DecimalPoint) {
   c.FloodFill(1, 1, c.Pixels(1, 1), fsSurface);
 }
 
+void TSevenSeg::DrawCell(TCanvas& Dest, const TRect& Cell, Integer k) {
+  CreateDigit(SevenSegCharList[static_cast<std::size_t>(k - 1)], false);
+  Dest.SetStretchMode(HALFTONE);
+  Dest.SetCopyMode(cmSrcCopy);
+  Dest.CopyRect(Cell, DigImg->Canvas(), {0, 0, kDigitWidth, kDigitHeight});
+}
+
 void TSevenSeg::CreateImageCache() {
   const Integer cw = SevenSegCellWidth(Width(), FMargin, FNumDigits, FInterDigDist);
   const Integer ch = Height() - 2 * FMargin;
+  FCellBuffer.reset();
+  FCellInBuffer = 0;
   if (cw <= 0 || ch <= 0) {
+    ImgCache->SetSize(0, 0);
+    return;
+  }
+  ColorizeSegments(FColorTxt);
+  // The 21 cells of a large display would cost several times the display's own area (and
+  // beyond the bitmap limit); such a display builds the cells its caption shows as it paints.
+  if (Int64{21} * cw * ch > kMaxCachePixels || !ImageSizeAllowed(Int64{21} * cw, ch)) {
     ImgCache->SetSize(0, 0);
     return;
   }
   // Every cell is drawn whole below (the master digit stretched over it): the cache need not be
   // filled with the background first.
   ImgCache->SetSize(21 * cw, ch);
-  TCanvas& cache = ImgCache->Canvas();
-  ColorizeSegments(FColorTxt);
-  for (Integer k = 1; k <= 21; ++k) {
-    CreateDigit(SevenSegCharList[static_cast<std::size_t>(k - 1)], false);
-    cache.SetStretchMode(HALFTONE);
-    cache.SetCopyMode(cmSrcCopy);
-    cache.CopyRect({(k - 1) * cw, 0, k * cw, ch}, DigImg->Canvas(),
-                   {0, 0, kDigitWidth, kDigitHeight});
-  }
+  for (Integer k = 1; k <= 21; ++k) DrawCell(ImgCache->Canvas(), {(k - 1) * cw, 0, k * cw, ch}, k);
 }
 
 void TSevenSeg::ProcessResize(TObject*) {
@@ -273,18 +289,35 @@ void TSevenSeg::Paint() {
   c.Brush().SetColor(FColorBakG);
   c.FillRect({0, 0, W, H});
   const Integer cw = SevenSegCellWidth(W, FMargin, FNumDigits, FInterDigDist);
-  const Integer Hc = ImgCache->Height();
-  if (cw > 0 && H - 2 * FMargin > 0 && !ImgCache->Empty()) {
-    TCanvas& cache = ImgCache->Canvas();
+  // Where cell k is: in the cache, or (a large display) drawn alone into the cell buffer.
+  const bool cached = !ImgCache->Empty();
+  const Integer Hc = cached ? ImgCache->Height() : H - 2 * FMargin;
+  if (cw > 0 && Hc > 0) {
+    auto cell = [&](Integer k) -> std::pair<TCanvas*, Integer> {
+      if (cached) return {&ImgCache->Canvas(), (k - 1) * cw};
+      if (!FCellBuffer) FCellBuffer = std::make_unique<TBitmap>();
+      if (FCellBuffer->Width() != cw || FCellBuffer->Height() != Hc) {
+        FCellBuffer->SetSize(cw, Hc);
+        FCellInBuffer = 0;
+      }
+      if (FCellInBuffer != k) {
+        DrawCell(FCellBuffer->Canvas(), {0, 0, cw, Hc}, k);
+        FCellInBuffer = k;
+      }
+      return {&FCellBuffer->Canvas(), 0};
+    };
     Integer j = 0;
     for (const TSevenSegDigit& d : SevenSegLayout(FCaption, FNumDigits)) {
       const Integer L = j++ * (FInterDigDist + cw) + FMargin;
-      if (d.Cell > 0)
-        c.CopyRect({L, FMargin, L + cw, H - FMargin}, cache,
-                   {(d.Cell - 1) * cw, 0, d.Cell * cw, Hc});
-      if (d.Point)
-        c.CopyRect({L + (5 * cw) / 6, (5 * Hc) / 6 + FMargin, L + cw, H - FMargin}, cache,
-                   {20 * cw + (5 * cw) / 6, (5 * Hc) / 6, 21 * cw, Hc});
+      if (d.Cell > 0) {
+        const auto [src, x] = cell(d.Cell);
+        c.CopyRect({L, FMargin, L + cw, H - FMargin}, *src, {x, 0, x + cw, Hc});
+      }
+      if (d.Point) {
+        const auto [src, x] = cell(21);
+        c.CopyRect({L + (5 * cw) / 6, (5 * Hc) / 6 + FMargin, L + cw, H - FMargin}, *src,
+                   {x + (5 * cw) / 6, (5 * Hc) / 6, x + cw, Hc});
+      }
     }
   }
   DrawFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, clWhite, clSilver, clGray, clBlack, clBlack);
