@@ -218,6 +218,15 @@ void DrawPointPath(TCanvas& c, const std::vector<TPoint>& Points, bool Closed) {
     TCanvasRaster r(c);
     const std::vector<TDevPoint> d = DevPoints(c, Points);
     if (!Closed && !detail::PerPixel() && StrokeDirect(c, r, d)) return;
+    const TPen& pen = c.Pen();
+    if (pen.Style() != psClear && pen.Width() > 1 && !detail::PerPixel() &&
+        (!Closed || c.Brush().Style() == bsClear)) {
+      // A wide pen over no fill: the pen's runs, not a cell per pixel of the box.
+      TCanvasRaster::PenRuns p = r.MakePenRuns(r.PenBox(PointsBox(d)));
+      TCanvasRaster::StrokeWide(p, d, Closed, pen.Width());
+      r.Paint(p);
+      return;
+    }
     Mask m = r.MakeMask(r.PenBox(PointsBox(d)));
     if (m.W == 0 || m.H == 0) return;
     if (Closed) FillEvenOdd(m, d);
