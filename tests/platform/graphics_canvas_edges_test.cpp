@@ -141,6 +141,23 @@ TEST(CanvasGeometry, RowsHoldThePixelsThePixelTestsAccept) {
                                                      std::max<Int64>(1, cap.Bottom() - cap.Top()))),
           "capsule");
   }
+  // Capsules at the ends of the small values that ordinary drawing takes: end points and rows
+  // near +-2^26, widths up to 2^20 and beyond.
+  for (int i = 0; i < 2000; ++i) {
+    auto coord = [&] {
+      const Int64 edge = (Int64{1} << 26) - static_cast<Int64>(rnd() % 3);
+      return rnd() % 2 ? edge - static_cast<Int64>(rnd() % 5000) : -edge + 1;
+    };
+    detail::TCapsule cap{{coord(), coord()},
+                         {coord(), coord()},
+                         (Int64{1} << 20) - 2 + static_cast<Int64>(rnd() % 4)};
+    if (i % 4 == 0) cap.Width = static_cast<Int64>(rnd() % 50) + 1;
+    if (i % 7 == 0) cap.B = cap.A;
+    check(cap,
+          cap.Top() + static_cast<Int64>(rnd() % static_cast<std::uint64_t>(
+                                                     std::max<Int64>(1, cap.Bottom() - cap.Top()))),
+          "capsule near 2^26");
+  }
 }
 
 // ---- shapes 2^31 pixels wide ----------------------------------------------------------------
