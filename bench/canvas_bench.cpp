@@ -18,6 +18,10 @@
 //   pen 10.
 // - LineTo: 10^4 lines of random direction and up to 200 pixels on a 1000 x 1000 surface,
 //   beside Bresenham's integer line loop writing the same number of pixels in line order.
+// - Small drawing: 20,000 short lines (LineTo), polylines of four points and rectangles, all
+//   within 24 pixels and with a pen 3 pixels wide; 2,000 Draw and StretchDraw calls of a
+//   32 x 32 bitmap; an Ellipse outline (pen 1, no brush) of 3000 x 2000. The everyday cost the
+//   exact geometry must not raise.
 // - TextOut: 10^4 calls of an eight-character text at 13 pixels, beside FreeType loading and
 //   rendering the same glyphs (FT_Load_Glyph, FT_Render_Glyph) and blending them into a buffer.
 #include <benchmark/benchmark.h>
@@ -274,6 +278,65 @@ const bool kWideOutlines = [] {
           ->Arg(z.Pen)
           ->Unit(benchmark::kMicrosecond);
     }
+  return true;
+}();
+
+// Small drawing on a 1000 x 1000 surface (3000 x 2000 for the ellipse).
+enum TSmall { smLine, smPolyline, smRectangle, smDraw, smStretchDraw, smEllipse };
+void BM_Small(benchmark::State& state, TSmall What) {
+  const bool large = What == smEllipse;
+  TBitmap b(large ? 3000 : 1000, large ? 2000 : 1000), tile(32, 32);
+  tile.Canvas().Brush().SetColor(clTeal);
+  tile.Canvas().FillRect({0, 0, 32, 32});
+  TCanvas& c = b.Canvas();
+  c.Pen().SetWidth(large ? 1 : 3);
+  c.Brush().SetStyle(bsClear);
+  std::mt19937 g(3);
+  std::uniform_int_distribution<Integer> pos(10, 960), len(-24, 24);
+  std::vector<TPoint> p;
+  for (int i = 0; i < 20000 * 4; ++i) p.push_back({pos(g), pos(g)});
+  for (std::size_t i = 1; i < p.size(); ++i)
+    if (i % 4 != 0) p[i] = {p[i - i % 4].X + len(g), p[i - i % 4].Y + len(g)};
+  for (auto _ : state) {
+    switch (What) {
+      case smLine:
+        for (std::size_t i = 0; i < p.size(); i += 4) {
+          c.MoveTo(p[i].X, p[i].Y);
+          c.LineTo(p[i + 1].X, p[i + 1].Y);
+        }
+        break;
+      case smPolyline:
+        for (std::size_t i = 0; i < p.size(); i += 4)
+          c.Polyline({p[i], p[i + 1], p[i + 2], p[i + 3]});
+        break;
+      case smRectangle:
+        for (std::size_t i = 0; i < p.size(); i += 4)
+          c.Rectangle(p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y);
+        break;
+      case smDraw:
+        for (std::size_t i = 0; i < 2000 * 4; i += 4) c.Draw(p[i].X, p[i].Y, tile);
+        break;
+      case smStretchDraw:
+        for (std::size_t i = 0; i < 2000 * 4; i += 4)
+          c.StretchDraw({p[i].X, p[i].Y, p[i].X + 48, p[i].Y + 40}, tile);
+        break;
+      case smEllipse:
+        c.Ellipse(0, 0, 3000, 2000);
+        break;
+    }
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+}
+const bool kSmallDrawing = [] {
+  const std::pair<TSmall, const char*> cases[] = {
+      {smLine, "LineTo 20000 small, pen 3/ours"},
+      {smPolyline, "Polyline 20000 small, pen 3/ours"},
+      {smRectangle, "Rectangle 20000 small, pen 3/ours"},
+      {smDraw, "Draw 2000 of 32 x 32/ours"},
+      {smStretchDraw, "StretchDraw 2000 of 32 x 32/ours"},
+      {smEllipse, "Ellipse outline 3000 x 2000, pen 1/ours"}};
+  for (const auto& [what, name] : cases)
+    benchmark::RegisterBenchmark(name, BM_Small, what)->Unit(benchmark::kMicrosecond);
   return true;
 }();
 

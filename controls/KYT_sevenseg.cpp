@@ -251,8 +251,6 @@ void TSevenSeg::DrawCell(TCanvas& Dest, const TRect& Cell, Integer k) {
 void TSevenSeg::CreateImageCache() {
   const Integer cw = SevenSegCellWidth(Width(), FMargin, FNumDigits, FInterDigDist);
   const Integer ch = Height() - 2 * FMargin;
-  FCellBuffer.reset();
-  FCellInBuffer = 0;
   if (cw <= 0 || ch <= 0) {
     ImgCache->SetSize(0, 0);
     return;
@@ -280,50 +278,47 @@ void TSevenSeg::ProcessResize(TObject*) {
 void TSevenSeg::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
   const Integer W = Width(), H = Height();
-  // The picture is drawn on a bitmap kept from paint to paint while the size stays: a fresh one
-  // of a large display would cost more (the system's fresh pages) than the paint itself.
+  // The picture of the visible part is drawn on a bitmap kept from paint to paint while the
+  // size stays: a fresh one of a large display would cost more (the system's fresh pages) than
+  // the paint itself.
   if (!FPaintBuffer) FPaintBuffer = std::make_unique<TBitmap>();
-  TBitmap& bmp = *FPaintBuffer;
-  bmp.SetSize(W, H);
-  TCanvas& c = bmp.Canvas();
+  TCanvas& out = Canvas();
+  out.SetCopyMode(cmSrcCopy);
+  detail::TVisiblePicture picture(out, W, H, FPaintBuffer.get());
+  TCanvas& c = picture.Canvas();
   c.Brush().SetColor(FColorBakG);
   c.FillRect({0, 0, W, H});
   const Integer cw = SevenSegCellWidth(W, FMargin, FNumDigits, FInterDigDist);
-  // Where cell k is: in the cache, or (a large display) drawn alone into the cell buffer.
   const bool cached = !ImgCache->Empty();
   const Integer Hc = cached ? ImgCache->Height() : H - 2 * FMargin;
   if (cw > 0 && Hc > 0) {
-    auto cell = [&](Integer k) -> std::pair<TCanvas*, Integer> {
-      if (cached) return {&ImgCache->Canvas(), (k - 1) * cw};
-      if (!FCellBuffer) FCellBuffer = std::make_unique<TBitmap>();
-      if (FCellBuffer->Width() != cw || FCellBuffer->Height() != Hc) {
-        FCellBuffer->SetSize(cw, Hc);
-        FCellInBuffer = 0;
-      }
-      if (FCellInBuffer != k) {
-        DrawCell(FCellBuffer->Canvas(), {0, 0, cw, Hc}, k);
-        FCellInBuffer = k;
-      }
-      return {&FCellBuffer->Canvas(), 0};
-    };
+    const TRect visible = c.ClipRect();
     Integer j = 0;
     for (const TSevenSegDigit& d : SevenSegLayout(FCaption, FNumDigits)) {
       const Integer L = j++ * (FInterDigDist + cw) + FMargin;
-      if (d.Cell > 0) {
-        const auto [src, x] = cell(d.Cell);
-        c.CopyRect({L, FMargin, L + cw, H - FMargin}, *src, {x, 0, x + cw, Hc});
+      const TRect digit{L, FMargin, L + cw, H - FMargin};
+      const TRect point{L + (5 * cw) / 6, (5 * Hc) / 6 + FMargin, L + cw, H - FMargin};
+      if (cached) {
+        TCanvas& cache = ImgCache->Canvas();
+        if (d.Cell > 0) c.CopyRect(digit, cache, {(d.Cell - 1) * cw, 0, d.Cell * cw, Hc});
+        if (d.Point) c.CopyRect(point, cache, {20 * cw + (5 * cw) / 6, (5 * Hc) / 6, 21 * cw, Hc});
+        continue;
       }
+      // A large display draws its cells straight into the visible part of the picture: the
+      // digit's cell, then the point's corner of the "." cell (the cell drawn under a clip).
+      if (digit.Right <= visible.Left || digit.Left >= visible.Right ||
+          digit.Bottom <= visible.Top || digit.Top >= visible.Bottom)
+        continue;
+      if (d.Cell > 0) DrawCell(c, digit, d.Cell);
       if (d.Point) {
-        const auto [src, x] = cell(21);
-        c.CopyRect({L + (5 * cw) / 6, (5 * Hc) / 6 + FMargin, L + cw, H - FMargin}, *src,
-                   {x + (5 * cw) / 6, (5 * Hc) / 6, x + cw, Hc});
+        c.SetClipRect(point);
+        DrawCell(c, digit, 21);
+        c.ResetClipRect();
       }
     }
   }
   DrawFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, clWhite, clSilver, clGray, clBlack, clBlack);
-  TCanvas& out = Canvas();
-  out.SetCopyMode(cmSrcCopy);
-  out.Draw(0, 0, bmp);
+  picture.Show();
 }
 
 void TSevenSeg::Assign(TPersistent* Source) {

@@ -17,8 +17,9 @@
 //
 // Decided here: a control too small for its digits (cw or the cell height 0 or less) draws
 // the background and the frame only and builds no cache. A display whose cache would exceed
-// 1 Mi pixels builds none either: each paint draws the cells its caption shows, one at a time,
-// so that time and memory follow the display's own area at every size.
+// 1 Mi pixels builds none either: each paint draws the cells its caption shows straight into
+// the picture of the display's visible part, so that time and memory follow that part at every
+// size.
 #pragma once
 
 #include <memory>
@@ -108,9 +109,6 @@ class TSevenSeg : public TGraphicControl {
   std::unique_ptr<TBitmap> SegHorz, SegVert, SegDot, SegPlus, SegColon, SegDeg;
   std::unique_ptr<TBitmap> ImgCache;
   std::unique_ptr<TBitmap> FPaintBuffer;  // the picture Paint draws, kept for the next paint
-  // A display too large for the image cache: one cell at a time, FCellInBuffer (0: none).
-  std::unique_ptr<TBitmap> FCellBuffer;
-  Integer FCellInBuffer = 0;
   TColor FColBlackLine = clBlack, FColGrayLine = clGray, FColWhiteLine = clWhite;
   TColorScheme FColorScheme = csBWG;
 };
