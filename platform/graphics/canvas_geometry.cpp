@@ -246,6 +246,14 @@ Int64 TCapsule::Bottom() const {
 namespace {
 // Below 2^96 the double estimate is within one of the root (the root is below 2^48).
 Int64 ISqrt96(UInt128 V) {
+  if (V < (UInt128{1} << 62)) {
+    // Below 2^62 in 64 bits: the root is below 2^31, its neighbours' squares fit.
+    const auto v = static_cast<std::uint64_t>(V);
+    auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(v)));
+    while (r > 0 && r * r > v) --r;
+    while ((r + 1) * (r + 1) <= v) ++r;
+    return static_cast<Int64>(r);
+  }
   auto r = static_cast<Int64>(std::sqrt(static_cast<double>(V)));
   while (r > 0 && static_cast<UInt128>(r) * static_cast<UInt128>(r) > V) --r;
   while (static_cast<UInt128>(r + 1) * static_cast<UInt128>(r + 1) <= V) ++r;
@@ -266,65 +274,96 @@ UInt128 RootOfProduct(UInt128 a, UInt128 b) {
   return ISqrt(TUInt256::Product(a, b));
 }
 
-// The row of a capsule in the integers I: Int64 where the end points and the row lie within
+// The rows of a capsule in the integers I: Int64 where the end points and the rows lie within
 // 2^26 and the width below 2^20 (every product then stays below 2^58, the band's |d| Width
-// below 2^48), Int128 otherwise. The hull of the rows of its two end discs and of the band
-// between them (the capsule is convex, so the three pieces join into one run).
+// below 2^48), Int128 otherwise. A row is the hull of the rows of its two end discs and of the
+// band between them (the capsule is convex, so the three pieces join into one run); what does
+// not depend on the row is worked once.
 template <typename I>
-TRun CapsuleRow(const TCapsule& C, Int64 y) {
-  const I qy = 2 * I{y} + 1;
-  const auto w2 = SquareOf(I{C.Width});
-  using U = std::remove_const_t<decltype(w2)>;
-  auto disc = [&](const TDevPoint& P) -> TRun {
+class CapsuleRows {
+ public:
+  explicit CapsuleRows(const TCapsule& C)
+      : C(C),
+        w2(SquareOf(I{C.Width})),
+        dx(I{C.B.X} - C.A.X),
+        dy(I{C.B.Y} - C.A.Y),
+        dd(SquareOf(dx) + SquareOf(dy)),
+        r(C.A == C.B ? I{0} : static_cast<I>(RootOfProduct(w2, dd))) {}
+
+  TRun Row(Int64 y) const {
+    const I qy = 2 * I{y} + 1;
+    TRun run = Disc(C.A, qy);
+    if (C.A == C.B) return run;
+    run = Hull(run, Disc(C.B, qy));
+    // The band: 0 <= (Q - A).d <= |d|^2 and |(Q - A) x d| <= Width |d|, d = B - A,
+    // Q = (qx, qy).
+    const I vy = qy - C.A.Y;
+    I lo = 0, hi = 0;
+    bool bounded = false;  // lo .. hi holds once a condition bounds qx
+    auto limit = [&](I l, I h) {
+      lo = bounded ? std::max(lo, l) : l;
+      hi = bounded ? std::min(hi, h) : h;
+      bounded = true;
+    };
+    // qx dx + vy dy - A.X dx in 0 .. dd.
+    const I base = I{C.A.X} * dx - vy * dy;
+    if (dx == 0) {
+      const I p = vy * dy;
+      if (p < 0 || p > static_cast<I>(dd)) return run;
+    } else if (dx > 0) {
+      limit(CeilDivOf(base, dx), FloorDivOf(base + static_cast<I>(dd), dx));
+    } else {
+      limit(CeilDivOf(base + static_cast<I>(dd), dx), FloorDivOf(base, dx));
+    }
+    // qx dy - c within -r .. r, c = A.X dy + vy dx, r = floor(Width |d|) (the cross is whole).
+    const I c = I{C.A.X} * dy + vy * dx;
+    if (dy == 0) {
+      if (c < -r || c > r) return run;
+    } else if (dy > 0) {
+      limit(CeilDivOf(c - r, dy), FloorDivOf(c + r, dy));
+    } else {
+      limit(CeilDivOf(c + r, dy), FloorDivOf(c - r, dy));
+    }
+    if (bounded && lo <= hi) run = Hull(run, PixelsOf<I>(lo, hi));
+    return run;
+  }
+
+ private:
+  using U = decltype(SquareOf(I{}));
+  TRun Disc(const TDevPoint& P, I qy) const {
     const U dy2 = SquareOf(qy - P.Y);
     if (dy2 > w2) return {};
     const auto s = static_cast<I>(RootOfProduct(w2 - dy2, U{1}));
     return PixelsOf<I>(P.X - s, P.X + s);
-  };
-  TRun run = disc(C.A);
-  if (C.A == C.B) return run;
-  run = Hull(run, disc(C.B));
-  // The band: 0 <= (Q - A).d <= |d|^2 and |(Q - A) x d| <= Width |d|, d = B - A, Q = (qx, qy).
-  const I dx = I{C.B.X} - C.A.X, dy = I{C.B.Y} - C.A.Y, vy = qy - C.A.Y;
-  const U dd = SquareOf(dx) + SquareOf(dy);
-  I lo = 0, hi = 0;
-  bool bounded = false;  // lo .. hi holds once a condition bounds qx
-  auto limit = [&](I l, I h) {
-    lo = bounded ? std::max(lo, l) : l;
-    hi = bounded ? std::min(hi, h) : h;
-    bounded = true;
-  };
-  // qx dx + vy dy - A.X dx in 0 .. dd.
-  const I base = I{C.A.X} * dx - vy * dy;
-  if (dx == 0) {
-    const I p = vy * dy;
-    if (p < 0 || p > static_cast<I>(dd)) return run;
-  } else if (dx > 0) {
-    limit(CeilDivOf(base, dx), FloorDivOf(base + static_cast<I>(dd), dx));
-  } else {
-    limit(CeilDivOf(base + static_cast<I>(dd), dx), FloorDivOf(base, dx));
   }
-  // qx dy - c within -r .. r, c = A.X dy + vy dx, r = floor(Width |d|) (the cross is whole).
-  const I c = I{C.A.X} * dy + vy * dx;
-  const auto r = static_cast<I>(RootOfProduct(w2, dd));
-  if (dy == 0) {
-    if (c < -r || c > r) return run;
-  } else if (dy > 0) {
-    limit(CeilDivOf(c - r, dy), FloorDivOf(c + r, dy));
-  } else {
-    limit(CeilDivOf(c + r, dy), FloorDivOf(c - r, dy));
-  }
-  if (bounded && lo <= hi) run = Hull(run, PixelsOf<I>(lo, hi));
-  return run;
+  const TCapsule& C;
+  const U w2;
+  const I dx, dy;
+  const U dd;
+  const I r;
+};
+
+bool SmallCapsule(const TCapsule& C, Int64 y0, Int64 y1) {
+  constexpr Int64 kSmall = Int64{1} << 26;
+  auto small = [](Int64 v) { return v > -kSmall && v < kSmall; };
+  return C.Width < (Int64{1} << 20) && small(y0) && small(y1) && small(C.A.X) && small(C.A.Y) &&
+         small(C.B.X) && small(C.B.Y);
 }
 }  // namespace
 
 TRun TCapsule::Row(Int64 y) const {
-  constexpr Int64 kSmall = Int64{1} << 26;
-  auto small = [](Int64 v) { return v > -kSmall && v < kSmall; };
-  if (Width < (Int64{1} << 20) && small(y) && small(A.X) && small(A.Y) && small(B.X) && small(B.Y))
-    return CapsuleRow<Int64>(*this, y);
-  return CapsuleRow<Int128>(*this, y);
+  if (SmallCapsule(*this, y, y)) return CapsuleRows<Int64>(*this).Row(y);
+  return CapsuleRows<Int128>(*this).Row(y);
+}
+
+void TCapsule::ForRows(Int64 y0, Int64 y1, const std::function<void(Int64, TRun)>& F) const {
+  auto each = [&](const auto& rows) {
+    for (Int64 y = y0; y < y1; ++y) F(y, rows.Row(y));
+  };
+  if (SmallCapsule(*this, y0, y1 - 1))
+    each(CapsuleRows<Int64>(*this));
+  else
+    each(CapsuleRows<Int128>(*this));
 }
 
 }  // namespace kyt::detail

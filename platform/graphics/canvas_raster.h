@@ -267,10 +267,7 @@ void TCanvasRaster::SetCapsule(M& Cells, const detail::TCapsule& C, Byte Ink) {
               y1 = std::min<Int64>(C.Bottom(), Int64{Cells.Y0} + Cells.H);
   if (y0 >= y1) return;
   detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
-  for (Int64 y = y0; y < y1; ++y) {
-    const detail::TRun r = C.Row(y);
-    SetRun(Cells, y, r.A, r.B, Ink);
-  }
+  C.ForRows(y0, y1, [&](Int64 y, detail::TRun r) { SetRun(Cells, y, r.A, r.B, Ink); });
 }
 
 template <typename M>
