@@ -286,6 +286,9 @@ std::vector<TCase> Cases() {
                  ASSERT_NE(e, nullptr);
                  ASSERT_TRUE(e->Focused());
                  THolder h = EditHolder(*e);
+                 // A cell holds the code page only: typed characters beyond it are refused
+                 // (the list's input tests show it), so no text follows the model.
+                 h.FreeText = false;
                  Check(h);
                }});
   c.push_back(
@@ -311,6 +314,9 @@ std::vector<TCase> Cases() {
                  TEdit* e = t->HeadingEditor();
                  ASSERT_TRUE(e->Focused());
                  THolder h = EditHolder(*e);
+                 // A name holds the code page only: the characters beyond it are refused as
+                 // they come (the table editor's tests show it), so no text follows the model.
+                 h.FreeText = false;
                  Check(h);
                }});
   c.push_back({"TRowEditorNumIO", "row editor's number box",
