@@ -11,8 +11,17 @@
 // - Wide pens: Rectangle, Ellipse and a polyline of three points with pens 3, 1000 and 10^6
 //   pixels wide on a surface of 200 x 150, beside a plain fill of the surface: a wide pen costs
 //   the part of the surface it covers, not its width.
+// - Wide-pen outlines: Rectangle and Ellipse outlines (brush bsClear) with pens 2 and 10 on
+//   8000 x 8000 and 4000 x 3000 surfaces: the cost follows the pen's pixels, not the box.
+//   Pillow 10 (ImageDraw.rectangle / ellipse with outline and width, /usr/bin/python3, this
+//   machine) takes 0.52 ms / 1.2 ms at 8000 x 8000 pen 2 and 0.63 ms / 1.6 ms at 4000 x 3000
+//   pen 10.
 // - LineTo: 10^4 lines of random direction and up to 200 pixels on a 1000 x 1000 surface,
 //   beside Bresenham's integer line loop writing the same number of pixels in line order.
+// - Small drawing: 20,000 short lines (LineTo), polylines of four points and rectangles, all
+//   within 24 pixels and with a pen 3 pixels wide; 2,000 Draw and StretchDraw calls of a
+//   32 x 32 bitmap; an Ellipse outline (pen 1, no brush) of 3000 x 2000. The everyday cost the
+//   exact geometry must not raise.
 // - TextOut: 10^4 calls of an eight-character text at 13 pixels, beside FreeType loading and
 //   rendering the same glyphs (FT_Load_Glyph, FT_Render_Glyph) and blending them into a buffer.
 #include <benchmark/benchmark.h>
@@ -240,6 +249,94 @@ const bool kWidePens = [] {
                     benchmark::RegisterBenchmark((op + "/peer:fill").c_str(), BM_WidePenPeer)})
       b->Arg(3)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
   }
+  return true;
+}();
+
+void BM_WideOutline(benchmark::State& state, bool Ellipse, Integer W, Integer H) {
+  TBitmap b(W, H);
+  TCanvas& c = b.Canvas();
+  c.Pen().SetWidth(static_cast<Integer>(state.range(0)));
+  c.Brush().SetStyle(bsClear);
+  for (auto _ : state) {
+    if (Ellipse)
+      c.Ellipse(0, 0, W, H);
+    else
+      c.Rectangle(0, 0, W, H);
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+}
+// Each outline at 8000 x 8000 with pen 2 and at 4000 x 3000 with pen 10.
+const bool kWideOutlines = [] {
+  struct Size {
+    Integer W, H, Pen;
+  };
+  for (const Size z : {Size{8000, 8000, 2}, Size{4000, 3000, 10}})
+    for (const bool ellipse : {false, true}) {
+      const std::string op = std::string(ellipse ? "Ellipse" : "Rectangle") + " outline " +
+                             std::to_string(z.W) + " x " + std::to_string(z.H) + "/ours";
+      benchmark::RegisterBenchmark(op.c_str(), BM_WideOutline, ellipse, z.W, z.H)
+          ->Arg(z.Pen)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  return true;
+}();
+
+// Small drawing on a 1000 x 1000 surface (3000 x 2000 for the ellipse).
+enum TSmall { smLine, smPolyline, smRectangle, smDraw, smStretchDraw, smEllipse };
+void BM_Small(benchmark::State& state, TSmall What) {
+  const bool large = What == smEllipse;
+  TBitmap b(large ? 3000 : 1000, large ? 2000 : 1000), tile(32, 32);
+  tile.Canvas().Brush().SetColor(clTeal);
+  tile.Canvas().FillRect({0, 0, 32, 32});
+  TCanvas& c = b.Canvas();
+  c.Pen().SetWidth(large ? 1 : 3);
+  c.Brush().SetStyle(bsClear);
+  std::mt19937 g(3);
+  std::uniform_int_distribution<Integer> pos(10, 960), len(-24, 24);
+  std::vector<TPoint> p;
+  for (int i = 0; i < 20000 * 4; ++i) p.push_back({pos(g), pos(g)});
+  for (std::size_t i = 1; i < p.size(); ++i)
+    if (i % 4 != 0) p[i] = {p[i - i % 4].X + len(g), p[i - i % 4].Y + len(g)};
+  for (auto _ : state) {
+    switch (What) {
+      case smLine:
+        for (std::size_t i = 0; i < p.size(); i += 4) {
+          c.MoveTo(p[i].X, p[i].Y);
+          c.LineTo(p[i + 1].X, p[i + 1].Y);
+        }
+        break;
+      case smPolyline:
+        for (std::size_t i = 0; i < p.size(); i += 4)
+          c.Polyline({p[i], p[i + 1], p[i + 2], p[i + 3]});
+        break;
+      case smRectangle:
+        for (std::size_t i = 0; i < p.size(); i += 4)
+          c.Rectangle(p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y);
+        break;
+      case smDraw:
+        for (std::size_t i = 0; i < 2000 * 4; i += 4) c.Draw(p[i].X, p[i].Y, tile);
+        break;
+      case smStretchDraw:
+        for (std::size_t i = 0; i < 2000 * 4; i += 4)
+          c.StretchDraw({p[i].X, p[i].Y, p[i].X + 48, p[i].Y + 40}, tile);
+        break;
+      case smEllipse:
+        c.Ellipse(0, 0, 3000, 2000);
+        break;
+    }
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+}
+const bool kSmallDrawing = [] {
+  const std::pair<TSmall, const char*> cases[] = {
+      {smLine, "LineTo 20000 small, pen 3/ours"},
+      {smPolyline, "Polyline 20000 small, pen 3/ours"},
+      {smRectangle, "Rectangle 20000 small, pen 3/ours"},
+      {smDraw, "Draw 2000 of 32 x 32/ours"},
+      {smStretchDraw, "StretchDraw 2000 of 32 x 32/ours"},
+      {smEllipse, "Ellipse outline 3000 x 2000, pen 1/ours"}};
+  for (const auto& [what, name] : cases)
+    benchmark::RegisterBenchmark(name, BM_Small, what)->Unit(benchmark::kMicrosecond);
   return true;
 }();
 

@@ -284,8 +284,8 @@ void TNumLab::Paint() {
   const Integer TH = out.TextHeight(u"(8g]}\u00DC\u00C4\u00A7");
   const Integer W = Width(), H = Height();
   const Integer y = (H - TH) / 2;
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  detail::TVisiblePicture picture(out, W, H);
+  TCanvas& c = picture.Canvas();
   c.Font().Assign(&Font());
   const TColor outer = FTransParent ? clWhite : FColorOutBakG;
   c.Pen().SetColor(outer);
@@ -334,7 +334,7 @@ void TNumLab::Paint() {
   } else {
     out.SetCopyMode(cmSrcCopy);
   }
-  out.Draw(0, 0, bmp);
+  picture.Show();
 }
 
 }  // namespace kyt

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "controls/detail/controls_common.h"
 #include "core/KYT_kytcolors.h"
 #include "core/KYT_stringl.h"
 #include "platform/rtl/math.h"
@@ -292,8 +293,8 @@ void TProgBar::AssignTo(TPersistent* Dest) {
 void TProgBar::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
   const Integer W = Width(), H = Height();
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  detail::TVisiblePicture picture(Canvas(), W, H);
+  TCanvas& c = picture.Canvas();
   c.Brush().SetColor(FColorMargin);
   c.FillRect({0, 0, W, H});
   const TRect inner = ProgBarInnerRect(W, H, FMarginLeft, FMarginTop, FMarginRight, FMarginBottom);
@@ -311,7 +312,7 @@ void TProgBar::Paint() {
   DrawFrameRule(c, FInnerFrameSt, inner);
   DrawFrameRule(c, FOuterFrameSt, {0, 0, W, H});
   if (FShowValue) DrawValueText(c);
-  Canvas().Draw(0, 0, bmp);
+  picture.Show();
 }
 
 // The bar's end is clipped to the bitmap (0 .. W or 0 .. H) before any loop runs: a column

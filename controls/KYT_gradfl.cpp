@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/detail/controls_common.h"
 #include "platform/graphics/colors.h"
 
 namespace kyt {
@@ -78,7 +79,10 @@ void TGradFill::SetGridMode(TGridMode Value) {
 }
 
 void TGradFill::DrawGradient(TBitmap& Bmp) {
-  TCanvas& c = Bmp.Canvas();
+  DrawGradientOn(Bmp.Canvas());
+}
+
+void TGradFill::DrawGradientOn(TCanvas& c) {
   const Integer W = Width(), H = Height(), N = FNrColors;
   c.Pen().SetStyle(psSolid);
   c.Pen().SetMode(pmCopy);
@@ -107,11 +111,11 @@ void TGradFill::DrawGradient(TBitmap& Bmp) {
 }
 
 void TGradFill::Paint() {
-  TBitmap bmp(Width(), Height());
-  DrawGradient(bmp);
   TCanvas& out = Canvas();
   out.SetCopyMode(cmSrcCopy);
-  out.Draw(0, 0, bmp);
+  detail::TVisiblePicture picture(out, Width(), Height());
+  DrawGradientOn(picture.Canvas());
+  picture.Show();
   if (OnPaint) OnPaint(this);
 }
 

@@ -67,12 +67,14 @@ class TGradFill : public TGraphicControl {
 
   // Draws the bands, the grid and the frame into Bmp, which has the control's size.
   void DrawGradient(TBitmap& Bmp);
-  // Draws the picture at (0, 0) of the control's canvas, then fires OnPaint.
+  // Draws the picture of the control's visible part on its canvas, then fires OnPaint.
   void Paint() override;
 
   TNotifyEvent OnPaint;
 
  private:
+  // DrawGradient on a canvas in the control's coordinates.
+  void DrawGradientOn(TCanvas& c);
   Integer FNrColors = 16;
   TGradType FGradType = gtHoriz;
   TColor FColorFirst = clMaroon, FColorLast = clYellow;

@@ -1,5 +1,6 @@
 #include "controls/KYT_marksel.h"
 
+#include "controls/detail/controls_common.h"
 #include "platform/graphics/colors.h"
 
 namespace kyt {
@@ -134,8 +135,10 @@ void TMarkSel::DrawMark(TCanvas& C, const TMarkSelGrid& G, Integer i) const {
 void TMarkSel::Paint() {
   const Integer W = Width(), H = Height();
   const auto [bg, fg, selFG, selBG] = StateColors();
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  TCanvas& out = Canvas();
+  out.SetCopyMode(cmSrcCopy);
+  detail::TVisiblePicture picture(out, W, H);
+  TCanvas& c = picture.Canvas();
   c.Pen().SetColor(bg);
   c.Brush().SetColor(bg);
   c.Rectangle(0, 0, W, H);
@@ -157,9 +160,7 @@ void TMarkSel::Paint() {
     DrawMark(c, g, i);
   }
   DrawFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, clWhite, clSilver, clGray, clBlack, fg);
-  TCanvas& out = Canvas();
-  out.SetCopyMode(cmSrcCopy);
-  out.Draw(0, 0, bmp);
+  picture.Show();
   if (OnPaint) OnPaint(this);
 }
 

@@ -13,6 +13,9 @@ const String SevenSegCharList = u"0123456789-+:\u00B0ABCDEF.";
 namespace {
 
 constexpr Integer kDigitWidth = 312, kDigitHeight = 432;
+constexpr Integer kOverflowCell = 11;  // "-"
+// The largest image cache built (4 MiB): larger displays draw their cells as they paint.
+constexpr Int64 kMaxCachePixels = Int64{1} << 20;
 
 // Top-left corners of the seven segments in the master digit (1 top, 2 upper left, 3 upper
 // right, 4 middle, 5 lower left, 6 lower right, 7 bottom); the x positions shift left going
@@ -97,7 +100,7 @@ Integer SevenSegCellWidth(Integer Width, Integer Margin, Integer NumDigits, Inte
 std::vector<TSevenSegDigit> SevenSegLayout(const String& Caption, Integer NumDigits) {
   std::vector<TSevenSegDigit> digits;
   std::size_t i = 0;
-  while (static_cast<Integer>(digits.size()) < NumDigits && i < Caption.size()) {
+  while (i < Caption.size()) {
     const Char c = Caption[i++];
     TSevenSegDigit d;
     if (IsSeparator(c)) {
@@ -112,6 +115,11 @@ std::vector<TSevenSegDigit> SevenSegLayout(const String& Caption, Integer NumDig
     }
     digits.push_back(d);
   }
+  // A caption that needs more places than there are shows the overflow sign: a dash on every
+  // place, never the leading part of the caption as if it were the whole.
+  if (static_cast<Integer>(digits.size()) > NumDigits)
+    digits.assign(static_cast<std::size_t>(std::max<Integer>(NumDigits, 0)),
+                  TSevenSegDigit{kOverflowCell, false});
   return digits;
 }
 
@@ -233,6 +241,13 @@ void TSevenSeg::CreateDigit(Char ch, bool DecimalPoint) {
   c.FloodFill(1, 1, c.Pixels(1, 1), fsSurface);
 }
 
+void TSevenSeg::DrawCell(TCanvas& Dest, const TRect& Cell, Integer k) {
+  CreateDigit(SevenSegCharList[static_cast<std::size_t>(k - 1)], false);
+  Dest.SetStretchMode(HALFTONE);
+  Dest.SetCopyMode(cmSrcCopy);
+  Dest.CopyRect(Cell, DigImg->Canvas(), {0, 0, kDigitWidth, kDigitHeight});
+}
+
 void TSevenSeg::CreateImageCache() {
   const Integer cw = SevenSegCellWidth(Width(), FMargin, FNumDigits, FInterDigDist);
   const Integer ch = Height() - 2 * FMargin;
@@ -240,18 +255,17 @@ void TSevenSeg::CreateImageCache() {
     ImgCache->SetSize(0, 0);
     return;
   }
+  ColorizeSegments(FColorTxt);
+  // The 21 cells of a large display would cost several times the display's own area (and
+  // beyond the bitmap limit); such a display builds the cells its caption shows as it paints.
+  if (Int64{21} * cw * ch > kMaxCachePixels || !ImageSizeAllowed(Int64{21} * cw, ch)) {
+    ImgCache->SetSize(0, 0);
+    return;
+  }
   // Every cell is drawn whole below (the master digit stretched over it): the cache need not be
   // filled with the background first.
   ImgCache->SetSize(21 * cw, ch);
-  TCanvas& cache = ImgCache->Canvas();
-  ColorizeSegments(FColorTxt);
-  for (Integer k = 1; k <= 21; ++k) {
-    CreateDigit(SevenSegCharList[static_cast<std::size_t>(k - 1)], false);
-    cache.SetStretchMode(HALFTONE);
-    cache.SetCopyMode(cmSrcCopy);
-    cache.CopyRect({(k - 1) * cw, 0, k * cw, ch}, DigImg->Canvas(),
-                   {0, 0, kDigitWidth, kDigitHeight});
-  }
+  for (Integer k = 1; k <= 21; ++k) DrawCell(ImgCache->Canvas(), {(k - 1) * cw, 0, k * cw, ch}, k);
 }
 
 void TSevenSeg::ProcessResize(TObject*) {
@@ -264,33 +278,47 @@ void TSevenSeg::ProcessResize(TObject*) {
 void TSevenSeg::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
   const Integer W = Width(), H = Height();
-  // The picture is drawn on a bitmap kept from paint to paint while the size stays: a fresh one
-  // of a large display would cost more (the system's fresh pages) than the paint itself.
+  // The picture of the visible part is drawn on a bitmap kept from paint to paint while the
+  // size stays: a fresh one of a large display would cost more (the system's fresh pages) than
+  // the paint itself.
   if (!FPaintBuffer) FPaintBuffer = std::make_unique<TBitmap>();
-  TBitmap& bmp = *FPaintBuffer;
-  bmp.SetSize(W, H);
-  TCanvas& c = bmp.Canvas();
+  TCanvas& out = Canvas();
+  out.SetCopyMode(cmSrcCopy);
+  detail::TVisiblePicture picture(out, W, H, FPaintBuffer.get());
+  TCanvas& c = picture.Canvas();
   c.Brush().SetColor(FColorBakG);
   c.FillRect({0, 0, W, H});
   const Integer cw = SevenSegCellWidth(W, FMargin, FNumDigits, FInterDigDist);
-  const Integer Hc = ImgCache->Height();
-  if (cw > 0 && H - 2 * FMargin > 0 && !ImgCache->Empty()) {
-    TCanvas& cache = ImgCache->Canvas();
+  const bool cached = !ImgCache->Empty();
+  const Integer Hc = cached ? ImgCache->Height() : H - 2 * FMargin;
+  if (cw > 0 && Hc > 0) {
+    const TRect visible = c.ClipRect();
     Integer j = 0;
     for (const TSevenSegDigit& d : SevenSegLayout(FCaption, FNumDigits)) {
       const Integer L = j++ * (FInterDigDist + cw) + FMargin;
-      if (d.Cell > 0)
-        c.CopyRect({L, FMargin, L + cw, H - FMargin}, cache,
-                   {(d.Cell - 1) * cw, 0, d.Cell * cw, Hc});
-      if (d.Point)
-        c.CopyRect({L + (5 * cw) / 6, (5 * Hc) / 6 + FMargin, L + cw, H - FMargin}, cache,
-                   {20 * cw + (5 * cw) / 6, (5 * Hc) / 6, 21 * cw, Hc});
+      const TRect digit{L, FMargin, L + cw, H - FMargin};
+      const TRect point{L + (5 * cw) / 6, (5 * Hc) / 6 + FMargin, L + cw, H - FMargin};
+      if (cached) {
+        TCanvas& cache = ImgCache->Canvas();
+        if (d.Cell > 0) c.CopyRect(digit, cache, {(d.Cell - 1) * cw, 0, d.Cell * cw, Hc});
+        if (d.Point) c.CopyRect(point, cache, {20 * cw + (5 * cw) / 6, (5 * Hc) / 6, 21 * cw, Hc});
+        continue;
+      }
+      // A large display draws its cells straight into the visible part of the picture: the
+      // digit's cell, then the point's corner of the "." cell (the cell drawn under a clip).
+      if (digit.Right <= visible.Left || digit.Left >= visible.Right ||
+          digit.Bottom <= visible.Top || digit.Top >= visible.Bottom)
+        continue;
+      if (d.Cell > 0) DrawCell(c, digit, d.Cell);
+      if (d.Point) {
+        c.SetClipRect(point);
+        DrawCell(c, digit, 21);
+        c.ResetClipRect();
+      }
     }
   }
   DrawFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, clWhite, clSilver, clGray, clBlack, clBlack);
-  TCanvas& out = Canvas();
-  out.SetCopyMode(cmSrcCopy);
-  out.Draw(0, 0, bmp);
+  picture.Show();
 }
 
 void TSevenSeg::Assign(TPersistent* Source) {

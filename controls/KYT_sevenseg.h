@@ -12,10 +12,14 @@
 // height Height - 2 Margin; digit j (0-based) lies at x = j (InterDigDist + cw) + Margin,
 // y = Margin. A "." or "," after a character lights that digit's decimal point; on its own it
 // takes a digit position of its own (blank with a point). Characters outside the list
-// (upper- and lower-case A to F are both shown) leave their digit blank.
+// (upper- and lower-case A to F are both shown) leave their digit blank. A caption that needs
+// more digit positions than NumDigits shows the overflow sign, a dash on every position.
 //
 // Decided here: a control too small for its digits (cw or the cell height 0 or less) draws
-// the background and the frame only and builds no cache.
+// the background and the frame only and builds no cache. A display whose cache would exceed
+// 1 Mi pixels builds none either: each paint draws the cells its caption shows straight into
+// the picture of the display's visible part, so that time and memory follow that part at every
+// size.
 #pragma once
 
 #include <memory>
@@ -39,7 +43,8 @@ struct TSevenSegDigit {
   bool Point = false;
   friend bool operator==(const TSevenSegDigit&, const TSevenSegDigit&) = default;
 };
-// The digits a caption shows on NumDigits positions (fewer when the caption ends first).
+// The digits a caption shows on NumDigits positions (fewer when the caption ends first; a dash
+// on every position when the caption needs more).
 std::vector<TSevenSegDigit> SevenSegLayout(const String& Caption, Integer NumDigits);
 
 class TSevenSeg : public TGraphicControl {
@@ -89,6 +94,8 @@ class TSevenSeg : public TGraphicControl {
 
  private:
   void Rebuild();
+  // Draws cell k (1..21) of the image cache into Cell of Dest.
+  void DrawCell(TCanvas& Dest, const TRect& Cell, Integer k);
 
   TColor FColorBakG = 0x333333;
   TColor FColorTxt = clRed;

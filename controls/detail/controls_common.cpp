@@ -1,5 +1,6 @@
 #include "controls/detail/controls_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/KYT_stringl.h"
@@ -7,6 +8,20 @@
 #include "platform/rtl/numtext.h"
 
 namespace kyt::detail {
+
+TVisiblePicture::TVisiblePicture(TCanvas& Out, Integer W, Integer H, TBitmap* Keep)
+    : FOut(Out), FBitmap(Keep != nullptr ? Keep : &FOwn) {
+  const TRect clip = Out.ClipRect();
+  FPart = {std::max(clip.Left, 0), std::max(clip.Top, 0), std::min(clip.Right, W),
+           std::min(clip.Bottom, H)};
+  if (FPart.Right <= FPart.Left || FPart.Bottom <= FPart.Top) FPart = {0, 0, 0, 0};
+  FBitmap->SetSize(FPart.Width(), FPart.Height());
+  FBitmap->Canvas().SetOrigin({-FPart.Left, -FPart.Top});
+}
+
+void TVisiblePicture::Show() {
+  if (FPart.Right > FPart.Left) FOut.Draw(FPart.Left, FPart.Top, *FBitmap);
+}
 
 Double RangeFraction(Double v, Double Lo, Double Hi) {
   const Double w = Hi - Lo, d = v - Lo;

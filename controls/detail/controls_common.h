@@ -18,6 +18,7 @@
 #include "numerics/detail/component_message.h"
 #include "platform/classes/classes.h"
 #include "platform/controls/messages.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
@@ -153,6 +154,24 @@ bool ShownDate(TDateTime Value);
 // The text of a date a control shows: FormatDateTime(Format, Value) for a value ShownDate
 // takes; "NAN", "INF" or "-INF" for a value that is no number; Overflow for any other day.
 String ShownDateText(StringView Format, TDateTime Value, const String& Overflow);
+
+// An off-screen picture of the part of a control that Out, the control's canvas, reaches (its
+// clip: the part on the form, or the part being painted). Drawn on in the control's own
+// coordinates, it holds only that part, so that a control far larger than its form costs its
+// visible area, not its whole one. Keep, when given, is the bitmap to draw in (a control keeps
+// it from paint to paint); Show copies the picture to Out in Out's copy mode.
+class TVisiblePicture {
+ public:
+  TVisiblePicture(TCanvas& Out, Integer W, Integer H, TBitmap* Keep = nullptr);
+  TCanvas& Canvas() { return FBitmap->Canvas(); }
+  void Show();
+
+ private:
+  TCanvas& FOut;
+  TBitmap FOwn;
+  TBitmap* FBitmap;
+  TRect FPart;
+};
 
 // The grey and white frame line colours of a scheme: clGray and clWhite for csBWG,
 // clBtnShadow and clBtnHighlight for csSystem.

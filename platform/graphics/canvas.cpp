@@ -211,6 +211,12 @@ bool StrokeDirect(TCanvas& c, const TCanvasRaster& r, const std::vector<TDevPoin
   return true;
 }
 
+// Whether the part of Box within the clip holds more than 2^14 pixels.
+bool LargeBox(const TCanvasRaster& r, const TDevRect& Box) {
+  const TRect a = detail::ClipTo(Box, r.Clip);
+  return Int64{a.Width()} * a.Height() > (Int64{1} << 14);
+}
+
 // Polyline (open) and Polygon (closed and filled by the alternate rule).
 void DrawPointPath(TCanvas& c, const std::vector<TPoint>& Points, bool Closed) {
   if (Points.empty()) return;
@@ -218,7 +224,18 @@ void DrawPointPath(TCanvas& c, const std::vector<TPoint>& Points, bool Closed) {
     TCanvasRaster r(c);
     const std::vector<TDevPoint> d = DevPoints(c, Points);
     if (!Closed && !detail::PerPixel() && StrokeDirect(c, r, d)) return;
-    Mask m = r.MakeMask(r.PenBox(PointsBox(d)));
+    const TPen& pen = c.Pen();
+    const TDevRect box = r.PenBox(PointsBox(d));
+    if (pen.Style() != psClear && pen.Width() > 1 && !detail::PerPixel() &&
+        (!Closed || c.Brush().Style() == bsClear) && LargeBox(r, box)) {
+      // A wide pen over no fill in a large box: the pen's runs, not a cell per pixel of the box
+      // (a small box's mask costs less than sorting the runs).
+      TCanvasRaster::PenRuns p = r.MakePenRuns(box);
+      TCanvasRaster::StrokeWide(p, d, Closed, pen.Width());
+      r.Paint(p);
+      return;
+    }
+    Mask m = r.MakeMask(box);
     if (m.W == 0 || m.H == 0) return;
     if (Closed) FillEvenOdd(m, d);
     r.StrokePath(m, d, Closed);

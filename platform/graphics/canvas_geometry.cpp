@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace kyt::detail {
 
@@ -110,16 +111,28 @@ UInt128 ISqrt(const TUInt256& V) {
   return r;
 }
 
-Int128 FloorDiv(Int128 a, Int128 b) {
-  Int128 q = a / b;
+namespace {
+// a / b rounded down and up, in the type of the operands.
+template <typename T>
+T FloorDivOf(T a, T b) {
+  T q = a / b;
   if (a % b != 0 && ((a < 0) != (b < 0))) --q;
   return q;
 }
-
-Int128 CeilDiv(Int128 a, Int128 b) {
-  Int128 q = a / b;
+template <typename T>
+T CeilDivOf(T a, T b) {
+  T q = a / b;
   if (a % b != 0 && ((a < 0) == (b < 0))) ++q;
   return q;
+}
+}  // namespace
+
+Int128 FloorDiv(Int128 a, Int128 b) {
+  return FloorDivOf(a, b);
+}
+
+Int128 CeilDiv(Int128 a, Int128 b) {
+  return CeilDivOf(a, b);
 }
 
 namespace {
@@ -132,8 +145,10 @@ UInt128 Square(Int128 v) {
 }
 
 // The pixels X whose doubled centre 2X + 1 lies in Lo .. Hi.
-TRun PixelsOf(Int128 Lo, Int128 Hi) {
-  return {static_cast<Int64>(CeilDiv(Lo - 1, 2)), static_cast<Int64>(FloorDiv(Hi - 1, 2)) + 1};
+template <typename I>
+TRun PixelsOf(I Lo, I Hi) {
+  return {static_cast<Int64>(CeilDivOf(Lo - 1, I{2})),
+          static_cast<Int64>(FloorDivOf(Hi - 1, I{2})) + 1};
 }
 
 // The smallest run holding both (the hull of two runs that touch or overlap, or of one).
@@ -199,7 +214,7 @@ TRun TOval::Row(Int64 y) const {
     const TUInt256 v = TUInt256::Product(Square(CX), Square(CY) - Square(dy));
     h = static_cast<Int128>(ISqrt(v) / static_cast<UInt128>(CY));
   }
-  return PixelsOf(Int128{2} * Box.Left + CX - h, Int128{2} * Box.Right - CX + h);
+  return PixelsOf<Int128>(Int128{2} * Box.Left + CX - h, Int128{2} * Box.Right - CX + h);
 }
 
 // ---- capsules -----------------------------------------------------------------------------------
@@ -228,52 +243,127 @@ Int64 TCapsule::Bottom() const {
   return static_cast<Int64>(FloorDiv(Int128{std::max(A.Y, B.Y)} + Width - 1, 2)) + 1;
 }
 
-// The row of the capsule is the hull of the rows of its two end discs and of the band between
-// them (the capsule is convex, so the three pieces join into one run).
-TRun TCapsule::Row(Int64 y) const {
-  const Int128 qy = 2 * Int128{y} + 1;
-  const UInt128 w2 = Square(Width);
-  auto disc = [&](const TDevPoint& P) -> TRun {
-    const UInt128 dy2 = Square(qy - P.Y);
+namespace {
+// Below 2^96 the double estimate is within one of the root (the root is below 2^48).
+Int64 ISqrt96(UInt128 V) {
+  if (V < (UInt128{1} << 62)) {
+    // Below 2^62 in 64 bits: the root is below 2^31, its neighbours' squares fit.
+    const auto v = static_cast<std::uint64_t>(V);
+    auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(v)));
+    while (r > 0 && r * r > v) --r;
+    while ((r + 1) * (r + 1) <= v) ++r;
+    return static_cast<Int64>(r);
+  }
+  auto r = static_cast<Int64>(std::sqrt(static_cast<double>(V)));
+  while (r > 0 && static_cast<UInt128>(r) * static_cast<UInt128>(r) > V) --r;
+  while (static_cast<UInt128>(r + 1) * static_cast<UInt128>(r + 1) <= V) ++r;
+  return r;
+}
+// Squares and the floor of the root of a product, in 64 bits for the small values of ordinary
+// drawing and in 128 (256 for the product) for the others.
+Int64 SquareOf(Int64 v) {
+  return v * v;
+}
+UInt128 SquareOf(Int128 v) {
+  return Square(v);
+}
+Int64 RootOfProduct(Int64 a, Int64 b) {
+  return ISqrt96(static_cast<UInt128>(a) * static_cast<UInt128>(b));
+}
+UInt128 RootOfProduct(UInt128 a, UInt128 b) {
+  return ISqrt(TUInt256::Product(a, b));
+}
+
+// The rows of a capsule in the integers I: Int64 where the end points and the rows lie within
+// 2^26 and the width below 2^20 (every product then stays below 2^58, the band's |d| Width
+// below 2^48), Int128 otherwise. A row is the hull of the rows of its two end discs and of the
+// band between them (the capsule is convex, so the three pieces join into one run); what does
+// not depend on the row is worked once.
+template <typename I>
+class CapsuleRows {
+ public:
+  explicit CapsuleRows(const TCapsule& C)
+      : C(C),
+        w2(SquareOf(I{C.Width})),
+        dx(I{C.B.X} - C.A.X),
+        dy(I{C.B.Y} - C.A.Y),
+        dd(SquareOf(dx) + SquareOf(dy)),
+        r(C.A == C.B ? I{0} : static_cast<I>(RootOfProduct(w2, dd))) {}
+
+  TRun Row(Int64 y) const {
+    const I qy = 2 * I{y} + 1;
+    TRun run = Disc(C.A, qy);
+    if (C.A == C.B) return run;
+    run = Hull(run, Disc(C.B, qy));
+    // The band: 0 <= (Q - A).d <= |d|^2 and |(Q - A) x d| <= Width |d|, d = B - A,
+    // Q = (qx, qy).
+    const I vy = qy - C.A.Y;
+    I lo = 0, hi = 0;
+    bool bounded = false;  // lo .. hi holds once a condition bounds qx
+    auto limit = [&](I l, I h) {
+      lo = bounded ? std::max(lo, l) : l;
+      hi = bounded ? std::min(hi, h) : h;
+      bounded = true;
+    };
+    // qx dx + vy dy - A.X dx in 0 .. dd.
+    const I base = I{C.A.X} * dx - vy * dy;
+    if (dx == 0) {
+      const I p = vy * dy;
+      if (p < 0 || p > static_cast<I>(dd)) return run;
+    } else if (dx > 0) {
+      limit(CeilDivOf(base, dx), FloorDivOf(base + static_cast<I>(dd), dx));
+    } else {
+      limit(CeilDivOf(base + static_cast<I>(dd), dx), FloorDivOf(base, dx));
+    }
+    // qx dy - c within -r .. r, c = A.X dy + vy dx, r = floor(Width |d|) (the cross is whole).
+    const I c = I{C.A.X} * dy + vy * dx;
+    if (dy == 0) {
+      if (c < -r || c > r) return run;
+    } else if (dy > 0) {
+      limit(CeilDivOf(c - r, dy), FloorDivOf(c + r, dy));
+    } else {
+      limit(CeilDivOf(c + r, dy), FloorDivOf(c - r, dy));
+    }
+    if (bounded && lo <= hi) run = Hull(run, PixelsOf<I>(lo, hi));
+    return run;
+  }
+
+ private:
+  using U = decltype(SquareOf(I{}));
+  TRun Disc(const TDevPoint& P, I qy) const {
+    const U dy2 = SquareOf(qy - P.Y);
     if (dy2 > w2) return {};
-    const auto s = static_cast<Int128>(ISqrt(TUInt256::Product(w2 - dy2, 1)));
-    return PixelsOf(P.X - s, P.X + s);
-  };
-  TRun run = disc(A);
-  if (A == B) return run;
-  run = Hull(run, disc(B));
-  // The band: 0 <= (Q - A).d <= |d|^2 and |(Q - A) x d| <= Width |d|, d = B - A, Q = (qx, qy).
-  const Int128 dx = Int128{B.X} - A.X, dy = Int128{B.Y} - A.Y, vy = qy - A.Y;
-  const UInt128 dd = Square(dx) + Square(dy);
-  Int128 lo = 0, hi = 0;
-  bool bounded = false;  // lo .. hi holds once a condition bounds qx
-  auto limit = [&](Int128 l, Int128 h) {
-    lo = bounded ? std::max(lo, l) : l;
-    hi = bounded ? std::min(hi, h) : h;
-    bounded = true;
-  };
-  // qx dx + vy dy - A.X dx in 0 .. dd.
-  const Int128 base = Int128{A.X} * dx - vy * dy;
-  if (dx == 0) {
-    const Int128 p = vy * dy;
-    if (p < 0 || p > static_cast<Int128>(dd)) return run;
-  } else if (dx > 0) {
-    limit(CeilDiv(base, dx), FloorDiv(base + static_cast<Int128>(dd), dx));
-  } else {
-    limit(CeilDiv(base + static_cast<Int128>(dd), dx), FloorDiv(base, dx));
+    const auto s = static_cast<I>(RootOfProduct(w2 - dy2, U{1}));
+    return PixelsOf<I>(P.X - s, P.X + s);
   }
-  // qx dy - c within -r .. r, c = A.X dy + vy dx, r = floor(Width |d|) (the cross is whole).
-  const Int128 c = Int128{A.X} * dy + vy * dx;
-  const auto r = static_cast<Int128>(ISqrt(TUInt256::Product(w2, dd)));
-  if (dy == 0) {
-    if (c < -r || c > r) return run;
-  } else if (dy > 0) {
-    limit(CeilDiv(c - r, dy), FloorDiv(c + r, dy));
-  } else {
-    limit(CeilDiv(c + r, dy), FloorDiv(c - r, dy));
-  }
-  if (bounded && lo <= hi) run = Hull(run, PixelsOf(lo, hi));
-  return run;
+  const TCapsule& C;
+  const U w2;
+  const I dx, dy;
+  const U dd;
+  const I r;
+};
+
+bool SmallCapsule(const TCapsule& C, Int64 y0, Int64 y1) {
+  constexpr Int64 kSmall = Int64{1} << 26;
+  auto small = [](Int64 v) { return v > -kSmall && v < kSmall; };
+  return C.Width < (Int64{1} << 20) && small(y0) && small(y1) && small(C.A.X) && small(C.A.Y) &&
+         small(C.B.X) && small(C.B.Y);
+}
+}  // namespace
+
+TRun TCapsule::Row(Int64 y) const {
+  if (SmallCapsule(*this, y, y)) return CapsuleRows<Int64>(*this).Row(y);
+  return CapsuleRows<Int128>(*this).Row(y);
+}
+
+void TCapsule::ForRows(Int64 y0, Int64 y1, const std::function<void(Int64, TRun)>& F) const {
+  auto each = [&](const auto& rows) {
+    for (Int64 y = y0; y < y1; ++y) F(y, rows.Row(y));
+  };
+  if (SmallCapsule(*this, y0, y1 - 1))
+    each(CapsuleRows<Int64>(*this));
+  else
+    each(CapsuleRows<Int128>(*this));
 }
 
 }  // namespace kyt::detail

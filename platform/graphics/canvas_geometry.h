@@ -12,6 +12,7 @@
 #include <atomic>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "platform/rtl/types.h"
@@ -113,6 +114,8 @@ struct TOval {
   bool Contains(Int64 x, Int64 y) const;
   // The pixels of row y that Contains accepts: one run, about the box's centre column.
   TRun Row(Int64 y) const;
+  // F(y, Row(y)) for the rows y0 .. y1-1 in turn (what does not depend on the row worked once).
+  void ForRows(Int64 y0, Int64 y1, const std::function<void(Int64, TRun)>& F) const;
 };
 
 // The pixels whose centres lie at most Width / 2 from the segment from A to B, both given in
@@ -123,6 +126,8 @@ struct TCapsule {
   bool Contains(Int64 x, Int64 y) const;
   // The pixels of row y that Contains accepts (a capsule is convex: one run).
   TRun Row(Int64 y) const;
+  // F(y, Row(y)) for the rows y0 .. y1-1 in turn (what does not depend on the row worked once).
+  void ForRows(Int64 y0, Int64 y1, const std::function<void(Int64, TRun)>& F) const;
   // The rows the capsule can reach: Top .. Bottom-1.
   Int64 Top() const;
   Int64 Bottom() const;

@@ -61,16 +61,23 @@ TCanvasRaster::TCanvasRaster(const TCanvas& Canvas) : C(Canvas), B(Canvas.Surfac
   if (B.PixelFormat() == pf15bit) ValueMask = 0x7FFF;
 }
 
+TCanvasRaster::CellBox TCanvasRaster::ClippedBox(const detail::TDevRect& Box) const {
+  const TRect r = detail::ClipTo(Box, Clip);
+  return {r.Left, r.Top, r.Width(), r.Height()};
+}
+
 TCanvasRaster::Mask TCanvasRaster::MakeMask(const detail::TDevRect& Box) const {
   Mask m;
-  const TRect r = detail::ClipTo(Box, Clip);
-  m.X0 = r.Left;
-  m.Y0 = r.Top;
-  m.W = r.Width();
-  m.H = r.Height();
+  static_cast<CellBox&>(m) = ClippedBox(Box);
   const std::size_t cells = static_cast<std::size_t>(m.W) * static_cast<std::size_t>(m.H);
   detail::CountWork(cells);
   m.V.assign(cells, 0);
+  return m;
+}
+
+TCanvasRaster::PenRuns TCanvasRaster::MakePenRuns(const detail::TDevRect& Box) const {
+  PenRuns m;
+  static_cast<CellBox&>(m) = ClippedBox(Box);
   return m;
 }
 
@@ -84,29 +91,13 @@ detail::TCapsule TCanvasRaster::PenCapsule(detail::TDevPoint a, detail::TDevPoin
   return {detail::PenCentre(a.X, a.Y, Width), detail::PenCentre(b.X, b.Y, Width), Width};
 }
 
-void TCanvasRaster::SetCapsule(Mask& M, const detail::TCapsule& C, Byte Ink) {
-  const Int64 y0 = std::max<Int64>(C.Top(), M.Y0),
-              y1 = std::min<Int64>(C.Bottom(), Int64{M.Y0} + M.H);
-  if (y0 >= y1) return;
-  detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
-  for (Int64 y = y0; y < y1; ++y) {
-    const detail::TRun r = C.Row(y);
-    SetRun(M, y, r.A, r.B, Ink);
-  }
-}
-
 void TCanvasRaster::StrokePath(Mask& M, const std::vector<detail::TDevPoint>& Pts,
                                bool Closed) const {
   const TPen& pen = *C.FPen;
   if (pen.Style() == psClear || Pts.empty()) return;
   const Int64 w = pen.Width();
+  if (w > 1) return StrokeWide(M, Pts, Closed, w);
   const std::size_t segs = Closed ? Pts.size() : Pts.size() - 1;
-  if (w > 1) {
-    for (std::size_t i = 0; i < segs; ++i)
-      SetCapsule(M, PenCapsule(Pts[i], Pts[(i + 1) % Pts.size()], w), inkPen);
-    if (segs == 0) SetCapsule(M, PenCapsule(Pts[0], Pts[0], w), inkPen);
-    return;
-  }
   const TRect limit{M.X0, M.Y0, M.X0 + M.W, M.Y0 + M.H};
   const StrokeInks inks(C);
   Int64 pos = 0;
@@ -213,6 +204,30 @@ void TCanvasRaster::SetRun(Mask& M, Int64 y, Int64 x0, Int64 x1, Byte Ink) {
   if (x1 <= x0) return;
   Byte* c = M.V.data() + M.Index(static_cast<Integer>(x0), static_cast<Integer>(y));
   for (Int64 n = x1 - x0; n > 0; --n, ++c) *c = std::max(*c, Ink);
+}
+
+void TCanvasRaster::SetRun(PenRuns& M, Int64 y, Int64 x0, Int64 x1, Byte) {
+  if (y < M.Y0 || y >= Int64{M.Y0} + M.H) return;
+  x0 = std::max<Int64>(x0, M.X0);
+  x1 = std::min<Int64>(x1, Int64{M.X0} + M.W);
+  if (x1 > x0) M.Spans.push_back({y, x0, x1});
+}
+
+void TCanvasRaster::Paint(PenRuns& M) const {
+  std::sort(M.Spans.begin(), M.Spans.end(), [](const PenRuns::Span& a, const PenRuns::Span& b) {
+    return a.Y != b.Y ? a.Y < b.Y : a.A < b.A;
+  });
+  detail::CountWork(M.Spans.size());
+  const Inks I = InksOf(true);
+  // Overlapping runs of a row merge, so that each pixel is written once (the pen mode may
+  // depend on the pixel).
+  for (std::size_t i = 0; i < M.Spans.size();) {
+    const Int64 y = M.Spans[i].Y, a = M.Spans[i].A;
+    Int64 b = M.Spans[i].B;
+    for (++i; i < M.Spans.size() && M.Spans[i].Y == y && M.Spans[i].A <= b; ++i)
+      b = std::max(b, M.Spans[i].B);
+    PaintSpan(I, static_cast<Integer>(y), static_cast<Integer>(a), static_cast<Integer>(b), inkPen);
+  }
 }
 
 void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, Byte Ink) const {

@@ -148,8 +148,11 @@ class TCanvasRaster {
  public:
   explicit TCanvasRaster(const TCanvas& Canvas);
 
-  struct Mask {
+  // The device rectangle a Mask or PenRuns covers.
+  struct CellBox {
     Integer X0 = 0, Y0 = 0, W = 0, H = 0;
+  };
+  struct Mask : CellBox {
     std::vector<Byte> V;
     bool Contains(Integer x, Integer y) const {
       return x >= X0 && y >= Y0 && x < X0 + W && y < Y0 + H;
@@ -166,13 +169,28 @@ class TCanvasRaster {
     }
   };
 
+  // The pen cells of a mask that holds nothing else, as row runs: the outline of a wide pen
+  // over no fill, whose pixels are few beside its box's. Work and memory follow the pen's runs,
+  // not the box's area.
+  struct PenRuns : CellBox {
+    struct Span {
+      Int64 Y, A, B;
+    };
+    std::vector<Span> Spans;
+  };
+
+  // The device rectangle Box intersected with the clip.
+  CellBox ClippedBox(const detail::TDevRect& Box) const;
   // Mask over the device rectangle Box intersected with the clip.
   Mask MakeMask(const detail::TDevRect& Box) const;
+  PenRuns MakePenRuns(const detail::TDevRect& Box) const;
   // Device rectangle covering a shape box plus the pen's reach.
   detail::TDevRect PenBox(const detail::TDevRect& Box) const;
 
   // Sets the cells x0 .. x1-1 of row y of M (clipped to the mask) to at least Ink.
   static void SetRun(Mask& M, Int64 y, Int64 x0, Int64 x1, Byte Ink);
+  // The same for pen runs (Ink is inkPen).
+  static void SetRun(PenRuns& M, Int64 y, Int64 x0, Int64 x1, Byte Ink);
 
   // The pixels of a line from (x0, y0) to (x1, y1), end point excluded unless IncludeEnd, that
   // lie inside Limit; Step(x, y, k) receives each and its step number k along the major axis,
@@ -198,11 +216,16 @@ class TCanvasRaster {
   // point; open paths leave out the last point (unless the pen is wide). A wide pen covers the
   // capsules of its segments (PenCapsule).
   void StrokePath(Mask& M, const std::vector<detail::TDevPoint>& Pts, bool Closed) const;
+  // The wide pen's part of StrokePath (a pen wider than 1).
+  template <typename M>
+  static void StrokeWide(M& Cells, const std::vector<detail::TDevPoint>& Pts, bool Closed,
+                         Int64 Width);
   // The pixels a pen of width Width covers along the segment from the path pixel a to b: those
   // within Width / 2 of the segment between the pen's centres (PenCentre) at a and b.
   static detail::TCapsule PenCapsule(detail::TDevPoint a, detail::TDevPoint b, Int64 Width);
-  // Marks C's pixels in M with Ink, row by row.
-  static void SetCapsule(Mask& M, const detail::TCapsule& C, Byte Ink);
+  // Marks C's pixels in M (a Mask or PenRuns) with Ink, row by row.
+  template <typename M>
+  static void SetCapsule(M& Cells, const detail::TCapsule& C, Byte Ink);
 
   // The stored colours and the raster operation that Paint and PaintSpan write the inks with.
   struct Inks {
@@ -216,6 +239,8 @@ class TCanvasRaster {
   // the brush colour, inkFill cells with the brush (its hatch pattern), all through the
   // pen mode unless UseRop2 is false. Runs of one ink are written as spans.
   void Paint(const Mask& M, bool UseRop2 = true) const;
+  // Paints pen runs as Paint paints a mask of the same inkPen cells: each pixel once.
+  void Paint(PenRuns& M) const;
   // Fills the device rectangle D (normalized, cut to the clip) with the brush, as Paint of a
   // mask of inkFill cells without the pen mode does.
   void FillRect(const TRect& D) const;
@@ -235,6 +260,25 @@ class TCanvasRaster {
   TRect Clip;               // device, within the surface
   std::uint32_t ValueMask;  // bits a stored pixel has
 };
+
+template <typename M>
+void TCanvasRaster::SetCapsule(M& Cells, const detail::TCapsule& C, Byte Ink) {
+  const Int64 y0 = std::max<Int64>(C.Top(), Cells.Y0),
+              y1 = std::min<Int64>(C.Bottom(), Int64{Cells.Y0} + Cells.H);
+  if (y0 >= y1) return;
+  detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
+  C.ForRows(y0, y1, [&](Int64 y, detail::TRun r) { SetRun(Cells, y, r.A, r.B, Ink); });
+}
+
+template <typename M>
+void TCanvasRaster::StrokeWide(M& Cells, const std::vector<detail::TDevPoint>& Pts, bool Closed,
+                               Int64 Width) {
+  if (Pts.empty()) return;
+  const std::size_t segs = Closed ? Pts.size() : Pts.size() - 1;
+  for (std::size_t i = 0; i < segs; ++i)
+    SetCapsule(Cells, PenCapsule(Pts[i], Pts[(i + 1) % Pts.size()], Width), inkPen);
+  if (segs == 0) SetCapsule(Cells, PenCapsule(Pts[0], Pts[0], Width), inkPen);
+}
 
 template <typename F>
 void TCanvasRaster::LinePixels(Int64 x0, Int64 y0, Int64 x1, Int64 y1, bool IncludeEnd,

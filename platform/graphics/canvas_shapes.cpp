@@ -157,19 +157,27 @@ void RegionRuns(const TRegion& g, Int64 y, const TRun& Cols, std::vector<TRun>& 
   }
 }
 
-// Marks with Ink the pixels of Run in row y of M that pass Test (all of them without one).
-void SetTested(Mask& M, Int64 y, TRun Run, const TPixelTest& Test, Byte Ink) {
-  Run = {std::max<Int64>(Run.A, M.X0), std::min<Int64>(Run.B, Int64{M.X0} + M.W)};
+// Marks with Ink the pixels of Run in row y of M (a Mask or PenRuns) that pass Test (all of
+// them without one).
+template <typename M>
+void SetTested(M& Cells, Int64 y, TRun Run, const TPixelTest& Test, Byte Ink) {
+  Run = {std::max<Int64>(Run.A, Cells.X0), std::min<Int64>(Run.B, Int64{Cells.X0} + Cells.W)};
   if (Run.Empty()) return;
-  if (!Test) return TCanvasRaster::SetRun(M, y, Run.A, Run.B, Ink);
+  if (!Test) return TCanvasRaster::SetRun(Cells, y, Run.A, Run.B, Ink);
   detail::CountWork(static_cast<std::uint64_t>(Run.B - Run.A));
-  for (Int64 x = Run.A; x < Run.B; ++x)
-    if (Test(x, y)) M.Set(static_cast<Integer>(x), static_cast<Integer>(y), Ink);
+  Int64 x = Run.A;
+  while (x < Run.B) {
+    while (x < Run.B && !Test(x, y)) ++x;
+    const Int64 a = x;
+    while (x < Run.B && Test(x, y)) ++x;
+    if (a < x) TCanvasRaster::SetRun(Cells, y, a, x, Ink);
+  }
 }
 
 // A wide pen, row by row: the region's runs take the brush, the ring's runs and the capsules
-// the pen over them.
-void DrawWideRows(Mask& m, const TRegion& g, Int64 w) {
+// the pen over them. m is a Mask, or PenRuns for a region without a fill.
+template <typename M>
+void DrawWideRows(M& m, const TRegion& g, Int64 w) {
   const TRing ring = PenRing(g.Oval, w);
   const TRun cols{m.X0, Int64{m.X0} + m.W};
   std::vector<TRun> runs;
@@ -274,6 +282,15 @@ void DrawRegion(TCanvas& c, const TRegion& g) {
   TCanvasRaster r(c);
   const bool hasPen = c.Pen().Style() != psClear;
   const Int64 w = c.Pen().Width();
+  if (hasPen && w > 1 && !detail::PerPixel() && (!g.Fill || c.Brush().Style() == bsClear)) {
+    // An outline without a fill: the pen's runs, not a cell per pixel of the box.
+    TCanvasRaster::PenRuns p = r.MakePenRuns(r.PenBox(g.Oval.Box));
+    TRegion outline = g;
+    outline.Fill = false;
+    DrawWideRows(p, outline, w);
+    r.Paint(p);
+    return;
+  }
   Mask m = r.MakeMask(r.PenBox(g.Oval.Box));
   if (m.W == 0 || m.H == 0) return;
   if (detail::PerPixel())

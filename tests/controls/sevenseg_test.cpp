@@ -27,7 +27,14 @@ TEST(SevenSegLayout, CaptionsToCells) {
       {u"1.", 4, {{2, true}}},  // a point after the last character joins that digit
       {u".5", 4, {{0, true}, {6, false}}},
       {u"1,5", 4, {{2, true}, {6, false}}},
-      {u"1.2.3.4.5", 4, {{2, true}, {3, true}, {4, true}, {5, true}}},
+      {u"1.2.3.4.", 4, {{2, true}, {3, true}, {4, true}, {5, true}}},
+      // More places than the display has: the overflow sign, a dash (cell 11) on every place.
+      {u"1.2.3.4.5", 4, {{11, false}, {11, false}, {11, false}, {11, false}}},
+      {u"12345", 4, {{11, false}, {11, false}, {11, false}, {11, false}}},
+      {u"-1234.5", 4, {{11, false}, {11, false}, {11, false}, {11, false}}},
+      {u"1E300", 4, {{11, false}, {11, false}, {11, false}, {11, false}}},
+      {u"12345", 1, {{11, false}}},
+      {u"-123.4", 5, {{11, false}, {2, false}, {3, false}, {4, true}, {5, false}}},
       {u"abcdef",
        6,
        {{15, false}, {16, false}, {17, false}, {18, false}, {19, false}, {20, false}}},
@@ -164,6 +171,32 @@ TEST_F(SevenSeg, PaintCopiesCellsToTheirDigitPositions) {
   EXPECT_EQ(diff, 0);
   // The second digit (x = 58 .. 105) is blank.
   for (Integer y = 8; y < 68; ++y) EXPECT_EQ(p.GetPixel(80, y), TColor(0x333333));
+}
+
+// Sizes whose 21-cell cache would be beyond the bitmap limit (60000 x 40: 21 cells of 14994)
+// or far larger than the display itself: the display builds no cache and paints its digits.
+TEST_F(SevenSeg, LargeDisplaysPaintWithoutACacheOfTheirOwnSize) {
+  struct Case {
+    Integer W, H, NumDigits;
+  };
+  for (const Case& k : {Case{60000, 40, 4}, Case{2400, 700, 4}, Case{3600, 3600, 1}}) {
+    SCOPED_TRACE(testing::Message() << k.W << " x " << k.H);
+    TSevenSeg s;
+    s.SetNumDigits(k.NumDigits);
+    s.SetCaption(u"8.");
+    ASSERT_NO_THROW(s.SetBounds(0, 0, k.W, k.H));
+    EXPECT_LE(Int64{s.ImageCache().Width()} * s.ImageCache().Height(), Int64{k.W} * k.H);
+    const Integer cw = SevenSegCellWidth(k.W, 8, k.NumDigits, 2), Hc = k.H - 16;
+    const TBitmap& p = HeadlessBackend().SurfaceOf(s);
+    // The middle segment's centre, (157, 216) of the 312 x 432 master digit, is lit; the
+    // upper hole of the 8, (160, 110), and the second digit's place are background.
+    const Integer y = 8 + Hc / 2;
+    EXPECT_NE(p.GetPixel(8 + 157 * cw / 312, y), TColor(0x333333));
+    EXPECT_EQ(p.GetPixel(8 + 160 * cw / 312, 8 + 110 * Hc / 432), TColor(0x333333));
+    if (k.NumDigits > 1) EXPECT_EQ(p.GetPixel(8 + cw + 2 + cw / 2, y), TColor(0x333333));
+    // The decimal point's centre, (288, 413) of the master.
+    EXPECT_NE(p.GetPixel(8 + 288 * cw / 312, 8 + 413 * Hc / 432), TColor(0x333333));
+  }
 }
 
 TEST_F(SevenSeg, TooSmallForItsDigitsDrawsBackgroundAndFrameOnly) {

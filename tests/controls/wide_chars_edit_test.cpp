@@ -38,6 +38,7 @@
 #include "platform/graphics/clipboard.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/source_tree.h"
 
 namespace kyt {
 namespace {
@@ -50,25 +51,8 @@ THeadlessBackend& Desk() {
 
 // Every class of the packages' sources derived (through its first base) from TWinControl.
 std::set<std::string> WindowedControlClasses() {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::path(KYT_TEST_DATA_DIR).parent_path().parent_path();
-  // A base that is a template over its own base (detail::TCodePageField<TEdit>) counts as its
-  // argument.
-  const std::regex decl(
-      R"(\b(?:class|struct)\s+(\w+)\s+(?:final\s+)?:\s*public\s+(?:\w+::)*(\w+)(?:<(?:\w+::)*(\w+)>)?)");
-  std::map<std::string, std::string> base;
-  for (const char* package : {"platform", "core", "numerics", "controls", "carto", "molecule"}) {
-    for (const auto& e : fs::recursive_directory_iterator(root / package)) {
-      const std::string ext = e.path().extension().string();
-      if (ext != ".h" && ext != ".cpp") continue;
-      std::ifstream in(e.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string s = text.str();
-      for (std::sregex_iterator m(s.begin(), s.end(), decl), end; m != end; ++m)
-        base[(*m)[1].str()] = (*m)[3].matched ? (*m)[3].str() : (*m)[2].str();
-    }
-  }
+  std::map<std::string, std::string> base =
+      testing_util::FirstBases({"platform", "core", "numerics", "controls", "carto", "molecule"});
   std::set<std::string> windowed;
   for (const auto& [name, first] : base) {
     for (std::string b = name; base.contains(b) || b == "TWinControl"; b = base[b]) {

@@ -141,6 +141,23 @@ TEST(CanvasGeometry, RowsHoldThePixelsThePixelTestsAccept) {
                                                      std::max<Int64>(1, cap.Bottom() - cap.Top()))),
           "capsule");
   }
+  // Capsules at the ends of the small values that ordinary drawing takes: end points and rows
+  // near +-2^26, widths up to 2^20 and beyond.
+  for (int i = 0; i < 2000; ++i) {
+    auto coord = [&] {
+      const Int64 edge = (Int64{1} << 26) - static_cast<Int64>(rnd() % 3);
+      return rnd() % 2 ? edge - static_cast<Int64>(rnd() % 5000) : -edge + 1;
+    };
+    detail::TCapsule cap{{coord(), coord()},
+                         {coord(), coord()},
+                         (Int64{1} << 20) - 2 + static_cast<Int64>(rnd() % 4)};
+    if (i % 4 == 0) cap.Width = static_cast<Int64>(rnd() % 50) + 1;
+    if (i % 7 == 0) cap.B = cap.A;
+    check(cap,
+          cap.Top() + static_cast<Int64>(rnd() % static_cast<std::uint64_t>(
+                                                     std::max<Int64>(1, cap.Bottom() - cap.Top()))),
+          "capsule near 2^26");
+  }
 }
 
 // ---- shapes 2^31 pixels wide ----------------------------------------------------------------
@@ -359,6 +376,63 @@ TEST(CanvasEdges, WidePensCostTheVisibleArea) {
         // A quadratic cost in the width would be 10^6 times this at the least.
         EXPECT_LE(work, 16u * 200 * 150);
       }
+    }
+  }
+}
+
+TEST(CanvasEdges, WidePenOutlinesCostTheirPenPixels) {
+  // Outlines over no fill in a box of S x S: a pen of width w covers about 4 S w pixels of the
+  // box's S^2, and the work follows the former.
+  struct Case {
+    const char* Name;
+    std::function<void(TCanvas&, Integer S)> Draw;
+  };
+  const Case cases[] = {
+      {"Rectangle", [](TCanvas& c, Integer S) { c.Rectangle(0, 0, S, S); }},
+      {"RoundRect", [](TCanvas& c, Integer S) { c.RoundRect(0, 0, S, S, S / 5, S / 7); }},
+      {"Ellipse", [](TCanvas& c, Integer S) { c.Ellipse(0, 0, S, S); }},
+      {"Arc", [](TCanvas& c, Integer S) { c.Arc(0, 0, S, S, S, S / 2, 0, S / 2); }},
+      {"Polygon",
+       [](TCanvas& c, Integer S) {
+         c.Polygon({{0, 0}, {S - 1, 0}, {S - 1, S - 1}, {0, S - 1}});
+       }},
+      {"Polyline",
+       [](TCanvas& c, Integer S) {
+         c.Polyline({{0, 0}, {S - 1, 0}, {S - 1, S - 1}, {0, S - 1}, {0, 0}, {S / 2, S / 3}});
+       }},
+  };
+  constexpr Integer S = 1500;
+  for (const Integer width : {2, 10}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.Name << ", width " << width);
+      auto b = WhiteSurface(S, S);
+      b->Canvas().Pen().SetWidth(width);
+      b->Canvas().Brush().SetStyle(bsClear);
+      const std::uint64_t work = WorkOf([&] { k.Draw(b->Canvas(), S); });
+      EXPECT_GT(CountPixels(*b, clBlack), 0);
+      EXPECT_LE(work, 16u * 4 * S * static_cast<std::uint64_t>(width + 2));
+    }
+  }
+  // Small ones through an exclusive-or pen, where a pixel written twice would show, partly off
+  // the surface: the pixels of the per-pixel paths.
+  for (const Integer width : {2, 3, 6, 7}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.Name << " in xor, width " << width);
+      auto fast = WhiteSurface(90, 70), plain = WhiteSurface(90, 70);
+      for (TBitmap* b : {fast.get(), plain.get()}) {
+        TCanvas& c = b->Canvas();
+        c.Pen().SetWidth(width);
+        c.Pen().SetMode(pmXor);
+        c.Pen().SetColor(clLime);
+        c.Brush().SetStyle(bsClear);
+        c.SetOrigin({4, -3});
+      }
+      k.Draw(fast->Canvas(), 80);
+      {
+        detail::TCanvasPerPixel reference;
+        k.Draw(plain->Canvas(), 80);
+      }
+      EXPECT_EQ(Picture(*fast), Picture(*plain));
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -23,6 +24,25 @@ inline std::string ReadSource(const std::filesystem::path& File) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Each class or struct the sources of Packages (top folders) declare with a public base, and
+// that first base; only the headers' declarations when HeadersOnly. A base that is a template
+// over its own base (detail::TCodePageField<TEdit>) counts as its argument.
+inline std::map<std::string, std::string> FirstBases(std::initializer_list<const char*> Packages,
+                                                     bool HeadersOnly = false) {
+  const std::regex decl(
+      R"(\b(?:class|struct)\s+(\w+)\s+(?:final\s+)?:\s*public\s+(?:\w+::)*(\w+)(?:<(?:\w+::)*(\w+)>)?)");
+  std::map<std::string, std::string> base;
+  for (const char* package : Packages)
+    for (const auto& e : std::filesystem::recursive_directory_iterator(SourceTop() / package)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".h" && (HeadersOnly || ext != ".cpp")) continue;
+      const std::string s = ReadSource(e.path());
+      for (std::sregex_iterator m(s.begin(), s.end(), decl), end; m != end; ++m)
+        base[(*m)[1].str()] = (*m)[3].matched ? (*m)[3].str() : (*m)[2].str();
+    }
+  return base;
 }
 
 // The sources of the libraries (not the examples, tests, benchmarks or fuzz targets).
