@@ -370,6 +370,7 @@ TEST_F(DialogForms, OpenFormListsOnlyNamesThatOpenTheirEntry) {
               (std::vector<String>{u"..", u"alpha", u"beta", u"dir\uFFFD"}));
     EXPECT_EQ(ItemsOf(F.FileList().Items()),
               (std::vector<String>{u"a.txt", u"B.TXT", u"c.bmp", u"notes", u"ok\uFFFD.txt"}));
+    testing_util::SavePicture(F, "open_dialog_names");
     ClickItem(F.FileList(), 4);
     Desk().Click(F.OKButton(), 10, 10);
   });
