@@ -5,8 +5,15 @@
 
 #include "core/KYT_kytcolors.h"
 #include "platform/controls/dialogs.h"
+#include "platform/controls/measure.h"
 
 namespace kyt {
+
+namespace {
+// Bars wider than 2^24 pixels reach beyond any canvas alike; the limit keeps the coordinates
+// of a row within Integer range.
+constexpr Integer kMaxBarWidth = 1 << 24;
+}  // namespace
 
 TColSel::TColSel(TComponent* AOwner) : TCustomComboBox(AOwner) {
   SetSorted(false);
@@ -162,9 +169,7 @@ void TColSel::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState) {
   const TColor brush = c.Brush().Color();
   const TColor font = c.Font().Color();
   const Integer L = Rect.Left, T = Rect.Top, R = Rect.Right, B = Rect.Bottom;
-  // Bars wider than 2^24 pixels reach beyond any canvas alike; the limit keeps the
-  // coordinates below within Integer range.
-  const Integer w = std::min(FColorBarWidth, 1 << 24);
+  const Integer w = std::min(FColorBarWidth, kMaxBarWidth);
   c.Brush().SetStyle(bsSolid);
   if (w > 0) {
     if (FEnabled) {
@@ -229,6 +234,16 @@ bool TColSel::EditSelectedColor() {
 void TColSel::DropDown() {
   if (FMouseAreaCode == 1) EditSelectedColor();
   TCustomComboBox::DropDown();
+}
+
+Integer TColSel::DropDownItemWidth() {
+  // As DrawItem lays a row out: the name starts 6 pixels right of the bar and keeps 2 pixels
+  // on its right.
+  TCanvas& measure = detail::MeasureCanvas(Font());
+  Integer widest = 0;
+  for (Integer e = 1; e <= FNumColors; ++e)
+    widest = std::max(widest, measure.TextWidth(FColorNames[e]));
+  return std::min(FColorBarWidth, kMaxBarWidth) + 6 + widest + 2;
 }
 
 void TColSel::KeyDown(Word& Key, TShiftState Shift) {

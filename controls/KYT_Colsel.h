@@ -86,6 +86,8 @@ class TColSel : public TCustomComboBox {
   void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) override;
   void Click() override;
   void DropDown() override;
+  // The bar and the longest offered name: the list shows every name whole.
+  Integer DropDownItemWidth() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
 

@@ -236,8 +236,10 @@ Integer TChemGraph::LabelLength(Integer AtIx, TCGDispMode DispMode) const {
 }
 
 TPoint TChemGraph::ScreenPos(Integer AtIx, Double Scale, Double OffsetX, Double OffsetY) const {
-  return {static_cast<Integer>(Round(FStructure->AtCoords(AtIx, 1) * Scale + OffsetX)),
-          static_cast<Integer>(Round(FStructure->AtCoords(AtIx, 2) * Scale + OffsetY))};
+  return {static_cast<Integer>(
+              Round((FStructure->AtCoords(AtIx, 1) - FDrawOrigin[0]) * Scale + OffsetX)),
+          static_cast<Integer>(
+              Round((FStructure->AtCoords(AtIx, 2) - FDrawOrigin[1]) * Scale + OffsetY))};
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
@@ -349,9 +351,17 @@ void TChemGraph::DispElemSymb(Integer AtIx, TCGDispMode DispMode, Double Scale, 
   Canvas.Brush().SetStyle(oldBrush);
 }
 
+void TChemGraph::DrawMolAt(const std::array<Double, 2>& Origin, TCGDispMode DispMode, Double Scale,
+                           Double OffsetX, Double OffsetY, TCanvas& Canvas) {
+  FDrawOrigin = Origin;
+  DrawMolRaw(DispMode, Scale, OffsetX, OffsetY, false, Canvas);
+  FDrawOrigin = {};
+}
+
 void TChemGraph::DrawMolRaw(TCGDispMode DispMode, Double Scale, Double OffsetX, Double OffsetY,
                             Boolean Clip, TCanvas& Canvas) {
   FTransForm = {Scale, OffsetX, OffsetY};
+  FTransOrigin = FDrawOrigin;
   const TBrushStyle brushStyle = Canvas.Brush().Style();
   const TColor penColour = Canvas.Pen().Color(), brushColour = Canvas.Brush().Color();
   const TColor fontColour = Canvas.Font().Color();
@@ -392,9 +402,8 @@ void TChemGraph::DrawMolRaw(TCGDispMode DispMode, Double Scale, Double OffsetX, 
   Canvas.Pen().SetMode(penMode);
 }
 
-void TChemGraph::FitTransform(Double SpanX, Double SpanY, Double CentreX, Double CentreY,
-                              Integer MaxBond, Double& Scale, Double& OffX, Double& OffY,
-                              Integer& FontSize) const {
+void TChemGraph::FitTransform(Double SpanX, Double SpanY, Integer MaxBond, Double& Scale,
+                              std::array<Double, 2>& Origin, Integer& FontSize) const {
   // The mean bond length from CalcMolExtents; the box from the atoms themselves (the box
   // CalcMolExtents gives always takes in 0 .. 10000 by 0 .. 7000, or is that box for fewer than
   // two atoms, which would shrink a structure far from it, or a single atom, into a corner).
@@ -415,22 +424,21 @@ void TChemGraph::FitTransform(Double SpanX, Double SpanY, Double CentreX, Double
   const Double sy = maxY - minY != 0 ? SpanY / (maxY - minY) : SpanY;
   Scale = std::min(sx, sy);
   if (MaxBond > 0) Scale = std::min(Scale, L != 0 ? MaxBond / L : static_cast<Double>(MaxBond));
-  // The middle of the box is the centre of the picture.
-  OffX = CentreX - Scale * (minX + maxX) / 2;
-  OffY = CentreY - Scale * (minY + maxY) / 2;
+  // The middle of the box is the centre of the picture (halves first: the sum may overflow).
+  Origin = {minX / 2 + maxX / 2, minY / 2 + maxY / 2};
   FontSize = std::clamp(static_cast<Integer>(Round(Scale * L / 5)) + 4, 8, 20);
 }
 
 void TChemGraph::ShowMoleculeInABox(TCanvas& Canvas, TCGDispMode DispMode, Integer llx, Integer lly,
                                     Integer urx, Integer ury, Integer MaxBondLeng) {
-  Double s, ox, oy;
+  Double s;
+  std::array<Double, 2> origin;
   Integer size;
   // The spans are taken as lengths, whichever corner the caller names first.
-  FitTransform(std::abs(urx - llx), std::abs(ury - lly), (urx + llx) / 2, (ury + lly) / 2,
-               MaxBondLeng, s, ox, oy, size);
+  FitTransform(std::abs(urx - llx), std::abs(ury - lly), MaxBondLeng, s, origin, size);
   Canvas.Font().SetName(u"Courier New");
   Canvas.Font().SetSize(size);
-  DrawMolRaw(DispMode, s, ox, oy, false, Canvas);
+  DrawMolAt(origin, DispMode, s, (urx + llx) / 2, (ury + lly) / 2, Canvas);
 }
 
 void TChemGraph::Paint() {
@@ -476,11 +484,12 @@ void TChemGraph::Paint() {
   } else if (FDrawAsIs) {
     DrawMolRaw(FDispMode, 1.0, 0, 0, false, c);
   } else {
-    Double s, ox, oy;
+    Double s;
+    std::array<Double, 2> origin;
     Integer size;
-    FitTransform(W - 16, H - 16, W / 2, H / 2, FMaxBondLeng, s, ox, oy, size);
+    FitTransform(W - 16, H - 16, FMaxBondLeng, s, origin, size);
     c.Font().SetSize(size);
-    DrawMolRaw(FDispMode, s, ox, oy, false, c);
+    DrawMolAt(origin, FDispMode, s, W / 2, H / 2, c);
   }
   out.SetCopyMode(cmSrcCopy);
   out.Draw(0, 0, bmp);
@@ -507,8 +516,8 @@ void TChemGraph::WMMoveOverStruct(TMessage& Message) {
   const TWMMouse m(Message);
   // A scale of 0 maps every atom onto one point: no position to convert.
   if (FTransForm[0] == 0) return;
-  const Double x = (m.XPos() - FTransForm[1]) / FTransForm[0];
-  const Double y = (m.YPos() - FTransForm[2]) / FTransForm[0];
+  const Double x = (m.XPos() - FTransForm[1]) / FTransForm[0] + FTransOrigin[0];
+  const Double y = (m.YPos() - FTransForm[2]) / FTransForm[0] + FTransOrigin[1];
   Integer atom = 0;
   Double dist = 0;
   FStructure->FindClosestAtom(x, y, 0, atom, dist);

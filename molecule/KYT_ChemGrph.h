@@ -94,8 +94,8 @@ class TChemGraph : public TGraphicControl {
   void SetClipBoundary(chemgrph::TDirection ix, Integer Value) { FClipBounds[ix] = Value; }
   // Scale, x offset and y offset of the last drawing.
   Double TransformScale() const { return FTransForm[0]; }
-  Double TransformOffsetX() const { return FTransForm[1]; }
-  Double TransformOffsetY() const { return FTransForm[2]; }
+  Double TransformOffsetX() const { return FTransForm[1] - FTransForm[0] * FTransOrigin[0]; }
+  Double TransformOffsetY() const { return FTransForm[2] - FTransForm[0] * FTransOrigin[1]; }
 
   // ---- drawing ----
   // The label of an atom and its length: the symbol and a suffix by key = 10 * charge + the sum
@@ -149,10 +149,14 @@ class TChemGraph : public TGraphicControl {
  private:
   void StructureHasChanged(TObject* Sender);
   void WMMoveOverStruct(TMessage& Message);
-  // The scale, offsets and font size that fit the structure into a box of the given spans
-  // around the given centre.
-  void FitTransform(Double SpanX, Double SpanY, Double CentreX, Double CentreY, Integer MaxBond,
-                    Double& Scale, Double& OffX, Double& OffY, Integer& FontSize) const;
+  // The scale, the middle of the atoms' box (Origin) and the font size that fit the structure
+  // into a box of the given spans: pixels are (x - Origin) * Scale + the box's centre.
+  void FitTransform(Double SpanX, Double SpanY, Integer MaxBond, Double& Scale,
+                    std::array<Double, 2>& Origin, Integer& FontSize) const;
+  // DrawMolRaw with offsets taken from the structure point Origin rather than from (0, 0): far
+  // from (0, 0) the difference keeps the digits that x * Scale + OffsetX loses.
+  void DrawMolAt(const std::array<Double, 2>& Origin, TCGDispMode DispMode, Double Scale,
+                 Double OffsetX, Double OffsetY, TCanvas& Canvas);
   TPoint ScreenPos(Integer AtIx, Double Scale, Double OffsetX, Double OffsetY) const;
   Integer LabelLength(Integer AtIx, TCGDispMode DispMode) const;
   Double LayoutScore(Integer IdealDist) const;
@@ -164,6 +168,10 @@ class TChemGraph : public TGraphicControl {
   TColor FColWhiteLine = static_cast<TColor>(0xFFFFFF);
   TColorScheme FColorScheme = csBWG;
   std::array<Double, 3> FTransForm{1.0, 0.0, 0.0};
+  // The structure point the last drawing's offsets are taken from (see DrawMolAt).
+  std::array<Double, 2> FTransOrigin{};
+  // The same while a drawing is under way; (0, 0) at other times.
+  std::array<Double, 2> FDrawOrigin{};
   Integer FMaxBondLeng = 30;
   TFrameStyle FFrameStyle = fsRaised;
   std::array<Integer, 4> FClipBounds{0, 0, 800, 600};

@@ -308,6 +308,10 @@ void TCustomComboBox::DrawItemOn(TCanvas& C, Integer Index, const TRect& Rect,
 
 // ---- the drop-down list ----
 
+Integer TCustomComboBox::DropDownItemWidth() {
+  return 0;
+}
+
 bool TCustomComboBox::DroppedDown() const {
   return FDropDown && FDropDown->Dropped();
 }
@@ -337,7 +341,7 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
   list.SetColor(Color());
   list.Items().Assign(FItems.get());
   list.SetItemIndex(FItemIndex);
-  FDropDown->DropDown(*this, FDropDownCount, Width());
+  FDropDown->DropDown(*this, FDropDownCount, Width(), OwnerDraw() ? DropDownItemWidth() : 0);
   Invalidate();
 }
 

@@ -6,7 +6,8 @@
 // its sub-folders ("..", then the folders by name; Enter or a double click goes into the
 // selected one, ".." up one level), its files that match the selected filter entry (a click or
 // an arrow key copies the selected name into the file-name field, a double click accepts it), a
-// file-name field, the filter's entries, OK and Cancel. Names starting with '.' are hidden.
+// file-name field, the filter's entries, OK and Cancel. Names starting with '.' are hidden, and
+// so are names that are not UTF-8: shown, they would name no entry (or another one).
 // Enter clicks OK (in the folder list and the folder field it opens the folder instead),
 // Escape Cancel, Tab and Shift+Tab go through the controls in the order they are listed.
 // Accepting a name: a name naming an existing folder opens it; otherwise the name (inside the

@@ -65,22 +65,26 @@ TDropDownForm::TDropDownForm(TComponent* AOwner) : TForm(AOwner) {
 
 TDropDownForm::~TDropDownForm() = default;
 
-void TDropDownForm::DropDown(TControl& Control, Integer Rows, Integer MinWidth) {
+void TDropDownForm::DropDown(TControl& Control, Integer Rows, Integer MinWidth, Integer ItemWidth) {
   if (Visible()) return;
   const Integer rows = std::max(std::min(Rows, FList->Count()), 1);
   // The list's frame is one pixel on each side.
   const Integer height = rows * FList->ItemHeight() + 2;
   Integer width = std::max(Control.Width(), MinWidth);
+  Integer item = ItemWidth;
   if (FList->Style() == lbStandard) {
-    // As wide as the widest item needs (a row starts two pixels into the list, whose frame is
-    // a pixel wide, and keeps two pixels on its right; the scroll bar stands beside the rows
-    // when not all fit), but no wider than the screen. Owner-drawn rows have no width to ask.
+    // A row starts two pixels into the list and keeps two pixels on its right.
     TCanvas& measure = detail::MeasureCanvas(FList->Font());
     Integer widest = 0;
     for (Integer i = 0; i < FList->Count(); ++i)
       widest = std::max(widest, measure.TextWidth(FList->Items()[i]));
+    item = 2 + widest + 2;
+  }
+  if (item > 0) {
+    // As wide as the rows need (inside the frame, a pixel wide; the scroll bar stands beside
+    // the rows when not all fit), but no wider than the screen.
     const Integer bar = FList->Count() > rows ? ScrollBarSize : 0;
-    const Integer needed = 1 + 2 + widest + 2 + bar + 1;
+    const Integer needed = 1 + item + bar + 1;
     if (needed > width) width = std::min(needed, std::max(width, Screen().Width()));
   }
   const TPoint origin = Control.ClientOrigin();

@@ -547,12 +547,13 @@ class TDropDownForm : public TForm {
   TCustomListBox& List() { return *FList; }
   bool Dropped() const { return Visible(); }
   // Shows the list under Control (screen coordinates), as wide as the control (at least
-  // MinWidth; a list of plain items, lbStandard, as wide as its widest item needs, up to the
-  // screen's width) and Rows items high (fewer when the list holds fewer, at least one), with a
+  // MinWidth; a list of plain items, lbStandard, as wide as its widest item needs, an
+  // owner-drawn one as its rows need when ItemWidth gives their width, up to the screen's
+  // width) and Rows items high (fewer when the list holds fewer, at least one), with a
   // one-pixel frame; above the control when it would leave the screen at the bottom, and moved
   // left when it would leave it on the right. The selected item is scrolled into view. Nothing
   // happens while it is shown.
-  void DropDown(TControl& Control, Integer Rows, Integer MinWidth = 0);
+  void DropDown(TControl& Control, Integer Rows, Integer MinWidth = 0, Integer ItemWidth = 0);
   // Hides the form and fires OnCloseUp(Accept); nothing when not shown.
   void CloseUp(bool Accept);
   // Moves the selection as the keys Up, Down, Page Up, Page Down, Home and End do in the list;
@@ -670,6 +671,9 @@ class TCustomComboBox : public TCustomControl {
   virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
   virtual void MeasureItem(Integer Index, Integer& Height);
   virtual void DropDown();
+  // The width an owner-drawn item of the drop-down list needs; 0 (the default: only the
+  // program knows) keeps the list as wide as the control.
+  virtual Integer DropDownItemWidth();
   virtual void CloseUp();
   virtual void Change();
   virtual void Select();

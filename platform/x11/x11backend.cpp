@@ -142,7 +142,8 @@ void TX11Impl::Setup(int ScreenNumber) {
                                                "_NET_WM_STATE",
                                                "_NET_WM_STATE_MODAL",
                                                "_MOTIF_WM_HINTS",
-                                               "_NET_FRAME_EXTENTS"};
+                                               "_NET_FRAME_EXTENTS",
+                                               "COMPOUND_TEXT"};
   static_assert(std::size(kAtomNames) == kAtomCount);
   xcb_intern_atom_cookie_t cookies[kAtomCount];
   for (std::size_t i = 0; i < kAtomCount; ++i)

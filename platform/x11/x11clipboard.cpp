@@ -38,17 +38,16 @@ bool TX11Impl::ForeignOwner() {
 bool TX11Impl::ReadText(String& Text) {
   std::string data;
   xcb_atom_t type = 0;
-  if (Convert(Atom(aUtf8String), data, type)) {
-    Text = Utf8ToString(data);
-    return true;
-  }
-  if (Convert(XCB_ATOM_STRING, data, type)) {
-    // Latin-1: each byte is its code point.
-    Text.clear();
-    for (unsigned char c : data) Text += static_cast<Char>(c);
-    return true;
-  }
-  return false;
+  if (!Convert(Atom(aUtf8String), data, type) && !Convert(XCB_ATOM_STRING, data, type))
+    return false;
+  // The owner may answer with another type than the one asked for: its type tells the bytes.
+  TSelectionEncoding encoding = TSelectionEncoding::Utf8;
+  if (type == XCB_ATOM_STRING)
+    encoding = TSelectionEncoding::Latin1;
+  else if (type == Atom(aCompoundText))
+    encoding = TSelectionEncoding::CompoundText;
+  Text = SelectionText(data, encoding);
+  return true;
 }
 
 bool TX11Impl::ReadPng(TBytes& Data) {
@@ -158,10 +157,10 @@ bool TX11Impl::AnswerRequest(const xcb_selection_request_event_t& R, xcb_atom_t 
     return true;
   }
   if (text && (R.target == Atom(aUtf8String) || R.target == Atom(aText))) {
-    data = StringToUtf8(clip.AsText());
+    data = StringToUtf8(WithLfLineEnds(clip.AsText()));
     type = Atom(aUtf8String);
   } else if (text && R.target == XCB_ATOM_STRING) {
-    data = Latin1Of(clip.AsText());
+    data = Latin1Of(WithLfLineEnds(clip.AsText()));
     type = XCB_ATOM_STRING;
   } else if (picture && R.target == Atom(aImagePng)) {
     TBitmap bmp;

@@ -75,6 +75,7 @@ class TX11Impl : public TClipboardProvider {
     aWmStateModal,
     aMotifWmHints,
     aNetFrameExtents,
+    aCompoundText,
     kAtomCount
   };
   xcb_atom_t Atom(TAtomIndex I) const { return FAtoms[I]; }

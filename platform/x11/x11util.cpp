@@ -1,12 +1,14 @@
-// Keysyms to virtual keys, cursor numbers to glyphs of the X cursor font, Latin-1 and the
-// resolution in the X resources.
+// Keysyms to virtual keys, cursor numbers to glyphs of the X cursor font, the texts of
+// selections and the resolution in the X resources.
 #include "platform/x11/x11util.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/controls/messages.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt::detail {
 
@@ -137,6 +139,52 @@ std::string Latin1Of(const String& S) {
   std::string out;
   out.reserve(S.size());
   for (Char c : S) out += c < 256 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+String WithLfLineEnds(StringView S) {
+  String out;
+  out.reserve(S.size());
+  for (std::size_t i = 0; i < S.size(); ++i) {
+    if (S[i] == u'\r') {
+      out += u'\n';
+      if (i + 1 < S.size() && S[i + 1] == u'\n') ++i;
+    } else {
+      out += S[i];
+    }
+  }
+  return out;
+}
+
+String SelectionText(std::string_view Data, TSelectionEncoding Encoding) {
+  if (Encoding == TSelectionEncoding::Utf8) return Utf8ToString(Data);
+  String out;
+  out.reserve(Data.size());
+  std::size_t i = 0;
+  while (i < Data.size()) {
+    const auto c = static_cast<unsigned char>(Data[i]);
+    if (c != 0x1B || Encoding != TSelectionEncoding::CompoundText) {
+      // Latin-1: each byte is its code point.
+      out += static_cast<Char>(c);
+      ++i;
+      continue;
+    }
+    if (Data.substr(i, 3) == "\x1B%G") {
+      // UTF-8 up to ESC % @ (or the end).
+      const std::size_t begin = i + 3;
+      std::size_t end = Data.find("\x1B%@", begin);
+      if (end == std::string_view::npos) end = Data.size();
+      out += Utf8ToString(Data.substr(begin, end - begin));
+      i = std::min(Data.size(), end + 3);
+      continue;
+    }
+    // Another escape sequence: intermediate bytes 0x20..0x2F, then one final byte.
+    ++i;
+    while (i < Data.size() && static_cast<unsigned char>(Data[i]) >= 0x20 &&
+           static_cast<unsigned char>(Data[i]) <= 0x2F)
+      ++i;
+    if (i < Data.size()) ++i;
+  }
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/focus_frame.h"
+#include "tests/support/graphics_test_util.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -304,6 +305,35 @@ TEST_F(ColSel, F2EditsTheSelectedColourFromTheKeyboard) {
   Desk().PressKey(VK_F2);
   EXPECT_EQ(asked, 1) << "the open list keeps its keys";
   Desk().PressKey(VK_ESCAPE);
+}
+
+// The list drops down as wide as its rows need, also under a narrow picker and at the screen's
+// right edge: a row's name starts 6 pixels right of the bar and is written whole.
+TEST_F(ColSel, TheListShowsEveryNameWhole) {
+  const Integer screen = Screen().Width();
+  for (const Integer bar : {30, 0, 80})
+    for (const Integer formLeft : {100, screen - 80}) {
+      SCOPED_TRACE("bar " + std::to_string(bar) + ", form at " + std::to_string(formLeft));
+      Form->SetBounds(formLeft, 100, 80, 120);
+      Sel->SetBounds(10, 10, 60, 24);
+      Sel->SetColorBarWidth(bar);
+      Sel->LoadStandardPalette();
+      Sel->SetColorNames(5, u"A name far longer than the picker is wide");
+      Show();
+      Sel->SetFocus();
+      Sel->SetDroppedDown(true);
+      ASSERT_TRUE(Sel->DroppedDown());
+      TDropDownForm& d = *Sel->DropDownForm();
+      Application().ProcessMessages();
+      if (bar == 30 && formLeft == 100) testing_util::SavePicture(d, "colsel_list");
+      TCustomListBox& l = d.List();
+      EXPECT_GE(d.Left(), 0);
+      EXPECT_LE(d.Left() + d.Width(), screen);
+      for (Integer e = 1; e <= Sel->NumColors(); ++e)
+        EXPECT_GE(l.ClientWidth(), bar + 6 + testing_util::InkWidth(l.Font(), Sel->ColorNames(e)))
+            << StringToUtf8(Sel->ColorNames(e));
+      Sel->SetDroppedDown(false);
+    }
 }
 
 // ---- the focus frame ------------------------------------------------------------------------

@@ -73,9 +73,36 @@ std::filesystem::path ControlsDir() {
   return std::filesystem::path(KYT_TEST_DATA_DIR).parent_path().parent_path() / "controls";
 }
 
-// Every setter of a Double or TDateTime in the package's public headers (controls/KYT_*.h), as
-// "TClass.Property": the numeric and date properties of the package's controls.
+// The floating-point types: float, double, long double and every alias of them that the
+// run-time, core and controls headers declare (Single, Double, Extended, TDateTime, ...).
+std::set<std::string> FloatingTypes() {
+  std::set<std::string> types = {"float", "double"};
+  const std::filesystem::path top = ControlsDir().parent_path();
+  std::vector<std::pair<std::string, std::string>> aliases;  // name, the type's last word
+  const std::regex aliasRe(R"(\busing\s+(\w+)\s*=\s*(?:[\w:]+\s+)*(\w+)\s*;)");
+  for (const auto& dir : {top / "platform" / "rtl", top / "core", top / "controls"})
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (entry.path().extension() != ".h") continue;
+      const std::string text = SourceFile(entry.path());
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), aliasRe);
+           it != std::sregex_iterator(); ++it)
+        aliases.emplace_back((*it)[1].str(), (*it)[2].str());
+    }
+  // Aliases of aliases, until none is added.
+  for (bool added = true; added;) {
+    added = false;
+    for (const auto& [name, of] : aliases)
+      if (types.count(of) == 1 && types.insert(name).second) added = true;
+  }
+  return types;
+}
+
+// Every setter with a floating-point parameter in the package's public headers
+// (controls/KYT_*.h), as "TClass.Property": the numeric and date properties of the package's
+// controls.
 std::set<std::string> HeaderProperties() {
+  std::string names;
+  for (const std::string& t : FloatingTypes()) names += (names.empty() ? "" : "|") + t;
   std::set<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(ControlsDir())) {
     const std::string file = entry.path().filename().string();
@@ -87,7 +114,7 @@ std::set<std::string> HeaderProperties() {
          it != std::sregex_iterator(); ++it)
       classes.emplace_back(static_cast<std::size_t>(it->position()), (*it)[1].str());
     const std::regex setterRe(R"(\bvoid\s+Set(\w+)\s*\(([^)]*)\))");
-    const std::regex numeric(R"(\b(Double|TDateTime)\b)");
+    const std::regex numeric("\\b(" + names + ")\\b");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), setterRe);
          it != std::sregex_iterator(); ++it) {
       if (!std::regex_search((*it)[2].str(), numeric)) continue;
@@ -433,6 +460,9 @@ std::vector<TProperty> PropertyTable() {
 // in the table or left out for a reason, and the table holds nothing the headers do not
 // declare; every display type of the label and every input format of the boxes is in it.
 TEST_F(ExtremeValues, EveryNumericPropertyOfTheHeadersIsInTheTable) {
+  // The scope takes every floating-point type, whatever a header names it.
+  for (const char* type : {"float", "double", "Single", "Double", "Extended", "TDateTime"})
+    EXPECT_EQ(FloatingTypes().count(type), 1u) << type;
   const std::set<std::string> declared = HeaderProperties();
   ASSERT_FALSE(declared.empty());
   std::set<std::string> covered;

@@ -376,12 +376,19 @@ TEST_F(ChemGraphControl, StructuresAnywhereFitTheControl) {
     EXPECT_EQ(testing_util::NonWhiteBox(mol), (TRect{120, 74, 181, 127}));
     Save("ring_far.png");
   }
-  // A single atom far from the origin is labelled in the middle of the control.
+  // A single atom far from the origin is labelled in the middle of the control, also where
+  // its coordinate times the scale (30) has no units digit left in a Double (beyond 2^53).
+  const std::array<Single, 2> farther[] = {{1e15F, -1e15F}, {-3e17F, 2e20F}, {3e38F, -3e38F}};
   for (const auto& c : centres) {
-    SCOPED_TRACE(testing::Message() << "one atom at " << c[0] << ", " << c[1]);
     Load(*Graph, {8}, {{c[0], c[1]}}, {});
     EXPECT_DOUBLE_EQ(Graph->TransformScale() * c[0] + Graph->TransformOffsetX(), 150);
     EXPECT_DOUBLE_EQ(Graph->TransformScale() * c[1] + Graph->TransformOffsetY(), 100);
+  }
+  std::vector<std::array<Single, 2>> atoms(std::begin(centres), std::end(centres));
+  atoms.insert(atoms.end(), std::begin(farther), std::end(farther));
+  for (const auto& c : atoms) {
+    SCOPED_TRACE(testing::Message() << "one atom at " << c[0] << ", " << c[1]);
+    Load(*Graph, {8}, {{c[0], c[1]}}, {});
     // The label's pixels (the smoothed glyph: any colour but the background) inside the frame.
     auto b = Shot();
     TBitmap mol(300, 200);

@@ -17,6 +17,7 @@
 #include "platform/rtl/datetime.h"
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/graphics_test_util.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/pick_grid.h"
 #include "tests/support/source_tree.h"
@@ -27,24 +28,6 @@ namespace {
 class DropDownWidth : public testing_util::ControlsTest {};
 
 const char16_t* const kLong = u"A long item of the list, far wider than its control";
-
-// How far the ink of Text in Font reaches from x = 0: written on a wide white bitmap, the
-// first column right of the last one that holds a pixel not white.
-Integer InkWidth(TFont& Font, const String& Text) {
-  TBitmap b;
-  b.SetSize(900, 40);
-  TCanvas& c = b.Canvas();
-  c.Brush().SetColor(clWhite);
-  c.FillRect({0, 0, 900, 40});
-  c.Font().Assign(&Font);
-  c.Font().SetColor(clBlack);
-  c.TextOut(0, 0, Text);
-  Integer ink = 0;
-  for (Integer x = 0; x < 900; ++x)
-    for (Integer y = 0; y < 40; ++y)
-      if (ColorToRGB(c.Pixels(x, y)) != 0xFFFFFF) ink = x + 1;
-  return ink;
-}
 
 struct TOpener {
   const char* Name;
@@ -122,7 +105,7 @@ TEST_F(DropDownWidth, EveryListShowsItsItemsWholeOnTheScreen) {
       EXPECT_LE(d->Left() + d->Width(), screen);
       // A row starts two pixels into the list's client area.
       for (Integer i = 0; i < l.Count(); ++i)
-        EXPECT_GE(l.ClientWidth(), 2 + InkWidth(l.Font(), l.Items()[i]))
+        EXPECT_GE(l.ClientWidth(), 2 + testing_util::InkWidth(l.Font(), l.Items()[i]))
             << StringToUtf8(l.Items()[i]);
       d->CloseUp(false);
     }
@@ -130,8 +113,7 @@ TEST_F(DropDownWidth, EveryListShowsItsItemsWholeOnTheScreen) {
 }
 
 // The places of the library that drop a list down: each is an opener of the check above.
-// Owner-drawn combo boxes (csOwnerDrawFixed, csOwnerDrawVariable) are left out: their rows are
-// drawn by the program, which alone knows how wide they are.
+// Owner-drawn rows of a program's combo box are the program's: only it knows how wide they are.
 TEST_F(DropDownWidth, EveryListOfTheLibraryIsAnOpenerOfTheCheck) {
   const std::map<std::string, int> checked = {
       {"platform/controls/combobox.cpp: DropDown", 1},   // both drop-down styles
@@ -141,6 +123,19 @@ TEST_F(DropDownWidth, EveryListOfTheLibraryIsAnOpenerOfTheCheck) {
   const std::map<std::string, int> found =
       testing_util::CallsIn(testing_util::LibrarySources(), {"DropDown(*this"},
                             std::regex(R"((?:\.|->)(DropDown)\(\*this)"));
+  EXPECT_EQ(found, checked);
+}
+
+// The combo boxes of the library: TComboBox's lists are the openers above; one that draws its
+// rows itself gives their width (DropDownItemWidth) and has a check of its own.
+TEST_F(DropDownWidth, EveryComboBoxOfTheLibraryIsChecked) {
+  const std::map<std::string, int> checked = {
+      {"platform/controls/stdctrls.h: TComboBox", 1},
+      {"controls/KYT_Colsel.h: TColSel", 1},  // tests/controls/colsel_test.cpp
+  };
+  const std::map<std::string, int> found =
+      testing_util::CallsIn(testing_util::LibrarySources(), {"public TCustomComboBox"},
+                            std::regex(R"(class (\w+) : public TCustomComboBox)"));
   EXPECT_EQ(found, checked);
 }
 

@@ -354,6 +354,30 @@ TEST_F(DialogForms, OpenFormWithoutFilterListsEveryFile) {
   EXPECT_EQ(Open.FileName(), Root + u"B.TXT");
 }
 
+// Names that are not UTF-8 (a Latin-1 byte) are left out: shown with U+FFFD they would open
+// nothing, or the entry whose UTF-8 name holds U+FFFD itself, which is listed once.
+TEST_F(DialogForms, OpenFormListsOnlyNamesThatOpenTheirEntry) {
+  Dir.Put("caf\xE9.txt", "latin-1");
+  Dir.Put("ok\xEF\xBF\xBD.txt", "utf-8");  // U+FFFD, valid UTF-8
+  Dir.Put("ok\xE9.txt", "latin-1");        // shown as the one above
+  Dir.Dir("d\xE9");
+  Dir.Put("dir\xE9", "a file");  // shown as the folder below
+  Dir.Dir("dir\xEF\xBF\xBD");
+  Open.SetFilter(u"");
+  Open.SetFileName(u"");
+  const bool accepted = RunOpen([&](TOpenDialogForm& F) {
+    EXPECT_EQ(ItemsOf(F.FolderList().Items()),
+              (std::vector<String>{u"..", u"alpha", u"beta", u"dir\uFFFD"}));
+    EXPECT_EQ(ItemsOf(F.FileList().Items()),
+              (std::vector<String>{u"a.txt", u"B.TXT", u"c.bmp", u"notes", u"ok\uFFFD.txt"}));
+    testing_util::SavePicture(F, "open_dialog_names");
+    ClickItem(F.FileList(), 4);
+    Desk().Click(F.OKButton(), 10, 10);
+  });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Open.FileName(), Root + u"ok\uFFFD.txt");
+}
+
 TEST_F(DialogForms, TabGoesThroughTheControlsInTheirOrderAndShiftTabBack) {
   // Expected order: as the forms list their controls, wrapping around.
   auto walk = [&](TForm& F, const std::vector<TWinControl*>& Order) {

@@ -1,4 +1,4 @@
-// Small helpers shared by the drawing tests: pixel pictures as text.
+// Small helpers shared by the drawing tests: pixel pictures as text, the reach of written text.
 #pragma once
 
 #include <string>
@@ -43,6 +43,24 @@ inline TRect NonWhiteBox(const TBitmap& b) {
         r.Bottom = std::max(r.Bottom, y + 1);
       }
   return r;
+}
+
+// How far the ink of Text in Font reaches from x = 0: written on a wide white bitmap, the
+// first column right of the last one that holds a pixel not white.
+inline Integer InkWidth(TFont& Font, const String& Text) {
+  TBitmap b;
+  b.SetSize(900, 40);
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(clWhite);
+  c.FillRect({0, 0, 900, 40});
+  c.Font().Assign(&Font);
+  c.Font().SetColor(clBlack);
+  c.TextOut(0, 0, Text);
+  Integer ink = 0;
+  for (Integer x = 0; x < 900; ++x)
+    for (Integer y = 0; y < 40; ++y)
+      if (ColorToRGB(c.Pixels(x, y)) != 0xFFFFFF) ink = x + 1;
+  return ink;
 }
 
 // Pixels of colour Background that a 4-connected flood fill over that colour, started from

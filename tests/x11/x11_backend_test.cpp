@@ -1004,6 +1004,11 @@ TEST_F(X11Backend, TheClipboardIsServedToOtherClientsAlsoByIncr) {
   std::memcpy(atoms.data(), targets.data(), atoms.size() * 4);
   for (const char* name : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
     EXPECT_NE(std::find(atoms.begin(), atoms.end(), Look->Atom(name)), atoms.end()) << name;
+  // Line ends go out as other programs write them (LF).
+  Clipboard().SetAsText(u"alpha\r\nbeta\r\ngamma\rdelta\n");
+  EXPECT_EQ(ReadAsOtherClient(*Look, "UTF8_STRING"), "alpha\nbeta\ngamma\ndelta\n");
+  EXPECT_EQ(ReadAsOtherClient(*Look, "STRING"), "alpha\nbeta\ngamma\ndelta\n");
+  EXPECT_EQ(ReadAsOtherClient(*Look, "TEXT"), "alpha\nbeta\ngamma\ndelta\n");
   // 1 MiB goes by INCR.
   const String big = BigText();
   Clipboard().SetAsText(big);
@@ -1019,10 +1024,12 @@ TEST_F(X11Backend, TheClipboardIsServedToOtherClientsAlsoByIncr) {
 }
 
 // Another client that owns CLIPBOARD and offers Text as UTF8_STRING (by INCR above 64 KiB),
-// on a connection and thread of its own while the backend reads.
+// on a connection and thread of its own while the backend reads. Its answer carries the type
+// AnswerType, as some programs answer with STRING or COMPOUND_TEXT whatever was asked.
 class TOtherOwner {
  public:
-  explicit TOtherOwner(std::string Text) : FText(std::move(Text)) {
+  explicit TOtherOwner(std::string Text, const char* AnswerType = "UTF8_STRING")
+      : FText(std::move(Text)), FAnswerType(AnswerType) {
     FL = std::make_unique<TLook>();
     FWin = xcb_generate_id(FL->C);
     xcb_create_window(FL->C, XCB_COPY_FROM_PARENT, FWin, FL->S->root, 0, 0, 1, 1, 0,
@@ -1039,6 +1046,7 @@ class TOtherOwner {
  private:
   void Serve() {
     const xcb_atom_t utf8 = FL->Atom("UTF8_STRING"), incr = FL->Atom("INCR");
+    const xcb_atom_t answerType = FL->Atom(FAnswerType);
     constexpr std::size_t kChunk = 64 * 1024;
     xcb_window_t to = 0;
     xcb_atom_t prop = 0;
@@ -1073,8 +1081,8 @@ class TOtherOwner {
             offset = 0;
             sending = true;
           } else {
-            xcb_change_property(FL->C, XCB_PROP_MODE_REPLACE, r->requestor, r->property, utf8, 8,
-                                static_cast<std::uint32_t>(FText.size()), FText.data());
+            xcb_change_property(FL->C, XCB_PROP_MODE_REPLACE, r->requestor, r->property, answerType,
+                                8, static_cast<std::uint32_t>(FText.size()), FText.data());
           }
         }
         xcb_send_event(FL->C, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
@@ -1084,7 +1092,7 @@ class TOtherOwner {
         const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
         if (p->window == to && p->atom == prop && p->state == XCB_PROPERTY_DELETE) {
           const std::size_t n = std::min(kChunk, FText.size() - offset);
-          xcb_change_property(FL->C, XCB_PROP_MODE_REPLACE, to, prop, utf8, 8,
+          xcb_change_property(FL->C, XCB_PROP_MODE_REPLACE, to, prop, answerType, 8,
                               static_cast<std::uint32_t>(n), FText.data() + offset);
           offset += n;
           if (n == 0) sending = false;
@@ -1095,6 +1103,7 @@ class TOtherOwner {
     }
   }
   std::string FText;
+  const char* FAnswerType;
   std::unique_ptr<TLook> FL;
   xcb_window_t FWin = 0;
   std::atomic<bool> FStop{false};
@@ -1114,6 +1123,20 @@ TEST_F(X11Backend, TheClipboardReadsAnotherOwnerAlsoByIncr) {
     TOtherOwner other(StringToUtf8(big));
     EXPECT_EQ(Clipboard().AsText(), big);
     Pump(10);
+  }
+  // The bytes are read by the type of the answer; LF line ends come in unchanged (the controls
+  // take them as line breaks).
+  const struct {
+    const char* Type;
+    std::string Bytes;
+    String Text;
+  } answers[] = {{"STRING", "caf\xE9 \xB5", u"caf\u00E9 \u00B5"},
+                 {"UTF8_STRING", "caf\xC3\xA9 \xC2\xB5\n2\n", u"caf\u00E9 \u00B5\n2\n"},
+                 {"COMPOUND_TEXT", "caf\xE9 \x1B%G\xE2\x82\xAC\x1B%@!", u"caf\u00E9 \u20AC!"}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.Type);
+    TOtherOwner other(a.Bytes, a.Type);
+    EXPECT_EQ(Clipboard().AsText(), a.Text);
   }
   // Our put takes the clipboard back.
   Clipboard().SetAsText(u"ours again");
@@ -1730,6 +1753,33 @@ TEST(X11Tables, XftDpiIsReadFromTheResources) {
     EXPECT_EQ(detail::XftDpiOf(c.Text), c.Dpi);
   }
   EXPECT_EQ(detail::Latin1Of(u"a\u00E9\u20AC"), "a\xE9?");
+}
+
+TEST(X11Tables, SelectionTextsAreDecodedByTheirEncoding) {
+  using detail::TSelectionEncoding;
+  const struct {
+    std::string Bytes;
+    TSelectionEncoding Encoding;
+    String Text;
+  } cases[] = {
+      {"caf\xE9 \xB5", TSelectionEncoding::Latin1, u"caf\u00E9 \u00B5"},
+      {"caf\xC3\xA9", TSelectionEncoding::Utf8, u"caf\u00E9"},
+      {"a\x1B%G\xE2\x82\xAC\x1B%@\xE9", TSelectionEncoding::CompoundText, u"a\u20AC\u00E9"},
+      // ESC - A (Latin-1 right half) and ESC ( B (ASCII) are the initial state: skipped.
+      {"\x1B-A\xE9\x1B(Bx", TSelectionEncoding::CompoundText, u"\u00E9x"},
+      {"a\x1B%G\xC3\xA9", TSelectionEncoding::CompoundText, u"a\u00E9"},  // unterminated
+      {"\x1B", TSelectionEncoding::CompoundText, u""},
+      // Outside compound text ESC is a character.
+      {"\x1B%G", TSelectionEncoding::Latin1, u"\x1B%G"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Bytes);
+    EXPECT_EQ(detail::SelectionText(c.Bytes, c.Encoding), c.Text);
+  }
+  const struct {
+    String In, Out;
+  } ends[] = {
+      {u"a\r\nb\r\n", u"a\nb\n"}, {u"a\rb\r", u"a\nb\n"}, {u"\r\r\n\n", u"\n\n\n"}, {u"", u""}};
+  for (const auto& e : ends) EXPECT_EQ(detail::WithLfLineEnds(e.In), e.Out);
 }
 
 // ---- errors ---------------------------------------------------------------------------------
