@@ -311,9 +311,39 @@ bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID) {
   return LowerCase(XMLRootID(Line)) == LowerCase(StripLTBlanks(DataID));
 }
 
+namespace {
+
+// The coding an XML declaration line names: true for UTF-8 (also when it names none, the XML
+// default), false for the code pages the suite writes (Windows-1252, ISO-8859-1, ASCII),
+// nullopt for any other coding, which the readers do not know.
+std::optional<bool> DeclaresUtf8(StringView Line) {
+  const String Enc = LowerCase(StripLTBlanks(XMLAttrValue(Line.substr(5), u"encoding")));
+  if (Enc.empty() || Enc == u"utf-8" || Enc == u"utf8") return true;
+  for (const StringView CodePage :
+       {u"windows-1252", u"cp1252", u"iso-8859-1", u"latin1", u"iso_8859-1", u"us-ascii", u"ascii"})
+    if (Enc == CodePage) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
-  while (!F.Eof())
-    if (IsXMLRootLine(F.ReadLn(), Tag, DataID)) return true;
+  while (!F.Eof()) {
+    String Line = F.ReadLn();
+    // A UTF-8 byte order mark, as the code page shows it.
+    if (Line.starts_with(u"\u00EF\u00BB\u00BF")) {
+      Line.erase(0, 3);
+      F.SetUtf8Input(true);
+    }
+    if (Line.starts_with(u"<?xml")) {
+      // The declaration names the coding of the lines that follow; a file in a coding the
+      // suite does not read is refused.
+      const std::optional<bool> Utf8 = DeclaresUtf8(Line);
+      if (!Utf8) return false;
+      F.SetUtf8Input(*Utf8);
+    }
+    if (IsXMLRootLine(Line, Tag, DataID)) return true;
+  }
   return false;
 }
 

@@ -112,6 +112,7 @@ void TextFile::Open(int flags, TMode m) {
 }
 
 void TextFile::Reset() {
+  FUtf8 = false;
   Open(O_RDONLY, TMode::Input);
   // A folder opens as well; reading it fails, so refuse it now.
   Ensure(1);
@@ -258,7 +259,7 @@ String TextFile::ReadLn() {
     break;
   }
   if (FReadError != 0) RaiseOs(FReadError);
-  return AnsiToString(bytes);
+  return FUtf8 ? Utf8OrAnsiToString(bytes) : AnsiToString(bytes);
 }
 
 Char TextFile::ReadChar() {
@@ -273,7 +274,7 @@ String TextFile::ReadToken() {
   while ((c = Peek()) != EOF && (IsBlank(c) || IsLineEnd(c))) ++FPos;
   std::string bytes;
   while ((c = Peek()) != EOF && !IsBlank(c) && !IsLineEnd(c)) bytes += static_cast<char>(Get());
-  return AnsiToString(bytes);
+  return FUtf8 ? Utf8OrAnsiToString(bytes) : AnsiToString(bytes);
 }
 
 Integer TextFile::ReadInteger() {
