@@ -292,7 +292,8 @@ void EncodeBase64(TStream& InStream, TStream& OutStream, Boolean BreakLines);
 // Decodes Base64 text, ignoring CR and LF wherever they stand, in blocks of 88 characters.
 // Returns 0, or -1 at the first group holding a character outside the alphabet ("=" is taken
 // only as the last character of a group or the last two; that block's bytes are not written).
-// A last group of 2 or 3 characters gives 1 or 2 bytes, of 1 character none.
+// A last group of 2 or 3 characters gives 1 or 2 bytes; a last group of 1 character (a cut
+// text) is refused the same way: -1, that block's bytes not written.
 Integer DecodeBase64(TStream& InStream, TStream& OutStream);
 
 // ================================================================================================
@@ -836,10 +837,14 @@ class TFeatureMatrix : public TComponent {
   void SetFeatValint(Integer fix, Integer obj, Int64 FeatVal);
   Int64 FeatValAsInt(Integer fix, Integer obj) const { return GetFeatValInt(fix, obj); }
   void SetFeatValAsInt(Integer fix, Integer obj, Int64 v) { SetFeatValint(fix, obj, v); }
-  // 0 outside; ": feature is not a floating point number" unless the text passes IsValidDouble
-  // (exponent, point); a text that is not a number as a whole lets EConvertError pass.
+  // 0 outside; NaN and the infinities for their words (NonFiniteWord: "NAN", "INF", "-INF",
+  // also "nan", "Infinity"); else ": feature is not a floating point number" unless the text
+  // passes IsValidDouble (exponent, point); a text that is not a number as a whole lets
+  // EConvertError pass.
   Double GetFeatValDouble(Integer fix, Integer obj) const;
-  // ": feature is not a floating point or string type" unless fkDouble or fkString.
+  // ": feature is not a floating point or string type" unless fkDouble or fkString. Stores
+  // FloatToStr's form with the point and as many digits (15 to 17) as GetFeatValDouble needs to
+  // give FeatVal back, every Double (NaN, the infinities, -0, DBL_MAX) included.
   void SetFeatValDouble(Integer fix, Integer obj, Double FeatVal);
   Double FeatValAsDouble(Integer fix, Integer obj) const { return GetFeatValDouble(fix, obj); }
   void SetFeatValAsDouble(Integer fix, Integer obj, Double v) { SetFeatValDouble(fix, obj, v); }

@@ -170,11 +170,12 @@ Integer DecodeBase64(TStream& InStream, TStream& OutStream) {
     if (len == 0) break;
     out.clear();
     for (std::size_t g = 0; g < len; g += 4) {
-      // A short last group counts as padded: 2 characters give one byte, 3 give two.
+      // A short last group counts as padded: 2 characters give one byte, 3 give two. One
+      // character carries no whole byte: the text was cut, refused as a bad group is.
       const std::size_t k = std::min<std::size_t>(4, len - g);
+      if (k == 1) return -1;
       int c[4] = {'=', '=', '=', '='};
       for (std::size_t i = 0; i < k; ++i) c[i] = block[g + i];
-      if (k == 1) break;
       // Every character is of the alphabet, but for the padding: "=" as the last character or
       // the last two. Anything else is refused and this block's bytes are dropped.
       Cardinal x[4];

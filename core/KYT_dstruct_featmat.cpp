@@ -1,8 +1,10 @@
 // Feature matrix TFeatureMatrix and its text file.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_stringl.h"
@@ -34,10 +36,20 @@ void CheckSingleLine(const TComponent* C, StringView s) {
 }
 
 // The stored form of a Double: up to 15 significant digits, always with a point.
+// The text of a Double feature value: FloatToStr's form with the point ("0.1", "1E20"), with
+// as few significant digits from 15 up as read back to v (17 always do: DBL_MAX needs them, and
+// its 15-digit form lies beyond the Doubles); NaN and the infinities as "NAN", "INF", "-INF",
+// a negative zero as "-0".
 String DoubleText(Double v) {
-  String s = FloatToStr(v);
-  const Char sep = FormatSettings.DecimalSeparator;
-  if (sep != u'.') std::replace(s.begin(), s.end(), sep, u'.');
+  if (v == 0 && std::signbit(v)) return u"-0";
+  String s;
+  for (Integer Digits = 15; Digits <= 17; ++Digits) {
+    s = FloatToStrF(v, ffGeneral, Digits, 0);
+    const Char sep = FormatSettings.DecimalSeparator;
+    if (sep != u'.') std::replace(s.begin(), s.end(), sep, u'.');
+    Double Back = 0;
+    if (!std::isfinite(v) || (detail::TryPointTextToDouble(s, Back) && Back == v)) break;
+  }
   return s;
 }
 
@@ -388,6 +400,8 @@ void TFeatureMatrix::SetFeatValint(Integer fix, Integer obj, Int64 FeatVal) {
 Double TFeatureMatrix::GetFeatValDouble(Integer fix, Integer obj) const {
   if (!ValidCell(fix, obj)) return 0;
   const String& s = Cell(fix, obj);
+  // The words SetFeatValDouble writes for NaN and the infinities, in any spelling.
+  if (const std::optional<Double> w = NonFiniteWord(s)) return *w;
   if (!IsValidDouble(s, true, dsDot)) Raise(u": feature is not a floating point number");
   return PointTextToDouble(s);
 }

@@ -88,7 +88,7 @@ class TMixedFStream : public TFileStream {
   KYT_CLASSNAME(TMixedFStream)
   TMixedFStream(const String& AFileName, Word Mode) : TFileStream(AFileName, Mode) {}
 
-  bool Eos();  // position at or beyond the size
+  bool Eos();  // no byte left to read (a file of /proc or a pipe is read to its end)
 
   using TFileStream::Write;
   void Write(const String& AString);    // one byte per character

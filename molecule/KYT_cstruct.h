@@ -377,20 +377,21 @@ class TCTab : public TComponent {
   // Layout read: counts line atoms in columns 1-3 and bonds in 4-6 (rest ignored); atom lines x, y,
   // z in columns 1-10, 11-20, 21-30 (a value may fill its ten columns: "-1000.0000"), the symbol in
   // 32-34 (blanks removed; "D" and "T" are hydrogen of mass 2 and 3, their mass difference not
-  // added; "A", "Q", "*", "L" and unknown symbols give AtNum 0), the mass difference to the
-  // element's nominal mass in 35-36 (added in Byte arithmetic; a sum of 0 is an atom without a mass
-  // number, AtWeight 0), the charge code in 37-39 (1..7 give +3..-3, 4 and 0 give 0); bond lines
-  // first and second atom in columns 1-3 and 4-6, the type 1..4 in 7-9; then the properties block
-  // up to and including "M  END". Of the properties, "M  CHG" and "M  ISO" are read, where V2000
-  // writers put charges and isotopes: the charges of "M  CHG" replace those of the atom block (the
-  // first such line sets all atom-block charges to 0, as the format says), the absolute masses of
-  // "M  ISO" replace the mass numbers of the atoms it names. Other property lines ("M  RAD", "A  "
-  // and "G  " with their text lines, "V  ", "S  SKP" with the lines it skips) are passed over.
-  // V3000 is not read.
+  // added; the query atoms "A", "Q", "*", "L" and a blank symbol give AtNum 0; any other symbol of
+  // no element of 1..103, a typo or an element beyond lawrencium, refuses the record), the mass
+  // difference to the element's nominal mass in 35-36 (added in Byte arithmetic; a sum of 0 is an
+  // atom without a mass number, AtWeight 0), the charge code in 37-39 (1..7 give +3..-3, 4 and 0
+  // give 0); bond lines first and second atom in columns 1-3 and 4-6, the type 1..4 in 7-9; then
+  // the properties block up to and including "M  END". Of the properties, "M  CHG" and "M  ISO" are
+  // read, where V2000 writers put charges and isotopes: the charges of "M  CHG" replace those of
+  // the atom block (the first such line sets all atom-block charges to 0, as the format says), the
+  // absolute masses of "M  ISO" replace the mass numbers of the atoms it names. Other property
+  // lines ("M  RAD", "A  " and "G  " with their text lines, "V  ", "S  SKP" with the lines it
+  // skips) are passed over. V3000 is not read.
   //
-  // Counts outside 1..63 give False with the table unchanged (only the counts line consumed).
-  // Otherwise the table is cleared (OnChange fires) and filled. The record is refused (False,
-  // and the table left empty as the clear made it; the record's lines are still consumed) when
+  // Counts outside 1..63 (a V3000 file's counts line holds 0) give False with the table
+  // unchanged (only the counts line consumed). The record is refused (False, the table left
+  // exactly as it was, name included, no OnChange; the record's lines are still consumed) when
   // the input ends before "M  END", when a line that belongs to no properties block stands
   // before it, when a column does not convert as a number (blank columns read as 0 and are
   // fine), for a charge code outside 0..7, a bond type outside 1..4, a bond naming an atom
@@ -404,12 +405,13 @@ class TCTab : public TComponent {
   // made symmetric and its coordinates scaled into whole numbers 0..32767: f = the larger of 800 /
   // x span and 600 / y span (a span of at most 1e-6 gives 0), lowered where a coordinate's distance
   // to its minimum times f would exceed 32767; each coordinate becomes Round((value - min) * f).
-  // Every reader fires OnChange once more at its end when it cleared the table (the molfile readers
-  // also when the name changed), so that a view repainting on OnChange shows what was read.
+  // A record read replaces the whole table (name, CAS number and unit reset; the molfile
+  // readers then set the name) and fires OnChange once, so that a view repainting on OnChange
+  // shows what was read.
   Boolean ReadFromMDLCTabFile(TextFile& InFile);
   Boolean ReadFromMDLCTabStream(TStream& InStream);
-  // Three header lines, then the CTab block; StrucName becomes the first header line (also
-  // when the block was refused).
+  // Three header lines, then the CTab block; StrucName becomes the first header line when the
+  // block is read.
   Boolean ReadFromMDLMolFile(TextFile& InFile);
   Boolean ReadFromMDLMolStream(TStream& InStream);
   // One SD record: a molfile read as above (header, counts line, atom and bond lines by their
@@ -425,9 +427,10 @@ class TCTab : public TComponent {
   // "DFF0", "LOGKF", "ENTR0", "LOGHY", "DIPOL", "HEATV", "MOLVL", "RETIX", "CRITT" and "POLAR"
   // read the next line's first token as one real number into the first entry of Props whose ID
   // is empty (none when all 20 are used). A CAS item without a value line (the record ends
-  // behind its header) sets nothing. The data items are read also for a refused record (an atom
-  // count outside 1..63 among them), which leaves the table empty, name included, with the file
-  // positioned on the next record. OnChange fires at the end.
+  // behind its header) sets nothing; the CAS number is set only when the record is read. The
+  // data items are read also for a refused record (an atom count outside 1..63 among them),
+  // which leaves the table exactly as it was, name included, with the file positioned on the
+  // next record. OnChange fires at the end of a record read.
   //
   // A column of an atom or bond line that does not convert as a number (also the record's
   // "$$$$" met where an atom or bond line is due), and a numeric data item whose value line is
@@ -436,8 +439,8 @@ class TCTab : public TComponent {
   // numeric format" (code 106), as the text file does. The error is raised only after the rest
   // of the record has been read up to and including its "$$$$", so that the file stands on the
   // next record and a caller who catches it can read on without losing that record. The
-  // record is then treated as refused: the table is left empty, name included, OnChange has
-  // fired, and Props holds the record's numeric data items that did convert (the failed one
+  // record is then treated as refused: the table is left as it was, name included, and Props
+  // holds the record's numeric data items that did convert (the failed one
   // left out; none when the failure came before the data items). Other errors of the text
   // file (code 100 and the others) are raised where they happen.
   Boolean ReadFromMDLSDFile(TextFile& InFile, TProps& Props);
@@ -513,10 +516,16 @@ class TCTab : public TComponent {
   // One slot of the partner or bond-type list, with the index rules of the accessors.
   Byte ListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx) const;
   void SetListSlot(BondListType CTElem::*List, Integer AtIx, Integer ConnIx, Byte Value);
-  // The MDL CTab block from any line source, and the scaling of the coordinates read.
-  // Cleared tells whether the table was cleared (the atom count was valid), NoNumber whether a
-  // column of an atom or bond line did not convert.
-  Boolean ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared, bool& NoNumber);
+  // The MDL CTab block from any line source, and the scaling of the coordinates read. On
+  // success the table holds the block alone (name, CAS number and unit reset); on refusal it is
+  // left exactly as it was. NoNumber tells whether a column of an atom or bond line did not
+  // convert. Fires no event.
+  Boolean ReadCTabLines(detail::TCTabLineSource& Lines, bool& NoNumber);
+  // The whole state of the table, kept while a reader fills it so that a refused record can
+  // leave the table as it was.
+  struct TSnapshot;
+  TSnapshot Snapshot() const;
+  void RestoreSnapshot(TSnapshot&& Saved);
   // How a properties block ended: "M  END", end of input, "$$$$", a line of no such block.
   enum class TPropsEnd : std::uint8_t { End, Cut, RecordEnd, Foreign };
   TPropsEnd ReadPropertyLines(detail::TCTabLineSource& Lines, bool& Ok);
@@ -546,6 +555,14 @@ class TCTab : public TComponent {
   Integer FCASNr = 0;
   CoordUnitType FCoordUnit = cuUnknown;
   RangeArray<CTElem, 1, MaxCTAtoms> FAtomEntries{};
+};
+
+struct TCTab::TSnapshot {
+  Integer NumValidAtoms;
+  String StrucName;
+  Integer CASNr;
+  CoordUnitType CoordUnit;
+  RangeArray<CTElem, 1, MaxCTAtoms> AtomEntries;
 };
 
 }  // namespace kyt

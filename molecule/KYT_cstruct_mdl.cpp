@@ -6,6 +6,7 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -268,10 +269,13 @@ bool IsotopeMassFits(Byte AtNum, Integer Mass) {
 // An atom line's element and mass byte. "D" and "T" are hydrogen of mass 2 and 3, their mass
 // difference not added (the symbol names the isotope; other programs either drop the difference
 // or add it to hydrogen's mass 1, so it has no one meaning). Any other symbol is looked up
-// (AtomicNumber: 0 for "A", "Q", "*", "L" and unknown symbols) and its nominal mass plus the
-// difference taken in Byte arithmetic, so that fermium 258 is byte 2; a sum of 0 (hydrogen -1)
-// is an atom without a mass number, as other programs read it. False for a negative sum
-// (hydrogen -2): no mass number, and its byte would stand for one near 255.
+// (AtomicNumber; the query atoms "A", "Q", "*" and "L", and the blank symbol that older files of
+// ours hold, are atoms without element, 0) and its
+// nominal mass plus the difference taken in Byte arithmetic, so that fermium 258 is byte 2; a
+// sum of 0 (hydrogen -1) is an atom without a mass number, as other programs read it. False
+// for a symbol of no element of the table (a typo such as "Xx", and the elements beyond
+// lawrencium, which the table does not hold) and for a negative sum (hydrogen -2): no mass
+// number, and its byte would stand for one near 255.
 bool AtomOfLine(const String& Symbol, Integer MassDiff, CTElem& Elem) {
   if (Symbol == u"D" || Symbol == u"T") {
     Elem.AtNum = 1;
@@ -279,6 +283,9 @@ bool AtomOfLine(const String& Symbol, Integer MassDiff, CTElem& Elem) {
     return true;
   }
   Elem.AtNum = static_cast<Byte>(AtomicNumber(Symbol));
+  if (Elem.AtNum == 0 && Symbol != u"A" && Symbol != u"Q" && Symbol != u"*" && Symbol != u"L" &&
+      !Symbol.empty())
+    return false;
   const Integer mass = IntAtWeight(Elem.AtNum) + MassDiff;
   Elem.AtWeight = static_cast<Byte>(static_cast<std::uint32_t>(mass) & 0xFFu);
   return mass >= 0;
@@ -417,8 +424,19 @@ TCTab::TPropsEnd TCTab::ReadPropertyLines(detail::TCTabLineSource& Lines, bool& 
   return TPropsEnd::Cut;
 }
 
-Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared, bool& NoNumber) {
-  Cleared = false;
+TCTab::TSnapshot TCTab::Snapshot() const {
+  return {FNumValidAtoms, FStrucName, FCASNr, FCoordUnit, FAtomEntries};
+}
+
+void TCTab::RestoreSnapshot(TSnapshot&& Saved) {
+  FNumValidAtoms = Saved.NumValidAtoms;
+  FStrucName = std::move(Saved.StrucName);
+  FCASNr = Saved.CASNr;
+  FCoordUnit = Saved.CoordUnit;
+  FAtomEntries = Saved.AtomEntries;
+}
+
+Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& NoNumber) {
   NoNumber = false;
   const String counts = Lines.ReadLine();
   Integer atoms = 0, bonds = 0;
@@ -429,8 +447,8 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared, bool
     ok = false;
     bonds = 0;
   }
-  Clear();
-  Cleared = true;
+  TSnapshot saved = Snapshot();
+  Reset();
   FNumValidAtoms = atoms;
   bool complete = true;
   // Columns of the atom and bond lines that do not convert; other faults go to ok alone.
@@ -473,7 +491,7 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared, bool
   NoNumber = !numbers;
   if (complete) complete = ReadPropertyLines(Lines, ok) == TPropsEnd::End;
   if (!complete || !ok || !numbers || !StoreScaledCoordinates(raw)) {
-    Reset();
+    RestoreSnapshot(std::move(saved));
     return false;
   }
   MakeSymmetricConnections();
@@ -482,17 +500,17 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& Cleared, bool
 
 Boolean TCTab::ReadFromMDLCTabFile(TextFile& InFile) {
   TFileLines lines(InFile);
-  bool cleared = false, noNumber = false;
-  const Boolean ok = ReadCTabLines(lines, cleared, noNumber);
-  if (cleared) Changed();
+  bool noNumber = false;
+  const Boolean ok = ReadCTabLines(lines, noNumber);
+  if (ok) Changed();
   return ok;
 }
 
 Boolean TCTab::ReadFromMDLCTabStream(TStream& InStream) {
   TStreamLines lines(InStream);
-  bool cleared = false, noNumber = false;
-  const Boolean ok = ReadCTabLines(lines, cleared, noNumber);
-  if (cleared) Changed();
+  bool noNumber = false;
+  const Boolean ok = ReadCTabLines(lines, noNumber);
+  if (ok) Changed();
   return ok;
 }
 
@@ -500,12 +518,12 @@ Boolean TCTab::ReadMolLines(detail::TCTabLineSource& Lines) {
   const String name = Lines.ReadLine();
   (void)Lines.ReadLine();
   (void)Lines.ReadLine();
-  bool cleared = false, noNumber = false;
-  const Boolean ok = ReadCTabLines(Lines, cleared, noNumber);
-  const bool renamed = FStrucName != name;
+  bool noNumber = false;
+  const Boolean ok = ReadCTabLines(Lines, noNumber);
+  if (!ok) return false;
   FStrucName = name;
-  if (cleared || renamed) Changed();
-  return ok;
+  Changed();
+  return true;
 }
 
 Boolean TCTab::ReadFromMDLMolFile(TextFile& InFile) {
@@ -530,24 +548,27 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
   const String name = lines.ReadHeaderLine();
   (void)lines.ReadHeaderLine();
   (void)lines.ReadHeaderLine();
-  bool cleared = false, noNumber = false;
-  const bool ok = ReadCTabLines(lines, cleared, noNumber);
+  TSnapshot saved = Snapshot();
+  bool noNumber = false;
+  const bool ok = ReadCTabLines(lines, noNumber);
   if (ok) FStrucName = name;
   if (noNumber) fault = NoNumberFault();
+  std::optional<Integer> cas;  // the last valid CAS number of the record's items
   // Data items up to the end of the record.
   while (!lines.Ended()) {
     const String line = UpperCase(Trim(lines.ReadLine()));
     String item;
     if (!DataHeaderName(line, item)) continue;
-    const bool cas = item == u"CAS_RN" || item == u"CASREGNR";
+    const bool isCas = item == u"CAS_RN" || item == u"CASREGNR";
     const bool numeric =
         std::find(std::begin(kSDItems), std::end(kSDItems), item) != std::end(kSDItems);
-    if (!cas && !numeric) continue;
+    if (!isCas && !numeric) continue;
     // The value line; none when the record or the file ends after the header.
     const bool valued = !lines.Ended();
     const String value = lines.ReadLine();
-    if (cas) {
-      if (valued) SetCASNr(value);
+    if (isCas) {
+      Integer n = 0;
+      if (valued && ConvertStrToCASNr(value, n)) cas = n;
       continue;
     }
     Double number = 0;
@@ -563,11 +584,15 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
       }
     }
   }
-  // A refused record leaves nothing of itself (nor of the record before) in the table.
-  if (!ok || fault) Reset();
+  // A refused record leaves the table as it was before.
+  if (!ok || fault) {
+    if (ok) RestoreSnapshot(std::move(saved));
+    if (fault) std::rethrow_exception(fault);
+    return false;
+  }
+  if (cas) FCASNr = *cas;
   Changed();
-  if (fault) std::rethrow_exception(fault);
-  return ok;
+  return true;
 }
 
 // ---- writing -------------------------------------------------------------------------------

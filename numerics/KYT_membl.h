@@ -151,7 +151,10 @@ class TMemBasedLearner : public TComponent {
   // Status: 0 done; -1 a local regression failed (the estimate is still stored; a regression
   // that produced no coefficients stores NaN); -2 NumNearestNb is not below the number of
   // model rows (Sensor zeroed, event fired); -3 Sensor's length differs from the number of
-  // columns (Sensor zeroed, no event).
+  // columns (Sensor zeroed, no event); -4 an independent value of Sensor is a NaN or an
+  // infinity, or fewer than NumNearestNb model objects lie at a finite distance (a model
+  // object whose distance is NaN or infinite, as from a NaN cell, is never a neighbour nor a
+  // candidate): the targets become NaN, event fired.
   // Local models (k neighbours y_1 .. y_k at distances d_1 .. d_k, ascending):
   //  - mblLMAverage: the mean of the y_i.
   //  - mblLMWgtGauss: sum w_i y_i / sum w_i with w_i = exp(-(d_i / sd)^2), sd the standard

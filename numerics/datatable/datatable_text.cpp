@@ -202,24 +202,6 @@ class TCSVReader {
   std::deque<std::string> FCopies;  // stable: the fields point into them
 };
 
-// The words of a CSV field that stand for an infinity: "inf" and "infinity" in any case, with
-// an optional sign (as numpy, pandas and other tools write them).
-std::optional<Double> CSVInfinity(std::string_view w) {
-  bool Negative = false;
-  if (!w.empty() && (w[0] == '+' || w[0] == '-')) {
-    Negative = w[0] == '-';
-    w.remove_prefix(1);
-  }
-  auto Same = [&](std::string_view Word) {
-    return w.size() == Word.size() &&
-           std::equal(w.begin(), w.end(), Word.begin(),
-                      [](char a, char b) { return detail::FoldAZ(a) == b; });
-  };
-  if (!Same("inf") && !Same("infinity")) return std::nullopt;
-  return Negative ? -std::numeric_limits<Double>::infinity()
-                  : std::numeric_limits<Double>::infinity();
-}
-
 // Characters of codes 0 .. 255 back to the bytes they were read from.
 std::string StringToAnsiBytes(StringView Text) {
   std::string Bytes(Text.size(), '\0');
@@ -265,19 +247,16 @@ void TDataTable::AdoptContents(TDataTable& Src) {
 namespace {
 
 // The value and state of a cell from its word in a text file (blanks around it ignored): "###"
-// or nothing: 0, state 2; "NAN" or a word that is no number: 0, state 1; a number: state 0.
-// AnyInfinity also takes the words of CSVInfinity.
+// or nothing: 0, state 2; a NaN in any spelling ("NAN", "nan") or a word that is no number: 0,
+// state 1; a number (also an infinity as other programs write it, "inf", "-Infinity"): state 0.
 template <class C>
-std::pair<Double, Byte> TextCell(std::basic_string_view<C> Word, bool AnyInfinity) {
+std::pair<Double, Byte> TextCell(std::basic_string_view<C> Word) {
   while (!Word.empty() && Word.front() == ' ') Word.remove_prefix(1);
   while (!Word.empty() && Word.back() == ' ') Word.remove_suffix(1);
   auto Is = [&](StringView w) { return std::equal(Word.begin(), Word.end(), w.begin(), w.end()); };
   if (Word.empty() || Is(WordEmpty)) return {0.0, 2};
   if (Is(WordInvalid)) return {0.0, 1};
-  if (const auto v = detail::ParseMatrixNumber(Word)) return {*v, 0};
-  if constexpr (sizeof(C) == 1)
-    if (AnyInfinity)
-      if (const auto v = CSVInfinity(Word)) return {*v, 0};
+  if (const auto v = detail::ParseMatrixNumber(Word); v && !std::isnan(*v)) return {*v, 0};
   return {0.0, 1};
 }
 
@@ -358,9 +337,9 @@ String TDataTable::ExportAsASC(const String& FName, Integer Precision,
   const String Text = ASCText(Title, Precision, &CustData, Error);
   if (!Error.empty()) return Error;
   try {
-    TFileStream F(FName, fmCreate);
     const AnsiString Bytes = StringToAnsi(Text);
-    F.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+    WriteFileWhole(
+        FName, [&](TStream& F) { F.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size())); });
   } catch (const Exception& e) {
     return e.Message();
   }
@@ -447,7 +426,7 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
       const StringView w = Cur.Word();
       if (w.empty()) return -6;
       if (w != WordEmpty && w != WordInvalid && !detail::ParseMatrixNumber(w)) return -6;
-      Cells.push_back(TextCell(w, false));
+      Cells.push_back(TextCell(w));
     }
   }
   TDataTable New(nullptr);
@@ -595,8 +574,8 @@ String TDataTable::ExportAsCSV(const String& FName, Integer Precision, TCSVDelim
     s += "\r\n";
   }
   try {
-    TFileStream F(FName, fmCreate);
-    F.WriteBuffer(s.data(), static_cast<Int64>(s.size()));
+    WriteFileWhole(FName,
+                   [&](TStream& F) { F.WriteBuffer(s.data(), static_cast<Int64>(s.size())); });
   } catch (const Exception& e) {
     return e.Message();
   }
@@ -673,7 +652,7 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
     RowStart.push_back(Values.size());
     for (std::size_t f = Skip; f < F.size(); ++f) {
       const auto [v, st] =
-          F[f].Number ? std::pair<Double, Byte>(F[f].Value, 0) : TextCell(F[f].Text, true);
+          F[f].Number ? std::pair<Double, Byte>(F[f].Value, 0) : TextCell(F[f].Text);
       Values.push_back(v);
       States.push_back(st);
     }

@@ -29,24 +29,6 @@ bool HasDigit(std::basic_string_view<C> s) {
 }
 
 template <class C>
-std::optional<Double> SpecialValue(std::basic_string_view<C> Word) {
-  if (Word.size() < WordNaN.size() || Word.size() > WordNegInf.size()) return std::nullopt;
-  auto is = [&](StringView w) { return std::equal(Word.begin(), Word.end(), w.begin(), w.end()); };
-  if (is(WordNaN)) return std::numeric_limits<Double>::quiet_NaN();
-  if (is(WordInf)) return std::numeric_limits<Double>::infinity();
-  if (is(WordNegInf)) return -std::numeric_limits<Double>::infinity();
-  return std::nullopt;
-}
-
-// The text without blanks (code 32) at both ends, as StripLTBlanks.
-template <class C>
-std::basic_string_view<C> WithoutBlanks(std::basic_string_view<C> s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-template <class C>
 bool IsDigit(C c) {
   return c >= '0' && c <= '9';
 }
@@ -211,7 +193,7 @@ namespace {
 
 template <class C>
 std::optional<Double> ParseNumberWord(std::basic_string_view<C> Word) {
-  if (const auto v = SpecialValue(Word)) return v;
+  if (const auto v = NonFiniteWord(Word)) return v;
   if (Word.empty() || !HasDigit(Word)) return std::nullopt;
   Integer Pos = 1;
   const Double v = ScanFPNum(Word, true, 1, Pos);
@@ -332,41 +314,41 @@ Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& 
   }
   const bool RowAttrib = !Lists[2]->empty(), ColNames = !Lists[0]->empty(),
              RowNames = !Lists[1]->empty();
-  TextFile F;
-  F.AssignFile(FName);
-  try {
-    F.Rewrite();
-  } catch (const EInOutError&) {
-    return -1;
-  }
   String Title = ASCTitleLine(Comment);
   if (Title.empty()) Title = u"Exported by KYT " + String(ClassName) + u" component: " + FName;
   auto Flag = [](bool b) { return String(b ? u"TRUE" : u"FALSE"); };
-  F.WriteLn(Title);
-  F.WriteLn(IntToStr(NC) + u"\t;nr. of columns");
-  F.WriteLn(IntToStr(NR) + u"\t;nr. of rows");
-  F.WriteLn(Flag(RowAttrib) + u' ' + Flag(ColNames) + u' ' + Flag(RowNames) + u' ' + Flag(false) +
-            u"\t;row attributes, column names, row names, nominal variables");
-  if (ColNames) {
-    String Line;
-    for (const String& n : *Lists[0]) {
-      if (!Line.empty()) Line += u' ';
-      Line += u'"' + n + u'"';
+  try {
+    TextFile F;
+    F.AssignFile(FName);
+    F.Rewrite();
+    F.WriteLn(Title);
+    F.WriteLn(IntToStr(NC) + u"\t;nr. of columns");
+    F.WriteLn(IntToStr(NR) + u"\t;nr. of rows");
+    F.WriteLn(Flag(RowAttrib) + u' ' + Flag(ColNames) + u' ' + Flag(RowNames) + u' ' + Flag(false) +
+              u"\t;row attributes, column names, row names, nominal variables");
+    if (ColNames) {
+      String Line;
+      for (const String& n : *Lists[0]) {
+        if (!Line.empty()) Line += u' ';
+        Line += u'"' + n + u'"';
+      }
+      F.WriteLn(Line);
     }
-    F.WriteLn(Line);
-  }
-  for (Integer r = 1; r <= NR; ++r) {
-    String Line;
-    const auto ri = static_cast<std::size_t>(r - 1);
-    if (RowAttrib) Line += StripLTBlanks((*Lists[2])[ri]) + u'\t';
-    if (RowNames) Line += u'"' + (*Lists[1])[ri] + u"\"\t";
-    for (Integer c = 1; c <= NC; ++c) {
-      if (c > 1) Line += u'\t';
-      Line += CellText(c, r);
+    for (Integer r = 1; r <= NR; ++r) {
+      String Line;
+      const auto ri = static_cast<std::size_t>(r - 1);
+      if (RowAttrib) Line += StripLTBlanks((*Lists[2])[ri]) + u'\t';
+      if (RowNames) Line += u'"' + (*Lists[1])[ri] + u"\"\t";
+      for (Integer c = 1; c <= NC; ++c) {
+        if (c > 1) Line += u'\t';
+        Line += CellText(c, r);
+      }
+      F.WriteLn(Line);
     }
-    F.WriteLn(Line);
+    F.CloseFile();
+  } catch (const EInOutError&) {
+    return -1;  // not created, or a write failed: a previous file stays as it was
   }
-  F.CloseFile();
   return 0;
 }
 
@@ -450,15 +432,17 @@ bool WriteBlockText(const String& FileName, const std::array<Integer, 4>& Bounds
   return true;
 }
 
-bool ReadDigitRows(const String& FileName, TDigitRows& Rows) {
+bool ReadDigitRows(const String& FileName, TDigitRows& Rows,
+                   bool (*Parse)(std::string_view, Double&)) {
   TFileWords File;
   if (!File.Open(FileName)) return false;
   TDigitRows R;
   std::size_t LineStart = 0;  // the first value of the current line
-  bool Digit = false;         // the current line holds a digit
-  // Keeps the current line as a row when it holds a digit, drops its words otherwise.
+  bool Data = false;          // the current line holds a digit or a number
+  bool Comment = false;       // the rest of the current line is a comment
+  // Keeps the current line as a row when it holds data, drops its words otherwise.
   const auto EndLine = [&] {
-    if (Digit) {
+    if (Data) {
       R.RowEnds.push_back(R.Values.size());
       R.Cols = std::max(R.Cols, R.Values.size() - LineStart);
     } else {
@@ -466,16 +450,21 @@ bool ReadDigitRows(const String& FileName, TDigitRows& Rows) {
       R.Ok.resize(LineStart);
     }
     LineStart = R.Values.size();
-    Digit = false;
+    Data = false;
+    Comment = false;
   };
   std::string_view w;
   bool NewLine = false;
   while (File.Next(w, NewLine)) {
     if (NewLine) EndLine();
-    const std::optional<Double> v = ParseMatrixNumber(w);
-    R.Values.push_back(v.value_or(0.0));
-    R.Ok.push_back(v ? 1 : 0);
-    Digit = Digit || HasDigit(w);
+    // A '#' starts a comment up to the line end, as the headers that NumPy writes.
+    Comment = Comment || w.front() == '#';
+    if (Comment) continue;
+    Double v = 0.0;
+    const bool Ok = Parse(w, v);
+    R.Values.push_back(Ok ? v : 0.0);
+    R.Ok.push_back(Ok ? 1 : 0);
+    Data = Data || Ok || HasDigit(w);
   }
   if (File.Failed()) return false;
   EndLine();
@@ -483,32 +472,10 @@ bool ReadDigitRows(const String& FileName, TDigitRows& Rows) {
   return true;
 }
 
-bool CountDigitLines(const String& FileName, Int64& Count) {
-  Int64 n = 0;
-  try {
-    TFileStream File(FileName, fmOpenRead);
-    Int64 Left = File.Size();
-    const auto Buf = std::make_unique_for_overwrite<char[]>(WordBlock);
-    bool Digit = false;  // the current line holds a digit
-    while (Left > 0) {
-      const Int64 Want = std::min<Int64>(Left, static_cast<Int64>(WordBlock));
-      if (File.Read(Buf.get(), Want) != Want) return false;
-      Left -= Want;
-      for (const char* p = Buf.get(); p < Buf.get() + Want; ++p) {
-        if (*p == '\n') {
-          n += Digit ? 1 : 0;
-          Digit = false;
-        } else if (*p >= '0' && *p <= '9') {
-          Digit = true;
-        }
-      }
-    }
-    n += Digit ? 1 : 0;
-  } catch (const Exception&) {
-    return false;
-  }
-  Count = n;
-  return true;
+bool ParseDigitRowNumber(std::string_view Word, Double& Value) {
+  const std::optional<Double> v = ParseMatrixNumber(Word);
+  if (v) Value = *v;
+  return v.has_value();
 }
 
 }  // namespace kyt::detail

@@ -806,9 +806,6 @@ Boolean StoreMatrixBlockText(const M& Mat, Integer LoC, Integer LoR, Integer HiC
                         [&](Integer c, Integer r) { return MatrixValueText(Mat.GetVal(c, r)); });
 }
 
-// The number of those lines (lines end with LF; a last line without one counts as well).
-bool CountDigitLines(const String& FileName, Int64& Count);
-
 // ParseMatrixWord on a word's bytes, in the form ReadWordNumbers takes.
 template <class T>
 bool ParseMatrixWordInto(std::string_view Word, T& x) {
@@ -863,17 +860,22 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
   return Result;
 }
 
-// The numbers of the lines of a text file that hold a decimal digit (lines end with LF; a last
-// line without one counts as well), row by row: Values and Ok as ReadWordNumbers gives them for
-// every word of those lines, RowEnds the end of each row in them, Cols the most words of a row.
+// The numbers of the lines of a text file that hold data, a decimal digit or a word that is a
+// number ("nan", "-inf" ...), row by row; lines end with LF, a last line without one counts as
+// well, and a word starting with '#' makes the rest of its line a comment (NumPy's headers).
+// Values and Ok give Parse's result for every word of those rows (0 and false where Parse
+// refuses the word), RowEnds the end of each row in them, Cols the most words of a row.
 struct TDigitRows {
   std::vector<Double> Values;
   std::vector<Bool> Ok;
   std::vector<std::size_t> RowEnds;
   std::size_t Cols = 0;
 };
+// ParseMatrixNumber in the form ReadDigitRows takes.
+bool ParseDigitRowNumber(std::string_view Word, Double& Value);
 // False when the file cannot be read.
-bool ReadDigitRows(const String& FileName, TDigitRows& Rows);
+bool ReadDigitRows(const String& FileName, TDigitRows& Rows,
+                   bool (*Parse)(std::string_view, Double&) = ParseDigitRowNumber);
 
 // ---- binary stream of a block ------------------------------------------------------------------
 
@@ -963,12 +965,14 @@ void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, 
   H.Sizes = {NC, NR, 0, 0};
   H.DataID = DataID;
   H.Format = BlockFormatOf<T>();
-  TFileStream File(FName, fmCreate);
-  WriteBlockHeader(File, H);
   const auto W = static_cast<std::size_t>(std::max<Integer>(NC, 1));
   const std::size_t PerFill = std::max<std::size_t>(1, BlockRowsSize / sizeof(T) / W) * W;
-  WriteBlockValueRuns<T>(File, 0, Int64{NC} * NR, PerFill, [&](T* Buf, Int64 Done, std::size_t n) {
-    Rows(Buf, static_cast<std::size_t>(Done) / W, n / W);
+  WriteFileWhole(FName, [&](TStream& File) {
+    WriteBlockHeader(File, H);
+    WriteBlockValueRuns<T>(File, 0, Int64{NC} * NR, PerFill,
+                           [&](T* Buf, Int64 Done, std::size_t n) {
+                             Rows(Buf, static_cast<std::size_t>(Done) / W, n / W);
+                           });
   });
 }
 

@@ -415,8 +415,9 @@ void TMemBasedLearner::StoreModelBin(const String& FName, const String& DataID) 
     for (Integer c = 1; c <= NC; ++c) B.Value(T.Elem(c, r));
   for (Integer r = 1; r <= NR; ++r)
     for (Integer c = 1; c <= NC; ++c) B.Value(T.CellState(c, r));
-  TMixedFStream S(FName, fmCreate);
-  S.WriteBuffer(B.Bytes().data(), static_cast<Int64>(B.Bytes().size()));
+  WriteFileWhole(FName, [&](TStream& S) {
+    S.WriteBuffer(B.Bytes().data(), static_cast<Int64>(B.Bytes().size()));
+  });
 }
 
 Integer TMemBasedLearner::LoadModelBin(const String& FName, String& DataId) {

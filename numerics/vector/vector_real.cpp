@@ -186,18 +186,14 @@ Boolean TVector::StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precis
 Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,
                               Boolean AutoDetect) {
   if (!AutoDetect) return LoadFromFile(FileName, AdjustVectorSize);
-  // Every word of the file is data; the numbers are kept aside until the size is known.
-  detail::TFileWords File;
-  detail::TWordNumbers<Double> Numbers;
-  if (!File.Open(FileName) ||
-      !detail::ReadWordNumbers(File, std::numeric_limits<Int64>::max(), Numbers))
+  // Every word of the lines that hold data is an element; with AdjustVectorSize one element per
+  // such line.
+  detail::TDigitRows Numbers;
+  if (!detail::ReadDigitRows(FileName, Numbers, [](std::string_view w, Double& x) {
+        return detail::ParseFileElement(w, x);
+      }))
     return false;
-  if (AdjustVectorSize) {
-    // One element per line that holds a digit.
-    Int64 Lines = 0;
-    if (!detail::CountDigitLines(FileName, Lines)) return false;
-    Resize(static_cast<Integer>(Lines));
-  }
+  if (AdjustVectorSize) Resize(static_cast<Integer>(Numbers.RowEnds.size()));
   const std::size_t n = std::min(Numbers.Values.size(), static_cast<std::size_t>(FNElem));
   Numbers.Values.resize(n);
   Numbers.Ok.resize(n);

@@ -424,10 +424,22 @@ template <class C>
 std::optional<Double> NonFiniteWordOf(std::basic_string_view<C> t) {
   while (!t.empty() && t.front() == C(' ')) t.remove_prefix(1);
   while (!t.empty() && t.back() == C(' ')) t.remove_suffix(1);
-  auto Is = [&t](std::string_view w) { return std::equal(t.begin(), t.end(), w.begin(), w.end()); };
-  if (Is("NAN")) return std::numeric_limits<Double>::quiet_NaN();
-  if (Is("INF")) return std::numeric_limits<Double>::infinity();
-  if (Is("-INF")) return -std::numeric_limits<Double>::infinity();
+  // Our writers' NAN, INF and -INF, and what other programs write for these values (Python and
+  // NumPy: nan, inf, -inf, Infinity): a sign, then nan, inf or infinity in any case.
+  bool Minus = false;
+  if (!t.empty() && (t.front() == C('-') || t.front() == C('+'))) {
+    Minus = t.front() == C('-');
+    t.remove_prefix(1);
+  }
+  auto Is = [&t](std::string_view w) {
+    return std::equal(t.begin(), t.end(), w.begin(), w.end(), [](C a, char b) {
+      return (a >= C('A') && a <= C('Z') ? C(a + ('a' - 'A')) : a) == C(b);
+    });
+  };
+  if (Is("nan")) return std::numeric_limits<Double>::quiet_NaN();
+  if (Is("inf") || Is("infinity"))
+    return Minus ? -std::numeric_limits<Double>::infinity()
+                 : std::numeric_limits<Double>::infinity();
   return std::nullopt;
 }
 

@@ -58,9 +58,10 @@ Double StrToFloatDef(StringView s, Double Default);
 // the texts that FixedForm and ExponentForm write.
 bool TryPointStrToFloat(StringView s, Double& Value);
 
-// The words that the number forms write for the values without a decimal form, "NAN", "INF"
-// and "-INF" (blanks around them allowed), as those values; nothing for any other text. The
-// bytes form reads a text's code-page bytes.
+// The words for the values without a decimal form, as those values: "NAN", "INF" and "-INF"
+// that the number forms write, and the spellings of other programs (Python, NumPy): an optional
+// sign, then "nan", "inf" or "infinity" in any case ("Infinity", "-inf", "NaN"). Blanks around
+// them are allowed; nothing for any other text. The bytes form reads a text's code-page bytes.
 std::optional<Double> NonFiniteWord(StringView Text);
 std::optional<Double> NonFiniteWord(std::string_view Text);
 

@@ -128,7 +128,18 @@ TEST(Base64, CharactersOutsideTheAlphabetAreRefused) {
 TEST(Base64, ShortLastGroupCountsAsPadded) {
   EXPECT_EQ(Decode(DecodeBase64, "Zm9vYg", 0), "foob");
   EXPECT_EQ(Decode(DecodeBase64, "Zm9vYmE", 0), "fooba");
-  EXPECT_EQ(Decode(DecodeBase64, "Zm9vY", 0), "foo");  // one character carries no byte
+}
+
+// A last group of one character carries no whole byte: the text was cut, or ends in a stray
+// character. Python's base64.b64decode(text, validate=True) raises binascii.Error for each.
+TEST(Base64, LoneLastCharacterIsRefused) {
+  for (const char* Text : {"YWJjY", "YWJj*", "YWJj\x7F", "Y", "YWJj\r\nY\r\n"}) {
+    SCOPED_TRACE(Text);
+    EXPECT_EQ(Decode(DecodeBase64, Text, -1), "");
+  }
+  EXPECT_EQ(Decode(DecodeBase64, std::string("YWJj\0", 5), -1), "");
+  // The blocks before the one that ends in it stay: 88 characters give 66 bytes.
+  EXPECT_EQ(Decode(DecodeBase64, Encode(EncodeBase64, Pattern(66), false) + "Q", -1), Pattern(66));
 }
 
 // ---- ASCII85 --------------------------------------------------------------------------------

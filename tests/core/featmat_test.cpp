@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <limits>
 
 #include "core/KYT_dstruct.h"
@@ -362,6 +364,23 @@ TEST(FeatureMatrix, TypedSettersAndGetters) {
   EXPECT_EQ(f.fm.FeatValAsDouble(3, 1), 1e20);
   f.fm.SetFeatValAsDouble(2, 1, 0.1);
   EXPECT_EQ(f.fm.FeatVal(2, 1), u"0.1");
+  // Every Double comes back: the 15 digits of FloatToStr round 1.797693134862315e308 .. DBL_MAX
+  // beyond the Doubles (Python: float('1.79769313486232E308') is inf) and lose digits of 0.1 +
+  // 0.2 (repr 0.30000000000000004); NaN and the infinities come back from their words.
+  for (const Double v :
+       {DBL_MAX, -DBL_MAX, 1.797693134862315e308, 0.1 + 0.2, 1.0 / 3, 5e-324,
+        2.2250738585072014e-308, -0.0, 1e20, 0.1, std::numeric_limits<Double>::infinity(),
+        -std::numeric_limits<Double>::infinity()}) {
+    SCOPED_TRACE(v);
+    f.fm.SetFeatValDouble(2, 1, v);
+    const Double back = f.fm.GetFeatValDouble(2, 1);
+    EXPECT_EQ(back, v);
+    EXPECT_EQ(std::signbit(back), std::signbit(v));
+  }
+  f.fm.SetFeatValDouble(2, 1, std::nan(""));
+  EXPECT_TRUE(std::isnan(f.fm.GetFeatValDouble(2, 1)));
+  f.fm.SetFeatValDouble(2, 1, 0.1 + 0.2);
+  EXPECT_EQ(f.fm.FeatVal(2, 1), u"0.30000000000000004");
   KYT_EXPECT_RAISES(f.fm.SetFeatValDouble(1, 1, 1), EKYTDStructError,
                     "Component \"FM\": feature is not a floating point or string type");
   f.fm.SetFeatVal(3, 1, u"abc");

@@ -147,8 +147,8 @@ TEST(MDLReaders, MolfilesOfRDKitAndOpenBabel) {
       Integer changes = 0;
       t.OnChange = [&](TObject*) { ++changes; };
       ASSERT_TRUE(t.ReadFromMDLMolFile(in.F));
-      // From Clear, and at the end so that a view repainting on OnChange shows the molecule.
-      EXPECT_EQ(changes, 2);
+      // Once, at the end, so that a view repainting on OnChange shows the molecule.
+      EXPECT_EQ(changes, 1);
       EXPECT_EQ(StringToUtf8(t.StrucName()), name);
       ExpectFixture(t, m);
       // The reader stops behind "M  END", the end of these files.
@@ -175,7 +175,7 @@ TEST(MDLReaders, SixtyFourAtomsAreRefused) {
     EXPECT_FALSE(t.ReadFromMDLMolFile(in.F));
     EXPECT_EQ(t.NAtoms(), 1);
     EXPECT_EQ(t.AtNum(1), 8);
-    EXPECT_EQ(t.StrucName(), u"chain64");  // the name is taken all the same
+    EXPECT_EQ(t.StrucName(), u"");  // nor the name of the refused file
     // Only the header and the counts line were consumed: the first atom line follows.
     EXPECT_EQ(in.F.ReadLn().substr(31, 1), u"C");
   }
@@ -212,7 +212,8 @@ constexpr const char* kEnd = "M  END\n";
 
 std::vector<TCTabCase> CTabCases() {
   const std::string twoC = AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("1.0", "0.0", "0.0", "C");
-  const std::vector<std::pair<Integer, Integer>> none;
+  // What a refused block leaves: the table as it was (one hydrogen, Tab({1}, {})).
+  const std::vector<std::pair<Integer, Integer>> none = {{1, 0}};
   return {
       // f = max(800 / 2, 600 / 1) = 600.
       {"scaled by the larger factor",
@@ -260,7 +261,7 @@ std::vector<TCTabCase> CTabCases() {
        {}},
       {"mass differences and symbols",
        "  4  0\n" + AtomLine("0", "0", "0", "C", " 1") + AtomLine("0", "0", "0", "U", "-3") +
-           AtomLine("0", "0", "0", "Xx") + AtomLine("0", "0", "0", "Cl", " 2") + kEnd,
+           AtomLine("0", "0", "0", "*") + AtomLine("0", "0", "0", "Cl", " 2") + kEnd,
        true,
        {{6, 0}, {92, 0}, {0, 0}, {17, 0}},
        {},
@@ -294,7 +295,19 @@ std::vector<TCTabCase> CTabCases() {
        {},
        {},
        {15, 13, 130}},
-      // Faults that used to read as success: each gives False and an empty table.
+      // Faults that used to read as success: each gives False and leaves the table as it was.
+      // Symbols of no element of 1..103: a typo, and rutherfordium and oganesson, which the
+      // element table does not hold.
+      {"unknown symbol",
+       "  1  0\n" + AtomLine("0", "0", "0", "Xx") + kEnd,
+       false,
+       none,
+       {},
+       {},
+       {}},
+      {"element 104", "  1  0\n" + AtomLine("0", "0", "0", "Rf") + kEnd, false, none, {}, {}, {}},
+      {"element 118", "  1  0\n" + AtomLine("0", "0", "0", "Og") + kEnd, false, none, {}, {}, {}},
+
       {"short bond block",
        "  3  2\n" + twoC + AtomLine("2.0", "0.0", "0.0", "O") + "  1  2  1\n",
        false,
@@ -402,7 +415,7 @@ TEST(MDLReaders, EleventhBondIsRefused) {
     TStreamInput in(StarBlock(11, first));
     Tab t({8}, {});
     EXPECT_FALSE(t.ReadFromMDLCTabStream(in.S));
-    EXPECT_EQ(t.NAtoms(), 0);
+    EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{8, 0}}));  // as it was
     EXPECT_EQ(in.S.Position(), in.S.Size());  // the record is consumed all the same
     TStreamInput ten(StarBlock(10, first));
     EXPECT_TRUE(t.ReadFromMDLCTabStream(ten.S));
@@ -410,8 +423,9 @@ TEST(MDLReaders, EleventhBondIsRefused) {
   }
 }
 
-// aspirin.mol cut after every line from the counts line on: never True, and the table empty
-// after its clear. rdkit_refused.sdf's first record is aspirin (make_property_fixtures.py).
+// aspirin.mol cut after every line from the counts line on: never True, and the table left as
+// it was (one oxygen, no name, no OnChange). rdkit_refused.sdf's first record is aspirin
+// (make_property_fixtures.py).
 TEST(MDLReaders, CutMolfilesAreRefused) {
   const std::string sdf = Slurp(DataPath("rdkit_refused.sdf"));
   const std::string mol = sdf.substr(0, sdf.find("M  END\n") + 7);
@@ -429,28 +443,28 @@ TEST(MDLReaders, CutMolfilesAreRefused) {
       Integer changes = 0;
       t.OnChange = [&](TObject*) { ++changes; };
       EXPECT_EQ(t.ReadFromMDLMolFile(in.F), whole);
-      EXPECT_EQ(t.NAtoms(), whole ? 13 : 0);
-      EXPECT_EQ(t.StrucName(), u"aspirin");
-      EXPECT_EQ(changes, 2);  // the clear and the end
+      EXPECT_EQ(t.NAtoms(), whole ? 13 : 1);
+      EXPECT_EQ(t.StrucName(), whole ? u"aspirin" : u"");
+      EXPECT_EQ(changes, whole ? 1 : 0);
     }
     {
       TStreamInput in(cut);
       Tab t({8}, {});
       EXPECT_EQ(t.ReadFromMDLMolStream(in.S), whole);
-      EXPECT_EQ(t.NAtoms(), whole ? 13 : 0);
+      EXPECT_EQ(t.NAtoms(), whole ? 13 : 1);
     }
     {
       TStreamInput in(cut.substr(ends[2]));
       Tab t({8}, {});
       EXPECT_EQ(t.ReadFromMDLCTabStream(in.S), whole);
-      EXPECT_EQ(t.NAtoms(), whole ? 13 : 0);
+      EXPECT_EQ(t.NAtoms(), whole ? 13 : 1);
     }
     {
       TFileInput in(cut);
-      TCTab t;
+      Tab t({8}, {});
       TProps props;
       EXPECT_EQ(t.ReadFromMDLSDFile(in.F, props), whole);
-      EXPECT_EQ(t.NAtoms(), whole ? 13 : 0);
+      EXPECT_EQ(t.NAtoms(), whole ? 13 : 1);
     }
   }
 }
@@ -478,6 +492,51 @@ TEST(MDLReaders, CTabEdgeCases) {
               << i + 1 << " " << d;
       for (std::size_t i = 0; i < c.MassNumbers.size(); ++i)
         EXPECT_EQ(t.AtWeight(static_cast<Integer>(i + 1)), c.MassNumbers[i]) << i + 1;
+    }
+  }
+}
+
+// A refused molfile leaves the table exactly as it was, its name included, and fires no
+// OnChange: a V3000 file (its counts line holds 0 atoms), no atoms, 64 atoms, no "M  END", a
+// query bond (type 8, "any"), a file cut in its atom block, an unknown element symbol.
+TEST(MDLReaders, RefusedMolfileLeavesTheTableAsItWas) {
+  const std::string head = "new\n  KYT\n\n";
+  const std::string twoC = AtomLine("0.0", "0.0", "0.0", "C") + AtomLine("1.0", "0.0", "0.0", "C");
+  const struct {
+    const char* What;
+    std::string Text;
+  } cases[] = {
+      {"V3000", head + "  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+                       "M  V30 COUNTS 1 0 0 0 0\nM  V30 END CTAB\nM  END\n"},
+      {"no atoms", head + "  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n"},
+      {"64 atoms", head + " 64  0\n"},
+      {"no M  END", head + "  2  1\n" + twoC + "  1  2  1\n"},
+      {"query bond", head + "  2  1\n" + twoC + "  1  2  8\n" + kEnd},
+      {"cut", head + "  3  0\n" + twoC},
+      {"unknown element", head + "  1  0\n" + AtomLine("0.0", "0.0", "0.0", "Xx") + kEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    for (bool stream : {false, true}) {
+      SCOPED_TRACE(stream ? "stream" : "text file");
+      Tab t({8, 6}, {{1, 2, 2}});
+      t.SetStrucName(u"old");
+      t.SetBinCASNr(64175);
+      Tab before({8, 6}, {{1, 2, 2}});
+      before.SetStrucName(u"old");
+      before.SetBinCASNr(64175);
+      Integer changes = 0;
+      t.OnChange = [&](TObject*) { ++changes; };
+      if (stream) {
+        TStreamInput in(c.Text);
+        EXPECT_FALSE(t.ReadFromMDLMolStream(in.S));
+      } else {
+        TFileInput in(c.Text);
+        EXPECT_FALSE(t.ReadFromMDLMolFile(in.F));
+      }
+      EXPECT_EQ(t.CompareWith(before), 0);
+      EXPECT_EQ(t.StrucName(), u"old");
+      EXPECT_EQ(changes, 0);
     }
   }
 }
@@ -577,8 +636,8 @@ TEST(MDLReaders, MassDifferencesOfTheAtomLine) {
       {"He", "-5", false, 0, ""},
       {"U", "99", true, 81, "M  ISO  1   1 337\r\n"},
       {"Gd", "99", true, 1, "M  ISO  1   1 257\r\n"},
-      {"Xx", " 5", true, 5, "M  ISO  1   1   5\r\n"},
-      {"Xx", "-1", false, 0, ""},
+      {"*", " 5", true, 5, "M  ISO  1   1   5\r\n"},
+      {"*", "-1", false, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Sym) + " " + c.MassDiff);
@@ -624,7 +683,7 @@ TEST(SDReader, RecordsOfRDKitWithDataItems) {
   // benzene: CASREGNR 71-43-2, DENSI 0.8765; NOTE is no numeric item.
   changes = 0;
   ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
-  EXPECT_EQ(changes, 3);  // Clear, SetCASNr and the end
+  EXPECT_EQ(changes, 1);  // once, at the end
   EXPECT_EQ(t.StrucName(), u"benzene");
   EXPECT_EQ(BondsOf(t),
             Symmetric({{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 6, 4}, {6, 1, 4}}));
@@ -632,11 +691,12 @@ TEST(SDReader, RecordsOfRDKitWithDataItems) {
   EXPECT_EQ(props[1].Par, 0.8765);
   EXPECT_EQ(props[2].ID.View(), "");
   EXPECT_EQ(t.BinCASNr(), 71432);
-  // No atoms: False, the table is left empty, and the record is consumed up to "$$$$".
+  // No atoms: False, the table is left as it was (benzene), and the record is consumed up to
+  // "$$$$".
   EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
-  EXPECT_EQ(t.StrucName(), u"");
-  EXPECT_EQ(t.NAtoms(), 0);
-  EXPECT_EQ(t.BinCASNr(), 0);
+  EXPECT_EQ(t.StrucName(), u"benzene");
+  EXPECT_EQ(t.NAtoms(), 6);
+  EXPECT_EQ(t.BinCASNr(), 71432);
   EXPECT_EQ(props[1].ID.View(), "MELTP");
   EXPECT_EQ(props[1].Par, 1.0);
   // water: the CAS number 7732-18-4 fails its check and is ignored.
@@ -650,9 +710,9 @@ TEST(SDReader, RecordsOfRDKitWithDataItems) {
 }
 
 // Record 2 of rdkit_refused.sdf is cholesterol with its hydrogens, 74 atoms: refused, the table
-// left empty (nothing of aspirin, record 1, stays), the data items still read, and the reader
-// on record 3 (make_property_fixtures.py).
-TEST(SDReader, RefusedRecordLeavesTheTableEmpty) {
+// left as it was (aspirin, record 1, name included, no OnChange), the data items still read,
+// and the reader on record 3 (make_property_fixtures.py).
+TEST(SDReader, RefusedRecordLeavesTheTableAsItWas) {
   TFileInput in(Slurp(DataPath("rdkit_refused.sdf")));
   TCTab t;
   TProps props;
@@ -661,9 +721,9 @@ TEST(SDReader, RefusedRecordLeavesTheTableEmpty) {
   Integer changes = 0;
   t.OnChange = [&](TObject*) { ++changes; };
   EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
-  EXPECT_EQ(t.NAtoms(), 0);
-  EXPECT_EQ(t.StrucName(), u"");
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(t.NAtoms(), 13);
+  EXPECT_EQ(t.StrucName(), u"aspirin");
+  EXPECT_EQ(changes, 0);
   EXPECT_EQ(props[1].ID.View(), "MELTP");
   ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
   EXPECT_EQ(t.StrucName(), u"caffeine");
@@ -736,7 +796,7 @@ TEST(MDLReaders, PropertyLinesOfRDKit) {
 }
 
 TEST(SDReader, HandWrittenRecords) {
-  // The file ends right after the bond lines: the record is cut, False, the table empty.
+  // The file ends right after the bond lines: the record is cut, False, the table as it was.
   {
     TFileInput in(
         "x\n\n\n  2  1\n    1.0000    0.0000    0.0000 C   0  0\n"
@@ -744,7 +804,7 @@ TEST(SDReader, HandWrittenRecords) {
     Tab t({6}, {});
     TProps props;
     EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));
-    EXPECT_EQ(t.NAtoms(), 0);
+    EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{6, 0}}));
     EXPECT_EQ(t.StrucName(), u"");
   }
   // "$$$$" where "M  END" was due ends the record: refused, the next record follows.
@@ -847,9 +907,10 @@ TEST(SDReader, RecordWithABadNumberLosesNoOtherRecord) {
     t.OnChange = [&](TObject*) { ++changes; };
     KYT_EXPECT_RAISES_CODE(t.ReadFromMDLSDFile(in.F, props), EInOutError, u"Invalid numeric format",
                            106);
-    EXPECT_EQ(t.NAtoms(), 0);
-    EXPECT_EQ(t.StrucName(), u"");
-    EXPECT_GE(changes, 1);
+    // The table stays as the first record left it.
+    EXPECT_EQ(t.NAtoms(), 2);
+    EXPECT_EQ(t.StrucName(), u"first");
+    EXPECT_EQ(changes, 0);
     for (Integer k = 1; k <= 20; ++k) {
       const auto u = static_cast<std::size_t>(k - 1);
       EXPECT_EQ(props[k].ID.View(), u < c.Props.size() ? c.Props[u].first : "") << k;
@@ -1528,13 +1589,13 @@ TEST(MDLWriters, AtomWithoutMassNumberIsWrittenAsNominal) {
   EXPECT_EQ(back.AtWeight(1), 12);
 }
 
-// An atom without element (read from "A", "Q", "*", "L" or an unknown symbol) was written with
-// a blank symbol, which RDKit refuses (Open Babel reads it as "*"). It is written as "*", which
-// RDKit, Open Babel and our readers take as an atom without element, its isotope in "M  ISO". An
-// atomic number beyond the element table has no symbol: every molfile writer raises, naming the
-// atom, and writes nothing.
+// An atom without element (read from "A", "Q", "*", "L" or the blank symbol of older files) was
+// written with a blank symbol, which RDKit refuses (Open Babel reads it as "*"). It is written as
+// "*", which RDKit, Open Babel and our readers take as an atom without element, its isotope in "M
+// ISO". An atomic number beyond the element table has no symbol: every molfile writer raises,
+// naming the atom, and writes nothing.
 TEST(MDLWriters, AtomsWithoutElement) {
-  for (const char* sym : {"A", "Q", "*", "L", "Xx", ""}) {
+  for (const char* sym : {"A", "Q", "*", "L", ""}) {
     SCOPED_TRACE(sym);
     TStreamInput in(std::string("  2  0\n") + AtomLine("0", "0", "0", "C") +
                     AtomLine("0", "0", "0", sym) + "M  ISO  1   2   5\n" + kEnd);

@@ -54,8 +54,8 @@ std::vector<TAtomCase> ElementCases(Integer z) {
 // without element: the query symbols "A", "Q", "*", the atom list "L" and an unknown symbol, one
 // of them with an isotope.
 std::vector<TAtomCase> OtherCases() {
-  return {{"D", 0, 0, 1, 2}, {"T", 0, 0, 1, 3}, {"A", 0, 0, 0, 0},  {"Q", 0, 0, 0, 0},
-          {"*", 0, 0, 0, 0}, {"L", 0, 0, 0, 0}, {"Xx", 0, 0, 0, 0}, {"*", 0, 5, 0, 5}};
+  return {{"D", 0, 0, 1, 2}, {"T", 0, 0, 1, 3}, {"A", 0, 0, 0, 0}, {"Q", 0, 0, 0, 0},
+          {"*", 0, 0, 0, 0}, {"L", 0, 0, 0, 0}, {"*", 0, 5, 0, 5}};
 }
 
 // A molfile of the cases' atoms, each at (12345.6789, -1000, -1000), then carbon at the origin

@@ -1,8 +1,10 @@
 // Builders of numeric containers for the tests.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "numerics/KYT_matrix.h"
@@ -57,6 +59,13 @@ inline TDouble2DArray Cells(const TMatrix& m) {
     for (Integer r = 1; r <= m.NrOfRows(); ++r)
       x[static_cast<std::size_t>(c - 1)].push_back(m.GetVal(c, r));
   return x;
+}
+
+// Values as texts, every NaN as "nan", so that tables holding NaN compare with EXPECT_EQ.
+inline std::vector<std::string> ValueTexts(const std::vector<Double>& Values) {
+  std::vector<std::string> t;
+  for (const Double x : Values) t.push_back(std::isnan(x) ? "nan" : std::to_string(x));
+  return t;
 }
 
 }  // namespace kyt::test

@@ -231,6 +231,7 @@ TEST(MatrixXml, ReadsCellsOfAnyForm) {
       {"ix=\"1\" iy=\"1\"", "\t1.5", 1, 1.5},
       {"ix=\"1\" iy=\"1\"", "&#50;", 1, 2},
       {"ix=\"1\" iy=\"1\"", "<![CDATA[1.5]]>", 1, 1.5},
+      {"ix=\"1\" iy=\"1\"", " +inf ", 1, Inf},
       {"ix=\"1\" iy=\"1\"", "-INF", 1, -Inf},
       {"ix=\"1\" iy=\"1\"", "inf", 1, Inf},
       {"ix=\"1\" iy=\"1\"", "Infinity", 1, Inf},
@@ -951,6 +952,44 @@ TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {
   TIntMatrix ki(nullptr);
   EXPECT_TRUE(ki.LoadFromFile(Dir.U("k.txt"), true));
   EXPECT_EQ(IntCells(ki), (TInt2DArray{{1, -2}, {3, 2147483647}}));
+}
+
+// AutoDetect takes the spellings of NaN and the infinities that the suite and other programs
+// write as numbers, so their lines are rows, and skips NumPy's '#' header. Expected values as
+// numpy.loadtxt reads the same texts (rows listed here; the matrix holds them by columns).
+TEST(MatrixTextFile, AutoDetectReadsNonFiniteWordsAndComments) {
+  test::TempDir Dir;
+  const Double Inf = std::numeric_limits<Double>::infinity(), NaN = std::nan("");
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::vector<std::vector<Double>> Rows;
+  } Cases[] = {
+      {"the suite's words",
+       "1.5 2.5\r\nNAN INF\r\n3.5 4.5\r\n",
+       {{1.5, 2.5}, {NaN, Inf}, {3.5, 4.5}}},
+      {"numpy.savetxt with a header",
+       "# x y\nnan inf\n-inf 1.000000000000000000e+00\n",
+       {{NaN, Inf}, {-Inf, 1}}},
+      {"Python's and other spellings",
+       "Infinity -Infinity\n+inf -NaN\ninfinity iNf\n",
+       {{Inf, -Inf}, {Inf, NaN}, {Inf, Inf}}},
+      {"a comment after the numbers", "1 2 # 3 4\n5 6\n", {{1, 2}, {5, 6}}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("a.txt", c.Text);
+    TMatrix r(nullptr);
+    ASSERT_TRUE(r.LoadFromFile(Dir.U("a.txt"), true, true));
+    ASSERT_EQ(r.NrOfRows(), static_cast<Integer>(c.Rows.size()));
+    ASSERT_EQ(r.NrOfColumns(), static_cast<Integer>(c.Rows[0].size()));
+    for (Integer i = 1; i <= r.NrOfRows(); ++i) {
+      std::vector<Double> Row;
+      for (Integer j = 1; j <= r.NrOfColumns(); ++j) Row.push_back(r.GetVal(j, i));
+      EXPECT_EQ(test::ValueTexts(Row), test::ValueTexts(c.Rows[static_cast<std::size_t>(i - 1)]))
+          << "row " << i;
+    }
+  }
 }
 
 // AutoDetect sizes the matrix by its widest row and its number of rows, so a short file can ask

@@ -160,14 +160,15 @@ TEST(VectorTextFile, LoadReadsWordsAcrossBufferFills) {
     EXPECT_TRUE(w->LoadFromFile(Dir.U("w.txt"), false));
     EXPECT_EQ(Elements(*w), c.After);
   }
-  // AutoDetect counts the lines with a digit across fills: a long line without digits, a line
-  // whose LF is the first byte of the second fill, a last line without a line end.
+  // AutoDetect counts the lines with a digit across fills: a long line without digits (not
+  // counted, its word is no element), a line whose LF is the first byte of the second fill, a
+  // last line without a line end.
   const std::string Lines =
       std::string(Fill - 5, 'x') + "\n2.5\r\n" + std::string(Fill, ' ') + "\n-1 4";
   Dir.Put("a.txt", Lines);
   TVector a(nullptr);
   EXPECT_TRUE(a.LoadFromFile(Dir.U("a.txt"), true, true));
-  EXPECT_EQ(Elements(a), (std::vector<Double>{0, 2.5}));
+  EXPECT_EQ(Elements(a), (std::vector<Double>{2.5, -1}));
 }
 
 TEST(VectorTextFile, StoreAndLoadAgree) {
@@ -211,9 +212,11 @@ TEST(VectorTextFile, AutoDetectCountsLinesWithDigits) {
   TVector v(nullptr);
   TEventRecorder Rec(v);
   EXPECT_TRUE(v.LoadFromFile(Dir.U("a.txt"), true, true));
-  // The words are read in order: abc is not a number and leaves element 2 unchanged.
-  EXPECT_EQ(Elements(v), (std::vector<Double>{1.5, 0}));
-  EXPECT_EQ(Rec.Events(), (std::vector<std::string>{"change", "resize", "change", "change"}));
+  // The words of the counted lines are read in order: abc's line holds no data.
+  EXPECT_EQ(Elements(v), (std::vector<Double>{1.5, -2}));
+  // Resize, one change per element stored, then the closing change.
+  EXPECT_EQ(Rec.Events(),
+            (std::vector<std::string>{"change", "resize", "change", "change", "change"}));
   // Without resizing, the numbers fill the vector as far as they go.
   auto w = MakeVector({9, 9, 9});
   Dir.Put("b.txt", "1 2\n3\n");
@@ -224,6 +227,35 @@ TEST(VectorTextFile, AutoDetectCountsLinesWithDigits) {
   EXPECT_TRUE(w->LoadFromFile(Dir.U("c.txt"), false, false));
   EXPECT_EQ(Elements(*w), (std::vector<Double>{1, 5, 3}));
   EXPECT_FALSE(w->LoadFromFile(Dir.U("none.txt"), false, true));
+}
+
+// AutoDetect reads the words the suite and other programs write for NaN and the infinities, and
+// skips NumPy's '#' header; numpy.loadtxt of each text gives the listed values.
+TEST(VectorTextFile, AutoDetectReadsNonFiniteWordsAndComments) {
+  test::TempDir Dir;
+  const Double Inf = std::numeric_limits<Double>::infinity(), NaN = std::nan("");
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::vector<Double> After;
+  } Cases[] = {
+      {"the suite's words", "1.5\r\nNAN\r\nINF\r\n-INF\r\n2.5\r\n", {1.5, NaN, Inf, -Inf, 2.5}},
+      {"numpy.savetxt with a header", "# values\nnan\ninf\n-inf\n2.5e+00\n", {NaN, Inf, -Inf, 2.5}},
+      {"Python's spellings", "Infinity\n-Infinity\nNaN\n+inf\n", {Inf, -Inf, NaN, Inf}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("a.txt", c.Text);
+    TVector v(nullptr);
+    EXPECT_TRUE(v.LoadFromFile(Dir.U("a.txt"), true, true));
+    EXPECT_EQ(test::ValueTexts(Elements(v)), test::ValueTexts(c.After));
+    // The form with bounds reads the same words.
+    Dir.Put("b.txt", "1 " + std::to_string(c.After.size()) + "\n" +
+                         c.Text.substr(c.Text.find('#') == 0 ? c.Text.find('\n') + 1 : 0));
+    TVector w(nullptr);
+    EXPECT_TRUE(w.LoadFromFile(Dir.U("b.txt"), true));
+    EXPECT_EQ(test::ValueTexts(Elements(w)), test::ValueTexts(c.After));
+  }
 }
 
 // ---- ASC data files ----

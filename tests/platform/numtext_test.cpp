@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -244,6 +246,29 @@ TEST(FloatText, TryStrToFloatOnBytes) {
     Double v = 7.0;
     ASSERT_EQ(TryStrToFloat(std::string_view(c.text), v), c.ok);
     EXPECT_EQ(v, c.ok ? c.value : 7.0);
+  }
+}
+
+// The words for NaN and the infinities: ours and those Python's float() and numpy.loadtxt take
+// (float('Infinity'), float('-nan'), float('iNf')); float() refuses "infin", "nanq", "+-inf".
+TEST(FloatText, NonFiniteWordReadsEverySpellingOfOtherPrograms) {
+  const struct {
+    const char* text;
+    int kind;  // 0 none, 1 NaN, 2 +inf, 3 -inf
+  } cases[] = {
+      {"NAN", 1},       {"nan", 1},       {"NaN", 1},      {"-nan", 1},  {"+NaN", 1}, {"INF", 2},
+      {"inf", 2},       {"+inf", 2},      {"Infinity", 2}, {" iNf ", 2}, {"-INF", 3}, {"-inf", 3},
+      {"-Infinity", 3}, {"-INFINITY", 3}, {"infin", 0},    {"nanq", 0},  {"inf1", 0}, {"+-inf", 0},
+      {"", 0},          {"in", 0},        {"1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const std::optional<Double> v : {NonFiniteWord(std::string_view(c.text)),
+                                          NonFiniteWord(StringView(AnsiToString(c.text)))}) {
+      ASSERT_EQ(v.has_value(), c.kind != 0);
+      if (c.kind == 1) EXPECT_TRUE(std::isnan(*v));
+      if (c.kind >= 2) EXPECT_EQ(*v, c.kind == 2 ? kInf : -kInf);
+    }
   }
 }
 
