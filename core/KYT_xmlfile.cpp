@@ -433,19 +433,30 @@ std::optional<std::string> AsciiText(std::basic_string_view<C> v) {
   return Out;
 }
 
+// Whether Text is Word (lower case) without regard to the case of letters.
+bool IsWord(std::string_view Text, std::string_view Word) {
+  if (Text.size() != Word.size()) return false;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i] >= 'A' && Text[i] <= 'Z' ? static_cast<char>(Text[i] + 32) : Text[i];
+    if (c != Word[i]) return false;
+  }
+  return true;
+}
+
 std::optional<Double> NumberOfAscii(std::string_view v) {
-  std::string Upper(v);
-  for (char& c : Upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  const std::string_view u = Upper;
-  const std::string_view Body = !u.empty() && (u[0] == '+' || u[0] == '-') ? u.substr(1) : u;
-  const bool Neg = !u.empty() && u[0] == '-';
-  if (Body == "NAN") return std::numeric_limits<Double>::quiet_NaN();
-  if (Body == "INF" || Body == "INFINITY")
-    return Neg ? -std::numeric_limits<Double>::infinity() : std::numeric_limits<Double>::infinity();
-  // Digits, an optional point and exponent: from_chars takes the rest of the spellings (hex
-  // floats, words) only with its own flags, so they stay refused here.
-  if (Body.empty() || !((Body[0] >= '0' && Body[0] <= '9') || Body[0] == '.')) return std::nullopt;
+  const bool Signed = !v.empty() && (v[0] == '+' || v[0] == '-');
+  const bool Neg = Signed && v[0] == '-';
+  const std::string_view Body = Signed ? v.substr(1) : v;
+  if (Body.empty()) return std::nullopt;
+  const char First = Body[0];
+  if (!((First >= '0' && First <= '9') || First == '.')) {
+    if (IsWord(Body, "nan")) return std::numeric_limits<Double>::quiet_NaN();
+    if (IsWord(Body, "inf") || IsWord(Body, "infinity"))
+      return Neg ? -std::numeric_limits<Double>::infinity()
+                 : std::numeric_limits<Double>::infinity();
+    return std::nullopt;
+  }
+  // Digits, an optional point and exponent, as from_chars takes them.
   Double x = 0.0;
   const char* const End = Body.data() + Body.size();
   const auto r = std::from_chars(Body.data(), End, x, std::chars_format::general);
