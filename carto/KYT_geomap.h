@@ -68,7 +68,10 @@
 //    written in their shortest exact form (NAN, INF and -INF for the values without one),
 //    colours as 8 hexadecimal digits, the time as "yyyy-mm-dd hh:nn:ss" (read with ScanDateTime
 //    and "yyyy-MM-dd HH:mm:ss"; the milliseconds are not kept), capfst as four "0"/"1"
-//    characters (bold, italic, underline, strike-out).
+//    characters (bold, italic, underline, strike-out). A time that form cannot hold (NaN,
+//    an infinity, outside the years 1 .. 9999) raises EKYTGeoMapError before anything is
+//    written. The readers refuse (false, the landmarks as they were) a file that ends before
+//    its end tag, an element they do not know, and values beyond their fields.
 //  - symbol repository ("lmsymbols"): see TSymbolRepository.
 //
 // Limits: a map image holds at most 3000000 pixels; larger images (loaded, handed over or made

@@ -181,6 +181,7 @@ class TXMLTagScanner {
  private:
   std::unique_ptr<detail::TByteWindow> FWindow;
   bool FCodePage;  // bytes are code-page text (text files, streams of CodePage), else low bytes
+  bool FUtf8;      // a text file read as UTF-8 (TextFile::Utf8Input)
   bool FKeepTail;  // content cut off by the end keeps the text after its last '>'
   std::string_view FName, FAttributes, FContent;
   bool FEmptyElement = false;

@@ -162,21 +162,24 @@ std::unique_ptr<TByteWindow> TextFileWindow(TextFile& F) {
 // ---- tags as views ----------------------------------------------------------------------------
 
 TXMLTagScanner::TXMLTagScanner(TextFile& F)
-    : FWindow(detail::TextFileWindow(F)), FCodePage(true), FKeepTail(false) {}
+    : FWindow(detail::TextFileWindow(F)), FCodePage(true), FUtf8(F.Utf8Input()), FKeepTail(false) {}
 
 TXMLTagScanner::TXMLTagScanner(TStream& S, TStreamText Coding)
     : FWindow(detail::StreamWindow(S)),
       FCodePage(Coding == TStreamText::CodePage),
+      FUtf8(false),
       FKeepTail(true) {}
 
 TXMLTagScanner::TXMLTagScanner(const TXMLTagScanner& Parent, std::string_view Text)
     : FWindow(std::make_unique<detail::TViewWindow>(Text)),
       FCodePage(Parent.FCodePage),
+      FUtf8(Parent.FUtf8),
       FKeepTail(true) {}
 
 TXMLTagScanner::~TXMLTagScanner() = default;
 
 String TXMLTagScanner::Text(std::string_view Bytes) const {
+  if (FUtf8) return Utf8OrAnsiToString(Bytes);
   if (FCodePage) return AnsiToString(Bytes);
   String s(Bytes.size(), u'\0');
   for (std::size_t i = 0; i < Bytes.size(); ++i) s[i] = static_cast<unsigned char>(Bytes[i]);

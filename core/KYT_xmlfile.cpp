@@ -311,9 +311,39 @@ bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID) {
   return LowerCase(XMLRootID(Line)) == LowerCase(StripLTBlanks(DataID));
 }
 
+namespace {
+
+// The coding an XML declaration line names: true for UTF-8 (also when it names none, the XML
+// default), false for the code pages the suite writes (Windows-1252, ISO-8859-1, ASCII),
+// nullopt for any other coding, which the readers do not know.
+std::optional<bool> DeclaresUtf8(StringView Line) {
+  const String Enc = LowerCase(StripLTBlanks(XMLAttrValue(Line.substr(5), u"encoding")));
+  if (Enc.empty() || Enc == u"utf-8" || Enc == u"utf8") return true;
+  for (const StringView CodePage :
+       {u"windows-1252", u"cp1252", u"iso-8859-1", u"latin1", u"iso_8859-1", u"us-ascii", u"ascii"})
+    if (Enc == CodePage) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
-  while (!F.Eof())
-    if (IsXMLRootLine(F.ReadLn(), Tag, DataID)) return true;
+  while (!F.Eof()) {
+    String Line = F.ReadLn();
+    // A UTF-8 byte order mark, as the code page shows it.
+    if (Line.starts_with(u"\u00EF\u00BB\u00BF")) {
+      Line.erase(0, 3);
+      F.SetUtf8Input(true);
+    }
+    if (Line.starts_with(u"<?xml")) {
+      // The declaration names the coding of the lines that follow; a file in a coding the
+      // suite does not read is refused.
+      const std::optional<bool> Utf8 = DeclaresUtf8(Line);
+      if (!Utf8) return false;
+      F.SetUtf8Input(*Utf8);
+    }
+    if (IsXMLRootLine(Line, Tag, DataID)) return true;
+  }
   return false;
 }
 
@@ -403,19 +433,30 @@ std::optional<std::string> AsciiText(std::basic_string_view<C> v) {
   return Out;
 }
 
+// Whether Text is Word (lower case) without regard to the case of letters.
+bool IsWord(std::string_view Text, std::string_view Word) {
+  if (Text.size() != Word.size()) return false;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i] >= 'A' && Text[i] <= 'Z' ? static_cast<char>(Text[i] + 32) : Text[i];
+    if (c != Word[i]) return false;
+  }
+  return true;
+}
+
 std::optional<Double> NumberOfAscii(std::string_view v) {
-  std::string Upper(v);
-  for (char& c : Upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  const std::string_view u = Upper;
-  const std::string_view Body = !u.empty() && (u[0] == '+' || u[0] == '-') ? u.substr(1) : u;
-  const bool Neg = !u.empty() && u[0] == '-';
-  if (Body == "NAN") return std::numeric_limits<Double>::quiet_NaN();
-  if (Body == "INF" || Body == "INFINITY")
-    return Neg ? -std::numeric_limits<Double>::infinity() : std::numeric_limits<Double>::infinity();
-  // Digits, an optional point and exponent: from_chars takes the rest of the spellings (hex
-  // floats, words) only with its own flags, so they stay refused here.
-  if (Body.empty() || !((Body[0] >= '0' && Body[0] <= '9') || Body[0] == '.')) return std::nullopt;
+  const bool Signed = !v.empty() && (v[0] == '+' || v[0] == '-');
+  const bool Neg = Signed && v[0] == '-';
+  const std::string_view Body = Signed ? v.substr(1) : v;
+  if (Body.empty()) return std::nullopt;
+  const char First = Body[0];
+  if (!((First >= '0' && First <= '9') || First == '.')) {
+    if (IsWord(Body, "nan")) return std::numeric_limits<Double>::quiet_NaN();
+    if (IsWord(Body, "inf") || IsWord(Body, "infinity"))
+      return Neg ? -std::numeric_limits<Double>::infinity()
+                 : std::numeric_limits<Double>::infinity();
+    return std::nullopt;
+  }
+  // Digits, an optional point and exponent, as from_chars takes them.
   Double x = 0.0;
   const char* const End = Body.data() + Body.size();
   const auto r = std::from_chars(Body.data(), End, x, std::chars_format::general);

@@ -12,6 +12,7 @@
 #include "numerics/KYT_math1.h"
 #include "platform/classes/textfile.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/numtext.h"
 
 namespace kyt {
@@ -534,7 +535,27 @@ std::optional<TLandMark> LandMarkFromAttributes(const String& a) {
 
 }  // namespace
 
+namespace {
+
+// The problem of the first landmark whose time the date form of the file cannot hold (NaN, an
+// infinity, a year outside 1 .. 9999); empty when there is none.
+String UnwritableTime(const std::vector<TLandMark>& Marks, Integer Count) {
+  TDateTime First = 0, Last = 0;
+  TryEncodeDate(1, 1, 1, First);
+  TryEncodeDate(9999, 12, 31, Last);
+  for (Integer i = 0; i < Count; ++i) {
+    const TDateTime t = Marks[static_cast<std::size_t>(i)].Time;
+    if (!(t >= First && t < Last + 1))
+      return u"the time of landmark " + IntToStr(i + 1) + u" lies outside the years 1 .. 9999";
+  }
+  return {};
+}
+
+}  // namespace
+
 void TGeoMap::WriteLandMarksToOpenXMLFile(TextFile& F, Boolean WriteHeader, const String& DataID) {
+  if (const String Problem = UnwritableTime(FLandMarks, FNumLandMarks); !Problem.empty())
+    RaiseError(Problem);
   TXMLWriter w(F);
   w.WriteHeader(WriteHeader, u"TGeoMap Landmarks");
   w.WriteRootStart(u"gmlandmarks", DataID);
@@ -545,6 +566,9 @@ void TGeoMap::WriteLandMarksToOpenXMLFile(TextFile& F, Boolean WriteHeader, cons
 }
 
 void TGeoMap::SaveLandmarks(const String& FileName, const String& DataID) {
+  // Refused before the file is touched.
+  if (const String Problem = UnwritableTime(FLandMarks, FNumLandMarks); !Problem.empty())
+    RaiseError(Problem);
   TextFile f;
   f.AssignFile(FileName);
   f.Rewrite();

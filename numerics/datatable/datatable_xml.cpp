@@ -41,18 +41,6 @@ String Attr(StringView Name, Integer v) {
   return XMLAttr(Name, IntToStr(v));
 }
 
-// The text without blanks (code 32) at both ends, as StripLTBlanks.
-inline std::string_view WithoutBlanks(std::string_view v) {
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  return v;
-}
-inline StringView WithoutBlanks(StringView v) {
-  while (!v.empty() && v.front() == u' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == u' ') v.remove_suffix(1);
-  return v;
-}
-
 // The texts of one element as a reader meets them: the bytes of a file or stream (converted as
 // its tag scanner converts them), or the characters of a String. Both give the same results for
 // the same text: every byte stands for one character, and the characters that the numbers, the
@@ -329,9 +317,9 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
         const auto c = IntAttr(T, A, "c"), r = IntAttr(T, A, "r");
         const auto s = AttrOf(A, "s");
         const auto st = s.empty() ? std::optional<Integer>(0) : IntText(T, TView(s));
-        const auto v = Texts::HasEntity(C)
-                           ? detail::ParseMatrixNumber(StripLTBlanks(XMLUnescape(T.Text(C))))
-                           : detail::ParseMatrixNumber(WithoutBlanks(C));
+        // XMLNumberText refuses what ParseMatrixNumber would clamp (beyond the Doubles).
+        const auto v = Texts::HasEntity(C) ? XMLNumberText(StringView(XMLUnescape(T.Text(C))))
+                                           : XMLNumberText(C);
         if (!c || !r || !st || *st < 0 || *st > 255 || !v) return false;
         if (!Stage.ColOk(*c) || !Stage.RowOk(*r)) return false;  // a cell outside the table
         Stage.Cells.push_back({*c, *r, *v, static_cast<Byte>(*st)});

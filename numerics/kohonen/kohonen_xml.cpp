@@ -38,10 +38,9 @@ const std::vector<String>& TagList() {
 // The texts of a tag come as characters of a String or, for a cell, as the bytes of the file or
 // stream, one byte a character (see ReadXML): the parsers below take both alike.
 
+// A number as XMLNumberText reads it: one beyond the Doubles is refused.
 std::optional<Double> ParseNumber(StringView Text) {
-  const StringView t = WithoutXMLSpace(Text);
-  if (t.empty()) return std::nullopt;
-  return detail::ParseMatrixNumber(t);
+  return XMLNumberText(Text);
 }
 
 // Appends the blank-separated numbers of Text to Dest; false when a word is not a number or
@@ -58,7 +57,7 @@ bool ParseNumbers(std::basic_string_view<C> Text, std::size_t Count, std::vector
     std::size_t e = i;
     while (e < Text.size() && !IsXMLSpace(Text[e])) ++e;
     if (++Found > Count) return false;
-    const auto v = detail::ParseMatrixNumber(Text.substr(i, e - i));
+    const auto v = XMLNumberText(Text.substr(i, e - i));
     if (!v) return false;
     Dest.push_back(*v);
     i = e;

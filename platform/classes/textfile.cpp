@@ -130,6 +130,7 @@ void TextFile::Open(int flags, TMode m) {
 }
 
 void TextFile::Reset() {
+  FUtf8 = false;
   Open(O_RDONLY, TMode::Input);
   // A folder opens as well; reading it fails, so refuse it now.
   Ensure(1);
@@ -287,7 +288,7 @@ String TextFile::ReadLn() {
     break;
   }
   if (FReadError != 0) RaiseOs(FReadError);
-  return AnsiToString(bytes);
+  return FUtf8 ? Utf8OrAnsiToString(bytes) : AnsiToString(bytes);
 }
 
 Char TextFile::ReadChar() {
@@ -302,7 +303,7 @@ String TextFile::ReadToken() {
   while ((c = Peek()) != EOF && (IsBlank(c) || IsLineEnd(c))) ++FPos;
   std::string bytes;
   while ((c = Peek()) != EOF && !IsBlank(c) && !IsLineEnd(c)) bytes += static_cast<char>(Get());
-  return AnsiToString(bytes);
+  return FUtf8 ? Utf8OrAnsiToString(bytes) : AnsiToString(bytes);
 }
 
 Integer TextFile::ReadInteger() {

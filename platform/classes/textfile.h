@@ -93,6 +93,11 @@ class TextFile {
     WriteLn();
   }
 
+  // Reading of an XML document that declares UTF-8: ReadLn and the tokens take well-formed
+  // UTF-8 as UTF-8 and other bytes as Windows-1252 (Utf8OrAnsiToString). Off after Reset.
+  void SetUtf8Input(bool On) { FUtf8 = On; }
+  bool Utf8Input() const { return FUtf8; }
+
   // ---- the buffer, for the suite's scanners and writers ----
   // The bytes read ahead from the current position, as they stand in the file (code page,
   // line ends unchanged); empty when nothing is buffered. Input mode only (codes 103, 104).
@@ -139,6 +144,7 @@ class TextFile {
   std::size_t FEnd = 0;     // input: end of the bytes read into FIn
   bool FAtEnd = false;      // input: the operating system reported the end of the file
   int FReadError = 0;       // input: errno of a failed read (reads then see the end of the file)
+  bool FUtf8 = false;       // input: lines are UTF-8 (see SetUtf8Input)
 };
 
 }  // namespace kyt

@@ -89,6 +89,37 @@ std::string StringToUtf8(StringView s) {
   return out;
 }
 
+bool IsUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int extra = (b >= 0xC2 && b < 0xE0)    ? 1
+                      : (b >= 0xE0 && b < 0xF0)  ? 2
+                      : (b >= 0xF0 && b <= 0xF4) ? 3
+                                                 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return false;
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+String Utf8OrAnsiToString(std::string_view s) {
+  return IsUtf8(s) ? Utf8ToString(s) : AnsiToString(s);
+}
+
 String Utf8ToString(std::string_view s) {
   String out;
   out.reserve(s.size());

@@ -2,6 +2,7 @@
 // symbol repository.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -554,6 +555,40 @@ TEST_F(GeoMapLandmarks, DamagedFilesLeaveTheLandmarksAsTheyWere) {
   EXPECT_EQ(m->LandMarkData(1).Latitude, 2.5);
   EXPECT_EQ(m->LandMarkData(1).Tag, -2147483647 - 1);
   EXPECT_EQ(m->LandMarkData(1).ClassFlag, 255);
+}
+
+// Times the file's date form cannot hold are refused before the file is touched: the file
+// keeps what it held. The first and last seconds of the years 1 .. 9999 come back.
+TEST_F(GeoMapLandmarks, TimesOutsideTheDateFormAreRefusedAtWriting) {
+  test::TempDir dir;
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const TDateTime First = EncodeDateTime(1, 1, 1, 0, 0, 0);
+  const TDateTime Last = EncodeDateTime(9999, 12, 31, 23, 59, 59);
+  for (const Double t : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf, First - 1.0 / 86400,
+                         Last + 1.0 / 86400 + 1e-6, 1e300}) {
+    SCOPED_TRACE(t);
+    dir.Put("lm.xml", "before");
+    auto m = NewMap();
+    m->AddLandMark(1, 2, 3);
+    m->AddLandMark(4, 5, 6, TLMIdentifier("t"), t);
+    EXPECT_THROW(m->SaveLandmarks(dir.U("lm.xml"), u"S"), EKYTGeoMapError);
+    EXPECT_EQ(dir.Get("lm.xml"), "before");
+    TextFile f;
+    f.AssignFile(dir.U("open.xml"));
+    f.Rewrite();
+    EXPECT_THROW(m->WriteLandMarksToOpenXMLFile(f, true, u"S"), EKYTGeoMapError);
+    f.CloseFile();
+    EXPECT_EQ(dir.Get("open.xml"), "");
+  }
+  auto m = NewMap();
+  m->AddLandMark(1, 2, 3, TLMIdentifier("a"), First);
+  m->AddLandMark(4, 5, 6, TLMIdentifier("b"), Last);
+  m->SaveLandmarks(dir.U("lm.xml"), u"S");
+  auto r = NewMap();
+  ASSERT_TRUE(r->LoadLandMarks(dir.U("lm.xml"), u"S"));
+  ASSERT_EQ(r->NumLandMarks(), 2);
+  EXPECT_EQ(r->LandMarkData(1).Time, First);
+  EXPECT_EQ(r->LandMarkData(2).Time, Last);
 }
 
 // ==== the symbol repository

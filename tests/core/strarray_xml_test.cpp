@@ -224,3 +224,52 @@ TEST(TStringArrayXML, ElementsTakeEffectOnlyWhenComplete) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// The coding the declaration names: UTF-8 (also when it names none, or with a byte order mark)
+// is read as UTF-8, Windows-1252 and ISO-8859-1 (what the suite's writers declare) as the code
+// page; a file without a declaration is read as the code page, as the suite's older files
+// are; another coding is refused with the table as it was. The cell holds "café €" in each.
+TEST(TStringArrayXML, TheDeclaredCodingIsRead) {
+  const std::string Utf8 = "caf\xC3\xA9 \xE2\x82\xAC", Cp1252 = "caf\xE9 \x80";
+  const std::string Body =
+      "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\">\r\n<numcols>1</numcols>\r\n"
+      "<numrows>1</numrows>\r\n<cell c=\"1\" r=\"1\">";
+  const std::string End = "</cell>\r\n</strarray>\r\n";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    bool Ok;
+  };
+  const Case Cases[] = {
+      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + Body + Utf8 + End, true},
+      {"utf-8, single quotes", "<?xml version='1.0' encoding='utf-8'?>\r\n" + Body + Utf8 + End,
+       true},
+      {"no coding named", "<?xml version=\"1.0\"?>\r\n" + Body + Utf8 + End, true},
+      {"byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n" + Body + Utf8 + End, true},
+      {"windows-1252",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + Body + Cp1252 + End, true},
+      {"ISO-8859-1 (the euro as its reference)",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n" + Body + "caf\xE9 &#8364;" + End,
+       true},
+      {"no declaration", Body + Cp1252 + End, true},
+      {"UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n" + Body + Utf8 + End, false},
+      {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n" + Body + Utf8 + End,
+       false},
+  };
+  kyt::test::TempDir dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("t.xml", c.Text);
+    TStringArray t(nullptr);
+    t.Resize(1, 1);
+    t.SetString(1, 1, "old");
+    EXPECT_EQ(t.LoadFromXMLFile(dir.U("t.xml"), u"T"), c.Ok);
+    EXPECT_EQ(t.GetString(1, 1).Str(), c.Ok ? Cp1252 : std::string("old"));
+  }
+}
+
+}  // namespace
+}  // namespace kyt
