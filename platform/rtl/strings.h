@@ -13,6 +13,11 @@ namespace kyt {
 // UTF-16 <-> UTF-8. Invalid input sequences and lone surrogates become U+FFFD.
 std::string StringToUtf8(StringView s);
 String Utf8ToString(std::string_view s);
+// Whether s is UTF-8 throughout (no invalid or cut sequence, overlong form or surrogate).
+bool IsValidUtf8(std::string_view s);
+// Text from another program's bytes: UTF-8 when they begin with its byte-order mark (which is
+// dropped) or are valid UTF-8, else Windows-1252 (AnsiToString). ASCII reads the same either way.
+String TextOfBytes(std::string_view s);
 
 // Windows-1252 <-> UTF-16. Every byte maps to one Char (the five bytes that Windows-1252
 // leaves undefined map to the C1 control of the same code, so bytes round-trip); a Char that
