@@ -52,9 +52,12 @@ void THtmlProducer::ReadTemplateFromFile(const String& FName) {
   TextFile f;
   f.AssignFile(FName);
   f.Reset();
-  FTemplate.clear();
-  while (!f.Eof()) FTemplate += f.ReadLn() + u"\r\n";
+  // The file's bytes line by line (the code page gives every byte back), then the whole text as
+  // UTF-8 where it is (a BOM or valid UTF-8 throughout), else as Windows-1252.
+  std::string bytes;
+  while (!f.Eof()) bytes += StringToAnsi(f.ReadLn()) + "\r\n";
   f.CloseFile();
+  FTemplate = TextOfBytes(bytes);
 }
 
 void THtmlProducer::ReadTemplateFromStream(TStream& InStream) {

@@ -39,8 +39,9 @@ class THtmlProducer : public TComponent {
   // A new string stream (Windows-1252 bytes) holding ConvertedHTML at position 0. The producer
   // owns it; it stays valid until the next call or the producer's destruction.
   TStringStream* ConvertedHTMLAsStream();
-  // Reads the template from a text file, each line followed by CR LF (EInOutError when the file
-  // cannot be opened, the template then unchanged, or read).
+  // Reads the template from a text file, each line followed by CR LF: UTF-8 when the file
+  // begins with a UTF-8 BOM (dropped) or is valid UTF-8, else Windows-1252 (EInOutError when
+  // the file cannot be opened or read, the template then unchanged).
   void ReadTemplateFromFile(const String& FName);
   // The whole stream from position 0, every two bytes one little-endian 16-bit character.
   void ReadTemplateFromStream(TStream& InStream);

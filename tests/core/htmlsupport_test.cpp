@@ -111,6 +111,30 @@ TEST(HtmlProducer, FilesAndStreams) {
   EXPECT_EQ(p.Template(), u"unchanged");
 }
 
+// Templates written by editors: UTF-8 with or without a BOM (the BOM is dropped), and
+// Windows-1252, whose bytes beyond ASCII are no valid UTF-8 (E9 alone).
+TEST(HtmlProducer, TemplateInUtf8OrWindows1252) {
+  const test::TempDir dir;
+  const struct {
+    const char* What;
+    std::string Bytes;
+    const char* Template;  // UTF-8
+  } cases[] = {
+      {"UTF-8 with BOM", "\xEF\xBB\xBF<p>caf\xC3\xA9 <#x></p>\n", "<p>café <#x></p>\r\n"},
+      {"UTF-8", "<p>\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80</p>\r\n", "<p>中文 😀</p>\r\n"},
+      {"Windows-1252", "<p>caf\xE9 \x80</p>\n", "<p>café €</p>\r\n"},
+      {"BOM only", "\xEF\xBB\xBF", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string path = dir.Path("t.html");
+    std::ofstream(path, std::ios::binary) << c.Bytes;
+    THtmlProducer p(nullptr);
+    p.ReadTemplateFromFile(Utf8ToString(path));
+    EXPECT_EQ(StringToUtf8(p.Template()), c.Template);
+  }
+}
+
 TEST(HtmlWords, CountWordsHTML) {
   struct Case {
     const char16_t* text;
