@@ -135,6 +135,20 @@ TEST(HtmlProducer, TemplateInUtf8OrWindows1252) {
   }
 }
 
+// Characters beyond Windows-1252 go out as decimal character references, which browsers show
+// as the characters (U+4E2D is 20013, U+1F600 is 128512); the code page's own stay bytes.
+TEST(HtmlProducer, CharactersBeyondTheCodePageAsReferences) {
+  THtmlProducer p(nullptr);
+  p.SetTemplate(S("<p>中文 😀 é€</p>"));
+  p.Convert();
+  const std::string want = "<p>&#20013;&#25991; &#128512; \xE9\x80</p>";
+  EXPECT_EQ(StringToAnsi(p.ConvertedHTMLAsStream()->DataString()), want);
+  const test::TempDir dir;
+  p.WriteConvertedHTMLToFile(Utf8ToString(dir.Path("c.html")));
+  std::ifstream f(dir.Path("c.html"), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), want);
+}
+
 TEST(HtmlWords, CountWordsHTML) {
   struct Case {
     const char16_t* text;
