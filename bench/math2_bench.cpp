@@ -7,8 +7,14 @@
 #include <cblas.h>
 #include <lapacke.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_point.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
@@ -138,6 +144,46 @@ void BM_OpenBLAS_dsyrk(benchmark::State& State) {
   }
 }
 
+// Points with normally distributed coordinates (standard deviation 1) from a fixed generator.
+kyt::TPDblArray GaussianPoints(std::size_t n) {
+  std::mt19937_64 gen(17);
+  std::normal_distribution<double> normal;
+  kyt::TPDblArray points(n);
+  for (kyt::TPointDouble& p : points) {
+    p.X = normal(gen);
+    p.Y = normal(gen);
+  }
+  return points;
+}
+
+// The hull of the Gaussian points multiplied by 2^Exponent (near 1E300 and among the
+// subnormal numbers for the extremes), or of as many equal points.
+void BM_Convex2DHull(benchmark::State& State, int Exponent, bool Equal) {
+  kyt::TPDblArray points = GaussianPoints(static_cast<std::size_t>(State.range(0)));
+  for (kyt::TPointDouble& p : points) {
+    p = Equal ? kyt::TPointDouble{0.5, -2}
+              : kyt::TPointDouble{std::ldexp(p.X, Exponent), std::ldexp(p.Y, Exponent)};
+  }
+  for (auto _ : State) benchmark::DoNotOptimize(kyt::Convex2DHull(points));
+}
+
+void BM_BoostConvexHull(benchmark::State& State) {
+  namespace bg = boost::geometry;
+  using TBoostPoint = bg::model::d2::point_xy<double>;
+  bg::model::multi_point<TBoostPoint> points;
+  for (const kyt::TPointDouble& p : GaussianPoints(static_cast<std::size_t>(State.range(0))))
+    points.push_back({p.X, p.Y});
+  for (auto _ : State) {
+    bg::model::polygon<TBoostPoint, false> hull;
+    bg::convex_hull(points, hull);
+    benchmark::DoNotOptimize(hull);
+  }
+}
+
+void HullSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10'000)->Arg(160'000)->Unit(benchmark::kMillisecond);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 }
@@ -148,5 +194,18 @@ BENCHMARK(BM_CalcEigVec)->Name("CalcEigVec/ours")->Apply(Sizes);
 BENCHMARK(BM_LAPACK_dsyevd)->Name("CalcEigVec/peer:LAPACK dsyevd")->Apply(Sizes);
 BENCHMARK(BM_CalcCovar)->Name("CalcCovar/ours")->Apply(Sizes);
 BENCHMARK(BM_OpenBLAS_dsyrk)->Name("CalcCovar/peer:OpenBLAS dsyrk")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Convex2DHull, plain, 0, false)->Name("Convex2DHull/ours")->Apply(HullSizes);
+BENCHMARK_CAPTURE(BM_Convex2DHull, huge, 995, false)
+    ->Name("Convex2DHull/ours:near 1E300")
+    ->Apply(HullSizes);
+BENCHMARK_CAPTURE(BM_Convex2DHull, tiny, -1060, false)
+    ->Name("Convex2DHull/ours:subnormal")
+    ->Apply(HullSizes);
+BENCHMARK_CAPTURE(BM_Convex2DHull, equal, 0, true)
+    ->Name("Convex2DHull/ours:equal points")
+    ->Apply(HullSizes);
+BENCHMARK(BM_BoostConvexHull)
+    ->Name("Convex2DHull/peer:Boost.Geometry convex_hull")
+    ->Apply(HullSizes);
 
 }  // namespace

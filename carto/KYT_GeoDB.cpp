@@ -227,6 +227,7 @@ TGeoDB::~TGeoDB() {
     } catch (...) {
     }
   }
+  GdbReleaseLock(FLockHandle);
 }
 
 void TGeoDB::PercentDone(Integer Percent) {
@@ -253,6 +254,10 @@ struct TFileSet {
   // The summary's last record repeats an earlier one byte for byte: a delete stopped between
   // moving the last record into the freed place and cutting it off. The cut is made on opening.
   bool cutLast = false;
+  // The summary ends in part of a record: an add whose record was cut short (a full disk, a
+  // process that died while writing it). The entry was never made; the part is cut off on
+  // opening.
+  bool cutPartial = false;
   std::vector<TgdbData> sum;
   TIxItemIDRecArray ix0;
   std::array<TIxLLRecArray, 4> ixll;
@@ -331,8 +336,7 @@ bool SettleInterruptedWrites(TFileSet& Set) {
 bool LoadFileSet(TFileSet& Set) {
   // Sizes first, so that no file is read whole before it is known to fit the others.
   const Int64 gdsSize = SizeIfExists(Set.gds, Set.gdsExists);
-  if (gdsSize % kGdbSummarySize != 0)
-    return Set.Fail(Set.gds, u"the size " + IntToStr(gdsSize) + u" is not a multiple of 120");
+  Set.cutPartial = gdsSize % kGdbSummarySize != 0;
   Int64 count = gdsSize / kGdbSummarySize;
   if (count > std::numeric_limits<Integer>::max())
     return Set.Fail(Set.gds, u"more entries than an Integer can count");
@@ -349,7 +353,7 @@ bool LoadFileSet(TFileSet& Set) {
   }
 
   // Summary records.
-  const std::vector<Byte> gds = ReadWhole(Set.gds, gdsSize);
+  const std::vector<Byte> gds = ReadWhole(Set.gds, count * kGdbSummarySize);
   Set.sum.resize(static_cast<std::size_t>(count));
   for (Int64 n = 0; n < count; ++n) {
     String fault;
@@ -435,8 +439,9 @@ bool LoadFileSet(TFileSet& Set) {
 }
 
 // Writes what opening found missing or out of date, once the set is known to be sound: the
-// rebuilt index files, the cut of a delete that stopped half-way, and the files of a new
-// database (an empty summary and index files, then the data file with its system record).
+// rebuilt index files, the cut of a delete that stopped half-way or of an add's record cut
+// short, and the files of a new database (an empty summary and index files, then the data file
+// with its system record).
 void RepairFileSet(const TFileSet& Set) {
   for (Integer i : {1, 2, 3, 4, 0}) {
     if (Set.ixRebuild[i]) {
@@ -447,7 +452,7 @@ void RepairFileSet(const TFileSet& Set) {
       TGdbFile(Set.ix[i], TGdbFile::fmCreateNew).Close();
     }
   }
-  if (Set.cutLast) {
+  if (Set.cutLast || Set.cutPartial) {
     TGdbFile f(Set.gds, TGdbFile::fmReadWrite);
     f.Truncate(static_cast<Int64>(Set.sum.size()) * kGdbSummarySize);
     f.Sync();
@@ -471,21 +476,35 @@ void TGeoDB::SetDBName(const String& Value) {
     return;
   }
   if (IsOpen() && FLazyWrite) EndLazySession();
+  GdbReleaseLock(FLockHandle);
   TFileSet set(StripExtension(Value));
   bool ok;
+  // The lock first, before anything is settled or repaired; a new database's once its summary
+  // file exists, and again when settling replaced that file.
+  int lock = -1;
+  bool busy = false;
   try {
-    ok = SettleInterruptedWrites(set) && LoadFileSet(set);
-    if (ok) RepairFileSet(set);
+    busy = GdbFileExists(set.gds) && !GdbHoldLock(set.gds, lock);
+    ok = !busy && SettleInterruptedWrites(set) && LoadFileSet(set);
+    if (ok) {
+      RepairFileSet(set);
+      busy = !GdbHoldLock(set.gds, lock);
+      ok = !busy;
+    }
   } catch (...) {
+    GdbReleaseLock(lock);
     FLazyWrite = false;
     Close();
     throw;
   }
   if (!ok) {
+    GdbReleaseLock(lock);
     FLazyWrite = false;
     Close();
+    if (busy) set.Fail(set.gds, u"the database is open in another TGeoDB");
     RaiseError(u"DBName: " + set.faultFile + u": " + set.fault + u".");
   }
+  FLockHandle = lock;
   FNameIX = set.ix;
   FNameGDS = set.gds;
   FNameGDD = set.gdd;
@@ -501,6 +520,7 @@ void TGeoDB::SetDBName(const String& Value) {
 
 void TGeoDB::Close() {
   if (IsOpen() && FLazyWrite) EndLazySession();
+  GdbReleaseLock(FLockHandle);
   FLazyWrite = false;
   FSystemData = TgdbSystemData();
   FNameGDS.clear();

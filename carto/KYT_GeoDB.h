@@ -29,6 +29,11 @@
 // LazyWrite each change is also flushed to the disk (fdatasync) before it returns: the data
 // file before the summary record that refers to it, then the summary. Index files are never
 // flushed (a rebuild restores them). A LazyWrite session flushes nothing until it ends.
+//
+// One TGeoDB at a time has a database open: opening takes an advisory lock on the summary file
+// (flock), held until the database is closed, and a second TGeoDB, in this process or another,
+// that opens the same database meanwhile is refused ("DBName: <summary file>: the database is
+// open in another TGeoDB."), so that two writers never lose each other's entries.
 #pragma once
 
 #include <array>
@@ -182,7 +187,9 @@ class TGeoDB : public TComponent {
   // the system record and clear of every other entry's payload. A set that fails raises
   // EKYTGeoDBError naming the file and the fault ("DBName: <file>: <fault>.") and leaves the
   // component closed. A summary whose last record repeats an earlier one byte for byte is a
-  // delete that stopped before its last step: the repeated record is cut off.
+  // delete that stopped before its last step: the repeated record is cut off; a summary that
+  // ends in part of a record is an add whose record was cut short (a full disk): the part is
+  // cut off, and the entry was never made.
   // The index files are derived data: each one that does not match the summary (missing, of
   // the wrong size, an entry missing or twice, a key not the entry's, keys out of order) is
   // rebuilt from the summary records as RecalcIndexes orders them and written; the database
@@ -323,7 +330,8 @@ class TGeoDB : public TComponent {
   // gets the entry's name made safe for a file name appended: characters outside letters,
   // digits and ! # $ % & ' ( ) - . @ ^ _ ` { } ~ become '_' (so no separator survives), ".."
   // is removed and leading dots are dropped, so that the file lands in that folder (the
-  // current folder for '') and nowhere else. An existing file is overwritten.
+  // current folder for '') and nowhere else. An existing file is replaced whole: a write that
+  // fails (a full disk) raises EInOutError and leaves it as it was.
   Boolean RetrieveBLOB(Integer DBEntry, const String& Filepath, TMetaInfo& MetaInfo);
   // Into a caller's buffer of SizeOfBLOBData bytes (raises when the BLOB is larger, after
   // MetaInfo was filled).
@@ -421,6 +429,7 @@ class TGeoDB : public TComponent {
   TIxLLRecArray FIx4LongHi;
   Boolean FOnPercDoneEnabled = true;
   TgdbSystemData FSystemData;
+  int FLockHandle = -1;  // holds the lock of the open database (GdbHoldLock)
 };
 
 }  // namespace kyt

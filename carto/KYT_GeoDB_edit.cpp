@@ -168,7 +168,18 @@ void TGeoDB::WriteSummaryRecord(Integer DBEntry, const TgdbData& Rec) {
   Byte buf[kGdbSummarySize];
   EncodeGdbData(Rec, buf);
   TGdbFile f(FNameGDS, TGdbFile::fmReadWrite);
-  f.WriteAt(Int64(DBEntry - 1) * kGdbSummarySize, buf, sizeof buf);
+  const Int64 Size = f.Size();
+  try {
+    f.WriteAt(Int64(DBEntry - 1) * kGdbSummarySize, buf, sizeof buf);
+  } catch (...) {
+    // A new record cut short (a full disk, a file size limit) is cut off again: the summary
+    // stays a whole number of records, and the database opens without the entry.
+    try {
+      if (f.Size() > Size) f.Truncate(Size);
+    } catch (const Exception&) {
+    }
+    throw;
+  }
   if (!FLazyWrite) f.Sync();
   f.Close();
 }
@@ -568,9 +579,23 @@ Boolean TGeoDB::RetrieveBLOB(Integer DBEntry, const String& Filepath, TMetaInfo&
     if (name.empty()) RaiseError(u"RetrieveBLOB: invalid filename.");
     path += name;
   }
-  TGdbFile out(path, TGdbFile::fmCreateNew);
-  CopyBlobBytes(*rec, [&](const Byte* p, std::size_t n, Int64 at) { out.WriteAt(at, p, n); });
-  out.Close();
+  // The bytes go to a new file that replaces a previous one once it is whole: a full disk
+  // leaves the previous file as it was.
+  int err = 0;
+  TFileReplacement out(path, err);
+  if (err != 0) throw EInOutError(SysErrorMessage(err), err);
+  try {
+    CopyBlobBytes(*rec, [&](const Byte* p, std::size_t n, Int64 at) {
+      TFileStream& f = out.Stream();
+      f.SetPosition(at);
+      f.WriteBuffer(p, static_cast<Int64>(n));
+    });
+    out.Commit();
+  } catch (const EWriteError&) {
+    throw EInOutError("Disk write error", 101);
+  } catch (const EFCreateError& e) {
+    throw EInOutError(e.Message(), 101);
+  }
   PercentDone(100);
   return true;
 }
@@ -714,6 +739,8 @@ void TGeoDB::GarbageCollection() {
     throw;
   }
   FSumData = std::move(sum);
+  // The lock moves to the new summary file.
+  (void)GdbHoldLock(FNameGDS, FLockHandle);
   GdbSyncFolder(FNameGDD);
   GdbRemoveFile(commit);
   PercentDone(100);

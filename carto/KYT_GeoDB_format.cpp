@@ -2,6 +2,7 @@
 #include "carto/KYT_GeoDB_format.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -290,6 +291,31 @@ void TGdbFile::Close() {
   const int h = FHandle;
   FHandle = -1;
   if (h >= 0 && ::close(h) != 0) RaiseOsError(errno);
+}
+
+bool GdbHoldLock(const String& FileName, int& Handle) {
+  const std::string Name = NativeFileName(FileName);
+  struct stat Now {
+  }, Held{};
+  if (Handle >= 0 && ::stat(Name.c_str(), &Now) == 0 && ::fstat(Handle, &Held) == 0 &&
+      Now.st_dev == Held.st_dev && Now.st_ino == Held.st_ino)
+    return true;
+  const int h = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (h < 0) RaiseOsError(errno);
+  if (::flock(h, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(h);
+    if (err == EWOULDBLOCK) return false;
+    RaiseOsError(err);
+  }
+  GdbReleaseLock(Handle);
+  Handle = h;
+  return true;
+}
+
+void GdbReleaseLock(int& Handle) {
+  if (Handle >= 0) ::close(Handle);
+  Handle = -1;
 }
 
 bool GdbFileExists(const String& FileName) {

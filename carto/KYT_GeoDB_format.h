@@ -84,6 +84,16 @@ class TGdbFile {
   int FHandle = -1;
 };
 
+// The lock that marks a database as open in one TGeoDB: an advisory lock (flock) on its summary
+// file, held through Handle, an open file of its own. Such a lock belongs to the open file, so
+// that it also keeps out a second TGeoDB of the same process. True when Handle holds the lock
+// on the file that FileName names now (taken anew when Handle is -1 or holds a file that has
+// since been replaced: the old handle is then closed); false, Handle unchanged, when another
+// open file holds it. EInOutError when the file cannot be opened.
+bool GdbHoldLock(const String& FileName, int& Handle);
+// Closes the lock's file (and so frees the lock); Handle becomes -1.
+void GdbReleaseLock(int& Handle);
+
 // True when the file exists (any entry that is not a directory).
 bool GdbFileExists(const String& FileName);
 // The temporary file that stands beside Name while Name is replaced as a whole.

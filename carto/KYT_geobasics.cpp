@@ -2,6 +2,7 @@
 #include "carto/KYT_geobasics.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "carto/KYT_geobasics_detail.h"
@@ -40,6 +41,9 @@ Double GeoEllEccSquared(TGeoEllipsoid Ellipsoid) {
 }
 
 Double GeoEllEccSquared(Double AxisA, Double AxisB) {
+  // An infinite axis would give the eccentricity of a degenerate ellipse (1) as a number.
+  if (!std::isfinite(AxisA) || !std::isfinite(AxisB))
+    return std::numeric_limits<Double>::quiet_NaN();
   const Double q = AxisA > AxisB ? AxisB / AxisA : AxisA / AxisB;
   return 1.0 - q * q;
 }
@@ -55,25 +59,27 @@ Double RecipFlattening(TGeoEllipsoid Ellipsoid) {
 }
 
 Double RecipFlattening(Double MajorAxis, Double MinorAxis) {
+  if (!std::isfinite(MajorAxis) || !std::isfinite(MinorAxis))
+    return std::numeric_limits<Double>::quiet_NaN();
   if (MajorAxis == MinorAxis) return 0.0;
   return 1.0 / (1.0 - MinorAxis / MajorAxis);
 }
 
 Double RecipFlattening(Double EccSqr) {
-  if (EccSqr < 0 || EccSqr > 1) RaiseInvalidEccentricity();
+  if (!(EccSqr >= 0 && EccSqr <= 1)) RaiseInvalidEccentricity();
   if (EccSqr == 0) return 0.0;
   return 1.0 / (1.0 - std::sqrt(1.0 - EccSqr));
 }
 
 Double EllipsoidMinAxFlat(Double MajorAxis, Double RecipFlat) {
-  if (RecipFlat < 0) throw EKYTGeoBasicsError(u"invalid reciprocal flattening");
+  if (!(RecipFlat >= 0)) throw EKYTGeoBasicsError(u"invalid reciprocal flattening");
   if (RecipFlat == 0) return MajorAxis;
   return (1.0 - 1.0 / RecipFlat) * MajorAxis;
 }
 
 Double EllipsoidMinAxEcc(Double MajorAxis, Double EccSqr) {
   // Above 1 the square root has no real value; the routine would return NaN as a result.
-  if (EccSqr < 0 || EccSqr > 1) RaiseInvalidEccentricity();
+  if (!(EccSqr >= 0 && EccSqr <= 1)) RaiseInvalidEccentricity();
   return std::sqrt(1.0 - EccSqr) * MajorAxis;
 }
 
@@ -147,8 +153,9 @@ Integer HelmertTransform(Integer DatumIn, Double Lat, Double Long, Double Height
   Integer result = 0;
   if (!DatumUsable(DatumIn)) result = -1;
   if (!DatumUsable(DatumOut)) result = -2;
-  if (Lat < -90 || Lat > 90) result = -3;
-  if (Long < -180 || Long > 180) result = -4;
+  if (!(Lat >= -90 && Lat <= 90)) result = -3;
+  if (!(Long >= -180 && Long <= 180)) result = -4;
+  if (!std::isfinite(Height)) result = -5;
   if (!DatumUsable(DatumIn) || !DatumUsable(DatumOut)) return result;
 
   const detail::TGeoDatum& in = detail::GeoDatumData[DatumIn - 1];

@@ -121,21 +121,22 @@ enum THemisphere : std::uint8_t { hemiNorth, hemiSouth };
 // A reciprocal flattening or squared eccentricity of 0 stands for a sphere throughout.
 // Squared first eccentricity 1 - b^2/a^2 of a table ellipsoid.
 Double GeoEllEccSquared(TGeoEllipsoid Ellipsoid);
-// 1 - (smaller/larger)^2 of two semi-axes given in either order.
+// 1 - (smaller/larger)^2 of two semi-axes given in either order; NaN when one is not finite.
 Double GeoEllEccSquared(Double AxisA, Double AxisB);
-// 2f - f^2 with f = 1/RecipFlat; 0 for RecipFlat 0.
+// 2f - f^2 with f = 1/RecipFlat; 0 for RecipFlat 0 and for an infinite one (f = 0).
 Double GeoEllEccSquared(Double RecipFlat);
 // 1/f = 1/(1 - b/a) of a table ellipsoid; 0 for a sphere.
 Double RecipFlattening(TGeoEllipsoid Ellipsoid);
-// 1/(1 - MinorAxis/MajorAxis); 0 when the two are equal.
+// 1/(1 - MinorAxis/MajorAxis); 0 when the two are equal; NaN when one is not finite.
 Double RecipFlattening(Double MajorAxis, Double MinorAxis);
-// 1/(1 - sqrt(1 - EccSqr)); 0 for EccSqr 0; "invalid eccentricity" outside 0..1.
+// 1/(1 - sqrt(1 - EccSqr)); 0 for EccSqr 0; "invalid eccentricity" outside 0..1 (NaN
+// included).
 Double RecipFlattening(Double EccSqr);
 // Semi-minor axis (1 - 1/RecipFlat) * MajorAxis; MajorAxis for RecipFlat 0; "invalid
-// reciprocal flattening" for RecipFlat < 0.
+// reciprocal flattening" for RecipFlat < 0 or NaN.
 Double EllipsoidMinAxFlat(Double MajorAxis, Double RecipFlat);
 // Semi-minor axis sqrt(1 - EccSqr) * MajorAxis; "invalid eccentricity" for EccSqr outside
-// 0..1 (above 1 there is no real semi-minor axis).
+// 0..1 or NaN (above 1 there is no real semi-minor axis).
 Double EllipsoidMinAxEcc(Double MajorAxis, Double EccSqr);
 
 // ==== geocentric coordinates and datum shifts ====================================================
@@ -158,9 +159,10 @@ void CartesianToGeo(Double X, Double Y, Double Z, TGeoEllipsoid Ellipsoid, Doubl
 // differ by centimetres for seven-parameter rows and not at all for three-parameter rows),
 // then geographic coordinates on DatumOut's ellipsoid.
 // Result: 0 success; -1 DatumIn outside 1..271 or a row without a published shift; -2 the
-// same for DatumOut; -3 Lat outside -90..90; -4 Long outside -180..180 (bounds valid). Each
-// failing check overrides the code of an earlier one. When a datum is refused the outputs
-// are left unchanged; for -3 and -4 the position is transformed all the same. Raises nothing.
+// same for DatumOut; -3 Lat outside -90..90 or NaN; -4 Long outside -180..180 or NaN (bounds
+// valid); -5 Height NaN or infinite. Each failing check overrides the code of an earlier one.
+// When a datum is refused the outputs are left unchanged; for -3, -4 and -5 the position is
+// transformed all the same. Raises nothing.
 // Rows without a published shift: 52, 53, 73, 77, 81, 83, 99, 157, 189 .. 193, 238, 244,
 // 254, 259 .. 261.
 Integer HelmertTransform(Integer DatumIn, Double Lat, Double Long, Double Height, Integer DatumOut,

@@ -209,22 +209,36 @@ void TColSel::Click() {
   TCustomComboBox::Click();
 }
 
-void TColSel::DropDown() {
+bool TColSel::EditSelectedColor() {
   const Integer e = ItemIndex() + 1;
-  if (FMouseAreaCode == 1 && e >= 1 && e <= FNumColors && FIsUserEditable[e]) {
-    auto dialog = std::make_unique<TColorDialog>(nullptr);
-    dialog->SetColor(FColors[FSelColorIx]);
-    if (dialog->Execute()) {
-      FColors[e] = dialog->Color();
-      String name = ColorToString(ColorToRGB(FColors[e]));
-      if (TCustomComboBox::OnChange) TCustomComboBox::OnChange(this);
-      if (OnColorNameChange) OnColorNameChange(this, name);
-      FColorNames[e] = name;
-    }
-    dialog.reset();
-    Refresh();
+  if (e < 1 || e > FNumColors || !FIsUserEditable[e]) return false;
+  auto dialog = std::make_unique<TColorDialog>(nullptr);
+  dialog->SetColor(FColors[FSelColorIx]);
+  if (dialog->Execute()) {
+    FColors[e] = dialog->Color();
+    String name = ColorToString(ColorToRGB(FColors[e]));
+    if (TCustomComboBox::OnChange) TCustomComboBox::OnChange(this);
+    if (OnColorNameChange) OnColorNameChange(this, name);
+    FColorNames[e] = name;
   }
+  dialog.reset();
+  Refresh();
+  return true;
+}
+
+void TColSel::DropDown() {
+  if (FMouseAreaCode == 1) EditSelectedColor();
   TCustomComboBox::DropDown();
+}
+
+void TColSel::KeyDown(Word& Key, TShiftState Shift) {
+  // F2 edits the selected entry's colour from the keyboard, wherever the mouse was last.
+  if (Key == VK_F2 && Shift.Empty() && !DroppedDown()) {
+    TCustomComboBox::KeyDown(Key, Shift);
+    if (Key == VK_F2 && EditSelectedColor()) Key = 0;
+    return;
+  }
+  TCustomComboBox::KeyDown(Key, Shift);
 }
 
 void TColSel::MouseMove(TShiftState Shift, Integer X, Integer Y) {

@@ -13,6 +13,8 @@
 // (TColorDialog, answered by the colour dialog responder) opens with the selected entry's
 // colour; an accepted colour replaces the entry's colour, its name becomes ColorToString of
 // the colour's RGB value (through OnChange, then OnColorNameChange), and the list drops down.
+// F2 (the list closed) opens the same dialog for the selected editable entry, without the
+// list, wherever the mouse was.
 //
 // SelColor: reading gives the selected entry's colour; writing selects the first offered entry
 // of the same RGB value (system colours resolved), or, when none matches, overwrites the
@@ -84,10 +86,14 @@ class TColSel : public TCustomComboBox {
   void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) override;
   void Click() override;
   void DropDown() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
 
  private:
   String MakeName(TColor Color);
+  // Opens the colour dialog for the selected entry when it is editable (see the top); false
+  // when it is not.
+  bool EditSelectedColor();
   void LoadPalette(Integer Count, Integer First);
   void ReloadList();
   bool InRange(Integer Index) const { return Index >= 1 && Index <= FNumColors; }

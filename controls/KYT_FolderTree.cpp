@@ -1,7 +1,12 @@
 #include "controls/KYT_FolderTree.h"
 
+#include <dirent.h>
+
+#include <set>
+
 #include "core/KYT_filesys.h"
 #include "core/KYT_stringl.h"
+#include "platform/classes/streams.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/unicase.h"
 #include "platform/sys/files.h"
@@ -19,6 +24,8 @@ const Char kPlaceholder[] = u"Child";
 // Whether a search entry is a folder the tree lists.
 bool Listable(const TSearchRec& F, TFolderOptions Options) {
   if (F.Name.empty() || F.Name[0] == u'.') return false;
+  // A '\' in a name would be read as a separator: the path would name another folder.
+  if (F.Name.find(u'\\') != String::npos) return false;
   if ((F.Attr & faDirectory) == 0) return false;  // files, and links to files
   if ((F.Attr & faSymLink) != 0) return Options.Contains(fotSymLinks);
   return true;
@@ -30,6 +37,20 @@ Integer SearchAttr(TFolderOptions Options) {
   if (Options.Contains(fotHidden)) a |= faHidden;
   if (Options.Contains(fotSystem)) a |= faSysFile;
   return a;
+}
+
+// The names of Dir's entries whose bytes are no UTF-8 text: a search gives them with U+FFFD in
+// place of those bytes, and that name would lead to another folder or to none.
+std::set<String> NamesWithoutUtf8Form(const String& Dir) {
+  std::set<String> r;
+  DIR* d = ::opendir(NativeFileName(Dir).c_str());
+  if (d == nullptr) return r;
+  while (const struct dirent* e = ::readdir(d)) {
+    const String name = Utf8ToString(e->d_name);
+    if (StringToUtf8(name) != e->d_name) r.insert(name);
+  }
+  ::closedir(d);
+  return r;
 }
 
 String WithSlash(const String& Path) {
@@ -120,13 +141,17 @@ String TFolderTree::NodePath(const TTreeNode* Node) const {
 
 bool TFolderTree::GetSubDirs(const String& Path, TStringList& DirList) {
   const String p = WithSlash(Path);
-  if (!DirectoryExists(p)) return false;
+  // The empty name names no folder (WithSlash would make it the root).
+  if (Path.empty() || !DirectoryExists(p)) return false;
   const Integer attr = SearchAttr(FOptions);
   const Integer first = DirList.Count();
+  // Such a name is left out, and so is a folder really named so, whose node could not be told
+  // from it.
+  const std::set<String> unnamable = NamesWithoutUtf8Form(p);
   TSearchRec f;
   if (FindFirst(p + u"*.*", attr, f) == 0) {
     do {
-      if (!Listable(f, FOptions)) continue;
+      if (!Listable(f, FOptions) || unnamable.count(f.Name) != 0) continue;
       // Whether the folder has a listable subfolder of its own: the first one found decides.
       bool sub = false;
       TSearchRec g;
@@ -205,6 +230,7 @@ void TFolderTree::Change(TTreeNode* Node) {
 }
 
 bool TFolderTree::SelectPath(const String& Path) {
+  if (Path.empty()) return false;  // no folder (TreePath would make it the root)
   const String p = TreePath(Path);
   // Another drive letter: the same folder is looked for (and exists or not) on the one file
   // system, but no node's path starts with a drive, so nothing is selected.

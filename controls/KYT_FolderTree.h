@@ -10,7 +10,10 @@
 //
 // Listing: a folder's subfolders are its entries that are directories and whose names do not
 // begin with '.' (on this system those are the hidden ones, so fotHidden and fotSystem change
-// nothing); with fotSymLinks symbolic links to folders are listed too. Names are sorted by
+// nothing); with fotSymLinks symbolic links to folders are listed too. Folders whose names no
+// path of the suite can name are left out: a name holding '\' (read as a separator) or bytes
+// that are no UTF-8 text (shown as U+FFFD, which names another folder), together with a folder
+// really named with U+FFFD where such a name shows it. Names are sorted by
 // their lower-cased form (ordinal; a stable sort, equal forms in the order listed). A listed
 // folder that has subfolders of its own gets a placeholder child ("Child"), so that it shows an
 // expand button; a node whose folder has been read carries the marker $A5F016ED in its Data. Names
@@ -66,11 +69,13 @@ class TFolderTree : public TCustomTreeView {
   // "/" (OnDirChanged when it changed).
   void Reset();
   // Appends the subfolders of Path (see the header) to DirList, each with a non-nil object
-  // when it has subfolders itself; false when the folder does not exist, otherwise whether
+  // when it has subfolders itself; false when the folder does not exist (or Path is empty),
+  // otherwise whether
   // DirList is non-empty.
   bool GetSubDirs(const String& Path, TStringList& DirList);
   bool GetSubDirs(TTreeNode* Node, TStringList& DirList);
-  // Selects the folder Path: false when it does not exist (the tree stays); otherwise the tree
+  // Selects the folder Path: false when it does not exist or Path is empty (the tree stays);
+  // otherwise the tree
   // is rebuilt and expanded along the path, the folder's node is selected when one matches,
   // and the result is true.
   bool SelectPath(const String& Path);

@@ -640,28 +640,81 @@ void TMiniCal::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Inte
     UpdateCal();
     return;
   }
-  if (cell.Y == 0 || (cell.Y == 1 && cell.X == 0)) {
-    switch (cell.X) {
-      case 0:
-        SetDate(Now());
-        break;
-      // The buttons do nothing where the step would leave the years 1..9999.
-      case 1:
-        if (Year() > 1) PrevYear();
-        break;
-      case 2:
-        if (Year() > 1 || Month() > 1) PrevMonth();
-        break;
-      case 6:
-        if (Year() < 9999 || Month() < 12) NextMonth();
-        break;
-      case 7:
-        if (Year() < 9999) NextYear();
-        break;
-      default:
-        break;
-    }
+  if (cell.Y == 0 || (cell.Y == 1 && cell.X == 0)) PressButton(cell.X);
+}
+
+void TMiniCal::PressButton(Integer Col) {
+  switch (Col) {
+    case 0:
+      SetDate(Now());
+      break;
+    // The buttons do nothing where the step would leave the years 1..9999.
+    case 1:
+      if (Year() > 1) PrevYear();
+      break;
+    case 2:
+      if (Year() > 1 || Month() > 1) PrevMonth();
+      break;
+    case 6:
+      if (Year() < 9999 || Month() < 12) NextMonth();
+      break;
+    case 7:
+      if (Year() < 9999) NextYear();
+      break;
+    default:
+      break;
   }
+}
+
+void TMiniCal::KeyDown(Word& Key, TShiftState Shift) {
+  // The keys change the selected date, as the date picker's do (OnChange runs each time), and
+  // the focus frame follows the selected day: the arrows move it by a day or a week (into the
+  // neighbouring months too), Page Up and Page Down by a month, with Ctrl by a year (as the
+  // title buttons), Home and End to the first and last day of the month, Ctrl+Home to today.
+  // The other keys move the grid's current cell as before.
+  const bool ctrl = Shift.Contains(ssCtrl);
+  Integer days = 0, button = -1;
+  switch (Key) {
+    case VK_LEFT:
+      days = -1;
+      break;
+    case VK_RIGHT:
+      days = 1;
+      break;
+    case VK_UP:
+      days = -7;
+      break;
+    case VK_DOWN:
+      days = 7;
+      break;
+    case VK_PRIOR:
+      button = ctrl ? 1 : 2;
+      break;
+    case VK_NEXT:
+      button = ctrl ? 7 : 6;
+      break;
+    case VK_HOME:
+      if (ctrl) button = 0;
+      break;
+    case VK_END:
+      break;
+    default:
+      TCustomDrawGrid::KeyDown(Key, Shift);
+      return;
+  }
+  // The control's own key handling (OnKeyDown) first, without the grid's moves.
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0) return;
+  if (days != 0) {
+    SetDate(FDate + days);  // a day beyond the years 1..9999 is refused
+  } else if (button >= 0) {
+    PressButton(button);
+  } else if (Key == VK_HOME) {
+    SetDay(1);
+  } else {
+    LastDayOfMonth();
+  }
+  Key = 0;
 }
 
 void TMiniCal::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -3,8 +3,7 @@
 // ">>" (next year); a row of weekday names; six week rows with the ISO week number in column 0
 // and the day numbers in columns 1 to 7. The selected date, today and holidays show in colours
 // of their own, and the hint shows the selected holiday's caption. While the calendar has the
-// focus its current cell (the selected day, or where the arrow keys moved the grid's current
-// cell) carries the focus frame (DrawFocusRect).
+// focus its current cell (the selected day) carries the focus frame (DrawFocusRect).
 //
 // Holidays: the list holds the eight fixed holidays (25.12, 26.12, 1.1, 6.1, 15.8, 1.11, 8.12,
 // 1.5, every year) in the current Language, and whatever the application adds with AddHoliday
@@ -23,6 +22,10 @@
 // switches to that month); a press on "<<", "<", ">", ">>" moves the date by a year or a month,
 // a press on the "today" button (column 0 of the two top rows) selects today. Double clicks
 // reach OnDblClick only on day cells. The release fires no OnMouseUp.
+//
+// Keys change the selected date (each change runs OnChange): Left and Right by a day, Up and
+// Down by a week, Page Up and Page Down by a month and with Ctrl by a year (as "<", ">", "<<",
+// ">>"), Home and End to the month's first and last day, Ctrl+Home to today.
 //
 // Dates: Year, Month and Day replace one part of Date (values outside their ranges are
 // ignored); a combination that is no valid date raises EConvertError and keeps Date. Date
@@ -158,6 +161,7 @@ class TMiniCal : public TCustomDrawGrid {
   void DblClick() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void WndProc(TMessage& Message) override;
 
  private:
@@ -166,6 +170,9 @@ class TMiniCal : public TCustomDrawGrid {
   void FillFixedHolidays();
   void SetDateParts(Integer y, Integer m, Integer d);
   void MonthStep(Integer Step);
+  // What a press on the button in column Col of the title rows does (0 "today", 1 "<<",
+  // 2 "<", 6 ">", 7 ">>"; nothing for the other columns).
+  void PressButton(Integer Col);
   void ButtonFrame(TCanvas& C, const TRect& R);
   // Text centred in R, kept Margin pixels from its left and right edges (see the .cpp).
   void CenteredText(TCanvas& C, const TRect& R, const String& Text, Integer Margin);

@@ -105,6 +105,9 @@
 // and no character follow it (its release reaches the control that got the focus). Ctrl+Tab,
 // and Tab while the field takes no input (ReadOnly, BlockKbdInput), go to the framework's
 // navigation instead.
+// Ctrl+Up and Ctrl+Down act as the spin buttons (while they are shown and the field is not
+// read-only) and Space as a click on the freeze box (while it is shown), so that the keyboard
+// reaches what the mouse does there.
 // Keys that edit: the digits (main keyboard and numeric pad), A to F (entered upper-case),
 // numeric pad "+", "-" and the decimal key (entered as the separator the setting admits: the
 // point under dsDot, the comma under dsComma, the system's under dsSystem, the comma under
@@ -551,10 +554,18 @@ class TNumIO2 : public TCustomControl {
   // it stands (the separator taken out alone among them).
   enum class TFixPointEdit : std::uint8_t { Taken, Jumped, Check };
   TFixPointEdit FixPointEdit(const String& Before, Char Typed);
+  // True when Before is a sign (or nothing), the separator at At and zeros only: the
+  // itFixPoint text of a number whose digits were all erased.
+  bool ErasesPadding(const String& Before, Integer At) const;
   // Deletes the selection, puts the caret and the selection end on its start; an emptied text
   // becomes the formatted zero when ZeroRule is set.
   void DeleteSelection(bool ZeroRule);
   Double GaugeValueAt(Integer X) const;
+  // A press on the down (Down) or up spin button: one step of ButIncrem within the range, or
+  // to the neighbouring button pivot; OnChange when the value changed.
+  void SpinStep(bool Down);
+  // A press on the freeze box: checks or clears it, the field read-only while it is checked.
+  void ToggleFreezeBox();
   // The text SetNioValue writes for a value; none for a value the format cannot show.
   std::optional<String> FormatValue(Double Value) const;
   // Writes the text of a value (SetNioValue); false, with nothing changed, for a value the
@@ -608,6 +619,9 @@ class TNumIO2 : public TCustomControl {
   TColor FColorWarnBG = static_cast<TColor>(0x6088FFF0), FColorWarnTxt = clRed;
   TColorScheme FColorScheme = csBWG;
   Integer FSelBegin = 0, FSelEnd = 0;
+  // True while the selection is the digit after the caret that the field selected itself in
+  // itFixPoint (the next digit overwrites it); Backspace then deletes before the caret.
+  bool FOverwriteSel = false;
   TDecPSep FDecPSep = dsBoth;
   TInFormat FInputFormat = itFloat;
   bool FKeyShifted = false, FKeyCntrl = false;

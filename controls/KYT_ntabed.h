@@ -43,14 +43,18 @@
 // the number of line ends met after the first cell). The minus sign U+2212 reads as '-'.
 // - A text with a TAB (what spreadsheets and Copy put on the clipboard) is read field by field:
 //   every line is a row and each TAB-separated field one cell, so that the columns stay in
-//   place. A field that is a number, blanks around it (a comma is its decimal separator), sets
-//   its cell; an empty field leaves its cell as it is; a field that is no number ("#N/A", a
-//   name) leaves it invalid, as "####" does.
+//   place. A field that is a number, blanks around it, sets its cell; a comma is its decimal
+//   separator, except where the system's decimal separator is the point and commas group the
+//   whole part in threes: they then group thousands ("1,234" is 1234, "-12,345.5"), and a
+//   field with commas that is neither ("1,2,3", "1,5.2") is no number. An empty field leaves its
+//   cell as it is; a field that is no number ("#N/A", a name) leaves it invalid, as "####" does.
 // - Any other text: runs that ScanFPNum accepts beginning with "+", "-", "." or a digit are
 //   numbers; blanks and "," separate them.
 // Either way the words "nan", "inf" and "infinity" (any case, either sign) give NaN and the
-// infinities, and "####" leaves its cell invalid (state bit 1 set, value kept;
-// OnCellStateChanged fires when a state changed), so that Copy's "NAN", "INF", "-INF" and
+// infinities, a number beyond the largest Double ("1E400") gives the infinity of its sign, a
+// number takes the cell's invalid and empty marks off, and "####" leaves its cell invalid (state
+// bit 1 set, value kept; OnCellStateChanged fires when a state changed), so that Copy's "NAN",
+// "INF", "-INF" and
 // "####" keep the columns of a copied block. After a paste the selection covers the pasted
 // block as far as it lies within the table.
 //
@@ -445,9 +449,13 @@ class TNTabEd : public TCustomGrid {
   void CheckSelectionChanged();
   void SetGoEditing(bool On);
   bool CellProtected(TGridCoord Cell) const;
+  // The arrow keys on and onto the headings (see KeyDown); false for a key they leave alone.
+  bool HeadingKey(Word Key, TShiftState Shift);
   void PopupData(Integer X, Integer Y);
   // The heading menu for ClickedCell, whose rectangle Cell is framed.
   void PopupHeading(const TRect& Cell);
+  // Opens the comment editor over cell (0, 0) when comment editing is allowed; whether it did.
+  bool OpenCommentEditor();
 
   bool FAutoAdvance = true;
   TOrientation FAutoAdvDir = orVert;

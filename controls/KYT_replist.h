@@ -381,6 +381,11 @@ class TRLData : public TComponent {
 // storage's attribute bytes; the grid's own selection rectangle is separate from them.
 // RowSelectMode 0: no row selection by the mouse; 1: a click selects the clicked row alone;
 // 2: Shift extends from the anchor, Ctrl (or every click without UseCtrlForMultiSel) toggles.
+// The keys of mode 2: Ctrl with Up, Down, Page Up, Page Down, Home or End moves the current row
+// and keeps the selection; Shift with one of them extends from the anchor to the new row (as
+// a Shift-click); Ctrl+Space toggles the current row (as a Ctrl-click), Shift+Space extends to
+// it. The cursor keys alone select the current row only, as in every mode. Ctrl with the
+// numeric pad's plus fits every shown column as a double click on its header border does.
 //
 // Row editor (EditRowEntries): one label and one editor per column, named "runtime_rlre_Label",
 // "runtime_rlre_Edit" (s), "runtime_rlre_NumIO" (e f h i), "runtime_rlre_CBox" (c l) or
@@ -397,8 +402,13 @@ class TRLData : public TComponent {
 // without a day or year included. A picker cannot scroll its text: where the column's width is
 // less than every text of its format needs (TDateTimePicker::TextFitWidth), the picker gets that
 // width and the form widens with it. The editors (and an own form) are freed before the call
-// returns on every path, also when building them raises (a cell holding an impossible date, such
-// as 31.04.2024, raises EConvertError from ScanDateTime before the dialog shows). The dialog
+// returns on every path, also when building them raises. A date cell holding a date that
+// cannot be (31.04.2024) gets a text field ("runtime_rlre_Edit") showing its text instead of a
+// picker. OK (and Enter) is refused with a beep, the focus on the editor, while an editor
+// shows a text its cell cannot hold that the user entered: a number the list does not read
+// ("-", "-.", "1.5e" in an e, f or i column) or, in that text field, a text that is no date
+// of the column's format; a supplied form's own button ends the dialog past this, and such a
+// text is then not written. The dialog
 // ends as ShowModal does (its form hidden, closed, released or deleted, the application
 // terminating) and when the view is deleted meanwhile (a supplied form that stays is
 // cancelled); the call then gives mrCancel and writes nothing, and touches nothing that went.
@@ -833,7 +843,11 @@ class TReportListView : public TCustomDrawGrid {
   Integer VisibleHeaderRight() const;
   void HeaderClick(Integer GridCol);
   void CheckBoxClick(Integer DataCol, Integer DataRow);
+  // Whether the cell shows a check box or radio button that a click changes.
+  bool CheckBoxClickable(Integer DataCol, Integer DataRow) const;
   void SelectByMouse(Integer DataRow, TShiftState Shift);
+  // The keys that select several rows in RowSelectMode 2 (see KeyDown); false for another key.
+  bool MultiSelectKey(Word& Key, TShiftState Shift);
   void RemoveRowIntern(Integer r);
   // Removes the rows listed as RemoveRowIntern for each from the last to the first would, in
   // one pass over the store; one OnChangeSetup when any row went.

@@ -909,9 +909,9 @@ class TFeatureMatrix : public TComponent {
   static constexpr Int64 MaxFileCells = Int64{1} << 24;
   Integer Load(const String& FName);
   // Replaces the content by what the file holds from its position: 0 when a header was met,
-  // -1 when none was, -2 when reading or converting failed (what was read is kept, except that
-  // a featdef section ending before its property lines makes no features). Malformed lines that
-  // name positions outside the declared counts are passed over.
+  // -1 when none was, -2 when reading or converting failed: a section that ends before its
+  // lines (the values before "#featend" or an empty line), a position that is no integer or
+  // lies outside the declared counts. On -1 and -2 the matrix keeps its content.
   Integer LoadFromOpenFile(TextFile& F);
 
   TNotifyEvent OnChange;

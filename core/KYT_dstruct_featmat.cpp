@@ -8,6 +8,7 @@
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numtext.h"
@@ -586,23 +587,38 @@ Integer TFeatureMatrix::Load(const String& FName) {
 }
 
 Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
-  Clear();
+  // The content is read into an empty matrix in place; what was there before is kept aside and
+  // put back unless the file is read whole.
+  std::vector<std::unique_ptr<TFeatMatProps>> OldProps = std::move(FFeatProps);
+  TStr2DArray OldVals = std::move(FFeatVals);
+  const Integer OldNFeats = FNFeats, OldNObjs = FNObjs;
+  FFeatProps.clear();
+  FFeatVals.clear();
+  FNFeats = 0;
+  FNObjs = 0;
   bool HeaderMet = false;
   bool Failed = false;
   bool ValuesRead = false;
-  // Leading position of a property or value line, and the rest of the line after it.
-  const auto LeadingInt = [](const String& Line, String& Rest) {
-    Integer pos = 1;
-    const Integer v = ScanDecimal(Line, pos);
-    Rest = Copy(Line, pos, static_cast<Integer>(Line.size()));
-    return v;
+  // The two leading integers of a value line, or the leading one of a property line, and the
+  // rest of the line after it; false when the line does not start so.
+  const auto LeadingInt = [](const String& Line, std::size_t& From, Integer& v) {
+    std::size_t i = From;
+    while (i < Line.size() && Line[i] == u' ') ++i;
+    std::size_t e = i;
+    while (e < Line.size() && Line[e] != u' ') ++e;
+    const std::optional<Integer> x = XMLIntegerText(StringView(Line).substr(i, e - i));
+    if (!x) return false;
+    v = *x;
+    From = e;
+    return true;
   };
   const auto ApplyProperty = [&](const String& Line) {
-    String Rest;
-    const Integer fix = LeadingInt(Line, Rest);
-    Rest = Trim(Rest);
+    std::size_t at = 0;
+    Integer fix = 0;
+    if (!LeadingInt(Line, at, fix) || !ValidFeat(fix)) return false;
+    const String Rest = Trim(Line.substr(at));
     const std::size_t b = Rest.find(u' ');
-    if (!ValidFeat(fix) || b == String::npos) return true;
+    if (b == String::npos) return true;
     const String Key = Rest.substr(0, b);
     const String Value = Rest.substr(b + 1);
     if (Value.empty()) return true;
@@ -633,9 +649,12 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
       const String Word = Line.substr(1, b == String::npos ? String::npos : b - 1);
       const String Rest = b == String::npos ? String() : Trim(Line.substr(b + 1));
       if (Word == u"featdef") {
-        Integer pos = 1;
-        const Integer n = ScanDecimal(Rest, pos);
-        const Integer version = ScanDecimal(Rest, pos);
+        std::size_t at = 0;
+        Integer n = 0, version = 0;
+        if (!LeadingInt(Rest, at, n) || !LeadingInt(Rest, at, version)) {
+          Failed = true;
+          break;
+        }
         if (version != 1) continue;
         if (n < 0 || n > MaxFileFeatures) {
           Failed = true;
@@ -650,7 +669,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
         std::vector<String> lines;
         for (Int64 k = 0; k < 6 * static_cast<Int64>(n); ++k) {
           if (F.Eof()) {
-            Failed = true;  // fewer property lines than announced: no features
+            Failed = true;  // fewer property lines than announced
             break;
           }
           lines.push_back(F.ReadLn());
@@ -675,16 +694,23 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
         ResizeFeats(nf);
         for (TStrArray& col : FFeatVals) col.assign(static_cast<std::size_t>(no), String());
         FNObjs = no;
-        while (!F.Eof()) {
+        // Value lines up to the next section line ("#featend" as written) or an empty line; a
+        // file that ends before either is cut.
+        bool Ended = false;
+        while (!Failed && !F.Eof()) {
           const String V = F.ReadLn();
-          if (V.empty() || V[0] == u'#') break;
-          String R;
-          Integer pos = 1;
-          const Integer f = ScanDecimal(V, pos);
-          const Integer o = ScanDecimal(V, pos);
-          R = Trim(Copy(V, pos, static_cast<Integer>(V.size())));
-          if (ValidCell(f, o)) Cell(f, o) = R;
+          if (V.empty() || V[0] == u'#') {
+            Ended = true;
+            break;
+          }
+          std::size_t at = 0;
+          Integer f = 0, o = 0;
+          if (!LeadingInt(V, at, f) || !LeadingInt(V, at, o) || !ValidCell(f, o))
+            Failed = true;  // a line that names no cell of the matrix
+          else
+            Cell(f, o) = Trim(V.substr(at));
         }
+        Failed = Failed || !Ended;
         ValuesRead = true;
       }
     }
@@ -697,9 +723,17 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
   } catch (const std::bad_alloc&) {
     Failed = true;
   }
+  // The writer follows the properties with the values: a file that ends after them is cut.
+  if (HeaderMet && !ValuesRead) Failed = true;
+  if (Failed || !HeaderMet) {
+    FFeatProps = std::move(OldProps);
+    FFeatVals = std::move(OldVals);
+    FNFeats = OldNFeats;
+    FNObjs = OldNObjs;
+    return Failed ? -2 : -1;
+  }
   Changed();
-  if (Failed) return -2;
-  return HeaderMet ? 0 : -1;
+  return 0;
 }
 
 }  // namespace kyt

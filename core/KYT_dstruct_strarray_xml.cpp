@@ -20,10 +20,6 @@ const std::vector<String>& StrArrayTags() {
   return tags;
 }
 
-Integer DecimalOf(StringView Text) {
-  Integer pos = 1;
-  return ScanDecimal(Text, pos);
-}
 }  // namespace
 
 void TStringArray::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) {
@@ -70,16 +66,21 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
       case satNumRows:
         // A dimension empties the table, so that cells the element does not mention, and the
         // cells read before it, are empty.
-        (ix == satNumCols ? nc : nr) = DecimalOf(content);
+        {
+          const std::optional<Integer> n = XMLIntegerText(content);
+          if (!n) return false;
+          (ix == satNumCols ? nc : nr) = *n;
+        }
         if (nc > MaxXMLColumns || (static_cast<Int64>(nc) + 1) * nr > MaxXMLCells) return false;
         sized = true;
         cells.clear();
         break;
       case satCell: {
-        const Integer c = DecimalOf(XMLAttrValue(attr, u"c"));
-        const Integer r = DecimalOf(XMLAttrValue(attr, u"r"));
-        if (c >= 0 && c <= nc && r >= 1 && r <= nr)
-          cells.push_back({c, r, TStrArrayText(StringToAnsi(content)).Str()});
+        const std::optional<Integer> c = XMLIntegerText(XMLAttrValue(attr, u"c"));
+        const std::optional<Integer> r = XMLIntegerText(XMLAttrValue(attr, u"r"));
+        // A cell outside the table cannot be placed: the element is refused.
+        if (!c || !r || *c < 0 || *c > nc || *r < 1 || *r > nr) return false;
+        cells.push_back({*c, *r, TStrArrayText(StringToAnsi(content)).Str()});
         break;
       }
       case satEnd:
@@ -90,9 +91,8 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
         for (const PendingCell& cell : cells) SetString(cell.C, cell.R, cell.Text);
         return true;
       default:
-        // any other tag is passed over; at the end of the file the element is incomplete
-        if (F.Eof()) return false;
-        break;
+        // An element the table does not know, or the end of the file before the end tag.
+        return false;
     }
   }
 }

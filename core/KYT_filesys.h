@@ -103,9 +103,10 @@ Integer MoveToRecycleBin(StringView Mask);
 //   0 copied (or source and destination are one file, which is left alone), -1 the source
 //   cannot be opened, -2 the destination cannot be created, -3 a write failed, -4 a read
 //   failed, -5 aborted by AbortAnyFileCopying (the partial copy keeps its own time).
-// Dest may name a directory (the source's name is appended). On success the destination gets
-// the source's last-write time and, with CopyAttrib, its attributes without read-only.
-// A missing source raises EInOutError.
+// The copy replaces the destination whole: on -2, -3 and -4 a previous destination file stays as
+// it was. Dest may name a directory (the source's name is appended). On success the destination
+// gets the source's last-write time and, with CopyAttrib, its attributes without read-only. A
+// missing source raises EInOutError.
 Integer FileCopyFeedBk(StringView Source, StringView Dest, bool CopyAttrib,
                        TFileCopyFeedBack FeedBack);
 // Stops the running copies after their current block (callable from a feedback or a thread).
@@ -113,7 +114,8 @@ Integer FileCopyFeedBk(StringView Source, StringView Dest, bool CopyAttrib,
 // and CopyFileTree clears it when it starts, so copies on several threads share one switch.
 void AbortAnyFileCopying();
 // Copies a directory tree (creating Dest and its parents). Symbolic links to directories are
-// not followed; a destination equal to the source or inside it is refused (nothing happens).
+// not followed; a destination equal to the source or inside it, an empty name and a source that
+// is no directory are refused (nothing happens).
 // Errors of single files are skipped. The progress of the copy belongs to the call; only the
 // abort switch is shared with other copies.
 void CopyFileTree(StringView SourceDir, StringView DestDir, bool CopyAttrib,
@@ -199,7 +201,8 @@ enum TTextfileType : std::uint8_t {
   tftUnknown
 };
 
-// Appends a line (or every string of List) to the file, creating it when needed.
+// Appends a line (or every string of List) to the file, creating it when needed. A write that
+// fails (a full disk) raises EInOutError and leaves the file as it was.
 void AppendToTextFile(const String& FileName, const String& Line);
 void AppendToTextFile(const String& FileName, const TStringList* List);
 // Rewrites the file to hold one empty line.

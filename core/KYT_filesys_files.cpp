@@ -90,11 +90,15 @@ Integer CopyOneFile(StringView Source, StringView Dest, bool CopyAttrib, Progres
   Progress(0, size);
   int in = ::open(NativeFileName(Source).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return -1;
-  int out = ::open(NativeFileName(dest).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
+  // The copy goes to a new file that replaces the destination once it is complete, so that a
+  // failed copy (a full disk) leaves a previous destination file as it was.
+  int err = 0;
+  TFileReplacement File(dest, err);
+  if (err != 0) {
     ::close(in);
     return -2;
   }
+  const int out = File.Stream().Handle();
   std::vector<char> buf(kCopyBlock);
   Integer result = 0;
   Int64 copied = 0;
@@ -117,7 +121,16 @@ Integer CopyOneFile(StringView Source, StringView Dest, bool CopyAttrib, Progres
       break;
     }
   }
-  if (::close(out) != 0 && result == 0) result = -3;
+  if (result == 0) {
+    // An aborted copy is put in place as far as it went.
+    try {
+      File.Commit();
+    } catch (const Exception&) {
+      result = -3;
+    }
+  } else {
+    File.Discard();
+  }
   if (result == 0 && aborted) result = -5;
   if (result == 0) {
     // Only a complete copy gets the source's time and attributes.
@@ -131,7 +144,7 @@ Integer CopyOneFile(StringView Source, StringView Dest, bool CopyAttrib, Progres
 }
 
 void CopyTreeStep(const String& Src, const String& Dst, bool CopyAttrib, TTreeCopyState& Tree) {
-  ForceDirectories(Dst);
+  if (!ForceDirectories(Dst)) return;
   for (const TSearchRec& e : ListEntries(Src + u"*", faAnyFile)) {
     if (g_abort_copy) return;
     if (e.Attr & faDirectory) {
@@ -246,9 +259,12 @@ void CopyFileTree(StringView SourceDir, StringView DestDir, bool CopyAttrib,
   g_abort_copy = false;
   String src = IncludeTrailingPathDelimiter(SourceDir);
   String dst = IncludeTrailingPathDelimiter(DestDir);
+  // The empty name would be the current folder; a source that is no folder has no tree to copy,
+  // so no destination is made for it.
+  if (SourceDir.empty() || DestDir.empty() || !DirectoryExists(src)) return;
   if (SameText(src, dst)) return;
   // A destination that is the source or lies inside it would copy the copy again and again.
-  if (!src.empty() && !dst.empty() && detail::IsSameOrBelowPath(dst, src, false)) return;
+  if (detail::IsSameOrBelowPath(dst, src, false)) return;
   TTreeCopyState Tree;
   Tree.FeedBack = FeedBack;
   CopyTreeStep(src, dst, CopyAttrib, Tree);
@@ -304,6 +320,7 @@ bool DirExists(StringView Path) {
 }
 
 bool DirEmpty(StringView Dir) {
+  if (Dir.empty()) return true;  // no folder: not the current one
   for (const TSearchRec& e : ListEntries(IncludeTrailingPathDelimiter(Dir) + u"*", faAnyFile))
     if (!IsDotOrDotDot(e.Name)) return false;
   return true;

@@ -1,11 +1,15 @@
 // Text-file routines and the header of ASC data files.
+#include <unistd.h>
+
 #include <algorithm>
 #include <set>
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
+#include "platform/classes/streams.h"
 #include "platform/rtl/unicase.h"
+#include "platform/sys/files.h"
 
 namespace kyt {
 
@@ -66,16 +70,26 @@ void AppendToTextFile(const String& FileName, const String& Line) {
 }
 
 void AppendToTextFile(const String& FileName, const TStringList* List) {
-  TextFile f;
-  f.AssignFile(FileName);
+  Int64 OldSize = -1;  // the size of the file appended to
   try {
-    f.Append();
+    TextFile f;
+    f.AssignFile(FileName);
+    try {
+      f.Append();
+      OldSize = FileSizeOf(FileName);
+    } catch (const EInOutError&) {
+      f.Rewrite();  // raises when the file cannot be created either
+    }
+    if (List != nullptr)
+      for (Integer i = 0; i < List->Count(); ++i) f.WriteLn((*List)[i]);
+    f.CloseFile();
   } catch (const EInOutError&) {
-    f.Rewrite();  // raises when the file cannot be created either
+    // Lines that a failing write (a full disk) cut short are cut off again, once the file is
+    // closed; a new file was never put in place.
+    if (OldSize >= 0)
+      (void)::truncate(NativeFileName(FileName).c_str(), static_cast<off_t>(OldSize));
+    throw;
   }
-  if (List != nullptr)
-    for (Integer i = 0; i < List->Count(); ++i) f.WriteLn((*List)[i]);
-  f.CloseFile();
 }
 
 void ClearTextFile(const String& FileName) {
@@ -87,7 +101,7 @@ void ClearTextFile(const String& FileName) {
 }
 
 Integer FilterCopyTextFile(const String& Source, const String& Dest, const TIntArray& Lines) {
-  TextFile in, out;
+  TextFile in;
   try {
     OpenRead(in, Source);
   } catch (const EInOutError&) {
@@ -95,6 +109,8 @@ Integer FilterCopyTextFile(const String& Source, const String& Dest, const TIntA
   }
   const std::set<Integer> skip(Lines.begin(), Lines.end());
   try {
+    // Inside the try: a copy that fails on the way is dropped, not put in place.
+    TextFile out;
     out.AssignFile(Dest);
     out.Rewrite();
     Integer n = 0;

@@ -9,6 +9,7 @@
 
 #include "core/KYT_kytcolors.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/math.h"
 
@@ -247,6 +248,16 @@ Int64 FileSizeOf(const TextFile& F) {
   return ec ? -1 : static_cast<Int64>(size);
 }
 
+// Whether the line ahead in F ends with a line end (not with the end of the file).
+bool LineEndAhead(TextFile& F) {
+  for (std::size_t Searched = 0;;) {
+    const std::string_view b = F.Buffered();
+    if (b.find_first_of("\r\n", Searched) != std::string_view::npos) return true;
+    Searched = b.size();
+    if (!F.ReadAhead()) return false;
+  }
+}
+
 }  // namespace
 
 bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
@@ -270,6 +281,22 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
     const Int64 bytes = FileSizeOf(F);
     if (bytes >= 0 && count > bytes) return false;
   }
+  // The colour lines are read before anything changes: a file that ends before its last line
+  // or inside it (a line without its line end), or a line that is not a colour (one to eight
+  // hexadecimal digits, '$' before them allowed), leaves the palette as it was.
+  std::vector<TColor> colors;
+  for (Int64 i = first; i <= last; ++i) {
+    std::optional<Cardinal> c;
+    try {
+      if (F.Eof() || !LineEndAhead(F)) return false;
+      String line = StripLTBlanks(F.ReadLn());
+      if (!line.empty() && line[0] == u'$') line.erase(0, 1);
+      c = XMLHexText(line);
+    } catch (const Exception&) {
+    }
+    if (!c) return false;
+    colors.push_back(static_cast<TColor>(*c));
+  }
   try {
     if (AdjustSize) Resize(static_cast<Integer>(std::max<Int64>(last, 0)));
   } catch (const Exception&) {
@@ -279,15 +306,8 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
     Changed();
     return false;
   }
-  for (Int64 i = first; i <= last; ++i) {
-    try {
-      const String line = F.ReadLn();
-      Integer pos = 1;
-      SetColorElem(static_cast<Integer>(i), ScanHex(line, pos));
-    } catch (const Exception&) {
-      // a line that cannot be read is skipped
-    }
-  }
+  for (Int64 i = first; i <= last; ++i)
+    SetColorElem(static_cast<Integer>(i), colors[static_cast<std::size_t>(i - first)]);
   Changed();
   return true;
 }

@@ -277,10 +277,15 @@ Integer CountLinesInStream(TStream& Stream) {
 // ---- TMixedFStream --------------------------------------------------------------------------
 
 bool TMixedFStream::Eos() {
-  // Bytes read ahead lie before the end; asking the system for the size is needed only when
-  // none are (a line of a text file costs no system call).
-  if (!Buffered().empty()) return false;
-  return Position() >= Size();
+  // Bytes read ahead lie before the end. When none are, a read tells: a file of /proc says its
+  // size is 0 and a pipe has none, yet both hold bytes. A stream that cannot be read (opened
+  // for writing) answers by its position.
+  if (!Buffered().empty() || ReadAhead()) return false;
+  try {
+    return Position() >= Size();
+  } catch (const EStreamError&) {
+    return true;  // a pipe at its end
+  }
 }
 
 void TMixedFStream::Write(const String& AString) {

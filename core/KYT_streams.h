@@ -94,7 +94,7 @@ class TMixedFStream : public TFileStream {
   KYT_CLASSNAME(TMixedFStream)
   TMixedFStream(const String& AFileName, Word Mode) : TFileStream(AFileName, Mode) {}
 
-  bool Eos();  // position at or beyond the size
+  bool Eos();  // no byte left to read (a file of /proc or a pipe is read to its end)
 
   using TFileStream::Write;
   void Write(const String& AString);    // one byte per character
@@ -177,6 +177,10 @@ class TXMLTagScanner {
   std::string_view Attributes() const { return FAttributes; }
   std::string_view Content() const { return FContent; }
   bool EmptyElement() const { return FEmptyElement; }
+  // False when the last tag was cut off by the end of the data, or was a start tag whose end
+  // tag did not come before the end of the data (its content then runs to the end): the
+  // element is cut. True after the last tag (no tag left, every view empty).
+  bool Closed() const { return FClosed; }
   // Bytes of this scanner's source as the String forms give them.
   String Text(std::string_view Bytes) const;
 
@@ -186,6 +190,7 @@ class TXMLTagScanner {
   bool FKeepTail;  // content cut off by the end keeps the text after its last '>'
   std::string_view FName, FAttributes, FContent;
   bool FEmptyElement = false;
+  bool FClosed = true;
 };
 
 // Searches the stream from its position for the next start or empty-element tag named TagName

@@ -303,9 +303,11 @@ Integer DetectNextTag(Src& src, Integer& Position, Integer& SecondPosition,
 // ReadNextTag with KeepTail on a text held whole in memory, from index At (0-based): the same
 // index, attribute text and content, found with scans over the text instead of character by
 // character. Attributes and Content are views of Text. At moves past what was read (to the end
-// of the text when it ends first; an At at or beyond the end stays).
+// of the text when it ends first; an At at or beyond the end stays). Closed, when given,
+// receives false for a tag cut off by the end of the text and for a start tag whose end tag
+// does not follow (the content runs to the end).
 Integer ReadNextTagView(StringView Text, std::size_t& At, const std::vector<String>& TagList,
-                        StringView& Attributes, StringView& Content);
+                        StringView& Attributes, StringView& Content, bool* Closed = nullptr);
 
 // ScanForXMLAttrib on views: the value as a view of Attributes.
 StringView XMLAttribView(StringView Attributes, StringView AttrName);

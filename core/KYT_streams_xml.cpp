@@ -11,15 +11,27 @@ namespace kyt {
 
 namespace detail {
 
+namespace {
+
+// The text without XML white space (blank, TAB, CR, LF) at both ends.
+String WithoutXMLSpace(StringView v) {
+  const auto Blank = [](Char c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  while (!v.empty() && Blank(v.front())) v.remove_prefix(1);
+  while (!v.empty() && Blank(v.back())) v.remove_suffix(1);
+  return String(v);
+}
+
+}  // namespace
+
 void SplitTagText(TTagText& Tag) {
   const String& text = Tag.Text;
-  std::size_t blank = text.find(u' ');
+  std::size_t blank = text.find_first_of(u" \t\r\n");
   std::size_t close = text.rfind(u"/>");
   if (close != String::npos) {
     Tag.EmptyElement = true;
     if (blank != String::npos && blank < close) {
       Tag.Name = text.substr(0, blank);
-      Tag.Attributes = StripLTBlanks(text.substr(blank + 1, close - blank - 1));
+      Tag.Attributes = WithoutXMLSpace(text.substr(blank + 1, close - blank - 1));
     } else {
       // No blank before "/>": the slash stays in the name, as in "br/".
       Tag.Name = text.substr(0, text.size() - 1);
@@ -28,7 +40,7 @@ void SplitTagText(TTagText& Tag) {
     String body = (!text.empty() && text.back() == u'>') ? text.substr(0, text.size() - 1) : text;
     if (blank != String::npos && blank < body.size()) {
       Tag.Name = body.substr(0, blank);
-      Tag.Attributes = StripLTBlanks(body.substr(blank + 1));
+      Tag.Attributes = WithoutXMLSpace(body.substr(blank + 1));
     } else {
       Tag.Name = body;
     }
@@ -189,6 +201,7 @@ bool TXMLTagScanner::TagAhead() {
 Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
   FName = FAttributes = FContent = {};
   FEmptyElement = false;
+  FClosed = true;
   const auto last = static_cast<Integer>(TagList.size()) - 1;
   detail::TByteWindow& W = *FWindow;
   std::size_t textLen = 0;
@@ -220,11 +233,14 @@ Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
     if (textLen == 0 || !detail::IsSkippedTag(W.Data()[0])) break;
     W.Consume(textLen);  // a comment, declaration or processing instruction
   }
+  // A tag cut off by the end of the data.
+  if (textLen == 0 || W.Data()[textLen - 1] != '>') FClosed = false;
   // Name and attributes.
   std::size_t nameLen = 0, attrOff = 0, attrLen = 0;
   {
     const std::string_view text(W.Data(), textLen);
-    const std::size_t blank = text.find(' ');
+    // XML separates the name from the attributes by any white space.
+    const std::size_t blank = text.find_first_of(" \t\r\n");
     const std::size_t close = text.rfind("/>");
     std::size_t attrEnd = 0;
     if (close != std::string_view::npos) {
@@ -246,8 +262,9 @@ Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
       }
     }
     if (attrOff > 0) {
-      while (attrOff < attrEnd && text[attrOff] == ' ') ++attrOff;
-      while (attrEnd > attrOff && text[attrEnd - 1] == ' ') --attrEnd;
+      const auto Blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+      while (attrOff < attrEnd && Blank(text[attrOff])) ++attrOff;
+      while (attrEnd > attrOff && Blank(text[attrEnd - 1])) --attrEnd;
       attrLen = attrEnd - attrOff;
     }
   }
@@ -283,6 +300,7 @@ Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
       if (!found && !W.More()) break;
     }
     if (!found) {
+      FClosed = false;
       contentLen = W.Size() - textLen;
       if (!FKeepTail) {
         // The text after the last '>' is an incomplete piece: dropped.
@@ -338,14 +356,17 @@ struct TProgressSource {
 namespace {
 
 // The pair-by-pair state machine of ScanForXMLAttrib on a view; name and value are contiguous
-// runs of the text (a quoted value between its quotes, a bare one up to a blank or quote), so
-// the value comes back as a view.
+// runs of the text (a quoted value between its quotes, double or single, a bare one up to a
+// blank or quote), so the value comes back as a view. TAB, CR and LF count as blanks, as XML
+// allows them between attributes and around '='.
 template <class C>
 std::basic_string_view<C> AttribValue(std::basic_string_view<C> Attributes,
                                       std::basic_string_view<C> AttrName) {
   enum { sName, sAfterEquals, sQuoted, sBare } state;
+  const auto Blank = [](C ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
   const std::size_t n = Attributes.size();
   std::size_t i = 0;
+  C Quote = '"';
   while (i < n) {
     const std::size_t nameStart = i;
     std::size_t nameEnd = i, valueStart = 0, valueEnd = 0;
@@ -355,32 +376,33 @@ std::basic_string_view<C> AttribValue(std::basic_string_view<C> Attributes,
       const C ch = Attributes[i++];
       switch (state) {
         case sName:
-          if (ch == '"') return {};
+          if (ch == '"' || ch == '\'') return {};
           if (ch == '=')
             state = sAfterEquals;
           else
             nameEnd = i;
           break;
         case sAfterEquals:
-          if (ch == '"') {
+          if (ch == '"' || ch == '\'') {
             state = sQuoted;
+            Quote = ch;
             valueStart = valueEnd = i;
           } else if (ch == '=') {
             return {};
-          } else if (ch != ' ') {
+          } else if (!Blank(ch)) {
             state = sBare;
             valueStart = i - 1;
             valueEnd = i;
           }
           break;
         case sQuoted:
-          if (ch == '"')
+          if (ch == Quote)
             complete = true;
           else
             valueEnd = i;
           break;
         case sBare:
-          if (ch == ' ' || ch == '"')
+          if (Blank(ch) || ch == '"' || ch == '\'')
             complete = true;
           else if (ch == '=')
             return {};
@@ -390,8 +412,8 @@ std::basic_string_view<C> AttribValue(std::basic_string_view<C> Attributes,
       }
     }
     std::basic_string_view<C> name = Attributes.substr(nameStart, nameEnd - nameStart);
-    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    while (!name.empty() && Blank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && Blank(name.back())) name.remove_suffix(1);
     // A pair without a name (as in "=2") is malformed and ends the search.
     if (name.empty()) return {};
     const bool same = name.size() == AttrName.size() &&

@@ -431,9 +431,11 @@ inline Char FoldToLower(Char c) {
   return c >= u'A' && c <= u'Z' ? static_cast<Char>(c + (u'a' - u'A')) : c;
 }
 
+// The text without XML white space (blank, TAB, CR, LF) at both ends.
 inline StringView WithoutBlanks(StringView v) {
-  while (!v.empty() && v.front() == u' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == u' ') v.remove_suffix(1);
+  const auto Blank = [](Char c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  while (!v.empty() && Blank(v.front())) v.remove_prefix(1);
+  while (!v.empty() && Blank(v.back())) v.remove_suffix(1);
   return v;
 }
 
@@ -444,8 +446,9 @@ inline StringView WithoutBlanks(StringView v) {
 // check after every '>' of the character reader finds the same one.
 Integer detail::ReadNextTagView(StringView Text, std::size_t& At,
                                 const std::vector<String>& TagList, StringView& Attributes,
-                                StringView& Content) {
+                                StringView& Content, bool* Closed) {
   Attributes = Content = {};
+  if (Closed != nullptr) *Closed = true;
   const auto last = static_cast<Integer>(TagList.size()) - 1;
   const std::size_t n = Text.size();
   StringView text;  // from after '<' up to and including '>', or to the end
@@ -461,10 +464,11 @@ Integer detail::ReadNextTagView(StringView Text, std::size_t& At,
     text = Text.substr(lt + 1, At - lt - 1);
     if (text.empty() || !IsSkippedTag(text[0])) break;
   }
+  if (Closed != nullptr && (text.empty() || text.back() != u'>')) *Closed = false;
   // Name and attributes.
   StringView name;
   bool emptyElement = false;
-  const std::size_t blank = text.find(u' ');
+  const std::size_t blank = text.find_first_of(u" \t\r\n");
   const std::size_t close = text.rfind(u"/>");
   if (close != StringView::npos) {
     emptyElement = true;
@@ -507,6 +511,7 @@ Integer detail::ReadNextTagView(StringView Text, std::size_t& At,
     } else {
       Content = Text.substr(At);
       At = n;
+      if (Closed != nullptr) *Closed = false;
     }
   }
   // The index of the lower-cased name.

@@ -1,7 +1,11 @@
 // The shared XML writer and reading helpers.
 #include "core/KYT_xmlfile.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
@@ -143,7 +147,34 @@ std::size_t CharRefAt(StringView Text, char32_t& Code) {
 
 }  // namespace
 
+namespace {
+
+String UnescapeReferences(StringView Text);
+
+}  // namespace
+
 String XMLUnescape(StringView Text) {
+  // CDATA sections stand as they are; the text around them has its references resolved.
+  constexpr StringView Open = u"<![CDATA[", Close = u"]]>";
+  std::size_t At = Text.find(Open);
+  if (At == StringView::npos) return UnescapeReferences(Text);
+  String out;
+  std::size_t From = 0;
+  while (At != StringView::npos) {
+    const std::size_t End = Text.find(Close, At + Open.size());
+    if (End == StringView::npos) break;  // a section without its end is no section
+    out += UnescapeReferences(Text.substr(From, At - From));
+    out.append(Text.substr(At + Open.size(), End - At - Open.size()));
+    From = End + Close.size();
+    At = Text.find(Open, From);
+  }
+  out += UnescapeReferences(Text.substr(From));
+  return out;
+}
+
+namespace {
+
+String UnescapeReferences(StringView Text) {
   String out;
   out.reserve(Text.size());
   std::size_t i = 0;
@@ -178,6 +209,8 @@ String XMLUnescape(StringView Text) {
   }
   return out;
 }
+
+}  // namespace
 
 String XMLAttr(StringView Name, StringView Value) {
   return u" " + String(Name) + u"=\"" + XMLEscape(Value) + u"\"";
@@ -329,6 +362,126 @@ Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& A
 
 String XMLAttrValue(StringView Attributes, StringView Name) {
   return XMLUnescape(ScanForXMLAttrib(String(Attributes), String(Name)));
+}
+
+namespace {
+
+// A reference or a CDATA section may stand in the text.
+template <class C>
+bool NeedsUnescape(std::basic_string_view<C> v) {
+  for (const C c : v)
+    if (c == '&' || c == '<') return true;
+  return false;
+}
+
+template <class C>
+std::optional<Integer> DecimalInteger(std::basic_string_view<C> v) {
+  v = WithoutXMLSpace(v);
+  std::size_t i = !v.empty() && (v[0] == '+' || v[0] == '-') ? 1 : 0;
+  if (i == v.size()) return std::nullopt;
+  const bool Neg = v[0] == '-';
+  Int64 x = 0;
+  for (; i < v.size(); ++i) {
+    if (v[i] < '0' || v[i] > '9') return std::nullopt;
+    x = x * 10 + (v[i] - '0');
+    if (x > Int64{1} << 31) return std::nullopt;  // beyond every Integer, sign or not
+  }
+  if (Neg) x = -x;
+  if (x > INT32_MAX) return std::nullopt;
+  return static_cast<Integer>(x);
+}
+
+// The ASCII text of a number (nothing else may stand there), for from_chars.
+template <class C>
+std::optional<std::string> AsciiText(std::basic_string_view<C> v) {
+  std::string Out;
+  Out.reserve(v.size());
+  for (const C c : v) {
+    if (static_cast<unsigned>(c) >= 0x80) return std::nullopt;
+    Out += static_cast<char>(c);
+  }
+  return Out;
+}
+
+std::optional<Double> NumberOfAscii(std::string_view v) {
+  std::string Upper(v);
+  for (char& c : Upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string_view u = Upper;
+  const std::string_view Body = !u.empty() && (u[0] == '+' || u[0] == '-') ? u.substr(1) : u;
+  const bool Neg = !u.empty() && u[0] == '-';
+  if (Body == "NAN") return std::numeric_limits<Double>::quiet_NaN();
+  if (Body == "INF" || Body == "INFINITY")
+    return Neg ? -std::numeric_limits<Double>::infinity() : std::numeric_limits<Double>::infinity();
+  // Digits, an optional point and exponent: from_chars takes the rest of the spellings (hex
+  // floats, words) only with its own flags, so they stay refused here.
+  if (Body.empty() || !((Body[0] >= '0' && Body[0] <= '9') || Body[0] == '.')) return std::nullopt;
+  Double x = 0.0;
+  const char* const End = Body.data() + Body.size();
+  const auto r = std::from_chars(Body.data(), End, x, std::chars_format::general);
+  if (r.ptr != End) return std::nullopt;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Beyond the Doubles is refused; below the subnormals is zero.
+    const std::string Text(Body);
+    const Double Near = std::strtod(Text.c_str(), nullptr);
+    if (!std::isfinite(Near)) return std::nullopt;
+    x = Near;
+  } else if (r.ec != std::errc()) {
+    return std::nullopt;
+  }
+  return Neg ? -x : x;
+}
+
+}  // namespace
+
+std::optional<Integer> XMLIntegerText(StringView Text) {
+  if (NeedsUnescape(Text)) return DecimalInteger(StringView(XMLUnescape(Text)));
+  return DecimalInteger(Text);
+}
+
+std::optional<Integer> XMLIntegerText(std::string_view Bytes) {
+  if (NeedsUnescape(Bytes)) {
+    String Wide(Bytes.size(), u'\0');
+    for (std::size_t i = 0; i < Bytes.size(); ++i) Wide[i] = static_cast<unsigned char>(Bytes[i]);
+    return XMLIntegerText(StringView(Wide));
+  }
+  return DecimalInteger(Bytes);
+}
+
+std::optional<Cardinal> XMLHexText(StringView Text) {
+  const String Plain = NeedsUnescape(Text) ? XMLUnescape(Text) : String(Text);
+  const StringView v = WithoutXMLSpace(StringView(Plain));
+  if (v.empty() || v.size() > 8) return std::nullopt;
+  Cardinal x = 0;
+  for (const Char c : v) {
+    unsigned d;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      return std::nullopt;
+    x = x * 16 + d;
+  }
+  return x;
+}
+
+std::optional<Double> XMLNumberText(StringView Text) {
+  const String Plain = NeedsUnescape(Text) ? XMLUnescape(Text) : String(Text);
+  const auto Ascii = AsciiText(WithoutXMLSpace(StringView(Plain)));
+  if (!Ascii) return std::nullopt;
+  return NumberOfAscii(*Ascii);
+}
+
+std::optional<Double> XMLNumberText(std::string_view Bytes) {
+  if (NeedsUnescape(Bytes)) {
+    String Wide(Bytes.size(), u'\0');
+    for (std::size_t i = 0; i < Bytes.size(); ++i) Wide[i] = static_cast<unsigned char>(Bytes[i]);
+    return XMLNumberText(StringView(Wide));
+  }
+  return NumberOfAscii(WithoutXMLSpace(Bytes));
 }
 
 }  // namespace kyt

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -132,5 +133,31 @@ Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& A
                        String& TagContent, TStreamText Coding = TStreamText::LowByte);
 // The unescaped value of attribute Name in an attribute text (ScanForXMLAttrib).
 String XMLAttrValue(StringView Attributes, StringView Name);
+
+// XML white space (blank, TAB, LF, CR), and a text without it at both ends.
+template <class C>
+constexpr bool IsXMLSpace(C c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+template <class C>
+std::basic_string_view<C> WithoutXMLSpace(std::basic_string_view<C> v) {
+  while (!v.empty() && IsXMLSpace(v.front())) v.remove_prefix(1);
+  while (!v.empty() && IsXMLSpace(v.back())) v.remove_suffix(1);
+  return v;
+}
+
+// The values of an element's text or an attribute value, checked: XML white space (blank, TAB,
+// LF, CR) around the value is allowed and character references are resolved; nullopt for any
+// other text, so that a reader refuses it instead of taking a part or a wrapped value.
+// XMLIntegerText: a whole decimal integer, optional sign, in the Integer range.
+std::optional<Integer> XMLIntegerText(StringView Text);
+std::optional<Integer> XMLIntegerText(std::string_view Bytes);  // ASCII bytes as they stand
+// XMLHexText: one to eight hexadecimal digits, as the bit pattern of a 32-bit value.
+std::optional<Cardinal> XMLHexText(StringView Text);
+// XMLNumberText: a decimal number with an optional fraction and exponent that lies within the
+// Double range (a magnitude below the smallest subnormal reads as zero), or one of the words
+// NAN, INF, -INF, +INF, INFINITY, -INFINITY, +INFINITY (any case).
+std::optional<Double> XMLNumberText(StringView Text);
+std::optional<Double> XMLNumberText(std::string_view Bytes);  // ASCII bytes as they stand
 
 }  // namespace kyt

@@ -607,8 +607,9 @@ class TDataTable : public TComponent {
   // step per mean and per i, and stops before the next i when AbortMathProc becomes true
   // (false, pairs done so far stored). False, nothing changed, for a null CovarMat or one of
   // fewer than k columns or rows; false, all elements stored, where two or more finite pairs
-  // give an element that is not finite (beyond the Double range). CovarMat's OnChange is
-  // raised per cell.
+  // give an element that is not finite (beyond the Double range); false, all elements stored,
+  // where the pairs of two columns hold a NaN or an infinity (modes 0 .. 4): their element
+  // is NaN. CovarMat's OnChange is raised per cell.
   Boolean CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
                     Integer Mode) const;
   // Every interval or ratio column with variance v > 0 (MeanVarOfNumCells: 1.0 below three
@@ -749,7 +750,8 @@ class TDataTable : public TComponent {
   // extension .csv, as the table's XML (DataID the file's name) otherwise. FileNames (may be
   // null) is cleared and receives the names written. The number of files written; -1 bad
   // SplitSize or modes; -2 a file exists and AllowOverWrite is false (nothing written); -3 a
-  // file could not be written (the files before it stay).
+  // file could not be written (the files before it stay), or the template has no file name
+  // (empty, or ending with a separator; nothing written).
   Integer SplitDataSet(TDataSetSplitMode SplitMode, TDataSelMode SelMode, Integer SplitSize,
                        Boolean CreateAllPairs, const String& FNameTemplate, Boolean AllowOverWrite,
                        TStringList* FileNames) const;

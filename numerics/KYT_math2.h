@@ -103,7 +103,9 @@ Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance);
 // before the next row of the result when AbortMathProc is true. The data are read before the
 // first element is written, so CovarMat may be data. True unless aborted; false also for a
 // null argument, and (all elements written) where finite data give an element that is not
-// finite (beyond the Double range: infinity of its sign, or NaN where a mean overflowed).
+// finite (beyond the Double range: infinity of its sign, or NaN where a mean overflowed). In
+// modes 0 .. 4 every element of a column holding a NaN or an infinity is NaN (its diagonal
+// included), and the result is false.
 Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR,
                   Integer HiR, Integer Mode);
 
@@ -134,7 +136,8 @@ void RemoveEigenMatrix();
 // the eigen store. With Normalize the eigenvalues are divided by the sum of their absolute
 // values (fractions of the total variance). Then the components are ordered: positive
 // eigenvalues first, descending, with their eigenvectors; the others keep their places. False
-// when a step fails (store unchanged when CalcCovar fails, as the eigen run left it when that
+// when a step fails (store unchanged when CalcCovar fails, as for a NaN or an infinity in the
+// block, as the eigen run left it when that
 // fails), for a null data or for HiC < LoC. In modes 0, 1 and 4 a block whose largest magnitude
 // lies outside 2^-250 .. 2^250 is analysed in units of a power of two near it (the same
 // eigenvectors and order); without Normalize the eigenvalues are then scaled back (infinity or
@@ -269,7 +272,8 @@ Boolean RidgeRegStd(const TMatrix* X, const TVector* y, Double Lambda, TVector* 
 // non-constant column has the factor 1. OnPercentDone, when assigned, receives the percentage done
 // (Sender null) after each column. Status: 0 done; -1 null Data, no column listed or fewer than 2
 // rows; -2 a listed column outside the matrix; -3 a decomposition failed (aborted through
-// AbortMathProc). VIF is replaced only on success.
+// AbortMathProc); -4 a listed column holds a NaN or an infinity. VIF is replaced only on
+// success.
 Integer VarInflatFactor(const TMatrix* Data, const TIntArray& Columns, TDoubleArray& VIF,
                         const TOnPercentDoneEvent& OnPercentDone);
 
@@ -430,7 +434,8 @@ Integer ReducePolygon(TPIntArray& Poly);
 Integer ReducePolygon(TPDblArray& Poly);
 
 // Crossing test: true when (X, Y) lies inside the polygon; a point on the outline, and any
-// point for an empty polygon, is not inside.
+// point for an empty polygon, is not inside. The side of an edge is decided exactly, at every
+// magnitude of the coordinates.
 Boolean PointIsInsidePolygon(Double X, Double Y, const TPDblArray& Poly);
 
 // Signed area of the polygon (0 for fewer than three points).
@@ -465,15 +470,17 @@ Integer ConvertFromDiffPolygon(const TPointDouble& Start, const TPDblArray& Diff
 Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean Closed);
 
 // True when (X, Y) lies strictly to the left of every edge of Hull, a convex polygon in
-// counter-clockwise order; points on the outline, and every point for an empty hull, are
-// outside.
+// counter-clockwise order (decided exactly, at every magnitude of the coordinates); points on
+// the outline, and every point for an empty hull, are outside.
 Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull);
 
-// Vertices of the convex hull of Points in counter-clockwise order. Fewer than four points
-// come back unchanged. Otherwise the points are sorted by their direction from the centroid;
-// of points whose directions differ by less than 1E-4 radians only the one farthest from the
-// centroid is kept (so coincident points count once), and concave vertices are eliminated in
-// 2 n steps. Points that all coincide give that one point, points on one line its two ends.
+// Vertices of the convex hull of Points in counter-clockwise order, starting at the vertex
+// whose direction from the centroid of the points, turned by a quarter turn (the angle to the x
+// axis plus pi/2, reduced below 2 pi), is smallest. Fewer than four points come back unchanged.
+// Otherwise every point lies inside the hull or on its outline (the turns are decided exactly, at
+// every magnitude); coincident points count once, points on an edge are not vertices, points
+// with a NaN or infinite coordinate are passed over. Points that all coincide give that one
+// point, points on one line its two ends. Time O(n log n).
 TPDblArray Convex2DHull(const TPDblArray& Points);
 
 }  // namespace kyt

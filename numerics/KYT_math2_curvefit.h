@@ -148,7 +148,9 @@ class TCurveFit : public TComponent {
   // ---- regression models ----
   // Each successful fit replaces the model in force (parameters, fit quality, residuals
   // forgotten); EnterStatValue and Init forget it, RemoveStatValue and FlipXY keep it. A fit
-  // that fails sets the model to rmNone and raises EKYTMath2Error "<Fit>: <problem>".
+  // that fails sets the model to rmNone and raises EKYTMath2Error "<Fit>: <problem>". Every
+  // fit refuses a pair holding a NaN or an infinity (after the count of pairs is checked):
+  // "<Fit>: x value of pair <i> is NaN" (or y, and +Inf or -Inf), the first such value.
 
   // y = d + k x by least squares. FitQual = R^2 (1 when all y are equal). "CalcLinFit: not
   // enough data points" (n < 2), "CalcLinFit: slope is infinite" (all x equal, or a slope or
@@ -280,10 +282,12 @@ class TCurveFit : public TComponent {
   Double SplineSmoothingFactor() const { return FPSplineSmooth; }
   void SetSplineSmoothingFactor(Double value);
   // Value at x of the interpolating cubic spline through the pairs sorted by x (pairs of
-  // equal x are averaged into one knot). Beyond the knots the end cubic is extended. NaN with
-  // fewer than 2 distinct x. Both splines are formed with x and y in units of powers of two
-  // near their largest magnitudes (the same spline), so that data far below 1E-100 or above
-  // 1E100 keep their slopes and curvatures.
+  // equal x are averaged into one knot; pairs holding a NaN or an infinity are left out, here
+  // and in SmoothedSpline). Beyond the knots the end cubic is extended. NaN with fewer than 2
+  // distinct x. Both splines are formed with the spacings of the knots in a unit near the
+  // smallest and y in a unit near its largest magnitude (powers of two: the same spline), each
+  // piece held in the unit of y, so that data far below 1E-100 or above 1E100, and knots spaced
+  // 1 beside others far beyond 1E100, keep their slopes and curvatures.
   Double CubicSpline(Double x);
   // Value at x of the smoothing spline of PenalizedCubicSpline with SplineSmoothingFactor;
   // FitQual receives its R^2 against the pairs. valid is false (result 0, FitQual 0) with
@@ -374,6 +378,7 @@ class TCurveFit : public TComponent {
   void StoreModel(TRegModel Model, std::initializer_list<Double> Pars, Double R2);
   [[noreturn]] void Fail(const String& Text);
   void CheckDomain(const char16_t* Name, unsigned Domain);
+  void CheckFinite(const char16_t* Name);
   template <class TX, class TY>
   void TransformedLine(const char16_t* Name, TX tx, TY ty, Double& a, Double& b, Double& R2);
   Boolean PolyFit(Boolean Centred, Integer nOrder, TDoubleArray& kArray, TDoubleArray& Alpha,
@@ -415,9 +420,9 @@ class TCurveFit : public TComponent {
 // entry that is not a positive number or of another length than X; -4 Smooth negative or not
 // finite; -5 a coefficient beyond the Double range or below its normal numbers (x and y in
 // units far apart, such as x near 1E-200 and y near 1: D ~ y / x^3); nothing is written on
-// failure. The system is solved with X, Y and Sigma in units of powers of two near their
-// largest magnitudes (the same spline); a Smooth so large that the penalty would overflow in
-// them gives the limit, the least-squares line.
+// failure. The system is solved with the spacings of X in a unit near the smallest and Y and
+// Sigma in a unit near the largest magnitude of Y (powers of two: the same spline); a Smooth so
+// large that the penalty would overflow in them gives the limit, the least-squares line.
 Integer PenalizedCubicSpline(Integer Lo, Integer Hi, Double Smooth, TDoubleArray X, TDoubleArray Y,
                              TDoubleArray& Sigma, TDoubleArray& A, TDoubleArray& B, TDoubleArray& C,
                              TDoubleArray& D);

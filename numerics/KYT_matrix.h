@@ -295,8 +295,8 @@ class TMatrix : public TComponent {
   Integer FindInSortedColumn(Integer Col, Boolean ColIsAscending, Double Value) const;
   // Pearson's r of the cells of this matrix and OtherMat taken as pairs at equal positions
   // (deviations about the means); 0 below 3 cells, when either matrix is constant, or for a
-  // null OtherMat. EKYTMatrixError "Component "<name>": matrices do not match" when the sizes
-  // differ.
+  // null OtherMat; NaN when a cell of either is NaN or infinite. EKYTMatrixError "Component
+  // "<name>": matrices do not match" when the sizes differ.
   Double Correlate(const TMatrix* OtherMat) const;
 
   // ---- sorting (comb sort, gap := gap * 10 div 13 before each pass) ----
@@ -487,10 +487,10 @@ class TMatrix : public TComponent {
   // exact form beyond the Double range).
   // CustData, when given, holds three lists: [0] the column names (NrOfColumns), [1] the row
   // names and [2] the row attributes (numbers; NrOfRows each); an empty list is not written.
-  // 0; -1 the file cannot be created; -2 CustData malformed (not three lists, a list of the
-  // wrong length, a name holding a double quote or a control character, an attribute that
-  // is no number), nothing written; -3 a cell holds NaN, which the reader would take as 0,
-  // nothing written.
+  // 0; -1 the file cannot be written whole (the previous file stays as it was); -2 CustData
+  // malformed (not three lists, a list of the wrong length, a name holding a double quote or a
+  // control character, an attribute that is no number), nothing written; -3 a cell holds NaN, which
+  // the reader would take as 0, nothing written.
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment);
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment,
                       const TStr2DArray& CustData);

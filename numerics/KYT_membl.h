@@ -151,7 +151,10 @@ class TMemBasedLearner : public TComponent {
   // Status: 0 done; -1 a local regression failed (the estimate is still stored; a regression
   // that produced no coefficients stores NaN); -2 NumNearestNb is not below the number of
   // model rows (Sensor zeroed, event fired); -3 Sensor's length differs from the number of
-  // columns (Sensor zeroed, no event).
+  // columns (Sensor zeroed, no event); -4 an independent value of Sensor is a NaN or an
+  // infinity, or fewer than NumNearestNb model objects lie at a finite distance (a model
+  // object whose distance is NaN or infinite, as from a NaN cell, is never a neighbour nor a
+  // candidate): the targets become NaN, event fired.
   // Local models (k neighbours y_1 .. y_k at distances d_1 .. d_k, ascending):
   //  - mblLMAverage: the mean of the y_i.
   //  - mblLMWgtGauss: sum w_i y_i / sum w_i with w_i = exp(-(d_i / sd)^2), sd the standard
@@ -216,12 +219,13 @@ class TMemBasedLearner : public TComponent {
   //   </modeldata>
   //   </membasedlearner>
   // StoreModelXML replaces FName; file errors raise EInOutError. LoadModelXML reads the first
-  // membasedlearner element: DataId receives its id, then its elements are taken in order until
-  // modeldata (the table, read with ReadFromXMLString and an empty DataID) or an element outside
-  // the vocabulary. Result 0 when modeldata was read, -1 otherwise (the settings read so far
-  // stay). Setting names are found without regard to case (an unknown one changes nothing);
-  // numnnb is kept in 1 .. 100; numnnb that is not an integer raises EConvertError, a file that
-  // cannot be opened EInOutError.
+  // membasedlearner element (the declaration line may be missing): DataId receives its id, then
+  // its elements are taken in order until modeldata (the table, read with ReadFromXMLString and
+  // an empty DataID). Result 0 when modeldata was read whole, -1 otherwise: an element cut
+  // short, one outside the vocabulary, numnnb that is not an integer, a table the table's
+  // reader refuses; then the learner, its table and DataId stay as they were. Setting names
+  // are found without regard to case (an unknown one changes nothing); numnnb is kept in
+  // 1 .. 100; a file that cannot be opened raises EInOutError.
   //
   // Binary file, through TMixedFStream: int = 4 bytes, double = 8 bytes, both little-endian;
   // byte = 1 byte; str = int count, the characters one byte each in Windows-1252 ('?' for a

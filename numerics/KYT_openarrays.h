@@ -549,7 +549,7 @@ void MeanCenterColumnsOfArray(TDouble2DArray& Data, TDoubleArray& Means);
 void MeanCenterRowsOfArray(TDouble2DArray& Data, TDoubleArray& Means);
 // Pearson correlation of columns Col1 and Col2 over the rows; 0 when fewer than three rows,
 // when a column has no variance, or when Data is empty or ragged or a column index lies
-// outside it.
+// outside it; NaN when a value of either column is NaN or infinite.
 Double PearsonCorrCoeffColsOfArray(const TDouble2DArray& Data, Integer Col1, Integer Col2);
 // Positions i - 1 where the step Data[i] - Data[i-1] departs from the current reference step
 // by more than Tolerance (the reference then becomes that step); returns their number.

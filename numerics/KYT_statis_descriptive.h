@@ -12,7 +12,8 @@ namespace kyt {
 // range, the k-th smallest (zero-based) for k = Pct m / 100 rounded to the nearest integer
 // (halves to even), at most m - 1. Data is not reordered. Value is set to 0 first. Status 0;
 // -1 a bound outside 0 .. length - 1; -3 LowIx > HighIx; -2 Pct outside 0 .. 100 or NaN (a
-// later check wins over an earlier one).
+// later check wins over an earlier one); then -4 a NaN in the range (an infinity is the
+// largest or smallest value).
 Integer PercentileOfArray(const TDoubleArray& Data, Double Pct, Integer LowIx, Integer HighIx,
                           Double& Value);
 
@@ -42,8 +43,8 @@ Double CalcFishQ(Double Mean1, Double Mean2, Double StdDev1, Double StdDev2);
 // untouched when no grid value beats the starting extremes (0 and uc_MaxDouble).
 // OnPercentDone, when assigned, is called with Sender nullptr after each data point and each
 // grid point with 100 (points done) / (n + NumSteps), rounded (the last call slightly above
-// 100). Status 0; -1 NumSteps outside 10 .. 10000; -2 BandScale <= 0 or NaN (wins); nothing is
-// touched on a non-zero status.
+// 100). Status 0; -1 NumSteps outside 10 .. 10000; -2 BandScale <= 0 or NaN (wins); then -3 a
+// NaN or an infinity among the data; nothing is touched on a non-zero status.
 Integer EstimateProbDensity(TVector& Data, TVector& Density, Double LowX, Double HighX,
                             Double BandScale, Double Window, Integer NumSteps, Integer& IxMin,
                             Integer& IxMax, const TOnPercentDoneEvent& OnPercentDone);

@@ -40,7 +40,7 @@ Double KSQuantile(Integer n, TSignifLevel Level);
 // Sorts the data ascending in place unless Sorted, then returns the largest
 // distance max(|i/n - F(x_i)|, |(i-1)/n - F(x_i)|) between the sample's
 // distribution and the standard normal F (the data are used as they are: no
-// standardization). 0 for no data.
+// standardization). 0 for no data; NaN when a value is a NaN.
 Double PerformKSNormalityTest(TVector* Data, Boolean Sorted);
 Double PerformKSNormalityTest(TDoubleArray& Data, Boolean Sorted);
 
@@ -49,7 +49,7 @@ Double PerformKSNormalityTest(TDoubleArray& Data, Boolean Sorted);
 
 // Approximate P-value of the Lilliefors statistic D of n values (Dallal and
 // Wilkinson 1986; for n > 100, D is scaled by (n/100)^0.49 and n taken as 100):
-// exp(min(E, 0)), never above 1. -1.0 for n < 6.
+// exp(min(E, 0)), never above 1. -1.0 for n < 6; NaN for a NaN D.
 Double LillieforsPValue(Integer n, Double D);
 // Critical value of D at level Alpha: 1/sqrt(n A(q) + B(q)), q = 1 - Alpha,
 // with two polynomials of order 6 in q.
@@ -58,7 +58,7 @@ Double LillieforsQuantile(Integer n, Double Alpha);
 // PerformKSNormalityTest does. The vector form standardizes with
 // TVector::Standardize (unchanged when the deviation is 0); the array form with
 // the sample mean and deviation (MeanVarArray, StdDevArray), a zero deviation
-// taken as 1.
+// taken as 1. NaN when a value is a NaN or an infinity (which leaves no mean).
 Double PerformLillieforsTest(TVector* Data, Boolean Sorted);
 Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted);
 

@@ -25,7 +25,8 @@ Double DeanDixonCriticalValues(Integer n, TSignifLevelEx Level);
 // Q receives the test ratio (0 first). When Q > DeanDixonCriticalValues(n, Level) the result
 // is the first zero-based index of the suspect value (the lowest or highest) in Data, else -1.
 // EKYTStatisError "DeanDixonTest: number of data points is too low" for fewer than 3 values,
-// "DeanDixonTest: number of data points is too high" for more than 100.
+// "DeanDixonTest: number of data points is too high" for more than 100, "DeanDixonTest: data
+// point <i> is NaN" (or +Inf, -Inf; i counted from 1) for the first value that is not finite.
 Integer DeanDixonTest(const TDoubleArray& Data, TSignifLevelEx Level, Double& Q);
 // The same on the elements 1 .. NrOfElem of Data (a null vector counts as no data); the index
 // is one-based.
@@ -38,14 +39,15 @@ Integer DeanDixonTest(const TVector* Data, TSignifLevelEx Level, Double& Q);
 // n > 2.
 Double GrubbsCriticalValues(Integer n, Double Alpha, Boolean TwoSided);
 // Grubbs' test with the two-sided critical value. G := 0 and OutlierIx := -1 first; status -1
-// when Alpha is not inside (0, 1), -2 for fewer than 4 values (checked last: it wins), else 0.
+// when Alpha is not inside (0, 1), -2 for fewer than 4 values (checked last: it wins), -3 when
+// a value is a NaN or an infinity, else 0.
 // With status 0 and a positive sample standard deviation s (mean and s as MeanVarArray and
 // StdDevArray give them: finite for any finite data): G = the largest |x_i - mean| / s
 // (the first of equal maxima) and, when G exceeds the critical value, OutlierIx its zero-based
 // index.
 Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx);
 // The same on the elements of a vector, one-based OutlierIx; the size is checked first here:
-// -2 for at most 3 elements (or a null vector), then -1 for an invalid Alpha.
+// -2 for at most 3 elements (or a null vector), then -1 for an invalid Alpha, then -3.
 Integer GrubbsTest(const TVector* Data, Double Alpha, Double& G, Integer& OutlierIx);
 
 // ---- Durbin-Watson --------------------------------------------------------------------------

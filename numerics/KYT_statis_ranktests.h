@@ -33,7 +33,9 @@ Integer WilcoxonSRQuantile(Integer n, Double Alpha, Boolean TwoSided);
 // differences d = Data1[i] - Data2[i] left are ranked by |d| (mean ranks for ties); WPlus is
 // the rank sum of the positive d, MedianDiff their median (TVector::Quartiles),
 // CritLow = WilcoxonSRQuantile(m, Alpha, not OneSided) and CritHigh = m(m+1)/2 - CritLow.
-// WPlus <= CritLow or WPlus >= CritHigh is significant. All outputs are set to 0 first.
+// WPlus <= CritLow or WPlus >= CritHigh is significant. Pairs holding a NaN (or whose
+// difference is NaN, as +Inf - +Inf) are dropped like equal pairs; an infinite difference
+// ranks as the largest. All outputs are set to 0 first.
 // Status 0; -1 an array has fewer than 8 values, -2 lengths differ, -3 Alpha outside (0, 1]
 // (the last applicable check wins; nothing is computed then).
 Integer WilcoxonSignedRankTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double Alpha,
@@ -54,7 +56,7 @@ Boolean RunsTest(const TBoolArray& Bits, Double& p);
 // Runs test of the values above and not above the median. The vector form uses elements
 // 1 .. n and their median by Quartiles, the array form the median of all values (the mean of
 // the two middle ones for an even count), the same value. p is set to -1 first; false when the
-// median cannot be formed (no values).
+// median cannot be formed (no values, or a NaN among them; an infinity lies above or below).
 Boolean RunsTestSerial(const TVector& Data, Double& p);
 Boolean RunsTestSerial(const TDoubleArray& Data, Double& p);
 
@@ -66,8 +68,9 @@ Double BinomSignTest(const TBoolArray& Signs, Double p);
 // Median test of two samples: the 2 x 2 table of sample against (above the pooled median /
 // not above) tested by chi-square (Chi2, pChi2), Yates-corrected chi-square (Chi2Yates, pYates)
 // and Fisher's exact test (pFisher, two-sided; -1.0 when it cannot be formed, as for more
-// than 1000 values). Status 0; -1 an array is empty (Chi2 = pChi2 = 0, pFisher = -1.0, the
-// Yates outputs untouched); -2 the Yates correction failed (Chi2Yates = pYates = 0).
+// than 1000 values). NaNs are missing values and left out (an infinity lies above or below the
+// median). Status 0; -1 an array is empty (of values other than NaN) (Chi2 = pChi2 = 0, pFisher =
+// -1.0, the Yates outputs untouched); -2 the Yates correction failed (Chi2Yates = pYates = 0).
 Integer MedianTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& Chi2,
                    Double& pChi2, Double& Chi2Yates, Double& pYates, Double& pFisher);
 
@@ -75,16 +78,19 @@ Integer MedianTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double&
 // row (mean ranks for ties), Chi2 = 12 S / (n k (k+1)) - 3 n (k+1) with S the sum of squared
 // column rank sums, corrected for ties by n / (n - T / (k (k^2 - 1))), T the sum of
 // t (t^2 - 1) over the tie groups. Result: p = 1 - chi2DistriIntegral(Chi2, k - 1); -1.0 for
-// k < 3 (Chi2 untouched).
+// k < 3 or a NaN in the matrix (Chi2 untouched; an infinity ranks as the extreme it is).
 Double FriedmanTest(const TMatrix& Data, Double& Chi2);
 
 // Theil-Sen line through (x, y): Slope = the median of the pairwise slopes (1e99 for equal
 // x), Intercept = the median of y - Slope x; 95 % bounds of the slope from the ranks
 // (N -+ 1.96 sqrt(n(n-1)(2n+5)/18))/2 (+1 above) among the N sorted slopes, and intercepts
 // from these bounds as above. Pairs whose x or y is NaN or infinite are left out (n counts the
-// others). Status 0; -1 fewer than 3 y values (or finite pairs), -2 lengths differ, -3 the
-// finite x not monotone (nothing computed for these); -4 n < 10 (all outputs computed, bounds
-// unreliable).
+// others). The slopes are formed without overflow at every magnitude; beyond a few hundred
+// points they are not stored but counted (memory in proportion to n, time to n log n), each
+// selected slope then exact to an ulp. Status 0; -1 fewer than 3 y values (or finite pairs),
+// -2 lengths differ, -3 the finite x not monotone (nothing computed for these); -4 n < 10 (all
+// outputs computed, bounds unreliable); -5 a slope or intercept lies beyond the Double range
+// (outputs untouched).
 Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& Slope,
                           Double& Intercept, Double& SlopeLo, Double& SlopeHi, Double& InterceptLo,
                           Double& InterceptHi);
@@ -93,15 +99,17 @@ Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& 
 // ends (lowest 1, highest 2 and 3, next lowest 4 and 5, ...; mean ranks for ties), and the
 // Mann-Whitney test of those ranks gives U (the U of Data1) and the result, the two-sided
 // P-value (exact without ties, else the normal approximation with tie and continuity
-// correction). A small U means Data1 lies nearer the extremes (more dispersed). -1.0 (U = 0)
-// when a sample is empty.
+// correction). A small U means Data1 lies nearer the extremes (more dispersed). NaNs are
+// missing values and left out (infinities rank as the extremes). -1.0 (U = 0) when a sample
+// is empty (of values other than NaN).
 Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& U);
 
 // Mann-Whitney U test of equal location: U = the number of pairs (x from Data1, y from Data2)
 // with x > y, ties counted 1/2. Result: the P-value, two-sided when TwoSided, else of the
 // alternative that Data1 tends to be larger (P(U' >= U)). Exact (UDistriIntegral) without ties,
-// else the normal approximation with tie and continuity correction. -1.0 (U = 0) when a sample
-// is empty. The vector form uses elements 1 .. NrOfElem.
+// else the normal approximation with tie and continuity correction. NaNs are missing values
+// and left out (infinities rank as the extremes). -1.0 (U = 0) when a sample is empty (of
+// values other than NaN). The vector form uses elements 1 .. NrOfElem.
 Double PerformMannWhitneyUTest(const TVector& Data1, const TVector& Data2, Boolean TwoSided,
                                Double& U);
 Double PerformMannWhitneyUTest(const TDoubleArray& Data1, const TDoubleArray& Data2,

@@ -182,7 +182,8 @@ class TVectorBase : public TComponent {
 
   // ---- relations between two vectors ----
   // Pearson's r over all elements (deviations about the means); 0 when OtherVec is null, the
-  // sizes differ, there are fewer than 2 elements or one vector is constant.
+  // sizes differ, there are fewer than 2 elements or one vector is constant; NaN when an
+  // element of either is NaN or infinite.
   Double PearsonCorrCoeff(const TVectorBase* OtherVec) const;
   // Sum of x(i) y(i) (a Double sum whose products overflowed with both signs is formed again
   // in units, an infinity of its sign instead of NaN); 0 for a null OtherVec. EKYTVectorError
@@ -324,8 +325,8 @@ class TVectorBase : public TComponent {
   // The stream form of SaveToStream on an existing stream.
   void WriteRange(TStream& OutStream, Integer LowElem, Integer HighElem) const;
   // Creates FileName and writes the line "lo hi" and then the elements lo .. hi, one per line
-  // through WriteValue, lines ending with CR LF. False when the file cannot be created; true
-  // when it was, also when a later write failed.
+  // through WriteValue, lines ending with CR LF, replacing a previous file whole. False when
+  // the file cannot be created or a write fails (the previous file stays as it was).
   Boolean StoreLines(const String& FileName, Integer lo, Integer hi,
                      const std::function<void(TextFile&, T)>& WriteValue) const;
   // Element First + k := Values[k] for every k with Ok[k] (a word that was no number leaves its
@@ -408,7 +409,8 @@ class TVector : public TVectorBase<Double> {
   // with 4 and 17 decimals); below -2 counts as 2, above 20 as 20. NaN and the infinities are
   // written NAN, INF and -INF, and a value whose form would round beyond the largest Double
   // (1.7977E+0308) in its shortest exact form, so that LoadFromFile reads every element back.
-  // False when the file cannot be created; true when it was, also when a later write failed.
+  // The file is replaced whole: false, and a previous file left as it was, when it cannot be
+  // created or a write fails (a full disk).
   Boolean StoreOnFile(Integer FirstElem, Integer LastElem, Integer Precision,
                       const String& FileName) const;
   using TVectorBase<Double>::LoadFromFile;
@@ -428,8 +430,8 @@ class TVector : public TVectorBase<Double> {
   // FALSE<TAB>;row attributes, column names, row names, nominal variables", then one element
   // per line as strff(x, 12, Precision) (where that would not read back: a four-digit
   // exponent instead of asterisks, the shortest exact form beyond the Double range). 0; -1 when
-  // the file cannot be created; -2 an element is NaN or infinite, which the reader does not
-  // take back (nothing is written for either). A write that fails later raises EInOutError.
+  // the file cannot be written whole (a previous file stays as it was); -2 an element is NaN or
+  // infinite, which the reader does not take back (nothing is written for either).
   // No event.
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment) const;
 
@@ -477,8 +479,9 @@ class TIntVector : public TVectorBase<Integer> {
 
   // Writes "lo hi" and the elements lo .. hi as decimal integers, one per line (CR LF). The
   // bounds are put in order, then FirstElem below 1 becomes 1 and LastElem above NrOfElem
-  // becomes NrOfElem, and nothing else: (0, 0) writes "1 0" and no element. False when the
-  // file cannot be created; true when it was, also when a later write failed.
+  // becomes NrOfElem, and nothing else: (0, 0) writes "1 0" and no element. The file is
+  // replaced whole: false, and a previous file left as it was, when it cannot be created or a
+  // write fails (a full disk).
   Boolean StoreOnFile(Integer FirstElem, Integer LastElem, const String& FileName) const;
 
   // The ASC data file of TVector::ExportAsASC with the elements as decimal integers and the

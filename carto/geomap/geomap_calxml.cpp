@@ -346,7 +346,10 @@ bool ReadCalDocument(TCalSource& Src, const String& DataID, const TCalReadRules&
     String tagAttrs, content;
     const Integer ix = Src.NextTag(tagAttrs, content);
     const String tag = GeoMapXmlTags[static_cast<std::size_t>(ix)];
-    if (tag == u"/geomap" || tag == u"invalidtag") break;
+    if (tag == u"/geomap") break;
+    if (tag == u"invalidtag")
+      throw EKYTGeoMapError(Rules.ErrorPrefix +
+                            u"the element ends before </geomap> or holds an unknown element");
     if (tag == u"calline") {
       const String type = XMLAttrValue(tagAttrs, u"type");
       const String lowType = LowerCase(type);

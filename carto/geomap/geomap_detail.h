@@ -40,6 +40,11 @@ inline bool RoundPixel(Double v, Integer& Out) {
 // When nothing matches, the name as built.
 String ResolveMapImageName(const String& MapName, const String& CalFileName);
 
+// Raises the error a file stream gives for a name that names no file (EFCreateError "Cannot
+// create file ..."), when FName has no file name (empty, or ending with a separator): the files
+// named after it would be ".xml", ".bmp" ... in its folder, the current one for the empty name.
+void RefuseNameWithoutFile(const String& FName);
+
 // ---- reading the map files ----
 
 // Opens a text file for reading; false when it cannot be opened.
@@ -53,32 +58,72 @@ inline bool OpenForReading(TextFile& F, const String& FileName) {
   return true;
 }
 
-// Reads the tags of an open file until EndTag, a tag that is not in GeoMapXmlTags or the end of
-// the file, handing the attribute text of each ElementTag to Take.
+// Reads the tags of an open file up to EndTag, handing the attribute text of each ElementTag
+// to Take, which returns false for values it cannot take. True when EndTag was met; false for
+// an element of any other name (an element the format does not know, or the end of the file
+// before EndTag) and when Take refused.
 template <class F>
-void ReadElements(TextFile& File, StringView EndTag, StringView ElementTag, F&& Take) {
+bool ReadElements(TextFile& File, StringView EndTag, StringView ElementTag, F&& Take) {
+  TXMLTagScanner Scan(File);
   for (;;) {
-    String attrs, content;
-    const Integer ix = ReadNextXMLTag(File, GeoMapXmlTags, attrs, content);
+    const Integer ix = Scan.Next(GeoMapXmlTags);
+    // A tag or element cut off by the end of the file.
+    if (!Scan.Closed()) return false;
     const String& tag = GeoMapXmlTags[static_cast<std::size_t>(ix)];
-    if (tag == EndTag || tag == u"invalidtag") break;
-    if (tag == ElementTag) Take(attrs);
+    if (tag == EndTag) return true;
+    if (tag != ElementTag || !Take(Scan.Text(Scan.Attributes()))) return false;
   }
 }
 
-// Attribute values: a decimal integer, a hexadecimal colour, "true" somewhere in the value
-// (any case), a symbol kind by its name (any case; lmCross for any other text).
-inline Integer DecimalAttr(const String& Attrs, const String& Name) {
-  Integer pos = 1;
-  return ScanDecimal(XMLAttrValue(Attrs, Name), pos);
-}
-inline TColor HexAttr(const String& Attrs, const String& Name) {
-  Integer pos = 1;
-  return static_cast<TColor>(ScanHex(XMLAttrValue(Attrs, Name), pos));
-}
+// Reads the attribute values of one element into fields, checked: a value that is not of its
+// form (XMLIntegerText within the field's type, XMLHexText, XMLNumberText) marks the element as
+// one that cannot be taken. A missing or empty attribute leaves the field as it is, as files of
+// older writers without it read.
+class TAttrFields {
+ public:
+  explicit TAttrFields(const String& Attrs) : FAttrs(Attrs) {}
+  bool Ok() const { return FOk; }
+  template <class T>
+  void Decimal(const String& Name, T& Field) {
+    const String v = XMLAttrValue(FAttrs, Name);
+    if (v.empty()) return;
+    const std::optional<Integer> x = XMLIntegerText(v);
+    if (!x || *x < std::numeric_limits<T>::min() || *x > std::numeric_limits<T>::max())
+      FOk = false;
+    else
+      Field = static_cast<T>(*x);
+  }
+  void Hex(const String& Name, TColor& Field) {
+    const String v = XMLAttrValue(FAttrs, Name);
+    if (v.empty()) return;
+    const std::optional<Cardinal> x = XMLHexText(v);
+    if (!x)
+      FOk = false;
+    else
+      Field = static_cast<TColor>(*x);
+  }
+  // A comma stands for the point, as older writers wrote it.
+  void Number(const String& Name, Double& Field) {
+    String v = XMLAttrValue(FAttrs, Name);
+    if (v.empty()) return;
+    if (v.find(u'.') == String::npos) std::replace(v.begin(), v.end(), u',', u'.');
+    const std::optional<Double> x = XMLNumberText(v);
+    if (!x)
+      FOk = false;
+    else
+      Field = *x;
+  }
+
+ private:
+  const String& FAttrs;
+  bool FOk = true;
+};
+
+// "true" somewhere in the value (any case).
 inline bool TrueAttr(const String& Attrs, const String& Name) {
   return LowerCase(XMLAttrValue(Attrs, Name)).find(u"true") != String::npos;
 }
+// A symbol kind by its name (any case; lmCross for any other text).
 inline TLandMarkElement ElementAttr(const String& Attrs, const String& Name) {
   const String element = LowerCase(XMLAttrValue(Attrs, Name));
   for (std::size_t k = 0; k < LMTypeNames.size(); ++k)

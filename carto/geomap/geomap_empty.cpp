@@ -149,6 +149,7 @@ void TGeoMap::PrepareEmptyMap(Double& LatLow, Double& LongLow, Double& LatHigh, 
 void TGeoMap::CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double LongLow,
                                     Double LatHigh, Double LongHigh, Double dLat, Double dLong,
                                     Integer Wid, Integer Hgt, TOnDrawMapDataEvent OnDrawMapData) {
+  detail::RefuseNameWithoutFile(FName);
   PrepareEmptyMap(LatLow, LongLow, LatHigh, LongHigh, dLat, dLong, Wid, Hgt);
   const TEmptyMapBox b{LatLow, LongLow, LatHigh, LongHigh, dLat, dLong, Wid, Hgt};
   const String calName = WithoutExt(FName) + u".xml";
@@ -180,12 +181,7 @@ void TGeoMap::CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double L
   TextFile f;
   f.AssignFile(calName);
   f.Rewrite();
-  try {
-    WriteRawCalDataToOpenXMLFile(f, true, u"KYT_geomap_caldata", rec, cmBiquadraticPn);
-  } catch (...) {
-    f.CloseFile();
-    throw;
-  }
+  WriteRawCalDataToOpenXMLFile(f, true, u"KYT_geomap_caldata", rec, cmBiquadraticPn);
   f.CloseFile();
   LoadCalDataFromXML(calName, u"KYT_geomap_caldata");
 }

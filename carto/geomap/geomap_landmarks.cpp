@@ -483,32 +483,22 @@ String LandMarkAttributes(const TLandMark& lm) {
                                 Flag(c.FontStyles.Contains(fsStrikeOut)));
 }
 
-using detail::DecimalAttr;
-using detail::HexAttr;
-using detail::TrueAttr;
-
-Double NumberAttr(const String& Attrs, const String& Name) {
-  const String Value = XMLAttrValue(Attrs, Name);
-  // NAN, INF and -INF; older writers wrote "nan", "inf" and "-inf", which read as they stand.
-  if (const std::optional<Double> w = NonFiniteWord(UpperCase(Value))) return *w;
-  Integer pos = 1;
-  return ScanFPNum(Value, true, 3, pos);
-}
-
-TLandMark LandMarkFromAttributes(const String& a) {
+// The landmark of one element's attributes; nullopt when a value cannot be taken.
+std::optional<TLandMark> LandMarkFromAttributes(const String& a) {
   TLandMark lm;
-  lm.Latitude = NumberAttr(a, u"lat");
-  lm.Longitude = NumberAttr(a, u"long");
-  lm.Altitude = NumberAttr(a, u"alti");
-  lm.ClassFlag = static_cast<Byte>(DecimalAttr(a, u"class"));
-  lm.Tag = DecimalAttr(a, u"usertag");
+  detail::TAttrFields f(a);
+  f.Number(u"lat", lm.Latitude);
+  f.Number(u"long", lm.Longitude);
+  f.Number(u"alti", lm.Altitude);
+  f.Decimal(u"class", lm.ClassFlag);
+  f.Decimal(u"usertag", lm.Tag);
   TSymbolProperties& sp = lm.SymbolProps;
-  sp.FGColor = HexAttr(a, u"colorfg");
-  sp.BGColor = HexAttr(a, u"colorbg");
-  sp.Size = DecimalAttr(a, u"size");
-  sp.Transparent = TrueAttr(a, u"transp");
-  sp.Direction = DecimalAttr(a, u"dir");
-  sp.Length = DecimalAttr(a, u"leng");
+  f.Hex(u"colorfg", sp.FGColor);
+  f.Hex(u"colorbg", sp.BGColor);
+  f.Decimal(u"size", sp.Size);
+  sp.Transparent = detail::TrueAttr(a, u"transp");
+  f.Decimal(u"dir", sp.Direction);
+  f.Decimal(u"leng", sp.Length);
   sp.Kind = detail::ElementAttr(a, u"element");
   lm.Identifier = TLMIdentifier(StringToAnsi(XMLAttrValue(a, u"id")));
   Integer status = 0;
@@ -520,22 +510,25 @@ TLandMark LandMarkFromAttributes(const String& a) {
   if (status != 0) lm.Time = 0;
   TLMTextProperties& c = lm.Caption;
   c.Text = TLMText(StringToAnsi(XMLAttrValue(a, u"captext")));
-  c.Size = DecimalAttr(a, u"capsize");
+  f.Decimal(u"capsize", c.Size);
   c.FontName = XMLAttrValue(a, u"capfnm");
-  c.FGColor = HexAttr(a, u"capfgcol");
-  c.BGColor = HexAttr(a, u"capbgcol");
-  c.Transparent = TrueAttr(a, u"captransp");
-  c.Direction = DecimalAttr(a, u"capdir");
-  c.dx = DecimalAttr(a, u"capdx");
-  c.dy = DecimalAttr(a, u"capdy");
+  f.Hex(u"capfgcol", c.FGColor);
+  f.Hex(u"capbgcol", c.BGColor);
+  c.Transparent = detail::TrueAttr(a, u"captransp");
+  f.Decimal(u"capdir", c.Direction);
+  f.Decimal(u"capdx", c.dx);
+  f.Decimal(u"capdy", c.dy);
   // Ordinals outside the enumerations read as their first member.
-  const Integer hal = DecimalAttr(a, u"caphal"), val = DecimalAttr(a, u"capval");
+  Integer hal = 0, val = 0;
+  f.Decimal(u"caphal", hal);
+  f.Decimal(u"capval", val);
   c.HAlignment = hal >= 0 && hal <= taCenter ? static_cast<TAlignment>(hal) : taLeftJustify;
   c.VAlignment = val >= 0 && val <= vaBottom ? static_cast<TVerticalAlignment>(val) : vaTop;
   const String fst = XMLAttrValue(a, u"capfst");
   constexpr TFontStyle kStyles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
   for (std::size_t k = 0; k < 4; ++k)
     if (k < fst.size() && fst[k] == u'1') c.FontStyles.Include(kStyles[k]);
+  if (!f.Ok()) return std::nullopt;
   return lm;
 }
 
@@ -563,9 +556,13 @@ Boolean TGeoMap::ReadLandMarksFromOpenXMLFile(TextFile& F, const String& DataID)
   if (!FindXMLRoot(F, u"gmlandmarks", DataID)) return false;
   // Read into a list of its own, taken over at the end.
   std::vector<TLandMark> marks;
-  detail::ReadElements(F, u"/gmlandmarks", u"landmark", [&](const String& Attrs) {
-    marks.push_back(LandMarkFromAttributes(Attrs));
-  });
+  const bool Whole =
+      detail::ReadElements(F, u"/gmlandmarks", u"landmark", [&](const String& Attrs) {
+        const std::optional<TLandMark> lm = LandMarkFromAttributes(Attrs);
+        if (lm) marks.push_back(*lm);
+        return lm.has_value();
+      });
+  if (!Whole) return false;
   const auto n = static_cast<Integer>(marks.size());
   try {
     marks.resize(LandMarkArrayLength(n));

@@ -11,21 +11,24 @@ namespace {
 
 constexpr std::size_t kSymbolBlock = 1000;
 
-using detail::DecimalAttr;
-using detail::HexAttr;
-
-TSymbol SymbolFromAttributes(const String& a) {
+// The symbol of one element's attributes; nullopt when a value cannot be taken.
+std::optional<TSymbol> SymbolFromAttributes(const String& a) {
   TSymbol s = DefaultSymbolRecord();
   TSymbolProperties& p = s.Properties;
-  s.Category = DecimalAttr(a, u"category");
-  p.Size = DecimalAttr(a, u"size");
-  p.Direction = DecimalAttr(a, u"dir");
-  p.Length = DecimalAttr(a, u"leng");
+  detail::TAttrFields f(a);
+  // Attributes an element does not give read as 0, as they always have.
+  s.Category = p.Size = p.Direction = p.Length = 0;
+  p.FGColor = p.BGColor = 0;
+  f.Decimal(u"category", s.Category);
+  f.Decimal(u"size", p.Size);
+  f.Decimal(u"dir", p.Direction);
+  f.Decimal(u"leng", p.Length);
   s.Name = ShortString<40>(StringToAnsi(XMLAttrValue(a, u"name")));
-  p.FGColor = HexAttr(a, u"colorfg");
-  p.BGColor = HexAttr(a, u"colorbg");
+  f.Hex(u"colorfg", p.FGColor);
+  f.Hex(u"colorbg", p.BGColor);
   p.Transparent = detail::TrueAttr(a, u"transp");
   p.Kind = detail::ElementAttr(a, u"element");
+  if (!f.Ok()) return std::nullopt;
   return s;
 }
 
@@ -126,8 +129,12 @@ Boolean TSymbolRepository::ReadFromOpenXMLFile(TextFile& F, const String& DataID
   if (!FindXMLRoot(F, u"lmsymbols", DataID)) return false;
   // Read into a table of its own, taken over at the end.
   std::vector<TSymbol> table;
-  detail::ReadElements(F, u"/lmsymbols", u"symbol",
-                       [&](const String& Attrs) { table.push_back(SymbolFromAttributes(Attrs)); });
+  const bool Whole = detail::ReadElements(F, u"/lmsymbols", u"symbol", [&](const String& Attrs) {
+    const std::optional<TSymbol> s = SymbolFromAttributes(Attrs);
+    if (s) table.push_back(*s);
+    return s.has_value();
+  });
+  if (!Whole) return false;
   const auto n = static_cast<Integer>(table.size());
   table.resize(std::max(table.size(), kSymbolBlock));
   FSymbols = std::move(table);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -11,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "controls/detail/controls_common.h"
 #include "core/KYT_stringl.h"
 #include "numerics/KYT_datatable.h"
+#include "platform/rtl/numtext.h"
 
 namespace kyt::ntabed {
 
@@ -135,7 +138,62 @@ Double ReadNumber(std::basic_string_view<C> s, Integer& p) {
   if constexpr (sizeof(C) == 1) {
     if (PlainNumber(s, p, v)) return v;
   }
-  return ScanFPNum(s, true, 3, p);
+  const Integer from = p;
+  v = ScanFPNum(s, true, 3, p);
+  // A number beyond the largest Double, which the scanner gives as +-1.7E308, is the infinity
+  // of its sign.
+  if (kyt::detail::BeyondDoubles(
+          s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(p - from)), v))
+    v = std::copysign(std::numeric_limits<Double>::infinity(), v);
+  return v;
+}
+
+// A field whose number groups its thousands with commas, as spreadsheets and pandas
+// (thousands=',') write them where the point is the decimal separator: "1,234", "-12,345.5".
+// Where the system's decimal separator is the point and the field at the 0-based position
+// First (up to a blank, a TAB or a line end) holds a comma, returns true with End after the
+// field: v is its number when every comma stands between groups of three digits of the whole
+// part; a field that is neither that nor a number with one decimal comma ("1,50" of a
+// decimal-comma spreadsheet, read as before) has Number false (no number). Returns false where
+// the field is read as usual: no comma, one decimal comma, or the comma as the system's
+// decimal separator.
+template <class C>
+bool GroupedField(std::basic_string_view<C> s, std::size_t First, std::size_t& End, Double& v,
+                  bool& Number) {
+  if (FormatSettings.DecimalSeparator != u'.') return false;
+  std::size_t e = First;
+  int commas = 0;
+  bool point = false;
+  for (; e < s.size() && !EndsCell(s[e]); ++e) {
+    commas += s[e] == C(',') ? 1 : 0;
+    point = point || s[e] == C('.');
+  }
+  if (commas == 0) return false;
+  End = e;
+  Number = false;
+  std::string t;
+  std::size_t k = First;
+  if (s[k] == C('-') || s[k] == C('+')) t += static_cast<char>(s[k++]);
+  auto digit = [&](std::size_t i) { return i < e && s[i] >= C('0') && s[i] <= C('9'); };
+  std::size_t lead = 0;  // digits before the first comma
+  for (; digit(k); ++k, ++lead) t += static_cast<char>(s[k]);
+  bool grouped = lead >= 1 && lead <= 3;
+  while (grouped && k < e && s[k] == C(',')) {
+    grouped = digit(k + 1) && digit(k + 2) && digit(k + 3) && !digit(k + 4);
+    for (std::size_t i = k + 1; grouped && i <= k + 3; ++i) t += static_cast<char>(s[i]);
+    k += 4;
+  }
+  if (grouped && k < e && s[k] == C('.')) {
+    t += '.';
+    for (++k; digit(k); ++k) t += static_cast<char>(s[k]);
+  }
+  if (!grouped || k != e) return commas != 1 || point;
+  const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+  const auto r = std::from_chars(first, t.data() + t.size(), v);
+  if (r.ec == std::errc::result_out_of_range)
+    v = std::copysign(std::numeric_limits<Double>::infinity(), t[0] == '-' ? -1.0 : 1.0);
+  Number = true;
+  return true;
 }
 
 // The word that starts at the 0-based position k of s, when it is one that stands for a cell:
@@ -211,6 +269,13 @@ std::size_t FieldCell(std::basic_string_view<C> s, std::size_t First, Double& v,
   std::size_t d = First;
   while (d < s.size() && (s[d] == C('+') || s[d] == C('-') || s[d] == C('.'))) ++d;
   if (d == s.size() || s[d] < C('0') || s[d] > C('9')) return First;
+  std::size_t end = 0;
+  bool number = false;
+  if (GroupedField(s, First, end, v, number)) {
+    if (!number) return First;
+    Kind = TClipCell::Number;
+    return end;
+  }
   Integer p = static_cast<Integer>(First) + 1;
   v = ReadNumber(s, p);
   Kind = TClipCell::Number;

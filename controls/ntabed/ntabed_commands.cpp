@@ -244,13 +244,18 @@ void TNTabEd::PopupMenuClickExtClip(TObject*) {
     TCommandScope scope(*this, true);
     const Integer c0 = s.Left - FColOffset, r0 = s.Top - FRowOffset;
     // A "####" of Copy, or a field that is no number, leaves its cell invalid (value kept), as a
-    // text that is no number does in the cell editor; a number or NAN only sets the value; an
-    // empty field leaves the cell as it is.
+    // text that is no number does in the cell editor; a number or NAN sets the value and takes
+    // the invalid and empty marks off; an empty field leaves the cell as it is.
     auto store = [this, c0, r0, &statesChanged](Integer i, Integer j, Double v,
                                                 ntabed::TClipCell Kind) {
       const Integer c = c0 + i, r = r0 + j;
       if (Kind == ntabed::TClipCell::Number) {
         Data->SetElem(c, r, Clamp(v, false));
+        // The number is the cell's now: an invalid or empty mark would hide it.
+        if (c <= NrOfColumns() && r <= NrOfRows() && (Data->CellState(c, r) & 3) != 0) {
+          Data->SetCellState(c, r, static_cast<Byte>(Data->CellState(c, r) & ~3));
+          statesChanged = true;
+        }
       } else if (Kind == ntabed::TClipCell::Invalid && c <= NrOfColumns() && r <= NrOfRows() &&
                  (Data->CellState(c, r) & 1) == 0) {
         SetStateBit(c, r, 1, true);

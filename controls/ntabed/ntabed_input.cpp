@@ -63,7 +63,7 @@ void TNTabEd::SetEditText(Integer ACol, Integer ARow, const String& Value) {
     } else if (IsValidDecInt(Value) && TryStrToInt(Value, iv)) {
       // An integer text beyond 32 bits falls to the branch below: invalid, value kept.
       Data->SetElem(c, r, Clamp(iv, true));
-      SetStateBit(c, r, 1, false);
+      SetStateBit(c, r, 3, false);  // a number: neither invalid nor empty
     } else {
       SetStateBit(c, r, 1, true);
     }
@@ -72,7 +72,7 @@ void TNTabEd::SetEditText(Integer ACol, Integer ARow, const String& Value) {
     Double v = 0.0;
     if (ParsePointNumber(t, v)) {
       Data->SetElem(c, r, Clamp(v, false));
-      SetStateBit(c, r, 1, false);
+      SetStateBit(c, r, 3, false);  // a number: neither invalid nor empty
     } else {
       SetStateBit(c, r, 1, true);
     }
@@ -134,7 +134,56 @@ void TNTabEd::KeyPress(Char& Key) {
   }
 }
 
+// The headings are reached by keys as spreadsheet grids do: Up from the first data row goes to
+// the column's heading (its attribute, then its name), Left from the first data column to the
+// row's heading; on a heading the arrows move along the headings, and Down or Right past the
+// last heading row or column comes back to the data. Shift+F10 and the Menu key then open the
+// heading menu for that heading. Left from the first column name and Up from the first row
+// name reach the top left cell, where those keys open the comment editor; the other corner
+// cells are never reached.
+bool TNTabEd::HeadingKey(Word Key, TShiftState Shift) {
+  if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || Shift.Contains(ssShift)) return false;
+  if (Key < VK_LEFT || Key > VK_DOWN) return false;
+  const Integer fc = FixedCols(), fr = FixedRows();
+  TGridCoord to{Col(), Row()};
+  const bool colHead = to.Y < fr && to.X >= fc, rowHead = to.X < fc && to.Y >= fr;
+  const Integer dx = Key == VK_LEFT ? -1 : Key == VK_RIGHT ? 1 : 0;
+  const Integer dy = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : 0;
+  const bool corner = to.X == 0 && to.Y == 0;
+  if (corner) {
+    // From the comment cell Right and Down go to the first name of a column or a row.
+    if (dx > 0) to.X = fc;
+    if (dy > 0) to.Y = fr;
+  } else if (colHead || rowHead) {
+    to.X += dx;
+    to.Y += dy;
+    // Along the heading row (column) only data columns (rows) are headings; Left from the
+    // first column name (Up from the first row name) reaches the comment cell.
+    if (colHead && to.X < fc) to = to.Y == 0 && dx < 0 ? TGridCoord{0, 0} : TGridCoord{fc, to.Y};
+    if (rowHead && to.Y < fr) to = to.X == 0 && dy < 0 ? TGridCoord{0, 0} : TGridCoord{to.X, fr};
+    if (colHead) to.X = std::min(to.X, ColCount() - 1);
+    if (rowHead) to.Y = std::min(to.Y, RowCount() - 1);
+    if (to.X < 0 || to.Y < 0) return true;
+  } else if (to.X >= fc && to.Y == fr && dy < 0 && fr > 0) {
+    to.Y = fr - 1;
+  } else if (to.Y >= fr && to.X == fc && dx < 0 && fc > 0) {
+    to.X = fc - 1;
+  } else {
+    return false;
+  }
+  if (to.X >= ColCount() || to.Y >= RowCount()) return true;
+  MoveCurrent(to.X, to.Y, true, true);
+  return true;
+}
+
 void TNTabEd::KeyDown(Word& Key, TShiftState Shift) {
+  if (HeadingKey(Key, Shift)) {
+    Key = 0;
+    ChangedSelection();
+    DisplayCellCursor(Selection().Left, Selection().Top);
+    Invalidate();
+    return;
+  }
   const TGridCoord cur = Selection().TopLeft();
   if (CellProtected(cur) && Key != 0 && Key != VK_RETURN && (Key < VK_LEFT || Key > VK_DOWN)) {
     SetGoEditing(false);
@@ -260,25 +309,31 @@ void TNTabEd::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
   if (Button != mbRight || FBlockIntPopup) return;
   const TRect rc = CellRect(FClicked.X, FClicked.Y);
   if (FClicked.X == 0 && FClicked.Y == 0) {
-    if (!FCommEdAllowed || FCommentMM == nullptr) return;
-    TCanvas& cv = Canvas();
-    cv.Brush().SetColor(kCommentBack);
-    cv.Brush().SetStyle(bsSolid);
-    cv.Font().SetColor(kCommentText);
-    cv.Font().SetStyle({});
-    cv.TextRect(rc, rc.Left + 3, rc.Top + 2, u"Comment:");
-    const Integer w0 = TCustomGrid::ColWidths(0);
-    FCommentMM->SetBounds(w0, 0, Width() - w0 - 20, 80);
-    FCommentMM->SetText(Data->Comment());
-    FCommentMM->SetColor(kCommentBack);
-    FCommentMM->Font().SetColor(kCommentText);
-    FCommentMM->SetVisible(true);
-    if (FCommentMM->CanFocus()) FCommentMM->SetFocus();
-    FCommentMMActive = true;
+    OpenCommentEditor();
     return;
   }
   if ((FClicked.X > FColOffset || FClicked.Y > FRowOffset) && PopupMenu() == nullptr)
     PopupHeading(rc);
+}
+
+bool TNTabEd::OpenCommentEditor() {
+  if (!FCommEdAllowed || FCommentMM == nullptr) return false;
+  const TRect rc = CellRect(0, 0);
+  TCanvas& cv = Canvas();
+  cv.Brush().SetColor(kCommentBack);
+  cv.Brush().SetStyle(bsSolid);
+  cv.Font().SetColor(kCommentText);
+  cv.Font().SetStyle({});
+  cv.TextRect(rc, rc.Left + 3, rc.Top + 2, u"Comment:");
+  const Integer w0 = TCustomGrid::ColWidths(0);
+  FCommentMM->SetBounds(w0, 0, Width() - w0 - 20, 80);
+  FCommentMM->SetText(Data->Comment());
+  FCommentMM->SetColor(kCommentBack);
+  FCommentMM->Font().SetColor(kCommentText);
+  FCommentMM->SetVisible(true);
+  if (FCommentMM->CanFocus()) FCommentMM->SetFocus();
+  FCommentMMActive = true;
+  return true;
 }
 
 void TNTabEd::PopupHeading(const TRect& Cell) {
@@ -298,6 +353,11 @@ bool TNTabEd::DoContextPopup(TPoint MousePos) {
     return false;
   const TGridCoord cur{Col(), Row()};
   const bool dataCol = cur.X > FColOffset, dataRow = cur.Y > FRowOffset;
+  // The top left cell: the comment editor, as at a right press on it.
+  if (cur == TGridCoord{0, 0}) {
+    FClicked = cur;
+    return OpenCommentEditor();
+  }
   if (!dataCol && !dataRow) return false;
   FClicked = cur;
   TRect rc = CellRect(cur.X, cur.Y);

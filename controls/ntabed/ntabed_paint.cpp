@@ -5,6 +5,7 @@
 #include "controls/KYT_ntabed.h"
 #include "controls/ntabed/ntabed_detail.h"
 #include "core/KYT_stringl.h"
+#include "platform/graphics/edges.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -161,6 +162,9 @@ void TNTabEd::Paint() {
       }
     }
   }
+  // A heading the keys made current shows the focus frame, as a data cell does.
+  const bool heading = (Col() < FixedCols()) != (Row() < FixedRows()) || (Col() == 0 && Row() == 0);
+  if (heading && Focused() && NrOfRows() >= 1) DrawFocusRect(cv, CellRect(Col(), Row()));
   if (FOptRowHeight) {
     const Integer h = AutoRowHeight(-1, 2);
     if (h != TCustomGrid::DefaultRowHeight()) TCustomGrid::SetDefaultRowHeight(h);

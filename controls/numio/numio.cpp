@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/KYT_NumIO.h"
+#include "controls/detail/controls_common.h"
 #include "controls/numio/numio_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_univconst.h"
@@ -31,6 +32,9 @@ bool ConvertDigits(StringView Digits, TInFormat Format, Double& Value) {
     Value = 0.0;
     return true;
   }
+  // More digits than 32 bits hold would wrap into another number: no such text converts.
+  const unsigned bits = Format == itHex ? 4 : (Format == itOct ? 3 : 1);
+  if (!detail::DigitsFit32(Digits, bits)) return false;
   Integer pos = 1;
   switch (Format) {
     case itHex:
@@ -179,10 +183,13 @@ bool TNumIO::ConvertNumString(const String& Text, Double& Value) const {
       // out of the value; one without a number before it ("e", "-e-") it does not read, so
       // that no such text stands in the box.
       Value = ScanFPNum(t, true, sep, pos);
+      // A number beyond the Doubles would read as 1.7E308: it does not convert.
+      if (detail::BeyondDoubles(StringView(t), Value)) return false;
       break;
     case itFloat:
     case itFixPoint:
       Value = ScanFPNum(t, false, sep, pos);
+      if (detail::BeyondDoubles(StringView(t), Value)) return false;
       break;
     case itInt: {
       Value = ScanDecimal(t, pos);
@@ -289,8 +296,10 @@ void TNumIO::KeyPress(Char& Key) {
 String TNumIO::FixedForm(const String& Typed, Double Value) const {
   // A number only begun ("-", "+", ".", "-.") stays as it is typed.
   if (detail::HasNoDigit(Typed)) return Typed;
-  // Written with the separator the setting admits, so that the text converts again.
-  return detail::FixedPointText(Value, FFixPDecPl, FDecPSep);
+  // Written with the separator the setting admits, so that the text converts again; the
+  // typed digits stay where no decimal is rounded away.
+  const String typed = detail::TypedFixedText(Typed, FFixPDecPl, FDecPSep);
+  return typed.empty() ? detail::FixedPointText(Value, FFixPDecPl, FDecPSep) : typed;
 }
 
 String TNumIO::FixPointForm(const String& Text) const {

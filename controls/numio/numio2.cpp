@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "controls/KYT_NumIO.h"
+#include "controls/detail/controls_common.h"
 #include "controls/numio/numio_detail.h"
 #include "core/KYT_stringl.h"
 #include "numerics/KYT_math1.h"
@@ -177,6 +178,14 @@ Integer TNumIO2::XCoordsToCharPos(Integer X) const {
 // ---- text and value ------------------------------------------------------------------------
 
 bool TNumIO2::CheckValidity(const String& Instring) const {
+  // A number beyond the Doubles would read as 1.7E308: no valid text.
+  if (FInputFormat == itExp || FInputFormat == itFloat || FInputFormat == itFixPoint ||
+      (FInputFormat == itDynamic && !Instring.empty() && Instring[0] != u'$' &&
+       Instring[0] != u'%' && Instring[0] != u'&')) {
+    Integer pos = 1;
+    if (detail::BeyondDoubles(StringView(Instring), ScanFPNum(Instring, true, 3, pos)))
+      return false;
+  }
   switch (FInputFormat) {
     case itExp:
       return detail::IsWholeNumber(Instring, true, FDecPSep);
@@ -194,12 +203,13 @@ bool TNumIO2::CheckValidity(const String& Instring) const {
       Integer v = 0;
       return IsValidDecInt(Instring) && TryStrToInt(Instring, v);
     }
+    // Digits of 32 bits at most: a longer text would wrap into another number.
     case itHex:
-      return IsValidHex(Instring);
+      return IsValidHex(Instring) && detail::DigitsFit32(Instring, 4);
     case itOct:
-      return IsValidOct(Instring);
+      return IsValidOct(Instring) && detail::DigitsFit32(Instring, 3);
     case itBin:
-      return IsValidBin(Instring);
+      return IsValidBin(Instring) && detail::DigitsFit32(Instring, 1);
     case itDynamic:
       break;
   }
@@ -207,11 +217,11 @@ bool TNumIO2::CheckValidity(const String& Instring) const {
   const StringView rest = StringView(Instring).substr(1);
   switch (Instring[0]) {
     case u'$':
-      return IsValidHex(rest);
+      return IsValidHex(rest) && detail::DigitsFit32(rest, 4);
     case u'%':
-      return IsValidBin(rest);
+      return IsValidBin(rest) && detail::DigitsFit32(rest, 1);
     case u'&':
-      return IsValidOct(rest);
+      return IsValidOct(rest) && detail::DigitsFit32(rest, 3);
     default:
       return detail::IsWholeNumber(Instring, true, FDecPSep);
   }
@@ -293,7 +303,9 @@ void TNumIO2::SetNioValue(Double Value) {
 
 bool TNumIO2::WriteValue(Double Value) {
   const std::optional<String> text = FormatValue(Value);
-  if (!text) return false;
+  // A text rounded past the largest Double (1.797695E308 with six digits) would read as
+  // another number: not written.
+  if (!text || !CheckValidity(*text)) return false;
   FInBuffer = *text;
   // The caret and the selection stay where they are, within the new text.
   const Integer len = Length(FInBuffer);
@@ -384,6 +396,7 @@ void TNumIO2::SetRangeHigh(Double Value) {
 
 void TNumIO2::SetSelBegin(Integer Value) {
   const Integer p = std::clamp(Value, 0, Length(FInBuffer));
+  FOverwriteSel = false;
   FSelBegin = p;
   FCaretPos = p;
   if (FSelEnd < p) FSelEnd = p;
@@ -392,6 +405,7 @@ void TNumIO2::SetSelBegin(Integer Value) {
 
 void TNumIO2::SetSelEnd(Integer Value) {
   const Integer p = std::clamp(Value, 0, Length(FInBuffer));
+  FOverwriteSel = false;
   FSelEnd = p;
   FCaretPos = p;
   if (FSelBegin > p) FSelBegin = p;
@@ -659,6 +673,17 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FKeyCntrl = true;
     return;
   }
+  // The keys of the spin buttons and the freeze box, as a click on them: Ctrl+Up and Ctrl+Down
+  // step the value (not while read-only), Space checks or clears the box (also while the box
+  // keeps the field read-only).
+  if (FKeyCntrl && (Key == VK_UP || Key == VK_DOWN) && FButVisible) {
+    if (!FReadOnly) SpinStep(Key == VK_DOWN);
+    return;
+  }
+  if (!FKeyCntrl && Key == VK_SPACE && FFreezeBoxVisib) {
+    ToggleFreezeBox();
+    return;
+  }
   // Copying (Ctrl+C, Ctrl+Insert) works on read-only text too.
   const bool copyKey = FKeyCntrl && (Key == 'C' || Key == VK_INSERT);
   if (!Editable() && !copyKey) return;
@@ -666,6 +691,9 @@ void TNumIO2::KeyDownNotification(Word Key) {
   const Integer savedCaret = FCaretPos;
   const Integer savedSelBegin = FSelBegin, savedSelEnd = FSelEnd;
   const bool selected = FSelBegin < FSelEnd;
+  // The digit the field selected behind the caret is no selection of the user's for Backspace.
+  const bool overwriteSel = FOverwriteSel && selected && FCaretPos == FSelBegin;
+  FOverwriteSel = false;
   Char typed = 0;
   bool refused = false;
   // The part [editBegin, editEnd) of the text that an edit replaces, and what it puts there.
@@ -726,7 +754,7 @@ void TNumIO2::KeyDownNotification(Word Key) {
   } else {
     switch (Key) {
       case VK_BACK:
-        if (selected) {
+        if (selected && !overwriteSel) {
           replaceSelection();
           DeleteSelection(true);
         } else if (FCaretPos > 0) {
@@ -734,6 +762,7 @@ void TNumIO2::KeyDownNotification(Word Key) {
           editEnd = FCaretPos;
           FInBuffer.erase(static_cast<std::size_t>(FCaretPos - 1), 1);
           --FCaretPos;
+          FSelBegin = FSelEnd = FCaretPos;
         }
         counts = true;
         break;
@@ -809,9 +838,17 @@ void TNumIO2::KeyDownNotification(Word Key) {
   // key leaves the text, the caret and the selection as they were.
   if (FOnlineCheck && FInBuffer != savedText) {
     bool valid = false;
-    if (FInputFormat == itFixPoint &&
-        detail::MovesDecimalsIntoWholePart(savedText, static_cast<std::size_t>(editBegin),
-                                           static_cast<std::size_t>(editEnd), inserted, FDecPSep)) {
+    if (FInputFormat == itFixPoint && inserted.empty() && editEnd == editBegin + 1 &&
+        ErasesPadding(savedText, editBegin)) {
+      // Only the separator and the zeros it was written with stood behind the sign: taking the
+      // separator out leaves the sign alone (the empty text without one).
+      FInBuffer = savedText.substr(0, static_cast<std::size_t>(editBegin));
+      FCaretPos = editBegin;
+      valid = true;
+    } else if (FInputFormat == itFixPoint &&
+               detail::MovesDecimalsIntoWholePart(savedText, static_cast<std::size_t>(editBegin),
+                                                  static_cast<std::size_t>(editEnd), inserted,
+                                                  FDecPSep)) {
       valid = false;
     } else if (IsNumberBegun(FInBuffer)) {
       valid = true;
@@ -850,18 +887,28 @@ void TNumIO2::KeyDownNotification(Word Key) {
   if (refused) {
     FSelEnd = std::clamp(FSelEnd, 0, n);
     FSelBegin = std::clamp(FSelBegin, 0, FSelEnd);
+    FOverwriteSel = overwriteSel;
   } else if (FInputFormat == itFixPoint && FCaretPos > n - FDecP - 1) {
     // Within the decimals the digit after the caret is selected, so that the next digit
     // overwrites it and the number of decimals stays.
     FSelBegin = FCaretPos;
     FSelEnd = std::min(FCaretPos + 1, n);
+    FOverwriteSel = FSelBegin < FSelEnd;
   } else {
     FSelEnd = std::clamp(FSelEnd, 0, n);
     FSelBegin = FSelEnd;
   }
   FCaretVisib = true;
-  if (counts) Changed();
+  // A key that left the text as it was changes nothing to report.
+  if (counts && FInBuffer != savedText) Changed();
   Paint();
+}
+
+bool TNumIO2::ErasesPadding(const String& Before, Integer At) const {
+  const std::size_t sep = detail::SeparatorIndex(Before, FDecPSep);
+  if (sep != static_cast<std::size_t>(At) || !detail::HasNoDigit(StringView(Before).substr(0, sep)))
+    return false;
+  return Before.find_first_not_of(u'0', sep + 1) == String::npos;
 }
 
 bool TNumIO2::IsNumberBegun(const String& Text) const {
@@ -889,7 +936,8 @@ TNumIO2::TFixPointEdit TNumIO2::FixPointEdit(const String& Before, Char Typed) {
   const Integer decimals =
       sep == String::npos ? 0 : Length(FInBuffer) - static_cast<Integer>(sep) - 1;
   if (decimals >= FDecP) return TFixPointEdit::Check;
-  const String fixed = detail::FixedPointText(GetNioValue(), FDecP, FDecPSep);
+  String fixed = detail::TypedFixedText(FInBuffer, FDecP, FDecPSep);
+  if (fixed.empty()) fixed = detail::FixedPointText(GetNioValue(), FDecP, FDecPSep);
   // The caret keeps its place counted from the separator.
   const Integer caret =
       FCaretPos - detail::IntegerEnd(FInBuffer, FDecPSep) + detail::IntegerEnd(fixed, FDecPSep);
@@ -923,35 +971,40 @@ void TNumIO2::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
       X <= FGaugeLeftMarg + FGaugeWidth && WriteValue(GaugeValueAt(X)))
     FValueChanged = true;
   const Integer B0 = FLeftSpace + FTextBoxWidth + FButSpace;
-  if (FButVisible && !FReadOnly && X > B0 && X < B0 + FButWidth && Y > 0 && Y < FButHeight) {
-    Double v = GetNioValue();
-    const bool down = Y > FButHeight / 2;
-    if (ButtonPivots.empty()) {
-      v = down ? v - FButIncrem : v + FButIncrem;
-      v = std::max(FMinimum, std::min(v, FMaximum));
-    } else {
-      const Double e = std::pow(10.0, -FDecP);
-      std::size_t i = NearestIndex(ButtonPivots, v);
-      if (down && v <= ButtonPivots[i] + e && i > 0) --i;
-      if (!down && v >= ButtonPivots[i] - e && i + 1 < ButtonPivots.size()) ++i;
-      v = ButtonPivots[i];
-    }
-    // A value the format cannot show is no step (no OnChange).
-    if (WriteValue(v)) Changed();
-  }
+  if (FButVisible && !FReadOnly && X > B0 && X < B0 + FButWidth && Y > 0 && Y < FButHeight)
+    SpinStep(Y > FButHeight / 2);
   if (FFreezeBoxVisib) {
     const Integer D = FButVisible ? FButWidth + FButSpace : 0;
     const Integer F0 = FLeftSpace + D + FTextBoxWidth + FFreezeBoxLeft + 8;
     if (X > F0 && X < F0 + FFreezeBoxSize && Y > FFreezeBoxTop &&
-        Y < FFreezeBoxTop + FFreezeBoxSize) {
-      FFreezeBoxChecked = !FFreezeBoxChecked;
-      FHideNumInEdi = FHideInputOnFreeze && FFreezeBoxChecked;
-      SetReadOnly(FFreezeBoxChecked);
-      Paint();
-      Changed();
-    }
+        Y < FFreezeBoxTop + FFreezeBoxSize)
+      ToggleFreezeBox();
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TNumIO2::SpinStep(bool Down) {
+  Double v = GetNioValue();
+  if (ButtonPivots.empty()) {
+    v = Down ? v - FButIncrem : v + FButIncrem;
+    v = std::max(FMinimum, std::min(v, FMaximum));
+  } else {
+    const Double e = std::pow(10.0, -FDecP);
+    std::size_t i = NearestIndex(ButtonPivots, v);
+    if (Down && v <= ButtonPivots[i] + e && i > 0) --i;
+    if (!Down && v >= ButtonPivots[i] - e && i + 1 < ButtonPivots.size()) ++i;
+    v = ButtonPivots[i];
+  }
+  // A value the format cannot show is no step (no OnChange).
+  if (WriteValue(v)) Changed();
+}
+
+void TNumIO2::ToggleFreezeBox() {
+  FFreezeBoxChecked = !FFreezeBoxChecked;
+  FHideNumInEdi = FHideInputOnFreeze && FFreezeBoxChecked;
+  SetReadOnly(FFreezeBoxChecked);
+  Paint();
+  Changed();
 }
 
 void TNumIO2::MouseMove(TShiftState Shift, Integer X, Integer Y) {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "core/KYT_univconst.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -11,7 +14,42 @@
 namespace kyt::detail {
 
 bool Readable(Double Value) {
-  return std::fabs(Value) <= static_cast<Double>(uc_MaxDouble);  // false for NaN
+  return std::isfinite(Value);
+}
+
+String TypedFixedText(StringView Typed, Integer Decimals, TDecPSep Sep) {
+  std::size_t i = 0;
+  String t;
+  if (!Typed.empty() && (Typed[0] == u'-' || Typed[0] == u'+')) {
+    if (Typed[0] == u'-') t += u'-';
+    i = 1;
+  }
+  const std::size_t sep = SeparatorIndex(Typed, Sep);
+  const StringView whole = Typed.substr(i, sep == StringView::npos ? StringView::npos : sep - i);
+  const StringView fraction = sep == StringView::npos ? StringView() : Typed.substr(sep + 1);
+  auto digitsOnly = [](StringView s) {
+    return std::all_of(s.begin(), s.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+  };
+  if (!digitsOnly(whole) || !digitsOnly(fraction) ||
+      static_cast<Integer>(fraction.size()) > Decimals || (whole.empty() && fraction.empty()))
+    return String();
+  const std::size_t lead = std::min(whole.find_first_not_of(u'0'), whole.size());
+  t += whole.size() == lead ? String(u"0") : String(whole.substr(lead));
+  t += CommaOnly(Sep) ? u',' : u'.';
+  t += fraction;
+  t.append(static_cast<std::size_t>(Decimals) - fraction.size(), u'0');
+  return t;
+}
+
+bool DigitsFit32(StringView Digits, unsigned Bits) {
+  std::uint64_t v = 0;
+  for (const Char c : Digits) {
+    const Integer d = HexDigitValue(c);
+    if (d < 0) return false;
+    v = (v << Bits) | static_cast<std::uint64_t>(d);
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  return true;
 }
 
 bool CommaOnly(TDecPSep Sep) {

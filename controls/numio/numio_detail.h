@@ -8,14 +8,25 @@
 
 namespace kyt::detail {
 
-// True for a value whose text the boxes read back as itself (to the digits written): finite
-// and within +-uc_MaxDouble (1.7E308), beyond which their scanners clamp.
+// True for a value whose text the boxes read back as itself (to the digits written): every
+// finite Double, up to the largest.
 bool Readable(Double Value);
+
+// The fixed-point text of the typed number Typed ([sign] digits [separator digits]) with
+// Decimals decimals, its digits kept as typed (a value's digits past 17 significant ones are
+// not those typed): leading zeros dropped, an empty whole part written 0, a plus dropped, the
+// decimals padded with zeros, the separator the setting writes. Empty when Typed has more
+// decimals than that (it is rounded from its value instead) or is no such number.
+String TypedFixedText(StringView Typed, Integer Decimals, TDecPSep Sep);
 
 // A 32-bit digit pattern read as an unsigned number (0 .. 4294967295).
 inline Double UnsignedValue(Integer Pattern) {
   return static_cast<Double>(static_cast<Cardinal>(Pattern));
 }
+
+// True when Digits (hexadecimal, octal or binary digits, Bits = 4, 3 or 1 per digit) stand for
+// a number of at most 32 bits; the scanners would wrap a longer one modulo 2^32.
+bool DigitsFit32(StringView Digits, unsigned Bits);
 
 // True when the setting admits the comma but not the point: dsComma, or dsSystem when the
 // system's decimal separator is not the point.

@@ -21,6 +21,9 @@ AnsiString WithMark(std::string_view Stored, char Mark);
 // Prefix, then "c,r]: " and the stored text.
 Double CellAsNumber(std::string_view Stored, bool CheckColumn, StringView Prefix, Integer Col,
                     Integer Row);
+// True when a cell holding Text (without a check mark) reads as a number, Value then; blanks
+// only read as 0, a comma as the point.
+bool CellNumber(const String& Text, Double& Value);
 // The default of a numeric column (Type e, f, h or i) whose format rest is Rest, in row Row, and
 // the default of a text column.
 String RowNumberDefault(Char Type, const String& Rest, Integer Row);

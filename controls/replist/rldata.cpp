@@ -40,13 +40,17 @@ Double CellAsNumber(std::string_view Stored, bool CheckColumn, StringView Prefix
                     Integer Row) {
   std::string_view v = Stored;
   if (CheckColumn && !v.empty()) v.remove_prefix(1);
-  const String t = ReplaceCharInString(StripLTBlanks(AnsiToString(v)), u',', u'.');
-  if (t.empty()) return 0.0;
   Double x = 0;
-  if (!TryPointTextToDouble(t, x))
+  if (!CellNumber(AnsiToString(v), x))
     throw EKYTDStructError(String(Prefix) + IntToStr(Col) + u"," + IntToStr(Row) + u"]: " +
                            AnsiToString(Stored));
   return x;
+}
+
+bool CellNumber(const String& Text, Double& Value) {
+  const String t = ReplaceCharInString(StripLTBlanks(Text), u',', u'.');
+  Value = 0.0;
+  return t.empty() || TryPointTextToDouble(t, Value);
 }
 
 }  // namespace detail

@@ -102,9 +102,9 @@ bool ReadFileText(const String& FName, String& Text) {
 
 // Creates FName with Text (code page bytes); file errors pass.
 void WriteFileText(const String& FName, const String& Text) {
-  TFileStream f(FName, fmCreate);
   const AnsiString bytes = StringToAnsi(Text);
-  f.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  WriteFileWhole(
+      FName, [&](TStream& f) { f.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size())); });
 }
 
 // The store's limits for a table of Cols columns and Rows rows.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "controls/KYT_NumIO.h"
@@ -12,6 +13,7 @@
 #include "platform/controls/buttons.h"
 #include "platform/controls/comctrls.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/messages.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/datetime.h"
 
@@ -80,9 +82,9 @@ class TEditorCleanup {
   std::unique_ptr<TFreeWatch> FFormGone;
 };
 
-template <class T>
-T* MakePart(TForm& Form, StringView Kind, Integer Col) {
-  auto* p = new T(&Form);  // owned by the form
+template <class T, class... TArgs>
+T* MakePart(TForm& Form, StringView Kind, Integer Col, TArgs&&... Args) {
+  auto* p = new T(&Form, std::forward<TArgs>(Args)...);  // owned by the form
   p->SetName(String(kPrefix) + String(Kind) + IntToStr(Col));
   p->SetParent(&Form);
   p->SetParentFont(true);
@@ -90,17 +92,62 @@ T* MakePart(TForm& Form, StringView Kind, Integer Col) {
   return p;
 }
 
+// An editor whose text the cell may not be able to hold as its column's kind: OK is refused
+// while it shows such a text that the user entered (a cell's own text, untouched, goes back as
+// it came).
+class TRowEntryCheck {
+ public:
+  virtual ~TRowEntryCheck() = default;
+  virtual bool Refuses() const = 0;
+};
+
+// The first editor on Form that refuses its text, nullptr when none does.
+TWinControl* RefusingEditor(TForm& Form) {
+  for (Integer i = 0; i < Form.ComponentCount(); ++i) {
+    auto* check = dynamic_cast<TRowEntryCheck*>(Form.Components(i));
+    if (check != nullptr && check->Refuses()) return dynamic_cast<TWinControl*>(check);
+  }
+  return nullptr;
+}
+
+// The text field of a date column whose cell holds a date that cannot be (31.04.2024, as
+// text files bring): it shows the cell's text, and takes a text in the column's format that
+// reads as a date, or the cell's text back.
+class TRowEditorDateText : public TEdit, public TRowEntryCheck {
+ public:
+  TRowEditorDateText(TComponent* AOwner, const String& Cell, const String& Format)
+      : TEdit(AOwner), FCell(Cell), FFormat(Format) {}
+  bool Refuses() const override {
+    const String t = Text();
+    if (t == FCell) return false;
+    Integer status = 0;
+    try {
+      (void)ScanDateTime(t, FFormat, lgEnglish, status);
+    } catch (const EConvertError&) {
+      return true;
+    }
+    return status != 0;
+  }
+
+ private:
+  String FCell, FFormat;
+};
+
 // The number box of a numeric column. A prefilled text the box refuses (the cell's "1,5" in an
 // f column) stays in view as it is, so that OK gives the cell its own text back, and it stays
 // there when a key is refused: until the box takes a text, a refused change brings the cell's
 // text back instead of the box's last valid text, which is empty. Every other change is checked
 // as in any number box.
-class TRowEditorNumIO : public TNumIO {
+class TRowEditorNumIO : public TNumIO, public TRowEntryCheck {
  public:
   using TNumIO::TNumIO;
   // Puts the prefilled text into the box. A text the box takes becomes its last valid text, as
-  // typed text would. Either way the box checks the next change of its text.
-  void Prefill(const String& Text) {
+  // typed text would. Either way the box checks the next change of its text. Decimal (not
+  // hexadecimal) columns are read by the list as numbers: Decimal makes the box refuse, on
+  // OK, a text the list would not read ("-", "-.", "1.5e", "$1F"), other than the prefilled.
+  void Prefill(const String& Text, bool Decimal) {
+    FPrefilled = Text;
+    FDecimal = Decimal;
     SetText(Text);
     if (Text.empty()) {
       // The empty text written into the empty box sends no change notification, so the box's
@@ -140,7 +187,16 @@ class TRowEditorNumIO : public TNumIO {
     SetSelStart(std::clamp(caret - 1, 0, Length(FRefused)));
   }
 
+ public:
+  bool Refuses() const override {
+    const String t = Text();
+    Double v = 0.0;
+    return FDecimal && t != FPrefilled && !detail::CellNumber(AnsiToString(StringToAnsi(t)), v);
+  }
+
  private:
+  String FPrefilled;
+  bool FDecimal = false;
   String FRefused;  // the refused prefilled text in view, until the box takes a text
   bool FRestoring = false;
 };
@@ -166,7 +222,14 @@ Integer TReportListView::EditRowEntries(Integer Row, TForm* ContainerForm, Integ
 
 void TReportListView::EdRowOKClick(TObject* Sender) {
   (void)Sender;
-  if (FContainerForm != nullptr) FContainerForm->SetModalResult(mrOk);
+  if (FContainerForm == nullptr) return;
+  // An editor holding a text its cell cannot hold keeps the dialog open, with the focus.
+  if (TWinControl* e = RefusingEditor(*FContainerForm)) {
+    MessageBeep(0);
+    if (e->CanFocus()) e->SetFocus();
+    return;
+  }
+  FContainerForm->SetModalResult(mrOk);
 }
 
 void TReportListView::EdRowCancelClick(TObject* Sender) {
@@ -179,7 +242,7 @@ void TReportListView::EdRowKeyPress(TObject* Sender, Char& Key) {
   if (FContainerForm == nullptr) return;
   // Enter confirms the dialog, Escape cancels it (its OK and Cancel are speed buttons, which
   // take no keys).
-  if (Key == u'\r') FContainerForm->SetModalResult(mrOk);
+  if (Key == u'\r') EdRowOKClick(Sender);
   if (Key == 27) FContainerForm->SetModalResult(mrCancel);
 }
 
@@ -263,7 +326,18 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
         const String shown = picker->EffectiveFormat();
         Integer status = 0;
         if (!cell.empty()) {
-          picker->SetDateTime(ScanDateTime(cell, shown, lgEnglish, status));
+          TDateTime at = 0;
+          try {
+            at = ScanDateTime(cell, shown, lgEnglish, status);
+          } catch (const EConvertError&) {
+            // A date that cannot be: the field shows the cell's text instead of a picker.
+            delete picker;
+            auto* text = MakePart<TRowEditorDateText>(*form, u"Edit", c, cell, shown);
+            text->SetText(cell);
+            editor = text;
+            break;
+          }
+          picker->SetDateTime(at);
           cellDate[static_cast<std::size_t>(c)] = picker->DateTime();
         } else if (!fmt.Default.empty()) {
           picker->SetDateTime(ScanDateTime(fmt.Default, shown, lgEnglish, status));
@@ -284,7 +358,8 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
                             : fmt.Kind == u'f' ? itFloat
                             : fmt.Kind == u'h' ? itHex
                                                : itInt);
-        num->Prefill(!cell.empty() ? cell : detail::RowNumberDefault(fmt.Kind, fmt.Default, Row));
+        num->Prefill(!cell.empty() ? cell : detail::RowNumberDefault(fmt.Kind, fmt.Default, Row),
+                     fmt.Kind != u'h');
         editor = num;
         break;
       }
@@ -347,6 +422,10 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
     for (Integer i = 0; i < form->ComponentCount(); ++i) {
       TComponent* comp = form->Components(i);
       const auto col = static_cast<Integer>(comp->Tag());
+      // A supplied form's own buttons may end the dialog past the check: such a text is not
+      // written, the cell keeps its own.
+      if (auto* check = dynamic_cast<TRowEntryCheck*>(comp); check != nullptr && check->Refuses())
+        continue;
       if (NameHas(*comp, u"runtime_rlre_Edit")) {
         if (auto* e = dynamic_cast<TCustomEdit*>(comp)) SetElem(col, Row, e->Text());
       } else if (NameHas(*comp, u"runtime_rlre_NumIO")) {

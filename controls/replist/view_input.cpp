@@ -74,9 +74,7 @@ void TReportListView::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
   else
     opts.Include(goEditing);
   SetOptions(opts);
-  if (gr >= CountHeadRows() && InRows(dr) && ColumnCheckMode(dc) != cmNone &&
-      X - CellRect(gc, gr).Left < 18 && !FROCheckMarks && !RowBit(dr, detail::RowDisabledBit) &&
-      (FRLData->Strings->GetString(dc, dr).Length() > 1 || FShowEmptyCBx))
+  if (gr >= CountHeadRows() && X - CellRect(gc, gr).Left < 18 && CheckBoxClickable(dc, dr))
     CheckBoxClick(dc, dr);
   SelectByMouse(DataRowOf(Selection().Top), Shift);
 }
@@ -95,6 +93,12 @@ void TReportListView::HeaderClick(Integer GridCol) {
     SetSelection(sel);
     return;
   }
+}
+
+bool TReportListView::CheckBoxClickable(Integer DataCol, Integer DataRow) const {
+  return InRows(DataRow) && ColumnCheckMode(DataCol) != cmNone && !FROCheckMarks &&
+         !RowBit(DataRow, detail::RowDisabledBit) &&
+         (FRLData->Strings->GetString(DataCol, DataRow).Length() > 1 || FShowEmptyCBx);
 }
 
 void TReportListView::CheckBoxClick(Integer DataCol, Integer DataRow) {
@@ -173,19 +177,103 @@ void TReportListView::DblClick() {
   TCustomDrawGrid::DblClick();
 }
 
+bool TReportListView::MultiSelectKey(Word& Key, TShiftState Shift) {
+  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
+  const Integer first = FixedRows(), last = RowCount() - 1;
+  if (FRowSelectMode != 2 || ctrl == shift || last < first) return false;
+  if (Key != VK_SPACE && (!IsCursorKey(Key) || Key == VK_LEFT || Key == VK_RIGHT)) return false;
+  TCustomControl::KeyDown(Key, Shift);  // OnKeyDown
+  if (Key == 0) return true;
+  const Word key = Key;
+  Key = 0;
+  if (key == VK_SPACE) {
+    SelectByMouse(DataRowOf(Selection().Top), Shift);
+    return true;
+  }
+  const Integer cur = std::max(Selection().Top, first - 1);
+  const Integer page = std::max(VisibleRowCount(), 1);
+  Integer to = 0;
+  switch (key) {
+    case VK_UP:
+      to = cur - 1;
+      break;
+    case VK_DOWN:
+      to = cur + 1;
+      break;
+    case VK_PRIOR:
+      to = cur - page;
+      break;
+    case VK_NEXT:
+      to = cur + page;
+      break;
+    case VK_HOME:
+      to = first;
+      break;
+    default:  // VK_END
+      to = last;
+      break;
+  }
+  MoveCurrent(std::max(Col(), FixedCols()), std::clamp(to, first, last), true, true);
+  CursorKeyAction(key);
+  if (shift) {
+    SelectByMouse(DataRowOf(Selection().Top), Shift);
+  } else {
+    ChangedSelection();
+  }
+  return true;
+}
+
 void TReportListView::KeyDown(Word& Key, TShiftState Shift) {
   const Word key = Key;
+  // Several rows from the keyboard (RowSelectMode 2), as with the mouse: Ctrl with a row key
+  // moves the current row and leaves the selection as it is, Shift with one extends the
+  // selection from the anchor to the new row (as a Shift-click), Ctrl+Space selects or
+  // deselects the current row (as a Ctrl-click) and Shift+Space extends to it.
+  if (MultiSelectKey(Key, Shift)) return;
+  // Ctrl with the numeric pad's plus fits every shown column to its cells and header, as a
+  // double click on each header border does (the list views' key for it).
+  if (Key == VK_ADD && Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) &&
+      !Shift.Contains(ssAlt)) {
+    TCustomControl::KeyDown(Key, Shift);  // OnKeyDown
+    if (Key == 0) return;
+    Key = 0;
+    for (Integer p = 1; p <= NrOfColumns(); ++p)
+      if (ColWidths(p) > 0) AutoColWidth(ColumnOrder(p), true, 0);
+    return;
+  }
   TCustomDrawGrid::KeyDown(Key, Shift);
   if (!IsCursorKey(key)) return;
   {
     TPaintPause pause(*this);
     SelectOnlyRow(DataRowOf(Selection().Top));
   }
+  // The row selected alone is where Shift extends from, as after a plain click.
+  FSelectAnchor = DataRowOf(Selection().Top);
   CursorKeyAction(key);
   ChangedSelection();
 }
 
 void TReportListView::KeyPress(Char& Key) {
+  // Space changes the check box (radio button) of the current row as a click on it does: in
+  // the current column, or, when whole rows are selected, in the first check column shown.
+  if (Key == u' ' && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+    const Integer dr = DataRowOf(Selection().Top);
+    Integer dc = ColumnOrder(Col() + 1);
+    if (ColumnCheckMode(dc) == cmNone && Options().Contains(goRowSelect)) {
+      for (Integer gc = 0; gc < ColCount(); ++gc) {
+        const Integer c = ColumnOrder(gc + 1);
+        if (ColWidths(gc) > 0 && ColumnCheckMode(c) != cmNone) {
+          dc = c;
+          break;
+        }
+      }
+    }
+    if (CheckBoxClickable(dc, dr)) {
+      Key = 0;
+      CheckBoxClick(dc, dr);
+      return;
+    }
+  }
   const Char key = Key;
   TCustomDrawGrid::KeyPress(Key);
   if (FAutoAdvance && (key == 0 || key == 13)) {

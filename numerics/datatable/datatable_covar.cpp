@@ -97,7 +97,7 @@ Boolean TDataTable::CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integ
   const Integer k = HiC - LoC + 1;
   if (CovarMat == nullptr || CovarMat->NrOfColumns() < k || CovarMat->NrOfRows() < k) return false;
   TDoubleArray m(static_cast<std::size_t>(std::max(k, 0)), 0.0);
-  bool Beyond = false;
+  bool Beyond = false, NonFinite = false;
   if (Mode > 0)
     for (Integer c = LoC; c <= HiC; ++c) {
       Double Var = 0;
@@ -118,20 +118,25 @@ Boolean TDataTable::CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integ
           p.y.push_back(Elem(cj, r));
         }
       Double v = PairMeasure(p, Mode, m[Ix(i)], m[Ix(j)]);
+      const bool PairsFinite = detail::AllFinite([&](auto&& Take) {
+        for (std::size_t k = 0; k < p.x.size(); ++k) {
+          Take(p.x[k]);
+          Take(p.y[k]);
+        }
+      });
       // An element of finite pairs beyond the Double range makes the result a failure.
-      if (!std::isfinite(v) && p.x.size() >= 2 && detail::AllFinite([&](auto&& Take) {
-            for (std::size_t k = 0; k < p.x.size(); ++k) {
-              Take(p.x[k]);
-              Take(p.y[k]);
-            }
-          }))
-        Beyond = true;
+      if (!std::isfinite(v) && p.x.size() >= 2 && PairsFinite) Beyond = true;
       if (i == j && (Mode == 2 || Mode == 3)) v = 1.0;
+      // A NaN or an infinity among the pairs leaves no measure (not even the diagonal's 1).
+      if (!PairsFinite && Mode >= 0 && Mode <= 4) {
+        v = NaN;
+        NonFinite = true;
+      }
       CovarMat->SetVal(j, i, v);
       CovarMat->SetVal(i, j, v);
     }
   }
-  return !AbortMathProc && !Beyond;
+  return !AbortMathProc && !Beyond && !NonFinite;
 }
 
 // ---- standardization ------------------------------------------------------------------------

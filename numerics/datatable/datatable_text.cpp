@@ -337,9 +337,9 @@ String TDataTable::ExportAsASC(const String& FName, Integer Precision,
   const String Text = ASCText(Title, Precision, &CustData, Error);
   if (!Error.empty()) return Error;
   try {
-    TFileStream F(FName, fmCreate);
     const AnsiString Bytes = StringToAnsi(Text);
-    F.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+    WriteFileWhole(
+        FName, [&](TStream& F) { F.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size())); });
   } catch (const Exception& e) {
     return e.Message();
   }
@@ -574,8 +574,8 @@ String TDataTable::ExportAsCSV(const String& FName, Integer Precision, TCSVDelim
     s += "\r\n";
   }
   try {
-    TFileStream F(FName, fmCreate);
-    F.WriteBuffer(s.data(), static_cast<Int64>(s.size()));
+    WriteFileWhole(FName,
+                   [&](TStream& F) { F.WriteBuffer(s.data(), static_cast<Int64>(s.size())); });
   } catch (const Exception& e) {
     return e.Message();
   }

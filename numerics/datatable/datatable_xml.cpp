@@ -53,24 +53,6 @@ inline StringView WithoutBlanks(StringView v) {
   return v;
 }
 
-// A whole decimal number in the Integer range (blanks around it ignored); nullopt for any
-// other text.
-template <class C>
-std::optional<Integer> ParseInt(std::basic_string_view<C> v) {
-  v = WithoutBlanks(v);
-  if (v.empty() || v.size() > 11) return std::nullopt;
-  std::size_t i = v[0] == '+' || v[0] == '-' ? 1 : 0;
-  if (i == v.size()) return std::nullopt;
-  Int64 x = 0;
-  for (std::size_t k = i; k < v.size(); ++k) {
-    if (v[k] < '0' || v[k] > '9') return std::nullopt;
-    x = x * 10 + (v[k] - '0');
-  }
-  if (v[0] == '-') x = -x;
-  if (x < INT32_MIN || x > INT32_MAX) return std::nullopt;
-  return static_cast<Integer>(x);
-}
-
 // The texts of one element as a reader meets them: the bytes of a file or stream (converted as
 // its tag scanner converts them), or the characters of a String. Both give the same results for
 // the same text: every byte stands for one character, and the characters that the numbers, the
@@ -87,7 +69,9 @@ struct TByteTexts {
     TXMLTagScanner Child(Scanner, Content);
     while (Child.TagAhead()) {
       const TDTxmlTags t = TagOf(Child.Next(TagList()));  // before the views are taken
-      if (!Fn(t, Child.Attributes(), Child.Content())) return false;
+      // Only comments or processing instructions were left.
+      if (t == xmlInvalid && Child.Name().empty()) return !Child.TagAhead();
+      if (!Child.Closed() || !Fn(t, Child.Attributes(), Child.Content())) return false;
     }
     return true;
   }
@@ -103,11 +87,20 @@ struct TCharTexts {
     std::size_t At = 0;
     StringView Inner, Attributes;
     for (;;) {
-      // No '<' left: the content is done (the scanner would report the last entry either way).
-      if (Content.find(u'<', At) == TView::npos) return true;
+      // Comments and processing instructions are passed over; no '<' left: the content is done
+      // (the scanner would report the last entry either way).
+      for (;;) {
+        const std::size_t lt = Content.find(u'<', At);
+        if (lt == TView::npos) return true;
+        if (lt + 1 >= Content.size() || (Content[lt + 1] != u'!' && Content[lt + 1] != u'?')) break;
+        const std::size_t gt = Content.find(u'>', lt);
+        if (gt == TView::npos) return false;  // a comment cut off
+        At = gt + 1;
+      }
+      bool Closed = true;
       const TDTxmlTags t =
-          TagOf(detail::ReadNextTagView(Content, At, TagList(), Attributes, Inner));
-      if (!Fn(t, Attributes, Inner)) return false;
+          TagOf(detail::ReadNextTagView(Content, At, TagList(), Attributes, Inner, &Closed));
+      if (!Closed || !Fn(t, Attributes, Inner)) return false;
     }
   }
 };
@@ -126,8 +119,8 @@ inline StringView AttrOf(StringView Attributes, std::string_view Name) {
 // Unescaped text of an attribute value or a content: the view itself when it holds no entity.
 template <class Texts, class V>
 std::optional<Integer> IntText(const Texts& T, const V& v) {
-  if (!Texts::HasEntity(v)) return ParseInt(typename Texts::TView(v));
-  return ParseInt(StringView(XMLUnescape(T.Text(v))));
+  if (!Texts::HasEntity(v)) return XMLIntegerText(typename Texts::TView(v));
+  return XMLIntegerText(StringView(XMLUnescape(T.Text(v))));
 }
 
 template <class Texts>
@@ -308,7 +301,7 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
       const bool Ok = T.ForEachChild(Content, [&](TDTxmlTags t, TView A, TView C) {
         if (t != (Cols ? xmlColId : xmlRowId)) return false;
         const auto i = IntAttr(T, A, "ix");
-        if (!i || !(Cols ? Stage.ColOk(*i) : Stage.RowOk(*i))) return true;  // beyond: skipped
+        if (!i || !(Cols ? Stage.ColOk(*i) : Stage.RowOk(*i))) return false;  // cannot be placed
         if (Names) {
           (Cols ? Stage.ColNames : Stage.RowNames).emplace_back(*i, TDTNameStr(Name(C)));
           return true;
@@ -334,8 +327,8 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
                            ? detail::ParseMatrixNumber(StripLTBlanks(XMLUnescape(T.Text(C))))
                            : detail::ParseMatrixNumber(WithoutBlanks(C));
         if (!c || !r || !st || *st < 0 || *st > 255 || !v) return false;
-        if (Stage.ColOk(*c) && Stage.RowOk(*r))
-          Stage.Cells.push_back({*c, *r, *v, static_cast<Byte>(*st)});
+        if (!Stage.ColOk(*c) || !Stage.RowOk(*r)) return false;  // a cell outside the table
+        Stage.Cells.push_back({*c, *r, *v, static_cast<Byte>(*st)});
         return true;
       });
       return Ok ? 0 : -1;
@@ -494,9 +487,11 @@ Boolean TDataTable::ReadFromXMLText(StringView InString, Integer& StartAt, const
   if (Pos == 0) return false;
   auto At = static_cast<std::size_t>(Pos - 1);
   StringView Content, Attributes;
-  detail::ReadNextTagView(InString, At, TagList(), Attributes, Content);
+  bool Closed = true;
+  detail::ReadNextTagView(InString, At, TagList(), Attributes, Content, &Closed);
   StartAt = static_cast<Integer>(At + 1);
-  return TakeXmlContent(Content, TCharTexts{});
+  // A text that ends before the table's end tag holds a cut table.
+  return Closed && TakeXmlContent(Content, TCharTexts{});
 }
 
 Boolean TDataTable::ReadFromXMLBytes(const TXMLTagScanner& Parent, std::string_view Bytes,
@@ -509,7 +504,7 @@ Boolean TDataTable::ReadFromXMLBytes(const TXMLTagScanner& Parent, std::string_v
   if (Pos == 0) return false;
   TXMLTagScanner Scan(Parent, Bytes.substr(static_cast<std::size_t>(Pos - 1)));
   Scan.Next(TagList());
-  return TakeXmlContent(Scan.Content(), TByteTexts{Scan});
+  return Scan.Closed() && TakeXmlContent(Scan.Content(), TByteTexts{Scan});
 }
 
 }  // namespace kyt

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -134,7 +135,8 @@ Double HarmonicMeanOf(Visit ForEach, R Raise) {
 }
 
 // Pearson's r of the pairs that ForEachPair gives (it calls its argument with x and y of every
-// pair), from the deviations about the means; 0 when either variable is constant. Two passes:
+// pair), from the deviations about the means; 0 when either variable is constant, NaN when a
+// value is NaN or infinite. Two passes:
 // the means from plain sums, then the sums of the deviations, their squares and products as
 // they are; the deviations' own sums correct the rounding of the means, so that a large offset
 // of the data costs no digits of r. Only where a sum of squares leaves the range that keeps its
@@ -144,8 +146,9 @@ template <class VisitPairs>
 Double PearsonOf(VisitPairs ForEachPair) {
   Double SumX = 0.0, SumY = 0.0;
   Double n = 0.0, FirstX = 0.0, FirstY = 0.0;
-  bool EqualX = true, EqualY = true;
+  bool EqualX = true, EqualY = true, Finite = true;
   ForEachPair([&](Double x, Double y) {
+    Finite = Finite && std::isfinite(x) && std::isfinite(y);
     if (n == 0.0) {
       FirstX = x;
       FirstY = y;
@@ -156,6 +159,8 @@ Double PearsonOf(VisitPairs ForEachPair) {
     SumY += y;
     n += 1.0;
   });
+  // A NaN or an infinity leaves no correlation (never the 0 of a constant variable).
+  if (!Finite) return std::numeric_limits<Double>::quiet_NaN();
   if (EqualX || EqualY) return 0.0;
   Double Mx = SumX / n, My = SumY / n;
   // Values so near the top of the Double range that their sum overflows.

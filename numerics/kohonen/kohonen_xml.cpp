@@ -37,39 +37,9 @@ const std::vector<String>& TagList() {
 
 // The texts of a tag come as characters of a String or, for a cell, as the bytes of the file or
 // stream, one byte a character (see ReadXML): the parsers below take both alike.
-template <class C>
-bool IsBlank(C c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Text without the blanks, tabs and line ends around it.
-template <class C>
-std::basic_string_view<C> Trimmed(std::basic_string_view<C> Text) {
-  while (!Text.empty() && IsBlank(Text.front())) Text.remove_prefix(1);
-  while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
-  return Text;
-}
-
-// A whole decimal number in the Integer range (blanks around it allowed); nothing otherwise.
-template <class C>
-std::optional<Integer> ParseInt(std::basic_string_view<C> Text) {
-  const std::basic_string_view<C> t = Trimmed(Text);
-  if (t.empty() || t.size() > 11) return std::nullopt;
-  char Buf[12];
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (static_cast<std::make_unsigned_t<C>>(t[i]) > 0x7F) return std::nullopt;
-    Buf[i] = static_cast<char>(t[i]);
-  }
-  Int64 x = 0;
-  const auto Res = std::from_chars(Buf, Buf + t.size(), x);
-  if (Res.ec != std::errc{} || Res.ptr != Buf + t.size()) return std::nullopt;
-  if (x < std::numeric_limits<Integer>::min() || x > std::numeric_limits<Integer>::max())
-    return std::nullopt;
-  return static_cast<Integer>(x);
-}
 
 std::optional<Double> ParseNumber(StringView Text) {
-  const StringView t = Trimmed(Text);
+  const StringView t = WithoutXMLSpace(Text);
   if (t.empty()) return std::nullopt;
   return detail::ParseMatrixNumber(t);
 }
@@ -81,12 +51,12 @@ bool ParseNumbers(std::basic_string_view<C> Text, std::size_t Count, std::vector
   std::size_t Found = 0;
   std::size_t i = 0;
   while (i < Text.size()) {
-    if (IsBlank(Text[i])) {
+    if (IsXMLSpace(Text[i])) {
       ++i;
       continue;
     }
     std::size_t e = i;
-    while (e < Text.size() && !IsBlank(Text[e])) ++e;
+    while (e < Text.size() && !IsXMLSpace(Text[e])) ++e;
     if (++Found > Count) return false;
     const auto v = detail::ParseMatrixNumber(Text.substr(i, e - i));
     if (!v) return false;
@@ -129,14 +99,14 @@ struct TKohonenXmlStage {
   }
 
   bool SetSize(Integer& Field, StringView Content) {
-    const auto v = ParseInt<Char>(Content);
+    const auto v = XMLIntegerText(Content);
     if (!v || *v < 1 || (SizesFixed && *v != Field)) return false;
     Field = *v;
     return true;
   }
 
   static bool SetInt(Integer& Field, StringView Content) {
-    const auto v = ParseInt<Char>(Content);
+    const auto v = XMLIntegerText(Content);
     if (!v) return false;
     Field = *v;
     return true;
@@ -166,7 +136,7 @@ struct TKohonenXmlStage {
         break;
       case xmlCurStep: {
         // Below the largest Integer, so that the next step can be counted.
-        const auto v = ParseInt<Char>(Content);
+        const auto v = XMLIntegerText(Content);
         Ok = v && *v >= 0 && *v < std::numeric_limits<Integer>::max();
         if (Ok) CurStep = *v;
         break;
@@ -178,7 +148,7 @@ struct TKohonenXmlStage {
         break;
       }
       case xmlCyclic: {
-        const String v = UpperCase(Trimmed(Content));
+        const String v = UpperCase(WithoutXMLSpace(StringView(Content)));
         Ok = v == KohonenBoolTexts[0] || v == KohonenBoolTexts[1];
         if (Ok) Cyclic = v == KohonenBoolTexts[1];
         break;
@@ -187,7 +157,7 @@ struct TKohonenXmlStage {
         return TakeCell(Attributes, Content);
       case xmlMeanStdDev: {
         if (!FixSizes()) return -1;
-        const auto iw = ParseInt<Char>(XMLAttrValue(Attributes, u"iw"));
+        const auto iw = XMLIntegerText(XMLAttrValue(Attributes, u"iw"));
         const auto m = ParseNumber(XMLAttrValue(Attributes, u"mean"));
         const auto sd = ParseNumber(XMLAttrValue(Attributes, u"stddev"));
         Ok = iw && *iw >= 1 && *iw <= NrInSens && m && sd;
@@ -213,11 +183,11 @@ struct TKohonenXmlStage {
     if (!FixSizes()) return -1;
     std::optional<Integer> ix, iy;
     if constexpr (sizeof(C) == 1) {
-      ix = ParseInt(ScanForXMLAttrib(Attributes, "ix"));
-      iy = ParseInt(ScanForXMLAttrib(Attributes, "iy"));
+      ix = XMLIntegerText(ScanForXMLAttrib(Attributes, "ix"));
+      iy = XMLIntegerText(ScanForXMLAttrib(Attributes, "iy"));
     } else {
-      ix = ParseInt<Char>(XMLAttrValue(Attributes, u"ix"));
-      iy = ParseInt<Char>(XMLAttrValue(Attributes, u"iy"));
+      ix = XMLIntegerText(XMLAttrValue(Attributes, u"ix"));
+      iy = XMLIntegerText(XMLAttrValue(Attributes, u"iy"));
     }
     if (!ix || !iy || *ix < 1 || *ix > SizeX || *iy < 1 || *iy > SizeY) return -1;
     CellIx.push_back(static_cast<std::size_t>(*ix - 1) * static_cast<std::size_t>(SizeY) +

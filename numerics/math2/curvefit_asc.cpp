@@ -45,24 +45,24 @@ String TCurveFit::ExportAsASC(const String& FName, const String& Comment, Intege
   for (Integer i = 1; i <= FNumData; ++i)
     if (!std::isfinite(FData->GetVal(1, i)) || !std::isfinite(FData->GetVal(2, i)))
       return u"TCurveFit.ExportAsASC: pair " + IntToStr(i) + u" holds no finite number";
-  TextFile F;
-  try {
-    F.AssignFile(FName);
-    F.Rewrite();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
   String Title = detail::ASCTitleLine(Comment);
   if (Title.empty()) Title = u"Exported by KYT TCurveFit component: " + FName;
-  F.WriteLn(Title);
-  F.WriteLn(u"2\t;nr. of columns");
-  F.WriteLn(IntToStr(FNumData) + u"\t;nr. of rows");
-  F.WriteLn(u"FALSE TRUE FALSE\t;row attributes, column names, row names");
-  F.WriteLn(u"x   y");
-  for (Integer i = 1; i <= FNumData; ++i)
-    F.WriteLn(detail::ASCValueText(FData->GetVal(1, i), 1, Precision) + u'\t' +
-              detail::ASCValueText(FData->GetVal(2, i), 1, Precision));
-  F.CloseFile();
+  try {
+    TextFile F;
+    F.AssignFile(FName);
+    F.Rewrite();
+    F.WriteLn(Title);
+    F.WriteLn(u"2\t;nr. of columns");
+    F.WriteLn(IntToStr(FNumData) + u"\t;nr. of rows");
+    F.WriteLn(u"FALSE TRUE FALSE\t;row attributes, column names, row names");
+    F.WriteLn(u"x   y");
+    for (Integer i = 1; i <= FNumData; ++i)
+      F.WriteLn(detail::ASCValueText(FData->GetVal(1, i), 1, Precision) + u'\t' +
+                detail::ASCValueText(FData->GetVal(2, i), 1, Precision));
+    F.CloseFile();
+  } catch (const EInOutError& e) {
+    return e.Message();  // a previous file stays as it was
+  }
   return String();
 }
 

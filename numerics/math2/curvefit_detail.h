@@ -11,23 +11,25 @@
 
 namespace kyt {
 
-// A piecewise cubic over sorted knots, held in units Sx of x and Sy of y (powers of two, so
-// that the coefficients of data far below 1E-100 or above 1E100 neither under- nor overflow):
-// on [x[i], x[i+1]] the value Sy (a[i] + b[i] h + c[i] h^2 + d[i] h^3) with h = t / Sx - x[i];
-// beyond the knots the first or last piece continues.
+// A piecewise cubic over sorted knots x (in the units of the data), its values in the unit Sy
+// of y (a power of two): on [x[i], x[i+1]] the value Sy (a[i] + b[i] w + c[i] w^2 + d[i] w^3)
+// with w = (t - x[i]) / (x[i+1] - x[i]), each end piece extended beyond the knots. The
+// coefficients of each piece are in the unit of y whatever its length, so that knots spaced
+// from 1 to far beyond 1E100 in one set keep their slopes and curvatures.
 struct TCurveFit::TSplineCache {
   std::vector<Double> x, a, b, c, d;
-  Double Sx = 1, Sy = 1;
+  Double Sy = 1;
   Double FitQual = 0;
   bool Valid = false;
 
   Double At(Double t) const {
-    t = t / Sx;
     const std::size_t n = x.size();
     std::size_t i = static_cast<std::size_t>(std::upper_bound(x.begin(), x.end(), t) - x.begin());
     i = std::clamp<std::size_t>(i, 1, n - 1) - 1;
-    const Double h = t - x[i];
-    return (a[i] + h * (b[i] + h * (c[i] + h * d[i]))) * Sy;
+    Double w = (t - x[i]) / (x[i + 1] - x[i]);
+    // Differences beyond the Double range: the same ratio of the halves.
+    if (!std::isfinite(w)) w = (t / 2 - x[i] / 2) / (x[i + 1] / 2 - x[i] / 2);
+    return (a[i] + w * (b[i] + w * (c[i] + w * d[i]))) * Sy;
   }
 };
 

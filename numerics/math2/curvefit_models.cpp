@@ -159,6 +159,20 @@ void TCurveFit::Fail(const String& Text) {
   throw EKYTMath2Error(Text);
 }
 
+// A NaN or an infinity in the data has no place on any model's curve: the first one met is
+// named in the error, instead of the fit failing later for a reason it does not explain.
+void TCurveFit::CheckFinite(const char16_t* Name) {
+  for (Integer i = 1; i <= FNumData; ++i) {
+    for (Integer c = 1; c <= 2; ++c) {
+      const Double v = FData->GetVal(c, i);
+      if (std::isfinite(v)) continue;
+      const char16_t* Shown = std::isnan(v) ? u"NaN" : v > 0 ? u"+Inf" : u"-Inf";
+      Fail(String(Name) + (c == 1 ? u": x value of pair " : u": y value of pair ") + IntToStr(i) +
+           u" is " + Shown);
+    }
+  }
+}
+
 Double TCurveFit::ModelPar(Integer ix, Integer iy) const {
   if (ix != 1 && ix != 2) return -1.0;
   if (iy >= 0 && iy < NumPars && FRegMod != rmNone)
@@ -183,6 +197,7 @@ Double TCurveFit::StdDevResid() const {
 void TCurveFit::CalcLinFit(Double& k, Double& d, Double& FitQual) {
   k = d = FitQual = 0;
   if (FNumData < 2) Fail(u"CalcLinFit: not enough data points");
+  CheckFinite(u"CalcLinFit");
   const TLine l = LineOf(Centred());
   // A slope beyond the Double range is as good as infinite.
   if (l.Const || !l.InRange) Fail(u"CalcLinFit: slope is infinite");
@@ -195,6 +210,7 @@ void TCurveFit::CalcLinFit(Double& k, Double& d, Double& FitQual) {
 void TCurveFit::CalcLinFitThroughOrigin(Double& k, Double& FitQual) {
   k = FitQual = 0;
   if (FNumData < 2) Fail(u"CalcLinFitThroughOrigin: not enough data points");
+  CheckFinite(u"CalcLinFitThroughOrigin");
   // The sums as they are; where a sum of squares leaves the range that keeps its digits, x and
   // y in units of powers of two near their largest magnitudes (FormScaledSums): the slope and
   // the fit quality do not depend on the units.
@@ -231,6 +247,7 @@ void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQu
   k0 = k1 = k2 = FitQual = 0;
   const Integer n = FNumData;
   if (n < 3) Fail(u"CalcParabolFit: not enough data points");
+  CheckFinite(u"CalcParabolFit");
   // Normal equations of v = c0 + c1 u + c2 u^2 in the deviations u, v about the means, each
   // in units of a power of two near its largest (the sums reach the fourth power of u, which
   // would under- or overflow for x spread much below 1E-60 or above 1E60). The units are
@@ -276,6 +293,7 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   r = dx = dy = 0;
   const Integer n = FNumData;
   if (n < 3) Fail(u"CalcCircleFit: not enough data points");
+  CheckFinite(u"CalcCircleFit");
   // The algebraic fit from the moments of the points, taken about their centroid (the
   // moments about the origin lose every digit to a large offset of the coordinates). The
   // moments reach the third power of the deviations, the terms of the solution their fifth:
@@ -373,6 +391,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
     Fail(IsCentred ? u"CalcCenteredPolyFit: invalid order of polynomial"
                    : u"CalcPolyFit: invalid order of polynomial");
   if (n <= m) Fail(NotEnough);
+  CheckFinite(IsCentred ? u"CalcCenteredPolyFit" : u"CalcPolyFit");
   const auto np = static_cast<std::size_t>(m) + 1;
   kArray.assign(np, 0.0);
   AbortMathProc = false;
@@ -539,6 +558,7 @@ bool InDomain(unsigned Domain, Double x, Double y, const char16_t*& Problem) {
 // pair outside the model's domain.
 void TCurveFit::CheckDomain(const char16_t* Name, unsigned Domain) {
   if (FNumData < 3) Fail(String(Name) + u": not enough data points");
+  CheckFinite(Name);
   for (Integer i = 1; i <= FNumData; ++i) {
     const char16_t* Problem = nullptr;
     if (!InDomain(Domain, FData->GetVal(1, i), FData->GetVal(2, i), Problem))

@@ -39,33 +39,47 @@ TKnots KnotsOf(const TMatrix& Data, Integer n) {
   return k;
 }
 
-// Divides the knots by Sx and the values by Sy, powers of two near their largest magnitudes
-// (the knots are sorted: the largest lies at an end).
-void ScaleKnots(TKnots& k, Double& Sx, Double& Sy) {
-  Sx = std::max(detail::PowerOfTwoScale(std::fabs(k.x.front())),
-                detail::PowerOfTwoScale(std::fabs(k.x.back())));
-  Double Big = 0;
-  for (const Double v : k.y) Big = std::max(Big, std::fabs(v));
-  Sy = detail::PowerOfTwoScale(Big);
-  for (Double& v : k.x) v = v / Sx;
-  for (Double& v : k.y) v = v / Sy;
+// The spacings of the sorted knots x in the unit Sx, a power of two near the smallest of them:
+// the spacings are then at least 1, so that slopes and curvatures over the shortest ones stay
+// in range however far apart other knots lie. Spacings beyond the Double range are formed from
+// the halves of the knots (the unit doubled).
+std::vector<Double> Spacings(const std::vector<Double>& x, Double& Sx) {
+  const std::size_t n = x.size();
+  std::vector<Double> h(n - 1);
+  bool Halves = false;
+  for (std::size_t i = 0; i + 1 < n; ++i) Halves = Halves || !std::isfinite(x[i + 1] - x[i]);
+  Double Least = std::numeric_limits<Double>::infinity();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    h[i] = Halves ? x[i + 1] / 2 - x[i] / 2 : x[i + 1] - x[i];
+    Least = std::min(Least, h[i]);
+  }
+  const Double U = detail::PowerOfTwoScale(Least);
+  for (Double& v : h) v = v / U;
+  Sx = Halves ? 2 * U : U;
+  return h;
 }
 
-// The pieces of the cubic through the values g at the knots x with second derivatives M.
-void PiecesFromCurvature(const std::vector<Double>& x, const std::vector<Double>& g,
+// The unit of a series: a power of two near its largest magnitude (1 for all zeros).
+Double UnitOf(const std::vector<Double>& v) {
+  Double Big = 0;
+  for (const Double e : v) Big = std::max(Big, std::fabs(e));
+  return detail::PowerOfTwoScale(Big);
+}
+
+// The pieces of the cubic through the values g at knots spaced h with second derivatives M.
+void PiecesFromCurvature(const std::vector<Double>& h, const std::vector<Double>& g,
                          const std::vector<Double>& M, std::size_t Lo, std::size_t Hi,
                          TDoubleArray& A, TDoubleArray& B, TDoubleArray& C, TDoubleArray& D) {
   for (std::size_t i = Lo; i < Hi; ++i) {
-    const Double h = x[i + 1] - x[i];
     A[i] = g[i];
-    B[i] = (g[i + 1] - g[i]) / h - h * (2 * M[i] + M[i + 1]) / 6;
+    B[i] = (g[i + 1] - g[i]) / h[i] - h[i] * (2 * M[i] + M[i + 1]) / 6;
     C[i] = M[i] / 2;
-    D[i] = (M[i + 1] - M[i]) / (6 * h);
+    D[i] = (M[i + 1] - M[i]) / (6 * h[i]);
   }
   // At the last knot: its value and the slope there, continued as a straight line.
-  const Double h = x[Hi] - x[Hi - 1];
+  const Double hl = h[Hi - 1];
   A[Hi] = g[Hi];
-  B[Hi] = (g[Hi] - g[Hi - 1]) / h + h * (M[Hi - 1] + 2 * M[Hi]) / 6;
+  B[Hi] = (g[Hi] - g[Hi - 1]) / hl + hl * (M[Hi - 1] + 2 * M[Hi]) / 6;
   C[Hi] = M[Hi] / 2;
   D[Hi] = 0;
 }
@@ -81,14 +95,12 @@ void PiecesFromCurvature(const std::vector<Double>& x, const std::vector<Double>
 // so large (up to +infinity) that Smooth Q^T W^-1 Q would overflow, the same system is solved
 // for Smooth gamma with R / Smooth in place of R, which tends to the least-squares line. The
 // knots x (n >= 3, strictly increasing), values y and variances Var (empty: all 1) are taken as
-// they are; g and the second derivatives M receive n values.
-void SolvePenalized(const std::vector<Double>& x, const std::vector<Double>& y,
+// they are, the knots by their spacings h; g and the second derivatives M receive n values.
+void SolvePenalized(const std::vector<Double>& h, const std::vector<Double>& y,
                     const std::vector<Double>& Var, Double Smooth, std::vector<Double>& g,
                     std::vector<Double>& M) {
-  const std::size_t n = x.size(), m = n - 2;
+  const std::size_t n = y.size(), m = n - 2;
   auto var = [&](std::size_t i) { return Var.empty() ? 1.0 : Var[i]; };
-  std::vector<Double> h(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) h[i] = x[i + 1] - x[i];
   // Q's three entries of inner knot j (1 .. n-2), in rows j-1, j, j+1.
   auto q = [&](std::size_t j, int r) {
     return r < 0 ? 1 / h[j - 1] : (r == 0 ? -1 / h[j - 1] - 1 / h[j] : 1 / h[j]);
@@ -146,17 +158,32 @@ void SolvePenalized(const std::vector<Double>& x, const std::vector<Double>& y,
   M = std::move(gamma);
 }
 
-// The unit of a series: a power of two near its largest magnitude (1 for all zeros).
-Double UnitOf(const std::vector<Double>& v) {
-  Double Big = 0;
-  for (const Double e : v) Big = std::max(Big, std::fabs(e));
-  return detail::PowerOfTwoScale(Big);
+// The pieces of a spline cache, in the unit of the values, from the values g at knots spaced h
+// with second derivatives M (the curvatures times the squared spacing, (M h) h, stay in range
+// where h^2 would not).
+void LocalPiecesFromCurvature(const std::vector<Double>& h, const std::vector<Double>& g,
+                              const std::vector<Double>& M, std::vector<Double>& a,
+                              std::vector<Double>& b, std::vector<Double>& c,
+                              std::vector<Double>& d) {
+  const std::size_t n = g.size();
+  a.resize(n - 1);
+  b.resize(n - 1);
+  c.resize(n - 1);
+  d.resize(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const Double m0 = M[i] * h[i] * h[i], m1 = M[i + 1] * h[i] * h[i];
+    a[i] = g[i];
+    b[i] = (g[i + 1] - g[i]) - (2 * m0 + m1) / 6;
+    c[i] = m0 / 2;
+    d[i] = (m1 - m0) / 6;
+  }
 }
 
 }  // namespace
 
-// The knots and values are taken in units of powers of two near their largest magnitudes
-// (exact), so that the spacings, slopes and curvatures of data far below 1E-100 or above 1E100
+// The spacings of the knots and the values are taken in units of powers of two near the
+// smallest spacing and the largest value (exact), so that the slopes and curvatures of data
+// far below 1E-100 or above 1E100, and of knots spaced 1 beside others far beyond 1E100,
 // neither under- nor overflow: Sigma in the unit of the values, Smooth in units of y^-2 x^3.
 // The coefficients are scaled back at the end; one that then lies beyond the Double range, or
 // below its normal numbers, cannot stand for the spline (-5).
@@ -178,11 +205,10 @@ Integer PenalizedCubicSpline(Integer Lo, Integer Hi, Double Smooth, TDoubleArray
 
   const std::size_t n = hi - lo + 1;
   std::vector<Double> x(X.begin() + Lo, X.begin() + Hi + 1), y(Y.begin() + Lo, Y.begin() + Hi + 1);
-  const Double Sx = std::max(detail::PowerOfTwoScale(std::fabs(x.front())),
-                             detail::PowerOfTwoScale(std::fabs(x.back())));
+  Double Sx = 1;
+  const std::vector<Double> h = Spacings(x, Sx);
   const Double Sy = UnitOf(y);
   const int ex = std::ilogb(Sx), ey = std::ilogb(Sy);
-  for (Double& v : x) v = v / Sx;
   for (Double& v : y) v = v / Sy;
   std::vector<Double> Var;
   if (!Sigma.empty())
@@ -190,10 +216,12 @@ Integer PenalizedCubicSpline(Integer Lo, Integer Hi, Double Smooth, TDoubleArray
       const Double s = Sigma[i] / Sy;
       Var.push_back(s * s);
     }
+  // The penalty in the units: the integral of the squared curvature is Sy^2 / Sx^3 times that
+  // of the units; the sum of squares Sy^2 times (all Sigma 1) or as it is (Sigma in the unit).
   std::vector<Double> g, M;
-  SolvePenalized(x, y, Var, std::ldexp(Smooth, 2 * ey - 3 * ex), g, M);
+  SolvePenalized(h, y, Var, std::ldexp(Smooth, (Sigma.empty() ? 0 : 2 * ey) - 3 * ex), g, M);
   TDoubleArray a(n), b(n), c(n), d(n);
-  PiecesFromCurvature(x, g, M, 0, n - 1, a, b, c, d);
+  PiecesFromCurvature(h, g, M, 0, n - 1, a, b, c, d);
   // Back in the units of the data: a Sy, b Sy / Sx, c Sy / Sx^2, d Sy / Sx^3.
   bool InRange = true;
   const auto Back = [&](TDoubleArray& v, int e) {
@@ -245,51 +273,66 @@ void TCurveFit::SetSplineSmoothingFactor(Double value) {
   FPenSpline.reset();
 }
 
-// Second derivatives of the interpolating spline by the tridiagonal system of the continuity
-// of the slopes (natural end: second derivative 0; otherwise the given slope). The knots and
-// values are taken in units of powers of two near their largest magnitudes (exact: the spline
-// is the same), so that the slopes and curvatures of data far below 1E-100 or above 1E100
-// neither under- nor overflow; the cache keeps the units.
+// The interpolating spline from its slopes k at the knots: continuity of the second derivative
+// at an inner knot i gives, with l = h(i) / (h(i-1) + h(i)) and the slopes D of the pieces,
+//   l k(i-1) + 2 k(i) + (1 - l) k(i+1) = 3 (l D(i-1) + (1 - l) D(i)),
+// a natural end 2 k(0) + k(1) = 3 D(0) (and mirrored), a given slope k = that slope; the
+// tridiagonal system is diagonally dominant. Spacings in a unit near the smallest and values in
+// a unit near the largest (powers of two: the same spline) keep the slopes in range for data
+// far below 1E-100 or above 1E100 and for knots spaced 1 beside others far beyond 1E100.
 const TCurveFit::TSplineCache& TCurveFit::Spline() {
   if (FSpline) return *FSpline;
   auto Cache = std::make_unique<TSplineCache>();
   TKnots k = KnotsOf(*FData, FNumData);
   const std::size_t n = k.x.size();
   if (n >= 2) {
-    ScaleKnots(k, Cache->Sx, Cache->Sy);
-    const std::vector<Double>& x = k.x;
-    const std::vector<Double>& y = k.y;
+    Double Sx = 1;
+    const std::vector<Double> h = Spacings(k.x, Sx);
+    Cache->Sy = UnitOf(k.y);
+    std::vector<Double>& y = k.y;
+    for (Double& v : y) v = v / Cache->Sy;
     // The end slopes in the units.
-    const int e = std::ilogb(Cache->Sx) - std::ilogb(Cache->Sy);
+    const int e = std::ilogb(Sx) - std::ilogb(Cache->Sy);
     const Double Y1Dash = std::ldexp(FY1Dash, e), YNDash = std::ldexp(FYNDash, e);
-    std::vector<Double> M(n), u(n);
-    if (FNatural1) {
-      M[0] = u[0] = 0;
-    } else {
-      M[0] = -0.5;
-      u[0] = 3 / (x[1] - x[0]) * ((y[1] - y[0]) / (x[1] - x[0]) - Y1Dash);
-    }
+    std::vector<Double> D(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) D[i] = (y[i + 1] - y[i]) / h[i];
+    // Rows lo k(i-1) + di k(i) + up k(i+1) = r, eliminated forwards (up and r divided by the
+    // remaining diagonal), then solved backwards.
+    std::vector<Double> up(n, 0.0), r(n), slope(n);
+    const auto Eliminate = [&](std::size_t i, Double lo, Double di, Double u, Double rhs) {
+      const Double p = i == 0 ? di : di - lo * up[i - 1];
+      up[i] = u / p;
+      r[i] = (i == 0 ? rhs : rhs - lo * r[i - 1]) / p;
+    };
+    if (FNatural1)
+      Eliminate(0, 0, 2, 1, 3 * D[0]);
+    else
+      Eliminate(0, 0, 1, 0, Y1Dash);
     for (std::size_t i = 1; i + 1 < n; ++i) {
-      const Double sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]);
-      const Double p = sig * M[i - 1] + 2;
-      M[i] = (sig - 1) / p;
-      const Double dd =
-          (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
-      u[i] = (6 * dd / (x[i + 1] - x[i - 1]) - sig * u[i - 1]) / p;
+      // l = h(i) / (h(i-1) + h(i)) without forming the sum, which may overflow.
+      const Double l = 1 / (1 + h[i - 1] / h[i]), u = 1 / (1 + h[i] / h[i - 1]);
+      Eliminate(i, l, 2, u, 3 * (l * D[i - 1] + u * D[i]));
     }
-    Double qn = 0, un = 0;
-    if (!FNaturalN) {
-      qn = 0.5;
-      un = 3 / (x[n - 1] - x[n - 2]) * (YNDash - (y[n - 1] - y[n - 2]) / (x[n - 1] - x[n - 2]));
+    if (FNaturalN)
+      Eliminate(n - 1, 1, 2, 0, 3 * D[n - 2]);
+    else
+      Eliminate(n - 1, 0, 1, 0, YNDash);
+    slope[n - 1] = r[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;) slope[i] = r[i] - up[i] * slope[i + 1];
+    // Hermite pieces in w = 0 .. 1: y0 + p w + (3 dy - 2 p - q) w^2 + (p + q - 2 dy) w^3 with
+    // the slopes times the spacing p and q.
+    Cache->a.resize(n - 1);
+    Cache->b.resize(n - 1);
+    Cache->c.resize(n - 1);
+    Cache->d.resize(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const Double p = slope[i] * h[i], q = slope[i + 1] * h[i], dy = y[i + 1] - y[i];
+      Cache->a[i] = y[i];
+      Cache->b[i] = p;
+      Cache->c[i] = 3 * dy - 2 * p - q;
+      Cache->d[i] = p + q - 2 * dy;
     }
-    M[n - 1] = (un - qn * u[n - 2]) / (qn * M[n - 2] + 1);
-    for (std::size_t i = n - 1; i-- > 0;) M[i] = M[i] * M[i + 1] + u[i];
-    Cache->a.resize(n);
-    Cache->b.resize(n);
-    Cache->c.resize(n);
-    Cache->d.resize(n);
-    PiecesFromCurvature(x, y, M, 0, n - 1, Cache->a, Cache->b, Cache->c, Cache->d);
-    Cache->x = x;
+    Cache->x = std::move(k.x);
     Cache->Valid = true;
   }
   FSpline = std::move(Cache);
@@ -310,22 +353,29 @@ const TCurveFit::TSplineCache& TCurveFit::PenSpline() {
     // In the units of the interpolating spline; a knot of t merged pairs weighs t: its
     // variance is 1/t. The penalty in the units is Smooth / Sx^3 (the sum of squares is
     // Sy^2 times that of the units, the integral of the squared curvature Sy^2 / Sx^3 times).
-    TKnots s = k;
-    ScaleKnots(s, Cache->Sx, Cache->Sy);
+    Double Sx = 1;
+    const std::vector<Double> h = Spacings(k.x, Sx);
+    Cache->Sy = UnitOf(k.y);
+    std::vector<Double> y = k.y;
+    for (Double& v : y) v = v / Cache->Sy;
     std::vector<Double> Var(n), g, M;
     for (std::size_t i = 0; i < n; ++i) Var[i] = 1 / k.w[i];
-    SolvePenalized(s.x, s.y, Var, std::ldexp(FPSplineSmooth, -3 * std::ilogb(Cache->Sx)), g, M);
-    Cache->a.resize(n);
-    Cache->b.resize(n);
-    Cache->c.resize(n);
-    Cache->d.resize(n);
-    PiecesFromCurvature(s.x, g, M, 0, n - 1, Cache->a, Cache->b, Cache->c, Cache->d);
-    Cache->x = s.x;
+    SolvePenalized(h, y, Var, std::ldexp(FPSplineSmooth, -3 * std::ilogb(Sx)), g, M);
+    LocalPiecesFromCurvature(h, g, M, Cache->a, Cache->b, Cache->c, Cache->d);
+    Cache->x = k.x;
     Cache->Valid = true;
-    const Double r = detail::Deviations(
-                         FNumData, [&](Integer i) { return FData->GetVal(2, i); },
-                         [&](Integer i) { return Cache->At(FData->GetVal(1, i)); })
-                         .Correlation();
+    // Against the pairs the knots were formed from (those holding a NaN or an infinity are left
+    // out there too).
+    std::vector<Integer> Rows;
+    for (Integer i = 1; i <= FNumData; ++i)
+      if (std::isfinite(FData->GetVal(1, i)) && std::isfinite(FData->GetVal(2, i)))
+        Rows.push_back(i);
+    const auto Row = [&](Integer i) { return Rows[static_cast<std::size_t>(i - 1)]; };
+    const Double r =
+        detail::Deviations(
+            static_cast<Integer>(Rows.size()), [&](Integer i) { return FData->GetVal(2, Row(i)); },
+            [&](Integer i) { return Cache->At(FData->GetVal(1, Row(i))); })
+            .Correlation();
     Cache->FitQual = r * r;
   }
   FPSplineFQ = Cache->FitQual;

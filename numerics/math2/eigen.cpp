@@ -319,9 +319,16 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       for (std::size_t r = last; r < nn; ++r) panel[r * P + c] = 0.0;
     }
   }
-  // Finite data whose element lies beyond the Double range make the result a failure.
+  // Finite data whose element lies beyond the Double range make the result a failure. A column
+  // holding a NaN or an infinity makes its elements NaN and the result a failure: no mode has a
+  // meaningful value for it (modes 2 and 3 would otherwise see a column without spread).
+  std::vector<Bool> NonFinite(np, false);
+  for (std::size_t q = 0; q < panels; ++q)
+    for (std::size_t r = 0; r < nn; ++r)
+      for (std::size_t c = 0; c < P && q * P + c < np; ++c)
+        if (!std::isfinite(x.data()[q * nn * P + r * P + c])) NonFinite[q * P + c] = true;
   const bool DataFinite =
-      std::all_of(x.data(), x.data() + panels * nn * P, [](Double v) { return std::isfinite(v); });
+      std::none_of(NonFinite.begin(), NonFinite.end(), [](Bool b) { return b; });
   bool Beyond = false;
   // Means and standard deviations, from the deviations about the mean with the corrected
   // two-pass form (a negative variance becomes 0), the deviations divided by a power of two
@@ -439,6 +446,11 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     }
     if (Mode == 2 && n >= 2)
       for (std::size_t k = 0; k < rows; ++k) s[k * ld + first + k] = 1.0;
+    if (sums && !DataFinite)
+      for (std::size_t i = first; i < first + rows; ++i)
+        for (std::size_t j = 0; j <= i; ++j)
+          if (NonFinite[i] || NonFinite[j])
+            s[(i - first) * ld + j] = std::numeric_limits<Double>::quiet_NaN();
     // Element (column j, row i), then its copy at (column i, row j), row after row; without a
     // change handler nobody sees the order, and the elements go in column by column instead
     // (each column's run of rows at once), which spares the cache the jumps between columns.
@@ -463,7 +475,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     }
     if (first + rows < last) break;
   }
-  return !AbortMathProc && !Beyond;
+  return !AbortMathProc && !Beyond && DataFinite;
 }
 
 Boolean CalcEigVec(TMatrix* Mat) {

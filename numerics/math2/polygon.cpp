@@ -1,7 +1,10 @@
 // Polygon geometry, the convex hull of a point set and the great-circle distance.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -10,7 +13,7 @@
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_math2.h"
-#include "numerics/KYT_matrix.h"
+#include "numerics/detail/exact_sum.h"
 #include "numerics/detail/extremes.h"
 #include "numerics/detail/stable_sums.h"
 
@@ -68,6 +71,59 @@ Integer ReducePoints(std::vector<TPt>& Poly) {
   return static_cast<Integer>(Poly.size());
 }
 
+// Exact sign of twice the signed area of the triangle a b c, at every magnitude of the
+// coordinates. The rounded cross product decides where its error bound allows (almost always);
+// otherwise the six products of the expanded determinant are summed exactly.
+// The sign of acx bcy - acy bcx from the rounded differences where its error bound decides it
+// ((3 + 16 eps) eps of the sum of the magnitudes: the rounding of the differences, the products
+// and their difference); 0 where it does not. The floor on that sum keeps underflowed products
+// within the bound.
+int FilteredSign(Double acx, Double bcx, Double acy, Double bcy) {
+  const Double left = acx * bcy, right = acy * bcx;
+  const Double det = left - right;
+  const Double sum = std::fabs(left) + std::fabs(right);
+  constexpr Double kBound = (3.0 + 16.0 * 0x1p-53) * 0x1p-53;
+  if (std::isfinite(sum) && sum >= 0x1p-900 && std::fabs(det) > kBound * sum)
+    return det > 0 ? 1 : -1;
+  return 0;
+}
+
+int Orientation(const TPointDouble& a, const TPointDouble& b, const TPointDouble& c) {
+  Double d[4] = {a.X - c.X, b.X - c.X, a.Y - c.Y, b.Y - c.Y};
+  if (const int sign = FilteredSign(d[0], d[1], d[2], d[3])) return sign;
+  // A product with an exact zero factor (a zero difference is exact) is exactly zero.
+  if ((d[0] == 0 || d[3] == 0) && (d[2] == 0 || d[1] == 0)) return 0;
+  // Products beyond the range of the Doubles (huge or tiny coordinates): the differences in a
+  // unit of a power of two near the largest, where that is exact (none falls below the normal
+  // numbers), decide as often as at ordinary magnitudes.
+  const Double Big = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2]), std::fabs(d[3])});
+  if (std::isfinite(Big) && (Big > 0x1p400 || Big < 0x1p-400)) {
+    const int e = std::ilogb(Big);
+    bool exact = true;
+    for (Double& v : d) {
+      v = std::ldexp(v, -e);
+      exact = exact && (v == 0 || std::fabs(v) >= std::numeric_limits<Double>::min());
+    }
+    if (exact)
+      if (const int sign = FilteredSign(d[0], d[1], d[2], d[3])) return sign;
+  }
+  // A NaN or an infinity: the rounded sign (0 for NaN).
+  for (const Double v : {a.X, a.Y, b.X, b.Y, c.X, c.Y})
+    if (!std::isfinite(v)) {
+      const Double det = d[0] * d[3] - d[2] * d[1];
+      return det > 0 ? 1 : (det < 0 ? -1 : 0);
+    }
+  // (b - a) x (c - a) expanded; the terms a.X a.Y cancel.
+  detail::TExactSum exact;
+  exact.AddProduct(b.X, c.Y, false);
+  exact.AddProduct(b.X, a.Y, true);
+  exact.AddProduct(a.X, c.Y, true);
+  exact.AddProduct(b.Y, c.X, true);
+  exact.AddProduct(b.Y, a.X, false);
+  exact.AddProduct(a.Y, c.X, false);
+  return exact.Sign();
+}
+
 // Crossing test of the point Q against the edge BC: -1 when a ray from Q crosses the edge,
 // 0 when Q lies on it, +1 otherwise.
 Integer EdgeCrossing(const TPointDouble& Q, TPointDouble B, TPointDouble C) {
@@ -78,10 +134,8 @@ Integer EdgeCrossing(const TPointDouble& Q, TPointDouble B, TPointDouble C) {
   if (B.Y > C.Y) std::swap(B, C);
   if (Q.X == B.X && Q.Y == B.Y) return 0;
   if (B.Y >= Q.Y || Q.Y > C.Y) return 1;
-  const Double delta = (B.X - Q.X) * (C.Y - Q.Y) - (B.Y - Q.Y) * (C.X - Q.X);
-  if (delta > 0) return -1;
-  if (delta < 0) return 1;
-  return 0;
+  // The sign of (B - Q) x (C - Q), exact.
+  return -Orientation(Q, B, C);
 }
 
 }  // namespace
@@ -238,9 +292,10 @@ Double DistanceToPolygon(const TPointDouble& P, const TPDblArray& Poly, Boolean 
 
 Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull) {
   if (Hull.empty()) return false;
-  // Cross product (B - A) x (Q - A), positive when Q lies to the left of AB.
-  auto leftOf = [X, Y](const TPointDouble& A, const TPointDouble& B) {
-    return (X - A.X) * (A.Y - B.Y) + (Y - A.Y) * (B.X - A.X) > 0;
+  // Cross product (B - A) x (Q - A), positive when Q lies to the left of AB (its sign exact).
+  const TPointDouble Q{X, Y};
+  auto leftOf = [&Q](const TPointDouble& A, const TPointDouble& B) {
+    return Orientation(A, B, Q) > 0;
   };
   if (!leftOf(Hull.back(), Hull.front())) return false;
   for (std::size_t i = 0; i + 1 < Hull.size(); ++i) {
@@ -249,119 +304,121 @@ Boolean PointIsInsideConvexHull(Double X, Double Y, const TPDblArray& Hull) {
   return true;
 }
 
+namespace {
+
+// v 2^e where that is exact, without arithmetic on subnormal numbers (which the processor
+// handles slowly): a subnormal v is its integer significand times 2^-1074.
+Double ScaleByPowerOfTwo(Double v, int e) {
+  if (std::fabs(v) < std::numeric_limits<Double>::min() && v != 0 && e > 0) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto m = static_cast<Double>(bits & ((std::uint64_t{1} << 52) - 1));
+    return std::ldexp(bits >> 63 ? -m : m, e - 1074);
+  }
+  // Two factors, each a normal number.
+  const int half = e / 2;
+  return v * std::ldexp(1.0, half) * std::ldexp(1.0, e - half);
+}
+
+// The direction of a vertex from the centroid as the hull's order counts it: the angle to the
+// x axis turned by a quarter, so that the smallest key lies just clockwise of straight down.
+Double HullKey(const TPointDouble& p, Double cx, Double cy) {
+  Double dx = p.X - cx, dy = p.Y - cy;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) {
+    // Differences beyond the Double range: the same direction at half the scale.
+    dx = p.X / 2 - cx / 2;
+    dy = p.Y / 2 - cy / 2;
+  }
+  Double key = AngleToXAxis(dx, dy) + std::numbers::pi / 2;
+  if (key > 2 * std::numbers::pi) key -= 2 * std::numbers::pi;
+  return key;
+}
+
+}  // namespace
+
+// Andrew's monotone chain on the points sorted by x, then y, with exact orientation tests, so
+// that every point lies inside or on the hull and vertices on an edge are dropped; the cycle
+// then starts at the vertex of the smallest key.
 TPDblArray Convex2DHull(const TPDblArray& Points) {
   const std::size_t n = Points.size();
   if (n < 4) return Points;
 
-  Double cx = 0;
-  Double cy = 0;
-  for (const TPointDouble& p : Points) {
-    cx += p.X;
-    cy += p.Y;
-  }
-  cx /= static_cast<Double>(n);
-  cy /= static_cast<Double>(n);
-
-  // Rows of (key angle, centred x, centred y), sorted by the key.
-  const Integer rows = static_cast<Integer>(n);
-  TMatrix sorted;
-  sorted.Resize(3, rows);
-  for (Integer r = 1; r <= rows; ++r) {
-    const Double x = Points[static_cast<std::size_t>(r - 1)].X - cx;
-    const Double y = Points[static_cast<std::size_t>(r - 1)].Y - cy;
-    Double key = AngleToXAxis(x, y) + std::numbers::pi / 2;
-    if (key > 2 * std::numbers::pi) key -= 2 * std::numbers::pi;
-    sorted.SetVal(1, r, key);
-    sorted.SetVal(2, r, x);
-    sorted.SetVal(3, r, y);
-  }
-  sorted.SortRows(1, true, 1, 1, 3, rows);
-
-  std::vector<Double> key(n), x(n), y(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Integer r = static_cast<Integer>(i + 1);
-    key[i] = sorted.Elem(1, r);
-    x[i] = sorted.Elem(2, r);
-    y[i] = sorted.Elem(3, r);
-  }
-  std::vector<bool> removed(n, false);
-  std::size_t alive = n;
-  auto next = [&](std::size_t i) {
-    do i = (i + 1) % n;
-    while (removed[i]);
-    return i;
-  };
-  auto prev = [&](std::size_t i) {
-    do i = (i + n - 1) % n;
-    while (removed[i]);
-    return i;
-  };
-  auto remove = [&](std::size_t i) {
-    removed[i] = true;
-    --alive;
-  };
-
-  // Of points in (nearly) the same direction keep the farthest. The scan from i stops when it
-  // comes back to i, so points that all coincide (all keys equal) end in one survivor.
-  for (std::size_t i = 0; i < n; ++i) {
-    if (removed[i]) continue;
-    const Double ri = x[i] * x[i] + y[i] * y[i];
-    for (std::size_t j = next(i); j != i && std::fabs(key[i] - key[j]) < 0.0001; j = next(i)) {
-      if (x[j] * x[j] + y[j] * y[j] <= ri) {
-        remove(j);
-      } else {
-        remove(i);
-        break;
-      }
+  TPDblArray pts;
+  pts.reserve(n);
+  for (const TPointDouble& p : Points)
+    if (std::isfinite(p.X) && std::isfinite(p.Y)) pts.push_back(p);
+  if (pts.empty()) return {};
+  // Coordinates all far below or all far above 1 are taken in a unit of a power of two near the
+  // largest, where that is exact (no coordinate falls below the normal numbers): the arithmetic
+  // then stays off the slow subnormal numbers and its products in range, and the vertices are
+  // scaled back exactly.
+  Double Big = 0, Least = std::numeric_limits<Double>::infinity();
+  for (const TPointDouble& p : pts) {
+    for (const Double v : {std::fabs(p.X), std::fabs(p.Y)}) {
+      Big = std::max(Big, v);
+      if (v > 0) Least = std::min(Least, v);
     }
   }
+  int Unit = 0;
+  if (Big > 0 && (Big < 0x1p-500 || Big > 0x1p500)) {
+    Unit = std::ilogb(Big);
+    if (std::ldexp(Least, -Unit) < std::numeric_limits<Double>::min()) Unit = 0;
+  }
+  const auto Rescale = [](TPDblArray& v, int e) {
+    if (e != 0)
+      for (TPointDouble& p : v) p = {ScaleByPowerOfTwo(p.X, e), ScaleByPowerOfTwo(p.Y, e)};
+  };
+  Rescale(pts, -Unit);
+  // The centroid of all the points, for the start vertex.
+  const auto mean = [&](Double TPointDouble::*Coord) {
+    return detail::MeanOf(
+        [&](auto Take) {
+          for (const TPointDouble& p : pts) Take(p.*Coord);
+        },
+        static_cast<Double>(pts.size()));
+  };
+  const Double cx = mean(&TPointDouble::X), cy = mean(&TPointDouble::Y);
 
-  // Eliminate concave vertices. Three survivors already form the hull; going on with fewer
-  // would let the cursors coincide and degenerate the line test.
-  if (alive > 3) {
-    std::size_t p1 = next(n - 1);
-    std::size_t p2 = next(p1);
-    std::size_t p3 = next(p2);
-    for (std::size_t step = 0; step < 2 * n && alive > 3; ++step) {
-      Boolean inside;
-      if (x[p1] - x[p3] == 0) {
-        inside = (y[p1] - y[p3]) * (x[p1] - x[p2]) <= 0;
-      } else {
-        const Double k = (y[p1] - y[p3]) / (x[p1] - x[p3]);
-        inside = std::fabs(y[p2] - k * x[p2]) <= std::fabs(y[p1] - k * x[p1]);
-      }
-      if (inside) {
-        remove(p2);
-        p2 = p1;
-        p1 = prev(p1);
-      } else {
-        p1 = p2;
-        p2 = p3;
-        p3 = next(p3);
-      }
+  const auto less = [](const TPointDouble& a, const TPointDouble& b) {
+    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+  };
+  std::sort(pts.begin(), pts.end(), less);
+  pts.erase(std::unique(pts.begin(), pts.end(),
+                        [](const TPointDouble& a, const TPointDouble& b) {
+                          return a.X == b.X && a.Y == b.Y;
+                        }),
+            pts.end());
+  const std::size_t m = pts.size();
+  if (m == 1) {
+    Rescale(pts, Unit);
+    return pts;
+  }
+
+  // Lower chain left to right, then upper chain right to left; each pops its last vertex while
+  // it does not make a strict left turn.
+  TPDblArray hull(2 * m);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    while (k >= 2 && Orientation(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  for (std::size_t i = m - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && Orientation(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  hull.resize(k - 1);  // the last vertex repeats the first
+
+  // Start at the vertex whose direction from the centroid has the smallest key.
+  std::size_t first = 0;
+  Double firstKey = HullKey(hull[0], cx, cy);
+  for (std::size_t i = 1; i < hull.size(); ++i) {
+    const Double key = HullKey(hull[i], cx, cy);
+    if (key < firstKey) {
+      first = i;
+      firstKey = key;
     }
   }
-
-  // Three survivors on one line (all points collinear, one of them near the centroid): the
-  // hull is the segment between the outer two.
-  if (alive == 3) {
-    const std::size_t a = next(n - 1);
-    const std::size_t b = next(a);
-    const std::size_t c = next(b);
-    if (CcwTriangle({x[a], y[a]}, {x[b], y[b]}, {x[c], y[c]}) == 0) {
-      std::size_t inner = a;
-      for (std::size_t i : {b, c}) {
-        if (x[i] * x[i] + y[i] * y[i] < x[inner] * x[inner] + y[inner] * y[inner]) inner = i;
-      }
-      remove(inner);
-    }
-  }
-
-  TPDblArray hull;
-  hull.reserve(alive);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!removed[i]) hull.push_back({x[i] + cx, y[i] + cy});
-  }
+  std::rotate(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(first), hull.end());
+  Rescale(hull, Unit);
   return hull;
 }
 

@@ -271,6 +271,9 @@ Integer VarInflatFactor(const TMatrix* Data, const TIntArray& Columns, TDoubleAr
   for (const Integer c : Columns) {
     if (c < 1 || c > Data->NrOfColumns()) return -2;
   }
+  for (const Integer c : Columns)
+    for (Integer r = 1; r <= m; ++r)
+      if (!std::isfinite(Data->GetVal(c, r))) return -4;
   // Each listed column centred and scaled to unit length (a constant column becomes 0): the
   // regression of a column on the others and a constant term is the regression of its
   // standardized form on theirs without one, and standardized columns have the same size

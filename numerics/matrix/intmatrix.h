@@ -400,7 +400,8 @@ class TIntMatrix : public TComponent {
   // TIntMatrix component: " and FName), columns, rows, the four flags, then one line per row
   // (row attribute, "row name", cells, separated by TABs). CustData, when given, holds three
   // lists: [0] the column names (NrOfColumns), [1] the row names and [2] the row attributes
-  // (numbers; NrOfRows each); an empty list is not written. 0; -1 the file cannot be created;
+  // (numbers; NrOfRows each); an empty list is not written. 0; -1 the file cannot be written
+  // whole (the previous file stays as it was);
   // -2 CustData malformed (not three lists, a list of the wrong length, a name holding a
   // double quote or a control character, an attribute that is no number), nothing written.
   Integer ExportAsASC(const String& FName, const String& Comment);

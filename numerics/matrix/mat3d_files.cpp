@@ -71,19 +71,20 @@ void TMat3D::SaveBinary(const String& FName) {
   H.Sizes = {FNumX, FNumY, FNumZ, 0};
   H.DataID = FDataID;
   H.Format = detail::BlockFormatDouble;
-  TFileStream File(FName, fmCreate);
   // File order: column fastest, then row, then layer.
   Integer x = 1, y = 1, z = 1;
-  detail::WriteBlockFile<Double>(File, H, static_cast<Int64>(FCells.size()), [&] {
-    const Double v = FCells[Index(x, y, z)];
-    if (++x > FNumX) {
-      x = 1;
-      if (++y > FNumY) {
-        y = 1;
-        ++z;
+  WriteFileWhole(FName, [&](TStream& File) {
+    detail::WriteBlockFile<Double>(File, H, static_cast<Int64>(FCells.size()), [&] {
+      const Double v = FCells[Index(x, y, z)];
+      if (++x > FNumX) {
+        x = 1;
+        if (++y > FNumY) {
+          y = 1;
+          ++z;
+        }
       }
-    }
-    return v;
+      return v;
+    });
   });
 }
 

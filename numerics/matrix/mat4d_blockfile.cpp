@@ -238,8 +238,10 @@ Integer TMat4D::SaveBinary(const String& FName, Integer TSlotStart, Integer TSlo
   H.Format = BlockFormatDouble;
   const Double* Next = FCells.data() + Index(1, 1, 1, TSlotStart);
   try {
-    TFileStream File(FName, fmCreate);
-    detail::WriteBlockFile<Double>(File, H, CellsPerTSlot() * H.Sizes[3], [&] { return *Next++; });
+    WriteFileWhole(FName, [&](TStream& File) {
+      detail::WriteBlockFile<Double>(File, H, CellsPerTSlot() * H.Sizes[3],
+                                     [&] { return *Next++; });
+    });
   } catch (const Exception&) {
     return -2;
   }
@@ -264,13 +266,24 @@ Integer TMat4D::AppendToBinaryFile(const String& FName, Integer TSlotStart, Inte
     return e.ErrorCode == 100 ? -3 : -2;
   }
   const Double* Next = FCells.data() + Index(1, 1, 1, TSlotStart);
+  std::unique_ptr<TFileStream> File;
+  Int64 OldSize = 0;
   try {
-    TFileStream File(FName, fmOpenReadWrite);
+    File = std::make_unique<TFileStream>(FName, fmOpenReadWrite);
+    OldSize = File->Size();
     // The values first, the header's count of time slots last, so that the file stays what
     // its header says when writing fails on the way.
-    detail::WriteBlockValues<Double>(File, First, CellsPerTSlot() * Added, [&] { return *Next++; });
-    detail::RewriteBlockSize(File, 3, NT + Added);
+    detail::WriteBlockValues<Double>(*File, First, CellsPerTSlot() * Added,
+                                     [&] { return *Next++; });
+    detail::RewriteBlockSize(*File, 3, NT + Added);
   } catch (const Exception&) {
+    // The values written before the failure (a full disk) are cut off again.
+    if (File) {
+      try {
+        File->SetSize(OldSize);
+      } catch (const Exception&) {
+      }
+    }
     return -2;
   }
   return 0;

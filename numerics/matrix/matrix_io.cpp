@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/KYT_filesys.h"
+#include "core/KYT_streams_detail.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -45,36 +46,13 @@ bool PlainNumber(std::string_view Text, Double& v) {
 }
 
 template <class C>
-Double ScanCellDouble(std::basic_string_view<C> Content) {
+std::optional<Double> ScanCellDouble(std::basic_string_view<C> Content) {
   // The usual cell: a plain number filling the whole content.
   if constexpr (sizeof(C) == 1) {
     Double v = 0.0;
     if (PlainNumber(Content, v)) return v;
   }
-  if (const auto v = NonFiniteWord(Content)) return *v;
-  Integer Pos = 1;
-  return ScanFPNum(Content, true, 1, Pos);
-}
-
-// The first Name="... in Attributes (the position after the quote), npos when there is none.
-template <class C>
-std::size_t FindAttributeValue(std::basic_string_view<C> Attributes,
-                               std::basic_string_view<C> Name) {
-  for (std::size_t p = Attributes.find(Name); p != std::basic_string_view<C>::npos;
-       p = Attributes.find(Name, p + 1)) {
-    const std::size_t q = p + Name.size();
-    if (q + 1 < Attributes.size() && Attributes[q] == C('=') && Attributes[q + 1] == C('"'))
-      return q + 2;
-  }
-  return std::basic_string_view<C>::npos;
-}
-
-template <class C>
-Integer ScanCellIndex(std::basic_string_view<C> Attributes, std::basic_string_view<C> Name) {
-  const std::size_t p = FindAttributeValue(Attributes, Name);
-  if (p == std::basic_string_view<C>::npos) return 0;
-  Integer Pos = static_cast<Integer>(p) + 1;
-  return ScanDecimal(Attributes, Pos);
+  return XMLNumberText(Content);
 }
 
 }  // namespace
@@ -277,30 +255,28 @@ const std::vector<String>& MatXmlTagList() {
   return Tags;
 }
 
-Double ScanXmlCellValue(StringView Content, Double*) {
+std::optional<Double> ScanXmlCellValue(StringView Content, Double*) {
   return ScanCellDouble(Content);
 }
 
-Double ScanXmlCellValue(std::string_view Content, Double*) {
+std::optional<Double> ScanXmlCellValue(std::string_view Content, Double*) {
   return ScanCellDouble(Content);
 }
 
-Integer ScanXmlCellValue(StringView Content, Integer*) {
-  Integer Pos = 1;
-  return ScanDecimal(Content, Pos);
+std::optional<Integer> ScanXmlCellValue(StringView Content, Integer*) {
+  return XMLIntegerText(Content);
 }
 
-Integer ScanXmlCellValue(std::string_view Content, Integer*) {
-  Integer Pos = 1;
-  return ScanDecimal(Content, Pos);
+std::optional<Integer> ScanXmlCellValue(std::string_view Content, Integer*) {
+  return XMLIntegerText(Content);
 }
 
-Integer ScanXmlCellIndex(StringView Attributes, StringView Name) {
-  return ScanCellIndex(Attributes, Name);
+std::optional<Integer> ScanXmlCellIndex(StringView Attributes, StringView Name) {
+  return XMLIntegerText(detail::XMLAttribView(Attributes, Name));
 }
 
-Integer ScanXmlCellIndex(std::string_view Attributes, std::string_view Name) {
-  return ScanCellIndex(Attributes, Name);
+std::optional<Integer> ScanXmlCellIndex(std::string_view Attributes, std::string_view Name) {
+  return XMLIntegerText(ScanForXMLAttrib(Attributes, Name));
 }
 
 bool MatFileSizeAllowed(std::span<const Integer> Sizes) {
@@ -338,41 +314,41 @@ Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& 
   }
   const bool RowAttrib = !Lists[2]->empty(), ColNames = !Lists[0]->empty(),
              RowNames = !Lists[1]->empty();
-  TextFile F;
-  F.AssignFile(FName);
-  try {
-    F.Rewrite();
-  } catch (const EInOutError&) {
-    return -1;
-  }
   String Title = ASCTitleLine(Comment);
   if (Title.empty()) Title = u"Exported by KYT " + String(ClassName) + u" component: " + FName;
   auto Flag = [](bool b) { return String(b ? u"TRUE" : u"FALSE"); };
-  F.WriteLn(Title);
-  F.WriteLn(IntToStr(NC) + u"\t;nr. of columns");
-  F.WriteLn(IntToStr(NR) + u"\t;nr. of rows");
-  F.WriteLn(Flag(RowAttrib) + u' ' + Flag(ColNames) + u' ' + Flag(RowNames) + u' ' + Flag(false) +
-            u"\t;row attributes, column names, row names, nominal variables");
-  if (ColNames) {
-    String Line;
-    for (const String& n : *Lists[0]) {
-      if (!Line.empty()) Line += u' ';
-      Line += u'"' + n + u'"';
+  try {
+    TextFile F;
+    F.AssignFile(FName);
+    F.Rewrite();
+    F.WriteLn(Title);
+    F.WriteLn(IntToStr(NC) + u"\t;nr. of columns");
+    F.WriteLn(IntToStr(NR) + u"\t;nr. of rows");
+    F.WriteLn(Flag(RowAttrib) + u' ' + Flag(ColNames) + u' ' + Flag(RowNames) + u' ' + Flag(false) +
+              u"\t;row attributes, column names, row names, nominal variables");
+    if (ColNames) {
+      String Line;
+      for (const String& n : *Lists[0]) {
+        if (!Line.empty()) Line += u' ';
+        Line += u'"' + n + u'"';
+      }
+      F.WriteLn(Line);
     }
-    F.WriteLn(Line);
-  }
-  for (Integer r = 1; r <= NR; ++r) {
-    String Line;
-    const auto ri = static_cast<std::size_t>(r - 1);
-    if (RowAttrib) Line += StripLTBlanks((*Lists[2])[ri]) + u'\t';
-    if (RowNames) Line += u'"' + (*Lists[1])[ri] + u"\"\t";
-    for (Integer c = 1; c <= NC; ++c) {
-      if (c > 1) Line += u'\t';
-      Line += CellText(c, r);
+    for (Integer r = 1; r <= NR; ++r) {
+      String Line;
+      const auto ri = static_cast<std::size_t>(r - 1);
+      if (RowAttrib) Line += StripLTBlanks((*Lists[2])[ri]) + u'\t';
+      if (RowNames) Line += u'"' + (*Lists[1])[ri] + u"\"\t";
+      for (Integer c = 1; c <= NC; ++c) {
+        if (c > 1) Line += u'\t';
+        Line += CellText(c, r);
+      }
+      F.WriteLn(Line);
     }
-    F.WriteLn(Line);
+    F.CloseFile();
+  } catch (const EInOutError&) {
+    return -1;  // not created, or a write failed: a previous file stays as it was
   }
-  F.CloseFile();
   return 0;
 }
 

@@ -92,18 +92,18 @@ void SetCellsInOrder(M& Mat, F&& Cells) {
 
 // The scanner's tag list, in the order of TMatXmlTag (the last entry stands for any other tag).
 const std::vector<String>& MatXmlTagList();
-// The cell value of an XML cell element: Doubles by ScanFPNum from the first character (the
-// exponent allowed, '.' the only separator; NAN, INF, -INF as words), integers by ScanDecimal.
-// The byte forms read the element's bytes as they stand in the file (an entity starts with '&',
-// which ends a number as the character it stands for would, so nothing needs unescaping).
-Double ScanXmlCellValue(StringView Content, Double*);
-Integer ScanXmlCellValue(StringView Content, Integer*);
-Double ScanXmlCellValue(std::string_view Content, Double*);
-Integer ScanXmlCellValue(std::string_view Content, Integer*);
-// The 1-based index in the attribute Name="..." of a cell's attribute text (ScanDecimal after
-// the opening quote); 0 when the attribute is missing.
-Integer ScanXmlCellIndex(StringView Attributes, StringView Name);
-Integer ScanXmlCellIndex(std::string_view Attributes, std::string_view Name);
+// The cell value of an XML cell element, the whole content: a Double as XMLNumberText reads
+// it, an integer as XMLIntegerText reads it; nullopt for any other content (a part of a
+// number, a value beyond the type). The byte forms read the element's bytes as they stand in
+// the file.
+std::optional<Double> ScanXmlCellValue(StringView Content, Double*);
+std::optional<Integer> ScanXmlCellValue(StringView Content, Integer*);
+std::optional<Double> ScanXmlCellValue(std::string_view Content, Double*);
+std::optional<Integer> ScanXmlCellValue(std::string_view Content, Integer*);
+// The index in the attribute Name of a cell's attribute text, as XMLIntegerText reads it;
+// nullopt when the attribute is missing or holds no such integer.
+std::optional<Integer> ScanXmlCellIndex(StringView Attributes, StringView Name);
+std::optional<Integer> ScanXmlCellIndex(std::string_view Attributes, std::string_view Name);
 // True when a dense matrix may take these sizes from an XML element: a size below 1 (which
 // Resize refuses) or at most MaxMatFileColumns columns and MaxMatFileCells cells.
 bool MatFileSizeAllowed(std::span<const Integer> Sizes);
@@ -150,12 +150,13 @@ bool ScanWrittenCellIndices(std::basic_string_view<C> Attributes,
       if (A[p++] != c) return false;
     if (A[p] != C('=') || A[p + 1] != C('"')) return false;
     p += 2;
-    // Digits modulo 2^32, as ScanDecimal takes them.
+    // At most nine digits: always within the Integer range (longer texts take the checked
+    // reader).
     std::uint32_t v = 0;
     const std::size_t Digits = p;
     for (; p < A.size() && A[p] >= C('0') && A[p] <= C('9'); ++p)
       v = v * 10u + static_cast<std::uint32_t>(A[p] - C('0'));
-    if (p == Digits || p >= A.size() || A[p] != C('"')) return false;
+    if (p == Digits || p - Digits > 9 || p >= A.size() || A[p] != C('"')) return false;
     ++p;
     Ix[k] = static_cast<Integer>(v);
   }
@@ -165,17 +166,18 @@ bool ScanWrittenCellIndices(std::basic_string_view<C> Attributes,
 // One tag of a matrix element for a matrix of Rank dimensions and cells of type T. Aux points
 // to the pending sizes, FirstCell is the first-cell flag; To receives the effects:
 //   bool Resize(const std::array<Integer, Rank>&)   false refuses the element (result -1)
-//   void SetVal(const std::array<Integer, Rank>&, T)
-// Result 1 for the end tag, -1 for xmlInvalid (and a refused size), 0 otherwise.
+//   bool SetVal(const std::array<Integer, Rank>&, T) false refuses the element (result -1)
+// Result 1 for the end tag, -1 for xmlInvalid, a refused size, a size of a dimension the matrix
+// does not have, and a size, index or value that is no number of its type; 0 otherwise.
 // Attributes and Content are the tag's text (View = StringView) or its bytes (std::string_view).
 template <std::size_t Rank, class T, class Target, class View>
 Integer MatXmlStep(TMatXmlTag Tag, View Attributes, View Content,
                    const std::array<Integer*, Rank>& Aux, Boolean& FirstCell, Target& To) {
   auto SizeTag = [&](std::size_t Dim) {
-    if (Dim < Rank) {
-      Integer Pos = 1;
-      *Aux[Dim] = ScanDecimal(Content, Pos);
-    }
+    if (Dim >= Rank) return -1;  // an element of a matrix of more dimensions
+    const std::optional<Integer> Size = XMLIntegerText(Content);
+    if (!Size) return -1;
+    *Aux[Dim] = *Size;
     return 0;
   };
   switch (Tag) {
@@ -197,8 +199,13 @@ Integer MatXmlStep(TMatXmlTag Tag, View Attributes, View Content,
       std::array<Integer, Rank> Ix;
       const auto Names = MatXmlIndexNames<Rank, typename View::value_type>();
       if (!ScanWrittenCellIndices<Rank>(Attributes, Names, Ix))
-        for (std::size_t k = 0; k < Rank; ++k) Ix[k] = ScanXmlCellIndex(Attributes, Names[k]);
-      To.SetVal(Ix, ScanXmlCellValue(Content, static_cast<T*>(nullptr)));
+        for (std::size_t k = 0; k < Rank; ++k) {
+          const std::optional<Integer> i = ScanXmlCellIndex(Attributes, Names[k]);
+          if (!i) return -1;
+          Ix[k] = *i;
+        }
+      const std::optional<T> v = ScanXmlCellValue(Content, static_cast<T*>(nullptr));
+      if (!v || !To.SetVal(Ix, *v)) return -1;
       return 0;
     }
     case matrix::xmlMatEnd:
@@ -253,15 +260,17 @@ class TMatXmlRecorder {
     if (Valid) FSize = Size;
     return true;
   }
-  void SetVal(const TIndex& Ix, T Value) {
+  // False for a cell outside the matrix.
+  bool SetVal(const TIndex& Ix, T Value) {
     for (std::size_t k = 0; k < Rank; ++k)
-      if (Ix[k] < 1 || (FDense && Ix[k] > FSize[k])) return;
+      if (Ix[k] < 1 || (FDense && Ix[k] > FSize[k])) return false;
     FValues.push_back(Value);
     if (!FRuns.empty() && Continues(FRuns.back(), Ix)) {
       ++FRuns.back().Count;
-      return;
+      return true;
     }
     FRuns.push_back({Ix, NoDim, 1});
+    return true;
   }
   // Hands the kept effects on, in their order: Resize (when the element had a cell), then
   // every cell.
@@ -372,6 +381,10 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
   if (!FindXMLDocumentRoot(Src, MatXmlTagNames[matrix::xmlMatBegin], DataID)) return false;
   FirstCell = true;
   bool Sized = false;  // the element gave a size of this rank
+  // The dimensions whose size the element gave: the first cell needs all of them (cells before
+  // the sizes, or an element of a matrix of fewer dimensions, would land in the old sizes).
+  unsigned SizesGiven = 0;
+  constexpr unsigned AllSizes = (1u << Rank) - 1;
   std::optional<TXMLTagScanner> Scan;
   for (;;) {
     Integer Step = 0;
@@ -379,7 +392,10 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
       std::string_view Attributes, Content;
       Scan.reset();
       while (Step == 0 && TakeWrittenCell(Src, Attributes, Content))
-        Step = MatXmlStep<Rank, T>(matrix::xmlMatCell, Attributes, Content, Aux, FirstCell, Rec);
+        Step =
+            FirstCell && SizesGiven != AllSizes
+                ? -1
+                : MatXmlStep<Rank, T>(matrix::xmlMatCell, Attributes, Content, Aux, FirstCell, Rec);
       if (Step == 0) Scan.emplace(Src);
     } else {
       if (!Scan) Scan.emplace(Src, TStreamText::CodePage);
@@ -389,7 +405,11 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
       const auto Tag = static_cast<TMatXmlTag>(
           Ix >= 0 && Ix < matrix::xmlInvalid ? Ix : static_cast<Integer>(matrix::xmlInvalid));
       Sized = Sized || static_cast<std::size_t>(Tag) < Rank;
-      Step = MatXmlStep<Rank, T>(Tag, Scan->Attributes(), Scan->Content(), Aux, FirstCell, Rec);
+      if (static_cast<std::size_t>(Tag) < Rank) SizesGiven |= 1u << Tag;
+      if (Tag == matrix::xmlMatCell && FirstCell && SizesGiven != AllSizes)
+        Step = -1;
+      else
+        Step = MatXmlStep<Rank, T>(Tag, Scan->Attributes(), Scan->Content(), Aux, FirstCell, Rec);
     }
     if (Step == 0) continue;
     // Sizes without a cell (a sparse matrix without elements writes them so) take effect at
@@ -454,8 +474,9 @@ struct TMatXmlDirect {
     std::apply([this](auto... s) { Mat.Resize(s...); }, Size);
     return true;
   }
-  void SetVal(const std::array<Integer, Rank>& Ix, T v) {
+  bool SetVal(const std::array<Integer, Rank>& Ix, T v) {
     std::apply([this, v](auto... i) { Mat.SetVal(i..., v); }, Ix);
+    return true;
   }
 };
 
@@ -944,12 +965,14 @@ void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, 
   H.Sizes = {NC, NR, 0, 0};
   H.DataID = DataID;
   H.Format = BlockFormatOf<T>();
-  TFileStream File(FName, fmCreate);
-  WriteBlockHeader(File, H);
   const auto W = static_cast<std::size_t>(std::max<Integer>(NC, 1));
   const std::size_t PerFill = std::max<std::size_t>(1, BlockRowsSize / sizeof(T) / W) * W;
-  WriteBlockValueRuns<T>(File, 0, Int64{NC} * NR, PerFill, [&](T* Buf, Int64 Done, std::size_t n) {
-    Rows(Buf, static_cast<std::size_t>(Done) / W, n / W);
+  WriteFileWhole(FName, [&](TStream& File) {
+    WriteBlockHeader(File, H);
+    WriteBlockValueRuns<T>(File, 0, Int64{NC} * NR, PerFill,
+                           [&](T* Buf, Int64 Done, std::size_t n) {
+                             Rows(Buf, static_cast<std::size_t>(Done) / W, n / W);
+                           });
   });
 }
 

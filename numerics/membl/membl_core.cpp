@@ -234,7 +234,8 @@ void FindNeighbours(detail::TMBLSearch& s, const Double* Values, Integer Exclude
   if (Distances != nullptr) {
     Distances->reserve(static_cast<std::size_t>(s.Rows));
     for (Integer j = 1; j <= s.Rows; ++j)
-      if (j != Exclude) Distances->push_back(all[static_cast<std::size_t>(j - 1)]);
+      if (j != Exclude && std::isfinite(all[static_cast<std::size_t>(j - 1)]))
+        Distances->push_back(all[static_cast<std::size_t>(j - 1)]);
   }
 }
 
@@ -293,9 +294,20 @@ Integer TMemBasedLearner::ApplyModel(TDoubleArray& Sensor, Integer ExcludeObj, I
   const Integer k = std::clamp(FNumNearestNb, 1, MBLMaxNeighbours);
   const std::size_t kz = static_cast<std::size_t>(k);
   Integer status = 0;
+  // A NaN or an infinity among the sensor's independent values, or in the model data where it
+  // leaves fewer than k objects at a finite distance, leaves no estimate to form.
+  bool Unusable = top.Obj[kz - 1] == 0;
+  for (Integer c = 1; c <= cols; ++c)
+    if (GetVarType(c) == mblVarIndep && !std::isfinite(Sensor[static_cast<std::size_t>(c - 1)]))
+      Unusable = true;
   if (k >= rows) {
     std::fill(Sensor.begin(), Sensor.end(), 0.0);
     status = -2;
+  } else if (Unusable) {
+    for (Integer c = 1; c <= cols; ++c)
+      if (GetVarType(c) == mblVarTarget)
+        Sensor[static_cast<std::size_t>(c - 1)] = std::numeric_limits<Double>::quiet_NaN();
+    status = -4;
   } else {
     const Double sd = wantSpread ? StdDevOf(distances) : 0.0;
     std::vector<Integer> indepCols;

@@ -298,9 +298,12 @@ Integer TMemBasedLearner::ProcessXmlTag(TMBLxmlTags Tag, const TXMLTagScanner& E
     case xmlModelName:
       SetModelName(XMLUnescape(Content()));
       return 0;
-    case xmlNumNNb:
-      SetNumNearestNbFromFile(StrToInt(XMLUnescape(Content())));
+    case xmlNumNNb: {
+      const std::optional<Integer> n = XMLIntegerText(Content());
+      if (!n) return -1;
+      SetNumNearestNbFromFile(*n);
       return 0;
+    }
     case xmlDistMode:
       if (const auto m = LookUpID(MBLDistModeID, XMLUnescape(Content())))
         SetDistMode(static_cast<TMBLDistMode>(*m));
@@ -316,8 +319,7 @@ Integer TMemBasedLearner::ProcessXmlTag(TMBLxmlTags Tag, const TXMLTagScanner& E
     case xmlModelData:
       // The table's own reader resolves the escapes of its element; it reads the element in
       // place, as ReadFromXMLString would read its text from position 1 with an empty DataID.
-      ModelData->ReadFromXMLBytes(Element, Element.Content(), u"");
-      return 0;
+      return ModelData->ReadFromXMLBytes(Element, Element.Content(), u"") ? 0 : -1;
     case xmlMBLId:
       return 0;
     default:
@@ -326,22 +328,33 @@ Integer TMemBasedLearner::ProcessXmlTag(TMBLxmlTags Tag, const TXMLTagScanner& E
 }
 
 Integer TMemBasedLearner::LoadModelXML(const String& FName, String& DataId) {
-  DataId.clear();
   TextFile F;
   F.AssignFile(FName);
   F.Reset();
-  (void)F.ReadLn();  // the XML declaration
-  bool Reached = false;
+  // The settings as they are, put back when the element cannot be read whole; the table is
+  // the last element and changes only when it reads whole.
+  const String OldComment = FComment, OldModelName = FModelName;
+  const Integer OldNumNb = FNumNearestNb;
+  const TMBLDistMode OldDist = FDistMode;
+  const TMBLScalingMode OldScaling = FScalingMode;
+  const TMBLLocalModel OldLocal = FLocModel;
+  String Id;
+  bool Reached = false, Touched = false;
   while (!F.Eof()) {
-    // The element as ReadNextTagInTextFile reads it; its content stays raw bytes of the file:
-    // the texts are unescaped one by one, the table's element by the table.
+    // The element as ReadNextTagInTextFile reads it (the declaration and comments passed
+    // over); its content stays raw bytes of the file: the texts are unescaped one by one, the
+    // table's element by the table.
     TXMLTagScanner Scan(F);
     if (XmlTagOf(Scan.Next(XmlTagList())) != xmlMBLId) continue;
-    DataId = XMLAttrValue(Scan.Text(Scan.Attributes()), u"id");
+    // An element that ends before its end tag is cut: nothing of it is taken.
+    if (!Scan.Closed()) break;
+    Id = XMLAttrValue(Scan.Text(Scan.Attributes()), u"id");
     // Its elements one after the other, as ReadNextTagInString reads them from position 1.
     TXMLTagScanner Inner(Scan, Scan.Content());
     for (;;) {
       const TMBLxmlTags Tag = XmlTagOf(Inner.Next(XmlTagList()));
+      if (!Inner.Closed()) break;
+      Touched = true;
       if (ProcessXmlTag(Tag, Inner) < 0) break;
       if (Tag == xmlModelData) {
         Reached = true;
@@ -351,7 +364,19 @@ Integer TMemBasedLearner::LoadModelXML(const String& FName, String& DataId) {
     break;
   }
   F.CloseFile();
-  return Reached ? 0 : -1;
+  if (!Reached) {
+    if (Touched) {
+      SetComment(OldComment);
+      SetModelName(OldModelName);
+      SetNumNearestNbFromFile(OldNumNb);
+      SetDistMode(OldDist);
+      SetScalingMode(OldScaling);
+      SetLocalModel(OldLocal);
+    }
+    return -1;
+  }
+  DataId = Id;
+  return 0;
 }
 
 // ---- binary --------------------------------------------------------------------------------
@@ -390,8 +415,9 @@ void TMemBasedLearner::StoreModelBin(const String& FName, const String& DataID) 
     for (Integer c = 1; c <= NC; ++c) B.Value(T.Elem(c, r));
   for (Integer r = 1; r <= NR; ++r)
     for (Integer c = 1; c <= NC; ++c) B.Value(T.CellState(c, r));
-  TMixedFStream S(FName, fmCreate);
-  S.WriteBuffer(B.Bytes().data(), static_cast<Int64>(B.Bytes().size()));
+  WriteFileWhole(FName, [&](TStream& S) {
+    S.WriteBuffer(B.Bytes().data(), static_cast<Int64>(B.Bytes().size()));
+  });
 }
 
 Integer TMemBasedLearner::LoadModelBin(const String& FName, String& DataId) {

@@ -153,8 +153,9 @@ Integer StoreText(const String& FileName, const A& Data, bool LayersFirst, const
         LineStart = true;
       });
   try {
-    TFileStream File(FileName, fmCreate);
-    File.WriteBuffer(Out.data(), static_cast<Int64>(Out.size()));
+    WriteFileWhole(FileName, [&](TStream& File) {
+      File.WriteBuffer(Out.data(), static_cast<Int64>(Out.size()));
+    });
   } catch (const Exception&) {
     return -3;
   }
@@ -308,9 +309,10 @@ void SaveBinary(const String& FileName, const A& Data, const String& Comment) {
       Shape, FileOrder<R>(),
       [&](const TIndex<R>& Ix) { Cells.push_back(static_cast<T>(detail::CellAt(Data, Ix))); },
       [] {});
-  TFileStream File(FileName, fmCreate);
   std::size_t Next = 0;
-  detail::WriteBlockFile<T>(File, H, Count, [&] { return Cells[Next++]; });
+  WriteFileWhole(FileName, [&](TStream& File) {
+    detail::WriteBlockFile<T>(File, H, Count, [&] { return Cells[Next++]; });
+  });
 }
 
 template <class A>

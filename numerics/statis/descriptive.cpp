@@ -31,6 +31,8 @@ Integer PercentileOfArray(const TDoubleArray& Data, Double Pct, Integer LowIx, I
   if (!(Pct >= 0 && Pct <= 100)) status = -2;
   if (status != 0) return status;
   std::vector<Double> copy(Data.begin() + LowIx, Data.begin() + HighIx + 1);
+  // A NaN has no place in the order (an infinity is the largest or smallest value).
+  if (std::any_of(copy.begin(), copy.end(), [](Double x) { return std::isnan(x); })) return -4;
   const auto m = static_cast<Integer>(copy.size());
   const auto k = std::min(static_cast<Integer>(std::nearbyint(Pct * m / 100)), m - 1);
   Value = QuickSelect(std::span<Double>(copy), k, 0, m - 1);
@@ -70,6 +72,9 @@ Integer EstimateProbDensity(TVector& Data, TVector& Density, Double LowX, Double
   if (!(BandScale > 0)) status = -2;
   if (status != 0) return status;
   const Integer n = Data.NrOfElem();
+  // A kernel placed at a NaN or an infinity has no place on the grid.
+  for (Integer i = 1; i <= n; ++i)
+    if (!std::isfinite(Data.GetVal(i))) return -3;
   Data.SortElems(true, 1, n);
   std::vector<Double> x(static_cast<std::size_t>(n) + 1);  // 1-based copy of the sorted data
   for (Integer i = 1; i <= n; ++i) x[static_cast<std::size_t>(i)] = Data.GetVal(i);

@@ -91,6 +91,8 @@ Double KSDistance(std::span<const Double> sorted) {
   Double d = 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const Double f = nDistriIntegral(sorted[i]);
+    // A NaN has no place in the sample's distribution: the distance is not defined.
+    if (std::isnan(f)) return f;
     d = std::max({d, std::fabs((i + 1) / n - f), std::fabs(i / n - f)});
   }
   return d;
@@ -191,6 +193,8 @@ Double PerformLillieforsTest(TVector* Data, Boolean Sorted) {
   Double mean = 0;
   Double sd = 0;
   Data->Standardize(mean, sd);
+  // An infinite element leaves no mean (Standardize keeps the elements): no distance either.
+  if (!std::isfinite(mean) || !std::isfinite(sd)) return std::numeric_limits<Double>::quiet_NaN();
   return KSDistance(detail::VectorValues(Data));
 }
 

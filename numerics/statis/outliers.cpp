@@ -59,6 +59,15 @@ Integer DeanDixonTest(const TDoubleArray& Data, TSignifLevelEx Level, Double& Q)
   const auto n = static_cast<Integer>(Data.size());
   if (n < 3) throw EKYTStatisError(u"DeanDixonTest: number of data points is too low");
   if (n > 100) throw EKYTStatisError(u"DeanDixonTest: number of data points is too high");
+  // A ratio of gaps has no meaning with a NaN or an infinity among the values.
+  for (Integer i = 0; i < n; ++i) {
+    const Double v = Data[static_cast<std::size_t>(i)];
+    if (!std::isfinite(v))
+      throw EKYTStatisError(u"DeanDixonTest: data point " + IntToStr(i + 1) + u" is " +
+                            (std::isnan(v) ? u"NaN"
+                             : v > 0       ? u"+Inf"
+                                           : u"-Inf"));
+  }
   TDoubleArray s = Data;
   SortArray(std::span<Double>(s), true);
   const auto S = [&s](Integer i) { return s[static_cast<std::size_t>(i)]; };
@@ -100,6 +109,18 @@ Double GrubbsCriticalValues(Integer n, Double Alpha, Boolean TwoSided) {
   return (n - 1) / std::sqrt(static_cast<Double>(n)) * std::sqrt(t2 / (n - 2 + t2));
 }
 
+namespace {
+
+// Grubbs' statistic of data holding a NaN or an infinity has no meaning (the mean and the
+// deviation are not finite), so such data are refused.
+bool HasOnlyFinite(const TDoubleArray& Data) {
+  return detail::AllFinite([&](auto Take) {
+    for (const Double x : Data) Take(x);
+  });
+}
+
+}  // namespace
+
 Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
   G = 0;
   OutlierIx = -1;
@@ -107,6 +128,7 @@ Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& O
   if (!AlphaInside(Alpha)) status = -1;
   if (Data.size() < 4) status = -2;
   if (status != 0) return status;
+  if (!HasOnlyFinite(Data)) return -3;
   GrubbsStatistic(Data, Alpha, G, OutlierIx);
   return 0;
 }
@@ -116,7 +138,9 @@ Integer GrubbsTest(const TVector* Data, Double Alpha, Double& G, Integer& Outlie
   OutlierIx = -1;
   if (Data == nullptr || Data->NrOfElem() <= 3) return -2;
   if (!AlphaInside(Alpha)) return -1;
-  GrubbsStatistic(detail::VectorValues(Data), Alpha, G, OutlierIx);
+  const TDoubleArray Values = detail::VectorValues(Data);
+  if (!HasOnlyFinite(Values)) return -3;
+  GrubbsStatistic(Values, Alpha, G, OutlierIx);
   if (OutlierIx >= 0) ++OutlierIx;
   return 0;
 }

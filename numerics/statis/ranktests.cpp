@@ -1,11 +1,13 @@
 // Distribution-free rank and runs tests.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "numerics/KYT_datatable.h"
@@ -13,11 +15,22 @@
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/detail/exact_sum.h"
 #include "numerics/statis/vector_values.h"
 
 namespace kyt {
 
 namespace {
+
+// The values of a sample that have a rank: a NaN is a missing value (it has no place in the
+// order), while the infinities rank as the extremes they are.
+TDoubleArray RankableValues(const TDoubleArray& Data) {
+  TDoubleArray v;
+  v.reserve(Data.size());
+  for (const Double x : Data)
+    if (!std::isnan(x)) v.push_back(x);
+  return v;
+}
 
 // Lower critical values T of the Wilcoxon signed-rank statistic, rows n = 8 .. 100, columns
 // the two-sided levels of WilcoxonSRLevels: the largest T with P(W <= T) <= level / 2 under the
@@ -139,6 +152,323 @@ Double MedianOf(std::vector<Double> values) {
   return lower + (upper - lower) / 2.0;
 }
 
+// The slope between two points, 1e99 for equal x; differences that would overflow are formed
+// from the halves (the same ratio).
+Double PairSlope(Double x0, Double y0, Double x1, Double y1) {
+  if (x1 == x0) return 1e99;
+  const Double dx = x1 - x0, dy = y1 - y0;
+  if (std::isfinite(dx) && std::isfinite(dy)) return dy / dx;
+  return (y1 / 2 - y0 / 2) / (x1 / 2 - x0 / 2);
+}
+
+// The pairwise slopes of points of ranks given (1-based, among the n (n - 1) / 2 slopes in
+// ascending order), without storing the slopes. Slopes of points of equal x count as 1e99.
+// The rank of a value t is counted as the number of pairs i < j (points sorted by x, then y)
+// whose order by u = y - t x turns (u_j <= u_i: the slope of the pair is at most t), by merge
+// sort in O(n log n), the order of u decided exactly where its rounding leaves it open. A
+// bracket (L, H] around a rank, from a sample of the slopes and narrowed by counts, is
+// enumerated once it holds few slopes: the pairs whose order turns between u at L and u at H.
+// The data are taken in units of powers of two near their largest magnitudes where that is
+// exact, so that u stays in range.
+class TSlopeRanks {
+ public:
+  TSlopeRanks(const TDoubleArray& x, const TDoubleArray& y) {
+    const std::size_t n = x.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
+    });
+    FEx = UnitExponent(x);
+    FEy = UnitExponent(y);
+    for (std::size_t i : order) {
+      FX.push_back(std::ldexp(x[i], -FEx));
+      FY.push_back(std::ldexp(y[i], -FEy));
+    }
+    // Pairs of equal x (slope 1e99) and, among them, of equal points.
+    for (std::size_t f = 0; f < n;) {
+      std::size_t e = f;
+      while (e < n && FX[e] == FX[f]) ++e;
+      FTied += (e - f) * (e - f - 1) / 2;
+      for (std::size_t g = f; g < e;) {
+        std::size_t h = g;
+        while (h < e && FY[h] == FY[g]) ++h;
+        FEqual += (h - g) * (h - g - 1) / 2;
+        g = h;
+      }
+      f = e;
+    }
+    FTiedValue = std::ldexp(1e99, FEx - FEy);
+    FItems.resize(n);
+    FSpare.resize(n);
+    FBudget = std::max<std::uint64_t>(4 * n, 1 << 16);
+  }
+
+  // The slopes of Ranks (each 1 .. n (n - 1) / 2), in the units of the data; false when one
+  // lies beyond the Double range.
+  bool Select(const std::vector<std::uint64_t>& Ranks, std::vector<Double>& Values) {
+    Values.assign(Ranks.size(), 0.0);
+    std::vector<std::size_t> pending(Ranks.size());
+    std::iota(pending.begin(), pending.end(), std::size_t{0});
+    std::sort(pending.begin(), pending.end(),
+              [&](std::size_t a, std::size_t b) { return Ranks[a] < Ranks[b]; });
+    const Double Max = std::numeric_limits<Double>::max();
+    bool ok = true;
+    // Ranks beyond the count at the largest Double: the pairs of equal x where 1e99 lies
+    // beyond the Double range in the units, else slopes beyond the range.
+    const std::uint64_t AtMax = CountAtMost(Max);
+    while (!pending.empty() && Ranks[pending.back()] > AtMax) {
+      if (std::isinf(FTiedValue) && AtMax + FTied == Total())
+        Values[pending.back()] = 1e99;
+      else
+        ok = false;
+      pending.pop_back();
+    }
+    const std::vector<Double> sample = Sample();
+    const Double m = static_cast<Double>(sample.size());
+    for (std::size_t next = 0; next < pending.size();) {
+      const std::uint64_t r = Ranks[pending[next]];
+      // A bracket (L, H] of about 8 sqrt(m) sample places around the rank's place; no L
+      // stands for -infinity (count 0).
+      const Double p = static_cast<Double>(r) / static_cast<Double>(Total()) * m;
+      const Double d = 4 * std::sqrt(m) + 1;
+      bool hasL = p - d >= 0;
+      Double L = hasL ? sample[static_cast<std::size_t>(p - d)] : -Max;
+      Double H = p + d < m ? sample[static_cast<std::size_t>(p + d)] : Max;
+      std::uint64_t cL = hasL ? CountAtMost(L) : 0;
+      if (cL >= r) {
+        hasL = false;
+        L = -Max;
+        cL = 0;
+      }
+      std::uint64_t cH = H == Max ? AtMax : CountAtMost(H);
+      if (cH < r) {
+        H = Max;
+        cH = AtMax;
+      }
+      // Narrowed by counts at values interpolated for ranks just below and above r, or by
+      // halving the Doubles between L and H where that did not halve the count.
+      bool halve = false, first = true;
+      while (cH - cL > FBudget) {
+        const std::uint64_t before = cH - cL;
+        std::vector<Double> pivots;
+        if (first) {
+          // Many slopes equal to H (points on a line): the Double below H settles them.
+          const Double below = std::nextafter(H, -Max);
+          if (!hasL || L < below) pivots.push_back(below);
+          first = false;
+        } else if (!halve && hasL) {
+          const Double margin = static_cast<Double>(FBudget / 4);
+          for (const Double target :
+               {static_cast<Double>(r) - margin, static_cast<Double>(r) + margin}) {
+            const Double f = (target - static_cast<Double>(cL)) / static_cast<Double>(cH - cL);
+            const Double t = L * (1 - f) + H * f;
+            if (L < t && t < H && (pivots.empty() || t > pivots.back())) pivots.push_back(t);
+          }
+        }
+        if (pivots.empty()) {
+          const std::uint64_t lo = static_cast<std::uint64_t>(hasL ? Key(L) : Key(-Max) - 1);
+          const std::uint64_t span = static_cast<std::uint64_t>(Key(H)) - lo;
+          if (span <= 1) break;
+          pivots.push_back(FromKey(static_cast<std::int64_t>(lo + span / 2)));
+        }
+        for (const Double t : pivots) {
+          const std::uint64_t c = CountAtMost(t);
+          if (c >= r) {
+            H = t;
+            cH = c;
+            break;
+          }
+          L = t;
+          cL = c;
+          hasL = true;
+        }
+        halve = 2 * (cH - cL) > before;
+      }
+      // Too many slopes between two neighbouring Doubles: all of them round up to H.
+      if (cH - cL > FBudget) {
+        for (; next < pending.size() && Ranks[pending[next]] <= cH; ++next)
+          Values[pending[next]] = H == FTiedValue ? 1e99 : std::ldexp(H, FEy - FEx);
+        continue;
+      }
+      // The slopes in (L, H], sorted; the pairs of equal x among them stand apart.
+      std::vector<Double> inside = hasL ? Enumerate(L, H) : Enumerate(-Max, H);
+      if (!hasL) {
+        // Slopes at or below the least Double lie beyond the range.
+        if (CountAtMost(-Max) > 0) ok = false;
+      }
+      std::sort(inside.begin(), inside.end());
+      const bool tiedInside = (!hasL || L < FTiedValue) && FTiedValue <= H;
+      const std::uint64_t tied = tiedInside ? FTied : 0;
+      const auto below = static_cast<std::uint64_t>(
+          std::lower_bound(inside.begin(), inside.end(), FTiedValue) - inside.begin());
+      for (; next < pending.size() && Ranks[pending[next]] <= cH; ++next) {
+        const std::uint64_t k = Ranks[pending[next]] - cL;  // 1-based within the bracket
+        Double v;
+        if (k <= below)
+          v = inside[k - 1];
+        else if (k <= below + tied)
+          v = FTiedValue;
+        else
+          v = inside[k - tied - 1];
+        const Double back = v == FTiedValue ? 1e99 : std::ldexp(v, FEy - FEx);
+        if (!std::isfinite(back)) ok = false;
+        Values[pending[next]] = back;
+      }
+    }
+    return ok;
+  }
+
+  std::uint64_t Total() const {
+    const std::uint64_t n = FX.size();
+    return n * (n - 1) / 2;
+  }
+
+ private:
+  struct TItem {
+    Double u, err;
+    std::size_t i;
+  };
+
+  // The exponent of a power of two near the largest magnitude, where dividing by it keeps
+  // every value (none falls below the normal numbers); else 0.
+  static int UnitExponent(const TDoubleArray& v) {
+    Double Big = 0, Least = std::numeric_limits<Double>::infinity();
+    for (const Double e : v) {
+      Big = std::max(Big, std::fabs(e));
+      if (e != 0) Least = std::min(Least, std::fabs(e));
+    }
+    if (Big == 0) return 0;
+    const int e = std::ilogb(Big);
+    return std::ldexp(Least, -e) >= std::numeric_limits<Double>::min() ? e : 0;
+  }
+
+  // Doubles in order as integers (-0 and +0 alike).
+  static std::int64_t Key(Double d) {
+    const auto b = std::bit_cast<std::int64_t>(d);
+    return b >= 0 ? b : std::numeric_limits<std::int64_t>::min() - b;
+  }
+  static Double FromKey(std::int64_t k) {
+    return std::bit_cast<Double>(k >= 0 ? k : std::numeric_limits<std::int64_t>::min() - k);
+  }
+
+  Double SlopeOf(std::size_t i, std::size_t j) const {
+    return FX[i] == FX[j] ? FTiedValue : PairSlope(FX[i], FY[i], FX[j], FY[j]);
+  }
+
+  // The slopes of random pairs (a fixed generator), sorted: about n of them.
+  std::vector<Double> Sample() const {
+    const std::size_t n = FX.size();
+    std::mt19937_64 gen(20261217);
+    std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+    std::vector<Double> s;
+    s.reserve(n);
+    while (s.size() < n) {
+      const std::size_t i = pick(gen), j = pick(gen);
+      if (i != j) s.push_back(SlopeOf(std::min(i, j), std::max(i, j)));
+    }
+    std::sort(s.begin(), s.end());
+    return s;
+  }
+
+  // The sign of u_a - u_b at t, exact.
+  int Compare(const TItem& a, const TItem& b, Double t) const {
+    const Double d = a.u - b.u;
+    if (std::fabs(d) > (a.err + b.err) * (1 + 0x1p-50)) return d > 0 ? 1 : -1;
+    detail::TExactSum s;
+    s.AddProduct(FY[a.i], 1, false);
+    s.AddProduct(FY[b.i], 1, true);
+    s.AddProduct(t, FX[a.i], true);
+    s.AddProduct(t, FX[b.i], false);
+    return s.Sign();
+  }
+
+  // u at t of the points in the order of FItems, or of the sorted points.
+  void SetAt(Double t, bool Sorted) {
+    for (std::size_t k = 0; k < FX.size(); ++k) {
+      const std::size_t i = Sorted ? k : FItems[k].i;
+      const Double tx = t * FX[i];
+      const Double u = FY[i] - tx;
+      // The rounding of the product and the difference, and of an underflow.
+      Double err = (std::fabs(FY[i]) + 2 * std::fabs(tx)) * 0x1p-52 + 0x1p-1060;
+      if (!std::isfinite(u) || !std::isfinite(err)) err = std::numeric_limits<Double>::infinity();
+      FItems[k] = {u, err, i};
+    }
+  }
+
+  // Sorts FItems by u at t (equal u in reverse order), counting the pairs whose order turns
+  // (a later one at or below an earlier one); Turned(a, b) is told of each such pair when
+  // Enumerating.
+  template <bool Enumerating, class FTurned>
+  std::uint64_t MergeCount(Double t, FTurned Turned) {
+    const std::size_t n = FX.size();
+    std::uint64_t turned = 0;
+    for (std::size_t width = 1; width < n; width *= 2) {
+      for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+        const std::size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+        std::size_t a = lo, b = mid, o = lo;
+        while (a < mid && b < hi) {
+          if (Compare(FItems[a], FItems[b], t) < 0) {
+            FSpare[o++] = FItems[a++];
+          } else {
+            turned += mid - a;
+            if constexpr (Enumerating)
+              for (std::size_t k = a; k < mid; ++k) Turned(FItems[k].i, FItems[b].i);
+            FSpare[o++] = FItems[b++];
+          }
+        }
+        while (a < mid) FSpare[o++] = FItems[a++];
+        while (b < hi) FSpare[o++] = FItems[b++];
+      }
+      FItems.swap(FSpare);
+    }
+    return turned;
+  }
+
+  // The number of slopes at most t (in the units).
+  std::uint64_t CountAtMost(Double t) {
+    SetAt(t, true);
+    const std::uint64_t turned = MergeCount<false>(t, [](std::size_t, std::size_t) {});
+    return turned - FEqual + (FTiedValue <= t ? FTied : 0);
+  }
+
+  // The slopes of points of different x in (L, H]: the pairs whose order by u at L turns at H.
+  std::vector<Double> Enumerate(Double L, Double H) {
+    CountAtMost(L);
+    SetAt(H, false);
+    std::vector<Double> inside;
+    MergeCount<true>(H, [&](std::size_t i, std::size_t j) {
+      if (FX[i] != FX[j]) inside.push_back(SlopeOf(std::min(i, j), std::max(i, j)));
+    });
+    return inside;
+  }
+
+  std::vector<Double> FX, FY;
+  int FEx = 0, FEy = 0;
+  std::uint64_t FTied = 0, FEqual = 0, FBudget = 0;
+  Double FTiedValue = 1e99;
+  std::vector<TItem> FItems, FSpare;
+};
+
+// The slopes of Ranks (1-based) among all pairwise slopes: from the sorted slopes where they
+// are few, else by TSlopeRanks; false when one lies beyond the Double range.
+bool PairSlopesOfRanks(const TDoubleArray& x, const TDoubleArray& y,
+                       const std::vector<std::uint64_t>& Ranks, std::vector<Double>& Values) {
+  const std::size_t n = x.size();
+  if (n * (n - 1) / 2 <= (std::size_t{1} << 17)) {
+    std::vector<Double> slopes;
+    slopes.reserve(n * (n - 1) / 2);
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j) slopes.push_back(PairSlope(x[i], y[i], x[j], y[j]));
+    std::sort(slopes.begin(), slopes.end());
+    Values.clear();
+    for (const std::uint64_t r : Ranks) Values.push_back(slopes[r - 1]);
+    return std::all_of(Values.begin(), Values.end(), [](Double v) { return std::isfinite(v); });
+  }
+  TSlopeRanks Selector(x, y);
+  return Selector.Select(Ranks, Values);
+}
+
 // C(m, j) in floating point (exact while it stays below 2^53); 0 for j < 0 or j > m.
 Double BinomialAsDouble(Integer m, Integer j) {
   if (j < 0 || m < 0 || j > m) return 0.0;
@@ -256,9 +586,12 @@ Integer WilcoxonSignedRankTest(const TDoubleArray& Data1, const TDoubleArray& Da
   if (Alpha <= 0.0 || Alpha > 1.0) status = -3;
   if (status != 0) return status;
 
+  // Pairs with equal values, and pairs with a NaN (missing) or whose difference is NaN, carry
+  // no sign.
   std::vector<Double> diffs;
   for (std::size_t i = 0; i < Data1.size(); ++i)
-    if (Data1[i] != Data2[i]) diffs.push_back(Data1[i] - Data2[i]);
+    if (Data1[i] != Data2[i] && !std::isnan(Data1[i] - Data2[i]))
+      diffs.push_back(Data1[i] - Data2[i]);
   const Integer m = static_cast<Integer>(diffs.size());
   if (m > 0) {
     TVector magnitudes(nullptr);
@@ -316,6 +649,9 @@ Boolean RunsTestSerial(const TVector& Data, Double& p) {
   p = -1.0;
   const Integer n = Data.NrOfElem();
   if (n < 1) return false;
+  // A NaN is neither above the median nor not above it.
+  for (Integer i = 1; i <= n; ++i)
+    if (std::isnan(Data.Elem(i))) return false;
   Double q1 = 0.0;
   Double median = 0.0;
   Double q3 = 0.0;
@@ -329,6 +665,7 @@ Boolean RunsTestSerial(const TVector& Data, Double& p) {
 Boolean RunsTestSerial(const TDoubleArray& Data, Double& p) {
   p = -1.0;
   if (Data.empty()) return false;
+  if (std::any_of(Data.begin(), Data.end(), [](Double x) { return std::isnan(x); })) return false;
   // The median proper, as the vector form's second quartile: the 50th percentile of
   // PercentileOfArray is an order statistic (the largest of three values), above which
   // fewer than half of the values lie.
@@ -352,11 +689,13 @@ Double BinomSignTest(const TBoolArray& Signs, Double p) {
   return std::exp(LnBinomCoeff(n, k) + std::log(a) + std::log(b));
 }
 
-Integer MedianTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& Chi2,
+Integer MedianTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2, Double& Chi2,
                    Double& pChi2, Double& Chi2Yates, Double& pYates, Double& pFisher) {
   Chi2 = 0.0;
   pChi2 = 0.0;
   pFisher = -1.0;
+  const TDoubleArray Data1 = RankableValues(Sample1);
+  const TDoubleArray Data2 = RankableValues(Sample2);
   if (Data1.empty() || Data2.empty()) return -1;
   const Integer n1 = static_cast<Integer>(Data1.size());
   const Integer rows = n1 + static_cast<Integer>(Data2.size());
@@ -398,6 +737,10 @@ Double FriedmanTest(const TMatrix& Data, Double& Chi2) {
   const Integer k = Data.NrOfColumns();
   const Integer n = Data.NrOfRows();
   if (k < 3) return -1.0;
+  // A NaN has no rank within its block.
+  for (Integer c = 1; c <= k; ++c)
+    for (Integer r = 1; r <= n; ++r)
+      if (std::isnan(Data.GetVal(c, r))) return -1.0;
   std::vector<Double> rankSums(static_cast<std::size_t>(k), 0.0);
   Double tieTerm = 0.0;
   TVector row(nullptr);
@@ -433,38 +776,51 @@ Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& 
   if (fy.size() < 3) return -1;
   if (!IsMonotone(fx)) return -3;
   const std::size_t n = fy.size();
-  const Integer status = n < 10 ? -4 : 0;
 
-  std::vector<Double> slopes;
-  slopes.reserve(n * (n - 1) / 2);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i + 1; j < n; ++j)
-      slopes.push_back(fx[j] == fx[i] ? 1e99 : (fy[j] - fy[i]) / (fx[j] - fx[i]));
-  std::sort(slopes.begin(), slopes.end());
-  const std::size_t count = slopes.size();
-  Slope = count % 2 == 0 ? (slopes[count / 2 - 1] + slopes[count / 2]) / 2.0 : slopes[count / 2];
-
-  auto interceptFor = [&](Double slope) {
-    std::vector<Double> residuals(n);
-    for (std::size_t i = 0; i < n; ++i) residuals[i] = fy[i] - slope * fx[i];
-    return MedianOf(std::move(residuals));
-  };
-  Intercept = interceptFor(Slope);
-
+  const std::uint64_t count = static_cast<std::uint64_t>(n) * (n - 1) / 2;
   const Double nd = static_cast<Double>(n);
   const Double total = static_cast<Double>(count);
   const Double c = 1.96 * std::sqrt(nd * (nd - 1.0) * (2.0 * nd + 5.0) / 18.0);
   const Double lowRank = std::max(RoundHalfEven((total - c) / 2.0), 1.0);
   const Double highRank = std::min(RoundHalfEven((total + c) / 2.0 + 1.0), total);
-  SlopeLo = slopes[static_cast<std::size_t>(lowRank) - 1];
-  SlopeHi = slopes[static_cast<std::size_t>(highRank) - 1];
-  InterceptLo = interceptFor(SlopeLo);
-  InterceptHi = interceptFor(SlopeHi);
-  return status;
+  // Ranks (1-based): the middle one or two, and the bounds.
+  const std::vector<std::uint64_t> ranks = {count / 2 + (count % 2), count / 2 + 1,
+                                            static_cast<std::uint64_t>(lowRank),
+                                            static_cast<std::uint64_t>(highRank)};
+  std::vector<Double> s;
+  if (!PairSlopesOfRanks(fx, fy, ranks, s)) return -5;
+  const Double slope = count % 2 == 0 ? std::midpoint(s[0], s[1]) : s[0];
+
+  // The median of y - Slope x; from the halves where the residuals overflow.
+  bool inRange = true;
+  auto interceptFor = [&](Double k) {
+    std::vector<Double> residuals(n);
+    for (std::size_t i = 0; i < n; ++i) residuals[i] = fy[i] - k * fx[i];
+    Double m = MedianOf(residuals);
+    if (!std::isfinite(m)) {
+      for (std::size_t i = 0; i < n; ++i) residuals[i] = fy[i] / 2 - k / 2 * fx[i];
+      m = 2 * MedianOf(std::move(residuals));
+    }
+    inRange = inRange && std::isfinite(m);
+    return m;
+  };
+  const Double intercept = interceptFor(slope);
+  const Double interceptLo = interceptFor(s[2]);
+  const Double interceptHi = interceptFor(s[3]);
+  if (!inRange) return -5;
+  Slope = slope;
+  Intercept = intercept;
+  SlopeLo = s[2];
+  SlopeHi = s[3];
+  InterceptLo = interceptLo;
+  InterceptHi = interceptHi;
+  return n < 10 ? -4 : 0;
 }
 
-Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double& U) {
+Double PerformSiegelTukeyTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2, Double& U) {
   U = 0.0;
+  const TDoubleArray Data1 = RankableValues(Sample1);
+  const TDoubleArray Data2 = RankableValues(Sample2);
   if (Data1.empty() || Data2.empty()) return -1.0;
   std::vector<Double> pooled(Data1);
   pooled.insert(pooled.end(), Data2.begin(), Data2.end());
@@ -502,9 +858,11 @@ Double PerformSiegelTukeyTest(const TDoubleArray& Data1, const TDoubleArray& Dat
   return RankSumPValue(ranks, Data1.size(), hasTies, true, U);
 }
 
-Double PerformMannWhitneyUTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
+Double PerformMannWhitneyUTest(const TDoubleArray& Sample1, const TDoubleArray& Sample2,
                                Boolean TwoSided, Double& U) {
   U = 0.0;
+  const TDoubleArray Data1 = RankableValues(Sample1);
+  const TDoubleArray Data2 = RankableValues(Sample2);
   if (Data1.empty() || Data2.empty()) return -1.0;
   const Integer total = static_cast<Integer>(Data1.size() + Data2.size());
   TVector pooled(nullptr);

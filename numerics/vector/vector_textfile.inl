@@ -6,14 +6,10 @@ namespace kyt {
 template <class T>
 Boolean TVectorBase<T>::StoreLines(const String& FileName, Integer lo, Integer hi,
                                    const std::function<void(TextFile&, T)>& WriteValue) const {
-  TextFile f;
   try {
+    TextFile f;
     f.AssignFile(FileName);
     f.Rewrite();
-  } catch (const EInOutError&) {
-    return false;
-  }
-  try {
     f.Write(lo);
     f.Write(u' ');
     f.Write(hi);
@@ -24,7 +20,7 @@ Boolean TVectorBase<T>::StoreLines(const String& FileName, Integer lo, Integer h
     }
     f.CloseFile();
   } catch (const EInOutError&) {
-    // The file was created: a failing write does not change the result.
+    return false;  // the file's new text is dropped; a previous file stays as it was
   }
   return true;
 }

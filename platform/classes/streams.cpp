@@ -15,14 +15,16 @@
 #include <system_error>
 
 #include "platform/classes/readfault.h"
+#include "platform/classes/stream_rest.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
 
 std::string NativeFileName(StringView FileName) {
   // The system reads a name up to its first NUL: a name holding one would act on the file its
-  // first part names.
-  if (FileName.find(u'\0') != StringView::npos) return std::string();
+  // first part names. A lone surrogate has no UTF-8 form; its replacement would name the file
+  // spelt with U+FFFD there.
+  if (FileName.find(u'\0') != StringView::npos || HasLoneSurrogate(FileName)) return std::string();
   String s(FileName);
   std::replace(s.begin(), s.end(), u'\\', u'/');
   return StringToUtf8(s);
@@ -157,6 +159,34 @@ Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
   }
   return done;
 }
+
+namespace detail {
+
+std::vector<Byte> ReadRestOfStream(TStream& Stream) {
+  Int64 n = 0;
+  try {
+    n = std::max<Int64>(0, Stream.Size() - Stream.Position());
+  } catch (const EStreamError&) {
+    // A pipe has no size: its bytes come as they come.
+  }
+  // One byte more than promised, so that a file whose size says too little (a file of /proc
+  // says 0) shows it by the next Read.
+  std::vector<Byte> bytes;
+  if (!GrowTo(bytes, n < std::numeric_limits<Int64>::max() ? n + 1 : n)) OutOfMemory();
+  std::size_t got = 0;
+  for (Int64 r;
+       (r = Stream.Read(bytes.data() + got, static_cast<Int64>(bytes.size() - got))) > 0;) {
+    got += static_cast<std::size_t>(r);
+    if (got == bytes.size() &&
+        !GrowTo(bytes, static_cast<Int64>(std::max<std::size_t>(2 * got, 65536))))
+      OutOfMemory();
+  }
+  if (static_cast<Int64>(got) < n) throw EReadError("Stream read error");
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace detail
 
 // ---- TFileStream ------------------------------------------------------------------------------
 
@@ -314,34 +344,53 @@ void TFileStream::SetSize(Int64 NewSize) {
 
 // ---- whole files -------------------------------------------------------------------------------
 
-void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>& Write) {
-  auto InPlace = [&] {
-    TFileStream f(FileName, fmCreate);
-    Write(f);
-  };
+TFileReplacement::TFileReplacement(const String& FileName) : FFileName(FileName) {
+  if (const int Err = Open(FileName); Err != 0)
+    throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsReason(Err));
+}
+
+TFileReplacement::TFileReplacement(const String& FileName, int& Error) : FFileName(FileName) {
+  Error = Open(FileName);
+}
+
+TFileReplacement::~TFileReplacement() {
+  Discard();
+}
+
+int TFileReplacement::Open(const String& FileName) {
   const std::string Name = NativeFileName(FileName);
+  // A name that names no file (empty, or holding a NUL) or ends in a separator (a folder) would
+  // put the new file in the current folder or inside that folder.
+  if (Name.empty()) return ENOENT;
+  if (Name.back() == '/') return EISDIR;
+  auto InPlace = [&] {
+    FTemp.clear();
+    const int Handle = ::open(Name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Handle < 0) return errno;
+    FStream.reset(new TFileStream(FileName, TFileStream::TOpenHandle{Handle}));
+    return 0;
+  };
   // The file that the name stands for, links followed.
-  std::string Target = Name;
+  FTarget = Name;
   struct stat Link {};
   if (::lstat(Name.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
     char* Real = ::realpath(Name.c_str(), nullptr);
     if (Real == nullptr) return InPlace();  // a link that leads nowhere
-    Target = Real;
+    FTarget = Real;
     std::free(Real);
   }
   struct stat Old {};
-  const bool Exists = ::stat(Target.c_str(), &Old) == 0;
+  const bool Exists = ::stat(FTarget.c_str(), &Old) == 0;
   if (Exists && !S_ISREG(Old.st_mode)) return InPlace();
   // A new file beside it, under a name of this process that no other file has.
   static std::atomic<unsigned> Counter{0};
-  std::string Temp;
   int Handle = -1;
   for (int Attempt = 0; Handle < 0 && Attempt < 100; ++Attempt) {
     char Suffix[48];
     std::snprintf(Suffix, sizeof Suffix, ".tmp%010ld-%u", static_cast<long>(::getpid()),
                   Counter.fetch_add(1));
-    Temp = Target + Suffix;
-    Handle = ::open(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FTemp = FTarget + Suffix;
+    Handle = ::open(FTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (Handle < 0 && errno != EEXIST) break;
   }
   if (Handle < 0) {
@@ -350,29 +399,48 @@ void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>&
     // place, as before. Anything else (a full disk) is not risked on the old file.
     if (Err == EACCES || Err == EPERM || Err == EROFS || Err == ENAMETOOLONG || Err == EEXIST)
       return InPlace();
-    throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsReason(Err));
+    FTemp.clear();
+    return Err;
   }
   if (Exists) {
     // The permissions of the file replaced, and its owner where the process may give it.
     (void)::fchmod(Handle, Old.st_mode & 07777);
     (void)::fchown(Handle, Old.st_uid, Old.st_gid);
   }
-  TFileStream File(FileName, TFileStream::TOpenHandle{Handle});
-  try {
-    Write(File);
-    const int Closed = ::close(File.FHandle);
-    File.FHandle = -1;
-    if (Closed != 0) throw EWriteError("Stream write error");
-    if (::rename(Temp.c_str(), Target.c_str()) != 0)
-      throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsReason(errno));
-  } catch (...) {
-    if (File.FHandle >= 0) {
-      ::close(File.FHandle);
-      File.FHandle = -1;
-    }
-    ::unlink(Temp.c_str());
-    throw;
+  FStream.reset(new TFileStream(FileName, TFileStream::TOpenHandle{Handle}));
+  return 0;
+}
+
+void TFileReplacement::Commit() {
+  if (!FStream) throw EWriteError("Stream write error");
+  // No fsync: the file systems in use (ext4's replace-by-rename rule, tmpfs) write the new
+  // blocks before the rename; the rename is what keeps the old file whole.
+  const int Closed = ::close(FStream->FHandle);
+  FStream->FHandle = -1;
+  FStream.reset();
+  if (Closed != 0) {
+    Discard();
+    throw EWriteError("Stream write error");
   }
+  if (FTemp.empty()) return;
+  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+    const int Err = errno;
+    Discard();
+    throw EFCreateError(u"Cannot create file \"" + FFileName + u"\". " + OsReason(Err));
+  }
+  FTemp.clear();
+}
+
+void TFileReplacement::Discard() noexcept {
+  FStream.reset();
+  if (!FTemp.empty()) ::unlink(FTemp.c_str());
+  FTemp.clear();
+}
+
+void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>& Write) {
+  TFileReplacement File(FileName);
+  Write(File.Stream());
+  File.Commit();
 }
 
 // ---- TMemoryStream ----------------------------------------------------------------------------
@@ -416,12 +484,12 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::LoadFromStream(TStream* Stream) {
-  Stream->SetPosition(0);
-  const Int64 n = Stream->Size();
-  std::vector<Byte> data;
-  if (!GrowTo(data, n)) OutOfMemory();
-  Stream->ReadBuffer(data.data(), n);
-  FData = std::move(data);
+  try {
+    Stream->SetPosition(0);
+  } catch (const EStreamError&) {
+    // A pipe has no position to go back to: it is read from where it stands.
+  }
+  FData = detail::ReadRestOfStream(*Stream);
   FPosition = 0;
 }
 

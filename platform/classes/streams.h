@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,10 +43,11 @@ constexpr Word fmShareDenyNone = 0x0040;
 constexpr Word fmCreate = 0xFF00;
 
 // A file name as Linux takes it: '\' becomes '/', the text becomes UTF-8. A name holding a NUL
-// character names no file (Linux would read it only up to the NUL and act on the file its
-// first part names): it gives the empty text, on which every call of the system fails as on a
-// missing file (ENOENT). Every routine of the suite that hands a name to the system takes it
-// from here, so each refuses such a name the way it refuses a missing file.
+// character or a lone surrogate names no file (Linux would read it only up to the NUL and act
+// on the file its first part names; a lone surrogate has no UTF-8 form, and its replacement
+// U+FFFD would name another file): it gives the empty text, on which every call of the system fails
+// as on a missing file (ENOENT). Every routine of the suite that hands a name to the system takes
+// it from here, so each refuses such a name the way it refuses a missing file.
 std::string NativeFileName(StringView FileName);
 
 class TStream : public TObject {
@@ -90,6 +92,8 @@ class TFileStream : public TStream {
   TFileStream(const String& AFileName, Word Mode);
   ~TFileStream() override;
   const String& FileName() const { return FFileName; }
+  // The operating system's handle of the file, for writers that write to it directly.
+  int Handle() const { return FHandle; }
 
   Int64 Read(void* Buffer, Int64 Count) override;
   Int64 Write(const void* Buffer, Int64 Count) override;
@@ -111,8 +115,8 @@ class TFileStream : public TStream {
   // Forgets the bytes read ahead, leaving the system's position at the stream's.
   void DropBuffer();
 
-  friend void WriteFileWhole(const String&, const std::function<void(TStream&)>&);
-  // A stream on a file that WriteFileWhole has opened.
+  friend class TFileReplacement;
+  // A stream on a file that TFileReplacement has opened.
   struct TOpenHandle {
     int Handle;
   };
@@ -126,17 +130,46 @@ class TFileStream : public TStream {
   Int64 FBufAt = 0;
 };
 
-// Writes the file FileName whole, so that a failure leaves it as it was: Write writes the
-// content into a stream on a new file beside it (its name is FileName followed by ".tmp" and a
-// number), which then takes FileName's place. When Write raises, a write or the closing fails
-// (a full disk) or the new file cannot take the place, the new file is removed and the
-// exception passes (EWriteError "Stream write error" for a failed closing, EFCreateError
-// "Cannot create file "<name>". <reason>" for a failed renaming). The file keeps the
-// permissions it had (a new one those that TFileStream's fmCreate gives); a symbolic link is
-// followed and the file it names is replaced. Where the folder takes no new file (no right to
-// write in it) or FileName names no regular file (a device, a pipe), the file is written in
-// place as TFileStream(fmCreate) writes it, and so is a name whose link leads nowhere.
-// EFCreateError as TFileStream's when the file cannot be written at all.
+// A file being replaced: the new content goes into Stream(), a new file beside FileName (its
+// name is FileName followed by ".tmp" and a number), and Commit puts it in FileName's place in
+// one step (a rename), so that a failure at any point leaves the old file as it was and
+// another program reading or writing the same name at the same time sees one whole file, never
+// a mixture. Destroyed without Commit (an exception on its way), or after Discard, it removes
+// the new file. The file keeps the permissions it had (a new one those that TFileStream's
+// fmCreate gives); a symbolic link is followed and the file it names is replaced. Where the
+// folder takes no new file (no right to write in it) or FileName names no regular file (a
+// device, a pipe), the file is written in place as TFileStream(fmCreate) writes it, and so is
+// a name whose link leads nowhere.
+class TFileReplacement {
+ public:
+  // EFCreateError ("Cannot create file "<name>". <reason>") when no file can be made.
+  explicit TFileReplacement(const String& FileName);
+  // The same without raising: Error is 0, or the system's errno when no file can be made (then
+  // Stream() must not be used).
+  TFileReplacement(const String& FileName, int& Error);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  TFileStream& Stream() { return *FStream; }
+  // Closes the new file and puts it in place. EWriteError ("Stream write error") when the
+  // closing fails (a full disk), EFCreateError ("Cannot create file "<name>". <reason>") when
+  // it cannot take the place; the new file is removed then.
+  void Commit();
+  // Removes the new file (a file written in place stays as far as it was written).
+  void Discard() noexcept;
+
+ private:
+  int Open(const String& FileName);
+  String FFileName;
+  std::string FTemp;    // the new file; empty when written in place
+  std::string FTarget;  // the file it replaces, links followed
+  std::unique_ptr<TFileStream> FStream;
+};
+
+// Writes the file FileName whole through a TFileReplacement: Write writes the content into
+// its stream, which is then committed. When Write raises, the new file is removed and the
+// exception passes; errors as TFileReplacement's.
 void WriteFileWhole(const String& FileName, const std::function<void(TStream&)>& Write);
 
 // A stream held in memory. Writing past the end grows it; Memory() points at the bytes and

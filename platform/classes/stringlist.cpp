@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/classes/stream_rest.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/strings.h"
 
@@ -170,30 +171,14 @@ void TStringList::Assign(TPersistent* Source) {
 }
 
 void TStringList::LoadFromStream(TStream* Stream) {
-  // The bytes the stream says it holds (EReadError when they do not come), then whatever more it
-  // gives until a Read gives nothing: a pipe has no size (its Size raises) and hands out its
-  // bytes as they come.
-  Int64 n = 0;
-  try {
-    n = std::max<Int64>(0, Stream->Size() - Stream->Position());
-  } catch (const EStreamError&) {
-  }
-  std::string bytes(static_cast<std::size_t>(n) + 1, '\0');
-  std::size_t got = 0;
-  for (Int64 r;
-       (r = Stream->Read(bytes.data() + got, static_cast<Int64>(bytes.size() - got))) > 0;) {
-    got += static_cast<std::size_t>(r);
-    if (got == bytes.size()) bytes.resize(std::max<std::size_t>(2 * got, 65536));
-  }
-  // Fewer bytes than the stream said it holds: a failed read.
-  if (static_cast<Int64>(got) < n) throw EReadError("Stream read error");
-  bytes.resize(got);
+  const std::vector<Byte> bytes = detail::ReadRestOfStream(*Stream);
   // Split the bytes, then make each line's characters from its bytes at once.
-  FItems = SplitLines(bytes.data(), bytes.size(), [](const char* p, std::size_t n) {
-    String s(n, u'\0');
-    AnsiToChars(std::string_view(p, n), s.data());
-    return TItem{std::move(s), nullptr};
-  });
+  FItems = SplitLines(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                      [](const char* p, std::size_t n) {
+                        String s(n, u'\0');
+                        AnsiToChars(std::string_view(p, n), s.data());
+                        return TItem{std::move(s), nullptr};
+                      });
   Changed();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <system_error>
 
@@ -76,8 +77,10 @@ AnsiString PadLeft(AnsiString s, Integer Width) {
 
 TextFile::~TextFile() {
   if (FHandle < 0) return;
-  if (FMode == TMode::Output) FlushBuffer();
-  CloseHandle();
+  // The text written so far counts unless the file is left behind by an exception.
+  const bool Keep = std::uncaught_exceptions() <= FUnwinding;
+  if (FMode == TMode::Output && Keep) FlushBuffer();
+  CloseHandle(Keep);
 }
 
 void TextFile::AssignFile(const String& FileName) {
@@ -86,8 +89,23 @@ void TextFile::AssignFile(const String& FileName) {
   FAssigned = true;
 }
 
-bool TextFile::CloseHandle() {
-  const bool closed = ::close(FHandle) == 0;
+bool TextFile::CloseHandle(bool Keep) {
+  bool closed = true;
+  if (FReplacement) {
+    if (Keep && !FWriteFailed) {
+      try {
+        FReplacement->Commit();
+      } catch (const Exception&) {
+        closed = false;
+      }
+    } else {
+      FReplacement->Discard();
+    }
+    FReplacement.reset();
+  } else {
+    closed = ::close(FHandle) == 0;
+  }
+  FWriteFailed = false;
   FHandle = -1;
   FMode = TMode::Closed;
   FBuf = std::string();
@@ -123,7 +141,18 @@ void TextFile::Reset() {
 }
 
 void TextFile::Rewrite() {
-  Open(O_WRONLY | O_CREAT | O_TRUNC, TMode::Output);
+  if (!FAssigned) RaiseRt(102);
+  if (FHandle >= 0) {
+    if (FMode == TMode::Output) FlushBuffer();
+    CloseHandle();
+  }
+  int Err = 0;
+  auto File = std::make_unique<TFileReplacement>(FName, Err);
+  if (Err != 0) RaiseOs(Err);
+  FHandle = File->Stream().Handle();
+  FReplacement = std::move(File);
+  FMode = TMode::Output;
+  FUnwinding = std::uncaught_exceptions();
 }
 
 void TextFile::Append() {
@@ -138,8 +167,8 @@ void TextFile::Append() {
 void TextFile::CloseFile() {
   if (FHandle < 0) RaiseRt(103);
   const bool output = FMode == TMode::Output;
-  bool failed = output && !FlushBuffer();
-  failed = (!CloseHandle() && output) || failed;
+  bool failed = output && (!FlushBuffer() || FWriteFailed);
+  failed = (!CloseHandle(!failed) && output) || failed;
   if (failed) RaiseRt(101);
 }
 
@@ -311,6 +340,7 @@ bool TextFile::FlushBuffer() {
     done += static_cast<std::size_t>(n);
   }
   FBuf.clear();
+  if (!ok) FWriteFailed = true;
   return ok;
 }
 

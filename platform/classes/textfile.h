@@ -14,6 +14,12 @@
 // format). The file is closed when the object is destroyed (text still waiting in the write
 // buffer is written then; a failure there goes unreported: call CloseFile to learn of it).
 //
+// Rewrite replaces the file whole (TFileReplacement): the text goes into a new file beside it,
+// which takes the file's place when the file is closed. So a write that fails (a full disk),
+// an exception that leaves the file open on its way out, or another program writing the same
+// name at once leaves the previous file as it was; CloseFile then raises code 101 (or the
+// system's code when the new file cannot take the place).
+//
 // The file is read and written through a buffer of its own (64 KiB, growing when a scanner
 // asks for a longer stretch); the operating system sees writes when the buffer is full, on
 // Flush and on CloseFile.
@@ -24,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/types.h"
 
@@ -40,7 +47,7 @@ class TextFile {
   void AssignFile(const String& FileName);
   const String& FileName() const { return FName; }
   void Reset();    // open an existing file for reading, at its start
-  void Rewrite();  // create the file or empty it, open for writing
+  void Rewrite();  // open for writing a file that replaces the file named (see above)
   void Append();   // open an existing file for writing at its end
   void CloseFile();
   void Flush();  // pass written text to the operating system
@@ -109,11 +116,16 @@ class TextFile {
   int Get();
   String ReadToken();
   bool FlushBuffer();  // false when the operating system refused the bytes
-  bool CloseHandle();  // false when the operating system reports a failure
+  // Closes the file; a file opened by Rewrite takes the old file's place when Keep is true
+  // and no write failed, else it is dropped. False when the operating system reports a failure.
+  bool CloseHandle(bool Keep = true);
 
   String FName;
   bool FAssigned = false;
   int FHandle = -1;
+  std::unique_ptr<TFileReplacement> FReplacement;  // the new file of Rewrite
+  int FUnwinding = 0;         // exceptions on their way when Rewrite was called
+  bool FWriteFailed = false;  // output: a write of the buffer failed
   TMode FMode = TMode::Closed;
   struct TFreeBytes {
     void operator()(char* p) const noexcept { std::free(p); }

@@ -71,6 +71,12 @@ void TButton::WndProc(TMessage& Message) {
       }
       return;
     }
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<Char>(Message.WParam), Caption()) && CanFocus()) {
+        Message.Result = 1;
+        Click();
+      }
+      return;
     case WM_SETFOCUS:
       TWinControl::WndProc(Message);
       Invalidate();

@@ -25,6 +25,18 @@ void AsHandlerOf(TForm& Form, F&& Handler) {
   detail::TDispatchGuard guard(Form);
   Handler();
 }
+
+// Counts a loop that waits for input for its lifetime.
+class TWaitingLoop {
+ public:
+  explicit TWaitingLoop(Integer& Count) : FCount(Count) { ++FCount; }
+  ~TWaitingLoop() { --FCount; }
+  TWaitingLoop(const TWaitingLoop&) = delete;
+  TWaitingLoop& operator=(const TWaitingLoop&) = delete;
+
+ private:
+  Integer& FCount;
+};
 }  // namespace
 
 // ---- TForm --------------------------------------------------------------------------------
@@ -56,8 +68,11 @@ TForm::~TForm() {
     detail::CloseMenusOfForm(*this);
     if (TWinControl* f = fw.FocusedControl(); f != nullptr && ContainsControl(f))
       fw.SetFocusedControl(nullptr);
-    // The main form's window goes as when it is closed.
-    if (FVisible && Application().MainForm() == this) Application().Terminate();
+    // The main form's window goes as when it is closed: the loops waiting for input end. With
+    // none waiting there is nothing to end, and a Terminate kept for later would stop every
+    // form the program shows next (a later modal form would take no key).
+    if (FVisible && Application().MainForm() == this && Application().FWaitingLoops > 0)
+      Application().Terminate();
   });
   fw.RemoveForm(this);
   std::erase(FormList(), me);
@@ -288,6 +303,7 @@ TModalResult TForm::ShowModal() {
     SetVisible(true);
     // What runs while the form waits is no part of the handler that called ShowModal.
     detail::TActingScope loop(TFramework::kNestedLoop);
+    TWaitingLoop waiting(Application().FWaitingLoops);
     if (TModalResponder responder = ModalResponder()) {
       responder(*this);
       Application().ProcessMessages();
@@ -389,6 +405,7 @@ void TApplication::ProcessMessages() {
 void TApplication::ProcessMessagesUntil(const std::function<bool()>& Done) {
   TFramework& fw = TFramework::Get();
   detail::TActingScope loop(TFramework::kNestedLoop);
+  TWaitingLoop waiting(FWaitingLoops);
   // Only rounds that no person drives count towards the limit: a user may take as long as
   // they like to finish what the loop waits for.
   Integer rounds = 0;
@@ -409,6 +426,7 @@ void TApplication::Terminate() {
 
 void TApplication::Run() {
   TFramework& fw = TFramework::Get();
+  TWaitingLoop waiting(FWaitingLoops);
   do {
     ProcessMessages();
   } while (!FTerminated && fw.Backend().WaitEvents());

@@ -177,9 +177,9 @@ class TApplication : public TComponent {
   Integer LoopLimit() const { return FLoopLimit; }
   void SetLoopLimit(Integer Value) { FLoopLimit = Value < 1 ? 1 : Value; }
   // Runs the application: processes messages and waits for input until Terminate is called
-  // (closing the main form calls it; a Terminate before Run ends the next Run after its first
-  // round). Under the headless backend it returns as soon as the queue is empty. Terminated
-  // is cleared when Run returns.
+  // (closing the main form calls it, and so does deleting it while Run or a nested loop waits;
+  // a Terminate before Run ends the next Run after its first round). Under the headless backend it
+  // returns as soon as the queue is empty. Terminated is cleared when Run returns.
   void Run();
   // Tells Run to end; the nested loops inside it end too: every open popup menu closes without
   // a choice and every ShowModal returns (mrCancel unless a result was set), and a menu or
@@ -201,6 +201,8 @@ class TApplication : public TComponent {
   friend class TForm;
   Integer FLoopLimit = 10000;
   bool FTerminated = false;
+  // How many loops wait for input now (Run, nested loops, modal forms).
+  Integer FWaitingLoops = 0;
   UInt64 FMainFormSerial = 0;
   std::vector<String> FExceptionLog;
 };

@@ -54,6 +54,18 @@ void TCustomLabel::SetFocusControl(TWinControl* Value) {
   if (Value != nullptr) Value->FreeNotification(this);
 }
 
+void TCustomLabel::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGCHAR) {
+    if (FFocusControl != nullptr && Enabled() && FShowAccelChar &&
+        IsAccel(static_cast<Char>(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
+      Message.Result = 1;
+      FFocusControl->SetFocus();
+    }
+    return;
+  }
+  TGraphicControl::WndProc(Message);
+}
+
 void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
   TGraphicControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;

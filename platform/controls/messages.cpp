@@ -25,6 +25,15 @@ TShiftState KeyDataToShiftState(LPARAM KeyData) {
   return s;
 }
 
+bool IsAccel(Char Key, const String& Caption) {
+  auto fold = [](Char C) { return C >= u'a' && C <= u'z' ? static_cast<Char>(C - 32) : C; };
+  for (std::size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != u'&') continue;
+    if (Caption[++i] != u'&') return fold(Caption[i]) == fold(Key);
+  }
+  return false;
+}
+
 HWND AllocateHWnd(TWndMethod Method, TControl* For) {
   TFramework& fw = TFramework::Get();
   const HWND h = fw.NewWindow(wkHidden, 0, std::move(Method), nullptr, {});

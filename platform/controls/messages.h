@@ -84,6 +84,11 @@ inline constexpr UINT CM_CANCELPOPUP = CM_BASE + 7;
 // data) until one sets Result to non-zero (a default or cancel button); such a key goes no
 // further.
 inline constexpr UINT CM_DIALOGKEY = CM_BASE + 8;
+// Alt with a letter or digit that the focused control left alone: its form passes the
+// character (WParam, upper case) to every control, children included, until one whose caption
+// has it as its accelerator ("&M") acts and sets Result to non-zero (a button clicks, a label
+// focuses its FocusControl); the key's character goes no further then.
+inline constexpr UINT CM_DIALOGCHAR = CM_BASE + 9;
 
 // Notifications a control receives before the plain message of the same number (CN_BASE +
 // message): a key reaches the focused control as CN_KEYDOWN first; when that leaves Result at
@@ -153,6 +158,9 @@ TShiftState KeysToShiftState(Word Keys);
 // The shift state of a key message's key data (bit 29 = Alt) with Shift and Ctrl from the
 // keyboard state.
 TShiftState KeyDataToShiftState(LPARAM KeyData);
+// Whether Key is the accelerator of Caption: the character after its first single '&' ("&&"
+// stands for '&' itself), compared without regard to the case of A-Z.
+bool IsAccel(Char Key, const String& Caption);
 
 // ---- results of modal dialogs and message boxes ---------------------------------------------
 using TModalResult = Integer;

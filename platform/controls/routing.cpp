@@ -392,6 +392,16 @@ void TFramework::RouteKey(const TInputEvent& E) {
                                              !FKeys[VK_CONTROL] && !FKeys[VK_MENU]);
       if (menuKey && kd.WParam != 0)
         SendTo(ControlBySerial(serial), WM_CONTEXTMENU, 0, MakeLParam(-1, -1));
+      // Alt with a letter or digit that the control left alone: the accelerators of the
+      // captions of its form (an open menu has the keys before: it holds the key grab).
+      const bool accel = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+      if (accel && kd.Result == 0 && kd.WParam != 0 && FKeys[VK_MENU] && !FKeys[VK_CONTROL] &&
+          KeyGrab() == nullptr) {
+        TMessage dc{};
+        if (TControl* c = ControlBySerial(serial))
+          SendTo(GetParentForm(c), CM_DIALOGCHAR, vk, data, &dc);
+        if (dc.Result != 0) taken();
+      }
       break;
     }
     case ikKeyUp: {

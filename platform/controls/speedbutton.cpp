@@ -106,6 +106,13 @@ void TSpeedButton::WndProc(TMessage& Message) {
       FMouseInControl = false;
       if (FFlat && Enabled()) Invalidate();
       break;
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<Char>(Message.WParam), Caption()) && Enabled() && Visible() &&
+          Parent() != nullptr && Parent()->Showing()) {
+        Message.Result = 1;
+        Click();
+      }
+      return;
     default:
       break;
   }

@@ -319,6 +319,8 @@ class TCustomLabel : public TGraphicControl {
   void SetFocusControl(TWinControl* Value);
 
  protected:
+  // Alt with the caption's accelerator focuses FocusControl (see CM_DIALOGCHAR).
+  void WndProc(TMessage& Message) override;
   void Paint() override;
   // Draws the caption into Rect with the DT_ flags (on the control's canvas); with
   // DT_CALCRECT it draws nothing and sets Rect's right and bottom to the text's extent

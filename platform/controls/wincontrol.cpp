@@ -533,6 +533,7 @@ void TWinControl::WndProc(TMessage& Message) {
       return;
     }
     case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
       Broadcast(Message);
       return;
     case CN_KEYUP:

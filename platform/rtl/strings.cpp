@@ -275,16 +275,38 @@ Integer CharCount(StringView s, Integer Pos) {
   return count;
 }
 
-String WithoutLoneSurrogates(StringView s) {
-  String out(s);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (IsHighSurrogate(out[i]) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
+namespace {
+
+// Calls Lone(i) for the position of every lone surrogate of s, in order, until it returns false.
+template <class F>
+void ForEachLoneSurrogate(StringView s, F&& Lone) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
       ++i;
-    } else if (IsHighSurrogate(out[i]) || IsLowSurrogate(out[i])) {
-      out[i] = kReplacement;
+    } else if ((IsHighSurrogate(s[i]) || IsLowSurrogate(s[i])) && !Lone(i)) {
+      return;
     }
   }
+}
+
+}  // namespace
+
+String WithoutLoneSurrogates(StringView s) {
+  String out(s);
+  ForEachLoneSurrogate(s, [&out](std::size_t i) {
+    out[i] = kReplacement;
+    return true;
+  });
   return out;
+}
+
+bool HasLoneSurrogate(StringView s) {
+  bool found = false;
+  ForEachLoneSurrogate(s, [&found](std::size_t) {
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 String Copy(StringView s, Integer Index, Integer Count) {

@@ -52,6 +52,8 @@ Integer PrevCharBoundary(StringView s, Integer Pos);
 Integer CharCount(StringView s, Integer Pos);
 // s with every lone surrogate replaced by U+FFFD (as the UTF-8 conversion writes it).
 String WithoutLoneSurrogates(StringView s);
+// Whether s holds a lone surrogate (one that the UTF-8 conversion would replace).
+bool HasLoneSurrogate(StringView s);
 
 // Short literal helper for tests and messages: plain ASCII / UTF-8 text to String.
 inline String S(std::string_view utf8) {

@@ -276,8 +276,8 @@ bool CreateDir(StringView Dir) {
 
 bool ForceDirectories(StringView Dir) {
   String d = ExcludeTrailingPathDelimiter(Dir);
-  // A name holding a NUL names no folder: none of its parents is made either.
-  if (d.empty() || d.find(u'\0') != String::npos) return false;
+  // A name that names no folder (a NUL, a lone surrogate): none of its parents is made either.
+  if (NativeFileName(d).empty()) return false;
   if (DirectoryExists(d)) return true;
   String parent = ExcludeTrailingPathDelimiter(ExtractFilePath(d));
   if (!parent.empty() && !ForceDirectories(parent)) return false;
@@ -308,9 +308,11 @@ bool CreateNewFile(StringView FileName) {
 }
 
 Integer CreateUniqueFile(StringView Dir, StringView Prefix, String& FileName) {
-  if (Dir.find(u'\0') != StringView::npos || Prefix.find(u'\0') != StringView::npos) return ENOENT;
-  std::string t = NativeFileName(IncludeTrailingPathDelimiter(Dir.empty() ? u"." : Dir)) +
-                  StringToUtf8(Prefix) + "XXXXXX";
+  // The empty name would be the current folder.
+  if (Dir.empty()) return ENOENT;
+  std::string t = NativeFileName(IncludeTrailingPathDelimiter(Dir) + String(Prefix));
+  if (t.empty()) return ENOENT;
+  t += "XXXXXX";
   int fd = ::mkstemp(t.data());  // O_CREAT | O_EXCL
   if (fd < 0) return errno;
   ::close(fd);

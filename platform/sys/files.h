@@ -2,8 +2,9 @@
 // on Linux.
 //
 // Paths: every routine accepts '\' and '/' as separators; paths that a routine builds use '/'.
-// Names go to Linux as UTF-8. A name holding a NUL character names no file: the routines fail
-// on it as on a missing entry (false, -1, ENOENT) and act on no other file (NativeFileName).
+// Names go to Linux as UTF-8. A name holding a NUL character or a lone surrogate names no file:
+// the routines fail on it as on a missing entry (false, -1, ENOENT) and act on no other file
+// (NativeFileName).
 //
 // Attributes: an entry whose name starts with '.' (other than "." and "..") is hidden; a file
 // without the owner's write permission is read-only; a directory, or a symbolic link to one,
@@ -95,7 +96,7 @@ bool CreateNewFile(StringView FileName);
 
 // Creates a new, empty file with a unique name ("<Prefix>XXXXXX", six random characters) in
 // Dir, exclusively, so that no existing file is ever opened; 0 and its full name in FileName,
-// or the errno.
+// or the errno (ENOENT for an empty Dir: it names no folder, not the current one).
 Integer CreateUniqueFile(StringView Dir, StringView Prefix, String& FileName);
 
 // ---- times --------------------------------------------------------------------------------

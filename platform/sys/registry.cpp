@@ -72,17 +72,35 @@ const char* RootName(HKEY k) {
   }
 }
 
+// A text as the store writes it: UTF-8 with control characters and '%' as "%XX" of their byte,
+// and a lone surrogate (which has no UTF-8 form) as "%uXXXX" of its code, so that names and
+// values that differ only there stay apart.
 std::string Escape(StringView s) {
-  std::string u = StringToUtf8(s), r;
-  for (unsigned char c : u) {
-    if (c < 32 || c == '%' || c == 127) {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
+  std::string r;
+  auto bytes = [&r](StringView part) {
+    for (unsigned char c : StringToUtf8(part)) {
+      if (c < 32 || c == '%' || c == 127) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", c);
+        r += buf;
+      } else {
+        r += static_cast<char>(c);
+      }
+    }
+  };
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(s[i]) || IsLowSurrogate(s[i])) {
+      bytes(s.substr(from, i - from));
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "%%u%04X", static_cast<unsigned>(s[i]));
       r += buf;
-    } else {
-      r += static_cast<char>(c);
+      from = i + 1;
     }
   }
+  bytes(s.substr(from));
   return r;
 }
 
@@ -93,17 +111,35 @@ int HexVal(char c) {
   return -1;
 }
 
+// The value of the n hexadecimal digits at s[i], or -1.
+int HexAt(const std::string& s, std::size_t i, std::size_t n) {
+  if (i + n > s.size()) return -1;
+  int v = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const int d = HexVal(s[i + k]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
 String Unescape(const std::string& s) {
+  String out;
   std::string r;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && HexVal(s[i + 1]) >= 0 && HexVal(s[i + 2]) >= 0) {
-      r += static_cast<char>(HexVal(s[i + 1]) * 16 + HexVal(s[i + 2]));
+    if (s[i] == '%' && HexAt(s, i + 1, 2) >= 0) {
+      r += static_cast<char>(HexAt(s, i + 1, 2));
       i += 2;
+    } else if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == 'u' && HexAt(s, i + 2, 4) >= 0) {
+      out += Utf8ToString(r);
+      r.clear();
+      out += static_cast<Char>(HexAt(s, i + 2, 4));
+      i += 5;
     } else {
       r += s[i];
     }
   }
-  return Utf8ToString(r);
+  return out + Utf8ToString(r);
 }
 
 std::vector<std::string> SplitTabs(const std::string& line) {

@@ -354,6 +354,10 @@ bool CopyRegularFile(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool MoveToTrash(StringView FileName) {
+  // The empty name would expand to the current folder, and a trailing separator names a folder
+  // only: "victim/" must not trash the file "victim".
+  if (FileName.empty() || (IsPathDelimiter(FileName.back()) && !DirectoryExists(FileName)))
+    return false;
   std::string src = NativeFileName(ExcludeTrailingPathDelimiter(ExpandFileName(FileName)));
   struct stat st {};
   if (::lstat(src.c_str(), &st) != 0) return false;

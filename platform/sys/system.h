@@ -86,7 +86,8 @@ Double SecureRandom();
 // ~/.local/share/Trash) in the freedesktop trash layout: the entry goes to
 // files/ under a unique name, and info/<name>.trashinfo records its original path and the
 // deletion date. An entry on another file system is copied into the trash and then removed
-// (regular files only). False when it could not be trashed (the entry is then untouched).
+// (regular files only). False when it could not be trashed (the entry is then untouched), and
+// for the empty name and a name with a trailing separator that names no folder.
 bool MoveToTrash(StringView FileName);
 // The trash folder in use (with no trailing separator).
 String TrashDir();

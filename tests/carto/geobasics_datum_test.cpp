@@ -2,6 +2,8 @@
 // against the EPSG transformations it was taken from.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "carto/KYT_geobasics.h"
 #include "carto/KYT_geobasics_detail.h"
 #include "tests/support/kyt_test.h"
@@ -55,7 +57,11 @@ struct TCodeCase {
   Integer out;
   Integer code;
   bool outputsChanged;
+  Double h = 0;
 };
+
+constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
+constexpr Double kInf = std::numeric_limits<Double>::infinity();
 
 TEST(HelmertTransform, ResultCodes) {
   const TCodeCase cases[] = {
@@ -72,6 +78,16 @@ TEST(HelmertTransform, ResultCodes) {
       {269, 95, -181, 269, -4, true},
       {269, 90, 180, 269, 0, true},  // the bounds themselves are valid
       {269, -90, -180, 269, 0, true},
+      // A NaN lies inside no range, an infinity outside every one; a height must be finite.
+      {269, kNaN, 10, 269, -3, true},
+      {269, kInf, 10, 269, -3, true},
+      {269, 45, kNaN, 269, -4, true},
+      {269, 45, -kInf, 269, -4, true},
+      {269, 45, 10, 269, -5, true, kNaN},
+      {269, 45, 10, 269, -5, true, kInf},
+      {269, 45, 10, 269, -5, true, -kInf},
+      {269, kNaN, kNaN, 269, -5, true, kNaN},
+      {0, 45, 10, 269, -5, false, kNaN},
       // Rows without a published transformation are refused like numbers outside the table.
       {189, 20, -156, 269, -1, false},  // Old Hawaiian on International 1924
       {269, 20, -156, 52, -2, false},   // Cyprus 1935
@@ -79,7 +95,7 @@ TEST(HelmertTransform, ResultCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in << " " << c.lat << " " << c.lon << " " << c.out);
     Double lat = -999, lon = -999, h = -999;
-    EXPECT_EQ(HelmertTransform(c.in, c.lat, c.lon, 0, c.out, lat, lon, h), c.code);
+    EXPECT_EQ(HelmertTransform(c.in, c.lat, c.lon, c.h, c.out, lat, lon, h), c.code);
     EXPECT_EQ(lat != -999 && lon != -999 && h != -999, c.outputsChanged);
   }
 }

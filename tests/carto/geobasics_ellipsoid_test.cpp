@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "carto/KYT_geobasics.h"
@@ -113,6 +114,14 @@ TEST(GeoEllipsoidParameters, InvalidArgumentsRaiseTheUnitError) {
   KYT_EXPECT_RAISES(EllipsoidMinAxEcc(6378137.0, -0.1), EKYTGeoBasicsError, "invalid eccentricity");
   // Above 1 there is no real semi-minor axis: an error, not NaN.
   KYT_EXPECT_RAISES(EllipsoidMinAxEcc(6378137.0, 1.5), EKYTGeoBasicsError, "invalid eccentricity");
+  // A NaN lies inside no range.
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  KYT_EXPECT_RAISES(RecipFlattening(NaN), EKYTGeoBasicsError, "invalid eccentricity");
+  KYT_EXPECT_RAISES(EllipsoidMinAxFlat(6378137.0, NaN), EKYTGeoBasicsError,
+                    "invalid reciprocal flattening");
+  KYT_EXPECT_RAISES(EllipsoidMinAxEcc(6378137.0, NaN), EKYTGeoBasicsError, "invalid eccentricity");
+  KYT_EXPECT_RAISES(EllipsoidMinAxEcc(6378137.0, std::numeric_limits<Double>::infinity()),
+                    EKYTGeoBasicsError, "invalid eccentricity");
 }
 
 // ---- geographic <-> cartesian ------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/sys/files.h"
 #include "tests/carto/geodb_support.h"
 #include "tests/support/current_dir.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -82,9 +83,6 @@ const TDamageCase kDamage[] = {
      "entry 1: the length byte of the name is 255"},
     {"item kind 9", [](auto& f) { PatchByte(f.File(".kytgds"), 120 + 108, 9); }, ".kytgds",
      "entry 2: unknown item kind 9"},
-    {"summary size not a multiple of 120",
-     [](auto& f) { std::ofstream(f.File(".kytgds"), std::ios::app) << 'x'; }, ".kytgds",
-     "the size 361 is not a multiple of 120"},
     {"data file shorter than the system record", [](auto& f) { Resize(f.File(".kytgdd"), 100); },
      ".kytgdd", "the file is shorter than its 260-byte system record"},
     {"description length byte 200", [](auto& f) { PatchByte(f.File(".kytgdd"), 8, 200); },
@@ -134,6 +132,9 @@ struct TIndexDamageCase {
 
 const TIndexDamageCase kIndexDamage[] = {
     {"index file shorter", [](auto& f) { Resize(f.File(".kytgi2"), 16); }},
+    // An add whose summary record was cut short: the part is cut off and the entry never was.
+    {"summary ending in part of a record",
+     [](auto& f) { std::ofstream(f.File(".kytgds"), std::ios::app) << std::string(50, 'x'); }},
     {"index file longer", [](auto& f) { Resize(f.File(".kytgi0"), 32); }},
     {"index file cut inside a record", [](auto& f) { Resize(f.File(".kytgi3"), 13); }},
     {"index file empty", [](auto& f) { Resize(f.File(".kytgi1"), 0); }},
@@ -188,10 +189,12 @@ TEST(GeoDBDamagedFiles, SwitchingToADamagedSetClosesTheOpenOne) {
   TGdbFixture f;
   f.Open();
   f.Db->AddTown("a", 0, 0, {}, 0, 0, 0);
-  f.Dir.Put("bad.kytgds", "short");
+  std::string Bad(120, '\0');
+  Bad[4] = '\xFF';
+  f.Dir.Put("bad.kytgds", Bad);
   KYT_EXPECT_RAISES(f.Db->SetDBName(f.Dir.U("bad")), EKYTGeoDBError,
                     "Component \"GeoDB\": DBName: " + f.Dir.Path("bad.kytgds") +
-                        ": the size 5 is not a multiple of 120.");
+                        ": entry 1: the length byte of the name is 255.");
   EXPECT_EQ(f.Db->NumEntries(), 0);
   EXPECT_EQ(f.Db->DBName(), u"");
 }
@@ -347,9 +350,46 @@ TEST(GeoDBBlobSource, AFailingSourceKeepsTheIdRaisedAndLeavesDeadSpace) {
   EXPECT_EQ(f.Db->AddTown("b", 0, 0, {}, 0, 0, 0), 2);
   EXPECT_EQ(f.Db->Data(2).ItemId, 3);
   // The database still opens.
+  f.Db->SetDBName(u"");  // one TGeoDB at a time has the database open
   TGeoDB again;
   again.SetDBName(f.Base());
   EXPECT_EQ(again.NumEntries(), 2);
+}
+
+// An add whose summary record a full disk cuts short raises, and leaves the summary a whole
+// number of records: the database opens again with the entries it had.
+TEST(GeoDBFullDisk, AnAddCutShortLeavesADatabaseThatOpens) {
+  TGdbFixture f;
+  for (const char* ext : test::kGdbExtensions)
+    std::filesystem::copy_file(test::FixturePath(std::string("three") + ext), f.File(ext));
+  f.Open();
+  {
+    // Room for 50 bytes of the fourth 120-byte record.
+    const test::TFileSizeLimit Full(3 * 120 + 50);
+    EXPECT_THROW(f.Db->AddTown("new town", 0, 0, {1, 2}, 0, 0, 0), EInOutError);
+  }
+  EXPECT_EQ(std::filesystem::file_size(f.File(".kytgds")), 3u * 120);
+  EXPECT_EQ(f.Db->NumEntries(), 3);
+  f.Db = std::make_unique<TGeoDB>();
+  f.Open();
+  test::ExpectFixtureEntries(*f.Db);
+}
+
+// A BLOB retrieved into a file on a full disk raises and leaves a previous file as it was.
+TEST(GeoDBFullDisk, ABlobRetrievedOnAFullDiskLeavesThePreviousFile) {
+  TGdbFixture f;
+  for (const char* ext : test::kGdbExtensions)
+    std::filesystem::copy_file(test::FixturePath(std::string("three") + ext), f.File(ext));
+  f.Open();
+  const test::TempDir Out;
+  Out.Put("blob.bin", "the previous file");
+  TMetaInfo Meta;
+  {
+    const test::TFileSizeLimit Full(1);
+    EXPECT_THROW(f.Db->RetrieveBLOB(3, Out.U("blob.bin"), Meta), EInOutError);
+  }
+  EXPECT_EQ(Out.Get("blob.bin"), "the previous file");
+  EXPECT_EQ(test::EntryNames(Out), std::vector<std::string>{"blob.bin"});
 }
 
 }  // namespace

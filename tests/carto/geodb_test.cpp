@@ -379,6 +379,7 @@ TEST(GeoDB, UpdateBasicDataKeepsThePayloadFields) {
   EXPECT_EQ(e.NumPoints, 2);
   EXPECT_EQ(e.ItemKind, gitRiver);
   EXPECT_EQ(f.Db->IxLatLow(1).LLValue, -50.0f);
+  f.Db->SetDBName(u"");  // one TGeoDB at a time has the database open
   TGeoDB again;
   again.SetDBName(f.Base());
   EXPECT_EQ(again.Data(1).Name.View(), "renamed");
@@ -477,6 +478,7 @@ TEST(GeoDB, GarbageCollectionRemovesDeadSpace) {
   f.Db->GarbageCollection();
   EXPECT_EQ(ReadBytes(f.File(".kytgdd")).size(), 260u + 16 + 8 + 1024 + 12);
   EXPECT_FALSE(std::filesystem::exists(f.File(".kytgdd.tmp")));
+  f.Db->SetDBName(u"");  // one TGeoDB at a time has the database open
   TGeoDB again;
   again.SetDBName(f.Base());
   TgdbPolygon p;

@@ -394,6 +394,9 @@ TEST_F(GeoMapFile, DamagedElementsRaiseAndLeaveTheCalibration) {
        "Component \"Map1\": specified number of calibration points and actual number does not "
        "match",
        "ParseCalibData: specified number of calibration points and actual number does not match"},
+      {"<group><calquads npoints=\"1\">[1.0,2.0,3,4] </calquads></group>\r\n",
+       "Component \"Map1\": the element ends before </geomap> or holds an unknown element",
+       "ParseCalibData: the element ends before </geomap> or holds an unknown element"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
@@ -414,6 +417,45 @@ TEST_F(GeoMapFile, DamagedElementsRaiseAndLeaveTheCalibration) {
     KYT_EXPECT_RAISES(ParseCalibData(dir.U("bad.xml"), u"d", d, model), EKYTGeoMapError, c.parse);
     EXPECT_EQ(d.Caption, u"caller");
     EXPECT_EQ(model, cmUTM);
+  }
+}
+
+// A calibration file cut at any byte before the last of its end tag is refused (not found, or
+// raised as damaged), and the map keeps its calibration; a cut inside the root line does not
+// load a cut caption.
+TEST_F(GeoMapFile, CutCalibrationsLeaveTheCalibration) {
+  test::TempDir dir;
+  auto w = NewMap(cmParabolicIp);
+  w->SetCaption(u"a caption of some length");
+  AddParabolas(*w);
+  w->SaveCalDataAsXML(dir.U("p.xml"), u"p");
+  const std::string Whole = dir.Get("p.xml");
+  const std::size_t End = Whole.rfind("</geomap>") + 9;
+  for (std::size_t Cut = 0; Cut + 1 < End; Cut += 3) {
+    SCOPED_TRACE(Whole.substr(0, Cut));
+    dir.Put("cut.xml", Whole.substr(0, Cut));
+    auto m = NewMap(cmEquiRect);
+    m->SetCaption(u"before");
+    AddEquiRectQuads(*m);
+    bool Loaded = false;
+    try {
+      Loaded = m->LoadCalDataFromXML(dir.U("cut.xml"), u"p");
+    } catch (const EKYTGeoMapError&) {
+    }
+    EXPECT_FALSE(Loaded);
+    EXPECT_EQ(m->CalibModel(), cmEquiRect);
+    EXPECT_EQ(m->Caption(), u"before");
+    EXPECT_EQ(m->CalibData().NumCalQuads, 3);
+    TCalibData d;
+    d.Caption = u"caller";
+    bool Parsed = false;
+    try {
+      TCalibModel model = cmUTM;
+      Parsed = ParseCalibData(dir.U("cut.xml"), u"p", d, model);
+    } catch (const EKYTGeoMapError&) {
+    }
+    EXPECT_FALSE(Parsed);
+    EXPECT_EQ(d.Caption, u"caller");
   }
 }
 

@@ -497,6 +497,65 @@ TEST_F(GeoMapLandmarks, ElementNamesAndSectionsOfTheFile) {
   EXPECT_EQ(s.Caption.Size, 0);  // absent attributes give 0
 }
 
+// The file cut at every byte before the end of its end tag, an element the reader does not
+// know, and a value the landmark cannot hold (an integer beyond 32 bits or its field, a number
+// beyond the Doubles, a colour beyond 32 bits): refused, with the landmarks as they were.
+TEST_F(GeoMapLandmarks, DamagedFilesLeaveTheLandmarksAsTheyWere) {
+  test::TempDir dir;
+  auto w = NewMap();
+  w->AddLandMark(0, 0, 0);
+  w->SetLandMarkData(1, FullLandMark());
+  w->AddLandMark(1.5, 2.5, 0);
+  w->AddLandMark(3.5, 4.5, 0);
+  w->SaveLandmarks(dir.U("lm.xml"), u"Set1");
+  const std::string Whole = dir.Get("lm.xml");
+  const std::string EndTag = "</gmlandmarks>";
+  const std::size_t End = Whole.rfind(EndTag) + EndTag.size();
+  std::vector<std::pair<std::string, std::string>> Files;
+  for (std::size_t Cut = 0; Cut < End; Cut += 7) Files.push_back({"cut", Whole.substr(0, Cut)});
+  Files.push_back({"cut", Whole.substr(0, End - 1)});
+  const std::string Root = "<gmlandmarks sig=\"KYTLibSet\" vers=\"1.0\" id=\"Set1\">\r\n";
+  Files.push_back({"group", Root + "<landmark lat=\"1\" />\r\n<group><landmark lat=\"2\" />"
+                                   "</group>\r\n<landmark lat=\"3\" />\r\n</gmlandmarks>\r\n"});
+  for (const char* Field : {"usertag", "size", "dir", "leng", "capsize", "capdir", "capdx", "capdy",
+                            "caphal", "capval", "class"})
+    for (const char* Value : {"2147483648", "4294967297", "-2147483649", "12x"})
+      Files.push_back({std::string(Field) + "=" + Value, Root + "<landmark lat=\"1\" " + Field +
+                                                             "=\"" + Value + "\" />\r\n" +
+                                                             "</gmlandmarks>\r\n"});
+  Files.push_back({"class 256", Root + "<landmark class=\"256\" />\r\n</gmlandmarks>\r\n"});
+  for (const char* Field : {"lat", "long", "alti"})
+    for (const char* Value : {"1e400", "-1e400", "1.5x"})
+      Files.push_back(
+          {std::string(Field) + "=" + Value,
+           Root + "<landmark " + Field + "=\"" + Value + "\" />\r\n</gmlandmarks>\r\n"});
+  for (const char* Field : {"colorfg", "colorbg", "capfgcol", "capbgcol"})
+    Files.push_back({std::string(Field),
+                     Root + "<landmark " + Field + "=\"1FFFFFFFF\" />\r\n</gmlandmarks>\r\n"});
+  for (const auto& [Name, Text] : Files) {
+    SCOPED_TRACE(Name + ": " + Text.substr(Text.size() > 80 ? Text.size() - 80 : 0));
+    dir.Put("bad.xml", Text);
+    auto m = NewMap();
+    m->AddLandMark(9, 8, 7);
+    EXPECT_FALSE(m->LoadLandMarks(dir.U("bad.xml"), u"Set1"));
+    ASSERT_EQ(m->NumLandMarks(), 1);
+    EXPECT_EQ(m->LandMarkData(1).Latitude, 9);
+  }
+  // The whole file, with single quotes, blanks around '=' and attributes on lines of their own.
+  auto m = NewMap();
+  ASSERT_TRUE(m->LoadLandMarks(dir.U("lm.xml"), u"Set1"));
+  ASSERT_EQ(m->NumLandMarks(), 3);
+  ExpectSame(m->LandMarkData(1), FullLandMark());
+  dir.Put("other.xml", Root +
+                           "<landmark lat = '2.5'\r\n  usertag='-2147483648' class=\"255\"/>\r\n" +
+                           "<!-- c --></gmlandmarks>\r\n");
+  ASSERT_TRUE(m->LoadLandMarks(dir.U("other.xml"), u"Set1"));
+  ASSERT_EQ(m->NumLandMarks(), 1);
+  EXPECT_EQ(m->LandMarkData(1).Latitude, 2.5);
+  EXPECT_EQ(m->LandMarkData(1).Tag, -2147483647 - 1);
+  EXPECT_EQ(m->LandMarkData(1).ClassFlag, 255);
+}
+
 // ==== the symbol repository
 // ========================================================================
 
@@ -592,6 +651,49 @@ TEST_F(GeoMapLandmarks, SymbolFileRoundTripOfEveryKind) {
   ASSERT_EQ(back.NumEntries(), 1);
   EXPECT_EQ(back.Symbols(1).Name.Length(), 40u);
   EXPECT_EQ(back.Symbols(1).Properties.Kind, lmCross);
+}
+
+// The symbol file cut at every byte before the end of its end tag, an unknown element, values
+// the symbol cannot hold: refused, with the table as it was.
+TEST_F(GeoMapLandmarks, DamagedSymbolFilesLeaveTheTableAsItWas) {
+  test::TempDir dir;
+  TSymbolRepository r;
+  r.SetNumEntries(3);
+  for (Integer k = 1; k <= 3; ++k) {
+    TSymbol s = DefaultSymbolRecord();
+    s.Name = ShortString<40>("s" + std::to_string(k));
+    s.Category = k;
+    r.SetSymbols(k, s);
+  }
+  r.StoreOnFile(dir.U("s.xml"), u"Rep");
+  const std::string Whole = dir.Get("s.xml");
+  const std::string EndTag = "</lmsymbols>";
+  const std::size_t End = Whole.rfind(EndTag) + EndTag.size();
+  std::vector<std::string> Files;
+  for (std::size_t Cut = 0; Cut < End; Cut += 5) Files.push_back(Whole.substr(0, Cut));
+  const std::string Root = "<lmsymbols sig=\"KYTLibSet\" id=\"Rep\">\r\n";
+  Files.push_back(Root + "<symbol name=\"a\" />\r\n<group><symbol name=\"b\" /></group>\r\n" +
+                  "<symbol name=\"c\" />\r\n</lmsymbols>\r\n");
+  for (const char* Field : {"category", "size", "dir", "leng"})
+    for (const char* Value : {"2147483648", "4294967297", "-2147483649"})
+      Files.push_back(Root + "<symbol " + Field + "=\"" + Value + "\" />\r\n</lmsymbols>\r\n");
+  Files.push_back(Root + "<symbol colorfg=\"1FFFFFFFF\" />\r\n</lmsymbols>\r\n");
+  for (const std::string& Text : Files) {
+    SCOPED_TRACE(Text);
+    dir.Put("bad.xml", Text);
+    TSymbolRepository back;
+    back.SetNumEntries(1);
+    TSymbol s = DefaultSymbolRecord();
+    s.Name = ShortString<40>("old");
+    back.SetSymbols(1, s);
+    EXPECT_FALSE(back.LoadFromFile(dir.U("bad.xml"), u"Rep"));
+    ASSERT_EQ(back.NumEntries(), 1);
+    EXPECT_EQ(back.Symbols(1).Name, ShortString<40>("old"));
+  }
+  TSymbolRepository back;
+  ASSERT_TRUE(back.LoadFromFile(dir.U("s.xml"), u"Rep"));
+  ASSERT_EQ(back.NumEntries(), 3);
+  EXPECT_EQ(back.Symbols(3).Category, 3);
 }
 
 }  // namespace

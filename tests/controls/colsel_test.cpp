@@ -270,6 +270,42 @@ TEST_F(ColSel, EditingThroughTheColourDialog) {
   Sel->SetDroppedDown(false);
 }
 
+// F2 opens the colour dialog for the selected editable entry from the keyboard, wherever the
+// mouse was last (over the name, or nowhere), without the list; on an entry that is not
+// editable, or with the list open, it opens none.
+TEST_F(ColSel, F2EditsTheSelectedColourFromTheKeyboard) {
+  Show();
+  Sel->SetFocus();
+  Sel->SetColorEditAllowed(2, true);
+  std::vector<std::string> order;
+  Sel->OnChange = [&](TObject*) { order.push_back("change"); };
+  Sel->OnColorNameChange = [&](TObject*, String& n) { order.push_back("name " + StringToUtf8(n)); };
+  Sel->OnDropDown = [&](TObject*) { order.push_back("dropdown"); };
+  Integer asked = 0;
+  TScopedColorDialogResponder dialog([&](TColorDialog& d) {
+    ++asked;
+    d.SetColor(static_cast<TColor>(0x123456));
+    return true;
+  });
+  Desk().MouseMove(*Sel, 100, 8);  // over the name
+  Desk().PressKey(VK_F2);
+  EXPECT_EQ(asked, 0) << "entry 1 is not editable";
+  Desk().PressKey(VK_DOWN);
+  ASSERT_EQ(Sel->SelectedEntry(), 2);
+  order.clear();
+  Desk().PressKey(VK_F2);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Sel->Colors(2), static_cast<TColor>(0x123456));
+  EXPECT_EQ(Sel->ColorNames(2), u"$00123456");
+  EXPECT_EQ(order, (std::vector<std::string>{"change", "name $00123456"}));
+  EXPECT_FALSE(Sel->DroppedDown());
+  Desk().PressKey(VK_F4);
+  ASSERT_TRUE(Sel->DroppedDown());
+  Desk().PressKey(VK_F2);
+  EXPECT_EQ(asked, 1) << "the open list keeps its keys";
+  Desk().PressKey(VK_ESCAPE);
+}
+
 // ---- the focus frame ------------------------------------------------------------------------
 
 // What Canvas shows of the Width x Height area at its origin.

@@ -373,9 +373,10 @@ std::vector<TProperty> PropertyTable() {
     props.push_back(p);
   }
   // The number boxes in every input format: the text they show. A value they cannot write
-  // (NaN, the infinities, beyond 1.7E308) must be refused; others are written or refused.
+  // (NaN, the infinities) must be refused; others (the largest Doubles too, which the boxes
+  // read) are written or refused.
   const int formats = EnumCount("KYT_NumIO.h", "TInFormat");
-  auto unreadable = [](Double v) { return !(std::fabs(v) <= 1.7e308); };
+  auto unreadable = [](Double v) { return !std::isfinite(v); };
   for (int f = 0; f < formats; ++f) {
     const auto format = static_cast<TInFormat>(f);
     const TReading how = format == itHex   ? TReading::Hex

@@ -193,6 +193,39 @@ TEST_F(FolderTree, MakeSubFolderTable) {
   EXPECT_FALSE(Tree->MakeSubFolder(u"z"));
 }
 
+// Names Linux allows that no path of the suite names: "\xFF\xFE" + "bad" was listed as
+// "\uFFFD\uFFFDbad", and MakeSubFolder below it made a folder of that spelling beside it; in
+// "back\slash" the '\' was read as a separator, and MakeSubFolder made back/slash/sub2. They are
+// left out, and with them a folder really spelt "\uFFFD\uFFFDbad" (a node could not tell them
+// apart); a name with a lone surrogate is refused.
+// Every path below Dir.
+std::vector<std::string> Listing(const std::string& Dir) {
+  std::vector<std::string> r;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(Dir)) r.push_back(e.path());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST_F(FolderTree, FoldersThatNoPathNamesAreLeftOut) {
+  for (const char* odd : {"odd/\xFF\xFE"
+                          "bad/in",
+                          "odd/back\\slash/in", "odd/plain",
+                          "both/\xFF\xFE"
+                          "bad",
+                          "both/\xEF\xBF\xBD\xEF\xBF\xBD"
+                          "bad"})
+    Tmp.Dir(odd);
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("odd")));
+  EXPECT_EQ(Children(), (std::vector<std::string>{"plain"}));
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("both")));
+  EXPECT_EQ(Children(), (std::vector<std::string>{}));
+  const auto before = Listing(Tmp.Path());
+  ASSERT_TRUE(Tree->SelectPath(Tmp.U("odd")));
+  EXPECT_FALSE(Tree->MakeSubFolder(u"lone\xD800"));
+  EXPECT_FALSE(Tree->MakeSubFolder(u"x/\xDC00y"));
+  EXPECT_EQ(Listing(Tmp.Path()), before);
+}
+
 TEST_F(FolderTree, RemoveSelectedFolder) {
   ASSERT_TRUE(Tree->SelectPath(u"/"));
   EXPECT_FALSE(Tree->RemoveSelectedFolder());  // the root

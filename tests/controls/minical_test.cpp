@@ -14,6 +14,7 @@
 
 #include "controls/KYT_MiniCal.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/math.h"
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/focus_frame.h"
@@ -499,8 +500,9 @@ TEST_F(MiniCal, PictureColours) {
 // PictureColours); with the cells 36 x 21 and their 1-pixel lines (CellSizesFollowTheClientArea)
 // column c starts at x = 37 c and row r at y = 22 r, so the cell is (111, 88, 147, 109). The
 // only pixels that change when the focus comes (Shift+Tab from an edit after the calendar) are
-// the frame's over that cell; Right moves the grid's current cell to (4, 4), (148, 88, 184,
-// 109), and the frame with it; Tab on leaves the picture without the focus.
+// the frame's over that cell; Right selects June 13 in (4, 4), (148, 88, 184, 109), and the
+// frame moves with it: the picture is that of June 13 selected, framed there; Tab on leaves the
+// picture without the focus.
 TEST_F(MiniCal, TheFocusedCalendarFramesItsCurrentDay) {
   using testing_util::ClientPixels;
   using testing_util::FramesMovedWrongly;
@@ -511,6 +513,9 @@ TEST_F(MiniCal, TheFocusedCalendarFramesItsCurrentDay) {
   other->SetBounds(8, 192, 60, 20);
   Show();
   other->SetFocus();
+  Cal->SetDate(EncodeDate(2024, 6, 13));
+  const testing_util::TPixels plain13 = ClientPixels(*Cal);
+  Cal->SetDate(EncodeDate(2024, 6, 12));
   const testing_util::TPixels plain = ClientPixels(*Cal);
   const TRect day12{111, 88, 147, 109}, day13{148, 88, 184, 109};
   ASSERT_EQ(Cal->CellRect(3, 4), day12);
@@ -522,10 +527,11 @@ TEST_F(MiniCal, TheFocusedCalendarFramesItsCurrentDay) {
   testing_util::SavePicture(*Form, "minical_focused");
   EXPECT_EQ(FramesMovedWrongly(plain, focused, area, {day12}), 0);
   Desk().PressKey(VK_RIGHT);
-  EXPECT_EQ(FramesMovedWrongly(focused, ClientPixels(*Cal), area, {day12, day13}), 0);
+  EXPECT_EQ(Cal->Day(), 13);
+  EXPECT_EQ(FramesMovedWrongly(plain13, ClientPixels(*Cal), area, {day13}), 0);
   Desk().PressKey(VK_TAB);
   ASSERT_TRUE(other->Focused());
-  EXPECT_EQ(ClientPixels(*Cal).Px, plain.Px);
+  EXPECT_EQ(ClientPixels(*Cal).Px, plain13.Px);
 }
 
 // The frame on a current day in the first day column (column 1: x 37 .. 72 with the 36-pixel
@@ -533,7 +539,7 @@ TEST_F(MiniCal, TheFocusedCalendarFramesItsCurrentDay) {
 // so July 1 is its first cell (1, 2), (37, 44, 73, 65); Monday June 10, 2024 lies in (1, 4)
 // ((10 + 4) mod 7 + 1, (10 + 4) div 7 + 2), (37, 88, 73, 109), and so does Sunday June 9 in
 // weeks that start on Sunday (June 1, a Saturday, in column 7: offset -5, ((9 + 5) mod 7 + 1,
-// 14 div 7 + 2)); Left from Tuesday June 11 in (2, 4) moves the grid's current cell there too.
+// 14 div 7 + 2)).
 // Each time the only pixels that change from the picture without the focus are the frame's
 // over that cell.
 TEST_F(MiniCal, TheFocusFrameOnADayInTheFirstColumn) {
@@ -551,7 +557,6 @@ TEST_F(MiniCal, TheFocusFrameOnADayInTheFirstColumn) {
       {"July 1, 2024: the month's first cell", 2024, 7, 1, dwMon, 0, {1, 2}, {37, 44, 73, 65}},
       {"June 10, 2024, a Monday", 2024, 6, 10, dwMon, 0, {1, 4}, {37, 88, 73, 109}},
       {"June 9, 2024, weeks from Sunday", 2024, 6, 9, dwSun, 0, {1, 4}, {37, 88, 73, 109}},
-      {"Left from June 11, 2024", 2024, 6, 11, dwMon, VK_LEFT, {1, 4}, {37, 88, 73, 109}},
   };
   Cal->SetMarkToday(false);
   auto* other = new TEdit(Form.get());
@@ -573,6 +578,71 @@ TEST_F(MiniCal, TheFocusFrameOnADayInTheFirstColumn) {
     const TRect area{0, 0, Cal->ClientWidth(), Cal->ClientHeight()};
     EXPECT_EQ(FramesMovedWrongly(plain, ClientPixels(*Cal), area, {c.Rect}), 0);
   }
+}
+
+// The keys change the selected date, with OnChange once per change: a day, a week, a month
+// (the day kept, or the month's last: 31 January 2024 + 1 month = 29 February 2024, a leap
+// year), a year (29 February 2024 + 1 year = 28 February 2025), the month's first and last day.
+// Steps beyond the years 1..9999 change nothing; Enter and Space leave the date as it is. The
+// focus frame (the grid's current cell) stands on the selected day.
+TEST_F(MiniCal, KeysChangeTheDate) {
+  struct Case {
+    Integer Y, M, D;
+    Word Key;
+    TShiftState Shift;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {2024, 6, 12, VK_LEFT, {}, "2024-6-11"},
+      {2024, 6, 12, VK_RIGHT, {}, "2024-6-13"},
+      {2024, 6, 12, VK_UP, {}, "2024-6-5"},
+      {2024, 6, 12, VK_DOWN, {}, "2024-6-19"},
+      {2024, 6, 1, VK_LEFT, {}, "2024-5-31"},
+      {2024, 6, 30, VK_DOWN, {}, "2024-7-7"},
+      {2024, 12, 31, VK_RIGHT, {}, "2025-1-1"},
+      {2024, 1, 31, VK_NEXT, {}, "2024-2-29"},
+      {2024, 3, 31, VK_PRIOR, {}, "2024-2-29"},
+      {2024, 2, 29, VK_NEXT, {ssCtrl}, "2025-2-28"},
+      {2024, 2, 29, VK_PRIOR, {ssCtrl}, "2023-2-28"},
+      {2024, 6, 12, VK_HOME, {}, "2024-6-1"},
+      {2024, 6, 12, VK_END, {}, "2024-6-30"},
+      {2024, 2, 3, VK_END, {}, "2024-2-29"},
+      {1, 1, 1, VK_LEFT, {}, "1-1-1"},
+      {1, 1, 5, VK_UP, {}, "1-1-5"},
+      {1, 1, 5, VK_PRIOR, {}, "1-1-5"},
+      {1, 6, 5, VK_PRIOR, {ssCtrl}, "1-6-5"},
+      {9999, 12, 31, VK_RIGHT, {}, "9999-12-31"},
+      {9999, 12, 30, VK_DOWN, {}, "9999-12-30"},
+      {9999, 12, 15, VK_NEXT, {}, "9999-12-15"},
+      {9999, 1, 15, VK_NEXT, {ssCtrl}, "9999-1-15"},
+      {2024, 6, 12, VK_RETURN, {}, "2024-6-12"},
+      {2024, 6, 12, VK_SPACE, {}, "2024-6-12"},
+  };
+  Show();
+  Cal->SetFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Y) + "-" + std::to_string(c.M) + "-" + std::to_string(c.D) +
+                 " key " + std::to_string(c.Key));
+    Cal->SetDate(EncodeDate(c.Y, c.M, c.D));
+    Changes = 0;
+    Desk().PressKey(c.Key, c.Shift);
+    EXPECT_EQ(Ymd(), c.Expected);
+    const bool changed =
+        Ymd() != std::to_string(c.Y) + "-" + std::to_string(c.M) + "-" + std::to_string(c.D);
+    // Once per change; the year step from 29 February runs it twice, as "<<" and ">>" do
+    // (28 February first).
+    EXPECT_EQ(Changes, !changed ? 0 : c.M == 2 && c.D == 29 && c.Shift.Contains(ssCtrl) ? 2 : 1);
+    // The current cell is the selected day's: a press on it selects that day again after
+    // another day of the month was selected.
+    const TGridCoord cur{Cal->Col(), Cal->Row()};
+    Cal->SetDay(Cal->Day() == 1 ? 2 : 1);
+    PressCell(cur.X, cur.Y);
+    EXPECT_EQ(Ymd(), c.Expected) << "the current cell shows another day";
+  }
+  // Ctrl+Home selects today.
+  Cal->SetDate(EncodeDate(2000, 1, 1));
+  Desk().PressKey(VK_HOME, {ssCtrl});
+  EXPECT_EQ(Trunc(Cal->Date()), Trunc(Now()));
 }
 
 // No text of the calendar is cut at the sizes a form gives it: every cell's text lies inside

@@ -105,6 +105,77 @@ TEST_F(NTabEdKeyboardMenu, AHeadingCellOpensTheHeadingMenu) {
   }
 }
 
+// The keys reach every heading and so every command of the heading menu: with the attribute
+// row and column shown (grid row 1 and column 1 are the attributes, row 0 and column 0 the
+// names, data from (2, 2)), Up from the first data row goes to the column's attribute and then
+// its name, Left from the first data column to the row's attribute and then its name; along a
+// heading the arrows stay on headings (never the corner), Down and Right come back to the
+// data. The menu then is the heading's, a column's or a row's. Left from the first column name
+// and Up from the first row name reach the top left cell, where the key opens the comment
+// editor instead (Escape closes it, Enter stores the comment).
+TEST_F(NTabEdKeyboardMenu, TheKeysReachTheHeadings) {
+  static constexpr const char* kComment = "comment";  // the comment editor, no menu
+  Ed->SetAttribRowVisible(true);
+  Ed->SetAttribColVisible(true);
+  ASSERT_EQ(Ed->FixedCols(), 2);
+  ASSERT_EQ(Ed->FixedRows(), 2);
+  const struct {
+    TGridCoord From;
+    Word Key;
+    TGridCoord To;
+    const char* Menu;  // the third item of the heading menu there; nullptr: the data menu
+  } cases[] = {
+      {{3, 2}, VK_UP, {3, 1}, "Select Column"},   {{3, 1}, VK_UP, {3, 0}, "Select Column"},
+      {{3, 0}, VK_UP, {3, 0}, "Select Column"},   {{3, 0}, VK_RIGHT, {4, 0}, "Select Column"},
+      {{2, 0}, VK_LEFT, {0, 0}, kComment},        {{3, 0}, VK_DOWN, {3, 1}, "Select Column"},
+      {{3, 1}, VK_DOWN, {3, 2}, nullptr},         {{2, 4}, VK_LEFT, {1, 4}, "Select Row"},
+      {{1, 4}, VK_LEFT, {0, 4}, "Select Row"},    {{0, 4}, VK_UP, {0, 3}, "Select Row"},
+      {{0, 2}, VK_UP, {0, 0}, kComment},          {{0, 4}, VK_RIGHT, {1, 4}, "Select Row"},
+      {{1, 4}, VK_RIGHT, {2, 4}, nullptr},        {{3, 3}, VK_UP, {3, 2}, nullptr},
+      {{3, 3}, VK_LEFT, {2, 3}, nullptr},         {{0, 0}, VK_RIGHT, {2, 0}, "Select Column"},
+      {{0, 0}, VK_DOWN, {0, 2}, "Select Row"},    {{0, 0}, VK_UP, {0, 0}, kComment},
+      {{2, 1}, VK_LEFT, {2, 1}, "Select Column"}, {{1, 2}, VK_UP, {1, 2}, "Select Row"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.From.X << ", " << c.From.Y << ") key " << c.Key);
+    Ed->SetSelection({c.From.X, c.From.Y, c.From.X, c.From.Y});
+    Desk().PressKey(c.Key);
+    EXPECT_EQ((TGridCoord{Ed->Col(), Ed->Row()}), c.To);
+    const TSeen seen = Press(VK_APPS, {});
+    if (c.Menu == kComment) {
+      EXPECT_TRUE(seen.Menus.empty());
+      EXPECT_NE(dynamic_cast<TMemo*>(Form->ActiveControl()), nullptr) << "the comment editor";
+      Desk().PressKey(VK_ESCAPE, {}, Char{27});
+      EXPECT_TRUE(Ed->Focused());
+      continue;
+    }
+    ASSERT_EQ(seen.Menus.size(), 1u);
+    if (c.Menu == nullptr) {
+      EXPECT_EQ(seen.Menus[0], "PopupDTAction");
+    } else {
+      EXPECT_EQ(seen.Menus[0], "PopupHTAction");
+      EXPECT_EQ(Ed->ClickedCell(), c.To);
+      EXPECT_EQ(StringToUtf8(Ed->HeadingPopup().Items().Items(2)->Caption()), c.Menu);
+    }
+  }
+  // A command chosen there acts on that heading: Delete Column on column 2's name (grid
+  // column 3) leaves 2 columns, the third now second (values 31 .. 34).
+  Ed->SetSelection({2, 2, 2, 2});
+  Desk().PressKey(VK_UP);
+  Desk().PressKey(VK_RIGHT);
+  Press(VK_APPS, {}, u"Delete Column");
+  EXPECT_EQ(Ed->NrOfColumns(), 2);
+  EXPECT_EQ(Ed->Elem(2, 1), 31);
+  // The comment, typed into the editor the keys opened and stored with Enter.
+  Ed->SetSelection({2, 0, 2, 0});
+  Desk().PressKey(VK_LEFT);
+  Press(VK_APPS, {});
+  Desk().TypeText(u"typed");
+  Desk().PressKey(VK_RETURN, {}, u'\r');
+  EXPECT_EQ(Ed->Comment(), u"typed");
+  EXPECT_TRUE(Ed->Focused());
+}
+
 // The control's own PopupMenu wins, as at a right press; BlockInternalPopup leaves the keys to
 // the form (nothing pops up).
 TEST_F(NTabEdKeyboardMenu, AnOwnPopupMenuOrTheBlockComeFirst) {

@@ -861,6 +861,18 @@ TEST_F(NTabEdModel, ExtractKeepsTheColumnsOfTextFromOtherPrograms) {
        {{V(-5), V(-1.5e-3), V(-kInf)}},
        3,
        2},
+      // With the point as the decimal separator, commas grouping the whole part in threes
+      // group thousands (pandas' thousands=','); one comma otherwise is a decimal comma, as
+      // before; any other use of commas is no number.
+      {"thousands of an English spreadsheet",
+       u"1,234\t-12,345.5\t1,234,567\t1,5\t1,2,3\t12,34\t1,234.5.6\n",
+       {{V(1234), V(-12345.5), V(1234567), V(1.5), X, V(12.34), X}},
+       7,
+       2},
+      // Beyond the largest Double (1.7976931348623157e308): the infinity of its sign, never
+      // 1.7e308; 1.5e308 lies within.
+      {"beyond the Doubles", u"1E400\t-1e999\t1.5E308\n", {{V(kInf), V(-kInf), V(1.5e308)}}, 3, 2},
+      {"beyond the Doubles without TABs", u"1E400 -2E308\n", {{V(kInf), V(-kInf)}}, 2, 2},
       {"trailing TABs and lone CR lines", u"1\t\r\t2\t\r", {{V(1), K}, {K, V(2), K}}, 3, 3},
       {"an empty line between rows", u"1\t2\n\n3\t4", {{V(1), V(2)}, {K}, {V(3), V(4)}}, 2, 3},
       {"blanks around fields, text around numbers",
@@ -927,6 +939,35 @@ TEST_F(NTabEdModel, ExtractKeepsTheColumnsOfTextFromOtherPrograms) {
   EXPECT_EQ(e.Selection(), (TGridRect{2, 1, 3, 1}));
 }
 
+// A number extracted into a cell marked invalid (bit 1) or empty (bit 2) is the cell's value:
+// the marks go, the other bits stay, and OnCellStateChanged reports it once; a "####" still
+// marks its cell invalid.
+TEST_F(NTabEdModel, ExtractedNumbersTakeTheInvalidAndEmptyMarksOff) {
+  TNTabEd e;
+  e.Redimension(4, 2);
+  e.SetCellState(1, 1, 1);
+  e.SetCellState(2, 1, 2);
+  e.SetCellState(3, 1, 64 | 3);
+  int stateEvents = 0;
+  e.OnCellStateChanged = [&](TObject*) { ++stateEvents; };
+  Clipboard().SetAsText(u"5\t6\t7\t####\n");
+  e.SetSelection({2, 1, 2, 1});
+  e.PopupMenuClickExtClip(nullptr);
+  const struct {
+    Integer Col;
+    Double Value;
+    Byte State;
+  } want[] = {{1, 5, 0}, {2, 6, 0}, {3, 7, 64}, {4, 0, 1}};
+  for (const auto& w : want) {
+    SCOPED_TRACE(w.Col);
+    EXPECT_EQ(e.Elem(w.Col, 1), w.Value);
+    EXPECT_EQ(e.CellState(w.Col, 1), w.State);
+  }
+  EXPECT_TRUE(e.IsNumber(1, 1));
+  EXPECT_FALSE(e.IsEmpty(2, 1));
+  EXPECT_EQ(stateEvents, 1);
+}
+
 // ---- editing ------------------------------------------------------------------------------
 
 struct EditCase {
@@ -940,18 +981,18 @@ struct EditCase {
 };
 
 TEST_F(NTabEdModel, AnEditedTextBecomesAValueAndAState) {
-  // Every cell starts with value 7 and state 193 (marks A and B, invalid).
+  // Every cell starts with value 7 and state 195 (marks A and B, invalid, empty).
   const EditCase cases[] = {
       {"decimal comma", stInterval, -1, 0, 0, u"1,5", 1.5, 192},
       {"blanks around an exponent", stRatio, -1, 0, 0, u"  2e3 ", 2000, 192},
-      {"no number keeps the value", stInterval, -1, 0, 0, u"abc", 7, 193},
-      {"an empty text", stInterval, -1, 0, 0, u"", 7, 193},
-      {"beyond the Double range", stInterval, -1, 0, 0, u"1e999", 7, 193},
+      {"no number keeps the value", stInterval, -1, 0, 0, u"abc", 7, 195},
+      {"an empty text", stInterval, -1, 0, 0, u"", 7, 195},
+      {"beyond the Double range", stInterval, -1, 0, 0, u"1e999", 7, 195},
       {"identifier in any case", stNominal, 0, 0, 0, u"LoW", 0, 0},
       {"an integer without identifier", stNominal, -1, 0, 0, u"12", 12, 192},
       {"a negative integer", stOrdinal, -1, 0, 0, u"-5", -5, 192},
-      {"neither identifier nor integer", stNominal, 0, 0, 0, u"12x", 7, 193},
-      {"an integer beyond 32 bits", stNominal, -1, 0, 0, u"99999999999", 7, 193},
+      {"neither identifier nor integer", stNominal, 0, 0, 0, u"12x", 7, 195},
+      {"an integer beyond 32 bits", stNominal, -1, 0, 0, u"99999999999", 7, 195},
       {"low 1 and high 0", stInterval, -1, 1, 0, u"5", 0, 192},
       {"low 1 and high 0 below", stInterval, -1, 1, 0, u"-3", 0, 192},
       {"the rounded high bound", stOrdinal, 12, -2.6, 9.5, u"low", 10, 0},
@@ -965,7 +1006,8 @@ TEST_F(NTabEdModel, AnEditedTextBecomesAValueAndAState) {
     if (k.IdPos >= 0) e.Data->SetNominalID(1, k.IdPos, TNominalIDStr("low"));
     e.Data->SetNominalID(1, 1, TNominalIDStr("mid"));
     e.SetElem(1, 2, 7);
-    e.SetCellState(1, 2, 193);
+    // Marked A and B (64, 128), invalid (1) and empty (2): a number takes the last two off.
+    e.SetCellState(1, 2, 195);
     e.SetVRangeLow(k.Low);
     e.SetVRangeHigh(k.High);
     std::vector<std::string> seen;

@@ -154,9 +154,11 @@ std::vector<TNulCase> Cases() {
       {"TFolderTree::MakeSubFolder",
        [](const TNulNames& N) {
          return WithFolderTree([&](TFolderTree& T) {
-           return T.SelectPath(N.Dir().U()) &&
-                  !T.MakeSubFolder(u"victimdir" + TNulNames::Nul(u"x")) &&
-                  !T.MakeSubFolder(u"fresh" + TNulNames::Nul(u"x"));
+           if (!N.IsCharKind())
+             return T.SelectPath(N.Dir().U()) && !T.MakeSubFolder(String()) &&
+                    !T.MakeSubFolder(u"victim/sub") && !T.MakeSubFolder(u"victim");
+           return T.SelectPath(N.Dir().U()) && !T.MakeSubFolder(u"victimdir" + N.Nul(u"x")) &&
+                  !T.MakeSubFolder(u"fresh" + N.Nul(u"x"));
          });
        }},
   };

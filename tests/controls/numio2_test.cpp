@@ -265,6 +265,18 @@ TEST_F(NumIO2, ValidityByFormat) {
       {itDynamic, u"", false},
       {itDynamic, u"2.5e1", true},
       {itDynamic, u"$", false},
+      // At most 32 bits: int("FFFFFFFF", 16) = 2^32 - 1 = int("37777777777", 8); one digit
+      // more (or 2^32 = int("40000000000", 8)) would wrap into another number.
+      {itHex, u"FFFFFFFF", true},
+      {itHex, u"800000001", false},
+      {itHex, u"00000000FFFFFFFF", true},
+      {itOct, u"37777777777", true},
+      {itOct, u"40000000000", false},
+      {itBin, u"11111111111111111111111111111111", true},
+      {itBin, u"100000000000000000000000000000001", false},
+      {itDynamic, u"$123456789", false},
+      {itDynamic, u"%100000000000000000000000000000001", false},
+      {itDynamic, u"&40000000000", false},
       // A number as a whole: nothing after it.
       {itExp, u" 3.25000E+00", true},
       {itExp, u"2 3.25000E+00", false},
@@ -542,6 +554,40 @@ TEST_F(NumIO2, KeySequences) {
        10,
        10,
        2},
+      // Likewise a digit that takes hexadecimal, octal or binary text past 32 bits.
+      {"itHex stops at 32 bits",
+       itHex,
+       dsBoth,
+       u"80000000",
+       0,
+       0,
+       {{VK_END}, {'1'}},
+       u"80000000",
+       8,
+       0,
+       1},
+      {"itDynamic $ stops at 32 bits",
+       itDynamic,
+       dsBoth,
+       u"$12345678",
+       0,
+       0,
+       {{VK_END}, {'9'}},
+       u"$12345678",
+       9,
+       0,
+       1},
+      {"itOct stops at 32 bits",
+       itOct,
+       dsBoth,
+       u"4000000000",
+       0,
+       0,
+       {{VK_END}, {'0'}},
+       u"4000000000",
+       10,
+       0,
+       1},
       {"numeric pad decimal is the point under dsDot",
        itFloat,
        dsDot,
@@ -987,6 +1033,68 @@ TEST_F(NumIO2, NumberTypedOverASelectionInFixedPoint) {
        0,
        {{"Home", Home, u"7.50", 0, u"", 7.5}, {"0", {'0'}, u"07.50", 1, u"", 7.5}},
        1,
+       0},
+  };
+  RunEditCases(cases);
+}
+
+// Backspace deletes the character before the caret, also while the field has selected the
+// digit behind it; a key that changes nothing reports no change. Worked by hand, two decimals:
+// - 12.57 End: BS deletes the 7, "12.5" is written "12.50" (the caret behind the 5, the padded
+//   0 selected); BS deletes the 5: "12.00"; BS behind the point would make 1200: refused;
+//   Left, BS: "1.00"; BS: ".00"; Right selects the 0 behind the point; BS takes the point
+//   out, and with it the zeros it was written with: the empty text.
+// - -1.00: Home Right Right BS gives "-.00"; Right, BS leaves the minus alone.
+// - itFloat 12.50: Backspace at the start and Delete at the end change nothing.
+TEST_F(NumIO2, BackspaceErasesTheNumber) {
+  const Key End{VK_END}, Home{VK_HOME}, Left{VK_LEFT}, Right{VK_RIGHT}, Back{VK_BACK},
+      Del{VK_DELETE};
+  const EditCase cases[] = {
+      {"12.57 erased",
+       itFixPoint,
+       dsDot,
+       u'.',
+       12.57,
+       0,
+       0,
+       {{"End", End, u"12.57", 5, u"", 12.57},
+        {"Backspace 7", Back, u"12.50", 4, u"0", 12.5},
+        {"Backspace 5", Back, u"12.00", 3, u"0", 12},
+        {"Backspace at the point", Back, u"12.00", 3, u"0", 12},
+        {"Left", Left, u"12.00", 2, u"", 12},
+        {"Backspace 2", Back, u"1.00", 1, u"", 1},
+        {"Backspace 1", Back, u".00", 0, u"", 0},
+        {"Right", Right, u".00", 1, u"0", 0},
+        {"Backspace the point", Back, u"", 0, u"", 0}},
+       5,
+       1},
+      {"-1.00 erased to its minus",
+       itFixPoint,
+       dsDot,
+       u'.',
+       -1,
+       0,
+       0,
+       {{"Home", Home, u"-1.00", 0, u"", -1},
+        {"Right", Right, u"-1.00", 1, u"", -1},
+        {"Right", Right, u"-1.00", 2, u"", -1},
+        {"Backspace 1", Back, u"-.00", 1, u"", 0},
+        {"Right", Right, u"-.00", 2, u"0", 0},
+        {"Backspace the point", Back, u"-", 1, u"", 0}},
+       2,
+       0},
+      {"nothing to delete",
+       itFloat,
+       dsDot,
+       u'.',
+       12.5,
+       0,
+       0,
+       {{"Home", Home, u"12.50", 0, u"", 12.5},
+        {"Backspace", Back, u"12.50", 0, u"", 12.5},
+        {"End", End, u"12.50", 5, u"", 12.5},
+        {"Delete", Del, u"12.50", 5, u"", 12.5}},
+       0,
        0},
   };
   RunEditCases(cases);
@@ -1454,7 +1562,8 @@ TEST_F(NumIO2, IsATabStopByDefault) {
 // ---- mouse ---------------------------------------------------------------------------------
 
 // Default geometry: B0 = 35 + 80 + 3 = 118, the buttons span x 119 .. 135 inside; ButHeight
-// 28, so y 1 .. 14 is the up and 15 .. 27 the down button.
+// 28, so y 1 .. 14 is the up and 15 .. 27 the down button. Ctrl+Up and Ctrl+Down do the same
+// from the keyboard.
 TEST_F(NumIO2, SpinButtons) {
   struct Case {
     std::vector<Double> Pivots;
@@ -1472,22 +1581,31 @@ TEST_F(NumIO2, SpinButtons) {
   TNumIO2& n = Add();
   n.SetButVisible(true);
   ShowForm();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Start << (c.Up ? " up" : " down"));
-    n.ButtonPivots = c.Pivots;
-    n.SetText(u"");
-    n.SetValue(c.Start);
-    Changes = 0;
-    Desk().AdvanceTime(600);  // no double click with the previous case
-    Desk().Click(n, 127, c.Up ? 5 : 20);
-    EXPECT_DOUBLE_EQ(n.Value(), c.Expected);
-    EXPECT_EQ(Changes, 1);
+  n.SetFocus();
+  for (const bool byKey : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << c.Start << (c.Up ? " up" : " down") << (byKey ? " by key" : " by click"));
+      n.ButtonPivots = c.Pivots;
+      n.SetText(u"");
+      n.SetValue(c.Start);
+      Changes = 0;
+      Desk().AdvanceTime(600);  // no double click with the previous case
+      if (byKey) {
+        Desk().PressKey(c.Up ? VK_UP : VK_DOWN, {ssCtrl});
+      } else {
+        Desk().Click(n, 127, c.Up ? 5 : 20);
+      }
+      EXPECT_DOUBLE_EQ(n.Value(), c.Expected);
+      EXPECT_EQ(Changes, 1);
+    }
+    EXPECT_EQ(Text8(n.Text()), "11.00");
   }
-  EXPECT_EQ(Text8(n.Text()), "11.00");
-  // Read-only: the buttons do nothing.
+  // Read-only: the buttons and their keys do nothing.
   n.SetReadOnly(true);
   Desk().AdvanceTime(600);
   Desk().Click(n, 127, 5);
+  Desk().PressKey(VK_UP, {ssCtrl});
   EXPECT_EQ(n.Value(), 11.0);
 }
 
@@ -1540,7 +1658,8 @@ TEST_F(NumIO2, GaugeClicksAndDrags) {
   EXPECT_EQ(n.Value(), 400.0);
 }
 
-// Width 200: F0 = 35 + 80 + 30 + 8 = 153; the box spans x 154 .. 168, y 5 .. 19 inside.
+// Width 200: F0 = 35 + 80 + 30 + 8 = 153; the box spans x 154 .. 168, y 5 .. 19 inside. Space
+// on the focused field acts as a click on the box.
 TEST_F(NumIO2, FreezeBox) {
   TNumIO2& n = Add();
   n.SetFreezeBoxVisible(true);
@@ -1567,6 +1686,18 @@ TEST_F(NumIO2, FreezeBox) {
   EXPECT_FALSE(n.FreezeBoxChecked());
   n.SetFreezeBoxChecked(true);
   EXPECT_TRUE(n.ReadOnly());
+  // Space: cleared, checked again (also while read-only), and without the box nothing.
+  n.SetFocus();
+  for (const bool checked : {false, true}) {
+    Desk().PressKey(VK_SPACE, {}, u' ');
+    EXPECT_EQ(n.FreezeBoxChecked(), checked);
+    EXPECT_EQ(n.ReadOnly(), checked);
+  }
+  EXPECT_EQ(Changes, 4);
+  n.SetFreezeBoxVisible(false);
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_TRUE(n.FreezeBoxChecked());
+  EXPECT_EQ(Changes, 4);
 }
 
 TEST_F(NumIO2, MouseSelectionAndAreaCode) {

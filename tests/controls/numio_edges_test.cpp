@@ -218,7 +218,7 @@ struct WriteCase {
 };
 
 TEST_F(NumIOEdges, ValuesTheFormatCannotShowAreRefused) {
-  const Double unreadable[] = {kNaN, kInf, -kInf, kMax, -kMax};
+  const Double unreadable[] = {kNaN, kInf, -kInf};
   const WriteCase common[] = {
       // 32-bit whole numbers; halves go to even (2147483647.5 to 2^31, beyond).
       {itInt, 2147483647.0, u"2147483647"},
@@ -240,8 +240,11 @@ TEST_F(NumIOEdges, ValuesTheFormatCannotShowAreRefused) {
       {itHex, -kTwo63, nullptr},
       {itOct, 4294967296.0, nullptr},
       {itBin, -1e308, nullptr},
-      // The exponent form: 1e308 within what the scanner reads (1.7E308).
+      // The exponent form: every finite Double, the largest ones too (the scanner reads them
+      // up to the largest; the six digits of 1.7976931348623157e308 are 1.79769).
       {itExp, -1e308, u"-1.00000E+0308"},
+      {itExp, 1.75e308, u" 1.75000E+0308"},
+      {itExp, -kMax, u"-1.79769E+0308"},
   };
   for (const TKind kind : {kEdit, kField}) {
     std::vector<WriteCase> cases(std::begin(common), std::end(common));
@@ -281,6 +284,56 @@ TEST_F(NumIOEdges, ValuesTheFormatCannotShowAreRefused) {
   EXPECT_EQ(f.Value(), 1e308);
 }
 
+// Both boxes agree on the Doubles: a number typed beyond the largest Double (which the scanner
+// would read as 1.7E308) is refused at its last digit, and one typed between 1.7E308 and the
+// largest Double is taken as typed. In fixed point the typed digits stay: 1 and 24 zeros is
+// 1e24, whose Double is 999999999999999983222784, a number no shorter text than the typed one
+// names.
+TEST_F(NumIOEdges, BothBoxesAgreeOnTheDoubleRange) {
+  const struct {
+    TInFormat Format;
+    const char16_t* Typed;
+    const char16_t* Shown;
+    Double Value;
+  } cases[] = {
+      {itExp, u"2E308", u"2E30", 2e30},
+      {itExp, u"1E309", u"1E30", 1e30},
+      {itExp, u"1E999", u"1E99", 1e99},
+      {itDynamic, u"-2E308", u"-2E30", -2e30},
+      {itExp, u"1.75E308", u"1.75E308", 1.75e308},
+      {itFloat, u"2", u"2", 2},
+      {itFixPoint, u"1000000000000000000000000", u"1000000000000000000000000.00", 1e24},
+  };
+  for (const TKind kind : {kEdit, kField}) {
+    for (const auto& c : cases) {
+      TBox& b = Make(kind, c.Format);
+      SCOPED_TRACE(testing::Message() << b.Kind << " " << Text8(c.Typed));
+      if (b.Edit) {
+        b.Edit->SetRangeLow(-kInf);
+        b.Edit->SetRangeHigh(kInf);
+        b.Edit->SetText(String());
+      } else {
+        b.Field->SetText(String());
+      }
+      b.Caret(0);
+      Desk().ClearBeepLog();
+      Desk().TypeText(c.Typed);
+      EXPECT_EQ(Text8(b.Text()), Text8(c.Shown));
+      EXPECT_EQ(b.Value(), c.Value);
+      const bool refused = Length(c.Shown) < Length(c.Typed);
+      EXPECT_EQ(Desk().BeepLog().size(), refused ? 1U : 0U);
+    }
+  }
+  // With 15 significant digits the largest Double, 1.7976931348623157e308, would be written
+  // 1.79769313486232E+0308, beyond it: refused; 1.75e308 is written.
+  TBox& f = Make(kField, itExp);
+  f.Field->SetSignificantDigits(15);
+  f.SetValue(1.75e308);
+  EXPECT_EQ(f.Value(), 1.75e308);
+  f.SetValue(kMax);
+  EXPECT_EQ(f.Value(), 1.75e308);
+}
+
 // The field keeps working after Value := NaN or an infinity: Home, End and digits act (before,
 // the text NAN or INF refused every key).
 TEST_F(NumIOEdges, TheFieldTakesKeysAfterValuesItCannotShow) {
@@ -296,6 +349,8 @@ TEST_F(NumIOEdges, TheFieldTakesKeysAfterValuesItCannotShow) {
       Desk().PressKey(VK_END);
       EXPECT_EQ(f.Field->CaretPos(), Length(f.Text()));
       Desk().PressKey(VK_HOME);
+      // Eight hexadecimal digits hold 32 bits: a ninth would be refused, so one goes first.
+      if (format == itHex) Desk().PressKey(VK_DELETE);
       Desk().TypeText(u"1");
       EXPECT_EQ(Text8(f.Text()).substr(0, 2), format == itHex ? "10" : "12");
       EXPECT_TRUE(Desk().BeepLog().empty());

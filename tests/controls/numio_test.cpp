@@ -9,6 +9,7 @@
 
 #include "controls/KYT_NumIO.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/rtl/numtext.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
@@ -52,6 +53,13 @@ Act Type(const char16_t* Text) {
 }
 Act Key(Word K, TShiftState S = {}) {
   return [K, S](THeadlessBackend& D) { D.PressKey(K, S); };
+}
+
+Act Paste(const char16_t* Text) {
+  return [Text](THeadlessBackend& D) {
+    Clipboard().SetAsText(Text);
+    D.PressKey('V', {ssCtrl});
+  };
 }
 
 class NumIO : public testing_util::ControlsTest {};
@@ -118,6 +126,30 @@ TEST_F(NumIO, TypingKeepsTheLastValidText) {
        u"0.",
        1,
        0},
+      // Digits past 32 bits would wrap (int("800000001", 16) - 2^32 = 1): refused, typed
+      // or pasted.
+      {"hex digit past 32 bits",
+       itHex,
+       0,
+       4294967295.0,
+       dsDot,
+       u"80000000",
+       {Key(VK_END), Type(u"1")},
+       u"80000000",
+       u"80000000",
+       0,
+       1},
+      {"hex pasted past 32 bits",
+       itDynamic,
+       0,
+       4294967295.0,
+       dsDot,
+       u"0",
+       {Key('A', {ssCtrl}), Paste(u"$123456789")},
+       u"0",
+       u"0",
+       0,
+       1},
       // Range -10..10: 5 passes, 50 does not.
       {"range",
        itFloat,
@@ -817,8 +849,18 @@ TEST_F(NumIO, ConvertNumStringByFormatAndSeparator) {
       {itOct, dsDot, u"78", false, 0},
       {itBin, dsDot, u"1010", true, 10},  // int("1010", 2)
       {itBin, dsDot, u"102", false, 0},
-      // 33 digits 1 0...0 1: 2^32 + 1, which wraps in 32 bits to 1.
-      {itBin, dsDot, u"100000000000000000000000000000001", true, 1},
+      // Beyond 32 bits no text converts (the scanners would wrap it into another number):
+      // 33 digits 1 0...0 1 is 2^32 + 1; int("37777777777", 8) = 2^32 - 1, the next octal
+      // digit count holds 2^32 = int("40000000000", 8); leading zeros add no bits.
+      {itBin, dsDot, u"100000000000000000000000000000001", false, 0},
+      {itBin, dsDot, u"11111111111111111111111111111111", true, 4294967295.0},
+      {itHex, dsDot, u"800000001", false, 0},
+      {itHex, dsDot, u"0000FFFFFFFF", true, 4294967295.0},
+      {itOct, dsDot, u"37777777777", true, 4294967295.0},
+      {itOct, dsDot, u"40000000000", false, 0},
+      {itDynamic, dsDot, u"$123456789", false, 0},
+      {itDynamic, dsDot, u"%100000000000000000000000000000001", false, 0},
+      {itDynamic, dsDot, u"&40000000000", false, 0},
       {itDynamic, dsDot, u"$1F", true, 31},  // int("1F", 16)
       {itDynamic, dsDot, u"%101", true, 5},  // int("101", 2)
       {itDynamic, dsDot, u"&17", true, 15},  // int("17", 8)

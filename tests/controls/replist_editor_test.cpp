@@ -867,29 +867,97 @@ TEST_F(ReportListRowEditor, PrefillsThroughTheViewAndKeepsCheckMarks) {
   EXPECT_EQ(v.Elem(3, 1), u"RAW");
 }
 
-// A date that cannot be encoded raises while the editors are built: the error reaches the
-// caller, the dialog is not shown, and no editor stays in the supplied form or with the view.
-TEST_F(ReportListRowEditor, ConversionErrorLeavesNoEditorsBehind) {
-  auto f = MakeViewOnForm(3, 1, 300, 100);
-  TReportListView& v = *f.View;
-  v.SetColumnFormat(1, TColFmtString("[s]"));
-  v.SetColumnFormat(2, TColFmtString("[ddd.MM.yyyy]"));
-  v.SetColumnFormat(3, TColFmtString("[i]"));
-  v.SetElem(2, 1, u"05.13.2023");  // month 13
-  bool shown = false;
-  TScopedModalResponder respond([&](TForm&) { shown = true; });
-  TForm host(nullptr);
-  const Integer hostBefore = host.ComponentCount(), viewBefore = v.ComponentCount();
-  KYT_EXPECT_RAISES(v.EditRowEntries(1, &host, 0, 0), EConvertError,
-                    "Invalid argument to date encode");
-  EXPECT_EQ(host.ComponentCount(), hostBefore);
-  KYT_EXPECT_RAISES(v.EditRowEntries(1, 0, 0), EConvertError, "Invalid argument to date encode");
-  EXPECT_EQ(v.ComponentCount(), viewBefore);
-  EXPECT_FALSE(shown);
-  // The next row edit works as usual.
-  v.SetElem(2, 1, u"05.12.2023");
-  EXPECT_EQ(v.EditRowEntries(1, &host, 0, 0), mrCancel);
-  EXPECT_EQ(host.ComponentCount(), hostBefore);
+// A cell holding a date that cannot be (month 13, 31 April) opens as its text: the dialog
+// shows, and OK keeps the cell as it was. A text typed there must read as a date in the
+// column's format: another impossible one keeps the dialog open, a possible one is written.
+TEST_F(ReportListRowEditor, AnImpossibleDateOpensAsItsText) {
+  const struct {
+    const char16_t* Cell;
+    const char16_t* Typed;  // nothing typed when empty
+    const char16_t* Written;
+  } cases[] = {
+      {u"05.13.2023", u"", u"05.13.2023"},
+      {u"31.04.2024", u"", u"31.04.2024"},
+      {u"31.04.2024", u"30.04.2024", u"30.04.2024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Cell) + " " + StringToUtf8(c.Typed));
+    auto f = MakeViewOnForm(3, 1, 300, 100);
+    TReportListView& v = *f.View;
+    v.SetColumnFormat(1, TColFmtString("[s]"));
+    v.SetColumnFormat(2, TColFmtString("[ddd.MM.yyyy]"));
+    v.SetColumnFormat(3, TColFmtString("[i]"));
+    v.SetElem(2, 1, c.Cell);
+    TScopedModalResponder respond([&](TForm& F) {
+      EXPECT_EQ(F.FindComponent(u"runtime_rlre_DtPick2"), nullptr);
+      auto* e = dynamic_cast<TCustomEdit*>(F.FindComponent(u"runtime_rlre_Edit2"));
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->Text(), c.Cell);
+      e->SetFocus();
+      if (*c.Typed != 0) {
+        HeadlessBackend().PressKey('A', {ssCtrl});
+        HeadlessBackend().TypeText(u"31.04.2025\r");
+        EXPECT_EQ(F.ModalResult(), mrNone);
+        EXPECT_EQ(HeadlessBackend().BeepLog().size(), 1U);
+        HeadlessBackend().PressKey('A', {ssCtrl});
+        HeadlessBackend().TypeText(c.Typed);
+      }
+      HeadlessBackend().TypeText(u"\r");
+    });
+    HeadlessBackend().ClearBeepLog();
+    EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+    EXPECT_EQ(v.Elem(2, 1), c.Written);
+  }
+}
+
+// A number box holding a number only begun ("-", "-.", an exponent without digits) keeps the
+// dialog open on OK with a beep: the list would not read such a cell (AsNumber raises). The
+// number completed is written, and the list reads it. A supplied form ended by its own
+// button writes no such text: the cell keeps its own.
+TEST_F(ReportListRowEditor, ANumberOnlyBegunIsNotWritten) {
+  const struct {
+    const char* Format;
+    const char16_t* Begun;
+    const char16_t* Rest;
+    const char16_t* Written;
+    Double Value;
+  } cases[] = {
+      {"[f][80]", u"-", u"3", u"-3", -3}, {"[f][80]", u"-.", u"5", u"-.5", -0.5},
+      {"[i][80]", u"-", u"7", u"-7", -7}, {"[e][80]", u"1.5e", u"3", u"1.5e3", 1500},
+      {"[e][80]", u"-", u"2", u"-2", -2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Format + (" " + StringToUtf8(c.Begun)));
+    for (const bool supplied : {false, true}) {
+      SCOPED_TRACE(supplied);
+      auto f = MakeViewOnForm(1, 1, 300, 100);
+      TReportListView& v = *f.View;
+      v.SetColumnFormat(1, TColFmtString(c.Format));
+      v.SetElem(1, 1, u"1");
+      TScopedModalResponder respond([&](TForm& F) {
+        auto* e = dynamic_cast<TNumIO*>(F.FindComponent(u"runtime_rlre_NumIO1"));
+        ASSERT_NE(e, nullptr);
+        e->SetFocus();
+        HeadlessBackend().PressKey('A', {ssCtrl});
+        HeadlessBackend().TypeText(c.Begun);
+        ASSERT_EQ(e->Text(), c.Begun);
+        if (supplied) {
+          F.SetModalResult(mrOk);
+          return;
+        }
+        HeadlessBackend().TypeText(u"\r");
+        EXPECT_EQ(F.ModalResult(), mrNone);
+        EXPECT_EQ(HeadlessBackend().BeepLog().size(), 1U);
+        HeadlessBackend().TypeText(c.Rest);
+        HeadlessBackend().TypeText(u"\r");
+      });
+      HeadlessBackend().ClearBeepLog();
+      TForm host(nullptr);
+      EXPECT_EQ(supplied ? v.EditRowEntries(1, &host, 0, 0) : v.EditRowEntries(1, 0, 0), mrOk);
+      EXPECT_EQ(v.Elem(1, 1), supplied ? u"1" : c.Written);
+      EXPECT_EQ(v.AsNumber(1, 1), supplied ? 1.0 : c.Value);
+    }
+  }
 }
 
 // The row editor waits for a person (an interactive backend) in ShowModal's loop: it ends,

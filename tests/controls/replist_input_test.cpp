@@ -77,6 +77,49 @@ TEST_F(ReportListInput, RowSelectionModes) {
   }
 }
 
+// The keys build the selections of the clicks above in mode 2: a row key alone selects the row
+// it reaches (a click), Ctrl with a row key only moves, Ctrl+Space toggles (a Ctrl-click),
+// Shift with a row key extends from the anchor (a Shift-click), Shift+Space extends to the
+// current row.
+TEST_F(ReportListInput, KeysSelectSeveralRowsInMode2) {
+  auto f = MakeViewOnForm(3, 9, 300, 300);
+  TReportListView& v = *f.View;
+  v.SetRowSelectMode(2);
+  std::vector<Word> cursor;
+  v.OnCursorKeyAction = [&](TObject*, Word Key) { cursor.push_back(Key); };
+  v.SetFocus();
+  v.SetSelection({0, 1, 0, 1});
+  const struct {
+    std::vector<std::pair<Word, TShiftState>> Keys;
+    TIntArray Selected;  // afterwards
+  } steps[] = {
+      {{{VK_DOWN, {}}}, {2}},
+      {{{VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}}, {2}},
+      {{{VK_SPACE, {ssCtrl}}}, {2, 5}},
+      {{{VK_DOWN, {ssShift}}, {VK_DOWN, {ssShift}}, {VK_DOWN, {ssShift}}}, {2, 5, 6, 7, 8}},
+      {{{VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}},
+        {VK_UP, {ssShift}}},
+       {2, 3, 4, 5, 6, 7, 8}},
+      {{{VK_DOWN, {ssCtrl}}, {VK_DOWN, {ssCtrl}}, {VK_SPACE, {ssCtrl}}}, {2, 3, 4, 6, 7, 8}},
+      // The range takes the anchor's state, as a Shift-click does: row 5 is clear.
+      {{{VK_END, {ssCtrl}}, {VK_SPACE, {ssShift}}}, {2, 3, 4}},
+      {{{VK_HOME, {ssCtrl}}, {VK_SPACE, {ssCtrl}}}, {1, 2, 3, 4}},
+      {{{VK_DOWN, {}}}, {2}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    for (const auto& [key, shift] : steps[i].Keys) Desk().PressKey(key, shift);
+    EXPECT_EQ(v.GetSelectedRows(), steps[i].Selected) << "step " << i + 1;
+  }
+  EXPECT_EQ(cursor.size(), 17u) << "every row key, moving or extending, reports itself";
+  // In the other modes the keys with Ctrl or Shift select the current row alone, as before.
+  v.SetRowSelectMode(1);
+  Desk().PressKey(VK_DOWN, {ssShift});
+  EXPECT_EQ(v.GetSelectedRows(), (TIntArray{3}));
+}
+
 TEST_F(ReportListInput, ReleaseRightOfTheCellsDeselectsInMode2) {
   auto f = MakeViewOnForm(3, 4, 300, 200);
   TReportListView& v = *f.View;
@@ -148,20 +191,25 @@ TEST_F(ReportListInput, HeaderClicksWithin4PixelsOfAnEdgeOrWithSortingOffDoNotSo
   EXPECT_EQ(v.LastSortColumn(), -1);
 }
 
+// Records the two check events of V as "before <State> <col>,<row>" and "after ...".
+void LogCheckEvents(TReportListView& V, std::vector<std::string>& Log) {
+  auto add = [&Log](const char* What, Boolean State, LongInt C, LongInt R) {
+    Log.push_back(std::string(What) + " " + std::to_string(State) + " " + std::to_string(C) + "," +
+                  std::to_string(R));
+  };
+  V.OnBeforeCheckedChange = [add](TObject*, Boolean& S, LongInt C, LongInt R) {
+    add("before", S, C, R);
+  };
+  V.OnCheckedChange = [add](TObject*, Boolean& S, LongInt C, LongInt R) { add("after", S, C, R); };
+}
+
 TEST_F(ReportListInput, CheckAndRadioClicks) {
   auto f = MakeViewOnForm(3, 4, 300, 200);
   TReportListView& v = *f.View;
   v.SetColumnCheckMode(1, cmBox);
   v.SetColumnCheckMode(2, cmRadio);
   std::vector<std::string> log;
-  v.OnBeforeCheckedChange = [&](TObject*, Boolean& State, LongInt c, LongInt r) {
-    log.push_back("before " + std::to_string(State) + " " + std::to_string(c) + "," +
-                  std::to_string(r));
-  };
-  v.OnCheckedChange = [&](TObject*, Boolean& State, LongInt c, LongInt r) {
-    log.push_back("after " + std::to_string(State) + " " + std::to_string(c) + "," +
-                  std::to_string(r));
-  };
+  LogCheckEvents(v, log);
   ClickAt(v, 8, RowY(1));
   EXPECT_TRUE(v.ElemChecked(1, 1));
   EXPECT_EQ(log, (std::vector<std::string>{"before 1 1,1", "after 0 1,1"}));
@@ -193,6 +241,54 @@ TEST_F(ReportListInput, CheckAndRadioClicks) {
   ClickAt(v, 8, RowY(4));
   EXPECT_TRUE(v.ElemChecked(1, 4));
   EXPECT_EQ(v.Elem(1, 4), u"text");
+}
+
+// Space changes the check box of the current row as a click on it does (the same events, the
+// same rules for radio buttons, disabled rows, read-only marks and cells without a box): in
+// whole-row selection the first check column shown (here data column 2, shown first), with cell
+// selection the current column; on a column without boxes Space changes nothing.
+TEST_F(ReportListInput, SpaceChangesTheCheckBoxOfTheCurrentRow) {
+  auto f = MakeViewOnForm(3, 4, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetColumnCheckMode(2, cmBox);
+  v.SetColumnCheckMode(3, cmRadio);
+  ASSERT_TRUE(v.SetColumnOrder({2, 1, 3}));
+  std::vector<std::string> log;
+  LogCheckEvents(v, log);
+  v.SetFocus();
+  ASSERT_TRUE(v.Options().Contains(goRowSelect));
+  v.SetSelection({0, 1, 0, 1});
+  Desk().PressKey(VK_DOWN);  // data row 2
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_TRUE(v.ElemChecked(2, 2));
+  EXPECT_EQ(log, (std::vector<std::string>{"before 1 2,2", "after 0 2,2"}));
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_FALSE(v.ElemChecked(2, 2));
+  // Cells: the current column's box or radio button, nothing in a column without.
+  TGridOptions o = v.Options();
+  o.Exclude(goRowSelect);
+  v.SetOptions(o);
+  const struct {
+    Integer GridCol, Row;
+    bool Box, Radio;  // data columns 2 and 3 of the row afterwards
+  } cases[] = {{0, 1, true, false}, {2, 1, true, true}, {2, 3, false, true}, {1, 3, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "grid column " << c.GridCol << ", row " << c.Row);
+    v.SetSelection({c.GridCol, c.Row, c.GridCol, c.Row});
+    Desk().PressKey(VK_SPACE, {}, u' ');
+    EXPECT_EQ(v.ElemChecked(2, c.Row), c.Box);
+    EXPECT_EQ(v.ElemChecked(3, c.Row), c.Radio);
+  }
+  EXPECT_FALSE(v.ElemChecked(3, 1)) << "one radio button of the column at a time";
+  // A disabled row, read-only marks: no change.
+  v.SetRowEnabled(4, false);
+  v.SetSelection({0, 4, 0, 4});
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_FALSE(v.ElemChecked(2, 4));
+  v.SetRowEnabled(4, true);
+  v.SetCheckMarksReadOnly(true);
+  Desk().PressKey(VK_SPACE, {}, u' ');
+  EXPECT_FALSE(v.ElemChecked(2, 4));
 }
 
 TEST_F(ReportListInput, TheBeforeHandlerDecidesTheNewMark) {
@@ -457,6 +553,38 @@ TEST_F(ReportListInput, DoubleClickOnAHeaderBorderFitsTheColumnLeftOfIt) {
   Desk().AdvanceTime(1000);
   Desk().DoubleClick(v, 20, RowY(1));
   EXPECT_EQ(dbl, 1);
+}
+
+// Ctrl with the numeric pad's plus fits every shown column as a double click on its header
+// border does: the same widths, a hidden column left hidden.
+TEST_F(ReportListInput, CtrlPlusFitsEveryColumnAsTheDoubleClicksDo) {
+  auto make = [] {
+    auto f = MakeViewOnForm(3, 2, 300, 200);
+    FillCells(*f.View, {{u"a rather long first cell", u"x", u"mid"}, {u"y", u"z", u"wide third"}});
+    f.View->SetColWidths(2, 0);  // hidden
+    return f;
+  };
+  TIntArray fitted;
+  {
+    auto f = make();
+    TReportListView& v = *f.View;
+    // Just right of the border after data column 1 (at 64), then 2 pixels left of the right
+    // edge of grid column 2 (data column 3): each fits the column left of the border.
+    Desk().AdvanceTime(1000);
+    Desk().DoubleClick(v, 66, 10);
+    const TRect r = v.CellRect(2, 0);
+    Desk().AdvanceTime(1000);
+    Desk().DoubleClick(v, r.Right - 2, 10);
+    for (Integer c = 1; c <= 3; ++c) fitted.push_back(v.ColWidths(c));
+  }
+  ASSERT_EQ(fitted[1], 0);
+  ASSERT_NE(fitted[0], 64);
+  ASSERT_NE(fitted[2], 64);
+  auto f = make();
+  TReportListView& v = *f.View;
+  v.SetFocus();
+  Desk().PressKey(VK_ADD, {ssCtrl});
+  for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(v.ColWidths(c), fitted[c - 1]) << "column " << c;
 }
 
 TEST_F(ReportListInput, TheWheelIsLeftToTheHandlers) {

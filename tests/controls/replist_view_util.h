@@ -16,8 +16,7 @@ namespace kyt::testing_util {
 
 // A form at (100, 100) holding a view of Cols columns and Rows rows at (0, 0), without border
 // and scroll bars (client coordinates = surface coordinates), named "RL". The form is hidden
-// before it goes: being the main form when no other exists, it would terminate the application
-// for the cases that come after it (whose modal forms then take no input).
+// before it goes.
 struct TViewOnForm {
   std::unique_ptr<TForm> Form;
   TReportListView* View = nullptr;
@@ -46,6 +45,22 @@ inline TViewOnForm MakeViewOnForm(Integer Cols, Integer Rows, Integer Width = 30
     v.Form->Show();
     Application().ProcessMessages();
   }
+  return v;
+}
+
+// A view on Form at (20, 60), 400 x 150, with one row of an integer column holding 5 and a
+// text column holding "old": its row editor shows the number box runtime_rlre_NumIO1 and the
+// text box runtime_rlre_Edit2.
+inline TReportListView* PutNumberAndTextRow(TForm& Form) {
+  auto* v = new TReportListView(&Form);  // owned by the form
+  v->SetParent(&Form);
+  v->SetBounds(20, 60, 400, 150);
+  v->SetNrCols(2);
+  v->SetNrRows(1);
+  v->SetColumnFormat(1, TColFmtString("[i][80]"));
+  v->SetColumnFormat(2, TColFmtString("[s][100]"));
+  v->SetElem(1, 1, u"5");
+  v->SetElem(2, 1, u"old");
   return v;
 }
 

@@ -345,6 +345,27 @@ std::vector<TCase> Cases() {
                  });
                  v->EditRowEntries(1, 0, 0);
                }});
+  c.push_back({"TRowEditorDateText", "row editor's field of an impossible date",
+               [](const std::function<void(THolder&)>& Check) {
+                 TScene s;
+                 auto* v = s.Put<TReportListView>(Bounds(10, 10, 400, 200));
+                 v->SetNrCols(1);
+                 v->SetNrRows(1);
+                 v->SetColumnFormat(1, TColFmtString("[ddd.MM.yyyy]"));
+                 v->SetElem(1, 1, u"31.04.2024");
+                 TScopedModalResponder r([&](TForm& F) {
+                   auto* e = dynamic_cast<TCustomEdit*>(F.FindComponent(u"runtime_rlre_Edit1"));
+                   ASSERT_NE(e, nullptr);
+                   e->SetFocus();
+                   THolder h = EditHolder(*e);
+                   // As for the number box above: the keys typed into this dialog from this
+                   // scene do not reach its editors, so only the texts' form is checked.
+                   h.FreeText = false;
+                   Check(h);
+                   F.SetModalResult(mrCancel);
+                 });
+                 v->EditRowEntries(1, 0, 0);
+               }});
   return c;
 }
 

@@ -73,7 +73,7 @@ TEST(FeatureMatrixFile, ExampleWrittenByteForByteAndReadBack) {
   int changes = 0;
   back.OnChange = [&](TObject*) { ++changes; };
   EXPECT_EQ(back.Load(dir.U("in.txt")), 0);
-  EXPECT_EQ(changes, 2);  // the clear and the end of reading
+  EXPECT_EQ(changes, 1);  // once, when the file has been read whole
   EXPECT_EQ(back.Tag(), 42);
   ASSERT_EQ(back.NFeatures(), 2);
   ASSERT_EQ(back.NObjects(), 2);
@@ -177,7 +177,8 @@ TEST(FeatureMatrixFile, FeaturesAreMadeOnlyWithTheirPropertyLines) {
       {"a million announced, one line", "#featdef 1000000 1\r\n1 fplFeatName a\r\n", -3, 0},
       {"one announced, five lines", "#featdef 1 1\r\n" + six.substr(0, six.rfind("1 fplSorted")),
        -3, 0},
-      {"one announced, six lines", "#featdef 1 1\r\n" + six, 0, 1},
+      {"one announced, six lines", "#featdef 1 1\r\n" + six + "#featvals 1 0\r\n#featend\r\n", 0,
+       1},
   };
   kyt::test::TempDir dir;
   for (const Case& c : cases) {
@@ -189,12 +190,12 @@ TEST(FeatureMatrixFile, FeaturesAreMadeOnlyWithTheirPropertyLines) {
   }
 }
 
-TEST(FeatureMatrixFile, PositionsOutsideTheCountsArePassedOver) {
+TEST(FeatureMatrixFile, UnknownPropertiesAreKeptAsTheyAre) {
   TempDir dir;
   dir.Put("odd",
-          "#featdef 1 1\r\n9 fplFeatName x\r\n1 fplFeatKind fkBogus\r\n1 fplFeatName n\r\n"
-          "0 fplComment c\r\n1 fplSorted true\r\n1 fplPresets\r\n"
-          "#featvals 1 1\r\n5 5 far\r\n1 1 near\r\n");
+          "#featdef 1 1\r\n1 fplFeatName x\r\n1 fplFeatKind fkBogus\r\n1 fplFeatName n\r\n"
+          "1 fplComment c\r\n1 fplSorted true\r\n1 fplPresets\r\n"
+          "#featvals 1 1\r\n1 1 near\r\n#featend\r\n");
   TFeatureMatrix fm;
   ASSERT_EQ(fm.Load(dir.U("odd")), 0);
   EXPECT_EQ(fm.FeatProps(1)->FeatName(), u"n");
@@ -202,6 +203,48 @@ TEST(FeatureMatrixFile, PositionsOutsideTheCountsArePassedOver) {
   EXPECT_TRUE(fm.FeatProps(1)->Sorted());
   fm.SetFeatType(0, 0, fkString);
   EXPECT_EQ(fm.FeatVal(1, 1), u"near");
+}
+
+// A file cut short, a position that is no Integer (it would wrap) or lies outside the announced
+// counts: refused (-3 from Load), and the matrix keeps what it held.
+TEST(FeatureMatrixFile, DamagedFilesLeaveTheMatrixAsItWas) {
+  const std::string props =
+      "#featdef 1 1\r\n1 fplFeatNum 4\r\n1 fplFeatName n\r\n1 fplFeatKind fkString\r\n"
+      "1 fplComment c\r\n1 fplPresets p\r\n1 fplSorted true\r\n";
+  const std::string whole = props + "#featvals 1 2\r\n1 1 a\r\n1 2 b\r\n#featend\r\n";
+  struct Case {
+    const char* Name;
+    std::string Content;
+  };
+  std::vector<Case> cases = {
+      {"value position outside", props + "#featvals 1 1\r\n5 5 far\r\n#featend\r\n"},
+      {"property position outside", "#featdef 1 1\r\n9 fplFeatName x\r\n" + props.substr(14)},
+      {"feature 2^32+1 (wraps to 1)", props + "#featvals 1 1\r\n4294967297 1 x\r\n#featend\r\n"},
+      {"object -2^31-1", props + "#featvals 1 1\r\n1 -2147483649 x\r\n#featend\r\n"},
+  };
+  // The whole file cut after every line but the last.
+  for (std::size_t at = whole.find('\n'); at + 1 < whole.size(); at = whole.find('\n', at + 1))
+    cases.push_back({"cut", whole.substr(0, at + 1)});
+  TempDir dir;
+  dir.Put("whole", whole);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + ": " + c.Content);
+    dir.Put("f", c.Content);
+    TFeatureMatrix fm;
+    fm.Resize(2, 1);
+    fm.FeatProps(1)->SetFeatKind(fkString);
+    fm.SetFeatVal(1, 1, u"old");
+    int changes = 0;
+    fm.OnChange = [&](TObject*) { ++changes; };
+    EXPECT_EQ(fm.Load(dir.U("f")), -3);
+    EXPECT_EQ(changes, 0);
+    ASSERT_EQ(fm.NFeatures(), 2);
+    ASSERT_EQ(fm.NObjects(), 1);
+    EXPECT_EQ(fm.FeatVal(1, 1), u"old");
+  }
+  TFeatureMatrix fm;
+  ASSERT_EQ(fm.Load(dir.U("whole")), 0);
+  EXPECT_EQ(fm.FeatVal(1, 2), u"b");
 }
 
 // ---- values and their kinds -------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
+#include "tests/support/current_dir.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -175,6 +176,30 @@ TEST(CopyFileTree, RefusesItsOwnSubtreeAndEqualDirectories) {
     EXPECT_FALSE(fs::exists(d.Path("src/copy")));
   }
   EXPECT_EQ(Shell("find " + d.Path("src") + " -type f | wc -l | grep -qx 1"), 0);
+}
+
+// The empty destination copied into the current folder over its files; a missing source, a
+// file and the empty name as the source still made the destination.
+TEST(CopyFileTree, RefusesEmptyNamesAndASourceThatIsNoFolder) {
+  TempDir d;
+  d.Dir("src");
+  d.Put("src/f", "new");
+  d.Dir("work");
+  d.Put("work/f", "old");
+  d.Put("afile", "x");
+  const test::ScopedCurrentDir cwd(d.U("work"));
+  const std::vector<std::pair<String, String>> calls = {
+      {d.U("src"), String()},        {String(), d.U("made")},
+      {d.U("missing"), d.U("made")}, {d.U("afile"), d.U("made")},
+      {d.U("afile/"), d.U("made")},  {d.U("src") + u"\xD800", d.U("made")},
+  };
+  for (const auto& [src, dst] : calls) {
+    SCOPED_TRACE(StringToUtf8(src) + " -> " + StringToUtf8(dst));
+    CopyFileTree(src, dst, false, nullptr);
+    EXPECT_EQ(d.Get("work/f"), "old");
+    EXPECT_FALSE(fs::exists(d.Path("made")));
+    EXPECT_EQ(Shell("find " + d.Path("work") + " | wc -l | grep -qx 2"), 0);
+  }
 }
 
 TEST(FileSysTrees, SymlinkedDirectoriesAreNeverFollowed) {

@@ -214,6 +214,21 @@ TEST(StreamLines, ReadLnStreamModes) {
   }
 }
 
+// A file of /proc says its size is 0: Eos was true before the first read.
+TEST(StreamLines, MixedStreamReadsAFileWithoutASizeToItsEnd) {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(bytes.empty());
+  TMixedFStream f(u"/proc/self/cmdline", fmOpenRead);
+  std::string got;
+  while (!f.Eos()) {
+    bool error = false;
+    got += static_cast<char>(f.ReadByte(error));
+    ASSERT_FALSE(error);
+  }
+  EXPECT_EQ(got, bytes);
+}
+
 TEST(StreamLines, WriteThenReadLeavesPositionAfterLine) {
   TMemoryStream m;
   WriteLnStream(m, u"ab");

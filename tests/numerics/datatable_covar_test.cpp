@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,33 @@ TEST(DataTableCovar, EveryModeAgainstNumpy) {
     for (Integer i = 1; i <= 3; ++i)
       for (Integer j = 1; j <= 3; ++j)
         EXPECT_NEAR(m.Elem(i, j), k.Expected[i - 1][j - 1], 1e-12) << i << "," << j;
+  }
+}
+
+// A column holding a NaN or an infinity: its elements are NaN (the diagonal of modes 2 and 3
+// too) and the result is false; the elements of the other columns are those of
+// EveryModeAgainstNumpy (x and z untouched): (1, 3) per mode.
+TEST(DataTableCovar, NaNOrInfinityMakesItsColumnNaN) {
+  const Double element13[] = {73.0 / 3, 1.8333333333333333, 0.8315218406202999, 0.6914285714285714,
+                              25.0};
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  for (const Double bad : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf}) {
+    for (Integer row = 1; row <= 4; row += 3) {
+      for (Integer mode = 0; mode <= 4; ++mode) {
+        SCOPED_TRACE(testing::Message() << bad << " in row " << row << ", mode " << mode);
+        auto t = XYZ();
+        t->SetElem(2, row, bad);
+        TMatrix m(nullptr);
+        m.Resize(3, 3);
+        m.Fill(-99);
+        EXPECT_FALSE(t->CalcCovar(&m, 1, 3, 1, 4, mode));
+        for (Integer j = 1; j <= 3; ++j) {
+          EXPECT_TRUE(std::isnan(m.Elem(2, j))) << j;
+          EXPECT_TRUE(std::isnan(m.Elem(j, 2))) << j;
+        }
+        EXPECT_NEAR(m.Elem(1, 3), element13[mode], 1e-12);
+      }
+    }
   }
 }
 

@@ -182,14 +182,14 @@ TEST(DataTableXml, TextWrittenWithoutEscapingStillReads) {
       u"<size columns=\"1\" rows=\"1\" />\r\n"
       u"<comment>R&D</comment>\r\n"
       u"<colnames><col ix=\"1\">A&B</col></colnames>\r\n"
-      u"<datacells><cell c=\"1\" r=\"1\">7</cell><cell c=\"9\" r=\"1\">8</cell></datacells>\r\n"
+      u"<datacells><cell c=\"1\" r=\"1\">7</cell></datacells>\r\n"
       u"</datatable>\r\n";
   TDataTable u(nullptr);
   Integer start = 1;
   EXPECT_TRUE(u.ReadFromXMLString(text, start, u"X"));
   EXPECT_EQ(u.Comment(), u"R&D");
   EXPECT_EQ(u.ColName(1).Str(), "A&B");
-  EXPECT_EQ(u.Elem(1, 1), 7);  // the cell beyond the size is skipped
+  EXPECT_EQ(u.Elem(1, 1), 7);
 }
 
 TEST(DataTableXml, ASecondSizeIsRefused) {
@@ -222,6 +222,14 @@ TEST(DataTableXml, FaultyElementsLeaveTheTableAsItWas) {
       "</datacells>",
       "<size columns=\"1\" rows=\"1\" /><vardef col=\"1\" type=\"5\"></vardef>",
       "<size columns=\"1\" rows=\"1\" /><rowattrib><row ix=\"1\">9999999999</row></rowattrib>",
+      // a cell, name or attribute that cannot be placed, an index that is no Integer
+      "<size columns=\"1\" rows=\"1\" /><datacells><cell c=\"9\" r=\"1\">8</cell></datacells>",
+      "<size columns=\"1\" rows=\"1\" /><datacells><cell c=\"4294967297\" r=\"1\">8</cell>"
+      "</datacells>",
+      "<size columns=\"1\" rows=\"1\" /><colnames><col ix=\"2\">a</col></colnames>",
+      "<size columns=\"1\" rows=\"1\" /><rowattrib><row ix=\"2147483648\">1</row></rowattrib>",
+      // a child element cut inside the table's element
+      "<size columns=\"1\" rows=\"1\" /><datacells><cell c=\"1\" r=\"1\">8</cell>",
   };
   for (const std::string& body : bodies) {
     SCOPED_TRACE(body);
@@ -247,6 +255,24 @@ TEST(DataTableXml, AnElementCutShortIsRefused) {
   TDataTable u(nullptr);
   EXPECT_FALSE(u.ReadFromXMLStream(cut, u""));
   EXPECT_EQ(u.NrOfRows(), 1);
+}
+
+// Comments and processing instructions between the elements, before the first and after the
+// last child, are no elements: the table reads as without them.
+TEST(DataTableXml, CommentsBetweenElementsAreNoElements) {
+  const String text = Utf8ToString(
+      "<datatable sig=\"KYTLibSet\" id=\"\">\r\n<!-- a -->"
+      "<size columns=\"1\" rows=\"1\" /><!-- b --><?pi x?>\r\n"
+      "<datacells><!-- c --><cell c=\"1\" r=\"1\">8</cell><!-- d --></datacells>"
+      "<!-- e -->\r\n</datatable>\r\n");
+  TDataTable u(nullptr);
+  Integer start = 1;
+  ASSERT_TRUE(u.ReadFromXMLString(text, start, u""));
+  EXPECT_EQ(u.Elem(1, 1), 8);
+  TStringStream s(text);
+  TDataTable v(nullptr);
+  ASSERT_TRUE(v.ReadFromXMLStream(s, u""));
+  EXPECT_EQ(v.Elem(1, 1), 8);
 }
 
 TEST(DataTableXml, UnknownElementsAreMetAsInvalid) {

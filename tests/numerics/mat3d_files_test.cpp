@@ -238,14 +238,19 @@ TEST(Mat3DXml, ProcessXmlTag) {
   EXPECT_EQ(Access::Step(m, matrix::xmlMatBegin, u"", u""), 0);
   EXPECT_EQ(Access::Step(m, matrix::xmlMatNumCols, u"", u"3"), 0);
   EXPECT_EQ(Access::Step(m, matrix::xmlMatNumRows, u"", u" 2"), 0);
-  EXPECT_EQ(Access::Step(m, matrix::xmlMatNumLayers, u"", u"4x"), 0);
-  EXPECT_EQ(Access::Step(m, matrix::xmlMatNumTimeSlots, u"", u"9"), 0);  // ignored
+  // A size or value that is no whole number of its kind, and a size of a fourth dimension,
+  // refuse the element.
+  EXPECT_EQ(Access::Step(m, matrix::xmlMatNumLayers, u"", u"4x"), -1);
+  EXPECT_EQ(Access::Step(m, matrix::xmlMatNumTimeSlots, u"", u"9"), -1);
+  EXPECT_EQ(Access::Step(m, matrix::xmlMatNumLayers, u"", u"\t4\r\n"), 0);
   TEventRecorder Rec(m);
   EXPECT_EQ(Access::Step(m, matrix::xmlMatCell, u"iz=\"4\" ix=\"2\" iy=\"1\"", u"4.5e1"), 0);
   EXPECT_EQ(Sizes3D(m), (std::vector<Integer>{3, 2, 4}));
   EXPECT_EQ(m.GetVal(2, 1, 4), 45.0);
-  EXPECT_EQ(Access::Step(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"2\" iz=\"1\"", u"3,5"), 0);
-  EXPECT_EQ(m.GetVal(1, 2, 1), 3.0);  // the comma is no decimal separator
+  EXPECT_EQ(Access::Step(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"2\" iz=\"1\"", u"3,5"), -1);
+  EXPECT_EQ(m.GetVal(1, 2, 1), 0.0);  // the comma is no decimal separator
+  EXPECT_EQ(Access::Step(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"2\" iz=\"1\"", u"3.5"), 0);
+  EXPECT_EQ(m.GetVal(1, 2, 1), 3.5);
   EXPECT_EQ(Access::Step(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"1\" iz=\"5\"", u"1"), 0);
   EXPECT_EQ(Sizes3D(m), (std::vector<Integer>{3, 2, 4}));  // only the first cell resizes
   EXPECT_EQ(Rec.Events(), (std::vector<std::string>{"change", "resize", "change", "change"}));

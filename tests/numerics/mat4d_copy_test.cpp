@@ -378,8 +378,9 @@ TEST(Mat4DXml, ProcessXmlTag) {
             0);
   EXPECT_EQ(Sizes4D(m), (std::vector<Integer>{2, 3, 4, 5}));
   EXPECT_EQ(m.GetVal(2, 3, 4, 5), -0.01);
-  // The index of the three-dimensional class (iz) is not the layer here: it reads as 0.
-  EXPECT_EQ(Access::Step(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"1\" iz=\"1\" it=\"1\"", u"7"), 0);
+  // The index of the three-dimensional class (iz) is not the layer here: without il the cell
+  // cannot be placed and refuses the element.
+  EXPECT_EQ(Access::Step(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"1\" iz=\"1\" it=\"1\"", u"7"), -1);
   EXPECT_EQ(m.GetVal(1, 1, 1, 1), 0.0);
   EXPECT_EQ(Rec.Events(), (std::vector<std::string>{"change", "resize", "change"}));
   EXPECT_EQ(Access::Step(m, matrix::xmlMatEnd, u"", u""), 1);

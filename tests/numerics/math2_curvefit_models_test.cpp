@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -54,6 +56,116 @@ TEST(CurveFitLine, EdgeCases) {
   flat->CalcLinFit(k, d, q);
   EXPECT_EQ(q, 1.0);
   EXPECT_EQ(k, 0.0);
+}
+
+// Every fit refuses a NaN or an infinity in x or y wherever it lies, naming the first one.
+TEST(CurveFitAll, NaNOrInfinityIsNamed) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  const std::vector<std::pair<const char*, std::function<void(TCurveFit&)>>> fits = {
+      {"CalcLinFit",
+       [](TCurveFit& c) {
+         Double k, d, q;
+         c.CalcLinFit(k, d, q);
+       }},
+      {"CalcLinFitThroughOrigin",
+       [](TCurveFit& c) {
+         Double k, q;
+         c.CalcLinFitThroughOrigin(k, q);
+       }},
+      {"CalcParabolFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcParabolFit(k0, k1, k2, q);
+       }},
+      {"CalcCircleFit",
+       [](TCurveFit& c) {
+         Double r, dx, dy;
+         c.CalcCircleFit(r, dx, dy);
+       }},
+      {"CalcPolyFit",
+       [](TCurveFit& c) {
+         TDoubleArray k;
+         Double q;
+         Boolean ns;
+         c.CalcPolyFit(5, k, q, ns);
+       }},
+      {"CalcCenteredPolyFit",
+       [](TCurveFit& c) {
+         TDoubleArray k;
+         Double shift = 0, q;
+         Boolean ns;
+         c.CalcCenteredPolyFit(2, k, shift, q, ns);
+       }},
+      {"CalcGaussFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcGaussFit(k0, k1, k2, q);
+       }},
+      {"CalcLogFit",
+       [](TCurveFit& c) {
+         Double k0, k1, q;
+         c.CalcLogFit(k0, k1, q);
+       }},
+      {"CalcPowerFit",
+       [](TCurveFit& c) {
+         Double k0, k1, q;
+         c.CalcPowerFit(k0, k1, q);
+       }},
+      {"CalcHoerlFit",
+       [](TCurveFit& c) {
+         Double k0, k1, k2, q;
+         c.CalcHoerlFit(k0, k1, k2, q);
+       }},
+  };
+  const std::vector<std::pair<Double, const char*>> values = {
+      {std::numeric_limits<Double>::quiet_NaN(), "NaN"}, {Inf, "+Inf"}, {-Inf, "-Inf"}};
+  for (const auto& [name, fit] : fits) {
+    for (const auto& [bad, shown] : values) {
+      for (const std::size_t at : {std::size_t{0}, std::size_t{4}, std::size_t{9}}) {
+        for (const bool inX : {true, false}) {
+          std::vector<Double> x = test::kX, y = test::kY;
+          (inX ? x : y)[at] = bad;
+          auto c = FitOf(x, y);
+          const std::string text = std::string(name) + (inX ? ": x value" : ": y value") +
+                                   " of pair " + std::to_string(at + 1) + " is " + shown;
+          SCOPED_TRACE(text);
+          KYT_EXPECT_RAISES(fit(*c), EKYTMath2Error, text);
+          EXPECT_EQ(c->RegModel(), rmNone);
+        }
+      }
+    }
+  }
+}
+
+// The splines leave out pairs holding a NaN or an infinity: the same curve and fit quality as
+// the data without them.
+TEST(CurveFitSplines, LeaveOutPairsWithoutFiniteValues) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  auto clean = FitOf(test::kX, test::kY);
+  clean->SetSplineSmoothingFactor(0.5);
+  Double q0 = 0;
+  Boolean v0 = false;
+  const Double s0 = clean->SmoothedSpline(4.3, q0, v0);
+  ASSERT_TRUE(v0);
+  for (const Double bad : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf}) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{10}}) {
+      for (const bool inX : {true, false}) {
+        SCOPED_TRACE(testing::Message() << bad << " at " << at << (inX ? " in x" : " in y"));
+        std::vector<Double> x = test::kX, y = test::kY;
+        x.insert(x.begin() + static_cast<std::ptrdiff_t>(at), inX ? bad : 2.5);
+        y.insert(y.begin() + static_cast<std::ptrdiff_t>(at), inX ? 7.0 : bad);
+        auto c = FitOf(x, y);
+        c->SetSplineSmoothingFactor(0.5);
+        for (const Double u : {0.5, 3.7, 9.9, 12.0})
+          EXPECT_EQ(c->CubicSpline(u), clean->CubicSpline(u));
+        Double q = 0;
+        Boolean valid = false;
+        EXPECT_EQ(c->SmoothedSpline(4.3, q, valid), s0);
+        EXPECT_TRUE(valid);
+        EXPECT_EQ(q, q0);
+      }
+    }
+  }
 }
 
 TEST(CurveFitLine, AgainstLinregress) {
@@ -707,6 +819,55 @@ TEST(CurveFitSpline, SmoothedWithARepeatedX) {
   EXPECT_NEAR(c->SmoothedSpline(6.5, q, valid), 2.3819367306953554, 1e-9);
 }
 
+TEST(CurveFitSpline, FarKnotKeepsTheNearPieces) {
+  // The pairs (i, sin i), i = 0 .. 9, with a knot far away: the spline between the near knots
+  // hardly changes. References at 400 digits (mpmath): the natural spline from the system of
+  // its second derivatives, the smoothing spline from (R + lam Q^T Q) gamma = Q^T y (Green and
+  // Silverman 2.3) with lam 0.5; without the far knot they equal
+  // scipy.interpolate.CubicSpline(bc_type='natural')(2.5) = 0.5964831686892422 and
+  // make_smoothing_spline(lam=0.5)(2.5) = 0.3871730588720483.
+  std::vector<Double> x, y;
+  for (int i = 0; i <= 9; ++i) {
+    x.push_back(i);
+    y.push_back(std::sin(i));
+  }
+  const struct {
+    Double Left, Right, At, Cubic, Smoothed;
+  } cases[] = {
+      {NAN, 1e120, 2.5, 0.59648316868924222, 0.38717305887204826},
+      {NAN, 1e200, 2.5, 0.59648316868924222, 0.38717305887204826},
+      {NAN, 1e300, 2.5, 0.59648316868924222, 0.38717305887204826},
+      {-1e300, 1e300, 2.5, 0.59648316868924222, 0.38717305887204826},
+      // Within the far pieces (pairs (-1e300, 0.25) and (1e300, 0.5)).
+      {-1e300, 1e300, 5e299, -1.4554853490993987e+299, -2.7058656871445331e+298},
+      {-1e300, 1e300, -2e299, -1.4309902870425833e+299, -6.8735935600184497e+298},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Left << " " << c.Right << " at " << c.At);
+    std::vector<Double> cx = x, cy = y;
+    cx.push_back(c.Right);
+    cy.push_back(0.5);
+    if (!std::isnan(c.Left)) {
+      cx.push_back(c.Left);
+      cy.push_back(0.25);
+    }
+    auto f = FitOf(cx, cy);
+    EXPECT_NEAR(f->CubicSpline(c.At), c.Cubic, 1e-12 * std::fabs(c.Cubic));
+    Double q = 0;
+    Boolean valid = false;
+    f->SetSplineSmoothingFactor(0.5);
+    EXPECT_NEAR(f->SmoothedSpline(c.At, q, valid), c.Smoothed, 1e-9 * std::fabs(c.Smoothed));
+    EXPECT_TRUE(valid);
+  }
+  // The unit-level routine on the knots with 1e120: the piece from 2 to 3 at 2.5.
+  std::vector<Double> fx = x, fy = y;
+  fx.push_back(1e120);
+  fy.push_back(0.5);
+  TDoubleArray sigma, a, b, c, d;
+  ASSERT_EQ(PenalizedCubicSpline(0, 10, 0.5, fx, fy, sigma, a, b, c, d), 0);
+  EXPECT_NEAR(a[2] + 0.5 * (b[2] + 0.5 * (c[2] + 0.5 * d[2])), 0.38717305887204826, 1e-9);
+}
+
 TEST(CurveFitSpline, PenalizedSplineArguments) {
   TDoubleArray sigma, a, b, cc, d;
   EXPECT_EQ(PenalizedCubicSpline(0, 1, 1, {1, 2}, {1, 2}, sigma, a, b, cc, d), -1);
@@ -728,6 +889,11 @@ TEST(CurveFitSpline, PenalizedSplineArguments) {
   }
   EXPECT_NEAR(a[3], 9, 1e-12);
   EXPECT_EQ(a[0], 0);  // below Lo: untouched
+  // Without Sigma the smoothing is the one given, whatever the magnitude of y (here up to 3):
+  // scipy.interpolate.make_smoothing_spline(x, y, lam=0.5)(2.0) = 1.2542312504353115, on the
+  // piece from 1 to 2.5 at h = 1.
+  ASSERT_EQ(PenalizedCubicSpline(0, 6, 0.5, kSx, kSy, sigma, a, b, cc, d), 0);
+  EXPECT_NEAR(a[1] + b[1] + cc[1] + d[1], 1.2542312504353115, 1e-9);
 }
 
 }  // namespace

@@ -378,6 +378,40 @@ TEST(CalcCovar, IntoItsOwnDataMatrix) {
 // ---------------------------------------------------------------------------------------------
 // Eigen analysis
 
+// A column holding a NaN or an infinity has no covariance, correlation or difference sum:
+// its elements are NaN and the result is false; the other elements are those of the data.
+// Principal components of such a block fail and leave the eigen store as it was.
+TEST(CalcCovar, NaNOrInfinityMakesItsColumnNaN) {
+  // Element (1, 3) per mode from kData (columns 1 and 3 untouched): D.T @ D / 4, np.cov,
+  // np.corrcoef, its square, sum((x1 - x3)^2) / 4 = (3 * 0.25 + 1 + 2.25) / 4.
+  const Double element13[] = {13.875, 3.375, 0.936056581130074,
+                              0.936056581130074 * 0.936056581130074, 1.0};
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  auto before = FromRows({{1, 0}, {0, 2}});
+  for (const Double bad : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf}) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{2}, std::size_t{4}}) {
+      Rows rows = kData;
+      rows[at][1] = bad;
+      auto data = FromRows(rows);
+      for (Integer mode = 0; mode <= 4; ++mode) {
+        SCOPED_TRACE(testing::Message() << bad << " in row " << at + 1 << ", mode " << mode);
+        auto covar = Square(3, 7);
+        EXPECT_FALSE(CalcCovar(data.get(), covar.get(), 1, 3, 1, 5, mode));
+        for (Integer j = 1; j <= 3; ++j) {
+          EXPECT_TRUE(std::isnan(covar->Elem(2, j))) << j;
+          EXPECT_TRUE(std::isnan(covar->Elem(j, 2))) << j;
+        }
+        EXPECT_NEAR(covar->Elem(1, 3), element13[mode], 1e-13);
+        EXPECT_NEAR(covar->Elem(3, 1), element13[mode], 1e-13);
+        ASSERT_TRUE(CalcPrincComp(before.get(), 1, 2, 1, 2, 0, false));
+        EXPECT_FALSE(CalcPrincComp(data.get(), 1, 3, 1, 5, mode));
+        EXPECT_EQ(GetEigenSize(), 2);
+        EXPECT_EQ(GetEigenResult(1, 0), 4);
+      }
+    }
+  }
+}
+
 TEST(CalcEigVec, SmallCases) {
   auto one = FromRows({{-2.5}});
   ASSERT_TRUE(CalcEigVec(one.get()));

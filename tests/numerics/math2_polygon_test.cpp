@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "core/KYT_univconst.h"
@@ -11,6 +14,7 @@
 namespace kyt {
 namespace {
 
+constexpr Double kMax = std::numeric_limits<Double>::max();
 const TPDblArray kUnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 // U shape open at the top: the notch is the square (1, 1) .. (2, 2).
 const TPDblArray kUShape = {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
@@ -233,6 +237,31 @@ TEST(PointIsInsideConvexHull, OrientationAndOutline) {
   EXPECT_FALSE(PointIsInsideConvexHull(0.5, 0.5, {}));
 }
 
+TEST(PointIsInsideConvexHull, EveryMagnitude) {
+  // The unit square and the U shape times 2^e: the answers of the unscaled figures.
+  const struct {
+    Double X, Y;
+    Boolean InSquare, InU;
+  } points[] = {{0.5, 0.5, true, true},     {1, 0.5, false, true},   {1.5, 1.5, false, false},
+                {0.5, 1.5, false, true},    {1.5, 0.5, false, true}, {0.25, 0.75, true, true},
+                {0x1p-40, 0.5, true, true}, {0, 0.5, false, false}};
+  for (const int e : {0, 700, 1020, -1000, -1072}) {
+    SCOPED_TRACE(e);
+    TPDblArray square, u;
+    for (const TPointDouble& p : kUnitSquare)
+      square.push_back({std::ldexp(p.X, e), std::ldexp(p.Y, e)});
+    for (const TPointDouble& p : kUShape) u.push_back({std::ldexp(p.X, e), std::ldexp(p.Y, e)});
+    for (const auto& p : points) {
+      SCOPED_TRACE(testing::Message() << p.X << " " << p.Y);
+      const Double x = std::ldexp(p.X, e), y = std::ldexp(p.Y, e);
+      if (e > -1072 || p.X != 0x1p-40) {
+        EXPECT_EQ(PointIsInsideConvexHull(x, y, square), p.InSquare);
+        EXPECT_EQ(PointIsInsidePolygon(x, y, u), p.InU);
+      }
+    }
+  }
+}
+
 // Hull vertices as a cycle: rotated so that it starts at the expected first vertex.
 TPDblArray RotateToStart(const TPDblArray& hull, const TPointDouble& start) {
   auto it = std::find_if(hull.begin(), hull.end(), [&](const TPointDouble& p) {
@@ -290,6 +319,182 @@ TEST(Convex2DHull, MatchesReferenceHull) {
     if (!vertex) {
       EXPECT_TRUE(PointIsInsideConvexHull(p.X, p.Y, hull));
     }
+  }
+}
+
+// Points whose coordinates are integers once multiplied by 2^Shift: the orientation of three of
+// them is decided exactly in 128-bit integers.
+using TFixedPoint = std::pair<__int128, __int128>;
+std::vector<TFixedPoint> Fixed(const TPDblArray& points, int shift) {
+  std::vector<TFixedPoint> fixed;
+  for (const TPointDouble& p : points) {
+    const Double x = std::ldexp(p.X, shift), y = std::ldexp(p.Y, shift);
+    EXPECT_TRUE(x == std::trunc(x) && y == std::trunc(y) && std::fabs(x) < 0x1p62 &&
+                std::fabs(y) < 0x1p62);
+    fixed.push_back({static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)});
+  }
+  return fixed;
+}
+int Turn(const TFixedPoint& a, const TFixedPoint& b, const TFixedPoint& c) {
+  const __int128 d =
+      (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+  return d > 0 ? 1 : (d < 0 ? -1 : 0);
+}
+
+// The hull is a strictly convex counter-clockwise cycle of input points that holds every input
+// point inside or on its outline, all decided exactly.
+void ExpectExactHull(const TPDblArray& points, const TPDblArray& hull, int shift) {
+  const std::size_t h = hull.size();
+  ASSERT_GE(h, 3u);
+  const std::vector<TFixedPoint> p = Fixed(points, shift), v = Fixed(hull, shift);
+  for (std::size_t i = 0; i < h; ++i) {
+    EXPECT_EQ(Turn(v[i], v[(i + 1) % h], v[(i + 2) % h]), 1) << "vertex " << i + 1;
+    EXPECT_NE(std::find(p.begin(), p.end(), v[i]), p.end()) << "vertex " << i;
+  }
+  std::size_t outside = 0;
+  for (const TFixedPoint& q : p) {
+    for (std::size_t i = 0; i < h; ++i) {
+      if (Turn(v[i], v[(i + 1) % h], q) < 0) {
+        ++outside;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(outside, 0u);
+}
+
+// The generator the reference counts were computed with (64-bit LCG, top 32 bits).
+struct TLcg {
+  std::uint64_t State;
+  std::uint64_t Next() {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    return State >> 32;
+  }
+};
+
+TPDblArray StripPoints() {  // 1000 points over 10000 x 1, y in steps of 2^-20
+  TLcg g{12345};
+  TPDblArray points;
+  for (int i = 0; i < 1000; ++i) {
+    const Double x = static_cast<Double>(g.Next() % 10001);
+    points.push_back({x, std::ldexp(static_cast<Double>(g.Next() % (1u << 20)), -20)});
+  }
+  return points;
+}
+
+TPDblArray CirclePoints(int n, Double r) {  // rounded to integers
+  TPDblArray points;
+  for (int i = 0; i < n; ++i) {
+    const Double a = 2 * std::numbers::pi * i / n;
+    points.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
+  }
+  return points;
+}
+
+TPDblArray Scaled(TPDblArray points, int e, Double shiftX = 0) {
+  for (TPointDouble& p : points) p = {std::ldexp(p.X + shiftX, e), std::ldexp(p.Y, e)};
+  return points;
+}
+
+TEST(Convex2DHull, HoldsEveryPointAndMatchesReferenceCounts) {
+  TPDblArray rect;  // x = 0 .. 30000, y = 0 and 1
+  for (int x = 0; x <= 30000; ++x) {
+    rect.push_back({static_cast<Double>(x), 0});
+    rect.push_back({static_cast<Double>(x), 1});
+  }
+  // 101 points rounded onto the segment (0.125, 0.375) .. (70.3, 27.1), and one below its
+  // middle: the rounded cross products of nearly collinear triples have the wrong sign here.
+  TPDblArray segment;
+  for (int i = 0; i <= 100; ++i) {
+    const Double t = i / 100.0;
+    segment.push_back({0.125 + t * (70.3 - 0.125), 0.375 + t * (27.1 - 0.375)});
+  }
+  segment.push_back({(0.125 + 70.3) / 2, (0.375 + 27.1) / 2 - 1});
+  // Vertex counts from scipy.spatial.ConvexHull(points).vertices on the same points (Python
+  // with the same generator and math.cos / math.sin, rounded), equal to an exact monotone chain
+  // in fractions.Fraction: rectangle 4, strip 20, circles 2000 and 596. The segment has 7 vertices
+  // in that exact chain (qhull merges nearly collinear points: 3; a chain with rounded cross
+  // products gives 3 with 50 points outside).
+  const struct {
+    const char* name;
+    TPDblArray points;
+    int shift;
+    std::size_t vertices;
+  } cases[] = {{"rectangle", rect, 0, 4},
+               {"strip", StripPoints(), 20, 20},
+               {"circle 2000 r 1e6", CirclePoints(2000, 1e6), 0, 2000},
+               {"circle 1000 r 1e4", CirclePoints(1000, 1e4), 0, 596},
+               {"rounded segment", segment, 55, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TPDblArray hull = Convex2DHull(c.points);
+    EXPECT_EQ(hull.size(), c.vertices);
+    ExpectExactHull(c.points, hull, c.shift);
+  }
+  // Centroid (15000, 0.5): the directions of the corners turned by pi/2 are about pi/2 - 3e-5
+  // for (30000, 0), pi/2 + 3e-5, 3 pi/2 - 3e-5 and 3 pi/2 + 3e-5 for the others.
+  ExpectPoints(Convex2DHull(rect), {{30000, 0}, {30000, 1}, {0, 1}, {0, 0}});
+}
+
+TEST(Convex2DHull, ScalesByPowersOfTwoAtEveryMagnitude) {
+  // The strip scaled to near the largest Double (centred on 0, so that differences of the
+  // coordinates overflow) and to subnormal spacings: the same hull, scaled.
+  const TPDblArray strip = StripPoints();
+  const TPDblArray hull = Convex2DHull(strip);
+  for (const auto& [e, shift] : {std::pair{1010, -5000.0}, std::pair{1010, 0.0},
+                                 std::pair{-1050, 0.0}, std::pair{-1054, -5000.0}}) {
+    SCOPED_TRACE(e);
+    const TPDblArray scaled = Scaled(strip, e, shift);
+    const TPDblArray expected = Scaled(hull, e, shift);
+    const TPDblArray actual = Convex2DHull(scaled);
+    ASSERT_EQ(actual.size(), expected.size());
+    // The same cycle; the start may move where the centroid is rounded.
+    auto start = std::find_if(actual.begin(), actual.end(), [&](auto& p) {
+      return p.X == expected[0].X && p.Y == expected[0].Y;
+    });
+    ASSERT_NE(start, actual.end());
+    TPDblArray cycle(start, actual.end());
+    cycle.insert(cycle.end(), actual.begin(), start);
+    ExpectPoints(cycle, expected);
+  }
+}
+
+TEST(Convex2DHull, DuplicatesCollinearFewAndNonFinitePoints) {
+  const Double nan = std::numeric_limits<Double>::quiet_NaN();
+  const Double inf = std::numeric_limits<Double>::infinity();
+  TPDblArray square4x;  // each corner 10000 times, with the centre
+  for (int i = 0; i < 10000; ++i)
+    square4x.insert(square4x.end(), {{1, 1}, {0, 1}, {0.5, 0.5}, {0, 0}, {1, 0}});
+  const struct {
+    const char* name;
+    TPDblArray points;
+    TPDblArray expected;
+  } cases[] = {
+      {"40000 equal points", TPDblArray(40000, TPointDouble{-3, 7}), {{-3, 7}}},
+      {"repeated corners", square4x, {{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+      // Exactly collinear: the two ends, the smaller key first (straight down has the key
+      // 2 pi, straight up pi; (9, 15) lies at about 149 degrees, (-6, -10) at 329).
+      {"vertical line", {{2, 5}, {2, -1}, {2, 3}, {2, 0}, {2, 5}}, {{2, 5}, {2, -1}}},
+      {"sloped line", {{3, 5}, {-6, -10}, {0, 0}, {9, 15}, {6, 10}}, {{9, 15}, {-6, -10}}},
+      {"one point", {{4, 2}}, {{4, 2}}},
+      {"two points", {{4, 2}, {1, 1}}, {{4, 2}, {1, 1}}},
+      {"two equal points", {{4, 2}, {4, 2}}, {{4, 2}, {4, 2}}},
+      // NaN and infinite coordinates are passed over.
+      {"non-finite",
+       {{0, 0}, {nan, 1}, {1, 0}, {1, inf}, {1, 1}, {-inf, 0}, {0, 1}},
+       {{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+      {"all non-finite", {{nan, 0}, {0, nan}, {inf, 1}, {1, -inf}}, {}},
+      // The tiniest and the largest Doubles.
+      {"subnormal square",
+       {{0, 0}, {0x1p-1074, 0}, {0x1p-1074, 0x1p-1074}, {0, 0x1p-1074}, {0, 0}},
+       {{0x1p-1074, 0}, {0x1p-1074, 0x1p-1074}, {0, 0x1p-1074}, {0, 0}}},
+      {"largest square",
+       {{-kMax, -kMax}, {kMax, -kMax}, {kMax, kMax}, {-kMax, kMax}, {0, 0}, {kMax, 0}},
+       {{kMax, -kMax}, {kMax, kMax}, {-kMax, kMax}, {-kMax, -kMax}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPoints(Convex2DHull(c.points), c.expected);
   }
 }
 

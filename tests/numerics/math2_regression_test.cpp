@@ -377,6 +377,30 @@ TEST(VarInflatFactor, Failures) {
   EXPECT_EQ(vif, (TDoubleArray{42}));
 }
 
+// A NaN or an infinity in a listed column is refused (-4, VIF kept); one in a column that is
+// not listed does not matter.
+TEST(VarInflatFactor, NaNOrInfinityInAListedColumn) {
+  const test::Rows rows = {{1, 2, 9, 0.5}, {2, 1, 9, 0.1}, {3, 4, 9, 0.9}, {4, 3, 9, 0.4},
+                           {5, 6, 9, 0.3}, {6, 5, 9, 0.8}, {7, 8, 9, 0.2}};
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  for (const Double bad : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf}) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{6}}) {
+      SCOPED_TRACE(testing::Message() << bad << " at row " << at + 1);
+      test::Rows r = rows;
+      r[at][1] = bad;
+      auto data = test::FromRows(r);
+      TDoubleArray vif = {42};
+      EXPECT_EQ(VarInflatFactor(data.get(), {1, 2, 4}, vif, nullptr), -4);
+      EXPECT_EQ(vif, (TDoubleArray{42}));
+      // Columns 1 and 4 alone: statsmodels variance_inflation_factor(column_stack([x1, x4,
+      // ones(7)]), i) for i = 0, 1.
+      ASSERT_EQ(VarInflatFactor(data.get(), {1, 4}, vif, nullptr), 0);
+      EXPECT_NEAR(vif[0], 1.000665335994677, 1e-12);
+      EXPECT_NEAR(vif[1], 1.0006653359946773, 1e-12);
+    }
+  }
+}
+
 TEST(CheckParanthInExp, Balance) {
   struct Case {
     const char16_t* expr;

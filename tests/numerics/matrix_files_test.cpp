@@ -100,13 +100,16 @@ TEST(MatrixXml, ProcessXmlTagOfTheDoubleMatrix) {
   EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatBegin, u"", u""), 0);
   EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumCols, u"", u" 3"), 0);
   EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumRows, u"", u"2"), 0);
-  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumLayers, u"", u"9"), 0);
-  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumTimeSlots, u"", u"9"), 0);
+  // Sizes of dimensions the matrix does not have belong to another class's element.
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumLayers, u"", u"9"), -1);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatNumTimeSlots, u"", u"9"), -1);
   TEventRecorder ev(m);
   EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatCell, u" ix=\"2\" iy=\"1\"", u"4.5e1"), 0);
   EXPECT_EQ(Cells(m), (TDouble2DArray{{0, 0}, {45, 0}, {0, 0}}));
-  // The comma is no decimal separator; the indices are found wherever they stand.
-  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatCell, u"iy=\"2\" ix=\"3\"", u"3,5"), 0);
+  // The comma is no decimal separator: the value refuses the element; the indices are found
+  // wherever they stand.
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatCell, u"iy=\"2\" ix=\"3\"", u"3,5"), -1);
+  EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatCell, u"iy=\"2\" ix=\"3\"", u"3"), 0);
   EXPECT_EQ(m.GetVal(3, 2), 3.0);
   // Further cells keep the size; one outside is dropped without an event.
   EXPECT_EQ(XmlAccess::Step(m, matrix::xmlMatCell, u"ix=\"4\" iy=\"1\"", u"1"), 0);
@@ -129,10 +132,13 @@ TEST(MatrixXml, ProcessXmlTagOfTheIntegerMatrix) {
   EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatBegin, u"", u""), 0);
   EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatNumCols, u"", u"2"), 0);
   EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatNumRows, u"", u"3"), 0);
-  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatNumLayers, u"", u"7"), 0);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatNumLayers, u"", u"7"), -1);
   EXPECT_EQ(IntAccess::Aux(m), std::make_pair(2, 3));
-  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatCell, u"ix=\"2\" iy=\"3\"", u"-17x"), 0);
-  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"1\"", u"4.9"), 0);
+  // Values that are no whole Integer refuse the element.
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatCell, u"ix=\"2\" iy=\"3\"", u"-17x"), -1);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"1\"", u"4.9"), -1);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatCell, u"ix=\"2\" iy=\"3\"", u"-17"), 0);
+  EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatCell, u"ix=\"1\" iy=\"1\"", u" 4 "), 0);
   EXPECT_EQ(IntCells(m), (TInt2DArray{{4, 0, 0}, {0, 0, -17}}));
   EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlMatEnd, u"", u""), 1);
   EXPECT_EQ(IntAccess::ProcessXmlTag(m, matrix::xmlInvalid, u"", u""), -1);
@@ -173,9 +179,8 @@ TEST(MatrixXml, ReadsAHandWrittenElementByItsIdentifier) {
                            "  <cell ix=\"1\" iy=\"1\">9</cell>\r\n</matrix>\r\n"
                            "<matrix sig=\"KYTLibSet\" vers=\"1.0\" id=\"a&amp;b\">\r\n"
                            "  <numcols>3</numcols>\r\n  <numrows>2</numrows>\r\n"
-                           "  <cell ix=\"2\" iy=\"1\">4.5e1</cell>\r\n"
-                           "  <cell ix=\"3\" iy=\"2\">3,5</cell>\r\n"
-                           "  <cell ix=\"9\" iy=\"1\">7</cell>\r\n"
+                           "  <cell ix=\"2\" iy=\"1\">45</cell>\r\n"
+                           "  <cell ix=\"3\" iy=\"2\">3</cell>\r\n"
                            "</matrix>\r\n";
   auto s = StreamOf(Text);
   TMatrix m(nullptr);
@@ -189,14 +194,14 @@ TEST(MatrixXml, ReadsAHandWrittenElementByItsIdentifier) {
   Dir.Put("two.xml", Text);
   TIntMatrix k(nullptr);
   EXPECT_TRUE(k.LoadFromXMLFile(Dir.U("two.xml"), u" A&B "));
-  // Integer cells are read with ScanDecimal: "4.5e1" gives 4.
-  EXPECT_EQ(IntCells(k), (TInt2DArray{{0, 0}, {4, 0}, {0, 3}}));
+  EXPECT_EQ(IntCells(k), (TInt2DArray{{0, 0}, {45, 0}, {0, 3}}));
   EXPECT_FALSE(k.LoadFromXMLFile(Dir.U("two.xml"), u"none"));
-  EXPECT_EQ(IntCells(k), (TInt2DArray{{0, 0}, {4, 0}, {0, 3}}));
+  EXPECT_EQ(IntCells(k), (TInt2DArray{{0, 0}, {45, 0}, {0, 3}}));
 }
 
-// Cells of a file read as the scanners read them, whether their attributes and values have the
-// form the writer gives them or another one. A matrix of 3 columns and 1 row, one cell each.
+// Cells of a file in the forms XML allows, whether their attributes and values have the form the
+// writer gives them or another one: read, each value as Python's float() reads the element's
+// text. A matrix of 3 columns and 1 row, one cell each.
 TEST(MatrixXml, ReadsCellsOfAnyForm) {
   const double Inf = std::numeric_limits<double>::infinity();
   struct Case {
@@ -210,23 +215,29 @@ TEST(MatrixXml, ReadsCellsOfAnyForm) {
       {"ix=\"2\"  iy=\"1\"", "1.5", 2, 1.5},
       {"ix=\"2\"iy=\"1\"", "1.5", 2, 1.5},
       {"ix=\"2\" iy=\"1\" w=\"7\"", "1.5", 2, 1.5},
-      // The first ix=" counts, also inside another name.
-      {"aix=\"1\" ix=\"2\" iy=\"1\"", "1.5", 1, 1.5},
+      {"ix='2' iy='1'", "1.5", 2, 1.5},
+      {"ix = \"2\" iy= '1'", "1.5", 2, 1.5},
+      {"ix=\"2\"\tiy=\"1\"", "1.5", 2, 1.5},
+      {"ix=\"2\"\r\n  iy=\"1\"", "1.5", 2, 1.5},
+      {"ix=\"&#50;\" iy=\"1\"", "1.5", 2, 1.5},
+      // Another attribute whose name ends in ix is not the index.
+      {"aix=\"1\" ix=\"2\" iy=\"1\"", "1.5", 2, 1.5},
       {"ix=\"+3\" iy=\"1\"", "1.5", 3, 1.5},
-      // Digits modulo 2^32: 4294967298 = 2^32 + 2.
-      {"ix=\"4294967298\" iy=\"1\"", "1.5", 2, 1.5},
-      // Values: the number at the start of the content.
       {"ix=\"1\" iy=\"1\"", "5.e3", 1, 5000},
       {"ix=\"1\" iy=\"1\"", "-.5", 1, -0.5},
-      {"ix=\"1\" iy=\"1\"", "1e", 1, 1},
       {"ix=\"1\" iy=\"1\"", " 2", 1, 2},
       {"ix=\"1\" iy=\"1\"", "2 ", 1, 2},
-      {"ix=\"1\" iy=\"1\"", "1.5&lt;", 1, 1.5},
-      {"ix=\"1\" iy=\"1\"", "0x10", 1, 0},
-      {"ix=\"1\" iy=\"1\"", "-Infinity", 1, -Inf},
+      {"ix=\"1\" iy=\"1\"", "\r\n  1.5\r\n", 1, 1.5},
+      {"ix=\"1\" iy=\"1\"", "\t1.5", 1, 1.5},
+      {"ix=\"1\" iy=\"1\"", "&#50;", 1, 2},
+      {"ix=\"1\" iy=\"1\"", "<![CDATA[1.5]]>", 1, 1.5},
       {"ix=\"1\" iy=\"1\"", " +inf ", 1, Inf},
       {"ix=\"1\" iy=\"1\"", "-INF", 1, -Inf},
+      {"ix=\"1\" iy=\"1\"", "inf", 1, Inf},
+      {"ix=\"1\" iy=\"1\"", "Infinity", 1, Inf},
+      {"ix=\"1\" iy=\"1\"", "-Infinity", 1, -Inf},
       {"ix=\"1\" iy=\"1\"", "-0", 1, -0.0},
+      {"ix=\"1\" iy=\"1\"", "1e-400", 1, 0.0},  // float('1e-400') == 0.0
       // 35 digits: float('12345678901234567890123456789012345') in Python.
       {"ix=\"1\" iy=\"1\"", "12345678901234567890123456789012345", 1, 1.2345678901234568e34},
   };
@@ -245,6 +256,73 @@ TEST(MatrixXml, ReadsCellsOfAnyForm) {
       EXPECT_EQ(std::signbit(v), std::signbit(Want)) << col;
     }
   }
+  for (const char* Nan : {"nan", "NAN", "-nan", " NaN "}) {
+    SCOPED_TRACE(Nan);
+    Dir.Put("m.xml", Root + "<numcols>1</numcols><numrows>1</numrows><cell ix=\"1\" iy=\"1\">" +
+                         Nan + "</cell></matrix>");
+    TMatrix m(nullptr);
+    ASSERT_TRUE(m.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
+    EXPECT_TRUE(std::isnan(m.GetVal(1, 1)));
+  }
+}
+
+// Elements that hold what the matrix cannot take: refused, with the matrix as it was (2 x 2 of
+// 9). Integers beyond 32 bits would wrap (2^32 + 2 to 2), partial numbers would lose their
+// rest.
+TEST(MatrixXml, RefusesWhatTheMatrixCannotTake) {
+  const std::string Sizes = "<numcols>3</numcols><numrows>1</numrows>";
+  const auto Cell = [](const std::string& Attributes, const std::string& Value) {
+    return "<cell " + Attributes + ">" + Value + "</cell>";
+  };
+  const std::string Ix = "ix=\"1\" iy=\"1\"";
+  struct Case {
+    const char* Name;
+    std::string Body;
+    bool DoubleReads;  // the Double matrix takes it (only the integer matrix refuses it)
+  };
+  const Case Cases[] = {
+      {"index 2^32+2", Sizes + Cell("ix=\"4294967298\" iy=\"1\"", "1"), false},
+      {"index 2^31", Sizes + Cell("ix=\"2147483648\" iy=\"1\"", "1"), false},
+      {"index -2^31-1", Sizes + Cell("ix=\"-2147483649\" iy=\"1\"", "1"), false},
+      {"index outside", Sizes + Cell("ix=\"4\" iy=\"1\"", "1"), false},
+      {"index 0", Sizes + Cell("ix=\"0\" iy=\"1\"", "1"), false},
+      {"index missing", Sizes + Cell("ix=\"1\"", "1"), false},
+      {"columns 2^32+2", "<numcols>4294967298</numcols><numrows>1</numrows>" + Cell(Ix, "1"),
+       false},
+      {"rows 2^31", "<numcols>1</numcols><numrows>2147483648</numrows>" + Cell(Ix, "1"), false},
+      {"size with a rest", "<numcols>3x</numcols><numrows>1</numrows>" + Cell(Ix, "1"), false},
+      {"value 1e", Sizes + Cell(Ix, "1e"), false},
+      {"value 3,5", Sizes + Cell(Ix, "3,5"), false},
+      {"value 0x10", Sizes + Cell(Ix, "0x10"), false},
+      {"value 1.5<", Sizes + Cell(Ix, "1.5&lt;"), false},
+      {"value 1e400", Sizes + Cell(Ix, "1e400"), false},
+      {"value -1e400", Sizes + Cell(Ix, "-1e400"), false},
+      {"empty value", Sizes + "<cell ix=\"1\" iy=\"1\"/>", false},
+      {"element in a value", Sizes + Cell(Ix, "9<x/>"), false},
+      {"integer 2^31", Sizes + Cell(Ix, "2147483648"), true},
+      {"integer -2^31-1", Sizes + Cell(Ix, "-2147483649"), true},
+      {"integer 1.5", Sizes + Cell(Ix, "1.5"), true},
+      {"cells before the sizes", Cell(Ix, "1") + Sizes, false},
+      {"no sizes", Cell(Ix, "1"), false},
+      {"a layer count (another class's element)",
+       Sizes + "<numplanes>1</numplanes>" + Cell(Ix, "1"), false},
+      {"an unknown element", Sizes + "<group>" + Cell(Ix, "1") + "</group>", false},
+  };
+  test::TempDir Dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(std::string(c.Name) + ": " + c.Body);
+    Dir.Put("m.xml", Root + c.Body + "</matrix>\r\n");
+    TMatrix m(nullptr);
+    m.Resize(2, 2);
+    m.Fill(9);
+    EXPECT_EQ(m.LoadFromXMLFile(Dir.U("m.xml"), u"M1"), c.DoubleReads);
+    if (!c.DoubleReads) EXPECT_EQ(Cells(m), (TDouble2DArray{{9, 9}, {9, 9}}));
+    TIntMatrix k(nullptr);
+    k.Resize(2, 2);
+    k.Fill(9);
+    EXPECT_FALSE(k.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
+    EXPECT_EQ(IntCells(k), (TInt2DArray{{9, 9}, {9, 9}}));
+  }
 }
 
 // A file longer than the text file's buffer (64 KiB): cells cut by the border of two fills (a
@@ -256,11 +334,11 @@ TEST(MatrixXml, ReadsCellsAcrossBufferFills) {
   for (Integer k = 1; k <= N; ++k)
     Cells +=
         "  <cell ix=\"1\" iy=\"" + std::to_string(k) + "\">" + std::to_string(k) + ".5</cell>\r\n";
-  // Upper-case names, an empty element, an element inside the content, a comment in front.
+  // Upper-case names, other quotes and blanks, a value on a line of its own, a comment in
+  // front.
   Cells +=
       "<CELL ix=\"1\" iy=\"1\">7</CELL>\r\n"
-      "<cell ix=\"1\" iy=\"2\"/>\r\n"
-      "<cell ix=\"1\" iy=\"3\">9<x/></cell>\r\n"
+      "<cell ix='1' iy = \"3\">\r\n  9\r\n</cell>\r\n"
       "<!-- note --><cell ix=\"1\" iy=\"4\">11</cell>"
       "</matrix>";  // no line end at the end of the file
   test::TempDir Dir;
@@ -272,27 +350,26 @@ TEST(MatrixXml, ReadsCellsAcrossBufferFills) {
     ASSERT_TRUE(m.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
     ASSERT_EQ(m.NrOfRows(), N);
     EXPECT_EQ(m.GetVal(1, 1), 7.0);
-    EXPECT_EQ(m.GetVal(1, 2), 0.0);
+    EXPECT_EQ(m.GetVal(1, 2), 2.5);
     EXPECT_EQ(m.GetVal(1, 3), 9.0);
     EXPECT_EQ(m.GetVal(1, 4), 11.0);
     for (Integer k = 5; k <= N; ++k) ASSERT_EQ(m.GetVal(1, k), k + 0.5) << k;
+    // "1.5" is no Integer: the integer matrix refuses the file and stays as it was.
     TIntMatrix i(nullptr);
-    ASSERT_TRUE(i.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
-    EXPECT_EQ(i.GetVal(1, 1), 7);
-    EXPECT_EQ(i.GetVal(1, 3), 9);
-    for (Integer k = 5; k <= N; ++k)
-      ASSERT_EQ(i.GetVal(1, k), k) << k;  // the digits before the point
+    ASSERT_FALSE(i.LoadFromXMLFile(Dir.U("m.xml"), u"M1"));
+    EXPECT_EQ(i.NrOfColumns(), 1);
+    EXPECT_EQ(i.NrOfRows(), 1);
   }
 }
 
-// Cells in any order, repeated and outside the matrix: they land in the order of the file, one
+// Cells in any order and repeated: they land in the order of the file, one
 // OnChange each, after the resize. The sums after each event are worked by hand.
 TEST(MatrixXml, CellsLandInTheOrderOfTheFile) {
   const std::pair<const char*, const char*> List[] = {
       {"ix=\"1\" iy=\"1\"", "1"}, {"ix=\"1\" iy=\"2\"", "2"},   // a run down column 1
       {"ix=\"1\" iy=\"3\"", "3"}, {"ix=\"2\" iy=\"3\"", "4"},   // then along row 3
       {"ix=\"3\" iy=\"3\"", "5"}, {"ix=\"3\" iy=\"3\"", "6"},   // the same cell again
-      {"ix=\"3\" iy=\"2\"", "7"}, {"ix=\"9\" iy=\"9\"", "8"},   // upwards; outside
+      {"ix=\"3\" iy=\"2\"", "7"},                               // upwards
       {"ix=\"3\" iy=\"1\"", "9"}, {"ix=\"3\" iy=\"2\"", "10"},  // upwards again, then down
   };
   std::string Text = Root + "  <numcols>3</numcols>\r\n  <numrows>3</numrows>\r\n";

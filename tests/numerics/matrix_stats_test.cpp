@@ -8,6 +8,8 @@
 #include "container_events.h"
 #include "container_test_util.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/KYT_vector.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -405,6 +407,31 @@ TEST(MatrixSort, EqualKeysAndNaNStayInPlace) {
   EXPECT_EQ(c[1][1], 2);
   EXPECT_EQ((std::vector<Double>{c[0][2], c[0][3]}), (std::vector<Double>{1, 2}));
   EXPECT_EQ((std::vector<Double>{c[1][2], c[1][3]}), (std::vector<Double>{4, 3}));
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// Pearson's r of data holding a NaN or an infinity is NaN in every form (never the 0 of a
+// constant variable), wherever the value lies.
+TEST(PearsonCorrelation, NaNOrInfinityGivesNaN) {
+  const std::vector<Double> x = {1, 2, 3, 7, 4.5, 6}, y = {1, 3, 2, 5, 4, 6.5};
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  for (const Double bad : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf}) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{2}, std::size_t{5}}) {
+      for (const bool inX : {true, false}) {
+        SCOPED_TRACE(testing::Message() << bad << " at " << at << (inX ? " of x" : " of y"));
+        std::vector<Double> a = x, b = y;
+        (inX ? a : b)[at] = bad;
+        EXPECT_TRUE(std::isnan(MakeMatrix({a})->Correlate(MakeMatrix({b}).get())));
+        EXPECT_TRUE(std::isnan(test::MakeVector(a)->PearsonCorrCoeff(test::MakeVector(b).get())));
+        EXPECT_TRUE(std::isnan(PearsonCorrCoeffColsOfArray({a, b}, 0, 1)));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -363,9 +363,15 @@ TEST(MemBasedLearnerXml, ElementsAreReadByTheirRules) {
       {"<numnnb>500</numnnb>", 0, mblDistEuclid, mblUnscaled, mblLMAverage, 100},
       {"<numnnb>0</numnnb>", 0, mblDistEuclid, mblUnscaled, mblLMAverage, 1},
       {"<numnnb>-4</numnnb>", 0, mblDistEuclid, mblUnscaled, mblLMAverage, 1},
-      // an element outside the vocabulary ends the scan before the model
+      // an element outside the vocabulary, or a count that is no Integer, refuses the file:
+      // the settings read before it are put back
       {"<distmode>manhattan</distmode><bogus>1</bogus><scaling>standardized</scaling>", -1,
-       mblDistManhattan, mblUnscaled, mblLMAverage, 3},
+       mblDistEuclid, mblUnscaled, mblLMAverage, 3},
+      {"<distmode>manhattan</distmode><numnnb>three</numnnb>", -1, mblDistEuclid, mblUnscaled,
+       mblLMAverage, 3},
+      {"<distmode>manhattan</distmode><numnnb>4294967303</numnnb>", -1, mblDistEuclid, mblUnscaled,
+       mblLMAverage, 3},
+      {"<numnnb>&#55;</numnnb>", 0, mblDistEuclid, mblUnscaled, mblLMAverage, 7},
   };
   for (const TCase& k : Cases) {
     SCOPED_TRACE(k.Elements);
@@ -374,7 +380,7 @@ TEST(MemBasedLearnerXml, ElementsAreReadByTheirRules) {
     TMemBasedLearner L(nullptr);
     String DataId;
     EXPECT_EQ(L.LoadModelXML(dir.U("m.xml"), DataId), k.Result);
-    EXPECT_EQ(DataId, u"x");
+    EXPECT_EQ(DataId, k.Result == 0 ? u"x" : u"");
     EXPECT_EQ(L.DistMode(), k.Dist);
     EXPECT_EQ(L.ScalingMode(), k.Scl);
     EXPECT_EQ(L.LocalModel(), k.Loc);
@@ -383,26 +389,70 @@ TEST(MemBasedLearnerXml, ElementsAreReadByTheirRules) {
   }
 }
 
-TEST(MemBasedLearnerXml, WithoutModelDataTheSettingsStayAndTheResultIsMinusOne) {
+TEST(MemBasedLearnerXml, WithoutModelDataTheLearnerStaysAndTheResultIsMinusOne) {
   test::TempDir dir;
   dir.Put("m.xml", XmlWith("<comment>c</comment>\r\n<scaling>standardized</scaling>\r\n", false));
   TMemBasedLearner L(nullptr);
   String DataId;
   EXPECT_EQ(L.LoadModelXML(dir.U("m.xml"), DataId), -1);
-  EXPECT_EQ(L.Comment(), u"c");
-  EXPECT_EQ(L.ScalingMode(), mblStandardized);
+  EXPECT_EQ(L.Comment(), u"");
+  EXPECT_EQ(L.ScalingMode(), mblUnscaled);
   dir.Put("none.xml", "<?xml version=\"1.0\"?>\r\n<other>1</other>\r\n");
   EXPECT_EQ(L.LoadModelXML(dir.U("none.xml"), DataId), -1);
   EXPECT_EQ(DataId, u"");
 }
 
+// A model file cut at any byte before the end of its root's end tag is refused, and the
+// learner keeps its settings, its table and the caller's DataId; the whole file loads, also
+// without its declaration line and with comments between the table's elements.
+TEST(MemBasedLearnerXml, CutFilesLeaveTheLearnerAsItWas) {
+  test::TempDir dir;
+  TMemBasedLearner Source(nullptr);
+  BuildModel(Source);
+  Source.StoreModelXML(dir.U("whole.xml"), u"D1");
+  const std::string Whole = dir.Get("whole.xml");
+  const std::string EndTag = "</membasedlearner>";
+  const std::size_t End = Whole.rfind(EndTag) + EndTag.size();
+  for (std::size_t Cut = 0; Cut < End; ++Cut) {
+    SCOPED_TRACE(Cut);
+    dir.Put("cut.xml", Whole.substr(0, Cut));
+    TMemBasedLearner L(nullptr);
+    L.SetComment(u"old");
+    L.ModelData->Resize(2, 5);
+    L.ModelData->SetElem(2, 5, 8.5);
+    L.SetNumNearestNb(2);
+    String DataId = u"before";
+    ASSERT_EQ(L.LoadModelXML(dir.U("cut.xml"), DataId), -1);
+    EXPECT_EQ(DataId, u"before");
+    EXPECT_EQ(L.Comment(), u"old");
+    EXPECT_EQ(L.NumNearestNb(), 2);
+    EXPECT_EQ(L.ModelData->NrOfColumns(), 2);
+    ASSERT_EQ(L.ModelData->NrOfRows(), 5);
+    EXPECT_EQ(L.ModelData->Elem(2, 5), 8.5);
+  }
+  // Without the declaration, with a comment before every element of the table.
+  std::string Other = Whole.substr(Whole.find('\n') + 1);
+  for (std::size_t p = Other.find("\n  <"); p != std::string::npos; p = Other.find("\n  <", p + 20))
+    Other.insert(p + 1, "<!-- note -->");
+  dir.Put("other.xml", Other);
+  TMemBasedLearner L(nullptr), Plain(nullptr);
+  String DataId, PlainId;
+  ASSERT_EQ(L.LoadModelXML(dir.U("other.xml"), DataId), 0);
+  ASSERT_EQ(Plain.LoadModelXML(dir.U("whole.xml"), PlainId), 0);
+  EXPECT_EQ(DataId, u"D1");
+  EXPECT_EQ(L.Comment(), Source.Comment());
+  ASSERT_EQ(L.ModelData->NrOfRows(), 3);
+  ASSERT_EQ(L.ModelData->NrOfColumns(), 3);
+  for (Integer c = 1; c <= 3; ++c)
+    for (Integer r = 1; r <= 3; ++r)
+      EXPECT_EQ(L.ModelData->Elem(c, r), Plain.ModelData->Elem(c, r));
+  EXPECT_EQ(L.ModelData->Elem(1, 3), 4.0);
+}
+
 TEST(MemBasedLearnerXml, ErrorsReachTheCaller) {
   test::TempDir dir;
-  dir.Put("m.xml", XmlWith("<numnnb>three</numnnb>"));
   TMemBasedLearner L(nullptr);
   String DataId;
-  KYT_EXPECT_RAISES(L.LoadModelXML(dir.U("m.xml"), DataId), EConvertError,
-                    "'three' is not a valid integer value");
   EXPECT_THROW(L.LoadModelXML(dir.U("missing.xml"), DataId), EInOutError);
   EXPECT_THROW(L.StoreModelXML(dir.U("no/such/dir/m.xml"), u""), EInOutError);
 }

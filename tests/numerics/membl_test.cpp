@@ -183,6 +183,51 @@ TEST_F(HandModel, ExcludedObjectIsNeverANeighbour) {
   EXPECT_EQ(s[1], 20.0);
 }
 
+// A model object at a NaN distance (a NaN cell) is never a neighbour; a NaN or an infinity in
+// the query, or too few objects at a finite distance, leave no estimate: status -4, NaN.
+TEST_F(HandModel, NaNOrInfinityInModelOrQuery) {
+  constexpr Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  struct Case {
+    const char* name;
+    TMBLScalingMode scaling;
+    std::vector<std::pair<Integer, Double>> cells;  // (row, x) replaced in the model
+    Double query;
+    Integer k;
+    Integer status;
+    Double estimate;  // NaN: expected NaN
+  };
+  const std::vector<Case> cases = {
+      // Row 3 left out: distances 2 1 4 of rows 1 2 4; (20 + 10) / 2 and (20 + 10 + 40) / 3.
+      {"model NaN, unscaled", mblUnscaled, {{3, NaN}}, 2.0, 2, 0, 15.0},
+      {"model NaN, unscaled, all others", mblUnscaled, {{3, NaN}}, 2.0, 3, 0, 70.0 / 3.0},
+      {"model +Inf, unscaled", mblUnscaled, {{3, Inf}}, 2.0, 2, 0, 15.0},
+      {"two NaN rows, too few left", mblUnscaled, {{3, NaN}, {4, NaN}}, 2.0, 3, -4, NaN},
+      // The column's mean and deviation are NaN: no object lies at a finite distance.
+      {"model NaN, standardized", mblStandardized, {{1, NaN}}, 2.0, 2, -4, NaN},
+      {"query NaN", mblUnscaled, {}, NaN, 2, -4, NaN},
+      {"query +Inf", mblUnscaled, {}, Inf, 2, -4, NaN},
+      {"query -Inf, standardized", mblStandardized, {}, -Inf, 2, -4, NaN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetModel(L, {{0, 1, 3, 6}, {10, 20, 30, 40}});
+    SetRoles(L, {mblVarIndep, mblVarTarget});
+    for (const auto& [row, x] : c.cells) L.ModelData->SetElem(1, row, x);
+    L.SetScalingMode(c.scaling);
+    L.SetNumNearestNb(c.k);
+    TDoubleArray s{c.query, -1.0};
+    const Integer calls = Log.Calls;
+    EXPECT_EQ(L.ApplyModel(s, 0, 0), c.status);
+    EXPECT_EQ(Log.Calls, calls + 1);
+    EXPECT_EQ(Log.Status, c.status);
+    if (std::isnan(c.estimate))
+      EXPECT_TRUE(std::isnan(s[1])) << s[1];
+    else
+      EXPECT_DOUBLE_EQ(s[1], c.estimate);
+  }
+}
+
 TEST_F(HandModel, WrongSensorLengthZeroesAndFiresNothing) {
   TDoubleArray s{2.0};
   EXPECT_EQ(L.ApplyModel(s, 0, 0), -3);

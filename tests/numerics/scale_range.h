@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -54,10 +55,35 @@ inline TOuts Fails() {
   return std::nullopt;
 }
 
+// The non-finite check (NonFiniteData.*) runs the same rows with one NaN or infinity planted
+// in their data: while Active, the data sets that Times, TimesCols (one per column) and Groups
+// form in a run are counted, and set number Target gets Value at its first, middle or last
+// element (Where 0, 1, 2); Done records that it was reached.
+struct TPlant {
+  bool Active = false;
+  Double Value = 0;
+  int Where = 0;
+  int Target = 0;
+  int Sets = 0;
+  bool Done = false;
+};
+inline TPlant& Plant() {
+  static thread_local TPlant p;
+  return p;
+}
+inline void PlantInto(Values& v) {
+  TPlant& p = Plant();
+  if (!p.Active || v.empty() || p.Sets++ != p.Target) return;
+  const std::size_t i = p.Where == 0 ? 0 : p.Where == 1 ? v.size() / 2 : v.size() - 1;
+  v[i] = p.Value;
+  p.Done = true;
+}
+
 inline Values Times(const Values& v, Double s) {
   Values r;
   r.reserve(v.size());
   for (const Double x : v) r.push_back(x * s);
+  PlantInto(r);
   return r;
 }
 
@@ -152,6 +178,7 @@ inline void Groups(Double s, TVector& Data, TIntVector& Labels) {
       all.push_back(v * s);
       ids.push_back(static_cast<Integer>(j) + 1);
     }
+  PlantInto(all);
   Data.Resize(static_cast<Integer>(all.size()));
   Labels.Resize(static_cast<Integer>(all.size()));
   for (std::size_t i = 0; i < all.size(); ++i) {

@@ -101,7 +101,7 @@ std::vector<TRoutine> ContainerRoutines() {
         });
   t.Add({"TMatrix::SkewKurt", "TMatrix::SkewKurtSample", "TMatrix::GeometricMean",
          "TMatrix::HarmonicMean", "TMatrix::Quartiles", "TMatrix::Percentile", "TMatrix::Correlate",
-         "TMatrix::MeanVec", "TMatrix::EdgeVector", "TMatrix::Sum", "TMatrix::Trace"},
+         "TMatrix::MeanVec", "TMatrix::EdgeVector", "TMatrix::Sum"},
         [](Double s) -> TOuts {
           auto m = test::MakeMatrix({Times(kX, s), Times(kY, s)});
           auto n = test::MakeMatrix({Times(kZ, s), Times(kX, s)});
@@ -128,10 +128,15 @@ std::vector<TRoutine> ContainerRoutines() {
             m->EdgeVector(orHoriz, Op, v);
             AddElements(o, v, 1);
           }
-          auto sq = test::MakeMatrix(TimesCols(kA, s));
-          o.push_back({sq->Trace(), 1});
           return o;
         });
+  t.Add({"TMatrix::Trace"}, [](Double s) -> TOuts {
+    // The diagonal of a matrix whose other cells are 0 (the trace reads nothing else).
+    const Values d = Times({kA[0][0], kA[1][1], kA[2][2]}, s);
+    TDouble2DArray a(3, Values(3, 0.0));
+    for (std::size_t i = 0; i < 3; ++i) a[i][i] = d[i];
+    return std::vector<TOut>{{test::MakeMatrix(a)->Trace(), 1}};
+  });
   t.Add({"TMatrix::MeanCenterColumns", "TMatrix::MeanCenterRows", "TMatrix::QNormalizeColumns",
          "TMatrix::QNormalizeRows", "TMatrix::Diff"},
         [](Double s) -> TOuts {
@@ -246,10 +251,10 @@ std::vector<TRoutine> ContainerRoutines() {
           m3.Resize(2, 3, 2);
           TMat4D m4(nullptr);
           m4.Resize(2, 3, 2, 1);
-          const Values v = {1, 2, 3, 7, 4.5, 6, 1, 3, 2, 5, 4, 6.5};
+          const Values v = Times({1, 2, 3, 7, 4.5, 6, 1, 3, 2, 5, 4, 6.5}, s);
           for (Integer i = 0; i < 12; ++i) {
-            m3.SetVal(i % 2 + 1, i / 2 % 3 + 1, i / 6 + 1, v[static_cast<std::size_t>(i)] * s);
-            m4.SetVal(i % 2 + 1, i / 2 % 3 + 1, i / 6 + 1, 1, v[static_cast<std::size_t>(i)] * s);
+            m3.SetVal(i % 2 + 1, i / 2 % 3 + 1, i / 6 + 1, v[static_cast<std::size_t>(i)]);
+            m4.SetVal(i % 2 + 1, i / 2 % 3 + 1, i / 6 + 1, 1, v[static_cast<std::size_t>(i)]);
           }
           Double m = 0, var = 0, m4m = 0, m4v = 0;
           m3.MeanVar(1, 2, 1, 3, 1, 2, m, var);
@@ -306,6 +311,7 @@ std::vector<TRoutine> ContainerRoutines() {
           for (const Double e : test::StoredColumn(*r, 2)) o.push_back({e, 0});
           auto c1 = test::MakeTable({Times(kX, s), Times(kY, s)});
           c1->MeanCenterNumCellColumns(&means);
+          o.push_back({means.Elem(1), 1});
           for (const Double e : test::StoredColumn(*c1, 2)) o.push_back({e, 1});
           auto c2 = test::MakeTable({Times(kX, s), Times(kY, s)});
           c2->MeanCenterNumCellRows(&means);

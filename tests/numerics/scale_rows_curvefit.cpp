@@ -15,10 +15,11 @@ namespace {
 void Points(TCurveFit& f, Double s) {
   const Values x = {0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4};
   const Values e = {0.02, -0.01, 0.015, -0.02, 0.01, 0.005, -0.015, 0.01};
+  const Values xs = Times(x, s);
   f.Init();
   for (std::size_t i = 0; i < x.size(); ++i) {
     const Double v = x[i];
-    f.EnterStatValue(v * s, (1 + 0.5 * v - 0.2 * v * v + 0.05 * v * v * v + e[i]) * s);
+    f.EnterStatValue(xs[i], (1 + 0.5 * v - 0.2 * v * v + 0.05 * v * v * v + e[i]) * s);
   }
 }
 
@@ -27,17 +28,19 @@ const Values kPx = {0.5, 0.9, 1.4, 2.0, 2.7, 3.1, 3.8, 4.6};
 const Values kPy = {2.9, 2.1, 1.85, 1.2, 1.05, 0.72, 0.61, 0.38};
 
 void Positive(TCurveFit& f, Double s) {
+  const Values xs = Times(kPx, s);
   f.Init();
-  for (std::size_t i = 0; i < kPx.size(); ++i) f.EnterStatValue(kPx[i] * s, kPy[i] * s);
+  for (std::size_t i = 0; i < kPx.size(); ++i) f.EnterStatValue(xs[i], kPy[i] * s);
 }
 
 // A Gaussian line 3 exp(-(x - 0.3)^2 / 0.5) sampled at x = -1.2 .. 1.8 (the fit is exact).
 void Gaussian(TCurveFit& f, Double s) {
+  Values x;
+  for (int i = -6; i <= 6; ++i) x.push_back(0.3 + 0.25 * i);
+  const Values xs = Times(x, s);
   f.Init();
-  for (int i = -6; i <= 6; ++i) {
-    const Double x = 0.3 + 0.25 * i;
-    f.EnterStatValue(x * s, 3 * std::exp(-(x - 0.3) * (x - 0.3) / 0.5) * s);
-  }
+  for (std::size_t i = 0; i < x.size(); ++i)
+    f.EnterStatValue(xs[i], 3 * std::exp(-(x[i] - 0.3) * (x[i] - 0.3) / 0.5) * s);
 }
 
 // ln s, in long double.
@@ -121,9 +124,9 @@ std::vector<TRoutine> CurveFitRoutines() {
       [Try](Double s) -> TOuts {
         return Try([s]() -> TOuts {
           TCurveFit f;
-          const Values x = {3.1, 2.2, 0.1, -0.9, -0.2, 1.7, 2.9};
+          const Values x = Times({3.1, 2.2, 0.1, -0.9, -0.2, 1.7, 2.9}, s);
           const Values y = {-0.4, 1.1, 1.4, -0.3, -2.1, -2.4, -1.6};
-          for (std::size_t i = 0; i < x.size(); ++i) f.EnterStatValue(x[i] * s, y[i] * s);
+          for (std::size_t i = 0; i < x.size(); ++i) f.EnterStatValue(x[i], y[i] * s);
           Double r = 0, dx = 0, dy = 0;
           f.CalcCircleFit(r, dx, dy);
           return std::vector<TOut>{{r, 1}, {dx, 1}, {dy, 1}};
@@ -239,7 +242,11 @@ std::vector<TRoutine> CurveFitRoutines() {
         return Try([s]() -> TOuts {
           TCurveFit f;
           f.Init();
-          for (const Double x : kPx) f.EnterStatValue(x * s, 2 * std::pow(1.5, x) * x * x * s);
+          const Values xs = Times(kPx, s);
+          for (std::size_t i = 0; i < kPx.size(); ++i) {
+            const Double x = kPx[i];
+            f.EnterStatValue(xs[i], 2 * std::pow(1.5, x) * x * x * s);
+          }
           Double k0 = 0, k1 = 0, k2 = 0, q = 0;
           f.CalcHoerlFit(k0, k1, k2, q);
           const Double k0Unit =

@@ -277,7 +277,8 @@ std::vector<TRoutine> Math2Routines() {
         [](Double s) -> TOuts {
           const TPDblArray Poly = {{0, 0}, {4 * s, 0}, {5 * s, 3 * s}, {1 * s, 4 * s}};
           Integer ni = 0;
-          return std::vector<TOut>{{SphereGreatCircleDist(6371 * s, 48.2, 16.4, -33.9, 151.2), 1},
+          const Double Radius = Times({6371}, s)[0];
+          return std::vector<TOut>{{SphereGreatCircleDist(Radius, 48.2, 16.4, -33.9, 151.2), 1},
                                    {PolygonArea(Poly), 2},
                                    {PolygonArea(Poly, ni), 2},
                                    {PolygonLength(Poly, true), 1},
@@ -355,7 +356,8 @@ std::vector<TRoutine> Math2Routines() {
         [](Double s) -> TOuts {
           TSLine a, b, c, d;
           // Through two points the constant term is a product of coordinates (the unit squared).
-          if (!a.LineFrom2Points(1 * s, 2 * s, 4 * s, 3 * s)) return Fails();
+          const Values p = Times({1, 2, 4, 3}, s);
+          if (!a.LineFrom2Points(p[0], p[1], p[2], p[3])) return Fails();
           b.LineThroughPoint(2 * s, -1 * s, 1.1);
           c.LineFromSlopeIcpt(-0.5, 3 * s);
           d.NormalLine(1 * s, 1 * s, b);
@@ -410,7 +412,7 @@ std::vector<TRoutine> Math2Routines() {
   });
   t.Add({"TKahanSum::Add"}, [](Double s) -> TOuts {
     TKahanSum k;
-    for (const Double v : {1.5, 1e-17, -0.25, 3.75, 2e-16}) k.Add(v * s);
+    for (const Double v : Times({1.5, 1e-17, -0.25, 3.75, 2e-16}, s)) k.Add(v);
     return std::vector<TOut>{{k.Sum, 1}};
   });
   return t.Rows;

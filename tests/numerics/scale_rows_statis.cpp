@@ -176,6 +176,7 @@ std::vector<TRoutine> StatisRoutines() {
     const Values x = Times({3, 1, 4, 1.5, 9, 2.6, 5, 3.5, 8, 9.7, 2, 3.8}, s);
     RunsTestSerial(x, p);
     RunsTestSerial(*test::MakeVector(x), pv);
+    if (p < 0 || pv < 0) return Fails();
     return std::vector<TOut>{{p, 0}, {pv, 0}};
   });
   t.Add({"MedianTest"}, [](Double s) -> TOuts {
@@ -188,6 +189,7 @@ std::vector<TRoutine> StatisRoutines() {
         {Times(kG1, s), Times(kG2, s), Times(Values(kG3.begin(), kG3.end() - 1), s)});
     Double chi2 = 0;
     const Double p = FriedmanTest(*m, chi2);
+    if (p < 0) return Fails();
     return std::vector<TOut>{{p, 0}, {chi2, 0}};
   });
   t.Add({"TheilSenEstimator"}, [](Double s) -> TOuts {

@@ -36,9 +36,9 @@ std::vector<TRoutine> TransformRoutines() {
         TFastFourier f;
         f.SetSpectrumSize(32);
         f.SetWeightingWindow(fwHamming);
-        const Values v = Signal();
+        const Values v = Signal(), vs = Times(v, s);
         for (Integer i = 1; i <= 32; ++i) {
-          f.SetRealSpec(i, v[static_cast<std::size_t>(i - 1)] * s);
+          f.SetRealSpec(i, vs[static_cast<std::size_t>(i - 1)]);
           f.SetImagSpec(i, v[static_cast<std::size_t>(32 - i)] * 0.5 * s);
         }
         f.Transform();
@@ -68,8 +68,8 @@ std::vector<TRoutine> TransformRoutines() {
       [](Double s) -> TOuts {
         TWavelet1D w;
         w.SetSize(32);
-        const Values v = Signal();
-        for (Integer i = 1; i <= 32; ++i) w.SetData(i, v[static_cast<std::size_t>(i - 1)] * s);
+        const Values v = Times(Signal(), s);
+        for (Integer i = 1; i <= 32; ++i) w.SetData(i, v[static_cast<std::size_t>(i - 1)]);
         w.Transform(3);
         std::vector<TOut> o;
         for (Integer i = 1; i <= 32; ++i) o.push_back({w.Data(i), 1});
@@ -108,10 +108,12 @@ std::vector<TRoutine> TransformRoutines() {
       1e-10);
   t.Add({"KernelConvolve", "ApplyCompassKernel", "ApplyKirschKernel"}, [](Double s) -> TOuts {
     TDouble2DArray img;
-    const Values v = Signal();
+    Values v = Signal();
+    v.resize(30);  // the image's 5 x 6 cells
+    v = Times(v, s);
     for (int x = 0; x < 5; ++x) {
       img.emplace_back();
-      for (int y = 0; y < 6; ++y) img.back().push_back(v[static_cast<std::size_t>(x * 6 + y)] * s);
+      for (int y = 0; y < 6; ++y) img.back().push_back(v[static_cast<std::size_t>(x * 6 + y)]);
     }
     const TDouble2DArray k = {{0.1, 0.2, 0.1}, {0.2, -1.2, 0.2}, {0.1, 0.2, 0.1}};
     std::vector<TOut> o;

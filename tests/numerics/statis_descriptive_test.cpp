@@ -3,6 +3,7 @@
 // (command beside them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,6 +39,13 @@ const PercentileCase kPercentileCases[] = {
     {{5, 1, 3}, 50, 3, 1, -3, 0},   // outside and reversed: -3 wins
     {{5, 1, 3}, 150, 3, 1, -2, 0},  // all three: -2 wins
     {{}, 50, 0, 0, -1, 0},
+    // A NaN in the range has no place in the order; an infinity is the largest value.
+    {{NAN, 1, 3}, 50, 0, 2, -4, 0},
+    {{5, NAN, 3}, 0, 0, 2, -4, 0},
+    {{5, 1, NAN}, 100, 0, 2, -4, 0},
+    {{5, 1, NAN}, 50, 0, 1, 0, 5},  // outside the range
+    {{5, 1, INFINITY}, 100, 0, 2, 0, INFINITY},
+    {{-INFINITY, 1, 3}, 0, 0, 2, 0, -INFINITY},
 };
 
 TEST(PercentileOfArray, Table) {
@@ -47,7 +55,8 @@ TEST(PercentileOfArray, Table) {
     Double value = -99;
     EXPECT_EQ(PercentileOfArray(pc.data, pc.pct, pc.lo, pc.hi, value), pc.status);
     EXPECT_EQ(value, pc.value);
-    EXPECT_EQ(pc.data, before);
+    EXPECT_TRUE(std::equal(pc.data.begin(), pc.data.end(), before.begin(), before.end(),
+                           [](Double x, Double y) { return x == y || (x != x && y != y); }));
   }
 }
 
@@ -159,6 +168,16 @@ TEST(EstimateProbDensity, ArgumentErrorsTouchNothing) {
   EXPECT_EQ(EstimateProbDensity(data, density, 0, 1, 0, 1, 100, ixMin, ixMax, nullptr), -2);
   EXPECT_EQ(EstimateProbDensity(data, density, 0, 1, 0, 1, 9, ixMin, ixMax, nullptr), -2);
   EXPECT_EQ(EstimateProbDensity(data, density, 0, 1, NAN, 1, 100, ixMin, ixMax, nullptr), -2);
+  // A kernel cannot be placed at a NaN or an infinity, wherever it lies.
+  for (const Double bad :
+       {static_cast<Double>(NAN), static_cast<Double>(INFINITY), -static_cast<Double>(INFINITY)})
+    for (Integer at = 1; at <= 3; ++at) {
+      TVector d;
+      Load(d, {3, 1, 2});
+      d.SetVal(at, bad);
+      EXPECT_EQ(EstimateProbDensity(d, density, 0, 1, 1, 1, 100, ixMin, ixMax, nullptr), -3);
+      EXPECT_EQ(d.GetVal(at == 1 ? 2 : 1), at == 1 ? 1.0 : 3.0);  // not sorted
+    }
   EXPECT_EQ(data.GetVal(1), 3.0);  // not sorted
   EXPECT_EQ(density.NrOfElem(), 1);
   EXPECT_EQ(ixMin, -7);

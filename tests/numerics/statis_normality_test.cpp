@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -175,6 +176,29 @@ TEST(Lilliefors, EqualValues) {
   const auto v = MakeVector({2.0, 2.0, 2.0, 2.0});
   EXPECT_NEAR(PerformLillieforsTest(v.get(), false), 0.9772498680518208, 1e-8);
   EXPECT_EQ(v->Elem(1), 2.0);
+}
+
+// A NaN has no place in the sample's distribution, and an infinity leaves no mean to
+// standardize with: the statistic is NaN (so is its P-value), wherever the value lies.
+TEST(Lilliefors, NaNOrInfinityGivesNaN) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  for (const Double b : {std::numeric_limits<Double>::quiet_NaN(), Inf, -Inf}) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{11}}) {
+      SCOPED_TRACE(testing::Message() << b << " at " << at);
+      TDoubleArray data = kSample12;
+      data[at] = b;
+      const auto v = MakeVector(data);
+      EXPECT_TRUE(std::isnan(PerformLillieforsTest(data, false)));
+      EXPECT_TRUE(std::isnan(PerformLillieforsTest(v.get(), false)));
+      if (std::isnan(b)) {
+        TDoubleArray ks = kSample12;
+        ks[at] = b;
+        EXPECT_TRUE(std::isnan(PerformKSNormalityTest(ks, false)));
+      }
+    }
+  }
+  EXPECT_TRUE(std::isnan(LillieforsPValue(12, std::numeric_limits<Double>::quiet_NaN())));
+  EXPECT_TRUE(std::isnan(LillieforsPValue(150, std::numeric_limits<Double>::quiet_NaN())));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/KYT_statis.h"
@@ -215,6 +218,48 @@ TEST(Grubbs, StatusCodes) {
   EXPECT_EQ(GrubbsTest(TDoubleArray{3, 3, 3, 3, 3}, 0.05, g, ix), 0);
   EXPECT_EQ(g, 0.0);
   EXPECT_EQ(ix, -1);
+}
+
+// A NaN or an infinity anywhere is refused: -3, no statistic, no outlier.
+TEST(Grubbs, NaNOrInfinityIsRefused) {
+  const Double bad[] = {std::numeric_limits<Double>::quiet_NaN(),
+                        std::numeric_limits<Double>::infinity(),
+                        -std::numeric_limits<Double>::infinity()};
+  for (const Double b : bad) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{6}}) {
+      SCOPED_TRACE(testing::Message() << b << " at " << at);
+      TDoubleArray data = {2.1, 2.4, 1.9, 2.2, 2.0, 2.3, 2.5};
+      data[at] = b;
+      Double g = -1;
+      Integer ix = -5;
+      EXPECT_EQ(GrubbsTest(data, 0.05, g, ix), -3);
+      EXPECT_EQ(g, 0.0);
+      EXPECT_EQ(ix, -1);
+      g = -1;
+      ix = -5;
+      EXPECT_EQ(GrubbsTest(MakeVector(data).get(), 0.05, g, ix), -3);
+      EXPECT_EQ(g, 0.0);
+      EXPECT_EQ(ix, -1);
+    }
+  }
+}
+
+TEST(DeanDixon, NaNOrInfinityIsNamed) {
+  TDoubleArray data = {2.1, 2.4, 1.9, 2.2, 2.0, 2.3, 2.5};
+  Double q = -1;
+  const std::pair<Double, const char*> bad[] = {{std::numeric_limits<Double>::quiet_NaN(), "NaN"},
+                                                {std::numeric_limits<Double>::infinity(), "+Inf"},
+                                                {-std::numeric_limits<Double>::infinity(), "-Inf"}};
+  for (const auto& [v, shown] : bad) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{6}}) {
+      TDoubleArray d = data;
+      d[at] = v;
+      const std::string text =
+          "DeanDixonTest: data point " + std::to_string(at + 1) + " is " + shown;
+      KYT_EXPECT_RAISES(DeanDixonTest(d, Dot050, q), EKYTStatisError, text);
+      KYT_EXPECT_RAISES(DeanDixonTest(MakeVector(d).get(), Dot050, q), EKYTStatisError, text);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,11 +2,16 @@
 // or worked by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "numerics/KYT_matrix.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/KYT_vector.h"
 #include "tests/numerics/statis_test_support.h"
 
 namespace kyt {
@@ -190,6 +195,54 @@ TEST(MedianTest, MatchesScipy) {
   EXPECT_NEAR(pFisher, 0.15343480049362404, 1e-12);
 }
 
+// A NaN (a missing value, in either sample, anywhere) is left out: the results of the data
+// without it (MatchesScipy above). Wilcoxon's test drops a pair holding one; Friedman's and
+// the runs test refuse it.
+TEST(RankTests, NaNIsLeftOutOrRefused) {
+  constexpr Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const TDoubleArray a = {12, 15, 11, 19, 14, 13, 22, 17};
+  const TDoubleArray b = {18, 21, 16, 25, 23, 20, 14, 24, 26};
+  const TDoubleArray d1 = {1.83, 0.50, 1.62, 2.48, 1.68, 1.88, 1.55, 3.06, 1.30, 2.01};
+  const TDoubleArray d2 = {0.878, 0.647, 0.598, 2.05, 1.06, 1.29, 1.06, 3.14, 1.29, 2.01};
+  const auto With = [](TDoubleArray v, std::size_t at, Double x) {
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(at, v.size())), x);
+    return v;
+  };
+  for (const std::size_t at : {std::size_t{0}, std::size_t{4}, std::size_t{99}}) {
+    SCOPED_TRACE(at);
+    for (const bool first : {true, false}) {
+      Double chi2 = -1, pChi2 = -1, chi2Yates = -1, pYates = -1, pFisher = 0;
+      ASSERT_EQ(MedianTest(first ? With(a, at, NaN) : a, first ? b : With(b, at, NaN), chi2, pChi2,
+                           chi2Yates, pYates, pFisher),
+                0);
+      EXPECT_NEAR(chi2, 2.951388888888889, 1e-12);
+      EXPECT_NEAR(pYates, 0.21824614496781577, 1e-12);
+      EXPECT_NEAR(pFisher, 0.15343480049362404, 1e-12);
+      // The pair (NaN, 1.0) or (1.0, NaN) is dropped.
+      Double median = -1, wPlus = -1, low = -1, high = -1;
+      ASSERT_EQ(
+          WilcoxonSignedRankTest(With(d1, at, first ? NaN : 1.0), With(d2, at, first ? 1.0 : NaN),
+                                 0.05, false, median, wPlus, low, high),
+          0);
+      EXPECT_DOUBLE_EQ(wPlus, 40.0);
+      EXPECT_NEAR(median, 0.49, 1e-12);
+      EXPECT_EQ(low, 5.0);
+    }
+    Double p = 0;
+    EXPECT_FALSE(RunsTestSerial(With(a, at, NaN), p));
+    EXPECT_EQ(p, -1.0);
+    EXPECT_FALSE(RunsTestSerial(*test::MakeVector(With(a, at, NaN)), p));
+    EXPECT_EQ(p, -1.0);
+  }
+  TMatrix m(nullptr);
+  m.Resize(3, 4);
+  m.Fill(1.0);
+  m.SetVal(2, 3, NaN);
+  Double chi2 = 42;
+  EXPECT_EQ(FriedmanTest(m, chi2), -1.0);
+  EXPECT_EQ(chi2, 42.0);
+}
+
 TEST(MedianTest, EmptySampleAndLargeSamples) {
   Double chi2 = -1, pChi2 = -1, chi2Yates = 7, pYates = 7, pFisher = 0;
   EXPECT_EQ(MedianTest({}, {1, 2}, chi2, pChi2, chi2Yates, pYates, pFisher), -1);
@@ -299,6 +352,84 @@ TEST(TheilSenEstimator, SmallSamplesAndErrors) {
       -3);
 }
 
+TEST(TheilSenEstimator, ManyPointsInLinearMemory) {
+  // y = x^2, x = 0 .. 99999: the slope of the pair (i, j) is i + j. Counting the pairs with
+  // i + j <= s (numpy) gives the slopes of the ranks N / 2 and N / 2 + 1 (99999 both), 2489644816
+  // (99792) and 2510305185 (100206) of N = 4999950000; numpy.median(y - s * x) for these slopes
+  // -1874950000, -1864610816, -1885310609. The N slopes would take 40 GB.
+  TDoubleArray x, y;
+  for (int i = 0; i < 100000; ++i) {
+    x.push_back(i);
+    y.push_back(static_cast<Double>(i) * i);
+  }
+  Double slope, intercept, slopeLo, slopeHi, interLo, interHi;
+  ASSERT_EQ(TheilSenEstimator(x, y, slope, intercept, slopeLo, slopeHi, interLo, interHi), 0);
+  EXPECT_EQ(slope, 99999);
+  EXPECT_EQ(slopeLo, 99792);
+  EXPECT_EQ(slopeHi, 100206);
+  EXPECT_EQ(intercept, -1874950000);
+  EXPECT_EQ(interLo, -1864610816);
+  EXPECT_EQ(interHi, -1885310609);
+  // 20000 points on the line y = 2.5 x - 1: every slope 2.5, every intercept -1.
+  x.resize(20000);
+  y.resize(20000);
+  for (std::size_t i = 0; i < x.size(); ++i) y[i] = 2.5 * x[i] - 1;
+  ASSERT_EQ(TheilSenEstimator(x, y, slope, intercept, slopeLo, slopeHi, interLo, interHi), 0);
+  for (const Double v : {slope, slopeLo, slopeHi}) EXPECT_EQ(v, 2.5);
+  for (const Double v : {intercept, interLo, interHi}) EXPECT_EQ(v, -1);
+}
+
+TEST(TheilSenEstimator, TiesAndExtremeMagnitudesAgainstAllSlopes) {
+  // 600 points, x = i div 3 (groups of equal x: slope 1e99), y from the generator below in
+  // steps of 1/8 (repeated points among them). Reference: all 179700 slopes formed and sorted
+  // with numpy (1e99 where dx = 0), the ranks as above, numpy.median(y - s x):
+  const Double expected[] = {0.727793965402084,   0.5193798449612403, 0.931640625,
+                             -14.713301287403155, 4.705426356589143,  -36.4365234375};
+  TDoubleArray x, y;
+  std::uint64_t state = 99;
+  for (int i = 0; i < 600; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    x.push_back(i / 3);
+    y.push_back(static_cast<Double>((state >> 32) % 4000) / 8.0 - 250 + 0.75 * (i / 3));
+  }
+  // The same line for the data times 2^e (the slope unchanged, the intercepts times 2^e).
+  for (const int e : {0, 1000, -1000}) {
+    SCOPED_TRACE(e);
+    TDoubleArray xs, ys;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      xs.push_back(std::ldexp(x[i], e));
+      ys.push_back(std::ldexp(y[i], e));
+    }
+    Double out[6];
+    ASSERT_EQ(TheilSenEstimator(xs, ys, out[0], out[3], out[1], out[2], out[4], out[5]), 0);
+    for (int k = 0; k < 6; ++k) {
+      const Double want = k < 3 ? expected[k] : std::ldexp(expected[k], e);
+      EXPECT_NEAR(out[k], want, 1e-13 * std::fabs(want)) << k;
+    }
+  }
+  // Eleven values of both signs near the largest Double (30 of the 55 differences overflow):
+  // scipy.stats.theilslopes(y / 1e300, x) times 1e300 -> slope -1.25e306, low
+  // -3.5714285714285717e307, high 3.0000000000000003e307; numpy.median(y / 1e300 - s x) times
+  // 1e300 -> 9.375e307, -7.142857142857134e306, -2.0000000000000002e307.
+  const TDoubleArray hx = {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5};
+  const TDoubleArray hy = {1.5e308, -1.4e308, 1.2e308, -1.6e308, 1.1e308, -1.3e308,
+                           1.7e308, -1.0e308, 0.9e308, -1.5e308, 1.3e308};
+  const Double hexpected[] = {-1.25e306, -3.5714285714285717e307, 3.0000000000000003e307,
+                              9.375e307, -7.142857142857134e306,  -2.0000000000000002e307};
+  Double out[6];
+  ASSERT_EQ(TheilSenEstimator(hx, hy, out[0], out[3], out[1], out[2], out[4], out[5]), 0);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[k], hexpected[k], 1e-12 * std::fabs(hexpected[k]));
+  // Shifted to x = 1 .. 11, the lines of the bounds cross x = 0 beyond the Double range
+  // (numpy.median(y / 1e300 - s x) for the bounds: 2.07e8 and -2e8, times 1e300): reported, the
+  // outputs untouched.
+  TDoubleArray shifted = hx;
+  for (Double& v : shifted) v += 6;
+  Double keep[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(TheilSenEstimator(shifted, hy, keep[0], keep[3], keep[1], keep[2], keep[4], keep[5]),
+            -5);
+  for (const Double v : keep) EXPECT_EQ(v, 7);
+}
+
 TEST(PerformMannWhitneyUTest, MatchesScipy) {
   const TDoubleArray a = {12, 15, 11, 19, 14, 13, 22, 9.5};
   const TDoubleArray b = {18, 21, 16, 25, 23, 20, 13.5, 24, 26};
@@ -324,6 +455,43 @@ TEST(PerformMannWhitneyUTest, MatchesScipy) {
   EXPECT_EQ(u, 60.5);
 
   EXPECT_EQ(PerformMannWhitneyUTest(TDoubleArray{}, b, true, u), -1.0);
+}
+
+// A NaN is a missing value, wherever it lies in either sample; the infinities rank as the
+// extremes. Without the NaN: scipy.stats.mannwhitneyu(x, y, alternative='two-sided',
+// method='exact') -> U 26.0, p 0.05194805194805195; with +inf added to y: U 26.0,
+// p 0.24025974025974026.
+TEST(PerformMannWhitneyUTest, LeavesOutNaNAndRanksInfinities) {
+  constexpr Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const TDoubleArray x = {1.1, 2.3, 3.5, 4.2, 5.9, 6.3};
+  const TDoubleArray y = {0.4, 0.8, 1.5, 2.0, 2.6};
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{5}}) {
+    for (const bool inX : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "NaN at " << at << (inX ? " of x" : " of y"));
+      TDoubleArray a = x, b = y;
+      TDoubleArray& d = inX ? a : b;
+      d.insert(d.begin() + static_cast<std::ptrdiff_t>(std::min(at, d.size())), NaN);
+      Double u = -1;
+      EXPECT_NEAR(PerformMannWhitneyUTest(a, b, true, u), 0.05194805194805195, 1e-12);
+      EXPECT_EQ(u, 26.0);
+      EXPECT_NEAR(PerformMannWhitneyUTest(*test::MakeVector(a), *test::MakeVector(b), true, u),
+                  0.05194805194805195, 1e-12);
+      // Siegel-Tukey leaves it out alike: {0, 20, 21} against {8, 9, 10, 11} (ByHand below).
+      TDoubleArray e = {0, 20, 21}, f = {8, 9, 10, 11};
+      TDoubleArray& g = inX ? e : f;
+      g.insert(g.begin() + static_cast<std::ptrdiff_t>(std::min(at, g.size())), NaN);
+      EXPECT_NEAR(PerformSiegelTukeyTest(e, f, u), 2.0 / 35.0, 1e-14);
+      EXPECT_EQ(u, 0.0);
+    }
+  }
+  TDoubleArray withInf = y;
+  withInf.push_back(std::numeric_limits<Double>::infinity());
+  Double u = -1;
+  EXPECT_NEAR(PerformMannWhitneyUTest(x, withInf, true, u), 0.24025974025974026, 1e-12);
+  EXPECT_EQ(u, 26.0);
+  // A sample of NaNs only is empty.
+  EXPECT_EQ(PerformMannWhitneyUTest(TDoubleArray{NaN, NaN}, y, true, u), -1.0);
+  EXPECT_EQ(PerformSiegelTukeyTest(x, TDoubleArray{NaN}, u), -1.0);
 }
 
 TEST(PerformSiegelTukeyTest, ByHand) {

@@ -121,6 +121,51 @@ TEST(FileStream, ReadsAPipeInSmallPieces) {
   EXPECT_EQ(f.Read(b, 8), 0);
 }
 
+// A pipe holding Bytes with its write end closed; Name() opens its read end by name.
+class TFilledPipe {
+ public:
+  explicit TFilledPipe(const std::string& Bytes) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    FRead = fds[0];
+    if (::write(fds[1], Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size()))
+      ADD_FAILURE() << "the pipe took fewer bytes";
+    ::close(fds[1]);
+  }
+  ~TFilledPipe() {
+    if (FRead >= 0) ::close(FRead);
+  }
+  TFilledPipe(const TFilledPipe&) = delete;
+  TFilledPipe& operator=(const TFilledPipe&) = delete;
+  String Name() const { return Utf8ToString("/proc/self/fd/" + std::to_string(FRead)); }
+
+ private:
+  int FRead = -1;
+};
+
+// Files without a size: a file of /proc says 0 and LoadFromFile gave an empty stream; a pipe
+// has no position to seek to and LoadFromFile raised. TStringList read both whole.
+TEST(MemoryStream, LoadsFilesWithoutASizeToTheirEnd) {
+  std::string many;
+  for (int i = 0; i < 60000; ++i) many += static_cast<char>('a' + i % 26);
+  const std::string cmdline = FileBytes("/proc/self/cmdline");
+  ASSERT_FALSE(cmdline.empty());
+  const TFilledPipe two("one\ntwo"), long_pipe(many), empty("");
+  const std::vector<std::pair<String, std::string>> files = {
+      {u"/proc/self/cmdline", cmdline},
+      {two.Name(), "one\ntwo"},
+      {long_pipe.Name(), many},
+      {empty.Name(), ""},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(StringToUtf8(name));
+    TMemoryStream m;
+    m.LoadFromFile(name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Memory()), m.Size()), bytes);
+    EXPECT_EQ(m.Position(), 0);
+  }
+}
+
 TEST(FileStream, CreateWriteReopenAndBackslashPath) {
   const test::TempDir dir;
   std::string path = dir.Path("a.bin");

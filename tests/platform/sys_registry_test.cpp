@@ -86,6 +86,30 @@ TEST_F(RegistryTest, RoundTripsEveryDataType) {
   EXPECT_FALSE(r.ValueExists(u"nothing"));
 }
 
+// Lone surrogates were written as U+FFFD: "x\xD800", "x\xDC00" and "x\xFFFD" became one value,
+// and a key "k\xD800" was stored as "k\xFFFD".
+TEST_F(RegistryTest, LoneSurrogatesInNamesValuesAndKeysStayApart) {
+  const std::vector<String> texts = {u"x\xD800",      u"x\xDC00",      u"x\xFFFD",
+                                     u"\xDC00\xD800", u"a\U0001F600b", u"%u0041\xD800" u"A"};
+  {
+    TRegistry r;
+    for (const String& key : texts) ASSERT_TRUE(r.OpenKey(u"\\Software\\" + key, true));
+    for (const String& name : texts) r.WriteString(name, name + u"=" + name);
+  }
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly(u"Software"));
+  TStringList keys;
+  r.GetKeyNames(&keys);
+  std::vector<String> sorted = texts;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(Items(keys), sorted);
+  ASSERT_TRUE(r.OpenKeyReadOnly(u"\\Software\\" + texts.back()));
+  TStringList names;
+  r.GetValueNames(&names);
+  EXPECT_EQ(Items(names), sorted);
+  for (const String& name : texts) EXPECT_EQ(r.ReadString(name), name + u"=" + name);
+}
+
 TEST_F(RegistryTest, ErrorsOfReadsAndWrites) {
   struct Case {
     const char* what;

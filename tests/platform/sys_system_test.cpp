@@ -10,6 +10,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system.h"
+#include "tests/support/current_dir.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -171,6 +172,29 @@ TEST(SysTrash, MovesIntoFreedesktopTrashOfTestDataHome) {
   EXPECT_TRUE(fs::exists(d + "/data/Trash/files/a b.txt.2"));
   EXPECT_TRUE(fs::exists(d + "/data/Trash/info/a b.txt.2.trashinfo"));
   EXPECT_FALSE(MoveToTrash(Utf8ToString(d + "/missing")));
+}
+
+// The empty name expanded to the current folder, which went to the trash; "victim/" trashed
+// the file "victim".
+TEST(SysTrash, RefusesTheEmptyNameAndAFileWithATrailingSeparator) {
+  const test::TempDir dir;
+  const test::ScopedEnv data("XDG_DATA_HOME", dir.Path("data").c_str());
+  dir.Dir("work");
+  dir.Put("work/victim", "kept");
+  dir.Dir("work/sub");
+  const test::ScopedCurrentDir cwd(dir.U("work"));
+  for (const String& name :
+       {String(), dir.U("work/victim/"), dir.U("work/victim") + u"\\", String(u"victim/")}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    EXPECT_FALSE(MoveToTrash(name));
+    EXPECT_EQ(dir.Get("work/victim"), "kept");
+    EXPECT_TRUE(fs::is_directory(dir.Path("work")));
+    EXPECT_FALSE(fs::exists(dir.Path("data/Trash/files")) &&
+                 !fs::is_empty(dir.Path("data/Trash/files")));
+  }
+  // A folder may be named with its separator.
+  EXPECT_TRUE(MoveToTrash(dir.U("work/sub/")));
+  EXPECT_TRUE(fs::is_directory(dir.Path("data/Trash/files/sub")));
 }
 
 }  // namespace

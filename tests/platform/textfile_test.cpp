@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/rtl/strings.h"
@@ -229,7 +230,8 @@ TEST(TextFileBuffer, LargeWritesReachTheFileWhole) {
   f.WriteBytes(std::string_view("raw\x80"));
   want += "raw\x80";
   f.Flush();
-  EXPECT_EQ(dir.Get("w.txt"), want);  // Flush hands everything to the system
+  // The text goes to a new file that takes the name only when the file is closed.
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("w.txt")));
   f.WriteLn(u"end");
   f.CloseFile();
   EXPECT_EQ(dir.Get("w.txt"), want + "end\r\n");

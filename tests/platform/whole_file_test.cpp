@@ -15,41 +15,18 @@
 
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
+#include "platform/classes/textfile.h"
 #include "platform/graphics/bitmap.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
 namespace {
 
-// While it lives, the process may not make a file longer than Bytes: a longer write fails with
-// EFBIG, as on a full disk (the signal that would end the process is ignored).
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t Bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Limit = FOld;
-    Limit.rlim_cur = Bytes;
-    ::setrlimit(RLIMIT_FSIZE, &Limit);
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldSignal);
-  }
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
- private:
-  rlimit FOld{};
-  void (*FOldSignal)(int) = nullptr;
-};
+using test::TFileSizeLimit;
 
 std::vector<std::string> Names(const test::TempDir& Dir) {
-  std::vector<std::string> n;
-  for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
-    n.push_back(e.path().filename().string());
-  std::sort(n.begin(), n.end());
-  return n;
+  return test::EntryNames(Dir);
 }
 
 // Each writer of whole files, writing about 100 KB.
@@ -79,6 +56,25 @@ std::vector<TWriter> Writers() {
          b.SetWidth(200);
          b.SetHeight(200);
          b.SaveToFile(f);
+       }},
+      {"TextFile.Rewrite",
+       [](const String& f) {
+         TextFile t;
+         t.AssignFile(f);
+         t.Rewrite();
+         for (int i = 0; i < 10000; ++i) t.WriteLn(u"line line");
+         t.CloseFile();
+       }},
+      {"TextFile.Rewrite failing and closed after the failure was caught",
+       [](const String& f) {
+         TextFile t;
+         t.AssignFile(f);
+         t.Rewrite();
+         try {
+           for (int i = 0; i < 10000; ++i) t.WriteLn(u"line line");
+         } catch (const EInOutError&) {
+         }
+         t.CloseFile();
        }},
       {"WriteFileWhole raising in Write",
        [](const String& f) {
@@ -146,6 +142,30 @@ TEST(WholeFiles, AWriteReplacesTheFileKeepingItsPermissionsAndLinks) {
   KYT_EXPECT_RAISES(
       l.SaveToFile(Dir.U("no/x.txt")), EFCreateError,
       u"Cannot create file \"" + Dir.U("no/x.txt") + u"\". No such file or directory");
+}
+
+// A text file left open keeps the text written when it goes out of scope normally, and leaves
+// the old file as it was when an exception takes it away.
+TEST(WholeFiles, ATextFileLeftOpenKeepsItsTextUnlessAnExceptionLeavesIt) {
+  test::TempDir Dir;
+  Dir.Put("a.txt", "old");
+  {
+    TextFile t;
+    t.AssignFile(Dir.U("a.txt"));
+    t.Rewrite();
+    t.WriteLn(u"new");
+  }
+  EXPECT_EQ(Dir.Get("a.txt"), "new\r\n");
+  try {
+    TextFile t;
+    t.AssignFile(Dir.U("a.txt"));
+    t.Rewrite();
+    t.WriteLn(u"half");
+    throw EConvertError("a value that cannot be written");
+  } catch (const EConvertError&) {
+  }
+  EXPECT_EQ(Dir.Get("a.txt"), "new\r\n");
+  EXPECT_EQ(Names(Dir), std::vector<std::string>{"a.txt"});
 }
 
 }  // namespace

@@ -320,13 +320,11 @@ inline std::set<std::string> DeclaredKeyedClasses(const std::vector<std::string>
   return out;
 }
 
-// Every class of Declared is a case of Cases or left out (LeftOut: class and reason), and
-// every class left out is declared.
-inline void CheckKeyCharScope(const std::vector<TKeyCharCase>& Cases,
-                              const std::map<std::string, std::string>& LeftOut,
-                              const std::set<std::string>& Declared) {
-  std::set<std::string> covered;
-  for (const TKeyCharCase& c : Cases) covered.insert(c.ClassName);
+// Every class of Declared is covered (a case) or left out (LeftOut: class and reason), never
+// both, and every class covered or left out is declared.
+inline void CheckClassScope(const std::set<std::string>& covered,
+                            const std::map<std::string, std::string>& LeftOut,
+                            const std::set<std::string>& Declared) {
   for (const std::string& d : Declared) {
     EXPECT_TRUE(covered.count(d) > 0 || LeftOut.count(d) > 0)
         << d << " is neither a case nor left out with its reason";
@@ -339,6 +337,14 @@ inline void CheckKeyCharScope(const std::vector<TKeyCharCase>& Cases,
   for (const std::string& c : covered) {
     EXPECT_TRUE(Declared.count(c) > 0) << c << " is a case but no header declares it";
   }
+}
+
+inline void CheckKeyCharScope(const std::vector<TKeyCharCase>& Cases,
+                              const std::map<std::string, std::string>& LeftOut,
+                              const std::set<std::string>& Declared) {
+  std::set<std::string> covered;
+  for (const TKeyCharCase& c : Cases) covered.insert(c.ClassName);
+  CheckClassScope(covered, LeftOut, Declared);
 }
 
 }  // namespace kyt::testing_util

@@ -15,6 +15,7 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/images.h"
 #include "platform/sys/files.h"
+#include "tests/controls/replist_view_util.h"
 #include "tests/support/kyt_test.h"
 #include "tests/x11/x11_person.h"
 #include "tests/x11/x11_test_util.h"
@@ -328,6 +329,73 @@ TEST_F(X11Dialogs, TheRowEditorOpenedWithEnterWaitsAndEscapeCancelsIt) {
     EXPECT_EQ(v->Elem(1, 1), ok ? u"new" : u"old");
     EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
   }
+}
+
+// The row editor after an earlier main form was shown and deleted (outside any loop): it waits
+// for the user, takes the digits typed into its number box and, after a click into its text
+// box, the letters typed there, and Enter ends it with OK.
+class X11ModalAfterAForm : public X11Test {};
+
+TEST_F(X11ModalAfterAForm, TheRowEditorTakesKeysAfterAnEarlierMainFormWent) {
+  if (Application().MainForm() != nullptr) GTEST_SKIP() << "another form is the main form";
+  auto* first = new TForm();
+  first->SetBounds(100, 100, 200, 100);
+  first->SetCaption(u"First");
+  first->Show();
+  ASSERT_TRUE(PumpUntil([&] { return first->Active(); }));
+  ASSERT_EQ(Application().MainForm(), first);
+  delete first;
+  Pump(50);
+  TForm owner;
+  owner.SetBounds(300, 200, 500, 300);
+  owner.SetCaption(u"Owner");
+  TReportListView* v = PutNumberAndTextRow(owner);
+  auto* open = new TButton(&owner);
+  open->SetParent(&owner);
+  open->SetBounds(20, 20, 100, 25);
+  bool done = false;
+  Integer result = 0;
+  open->OnClick = [&](TObject*) {
+    result = v->EditRowEntries(1, 320, 240);
+    done = true;
+  };
+  owner.Show();
+  ASSERT_TRUE(PumpUntil([&] { return owner.Active(); }));
+  open->SetFocus();
+  Pump(100);
+  TForm* f = nullptr;
+  TNumIO* num = nullptr;
+  TEdit* edit = nullptr;
+  TPerson person({
+      {"the owner is ready", [&] { return owner.Active() && open->Focused(); },
+       [&] { Look->Tap(kReturn); }},
+      {"the dialog shows, its number box focused",
+       [&] {
+         auto* a = Screen().ActiveForm();
+         f = a != nullptr && a != &owner && a->Visible() ? a : nullptr;
+         if (f == nullptr) return false;
+         num = dynamic_cast<TNumIO*>(f->FindComponent(u"runtime_rlre_NumIO1"));
+         edit = dynamic_cast<TEdit*>(f->FindComponent(u"runtime_rlre_Edit2"));
+         return num != nullptr && edit != nullptr && num->Focused();
+       },
+       [&] { TypeText(*Look, u"7"); }},
+      {"7 typed", [&] { return num->Text() == u"7"; },
+       [&] {
+         Look->Click(edit->ClientToScreen({5, 5}));
+       }},
+      {"the text box focused by the click", [&] { return edit->Focused(); },
+       [&] {
+         Look->Tap(kEnd);
+         TypeText(*Look, u"abc");
+       }},
+      {"abc typed", [&] { return edit->Text() == u"oldabc"; }, [&] { Look->Tap(kReturn); }},
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done; }, 30000));
+  EXPECT_TRUE(person.Done());
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(v->Elem(1, 1), u"7");
+  EXPECT_EQ(v->Elem(2, 1), u"oldabc");
+  owner.Hide();
 }
 
 }  // namespace

@@ -103,6 +103,37 @@ TEST_F(X11Keyboard, TabLeavesAMemo) {
   f.Hide();
 }
 
+// Alt with the letter a caption marks: Alt+M clicks the button "&Modal...", Alt+E focuses the
+// edit a label "&Edit:" names as its FocusControl; neither types its letter anywhere.
+TEST_F(X11Keyboard, AltWithACaptionsLetterActsOnItsControl) {
+  constexpr xcb_keysym_t kAlt = 0xFFE9;
+  TForm f;
+  f.SetBounds(300, 200, 420, 300);
+  f.SetCaption(u"Accelerators");
+  auto* typing = PutOn<TEdit>(f, Bounds(10, 10, 150, 24));
+  auto* target = PutOn<TEdit>(f, Bounds(10, 40, 150, 24));
+  auto* label = PutOn<TLabel>(f, Bounds(170, 40, 60, 20));
+  label->SetCaption(u"&Edit:");
+  label->SetFocusControl(target);
+  auto* button = PutOn<TButton>(f, Bounds(10, 80, 100, 25));
+  button->SetCaption(u"&Modal...");
+  Integer clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  ShowActive(f);
+  f.SetActiveControl(typing);
+  ASSERT_TRUE(typing->Focused());
+  Keys("m", {kAlt});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(typing->Focused());
+  Keys("e", {kAlt});
+  EXPECT_TRUE(PumpUntil([&] { return target->Focused(); }));
+  Keys("x");
+  EXPECT_EQ(StringToUtf8(typing->Text()), "");
+  EXPECT_EQ(StringToUtf8(target->Text()), "x");
+  EXPECT_EQ(clicks, 1);
+  f.Hide();
+}
+
 // A grid that always shows its cell editor: a click into a cell puts the focus into the editor,
 // inside the grid, and Tab leaves the grid for the next control; the grid hears OnEnter on the
 // way in and OnExit on the way out, once each.

@@ -1,0 +1,106 @@
+// Alt with the letter a caption marks with '&' acts on the control of that caption, within the
+// form that has the focus: a button or speed button clicks, a label focuses its FocusControl.
+// The character of a key that acted goes nowhere; the character of one that acted on nothing
+// reaches the focused control as before.
+#include <memory>
+#include <string>
+
+#include "platform/controls/buttons.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/stdctrls.h"
+#include "tests/support/controls_test_util.h"
+
+namespace kyt {
+namespace {
+
+class AccelKeys : public testing_util::ControlsTest {};
+
+TEST_F(AccelKeys, AltWithACaptionsLetterActsOnItsControl) {
+  TForm f;
+  f.SetBounds(100, 100, 400, 300);
+  auto* typing = new TEdit(&f);  // holds the focus at first
+  typing->SetParent(&f);
+  typing->SetBounds(10, 10, 100, 24);
+  auto* target = new TEdit(&f);
+  target->SetParent(&f);
+  target->SetBounds(10, 40, 100, 24);
+  auto* label = new TLabel(&f);
+  label->SetParent(&f);
+  label->SetBounds(120, 40, 60, 20);
+  label->SetCaption(u"&Edit:");
+  label->SetFocusControl(target);
+  auto* panel = new TPanel(&f);  // a button inside a container is reached too
+  panel->SetParent(&f);
+  panel->SetBounds(10, 80, 300, 150);
+  std::string clicks;
+  auto button = [&](TWinControl* Parent, const char16_t* Caption, const char* Name, Integer Y) {
+    auto* b = new TButton(&f);
+    b->SetParent(Parent);
+    b->SetBounds(10, Y, 90, 25);
+    b->SetCaption(Caption);
+    b->OnClick = [&clicks, Name](TObject*) { clicks += Name; };
+    return b;
+  };
+  button(panel, u"&Modal...", "M", 10);
+  button(&f, u"Fish && &Chips", "C", 240);
+  button(&f, u"Save &&Quit", "Q", 270);
+  TButton* off = button(panel, u"&Off", "O", 40);
+  off->SetEnabled(false);
+  auto* speed = new TSpeedButton(&f);
+  speed->SetParent(panel);
+  speed->SetBounds(10, 70, 90, 25);
+  speed->SetCaption(u"&Speed");
+  speed->OnClick = [&](TObject*) { clicks += "S"; };
+  auto* silent = new TLabel(&f);  // draws its '&': no accelerator
+  silent->SetParent(&f);
+  silent->SetBounds(120, 10, 60, 20);
+  silent->SetCaption(u"&Name");
+  silent->SetShowAccelChar(false);
+  silent->SetFocusControl(target);
+  // Another form's button with the same letter: never reached from this one.
+  TForm other;
+  other.SetBounds(600, 100, 200, 100);
+  auto* foreign = new TButton(&other);
+  foreign->SetParent(&other);
+  foreign->SetCaption(u"&Modal");
+  foreign->OnClick = [&](TObject*) { clicks += "F"; };
+  other.Show();
+  f.Show();
+  typing->SetFocus();
+  const struct {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    Char Sent;
+    const char* Clicks;     // the OnClick calls
+    bool TargetFocused;     // the label's FocusControl has the focus
+    const char16_t* Typed;  // the text of the edit that had the focus
+  } cases[] = {
+      {"Alt+M", 'M', {ssAlt}, u'm', "M", false, u""},
+      {"Alt+Shift+M", 'M', {ssAlt, ssShift}, u'M', "M", false, u""},
+      {"Alt+C after &&", 'C', {ssAlt}, u'c', "C", false, u""},
+      {"Alt+Q: && is no mark", 'Q', {ssAlt}, u'q', "", false, u"q"},
+      {"Alt+O: disabled", 'O', {ssAlt}, u'o', "", false, u"o"},
+      {"Alt+S: speed button", 'S', {ssAlt}, u's', "S", false, u""},
+      {"Alt+N: no accelerator shown", 'N', {ssAlt}, u'n', "", false, u"n"},
+      {"Ctrl+Alt+M", 'M', {ssAlt, ssCtrl}, 0, "", false, u""},
+      {"M alone", 'M', {}, u'm', "", false, u"m"},
+      {"Alt+E: the label", 'E', {ssAlt}, u'e', "", true, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    typing->SetFocus();
+    typing->SetText(u"");
+    clicks.clear();
+    Desk().PressKey(c.Key, c.Shift, c.Sent);
+    EXPECT_EQ(clicks, c.Clicks);
+    EXPECT_EQ(target->Focused(), c.TargetFocused);
+    EXPECT_EQ(typing->Text(), c.Typed);
+    EXPECT_EQ(target->Text(), u"");
+  }
+  other.Hide();
+  f.Hide();
+}
+
+}  // namespace
+}  // namespace kyt
