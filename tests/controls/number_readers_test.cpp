@@ -23,6 +23,7 @@
 #include "core/KYT_dstruct.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
 #include "numerics/KYT_math1.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
@@ -270,6 +271,7 @@ const std::set<std::string> kCheckedReaders = {
     "TryStrToFloat",
     "TryPointStrToFloat",
     "TryPointTextToDouble",
+    "XMLNumberText",
     "TStringArray::AsInteger",
     "TStringArray::AsNumber",
     "TRLData::AsNumber",
@@ -405,6 +407,13 @@ TEST(NumberReaders, NumberReadersGiveTheNearestDoubleOfDecimalText) {
       d = 5;
       EXPECT_EQ(detail::TryPointTextToDouble(s, d), number);
       EXPECT_EQ(d, number ? t.AsDouble : 5.0) << "TryPointTextToDouble";
+    }
+    {
+      // An XML number field: the point whatever the setting, blanks around allowed.
+      const test::ScopedValue dec(FormatSettings.DecimalSeparator, u',');
+      const std::optional<Double> x = XMLNumberText(s);
+      EXPECT_EQ(x.has_value(), number) << "XMLNumberText";
+      if (x && number) EXPECT_EQ(*x, t.AsDouble) << "XMLNumberText";
     }
     EXPECT_EQ(StrToFloatDef(s, 5), number ? t.AsDouble : 5.0) << "StrToFloatDef";
     if (number)
