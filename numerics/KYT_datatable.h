@@ -640,7 +640,9 @@ class TDataTable : public TComponent {
 
   // ==== files ===================================================================================
   // The XML element described at the top of this header; DataID goes into the root's id.
-  // Writers raise no table event; errors of the file or stream pass to the caller.
+  // Writers raise no table event; errors of the file or stream pass to the caller. A table of
+  // more than MaxTableFileColumns columns or MaxMatFileCells cells, which the readers refuse,
+  // raises EKYTDataTableError before anything is written.
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, Integer Precision,
                           const String& DataID) const;
   void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, Integer Precision,
