@@ -9,6 +9,32 @@ namespace kyt {
 
 // ---- THtmlProducer --------------------------------------------------------------------------
 
+namespace {
+
+// HTML as the code page holds it: a character beyond Windows-1252 becomes its decimal character
+// reference ("&#20013;"; a surrogate pair one reference of its code point, "&#128512;"; a lone
+// surrogate, no character, U+FFFD's), which a browser shows as the character.
+String CodePageHTML(const String& Html) {
+  String out;
+  out.reserve(Html.size());
+  for (std::size_t i = 0; i < Html.size(); ++i) {
+    const Char c = Html[i];
+    if (AnsiCharToChar(CharToAnsiChar(c)) == c) {
+      out += c;
+      continue;
+    }
+    std::uint32_t cp = c;
+    if (IsHighSurrogate(c) && i + 1 < Html.size() && IsLowSurrogate(Html[i + 1]))
+      cp = 0x10000 + ((c - 0xD800u) << 10) + (Html[++i] - 0xDC00u);
+    else if (IsHighSurrogate(c) || IsLowSurrogate(c))
+      cp = 0xFFFD;
+    out += u"&#" + IntToStr(static_cast<Int64>(cp)) + u';';
+  }
+  return out;
+}
+
+}  // namespace
+
 THtmlProducer::THtmlProducer(TComponent* AOwner) : TComponent(AOwner) {}
 
 THtmlProducer::~THtmlProducer() = default;
@@ -43,7 +69,7 @@ String THtmlProducer::Convert() {
 
 TStringStream* THtmlProducer::ConvertedHTMLAsStream() {
   FStrStream.reset();
-  FStrStream = std::make_unique<TStringStream>(FConvertedHTML);
+  FStrStream = std::make_unique<TStringStream>(CodePageHTML(FConvertedHTML));
   FStrStream->SetPosition(0);
   return FStrStream.get();
 }
@@ -52,9 +78,12 @@ void THtmlProducer::ReadTemplateFromFile(const String& FName) {
   TextFile f;
   f.AssignFile(FName);
   f.Reset();
-  FTemplate.clear();
-  while (!f.Eof()) FTemplate += f.ReadLn() + u"\r\n";
+  // The file's bytes line by line (the code page gives every byte back), then the whole text as
+  // UTF-8 where it is (a BOM or valid UTF-8 throughout), else as Windows-1252.
+  std::string bytes;
+  while (!f.Eof()) bytes += StringToAnsi(f.ReadLn()) + "\r\n";
   f.CloseFile();
+  FTemplate = TextOfBytes(bytes);
 }
 
 void THtmlProducer::ReadTemplateFromStream(TStream& InStream) {
@@ -66,7 +95,7 @@ void THtmlProducer::WriteConvertedHTMLToFile(const String& FName) {
   TextFile f;
   f.AssignFile(FName);
   f.Rewrite();
-  f.Write(FConvertedHTML);
+  f.Write(CodePageHTML(FConvertedHTML));
   f.Flush();
   f.CloseFile();
 }

@@ -183,6 +183,36 @@ String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode, TSt
   });
 }
 
+namespace {
+
+bool TakeLineAnyEnd(detail::TByteWindow& Window, std::string& Line) {
+  std::string spill;
+  std::string_view v;
+  const bool ended = detail::TakeLineBytes(Window, 2, spill, v);
+  const bool crEnd = ended && v.back() == '\r';
+  if (ended) v.remove_suffix(1);
+  Line.assign(v);  // before More() below, which may move the window's bytes
+  // The LF of a CR LF pair.
+  if (crEnd && (Window.Size() > 0 || Window.More()) && Window.Size() > 0 &&
+      Window.Data()[0] == '\n')
+    Window.Consume(1);
+  return ended || !Line.empty();
+}
+
+}  // namespace
+
+bool ReadLnBytes(TextFile& F, std::string& Line) {
+  const std::unique_ptr<detail::TByteWindow> w = detail::TextFileWindow(F);
+  const bool got = TakeLineAnyEnd(*w, Line);
+  w->Finish();
+  return got;
+}
+
+bool ReadLnBytes(TStream& Stream, std::string& Line) {
+  return detail::WithStreamWindow(
+      Stream, [&](detail::TByteWindow& Window) { return TakeLineAnyEnd(Window, Line); });
+}
+
 Extended ReadExtendedFromStream(TStream& Stream, bool& Error) {
   return ReadExtendedValue(Stream, Error);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,11 @@ void WriteLongintToStream(TStream& Stream, LongInt n);    // 4 bytes
 // is true and the line is returned as read. Coding says how bytes become characters.
 String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode,
                     TStreamText Coding = TStreamText::LowByte);
+// One line of a text file or a stream as its bytes, for readers of other programs' files: a
+// line ends with LF, CR LF or a CR alone (the line ends of Unix, Windows and classic Mac OS),
+// which is consumed and not part of Line. False, with Line empty, when no byte was left.
+bool ReadLnBytes(TextFile& F, std::string& Line);
+bool ReadLnBytes(TStream& Stream, std::string& Line);
 
 // Read exactly the value's width. Error is false on success; with fewer bytes left Error is
 // true and the result must not be used (the bytes that were there are consumed).

@@ -15,11 +15,11 @@
 
 namespace kyt::fuzz {
 
-// The molfile writers refuse only what no molfile holds, an atomic number beyond the element
-// table and a charge below -99 (coordinates are finite, see below), and every atom they write
-// has a symbol: RDKit refuses a blank one.
+// The molfile writers refuse only what no molfile holds, an empty table, an atomic number beyond
+// the element table and a charge below -99 (coordinates are finite, see below), and every atom
+// they write has a symbol: RDKit refuses a blank one.
 inline void CheckMolfileWriter(const TCTab& t) {
-  bool writable = true;
+  bool writable = t.NAtoms() >= 1;
   for (Integer i = 1; i <= t.NAtoms(); ++i)
     writable = writable && t.AtNum(i) <= 103 && t.AtCharge(i) >= -99;
   TMemoryStream out;

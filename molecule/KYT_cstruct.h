@@ -369,10 +369,10 @@ class TCTab : public TComponent {
   // ---- MDL CTab blocks, molfiles and SD records (V2000 columns) ----
   // Readers return True when a valid atom count (1..63) was read and the record was complete
   // and sound; they raise nothing of their own and leave the file or stream behind what they
-  // consumed, so records can be read one after another. Lines of a stream are read with
-  // ReadLnStream (line feed ends a line; trailing CR and LF are removed); the stream counts as
-  // ended when it reported its end or no byte is left. A stream holds the bytes of the file,
-  // Windows-1252 ('?' for a character it cannot hold), as the stream writers write them.
+  // consumed, so records can be read one after another. Lines of a file or stream are read
+  // with ReadLnBytes; a stream counts as ended when no byte is left. A line ends with LF, CR LF or
+  // a CR alone (as Open Babel reads them); a line whose bytes are valid UTF-8 is read as UTF-8 (a
+  // name as RDKit and our writers write it), any other as Windows-1252.
   //
   // Layout read: counts line atoms in columns 1-3 and bonds in 4-6 (rest ignored); atom lines x, y,
   // z in columns 1-10, 11-20, 21-30 (a value may fill its ten columns: "-1000.0000"), the symbol in
@@ -464,13 +464,16 @@ class TCTab : public TComponent {
   // Charges of -99..127 can be written ("M  CHG" values have three columns); a charge below -99
   // raises EKYTError naming the atom, with nothing written. An atom without element (AtNum 0)
   // is written with the symbol "*", which the readers, RDKit and Open Babel take as such; an
-  // AtNum above 103 has no symbol and raises EKYTError naming the atom, with nothing written.
+  // AtNum above 103 has no symbol and raises EKYTError naming the atom, with nothing written. An
+  // empty table, which the readers refuse (a molfile holds 1 .. 63 atoms), raises EKYTError
+  // with nothing written.
   void WriteToMDLCTabFile(TextFile& OutFile) const;
   void WriteToMDLCTabStream(TStream& OutStream) const;
   // Header lines: the structure name; the published second line (User's first two characters,
   // ProgName in eight, date and time MMDDYYHHmm, "2D" or "3D", scaling and energy fields 0, and
   // Regnum in columns 47-52); the comment; then the CTab block. Line ends inside the name or
-  // comment are written as blanks.
+  // comment are written as blanks; a name or comment beyond ASCII is written in UTF-8, as RDKit
+  // writes it, which the readers take back.
   // These four writers and the clear-text ones below raise EKYTError naming the atom, having
   // written nothing, when a coordinate is infinite or NaN (only a program can set one; no reader
   // takes one): its text would be one that no reader converts.

@@ -37,33 +37,35 @@ class TCTabLineSource {
 
 namespace {
 
+// A line of a molfile as text: UTF-8 where its bytes are valid UTF-8 (RDKit writes names so,
+// and so do our writers), else Windows-1252. Lines end with LF, CR LF or a CR alone.
+template <class Source>
+String ReadMolLine(Source& In) {
+  std::string bytes;
+  (void)ReadLnBytes(In, bytes);
+  return TextOfBytes(bytes);
+}
+
 class TFileLines final : public detail::TCTabLineSource {
  public:
   explicit TFileLines(TextFile& f) : F(f) {}
   bool Ended() override { return F.Eof(); }
-  String ReadLine() override { return F.ReadLn(); }
+  String ReadLine() override { return ReadMolLine(F); }
 
  private:
   TextFile& F;
 };
 
-// A stream has ended when ReadLnStream reported its end or no byte is left, which is what
-// the end of a text file means: a last line end is not followed by an empty line.
+// A stream has ended when no byte is left, which is what the end of a text file means: a last
+// line end is not followed by an empty line.
 class TStreamLines final : public detail::TCTabLineSource {
  public:
   explicit TStreamLines(TStream& s) : S(s) {}
-  bool Ended() override { return FEnded || S.Position() >= S.Size(); }
-  String ReadLine() override {
-    bool eos = false;
-    // A stream holds the bytes of the file, Windows-1252.
-    String line = ReadLnStream(S, eos, 0, TStreamText::CodePage);
-    FEnded = FEnded || eos;
-    return line;
-  }
+  bool Ended() override { return S.Position() >= S.Size(); }
+  String ReadLine() override { return ReadMolLine(S); }
 
  private:
   TStream& S;
-  bool FEnded = false;
 };
 
 // An SD file's record end: a line "$$$$" (blanks and control characters around it ignored).
@@ -90,13 +92,13 @@ class TSDRecordLines final : public detail::TCTabLineSource {
   // A line of the record's header (its name, program and comment lines, read first): taken as
   // it stands, so that a name "$$$$" is a name, as RDKit and Open Babel read it, and does not
   // end the record.
-  String ReadHeaderLine() { return FRecordEnded || F.Eof() ? String() : F.ReadLn(); }
+  String ReadHeaderLine() { return FRecordEnded || F.Eof() ? String() : ReadMolLine(F); }
   bool RecordEnded() const override { return FRecordEnded; }
 
  private:
   void Fill() {
     if (FHasNext || FRecordEnded || F.Eof()) return;
-    FNext = F.ReadLn();
+    FNext = ReadMolLine(F);
     FRecordEnded = IsRecordEnd(FNext);
     FHasNext = !FRecordEnded;
     if (FRecordEnded) FNext.clear();
@@ -213,6 +215,15 @@ String OneLine(StringView Text) {
   for (Char& c : s)
     if (c == u'\r' || c == u'\n') c = u' ';
   return s;
+}
+
+// A free text line of the header (name, comment) for the file's bytes: beyond ASCII as UTF-8,
+// as RDKit writes it and the readers take it back; each byte as the code-page character the
+// line writers put out as that byte.
+String Utf8Line(StringView Text) {
+  const String line = OneLine(Text);
+  if (std::all_of(line.begin(), line.end(), [](Char c) { return c < 0x80; })) return line;
+  return AnsiToString(StringToUtf8(line));
 }
 
 String TwoDigits(Word Value) {
@@ -620,6 +631,10 @@ void TCTab::CheckChargesWritable() const {
 }
 
 std::vector<String> TCTab::CTabLines() const {
+  // The readers take 1 .. 63 atoms, as the format's counts line is read by others too.
+  if (FNumValidAtoms < 1)
+    throw EKYTError(u"TCTab: an empty table has no molfile form; a molfile holds 1 .. " +
+                    IntToStr(MaxCTAtoms) + u" atoms");
   CheckCoordinatesWritable();
   CheckChargesWritable();
   // Each bond once: from its lower-numbered atom, or from the only side that holds it.
@@ -690,7 +705,7 @@ std::vector<String> TCTab::MolHeaderLines(const ShortString<255>& User, StringVi
                         TwoDigits(month) + TwoDigits(day) + TwoDigits(year) + TwoDigits(hour) +
                         TwoDigits(minute) + (flat ? u"2D" : u"3D") + IntField(0, 2) +
                         FixedForm(0, 10, 5) + FixedForm(0, 12, 5) + IntField(Regnum, 6);
-  return {OneLine(FStrucName), second, OneLine(comment)};
+  return {Utf8Line(FStrucName), second, Utf8Line(comment)};
 }
 
 void TCTab::WriteToMDLCTabFile(TextFile& OutFile) const {

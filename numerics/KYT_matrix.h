@@ -499,8 +499,8 @@ class TMatrix : public TComponent {
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment,
                       const TStr2DArray& CustData);
   // Reads an ASC data file into the matrix (resized to its sizes, cells through SetVal) and
-  // returns its title in Comment (and the three lists of ExportAsASC in CustData); "NAN" and
-  // "###" read as 0. 0; -1 .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no
+  // returns its title in Comment (and the three lists of ExportAsASC in CustData); "NAN" (in any
+  // case) and "###" read as 0. 0; -1 .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no
   // number; -6 a value is no number or the data end early; -8 the file does not exist. On
   // failure the matrix is unchanged.
   Integer ImportASC(const String& FName, String& Comment);

@@ -271,15 +271,16 @@ class TVectorBase : public TComponent {
   // ---- text file ----
   // Reads a file as StoreOnFile writes it: the integers lo and hi, then numbers separated by
   // blanks, tabs, line ends or other control characters (codes 0 .. 32, the matrices' word
-  // rule; the file read as Windows-1252 text); TVector also takes the words NAN, INF and -INF. With
-  // AdjustVectorSize, Resize(hi) first. When hi <= NrOfElem, element i := the next number for i =
-  // lo .. hi through SetVal (a word that is not a number leaves element i unchanged; TIntVector
-  // rounds each number to the nearest Integer, halves to even, and leaves the element unchanged for
-  // a number beyond the Integer range); reading ends early where the file does; the result is true.
-  // When hi > NrOfElem nothing is read and the result is false. OnChange at the end. False without
-  // an event when the file cannot be read, lo or hi is not an Integer, or, with AdjustVectorSize,
-  // the file does not hold the numbers of a range 1 <= lo <= hi or the vector would grow by more
-  // elements than the range delivers (so that a damaged file cannot size the vector).
+  // rule; the file read as Windows-1252 text); TVector also takes the words NAN, INF and -INF (and
+  // nan, inf, -inf, Infinity in any case). With AdjustVectorSize, Resize(hi) first. When hi <=
+  // NrOfElem, element i := the next number for i = lo .. hi through SetVal (a word that is not a
+  // number leaves element i unchanged; TIntVector rounds each number to the nearest Integer, halves
+  // to even, and leaves the element unchanged for a number beyond the Integer range); reading ends
+  // early where the file does; the result is true. When hi > NrOfElem nothing is read and the
+  // result is false. OnChange at the end. False without an event when the file cannot be read, lo
+  // or hi is not an Integer, or, with AdjustVectorSize, the file does not hold the numbers of a
+  // range 1 <= lo <= hi or the vector would grow by more elements than the range delivers (so that
+  // a damaged file cannot size the vector).
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize);
 
   // ---- ASC data file ----
@@ -287,16 +288,16 @@ class TVectorBase : public TComponent {
   // to Comment, the vector is resized to the declared number of rows (Resize, its events) and
   // row i is stored with SetVal(i, value). A row holds the row attribute (a number) and the
   // quoted row name when the header flags them (both dropped), then one value word; the
-  // column name, when flagged, is skipped. "NAN" and "###" store 0; any other word must be a
-  // number with a decimal point and an optional exponent (TIntVector rounds it to the nearest
-  // Integer, halves to even, and refuses one beyond the Integer range). Result 0; -1 .. -4 the
-  // codes of ReadHeaderOfASC; -5 a row attribute is no number; -6 a value is missing or no
-  // number; -7 the file declares more than one column (whatever else the header holds); -8
-  // the file does not exist. On -5 and -6 at row i the rows before stay stored and the vector
-  // is resized to i elements; on -1 .. -4, -7 and -8 the vector is unchanged. A header that
-  // declares more rows than the file can hold sizes the vector only to that many, so that a
-  // damaged header cannot claim storage (the end state is the same). No final OnChange. A file
-  // that cannot be read raises EInOutError.
+  // column name, when flagged, is skipped. "NAN" (nan, NaN in any case) and "###" store 0; any
+  // other word must be a number with a decimal point and an optional exponent (TIntVector rounds it
+  // to the nearest Integer, halves to even, and refuses one beyond the Integer range). Result 0; -1
+  // .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no number; -6 a value is missing or
+  // no number; -7 the file declares more than one column (whatever else the header holds); -8 the
+  // file does not exist. On -5 and -6 at row i the rows before stay stored and the vector is
+  // resized to i elements; on -1 .. -4, -7 and -8 the vector is unchanged. A header that declares
+  // more rows than the file can hold sizes the vector only to that many, so that a damaged header
+  // cannot claim storage (the end state is the same). No final OnChange. A file that cannot be read
+  // raises EInOutError.
   Integer ImportASC(const String& FName, String& Comment);
 
   // ---- events ----

@@ -397,7 +397,9 @@ Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& 
     }
     for (Integer c = 1; c <= Header.NC; ++c) {
       const std::string_view w = Cur.Word();
-      const bool Missing = w == "NAN" || w == "###";
+      // NaN in any spelling ("NAN", "nan") is a missing value, as "###".
+      const std::optional<Double> nf = NonFiniteWord(w);
+      const bool Missing = (nf && std::isnan(*nf)) || w == "###";
       if (w.empty() || !TakeValue(Missing ? std::string_view("0") : w)) return -6;
     }
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -97,13 +99,9 @@ void AppendNumber(std::string& Out, Integer x) {
 }
 
 bool ParseNumber(std::string_view Token, Double& x) {
-  if (Token == "NAN") {
-    x = std::numeric_limits<Double>::quiet_NaN();
-    return true;
-  }
-  if (Token == "INF" || Token == "-INF") {
-    x = Token[0] == '-' ? -std::numeric_limits<Double>::infinity()
-                        : std::numeric_limits<Double>::infinity();
+  // NAN, INF and -INF as written, and the other programs' spellings (nan, -inf, Infinity).
+  if (const std::optional<Double> w = NonFiniteWord(Token)) {
+    x = *w;
     return true;
   }
   const auto Res =

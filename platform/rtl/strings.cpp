@@ -89,82 +89,72 @@ std::string StringToUtf8(StringView s) {
   return out;
 }
 
-bool IsUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    const int extra = (b >= 0xC2 && b < 0xE0)    ? 1
-                      : (b >= 0xE0 && b < 0xF0)  ? 2
-                      : (b >= 0xF0 && b <= 0xF4) ? 3
-                                                 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return false;
-    char32_t cp = b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += static_cast<std::size_t>(extra) + 1;
+namespace {
+
+// The length of the UTF-8 sequence at s[i] with its code point in Cp; 0 when no valid sequence
+// starts there (a bad lead or follow byte, a cut sequence, an overlong form, a surrogate, a
+// value beyond U+10FFFF).
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& Cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    Cp = b;
+    return 1;
   }
-  return true;
+  const int extra = (b >= 0xC2 && b < 0xE0)    ? 1
+                    : (b >= 0xE0 && b < 0xF0)  ? 2
+                    : (b >= 0xF0 && b <= 0xF4) ? 3
+                                               : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return 0;
+  char32_t cp = b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  Cp = cp;
+  return static_cast<std::size_t>(extra) + 1;
 }
 
-String Utf8OrAnsiToString(std::string_view s) {
-  return IsUtf8(s) ? Utf8ToString(s) : AnsiToString(s);
-}
+}  // namespace
 
 String Utf8ToString(std::string_view s) {
   String out;
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out += static_cast<Char>(b);
-      ++i;
-      continue;
-    }
-    int extra = (b >= 0xC2 && b < 0xE0)    ? 1
-                : (b >= 0xE0 && b < 0xF0)  ? 2
-                : (b >= 0xF0 && b <= 0xF4) ? 3
-                                           : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-      // Invalid lead byte or truncated sequence.
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    char32_t cp = b & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    // Reject overlong forms, surrogates and values beyond U+10FFFF.
-    if (ok && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF))) {
-      ok = false;
-    }
-    if (!ok) {
+    char32_t cp = 0;
+    const std::size_t n = Utf8Sequence(s, i, cp);
+    if (n == 0) {
       out += kReplacement;
       ++i;
       continue;
     }
     AppendUtf16(out, cp);
-    i += static_cast<std::size_t>(extra) + 1;
+    i += n;
   }
   return out;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = Utf8Sequence(s, i, cp);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+String TextOfBytes(std::string_view s) {
+  if (s.starts_with("\xEF\xBB\xBF")) return Utf8ToString(s.substr(3));
+  return IsValidUtf8(s) ? Utf8ToString(s) : AnsiToString(s);
+}
+
+String Utf8OrAnsiToString(std::string_view s) {
+  return IsValidUtf8(s) ? Utf8ToString(s) : AnsiToString(s);
 }
 
 Char AnsiCharToChar(unsigned char c) {

@@ -13,10 +13,13 @@ namespace kyt {
 // UTF-16 <-> UTF-8. Invalid input sequences and lone surrogates become U+FFFD.
 std::string StringToUtf8(StringView s);
 String Utf8ToString(std::string_view s);
-// Whether s is well-formed UTF-8 (no overlong form, surrogate or value beyond U+10FFFF).
-bool IsUtf8(std::string_view s);
-// Well-formed UTF-8 as UTF-8, any other bytes as Windows-1252 (AnsiToString): for texts that
-// say they are UTF-8 but may come from an older writer of the code page.
+// Whether s is UTF-8 throughout (no invalid or cut sequence, overlong form or surrogate).
+bool IsValidUtf8(std::string_view s);
+// Text from another program's bytes: UTF-8 when they begin with its byte-order mark (which is
+// dropped) or are valid UTF-8, else Windows-1252 (AnsiToString). ASCII reads the same either way.
+String TextOfBytes(std::string_view s);
+// Well-formed UTF-8 as UTF-8, any other bytes as Windows-1252 (AnsiToString), a byte-order
+// mark kept: for texts that say they are UTF-8 but may come from an older writer of the code page.
 String Utf8OrAnsiToString(std::string_view s);
 
 // Windows-1252 <-> UTF-16. Every byte maps to one Char (the five bytes that Windows-1252

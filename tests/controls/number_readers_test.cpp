@@ -23,6 +23,7 @@
 #include "core/KYT_dstruct.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
 #include "numerics/KYT_math1.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
@@ -190,12 +191,29 @@ auto ReadFromFile(const test::TempDir& Dir, const std::string& T, R Read) {
 
 // Routines found by name: "StrTo" anywhere (the text conversions), and scanners, readers,
 // conversions and validity tests of a number kind (Scan..., Read..., As..., IsValid... followed
-// by the name of a number kind, for instance ScanStreamDecimal or AsInteger).
+// by the name of a number kind, for instance ScanStreamDecimal or AsInteger). And routines found
+// by their signature, whatever their name: those that take a text (String, StringView, the
+// bytes of one) and give a real number (Double, Single, Extended, a TDateTime, an optional
+// Double), or give a Boolean with a number through a reference parameter, as TryStrToFloat
+// does. Integer results of texts are left to the names: positions, counts and lengths of texts
+// are Integers too.
 std::set<std::string> ReaderScope() {
   const std::regex name(
       R"(.*StrTo.*|(Scan|Read|As|IsValid)(Stream)?(Integer|Int64|Int|Real|Decimal|DecInt|FPNum|)"
       R"(Double|Extended|Single|Float|Number|Hex|Octal|Oct|Bin|Cardinal|Degrees|DateTime))");
-  return test::RoutinesNamed({}, name);
+  std::set<std::string> found = test::RoutinesNamed({}, name);
+  static const std::regex text(R"(\b(String|StringView|std::string_view|AnsiString)\b\s*[^*\s])");
+  static const std::regex real(
+      R"((^|\s)(Double|Single|Extended|TDateTime|std::optional<Double>)$)");
+  static const std::regex boolean(R"((^|\s)(bool|Boolean)$)");
+  static const std::regex numberOut(
+      R"(\b(Integer|Int64|Cardinal|Word|Byte|LongInt|Double|Single|Extended|TDateTime)\s*&)");
+  for (const test::TDeclaration& d : test::Declarations(test::InstalledHeaders()))
+    if (std::regex_search(d.Params, text) &&
+        (std::regex_search(d.Result, real) ||
+         (std::regex_search(d.Result, boolean) && std::regex_search(d.Params, numberOut))))
+      found.insert(d.Key());
+  return found;
 }
 
 const std::map<std::string, std::string> kNotNumberReaders = {
@@ -210,6 +228,29 @@ const std::map<std::string, std::string> kNotNumberReaders = {
     {"TRegistry::ReadInteger", "a stored 32-bit value, no text"},
     {"TVarRec::AsInt64", "the number an argument of Format holds, no text"},
     {"TVarRec::AsExtended", "the number an argument of Format holds, no text"},
+    // Found by their signature.
+    {"NonFiniteWord", "the words of NaN and the infinities only, checked in numtext_test"},
+    {"HexToDouble", "the bytes of a Double in hexadecimal digits, checked in math1_numtext_test"},
+    {"HexToSingle", "the bytes of a Single in hexadecimal digits, checked in math1_numtext_test"},
+    {"GetRegValueAsDouble", "a stored registry value, checked in filesys_system_test"},
+    {"TUnivSaveDialog::ExtractParamAsDouble",
+     "a parameter of the dialog's list through StrToFloat, checked in filesys_dialog_test"},
+    {"TAssocArray::ResolveAsNumber", "the value stored under a key, checked in assocarray_test"},
+    {"TNumIO::ConvertNumString",
+     "the control's text in its own number format, checked in numio_test"},
+    {"ParseColorComponent", "a colour dialog's field of 0..255, checked in dialogs_forms_test"},
+    {"TMolForm::ScanNextFormPart", "an element symbol and its count in a chemical formula"},
+    {"TDataTable::ReadFromXMLString", "a table's XML element; the number out is a position"},
+    {"TGrep::MatchString", "a regular expression's match; the number out is its position"},
+    {"TStringArray::FindCell", "finds a text among cells; the numbers out are a cell's position"},
+    {"TStringArray::FindCellExact", "as FindCell"},
+    {"TStringArray::FindCellInSortedColumn", "as FindCell"},
+    {"TMiniCal::RetrieveHoliday", "a holiday of the calendar's list: its date and name"},
+    {"ReadBinaryArrayHeader", "the header of a binary file named by the text, no number text"},
+    {"TMatrix::ReadBinaryHeader", "the header of a binary file named by the text"},
+    {"TIntMatrix::ReadBinaryHeader", "the header of a binary file named by the text"},
+    {"TMat3D::ReadBinaryHeader", "the header of a binary file named by the text"},
+    {"TMat4D::ReadBinaryHeader", "the header of a binary file named by the text"},
 };
 
 const std::set<std::string> kCheckedReaders = {
@@ -229,6 +270,8 @@ const std::set<std::string> kCheckedReaders = {
     "StrToFloatDef",
     "TryStrToFloat",
     "TryPointStrToFloat",
+    "TryPointTextToDouble",
+    "XMLNumberText",
     "TStringArray::AsInteger",
     "TStringArray::AsNumber",
     "TRLData::AsNumber",
@@ -361,6 +404,16 @@ TEST(NumberReaders, NumberReadersGiveTheNearestDoubleOfDecimalText) {
       d = 5;
       EXPECT_EQ(TryPointStrToFloat(s, d), number);
       EXPECT_EQ(d, number ? t.AsDouble : 5.0) << "TryPointStrToFloat";
+      d = 5;
+      EXPECT_EQ(detail::TryPointTextToDouble(s, d), number);
+      EXPECT_EQ(d, number ? t.AsDouble : 5.0) << "TryPointTextToDouble";
+    }
+    {
+      // An XML number field: the point whatever the setting, blanks around allowed.
+      const test::ScopedValue dec(FormatSettings.DecimalSeparator, u',');
+      const std::optional<Double> x = XMLNumberText(s);
+      EXPECT_EQ(x.has_value(), number) << "XMLNumberText";
+      if (x && number) EXPECT_EQ(*x, t.AsDouble) << "XMLNumberText";
     }
     EXPECT_EQ(StrToFloatDef(s, 5), number ? t.AsDouble : 5.0) << "StrToFloatDef";
     if (number)

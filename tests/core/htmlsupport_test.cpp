@@ -111,6 +111,44 @@ TEST(HtmlProducer, FilesAndStreams) {
   EXPECT_EQ(p.Template(), u"unchanged");
 }
 
+// Templates written by editors: UTF-8 with or without a BOM (the BOM is dropped), and
+// Windows-1252, whose bytes beyond ASCII are no valid UTF-8 (E9 alone).
+TEST(HtmlProducer, TemplateInUtf8OrWindows1252) {
+  const test::TempDir dir;
+  const struct {
+    const char* What;
+    std::string Bytes;
+    const char* Template;  // UTF-8
+  } cases[] = {
+      {"UTF-8 with BOM", "\xEF\xBB\xBF<p>caf\xC3\xA9 <#x></p>\n", "<p>café <#x></p>\r\n"},
+      {"UTF-8", "<p>\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80</p>\r\n", "<p>中文 😀</p>\r\n"},
+      {"Windows-1252", "<p>caf\xE9 \x80</p>\n", "<p>café €</p>\r\n"},
+      {"BOM only", "\xEF\xBB\xBF", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string path = dir.Path("t.html");
+    std::ofstream(path, std::ios::binary) << c.Bytes;
+    THtmlProducer p(nullptr);
+    p.ReadTemplateFromFile(Utf8ToString(path));
+    EXPECT_EQ(StringToUtf8(p.Template()), c.Template);
+  }
+}
+
+// Characters beyond Windows-1252 go out as decimal character references, which browsers show
+// as the characters (U+4E2D is 20013, U+1F600 is 128512); the code page's own stay bytes.
+TEST(HtmlProducer, CharactersBeyondTheCodePageAsReferences) {
+  THtmlProducer p(nullptr);
+  p.SetTemplate(S("<p>中文 😀 é€</p>"));
+  p.Convert();
+  const std::string want = "<p>&#20013;&#25991; &#128512; \xE9\x80</p>";
+  EXPECT_EQ(StringToAnsi(p.ConvertedHTMLAsStream()->DataString()), want);
+  const test::TempDir dir;
+  p.WriteConvertedHTMLToFile(Utf8ToString(dir.Path("c.html")));
+  std::ifstream f(dir.Path("c.html"), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), want);
+}
+
 TEST(HtmlWords, CountWordsHTML) {
   struct Case {
     const char16_t* text;

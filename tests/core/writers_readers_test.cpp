@@ -243,8 +243,24 @@ std::vector<TTextForm> TextForms() {
                },
                [](const String& s) {
                  // Lines of a Windows-1252 text file (ending with LF or CR LF, a CR alone is a
-                 // character of the line), read back each followed by CR LF.
-                 String t, c = test::AsCodePage(s);
+                 // character of the line), read back each followed by CR LF; a character beyond
+                 // the code page as its decimal character reference (a lone surrogate, which
+                 // UTF-8 turns into U+FFFD, as that).
+                 String c;
+                 for (std::size_t i = 0; i < s.size(); ++i) {
+                   std::uint32_t p = s[i];
+                   if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+                     p = 0x10000 + ((p - 0xD800) << 10) + (s[i + 1] - 0xDC00u);
+                     ++i;
+                   } else if (IsHighSurrogate(s[i]) || IsLowSurrogate(s[i])) {
+                     p = 0xFFFD;
+                   }
+                   const String one(1, static_cast<Char>(p));
+                   c += p < 0x10000 && test::AsCodePage(one) == one
+                            ? one
+                            : u"&#" + IntToStr(static_cast<Int64>(p)) + u";";
+                 }
+                 String t;
                  for (std::size_t i = 0; i < c.size(); ++i) {
                    if (c[i] == u'\r' && i + 1 < c.size() && c[i + 1] == u'\n') continue;
                    t += c[i] == u'\n' ? String(u"\r\n") : String(1, c[i]);

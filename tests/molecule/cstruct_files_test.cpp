@@ -1392,6 +1392,100 @@ std::string WithoutDate(std::string Text) {
   return Text;
 }
 
+// Line ends of every system: LF, CR LF and a CR alone (classic Mac OS; Open Babel reads such
+// files), also mixed, in molfiles and SD records read from files and streams.
+TEST(MDLReaders, EveryLineEndIsRead) {
+  const std::string mol = "water\n  KYT\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" +
+                          AtomLine("0.0", "0.0", "0.0", "O") + "M  END\n";
+  const std::string sd = mol + "> <MELTP>\n0\n\n$$$$\n" + mol + "$$$$\n";
+  const auto ends = [](const std::string& Text, const std::string& End) {
+    std::string t;
+    for (const char c : Text) t += c == '\n' ? End : std::string(1, c);
+    return t;
+  };
+  for (const std::string End : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(End == "\r" ? "CR" : End == "\n" ? "LF" : "CR LF");
+    {
+      TFileInput in(ends(mol, End));
+      TCTab t;
+      ASSERT_TRUE(t.ReadFromMDLMolFile(in.F));
+      EXPECT_EQ(t.StrucName(), u"water");
+      EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{8, 0}}));
+    }
+    {
+      TStreamInput in(ends(mol, End));
+      TCTab t;
+      ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
+      EXPECT_EQ(t.StrucName(), u"water");
+    }
+    {
+      TFileInput in(ends(sd, End));
+      TCTab t;
+      TProps props;
+      ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+      EXPECT_EQ(props[1].ID.View(), "MELTP");
+      ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+      EXPECT_EQ(t.StrucName(), u"water");
+      EXPECT_TRUE(in.F.Eof());
+    }
+  }
+  // Mixed: CR LF, a CR alone, LF.
+  TStreamInput in("w\r\n\r\r\n  1  0\r" + AtomLine("0.0", "0.0", "0.0", "N") + "M  END\n");
+  TCTab t;
+  ASSERT_TRUE(t.ReadFromMDLMolStream(in.S));
+  EXPECT_EQ(t.StrucName(), u"w");
+  EXPECT_EQ(t.AtNum(1), 7);
+}
+
+// Names beyond ASCII: RDKit writes the name line in UTF-8 (Chem.MolToMolBlock of a molecule
+// named "Ωmega-säure" gives the bytes CE A9 ... C3 A4); older files hold Windows-1252 (E4 for
+// ä), which is no valid UTF-8. Our writers write UTF-8, so every name comes back, characters
+// beyond 16 bits too.
+TEST(MDLReaders, NamesInUtf8AndWindows1252) {
+  const std::string rest = "  1  0\n" + AtomLine("0.0", "0.0", "0.0", "O") + "M  END\n";
+  const struct {
+    const char* Bytes;
+    const char* Utf8;  // the name expected
+  } cases[] = {
+      {"\xCE\xA9mega-s\xC3\xA4ure", "Ωmega-säure"},
+      {"s\xE4ure", "säure"},
+      {"\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80", "中文 😀"},
+      {"\x80uro", "€uro"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Utf8);
+    TFileInput in(std::string(c.Bytes) + "\n\n\n" + rest);
+    TCTab t;
+    ASSERT_TRUE(t.ReadFromMDLMolFile(in.F));
+    EXPECT_EQ(StringToUtf8(t.StrucName()), c.Utf8);
+    TStreamInput s(std::string(c.Bytes) + "\n\n\n" + rest);
+    ASSERT_TRUE(t.ReadFromMDLMolStream(s.S));
+    EXPECT_EQ(StringToUtf8(t.StrucName()), c.Utf8);
+    // Written back in UTF-8 and read back.
+    TMemoryStream out;
+    t.WriteToMDLMolStream(out, ShortString<255>(), u"KYT", 0, u"");
+    const std::string text(reinterpret_cast<const char*>(out.Memory()),
+                           static_cast<std::size_t>(out.Size()));
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), c.Utf8);
+    out.SetPosition(0);
+    TCTab back;
+    ASSERT_TRUE(back.ReadFromMDLMolStream(out));
+    EXPECT_EQ(StringToUtf8(back.StrucName()), c.Utf8);
+  }
+}
+
+// The readers take 1 .. 63 atoms: an empty table is refused by every molfile writer, which
+// writes nothing.
+TEST(MDLWriters, EmptyTableIsRefused) {
+  TCTab t;
+  TMemoryStream s;
+  KYT_EXPECT_RAISES(t.WriteToMDLCTabStream(s), EKYTError,
+                    "TCTab: an empty table has no molfile form; a molfile holds 1 .. 63 atoms");
+  KYT_EXPECT_RAISES(t.WriteToMDLMolStream(s, ShortString<255>(), u"KYT", 0, u""), EKYTError,
+                    "TCTab: an empty table has no molfile form; a molfile holds 1 .. 63 atoms");
+  EXPECT_EQ(s.Size(), 0);
+}
+
 TEST(MDLWriters, MolfileLayoutAndReadingBack) {
   TCTab t;
   FillAcetate(t);

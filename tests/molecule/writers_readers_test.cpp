@@ -54,9 +54,14 @@ void TwoAtoms(TCTab& t, Single x, Single y, Single z) {
   t.SetCoordinatesPresent(true);
 }
 
-// The first line of a molfile: the name, its line ends as blanks, in Windows-1252.
+// The first line of a molfile: the name.
 String NameLine(const String& s) {
-  return test::LineOfCodePage(s);
+  // Written in UTF-8 beyond ASCII, so every character comes back (a lone surrogate, which no
+  // UTF-8 holds, as U+FFFD); line breaks as blanks.
+  String t = WithoutLoneSurrogates(s);
+  for (Char& c : t)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  return t;
 }
 // The name lines of a clear-text record: the name's lines (ended by LF or CR LF; a lone CR is a
 // character of its line, as the text file reads it), which the reader joins without a

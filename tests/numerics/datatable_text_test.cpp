@@ -111,6 +111,11 @@ TEST(DataTableCSV, CROnlyLineEndsEndRecords) {
       // Lines counted at CR: skip the head and a line, take lines 3 .. 4.
       {"a,b\r1,2\r3,4\r5,6\r7,8\r", csvComma, 2, 4, {{3, 4}, {5, 6}}},
       {"a,b\r\"7\",8\r9,\"10\"\r", csvUnknown, 0, 0, {{7, 8}, {9, 10}}},
+      // A line end inside a quoted field counts as a line too (a CR alone, LF, CR LF once): the
+      // record "3,4" begins on line 4.
+      {"a,b\r\"1\r\",2\r3,4\r5,6\r", csvComma, 3, 4, {{3, 4}}},
+      {"a,b\r\"1\n\",2\r3,4\r5,6\r", csvComma, 3, 4, {{3, 4}}},
+      {"a,b\r\"1\r\n\",2\r3,4\r5,6\r", csvComma, 3, 4, {{3, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -914,6 +914,10 @@ TEST(MatrixASC, RoundTripWithCustomData) {
   EXPECT_EQ(Cells(r), (TDouble2DArray{{0}, {150}}));
   EXPECT_EQ(ki.ImportASC(Dir.U("nan.asc"), Comment), 0);
   EXPECT_EQ(IntCells(ki), (TInt2DArray{{0}, {150}}));
+  // NaN as other programs write it is the same missing value.
+  Dir.Put("nan2.asc", "t\r\n2\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\r\nnan\t1.5e2\r\n");
+  EXPECT_EQ(r.ImportASC(Dir.U("nan2.asc"), Comment), 0);
+  EXPECT_EQ(Cells(r), (TDouble2DArray{{0}, {150}}));
 }
 
 TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {

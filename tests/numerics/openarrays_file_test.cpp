@@ -70,6 +70,23 @@ TEST_F(ArrayFiles, TextRoundTripsEveryRank) {
   ASSERT_EQ(LoadArray(Name("n.txt"), n1, c), 0);
   EXPECT_TRUE(std::isnan(n1[0]));
   EXPECT_EQ(c, String());
+  // The words as Python and NumPy write them (nan, inf, -Infinity) read as ours.
+  {
+    ASSERT_EQ(StoreArray(Name("w.txt"), TDoubleArray{NAN, INFINITY, -INFINITY}, String()), 0);
+    const std::vector<unsigned char> b = Bytes("w.txt");
+    std::string t(b.begin(), b.end());
+    for (const auto& [From, To] :
+         {std::pair<std::string, std::string>{"-INF", "-Infinity"}, {"INF", "inf"}, {"NAN", "nan"}})
+      for (std::size_t p = t.find(From); p != std::string::npos; p = t.find(From, p + To.size()))
+        t.replace(p, From.size(), To);
+    std::ofstream(Dir / "w.txt", std::ios::binary) << t;
+    TDoubleArray w;
+    ASSERT_EQ(LoadArray(Name("w.txt"), w, c), 0) << t;
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_TRUE(std::isnan(w[0]));
+    EXPECT_EQ(w[1], INFINITY);
+    EXPECT_EQ(w[2], -INFINITY);
+  }
 
   const TDouble2DArray d2{Awkward, TDoubleArray(Awkward.rbegin(), Awkward.rend())};
   TDouble2DArray r2;

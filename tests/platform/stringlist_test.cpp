@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/classes/streams.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/trickle_stream.h"
 
 namespace kyt {
 namespace {
@@ -94,6 +96,34 @@ TEST(StringList, StreamsUseTheCodePage) {
   TStringList r;
   r.LoadFromStream(&m);
   EXPECT_EQ(r.Text(), u"\u00E4\r\n");
+}
+
+// A stream whose Size promises more than its Reads give (a file cut while it is read): the
+// missing bytes are a failed read, EReadError, and the list keeps its lines; a stream that
+// hands out its bytes a few at a time gives them all.
+TEST(StringList, LoadFromStreamRaisesWhenBytesAreMissing) {
+  // Holds 12 bytes, but its Reads end after the first 6.
+  class TShortStream : public TMemoryStream {
+   public:
+    Int64 Read(void* Buffer, Int64 Count) override {
+      return TMemoryStream::Read(Buffer, std::clamp<Int64>(6 - Position(), 0, Count));
+    }
+  };
+  TShortStream m;
+  m.WriteBuffer("a\r\nb\r\nc\r\nd\r\n", 12);
+  m.SetPosition(0);
+  TStringList l;
+  l.Add(u"old");
+  int changes = 0;
+  l.OnChange = [&](TObject*) { ++changes; };
+  KYT_EXPECT_RAISES(l.LoadFromStream(&m), EReadError, u"Stream read error");
+  EXPECT_EQ(l.Text(), u"old\r\n");
+  EXPECT_EQ(changes, 0);
+  test::TTrickleStream t(2);
+  t.WriteBuffer("a\r\nb\r\n", 6);
+  t.SetPosition(0);
+  l.LoadFromStream(&t);
+  EXPECT_EQ(l.Text(), u"a\r\nb\r\n");
 }
 
 TEST(StringList, OnChangeFiresOncePerChangeAndAfterAnUpdate) {
