@@ -9,6 +9,7 @@
 #include "platform/classes/textfile.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/images.h"
+#include "platform/graphics/printer.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system.h"
 
@@ -108,7 +109,8 @@ const std::map<std::string, std::string> kNotWriters = {
     {"SetRegistryDir",
      "names the store's folder; the store's writes on a full disk are tried in the registry's "
      "own tests"},
-    {"SetPrinterOutputDir", "names the folder of the printer's page files, not a file"},
+    {"SetPrinterOutputDir",
+     "names the folder of the printer's page files, which are new files: tried below"},
     {"TFileStream::TFileStream",
      "a stream on the file itself: fmCreate empties the file at once, as the framework's "
      "stream does; the whole-file writers go through TFileReplacement, tried above"},
@@ -116,6 +118,27 @@ const std::map<std::string, std::string> kNotWriters = {
 
 TEST(FullDisk, EveryPlatformWriterKeepsThePreviousFileAndReportsTheFailure) {
   test::CheckWritersOnAFullDisk({"platform"}, kCases, kNotWriters);
+}
+
+// The printer's pages are new files in the folder SetPrinterOutputDir names: a page that cannot
+// be written whole raises EWriteError and leaves no part of it behind.
+TEST(FullDisk, APrinterPageThatCannotBeWrittenLeavesNoFile) {
+  const test::TempDir Dir;
+  SetPrinterOutputDir(Dir.U());
+  bool Raised = false;
+  {
+    const test::TFileSizeLimit Full(1);
+    Printer().BeginDoc();
+    try {
+      Printer().EndDoc();
+    } catch (const EWriteError& e) {
+      Raised = e.Message() == u"Stream write error";
+    }
+    if (Printer().Printing()) Printer().Abort();
+  }
+  SetPrinterOutputDir(String());
+  EXPECT_TRUE(Raised);
+  EXPECT_TRUE(test::EntryNames(Dir).empty());
 }
 
 }  // namespace
