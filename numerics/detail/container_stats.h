@@ -155,9 +155,8 @@ template <class VisitPairs>
 Double PearsonOf(VisitPairs ForEachPair) {
   Double SumX = 0.0, SumY = 0.0;
   Double n = 0.0, FirstX = 0.0, FirstY = 0.0;
-  bool EqualX = true, EqualY = true, Finite = true;
+  bool EqualX = true, EqualY = true;
   ForEachPair([&](Double x, Double y) {
-    Finite = Finite && std::isfinite(x) && std::isfinite(y);
     if (n == 0.0) {
       FirstX = x;
       FirstY = y;
@@ -168,8 +167,15 @@ Double PearsonOf(VisitPairs ForEachPair) {
     SumY += y;
     n += 1.0;
   });
-  // A NaN or an infinity leaves no correlation (never the 0 of a constant variable).
-  if (!Finite) return std::numeric_limits<Double>::quiet_NaN();
+  // A NaN or an infinity leaves no correlation (never the 0 of a constant variable). Such a
+  // value makes its sum NaN or infinite; only then (or where finite values overflowed the sum)
+  // are the values looked at.
+  if (!std::isfinite(SumX) || !std::isfinite(SumY)) {
+    bool Finite = true;
+    ForEachPair(
+        [&](Double x, Double y) { Finite = Finite && std::isfinite(x) && std::isfinite(y); });
+    if (!Finite) return std::numeric_limits<Double>::quiet_NaN();
+  }
   if (EqualX || EqualY) return 0.0;
   Double Mx = SumX / n, My = SumY / n;
   // Values so near the top of the Double range that their sum overflows.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -162,6 +163,12 @@ void TCurveFit::Fail(const String& Text) {
 // A NaN or an infinity in the data has no place on any model's curve: the first one met is
 // named in the error, instead of the fit failing later for a reason it does not explain.
 void TCurveFit::CheckFinite(const char16_t* Name) {
+  const auto Finite = [&](Integer c) {
+    const std::span<const Double> v =
+        FData->ColumnValues(c).first(static_cast<std::size_t>(FNumData));
+    return std::all_of(v.begin(), v.end(), [](Double x) { return std::isfinite(x); });
+  };
+  if (Finite(1) && Finite(2)) return;
   for (Integer i = 1; i <= FNumData; ++i) {
     for (Integer c = 1; c <= 2; ++c) {
       const Double v = FData->GetVal(c, i);
