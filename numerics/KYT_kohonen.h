@@ -61,6 +61,8 @@
 // given are 0, means 0 and standard deviations 1). When the number of input variables
 // changes, the training data become zeros of that many columns (as SetNrOfInSens does);
 // otherwise they stay. LoadFromXMLFile raises the file's EInOutError when it cannot be opened.
+// The writers raise EKYTMatrixError before writing anything when the map holds more than 2^24
+// weights or 2^20 columns, which the reader would refuse.
 #pragma once
 
 #include <array>

@@ -240,10 +240,12 @@ class TMemBasedLearner : public TComponent {
   //   C str column names and R str row names (without surrounding blanks); C int column
   //   attributes (the roles), R int row attributes; R x C double values (row by row, column
   //   fastest, as Elem reads them); R x C byte cell states.
-  // StoreModelBin replaces FName; file errors raise EFCreateError / EWriteError. LoadModelBin
-  // reads and checks the whole file before anything changes. Result 0: loaded, DataId is the
-  // third line without its first "dataid=" (found in any case). -1: the first line is not the
-  // header. -2: the file cannot be read or is damaged (a field cut short, a size below 1 or
+  // StoreModelBin replaces FName; file errors raise EFCreateError / EWriteError; a model that
+  // LoadModelBin would refuse (no rows or no columns, more than MaxTableFileColumns columns or
+  // MaxMatFileCells cells) raises EKYTMemBasedLearnerError before anything is written.
+  // LoadModelBin reads and checks the whole file before anything changes. Result 0: loaded, DataId
+  // is the third line without its first "dataid=" (found in any case). -1: the first line is not
+  // the header. -2: the file cannot be read or is damaged (a field cut short, a size below 1 or
   // above MaxTableFileColumns columns, MaxMatFileCells cells or the file's length, a setting or
   // scale type outside its enumeration). On -1 and -2 the learner and DataId stay as they were.
   // In files of version "vers=1.000" identifier line j is that of position j (the last one is

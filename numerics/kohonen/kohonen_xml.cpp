@@ -201,6 +201,8 @@ struct TKohonenXmlStage {
 
 template <class Sink>
 void TKohonen::WriteXML(Sink& Dest, Boolean CreateHeader, const String& DataID) const {
+  // The readers refuse a map of more weights or columns than a dense matrix file holds.
+  detail::CheckMatFileSize(ClassText, std::array<Integer, 3>{FSizeX, FSizeY, FNrInSens});
   TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassText);
   W.WriteRootStart(KohonenXMLRoot, DataID);

@@ -11,6 +11,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "numerics/KYT_membl.h"
+#include "numerics/detail/component_message.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
@@ -384,6 +385,13 @@ Integer TMemBasedLearner::LoadModelXML(const String& FName, String& DataId) {
 void TMemBasedLearner::StoreModelBin(const String& FName, const String& DataID) {
   const TDataTable& T = *ModelData;
   const Integer NC = T.NrOfColumns(), NR = T.NrOfRows();
+  // LoadModelBin refuses a size outside these limits: such a model is not written.
+  if (NC < 1 || NR < 1 || NC > MaxTableFileColumns || Int64{NC} * NR > MaxMatFileCells)
+    throw EKYTMemBasedLearnerError(detail::ComponentMessage(
+        *this, u"the model's " + IntToStr(NC) + u" x " + IntToStr(NR) +
+                   u" cells cannot be stored in a binary model file (1 .. " +
+                   IntToStr(MaxTableFileColumns) + u" columns, at least one row, at most " +
+                   IntToStr(MaxMatFileCells) + u" cells)."));
   TBinWriter B;
   B.Str(FieldBytes(BinHeader));
   B.Str(FieldBytes(BinVersion));

@@ -11,8 +11,9 @@
 // true, font at 300 pixels per inch) can be drawn on at any time; outside a document what is
 // drawn is discarded at the next BeginDoc.
 // Errors: BeginDoc while printing raises EPrinter "Printing in progress"; NewPage, EndDoc and
-// Abort outside a document raise EPrinter "Printing not in progress"; a page that cannot be
-// written raises EFCreateError.
+// Abort outside a document raise EPrinter "Printing not in progress"; a page file that cannot
+// be made raises EFCreateError, one that cannot be written whole (a full disk) EWriteError, and
+// no part of it is left.
 #pragma once
 
 #include <memory>

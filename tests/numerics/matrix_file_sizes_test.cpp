@@ -1,5 +1,5 @@
-// The matrix and table writers refuse, before they write anything, a dense matrix or a table
-// larger than their readers take (MaxMatFileColumns or MaxTableFileColumns columns,
+// The matrix, table, map and model writers refuse, before they write anything, a dense matrix or a
+// table larger than their readers take (MaxMatFileColumns or MaxTableFileColumns columns,
 // MaxMatFileCells cells), so that nothing is written that cannot be read back.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "numerics/KYT_datatable.h"
+#include "numerics/KYT_kohonen.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/KYT_membl.h"
 #include "platform/classes/streams.h"
 #include "tests/support/kyt_test.h"
 
@@ -63,6 +65,60 @@ TEST(MatrixFileSizes, WritersRefuseWhatTheirReadersRefuse) {
   for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
     Names.push_back(e.path().filename().string());
   EXPECT_EQ(Names, std::vector<std::string>{"small.txt"});
+}
+
+// The map's three sizes (columns, rows, weights per cell) against the dense-matrix limits; the
+// previous file stays as it was.
+TEST(MatrixFileSizes, KohonenWritersRefuseWhatTheirReaderRefuses) {
+  const test::TempDir Dir;
+  Dir.Put("k.xml", "previous");
+  const struct {
+    Integer X, Y, InSens;
+    const char16_t* Sizes;
+  } Cases[] = {
+      {MaxMatFileColumns + 1, 1, 1, u"1048577 x 1 x 1"},
+      // 4096 cells of 4097 input variables: 16781312 weights, more than 2^24 = 16777216.
+      {1, 4096, 4097, u"1 x 4096 x 4097"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(StringToUtf8(c.Sizes));
+    TKohonen K(nullptr);
+    K.SetSizeX(c.X);
+    K.SetSizeY(c.Y);
+    K.SetNrOfInSens(c.InSens);
+    KYT_EXPECT_RAISES(K.SaveAsXMLFile(Dir.U("k.xml"), u"k"), EKYTMatrixError,
+                      TooLarge(u"TKohonen", c.Sizes));
+    TMemoryStream S;
+    KYT_EXPECT_RAISES(K.WriteToXMLStream(S, true, u"k"), EKYTMatrixError,
+                      TooLarge(u"TKohonen", c.Sizes));
+    EXPECT_EQ(S.Size(), 0);
+    EXPECT_EQ(Dir.Get("k.xml"), "previous");
+  }
+}
+
+// The binary model file holds at most 2^14 columns and 2^24 cells (a table is never smaller
+// than 1 x 1, so the reader's lower limits cannot be met from here).
+TEST(MatrixFileSizes, LearnerBinaryModelRefusesWhatItsReaderRefuses) {
+  const test::TempDir Dir;
+  Dir.Put("m.bin", "previous");
+  const struct {
+    Integer C, R;
+  } Cases[] = {
+      {MaxTableFileColumns + 1, 1},
+      // 16384 * 1025 = 16793600 cells, more than 2^24 = 16777216.
+      {MaxTableFileColumns, 1025},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(std::to_string(c.C) + " x " + std::to_string(c.R));
+    TMemBasedLearner L(nullptr);
+    L.SetName(u"L");
+    L.ModelData->Resize(c.C, c.R);
+    KYT_EXPECT_RAISES(L.StoreModelBin(Dir.U("m.bin"), u"d"), EKYTMemBasedLearnerError,
+                      u"Component \"L\": the model's " + IntToStr(c.C) + u" x " + IntToStr(c.R) +
+                          u" cells cannot be stored in a binary model file (1 .. 16384 columns, "
+                          u"at least one row, at most 16777216 cells).");
+    EXPECT_EQ(Dir.Get("m.bin"), "previous");
+  }
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "platform/sys/registry.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -296,6 +298,52 @@ TEST_F(RegistryTest, AKilledWriterLeavesNoTemporaryFile) {
   r.WriteString(u"after", u"2");
   EXPECT_EQ(entries(), (std::set<std::string>{".lock", "HKEY_CURRENT_USER.reg"}));
   EXPECT_EQ(r.ReadString(u"after"), u"2");
+}
+
+// On a full disk (no file may grow past one byte) every change of the store fails: the write
+// of a value raises, the others answer false, and the store stays as it was, with no temporary
+// file beside it.
+TEST_F(RegistryTest, AFullDiskKeepsTheStoreAndReportsTheFailure) {
+  {
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(u"K\\Sub", true));
+    r.WriteString(u"small", u"1");
+  }
+  const std::string Before = dir_.Get("HKEY_CURRENT_USER.reg");
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(u"K\\Sub", false));
+  const struct {
+    const char* Name;
+    std::function<bool()> Change;  // true when the failure was reported
+  } Changes[] = {
+      {"WriteString",
+       [&] {
+         KYT_EXPECT_RAISES(r.WriteString(u"large", String(1000, u'x')), ERegistryException,
+                           u"Failed to set data for 'large'");
+         return true;
+       }},
+      {"WriteInteger",
+       [&] {
+         KYT_EXPECT_RAISES(r.WriteInteger(u"small", 2), ERegistryException,
+                           u"Failed to set data for 'small'");
+         return true;
+       }},
+      {"DeleteValue", [&] { return !r.DeleteValue(u"small"); }},
+      {"CreateKey", [&] { return !TRegistry().OpenKey(u"New", true); }},
+      {"DeleteKey", [&] { return !TRegistry().DeleteKey(u"K\\Sub"); }},
+  };
+  for (const auto& c : Changes) {
+    SCOPED_TRACE(c.Name);
+    bool Reported = false;
+    {
+      const test::TFileSizeLimit Full(1);
+      Reported = c.Change();
+    }
+    EXPECT_TRUE(Reported);
+    EXPECT_EQ(dir_.Get("HKEY_CURRENT_USER.reg"), Before);
+    EXPECT_EQ(test::EntryNames(dir_), (std::vector<std::string>{".lock", "HKEY_CURRENT_USER.reg"}));
+  }
+  EXPECT_EQ(r.ReadString(u"small"), u"1");
 }
 
 }  // namespace
