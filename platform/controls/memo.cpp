@@ -1,5 +1,6 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
@@ -14,6 +15,36 @@ constexpr Integer kMarginY = 1;
 
 bool IsBlank(Char C) {
   return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n';
+}
+
+// The number of equal code units of A and B, at most M, from their starts forward (Dir 1) or
+// from their ends backward (Dir -1; A and B point at the last unit): blocks compared with
+// memcmp first, which is what makes a change to a long text cheap.
+std::size_t CommonRun(const Char* A, const Char* B, std::size_t M, int Dir) {
+  constexpr std::size_t kBlock = 256;
+  std::size_t i = 0;
+  while (i + kBlock <= M) {
+    const Char* a = Dir > 0 ? A + i : A - (i + kBlock - 1);
+    const Char* b = Dir > 0 ? B + i : B - (i + kBlock - 1);
+    if (std::memcmp(a, b, kBlock * sizeof(Char)) != 0) break;
+    i += kBlock;
+  }
+  const std::ptrdiff_t d = Dir;
+  while (i < M && A[d * static_cast<std::ptrdiff_t>(i)] == B[d * static_cast<std::ptrdiff_t>(i)])
+    ++i;
+  return i;
+}
+
+// A == B, compared in blocks (String's own comparison goes a code unit at a time, and the
+// rows are checked against the text at every caret move and paint).
+bool Equal(const String& A, const String& B) {
+  return A.size() == B.size() && CommonRun(A.data(), B.data(), A.size(), 1) == A.size();
+}
+
+// Whether Pos starts a line of T (the text's start or just after a break).
+bool IsLineStart(const String& T, Integer Pos) {
+  return Pos == 0 || T[static_cast<std::size_t>(Pos - 1)] == u'\r' ||
+         T[static_cast<std::size_t>(Pos - 1)] == u'\n';
 }
 }  // namespace
 
@@ -53,7 +84,7 @@ void TCustomMemo::LinesChanged() {
     if (i > 0) t += u"\r\n";
     t += FLines->Strings(i);
   }
-  if (t == Text()) return;
+  if (Equal(t, Text())) return;
   FFromLines = true;
   struct Reset {
     bool& Flag;
@@ -98,7 +129,7 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   const Integer width = std::max(ClientWidth() - 2 * kMarginX, 1);
   const String& t = Text();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
-  if (sameLayout && FRowsText == t) return FRows;
+  if (sameLayout && Equal(FRowsText, t)) return FRows;
   const Integer n = Length(t);
   // After an edit only the lines it touched are laid out again: the rows of the lines before
   // it are kept, and those of the lines after it are kept and moved as soon as the new layout
@@ -111,20 +142,21 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
     const String& old = FRowsText;
     const auto m = static_cast<std::size_t>(std::min(n, Length(old)));
     // The common start and the common end (not overlapping it).
-    const auto p = static_cast<std::size_t>(
-        std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(m), t.begin()).first -
-        old.begin());
-    const auto q = static_cast<std::size_t>(
-        std::mismatch(old.rbegin(), old.rbegin() + static_cast<std::ptrdiff_t>(m - p), t.rbegin())
-            .first -
-        old.rbegin());
+    const std::size_t p = CommonRun(old.data(), t.data(), m, 1);
+    const std::size_t q =
+        CommonRun(old.data() + old.size() - 1, t.data() + t.size() - 1, m - p, -1);
     if (p > 0) {
-      // The line that holds the last unchanged character (a break belongs to the line it
-      // ends: its kind may change, a CR becoming CR LF).
+      // The row that holds the last unchanged character, or the one before it in the same
+      // line (a shorter word may now fit at the end of the previous row); a break belongs to
+      // the line it ends: its kind may change, a CR becoming CR LF.
       std::size_t ls = p - 1;
       if (old[ls] == u'\n' && ls > 0 && old[ls - 1] == u'\r') --ls;
-      while (ls > 0 && old[ls - 1] != u'\r' && old[ls - 1] != u'\n') --ls;
-      start = static_cast<Integer>(ls);
+      auto row = std::upper_bound(FRows.begin(), FRows.end(), static_cast<Integer>(ls),
+                                  [](Integer pos, const TRow& r) { return pos < r.Start; });
+      if (row != FRows.begin()) --row;
+      for (int back = 0; back < 2 && row != FRows.begin() && !IsLineStart(old, row->Start); ++back)
+        --row;
+      start = row->Start;
     }
     const Integer common = Length(old) - static_cast<Integer>(q);
     const auto after = std::lower_bound(FRows.begin(), FRows.end(), common,
@@ -138,18 +170,22 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
     FRows.clear();
   }
   const String& old = FRowsText;
-  while (true) {
-    // A line start that an old line start in the unchanged end moved to: the rest is known.
-    const Integer was = start - shift;
+  // A row start that an old row start of the same kind (a line start or a wrap) in the
+  // unchanged end moved to: the rows from there on are known, since a row's layout depends
+  // only on the text from its start to its line's end.
+  auto reuseTail = [&](Integer Pos) {
+    const Integer was = Pos - shift;
     const auto known = std::lower_bound(tail.begin(), tail.end(), was,
                                         [](const TRow& r, Integer pos) { return r.Start < pos; });
-    if (known != tail.end() && known->Start == was &&
-        (was == 0 || old[static_cast<std::size_t>(was - 1)] == u'\r' ||
-         old[static_cast<std::size_t>(was - 1)] == u'\n')) {
-      for (auto it = known; it != tail.end(); ++it)
-        FRows.push_back({it->Start + shift, it->End + shift, it->Next + shift});
-      break;
-    }
+    if (known == tail.end() || known->Start != was || IsLineStart(old, was) != IsLineStart(t, Pos))
+      return false;
+    for (auto it = known; it != tail.end(); ++it)
+      FRows.push_back({it->Start + shift, it->End + shift, it->Next + shift});
+    return true;
+  };
+  bool reused = false;
+  while (!reused) {
+    if (reuseTail(start)) break;
     Integer end = start;
     while (end < n && t[static_cast<std::size_t>(end)] != u'\r' &&
            t[static_cast<std::size_t>(end)] != u'\n')
@@ -172,7 +208,12 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
       }
       FRows.push_back({row, cut, cut});
       row = cut;
+      if (reuseTail(row)) {
+        reused = true;
+        break;
+      }
     }
+    if (reused) break;
     const Integer brk = BreakAt(end, false);
     FRows.push_back({row, end, end + brk});
     if (brk == 0) break;

@@ -243,6 +243,12 @@ TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
       {u"x\r\n\r\n\r\ny", 4, 0, u"\r\n"},
       {u"ab\r\n ccccccccc", 4, 1, u"x"},
       {u"ab\r\nxccccccccc", 4, 1, u" "},
+      // Within a line wrapped into several rows: a word moving back to the row before, rows
+      // meeting the old ones again further on.
+      {u"aaaa bb cc dd ee ff gg hh", 11, 1, u""},
+      {u"aaaa bb cc dd ee ff gg hh", 14, 0, u"xxxxx "},
+      {u"a b c d e f g h i j k l m n o p", 6, 2, u""},
+      {u"aaaaaaaaaaaaaaaaaaaaaaaaa bb cc", 12, 0, u"x"},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(StringToUtf8(e.Before) + " at " + std::to_string(e.At));
