@@ -100,15 +100,16 @@ void BM_TypeInLongLine(benchmark::State& state) {
 }
 
 void Lines(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
 BENCHMARK(BM_AddLines)->Name("Memo Lines().Add one by one/ours")->Apply(Lines);
 BENCHMARK(BM_DeleteFirstLines)->Name("Memo Lines().Delete(0) one by one/ours")->Apply(Lines);
 BENCHMARK(BM_TypeInLongLine)
     ->Name("Memo typing into one long line/ours")
-    ->Arg(10000)
+    ->Arg(1000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::o1);
 
