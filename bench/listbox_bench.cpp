@@ -27,15 +27,26 @@ void PerItem(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A control of Width x Height on a shown form, focused.
+template <class T>
+struct TShown {
+  TForm Form;
+  T* Control;
+  TShown(Integer Width, Integer Height) {
+    Form.SetBounds(0, 0, 340, 340);
+    Control = new T(&Form);
+    Control->SetBounds(0, 0, Width, Height);
+    Control->SetParent(&Form);
+    Form.Show();
+    Control->SetFocus();
+    Application().ProcessMessages();
+  }
+};
+
 void BM_ListBoxDeleteFirst(benchmark::State& state) {
   const auto n = static_cast<Integer>(state.range(0));
-  TForm form;
-  form.SetBounds(0, 0, 340, 340);
-  auto* box = new TListBox(&form);
-  box->SetBounds(0, 0, 300, 300);
-  box->SetParent(&form);
-  form.Show();
-  Application().ProcessMessages();
+  TShown<TListBox> shown(300, 300);
+  TListBox* box = shown.Control;
   for (auto _ : state) {
     state.PauseTiming();
     box->Items().BeginUpdate();
@@ -52,14 +63,8 @@ void BM_ListBoxDeleteFirst(benchmark::State& state) {
 
 void BM_ComboAddWhileOpen(benchmark::State& state) {
   const auto n = static_cast<Integer>(state.range(0));
-  TForm form;
-  form.SetBounds(0, 0, 340, 340);
-  auto* combo = new TComboBox(&form);
-  combo->SetBounds(0, 0, 200, 24);
-  combo->SetParent(&form);
-  form.Show();
-  combo->SetFocus();
-  Application().ProcessMessages();
+  TShown<TComboBox> shown(200, 24);
+  TComboBox* combo = shown.Control;
   for (auto _ : state) {
     state.PauseTiming();
     combo->SetDroppedDown(false);
