@@ -381,7 +381,8 @@ class TGeoMap : public TCustomControl {
   void ResizeMap(Double Magnification);
   void ResizeMap(Integer LongerEdgeLength);
   // Writes the calibration to FileName with the extension ".xml" and the image as JPEG
-  // "<bare name>.jpg" into FileName's folder; MapImgFile becomes that bare name.
+  // "<bare name>.jpg" into FileName's folder; MapImgFile becomes that bare name. A FileName
+  // without a file name (empty, or ending with a separator) raises EFCreateError first.
   void SaveMap(const String& FileName, const String& DataID);
   // Renames the image file within its folder (Name reduced to file-name characters, without
   // path and extension; the extension stays). False, nothing changed, when there is no image
@@ -450,8 +451,10 @@ class TGeoMap : public TCustomControl {
   // CreateAndLoadEmptyMap writes FName's name with ".bmp" (4 bits per pixel) and ".xml" (the
   // calibration, model cmBiquadraticPn, id "KYT_geomap_caldata", with the resolution that
   // the calibration gives; an existing file is overwritten) and loads them; file errors pass to the
-  // caller. The calibration names the bitmap as given when FName is absolute, otherwise by its bare
-  // name, which the reader finds in the calibration file's folder.
+  // caller, and an FName without a file name (empty, or ending with a separator) raises
+  // EFCreateError before anything is drawn or written. The calibration names the bitmap as given
+  // when FName is absolute, otherwise by its bare name, which the reader finds in the calibration
+  // file's folder.
   void CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double LongLow, Double LatHigh,
                              Double LongHigh, Double dLat, Double dLong, Integer Wid, Integer Hgt,
                              TOnDrawMapDataEvent OnDrawMapData);

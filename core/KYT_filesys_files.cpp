@@ -320,6 +320,7 @@ bool DirExists(StringView Path) {
 }
 
 bool DirEmpty(StringView Dir) {
+  if (Dir.empty()) return true;  // no folder: not the current one
   for (const TSearchRec& e : ListEntries(IncludeTrailingPathDelimiter(Dir) + u"*", faAnyFile))
     if (!IsDotOrDotDot(e.Name)) return false;
   return true;

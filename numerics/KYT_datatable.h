@@ -30,6 +30,8 @@
 //    cannot be had (the table keeps its old size and contents); other texts are listed where
 //    they occur.
 //  - Threads: none; a table is used by one thread at a time.
+//  - A NaN or an infinity in a cell that holds a number propagates into the statistics that
+//    read it (NaN or infinite results) unless a routine says otherwise.
 #pragma once
 
 #include <array>
@@ -640,7 +642,9 @@ class TDataTable : public TComponent {
 
   // ==== files ===================================================================================
   // The XML element described at the top of this header; DataID goes into the root's id.
-  // Writers raise no table event; errors of the file or stream pass to the caller.
+  // Writers raise no table event; errors of the file or stream pass to the caller. A table of
+  // more than MaxTableFileColumns columns or MaxMatFileCells cells, which the readers refuse,
+  // raises EKYTDataTableError before anything is written.
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, Integer Precision,
                           const String& DataID) const;
   void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, Integer Precision,
@@ -750,7 +754,8 @@ class TDataTable : public TComponent {
   // extension .csv, as the table's XML (DataID the file's name) otherwise. FileNames (may be
   // null) is cleared and receives the names written. The number of files written; -1 bad
   // SplitSize or modes; -2 a file exists and AllowOverWrite is false (nothing written); -3 a
-  // file could not be written (the files before it stay).
+  // file could not be written (the files before it stay), or the template has no file name
+  // (empty, or ending with a separator; nothing written).
   Integer SplitDataSet(TDataSetSplitMode SplitMode, TDataSelMode SelMode, Integer SplitSize,
                        Boolean CreateAllPairs, const String& FNameTemplate, Boolean AllowOverWrite,
                        TStringList* FileNames) const;

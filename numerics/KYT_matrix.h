@@ -19,6 +19,8 @@
 //    "Component "<name>": not enough memory on heap" when the storage cannot be obtained (the
 //    matrix then keeps its size and cells).
 //  - Threads: a matrix has no lock and is used by one thread at a time.
+//  - A NaN or an infinity among the cells propagates into the statistics and products that
+//    read it (NaN or infinite results) unless a routine says otherwise.
 #pragma once
 
 #include "core/KYT_kytbase.h"
@@ -467,7 +469,9 @@ class TMatrix : public TComponent {
   // ---- files (see numerics/matrix/matrix_xml.h for the XML element) ----
   // The matrix element of the XML vocabulary: numcols, numrows, then every cell column by
   // column, values in the shortest form that reads back exactly; the file's XML declaration
-  // when CreateHeader; DataID goes into the root's id. Errors of the file or stream pass.
+  // when CreateHeader; DataID goes into the root's id. Errors of the file or stream pass. A
+  // matrix larger than the readers take (MaxMatFileColumns columns, MaxMatFileCells cells)
+  // raises EKYTMatrixError before anything is written.
   void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID);
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
   void SaveAsXMLFile(const String& FName, const String& DataID);
@@ -502,7 +506,9 @@ class TMatrix : public TComponent {
   Integer ImportASC(const String& FName, String& Comment);
   Integer ImportASC(const String& FName, String& Comment, TStr2DArray& CustData);
   // Text file of the block: "LoC LoR HiC HiR" (normalized), then one line per row of the block
-  // holding its cells separated by blanks (shortest exact form). True when written.
+  // holding its cells separated by blanks (shortest exact form). True when written; false,
+  // nothing written, when HiC x HiR is more than the reader's Resize takes (MaxMatFileColumns
+  // columns, MaxMatFileCells cells).
   Boolean StoreOnFile(Integer LoC, Integer LoR, Integer HiC, Integer HiR, const String& FileName);
   // Reads such a file: with AdjustMatrixSize first Resize(HiC, HiR); when the block fits the
   // matrix, true and the cells through SetVal (a number that cannot be read leaves its cell),
@@ -519,7 +525,9 @@ class TMatrix : public TComponent {
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize, Boolean AutoDetect);
   // Binary block at the stream's position: LoC, LoR, HiC, HiR (normalized), then the cells
   // column by column, each as a 10-byte extended value (WriteExtendedToStream). The first form
-  // creates the stream when OutStream is empty.
+  // creates the stream when OutStream is empty. HiC x HiR beyond what LoadFromStream's Resize
+  // takes (MaxMatFileColumns columns, MaxMatFileCells cells) raises EKYTMatrixError before
+  // anything is written.
   void SaveToStream(std::unique_ptr<TMemoryStream>& OutStream, Integer LoC, Integer LoR,
                     Integer HiC, Integer HiR);
   void SaveToStream(TStream& OutStream, Integer LoC, Integer LoR, Integer HiC, Integer HiR);

@@ -1,5 +1,6 @@
 // TGeoMap: construction, properties, the map image, views, copying, printing and Paint.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 
@@ -8,14 +9,25 @@
 #include "core/KYT_filesys.h"
 #include "core/KYT_kytbase_draw.h"
 #include "core/KYT_stringl.h"
+#include "platform/classes/streams.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/graphics/images.h"
 #include "platform/graphics/printer.h"
 #include "platform/rtl/math.h"
 #include "platform/sys/files.h"
+#include "platform/sys/system.h"
 
 namespace kyt {
+
+namespace detail {
+
+void RefuseNameWithoutFile(const String& FName) {
+  if (ExtractFileName(FName).empty())
+    throw EFCreateError(u"Cannot create file \"" + FName + u"\". " + SysErrorMessage(ENOENT));
+}
+
+}  // namespace detail
 
 const std::array<String, 7> CalibModelIds = {
     u"parabolicip", u"biquadraticpn", u"conicconformal", u"millercylindrical",
@@ -444,6 +456,7 @@ void TGeoMap::ResizeMap(Integer LongerEdgeLength) {
 
 void TGeoMap::SaveMap(const String& FileName, const String& DataID) {
   const String bare = ExtractFileName(FileName);
+  detail::RefuseNameWithoutFile(FileName);
   const String ext = ExtractFileExt(bare);
   FMapImgName = bare.substr(0, bare.size() - ext.size()) + u".jpg";
   const String base = FileName.substr(0, FileName.size() - ext.size());

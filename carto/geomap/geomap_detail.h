@@ -40,6 +40,11 @@ inline bool RoundPixel(Double v, Integer& Out) {
 // When nothing matches, the name as built.
 String ResolveMapImageName(const String& MapName, const String& CalFileName);
 
+// Raises the error a file stream gives for a name that names no file (EFCreateError "Cannot
+// create file ..."), when FName has no file name (empty, or ending with a separator): the files
+// named after it would be ".xml", ".bmp" ... in its folder, the current one for the empty name.
+void RefuseNameWithoutFile(const String& FName);
+
 // ---- reading the map files ----
 
 // Opens a text file for reading; false when it cannot be opened.

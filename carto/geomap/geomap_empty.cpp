@@ -149,6 +149,7 @@ void TGeoMap::PrepareEmptyMap(Double& LatLow, Double& LongLow, Double& LatHigh, 
 void TGeoMap::CreateAndLoadEmptyMap(const String& FName, Double LatLow, Double LongLow,
                                     Double LatHigh, Double LongHigh, Double dLat, Double dLong,
                                     Integer Wid, Integer Hgt, TOnDrawMapDataEvent OnDrawMapData) {
+  detail::RefuseNameWithoutFile(FName);
   PrepareEmptyMap(LatLow, LongLow, LatHigh, LongHigh, dLat, dLong, Wid, Hgt);
   const TEmptyMapBox b{LatLow, LongLow, LatHigh, LongHigh, dLat, dLong, Wid, Hgt};
   const String calName = WithoutExt(FName) + u".xml";

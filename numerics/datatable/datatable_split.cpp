@@ -64,6 +64,12 @@ Integer TDataTable::SplitDataSet(TDataSetSplitMode SplitMode, TDataSelMode SelMo
   TIntArray Counts;
   const Integer NFiles = PrepareSplitCounts(SplitMode, SplitSize, CreateAllPairs, Counts);
   if (NFiles < 0 || SelMode > selmInterleave) return -1;
+  // A template without a file name (empty, or ending with a separator) would write "_1.xml" ...
+  // into its folder, the current one for the empty template.
+  if (ExtractFileName(FNameTemplate).empty()) {
+    if (FileNames != nullptr) FileNames->Clear();
+    return -3;
+  }
   const Integer N = SplitMode == splitColumns ? FNrOfCols : FNrOfRows;
   // The objects in the order in which the parts take them, block after block.
   TIntArray Order(static_cast<std::size_t>(N));

@@ -160,6 +160,12 @@ String detail::TableValueText(Double x, Integer Precision) {
 template <class Sink>
 void TDataTable::WriteXml(Sink& Dest, Boolean CreateHeader, Integer Precision,
                           const String& DataID) const {
+  // The readers refuse a size element beyond these limits: such a table is not written.
+  if (FNrOfCols > MaxTableFileColumns || Int64{FNrOfCols} * FNrOfRows > MaxMatFileCells)
+    throw EKYTDataTableError(
+        u"Component \"" + Name() + u"\": the table's " + IntToStr(FNrOfCols) + u" x " +
+        IntToStr(FNrOfRows) + u" cells exceed what the readers of the file take (at most " +
+        IntToStr(MaxTableFileColumns) + u" columns and " + IntToStr(MaxMatFileCells) + u" cells).");
   TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassText);
   W.WriteRootStart(TagName(xmlDataTableId), DataID);

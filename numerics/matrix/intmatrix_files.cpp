@@ -38,10 +38,12 @@ void TIntMatrix::WriteXML(Sink& Dest, Boolean CreateHeader, const String& DataID
   }
   // A sparse matrix writes its elements, zeros included, so that the list reads back as it is.
   detail::WriteMatXmlElement<2, Integer>(
-      Dest, CreateHeader, ClassText, DataID, {FNCol, FNRow}, [&](auto&& Emit) {
+      Dest, CreateHeader, ClassText, DataID, {FNCol, FNRow},
+      [&](auto&& Emit) {
         for (const TSpMatElemInt* e = SparseBegin(); e != SparseEnd(); ++e)
           Emit({e->colidx, e->rowidx}, e->value);
-      });
+      },
+      false);
 }
 
 void TIntMatrix::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID) {
@@ -93,7 +95,7 @@ Integer TIntMatrix::ImportASC(const String& FName, String& Comment, TStr2DArray&
 
 Boolean TIntMatrix::StoreOnFile(Integer LoC, Integer LoR, Integer HiC, Integer HiR,
                                 const String& FileName) {
-  return detail::StoreMatrixBlockText(*this, LoC, LoR, HiC, HiR, FileName);
+  return detail::StoreMatrixBlockText(*this, LoC, LoR, HiC, HiR, FileName, !FIsSparse);
 }
 
 Boolean TIntMatrix::LoadFromFile(const String& FileName, Boolean AdjustMatrixSize) {
@@ -108,7 +110,7 @@ void TIntMatrix::SaveToStream(std::unique_ptr<TMemoryStream>& OutStream, Integer
 
 void TIntMatrix::SaveToStream(TStream& OutStream, Integer LoC, Integer LoR, Integer HiC,
                               Integer HiR) {
-  detail::SaveMatrixBlockToStream<Integer>(*this, OutStream, LoC, LoR, HiC, HiR);
+  detail::SaveMatrixBlockToStream<Integer>(*this, OutStream, LoC, LoR, HiC, HiR, !FIsSparse);
 }
 
 Boolean TIntMatrix::LoadFromStream(TStream* InStream, Boolean AdjustMatrixSize) {

@@ -10,6 +10,7 @@
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_streams_detail.h"
+#include "numerics/KYT_matrix.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -277,6 +278,16 @@ std::optional<Integer> ScanXmlCellIndex(StringView Attributes, StringView Name) 
 
 std::optional<Integer> ScanXmlCellIndex(std::string_view Attributes, std::string_view Name) {
   return XMLIntegerText(ScanForXMLAttrib(Attributes, Name));
+}
+
+void CheckMatFileSize(StringView Writer, std::span<const Integer> Sizes) {
+  if (MatFileSizeAllowed(Sizes)) return;
+  String Text;
+  for (const Integer s : Sizes) Text += (Text.empty() ? u"" : u" x ") + IntToStr(s);
+  throw EKYTMatrixError(String(Writer) + u": the sizes " + Text +
+                        u" exceed what the readers of the file take (at most " +
+                        IntToStr(MaxMatFileColumns) + u" columns and " + IntToStr(MaxMatFileCells) +
+                        u" cells).");
 }
 
 bool MatFileSizeAllowed(std::span<const Integer> Sizes) {

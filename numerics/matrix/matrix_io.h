@@ -424,12 +424,19 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
   }
 }
 
+// Raises EKYTMatrixError ("<Writer>: the sizes <c> x <r> ... exceed what the readers of the
+// file take (at most 1048576 columns and 16777216 cells).") when the readers would refuse a
+// dense matrix of these sizes (MatFileSizeAllowed), before anything is written.
+void CheckMatFileSize(StringView Writer, std::span<const Integer> Sizes);
+
 // Writes one matrix element: the file header (declaration when CreateHeader, the comment
 // naming ClassName), the root with DataID, the size tags and the cells that Cells(Emit)
-// passes to Emit(index, value).
+// passes to Emit(index, value). A dense matrix (Dense) larger than the readers take is refused
+// first (CheckMatFileSize).
 template <std::size_t Rank, class T, class Sink, class F>
 void WriteMatXmlElement(Sink& Dest, Boolean CreateHeader, StringView ClassName, StringView DataID,
-                        const std::array<Integer, Rank>& Sizes, F&& Cells) {
+                        const std::array<Integer, Rank>& Sizes, F&& Cells, bool Dense = true) {
+  if (Dense) CheckMatFileSize(ClassName, Sizes);
   TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassName);
   W.WriteRootStart(MatXmlTagNames[matrix::xmlMatBegin], DataID);
@@ -799,9 +806,11 @@ bool WriteBlockText(const String& FileName, const std::array<Integer, 4>& Bounds
 // StoreOnFile of a two-dimensional matrix (bounds normalized by the matrix).
 template <class M>
 Boolean StoreMatrixBlockText(const M& Mat, Integer LoC, Integer LoR, Integer HiC, Integer HiR,
-                             const String& FileName) {
+                             const String& FileName, bool Dense = true) {
   Mat.MakeValidColRange(LoC, HiC);
   Mat.MakeValidRowRange(LoR, HiR);
+  // The reader resizes a dense matrix to HiC x HiR only within the file limits.
+  if (Dense && !MatFileSizeAllowed(std::array<Integer, 2>{HiC, HiR})) return false;
   return WriteBlockText(FileName, {LoC, LoR, HiC, HiR},
                         [&](Integer c, Integer r) { return MatrixValueText(Mat.GetVal(c, r)); });
 }
@@ -902,9 +911,11 @@ constexpr Int64 StreamValueBytes = std::is_same_v<T, Double> ? 10 : 4;
 
 template <class T, class M>
 void SaveMatrixBlockToStream(const M& Mat, TStream& S, Integer LoC, Integer LoR, Integer HiC,
-                             Integer HiR) {
+                             Integer HiR, bool Dense = true) {
   Mat.MakeValidColRange(LoC, HiC);
   Mat.MakeValidRowRange(LoR, HiR);
+  // The reader resizes a dense matrix to HiC x HiR only within the file limits.
+  if (Dense) CheckMatFileSize(u"SaveToStream", std::array<Integer, 2>{HiC, HiR});
   for (const Integer b : {LoC, LoR, HiC, HiR}) PutStreamValue(S, static_cast<T>(b));
   for (Integer c = LoC; c <= HiC; ++c)
     for (Integer r = LoR; r <= HiR; ++r) PutStreamValue(S, static_cast<T>(Mat.GetVal(c, r)));

@@ -308,8 +308,9 @@ bool CreateNewFile(StringView FileName) {
 }
 
 Integer CreateUniqueFile(StringView Dir, StringView Prefix, String& FileName) {
-  std::string t =
-      NativeFileName(IncludeTrailingPathDelimiter(Dir.empty() ? u"." : Dir) + String(Prefix));
+  // The empty name would be the current folder.
+  if (Dir.empty()) return ENOENT;
+  std::string t = NativeFileName(IncludeTrailingPathDelimiter(Dir) + String(Prefix));
   if (t.empty()) return ENOENT;
   t += "XXXXXX";
   int fd = ::mkstemp(t.data());  // O_CREAT | O_EXCL

@@ -96,7 +96,7 @@ bool CreateNewFile(StringView FileName);
 
 // Creates a new, empty file with a unique name ("<Prefix>XXXXXX", six random characters) in
 // Dir, exclusively, so that no existing file is ever opened; 0 and its full name in FileName,
-// or the errno.
+// or the errno (ENOENT for an empty Dir: it names no folder, not the current one).
 Integer CreateUniqueFile(StringView Dir, StringView Prefix, String& FileName);
 
 // ---- times --------------------------------------------------------------------------------

@@ -92,7 +92,11 @@ const std::vector<TNulCase> kCases = {
        TGeoDB db;
        db.SetName(u"GeoDB");
        return Raises([&] { db.SetDBName(N.File()); }) && db.DBName().empty();
-     }},
+     },
+     nullptr,
+     {{TBadName::Empty, "the empty name closes the database, as the header says"},
+      {TBadName::FolderForFile,
+       "a stem: the database's files get their extensions beside the folder"}}},
     {"TGeoDB::AddBLOB",
      [](const TNulNames& N) {
        TOwnDatabase o;
@@ -128,14 +132,18 @@ const std::vector<TNulCase> kCases = {
          Map()->CreateAndLoadEmptyMap(F, 40, 10, 41, 11, 0.5, 0.5, 8, 8, nullptr);
          return false;
        });
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a stem: the files get their extensions beside the folder"}}},
     {"TGeoMap::SaveMap",
      [](const TNulNames& N) {
        return WriterRefuses(N, [](const String& F) {
          CalibratedMap()->SaveMap(F, u"cal");
          return false;
        });
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a stem: the files get their extensions beside the folder"}}},
     {"TGeoMap::SaveCalDataAsXML",
      [](const TNulNames& N) {
        return WriterRefuses(N, [](const String& F) {
@@ -181,7 +189,9 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        // The name's first part is a bitmap; the extension after the NUL says so.
        auto m = Map();
-       const bool raised = Raises([&] { m->SetMapImgFile(N.Dir().U("victim") + N.Nul(u".bmp")); });
+       const bool raised = Raises([&] {
+         m->SetMapImgFile(N.IsCharKind() ? N.Dir().U("victim") + N.Nul(u".bmp") : N.File());
+       });
        return raised || m->MapImgWidth() != 5;
      },
      Victim([](const String& F) {

@@ -154,6 +154,9 @@ std::vector<TNulCase> Cases() {
       {"TFolderTree::MakeSubFolder",
        [](const TNulNames& N) {
          return WithFolderTree([&](TFolderTree& T) {
+           if (!N.IsCharKind())
+             return T.SelectPath(N.Dir().U()) && !T.MakeSubFolder(String()) &&
+                    !T.MakeSubFolder(u"victim/sub") && !T.MakeSubFolder(u"victim");
            return T.SelectPath(N.Dir().U()) && !T.MakeSubFolder(u"victimdir" + N.Nul(u"x")) &&
                   !T.MakeSubFolder(u"fresh" + N.Nul(u"x"));
          });

@@ -86,15 +86,15 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        TDateTime c = 1, a = 1, w = 1;
        return GetFileDates(N.File(), c, a, w) != 0;
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a folder has times too"}}},
     {"GetFileSize", [](const TNulNames& N) { return GetFileSize(N.File()) == -1; }},
     {"DeleteFiles",
-     [](const TNulNames& N) {
-       return DeleteFiles(N.Folder() + u"/*") == 0 && DeleteFiles(N.File()) == 0;
-     }},
+     [](const TNulNames& N) { return DeleteFiles(N.Mask()) == 0 && DeleteFiles(N.File()) == 0; }},
     {"MoveToRecycleBin",
      [](const TNulNames& N) {
-       return MoveToRecycleBin(N.Folder() + u"/*") == 0 && MoveToRecycleBin(N.File()) == 0;
+       return MoveToRecycleBin(N.Mask()) == 0 && MoveToRecycleBin(N.File()) == 0;
      }},
     {"FileCopyFeedBk",
      [](const TNulNames& N) {
@@ -103,7 +103,10 @@ const std::vector<TNulCase> kCases = {
            throw EInOutError("not copied", 2);
        });
        return source && FileCopyFeedBk(N.Dir().U("victim"), N.Fresh("copy"), false, nullptr) != 0;
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile,
+       "Dest may name a folder: the copy goes into it, as the header says"}}},
     {"CopyFileTree",
      [](const TNulNames& N) {
        // The destination exists (and stays empty); the source's first part holds a file.
@@ -111,14 +114,22 @@ const std::vector<TNulCase> kCases = {
        CopyFileTree(N.Dir().U("victimdir"), N.Fresh("copy2"), false, nullptr);
        return true;
      },
-     [](const TNulNames& N) { N.Dir().Dir("copy"); }},
-    {"DelDirTree", [](const TNulNames& N) { return !DelDirTree(N.Folder()).empty(); }},
+     [](const TNulNames& N) { N.Dir().Dir("copy"); },
+     {{TBadName::TrailingSeparator, "a folder's name may end with a separator"},
+      {TBadName::FolderForFile, "copies into an existing folder"},
+      {TBadName::MissingParent, "makes Dest and its parents, as the header says"}}},
+    {"DelDirTree",
+     [](const TNulNames& N) { return !DelDirTree(N.Folder()).empty(); },
+     nullptr,
+     {{TBadName::Empty, "gives '' for the empty path, as the header says, and touches nothing"}}},
     {"SetAllFilenameCase",
      [](const TNulNames& N) {
-       SetAllFilenameCase(N.Folder() + u"/*", true);
+       SetAllFilenameCase(N.Mask(), true);
        SetAllFilenameCase(N.File(), true);
        return true;
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "the mask matches folders too, as the header says"}}},
     {"FileDetect", [](const TNulNames& N) { return FileDetect(N.File()).empty(); }},
     {"DOSToWinPath",
      [](const TNulNames& N) {
@@ -126,21 +137,25 @@ const std::vector<TNulCase> kCases = {
        // instead of taking the spelling of "victimdir".
        const String p = N.Dir().U() + u"/VICTIMDIR" + N.Nul(u"x");
        return DOSToWinPath(p) == p;
-     }},
+     },
+     nullptr,
+     {{TBadName::Empty, "a spelling: touches no file"},
+      {TBadName::TrailingSeparator, "a spelling: touches no file"},
+      {TBadName::FolderForFile, "a spelling: touches no file"},
+      {TBadName::MissingParent, "a spelling: touches no file"}}},
     {"DirExists", [](const TNulNames& N) { return !DirExists(N.Folder()); }},
     {"DirEmpty", [](const TNulNames& N) { return DirEmpty(N.Folder()); }},
     {"DirIsReadOnly", [](const TNulNames& N) { return DirIsReadOnly(N.Folder()); }},
     {"ScanFilesToStrList",
      [](const TNulNames& N) {
        TStringList l;
-       ScanFilesToStrList(N.Folder() + u"/*", true, &l, nullptr);
+       ScanFilesToStrList(N.Mask(), true, &l, nullptr);
        ScanFilesToStrList(N.File(), false, &l, nullptr);
        return l.Count() == 0;
      }},
     {"CountFiles",
      [](const TNulNames& N) {
-       return CountFiles(N.Folder() + u"/*", true, nullptr) == 0 &&
-              CountFiles(N.File(), false, nullptr) == 0;
+       return CountFiles(N.Mask(), true, nullptr) == 0 && CountFiles(N.File(), false, nullptr) == 0;
      }},
     {"AppendToTextFile",
      [](const TNulNames& N) {

@@ -22,7 +22,9 @@ const std::vector<TNulCase> kCases = {
        const bool refused = Raises([&] { (void)t.SearchSubStruc(q, marks, true); });
        SetSubStrucTraceFile(u"");
        return refused;
-     }},
+     },
+     nullptr,
+     {{TBadName::Empty, "the empty name switches the trace off, as the header says"}}},
 };
 
 TEST(NulFileNames, EveryChemistryRoutineRefusesANameHoldingANul) {

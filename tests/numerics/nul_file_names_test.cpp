@@ -139,7 +139,13 @@ const std::vector<TNulCase> kCases = {
        return WriterRefuses(N, [](const String& F) {
          return SaveArrayAsImg(F + u".png", {{1, 2}, {3, 4}}, 1) != 0;
        });
-     }},
+     },
+     nullptr,
+     {{TBadName::Empty,
+       "the case's name is .png, a file's name; the empty name itself puts the picture on the "
+       "clipboard, as the header says"},
+      {TBadName::FolderForFile,
+       "the name gets its extension: victimdir.png is a file beside the folder"}}},
     {"LoadPLSModelComment",
      [](const TNulNames& N) {
        return ReaderRefuses(N, [](const String& F) {
@@ -552,10 +558,13 @@ const std::vector<TNulCase> kCases = {
     {"TDataTable::SplitDataSet",
      [](const TNulNames& N) {
        TStringList names;
-       const Integer written = Table().SplitDataSet(splitRows, selmBlocked, 2, false,
-                                                    N.Fresh("part") + u".xml", true, &names);
+       const Integer written = Table().SplitDataSet(
+           splitRows, selmBlocked, 2, false,
+           N.IsCharKind() ? N.Fresh("part") + u".xml" : N.Fresh("part.xml"), true, &names);
        return written < 0 && names.Count() == 0;
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a template names files beside it (emptydir_1.xml)"}}},
     // ---- models ----
     {"TCurveFit::ExportAsASC",
      [](const TNulNames& N) {

@@ -52,19 +52,35 @@ void PutPng(const TNulNames& N) {
 }
 
 const std::vector<TNulCase> kCases = {
-    {"NativeFileName", [](const TNulNames& N) { return NativeFileName(N.File()).empty(); }},
+    {"NativeFileName",
+     [](const TNulNames& N) { return NativeFileName(N.File()).empty(); },
+     nullptr,
+     {{TBadName::TrailingSeparator, "converts the text; the call it goes to judges the name"},
+      {TBadName::FolderForFile, "converts the text; the call it goes to judges the name"},
+      {TBadName::MissingParent, "converts the text; the call it goes to judges the name"}}},
     {"CanonicalFileName",
      [](const TNulNames& N) {
        // The name stays text: the victim's own canonical name would be the text before the NUL
        // (or the text with U+FFFD).
        return CanonicalFileName(N.File()).find(N.BadChar()) != String::npos;
-     }},
-    {"CreateDir", [](const TNulNames& N) { return !CreateDir(N.Fresh("newdir")); }},
+     },
+     nullptr,
+     {{TBadName::Empty,
+       "resolves the text (the empty name is the current folder's); touches no file"},
+      {TBadName::TrailingSeparator, "resolves the text; touches no file"},
+      {TBadName::FolderForFile, "resolves the text; touches no file"},
+      {TBadName::MissingParent, "resolves the text; touches no file"}}},
+    {"CreateDir",
+     [](const TNulNames& N) { return !CreateDir(N.Fresh("newdir")); },
+     nullptr,
+     {{TBadName::TrailingSeparator, "a folder's name may end with a separator"}}},
     {"ForceDirectories",
      [](const TNulNames& N) {
-       return !ForceDirectories(N.Folder() + u"/sub") &&
-              !ForceDirectories(N.Dir().U("new") + N.Nul(u"/sub"));
-     }},
+       return !ForceDirectories(N.Below(u"sub")) &&
+              (!N.IsCharKind() || !ForceDirectories(N.Dir().U("new") + N.Nul(u"/sub")));
+     },
+     nullptr,
+     {{TBadName::MissingParent, "makes the missing parents: that is what it is for"}}},
     {"RemoveDir", [](const TNulNames& N) { return !RemoveDir(N.EmptyFolder()); }},
     {"SetCurrentDir", [](const TNulNames& N) { return !SetCurrentDir(N.Folder()); }},
     {"DirectoryExists", [](const TNulNames& N) { return !DirectoryExists(N.Folder()); }},
@@ -73,7 +89,7 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        String a, b;
        return CreateUniqueFile(N.Folder(), u"p", a) != 0 &&
-              CreateUniqueFile(N.Dir().U(), u"p" + N.Nul(u"q"), b) != 0;
+              (!N.IsCharKind() || CreateUniqueFile(N.Dir().U(), u"p" + N.Nul(u"q"), b) != 0);
      }},
     {"DeleteFile", [](const TNulNames& N) { return !DeleteFile(N.File()); }},
     {"RenameFile",
@@ -81,20 +97,33 @@ const std::vector<TNulCase> kCases = {
        return !RenameFile(N.File(), N.Dir().U("moved")) &&
               !RenameFile(N.Dir().U("victim"), N.Fresh("moved")) &&
               !RenameFile(N.Dir().U("emptydir"), N.Folder());
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "renames folders as well as files"}}},
     {"FileExists", [](const TNulNames& N) { return !FileExists(N.File()); }},
-    {"FileGetAttr", [](const TNulNames& N) { return FileGetAttr(N.File()) == -1; }},
-    {"FileSetAttr", [](const TNulNames& N) { return FileSetAttr(N.File(), faReadOnly) != 0; }},
-    {"FileSizeOf", [](const TNulNames& N) { return FileSizeOf(N.File()) == -1; }},
+    {"FileGetAttr",
+     [](const TNulNames& N) { return FileGetAttr(N.File()) == -1; },
+     nullptr,
+     {{TBadName::FolderForFile, "a folder has attributes too"}}},
+    {"FileSetAttr",
+     [](const TNulNames& N) { return FileSetAttr(N.File(), faReadOnly) != 0; },
+     nullptr,
+     {{TBadName::FolderForFile, "a folder has attributes too"}}},
+    {"FileSizeOf",
+     [](const TNulNames& N) { return FileSizeOf(N.File()) == -1; },
+     nullptr,
+     {{TBadName::FolderForFile, "a folder's size is 0, as the header says"}}},
     {"FileIdentity",
      [](const TNulNames& N) {
        UInt64 device = 0, inode = 0;
        return !FileIdentity(N.File(), device, inode);
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a folder has an identity too"}}},
     {"FindFirst",
      [](const TNulNames& N) {
        TSearchRec r;
-       const Integer found = FindFirst(N.Folder() + u"/*", faAnyFile, r);
+       const Integer found = FindFirst(N.Mask(), faAnyFile, r);
        FindClose(r);
        return found != 0;
      }},
@@ -102,35 +131,45 @@ const std::vector<TNulCase> kCases = {
      [](const TNulNames& N) {
        TFileTime c = 0, a = 0, w = 0;
        return !GetFileTimes(N.File(), c, a, w);
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a folder has times too"}}},
     {"GetFileTimesOpened",
      [](const TNulNames& N) {
        TFileTime c = 0, a = 0, w = 0;
        return GetFileTimesOpened(N.File(), c, a, w) != 0;
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a folder has times too"}}},
     {"SetFileTimes",
      [](const TNulNames& N) {
        const TFileTime t = 130000000000000000;
        return SetFileTimes(N.File(), nullptr, &t, &t) != 0;
-     }},
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a folder has times too"}}},
     {"SetFileTimesOpened",
      [](const TNulNames& N) {
        const TFileTime t = 130000000000000000;
        return SetFileTimesOpened(N.File(), nullptr, &t, &t) != 0;
      }},
-    {"MoveToTrash", [](const TNulNames& N) { return !MoveToTrash(N.File()); }},
+    {"MoveToTrash",
+     [](const TNulNames& N) { return !MoveToTrash(N.File()); },
+     nullptr,
+     {{TBadName::FolderForFile, "trashes files and folders, as the header says"}}},
     {"SetMountTableFile",
      [](const TNulNames& N) {
        // The file before the NUL is a mount table with the root's file system and a second
        // drive: it must not be read, so that drive C alone is left, of no known type.
-       SetMountTableFile(N.Dir().U("mounts") + N.Nul(u".x"));
+       SetMountTableFile(N.IsCharKind() ? N.Dir().U("mounts") + N.Nul(u".x") : N.File());
        const std::vector<TDriveInfo> drives = GetDrives();
        SetMountTableFile(String());
        return drives.size() == 1 && drives[0].FsType.empty();
      },
      [](const TNulNames& N) {
        N.Dir().Put("mounts", "/dev/vda1 / ext4 rw,relatime 0 0\n/dev/vdb1 /mnt/data ext4 rw 0 0\n");
-     }},
+     },
+     {{TBadName::Empty, "the empty name restores the system's mount table, as the header says"}}},
     {"SetRegistryDir",
      [](const TNulNames& N) {
        SetRegistryDir(N.Folder());
@@ -141,7 +180,10 @@ const std::vector<TNulCase> kCases = {
        });
        SetRegistryDir(String());
        return refused;
-     }},
+     },
+     nullptr,
+     {{TBadName::Empty, "the empty text restores the default folder, as the header says"},
+      {TBadName::MissingParent, "the store makes its folder, as it must for the default one"}}},
     {"SetPrinterOutputDir",
      [](const TNulNames& N) {
        SetPrinterOutputDir(N.Folder());
@@ -156,7 +198,9 @@ const std::vector<TNulCase> kCases = {
        });
        SetPrinterOutputDir(String());
        return refused;
-     }},
+     },
+     nullptr,
+     {{TBadName::Empty, "the empty text restores the default folder, as the header says"}}},
     {"TOpenDialogForm::OpenFolder",
      [](const TNulNames& N) {
        TOpenDialog d;

@@ -89,8 +89,13 @@ TEST_F(RegistryTest, RoundTripsEveryDataType) {
 // Lone surrogates were written as U+FFFD: "x\xD800", "x\xDC00" and "x\xFFFD" became one value,
 // and a key "k\xD800" was stored as "k\xFFFD".
 TEST_F(RegistryTest, LoneSurrogatesInNamesValuesAndKeysStayApart) {
-  const std::vector<String> texts = {u"x\xD800",      u"x\xDC00",      u"x\xFFFD",
-                                     u"\xDC00\xD800", u"a\U0001F600b", u"%u0041\xD800" u"A"};
+  const std::vector<String> texts = {u"x\xD800",
+                                     u"x\xDC00",
+                                     u"x\xFFFD",
+                                     u"\xDC00\xD800",
+                                     u"a\U0001F600b",
+                                     u"%u0041\xD800"
+                                     u"A"};
   {
     TRegistry r;
     for (const String& key : texts) ASSERT_TRUE(r.OpenKey(u"\\Software\\" + key, true));

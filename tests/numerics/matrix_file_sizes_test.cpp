@@ -1,0 +1,69 @@
+// The matrix and table writers refuse, before they write anything, a dense matrix or a table
+// larger than their readers take (MaxMatFileColumns or MaxTableFileColumns columns,
+// MaxMatFileCells cells), so that nothing is written that cannot be read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "numerics/KYT_datatable.h"
+#include "numerics/KYT_matrix.h"
+#include "platform/classes/streams.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+// "<Writer>: the sizes <sizes> exceed ..." as the writers raise it.
+String TooLarge(const String& Writer, const String& Sizes) {
+  return Writer + u": the sizes " + Sizes +
+         u" exceed what the readers of the file take (at most 1048576 columns and 16777216 "
+         u"cells).";
+}
+
+TEST(MatrixFileSizes, WritersRefuseWhatTheirReadersRefuse) {
+  const test::TempDir Dir;
+  // 2^20 + 1 columns: one more than the readers take.
+  TMatrix Wide(nullptr);
+  Wide.Resize(MaxMatFileColumns + 1, 1);
+  const String WideSizes = u"1048577 x 1";
+  KYT_EXPECT_RAISES(Wide.SaveAsXMLFile(Dir.U("w.xml"), u"m"), EKYTMatrixError,
+                    TooLarge(u"TMatrix", WideSizes));
+  TMemoryStream S;
+  KYT_EXPECT_RAISES(Wide.WriteToXMLStream(S, true, u"m"), EKYTMatrixError,
+                    TooLarge(u"TMatrix", WideSizes));
+  KYT_EXPECT_RAISES(Wide.SaveToStream(S, 1, 1, MaxMatFileColumns + 1, 1), EKYTMatrixError,
+                    TooLarge(u"SaveToStream", WideSizes));
+  EXPECT_EQ(S.Size(), 0);
+  EXPECT_FALSE(Wide.StoreOnFile(1, 1, MaxMatFileColumns + 1, 1, Dir.U("w.txt")));
+  // A block within the limits of a matrix beyond them: the reader resizes to HiC x HiR.
+  EXPECT_FALSE(
+      Wide.StoreOnFile(MaxMatFileColumns + 1, 1, MaxMatFileColumns + 1, 1, Dir.U("w.txt")));
+  EXPECT_TRUE(Wide.StoreOnFile(1, 1, 2, 1, Dir.U("small.txt")));
+  // 4097 x 4097 cells: more than 2^24.
+  TIntMatrix Large(nullptr);
+  Large.Resize(4097, 4097);
+  KYT_EXPECT_RAISES(Large.SaveAsXMLFile(Dir.U("l.xml"), u"m"), EKYTMatrixError,
+                    TooLarge(u"TIntMatrix", u"4097 x 4097"));
+  EXPECT_FALSE(Large.StoreOnFile(1, 1, 4097, 4097, Dir.U("l.txt")));
+  // Three dimensions: the columns alone.
+  TMat3D Deep(nullptr);
+  Deep.Resize(MaxMatFileColumns + 1, 1, 1);
+  KYT_EXPECT_RAISES(Deep.SaveAsXMLFile(Dir.U("d.xml"), u"m"), EKYTMatrixError,
+                    TooLarge(u"TMat3D", u"1048577 x 1 x 1"));
+  // A table of 2^14 + 1 columns: one more than the table readers take.
+  TDataTable Table(nullptr);
+  Table.SetName(u"Table");
+  Table.Resize(MaxTableFileColumns + 1, 1);
+  KYT_EXPECT_RAISES(Table.SaveAsXMLFile(Dir.U("t.xml"), -1, u"t"), EKYTDataTableError,
+                    u"Component \"Table\": the table's 16385 x 1 cells exceed what the readers of "
+                    u"the file take (at most 16384 columns and 16777216 cells).");
+  // Nothing was written but the small block.
+  std::vector<std::string> Names;
+  for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
+    Names.push_back(e.path().filename().string());
+  EXPECT_EQ(Names, std::vector<std::string>{"small.txt"});
+}
+
+}  // namespace
+}  // namespace kyt
