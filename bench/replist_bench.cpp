@@ -323,6 +323,59 @@ void BM_PushBack(benchmark::State& state) {
   PerRow(state);
 }
 
+// InsertRow(1), RemoveRow(1) and RemoveRow of the last row, n times each on a shown view of n
+// rows (of the first words; filled while paused), then painted, 10^3, 10^4 and 10^5 rows. The time
+// per row must not grow with the rows.
+enum class TRowOp { InsertFirst, RemoveFirst, RemoveLast };
+
+void BM_RowOneByOne(benchmark::State& state, TRowOp Op) {
+  const auto words = FirstWords(state.range(0));
+  std::vector<std::vector<kyt::String>> cells(words.size());
+  for (std::size_t r = 0; r < words.size(); ++r) {
+    cells[r].resize(static_cast<std::size_t>(kCols));
+    cells[r][0] = words[r];
+  }
+  // Twice the rows for removing n of them.
+  if (Op != TRowOp::InsertFirst) {
+    const auto copy = cells;
+    cells.insert(cells.end(), copy.begin(), copy.end());
+  }
+  const auto n = static_cast<kyt::Integer>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto f = std::make_unique<TViewFixture>(cells);
+    state.ResumeTiming();
+    for (kyt::Integer i = 0; i < n; ++i) {
+      switch (Op) {
+        case TRowOp::InsertFirst:
+          f->View->InsertRow(1);
+          break;
+        case TRowOp::RemoveFirst:
+          f->View->RemoveRow(1);
+          break;
+        case TRowOp::RemoveLast:
+          f->View->RemoveRow(f->View->NrOfRows());
+          break;
+      }
+    }
+    kyt::Application().ProcessMessages();
+    state.PauseTiming();
+    f.reset();
+    state.ResumeTiming();
+  }
+  PerRow(state);
+}
+
+BENCHMARK_CAPTURE(BM_RowOneByOne, insert, TRowOp::InsertFirst)
+    ->Name("InsertRow(1) one by one/ours:view")
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_RowOneByOne, remove, TRowOp::RemoveFirst)
+    ->Name("RemoveRow(1) one by one/ours:view")
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_RowOneByOne, remove_last, TRowOp::RemoveLast)
+    ->Name("RemoveRow of the last row one by one/ours:view")
+    ->Apply(Sizes);
+
 BENCHMARK_CAPTURE(BM_RemoveRows, selected, false)
     ->Name("RemoveSelectedRows, every second/ours:view")
     ->Apply(Sizes);

@@ -8,6 +8,7 @@
 // - Collapse and expand: the node collapsed and expanded again (its n rows hidden and shown).
 // - Item by absolute index: every node fetched by Items().Item(i), i = 0 .. n.
 // - DeleteChildren: the n children deleted.
+// - AddChildFirst, deleting the first child n times, and deleting every other child.
 // The time per child must not grow with n: when each change and each key walked all shown rows,
 // and each of them looked for its own place among its siblings, 10 AddChild took 455 ms at
 // 16,000 children and one took 1.7 s at 100,000.
@@ -60,14 +61,18 @@ void PerChild(benchmark::State& state) {
       n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_AddChild(benchmark::State& state) {
+// The n children added one by one under the expanded root (last, or first with First), then
+// the tree painted.
+void BM_AddChild(benchmark::State& state, bool First) {
   const auto n = static_cast<Integer>(state.range(0));
   TTree t;
   for (auto _ : state) {
     state.PauseTiming();
     t.Fill(0);
     state.ResumeTiming();
-    for (Integer i = 0; i < n; ++i) t.View->Items().AddChild(t.Root, ChildText(i));
+    for (Integer i = 0; i < n; ++i)
+      First ? t.View->Items().AddChildFirst(t.Root, ChildText(i))
+            : t.View->Items().AddChild(t.Root, ChildText(i));
     Application().ProcessMessages();
   }
   PerChild(state);
@@ -141,11 +146,31 @@ void BM_DeleteChildren(benchmark::State& state) {
   });
 }
 
+// The first child deleted n times, then the tree painted.
+void BM_DeleteFirst(benchmark::State& state) {
+  OnFreshTree(state, [](TTree& t, Integer n) {
+    for (Integer i = 0; i < n; ++i) t.View->Items().Delete(t.Root->GetFirstChild());
+    Application().ProcessMessages();
+  });
+}
+
+// Every other child deleted, walking the children from the first by GetNextSibling.
+void BM_DeleteEveryOther(benchmark::State& state) {
+  OnFreshTree(state, [](TTree& t, Integer) {
+    for (TTreeNode* c = t.Root->GetFirstChild(); c != nullptr;) {
+      TTreeNode* next = c->GetNextSibling();
+      t.View->Items().Delete(c);
+      c = next != nullptr ? next->GetNextSibling() : nullptr;
+    }
+    Application().ProcessMessages();
+  });
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
-BENCHMARK(BM_AddChild)->Name("TreeView AddChild/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_AddChild, last, false)->Name("TreeView AddChild/ours")->Apply(Sizes);
 BENCHMARK(BM_Down)->Name("TreeView Down through every row/ours")->Apply(Sizes);
 BENCHMARK(BM_HomeEnd)
     ->Name("TreeView End and Home/ours")
@@ -157,5 +182,8 @@ BENCHMARK(BM_HomeEnd)
 BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(Sizes);
 BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(Sizes);
 BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_AddChild, first, true)->Name("TreeView AddChildFirst/ours")->Apply(Sizes);
+BENCHMARK(BM_DeleteFirst)->Name("TreeView delete the first child/ours")->Apply(Sizes);
+BENCHMARK(BM_DeleteEveryOther)->Name("TreeView delete every other child/ours")->Apply(Sizes);
 
 }  // namespace

@@ -811,7 +811,9 @@ class TReportListView : public TCustomDrawGrid {
   TRect FocusRowRect() const;
   void HookStore();
   void StringsHasChanged();
-  void RepaintNow();
+  // Marks the view for painting with the next paint (unless painting is suppressed): a burst of
+  // changes paints once.
+  void RequestRepaint();
   [[noreturn]] void RaiseHeapError() const;
   // The grid's row count, fixed rows and header heights from NrOfRows and the headers.
   void ApplyRowShape();

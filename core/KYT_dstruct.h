@@ -364,8 +364,9 @@ constexpr Cardinal StrArrayAddressOffset(Cardinal Address) {
 // identity; InsertRow, RemoveRow and CopyRow keep the order of the other rows.
 //
 // Out-of-range arguments are no errors: reads give the empty text, 0 or -1, writes are ignored.
-// OnChange fires through Changed for every cell and attribute written, for a Resize that changes
-// the dimensions and once per Sort and UnSort; Create, Clear, Assign, SetSortOrder,
+// OnChange fires through Changed for every cell and attribute written, once for the rows an
+// InsertRow or RemoveRow moves, for a Resize that changes the dimensions and once per Sort and
+// UnSort; Create, Clear, Assign, SetSortOrder,
 // GarbageCollection and CommitSorting fire nothing.
 class TStringArray : public TComponent {
  public:

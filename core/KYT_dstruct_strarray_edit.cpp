@@ -205,20 +205,18 @@ void TStringArray::InsertRow(Integer r) {
   const Integer oldN = FNRow;
   // Grow without dropping the sort order: the shown order of the other rows is kept.
   if (!ResizeIntern(FNCol, oldN + 1, true)) return;
-  for (Integer sr = oldN; sr >= s; --sr) {
-    for (Integer c = 0; c <= FNCol; ++c) {
-      Cell(c, sr + 1) = Cell(c, sr);
-      Changed();
-    }
-    FRowAttrib[static_cast<std::size_t>(sr)] = FRowAttrib[static_cast<std::size_t>(sr - 1)];
-    Changed();
-  }
+  // Stored rows s .. oldN move one down in one block per column, the gap left empty.
+  const auto from = static_cast<std::ptrdiff_t>(s - 1), to = static_cast<std::ptrdiff_t>(oldN);
   for (Integer c = 0; c <= FNCol; ++c) {
-    Cell(c, s) = 0;
-    Changed();
+    auto& column = FPoiArray[static_cast<std::size_t>(c)];
+    std::move_backward(column.begin() + from, column.begin() + to, column.begin() + to + 1);
+    column[static_cast<std::size_t>(from)] = 0;
   }
-  FRowAttrib[static_cast<std::size_t>(s - 1)] = 0;
+  std::move_backward(FRowAttrib.begin() + from, FRowAttrib.begin() + to,
+                     FRowAttrib.begin() + to + 1);
+  FRowAttrib[static_cast<std::size_t>(from)] = 0;
   Changed();
+  if (FSortIdentity) return;  // the new row shows where it is stored
   for (Integer i = 0; i < oldN; ++i)
     if (FSortIx[i] >= s) ++FSortIx[i];
   for (Integer i = oldN; i >= r; --i) FSortIx[i] = FSortIx[i - 1];
@@ -234,18 +232,21 @@ void TStringArray::RemoveRow(Integer r) {
   }
   const Integer s = StoredRow(r);
   const Integer n = FNRow;
-  for (Integer sr = s; sr < n; ++sr) {
-    for (Integer c = 0; c <= FNCol; ++c) {
-      Cell(c, sr) = Cell(c, sr + 1);
-      Changed();
-    }
-    FRowAttrib[static_cast<std::size_t>(sr - 1)] = FRowAttrib[static_cast<std::size_t>(sr)];
-    Changed();
+  // Stored rows s + 1 .. n move one up in one block per column; the last one is left empty
+  // (moved up, not shared).
+  const auto at = static_cast<std::ptrdiff_t>(s - 1), end = static_cast<std::ptrdiff_t>(n);
+  for (Integer c = 0; c <= FNCol; ++c) {
+    auto& column = FPoiArray[static_cast<std::size_t>(c)];
+    std::move(column.begin() + at + 1, column.begin() + end, column.begin() + at);
+    column[static_cast<std::size_t>(n - 1)] = 0;
   }
-  for (Integer c = 0; c <= FNCol; ++c) Cell(c, n) = 0;  // moved up, not shared
-  for (Integer i = r; i < n; ++i) FSortIx[i - 1] = FSortIx[i];
-  for (Integer i = 0; i < n - 1; ++i)
-    if (FSortIx[i] > s) --FSortIx[i];
+  std::move(FRowAttrib.begin() + at + 1, FRowAttrib.begin() + end, FRowAttrib.begin() + at);
+  if (s < n) Changed();
+  if (!FSortIdentity) {
+    for (Integer i = r; i < n; ++i) FSortIx[i - 1] = FSortIx[i];
+    for (Integer i = 0; i < n - 1; ++i)
+      if (FSortIx[i] > s) --FSortIx[i];
+  }
   // Shrink without dropping the sort order.
   (void)ResizeIntern(FNCol, n - 1, true);
 }

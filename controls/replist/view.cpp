@@ -71,11 +71,11 @@ void TReportListView::HookStore() {
 
 void TReportListView::StringsHasChanged() {
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
-void TReportListView::RepaintNow() {
-  if (!FSuppressPaint && HandleAllocated()) TCustomDrawGrid::Repaint();
+void TReportListView::RequestRepaint() {
+  if (!FSuppressPaint && HandleAllocated()) Invalidate();
 }
 
 void TReportListView::RaiseHeapError() const {
@@ -125,7 +125,7 @@ void TReportListView::SetNrCols(Integer Value) {
   }
   if (FFixedColOne) SetFixedColumnCount(ColCount() > 1 ? 1 : 0);
   SetTopRow(1);
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
@@ -133,7 +133,7 @@ void TReportListView::SetNrRows(Integer Value) {
   FRLData->SetNrRows(Value);
   SetSelection({0, 0, 0, 0});
   ApplyRowShape();
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
@@ -192,7 +192,7 @@ void TReportListView::TakeStoreShape() {
 
 void TReportListView::SetColorField(TColor& Field, TColor Value) {
   Field = Value;
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
@@ -232,7 +232,7 @@ void TReportListView::SetColorSelectedBothText(TColor Value) {
 void TReportListView::SetColorColumnHd(TColor Value) {
   FColHdColor = Value;
   TCustomGrid::SetFixedColor(Value);
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 void TReportListView::SetColorColumnHdText(TColor Value) {
@@ -258,14 +258,14 @@ void TReportListView::SetCommonHeader(const String& Value) {
   if (Value == CommonHeader()) return;
   FRLData->SetCommonHeader(Value);
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetCommonHeaderAlignment(TAlignment Value) {
   if (Value == FHeaderAlignment) return;
   FHeaderAlignment = Value;
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetCommonHeaderVisible(Boolean Value) {
@@ -273,7 +273,7 @@ void TReportListView::SetCommonHeaderVisible(Boolean Value) {
   FComHdVis = Value;
   ApplyRowShape();
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetColumnHeadersVisible(Boolean Value) {
@@ -281,64 +281,64 @@ void TReportListView::SetColumnHeadersVisible(Boolean Value) {
   FColHdVis = Value;
   ApplyRowShape();
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetCommonHeaderHeight(Integer Value) {
   FComHdHgt = detail::ClampHeaderHeight(Value);
   ApplyHeaderHeights();
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetColumnHeadersHeight(Integer Value) {
   FColHdHgt = detail::ClampHeaderHeight(Value);
   ApplyHeaderHeights();
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetDefaultColWidth(Integer Value) {
   TCustomGrid::SetDefaultColWidth(Value);
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
 void TReportListView::SetDefaultRowHeight(Integer Value) {
   TCustomGrid::SetDefaultRowHeight(Value);
   ApplyHeaderHeights();
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
 void TReportListView::SetEmptyMessage(const String& Value) {
   if (Value == FEmptyMsg) return;
   FEmptyMsg = Value;
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
 void TReportListView::SetEnabled(bool Value) {
   FEnabled = Value;
   TCustomDrawGrid::SetEnabled(Value);
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetHighLightBold(Boolean Value) {
   FHiLgtBold = Value;
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
 void TReportListView::SetHighLightRow(Integer Value) {
   FHiLgtRow = Value;
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
 void TReportListView::SetHighLightColumn(Integer Value) {
   FHiLgtColumn = Value;
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
@@ -348,14 +348,14 @@ void TReportListView::SetInterRowIndicatorColor(TColor Value) {
 
 void TReportListView::SetInterRowIndicatorWidth(Integer Value) {
   FInterRowWidth = Value;
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
 void TReportListView::SetInterRowIndicatorPos(Integer Value) {
   if (Value == FInterRowIndi) return;
   FInterRowIndi = Value;
-  RepaintNow();
+  RequestRepaint();
 }
 
 Integer TReportListView::LeftCol() const {
@@ -391,33 +391,33 @@ void TReportListView::SetRowSelectMode(Integer Value) {
 
 void TReportListView::SetRowColPattern(Integer Value) {
   FRowColPattern = Value;
-  RepaintNow();
+  RequestRepaint();
   ChangedSetup();
 }
 
 void TReportListView::SetShowEmptyCheckBoxes(Boolean Value) {
   if (Value == FShowEmptyCBx) return;
   FShowEmptyCBx = Value;
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetCheckMarksReadOnly(Boolean Value) {
   if (Value == FROCheckMarks) return;
   FROCheckMarks = Value;
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetFixedFirstColumn(Boolean Value) {
   FFixedColOne = Value;
   SetFixedColumnCount(Value && ColCount() > 1 ? 1 : 0);
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetSuppressPaint(Boolean Value) {
   if (Value == FSuppressPaint) return;
   FSuppressPaint = Value;
-  if (!Value) RepaintNow();
+  if (!Value) RequestRepaint();
 }
 
 void TReportListView::SetSecondarySortColumn(Integer Value) {
@@ -428,7 +428,7 @@ void TReportListView::SetSecondarySortColumn(Integer Value) {
 
 void TReportListView::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TCustomDrawGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (FRLData) RepaintNow();
+  if (FRLData) RequestRepaint();
 }
 
 // ---- cells and columns ------------------------------------------------------------------------
@@ -453,25 +453,25 @@ Double TReportListView::AsNumber(Integer ACol, Integer ARow) const {
 void TReportListView::SetColumnFormat(Integer ColNr, const TColFmtString& Value) {
   if (InCols(ColNr)) FRLData->SetColumnFormat(ColNr, Value);
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetColumnCheckMode(Integer ColNr, TCheckMode Value) {
   FRLData->SetColCheckMode(ColNr, Value);
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetHeader(Integer ColNr, const TNameStrType& Value) {
   if (InCols(ColNr)) FRLData->SetColName(ColNr, Value);
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::SetIsCheckedColumn(Integer ColNr, Boolean Value) {
   FRLData->SetCheckedCol(ColNr, Value);
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 Integer TReportListView::ColumnOrder(Integer ColNr) const {
@@ -501,7 +501,7 @@ void TReportListView::SetColumnAlignment(Integer ColNr, TAlignment Value) {
   if (!InCols(ColNr) || FColAlignment[Ix(ColNr)] == Value) return;
   FColAlignment[Ix(ColNr)] = Value;
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 Boolean TReportListView::ColumnEditable(Integer ColNr) const {
@@ -520,7 +520,7 @@ void TReportListView::SetColumnIsPwd(Integer ColNr, Boolean Value) {
   if (!InCols(ColNr) || (FColumnIsPwd[Ix(ColNr)] != 0) == Value) return;
   FColumnIsPwd[Ix(ColNr)] = Value ? 1 : 0;
   Changed();
-  RepaintNow();
+  RequestRepaint();
 }
 
 Integer TReportListView::CountCheckedElemsInCol(Integer Column) const {
@@ -785,7 +785,7 @@ void TReportListView::RemoveRowIntern(Integer r) {
     d.Strings->SetRowAttrib(r, 0);
     d.FNrOfRows = 0;
     d.SetFeedback(0);
-    RepaintNow();
+    RequestRepaint();
     return;
   }
   d.Strings->RemoveRow(r);
@@ -867,7 +867,7 @@ void TReportListView::Clear() {
   FColumnIsPwd.assign(n, 0);
   FColOrder.resize(n);
   std::iota(FColOrder.begin(), FColOrder.end(), 0);
-  RepaintNow();
+  RequestRepaint();
 }
 
 void TReportListView::Sort(Integer PrimCol, Integer SecCol, Boolean Ascending) {

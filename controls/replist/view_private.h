@@ -20,7 +20,7 @@ class TReportListView::TPaintPause {
     if (std::uncaught_exceptions() > FUncaught) {
       FView.FSuppressPaint = FSaved;
       try {
-        if (!FSaved) FView.RepaintNow();
+        if (!FSaved) FView.RequestRepaint();
       } catch (...) {  // NOLINT(bugprone-empty-catch): the first error is the one to report
       }
       return;

@@ -15,11 +15,18 @@ void TStringList::Check(Integer Index) const {
 }
 
 void TStringList::Changed() {
+  Changed(TChange{});
+}
+
+void TStringList::Changed(TChange Change) {
   if (FUpdateCount > 0) {
     FChangedInUpdate = true;
     return;
   }
-  if (OnChange) OnChange(this);
+  if (!OnChange) return;
+  FLastChange = std::move(Change);
+  OnChange(this);
+  FLastChange = {};
 }
 
 void TStringList::EndUpdate() {
@@ -58,7 +65,7 @@ Integer TStringList::Add(const String& S) {
 
 Integer TStringList::AddObject(const String& S, TObject* AObject) {
   FItems.push_back({S, AObject});
-  Changed();
+  Changed({TChange::lcInserted, Count() - 1, {}});
   return Count() - 1;
 }
 
@@ -69,13 +76,14 @@ void TStringList::Insert(Integer Index, const String& S) {
 void TStringList::InsertObject(Integer Index, const String& S, TObject* AObject) {
   if (Index != Count()) Check(Index);
   FItems.insert(FItems.begin() + Index, {S, AObject});
-  Changed();
+  Changed({TChange::lcInserted, Index, {}});
 }
 
 void TStringList::Delete(Integer Index) {
   Check(Index);
+  String deleted = std::move(FItems[static_cast<std::size_t>(Index)].S);
   FItems.erase(FItems.begin() + Index);
-  Changed();
+  Changed({TChange::lcDeleted, Index, std::move(deleted)});
 }
 
 void TStringList::Clear() {

@@ -13,6 +13,7 @@
 // when anything changed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -76,6 +77,16 @@ class TStringList : public TPersistent {
   void EndUpdate();
   Integer UpdateCount() const { return FUpdateCount; }
   TNotifyEvent OnChange;
+  // What the change OnChange reports was, for a handler that keeps a copy of the list in step
+  // without reading it whole: one string inserted (or added) at Index, or one string deleted
+  // from Index (its text in Deleted); anything else, and whatever an EndUpdate reports, is
+  // lcOther. Valid while OnChange runs.
+  struct TChange {
+    enum TKind : std::uint8_t { lcOther, lcInserted, lcDeleted } Kind = lcOther;
+    Integer Index = -1;
+    String Deleted;
+  };
+  const TChange& LastChange() const { return FLastChange; }
 
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
@@ -91,7 +102,9 @@ class TStringList : public TPersistent {
   };
   void Check(Integer Index) const;
   void Changed();
+  void Changed(TChange Change);
   std::vector<TItem> FItems;
+  TChange FLastChange;
   Integer FUpdateCount = 0;
   bool FChangedInUpdate = false;
 };

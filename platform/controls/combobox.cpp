@@ -59,8 +59,22 @@ TCustomComboBox::~TCustomComboBox() {
 
 // ---- items and text ----
 
+namespace {
+// Brings To, a copy of From before From's change now reported, in step with From: the one
+// string inserted or deleted (unless From was sorted since), else everything copied.
+void MirrorItems(TStringList& To, const TStringList& From, bool Resorted) {
+  const TStringList::TChange& c = From.LastChange();
+  if (!Resorted && c.Kind == TStringList::TChange::lcInserted && To.Count() + 1 == From.Count())
+    return To.InsertObject(c.Index, From.Strings(c.Index), From.Objects(c.Index));
+  if (!Resorted && c.Kind == TStringList::TChange::lcDeleted && To.Count() == From.Count() + 1)
+    return To.Delete(c.Index);
+  To.Assign(const_cast<TStringList*>(&From));
+}
+}  // namespace
+
 void TCustomComboBox::ItemsChanged() {
   if (FSorting) return;
+  bool resorted = false;
   if (FSorted && FItems->Count() > 1) {
     bool ordered = true;
     for (Integer i = 1; i < FItems->Count() && ordered; ++i)
@@ -71,6 +85,7 @@ void TCustomComboBox::ItemsChanged() {
       FSorting = true;
       TRestore<bool> reset{FSorting, false};
       FItems->Sort();
+      resorted = true;
       if (had) {
         for (Integer i = 0; i < FItems->Count(); ++i)
           if (FItems->Strings(i) == chosen) {
@@ -83,11 +98,11 @@ void TCustomComboBox::ItemsChanged() {
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
   if (!Editable()) FLine.SetText(FItemIndex >= 0 ? FItems->Strings(FItemIndex) : String());
   if (FSimpleList != nullptr) {
-    FSimpleList->Items().Assign(FItems.get());
+    MirrorItems(FSimpleList->Items(), *FItems, resorted);
     FSimpleList->SetItemIndex(FItemIndex);
   }
   if (DroppedDown()) {
-    FDropDown->List().Items().Assign(FItems.get());
+    MirrorItems(FDropDown->List().Items(), *FItems, resorted);
     FDropDown->List().SetItemIndex(FItemIndex);
   }
   Invalidate();

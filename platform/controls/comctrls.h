@@ -77,8 +77,9 @@ class TTreeNode {
   // 0 for a top-level node.
   Integer Level() const;
   // Position among its siblings, and in tree order (the first after a change of the tree
-  // walks it once; then each is at hand).
-  Integer Index() const { return FIndex; }
+  // walks it once; then each is at hand). The siblings are numbered when asked, from the first
+  // one an insertion or a deletion moved up to this one, so that a change numbers nothing.
+  Integer Index() const;
   Integer AbsoluteIndex() const;
   // Whether the node shows a button: it has children, or HasChildren was set (a node whose
   // children are read when it is expanded).
@@ -107,6 +108,8 @@ class TTreeNode {
   friend class TCustomTreeView;
   explicit TTreeNode(TTreeNodes* Owner) : FOwner(Owner) {}
   std::vector<std::unique_ptr<TTreeNode>>& Siblings() const;
+  // How many of the first siblings hold their index in FIndex.
+  std::size_t& SiblingsNumbered() const;
 
   TTreeNodes* FOwner;
   TTreeNode* FParent = nullptr;
@@ -115,10 +118,11 @@ class TTreeNode {
   bool FExpanded = false;
   bool FHasChildren = false;
   std::vector<std::unique_ptr<TTreeNode>> FChildren;
-  Integer FIndex = 0;              // among the siblings
-  mutable Integer FAbsIndex = -1;  // in tree order, as of the owner's last walk
-  mutable Integer FRow = -1;       // the row, as of the tree view's last layout
-  Integer FRowWidth = -1;          // the width it is counted with as a shown row; -1: not shown
+  mutable Integer FIndex = 0;                 // among the siblings (see Index)
+  mutable std::size_t FChildrenNumbered = 0;  // the first children whose FIndex is right
+  mutable Integer FAbsIndex = -1;             // in tree order, as of the owner's last walk
+  mutable Integer FRow = -1;                  // the row, as of the tree view's last layout
+  Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
 };
 
 class TTreeNodes {
@@ -167,6 +171,7 @@ class TTreeNodes {
 
   TCustomTreeView* FOwner;
   std::vector<std::unique_ptr<TTreeNode>> FRoots;
+  mutable std::size_t FRootsNumbered = 0;  // the first roots whose FIndex is right
   Integer FCount = 0;
   Integer FUpdateCount = 0;
   mutable std::vector<TTreeNode*> FOrder;

@@ -48,9 +48,9 @@ void TCustomEdit::SetSelLength(Integer Value) {
 }
 
 void TCustomEdit::SetSelText(const String& Value) {
-  const String before = FLine.Text();
+  const std::uint64_t before = FLine.Version();
   FLine.SetSelText(Value);
-  if (FLine.Text() != before) {
+  if (FLine.Version() != before) {
     Edited(false);
   } else {
     SelectionMoved();
@@ -82,9 +82,9 @@ void TCustomEdit::PasteFromClipboard() {
 
 template <class F>
 void TCustomEdit::UserEdit(F&& Fn) {
-  const String before = FLine.Text();
+  const std::uint64_t before = FLine.Version();
   Fn();
-  if (FLine.Text() != before) {
+  if (FLine.Version() != before) {
     Edited(true);
   } else {
     SelectionMoved();

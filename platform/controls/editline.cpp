@@ -24,6 +24,7 @@ Integer TEditLine::Boundary(Integer Pos, bool Forward) const {
 bool TEditLine::SetText(const String& Value) {
   const bool changed = Value != FText;
   FText = Value;
+  if (changed) ++FVersion;
   FAnchor = FCaret = Length(FText);
   FHighHalf = 0;
   return changed;
@@ -56,8 +57,18 @@ void TEditLine::SetSelText(const String& Value) {
     }
   }
   const auto start = static_cast<std::size_t>(SelStart());
-  FText.replace(start, static_cast<std::size_t>(SelLength()), v);
+  const auto count = static_cast<std::size_t>(SelLength());
+  if (FText.compare(start, count, v) != 0) ++FVersion;
+  FText.replace(start, count, v);
   FAnchor = FCaret = static_cast<Integer>(start + v.size());
+}
+
+void TEditLine::ReplaceRange(Integer Start, Integer Count, const String& Value) {
+  const auto start = static_cast<std::size_t>(Start), count = static_cast<std::size_t>(Count);
+  if (FText.compare(start, count, Value) != 0) ++FVersion;
+  FText.replace(start, count, Value);
+  FAnchor = FCaret = Length(FText);
+  FHighHalf = 0;
 }
 
 void TEditLine::SelectAll() {
@@ -72,9 +83,9 @@ void TEditLine::MoveCaret(Integer Pos, bool Extend) {
 
 bool TEditLine::Replace(const String& Value) {
   if (FReadOnly) return false;
-  const String before = FText;
+  const std::uint64_t before = FVersion;
   SetSelText(Value);
-  return FText != before;
+  return FVersion != before;
 }
 
 Integer TEditLine::WordLeft(Integer Pos) const {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -43,6 +44,12 @@ class TEditLine {
   const String& Text() const { return FText; }
   // Sets the text; the caret goes to its end with nothing selected. True when it changed.
   bool SetText(const String& Value);
+  // Replaces Count code units from Start by Value, as SetText would set the text changed
+  // there (no MaxLength, regardless of ReadOnly): the caret goes to the end.
+  void ReplaceRange(Integer Start, Integer Count, const String& Value);
+  // Different after every change of the text, the same while it does not change (so that a
+  // view can tell whether the text changed without comparing it).
+  std::uint64_t Version() const { return FVersion; }
 
   Integer SelStart() const { return std::min(FAnchor, FCaret); }
   Integer SelLength() const { return std::abs(FCaret - FAnchor); }
@@ -97,6 +104,7 @@ class TEditLine {
   // Forward).
   Integer Boundary(Integer Pos, bool Forward = false) const;
   String FText;
+  std::uint64_t FVersion = 0;
   Char FHighHalf = 0;  // the high half of a pair typed, waiting for its low half
   Integer FAnchor = 0;
   Integer FCaret = 0;

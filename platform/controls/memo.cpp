@@ -1,5 +1,6 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
@@ -14,6 +15,45 @@ constexpr Integer kMarginY = 1;
 
 bool IsBlank(Char C) {
   return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n';
+}
+
+// The number of equal code units of A and B, at most M, from their starts forward (Dir 1) or
+// from their ends backward (Dir -1; A and B point at the last unit): blocks compared with
+// memcmp first, which is what makes a change to a long text cheap.
+std::size_t CommonRun(const Char* A, const Char* B, std::size_t M, int Dir) {
+  constexpr std::size_t kBlock = 256;
+  std::size_t i = 0;
+  while (i + kBlock <= M) {
+    const Char* a = Dir > 0 ? A + i : A - (i + kBlock - 1);
+    const Char* b = Dir > 0 ? B + i : B - (i + kBlock - 1);
+    if (std::memcmp(a, b, kBlock * sizeof(Char)) != 0) break;
+    i += kBlock;
+  }
+  const std::ptrdiff_t d = Dir;
+  while (i < M && A[d * static_cast<std::ptrdiff_t>(i)] == B[d * static_cast<std::ptrdiff_t>(i)])
+    ++i;
+  return i;
+}
+
+// A == B, compared in blocks (String's own comparison goes a code unit at a time, and the
+// rows are checked against the text at every caret move and paint).
+bool Equal(const String& A, const String& B) {
+  return A.size() == B.size() && CommonRun(A.data(), B.data(), A.size(), 1) == A.size();
+}
+
+// Sets a flag for its lifetime.
+struct TFlagScope {
+  bool& Flag;
+  explicit TFlagScope(bool& F) : Flag(F) { Flag = true; }
+  ~TFlagScope() { Flag = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+};
+
+// Whether Pos starts a line of T (the text's start or just after a break).
+bool IsLineStart(const String& T, Integer Pos) {
+  return Pos == 0 || T[static_cast<std::size_t>(Pos - 1)] == u'\r' ||
+         T[static_cast<std::size_t>(Pos - 1)] == u'\n';
 }
 }  // namespace
 
@@ -48,28 +88,59 @@ void TCustomMemo::SetScrollBars(TScrollStyle Value) {
 
 void TCustomMemo::LinesChanged() {
   if (FToLines) return;
+  // One line added or deleted at either end of lines the text joins: the text changes there
+  // only (adding lines one by one, or deleting them from the top, costs per line what that
+  // line costs).
+  const TStringList::TChange& c = FLines->LastChange();
+  const Integer count = FLines->Count(), n = Length(Text());
+  static const String kBreak = u"\r\n";
+  if (FJoined && c.Kind == TStringList::TChange::lcInserted) {
+    const String& s = FLines->Strings(c.Index);
+    if (count == 1) return LinesEdited(0, 0, s);
+    if (c.Index == count - 1) return LinesEdited(n, 0, kBreak + s);
+    if (c.Index == 0) return LinesEdited(0, 0, s + kBreak);
+  }
+  if (FJoined && c.Kind == TStringList::TChange::lcDeleted) {
+    const Integer gone = Length(c.Deleted) + 2;
+    if (count == 0) return LinesEdited(0, n, String());
+    if (c.Index == count) return LinesEdited(n - gone, gone, String());
+    if (c.Index == 0) return LinesEdited(0, gone, String());
+  }
   String t;
-  for (Integer i = 0; i < FLines->Count(); ++i) {
-    if (i > 0) t += u"\r\n";
+  for (Integer i = 0; i < count; ++i) {
+    if (i > 0) t += kBreak;
     t += FLines->Strings(i);
   }
-  if (t == Text()) return;
-  FFromLines = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FFromLines};
+  FJoined = true;
+  if (Equal(t, Text())) return;
+  const TFlagScope scope(FFromLines);
   SetText(t);
+}
+
+void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value) {
+  if (Count == 0 && Value.empty()) return;
+  const bool rowsCurrent =
+      FRowsValid && FRowsWidth == RowsWidth() && FRowsVersion == Line().Version();
+  const Integer caret = Line().SelStart();
+  Line().ReplaceRange(Start, Count, Value);
+  Line().SetSelStart(caret);
+  if (rowsCurrent) {
+    Reflow(Start, Length(FRowsText) - Start - Count);
+    FRowsText.replace(static_cast<std::size_t>(Start), static_cast<std::size_t>(Count), Value);
+    FRowsVersion = Line().Version();
+  }
+  // As SetText: not modified, the view and OnChange told.
+  const TFlagScope scope(FFromLines);
+  SetModified(false);
+  Edited(false);
+  SetModified(false);
 }
 
 void TCustomMemo::Change() {
   if (!FFromLines) {
-    FToLines = true;
-    struct Reset {
-      bool& Flag;
-      ~Reset() { Flag = false; }
-    } reset{FToLines};
+    const TFlagScope scope(FToLines);
     FLines->SetText(Text());
+    FJoined = false;  // the text's breaks may be CR or LF alone, or end it
   }
   TCustomEdit::Change();
 }
@@ -94,62 +165,96 @@ Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
   return detail::TabbedTextWidth(detail::MeasureCanvas(Font()), s, tabs);
 }
 
+namespace {
+// The first row of Rows starting at or after Pos.
+auto FirstRowFrom(auto& Rows, Integer Pos) {
+  return std::lower_bound(Rows.begin(), Rows.end(), Pos,
+                          [](const auto& r, Integer pos) { return r.Start < pos; });
+}
+}  // namespace
+
 const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
-  const Integer width = std::max(ClientWidth() - 2 * kMarginX, 1);
+  const Integer width = RowsWidth();
   const String& t = Text();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
-  if (sameLayout && FRowsText == t) return FRows;
-  const Integer n = Length(t);
-  // After an edit only the lines it touched are laid out again: the rows of the lines before
-  // it are kept, and those of the lines after it are kept and moved as soon as the new layout
-  // reaches one of them (so typing into a long text, or adding a line to it, measures only
-  // the lines it changed). A line's rows depend on its own characters and break alone.
-  Integer start = 0;       // where laying out starts: a line start of both texts
-  std::vector<TRow> tail;  // the old rows of the text after the edit
-  Integer shift = 0;       // how far that text moved
+  if (sameLayout && FRowsVersion == Line().Version()) return FRows;
   if (sameLayout) {
     const String& old = FRowsText;
-    const auto m = static_cast<std::size_t>(std::min(n, Length(old)));
+    const auto m = std::min(t.size(), old.size());
     // The common start and the common end (not overlapping it).
-    const auto p = static_cast<std::size_t>(
-        std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(m), t.begin()).first -
-        old.begin());
-    const auto q = static_cast<std::size_t>(
-        std::mismatch(old.rbegin(), old.rbegin() + static_cast<std::ptrdiff_t>(m - p), t.rbegin())
-            .first -
-        old.rbegin());
-    if (p > 0) {
-      // The line that holds the last unchanged character (a break belongs to the line it
-      // ends: its kind may change, a CR becoming CR LF).
-      std::size_t ls = p - 1;
-      if (old[ls] == u'\n' && ls > 0 && old[ls - 1] == u'\r') --ls;
-      while (ls > 0 && old[ls - 1] != u'\r' && old[ls - 1] != u'\n') --ls;
-      start = static_cast<Integer>(ls);
-    }
-    const Integer common = Length(old) - static_cast<Integer>(q);
-    const auto after = std::lower_bound(FRows.begin(), FRows.end(), common,
-                                        [](const TRow& r, Integer pos) { return r.Start < pos; });
-    tail.assign(after, FRows.end());
-    shift = n - Length(old);
-    FRows.erase(std::lower_bound(FRows.begin(), FRows.end(), start,
-                                 [](const TRow& r, Integer pos) { return r.Start < pos; }),
-                FRows.end());
+    const std::size_t p = CommonRun(old.data(), t.data(), m, 1);
+    const std::size_t q =
+        CommonRun(old.data() + old.size() - 1, t.data() + t.size() - 1, m - p, -1);
+    Reflow(static_cast<Integer>(p), static_cast<Integer>(q));
   } else {
     FRows.clear();
+    FRowsText.clear();
+    Reflow(0, 0);
   }
+  FRowsText = t;
+  FRowsWidth = width;
+  FRowsValid = true;
+  FRowsVersion = Line().Version();
+  return FRows;
+}
+
+Integer TCustomMemo::RowsWidth() const {
+  return std::max(ClientWidth() - 2 * kMarginX, 1);
+}
+
+void TCustomMemo::Reflow(Integer P, Integer Q) const {
+  const Integer width = RowsWidth();
+  const String& t = Text();
   const String& old = FRowsText;
-  while (true) {
-    // A line start that an old line start in the unchanged end moved to: the rest is known.
-    const Integer was = start - shift;
-    const auto known = std::lower_bound(tail.begin(), tail.end(), was,
+  const Integer n = Length(t);
+  // After an edit only the lines it touched are laid out again: the rows of the lines before
+  // it are kept, and those after it are kept and moved as soon as the new layout meets one of
+  // them (so typing into a long text, or adding a line to it, measures only what changed).
+  // A row's layout depends only on the text from its start to its line's end.
+  Integer start = 0;  // where laying out starts: a row start of both texts
+  if (P > 0) {
+    // The row that holds the last unchanged character, or up to two rows before it in the
+    // same line (a shorter word may now fit at the end of the row before); a break belongs to
+    // the line it ends: its kind may change, a CR becoming CR LF.
+    auto ls = static_cast<std::size_t>(P - 1);
+    if (old[ls] == u'\n' && ls > 0 && old[ls - 1] == u'\r') --ls;
+    auto row = std::upper_bound(FRows.begin(), FRows.end(), static_cast<Integer>(ls),
+                                [](Integer pos, const TRow& r) { return pos < r.Start; });
+    if (row != FRows.begin()) --row;
+    for (int back = 0; back < 2 && row != FRows.begin() && !IsLineStart(old, row->Start); ++back)
+      --row;
+    start = row->Start;
+  }
+  const auto startRow = FirstRowFrom(FRows, start) - FRows.begin();
+  // The old rows of the unchanged end, and how far that text moved.
+  const auto tailRow = FirstRowFrom(FRows, Length(old) - Q) - FRows.begin();
+  const Integer shift = n - Length(old);
+  std::vector<TRow> fresh;  // the rows laid out again
+  // Puts the fresh rows in place of the old rows from startRow up to (not including) Known.
+  auto splice = [&](std::ptrdiff_t Known) {
+    const auto at = FRows.erase(FRows.begin() + startRow, FRows.begin() + Known);
+    const auto moved =
+        FRows.insert(at, fresh.begin(), fresh.end()) + static_cast<std::ptrdiff_t>(fresh.size());
+    if (shift != 0)
+      for (auto it = moved; it != FRows.end(); ++it) {
+        it->Start += shift;
+        it->End += shift;
+        it->Next += shift;
+      }
+  };
+  // A row start that an old row start of the same kind (a line start or a wrap) in the
+  // unchanged end moved to: the rows from there on are known.
+  auto reuseTail = [&](Integer Pos) {
+    const Integer was = Pos - shift;
+    const auto known = std::lower_bound(FRows.begin() + tailRow, FRows.end(), was,
                                         [](const TRow& r, Integer pos) { return r.Start < pos; });
-    if (known != tail.end() && known->Start == was &&
-        (was == 0 || old[static_cast<std::size_t>(was - 1)] == u'\r' ||
-         old[static_cast<std::size_t>(was - 1)] == u'\n')) {
-      for (auto it = known; it != tail.end(); ++it)
-        FRows.push_back({it->Start + shift, it->End + shift, it->Next + shift});
-      break;
-    }
+    if (known == FRows.end() || known->Start != was || IsLineStart(old, was) != IsLineStart(t, Pos))
+      return false;
+    splice(known - FRows.begin());
+    return true;
+  };
+  while (true) {
+    if (reuseTail(start)) return;
     Integer end = start;
     while (end < n && t[static_cast<std::size_t>(end)] != u'\r' &&
            t[static_cast<std::size_t>(end)] != u'\n')
@@ -170,18 +275,16 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
           break;
         }
       }
-      FRows.push_back({row, cut, cut});
+      fresh.push_back({row, cut, cut});
       row = cut;
+      if (reuseTail(row)) return;
     }
     const Integer brk = BreakAt(end, false);
-    FRows.push_back({row, end, end + brk});
+    fresh.push_back({row, end, end + brk});
     if (brk == 0) break;
     start = end + brk;
   }
-  FRowsText = t;
-  FRowsWidth = width;
-  FRowsValid = true;
-  return FRows;
+  splice(static_cast<std::ptrdiff_t>(FRows.size()));
 }
 
 Integer TCustomMemo::RowCount() const {

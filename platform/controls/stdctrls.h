@@ -247,7 +247,15 @@ class TCustomMemo : public TCustomEdit {
     Integer Start, End, Next;
   };
   const std::vector<TRow>& Rows() const;
+  // The width rows are laid out in.
+  Integer RowsWidth() const;
+  // Lays out again the rows of the text changed from FRowsText between its first P and its
+  // last Q code units (the same in both texts), keeping the rows of the text around it.
+  void Reflow(Integer P, Integer Q) const;
   void Relayout() { FRowsValid = false; }
+  // Replaces Count code units from Start by Value as a change of Lines does (a program's
+  // SetText that changes only there), the rows updated in place when they were up to date.
+  void LinesEdited(Integer Start, Integer Count, const String& Value);
   Integer RowOf(Integer Pos) const;
   Integer XOfPos(Integer Pos) const;  // client x
   Integer PosInRowAt(Integer Row, Integer X) const;
@@ -274,6 +282,8 @@ class TCustomMemo : public TCustomEdit {
   mutable bool FRowsValid = false;
   mutable String FRowsText;  // the text and width the rows were laid out for
   mutable Integer FRowsWidth = -1;
+  mutable std::uint64_t FRowsVersion = 0;  // the version of the text the rows belong to
+  bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
 };
 
 class TMemo : public TCustomMemo {

@@ -48,6 +48,25 @@ std::vector<std::unique_ptr<TTreeNode>>& TTreeNode::Siblings() const {
   return FParent != nullptr ? FParent->FChildren : FOwner->FRoots;
 }
 
+std::size_t& TTreeNode::SiblingsNumbered() const {
+  return FParent != nullptr ? FParent->FChildrenNumbered : FOwner->FRootsNumbered;
+}
+
+Integer TTreeNode::Index() const {
+  const auto& list = Siblings();
+  const auto i = static_cast<std::size_t>(FIndex);
+  if (i < list.size() && list[i].get() == this) return FIndex;
+  // Numbers the siblings after the last one numbered, up to this one.
+  std::size_t& numbered = SiblingsNumbered();
+  numbered = std::min(numbered, list.size());
+  while (numbered < list.size()) {
+    TTreeNode* n = list[numbered].get();
+    n->FIndex = static_cast<Integer>(numbered++);
+    if (n == this) break;
+  }
+  return FIndex;
+}
+
 TTreeNode* TTreeNode::Item(Integer Index) const {
   if (Index < 0 || Index >= Count()) RaiseNodeIndex(Index);
   return FChildren[static_cast<std::size_t>(Index)].get();
@@ -63,12 +82,13 @@ TTreeNode* TTreeNode::GetLastChild() const {
 
 TTreeNode* TTreeNode::GetNextSibling() const {
   const auto& s = Siblings();
-  const auto i = static_cast<std::size_t>(FIndex + 1);
+  const auto i = static_cast<std::size_t>(Index() + 1);
   return i < s.size() ? s[i].get() : nullptr;
 }
 
 TTreeNode* TTreeNode::GetPrevSibling() const {
-  return FIndex > 0 ? Siblings()[static_cast<std::size_t>(FIndex - 1)].get() : nullptr;
+  const Integer i = Index();
+  return i > 0 ? Siblings()[static_cast<std::size_t>(i - 1)].get() : nullptr;
 }
 
 TTreeNode* TTreeNode::GetNext() const {
@@ -229,7 +249,9 @@ TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, std::size_t Index, const Stri
   TTreeNode* n = node.get();
   const std::size_t at = std::min(Index, list.size());
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
-  for (std::size_t i = at; i < list.size(); ++i) list[i]->FIndex = static_cast<Integer>(i);
+  n->FIndex = static_cast<Integer>(at);
+  std::size_t& numbered = n->SiblingsNumbered();
+  numbered = std::min(numbered, at);
   ++FCount;
   Reshaped();
   // Shown at once under a shown, expanded parent (or at the top).
@@ -258,7 +280,7 @@ TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* Parent, const String& S) {
 
 TTreeNode* TTreeNodes::Insert(TTreeNode* Sibling, const String& S) {
   if (Sibling == nullptr) return InsertAt(nullptr, FRoots.size(), S, nullptr);
-  return InsertAt(Sibling->FParent, static_cast<std::size_t>(Sibling->FIndex), S, nullptr);
+  return InsertAt(Sibling->FParent, static_cast<std::size_t>(Sibling->Index()), S, nullptr);
 }
 
 TTreeNode* TTreeNodes::GetFirstNode() const {
@@ -300,10 +322,11 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   Reshaped();
   Removing(Node);
   auto& list = ListOf(Node->FParent);
-  const auto at = static_cast<std::size_t>(Node->FIndex);
+  const auto at = static_cast<std::size_t>(Node->Index());
+  std::size_t& numbered = Node->SiblingsNumbered();
+  numbered = std::min(numbered, at);
   std::unique_ptr<TTreeNode> gone = std::move(list[at]);
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-  for (std::size_t i = at; i < list.size(); ++i) list[i]->FIndex = static_cast<Integer>(i);
   gone.reset();
   Reshaped();
   Changed();

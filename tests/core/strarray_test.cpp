@@ -755,6 +755,55 @@ TEST(TStringArray, InsertAndRemoveRowKeepTheSortOrder) {
             (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i", "", "j"}));
 }
 
+// Fault mended: InsertRow and RemoveRow moved every later cell one by one, each move telling
+// OnChange (a view repainted for each), so that inserting rows at the top one by one was
+// quadratic. The rows now move in one block per column and OnChange hears of the move once:
+// the number of notifications does not depend on how many rows move.
+TEST(TStringArray, InsertAndRemoveRowTellOnChangeOncePerMove) {
+  struct Case {
+    Integer Rows, At;
+    bool Insert;
+    std::vector<std::string> After;  // column 1 of the first four rows and of the last
+  };
+  const Case cases[] = {
+      {4, 1, true, {"", "r1", "r2", "r3", "r4"}},
+      {400, 1, true, {"", "r1", "r2", "r3", "r400"}},
+      {4, 2, false, {"r1", "r3", "r4"}},
+      {400, 2, false, {"r1", "r3", "r4", "r5", "r400"}},
+      {400, 400, false, {"r1", "r2", "r3", "r4", "r399"}},
+  };
+  std::vector<Integer> changes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Rows) + (c.Insert ? " insert at " : " remove at ") +
+                 std::to_string(c.At));
+    Counted x;
+    x.t.Resize(2, c.Rows);
+    for (Integer r = 1; r <= c.Rows; ++r) {
+      x.t.SetString(1, r, "r" + std::to_string(r));
+      x.t.SetRowAttrib(r, static_cast<Byte>(r % 200 + 1));
+    }
+    x.changes = 0;
+    c.Insert ? x.t.InsertRow(c.At) : x.t.RemoveRow(c.At);
+    const Integer n = x.t.NrOfRows();
+    std::vector<std::string> shown;
+    for (Integer r = 1; r <= std::min<Integer>(4, n); ++r) shown.push_back(Txt(x.t, 1, r));
+    if (n > 4) shown.push_back(Txt(x.t, 1, n));
+    EXPECT_EQ(shown, c.After);
+    // The attributes moved with their rows, the inserted row has none.
+    for (Integer r = 1; r <= n; ++r) {
+      const std::string text = Txt(x.t, 1, r);
+      const Integer was = text.empty() ? 0 : std::stoi(text.substr(1));
+      ASSERT_EQ(x.t.GetRowAttrib(r), was == 0 ? 0 : was % 200 + 1) << r;
+    }
+    changes.push_back(x.changes);
+  }
+  // A handful each (the move, the resize), whatever the number of rows.
+  EXPECT_EQ(changes[0], changes[1]);
+  EXPECT_EQ(changes[2], changes[3]);
+  EXPECT_LE(changes[1], 2);
+  EXPECT_LE(changes[3], 2);
+}
+
 // Rows added one by one (AddRow drops the shown order) across many allocations (AllocRowsBy 10):
 // each keeps its text and row attribute, shows in stored order, and every row that joins is
 // empty; the same after a sort, after a shrink of a sorted table and after SetSortOrder.

@@ -43,6 +43,41 @@ struct ComboScene {
   }
 };
 
+// Items added, inserted and deleted while the list is open (and in a simple combo box, whose
+// list always shows), sorted or not: the list shows the items as they are after each change.
+TEST_F(ComboBoxControl, TheOpenListFollowsEveryChangeOfTheItems) {
+  for (const TComboBoxStyle style : {csDropDownList, csSimple}) {
+    for (const bool sorted : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(style)) + (sorted ? " sorted" : ""));
+      ComboScene s(style);
+      s.C->SetSorted(sorted);
+      if (style != csSimple) s.C->SetDroppedDown(true);
+      TCustomListBox& list = style == csSimple ? *s.C->SimpleList() : s.C->DropDownForm()->List();
+      auto same = [&] {
+        std::vector<std::string> want, shown;
+        for (Integer i = 0; i < s.C->Items().Count(); ++i)
+          want.push_back(StringToUtf8(s.C->Items()[i]));
+        for (Integer i = 0; i < list.Items().Count(); ++i)
+          shown.push_back(StringToUtf8(list.Items()[i]));
+        return want == shown;
+      };
+      s.C->Items().Add(u"amber");
+      EXPECT_TRUE(same());
+      s.C->Items().Insert(0, u"white");
+      EXPECT_TRUE(same());
+      s.C->Items().Delete(2);
+      EXPECT_TRUE(same());
+      s.C->Items().Delete(s.C->Items().Count() - 1);
+      EXPECT_TRUE(same());
+      s.C->Items().BeginUpdate();
+      s.C->Items().Add(u"cyan");
+      s.C->Items().Delete(0);
+      s.C->Items().EndUpdate();
+      EXPECT_TRUE(same());
+    }
+  }
+}
+
 TEST_F(ComboBoxControl, ListStyleChoosesByKeys) {
   ComboScene s(csDropDownList);
   EXPECT_EQ(s.C->ItemIndex(), -1);

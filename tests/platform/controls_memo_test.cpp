@@ -1,6 +1,7 @@
 // The memo: Lines and Text in step, keys across lines, word wrap, scrolling and drawing. Row
 // and column expectations are worked by hand in a monospaced font (cell cw wide, th high), the
 // tab stops also in the proportional default font.
+#include <functional>
 #include <memory>
 
 #include "platform/controls/stdctrls.h"
@@ -243,6 +244,12 @@ TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
       {u"x\r\n\r\n\r\ny", 4, 0, u"\r\n"},
       {u"ab\r\n ccccccccc", 4, 1, u"x"},
       {u"ab\r\nxccccccccc", 4, 1, u" "},
+      // Within a line wrapped into several rows: a word moving back to the row before, rows
+      // meeting the old ones again further on.
+      {u"aaaa bb cc dd ee ff gg hh", 11, 1, u""},
+      {u"aaaa bb cc dd ee ff gg hh", 14, 0, u"xxxxx "},
+      {u"a b c d e f g h i j k l m n o p", 6, 2, u""},
+      {u"aaaaaaaaaaaaaaaaaaaaaaaaa bb cc", 12, 0, u"x"},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(StringToUtf8(e.Before) + " at " + std::to_string(e.At));
@@ -286,6 +293,37 @@ TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
     }
     SCOPED_TRACE("step " + std::to_string(step) + ": " + StringToUtf8(s.M->Text()));
     ASSERT_EQ(s.M->TopRow(), 0);
+    ASSERT_TRUE(SameAsFresh());
+  }
+  // Lines added and deleted at either end, each change told once and the caret kept.
+  Integer changes = 0;
+  s.M->OnChange = [&](TObject*) { ++changes; };
+  s.M->Lines().Clear();
+  const Integer cleared = changes;
+  TStringList& lines = s.M->Lines();
+  const std::function<void()> steps[] = {
+      [&] { lines.Add(u"aaaa bb cc dd ee ff gg hh"); },
+      [&] { lines.Add(String()); },
+      [&] { lines.Insert(0, u"x y z w v u t s r q"); },
+      [&] { lines.Add(u"tail\tline"); },
+      [&] { lines.Insert(0, String()); },
+      [&] { lines.Delete(0); },
+      [&] { lines.Delete(lines.Count() - 1); },
+      [&] { lines.Delete(0); },
+      [&] { lines.Delete(lines.Count() - 1); },
+      [&] { lines.Delete(0); },
+  };
+  Integer step = 0;
+  for (const auto& Step : steps) {
+    SCOPED_TRACE("lines step " + std::to_string(step++));
+    s.M->SetSelStart(3);
+    const Integer caret = s.M->SelStart();
+    Step();
+    EXPECT_EQ(changes, cleared + step);
+    EXPECT_EQ(s.M->SelStart(), std::min(caret, Length(s.M->Text())));
+    String joined;
+    for (Integer i = 0; i < lines.Count(); ++i) joined += (i > 0 ? u"\r\n" : u"") + lines[i];
+    EXPECT_EQ(s.M->Text(), joined);
     ASSERT_TRUE(SameAsFresh());
   }
 }

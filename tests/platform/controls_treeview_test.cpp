@@ -355,5 +355,44 @@ TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
   }
 }
 
+// Sibling numbers asked for between changes at the front and in the middle, some nodes asked
+// and others not: each node's Index, GetNextSibling and GetPrevSibling match its place in its
+// parent's list.
+TEST_F(TreeViewControl, SiblingIndexesAfterChangesAtTheFront) {
+  TTreeView t;
+  TTreeNode* root = t.Items().Add(nullptr, u"root");
+  for (int i = 0; i < 12; ++i) t.Items().AddChild(root, u"c" + IntToStr(i));
+  auto check = [&](const char* When, bool Backwards) {
+    SCOPED_TRACE(When);
+    const Integer n = root->Count();
+    for (Integer k = 0; k < n; ++k) {
+      const Integer i = Backwards ? n - 1 - k : k;
+      TTreeNode* c = root->Item(i);
+      ASSERT_EQ(c->Index(), i);
+      ASSERT_EQ(c->GetNextSibling(), i + 1 < n ? root->Item(i + 1) : nullptr);
+      ASSERT_EQ(c->GetPrevSibling(), i > 0 ? root->Item(i - 1) : nullptr);
+    }
+  };
+  check("added", false);
+  t.Items().AddChildFirst(root, u"first");
+  ASSERT_EQ(root->Item(6)->Index(), 6);  // numbers the first seven only
+  t.Items().Delete(root->Item(0));
+  t.Items().Insert(root->Item(8), u"before 8");
+  check("front changed, asked backwards", true);
+  t.Items().Delete(root->Item(3));
+  t.Items().Delete(root->Item(3));
+  t.Items().AddChildFirst(root, u"again");
+  EXPECT_EQ(root->Item(11)->GetPrevSibling(), root->Item(10));
+  check("middle changed", false);
+  // Every other child deleted, walking by GetNextSibling.
+  for (TTreeNode* c = root->GetFirstChild(); c != nullptr;) {
+    TTreeNode* next = c->GetNextSibling();
+    t.Items().Delete(c);
+    c = next != nullptr ? next->GetNextSibling() : nullptr;
+  }
+  EXPECT_EQ(root->Count(), 6);
+  check("every other deleted", true);
+}
+
 }  // namespace
 }  // namespace kyt
