@@ -288,7 +288,7 @@ class TNumIO : public TCustomEdit {
   bool FPadDecimal = false;
   // While a key edits: the text before it and the end of its selection.
   String FEditBefore;
-  std::size_t FEditSelEnd = 0;
+  std::size_t FEditSelStart = 0, FEditSelEnd = 0;
   bool FBeep = false;
   Double FMinimum = 0.0;
   Double FMaximum = 0.0;

@@ -20,7 +20,9 @@
 // the external table first, the editor binds a new own 3 x 4 table (decimal places 3) and fires
 // ChangedSetup, so it never reads freed memory. The copy buffer, the two popup menus and the
 // pick list are held by the editor; the heading editor (TEdit) and the comment editor (TMemo)
-// are owned children, absent while the component is being designed.
+// are owned children, absent while the component is being designed. The heading editor takes
+// what a name holds: at most 50 characters of the code page for a name (a character beyond it,
+// typed or pasted, is refused with a beep).
 //
 // Repainting. To repaint means calling Paint at once (only while the control has a window);
 // Paint draws nothing while SuppressPaint or the internal suppression (set by the editor's own

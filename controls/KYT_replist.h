@@ -408,7 +408,9 @@ class TRLData : public TComponent {
 // shows a text its cell cannot hold that the user entered: a number the list does not read
 // ("-", "-.", "1.5e" in an e, f or i column) or, in that text field, a text that is no date
 // of the column's format; a supplied form's own button ends the dialog past this, and such a
-// text is then not written. The dialog
+// text is then not written. The text editors (s, c, that text field) take what a cell holds:
+// at most 255 characters (254 behind a check column's mark) of the code page; a character
+// beyond it, typed or pasted, is refused with a beep. The dialog
 // ends as ShowModal does (its form hidden, closed, released or deleted, the application
 // terminating) and when the view is deleted meanwhile (a supplied form that stays is
 // cancelled); the call then gives mrCancel and writes nothing, and touches nothing that went.
@@ -789,6 +791,8 @@ class TReportListView : public TCustomDrawGrid {
   void KeyDown(Word& Key, TShiftState Shift) override;
   String GetEditText(Integer ACol, Integer ARow) override;
   void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+  // The cell editor takes the characters a cell holds (the system code page).
+  bool CanEditAcceptKey(Char Key) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;

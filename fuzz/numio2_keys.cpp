@@ -7,7 +7,8 @@
 // holds; a refused key (it beeps) fires no OnChange and leaves the text, the caret and the
 // selection as they were (a second separator typed in itFixPoint moves the caret behind the
 // first); in itFixPoint an edit that takes the separator out while a decimal stays behind it
-// (Delete or Backspace of it, a character typed or a text pasted over it) is refused. After a
+// (Delete or Backspace of it, a character typed or a text pasted over it) is refused, except
+// behind a sign alone with zeros only behind it (the sign then stays alone). After a
 // write: a value the format cannot show leaves Text and Value, another is shown.
 #include "controls/KYT_NumIO.h"
 #include "fuzz/fuzz_input.h"
@@ -71,7 +72,8 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
         fuzz::Expect(n.SelBegin() == selBegin && n.SelEnd() == selEnd);
       }
     }
-    if (s.Format == itFixPoint && fuzz::MovesDecimals(before, ed, sep)) {
+    if (s.Format == itFixPoint && fuzz::MovesDecimals(before, ed, sep) &&
+        !fuzz::OnlyPadding(before, sep)) {
       fuzz::Expect(changes.Count == changesBefore);
       fuzz::Expect(n.Text() == before);
     }

@@ -284,9 +284,9 @@ struct TReading {
   Double Value = 0.0;
 };
 
-// Digits of one base: the number modulo 2^32.
+// Digits of one base: no number beyond 32 bits (the boxes refuse such a text).
 inline TReading ReadDigits(const String& T, std::size_t I, unsigned Base) {
-  std::uint32_t v = 0;
+  std::uint64_t v = 0;
   for (; I < T.size(); ++I) {
     const Char c = T[I];
     unsigned d = 99;
@@ -295,6 +295,7 @@ inline TReading ReadDigits(const String& T, std::size_t I, unsigned Base) {
     if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
     if (d >= Base) return {};
     v = v * Base + d;
+    if (v > 0xFFFFFFFFu) return {};
   }
   return {true, static_cast<Double>(v)};
 }
@@ -319,8 +320,8 @@ inline TReading ReadInteger(const String& T, std::size_t I, bool Saturate) {
 
 // A floating-point number: a sign, digits, one separator, digits, and with Exp an exponent
 // (E, a sign, digits) after a digit or the separator. A beginning reads as what it holds: no
-// mantissa digit 0, an exponent without digits is left out. Beyond the Double range the
-// value is clamped to +-1.7E308, as the scanners clamp.
+// mantissa digit 0, an exponent without digits is left out. Beyond the Double range it is no
+// number (the boxes refuse it: their scanners would read 1.7E308).
 inline TReading ReadFloat(const String& T, std::size_t I, bool Exp, TDecPSep Sep) {
   std::string mantissa, exponent;
   bool separator = false, digit = false, inExponent = false;
@@ -353,7 +354,7 @@ inline TReading ReadFloat(const String& T, std::size_t I, bool Exp, TDecPSep Sep
   std::string text = mantissa;
   if (!exponent.empty() && exponent.back() >= '0' && exponent.back() <= '9') text += "e" + exponent;
   Double v = std::strtod(text.c_str(), nullptr);
-  if (std::isinf(v)) v = std::copysign(1.7e308, v);
+  if (std::isinf(v)) return {};
   return {true, v};
 }
 
@@ -456,6 +457,16 @@ inline bool MovesDecimals(const String& T, const TEdit& Ed, TDecPSep Sep) {
   return HasDigit(T.substr(static_cast<std::size_t>(Ed.E)));
 }
 
+// True for a fixed-point text of a sign (or none), its separator and zeros only: Backspace or
+// Delete of the separator leaves the sign alone (the zeros were written with it).
+inline bool OnlyPadding(const String& T, TDecPSep Sep) {
+  std::size_t i = !T.empty() && (T[0] == u'-' || T[0] == u'+') ? 1 : 0;
+  if (i >= T.size() || !Admitted(T[i], Sep)) return false;
+  for (++i; i < T.size(); ++i)
+    if (T[i] != u'0') return false;
+  return true;
+}
+
 // A fixed-point text that holds a digit shows exactly Decimals decimals behind its separator.
 inline bool HasItsDecimals(const String& T, TDecPSep Sep, Integer Decimals) {
   if (!HasDigit(T)) return true;
@@ -465,10 +476,10 @@ inline bool HasItsDecimals(const String& T, TDecPSep Sep, Integer Decimals) {
 }
 
 // Whether a box writes a value in its format (else it refuses it and keeps its text): never
-// NaN, an infinity or a value beyond 1.7E308 (what the scanners read); in itInt a rounded value
-// of 32 bits; in itHex, itOct and itBin one within -2^31 .. 2^32 - 1.
+// NaN or an infinity (every finite Double up to the largest is read back); in itInt a rounded
+// value of 32 bits; in itHex, itOct and itBin one within -2^31 .. 2^32 - 1.
 inline bool Writable(Double V, TInFormat Format) {
-  if (!(std::fabs(V) <= 1.7e308)) return false;
+  if (!std::isfinite(V)) return false;
   const Double r = std::nearbyint(V);
   switch (Format) {
     case itInt:

@@ -30,6 +30,8 @@
 //    cannot be had (the table keeps its old size and contents); other texts are listed where
 //    they occur.
 //  - Threads: none; a table is used by one thread at a time.
+//  - A NaN or an infinity in a cell that holds a number propagates into the statistics that
+//    read it (NaN or infinite results) unless a routine says otherwise.
 #pragma once
 
 #include <array>

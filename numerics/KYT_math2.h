@@ -11,6 +11,11 @@
 //   - kernel convolution and image comparison (numerics/KYT_math2_convolve.h, likewise);
 //   - hierarchical clustering (numerics/KYT_math2_cluster.h, likewise);
 //   - smoothing and digital filters (numerics/KYT_math2_filters.h, likewise).
+//
+// A NaN or an infinity among the data propagates unless a routine's comment gives another rule:
+// the results it reaches are NaN or infinite, never a finite value formed from the other data
+// with success. The other rules are said where they apply: such values skipped (missing values
+// of the rank tests, pairs of the splines), or refused through the routine's status or error.
 #pragma once
 
 #include <array>

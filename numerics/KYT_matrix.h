@@ -19,6 +19,8 @@
 //    "Component "<name>": not enough memory on heap" when the storage cannot be obtained (the
 //    matrix then keeps its size and cells).
 //  - Threads: a matrix has no lock and is used by one thread at a time.
+//  - A NaN or an infinity among the cells propagates into the statistics and products that
+//    read it (NaN or infinite results) unless a routine says otherwise.
 #pragma once
 
 #include "core/KYT_kytbase.h"

@@ -24,7 +24,8 @@
 //    linear combination of the others (also whenever there are no more rows than independent
 //    variables). A Mahalanobis distance on a singular S raises EKYTMemBasedLearnerError
 //    "Component "<name>": covariance matrix of the independent variables is singular
-//    (Mahalanobis distance)".
+//    (Mahalanobis distance)", or, where an independent value is not finite, "Component
+//    "<name>": variable <c> of object <r> is NaN (Mahalanobis distance)" (or +Inf, -Inf).
 //
 // Neighbour lists hold 100 entries: object numbers (0 for an unused entry) and distances
 // (the largest Double for an unused entry) in ascending order of distance; among equal distances

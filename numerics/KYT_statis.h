@@ -17,6 +17,11 @@
 //   - The chi-square, F, t, binomial and U distributions are computed to nearly full
 //     double precision by separate kernels (see each group below), so that p-values and
 //     quantiles stay accurate in the tails and for large degrees of freedom.
+//
+// A NaN or an infinity among the data propagates unless a routine's comment gives another rule:
+// the results it reaches are NaN or infinite, never a finite value formed from the other data
+// with success. The other rules are said where they apply: such values skipped (missing values
+// of the rank tests, pairs of the splines), or refused through the routine's status or error.
 #pragma once
 
 #include <array>

@@ -23,7 +23,9 @@
 //  - Threads: a vector has no lock; callers that share one serialize all access themselves.
 //    ShuffleElems and the random fills draw from the process-wide random generators.
 //  - Statistics read the range only and raise no event; they use numerically stable forms
-//    (deviations about the mean), so data with a large offset keep their precision.
+//    (deviations about the mean), so data with a large offset keep their precision. A NaN or
+//    an infinity among the elements propagates into them (NaN or infinite results) unless a
+//    routine says otherwise.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,7 @@
 // a place on a range.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "platform/controls/messages.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
 
 namespace kyt::detail {
 
@@ -39,6 +41,68 @@ bool BeyondDoubles(std::basic_string_view<C> Text, Double Scanned) {
   // Out of range with the scanner at its limit: an overflow (an underflow reads as 0).
   return std::from_chars(t.data(), t.data() + t.size(), v).ec == std::errc::result_out_of_range;
 }
+
+// True when the system code page holds c (a text cell stores it as itself, not as '?').
+inline bool InCodePage(Char c) {
+  return AnsiCharToChar(CharToAnsiChar(c)) == c;
+}
+
+// An edit field (TEdit, TComboBox ...) for text that is stored in the system code page: a
+// change of the user's that brings characters the code page lacks (typed or pasted) has them
+// taken out again, with a beep, before the change is reported; the caret stays behind what was
+// kept. Texts the program sets pass as they are.
+// MaxLength limits the field to the length of its store.
+template <class TBase>
+class TCodePageField : public TBase {
+ public:
+  using TBase::TBase;
+
+ protected:
+  void Change() override {
+    if (FCleaning) {
+      FReported = true;
+      TBase::Change();
+      return;
+    }
+    // The program's texts pass as they are (an edit's own are not Modified).
+    if constexpr (requires { this->Modified(); }) {
+      if (!this->Modified()) {
+        TBase::Change();
+        return;
+      }
+    }
+    const String t = this->Text();
+    String kept;
+    kept.reserve(t.size());
+    Integer caret = this->SelStart();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (InCodePage(t[i])) {
+        kept += t[i];
+      } else if (static_cast<Integer>(i) < this->SelStart()) {
+        --caret;
+      }
+    }
+    if (kept.size() == t.size()) {
+      TBase::Change();
+      return;
+    }
+    MessageBeep(0);
+    FCleaning = true;
+    FReported = false;
+    struct TReset {
+      bool& Flag;
+      ~TReset() { Flag = false; }
+    } reset{FCleaning};
+    this->SetText(kept);
+    this->SetSelStart(std::max(caret, 0));
+    // A field whose program-set text reports no change still reports the user's.
+    if (!FReported) TBase::Change();
+  }
+
+ private:
+  bool FCleaning = false;
+  bool FReported = false;
+};
 
 // The fraction (v - Lo) / (Hi - Lo) of a range, also for a range wider than the largest Double
 // (-1e308 .. 1e308): where Hi - Lo or v - Lo overflows for finite ends and value, the fraction is

@@ -37,13 +37,13 @@ constexpr const Char* kHCaptions[5] = {u"Edit Heading", u"Change Precision", u"S
 // The heading editor: a one-line edit that keeps Enter and Escape for itself (they end it,
 // storing or discarding the heading) instead of leaving them to the form's default and cancel
 // buttons.
-class THeadingEdit : public TEdit {
+class THeadingEdit : public detail::TCodePageField<TEdit> {
  public:
-  using TEdit::TEdit;
+  using TCodePageField::TCodePageField;
 
  protected:
   void WndProc(TMessage& Message) override {
-    TEdit::WndProc(Message);
+    TCodePageField::WndProc(Message);
     if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTALLKEYS;
   }
 };

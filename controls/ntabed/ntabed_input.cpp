@@ -390,6 +390,10 @@ void TNTabEd::PopupMenuClickChangeID(TObject*) {
     text = AnsiToString(Data->RowName(FClicked.Y - FRowOffset).View());
   }
   FNameEd->SetBounds(rc.Left + 30, rc.Top + 5, FNameEd->Width(), FNameEd->Height());
+  // A name holds what a name of the table holds; an attribute is a number of three digits.
+  const bool name =
+      (FClicked.X > FColOffset && FClicked.Y == 0) || (FClicked.X <= FColOffset && FClicked.X != 1);
+  FNameEd->SetMaxLength(name ? static_cast<Integer>(TDTNameStr::MaxLength()) : 0);
   FNameEd->SetText(text);
   FNameEd->SetVisible(true);
   if (FNameEd->CanFocus()) FNameEd->SetFocus();

@@ -129,9 +129,11 @@ bool TNumIO::Acceptable(const String& Text, Double& Value) const {
 
 bool TNumIO::MovesDecimals(const String& Before, const String& After) const {
   // The selection the user's edit started from, when this edit is the one recorded.
-  const std::size_t keptFrom = FEditBefore == Before ? FEditSelEnd : 0;
+  const bool known = FEditBefore == Before;
+  const std::size_t changedFrom = known ? FEditSelStart : String::npos;
+  const std::size_t keptFrom = known ? FEditSelEnd : 0;
   std::size_t b = 0, e = 0;
-  detail::EditedRange(Before, After, keptFrom, b, e);
+  detail::EditedRange(Before, After, changedFrom, keptFrom, b, e);
   const std::size_t inserted = After.size() - (Before.size() - e) - b;
   return detail::MovesDecimalsIntoWholePart(Before, b, e, StringView(After).substr(b, inserted),
                                             FDecPSep);
@@ -151,6 +153,7 @@ void TNumIO::EditKeyPress(Char Key) {
 
 void TNumIO::RecordEdit() {
   FEditBefore = Text();
+  FEditSelStart = static_cast<std::size_t>(SelStart());
   FEditSelEnd = static_cast<std::size_t>(SelStart() + SelLength());
 }
 

@@ -307,6 +307,7 @@ bool TNumIO2::WriteValue(Double Value) {
   // another number: not written.
   if (!text || !CheckValidity(*text)) return false;
   FInBuffer = *text;
+  FOverwriteSel = false;
   // The caret and the selection stay where they are, within the new text.
   const Integer len = Length(FInBuffer);
   FCaretPos = std::min(FCaretPos, len);
@@ -336,6 +337,7 @@ void TNumIO2::SetText(const String& Value) {
   FCaretPos = 0;
   FSelBegin = 0;
   FSelEnd = 0;
+  FOverwriteSel = false;
   Paint();
 }
 
@@ -692,7 +694,8 @@ void TNumIO2::KeyDownNotification(Word Key) {
   const Integer savedSelBegin = FSelBegin, savedSelEnd = FSelEnd;
   const bool selected = FSelBegin < FSelEnd;
   // The digit the field selected behind the caret is no selection of the user's for Backspace.
-  const bool overwriteSel = FOverwriteSel && selected && FCaretPos == FSelBegin;
+  const bool overwriteSel = FOverwriteSel && FInputFormat == itFixPoint && FCaretPos == FSelBegin &&
+                            FSelEnd == FSelBegin + 1 && FCaretPos > Length(FInBuffer) - FDecP - 1;
   FOverwriteSel = false;
   Char typed = 0;
   bool refused = false;
@@ -965,6 +968,7 @@ void TNumIO2::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
     FCaretPos = p;
     FSelBegin = p;
     FSelEnd = p;
+    FOverwriteSel = false;
     Paint();
   }
   if (FGaugeVisib && !FReadOnly && Y > H - S && X >= FGaugeLeftMarg &&

@@ -114,10 +114,10 @@ bool MovesDecimalsIntoWholePart(StringView Before, std::size_t B, std::size_t E,
   return !HasNoDigit(Before.substr(E));
 }
 
-void EditedRange(StringView Before, StringView After, std::size_t KeptFrom, std::size_t& B,
-                 std::size_t& E) {
+void EditedRange(StringView Before, StringView After, std::size_t ChangedFrom, std::size_t KeptFrom,
+                 std::size_t& B, std::size_t& E) {
   std::size_t b = 0;
-  while (b < Before.size() && b < After.size() && Before[b] == After[b]) ++b;
+  while (b < ChangedFrom && b < Before.size() && b < After.size() && Before[b] == After[b]) ++b;
   std::size_t kept = 0;  // characters at the end that the edit left
   const std::size_t room = std::min(Before.size() - b, After.size() - b);
   const std::size_t limit = KeptFrom >= Before.size() ? 0 : Before.size() - KeptFrom;

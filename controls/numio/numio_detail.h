@@ -73,11 +73,13 @@ Integer IntegerEnd(StringView Text, TDecPSep Sep);
 bool MovesDecimalsIntoWholePart(StringView Before, std::size_t B, std::size_t E,
                                 StringView Inserted, TDecPSep Sep);
 // The part [B, E) of Before that an edit replaced to give After: the longest common beginning,
-// then the longest common end that leaves it alone and does not reach before KeptFrom (the end
-// of the selection the edit started from, where known: what was selected was replaced, so a
-// character typed over a selection is not taken for one kept behind it).
-void EditedRange(StringView Before, StringView After, std::size_t KeptFrom, std::size_t& B,
-                 std::size_t& E);
+// not beyond ChangedFrom, then the longest common end that leaves it alone and does not reach
+// before KeptFrom (the start and the end of the selection the edit started from, where known:
+// what was selected was replaced, so a character typed over a selection is taken neither for
+// one kept before it nor for one kept behind it; 1 typed over the "100." of 100.00 replaced
+// them, it did not delete ".00").
+void EditedRange(StringView Before, StringView After, std::size_t ChangedFrom, std::size_t KeptFrom,
+                 std::size_t& B, std::size_t& E);
 
 // True for a text with no digit: a number only begun ("-", "+", ".", "-."), which reads as 0
 // and is taken as typed, neither range-checked as an integer nor rewritten in fixed form.

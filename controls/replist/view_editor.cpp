@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/KYT_NumIO.h"
+#include "controls/detail/controls_common.h"
 #include "controls/replist/replist_detail.h"
 #include "controls/replist/replist_geometry.h"
 #include "controls/replist/view_private.h"
@@ -113,10 +114,10 @@ TWinControl* RefusingEditor(TForm& Form) {
 // The text field of a date column whose cell holds a date that cannot be (31.04.2024, as
 // text files bring): it shows the cell's text, and takes a text in the column's format that
 // reads as a date, or the cell's text back.
-class TRowEditorDateText : public TEdit, public TRowEntryCheck {
+class TRowEditorDateText : public detail::TCodePageField<TEdit>, public TRowEntryCheck {
  public:
   TRowEditorDateText(TComponent* AOwner, const String& Cell, const String& Format)
-      : TEdit(AOwner), FCell(Cell), FFormat(Format) {}
+      : TCodePageField(AOwner), FCell(Cell), FFormat(Format) {}
   bool Refuses() const override {
     const String t = Text();
     if (t == FCell) return false;
@@ -292,11 +293,15 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
 
     const TPoint at = lay.EditorPos(c);
     const String cell = Elem(c, Row);
+    // The characters a cell holds behind its mark: the editors take no more.
+    const Integer cellLength =
+        static_cast<Integer>(TStrArrayText::MaxLength()) - (ColumnCheckMode(c) == cmNone ? 0 : 1);
     TWinControl* editor = nullptr;
     switch (fmt.Kind) {
       case u'c':
       case u'l': {
-        auto* box = MakePart<TComboBox>(*form, u"CBox", c);
+        auto* box = MakePart<detail::TCodePageField<TComboBox>>(*form, u"CBox", c);
+        box->SetMaxLength(cellLength);
         box->SetStyle(fmt.Kind == u'c' ? csDropDown : csDropDownList);
         String items = fmt.Default;
         if (items.empty() || items.back() != u'|') items += u'|';
@@ -333,6 +338,7 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
             // A date that cannot be: the field shows the cell's text instead of a picker.
             delete picker;
             auto* text = MakePart<TRowEditorDateText>(*form, u"Edit", c, cell, shown);
+            text->SetMaxLength(cellLength);
             text->SetText(cell);
             editor = text;
             break;
@@ -364,7 +370,8 @@ Integer TReportListView::EditRowEntriesIntern(Integer Row, TForm* ContainerForm,
         break;
       }
       case u's': {
-        auto* edit = MakePart<TEdit>(*form, u"Edit", c);
+        auto* edit = MakePart<detail::TCodePageField<TEdit>>(*form, u"Edit", c);
+        edit->SetMaxLength(cellLength);
         edit->SetText(!cell.empty() ? cell : detail::PasswordDefault(fmt.Default));
         editor = edit;
         break;

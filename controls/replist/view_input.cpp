@@ -1,6 +1,7 @@
 // TReportListView: mouse, keyboard, wheel and in-place editing.
 #include <algorithm>
 
+#include "controls/detail/controls_common.h"
 #include "controls/replist/replist_detail.h"
 #include "controls/replist/view_private.h"
 #include "platform/graphics/screen.h"
@@ -315,9 +316,17 @@ String TReportListView::GetEditText(Integer ACol, Integer ARow) {
   const TStrArrayText stored = FRLData->Strings->GetString(dc, dr);
   v = stored.View();
   if (ColumnCheckMode(dc) != cmNone && !v.empty()) v.remove_prefix(1);
+  // The cell editor takes no more characters than the cell holds behind its mark.
+  if (TInplaceEdit* e = InplaceEditor())
+    e->SetMaxLength(static_cast<Integer>(TStrArrayText::MaxLength()) -
+                    (ColumnCheckMode(dc) == cmNone ? 0 : 1));
   String value = AnsiToString(v);
   if (OnGetEditText) OnGetEditText(this, ACol, dr, value);
   return value;
+}
+
+bool TReportListView::CanEditAcceptKey(Char Key) {
+  return detail::InCodePage(Key) && TCustomDrawGrid::CanEditAcceptKey(Key);
 }
 
 void TReportListView::SetEditText(Integer ACol, Integer ARow, const String& Value) {

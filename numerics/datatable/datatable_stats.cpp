@@ -9,6 +9,7 @@
 #include "numerics/KYT_datatable.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/datatable/datatable_detail.h"
+#include "numerics/detail/container_stats.h"
 #include "numerics/detail/container_support.h"
 #include "numerics/detail/extremes.h"
 #include "numerics/detail/stable_sums.h"
@@ -291,7 +292,7 @@ Boolean TDataTable::Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, I
         k = n - 1;
         f = 0.0;
       }
-      return d[Ix(k)] + (d[Ix(k + 1)] - d[Ix(k)]) * f;
+      return detail::Interpolate(d[Ix(k)], d[Ix(k + 1)], f);
     };
     Q1 = At(0.25);
     Q2 = At(0.5);
@@ -326,7 +327,7 @@ Double TDataTable::Percentile(Double prob, Integer LowCol, Integer LowRow, Integ
   const Double t = (n - 1) * prob / 100.0;
   const auto k = static_cast<std::size_t>(std::floor(t));
   const Double f = t - static_cast<Double>(k);
-  return d[k] + (d[k + 1] - d[k]) * f;
+  return detail::Interpolate(d[k], d[k + 1], f);
 }
 
 Double TDataTable::PercentileOfNumCells(Double prob, Integer LowCol, Integer LowRow,

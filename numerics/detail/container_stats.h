@@ -142,13 +142,21 @@ Double HarmonicMeanOf(Visit ForEach, R Raise) {
 // of the data costs no digits of r. Only where a sum of squares leaves the range that keeps its
 // digits (FormScaledSums) are the sums formed again, each variable's deviations in units of a
 // power of two near its largest.
+// Pairs held as two columns, for a second run of PearsonOf.
+struct TPairColumns {
+  std::vector<Double> X, Y;
+  template <class F>
+  void operator()(F&& Fn) const {
+    for (std::size_t i = 0; i < X.size(); ++i) Fn(X[i], Y[i]);
+  }
+};
+
 template <class VisitPairs>
 Double PearsonOf(VisitPairs ForEachPair) {
   Double SumX = 0.0, SumY = 0.0;
   Double n = 0.0, FirstX = 0.0, FirstY = 0.0;
-  bool EqualX = true, EqualY = true, Finite = true;
+  bool EqualX = true, EqualY = true;
   ForEachPair([&](Double x, Double y) {
-    Finite = Finite && std::isfinite(x) && std::isfinite(y);
     if (n == 0.0) {
       FirstX = x;
       FirstY = y;
@@ -159,8 +167,15 @@ Double PearsonOf(VisitPairs ForEachPair) {
     SumY += y;
     n += 1.0;
   });
-  // A NaN or an infinity leaves no correlation (never the 0 of a constant variable).
-  if (!Finite) return std::numeric_limits<Double>::quiet_NaN();
+  // A NaN or an infinity leaves no correlation (never the 0 of a constant variable). Such a
+  // value makes its sum NaN or infinite; only then (or where finite values overflowed the sum)
+  // are the values looked at.
+  if (!std::isfinite(SumX) || !std::isfinite(SumY)) {
+    bool Finite = true;
+    ForEachPair(
+        [&](Double x, Double y) { Finite = Finite && std::isfinite(x) && std::isfinite(y); });
+    if (!Finite) return std::numeric_limits<Double>::quiet_NaN();
+  }
   if (EqualX || EqualY) return 0.0;
   Double Mx = SumX / n, My = SumY / n;
   // Values so near the top of the Double range that their sum overflows.
@@ -170,6 +185,20 @@ Double PearsonOf(VisitPairs ForEachPair) {
     My = MeanOf([&](auto&& Fn) { ForEachPair([&](Double, Double y) { Fn(y); }); }, n);
   const TPairSums s = PairSums(ForEachPair, Mx, My);
   const Double Sxx = s.Sxx - s.Dx * s.Dx / n, Syy = s.Syy - s.Dy * s.Dy / n;
+  if (!std::isfinite(Sxx) || !std::isfinite(Syy)) {
+    // Values of both signs near the top of the Double range, whose deviations overflow: r of
+    // the pairs with each variable divided by a power of two near its largest magnitude.
+    TPairColumns Scaled;
+    ForEachPair([&](Double x, Double y) {
+      Scaled.X.push_back(x);
+      Scaled.Y.push_back(y);
+    });
+    const Double Ux = OverflowUnitOf(Scaled.X), Uy = OverflowUnitOf(Scaled.Y);
+    if (Ux == 1.0 && Uy == 1.0) return std::numeric_limits<Double>::quiet_NaN();
+    for (Double& x : Scaled.X) x /= Ux;
+    for (Double& y : Scaled.Y) y /= Uy;
+    return PearsonOf(Scaled);
+  }
   if (!(Sxx > 0.0) || !(Syy > 0.0)) return 0.0;
   return (s.Sxy - s.Dx * s.Dy / n) / (std::sqrt(Sxx) * std::sqrt(Syy));
 }
@@ -226,9 +255,32 @@ void LineMeans(TDims Dim, Integer NCol, Integer NRow, Visit ForEachCell, V& Mean
     Sums[static_cast<std::size_t>((ByColumn ? c : r) - 1)] += v;
   });
   const Double Count = ByColumn ? NRow : NCol;
+  std::vector<Double> Mean(Sums.size());
+  bool Overflow = false;
+  for (std::size_t i = 0; i < Sums.size(); ++i) {
+    Mean[i] = Sums[i] / Count;
+    Overflow = Overflow || !std::isfinite(Mean[i]);
+  }
+  if (Overflow) {
+    // Lines of finite values near the top of the Double range whose sums overflowed: summed
+    // again in units of a power of two near their largest magnitude (exact divisions).
+    std::vector<Double> Big(Sums.size(), 0.0), Scaled(Sums.size(), 0.0);
+    std::vector<char> Finite(Sums.size(), 1);
+    ForEachCell([&](Integer c, Integer r, Double v) {
+      const auto i = static_cast<std::size_t>((ByColumn ? c : r) - 1);
+      Finite[i] = Finite[i] && std::isfinite(v);
+      Big[i] = std::max(Big[i], std::fabs(v));
+    });
+    ForEachCell([&](Integer c, Integer r, Double v) {
+      const auto i = static_cast<std::size_t>((ByColumn ? c : r) - 1);
+      Scaled[i] += v / PowerOfTwoScale(Big[i]);
+    });
+    for (std::size_t i = 0; i < Sums.size(); ++i)
+      if (!std::isfinite(Mean[i]) && Finite[i])
+        Mean[i] = Scaled[i] / Count * PowerOfTwoScale(Big[i]);
+  }
   Means.SetNrOfElem(static_cast<Integer>(Sums.size()));
-  for (std::size_t i = 0; i < Sums.size(); ++i)
-    Means.SetVal(static_cast<Integer>(i) + 1, Sums[i] / Count);
+  for (std::size_t i = 0; i < Sums.size(); ++i) Means.SetVal(static_cast<Integer>(i) + 1, Mean[i]);
 }
 
 // The value of 0-based rank k (0 <= k < w.size()) among the values of w in ascending order;
@@ -238,7 +290,11 @@ Double SelectRank(std::vector<Double>& w, Int64 k);
 
 // The value at fraction f between a and b.
 inline Double Interpolate(Double a, Double b, Double f) {
-  return a + f * (b - a);
+  const Double d = b - a;
+  if (std::isfinite(d) || !std::isfinite(a) || !std::isfinite(b)) return a + f * d;
+  // a and b of both signs near the top of the Double range, whose difference overflows: the
+  // weighted sum, whose terms cannot.
+  return (1 - f) * a + f * b;
 }
 
 // Quartiles of the values x(1) <= .. <= x(n) (n >= 1) by the (n + 1)p rule with linear

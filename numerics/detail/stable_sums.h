@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "core/KYT_kytbase.h"
 
@@ -64,6 +65,38 @@ Double MeanOf(Visit ForEach, Double n) {
   TCompensatedSum Scaled;
   ForEach([&](Double v) { Scaled.Add(v / Unit); });
   return Scaled.Value() / n * Unit;
+}
+
+// The power of two by which finite data are divided (exactly) for a second attempt at a
+// statistic whose plain form overflowed (sums or differences of values near the top of the
+// Double range): near the largest magnitude, so that the values lie below 2 in magnitude and
+// sums of n of them below 2n. 1 (a second attempt cannot help) when a value is not finite or
+// the largest is below 2. Values(Take) calls Take(v) for every value.
+template <class Visit>
+Double OverflowUnit(Visit Values) {
+  Double Big = 0.0;
+  bool Finite = true;
+  Values([&](Double v) {
+    Finite = Finite && std::isfinite(v);
+    Big = std::max(Big, std::fabs(v));
+  });
+  return Finite && Big >= 2.0 ? PowerOfTwoScale(Big) : 1.0;
+}
+template <class Range>
+Double OverflowUnitOf(const Range& Data) {
+  return OverflowUnit([&](auto Take) {
+    for (const auto v : Data) Take(static_cast<Double>(v));
+  });
+}
+
+// The values of Data divided by Unit (a power of two: exact for all but values that fall below
+// the normal Doubles, far below the precision of the largest).
+template <class Range>
+std::vector<Double> DividedBy(const Range& Data, Double Unit) {
+  std::vector<Double> r;
+  r.reserve(Data.size());
+  for (const auto v : Data) r.push_back(static_cast<Double>(v) / Unit);
+  return r;
 }
 
 // The plain mean (a Double sum in visiting order divided by n), with the rescue of MeanOf where

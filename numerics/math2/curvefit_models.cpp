@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -162,6 +163,12 @@ void TCurveFit::Fail(const String& Text) {
 // A NaN or an infinity in the data has no place on any model's curve: the first one met is
 // named in the error, instead of the fit failing later for a reason it does not explain.
 void TCurveFit::CheckFinite(const char16_t* Name) {
+  const auto Finite = [&](Integer c) {
+    const std::span<const Double> v =
+        FData->ColumnValues(c).first(static_cast<std::size_t>(FNumData));
+    return std::all_of(v.begin(), v.end(), [](Double x) { return std::isfinite(x); });
+  };
+  if (Finite(1) && Finite(2)) return;
   for (Integer i = 1; i <= FNumData; ++i) {
     for (Integer c = 1; c <= 2; ++c) {
       const Double v = FData->GetVal(c, i);
@@ -862,7 +869,7 @@ Integer TCurveFit::Predict(TRegModel RegModel, Double XVal, Double p, Integer Po
   Result = CalcRegModel(RegModel, PolyOrder);
   if (Result != 0) return Result;
   const Integer n = FNumData;
-  const Double xm = S(sumx) / n;
+  const Double xm = MeanX();
   // The spread of x and the squared residuals as they are; where one of the sums leaves the
   // range that keeps its digits, in units of powers of two near their largest terms
   // (FormScaledSums), so that tiny or huge data keep their intervals.
@@ -871,7 +878,9 @@ Integer TCurveFit::Predict(TRegModel RegModel, Double XVal, Double p, Integer Po
     for (Integer i = 1; i <= n; ++i) {
       const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
       const Double f = FittedValue(RegModel, x, y);
-      if (std::fabs(f) < Big / 2) Fn(x - xm, y - f);
+      // Points where the model has no value (+-Big at a pole or outside its domain) are left
+      // out; fitted values near the top of the Double range are kept.
+      if (std::isfinite(f) && std::fabs(f) != Big) Fn(x - xm, y - f);
     }
   };
   const std::array<Double, 2> Unit = detail::FormScaledSums<2>(

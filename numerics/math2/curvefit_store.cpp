@@ -225,12 +225,28 @@ Double TCurveFit::DataY(Integer ix) const {
 
 // ---- basic statistics --------------------------------------------------------------------------
 
+namespace {
+
+// The mean of column col, rows 1 .. n (n >= 1), for a plain running-sum mean Plain: Plain where
+// it is finite, else formed again (in units of a power of two where the values are finite,
+// near the top of the Double range, and their sum overflowed).
+Double ColumnMean(const TMatrix& Data, Integer col, Integer n, Double Plain) {
+  if (std::isfinite(Plain)) return Plain;
+  return detail::MeanOf(
+      [&](auto&& Take) {
+        for (Integer i = 1; i <= n; ++i) Take(Data.GetVal(col, i));
+      },
+      n);
+}
+
+}  // namespace
+
 Double TCurveFit::MeanX() const {
-  return FNumData < 1 ? 0.0 : S(sumx) / FNumData;
+  return FNumData < 1 ? 0.0 : ColumnMean(*FData, 1, FNumData, S(sumx) / FNumData);
 }
 
 Double TCurveFit::MeanY() const {
-  return FNumData < 1 ? 0.0 : S(sumy) / FNumData;
+  return FNumData < 1 ? 0.0 : ColumnMean(*FData, 2, FNumData, S(sumy) / FNumData);
 }
 
 Double TCurveFit::MeanDiff() const {

@@ -322,13 +322,14 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   // Finite data whose element lies beyond the Double range make the result a failure. A column
   // holding a NaN or an infinity makes its elements NaN and the result a failure: no mode has a
   // meaningful value for it (modes 2 and 3 would otherwise see a column without spread).
-  std::vector<Bool> NonFinite(np, false);
-  for (std::size_t q = 0; q < panels; ++q)
-    for (std::size_t r = 0; r < nn; ++r)
-      for (std::size_t c = 0; c < P && q * P + c < np; ++c)
-        if (!std::isfinite(x.data()[q * nn * P + r * P + c])) NonFinite[q * P + c] = true;
   const bool DataFinite =
-      std::none_of(NonFinite.begin(), NonFinite.end(), [](Bool b) { return b; });
+      std::all_of(x.data(), x.data() + panels * nn * P, [](Double v) { return std::isfinite(v); });
+  std::vector<Bool> NonFinite(np, false);
+  if (!DataFinite)
+    for (std::size_t q = 0; q < panels; ++q)
+      for (std::size_t r = 0; r < nn; ++r)
+        for (std::size_t c = 0; c < P && q * P + c < np; ++c)
+          if (!std::isfinite(x.data()[q * nn * P + r * P + c])) NonFinite[q * P + c] = true;
   bool Beyond = false;
   // Means and standard deviations, from the deviations about the mean with the corrected
   // two-pass form (a negative variance becomes 0), the deviations divided by a power of two

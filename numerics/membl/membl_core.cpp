@@ -177,6 +177,18 @@ void TMemBasedLearner::PercDone(TObject*, Integer Percent) {
 // ---- search data --------------------------------------------------------------------------------
 
 void TMemBasedLearner::RaiseSingularCovariance() const {
+  // A NaN or an infinity among the independent values leaves no covariance at all: named.
+  for (const Integer c : FSearch->Indep)
+    for (Integer r = 1; r <= ModelData->NrOfRows(); ++r) {
+      const Double v = ModelData->Elem(c, r);
+      if (!std::isfinite(v))
+        throw EKYTMemBasedLearnerError(detail::ComponentMessage(
+            *this, u"variable " + IntToStr(c) + u" of object " + IntToStr(r) + u" is " +
+                       (std::isnan(v) ? u"NaN"
+                        : v > 0       ? u"+Inf"
+                                      : u"-Inf") +
+                       u" (Mahalanobis distance)"));
+    }
   throw EKYTMemBasedLearnerError(detail::ComponentMessage(
       *this, u"covariance matrix of the independent variables is singular (Mahalanobis distance)"));
 }

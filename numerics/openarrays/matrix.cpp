@@ -373,8 +373,18 @@ Double Determinant(const TDouble2DArray& Data) {
   std::vector<std::size_t> Perm;
   Integer Exchanges = 0;
   Eliminate(W, true, Perm, Exchanges);
-  Double Det = (Exchanges % 2 == 0) ? 1.0 : -1.0;
-  for (std::size_t i = 0; i < n; ++i) Det *= W[i][i];
+  // The product of the pivots held as a mantissa in [0.5, 1) and a binary exponent, so that
+  // partial products beyond the Double range (1E200 1E200 1E-200) do not overflow or vanish;
+  // the same roundings as the plain product, and inf or 0 only when the determinant itself
+  // lies beyond the Doubles.
+  Double Mant = (Exchanges % 2 == 0) ? 1.0 : -1.0;
+  long Exp = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    int e = 0;
+    Mant = std::frexp(Mant * W[i][i], &e);
+    Exp += e;
+  }
+  const Double Det = std::ldexp(Mant, static_cast<int>(std::clamp(Exp, -10000L, 10000L)));
   return Det == 0.0 ? 0.0 : Det;
 }
 

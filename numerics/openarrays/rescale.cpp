@@ -49,8 +49,14 @@ Double MeanAbsDevOf(const std::vector<T>& Data, Integer NumData, Double& Mean) {
   // of the Double range), in units of a power of two.
   const Double m = detail::PlainMeanOf(Values, dn);
   Mean = m;
-  return detail::PlainMeanOf([&](auto&& Fn) { Values([&](Double x) { Fn(std::fabs(x - m)); }); },
-                             dn);
+  const Double Mad =
+      detail::PlainMeanOf([&](auto&& Fn) { Values([&](Double x) { Fn(std::fabs(x - m)); }); }, dn);
+  if (std::isfinite(Mad) || !std::isfinite(m) || !detail::AllFinite(Values)) return Mad;
+  // Values of both signs near the top of the Double range, whose deviations overflow: the
+  // deviations of the halved values (exact), the mean doubled.
+  const Double h = m / 2;
+  return 2 * detail::PlainMeanOf(
+                 [&](auto&& Fn) { Values([&](Double x) { Fn(std::fabs(x / 2 - h)); }); }, dn);
 }
 
 // The percentile Prob (percent, clamped to 0..100) of sorted values by the (n - 1) p rule.

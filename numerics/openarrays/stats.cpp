@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "numerics/detail/math1_sort.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
+#include "numerics/detail/stable_sums.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -68,7 +70,11 @@ Double LocalMeanOf(const std::vector<T>& Data, Integer Ix, Integer HalfWidth, In
     Sum += x;
     ++Count;
   });
-  return Sum / static_cast<Double>(Count);
+  const Double Plain = Sum / static_cast<Double>(Count);
+  if (std::isfinite(Plain)) return Plain;
+  // A sum that overflowed: formed again in units of a power of two where the values are finite.
+  return detail::MeanOf([&](auto&& Fn) { VisitLocal(Data, Ix, HalfWidth, LowElem, HighElem, Fn); },
+                        static_cast<Double>(Count));
 }
 
 template <class T>
@@ -80,7 +86,8 @@ Double LocalMedianOf(const std::vector<T>& Data, Integer Ix, Integer HalfWidth, 
   // The comb sort of the scalar mathematics, without its progress steps.
   SortArrayWithoutProgress(std::span<Double>(w), true);
   const std::size_t m = w.size();
-  return m % 2 == 1 ? w[m / 2] : (w[m / 2 - 1] + w[m / 2]) / 2.0;
+  // std::midpoint: (a + b) / 2 where that sum cannot overflow, the halves added where it could.
+  return m % 2 == 1 ? w[m / 2] : std::midpoint(w[m / 2 - 1], w[m / 2]);
 }
 
 // ---- block mean and standard deviation ----

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_statis.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/statis/statis_kernels.h"
 
 namespace kyt {
@@ -184,21 +186,31 @@ Double AdjustedRandIx(const TInt2DArray& Table) {
   return (static_cast<Double>(a) - e) / den;
 }
 
-Integer PearsonCorrCoeff(const TDoubleArray& x, const TDoubleArray& y, Double& r) {
-  if (x.size() != y.size()) return -2;
-  const std::size_t n = x.size();
-  if (n < 3) return -1;
+namespace {
+
+// r of x and y (equal lengths, at least 3).
+Double Correlation(std::span<const Double> x, std::span<const Double> y) {
   const detail::TSpread sx = detail::SpreadOf(x);
   const detail::TSpread sy = detail::SpreadOf(y);
-  if (!sx.Finite || !sy.Finite) {
-    r = kNaN;
-  } else if (sx.Constant || sy.Constant) {
-    r = 0;
-  } else {
-    // Deviations in units of each variable's largest one: no square under- or overflows.
-    Double qxy = 0;
-    for (std::size_t i = 0; i < n; ++i) qxy += sx.Scaled(x[i]) * sy.Scaled(y[i]);
-    r = qxy / std::sqrt(sx.Squares * sy.Squares);
+  if (!sx.Finite || !sy.Finite) return kNaN;
+  if (sx.Constant || sy.Constant) return 0;
+  // Deviations in units of each variable's largest one: no square under- or overflows.
+  Double qxy = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) qxy += sx.Scaled(x[i]) * sy.Scaled(y[i]);
+  return qxy / std::sqrt(sx.Squares * sy.Squares);
+}
+
+}  // namespace
+
+Integer PearsonCorrCoeff(const TDoubleArray& x, const TDoubleArray& y, Double& r) {
+  if (x.size() != y.size()) return -2;
+  if (x.size() < 3) return -1;
+  r = Correlation(x, y);
+  if (std::isnan(r)) {
+    // Values near the top of the Double range whose mean or deviations overflowed: r does not
+    // depend on the scale of either variable.
+    const Double ux = detail::OverflowUnitOf(x), uy = detail::OverflowUnitOf(y);
+    if (ux != 1 || uy != 1) r = Correlation(detail::DividedBy(x, ux), detail::DividedBy(y, uy));
   }
   return 0;
 }

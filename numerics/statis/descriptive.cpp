@@ -39,10 +39,9 @@ Integer PercentileOfArray(const TDoubleArray& Data, Double Pct, Integer LowIx, I
   return 0;
 }
 
-Double GiniCoeff(const TDoubleArray& Data) {
-  if (Data.empty()) return 0;
-  std::vector<Double> x(Data);
-  std::sort(x.begin(), x.end());
+namespace {
+
+Double GiniOfSorted(const std::vector<Double>& x) {
   // With the values sorted, the gap x_k - x_(k-1) lies between k (n - k) of the pairs i < j,
   // so sum over pairs of (x_j - x_i) = sum over gaps of gap k (n - k): a sum of terms >= 0
   // that no common offset of the data disturbs.
@@ -57,6 +56,20 @@ Double GiniCoeff(const TDoubleArray& Data) {
   }
   if (sum.Value() == 0) return kNaN;
   return 2 * pairs / sum.Value() / 2 / static_cast<Double>(n);
+}
+
+}  // namespace
+
+Double GiniCoeff(const TDoubleArray& Data) {
+  if (Data.empty()) return 0;
+  std::vector<Double> x(Data);
+  std::sort(x.begin(), x.end());
+  const Double g = GiniOfSorted(x);
+  if (std::isfinite(g)) return g;
+  // Large values whose weighted sum of gaps (it grows as n^2 times the values) or total
+  // overflowed: the coefficient does not depend on the scale of the data.
+  const Double unit = detail::OverflowUnitOf(x);
+  return unit == 1 ? g : GiniOfSorted(detail::DividedBy(x, unit));
 }
 
 Double AkaikeInfCrit(Integer n, Integer k, Double rss) {

@@ -201,11 +201,22 @@ Double BartlettTest(const TDouble2DArray& Data, const TIntArray& Sizes, Double& 
   return Chi2Upper(chi2, k - 1);
 }
 
-Double LeveneTest(const TVector& Data, const TIntVector& Groups, Double& F) {
-  TGrouping g;
-  const Double status = CheckGroups(Data, Groups, g);
-  if (status != 0) return status;
-  std::vector<Double> x = Elements(Data);
+namespace {
+
+// A group test on the observations x as they are, and where it overflowed (a NaN result, or
+// an F that is not finite, from values near the top of the Double range), again on x divided
+// by a power of two near their largest magnitude, which Unit holds during that second run (1
+// during the first).
+template <class FTest>
+Double WithOverflowRetry(const std::vector<Double>& x, FTest Test, const Double& F, Double& Unit) {
+  Unit = 1;
+  const Double p = Test(x);
+  if (!std::isnan(p) && std::isfinite(F)) return p;
+  Unit = detail::OverflowUnitOf(x);
+  return Unit == 1 ? p : Test(detail::DividedBy(x, Unit));
+}
+
+Double Levene(std::vector<Double> x, const TGrouping& g, Double& F) {
   if (!detail::SpreadOf(x).Finite) return kNaN;
   // Absolute deviations from the group means.
   const TGroupMeans gm = GroupMeans(x, g);
@@ -213,8 +224,20 @@ Double LeveneTest(const TVector& Data, const TIntVector& Groups, Double& F) {
     x[i] = std::fabs((x[i] - gm.Grand) - gm.Offset[static_cast<std::size_t>(g.Of[i])]);
   }
   const TOneWay s = OneWaySums(x, g);
-  const Integer dfB = g.NGroups - 1, dfW = Data.NrOfElem() - g.NGroups;
+  const auto N = static_cast<Integer>(x.size());
+  const Integer dfB = g.NGroups - 1, dfW = N - g.NGroups;
   return FResult(s.SSB / dfB, s.SSW / dfW, dfB, dfW, F);  // in units of s.Scale^2
+}
+
+}  // namespace
+
+Double LeveneTest(const TVector& Data, const TIntVector& Groups, Double& F) {
+  TGrouping g;
+  const Double status = CheckGroups(Data, Groups, g);
+  if (status != 0) return status;
+  Double unit = 1;
+  return WithOverflowRetry(
+      Elements(Data), [&](const std::vector<Double>& x) { return Levene(x, g, F); }, F, unit);
 }
 
 Double Anova1F(const TVector& Data, const TIntVector& Groups, Double& SSB, Double& SSW, Double& SST,
@@ -222,22 +245,34 @@ Double Anova1F(const TVector& Data, const TIntVector& Groups, Double& SSB, Doubl
   TGrouping g;
   const Double status = CheckGroups(Data, Groups, g);
   if (status != 0) return status;
-  const std::vector<Double> x = Elements(Data);
-  if (!detail::SpreadOf(x).Finite) return kNaN;
-  const TOneWay s = OneWaySums(x, g);
-  SSB = detail::ScaledQuotient(s.Scale, s.SSB, 1);
-  SSW = detail::ScaledQuotient(s.Scale, s.SSW, 1);
-  SST = detail::ScaledQuotient(s.Scale, s.SST, 1);
   dfB = g.NGroups - 1;
   dfW = Data.NrOfElem() - g.NGroups;
   dfT = Data.NrOfElem() - 1;
-  return FResult(s.SSB / dfB, s.SSW / dfW, dfB, dfW, F);  // in units of s.Scale^2
+  Double unit = 1;  // the power of two the sums of squares were formed in
+  const auto Test = [&](const std::vector<Double>& x) {
+    if (!detail::SpreadOf(x).Finite) return kNaN;
+    const TOneWay s = OneWaySums(x, g);
+    SSB = detail::ScaledQuotient(unit * s.Scale, s.SSB, 1);
+    SSW = detail::ScaledQuotient(unit * s.Scale, s.SSW, 1);
+    SST = detail::ScaledQuotient(unit * s.Scale, s.SST, 1);
+    return FResult(s.SSB / dfB, s.SSW / dfW, dfB, dfW, F);  // in units of s.Scale^2
+  };
+  return WithOverflowRetry(Elements(Data), Test, F, unit);
 }
 
-Double PerformFTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolean TwoSided,
-                    Double& Mean1, Double& Var1, Double& Mean2, Double& Var2, Double& F,
-                    Integer& df1, Integer& df2) {
-  if (Data1.size() < 2 || Data2.size() < 2) return -1.0;
+namespace {
+
+// The power of two by which two finite samples are divided for a second run of a test that
+// overflowed on them (1: no second run helps, also when a value is not finite).
+Double OverflowUnitOfBoth(const TDoubleArray& Data1, const TDoubleArray& Data2) {
+  return detail::OverflowUnit([&](auto Take) {
+    for (const Double v : Data1) Take(v);
+    for (const Double v : Data2) Take(v);
+  });
+}
+
+Double FTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolean TwoSided, Double& Mean1,
+             Double& Var1, Double& Mean2, Double& Var2, Double& F, Integer& df1, Integer& df2) {
   const detail::TSpread s1 = detail::SpreadOf(Data1);
   const detail::TSpread s2 = detail::SpreadOf(Data2);
   if (!s1.Finite || !s2.Finite) return kNaN;
@@ -254,6 +289,28 @@ Double PerformFTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolea
   if (!TwoSided) return upper;
   // P(F' <= F) is the upper tail of the reciprocal, F(df2, df1), at 1/F.
   return TwoTails(FUpper(VarianceRatio(sd2, sd1), df2, df1), upper);
+}
+
+}  // namespace
+
+Double PerformFTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolean TwoSided,
+                    Double& Mean1, Double& Var1, Double& Mean2, Double& Var2, Double& F,
+                    Integer& df1, Integer& df2) {
+  if (Data1.size() < 2 || Data2.size() < 2) return -1.0;
+  const Double p = FTest(Data1, Data2, TwoSided, Mean1, Var1, Mean2, Var2, F, df1, df2);
+  if (!std::isnan(p) && std::isfinite(F)) return p;
+  // Values near the top of the Double range whose sums overflowed: F and p do not depend on
+  // a common scale of the samples.
+  const Double u = OverflowUnitOfBoth(Data1, Data2);
+  if (u == 1) return p;
+  const Double q = FTest(detail::DividedBy(Data1, u), detail::DividedBy(Data2, u), TwoSided, Mean1,
+                         Var1, Mean2, Var2, F, df1, df2);
+  if (!(q >= 0)) return q;  // the outputs were not written
+  Mean1 *= u;
+  Mean2 *= u;
+  Var1 = u * (u * Var1);
+  Var2 = u * (u * Var2);
+  return q;
 }
 
 Double Perform1SampleChi2Test(const TDoubleArray& Data, Double Var0, Boolean TwoSided, Double& Mean,
@@ -273,9 +330,10 @@ Double Perform1SampleChi2Test(const TDoubleArray& Data, Double Var0, Boolean Two
   return TwoSided ? TwoTails(std::exp(tails.Lower), upper) : upper;
 }
 
-Double Perform1SampleTTest(const TDoubleArray& Data, Double Mu0, Boolean TwoSided, Double& Mean,
-                           Double& StdDev, Double& t, Integer& df) {
-  if (Data.size() < 2) return -1.0;
+namespace {
+
+Double OneSampleT(const TDoubleArray& Data, Double Mu0, Boolean TwoSided, Double& Mean,
+                  Double& StdDev, Double& t, Integer& df) {
   const detail::TSpread s = detail::SpreadOf(Data);
   if (!s.Finite) return kNaN;
   if (s.Constant) return -2.0;
@@ -286,12 +344,32 @@ Double Perform1SampleTTest(const TDoubleArray& Data, Double Mu0, Boolean TwoSide
   return TPValue(t, df, TwoSided);
 }
 
-Double Perform2SampleTTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
-                           TtTestVersion Version, Boolean TwoSided, Double& Mean1, Double& Var1,
-                           Double& Mean2, Double& Var2, Double& MeanDiff, Double& StdErr, Double& t,
-                           Integer& df) {
-  if (Data1.size() < 2 || Data2.size() < 2) return -1.0;
-  if (Version == ttPaired && Data1.size() != Data2.size()) return -2.0;
+}  // namespace
+
+Double Perform1SampleTTest(const TDoubleArray& Data, Double Mu0, Boolean TwoSided, Double& Mean,
+                           Double& StdDev, Double& t, Integer& df) {
+  if (Data.size() < 2) return -1.0;
+  const Double p = OneSampleT(Data, Mu0, TwoSided, Mean, StdDev, t, df);
+  if (!std::isnan(p) && std::isfinite(t)) return p;
+  // Values near the top of the Double range whose sums overflowed: the data and Mu0 divided
+  // by a common power of two give the same t.
+  const Double u = detail::OverflowUnit([&](auto Take) {
+    for (const Double v : Data) Take(v);
+    Take(Mu0);
+  });
+  if (u == 1) return p;
+  const Double q = OneSampleT(detail::DividedBy(Data, u), Mu0 / u, TwoSided, Mean, StdDev, t, df);
+  if (!(q >= 0)) return q;  // the outputs were not written
+  Mean *= u;
+  StdDev *= u;
+  return q;
+}
+
+namespace {
+
+Double TwoSampleT(const TDoubleArray& Data1, const TDoubleArray& Data2, TtTestVersion Version,
+                  Boolean TwoSided, Double& Mean1, Double& Var1, Double& Mean2, Double& Var2,
+                  Double& MeanDiff, Double& StdErr, Double& t, Integer& df) {
   const auto n1 = static_cast<Double>(Data1.size()), n2 = static_cast<Double>(Data2.size());
   const detail::TSpread s1 = detail::SpreadOf(Data1);
   const detail::TSpread s2 = detail::SpreadOf(Data2);
@@ -341,6 +419,33 @@ Double Perform2SampleTTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
   t = diff / se;
   df = static_cast<Integer>(std::nearbyint(nu));
   return TPValue(t, nu, TwoSided);
+}
+
+}  // namespace
+
+Double Perform2SampleTTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
+                           TtTestVersion Version, Boolean TwoSided, Double& Mean1, Double& Var1,
+                           Double& Mean2, Double& Var2, Double& MeanDiff, Double& StdErr, Double& t,
+                           Integer& df) {
+  if (Data1.size() < 2 || Data2.size() < 2) return -1.0;
+  if (Version == ttPaired && Data1.size() != Data2.size()) return -2.0;
+  const Double p = TwoSampleT(Data1, Data2, Version, TwoSided, Mean1, Var1, Mean2, Var2, MeanDiff,
+                              StdErr, t, df);
+  if (!std::isnan(p) && p != -3.0 && std::isfinite(t)) return p;
+  // Values near the top of the Double range whose sums or differences overflowed (a standard
+  // error that came out NaN reads as -3.0): t does not depend on a common scale of the samples.
+  const Double u = OverflowUnitOfBoth(Data1, Data2);
+  if (u == 1) return p;
+  const Double q = TwoSampleT(detail::DividedBy(Data1, u), detail::DividedBy(Data2, u), Version,
+                              TwoSided, Mean1, Var1, Mean2, Var2, MeanDiff, StdErr, t, df);
+  if (!(q >= 0)) return q;  // the outputs were not written
+  Mean1 *= u;
+  Mean2 *= u;
+  Var1 = u * (u * Var1);
+  Var2 = u * (u * Var2);
+  MeanDiff *= u;
+  StdErr *= u;
+  return q;
 }
 
 Double Perform2SampleTTest(const TVector& Data1, const TVector& Data2, TtTestVersion Version,

@@ -13,6 +13,7 @@
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_statis.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/statis/statis_kernels.h"
 #include "numerics/statis/vector_values.h"
 
@@ -417,7 +418,12 @@ Integer ShapiroWilkSorted(std::span<const Double> x, Integer nObs, Double& W, Do
 Integer ShapiroWilkTest(const TDoubleArray& Data, Integer NrObserved, Double& W, Double& p) {
   TDoubleArray sorted = Data;
   SortArray(std::span<Double>(sorted), true);
-  return ShapiroWilkSorted(sorted, NrObserved, W, p);
+  const Integer status = ShapiroWilkSorted(sorted, NrObserved, W, p);
+  if ((status != 0 && status != 1) || std::isfinite(W)) return status;
+  // Values near the top of the Double range whose range or mean overflowed: W does not depend
+  // on the scale of the data.
+  const Double unit = detail::OverflowUnitOf(sorted);
+  return unit == 1 ? status : ShapiroWilkSorted(detail::DividedBy(sorted, unit), NrObserved, W, p);
 }
 
 Integer ShapiroWilkTest(const TVector* Data, Integer NrObserved, Double& W, Double& p) {
@@ -442,14 +448,16 @@ struct TMoments {
   Double m4 = 0;
 };
 
-TMoments CentralMoments(const TDoubleArray& Data) {
+TMoments CentralMoments(std::span<const Double> Data) {
   TMoments mom;
   const detail::TSpread spread = detail::SpreadOf(Data);
   if (!spread.Finite) return {kNaN, kNaN, kNaN};
   if (spread.Constant) return mom;
+  Double m1 = 0;
   for (const Double x : Data) {
     const Double d = spread.Scaled(x);
     const Double d2 = d * d;
+    m1 += d;
     mom.m2 += d2;
     mom.m3 += d2 * d;
     mom.m4 += d2 * d2;
@@ -458,7 +466,23 @@ TMoments CentralMoments(const TDoubleArray& Data) {
   mom.m2 /= n;
   mom.m3 /= n;
   mom.m4 /= n;
+  // The moments were taken about the rounded mean; c = m1 / n is its rounding error (in units
+  // of the largest deviation), which data with a large offset make large against the spread.
+  // Moved to the exact mean by the binomial shift of the moments.
+  const Double c = m1 / n, c2 = c * c;
+  mom.m4 = mom.m4 - 4 * c * mom.m3 + 6 * c2 * mom.m2 - 3 * c2 * c2;
+  mom.m3 = mom.m3 - 3 * c * mom.m2 + 2 * c2 * c;
+  mom.m2 = mom.m2 - c2;
   return mom;
+}
+
+// The central moments, for data near the top of the Double range (whose mean or deviations
+// overflowed) from the data divided by a power of two near their largest magnitude.
+TMoments CentralMoments(const TDoubleArray& Data) {
+  const TMoments mom = CentralMoments(std::span<const Double>(Data));
+  if (!std::isnan(mom.m2)) return mom;
+  const Double unit = detail::OverflowUnitOf(Data);
+  return unit == 1 ? mom : CentralMoments(std::span<const Double>(detail::DividedBy(Data, unit)));
 }
 
 // Standard error of the adjusted skewness G1 for n >= 3 values.

@@ -23,7 +23,7 @@ Double RatioOrZero(Double a, Double b) {
 // Grubbs' statistic on values whose count and Alpha have been checked.
 // G from the mean and the sample standard deviation of MeanVarArray and StdDevArray (the root
 // taken directly: finite where the variance of tiny or huge data under- or overflows).
-void GrubbsStatistic(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
+void GrubbsOf(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
   const auto Last = static_cast<Integer>(Data.size()) - 1;
   Double Mean = 0, Variance = 0, s = 0;
   MeanVarArray(Data, 0, Last, Mean, Variance);
@@ -41,6 +41,18 @@ void GrubbsStatistic(const TDoubleArray& Data, Double Alpha, Double& G, Integer&
   if (maxIx < 0) return;  // every deviation NaN
   G = maxDev;
   if (G > GrubbsCriticalValues(static_cast<Integer>(Data.size()), Alpha, true)) OutlierIx = maxIx;
+}
+
+// G and the outlier of finite data; values near the top of the Double range whose deviations
+// overflowed are divided by a power of two near the largest first (G does not depend on it).
+void GrubbsStatistic(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
+  GrubbsOf(Data, Alpha, G, OutlierIx);
+  if (std::isfinite(G)) return;
+  const Double unit = detail::OverflowUnitOf(Data);
+  if (unit == 1) return;
+  G = 0;
+  OutlierIx = -1;
+  GrubbsOf(detail::DividedBy(Data, unit), Alpha, G, OutlierIx);
 }
 
 Boolean AlphaInside(Double Alpha) {
@@ -157,7 +169,9 @@ Double DurbinWatson(const TDoubleArray& Residuals) {
         den = Unit[0](Residuals[0]) * Unit[0](Residuals[0]);
         num = 0;
         for (std::size_t i = 1; i < n; ++i) {
-          const Double d = Unit[0](Residuals[i] - Residuals[i - 1]);
+          // Each residual in the unit before the difference: neighbours of both signs near the
+          // top of the Double range do not overflow.
+          const Double d = Unit[0](Residuals[i]) - Unit[0](Residuals[i - 1]);
           const Double e = Unit[0](Residuals[i]);
           num += d * d;
           den += e * e;

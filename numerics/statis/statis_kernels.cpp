@@ -218,7 +218,7 @@ TLogTails LogIncompleteBeta(Double x, Double y, Double a, Double b) {
 }
 
 Double TSpread::StdDev() const {
-  return Constant ? 0 : Scale * std::sqrt(Squares / (n - 1));
+  return Constant ? 0 : (Halved ? 2 : 1) * (Scale * std::sqrt(Squares / (n - 1)));
 }
 
 TSpread SpreadOf(std::span<const Double> x) {
@@ -235,10 +235,19 @@ TSpread SpreadOf(std::span<const Double> x) {
     s.Mean = x[0];
     return s;
   }
+  const auto Values = [&](auto&& Take) {
+    for (const Double v : x) Take(v);
+  };
   s.Mean = sum.Value() / s.n;
+  if (!std::isfinite(s.Mean) && s.Finite) s.Mean = MeanOf(Values, s.n);
   for (const Double v : x) s.Scale = std::max(s.Scale, std::fabs(v - s.Mean));
+  if (!std::isfinite(s.Scale) && s.Finite) {
+    s.Halved = true;
+    s.Scale = 0;
+    for (const Double v : x) s.Scale = std::max(s.Scale, std::fabs(v / 2 - s.Mean / 2));
+  }
   for (const Double v : x) {
-    const Double d = (v - s.Mean) / s.Scale;
+    const Double d = s.Scaled(v);
     s.Squares += d * d;
   }
   return s;

@@ -46,17 +46,24 @@ TLogTails LogIncompleteBeta(Double x, Double y, Double a, Double b);
 // common offset keep it), the deviations d = x - Mean divided by Scale = max |d| before they
 // are squared. Whether all values are equal is checked directly, not through the spread
 // (the rounded mean of equal values need not equal them): then Mean is that value and Scale 0.
+// Values near the top of the Double range (whose sum overflows) get their mean from a sum in
+// units of a power of two; where deviations of values of both signs overflow, the deviations
+// are those of the halved values (Halved; exact), and Scale is in that half unit.
 struct TSpread {
   Double n = 0;
   Double Mean = 0;
-  Double Scale = 0;    // max |x - Mean|
+  Double Scale = 0;    // max |x - Mean| (halved where Halved)
   Double Squares = 0;  // sum ((x - Mean) / Scale)^2
   bool Constant = true;
   bool Finite = true;  // no NaN and no infinity among the values
+  bool Halved = false;
   // Sample standard deviation (divisor n - 1), n >= 2; 0 for equal values.
   Double StdDev() const;
   // The deviation of x from the mean in units of Scale (0 for equal values).
-  Double Scaled(Double x) const { return Constant ? 0 : (x - Mean) / Scale; }
+  Double Scaled(Double x) const {
+    if (Constant) return 0;
+    return Halved ? (x / 2 - Mean / 2) / Scale : (x - Mean) / Scale;
+  }
 };
 TSpread SpreadOf(std::span<const Double> x);
 

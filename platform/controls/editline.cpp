@@ -184,7 +184,8 @@ void TEditLine::CutToClipboard() {
 
 void TEditLine::PasteFromClipboard(bool KeepBreaks) {
   if (FReadOnly || !Clipboard().HasFormat(CF_UNICODETEXT)) return;
-  const String t = WithoutLoneSurrogates(Clipboard().AsText());
+  String t = WithoutLoneSurrogates(Clipboard().AsText());
+  if (PasteAccepts) std::erase_if(t, [this](Char c) { return !PasteAccepts(c); });
   if (!KeepBreaks) {
     // A single line takes the clipboard's text up to its first line break.
     Replace(t.substr(0, t.find_first_of(u"\r\n")));

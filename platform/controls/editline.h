@@ -80,6 +80,9 @@ class TEditLine {
   // Replaces the selection by the clipboard's text: up to its first line break, or with
   // KeepBreaks every line break (CR, LF or CR LF) written as CR LF.
   void PasteFromClipboard(bool KeepBreaks = false);
+  // When set, a paste leaves out the characters (the halves of a pair each) for which it gives
+  // false, as the owner refuses them typed.
+  std::function<bool(Char)> PasteAccepts;
 
   // The position nearest to the pixel offset X from the text's start, Width measuring a start
   // of the text (the caret goes between the characters whose middles enclose X).

@@ -156,6 +156,10 @@ TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomControl(AOwner) {
   TControlStyle style = ControlStyle();
   style.Include(csOpaque);
   SetControlStyle(style);
+  // A paste brings only the characters the grid takes typed.
+  FLine.PasteAccepts = [this](Char c) {
+    return c < 32 || FGrid == nullptr || FGrid->CanEditAcceptKey(c);
+  };
 }
 
 TInplaceEdit::~TInplaceEdit() {

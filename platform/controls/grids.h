@@ -165,7 +165,8 @@ class TCustomGrid;
 // not taken a second time). Up, Down, Page Up, Page Down, Tab (with
 // goTabs), Enter and Escape go to the grid; Left, Right, Home and End stay in the editor unless
 // goAlwaysShowEditor is set and the caret is at the end they point to, with nothing selected.
-// Typed characters pass the grid's KeyPress first (OnKeyPress) and CanEditAcceptKey.
+// Typed characters pass the grid's KeyPress first (OnKeyPress) and CanEditAcceptKey; a paste
+// leaves out the characters CanEditAcceptKey refuses.
 class TInplaceEdit : public TCustomControl {
  public:
   KYT_CLASSNAME(TInplaceEdit)

@@ -373,6 +373,15 @@ struct TPicker {
   }
 };
 
+// Opens the heading editor of the cell at At by its context menu; the menus that popped up.
+std::vector<std::string> OpenHeadingEditor(TNTabEd& Ed, TPoint At) {
+  TPicker pick{u"Edit Heading"};
+  TScopedPopupResponder r(std::ref(pick));
+  HeadlessBackend().AdvanceTime(1000);
+  HeadlessBackend().Click(Ed, At.X, At.Y, mbRight);
+  return pick.Menus;
+}
+
 TEST_F(NTabEdView, TheHeadingEditorStoresClampedAttributesAndNames) {
   Ed->SetAttribColVisible(true);
   Show();
@@ -393,18 +402,43 @@ TEST_F(NTabEdView, TheHeadingEditorStoresClampedAttributesAndNames) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(U8(k.Typed));
-    TPicker pick{u"Edit Heading"};
-    TScopedPopupResponder r(std::ref(pick));
-    const TPoint p = Centre(k.Cell.X, k.Cell.Y);
-    Desk().AdvanceTime(1000);
-    Desk().Click(*Ed, p.X, p.Y, mbRight);
-    ASSERT_EQ(pick.Menus, (std::vector<std::string>{"PopupHTAction"}));
+    ASSERT_EQ(OpenHeadingEditor(*Ed, Centre(k.Cell.X, k.Cell.Y)),
+              (std::vector<std::string>{"PopupHTAction"}));
     ASSERT_TRUE(Ed->HeadingEditorActive());
     EXPECT_EQ(Ed->HeadingEditor()->Left(), Ed->CellRect(k.Cell.X, k.Cell.Y).Left + 30);
     Ed->HeadingEditor()->SetText(k.Typed);
     Enter();
     EXPECT_FALSE(Ed->HeadingEditorActive());
     EXPECT_EQ(k.Read(), k.Expected);
+  }
+}
+
+// A name typed into the heading editor is what the table stores: characters beyond the code
+// page are refused as they are typed (with a beep), and a name stops at the 50 characters a
+// name holds; attributes take any length of text as before.
+TEST_F(NTabEdView, TheHeadingEditorHoldsWhatANameHolds) {
+  Show();
+  const struct {
+    TGridCoord Cell;  // grid
+    String Typed;
+    std::string Shown;
+    std::size_t Beeps;
+  } cases[] = {
+      {{2, 0}, u"T\u00B5\u4E2D\U0001F600", "T\u00B5", 2},
+      {{0, 4}, String(60, u'n'), std::string(50, 'n'), 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(U8(k.Typed));
+    OpenHeadingEditor(*Ed, Centre(k.Cell.X, k.Cell.Y));
+    ASSERT_TRUE(Ed->HeadingEditorActive());
+    Desk().PressKey('A', {ssCtrl});
+    Desk().ClearBeepLog();
+    Desk().TypeText(k.Typed);
+    EXPECT_EQ(U8(Ed->HeadingEditor()->Text()), k.Shown);
+    EXPECT_EQ(Desk().BeepLog().size(), k.Beeps);
+    Enter();
+    const TDTNameStr name = k.Cell.Y == 0 ? Ed->ColName(1) : Ed->RowName(4);
+    EXPECT_EQ(U8(AnsiToString(name.View())), k.Shown);
   }
 }
 

@@ -1098,6 +1098,23 @@ TEST_F(NumIO2, BackspaceErasesTheNumber) {
        0},
   };
   RunEditCases(cases);
+  // The digit the field selected is no longer its own after the program writes a value: the
+  // selection then covers the point of -16.00, and Backspace deletes it, which is refused.
+  TNumIO2& n = Add();
+  n.SetBeep(true);
+  n.SetInputFormat(itFixPoint);
+  n.SetValue(1.25);
+  n.SetFocus();
+  HeadlessBackend().PressKey(VK_END);
+  HeadlessBackend().PressKey(VK_BACK);
+  ASSERT_EQ(Text8(n.Text()), "1.20");
+  ASSERT_EQ(Text8(SelectedText(n)), "0");
+  n.SetValue(-16);
+  ASSERT_EQ(Text8(SelectedText(n)), ".");
+  HeadlessBackend().ClearBeepLog();
+  HeadlessBackend().PressKey(VK_BACK);
+  EXPECT_EQ(Text8(n.Text()), "-16.00");
+  EXPECT_EQ(HeadlessBackend().BeepLog().size(), 1U);
 }
 
 // The texts the field shows are numbers, or beginnings of numbers, as a whole: no text

@@ -150,6 +150,20 @@ TEST_F(NumIO, TypingKeepsTheLastValidText) {
        u"0",
        0,
        1},
+      // Fixed point: 1 typed over the selected "100." of 100.00 would bring the decimals into
+      // the whole part (1 and 00 is 100): refused, although deleting ".00" gives the same text.
+      {"fixed point: a digit over the whole part and the point",
+       itFixPoint,
+       -1000,
+       1000,
+       dsDot,
+       u"100.00",
+       {Key(VK_HOME), Key(VK_RIGHT, {ssShift}), Key(VK_RIGHT, {ssShift}), Key(VK_RIGHT, {ssShift}),
+        Key(VK_RIGHT, {ssShift}), Type(u"1")},
+       u"100.00",
+       u"100.00",
+       0,
+       1},
       // Range -10..10: 5 passes, 50 does not.
       {"range",
        itFloat,

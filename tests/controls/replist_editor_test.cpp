@@ -14,6 +14,7 @@
 #include "platform/controls/comctrls.h"
 #include "platform/controls/responders.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numtext.h"
 #include "tests/controls/replist_view_util.h"
@@ -907,6 +908,53 @@ TEST_F(ReportListRowEditor, AnImpossibleDateOpensAsItsText) {
     HeadlessBackend().ClearBeepLog();
     EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
     EXPECT_EQ(v.Elem(2, 1), c.Written);
+  }
+}
+
+// The text editors hold what their cell holds: characters of the code page (one beyond it,
+// typed or pasted, is refused with a beep and the rest kept), at most 255 of them (254 behind
+// the mark of a check column), so OK stores what they show.
+TEST_F(ReportListRowEditor, TextEditorsHoldWhatTheCellHolds) {
+  const String long300(300, u'x');
+  const struct {
+    const char* Format;
+    TCheckMode Mode;
+    const char16_t* Kind;
+    bool Paste;
+    String Entered;
+    String Shown;
+    std::size_t Beeps;
+  } cases[] = {
+      {"[s]", cmNone, u"Edit", false, u"new\U0001F600\u4E2D", u"new", 2},
+      {"[s]", cmNone, u"Edit", true, u"new\U0001F600\u4E2D!", u"new!", 1},
+      {"[c]a|b", cmNone, u"CBox", false, u"x\u4E2D\u00B5", u"x\u00B5", 1},
+      {"[s]", cmNone, u"Edit", true, long300, String(255, u'x'), 0},
+      {"[s]", cmBox, u"Edit", true, long300, String(254, u'x'), 0},
+      {"[c]a|b", cmNone, u"CBox", true, long300, String(255, u'x'), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Format) + (c.Paste ? " pasted " : " typed ") +
+                 std::to_string(c.Entered.size()));
+    auto f = OneCellList(c.Format, c.Mode, false, u"");
+    TReportListView& v = *f.View;
+    TScopedModalResponder respond([&](TForm& F) {
+      auto* e =
+          dynamic_cast<TWinControl*>(F.FindComponent(u"runtime_rlre_" + String(c.Kind) + u"1"));
+      ASSERT_NE(e, nullptr);
+      e->SetFocus();
+      HeadlessBackend().ClearBeepLog();
+      if (c.Paste) {
+        Clipboard().SetAsText(c.Entered);
+        HeadlessBackend().PressKey('V', {ssCtrl});
+      } else {
+        HeadlessBackend().TypeText(c.Entered);
+      }
+      EXPECT_EQ(StringToUtf8(ShownText(*e)), StringToUtf8(c.Shown));
+      EXPECT_EQ(HeadlessBackend().BeepLog().size(), c.Beeps);
+      HeadlessBackend().TypeText(u"\r");
+    });
+    EXPECT_EQ(v.EditRowEntries(1, 0, 0), mrOk);
+    EXPECT_EQ(StringToUtf8(v.Elem(1, 1)), StringToUtf8(c.Shown));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/clipboard.h"
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
@@ -439,7 +440,8 @@ TEST_F(ReportListInput, TheFirstDownIsTheSameWhateverTheOrderOfSetUp) {
   }
 }
 
-TEST_F(ReportListInput, InPlaceEditingOfEditableColumns) {
+// A list of 3 x 3 cells edited in place: column 1 editable, column 2 editable with check boxes.
+testing_util::TViewOnForm EditableView() {
   auto f = MakeViewOnForm(3, 3, 300, 200);
   TReportListView& v = *f.View;
   TGridOptions o = v.Options();
@@ -448,6 +450,12 @@ TEST_F(ReportListInput, InPlaceEditingOfEditableColumns) {
   v.SetColumnEditable(1, true);
   v.SetColumnEditable(2, true);
   v.SetColumnCheckMode(2, cmBox);
+  return f;
+}
+
+TEST_F(ReportListInput, InPlaceEditingOfEditableColumns) {
+  auto f = EditableView();
+  TReportListView& v = *f.View;
   FillCells(v, {{u"old", u"abc"}});
   v.SetElemChecked(2, 1, true);  // stored "Xabc"
   std::vector<std::string> sets;
@@ -476,6 +484,39 @@ TEST_F(ReportListInput, InPlaceEditingOfEditableColumns) {
   v.SetRowEnabled(3, false);
   ClickAt(v, 30, RowY(3));
   EXPECT_FALSE(v.Options().Contains(goEditing));
+}
+
+// The cell editor takes what the cell holds: typed characters beyond the code page are refused
+// with a beep, and the editor stops at 255 characters (254 behind a check column's mark).
+TEST_F(ReportListInput, TheCellEditorTakesWhatTheCellHolds) {
+  auto f = EditableView();
+  TReportListView& v = *f.View;
+  ClickAt(v, 30, RowY(1));
+  Desk().ClearBeepLog();
+  Desk().TypeText(u"new\U0001F600\u4E2D\u00B5\r");
+  EXPECT_EQ(StringToUtf8(v.Elem(1, 1)), "new\u00B5");
+  EXPECT_FALSE(Desk().BeepLog().empty());
+  // Pasted, they are left out as well.
+  ClickAt(v, 30, RowY(3));
+  Desk().PressKey(VK_F2);
+  Clipboard().SetAsText(u"p\U0001F600\u4E2Dq");
+  Desk().PressKey('V', {ssCtrl});
+  Desk().TypeText(u"\r");
+  EXPECT_EQ(StringToUtf8(v.Elem(1, 3)), "pq");
+  const struct {
+    Integer X;
+    std::size_t Length;
+  } cases[] = {{30, 255}, {65 + 40, 254}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Length);
+    ClickAt(v, c.X, RowY(2));
+    Desk().PressKey(VK_F2);
+    Desk().TypeText(String(300, u'y'));
+    ASSERT_NE(v.InplaceEditor(), nullptr);
+    EXPECT_EQ(v.InplaceEditor()->Text().size(), c.Length);  // what is shown is what is stored
+    Desk().TypeText(u"\r");
+    EXPECT_EQ(v.Elem(1 + (c.X > 65 ? 1 : 0), 2).size(), c.Length);
+  }
 }
 
 // An always shown cell editor (opened by F2): End, q and Enter store the cell; r and Escape then go

@@ -52,8 +52,10 @@ THeadlessBackend& Desk() {
 std::set<std::string> WindowedControlClasses() {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(KYT_TEST_DATA_DIR).parent_path().parent_path();
+  // A base that is a template over its own base (detail::TCodePageField<TEdit>) counts as its
+  // argument.
   const std::regex decl(
-      R"(\b(?:class|struct)\s+(\w+)\s+(?:final\s+)?:\s*public\s+(?:\w+::)*(\w+))");
+      R"(\b(?:class|struct)\s+(\w+)\s+(?:final\s+)?:\s*public\s+(?:\w+::)*(\w+)(?:<(?:\w+::)*(\w+)>)?)");
   std::map<std::string, std::string> base;
   for (const char* package : {"platform", "core", "numerics", "controls", "carto", "molecule"}) {
     for (const auto& e : fs::recursive_directory_iterator(root / package)) {
@@ -64,7 +66,7 @@ std::set<std::string> WindowedControlClasses() {
       text << in.rdbuf();
       const std::string s = text.str();
       for (std::sregex_iterator m(s.begin(), s.end(), decl), end; m != end; ++m)
-        base[(*m)[1].str()] = (*m)[2].str();
+        base[(*m)[1].str()] = (*m)[3].matched ? (*m)[3].str() : (*m)[2].str();
     }
   }
   std::set<std::string> windowed;
@@ -300,6 +302,9 @@ std::vector<TCase> Cases() {
                  ASSERT_NE(e, nullptr);
                  ASSERT_TRUE(e->Focused());
                  THolder h = EditHolder(*e);
+                 // A cell holds the code page only: typed characters beyond it are refused
+                 // (the list's input tests show it), so no text follows the model.
+                 h.FreeText = false;
                  Check(h);
                }});
   c.push_back(
@@ -325,6 +330,9 @@ std::vector<TCase> Cases() {
                  TEdit* e = t->HeadingEditor();
                  ASSERT_TRUE(e->Focused());
                  THolder h = EditHolder(*e);
+                 // A name holds the code page only: the characters beyond it are refused as
+                 // they come (the table editor's tests show it), so no text follows the model.
+                 h.FreeText = false;
                  Check(h);
                }});
   c.push_back({"TRowEditorNumIO", "row editor's number box",

@@ -66,6 +66,11 @@ TEST(MatrixLinalg, Determinant) {
   EXPECT_EQ(FromRows({{0, 0}, {0, 1}})->Determinant(), 0);
   EXPECT_EQ(FromRows({{1, 2, 3}, {4, 5, 6}})->Determinant(), 0);
   EXPECT_EQ(FromRows({{-2.5}})->Determinant(), -2.5);
+  // Partial products beyond the Doubles: 1E200 1E200 1E-200 and 1E-200 1E-200 1E200.
+  EXPECT_NEAR(FromRows({{1e200, 0, 0}, {0, 1e200, 0}, {0, 0, 1e-200}})->Determinant(), 1e200,
+              4e184);
+  EXPECT_NEAR(FromRows({{1e-200, 0, 0}, {0, 1e-200, 0}, {0, 0, 1e200}})->Determinant(), 1e-200,
+              4e-216);
 }
 
 TEST(MatrixLinalg, LUdecomposition) {

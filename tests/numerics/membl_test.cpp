@@ -572,6 +572,28 @@ TEST(MemBasedLearner, MahalanobisRefusesASingularCovariance) {
   }
 }
 
+// A NaN or an infinity among the independent values leaves no covariance: the error names it.
+TEST(MemBasedLearner, MahalanobisNamesANonFiniteValue) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  const std::pair<Double, const char16_t*> bad[] = {
+      {std::numeric_limits<Double>::quiet_NaN(), u"NaN"}, {Inf, u"+Inf"}, {-Inf, u"-Inf"}};
+  for (const auto& [v, shown] : bad) {
+    for (const Integer row : {1, 3, 5}) {
+      SCOPED_TRACE(testing::Message() << v << " in row " << row);
+      TMemBasedLearner L;
+      SetModel(L, {{1, 2, 4, 5, 7}, {0.3, 0.1, 1.2, 0.5, 2.1}});
+      L.ModelData->SetElem(2, row, v);
+      L.SetAllVars(mblVarIndep);
+      L.SetDistMode(mblDistMahalanobis);
+      L.SetNumNearestNb(1);
+      TDoubleArray s(2, 1.0);
+      KYT_EXPECT_RAISES(L.ApplyModel(s, 0, 0), EKYTMemBasedLearnerError,
+                        u"Component \"\": variable 2 of object " + IntToStr(row) + u" is " + shown +
+                            u" (Mahalanobis distance)");
+    }
+  }
+}
+
 TEST(MemBasedLearner, WithoutIndependentVariablesEveryDistanceIsZero) {
   for (TMBLDistMode dm : {mblDistEuclid, mblDistManhattan, mblDistMahalanobis}) {
     SCOPED_TRACE(static_cast<int>(dm));

@@ -280,6 +280,34 @@ TEST(Determinant, Values) {
   }
 }
 
+TEST(Determinant, PartialProductsBeyondTheDoubles) {
+  // Diagonal matrices: the determinant is the product of the diagonal, computed in exact
+  // rationals (python3 fractions) and rounded; the plain running product would overflow or
+  // vanish before the last factor brings it back.
+  struct Case {
+    TDoubleArray Diagonal;
+    Double Det;
+  };
+  constexpr Double kInf = std::numeric_limits<Double>::infinity();
+  const Case Cases[] = {
+      {{1e200, 1e200, 1e-200}, 1e200},
+      {{1e-200, 1e-200, 1e200}, 1e-200},
+      {{-1e200, 1e200, 1e-200, 1e-150}, -1e50},
+      {{1e200, 1e200}, kInf},  // 1E400 lies beyond the Doubles
+      {{1e-200, 1e-200}, 0.0},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Det);
+    TDouble2DArray Data(c.Diagonal.size(), TDoubleArray(c.Diagonal.size(), 0.0));
+    for (std::size_t i = 0; i < c.Diagonal.size(); ++i) Data[i][i] = c.Diagonal[i];
+    const Double d = Determinant(Data);
+    if (std::isinf(c.Det) || c.Det == 0.0)
+      EXPECT_EQ(d, c.Det);
+    else
+      EXPECT_NEAR(d, c.Det, 4e-16 * std::fabs(c.Det));
+  }
+}
+
 // ---- eigen decomposition ----------------------------------------------------------------------
 
 TEST(EigenDecomposition, TwoByTwoByHand) {

@@ -79,7 +79,27 @@ inline void PlantInto(Values& v) {
   p.Done = true;
 }
 
+// The largest magnitude and the largest count of the data sets that Times, TimesCols and
+// Groups form (before their scaling), recorded while Active: the top-of-range check scales
+// each row's data so that its largest value lies just below the largest Double.
+struct TExtent {
+  bool Active = false;
+  Double Big = 0;
+  std::size_t Count = 0;
+};
+inline TExtent& Extent() {
+  static thread_local TExtent e;
+  return e;
+}
+inline void RecordExtent(const Values& v) {
+  TExtent& e = Extent();
+  if (!e.Active) return;
+  for (const Double x : v) e.Big = std::max(e.Big, std::fabs(x));
+  e.Count = std::max(e.Count, v.size());
+}
+
 inline Values Times(const Values& v, Double s) {
+  RecordExtent(v);
   Values r;
   r.reserve(v.size());
   for (const Double x : v) r.push_back(x * s);
@@ -171,6 +191,7 @@ inline const Values kY = {1, 3, 2, 5, 4, 6.5};
 // The groups multiplied by s as one vector of observations and one of labels (1, 2, 3).
 inline void Groups(Double s, TVector& Data, TIntVector& Labels) {
   const std::vector<Values> g = {kG1, kG2, kG3};
+  for (const Values& v : g) RecordExtent(v);
   Values all;
   std::vector<Integer> ids;
   for (std::size_t j = 0; j < g.size(); ++j)

@@ -15,6 +15,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -275,6 +277,35 @@ TEST(ScaleRange, CircleFitOfAnySize) {
 
 // ---- the class check ----
 
+// The outputs Got of row r on its data multiplied by Radix^Exponent against its outputs Base on
+// the data as they are: each the power of that unit its TOut gives, equal to rounding, or
+// infinity (a value below the normal Doubles) where that lies beyond the range. A failure is
+// right only where some output cannot be represented, or where Known (FailsAt) says so.
+void ExpectOutputs(const scale::TRoutine& r, const std::vector<scale::TOut>& Base,
+                   const scale::TOuts& Got, long double Radix, int Exponent, bool Known) {
+  const auto Unit = [&](int Power) {
+    return std::pow(Radix, static_cast<long double>(Exponent) * Power);
+  };
+  if (!Got) {
+    bool Beyond = Known;
+    for (const scale::TOut& o : Base) {
+      const long double w = std::fabs(static_cast<long double>(o.Value)) * Unit(o.Power);
+      Beyond = Beyond || (o.Value != 0 && (w > scale::kMost || w < scale::kLeastNormal));
+    }
+    EXPECT_TRUE(Beyond) << "a failure reported where every output is representable";
+    return;
+  }
+  EXPECT_FALSE(Known) << "success reported for a result out of range";
+  if (Got->size() != Base.size()) {
+    ADD_FAILURE() << Got->size() << " outputs instead of " << Base.size();
+    return;
+  }
+  for (std::size_t i = 0; i < Got->size(); ++i) {
+    SCOPED_TRACE(i);
+    scale::ExpectScaled((*Got)[i].Value, Base[i].Value, Unit(Base[i].Power), r.Tol);
+  }
+}
+
 TEST(ScaleRange, EveryResultScalesWithTheData) {
   using namespace scale;
   std::vector<int> ks;
@@ -308,32 +339,90 @@ TEST(ScaleRange, EveryResultScalesWithTheData) {
       SCOPED_TRACE(k);
       const TOuts Got = Run(r, Pow10(k), Raised);
       if (Raised) continue;
-      if (!Got) {
-        // A failure only where the routine may report one and some output (or a parameter
-        // that FailsAt knows of) cannot be represented.
-        bool Beyond = r.FailsAt && r.FailsAt(k);
-        EXPECT_TRUE(r.MayFail || Beyond) << "a failure reported";
-        for (const TOut& o : *Base) {
-          const long double w = std::fabs(static_cast<long double>(o.Value)) *
-                                std::pow(10.0L, static_cast<long double>(k) * o.Power);
-          Beyond = Beyond || (o.Value != 0 && (w > kMost || w < kLeastNormal));
-        }
-        EXPECT_TRUE(Beyond) << "a failure reported where every output is representable";
-        continue;
-      }
-      EXPECT_FALSE(r.FailsAt && r.FailsAt(k)) << "success reported for a result out of range";
-      if (Got->size() != Base->size()) {
-        ADD_FAILURE() << Got->size() << " outputs instead of " << Base->size();
-        continue;
-      }
-      for (std::size_t i = 0; i < Got->size(); ++i) {
-        SCOPED_TRACE(i);
-        const TOut& b = (*Base)[i];
-        ExpectScaled((*Got)[i].Value, b.Value,
-                     std::pow(10.0L, static_cast<long double>(k) * b.Power), r.Tol);
-      }
+      const bool Known = r.FailsAt && r.FailsAt(k);
+      if (!Got) EXPECT_TRUE(r.MayFail || Known) << "a failure reported";
+      ExpectOutputs(r, *Base, Got, 10.0L, k, Known);
     }
   }
+}
+
+// Rows left out of the check at the top of the Double range, by a pattern on the first name
+// they cover, each with its reason.
+struct TTopExclusion {
+  const char* Pattern;
+  const char* Reason;
+};
+const TTopExclusion kTopExclusions[] = {
+    {"^(MovingAverageSmooth|KernelConvolve)$",
+     "window sums of the values overflow before they are divided; not yet formed in units"},
+    {"^TFastFourier::Transform$",
+     "butterfly sums of values of both signs overflow to NaN (inf - inf) where a spectral line "
+     "lies beyond the range; not yet formed in units"},
+    {"^(SingValDecomp|CalcEigVec|FindNearestNeighbors)$",
+     "products and squared distances of the values lie beyond the Double range at the top; "
+     "the decompositions and distances are not yet taken in units of a power of two there"},
+    {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
+     "the fits' running sums of x and x^2 overflow and the fit is reported as failed"},
+    {"^EstimateProbDensity$",
+     "the density carries the inverse unit: with the data at the top of the range it lies "
+     "among the subnormal Doubles, whose precision cannot place the grid's minimum and maximum"},
+};
+
+TEST(ScaleRange, DataAtTheTopOfTheRange) {
+  // Every row of the table on its data multiplied by a power of two (exact) that brings the
+  // largest value to within a factor 4 of the largest Double (a little room for the few values
+  // that rows form beside their data sets, such as an added outlier; sums of the values
+  // overflow), and to within a factor 4n of it (n the largest count of one data set: the sum
+  // of all values may just overflow). Rows whose inputs carry a higher power of the unit (a
+  // variance as an argument: MaxK below 300) cannot be taken there. Scale-free
+  // outputs must equal those on the data as they are, the others their power of the unit, or
+  // infinity where that lies beyond the Double range.
+  using namespace scale;
+  std::vector<TRoutine> Rows;
+  for (const auto& Part : {StatisRoutines(), ContainerRoutines(), ArrayRoutines(),
+                           CurveFitRoutines(), Math2Routines(), TransformRoutines()})
+    Rows.insert(Rows.end(), Part.begin(), Part.end());
+  std::set<std::string> Used;
+  for (const TRoutine& r : Rows) {
+    const std::string& Name = r.Covers.front();
+    SCOPED_TRACE(Name);
+    bool Excluded = false;
+    for (const TTopExclusion& x : kTopExclusions)
+      if (std::regex_search(Name, std::regex(x.Pattern))) {
+        Used.insert(x.Pattern);
+        Excluded = true;
+      }
+    if (Excluded || r.MaxK < 300) continue;
+    Extent() = TExtent{true};
+    TOuts Base;
+    try {
+      Base = r.Run(1.0);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "raised " << e.what();
+    }
+    const TExtent e = Extent();
+    Extent() = TExtent{};
+    if (!Base.has_value()) continue;  // the check at every power of ten reports it
+    if (!(e.Big > 0)) {
+      ADD_FAILURE() << "no data formed through Times, TimesCols or Groups";
+      continue;
+    }
+    const int Top = 1022 - std::ilogb(e.Big);
+    const int ByCount = Top - static_cast<int>(std::ceil(std::log2(std::max<Double>(2, e.Count))));
+    for (const int p : {Top, ByCount}) {
+      SCOPED_TRACE(p);
+      TOuts Got;
+      try {
+        Got = r.Run(std::ldexp(1.0, p));
+      } catch (const std::exception& x) {
+        ADD_FAILURE() << "raised " << x.what();
+        continue;
+      }
+      ExpectOutputs(r, *Base, Got, 2.0L, p, false);
+    }
+  }
+  for (const TTopExclusion& x : kTopExclusions)
+    EXPECT_TRUE(Used.count(x.Pattern)) << "exclusion matches no row: " << x.Pattern;
 }
 
 TEST(ScaleRange, ShiftedDataKeepTheirResults) {
