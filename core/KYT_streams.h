@@ -86,9 +86,10 @@ Integer CountLinesInStream(TStream& Stream);
 // ---- TMixedFStream ------------------------------------------------------------------------
 
 // A file stream on which binary values and lines of text can be mixed. Opening behaves as
-// TFileStream (EFOpenError / EFCreateError); failing writes raise EWriteError; reads never
-// raise: the binary readers report a short read through their error flag, the text and
-// number readers end at the end of the file.
+// TFileStream (EFOpenError / EFCreateError); failing writes raise EWriteError (short writes
+// are gathered as TFileStream gathers them: call Flush to learn of a full disk before the
+// stream is closed); reads never raise: the binary readers report a short read through their error
+// flag, the text and number readers end at the end of the file.
 class TMixedFStream : public TFileStream {
  public:
   KYT_CLASSNAME(TMixedFStream)

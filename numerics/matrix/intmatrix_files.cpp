@@ -138,8 +138,16 @@ Integer TIntMatrix::LoadBinary(const String& FName) {
   String ID;
   const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
   if (rc != 0) return rc;
-  Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
-  TakeCells(std::move(Cells));
+  const auto Nc = static_cast<Integer>(Cells.size());
+  const auto Nr = static_cast<Integer>(Cells[0].size());
+  if (FIsSparse) {
+    Resize(Nc, Nr);
+    TakeCells(std::move(Cells));
+  } else {
+    // As TMatrix::LoadBinary: Resize finds the new cells at their size and allocates nothing.
+    Mat.swap(Cells);
+    Resize(Nc, Nr);
+  }
   FDataID = std::move(ID);
   Changed();
   return 0;

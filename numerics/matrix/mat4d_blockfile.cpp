@@ -276,6 +276,7 @@ Integer TMat4D::AppendToBinaryFile(const String& FName, Integer TSlotStart, Inte
     detail::WriteBlockValues<Double>(*File, First, CellsPerTSlot() * Added,
                                      [&] { return *Next++; });
     detail::RewriteBlockSize(*File, 3, NT + Added);
+    File->Flush();
   } catch (const Exception&) {
     // The values written before the failure (a full disk) are cut off again.
     if (File) {

@@ -146,8 +146,12 @@ Integer TMatrix::LoadBinary(const String& FName) {
   String ID;
   const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
   if (rc != 0) return rc;
-  Resize(static_cast<Integer>(Cells.size()), static_cast<Integer>(Cells[0].size()));
-  Mat = std::move(Cells);
+  const auto Nc = static_cast<Integer>(Cells.size());
+  const auto Nr = static_cast<Integer>(Cells[0].size());
+  // The cells take their place before Resize, which then finds every column at its length and
+  // allocates nothing: a grid of the new size made only to be dropped cost as much as reading.
+  Mat.swap(Cells);
+  Resize(Nc, Nr);
   FDataID = std::move(ID);
   Changed();
   return 0;

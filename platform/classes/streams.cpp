@@ -208,6 +208,7 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : FFileName(AFileNa
       break;
     default:
       flags |= O_RDONLY;
+      FReadOnly = true;
       break;
   }
   FHandle = ::open(path.c_str(), flags);
@@ -224,12 +225,40 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : FFileName(AFileNa
 }
 
 TFileStream::~TFileStream() {
-  if (FHandle >= 0) ::close(FHandle);
+  if (FHandle < 0) return;
+  (void)SendGathered();
+  ::close(FHandle);
 }
 
 namespace {
 constexpr std::size_t kReadAhead = 65536;
+// Writes shorter than this are gathered; the buffer holds as many bytes.
+constexpr std::size_t kGather = 65536;
 }  // namespace
+
+bool TFileStream::SendGathered() {
+  const char* p = FOut.data();
+  std::size_t left = FOutEnd;
+  FOutEnd = 0;
+  while (left > 0) {
+    const ssize_t n = ::write(FHandle, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      FWriteFailed = true;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void TFileStream::Flush() {
+  const bool Written = SendGathered();
+  if (Written && !FWriteFailed) return;
+  FWriteFailed = false;
+  throw EWriteError("Stream write error");
+}
 
 void TFileStream::DropBuffer() {
   if (FBufPos != FBufEnd)
@@ -238,6 +267,7 @@ void TFileStream::DropBuffer() {
 }
 
 bool TFileStream::ReadAhead() {
+  FlushBeforeOther();
   if (FBufEnd == 0) {
     const off_t at = ::lseek(FHandle, 0, SEEK_CUR);
     // A pipe or a terminal has no position; it is read all the same (FBufAt -1 says so).
@@ -262,6 +292,7 @@ bool TFileStream::ReadAhead() {
 
 Int64 TFileStream::Read(void* Buffer, Int64 Count) {
   if (Count <= 0) return 0;
+  FlushBeforeOther();
   auto* p = static_cast<char*>(Buffer);
   Int64 done = 0;
   for (;;) {
@@ -287,9 +318,19 @@ Int64 TFileStream::Read(void* Buffer, Int64 Count) {
 }
 
 Int64 TFileStream::Write(const void* Buffer, Int64 Count) {
+  if (Count <= 0 || FReadOnly) return 0;
   DropBuffer();
-  Int64 done = 0;
   const auto* p = static_cast<const char*>(Buffer);
+  if (Count < static_cast<Int64>(kGather)) {
+    if (FOut.size() < kGather) FOut.resize(kGather);
+    if (static_cast<std::size_t>(Count) > kGather - FOutEnd && !SendGathered()) return 0;
+    std::memcpy(FOut.data() + FOutEnd, p, static_cast<std::size_t>(Count));
+    FOutEnd += static_cast<std::size_t>(Count);
+    return Count;
+  }
+  // A long write goes straight from the caller's memory, after the bytes gathered before it.
+  if (FOutEnd > 0 && !SendGathered()) return 0;
+  Int64 done = 0;
   while (done < Count) {
     ssize_t n = ::write(FHandle, p + done, static_cast<std::size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
@@ -300,6 +341,18 @@ Int64 TFileStream::Write(const void* Buffer, Int64 Count) {
 }
 
 Int64 TFileStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  if (FOutEnd > 0) {
+    // Asking for the position needs no write: the gathered bytes follow the system's position.
+    if (Origin == soCurrent && Offset == 0) {
+      const off_t r = ::lseek(FHandle, 0, SEEK_CUR);
+      if (r < 0) InvalidPosition();
+      return static_cast<Int64>(r) + static_cast<Int64>(FOutEnd);
+    }
+    if (!SendGathered()) {
+      FWriteFailed = false;  // reported here
+      throw EWriteError("Stream write error");
+    }
+  }
   if (FBufEnd > 0 && FBufAt < 0) InvalidPosition();  // bytes read ahead from a pipe
   if (Origin == soEnd) {
     DropBuffer();
@@ -330,12 +383,14 @@ Int64 TFileStream::Seek(Int64 Offset, TSeekOrigin Origin) {
 }
 
 Int64 TFileStream::Size() {
+  FlushBeforeOther();
   struct stat st {};
   if (::fstat(FHandle, &st) == 0 && S_ISREG(st.st_mode)) return static_cast<Int64>(st.st_size);
   return TStream::Size();
 }
 
 void TFileStream::SetSize(Int64 NewSize) {
+  FlushBeforeOther();
   DropBuffer();
   if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
     throw EStreamError(u"Cannot set the size of \"" + FFileName + u"\"");
@@ -415,6 +470,12 @@ void TFileReplacement::Commit() {
   if (!FStream) throw EWriteError("Stream write error");
   // No fsync: the file systems in use (ext4's replace-by-rename rule, tmpfs) write the new
   // blocks before the rename; the rename is what keeps the old file whole.
+  try {
+    FStream->Flush();
+  } catch (const EWriteError&) {
+    Discard();
+    throw;
+  }
   const int Closed = ::close(FStream->FHandle);
   FStream->FHandle = -1;
   FStream.reset();
@@ -432,6 +493,8 @@ void TFileReplacement::Commit() {
 }
 
 void TFileReplacement::Discard() noexcept {
+  // Bytes still gathered for a new file that is removed need not be written.
+  if (FStream && !FTemp.empty()) FStream->FOutEnd = 0;
   FStream.reset();
   if (!FTemp.empty()) ::unlink(FTemp.c_str());
   FTemp.clear();

@@ -80,8 +80,13 @@ class TStream : public TObject {
 
 // A stream on an operating-system file, open from construction to destruction. Reads shorter
 // than its buffer (64 KiB) go through a buffer of bytes read ahead, so that reading a file in
-// small pieces costs no call of the system for each; writes go to the system at once. The
-// bytes read ahead are those the file held when they were read. A pipe or a terminal is read as
+// small pieces costs no call of the system for each; writes shorter than it are likewise
+// gathered in a buffer and handed to the system when it is full, by Flush, and before any
+// Read, Seek, Size, SetSize or ReadAhead (a pipe or terminal receives them then as well). A
+// write of the gathered bytes that fails (a full disk) is reported by the call that made it:
+// Flush raises EWriteError, a Write returns 0. The destructor writes what is left but cannot
+// report a failure: a writer calls Flush before it reports success. The bytes read ahead are
+// those the file held when they were read. A pipe or a terminal is read as
 // well; it has no position (Seek and Position raise EStreamError "Invalid stream position").
 class TFileStream : public TStream {
  public:
@@ -92,7 +97,8 @@ class TFileStream : public TStream {
   TFileStream(const String& AFileName, Word Mode);
   ~TFileStream() override;
   const String& FileName() const { return FFileName; }
-  // The operating system's handle of the file, for writers that write to it directly.
+  // The operating system's handle of the file, for writers that write to it directly (Flush
+  // first: bytes may be gathered in the stream).
   int Handle() const { return FHandle; }
 
   Int64 Read(void* Buffer, Int64 Count) override;
@@ -101,6 +107,10 @@ class TFileStream : public TStream {
   using TStream::Seek;
   Int64 Size() override;
   void SetSize(Int64 NewSize) override;  // EStreamError when the file cannot be resized
+  // Hands the gathered bytes to the system; EWriteError ("Stream write error") when they could
+  // not all be written (they are dropped then), or when gathered bytes could not be written
+  // since the last Flush.
+  void Flush();
 
   // ---- the read-ahead buffer, for the suite's scanners ----
   // The bytes read ahead from the position on; empty when none are.
@@ -114,6 +124,12 @@ class TFileStream : public TStream {
  private:
   // Forgets the bytes read ahead, leaving the system's position at the stream's.
   void DropBuffer();
+  // Writes the gathered bytes; false when not all of them went (they are dropped all the same).
+  bool SendGathered();
+  // Writes the gathered bytes before another operation; a failure is kept for Flush.
+  void FlushBeforeOther() {
+    if (FOutEnd > 0) (void)SendGathered();
+  }
 
   friend class TFileReplacement;
   // A stream on a file that TFileReplacement has opened.
@@ -128,6 +144,10 @@ class TFileStream : public TStream {
   std::size_t FBufPos = 0;  // the stream's position within them
   std::size_t FBufEnd = 0;  // their end; the system's position is FBufAt + FBufEnd
   Int64 FBufAt = 0;
+  std::vector<char> FOut;     // bytes written but not yet handed to the system
+  std::size_t FOutEnd = 0;    // their count; they belong at the system's position
+  bool FWriteFailed = false;  // gathered bytes were lost since the last Flush
+  bool FReadOnly = false;     // opened for reading only: a Write takes nothing
 };
 
 // A file being replaced: the new content goes into Stream(), a new file beside FileName (its

@@ -351,16 +351,20 @@ void TBitmap::Assign(TPersistent* Source) {
   auto* b = dynamic_cast<TBitmap*>(Source);
   if (b == nullptr) return TPersistent::Assign(Source);
   if (b == this) return;
-  FWidth = b->FWidth;
-  FHeight = b->FHeight;
-  FRowBytes = b->FRowBytes;
-  FFormat = b->FFormat;
-  FBits = b->FBits;
-  FPalette = b->FPalette;
+  AssignWithBits(*b, std::vector<Byte>(b->FBits));
+}
+
+void TBitmap::AssignWithBits(const TBitmap& B, std::vector<Byte>&& Bits) {
+  FWidth = B.FWidth;
+  FHeight = B.FHeight;
+  FRowBytes = B.FRowBytes;
+  FFormat = B.FFormat;
+  FBits = std::move(Bits);
+  FPalette = B.FPalette;
   FLastRgb = -1;
-  FTransparentColor = b->FTransparentColor;
-  FTransparentMode = b->FTransparentMode;
-  SetTransparent(b->Transparent());
+  FTransparentColor = B.FTransparentColor;
+  FTransparentMode = B.FTransparentMode;
+  SetTransparent(B.Transparent());
   Changed();
 }
 

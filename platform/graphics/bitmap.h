@@ -204,6 +204,8 @@ class TBitmap : public TGraphic {
   void Allocate(Integer AWidth, Integer AHeight, TPixelFormat Format, std::vector<Byte>& Out,
                 Integer& OutRowBytes) const;
   void ReadBmp(const TBytes& Data);
+  // Assign from B with Bits in place of B's pixel bytes.
+  void AssignWithBits(const TBitmap& B, std::vector<Byte>&& Bits);
   Integer FWidth = 0;
   Integer FHeight = 0;
   Integer FRowBytes = 0;

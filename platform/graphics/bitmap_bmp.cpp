@@ -219,14 +219,16 @@ void TBitmap::ReadBmp(const TBytes& Data) {
   else if (W > 0 && offBits + rowBytes * static_cast<std::size_t>(H) > Data.size())
     Invalid(u"the file ends inside the pixel data");
 
+  // The rows are allocated (zeroed) only: every pixel is written below, so SetSize's white
+  // fill would be a wasted pass over the image.
   TBitmap bmp;
   bmp.SetPixelFormat(fmt);
-  bmp.SetSize(W, H);
+  bmp.Allocate(W, H, fmt, bmp.FBits, bmp.FRowBytes);
+  bmp.FWidth = W;
+  bmp.FHeight = H;
   if (bpp <= 8) bmp.SetPalette(pal);
   if (rle) {
-    // Pixels the data does not name keep index 0.
-    for (Integer y = 0; y < H && W > 0; ++y)
-      std::memset(bmp.ScanLine(y), 0, static_cast<std::size_t>(bmp.RowBytes()));
+    // Pixels the data does not name keep index 0 (the rows are allocated zeroed).
     WalkRle(Data, offBits, Data.size(), W, H, bpp == 4,
             [&](Integer x, Integer y, Byte v) { bmp.WriteRaw(x, topDown ? y : H - 1 - y, v); });
   } else if (W > 0) {  // a bitmap 0 pixels wide has no rows to copy
@@ -235,9 +237,10 @@ void TBitmap::ReadBmp(const TBytes& Data) {
       const Byte* src =
           Data.data() + offBits + rowBytes * static_cast<std::size_t>(topDown ? y : H - 1 - y);
       if (bpp <= 8 || bpp == 24 || (bpp == 16 && plain16) || (bpp == 32 && plain32)) {
-        std::memcpy(bmp.ScanLine(y), src, static_cast<std::size_t>(bmp.RowBytes()));
+        Byte* const row = bmp.ScanLine(y);
+        std::memcpy(row, src, static_cast<std::size_t>(bmp.RowBytes()));
         if (bpp == 32)
-          for (Integer x = 0; x < W; ++x) bmp.ScanLine(y)[4 * x + 3] = 0;
+          for (Integer x = 0; x < W; ++x) row[4 * x + 3] = 0;
         continue;
       }
       for (Integer x = 0; x < W; ++x) {
@@ -249,9 +252,9 @@ void TBitmap::ReadBmp(const TBytes& Data) {
       }
     }
   }
-  // Keep this bitmap's transparency settings; take everything else.
+  // Keep this bitmap's transparency settings; take everything else (the pixel bytes moved).
   const bool transparent = Transparent();
-  Assign(&bmp);
+  AssignWithBits(bmp, std::move(bmp.FBits));
   SetTransparent(transparent);
 }
 

@@ -1,12 +1,16 @@
 #include "platform/classes/streams.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/classes/readfault.h"
@@ -221,8 +225,179 @@ TEST(FileStream, SetSizeKeepsThePositionInsideTheFile) {
     EXPECT_EQ(f.Size(), c.NewSize);
     EXPECT_EQ(f.Position(), c.ExpectPosition);
     f.WriteBuffer("X", 1);
+    f.Flush();
     EXPECT_EQ(dir.Get("f.bin"), c.ExpectBytes);
   }
+}
+
+// Short writes are gathered; every operation that looks at the file or moves in it first hands
+// them to the system. The file "0123456789" is opened, "ab" written over its first bytes, then
+// one operation runs: its result and the file as another reader sees it, the stream still open.
+TEST(FileStream, GatheredWritesReachTheFileBeforeOtherOperations) {
+  struct Case {
+    const char* Name;
+    std::function<std::string(TFileStream&)> Op;
+    std::string ExpectResult, ExpectFile;
+  };
+  auto ReadSome = [](TFileStream& f, Int64 n) {
+    std::string b(static_cast<std::size_t>(n), '\0');
+    b.resize(static_cast<std::size_t>(f.Read(b.data(), n)));
+    return b;
+  };
+  const Case cases[] = {
+      {"Read", [&](TFileStream& f) { return ReadSome(f, 3); }, "234", "ab23456789"},
+      {"Seek to the start, Read",
+       [&](TFileStream& f) {
+         f.SetPosition(0);
+         return ReadSome(f, 4);
+       },
+       "ab23", "ab23456789"},
+      {"Seek from the end, Write",
+       [&](TFileStream& f) {
+         f.Seek(0, soEnd);
+         f.WriteBuffer("!", 1);
+         f.Flush();
+         return std::string();
+       },
+       "", "ab23456789!"},
+      {"Position", [](TFileStream& f) { return std::to_string(f.Position()); }, "2", "0123456789"},
+      {"Size", [](TFileStream& f) { return std::to_string(f.Size()); }, "10", "ab23456789"},
+      {"SetSize",
+       [](TFileStream& f) {
+         f.SetSize(1);
+         return std::to_string(f.Position());
+       },
+       "1", "a"},
+      {"ReadAhead",
+       [](TFileStream& f) {
+         f.ReadAhead();
+         return std::string(f.Buffered());
+       },
+       "23456789", "ab23456789"},
+      {"Flush",
+       [](TFileStream& f) {
+         f.Flush();
+         return std::string();
+       },
+       "", "ab23456789"},
+  };
+  const test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("f.bin", "0123456789");
+    TFileStream f(dir.U("f.bin"), fmOpenReadWrite);
+    f.WriteBuffer("a", 1);
+    f.WriteBuffer("b", 1);
+    EXPECT_EQ(c.Op(f), c.ExpectResult);
+    EXPECT_EQ(dir.Get("f.bin"), c.ExpectFile);  // "Position" writes nothing yet
+  }
+}
+
+// Short and long writes, and writes that fill the gathering buffer past its end, land in the
+// order they were made; the destructor writes the rest, to a file and to a pipe.
+TEST(FileStream, ShortAndLongWritesKeepTheirOrder) {
+  std::string expect;
+  auto Write = [&](TStream& s) {
+    for (const std::size_t n : {1, 70000, 3, 65535, 65535, 2, 200000, 7}) {
+      const std::string piece(n, static_cast<char>('a' + expect.size() % 26));
+      s.WriteBuffer(piece.data(), static_cast<Int64>(n));
+      expect += piece;
+    }
+  };
+  const test::TempDir dir;
+  {
+    TFileStream f(dir.U("f.bin"), fmCreate);
+    Write(f);
+  }
+  EXPECT_EQ(dir.Get("f.bin"), expect);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    {
+      TFileStream f(Utf8ToString("/proc/self/fd/" + std::to_string(fds[1])), fmOpenWrite);
+      expect.clear();
+      Write(f);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string got;
+  char b[65536];
+  for (ssize_t n; (n = ::read(fds[0], b, sizeof b)) > 0;)
+    got.append(b, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(got, expect);
+}
+
+// On a full disk (a forked child that may make no file longer than 1 byte) the short writes are
+// taken, and the failure to write them is reported by the next Flush, Seek or Commit, also
+// after an operation that wrote them on its way and could not report it.
+TEST(FileStream, AFullDiskIsReportedWhenTheGatheredBytesAreWritten) {
+  struct Case {
+    const char* Name;
+    std::function<void(TFileStream&)> Finish;  // raises when the failure is reported
+  };
+  const Case cases[] = {
+      {"Flush", [](TFileStream& f) { f.Flush(); }},
+      {"Seek", [](TFileStream& f) { f.SetPosition(0); }},
+      {"Size, then Flush",
+       [](TFileStream& f) {
+         (void)f.Size();
+         f.Flush();
+       }},
+      {"Read, then Flush",
+       [](TFileStream& f) {
+         char b;
+         (void)f.Read(&b, 1);
+         f.Flush();
+       }},
+  };
+  const test::TempDir dir;
+  auto InChild = [](const std::function<bool()>& Reported) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit Limit{};
+      ::getrlimit(RLIMIT_FSIZE, &Limit);
+      Limit.rlim_cur = 1;
+      ::setrlimit(RLIMIT_FSIZE, &Limit);
+      bool r = false;
+      try {
+        r = Reported();
+      } catch (const EWriteError&) {
+        r = true;
+      } catch (...) {
+      }
+      ::_exit(r ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(InChild([&] {
+      TFileStream f(dir.U("f.bin"), fmCreate);
+      for (int i = 0; i < 100; ++i)
+        if (f.Write("abcd", 4) != 4) return false;  // taken while gathered
+      c.Finish(f);
+      return false;
+    }));
+  }
+  // A replacement whose bytes do not fit is not committed; the old file stays.
+  dir.Put("old.bin", "old");
+  EXPECT_TRUE(InChild([&] {
+    TFileReplacement r(dir.U("old.bin"));
+    r.Stream().WriteBuffer("0123456789", 10);
+    r.Commit();
+    return false;
+  }));
+  EXPECT_EQ(dir.Get("old.bin"), "old");
 }
 
 // The test hook that makes the operating system's reads of a file fail at an offset: a read
