@@ -265,16 +265,15 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
         })[0];
     return Corrected(Scale, r);
   };
-  // The plain sum of squares and, beside it (off the sum's chain of additions, so at no cost),
-  // the largest deviation, which gives the unit where the plain sum does not serve.
+  // The plain sum of squares; where it does not serve, the largest deviation gives the unit.
   TScaledSquares q;
-  Double Big = 0.0;
   Values([&](Double x) {
     const Double d = x - Mean;
     q.Sum += d * d;
-    Big = std::max(Big, std::fabs(d));
   });
   if (std::isnan(q.Sum) || SquaresInRange(q.Sum) || !std::isfinite(Mean)) return q;
+  Double Big = 0.0;
+  Values([&](Double x) { Big = std::max(Big, std::fabs(x - Mean)); });
   if (std::isfinite(Big)) {
     // Finite values (a NaN or an infinity would have made the sum NaN or Big infinite):
     // values of equal deviations 0, or the corrected sums in the unit near Big.
