@@ -122,6 +122,20 @@ void BM_CalcCovar(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(kyt::CalcCovar(data.get(), &covar, 1, n, 1, m, 1));
 }
 
+// Twenty variables of 20,000 observations (a long, narrow table) in the mode given: 0 (cross
+// products), 1 (covariances) or 4 (squared distances between the columns).
+void BM_CalcCovarLong(benchmark::State& State) {
+  constexpr Integer n = 20;
+  constexpr Integer m = 20'000;
+  const auto Mode = static_cast<Integer>(State.range(0));
+  auto data =
+      AsMatrix(TestValues(static_cast<std::size_t>(m), static_cast<std::size_t>(n), 5), m, n);
+  kyt::TMatrix covar(nullptr);
+  covar.Resize(n, n);
+  for (auto _ : State)
+    benchmark::DoNotOptimize(kyt::CalcCovar(data.get(), &covar, 1, n, 1, m, Mode));
+}
+
 // The peer: centring the columns (two passes, as ours) and dsyrk of the centred data, scaled by
 // 1 / (m - 1).
 void BM_OpenBLAS_dsyrk(benchmark::State& State) {
@@ -194,6 +208,12 @@ BENCHMARK(BM_CalcEigVec)->Name("CalcEigVec/ours")->Apply(Sizes);
 BENCHMARK(BM_LAPACK_dsyevd)->Name("CalcEigVec/peer:LAPACK dsyevd")->Apply(Sizes);
 BENCHMARK(BM_CalcCovar)->Name("CalcCovar/ours")->Apply(Sizes);
 BENCHMARK(BM_OpenBLAS_dsyrk)->Name("CalcCovar/peer:OpenBLAS dsyrk")->Apply(Sizes);
+BENCHMARK(BM_CalcCovarLong)
+    ->Name("CalcCovar/20 x 20000 mode/ours")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Convex2DHull, plain, 0, false)->Name("Convex2DHull/ours")->Apply(HullSizes);
 BENCHMARK_CAPTURE(BM_Convex2DHull, huge, 995, false)
     ->Name("Convex2DHull/ours:near 1E300")

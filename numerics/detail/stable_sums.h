@@ -57,7 +57,9 @@ Double MeanOf(Visit ForEach, Double n) {
   TCompensatedSum Sum;
   ForEach([&](Double v) { Sum.Add(v); });
   const Double Plain = Sum.Value() / n;
-  if (std::isfinite(Plain)) return Plain;
+  // A NaN sum comes from a NaN among the values or from infinities of both signs (finite
+  // values that overflow make it infinite only), which no second attempt changes.
+  if (std::isfinite(Plain) || std::isnan(Plain)) return Plain;
   Double Big = 0.0;
   ForEach([&](Double v) { Big = std::max(Big, std::fabs(v)); });
   if (!std::isfinite(Big)) return Plain;
@@ -226,34 +228,62 @@ bool AllFinite(Visit Values) {
 // deviation the Doubles hold is found, and one beyond them overflows only where it is formed.
 template <class Visit>
 TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
-  const auto Form = [&](Double h) {
+  // The sums of the squares and of the deviations of the values times h (1 or 1/2) about
+  // h Mean, each deviation taken in the unit that Unit[0] gives; then the corrected sum of
+  // squares in that unit.
+  struct TRun {
+    Double Sum = 0.0, D1 = 0.0, n = 0.0;
+  };
+  const auto Pass = [&](Double h, const auto& Unit) {
     const Double c = h * Mean;
-    TScaledSquares q;
-    Double D1 = 0.0, n = 0.0;
-    q.Scale = FormScaledSums<1>(
+    TRun r;
+    Values([&](Double x) {
+      const Double u = Unit[0](h * x - c);
+      r.Sum += u * u;
+      r.D1 += u;
+      r.n += 1.0;
+    });
+    return r;
+  };
+  const auto Corrected = [](Double Scale, const TRun& r) {
+    TScaledSquares q{Scale, r.Sum};
+    if (r.n > 0.0 && std::isfinite(r.Sum)) q.Sum = std::max(0.0, r.Sum - r.D1 * r.D1 / r.n);
+    return q;
+  };
+  const auto Form = [&](Double h) {
+    TRun r;
+    const Double Scale = FormScaledSums<1>(
         [&](const auto& Unit) {
-          q.Sum = D1 = n = 0.0;
-          Values([&](Double x) {
-            const Double u = Unit[0](h * x - c);
-            q.Sum += u * u;
-            D1 += u;
-            n += 1.0;
-          });
-          return std::array<Double, 1>{q.Sum};
+          r = Pass(h, Unit);
+          return std::array<Double, 1>{r.Sum};
         },
         [&] {
+          const Double c = h * Mean;
           Double Big = 0.0;
           Values([&](Double x) { Big = std::max(Big, std::fabs(h * x - c)); });
           return std::array<Double, 1>{Big};
         })[0];
-    if (n > 0.0 && std::isfinite(q.Sum)) q.Sum = std::max(0.0, q.Sum - D1 * D1 / n);
-    return q;
+    return Corrected(Scale, r);
   };
-  TScaledSquares q =
-      SumOfSquaredDeviations([&](auto Take) { Values([&](Double x) { Take(x - Mean); }); });
-  if (q.Scale == 1.0 && std::isfinite(q.Sum)) return q;
-  if (!std::isfinite(Mean) || !AllFinite(Values)) return q;
-  q = Form(1.0);
+  // The plain sum of squares; where it does not serve, the largest deviation gives the unit.
+  TScaledSquares q;
+  Values([&](Double x) {
+    const Double d = x - Mean;
+    q.Sum += d * d;
+  });
+  if (std::isnan(q.Sum) || SquaresInRange(q.Sum) || !std::isfinite(Mean)) return q;
+  Double Big = 0.0;
+  Values([&](Double x) { Big = std::max(Big, std::fabs(x - Mean)); });
+  if (std::isfinite(Big)) {
+    // Finite values (a NaN or an infinity would have made the sum NaN or Big infinite):
+    // values of equal deviations 0, or the corrected sums in the unit near Big.
+    const std::array<TPowerOfTwoUnit, 1> Unit{TPowerOfTwoUnit{PowerOfTwoScale(Big)}};
+    if (Unit[0].Scale == 1.0) return q;
+    q = Corrected(Unit[0].Scale, Pass(1.0, Unit));
+  } else {
+    if (!AllFinite(Values)) return q;
+    q = Form(1.0);
+  }
   if (std::isfinite(q.Sum)) return q;
   q = Form(0.5);
   q.Sum *= 4.0;

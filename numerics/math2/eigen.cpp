@@ -1,8 +1,10 @@
 // Covariance-type matrices, eigen analysis of symmetric matrices by cyclic Jacobi rotations,
 // and principal components, with the unit's process-wide eigen store.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
@@ -56,6 +58,9 @@ using kernels::StoreVec;
 using kernels::TVec;
 
 constexpr std::size_t kCovarPanel = 32;
+// The bits of a Double's magnitude, and those of an infinity (a NaN's lie above them).
+constexpr std::uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
+constexpr std::uint64_t kInfinityBits = 0x7ff0000000000000ULL;
 // Observations per block: a block of two panels (2 x 32 KiB) stays in the level-2 cache while
 // its tiles run, the columns of one tile in the level-1 cache.
 constexpr std::size_t kCovarBlock = 128;
@@ -302,7 +307,14 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   const std::size_t panels = (np + P - 1) / P;
   // The data in panels (see the kernel), read once before anything is written (CovarMat may be
   // data); a cell outside the data matrix reads 0.0, and so do the padding columns.
+  // While they are copied, each column's largest magnitude is taken from the bits of its
+  // values' absolute values (an integer maximum, which orders finite magnitudes as their values
+  // and puts an infinity or a NaN above every finite one): one pass over the data finds both
+  // the columns holding a NaN or an infinity and the magnitudes that the units below need.
   kernels::TWorkspace<Double> x(panels * nn * P);
+  std::vector<Double> big(panels * P, 0.0);
+  std::vector<Bool> NonFinite(np, false);
+  bool DataFinite = true;
   for (std::size_t q = 0; q < panels; ++q) {
     Double* const panel = x.data() + q * nn * P;
     for (std::size_t c = 0; c < P; ++c) {
@@ -314,22 +326,24 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       const auto last = static_cast<std::size_t>(
           std::clamp<Int64>(rows + 1 - Int64{LoR}, static_cast<Int64>(first), Int64(nn)));
       for (std::size_t r = 0; r < first; ++r) panel[r * P + c] = 0.0;
-      for (std::size_t r = first; r < last; ++r)
-        panel[r * P + c] = col[static_cast<std::size_t>(static_cast<Int64>(r) + LoR - 1)];
+      std::uint64_t top = 0;
+      for (std::size_t r = first; r < last; ++r) {
+        const Double v = col[static_cast<std::size_t>(static_cast<Int64>(r) + LoR - 1)];
+        panel[r * P + c] = v;
+        top = std::max(top, std::bit_cast<std::uint64_t>(v) & kMagnitudeBits);
+      }
       for (std::size_t r = last; r < nn; ++r) panel[r * P + c] = 0.0;
+      if (top < kInfinityBits) {
+        big[q * P + c] = std::bit_cast<Double>(top);
+      } else {
+        NonFinite[q * P + c] = true;
+        DataFinite = false;
+      }
     }
   }
   // Finite data whose element lies beyond the Double range make the result a failure. A column
   // holding a NaN or an infinity makes its elements NaN and the result a failure: no mode has a
   // meaningful value for it (modes 2 and 3 would otherwise see a column without spread).
-  const bool DataFinite =
-      std::all_of(x.data(), x.data() + panels * nn * P, [](Double v) { return std::isfinite(v); });
-  std::vector<Bool> NonFinite(np, false);
-  if (!DataFinite)
-    for (std::size_t q = 0; q < panels; ++q)
-      for (std::size_t r = 0; r < nn; ++r)
-        for (std::size_t c = 0; c < P && q * P + c < np; ++c)
-          if (!std::isfinite(x.data()[q * nn * P + r * P + c])) NonFinite[q * P + c] = true;
   bool Beyond = false;
   // Means and standard deviations, from the deviations about the mean with the corrected
   // two-pass form (a negative variance becomes 0), the deviations divided by a power of two
@@ -347,16 +361,10 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   // (one unit for all columns in mode 4, whose differences mix them); the sums are scaled back
   // by the units at the end, so that a result beyond the Double range is infinity and one
   // within it keeps its digits. The units are exact: other data get the same bits.
+  // The largest magnitudes (big) come from the copy, in mode 1 from the deviations.
   std::vector<Double> unit;
   const auto TakeUnits = [&](bool Common) {
-    std::vector<Double> big(panels * P, 0.0);
     bool outside = false;
-    for (std::size_t q = 0; q < panels; ++q) {
-      const Double* const panel = x.data() + q * nn * P;
-      for (std::size_t r = 0; r < nn; ++r)
-        for (std::size_t c = 0; c < P; ++c)
-          big[q * P + c] = std::max(big[q * P + c], std::fabs(panel[r * P + c]));
-    }
     for (const Double b : big) outside = outside || (b > 0 && (b < 0x1p-250 || b > 0x1p250));
     if (!outside) return;
     if (Common) std::fill(big.begin(), big.end(), *std::max_element(big.begin(), big.end()));
@@ -383,8 +391,13 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
         std::fill(m, m + P, 0.0);
       }
       if (Mode == 1) {
+        Double top[P] = {};
         for (std::size_t r = 0; r < nn; ++r)
-          for (std::size_t c = 0; c < P; ++c) panel[r * P + c] = panel[r * P + c] - m[c];
+          for (std::size_t c = 0; c < P; ++c) {
+            panel[r * P + c] = panel[r * P + c] - m[c];
+            top[c] = std::max(top[c], std::fabs(panel[r * P + c]));
+          }
+        std::copy(top, top + P, big.begin() + static_cast<std::ptrdiff_t>(q * P));
         continue;
       }
       Double unit[P];  // the columns' scales

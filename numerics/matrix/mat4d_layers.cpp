@@ -678,25 +678,59 @@ constexpr std::size_t kFreshShare = 256;
   }
 }
 
+// The maximum (Largest) or minimum of each pixel's values: a pixel with numbers gets the
+// largest or smallest of them at every magnitude (NaN values are passed over); a pixel without
+// any gets the sentinel -+1.7E38. The plain pass starts from -+infinity, so that it is the
+// plain comparison of ordinary data; a pixel left at that start either holds only values of
+// that infinity or none but NaN, and only such pixels are looked at again: one by one where
+// they are few, else with the whole band in a pass that starts from NaN, which the first
+// number replaces.
+template <bool Largest>
+[[gnu::always_inline]] inline void ExtremeOfBand(const TBand& b, std::size_t n) {
+  constexpr Double Start =
+      Largest ? -std::numeric_limits<Double>::infinity() : std::numeric_limits<Double>::infinity();
+  constexpr Double Sentinel = Largest ? -kMaxReal : kMaxReal;
+  std::fill(b.Out, b.Out + n, Start);
+  ForPlanes(
+      b, Accumulate(b.Out, [](Double a, Double v) { return (Largest ? v > a : v < a) ? v : a; }));
+  std::size_t Count = 0;
+  for (std::size_t i = 0; i < n; ++i) Count += b.Out[i] == Start;
+  if (Count == 0) return;
+  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
+  const Int64 NT = b.t1 - b.t0 + 1;
+  const Int64 Planes = (b.z1 - b.z0 + Int64{1}) * NT;
+  if (Count * 8 > n) {
+    std::fill(b.Out, b.Out + n, std::numeric_limits<Double>::quiet_NaN());
+    ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) {
+                return (Largest ? v > a : v < a) || a != a ? v : a;
+              }));
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::isnan(b.Out[i])) b.Out[i] = Sentinel;
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (b.Out[i] != Start) continue;
+    const auto y = static_cast<Integer>(b.y0 + static_cast<Int64>(i / w));
+    const std::size_t x = static_cast<std::size_t>(b.x0 - 1) + i % w;
+    bool Number = false;
+    for (Int64 p = 0; p < Planes && !Number; ++p) {
+      const auto z = static_cast<Integer>(b.z0 + p / NT);
+      const auto t = static_cast<Integer>(b.t0 + p % NT);
+      Number = !std::isnan(b.M->Row(y, z, t)[x]);
+    }
+    if (!Number) b.Out[i] = Sentinel;
+  }
+}
+
 [[gnu::always_inline]] inline void ReduceBandBody(TLayerReduction Op, const TBand& b) {
   const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   const std::size_t n = w * static_cast<std::size_t>(b.y1 - b.y0 + 1);
-  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
   switch (Op) {
-    // Maximum and minimum start from NaN, which the first number replaces (NaN values are
-    // passed over), so that a pixel with numbers gets the largest or smallest of them at every
-    // magnitude; a pixel without any gets the sentinel -+1.7E38.
     case detail::lrMaximum:
-      std::fill(b.Out, b.Out + n, NaN);
-      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v > a || a != a ? v : a; }));
-      for (std::size_t i = 0; i < n; ++i)
-        if (std::isnan(b.Out[i])) b.Out[i] = -kMaxReal;
+      ExtremeOfBand<true>(b, n);
       return;
     case detail::lrMinimum:
-      std::fill(b.Out, b.Out + n, NaN);
-      ForPlanes(b, Accumulate(b.Out, [](Double a, Double v) { return v < a || a != a ? v : a; }));
-      for (std::size_t i = 0; i < n; ++i)
-        if (std::isnan(b.Out[i])) b.Out[i] = kMaxReal;
+      ExtremeOfBand<false>(b, n);
       return;
     case detail::lrMean:
       MeanOfBand(b, n);

@@ -228,6 +228,54 @@ TEST(Mat4DLayers, ValuesAtTheEdgesOfTheDoubleRange) {
   }
 }
 
+// Pixels whose maximum or minimum is an infinity, or who hold no number, among others, few
+// (each looked at again alone) or many (the band again). Pixel (x, y) of a 16 x 16 matrix of
+// two layers and two time slots holds by hand:
+//   kind 0, ordinary: 1, 2, 3, 4 (maximum 4, minimum 1);
+//   kind 1, NaN only: no number (-1.7E38 as maximum, 1.7E38 as minimum);
+//   kind 2, -Inf only: maximum and minimum -Inf;
+//   kind 3, +Inf, NaN, +Inf, NaN: maximum and minimum +Inf;
+//   kind 4, NaN, -Inf, NaN, 5: maximum 5, minimum -Inf.
+TEST(Mat4DLayers, ExtremesOfPixelsWithoutNumbersOrWithInfinitiesAmongOthers) {
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const std::vector<Double> Kinds[] = {{1, 2, 3, 4},
+                                       {NaN, NaN, NaN, NaN},
+                                       {-Inf, -Inf, -Inf, -Inf},
+                                       {Inf, NaN, Inf, NaN},
+                                       {NaN, -Inf, NaN, 5}};
+  const Double Max[] = {4, -1.7e38, -Inf, Inf, 5};
+  const Double Min[] = {1, 1.7e38, -Inf, Inf, -Inf};
+  struct Case {
+    const char* Name;
+    int (*Kind)(Integer x, Integer y);
+  };
+  const Case Cases[] = {
+      {"few", [](Integer x, Integer y) { return x == 5 && y <= 4 ? static_cast<int>(y) : 0; }},
+      {"many", [](Integer x, Integer y) { return static_cast<int>((x + 3 * y) % 5); }},
+  };
+  TEightProcessors Pin;
+  for (const Case& c : Cases) {
+    auto m = MakeMat4D(16, 16, 2, 2, [&](Integer x, Integer y, Integer z, Integer t) {
+      return Kinds[c.Kind(x, y)][static_cast<std::size_t>((z - 1) * 2 + t - 1)];
+    });
+    test::ForEachKernelLevel(test::VectorLevels(), [&] {
+      for (const Integer NThreads : {1, 3}) {
+        SCOPED_TRACE(std::string(c.Name) + ", threads " + std::to_string(NThreads));
+        TMatrix Hi(nullptr), Lo(nullptr);
+        m->MaximumOfLayersToMatrix(&Hi, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
+        m->MinimumOfLayersToMatrix(&Lo, 0, 0, 0, 0, 0, 0, 0, 0, NThreads);
+        for (Integer x = 1; x <= 16; ++x)
+          for (Integer y = 1; y <= 16; ++y) {
+            const auto k = static_cast<std::size_t>(c.Kind(x, y));
+            EXPECT_EQ(Hi.GetVal(x, y), Max[k]) << x << ", " << y;
+            EXPECT_EQ(Lo.GetVal(x, y), Min[k]) << x << ", " << y;
+          }
+      }
+    });
+  }
+}
+
 // Whole blocks far from 1 (the squares of whose deviations would over- or underflow): scaling
 // every value by a power of two 2^k, exactly (the values stay normal Doubles), scales the mean
 // and the deviation of every pixel by 2^k exactly, so the results are those of the unscaled
