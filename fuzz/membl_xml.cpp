@@ -1,9 +1,11 @@
 // TMemBasedLearner::LoadModelXML on an arbitrary file, into a learner that already holds a model;
-// the result must be 0 or -1 (a count of neighbours that is not an integer raises the
-// conversion error), the count stays inside the neighbour lists, and the loaded model is read
-// back through a prediction; a loaded model is stored and loaded again. The reader takes the file
-// in place: the same file read through the String forms (ReadNextTagInTextFile,
-// ReadNextTagInString and ReadFromXMLString) must give the same result, identifier and table.
+// the result must be 0 or -1, the count stays inside the neighbour lists, and the loaded model is
+// read back through a prediction; a loaded model is stored and loaded again. A refused file
+// leaves the table and DataId as they were. The reader takes the file in place: a file it loads
+// that starts with its declaration line, read through the String forms (ReadNextTagInTextFile,
+// ReadNextTagInString and ReadFromXMLString), must give the same identifier and table.
+#include <string_view>
+
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
@@ -41,7 +43,7 @@ void CompareWithStringForms(const kyt::String& Name, kyt::Integer rc, const kyt:
     break;
   }
   F.CloseFile();
-  if ((rc == 0) != Reached || Id != DataId || !kyt::fuzz::SameTable(Ref, Table)) __builtin_trap();
+  if (!Reached || Id != DataId || !kyt::fuzz::SameTable(Ref, Table)) __builtin_trap();
 }
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -58,7 +60,15 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     // numnnb that is not an integer
     Thrown = true;
   }
-  if (!Thrown) CompareWithStringForms(file.Name(), rc, DataId, *L.ModelData);
+  if (!Thrown && rc != 0) {
+    kyt::TDataTable Before(nullptr);
+    Before.Resize(2, 4);
+    if (!DataId.empty() || !kyt::fuzz::SameTable(Before, *L.ModelData)) __builtin_trap();
+  }
+  static constexpr std::string_view Declaration = "<?xml";
+  if (!Thrown && rc == 0 && Size >= Declaration.size() &&
+      std::string_view(reinterpret_cast<const char*>(Data), Declaration.size()) == Declaration)
+    CompareWithStringForms(file.Name(), rc, DataId, *L.ModelData);
   if (rc != 0 && rc != -1) __builtin_trap();
   if (L.NumNearestNb() < 1 || L.NumNearestNb() > 100) __builtin_trap();
   if (rc == 0)

@@ -1,7 +1,11 @@
 // The SD record reader on an arbitrary file, record after record: each call reads exactly one
 // record, up to its "$$$$". Columns and data values that are no numbers raise EInOutError once
-// their record has been read: the table is then empty and reading goes on with the next record.
+// their record has been read: the table then stays as it was and reading goes on with the next
+// record.
 // A record taken is written by the molfile writer and read back.
+#include <string>
+
+#include "core/KYT_streams.h"
 #include "fuzz/ctab_common.h"
 
 namespace {
@@ -17,16 +21,19 @@ bool ReadRecord(kyt::TCTab& t, kyt::TextFile& f) {
 
 // The records of a file: each begins with its name, program and comment lines, taken as they
 // stand (a name "$$$$" is a name, as other SD readers take it), and runs up to the next line
-// "$$$$" or the end of the file.
+// "$$$$" or the end of the file. Lines end as the reader ends them (LF, CR LF or a CR alone).
 std::size_t RecordsOf(const kyt::String& Name) {
   kyt::TextFile f;
   f.AssignFile(Name);
   f.Reset();
   std::size_t records = 0;
+  std::string Line;
   while (!f.Eof()) {
     ++records;
-    for (int header = 0; header < 3 && !f.Eof(); ++header) f.ReadLn();
-    while (!f.Eof() && kyt::Trim(f.ReadLn()) != u"$$$$") {
+    for (int header = 0; header < 3 && !f.Eof(); ++header) kyt::ReadLnBytes(f, Line);
+    while (!f.Eof()) {
+      kyt::ReadLnBytes(f, Line);
+      if (kyt::Trim(kyt::AnsiToString(Line)) == u"$$$$") break;
     }
   }
   return records;
@@ -45,11 +52,14 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   while (!f.Eof()) {
     ++calls;
     bool Ok = false;
+    const auto AtomsBefore = t.NAtoms();
+    const kyt::String NameBefore = t.StrucName();
     try {
       Ok = t.ReadFromMDLSDFile(f, props);
     } catch (const kyt::EInOutError& e) {
-      // A number that did not convert: the record is refused as a whole.
-      kyt::fuzz::Expect(e.ErrorCode == 106 && t.NAtoms() == 0 && t.StrucName().empty());
+      // A number that did not convert: the record is refused as a whole, the table as it was.
+      kyt::fuzz::Expect(e.ErrorCode == 106 && t.NAtoms() == AtomsBefore &&
+                        t.StrucName() == NameBefore);
     }
     // A record taken is written as a molfile record ending with "$$$$" and read back.
     if (Ok)
