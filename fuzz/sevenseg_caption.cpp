@@ -3,9 +3,11 @@
 // included); the rest is the caption. The digit layout for that number must be the one worked
 // here from the rules (each character takes a digit; a "." or "," right after a character lights
 // that digit's point, on its own it takes a blank digit with a point; upper- and lower-case A to
-// F show alike; other characters leave their digit blank). Painted on a display of 4 digits,
+// F show alike; other characters leave their digit blank; a caption that needs more digits than
+// there are shows a dash on every digit). Painted on a display of 4 digits,
 // every digit position showing neither a character nor a point must be in the background
 // colour, and one showing a character not.
+#include <algorithm>
 #include <memory>
 
 #include "controls/KYT_sevenseg.h"
@@ -22,7 +24,7 @@ std::vector<TSevenSegDigit> Layout(const String& Caption, Integer NumDigits) {
   static const String kShown = u"0123456789-+:\u00B0ABCDEF.";
   auto separator = [](Char c) { return c == u'.' || c == u','; };
   std::vector<TSevenSegDigit> out;
-  for (std::size_t i = 0; i < Caption.size() && static_cast<Integer>(out.size()) < NumDigits;) {
+  for (std::size_t i = 0; i < Caption.size();) {
     TSevenSegDigit d;
     const Char c = Caption[i++];
     if (separator(c)) {
@@ -37,6 +39,11 @@ std::vector<TSevenSegDigit> Layout(const String& Caption, Integer NumDigits) {
       }
     }
     out.push_back(d);
+  }
+  if (static_cast<Integer>(out.size()) > NumDigits) {
+    TSevenSegDigit dash;
+    dash.Cell = static_cast<Integer>(kShown.find(u'-')) + 1;
+    out.assign(static_cast<std::size_t>(std::max<Integer>(NumDigits, 0)), dash);
   }
   return out;
 }
