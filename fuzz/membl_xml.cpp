@@ -14,7 +14,7 @@
 
 namespace {
 
-void CompareWithStringForms(const kyt::String& Name, kyt::Integer rc, const kyt::String& DataId,
+void CompareWithStringForms(const kyt::String& Name, const kyt::String& DataId,
                             const kyt::TDataTable& Table) {
   const std::vector<kyt::String> tags(kyt::MBLxmlTagNames.begin(), kyt::MBLxmlTagNames.end());
   kyt::TDataTable Ref(nullptr);
@@ -68,7 +68,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static constexpr std::string_view Declaration = "<?xml";
   if (!Thrown && rc == 0 && Size >= Declaration.size() &&
       std::string_view(reinterpret_cast<const char*>(Data), Declaration.size()) == Declaration)
-    CompareWithStringForms(file.Name(), rc, DataId, *L.ModelData);
+    CompareWithStringForms(file.Name(), DataId, *L.ModelData);
   if (rc != 0 && rc != -1) __builtin_trap();
   if (L.NumNearestNb() < 1 || L.NumNearestNb() > 100) __builtin_trap();
   if (rc == 0)
