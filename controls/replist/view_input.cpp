@@ -224,6 +224,25 @@ bool TReportListView::MultiSelectKey(Word& Key, TShiftState Shift) {
   return true;
 }
 
+// The header cannot take the focus, so Ctrl with a digit n sorts by the n-th shown column
+// (Ctrl+0: the tenth) as a click on its header does: the order toggles, the current record
+// stays current. Like the click it needs the column headers shown and sorting enabled.
+bool TReportListView::SortKey(Word& Key, TShiftState Shift) {
+  if (Key < '0' || Key > '9' || !Shift.Contains(ssCtrl) || Shift.Contains(ssShift) ||
+      Shift.Contains(ssAlt) || !FSortEnabled || !FColHdVis)
+    return false;
+  TCustomControl::KeyDown(Key, Shift);  // OnKeyDown
+  if (Key == 0) return true;
+  Integer n = Key == '0' ? 10 : Key - '0';
+  Key = 0;
+  for (Integer gc = 0; gc < ColCount(); ++gc) {
+    if (TCustomDrawGrid::ColWidths(gc) <= 0 || --n > 0) continue;
+    HeaderClick(gc);
+    break;
+  }
+  return true;
+}
+
 void TReportListView::KeyDown(Word& Key, TShiftState Shift) {
   const Word key = Key;
   // Several rows from the keyboard (RowSelectMode 2), as with the mouse: Ctrl with a row key
@@ -242,6 +261,7 @@ void TReportListView::KeyDown(Word& Key, TShiftState Shift) {
       if (ColWidths(p) > 0) AutoColWidth(ColumnOrder(p), true, 0);
     return;
   }
+  if (SortKey(Key, Shift)) return;
   TCustomDrawGrid::KeyDown(Key, Shift);
   if (!IsCursorKey(key)) return;
   {
