@@ -70,23 +70,25 @@ Make MakeOf() {
 }
 const std::map<std::string, Make>& Cases() {
   static const std::map<std::string, Make> cases = {
-      {"TGradFill", MakeOf<TGradFill>()},
-      {"TMarkSel", MakeOf<TMarkSel>()},
-      {"TNumLab", MakeOf<TNumLab>()},
-      {"TProgBar", MakeOf<TProgBar>()},
-      {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
-      {"TRotLab", MakeOf<TRotLab>()},
-      {"TSevenSeg", MakeOf<TSevenSeg>()},
+      {"TGradFill", MakeOf<TGradFill>()}, {"TNumLab", MakeOf<TNumLab>()},
+      {"TProgBar", MakeOf<TProgBar>()},   {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
+      {"TRotLab", MakeOf<TRotLab>()},     {"TSevenSeg", MakeOf<TSevenSeg>()},
   };
   return cases;
 }
 // Not yet within their visible area: each still paints a picture of its whole size.
 const std::map<std::string, const char*> kWhole = {
-    {"TColSel", "whole-size picture"},       {"TFolderTree", "whole-size picture"},
-    {"TMeter", "whole-size picture"},        {"TOnOffBut", "whole-size picture"},
-    {"TRasterLab", "whole-size picture"},    {"TThumbnails", "whole-size picture"},
-    {"TMiniCal", "not measured yet"},        {"TNTabEd", "not measured yet"},
-    {"TNumIO", "not measured yet"},          {"TNumIO2", "not measured yet"},
+    {"TColSel", "whole-size picture"},
+    {"TFolderTree", "whole-size picture"},
+    {"TMeter", "whole-size picture"},
+    {"TOnOffBut", "whole-size picture"},
+    {"TRasterLab", "whole-size picture"},
+    {"TThumbnails", "whole-size picture"},
+    {"TMarkSel", "a window: its surface spans its whole size"},
+    {"TMiniCal", "not measured yet"},
+    {"TNTabEd", "not measured yet"},
+    {"TNumIO", "not measured yet"},
+    {"TNumIO2", "not measured yet"},
     {"TReportListView", "not measured yet"},
 };
 

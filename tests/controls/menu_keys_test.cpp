@@ -11,6 +11,7 @@
 #include "controls/KYT_FolderTree.h"
 #include "controls/KYT_MiniCal.h"
 #include "controls/KYT_NumIO.h"
+#include "controls/KYT_marksel.h"
 #include "controls/KYT_ntabed.h"
 #include "controls/KYT_replist.h"
 #include "platform/controls/menus.h"
@@ -31,13 +32,10 @@ TEST_F(MenuKeys, EveryControlOpensItsPopupMenuFromTheKeyboard) {
     const char* ClassName;
     std::function<TWinControl*(TForm&, TRect)> Make;
   } cases[] = {
-      {"TColSel", Made<TColSel>()},
-      {"TFolderTree", Made<TFolderTree>()},
-      {"TMiniCal", Made<TMiniCal>()},
-      {"TNumIO", Made<TNumIO>()},
-      {"TNumIO2", Made<TNumIO2>()},
-      {"TNTabEd", Made<TNTabEd>()},
-      {"TReportListView", Made<TReportListView>()},
+      {"TColSel", Made<TColSel>()},   {"TFolderTree", Made<TFolderTree>()},
+      {"TMarkSel", Made<TMarkSel>()}, {"TMiniCal", Made<TMiniCal>()},
+      {"TNumIO", Made<TNumIO>()},     {"TNumIO2", Made<TNumIO2>()},
+      {"TNTabEd", Made<TNTabEd>()},   {"TReportListView", Made<TReportListView>()},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
