@@ -14,6 +14,7 @@
 #include "controls/KYT_FolderTree.h"
 #include "controls/KYT_MiniCal.h"
 #include "controls/KYT_NumIO.h"
+#include "controls/KYT_Thumbnails.h"
 #include "controls/KYT_marksel.h"
 #include "controls/KYT_ntabed.h"
 #include "controls/KYT_replist.h"
@@ -183,6 +184,8 @@ std::vector<TKeyCharCase> PackageCases() {
       {"month calendar", "TMiniCal", [](TForm& F) { return Put<TMiniCal>(F); },
        ActingKeysOnKeyDown()},
       {"mark selector", "TMarkSel", [](TForm& F) { return Put<TMarkSel>(F); },
+       ActingKeysOnKeyDown()},
+      {"slide strip", "TThumbnails", [](TForm& F) { return Put<TThumbnails>(F); },
        ActingKeysOnKeyDown()},
       {"number edit", "TNumIO", [](TForm& F) { return Put<TNumIO>(F); }, ActingKeysOnKeyDown()},
       {"number field", "TNumIO2", [](TForm& F) { return Put<TNumIO2>(F); }, ActingKeysOnKeyDown()},

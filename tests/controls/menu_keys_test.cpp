@@ -11,6 +11,7 @@
 #include "controls/KYT_FolderTree.h"
 #include "controls/KYT_MiniCal.h"
 #include "controls/KYT_NumIO.h"
+#include "controls/KYT_Thumbnails.h"
 #include "controls/KYT_marksel.h"
 #include "controls/KYT_ntabed.h"
 #include "controls/KYT_replist.h"
@@ -32,10 +33,11 @@ TEST_F(MenuKeys, EveryControlOpensItsPopupMenuFromTheKeyboard) {
     const char* ClassName;
     std::function<TWinControl*(TForm&, TRect)> Make;
   } cases[] = {
-      {"TColSel", Made<TColSel>()},   {"TFolderTree", Made<TFolderTree>()},
-      {"TMarkSel", Made<TMarkSel>()}, {"TMiniCal", Made<TMiniCal>()},
-      {"TNumIO", Made<TNumIO>()},     {"TNumIO2", Made<TNumIO2>()},
-      {"TNTabEd", Made<TNTabEd>()},   {"TReportListView", Made<TReportListView>()},
+      {"TColSel", Made<TColSel>()},         {"TFolderTree", Made<TFolderTree>()},
+      {"TMarkSel", Made<TMarkSel>()},       {"TMiniCal", Made<TMiniCal>()},
+      {"TNumIO", Made<TNumIO>()},           {"TNumIO2", Made<TNumIO2>()},
+      {"TNTabEd", Made<TNTabEd>()},         {"TReportListView", Made<TReportListView>()},
+      {"TThumbnails", Made<TThumbnails>()},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
