@@ -330,30 +330,6 @@ void TThumbnails::KeyDown(Word& Key, TShiftState Shift) {
   const I64 cur = none ? std::clamp<I64>(TruncPos(FFirstThumbIx), FMin, FMax) : FLastHiLite;
   I64 to = cur;
   switch (Key) {
-    case VK_LEFT:
-      to = cur - 1;
-      break;
-    case VK_RIGHT:
-      to = cur + 1;
-      break;
-    case VK_UP:
-      to = cur - n;
-      break;
-    case VK_DOWN:
-      to = cur + n;
-      break;
-    case VK_PRIOR:
-      to = cur - page;
-      break;
-    case VK_NEXT:
-      to = cur + page;
-      break;
-    case VK_HOME:
-      to = FMin;
-      break;
-    case VK_END:
-      to = FMax;
-      break;
     case VK_SPACE:
     case VK_RETURN: {
       const Word key = Key;
@@ -371,7 +347,7 @@ void TThumbnails::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     default:
-      return;
+      if (!detail::ItemKeyTarget(Key, cur, n, page, FMin, FMax, to)) return;
   }
   Key = 0;
   // The first key shows where the keys start; later ones stop at Min and Max.
@@ -382,16 +358,7 @@ void TThumbnails::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TThumbnails::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_GETDLGCODE:
-      Message.Result = DLGC_WANTARROWS;
-      return;
-    case WM_LBUTTONDOWN:
-      if (!Focused() && CanFocus()) SetFocus();
-      break;
-    default:
-      break;
-  }
+  if (detail::PickerFocusMessage(*this, Message)) return;
   TCustomControl::WndProc(Message);
   switch (Message.Msg) {
     case WM_LBUTTONUP:

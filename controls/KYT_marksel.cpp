@@ -233,26 +233,8 @@ void TMarkSel::KeyDown(Word& Key, TShiftState Shift) {
     if (i == cur) at = n;
     shown[static_cast<std::size_t>(n++)] = i;
   }
-  Integer to = at;
+  Int64 to = at;
   switch (Key) {
-    case VK_LEFT:
-      to = at - 1;
-      break;
-    case VK_RIGHT:
-      to = at + 1;
-      break;
-    case VK_UP:
-      to = at - FNrCols;
-      break;
-    case VK_DOWN:
-      to = at + FNrCols;
-      break;
-    case VK_HOME:
-      to = 0;
-      break;
-    case VK_END:
-      to = n - 1;
-      break;
     case VK_SPACE:
     case VK_RETURN: {
       const TPoint p = g.Pos[cur];
@@ -262,7 +244,7 @@ void TMarkSel::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     default:
-      return;
+      if (!detail::ItemKeyTarget(Key, at, FNrCols, 0, 0, n - 1, to)) return;
   }
   Key = 0;
   // A step beyond the first or last visible mark stays where it is.
@@ -272,16 +254,7 @@ void TMarkSel::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TMarkSel::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_GETDLGCODE:
-      Message.Result = DLGC_WANTARROWS;
-      return;
-    case WM_LBUTTONDOWN:
-      if (!Focused() && CanFocus()) SetFocus();
-      break;
-    default:
-      break;
-  }
+  if (detail::PickerFocusMessage(*this, Message)) return;
   TCustomControl::WndProc(Message);
   switch (Message.Msg) {
     case WM_LBUTTONUP:

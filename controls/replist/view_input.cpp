@@ -193,28 +193,11 @@ bool TReportListView::MultiSelectKey(Word& Key, TShiftState Shift) {
   }
   const Integer cur = std::max(Selection().Top, first - 1);
   const Integer page = std::max(VisibleRowCount(), 1);
-  Integer to = 0;
-  switch (key) {
-    case VK_UP:
-      to = cur - 1;
-      break;
-    case VK_DOWN:
-      to = cur + 1;
-      break;
-    case VK_PRIOR:
-      to = cur - page;
-      break;
-    case VK_NEXT:
-      to = cur + page;
-      break;
-    case VK_HOME:
-      to = first;
-      break;
-    default:  // VK_END
-      to = last;
-      break;
-  }
-  MoveCurrent(std::max(Col(), FixedCols()), std::clamp(to, first, last), true, true);
+  // Rows are the items, one a row (Left and Right were left to the grid above).
+  Int64 to = 0;
+  detail::ItemKeyTarget(key, cur, 1, page, first, last, to);
+  MoveCurrent(std::max(Col(), FixedCols()),
+              static_cast<Integer>(std::clamp<Int64>(to, first, last)), true, true);
   CursorKeyAction(key);
   if (shift) {
     SelectByMouse(DataRowOf(Selection().Top), Shift);
