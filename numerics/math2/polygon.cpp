@@ -163,11 +163,15 @@ Boolean PointIsInsidePolygon(Double X, Double Y, const TPDblArray& Poly) {
 
 namespace {
 
-// Twice the signed area of Poly with its coordinates divided by Unit.
+// Twice the signed area of Poly with its coordinates divided by Unit: the sum of
+// (x_i - x_(i+1)) (y_i + y_(i+1)) over the edges, y measured from the first vertex (the x
+// differences of a closed outline add up to 0, so the shift does not change the sum), so that
+// an outline far from the origin (near 1E15, say) keeps the digits of its area.
 Double DoubleArea(const TPDblArray& Poly, Double Unit) {
   const std::size_t n = Poly.size();
+  const Double y0 = Poly[0].Y / Unit;
   const auto X = [&](std::size_t i) { return Poly[i].X / Unit; };
-  const auto Y = [&](std::size_t i) { return Poly[i].Y / Unit; };
+  const auto Y = [&](std::size_t i) { return Poly[i].Y / Unit - y0; };
   Double a = (X(n - 1) - X(0)) * (Y(n - 1) + Y(0));
   for (std::size_t i = 0; i + 1 < n; ++i) a += (X(i) - X(i + 1)) * (Y(i) + Y(i + 1));
   return a;

@@ -190,6 +190,23 @@ TEST(PolygonArea, SignedAreaAndIntersections) {
   }
 }
 
+TEST(PolygonArea, OutlinesFarFromTheOrigin) {
+  // The quadrilateral (0, 0) (1, 0) (1.5, 1) (0.3, 1.2) moved by Offset in x and y, each
+  // coordinate rounded to a Double as here; its exact area by fractions.Fraction of those
+  // Doubles (python3). The sums of y of 2E15 lost the area to cancellation (1.5 for 1.3125).
+  const struct {
+    Double Offset, Area;
+  } cases[] = {{1e9, 1.2500000596046448}, {1e12, 1.24993896484375}, {1e15, 1.3125}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Offset);
+    const Double o = c.Offset;
+    const TPDblArray Poly = {{o, o}, {o + 1, o}, {o + 1.5, o + 1}, {o + 0.3, o + 1.2}};
+    EXPECT_NEAR(PolygonArea(Poly), c.Area, 1e-15 * c.Area);
+    TPDblArray Mirrored(Poly.rbegin(), Poly.rend());
+    EXPECT_NEAR(PolygonArea(Mirrored), -c.Area, 1e-15 * c.Area);
+  }
+}
+
 TEST(PolygonLength, OpenAndClosed) {
   EXPECT_DOUBLE_EQ(PolygonLength(kUnitSquare, true), 4);
   EXPECT_DOUBLE_EQ(PolygonLength(kUnitSquare, false), 3);
