@@ -190,13 +190,15 @@ TEST(PolygonArea, SignedAreaAndIntersections) {
   }
 }
 
-TEST(PolygonArea, OutlinesFarFromTheOrigin) {
+TEST(PolygonAreaAndDistance, OutlinesFarFromTheOrigin) {
   // The quadrilateral (0, 0) (1, 0) (1.5, 1) (0.3, 1.2) moved by Offset in x and y, each
   // coordinate rounded to a Double as here; its exact area by fractions.Fraction of those
   // Doubles (python3). The sums of y of 2E15 lost the area to cancellation (1.5 for 1.3125).
   const struct {
-    Double Offset, Area;
-  } cases[] = {{1e9, 1.2500000596046448}, {1e12, 1.24993896484375}, {1e15, 1.3125}};
+    Double Offset, Area, Distance;
+  } cases[] = {{1e9, 1.2500000596046448, 0.36380346590008606},
+               {1e12, 1.24993896484375, 0.36377441042204167},
+               {1e15, 1.3125, 0.39223227027636806}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Offset);
     const Double o = c.Offset;
@@ -204,6 +206,9 @@ TEST(PolygonArea, OutlinesFarFromTheOrigin) {
     EXPECT_NEAR(PolygonArea(Poly), c.Area, 1e-15 * c.Area);
     TPDblArray Mirrored(Poly.rbegin(), Poly.rend());
     EXPECT_NEAR(PolygonArea(Mirrored), -c.Area, 1e-15 * c.Area);
+    // The distance of (o + 0.5, o + 0.5) from the outline, by mpmath from the same Doubles
+    // (the nearest point of each edge found in 60 digits).
+    EXPECT_NEAR(DistanceToPolygon({o + 0.5, o + 0.5}, Poly, true), c.Distance, 1e-15);
   }
 }
 
