@@ -441,14 +441,16 @@ class TDataTable : public TComponent {
                               Byte CellState, Double& Minimum, Double& Maximum) const;
   Integer MinMaxOfValidCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                              Double& Minimum, Double& Maximum) const;
-  // Quartiles at positions (n + 1) p of the sorted values (clamped to the first and last pair);
-  // 0 for no value. True.
+  // Quartiles at positions h = (n + 1) p of the sorted values, interpolated between x(k) and
+  // x(k + 1), k = trunc(h): k = 0 gives x(1), k >= n gives x(n), so Q1 <= Q2 <= Q3 (the rule of
+  // TMatrix.Quartiles, numpy's 'weibull' method); 0 for no value, NaN when a value is NaN. True.
   Boolean QuartilesOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                               Double& Q1, Double& Q2, Double& Q3, Integer& NumData) const;
   Boolean QuartilesOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                                  Double& Q1, Double& Q2, Double& Q3, Byte CellState,
                                  Integer& NumData) const;
-  // The prob percentile (prob clamped to 0 .. 100), interpolated at (n - 1) prob / 100.
+  // The prob percentile (prob clamped to 0 .. 100), interpolated at (n - 1) prob / 100; NaN
+  // when a value is NaN.
   Double PercentileOfNumCells(Double prob, Integer LowCol, Integer LowRow, Integer HighCol,
                               Integer HighRow, Integer& NumData) const;
   Double PercentileOfMarkedCells(Double prob, Integer LowCol, Integer LowRow, Integer HighCol,
