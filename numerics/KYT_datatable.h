@@ -710,7 +710,8 @@ class TDataTable : public TComponent {
   //   row-attribute columns;
   //   one record per row: "row name", the attribute (decimal), the cells: Precision
   //   significant digits (shortest exact form for Precision < 1 and where those digits round
-  //   beyond the largest Double); an empty field for a cell that holds no number.
+  //   beyond the largest Double), a NaN as NaN and the infinities as INF and -INF (spellings that
+  //   pandas and NumPy read as numbers); an empty field for a cell that holds no number.
   // Text fields are always quoted (inner quotes doubled), numbers never. Result: empty when
   // written, else the error's message ("unknown CSV delimiter" for csvUnknown, nothing written).
   String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,
