@@ -353,8 +353,6 @@ struct TTopExclusion {
   const char* Reason;
 };
 const TTopExclusion kTopExclusions[] = {
-    {"^(MovingAverageSmooth|KernelConvolve)$",
-     "window sums of the values overflow before they are divided; not yet formed in units"},
     {"^TFastFourier::Transform$",
      "butterfly sums of values of both signs overflow to NaN (inf - inf) where a spectral line "
      "lies beyond the range; not yet formed in units"},
