@@ -381,7 +381,7 @@ const TTopExclusion kTopExclusions[] = {
     {"^TFastFourier::Transform$",
      "butterfly sums of values of both signs overflow to NaN (inf - inf) where a spectral line "
      "lies beyond the range; not yet formed in units"},
-    {"^(SingValDecomp|FindNearestNeighbors)$",
+    {"^(FindNearestNeighbors)$",
      "products and squared distances of the values lie beyond the Double range at the top; "
      "the decompositions and distances are not yet taken in units of a power of two there"},
     {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
