@@ -381,9 +381,6 @@ const TTopExclusion kTopExclusions[] = {
     {"^TFastFourier::Transform$",
      "butterfly sums of values of both signs overflow to NaN (inf - inf) where a spectral line "
      "lies beyond the range; not yet formed in units"},
-    {"^(FindNearestNeighbors)$",
-     "products and squared distances of the values lie beyond the Double range at the top; "
-     "the decompositions and distances are not yet taken in units of a power of two there"},
     {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
      "the fits' running sums of x and x^2 overflow and the fit is reported as failed"},
     {"^EstimateProbDensity$",
