@@ -19,6 +19,7 @@
 #include "core/KYT_kytbase.h"
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/matrix/mat4d_detail.h"
 #include "numerics/matrix/worker_pool.h"
 #include "platform/rtl/kernels.h"
@@ -137,14 +138,6 @@ void ForPixelPlanes(const TBand& b, std::size_t i, Int64 From, Int64 To, FTake T
 
 // ---- the mean
 
-// The Down of the scaled sums for N values per pixel: 2^-(k + 1) with N < 2^k, which no N finite
-// Doubles times Down overflow.
-inline Double SumScale(Double N) {
-  int k = 0;
-  std::frexp(N, &k);  // N < 2^k
-  return std::ldexp(1.0, -(k + 1));
-}
-
 // The planes the mean sums between two looks at its sums (a multiple of kPlanesAtOnce): a look
 // and the copy of the sums kept for a rescue read the band's sums, in the cache, twice for every
 // kPlanesPerLook planes read from memory.
@@ -193,7 +186,8 @@ struct TSumsTimes {
 // band's pixels at once (a run of its planes read again, the others' results unused): the same
 // bits, from each pixel's own values alone, whatever the band.
 [[gnu::always_inline]] inline void MeanOfBand(const TBand& b, std::size_t n) {
-  const Double Down = SumScale(b.N);
+  // Which no N finite Doubles times Down overflow.
+  const Double Down = detail::SumScale(b.N);
   Double* Sum = b.Out;
   Double* Before = b.Work;     // the sums before the run
   Double* Times = b.Work + n;  // 1, or Down for a pixel summed scaled
