@@ -155,7 +155,7 @@ void TableMeanVar(benchmark::State& State, TKind Kind) {
 }
 
 // ---- circle fit: points on a circle of radius 3 around (1, -2), off it by up to 0.05 each way,
-// the coordinates of the kind (the infinity or NaN kinds are refused by the fit: not run)
+// the coordinates of the kind (the fit refuses an infinity, a NaN and equal points: not run)
 
 void CircleFit(benchmark::State& State, TKind Kind) {
   const auto n = static_cast<std::size_t>(State.range(0));
@@ -252,7 +252,7 @@ void Register() {
   RegisterKinds("RescaleArray/standardize", kArraySize, Standardize, kAllKinds);
   RegisterKinds("MeanVarOfNumCells", kArraySize, TableMeanVar, kAllKinds);
   RegisterKinds("CalcCircleFit", 1'000'000, CircleFit,
-                {kOrdinary, kTiny, kHuge, kMixed, kDenormal, kConstant});
+                {kOrdinary, kTiny, kHuge, kMixed, kDenormal});
   for (const TShape s : kShapes) {
     const std::string Op = "StdDevOfLayersToMatrix/" + std::to_string(s.NX) + "x" +
                            std::to_string(s.NY) + "x" + std::to_string(s.NZ);

@@ -185,10 +185,28 @@ struct TInverseUnit {
 // data that the plain sums serve would get the same bits either way. A NaN sum is left as it
 // is. Returns the scales: a sum of squares of series k is Scale[k]^2 times the sum formed, a
 // sum of products of series k and l Scale[k] Scale[l] times it.
+//
+// Guess (where given and not all 1) holds units to try first, from what the caller knows of the
+// data (ExtremeMeanUnit of their means): where every sum of squares lies in range in them while
+// the plain sums would not all do so, they serve as the units (the same sums in other powers of
+// two, at the cost of one run); else the runs above follow.
 template <std::size_t K, class FSums, class FLargest>
-std::array<Double, K> FormScaledSums(FSums Sums, FLargest Largest) {
+std::array<Double, K> FormScaledSums(FSums Sums, FLargest Largest,
+                                     const std::array<Double, K>* Guess = nullptr) {
   std::array<Double, K> Scale;
   Scale.fill(1.0);
+  if (Guess != nullptr && *Guess != Scale) {
+    std::array<TInverseUnit, K> Inverse;
+    for (std::size_t k = 0; k < K; ++k) Inverse[k].Inverse = 1.0 / (*Guess)[k];
+    const std::array<Double, K> Squares = Sums(Inverse);
+    bool Fits = true, PlainFits = true;
+    for (std::size_t k = 0; k < K; ++k) {
+      const Double q = Squares[k], g = (*Guess)[k];
+      Fits = Fits && SquaresInRange(q);
+      PlainFits = PlainFits && SquaresInRange(g * (g * q));
+    }
+    if (Fits && !PlainFits) return *Guess;
+  }
   const std::array<TPlainUnit, K> Plain{};
   const std::array<Double, K> Squares = Sums(Plain);
   bool InRange = true;
@@ -266,14 +284,15 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
   };
   const auto Pass = [&](Double h, const auto& Unit) {
     const Double c = h * Mean;
-    TRun r;
+    // Three scalars rather than one record, which the compiler keeps in registers.
+    Double Sum = 0.0, D1 = 0.0, n = 0.0;
     Values([&](Double x) {
       const Double u = Unit[0](h * x - c);
-      r.Sum += u * u;
-      r.D1 += u;
-      r.n += 1.0;
+      Sum += u * u;
+      D1 += u;
+      n += 1.0;
     });
-    return r;
+    return TRun{Sum, D1, n};
   };
   const auto Corrected = [](Double Scale, const TRun& r) {
     TScaledSquares q{Scale, r.Sum};
@@ -341,8 +360,8 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
 // The sums of the deviations of pairs from a centre (Cx, Cy) by FormScaledSums: of the first
 // powers (Dx, Dy; about the means they hold the rounding of the means), of the squares and of
 // the products, each variable's deviations in its unit Unit[0] or Unit[1] (1 for data whose
-// sums of squares the plain form serves). Pairs(Take) calls Take(x, y) for every pair, in the
-// same order each time.
+// sums of squares the plain form serves; tried first: the units of centres far from 1, by
+// ExtremeMeanUnit). Pairs(Take) calls Take(x, y) for every pair, in the same order each time.
 struct TPairSums {
   Double Dx = 0.0, Dy = 0.0, Sxx = 0.0, Syy = 0.0, Sxy = 0.0;
   std::array<Double, 2> Unit{1.0, 1.0};
@@ -350,6 +369,7 @@ struct TPairSums {
 template <class VisitPairs>
 TPairSums PairSums(VisitPairs Pairs, Double Cx, Double Cy) {
   TPairSums s;
+  const std::array<Double, 2> Guess{ExtremeMeanUnit(Cx), ExtremeMeanUnit(Cy)};
   s.Unit = FormScaledSums<2>(
       [&](const auto& Unit) {
         s.Dx = s.Dy = s.Sxx = s.Syy = s.Sxy = 0.0;
@@ -370,7 +390,8 @@ TPairSums PairSums(VisitPairs Pairs, Double Cx, Double Cy) {
           BigY = std::max(BigY, std::fabs(y - Cy));
         });
         return std::array<Double, 2>{BigX, BigY};
-      });
+      },
+      &Guess);
   return s;
 }
 
