@@ -9,7 +9,7 @@
 // (normal deviates of mean 3 and deviation 10):
 //   tiny       times 1E-200 (squares below the Doubles)
 //   huge       times 1E200 (squares beyond the Doubles)
-//   mixed      every other value times 1E-300, the others times 1E300
+//   mixed      each value times 1E-300 or 1E300 at random
 //   denormal   times 1E-310 (values below the normal Doubles)
 //   inf,last   the last value +Inf
 //   nan,last   the last value NaN
@@ -18,6 +18,7 @@
 // pixels of 64 and of 16 values, 400 x 400 pixels of 8 values, on one thread.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -62,9 +63,12 @@ void MakeKind(std::vector<Double>& v, TKind Kind) {
     case kHuge:
       for (auto& x : v) x *= 1e200;
       return;
-    case kMixed:
-      for (std::size_t i = 0; i < v.size(); ++i) v[i] *= i % 2 == 0 ? 1e-300 : 1e300;
+    case kMixed: {
+      // Seeded from the first value, so that every pixel of the layers has a sequence of its own.
+      std::mt19937_64 Coin(std::bit_cast<std::uint64_t>(v[0]));
+      for (auto& x : v) x *= (Coin() & 1) != 0 ? 1e-300 : 1e300;
       return;
+    }
     case kDenormal:
       for (auto& x : v) x *= 1e-310;
       return;
