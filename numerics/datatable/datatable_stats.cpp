@@ -166,7 +166,7 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
     ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
                      [&](Integer) { return [&](Double v) { Take(v); }; });
   };
-  if (n > 0 && !std::isfinite(Mean)) Mean = detail::MeanOf(Cells, n);
+  if (n > 0) Mean = detail::RescueMean(Cells, n, Mean);
   Variance = 1.0;
   if (StdDev != nullptr) *StdDev = 1.0;
   if (n >= 3) {

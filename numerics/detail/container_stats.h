@@ -49,7 +49,7 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   s.Mean = Equal ? First : Sum.Value() / s.n;
   // Values so near the top of the Double range that their sum overflows: in units of a power
   // of two.
-  if (!Equal && !std::isfinite(s.Mean)) s.Mean = MeanOf(ForEach, s.n);
+  if (!Equal) s.Mean = RescueMean(ForEach, s.n, s.Mean);
   if (MaxPower > 0 && !Equal) {
     Double Big = 0.0;
     ForEach([&](Double v) { Big = std::max(Big, std::fabs(v - s.Mean)); });
