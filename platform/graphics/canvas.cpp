@@ -174,6 +174,38 @@ class RunWriter {
   Byte FInk = inkNone;
 };
 
+// An open path of two or more points of a wide pen drawn straight onto the surface, row by row
+// of each segment's capsule, when that gives what the mask gives: one segment (a capsule is
+// convex, each pixel is written once), or a pen whose result does not depend on the pixel.
+// False when the path needs the mask.
+bool StrokeWideDirect(const TCanvasRaster& r, const std::vector<TDevPoint>& d, Int64 Width) {
+  const TCanvasRaster::Inks I = r.InksOf(true);
+  const TCanvasRaster::RopBits bits = r.BitsOf(I.Mode, I.PenRaw);
+  const std::uint32_t keep = bits.Keep, flip = bits.Flip;
+  if (d.size() > 2 && keep != 0) return false;
+  const TRect& clip = r.Clip;
+  const std::uint32_t vm = r.ValueMask;
+  detail::WithRows(r.B, [&](const auto& row) {
+    for (std::size_t i = 0; i + 1 < d.size(); ++i) {
+      const detail::TCapsule cap = TCanvasRaster::PenCapsule(d[i], d[i + 1], Width);
+      const Int64 y0 = std::max<Int64>(cap.Top(), clip.Top),
+                  y1 = std::min<Int64>(cap.Bottom(), clip.Bottom);
+      if (y0 >= y1) continue;
+      detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
+      TCanvasRaster::ForCapsuleRows(cap, y0, y1, [&](Int64 y, detail::TRun run) {
+        const Int64 a = std::max<Int64>(run.A, clip.Left), b = std::min<Int64>(run.B, clip.Right);
+        if (a >= b) return;
+        const auto x0 = static_cast<Integer>(a), x1 = static_cast<Integer>(b);
+        if (keep == 0)
+          detail::FillRow(row(static_cast<Integer>(y)), x0, x1, flip);
+        else
+          detail::CombineRow(row(static_cast<Integer>(y)), x0, x1, keep, flip, vm);
+      });
+    }
+  });
+  return true;
+}
+
 // An open path of a pen of width 1 drawn straight onto the surface, when that gives what the
 // mask gives: each pixel written once (a single segment visits every pixel once), or a solid
 // pen whose result does not depend on the pixel (then writing a pixel twice changes nothing).
@@ -181,7 +213,7 @@ class RunWriter {
 bool StrokeDirect(TCanvas& c, const TCanvasRaster& r, const std::vector<TDevPoint>& d) {
   const TPen& pen = c.Pen();
   if (pen.Style() == psClear || d.size() < 2) return pen.Width() <= 1 || pen.Style() == psClear;
-  if (pen.Width() > 1) return false;
+  if (pen.Width() > 1) return StrokeWideDirect(r, d, pen.Width());
   const bool solid = pen.Style() == psSolid || pen.Style() == psInsideFrame;
   const TPenMode mode = pen.Mode();
   const bool constant = mode == pmCopy || mode == pmNotCopy || mode == pmBlack || mode == pmWhite;

@@ -230,6 +230,11 @@ void TCanvasRaster::Paint(PenRuns& M) const {
   }
 }
 
+TCanvasRaster::RopBits TCanvasRaster::BitsOf(TPenMode Mode, std::uint32_t P) const {
+  const std::uint32_t flip = Rop2(Mode, P, 0) & ValueMask;
+  return {(Rop2(Mode, P, ~0u) & ValueMask) ^ flip, flip};
+}
+
 void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, Byte Ink) const {
   if (Ink == inkNone || x1 <= x0) return;
   std::uint32_t p = I.PenRaw;
@@ -241,10 +246,9 @@ void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, 
     hatch = I.BrushStyle != bsSolid;
     p = I.FillRaw;
   }
-  // With the pen value fixed, each bit of the result is 0, 1, the pixel's bit or its inverse:
-  // Rop2(P, D) = (D and Keep) xor Flip.
-  const std::uint32_t vm = ValueMask, flip = Rop2(I.Mode, p, 0) & vm,
-                      keep = (Rop2(I.Mode, p, ~0u) & vm) ^ flip;
+  const std::uint32_t vm = ValueMask;
+  const RopBits bits = BitsOf(I.Mode, p);
+  const std::uint32_t keep = bits.Keep, flip = bits.Flip;
   detail::WithRow(B, y, [&](const auto& row) {
     if (hatch) {
       for (Integer x = x0; x < x1; ++x)

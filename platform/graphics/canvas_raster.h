@@ -223,6 +223,9 @@ class TCanvasRaster {
   // The pixels a pen of width Width covers along the segment from the path pixel a to b: those
   // within Width / 2 of the segment between the pen's centres (PenCentre) at a and b.
   static detail::TCapsule PenCapsule(detail::TDevPoint a, detail::TDevPoint b, Int64 Width);
+  // Each(y, run) for C's rows y0 .. y1-1, worked in blocks of rows.
+  template <typename F>
+  static void ForCapsuleRows(const detail::TCapsule& C, Int64 y0, Int64 y1, F&& Each);
   // Marks C's pixels in M (a Mask or PenRuns) with Ink, row by row.
   template <typename M>
   static void SetCapsule(M& Cells, const detail::TCapsule& C, Byte Ink);
@@ -234,6 +237,13 @@ class TCanvasRaster {
     TBrushStyle BrushStyle;
   };
   Inks InksOf(bool UseRop2) const;
+
+  // With the pen value P fixed, each bit of Rop2(Mode, P, D) is 0, 1, D's bit or its inverse:
+  // the result is ((D and Keep) xor Flip), both within ValueMask.
+  struct RopBits {
+    std::uint32_t Keep, Flip;
+  };
+  RopBits BitsOf(TPenMode Mode, std::uint32_t P) const;
 
   // Combines the mask with the surface: inkPen cells with the pen colour, inkGap cells with
   // the brush colour, inkFill cells with the brush (its hatch pattern), all through the
@@ -267,7 +277,18 @@ void TCanvasRaster::SetCapsule(M& Cells, const detail::TCapsule& C, Byte Ink) {
               y1 = std::min<Int64>(C.Bottom(), Int64{Cells.Y0} + Cells.H);
   if (y0 >= y1) return;
   detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
-  C.ForRows(y0, y1, [&](Int64 y, detail::TRun r) { SetRun(Cells, y, r.A, r.B, Ink); });
+  ForCapsuleRows(C, y0, y1, [&](Int64 y, detail::TRun r) { SetRun(Cells, y, r.A, r.B, Ink); });
+}
+
+template <typename F>
+void TCanvasRaster::ForCapsuleRows(const detail::TCapsule& C, Int64 y0, Int64 y1, F&& Each) {
+  constexpr Int64 kChunk = 64;
+  detail::TRun runs[kChunk];
+  for (Int64 y = y0; y < y1; y += kChunk) {
+    const Int64 n = std::min(kChunk, y1 - y);
+    C.Rows(y, y + n, runs);
+    for (Int64 k = 0; k < n; ++k) Each(y + k, runs[k]);
+  }
 }
 
 template <typename M>

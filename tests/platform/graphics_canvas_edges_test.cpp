@@ -160,6 +160,49 @@ TEST(CanvasGeometry, RowsHoldThePixelsThePixelTestsAccept) {
   }
 }
 
+TEST(CanvasGeometry, CapsuleRowsInBlocksEqualTheRowsOneByOne) {
+  // Rows carries the band's bounds from row to row; each run equals Row's, worked on its own,
+  // for capsules of every direction (vertical, horizontal, both signs), magnitude and width,
+  // and discs.
+  std::mt19937_64 rnd(5);
+  auto value = [&](int bits) {
+    return static_cast<Int64>(rnd() % (std::uint64_t{1} << bits)) - (Int64{1} << (bits - 1));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const int bits = 3 + static_cast<int>(rnd() % 34);
+    detail::TCapsule cap{{value(bits), value(bits)},
+                         {value(bits), value(bits)},
+                         static_cast<Int64>(rnd() % (std::uint64_t{1} << (bits % 25 + 1))) + 1};
+    switch (i % 6) {
+      case 0:
+        cap.B = cap.A;
+        break;
+      case 1:
+        cap.B.X = cap.A.X;
+        break;
+      case 2:
+        cap.B.Y = cap.A.Y;
+        break;
+      default:
+        break;
+    }
+    // Up to 200 rows from a row at or above the top.
+    const Int64 y0 = cap.Top() - static_cast<Int64>(rnd() % 3);
+    const Int64 n = std::min<Int64>(200, cap.Bottom() - y0 + 2);
+    std::vector<detail::TRun> rows(static_cast<std::size_t>(n));
+    cap.Rows(y0, y0 + n, rows.data());
+    for (Int64 k = 0; k < n; ++k) {
+      const detail::TRun one = cap.Row(y0 + k);
+      const detail::TRun got = rows[static_cast<std::size_t>(k)];
+      ASSERT_EQ(got.Empty(), one.Empty()) << i << " row " << y0 + k;
+      if (!one.Empty()) {
+        ASSERT_EQ(got.A, one.A) << i << " row " << y0 + k;
+        ASSERT_EQ(got.B, one.B) << i << " row " << y0 + k;
+      }
+    }
+  }
+}
+
 // ---- shapes 2^31 pixels wide ----------------------------------------------------------------
 
 TEST(CanvasEdges, ShapesTwoToThe31PixelsWideFillTheirRows) {
