@@ -117,23 +117,32 @@ TDevRect PointsBox(const std::vector<TDevPoint>& pts) {
 // of it on its row. Points on a left or top edge are thus inside, points on a right or bottom
 // edge outside, as Rectangle covers x1 .. x2-1; the outline drawn through the vertices then
 // closes the fill off without a gap.
+// The runs of row y inside the polygon d, sorted (xs: room for the crossings).
+void EvenOddRuns(const std::vector<TDevPoint>& d, Int64 y, std::vector<Int64>& xs,
+                 std::vector<detail::TRun>& Out) {
+  xs.clear();
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    TDevPoint a = d[i], b = d[(i + 1) % d.size()];
+    if (a.Y == b.Y) continue;
+    if (b.Y < a.Y) std::swap(a, b);
+    if (y < a.Y || y >= b.Y) continue;  // half-open: the top end counts, the bottom not
+    // The first pixel at or right of the crossing x = a.X + (y - a.Y) (b.X - a.X) / (b.Y - a.Y).
+    const detail::Int128 num = detail::Int128{y - a.Y} * (b.X - a.X);
+    xs.push_back(a.X + static_cast<Int64>(detail::CeilDiv(num, b.Y - a.Y)));
+  }
+  std::sort(xs.begin(), xs.end());
+  for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+    if (xs[i] < xs[i + 1]) Out.push_back({xs[i], xs[i + 1]});
+}
+
 void FillEvenOdd(Mask& m, const std::vector<TDevPoint>& d) {
   std::vector<Int64> xs;
+  std::vector<detail::TRun> runs;
   detail::CountWork(static_cast<std::uint64_t>(m.H) * d.size());
   for (Int64 y = m.Y0; y < Int64{m.Y0} + m.H; ++y) {
-    xs.clear();
-    for (std::size_t i = 0; i < d.size(); ++i) {
-      TDevPoint a = d[i], b = d[(i + 1) % d.size()];
-      if (a.Y == b.Y) continue;
-      if (b.Y < a.Y) std::swap(a, b);
-      if (y < a.Y || y >= b.Y) continue;  // half-open: the top end counts, the bottom not
-      // The first pixel at or right of the crossing x = a.X + (y - a.Y) (b.X - a.X) / (b.Y - a.Y).
-      const detail::Int128 num = detail::Int128{y - a.Y} * (b.X - a.X);
-      xs.push_back(a.X + static_cast<Int64>(detail::CeilDiv(num, b.Y - a.Y)));
-    }
-    std::sort(xs.begin(), xs.end());
-    for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
-      TCanvasRaster::SetRun(m, y, xs[i], xs[i + 1], inkFill);
+    runs.clear();
+    EvenOddRuns(d, y, xs, runs);
+    for (const detail::TRun& s : runs) TCanvasRaster::SetRun(m, y, s.A, s.B, inkFill);
   }
 }
 }  // namespace
@@ -258,13 +267,17 @@ void DrawPointPath(TCanvas& c, const std::vector<TPoint>& Points, bool Closed) {
     if (!Closed && !detail::PerPixel() && StrokeDirect(c, r, d)) return;
     const TPen& pen = c.Pen();
     const TDevRect box = r.PenBox(PointsBox(d));
-    if (pen.Style() != psClear && pen.Width() > 1 && !detail::PerPixel() &&
-        (!Closed || c.Brush().Style() == bsClear) && LargeBox(r, box)) {
-      // A wide pen over no fill in a large box: the pen's runs, not a cell per pixel of the box
-      // (a small box's mask costs less than sorting the runs).
-      TCanvasRaster::PenRuns p = r.MakePenRuns(box);
-      TCanvasRaster::StrokeWide(p, d, Closed, pen.Width());
-      r.Paint(p);
+    if (pen.Style() != psClear && pen.Width() > 1 && !detail::PerPixel() && LargeBox(r, box)) {
+      // A wide pen in a large box: the pen's runs and the fill's row by row, not a cell per
+      // pixel of the box (a small box's mask costs less than merging the runs).
+      const bool fill = Closed && c.Brush().Style() != bsClear;
+      std::vector<Int64> xs;
+      r.PaintRows(TCanvasRaster::PathCapsules(d, Closed, pen.Width()), box.Top, box.Bottom,
+                  [&](Int64 y, std::vector<detail::TRun>&, std::vector<detail::TRun>& runs) {
+                    if (!fill) return;
+                    detail::CountWork(d.size());
+                    EvenOddRuns(d, y, xs, runs);
+                  });
       return;
     }
     Mask m = r.MakeMask(box);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace kyt {
 
@@ -72,12 +73,6 @@ TCanvasRaster::Mask TCanvasRaster::MakeMask(const detail::TDevRect& Box) const {
   const std::size_t cells = static_cast<std::size_t>(m.W) * static_cast<std::size_t>(m.H);
   detail::CountWork(cells);
   m.V.assign(cells, 0);
-  return m;
-}
-
-TCanvasRaster::PenRuns TCanvasRaster::MakePenRuns(const detail::TDevRect& Box) const {
-  PenRuns m;
-  static_cast<CellBox&>(m) = ClippedBox(Box);
   return m;
 }
 
@@ -206,27 +201,90 @@ void TCanvasRaster::SetRun(Mask& M, Int64 y, Int64 x0, Int64 x1, Byte Ink) {
   for (Int64 n = x1 - x0; n > 0; --n, ++c) *c = std::max(*c, Ink);
 }
 
-void TCanvasRaster::SetRun(PenRuns& M, Int64 y, Int64 x0, Int64 x1, Byte) {
-  if (y < M.Y0 || y >= Int64{M.Y0} + M.H) return;
-  x0 = std::max<Int64>(x0, M.X0);
-  x1 = std::min<Int64>(x1, Int64{M.X0} + M.W);
-  if (x1 > x0) M.Spans.push_back({y, x0, x1});
+std::vector<detail::TCapsule> TCanvasRaster::PathCapsules(const std::vector<detail::TDevPoint>& Pts,
+                                                          bool Closed, Int64 Width) {
+  std::vector<detail::TCapsule> caps;
+  if (Pts.empty()) return caps;
+  const std::size_t segs = Closed ? Pts.size() : Pts.size() - 1;
+  for (std::size_t i = 0; i < segs; ++i)
+    caps.push_back(PenCapsule(Pts[i], Pts[(i + 1) % Pts.size()], Width));
+  if (segs == 0) caps.push_back(PenCapsule(Pts[0], Pts[0], Width));
+  return caps;
 }
 
-void TCanvasRaster::Paint(PenRuns& M) const {
-  std::sort(M.Spans.begin(), M.Spans.end(), [](const PenRuns::Span& a, const PenRuns::Span& b) {
-    return a.Y != b.Y ? a.Y < b.Y : a.A < b.A;
-  });
-  detail::CountWork(M.Spans.size());
+void TCanvasRaster::PaintRows(const std::vector<detail::TCapsule>& Caps, Int64 y0, Int64 y1,
+                              const RowInks& More) const {
+  using detail::TRun;
+  y0 = std::max<Int64>(y0, Clip.Top);
+  y1 = std::min<Int64>(y1, Clip.Bottom);
+  if (y0 >= y1 || Clip.Left >= Clip.Right) return;
+  detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
+  // The capsules by their first row; those that reach a block of rows give their runs of the
+  // block at once (Rows carries them from row to row).
+  struct Reach {
+    Int64 Top, Bottom;
+    std::size_t Index;
+  };
+  std::vector<Reach> order;
+  order.reserve(Caps.size());
+  for (std::size_t i = 0; i < Caps.size(); ++i)
+    order.push_back({Caps[i].Top(), Caps[i].Bottom(), i});
+  std::sort(order.begin(), order.end(),
+            [](const Reach& a, const Reach& b) { return a.Top < b.Top; });
+  constexpr Int64 kBlock = 64;
+  std::vector<Reach> active;
+  std::vector<TRun> block, pen, fill;
   const Inks I = InksOf(true);
-  // Overlapping runs of a row merge, so that each pixel is written once (the pen mode may
-  // depend on the pixel).
-  for (std::size_t i = 0; i < M.Spans.size();) {
-    const Int64 y = M.Spans[i].Y, a = M.Spans[i].A;
-    Int64 b = M.Spans[i].B;
-    for (++i; i < M.Spans.size() && M.Spans[i].Y == y && M.Spans[i].A <= b; ++i)
-      b = std::max(b, M.Spans[i].B);
-    PaintSpan(I, static_cast<Integer>(y), static_cast<Integer>(a), static_cast<Integer>(b), inkPen);
+  std::size_t next = 0;
+  for (Int64 ys = y0; ys < y1; ys += kBlock) {
+    const Int64 ye = std::min(y1, ys + kBlock);
+    std::erase_if(active, [&](const Reach& a) { return a.Bottom <= ys; });
+    for (; next < order.size() && order[next].Top < ye; ++next)
+      if (order[next].Bottom > ys) active.push_back(order[next]);
+    block.assign(active.size() * static_cast<std::size_t>(kBlock), TRun{});
+    for (std::size_t k = 0; k < active.size(); ++k) {
+      const Int64 a = std::max(ys, active[k].Top), b = std::min(ye, active[k].Bottom);
+      if (a >= b) continue;
+      detail::CountWork(static_cast<std::uint64_t>(b - a));
+      Caps[active[k].Index].Rows(a, b, block.data() + k * kBlock + (a - ys));
+    }
+    for (Int64 y = ys; y < ye; ++y) {
+      pen.clear();
+      fill.clear();
+      for (std::size_t k = 0; k < active.size(); ++k) {
+        const TRun& run = block[k * kBlock + static_cast<std::size_t>(y - ys)];
+        if (!run.Empty()) pen.push_back(run);
+      }
+      if (More) More(y, pen, fill);
+      // The pen's runs merged (each pixel once), then the brush's gaps between them.
+      std::sort(pen.begin(), pen.end(), [](const TRun& a, const TRun& b) { return a.A < b.A; });
+      std::size_t f = 0;
+      Int64 filledTo = std::numeric_limits<Int64>::min();
+      auto paint = [&](Int64 a, Int64 b, Byte ink) {
+        a = std::max<Int64>(a, Clip.Left);
+        b = std::min<Int64>(b, Clip.Right);
+        if (a < b)
+          PaintSpan(I, static_cast<Integer>(y), static_cast<Integer>(a), static_cast<Integer>(b),
+                    ink);
+      };
+      // The brush's runs up to column Limit, less the pen's.
+      auto fillTo = [&](Int64 Limit) {
+        for (; f < fill.size() && fill[f].A < Limit; ++f) {
+          paint(std::max(fill[f].A, filledTo), std::min(fill[f].B, Limit), inkFill);
+          if (fill[f].B > Limit) break;
+        }
+      };
+      for (std::size_t i = 0; i < pen.size();) {
+        const Int64 a = pen[i].A;
+        Int64 b = pen[i].B;
+        for (++i; i < pen.size() && pen[i].A <= b; ++i) b = std::max(b, pen[i].B);
+        fillTo(a);
+        paint(a, b, inkPen);
+        filledTo = b;
+        while (f < fill.size() && fill[f].B <= b) ++f;
+      }
+      fillTo(std::numeric_limits<Int64>::max());
+    }
   }
 }
 

@@ -424,8 +424,8 @@ TEST(CanvasEdges, WidePensCostTheVisibleArea) {
 }
 
 TEST(CanvasEdges, WidePenOutlinesCostTheirPenPixels) {
-  // Outlines over no fill in a box of S x S: a pen of width w covers about 4 S w pixels of the
-  // box's S^2, and the work follows the former.
+  // Outlines in a box of S x S: a pen of width w covers about 4 S w pixels of the box's S^2,
+  // and the work follows the former; a fill adds its rows (a run each), not a cell per pixel.
   struct Case {
     const char* Name;
     std::function<void(TCanvas&, Integer S)> Draw;
@@ -445,39 +445,43 @@ TEST(CanvasEdges, WidePenOutlinesCostTheirPenPixels) {
        }},
   };
   constexpr Integer S = 1500;
-  for (const Integer width : {2, 10}) {
-    for (const Case& k : cases) {
-      SCOPED_TRACE(testing::Message() << k.Name << ", width " << width);
-      auto b = WhiteSurface(S, S);
-      b->Canvas().Pen().SetWidth(width);
-      b->Canvas().Brush().SetStyle(bsClear);
-      const std::uint64_t work = WorkOf([&] { k.Draw(b->Canvas(), S); });
-      EXPECT_GT(CountPixels(*b, clBlack), 0);
-      EXPECT_LE(work, 16u * 4 * S * static_cast<std::uint64_t>(width + 2));
+  for (const TBrushStyle brush : {bsClear, bsSolid})
+    for (const Integer width : {2, 10}) {
+      for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Name << ", width " << width << ", brush " << brush);
+        auto b = WhiteSurface(S, S);
+        b->Canvas().Pen().SetWidth(width);
+        b->Canvas().Brush().SetStyle(brush);
+        const std::uint64_t work = WorkOf([&] { k.Draw(b->Canvas(), S); });
+        EXPECT_GT(CountPixels(*b, clBlack), 0);
+        EXPECT_LE(work, 16u * 4 * S * static_cast<std::uint64_t>(width + 2));
+      }
     }
-  }
   // Small ones through an exclusive-or pen, where a pixel written twice would show, partly off
-  // the surface: the pixels of the per-pixel paths.
-  for (const Integer width : {2, 3, 6, 7}) {
-    for (const Case& k : cases) {
-      SCOPED_TRACE(testing::Message() << k.Name << " in xor, width " << width);
-      auto fast = WhiteSurface(90, 70), plain = WhiteSurface(90, 70);
-      for (TBitmap* b : {fast.get(), plain.get()}) {
-        TCanvas& c = b->Canvas();
-        c.Pen().SetWidth(width);
-        c.Pen().SetMode(pmXor);
-        c.Pen().SetColor(clLime);
-        c.Brush().SetStyle(bsClear);
-        c.SetOrigin({4, -3});
+  // the surface, with and without a hatched fill: the pixels of the per-pixel paths.
+  for (const TBrushStyle brush : {bsClear, bsDiagCross})
+    for (const Integer width : {2, 3, 6, 7}) {
+      for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.Name << " in xor, width " << width << ", brush " << brush);
+        auto fast = WhiteSurface(90, 70), plain = WhiteSurface(90, 70);
+        for (TBitmap* b : {fast.get(), plain.get()}) {
+          TCanvas& c = b->Canvas();
+          c.Pen().SetWidth(width);
+          c.Pen().SetMode(pmXor);
+          c.Pen().SetColor(clLime);
+          c.Brush().SetStyle(brush);
+          c.Brush().SetColor(clRed);
+          c.SetOrigin({4, -3});
+        }
+        k.Draw(fast->Canvas(), 80);
+        {
+          detail::TCanvasPerPixel reference;
+          k.Draw(plain->Canvas(), 80);
+        }
+        EXPECT_TRUE(SamePixels(*fast, *plain));
       }
-      k.Draw(fast->Canvas(), 80);
-      {
-        detail::TCanvasPerPixel reference;
-        k.Draw(plain->Canvas(), 80);
-      }
-      EXPECT_EQ(Picture(*fast), Picture(*plain));
     }
-  }
 }
 
 // Draws a shape on a white surface of 64 x 48 through Origin with a pen of width Width, and
