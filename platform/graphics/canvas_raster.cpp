@@ -126,44 +126,6 @@ bool TCanvasRaster::HatchBit(TBrushStyle Style, Integer x, Integer y) {
   }
 }
 
-std::uint32_t TCanvasRaster::Rop2(TPenMode Mode, std::uint32_t P, std::uint32_t D) {
-  switch (Mode) {
-    case pmBlack:
-      return 0;
-    case pmWhite:
-      return ~0u;
-    case pmNop:
-      return D;
-    case pmNot:
-      return ~D;
-    case pmCopy:
-      return P;
-    case pmNotCopy:
-      return ~P;
-    case pmMergePenNot:
-      return P | ~D;
-    case pmMaskPenNot:
-      return P & ~D;
-    case pmMergeNotPen:
-      return ~P | D;
-    case pmMaskNotPen:
-      return ~P & D;
-    case pmMerge:
-      return P | D;
-    case pmNotMerge:
-      return ~(P | D);
-    case pmMask:
-      return P & D;
-    case pmNotMask:
-      return ~(P & D);
-    case pmXor:
-      return P ^ D;
-    case pmNotXor:
-      return ~(P ^ D);
-  }
-  return P;
-}
-
 std::uint32_t TCanvasRaster::Rop3(TCopyMode Mode, std::uint32_t P, std::uint32_t S,
                                   std::uint32_t D) {
   // Bit i of the operation's code byte is the result for pattern, source and destination
@@ -286,11 +248,6 @@ void TCanvasRaster::PaintRows(const std::vector<detail::TCapsule>& Caps, Int64 y
       fillTo(std::numeric_limits<Int64>::max());
     }
   }
-}
-
-TCanvasRaster::RopBits TCanvasRaster::BitsOf(TPenMode Mode, std::uint32_t P) const {
-  const std::uint32_t flip = Rop2(Mode, P, 0) & ValueMask;
-  return {(Rop2(Mode, P, ~0u) & ValueMask) ^ flip, flip};
 }
 
 void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, Byte Ink) const {

@@ -270,6 +270,50 @@ class TCanvasRaster {
   std::uint32_t ValueMask;  // bits a stored pixel has
 };
 
+// Inline: the span painters call them once a span.
+inline std::uint32_t TCanvasRaster::Rop2(TPenMode Mode, std::uint32_t P, std::uint32_t D) {
+  switch (Mode) {
+    case pmBlack:
+      return 0;
+    case pmWhite:
+      return ~0u;
+    case pmNop:
+      return D;
+    case pmNot:
+      return ~D;
+    case pmCopy:
+      return P;
+    case pmNotCopy:
+      return ~P;
+    case pmMergePenNot:
+      return P | ~D;
+    case pmMaskPenNot:
+      return P & ~D;
+    case pmMergeNotPen:
+      return ~P | D;
+    case pmMaskNotPen:
+      return ~P & D;
+    case pmMerge:
+      return P | D;
+    case pmNotMerge:
+      return ~(P | D);
+    case pmMask:
+      return P & D;
+    case pmNotMask:
+      return ~(P & D);
+    case pmXor:
+      return P ^ D;
+    case pmNotXor:
+      return ~(P ^ D);
+  }
+  return P;
+}
+
+inline TCanvasRaster::RopBits TCanvasRaster::BitsOf(TPenMode Mode, std::uint32_t P) const {
+  const std::uint32_t flip = Rop2(Mode, P, 0) & ValueMask;
+  return {(Rop2(Mode, P, ~0u) & ValueMask) ^ flip, flip};
+}
+
 template <typename M>
 void TCanvasRaster::SetCapsule(M& Cells, const detail::TCapsule& C, Byte Ink) {
   const Int64 y0 = std::max<Int64>(C.Top(), Cells.Y0),
