@@ -379,8 +379,9 @@ struct TTopExclusion {
 };
 const TTopExclusion kTopExclusions[] = {
     {"^TFastFourier::Transform$",
-     "butterfly sums of values of both signs overflow to NaN (inf - inf) where a spectral line "
-     "lies beyond the range; not yet formed in units"},
+     "the transform is stored unscaled in its samples (no status, no unit): at the top of the "
+     "range its lines beyond the Doubles are infinities of their sign, so the spectra divided "
+     "by N, the phases and the inverse formed from them cannot be the exact values"},
     {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
      "the fits' running sums of x and x^2 overflow and the fit is reported as failed"},
     {"^EstimateProbDensity$",
