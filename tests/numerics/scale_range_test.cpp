@@ -386,9 +386,6 @@ const TTopExclusion kTopExclusions[] = {
      "the constant k0 lies beyond the Double range there (about s ln s for the logarithmic "
      "models, s^(1 - k1) and s^(1 - k2) for the power and Hoerl models) and the fits rightly "
      "report a failure, which the rows' outputs, taken in the unit, cannot show"},
-    {"^EstimateProbDensity$",
-     "the density carries the inverse unit: with the data at the top of the range it lies "
-     "among the subnormal Doubles, whose precision cannot place the grid's minimum and maximum"},
 };
 
 TEST(ScaleRange, DataAtTheTopOfTheRange) {
