@@ -50,6 +50,9 @@ struct TReaderTrial {
   // Texts right before a value that the reader passes over (the writer writes it from the
   // others): such values are not tried.
   std::vector<std::string> NotRead;
+  // A format of fixed columns: a longer value shifts the columns behind it and the columns the
+  // reader does not use are passed over, so only the cuts are tried.
+  bool Columns = false;
 };
 
 // The places of the values in Text after From: every attribute value or element text that is
@@ -112,6 +115,7 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
       Unknown.insert(From, "<unknownelement>1</unknownelement>\r\n");
       Check("unknown element", Unknown, [&](const std::string& p) { return p == WholePrint; });
     }
+    if (t.Columns) continue;
     for (const auto& [At, Len] : NumberPlaces(Whole.substr(0, End), From, Xml)) {
       const std::string Where = Whole.substr(At > 30 ? At - 30 : 0, Len + 30);
       const std::size_t Place = At;
