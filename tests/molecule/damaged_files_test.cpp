@@ -132,6 +132,20 @@ std::vector<TReaderTrial> Trials() {
       return ThroughStream(Path, [&](TStream& S) { return c.ReadFromMDLCTabStream(S); });
     });
   }
+  {
+    TReaderTrial t;
+    t.Class = "TCTab clear text";
+    t.ValuesFrom = "/CONTAB";
+    // Coordinates are Singles written with nine digits: NumPy's '%.9g' % float32(2147483648)
+    // is 2.14748365e+09, of 4294967297 (4294967296 as a Single) 4.2949673e+09.
+    t.EdgeForms = {{"2147483648", "2.14748365E9"},
+                   {"4294967297", "4.2949673E9"},
+                   {"-2147483649", "-2.14748365E9"}};
+    t.Write = Writing([](const TCTab& c, TextFile& F) { c.WriteToClearTextFile(F); });
+    Add(t, "ReadFromClearTextFile", [=](TCTab& c, const String& Path) {
+      return ThroughFile(Path, [&](TextFile& F) { return c.ReadFromClearTextFile(F); });
+    });
+  }
   return v;
 }
 
@@ -139,17 +153,16 @@ std::vector<TReaderTrial> Trials() {
 const std::map<std::string, std::string>& LeftOut() {
   static const char* const Private = "a private step of the readers above, tried through them";
   static const std::map<std::string, std::string> m = {
-      {Key(CStructH, "ReadFromClearTextFile"),
-       "keeps what it read of a record it refuses (a cut record, a 64th atom), as its header "
-       "says; to be made all or nothing with the CTABG form"},
       {Key(CStructH, "ReadFromClearTextFileCTABG"),
-       "the CTABG form has no writer here; its records are tried in cstruct_files_test"},
+       "the CTABG form has no writer here; it shares ReadFromClearTextFile's reading of the "
+       "record, and its records are tried in cstruct_files_test"},
       {Key(CStructH, "ReadConnTabBody"),
        "the part of a CONTAB record behind its keyword, tried through ReadFromClearTextFile"},
       {Key(CStructH, "ReadCTabLines"), Private},
       {Key(CStructH, "ReadPropertyLines"), Private},
       {Key(CStructH, "ReadMolLines"), Private},
       {Key(CStructH, "ReadClearTextBody"), Private},
+      {Key(CStructH, "ReadClearTextEntries"), Private},
       {Key("molecule/KYT_cform.h", "ReadFromString"),
        "parses a formula text held in memory, no file; tried in cform_test and by its fuzz target"},
       {Key("molecule/KYT_cform.h", "Loaded"),
