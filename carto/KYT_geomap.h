@@ -81,8 +81,8 @@
 // true): Paint builds the internal image AuxBmp (15 bits per pixel) layer by layer and copies
 // it to the control. Setters repaint directly.
 //
-// Keys: a click focuses the map; it is no tab stop unless the application makes it one (an
-// atlas's Tab goes from its map selector straight on). With MouseAction maPan (maPanHoriz,
+// Keys: the map is a tab stop, and a click focuses it (in an atlas Tab goes from the map
+// selector to the map). With MouseAction maPan (maPanHoriz,
 // maPanVert: only that way) the arrows pan the view by a tenth of its width or height (at
 // least a map-image pixel), as a drag does; with maZoomDrag Up and "+" zoom in and Down and "-"
 // zoom out about the centre by 10 %, as a drag by a tenth of the height does. Each step
