@@ -431,8 +431,9 @@ void TThumbnails::Paint() {
   } clear{FIsWorking};
 
   const Integer W = Width(), H = Height();
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  TBitmap bmp;
+  detail::TVisiblePicture picture(Canvas(), W, H, &bmp);
+  TCanvas& c = picture.Canvas();
   c.Font().Assign(&Font());
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(FColorBG);
@@ -444,13 +445,13 @@ void TThumbnails::Paint() {
   c.FillRect({0, H - 10, W, H});
   DrawFrame(c, FFrameStyle, 0, 0, W - 2, H - 2, clWhite, clSilver, clGray, clBlack, clBlack);
   if (Focused()) DrawFocusRect(c, {3, 3, W - 3, H - 3});
-  TCanvas& out = Canvas();
-  out.SetCopyMode(cmSrcCopy);
-  out.Draw(0, 0, bmp);
+  Canvas().SetCopyMode(cmSrcCopy);
+  picture.Show();
 }
 
 void TThumbnails::PaintSlides(TBitmap& Bmp) {
   TCanvas& c = Bmp.Canvas();
+  const TRect visible = c.ClipRect();
   const Integer W = Width(), H = Height();
   const Integer P = Geometry().Pitch();
   const Integer S = FThumbBaseSize, M = FSlideMargin;
@@ -473,6 +474,9 @@ void TThumbnails::PaintSlides(TBitmap& Bmp) {
       const Integer y0 =
           (j - 1) * P + FSLideDist - static_cast<Integer>(Round(Frac(FFirstThumbIx) * P)) + 10;
       const Integer x1 = x0 + S + 2 * M, y1 = y0 + S + 2 * M;
+      // A slide outside the part being painted is neither asked for nor drawn.
+      if (x0 >= visible.Right || y0 >= visible.Bottom || x1 < visible.Left || y1 < visible.Top)
+        continue;
       TImageRequestProcessing how = irpShowEmpty;
       Integer markIt = -1;
       if (!ImgBuffer) ImgBuffer = std::make_unique<TBitmap>();

@@ -364,14 +364,14 @@ void TOnOffBut::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
   const Integer W = Width(), H = Height();
   const TColor back = FTransParent ? clBlack : ColorToRGB(FColorBakG);
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  TCanvas& out = Canvas();
+  detail::TVisiblePicture picture(out, W, H), maskPicture(out, W, H, FMask.get());
+  TCanvas& c = picture.Canvas();
   c.Font().Assign(&Font());
   c.Pen().SetColor(back);
   c.Brush().SetColor(back);
   c.Rectangle(0, 0, W, H);
-  FMask->SetSize(W, H);
-  TCanvas& m = FMask->Canvas();
+  TCanvas& m = maskPicture.Canvas();
   m.Pen().SetColor(clWhite);
   m.Brush().SetColor(clWhite);
   m.Brush().SetStyle(bsSolid);
@@ -422,25 +422,24 @@ void TOnOffBut::Paint() {
   for (Integer y = 0; y < g.Height(); ++y)
     for (Integer x = 0; x < g.Width(); ++x) {
       if (g.GetPixel(x, y) == OnOffButSeeThrough) {
-        bmp.SetPixel(dst.Left + x, dst.Top + y, back);
+        c.SetPixels(dst.Left + x, dst.Top + y, back);
       } else {
-        FMask->SetPixel(dst.Left + x, dst.Top + y, clBlack);
+        m.SetPixels(dst.Left + x, dst.Top + y, clBlack);
       }
     }
 
   DrawFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, clWhite, clSilver, clGray, clBlack, clBlack);
   DrawFrame(m, FFrameStyle, 0, 0, W - 1, H - 1, clBlack, clBlack, clBlack, clBlack, clBlack);
 
-  TCanvas& out = Canvas();
   if (FTransParent) {
     DrawParentBackground(out);
     out.SetCopyMode(cmSrcAnd);
-    out.Draw(0, 0, *FMask);
+    maskPicture.Show();
     out.SetCopyMode(cmSrcPaint);
-    out.Draw(0, 0, bmp);
+    picture.Show();
   } else {
     out.SetCopyMode(cmSrcCopy);
-    out.Draw(0, 0, bmp);
+    picture.Show();
   }
   out.SetCopyMode(cmSrcCopy);
   if (Focused()) DrawFocusRect(out, {2, 2, W - 2, H - 2});

@@ -160,7 +160,9 @@ class TOnOffBut : public TCustomControl {
   void SetUserGlyph(const TBitmap& Img);
   void LoadUserGlyph(const String& FName);
 
-  // The glyph shown for a state, the user images, the glyph size and the last mask.
+  // The glyph shown for a state, the user images, the glyph size and the last mask (of the part
+  // of the control last painted: the whole control when it is all on its form, its pixel (x, y)
+  // the control's pixel at the painted part's top-left corner plus (x, y)).
   const TBitmap& Glyph(bool State, bool Enabled) const { return *FButImg[State][Enabled]; }
   const TBitmap& UserGlyph(bool State, bool Enabled) const { return *FUserImg[State][Enabled]; }
   Integer GlyphWidth() const { return FGlyphWidth; }
