@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -37,16 +38,17 @@ class TStringList : public TPersistent {
   TStringList() = default;
   // A copy takes the strings and objects, not OnChange nor an update in progress (a handler
   // belongs to the list's owner).
-  TStringList(const TStringList& Other) : TPersistent(), FItems(Other.FItems) {}
+  TStringList(const TStringList& Other) : TPersistent(), FItems(Other.Items()) {}
   TStringList& operator=(const TStringList& Other) {
     if (this != &Other) {
-      FItems = Other.FItems;
+      Fetched();
+      FItems = Other.Items();
       Changed();
     }
     return *this;
   }
 
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  Integer Count() const { return static_cast<Integer>(Items().size()); }
   const String& Strings(Integer Index) const;
   void SetStrings(Integer Index, const String& S);
   const String& operator[](Integer Index) const { return Strings(Index); }
@@ -87,6 +89,10 @@ class TStringList : public TPersistent {
     String Deleted;
   };
   const TChange& LastChange() const { return FLastChange; }
+  // For an owner that holds the strings in another form and makes them only when they are
+  // used (a memo its text): Fetch, when set, runs once before the list is next read or changed
+  // (through any member or copy), and sets the strings.
+  void SetFetch(std::function<void()> Fetch) { FFetch = std::move(Fetch); }
 
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
@@ -101,12 +107,23 @@ class TStringList : public TPersistent {
     TObject* Obj = nullptr;
   };
   void Check(Integer Index) const;
+  // Runs a pending Fetch.
+  void Fetched() const {
+    if (FFetch) RunFetch();
+  }
+  void RunFetch() const;
+  const std::deque<TItem>& Items() const {
+    Fetched();
+    return FItems;
+  }
   void Changed();
   void Changed(TChange Change);
-  std::vector<TItem> FItems;
+  // A deque: an item added or deleted at either end moves no other item.
+  std::deque<TItem> FItems;
   TChange FLastChange;
   Integer FUpdateCount = 0;
   bool FChangedInUpdate = false;
+  mutable std::function<void()> FFetch;
 };
 
 }  // namespace kyt

@@ -67,6 +67,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner)
 
 TCustomMemo::~TCustomMemo() {
   FLines->OnChange = nullptr;
+  FLines->SetFetch(nullptr);
 }
 
 void TCustomMemo::SetWordWrap(bool Value) {
@@ -138,9 +139,12 @@ void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value)
 
 void TCustomMemo::Change() {
   if (!FFromLines) {
-    const TFlagScope scope(FToLines);
-    FLines->SetText(Text());
+    // Lines are split from the text when they are next used, not at every key.
     FJoined = false;  // the text's breaks may be CR or LF alone, or end it
+    FLines->SetFetch([this] {
+      const TFlagScope scope(FToLines);
+      FLines->SetText(Text());
+    });
   }
   TCustomEdit::Change();
 }
@@ -178,6 +182,17 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   const String& t = Text();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
   if (sameLayout && FRowsVersion == Line().Version()) return FRows;
+  const TEditLine::TEdit& edit = Line().LastEdit();
+  if (sameLayout && edit.From == FRowsVersion && Line().Version() == edit.From + 1) {
+    // One edit since the layout (a key typed, say): the rows follow it, and their copy of the
+    // text takes the same edit in place.
+    Reflow(edit.Start, Length(FRowsText) - edit.Start - edit.Removed);
+    FRowsText.replace(static_cast<std::size_t>(edit.Start), static_cast<std::size_t>(edit.Removed),
+                      t, static_cast<std::size_t>(edit.Start),
+                      static_cast<std::size_t>(edit.Inserted));
+    FRowsVersion = Line().Version();
+    return FRows;
+  }
   if (sameLayout) {
     const String& old = FRowsText;
     const auto m = std::min(t.size(), old.size());

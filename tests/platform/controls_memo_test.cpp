@@ -70,6 +70,38 @@ TEST_F(MemoControl, LinesAndTextStayInStep) {
   EXPECT_EQ(s.Changes, 1);
 }
 
+// Lines held across keys typed show the text as typed, through every member and a copy, and
+// a change of them afterwards starts from that text.
+TEST_F(MemoControl, LinesHeldAcrossTypingShowTheTypedText) {
+  MemoScene s;
+  TStringList& lines = s.M->Lines();
+  lines.Add(u"ab");
+  lines.Add(u"cd");
+  s.M->SetSelStart(5);  // after "c"
+  s.Changes = 0;
+  Desk().TypeText(u"x\ry");
+  // "ab", "cx", "yd": one change per key.
+  EXPECT_EQ(s.Changes, 3);
+  EXPECT_EQ(s.M->Text(), u"ab\r\ncx\r\nyd");
+  const TStringList copy(lines);
+  ASSERT_EQ(copy.Count(), 3);
+  EXPECT_EQ(copy[1], u"cx");
+  Desk().TypeText(u"z");
+  EXPECT_EQ(lines.Text(), u"ab\r\ncx\r\nyzd\r\n");
+  EXPECT_EQ(lines.IndexOf(u"YZD"), 2);
+  Desk().TypeText(u"\b\b\b");  // back to "cx" + "d": the break goes whole
+  lines.Insert(1, u"new");
+  EXPECT_EQ(s.M->Text(), u"ab\r\nnew\r\ncxd");
+  s.M->SetSelStart(99);
+  Desk().TypeText(u"q");
+  lines.Delete(0);
+  EXPECT_EQ(s.M->Text(), u"new\r\ncxdq");
+  s.M->SetSelStart(99);
+  Desk().TypeText(u"r");
+  lines.Exchange(0, 1);
+  EXPECT_EQ(s.M->Text(), u"cxdqr\r\nnew");
+}
+
 TEST_F(MemoControl, KeysMoveAcrossRowsKeepingTheColumn) {
   MemoScene s;
   s.M->SetWordWrap(false);
