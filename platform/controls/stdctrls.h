@@ -527,6 +527,12 @@ class TCustomListBox : public TCustomControl {
   Integer TopShowingLast(Integer Index) const;
   void SelectRange(Integer From, Integer To, bool Keep);
   void CheckIndex(Integer Index) const;
+  // Moves the item just inserted at Index, the others being in order, to where a stable sort
+  // puts it; true when it moved.
+  bool PlaceInserted(Integer Index);
+  bool IsSelected(Integer Index) const;
+  // The selection flag of Index, FSelection grown to hold it.
+  Byte& SelectionOf(Integer Index);
   std::unique_ptr<TStringList> FItems;
   Integer FItemIndex = -1;
   Integer FItemHeight = 16;
@@ -537,7 +543,8 @@ class TCustomListBox : public TCustomControl {
   bool FMultiSelect = false;
   bool FExtendedSelect = true;
   Integer FAnchor = -1;
-  std::vector<Byte> FSelection;           // the selected items of a multi-selecting list
+  // The selected items of a multi-selecting list; those beyond its end are not selected.
+  std::vector<Byte> FSelection;
   mutable std::vector<Integer> FHeights;  // measured heights (lbOwnerDrawVariable)
   mutable bool FHeightsValid = false;
 };
