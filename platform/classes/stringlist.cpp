@@ -52,8 +52,10 @@ const String& TStringList::Strings(Integer Index) const {
 
 void TStringList::SetStrings(Integer Index, const String& S) {
   Check(Index);
-  FItems[static_cast<std::size_t>(Index)].S = S;
-  Changed();
+  String& item = FItems[static_cast<std::size_t>(Index)].S;
+  String replaced = item;  // S may be the item itself
+  item = S;
+  Changed({TChange::lcReplaced, Index, std::move(replaced)});
 }
 
 TObject* TStringList::Objects(Integer Index) const {

@@ -80,11 +80,12 @@ class TStringList : public TPersistent {
   Integer UpdateCount() const { return FUpdateCount; }
   TNotifyEvent OnChange;
   // What the change OnChange reports was, for a handler that keeps a copy of the list in step
-  // without reading it whole: one string inserted (or added) at Index, or one string deleted
-  // from Index (its text in Deleted); anything else, and whatever an EndUpdate reports, is
-  // lcOther. Valid while OnChange runs.
+  // without reading it whole: one string inserted (or added) at Index, one string deleted
+  // from Index (its text in Deleted), or the string at Index replaced by SetStrings (the
+  // replaced text in Deleted); anything else, and whatever an EndUpdate reports, is lcOther.
+  // Valid while OnChange runs.
   struct TChange {
-    enum TKind : std::uint8_t { lcOther, lcInserted, lcDeleted } Kind = lcOther;
+    enum TKind : std::uint8_t { lcOther, lcInserted, lcDeleted, lcReplaced } Kind = lcOther;
     Integer Index = -1;
     String Deleted;
   };
