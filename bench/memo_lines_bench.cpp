@@ -62,25 +62,6 @@ void BM_AddLines(benchmark::State& state) {
   PerItem(state, state.range(0));
 }
 
-void BM_DeleteFirstLines(benchmark::State& state) {
-  const auto n = static_cast<Integer>(state.range(0));
-  TShownMemo m;
-  for (auto _ : state) {
-    state.PauseTiming();
-    m.Memo->Lines().BeginUpdate();
-    m.Memo->Lines().Clear();
-    for (Integer i = 0; i < n; ++i) m.Memo->Lines().Add(LineText(i));
-    m.Memo->Lines().EndUpdate();
-    Application().ProcessMessages();
-    state.ResumeTiming();
-    for (Integer i = 0; i < n; ++i) {
-      m.Memo->Lines().Delete(0);
-      Application().ProcessMessages();
-    }
-  }
-  PerItem(state, state.range(0));
-}
-
 // The memo filled with n lines (untimed), then Change(memo, i) for i < n, each handled.
 template <class C>
 void ChangeEachLine(benchmark::State& state, C Change) {
@@ -100,6 +81,10 @@ void ChangeEachLine(benchmark::State& state, C Change) {
     }
   }
   PerItem(state, state.range(0));
+}
+
+void BM_DeleteFirstLines(benchmark::State& state) {
+  ChangeEachLine(state, [](TMemo& Memo, Integer) { Memo.Lines().Delete(0); });
 }
 
 void BM_ReplaceLines(benchmark::State& state) {
