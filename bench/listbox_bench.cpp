@@ -8,6 +8,7 @@
 // - ListBox multi-select Items().Add: n items added one by one to a multi-selecting list with
 //   an item selected before each (every change unselects all).
 // - ListBox Items().Insert(0): n items inserted one by one at the top.
+// - ComboBox sorted Items().Add: as the list box's, in a closed combo box.
 #include <benchmark/benchmark.h>
 
 #include "platform/controls/backend.h"
@@ -124,6 +125,22 @@ void BM_ComboAddWhileOpen(benchmark::State& state) {
   PerItem(state);
 }
 
+void BM_ComboSortedAdd(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TShown<TComboBox> shown(200, 24);
+  TComboBox* combo = shown.Control;
+  combo->SetSorted(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    combo->Items().Clear();
+    Application().ProcessMessages();
+    state.ResumeTiming();
+    for (Integer i = 0; i < n; ++i) combo->Items().Add(ItemText(n - i));
+    Application().ProcessMessages();
+  }
+  PerItem(state);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
@@ -134,6 +151,7 @@ BENCHMARK(BM_ListBoxMultiSelectAdd)
     ->Name("ListBox multi-select Items().Add one by one/ours")
     ->Apply(Sizes);
 BENCHMARK(BM_ListBoxInsertFirst)->Name("ListBox Items().Insert(0) one by one/ours")->Apply(Sizes);
+BENCHMARK(BM_ComboSortedAdd)->Name("ComboBox sorted Items().Add one by one/ours")->Apply(Sizes);
 BENCHMARK(BM_ComboAddWhileOpen)->Name("ComboBox Items().Add while open/ours")->Apply(Sizes);
 
 }  // namespace

@@ -39,62 +39,64 @@ Integer FirstWhere(Integer Lo, Integer Hi, P Past) {
 }
 }  // namespace
 
-bool TCustomListBox::PlaceInserted(Integer Index) {
-  // The rest of the list is in order: the item goes where a stable sort puts it, after the
-  // equal items before it and before the equal items after it.
-  const TStringList& items = *FItems;
-  const String s = items.Strings(Index);
-  Integer to = Index;
-  if (Index > 0 && CompareText(items.Strings(Index - 1), s) > 0) {
-    to = FirstWhere(0, Index, [&](Integer i) { return CompareText(items.Strings(i), s) > 0; });
-  } else if (Index + 1 < Count() && CompareText(s, items.Strings(Index + 1)) > 0) {
-    to = FirstWhere(Index + 1, Count(),
-                    [&](Integer i) { return CompareText(items.Strings(i), s) >= 0; }) -
-         1;
+namespace detail {
+
+bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting) {
+  const TStringList::TChange change = Items.LastChange();
+  const Integer n = Items.Count();
+  // The list is in order after every change told here: a deleted item leaves it so, and an
+  // inserted one needs only its own place found; other changes, a look at the whole list.
+  if (n < 2 || change.Kind == TStringList::TChange::lcDeleted) return false;
+  // The chosen item stays chosen where the sort puts it.
+  const bool had = Chosen >= 0 && Chosen < n;
+  const String chosen = had ? Items.Strings(Chosen) : String();
+  Sorting = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{Sorting};
+  auto compare = [&](Integer I, const String& S) { return CompareText(Items.Strings(I), S); };
+  bool moved = false;
+  if (change.Kind == TStringList::TChange::lcInserted) {
+    // The rest of the list is in order: the item goes where a stable sort puts it, after the
+    // equal items before it and before the equal items after it.
+    const Integer at = change.Index;
+    const String s = Items.Strings(at);
+    Integer to = at;
+    if (at > 0 && compare(at - 1, s) > 0) {
+      to = FirstWhere(0, at, [&](Integer i) { return compare(i, s) > 0; });
+    } else if (at + 1 < n && compare(at + 1, s) < 0) {
+      to = FirstWhere(at + 1, n, [&](Integer i) { return compare(i, s) >= 0; }) - 1;
+    }
+    moved = to != at;
+    if (moved) {
+      Items.Delete(at);
+      Items.Insert(to, s);
+    }
+  } else {
+    bool ordered = true;
+    for (Integer i = 1; i < n && ordered; ++i) ordered = compare(i - 1, Items.Strings(i)) <= 0;
+    if (!ordered) Items.Sort();
+    moved = !ordered;
   }
-  if (to == Index) return false;
-  FItems->Delete(Index);
-  FItems->Insert(to, s);
-  return true;
+  if (moved && had) {
+    // The first item equal to it: among those that sort equal, which lie together.
+    for (Integer i = FirstWhere(0, n, [&](Integer j) { return compare(j, chosen) >= 0; });
+         i < n && compare(i, chosen) == 0; ++i)
+      if (Items.Strings(i) == chosen) {
+        Chosen = i;
+        break;
+      }
+  }
+  return moved;
 }
+
+}  // namespace detail
 
 void TCustomListBox::ItemsChanged() {
   if (FSorting) return;
   FHeightsValid = false;
-  const TStringList::TChange change = FItems->LastChange();
-  // The list is in order after every change told here: a deleted item leaves it so, and an
-  // inserted one needs only its own place found; other changes, a look at the whole list.
-  if (FSorted && Count() > 1 && change.Kind != TStringList::TChange::lcDeleted) {
-    // The selected item stays selected where the sort puts it.
-    const bool had = FItemIndex >= 0 && FItemIndex < Count();
-    const String selected = had ? FItems->Strings(FItemIndex) : String();
-    FSorting = true;
-    struct Reset {
-      bool& Flag;
-      ~Reset() { Flag = false; }
-    } reset{FSorting};
-    bool moved = false;
-    if (change.Kind == TStringList::TChange::lcInserted) {
-      moved = PlaceInserted(change.Index);
-    } else {
-      bool ordered = true;
-      for (Integer i = 1; i < Count() && ordered; ++i)
-        ordered = CompareText(FItems->Strings(i - 1), FItems->Strings(i)) <= 0;
-      if (!ordered) FItems->Sort();
-      moved = !ordered;
-    }
-    if (moved && had) {
-      // The first item equal to it: among those that sort equal, which lie together.
-      for (Integer i = FirstWhere(
-               0, Count(),
-               [&](Integer j) { return CompareText(FItems->Strings(j), selected) >= 0; });
-           i < Count() && CompareText(FItems->Strings(i), selected) == 0; ++i)
-        if (FItems->Strings(i) == selected) {
-          FItemIndex = i;
-          break;
-        }
-    }
-  }
+  if (FSorted) detail::KeepSorted(*FItems, FItemIndex, FSorting);
   if (FMultiSelect) {
     // Every item unselected: the items beyond FSelection's end are.
     FSelection.clear();

@@ -433,6 +433,14 @@ using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, c
                                           TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, Integer Index, Integer& Height)>;
 
+namespace detail {
+// The items of a sorted list box or combo box put in CompareText order again after the change
+// Items reports (OnChange running), as a stable sort does; an inserted item is placed by a
+// binary search. Chosen, the index of the chosen item (-1: none), follows its text to the first
+// equal item; Sorting is set meanwhile. True when items moved.
+bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting);
+}  // namespace detail
+
 class TCustomListBox : public TCustomControl {
  public:
   KYT_CLASSNAME(TCustomListBox)
@@ -527,9 +535,6 @@ class TCustomListBox : public TCustomControl {
   Integer TopShowingLast(Integer Index) const;
   void SelectRange(Integer From, Integer To, bool Keep);
   void CheckIndex(Integer Index) const;
-  // Moves the item just inserted at Index, the others being in order, to where a stable sort
-  // puts it; true when it moved.
-  bool PlaceInserted(Integer Index);
   bool IsSelected(Integer Index) const;
   // The selection flag of Index, FSelection grown to hold it.
   Byte& SelectionOf(Integer Index);

@@ -86,14 +86,23 @@ TEST_F(ListBoxes, ItemsScrollSelectAndClick) {
   KYT_EXPECT_RAISES(l.SetItemIndex(0), EListError, "List index out of bounds (0)");
 }
 
-// A sorted list puts each item where a stable sort by CompareText puts it: after the equal
-// items before the place it was given, before those after it; the selected item stays
-// selected. Expected orders worked by hand.
+// A sorted list box or combo box puts each item where a stable sort by CompareText puts it:
+// after the equal items before the place it was given, before those after it; the selected
+// item stays selected. Expected orders worked by hand.
 TEST_F(ListBoxes, ASortedListPlacesEachItemAsAStableSort) {
   ListScene s;
   TListBox& l = *s.L;
   l.Clear();
   l.SetSorted(true);
+  auto* combo = new TComboBox(s.F.get());
+  combo->SetParent(s.F.get());
+  combo->SetSorted(true);
+  TStringList* lists[] = {&l.Items(), &combo->Items()};
+  auto itemsOf = [](const TStringList& Items) {
+    std::vector<String> items;
+    for (Integer i = 0; i < Items.Count(); ++i) items.push_back(Items[i]);
+    return items;
+  };
   struct Step {
     Integer At;  // -1: Add
     const char16_t* Item;
@@ -113,21 +122,24 @@ TEST_F(ListBoxes, ASortedListPlacesEachItemAsAStableSort) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(StringToUtf8(step.Item));
-    if (step.At < 0) {
-      l.Items().Add(step.Item);
-    } else {
-      l.Items().Insert(step.At, step.Item);
+    for (TStringList* items : lists) {
+      if (step.At < 0) {
+        items->Add(step.Item);
+      } else {
+        items->Insert(step.At, step.Item);
+      }
+      EXPECT_EQ(itemsOf(*items), step.Then);
     }
-    std::vector<String> items;
-    for (Integer i = 0; i < l.Items().Count(); ++i) items.push_back(l.Items()[i]);
-    EXPECT_EQ(items, step.Then);
   }
   // "delta" selected (6); "Bravo" added at the end goes after "bravo", "delta" to 7.
   l.SetItemIndex(6);
-  l.Items().Add(u"Bravo");
+  combo->SetItemIndex(6);
+  for (TStringList* items : lists) items->Add(u"Bravo");
   EXPECT_EQ(l.Items()[4], u"Bravo");
   EXPECT_EQ(l.ItemIndex(), 7);
   EXPECT_EQ(l.Items()[l.ItemIndex()], u"delta");
+  EXPECT_EQ(combo->ItemIndex(), 7);
+  EXPECT_EQ(combo->Text(), u"delta");
   // Deleting keeps the order and the index.
   l.Items().Delete(0);
   EXPECT_EQ(l.Items()[0], u"Alpha");
