@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/KYT_NumIO.h"
+#include "controls/detail/controls_common.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -131,8 +132,9 @@ void TNumIO2::Paint() {
   const Integer W = Width(), H = Height(), S = GaugeStrip();
   const bool enabled = Enabled();
   const Integer D = FButVisible ? FButWidth + FButSpace : 0;
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  TCanvas& out = Canvas();
+  detail::TVisiblePicture picture(out, W, H);
+  TCanvas& c = picture.Canvas();
   c.Font().Assign(&Font());
   const Integer th = c.TextHeight(u"(8g]}\u00DC\u00C4\u00A7");
   const Integer y = (H - S - th) / 2;
@@ -239,9 +241,8 @@ void TNumIO2::Paint() {
     c.SetCopyMode(cmSrcCopy);
   }
 
-  TCanvas& out = Canvas();
   out.SetCopyMode(cmSrcCopy);
-  out.Draw(0, 0, bmp);
+  picture.Show();
 }
 
 }  // namespace kyt

@@ -487,6 +487,20 @@ Double RescueProductSum(Double Plain, Visit Pairs) {
   return Ux * (Uy * Sum);
 }
 
+// A linear form of values (a window sum, a convolution, a butterfly) whose plain result Plain
+// came out infinite or NaN: where its values are finite, the form is taken again with every
+// value divided by a power of two near the largest (Evaluate(Unit) forms it so) and the result
+// multiplied back, so that a result beyond the Double range is an infinity of its sign and one
+// within it is finite, where sums of the plain form overflowed (infinity minus infinity gave
+// NaN). Plain in every other case (finite, or values that are not). Values(Take) calls Take(v)
+// for every value of the form.
+template <class Visit, class Form>
+Double RescueLinearForm(Double Plain, Visit Values, Form Evaluate) {
+  if (std::isfinite(Plain)) return Plain;
+  const Double Unit = OverflowUnit(Values);
+  return Unit == 1.0 ? Plain : Evaluate(Unit) * Unit;
+}
+
 // sqrt(a^2 + b^2) without under- or overflow of the squares: the plain form where the sum of
 // the squares lies between 2^-400 and 2^400 (ordinary magnitudes keep its bits and its
 // speed), else std::hypot.

@@ -21,14 +21,19 @@
 #include <set>
 #include <string>
 
+#include "controls/KYT_Meter.h"
 #include "controls/KYT_NumLab.h"
 #include "controls/KYT_ProgBar.h"
+#include "controls/KYT_RasterLab.h"
 #include "controls/KYT_RotLab.h"
+#include "controls/KYT_Thumbnails.h"
 #include "controls/KYT_gradfl.h"
 #include "controls/KYT_marksel.h"
+#include "controls/KYT_onoffbut.h"
 #include "controls/KYT_repsbut.h"
 #include "controls/KYT_sevenseg.h"
 #include "platform/controls/forms.h"
+#include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/source_tree.h"
@@ -70,24 +75,26 @@ Make MakeOf() {
 }
 const std::map<std::string, Make>& Cases() {
   static const std::map<std::string, Make> cases = {
-      {"TGradFill", MakeOf<TGradFill>()},
-      {"TMarkSel", MakeOf<TMarkSel>()},
-      {"TNumLab", MakeOf<TNumLab>()},
-      {"TProgBar", MakeOf<TProgBar>()},
-      {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
-      {"TRotLab", MakeOf<TRotLab>()},
-      {"TSevenSeg", MakeOf<TSevenSeg>()},
+      {"TGradFill", MakeOf<TGradFill>()},   {"TMeter", MakeOf<TMeter>()},
+      {"TNumLab", MakeOf<TNumLab>()},       {"TProgBar", MakeOf<TProgBar>()},
+      {"TRasterLab", MakeOf<TRasterLab>()}, {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
+      {"TRotLab", MakeOf<TRotLab>()},       {"TSevenSeg", MakeOf<TSevenSeg>()},
   };
   return cases;
 }
-// Not yet within their visible area: each still paints a picture of its whole size.
+// Left out, each with its reason: windows whose surface the framework keeps at the window's
+// whole size (a move or resize allocates it before the control paints).
 const std::map<std::string, const char*> kWhole = {
-    {"TColSel", "whole-size picture"},       {"TFolderTree", "whole-size picture"},
-    {"TMeter", "whole-size picture"},        {"TOnOffBut", "whole-size picture"},
-    {"TRasterLab", "whole-size picture"},    {"TThumbnails", "whole-size picture"},
-    {"TMiniCal", "not measured yet"},        {"TNTabEd", "not measured yet"},
-    {"TNumIO", "not measured yet"},          {"TNumIO2", "not measured yet"},
-    {"TReportListView", "not measured yet"},
+    {"TColSel", "window surface of the whole size"},
+    {"TFolderTree", "window surface of the whole size"},
+    {"TMarkSel", "window surface of the whole size"},
+    {"TMiniCal", "window surface of the whole size"},
+    {"TNTabEd", "window surface of the whole size"},
+    {"TNumIO", "window surface of the whole size"},
+    {"TNumIO2", "window surface of the whole size"},
+    {"TOnOffBut", "window surface of the whole size"},
+    {"TReportListView", "window surface of the whole size"},
+    {"TThumbnails", "window surface of the whole size"},
 };
 
 class LargeControls : public testing_util::ControlsTest {};
@@ -126,6 +133,34 @@ TEST_F(LargeControls, ResizeAndRepaintCostTheVisiblePart) {
     gWatch = false;
     // A few pictures of the form's 640 x 480 at 4 bytes a pixel at the most.
     EXPECT_LE(gLargest.load(), std::size_t{2} * 640 * 480 * 4);
+  }
+}
+
+TEST_F(LargeControls, APartlyHiddenControlShowsTheSamePixels) {
+  // Each control of 300 x 200 drawn whole at (20, 20), and again at (-100, -60) with its
+  // left and top parts off the form: the part shown is the same part of the same picture.
+  // KYT_PICTURE_DIR keeps both pictures for looking at.
+  for (const auto& [name, make] : Cases()) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<TBitmap> shots[2];
+    const TPoint at[2] = {{20, 20}, {-100, -60}};
+    for (int k = 0; k < 2; ++k) {
+      auto form = std::make_unique<TForm>();
+      form->SetBounds(0, 0, 640, 480);
+      TControl* c = make(*form);
+      c->SetParent(form.get());
+      c->SetBounds(at[k].X, at[k].Y, 300, 200);
+      form->Show();
+      Application().ProcessMessages();
+      testing_util::SavePicture(*form, "large_" + name + (k == 0 ? "_whole" : "_part"));
+      shots[k] = HeadlessBackend().CaptureForm(*form);
+    }
+    // Control pixel (x, y) is at (x + 20, y + 20) in the first and (x - 100, y - 60) in the
+    // second picture; the second shows x >= 100, y >= 60.
+    for (Integer y = 60; y < 200; ++y)
+      for (Integer x = 100; x < 300; ++x)
+        ASSERT_EQ(shots[1]->GetPixel(x - 100, y - 60), shots[0]->GetPixel(x + 20, y + 20))
+            << "control pixel " << x << ", " << y;
   }
 }
 
