@@ -131,8 +131,15 @@ void TNumIO2::Paint() {
   const Integer W = Width(), H = Height(), S = GaugeStrip();
   const bool enabled = Enabled();
   const Integer D = FButVisible ? FButWidth + FButSpace : 0;
-  TBitmap bmp(W, H);
+  // The picture covers what the window's canvas shows of the control (a field far larger than
+  // its form costs its visible part); it is drawn in the control's coordinates.
+  TCanvas& out = Canvas();
+  const TRect clip = out.ClipRect();
+  const TRect seen{std::max(clip.Left, 0), std::max(clip.Top, 0), std::min(clip.Right, W),
+                   std::min(clip.Bottom, H)};
+  TBitmap bmp(std::max(seen.Width(), 0), std::max(seen.Height(), 0));
   TCanvas& c = bmp.Canvas();
+  c.SetOrigin({-seen.Left, -seen.Top});
   c.Font().Assign(&Font());
   const Integer th = c.TextHeight(u"(8g]}\u00DC\u00C4\u00A7");
   const Integer y = (H - S - th) / 2;
@@ -239,9 +246,8 @@ void TNumIO2::Paint() {
     c.SetCopyMode(cmSrcCopy);
   }
 
-  TCanvas& out = Canvas();
   out.SetCopyMode(cmSrcCopy);
-  out.Draw(0, 0, bmp);
+  out.Draw(seen.Left, seen.Top, bmp);
 }
 
 }  // namespace kyt

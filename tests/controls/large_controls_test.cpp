@@ -21,11 +21,17 @@
 #include <set>
 #include <string>
 
+#include "controls/KYT_Colsel.h"
+#include "controls/KYT_FolderTree.h"
+#include "controls/KYT_MiniCal.h"
+#include "controls/KYT_NumIO.h"
 #include "controls/KYT_NumLab.h"
 #include "controls/KYT_ProgBar.h"
 #include "controls/KYT_RotLab.h"
 #include "controls/KYT_gradfl.h"
 #include "controls/KYT_marksel.h"
+#include "controls/KYT_ntabed.h"
+#include "controls/KYT_replist.h"
 #include "controls/KYT_repsbut.h"
 #include "controls/KYT_sevenseg.h"
 #include "platform/controls/forms.h"
@@ -70,11 +76,18 @@ Make MakeOf() {
 }
 const std::map<std::string, Make>& Cases() {
   static const std::map<std::string, Make> cases = {
+      {"TColSel", MakeOf<TColSel>()},
+      {"TFolderTree", MakeOf<TFolderTree>()},
       {"TGradFill", MakeOf<TGradFill>()},
       {"TMarkSel", MakeOf<TMarkSel>()},
+      {"TMiniCal", MakeOf<TMiniCal>()},
+      {"TNTabEd", MakeOf<TNTabEd>()},
+      {"TNumIO", MakeOf<TNumIO>()},
+      {"TNumIO2", MakeOf<TNumIO2>()},
       {"TNumLab", MakeOf<TNumLab>()},
       {"TProgBar", MakeOf<TProgBar>()},
       {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
+      {"TReportListView", MakeOf<TReportListView>()},
       {"TRotLab", MakeOf<TRotLab>()},
       {"TSevenSeg", MakeOf<TSevenSeg>()},
   };
@@ -82,12 +95,10 @@ const std::map<std::string, Make>& Cases() {
 }
 // Not yet within their visible area: each still paints a picture of its whole size.
 const std::map<std::string, const char*> kWhole = {
-    {"TColSel", "whole-size picture"},       {"TFolderTree", "whole-size picture"},
-    {"TMeter", "whole-size picture"},        {"TOnOffBut", "whole-size picture"},
-    {"TRasterLab", "whole-size picture"},    {"TThumbnails", "whole-size picture"},
-    {"TMiniCal", "not measured yet"},        {"TNTabEd", "not measured yet"},
-    {"TNumIO", "not measured yet"},          {"TNumIO2", "not measured yet"},
-    {"TReportListView", "not measured yet"},
+    {"TMeter", "whole-size picture"},
+    {"TOnOffBut", "whole-size picture"},
+    {"TRasterLab", "whole-size picture"},
+    {"TThumbnails", "whole-size picture"},
 };
 
 class LargeControls : public testing_util::ControlsTest {};
