@@ -6,6 +6,9 @@
 //   BM_FillPeer, a plain fill of the same pixels in a 32-bit buffer: the background (1000 x 800)
 //   and then the 100 rectangles of 90 x 70, 1.43 million pixels. The ratio is what the
 //   framework and the canvas add to writing the pixels.
+// - BM_ResizeLargeWindow: a window on a 640 x 480 form resized from 200 x 100 to 8000 x 8000
+//   and repainted (a filled custom control, a memo, a list box), beside a plain fill of the
+//   form's 640 x 480 pixels: what the window shows is all it should cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
 
 namespace {
 
@@ -105,5 +109,61 @@ void BM_FillPeer(benchmark::State& state) {
 BENCHMARK(BM_FillPeer)
     ->Name("Repaint 1000 x 800/form with 100 graphic controls/peer:plain fill of the same pixels")
     ->Unit(benchmark::kMicrosecond);
+
+class TFilledWindow : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void Paint() override {
+    Canvas().Brush().SetColor(clNavy);
+    Canvas().FillRect(ClientRect());
+  }
+};
+
+template <class T>
+void BM_ResizeLargeWindow(benchmark::State& state) {
+  TForm form;
+  form.SetBounds(0, 0, 640, 480);
+  auto* w = new T(&form);
+  w->SetParent(&form);
+  w->SetBounds(0, 0, 200, 100);
+  form.Show();
+  Application().ProcessMessages();
+  for (auto _ : state) {
+    w->SetBounds(0, 0, 8000, 8000);
+    w->Invalidate();
+    Application().ProcessMessages();
+    state.PauseTiming();
+    w->SetBounds(0, 0, 200, 100);
+    Application().ProcessMessages();
+    HeadlessBackend().ClearPresentLog();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_ResizeLargeWindow<TFilledWindow>)
+    ->Name("Resize to 8000 x 8000 on a 640 x 480 form/custom control/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeLargeWindow<TMemo>)
+    ->Name("Resize to 8000 x 8000 on a 640 x 480 form/memo/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeLargeWindow<TListBox>)
+    ->Name("Resize to 8000 x 8000 on a 640 x 480 form/list box/ours")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FillVisiblePeer(benchmark::State& state) {
+  std::vector<std::uint32_t> px(640 * 480);
+  std::uint32_t k = 0;
+  for (auto _ : state) {
+    std::fill(px.begin(), px.end(), 0x800000 + (k & 1));
+    ++k;
+    benchmark::DoNotOptimize(px.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_FillVisiblePeer)
+    ->Name("Resize to 8000 x 8000 on a 640 x 480 form/custom control/peer:plain fill of 640 x 480")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
