@@ -178,6 +178,9 @@ std::vector<std::string> PictureOf(const TBitmap& b, TRect R) {
         case clBlue:
           r += 'B';
           break;
+        case clBlack:
+          r += 'k';
+          break;
         default:
           r += '?';
       }
@@ -409,6 +412,48 @@ TEST_F(Painting, AWindowHoldsOnlyWhatItsFormShows) {
       EXPECT_EQ(p.Rect, (TRect{100, 50, 160, 90}));
     }
   EXPECT_TRUE(presented);
+}
+
+// A window reaching past the form's top left corner: its border and its graphic child are
+// drawn at their places in the part the form shows.
+TEST_F(Painting, APartlyShownWindowDrawsItsBorderAndGraphicChildrenInPlace) {
+  TForm f;
+  f.SetBounds(0, 0, 60, 40);
+  f.SetColor(clWhite);
+  auto* panel = new TCustomControl(&f);
+  panel->SetBounds(-10, -5, 30, 20);
+  panel->SetColor(clWhite);
+  panel->SetBorderStyle(bsSingle);
+  panel->SetCtl3D(false);
+  panel->SetParent(&f);
+  auto* g = new TFramed(&f);
+  g->SetBounds(12, 6, 6, 5);
+  g->SetParent(panel);
+  f.Show();
+  // Worked by hand: the form shows the panel's window pixels from (10, 5); its flat black
+  // border runs along window x 29 and y 19 there (form x 19, y 14); g's frame lies at client
+  // (12, 6) .. (17, 10), window (13, 7) .. (18, 11) inside the 1-pixel border, form (3, 2) ..
+  // (8, 6).
+  const std::vector<std::string> mask = {
+      "...................k.",  //
+      "...................k.",  //
+      "...RRRRRR..........k.",  //
+      "...R....R..........k.",  //
+      "...R....R..........k.",  //
+      "...R....R..........k.",  //
+      "...RRRRRR..........k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "kkkkkkkkkkkkkkkkkkkk.",  //
+      ".....................",  //
+  };
+  auto shot = Desk().CaptureForm(f);
+  EXPECT_EQ(PictureOf(*shot, {0, 0, 21, 16}), mask);
 }
 
 TEST_F(Painting, SurfaceOfGivesTheWholeWindowOfAPartlyShownOne) {
