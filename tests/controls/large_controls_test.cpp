@@ -35,6 +35,7 @@
 #include "controls/KYT_repsbut.h"
 #include "controls/KYT_sevenseg.h"
 #include "platform/controls/forms.h"
+#include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/source_tree.h"
@@ -135,6 +136,7 @@ TEST_F(LargeControls, ResizeAndRepaintCostTheVisiblePart) {
     c->Invalidate();
     Application().ProcessMessages();
     gWatch = false;
+    testing_util::SavePicture(*form, "large_" + name);
     // A few pictures of the form's 640 x 480 at 4 bytes a pixel at the most.
     EXPECT_LE(gLargest.load(), std::size_t{2} * 640 * 480 * 4);
   }
