@@ -15,7 +15,7 @@
 //   8000 x 8000 and 4000 x 3000 surfaces: the cost follows the pen's pixels, not the box.
 //   Pillow 10 (ImageDraw.rectangle / ellipse with outline and width, /usr/bin/python3, this
 //   machine) takes 0.52 ms / 1.2 ms at 8000 x 8000 pen 2 and 0.63 ms / 1.6 ms at 4000 x 3000
-//   pen 10.
+//   pen 10. The same shapes filled (solid brush) beside a plain fill of the box.
 // - LineTo: 10^4 lines of random direction and up to 200 pixels on a 1000 x 1000 surface,
 //   beside Bresenham's integer line loop writing the same number of pixels in line order.
 // - Small drawing: 20,000 short lines (LineTo), polylines of four points and rectangles, all
@@ -252,11 +252,11 @@ const bool kWidePens = [] {
   return true;
 }();
 
-void BM_WideOutline(benchmark::State& state, bool Ellipse, Integer W, Integer H) {
+void BM_WideOutline(benchmark::State& state, bool Ellipse, Integer W, Integer H, bool Filled) {
   TBitmap b(W, H);
   TCanvas& c = b.Canvas();
   c.Pen().SetWidth(static_cast<Integer>(state.range(0)));
-  c.Brush().SetStyle(bsClear);
+  c.Brush().SetStyle(Filled ? bsSolid : bsClear);
   for (auto _ : state) {
     if (Ellipse)
       c.Ellipse(0, 0, W, H);
@@ -265,19 +265,35 @@ void BM_WideOutline(benchmark::State& state, bool Ellipse, Integer W, Integer H)
     benchmark::DoNotOptimize(b.ScanLine(0));
   }
 }
-// Each outline at 8000 x 8000 with pen 2 and at 4000 x 3000 with pen 10.
+// Each outline at 8000 x 8000 with pen 2 and at 4000 x 3000 with pen 10, and the same shapes
+// filled (the fill's rows beside the pen's pixels), each filled one beside a row fill of its
+// box.
+void BM_FilledBoxPeer(benchmark::State& state, Integer W, Integer H) {
+  TBitmap b(W, H);
+  for (auto _ : state) {
+    for (Integer y = 0; y < H; ++y) std::fill_n(Row32(b, y), W, 0x00FFFF);
+    benchmark::DoNotOptimize(b.ScanLine(0));
+  }
+}
 const bool kWideOutlines = [] {
   struct Size {
     Integer W, H, Pen;
   };
   for (const Size z : {Size{8000, 8000, 2}, Size{4000, 3000, 10}})
-    for (const bool ellipse : {false, true}) {
-      const std::string op = std::string(ellipse ? "Ellipse" : "Rectangle") + " outline " +
-                             std::to_string(z.W) + " x " + std::to_string(z.H) + "/ours";
-      benchmark::RegisterBenchmark(op.c_str(), BM_WideOutline, ellipse, z.W, z.H)
-          ->Arg(z.Pen)
-          ->Unit(benchmark::kMicrosecond);
-    }
+    for (const bool filled : {false, true})
+      for (const bool ellipse : {false, true}) {
+        const std::string op = std::string(ellipse ? "Ellipse" : "Rectangle") +
+                               (filled ? " filled, wide pen " : " outline ") + std::to_string(z.W) +
+                               " x " + std::to_string(z.H);
+        benchmark::RegisterBenchmark((op + "/ours").c_str(), BM_WideOutline, ellipse, z.W, z.H,
+                                     filled)
+            ->Arg(z.Pen)
+            ->Unit(benchmark::kMicrosecond);
+        if (filled)
+          benchmark::RegisterBenchmark((op + "/peer:row fill").c_str(), BM_FilledBoxPeer, z.W, z.H)
+              ->Arg(z.Pen)
+              ->Unit(benchmark::kMicrosecond);
+      }
   return true;
 }();
 

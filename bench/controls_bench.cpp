@@ -6,16 +6,37 @@
 //   BM_FillPeer, a plain fill of the same pixels in a 32-bit buffer: the background (1000 x 800)
 //   and then the 100 rectangles of 90 x 70, 1.43 million pixels. The ratio is what the
 //   framework and the canvas add to writing the pixels.
-// - BM_ResizeLargeWindow: a window on a 640 x 480 form resized from 200 x 100 to 8000 x 8000
-//   and repainted (a filled custom control, a memo, a list box), beside a plain fill of the
-//   form's 640 x 480 pixels: what the window shows is all it should cost.
+// - BM_LargeControl: each control of the package and the framework's memo and list box,
+//   200 x 100 on a shown 640 x 480 form, resized to 8000 x 8000 and repainted, then back to
+//   200 x 100, beside a plain fill of the form's 640 x 480 pixels twice: a control larger than
+//   its form should cost what its visible part costs (a window's surface holds its visible
+//   part only).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "controls/KYT_Colsel.h"
+#include "controls/KYT_FolderTree.h"
+#include "controls/KYT_Meter.h"
+#include "controls/KYT_MiniCal.h"
+#include "controls/KYT_NumIO.h"
+#include "controls/KYT_NumLab.h"
+#include "controls/KYT_ProgBar.h"
+#include "controls/KYT_RasterLab.h"
+#include "controls/KYT_RotLab.h"
+#include "controls/KYT_Thumbnails.h"
+#include "controls/KYT_gradfl.h"
+#include "controls/KYT_marksel.h"
+#include "controls/KYT_ntabed.h"
+#include "controls/KYT_onoffbut.h"
+#include "controls/KYT_replist.h"
+#include "controls/KYT_repsbut.h"
+#include "controls/KYT_sevenseg.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
@@ -110,60 +131,70 @@ BENCHMARK(BM_FillPeer)
     ->Name("Repaint 1000 x 800/form with 100 graphic controls/peer:plain fill of the same pixels")
     ->Unit(benchmark::kMicrosecond);
 
-class TFilledWindow : public TCustomControl {
- public:
-  using TCustomControl::TCustomControl;
-
- protected:
-  void Paint() override {
-    Canvas().Brush().SetColor(clNavy);
-    Canvas().FillRect(ClientRect());
-  }
-};
-
+using TMake = std::function<TControl*(TForm&)>;
 template <class T>
-void BM_ResizeLargeWindow(benchmark::State& state) {
-  TForm form;
-  form.SetBounds(0, 0, 640, 480);
-  auto* w = new T(&form);
-  w->SetParent(&form);
-  w->SetBounds(0, 0, 200, 100);
-  form.Show();
+TMake MakeOf() {
+  return [](TForm& f) { return new T(&f); };
+}
+
+void BM_LargeControl(benchmark::State& state, const TMake& Make) {
+  auto form = std::make_unique<TForm>();
+  form->SetBounds(0, 0, 640, 480);
+  TControl* c = Make(*form);
+  c->SetParent(form.get());
+  c->SetBounds(0, 0, 200, 100);
+  form->Show();
   Application().ProcessMessages();
   for (auto _ : state) {
-    w->SetBounds(0, 0, 8000, 8000);
-    w->Invalidate();
+    c->SetBounds(0, 0, 8000, 8000);
+    c->Invalidate();
     Application().ProcessMessages();
-    state.PauseTiming();
-    w->SetBounds(0, 0, 200, 100);
+    c->SetBounds(0, 0, 200, 100);
     Application().ProcessMessages();
     HeadlessBackend().ClearPresentLog();
-    state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
-BENCHMARK(BM_ResizeLargeWindow<TFilledWindow>)
-    ->Name("Resize to 8000 x 8000 on a 640 x 480 form/custom control/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResizeLargeWindow<TMemo>)
-    ->Name("Resize to 8000 x 8000 on a 640 x 480 form/memo/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResizeLargeWindow<TListBox>)
-    ->Name("Resize to 8000 x 8000 on a 640 x 480 form/list box/ours")
-    ->Unit(benchmark::kMillisecond);
 
-void BM_FillVisiblePeer(benchmark::State& state) {
+void BM_LargeControlPeer(benchmark::State& state) {
   std::vector<std::uint32_t> px(640 * 480);
   std::uint32_t k = 0;
   for (auto _ : state) {
-    std::fill(px.begin(), px.end(), 0x800000 + (k & 1));
-    ++k;
+    for (int i = 0; i < 2; ++i) std::fill(px.begin(), px.end(), 0xF0F0F0 + (k++ & 1));
     benchmark::DoNotOptimize(px.data());
   }
-  state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
-BENCHMARK(BM_FillVisiblePeer)
-    ->Name("Resize to 8000 x 8000 on a 640 x 480 form/custom control/peer:plain fill of 640 x 480")
-    ->Unit(benchmark::kMillisecond);
+
+const bool kLargeControls = [] {
+  const std::pair<const char*, TMake> cases[] = {
+      {"TColSel", MakeOf<TColSel>()},
+      {"TFolderTree", MakeOf<TFolderTree>()},
+      {"TGradFill", MakeOf<TGradFill>()},
+      {"TListBox", MakeOf<TListBox>()},
+      {"TMarkSel", MakeOf<TMarkSel>()},
+      {"TMemo", MakeOf<TMemo>()},
+      {"TMeter", MakeOf<TMeter>()},
+      {"TMiniCal", MakeOf<TMiniCal>()},
+      {"TNTabEd", MakeOf<TNTabEd>()},
+      {"TNumIO", MakeOf<TNumIO>()},
+      {"TNumIO2", MakeOf<TNumIO2>()},
+      {"TNumLab", MakeOf<TNumLab>()},
+      {"TOnOffBut", MakeOf<TOnOffBut>()},
+      {"TProgBar", MakeOf<TProgBar>()},
+      {"TRasterLab", MakeOf<TRasterLab>()},
+      {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
+      {"TReportListView", MakeOf<TReportListView>()},
+      {"TRotLab", MakeOf<TRotLab>()},
+      {"TSevenSeg", MakeOf<TSevenSeg>()},
+      {"TThumbnails", MakeOf<TThumbnails>()},
+  };
+  for (const auto& [name, make] : cases) {
+    const std::string op = std::string("Resize to 8000 x 8000 on 640 x 480 and back/") + name;
+    benchmark::RegisterBenchmark((op + "/ours").c_str(), BM_LargeControl, make)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((op + "/peer:fill of the form twice").c_str(), BM_LargeControlPeer)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace

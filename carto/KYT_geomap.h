@@ -81,6 +81,15 @@
 // true): Paint builds the internal image AuxBmp (15 bits per pixel) layer by layer and copies
 // it to the control. Setters repaint directly.
 //
+// Keys: a click focuses the map; it is no tab stop unless the application makes it one (an
+// atlas's Tab goes from its map selector straight on). With MouseAction maPan (maPanHoriz,
+// maPanVert: only that way) the arrows pan the view by a tenth of its width or height (at
+// least a map-image pixel), as a drag does; with maZoomDrag Up and "+" zoom in and Down and "-"
+// zoom out about the centre by 10 %, as a drag by a tenth of the height does. Each step
+// repaints, fires OnZoomPan and pushes the view on the zoom ring, as the mouse's release
+// does. The other actions (windows, rectangles, rubber bands, traces) need the mouse. While
+// focused the map shows a focus frame inside its edge.
+//
 // Decisions where the behaviour is open:
 //  - Magnification refuses values that are not finite or not above 0; so does the mouse: a zoom
 //    drag or a zoom window that would make the magnification zero, negative or not finite
@@ -675,6 +684,10 @@ class TGeoMap : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // Pan and zoom keys by MouseAction (see the header comment).
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void WndProc(TMessage& Message) override;
   // Draws every layer into AuxBmp for the view (FTopLeft, FMagnify) of ViewWidth() x
   // ViewHeight() control pixels.
   void ConstructInternalMapImg();
@@ -712,6 +725,11 @@ class TGeoMap : public TCustomControl {
   // decisions above); no repaint.
   Double MinMagnification() const;
   void SetView(Double Mag, Double Left, Double Top);
+  // A zoom about the centre by Factor (refused when the result is not a finite positive
+  // number): the view, the repaint and OnZoomPan, as a zoom drag does.
+  void ZoomAboutCentre(Double Factor);
+  // Ends a pan or zoom made by a key: repaint, OnZoomPan, the view pushed on the zoom ring.
+  void KeyViewChanged();
   // The control point of a map-image position, kept within the Integer range.
   TPoint ControlPointOf(Double MapX, Double MapY) const;
   void DrawGridLayer(TCanvas& c);

@@ -1,9 +1,5 @@
 #include "controls/KYT_FolderTree.h"
 
-#include <dirent.h>
-
-#include <set>
-
 #include "core/KYT_filesys.h"
 #include "core/KYT_stringl.h"
 #include "platform/classes/streams.h"
@@ -37,20 +33,6 @@ Integer SearchAttr(TFolderOptions Options) {
   if (Options.Contains(fotHidden)) a |= faHidden;
   if (Options.Contains(fotSystem)) a |= faSysFile;
   return a;
-}
-
-// The names of Dir's entries whose bytes are no UTF-8 text: a search gives them with U+FFFD in
-// place of those bytes, and that name would lead to another folder or to none.
-std::set<String> NamesWithoutUtf8Form(const String& Dir) {
-  std::set<String> r;
-  DIR* d = ::opendir(NativeFileName(Dir).c_str());
-  if (d == nullptr) return r;
-  while (const struct dirent* e = ::readdir(d)) {
-    const String name = Utf8ToString(e->d_name);
-    if (StringToUtf8(name) != e->d_name) r.insert(name);
-  }
-  ::closedir(d);
-  return r;
 }
 
 String WithSlash(const String& Path) {
@@ -145,13 +127,10 @@ bool TFolderTree::GetSubDirs(const String& Path, TStringList& DirList) {
   if (Path.empty() || !DirectoryExists(p)) return false;
   const Integer attr = SearchAttr(FOptions);
   const Integer first = DirList.Count();
-  // Such a name is left out, and so is a folder really named so, whose node could not be told
-  // from it.
-  const std::set<String> unnamable = NamesWithoutUtf8Form(p);
   TSearchRec f;
   if (FindFirst(p + u"*.*", attr, f) == 0) {
     do {
-      if (!Listable(f, FOptions) || unnamable.count(f.Name) != 0) continue;
+      if (!Listable(f, FOptions)) continue;
       // Whether the folder has a listable subfolder of its own: the first one found decides.
       bool sub = false;
       TSearchRec g;

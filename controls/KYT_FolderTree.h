@@ -12,8 +12,7 @@
 // begin with '.' (on this system those are the hidden ones, so fotHidden and fotSystem change
 // nothing); with fotSymLinks symbolic links to folders are listed too. Folders whose names no
 // path of the suite can name are left out: a name holding '\' (read as a separator) or bytes
-// that are no UTF-8 text (shown as U+FFFD, which names another folder), together with a folder
-// really named with U+FFFD where such a name shows it. Names are sorted by
+// that are no UTF-8 text (the directory search does not list them). Names are sorted by
 // their lower-cased form (ordinal; a stable sort, equal forms in the order listed). A listed
 // folder that has subfolders of its own gets a placeholder child ("Child"), so that it shows an
 // expand button; a node whose folder has been read carries the marker $A5F016ED in its Data. Names

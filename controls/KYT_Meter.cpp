@@ -646,8 +646,8 @@ void TMeter::Paint() {
   const Integer W = Width(), H = Height(), Cx = FMeterCenterX, Cy = FMeterCenterY;
   const auto Rr = static_cast<Integer>(Round(R));
   const Integer A = FMeterAngle;
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  detail::TVisiblePicture picture(Canvas(), W, H);
+  TCanvas& c = picture.Canvas();
   auto line = [&c](TColor Color, std::initializer_list<TPoint> Points) {
     c.Pen().SetColor(Color);
     auto p = Points.begin();
@@ -837,7 +837,7 @@ void TMeter::Paint() {
   }
 
   // 13. One copy onto the control.
-  Canvas().Draw(0, 0, bmp);
+  picture.Show();
 }
 
 }  // namespace kyt

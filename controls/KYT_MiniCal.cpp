@@ -670,8 +670,8 @@ void TMiniCal::KeyDown(Word& Key, TShiftState Shift) {
   // The keys change the selected date, as the date picker's do (OnChange runs each time), and
   // the focus frame follows the selected day: the arrows move it by a day or a week (into the
   // neighbouring months too), Page Up and Page Down by a month, with Ctrl by a year (as the
-  // title buttons), Home and End to the first and last day of the month, Ctrl+Home to today.
-  // The other keys move the grid's current cell as before.
+  // title buttons), Home and End to the first and last day of the month, Ctrl+Home to today;
+  // Enter runs OnDblClick. The other keys move the grid's current cell as before.
   const bool ctrl = Shift.Contains(ssCtrl);
   Integer days = 0, button = -1;
   switch (Key) {
@@ -698,6 +698,18 @@ void TMiniCal::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_END:
       break;
+    case VK_RETURN:
+      // Enter acts on the selected day as a double click on it does (a dialog's default
+      // button takes Enter first).
+      if (Shift.Contains(ssShift) || Shift.Contains(ssAlt) || ctrl) {
+        TCustomDrawGrid::KeyDown(Key, Shift);
+        return;
+      }
+      TCustomControl::KeyDown(Key, Shift);  // OnKeyDown
+      if (Key == 0) return;
+      Key = 0;
+      TCustomDrawGrid::DblClick();
+      return;
     default:
       TCustomDrawGrid::KeyDown(Key, Shift);
       return;

@@ -25,7 +25,8 @@
 //
 // Keys change the selected date (each change runs OnChange): Left and Right by a day, Up and
 // Down by a week, Page Up and Page Down by a month and with Ctrl by a year (as "<", ">", "<<",
-// ">>"), Home and End to the month's first and last day, Ctrl+Home to today.
+// ">>"), Home and End to the month's first and last day, Ctrl+Home to today. Enter acts on the
+// selected day as a double click does (OnDblClick).
 //
 // Dates: Year, Month and Day replace one part of Date (values outside their ranges are
 // ignored); a combination that is no valid date raises EConvertError and keeps Date. Date

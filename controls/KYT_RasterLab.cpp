@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "controls/detail/controls_common.h"
 #include "controls/rasterlab/rasterlab_font.h"
 #include "platform/graphics/canvas.h"
 
@@ -235,8 +236,8 @@ void TRasterLab::SizeChanged() {
 void TRasterLab::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
   const Integer W = Width(), H = Height();
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  detail::TVisiblePicture picture(Canvas(), W, H);
+  TCanvas& c = picture.Canvas();
   c.Brush().SetColor(FCharBlockMode != rdbmOff ? FColorDotOff : FColorLabBakG);
   c.FillRect(FFrameStyle != fsNone ? TRect{1, 1, W - 1, H - 1} : TRect{0, 0, W, H});
   const Integer pitch = Pitch();
@@ -264,7 +265,7 @@ void TRasterLab::Paint() {
               FDotSpacing, FColorDotOn, FColorDotOff, FColorLabBakG, FCharBlockMode, FProportional,
               FTextBitLength);
   DrawFrameLines(c, W, H);
-  Canvas().Draw(0, 0, bmp);
+  picture.Show();
 }
 
 void TRasterLab::DrawFrameLines(TCanvas& C, Integer W, Integer H) {

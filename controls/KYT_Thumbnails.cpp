@@ -7,6 +7,7 @@
 
 #include "controls/detail/controls_common.h"
 #include "platform/graphics/colors.h"
+#include "platform/graphics/edges.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -68,8 +69,9 @@ Double ThumbFirstIndex(const TThumbGeometry& G, Double x) {
 }
 
 TThumbnails::TThumbnails(TComponent* AOwner)
-    : TGraphicControl(AOwner), FSelectedSlide(std::make_unique<TBitFld>()) {
+    : TCustomControl(AOwner), FSelectedSlide(std::make_unique<TBitFld>()) {
   SetBounds(Left(), Top(), 260, 400);
+  SetTabStop(true);
 }
 
 TThumbnails::~TThumbnails() = default;
@@ -250,7 +252,7 @@ void TThumbnails::ResetLastHiLite() {
 }
 
 void TThumbnails::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseMove(Shift, X, Y);
+  TCustomControl::MouseMove(Shift, X, Y);
   if (FHiliteThickness <= 0) return;
   const Integer id = CalcSlideIndex(X, Y);
   if (id == FLastHiLite) return;
@@ -263,7 +265,10 @@ void TThumbnails::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TThumbnails::WMImageClick(TMessage& Message) {
   const TWMMouse m(Message);
   if (m.XPos() == -1 && m.YPos() == -1) return;
-  const Integer id = CalcSlideIndex(m.XPos(), m.YPos());
+  ClickSlide(CalcSlideIndex(m.XPos(), m.YPos()), m.XPos(), m.YPos());
+}
+
+void TThumbnails::ClickSlide(Integer id, Integer X, Integer Y) {
   if (FSelectMode == ssmSingle) {
     FSelectedSlide->Clear();
     Integer ix = 0;
@@ -277,7 +282,7 @@ void TThumbnails::WMImageClick(TMessage& Message) {
       Paint();
     }
   }
-  if (OnImageClick) OnImageClick(this, m.XPos(), m.YPos(), id);
+  if (OnImageClick) OnImageClick(this, X, Y, id);
 }
 
 void TThumbnails::WMImageDblClick(TMessage& Message) {
@@ -286,18 +291,96 @@ void TThumbnails::WMImageDblClick(TMessage& Message) {
     OnImageDblClick(this, m.XPos(), m.YPos(), CalcSlideIndex(m.XPos(), m.YPos()));
 }
 
+namespace {
+// Rounds the quotient down (slide numbers may be negative).
+I64 FloorDiv(I64 a, I64 b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+}  // namespace
+
+void TThumbnails::MoveHiLite(Integer SldNum) {
+  // Rows start at slide 1 + k n (see ThumbFirstIndex). A slide whose cell reaches into the
+  // bands at the top or bottom is scrolled to the top row, or to the lowest row that shows
+  // whole.
+  const I64 n = std::max(1, FNumSldX), P = Geometry().Pitch();
+  const I64 cell = I64(FThumbBaseSize) + 2 * I64(FSlideMargin);
+  const I64 rowStart = n * FloorDiv(I64(SldNum) - 1, n) + 1;
+  const I64 top = n * FloorDiv(TruncPos(FFirstThumbIx) - 1, n) + 1;
+  const I64 y = (rowStart - top) / n * P + FSLideDist -
+                static_cast<I64>(Round(Frac(FFirstThumbIx) * Double(P))) + 10;
+  bool painted = false;
+  if (y < 10 || y + cell > I64(Height()) - 10) {
+    const I64 lowest = y < 10 ? 0 : std::max<I64>(0, (I64(Height()) - 20 - FSLideDist - cell) / P);
+    const Double before = FFirstThumbIx;
+    SetFirstThumbIx(Double(rowStart - lowest * n));
+    painted = FFirstThumbIx != before;
+  }
+  if (!painted) ResetLastHiLite();
+  FLastHiLite = SldNum;
+  HiLite(SldNum);
+  if (OnFocusChange) OnFocusChange(this);
+}
+
+void TThumbnails::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0 || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || FMax < FMin) return;
+  const I64 n = std::max(1, FNumSldX);
+  const I64 page = n * std::max<I64>(1, Height() / Geometry().Pitch());
+  const bool none = FLastHiLite < FMin || FLastHiLite > FMax;
+  const I64 cur = none ? std::clamp<I64>(TruncPos(FFirstThumbIx), FMin, FMax) : FLastHiLite;
+  I64 to = cur;
+  switch (Key) {
+    case VK_SPACE:
+    case VK_RETURN: {
+      const Word key = Key;
+      Key = 0;
+      if (none) return;
+      Integer x = 0, y = 0;
+      CalcSlidePos(FLastHiLite, x, y);
+      const Integer half = FThumbBaseSize / 2 + FSlideMargin;
+      if (key == VK_SPACE) {
+        ClickSlide(FLastHiLite, x + half, y + half);
+      } else if (OnImageDblClick) {
+        OnImageDblClick(this, x + half, y + half, FLastHiLite);
+      }
+      if (FLastHiLite != 0) HiLite(FLastHiLite);
+      return;
+    }
+    default:
+      if (!detail::ItemKeyTarget(Key, cur, n, page, FMin, FMax, to)) return;
+  }
+  Key = 0;
+  // The first key shows where the keys start; later ones stop at Min and Max.
+  if (none) to = cur;
+  if (to < FMin || to > FMax) to = std::clamp<I64>(to, FMin, FMax);
+  if (to == FLastHiLite) return;
+  MoveHiLite(static_cast<Integer>(to));
+}
+
 void TThumbnails::WndProc(TMessage& Message) {
-  TGraphicControl::WndProc(Message);
-  if (Message.Msg == WM_LBUTTONUP) {
-    WMImageClick(Message);
-  } else if (Message.Msg == WM_LBUTTONDBLCLK) {
-    WMImageDblClick(Message);
+  if (detail::PickerFocusMessage(*this, Message)) return;
+  TCustomControl::WndProc(Message);
+  switch (Message.Msg) {
+    case WM_LBUTTONUP:
+      WMImageClick(Message);
+      break;
+    case WM_LBUTTONDBLCLK:
+      WMImageDblClick(Message);
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focus frame comes or goes; the highlight stays where it was.
+      Paint();
+      if (FLastHiLite != 0) HiLite(FLastHiLite);
+      break;
+    default:
+      break;
   }
 }
 
 void TThumbnails::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TThumbnails*>(Source);
-  if (s == nullptr) return TGraphicControl::Assign(Source);
+  if (s == nullptr) return TCustomControl::Assign(Source);
   if (s == this) return;
   FFrameStyle = s->FFrameStyle;
   FOuterFrameStyle = s->FOuterFrameStyle;
@@ -333,7 +416,7 @@ void TThumbnails::Assign(TPersistent* Source) {
 }
 
 void TThumbnails::AssignTo(TPersistent* Dest) {
-  AssignToSameClass<TThumbnails, TGraphicControl>(this, Dest);
+  AssignToSameClass<TThumbnails, TCustomControl>(this, Dest);
 }
 
 void TThumbnails::Paint() {
@@ -348,8 +431,9 @@ void TThumbnails::Paint() {
   } clear{FIsWorking};
 
   const Integer W = Width(), H = Height();
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  TBitmap bmp;
+  detail::TVisiblePicture picture(Canvas(), W, H, &bmp);
+  TCanvas& c = picture.Canvas();
   c.Font().Assign(&Font());
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(FColorBG);
@@ -360,13 +444,14 @@ void TThumbnails::Paint() {
   c.FillRect({0, 0, W, 10});
   c.FillRect({0, H - 10, W, H});
   DrawFrame(c, FFrameStyle, 0, 0, W - 2, H - 2, clWhite, clSilver, clGray, clBlack, clBlack);
-  TCanvas& out = Canvas();
-  out.SetCopyMode(cmSrcCopy);
-  out.Draw(0, 0, bmp);
+  if (Focused()) DrawFocusRect(c, {3, 3, W - 3, H - 3});
+  Canvas().SetCopyMode(cmSrcCopy);
+  picture.Show();
 }
 
 void TThumbnails::PaintSlides(TBitmap& Bmp) {
   TCanvas& c = Bmp.Canvas();
+  const TRect visible = c.ClipRect();
   const Integer W = Width(), H = Height();
   const Integer P = Geometry().Pitch();
   const Integer S = FThumbBaseSize, M = FSlideMargin;
@@ -389,6 +474,9 @@ void TThumbnails::PaintSlides(TBitmap& Bmp) {
       const Integer y0 =
           (j - 1) * P + FSLideDist - static_cast<Integer>(Round(Frac(FFirstThumbIx) * P)) + 10;
       const Integer x1 = x0 + S + 2 * M, y1 = y0 + S + 2 * M;
+      // A slide outside the part being painted is neither asked for nor drawn.
+      if (x0 >= visible.Right || y0 >= visible.Bottom || x1 < visible.Left || y1 < visible.Top)
+        continue;
       TImageRequestProcessing how = irpShowEmpty;
       Integer markIt = -1;
       if (!ImgBuffer) ImgBuffer = std::make_unique<TBitmap>();

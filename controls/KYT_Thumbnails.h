@@ -26,6 +26,13 @@
 // also when a handler raises (the exception then leaves Paint and the next paint runs in
 // full).
 //
+// Keys: the strip is a tab stop. The arrows move the highlight (FocusedSlide, as the mouse
+// does; OnFocusChange) by a slide or a row, Page Up and Page Down by the rows shown, Home and
+// End to Min and Max, scrolling the slide into view; the first key puts it on the first slide
+// shown when none is highlighted. Space acts on the highlighted slide as a click does, Enter
+// as a double click (the events get the slide cell's centre). While focused the strip shows a
+// focus frame inside its border. A click focuses it.
+//
 // Decided here where the behaviour is open:
 // - Min is stored when it differs; the selection bit field is resized to Max - Min + 1, the
 //   selection cleared and the strip repainted. Min is at least -2147483647, so that Min - 1
@@ -98,7 +105,7 @@ TPoint ThumbSlidePos(const TThumbGeometry& G, Integer SldNum);
 // slide of its row plus the fraction of a row the slide stands right of it.
 Double ThumbFirstIndex(const TThumbGeometry& G, Double x);
 
-class TThumbnails : public TGraphicControl {
+class TThumbnails : public TCustomControl {
  public:
   KYT_CLASSNAME(TThumbnails)
   // 260 x 400, slides 1 .. 100 of 120 pixels, single selection.
@@ -191,6 +198,7 @@ class TThumbnails : public TGraphicControl {
  protected:
   void WndProc(TMessage& Message) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void WMImageClick(TMessage& Message);
   void WMImageDblClick(TMessage& Message);
 
@@ -208,6 +216,10 @@ class TThumbnails : public TGraphicControl {
   void ResizeSelection();
   // The focus outlines of a slide in a colour, and the two bands that cut them.
   void DrawFocus(Integer SldNum, TColor Color);
+  // A click on slide id at (X, Y): the selection by SlideSelectMode, then OnImageClick.
+  void ClickSlide(Integer id, Integer X, Integer Y);
+  // Moves the highlight to a slide, its row scrolled into view first.
+  void MoveHiLite(Integer SldNum);
 
   TFrameStyle FFrameStyle = fsLowered;
   TColor FColorBG = clBtnFace;

@@ -2,6 +2,7 @@
 
 #include "controls/detail/controls_common.h"
 #include "platform/graphics/colors.h"
+#include "platform/graphics/edges.h"
 
 namespace kyt {
 
@@ -40,8 +41,9 @@ Integer MarkSelNearest(const TMarkSelGrid& Grid, Integer X, Integer Y) {
   return mark;
 }
 
-TMarkSel::TMarkSel(TComponent* AOwner) : TGraphicControl(AOwner) {
+TMarkSel::TMarkSel(TComponent* AOwner) : TCustomControl(AOwner) {
   FMarkVis.fill(true);
+  SetTabStop(true);
   SetBounds(Left(), Top(), 236, 178);
   // The highlight follows the pointer in the disabled state too.
   TControlStyle style = ControlStyle();
@@ -87,7 +89,7 @@ void TMarkSel::SetShowZeroAsCross(bool Value) {
 
 void TMarkSel::SetEnabled(bool Value) {
   FEnabled = Value;
-  TGraphicControl::SetEnabled(Value);
+  TCustomControl::SetEnabled(Value);
   Invalidate();
 }
 
@@ -160,6 +162,7 @@ void TMarkSel::Paint() {
     DrawMark(c, g, i);
   }
   DrawFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, clWhite, clSilver, clGray, clBlack, fg);
+  if (Focused()) DrawFocusRect(c, {2, 2, W - 2, H - 2});
   picture.Show();
   if (OnPaint) OnPaint(this);
 }
@@ -195,7 +198,7 @@ void TMarkSel::HiLite(const TMarkSelGrid& G, Integer i) {
 }
 
 void TMarkSel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseMove(Shift, X, Y);
+  TCustomControl::MouseMove(Shift, X, Y);
   const TMarkSelGrid g = Grid();
   const Integer m = MarkSelNearest(g, X, Y);
   if (m == FLastHiLite) return;
@@ -206,20 +209,70 @@ void TMarkSel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TMarkSel::MarkClicked(TMessage& Message, const TMarkClickEvent& Event) {
   const TWMMouse m(Message);
   if (m.XPos() == -1 && m.YPos() == -1) return;
-  const TMarkSelGrid g = Grid();
-  const Integer mark = MarkSelNearest(g, m.XPos(), m.YPos());
-  FSelected = mark;
-  if (Event) Event(this, m.XPos(), m.YPos(), mark);
+  ChooseMark(MarkSelNearest(Grid(), m.XPos(), m.YPos()), m.XPos(), m.YPos(), Event);
+}
+
+void TMarkSel::ChooseMark(Integer Mark, Integer X, Integer Y, const TMarkClickEvent& Event) {
+  FSelected = Mark;
+  if (Event) Event(this, X, Y, Mark);
   Paint();
-  HiLite(Grid(), mark);
+  HiLite(Grid(), Mark);
+}
+
+void TMarkSel::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0 || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return;
+  const TMarkSelGrid g = Grid();
+  // The visible marks in grid order and the highlighted one's place among them (mark 0, always
+  // visible, when the highlighted mark was hidden since).
+  const Integer cur = g.Visible[FLastHiLite] ? FLastHiLite : 0;
+  std::array<Integer, MarkSelNumMarks> shown{};
+  Integer n = 0, at = 0;
+  for (Integer i = 0; i < MarkSelNumMarks; ++i) {
+    if (!g.Visible[i]) continue;
+    if (i == cur) at = n;
+    shown[static_cast<std::size_t>(n++)] = i;
+  }
+  Int64 to = at;
+  switch (Key) {
+    case VK_SPACE:
+    case VK_RETURN: {
+      const TPoint p = g.Pos[cur];
+      const Word key = Key;
+      Key = 0;
+      ChooseMark(cur, p.X, p.Y, key == VK_SPACE ? OnMarkClick : OnMarkDblClick);
+      return;
+    }
+    default:
+      if (!detail::ItemKeyTarget(Key, at, FNrCols, 0, 0, n - 1, to)) return;
+  }
+  Key = 0;
+  // A step beyond the first or last visible mark stays where it is.
+  if (to < 0 || to >= n) return;
+  RestoreCell(g, cur);
+  HiLite(g, shown[static_cast<std::size_t>(to)]);
 }
 
 void TMarkSel::WndProc(TMessage& Message) {
-  TGraphicControl::WndProc(Message);
-  if (Message.Msg == WM_LBUTTONUP) {
-    MarkClicked(Message, OnMarkClick);
-  } else if (Message.Msg == WM_LBUTTONDBLCLK) {
-    MarkClicked(Message, OnMarkDblClick);
+  if (detail::PickerFocusMessage(*this, Message)) return;
+  TCustomControl::WndProc(Message);
+  switch (Message.Msg) {
+    case WM_LBUTTONUP:
+      MarkClicked(Message, OnMarkClick);
+      break;
+    case WM_LBUTTONDBLCLK:
+      MarkClicked(Message, OnMarkDblClick);
+      break;
+    case WM_SETFOCUS:
+      // The focus frame, and the highlight on the mark the keys start from.
+      Paint();
+      HiLite(Grid(), FLastHiLite);
+      break;
+    case WM_KILLFOCUS:
+      Paint();
+      break;
+    default:
+      break;
   }
 }
 

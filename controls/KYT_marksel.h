@@ -16,6 +16,13 @@
 // ColorHiLiteBG in either state. With ShowZeroAsCross, mark 0 is drawn as a cross over the
 // first cell.
 //
+// Keys: the selector is a tab stop. The arrows move the highlight from mark to visible mark
+// (Left and Right by one, Up and Down by a row), Home and End to the first and last; Space
+// selects the highlighted mark as a click on it does (OnMarkClick), Enter as a double click
+// (OnMarkDblClick); the events get the mark's grid position. While focused the selector shows
+// a focus frame inside its border and the highlight on the mark the keys act on. A click
+// focuses it.
+//
 // Decided here: the grid positions are computed from the current size and settings whenever
 // they are needed (by Paint, the highlight and the nearest-mark search), so they are never
 // stale; and the cell that loses the highlight is drawn back in the colours of the current
@@ -45,7 +52,7 @@ TMarkSelGrid MarkSelLayout(Integer Width, Integer Height, Integer NrCols, Intege
 // The visible mark nearest to (X, Y) (mark 0 when none is nearer than 1e10 squared pixels).
 Integer MarkSelNearest(const TMarkSelGrid& Grid, Integer X, Integer Y);
 
-class TMarkSel : public TGraphicControl {
+class TMarkSel : public TCustomControl {
  public:
   KYT_CLASSNAME(TMarkSel)
   // 236 x 178, 8 columns by 6 rows, all marks visible, nothing selected.
@@ -100,6 +107,7 @@ class TMarkSel : public TGraphicControl {
  protected:
   void WndProc(TMessage& Message) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
 
  private:
   template <class T>
@@ -120,6 +128,8 @@ class TMarkSel : public TGraphicControl {
   // Draws the cell of the highlighted mark back as Paint drew it.
   void RestoreCell(const TMarkSelGrid& G, Integer i);
   void MarkClicked(TMessage& Message, const TMarkClickEvent& Event);
+  // Selects Mark, runs Event with (X, Y) and shows the selection and the highlight on it.
+  void ChooseMark(Integer Mark, Integer X, Integer Y, const TMarkClickEvent& Event);
 
   std::array<bool, MarkSelNumMarks> FMarkVis;
   TColor FColorBG = clBtnFace;

@@ -4,6 +4,7 @@
 
 #include "controls/detail/controls_common.h"
 #include "platform/graphics/colors.h"
+#include "platform/graphics/edges.h"
 
 namespace kyt {
 
@@ -45,8 +46,9 @@ void SplitOnOffGlyphs(const TBitmap& Picture, TOnOffGlyphs& Glyphs, Integer& Gly
     }
 }
 
-TOnOffBut::TOnOffBut(TComponent* AOwner) : TGraphicControl(AOwner) {
+TOnOffBut::TOnOffBut(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(Left(), Top(), 100, 50);
+  SetTabStop(true);
   for (auto* set : {&FButImg, &FUserImg})
     for (auto& row : *set)
       for (auto& b : row) b = std::make_unique<TBitmap>();
@@ -217,7 +219,7 @@ void TOnOffBut::SetTransparent(bool Value) {
 
 void TOnOffBut::SetEnabled(bool Value) {
   FEnabled = Value;
-  TGraphicControl::SetEnabled(Value);
+  TCustomControl::SetEnabled(Value);
   Invalidate();
 }
 
@@ -247,7 +249,7 @@ void TOnOffBut::ProcessResize(TObject*) {
 
 void TOnOffBut::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TOnOffBut*>(Source);
-  if (s == nullptr) return TGraphicControl::Assign(Source);
+  if (s == nullptr) return TCustomControl::Assign(Source);
   if (s == this) return;
   FLeftSpace = s->FLeftSpace;
   FTopSpace = s->FTopSpace;
@@ -279,20 +281,25 @@ void TOnOffBut::Assign(TPersistent* Source) {
   FGlyphHeight = s->FGlyphHeight;
   FTransParent = s->FTransParent;
   FEnabled = s->FEnabled;
-  TGraphicControl::SetEnabled(FEnabled);
+  TCustomControl::SetEnabled(FEnabled);
   Invalidate();
 }
 
 void TOnOffBut::AssignTo(TPersistent* Dest) {
-  AssignToSameClass<TOnOffBut, TGraphicControl>(this, Dest);
+  AssignToSameClass<TOnOffBut, TCustomControl>(this, Dest);
 }
 
 void TOnOffBut::Loaded() {
-  TGraphicControl::Loaded();
+  TCustomControl::Loaded();
   Announce();
 }
 
 void TOnOffBut::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) {
+    TCustomControl::WndProc(Message);
+    Invalidate();  // the focus frame
+    return;
+  }
   if (Message.Msg == CM_BUTTONPRESSED) {
     if (Message.WParam != static_cast<WPARAM>(FGroupIndex)) return;
     auto* sender = dynamic_cast<TOnOffBut*>(reinterpret_cast<TControl*>(Message.LParam));
@@ -304,7 +311,7 @@ void TOnOffBut::WndProc(TMessage& Message) {
     FAllowAllOff = sender->FAllowAllOff;
     return;
   }
-  TGraphicControl::WndProc(Message);
+  TCustomControl::WndProc(Message);
 }
 
 bool TOnOffBut::SwitchPosition(TMouseButton Button, Integer X, Integer Y) const {
@@ -316,8 +323,12 @@ bool TOnOffBut::SwitchPosition(TMouseButton Button, Integer X, Integer Y) const 
 }
 
 void TOnOffBut::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (!SwitchPosition(Button, X, Y)) return;
+  if (Button == mbLeft && !Focused() && CanFocus()) SetFocus();
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (SwitchPosition(Button, X, Y)) Press();
+}
+
+void TOnOffBut::Press() {
   if (FGroupIndex != 0 && !FAllowAllOff && FOnOff) return;
   FOnOff = !FOnOff;
   Paint();
@@ -325,13 +336,26 @@ void TOnOffBut::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
 }
 
 void TOnOffBut::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseUp(Button, Shift, X, Y);
-  if (!SwitchPosition(Button, X, Y)) return;
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (SwitchPosition(Button, X, Y)) Release();
+}
+
+void TOnOffBut::Release() {
   if (FMode == oobmSpeedBut) {
     FOnOff = false;
     Paint();
   }
   if (OnClick) OnClick(this);
+}
+
+void TOnOffBut::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key != VK_SPACE || FMouseAction == oomaNone || Shift.Contains(ssCtrl) ||
+      Shift.Contains(ssAlt))
+    return;
+  Key = 0;
+  Press();
+  Release();
 }
 
 void TOnOffBut::Click() {}
@@ -340,14 +364,14 @@ void TOnOffBut::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
   const Integer W = Width(), H = Height();
   const TColor back = FTransParent ? clBlack : ColorToRGB(FColorBakG);
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
+  TCanvas& out = Canvas();
+  detail::TVisiblePicture picture(out, W, H), maskPicture(out, W, H, FMask.get());
+  TCanvas& c = picture.Canvas();
   c.Font().Assign(&Font());
   c.Pen().SetColor(back);
   c.Brush().SetColor(back);
   c.Rectangle(0, 0, W, H);
-  FMask->SetSize(W, H);
-  TCanvas& m = FMask->Canvas();
+  TCanvas& m = maskPicture.Canvas();
   m.Pen().SetColor(clWhite);
   m.Brush().SetColor(clWhite);
   m.Brush().SetStyle(bsSolid);
@@ -398,26 +422,27 @@ void TOnOffBut::Paint() {
   for (Integer y = 0; y < g.Height(); ++y)
     for (Integer x = 0; x < g.Width(); ++x) {
       if (g.GetPixel(x, y) == OnOffButSeeThrough) {
-        bmp.SetPixel(dst.Left + x, dst.Top + y, back);
+        c.SetPixels(dst.Left + x, dst.Top + y, back);
       } else {
-        FMask->SetPixel(dst.Left + x, dst.Top + y, clBlack);
+        m.SetPixels(dst.Left + x, dst.Top + y, clBlack);
       }
     }
 
   DrawFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, clWhite, clSilver, clGray, clBlack, clBlack);
   DrawFrame(m, FFrameStyle, 0, 0, W - 1, H - 1, clBlack, clBlack, clBlack, clBlack, clBlack);
 
-  TCanvas& out = Canvas();
   if (FTransParent) {
+    DrawParentBackground(out);
     out.SetCopyMode(cmSrcAnd);
-    out.Draw(0, 0, *FMask);
+    maskPicture.Show();
     out.SetCopyMode(cmSrcPaint);
-    out.Draw(0, 0, bmp);
+    picture.Show();
   } else {
     out.SetCopyMode(cmSrcCopy);
-    out.Draw(0, 0, bmp);
+    picture.Show();
   }
   out.SetCopyMode(cmSrcCopy);
+  if (Focused()) DrawFocusRect(out, {2, 2, W - 2, H - 2});
 }
 
 }  // namespace kyt

@@ -1,9 +1,8 @@
 // TOnOffBut: a two-state switch drawn from a picture (check box, radio button, slide switch,
 // lamp, arrow ...), chosen from 23 built-in styles or from user images. Clicking the picture
 // toggles OnOff. Buttons sharing a GroupIndex on one parent behave like radio buttons. Up to
-// four free texts stand left, right, above and below the picture. The control has no window:
-// it paints into an off-screen bitmap and, with Transparent, lets the parent's picture show
-// through a mask.
+// four free texts stand left, right, above and below the picture. The control paints into an
+// off-screen bitmap and, with Transparent, lets the parent's picture show through a mask.
 //
 // Style pictures: every style but oobsUser is a bitmap resource of this package (the names in
 // OnOffButStyleNames), a 2 x 2 grid of glyphs: top left on/enabled, top right off/enabled,
@@ -19,6 +18,11 @@
 // the lit button of a group cannot be switched off (neither by the mouse nor by OnOff). The
 // group is looked at only on the parent; announcing needs a parent and does nothing while the
 // button is being loaded.
+//
+// Keys: the button is a tab stop; Space acts as a press and release of the mouse on the glyph
+// (not with MouseAction oomaNone). While focused it shows a focus frame inside its border. A
+// click focuses it. The button is a window of its own: with Transparent, each paint takes the
+// parent's picture under it as the background that the mask lets through.
 //
 // Mouse: a left press toggles the button (oomaFocused: only strictly inside the glyph;
 // oomaPlain: anywhere; oomaNone: never); the release, under the same conditions, switches a
@@ -91,7 +95,7 @@ using TOnOffGlyphs = std::array<std::array<std::unique_ptr<TBitmap>, 2>, 2>;
 void SplitOnOffGlyphs(const TBitmap& Picture, TOnOffGlyphs& Glyphs, Integer& GlyphWidth,
                       Integer& GlyphHeight);
 
-class TOnOffBut : public TGraphicControl {
+class TOnOffBut : public TCustomControl {
  public:
   KYT_CLASSNAME(TOnOffBut)
   // 100 x 50, on, style oobsColSlideLR, LeftSpace 35, TopSpace 18, lowered frame; OnResize is
@@ -156,7 +160,9 @@ class TOnOffBut : public TGraphicControl {
   void SetUserGlyph(const TBitmap& Img);
   void LoadUserGlyph(const String& FName);
 
-  // The glyph shown for a state, the user images, the glyph size and the last mask.
+  // The glyph shown for a state, the user images, the glyph size and the last mask (of the part
+  // of the control last painted: the whole control when it is all on its form, its pixel (x, y)
+  // the control's pixel at the painted part's top-left corner plus (x, y)).
   const TBitmap& Glyph(bool State, bool Enabled) const { return *FButImg[State][Enabled]; }
   const TBitmap& UserGlyph(bool State, bool Enabled) const { return *FUserImg[State][Enabled]; }
   Integer GlyphWidth() const { return FGlyphWidth; }
@@ -178,6 +184,7 @@ class TOnOffBut : public TGraphicControl {
   void WndProc(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void Click() override;
 
  private:
@@ -186,6 +193,9 @@ class TOnOffBut : public TGraphicControl {
   void Announce();
   // The press or release at (X, Y) with Button counts for the switch.
   bool SwitchPosition(TMouseButton Button, Integer X, Integer Y) const;
+  // What a counting press and release do.
+  void Press();
+  void Release();
 
   bool FOnOff = true;
   TOnOffGlyphs FButImg;

@@ -386,6 +386,8 @@ class TRLData : public TComponent {
 // a Shift-click); Ctrl+Space toggles the current row (as a Ctrl-click), Shift+Space extends to
 // it. The cursor keys alone select the current row only, as in every mode. Ctrl with the
 // numeric pad's plus fits every shown column as a double click on its header border does.
+// Ctrl with a digit n (1 .. 9, 0 for 10) sorts by the n-th shown column as a click on its
+// header does (shown headers and SortEnabled needed).
 //
 // Row editor (EditRowEntries): one label and one editor per column, named "runtime_rlre_Label",
 // "runtime_rlre_Edit" (s), "runtime_rlre_NumIO" (e f h i), "runtime_rlre_CBox" (c l) or
@@ -854,6 +856,8 @@ class TReportListView : public TCustomDrawGrid {
   void SelectByMouse(Integer DataRow, TShiftState Shift);
   // The keys that select several rows in RowSelectMode 2 (see KeyDown); false for another key.
   bool MultiSelectKey(Word& Key, TShiftState Shift);
+  // Ctrl with a digit: sorts as a header click (see KeyDown); false for another key.
+  bool SortKey(Word& Key, TShiftState Shift);
   void RemoveRowIntern(Integer r);
   // Removes the rows listed as RemoveRowIntern for each from the last to the first would, in
   // one pass over the store; one OnChangeSetup when any row went.

@@ -1024,10 +1024,12 @@ class TAssocArray : public TComponent {
   // Reads from the stream's position to the start tag of an assocarray element with the
   // suite's signature and the identifier DataID, empties the array and adds the entries of its
   // assoc elements (elements it does not know are passed over); true when the element was read
-  // to its end tag. False, with the array unchanged, when no such element is found; false
-  // when the stream ends inside the element (the entries read so far are kept). The count in
-  // numentries costs nothing: it is passed over, and the storage grows with the entries read
-  // (in steps of Granularity), so it never holds more than the element's assoc elements.
+  // to its end tag. False, with the array unchanged, when no such element is found, when the
+  // stream ends inside the element, or when an entry's value does not fit its type (an integer
+  // beyond its kind, a number beyond the Doubles, a Boolean other than True or False, a type
+  // code the writer does not write, a hexadecimal text that is no whole number of groups). The
+  // count in numentries costs nothing: it is passed over, and the storage grows with the entries
+  // read (in steps of Granularity), so it never holds more than the element's assoc elements.
   Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
   // Adds the attributes of a start tag's attribute text (name="value", name='value' or
   // name=value, separated by blanks) through Add, the names as keys and the unescaped values

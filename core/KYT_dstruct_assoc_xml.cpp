@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/KYT_dstruct.h"
@@ -89,17 +90,21 @@ String ValueText(const Variant& v) {
   }
 }
 
-// The number Text holds as a T; the empty variant when it is not one or lies outside T's range.
+// The number Text holds as a T; nothing when it is not one or lies outside T's range.
 template <typename T>
-Variant ParsedValue(StringView Text) {
+std::optional<Variant> ParsedValue(StringView Text) {
   T v{};
-  return ParseNumber(Text, v) ? Variant(v) : Variant();
+  if (!ParseNumber(Text, v)) return std::nullopt;
+  return Variant(v);
 }
 
-// The value of type Type written as Text; the empty variant when the text does not fit.
-Variant ValueFromText(TVarType Type, StringView Text) {
+// The value of type Type written as Text; nothing when the text does not fit the type or the
+// type is none the writer writes.
+std::optional<Variant> ValueFromText(TVarType Type, StringView Text) {
   Double d = 0;
   switch (Type) {
+    case varEmpty:
+      return Variant();
     case varNull:
       return Variant::Null();
     case varSmallint:
@@ -123,15 +128,19 @@ Variant ValueFromText(TVarType Type, StringView Text) {
     case varDouble:
       return ParsedValue<Double>(Text);
     case varDate:
-      return ParseNumber(Text, d) ? Variant::FromDate(d) : Variant();
+      if (!ParseNumber(Text, d)) return std::nullopt;
+      return Variant::FromDate(d);
     case varCurrency:
+      if (!ParseNumber(Text, d)) return std::nullopt;
       try {
-        return ParseNumber(Text, d) ? Variant::FromCurrency(d) : Variant();
+        return Variant::FromCurrency(d);
       } catch (const EVariantOverflowError&) {
-        return Variant();  // beyond the Currency range
+        return std::nullopt;  // beyond the Currency range
       }
     case varBoolean:
-      return Variant(SameText(Text, u"True"));
+      if (SameText(Text, u"True")) return Variant(true);
+      if (SameText(Text, u"False")) return Variant(false);
+      return std::nullopt;
     case varOleStr:
       return Variant::FromOleStr(String(Text));
     case varString:
@@ -139,7 +148,7 @@ Variant ValueFromText(TVarType Type, StringView Text) {
     case varUString:
       return Variant(String(Text));
     default:
-      return Variant();
+      return std::nullopt;
   }
 }
 }  // namespace
@@ -175,26 +184,44 @@ void TAssocArray::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, con
 
 Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) {
   if (!FindXMLRoot(InStream, kRootTag, DataID)) return false;
-  Clear();
+  // The entries go into a copy that takes this array's place only at the end tag, so that an
+  // element that ends early or holds a value its type cannot hold leaves the array as it was.
+  TAssocArray read;
+  read.SetIgnoreCase(FIgnoreCase);
+  read.SetGranularity(FGranularity);
+  read.Clear();
   String attr, content;
   for (;;) {
     const Integer ix = ReadNextXMLTag(InStream, AssocTags(), attr, content);
     switch (ix) {
+      case aatNumEntries: {
+        // The count is not needed (the storage grows with the entries), but it must be one.
+        const std::optional<Integer> n = XMLIntegerText(content);
+        if (!n || *n < 0) return false;
+        break;
+      }
       case aatAssoc: {
         String key = XMLAttrValue(attr, u"key");
         const String keyhex = XMLAttrValue(attr, u"keyhex");
-        if (!keyhex.empty() && !FromHex(keyhex, key)) break;
+        if (!keyhex.empty() && !FromHex(keyhex, key)) return false;
         String text = content;
         const String valhex = XMLAttrValue(attr, u"valhex");
-        if (!valhex.empty() && !FromHex(valhex, text)) break;
-        Integer type = StrToIntDef(XMLAttrValue(attr, u"type"), varEmpty);
-        Add(key, ValueFromText(static_cast<TVarType>(type), text));
+        if (!valhex.empty() && !FromHex(valhex, text)) return false;
+        const String typeText = XMLAttrValue(attr, u"type");
+        Integer type = varEmpty;
+        if (!typeText.empty() && !ParseNumber(typeText, type)) return false;
+        const std::optional<Variant> value = ValueFromText(static_cast<TVarType>(type), text);
+        if (!value) return false;
+        read.Add(key, *value);
         break;
       }
       case aatEnd:
+        FNEntries = read.FNEntries;
+        FDataArray.swap(read.FDataArray);
+        FKeyArray.swap(read.FKeyArray);
         return true;
       default:
-        // numentries and unknown elements are passed over; the end of the stream inside the
+        // unknown elements are passed over; the end of the stream inside the
         // element means it is incomplete
         if (InStream.Position() >= InStream.Size()) return false;
         break;

@@ -155,24 +155,6 @@ int TextIndex(const std::array<StringView, N>& Table, StringView Text) {
   return -1;
 }
 
-Integer AttrDecimal(const String& Attributes, StringView Name) {
-  Integer pos = 1;
-  return ScanDecimal(XMLAttrValue(Attributes, Name), pos);
-}
-
-TColor AttrHex(const String& Attributes, StringView Name) {
-  Integer pos = 1;
-  return ScanHex(XMLAttrValue(Attributes, Name), pos);
-}
-
-Double AttrFloat(const String& Attributes, StringView Name) {
-  const String Value = XMLAttrValue(Attributes, Name);
-  // The words the exponent form writes for the values without a decimal form.
-  if (const std::optional<Double> w = NonFiniteWord(Value)) return *w;
-  Integer pos = 1;
-  return ScanFPNum(Value, true, 3, pos);  // point or comma
-}
-
 // A position in the exponent form of width 12 (three decimals); the magnitudes whose three
 // decimals round beyond the largest Double (1.798E+0308) in their shortest exact form, which
 // reads back as the value.
@@ -237,90 +219,100 @@ void TCustomTextLabel::WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const 
 
 bool TCustomTextLabel::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
   if (!FindXMLRoot(F, RootTag, DataID)) return false;
-  bool complete = false;
+  // The fields go into a copy that takes this label's place only at the end tag, so that an
+  // element that ends early or holds a value its field cannot hold leaves the label as it was.
+  TCustomTextLabel t;
+  t.Assign(this);
+  t.OnChange = nullptr;
   String attr, content;
-  while (!complete) {
+  for (;;) {
     const int ix = ReadNextXMLTag(F, LabelTags(), attr, content);
+    detail::TAttrFields f(attr);
     switch (ix) {
       case ltPosXY:
-        FPosX = AttrFloat(attr, u"x");
-        FPosY = AttrFloat(attr, u"y");
+        f.Number(u"x", t.FPosX);
+        f.Number(u"y", t.FPosY);
         break;
       case ltColors:
-        FColorBrd = AttrHex(attr, u"brd");
-        FColorBkg = AttrHex(attr, u"bg");
-        FColorShadow = AttrHex(attr, u"shdw");
+        f.Hex(u"brd", t.FColorBrd, u"$");
+        f.Hex(u"bg", t.FColorBkg, u"$");
+        f.Hex(u"shdw", t.FColorShadow, u"$");
         break;
       case ltShadowOfs:
-        FXShadow = AttrDecimal(attr, u"dx");
-        FYShadow = AttrDecimal(attr, u"dy");
+        f.Decimal(u"dx", t.FXShadow);
+        f.Decimal(u"dy", t.FYShadow);
         break;
       case ltLayer: {
         // the setter's range: a layer outside 1..16 leaves the layer as it was
-        const Integer layer = AttrDecimal(attr, u"val");
-        if (layer >= 1 && layer <= 16) FLayer = layer;
+        Integer layer = 0;
+        f.Decimal(u"val", layer);
+        if (layer >= 1 && layer <= 16) t.FLayer = layer;
         break;
       }
       case ltTransparent:
-        FTransPar = AttrDecimal(attr, u"val") == 1;
+      case ltVisible: {
+        Integer v = 0;
+        f.Decimal(u"val", v);
+        (ix == ltTransparent ? t.FTransPar : t.FVisible) = v == 1;
         break;
-      case ltVisible:
-        FVisible = AttrDecimal(attr, u"val") == 1;
-        break;
+      }
       case ltAlignment: {
         const int h = TextIndex(xmlAlignment, XMLAttrValue(attr, u"horiz"));
-        if (h >= 0) FAlignment = static_cast<TAlignment>(h);
+        if (h >= 0) t.FAlignment = static_cast<TAlignment>(h);
         const int v = TextIndex(xmlVerticalAlignment, XMLAttrValue(attr, u"vert"));
-        if (v >= 0) FVertAlign = static_cast<TVerticalAlignment>(v);
+        if (v >= 0) t.FVertAlign = static_cast<TVerticalAlignment>(v);
         break;
       }
       case ltAttachMode: {
         const int a = TextIndex(xmlTxtLblAttachMode, XMLAttrValue(attr, u"val"));
-        if (a >= 0) FAttachDat = static_cast<TTxtLblAttachMode>(a);
+        if (a >= 0) t.FAttachDat = static_cast<TTxtLblAttachMode>(a);
         break;
       }
       case ltStyle: {
         const int m = TextIndex(xmlTxtLblMode, XMLAttrValue(attr, u"val"));
-        if (m >= 0) FMode = static_cast<TTxtLblMode>(m);
+        if (m >= 0) t.FMode = static_cast<TTxtLblMode>(m);
         break;
       }
       case ltFont: {
         // The font as written: name, size in points, colour (low 24 bits), style list.
         const String name = XMLAttrValue(attr, u"name");
-        if (!name.empty()) FFont->SetName(name);
-        const Integer size = AttrDecimal(attr, u"size");
-        if (size > 0) FFont->SetSize(size);
-        if (!XMLAttrValue(attr, u"color").empty()) FFont->SetColor(AttrHex(attr, u"color"));
+        if (!name.empty()) t.FFont->SetName(name);
+        Integer size = 0;
+        f.Decimal(u"size", size);
+        if (size > 0) t.FFont->SetSize(size);
+        TColor color = t.FFont->Color();
+        f.Hex(u"color", color, u"$");
+        t.FFont->SetColor(color);
         TFontStyles style;
         const String list = XMLAttrValue(attr, u"style");
         std::size_t p = 0;
         while (p < list.size()) {
           std::size_t e = list.find(u' ', p);
           if (e == String::npos) e = list.size();
-          const int f = TextIndex(xmlFontStyle, StringView(list).substr(p, e - p));
-          if (f >= 0) style.Include(static_cast<TFontStyle>(f));
+          const int fs = TextIndex(xmlFontStyle, StringView(list).substr(p, e - p));
+          if (fs >= 0) style.Include(static_cast<TFontStyle>(fs));
           p = e + 1;
         }
-        FFont->SetStyle(style);
+        t.FFont->SetStyle(style);
         break;
       }
       case ltCaption:
-        FCaption = content;
+        t.FCaption = content;
         break;
-      case ltEnd:
-        complete = true;
-        break;
+      case ltEnd: {
+        const TNotifyEvent handler = OnChange;
+        Assign(&t);
+        OnChange = handler;
+        Changed();
+        return true;
+      }
       default:
         // any other tag is passed over; at the end of the file the element is incomplete
-        if (F.Eof()) {
-          Changed();
-          return false;
-        }
+        if (F.Eof()) return false;
         break;
     }
+    if (!f.Ok()) return false;
   }
-  Changed();
-  return true;
 }
 
 }  // namespace kyt

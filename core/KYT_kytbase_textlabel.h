@@ -71,10 +71,12 @@ class TCustomTextLabel : public TPersistent {
   // written as their low 24 bits.
   void WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const String& DataID, Integer Indent);
   // Reads lines up to the start line of a custtextlbl element whose id equals DataID (any
-  // element for an empty DataID), then its child elements. False without any change when no
-  // such element is found; otherwise the fields read are set, OnChange is called once, and the
-  // result is true when the element's end tag was reached (false at the end of the file).
-  // A layer outside 1..16 in the file leaves the layer as it was.
+  // element for an empty DataID), then its child elements. True when the element's end tag was
+  // reached: the fields read are set and OnChange is called once. False without any change when
+  // no such element is found, when the file ends inside the element, or when a value is not of
+  // its field's form (a number beyond the Doubles, an integer beyond the Integers, a colour of
+  // more than eight hexadecimal digits). A layer outside 1..16 in the file leaves the layer as
+  // it was.
   bool ReadFromOpenXMLFile(TextFile& F, const String& DataID);
 
   TNotifyEvent OnChange;

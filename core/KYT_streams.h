@@ -86,7 +86,8 @@ Integer CountLinesInStream(TStream& Stream);
 // ---- TMixedFStream ------------------------------------------------------------------------
 
 // A file stream on which binary values and lines of text can be mixed. Opening behaves as
-// TFileStream (EFOpenError / EFCreateError); failing writes raise EWriteError (short writes
+// TFileStream (EFOpenError / EFCreateError; fmCreate empties an existing file at once, see
+// fmCreate); failing writes raise EWriteError (short writes
 // are gathered as TFileStream gathers them: call Flush to learn of a full disk before the
 // stream is closed); reads never raise: the binary readers report a short read through their error
 // flag, the text and number readers end at the end of the file.

@@ -28,7 +28,9 @@
 // scanners of KYT_streams; the helpers here add the root search and the unescaping.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -159,5 +161,56 @@ std::optional<Cardinal> XMLHexText(StringView Text);
 // NAN, INF, -INF, +INF, INFINITY, -INFINITY, +INFINITY (any case).
 std::optional<Double> XMLNumberText(StringView Text);
 std::optional<Double> XMLNumberText(std::string_view Bytes);  // ASCII bytes as they stand
+
+namespace detail {
+
+// Reads the attribute values of one element into fields, checked: a value that is not of its
+// form (XMLIntegerText within the field's type, XMLHexText, XMLNumberText) marks the element as
+// one that cannot be taken. A missing or empty attribute leaves the field as it is, as files of
+// older writers without it read. The element readers of the suite share it.
+class TAttrFields {
+ public:
+  explicit TAttrFields(const String& Attrs) : FAttrs(Attrs) {}
+  bool Ok() const { return FOk; }
+  template <class T>
+  void Decimal(const String& Name, T& Field) {
+    const String v = XMLAttrValue(FAttrs, Name);
+    if (v.empty()) return;
+    const std::optional<Integer> x = XMLIntegerText(v);
+    if (!x || *x < std::numeric_limits<T>::min() || *x > std::numeric_limits<T>::max())
+      FOk = false;
+    else
+      Field = static_cast<T>(*x);
+  }
+  // Prefix (such as "$") may stand before the digits.
+  void Hex(const String& Name, TColor& Field, StringView Prefix = {}) {
+    String v = XMLAttrValue(FAttrs, Name);
+    if (v.empty()) return;
+    if (!Prefix.empty() && StringView(v).substr(0, Prefix.size()) == Prefix)
+      v.erase(0, Prefix.size());
+    const std::optional<Cardinal> x = XMLHexText(v);
+    if (!x)
+      FOk = false;
+    else
+      Field = static_cast<TColor>(*x);
+  }
+  // A comma stands for the point, as older writers wrote it.
+  void Number(const String& Name, Double& Field) {
+    String v = XMLAttrValue(FAttrs, Name);
+    if (v.empty()) return;
+    if (v.find(u'.') == String::npos) std::replace(v.begin(), v.end(), u',', u'.');
+    const std::optional<Double> x = XMLNumberText(v);
+    if (!x)
+      FOk = false;
+    else
+      Field = *x;
+  }
+
+ private:
+  const String& FAttrs;
+  bool FOk = true;
+};
+
+}  // namespace detail
 
 }  // namespace kyt

@@ -71,6 +71,11 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const TDecPSep sep = n.DecPlaceSep();
   const Integer decimals = n.FixPointDecPlaces();
   auto shown = [&] {
+    // The editing keys may empty the box, which then reads as 0.
+    if (n.Text().empty()) {
+      fuzz::Expect(n.Value() == 0.0);
+      return;
+    }
     fuzz::CheckShown(n, s.Format, false);
     if (s.Format == itFixPoint) fuzz::Expect(fuzz::HasItsDecimals(n.Text(), sep, decimals));
   };

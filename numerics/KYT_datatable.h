@@ -441,14 +441,16 @@ class TDataTable : public TComponent {
                               Byte CellState, Double& Minimum, Double& Maximum) const;
   Integer MinMaxOfValidCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                              Double& Minimum, Double& Maximum) const;
-  // Quartiles at positions (n + 1) p of the sorted values (clamped to the first and last pair);
-  // 0 for no value. True.
+  // Quartiles at positions h = (n + 1) p of the sorted values, interpolated between x(k) and
+  // x(k + 1), k = trunc(h): k = 0 gives x(1), k >= n gives x(n), so Q1 <= Q2 <= Q3 (the rule of
+  // TMatrix.Quartiles, numpy's 'weibull' method); 0 for no value, NaN when a value is NaN. True.
   Boolean QuartilesOfNumCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                               Double& Q1, Double& Q2, Double& Q3, Integer& NumData) const;
   Boolean QuartilesOfMarkedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                                  Double& Q1, Double& Q2, Double& Q3, Byte CellState,
                                  Integer& NumData) const;
-  // The prob percentile (prob clamped to 0 .. 100), interpolated at (n - 1) prob / 100.
+  // The prob percentile (prob clamped to 0 .. 100), interpolated at (n - 1) prob / 100; NaN
+  // when a value is NaN.
   Double PercentileOfNumCells(Double prob, Integer LowCol, Integer LowRow, Integer HighCol,
                               Integer HighRow, Integer& NumData) const;
   Double PercentileOfMarkedCells(Double prob, Integer LowCol, Integer LowRow, Integer HighCol,
@@ -708,7 +710,8 @@ class TDataTable : public TComponent {
   //   row-attribute columns;
   //   one record per row: "row name", the attribute (decimal), the cells: Precision
   //   significant digits (shortest exact form for Precision < 1 and where those digits round
-  //   beyond the largest Double); an empty field for a cell that holds no number.
+  //   beyond the largest Double), a NaN as NaN and the infinities as INF and -INF (spellings that
+  //   pandas and NumPy read as numbers); an empty field for a cell that holds no number.
   // Text fields are always quoted (inner quotes doubled), numbers never. Result: empty when
   // written, else the error's message ("unknown CSV delimiter" for csvUnknown, nothing written).
   String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,

@@ -80,7 +80,9 @@ Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, Boolean& 
 // not above Tolerance dropped; Tolerance 0 means max(m, n) w_max 1.2E-16. InvMat is resized
 // to n rows of m columns and receives the result (through TMatrix::Multiply). The
 // decomposition's result; when it fails, InvMat is filled with NaN. False for a null Mat or
-// InvMat.
+// InvMat. A matrix with a singular value beyond the Double range is decomposed in units of a
+// power of two near its largest magnitude, and singular values above 2^500 are inverted in
+// units of one near the largest, so that a pseudo-inverse among the Doubles is found.
 Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance);
 
 // ---------------------------------------------------------------------------------------------

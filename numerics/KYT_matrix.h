@@ -251,9 +251,9 @@ class TMatrix : public TComponent {
                       Double& Skewness, Double& Kurtosis) const;
   // Quartiles by the (n + 1)p rule with linear interpolation between order statistics x(k) and
   // x(k+1), h = (n + 1)p, k = trunc(h): k = 0 gives x(1), k >= n gives x(n) (so Q1 <= Q2 <= Q3
-  // always; numpy's 'weibull' method). The cells are sorted with SortArray (one progress step
-  // per pass). True. EKYTMatrixError "Component "<name>": not enough memory on heap" when the
-  // working copy cannot be allocated (also for the percentiles).
+  // always; numpy's 'weibull' method); all three NaN when a cell is NaN. The cells are sorted
+  // with SortArray (one progress step per pass). True. EKYTMatrixError "Component "<name>": not
+  // enough memory on heap" when the working copy cannot be allocated (also for the percentiles).
   Boolean Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, Double& Q1,
                     Double& Q2, Double& Q3) const;
   // The cell of 0-based rank k = round(prob n / 100) (halves to even, at most n - 1) in

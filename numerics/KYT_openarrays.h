@@ -741,7 +741,8 @@ Integer ListCellPositions(const TBool2DArray& Data, Boolean State, Integer MaxNu
 // The mean / median of Data[c] (c = Ix limited to 0 .. n - 1) and of the cells Ix - k and
 // Ix + k, k = 1 .. HalfWidth, that lie within LowElem .. HighElem. HalfWidth, LowElem and
 // HighElem are first limited to 0 .. n - 1. The median of an even count is the mean of the two
-// middle values. An empty Data gives 0. No progress hook is touched.
+// middle values; cells holding a NaN give NaN. An empty Data gives 0. No progress hook is
+// touched.
 Double LocalMean(const TDoubleArray& Data, Integer Ix, Integer HalfWidth, Integer LowElem,
                  Integer HighElem);
 Double LocalMean(const TIntArray& Data, Integer Ix, Integer HalfWidth, Integer LowElem,

@@ -53,7 +53,10 @@ Boolean TSLine::LineFrom2Points(Double P1X, Double P1Y, Double P2X, Double P2Y) 
   const Double u = Big >= 0x1p-400 && Big <= 0x1p400 ? 1.0 : detail::PowerOfTwoScale(Big);
   FParA = (P1Y - P2Y) / u;
   FParB = (P2X - P1X) / u;
-  FParC = (P1X / u) * P2Y - (P1Y / u) * P2X;
+  // P1X P2Y - P1Y P2X formed as -(A P1X + B P1Y) from the differences: the products of the
+  // coordinates themselves would lose the line's place for points far from the origin (for
+  // points near 1E12 by some 1E7).
+  FParC = -(FParA * P1X + FParB * P1Y);
   return true;
 }
 

@@ -43,7 +43,8 @@ class TSLine : public TComponent {
   void SetSubstituteInf(Boolean value) { FSubstInf = value; }
 
   // ---- constructions (replace A, B, C of this line; OtherLine is only read) ----
-  // Through (P1X, P1Y) and (P2X, P2Y): A = P1Y - P2Y, B = P2X - P1X, C = P1X*P2Y - P1Y*P2X, so
+  // Through (P1X, P1Y) and (P2X, P2Y): A = P1Y - P2Y, B = P2X - P1X, C = P1X*P2Y - P1Y*P2X
+  // (formed as -(A*P1X + B*P1Y), so that points far from the origin keep the line's place), so
   // the direction (B, -A) points from P1 to P2; for points beyond 2^400 or all below 2^-400 in
   // magnitude (whose C would leave the Double range or lose its digits) the three divided by a
   // power of two near the largest coordinate (the same line). False, and the line unchanged,

@@ -25,7 +25,8 @@ class TCFEvaluator : public TComponent {
   // The value at ix, 0 outside 1 .. length.
   Double TrueData(Integer ix) const;
   Double EstimData(Integer ix) const;
-  // Stores inside 1 .. length and recomputes the two class values (the sort mark stays).
+  // Stores inside 1 .. length; the two class values are those of the new data (the sort mark
+  // stays). They are recomputed when next read, so filling n values costs O(n), not O(n^2).
   void SetTrueData(Integer ix, Double Value);
   // Stores inside 1 .. length and clears the sort mark.
   void SetEstimData(Integer ix, Double Value);
@@ -33,8 +34,14 @@ class TCFEvaluator : public TComponent {
   Integer NData() const;
   // For n > 0 both arrays get length n (values kept, new ones 0); the marks stay.
   void SetNData(Integer n);
-  Double DichoV1() const { return FDichoV1; }
-  Double DichoV2() const { return FDichoV2; }
+  Double DichoV1() const {
+    RefreshDicho();
+    return FDichoV1;
+  }
+  Double DichoV2() const {
+    RefreshDicho();
+    return FDichoV2;
+  }
   // Threshold of the last confusion matrix.
   Double Threshold() const { return FCFThresh; }
 
@@ -92,7 +99,11 @@ class TCFEvaluator : public TComponent {
                              Double& ThreshMMC, Double& ThreshAccuracy, Double& ThreshInformedness);
 
  private:
-  void UpdateDicho();
+  void UpdateDicho() const;
+  // UpdateDicho when a true value has changed since the class values were last formed.
+  void RefreshDicho() const {
+    if (FDichoStale) UpdateDicho();
+  }
   Boolean IsPositive(std::size_t i) const { return FTrueVec[i] > (FDichoV1 + FDichoV2) / 2; }
   // NotDicho when not dichotomous, NotSorted when no confusion matrix is valid, else
   // Value(tp, fp, tn, fn).
@@ -107,9 +118,11 @@ class TCFEvaluator : public TComponent {
   Int64 Ftn = 0;
   Int64 Ffn = 0;
   Double FCFThresh = 0;
-  Boolean FIsDicho = false;
-  Double FDichoV1 = 0;
-  Double FDichoV2 = 0;
+  // The class values, formed again from FTrueVec when FDichoStale is set.
+  mutable Boolean FDichoStale = false;
+  mutable Boolean FIsDicho = false;
+  mutable Double FDichoV1 = 0;
+  mutable Double FDichoV2 = 0;
 };
 
 // Scores from the four counts of a two-class confusion matrix; 0 when the denominator is 0.

@@ -147,14 +147,17 @@ class TVectorBase : public TComponent {
   // with bias=False); 0 and 0 below 4 elements and for a standard deviation of 0.
   void SkewKurtSample(Integer LowElem, Integer HighElem, Double& Skewness, Double& Kurtosis) const;
   // The value of the longest run of equal values in the sorted range (the smallest value among
-  // equally long runs). Sorting adds one progress step per pass (ProcStat, MathFeedBackProc).
+  // equally long runs; NaN when the range holds a NaN). Sorting adds one progress step per pass
+  // (ProcStat, MathFeedBackProc).
   T Mode(Integer LowElem, Integer HighElem) const;
   // Quartiles by the (n + 1)p rule with linear interpolation between order statistics x(k) and
   // x(k+1), h = (n + 1)p, k = trunc(h): k = 0 gives x(1), k >= n gives x(n) (so Q1 <= Q2 <= Q3
-  // always; the rule equals numpy's 'weibull' method). One element: all three are it. True.
+  // always; the rule equals numpy's 'weibull' method). One element: all three are it; all three
+  // NaN when the range holds a NaN. True.
   Boolean Quartiles(Integer LowElem, Integer HighElem, Double& Q1, Double& Q2, Double& Q3) const;
   // Percentile prob (percent, clamped to 0 .. 100) by the (n - 1)p rule with linear
-  // interpolation (numpy's default 'linear' method); prob 100 gives the largest value.
+  // interpolation (numpy's default 'linear' method); prob 100 gives the largest value. NaN when
+  // the range holds a NaN.
   Double Percentile(Double prob, Integer LowElem, Integer HighElem) const;
   // True when the whole vector holds at most two distinct values (v1 = Elem(1), v2 the first
   // other value, or v1 again when all are equal); false with v1 = v2 = 0 below 2 elements.

@@ -75,50 +75,6 @@ bool ReadElements(TextFile& File, StringView EndTag, StringView ElementTag, F&& 
   }
 }
 
-// Reads the attribute values of one element into fields, checked: a value that is not of its
-// form (XMLIntegerText within the field's type, XMLHexText, XMLNumberText) marks the element as
-// one that cannot be taken. A missing or empty attribute leaves the field as it is, as files of
-// older writers without it read.
-class TAttrFields {
- public:
-  explicit TAttrFields(const String& Attrs) : FAttrs(Attrs) {}
-  bool Ok() const { return FOk; }
-  template <class T>
-  void Decimal(const String& Name, T& Field) {
-    const String v = XMLAttrValue(FAttrs, Name);
-    if (v.empty()) return;
-    const std::optional<Integer> x = XMLIntegerText(v);
-    if (!x || *x < std::numeric_limits<T>::min() || *x > std::numeric_limits<T>::max())
-      FOk = false;
-    else
-      Field = static_cast<T>(*x);
-  }
-  void Hex(const String& Name, TColor& Field) {
-    const String v = XMLAttrValue(FAttrs, Name);
-    if (v.empty()) return;
-    const std::optional<Cardinal> x = XMLHexText(v);
-    if (!x)
-      FOk = false;
-    else
-      Field = static_cast<TColor>(*x);
-  }
-  // A comma stands for the point, as older writers wrote it.
-  void Number(const String& Name, Double& Field) {
-    String v = XMLAttrValue(FAttrs, Name);
-    if (v.empty()) return;
-    if (v.find(u'.') == String::npos) std::replace(v.begin(), v.end(), u',', u'.');
-    const std::optional<Double> x = XMLNumberText(v);
-    if (!x)
-      FOk = false;
-    else
-      Field = *x;
-  }
-
- private:
-  const String& FAttrs;
-  bool FOk = true;
-};
-
 // "true" somewhere in the value (any case).
 inline bool TrueAttr(const String& Attrs, const String& Name) {
   return LowerCase(XMLAttrValue(Attrs, Name)).find(u"true") != String::npos;

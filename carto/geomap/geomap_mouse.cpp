@@ -181,20 +181,9 @@ void TGeoMap::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (!FLButtonWasDown) {
         anchorDrag();
       } else if (inside && W > 0 && H > 0) {
-        // The factor for the whole distance dragged so far; a magnification that would not be
-        // a finite positive number is refused.
-        const Double mag =
-            (1 - 0.05 * (MouseAnchorX - X) / W + static_cast<Double>(MouseAnchorY - Y) / H) *
-            FMagnify;
-        if (std::isfinite(mag) && mag > 0) {
-          // The centre in exact arithmetic: the view range keeps it within the Integer range.
-          const Double cx = FTopLeft.X + std::nearbyint(W / FMagnify / 2);
-          const Double cy = FTopLeft.Y + std::nearbyint(H / FMagnify / 2);
-          const Double m = std::max(mag, MinMagnification());
-          SetView(m, cx - std::nearbyint(W / m / 2), cy - std::nearbyint(H / m / 2));
-          Paint();
-          DoZoomPanEvent();
-        }
+        // The factor for the whole distance dragged so far.
+        ZoomAboutCentre(1 - 0.05 * (MouseAnchorX - X) / W +
+                        static_cast<Double>(MouseAnchorY - Y) / H);
       }
       FLButtonWasDown = true;
       break;
@@ -212,6 +201,81 @@ void TGeoMap::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       break;
   }
   TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TGeoMap::ZoomAboutCentre(Double Factor) {
+  const Integer W = Width(), H = Height();
+  const Double mag = Factor * FMagnify;
+  // A magnification that would not be a finite positive number is refused.
+  if (W <= 0 || H <= 0 || !std::isfinite(mag) || mag <= 0) return;
+  // The centre in exact arithmetic: the view range keeps it within the Integer range.
+  const Double cx = FTopLeft.X + std::nearbyint(W / FMagnify / 2);
+  const Double cy = FTopLeft.Y + std::nearbyint(H / FMagnify / 2);
+  const Double m = std::max(mag, MinMagnification());
+  SetView(m, cx - std::nearbyint(W / m / 2), cy - std::nearbyint(H / m / 2));
+  Paint();
+  DoZoomPanEvent();
+}
+
+void TGeoMap::KeyViewChanged() {
+  Paint();
+  DoZoomPanEvent();
+  ZoomStateOnStack();
+}
+
+void TGeoMap::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0 || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || Shift.Contains(ssShift))
+    return;
+  const bool horiz = FMouseAction == maPan || FMouseAction == maPanHoriz;
+  const bool vert = FMouseAction == maPan || FMouseAction == maPanVert;
+  Integer dx = 0, dy = 0;
+  switch (Key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (horiz) dx = Key == VK_LEFT ? -1 : 1;
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (vert) dy = Key == VK_UP ? -1 : 1;
+      if (FMouseAction == maZoomDrag) {
+        const Double factor = Key == VK_UP ? 1.1 : 0.9;
+        Key = 0;
+        ZoomAboutCentre(factor);
+        ZoomStateOnStack();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  if (dx == 0 && dy == 0) return;
+  Key = 0;
+  // A tenth of the view, at least a map-image pixel.
+  const Double stepX = std::max(1.0, std::nearbyint(Width() / FMagnify / 10));
+  const Double stepY = std::max(1.0, std::nearbyint(Height() / FMagnify / 10));
+  SetView(FMagnify, FTopLeft.X + dx * stepX, FTopLeft.Y + dy * stepY);
+  if (FConfinePan) PanMapToFillWindow();
+  KeyViewChanged();
+}
+
+void TGeoMap::KeyPress(Char& Key) {
+  TCustomControl::KeyPress(Key);
+  if (FMouseAction != maZoomDrag || (Key != u'+' && Key != u'-')) return;
+  const Double factor = Key == u'+' ? 1.1 : 0.9;
+  Key = 0;
+  ZoomAboutCentre(factor);
+  ZoomStateOnStack();
+}
+
+void TGeoMap::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    Message.Result = DLGC_WANTARROWS;
+    return;
+  }
+  if (Message.Msg == WM_LBUTTONDOWN && !Focused() && CanFocus()) SetFocus();
+  TCustomControl::WndProc(Message);
+  if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) Invalidate();  // the frame
 }
 
 // Appends the map-image pixel of control point (X, Y) to the trace (nothing with 5000 points)

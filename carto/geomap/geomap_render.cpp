@@ -12,6 +12,7 @@
 #include "numerics/KYT_math2_curvefit.h"
 #include "numerics/KYT_sline.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/edges.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -116,6 +117,7 @@ void TGeoMap::Paint() {
   c.SetCopyMode(cmSrcCopy);
   const TRect r{0, 0, Width(), Height()};
   c.CopyRect(r, AuxBmp->Canvas(), r);
+  if (Focused()) DrawFocusRect(c, {1, 1, r.Right - 1, r.Bottom - 1});
 }
 
 TPoint TGeoMap::ControlPointOf(Double MapX, Double MapY) const {

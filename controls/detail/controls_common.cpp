@@ -113,4 +113,44 @@ void TControlTimer::WndProc(TMessage& Message) {
   Message.Result = DefWindowProc(FWindow.Handle(), Message.Msg, Message.WParam, Message.LParam);
 }
 
+bool ItemKeyTarget(Word Key, Int64 Cur, Int64 Row, Int64 Page, Int64 First, Int64 Last, Int64& To) {
+  switch (Key) {
+    case VK_LEFT:
+      To = Cur - 1;
+      return true;
+    case VK_RIGHT:
+      To = Cur + 1;
+      return true;
+    case VK_UP:
+      To = Cur - Row;
+      return true;
+    case VK_DOWN:
+      To = Cur + Row;
+      return true;
+    case VK_PRIOR:
+      To = Cur - Page;
+      return Page != 0;
+    case VK_NEXT:
+      To = Cur + Page;
+      return Page != 0;
+    case VK_HOME:
+      To = First;
+      return true;
+    case VK_END:
+      To = Last;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PickerFocusMessage(TWinControl& Control, TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    Message.Result = DLGC_WANTARROWS;
+    return true;
+  }
+  if (Message.Msg == WM_LBUTTONDOWN && !Control.Focused() && Control.CanFocus()) Control.SetFocus();
+  return false;
+}
+
 }  // namespace kyt::detail

@@ -17,6 +17,7 @@
 #include "core/KYT_univconst.h"
 #include "numerics/detail/component_message.h"
 #include "platform/classes/classes.h"
+#include "platform/controls/controls.h"
 #include "platform/controls/messages.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
@@ -198,5 +199,16 @@ class TControlTimer {
   std::function<void()> FOnTick;
   TAllocatedHWnd FWindow;
 };
+
+// The item a moving key goes to among items First .. Last laid out Row to a row: Left and
+// Right one item, Up and Down a row, Page Up and Page Down Page items (keys left alone when
+// Page is 0), Home and End the first and last; To is not limited to First .. Last. false for
+// another key.
+bool ItemKeyTarget(Word Key, Int64 Cur, Int64 Row, Int64 Page, Int64 First, Int64 Last, Int64& To);
+
+// The messages of a control that picks an item by the mouse or the arrow keys: it asks for
+// the arrow keys (WM_GETDLGCODE, answered here: true) and a left press focuses it (false: the
+// message goes on to the control).
+bool PickerFocusMessage(TWinControl& Control, TMessage& Message);
 
 }  // namespace kyt::detail

@@ -119,6 +119,12 @@ void TNumIO::SetEditText(const String& Text) {
 }
 
 bool TNumIO::Acceptable(const String& Text, Double& Value) const {
+  // The empty text does not convert, but the box may stand empty (as when made), so that
+  // Backspace, Delete and cut can take the last character and a new number be typed.
+  if (Text.empty()) {
+    Value = 0.0;
+    return true;
+  }
   if (!ConvertNumString(Text, Value)) return false;
   // The range holds the value the box shows: in fixed point the rounded one (0.996 with two
   // decimals is 1.00, above a RangeHigh of 0.996).

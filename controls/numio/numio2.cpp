@@ -675,6 +675,9 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FKeyCntrl = true;
     return;
   }
+  // Alt, and a key with Alt (without Ctrl: AltGr), belong to the form's accelerators and menus:
+  // the field neither types nor beeps.
+  if (Key == VK_MENU || (GetKeyState(VK_MENU) < 0 && !FKeyCntrl)) return;
   // The keys of the spin buttons and the freeze box, as a click on them: Ctrl+Up and Ctrl+Down
   // step the value (not while read-only), Space checks or clears the box (also while the box
   // keeps the field read-only).

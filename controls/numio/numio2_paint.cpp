@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/KYT_NumIO.h"
+#include "controls/detail/controls_common.h"
 #include "platform/rtl/math.h"
 
 namespace kyt {
@@ -131,15 +132,9 @@ void TNumIO2::Paint() {
   const Integer W = Width(), H = Height(), S = GaugeStrip();
   const bool enabled = Enabled();
   const Integer D = FButVisible ? FButWidth + FButSpace : 0;
-  // The picture covers what the window's canvas shows of the control (a field far larger than
-  // its form costs its visible part); it is drawn in the control's coordinates.
   TCanvas& out = Canvas();
-  const TRect clip = out.ClipRect();
-  const TRect seen{std::max(clip.Left, 0), std::max(clip.Top, 0), std::min(clip.Right, W),
-                   std::min(clip.Bottom, H)};
-  TBitmap bmp(std::max(seen.Width(), 0), std::max(seen.Height(), 0));
-  TCanvas& c = bmp.Canvas();
-  c.SetOrigin({-seen.Left, -seen.Top});
+  detail::TVisiblePicture picture(out, W, H);
+  TCanvas& c = picture.Canvas();
   c.Font().Assign(&Font());
   const Integer th = c.TextHeight(u"(8g]}\u00DC\u00C4\u00A7");
   const Integer y = (H - S - th) / 2;
@@ -247,7 +242,7 @@ void TNumIO2::Paint() {
   }
 
   out.SetCopyMode(cmSrcCopy);
-  out.Draw(seen.Left, seen.Top, bmp);
+  picture.Show();
 }
 
 }  // namespace kyt

@@ -193,33 +193,35 @@ bool TReportListView::MultiSelectKey(Word& Key, TShiftState Shift) {
   }
   const Integer cur = std::max(Selection().Top, first - 1);
   const Integer page = std::max(VisibleRowCount(), 1);
-  Integer to = 0;
-  switch (key) {
-    case VK_UP:
-      to = cur - 1;
-      break;
-    case VK_DOWN:
-      to = cur + 1;
-      break;
-    case VK_PRIOR:
-      to = cur - page;
-      break;
-    case VK_NEXT:
-      to = cur + page;
-      break;
-    case VK_HOME:
-      to = first;
-      break;
-    default:  // VK_END
-      to = last;
-      break;
-  }
-  MoveCurrent(std::max(Col(), FixedCols()), std::clamp(to, first, last), true, true);
+  // Rows are the items, one a row (Left and Right were left to the grid above).
+  Int64 to = 0;
+  detail::ItemKeyTarget(key, cur, 1, page, first, last, to);
+  MoveCurrent(std::max(Col(), FixedCols()),
+              static_cast<Integer>(std::clamp<Int64>(to, first, last)), true, true);
   CursorKeyAction(key);
   if (shift) {
     SelectByMouse(DataRowOf(Selection().Top), Shift);
   } else {
     ChangedSelection();
+  }
+  return true;
+}
+
+// The header cannot take the focus, so Ctrl with a digit n sorts by the n-th shown column
+// (Ctrl+0: the tenth) as a click on its header does: the order toggles, the current record
+// stays current. Like the click it needs the column headers shown and sorting enabled.
+bool TReportListView::SortKey(Word& Key, TShiftState Shift) {
+  if (Key < '0' || Key > '9' || !Shift.Contains(ssCtrl) || Shift.Contains(ssShift) ||
+      Shift.Contains(ssAlt) || !FSortEnabled || !FColHdVis)
+    return false;
+  TCustomControl::KeyDown(Key, Shift);  // OnKeyDown
+  if (Key == 0) return true;
+  Integer n = Key == '0' ? 10 : Key - '0';
+  Key = 0;
+  for (Integer gc = 0; gc < ColCount(); ++gc) {
+    if (TCustomDrawGrid::ColWidths(gc) <= 0 || --n > 0) continue;
+    HeaderClick(gc);
+    break;
   }
   return true;
 }
@@ -242,6 +244,7 @@ void TReportListView::KeyDown(Word& Key, TShiftState Shift) {
       if (ColWidths(p) > 0) AutoColWidth(ColumnOrder(p), true, 0);
     return;
   }
+  if (SortKey(Key, Shift)) return;
   TCustomDrawGrid::KeyDown(Key, Shift);
   if (!IsCursorKey(key)) return;
   {

@@ -166,7 +166,7 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
     ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
                      [&](Integer) { return [&](Double v) { Take(v); }; });
   };
-  if (n > 0 && !std::isfinite(Mean)) Mean = detail::MeanOf(Cells, n);
+  if (n > 0) Mean = detail::RescueMean(Cells, n, Mean);
   Variance = 1.0;
   if (StdDev != nullptr) *StdDev = 1.0;
   if (n >= 3) {
@@ -273,31 +273,9 @@ Boolean TDataTable::Quartiles(Integer LowCol, Integer LowRow, Integer HighCol, I
                               TCellSel Sel, Byte Mask, Double& Q1, Double& Q2, Double& Q3,
                               Integer& NumData) const {
   const TDoubleArray d = GatherSorted(LowCol, LowRow, HighCol, HighRow, Sel, Mask);
-  const auto n = static_cast<Integer>(d.size());
-  NumData = n;
+  NumData = static_cast<Integer>(d.size());
   Q1 = Q2 = Q3 = 0.0;
-  if (n == 1) Q1 = Q2 = Q3 = d[0];
-  if (n >= 2) {
-    // Position (n + 1) p, its whole part k clamped to 1 .. n - 1 (the fraction dropped when
-    // clamped), interpolated between d[k - 1] and d[k].
-    auto At = [&](Double p) {
-      const Double t = (n + 1) * p;
-      Integer k = static_cast<Integer>(std::floor(t));
-      Double f = t - k;
-      if (k == 0) {
-        k = 1;
-        f = 0.0;
-      }
-      if (k > n - 1) {
-        k = n - 1;
-        f = 0.0;
-      }
-      return detail::Interpolate(d[Ix(k)], d[Ix(k + 1)], f);
-    };
-    Q1 = At(0.25);
-    Q2 = At(0.5);
-    Q3 = At(0.75);
-  }
+  if (!d.empty()) detail::QuartilesOfSorted(std::span<const Double>(d), Q1, Q2, Q3);
   return true;
 }
 
@@ -322,6 +300,7 @@ Double TDataTable::Percentile(Double prob, Integer LowCol, Integer LowRow, Integ
   const auto n = static_cast<Integer>(d.size());
   NumData = n;
   if (n == 0) return 0.0;
+  if (detail::HoldsNaN(std::span<const Double>(d))) return std::numeric_limits<Double>::quiet_NaN();
   if (n == 1) return d[0];
   if (prob == 100.0) return d[Ix(n)];
   const Double t = (n - 1) * prob / 100.0;

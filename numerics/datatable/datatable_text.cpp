@@ -569,7 +569,13 @@ String TDataTable::ExportAsCSV(const String& FName, Integer Precision, TCSVDelim
     }
     for (Integer c = 1; c <= FNrOfCols; ++c) {
       if (c > 1) s += D;
-      if ((State(c, r) & 3) == 0) detail::AppendTableValueText(s, FMat->GetVal(c, r), Precision);
+      if ((State(c, r) & 3) != 0) continue;
+      // NaN as pandas and NumPy spell it: they read "NAN" as a text, and the whole column with it.
+      const Double x = FMat->GetVal(c, r);
+      if (std::isnan(x))
+        s += "NaN";
+      else
+        detail::AppendTableValueText(s, x, Precision);
     }
     s += "\r\n";
   }

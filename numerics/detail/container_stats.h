@@ -49,7 +49,7 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   s.Mean = Equal ? First : Sum.Value() / s.n;
   // Values so near the top of the Double range that their sum overflows: in units of a power
   // of two.
-  if (!Equal && !std::isfinite(s.Mean)) s.Mean = MeanOf(ForEach, s.n);
+  if (!Equal) s.Mean = RescueMean(ForEach, s.n, s.Mean);
   if (MaxPower > 0 && !Equal) {
     Double Big = 0.0;
     ForEach([&](Double v) { Big = std::max(Big, std::fabs(v - s.Mean)); });
@@ -297,11 +297,25 @@ inline Double Interpolate(Double a, Double b, Double f) {
   return (1 - f) * a + f * b;
 }
 
+// True when a value of s is NaN (never for integers). A sort leaves NaNs where its comparisons
+// met them, so order statistics of such data have no meaning and become NaN.
+template <class T>
+bool HoldsNaN(std::span<const T> s) {
+  if constexpr (std::is_floating_point_v<T>)
+    return std::any_of(s.begin(), s.end(), [](T v) { return std::isnan(v); });
+  return false;
+}
+
 // Quartiles of the values x(1) <= .. <= x(n) (n >= 1) by the (n + 1)p rule with linear
 // interpolation between x(k) and x(k + 1), h = (n + 1)p, k = trunc(h): k = 0 gives x(1) and
 // k >= n gives x(n), so that Q1 <= Q2 <= Q3 always (the rule of numpy's 'weibull' method).
+// Values holding a NaN give NaN for all three.
 template <class T>
 void QuartilesOfSorted(std::span<const T> s, Double& Q1, Double& Q2, Double& Q3) {
+  if (HoldsNaN(s)) {
+    Q1 = Q2 = Q3 = std::numeric_limits<Double>::quiet_NaN();
+    return;
+  }
   const Int64 n = static_cast<Int64>(s.size());
   auto x = [&](Int64 k) { return static_cast<Double>(s[static_cast<std::size_t>(k - 1)]); };
   auto Quartile = [&](Double p) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -47,26 +48,47 @@ inline bool SquaresInRange(Double q) {
   return q >= 0x1p-400 && q <= 0x1p400;
 }
 
-// The mean of the n values that ForEach gives (it calls its argument with every value), from a
-// compensated sum. Where that sum overflows while the values are finite (values near the top
-// of the Double range), the values are summed again divided by a power of two near the
-// largest, so that the mean stays finite; data holding an infinity or NaN give the plain
-// result.
+// The power of two 2^-(k + 1), n < 2^k, by which n finite Doubles are multiplied so that their
+// sum cannot overflow (each product stays below 2^(1023 - k)). The products are exact for
+// values from 2^(k - 1021) up, far below the precision of a sum that overflowed.
+inline Double SumScale(Double n) {
+  int k = 0;
+  std::frexp(n, &k);  // n < 2^k
+  return std::ldexp(1.0, -(k + 1));
+}
+
+// True when every value that Values gives (it calls its argument with every value) is finite:
+// the routines that report a statistic with a status report one that is not finite, while
+// the data are, as lying beyond the Double range.
+template <class Visit>
+bool AllFinite(Visit Values) {
+  bool Finite = true;
+  Values([&](Double x) { Finite &= std::isfinite(x); });
+  return Finite;
+}
+
+// The mean of the n values that ForEach gives (it calls its argument with every value), where
+// Plain, their sum in visiting order (plain or compensated: the running sums are the same)
+// divided by n, may have overflowed: Plain where it is finite or NaN (a NaN among the values,
+// or infinities of both signs, which no second attempt changes) or where a value is infinite
+// (Plain is that infinity); else, for finite values near the top of the Double range, from a
+// compensated sum of the values times SumScale(n), which they cannot overflow.
+template <class Visit>
+Double RescueMean(Visit ForEach, Double n, Double Plain) {
+  if (!std::isinf(Plain) || !AllFinite(ForEach)) return Plain;
+  const Double Down = SumScale(n);
+  TCompensatedSum Scaled;
+  ForEach([&](Double v) { Scaled.Add(v * Down); });
+  return Scaled.Value() / n / Down;
+}
+
+// The mean of the n values that ForEach gives, from a compensated sum (RescueMean where it
+// overflows). An infinite mean thus comes only from values holding that infinity.
 template <class Visit>
 Double MeanOf(Visit ForEach, Double n) {
   TCompensatedSum Sum;
   ForEach([&](Double v) { Sum.Add(v); });
-  const Double Plain = Sum.Value() / n;
-  // A NaN sum comes from a NaN among the values or from infinities of both signs (finite
-  // values that overflow make it infinite only), which no second attempt changes.
-  if (std::isfinite(Plain) || std::isnan(Plain)) return Plain;
-  Double Big = 0.0;
-  ForEach([&](Double v) { Big = std::max(Big, std::fabs(v)); });
-  if (!std::isfinite(Big)) return Plain;
-  const Double Unit = PowerOfTwoScale(Big);
-  TCompensatedSum Scaled;
-  ForEach([&](Double v) { Scaled.Add(v / Unit); });
-  return Scaled.Value() / n * Unit;
+  return RescueMean(ForEach, n, Sum.Value() / n);
 }
 
 // The power of two by which finite data are divided (exactly) for a second attempt at a
@@ -107,8 +129,7 @@ template <class Visit>
 Double PlainMeanOf(Visit ForEach, Double n) {
   Double Sum = 0.0;
   ForEach([&](Double v) { Sum += v; });
-  const Double Plain = Sum / n;
-  return std::isfinite(Plain) ? Plain : MeanOf(ForEach, n);
+  return RescueMean(ForEach, n, Sum / n);
 }
 
 // The unit in which the distance routines work on data whose largest magnitude is Big: 1 for
@@ -144,6 +165,12 @@ struct TPowerOfTwoUnit {
   Double Scale = 1.0;
   Double operator()(Double d) const { return d / Scale; }
 };
+// The same for a unit whose inverse is a normal Double: the product by the inverse is the
+// quotient, rounded once the same way.
+struct TInverseUnit {
+  Double Inverse = 1.0;
+  Double operator()(Double d) const { return d * Inverse; }
+};
 
 // Sums of squares and products of the deviations of K series (from their means, or from
 // fitted values) that keep their value at any magnitude of the data. Sums(Unit) forms them,
@@ -158,10 +185,28 @@ struct TPowerOfTwoUnit {
 // data that the plain sums serve would get the same bits either way. A NaN sum is left as it
 // is. Returns the scales: a sum of squares of series k is Scale[k]^2 times the sum formed, a
 // sum of products of series k and l Scale[k] Scale[l] times it.
+//
+// Guess (where given and not all 1) holds units to try first, from what the caller knows of the
+// data (ExtremeMeanUnit of their means): where every sum of squares lies in range in them while
+// the plain sums would not all do so, they serve as the units (the same sums in other powers of
+// two, at the cost of one run); else the runs above follow.
 template <std::size_t K, class FSums, class FLargest>
-std::array<Double, K> FormScaledSums(FSums Sums, FLargest Largest) {
+std::array<Double, K> FormScaledSums(FSums Sums, FLargest Largest,
+                                     const std::array<Double, K>* Guess = nullptr) {
   std::array<Double, K> Scale;
   Scale.fill(1.0);
+  if (Guess != nullptr && *Guess != Scale) {
+    std::array<TInverseUnit, K> Inverse;
+    for (std::size_t k = 0; k < K; ++k) Inverse[k].Inverse = 1.0 / (*Guess)[k];
+    const std::array<Double, K> Squares = Sums(Inverse);
+    bool Fits = true, PlainFits = true;
+    for (std::size_t k = 0; k < K; ++k) {
+      const Double q = Squares[k], g = (*Guess)[k];
+      Fits = Fits && SquaresInRange(q);
+      PlainFits = PlainFits && SquaresInRange(g * (g * q));
+    }
+    if (Fits && !PlainFits) return *Guess;
+  }
   const std::array<TPlainUnit, K> Plain{};
   const std::array<Double, K> Squares = Sums(Plain);
   bool InRange = true;
@@ -205,27 +250,30 @@ TScaledSquares SumOfSquaredDeviations(Visit Deviations) {
   return q;
 }
 
-// True when every value that Values gives (it calls its argument with every value) is finite:
-// the routines that report a statistic with a status report one that is not finite, while
-// the data are, as lying beyond the Double range.
-template <class Visit>
-bool AllFinite(Visit Values) {
-  bool Finite = true;
-  Values([&](Double x) { Finite = Finite && std::isfinite(x); });
-  return Finite;
+// The unit in which SumOfSquaresAboutMean takes the deviations from a mean of magnitude far
+// from 1 (beyond 2^-200 .. 2^200, not 0, finite): a power of two near it, at least 2^-1000, so
+// that its inverse is a normal Double; 1 for every other mean.
+inline Double ExtremeMeanUnit(Double Mean) {
+  const Double a = std::fabs(Mean);
+  if (a == 0.0 || !std::isfinite(a) || (a >= 0x1p-200 && a <= 0x1p200)) return 1.0;
+  return std::ldexp(1.0, std::max(std::ilogb(a), -1000));
 }
 
 // The sum of the squared deviations x - Mean of the values that Values gives (it calls its
 // argument with every value, in the same order each time) from their mean as the caller formed
-// it. The plain sum of squares serves every set whose sum lies in the range where FormScaledSums
-// takes it as it is, at its plain cost and with its bits. Only where it leaves that range
-// while the values and the mean are finite, the sum is formed in the corrected two-pass form
-// sum d^2 - (sum d)^2 / n (by FormScaledSums), which removes the rounding of the mean (huge
-// values that are all equal give 0, where the rounded mean of huge values left deviations
-// whose squares overflow); and where a deviation
-// itself overflows (values of both signs near the top of the Double range), of the halved
-// values (exact), the sum multiplied by 4 in its unit, so that a variance or standard
-// deviation the Doubles hold is found, and one beyond them overflows only where it is formed.
+// it (an infinite Mean only where the values hold that infinity, as MeanOf and RescueMean give
+// it: the sum is then NaN, the square of that value's deviation, without a pass). The plain sum
+// of squares serves every set whose sum lies in the range where FormScaledSums takes it as it
+// is, at its plain cost and with its bits. Only where it leaves that range while the values and
+// the mean are finite, the sum is formed in the corrected two-pass form sum d^2 - (sum d)^2 / n
+// (by FormScaledSums), which removes the rounding of the mean (huge values that are all equal
+// give 0, where the rounded mean of huge values left deviations whose squares overflow); and
+// where a deviation itself overflows (values of both signs near the top of the Double range),
+// of the halved values (exact), the sum multiplied by 4 in its unit, so that a variance or
+// standard deviation the Doubles hold is found, and one beyond them overflows only where it is
+// formed. Data whose mean lies far from 1 (tiny or huge data) take their single pass in a unit
+// near the mean instead of the plain one (ExtremeMeanUnit): the same sums in another power of
+// two, as long as they stay in range there.
 template <class Visit>
 TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
   // The sums of the squares and of the deviations of the values times h (1 or 1/2) about
@@ -236,14 +284,15 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
   };
   const auto Pass = [&](Double h, const auto& Unit) {
     const Double c = h * Mean;
-    TRun r;
+    // Three scalars rather than one record, which the compiler keeps in registers.
+    Double Sum = 0.0, D1 = 0.0, n = 0.0;
     Values([&](Double x) {
       const Double u = Unit[0](h * x - c);
-      r.Sum += u * u;
-      r.D1 += u;
-      r.n += 1.0;
+      Sum += u * u;
+      D1 += u;
+      n += 1.0;
     });
-    return r;
+    return TRun{Sum, D1, n};
   };
   const auto Corrected = [](Double Scale, const TRun& r) {
     TScaledSquares q{Scale, r.Sum};
@@ -265,6 +314,21 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
         })[0];
     return Corrected(Scale, r);
   };
+  if (std::isinf(Mean)) return {1.0, std::numeric_limits<Double>::quiet_NaN()};
+  if (const Double Scale = ExtremeMeanUnit(Mean); Scale != 1.0) {
+    // The corrected sums in the unit near the mean (the deviations times its exact inverse):
+    // those the unit of the largest deviation would give, where the sum of squares stays in
+    // range (terms that fall below the normal Doubles there lie far below its precision). A
+    // deviation is 0, or at least 2^-53 of the mean's magnitude (both are Doubles), or at least
+    // the least denormal, whose quotient by the unit (at most 2^1000 times it) is no less than
+    // 2^-74: a sum of 0 means that every value equals the mean.
+    const std::array<TInverseUnit, 1> Unit{TInverseUnit{1.0 / Scale}};
+    const TRun r = Pass(1.0, Unit);
+    if (r.Sum == 0.0) return {};
+    // Sums whose plain form lies in range keep the plain form, formed below.
+    if (SquaresInRange(r.Sum) && !SquaresInRange(Scale * (Scale * r.Sum)))
+      return Corrected(Scale, r);
+  }
   // The plain sum of squares; where it does not serve, the largest deviation gives the unit.
   TScaledSquares q;
   Values([&](Double x) {
@@ -272,6 +336,9 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
     q.Sum += d * d;
   });
   if (std::isnan(q.Sum) || SquaresInRange(q.Sum) || !std::isfinite(Mean)) return q;
+  // A sum of 0 about a mean of at least 2^-400: no deviation but 0 (one that is not is at least
+  // 2^-53 of the mean's magnitude, whose square is no denormal that rounds to 0).
+  if (q.Sum == 0.0 && std::fabs(Mean) >= 0x1p-400) return q;
   Double Big = 0.0;
   Values([&](Double x) { Big = std::max(Big, std::fabs(x - Mean)); });
   if (std::isfinite(Big)) {
@@ -293,8 +360,8 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
 // The sums of the deviations of pairs from a centre (Cx, Cy) by FormScaledSums: of the first
 // powers (Dx, Dy; about the means they hold the rounding of the means), of the squares and of
 // the products, each variable's deviations in its unit Unit[0] or Unit[1] (1 for data whose
-// sums of squares the plain form serves). Pairs(Take) calls Take(x, y) for every pair, in the
-// same order each time.
+// sums of squares the plain form serves; tried first: the units of centres far from 1, by
+// ExtremeMeanUnit). Pairs(Take) calls Take(x, y) for every pair, in the same order each time.
 struct TPairSums {
   Double Dx = 0.0, Dy = 0.0, Sxx = 0.0, Syy = 0.0, Sxy = 0.0;
   std::array<Double, 2> Unit{1.0, 1.0};
@@ -302,6 +369,7 @@ struct TPairSums {
 template <class VisitPairs>
 TPairSums PairSums(VisitPairs Pairs, Double Cx, Double Cy) {
   TPairSums s;
+  const std::array<Double, 2> Guess{ExtremeMeanUnit(Cx), ExtremeMeanUnit(Cy)};
   s.Unit = FormScaledSums<2>(
       [&](const auto& Unit) {
         s.Dx = s.Dy = s.Sxx = s.Syy = s.Sxy = 0.0;
@@ -322,7 +390,8 @@ TPairSums PairSums(VisitPairs Pairs, Double Cx, Double Cy) {
           BigY = std::max(BigY, std::fabs(y - Cy));
         });
         return std::array<Double, 2>{BigX, BigY};
-      });
+      },
+      &Guess);
   return s;
 }
 
@@ -379,6 +448,20 @@ Double RescueProductSum(Double Plain, Visit Pairs) {
   Double Sum = 0.0;
   Pairs([&](Double x, Double y) { Sum += (x / Ux) * (y / Uy); });
   return Ux * (Uy * Sum);
+}
+
+// A linear form of values (a window sum, a convolution, a butterfly) whose plain result Plain
+// came out infinite or NaN: where its values are finite, the form is taken again with every
+// value divided by a power of two near the largest (Evaluate(Unit) forms it so) and the result
+// multiplied back, so that a result beyond the Double range is an infinity of its sign and one
+// within it is finite, where sums of the plain form overflowed (infinity minus infinity gave
+// NaN). Plain in every other case (finite, or values that are not). Values(Take) calls Take(v)
+// for every value of the form.
+template <class Visit, class Form>
+Double RescueLinearForm(Double Plain, Visit Values, Form Evaluate) {
+  if (std::isfinite(Plain)) return Plain;
+  const Double Unit = OverflowUnit(Values);
+  return Unit == 1.0 ? Plain : Evaluate(Unit) * Unit;
 }
 
 // sqrt(a^2 + b^2) without under- or overflow of the squares: the plain form where the sum of

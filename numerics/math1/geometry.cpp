@@ -217,14 +217,11 @@ Double DistanceToSegment(const TPointDouble& P, const TPointDouble& A, const TPo
     t = ((p.X - a.X) / u * ux + (p.Y - a.Y) / u * uy) / (ux * ux + uy * uy);
     if (std::isnan(t) && std::isfinite(m)) t = -1;
   }
-  TPointDouble Q;
-  if (t < 0)
-    Q = a;
-  else if (t > 1)
-    Q = b;
-  else
-    Q = {a.X + t * ex, a.Y + t * ey};
-  return EuclideanDistance(p, Q) * Half;
+  if (t < 0) return EuclideanDistance(p, a) * Half;
+  if (t > 1) return EuclideanDistance(p, b) * Half;
+  // From the differences to A, not through the foot's own coordinates: for a segment far from
+  // the origin (near 1E15, say) those would be rounded to the Doubles there.
+  return detail::Modulus((p.X - a.X) - t * ex, (p.Y - a.Y) - t * ey) * Half;
 }
 
 Double EuclideanDistance(const TPointDouble& P1, const TPointDouble& P2) {

@@ -2,6 +2,7 @@
 // correlation of two bitmap areas.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "core/KYT_kytcolors.h"
 #include "numerics/KYT_math2.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/math2/convolve_kernel.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
@@ -23,15 +25,34 @@ using std::size_t;
 // Result element (x, y) near the top or bottom edge: the same sum as the interior kernel, each
 // data row index clamped into 0 .. NY - 1 (the column pointers are clamped already).
 double EdgeSum(const double* const* Cols, size_t K, const double* Weights, ptrdiff_t y,
-               ptrdiff_t NY) {
+               ptrdiff_t NY, double Unit = 1.0) {
   const ptrdiff_t h = static_cast<ptrdiff_t>(K / 2);
   double s = 0.0;
   for (size_t a = 0; a < K; ++a)
     for (size_t b = 0; b < K; ++b) {
       const ptrdiff_t yy = std::clamp(y + static_cast<ptrdiff_t>(b) - h, ptrdiff_t{0}, NY - 1);
-      s = s + Cols[a][yy] * Weights[a * K + b];
+      s = s + Cols[a][yy] / Unit * Weights[a * K + b];
     }
   return s;
+}
+
+// The elements of a column o that came out infinite or NaN while the data they sum are finite
+// (data near the largest Double, whose partial sums overflow) are summed again in units of a
+// power of two near the largest of those data: a result the Doubles hold is found, one beyond
+// them is an infinity of its sign. EdgeSum takes the rows of interior elements unclamped, so
+// it serves every element.
+void RescueColumn(const double* const* Cols, size_t K, const double* Weights, double* o,
+                  ptrdiff_t NY) {
+  const ptrdiff_t h = static_cast<ptrdiff_t>(K / 2);
+  for (ptrdiff_t y = 0; y < NY; ++y)
+    o[y] = detail::RescueLinearForm(
+        o[y],
+        [&](auto Take) {
+          for (size_t a = 0; a < K; ++a)
+            for (ptrdiff_t b = 0; b < static_cast<ptrdiff_t>(K); ++b)
+              Take(Cols[a][std::clamp(y + b - h, ptrdiff_t{0}, NY - 1)]);
+        },
+        [&](double Unit) { return EdgeSum(Cols, K, Weights, y, NY, Unit); });
 }
 
 Integer CheckKernelAndData(const TDouble2DArray& Kernel, const TDouble2DArray& Data) {
@@ -177,9 +198,13 @@ Integer KernelConvolve(const TDouble2DArray& Kernel, const TDouble2DArray& Data,
     double* o = Out[static_cast<size_t>(x)].data();
     for (ptrdiff_t y = 0; y < ylo; ++y) o[y] = EdgeSum(Cols.data(), K, Weights.data(), y, NY);
     for (ptrdiff_t y = yhi; y < NY; ++y) o[y] = EdgeSum(Cols.data(), K, Weights.data(), y, NY);
-    if (yhi == ylo) continue;
     // Here ylo = h: row y + b - h of element y = h + i is row i + b.
-    detail::ConvolveRows(Cols.data(), K, Weights.data(), o + h, static_cast<size_t>(yhi - h));
+    bool Finite = yhi == ylo || detail::ConvolveRows(Cols.data(), K, Weights.data(), o + h,
+                                                     static_cast<size_t>(yhi - h));
+    for (ptrdiff_t y = 0; y < ylo; ++y) Finite = Finite && std::isfinite(o[y]);
+    for (ptrdiff_t y = yhi; y < NY; ++y) Finite = Finite && std::isfinite(o[y]);
+    if (!Finite) RescueColumn(Cols.data(), K, Weights.data(), o, NY);
+    if (yhi == ylo) continue;
     // Progress over the interior elements, counted x outer, y inner: one call for each
     // multiple of Step that this column's count passes.
     if (OnPercentDone && x >= h && x < NX - h) {

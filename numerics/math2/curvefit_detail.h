@@ -83,8 +83,8 @@ TDeviations Deviations(Integer n, U u, V v) {
       for (Integer i = 1; i <= n; ++i) Fn(f(i));
     };
   };
-  if (!std::isfinite(d.Mu)) d.Mu = MeanOf(Each(u), n);
-  if (!std::isfinite(d.Mv)) d.Mv = MeanOf(Each(v), n);
+  d.Mu = RescueMean(Each(u), n, d.Mu);
+  d.Mv = RescueMean(Each(v), n, d.Mv);
   const TPairSums s = PairSums(
       [&](auto&& Take) {
         for (Integer i = 1; i <= n; ++i) Take(u(i), v(i));

@@ -308,16 +308,23 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   // larger than 1E45) they are taken again in units of a power of two near the largest
   // deviation of either coordinate, which would otherwise under- or overflow. The unit is
   // exact, so the circle is the same either way.
+  // A centroid far from 1 (tiny or huge coordinates) gives the unit to try first, in which the
+  // spread then mostly lies in range: one pass instead of the plain one and two more.
   const detail::TDeviations m = Centred();
-  Double Unit = 1;
+  Double Unit = std::max(detail::ExtremeMeanUnit(m.Mu), detail::ExtremeMeanUnit(m.Mv));
   Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0, Sx2y = 0, Sxy2 = 0, Sx3 = 0, Sy3 = 0;
   const auto Moments = [&](auto Scaled) {
     Sx = Sy = Sxx = Syy = Sxy = Sx2y = Sxy2 = Sx3 = Sy3 = 0;
+    // Exact where it is used: the centroid's unit lies between 2^-1000 and 2^1023.
+    const Double Inverse = 1 / Unit;
     for (Integer i = 1; i <= n; ++i) {
       Double u = FData->GetVal(1, i) - m.Mu, v = FData->GetVal(2, i) - m.Mv;
-      if constexpr (Scaled) {
+      if constexpr (decltype(Scaled)::value == 1) {
         u = u / Unit;
         v = v / Unit;
+      } else if constexpr (decltype(Scaled)::value == 2) {
+        u = u * Inverse;
+        v = v * Inverse;
       }
       Sx += u;
       Sy += v;
@@ -330,13 +337,24 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
       Sy3 += v * v * v;
     }
   };
-  Moments(std::false_type{});
-  const Double Spread = Sxx + Syy;
-  if (!(Spread >= 0x1p-300 && Spread <= 0x1p300)) {
-    Double ScaleU = 1, ScaleV = 1;
-    LargestDeviationUnits(m, ScaleU, ScaleV);
-    Unit = std::max(ScaleU, ScaleV);
-    Moments(std::true_type{});
+  const auto InRange = [](Double Spread) { return Spread >= 0x1p-300 && Spread <= 0x1p300; };
+  // The unit of the centroid serves where the spread lies in range in it but not plain; the
+  // division by a power of two is exact, so the circle is the one of the other units.
+  bool Done = false;
+  if (Unit != 1) {
+    Moments(std::integral_constant<int, 2>{});
+    const Double Spread = Sxx + Syy;
+    Done = InRange(Spread) && !InRange(Unit * (Unit * Spread));
+  }
+  if (!Done) {
+    Unit = 1;
+    Moments(std::integral_constant<int, 0>{});
+    if (!InRange(Sxx + Syy)) {
+      Double ScaleU = 1, ScaleV = 1;
+      LargestDeviationUnits(m, ScaleU, ScaleV);
+      Unit = std::max(ScaleU, ScaleV);
+      Moments(std::integral_constant<int, 1>{});
+    }
   }
   const Double a = Sxy * n - Sx * Sy;
   const Double b = (Sxx + Syy) * Sy - (Sx2y + Sy3) * n;

@@ -375,7 +375,9 @@ Double TCurveFit::CalcMeanDegrees(Integer col) const {
   constexpr Double ToRad = std::numbers::pi / 180;
   Double s = 0, c = 0;
   for (Integer i = 1; i <= FNumData; ++i) {
-    const Double a = FData->GetVal(col, i) * ToRad;
+    // The whole turns taken off exactly first (fmod is exact): the product with pi / 180 of an
+    // angle of 1E17 degrees or more would keep none of its direction.
+    const Double a = std::fmod(FData->GetVal(col, i), 360.0) * ToRad;
     s += std::sin(a);
     c += std::cos(a);
   }
@@ -384,7 +386,8 @@ Double TCurveFit::CalcMeanDegrees(Integer col) const {
   // arctan(S/C) folded into [0, 360): a zero C gives +-90 from the infinite quotient.
   const Double m = std::atan(s / c) / ToRad;
   if (c < 0) return m + 180;
-  if (s < 0) return m + 360;
+  // A direction a hair below 0 would round to 360 itself, which is 0.
+  if (s < 0) return m + 360 < 360 ? m + 360 : 0.0;
   return m;
 }
 

@@ -390,6 +390,16 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       } else {
         std::fill(m, m + P, 0.0);
       }
+      // A finite column whose sum overflowed (values near the largest Double) takes its mean
+      // from the values divided by a power of two near its largest magnitude.
+      for (std::size_t c = 0; c < P && n >= 2; ++c) {
+        const std::size_t col = q * P + c;
+        if (std::isfinite(m[c]) || col >= np || NonFinite[col]) continue;
+        const Double u = detail::PowerOfTwoScale(big[col]);
+        Double t = 0.0;
+        for (std::size_t r = 0; r < nn; ++r) t += panel[r * P + c] / u;
+        m[c] = t / cnt * u;
+      }
       if (Mode == 1) {
         Double top[P] = {};
         for (std::size_t r = 0; r < nn; ++r)
@@ -402,19 +412,32 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       }
       Double unit[P];  // the columns' scales
       Double sd[P];    // in units of the scale
+      // 1, or 1/2 for a finite column whose deviations overflow (values of both signs near the
+      // largest Double): its deviations are taken of the halved values. The correlations do not
+      // depend on the power of two by which a column's deviations are divided.
+      Double half[P];
       std::fill(unit, unit + P, 1.0);
       std::fill(sd, sd + P, 0.0);
+      std::fill(half, half + P, 1.0);
       if (n >= 2) {
         Double big[P] = {};
         for (std::size_t r = 0; r < nn; ++r)
           for (std::size_t c = 0; c < P; ++c)
             big[c] = std::max(big[c], std::fabs(panel[r * P + c] - m[c]));
-        for (std::size_t c = 0; c < P; ++c) unit[c] = detail::PowerOfTwoScale(big[c]);
+        for (std::size_t c = 0; c < P; ++c) {
+          if (!std::isfinite(big[c]) && std::isfinite(m[c])) {
+            half[c] = 0.5;
+            big[c] = 0.0;
+            for (std::size_t r = 0; r < nn; ++r)
+              big[c] = std::max(big[c], std::fabs(0.5 * panel[r * P + c] - 0.5 * m[c]));
+          }
+          unit[c] = detail::PowerOfTwoScale(big[c]);
+        }
         Double dev[P] = {};
         Double dev2[P] = {};
         for (std::size_t r = 0; r < nn; ++r) {
           for (std::size_t c = 0; c < P; ++c) {
-            const Double d = (panel[r * P + c] - m[c]) / unit[c];
+            const Double d = (half[c] * panel[r * P + c] - half[c] * m[c]) / unit[c];
             dev[c] += d;
             dev2[c] += d * d;
           }
@@ -425,7 +448,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       for (std::size_t r = 0; r < nn; ++r) {
         for (std::size_t c = 0; c < P; ++c) {
           Double& v = panel[r * P + c];
-          v = sd[c] > 0 ? (v - m[c]) / unit[c] / sd[c] : 0.0;
+          v = sd[c] > 0 ? (half[c] * v - half[c] * m[c]) / unit[c] / sd[c] : 0.0;
         }
       }
     }

@@ -242,30 +242,52 @@ void EstimateByKNN(const TMatrix& Data, const TVector& Target, Integer k, TKnnWM
   }
   const TTopList Top = NearestObjects(Size, Data, 1, Data.NrOfRows(), Query, nullptr);
   std::vector<Double> y(Size);
-  Double Sum = 0.0;
-  for (std::size_t r = 0; r < Size; ++r) {
-    y[r] = Target.GetVal(Top.Object(r));
-    Sum += Top.Distance(r);
-  }
+  for (std::size_t r = 0; r < Size; ++r) y[r] = Target.GetVal(Top.Object(r));
   const auto kk = static_cast<Double>(Size);
-  MeanDist = Sum / kk;
+  // Means of distances and targets near the largest Double, whose plain sums overflow, are
+  // formed in units of a power of two (PlainMeanOf, WeightedMean).
+  MeanDist = detail::PlainMeanOf(
+      [&](auto Take) {
+        for (std::size_t r = 0; r < Size; ++r) Take(Top.Distance(r));
+      },
+      kk);
   const Double m = MeanDist == 0.0 ? 0.001 : MeanDist;
+  // sum w y / sum w over the neighbours that Take(r) admits, the products summed again with
+  // the targets in units of a power of two where that sum overflows.
+  const auto WeightedMean = [&](const std::vector<Double>& w, auto Take) {
+    Double Sw = 0.0, Swy = 0.0;
+    for (std::size_t r = 0; r < Size; ++r)
+      if (Take(r)) {
+        Sw += w[r];
+        Swy += w[r] * y[r];
+      }
+    if (!std::isfinite(Swy)) {
+      const Double u = detail::OverflowUnitOf(y);
+      if (u != 1.0) {
+        Swy = 0.0;
+        for (std::size_t r = 0; r < Size; ++r)
+          if (Take(r)) Swy += w[r] * (y[r] / u);
+        return Swy / Sw * u;
+      }
+    }
+    return Swy / Sw;
+  };
   switch (WMode) {
     case kwmGauss: {
-      Double Sw = 0.0, Swy = 0.0;
+      std::vector<Double> w(Size);
       for (std::size_t r = 0; r < Size; ++r) {
         const Double t = Param * Top.Distance(r) / m;
-        const Double w = std::exp(-(t * t));
-        Sw += w;
-        Swy += w * y[r];
+        w[r] = std::exp(-(t * t));
       }
-      Estimate = Swy / Sw;
+      Estimate = WeightedMean(w, [](std::size_t) { return true; });
       break;
     }
     case kwmAverage: {
-      Double Sy = 0.0;
-      for (Double v : y) Sy += v;
-      Estimate = Sy / kk;
+      Estimate = detail::PlainMeanOf(
+          [&](auto Take) {
+            for (const Double v : y) Take(v);
+          },
+          kk);
       break;
     }
     case kwmMedian: {
@@ -278,16 +300,13 @@ void EstimateByKNN(const TMatrix& Data, const TVector& Target, Integer k, TKnnWM
       break;
     }
     case kwmLinear: {
-      Estimate = 0.0;
-      Double Sw = 0.0, Swy = 0.0;
+      std::vector<Double> w(Size);
+      bool Any = false;
       for (std::size_t r = 0; r < Size; ++r) {
-        const Double w = 1.0 - (Top.Distance(r) / m) / Param;
-        if (w > 0.0) {
-          Sw += w;
-          Swy += w * y[r];
-        }
+        w[r] = 1.0 - (Top.Distance(r) / m) / Param;
+        Any = Any || w[r] > 0.0;
       }
-      if (Sw > 0.0) Estimate = Swy / Sw;
+      Estimate = Any ? WeightedMean(w, [&](std::size_t r) { return w[r] > 0.0; }) : 0.0;
       break;
     }
     case kwmBiQuad:

@@ -23,17 +23,21 @@ namespace kyt {
 // for a sphere): equal in exact arithmetic to the arccos of the cosine, but it keeps its
 // precision for short and for nearly antipodal distances, where arccos of a cosine near +-1
 // loses it (a point to itself: sine and cosine terms give exactly 0 and 1).
+// The whole turns are taken off each angle exactly (fmod) before it is turned into radians, so
+// that longitudes of many turns (and of opposite signs near the largest Double, whose
+// difference would overflow) keep their directions; the sine is formed by hypot, which does
+// not underflow for distances of 1E-300 degrees.
 Double SphereGreatCircleDist(Double Radius, Double Lat1, Double Long1, Double Lat2, Double Long2) {
   const Double rad = std::numbers::pi / 180.0;
-  const Double la1 = Lat1 * rad;
-  const Double la2 = Lat2 * rad;
-  const Double dl = (Long2 - Long1) * rad;
+  const Double la1 = std::fmod(Lat1, 360.0) * rad;
+  const Double la2 = std::fmod(Lat2, 360.0) * rad;
+  const Double dl = (std::fmod(Long2, 360.0) - std::fmod(Long1, 360.0)) * rad;
   const Double s1 = std::sin(la1), c1 = std::cos(la1), s2 = std::sin(la2), c2 = std::cos(la2);
   const Double cdl = std::cos(dl), sdl = std::sin(dl);
   const Double a = c2 * sdl;
   const Double b = c1 * s2 - s1 * c2 * cdl;
   const Double cosine = s1 * s2 + c1 * c2 * cdl;
-  return Radius * std::atan2(std::sqrt(a * a + b * b), cosine);
+  return Radius * std::atan2(std::hypot(a, b), cosine);
 }
 
 namespace {
@@ -159,11 +163,15 @@ Boolean PointIsInsidePolygon(Double X, Double Y, const TPDblArray& Poly) {
 
 namespace {
 
-// Twice the signed area of Poly with its coordinates divided by Unit.
+// Twice the signed area of Poly with its coordinates divided by Unit: the sum of
+// (x_i - x_(i+1)) (y_i + y_(i+1)) over the edges, y measured from the first vertex (the x
+// differences of a closed outline add up to 0, so the shift does not change the sum), so that
+// an outline far from the origin (near 1E15, say) keeps the digits of its area.
 Double DoubleArea(const TPDblArray& Poly, Double Unit) {
   const std::size_t n = Poly.size();
+  const Double y0 = Poly[0].Y / Unit;
   const auto X = [&](std::size_t i) { return Poly[i].X / Unit; };
-  const auto Y = [&](std::size_t i) { return Poly[i].Y / Unit; };
+  const auto Y = [&](std::size_t i) { return Poly[i].Y / Unit - y0; };
   Double a = (X(n - 1) - X(0)) * (Y(n - 1) + Y(0));
   for (std::size_t i = 0; i + 1 < n; ++i) a += (X(i) - X(i + 1)) * (Y(i) + Y(i + 1));
   return a;

@@ -701,17 +701,48 @@ Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance) {
   TVector w(nullptr);
   w.Resize(n);
   InvMat->Resize(m, n);
-  if (!SingValDecomp(&u, &v, &w)) {
+  Boolean Decomposed = SingValDecomp(&u, &v, &w);
+  // A finite matrix with a singular value beyond the Double range (elements near the largest
+  // Double): the pseudo-inverse of A / Unit is Unit A^+, so A is decomposed again in units of
+  // a power of two near its largest magnitude, and the result divided by that unit.
+  const auto Singular = [&](auto Take) {
+    for (Integer j = 1; j <= n; ++j) Take(w.GetVal(j));
+  };
+  Double Unit = 1.0;
+  if (Decomposed && !detail::AllFinite(Singular))
+    Unit = detail::OverflowUnit([&](auto Take) {
+      for (Integer c = 1; c <= n; ++c)
+        for (Integer r = 1; r <= m; ++r) Take(Mat->GetVal(c, r));
+    });
+  if (Unit != 1.0) {
+    u.Clone(Mat);
+    for (Integer c = 1; c <= n; ++c)
+      for (Integer r = 1; r <= m; ++r) u.SetVal(c, r, u.GetVal(c, r) / Unit);
+    Decomposed = SingValDecomp(&u, &v, &w);
+  }
+  if (!Decomposed) {
     // No pseudo-inverse: cells that cannot be mistaken for one.
     InvMat->Fill(std::numeric_limits<Double>::quiet_NaN());
     return false;
   }
+  // Singular values above 2^500 are taken in units of a power of two near the largest, so that
+  // their reciprocals do not fall among the subnormal Doubles; the result is divided by it.
+  Double wUnit = 1.0;
+  {
+    Double Big = 0;
+    Singular([&](Double x) { Big = std::max(Big, std::fabs(x)); });
+    if (Big > 0x1p500 && std::isfinite(Big)) wUnit = detail::PowerOfTwoScale(Big);
+  }
+  if (wUnit != 1.0)
+    for (Integer j = 1; j <= n; ++j) w.SetVal(j, w.GetVal(j) / wUnit);
   Double tol = Tolerance;
   if (Tolerance == 0) {
     Double wMin = 0;
     Double wMax = 0;
     w.MinMax(0, 0, wMin, wMax);
     tol = static_cast<Double>(std::max(m, n)) * wMax * 1.2e-16;
+  } else {
+    tol = tol / Unit / wUnit;
   }
   for (Integer j = 1; j <= n; ++j) {
     const Double wj = w.GetVal(j);
@@ -720,6 +751,10 @@ Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance) {
   }
   u.Transpose();
   v.Multiply(&u, InvMat);
+  if (Unit != 1.0 || wUnit != 1.0)
+    for (Integer c = 1; c <= InvMat->NrOfColumns(); ++c)
+      for (Integer r = 1; r <= InvMat->NrOfRows(); ++r)
+        InvMat->SetVal(c, r, InvMat->GetVal(c, r) / Unit / wUnit);
   return true;
 }
 

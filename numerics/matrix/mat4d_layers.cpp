@@ -19,6 +19,7 @@
 #include "core/KYT_kytbase.h"
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/detail/stable_sums.h"
 #include "numerics/matrix/mat4d_detail.h"
 #include "numerics/matrix/worker_pool.h"
 #include "platform/rtl/kernels.h"
@@ -137,14 +138,6 @@ void ForPixelPlanes(const TBand& b, std::size_t i, Int64 From, Int64 To, FTake T
 
 // ---- the mean
 
-// The Down of the scaled sums for N values per pixel: 2^-(k + 1) with N < 2^k, which no N finite
-// Doubles times Down overflow.
-inline Double SumScale(Double N) {
-  int k = 0;
-  std::frexp(N, &k);  // N < 2^k
-  return std::ldexp(1.0, -(k + 1));
-}
-
 // The planes the mean sums between two looks at its sums (a multiple of kPlanesAtOnce): a look
 // and the copy of the sums kept for a rescue read the band's sums, in the cache, twice for every
 // kPlanesPerLook planes read from memory.
@@ -193,7 +186,8 @@ struct TSumsTimes {
 // band's pixels at once (a run of its planes read again, the others' results unused): the same
 // bits, from each pixel's own values alone, whatever the band.
 [[gnu::always_inline]] inline void MeanOfBand(const TBand& b, std::size_t n) {
-  const Double Down = SumScale(b.N);
+  // Which no N finite Doubles times Down overflow.
+  const Double Down = detail::SumScale(b.N);
   Double* Sum = b.Out;
   Double* Before = b.Work;     // the sums before the run
   Double* Times = b.Work + n;  // 1, or Down for a pixel summed scaled
@@ -482,6 +476,51 @@ struct TStdDevSums {
   A.Sq[i] = 0;
 }
 
+// Marks[i] |= 1 where a value of pixel i in the rows is infinite or NaN (the test on the bits of
+// NotFinite, on integers, which the compiler vectorizes).
+template <int K>
+[[gnu::always_inline]] inline void MarkNonFiniteRows(std::uint64_t* __restrict Marks,
+                                                     const Double* const* V, std::size_t w) {
+  constexpr auto Exponent = std::bit_cast<std::uint64_t>(std::numeric_limits<Double>::infinity());
+  for (std::size_t i = 0; i < w; ++i) {
+    std::uint64_t m = Marks[i];
+#pragma GCC unroll 8
+    for (int j = 0; j < K; ++j)
+      m |= static_cast<std::uint64_t>((std::bit_cast<std::uint64_t>(V[j][i]) & Exponent) ==
+                                      Exponent);
+    Marks[i] = m;
+  }
+}
+struct TNonFiniteMarks {
+  std::uint64_t* Marks;
+
+  template <int K>
+  [[gnu::always_inline]] void Rows(std::size_t r, const Double* const* V, std::size_t w) const {
+    MarkNonFiniteRows<K>(Marks + r, V, w);
+  }
+};
+
+// Where many of a band's pixels need their planes From up to before End looked at again
+// (Chosen(i) not 0; an infinity among every pixel's last values), those of them holding a value
+// that is not finite are found in one pass over the planes' rows instead of each pixel's values
+// read alone (a cache line a value): they have no spread (count -1), as RescuePixel finds.
+// Returns whether it marked a pixel.
+template <class FChosen>
+[[gnu::always_inline]] inline bool MarkNonFinite(const TBand& b, TStdDevSums& A, std::size_t n,
+                                                 Int64 From, Int64 End, FChosen Chosen) {
+  std::vector<std::uint64_t> NonFinite(n, 0);
+  ForPlanes(b, TNonFiniteMarks{NonFinite.data()}, From, End);
+  bool Marked = false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (NonFinite[i] != 0 && Chosen(i) != 0) {
+      A.PrefixN[i] = -1;
+      Marked = true;
+    }
+  A.Infinite = A.Infinite || Marked;
+  A.Rescued = A.Rescued || Marked;
+  return Marked;
+}
+
 // The group of planes From up to before End (at most kPlanesAtOnce) for every pixel of the
 // band, each pixel's sums looked at after it and rescued where they need it.
 [[gnu::always_inline]] inline void CheckedGroup(const TBand& b, TStdDevSums& A, std::size_t n,
@@ -492,9 +531,14 @@ struct TStdDevSums {
   else
     ForPlanes(b, TStdDevSums::TGroup<false, true>{&A, &Bad}, From, End);
   if (Bad == 0) return;
+  const auto Needs = [&](std::size_t i) {
+    return static_cast<unsigned>(A.PrefixN[i] >= 0) & NeedsRescue(A.Sum[i], A.Sq[i], A.Least);
+  };
+  std::size_t Count = 0;
+  for (std::size_t i = 0; i < n; ++i) Count += Needs(i);
+  if (Count * 8 > n) MarkNonFinite(b, A, n, From, End, Needs);
   for (std::size_t i = 0; i < n; ++i)
-    if (A.PrefixN[i] >= 0 && NeedsRescue(A.Sum[i], A.Sq[i], A.Least) != 0)
-      RescuePixel(b, A, i, From, End);
+    if (Needs(i) != 0) RescuePixel(b, A, i, From, End);
 }
 
 // The planes From up to before End for the pixel at offset i alone, from its sums before them,
@@ -619,9 +663,16 @@ constexpr std::size_t kFreshShare = 256;
     else
       ForPlanes(b, TStdDevSums::TGroup<false, false>{&A, &Unused}, p, End);
     const bool AnyFresh = NFresh > 0;
-    const std::size_t Count =
-        A.Infinite ? (AnyFresh ? CountLooked<true, true>(A, n) : CountLooked<true, false>(A, n))
-                   : (AnyFresh ? CountLooked<false, true>(A, n) : CountLooked<false, false>(A, n));
+    const auto CountNow = [&] {
+      return A.Infinite
+                 ? (AnyFresh ? CountLooked<true, true>(A, n) : CountLooked<true, false>(A, n))
+                 : (AnyFresh ? CountLooked<false, true>(A, n) : CountLooked<false, false>(A, n));
+    };
+    std::size_t Count = CountNow();
+    if (Count * 8 > n && MarkNonFinite(b, A, n, p, End, [&](std::size_t i) {
+          return A.Infinite ? Looked<true, true>(A, i) : Looked<false, true>(A, i);
+        }))
+      Count = CountNow();
     if (Count != 0) {
       // A pixel read alone costs about a cache line per value, the band read again a line per
       // eight pixels and value.

@@ -83,6 +83,8 @@ Double LocalMedianOf(const std::vector<T>& Data, Integer Ix, Integer HalfWidth, 
   if (Data.empty()) return 0.0;
   std::vector<Double> w;
   VisitLocal(Data, Ix, HalfWidth, LowElem, HighElem, [&](Double x) { w.push_back(x); });
+  // A NaN has no place in the order (the sort would leave it where it met it).
+  if (detail::HoldsNaN(std::span<const Double>(w))) return std::numeric_limits<Double>::quiet_NaN();
   // The comb sort of the scalar mathematics, without its progress steps.
   SortArrayWithoutProgress(std::span<Double>(w), true);
   const std::size_t m = w.size();

@@ -127,14 +127,15 @@ Double TCFEvaluator::EstimData(Integer ix) const {
   return ix >= 1 && ix <= Integer(FEstVec.size()) ? FEstVec[std::size_t(ix - 1)] : 0.0;
 }
 
-void TCFEvaluator::UpdateDicho() {
+void TCFEvaluator::UpdateDicho() const {
   FIsDicho = IsDichotomous(FTrueVec, FDichoV1, FDichoV2);
+  FDichoStale = false;
 }
 
 void TCFEvaluator::SetTrueData(Integer ix, Double Value) {
   if (ix < 1 || ix > Integer(FTrueVec.size())) return;
   FTrueVec[std::size_t(ix - 1)] = Value;
-  UpdateDicho();
+  FDichoStale = true;
 }
 
 void TCFEvaluator::SetEstimData(Integer ix, Double Value) {
@@ -149,6 +150,8 @@ Integer TCFEvaluator::NData() const {
 
 void TCFEvaluator::SetNData(Integer n) {
   if (n <= 0) return;
+  // The class values stay those of the values set so far: the zeros added do not count.
+  RefreshDicho();
   FTrueVec.resize(std::size_t(n), 0.0);
   FEstVec.resize(std::size_t(n), 0.0);
 }
@@ -198,6 +201,7 @@ Integer TCFEvaluator::SortEstimated() {
 }
 
 Integer TCFEvaluator::CalcConfusionMatrix(Double CFThresh) {
+  RefreshDicho();
   if (!FIsDicho) return -2;
   if (FTrueVec.size() != FEstVec.size()) return -1;
   Ftp = Ffp = Ftn = Ffn = 0;
@@ -215,6 +219,7 @@ Integer TCFEvaluator::CalcConfusionMatrix(Double CFThresh) {
 
 Integer TCFEvaluator::GetConfMatValues(Integer& tp, Integer& fp, Integer& tn, Integer& fn,
                                        Double& Thresh) const {
+  RefreshDicho();
   if (!FIsDicho) return -2;
   if (!FIsSorted) return -1;
   tp = Integer(Ftp);
@@ -227,6 +232,7 @@ Integer TCFEvaluator::GetConfMatValues(Integer& tp, Integer& fp, Integer& tn, In
 
 template <class F>
 Double TCFEvaluator::Score(Double NotSorted, Double NotDicho, F Value) const {
+  RefreshDicho();
   if (!FIsDicho) return NotDicho;
   if (!FIsSorted) return NotSorted;
   return Value(Double(Ftp), Double(Ffp), Double(Ftn), Double(Ffn));
@@ -298,6 +304,7 @@ Integer TCFEvaluator::OptimizeThresholds(TDouble2DArray& ROCCoords, Integer& Bes
                                          Double& ThreshInformedness) {
   SortEstimated();
   if (FTrueVec.size() != FEstVec.size()) return -3;
+  RefreshDicho();
   if (!FIsDicho) return -1;
   const std::size_t n = FEstVec.size();
   ROCCoords.assign(3, TDoubleArray(n + 1, 0.0));

@@ -95,17 +95,31 @@ Integer EstimateProbDensity(TVector& Data, TVector& Density, Double LowX, Double
 
   // Local spacing: the mean gap over the runs of neighbours within Window below and above x_i.
   // A run ends at the ends of the data: there is no element beyond them, and no gap to one.
+  // The run below is walked from x_(i+1) down (while x_i - x_j < Window, j >= 2), the run above
+  // from x_(i-1) up (while x_j - x_i < Window, j <= n - 1), each only when its first neighbour
+  // lies within the window. The gaps of a run add up to the distance between its ends, and the
+  // ends move up with i (the data are sorted), so two pointers give every run in O(n) in all:
+  // lo is the least j with x_i - x_j < Window, hi the largest with x_j - x_i < Window.
   std::vector<Double> width(static_cast<std::size_t>(n) + 1, Window);
+  const bool Runs = Window > 0;  // no run at all otherwise (not even x_i itself lies within)
+  Integer lo = 1, hi = 1;
   for (Integer i = 1; i <= n; ++i) {
     Double s = 0;
     Integer c = 0;
-    for (Integer j = i + 1; j >= 2 && j <= n && std::fabs(at(j) - at(i)) < Window; --j) {
-      s += at(j) - at(j - 1);
-      ++c;
-    }
-    for (Integer j = i - 1; j >= 1 && j <= n - 1 && std::fabs(at(j) - at(i)) < Window; ++j) {
-      s += at(j + 1) - at(j);
-      ++c;
+    if (Runs) {
+      while (!(at(i) - at(lo) < Window)) ++lo;
+      hi = std::max(hi, i);
+      while (hi < n && at(hi + 1) - at(i) < Window) ++hi;
+      if (i < n && at(i + 1) - at(i) < Window) {
+        const Integer first = std::max<Integer>(2, lo);
+        s += at(i + 1) - at(first - 1);
+        c += i + 2 - first;
+      }
+      if (i > 1 && at(i) - at(i - 1) < Window) {
+        const Integer last = std::min(n - 1, hi);
+        s += at(last + 1) - at(i - 1);
+        c += last - i + 2;
+      }
     }
     if (c > 0) width[static_cast<std::size_t>(i)] = s == 0 ? Window / c : s / c;
     if (OnPercentDone) OnPercentDone(nullptr, Percent(i, n + NumSteps));

@@ -239,7 +239,7 @@ TSpread SpreadOf(std::span<const Double> x) {
     for (const Double v : x) Take(v);
   };
   s.Mean = sum.Value() / s.n;
-  if (!std::isfinite(s.Mean) && s.Finite) s.Mean = MeanOf(Values, s.n);
+  if (s.Finite) s.Mean = RescueMean(Values, s.n, s.Mean);
   for (const Double v : x) s.Scale = std::max(s.Scale, std::fabs(v - s.Mean));
   if (!std::isfinite(s.Scale) && s.Finite) {
     s.Halved = true;

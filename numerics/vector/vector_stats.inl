@@ -101,6 +101,7 @@ void TVectorBase<T>::SkewKurtSample(Integer LowElem, Integer HighElem, Double& S
 template <class T>
 T TVectorBase<T>::Mode(Integer LowElem, Integer HighElem) const {
   const std::vector<T> s = SortedRange(LowElem, HighElem);
+  if (detail::HoldsNaN(std::span<const T>(s))) return std::numeric_limits<T>::quiet_NaN();
   T Best = s[0];
   std::size_t BestRun = 1;
   std::size_t Run = 1;
@@ -127,6 +128,7 @@ Double TVectorBase<T>::Percentile(Double prob, Integer LowElem, Integer HighElem
   if (std::isnan(prob)) return std::numeric_limits<Double>::quiet_NaN();
   prob = std::clamp(prob, 0.0, 100.0);
   const std::vector<T> s = SortedRange(LowElem, HighElem);
+  if (detail::HoldsNaN(std::span<const T>(s))) return std::numeric_limits<Double>::quiet_NaN();
   const Int64 n = static_cast<Int64>(s.size());
   auto x = [&](Int64 k) { return static_cast<Double>(s[static_cast<std::size_t>(k - 1)]); };
   if (n == 1 || prob == 100.0) return x(n);

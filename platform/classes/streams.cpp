@@ -437,23 +437,30 @@ int TFileReplacement::Open(const String& FileName) {
   struct stat Old {};
   const bool Exists = ::stat(FTarget.c_str(), &Old) == 0;
   if (Exists && !S_ISREG(Old.st_mode)) return InPlace();
-  // A new file beside it, under a name of this process that no other file has.
+  // A new file beside it, under a name of this process that no other file has. Where the name
+  // leaves no room for the suffix, the new file takes a short name of its own in that folder.
   static std::atomic<unsigned> Counter{0};
+  const std::size_t Slash = FTarget.rfind('/');
+  const std::string Folder =
+      Slash == std::string::npos ? std::string() : FTarget.substr(0, Slash + 1);
   int Handle = -1;
+  int Err = EEXIST;
   for (int Attempt = 0; Handle < 0 && Attempt < 100; ++Attempt) {
     char Suffix[48];
     std::snprintf(Suffix, sizeof Suffix, ".tmp%010ld-%u", static_cast<long>(::getpid()),
                   Counter.fetch_add(1));
-    FTemp = FTarget + Suffix;
+    FTemp = (Err == ENAMETOOLONG ? Folder + ".kyt" : FTarget) + Suffix;
     Handle = ::open(FTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Handle < 0 && errno != EEXIST) break;
+    if (Handle >= 0) break;
+    if (errno != EEXIST && (errno != ENAMETOOLONG || Err == ENAMETOOLONG)) {
+      Err = errno;
+      break;
+    }
+    Err = errno;
   }
   if (Handle < 0) {
-    const int Err = errno;
-    // No right to make a file in the folder (or a name too long for the suffix): written in
-    // place, as before. Anything else (a full disk) is not risked on the old file.
-    if (Err == EACCES || Err == EPERM || Err == EROFS || Err == ENAMETOOLONG || Err == EEXIST)
-      return InPlace();
+    // The folder takes no new file (no right to write in it, a read-only file system): the old
+    // file is not emptied in place, where a failure would lose it; the save is refused.
     FTemp.clear();
     return Err;
   }

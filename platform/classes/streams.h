@@ -31,7 +31,11 @@ constexpr Word soFromEnd = 2;
 
 // Open modes of TFileStream: one access mode, optionally or-ed with one share mode, or
 // fmCreate (create the file or empty an existing one, then open it for reading and writing).
-// Share modes are accepted and have no effect on Linux.
+// Share modes are accepted and have no effect on Linux. fmCreate empties an existing file when
+// the stream opens, and the file is there under its name while the stream is open (callers
+// read it back by name before closing): a save that fails later has lost the old content. A
+// save that must leave the old file whole on failure writes through TFileReplacement or
+// WriteFileWhole (below), as the suite's own writers do.
 constexpr Word fmOpenRead = 0x0000;
 constexpr Word fmOpenWrite = 0x0001;
 constexpr Word fmOpenReadWrite = 0x0002;
@@ -157,9 +161,11 @@ class TFileStream : public TStream {
 // a mixture. Destroyed without Commit (an exception on its way), or after Discard, it removes
 // the new file. The file keeps the permissions it had (a new one those that TFileStream's
 // fmCreate gives); a symbolic link is followed and the file it names is replaced. Where the
-// folder takes no new file (no right to write in it) or FileName names no regular file (a
-// device, a pipe), the file is written in place as TFileStream(fmCreate) writes it, and so is
-// a name whose link leads nowhere.
+// folder takes no new file (no right to write in it, a read-only file system), the save is
+// refused (EFCreateError with the system's reason) and the old file stays as it was, even when
+// the file itself is writable. Where FileName names no regular file (a device, a pipe), the
+// file is written in place as TFileStream(fmCreate) writes it, and so is a name whose link
+// leads nowhere.
 class TFileReplacement {
  public:
   // EFCreateError ("Cannot create file "<name>". <reason>") when no file can be made.

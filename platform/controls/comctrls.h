@@ -29,8 +29,9 @@
 // Keys: Up and Down select the row above and below, Home and End the first and last row,
 // Page Up and Page Down a client area of rows away; Left collapses an expanded node or
 // selects its parent; Right expands a collapsed node or selects its first child; "+" (the
-// numeric pad's) expands, "-" collapses, "*" expands all below. Node texts are not edited in
-// place (ReadOnly is kept for the controls that publish it).
+// numeric pad's) expands, "-" collapses, "*" expands all below. With no node selected, Left,
+// Right, "+", "-" and "*" act on the first row, which the focus frame marks. Node texts are not
+// edited in place (ReadOnly is kept for the controls that publish it).
 #pragma once
 
 #include <functional>
@@ -266,6 +267,9 @@ class TCustomTreeView : public TCustomControl {
   Integer RowOf(const TTreeNode* Node) const;
   // The shown rows in order, walked again after a change of the tree or of an expansion.
   const std::vector<TTreeNode*>& Rows() const;
+  // The node the keys act on and the focus frame marks: the selected node, or without one
+  // the first row (nullptr for an empty tree).
+  TTreeNode* KeyNode() const;
   // Counts a node in (Shown) or out of the shown rows, and the rows below an expanded node
   // (the shown descendants of its children). The count and the widest row are kept up to date
   // with each change, so that adding a node or expanding one costs no walk over all rows.

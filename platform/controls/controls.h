@@ -690,6 +690,9 @@ class TWinControl : public TControl {
   // The surface and a canvas on it (the handle is created when needed).
   TBitmap& Surface();
   TCanvas& SurfaceCanvas();
+  // Copies what the parent's surface shows under the control into Canvas at (0, 0): the
+  // background of a see-through control (nothing without a parent).
+  void DrawParentBackground(TCanvas& Canvas);
 
  private:
   friend class TControl;

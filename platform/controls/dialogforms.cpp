@@ -214,17 +214,8 @@ void TOpenDialogForm::FillLists() {
     }
   }
   FindClose(rec);
-  // A name that is not UTF-8 arrives with U+FFFD for its undecodable bytes; written back it
-  // names nothing, or an entry whose name holds U+FFFD itself, which is then listed once.
-  auto keepReachable = [this](std::vector<String>& Names, bool (*Exists)(StringView)) {
-    std::erase_if(Names, [&](const String& Name) {
-      return Name.find(u'\uFFFD') != String::npos && !Exists(FFolder + Name);
-    });
-    SortNames(Names);
-    Names.erase(std::unique(Names.begin(), Names.end()), Names.end());
-  };
-  keepReachable(dirs, DirectoryExists);
-  keepReachable(files, FileExists);
+  SortNames(dirs);
+  SortNames(files);
   const String masks = FFilterBox->ItemIndex() >= 0
                            ? FFilters[static_cast<std::size_t>(FFilterBox->ItemIndex())].Mask
                            : String();

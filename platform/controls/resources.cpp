@@ -72,7 +72,7 @@ bool ResourceExists(const String& Package, const String& Name) {
 
 void TBitmap::LoadFromResourceName(const String& Package, const String& Name) {
   const TResourceBlob b = FindResourceBlob(Package, Name);
-  LoadFromBytes(TBytes(b.Data, b.Data + b.Size));
+  LoadFromMemory({b.Data, b.Size});
 }
 
 // ---- cursor files -----------------------------------------------------------------------------

@@ -653,8 +653,7 @@ void TCustomTreeView::Paint() {
   const TColor lineColor = ColorToRGB(clGray);
   // A focused tree frames its selected node, or without one its first row, where the arrow
   // keys start.
-  const TTreeNode* framed = nullptr;
-  if (Focused() && !rows.empty()) framed = FSelected != nullptr ? FSelected : rows.front();
+  const TTreeNode* framed = Focused() ? KeyNode() : nullptr;
   for (Integer i = FTopRow; i < last; ++i) {
     TTreeNode* n = rows[static_cast<std::size_t>(i)];
     const Integer y = (i - FTopRow) * h, cy = y + h / 2;
@@ -769,6 +768,12 @@ void TCustomTreeView::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
 }
 
+TTreeNode* TCustomTreeView::KeyNode() const {
+  if (FSelected != nullptr) return FSelected;
+  const std::vector<TTreeNode*>& rows = Rows();
+  return rows.empty() ? nullptr : rows.front();
+}
+
 void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   const std::vector<TTreeNode*>& rows = Rows();
@@ -797,22 +802,24 @@ void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
     case VK_NEXT:
       select(row + VisibleRowCount() - 1);
       break;
-    case VK_LEFT:
-      if (FSelected == nullptr) break;
-      if (FSelected->Expanded() && FSelected->Count() > 0) {
-        FSelected->Collapse(false);
-      } else if (FSelected->Parent() != nullptr) {
-        SetSelected(FSelected->Parent());
+    case VK_LEFT: {
+      TTreeNode* n = KeyNode();
+      if (n->Expanded() && n->Count() > 0) {
+        n->Collapse(false);
+      } else if (n->Parent() != nullptr) {
+        SetSelected(n->Parent());
       }
       break;
-    case VK_RIGHT:
-      if (FSelected == nullptr) break;
-      if (!FSelected->Expanded() && FSelected->HasChildren()) {
-        FSelected->Expand(false);
-      } else if (FSelected->Count() > 0) {
-        SetSelected(FSelected->GetFirstChild());
+    }
+    case VK_RIGHT: {
+      TTreeNode* n = KeyNode();
+      if (!n->Expanded() && n->HasChildren()) {
+        n->Expand(false);
+      } else if (n->Count() > 0) {
+        SetSelected(n->GetFirstChild());
       }
       break;
+    }
     default:
       break;
   }
@@ -820,10 +827,11 @@ void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
 
 void TCustomTreeView::KeyPress(Char& Key) {
   TCustomControl::KeyPress(Key);
-  if (FSelected == nullptr) return;
-  if (Key == u'+') FSelected->Expand(false);
-  if (Key == u'-') FSelected->Collapse(false);
-  if (Key == u'*') FSelected->Expand(true);
+  TTreeNode* n = KeyNode();
+  if (n == nullptr) return;
+  if (Key == u'+') n->Expand(false);
+  if (Key == u'-') n->Collapse(false);
+  if (Key == u'*') n->Expand(true);
 }
 
 void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -128,6 +128,15 @@ TCanvas& TWinControl::SurfaceCanvas() {
   return *FSurfaceCanvas;
 }
 
+void TWinControl::DrawParentBackground(TCanvas& Canvas) {
+  TWinControl* p = Parent();
+  if (p == nullptr) return;
+  const TCopyMode mode = Canvas.CopyMode();
+  Canvas.SetCopyMode(cmSrcCopy);
+  Canvas.CopyRect({0, 0, Width(), Height()}, p->SurfaceCanvas(), BoundsRect());
+  Canvas.SetCopyMode(mode);
+}
+
 void TWinControl::PlaceCanvas() {
   if (!FSurfaceCanvas) return;
   const TPoint o = ClientOffset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/graphics/canvas.h"
 
@@ -61,9 +62,11 @@ void TGraphic::Changed() {
 
 void TGraphic::LoadFromStream(TStream* Stream) {
   const Int64 n = Stream->Size() - Stream->Position();
-  TBytes data(static_cast<std::size_t>(n > 0 ? n : 0));
-  if (!data.empty()) Stream->ReadBuffer(data.data(), static_cast<Int64>(data.size()));
-  LoadFromBytes(data);
+  // Read once into memory that is not cleared first: every byte is overwritten by the read.
+  const auto Size = static_cast<std::size_t>(n > 0 ? n : 0);
+  const auto Data = std::make_unique_for_overwrite<Byte[]>(Size);
+  if (Size > 0) Stream->ReadBuffer(Data.get(), n);
+  LoadFromMemory({Data.get(), Size});
 }
 
 void TGraphic::SaveToStream(TStream* Stream) const {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/classes/classes.h"
@@ -82,7 +83,8 @@ class TGraphic : public TPersistent {
   void SetModified(bool Value) { FModified = Value; }
 
   // Whole files as bytes; EInvalidGraphic for data that is not a valid image of the class.
-  virtual void LoadFromBytes(const TBytes& Data) = 0;
+  // Loading goes through LoadFromMemory, which a class implements.
+  virtual void LoadFromBytes(const TBytes& Data) { LoadFromMemory(Data); }
   virtual TBytes SaveToBytes() const = 0;
   // Streams: loading reads from the position to the end; saving writes at the position.
   void LoadFromStream(TStream* Stream);
@@ -100,6 +102,8 @@ class TGraphic : public TPersistent {
   TProgressEvent OnProgress;
 
  protected:
+  // Reads a whole file's bytes (LoadFromBytes, LoadFromStream and LoadFromFile come here).
+  virtual void LoadFromMemory(std::span<const Byte> Data) = 0;
   void Changed();
   void Progress(TProgressStage Stage, Byte PercentDone, const TRect& R) {
     if (OnProgress) OnProgress(this, Stage, PercentDone, false, R, String());
@@ -184,7 +188,7 @@ class TBitmap : public TGraphic {
   // cut short or without its end); these are refused before the image is allocated. An end
   // of bitmap in run-length data leaves the remaining pixels at index 0. A failed load
   // leaves the bitmap as it was.
-  void LoadFromBytes(const TBytes& Data) override;
+  void LoadFromMemory(std::span<const Byte> Data) override;
   TBytes SaveToBytes() const override;
   void Draw(TCanvas& ACanvas, const TRect& Rect) const override;
   // Loads the BMP resource Name of Package (platform/controls/resources.h); EResNotFound when
@@ -203,7 +207,7 @@ class TBitmap : public TGraphic {
  private:
   void Allocate(Integer AWidth, Integer AHeight, TPixelFormat Format, std::vector<Byte>& Out,
                 Integer& OutRowBytes) const;
-  void ReadBmp(const TBytes& Data);
+  void ReadBmp(std::span<const Byte> Data);
   // Assign from B with Bits in place of B's pixel bytes.
   void AssignWithBits(const TBitmap& B, std::vector<Byte>&& Bits);
   Integer FWidth = 0;

@@ -15,7 +15,7 @@ namespace {
 }
 
 struct Reader {
-  const TBytes& d;
+  std::span<const Byte> d;
   std::uint32_t U16(std::size_t at) const {
     if (at + 2 > d.size()) Invalid(u"the file ends inside its header");
     return d[at] | (d[at + 1] << 8);
@@ -70,8 +70,8 @@ struct Channel {
 // the integer range), and the data past the last row is not read. The work follows the
 // length of the data, not the size the header announces.
 template <class PutFn>
-void WalkRle(const TBytes& d, std::size_t at, std::size_t end, Integer w, Integer h, bool four,
-             PutFn Put) {
+void WalkRle(std::span<const Byte> d, std::size_t at, std::size_t end, Integer w, Integer h,
+             bool four, PutFn Put) {
   Integer x = 0, y = 0;
   bool ended = false;
   while (at + 1 < end && y < h) {
@@ -107,7 +107,7 @@ void WalkRle(const TBytes& d, std::size_t at, std::size_t end, Integer w, Intege
 
 }  // namespace
 
-void TBitmap::LoadFromBytes(const TBytes& Data) {
+void TBitmap::LoadFromMemory(std::span<const Byte> Data) {
   Progress(psStarting, 0, {});
   try {
     ReadBmp(Data);
@@ -118,7 +118,7 @@ void TBitmap::LoadFromBytes(const TBytes& Data) {
   Progress(psEnding, 100, {0, 0, FWidth, FHeight});
 }
 
-void TBitmap::ReadBmp(const TBytes& Data) {
+void TBitmap::ReadBmp(std::span<const Byte> Data) {
   Reader r{Data};
   if (Data.size() < 2 || Data[0] != 'B' || Data[1] != 'M') Invalid(u"not a BMP file");
   if (Data.size() < 26) Invalid(u"the file ends inside its header");

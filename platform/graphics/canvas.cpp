@@ -117,23 +117,32 @@ TDevRect PointsBox(const std::vector<TDevPoint>& pts) {
 // of it on its row. Points on a left or top edge are thus inside, points on a right or bottom
 // edge outside, as Rectangle covers x1 .. x2-1; the outline drawn through the vertices then
 // closes the fill off without a gap.
+// The runs of row y inside the polygon d, sorted (xs: room for the crossings).
+void EvenOddRuns(const std::vector<TDevPoint>& d, Int64 y, std::vector<Int64>& xs,
+                 std::vector<detail::TRun>& Out) {
+  xs.clear();
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    TDevPoint a = d[i], b = d[(i + 1) % d.size()];
+    if (a.Y == b.Y) continue;
+    if (b.Y < a.Y) std::swap(a, b);
+    if (y < a.Y || y >= b.Y) continue;  // half-open: the top end counts, the bottom not
+    // The first pixel at or right of the crossing x = a.X + (y - a.Y) (b.X - a.X) / (b.Y - a.Y).
+    const detail::Int128 num = detail::Int128{y - a.Y} * (b.X - a.X);
+    xs.push_back(a.X + static_cast<Int64>(detail::CeilDiv(num, b.Y - a.Y)));
+  }
+  std::sort(xs.begin(), xs.end());
+  for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+    if (xs[i] < xs[i + 1]) Out.push_back({xs[i], xs[i + 1]});
+}
+
 void FillEvenOdd(Mask& m, const std::vector<TDevPoint>& d) {
   std::vector<Int64> xs;
+  std::vector<detail::TRun> runs;
   detail::CountWork(static_cast<std::uint64_t>(m.H) * d.size());
   for (Int64 y = m.Y0; y < Int64{m.Y0} + m.H; ++y) {
-    xs.clear();
-    for (std::size_t i = 0; i < d.size(); ++i) {
-      TDevPoint a = d[i], b = d[(i + 1) % d.size()];
-      if (a.Y == b.Y) continue;
-      if (b.Y < a.Y) std::swap(a, b);
-      if (y < a.Y || y >= b.Y) continue;  // half-open: the top end counts, the bottom not
-      // The first pixel at or right of the crossing x = a.X + (y - a.Y) (b.X - a.X) / (b.Y - a.Y).
-      const detail::Int128 num = detail::Int128{y - a.Y} * (b.X - a.X);
-      xs.push_back(a.X + static_cast<Int64>(detail::CeilDiv(num, b.Y - a.Y)));
-    }
-    std::sort(xs.begin(), xs.end());
-    for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
-      TCanvasRaster::SetRun(m, y, xs[i], xs[i + 1], inkFill);
+    runs.clear();
+    EvenOddRuns(d, y, xs, runs);
+    for (const detail::TRun& s : runs) TCanvasRaster::SetRun(m, y, s.A, s.B, inkFill);
   }
 }
 }  // namespace
@@ -174,6 +183,38 @@ class RunWriter {
   Byte FInk = inkNone;
 };
 
+// An open path of two or more points of a wide pen drawn straight onto the surface, row by row
+// of each segment's capsule, when that gives what the mask gives: one segment (a capsule is
+// convex, each pixel is written once), or a pen whose result does not depend on the pixel.
+// False when the path needs the mask.
+bool StrokeWideDirect(const TCanvasRaster& r, const std::vector<TDevPoint>& d, Int64 Width) {
+  const TCanvasRaster::Inks I = r.InksOf(true);
+  const TCanvasRaster::RopBits bits = r.BitsOf(I.Mode, I.PenRaw);
+  const std::uint32_t keep = bits.Keep, flip = bits.Flip;
+  if (d.size() > 2 && keep != 0) return false;
+  const TRect& clip = r.Clip;
+  const std::uint32_t vm = r.ValueMask;
+  detail::WithRows(r.B, [&](const auto& row) {
+    for (std::size_t i = 0; i + 1 < d.size(); ++i) {
+      const detail::TCapsule cap = TCanvasRaster::PenCapsule(d[i], d[i + 1], Width);
+      const Int64 y0 = std::max<Int64>(cap.Top(), clip.Top),
+                  y1 = std::min<Int64>(cap.Bottom(), clip.Bottom);
+      if (y0 >= y1) continue;
+      detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
+      TCanvasRaster::ForCapsuleRows(cap, y0, y1, [&](Int64 y, detail::TRun run) {
+        const Int64 a = std::max<Int64>(run.A, clip.Left), b = std::min<Int64>(run.B, clip.Right);
+        if (a >= b) return;
+        const auto x0 = static_cast<Integer>(a), x1 = static_cast<Integer>(b);
+        if (keep == 0)
+          detail::FillRow(row(static_cast<Integer>(y)), x0, x1, flip);
+        else
+          detail::CombineRow(row(static_cast<Integer>(y)), x0, x1, keep, flip, vm);
+      });
+    }
+  });
+  return true;
+}
+
 // An open path of a pen of width 1 drawn straight onto the surface, when that gives what the
 // mask gives: each pixel written once (a single segment visits every pixel once), or a solid
 // pen whose result does not depend on the pixel (then writing a pixel twice changes nothing).
@@ -181,7 +222,7 @@ class RunWriter {
 bool StrokeDirect(TCanvas& c, const TCanvasRaster& r, const std::vector<TDevPoint>& d) {
   const TPen& pen = c.Pen();
   if (pen.Style() == psClear || d.size() < 2) return pen.Width() <= 1 || pen.Style() == psClear;
-  if (pen.Width() > 1) return false;
+  if (pen.Width() > 1) return StrokeWideDirect(r, d, pen.Width());
   const bool solid = pen.Style() == psSolid || pen.Style() == psInsideFrame;
   const TPenMode mode = pen.Mode();
   const bool constant = mode == pmCopy || mode == pmNotCopy || mode == pmBlack || mode == pmWhite;
@@ -226,13 +267,17 @@ void DrawPointPath(TCanvas& c, const std::vector<TPoint>& Points, bool Closed) {
     if (!Closed && !detail::PerPixel() && StrokeDirect(c, r, d)) return;
     const TPen& pen = c.Pen();
     const TDevRect box = r.PenBox(PointsBox(d));
-    if (pen.Style() != psClear && pen.Width() > 1 && !detail::PerPixel() &&
-        (!Closed || c.Brush().Style() == bsClear) && LargeBox(r, box)) {
-      // A wide pen over no fill in a large box: the pen's runs, not a cell per pixel of the box
-      // (a small box's mask costs less than sorting the runs).
-      TCanvasRaster::PenRuns p = r.MakePenRuns(box);
-      TCanvasRaster::StrokeWide(p, d, Closed, pen.Width());
-      r.Paint(p);
+    if (pen.Style() != psClear && pen.Width() > 1 && !detail::PerPixel() && LargeBox(r, box)) {
+      // A wide pen in a large box: the pen's runs and the fill's row by row, not a cell per
+      // pixel of the box (a small box's mask costs less than merging the runs).
+      const bool fill = Closed && c.Brush().Style() != bsClear;
+      std::vector<Int64> xs;
+      r.PaintRows(TCanvasRaster::PathCapsules(d, Closed, pen.Width()), box.Top, box.Bottom,
+                  [&](Int64 y, std::vector<detail::TRun>&, std::vector<detail::TRun>& runs) {
+                    if (!fill) return;
+                    detail::CountWork(d.size());
+                    EvenOddRuns(d, y, xs, runs);
+                  });
       return;
     }
     Mask m = r.MakeMask(box);

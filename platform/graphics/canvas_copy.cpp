@@ -24,6 +24,9 @@ Span Cover(Int64 i, Int64 n, Int64 m) {
 // pixel i of n, for a source span of m pixels: the one under the centre of the covered
 // interval.
 Int64 Nearest(Int64 i, Int64 n, Int64 m) {
+  // In 64 bits while the product fits (every ordinary picture), else in 128.
+  Int64 p = 0;
+  if (!__builtin_mul_overflow(2 * i + 1, m, &p)) return p / (2 * n);
   return static_cast<Int64>((2 * detail::Int128{i} + 1) * m / (2 * detail::Int128{n}));
 }
 
@@ -77,11 +80,29 @@ struct Axis {
   Axis(Integer from, Integer to, Int64 dStart, Int64 dn, Int64 sStart, Int64 sn, bool flip,
        Integer srcSize, bool Average) {
     detail::CountWork(static_cast<std::uint64_t>(to - from));
+    Near.reserve(static_cast<std::size_t>(to - from));
+    // Nearest(i, dn, sn) = floor((2 i + 1) sn / (2 dn)) carried from column to column as
+    // quotient q and remainder rem: the numerator moves by 2 sn a column (one division per
+    // axis, not per column).
+    const Int64 den = 2 * dn, stepQ = 2 * sn / den, stepR = 2 * sn % den;
+    Int64 i = from - dStart;
+    if (flip) i = dn - 1 - i;
+    const detail::Int128 num0 = (2 * detail::Int128{i} + 1) * sn;
+    Int64 q = static_cast<Int64>(num0 / den), rem = static_cast<Int64>(num0 % den);
     for (Integer v = from; v < to; ++v) {
-      Int64 i = v - dStart;
-      if (flip) i = dn - 1 - i;
-      const Int64 n = sStart + Nearest(i, dn, sn);
+      i = flip ? dn - 1 - (v - dStart) : v - dStart;
+      const Int64 n = sStart + q;
       Near.push_back(n >= 0 && n < srcSize ? static_cast<Integer>(n) : -1);
+      // To the next column: i + 1, or i - 1 when the axis is mirrored.
+      if (flip) {
+        q -= stepQ;
+        rem -= stepR;
+        if (rem < 0) rem += den, --q;
+      } else {
+        q += stepQ;
+        rem += stepR;
+        if (rem >= den) rem -= den, ++q;
+      }
       if (!Average) continue;
       const Span c = Cover(i, dn, sn);
       const Covered k = CoveredPixels(c, sStart, srcSize);
@@ -150,6 +171,36 @@ bool CombineRow32(const Rop3Terms& Rop, std::uint32_t Code, const detail::TRow32
   CombineRow32(Rop, Code, In.Row + 4 * static_cast<std::size_t>(x0 + o),
                Out.Row + 4 * static_cast<std::size_t>(x0), x1 - x0);
   return true;
+}
+
+// Pixels x0 .. x1-1 of a destination row from the source columns Near (indexed from x0, -1:
+// outside the source, left as it is) of a source row that stores the same RGB values: the
+// transparent colour passed over, the others combined by the raster operation. The flags are
+// tested once a row, so that the loops hold no test but the column's.
+template <class In, class Out>
+void NearestRow(const In& in, const Out& out, const Integer* Near, Integer x0, Integer x1,
+                const Rop3Terms& Rop, bool Transparent, TColor TransparentColor,
+                std::uint32_t Mask) {
+  const Integer* near = Near - x0;
+  if (Transparent) {
+    for (Integer x = x0; x < x1; ++x) {
+      if (near[x] < 0) continue;
+      const std::uint32_t raw = in.Read(near[x]);
+      // The stored value is the colour with red and blue swapped.
+      if (static_cast<TColor>(((raw & 0xFF) << 16) | (raw & 0xFF00) | ((raw >> 16) & 0xFF)) !=
+          TransparentColor)
+        out.Write(x, raw & Mask);
+    }
+  } else if (Rop.SourceOnly) {
+    for (Integer x = x0; x < x1; ++x)
+      if (near[x] >= 0) out.Write(x, in.Read(near[x]) & Mask);
+  } else if (!Rop.ReadsDest) {
+    for (Integer x = x0; x < x1; ++x)
+      if (near[x] >= 0) out.Write(x, Rop(in.Read(near[x]), 0u) & Mask);
+  } else {
+    for (Integer x = x0; x < x1; ++x)
+      if (near[x] >= 0) out.Write(x, Rop(in.Read(near[x]), out.Read(x)) & Mask);
+  }
 }
 
 // The per-row form of the copy in StretchBitmap: the same pixels, with the source position of
@@ -318,24 +369,19 @@ void CopyByRows(const TCanvasRaster& r, const TBitmap& src, const detail::TDevRe
         }
         const auto in = srcRow(ny);
         const auto out = dstRow(y);
+        if (direct && !average) {
+          NearestRow(in, out, ax.Near.data(), area.Left, area.Right, rop, Transparent, transparent,
+                     vm);
+          continue;
+        }
         for (Integer x = area.Left; x < area.Right; ++x) {
           const std::size_t i = static_cast<std::size_t>(x - area.Left);
           const Integer nx = ax.Near[i];
           if (nx < 0) continue;
-          const std::uint32_t raw = in.Read(nx);
-          std::uint32_t s;
-          if (direct && !average) {
-            // The stored value is the colour with red and blue swapped.
-            if (Transparent && static_cast<TColor>(((raw & 0xFF) << 16) | (raw & 0xFF00) |
-                                                   ((raw >> 16) & 0xFF)) == transparent)
-              continue;
-            s = raw;
-          } else {
-            TColor col = S.Decode(raw);
-            if (Transparent && col == transparent) continue;
-            if (average) col = averaged(i, j, col);
-            s = B.Encode(col);
-          }
+          TColor col = S.Decode(in.Read(nx));
+          if (Transparent && col == transparent) continue;
+          if (average) col = averaged(i, j, col);
+          const std::uint32_t s = B.Encode(col);
           if (Transparent || rop.SourceOnly) {
             out.Write(x, s & vm);
             continue;

@@ -279,6 +279,47 @@ UInt128 RootOfProduct(UInt128 a, UInt128 b) {
 // below 2^48), Int128 otherwise. A row is the hull of the rows of its two end discs and of the
 // band between them (the capsule is convex, so the three pieces join into one run); what does
 // not depend on the row is worked once.
+// floor((K + n S) / D) for n = 0, 1, 2 ... (D > 0), carried from one n to the next as quotient
+// and remainder: one division to start, none a step.
+template <typename I>
+class FloorSteps {
+ public:
+  FloorSteps(I K, I S, I D)
+      : q(FloorDivOf(K, D)), r(K - q * D), qs(FloorDivOf(S, D)), rs(S - qs * D), d(D) {}
+  I Value() const { return q; }
+  void Next() {
+    q += qs;
+    r += rs;  // 0 <= r, rs < d: at most one carry
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+
+ private:
+  I q, r;
+  const I qs, rs, d;
+};
+
+// The whole numbers x with x D within L .. H (D != 0), row by row as L and H move by S a row:
+// ceil(L / D) .. floor(H / D) for D > 0, the ends swapped for D < 0.
+template <typename I>
+class BandSteps {
+ public:
+  BandSteps(I L, I H, I S, I D)
+      : lo(D > 0 ? -L : H, D > 0 ? -S : S, D > 0 ? D : -D),
+        hi(D > 0 ? H : -L, D > 0 ? S : -S, D > 0 ? D : -D) {}
+  I Lo() const { return -lo.Value(); }
+  I Hi() const { return hi.Value(); }
+  void Next() {
+    lo.Next();
+    hi.Next();
+  }
+
+ private:
+  FloorSteps<I> lo, hi;
+};
+
 template <typename I>
 class CapsuleRows {
  public:
@@ -328,6 +369,49 @@ class CapsuleRows {
     return run;
   }
 
+  // Row(y) for the rows y0 .. y1-1 into Out, the band's bounds carried from row to row.
+  void Rows(Int64 y0, Int64 y1, TRun* Out) const {
+    if (C.A == C.B) {
+      for (Int64 y = y0; y < y1; ++y) *Out++ = Disc(C.A, 2 * I{y} + 1);
+      return;
+    }
+    // Row by row qy grows by 2: base by -2 dy, c by 2 dx (as in Row).
+    const I vy0 = 2 * I{y0} + 1 - C.A.Y;
+    const I base = I{C.A.X} * dx - vy0 * dy, c = I{C.A.X} * dy + vy0 * dx;
+    const I ddI = static_cast<I>(dd);
+    // qx dx within base .. base + dd, and qx dy within c - r .. c + r; a zero dx or dy bounds
+    // nothing but holds only on some rows (tested as Row does).
+    BandSteps<I> along(base, base + ddI, -2 * dy, dx == 0 ? I{1} : dx);
+    BandSteps<I> across(c - r, c + r, 2 * dx, dy == 0 ? I{1} : dy);
+    I vy = vy0, cy = c;
+    for (Int64 y = y0; y < y1; ++y, vy += 2, cy += 2 * dx, along.Next(), across.Next()) {
+      const I qy = 2 * I{y} + 1;
+      TRun run = Hull(Disc(C.A, qy), Disc(C.B, qy));
+      I lo, hi;
+      if (dx == 0) {
+        const I p = vy * dy;
+        if (p < 0 || p > ddI) {
+          *Out++ = run;
+          continue;
+        }
+        lo = across.Lo();
+        hi = across.Hi();
+      } else if (dy == 0) {
+        if (cy < -r || cy > r) {
+          *Out++ = run;
+          continue;
+        }
+        lo = along.Lo();
+        hi = along.Hi();
+      } else {
+        lo = std::max(along.Lo(), across.Lo());
+        hi = std::min(along.Hi(), across.Hi());
+      }
+      if (lo <= hi) run = Hull(run, PixelsOf<I>(lo, hi));
+      *Out++ = run;
+    }
+  }
+
  private:
   using U = decltype(SquareOf(I{}));
   TRun Disc(const TDevPoint& P, I qy) const {
@@ -356,14 +440,12 @@ TRun TCapsule::Row(Int64 y) const {
   return CapsuleRows<Int128>(*this).Row(y);
 }
 
-void TCapsule::ForRows(Int64 y0, Int64 y1, const std::function<void(Int64, TRun)>& F) const {
-  auto each = [&](const auto& rows) {
-    for (Int64 y = y0; y < y1; ++y) F(y, rows.Row(y));
-  };
+void TCapsule::Rows(Int64 y0, Int64 y1, TRun* Out) const {
+  if (y0 >= y1) return;
   if (SmallCapsule(*this, y0, y1 - 1))
-    each(CapsuleRows<Int64>(*this));
+    CapsuleRows<Int64>(*this).Rows(y0, y1, Out);
   else
-    each(CapsuleRows<Int128>(*this));
+    CapsuleRows<Int128>(*this).Rows(y0, y1, Out);
 }
 
 }  // namespace kyt::detail

@@ -126,8 +126,9 @@ struct TCapsule {
   bool Contains(Int64 x, Int64 y) const;
   // The pixels of row y that Contains accepts (a capsule is convex: one run).
   TRun Row(Int64 y) const;
-  // F(y, Row(y)) for the rows y0 .. y1-1 in turn (what does not depend on the row worked once).
-  void ForRows(Int64 y0, Int64 y1, const std::function<void(Int64, TRun)>& F) const;
+  // Row(y) for the rows y0 .. y1-1 into Out[0 .. y1-y0-1] (what does not depend on the row
+  // worked once, the rest carried from row to row without a division).
+  void Rows(Int64 y0, Int64 y1, TRun* Out) const;
   // The rows the capsule can reach: Top .. Bottom-1.
   Int64 Top() const;
   Int64 Bottom() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace kyt {
 
@@ -75,12 +76,6 @@ TCanvasRaster::Mask TCanvasRaster::MakeMask(const detail::TDevRect& Box) const {
   return m;
 }
 
-TCanvasRaster::PenRuns TCanvasRaster::MakePenRuns(const detail::TDevRect& Box) const {
-  PenRuns m;
-  static_cast<CellBox&>(m) = ClippedBox(Box);
-  return m;
-}
-
 detail::TDevRect TCanvasRaster::PenBox(const detail::TDevRect& Box) const {
   const detail::TDevRect b = detail::Normalized(Box);
   const Int64 w = Int64{C.FPen->Width()} + 1;
@@ -131,44 +126,6 @@ bool TCanvasRaster::HatchBit(TBrushStyle Style, Integer x, Integer y) {
   }
 }
 
-std::uint32_t TCanvasRaster::Rop2(TPenMode Mode, std::uint32_t P, std::uint32_t D) {
-  switch (Mode) {
-    case pmBlack:
-      return 0;
-    case pmWhite:
-      return ~0u;
-    case pmNop:
-      return D;
-    case pmNot:
-      return ~D;
-    case pmCopy:
-      return P;
-    case pmNotCopy:
-      return ~P;
-    case pmMergePenNot:
-      return P | ~D;
-    case pmMaskPenNot:
-      return P & ~D;
-    case pmMergeNotPen:
-      return ~P | D;
-    case pmMaskNotPen:
-      return ~P & D;
-    case pmMerge:
-      return P | D;
-    case pmNotMerge:
-      return ~(P | D);
-    case pmMask:
-      return P & D;
-    case pmNotMask:
-      return ~(P & D);
-    case pmXor:
-      return P ^ D;
-    case pmNotXor:
-      return ~(P ^ D);
-  }
-  return P;
-}
-
 std::uint32_t TCanvasRaster::Rop3(TCopyMode Mode, std::uint32_t P, std::uint32_t S,
                                   std::uint32_t D) {
   // Bit i of the operation's code byte is the result for pattern, source and destination
@@ -206,27 +163,90 @@ void TCanvasRaster::SetRun(Mask& M, Int64 y, Int64 x0, Int64 x1, Byte Ink) {
   for (Int64 n = x1 - x0; n > 0; --n, ++c) *c = std::max(*c, Ink);
 }
 
-void TCanvasRaster::SetRun(PenRuns& M, Int64 y, Int64 x0, Int64 x1, Byte) {
-  if (y < M.Y0 || y >= Int64{M.Y0} + M.H) return;
-  x0 = std::max<Int64>(x0, M.X0);
-  x1 = std::min<Int64>(x1, Int64{M.X0} + M.W);
-  if (x1 > x0) M.Spans.push_back({y, x0, x1});
+std::vector<detail::TCapsule> TCanvasRaster::PathCapsules(const std::vector<detail::TDevPoint>& Pts,
+                                                          bool Closed, Int64 Width) {
+  std::vector<detail::TCapsule> caps;
+  if (Pts.empty()) return caps;
+  const std::size_t segs = Closed ? Pts.size() : Pts.size() - 1;
+  for (std::size_t i = 0; i < segs; ++i)
+    caps.push_back(PenCapsule(Pts[i], Pts[(i + 1) % Pts.size()], Width));
+  if (segs == 0) caps.push_back(PenCapsule(Pts[0], Pts[0], Width));
+  return caps;
 }
 
-void TCanvasRaster::Paint(PenRuns& M) const {
-  std::sort(M.Spans.begin(), M.Spans.end(), [](const PenRuns::Span& a, const PenRuns::Span& b) {
-    return a.Y != b.Y ? a.Y < b.Y : a.A < b.A;
-  });
-  detail::CountWork(M.Spans.size());
+void TCanvasRaster::PaintRows(const std::vector<detail::TCapsule>& Caps, Int64 y0, Int64 y1,
+                              const RowInks& More) const {
+  using detail::TRun;
+  y0 = std::max<Int64>(y0, Clip.Top);
+  y1 = std::min<Int64>(y1, Clip.Bottom);
+  if (y0 >= y1 || Clip.Left >= Clip.Right) return;
+  detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
+  // The capsules by their first row; those that reach a block of rows give their runs of the
+  // block at once (Rows carries them from row to row).
+  struct Reach {
+    Int64 Top, Bottom;
+    std::size_t Index;
+  };
+  std::vector<Reach> order;
+  order.reserve(Caps.size());
+  for (std::size_t i = 0; i < Caps.size(); ++i)
+    order.push_back({Caps[i].Top(), Caps[i].Bottom(), i});
+  std::sort(order.begin(), order.end(),
+            [](const Reach& a, const Reach& b) { return a.Top < b.Top; });
+  constexpr Int64 kBlock = 64;
+  std::vector<Reach> active;
+  std::vector<TRun> block, pen, fill;
   const Inks I = InksOf(true);
-  // Overlapping runs of a row merge, so that each pixel is written once (the pen mode may
-  // depend on the pixel).
-  for (std::size_t i = 0; i < M.Spans.size();) {
-    const Int64 y = M.Spans[i].Y, a = M.Spans[i].A;
-    Int64 b = M.Spans[i].B;
-    for (++i; i < M.Spans.size() && M.Spans[i].Y == y && M.Spans[i].A <= b; ++i)
-      b = std::max(b, M.Spans[i].B);
-    PaintSpan(I, static_cast<Integer>(y), static_cast<Integer>(a), static_cast<Integer>(b), inkPen);
+  std::size_t next = 0;
+  for (Int64 ys = y0; ys < y1; ys += kBlock) {
+    const Int64 ye = std::min(y1, ys + kBlock);
+    std::erase_if(active, [&](const Reach& a) { return a.Bottom <= ys; });
+    for (; next < order.size() && order[next].Top < ye; ++next)
+      if (order[next].Bottom > ys) active.push_back(order[next]);
+    block.assign(active.size() * static_cast<std::size_t>(kBlock), TRun{});
+    for (std::size_t k = 0; k < active.size(); ++k) {
+      const Int64 a = std::max(ys, active[k].Top), b = std::min(ye, active[k].Bottom);
+      if (a >= b) continue;
+      detail::CountWork(static_cast<std::uint64_t>(b - a));
+      Caps[active[k].Index].Rows(a, b, block.data() + k * kBlock + (a - ys));
+    }
+    for (Int64 y = ys; y < ye; ++y) {
+      pen.clear();
+      fill.clear();
+      for (std::size_t k = 0; k < active.size(); ++k) {
+        const TRun& run = block[k * kBlock + static_cast<std::size_t>(y - ys)];
+        if (!run.Empty()) pen.push_back(run);
+      }
+      if (More) More(y, pen, fill);
+      // The pen's runs merged (each pixel once), then the brush's gaps between them.
+      std::sort(pen.begin(), pen.end(), [](const TRun& a, const TRun& b) { return a.A < b.A; });
+      std::size_t f = 0;
+      Int64 filledTo = std::numeric_limits<Int64>::min();
+      auto paint = [&](Int64 a, Int64 b, Byte ink) {
+        a = std::max<Int64>(a, Clip.Left);
+        b = std::min<Int64>(b, Clip.Right);
+        if (a < b)
+          PaintSpan(I, static_cast<Integer>(y), static_cast<Integer>(a), static_cast<Integer>(b),
+                    ink);
+      };
+      // The brush's runs up to column Limit, less the pen's.
+      auto fillTo = [&](Int64 Limit) {
+        for (; f < fill.size() && fill[f].A < Limit; ++f) {
+          paint(std::max(fill[f].A, filledTo), std::min(fill[f].B, Limit), inkFill);
+          if (fill[f].B > Limit) break;
+        }
+      };
+      for (std::size_t i = 0; i < pen.size();) {
+        const Int64 a = pen[i].A;
+        Int64 b = pen[i].B;
+        for (++i; i < pen.size() && pen[i].A <= b; ++i) b = std::max(b, pen[i].B);
+        fillTo(a);
+        paint(a, b, inkPen);
+        filledTo = b;
+        while (f < fill.size() && fill[f].B <= b) ++f;
+      }
+      fillTo(std::numeric_limits<Int64>::max());
+    }
   }
 }
 
@@ -241,10 +261,9 @@ void TCanvasRaster::PaintSpan(const Inks& I, Integer y, Integer x0, Integer x1, 
     hatch = I.BrushStyle != bsSolid;
     p = I.FillRaw;
   }
-  // With the pen value fixed, each bit of the result is 0, 1, the pixel's bit or its inverse:
-  // Rop2(P, D) = (D and Keep) xor Flip.
-  const std::uint32_t vm = ValueMask, flip = Rop2(I.Mode, p, 0) & vm,
-                      keep = (Rop2(I.Mode, p, ~0u) & vm) ^ flip;
+  const std::uint32_t vm = ValueMask;
+  const RopBits bits = BitsOf(I.Mode, p);
+  const std::uint32_t keep = bits.Keep, flip = bits.Flip;
   detail::WithRow(B, y, [&](const auto& row) {
     if (hatch) {
       for (Integer x = x0; x < x1; ++x)

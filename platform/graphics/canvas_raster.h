@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
@@ -148,7 +149,7 @@ class TCanvasRaster {
  public:
   explicit TCanvasRaster(const TCanvas& Canvas);
 
-  // The device rectangle a Mask or PenRuns covers.
+  // The device rectangle a Mask covers.
   struct CellBox {
     Integer X0 = 0, Y0 = 0, W = 0, H = 0;
   };
@@ -169,28 +170,15 @@ class TCanvasRaster {
     }
   };
 
-  // The pen cells of a mask that holds nothing else, as row runs: the outline of a wide pen
-  // over no fill, whose pixels are few beside its box's. Work and memory follow the pen's runs,
-  // not the box's area.
-  struct PenRuns : CellBox {
-    struct Span {
-      Int64 Y, A, B;
-    };
-    std::vector<Span> Spans;
-  };
-
   // The device rectangle Box intersected with the clip.
   CellBox ClippedBox(const detail::TDevRect& Box) const;
   // Mask over the device rectangle Box intersected with the clip.
   Mask MakeMask(const detail::TDevRect& Box) const;
-  PenRuns MakePenRuns(const detail::TDevRect& Box) const;
   // Device rectangle covering a shape box plus the pen's reach.
   detail::TDevRect PenBox(const detail::TDevRect& Box) const;
 
   // Sets the cells x0 .. x1-1 of row y of M (clipped to the mask) to at least Ink.
   static void SetRun(Mask& M, Int64 y, Int64 x0, Int64 x1, Byte Ink);
-  // The same for pen runs (Ink is inkPen).
-  static void SetRun(PenRuns& M, Int64 y, Int64 x0, Int64 x1, Byte Ink);
 
   // The pixels of a line from (x0, y0) to (x1, y1), end point excluded unless IncludeEnd, that
   // lie inside Limit; Step(x, y, k) receives each and its step number k along the major axis,
@@ -223,7 +211,10 @@ class TCanvasRaster {
   // The pixels a pen of width Width covers along the segment from the path pixel a to b: those
   // within Width / 2 of the segment between the pen's centres (PenCentre) at a and b.
   static detail::TCapsule PenCapsule(detail::TDevPoint a, detail::TDevPoint b, Int64 Width);
-  // Marks C's pixels in M (a Mask or PenRuns) with Ink, row by row.
+  // Each(y, run) for C's rows y0 .. y1-1, worked in blocks of rows.
+  template <typename F>
+  static void ForCapsuleRows(const detail::TCapsule& C, Int64 y0, Int64 y1, F&& Each);
+  // Marks C's pixels in M with Ink, row by row.
   template <typename M>
   static void SetCapsule(M& Cells, const detail::TCapsule& C, Byte Ink);
 
@@ -235,12 +226,30 @@ class TCanvasRaster {
   };
   Inks InksOf(bool UseRop2) const;
 
+  // With the pen value P fixed, each bit of Rop2(Mode, P, D) is 0, 1, D's bit or its inverse:
+  // the result is ((D and Keep) xor Flip), both within ValueMask.
+  struct RopBits {
+    std::uint32_t Keep, Flip;
+  };
+  RopBits BitsOf(TPenMode Mode, std::uint32_t P) const;
+
   // Combines the mask with the surface: inkPen cells with the pen colour, inkGap cells with
   // the brush colour, inkFill cells with the brush (its hatch pattern), all through the
   // pen mode unless UseRop2 is false. Runs of one ink are written as spans.
   void Paint(const Mask& M, bool UseRop2 = true) const;
-  // Paints pen runs as Paint paints a mask of the same inkPen cells: each pixel once.
-  void Paint(PenRuns& M) const;
+  // A wide pen's shape painted row by row without a mask, each pixel once, as Paint paints a
+  // mask of the same cells: the pen's pixels are the union of the capsules Caps and of the runs
+  // More(y, Pen, Fill) adds to Pen; the brush's are the runs it puts in Fill (sorted and
+  // disjoint) less the pen's. Rows y0 .. y1-1 within the clip; work follows those rows and the
+  // runs, memory a block of rows of the capsules that reach them.
+  using RowInks =
+      std::function<void(Int64 y, std::vector<detail::TRun>& Pen, std::vector<detail::TRun>& Fill)>;
+  void PaintRows(const std::vector<detail::TCapsule>& Caps, Int64 y0, Int64 y1,
+                 const RowInks& More) const;
+  // The capsules of a wide pen along a path: one a segment (back to the first point when
+  // Closed), a disc for a single point.
+  static std::vector<detail::TCapsule> PathCapsules(const std::vector<detail::TDevPoint>& Pts,
+                                                    bool Closed, Int64 Width);
   // Fills the device rectangle D (normalized, cut to the clip) with the brush, as Paint of a
   // mask of inkFill cells without the pen mode does.
   void FillRect(const TRect& D) const;
@@ -261,23 +270,74 @@ class TCanvasRaster {
   std::uint32_t ValueMask;  // bits a stored pixel has
 };
 
+// Inline: the span painters call them once a span.
+inline std::uint32_t TCanvasRaster::Rop2(TPenMode Mode, std::uint32_t P, std::uint32_t D) {
+  switch (Mode) {
+    case pmBlack:
+      return 0;
+    case pmWhite:
+      return ~0u;
+    case pmNop:
+      return D;
+    case pmNot:
+      return ~D;
+    case pmCopy:
+      return P;
+    case pmNotCopy:
+      return ~P;
+    case pmMergePenNot:
+      return P | ~D;
+    case pmMaskPenNot:
+      return P & ~D;
+    case pmMergeNotPen:
+      return ~P | D;
+    case pmMaskNotPen:
+      return ~P & D;
+    case pmMerge:
+      return P | D;
+    case pmNotMerge:
+      return ~(P | D);
+    case pmMask:
+      return P & D;
+    case pmNotMask:
+      return ~(P & D);
+    case pmXor:
+      return P ^ D;
+    case pmNotXor:
+      return ~(P ^ D);
+  }
+  return P;
+}
+
+inline TCanvasRaster::RopBits TCanvasRaster::BitsOf(TPenMode Mode, std::uint32_t P) const {
+  const std::uint32_t flip = Rop2(Mode, P, 0) & ValueMask;
+  return {(Rop2(Mode, P, ~0u) & ValueMask) ^ flip, flip};
+}
+
 template <typename M>
 void TCanvasRaster::SetCapsule(M& Cells, const detail::TCapsule& C, Byte Ink) {
   const Int64 y0 = std::max<Int64>(C.Top(), Cells.Y0),
               y1 = std::min<Int64>(C.Bottom(), Int64{Cells.Y0} + Cells.H);
   if (y0 >= y1) return;
   detail::CountWork(static_cast<std::uint64_t>(y1 - y0));
-  C.ForRows(y0, y1, [&](Int64 y, detail::TRun r) { SetRun(Cells, y, r.A, r.B, Ink); });
+  ForCapsuleRows(C, y0, y1, [&](Int64 y, detail::TRun r) { SetRun(Cells, y, r.A, r.B, Ink); });
+}
+
+template <typename F>
+void TCanvasRaster::ForCapsuleRows(const detail::TCapsule& C, Int64 y0, Int64 y1, F&& Each) {
+  constexpr Int64 kChunk = 64;
+  detail::TRun runs[kChunk];
+  for (Int64 y = y0; y < y1; y += kChunk) {
+    const Int64 n = std::min(kChunk, y1 - y);
+    C.Rows(y, y + n, runs);
+    for (Int64 k = 0; k < n; ++k) Each(y + k, runs[k]);
+  }
 }
 
 template <typename M>
 void TCanvasRaster::StrokeWide(M& Cells, const std::vector<detail::TDevPoint>& Pts, bool Closed,
                                Int64 Width) {
-  if (Pts.empty()) return;
-  const std::size_t segs = Closed ? Pts.size() : Pts.size() - 1;
-  for (std::size_t i = 0; i < segs; ++i)
-    SetCapsule(Cells, PenCapsule(Pts[i], Pts[(i + 1) % Pts.size()], Width), inkPen);
-  if (segs == 0) SetCapsule(Cells, PenCapsule(Pts[0], Pts[0], Width), inkPen);
+  for (const detail::TCapsule& c : PathCapsules(Pts, Closed, Width)) SetCapsule(Cells, c, inkPen);
 }
 
 template <typename F>

@@ -97,12 +97,9 @@ TRing PenRing(const TOval& o, Int64 w) {
   return r;
 }
 
-// The capsules a wide pen draws along a closed path of pixels.
-std::vector<TCapsule> PathCapsules(const std::vector<TDevPoint>& Path, Int64 w) {
-  std::vector<TCapsule> caps;
-  for (std::size_t i = 0; i < Path.size(); ++i)
-    caps.push_back(TCanvasRaster::PenCapsule(Path[i], Path[(i + 1) % Path.size()], w));
-  return caps;
+// The capsules a wide pen draws: along the closed path, or the region's own.
+std::vector<TCapsule> PenCapsules(const TRegion& g, Int64 w) {
+  return g.Path.empty() ? g.Caps : TCanvasRaster::PathCapsules(g.Path, true, w);
 }
 
 // The plain form of the drawing below, every pixel tested on its own (the reference of the
@@ -113,7 +110,7 @@ void DrawRegionPerPixel(TCanvasRaster& r, Mask& m, const TRegion& g, bool hasPen
   };
   const bool wide = hasPen && w > 1;
   const TRing ring = PenRing(g.Oval, w);
-  const std::vector<TCapsule> caps = g.Path.empty() ? g.Caps : PathCapsules(g.Path, w);
+  const std::vector<TCapsule> caps = PenCapsules(g, w);
   detail::CountWork(static_cast<std::uint64_t>(m.W) * static_cast<std::uint64_t>(m.H));
   for (Int64 y = m.Y0; y < Int64{m.Y0} + m.H; ++y)
     for (Int64 x = m.X0; x < Int64{m.X0} + m.W; ++x) {
@@ -157,47 +154,49 @@ void RegionRuns(const TRegion& g, Int64 y, const TRun& Cols, std::vector<TRun>& 
   }
 }
 
-// Marks with Ink the pixels of Run in row y of M (a Mask or PenRuns) that pass Test (all of
-// them without one).
-template <typename M>
-void SetTested(M& Cells, Int64 y, TRun Run, const TPixelTest& Test, Byte Ink) {
-  Run = {std::max<Int64>(Run.A, Cells.X0), std::min<Int64>(Run.B, Int64{Cells.X0} + Cells.W)};
+// Emit(a, b) for the runs of pixels of Run in row y that pass Test (Run itself without one).
+template <typename F>
+void ForTested(Int64 y, TRun Run, const TPixelTest& Test, F&& Emit) {
   if (Run.Empty()) return;
-  if (!Test) return TCanvasRaster::SetRun(Cells, y, Run.A, Run.B, Ink);
+  if (!Test) return Emit(Run.A, Run.B);
   detail::CountWork(static_cast<std::uint64_t>(Run.B - Run.A));
   Int64 x = Run.A;
   while (x < Run.B) {
     while (x < Run.B && !Test(x, y)) ++x;
     const Int64 a = x;
     while (x < Run.B && Test(x, y)) ++x;
-    if (a < x) TCanvasRaster::SetRun(Cells, y, a, x, Ink);
+    if (a < x) Emit(a, x);
   }
 }
 
-// A wide pen, row by row: the region's runs take the brush, the ring's runs and the capsules
-// the pen over them. m is a Mask, or PenRuns for a region without a fill.
-template <typename M>
-void DrawWideRows(M& m, const TRegion& g, Int64 w) {
+// Marks with Ink the pixels of Run in row y of M that pass Test (all of them without one).
+void SetTested(Mask& Cells, Int64 y, TRun Run, const TPixelTest& Test, Byte Ink) {
+  Run = {std::max<Int64>(Run.A, Cells.X0), std::min<Int64>(Run.B, Int64{Cells.X0} + Cells.W)};
+  ForTested(y, Run, Test, [&](Int64 a, Int64 b) { TCanvasRaster::SetRun(Cells, y, a, b, Ink); });
+}
+
+// A wide pen, row by row without a mask: the region's runs take the brush, the ring's runs
+// (within Cols) and the capsules the pen over them.
+void DrawWideRows(const TCanvasRaster& r, const TRegion& g, Int64 w, bool Fill) {
   const TRing ring = PenRing(g.Oval, w);
-  const TRun cols{m.X0, Int64{m.X0} + m.W};
-  std::vector<TRun> runs;
-  for (Int64 y = m.Y0; y < Int64{m.Y0} + m.H; ++y) {
-    detail::CountWork(1);
-    if (g.Fill) {
-      RegionRuns(g, y, cols, runs);
-      for (const TRun& s : runs) TCanvasRaster::SetRun(m, y, s.A, s.B, inkFill);
-    }
-    if (!g.Path.empty()) continue;
-    const TRun out = ring.Outer.Row(y), in = ring.Inner.Row(y);
-    if (in.Empty()) {
-      SetTested(m, y, out, g.RingCut, inkPen);
-    } else {
-      SetTested(m, y, {out.A, std::min(out.B, in.A)}, g.RingCut, inkPen);
-      SetTested(m, y, {std::max(out.A, in.B), out.B}, g.RingCut, inkPen);
-    }
-  }
-  for (const TCapsule& c : g.Path.empty() ? g.Caps : PathCapsules(g.Path, w))
-    TCanvasRaster::SetCapsule(m, c, inkPen);
+  const TRun cols{r.Clip.Left, r.Clip.Right};
+  auto ringRun = [&](Int64 y, TRun run, std::vector<TRun>& pen) {
+    run = {std::max(run.A, cols.A), std::min(run.B, cols.B)};
+    ForTested(y, run, g.RingCut, [&](Int64 a, Int64 b) { pen.push_back({a, b}); });
+  };
+  const TDevRect box = r.PenBox(g.Oval.Box);
+  r.PaintRows(PenCapsules(g, w), box.Top, box.Bottom,
+              [&](Int64 y, std::vector<TRun>& pen, std::vector<TRun>& fill) {
+                if (Fill) RegionRuns(g, y, cols, fill);
+                if (!g.Path.empty()) return;
+                const TRun out = ring.Outer.Row(y), in = ring.Inner.Row(y);
+                if (in.Empty()) {
+                  ringRun(y, out, pen);
+                } else {
+                  ringRun(y, {out.A, std::min(out.B, in.A)}, pen);
+                  ringRun(y, {std::max(out.A, in.B), out.B}, pen);
+                }
+              });
 }
 
 // The inside runs of the rows Y0 .. Y0 + N - 1.
@@ -282,21 +281,15 @@ void DrawRegion(TCanvas& c, const TRegion& g) {
   TCanvasRaster r(c);
   const bool hasPen = c.Pen().Style() != psClear;
   const Int64 w = c.Pen().Width();
-  if (hasPen && w > 1 && !detail::PerPixel() && (!g.Fill || c.Brush().Style() == bsClear)) {
-    // An outline without a fill: the pen's runs, not a cell per pixel of the box.
-    TCanvasRaster::PenRuns p = r.MakePenRuns(r.PenBox(g.Oval.Box));
-    TRegion outline = g;
-    outline.Fill = false;
-    DrawWideRows(p, outline, w);
-    r.Paint(p);
+  if (hasPen && w > 1 && !detail::PerPixel()) {
+    // The pen's runs and the fill's rows, not a cell per pixel of the box.
+    DrawWideRows(r, g, w, g.Fill && c.Brush().Style() != bsClear);
     return;
   }
   Mask m = r.MakeMask(r.PenBox(g.Oval.Box));
   if (m.W == 0 || m.H == 0) return;
   if (detail::PerPixel())
     DrawRegionPerPixel(r, m, g, hasPen, w);
-  else if (hasPen && w > 1)
-    DrawWideRows(m, g, w);
   else
     DrawThinRows(r, m, g, hasPen);
   r.Paint(m);

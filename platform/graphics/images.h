@@ -47,7 +47,7 @@ class TPngImage : public TRasterImage {
     FCompressionLevel = Value < 0 ? 0 : (Value > 9 ? 9 : Value);
   }
   // Reads any PNG (palette, grey, 16-bit, interlaced, with or without alpha).
-  void LoadFromBytes(const TBytes& Data) override;
+  void LoadFromMemory(std::span<const Byte> Data) override;
   // Writes 8-bit RGB, or RGBA when some pixel is not opaque.
   TBytes SaveToBytes() const override;
 
@@ -68,7 +68,7 @@ class TJPEGImage : public TRasterImage {
   void SetGrayscale(bool Value) { FGrayscale = Value; }
   // Reads baseline and progressive JPEG in grey, RGB and CMYK. Compressed data that ends before
   // the image does (a cut file) is refused.
-  void LoadFromBytes(const TBytes& Data) override;
+  void LoadFromMemory(std::span<const Byte> Data) override;
   TBytes SaveToBytes() const override;
 
  private:

@@ -180,7 +180,7 @@ struct TJpegProgress {
 };
 }  // namespace
 
-void TJPEGImage::LoadFromBytes(const TBytes& Data) {
+void TJPEGImage::LoadFromMemory(std::span<const Byte> Data) {
   JpegContext ctx;
   ctx.Data = Data.data();
   ctx.Size = Data.size();

@@ -122,7 +122,7 @@ int EncodePng(PngContext* ctx) {
 
 }  // namespace
 
-void TPngImage::LoadFromBytes(const TBytes& Data) {
+void TPngImage::LoadFromMemory(std::span<const Byte> Data) {
   PngContext ctx;
   ctx.Data = Data.data();
   ctx.Size = Data.size();

@@ -383,6 +383,9 @@ Integer FindNext(TSearchRec& F) {
     errno = 0;
     struct dirent* e = ::readdir(st->Dir);
     if (e == nullptr) return errno != 0 ? errno : ENOENT;
+    // A name whose bytes are no UTF-8 text has no String form: decoded with U+FFFD it would
+    // lead to another entry or to none, so it is not listed.
+    if (!IsValidUtf8(e->d_name)) continue;
     String name = Utf8ToString(e->d_name);
     if (!MatchesMask(name, st->Mask)) continue;
     std::string full = st->DirPath + e->d_name;

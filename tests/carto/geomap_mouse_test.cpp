@@ -268,6 +268,67 @@ TEST_F(GeoMapMouse, ZoomDrag) {
   m->SetParent(nullptr);
 }
 
+// The keys of a focused map (a click focuses it). On the 500 x 400 control at magnification 1
+// an arrow pans by a tenth of the view, 50 or 40 map pixels; panning left of the image is
+// confined back to 0. In maZoomDrag Up and "+" zoom by 1.1 and Down and "-" by 0.9 about the
+// centre (250, 200), as the zoom drag above: 1.1 gives TopLeft (23, 18); 1.21 gives (250 -
+// Round(206.61), 200 - Round(165.29)) = (43, 35); then 1.089 gives (250 - Round(229.57), 200 -
+// Round(183.65)) = (20, 16). Each step fires OnZoomPan and pushes the view on the ring; keys
+// the action does not use do nothing.
+TEST_F(GeoMapMouse, KeysPanAndZoomAsTheDrags) {
+  struct Step {
+    Word Key;  // a virtual key, or '+' / '-' typed
+    TPoint TopLeft;
+    Double Mag;
+  };
+  struct Case {
+    const char* Name;
+    TMouseActMode Mode;
+    std::vector<Step> Steps;
+    Integer ZoomPans;
+  };
+  const Case cases[] = {
+      {"pan",
+       maPan,
+       {{VK_RIGHT, {50, 0}, 1},
+        {VK_DOWN, {50, 40}, 1},
+        {VK_LEFT, {0, 40}, 1},
+        {VK_LEFT, {0, 40}, 1},
+        {VK_UP, {0, 0}, 1}},
+       5},
+      {"horizontal pan", maPanHoriz, {{VK_DOWN, {0, 0}, 1}, {VK_RIGHT, {50, 0}, 1}}, 1},
+      {"vertical pan", maPanVert, {{VK_RIGHT, {0, 0}, 1}, {VK_DOWN, {0, 40}, 1}}, 1},
+      {"zoom drag",
+       maZoomDrag,
+       {{VK_UP, {23, 18}, 1.1},
+        {'+', {43, 35}, 1.21},
+        {'-', {20, 16}, 1.089},
+        {VK_LEFT, {20, 16}, 1.089}},
+       3},
+      {"none", maNone, {{VK_RIGHT, {0, 0}, 1}, {'+', {0, 0}, 1}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto m = BigMap();
+    m->SetMouseAction(c.Mode);
+    Integer zoomPans = 0;
+    m->OnZoomPan = [&](TObject*) { ++zoomPans; };
+    Desk().Click(*m, 250, 200);
+    ASSERT_TRUE(m->Focused());
+    for (const Step& st : c.Steps) {
+      if (st.Key == '+' || st.Key == '-')
+        Desk().TypeText(String(1, static_cast<Char>(st.Key)));
+      else
+        Desk().PressKey(st.Key);
+      EXPECT_EQ(m->TopLeft(), st.TopLeft) << "key " << st.Key;
+      EXPECT_NEAR(m->Magnification(), st.Mag, 1e-12) << "key " << st.Key;
+    }
+    EXPECT_EQ(zoomPans, c.ZoomPans);
+    if (c.ZoomPans > 0) EXPECT_EQ(m->ZoomStack(0).Left, c.Steps.back().TopLeft.X);
+    m->SetParent(nullptr);
+  }
+}
+
 // The view centre (map-image pixel at the control's centre, as the zoom drag takes it).
 TPoint ViewCentre(const TGeoMap& M) {
   return {M.TopLeft().X + static_cast<Integer>(std::nearbyint(M.Width() / M.Magnification() / 2)),

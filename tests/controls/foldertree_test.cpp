@@ -196,8 +196,8 @@ TEST_F(FolderTree, MakeSubFolderTable) {
 // Names Linux allows that no path of the suite names: "\xFF\xFE" + "bad" was listed as
 // "\uFFFD\uFFFDbad", and MakeSubFolder below it made a folder of that spelling beside it; in
 // "back\slash" the '\' was read as a separator, and MakeSubFolder made back/slash/sub2. They are
-// left out, and with them a folder really spelt "\uFFFD\uFFFDbad" (a node could not tell them
-// apart); a name with a lone surrogate is refused.
+// left out, while a folder really spelt "\uFFFD\uFFFDbad" is listed once; a name with a lone
+// surrogate is refused.
 // Every path below Dir.
 std::vector<std::string> Listing(const std::string& Dir) {
   std::vector<std::string> r;
@@ -218,7 +218,8 @@ TEST_F(FolderTree, FoldersThatNoPathNamesAreLeftOut) {
   ASSERT_TRUE(Tree->SelectPath(Tmp.U("odd")));
   EXPECT_EQ(Children(), (std::vector<std::string>{"plain"}));
   ASSERT_TRUE(Tree->SelectPath(Tmp.U("both")));
-  EXPECT_EQ(Children(), (std::vector<std::string>{}));
+  EXPECT_EQ(Children(), (std::vector<std::string>{"\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                  "bad"}));
   const auto before = Listing(Tmp.Path());
   ASSERT_TRUE(Tree->SelectPath(Tmp.U("odd")));
   EXPECT_FALSE(Tree->MakeSubFolder(u"lone\xD800"));

@@ -14,7 +14,10 @@
 #include "controls/KYT_FolderTree.h"
 #include "controls/KYT_MiniCal.h"
 #include "controls/KYT_NumIO.h"
+#include "controls/KYT_Thumbnails.h"
+#include "controls/KYT_marksel.h"
 #include "controls/KYT_ntabed.h"
+#include "controls/KYT_onoffbut.h"
 #include "controls/KYT_replist.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/ntabed_nominal.h"
@@ -180,6 +183,12 @@ std::vector<TKeyCharCase> PackageCases() {
       {"folder tree", "TFolderTree", [](TForm& F) { return Put<TFolderTree>(F); },
        ActingKeysOnKeyDown()},
       {"month calendar", "TMiniCal", [](TForm& F) { return Put<TMiniCal>(F); },
+       ActingKeysOnKeyDown()},
+      {"mark selector", "TMarkSel", [](TForm& F) { return Put<TMarkSel>(F); },
+       ActingKeysOnKeyDown()},
+      {"slide strip", "TThumbnails", [](TForm& F) { return Put<TThumbnails>(F); },
+       ActingKeysOnKeyDown()},
+      {"on/off button", "TOnOffBut", [](TForm& F) { return Put<TOnOffBut>(F); },
        ActingKeysOnKeyDown()},
       {"number edit", "TNumIO", [](TForm& F) { return Put<TNumIO>(F); }, ActingKeysOnKeyDown()},
       {"number field", "TNumIO2", [](TForm& F) { return Put<TNumIO2>(F); }, ActingKeysOnKeyDown()},

@@ -23,14 +23,18 @@
 
 #include "controls/KYT_Colsel.h"
 #include "controls/KYT_FolderTree.h"
+#include "controls/KYT_Meter.h"
 #include "controls/KYT_MiniCal.h"
 #include "controls/KYT_NumIO.h"
 #include "controls/KYT_NumLab.h"
 #include "controls/KYT_ProgBar.h"
+#include "controls/KYT_RasterLab.h"
 #include "controls/KYT_RotLab.h"
+#include "controls/KYT_Thumbnails.h"
 #include "controls/KYT_gradfl.h"
 #include "controls/KYT_marksel.h"
 #include "controls/KYT_ntabed.h"
+#include "controls/KYT_onoffbut.h"
 #include "controls/KYT_replist.h"
 #include "controls/KYT_repsbut.h"
 #include "controls/KYT_sevenseg.h"
@@ -81,26 +85,25 @@ const std::map<std::string, Make>& Cases() {
       {"TFolderTree", MakeOf<TFolderTree>()},
       {"TGradFill", MakeOf<TGradFill>()},
       {"TMarkSel", MakeOf<TMarkSel>()},
+      {"TMeter", MakeOf<TMeter>()},
       {"TMiniCal", MakeOf<TMiniCal>()},
       {"TNTabEd", MakeOf<TNTabEd>()},
       {"TNumIO", MakeOf<TNumIO>()},
       {"TNumIO2", MakeOf<TNumIO2>()},
       {"TNumLab", MakeOf<TNumLab>()},
+      {"TOnOffBut", MakeOf<TOnOffBut>()},
       {"TProgBar", MakeOf<TProgBar>()},
+      {"TRasterLab", MakeOf<TRasterLab>()},
       {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
       {"TReportListView", MakeOf<TReportListView>()},
       {"TRotLab", MakeOf<TRotLab>()},
       {"TSevenSeg", MakeOf<TSevenSeg>()},
+      {"TThumbnails", MakeOf<TThumbnails>()},
   };
   return cases;
 }
-// Not yet within their visible area: each still paints a picture of its whole size.
-const std::map<std::string, const char*> kWhole = {
-    {"TMeter", "whole-size picture"},
-    {"TOnOffBut", "whole-size picture"},
-    {"TRasterLab", "whole-size picture"},
-    {"TThumbnails", "whole-size picture"},
-};
+// Left out, each with its reason (none at present).
+const std::map<std::string, const char*> kWhole = {};
 
 class LargeControls : public testing_util::ControlsTest {};
 
@@ -136,9 +139,36 @@ TEST_F(LargeControls, ResizeAndRepaintCostTheVisiblePart) {
     c->Invalidate();
     Application().ProcessMessages();
     gWatch = false;
-    testing_util::SavePicture(*form, "large_" + name);
     // A few pictures of the form's 640 x 480 at 4 bytes a pixel at the most.
     EXPECT_LE(gLargest.load(), std::size_t{2} * 640 * 480 * 4);
+  }
+}
+
+TEST_F(LargeControls, APartlyHiddenControlShowsTheSamePixels) {
+  // Each control of 300 x 200 drawn whole at (20, 20), and again at (-100, -60) with its
+  // left and top parts off the form: the part shown is the same part of the same picture.
+  // KYT_PICTURE_DIR keeps both pictures for looking at.
+  for (const auto& [name, make] : Cases()) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<TBitmap> shots[2];
+    const TPoint at[2] = {{20, 20}, {-100, -60}};
+    for (int k = 0; k < 2; ++k) {
+      auto form = std::make_unique<TForm>();
+      form->SetBounds(0, 0, 640, 480);
+      TControl* c = make(*form);
+      c->SetParent(form.get());
+      c->SetBounds(at[k].X, at[k].Y, 300, 200);
+      form->Show();
+      Application().ProcessMessages();
+      testing_util::SavePicture(*form, "large_" + name + (k == 0 ? "_whole" : "_part"));
+      shots[k] = HeadlessBackend().CaptureForm(*form);
+    }
+    // Control pixel (x, y) is at (x + 20, y + 20) in the first and (x - 100, y - 60) in the
+    // second picture; the second shows x >= 100, y >= 60.
+    for (Integer y = 60; y < 200; ++y)
+      for (Integer x = 100; x < 300; ++x)
+        ASSERT_EQ(shots[1]->GetPixel(x - 100, y - 60), shots[0]->GetPixel(x + 20, y + 20))
+            << "control pixel " << x << ", " << y;
   }
 }
 

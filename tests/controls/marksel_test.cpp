@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "controls/KYT_marksel.h"
+#include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/tab_ways.h"
 
 namespace kyt {
 namespace {
@@ -227,6 +229,54 @@ TEST_F(MarkSel, ClicksSelectTheNearestVisibleMark) {
   ASSERT_FALSE(dbl.empty());
   EXPECT_EQ(dbl.back(), (std::vector<Integer>{44, 44, 9}));
   EXPECT_EQ(m.Selected(), 9);
+}
+
+// The keyboard does what the mouse does: Tab reaches the selector, the arrows move the
+// highlight among the visible marks (mark 5 hidden: visible place k holds mark k, or k + 1 from
+// place 5 on), Space selects as a click, Enter as a double click, with the mark's grid position
+// (place k at (14 + 29 (k mod 8), 14 + 29 (k div 8)) in the default 29-pixel cells).
+TEST_F(MarkSel, KeysMoveTheHighlightAndSelectAsClicks) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 300);
+  auto* edit = testing_util::PutOn<TEdit>(form, Bounds(4, 250, 100, 24));
+  auto* m = new TMarkSel(&form);
+  m->SetParent(&form);
+  m->SetMarkVisible(5, false);
+  std::vector<std::vector<Integer>> clicks, dbl;
+  m->OnMarkClick = [&](TObject*, Integer x, Integer y, Integer mark) {
+    clicks.push_back({x, y, mark});
+  };
+  m->OnMarkDblClick = [&](TObject*, Integer x, Integer y, Integer mark) {
+    dbl.push_back({x, y, mark});
+  };
+  form.Show();
+  edit->SetFocus();
+  Desk().PressKey(VK_TAB);
+  ASSERT_TRUE(m->Focused());
+  struct Step {
+    Word Key;
+    Integer HiLite;
+  };
+  const Step steps[] = {{VK_LEFT, 0},  {VK_UP, 0},    {VK_RIGHT, 1}, {VK_RIGHT, 2},
+                        {VK_DOWN, 11}, {VK_DOWN, 19}, {VK_UP, 11},   {VK_END, 51},
+                        {VK_DOWN, 51}, {VK_HOME, 0},  {VK_RIGHT, 1}};
+  for (const Step& st : steps) {
+    Desk().PressKey(st.Key);
+    EXPECT_EQ(m->LastHiLite(), st.HiLite) << "key " << st.Key;
+  }
+  // Mark 1's highlight fills (33, 4) .. (58, 29) in clRed.
+  EXPECT_EQ(m->Canvas().Pixels(33, 4), clRed);
+  EXPECT_TRUE(clicks.empty());
+  Desk().PressKey(VK_DOWN);  // place 9: mark 10 at (43, 43)
+  Desk().PressKey(VK_SPACE);
+  EXPECT_EQ(m->Selected(), 10);
+  EXPECT_EQ(clicks, (std::vector<std::vector<Integer>>{{43, 43, 10}}));
+  Desk().PressKey(VK_END);  // place 50: mark 51 at (72, 188)
+  Desk().PressKey(VK_RETURN);
+  EXPECT_EQ(m->Selected(), 51);
+  EXPECT_EQ(dbl, (std::vector<std::vector<Integer>>{{72, 188, 51}}));
+  Desk().PressKey(VK_TAB);
+  EXPECT_TRUE(edit->Focused());
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "controls/KYT_FolderTree.h"
 #include "controls/KYT_MiniCal.h"
 #include "controls/KYT_NumIO.h"
+#include "controls/KYT_Thumbnails.h"
+#include "controls/KYT_marksel.h"
 #include "controls/KYT_ntabed.h"
+#include "controls/KYT_onoffbut.h"
 #include "controls/KYT_replist.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/responders.h"
@@ -31,13 +34,11 @@ TEST_F(MenuKeys, EveryControlOpensItsPopupMenuFromTheKeyboard) {
     const char* ClassName;
     std::function<TWinControl*(TForm&, TRect)> Make;
   } cases[] = {
-      {"TColSel", Made<TColSel>()},
-      {"TFolderTree", Made<TFolderTree>()},
-      {"TMiniCal", Made<TMiniCal>()},
-      {"TNumIO", Made<TNumIO>()},
-      {"TNumIO2", Made<TNumIO2>()},
-      {"TNTabEd", Made<TNTabEd>()},
-      {"TReportListView", Made<TReportListView>()},
+      {"TColSel", Made<TColSel>()},     {"TFolderTree", Made<TFolderTree>()},
+      {"TMarkSel", Made<TMarkSel>()},   {"TMiniCal", Made<TMiniCal>()},
+      {"TNumIO", Made<TNumIO>()},       {"TNumIO2", Made<TNumIO2>()},
+      {"TNTabEd", Made<TNTabEd>()},     {"TReportListView", Made<TReportListView>()},
+      {"TOnOffBut", Made<TOnOffBut>()}, {"TThumbnails", Made<TThumbnails>()},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

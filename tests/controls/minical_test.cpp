@@ -436,6 +436,35 @@ TEST_F(MiniCal, DoubleClickOnlyOnDays) {
   EXPECT_EQ(dbl, 1);
 }
 
+// Enter on the focused calendar runs OnDblClick for the selected day, the date kept; with a
+// modifier it does not; a form's default button takes Enter first, as from every grid.
+TEST_F(MiniCal, EnterActsAsADoubleClickOnTheSelectedDay) {
+  Show();
+  Cal->SetFocus();
+  Cal->SetDate(EncodeDate(2024, 12, 15));
+  int dbl = 0;
+  Cal->OnDblClick = [&](TObject*) {
+    ++dbl;
+    EXPECT_EQ(Ymd(), "2024-12-15");
+  };
+  Desk().PressKey(VK_RETURN);
+  EXPECT_EQ(dbl, 1);
+  Desk().PressKey(VK_RETURN, {ssCtrl});
+  Desk().PressKey(VK_RETURN, {ssShift});
+  EXPECT_EQ(dbl, 1);
+  EXPECT_EQ(Ymd(), "2024-12-15");
+  auto* ok = new TButton(Form.get());
+  ok->SetParent(Form.get());
+  ok->SetBounds(8, 192, 60, 20);
+  ok->SetDefault(true);
+  int clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  Cal->SetFocus();
+  Desk().PressKey(VK_RETURN);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(dbl, 1);
+}
+
 TEST_F(MiniCal, HintOfTheSelectedHoliday) {
   Cal->SetDate(EncodeDate(2024, 12, 25));
   EXPECT_EQ(Cal->Hint(), u"Christmas Day");

@@ -446,7 +446,7 @@ struct KeyCase {
 
 TEST_F(NumIO2, KeySequences) {
   const Key End{VK_END}, Home{VK_HOME}, Right{VK_RIGHT}, Left{VK_LEFT};
-  const TShiftState ctrl{ssCtrl}, shift{ssShift};
+  const TShiftState ctrl{ssCtrl}, shift{ssShift}, alt{ssAlt};
   const KeyCase cases[] = {
       {"digits and the point",
        itFloat,
@@ -757,6 +757,17 @@ TEST_F(NumIO2, KeySequences) {
        {End, Left, Left, {VK_UP}, Right, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, Home, Left},
        u"12.5",
        0,
+       0,
+       0},
+      {"Alt with a key is the accelerators': nothing typed, no beep",
+       itExp,
+       dsBoth,
+       u"12",
+       0,
+       0,
+       {End, {'E', alt}, {'5', alt}, {VK_OEM_PERIOD, alt}, {VK_MENU}},
+       u"12",
+       2,
        0,
        0},
       {"another key with Ctrl beeps",

@@ -91,7 +91,7 @@ TEST_F(NumIO, TypingKeepsTheLastValidText) {
        u"12",
        0,
        1},
-      // The empty text is refused.
+      // The empty text is taken: the box stands empty when made, and a new number is typed.
       {"all deleted",
        itFloat,
        -1000,
@@ -99,10 +99,10 @@ TEST_F(NumIO, TypingKeepsTheLastValidText) {
        dsDot,
        u"12",
        {Key('A', {ssCtrl}), Key(VK_DELETE)},
-       u"12",
-       u"12",
-       0,
-       1},
+       u"",
+       u"",
+       1,
+       0},
       // Range 0..0: "05" is 5, outside; "0." is 0, which passes any range.
       {"zero range refuses 5",
        itFloat,
@@ -1037,8 +1037,7 @@ TEST_F(NumIO, TextEqualToTheCurrentLeavesTheFlagRaisedForTheProgramOnly) {
 // - itInt, Value := 8 twice (the second write is of an equal text): End, "x" gives "8x",
 //   refused; "5" gives "85", taken.
 // - itFloat, Value := 5000 (outside, so the last valid text stays the empty one): all
-//   selected, Delete empties the text, refused, and the empty last valid text comes back (an
-//   equal text again); "x" is refused too.
+//   selected, Delete empties the text, taken (OnChange); "x" is refused.
 // - itBin, the same with "E" (no binary digit).
 // - a fresh box (nothing set, range 0 .. 0): "x" typed first is refused.
 TEST_F(NumIO, KeysAreCheckedWhateverTheProgramWrote) {
@@ -1064,16 +1063,16 @@ TEST_F(NumIO, KeysAreCheckedWhateverTheProgramWrote) {
        {{"select all", Key('A', {ssCtrl}), u"5000.00000000", 0, u"", 5000},
         {"Delete", Key(VK_DELETE), u"", 0, u"", 0},
         {"x", Type(u"x"), u"", 0, u"", 0}},
-       0,
-       2},
+       1,
+       1},
       {"binary written outside the range",
        itBin,
        {5000},
        {{"select all", Key('A', {ssCtrl}), u"1001110001000", 0, u"", 5000},
         {"Delete", Key(VK_DELETE), u"", 0, u"", 0},
         {"E", Type(u"E"), u"", 0, u"", 0}},
-       0,
-       2},
+       1,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1127,6 +1126,47 @@ TEST_F(NumIO, AssignCopiesAllButTheDecimals) {
     EXPECT_EQ(c.DecPlaceSep(), dsComma);
     EXPECT_EQ(c.FixPointDecPlaces(), 2);
     EXPECT_EQ(c.Text(), String(u"12"));
+  }
+}
+
+// The editing keys reach the empty text in every format and range (the box stands empty when
+// it is made): Backspace behind the last character, Delete before it, and Ctrl+X of the
+// selected text; each change fires OnChange once, and typing goes on from there. (Fixed point
+// pads its decimals again after a single deletion, so there the whole text is cut.)
+TEST_F(NumIO, EditingKeysEmptyTheBox) {
+  struct Case {
+    TInFormat Format;
+    Double Low, High;
+    const char16_t* Start;
+    const char16_t* Retyped;
+  };
+  const Case cases[] = {
+      {itExp, -10, 10, u"5", u"2"},     {itFloat, -10, 10, u"5", u"2"},
+      {itFloat, 0, 0, u".", u"0"},      {itFixPoint, -10, 10, u"5", u"2"},
+      {itInt, 1, 9, u"5", u"2"},        {itHex, 0, 100, u"a", u"b"},
+      {itOct, 0, 100, u"7", u"2"},      {itBin, 0, 100, u"1", u"0"},
+      {itDynamic, -10, 10, u"5", u"2"},
+  };
+  const std::vector<std::pair<const char*, std::vector<Act>>> ways = {
+      {"Backspace", {Key(VK_END), Type(u"\b")}},
+      {"Delete", {Key(VK_HOME), Key(VK_DELETE)}},
+      {"Ctrl+X", {Key('A', {ssCtrl}), Key('X', {ssCtrl})}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [way, acts] : ways) {
+      if (c.Format == itFixPoint && std::string(way) != "Ctrl+X") continue;
+      SCOPED_TRACE(testing::Message() << int(c.Format) << " " << way);
+      NumScene s(c.Format, c.Low, c.High);
+      Desk().TypeText(c.Start);
+      const String start = s.N->Text();
+      ASSERT_FALSE(start.empty());
+      s.Changes = 0;
+      for (const Act& a : acts) a(Desk());
+      EXPECT_EQ(s.N->Text(), String());
+      EXPECT_EQ(s.Changes, 1);
+      Desk().TypeText(c.Retyped);
+      EXPECT_FALSE(s.N->Text().empty());
+    }
   }
 }
 

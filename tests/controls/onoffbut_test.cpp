@@ -170,6 +170,33 @@ TEST_F(OnOffGroup, ClicksSwitchTheGroupAsRadioButtons) {
   }
 }
 
+// Tab reaches the buttons in turn, and Space switches the focused one as a click does: the
+// group follows, OnClick fires; with MouseAction oomaNone Space does nothing; a speed button
+// comes back off after its OnClick.
+TEST_F(OnOffGroup, SpaceSwitchesTheFocusedButtonAsAClick) {
+  Integer clicks = 0;
+  for (auto& x : b) x.OnClick = [&](TObject*) { ++clicks; };
+  b[0].SetFocus();
+  ASSERT_TRUE(b[0].Focused());
+  Desk().PressKey(VK_SPACE);
+  EXPECT_EQ(States(), "TFFT");
+  Desk().PressKey(VK_TAB);
+  ASSERT_TRUE(b[1].Focused());
+  Desk().PressKey(VK_SPACE);
+  EXPECT_EQ(States(), "FTFT");
+  EXPECT_EQ(clicks, 2);
+  b[1].SetMouseAction(oomaNone);
+  Desk().PressKey(VK_SPACE);
+  EXPECT_EQ(States(), "FTFT");
+  EXPECT_EQ(clicks, 2);
+  Desk().PressKey(VK_TAB);
+  ASSERT_TRUE(b[2].Focused());
+  b[2].SetMode(oobmSpeedBut);
+  Desk().PressKey(VK_SPACE);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(States(), "FFFT") << "the speed button's press switched b1 off, its release itself";
+}
+
 TEST_F(OnOffGroup, WithoutAllowAllOffTheLitButtonStaysLit) {
   b[0].SetAllowAllOff(false);  // spreads through the group on p1
   EXPECT_FALSE(b[1].AllowAllOff());

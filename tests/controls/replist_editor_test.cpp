@@ -603,8 +603,8 @@ TEST_F(ReportListRowEditor, TypingIntoACellItsEditorRefusedFollowsTheBoxRules) {
 // Keys a number box refuses, in a cell it takes and in one it refused itself: each leaves the
 // text in view as it was, and OK then writes the cell back as it was. Every sequence below is
 // refused in every cell it is used on (worked out by hand: a comma is no decimal separator
-// here, itFloat reads no exponent, itInt no point, itHex no x, and no format reads an x, a
-// leading "/", "," or "." or the empty text); the first two only in the refused cells, where
+// here, itFloat reads no exponent, itInt no point, itHex no x, and no format reads an x or a
+// leading "/", "," or "."; the empty text is taken); the first two only in the refused cells, where
 // the text that is left is refused as well ("1,", ",5", "n/", "/a", "1e40", "e400", "ab",
 // "bc", "1.", ".5", "z").
 TEST_F(ReportListRowEditor, ARefusedKeyLeavesTheNumberBoxAndTheCellAsTheyWere) {
@@ -626,7 +626,7 @@ TEST_F(ReportListRowEditor, ARefusedKeyLeavesTheNumberBoxAndTheCellAsTheyWere) {
   } keys[] = {
       {"End, Backspace", {{VK_END, {}}}, u"\b", true},
       {"Home, Delete", {{VK_HOME, {}}, {VK_DELETE, {}}}, u"", true},
-      {"Ctrl+A, Delete", {{'A', {ssCtrl}}, {VK_DELETE, {}}}, u"", false},
+      {"Ctrl+A, x", {{'A', {ssCtrl}}}, u"x", false},
       {"End, x", {{VK_END, {}}}, u"x", false},
       {"Home, x", {{VK_HOME, {}}}, u"x", false},
   };

@@ -2,6 +2,7 @@
 // header-click sorting, check and radio clicks, cursor keys, in-place editing, the double click
 // on a header border, the wheel and AutoAdvance.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,49 @@ TEST_F(ReportListInput, HeaderClicksWithin4PixelsOfAnEdgeOrWithSortingOffDoNotSo
   v.SetCommonHeaderVisible(true);
   ClickAt(v, 30, 10);
   EXPECT_EQ(v.LastSortColumn(), -1);
+}
+
+// The header takes no focus: Ctrl with a digit sorts by that shown column as a header click
+// does (hidden columns are not counted; the toggle is the click's), and does nothing where a
+// click on a header would not sort.
+TEST_F(ReportListInput, CtrlWithADigitSortsAsAHeaderClick) {
+  auto f = MakeViewOnForm(3, 4, 300, 200);
+  TReportListView& v = *f.View;
+  FillCells(v, {{u"b", u"x", u"2"}, {u"d", u"x", u"4"}, {u"a", u"x", u"1"}, {u"c", u"x", u"3"}});
+  v.SetColWidths(2, 0);  // data column 2 hidden: Ctrl+2 is data column 3
+  v.SetFocus();
+  ClickAt(v, 30, RowY(3));  // the record "a"
+  ASSERT_TRUE(v.RowSelected(3));
+  Desk().PressKey('1', {ssCtrl});
+  EXPECT_EQ(v.LastSortColumn(), 1);
+  EXPECT_FALSE(v.LastSortOrder()) << "descending first, as the first click";
+  EXPECT_EQ(v.Elem(1, 1), u"d");
+  EXPECT_TRUE(v.RowSelected(4)) << "the record stays selected";
+  Desk().PressKey('1', {ssCtrl});
+  EXPECT_TRUE(v.LastSortOrder());
+  EXPECT_EQ(v.Elem(1, 1), u"a");
+  Desk().PressKey('2', {ssCtrl});
+  EXPECT_EQ(v.LastSortColumn(), 3);
+  EXPECT_EQ(v.Elem(3, 1), u"4");
+  // Beyond the shown columns, with sorting off or the column headers hidden: no sort.
+  struct Case {
+    const char* Name;
+    std::function<void()> Set;
+    Word Key;
+  };
+  const Case cases[] = {
+      {"third shown column of two", [] {}, '3'},
+      {"sorting off", [&] { v.SetSortEnabled(false); }, '1'},
+      {"headers hidden", [&] { v.SetColumnHeadersVisible(false); }, '1'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    v.UnSort();
+    c.Set();
+    Desk().PressKey(c.Key, {ssCtrl});
+    EXPECT_EQ(v.LastSortColumn(), -1);
+  }
+  EXPECT_TRUE(Application().ExceptionLog().empty());
 }
 
 // Records the two check events of V as "before <State> <col>,<row>" and "after ...".

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "controls/KYT_Thumbnails.h"
+#include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/tab_ways.h"
 
 namespace kyt {
 namespace {
@@ -522,6 +524,59 @@ TEST_F(Thumbnails, MouseHighlightOutlinesTheSlideUnderIt) {
   t.SetFocusLinewidth(0);
   Desk().MouseMove(t, 200, 50);
   EXPECT_EQ(t.FocusedSlide(), 1);
+}
+
+// The keyboard does what the mouse does. Geometry of a 300 x 400 strip: pitch 136, two slides
+// a row, row k (from the top row) at y = 136 k + 12, cells 134 high; rows 0 and 1 show whole
+// (row 2 would end at 418 > 390), Page Down goes 400 div 136 = 2 rows on. The first key puts
+// the highlight on the first slide shown; a slide below the whole rows scrolls its row up to
+// row 1, one above the top row scrolls it to row 0. Space clicks the slide (cell centre: slide
+// 1's cell at (10, 12) + 67), Enter double-clicks it.
+TEST_F(Thumbnails, KeysMoveTheHighlightScrollAndClick) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 450);
+  auto* edit = testing_util::PutOn<TEdit>(form, Bounds(310, 10, 80, 24));
+  auto* t = new TThumbnails(&form);
+  t->SetBounds(0, 0, 300, 400);
+  t->SetParent(&form);
+  form.Show();
+  Application().ProcessMessages();
+  Integer changes = 0;
+  t->OnFocusChange = [&](TObject*) { ++changes; };
+  std::vector<std::vector<Integer>> clicks;
+  t->OnImageClick = [&](TObject*, Integer x, Integer y, Integer id) {
+    clicks.push_back({x, y, id});
+  };
+  std::vector<Integer> dbl;
+  t->OnImageDblClick = [&](TObject*, Integer, Integer, Integer id) { dbl.push_back(id); };
+  edit->SetFocus();
+  Desk().PressKey(VK_TAB);
+  ASSERT_TRUE(t->Focused());
+  struct Step {
+    Word Key;
+    Integer Slide;
+    Double First;  // FirstThumbIdx after the key
+  };
+  const Step steps[] = {{VK_RIGHT, 1, 1},   {VK_RIGHT, 2, 1}, {VK_DOWN, 4, 1}, {VK_DOWN, 6, 3},
+                        {VK_UP, 4, 3},      {VK_UP, 2, 1},    {VK_NEXT, 6, 3}, {VK_END, 100, 97},
+                        {VK_PRIOR, 96, 95}, {VK_HOME, 1, 1},  {VK_LEFT, 1, 1}};
+  for (const Step& st : steps) {
+    Desk().PressKey(st.Key);
+    EXPECT_EQ(t->FocusedSlide(), st.Slide) << "key " << st.Key;
+    EXPECT_EQ(t->FirstThumbIdx(), st.First) << "key " << st.Key;
+  }
+  EXPECT_EQ(changes, 10);
+  EXPECT_TRUE(clicks.empty());
+  Desk().PressKey(VK_SPACE);
+  EXPECT_TRUE(t->SlideSelected(1));
+  EXPECT_EQ(clicks, (std::vector<std::vector<Integer>>{{77, 79, 1}}));
+  Desk().PressKey(VK_RIGHT);
+  Desk().PressKey(VK_RETURN);
+  EXPECT_EQ(dbl, (std::vector<Integer>{2}));
+  // Slide 2's outline (its cell at x = 146) is drawn in ColorFocus.
+  EXPECT_EQ(t->Canvas().Pixels(148, 60), clBlue);
+  Desk().PressKey(VK_TAB);
+  EXPECT_TRUE(edit->Focused());
 }
 
 TEST_F(Thumbnails, AssignCopiesTheListedSettings) {

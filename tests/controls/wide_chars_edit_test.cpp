@@ -87,6 +87,9 @@ const std::map<std::string, const char*> kNoText = {
     {"TTreeView", "a tree without label editing: keys select and expand nodes"},
     {"TFolderTree", "a folder tree without label editing: keys select and expand nodes"},
     {"TMiniCal", "a calendar: keys move the day, it has no cell editor"},
+    {"TMarkSel", "a mark selector: keys move among the marks, it holds no text"},
+    {"TThumbnails", "a slide strip: keys move among the slides, it holds no text"},
+    {"TOnOffBut", "a switch: Space toggles it, its texts are the program's"},
     {"TGeoMap", "a map: keys scroll it, it holds no text"},
     {"TGeoAtlas", "an atlas of maps: it holds no text"},
 };

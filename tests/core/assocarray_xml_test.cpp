@@ -120,12 +120,17 @@ TEST(AssocArrayXML, StreamEndingInsideTheElementIsIncomplete) {
   s.Write(head.data(), static_cast<Int64>(head.size()));
   s.SetPosition(0);
   TAssocArray r;
+  r.Add(u"keep", Variant(Integer{5}));
   EXPECT_FALSE(r.ReadFromXMLStream(s, u"A"));
+  // the entries read before the end are not kept
+  ASSERT_EQ(r.NumEntries(), 1);
+  EXPECT_EQ(r.ResolveAsInt(u"keep"), 5);
 }
 
-TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeGivesEmpty) {
-  // Type codes: 2 SmallInt, 3 Integer, 6 Currency, 16 ShortInt, 17 Byte, 18 Word, 19 LongWord.
-  // Currency holds at most about 9.2e14 (2^63 / 10000).
+TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeIsRefused) {
+  // Type codes: 2 SmallInt, 3 Integer, 5 Double, 6 Currency, 11 Boolean, 16 ShortInt, 17 Byte,
+  // 18 Word, 19 LongWord. Currency holds at most about 9.2e14 (2^63 / 10000); the largest
+  // Double is about 1.8e308. A refused entry leaves the array as it was.
   const struct {
     const char* type;
     const char* text;
@@ -144,6 +149,12 @@ TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeGivesEmpty) {
       {"6", "900000000000000", true},
       {"6", "1e20", false},
       {"6", "-1e20", false},
+      {"5", "1e308", true},
+      {"5", "1e400", false},
+      {"11", "True", true},
+      {"11", "yes", false},
+      {"3", "x", false},
+      {"200", "1", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.text);
@@ -154,14 +165,15 @@ TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeGivesEmpty) {
     s.Write(xml.data(), static_cast<Int64>(xml.size()));
     s.SetPosition(0);
     TAssocArray r;
-    ASSERT_TRUE(r.ReadFromXMLStream(s, u"T"));
+    r.Add(u"keep", Variant(Integer{5}));
+    ASSERT_EQ(r.ReadFromXMLStream(s, u"T"), c.fits);
     ASSERT_EQ(r.NumEntries(), 1);
-    const Variant v = r.Values(1);
     if (c.fits) {
+      const Variant v = r.Values(1);
       EXPECT_EQ(VarType(v), static_cast<TVarType>(std::stoi(c.type)));
-      EXPECT_EQ(VarToStr(v), Utf8ToString(c.text));
+      if (std::string(c.type) != "5") EXPECT_EQ(VarToStr(v), Utf8ToString(c.text));
     } else {
-      EXPECT_EQ(VarType(v), varEmpty);
+      EXPECT_EQ(r.ResolveAsInt(u"keep"), 5);
     }
   }
 }

@@ -276,6 +276,26 @@ TEST(ScanFilesToStrList, ListsFullNamesDepthFirst) {
   ScanFilesToStrList(d.U("s/*.txt"), true, nullptr, ScanRecord);  // nil list: nothing
 }
 
+// A file whose name is not UTF-8 (byte 0xFF) was listed as "dir/\uFFFD.txt", which names the file
+// beside it that really holds U+FFFD: the list named that file twice and the other one never.
+// Only names that lead to the listed file are listed; DeleteFiles leaves the other file alone.
+TEST(ScanFilesToStrList, LeavesOutNamesThatAreNotUtf8) {
+  TempDir d;
+  d.Dir("s");
+  d.Put("s/\xFF.txt", "latin-1");
+  d.Put("s/\xEF\xBF\xBD.txt", "utf-8");
+  d.Put("s/a.txt", "");
+  TStringList l;
+  ScanFilesToStrList(d.U("s/*.txt"), false, &l, nullptr);
+  std::vector<String> got;
+  for (Integer i = 0; i < l.Count(); ++i) got.push_back(l[i]);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<String>{d.U("s/a.txt"), d.U("s/\xEF\xBF\xBD.txt")}));
+  EXPECT_EQ(CountFiles(d.U("s/*.txt"), false, nullptr), 2);
+  EXPECT_EQ(DeleteFiles(d.U("s/*.txt")), 2);
+  EXPECT_EQ(d.Get("s/\xFF.txt"), "latin-1");
+}
+
 TEST(FileSysFiles, SetAllFilenameCaseAndFileDetect) {
   TempDir d;
   d.Dir("c/Sub");

@@ -299,7 +299,7 @@ TEST(TextLabelXml, NoMatchingElementChangesNothing) {
   EXPECT_EQ(l.Caption(), u"keep");
 }
 
-TEST(TextLabelXml, FileEndingInsideTheElementKeepsWhatWasRead) {
+TEST(TextLabelXml, FileEndingInsideTheElementChangesNothing) {
   LabelFile file("cut.xml");
   file.WriteBytes(
       "<custtextlbl sig=\"KYTLibSet\" vers=\"1.0\" id=\"x\">\r\n"
@@ -310,14 +310,15 @@ TEST(TextLabelXml, FileEndingInsideTheElementKeepsWhatWasRead) {
   f.AssignFile(Utf8ToString(file.Path()));
   f.Reset();
   TCustomTextLabel l;
+  l.SetTxtLblCaption(u"keep");
   int notices = 0;
   l.OnChange = [&](TObject*) { ++notices; };
   EXPECT_FALSE(l.ReadFromOpenXMLFile(f, u"X"));
   f.CloseFile();
-  EXPECT_EQ(notices, 1);
-  EXPECT_EQ(l.PosX(), 5.0);
-  EXPECT_EQ(l.PosY(), -2.5);
-  EXPECT_EQ(l.Caption(), u"cut");
+  EXPECT_EQ(notices, 0);
+  EXPECT_EQ(l.PosX(), TCustomTextLabel().PosX());
+  EXPECT_EQ(l.PosY(), TCustomTextLabel().PosY());
+  EXPECT_EQ(l.Caption(), u"keep");
   EXPECT_EQ(l.Layer(), 1);
 }
 
@@ -326,7 +327,9 @@ TEST(TextLabelXml, LayerFromTheFileIsRangeChecked) {
     const char* val;
     Integer expected;
   };
-  const Case cases[] = {{"17", 5}, {"0", 5}, {"-3", 5}, {"16", 16}, {"1", 1}, {"x", 5}};
+  // A text that is no integer, or one beyond the Integers, refuses the element (-1 below).
+  const Case cases[] = {{"17", 5}, {"0", 5},  {"-3", 5},          {"16", 16},
+                        {"1", 1},  {"x", -1}, {"2147483648", -1}, {"4294967297", -1}};
   LabelFile file("layer.xml");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.val);
@@ -337,9 +340,9 @@ TEST(TextLabelXml, LayerFromTheFileIsRangeChecked) {
     f.Reset();
     TCustomTextLabel l;
     l.SetTxtLblLayer(5);
-    EXPECT_TRUE(l.ReadFromOpenXMLFile(f, u""));
+    EXPECT_EQ(l.ReadFromOpenXMLFile(f, u""), c.expected > 0);
     f.CloseFile();
-    EXPECT_EQ(l.Layer(), c.expected);
+    EXPECT_EQ(l.Layer(), c.expected > 0 ? c.expected : 5);
   }
 }
 

@@ -87,10 +87,10 @@ TEST(DataTableStats, MarkedCells) {
   EXPECT_EQ(Hi, 7.5);
   Double Q1 = 0, Q2 = 0, Q3 = 0;
   t->QuartilesOfMarkedCells(0, 0, 0, 0, Q1, Q2, Q3, 64, n);
-  EXPECT_EQ(n, 2);  // 6 and 7.5: positions 0.75, 1.5, 2.25 -> 6, 6.75, 6
+  EXPECT_EQ(n, 2);  // 6 and 7.5: positions 0.75, 1.5, 2.25 -> 6, 6.75, 7.5
   EXPECT_EQ(Q1, 6.0);
   EXPECT_EQ(Q2, 6.75);
-  EXPECT_EQ(Q3, 6.0);
+  EXPECT_EQ(Q3, 7.5);
   EXPECT_EQ(t->PercentileOfMarkedCells(50, 0, 0, 0, 0, 64, n), 6.75);
 }
 
@@ -147,10 +147,12 @@ TEST(DataTableStats, QuartilesByPosition) {
     std::vector<Double> x;
     Double Q1, Q2, Q3;
   };
-  // Positions (n + 1) p clamped to the first and last pair, by hand.
+  // numpy.quantile(x, [0.25, 0.5, 0.75], method='weibull'): a position (n + 1) p at or beyond n
+  // gives the largest value, so the upper quartile is never below the median (it once was, for
+  // 2 and 3 values: 4 for {4, 8}, 2 for {3, 1, 2}).
   const Case Cases[] = {{{1, 2, 3, 4, 5, 6, 7, 8}, 2.25, 4.5, 6.75},
-                        {{3, 1, 2}, 1, 2, 2},
-                        {{4, 8}, 4, 6, 4},
+                        {{3, 1, 2}, 1, 2, 3},
+                        {{4, 8}, 4, 6, 8},
                         {{5}, 5, 5, 5}};
   for (const Case& k : Cases) {
     SCOPED_TRACE(k.x.size());
@@ -168,6 +170,17 @@ TEST(DataTableStats, QuartilesByPosition) {
   EXPECT_EQ(t->PercentileOfNumCells(150, 0, 0, 0, 0, n), 4.0);
   EXPECT_EQ(t->PercentileOfNumCells(-5, 0, 0, 0, 0, n), 1.0);
   EXPECT_EQ(t->PercentileOfNumCells(std::nan(""), 0, 0, 0, 0, n), 1.0);
+  // A NaN cell has no place in the order (numpy gives nan); it once gave values of the others.
+  for (Integer Row = 1; Row <= 4; Row += 3) {
+    SCOPED_TRACE(Row);
+    auto u = MakeTable({{1, 5, 2, 8}});
+    u->SetElem(1, Row, std::nan(""));
+    Double Q1 = 0, Q2 = 0, Q3 = 0;
+    EXPECT_TRUE(u->QuartilesOfNumCells(0, 0, 0, 0, Q1, Q2, Q3, n));
+    EXPECT_EQ(n, 4);
+    EXPECT_TRUE(std::isnan(Q1) && std::isnan(Q2) && std::isnan(Q3)) << Q1 << " " << Q2 << " " << Q3;
+    EXPECT_TRUE(std::isnan(u->PercentileOfNumCells(30, 0, 0, 0, 0, n)));
+  }
 }
 
 TEST(DataTableStats, GeometricAndHarmonicMeans) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,29 @@ TEST(DataTableCSV, LayoutReadByPythonsCsvModule) {
             "\"r,2\",-1,0.3333,2\r\n");
   EXPECT_EQ(t->ExportAsCSV(dir.U("u.csv"), 0, csvUnknown, true, true), u"unknown CSV delimiter");
   EXPECT_FALSE(FileExists(dir.U("u.csv")));
+}
+
+// NaN was written "NAN", which pandas.read_csv reads as a text, and the whole column with it
+// (dtype object). Written "NaN": pandas 1.5 reads the bytes below as float64
+// [nan, inf, -inf, -0.0, 5e-324, 1.7976931348623157e+308] (the -0.0 with its sign), and so does
+// numpy.genfromtxt; the table's own reader reads them as it read "NAN".
+TEST(DataTableCSV, ExtremeValuesAreWrittenAsPandasReadsThem) {
+  test::TempDir dir;
+  const Values v = {
+      std::numeric_limits<Double>::quiet_NaN(),  std::numeric_limits<Double>::infinity(),
+      -std::numeric_limits<Double>::infinity(),  -0.0,
+      std::numeric_limits<Double>::denorm_min(), std::numeric_limits<Double>::max()};
+  auto t = MakeTable({v});
+  ASSERT_EQ(t->ExportAsCSV(dir.U("t.csv"), 0, csvComma, false, false), u"");
+  EXPECT_EQ(dir.Get("t.csv"), "NaN\r\nINF\r\n-INF\r\n-0\r\n5e-324\r\n1.7976931348623157e+308\r\n");
+  TDataTable u(nullptr);
+  ASSERT_EQ(u.ImportFromCSV(dir.U("t.csv"), csvComma, false, false), 6);
+  // NaN comes back as a cell that holds no number (state 1), the others as they were.
+  EXPECT_EQ(StateColumn(u, 1), (States{1, 0, 0, 0, 0, 0}));
+  for (Integer r = 2; r <= 6; ++r) {
+    EXPECT_EQ(u.GetElem(1, r), v[static_cast<std::size_t>(r - 1)]);
+    EXPECT_EQ(std::signbit(u.GetElem(1, r)), std::signbit(v[static_cast<std::size_t>(r - 1)]));
+  }
 }
 
 TEST(DataTableCSV, RoundTripWithEveryDelimiter) {

@@ -114,5 +114,16 @@ TEST(DistanceToSegment, Cases) {
   EXPECT_EQ(EuclideanDistance(TPointDouble{-1, -1}, TPointDouble{2, 3}), 5);
 }
 
+TEST(DistanceToSegment, SegmentsFarFromTheOrigin) {
+  // A = (o, o), B = A + (3, 4), P = A + (4, 1): the foot lies at t = 16/25, P at |4*4 - 1*3| / 5
+  // = 2.6 from it (by hand), wherever o is. The foot's own coordinates, rounded to the Doubles
+  // near o, once moved it (2.5625 for o = 1E15).
+  for (const Double o : {0.0, 1e9, 1e12, 1e15}) {
+    SCOPED_TRACE(o);
+    EXPECT_NEAR(DistanceToSegment({o + 4, o + 1}, {o, o}, {o + 3, o + 4}), 2.6, 1e-15);
+    EXPECT_NEAR(DistanceToSegment({o + 4, o + 1}, {o + 3, o + 4}, {o, o}), 2.6, 1e-15);
+  }
+}
+
 }  // namespace
 }  // namespace kyt

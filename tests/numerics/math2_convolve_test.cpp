@@ -82,6 +82,28 @@ TEST(KernelConvolve, MatchesScipyCorrelateWithNearestEdges) {
   }
 }
 
+TEST(KernelConvolve, DataNearTheLargestDouble) {
+  // The scipy cases with the data times 2^1019 (the largest, 5 * 2^1019, lies below the largest
+  // Double): every term is exact, so each element is its scipy value times 2^1019 exactly, or an
+  // infinity of its sign where that value is 32 or more in magnitude (2^1024 lies beyond the
+  // Doubles). Partial sums used to overflow, and infinities of both signs gave NaN.
+  constexpr Double Unit = 0x1p1019;
+  for (const TScipyCase& c : kScipyCases) {
+    SCOPED_TRACE(testing::Message() << c.NX << " x " << c.NY << ", K " << c.Kernel.size());
+    TDouble2DArray Data = TestData(c.NX, c.NY);
+    for (auto& col : Data)
+      for (double& v : col) v *= Unit;
+    TDouble2DArray Result;
+    ASSERT_EQ(KernelConvolve(c.Kernel, Data, Result), 0);
+    TDouble2DArray Want = c.Expected;
+    for (auto& col : Want)
+      for (double& v : col)
+        v = std::fabs(v) >= 32 ? std::copysign(std::numeric_limits<Double>::infinity(), v)
+                               : v * Unit;
+    EXPECT_EQ(Result, Want);
+  }
+}
+
 TEST(KernelConvolve, CentreImpulseKernelReproducesData) {
   // Fractional values and both edges: every element, borders included, comes back unchanged.
   TDouble2DArray Data = TestData(6, 5);

@@ -251,7 +251,9 @@ TEST(CurveFitStore, FlipXY) {
 TEST(CurveFitStore, MeanAngles) {
   auto c = FitOf({{350, 90}, {10, 180}});
   const Double ax = c->MeanAngleX();
-  EXPECT_TRUE(std::fabs(ax) < 1e-9 || std::fabs(ax - 360) < 1e-9) << ax;
+  // In [0, 360): a direction a hair below 0 (the rounded sines of 350 and 10 degrees) is 0,
+  // not 360.
+  EXPECT_TRUE(ax >= 0 && ax < 1e-9) << ax;
   EXPECT_NEAR(c->MeanAngleY(), 135, 1e-12);
   // All quadrants: 200 and 220 -> 210; 300 and 320 -> 310; 100 and 120 -> 110.
   auto d = FitOf({{200, 300}, {220, 320}});
@@ -259,6 +261,11 @@ TEST(CurveFitStore, MeanAngles) {
   EXPECT_NEAR(d->MeanAngleY(), 310, 1e-12);
   TCurveFit empty(nullptr);
   EXPECT_EQ(empty.MeanAngleX(), 0);
+  // Angles of many turns: by mpmath.fmod, 1E20 is 280 degrees, 2^70 is 304, 1E300 is 0 and
+  // -1E20 is -280, so the means are 292 and 40 (the products with pi / 180 gave none of it).
+  auto e = FitOf({{1e20, 1e300}, {1180591620717411303424.0, -1e20}});
+  EXPECT_NEAR(e->MeanAngleX(), 292, 1e-12);
+  EXPECT_NEAR(e->MeanAngleY(), 40, 1e-12);
 }
 
 // ---- rank correlations ----

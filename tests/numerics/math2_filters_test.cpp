@@ -195,16 +195,16 @@ TEST(SavitzkyGolay, ExactOnPolynomials) {
   }
 }
 
-TEST(WindowSmoothing, HandWorkedValues) {
-  // s = 1, 4, 2, 8, 5, 7, 3, 9, 6, 0.
-  const std::vector<Double> s = {1, 4, 2, 8, 5, 7, 3, 9, 6, 0};
-  struct TCase {
-    const char* Name;
-    TWindowFn Fn;
-    Integer WinLength;
-    std::vector<Double> Expected;
-  };
-  const std::vector<TCase> Cases = {
+// The hand-worked window cases on s = 1, 4, 2, 8, 5, 7, 3, 9, 6, 0.
+const std::vector<Double> kHandSignal = {1, 4, 2, 8, 5, 7, 3, 9, 6, 0};
+struct TWindowCase {
+  const char* Name;
+  TWindowFn Fn;
+  Integer WinLength;
+  std::vector<Double> Expected;
+};
+const std::vector<TWindowCase>& HandWorkedCases() {
+  static const std::vector<TWindowCase> Cases = {
       // Means of three: 7/3, 14/3, 15/3, 20/3, 15/3, 19/3, 18/3, 15/3; ends repeated.
       {"MovingAverageSmooth",
        MovingAverageSmooth,
@@ -227,8 +227,29 @@ TEST(WindowSmoothing, HandWorkedValues) {
        WeightedAverageSmooth,
        5,
        {4, 4, 4, 49.0 / 9, 50.0 / 9, 6, 52.0 / 9, 52.0 / 9, 52.0 / 9, 52.0 / 9}},
+      // Weights -3 12 17 12 -3 over 35: (-3+48+34+96-15)/35 = 160/35, (-12+24+136+60-21)/35 =
+      // 187/35, 250/35, 164/35, 210/35, 240/35 (Python's fractions).
+      {"PolynomialSmooth",
+       PolynomialSmooth,
+       5,
+       {32.0 / 7, 32.0 / 7, 32.0 / 7, 187.0 / 35, 50.0 / 7, 164.0 / 35, 6, 48.0 / 7, 48.0 / 7,
+        48.0 / 7}},
+      // Weights -2 -1 0 1 2 over 10: (-2-4+8+10)/10 = 12/10, 9/10, 1/10, 0, 4/10, -11/10.
+      {"FirstDeriv", FirstDeriv, 5, {1.2, 1.2, 1.2, 0.9, 0.1, 0, 0.4, -1.1, -1.1, -1.1}},
+      // Weights 2 -1 -2 -1 2 over 7: (2-4-4-8+10)/7 = -4/7, -1/7, -15/7, 12/7, 0, -13/7.
+      {"SecondDeriv",
+       SecondDeriv,
+       5,
+       {-4.0 / 7, -4.0 / 7, -4.0 / 7, -1.0 / 7, -15.0 / 7, 12.0 / 7, 0, -13.0 / 7, -13.0 / 7,
+        -13.0 / 7}},
   };
-  for (const TCase& c : Cases) {
+  return Cases;
+}
+
+TEST(WindowSmoothing, HandWorkedValues) {
+  const std::vector<Double>& s = kHandSignal;
+  const std::vector<TWindowCase>& Cases = HandWorkedCases();
+  for (const TWindowCase& c : Cases) {
     SCOPED_TRACE(c.Name);
     SCOPED_TRACE(c.WinLength);
     auto v = MakeVector(s);
@@ -240,6 +261,42 @@ TEST(WindowSmoothing, HandWorkedValues) {
     ExpectNear(Elements(d), c.Expected, 1e-15);
     EXPECT_EQ(Changes, 1);
     EXPECT_FALSE(d.IsEmpty());
+  }
+}
+
+TEST(WindowSmoothing, SignalsNearTheLargestDouble) {
+  // The hand-worked signal times 2^1020 (its largest value 9 * 2^1020 lies just below the
+  // largest Double): window sums such as 8 + 5 + 7 or 17 * 8 leave the Double range, while the
+  // results, the hand-worked values times 2^1020, do not. They came out infinite or NaN.
+  for (const Double Unit : {0x1p1020, -0x1p1020}) {
+    SCOPED_TRACE(Unit);
+    std::vector<Double> s;
+    for (const Double x : kHandSignal) s.push_back(x * Unit);
+    auto v = MakeVector(s);
+    TVector d(nullptr);
+    d.Resize(10);
+    for (const TWindowCase& c : HandWorkedCases()) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(c.WinLength);
+      c.Fn(v.get(), 1, 10, &d, c.WinLength);
+      std::vector<Double> Want;
+      for (const Double x : c.Expected) Want.push_back(x * Unit);
+      ExpectNear(Elements(d), Want, 1e-14 * std::fabs(Unit));
+    }
+    // The kernel 2, 2, -3 (no divisor): 2 s[i-1] + 2 s[i] - 3 s[i+1] with the ends repeated is
+    // -8, 4, -12, 5, 5, 15, -7, 6, 30, 12 (by hand); 30 * 2^1020 lies beyond the Doubles and is
+    // an infinity of its sign.
+    auto k = MakeVector({2, 2, -3});
+    MovingKernelFilter(v.get(), 1, 10, &d, k.get());
+    const std::vector<Double> Got = Elements(d);
+    const std::vector<Double> Want = {-8, 4, -12, 5, 5, 15, -7, 6, 30, 12};
+    for (std::size_t i = 0; i < Want.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (i == 8)
+        EXPECT_EQ(Got[i], std::copysign(std::numeric_limits<Double>::infinity(), Unit));
+      else
+        EXPECT_NEAR(Got[i], Want[i] * Unit, 1e-14 * std::fabs(Unit));
+    }
   }
 }
 

@@ -354,6 +354,26 @@ TEST(EstimateByKNN, AtMostOneHundredNeighbours) {
   EXPECT_EQ(Estimate, 50.5);
 }
 
+TEST(EstimateByKNN, DistancesAndTargetsNearTheLargestDouble) {
+  // Objects at 0, 1, 2, 3 times 2^1022 and the query at 0: the four distances sum to 6 times
+  // 2^1022, beyond the Doubles, their mean is 1.5 times 2^1022. Every target is 6 times 2^1021
+  // (their sum overflows too), so every weighting gives it (kwmLinear with Param 1.5 weighs
+  // d / m = 0, 2/3, 4/3 with 1, 5/9, 1/9 and leaves out the farthest). Both came out infinite.
+  constexpr Double D = 0x1p1022, Y = 6 * 0x1p1021;
+  TMatrix Data(nullptr);
+  LoadColumn(Data, {0, D, 2 * D, 3 * D});
+  TVector Target(nullptr), Query(nullptr);
+  LoadVec(Target, {Y, Y, Y, Y});
+  LoadVec(Query, {0});
+  for (const TKnnWMode Mode : {kwmGauss, kwmAverage, kwmMedian, kwmLinear}) {
+    SCOPED_TRACE(static_cast<int>(Mode));
+    Double Estimate = 0, MeanDist = 0;
+    EstimateByKNN(Data, Target, 4, Mode, 1.5, Query, Estimate, MeanDist);
+    EXPECT_EQ(MeanDist, 1.5 * D);
+    EXPECT_NEAR(Estimate, Y, 1e-15 * Y);
+  }
+}
+
 TEST(EstimateByKNN, ZeroMeanDistanceWeighsWithAThousandth) {
   TMatrix Data;
   LoadColumn(Data, {2, 2, 2, 9});

@@ -39,6 +39,29 @@ TEST(SphereGreatCircleDist, KnownDistances) {
   EXPECT_NEAR(SphereGreatCircleDist(6371000, 51.5, 0, 40.7, -74), 5579374.359663538, 1e-3);
 }
 
+TEST(SphereGreatCircleDist, AnglesOfManyTurnsAndTinyDistances) {
+  // mpmath: fmod(1E20, 360) = 280, fmod(1E300, 360) = 0 and fmod(1.7E308, 360) = 152, so the
+  // longitudes differ by 80, 0, 50 (latitudes) and 56 degrees; radians(1E-300)
+  // = 1.7453292519943296E-302, times 2^1000 = 0.18701353158858939. The product of a longitude of
+  // 1E20 degrees with pi / 180 kept none of its direction, and the squared sine of a tiny distance
+  // underflowed to 0.
+  const struct {
+    Double Radius, lat1, lon1, lat2, lon2, Expected;
+  } cases[] = {
+      {1, 0, 1e20, 0, 0, 1.3962634015954637},
+      {1, 0, -1e20, 0, 80, 0},
+      {1, 30, 1e300, -20, 0, 0.87266462599716479},
+      {1, 0, 1.7e308, 0, -1.7e308, 0.97738438111682457},
+      {1, 0, 0, 0, 1e-300, 1.7453292519943296e-302},
+      {std::ldexp(1.0, 1000), 0, 0, 1e-300, 0, 0.18701353158858939},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " " << c.lat2 << " " << c.lon2);
+    EXPECT_NEAR(SphereGreatCircleDist(c.Radius, c.lat1, c.lon1, c.lat2, c.lon2), c.Expected,
+                1e-14 * c.Expected + 1e-15);
+  }
+}
+
 TEST(SphereGreatCircleDist, EveryPointToItselfIsZero) {
   // Latitudes -90 .. 90 and longitudes -180 .. 180 in steps of 2.5 and 5 degrees, and odd
   // values between: the distance of a point to itself is exactly 0.
@@ -164,6 +187,28 @@ TEST(PolygonArea, SignedAreaAndIntersections) {
     Integer intersections = -99;
     EXPECT_DOUBLE_EQ(PolygonArea(c.poly, intersections), c.area);
     EXPECT_EQ(intersections, c.intersections);
+  }
+}
+
+TEST(PolygonAreaAndDistance, OutlinesFarFromTheOrigin) {
+  // The quadrilateral (0, 0) (1, 0) (1.5, 1) (0.3, 1.2) moved by Offset in x and y, each
+  // coordinate rounded to a Double as here; its exact area by fractions.Fraction of those
+  // Doubles (python3). The sums of y of 2E15 lost the area to cancellation (1.5 for 1.3125).
+  const struct {
+    Double Offset, Area, Distance;
+  } cases[] = {{1e9, 1.2500000596046448, 0.36380346590008606},
+               {1e12, 1.24993896484375, 0.36377441042204167},
+               {1e15, 1.3125, 0.39223227027636806}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Offset);
+    const Double o = c.Offset;
+    const TPDblArray Poly = {{o, o}, {o + 1, o}, {o + 1.5, o + 1}, {o + 0.3, o + 1.2}};
+    EXPECT_NEAR(PolygonArea(Poly), c.Area, 1e-15 * c.Area);
+    TPDblArray Mirrored(Poly.rbegin(), Poly.rend());
+    EXPECT_NEAR(PolygonArea(Mirrored), -c.Area, 1e-15 * c.Area);
+    // The distance of (o + 0.5, o + 0.5) from the outline, by mpmath from the same Doubles
+    // (the nearest point of each edge found in 60 digits).
+    EXPECT_NEAR(DistanceToPolygon({o + 0.5, o + 0.5}, Poly, true), c.Distance, 1e-15);
   }
 }
 

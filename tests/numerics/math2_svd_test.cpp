@@ -538,6 +538,40 @@ TEST(PseudoInverse, TallMatrix) {
   ExpectRows(*inv, {{-4.0 / 3, -1.0 / 3, 2.0 / 3}, {13.0 / 12, 1.0 / 3, -5.0 / 12}}, 1e-14);
 }
 
+TEST(PseudoInverse, MatricesNearTheLargestDouble) {
+  // The two matrices above times 2^1020 and 2^1021 (their largest elements just below the
+  // largest Double): the pseudo-inverse is the one above divided by that power of two. The
+  // largest singular value of the second lies beyond the Doubles, and the reciprocals of the
+  // first's among the subnormal Doubles: both gave zeros.
+  const struct {
+    Rows Matrix;
+    Rows Inverse;
+    Double Unit;
+  } Cases[] = {
+      {{{4, 7, 2}, {3, 6, 1}, {2, 5, 3}},
+       {{13.0 / 9, -11.0 / 9, -5.0 / 9},
+        {-7.0 / 9, 8.0 / 9, 2.0 / 9},
+        {1.0 / 3, -2.0 / 3, 1.0 / 3}},
+       0x1p1020},
+      {{{1, 2}, {3, 4}, {5, 6}},
+       {{-4.0 / 3, -1.0 / 3, 2.0 / 3}, {13.0 / 12, 1.0 / 3, -5.0 / 12}},
+       0x1p1021},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Unit);
+    Rows Scaled = c.Matrix;
+    for (auto& r : Scaled)
+      for (Double& x : r) x *= c.Unit;
+    auto mat = FromRows(Scaled);
+    auto inv = std::make_unique<TMatrix>(nullptr);
+    ASSERT_TRUE(PseudoInverse(mat.get(), inv.get(), 0));
+    for (Integer col = 1; col <= inv->NrOfColumns(); ++col)
+      for (Integer row = 1; row <= inv->NrOfRows(); ++row)
+        inv->SetVal(col, row, inv->GetVal(col, row) * c.Unit);
+    ExpectRows(*inv, c.Inverse, 1e-13);
+  }
+}
+
 TEST(PseudoInverse, ToleranceDropsSmallSingularValues) {
   // diag(2, 1E-3): with tolerance 0.01 the small value is dropped, leaving diag(0.5, 0).
   auto mat = FromRows({{2, 0}, {0, 1e-3}});

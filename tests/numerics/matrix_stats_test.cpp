@@ -113,6 +113,20 @@ TEST(MatrixStats, SmallBlocks) {
   }
 }
 
+TEST(MatrixStats, QuartilesOfABlockHoldingANaNAreNaN) {
+  // numpy.quantile with a nan among the data gives nan; the NaN was once left where the sort
+  // met it, and the other cells gave plausible quartiles.
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  for (int Pos = 0; Pos < 6; Pos += 5) {
+    SCOPED_TRACE(Pos);
+    TDouble2DArray Columns = {{1, 5, 2}, {8, 3, 9}};
+    Columns[static_cast<std::size_t>(Pos / 3)][static_cast<std::size_t>(Pos % 3)] = NaN;
+    Double q1 = 0, q2 = 0, q3 = 0;
+    EXPECT_TRUE(MakeMatrix(Columns)->Quartiles(0, 0, 0, 0, q1, q2, q3));
+    EXPECT_TRUE(std::isnan(q1) && std::isnan(q2) && std::isnan(q3)) << q1 << " " << q2 << " " << q3;
+  }
+}
+
 TEST(MatrixStats, SkewKurtWithoutSpread) {
   Double s = -1, k = -1;
   auto One = MakeMatrix({{4}});

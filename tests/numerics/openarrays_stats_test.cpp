@@ -43,6 +43,20 @@ TEST(LocalMeanMedian, EdgeCases) {
   EXPECT_EQ(LocalMedian(TIntArray{}, 0, 1, 0, 0), 0);
 }
 
+TEST(LocalMeanAndMedian, AWindowHoldingANaNGivesNaN) {
+  // numpy.median of a window with a nan is nan. The median once came from the other values,
+  // and which of them depended on where the sort had left the NaN (3 for the NaN first).
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  for (std::size_t Pos = 0; Pos < 5; Pos += 2) {
+    SCOPED_TRACE(Pos);
+    TDoubleArray D = {5, 1, 9, 3, 7};
+    D[Pos] = NaN;
+    EXPECT_TRUE(std::isnan(LocalMedian(D, 2, 2, 0, 4)));
+    EXPECT_TRUE(std::isnan(LocalMedian(D, 2, 1, 0, 4)) == (Pos == 2));
+    EXPECT_TRUE(std::isnan(LocalMean(D, 2, 2, 0, 4)));
+  }
+}
+
 TEST(MeanArray, BlocksAndStatuses) {
   Double m = 99;
   EXPECT_EQ(MeanArray(TDoubleArray{1, 2, 3, 4}, 1, 2, m), 0);

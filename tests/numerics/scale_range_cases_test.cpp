@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "container_test_util.h"
+#include "datatable_test_util.h"
+#include "numerics/KYT_datatable.h"
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_math2.h"
 #include "numerics/KYT_openarrays.h"
@@ -160,6 +162,23 @@ TEST(ScaleRangeCases, StatisticsOfFiniteDataNearTheTopOfTheRange) {
   vec->MeanVar(1, 4, m, v);
   ExpectRel(m, 1.6375e308, 1e-15);
   EXPECT_EQ(v, kInf);
+}
+
+TEST(ScaleRangeCases, MeanOfASumThatOverflowsKeepsItsSmallValues) {
+  // 1.5E308 twice, -1.5E308 twice and 3E-10: the running sum overflows, the mean is 6E-11
+  // (fractions: the Double nearest 3E-10 / 5). The second attempt divided the values by
+  // 2^1023, which left 3E-10 as a denormal of some 20 bits (relative error near 1E-7).
+  const Values x = {1.5e308, 1.5e308, -1.5e308, -1.5e308, 3e-10};
+  const Double kMean = 6e-11;
+  Double m = 0, v = 0;
+  ASSERT_EQ(MeanArray(x, 0, 4, m), 0);
+  ExpectRel(m, kMean, 1e-15);
+  MeanVarArray(x, 0, 4, m, v);
+  ExpectRel(m, kMean, 1e-15);
+  EXPECT_EQ(test::MakeTable({x})->MeanVarOfNumCells(1, 1, 1, 5, m, v), 5);
+  ExpectRel(m, kMean, 1e-15);
+  test::MakeVector(x)->MeanVar(1, 5, m, v);
+  ExpectRel(m, kMean, 1e-15);
 }
 
 }  // namespace

@@ -89,6 +89,31 @@ TEST(ScaleRange, DataTableCorrelationAtAnyMagnitude) {
   }
 }
 
+TEST(ScaleRange, MatrixCorrelationNearTheLargestDouble) {
+  // CalcCovar's correlation modes on columns near the largest Double: the sum of kX times 2^1020
+  // overflows (its mean used to be infinite), and the deviations of 15, .., 15, -15 times 2^1020
+  // from their mean 10 times 2^1020 do too (-25 times 2^1020). numpy.corrcoef on the columns as
+  // they are: 0.8866926033929122 and -0.7107423155935333.
+  const struct {
+    Values X;
+    Double R;
+  } Cases[] = {{kX, kR}, {{15, 15, 15, 15, 15, -15}, -0.7107423155935333}};
+  for (const auto& c : Cases) {
+    for (const Double s : {0x1p1020, -0x1p1020}) {
+      SCOPED_TRACE(c.R);
+      SCOPED_TRACE(s);
+      auto m = test::MakeMatrix({Times(c.X, s), Times(kY, s)});
+      TMatrix r(nullptr);
+      r.Resize(2, 2);
+      ASSERT_TRUE(CalcCovar(m.get(), &r, 1, 2, 1, 6, 2));
+      ExpectRel(r.Elem(1, 2), c.R, 1e-14);
+      EXPECT_EQ(r.Elem(1, 1), 1.0);
+      ASSERT_TRUE(CalcCovar(m.get(), &r, 1, 2, 1, 6, 3));
+      ExpectRel(r.Elem(2, 1), c.R * c.R, 1e-14);
+    }
+  }
+}
+
 TEST(ScaleRange, VarianceWhoseSumOfSquaresOverflows) {
   // Nine zeros and B = 1.5E154: the squared deviations sum to 9/10 B^2 = 2.0E308, beyond the
   // Double range, while the variance B^2 / 10 = 2.2500000000000006E307 (fractions, on the
@@ -353,14 +378,9 @@ struct TTopExclusion {
   const char* Reason;
 };
 const TTopExclusion kTopExclusions[] = {
-    {"^(MovingAverageSmooth|KernelConvolve)$",
-     "window sums of the values overflow before they are divided; not yet formed in units"},
     {"^TFastFourier::Transform$",
      "butterfly sums of values of both signs overflow to NaN (inf - inf) where a spectral line "
      "lies beyond the range; not yet formed in units"},
-    {"^(SingValDecomp|CalcEigVec|FindNearestNeighbors)$",
-     "products and squared distances of the values lie beyond the Double range at the top; "
-     "the decompositions and distances are not yet taken in units of a power of two there"},
     {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
      "the fits' running sums of x and x^2 overflow and the fit is reported as failed"},
     {"^EstimateProbDensity$",

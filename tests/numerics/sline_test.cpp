@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -152,6 +153,23 @@ TEST(SLine, IntersectionAngleAndDistance) {
   TSLine L;
   L.LineFrom2Points(2, 0, 0, 2);  // A = -2, B = -2, C = 4
   EXPECT_NEAR(L.Distance(0, 0), 4 / std::sqrt(8.0), 1e-15);
+}
+
+TEST(SLine, LinesThroughPointsFarFromTheOrigin) {
+  // The diagonals of the unit square moved by o in x and y cross at (o + 0.5, o + 0.5), each
+  // exactly a Double here, and (o, o + 1) lies 1/sqrt(2) from the rising one (by hand). C
+  // formed from products of the coordinates put the crossing 1E7 off at o = 1E12.
+  for (const Double o : {1e9, 1e12, 1e15}) {
+    SCOPED_TRACE(o);
+    TSLine Rising, Falling;
+    ASSERT_TRUE(Rising.LineFrom2Points(o, o, o + 1, o + 1));
+    ASSERT_TRUE(Falling.LineFrom2Points(o, o + 1, o + 1, o));
+    Double x = 0, y = 0;
+    ASSERT_TRUE(Rising.InterSection(Falling, x, y));
+    EXPECT_NEAR(x, o + 0.5, 4 * DBL_EPSILON * o);
+    EXPECT_NEAR(y, o + 0.5, 4 * DBL_EPSILON * o);
+    EXPECT_NEAR(std::fabs(Rising.Distance(o, o + 1)), std::sqrt(0.5), 1e-15);
+  }
 }
 
 TEST(SLine, KDFormXAndY) {

@@ -32,6 +32,31 @@ TEST(CFEvaluator, NewEvaluatorReportsNotDichotomous) {
   EXPECT_EQ(ev.CalcConfusionMatrix(0.5), -2);
 }
 
+TEST(CFEvaluator, ClassValuesFollowEveryTrueValueSet) {
+  // The class values are formed when read, from the true values set so far (filling n values
+  // once cost n passes over them); the zeros that a later SetNData adds do not count.
+  TCFEvaluator ev;
+  ev.SetNData(3);
+  ev.SetTrueData(1, 2);
+  ev.SetTrueData(2, 5);
+  ev.SetTrueData(3, 2);
+  EXPECT_EQ(ev.DichoV1(), 2.0);
+  EXPECT_EQ(ev.DichoV2(), 5.0);
+  ev.SetTrueData(2, 7);  // two values again: 2 and 7
+  EXPECT_EQ(ev.DichoV2(), 7.0);
+  EXPECT_EQ(ev.CalcConfusionMatrix(0), 0);
+  ev.SetTrueData(3, 9);  // three values
+  EXPECT_EQ(ev.CalcConfusionMatrix(0), -2);
+  EXPECT_EQ(ev.Accuracy(), -2.0);
+  ev.SetTrueData(3, 2);
+  ev.SetNData(5);  // the new zeros do not count until true values are set again
+  EXPECT_EQ(ev.CalcConfusionMatrix(0), 0);
+  EXPECT_EQ(ev.DichoV1(), 2.0);
+  EXPECT_EQ(ev.DichoV2(), 7.0);
+  ev.SetTrueData(4, 2);
+  EXPECT_EQ(ev.CalcConfusionMatrix(0), -2);  // 2, 7, 2, 2, 0
+}
+
 // true 1 1 1 1 0 0 0 0, estimates 0.9 0.8 0.7 0.2 | 0.6 0.3 0.1 0.4; at 0.5: tp 3 (0.9, 0.8,
 // 0.7), fn 1 (0.2), fp 1 (0.6), tn 3.
 TEST(CFEvaluator, ScoresOfConfusionMatrix) {

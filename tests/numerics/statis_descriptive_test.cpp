@@ -121,6 +121,28 @@ TEST(EstimateProbDensity, AdaptiveWidths) {
   EXPECT_EQ(percents, want);
 }
 
+TEST(EstimateProbDensity, RunsOfNeighboursWithTies) {
+  // Runs that reach the ends of the data, ties inside a run and a value without neighbours.
+  // Reference: the spacing rule as literal loops in Python (from x_(i+1) down while
+  // |x_j - x_i| < Window and j >= 2, adding x_j - x_(j-1); from x_(i-1) up while
+  // |x_j - x_i| < Window and j <= n - 1, adding x_(j+1) - x_j), widths 1.5 w, and
+  // sum(scipy.stats.norm.pdf(v, x, h)) / n on -1 .. 4 in steps of 0.5.
+  const Double expected[] = {0.01862369087513886, 0.11362620334112647, 0.3687873931398795,
+                             0.2788438653343098,  0.1537203030974152,  0.13519371864346413,
+                             0.14128483920673435, 0.16991194777842838, 0.19648688978591528,
+                             0.17491572633238167, 0.11828883933377014};
+  TVector data;
+  Load(data, {3.1, 0.2, 4.0, 0, 1.4, 3.0, 0.5, 1.5, 0.2, 3.05});
+  TVector density;
+  Integer ixMin = -1, ixMax = -1;
+  ASSERT_EQ(EstimateProbDensity(data, density, -1, 4, 1.5, 0.6, 10, ixMin, ixMax, nullptr), 0);
+  ASSERT_EQ(density.NrOfElem(), 11);
+  for (Integer k = 0; k <= 10; ++k)
+    EXPECT_NEAR(density.GetVal(k + 1), expected[k], 1e-14 * expected[k]) << k;
+  EXPECT_EQ(ixMax, 3);
+  EXPECT_EQ(ixMin, 1);
+}
+
 TEST(EstimateProbDensity, ShiftedDataGiveTheShiftedDensity) {
   // The spacing rule reads only gaps inside the data, so the estimate does not depend on where
   // the data lie relative to 0 (an element beyond the ends would otherwise count as 0).

@@ -209,6 +209,31 @@ TEST(VectorStats, PercentileInterpolatesLinearly) {
   EXPECT_TRUE(std::isnan(MakeVector({1, 2})->Percentile(std::nan(""), 0, 0)));
 }
 
+TEST(VectorStats, OrderStatisticsOfDataHoldingANaNAreNaN) {
+  // A NaN has no place in the order: the quartiles, percentiles and mode of such data are NaN
+  // wherever it stands (numpy.percentile and numpy.quantile also give nan). The NaN was once
+  // left where the sort met it, so that plausible numbers of the other values came out.
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const std::vector<Double> Base = {1, 5, 2, 8, 3, 9, 4};
+  for (std::size_t Pos : {std::size_t{0}, std::size_t{3}, Base.size() - 1}) {
+    SCOPED_TRACE(Pos);
+    std::vector<Double> x = Base;
+    x[Pos] = NaN;
+    const auto v = MakeVector(x);
+    Double Q1 = 0, Q2 = 0, Q3 = 0;
+    EXPECT_TRUE(v->Quartiles(0, 0, Q1, Q2, Q3));
+    EXPECT_TRUE(std::isnan(Q1) && std::isnan(Q2) && std::isnan(Q3)) << Q1 << " " << Q2 << " " << Q3;
+    for (const Double p : {0.0, 37.0, 50.0, 100.0})
+      EXPECT_TRUE(std::isnan(v->Percentile(p, 0, 0))) << p;
+    EXPECT_TRUE(std::isnan(v->Mode(0, 0)));
+    // A range that leaves the NaN out keeps its statistics.
+    const Integer Lo = Pos == 0 ? 2 : 1;
+    const Integer Hi = Pos == 0 ? 7 : static_cast<Integer>(Pos);
+    v->Quartiles(Lo, Hi, Q1, Q2, Q3);
+    EXPECT_FALSE(std::isnan(Q2));
+  }
+}
+
 TEST(VectorStats, Histogram) {
   // Bins of width 1 from 0: [0,1) .. [9,10); 9.5 in bin 9, 10 overflow, -0.1 underflow.
   auto v = MakeVector({0.0, 9.5, 10.0, -0.1, 3.0, 3.99, 4.0});

@@ -1,21 +1,12 @@
-// The class check of the numerics' XML readers. Its scope is taken from the installed headers:
-// every Load...XML... and Read...XML... routine they name is tried below with its class's own
-// writer, or is left out with the reason (LeftOut). Each class writes a small object; its reader
-// then meets that file
-//   - cut at 50 points before the end of its root's end tag,
-//   - with an element it does not know after the root's start line,
-//   - with each integer or number of the element replaced by 2^31, 2^32 + 1 and -2^31 - 1,
-//   - with each of them replaced by 1e400 (beyond the Doubles),
-// and must refuse it with the object as it was (what its writer writes of it unchanged), or read
-// it whole: what the object holds afterwards is what the file says (an edge integer read is
-// written back as its digits; the file with an unknown element reads as the file without it).
+// The class check of the numerics' XML readers against damaged files (damaged_files.h). Its
+// scope is taken from the installed headers: every Load...XML... and Read...XML... routine they
+// name is tried below with its class's own writer, or is left out with the reason (LeftOut).
 // Python's xml.etree reads what these writers write with the same values (tried once with a
 // throwaway script on files written here).
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +17,7 @@
 #include "numerics/KYT_membl.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "tests/support/damaged_files.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/round_trip_trials.h"
@@ -35,16 +27,7 @@ namespace {
 
 constexpr auto Key = test::WriterKey;
 
-// One class's reader and writer: Write puts a small object as a whole file at Path; Load makes
-// an object in a state of its own, loads Path into it and gives whether it loaded and what the
-// class's writer writes of the object afterwards; Before is what it writes of that state.
-struct TTrial {
-  std::string Class;
-  std::function<void(const String& Path)> Write;
-  std::function<std::pair<bool, std::string>(const String& Path)> Load;
-  std::string RootEnd;
-  std::vector<std::string> Keys;  // the header routines this trial stands for
-};
+using TTrial = test::TReaderTrial;
 
 // What the class's writer writes of m.
 template <class M>
@@ -232,72 +215,8 @@ const std::map<std::string, std::string>& LeftOut() {
   return m;
 }
 
-// The places of the values in Text after From: every attribute value or element text that is
-// a number, as (offset, length).
-std::vector<std::pair<std::size_t, std::size_t>> NumberPlaces(const std::string& Text,
-                                                              std::size_t From) {
-  static const std::regex Number(R"re((["'>])(-?[0-9][0-9.eE+-]*)(["'<]))re");
-  std::vector<std::pair<std::size_t, std::size_t>> Places;
-  for (auto it = std::sregex_iterator(Text.begin() + static_cast<std::ptrdiff_t>(From), Text.end(),
-                                      Number);
-       it != std::sregex_iterator(); ++it) {
-    const std::size_t At = From + static_cast<std::size_t>(it->position(2));
-    // The format version of the root is no value of the object.
-    if (Text.compare(At - 6, 6, "vers=\"") == 0) continue;
-    Places.emplace_back(At, static_cast<std::size_t>(it->length(2)));
-  }
-  return Places;
-}
-
 TEST(XmlReaders, DamagedFilesAreRefusedOrReadWhole) {
-  test::TempDir Dir;
-  for (const TTrial& t : Trials()) {
-    SCOPED_TRACE(t.Class);
-    t.Write(Dir.U("whole.xml"));
-    const std::string Whole = Dir.Get("whole.xml");
-    const std::size_t End = Whole.rfind(t.RootEnd) + t.RootEnd.size();
-    ASSERT_NE(Whole.rfind(t.RootEnd), std::string::npos);
-    const auto WholeLoad = t.Load(Dir.U("whole.xml"));
-    ASSERT_TRUE(WholeLoad.first);
-    const std::string WholePrint = WholeLoad.second;
-    Dir.Put("none.xml", "");
-    const auto NoneLoad = t.Load(Dir.U("none.xml"));
-    ASSERT_FALSE(NoneLoad.first);
-    const std::string Before = NoneLoad.second;
-    ASSERT_NE(Before, WholePrint);
-    // Refused with the object as it was, or read with Expect holding.
-    const auto Check = [&](const std::string& Name, const std::string& Text,
-                           const std::function<bool(const std::string&)>& Expect) {
-      SCOPED_TRACE(Name);
-      Dir.Put("t.xml", Text);
-      const auto [Ok, Print] = t.Load(Dir.U("t.xml"));
-      if (Ok)
-        EXPECT_TRUE(Expect(Print)) << Text;
-      else
-        EXPECT_EQ(Print, Before) << Text;
-    };
-    for (std::size_t k = 0; k < 50; ++k) {
-      const std::size_t Cut = k * (End - 1) / 50;
-      Check("cut at " + std::to_string(Cut), Whole.substr(0, Cut),
-            [&](const std::string& p) { return p == WholePrint; });
-    }
-    const std::size_t RootLine = Whole.find('\n', Whole.find("sig=")) + 1;
-    std::string Unknown = Whole;
-    Unknown.insert(RootLine, "<unknownelement>1</unknownelement>\r\n");
-    Check("unknown element", Unknown, [&](const std::string& p) { return p == WholePrint; });
-    for (const auto& [At, Len] : NumberPlaces(Whole, RootLine)) {
-      for (const std::string Edge : {"2147483648", "4294967297", "-2147483649"}) {
-        std::string Text = Whole;
-        Text.replace(At, Len, Edge);
-        Check(Whole.substr(At > 30 ? At - 30 : 0, Len + 30) + " -> " + Edge, Text,
-              [&](const std::string& p) { return p.find(Edge) != std::string::npos; });
-      }
-      std::string Text = Whole;
-      Text.replace(At, Len, "1e400");
-      Check(Whole.substr(At > 30 ? At - 30 : 0, Len + 30) + " -> 1e400", Text,
-            [](const std::string&) { return false; });
-    }
-  }
+  test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
 TEST(XmlReaders, EveryReaderIsTriedOrLeftOutWithAReason) {

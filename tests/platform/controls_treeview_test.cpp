@@ -157,6 +157,39 @@ TEST_F(TreeViewControl, LazyExpansionThroughOnExpanding) {
   EXPECT_FALSE(root->Item(2)->HasChildren());
 }
 
+// With no node selected the focus frame marks the first row, and the keys that act on a node
+// act on that one: Right expands it, Right again selects its first child; "-" and "+" on a
+// fresh tree collapse and expand the first row; Left collapses it.
+TEST_F(TreeViewControl, KeysWithoutASelectionActOnTheFramedFirstRow) {
+  struct Case {
+    const char* Name;
+    std::vector<Word> Keys;  // virtual keys; '+' and '-' as characters
+    const char* Shown;       // the visible nodes after them
+    const char* Selected;    // "" for none
+  };
+  const Case cases[] = {
+      {"Right expands", {VK_RIGHT}, "C: a b c", ""},
+      {"Right twice goes to the first child", {VK_RIGHT, VK_RIGHT}, "C: a b c", "a"},
+      {"the character +", {'+'}, "C: a b c", ""},
+      {"Right, then Left collapses", {VK_RIGHT, VK_LEFT}, "C:", ""},
+      {"Right, then the character -", {VK_RIGHT, '-'}, "C:", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LazyTree s;
+    ASSERT_EQ(s.T->Selected(), nullptr);
+    for (Word k : c.Keys) {
+      if (k == '+' || k == '-') {
+        Desk().TypeText(String(1, static_cast<Char>(k)));
+      } else {
+        Desk().PressKey(k);
+      }
+    }
+    EXPECT_EQ(Names(s.T->VisibleNodes()), c.Shown);
+    EXPECT_EQ(s.T->Selected() != nullptr ? StringToUtf8(s.T->Selected()->Text()) : "", c.Selected);
+  }
+}
+
 TEST_F(TreeViewControl, SelectionByMouseKeysAndDeletion) {
   LazyTree s;
   TTreeNode* root = s.T->Items().GetFirstNode();

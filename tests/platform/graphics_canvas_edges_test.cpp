@@ -160,6 +160,49 @@ TEST(CanvasGeometry, RowsHoldThePixelsThePixelTestsAccept) {
   }
 }
 
+TEST(CanvasGeometry, CapsuleRowsInBlocksEqualTheRowsOneByOne) {
+  // Rows carries the band's bounds from row to row; each run equals Row's, worked on its own,
+  // for capsules of every direction (vertical, horizontal, both signs), magnitude and width,
+  // and discs.
+  std::mt19937_64 rnd(5);
+  auto value = [&](int bits) {
+    return static_cast<Int64>(rnd() % (std::uint64_t{1} << bits)) - (Int64{1} << (bits - 1));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const int bits = 3 + static_cast<int>(rnd() % 34);
+    detail::TCapsule cap{{value(bits), value(bits)},
+                         {value(bits), value(bits)},
+                         static_cast<Int64>(rnd() % (std::uint64_t{1} << (bits % 25 + 1))) + 1};
+    switch (i % 6) {
+      case 0:
+        cap.B = cap.A;
+        break;
+      case 1:
+        cap.B.X = cap.A.X;
+        break;
+      case 2:
+        cap.B.Y = cap.A.Y;
+        break;
+      default:
+        break;
+    }
+    // Up to 200 rows from a row at or above the top.
+    const Int64 y0 = cap.Top() - static_cast<Int64>(rnd() % 3);
+    const Int64 n = std::min<Int64>(200, cap.Bottom() - y0 + 2);
+    std::vector<detail::TRun> rows(static_cast<std::size_t>(n));
+    cap.Rows(y0, y0 + n, rows.data());
+    for (Int64 k = 0; k < n; ++k) {
+      const detail::TRun one = cap.Row(y0 + k);
+      const detail::TRun got = rows[static_cast<std::size_t>(k)];
+      ASSERT_EQ(got.Empty(), one.Empty()) << i << " row " << y0 + k;
+      if (!one.Empty()) {
+        ASSERT_EQ(got.A, one.A) << i << " row " << y0 + k;
+        ASSERT_EQ(got.B, one.B) << i << " row " << y0 + k;
+      }
+    }
+  }
+}
+
 // ---- shapes 2^31 pixels wide ----------------------------------------------------------------
 
 TEST(CanvasEdges, ShapesTwoToThe31PixelsWideFillTheirRows) {
@@ -381,8 +424,8 @@ TEST(CanvasEdges, WidePensCostTheVisibleArea) {
 }
 
 TEST(CanvasEdges, WidePenOutlinesCostTheirPenPixels) {
-  // Outlines over no fill in a box of S x S: a pen of width w covers about 4 S w pixels of the
-  // box's S^2, and the work follows the former.
+  // Outlines in a box of S x S: a pen of width w covers about 4 S w pixels of the box's S^2,
+  // and the work follows the former; a fill adds its rows (a run each), not a cell per pixel.
   struct Case {
     const char* Name;
     std::function<void(TCanvas&, Integer S)> Draw;
@@ -402,39 +445,43 @@ TEST(CanvasEdges, WidePenOutlinesCostTheirPenPixels) {
        }},
   };
   constexpr Integer S = 1500;
-  for (const Integer width : {2, 10}) {
-    for (const Case& k : cases) {
-      SCOPED_TRACE(testing::Message() << k.Name << ", width " << width);
-      auto b = WhiteSurface(S, S);
-      b->Canvas().Pen().SetWidth(width);
-      b->Canvas().Brush().SetStyle(bsClear);
-      const std::uint64_t work = WorkOf([&] { k.Draw(b->Canvas(), S); });
-      EXPECT_GT(CountPixels(*b, clBlack), 0);
-      EXPECT_LE(work, 16u * 4 * S * static_cast<std::uint64_t>(width + 2));
+  for (const TBrushStyle brush : {bsClear, bsSolid})
+    for (const Integer width : {2, 10}) {
+      for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Name << ", width " << width << ", brush " << brush);
+        auto b = WhiteSurface(S, S);
+        b->Canvas().Pen().SetWidth(width);
+        b->Canvas().Brush().SetStyle(brush);
+        const std::uint64_t work = WorkOf([&] { k.Draw(b->Canvas(), S); });
+        EXPECT_GT(CountPixels(*b, clBlack), 0);
+        EXPECT_LE(work, 16u * 4 * S * static_cast<std::uint64_t>(width + 2));
+      }
     }
-  }
   // Small ones through an exclusive-or pen, where a pixel written twice would show, partly off
-  // the surface: the pixels of the per-pixel paths.
-  for (const Integer width : {2, 3, 6, 7}) {
-    for (const Case& k : cases) {
-      SCOPED_TRACE(testing::Message() << k.Name << " in xor, width " << width);
-      auto fast = WhiteSurface(90, 70), plain = WhiteSurface(90, 70);
-      for (TBitmap* b : {fast.get(), plain.get()}) {
-        TCanvas& c = b->Canvas();
-        c.Pen().SetWidth(width);
-        c.Pen().SetMode(pmXor);
-        c.Pen().SetColor(clLime);
-        c.Brush().SetStyle(bsClear);
-        c.SetOrigin({4, -3});
+  // the surface, with and without a hatched fill: the pixels of the per-pixel paths.
+  for (const TBrushStyle brush : {bsClear, bsDiagCross})
+    for (const Integer width : {2, 3, 6, 7}) {
+      for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.Name << " in xor, width " << width << ", brush " << brush);
+        auto fast = WhiteSurface(90, 70), plain = WhiteSurface(90, 70);
+        for (TBitmap* b : {fast.get(), plain.get()}) {
+          TCanvas& c = b->Canvas();
+          c.Pen().SetWidth(width);
+          c.Pen().SetMode(pmXor);
+          c.Pen().SetColor(clLime);
+          c.Brush().SetStyle(brush);
+          c.Brush().SetColor(clRed);
+          c.SetOrigin({4, -3});
+        }
+        k.Draw(fast->Canvas(), 80);
+        {
+          detail::TCanvasPerPixel reference;
+          k.Draw(plain->Canvas(), 80);
+        }
+        EXPECT_TRUE(SamePixels(*fast, *plain));
       }
-      k.Draw(fast->Canvas(), 80);
-      {
-        detail::TCanvasPerPixel reference;
-        k.Draw(plain->Canvas(), 80);
-      }
-      EXPECT_EQ(Picture(*fast), Picture(*plain));
     }
-  }
 }
 
 // Draws a shape on a white surface of 64 x 48 through Origin with a pen of width Width, and

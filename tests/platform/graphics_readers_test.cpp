@@ -101,7 +101,7 @@ const std::map<std::string, std::pair<std::string, Reader>>& Readers() {
 }
 
 // The classes that read image files: those the graphics headers declare with their own
-// LoadFromBytes.
+// LoadFromMemory.
 std::set<std::string> ReadingClasses() {
   std::set<std::string> names;
   const std::regex cls(R"(^class (\w+)\b[^;]*$)");
@@ -114,7 +114,7 @@ std::set<std::string> ReadingClasses() {
       std::smatch m;
       if (std::regex_search(line, m, cls)) current = m[1];
       if (!current.empty() &&
-          line.find("void LoadFromBytes(const TBytes& Data) override") != std::string::npos)
+          line.find("void LoadFromMemory(std::span<const Byte> Data) override") != std::string::npos)
         names.insert(current);
     }
   }
@@ -122,8 +122,8 @@ std::set<std::string> ReadingClasses() {
 }
 
 TEST(GraphicsReaders, EveryReaderReadsWhatPillowReadsAndRefusesCutFiles) {
-  // The class: every class of the graphics headers with its own LoadFromBytes. None is left
-  // out (TGraphic's LoadFromBytes is abstract and not declared with override).
+  // The class: every class of the graphics headers with its own LoadFromMemory. None is left
+  // out (TGraphic's LoadFromMemory is abstract and not declared with override).
   const std::set<std::string> excluded = {};
   std::set<std::string> covered;
   for (const auto& [kind, reader] : Readers()) covered.insert(reader.first);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
@@ -132,6 +133,26 @@ TEST(SysFiles, FindFirstHonoursAttributeMaskAndListsStoredNames) {
   FindClose(f);
   EXPECT_NE(FindFirst(d.U("none*"), faAnyFile, f), 0);
   EXPECT_NE(FindFirst(d.U("nodir/*"), faAnyFile, f), 0);
+}
+
+// A name whose bytes are not UTF-8 (a Latin-1 byte 0xFF) was listed as "\uFFFD.txt", the name
+// of the file beside it that really holds U+FFFD (UTF-8 EF BF BD): that file was listed twice,
+// and a caller acting on the first entry acted on it. Such a name is not listed.
+TEST(SysFiles, FindFirstLeavesOutNamesThatAreNotUtf8) {
+  TempDir d;
+  d.Put("\xFF.txt", "latin-1");
+  d.Put("\xEF\xBF\xBD.txt", "utf-8");
+  d.Put("ok.txt", "");
+  d.Put("\xFF\xFE", "");
+  std::vector<String> names;
+  TSearchRec f;
+  for (Integer e = FindFirst(d.U("*"), faAnyFile, f); e == 0; e = FindNext(f))
+    if (f.Name != u"." && f.Name != u"..") names.push_back(f.Name);
+  FindClose(f);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<String>{u"ok.txt", u"\uFFFD.txt"}));
+  // Nothing matches when the only candidate file has no UTF-8 name.
+  EXPECT_EQ(FindFirst(d.U("??"), 0, f), ENOENT);
 }
 
 TEST(SysFiles, CreateRenameDelete) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,6 +143,74 @@ TEST(WholeFiles, AWriteReplacesTheFileKeepingItsPermissionsAndLinks) {
   KYT_EXPECT_RAISES(
       l.SaveToFile(Dir.U("no/x.txt")), EFCreateError,
       u"Cannot create file \"" + Dir.U("no/x.txt") + u"\". No such file or directory");
+}
+
+// Body's result as the exit code of a child process that runs it without the right to write in
+// a folder of mode 0555: root writes in any folder, so a test run as root runs Body as nobody.
+int ExitCodeUnprivileged(const std::function<int()>& Body) {
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(90);
+    int Code = 91;
+    try {
+      Code = Body();
+    } catch (...) {
+    }
+    ::_exit(Code);
+  }
+  int Status = 0;
+  if (Child == -1 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
+}
+
+// Folder "ro" of Dir (mode 0555) holding File (mode 0666) with Content.
+void ReadOnlyFolderWith(const test::TempDir& Dir, const std::string& File,
+                        const std::string& Content) {
+  Dir.Dir("ro");
+  Dir.Put("ro/" + File, Content);
+  ::chmod(Dir.Path().c_str(), 0755);
+  ::chmod(Dir.Path("ro/" + File).c_str(), 0666);
+  ::chmod(Dir.Path("ro").c_str(), 0555);
+}
+
+// A folder that takes no new file, holding a file that may be written: the writers wrote the
+// file in place, so that a failure half-way lost it. Each refuses now, with the system's
+// reason, and leaves the file as it was.
+TEST(WholeFiles, AFolderThatTakesNoNewFileRefusesTheSave) {
+  for (const TWriter& w : Writers()) {
+    SCOPED_TRACE(w.Name);
+    test::TempDir Dir;
+    ReadOnlyFolderWith(Dir, "old.txt", "old content\r\n");
+    // 0: raised an Exception, 1: reported success.
+    EXPECT_EQ(ExitCodeUnprivileged([&] {
+                try {
+                  w.Save(Dir.U("ro/old.txt"));
+                } catch (const Exception&) {
+                  return 0;
+                }
+                return 1;
+              }),
+              0);
+    ::chmod(Dir.Path("ro").c_str(), 0755);
+    EXPECT_EQ(Dir.Get("ro/old.txt"), "old content\r\n");
+    std::vector<std::string> Entries;
+    for (const auto& e : std::filesystem::directory_iterator(Dir.Path("ro")))
+      Entries.push_back(e.path().filename().string());
+    EXPECT_EQ(Entries, std::vector<std::string>{"old.txt"});
+  }
+  test::TempDir Dir;
+  ReadOnlyFolderWith(Dir, "a.txt", "a");
+  const String Expected = u"Cannot create file \"" + Dir.U("ro/a.txt") + u"\". Permission denied";
+  EXPECT_EQ(ExitCodeUnprivileged([&] {
+              try {
+                TFileReplacement R(Dir.U("ro/a.txt"));
+              } catch (const EFCreateError& e) {
+                return e.Message() == Expected ? 0 : 1;
+              }
+              return 2;
+            }),
+            0);
+  ::chmod(Dir.Path("ro").c_str(), 0755);
 }
 
 // A text file left open keeps the text written when it goes out of scope normally, and leaves

@@ -102,25 +102,30 @@ inline void CheckWritersOnAFullDisk(const std::set<std::string>& Packages,
   ExpectScope(Found, Covered, Excluded);
   const std::string Old(64, 'o');
   for (const TFullDiskCase& c : Cases) {
-    SCOPED_TRACE(c.Key);
-    const TempDir Dir;
-    Dir.Put(c.Name, Old);
-    if (c.Prepare) c.Prepare(Dir.U(c.Name));
-    const std::string Before = Dir.Get(c.Name);
-    bool Reported = false;
-    std::string Raised;
-    {
-      const TFileSizeLimit Full(1);
-      try {
-        Reported = c.Save(Dir.U(c.Name));
-      } catch (const std::exception& e) {
-        Reported = true;
-        Raised = e.what();
+    // Under its own name, and under the longest name a folder holds (no longer name fits
+    // beside it).
+    const std::string Plain = c.Name;
+    for (const std::string& Name : {Plain, std::string(255 - Plain.size(), 'n') + Plain}) {
+      SCOPED_TRACE(c.Key + " as " + Name);
+      const TempDir Dir;
+      Dir.Put(Name, Old);
+      if (c.Prepare) c.Prepare(Dir.U(Name));
+      const std::string Before = Dir.Get(Name);
+      bool Reported = false;
+      std::string Raised;
+      {
+        const TFileSizeLimit Full(1);
+        try {
+          Reported = c.Save(Dir.U(Name));
+        } catch (const std::exception& e) {
+          Reported = true;
+          Raised = e.what();
+        }
       }
+      EXPECT_TRUE(Reported) << "a failed write was reported as success";
+      EXPECT_EQ(Dir.Get(Name), Before) << "the previous file changed; raised: " << Raised;
+      EXPECT_EQ(EntryNames(Dir), std::vector<std::string>{Name});
     }
-    EXPECT_TRUE(Reported) << "a failed write was reported as success";
-    EXPECT_EQ(Dir.Get(c.Name), Before) << "the previous file changed; raised: " << Raised;
-    EXPECT_EQ(EntryNames(Dir), std::vector<std::string>{c.Name});
   }
 }
 

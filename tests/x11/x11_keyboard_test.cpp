@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "controls/KYT_Colsel.h"
+#include "controls/KYT_Thumbnails.h"
+#include "controls/KYT_marksel.h"
+#include "controls/KYT_onoffbut.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/images.h"
@@ -131,6 +134,45 @@ TEST_F(X11Keyboard, AltWithACaptionsLetterActsOnItsControl) {
   EXPECT_EQ(StringToUtf8(typing->Text()), "");
   EXPECT_EQ(StringToUtf8(target->Text()), "x");
   EXPECT_EQ(clicks, 1);
+  f.Hide();
+}
+
+// The pickers that draw themselves take the focus in turn from Tab as a person types it, and
+// Space and the arrows operate them: the switch toggles, the mark selector selects the mark
+// right of the first, the slide strip clicks its first slide.
+TEST_F(X11Keyboard, TabAndSpaceOperateTheSwitchTheMarksAndTheSlides) {
+  constexpr xcb_keysym_t kRight = 0xFF53;
+  TForm f;
+  f.SetBounds(300, 200, 700, 460);
+  f.SetCaption(u"Pickers");
+  auto* edit = PutOn<TEdit>(f, Bounds(10, 10, 150, 24));
+  auto* onOff = PutOn<TOnOffBut>(f, Bounds(10, 50, 100, 50));
+  auto* marks = PutOn<TMarkSel>(f, Bounds(120, 50, 236, 178));
+  auto* slides = PutOn<TThumbnails>(f, Bounds(370, 50, 300, 400));
+  Integer clicked = 0, mark = -1;
+  slides->OnImageClick = [&](TObject*, Integer, Integer, Integer Id) { clicked = Id; };
+  marks->OnMarkClick = [&](TObject*, Integer, Integer, Integer M) { mark = M; };
+  const bool on = onOff->OnOff();
+  ShowActive(f);
+  f.SetActiveControl(edit);
+  Keys("\t");
+  ASSERT_TRUE(PumpUntil([&] { return onOff->Focused(); }));
+  Keys(" ");
+  EXPECT_NE(onOff->OnOff(), on);
+  Keys("\t");
+  ASSERT_TRUE(PumpUntil([&] { return marks->Focused(); }));
+  Look->Tap(kRight);
+  Keys(" ");
+  EXPECT_TRUE(PumpUntil([&] { return mark == 1; }));
+  Keys("\t");
+  ASSERT_TRUE(PumpUntil([&] { return slides->Focused(); }));
+  Look->Tap(kRight);
+  Keys(" ");
+  EXPECT_TRUE(PumpUntil([&] { return clicked == 1; }));
+  EXPECT_TRUE(slides->SlideSelected(1));
+  Keys("\t");
+  EXPECT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+  EXPECT_EQ(StringToUtf8(edit->Text()), "") << "no space reached the edit";
   f.Hide();
 }
 

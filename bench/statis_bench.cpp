@@ -1,0 +1,67 @@
+// Statistics whose cost must grow as n: EstimateProbDensity on 10^3 .. 10^5 normal values (the
+// local spacing of each value is the mean gap over its neighbours within the window, found with
+// two pointers over the sorted data; the grid costs n times the steps), and TCFEvaluator filled
+// pair by pair and evaluated (the class values are formed once when read, not per value set).
+// No peers: scipy's gaussian_kde has one bandwidth for all kernels; sklearn's roc_auc_score
+// takes whole arrays.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "numerics/KYT_statis.h"
+#include "numerics/KYT_vector.h"
+
+namespace {
+
+// Window 0.5 holds about a fifth of the values around the centre; 100 grid steps.
+void BM_EstimateProbDensity(benchmark::State& State) {
+  std::mt19937_64 gen(20261217);
+  std::normal_distribution<double> noise;
+  kyt::TVector Data(nullptr);
+  Data.Resize(static_cast<kyt::Integer>(State.range(0)));
+  for (kyt::Integer i = 1; i <= Data.NrOfElem(); ++i) Data.SetVal(i, noise(gen));
+  kyt::TVector Density(nullptr);
+  for (auto _ : State) {
+    kyt::Integer IxMin = 0, IxMax = 0;
+    benchmark::DoNotOptimize(
+        kyt::EstimateProbDensity(Data, Density, -3, 3, 1.0, 0.5, 100, IxMin, IxMax, {}));
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_EstimateProbDensity)->Name("EstimateProbDensity/ours")->Apply(Sizes);
+
+// n pairs set one by one (true classes 0 and 1), then the ROC area and the best thresholds.
+void BM_CFEvaluatorFillAndOptimize(benchmark::State& State) {
+  std::mt19937_64 gen(20261217);
+  std::normal_distribution<double> noise;
+  const auto n = static_cast<kyt::Integer>(State.range(0));
+  std::vector<double> Truth, Estimate;
+  for (kyt::Integer i = 0; i < n; ++i) {
+    Truth.push_back(i % 3 == 0 ? 1.0 : 0.0);
+    Estimate.push_back(Truth.back() + noise(gen));
+  }
+  for (auto _ : State) {
+    kyt::TCFEvaluator Ev(nullptr);
+    Ev.SetNData(n);
+    for (kyt::Integer i = 1; i <= n; ++i) {
+      Ev.SetTrueData(i, Truth[static_cast<std::size_t>(i - 1)]);
+      Ev.SetEstimData(i, Estimate[static_cast<std::size_t>(i - 1)]);
+    }
+    kyt::TDouble2DArray Roc;
+    kyt::Integer Best = 0;
+    double Auc = 0, ThreshMcc = 0, ThreshAcc = 0, ThreshInf = 0;
+    benchmark::DoNotOptimize(
+        Ev.OptimizeThresholds(Roc, Best, Auc, ThreshMcc, ThreshAcc, ThreshInf));
+  }
+}
+
+BENCHMARK(BM_CFEvaluatorFillAndOptimize)
+    ->Name("TCFEvaluator fill and OptimizeThresholds/ours")
+    ->Apply(Sizes);
+
+}  // namespace

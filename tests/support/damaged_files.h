@@ -1,0 +1,130 @@
+// The class check of readers against damaged files. Each trial writes a small object with its
+// class's own writer; its reader then meets that file
+//   - cut at 50 points before the end of the data (the root's end tag for XML),
+//   - with an element it does not know after the root's start line (XML formats),
+//   - with each integer or number of the data replaced by 2^31, 2^32 + 1 and -2^31 - 1,
+//   - with each of them replaced by 1e400 (beyond the Doubles; read whole only by a field that
+//     takes the text as a value of its own),
+// and must refuse it with the object as it was (what its writer writes of it unchanged), or read
+// it whole: what the object holds afterwards is what the file says (an edge integer read is
+// written back as its digits; the file with an unknown element reads as the file without it).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/types.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt::test {
+
+// One class's reader and writer: Write puts a small object as a whole file at Path; Load makes
+// an object in a state of its own, loads Path into it and gives whether it loaded and what the
+// class's writer writes of the object afterwards (a print of its state).
+struct TReaderTrial {
+  std::string Class;
+  std::function<void(const String& Path)> Write;
+  std::function<std::pair<bool, std::string>(const String& Path)> Load;
+  // XML: the root's end tag; the data end there and an unknown element is tried. Empty for a
+  // text format: the data end with the file.
+  std::string RootEnd;
+  std::vector<std::string> Keys;  // the header routines this trial stands for
+  // Where the values start: the first line holding this text (its start), for XML the line
+  // after the root's start line.
+  std::string ValuesFrom = "sig=";
+  // What the print shows where a field takes the text 1e400 as a value of its own (a text
+  // field, a hexadecimal colour); a number field refuses it.
+  std::vector<std::string> As1e400 = {"1e400"};
+  // How the writer writes an edge integer read into a number field, where it rounds it.
+  std::map<std::string, std::string> EdgeForms;
+};
+
+// The places of the values in Text after From: every attribute value or element text that is
+// a number (XML), or every number standing alone between blanks, commas or semicolons (text), as
+// (offset, length).
+inline std::vector<std::pair<std::size_t, std::size_t>> NumberPlaces(const std::string& Text,
+                                                                     std::size_t From, bool Xml) {
+  static const std::regex InXml(R"re((["'>])(-?[0-9][0-9.eE+-]*)(["'<]))re");
+  static const std::regex InText(R"re((^|[\s,;=])(-?[0-9][0-9.eE+-]*)(?=$|[\s,;]))re");
+  std::vector<std::pair<std::size_t, std::size_t>> Places;
+  for (auto it = std::sregex_iterator(Text.begin() + static_cast<std::ptrdiff_t>(From), Text.end(),
+                                      Xml ? InXml : InText);
+       it != std::sregex_iterator(); ++it) {
+    const std::size_t At = From + static_cast<std::size_t>(it->position(2));
+    // The format version of the root is no value of the object.
+    if (At >= 6 && Text.compare(At - 6, 6, "vers=\"") == 0) continue;
+    Places.emplace_back(At, static_cast<std::size_t>(it->length(2)));
+  }
+  return Places;
+}
+
+inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>& Trials) {
+  TempDir Dir;
+  for (const TReaderTrial& t : Trials) {
+    SCOPED_TRACE(t.Class);
+    const bool Xml = !t.RootEnd.empty();
+    t.Write(Dir.U("whole.xml"));
+    const std::string Whole = Dir.Get("whole.xml");
+    const std::size_t End = Xml ? Whole.rfind(t.RootEnd) + t.RootEnd.size() : Whole.size();
+    ASSERT_TRUE(!Xml || Whole.rfind(t.RootEnd) != std::string::npos);
+    const auto WholeLoad = t.Load(Dir.U("whole.xml"));
+    ASSERT_TRUE(WholeLoad.first);
+    const std::string WholePrint = WholeLoad.second;
+    Dir.Put("none.xml", "");
+    const auto NoneLoad = t.Load(Dir.U("none.xml"));
+    ASSERT_FALSE(NoneLoad.first);
+    const std::string Before = NoneLoad.second;
+    ASSERT_NE(Before, WholePrint);
+    // Refused with the object as it was, or read with Expect holding.
+    const auto Check = [&](const std::string& Name, const std::string& Text,
+                           const std::function<bool(const std::string&)>& Expect) {
+      SCOPED_TRACE(Name);
+      Dir.Put("t.xml", Text);
+      const auto [Ok, Print] = t.Load(Dir.U("t.xml"));
+      if (Ok)
+        EXPECT_TRUE(Expect(Print)) << Text << "\nread as\n" << Print;
+      else
+        EXPECT_EQ(Print, Before) << Text;
+    };
+    for (std::size_t k = 0; k < 50; ++k) {
+      const std::size_t Cut = k * (End - 1) / 50;
+      Check("cut at " + std::to_string(Cut), Whole.substr(0, Cut),
+            [&](const std::string& p) { return p == WholePrint; });
+    }
+    const std::size_t FromLine = Whole.find(t.ValuesFrom);
+    ASSERT_NE(FromLine, std::string::npos);
+    const std::size_t From = Xml ? Whole.find('\n', FromLine) + 1 : Whole.rfind('\n', FromLine) + 1;
+    if (Xml) {
+      std::string Unknown = Whole;
+      Unknown.insert(From, "<unknownelement>1</unknownelement>\r\n");
+      Check("unknown element", Unknown, [&](const std::string& p) { return p == WholePrint; });
+    }
+    for (const auto& [At, Len] : NumberPlaces(Whole.substr(0, End), From, Xml)) {
+      const std::string Where = Whole.substr(At > 30 ? At - 30 : 0, Len + 30);
+      for (const std::string Edge : {"2147483648", "4294967297", "-2147483649"}) {
+        std::string Text = Whole;
+        Text.replace(At, Len, Edge);
+        const auto Form = t.EdgeForms.find(Edge);
+        Check(Where + " -> " + Edge, Text, [&](const std::string& p) {
+          return p.find(Edge) != std::string::npos ||
+                 (Form != t.EdgeForms.end() && p.find(Form->second) != std::string::npos);
+        });
+      }
+      std::string Text = Whole;
+      Text.replace(At, Len, "1e400");
+      Check(Where + " -> 1e400", Text, [&](const std::string& p) {
+        for (const std::string& a : t.As1e400)
+          if (p.find(a) != std::string::npos) return true;
+        return false;
+      });
+    }
+  }
+}
+
+}  // namespace kyt::test
