@@ -911,10 +911,8 @@ void TNumIO2::KeyDownNotification(Word Key) {
 }
 
 bool TNumIO2::ErasesPadding(const String& Before, Integer At) const {
-  const std::size_t sep = detail::SeparatorIndex(Before, FDecPSep);
-  if (sep != static_cast<std::size_t>(At) || !detail::HasNoDigit(StringView(Before).substr(0, sep)))
-    return false;
-  return Before.find_first_not_of(u'0', sep + 1) == String::npos;
+  return detail::SeparatorIndex(Before, FDecPSep) == static_cast<std::size_t>(At) &&
+         detail::IsSignAndPadding(Before, FDecPSep);
 }
 
 bool TNumIO2::IsNumberBegun(const String& Text) const {
