@@ -121,7 +121,7 @@ void TNumIO2::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHe
   AHeight = std::max(AHeight, kMinHeight);
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   FButHeight = std::min(FButHeight, Height());
-  Paint();
+  // A new size repaints through the paint message; a move keeps the picture.
 }
 
 void TNumIO2::FontChanged() {
