@@ -124,7 +124,8 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
 // written back once through SetVal (one OnChange each; none when no rotation was needed): they
 // end at or near 0, the diagonal and the elements below it stay. The eigenvalues are not
 // sorted; the eigenvectors have unit length. Clears AbortMathProc; one progress step per sweep
-// and per rotation pair. False when n > 10000 (store unchanged), when 100 sweeps did not
+// and per rotation pair. False when n > 10000 or an element read is NaN or an infinity (store
+// and Mat unchanged), when 100 sweeps did not
 // converge, when aborted (partial results stored) or for a null Mat. EKYTMath2Error
 // "CalcEigVec: not enough memory" when the store cannot be allocated.
 Boolean CalcEigVec(TMatrix* Mat);

@@ -220,8 +220,8 @@ class TMatrix : public TComponent {
   // The block is normalized with the range routines; n is its number of cells, visited column
   // by column, row fastest. Note the order of the bounds: (LowCol, LowRow, HighCol, HighRow),
   // except CountValues and Find, which take both column bounds first.
-  // Smallest and largest cell of the block (the search starts from the first cell, so values
-  // of any magnitude are found; NaN cells are passed over unless the first cell is NaN).
+  // Smallest and largest cell of the block (values of any magnitude are found; NaN cells are
+  // passed over wherever they stand, both NaN where the block holds no number).
   void MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow, Double& Minimum,
               Double& Maximum) const;
   // Plain sum in visiting order.

@@ -116,7 +116,8 @@ Boolean EqualArrays(const TInt4DArray& Data1, const TInt4DArray& Data2);
 // An array without cells gives a fixed value and leaves the position outputs as they were:
 // Integer forms -2147483648 (MaxArray) / 2147483647 (MinArray); Double forms of one and two
 // dimensions -2147483648.0 / 2147483647.0; Double forms of three and four dimensions
-// -uc_MaxDouble / uc_MaxDouble.
+// -uc_MaxDouble / uc_MaxDouble. NaN cells are passed over wherever they stand (as numpy's
+// nanmax / nanmin): NaN only where no cell holds a number, with the first cell's position.
 Integer MaxArray(const TIntArray& Data, Integer& Ix);
 Integer MaxArray(const TIntArray& Data);
 Double MaxArray(const TDoubleArray& Data, Integer& Ix);
@@ -148,7 +149,8 @@ Double MinArray(const TDouble4DArray& Data);
 // stored as Doubles), uc_MaxDouble / -uc_MaxDouble for Doubles, 2147483647 / -2147483648 for
 // Integers. Status 0; -1 when Data has no cell (the outputs keep the start values); -2 in the
 // window forms for a bound below 0 or beyond the last index of its dimension.
-// Whole-array forms start from the first cell. Window forms start from the first number in
+// Whole-array forms scan every cell and pass NaN cells over wherever they stand (NaN only
+// where no cell holds a number). Window forms start from the first number in
 // the window (NaN cells are passed over), so that cells of every magnitude are found; they
 // keep the start values (positions 0) where the window holds no number, and do not test the
 // order of their bounds: a reversed window reads no cell and returns 0.

@@ -119,8 +119,9 @@ class TVectorBase : public TComponent {
 
   // ---- summaries of a range (read only) ----
   // Extremes of the range and (second form) the element numbers where they first occur (the
-  // search starts from the first element of the range, so every value is found, the smallest
-  // Integer included).
+  // search starts from the first number of the range, so every value is found, the smallest
+  // Integer included). NaN elements are passed over wherever they stand; a range holding no
+  // number gives NaN at its first element.
   void MinMax(Integer LowElem, Integer HighElem, T& Minimum, T& Maximum) const;
   void MinMax(Integer LowElem, Integer HighElem, T& Minimum, T& Maximum, Integer& MinIx,
               Integer& MaxIx) const;

@@ -519,6 +519,11 @@ Boolean CalcEigVec(TMatrix* Mat) {
   if (Mat == nullptr) return false;
   const Integer n = Mat->NrOfColumns();
   if (n > kMaxEigenOrder) return false;
+  // An element that is not finite has no eigen decomposition (the rotations would give the
+  // eigenvalues of other data): refused before the store changes.
+  for (Integer c = 1; c <= n; ++c)
+    for (Integer r = 1; r <= c; ++r)
+      if (!std::isfinite(Mat->GetVal(c, r))) return false;
   const std::size_t nn = static_cast<std::size_t>(n);
   gEigen.Size = n;
   // The work copy: a(r, c) = a(c, r) = Mat's element in row r, column c above the diagonal

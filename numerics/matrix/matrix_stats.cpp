@@ -11,6 +11,7 @@
 #include "numerics/KYT_openarrays.h"
 #include "numerics/detail/container_stats.h"
 #include "numerics/detail/container_support.h"
+#include "numerics/detail/extremes.h"
 #include "platform/rtl/random.h"
 
 namespace kyt {
@@ -34,16 +35,12 @@ void TMatrix::MinMax(Integer LowCol, Integer LowRow, Integer HighCol, Integer Hi
                      Double& Minimum, Double& Maximum) const {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  // The search starts from the first cell of the block, not from a large constant, so that
-  // values of any magnitude (infinities included) are found.
-  Double Lo = GetVal(LowCol, LowRow);
-  Double Hi = Lo;
-  BlockValues(LowCol, HighCol, LowRow, HighRow)([&](Double x) {
-    if (x < Lo) Lo = x;
-    if (x > Hi) Hi = x;
-  });
-  Minimum = Lo;
-  Maximum = Hi;
+  // The running extremes start from "no number yet", so that values of any magnitude
+  // (infinities included) are found and NaN cells are passed over wherever they stand.
+  detail::TValueExtremes e;
+  BlockValues(LowCol, HighCol, LowRow, HighRow)([&](Double x) { e.Take(x); });
+  Minimum = e.Min(std::numeric_limits<Double>::quiet_NaN());
+  Maximum = e.Max(std::numeric_limits<Double>::quiet_NaN());
 }
 
 Double TMatrix::Sum(Integer LoC, Integer LoR, Integer HiC, Integer HiR) const {

@@ -1,4 +1,6 @@
 // Equality and extremes of arrays.
+#include <cmath>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -41,7 +43,8 @@ struct TSmaller {
 };
 
 // The extreme cell in scan order, starting from the first cell; strict comparisons keep the
-// first of equal extremes and pass NaNs over. Without a cell: NoCell, *Pos untouched.
+// first of equal extremes and pass NaNs over (a NaN first cell too: NaN only where no cell
+// holds a number, at the first cell). Without a cell: NoCell, *Pos untouched.
 template <class Better, class A, class V>
 V ExtremeImpl(const A& Data, V NoCell, TIndex<kRank<A>>* Pos) {
   TShape<kRank<A>> Shape;
@@ -54,6 +57,17 @@ V ExtremeImpl(const A& Data, V NoCell, TIndex<kRank<A>>* Pos) {
       BestIx = Ix;
     }
   });
+  if constexpr (std::is_floating_point_v<V>) {
+    // A NaN first cell is passed over as every other NaN is: the scan again from the first
+    // number (only in this case, so that ordinary data cost one comparison per cell).
+    if (std::isnan(Best))
+      ForEachCellInBox(Data, WholeBox(Shape), [&](const auto& Cell, const TIndex<kRank<A>>& Ix) {
+        if (Better()(static_cast<V>(Cell), Best) || (std::isnan(Best) && !std::isnan(Cell))) {
+          Best = Cell;
+          BestIx = Ix;
+        }
+      });
+  }
   if (Pos != nullptr) *Pos = BestIx;
   return Best;
 }
@@ -77,22 +91,30 @@ V Extreme2D(const std::vector<std::vector<V>>& Data, V NoCell, Integer* ColIx, I
   return Result;
 }
 
-// Whole-array form: outputs set to the start values first, then the scan from the first cell.
+// Whole-array form: outputs set to the start values first, then the scan of every cell.
 template <class A, class V>
 Integer MinMaxWhole(const A& Data, V& Minimum, V& Maximum, V MinStart, V MaxStart) {
   Minimum = MinStart;
   Maximum = MaxStart;
   TShape<kRank<A>> Shape;
   if (Integer Status = CheckShape(Data, Shape); Status != 0) return Status;
-  V Min = CellAt(Data, TIndex<kRank<A>>{});
-  V Max = Min;
-  ForEachCell(Data, [&](const auto& Cell) {
-    const V x = Cell;
-    if (Min > x) Min = x;
-    if (x > Max) Max = x;
-  });
-  Minimum = Min;
-  Maximum = Max;
+  if constexpr (std::is_floating_point_v<V>) {
+    // NaN cells are passed over wherever they stand; NaN only where no cell holds a number.
+    TValueExtremes e;
+    ForEachCell(Data, [&](const auto& Cell) { e.Take(Cell); });
+    Minimum = e.Min(std::numeric_limits<V>::quiet_NaN());
+    Maximum = e.Max(std::numeric_limits<V>::quiet_NaN());
+  } else {
+    V Min = CellAt(Data, TIndex<kRank<A>>{});
+    V Max = Min;
+    ForEachCell(Data, [&](const auto& Cell) {
+      const V x = Cell;
+      if (Min > x) Min = x;
+      if (x > Max) Max = x;
+    });
+    Minimum = Min;
+    Maximum = Max;
+  }
   return 0;
 }
 

@@ -23,13 +23,19 @@ template <class T>
 void TVectorBase<T>::MinMax(Integer LowElem, Integer HighElem, T& Minimum, T& Maximum,
                             Integer& MinIx, Integer& MaxIx) const {
   MakeValidElemRange(LowElem, HighElem);
-  // The search starts from the first element of the range, not from a large constant, so
-  // that values of any magnitude (infinities included) are found.
-  T Lo = FVec[static_cast<std::size_t>(LowElem - 1)];
+  // The search starts from the first number of the range, not from a large constant, so
+  // that values of any magnitude (infinities included) are found; NaN elements are passed
+  // over wherever they stand (a range of NaNs only gives NaN at its first element).
+  Integer Start = LowElem;
+  if constexpr (std::is_floating_point_v<T>) {
+    while (Start < HighElem && std::isnan(FVec[static_cast<std::size_t>(Start - 1)])) ++Start;
+    if (std::isnan(FVec[static_cast<std::size_t>(Start - 1)])) Start = LowElem;
+  }
+  T Lo = FVec[static_cast<std::size_t>(Start - 1)];
   T Hi = Lo;
-  Integer LoIx = LowElem;
-  Integer HiIx = LowElem;
-  for (Integer i = LowElem + 1; i <= HighElem; ++i) {
+  Integer LoIx = Start;
+  Integer HiIx = Start;
+  for (Integer i = Start + 1; i <= HighElem; ++i) {
     const T x = FVec[static_cast<std::size_t>(i - 1)];
     if (x < Lo) {
       Lo = x;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
@@ -39,6 +40,31 @@ void ExpectSymmetric(const TMatrix& m, Integer p, const Rows& expected, Double t
 
 // Five observations of three variables (columns).
 const Rows kData = {{1, 2, 0.5}, {2, 1, 1.5}, {3, 5, 2.5}, {4, 3, 3.0}, {5, 6, 6.5}};
+
+// A NaN or an infinity on or above the diagonal is refused and the store keeps the previous
+// result (the rotations gave finite eigenvalues of other data); one below it is not read:
+// numpy.linalg.eigvalsh(UPLO='U') of [[2, 1], [x, 2]] gives 1 and 3 for any x.
+TEST(CalcEigVec, NaNOrInfinityReadIsRefused) {
+  const Double Bad[] = {std::numeric_limits<Double>::quiet_NaN(),
+                        std::numeric_limits<Double>::infinity(),
+                        -std::numeric_limits<Double>::infinity()};
+  for (const Double b : Bad) {
+    for (const auto& [Col, Row] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{2, 2}}) {
+      auto prev = FromRows(Rows{{5, 0}, {0, 7}});
+      ASSERT_TRUE(CalcEigVec(prev.get()));
+      auto m = FromRows(Rows{{2, 1}, {1, 2}});
+      m->SetVal(Col, Row, b);
+      EXPECT_FALSE(CalcEigVec(m.get())) << b << " at " << Col << ", " << Row;
+      EXPECT_EQ(GetEigenResult(1, 0), 5.0);
+      EXPECT_EQ(GetEigenResult(2, 0), 7.0);
+    }
+    auto below = FromRows(Rows{{2, 1}, {b, 2}});
+    ASSERT_TRUE(CalcEigVec(below.get()));
+    const Double l1 = GetEigenResult(1, 0), l2 = GetEigenResult(2, 0);
+    EXPECT_NEAR(std::min(l1, l2), 1.0, 1e-14);
+    EXPECT_NEAR(std::max(l1, l2), 3.0, 1e-14);
+  }
+}
 
 TEST(CalcCovar, Modes) {
   struct Case {

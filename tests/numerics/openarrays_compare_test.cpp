@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <span>
 
+#include "container_test_util.h"
 #include "numerics/KYT_openarrays.h"
 
 namespace kyt {
 namespace {
+
+using test::MakeMatrix;
+using test::MakeVector;
 
 constexpr Integer kMinInt = std::numeric_limits<Integer>::min();
 constexpr Integer kMaxInt = std::numeric_limits<Integer>::max();
@@ -137,20 +142,71 @@ TEST(MaxMinArray, ThreeAndFourDimensions) {
   EXPECT_EQ(MinArray(I4), kMinInt);
 }
 
-TEST(MaxMinArray, NaNOnlyWinsAsFirstCell) {
+// A NaN is passed over wherever it stands, by every extreme of the arrays, the vector and the
+// matrix. Data {3, -1, 8, 2} with a NaN inserted first, in the middle or last: numpy's
+// nanmin / nanmax give -1 and 8 (by hand), at the positions the insertion shifts them to.
+TEST(MaxMinArray, NaNIsPassedOverWhereverItStands) {
+  for (const std::size_t At : {std::size_t{0}, std::size_t{2}, std::size_t{4}}) {
+    TDoubleArray d{3, -1, 8, 2};
+    d.insert(d.begin() + static_cast<std::ptrdiff_t>(At), kNaN);
+    const Integer MinAt = At <= 1 ? 2 : 1;  // 0-based
+    const Integer MaxAt = At <= 2 ? 3 : 2;
+    SCOPED_TRACE(At);
+    Integer Ix = -1, Col = -1, Row = -1;
+    EXPECT_EQ(MaxArray(d, Ix), 8.0);
+    EXPECT_EQ(Ix, MaxAt);
+    EXPECT_EQ(MinArray(d, Ix), -1.0);
+    EXPECT_EQ(Ix, MinAt);
+    EXPECT_EQ(MaxArray(TDouble2DArray{d}, Col, Row), 8.0);
+    EXPECT_EQ(Row, MaxAt);
+    EXPECT_EQ(MinArray(TDouble2DArray{d}, Col, Row), -1.0);
+    EXPECT_EQ(Row, MinAt);
+    EXPECT_EQ(MaxArray(TDouble3DArray{{d}}), 8.0);
+    EXPECT_EQ(MinArray(TDouble4DArray{{{d}}}), -1.0);
+    Double Lo = 0, Hi = 0;
+    const auto ExpectExtremes = [&](Integer Status) {
+      EXPECT_EQ(Status, 0);
+      EXPECT_EQ(Lo, -1.0);
+      EXPECT_EQ(Hi, 8.0);
+    };
+    ExpectExtremes(MinMaxArray(d, Lo, Hi));
+    ExpectExtremes(MinMaxArray(std::span<const Double>(d), Lo, Hi));
+    ExpectExtremes(MinMaxArray(TDouble2DArray{d}, Lo, Hi));
+    ExpectExtremes(MinMaxArray(TDouble3DArray{{d}}, Lo, Hi));
+    ExpectExtremes(MinMaxArray(TDouble4DArray{{{d}}}, Lo, Hi));
+    ExpectExtremes(MinMaxArray(TSingleArray(d.begin(), d.end()), Lo, Hi));
+    const auto v = MakeVector(d);
+    Integer LoIx = 0, HiIx = 0;
+    v->MinMax(1, v->NrOfElem(), Lo, Hi, LoIx, HiIx);
+    ExpectExtremes(0);
+    EXPECT_EQ(LoIx, MinAt + 1);
+    EXPECT_EQ(HiIx, MaxAt + 1);
+    const auto m = MakeMatrix({d, {0, 0, 0, 0, 0}});
+    m->MinMax(1, 1, 1, m->NrOfRows(), Lo, Hi);
+    ExpectExtremes(0);
+  }
+}
+
+// Without a number the extremes are NaN (numpy's nanmin / nanmax of all-NaN data are nan).
+TEST(MaxMinArray, NoNumberGivesNaN) {
+  const TDoubleArray d{kNaN, kNaN};
   Integer Ix = -1;
-  EXPECT_TRUE(std::isnan(MaxArray(TDoubleArray{kNaN, 1, 2}, Ix)));
+  EXPECT_TRUE(std::isnan(MaxArray(d, Ix)));
   EXPECT_EQ(Ix, 0);
-  EXPECT_EQ(MaxArray(TDoubleArray{1, kNaN, 2}, Ix), 2.0);
-  EXPECT_EQ(Ix, 2);
-  EXPECT_EQ(MinArray(TDoubleArray{1, kNaN, 0}, Ix), 0.0);
-  EXPECT_EQ(Ix, 2);
-  EXPECT_TRUE(std::isnan(MinArray(TDouble3DArray{{{kNaN, -1}}})));
-  EXPECT_EQ(MinArray(TDouble3DArray{{{-1, kNaN}}}), -1.0);
+  EXPECT_TRUE(std::isnan(MinArray(TDouble3DArray{{d}})));
   Double Lo = 0, Hi = 0;
-  EXPECT_EQ(MinMaxArray(TDoubleArray{3, kNaN, -1}, Lo, Hi), 0);
-  EXPECT_EQ(Lo, -1.0);
-  EXPECT_EQ(Hi, 3.0);
+  EXPECT_EQ(MinMaxArray(d, Lo, Hi), 0);
+  EXPECT_TRUE(std::isnan(Lo) && std::isnan(Hi));
+  const auto v = MakeVector(d);
+  Integer LoIx = 0, HiIx = 0;
+  v->MinMax(1, 2, Lo, Hi, LoIx, HiIx);
+  EXPECT_TRUE(std::isnan(Lo) && std::isnan(Hi));
+  EXPECT_EQ(LoIx, 1);
+  EXPECT_EQ(HiIx, 1);
+  const auto m = MakeMatrix({d});
+  Lo = Hi = 0;
+  m->MinMax(1, 1, 1, 2, Lo, Hi);
+  EXPECT_TRUE(std::isnan(Lo) && std::isnan(Hi));
 }
 
 TEST(MinMaxArray, WholeArrayForms) {

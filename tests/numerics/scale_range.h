@@ -58,7 +58,8 @@ inline TOuts Fails() {
 // The non-finite check (NonFiniteData.*) runs the same rows with one NaN or infinity planted
 // in their data: while Active, the data sets that Times, TimesCols (one per column) and Groups
 // form in a run are counted, and set number Target gets Value at its first, middle or last
-// element (Where 0, 1, 2); Done records that it was reached.
+// element (Where 0, 1, 2); Done records that it was reached. With Remove, that element is
+// taken out instead (the run on the data without the value), and Index records where it was.
 struct TPlant {
   bool Active = false;
   Double Value = 0;
@@ -66,6 +67,8 @@ struct TPlant {
   int Target = 0;
   int Sets = 0;
   bool Done = false;
+  bool Remove = false;
+  std::size_t Index = 0;
 };
 inline TPlant& Plant() {
   static thread_local TPlant p;
@@ -75,7 +78,11 @@ inline void PlantInto(Values& v) {
   TPlant& p = Plant();
   if (!p.Active || v.empty() || p.Sets++ != p.Target) return;
   const std::size_t i = p.Where == 0 ? 0 : p.Where == 1 ? v.size() / 2 : v.size() - 1;
-  v[i] = p.Value;
+  if (p.Remove)
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+  else
+    v[i] = p.Value;
+  p.Index = i;
   p.Done = true;
 }
 
@@ -199,7 +206,9 @@ inline void Groups(Double s, TVector& Data, TIntVector& Labels) {
       all.push_back(v * s);
       ids.push_back(static_cast<Integer>(j) + 1);
     }
+  const std::size_t Before = all.size();
   PlantInto(all);
+  if (all.size() < Before) ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(Plant().Index));
   Data.Resize(static_cast<Integer>(all.size()));
   Labels.Resize(static_cast<Integer>(all.size()));
   for (std::size_t i = 0; i < all.size(); ++i) {

@@ -268,25 +268,26 @@ std::vector<TRoutine> ContainerRoutines() {
                                    {m4.Sum(1, 2, 1, 3, 1, 2, 1, 1), 1},
                                    {m4.SquaredSum(1, 2, 1, 3, 1, 2, 1, 1), 2}};
         });
-  // Covariance matrices: an element beyond the Double range is reported (false).
-  t.Add(
-      {"CalcCovar", "TDataTable::CalcCovar"},
-      [](Double s) -> TOuts {
-        auto m = test::MakeMatrix({Times(kX, s), Times(kY, s)});
-        auto t = test::MakeTable({Times(kX, s), Times(kY, s)});
-        std::vector<TOut> o;
-        TMatrix c(nullptr);
-        c.Resize(2, 2);
-        for (const Integer Mode : {0, 1, 2, 3, 4}) {
-          const int Power = Mode == 2 || Mode == 3 ? 0 : 2;
-          if (!CalcCovar(m.get(), &c, 1, 2, 1, 6, Mode)) return Fails();
-          AddCells(o, c, Power);
-          if (!t->CalcCovar(&c, 1, 2, 1, 6, Mode)) return Fails();
-          AddCells(o, c, Power);
-        }
-        return o;
-      },
-      1e-12, 300, true);
+  // Covariance matrices: an element beyond the Double range is reported (false). One row per
+  // routine and mode, so that one mode's failure hides no other's result.
+  for (const Integer Mode : {0, 1, 2, 3, 4})
+    for (const bool OfTable : {false, true})
+      t.Add(
+          {OfTable ? "TDataTable::CalcCovar" : "CalcCovar"},
+          [Mode, OfTable](Double s) -> TOuts {
+            TMatrix c(nullptr);
+            c.Resize(2, 2);
+            const bool Ok =
+                OfTable
+                    ? test::MakeTable({Times(kX, s), Times(kY, s)})->CalcCovar(&c, 1, 2, 1, 6, Mode)
+                    : CalcCovar(test::MakeMatrix({Times(kX, s), Times(kY, s)}).get(), &c, 1, 2, 1,
+                                6, Mode);
+            if (!Ok) return Fails();
+            std::vector<TOut> o;
+            AddCells(o, c, Mode == 2 || Mode == 3 ? 0 : 2);
+            return o;
+          },
+          1e-12, 300, true);
   // ---- data table ----
   t.Add({"TDataTable::MeanVarOfNumCells", "TDataTable::MeanVarOfMarkedCells",
          "TDataTable::StandardizeNumCellColumns", "TDataTable::StandardizeNumCellRows",

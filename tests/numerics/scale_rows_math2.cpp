@@ -156,25 +156,31 @@ std::vector<TRoutine> Math2Routines() {
       },
       1e-9);
   // ---- covariance, eigen analysis, principal components, class scatter ----
-  t.Add(
-      {"CalcEigVec", "GetEigenResult", "CalcPrincComp"},
-      [](Double s) -> TOuts {
-        auto data = test::MakeMatrix(TimesCols(kDesign, s));
-        std::vector<TOut> o;
-        for (const Integer Mode : {0, 1, 2, 4}) {
-          for (const Boolean Normalize : {false, true}) {
+  // One row per mode, so that one mode's failure hides no other's result.
+  for (const Integer Mode : {0, 1, 2, 4})
+    for (const Boolean Normalize : {false, true})
+      t.Add(
+          {"CalcPrincComp", "GetEigenResult"},
+          [Mode, Normalize](Double s) -> TOuts {
+            auto data = test::MakeMatrix(TimesCols(kDesign, s));
             if (!CalcPrincComp(data.get(), 1, 3, 1, 7, Mode, Normalize)) return Fails();
+            std::vector<TOut> o;
             const int Power = Normalize || Mode == 2 ? 0 : 2;
             for (Integer k = 1; k <= 3; ++k) {
               o.push_back({GetEigenResult(k, 0), Power});
               for (Integer c = 1; c <= 3; ++c) o.push_back({std::fabs(GetEigenResult(k, c)), 0});
             }
-          }
-        }
-        // A symmetric matrix in the unit s: eigenvalues in it, eigenvectors unit-free.
+            return o;
+          },
+          1e-10);
+  // A symmetric matrix in the unit s: eigenvalues in it, eigenvectors unit-free.
+  t.Add(
+      {"CalcEigVec"},
+      [](Double s) -> TOuts {
         auto sym = test::MakeMatrix(
             {Times({4, 1, 0.5}, s), Times({1, 3, -0.5}, s), Times({0.5, -0.5, 2}, s)});
         if (!CalcEigVec(sym.get())) return Fails();
+        std::vector<TOut> o;
         for (Integer k = 1; k <= 3; ++k) {
           o.push_back({GetEigenResult(k, 0), 1});
           for (Integer c = 1; c <= 3; ++c) o.push_back({std::fabs(GetEigenResult(k, c)), 0});

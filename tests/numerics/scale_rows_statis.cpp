@@ -78,24 +78,28 @@ std::vector<TRoutine> StatisRoutines() {
         return std::vector<TOut>{{p, 0}, {tt, 0}, {m, 1}, {sd, 1}};
       },
       1e-11);
-  for (const TtTestVersion v : {ttPaired, ttHomoScedastic, ttHeteroScedastic}) {
-    t.Add(
-        {"Perform2SampleTTest"},
-        [v](Double s) -> TOuts {
-          Double m1 = 0, v1 = 0, m2 = 0, v2 = 0, diff = 0, se = 0, tt = 0;
-          Double vm1 = 0, vv1 = 0, vm2 = 0, vv2 = 0, vdiff = 0, vse = 0, vt = 0;
-          Integer df = 0, vdf = 0;
-          const Double p = Perform2SampleTTest(Times(kX, s), Times(kY, s), v, true, m1, v1, m2, v2,
-                                               diff, se, tt, df);
-          const auto x = test::MakeVector(Times(kX, s)), y = test::MakeVector(Times(kY, s));
-          const Double vp =
-              Perform2SampleTTest(*x, *y, v, true, vm1, vv1, vm2, vv2, vdiff, vse, vt, vdf);
-          if (p < 0 || vp < 0) return Fails();
-          return std::vector<TOut>{{p, 0},  {tt, 0}, {diff, 1}, {se, 1}, {v1, 2},
-                                   {v2, 2}, {vp, 0}, {vt, 0},   {vse, 1}};
-        },
-        1e-11);
-  }
+  // The array and the vector forms in rows of their own, so that one's refusal hides no
+  // output of the other.
+  for (const TtTestVersion v : {ttPaired, ttHomoScedastic, ttHeteroScedastic})
+    for (const bool OfVectors : {false, true})
+      t.Add(
+          {"Perform2SampleTTest"},
+          [v, OfVectors](Double s) -> TOuts {
+            Double m1 = 0, v1 = 0, m2 = 0, v2 = 0, diff = 0, se = 0, tt = 0;
+            Integer df = 0;
+            Double p = 0;
+            if (OfVectors) {
+              const auto x = test::MakeVector(Times(kX, s)), y = test::MakeVector(Times(kY, s));
+              p = Perform2SampleTTest(*x, *y, v, true, m1, v1, m2, v2, diff, se, tt, df);
+            } else {
+              p = Perform2SampleTTest(Times(kX, s), Times(kY, s), v, true, m1, v1, m2, v2, diff, se,
+                                      tt, df);
+            }
+            if (p < 0) return Fails();
+            return std::vector<TOut>{{p, 0},  {tt, 0}, {diff, 1}, {se, 1},
+                                     {v1, 2}, {v2, 2}, {m1, 1},   {m2, 1}};
+          },
+          1e-11);
   // ---- correlation ----
   t.Add({"PearsonCorrCoeff", "CorrTest"}, [](Double s) -> TOuts {
     Double r = 0, r2 = 0, p = 0;
