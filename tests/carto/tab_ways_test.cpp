@@ -13,7 +13,6 @@
 namespace kyt {
 namespace {
 
-
 class TabWays : public testing_util::ControlsTest {};
 
 // The map is a tab stop as made: a keyboard user reaches it without the application's help.
