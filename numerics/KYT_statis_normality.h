@@ -59,7 +59,10 @@ Double LillieforsQuantile(Integer n, Double Alpha);
 // PerformKSNormalityTest does. The vector form standardizes with
 // TVector::Standardize (unchanged when the deviation is 0); the array form with
 // the sample mean and deviation (MeanVarArray, StdDevArray), a zero deviation
-// taken as 1. NaN when a value is a NaN or an infinity (which leaves no mean).
+// taken as 1. The distance is taken from the standardized values moved by their own mean (a
+// rounded mean of data far from 0, 1E12 plus noise, would leave them off zero; the vector
+// keeps the values Standardize gave). NaN when a value is a NaN or an infinity (which leaves
+// no mean).
 Double PerformLillieforsTest(TVector* Data, Boolean Sorted);
 Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted);
 

@@ -121,6 +121,17 @@ Double KSDistance(std::span<const Double> sorted) {
   return d;
 }
 
+// Standardized values are moved by their own mean: a mean of data far from 0 (1E12 plus noise)
+// is rounded by much against their spread, and this puts the values about the exact mean.
+void CentreOnZero(std::span<Double> z) {
+  if (z.empty()) return;
+  Double sum = 0;
+  for (const Double v : z) sum += v;
+  const Double c = sum / static_cast<Double>(z.size());
+  if (!std::isfinite(c)) return;
+  for (Double& v : z) v -= c;
+}
+
 void SortVector(TVector* Data, Boolean Sorted) {
   if (!Sorted) Data->SortElems(true, 1, Data->NrOfElem());
 }
@@ -222,7 +233,9 @@ Double PerformLillieforsTest(TVector* Data, Boolean Sorted) {
   Data->Standardize(mean, sd);
   // An infinite element leaves no mean (Standardize keeps the elements): no distance either.
   if (!std::isfinite(mean) || !std::isfinite(sd)) return std::numeric_limits<Double>::quiet_NaN();
-  return KSDistance(detail::VectorValues(Data));
+  TDoubleArray z = detail::VectorValues(Data);
+  if (sd > 0) CentreOnZero(z);  // equal values are left as they are
+  return KSDistance(z);
 }
 
 Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted) {
@@ -238,6 +251,7 @@ Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted) {
   StdDevArray(Data, 0, Last, sd);
   if (sd == 0) sd = 1;
   for (Double& x : Data) x = (x - mean) / sd;
+  CentreOnZero(Data);
   return KSDistance(Data);
 }
 

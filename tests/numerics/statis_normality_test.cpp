@@ -151,6 +151,18 @@ TEST(Lilliefors, StatisticAndPValue) {
   EXPECT_NEAR(LillieforsPValue(150, dBig), 0.48730643892054504, 1e-9);
 }
 
+TEST(Lilliefors, DataFarFromZeroKeepTheirDigits) {
+  // statsmodels.stats.diagnostic.lilliefors on the sample without its offset: D =
+  // 0.09119152565091693. At 1E12 the rounded mean used to move D by about 1E-5.
+  for (const Double Offset : {0.0, 1e12}) {
+    SCOPED_TRACE(Offset);
+    TDoubleArray a = test::PlusOffset(test::kOffsetA, Offset);
+    const auto v = MakeVector(a);
+    EXPECT_NEAR(PerformLillieforsTest(a, false), 0.09119152565091693, 1e-10);
+    EXPECT_NEAR(PerformLillieforsTest(v.get(), false), 0.09119152565091693, 1e-10);
+  }
+}
+
 TEST(Lilliefors, PValueLimits) {
   EXPECT_EQ(LillieforsPValue(5, 0.3), -1.0);
   EXPECT_EQ(LillieforsPValue(20, 0.0), 1.0);
