@@ -18,7 +18,8 @@ Integer PercentileOfArray(const TDoubleArray& Data, Double Pct, Integer LowIx, I
                           Double& Value);
 
 // Gini coefficient (sum over all ordered pairs of |x_i - x_j|) / (2 n sum x), computed from the
-// sorted values in O(n log n). 0 for an empty array; NaN when the values sum to 0.
+// sorted values in O(n log n). 0 for an empty array; NaN when the values sum to 0 or a value
+// is a NaN.
 Double GiniCoeff(const TDoubleArray& Data);
 
 // Akaike's information criterion n ln(rss / n) + 2k of a least-squares fit with k parameters

@@ -28,11 +28,12 @@ class TVector;
 // coefficient (1.073, 1.138, 1.224, 1.358, 1.628 for Dot20 .. Dot01) divided by
 // sqrt(n). -1.0 for n < 1.
 Double KolmogSmir1SampleTestStat(Integer n, TSignifLevel Level);
-// P(D_n >= d) for the one-sample statistic of n values, exact by the method of
-// Marsaglia, Tsang and Wang (2003) (matrix power with decimal exponent); for n
-// d^2 > 7.24, or > 3.76 when n > 99, their closed-form tail 2 exp(-(2.000071 +
-// 0.331/sqrt(n) + 1.409/n) n d^2). The work grows as (n d)^3 log n. NaN for n <
-// 1 or a NaN d.
+// P(D_n >= d) for the one-sample statistic of n values, to about 1E-10
+// relative: for d >= 0.5 and in the tail (a result below 1E-3) twice the
+// exact one-sided probability P(D+_n >= d) (Birnbaum-Tingey sum, work growing
+// as n); else 1 - P(D_n < d) by the method of Marsaglia, Tsang and Wang (2003)
+// (matrix power with decimal exponent, work growing as (n d)^3 log n). 1 for d
+// <= 0, 0 for d >= 1, NaN for n < 1 or a NaN d.
 Double KSPValue(Integer n, Double d);
 // The d with KSPValue(n, d) = the level of Level (to 1E-4 in the probability,
 // at most 100 refinement steps from the critical value). -1.0 for n < 1.
@@ -58,7 +59,10 @@ Double LillieforsQuantile(Integer n, Double Alpha);
 // PerformKSNormalityTest does. The vector form standardizes with
 // TVector::Standardize (unchanged when the deviation is 0); the array form with
 // the sample mean and deviation (MeanVarArray, StdDevArray), a zero deviation
-// taken as 1. NaN when a value is a NaN or an infinity (which leaves no mean).
+// taken as 1. The distance is taken from the standardized values moved by their own mean (a
+// rounded mean of data far from 0, 1E12 plus noise, would leave them off zero; the vector
+// keeps the values Standardize gave). NaN when a value is a NaN or an infinity (which leaves
+// no mean).
 Double PerformLillieforsTest(TVector* Data, Boolean Sorted);
 Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted);
 

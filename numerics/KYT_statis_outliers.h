@@ -42,8 +42,9 @@ Double GrubbsCriticalValues(Integer n, Double Alpha, Boolean TwoSided);
 // when Alpha is not inside (0, 1), -2 for fewer than 4 values (checked last: it wins), -3 when
 // a value is a NaN or an infinity, else 0.
 // With status 0 and a positive sample standard deviation s (mean and s as MeanVarArray and
-// StdDevArray give them: finite for any finite data): G = the largest |x_i - mean| / s
-// (the first of equal maxima) and, when G exceeds the critical value, OutlierIx its zero-based
+// StdDevArray give them: finite for any finite data): G = the largest |x_i - mean| / s, the
+// deviations taken from the mean to full precision (data far from 0 keep their digits;
+// the first of equal maxima) and, when G exceeds the critical value, OutlierIx its zero-based
 // index.
 Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx);
 // The same on the elements of a vector, one-based OutlierIx; the size is checked first here:

@@ -407,9 +407,8 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
                            Boolean& NearSingular) {
   const char16_t* NotEnough = IsCentred ? u"CalcCenteredPolyFit: not enough data points"
                                         : u"CalcPolyFit: not enough data points";
-  ClearModelParams();
-  FitQual = 0;
-  NearSingular = false;
+  // The results go to locals and reach the caller's outputs and the object's model only once
+  // every check has passed: a failed fit leaves them as they were.
   const Integer m = nOrder, n = FNumData;
   // A negative order has no coefficients to hold.
   if (m < 0)
@@ -418,14 +417,13 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
   if (n <= m) Fail(NotEnough);
   CheckFinite(IsCentred ? u"CalcCenteredPolyFit" : u"CalcPolyFit");
   const auto np = static_cast<std::size_t>(m) + 1;
-  kArray.assign(np, 0.0);
   AbortMathProc = false;
-  FRegMod = IsCentred ? rmCenteredPoly : rmPolynomial;
+  Boolean nearSingular = false;
 
   // The plain fit takes x in units of a power of two near its largest magnitude (exact, so
   // the same bits as in powers of x itself wherever those stay in range): the powers of raw x
   // would overflow (or underflow) from x^m beyond the Double range.
-  Double sx = 1, ymean = 0;
+  Double sx = 1, ymean = 0, xShift = XShift;
   if (!IsCentred) {
     Double Big = 0;
     for (Integer i = 1; i <= n; ++i) Big = std::max(Big, std::fabs(FData->GetVal(1, i)));
@@ -433,8 +431,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
   } else {
     Double xmean = 0, vx = 0;
     FData->MeanVar(1, 1, 1, n, xmean, vx);
-    if (XShift == 0) XShift = xmean;
-    FXShift = XShift;
+    if (XShift == 0) xShift = xmean;
     sx = std::sqrt(vx);
     // A variance beyond the normal Doubles (x spread near 1E154 or more, or 1E-154 or less,
     // the variance infinity or 0 then): the standard deviation formed directly instead.
@@ -444,7 +441,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
     Double vy = 0;
     FData->MeanVar(2, 1, 2, n, ymean, vy);
   }
-  const Double Shift = IsCentred ? XShift : 0.0;
+  const Double Shift = IsCentred ? xShift : 0.0;
   const auto nn = static_cast<std::size_t>(n);
   // Working storage, kept by the thread between fits (fresh pages of a large block cost more
   // than the fit's passes over it): the pairs read once, the right-hand side (later the fitted
@@ -502,7 +499,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
     for (std::size_t i = 0; i < nn; ++i) col[i] = col[i] / cn;
   }
   const Boolean Solved =
-      detail::SolveColumnsBySingValDecomp(M, n, m + 1, b, c.data(), dev.data(), NearSingular);
+      detail::SolveColumnsBySingValDecomp(M, n, m + 1, b, c.data(), dev.data(), nearSingular);
   if (Solved) {
     for (std::size_t j = 0; j < np; ++j) {
       c[j] = c[j] / norm[j];
@@ -531,37 +528,44 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
                        n, [&](Integer i) { return ys[static_cast<std::size_t>(i - 1)]; },
                        [&](Integer i) { return f[static_cast<std::size_t>(i - 1)]; })
                        .Correlation();
-  FitQual = r * r;
-  FModR2 = FitQual;
 
   // Coefficients and their significances; the constant term is the last unknown.
   const auto AlphaOf = [&](Double cj, Double dj) {
     return s != 0 && dj != 0 ? 2 * (1 - tDistriIntegral(std::fabs(cj / s / dj), df)) : 0.0;
   };
-  Alpha.assign(np, 0.0);
-  if (np > FModPars[0].size()) {
-    FModPars[0].resize(np, 0.0);
-    FModPars[1].resize(np, -1.0);
-  }
+  TDoubleArray k(np, 0.0), alpha(np, 0.0);
   Double scale = 1;
   bool InRange = true;
   for (Integer j = 0; j <= m; ++j) {
     const std::size_t col = static_cast<std::size_t>(j == 0 ? m + 1 : j) - 1;
     if (j > 0) scale *= sx;
     const auto jj = static_cast<std::size_t>(j);
-    kArray[jj] = DivideByPower(c[col], scale, sx, j) + (j == 0 ? ymean : 0.0);
+    k[jj] = DivideByPower(c[col], scale, sx, j) + (j == 0 ? ymean : 0.0);
     // A coefficient beyond the Double range, or one that lost its digits below the normal
     // Doubles, cannot stand for the fit.
-    InRange = InRange && std::isfinite(kArray[jj]) &&
-              (c[col] == 0 || std::fabs(kArray[jj]) >= std::numeric_limits<Double>::min());
-    Alpha[jj] = AlphaOf(c[col], dev[col]);
-    FModPars[0][jj] = kArray[jj];
-    FModPars[1][jj] = Alpha[jj];
+    InRange = InRange && std::isfinite(k[jj]) &&
+              (c[col] == 0 || std::fabs(k[jj]) >= std::numeric_limits<Double>::min());
+    alpha[jj] = AlphaOf(c[col], dev[col]);
   }
   if (!InRange)
     Fail(IsCentred ? u"CalcCenteredPolyFit: coefficient out of range"
                    : u"CalcPolyFit: coefficient out of range");
+  ClearModelParams();
+  if (np > FModPars[0].size()) {
+    FModPars[0].resize(np, 0.0);
+    FModPars[1].resize(np, -1.0);
+  }
+  std::copy(k.begin(), k.end(), FModPars[0].begin());
+  std::copy(alpha.begin(), alpha.end(), FModPars[1].begin());
+  FModR2 = r * r;
+  FRegMod = IsCentred ? rmCenteredPoly : rmPolynomial;
+  if (IsCentred) FXShift = xShift;
   FPolyOrder = m;
+  FitQual = FModR2;
+  NearSingular = nearSingular;
+  XShift = xShift;
+  kArray = std::move(k);
+  Alpha = std::move(alpha);
   return IsCentred ? Solved : true;
 }
 

@@ -236,7 +236,8 @@ class TMat4D : public TComponent {
   // The cell of rank k = Round(prob * n / 100) (at most n - 1; prob clamped to 0 .. 100) of the
   // n cells of the block. It first draws 15 cells of the block from the shared generator
   // (column, row, layer, time slot, in that order, Random(size) each) and sets aside a value
-  // that 7 of them share (else their minimum), which then costs no ordering.
+  // that 7 of them share (else their minimum), which then costs no ordering. NaN cells rank
+  // above every number (a rank among them gives NaN), as in TMatrix and TMat3D.
   // EKYTMatrixError with the out-of-memory text when the working copy cannot be made.
   Double Percentile(Double prob, Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
                     Integer LowLayer, Integer HighLayer, Integer LowTimeSlot,

@@ -65,6 +65,8 @@ Double GiniOfSorted(const std::vector<Double>& x) {
 
 Double GiniCoeff(const TDoubleArray& Data) {
   if (Data.empty()) return 0;
+  // A NaN has no rank: no coefficient, and sorting with it would have no defined order.
+  if (std::any_of(Data.begin(), Data.end(), [](Double v) { return std::isnan(v); })) return kNaN;
   std::vector<Double> x(Data);
   std::sort(x.begin(), x.end());
   const Double g = GiniOfSorted(x);

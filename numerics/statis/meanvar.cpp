@@ -340,7 +340,9 @@ Double OneSampleT(const TDoubleArray& Data, Double Mu0, Boolean TwoSided, Double
   Mean = s.Mean;
   StdDev = s.StdDev();
   df = static_cast<Integer>(Data.size()) - 1;
-  t = (s.Mean - Mu0) / (StdDev / std::sqrt(static_cast<Double>(Data.size())));
+  // The difference from the rounded mean plus its rounding error: data far from 0 (1E12 plus
+  // noise) keep the digits of a small difference.
+  t = ((s.Mean - Mu0) + s.Offset) / (StdDev / std::sqrt(static_cast<Double>(Data.size())));
   return TPValue(t, df, TwoSided);
 }
 
@@ -367,6 +369,12 @@ Double Perform1SampleTTest(const TDoubleArray& Data, Double Mu0, Boolean TwoSide
 
 namespace {
 
+// Mean1 - Mean2 from the rounded means and their rounding errors: samples far from 0 keep the
+// digits of a small difference.
+Double MeanDifference(const detail::TSpread& s1, const detail::TSpread& s2) {
+  return (s1.Mean - s2.Mean) + (s1.Offset - s2.Offset);
+}
+
 Double TwoSampleT(const TDoubleArray& Data1, const TDoubleArray& Data2, TtTestVersion Version,
                   Boolean TwoSided, Double& Mean1, Double& Var1, Double& Mean2, Double& Var2,
                   Double& MeanDiff, Double& StdErr, Double& t, Integer& df) {
@@ -384,13 +392,13 @@ Double TwoSampleT(const TDoubleArray& Data1, const TDoubleArray& Data2, TtTestVe
       TDoubleArray d(Data1.size());
       for (std::size_t i = 0; i < d.size(); ++i) d[i] = Data1[i] - Data2[i];
       const detail::TSpread sd = detail::SpreadOf(d);
-      diff = sd.Mean;
+      diff = sd.Mean + sd.Offset;
       se = sd.StdDev() / std::sqrt(n1);
       nu = n1 - 1;
       break;
     }
     case ttHomoScedastic: {
-      diff = s1.Mean - s2.Mean;
+      diff = MeanDifference(s1, s2);
       nu = n1 + n2 - 2;
       if (top > 0) {
         const Double pooled =
@@ -400,7 +408,7 @@ Double TwoSampleT(const TDoubleArray& Data1, const TDoubleArray& Data2, TtTestVe
       break;
     }
     case ttHeteroScedastic: {
-      diff = s1.Mean - s2.Mean;
+      diff = MeanDifference(s1, s2);
       if (top > 0) {
         const Double a = VarianceRatio(sd1, top) / n1, b = VarianceRatio(sd2, top) / n2;
         se = top * std::sqrt(a + b);

@@ -85,6 +85,28 @@ TSquare MatrixPower(const TSquare& h, std::size_t m, Integer n, Integer& exponen
   return q;
 }
 
+// P(D+ >= d) for n values and 0 < d < 1, exact by the Birnbaum-Tingey sum
+//   d sum_{j=0}^{floor(n (1 - d))} C(n, j) (1 - d - j/n)^(n-j) (d + j/n)^(j-1),
+// whose terms are all positive (no cancellation). Each term is formed from its logarithm; the
+// relative error grows as n log n times the rounding unit. The work grows as n.
+Double SmirnovUpperTail(Integer n, Double d) {
+  const auto nn = static_cast<Double>(n);
+  const Double nd = nn * d;
+  const Double lgn = std::lgamma(nn + 1);
+  const auto last = static_cast<Integer>(std::floor(nn - nd));
+  Double sum = 0;
+  for (Integer j = 0; j <= last; ++j) {
+    const Double jj = j;
+    // (n - j - n d) / n keeps the digits of 1 - d - j/n near its zero.
+    const Double low = (nn - jj - nd) / nn;
+    if (low <= 0) break;
+    const Double logTerm = lgn - std::lgamma(jj + 1) - std::lgamma(nn - jj + 1) +
+                           (nn - jj) * std::log(low) + (jj - 1) * std::log(d + jj / nn);
+    sum += std::exp(logTerm);
+  }
+  return std::min(d * sum, 1.0);
+}
+
 // The largest distance between the empirical distribution of the sorted values
 // and the standard normal distribution.
 Double KSDistance(std::span<const Double> sorted) {
@@ -97,6 +119,17 @@ Double KSDistance(std::span<const Double> sorted) {
     d = std::max({d, std::fabs((i + 1) / n - f), std::fabs(i / n - f)});
   }
   return d;
+}
+
+// Standardized values are moved by their own mean: a mean of data far from 0 (1E12 plus noise)
+// is rounded by much against their spread, and this puts the values about the exact mean.
+void CentreOnZero(std::span<Double> z) {
+  if (z.empty()) return;
+  Double sum = 0;
+  for (const Double v : z) sum += v;
+  const Double c = sum / static_cast<Double>(z.size());
+  if (!std::isfinite(c)) return;
+  for (Double& v : z) v -= c;
 }
 
 void SortVector(TVector* Data, Boolean Sorted) {
@@ -113,12 +146,16 @@ Double KolmogSmir1SampleTestStat(Integer n, TSignifLevel Level) {
 
 Double KSPValue(Integer n, Double d) {
   if (n < 1 || std::isnan(d)) return kNaN;
-  const Double nd = n * d;
-  const Double s = d * nd;
-  if (s > 7.24 || (s > 3.76 && n > 99))
-    return 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(static_cast<Double>(n)) + 1.409 / n) * s);
   if (d <= 0) return 1.0;
-  // n d < sqrt(7.24 n): k stays far inside Integer.
+  if (d >= 1) return 0.0;
+  // P(D >= d) = P(D+ >= d) + P(D- >= d) - P(both), and the two one-sided terms are equal. Both
+  // sides cannot reach d >= 0.5, so there twice the one-sided value is exact; in the tail the
+  // joint term is below 1E-10 of the total once that total is below 1E-3 (asymptotically
+  // exp(-6 n d^2) of it), where 1 - P(D < d) would have lost the digits to cancellation.
+  const Double oneSided = SmirnovUpperTail(n, d);
+  if (d >= 0.5 || 2 * oneSided < 1e-3) return 2 * oneSided;
+  const Double nd = n * d;
+  // Here n d^2 < 5 and d < 0.5: k stays far inside Integer.
   const auto k = static_cast<Integer>(nd) + 1;
   const auto m = static_cast<std::size_t>(2 * k - 1);
   const Double h = k - nd;
@@ -196,7 +233,9 @@ Double PerformLillieforsTest(TVector* Data, Boolean Sorted) {
   Data->Standardize(mean, sd);
   // An infinite element leaves no mean (Standardize keeps the elements): no distance either.
   if (!std::isfinite(mean) || !std::isfinite(sd)) return std::numeric_limits<Double>::quiet_NaN();
-  return KSDistance(detail::VectorValues(Data));
+  TDoubleArray z = detail::VectorValues(Data);
+  if (sd > 0) CentreOnZero(z);  // equal values are left as they are
+  return KSDistance(z);
 }
 
 Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted) {
@@ -212,6 +251,7 @@ Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted) {
   StdDevArray(Data, 0, Last, sd);
   if (sd == 0) sd = 1;
   for (Double& x : Data) x = (x - mean) / sd;
+  CentreOnZero(Data);
   return KSDistance(Data);
 }
 

@@ -32,18 +32,31 @@ bool GrubbsOf(const TDoubleArray& Data, Double Alpha, Double& G, Integer& Outlie
   if (!std::isfinite(Mean)) return false;
   StdDevArray(Data, 0, Last, s);
   if (!(s > 0)) return true;
-  Integer maxIx = -1;
-  Double maxDev = -1;
+  // The deviations from the rounded mean, their sum (n times the mean's rounding error, large
+  // against the spread for data far from 0, 1E12 plus noise) and the first largest and smallest.
+  Integer hiIx = -1, loIx = -1;
+  Double hi = 0, lo = 0, sum = 0;
   for (std::size_t i = 0; i < Data.size(); ++i) {
-    const Double dev = std::fabs(Data[i] - Mean) / s;
-    if (dev > maxDev) {
-      maxDev = dev;
-      maxIx = static_cast<Integer>(i);
+    const Double d = Data[i] - Mean;
+    if (std::isnan(d)) continue;
+    sum += d;
+    if (hiIx < 0 || d > hi) {
+      hi = d;
+      hiIx = static_cast<Integer>(i);
+    }
+    if (loIx < 0 || d < lo) {
+      lo = d;
+      loIx = static_cast<Integer>(i);
     }
   }
-  if (maxIx < 0) return true;  // every deviation NaN
-  G = maxDev;
-  if (G > GrubbsCriticalValues(static_cast<Integer>(Data.size()), Alpha, true)) OutlierIx = maxIx;
+  if (hiIx < 0) return true;  // every deviation NaN
+  const Double c = std::isfinite(sum) ? sum / static_cast<Double>(Data.size()) : 0.0;
+  const Double devHi = (hi - c) / s, devLo = (c - lo) / s;
+  // The larger distance from the exact mean; of equal ones the first index.
+  const bool high = devHi > devLo || (devHi == devLo && hiIx < loIx);
+  G = high ? devHi : devLo;
+  if (G > GrubbsCriticalValues(static_cast<Integer>(Data.size()), Alpha, true))
+    OutlierIx = high ? hiIx : loIx;
   return true;
 }
 

@@ -246,10 +246,18 @@ TSpread SpreadOf(std::span<const Double> x) {
     s.Scale = 0;
     for (const Double v : x) s.Scale = std::max(s.Scale, std::fabs(v / 2 - s.Mean / 2));
   }
+  Double first = 0;
   for (const Double v : x) {
     const Double d = s.Scaled(v);
+    first += d;
     s.Squares += d * d;
   }
+  // The rounded mean is off by c = first / n (in units of Scale), which data with a large offset
+  // (1E12 plus noise) make large against their spread: Offset carries it, and the squares are
+  // moved to the exact mean (sum (d - c)^2 = sum d^2 - c first).
+  const Double c = first / s.n;
+  s.Squares = std::max(0.0, s.Squares - c * first);
+  s.Offset = (s.Halved ? 2 : 1) * (c * s.Scale);
   return s;
 }
 

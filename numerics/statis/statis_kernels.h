@@ -53,7 +53,8 @@ struct TSpread {
   Double n = 0;
   Double Mean = 0;
   Double Scale = 0;    // max |x - Mean| (halved where Halved)
-  Double Squares = 0;  // sum ((x - Mean) / Scale)^2
+  Double Squares = 0;  // sum ((x - Mean) / Scale)^2, Mean taken as exact
+  Double Offset = 0;   // Mean + Offset is the mean to full precision (Mean is rounded)
   bool Constant = true;
   bool Finite = true;  // no NaN and no infinity among the values
   bool Halved = false;

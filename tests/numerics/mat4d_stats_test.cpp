@@ -156,6 +156,37 @@ TEST(Mat4DStats, ExactPercentile) {
   }
 }
 
+TEST(Mat4DStats, PercentileRanksNaNAboveEveryNumber) {
+  // 3 NaN, 1, NaN, 2 NaN ranks as 1, 2, 3, NaN, NaN, NaN (as TMatrix and TMat3D rank them),
+  // whichever cell the draws set aside. k = Round(prob * 6 / 100), at most 5.
+  const Double nan = std::numeric_limits<Double>::quiet_NaN();
+  const std::vector<Double> Values = {3, nan, 1, nan, 2, nan};
+  struct Case {
+    Double prob, Want;
+  };
+  const Case Cases[] = {{0, 1}, {5, 1}, {10, 2}, {20, 2}, {40, 3}, {50, nan}, {100, nan}};
+  auto m = Series(Values, 2);
+  for (const Case& c : Cases)
+    for (const Integer Seed : {1, 2, 3, 1000, -77}) {
+      SCOPED_TRACE(testing::Message() << c.prob << ", seed " << Seed);
+      const test::ScopedValue KeepSeed(RandSeed, Seed);
+      const Double Got = m->Percentile(c.prob, 0, 0, 0, 0, 0, 0, 0, 0);
+      if (std::isnan(c.Want))
+        EXPECT_TRUE(std::isnan(Got));
+      else
+        EXPECT_EQ(Got, c.Want);
+    }
+  // A sample of cells drawn from the block keeps the rule: every cell a NaN gives NaN, and a
+  // rank below the numbers drawn gives a number.
+  TMat4D AllNaN(nullptr);
+  AllNaN.Resize(4, 4, 2, 2);
+  AllNaN.Fill(nan);
+  EXPECT_TRUE(std::isnan(AllNaN.Percentile(0, 0, 0, 0, 0, 0, 0, 0, 0, 10)));
+  EXPECT_TRUE(std::isnan(AllNaN.Percentile(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1.0)));
+  AllNaN.SetVal(1, 1, 1, 1, 5.0);
+  EXPECT_EQ(AllNaN.Percentile(0, 0, 0, 0, 0, 0, 0, 0, 0), 5.0);
+}
+
 TEST(Mat4DStats, ExactPercentileDrawsFifteenCellsOfFourIndexes) {
   auto m = MakeMat4D(3, 3, 3, 3, CellCode);
   const test::ScopedValue Seed(RandSeed, 4242);

@@ -272,12 +272,24 @@ TEST(ScaleRange, PolynomialFitOfHugeAndTinyX) {
   }
   // Powers of x whose coefficients fall beyond the Double range: an error, not zeros.
   EnterPolynomialPoints(fit, 1e52, 1.0);  // c_6 1E-312: below the normal Doubles
-  TDoubleArray k;
-  Double q = 0;
-  Boolean near = false;
-  KYT_EXPECT_RAISES(fit.CalcPolyFit(6, k, q, near), EKYTMath2Error,
+  // A failed fit leaves the caller's outputs as they were (they used to hold the coefficients
+  // beyond range, R^2 0 and the flag cleared).
+  const TDoubleArray before = {1.5, -2.5};
+  TDoubleArray k = before, alpha = before;
+  Double q = 0.25;
+  Boolean near = true;
+  KYT_EXPECT_RAISES(fit.CalcPolyFit(6, k, alpha, q, near), EKYTMath2Error,
                     "CalcPolyFit: coefficient out of range");
   EXPECT_EQ(fit.RegModel(), rmNone);
+  EXPECT_EQ(k, before);
+  EXPECT_EQ(alpha, before);
+  EXPECT_EQ(q, 0.25);
+  EXPECT_TRUE(near);
+  KYT_EXPECT_RAISES(fit.CalcPolyFit(40, k, alpha, q, near), EKYTMath2Error,
+                    "CalcPolyFit: not enough data points");
+  EXPECT_EQ(k, before);
+  EXPECT_EQ(q, 0.25);
+  EXPECT_TRUE(near);
 }
 
 TEST(ScaleRange, CircleFitOfAnySize) {

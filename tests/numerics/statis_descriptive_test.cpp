@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "numerics/KYT_statis.h"
@@ -69,6 +71,20 @@ TEST(GiniCoeff, KnownValues) {
   // (1,2,3,4): unordered differences 1,2,3,1,2,1 sum to 10, ordered 20: 20 / 10 / 2 / 4.
   EXPECT_NEAR(GiniCoeff({3, 1, 4, 2}), 0.25, 1e-15);
   EXPECT_TRUE(std::isnan(GiniCoeff({-1, 1})));
+}
+
+TEST(GiniCoeff, NaNGivesNaN) {
+  // A NaN anywhere (the sort used to meet it, with no defined order): NaN, at every place and
+  // for arrays long enough for the sort's partitioning.
+  const Double nan = std::numeric_limits<Double>::quiet_NaN();
+  for (const std::size_t n : {3u, 17u, 64u, 1000u})
+    for (const std::size_t at : {std::size_t{0}, n / 2, n - 1}) {
+      SCOPED_TRACE(testing::Message() << n << ", " << at);
+      TDoubleArray x(n);
+      for (std::size_t i = 0; i < n; ++i) x[i] = i % 7 == 3 ? nan : static_cast<Double>(n - i);
+      x[at] = nan;
+      EXPECT_TRUE(std::isnan(GiniCoeff(x)));
+    }
 }
 
 TEST(AkaikeInfCrit, KnownValues) {

@@ -7,6 +7,7 @@
 
 #include "core/KYT_univconst.h"
 #include "numerics/KYT_statis.h"
+#include "tests/numerics/statis_test_support.h"
 
 namespace kyt {
 namespace {
@@ -242,6 +243,37 @@ TEST(Perform2SampleTTest, Errors) {
       Perform2SampleTTest({1, 2, 3}, {2, 3, 4}, ttPaired, true, m1, v1, m2, v2, diff, se, t, df),
       -3.0);  // constant differences
   EXPECT_EQ(m1, -5.0);
+}
+
+TEST(TTests, DataFarFromZeroKeepTheirDigits) {
+  // The samples plus 1E12: their means are rounded by about 2E-5, which used to move t by
+  // 6E-5 relative. References: scipy.stats.ttest_1samp(a, 0), ttest_ind(a, b) (equal_var True
+  // and False) and ttest_rel(a, b) on the samples without the offset (exact for the statistic).
+  using test::kOffsetA;
+  using test::kOffsetB;
+  for (const Double Offset : {0.0, 1e12}) {
+    SCOPED_TRACE(Offset);
+    const TDoubleArray a = test::PlusOffset(kOffsetA, Offset),
+                       b = test::PlusOffset(kOffsetB, Offset);
+    Double m = 0, sd = 0, t = 0;
+    Integer df = 0;
+    ExpectRel(Perform1SampleTTest(a, Offset, true, m, sd, t, df), 0.49263584899644663, 1e-10);
+    ExpectRel(t, 0.7077207491594597, 1e-10);
+    struct Case {
+      TtTestVersion Version;
+      Double t, p;
+    };
+    const Case Cases[] = {{ttHomoScedastic, -1.6441246279717325, 0.11318778777444706},
+                          {ttHeteroScedastic, -1.6441246279717328, 0.11384722641855798},
+                          {ttPaired, -1.7020507076826776, 0.11448630803072156}};
+    for (const Case& c : Cases) {
+      SCOPED_TRACE(static_cast<int>(c.Version));
+      Double m1 = 0, v1 = 0, m2 = 0, v2 = 0, diff = 0, se = 0;
+      ExpectRel(Perform2SampleTTest(a, b, c.Version, true, m1, v1, m2, v2, diff, se, t, df), c.p,
+                1e-10);
+      ExpectRel(t, c.t, 1e-10);
+    }
+  }
 }
 
 }  // namespace

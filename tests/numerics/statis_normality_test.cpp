@@ -75,10 +75,18 @@ TEST(KolmogorovSmirnov, PValue) {
       {1, 0.3, 1.0, 1e-12},
       {30, 0.01, 1.0, 1e-12},
       {10, 0.1, 0.99963712, 1e-7},
-      // Closed-form tail (n d^2 > 7.24, or > 3.76 with n > 99): an
-      // approximation.
-      {200, 0.2, 1.7317874617308334e-07, 0.03},
-      {1000, 0.07, 0.00010494206285958879, 0.01},
+      {50, 0.2, 0.03143877776953241, 1e-10},
+      {3, 0.7, 0.054, 1e-10},  // 2 smirnov(3, 0.7) = 2 * 0.027 (d >= 0.5: exact)
+      // Tails: kstwo.sf(d, n) = 2 smirnov(n, d), the joint term below 1E-12 of it.
+      {10, 0.99, 2e-20, 1e-10},  // 2 (1 - 0.99)^10
+      {10, 0.6, 0.0005681672000000003, 1e-10},
+      {20, 0.45, 0.00032446411409554644, 1e-10},
+      {100, 0.25, 5.408871776434847e-06, 1e-10},
+      {200, 0.2, 1.7317874617308334e-07, 1e-10},
+      {500, 0.1, 8.342293067263533e-05, 1e-10},
+      {1000, 0.07, 0.00010494206285958879, 1e-10},
+      {2000, 0.05, 8.74309579589503e-05, 1e-10},
+      {5, 1.0, 0.0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << ", " << c.d);
@@ -141,6 +149,18 @@ TEST(Lilliefors, StatisticAndPValue) {
   const Double dBig = PerformLillieforsTest(big, false);
   EXPECT_NEAR(dBig, 0.04827937336292665, 1e-8);
   EXPECT_NEAR(LillieforsPValue(150, dBig), 0.48730643892054504, 1e-9);
+}
+
+TEST(Lilliefors, DataFarFromZeroKeepTheirDigits) {
+  // statsmodels.stats.diagnostic.lilliefors on the sample without its offset: D =
+  // 0.09119152565091693. At 1E12 the rounded mean used to move D by about 1E-5.
+  for (const Double Offset : {0.0, 1e12}) {
+    SCOPED_TRACE(Offset);
+    TDoubleArray a = test::PlusOffset(test::kOffsetA, Offset);
+    const auto v = MakeVector(a);
+    EXPECT_NEAR(PerformLillieforsTest(a, false), 0.09119152565091693, 1e-10);
+    EXPECT_NEAR(PerformLillieforsTest(v.get(), false), 0.09119152565091693, 1e-10);
+  }
 }
 
 TEST(Lilliefors, PValueLimits) {

@@ -199,6 +199,24 @@ TEST(Grubbs, FindsTheOutlier) {
   EXPECT_EQ(ix, -1);
 }
 
+TEST(Grubbs, DataFarFromZeroKeepTheirDigits) {
+  // numpy on the sample without its offset: max |a - mean| / std(a, ddof=1) =
+  // 2.1084960515751994 at index 10. At 1E12 the rounded mean used to move G by 1E-5 relative.
+  for (const Double Offset : {0.0, 1e12, -1e12}) {
+    SCOPED_TRACE(Offset);
+    const TDoubleArray a = test::PlusOffset(test::kOffsetA, Offset);
+    Double G = 0;
+    Integer Ix = -1;
+    ASSERT_EQ(GrubbsTest(a, 0.999, G, Ix), 0);
+    EXPECT_NEAR(G, 2.1084960515751994, 1e-10 * 2.1084960515751994);
+    EXPECT_EQ(Ix, 10);  // G exceeds the critical value at this Alpha
+    const auto v = MakeVector(a);
+    ASSERT_EQ(GrubbsTest(v.get(), 0.999, G, Ix), 0);
+    EXPECT_NEAR(G, 2.1084960515751994, 1e-10 * 2.1084960515751994);
+    EXPECT_EQ(Ix, 11);
+  }
+}
+
 TEST(Grubbs, StatusCodes) {
   Double g = -1;
   Integer ix = -5;
