@@ -859,6 +859,9 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
   if (!ReadWordNumbers(File, MayLand ? Count : 0, Numbers, ParseMatrixWordInto<T>) ||
       Count > Numbers.Words)
     return false;
+  // A word of the block that is no number of the cell type (text, 1e400, an integer beyond
+  // Integer) is refused with the matrix as it was.
+  if (std::find(Numbers.Ok.begin(), Numbers.Ok.end(), Bool{0}) != Numbers.Ok.end()) return false;
   if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
     return false;
   if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);
@@ -868,8 +871,7 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
     SetCellsInOrder(Mat, [&](auto&& Set) {
       std::size_t i = 0;
       for (Integer r = B[1]; r <= B[3]; ++r)
-        for (Integer c = B[0]; c <= B[2]; ++c, ++i)
-          if (Numbers.Ok[i] != 0) Set(c, r, Numbers.Values[i]);
+        for (Integer c = B[0]; c <= B[2]; ++c, ++i) Set(c, r, Numbers.Values[i]);
     });
   }
   Mat.Changed();

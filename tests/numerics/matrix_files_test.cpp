@@ -962,6 +962,35 @@ TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {
   EXPECT_EQ(IntCells(ki), (TInt2DArray{{1, -2}, {3, 2147483647}}));
 }
 
+// A block whose word is no number of the cell type was taken with that cell left as it was, and
+// reported success: refused, the matrix as it was and no event.
+TEST(MatrixTextFile, BlockWithAWordThatIsNoNumberIsRefused) {
+  test::TempDir Dir;
+  const struct {
+    const char* Word;
+    bool Doubles;  // refused by a matrix of Doubles (all are refused by an integer one)
+  } Cases[] = {
+      {"x", true}, {"1e400", true}, {"-1e400", true}, {"1,5", true}, {"2147483648", false}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Word);
+    Dir.Put("w.txt", std::string("1 1 2 1\r\n5 ") + c.Word + "\r\n");
+    for (const Boolean Adjust : {false, true}) {
+      auto m = MakeMatrix({{9}, {8}});
+      TEventRecorder ev(*m);
+      EXPECT_EQ(m->LoadFromFile(Dir.U("w.txt"), Adjust), !c.Doubles);
+      if (c.Doubles) {
+        EXPECT_EQ(Cells(*m), (TDouble2DArray{{9}, {8}}));
+        EXPECT_TRUE(ev.Events().empty());
+      }
+      auto k = MakeIntMatrix({{9}, {8}});
+      TEventRecorder kev(*k);
+      EXPECT_FALSE(k->LoadFromFile(Dir.U("w.txt"), Adjust));
+      EXPECT_EQ(IntCells(*k), (TInt2DArray{{9}, {8}}));
+      EXPECT_TRUE(kev.Events().empty());
+    }
+  }
+}
+
 // AutoDetect takes the spellings of NaN and the infinities that the suite and other programs
 // write as numbers, so their lines are rows, and skips NumPy's '#' header. Expected values as
 // numpy.loadtxt reads the same texts (rows listed here; the matrix holds them by columns).
@@ -1048,15 +1077,15 @@ TEST(MatrixTextFile, AutoDetectKeepsTheBlockLimits) {
 // Loading a block into a sparse integer matrix builds its list in one pass: the outcome must be
 // that of SetVal cell after cell in the loader's order (the text file row by row, the stream
 // column by column), then OnChange. Into a matrix holding (1, 1) = 5, (3, 2) = 6 and
-// (5, 4) = 7 (AllocBy 2: four slots), block 2..4 x 1..3 of the file below ("x" leaves its cell)
-// gives by hand eight stored cells, all at new positions: eleven elements in 4 + 4 * 2 = 12
-// slots, the rectangle and the size still 1..5 x 1..4, nine OnChange events. With
+// (5, 4) = 7 (AllocBy 2: four slots), block 2..4 x 1..3 of the file below gives by hand nine
+// stored cells, eight at new positions and (3, 2) overwritten: eleven elements in 4 + 4 * 2 = 12
+// slots, the rectangle and the size still 1..5 x 1..4, ten OnChange events. With
 // AdjustMatrixSize, Resize(4, 3) first drops (5, 4) and sets the size to 4 x 3 (no event).
 TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
   test::TempDir Dir;
-  Dir.Put("s.txt", "2 1 4 3\r\n1 0 2\r\n3 x 4\r\n-5 6 0\r\n");
+  Dir.Put("s.txt", "2 1 4 3\r\n1 0 2\r\n3 9 4\r\n-5 6 0\r\n");
   using Cell = std::array<Integer, 3>;  // column, row, value
-  const std::vector<Cell> FileCells = {{2, 1, 1}, {3, 1, 0},  {4, 1, 2}, {2, 2, 3},
+  const std::vector<Cell> FileCells = {{2, 1, 1}, {3, 1, 0},  {4, 1, 2}, {2, 2, 3}, {3, 2, 9},
                                        {4, 2, 4}, {2, 3, -5}, {3, 3, 6}, {4, 3, 0}};
   TMemoryStream Stream;
   for (const Integer b : {2, 1, 4, 3}) WriteLongintToStream(Stream, b);
@@ -1109,7 +1138,7 @@ TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
                                                               {2, 2, 3},
                                                               {2, 3, -5},
                                                               {3, 1, 0},
-                                                              {3, 2, 6},
+                                                              {3, 2, 9},
                                                               {3, 3, 6},
                                                               {4, 1, 2},
                                                               {4, 2, 4},
@@ -1117,7 +1146,7 @@ TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
                                                               {5, 4, 7}}));
         EXPECT_EQ(IntAccess::NumAllocated(*Bulk), 12);
         EXPECT_EQ(IntAccess::Rect(*Bulk), std::make_tuple(1, 5, 1, 4));
-        EXPECT_EQ(BulkEvents.Events(), TEventRecorder::Repeat("change", 9));
+        EXPECT_EQ(BulkEvents.Events(), TEventRecorder::Repeat("change", 10));
       }
       if (Adjust) {
         EXPECT_EQ(Bulk->NrOfColumns(), 4);
