@@ -951,18 +951,37 @@ Boolean LoadMatrixBlockFromStream(M& Mat, TStream* S, Boolean AdjustMatrixSize, 
   }
   if (B[0] > B[2] || B[1] > B[3]) return false;
   const Int64 Count = (Int64{B[2]} - B[0] + 1) * (Int64{B[3]} - B[1] + 1);
-  if (Count > (S->Size() - S->Position()) / StreamValueBytes<T>) return false;
   if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
     return false;
+  // A stream with a size shows a short block before anything changes. A pipe has none: its
+  // values are read first (memory grows only with what comes), so that a short one is refused
+  // with the matrix as it was.
+  bool Piped = false;
+  try {
+    if (Count > (S->Size() - S->Position()) / StreamValueBytes<T>) return false;
+  } catch (const EStreamError&) {
+    Piped = true;
+  }
+  std::vector<T> Values;
+  if (Piped) {
+    for (Int64 k = 0; k < Count; ++k) {
+      T v{};
+      if (!GetStreamValue(*S, v)) return false;
+      Values.push_back(v);
+    }
+  }
   if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);
   Boolean Result = false;
   if (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows()) {
     Result = true;
+    std::size_t k = 0;
     SetCellsInOrder(Mat, [&](auto&& Set) {
       for (Integer c = B[0]; c <= B[2]; ++c)
         for (Integer r = B[1]; r <= B[3]; ++r) {
           T v{};
-          if (GetStreamValue(*S, v))
+          if (Piped)
+            Set(c, r, Values[k++]);
+          else if (GetStreamValue(*S, v))
             Set(c, r, v);
           else
             Result = false;

@@ -30,6 +30,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/sys/files.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
 
@@ -1370,6 +1371,30 @@ TEST(MatrixStream, BlockRoundTripAndLayout) {
   TMatrix mr(nullptr);
   EXPECT_TRUE(mr.LoadFromStream(ms.get(), true));
   EXPECT_EQ(Cells(mr), (TDouble2DArray{{0.1, 1e300}}));
+}
+
+// A pipe has no size: LoadFromStream raised EStreamError on one. It reads the block from the
+// pipe; a block that ends early is refused with the matrix as it was.
+TEST(MatrixStream, BlockFromAPipe) {
+  TMemoryStream ds, is;
+  MakeMatrix({{0.5, -3}, {1e300, 7}})->SaveToStream(ds, 1, 1, 2, 2);
+  MakeIntMatrix({{1, -2}, {3, 4}})->SaveToStream(is, 1, 1, 2, 2);
+  const std::string Doubles = BytesOf(ds), Ints = BytesOf(is);
+  ASSERT_EQ(Doubles.size(), 80u);  // 4 bounds and 4 cells of 10 bytes
+  ASSERT_EQ(Ints.size(), 32u);     // of 4 bytes
+  for (const std::size_t Cut : {std::size_t{0}, std::size_t{3}}) {
+    SCOPED_TRACE(Cut == 0 ? "whole" : "short");
+    const test::TFilledPipe DPipe(Doubles.substr(0, Doubles.size() - Cut));
+    TFileStream df(DPipe.Name(), fmOpenRead);
+    auto d = MakeMatrix({{9}});
+    EXPECT_EQ(d->LoadFromStream(&df, true), Cut == 0);
+    EXPECT_EQ(Cells(*d), Cut == 0 ? (TDouble2DArray{{0.5, -3}, {1e300, 7}}) : TDouble2DArray{{9}});
+    const test::TFilledPipe IPipe(Ints.substr(0, Ints.size() - Cut));
+    TFileStream f(IPipe.Name(), fmOpenRead);
+    auto k = MakeIntMatrix({{9}});
+    EXPECT_EQ(k->LoadFromStream(&f, true), Cut == 0);
+    EXPECT_EQ(IntCells(*k), Cut == 0 ? (TInt2DArray{{1, -2}, {3, 4}}) : TInt2DArray{{9}});
+  }
 }
 
 TEST(IntMatrixSparseFile, RoundTripAndRefusals) {

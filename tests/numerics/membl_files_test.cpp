@@ -8,6 +8,7 @@
 
 #include "numerics/KYT_membl.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -553,6 +554,24 @@ TEST(MemBasedLearnerBin, AControlCharacterCannotSplitAField) {
   EXPECT_EQ(B.LoadModelBin(dir.U("m.bin"), DataId), 0);
   EXPECT_EQ(B.Comment(), u"twolines");
   EXPECT_EQ(B.ModelName(), u"m1");
+}
+
+// A model given as a pipe (a shell's /dev/fd/N) has no size: LoadModelBin asked for it and
+// failed with -2. It reads the pipe to its end.
+TEST(MemBasedLearnerBin, ReadsAModelFromAPipe) {
+  test::TempDir dir;
+  TMemBasedLearner A(nullptr);
+  BuildModel(A);
+  A.StoreModelBin(dir.U("m.bin"), u"D1");
+  const std::string Bytes = dir.Get("m.bin");
+  ASSERT_LT(Bytes.size(), 65536u);  // what a pipe holds without a reader
+  const test::TFilledPipe Pipe(Bytes);
+  TMemBasedLearner B(nullptr);
+  String DataId;
+  EXPECT_EQ(B.LoadModelBin(Pipe.Name(), DataId), 0);
+  EXPECT_EQ(DataId, u"D1");
+  EXPECT_EQ(B.ModelName(), u"m1");
+  EXPECT_EQ(B.ModelData->NumericData()->GetVal(2, 1), 1.0 / 3);
 }
 
 TEST(MemBasedLearnerBin, FirstVersionShiftsTheIdentifiers) {
