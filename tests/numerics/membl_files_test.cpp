@@ -57,6 +57,16 @@ void BuildModel(TMemBasedLearner& L) {
   L.SetLocalModel(mblLMWgtGauss);
 }
 
+// The file that Store (StoreModelXML, StoreModelBin) writes of the model of BuildModel, DataID
+// "D1".
+std::string BuiltModelFile(void (TMemBasedLearner::*Store)(const String&, const String&)) {
+  test::TempDir dir;
+  TMemBasedLearner L(nullptr);
+  BuildModel(L);
+  (L.*Store)(dir.U("m"), u"D1");
+  return dir.Get("m");
+}
+
 // The XML file of the model above with the DataID D"1, written by hand from the layout: the
 // learner's lines, then the table's element (precision 10: 1/3 is 0.3333333333; stored values
 // as they are, so 2.4 stays 2.4).
@@ -446,10 +456,8 @@ TEST(MemBasedLearnerXml, WithoutModelDataTheLearnerStaysAndTheResultIsMinusOne) 
 // without its declaration line and with comments between the table's elements.
 TEST(MemBasedLearnerXml, CutFilesLeaveTheLearnerAsItWas) {
   test::TempDir dir;
-  TMemBasedLearner Source(nullptr);
-  BuildModel(Source);
-  Source.StoreModelXML(dir.U("whole.xml"), u"D1");
-  const std::string Whole = dir.Get("whole.xml");
+  const std::string Whole = BuiltModelFile(&TMemBasedLearner::StoreModelXML);
+  dir.Put("whole.xml", Whole);
   const std::string EndTag = "</membasedlearner>";
   const std::size_t End = Whole.rfind(EndTag) + EndTag.size();
   for (std::size_t Cut = 0; Cut < End; ++Cut) {
@@ -479,7 +487,7 @@ TEST(MemBasedLearnerXml, CutFilesLeaveTheLearnerAsItWas) {
   ASSERT_EQ(L.LoadModelXML(dir.U("other.xml"), DataId), 0);
   ASSERT_EQ(Plain.LoadModelXML(dir.U("whole.xml"), PlainId), 0);
   EXPECT_EQ(DataId, u"D1");
-  EXPECT_EQ(L.Comment(), Source.Comment());
+  EXPECT_EQ(L.Comment(), u"a < b & c");  // as BuildModel sets it
   ASSERT_EQ(L.ModelData->NrOfRows(), 3);
   ASSERT_EQ(L.ModelData->NrOfColumns(), 3);
   for (Integer c = 1; c <= 3; ++c)
@@ -559,11 +567,7 @@ TEST(MemBasedLearnerBin, AControlCharacterCannotSplitAField) {
 // A model given as a pipe (a shell's /dev/fd/N) has no size: LoadModelBin asked for it and
 // failed with -2. It reads the pipe to its end.
 TEST(MemBasedLearnerBin, ReadsAModelFromAPipe) {
-  test::TempDir dir;
-  TMemBasedLearner A(nullptr);
-  BuildModel(A);
-  A.StoreModelBin(dir.U("m.bin"), u"D1");
-  const std::string Bytes = dir.Get("m.bin");
+  const std::string Bytes = BuiltModelFile(&TMemBasedLearner::StoreModelBin);
   ASSERT_LT(Bytes.size(), 65536u);  // what a pipe holds without a reader
   const test::TFilledPipe Pipe(Bytes);
   TMemBasedLearner B(nullptr);
