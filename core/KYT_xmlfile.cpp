@@ -294,16 +294,19 @@ void TXMLWriter::WriteTextElement(StringView Indent, StringView Tag, StringView 
 
 String XMLRootID(StringView Line) {
   // The attribute must stand on its own (after a blank or a tab), so that a name that merely
-  // ends in "id" is not taken for it.
+  // ends in "id" is not taken for it. Its value may stand in single quotes as well (XML tools
+  // and hand-written files).
   const String low = LowerCase(Line);
   std::size_t p = 0;
-  while ((p = low.find(u"id=\"", p)) != String::npos) {
-    if (p > 0 && (low[p - 1] == u' ' || low[p - 1] == u'\t')) break;
+  while ((p = low.find(u"id=", p)) != String::npos) {
+    if (p > 0 && (low[p - 1] == u' ' || low[p - 1] == u'\t') && p + 3 < low.size() &&
+        (low[p + 3] == u'"' || low[p + 3] == u'\''))
+      break;
     ++p;
   }
   if (p == String::npos) return {};
   const std::size_t start = p + 4;
-  const std::size_t end = Line.find(u'"', start);
+  const std::size_t end = Line.find(Line[p + 3], start);
   if (end == StringView::npos) return {};
   return StripLTBlanks(XMLUnescape(Line.substr(start, end - start)));
 }

@@ -122,5 +122,24 @@ TEST(OtherPrograms, ElementTreeMatrixFilesRead) {
   }
 }
 
+// The integer matrix's element as ElementTree writes it, with a comment among the cells, on one
+// line and pretty-printed; and by hand with single-quoted attributes and a CDATA cell. The id's
+// euro sign lies beyond Latin-1. Values at the ends of the Integer range.
+TEST(OtherPrograms, ElementTreeIntMatrixFilesRead) {
+  for (const char* File :
+       {"et_intmatrix_utf8.xml", "et_intmatrix_utf8_pretty.xml", "et_intmatrix_quoted_cdata.xml"}) {
+    SCOPED_TRACE(File);
+    TIntMatrix m(nullptr);
+    m.Resize(3, 3);
+    ASSERT_TRUE(m.LoadFromXMLFile(PyFile(File), u"K\u20AC"));
+    ASSERT_EQ(m.NrOfColumns(), 2);
+    ASSERT_EQ(m.NrOfRows(), 2);
+    EXPECT_EQ(m.GetVal(1, 1), 3);
+    EXPECT_EQ(m.GetVal(2, 1), -2147483647 - 1);
+    EXPECT_EQ(m.GetVal(1, 2), 2147483647);
+    EXPECT_EQ(m.GetVal(2, 2), -7);
+  }
+}
+
 }  // namespace
 }  // namespace kyt
