@@ -11,6 +11,7 @@
 
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
@@ -293,16 +294,19 @@ void TXMLWriter::WriteTextElement(StringView Indent, StringView Tag, StringView 
 
 String XMLRootID(StringView Line) {
   // The attribute must stand on its own (after a blank or a tab), so that a name that merely
-  // ends in "id" is not taken for it.
+  // ends in "id" is not taken for it. Its value may stand in single quotes as well (XML tools
+  // and hand-written files).
   const String low = LowerCase(Line);
   std::size_t p = 0;
-  while ((p = low.find(u"id=\"", p)) != String::npos) {
-    if (p > 0 && (low[p - 1] == u' ' || low[p - 1] == u'\t')) break;
+  while ((p = low.find(u"id=", p)) != String::npos) {
+    if (p > 0 && (low[p - 1] == u' ' || low[p - 1] == u'\t') && p + 3 < low.size() &&
+        (low[p + 3] == u'"' || low[p + 3] == u'\''))
+      break;
     ++p;
   }
   if (p == String::npos) return {};
   const std::size_t start = p + 4;
-  const std::size_t end = Line.find(u'"', start);
+  const std::size_t end = Line.find(Line[p + 3], start);
   if (end == StringView::npos) return {};
   return StripLTBlanks(XMLUnescape(Line.substr(start, end - start)));
 }
@@ -377,6 +381,11 @@ std::size_t RootStartTagEnd(std::string_view Bytes, StringView Tag) {
 }  // namespace
 
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
+  String RootLine;
+  return FindXMLRootLine(F, Tag, DataID, RootLine);
+}
+
+bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine) {
   while (!F.Eof()) {
     // The next line as ReadLn gives it, looked at in the buffer: of the root's start line only
     // the start tag is taken, so that the elements after it on the same line (a document that
@@ -392,6 +401,7 @@ bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
     if (!TakeXMLCoding(Line, Utf8)) return false;
     F.SetUtf8Input(Utf8);
     if (IsXMLRootLine(Line, Tag, DataID)) {
+      RootLine = Line;
       // The start tag only; the whole line when its end cannot be told.
       const std::size_t End = RootStartTagEnd(Bytes, Tag);
       F.Consume(End != std::string_view::npos ? End
@@ -427,6 +437,12 @@ bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID, TStreamText Codi
 }
 
 bool FindXMLRootAndCoding(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding) {
+  String RootLine;
+  return FindXMLRootLine(S, Tag, DataID, Coding, RootLine);
+}
+
+bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding,
+                     String& RootLine) {
   bool atEnd = false;
   while (!atEnd) {
     const Int64 LineStart = S.Position();
@@ -437,6 +453,7 @@ bool FindXMLRootAndCoding(TStream& S, StringView Tag, StringView DataID, TStream
     // A document that names a code page keeps the caller's coding (the suite's writers).
     if (Utf8) Coding = TStreamText::Utf8;
     if (IsXMLRootLine(line, Tag, DataID)) {
+      RootLine = line;
       // Of the root's line only the start tag is taken, so that elements after it on the same
       // line (a document that XML tools write on one line) are read next.
       const Int64 LineEnd = S.Position();

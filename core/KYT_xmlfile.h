@@ -104,8 +104,8 @@ class TXMLWriter {
 // True when Line is the start line of the root element Tag with the suite's signature and,
 // when DataID is not empty, with an id equal to DataID (case and surrounding blanks ignored).
 bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID);
-// The id value of a root start line: the text after the double quote of id=" up to the next
-// double quote, unescaped and without surrounding blanks; empty when there is none.
+// The id value of a root start line: the text after the quote of id=" (or id=') up to the next
+// such quote, unescaped and without surrounding blanks; empty when there is none.
 String XMLRootID(StringView Line);
 
 // Read whole lines until one is the root start line described above; true when found (the

@@ -10,6 +10,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_stringl_detail.h"
 #include "core/KYT_xmlfile.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/numtext.h"
@@ -25,18 +26,11 @@ class TCalSource {
  public:
   explicit TCalSource(TextFile& F) : FFile(&F) {}
   explicit TCalSource(TStream& S) : FStream(&S) {}
-  // The next whole line; false at the end of the input.
-  bool NextLine(String& Line) {
-    if (FFile != nullptr) {
-      if (FFile->Eof()) return false;
-      Line = FFile->ReadLn();
-      return TakeCoding(Line);
-    }
-    if (FStreamEnded) return false;
-    Line = ReadLnStream(*FStream, FStreamEnded, 0, FCoding);
-    // The line end is LF; a CR before it stays at the line's end.
-    while (!Line.empty() && (Line.back() == u'\r' || Line.back() == u'\n')) Line.pop_back();
-    return !(FStreamEnded && Line.empty()) && TakeCoding(Line);
+  // Finds the root of the calibration DataID, its whole start line in RootLine; the next tag
+  // read is the one after the root's start tag, on the same line or after it.
+  bool FindRoot(const String& DataID, String& RootLine) {
+    return FFile != nullptr ? FindXMLRootLine(*FFile, u"geomap", DataID, RootLine)
+                            : FindXMLRootLine(*FStream, u"geomap", DataID, FCoding, RootLine);
   }
   Integer NextTag(String& Attributes, String& Content) {
     return FFile != nullptr ? ReadNextXMLTag(*FFile, GeoMapXmlTags, Attributes, Content)
@@ -46,21 +40,9 @@ class TCalSource {
   String FileName() const { return FFile != nullptr ? FFile->FileName() : String(); }
 
  private:
-  // A byte order mark or declaration on a line before the root sets the coding of the lines
-  // after it (as FindXMLRoot does); a coding the readers do not know ends the input.
-  bool TakeCoding(String& Line) {
-    bool Utf8 = FFile != nullptr ? FFile->Utf8Input() : FCoding == TStreamText::Utf8;
-    if (!TakeXMLCoding(Line, Utf8)) return false;
-    if (FFile != nullptr)
-      FFile->SetUtf8Input(Utf8);
-    else if (Utf8)
-      FCoding = TStreamText::Utf8;
-    return true;
-  }
   TextFile* FFile = nullptr;
   TStream* FStream = nullptr;
   TStreamText FCoding = TStreamText::CodePage;
-  bool FStreamEnded = false;
 };
 
 String ResolveMapImageName(const String& MapName, const String& CalFileName) {
@@ -290,13 +272,7 @@ bool HasAttribute(const String& Attributes, const String& Name) {
 bool ReadCalDocument(TCalSource& Src, const String& DataID, const TCalReadRules& Rules,
                      TCalibData& Rec, TCalibModel& Model) {
   String line;
-  bool found = false;
-  while (Src.NextLine(line))
-    if (IsXMLRootLine(line, u"geomap", DataID)) {
-      found = true;
-      break;
-    }
-  if (!found) return false;
+  if (!Src.FindRoot(DataID, line)) return false;
   const String attrs = RootAttributes(line);
   TCalibData d = Rec;
   TCalibModel model = Rules.MissingModel;

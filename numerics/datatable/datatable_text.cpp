@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_kytbase.h"
@@ -17,6 +18,7 @@
 #include "numerics/KYT_datatable.h"
 #include "numerics/datatable/datatable_detail.h"
 #include "numerics/matrix/matrix_io.h"
+#include "platform/classes/stream_rest.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/graphics/clipboard.h"
@@ -464,11 +466,10 @@ Integer FileText(const String& FName, String& Text) {
   return detail::ReadWholeText(FName, Text) ? 0 : -8;
 }
 
+// The text from the stream's position to its end; a pipe, which has no size, to its end too.
 String StreamText(TStream& S) {
-  const Int64 n = std::max<Int64>(S.Size() - S.Position(), 0);
-  std::string Bytes(static_cast<std::size_t>(n), '\0');
-  S.ReadBuffer(Bytes.data(), n);
-  return AnsiToString(Bytes);
+  const std::vector<Byte> Bytes = detail::ReadRestOfStream(S);
+  return AnsiToString(std::string(Bytes.begin(), Bytes.end()));
 }
 
 }  // namespace

@@ -418,10 +418,10 @@ class TIntMatrix : public TComponent {
   // holding its cells separated by blanks. True when the file was written.
   Boolean StoreOnFile(Integer LoC, Integer LoR, Integer HiC, Integer HiR, const String& FileName);
   // Reads such a file: with AdjustMatrixSize first Resize(HiC, HiR); when the block fits the
-  // matrix, true and the cells through SetVal (a number that cannot be read, or beyond the
-  // Integer range, leaves its cell), then OnChange. False without OnChange when the file
-  // cannot be read, its first line is no valid block, the block holds more cells than the
-  // file has numbers, or AdjustMatrixSize asks a dense matrix for more than MaxMatFileColumns
+  // matrix, true and the cells through SetVal, then OnChange. False without OnChange when the
+  // file cannot be read, its first line is no valid block, the block holds more cells than the
+  // file has words or a word that is no number or one beyond the Integer range, or
+  // AdjustMatrixSize asks a dense matrix for more than MaxMatFileColumns
   // columns or MaxMatFileCells cells.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize);
   // Binary block at the stream's position: LoC, LoR, HiC, HiR (normalized), then the cells

@@ -859,6 +859,9 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
   if (!ReadWordNumbers(File, MayLand ? Count : 0, Numbers, ParseMatrixWordInto<T>) ||
       Count > Numbers.Words)
     return false;
+  // A word of the block that is no number of the cell type (text, 1e400, an integer beyond
+  // Integer) is refused with the matrix as it was.
+  if (std::find(Numbers.Ok.begin(), Numbers.Ok.end(), Bool{0}) != Numbers.Ok.end()) return false;
   if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
     return false;
   if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);
@@ -868,8 +871,7 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
     SetCellsInOrder(Mat, [&](auto&& Set) {
       std::size_t i = 0;
       for (Integer r = B[1]; r <= B[3]; ++r)
-        for (Integer c = B[0]; c <= B[2]; ++c, ++i)
-          if (Numbers.Ok[i] != 0) Set(c, r, Numbers.Values[i]);
+        for (Integer c = B[0]; c <= B[2]; ++c, ++i) Set(c, r, Numbers.Values[i]);
     });
   }
   Mat.Changed();
@@ -949,18 +951,37 @@ Boolean LoadMatrixBlockFromStream(M& Mat, TStream* S, Boolean AdjustMatrixSize, 
   }
   if (B[0] > B[2] || B[1] > B[3]) return false;
   const Int64 Count = (Int64{B[2]} - B[0] + 1) * (Int64{B[3]} - B[1] + 1);
-  if (Count > (S->Size() - S->Position()) / StreamValueBytes<T>) return false;
   if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
     return false;
+  // A stream with a size shows a short block before anything changes. A pipe has none: its
+  // values are read first (memory grows only with what comes), so that a short one is refused
+  // with the matrix as it was.
+  bool Piped = false;
+  try {
+    if (Count > (S->Size() - S->Position()) / StreamValueBytes<T>) return false;
+  } catch (const EStreamError&) {
+    Piped = true;
+  }
+  std::vector<T> Values;
+  if (Piped) {
+    for (Int64 k = 0; k < Count; ++k) {
+      T v{};
+      if (!GetStreamValue(*S, v)) return false;
+      Values.push_back(v);
+    }
+  }
   if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);
   Boolean Result = false;
   if (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows()) {
     Result = true;
+    std::size_t k = 0;
     SetCellsInOrder(Mat, [&](auto&& Set) {
       for (Integer c = B[0]; c <= B[2]; ++c)
         for (Integer r = B[1]; r <= B[3]; ++r) {
           T v{};
-          if (GetStreamValue(*S, v))
+          if (Piped)
+            Set(c, r, Values[k++]);
+          else if (GetStreamValue(*S, v))
             Set(c, r, v);
           else
             Result = false;

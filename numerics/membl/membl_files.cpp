@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "core/KYT_streams.h"
 #include "core/KYT_streams_detail.h"
@@ -12,6 +13,7 @@
 #include "core/KYT_xmlfile.h"
 #include "numerics/KYT_membl.h"
 #include "numerics/detail/component_message.h"
+#include "platform/classes/stream_rest.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
@@ -440,9 +442,10 @@ Integer TMemBasedLearner::LoadModelBin(const String& FName, String& DataId) {
   try {
     std::string Bytes;
     {
+      // To the end: a pipe has no size, and a file of /proc says 0.
       TMixedFStream S(FName, fmOpenRead);
-      Bytes.resize(static_cast<std::size_t>(S.Size()));
-      S.ReadBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+      const std::vector<Byte> Read = detail::ReadRestOfStream(S);
+      Bytes.assign(Read.begin(), Read.end());
     }
     TBinModel M;
     Result = ReadBinModel(Bytes, M);

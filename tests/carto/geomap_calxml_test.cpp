@@ -29,6 +29,16 @@ std::unique_ptr<TGeoMap> NewMap(TCalibModel Model = cmUndefined) {
   return m;
 }
 
+// A new map that loaded the calibration Id from the start of Stream or from File; null when
+// that failed.
+std::unique_ptr<TGeoMap> LoadedMap(bool FromStream, TMemoryStream& Stream, const String& File,
+                                   const String& Id) {
+  auto m = NewMap();
+  Stream.SetPosition(0);
+  const bool Ok = FromStream ? m->LoadCalDataFromXML(Stream, Id) : m->LoadCalDataFromXML(File, Id);
+  return Ok ? std::move(m) : nullptr;
+}
+
 // latitude = 50 - y / 100, longitude = 10 + x / 100.
 void AddEquiRectQuads(TGeoMap& m) {
   m.AddCalibPoint(50.0, 10.0, 0, 0);
@@ -227,6 +237,36 @@ TEST_F(GeoMapFile, EquiRectFixtureReadsBack) {
   Boolean valid = false;
   EXPECT_NEAR(m->CalcLatitude(50, 50, valid), 49.5, 1e-12);
   EXPECT_TRUE(valid);
+}
+
+// The calibration above as Python's ElementTree writes it (ET.tostring, and ElementTree.write
+// with its declaration): the root's elements on the root's own line, which were lost.
+TEST_F(GeoMapFile, OneLineCalibrationReadsWhole) {
+  const std::string Body =
+      "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"M1\" model=\"equirect\" map=\"$unknown$\" "
+      "caption=\"Test map\"><corners>[50.00000,10.00000] [49.00000,10.00000] "
+      "[49.00000,12.00000] [50.00000,12.00000] </corners><resolution>722.926</resolution>"
+      "<ellipsoid>gelWGS84</ellipsoid><calquads npoints=\"3\">[50.00000,10.00000,0,0] "
+      "[50.00000,11.00000,100,0] [49.00000,10.00000,0,100] </calquads></geomap>";
+  test::TempDir dir;
+  for (const std::string& Head :
+       {std::string(), std::string("<?xml version='1.0' encoding='utf-8'?>\n")}) {
+    SCOPED_TRACE(Head.empty() ? "without declaration" : "declared");
+    dir.Put("c.xml", Head + Body);
+    TMemoryStream s;
+    s.WriteBuffer((Head + Body).data(), static_cast<Int64>(Head.size() + Body.size()));
+    for (const bool FromStream : {false, true}) {
+      SCOPED_TRACE(FromStream ? "stream" : "file");
+      const auto m = LoadedMap(FromStream, s, dir.U("c.xml"), u"m1");
+      ASSERT_TRUE(m);
+      EXPECT_EQ(m->CalibModel(), cmEquiRect);
+      EXPECT_EQ(m->Caption(), u"Test map");
+      EXPECT_EQ(m->CalibData().NumCalQuads, 3);
+      EXPECT_EQ(m->CalibData().CalQuads[1].Longitude, 11.0);
+      EXPECT_EQ(m->CalibData().Resolution, 722.926);
+      EXPECT_EQ(m->CalibData().Corners[gcoBottomRight].Longit, 12.0);
+    }
+  }
 }
 
 TEST_F(GeoMapFile, IdsCompareWithoutCaseAndAMissingIdChangesNothing) {
@@ -822,10 +862,8 @@ TEST_F(GeoMapFile, LineBreaksInTextsAndTheLargestLineValuesComeBack) {
   m->SaveCalDataAsXML(s, u"M");
   for (const bool FromStream : {false, true}) {
     SCOPED_TRACE(FromStream ? "stream" : "file");
-    auto b = NewMap();
-    s.SetPosition(0);
-    ASSERT_TRUE(FromStream ? b->LoadCalDataFromXML(s, u"M")
-                           : b->LoadCalDataFromXML(dir.U("m.xml"), u"M"));
+    const auto b = LoadedMap(FromStream, s, dir.U("m.xml"), u"M");
+    ASSERT_TRUE(b);
     EXPECT_EQ(b->Caption(), Caption);
   }
 }

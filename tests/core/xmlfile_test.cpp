@@ -342,6 +342,9 @@ TEST(XmlReader, RootLineTable) {
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"  Mixed Case \">"), u"Mixed Case");
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\">"), u"");
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"   \">"), u"");  // blanks only
+  // Single quotes, as XML allows (a double quote inside is then part of the value).
+  EXPECT_EQ(XMLRootID(u"<t sig='KYTLibSet' id='a\"b' x=\"y\">"), u"a\"b");
+  EXPECT_TRUE(IsXMLRootLine(u"<t sig='KYTLibSet' id='K1'>", u"t", u"k1"));
 }
 
 // Two elements in one text; the reader selects by id and leaves the source after the end tag.

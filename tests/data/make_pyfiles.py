@@ -39,3 +39,26 @@ matrix(True, 'utf-8', True, 'et_matrix_utf8_pretty.xml')
 matrix(True, 'us-ascii', False, 'et_matrix_ascii.xml')
 matrix(False, 'utf-8', False, 'et_matrix_bare.xml')
 matrix(True, 'utf-8', False, 'et_matrix_utf8.xml')
+
+# The same element of an integer matrix, with a comment ElementTree writes among the cells (all
+# on one line and pretty-printed); then by hand from the one-line file: the attributes in single
+# quotes and a cell's number in a CDATA section.
+def intmatrix(pretty, name):
+    root = ET.Element('matrix', {'sig': 'KYTLibSet', 'vers': '1.0', 'id': 'K\u20ac'})
+    ET.SubElement(root, 'numcols').text = '2'
+    ET.SubElement(root, 'numrows').text = '2'
+    root.append(ET.Comment(' cells by column and row '))
+    for (c, r, v) in [(1, 1, '3'), (2, 1, '-2147483648'), (1, 2, '2147483647'), (2, 2, '-7')]:
+        ET.SubElement(root, 'cell', {'ix': str(c), 'iy': str(r)}).text = v
+    if pretty:
+        ET.indent(root)
+    ET.ElementTree(root).write('pyfiles/' + name, encoding='utf-8', xml_declaration=True)
+
+
+intmatrix(False, 'et_intmatrix_utf8.xml')
+intmatrix(True, 'et_intmatrix_utf8_pretty.xml')
+with open('pyfiles/et_intmatrix_utf8.xml', encoding='utf-8') as f:
+    text = f.read()
+text = text.replace('"', "'").replace('>-7<', '><![CDATA[-7]]><')
+with open('pyfiles/et_intmatrix_quoted_cdata.xml', 'w', encoding='utf-8') as f:
+    f.write(text)

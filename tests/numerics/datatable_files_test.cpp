@@ -8,9 +8,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datatable_test_util.h"
@@ -19,6 +21,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -261,6 +264,29 @@ TEST(DataTableFiles, DeclaredSizesMustBeBackedByTheInput) {
   dir.Put("wide.csv", csv);
   EXPECT_EQ(t->ImportFromCSV(dir.U("wide.csv"), csvComma, false, false), -3);
   EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{5, 6}));
+}
+
+// A pipe has no size: the ASC readers of a stream raised EStreamError on one. They read it to
+// its end as they read a file.
+TEST(DataTableFiles, ASCFromAPipe) {
+  auto t = MakeTable({{1.5, -2}, {3, 4.25}});
+  TMemoryStream s;
+  ASSERT_EQ(t->ExportAsASC(s, 6), u"");
+  std::string bytes(static_cast<std::size_t>(s.Size()), '\0');
+  s.SetPosition(0);
+  s.ReadBuffer(bytes.data(), s.Size());
+  const std::vector<std::pair<const char*, std::function<Integer(TDataTable&, TStream&)>>> Readers{
+      {"ImportASC", [](TDataTable& u, TStream& f) { return u.ImportASC(f); }},
+      {"ReadFromASC", [](TDataTable& u, TStream& f) { return u.ReadFromASC(f, 1, 1, true); }}};
+  for (const auto& [Name, Read] : Readers) {
+    SCOPED_TRACE(Name);
+    const test::TFilledPipe Pipe(bytes);
+    TFileStream f(Pipe.Name(), fmOpenRead);
+    auto u = MakeTable({{0, 0}, {0, 0}});
+    EXPECT_EQ(Read(*u, f), 0);
+    EXPECT_EQ(StoredColumn(*u, 1), (std::vector<Double>{1.5, -2}));
+    EXPECT_EQ(StoredColumn(*u, 2), (std::vector<Double>{3, 4.25}));
+  }
 }
 
 TEST(KohonenXml, InputVariablesMustBeBackedByTheElement) {

@@ -30,6 +30,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/sys/files.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
 
@@ -962,6 +963,35 @@ TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {
   EXPECT_EQ(IntCells(ki), (TInt2DArray{{1, -2}, {3, 2147483647}}));
 }
 
+// A block whose word is no number of the cell type was taken with that cell left as it was, and
+// reported success: refused, the matrix as it was and no event.
+TEST(MatrixTextFile, BlockWithAWordThatIsNoNumberIsRefused) {
+  test::TempDir Dir;
+  const struct {
+    const char* Word;
+    bool Doubles;  // refused by a matrix of Doubles (all are refused by an integer one)
+  } Cases[] = {
+      {"x", true}, {"1e400", true}, {"-1e400", true}, {"1,5", true}, {"2147483648", false}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Word);
+    Dir.Put("w.txt", std::string("1 1 2 1\r\n5 ") + c.Word + "\r\n");
+    for (const Boolean Adjust : {false, true}) {
+      auto m = MakeMatrix({{9}, {8}});
+      TEventRecorder ev(*m);
+      EXPECT_EQ(m->LoadFromFile(Dir.U("w.txt"), Adjust), !c.Doubles);
+      if (c.Doubles) {
+        EXPECT_EQ(Cells(*m), (TDouble2DArray{{9}, {8}}));
+        EXPECT_TRUE(ev.Events().empty());
+      }
+      auto k = MakeIntMatrix({{9}, {8}});
+      TEventRecorder kev(*k);
+      EXPECT_FALSE(k->LoadFromFile(Dir.U("w.txt"), Adjust));
+      EXPECT_EQ(IntCells(*k), (TInt2DArray{{9}, {8}}));
+      EXPECT_TRUE(kev.Events().empty());
+    }
+  }
+}
+
 // AutoDetect takes the spellings of NaN and the infinities that the suite and other programs
 // write as numbers, so their lines are rows, and skips NumPy's '#' header. Expected values as
 // numpy.loadtxt reads the same texts (rows listed here; the matrix holds them by columns).
@@ -1048,15 +1078,15 @@ TEST(MatrixTextFile, AutoDetectKeepsTheBlockLimits) {
 // Loading a block into a sparse integer matrix builds its list in one pass: the outcome must be
 // that of SetVal cell after cell in the loader's order (the text file row by row, the stream
 // column by column), then OnChange. Into a matrix holding (1, 1) = 5, (3, 2) = 6 and
-// (5, 4) = 7 (AllocBy 2: four slots), block 2..4 x 1..3 of the file below ("x" leaves its cell)
-// gives by hand eight stored cells, all at new positions: eleven elements in 4 + 4 * 2 = 12
-// slots, the rectangle and the size still 1..5 x 1..4, nine OnChange events. With
+// (5, 4) = 7 (AllocBy 2: four slots), block 2..4 x 1..3 of the file below gives by hand nine
+// stored cells, eight at new positions and (3, 2) overwritten: eleven elements in 4 + 4 * 2 = 12
+// slots, the rectangle and the size still 1..5 x 1..4, ten OnChange events. With
 // AdjustMatrixSize, Resize(4, 3) first drops (5, 4) and sets the size to 4 x 3 (no event).
 TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
   test::TempDir Dir;
-  Dir.Put("s.txt", "2 1 4 3\r\n1 0 2\r\n3 x 4\r\n-5 6 0\r\n");
+  Dir.Put("s.txt", "2 1 4 3\r\n1 0 2\r\n3 9 4\r\n-5 6 0\r\n");
   using Cell = std::array<Integer, 3>;  // column, row, value
-  const std::vector<Cell> FileCells = {{2, 1, 1}, {3, 1, 0},  {4, 1, 2}, {2, 2, 3},
+  const std::vector<Cell> FileCells = {{2, 1, 1}, {3, 1, 0},  {4, 1, 2}, {2, 2, 3}, {3, 2, 9},
                                        {4, 2, 4}, {2, 3, -5}, {3, 3, 6}, {4, 3, 0}};
   TMemoryStream Stream;
   for (const Integer b : {2, 1, 4, 3}) WriteLongintToStream(Stream, b);
@@ -1109,7 +1139,7 @@ TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
                                                               {2, 2, 3},
                                                               {2, 3, -5},
                                                               {3, 1, 0},
-                                                              {3, 2, 6},
+                                                              {3, 2, 9},
                                                               {3, 3, 6},
                                                               {4, 1, 2},
                                                               {4, 2, 4},
@@ -1117,7 +1147,7 @@ TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
                                                               {5, 4, 7}}));
         EXPECT_EQ(IntAccess::NumAllocated(*Bulk), 12);
         EXPECT_EQ(IntAccess::Rect(*Bulk), std::make_tuple(1, 5, 1, 4));
-        EXPECT_EQ(BulkEvents.Events(), TEventRecorder::Repeat("change", 9));
+        EXPECT_EQ(BulkEvents.Events(), TEventRecorder::Repeat("change", 10));
       }
       if (Adjust) {
         EXPECT_EQ(Bulk->NrOfColumns(), 4);
@@ -1341,6 +1371,30 @@ TEST(MatrixStream, BlockRoundTripAndLayout) {
   TMatrix mr(nullptr);
   EXPECT_TRUE(mr.LoadFromStream(ms.get(), true));
   EXPECT_EQ(Cells(mr), (TDouble2DArray{{0.1, 1e300}}));
+}
+
+// A pipe has no size: LoadFromStream raised EStreamError on one. It reads the block from the
+// pipe; a block that ends early is refused with the matrix as it was.
+TEST(MatrixStream, BlockFromAPipe) {
+  TMemoryStream ds, is;
+  MakeMatrix({{0.5, -3}, {1e300, 7}})->SaveToStream(ds, 1, 1, 2, 2);
+  MakeIntMatrix({{1, -2}, {3, 4}})->SaveToStream(is, 1, 1, 2, 2);
+  const std::string Doubles = BytesOf(ds), Ints = BytesOf(is);
+  ASSERT_EQ(Doubles.size(), 80u);  // 4 bounds and 4 cells of 10 bytes
+  ASSERT_EQ(Ints.size(), 32u);     // of 4 bytes
+  for (const std::size_t Cut : {std::size_t{0}, std::size_t{3}}) {
+    SCOPED_TRACE(Cut == 0 ? "whole" : "short");
+    const test::TFilledPipe DPipe(Doubles.substr(0, Doubles.size() - Cut));
+    TFileStream df(DPipe.Name(), fmOpenRead);
+    auto d = MakeMatrix({{9}});
+    EXPECT_EQ(d->LoadFromStream(&df, true), Cut == 0);
+    EXPECT_EQ(Cells(*d), Cut == 0 ? (TDouble2DArray{{0.5, -3}, {1e300, 7}}) : TDouble2DArray{{9}});
+    const test::TFilledPipe IPipe(Ints.substr(0, Ints.size() - Cut));
+    TFileStream f(IPipe.Name(), fmOpenRead);
+    auto k = MakeIntMatrix({{9}});
+    EXPECT_EQ(k->LoadFromStream(&f, true), Cut == 0);
+    EXPECT_EQ(IntCells(*k), Cut == 0 ? (TInt2DArray{{1, -2}, {3, 4}}) : TInt2DArray{{9}});
+  }
 }
 
 TEST(IntMatrixSparseFile, RoundTripAndRefusals) {

@@ -8,6 +8,7 @@
 
 #include "numerics/KYT_membl.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -54,6 +55,16 @@ void BuildModel(TMemBasedLearner& L) {
   L.SetDistMode(mblDistManhattan);
   L.SetScalingMode(mblStandardized);
   L.SetLocalModel(mblLMWgtGauss);
+}
+
+// The file that Store (StoreModelXML, StoreModelBin) writes of the model of BuildModel, DataID
+// "D1".
+std::string BuiltModelFile(void (TMemBasedLearner::*Store)(const String&, const String&)) {
+  test::TempDir dir;
+  TMemBasedLearner L(nullptr);
+  BuildModel(L);
+  (L.*Store)(dir.U("m"), u"D1");
+  return dir.Get("m");
 }
 
 // The XML file of the model above with the DataID D"1, written by hand from the layout: the
@@ -445,10 +456,8 @@ TEST(MemBasedLearnerXml, WithoutModelDataTheLearnerStaysAndTheResultIsMinusOne) 
 // without its declaration line and with comments between the table's elements.
 TEST(MemBasedLearnerXml, CutFilesLeaveTheLearnerAsItWas) {
   test::TempDir dir;
-  TMemBasedLearner Source(nullptr);
-  BuildModel(Source);
-  Source.StoreModelXML(dir.U("whole.xml"), u"D1");
-  const std::string Whole = dir.Get("whole.xml");
+  const std::string Whole = BuiltModelFile(&TMemBasedLearner::StoreModelXML);
+  dir.Put("whole.xml", Whole);
   const std::string EndTag = "</membasedlearner>";
   const std::size_t End = Whole.rfind(EndTag) + EndTag.size();
   for (std::size_t Cut = 0; Cut < End; ++Cut) {
@@ -478,7 +487,7 @@ TEST(MemBasedLearnerXml, CutFilesLeaveTheLearnerAsItWas) {
   ASSERT_EQ(L.LoadModelXML(dir.U("other.xml"), DataId), 0);
   ASSERT_EQ(Plain.LoadModelXML(dir.U("whole.xml"), PlainId), 0);
   EXPECT_EQ(DataId, u"D1");
-  EXPECT_EQ(L.Comment(), Source.Comment());
+  EXPECT_EQ(L.Comment(), u"a < b & c");  // as BuildModel sets it
   ASSERT_EQ(L.ModelData->NrOfRows(), 3);
   ASSERT_EQ(L.ModelData->NrOfColumns(), 3);
   for (Integer c = 1; c <= 3; ++c)
@@ -553,6 +562,20 @@ TEST(MemBasedLearnerBin, AControlCharacterCannotSplitAField) {
   EXPECT_EQ(B.LoadModelBin(dir.U("m.bin"), DataId), 0);
   EXPECT_EQ(B.Comment(), u"twolines");
   EXPECT_EQ(B.ModelName(), u"m1");
+}
+
+// A model given as a pipe (a shell's /dev/fd/N) has no size: LoadModelBin asked for it and
+// failed with -2. It reads the pipe to its end.
+TEST(MemBasedLearnerBin, ReadsAModelFromAPipe) {
+  const std::string Bytes = BuiltModelFile(&TMemBasedLearner::StoreModelBin);
+  ASSERT_LT(Bytes.size(), 65536u);  // what a pipe holds without a reader
+  const test::TFilledPipe Pipe(Bytes);
+  TMemBasedLearner B(nullptr);
+  String DataId;
+  EXPECT_EQ(B.LoadModelBin(Pipe.Name(), DataId), 0);
+  EXPECT_EQ(DataId, u"D1");
+  EXPECT_EQ(B.ModelName(), u"m1");
+  EXPECT_EQ(B.ModelData->NumericData()->GetVal(2, 1), 1.0 / 3);
 }
 
 TEST(MemBasedLearnerBin, FirstVersionShiftsTheIdentifiers) {

@@ -5,6 +5,7 @@
 // text), or refused where the format differs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -93,6 +94,17 @@ TEST(OtherPrograms, PandasCsvFilesReadAsReadCsvReadsThem) {
   }
 }
 
+// The 2 x 2 matrix m holds Values row by row.
+template <class M, class V>
+void ExpectTwoByTwo(const M& m, const std::array<V, 4>& Values) {
+  ASSERT_EQ(m.NrOfColumns(), 2);
+  ASSERT_EQ(m.NrOfRows(), 2);
+  EXPECT_EQ(m.GetVal(1, 1), Values[0]);
+  EXPECT_EQ(m.GetVal(2, 1), Values[1]);
+  EXPECT_EQ(m.GetVal(1, 2), Values[2]);
+  EXPECT_EQ(m.GetVal(2, 2), Values[3]);
+}
+
 // ElementTree's writing of the suite's matrix element: with the declaration of UTF-8 or of
 // US-ASCII (the id's e-acute then a character reference), without one, all on one line or
 // pretty-printed by ET.indent; the values as xml.etree reads them. A file without a declaration
@@ -113,12 +125,21 @@ TEST(OtherPrograms, ElementTreeMatrixFilesRead) {
     TMatrix m(nullptr);
     m.Resize(3, 3);
     ASSERT_TRUE(m.LoadFromXMLFile(PyFile(c.File), c.Id));
-    ASSERT_EQ(m.NrOfColumns(), 2);
-    ASSERT_EQ(m.NrOfRows(), 2);
-    EXPECT_EQ(m.GetVal(1, 1), 1.5);
-    EXPECT_EQ(m.GetVal(2, 1), -2.25e-3);
-    EXPECT_EQ(m.GetVal(1, 2), 1e300);
-    EXPECT_EQ(m.GetVal(2, 2), -7);
+    ExpectTwoByTwo(m, std::array<Double, 4>{1.5, -2.25e-3, 1e300, -7});
+  }
+}
+
+// The integer matrix's element as ElementTree writes it, with a comment among the cells, on one
+// line and pretty-printed; and by hand with single-quoted attributes and a CDATA cell. The id's
+// euro sign lies beyond Latin-1. Values at the ends of the Integer range.
+TEST(OtherPrograms, ElementTreeIntMatrixFilesRead) {
+  for (const char* File :
+       {"et_intmatrix_utf8.xml", "et_intmatrix_utf8_pretty.xml", "et_intmatrix_quoted_cdata.xml"}) {
+    SCOPED_TRACE(File);
+    TIntMatrix m(nullptr);
+    m.Resize(3, 3);
+    ASSERT_TRUE(m.LoadFromXMLFile(PyFile(File), u"K\u20AC"));
+    ExpectTwoByTwo(m, std::array<Integer, 4>{3, -2147483647 - 1, 2147483647, -7});
   }
 }
 

@@ -19,11 +19,14 @@
 #include "platform/classes/readfault.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/trickle_stream.h"
 
 namespace kyt {
 namespace {
+
+using test::TFilledPipe;
 
 std::string FileBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -128,28 +131,6 @@ TEST(FileStream, ReadsAPipeInSmallPieces) {
   EXPECT_EQ(std::string(b, 4), "\ntwo");
   EXPECT_EQ(f.Read(b, 8), 0);
 }
-
-// A pipe holding Bytes with its write end closed; Name() opens its read end by name.
-class TFilledPipe {
- public:
-  explicit TFilledPipe(const std::string& Bytes) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    FRead = fds[0];
-    if (::write(fds[1], Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size()))
-      ADD_FAILURE() << "the pipe took fewer bytes";
-    ::close(fds[1]);
-  }
-  ~TFilledPipe() {
-    if (FRead >= 0) ::close(FRead);
-  }
-  TFilledPipe(const TFilledPipe&) = delete;
-  TFilledPipe& operator=(const TFilledPipe&) = delete;
-  String Name() const { return Utf8ToString("/proc/self/fd/" + std::to_string(FRead)); }
-
- private:
-  int FRead = -1;
-};
 
 // Files without a size: a file of /proc says 0 and LoadFromFile gave an empty stream; a pipe
 // has no position to seek to and LoadFromFile raised. TStringList read both whole.
