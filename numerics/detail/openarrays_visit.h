@@ -118,7 +118,9 @@ void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& 
                 Double* StdDev = nullptr) {
   const Int64 n = BoxCellCount(Box);
   const auto Cells = BoxValues(Data, Box);
-  const Double m = MeanOf(Cells, static_cast<Double>(n));
+  const bool Tiny = n > 0 && std::fabs(static_cast<Double>(CellAt(Data, Box.Lo))) < 0x1p-1000;
+  const Double m =
+      Tiny ? MeanOfTiny(Cells, static_cast<Double>(n)) : MeanOf(Cells, static_cast<Double>(n));
   const TScaledSquares q = SumOfSquaresAboutMean(Cells, m);
   Mean = m;
   const auto Divisor = static_cast<Double>(n - 1);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -67,6 +69,27 @@ bool AllFinite(Visit Values) {
   return Finite;
 }
 
+// x 2^1000, exactly, for |x| below 2^24, without multiplying a denormal x (which costs a
+// microcode assist of some hundred cycles on common processors, where numpy pays nothing for
+// such data): a denormal's bits below the sign are its multiple of 2^-1074.
+inline Double TimesTwoTo1000(Double x) {
+  // Without branches (the signs and kinds of the values are unpredictable): masks of all ones
+  // for a negative and for a denormal x select the forms.
+  const auto Bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t Negative = 0 - (Bits >> 63);
+  const std::uint64_t Denormal = 0 - static_cast<std::uint64_t>((Bits & 0x7ff0000000000000u) == 0);
+  const auto Units =
+      static_cast<std::int64_t>(((Bits & 0x000fffffffffffffu) ^ Negative) - Negative);
+  const Double FromUnits = static_cast<Double>(Units) * 0x1p-74;
+  const Double FromNormal = std::bit_cast<Double>(Bits & ~Denormal) * 0x1p1000;
+  return std::bit_cast<Double>((std::bit_cast<std::uint64_t>(FromUnits) & Denormal) |
+                               (std::bit_cast<std::uint64_t>(FromNormal) & ~Denormal));
+}
+// Its unit for FormScaledSums and SumOfSquaresAboutMean: 2^-1000.
+struct TDenormalUnit {
+  Double operator()(Double d) const { return TimesTwoTo1000(d); }
+};
+
 // The mean of the n values that ForEach gives (it calls its argument with every value), where
 // Plain, their sum in visiting order (plain or compensated: the running sums are the same)
 // divided by n, may have overflowed: Plain where it is finite or NaN (a NaN among the values,
@@ -89,6 +112,19 @@ Double MeanOf(Visit ForEach, Double n) {
   TCompensatedSum Sum;
   ForEach([&](Double v) { Sum.Add(v); });
   return RescueMean(ForEach, n, Sum.Value() / n);
+}
+
+// MeanOf for values whose first lies below 2^-1000 (denormal or nearly so): the compensated sum
+// of the values times 2^1000 (TimesTwoTo1000), which holds the bits of MeanOf's sum where that
+// is a normal Double and no value reaches 2^24, without the assists that a compensated sum of
+// denormals costs; MeanOf itself for other data.
+template <class Visit>
+Double MeanOfTiny(Visit ForEach, Double n) {
+  TCompensatedSum Sum;
+  ForEach([&](Double v) { Sum.Add(TimesTwoTo1000(v)); });
+  const Double s = Sum.Value();
+  if (std::isfinite(s) && std::fabs(s) >= 0x1p-22) return s * 0x1p-1000 / n;
+  return MeanOf(ForEach, n);
 }
 
 // The power of two by which finite data are divided (exactly) for a second attempt at a
@@ -322,8 +358,9 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
     // deviation is 0, or at least 2^-53 of the mean's magnitude (both are Doubles), or at least
     // the least denormal, whose quotient by the unit (at most 2^1000 times it) is no less than
     // 2^-74: a sum of 0 means that every value equals the mean.
-    const std::array<TInverseUnit, 1> Unit{TInverseUnit{1.0 / Scale}};
-    const TRun r = Pass(1.0, Unit);
+    const TRun r = Scale == 0x1p-1000
+                       ? Pass(1.0, std::array<TDenormalUnit, 1>{})
+                       : Pass(1.0, std::array<TInverseUnit, 1>{TInverseUnit{1.0 / Scale}});
     if (r.Sum == 0.0) return {};
     // Sums whose plain form lies in range keep the plain form, formed below.
     if (SquaresInRange(r.Sum) && !SquaresInRange(Scale * (Scale * r.Sum)))

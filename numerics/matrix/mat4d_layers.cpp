@@ -301,6 +301,26 @@ TMoments RunMoments(Double n, Double c, Double f, Double s, Double q) {
   return {n, Mean, Wide(std::max(0.0, q - s * md), -2 * std::ilogb(f))};
 }
 
+// Multiplication by 2^e (e from -1074 to 1074) as std::ldexp gives it, for values v whose
+// product lies within the Doubles (and, where e exceeds 1023, below 2^423 in magnitude), by two
+// normal powers of two, of which the first product is exact or leaves a result that is 0
+// either way: the result is rounded once, as ldexp rounds it, without the call.
+struct TTimesPowerOfTwo {
+  Double First = 1, Second = 1;
+  explicit TTimesPowerOfTwo(int e) {
+    if (e > 1023) {
+      First = 0x1p600;
+      Second = std::ldexp(1.0, e - 600);
+    } else if (e < -1022) {
+      First = std::ldexp(1.0, e + 1022);
+      Second = 0x1p-1022;
+    } else {
+      First = std::ldexp(1.0, e);
+    }
+  }
+  Double operator()(Double v) const { return v * First * Second; }
+};
+
 // The moments of a few values (a group of planes of one pixel), all finite: in units of a power
 // of two near the largest magnitude, the mean, then the squared deviations in units of a power of
 // two near the largest deviation, so that neither the sum nor the squares leave the Doubles.
@@ -311,16 +331,18 @@ TMoments GroupMoments(Double n, FValues Values) {
   if (Largest == 0) return {n, 0, {}};
   const int eL = std::ilogb(Largest);
   Double Sum = 0;
-  Values([&](Double v) { Sum += std::ldexp(v, -eL); });
+  const TTimesPowerOfTwo ToL(-eL);
+  Values([&](Double v) { Sum += ToL(v); });
   const Double ms = Sum / n;
   Double Dev = 0;
-  Values([&](Double v) { Dev = std::max(Dev, std::fabs(std::ldexp(v, -eL) - ms)); });
+  Values([&](Double v) { Dev = std::max(Dev, std::fabs(ToL(v) - ms)); });
   TMoments r{n, std::ldexp(ms, eL), {}};
   if (Dev == 0) return r;
   const int eD = std::ilogb(Dev);
+  const TTimesPowerOfTwo ToD(-eD);
   Double Sq = 0;
   Values([&](Double v) {
-    const Double d = std::ldexp(std::ldexp(v, -eL) - ms, -eD);
+    const Double d = ToD(ToL(v) - ms);
     Sq += d * d;
   });
   r.M2 = Wide(Sq, 2 * (eL + eD));

@@ -31,8 +31,11 @@ Integer PercentileOfArray(const TDoubleArray& Data, Double Pct, Integer LowIx, I
   if (!(Pct >= 0 && Pct <= 100)) status = -2;
   if (status != 0) return status;
   std::vector<Double> copy(Data.begin() + LowIx, Data.begin() + HighIx + 1);
-  // A NaN has no place in the order (an infinity is the largest or smallest value).
-  if (std::any_of(copy.begin(), copy.end(), [](Double x) { return std::isnan(x); })) return -4;
+  // A NaN has no place in the order (an infinity is the largest or smallest value). Looked for
+  // without an exit per value, which lets the compiler vectorize the look.
+  bool NaN = false;
+  for (const Double x : copy) NaN |= std::isnan(x);
+  if (NaN) return -4;
   const auto m = static_cast<Integer>(copy.size());
   const auto k = std::min(static_cast<Integer>(std::nearbyint(Pct * m / 100)), m - 1);
   Value = QuickSelect(std::span<Double>(copy), k, 0, m - 1);

@@ -22,13 +22,16 @@ Double RatioOrZero(Double a, Double b) {
 
 // Grubbs' statistic on values whose count and Alpha have been checked.
 // G from the mean and the sample standard deviation of MeanVarArray and StdDevArray (the root
-// taken directly: finite where the variance of tiny or huge data under- or overflows).
-void GrubbsOf(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
+// taken directly: finite where the variance of tiny or huge data under- or overflows). False
+// (G and OutlierIx untouched) where the mean is not finite: for these routines, only where a
+// value is a NaN or an infinity.
+bool GrubbsOf(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
   const auto Last = static_cast<Integer>(Data.size()) - 1;
   Double Mean = 0, Variance = 0, s = 0;
   MeanVarArray(Data, 0, Last, Mean, Variance);
+  if (!std::isfinite(Mean)) return false;
   StdDevArray(Data, 0, Last, s);
-  if (!(s > 0)) return;
+  if (!(s > 0)) return true;
   Integer maxIx = -1;
   Double maxDev = -1;
   for (std::size_t i = 0; i < Data.size(); ++i) {
@@ -38,21 +41,25 @@ void GrubbsOf(const TDoubleArray& Data, Double Alpha, Double& G, Integer& Outlie
       maxIx = static_cast<Integer>(i);
     }
   }
-  if (maxIx < 0) return;  // every deviation NaN
+  if (maxIx < 0) return true;  // every deviation NaN
   G = maxDev;
   if (G > GrubbsCriticalValues(static_cast<Integer>(Data.size()), Alpha, true)) OutlierIx = maxIx;
+  return true;
 }
 
 // G and the outlier of finite data; values near the top of the Double range whose deviations
 // overflowed are divided by a power of two near the largest first (G does not depend on it).
-void GrubbsStatistic(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
-  GrubbsOf(Data, Alpha, G, OutlierIx);
-  if (std::isfinite(G)) return;
+// False (nothing computed) where a value is a NaN or an infinity, found from the mean rather
+// than by a pass of its own.
+bool GrubbsStatistic(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
+  if (!GrubbsOf(Data, Alpha, G, OutlierIx)) return false;
+  if (std::isfinite(G)) return true;
   const Double unit = detail::OverflowUnitOf(Data);
-  if (unit == 1) return;
+  if (unit == 1) return true;
   G = 0;
   OutlierIx = -1;
   GrubbsOf(detail::DividedBy(Data, unit), Alpha, G, OutlierIx);
+  return true;
 }
 
 Boolean AlphaInside(Double Alpha) {
@@ -121,18 +128,6 @@ Double GrubbsCriticalValues(Integer n, Double Alpha, Boolean TwoSided) {
   return (n - 1) / std::sqrt(static_cast<Double>(n)) * std::sqrt(t2 / (n - 2 + t2));
 }
 
-namespace {
-
-// Grubbs' statistic of data holding a NaN or an infinity has no meaning (the mean and the
-// deviation are not finite), so such data are refused.
-bool HasOnlyFinite(const TDoubleArray& Data) {
-  return detail::AllFinite([&](auto Take) {
-    for (const Double x : Data) Take(x);
-  });
-}
-
-}  // namespace
-
 Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
   G = 0;
   OutlierIx = -1;
@@ -140,9 +135,7 @@ Integer GrubbsTest(const TDoubleArray& Data, Double Alpha, Double& G, Integer& O
   if (!AlphaInside(Alpha)) status = -1;
   if (Data.size() < 4) status = -2;
   if (status != 0) return status;
-  if (!HasOnlyFinite(Data)) return -3;
-  GrubbsStatistic(Data, Alpha, G, OutlierIx);
-  return 0;
+  return GrubbsStatistic(Data, Alpha, G, OutlierIx) ? 0 : -3;
 }
 
 Integer GrubbsTest(const TVector* Data, Double Alpha, Double& G, Integer& OutlierIx) {
@@ -151,8 +144,7 @@ Integer GrubbsTest(const TVector* Data, Double Alpha, Double& G, Integer& Outlie
   if (Data == nullptr || Data->NrOfElem() <= 3) return -2;
   if (!AlphaInside(Alpha)) return -1;
   const TDoubleArray Values = detail::VectorValues(Data);
-  if (!HasOnlyFinite(Values)) return -3;
-  GrubbsStatistic(Values, Alpha, G, OutlierIx);
+  if (!GrubbsStatistic(Values, Alpha, G, OutlierIx)) return -3;
   if (OutlierIx >= 0) ++OutlierIx;
   return 0;
 }

@@ -181,5 +181,29 @@ TEST(ScaleRangeCases, MeanOfASumThatOverflowsKeepsItsSmallValues) {
   ExpectRel(m, kMean, 1e-15);
 }
 
+TEST(ScaleRangeCases, MeanAndDeviationOfDenormals) {
+  // k 2^-1074 for k = 3, -5, 7, 1000, -2^51 + 1, 2^52 - 1, 12345, -678 (denormals of both
+  // signs, the largest): mean 1.390671161574827E-309, sample standard deviation
+  // 9.2843761175076755907E-309 (fractions and mpmath at 300 bits), each within the least
+  // denormal, in which unit they are rounded. Then 1E10 added, which these units cannot
+  // hold: mean 1111111111.1111112, deviation 3333333333.3333335, variance 1.111111111111111E19.
+  const Double Least = std::numeric_limits<Double>::denorm_min();
+  Values x;
+  for (const Double k : {3.0, -5.0, 7.0, 1000.0, -0x1p51 + 1, 0x1p52 - 1, 12345.0, -678.0})
+    x.push_back(k * Least);
+  Double m = 0, v = 0, sd = 0;
+  ASSERT_EQ(MeanVarArray(x, 0, 7, m, v), 0);
+  EXPECT_NEAR(m, 1.390671161574827e-309, Least);
+  EXPECT_EQ(v, 0.0);  // below the least denormal
+  ASSERT_EQ(StdDevArray(x, 0, 7, sd), 0);
+  EXPECT_NEAR(sd, 9.2843761175076755907e-309, Least);
+  x.push_back(1e10);
+  ASSERT_EQ(MeanVarArray(x, 0, 8, m, v), 0);
+  ExpectRel(m, 1111111111.1111112, 1e-15);
+  ExpectRel(v, 1.111111111111111e19, 1e-15);
+  ASSERT_EQ(StdDevArray(x, 0, 8, sd), 0);
+  ExpectRel(sd, 3333333333.3333335, 1e-15);
+}
+
 }  // namespace
 }  // namespace kyt
