@@ -481,7 +481,9 @@ class TStringArray : public TComponent {
 
   // ---- rows and columns ----
   // Inserts an empty row (attribute 0) shown at position r (1..NrOfRows); the rows shown at r and
-  // below move down one position, the order of all other rows stays.
+  // below move down one position, the order of all other rows stays. Both cost what the stored
+  // rows on the shorter side of r cost (one row at either end), plus the sort order when the
+  // table is sorted.
   void InsertRow(Integer r);
   // Removes the row shown at r; the rows below move up. The only row of a one-row table is
   // emptied instead (cells set to the empty text, attribute 0).
@@ -540,16 +542,19 @@ class TStringArray : public TComponent {
  private:
   friend struct detail::TStringArrayTestAccess;
   Integer StoredRow(Integer r) const { return FSortIx[static_cast<std::size_t>(r - 1)]; }
+  // Index of stored row StoredR in each column of FPoiArray and in FRowAttrib.
+  std::size_t At(Integer StoredR) const { return static_cast<std::size_t>(FRowBase + StoredR - 1); }
   Cardinal& Cell(Integer c, Integer StoredR) {
-    return FPoiArray[static_cast<std::size_t>(c)][static_cast<std::size_t>(StoredR - 1)];
+    return FPoiArray[static_cast<std::size_t>(c)][At(StoredR)];
   }
   Cardinal Cell(Integer c, Integer StoredR) const {
-    return FPoiArray[static_cast<std::size_t>(c)][static_cast<std::size_t>(StoredR - 1)];
+    return FPoiArray[static_cast<std::size_t>(c)][At(StoredR)];
   }
   std::string_view SlotText(Cardinal Address) const;
   String CellString(Integer c, Integer r) const;
   Cardinal NewSlot(Integer L);
   Boolean ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder);
+  Boolean GrowRowBase();
   Boolean FindCellIntern(const String& FindStr, Boolean MatchCase, Integer ColLow, Integer ColHigh,
                          Integer RowLow, Integer RowHigh, Integer& Col, Integer& Row,
                          Boolean Exact) const;
@@ -558,14 +563,17 @@ class TStringArray : public TComponent {
   Integer FNCol = 1;
   Integer FNRow = 1;
   Integer FAllocRowsBy = 10;
-  Integer FRAllocated = 0;
+  Integer FRAllocated = 0;  // rows of storage from FRowBase on
+  // Free entries in front of stored row 1 in every column and in FRowAttrib: rows inserted or
+  // removed near the front move the rows before them, not the rows after them.
+  Integer FRowBase = 0;
   Integer FMaxPages = MaxPages;                  // lowered only by tests
   std::vector<Integer> FFirstFree;               // per page, 1-based first free offset
-  std::vector<std::vector<Cardinal>> FPoiArray;  // [column 0..FNCol][stored row - 1]
+  std::vector<std::vector<Cardinal>> FPoiArray;  // [column 0..FNCol][At(stored row)]
   std::vector<Integer> FSortIx;                  // [position - 1] = stored row
   bool FSortIdentity = true;                     // FSortIx is the identity on the rows
   std::vector<std::unique_ptr<TStringPool>> FStgPool;
-  TBytes FRowAttrib;  // [stored row - 1]
+  TBytes FRowAttrib;  // [At(stored row)]
   TBytes FColAttrib;  // [column - 1]
 };
 

@@ -109,12 +109,12 @@ Integer TStringArray::GetAsInteger(Integer c, Integer r) const {
 
 kyt::Byte TStringArray::GetRowAttrib(Integer r) const {
   if (r < 1 || r > FNRow) return 0;
-  return FRowAttrib[static_cast<std::size_t>(StoredRow(r) - 1)];
+  return FRowAttrib[At(StoredRow(r))];
 }
 
 void TStringArray::SetRowAttrib(Integer r, kyt::Byte b) {
   if (r < 1 || r > FNRow) return;
-  FRowAttrib[static_cast<std::size_t>(StoredRow(r) - 1)] = b;
+  FRowAttrib[At(StoredRow(r))] = b;
   Changed();
 }
 
@@ -161,14 +161,17 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
     try {
       if (alloc > INT32_MAX) throw std::bad_alloc();
       const auto n = static_cast<std::size_t>(alloc);
+      const auto base = static_cast<std::size_t>(FRowBase);
+      if (base + n > INT32_MAX) throw std::bad_alloc();
       for (auto& column : FPoiArray)
-        if (column.size() < n) column.resize(n, 0);
-      if (FRowAttrib.size() < n) FRowAttrib.resize(n, 0);
+        if (column.size() < base + n) column.resize(base + n, 0);
+      if (FRowAttrib.size() < base + n) FRowAttrib.resize(base + n, 0);
       if (FSortIx.size() < n) FSortIx.resize(n);
       // Rows that join start empty with attribute 0 and show themselves.
-      for (auto& column : FPoiArray)
-        std::fill(column.begin() + FNRow, column.begin() + static_cast<std::ptrdiff_t>(n), 0);
-      std::fill(FRowAttrib.begin() + FNRow, FRowAttrib.begin() + static_cast<std::ptrdiff_t>(n), 0);
+      const auto from = static_cast<std::ptrdiff_t>(base) + FNRow;
+      const auto to = static_cast<std::ptrdiff_t>(base + n);
+      for (auto& column : FPoiArray) std::fill(column.begin() + from, column.begin() + to, 0);
+      std::fill(FRowAttrib.begin() + from, FRowAttrib.begin() + to, 0);
       std::iota(FSortIx.begin() + FNRow, FSortIx.begin() + static_cast<std::ptrdiff_t>(n),
                 FNRow + 1);
       FRAllocated = static_cast<Integer>(alloc);
@@ -186,10 +189,10 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
       std::vector<std::vector<Cardinal>> poi(static_cast<std::size_t>(Nc) + 1);
       for (Integer c = 0; c <= Nc; ++c) {
         poi[c].assign(n, 0);
-        if (c <= FNCol) std::copy_n(FPoiArray[c].begin(), keepRows, poi[c].begin());
+        if (c <= FNCol) std::copy_n(FPoiArray[c].begin() + FRowBase, keepRows, poi[c].begin());
       }
       TBytes rowAttrib(n, 0);
-      std::copy_n(FRowAttrib.begin(), keepRows, rowAttrib.begin());
+      std::copy_n(FRowAttrib.begin() + FRowBase, keepRows, rowAttrib.begin());
       std::vector<Integer> sortIx(n);
       std::iota(sortIx.begin(), sortIx.end(), 1);
       if (KeepSortOrder) std::copy_n(FSortIx.begin(), keepRows, sortIx.begin());
@@ -197,6 +200,7 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
       std::copy_n(FColAttrib.begin(), std::min(Nc, FNCol), colAttrib.begin());
       FPoiArray = std::move(poi);
       FRowAttrib = std::move(rowAttrib);
+      FRowBase = 0;
       FSortIx = std::move(sortIx);
       FColAttrib = std::move(colAttrib);
       FRAllocated = static_cast<Integer>(alloc);
@@ -208,8 +212,8 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
   } else {
     // Same columns, rows within the allocation: rows that join start empty with attribute 0,
     // rows that leave give up their slots.
-    const Integer lo = keepRows + 1;
-    const Integer hi = std::max(Nr, FNRow);
+    const Integer lo = FRowBase + keepRows + 1;
+    const Integer hi = FRowBase + std::max(Nr, FNRow);
     for (auto& column : FPoiArray) std::fill(column.begin() + lo - 1, column.begin() + hi, 0);
     if (Nr > FNRow) std::fill(FRowAttrib.begin() + lo - 1, FRowAttrib.begin() + hi, 0);
     // Rows that join show themselves after the others (the slots of rows that left hold their
@@ -234,10 +238,11 @@ Integer TStringArray::AddRow() {
 }
 
 void TStringArray::Clear() {
-  for (auto& column : FPoiArray) std::fill(column.begin(), column.begin() + FNRow, 0);
+  for (auto& column : FPoiArray)
+    std::fill(column.begin() + FRowBase, column.begin() + FRowBase + FNRow, 0);
   std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
   FSortIdentity = true;
-  std::fill(FRowAttrib.begin(), FRowAttrib.begin() + FNRow, 0);
+  std::fill(FRowAttrib.begin() + FRowBase, FRowAttrib.begin() + FRowBase + FNRow, 0);
   std::fill(FColAttrib.begin(), FColAttrib.end(), 0);
   FStgPool.resize(1);
   FFirstFree.assign(1, 1);
@@ -291,6 +296,7 @@ void TStringArray::Assign(TPersistent* Source) {
   FSortIx = src->FSortIx;
   FSortIdentity = src->FSortIdentity;
   FRowAttrib = src->FRowAttrib;
+  FRowBase = src->FRowBase;
   FColAttrib = src->FColAttrib;
   FNCol = src->FNCol;
   FNRow = src->FNRow;

@@ -78,12 +78,12 @@ void TStringArray::CommitSorting() {
   if (FSortIdentity) return;  // stored in the shown order already
   std::vector<Cardinal> column(static_cast<std::size_t>(FNRow));
   for (auto& cells : FPoiArray) {
-    for (Integer i = 1; i <= FNRow; ++i) column[i - 1] = cells[StoredRow(i) - 1];
-    std::copy(column.begin(), column.end(), cells.begin());
+    for (Integer i = 1; i <= FNRow; ++i) column[i - 1] = cells[At(StoredRow(i))];
+    std::copy(column.begin(), column.end(), cells.begin() + FRowBase);
   }
   TBytes attrib(static_cast<std::size_t>(FNRow));
-  for (Integer i = 1; i <= FNRow; ++i) attrib[i - 1] = FRowAttrib[StoredRow(i) - 1];
-  std::copy(attrib.begin(), attrib.end(), FRowAttrib.begin());
+  for (Integer i = 1; i <= FNRow; ++i) attrib[i - 1] = FRowAttrib[At(StoredRow(i))];
+  std::copy(attrib.begin(), attrib.end(), FRowAttrib.begin() + FRowBase);
   std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
   FSortIdentity = true;
 }
@@ -199,22 +199,68 @@ Boolean TStringArray::RowEmpty(Integer ARow) const {
 // move by their cell addresses (no text is copied, so a move cannot run out of memory); every cell
 // and attribute written notifies once, as a write through SetString would.
 
+namespace {
+// Moves the entries [First, Last) of V one place toward the front (Step -1) or the back (+1).
+template <class T>
+void ShiftByOne(std::vector<T>& V, std::size_t First, std::size_t Last, int Step) {
+  const auto b = V.begin();
+  const auto f = static_cast<std::ptrdiff_t>(First), l = static_cast<std::ptrdiff_t>(Last);
+  if (Step < 0)
+    std::move(b + f, b + l, b + f - 1);
+  else
+    std::move_backward(b + f, b + l, b + l + 1);
+}
+}  // namespace
+
+// Room in front of the rows for about half as many rows again, so that inserting at the front
+// one by one copies every row only now and then. False, with the table as it was, when the
+// storage cannot be obtained.
+Boolean TStringArray::GrowRowBase() {
+  const Int64 room = std::max<Int64>(FNRow / 2, 8);
+  try {
+    if (room + FRowBase + FRAllocated > INT32_MAX) return false;
+    const auto add = static_cast<std::size_t>(room);
+    std::vector<std::vector<Cardinal>> poi(FPoiArray.size());
+    for (std::size_t c = 0; c < poi.size(); ++c) {
+      poi[c].assign(add + FPoiArray[c].size(), 0);
+      std::copy(FPoiArray[c].begin(), FPoiArray[c].end(), poi[c].begin() + room);
+    }
+    TBytes attrib(add + FRowAttrib.size(), 0);
+    std::copy(FRowAttrib.begin(), FRowAttrib.end(), attrib.begin() + room);
+    FPoiArray = std::move(poi);
+    FRowAttrib = std::move(attrib);
+    FRowBase += static_cast<Integer>(room);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+// A row inserted or removed moves the shorter side of the stored rows by one place: the rows in
+// front of it use the room kept before stored row 1, so that work at either end costs the same
+// at every size.
+
 void TStringArray::InsertRow(Integer r) {
   if (r < 1 || r > FNRow) return;
   const Integer s = StoredRow(r);
   const Integer oldN = FNRow;
   // Grow without dropping the sort order: the shown order of the other rows is kept.
   if (!ResizeIntern(FNCol, oldN + 1, true)) return;
-  // Stored rows s .. oldN move one down in one block per column, the gap left empty.
-  const auto from = static_cast<std::ptrdiff_t>(s - 1), to = static_cast<std::ptrdiff_t>(oldN);
-  for (Integer c = 0; c <= FNCol; ++c) {
-    auto& column = FPoiArray[static_cast<std::size_t>(c)];
-    std::move_backward(column.begin() + from, column.begin() + to, column.begin() + to + 1);
-    column[static_cast<std::size_t>(from)] = 0;
+  // Either stored rows 1 .. s - 1 move one toward the front (the tail entry just added stays
+  // empty behind the rows) or rows s .. oldN one toward the back; the gap left is empty.
+  const bool front = s - 1 < oldN + 1 - s && (FRowBase > 0 || GrowRowBase());
+  if (front) --FRowBase;
+  const std::size_t first = front ? At(1) + 1 : At(s);
+  const std::size_t last = front ? At(s) + 1 : At(oldN) + 1;
+  const int step = front ? -1 : 1;
+  for (auto& column : FPoiArray) {
+    ShiftByOne(column, first, last, step);
+    column[At(s)] = 0;
   }
-  std::move_backward(FRowAttrib.begin() + from, FRowAttrib.begin() + to,
-                     FRowAttrib.begin() + to + 1);
-  FRowAttrib[static_cast<std::size_t>(from)] = 0;
+  ShiftByOne(FRowAttrib, first, last, step);
+  FRowAttrib[At(s)] = 0;
   Changed();
   if (FSortIdentity) return;  // the new row shows where it is stored
   for (Integer i = 0; i < oldN; ++i)
@@ -232,23 +278,33 @@ void TStringArray::RemoveRow(Integer r) {
   }
   const Integer s = StoredRow(r);
   const Integer n = FNRow;
-  // Stored rows s + 1 .. n move one up in one block per column; the last one is left empty
-  // (moved up, not shared).
-  const auto at = static_cast<std::ptrdiff_t>(s - 1), end = static_cast<std::ptrdiff_t>(n);
-  for (Integer c = 0; c <= FNCol; ++c) {
-    auto& column = FPoiArray[static_cast<std::size_t>(c)];
-    std::move(column.begin() + at + 1, column.begin() + end, column.begin() + at);
-    column[static_cast<std::size_t>(n - 1)] = 0;
+  // Either stored rows 1 .. s - 1 move one toward the back (the entry left in front becomes
+  // room) or rows s + 1 .. n one toward the front; the entry left is emptied (moved, not
+  // shared).
+  const bool front = s - 1 < n - s;
+  const std::size_t first = front ? At(1) : At(s) + 1;
+  const std::size_t last = front ? At(s) : At(n) + 1;
+  const std::size_t left = front ? At(1) : At(n);
+  const int step = front ? 1 : -1;
+  for (auto& column : FPoiArray) {
+    ShiftByOne(column, first, last, step);
+    column[left] = 0;
   }
-  std::move(FRowAttrib.begin() + at + 1, FRowAttrib.begin() + end, FRowAttrib.begin() + at);
+  ShiftByOne(FRowAttrib, first, last, step);
+  if (front) {
+    ++FRowBase;
+    --FRAllocated;
+  }
   if (s < n) Changed();
   if (!FSortIdentity) {
     for (Integer i = r; i < n; ++i) FSortIx[i - 1] = FSortIx[i];
     for (Integer i = 0; i < n - 1; ++i)
       if (FSortIx[i] > s) --FSortIx[i];
   }
-  // Shrink without dropping the sort order.
-  (void)ResizeIntern(FNCol, n - 1, true);
+  // One row fewer within the allocation, the sort order kept (as Resize would shrink, its
+  // last entry already emptied).
+  FNRow = n - 1;
+  Changed();
 }
 
 Integer TStringArray::RemoveRows(std::vector<Integer> Rows) {
@@ -280,7 +336,7 @@ Integer TStringArray::RemoveRows(std::vector<Integer> Rows) {
   for (Integer sr = 1; sr <= n; ++sr) {
     const Integer t = to[static_cast<std::size_t>(sr)];
     if (t == 0 || t == sr) continue;
-    FRowAttrib[static_cast<std::size_t>(t - 1)] = FRowAttrib[static_cast<std::size_t>(sr - 1)];
+    FRowAttrib[At(t)] = FRowAttrib[At(sr)];
     Changed();
   }
   // The positions left keep their order, now naming the moved rows.

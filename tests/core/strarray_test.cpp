@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/KYT_dstruct.h"
@@ -16,6 +18,10 @@ struct TStringArrayTestAccess {
   static Integer& FirstFree(TStringArray& t, Integer page) { return t.FFirstFree[page - 1]; }
   static Integer Allocated(const TStringArray& t) { return t.FRAllocated; }
   static void SetMaxPages(TStringArray& t, Integer n) { t.FMaxPages = n; }
+  // Where the cell address of column c, shown row r, is kept.
+  static const Cardinal* Entry(TStringArray& t, Integer c, Integer r) {
+    return &t.Cell(c, t.StoredRow(r));
+  }
 };
 }  // namespace detail
 
@@ -802,6 +808,188 @@ TEST(TStringArray, InsertAndRemoveRowTellOnChangeOncePerMove) {
   EXPECT_EQ(changes[2], changes[3]);
   EXPECT_LE(changes[1], 2);
   EXPECT_LE(changes[3], 2);
+}
+
+// Fault mended: a row inserted or removed at the front moved every row after it, so that
+// working at the top of a long table one by one was quadratic. The rows in front move now (into
+// room kept before the first row): the entries of the later rows stay where they are.
+TEST(TStringArray, RowsNearTheFrontMoveNoLaterRow) {
+  struct Case {
+    const char* Name;
+    bool Insert;
+    Integer At;  // shown row, from the front
+  };
+  const Case cases[] = {
+      {"insert at 1", true, 1},
+      {"insert at 3", true, 3},
+      {"remove 1", false, 1},
+      {"remove 3", false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStringArray t(nullptr);
+    t.Resize(3, 1000);
+    for (Integer r = 1; r <= 1000; ++r) t.SetString(2, r, "r" + std::to_string(r));
+    // The first insert makes the room; the entries then stay for a while.
+    t.InsertRow(1);
+    const Integer n = t.NrOfRows();
+    const Cardinal* last = Access::Entry(t, 2, n);
+    const Cardinal* middle = Access::Entry(t, 2, 500);
+    for (int i = 0; i < 5; ++i) {
+      c.Insert ? t.InsertRow(c.At) : t.RemoveRow(c.At);
+      const Integer shift = c.Insert ? i + 1 : -(i + 1);
+      ASSERT_EQ(t.NrOfRows(), n + shift);
+      EXPECT_EQ(Access::Entry(t, 2, n + shift), last) << i;
+      EXPECT_EQ(Access::Entry(t, 2, 500 + shift), middle) << i;
+      EXPECT_EQ(Txt(t, 2, n + shift), "r1000");
+    }
+  }
+}
+
+// After rows were inserted and removed at either end, every other operation of the table sees
+// the rows as a plain list of rows would: a model of the shown rows (texts of columns 0..2 and
+// the row attribute) checked after each follow-up operation.
+TEST(TStringArray, OperationsAfterEditsAtEitherEndAgreeWithAModel) {
+  struct Row {
+    std::vector<std::string> Cells;  // columns 0..2
+    int Attr = 0;
+  };
+  using Rows = std::vector<Row>;
+  auto read = [](const TStringArray& t) {
+    Rows rows;
+    for (Integer r = 1; r <= t.NrOfRows(); ++r) {
+      Row row;
+      for (Integer c = 0; c <= t.NrOfColumns(); ++c) row.Cells.push_back(Txt(t, c, r));
+      row.Attr = t.GetRowAttrib(r);
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  auto same = [](const Rows& a, const Rows& b) {
+    if (a.size() != b.size())
+      return testing::AssertionFailure() << a.size() << " rows, not " << b.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].Cells != b[i].Cells || a[i].Attr != b[i].Attr)
+        return testing::AssertionFailure() << "row " << i + 1;
+    return testing::AssertionSuccess();
+  };
+  // The edits: front inserts and removes, interleaved, then some near the end.
+  enum TEdit { FrontInserts, FrontRemoves, SecondRowRemoves, Mixed };
+  // The follow-up operations, each applied to the table and to the model.
+  const std::vector<std::pair<const char*, std::function<void(TStringArray&, Rows&)>>> after = {
+      {"nothing", [](TStringArray&, Rows&) {}},
+      {"AddRow",
+       [](TStringArray& t, Rows& m) {
+         for (int i = 0; i < 40; ++i) t.AddRow();
+         t.SetString(1, t.NrOfRows(), "added");
+         m.resize(m.size() + 40, Row{{"", "", ""}, 0});
+         m.back().Cells[1] = "added";
+       }},
+      {"Resize more columns",
+       [](TStringArray& t, Rows& m) {
+         t.Resize(3, t.NrOfRows() + 1);
+         for (Row& row : m) row.Cells.push_back("");
+         m.push_back(Row{{"", "", "", ""}, 0});
+       }},
+      {"Resize fewer rows, then more",
+       [](TStringArray& t, Rows& m) {
+         t.Resize(2, 5);
+         t.Resize(2, 7);
+         m.resize(5);
+         m.resize(7, Row{{"", "", ""}, 0});
+       }},
+      {"Clear",
+       [](TStringArray& t, Rows& m) {
+         t.Clear();
+         for (Row& row : m) row = Row{{"", "", ""}, 0};
+       }},
+      {"Assign",
+       [](TStringArray& t, Rows&) {
+         TStringArray copy(nullptr);
+         copy.Assign(&t);
+         t.Resize(1, 1);
+         t.Assign(&copy);
+         t.AddRow();  // grows the assigned storage
+         t.RemoveRow(t.NrOfRows());
+       }},
+      {"RemoveRows",
+       [](TStringArray& t, Rows& m) {
+         t.RemoveRows({1, 2, 5, static_cast<Integer>(m.size())});
+         m.erase(m.end() - 1);
+         m.erase(m.begin() + 4);
+         m.erase(m.begin(), m.begin() + 2);
+       }},
+      {"Sort, CommitSorting",
+       [](TStringArray& t, Rows& m) {
+         // Descending by column 2, then by column 1 (unique): one order only.
+         t.Sort(2, 1, false, false);
+         t.CommitSorting();
+         std::sort(m.begin(), m.end(), [](const Row& a, const Row& b) {
+           return std::tie(a.Cells[2], a.Cells[1]) > std::tie(b.Cells[2], b.Cells[1]);
+         });
+       }},
+      {"GarbageCollection", [](TStringArray& t, Rows&) { t.GarbageCollection(); }},
+      {"InsertColumn, RemoveColumn",
+       [](TStringArray& t, Rows& m) {
+         t.InsertColumn(1);
+         t.SetString(1, 1, "new");
+         t.RemoveColumn(2);
+         for (Row& row : m) row.Cells[1] = "";
+         m.front().Cells[1] = "new";
+       }},
+      {"XML",
+       [](TStringArray& t, Rows& m) {
+         const test::TempDir dir;
+         const String path = Utf8ToString(dir.Path("t.xml"));
+         t.SaveAsXMLFile(path, u"t");
+         TStringArray back(nullptr);
+         ASSERT_TRUE(back.LoadFromXMLFile(path, u"t"));
+         t.Assign(&back);
+         for (Row& row : m) row.Attr = 0;  // attributes are not stored
+       }},
+  };
+  for (TEdit edit : {FrontInserts, FrontRemoves, SecondRowRemoves, Mixed})
+    for (const auto& [name, op] : after) {
+      SCOPED_TRACE(testing::Message() << "edit " << edit << ", then " << name);
+      TStringArray t(nullptr);
+      t.SetAllocRowsBy(4);
+      t.Resize(2, 30);
+      Rows m;
+      for (Integer r = 1; r <= 30; ++r) {
+        const std::string k = std::to_string(r);
+        Row row{{"z" + k, "a" + k, std::to_string(r * 7 % 30 + 10)}, r % 5};
+        for (Integer c = 0; c <= 2; ++c) t.SetString(c, r, row.Cells[c]);
+        t.SetRowAttrib(r, static_cast<Byte>(row.Attr));
+        m.push_back(row);
+      }
+      auto insert = [&](Integer r, const std::string& text) {
+        t.InsertRow(r);
+        t.SetString(1, r, text);
+        m.insert(m.begin() + (r - 1), Row{{"", text, ""}, 0});
+      };
+      auto remove = [&](Integer r) {
+        t.RemoveRow(r);
+        m.erase(m.begin() + (r - 1));
+      };
+      for (int i = 0; i < 25; ++i) switch (edit) {
+          case FrontInserts:
+            insert(1, "f" + std::to_string(i));
+            break;
+          case FrontRemoves:
+            if (i < 20) remove(1);
+            break;
+          case SecondRowRemoves:
+            if (i < 20) remove(2);
+            break;
+          case Mixed:
+            i % 3 == 0 ? remove(1) : insert(i % 2 == 0 ? 2 : t.NrOfRows(), "m" + std::to_string(i));
+            if (i % 4 == 0) remove(t.NrOfRows() - 1);
+            break;
+        }
+      ASSERT_TRUE(same(read(t), m));
+      op(t, m);
+      EXPECT_TRUE(same(read(t), m));
+    }
 }
 
 // Rows added one by one (AddRow drops the shown order) across many allocations (AllocRowsBy 10):
