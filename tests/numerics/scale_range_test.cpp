@@ -298,6 +298,30 @@ TEST(ScaleRange, CircleFitOfAnySize) {
     ExpectRel(dx, 1 * s, 1e-13);
     ExpectRel(dy, -0.5 * s, 1e-13);
   }
+  // The twelve integer points of the circle of radius 5 around (3, -4), in units of 2^-1060 and
+  // 2^-1070: every coordinate a denormal, and the circle exactly on the denormal grid.
+  for (const Double s : {0x1p-1060, 0x1p-1070}) {
+    SCOPED_TRACE(s);
+    fit.Init();
+    for (const auto& [u, v] : {std::pair{5, 0},
+                               {-5, 0},
+                               {0, 5},
+                               {0, -5},
+                               {3, 4},
+                               {3, -4},
+                               {-3, 4},
+                               {-3, -4},
+                               {4, 3},
+                               {4, -3},
+                               {-4, 3},
+                               {-4, -3}})
+      fit.EnterStatValue((3 + u) * s, (-4 + v) * s);
+    Double r = 0, dx = 0, dy = 0;
+    fit.CalcCircleFit(r, dx, dy);
+    EXPECT_EQ(r, 5 * s);
+    EXPECT_EQ(dx, 3 * s);
+    EXPECT_EQ(dy, -4 * s);
+  }
 }
 
 // ---- the class check ----
