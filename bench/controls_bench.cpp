@@ -6,10 +6,11 @@
 //   BM_FillPeer, a plain fill of the same pixels in a 32-bit buffer: the background (1000 x 800)
 //   and then the 100 rectangles of 90 x 70, 1.43 million pixels. The ratio is what the
 //   framework and the canvas add to writing the pixels.
-// - BM_LargeControl: each control of the package, 200 x 100 on a shown 640 x 480 form, resized
-//   to 8000 x 8000 and repainted, then back to 200 x 100, beside a plain fill of the form's
-//   640 x 480 pixels twice: a control larger than its form should cost what its visible part
-//   costs (windowed controls keep a surface of their whole size, 256 MB at 8000 x 8000).
+// - BM_LargeControl: each control of the package and the framework's memo and list box,
+//   200 x 100 on a shown 640 x 480 form, resized to 8000 x 8000 and repainted, then back to
+//   200 x 100, beside a plain fill of the form's 640 x 480 pixels twice: a control larger than
+//   its form should cost what its visible part costs (a window's surface holds its visible
+//   part only).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "controls/KYT_sevenseg.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
 
 namespace {
 
@@ -167,7 +169,9 @@ const bool kLargeControls = [] {
       {"TColSel", MakeOf<TColSel>()},
       {"TFolderTree", MakeOf<TFolderTree>()},
       {"TGradFill", MakeOf<TGradFill>()},
+      {"TListBox", MakeOf<TListBox>()},
       {"TMarkSel", MakeOf<TMarkSel>()},
+      {"TMemo", MakeOf<TMemo>()},
       {"TMeter", MakeOf<TMeter>()},
       {"TMiniCal", MakeOf<TMiniCal>()},
       {"TNTabEd", MakeOf<TNTabEd>()},

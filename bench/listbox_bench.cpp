@@ -3,6 +3,12 @@
 // Google Benchmark fits over the sizes). The time per item must not grow with the items:
 // - ListBox Items().Delete(0): the n items deleted from the top, one by one.
 // - ComboBox Items().Add while open: n items added one by one while the list shows.
+// - ListBox sorted Items().Add: n items added one by one to a sorted list, each before all the
+//   others (found by its neighbours and a binary search, not a look at the whole list).
+// - ListBox multi-select Items().Add: n items added one by one to a multi-selecting list with
+//   an item selected before each (every change unselects all).
+// - ListBox Items().Insert(0): n items inserted one by one at the top.
+// - ComboBox sorted Items().Add: as the list box's, in a closed combo box.
 #include <benchmark/benchmark.h>
 
 #include "platform/controls/backend.h"
@@ -61,6 +67,46 @@ void BM_ListBoxDeleteFirst(benchmark::State& state) {
   PerItem(state);
 }
 
+// An empty list box of 300 x 300, shown, its items made by Step(box, i) for i < n.
+template <class S>
+void AddEach(benchmark::State& state, S Step, bool Sorted, bool MultiSelect) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TShown<TListBox> shown(300, 300);
+  TListBox* box = shown.Control;
+  box->SetSorted(Sorted);
+  box->SetMultiSelect(MultiSelect);
+  for (auto _ : state) {
+    state.PauseTiming();
+    box->Items().Clear();
+    Application().ProcessMessages();
+    state.ResumeTiming();
+    for (Integer i = 0; i < n; ++i) Step(box, i);
+    Application().ProcessMessages();
+  }
+  PerItem(state);
+}
+
+void BM_ListBoxSortedAdd(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  AddEach(
+      state, [n](TListBox* box, Integer i) { box->Items().Add(ItemText(n - i)); }, true, false);
+}
+
+void BM_ListBoxMultiSelectAdd(benchmark::State& state) {
+  AddEach(
+      state,
+      [](TListBox* box, Integer i) {
+        box->Items().Add(ItemText(i));
+        box->SetSelected(i / 2, true);
+      },
+      false, true);
+}
+
+void BM_ListBoxInsertFirst(benchmark::State& state) {
+  AddEach(
+      state, [](TListBox* box, Integer i) { box->Items().Insert(0, ItemText(i)); }, false, false);
+}
+
 void BM_ComboAddWhileOpen(benchmark::State& state) {
   const auto n = static_cast<Integer>(state.range(0));
   TShown<TComboBox> shown(200, 24);
@@ -79,11 +125,33 @@ void BM_ComboAddWhileOpen(benchmark::State& state) {
   PerItem(state);
 }
 
+void BM_ComboSortedAdd(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TShown<TComboBox> shown(200, 24);
+  TComboBox* combo = shown.Control;
+  combo->SetSorted(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    combo->Items().Clear();
+    Application().ProcessMessages();
+    state.ResumeTiming();
+    for (Integer i = 0; i < n; ++i) combo->Items().Add(ItemText(n - i));
+    Application().ProcessMessages();
+  }
+  PerItem(state);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
 BENCHMARK(BM_ListBoxDeleteFirst)->Name("ListBox Items().Delete(0) one by one/ours")->Apply(Sizes);
+BENCHMARK(BM_ListBoxSortedAdd)->Name("ListBox sorted Items().Add one by one/ours")->Apply(Sizes);
+BENCHMARK(BM_ListBoxMultiSelectAdd)
+    ->Name("ListBox multi-select Items().Add one by one/ours")
+    ->Apply(Sizes);
+BENCHMARK(BM_ListBoxInsertFirst)->Name("ListBox Items().Insert(0) one by one/ours")->Apply(Sizes);
+BENCHMARK(BM_ComboSortedAdd)->Name("ComboBox sorted Items().Add one by one/ours")->Apply(Sizes);
 BENCHMARK(BM_ComboAddWhileOpen)->Name("ComboBox Items().Add while open/ours")->Apply(Sizes);
 
 }  // namespace

@@ -5,6 +5,9 @@
 // - Lines().Add: n lines added one by one to an empty memo.
 // - Lines().Delete(0): the n lines deleted from the top, one by one.
 // - Typing: 100 keys typed in the middle of one line of n letters and blanks.
+// - Lines().SetStrings: each of the n lines replaced one by one (from the first to the last).
+// - Lines().Insert in the middle: n lines inserted one by one, each in the middle of those
+//   there.
 #include <benchmark/benchmark.h>
 
 #include "platform/controls/backend.h"
@@ -59,7 +62,9 @@ void BM_AddLines(benchmark::State& state) {
   PerItem(state, state.range(0));
 }
 
-void BM_DeleteFirstLines(benchmark::State& state) {
+// The memo filled with n lines (untimed), then Change(memo, i) for i < n, each handled.
+template <class C>
+void ChangeEachLine(benchmark::State& state, C Change) {
   const auto n = static_cast<Integer>(state.range(0));
   TShownMemo m;
   for (auto _ : state) {
@@ -71,11 +76,25 @@ void BM_DeleteFirstLines(benchmark::State& state) {
     Application().ProcessMessages();
     state.ResumeTiming();
     for (Integer i = 0; i < n; ++i) {
-      m.Memo->Lines().Delete(0);
+      Change(*m.Memo, i);
       Application().ProcessMessages();
     }
   }
   PerItem(state, state.range(0));
+}
+
+void BM_DeleteFirstLines(benchmark::State& state) {
+  ChangeEachLine(state, [](TMemo& Memo, Integer) { Memo.Lines().Delete(0); });
+}
+
+void BM_ReplaceLines(benchmark::State& state) {
+  ChangeEachLine(state, [](TMemo& Memo, Integer i) { Memo.Lines().SetStrings(i, LineText(-i)); });
+}
+
+void BM_InsertMiddleLines(benchmark::State& state) {
+  ChangeEachLine(state, [](TMemo& Memo, Integer i) {
+    Memo.Lines().Insert(Memo.Lines().Count() / 2, LineText(i));
+  });
 }
 
 void BM_TypeInLongLine(benchmark::State& state) {
@@ -105,6 +124,10 @@ void Lines(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_AddLines)->Name("Memo Lines().Add one by one/ours")->Apply(Lines);
 BENCHMARK(BM_DeleteFirstLines)->Name("Memo Lines().Delete(0) one by one/ours")->Apply(Lines);
+BENCHMARK(BM_ReplaceLines)->Name("Memo Lines().SetStrings one by one/ours")->Apply(Lines);
+BENCHMARK(BM_InsertMiddleLines)
+    ->Name("Memo Lines().Insert in the middle one by one/ours")
+    ->Apply(Lines);
 BENCHMARK(BM_TypeInLongLine)
     ->Name("Memo typing into one long line/ours")
     ->Arg(1000)

@@ -9,6 +9,9 @@
 // - Item by absolute index: every node fetched by Items().Item(i), i = 0 .. n.
 // - DeleteChildren: the n children deleted.
 // - AddChildFirst, deleting the first child n times, and deleting every other child.
+// - AddChild then SetSelected, AddChild then AbsoluteIndex: each child selected, or asked for its
+//   absolute index, as soon as it is added (as a program that fills a tree and follows it does).
+// - Select then delete: the last child selected and deleted, n times.
 // The time per child must not grow with n: when each change and each key walked all shown rows,
 // and each of them looked for its own place among its siblings, 10 AddChild took 455 ms at
 // 16,000 children and one took 1.7 s at 100,000.
@@ -61,21 +64,28 @@ void PerChild(benchmark::State& state) {
       n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The n children added one by one under the expanded root (last, or first with First), then
-// the tree painted.
-void BM_AddChild(benchmark::State& state, bool First) {
+// The n children added one by one under the expanded root by Add(view, root, i), then the tree
+// painted.
+template <class A>
+void AddEach(benchmark::State& state, A Add) {
   const auto n = static_cast<Integer>(state.range(0));
   TTree t;
   for (auto _ : state) {
     state.PauseTiming();
     t.Fill(0);
     state.ResumeTiming();
-    for (Integer i = 0; i < n; ++i)
-      First ? t.View->Items().AddChildFirst(t.Root, ChildText(i))
-            : t.View->Items().AddChild(t.Root, ChildText(i));
+    for (Integer i = 0; i < n; ++i) Add(*t.View, t.Root, i);
     Application().ProcessMessages();
   }
   PerChild(state);
+}
+
+// The children added last, or first with First.
+void BM_AddChild(benchmark::State& state, bool First) {
+  AddEach(state, [First](TTreeView& View, TTreeNode* Root, Integer i) {
+    First ? View.Items().AddChildFirst(Root, ChildText(i))
+          : View.Items().AddChild(Root, ChildText(i));
+  });
 }
 
 void BM_Down(benchmark::State& state) {
@@ -166,6 +176,36 @@ void BM_DeleteEveryOther(benchmark::State& state) {
   });
 }
 
+// Each child added last, then Then(view, child).
+template <class F>
+void AddChildThen(benchmark::State& state, F Then) {
+  AddEach(state, [&Then](TTreeView& View, TTreeNode* Root, Integer i) {
+    Then(View, View.Items().AddChild(Root, ChildText(i)));
+  });
+}
+
+void BM_AddChildSelect(benchmark::State& state) {
+  AddChildThen(state, [](TTreeView& View, TTreeNode* Child) { View.SetSelected(Child); });
+}
+
+void BM_AddChildAbsoluteIndex(benchmark::State& state) {
+  AddChildThen(state, [](TTreeView&, TTreeNode* Child) {
+    benchmark::DoNotOptimize(Child->AbsoluteIndex());
+  });
+}
+
+// The last child selected, then deleted, n times; then the tree painted.
+void BM_SelectDeleteLast(benchmark::State& state) {
+  OnFreshTree(state, [](TTree& t, Integer n) {
+    for (Integer i = 0; i < n; ++i) {
+      TTreeNode* last = t.Root->GetLastChild();
+      t.View->SetSelected(last);
+      t.View->Items().Delete(last);
+    }
+    Application().ProcessMessages();
+  });
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
@@ -184,6 +224,11 @@ BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(Sizes);
 BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_AddChild, first, true)->Name("TreeView AddChildFirst/ours")->Apply(Sizes);
 BENCHMARK(BM_DeleteFirst)->Name("TreeView delete the first child/ours")->Apply(Sizes);
+BENCHMARK(BM_AddChildSelect)->Name("TreeView AddChild then SetSelected/ours")->Apply(Sizes);
+BENCHMARK(BM_AddChildAbsoluteIndex)
+    ->Name("TreeView AddChild then AbsoluteIndex/ours")
+    ->Apply(Sizes);
+BENCHMARK(BM_SelectDeleteLast)->Name("TreeView select then delete the last/ours")->Apply(Sizes);
 BENCHMARK(BM_DeleteEveryOther)->Name("TreeView delete every other child/ours")->Apply(Sizes);
 
 }  // namespace

@@ -79,6 +79,7 @@ TGeoAtlas::TGeoAtlas(TComponent* AOwner) : TCustomControl(AOwner) {
   FGeoMap->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
                               Integer Y) { FGeoMapMouseUp(Sender, Button, Shift, X, Y); };
   FGeoMap->OnClick = [this](TObject* Sender) { FGeoMapClick(Sender); };
+  FGeoMap->OnKeyPress = [this](TObject* Sender, Char& Key) { FGeoMapKeyPress(Sender, Key); };
   FGeoMap->OnDblClick = [this](TObject* Sender) { FGeoMapDblClick(Sender); };
   FGeoMap->OnDataRendered = [this](TObject* Sender, TCanvas& Canvas) {
     FGeoMapDataRendered(Sender, Canvas);
@@ -287,6 +288,20 @@ void TGeoAtlas::FGeoMapMouseMove(TObject*, TShiftState Shift, Integer X, Integer
 void TGeoAtlas::FGeoMapMouseUp(TObject*, TMouseButton Button, TShiftState Shift, Integer X,
                                Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TGeoAtlas::FGeoMapKeyPress(TObject*, Char& Key) {
+  // The buttons' keys: a click on the button (which goes down, the other comes up).
+  TSpeedButton* b = Key == u'p' || Key == u'P'   ? FSBPoint
+                    : Key == u'z' || Key == u'Z' ? FSBZoom
+                                                 : nullptr;
+  if (b != nullptr) {
+    Key = 0;
+    b->SetDown(true);
+    b->Click();
+    return;
+  }
+  KeyPress(Key);
 }
 
 void TGeoAtlas::FGeoMapClick(TObject*) {

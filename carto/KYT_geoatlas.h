@@ -7,11 +7,17 @@
 // The command panel (aligned to the top, 33 pixels high) holds the pointer button and the zoom
 // button (an exclusive pair, group 999, glyphs "POINTR" and "ZOOMIN" of the package) and the
 // combo box of the registered maps. The embedded map fills the rest; the atlas occupies its
-// mouse, click, double-click, render and image-request events and fires its own mouse, click
-// and double-click events for it (with the map's coordinates). The first atlas of a process
-// installs the package's cursors "CURGEOZOOM" and "CURGEOHAND" as Screen().Cursors 1000 and
+// mouse, click, double-click, key-press, render and image-request events and fires its own
+// mouse, click and double-click events for it (with the map's coordinates). The first atlas of a
+// process installs the package's cursors "CURGEOZOOM" and "CURGEOHAND" as Screen().Cursors 1000 and
 // 1001; later ones reuse them. With the zoom button down the atlas shows cursor 1000 and the
 // map does not pan; with the pointer button down it shows crHandPoint and the map pans.
+//
+// Keys: Tab reaches the combo box, then the map. On the map, "p" and "z" (either case) click
+// the pointer and the zoom button (the button goes down); with the zoom button down the map's
+// keyboard pointer (the arrows) and Enter zoom to the finer map at the pointer, Shift+Enter
+// to the coarser one, as the left and the right button do there (see TGeoMap). The atlas also
+// occupies the map's OnKeyPress and fires its own OnKeyPress for the other characters.
 //
 // Decisions where the behaviour is open:
 //  - RegisterMap with 200 maps registered and a file not among them returns false and changes
@@ -124,6 +130,7 @@ class TGeoAtlas : public TCustomControl {
   void FGeoMapMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
   void FGeoMapMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
                       Integer Y);
+  void FGeoMapKeyPress(TObject* Sender, Char& Key);
   void FGeoMapClick(TObject* Sender);
   void FGeoMapDblClick(TObject* Sender);
   void FGeoMapDataRendered(TObject* Sender, TCanvas& Canvas);

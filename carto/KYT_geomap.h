@@ -81,14 +81,25 @@
 // true): Paint builds the internal image AuxBmp (15 bits per pixel) layer by layer and copies
 // it to the control. Setters repaint directly.
 //
-// Keys: a click focuses the map; it is no tab stop unless the application makes it one (an
-// atlas's Tab goes from its map selector straight on). With MouseAction maPan (maPanHoriz,
+// Keys: the map is a tab stop, and a click focuses it (in an atlas Tab goes from the map
+// selector to the map). With MouseAction maPan (maPanHoriz,
 // maPanVert: only that way) the arrows pan the view by a tenth of its width or height (at
 // least a map-image pixel), as a drag does; with maZoomDrag Up and "+" zoom in and Down and "-"
 // zoom out about the centre by 10 %, as a drag by a tenth of the height does. Each step
 // repaints, fires OnZoomPan and pushes the view on the zoom ring, as the mouse's release
-// does. The other actions (windows, rectangles, rubber bands, traces) need the mouse. While
-// focused the map shows a focus frame inside its edge.
+// does. The other actions (maNone, zoom windows, selection rectangles, rubber bands, traces, and
+// MouseBox) take a keyboard pointer, a cross on the map: the arrows move it by 10 pixels
+// (with Shift by 1), and it acts as the mouse at its point, firing the same events: a move
+// moves the mouse there (the left button held while Enter holds it); Enter presses the left
+// button, which for a zoom window, a selection rectangle, a trace and a mouse box stays held
+// until the next Enter releases it (the drawing moves with the pointer), and is a click
+// otherwise (a rubber band begins or ends; with Ctrl it continues); Shift+Enter is a click of
+// the right button. Escape cancels a zoom window or a mouse box as the right button does,
+// drops a selection rectangle without OnSelectRect, ends a trace's stroke and ends a rubber
+// band at the pointer. With maNone, Enter belongs to the map only while an OnMouseDown,
+// OnMouseUp or OnClick handler is assigned (otherwise it goes to the form's default button),
+// and Escape only while something is under way. While focused the map shows a focus frame
+// inside its edge.
 //
 // Decisions where the behaviour is open:
 //  - Magnification refuses values that are not finite or not above 0; so does the mouse: a zoom
@@ -730,6 +741,20 @@ class TGeoMap : public TCustomControl {
   void ZoomAboutCentre(Double Factor);
   // Ends a pan or zoom made by a key: repaint, OnZoomPan, the view pushed on the zoom ring.
   void KeyViewChanged();
+  // The keyboard's pointer (see the header comment). KeyPointerMode: the action takes the
+  // pointer; KeyPointerBusy: a press or drawing under way that Escape ends; KeyPointerTakesEnter:
+  // Enter presses or releases on the map rather than going to the form.
+  bool KeyPointerMode() const;
+  bool KeyPointerBusy() const;
+  bool KeyPointerTakesEnter() const;
+  // Handles a key of the pointer: true when it was one.
+  bool KeyPointerKey(Word Key, TShiftState Shift);
+  void MoveKeyPointer(Integer DX, Integer DY);
+  void KeyPointerEnter(TShiftState Shift);
+  void KeyPointerEscape();
+  // Shows the pointer (placed in the middle the first time) and draws or erases its cross.
+  void ShowKeyPointer();
+  void XorKeyPointer();
   // The control point of a map-image position, kept within the Integer range.
   TPoint ControlPointOf(Double MapX, Double MapY) const;
   void DrawGridLayer(TCanvas& c);
@@ -823,6 +848,9 @@ class TGeoMap : public TCustomControl {
   std::unique_ptr<TBitmap> GrafBmp;
   Integer FViewW = 0, FViewH = 0;    // size of a copy or print being rendered, 0 for the control
   Boolean FMouseBoxWaiting = false;  // a MouseBox call waits
+  TPoint FKeyPointer{-1, -1};        // control point of the keyboard's pointer; -1: not placed
+  Boolean FKeyPointerShown = false;  // its cross is drawn
+  Boolean FKeyButtonHeld = false;    // Enter pressed the left button, the next releases it
   // False once the control is deleted; a waiting MouseBox holds a copy.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

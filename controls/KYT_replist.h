@@ -387,7 +387,8 @@ class TRLData : public TComponent {
 // it. The cursor keys alone select the current row only, as in every mode. Ctrl with the
 // numeric pad's plus fits every shown column as a double click on its header border does.
 // Ctrl with a digit n (1 .. 9, 0 for 10) sorts by the n-th shown column as a click on its
-// header does (shown headers and SortEnabled needed).
+// header does (shown headers and SortEnabled needed), counting from the first column in the
+// window: Ctrl+Right (or Right with whole rows selected) scrolls the later columns to it.
 //
 // Row editor (EditRowEntries): one label and one editor per column, named "runtime_rlre_Label",
 // "runtime_rlre_Edit" (s), "runtime_rlre_NumIO" (e f h i), "runtime_rlre_CBox" (c l) or

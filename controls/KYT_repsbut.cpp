@@ -48,6 +48,13 @@ void TRepSpeedButton::UpdateTimer() {
 }
 
 void TRepSpeedButton::DoTimer() {
+  // A repetition held by the accelerator ends when its key is found released.
+  if (FAccelKey != 0 && GetKeyState(FAccelKey) >= 0) {
+    FAccelKey = 0;
+    FRClickTimerEnabled = false;
+    UpdateTimer();
+    return;
+  }
   if (FIsStart) UpdateTimer();
   RepeatClickEvent(this);
   if (FOnRepeatClick) FOnRepeatClick(this);
@@ -56,6 +63,7 @@ void TRepSpeedButton::DoTimer() {
 void TRepSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TSpeedButton::MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft) {
+    FAccelKey = 0;  // the mouse holds it now
     FRClickTimerEnabled = true;
     InitTimer();
   }
@@ -70,7 +78,18 @@ void TRepSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
 }
 
 void TRepSpeedButton::WndProc(TMessage& Message) {
+  const bool keyRepeat = (Message.LParam & (LPARAM{1} << 30)) != 0;
+  if (Message.Msg == CM_DIALOGCHAR && FAccelKey != 0 && keyRepeat && Message.WParam == FAccelKey) {
+    Message.Result = 1;  // the key's own repetition: the timer repeats instead
+    return;
+  }
   TSpeedButton::WndProc(Message);
+  // The accelerator clicked the button: the repetition runs while its key is held.
+  if (Message.Msg == CM_DIALOGCHAR && Message.Result != 0 && !Designing()) {
+    FAccelKey = static_cast<Word>(Message.WParam);
+    FRClickTimerEnabled = true;
+    InitTimer();
+  }
   // Leaving the held button ends the press like a release outside it (no click); leaving a
   // button that is not held releases nothing.
   if (Message.Msg == CM_MOUSELEAVE && FRClickTimerEnabled) MouseUp(mbLeft, TShiftState{}, -1, -1);

@@ -13,6 +13,11 @@
 // button ends the press as a release outside it does: the button comes up without a click (a
 // release that the user did not make must not click it).
 //
+// The keyboard: the accelerator of the caption ("&Up": Alt+U, see TSpeedButton) clicks the
+// button at once and holds it as the left button does: the repetitions follow while the key
+// is held (the key's own auto-repeat is taken by the button and clicks nothing more); the first
+// tick that finds the key released ends them.
+//
 // Interval changes at design time (csDesigning) are stored and leave the timer alone; outside
 // design time a change of RepeatClickInterval, StartClickInterval or OnRepeatClick while the
 // button is held restarts the timer at once with the new interval.
@@ -71,6 +76,7 @@ class TRepSpeedButton : public TSpeedButton {
   Integer FRepClickIv = 200;
   Integer FStartIv = 500;
   bool FIsStart = true;
+  Word FAccelKey = 0;  // the accelerator's key while it holds the repetition
 };
 
 }  // namespace kyt

@@ -183,7 +183,8 @@ void TAssocArray::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, con
 }
 
 Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  if (!FindXMLRoot(InStream, kRootTag, DataID)) return false;
+  TStreamText Coding = TStreamText::LowByte;
+  if (!FindXMLRootAndCoding(InStream, kRootTag, DataID, Coding)) return false;
   // The entries go into a copy that takes this array's place only at the end tag, so that an
   // element that ends early or holds a value its type cannot hold leaves the array as it was.
   TAssocArray read;
@@ -192,7 +193,7 @@ Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) 
   read.Clear();
   String attr, content;
   for (;;) {
-    const Integer ix = ReadNextXMLTag(InStream, AssocTags(), attr, content);
+    const Integer ix = ReadNextXMLTag(InStream, AssocTags(), attr, content, Coding);
     switch (ix) {
       case aatNumEntries: {
         // The count is not needed (the storage grows with the entries), but it must be one.

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "core/KYT_filesys.h"
@@ -332,7 +333,23 @@ Integer ReadHeaderOfASC(TStream& Stream, String& Title, Integer& NrColumns, Inte
   // count with nothing after it), the rest of the line is already read, and reading another
   // line would swallow the next header line.
   auto readCount = [&](Integer& Value, Integer Code) {
-    Value = ScanStreamDecimal(Stream);
+    const Int64 From = Stream.Position();
+    const Integer Scanned = ScanStreamDecimal(Stream);
+    // The scanner wraps beyond 32 bits: the digits it took are read again, checked, and a count
+    // beyond the Integers is refused (the file form refuses it too).
+    std::string Taken(static_cast<std::size_t>(Stream.Position() - From), '\0');
+    Stream.Seek(From, soBeginning);
+    Stream.ReadBuffer(Taken.data(), static_cast<Int64>(Taken.size()));
+    const std::size_t First = Taken.find_first_of("+-0123456789");
+    Integer Checked = 0;
+    if (First != std::string::npos &&
+        std::from_chars(Taken.data() + First + (Taken[First] == '+' ? 1 : 0),
+                        Taken.data() + Taken.size(), Checked)
+                .ec == std::errc::result_out_of_range) {
+      result = Code;
+      return;
+    }
+    Value = Scanned;
     Byte last = 0;
     if (Stream.Position() > 0) {
       Stream.Seek(-1, soCurrent);

@@ -19,9 +19,10 @@ constexpr Int64 kExtendedBytes = 10;
 // One byte per character (the low byte, or the code page's byte), in blocks of at most 4096
 // bytes.
 void WriteTextBytes(TStream& Stream, const String& Text, TStreamText Coding) {
-  if (Coding == TStreamText::CodePage) {
-    // The code page's bytes (a character beyond U+FFFF is one '?'), in blocks.
-    const AnsiString bytes = StringToAnsi(Text);
+  if (Coding != TStreamText::LowByte) {
+    // The code page's bytes (a character beyond U+FFFF is one '?') or UTF-8, in blocks.
+    const std::string bytes =
+        Coding == TStreamText::CodePage ? StringToAnsi(Text) : StringToUtf8(Text);
     for (std::size_t i = 0; i < bytes.size(); i += 4096)
       Stream.WriteBuffer(bytes.data() + i,
                          static_cast<Int64>(std::min<std::size_t>(bytes.size() - i, 4096)));
@@ -179,7 +180,14 @@ String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode, TSt
     if (!EndOfStream)
       for (int k = 0; k < 2 && !line.empty() && IsLineEndByte(line.back()); ++k)
         line.remove_suffix(1);
-    return Coding == TStreamText::CodePage ? AnsiToString(line) : ByteChars(line);
+    switch (Coding) {
+      case TStreamText::CodePage:
+        return AnsiToString(line);
+      case TStreamText::Utf8:
+        return Utf8OrAnsiToString(line);
+      default:
+        return ByteChars(line);
+    }
   });
 }
 

@@ -36,7 +36,10 @@ class TByteWindow;  // a buffer over a text file, stream or text (KYT_streams_de
 // and each byte read becomes the code page's
 // character. A format that is both a text file and a stream uses CodePage on the stream, so
 // that both forms hold the same bytes and read back alike.
-enum class TStreamText { LowByte, CodePage };
+// Utf8: UTF-8 bytes, for a document that declares UTF-8 (or begins with its byte order mark):
+// characters are written as UTF-8; bytes read are taken as UTF-8 where they are well-formed
+// UTF-8, else as Windows-1252 (as TextFile::SetUtf8Input reads them).
+enum class TStreamText { LowByte, CodePage, Utf8 };
 
 // Text one byte per character, in blocks of at most 4096 bytes; WriteLnStream adds CR LF.
 // A stream that refuses bytes raises EWriteError.

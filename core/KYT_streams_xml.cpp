@@ -166,8 +166,8 @@ TXMLTagScanner::TXMLTagScanner(TextFile& F)
 
 TXMLTagScanner::TXMLTagScanner(TStream& S, TStreamText Coding)
     : FWindow(detail::StreamWindow(S)),
-      FCodePage(Coding == TStreamText::CodePage),
-      FUtf8(false),
+      FCodePage(Coding != TStreamText::LowByte),
+      FUtf8(Coding == TStreamText::Utf8),
       FKeepTail(true) {}
 
 TXMLTagScanner::TXMLTagScanner(const TXMLTagScanner& Parent, std::string_view Text)

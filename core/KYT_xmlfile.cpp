@@ -1,6 +1,8 @@
 // The shared XML writer and reading helpers.
 #include "core/KYT_xmlfile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +78,7 @@ String XMLEscape(StringView Text) {
 }
 
 String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
+  if (Coding == TStreamText::Utf8) return String(Line);  // UTF-8 holds every character
   const bool CodePage = Coding == TStreamText::CodePage;
   auto Held = [CodePage](Char c) { return CodePage ? InCodePage1252(c) : c <= 0xFF; };
   std::size_t i = 0;
@@ -258,6 +261,7 @@ void TXMLWriter::WriteComment(StringView Text) {
 void TXMLWriter::WriteDeclaration() {
   // Without the prefix: XML takes a declaration only at the very start of the document.
   FPutLine(FCoding == TStreamText::CodePage ? u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
+           : FCoding == TStreamText::Utf8   ? u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                                             : u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 }
 
@@ -327,32 +331,122 @@ std::optional<bool> DeclaresUtf8(StringView Line) {
 
 }  // namespace
 
+bool TakeXMLCoding(String& Line, bool& Utf8) {
+  // A UTF-8 byte order mark, as the code page shows it or as UTF-8 reads it.
+  if (Line.starts_with(u"\u00EF\u00BB\u00BF")) {
+    // The rest of the line was taken one byte per character: its bytes again, read as UTF-8.
+    std::string Bytes;
+    for (std::size_t i = 3; i < Line.size(); ++i)
+      Bytes += static_cast<char>(Line[i] <= 0xFF ? Line[i] : CharToAnsiChar(Line[i]));
+    Line = Utf8OrAnsiToString(Bytes);
+    Utf8 = true;
+  } else if (Line.starts_with(u"\uFEFF")) {
+    Line.erase(0, 1);
+    Utf8 = true;
+  }
+  if (Line.starts_with(u"<?xml")) {
+    // The declaration names the coding of the lines that follow; a document in a coding the
+    // suite does not read is refused.
+    const std::optional<bool> Declared = DeclaresUtf8(Line);
+    if (!Declared) return false;
+    Utf8 = *Declared;
+  }
+  return true;
+}
+
+namespace {
+
+// The end of the start tag of Tag in the bytes of its root line: from "<Tag" (ASCII case
+// ignored) to the first '>' after it (a '>' in an attribute value is written as &gt;); npos
+// when it cannot be told.
+std::size_t RootStartTagEnd(std::string_view Bytes, StringView Tag) {
+  for (std::size_t p = Bytes.find('<'); p != std::string_view::npos; p = Bytes.find('<', p + 1)) {
+    const std::string_view Name = Bytes.substr(p + 1, Tag.size());
+    if (Name.size() == Tag.size() &&
+        std::equal(Name.begin(), Name.end(), Tag.begin(), [](char a, Char b) {
+          return b < 0x80 &&
+                 std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<int>(b));
+        })) {
+      const std::size_t Gt = Bytes.find('>', p);
+      return Gt == std::string_view::npos ? Gt : Gt + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
   while (!F.Eof()) {
-    String Line = F.ReadLn();
-    // A UTF-8 byte order mark, as the code page shows it.
-    if (Line.starts_with(u"\u00EF\u00BB\u00BF")) {
-      Line.erase(0, 3);
-      F.SetUtf8Input(true);
+    // The next line as ReadLn gives it, looked at in the buffer: of the root's start line only
+    // the start tag is taken, so that the elements after it on the same line (a document that
+    // XML tools write on one line) are read next.
+    std::size_t Lf;
+    while ((Lf = F.Buffered().find('\n')) == std::string_view::npos && F.ReadAhead()) {
     }
-    if (Line.starts_with(u"<?xml")) {
-      // The declaration names the coding of the lines that follow; a file in a coding the
-      // suite does not read is refused.
-      const std::optional<bool> Utf8 = DeclaresUtf8(Line);
-      if (!Utf8) return false;
-      F.SetUtf8Input(*Utf8);
+    const std::string_view B = F.Buffered();
+    std::string_view Bytes = B.substr(0, Lf);
+    if (Lf != std::string_view::npos && Bytes.ends_with('\r')) Bytes.remove_suffix(1);
+    String Line = F.Utf8Input() ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
+    bool Utf8 = F.Utf8Input();
+    if (!TakeXMLCoding(Line, Utf8)) return false;
+    F.SetUtf8Input(Utf8);
+    if (IsXMLRootLine(Line, Tag, DataID)) {
+      // The start tag only; the whole line when its end cannot be told.
+      const std::size_t End = RootStartTagEnd(Bytes, Tag);
+      F.Consume(End != std::string_view::npos ? End
+                                              : (Lf == std::string_view::npos ? B.size() : Lf + 1));
+      return true;
     }
-    if (IsXMLRootLine(Line, Tag, DataID)) return true;
+    F.Consume(Lf == std::string_view::npos ? B.size() : Lf + 1);
   }
   return false;
 }
 
+bool TakeXMLDeclaration(TextFile& F) {
+  if (F.Buffered().empty()) F.ReadAhead();
+  if (F.Buffered().starts_with("\xEF\xBB\xBF")) {
+    F.Consume(3);
+    F.SetUtf8Input(true);
+    if (F.Buffered().empty()) F.ReadAhead();
+  }
+  if (!F.Buffered().starts_with("<?xml")) return true;
+  // The declaration up to its "?>" (the buffer grows until it holds it or the file ends).
+  std::size_t End;
+  while ((End = F.Buffered().find("?>")) == std::string_view::npos)
+    if (!F.ReadAhead()) return false;
+  const std::optional<bool> Utf8 = DeclaresUtf8(AnsiToString(F.Buffered().substr(0, End)));
+  if (!Utf8) return false;
+  F.Consume(End + 2);
+  F.SetUtf8Input(*Utf8);
+  return true;
+}
+
 bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID, TStreamText Coding) {
+  return FindXMLRootAndCoding(S, Tag, DataID, Coding);
+}
+
+bool FindXMLRootAndCoding(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding) {
   bool atEnd = false;
   while (!atEnd) {
+    const Int64 LineStart = S.Position();
     // Lines end at LF; a CR in front of it stays at the line's end, where it does no harm.
-    const String line = ReadLnStream(S, atEnd, 0, Coding);
-    if (IsXMLRootLine(line, Tag, DataID)) return true;
+    String line = ReadLnStream(S, atEnd, 0, Coding);
+    bool Utf8 = Coding == TStreamText::Utf8;
+    if (!TakeXMLCoding(line, Utf8)) return false;
+    // A document that names a code page keeps the caller's coding (the suite's writers).
+    if (Utf8) Coding = TStreamText::Utf8;
+    if (IsXMLRootLine(line, Tag, DataID)) {
+      // Of the root's line only the start tag is taken, so that elements after it on the same
+      // line (a document that XML tools write on one line) are read next.
+      const Int64 LineEnd = S.Position();
+      std::string Bytes(static_cast<std::size_t>(LineEnd - LineStart), '\0');
+      S.Seek(LineStart, soBeginning);
+      S.ReadBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+      const std::size_t End = RootStartTagEnd(Bytes, Tag);
+      if (End != std::string_view::npos) S.Seek(LineStart + static_cast<Int64>(End), soBeginning);
+      return true;
+    }
   }
   return false;
 }
@@ -363,17 +457,19 @@ TXMLWriter XMLDocumentWriter(TextFile& F) {
 TXMLWriter XMLDocumentWriter(TStream& S) {
   return TXMLWriter(S, {}, TStreamText::CodePage);
 }
-bool FindXMLDocumentRoot(TextFile& F, StringView Tag, StringView DataID) {
+bool FindXMLDocumentRoot(TextFile& F, StringView Tag, StringView DataID, TStreamText& Coding) {
+  Coding = TStreamText::CodePage;
   return FindXMLRoot(F, Tag, DataID);
 }
-bool FindXMLDocumentRoot(TStream& S, StringView Tag, StringView DataID) {
-  return FindXMLRoot(S, Tag, DataID, TStreamText::CodePage);
+bool FindXMLDocumentRoot(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding) {
+  Coding = TStreamText::CodePage;
+  return FindXMLRootAndCoding(S, Tag, DataID, Coding);
 }
-TXMLTagScanner XMLDocumentScanner(TextFile& F) {
+TXMLTagScanner XMLDocumentScanner(TextFile& F, TStreamText) {
   return TXMLTagScanner(F);
 }
-TXMLTagScanner XMLDocumentScanner(TStream& S) {
-  return TXMLTagScanner(S, TStreamText::CodePage);
+TXMLTagScanner XMLDocumentScanner(TStream& S, TStreamText Coding) {
+  return TXMLTagScanner(S, Coding);
 }
 
 Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,

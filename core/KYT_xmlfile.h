@@ -109,22 +109,40 @@ bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID);
 String XMLRootID(StringView Line);
 
 // Read whole lines until one is the root start line described above; true when found (the
-// next read starts on the following line), false at the end of the file or stream. A stream's
-// bytes are taken as Coding says.
+// next read starts after the root's start tag, so that elements on the same line are read),
+// false at the end of the file or stream, and false
+// for a declaration of a coding the readers do not know. A UTF-8 byte order mark or a
+// declaration of UTF-8 (or of no coding, the XML default) makes the lines after it read as
+// UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code pages the suite
+// writes keeps the file's or the caller's coding. A stream's bytes are taken as Coding says;
+// FindXMLRootAndCoding hands back the coding the stream's document is read in from then on.
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID);
 bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID,
                  TStreamText Coding = TStreamText::LowByte);
+bool FindXMLRootAndCoding(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding);
+// What the readers above do with one line before the root: a byte order mark at its start is
+// taken off and sets Utf8, an XML declaration sets Utf8 to whether it names UTF-8. False for a
+// declaration of a coding the readers do not know.
+bool TakeXMLCoding(String& Line, bool& Utf8);
+
+// For readers that scan a text file from its start without FindXMLRoot: takes a UTF-8 byte
+// order mark and an XML declaration standing at the file's position and reads the rest of the
+// file as they say (UTF-8 when the declaration names it or no coding, the code page for the
+// codings the suite writes), as FindXMLRoot does. False for a coding the readers do not know.
+bool TakeXMLDeclaration(TextFile& F);
 
 // A document of a format whose files are Windows-1252 text, written to or read from a text file
 // or a stream: in a stream it holds the bytes of the file (TStreamText::CodePage), so that names,
 // identifiers and comments come back unchanged from either. One overload per source, for
-// readers and writers written once for both.
+// readers and writers written once for both. FindXMLDocumentRoot gives the coding in which the
+// rest of the document is read (UTF-8 where it declares so), for XMLDocumentScanner (a text
+// file knows it itself).
 TXMLWriter XMLDocumentWriter(TextFile& F);
 TXMLWriter XMLDocumentWriter(TStream& S);
-bool FindXMLDocumentRoot(TextFile& F, StringView Tag, StringView DataID);
-bool FindXMLDocumentRoot(TStream& S, StringView Tag, StringView DataID);
-TXMLTagScanner XMLDocumentScanner(TextFile& F);
-TXMLTagScanner XMLDocumentScanner(TStream& S);
+bool FindXMLDocumentRoot(TextFile& F, StringView Tag, StringView DataID, TStreamText& Coding);
+bool FindXMLDocumentRoot(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding);
+TXMLTagScanner XMLDocumentScanner(TextFile& F, TStreamText Coding);
+TXMLTagScanner XMLDocumentScanner(TStream& S, TStreamText Coding);
 
 // The next tag of an open text file or stream, as ReadNextTagInTextFile / ReadNextTagInStream
 // read it (index in TagList, last entry for any other tag), with the content unescaped.

@@ -492,10 +492,11 @@ class TCTab : public TComponent {
   // structure name. Bonds are entered from each atom as listed (AddAtom).
   //
   // True when a record with L > 0 was read completely and sound: atoms beyond the 63rd, a
-  // partner outside 1..N or beyond the tenth slot (all ignored, reading goes on), a coordinate
-  // beyond the range of the table's Single (about 3.4e38; stored as 0, reading goes on) and a
-  // record that ends before its N entries give False. A token that is not a number raises the text
-  // file's EInOutError (code 106), which the readers do not catch.
+  // partner outside 1..N or beyond the tenth slot, a coordinate beyond the range of the table's
+  // Single (about 3.4e38), a value beyond its field (AtNum, AtWeight, Attrib 0..255, Charge
+  // -128..127) and a record that ends before its N entries give False (reading goes on to the
+  // record's end), with the table as it was. A token that is not a number raises the text
+  // file's EInOutError (code 106), which the readers do not catch; the table is then as it was.
   // ReadFromClearTextFile fires OnChange after ReadConnTabBody, which fires it too.
   Boolean ReadFromClearTextFile(TextFile& InFile);
   Boolean ReadFromClearTextFileCTABG(TextFile& InFile);
@@ -551,6 +552,7 @@ class TCTab : public TComponent {
   Integer ShortestRingsWith(TRingWalk& Walk, Integer AtomIx, RingListType& RingList);
   // A clear-text record: the body of either keyword, and the "CONTAB" writer.
   Boolean ReadClearTextBody(TextFile& InFile, bool Ctabg);
+  Boolean ReadClearTextEntries(TextFile& InFile, bool Ctabg, Int64 L, Int64 N);
   void WriteConnTab(TextFile& OutFile, const String& FirstLineTail) const;
 
   Integer FNumValidAtoms = 0;

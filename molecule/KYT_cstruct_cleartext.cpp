@@ -77,9 +77,24 @@ String CoordText(Single Value) {
 Boolean TCTab::ReadClearTextBody(TextFile& InFile, bool Ctabg) {
   if (InFile.Eof()) return false;
   const Int64 L = InFile.ReadInteger();
+  if (InFile.SeekEof()) return false;  // the record ends before its atom count
   const Int64 N = InFile.ReadInteger();
   InFile.SkipLine();
   if (L <= 0) return false;
+  // The record is read into the table and taken only when it is read whole and sound: any
+  // fault puts the table back as it was (also when the text file raises).
+  TSnapshot saved = Snapshot();
+  try {
+    if (ReadClearTextEntries(InFile, Ctabg, L, N)) return true;
+  } catch (...) {
+    RestoreSnapshot(std::move(saved));
+    throw;
+  }
+  RestoreSnapshot(std::move(saved));
+  return false;
+}
+
+Boolean TCTab::ReadClearTextEntries(TextFile& InFile, bool Ctabg, Int64 L, Int64 N) {
   bool ok = true;
   Clear();
   const Int64 nameLines = L - (Ctabg ? N : 2 * N);
@@ -97,10 +112,16 @@ Boolean TCTab::ReadClearTextBody(TextFile& InFile, bool Ctabg) {
     CTElem rec;
     ClearCTElem(rec);
     if (!Ctabg) (void)numbers.Int();  // the atom's index
-    rec.AtNum = static_cast<Byte>(numbers.Int());
-    rec.AtWeight = static_cast<Byte>(numbers.Int());
-    rec.Attrib = static_cast<Byte>(numbers.Int());
-    rec.Charge = static_cast<ShortInt>(numbers.Int());
+    // A value beyond its field (a byte, the charge's -128 .. 127) cannot be taken.
+    const auto Field = [&](Integer Lo, Integer Hi) {
+      const Integer x = numbers.Int();
+      if (x < Lo || x > Hi) ok = false;
+      return x;
+    };
+    rec.AtNum = static_cast<Byte>(Field(0, 255));
+    rec.AtWeight = static_cast<Byte>(Field(0, 255));
+    rec.Attrib = static_cast<Byte>(Field(0, 255));
+    rec.Charge = static_cast<ShortInt>(Field(-128, 127));
     for (Integer d = 1; d <= (Ctabg ? 2 : 3); ++d)
       ok = SingleCoord(numbers.Real(), rec.Coords[d]) && ok;
     const Int64 k = Ctabg ? Int64{kGraphSlots} : numbers.Int();

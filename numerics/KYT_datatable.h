@@ -603,17 +603,16 @@ class TDataTable : public TComponent {
   // The bounds are used as passed. Mode 0 cross products sum(xy) / (n - 1); 1 covariance
   // sum((x - mx)(y - my)) / (n - 1) with mx, my the column means of MeanVarOfNumCells; 2
   // Pearson correlation (0 for n < 3, a column of zeros or a constant column; diagonal 1); 3
-  // its square; 4 sum((x - y)^2) / (n - 1); any other Mode 0. Modes 0, 1 and 4 give NaN below
-  // two pairs. Sums of squares are taken about the means; where the sums of a pair leave
-  // 2^-400 .. 2^400 (data far below 1E-154 or above 1E154) they are formed in units of powers
-  // of two and scaled back (infinity of its sign beyond the Double range, digits kept within
-  // it). Clears AbortMathProc, one ProcStat
-  // step per mean and per i, and stops before the next i when AbortMathProc becomes true
-  // (false, pairs done so far stored). False, nothing changed, for a null CovarMat or one of
-  // fewer than k columns or rows; false, all elements stored, where two or more finite pairs
-  // give an element that is not finite (beyond the Double range); false, all elements stored,
-  // where the pairs of two columns hold a NaN or an infinity (modes 0 .. 4): their element
-  // is NaN. CovarMat's OnChange is raised per cell.
+  // its square; 4 sum((x - y)^2) / (n - 1); any other Mode is refused (false, nothing changed).
+  // Modes 0, 1 and 4 give NaN below two pairs. Sums of squares are taken about the means; where the
+  // sums of a pair leave 2^-400 .. 2^400 (data far below 1E-154 or above 1E154) they are formed in
+  // units of powers of two and scaled back (infinity of its sign beyond the Double range, digits
+  // kept within it). Clears AbortMathProc, one ProcStat step per mean and per i, and stops before
+  // the next i when AbortMathProc becomes true (false, pairs done so far stored). False, nothing
+  // changed, for a null CovarMat or one of fewer than k columns or rows; false, all elements
+  // stored, where two or more finite pairs give an element that is not finite (beyond the Double
+  // range); false, all elements stored, where the pairs of two columns hold a NaN or an infinity
+  // (modes 0 .. 4): their element is NaN. CovarMat's OnChange is raised per cell.
   Boolean CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
                     Integer Mode) const;
   // Every interval or ratio column with variance v > 0 (MeanVarOfNumCells: 1.0 below three

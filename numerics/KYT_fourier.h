@@ -16,6 +16,12 @@
 // twiddles within 2 ulp); for data without special structure the error is typically near
 // u sqrt(L) ||X||_2 / sqrt(N) per line. The inverse is bounded alike.
 //
+// Samples whose largest part B reaches 2^(1021 - log2 N) (near the largest Double, where the
+// butterflies' sums could overflow) are transformed in units of a power of two near B and the
+// result multiplied back: a part of the result beyond the Double range is an infinity of its
+// sign, never NaN, and every other part is finite. The spectra and the inverse of such a stored
+// result see those infinities.
+//
 // Samples are addressed 1-based (RealSpec(1) .. RealSpec(N)); spectral lines 0-based: line k is
 // sample k + 1, and the spectra are defined for the lines 0 .. N div 2 (0 elsewhere). With
 // k' = N - k:

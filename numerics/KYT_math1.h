@@ -405,10 +405,11 @@ Integer HistoBinRef(Double x, Double Origin, Double Width, Double& Offset);
 // a distance above 2147483647 gives 2147483647.
 Integer DistFromRect(const TPoint& P, const TRect& R);
 // Shortest distance of P from the curve of the axis-parallel ellipse with centre (Xc, Yc) and
-// semi-axes A (along x) and B (along y), from inside or outside; Nearest receives the point
+// semi-axes |A| (along x) and |B| (along y), from inside or outside; Nearest receives the point
 // of the curve where it is reached (of two mirror-image points, the one on the positive side
-// of the minor axis). Data beyond 2^250 or below 2^-250 in magnitude are taken in a unit of a
-// power of two, so that the result scales with them.
+// of the minor axis). A semi-axis of 0 makes the ellipse the segment between the ends of the
+// other (the centre alone when both are 0). Data beyond 2^250 or below 2^-250 in magnitude are
+// taken in a unit of a power of two, so that the result scales with them.
 Double DistFromEllipse(const TPointDouble& P, Double Xc, Double Yc, Double A, Double B,
                        TPointDouble& Nearest);
 // +1 when P0, P1, P2 turn counter-clockwise (x right, y up; clockwise on a screen), -1 when

@@ -95,7 +95,8 @@ Boolean PseudoInverse(const TMatrix* Mat, TMatrix* InvMat, Double Tolerance);
 // observations, divisor n - 1) into the top-left p x p block of CovarMat (never resized; false
 // when it is smaller). Mode 0: cross products sum x y; 1: covariance; 2: correlation (diagonal
 // exactly 1; a constant column correlates 0 with every other); 3: squared correlation; 4:
-// mean squared difference sum (x - y)^2; other modes: 0. In modes 0, 1 and 4 columns whose
+// mean squared difference sum (x - y)^2; another mode is refused (false, nothing written). In
+// modes 0, 1 and 4 columns whose
 // largest magnitude lies outside 2^-250 .. 2^250 are taken in units of a power of two near it
 // (mode 4: one unit for all) and the elements scaled back: an element beyond the Double range
 // is infinity of its sign, one within it keeps its digits. Means and variances are formed from

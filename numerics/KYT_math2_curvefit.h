@@ -284,10 +284,12 @@ class TCurveFit : public TComponent {
   // Value at x of the interpolating cubic spline through the pairs sorted by x (pairs of
   // equal x are averaged into one knot; pairs holding a NaN or an infinity are left out, here
   // and in SmoothedSpline). Beyond the knots the end cubic is extended. NaN with fewer than 2
-  // distinct x. Both splines are formed with the spacings of the knots in a unit near the
-  // smallest and y in a unit near its largest magnitude (powers of two: the same spline), each
-  // piece held in the unit of y, so that data far below 1E-100 or above 1E100, and knots spaced
-  // 1 beside others far beyond 1E100, keep their slopes and curvatures.
+  // distinct x, and where the spacings of the knots differ by a factor beyond the Double range
+  // (about 1E308; SmoothedSpline then gives valid false): no spline is formed. Both splines are
+  // formed with the spacings of the knots in a unit near the smallest and y in a unit near its
+  // largest magnitude (powers of two: the same spline), each piece held in the unit of y, so that
+  // data far below 1E-100 or above 1E100, and knots spaced 1 beside others far beyond 1E100, keep
+  // their slopes and curvatures.
   Double CubicSpline(Double x);
   // Value at x of the smoothing spline of PenalizedCubicSpline with SplineSmoothingFactor;
   // FitQual receives its R^2 against the pairs. valid is false (result 0, FitQual 0) with
@@ -419,7 +421,8 @@ class TCurveFit : public TComponent {
 // than 3 knots or Lo, Hi outside X or Y; -2 X not strictly increasing; -3 Sigma given with an
 // entry that is not a positive number or of another length than X; -4 Smooth negative or not
 // finite; -5 a coefficient beyond the Double range or below its normal numbers (x and y in
-// units far apart, such as x near 1E-200 and y near 1: D ~ y / x^3); nothing is written on
+// units far apart, such as x near 1E-200 and y near 1: D ~ y / x^3), or spacings of X whose
+// ratio lies beyond the Double range (no unit serves them all); nothing is written on
 // failure. The system is solved with the spacings of X in a unit near the smallest and Y and
 // Sigma in a unit near the largest magnitude of Y (powers of two: the same spline); a Smooth so
 // large that the penalty would overflow in them gives the limit, the least-squares line.

@@ -515,12 +515,11 @@ class TMatrix : public TComponent {
   // then OnChange. False without OnChange when the file cannot be read, its first line is no
   // valid block, the block holds more cells than the file has numbers, or AdjustMatrixSize
   // asks for more than MaxMatFileColumns columns or MaxMatFileCells cells. With AutoDetect the
-  // file has no first line: every line holding a digit or a number (nan, inf, -inf, Infinity in
-  // any case) is a row, text from a word starting with '#' to the line end is a comment (the
-  // header NumPy writes), the columns are the most
-  // numbers on a row; AdjustMatrixSize resizes to that (false without OnChange, nothing changed,
-  // when that is more than MaxMatFileColumns columns or MaxMatFileCells cells), and row r of the
-  // file fills row r.
+  // file has no first line: every line (ending with LF, CR LF or CR) holding a digit or a number
+  // (nan, inf, -inf, Infinity in any case) is a row, text from a word starting with '#' to the line
+  // end is a comment (the header NumPy writes), the columns are the most numbers on a row;
+  // AdjustMatrixSize resizes to that (false without OnChange, nothing changed, when that is more
+  // than MaxMatFileColumns columns or MaxMatFileCells cells), and row r of the file fills row r.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize);
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize, Boolean AutoDetect);
   // Binary block at the stream's position: LoC, LoR, HiC, HiR (normalized), then the cells

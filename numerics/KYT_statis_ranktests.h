@@ -44,12 +44,13 @@ Integer WilcoxonSignedRankTest(const TDoubleArray& Data1, const TDoubleArray& Da
 
 // Probability of at most Runs runs in a random arrangement of n1 values of one kind and n2 of
 // the other (exact; integer counts carried in floating point, exact up to 25 of each kind).
-// 0 for Runs < 2.
+// 0 for Runs < 2 when both kinds are present; values of one kind only form a single run
+// (P = 1 for Runs >= 1; no values: 1 for Runs >= 0).
 Double ExactRunsTest(Integer n1, Integer n2, Integer Runs);
 
 // Wald-Wolfowitz runs test of a bit sequence (bits 0 .. Size of a TBitFld, or the whole
 // array): p = ExactRunsTest of the counts when neither kind exceeds 25, else the one-sided
-// normal approximation (p = 0 when the variance is 0). Result: p < 0.05.
+// normal approximation. Bits of one kind only (a single run) give p = 1. Result: p < 0.05.
 Boolean RunsTest(const TBitFld& Bits, Double& p);
 Boolean RunsTest(const TBoolArray& Bits, Double& p);
 

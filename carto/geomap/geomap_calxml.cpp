@@ -8,6 +8,7 @@
 #include "carto/geomap/geomap_detail.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_stringl_detail.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
@@ -29,25 +30,36 @@ class TCalSource {
     if (FFile != nullptr) {
       if (FFile->Eof()) return false;
       Line = FFile->ReadLn();
-      return true;
+      return TakeCoding(Line);
     }
     if (FStreamEnded) return false;
-    Line = ReadLnStream(*FStream, FStreamEnded, 0, TStreamText::CodePage);
+    Line = ReadLnStream(*FStream, FStreamEnded, 0, FCoding);
     // The line end is LF; a CR before it stays at the line's end.
     while (!Line.empty() && (Line.back() == u'\r' || Line.back() == u'\n')) Line.pop_back();
-    return !(FStreamEnded && Line.empty());
+    return !(FStreamEnded && Line.empty()) && TakeCoding(Line);
   }
   Integer NextTag(String& Attributes, String& Content) {
     return FFile != nullptr ? ReadNextXMLTag(*FFile, GeoMapXmlTags, Attributes, Content)
-                            : ReadNextXMLTag(*FStream, GeoMapXmlTags, Attributes, Content,
-                                             TStreamText::CodePage);
+                            : ReadNextXMLTag(*FStream, GeoMapXmlTags, Attributes, Content, FCoding);
   }
   // The file's name, empty for a stream.
   String FileName() const { return FFile != nullptr ? FFile->FileName() : String(); }
 
  private:
+  // A byte order mark or declaration on a line before the root sets the coding of the lines
+  // after it (as FindXMLRoot does); a coding the readers do not know ends the input.
+  bool TakeCoding(String& Line) {
+    bool Utf8 = FFile != nullptr ? FFile->Utf8Input() : FCoding == TStreamText::Utf8;
+    if (!TakeXMLCoding(Line, Utf8)) return false;
+    if (FFile != nullptr)
+      FFile->SetUtf8Input(Utf8);
+    else if (Utf8)
+      FCoding = TStreamText::Utf8;
+    return true;
+  }
   TextFile* FFile = nullptr;
   TStream* FStream = nullptr;
+  TStreamText FCoding = TStreamText::CodePage;
   bool FStreamEnded = false;
 };
 
@@ -200,7 +212,8 @@ String TrimField(const String& Text) {
   return Text.substr(b, e - b);
 }
 
-// The number of a whole field (leading blanks skipped); false when the field is anything else.
+// The number of a whole field (leading blanks skipped); false when the field is anything else
+// or a number beyond the Doubles.
 // DecPChar as for ScanFPNum: 1 the point, 3 the point or the comma.
 bool FieldDouble(const String& Field, bool AllowExp, Integer DecPChar, Double& Value) {
   std::size_t i = 0;
@@ -235,27 +248,8 @@ bool FieldDouble(const String& Field, bool AllowExp, Integer DecPChar, Double& V
   if (k != body.size()) return false;
   Integer pos = 1;
   Value = ScanFPNum(body, AllowExp, DecPChar, pos);
-  return true;
-}
-
-// The decimal integer of a whole field (leading blanks skipped, an optional sign); false for
-// anything else and for a value outside the Integer range.
-bool FieldInteger(const String& Field, Integer& Value) {
-  std::size_t i = 0;
-  while (i < Field.size() && IsFieldBlank(Field[i])) ++i;
-  const bool negative = i < Field.size() && Field[i] == u'-';
-  if (i < Field.size() && (Field[i] == u'+' || Field[i] == u'-')) ++i;
-  if (i == Field.size()) return false;
-  Int64 v = 0;
-  for (; i < Field.size(); ++i) {
-    if (!IsDigit(Field[i])) return false;
-    v = v * 10 + (Field[i] - u'0');
-    if (v > Int64{2147483648}) return false;
-  }
-  if (negative) v = -v;
-  if (v > 2147483647) return false;
-  Value = static_cast<Integer>(v);
-  return true;
+  // The scanner clamps a number beyond the Doubles; the field is refused instead.
+  return !detail::BeyondDoubles(StringView(body), Value);
 }
 
 // The comma-separated fields of a group; false unless there are exactly Count.
@@ -333,9 +327,9 @@ bool ReadCalDocument(TCalSource& Src, const String& DataID, const TCalReadRules&
     return v;
   };
   auto integerOf = [&](const String& Tag, const String& Field) {
-    Integer v = 0;
-    if (!FieldInteger(Field, v)) numberError(Tag, Field);
-    return v;
+    const std::optional<Integer> v = XMLIntegerText(StringView(Field));
+    if (!v) numberError(Tag, Field);
+    return *v;
   };
   std::vector<String> f;
   // The fields of a group of Count numbers.

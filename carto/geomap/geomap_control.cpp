@@ -59,6 +59,7 @@ Boolean PositionInMap(Double Latit, Double Longit, const TCornerArray& Corners) 
 
 TGeoMap::TGeoMap(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(Left(), Top(), 500, 400);
+  SetTabStop(true);  // the keyboard reaches the map as the mouse does
   try {
     FLandMarks.resize(1000);
     FMTrace.resize(5000);

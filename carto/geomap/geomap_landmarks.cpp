@@ -525,7 +525,10 @@ std::optional<TLandMark> LandMarkFromAttributes(const String& a) {
   f.Decimal(u"capval", val);
   c.HAlignment = hal >= 0 && hal <= taCenter ? static_cast<TAlignment>(hal) : taLeftJustify;
   c.VAlignment = val >= 0 && val <= vaBottom ? static_cast<TVerticalAlignment>(val) : vaTop;
+  // One flag (0 or 1) per style; any other text cannot be taken.
   const String fst = XMLAttrValue(a, u"capfst");
+  if (std::any_of(fst.begin(), fst.end(), [](Char ch) { return ch != u'0' && ch != u'1'; }))
+    return std::nullopt;
   constexpr TFontStyle kStyles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
   for (std::size_t k = 0; k < 4; ++k)
     if (k < fst.size() && fst[k] == u'1') c.FontStyles.Include(kStyles[k]);

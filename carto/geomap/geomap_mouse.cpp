@@ -225,8 +225,12 @@ void TGeoMap::KeyViewChanged() {
 
 void TGeoMap::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  if (Key == 0 || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || Shift.Contains(ssShift))
+  if (Key == 0 || Shift.Contains(ssAlt)) return;
+  if (KeyPointerMode()) {
+    if (KeyPointerKey(Key, Shift)) Key = 0;
     return;
+  }
+  if (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)) return;
   const bool horiz = FMouseAction == maPan || FMouseAction == maPanHoriz;
   const bool vert = FMouseAction == maPan || FMouseAction == maPanVert;
   Integer dx = 0, dy = 0;
@@ -270,12 +274,145 @@ void TGeoMap::KeyPress(Char& Key) {
 
 void TGeoMap::WndProc(TMessage& Message) {
   if (Message.Msg == WM_GETDLGCODE) {
-    Message.Result = DLGC_WANTARROWS;
+    // Enter and Escape are the map's while they act on it (see KeyPointerKey).
+    const bool mine = (Message.WParam == VK_RETURN && KeyPointerTakesEnter()) ||
+                      (Message.WParam == VK_ESCAPE && KeyPointerMode() && KeyPointerBusy());
+    Message.Result = DLGC_WANTARROWS | (mine ? DLGC_WANTALLKEYS : 0);
     return;
   }
   if (Message.Msg == WM_LBUTTONDOWN && !Focused() && CanFocus()) SetFocus();
+  if (Message.Msg == WM_KILLFOCUS && FKeyPointerShown) {
+    XorKeyPointer();  // the pointer goes with the focus
+    FKeyPointerShown = false;
+  }
   TCustomControl::WndProc(Message);
   if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) Invalidate();  // the frame
+}
+
+// ==== the keyboard's pointer ============================================================
+// It calls the mouse handlers at its point, so that every action and event follows the
+// mouse's path.
+
+bool TGeoMap::KeyPointerMode() const {
+  switch (FMouseAction) {
+    case maPan:
+    case maPanHoriz:
+    case maPanVert:
+    case maZoomDrag:
+      return false;  // the arrows pan or zoom
+    default:
+      return true;
+  }
+}
+
+bool TGeoMap::KeyPointerBusy() const {
+  return FKeyButtonHeld || FMouseBoxState == msFirstCorner || FMouseBoxState == msRectDraw ||
+         FRubberBandOn;
+}
+
+bool TGeoMap::KeyPointerTakesEnter() const {
+  if (!KeyPointerMode()) return false;
+  if (FMouseAction != maNone || KeyPointerBusy()) return true;
+  return OnMouseDown || OnMouseUp || OnClick;
+}
+
+bool TGeoMap::KeyPointerKey(Word Key, TShiftState Shift) {
+  const Integer step = Shift.Contains(ssShift) ? 1 : 10;
+  switch (Key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+      if (Shift.Contains(ssCtrl)) return false;
+      MoveKeyPointer(Key == VK_LEFT    ? -step
+                     : Key == VK_RIGHT ? step
+                                       : 0,
+                     Key == VK_UP     ? -step
+                     : Key == VK_DOWN ? step
+                                      : 0);
+      return true;
+    case VK_RETURN:
+      if (!KeyPointerTakesEnter()) return false;
+      KeyPointerEnter(Shift);
+      return true;
+    case VK_ESCAPE:
+      if (!KeyPointerBusy()) return false;
+      KeyPointerEscape();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TGeoMap::XorKeyPointer() {
+  const Integer x = FKeyPointer.X, y = FKeyPointer.Y;
+  XorShape(x - 6, y, x + 7, y, false, false);
+  XorShape(x, y - 6, x, y + 7, false, false);
+}
+
+void TGeoMap::ShowKeyPointer() {
+  if (FKeyPointerShown) return;
+  const Integer W = std::max(Width(), 1), H = std::max(Height(), 1);
+  if (FKeyPointer.X < 0 || FKeyPointer.X >= W || FKeyPointer.Y < 0 || FKeyPointer.Y >= H)
+    FKeyPointer = {W / 2, H / 2};
+  XorKeyPointer();
+  FKeyPointerShown = true;
+}
+
+void TGeoMap::MoveKeyPointer(Integer DX, Integer DY) {
+  ShowKeyPointer();
+  XorKeyPointer();
+  FKeyPointer.X = std::clamp(FKeyPointer.X + DX, 0, std::max(Width() - 1, 0));
+  FKeyPointer.Y = std::clamp(FKeyPointer.Y + DY, 0, std::max(Height() - 1, 0));
+  XorKeyPointer();
+  MouseMove(FKeyButtonHeld ? TShiftState{ssLeft} : TShiftState{}, FKeyPointer.X, FKeyPointer.Y);
+}
+
+void TGeoMap::KeyPointerEnter(TShiftState Shift) {
+  ShowKeyPointer();
+  const Integer x = FKeyPointer.X, y = FKeyPointer.Y;
+  if (FKeyButtonHeld) {
+    FKeyButtonHeld = false;
+    MouseUp(mbLeft, {}, x, y);
+    Click();
+    return;
+  }
+  if (Shift.Contains(ssShift)) {
+    MouseDown(mbRight, {ssRight}, x, y);
+    MouseUp(mbRight, {}, x, y);
+    return;
+  }
+  const TShiftState held =
+      Shift.Contains(ssCtrl) ? TShiftState{ssLeft, ssCtrl} : TShiftState{ssLeft};
+  MouseDown(mbLeft, held, x, y);
+  // The press started a drawing that follows the pointer until the next Enter; the trace's
+  // stroke starts at the pointer.
+  if (FZoomState == zsDrawWin || FSelectRectOn || FMouseBoxState == msRectDraw ||
+      FMouseAction == maDrawMTrace) {
+    FKeyButtonHeld = true;
+    if (FMouseAction == maDrawMTrace) MouseMove(held, x, y);
+    return;
+  }
+  MouseUp(mbLeft, Shift.Contains(ssCtrl) ? TShiftState{ssCtrl} : TShiftState{}, x, y);
+  Click();
+}
+
+void TGeoMap::KeyPointerEscape() {
+  const Integer x = FKeyPointer.X, y = FKeyPointer.Y;
+  const bool held = FKeyButtonHeld;
+  FKeyButtonHeld = false;
+  if (FMouseBoxState != msNormal || FZoomState == zsDrawWin) {
+    // The right button cancels.
+    MouseDown(mbRight, {ssRight}, x, y);
+    MouseUp(mbRight, {}, x, y);
+  } else if (FSelectRectOn) {
+    FSelectRectOn = false;
+    XorShape(FWindAnchorX, FWindAnchorY, FWindOldCornerX, FWindOldCornerY, true, true);
+  } else if (held) {
+    MouseUp(mbLeft, {}, x, y);  // a trace's stroke ends
+  } else if (FRubberBandOn) {
+    KeyPointerEnter({});  // a click ends the band
+  }
 }
 
 // Appends the map-image pixel of control point (X, Y) to the trace (nothing with 5000 points)

@@ -118,6 +118,7 @@ void TGeoMap::Paint() {
   const TRect r{0, 0, Width(), Height()};
   c.CopyRect(r, AuxBmp->Canvas(), r);
   if (Focused()) DrawFocusRect(c, {1, 1, r.Right - 1, r.Bottom - 1});
+  if (FKeyPointerShown) XorKeyPointer();
 }
 
 TPoint TGeoMap::ControlPointOf(Double MapX, Double MapY) const {

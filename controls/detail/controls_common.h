@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "core/KYT_kytbase.h"
+#include "core/KYT_stringl_detail.h"
 #include "core/KYT_univconst.h"
 #include "numerics/detail/component_message.h"
 #include "platform/classes/classes.h"
@@ -25,24 +26,6 @@
 #include "platform/rtl/strings.h"
 
 namespace kyt::detail {
-
-// True when the number text Text, which the scanners read as Scanned, stands for a number
-// beyond the largest Double ("2E308", "1E999"): they give +-1.7E308 for it, another number.
-// Blanks and a plus in front are passed over, a comma is the decimal separator.
-template <class C>
-bool BeyondDoubles(std::basic_string_view<C> Text, Double Scanned) {
-  if (std::fabs(Scanned) != static_cast<Double>(uc_MaxDouble)) return false;
-  std::string t;
-  for (const C c : Text) {
-    const auto u = static_cast<std::make_unsigned_t<C>>(c);
-    if (u > 0x7F) return false;
-    if (t.empty() && (u == ' ' || u == '+')) continue;
-    t += u == ',' ? '.' : static_cast<char>(u);
-  }
-  Double v = 0.0;
-  // Out of range with the scanner at its limit: an overflow (an underflow reads as 0).
-  return std::from_chars(t.data(), t.data() + t.size(), v).ec == std::errc::result_out_of_range;
-}
 
 // True when the system code page holds c (a text cell stores it as itself, not as '?').
 inline bool InCodePage(Char c) {

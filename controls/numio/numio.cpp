@@ -237,7 +237,16 @@ void TNumIO::Change() {
       return;
     }
   }
-  const String typed = Text();
+  String typed = Text();
+  // A deletion that leaves no digit in fixed point, only the separator and the zeros it was
+  // written with, erases the number: the sign alone stays (the empty text without one), so
+  // that Backspace and Delete reach the empty box instead of the zero written again.
+  if (FInFormat == itFixPoint && detail::OnlyDeleted(shown, typed) &&
+      detail::IsSignAndPadding(typed, FDecPSep)) {
+    typed.resize(detail::SeparatorIndex(typed, FDecPSep));
+    SetEditText(typed);
+    SetSelStart(Length(typed));
+  }
   // Under itFixPoint the box shows the last valid text in fixed form, and a refused change puts
   // it back in that form.
   const String lastShown = FInFormat == itFixPoint ? FixPointForm(FOldText) : FOldText;
@@ -278,8 +287,9 @@ void TNumIO::Change() {
         SetSelStart(std::clamp(caret, 0, Length(fixed)));
       }
     }
-    // OnChange reports the text the box holds, after the fixed-point rewrite.
-    TCustomEdit::Change();
+    // OnChange reports the text the box holds, after the fixed-point rewrite, when it changed
+    // (a padding zero deleted is written again: no change).
+    if (Text() != shown) TCustomEdit::Change();
     return;
   }
   // A refused key: the caret goes back to where it was typed, unless placed above.

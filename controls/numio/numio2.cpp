@@ -121,7 +121,7 @@ void TNumIO2::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHe
   AHeight = std::max(AHeight, kMinHeight);
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   FButHeight = std::min(FButHeight, Height());
-  Paint();
+  // A new size repaints through the paint message; a move keeps the picture.
 }
 
 void TNumIO2::FontChanged() {
@@ -911,10 +911,8 @@ void TNumIO2::KeyDownNotification(Word Key) {
 }
 
 bool TNumIO2::ErasesPadding(const String& Before, Integer At) const {
-  const std::size_t sep = detail::SeparatorIndex(Before, FDecPSep);
-  if (sep != static_cast<std::size_t>(At) || !detail::HasNoDigit(StringView(Before).substr(0, sep)))
-    return false;
-  return Before.find_first_not_of(u'0', sep + 1) == String::npos;
+  return detail::SeparatorIndex(Before, FDecPSep) == static_cast<std::size_t>(At) &&
+         detail::IsSignAndPadding(Before, FDecPSep);
 }
 
 bool TNumIO2::IsNumberBegun(const String& Text) const {

@@ -87,6 +87,23 @@ inline bool HasNoDigit(StringView Text) {
   return Text.find_first_of(u"0123456789") == StringView::npos;
 }
 
+// True for a fixed-point text whose digits are all erased: a sign or nothing, the separator,
+// then zeros only (the decimals it was written with): "-.00", ".0", ".".
+inline bool IsSignAndPadding(StringView Text, TDecPSep Sep) {
+  const std::size_t sep = SeparatorIndex(Text, Sep);
+  return sep != StringView::npos && HasNoDigit(Text.substr(0, sep)) &&
+         Text.find_first_not_of(u'0', sep + 1) == StringView::npos;
+}
+
+// True when After is Before with characters taken out in one place and nothing put in (a
+// Backspace, a Delete, a cut).
+inline bool OnlyDeleted(StringView Before, StringView After) {
+  if (After.size() >= Before.size()) return false;
+  std::size_t p = 0;
+  while (p < After.size() && After[p] == Before[p]) ++p;
+  return Before.substr(Before.size() - (After.size() - p)) == After.substr(p);
+}
+
 // Value with Decimals decimals (strff(Value, 1, Decimals)) and the separator the setting
 // writes; a minus stays in front of a negative value written as zero ("-0.00"), so that a
 // number typed from its minus keeps it.

@@ -209,7 +209,9 @@ bool TReportListView::MultiSelectKey(Word& Key, TShiftState Shift) {
 
 // The header cannot take the focus, so Ctrl with a digit n sorts by the n-th shown column
 // (Ctrl+0: the tenth) as a click on its header does: the order toggles, the current record
-// stays current. Like the click it needs the column headers shown and sorting enabled.
+// stays current. Like the click it needs the column headers shown and sorting enabled. The
+// columns count from the first one in the window (after any fixed ones), so that the columns
+// beyond the tenth are reached by scrolling to them (Ctrl+Right), as the mouse must.
 bool TReportListView::SortKey(Word& Key, TShiftState Shift) {
   if (Key < '0' || Key > '9' || !Shift.Contains(ssCtrl) || Shift.Contains(ssShift) ||
       Shift.Contains(ssAlt) || !FSortEnabled || !FColHdVis)
@@ -218,8 +220,15 @@ bool TReportListView::SortKey(Word& Key, TShiftState Shift) {
   if (Key == 0) return true;
   Integer n = Key == '0' ? 10 : Key - '0';
   Key = 0;
+  bool inWindow = false;  // past the columns scrolled out to the left
   for (Integer gc = 0; gc < ColCount(); ++gc) {
-    if (TCustomDrawGrid::ColWidths(gc) <= 0 || --n > 0) continue;
+    if (TCustomDrawGrid::ColWidths(gc) <= 0) continue;
+    if (gc >= FixedCols() && !inWindow) {
+      const TRect r = CellRect(gc, 0);
+      if (r.Right <= r.Left) continue;
+      inWindow = true;
+    }
+    if (--n > 0) continue;
     HeaderClick(gc);
     break;
   }

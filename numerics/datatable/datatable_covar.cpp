@@ -95,7 +95,9 @@ Boolean TDataTable::CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integ
                               Integer Mode) const {
   AbortMathProc = false;
   const Integer k = HiC - LoC + 1;
-  if (CovarMat == nullptr || CovarMat->NrOfColumns() < k || CovarMat->NrOfRows() < k) return false;
+  if (CovarMat == nullptr || CovarMat->NrOfColumns() < k || CovarMat->NrOfRows() < k || Mode < 0 ||
+      Mode > 4)
+    return false;
   TDoubleArray m(static_cast<std::size_t>(std::max(k, 0)), 0.0);
   bool Beyond = false, NonFinite = false;
   if (Mode > 0)

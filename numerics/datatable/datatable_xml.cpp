@@ -396,9 +396,10 @@ void TDataTable::TakeXmlStage(TXmlStage& Stage) {
 
 template <class Source>
 Boolean TDataTable::ReadXml(Source& Src, const String& DataID) {
-  if (!FindXMLDocumentRoot(Src, TagName(xmlDataTableId), DataID)) return false;
+  TStreamText Coding;
+  if (!FindXMLDocumentRoot(Src, TagName(xmlDataTableId), DataID, Coding)) return false;
   TXmlStage Stage;
-  TXMLTagScanner Scan = XMLDocumentScanner(Src);
+  TXMLTagScanner Scan = XMLDocumentScanner(Src, Coding);
   const TByteTexts Texts{Scan};
   for (;;) {
     const TDTxmlTags t = TagOf(Scan.Next(TagList()));

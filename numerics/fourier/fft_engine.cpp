@@ -338,6 +338,48 @@ constinit const kernels::TKernel<TRunFn> kRun = {
     {kernels::cfNone, RunBaseline},
 };
 
+// The largest magnitude of n values (n a multiple of 8), NaN passed over, in four vectors of
+// W lanes each.
+template <int W>
+[[gnu::always_inline]] inline double LargestBody(const double* x, std::size_t n) {
+  using VD = TVec<double, W>;
+  VD Lane[4] = {};
+  std::size_t i = 0;
+  for (; i + 4 * W <= n; i += 4 * W)
+    for (int j = 0; j < 4; ++j) {
+      VD a = kernels::LoadVec<VD>(x + i + j * W);
+      a = a < 0 ? -a : a;
+      Lane[j] = Lane[j] < a ? a : Lane[j];
+    }
+  double Big = 0.0;
+  for (; i < n; ++i) Big = std::max(Big, std::fabs(x[i]));
+  for (const VD& a : Lane)
+    for (int l = 0; l < W; ++l) Big = std::max(Big, a[l]);
+  return Big;
+}
+
+using TLargestFn = double(const double*, std::size_t);
+
+double LargestBaseline(const double* x, std::size_t n) {
+  return LargestBody<2>(x, n);
+}
+#if KYT_KERNELS_X86
+KYT_TARGET_AVX2 double LargestAVX2(const double* x, std::size_t n) {
+  return LargestBody<4>(x, n);
+}
+KYT_TARGET_AVX512 double LargestAVX512(const double* x, std::size_t n) {
+  return LargestBody<8>(x, n);
+}
+#endif
+
+constinit const kernels::TKernel<TLargestFn> kLargest = {
+#if KYT_KERNELS_X86
+    {kernels::cfAVX2 | kernels::cfAVX512, LargestAVX512},
+    {kernels::cfAVX2, LargestAVX2},
+#endif
+    {kernels::cfNone, LargestBaseline},
+};
+
 // exp(+2 pi i k / M) rounded from long double.
 void UnitRoot(std::size_t k, std::size_t M, double& re, double& im) {
   const long double a = 2.0L * std::numbers::pi_v<long double> * static_cast<long double>(k) /
@@ -385,6 +427,10 @@ TFFTPlan::TFFTPlan(int LogN) : FLogN(LogN) {
 
 void TFFTPlan::Execute(double* x, bool Inverse) const {
   kRun(*this, x, Inverse);
+}
+
+double LargestMagnitude(const double* x, std::size_t n) {
+  return kLargest(x, n);
 }
 
 }  // namespace kyt::detail

@@ -58,4 +58,8 @@ class TFFTPlan {
   std::size_t FLoMask = 0;
 };
 
+// The largest magnitude of the n values at x, NaN passed over (an infinity is found); 0 for
+// none. Vectorized like the transform, so that a look at the samples costs a small part of it.
+double LargestMagnitude(const double* x, std::size_t n);
+
 }  // namespace kyt::detail

@@ -186,6 +186,18 @@ void TFastFourier::ApplyWindow() {
   }
 }
 
+namespace {
+
+// 1 when the largest magnitude of the values lies below Limit (or is not finite), else a power
+// of two near it.
+Double TransformUnit(const TDoubleArray& Values, Double Limit) {
+  const Double Big = detail::LargestMagnitude(Values.data(), Values.size());
+  if (!(Big >= Limit) || !std::isfinite(Big)) return 1.0;
+  return detail::PowerOfTwoScale(Big);
+}
+
+}  // namespace
+
 void TFastFourier::DoFFT(bool Inverse) {
   const int LogN = std::countr_zero(static_cast<Cardinal>(FNumData));
   if (!FPlan || FPlan->LogN() != LogN) {
@@ -195,11 +207,22 @@ void TFastFourier::DoFFT(bool Inverse) {
       RaiseHeapError();
     }
   }
+  // A line is at most 2 N times the largest part B of the samples, and so is every partial sum
+  // of the butterflies: for B from 2^(1021 - log2 N) on they could overflow (and infinities of
+  // both signs meet as NaN). Such samples are transformed divided by a power of two near B
+  // (exact) and the result multiplied back: a part beyond the Double range is an infinity of its
+  // sign, every other part is finite. Samples holding an infinity or NaN are transformed as
+  // they are.
+  const Double Unit = TransformUnit(FData, std::ldexp(1.0, 1021 - LogN));
+  if (Unit != 1.0)
+    for (Double& v : FData) v = v / Unit;
   FPlan->Execute(FData.data(), Inverse);
   if (Inverse) {
     const Double Scale = 1.0 / FNumData;  // exact: N is a power of two
     for (Double& v : FData) v *= Scale;
   }
+  if (Unit != 1.0)
+    for (Double& v : FData) v = v * Unit;
   FMaxValuesValid = false;
 }
 

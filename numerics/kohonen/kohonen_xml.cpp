@@ -258,7 +258,8 @@ void TKohonen::SaveAsXMLFile(const String& FName, const String& DataID) const {
 
 template <class Source>
 Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
-  if (!FindXMLDocumentRoot(Src, KohonenXMLRoot, DataID)) return false;
+  TStreamText Coding;
+  if (!FindXMLDocumentRoot(Src, KohonenXMLRoot, DataID, Coding)) return false;
   detail::TKohonenXmlStage S;
   S.SizeX = FSizeX;
   S.SizeY = FSizeY;
@@ -272,7 +273,7 @@ Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
   // The tags one after the other as ReadNextXMLTag reads them. A cell without entities is read
   // in place from the scanner's bytes (one byte a character; its indices and numbers are ASCII),
   // every other tag through its texts.
-  TXMLTagScanner Scan = XMLDocumentScanner(Src);
+  TXMLTagScanner Scan = XMLDocumentScanner(Src, Coding);
   for (;;) {
     const Integer Ix = Scan.Next(TagList());
     const auto Tag = static_cast<TKohonenXMLTag>(

@@ -112,7 +112,8 @@ Double DistFromEllipse(const TPointDouble& P, Double Xc, Double Yc, Double A, Do
   // neither over- nor underflow: the distance and the nearest point scale back exactly.
   TPointDouble p = P, c{Xc, Yc};
   const Double Half = HalveWhereDifferencesOverflow({&p, &c});
-  const Double px = p.X - c.X, py = p.Y - c.Y, a = A / Half, b = B / Half;
+  // A semi-axis is a length: -A draws the same curve as A.
+  const Double px = p.X - c.X, py = p.Y - c.Y, a = std::fabs(A) / Half, b = std::fabs(B) / Half;
   const Double Big = Largest({px, py, a, b});
   if (std::isnan(Big)) {  // no distance and no nearest point
     Nearest = {Big, Big};
@@ -139,7 +140,12 @@ Double EllipseDistance(Double px, Double py, Double a, Double b, TPointDouble& N
   const bool negX = px < 0, negY = py < 0;
   const Double u = std::fabs(px), v = std::fabs(py);
   Double nx, ny, dist;
-  if (v == 0) {
+  if (b == 0) {
+    // A flat ellipse is the segment -a .. a of its major axis (a point for a = 0).
+    nx = std::min(u, a);
+    ny = 0;
+    dist = std::hypot(u - nx, v);
+  } else if (v == 0) {
     const Double a2b2 = a * a - b * b;
     if (a2b2 > a * u) {
       const Double x0 = a * u / a2b2;

@@ -42,7 +42,9 @@ TKnots KnotsOf(const TMatrix& Data, Integer n) {
 // The spacings of the sorted knots x in the unit Sx, a power of two near the smallest of them:
 // the spacings are then at least 1, so that slopes and curvatures over the shortest ones stay
 // in range however far apart other knots lie. Spacings beyond the Double range are formed from
-// the halves of the knots (the unit doubled).
+// the halves of the knots (the unit doubled). Empty when a spacing in that unit lies beyond the
+// Double range (spacings whose ratio exceeds it): no unit serves the system, and the callers
+// report that no spline was formed.
 std::vector<Double> Spacings(const std::vector<Double>& x, Double& Sx) {
   const std::size_t n = x.size();
   std::vector<Double> h(n - 1);
@@ -56,6 +58,7 @@ std::vector<Double> Spacings(const std::vector<Double>& x, Double& Sx) {
   const Double U = detail::PowerOfTwoScale(Least);
   for (Double& v : h) v = v / U;
   Sx = Halves ? 2 * U : U;
+  if (!std::isfinite(h.back() + *std::max_element(h.begin(), h.end()))) return {};
   return h;
 }
 
@@ -207,6 +210,7 @@ Integer PenalizedCubicSpline(Integer Lo, Integer Hi, Double Smooth, TDoubleArray
   std::vector<Double> x(X.begin() + Lo, X.begin() + Hi + 1), y(Y.begin() + Lo, Y.begin() + Hi + 1);
   Double Sx = 1;
   const std::vector<Double> h = Spacings(x, Sx);
+  if (h.empty()) return -5;
   const Double Sy = UnitOf(y);
   const int ex = std::ilogb(Sx), ey = std::ilogb(Sy);
   for (Double& v : y) v = v / Sy;
@@ -288,6 +292,10 @@ const TCurveFit::TSplineCache& TCurveFit::Spline() {
   if (n >= 2) {
     Double Sx = 1;
     const std::vector<Double> h = Spacings(k.x, Sx);
+    if (h.empty()) {
+      FSpline = std::move(Cache);
+      return *FSpline;
+    }
     Cache->Sy = UnitOf(k.y);
     std::vector<Double>& y = k.y;
     for (Double& v : y) v = v / Cache->Sy;
@@ -355,6 +363,11 @@ const TCurveFit::TSplineCache& TCurveFit::PenSpline() {
     // Sy^2 times that of the units, the integral of the squared curvature Sy^2 / Sx^3 times).
     Double Sx = 1;
     const std::vector<Double> h = Spacings(k.x, Sx);
+    if (h.empty()) {
+      FPSplineFQ = Cache->FitQual;
+      FPenSpline = std::move(Cache);
+      return *FPenSpline;
+    }
     Cache->Sy = UnitOf(k.y);
     std::vector<Double> y = k.y;
     for (Double& v : y) v = v / Cache->Sy;

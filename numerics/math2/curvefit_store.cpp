@@ -250,7 +250,18 @@ Double TCurveFit::MeanY() const {
 }
 
 Double TCurveFit::MeanDiff() const {
-  return FNumData < 1 ? 0.0 : S(sumDiff) / FNumData;
+  if (FNumData < 1) return 0.0;
+  const Double Plain = S(sumDiff) / FNumData;
+  if (std::isfinite(Plain)) return Plain;
+  // Differences of opposite signs near the largest Double overflow: the mean of the halved
+  // differences (exact halves, whose differences cannot overflow), doubled, is infinite only
+  // where the mean itself lies beyond the Doubles.
+  return 2 * detail::MeanOf(
+                 [&](auto&& Take) {
+                   for (Integer i = 1; i <= FNumData; ++i)
+                     Take(0.5 * FData->GetVal(1, i) - 0.5 * FData->GetVal(2, i));
+                 },
+                 FNumData);
 }
 
 Double TCurveFit::RMSDiff() const {

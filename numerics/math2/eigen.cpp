@@ -291,7 +291,7 @@ void ProgressMany(std::size_t Count, Double Step) {
 Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR,
                   Integer HiR, Integer Mode) {
   AbortMathProc = false;
-  if (data == nullptr || CovarMat == nullptr) return false;
+  if (data == nullptr || CovarMat == nullptr || Mode < 0 || Mode > 4) return false;
   if (LoC == 0 && HiC == 0) {
     LoC = 1;
     HiC = data->NrOfColumns();

@@ -10,6 +10,7 @@
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_streams_detail.h"
+#include "core/KYT_stringl_detail.h"
 #include "numerics/KYT_matrix.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
@@ -199,6 +200,8 @@ std::optional<Double> ParseNumberWord(std::basic_string_view<C> Word) {
   Integer Pos = 1;
   const Double v = ScanFPNum(Word, true, 1, Pos);
   if (Pos != static_cast<Integer>(Word.size()) + 1) return std::nullopt;
+  // The scanner clamps a number beyond the Doubles; a file's value is refused instead.
+  if (BeyondDoubles(Word, v)) return std::nullopt;
   return v;
 }
 

@@ -63,7 +63,8 @@ String ASCValueText(Double x, Integer Width, Integer Precision);
 String ASCTitleLine(String Text);
 
 // A whole word as a number: the words NAN, INF and -INF, or a number that ScanFPNum (exponent
-// allowed, '.' only) reads up to the word's end. Nothing for any other word.
+// allowed, '.' only) reads up to the word's end. Nothing for any other word and for a number
+// beyond the largest Double (which the scanner would clamp).
 std::optional<Double> ParseMatrixNumber(StringView Word);
 std::optional<Double> ParseMatrixNumber(std::string_view Word);  // the word's bytes
 // The same rounded to the nearest Integer (halves to even); nothing beyond the Integer range.
@@ -168,7 +169,8 @@ bool ScanWrittenCellIndices(std::basic_string_view<C> Attributes,
 //   bool Resize(const std::array<Integer, Rank>&)   false refuses the element (result -1)
 //   bool SetVal(const std::array<Integer, Rank>&, T) false refuses the element (result -1)
 // Result 1 for the end tag, -1 for xmlInvalid, a refused size, a size of a dimension the matrix
-// does not have, and a size, index or value that is no number of its type; 0 otherwise.
+// does not have, a cell after a size below 1, and a size, index or value that is no number of
+// its type; 0 otherwise.
 // Attributes and Content are the tag's text (View = StringView) or its bytes (std::string_view).
 template <std::size_t Rank, class T, class Target, class View>
 Integer MatXmlStep(TMatXmlTag Tag, View Attributes, View Content,
@@ -194,6 +196,10 @@ Integer MatXmlStep(TMatXmlTag Tag, View Attributes, View Content,
         FirstCell = false;
         std::array<Integer, Rank> Size;
         for (std::size_t k = 0; k < Rank; ++k) Size[k] = *Aux[k];
+        // A size below 1 leaves no place for a cell (Resize would refuse it and keep the old
+        // sizes, where the cells would land).
+        for (const Integer s : Size)
+          if (s < 1) return -1;
         if (!To.Resize(Size)) return -1;
       }
       std::array<Integer, Rank> Ix;
@@ -378,7 +384,8 @@ inline bool TakeWrittenCell(TextFile& F, std::string_view& Attributes, std::stri
 template <std::size_t Rank, class T, class Source>
 bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*, Rank>& Aux,
                        Boolean& FirstCell, TMatXmlRecorder<Rank, T>& Rec) {
-  if (!FindXMLDocumentRoot(Src, MatXmlTagNames[matrix::xmlMatBegin], DataID)) return false;
+  TStreamText Coding;
+  if (!FindXMLDocumentRoot(Src, MatXmlTagNames[matrix::xmlMatBegin], DataID, Coding)) return false;
   FirstCell = true;
   bool Sized = false;  // the element gave a size of this rank
   // The dimensions whose size the element gave: the first cell needs all of them (cells before
@@ -398,7 +405,7 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
                 : MatXmlStep<Rank, T>(matrix::xmlMatCell, Attributes, Content, Aux, FirstCell, Rec);
       if (Step == 0) Scan.emplace(Src);
     } else {
-      if (!Scan) Scan.emplace(Src, TStreamText::CodePage);
+      if (!Scan) Scan.emplace(Src, Coding);
     }
     if (Step == 0) {
       const Integer Ix = Scan->Next(MatXmlTagList());
@@ -597,8 +604,9 @@ class TFileWords {
     bool NewLine = false;
     return NextWord<false>(Word, NewLine);
   }
-  // The same; NewLine tells whether a line end (LF) stands between the word before (or the
-  // start of the file) and this one.
+  // The same; NewLine tells whether a line end (LF, CR LF or CR alone, as spreadsheets and
+  // older systems write it) stands between the word before (or the start of the file) and this
+  // one.
   bool Next(std::string_view& Word, bool& NewLine) { return NextWord<true>(Word, NewLine); }
   bool Failed() const { return FFailed; }
   // The bytes not handed out yet (those of the file not read and those in the buffer).
@@ -610,8 +618,7 @@ class TFileWords {
     for (;;) {
       const char* const Start = SkipSeparators(FPos, FEnd);
       if constexpr (Lines)
-        if (!FLineEnd && Start > FPos &&
-            std::memchr(FPos, '\n', static_cast<std::size_t>(Start - FPos)) != nullptr)
+        if (!FLineEnd && std::any_of(FPos, Start, [](char c) { return c == '\n' || c == '\r'; }))
           FLineEnd = true;
       const char* const p = SkipWord(Start, FEnd);
       if (p < FEnd || (FAtEnd && Start < p)) {

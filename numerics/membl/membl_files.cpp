@@ -332,6 +332,11 @@ Integer TMemBasedLearner::LoadModelXML(const String& FName, String& DataId) {
   TextFile F;
   F.AssignFile(FName);
   F.Reset();
+  // A file that declares UTF-8 (or begins with its byte order mark) is read as UTF-8.
+  if (!TakeXMLDeclaration(F)) {
+    F.CloseFile();
+    return -1;
+  }
   // The settings as they are, put back when the element cannot be read whole; the table is
   // the last element and changes only when it reads whole.
   const String OldComment = FComment, OldModelName = FModelName;

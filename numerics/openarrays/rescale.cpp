@@ -7,6 +7,7 @@
 
 #include "numerics/KYT_math1.h"
 #include "numerics/KYT_openarrays.h"
+#include "numerics/detail/container_stats.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
 
@@ -150,6 +151,12 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
       std::vector<Double> Sorted;
       Sorted.reserve(static_cast<std::size_t>(detail::BoxCellCount(Box)));
       Cells([&](Double x) { Sorted.push_back(x); });
+      // A NaN has no place in the order (and std::sort needs one): no median, no distance,
+      // and so the cells stay.
+      if (detail::HoldsNaN(std::span<const Double>(Sorted))) {
+        P1 = P2 = std::numeric_limits<Double>::quiet_NaN();
+        break;
+      }
       std::sort(Sorted.begin(), Sorted.end());
       const Double q = PercentileOfSorted(Sorted, Param1);
       P1 = PercentileOfSorted(Sorted, 50.0);

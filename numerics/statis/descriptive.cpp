@@ -135,7 +135,13 @@ Integer EstimateProbDensity(TVector& Data, TVector& Density, Double LowX, Double
   Density.Resize(NumSteps + 1);
   Double minimum = static_cast<Double>(uc_MaxDouble), maximum = 0;
   for (Integer k = 0; k <= NumSteps; ++k) {
-    const Double xk = LowX + k * (HighX - LowX) / NumSteps;
+    Double xk = LowX + k * (HighX - LowX) / NumSteps;
+    if (!std::isfinite(xk) && std::isfinite(LowX) && std::isfinite(HighX)) {
+      // k (HighX - LowX) overflowed (bounds near the largest Double): the grid point from half
+      // the range (exact halves), added twice, so that every partial sum lies between the bounds.
+      const Double t = (HighX / 2 - LowX / 2) / NumSteps * k;
+      xk = LowX + t + t;
+    }
     Double f = 0;
     for (Integer i = 1; i <= n; ++i) {
       const Double h = width[static_cast<std::size_t>(i)];

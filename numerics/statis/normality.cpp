@@ -386,13 +386,17 @@ Integer ShapiroWilkSorted(std::span<const Double> x, Integer nObs, Double& W, Do
     return i < j ? -a[static_cast<std::size_t>(i + 1)] : a[static_cast<std::size_t>(j + 1)];
   };
   // W is the squared correlation of the observed values with their coefficients
-  // (scaled by the range); 1 - W is formed directly, so that it keeps its
-  // digits when W is near 1.
+  // (measured from the smallest value and scaled by the range, so that data far
+  // from 0, near 1E12 say, keep their digits); 1 - W is formed directly, so that
+  // it keeps its digits when W is near 1.
+  const auto scaled = [&x, range](Integer i) {
+    return (x[static_cast<std::size_t>(i)] - x[0]) / range;
+  };
   Double meanA = 0;
   Double meanX = 0;
   for (Integer i = 0; i < nObs; ++i) {
     meanA += coeff(i);
-    meanX += x[static_cast<std::size_t>(i)] / range;
+    meanX += scaled(i);
   }
   meanA /= nObs;
   meanX /= nObs;
@@ -401,7 +405,7 @@ Integer ShapiroWilkSorted(std::span<const Double> x, Integer nObs, Double& W, Do
   Double sax = 0;
   for (Integer i = 0; i < nObs; ++i) {
     const Double da = coeff(i) - meanA;
-    const Double dx = x[static_cast<std::size_t>(i)] / range - meanX;
+    const Double dx = scaled(i) - meanX;
     ssa += da * da;
     ssx += dx * dx;
     sax += da * dx;

@@ -501,9 +501,11 @@ Boolean RunsTestOf(Integer n, Get get, Double& p) {
   const Double b = n0;
   const Double total = a + b;
   const Double s = std::sqrt(2.0 * a * b * (2.0 * a * b - a - b) / (total * total * (total - 1.0)));
+  // The variance is 0 only for values of one kind: a single run, which is no evidence against
+  // randomness (P(R <= 1) = 1).
   if (s == 0.0) {
-    p = 0.0;
-    return true;
+    p = 1.0;
+    return false;
   }
   const Double z = (runs - 2.0 * a * b / total - 1.0) / s;
   p = nDistriIntegral(z);
@@ -617,7 +619,10 @@ Integer WilcoxonSignedRankTest(const TDoubleArray& Data1, const TDoubleArray& Da
 Double ExactRunsTest(Integer n1, Integer n2, Integer Runs) {
   const Integer a = std::min(n1, n2);
   const Integer b = std::max(n1, n2);
-  if (Runs < 2 || a < 0) return 0.0;
+  if (a < 0) return 0.0;
+  // Values of one kind only have a single arrangement, of one run (none for no values).
+  if (a == 0) return Runs >= (b > 0 ? 1 : 0) ? 1.0 : 0.0;
+  if (Runs < 2) return 0.0;
   const Double total = BinomialAsDouble(a + b, a);
   // No arrangement has more than 2a + 1 runs: the terms beyond are 0.
   const Integer last = static_cast<Integer>(std::min<std::int64_t>(Runs, 2LL * a + 1));

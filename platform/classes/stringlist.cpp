@@ -1,6 +1,8 @@
 #include "platform/classes/stringlist.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <numeric>
 
 #include "platform/classes/stream_rest.h"
@@ -12,6 +14,12 @@ namespace kyt {
 void TStringList::Check(Integer Index) const {
   if (Index < 0 || Index >= Count())
     throw EStringListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+}
+
+void TStringList::RunFetch() const {
+  const std::function<void()> fetch = std::move(FFetch);
+  FFetch = nullptr;
+  fetch();
 }
 
 void TStringList::Changed() {
@@ -44,8 +52,10 @@ const String& TStringList::Strings(Integer Index) const {
 
 void TStringList::SetStrings(Integer Index, const String& S) {
   Check(Index);
-  FItems[static_cast<std::size_t>(Index)].S = S;
-  Changed();
+  String& item = FItems[static_cast<std::size_t>(Index)].S;
+  String replaced = item;  // S may be the item itself
+  item = S;
+  Changed({TChange::lcReplaced, Index, std::move(replaced)});
 }
 
 TObject* TStringList::Objects(Integer Index) const {
@@ -64,6 +74,7 @@ Integer TStringList::Add(const String& S) {
 }
 
 Integer TStringList::AddObject(const String& S, TObject* AObject) {
+  Fetched();
   FItems.push_back({S, AObject});
   Changed({TChange::lcInserted, Count() - 1, {}});
   return Count() - 1;
@@ -87,6 +98,7 @@ void TStringList::Delete(Integer Index) {
 }
 
 void TStringList::Clear() {
+  Fetched();
   if (FItems.empty()) return;
   FItems.clear();
   Changed();
@@ -117,20 +129,21 @@ void TStringList::Sort() {
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {
+  Fetched();
   // The compare function sees the list as it was before sorting: sort a permutation of the
   // indices, then rearrange the items once.
   std::vector<Integer> order(FItems.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](Integer a, Integer b) { return Compare(this, a, b) < 0; });
-  std::vector<TItem> sorted;
-  sorted.reserve(FItems.size());
-  for (Integer i : order) sorted.push_back(FItems[static_cast<std::size_t>(i)]);
+  std::deque<TItem> sorted;
+  for (Integer i : order) sorted.push_back(std::move(FItems[static_cast<std::size_t>(i)]));
   FItems = std::move(sorted);
   if (FItems.size() > 1) Changed();
 }
 
 String TStringList::Text() const {
+  Fetched();
   String t;
   for (const TItem& it : FItems) {
     t += it.S;
@@ -161,16 +174,19 @@ auto SplitLines(const C* Text, std::size_t Size, M&& Make) {
 }  // namespace
 
 void TStringList::SetText(StringView Value) {
-  FItems = SplitLines(Value.data(), Value.size(), [](const Char* p, std::size_t n) {
+  Fetched();
+  auto lines = SplitLines(Value.data(), Value.size(), [](const Char* p, std::size_t n) {
     return TItem{String(p, n), nullptr};
   });
+  FItems.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
   Changed();
 }
 
 void TStringList::Assign(TPersistent* Source) {
+  Fetched();
   if (auto* src = dynamic_cast<TStringList*>(Source)) {
     if (src != this) {
-      FItems = src->FItems;
+      FItems = src->Items();
       Changed();
     }
     return;
@@ -179,14 +195,16 @@ void TStringList::Assign(TPersistent* Source) {
 }
 
 void TStringList::LoadFromStream(TStream* Stream) {
+  Fetched();
   const std::vector<Byte> bytes = detail::ReadRestOfStream(*Stream);
   // Split the bytes, then make each line's characters from its bytes at once.
-  FItems = SplitLines(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                      [](const char* p, std::size_t n) {
-                        String s(n, u'\0');
-                        AnsiToChars(std::string_view(p, n), s.data());
-                        return TItem{std::move(s), nullptr};
-                      });
+  auto lines = SplitLines(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                          [](const char* p, std::size_t n) {
+                            String s(n, u'\0');
+                            AnsiToChars(std::string_view(p, n), s.data());
+                            return TItem{std::move(s), nullptr};
+                          });
+  FItems.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
   Changed();
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -37,16 +38,17 @@ class TStringList : public TPersistent {
   TStringList() = default;
   // A copy takes the strings and objects, not OnChange nor an update in progress (a handler
   // belongs to the list's owner).
-  TStringList(const TStringList& Other) : TPersistent(), FItems(Other.FItems) {}
+  TStringList(const TStringList& Other) : TPersistent(), FItems(Other.Items()) {}
   TStringList& operator=(const TStringList& Other) {
     if (this != &Other) {
-      FItems = Other.FItems;
+      Fetched();
+      FItems = Other.Items();
       Changed();
     }
     return *this;
   }
 
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  Integer Count() const { return static_cast<Integer>(Items().size()); }
   const String& Strings(Integer Index) const;
   void SetStrings(Integer Index, const String& S);
   const String& operator[](Integer Index) const { return Strings(Index); }
@@ -78,15 +80,20 @@ class TStringList : public TPersistent {
   Integer UpdateCount() const { return FUpdateCount; }
   TNotifyEvent OnChange;
   // What the change OnChange reports was, for a handler that keeps a copy of the list in step
-  // without reading it whole: one string inserted (or added) at Index, or one string deleted
-  // from Index (its text in Deleted); anything else, and whatever an EndUpdate reports, is
-  // lcOther. Valid while OnChange runs.
+  // without reading it whole: one string inserted (or added) at Index, one string deleted
+  // from Index (its text in Deleted), or the string at Index replaced by SetStrings (the
+  // replaced text in Deleted); anything else, and whatever an EndUpdate reports, is lcOther.
+  // Valid while OnChange runs.
   struct TChange {
-    enum TKind : std::uint8_t { lcOther, lcInserted, lcDeleted } Kind = lcOther;
+    enum TKind : std::uint8_t { lcOther, lcInserted, lcDeleted, lcReplaced } Kind = lcOther;
     Integer Index = -1;
     String Deleted;
   };
   const TChange& LastChange() const { return FLastChange; }
+  // For an owner that holds the strings in another form and makes them only when they are
+  // used (a memo its text): Fetch, when set, runs once before the list is next read or changed
+  // (through any member or copy), and sets the strings.
+  void SetFetch(std::function<void()> Fetch) { FFetch = std::move(Fetch); }
 
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
@@ -101,12 +108,23 @@ class TStringList : public TPersistent {
     TObject* Obj = nullptr;
   };
   void Check(Integer Index) const;
+  // Runs a pending Fetch.
+  void Fetched() const {
+    if (FFetch) RunFetch();
+  }
+  void RunFetch() const;
+  const std::deque<TItem>& Items() const {
+    Fetched();
+    return FItems;
+  }
   void Changed();
   void Changed(TChange Change);
-  std::vector<TItem> FItems;
+  // A deque: an item added or deleted at either end moves no other item.
+  std::deque<TItem> FItems;
   TChange FLastChange;
   Integer FUpdateCount = 0;
   bool FChangedInUpdate = false;
+  mutable std::function<void()> FFetch;
 };
 
 }  // namespace kyt

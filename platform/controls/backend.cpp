@@ -146,6 +146,14 @@ void THeadlessBackend::AdvanceTime(Cardinal Ms) {
 const TBitmap& THeadlessBackend::SurfaceOf(TControl& Control) {
   if (auto* w = dynamic_cast<TWinControl*>(&Control)) {
     w->HandleNeeded();
+    // A window partly out of view keeps only its visible part; a reader of its pixels gets
+    // the whole window, painted now.
+    const TBitmap* s = TControlAccess::SurfaceIfAny(*w);
+    if (s->Width() != w->Width() || s->Height() != w->Height()) {
+      TControlAccess::KeepWholeSurface(*w);
+      TFramework::Get().PaintInvalid();
+      TFramework::Get().PresentPending();
+    }
     return *TControlAccess::SurfaceIfAny(*w);
   }
   if (TWinControl* p = Control.Parent()) return SurfaceOf(*p);
@@ -157,14 +165,15 @@ namespace {
 void Compose(TBitmap& Dest, const TWinControl& W, TPoint Offset, const TRect& Clip) {
   const TBitmap* s = TControlAccess::SurfaceIfAny(W);
   if (s == nullptr) return;
-  const TRect area =
-      IntersectRect(Clip, {Offset.X, Offset.Y, Offset.X + s->Width(), Offset.Y + s->Height()});
+  // The surface holds the part of the window from its offset on.
+  const TPoint held = TControlAccess::SurfaceOffset(W);
+  const TPoint at{Offset.X + held.X, Offset.Y + held.Y};
+  const TRect area = IntersectRect(Clip, {at.X, at.Y, at.X + s->Width(), at.Y + s->Height()});
   if (area.Right <= area.Left || area.Bottom <= area.Top) return;
   const std::size_t bytes = static_cast<std::size_t>(area.Right - area.Left) * 4;
   for (Integer y = area.Top; y < area.Bottom; ++y) {
     std::memcpy(Dest.ScanLine(y) + static_cast<std::size_t>(area.Left) * 4,
-                s->ScanLine(y - Offset.Y) + static_cast<std::size_t>(area.Left - Offset.X) * 4,
-                bytes);
+                s->ScanLine(y - at.Y) + static_cast<std::size_t>(area.Left - at.X) * 4, bytes);
   }
   // Child windows lie in the client area.
   const TRect client = W.ClientArea();

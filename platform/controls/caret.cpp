@@ -44,11 +44,15 @@ void Invert() {
   TWinControl* w = OwnerControl(c.Owner);
   TBitmap* s = w != nullptr ? TControlAccess::SurfaceIfAny(*w) : nullptr;
   if (s == nullptr) return;
+  // Window coordinates first, then the surface's, which may hold only part of the window.
   const TRect area = w->ClientArea();
-  const Integer x0 = std::max(area.Left + c.Pos.X, area.Left);
-  const Integer y0 = std::max(area.Top + c.Pos.Y, area.Top);
-  const Integer x1 = std::min({area.Left + c.Pos.X + c.Width, area.Right, s->Width()});
-  const Integer y1 = std::min({area.Top + c.Pos.Y + c.Height, area.Bottom, s->Height()});
+  const TPoint held = TControlAccess::SurfaceOffset(*w);
+  const Integer x0 = std::max({area.Left + c.Pos.X, area.Left, held.X}) - held.X;
+  const Integer y0 = std::max({area.Top + c.Pos.Y, area.Top, held.Y}) - held.Y;
+  const Integer x1 =
+      std::min({area.Left + c.Pos.X + c.Width, area.Right, held.X + s->Width()}) - held.X;
+  const Integer y1 =
+      std::min({area.Top + c.Pos.Y + c.Height, area.Bottom, held.Y + s->Height()}) - held.Y;
   if (x1 <= x0 || y1 <= y0) return;
   for (Integer y = y0; y < y1; ++y) {
     Byte* row = s->ScanLine(y);

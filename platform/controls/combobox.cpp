@@ -74,27 +74,7 @@ void MirrorItems(TStringList& To, const TStringList& From, bool Resorted) {
 
 void TCustomComboBox::ItemsChanged() {
   if (FSorting) return;
-  bool resorted = false;
-  if (FSorted && FItems->Count() > 1) {
-    bool ordered = true;
-    for (Integer i = 1; i < FItems->Count() && ordered; ++i)
-      ordered = CompareText(FItems->Strings(i - 1), FItems->Strings(i)) <= 0;
-    if (!ordered) {
-      const bool had = FItemIndex >= 0 && FItemIndex < FItems->Count();
-      const String chosen = had ? FItems->Strings(FItemIndex) : String();
-      FSorting = true;
-      TRestore<bool> reset{FSorting, false};
-      FItems->Sort();
-      resorted = true;
-      if (had) {
-        for (Integer i = 0; i < FItems->Count(); ++i)
-          if (FItems->Strings(i) == chosen) {
-            FItemIndex = i;
-            break;
-          }
-      }
-    }
-  }
+  const bool resorted = FSorted && detail::KeepSorted(*FItems, FItemIndex, FSorting);
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
   if (!Editable()) FLine.SetText(FItemIndex >= 0 ? FItems->Strings(FItemIndex) : String());
   if (FSimpleList != nullptr) {

@@ -34,6 +34,7 @@
 // edited in place (ReadOnly is kept for the controls that publish it).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +48,9 @@ namespace kyt {
 class TTreeNodes;
 class TCustomTreeView;
 class TDropDownForm;
+namespace detail {
+struct TNodeSequence;
+}
 
 class TTreeNode {
  public:
@@ -107,8 +111,9 @@ class TTreeNode {
  private:
   friend class TTreeNodes;
   friend class TCustomTreeView;
+  friend struct detail::TNodeSequence;
   explicit TTreeNode(TTreeNodes* Owner) : FOwner(Owner) {}
-  std::vector<std::unique_ptr<TTreeNode>>& Siblings() const;
+  std::deque<std::unique_ptr<TTreeNode>>& Siblings() const;
   // How many of the first siblings hold their index in FIndex.
   std::size_t& SiblingsNumbered() const;
 
@@ -118,13 +123,30 @@ class TTreeNode {
   void* FData = nullptr;
   bool FExpanded = false;
   bool FHasChildren = false;
-  std::vector<std::unique_ptr<TTreeNode>> FChildren;
+  std::deque<std::unique_ptr<TTreeNode>> FChildren;
   mutable Integer FIndex = 0;                 // among the siblings (see Index)
   mutable std::size_t FChildrenNumbered = 0;  // the first children whose FIndex is right
   mutable Integer FAbsIndex = -1;             // in tree order, as of the owner's last walk
   mutable Integer FRow = -1;                  // the row, as of the tree view's last layout
   Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
 };
+
+namespace detail {
+// Nodes in an order kept in step with the tree (every node in tree order, or the shown rows),
+// each holding its place in a member that is right for the first Numbered places: a node added
+// or removed moves the places after it, which are numbered again only when asked for.
+struct TNodeSequence {
+  std::deque<TTreeNode*> Nodes;
+  bool Valid = false;
+  std::size_t Numbered = 0;
+  // The nodes from First on, each followed by (its->*Next)(), numbered.
+  void Fill(TTreeNode* First, TTreeNode* (TTreeNode::*Next)() const, Integer TTreeNode::*Place);
+  // The place of Node, held in its member Place; -1 when it is not in the sequence.
+  Integer PlaceOf(const TTreeNode* Node, Integer TTreeNode::*Place);
+  void Insert(std::size_t At, TTreeNode* Node);
+  void Erase(std::size_t At, std::size_t Count);
+};
+}  // namespace detail
 
 class TTreeNodes {
  public:
@@ -162,21 +184,23 @@ class TTreeNodes {
   friend class TTreeNode;
   friend class TCustomTreeView;
   TTreeNode* InsertAt(TTreeNode* Parent, std::size_t Index, const String& S, void* Ptr);
-  std::vector<std::unique_ptr<TTreeNode>>& ListOf(TTreeNode* Parent);
+  std::deque<std::unique_ptr<TTreeNode>>& ListOf(TTreeNode* Parent);
   void Removing(TTreeNode* Node);
   void Changed();
   // The nodes were added, removed or expanded: the orders walked before are stale.
   void Reshaped();
-  // Every node in tree order (walked again after a change).
-  const std::vector<TTreeNode*>& Order() const;
+  // Every node in tree order (walked again after a change of the expansion, kept in step
+  // with nodes added and deleted).
+  const std::deque<TTreeNode*>& Order() const;
+  Integer AbsIndexOf(const TTreeNode* Node) const;
 
   TCustomTreeView* FOwner;
-  std::vector<std::unique_ptr<TTreeNode>> FRoots;
+  std::deque<std::unique_ptr<TTreeNode>> FRoots;
   mutable std::size_t FRootsNumbered = 0;  // the first roots whose FIndex is right
   Integer FCount = 0;
   Integer FUpdateCount = 0;
-  mutable std::vector<TTreeNode*> FOrder;
-  mutable bool FOrderValid = false;
+  mutable detail::TNodeSequence FOrder;
+  std::uint64_t FShape = 0;  // counts the nodes added and deleted
 };
 
 using TTVExpandingEvent =
@@ -265,8 +289,9 @@ class TCustomTreeView : public TCustomControl {
   void NodeRemoving(TTreeNode* Node);
   Integer VisibleRowCount() const;
   Integer RowOf(const TTreeNode* Node) const;
-  // The shown rows in order, walked again after a change of the tree or of an expansion.
-  const std::vector<TTreeNode*>& Rows() const;
+  // The shown rows in order, walked again after a change of an expansion, kept in step with
+  // nodes added and deleted.
+  const std::deque<TTreeNode*>& Rows() const;
   // The node the keys act on and the focus frame marks: the selected node, or without one
   // the first row (nullptr for an empty tree).
   TTreeNode* KeyNode() const;
@@ -299,8 +324,7 @@ class TCustomTreeView : public TCustomControl {
   TPoint FLastDown;  // where the last single left press was
   bool FLayingOut = false;
   bool FDestroying = false;
-  mutable std::vector<TTreeNode*> FRows;
-  mutable bool FRowsValid = false;
+  mutable detail::TNodeSequence FRows;
   Integer FRowCount = 0;
   std::map<Integer, Integer> FRowWidths;  // width -> shown rows of that width
 };

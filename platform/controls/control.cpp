@@ -96,13 +96,8 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
 void TControl::BoundsChanged(const TRect& Old) {
   if (auto* w = dynamic_cast<TWinControl*>(this)) {
     if (w->FHandle != 0) {
-      if (w->FSurface->Width() != FWidth || w->FSurface->Height() != FHeight) {
-        detail::CaretSurfaceReset(w->FHandle);
-        w->FSurface->SetSize(FWidth, FHeight);
-        w->FSurfaceCanvas->SetTarget(w->FSurface.get());
-        w->PlaceCanvas();
-        w->Invalidate();
-      }
+      w->PlaceSurfaces();
+      if (Old.Width() != FWidth || Old.Height() != FHeight) w->Invalidate();
       // A window the user moved is where it is already.
       if (TFramework::Get().UserMovedWindow() != w->FHandle)
         TFramework::Get().Backend().MoveWindow(w->FHandle, detail::WindowRectInParent(*w));
@@ -564,7 +559,8 @@ TCanvas& TGraphicControl::Canvas() {
     // The parent's client area, in the parent's window: the control draws in its part of it.
     const TRect area = FParent->ClientArea();
     FCanvas->SetTarget(&FParent->Surface());
-    FCanvas->SetOrigin({area.Left + FLeft, area.Top + FTop});
+    const TPoint held = FParent->FSurfaceRect.TopLeft();
+    FCanvas->SetOrigin({area.Left + FLeft - held.X, area.Top + FTop - held.Y});
     const TRect inParent{-FLeft, -FTop, area.Width() - FLeft, area.Height() - FTop};
     FCanvas->SetClipRect(FPainting ? FPaintClip : IntersectRect(ClientRect(), inParent));
   } else {

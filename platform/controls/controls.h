@@ -710,8 +710,14 @@ class TWinControl : public TControl {
   void PaintHandler();
   void PaintNonClient();
   void SelectNextFrom(TWinControl* Current, bool GoForward);
-  // The canvas's origin and clip follow the client area.
+  // The canvas's origin and clip follow the client area and the part the surface holds.
   void PlaceCanvas();
+  // The part of the window (window coordinates) that its parents' client areas leave in
+  // view: the whole window for a top-level one or one whose whole surface was asked for.
+  TRect VisiblePart() const;
+  // Fits the surface to the visible part of this window and of each windowed descendant;
+  // a surface that changed is repainted whole.
+  void PlaceSurfaces();
   // Marks the non-client parts (border, bars) for painting.
   void InvalidateNonClient();
   void ParentCtl3DChanged() override;
@@ -728,6 +734,11 @@ class TWinControl : public TControl {
   std::vector<TWinControl*> FTabList;
   std::unique_ptr<TBitmap> FSurface;
   std::unique_ptr<TCanvas> FSurfaceCanvas;
+  // The part of the window the surface holds (window coordinates): the surface's pixel (0, 0)
+  // is the window's pixel FSurfaceRect.TopLeft(). A window far larger than its form keeps
+  // only what can be seen.
+  TRect FSurfaceRect;
+  bool FWholeSurface = false;
   bool FInvalid = false;
   TRect FInvalidRect;
   bool FNonClientInvalid = false;

@@ -25,6 +25,7 @@ bool TEditLine::SetText(const String& Value) {
   const bool changed = Value != FText;
   FText = Value;
   if (changed) ++FVersion;
+  FLastEdit = {};
   FAnchor = FCaret = Length(FText);
   FHighHalf = 0;
   return changed;
@@ -57,16 +58,20 @@ void TEditLine::SetSelText(const String& Value) {
     }
   }
   const auto start = static_cast<std::size_t>(SelStart());
-  const auto count = static_cast<std::size_t>(SelLength());
-  if (FText.compare(start, count, v) != 0) ++FVersion;
-  FText.replace(start, count, v);
+  Edit(start, static_cast<std::size_t>(SelLength()), v);
   FAnchor = FCaret = static_cast<Integer>(start + v.size());
 }
 
+void TEditLine::Edit(std::size_t Start, std::size_t Count, const String& Value) {
+  if (FText.compare(Start, Count, Value) == 0) return;
+  FLastEdit = {FVersion, static_cast<Integer>(Start), static_cast<Integer>(Count),
+               static_cast<Integer>(Value.size())};
+  ++FVersion;
+  FText.replace(Start, Count, Value);
+}
+
 void TEditLine::ReplaceRange(Integer Start, Integer Count, const String& Value) {
-  const auto start = static_cast<std::size_t>(Start), count = static_cast<std::size_t>(Count);
-  if (FText.compare(start, count, Value) != 0) ++FVersion;
-  FText.replace(start, count, Value);
+  Edit(static_cast<std::size_t>(Start), static_cast<std::size_t>(Count), Value);
   FAnchor = FCaret = Length(FText);
   FHighHalf = 0;
 }

@@ -50,6 +50,15 @@ class TEditLine {
   // Different after every change of the text, the same while it does not change (so that a
   // view can tell whether the text changed without comparing it).
   std::uint64_t Version() const { return FVersion; }
+  // The last change of the text as one replacement: Removed code units from Start replaced by
+  // Inserted ones, turning version From into From + 1 (a view whose copy is at version From
+  // can follow it without comparing the texts). After SetText, From matches no version.
+  struct TEdit {
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    std::uint64_t From = kNone;
+    Integer Start = 0, Removed = 0, Inserted = 0;
+  };
+  const TEdit& LastEdit() const { return FLastEdit; }
 
   Integer SelStart() const { return std::min(FAnchor, FCaret); }
   Integer SelLength() const { return std::abs(FCaret - FAnchor); }
@@ -103,8 +112,11 @@ class TEditLine {
   // Pos kept within the text and moved off the middle of a pair (before it, or behind it when
   // Forward).
   Integer Boundary(Integer Pos, bool Forward = false) const;
+  // Replaces Count code units from Start by Value, as one edit.
+  void Edit(std::size_t Start, std::size_t Count, const String& Value);
   String FText;
   std::uint64_t FVersion = 0;
+  TEdit FLastEdit;
   Char FHighHalf = 0;  // the high half of a pair typed, waiting for its low half
   Integer FAnchor = 0;
   Integer FCaret = 0;

@@ -282,7 +282,9 @@ void TFramework::PresentPending() {
     TWindowEntry* e = Window(h);
     if (e == nullptr || e->Control == nullptr) continue;
     if (TBitmap* s = TControlAccess::SurfaceIfAny(*e->Control)) {
-      Backend().Present(h, *s, {0, 0, s->Width(), s->Height()});
+      // The rectangle is the part of the window the surface holds.
+      const TPoint o = TControlAccess::SurfaceOffset(*e->Control);
+      Backend().Present(h, *s, {o.X, o.Y, o.X + s->Width(), o.Y + s->Height()});
     }
   }
 }

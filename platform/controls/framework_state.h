@@ -27,6 +27,13 @@ struct TControlAccess {
   static bool Invalid(const TWinControl& C) { return C.FInvalid; }
   static void PaintHandler(TWinControl& C) { C.PaintHandler(); }
   static TBitmap* SurfaceIfAny(const TWinControl& C) { return C.FSurface.get(); }
+  // Where the surface's pixel (0, 0) lies in the window.
+  static TPoint SurfaceOffset(const TWinControl& C) { return C.FSurfaceRect.TopLeft(); }
+  // Makes the surface hold the whole window from now on (for readers of all its pixels).
+  static void KeepWholeSurface(TWinControl& C) {
+    C.FWholeSurface = true;
+    C.PlaceSurfaces();
+  }
   static TBitmap& PrivateSurface(TGraphicControl& C);
   static const std::vector<TControl*>& Children(const TWinControl& C) { return C.FControls; }
   // The previewing form's key handlers; true when the key was set to 0.

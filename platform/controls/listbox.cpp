@@ -22,35 +22,84 @@ TCustomListBox::~TCustomListBox() {
   FItems->OnChange = nullptr;
 }
 
+namespace {
+// The first index in [Lo, Hi) where Past(i) holds, Past being false and then true over the range.
+template <class P>
+Integer FirstWhere(Integer Lo, Integer Hi, P Past) {
+  for (Integer count = Hi - Lo; count > 0;) {
+    const Integer half = count / 2;
+    if (Past(Lo + half)) {
+      count = half;
+    } else {
+      Lo += half + 1;
+      count -= half + 1;
+    }
+  }
+  return Lo;
+}
+}  // namespace
+
+namespace detail {
+
+bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting) {
+  const TStringList::TChange change = Items.LastChange();
+  const Integer n = Items.Count();
+  // The list is in order after every change told here: a deleted item leaves it so, and an
+  // inserted one needs only its own place found; other changes, a look at the whole list.
+  if (n < 2 || change.Kind == TStringList::TChange::lcDeleted) return false;
+  // The chosen item stays chosen where the sort puts it.
+  const bool had = Chosen >= 0 && Chosen < n;
+  const String chosen = had ? Items.Strings(Chosen) : String();
+  Sorting = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{Sorting};
+  auto compare = [&](Integer I, const String& S) { return CompareText(Items.Strings(I), S); };
+  bool moved = false;
+  if (change.Kind == TStringList::TChange::lcInserted) {
+    // The rest of the list is in order: the item goes where a stable sort puts it, after the
+    // equal items before it and before the equal items after it.
+    const Integer at = change.Index;
+    const String s = Items.Strings(at);
+    Integer to = at;
+    if (at > 0 && compare(at - 1, s) > 0) {
+      to = FirstWhere(0, at, [&](Integer i) { return compare(i, s) > 0; });
+    } else if (at + 1 < n && compare(at + 1, s) < 0) {
+      to = FirstWhere(at + 1, n, [&](Integer i) { return compare(i, s) >= 0; }) - 1;
+    }
+    moved = to != at;
+    if (moved) {
+      Items.Delete(at);
+      Items.Insert(to, s);
+    }
+  } else {
+    bool ordered = true;
+    for (Integer i = 1; i < n && ordered; ++i) ordered = compare(i - 1, Items.Strings(i)) <= 0;
+    if (!ordered) Items.Sort();
+    moved = !ordered;
+  }
+  if (moved && had) {
+    // The first item equal to it: among those that sort equal, which lie together.
+    for (Integer i = FirstWhere(0, n, [&](Integer j) { return compare(j, chosen) >= 0; });
+         i < n && compare(i, chosen) == 0; ++i)
+      if (Items.Strings(i) == chosen) {
+        Chosen = i;
+        break;
+      }
+  }
+  return moved;
+}
+
+}  // namespace detail
+
 void TCustomListBox::ItemsChanged() {
   if (FSorting) return;
   FHeightsValid = false;
-  if (FSorted && Count() > 1) {
-    bool ordered = true;
-    for (Integer i = 1; i < Count() && ordered; ++i)
-      ordered = CompareText(FItems->Strings(i - 1), FItems->Strings(i)) <= 0;
-    if (!ordered) {
-      // The selected item stays selected where the sort puts it.
-      const String selected =
-          FItemIndex >= 0 && FItemIndex < Count() ? FItems->Strings(FItemIndex) : String();
-      const bool had = FItemIndex >= 0 && FItemIndex < Count();
-      FSorting = true;
-      struct Reset {
-        bool& Flag;
-        ~Reset() { Flag = false; }
-      } reset{FSorting};
-      FItems->Sort();
-      if (had) {
-        for (Integer i = 0; i < Count(); ++i)
-          if (FItems->Strings(i) == selected) {
-            FItemIndex = i;
-            break;
-          }
-      }
-    }
-  }
+  if (FSorted) detail::KeepSorted(*FItems, FItemIndex, FSorting);
   if (FMultiSelect) {
-    FSelection.assign(static_cast<std::size_t>(Count()), 0);
+    // Every item unselected: the items beyond FSelection's end are.
+    FSelection.clear();
     FAnchor = -1;
   }
   if (FItemIndex >= Count()) FItemIndex = Count() - 1;
@@ -95,8 +144,8 @@ void TCustomListBox::SetSorted(bool Value) {
 void TCustomListBox::SetMultiSelect(bool Value) {
   if (Value == FMultiSelect) return;
   FMultiSelect = Value;
-  FSelection.assign(Value ? static_cast<std::size_t>(Count()) : 0, 0);
-  if (Value && FItemIndex >= 0) FSelection[static_cast<std::size_t>(FItemIndex)] = 1;
+  FSelection.clear();
+  if (Value && FItemIndex >= 0) SelectionOf(FItemIndex) = 1;
   FAnchor = FItemIndex;
   Invalidate();
 }
@@ -104,7 +153,7 @@ void TCustomListBox::SetMultiSelect(bool Value) {
 bool TCustomListBox::Selected(Integer Index) const {
   CheckIndex(Index);
   if (!FMultiSelect) return Index == FItemIndex;
-  return FSelection[static_cast<std::size_t>(Index)] != 0;
+  return IsSelected(Index);
 }
 
 void TCustomListBox::SetSelected(Integer Index, bool Value) {
@@ -117,8 +166,19 @@ void TCustomListBox::SetSelected(Integer Index, bool Value) {
     }
     return;
   }
-  FSelection[static_cast<std::size_t>(Index)] = Value ? 1 : 0;
+  SelectionOf(Index) = Value ? 1 : 0;
   Invalidate();
+}
+
+bool TCustomListBox::IsSelected(Integer Index) const {
+  return static_cast<std::size_t>(Index) < FSelection.size() &&
+         FSelection[static_cast<std::size_t>(Index)] != 0;
+}
+
+Byte& TCustomListBox::SelectionOf(Integer Index) {
+  if (static_cast<std::size_t>(Index) >= FSelection.size())
+    FSelection.resize(static_cast<std::size_t>(Index) + 1, 0);
+  return FSelection[static_cast<std::size_t>(Index)];
 }
 
 Integer TCustomListBox::SelCount() const {
@@ -128,7 +188,7 @@ Integer TCustomListBox::SelCount() const {
 
 void TCustomListBox::SelectAll() {
   if (!FMultiSelect) return;
-  std::fill(FSelection.begin(), FSelection.end(), Byte{1});
+  FSelection.assign(static_cast<std::size_t>(Count()), 1);
   Invalidate();
 }
 
@@ -137,15 +197,15 @@ void TCustomListBox::ClearSelection() {
     SetItemIndex(-1);
     return;
   }
-  std::fill(FSelection.begin(), FSelection.end(), Byte{0});
+  FSelection.clear();
   Invalidate();
 }
 
 void TCustomListBox::SelectRange(Integer From, Integer To, bool Keep) {
-  if (!Keep) std::fill(FSelection.begin(), FSelection.end(), Byte{0});
+  if (!Keep) FSelection.clear();
   if (From < 0) From = To;
   for (Integer i = std::min(From, To); i <= std::max(From, To); ++i)
-    if (i >= 0 && i < Count()) FSelection[static_cast<std::size_t>(i)] = 1;
+    if (i >= 0 && i < Count()) SelectionOf(i) = 1;
   Invalidate();
 }
 
@@ -248,8 +308,7 @@ void TCustomListBox::Paint() {
     const TRect r = ItemRect(i);
     if (r.Top >= client.Bottom) break;
     TOwnerDrawState state;
-    if (FMultiSelect ? FSelection[static_cast<std::size_t>(i)] != 0 : i == FItemIndex)
-      state.Include(odSelected);
+    if (FMultiSelect ? IsSelected(i) : i == FItemIndex) state.Include(odSelected);
     if (i == framed) state.Include(odFocused);
     if (!Enabled()) state.Include(odDisabled);
     PrepareItemCanvas(state);
@@ -347,7 +406,7 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     const Integer i = ItemAtPos({X, Y}, true);
     if (i >= 0 && FMultiSelect) {
       if (Shift.Contains(ssCtrl)) {
-        FSelection[static_cast<std::size_t>(i)] ^= 1;
+        SelectionOf(i) ^= 1;
         FAnchor = i;
       } else if (Shift.Contains(ssShift) && FExtendedSelect && FAnchor >= 0) {
         SelectRange(FAnchor, i, false);

@@ -67,6 +67,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner)
 
 TCustomMemo::~TCustomMemo() {
   FLines->OnChange = nullptr;
+  FLines->SetFetch(nullptr);
 }
 
 void TCustomMemo::SetWordWrap(bool Value) {
@@ -88,23 +89,41 @@ void TCustomMemo::SetScrollBars(TScrollStyle Value) {
 
 void TCustomMemo::LinesChanged() {
   if (FToLines) return;
-  // One line added or deleted at either end of lines the text joins: the text changes there
-  // only (adding lines one by one, or deleting them from the top, costs per line what that
-  // line costs).
+  // One line added, deleted or replaced in lines the text joins: the text changes there only
+  // (adding lines one by one, or deleting them from the top, costs per line what that line
+  // costs; in the middle, a sum of the line lengths on the shorter side finds the place).
   const TStringList::TChange& c = FLines->LastChange();
   const Integer count = FLines->Count(), n = Length(Text());
   static const String kBreak = u"\r\n";
+  // The length of lines [From, To) of Lines, each with a break.
+  auto span = [&](Integer From, Integer To) {
+    Integer length = 0;
+    for (Integer i = From; i < To; ++i) length += Length(FLines->Strings(i)) + 2;
+    return length;
+  };
+  // Where the text's line I starts: the lines before it summed or, when they are more, the
+  // text's length less Rest (what the text held from line I up to the line now at After) and
+  // the lines from After on (the last without a break).
+  auto start = [&](Integer I, Integer Rest, Integer After) {
+    return I <= count / 2 ? span(0, I) : n - Rest - span(After, count) + 2;
+  };
   if (FJoined && c.Kind == TStringList::TChange::lcInserted) {
     const String& s = FLines->Strings(c.Index);
     if (count == 1) return LinesEdited(0, 0, s);
     if (c.Index == count - 1) return LinesEdited(n, 0, kBreak + s);
-    if (c.Index == 0) return LinesEdited(0, 0, s + kBreak);
+    return LinesEdited(start(c.Index, 0, c.Index + 1), 0, s + kBreak);
   }
   if (FJoined && c.Kind == TStringList::TChange::lcDeleted) {
     const Integer gone = Length(c.Deleted) + 2;
     if (count == 0) return LinesEdited(0, n, String());
     if (c.Index == count) return LinesEdited(n - gone, gone, String());
-    if (c.Index == 0) return LinesEdited(0, gone, String());
+    return LinesEdited(start(c.Index, gone, c.Index), gone, String());
+  }
+  if (FJoined && c.Kind == TStringList::TChange::lcReplaced) {
+    const String& s = FLines->Strings(c.Index);
+    if (s == c.Deleted) return;
+    const Integer old = Length(c.Deleted);
+    return LinesEdited(start(c.Index, old + 2, c.Index + 1), old, s);
   }
   String t;
   for (Integer i = 0; i < count; ++i) {
@@ -138,9 +157,12 @@ void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value)
 
 void TCustomMemo::Change() {
   if (!FFromLines) {
-    const TFlagScope scope(FToLines);
-    FLines->SetText(Text());
+    // Lines are split from the text when they are next used, not at every key.
     FJoined = false;  // the text's breaks may be CR or LF alone, or end it
+    FLines->SetFetch([this] {
+      const TFlagScope scope(FToLines);
+      FLines->SetText(Text());
+    });
   }
   TCustomEdit::Change();
 }
@@ -178,6 +200,17 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   const String& t = Text();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
   if (sameLayout && FRowsVersion == Line().Version()) return FRows;
+  const TEditLine::TEdit& edit = Line().LastEdit();
+  if (sameLayout && edit.From == FRowsVersion && Line().Version() == edit.From + 1) {
+    // One edit since the layout (a key typed, say): the rows follow it, and their copy of the
+    // text takes the same edit in place.
+    Reflow(edit.Start, Length(FRowsText) - edit.Start - edit.Removed);
+    FRowsText.replace(static_cast<std::size_t>(edit.Start), static_cast<std::size_t>(edit.Removed),
+                      t, static_cast<std::size_t>(edit.Start),
+                      static_cast<std::size_t>(edit.Inserted));
+    FRowsVersion = Line().Version();
+    return FRows;
+  }
   if (sameLayout) {
     const String& old = FRowsText;
     const auto m = std::min(t.size(), old.size());

@@ -109,7 +109,7 @@ void TWinControl::PaintNonClient() {
     TWinControl& W;
     ~Restore() { W.PlaceCanvas(); }
   } restore{*this};
-  c.SetOrigin({0, 0});
+  c.SetOrigin({-FSurfaceRect.Left, -FSurfaceRect.Top});
   c.ResetClipRect();
   TBrush& b = c.Brush();
   const TColor color = b.Color();

@@ -433,6 +433,14 @@ using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, c
                                           TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, Integer Index, Integer& Height)>;
 
+namespace detail {
+// The items of a sorted list box or combo box put in CompareText order again after the change
+// Items reports (OnChange running), as a stable sort does; an inserted item is placed by a
+// binary search. Chosen, the index of the chosen item (-1: none), follows its text to the first
+// equal item; Sorting is set meanwhile. True when items moved.
+bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting);
+}  // namespace detail
+
 class TCustomListBox : public TCustomControl {
  public:
   KYT_CLASSNAME(TCustomListBox)
@@ -527,6 +535,9 @@ class TCustomListBox : public TCustomControl {
   Integer TopShowingLast(Integer Index) const;
   void SelectRange(Integer From, Integer To, bool Keep);
   void CheckIndex(Integer Index) const;
+  bool IsSelected(Integer Index) const;
+  // The selection flag of Index, FSelection grown to hold it.
+  Byte& SelectionOf(Integer Index);
   std::unique_ptr<TStringList> FItems;
   Integer FItemIndex = -1;
   Integer FItemHeight = 16;
@@ -537,7 +548,8 @@ class TCustomListBox : public TCustomControl {
   bool FMultiSelect = false;
   bool FExtendedSelect = true;
   Integer FAnchor = -1;
-  std::vector<Byte> FSelection;           // the selected items of a multi-selecting list
+  // The selected items of a multi-selecting list; those beyond its end are not selected.
+  std::vector<Byte> FSelection;
   mutable std::vector<Integer> FHeights;  // measured heights (lbOwnerDrawVariable)
   mutable bool FHeightsValid = false;
 };

@@ -44,7 +44,7 @@ void TTreeNode::SetText(const String& Value) {
   FOwner->Changed();
 }
 
-std::vector<std::unique_ptr<TTreeNode>>& TTreeNode::Siblings() const {
+std::deque<std::unique_ptr<TTreeNode>>& TTreeNode::Siblings() const {
   return FParent != nullptr ? FParent->FChildren : FOwner->FRoots;
 }
 
@@ -126,8 +126,7 @@ Integer TTreeNode::Level() const {
 }
 
 Integer TTreeNode::AbsoluteIndex() const {
-  FOwner->Order();
-  return FAbsIndex;
+  return FOwner->AbsIndexOf(this);
 }
 
 void TTreeNode::SetHasChildren(bool Value) {
@@ -236,7 +235,7 @@ void TTreeNode::Delete() {
 
 TTreeNodes::~TTreeNodes() = default;
 
-std::vector<std::unique_ptr<TTreeNode>>& TTreeNodes::ListOf(TTreeNode* Parent) {
+std::deque<std::unique_ptr<TTreeNode>>& TTreeNodes::ListOf(TTreeNode* Parent) {
   return Parent != nullptr ? Parent->FChildren : FRoots;
 }
 
@@ -253,10 +252,32 @@ TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, std::size_t Index, const Stri
   std::size_t& numbered = n->SiblingsNumbered();
   numbered = std::min(numbered, at);
   ++FCount;
-  Reshaped();
+  ++FShape;
+  // A new node comes just after the node before it in tree order (the last descendant of its
+  // previous sibling, or its parent), and so in the rows when it shows.
+  if (FOrder.Valid) {
+    const TTreeNode* prev = n->GetPrev();
+    const Integer place = prev != nullptr ? AbsIndexOf(prev) : -1;
+    if (prev != nullptr && place < 0) {
+      FOrder.Valid = false;
+    } else {
+      FOrder.Insert(static_cast<std::size_t>(place + 1), n);
+    }
+  }
   // Shown at once under a shown, expanded parent (or at the top).
-  if (FOwner != nullptr && (Parent == nullptr || (Parent->FExpanded && Parent->FRowWidth >= 0)))
+  if (FOwner != nullptr && (Parent == nullptr || (Parent->FExpanded && Parent->FRowWidth >= 0))) {
     FOwner->CountRow(n, true);
+    detail::TNodeSequence& rows = FOwner->FRows;
+    if (rows.Valid) {
+      const TTreeNode* prev = n->GetPrevVisible();
+      const Integer row = FOwner->RowOf(prev);
+      if (prev != nullptr && row < 0) {
+        rows.Valid = false;
+      } else {
+        rows.Insert(static_cast<std::size_t>(row + 1), n);
+      }
+    }
+  }
   Changed();
   return n;
 }
@@ -292,21 +313,58 @@ TTreeNode* TTreeNodes::Item(Integer Index) const {
   return Order()[static_cast<std::size_t>(Index)];
 }
 
-const std::vector<TTreeNode*>& TTreeNodes::Order() const {
-  if (FOrderValid) return FOrder;
-  FOrder.clear();
-  FOrder.reserve(static_cast<std::size_t>(FCount));
-  for (TTreeNode* n = GetFirstNode(); n != nullptr; n = n->GetNext()) {
-    n->FAbsIndex = static_cast<Integer>(FOrder.size());
-    FOrder.push_back(n);
+namespace detail {
+
+Integer TNodeSequence::PlaceOf(const TTreeNode* Node, Integer TTreeNode::*Place) {
+  const Integer held = Node->*Place;
+  if (held >= 0 && static_cast<std::size_t>(held) < Numbered &&
+      Nodes[static_cast<std::size_t>(held)] == Node)
+    return held;
+  while (Numbered < Nodes.size()) {
+    TTreeNode* n = Nodes[Numbered];
+    n->*Place = static_cast<Integer>(Numbered++);
+    if (n == Node) return n->*Place;
   }
-  FOrderValid = true;
-  return FOrder;
+  return -1;
+}
+
+void TNodeSequence::Fill(TTreeNode* First, TTreeNode* (TTreeNode::*Next)() const,
+                         Integer TTreeNode::*Place) {
+  Nodes.clear();
+  for (TTreeNode* n = First; n != nullptr; n = (n->*Next)()) {
+    n->*Place = static_cast<Integer>(Nodes.size());
+    Nodes.push_back(n);
+  }
+  Numbered = Nodes.size();
+  Valid = true;
+}
+
+void TNodeSequence::Insert(std::size_t At, TTreeNode* Node) {
+  Nodes.insert(Nodes.begin() + static_cast<std::ptrdiff_t>(At), Node);
+  Numbered = std::min(Numbered, At);
+}
+
+void TNodeSequence::Erase(std::size_t At, std::size_t Count) {
+  const auto from = Nodes.begin() + static_cast<std::ptrdiff_t>(At);
+  Nodes.erase(from, from + static_cast<std::ptrdiff_t>(Count));
+  Numbered = std::min(Numbered, At);
+}
+
+}  // namespace detail
+
+const std::deque<TTreeNode*>& TTreeNodes::Order() const {
+  if (!FOrder.Valid) FOrder.Fill(GetFirstNode(), &TTreeNode::GetNext, &TTreeNode::FAbsIndex);
+  return FOrder.Nodes;
+}
+
+Integer TTreeNodes::AbsIndexOf(const TTreeNode* Node) const {
+  Order();
+  return FOrder.PlaceOf(Node, &TTreeNode::FAbsIndex);
 }
 
 void TTreeNodes::Reshaped() {
-  FOrderValid = false;
-  if (FOwner != nullptr) FOwner->FRowsValid = false;
+  FOrder.Valid = false;
+  if (FOwner != nullptr) FOwner->FRows.Valid = false;
 }
 
 void TTreeNodes::Removing(TTreeNode* Node) {
@@ -319,7 +377,12 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   if (Node == nullptr || Node->FOwner != this) return;
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
-  Reshaped();
+  // The node and its descendants leave the orders from the node's place: as many as leave the
+  // count of nodes and of shown rows.
+  const Integer place = FOrder.Valid ? FOrder.PlaceOf(Node, &TTreeNode::FAbsIndex) : -1;
+  const Integer row = tv != nullptr && tv->FRows.Valid ? tv->RowOf(Node) : -1;
+  const Integer nodes = FCount, rows = tv != nullptr ? tv->FRowCount : 0;
+  const std::uint64_t shape = ++FShape;
   Removing(Node);
   auto& list = ListOf(Node->FParent);
   const auto at = static_cast<std::size_t>(Node->Index());
@@ -328,7 +391,23 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   std::unique_ptr<TTreeNode> gone = std::move(list[at]);
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
   gone.reset();
-  Reshaped();
+  if (shape != FShape) {
+    Reshaped();  // a handler changed the tree meanwhile
+  } else {
+    if (place >= 0 && FOrder.Valid) {
+      FOrder.Erase(static_cast<std::size_t>(place), static_cast<std::size_t>(nodes - FCount));
+    } else {
+      FOrder.Valid = false;
+    }
+    if (tv != nullptr && tv->FRows.Valid) {
+      const Integer shown = rows - tv->FRowCount;
+      if (row >= 0) {
+        tv->FRows.Erase(static_cast<std::size_t>(row), static_cast<std::size_t>(shown));
+      } else if (shown != 0) {
+        tv->FRows.Valid = false;
+      }
+    }
+  }
   Changed();
   if (hadSelection && tv->FSelected == nullptr && !tv->FDestroying) tv->Change(nullptr);
 }
@@ -385,26 +464,20 @@ Integer TCustomTreeView::VisibleRowCount() const {
 }
 
 std::vector<TTreeNode*> TCustomTreeView::VisibleNodes() const {
-  return Rows();
+  const auto& rows = Rows();
+  return {rows.begin(), rows.end()};
 }
 
-const std::vector<TTreeNode*>& TCustomTreeView::Rows() const {
-  if (FRowsValid) return FRows;
-  FRows.clear();
-  FRows.reserve(static_cast<std::size_t>(FRowCount));
-  for (TTreeNode* n = FItems->GetFirstNode(); n != nullptr; n = n->GetNextVisible()) {
-    n->FRow = static_cast<Integer>(FRows.size());
-    FRows.push_back(n);
-  }
-  FRowsValid = true;
-  return FRows;
+const std::deque<TTreeNode*>& TCustomTreeView::Rows() const {
+  if (!FRows.Valid)
+    FRows.Fill(FItems->GetFirstNode(), &TTreeNode::GetNextVisible, &TTreeNode::FRow);
+  return FRows.Nodes;
 }
 
 Integer TCustomTreeView::RowOf(const TTreeNode* Node) const {
   if (Node == nullptr) return -1;
-  const std::vector<TTreeNode*>& rows = Rows();
-  const auto row = static_cast<std::size_t>(Node->FRow);
-  return row < rows.size() && rows[row] == Node ? Node->FRow : -1;
+  Rows();
+  return FRows.PlaceOf(Node, &TTreeNode::FRow);
 }
 
 void TCustomTreeView::CountRow(TTreeNode* Node, bool Shown) {
@@ -459,7 +532,7 @@ TTreeNode* TCustomTreeView::GetNodeAt(Integer X, Integer Y) const {
   (void)X;
   if (Y < 0) return nullptr;
   const auto row = static_cast<std::size_t>(FTopRow + Y / ItemHeight());
-  const std::vector<TTreeNode*>& rows = Rows();
+  const auto& rows = Rows();
   return row < rows.size() ? rows[row] : nullptr;
 }
 
@@ -644,7 +717,7 @@ void TCustomTreeView::ToggleExpanded(TTreeNode* Node) {
 void TCustomTreeView::Paint() {
   TCanvas& c = Canvas();
   const Integer h = ItemHeight();
-  const std::vector<TTreeNode*>& rows = Rows();
+  const auto& rows = Rows();
   const Integer last = std::min(FTopRow + VisibleRowCount() + 1, static_cast<Integer>(rows.size()));
   const TColor brush = c.Brush().Color();
   const TBrushStyle style = c.Brush().Style();
@@ -770,13 +843,13 @@ void TCustomTreeView::WndProc(TMessage& Message) {
 
 TTreeNode* TCustomTreeView::KeyNode() const {
   if (FSelected != nullptr) return FSelected;
-  const std::vector<TTreeNode*>& rows = Rows();
+  const auto& rows = Rows();
   return rows.empty() ? nullptr : rows.front();
 }
 
 void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  const std::vector<TTreeNode*>& rows = Rows();
+  const auto& rows = Rows();
   if (rows.empty()) return;
   const Integer row = FSelected != nullptr ? RowOf(FSelected) : -1;
   const auto count = static_cast<Integer>(rows.size());

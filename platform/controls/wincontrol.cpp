@@ -69,7 +69,8 @@ void TWinControl::CreateWnd() {
   if (FHandle != 0) return;
   TFramework& fw = TFramework::Get();
   const HWND parent = FParent != nullptr ? FParent->FHandle : 0;
-  auto surface = std::make_unique<TBitmap>(FWidth, FHeight);
+  FSurfaceRect = VisiblePart();
+  auto surface = std::make_unique<TBitmap>(FSurfaceRect.Width(), FSurfaceRect.Height());
   auto canvas = std::make_unique<TCanvas>(surface.get());
   canvas->Font().Assign(&Font());
   FHandle = fw.NewWindow(parent != 0 ? wkChild : wkTopLevel, parent, {}, this,
@@ -94,6 +95,7 @@ void TWinControl::DestroyWnd() {
   FNonClientInvalid = false;
   FSurfaceCanvas.reset();
   FSurface.reset();
+  FSurfaceRect = {};
   TFramework::Get().DeleteWindow(h);
 }
 
@@ -137,8 +139,34 @@ void TWinControl::DrawParentBackground(TCanvas& Canvas) {
 
 void TWinControl::PlaceCanvas() {
   if (!FSurfaceCanvas) return;
-  FSurfaceCanvas->SetOrigin(ClientOffset());
+  const TPoint o = ClientOffset();
+  FSurfaceCanvas->SetOrigin({o.X - FSurfaceRect.Left, o.Y - FSurfaceRect.Top});
   FSurfaceCanvas->SetClipRect(ClientRect());
+}
+
+TRect TWinControl::VisiblePart() const {
+  const TRect whole{0, 0, FWidth, FHeight};
+  if (FParent == nullptr || FWholeSurface) return whole;
+  const TRect area = FParent->ClientArea();
+  const TRect seen = IntersectRect(FParent->VisiblePart(), area);
+  const TRect r = IntersectRect(Offset(seen, -(area.Left + FLeft), -(area.Top + FTop)), whole);
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return {};
+  return r;
+}
+
+void TWinControl::PlaceSurfaces() {
+  if (FHandle == 0) return;
+  const TRect part = VisiblePart();
+  if (part != FSurfaceRect) {
+    detail::CaretSurfaceReset(FHandle);
+    FSurfaceRect = part;
+    FSurface->SetSize(part.Width(), part.Height());
+    FSurfaceCanvas->SetTarget(FSurface.get());
+    PlaceCanvas();
+    Invalidate();
+  }
+  for (TControl* c : FControls)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->PlaceSurfaces();
 }
 
 void TWinControl::FontChanged() {
@@ -353,6 +381,7 @@ void TWinControl::Invalidate() {
 
 void TWinControl::ClientAreaChanged() {
   PlaceCanvas();
+  PlaceSurfaces();
   if (FHandle != 0) {
     for (TControl* c : FControls) {
       if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->FHandle != 0)
@@ -390,7 +419,9 @@ void TWinControl::PaintHandler() {
     ~CaretBack() { detail::CaretAfterPaint(Wnd); }
   } caret{FHandle};
   detail::CaretBeforePaint(FHandle);
-  if (!EmptyRect(update)) PaintClient(update);
+  // Only the part the surface holds is painted.
+  const TPoint o = ClientOffset();
+  if (!EmptyRect(update)) PaintClient(IntersectRect(update, Offset(FSurfaceRect, -o.X, -o.Y)));
   if (nonClient) PaintNonClient();
   TFramework::Get().NotePresent(FHandle);
 }

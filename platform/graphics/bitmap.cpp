@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/classes/stream_rest.h"
 #include "platform/graphics/canvas.h"
 
 namespace kyt {
@@ -61,11 +62,21 @@ void TGraphic::Changed() {
 }
 
 void TGraphic::LoadFromStream(TStream* Stream) {
-  const Int64 n = Stream->Size() - Stream->Position();
+  Int64 n = 0;
+  try {
+    n = Stream->Size() - Stream->Position();
+  } catch (const EStreamError&) {
+    // A pipe has no size.
+  }
+  if (n <= 0) {
+    // Nothing to go by (a pipe; a file of /proc says 0): read to the end.
+    LoadFromMemory(detail::ReadRestOfStream(*Stream));
+    return;
+  }
   // Read once into memory that is not cleared first: every byte is overwritten by the read.
-  const auto Size = static_cast<std::size_t>(n > 0 ? n : 0);
+  const auto Size = static_cast<std::size_t>(n);
   const auto Data = std::make_unique_for_overwrite<Byte[]>(Size);
-  if (Size > 0) Stream->ReadBuffer(Data.get(), n);
+  Stream->ReadBuffer(Data.get(), n);
   LoadFromMemory({Data.get(), Size});
 }
 

@@ -86,7 +86,8 @@ class TGraphic : public TPersistent {
   // Loading goes through LoadFromMemory, which a class implements.
   virtual void LoadFromBytes(const TBytes& Data) { LoadFromMemory(Data); }
   virtual TBytes SaveToBytes() const = 0;
-  // Streams: loading reads from the position to the end; saving writes at the position.
+  // Streams: loading reads from the position to the end (a pipe, and a file of /proc that says
+  // it is empty, to the end of its bytes); saving writes at the position.
   void LoadFromStream(TStream* Stream);
   void SaveToStream(TStream* Stream) const;
   // Files ('\\' or '/' separators); EFOpenError / EFCreateError when the file cannot be

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "carto/KYT_geoatlas.h"
@@ -69,6 +70,17 @@ class GeoAtlas : public testing_util::ControlsTest {
     a->SetBounds(0, 0, 480, 320);
     a->SetParent(Form.get());
     Form->Show();
+    return a;
+  }
+  // An atlas of three maps, the first one shown: "inner" lies in "base", which lies in "world".
+  // Their resolutions are a little finer than those of the images (about 8.2 km, 790 m and
+  // 85 km per pixel along their middle lines), so that no map is coarser than itself.
+  std::unique_ptr<TGeoAtlas> NestedAtlas(const test::TempDir& Dir) {
+    auto a = NewAtlas();
+    EXPECT_TRUE(a->RegisterMap(WriteMap(Dir, {"base", 50, 0, 0.1, 200, 150, 8000, "base"})));
+    EXPECT_TRUE(a->RegisterMap(WriteMap(Dir, {"inner", 45.1, 4.9, 0.01, 20, 20, 700, "inner"})));
+    EXPECT_TRUE(a->RegisterMap(WriteMap(Dir, {"world", 80, -50, 1, 100, 80, 80000, "world"})));
+    EXPECT_TRUE(a->SelectMap(1));
     return a;
   }
   void TearDown() override {
@@ -333,17 +345,11 @@ TEST_F(GeoAtlas, OutlinesOfTheOtherMaps) {
 
 TEST_F(GeoAtlas, ButtonsAndClicksOnTheMap) {
   test::TempDir dir;
-  auto a = NewAtlas();
-  // Resolutions a little finer than those of the images (about 8.2 km, 790 m and 85 km per
-  // pixel along their middle lines), so that no map is coarser than itself.
-  ASSERT_TRUE(a->RegisterMap(WriteMap(dir, {"base", 50, 0, 0.1, 200, 150, 8000, "base"})));
-  ASSERT_TRUE(a->RegisterMap(WriteMap(dir, {"inner", 45.1, 4.9, 0.01, 20, 20, 700, "inner"})));
-  ASSERT_TRUE(a->RegisterMap(WriteMap(dir, {"world", 80, -50, 1, 100, 80, 80000, "world"})));
+  auto a = NestedAtlas(dir);
   std::vector<std::string> log;
   testing_util::LogMouseEvents(*a, "atlas", log);
   a->OnZoomButClick = [&](TObject*) { log.push_back("zoom button"); };
   a->OnPointerButClick = [&](TObject*) { log.push_back("pointer button"); };
-  ASSERT_TRUE(a->SelectMap(1));
   TGeoMap& m = *a->CurrentMap();
   // Pointer button down: the map pans, the atlas shows the hand; a right click only passes
   // the events on (the map's coordinates).
@@ -382,6 +388,50 @@ TEST_F(GeoAtlas, ButtonsAndClicksOnTheMap) {
   EXPECT_EQ(a->Cursor(), crHandPoint);
   EXPECT_TRUE(m.AllowPan());
   EXPECT_EQ(log, (std::vector<std::string>{"atlas Click", "pointer button"}));
+  a->SetParent(nullptr);
+}
+
+// The same by keys: "z" and "p" click the buttons, the map's keyboard pointer with Enter zooms
+// in and with Shift+Enter out.
+TEST_F(GeoAtlas, ButtonsAndZoomsByKeys) {
+  test::TempDir dir;
+  auto a = NestedAtlas(dir);
+  std::vector<std::string> log;
+  a->OnZoomButClick = [&](TObject*) { log.push_back("zoom button"); };
+  a->OnPointerButClick = [&](TObject*) { log.push_back("pointer button"); };
+  a->OnKeyPress = [&](TObject*, Char& Key) { log.push_back("key " + std::to_string(Key)); };
+  TGeoMap& m = *a->CurrentMap();
+  m.SetFocus();
+  ASSERT_TRUE(m.Focused());
+  Desk().TypeText(u"z");
+  EXPECT_TRUE(a->ZoomButton()->Down());
+  EXPECT_FALSE(a->PointerButton()->Down());
+  EXPECT_FALSE(m.AllowPan());
+  // The keyboard pointer starts in the middle of the map; it goes to (50, 50), inside "inner"
+  // (latitude 45, longitude 5), by steps of 10 and of 1 pixel.
+  const Integer dx = m.Width() / 2 - 50, dy = m.Height() / 2 - 50;
+  auto move = [&](Integer DX, Integer DY, bool Back) {
+    for (auto [d, less, more] :
+         {std::tuple{DX, VK_LEFT, VK_RIGHT}, std::tuple{DY, VK_UP, VK_DOWN}}) {
+      const Word k = (d > 0) != Back ? less : more;
+      for (Integer i = 0; i < std::abs(d) / 10; ++i) Desk().PressKey(k);
+      for (Integer i = 0; i < std::abs(d) % 10; ++i) Desk().PressKey(k, {ssShift});
+    }
+  };
+  move(dx, dy, false);
+  Desk().PressKey(VK_RETURN);
+  EXPECT_EQ(CurrentCaption(*a), u"inner");
+  // Back to the middle, where the position was centred: out to the coarser maps.
+  move(dx, dy, true);
+  Desk().PressKey(VK_RETURN, {ssShift});
+  EXPECT_EQ(CurrentCaption(*a), u"base");
+  Desk().PressKey(VK_RETURN, {ssShift});
+  EXPECT_EQ(CurrentCaption(*a), u"world");
+  Desk().TypeText(u"Pq");
+  EXPECT_TRUE(a->PointerButton()->Down());
+  EXPECT_FALSE(a->ZoomButton()->Down());
+  EXPECT_TRUE(m.AllowPan());
+  EXPECT_EQ(log, (std::vector<std::string>{"zoom button", "pointer button", "key 113"}));
   a->SetParent(nullptr);
 }
 

@@ -368,6 +368,43 @@ TEST_F(GeoMapFile, StreamFormsOfParseCalibData) {
   EXPECT_EQ(d.CalQuads[1].Longitude, 11.0);
 }
 
+// A calibration that declares UTF-8 or begins with its byte order mark (as Python's ElementTree
+// writes it: "\xc3\xa9" is U+00E9) is read as UTF-8 from a file and from a stream; one in a
+// coding the readers do not know is not found.
+TEST_F(GeoMapFile, DeclaredUtf8IsReadFromFilesAndStreams) {
+  const std::string Doc =
+      "<geomap sig=\"KYTLibSet\" vers=\"1.0\" id=\"u\" model=\"equirect\" "
+      "caption=\"\xc3\xa9\xe2\x82\xac\">\n</geomap>\n";
+  const struct {
+    const char* Name;
+    std::string Head;
+    bool Reads;
+  } Cases[] = {
+      {"declared", "<?xml version='1.0' encoding='UTF-8'?>\n", true},
+      {"byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", true},
+      {"byte order mark alone", "\xEF\xBB\xBF\n", true},
+      {"UTF-16 declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", false},
+  };
+  test::TempDir dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string Bytes = c.Head + Doc;
+    dir.Put("u.xml", Bytes);
+    TCalibData d;
+    d.Caption = u"old";
+    TCalibModel model = cmUndefined;
+    EXPECT_EQ(ParseCalibData(dir.U("u.xml"), u"u", d, model), c.Reads);
+    EXPECT_EQ(d.Caption, c.Reads ? u"\u00E9\u20AC" : u"old");
+    TMemoryStream s;
+    s.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+    s.SetPosition(0);
+    TCalibData e;
+    e.Caption = u"old";
+    EXPECT_EQ(ParseCalibData(s, u"u", e, model), c.Reads);
+    EXPECT_EQ(e.Caption, c.Reads ? u"\u00E9\u20AC" : u"old");
+  }
+}
+
 // ==== damaged files
 // ===============================================================================
 
@@ -652,6 +689,11 @@ TEST_F(GeoMapFile, DamagedNumbersNameTheElementAndTheText) {
       // A blank after a number of a group is not its separator.
       {"<calquads npoints=\"1\">[1.5 ,2,3,4] </calquads>\r\n",
        "invalid number in <calquads>: \"1.5 \""},
+      // Beyond the Doubles (Python's float gives inf), not clamped to another number.
+      {"<calline type=\"meridian\" value=\"1e400\" npoints=\"0\"></calline>\r\n",
+       "invalid number in <calline>: \"1e400\""},
+      {"<calquads npoints=\"1\">[-2e308,5,20,5] </calquads>\r\n",
+       "invalid number in <calquads>: \"-2e308\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Body);

@@ -10,6 +10,7 @@
 
 #include "carto/KYT_geomap.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/graphics/canvas.h"
 #include "tests/carto/geomap_support.h"
 #include "tests/support/controls_test_util.h"
@@ -327,6 +328,217 @@ TEST_F(GeoMapMouse, KeysPanAndZoomAsTheDrags) {
     if (c.ZoomPans > 0) EXPECT_EQ(m->ZoomStack(0).Left, c.Steps.back().TopLeft.X);
     m->SetParent(nullptr);
   }
+}
+
+// The keyboard's pointer does what the mouse does at its point, with the same events: a
+// gesture by keys and the same gesture by the mouse give one log and one view. The pointer
+// starts in the middle (30, 25) of the 60 x 50 map; the arrows move it by 10 pixels, with
+// Shift by 1.
+TEST_F(GeoMapMouse, KeyPointerDrawsAsTheMouse) {
+  struct Key {
+    Word Key;
+    TShiftState Shift = {};
+  };
+  struct Case {
+    const char* Name;
+    TMouseActMode Mode;
+    std::vector<Key> Keys;
+    std::vector<MouseStep> Mouse;  // 'c' a click, 'k' a click with Ctrl
+    std::vector<std::string> Log;
+    Double Mag;
+  };
+  // Latitude 5 - y / 10, longitude x / 10: the rectangle (30, 25) - (10, 15) is longitude 3 to
+  // 1, latitude 2.5 to 3.5. The zoom window (30, 25) - (40, 35) spans 10 x 10 image pixels:
+  // magnification 50 / 10 = 5.
+  const Case cases[] = {
+      {"selection rectangle",
+       maSelectRect,
+       {{VK_RETURN}, {VK_LEFT}, {VK_LEFT}, {VK_UP}, {VK_RETURN}},
+       {{'d', 30, 25}, {'m', 10, 15}, {'u', 10, 15}},
+       {"begin 30,25", "down 0 30,25", "up 0 10,15", "select 1 3,2.5,1,3.5", "click"},
+       1},
+      {"zoom window",
+       maZoomWind,
+       {{VK_RETURN}, {VK_RIGHT}, {VK_DOWN}, {VK_RETURN}},
+       {{'d', 30, 25}, {'m', 40, 35}, {'u', 40, 35}},
+       {"down 0 30,25", "up 0 40,35", "zoompan", "click"},
+       5},
+      {"zoom window by single pixels",
+       maZoomWind,
+       {{VK_RETURN}, {VK_RIGHT, {ssShift}}, {VK_DOWN, {ssShift}}, {VK_RETURN}},
+       {{'d', 30, 25}, {'m', 31, 26}, {'u', 31, 26}},
+       {"down 0 30,25", "up 0 31,26", "zoompan", "click"},
+       50},
+      {"rubber band",
+       maRubberBand,
+       {{VK_RETURN}, {VK_RIGHT}, {VK_RETURN, {ssCtrl}}, {VK_DOWN}, {VK_RETURN}},
+       {{'c', 30, 25}, {'m', 40, 25}, {'k', 40, 25}, {'m', 40, 35}, {'c', 40, 35}},
+       {"begin 30,25", "down 0 30,25", "up 0 30,25", "click", "continue 40,25", "down 0 40,25",
+        "up 0 40,25", "click", "end 40,35", "down 0 40,35", "up 0 40,35", "click"},
+       1},
+      {"rubber band ended by Escape",
+       maRubberBand,
+       {{VK_RETURN}, {VK_RIGHT}, {VK_ESCAPE}},
+       {{'c', 30, 25}, {'m', 40, 25}, {'c', 40, 25}},
+       {"begin 30,25", "down 0 30,25", "up 0 30,25", "click", "end 40,25", "down 0 40,25",
+        "up 0 40,25", "click"},
+       1},
+      {"zoom window cancelled by Escape",
+       maZoomWind,
+       {{VK_RETURN}, {VK_RIGHT}, {VK_DOWN}, {VK_ESCAPE}},
+       {{'d', 30, 25}, {'m', 40, 35}, {'d', 40, 35, mbRight}, {'u', 40, 35, mbRight}},
+       {"down 0 30,25", "down 1 40,35", "up 1 40,35"},
+       1},
+      {"right button",
+       maNone,
+       {{VK_RETURN, {ssShift}}},
+       {{'c', 30, 25, mbRight}},
+       {"down 1 30,25", "up 1 30,25"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> logs[2];
+    Double mags[2] = {0, 0};
+    for (int byKeys = 0; byKeys < 2; ++byKeys) {
+      auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+      Place(*m);
+      m->SetSuppressPaint(false);
+      m->SetMouseAction(c.Mode);
+      std::vector<std::string>& log = logs[byKeys];
+      auto pt = [](TPoint P) { return std::to_string(P.X) + "," + std::to_string(P.Y); };
+      auto num = [](Double V) {
+        std::string s = std::to_string(std::nearbyint(V * 1e6) / 1e6);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.') s.pop_back();
+        return s;
+      };
+      m->OnMouseDown = [&](TObject*, TMouseButton B, TShiftState, Integer X, Integer Y) {
+        log.push_back("down " + std::to_string(B) + " " + pt({X, Y}));
+      };
+      m->OnMouseUp = [&](TObject*, TMouseButton B, TShiftState, Integer X, Integer Y) {
+        log.push_back("up " + std::to_string(B) + " " + pt({X, Y}));
+      };
+      m->OnClick = [&](TObject*) { log.push_back("click"); };
+      m->OnZoomPan = [&](TObject*) { log.push_back("zoompan"); };
+      m->OnBeginRubberBand = [&](TObject*, TPoint P) { log.push_back("begin " + pt(P)); };
+      m->OnContinueRubberBand = [&](TObject*, TPoint P) { log.push_back("continue " + pt(P)); };
+      m->OnEndRubberBand = [&](TObject*, TPoint P) { log.push_back("end " + pt(P)); };
+      m->OnSelectRect = [&](TObject*, Integer Layer, Double LoX, Double LoY, Double HiX,
+                            Double HiY) {
+        log.push_back("select " + std::to_string(Layer) + " " + num(LoX) + "," + num(LoY) + "," +
+                      num(HiX) + "," + num(HiY));
+      };
+      const TBitmap& s = Desk().SurfaceOf(*m);
+      m->SetFocus();
+      ASSERT_TRUE(m->Focused());
+      Application().ProcessMessages();
+      // By keys, the picture before holds the pointer's cross in the middle.
+      if (byKeys) {
+        Desk().PressKey(VK_RIGHT, {ssShift});
+        Desk().PressKey(VK_LEFT, {ssShift});
+      }
+      TBitmap before;
+      before.Assign(const_cast<TBitmap*>(&s));
+      if (byKeys) {
+        for (const Key& k : c.Keys) Desk().PressKey(k.Key, k.Shift);
+        // The pointer goes back to the middle.
+        for (auto k = c.Keys.rbegin(); k != c.Keys.rend(); ++k) {
+          const Word back = k->Key == VK_LEFT    ? VK_RIGHT
+                            : k->Key == VK_RIGHT ? VK_LEFT
+                            : k->Key == VK_UP    ? VK_DOWN
+                            : k->Key == VK_DOWN  ? VK_UP
+                                                 : 0;
+          if (back != 0) Desk().PressKey(back, k->Shift);
+        }
+      } else {
+        for (const MouseStep& st : c.Mouse) {
+          Desk().AdvanceTime(1000);  // no double clicks
+          if (st.Kind == 'c') {
+            Desk().Click(*m, st.X, st.Y, st.Button);
+          } else if (st.Kind == 'k') {
+            Desk().KeyDown(VK_CONTROL);
+            Desk().Click(*m, st.X, st.Y);
+            Desk().KeyUp(VK_CONTROL);
+          } else {
+            Play(Desk(), *m, {st});
+          }
+        }
+      }
+      mags[byKeys] = m->Magnification();
+      EXPECT_EQ(m->ZoomState(), zsNormal);
+      if (c.Mag == 1 && c.Mode != maRubberBand) {
+        // No rectangle stays behind.
+        for (Integer y = 0; y < 50; ++y)
+          for (Integer x = 0; x < 60; ++x)
+            ASSERT_EQ(s.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+      }
+      m->SetParent(nullptr);
+    }
+    EXPECT_EQ(logs[1], c.Log) << "by keys";
+    EXPECT_EQ(logs[0], c.Log) << "by the mouse";
+    EXPECT_EQ(mags[1], c.Mag);
+    EXPECT_EQ(mags[0], c.Mag);
+  }
+}
+
+// A trace and a mouse box by keys; Enter and Escape that act on nothing go to the form's
+// Default and Cancel buttons.
+TEST_F(GeoMapMouse, KeyPointerTracesBoxesAndLeavesTheFormItsKeys) {
+  auto m = EquiRectMap({60, 50, 5, 0, 0.1, 60, 50});
+  Place(*m);
+  m->SetFocus();
+  // A stroke from the middle (30, 25) right twice: three points, the last one ends the piece.
+  m->SetMouseAction(maDrawMTrace);
+  for (Word k : {VK_RETURN, VK_RIGHT, VK_RIGHT, VK_RETURN}) Desk().PressKey(k);
+  ASSERT_EQ(m->NumMTracePoints(), 3);
+  for (Integer i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(m->MouseTrace(i).X, 3.0 + (i - 1), 1e-9) << i;  // longitude x / 10
+    EXPECT_NEAR(m->MouseTrace(i).Y, 2.5, 1e-9) << i;            // latitude 5 - y / 10
+  }
+  EXPECT_EQ(m->MouseTrace(3).Flag & 1, 1);
+  EXPECT_EQ(m->MouseTrace(2).Flag & 1, 0);
+  // A box from the pointer, left at (50, 25) by the stroke, to (40, 35); then one cancelled by
+  // Escape before and after its first corner.
+  m->SetMouseAction(maNone);
+  Integer xLo = -1, yLo = -1, xHi = -1, yHi = -1;
+  {
+    const Word keys[] = {VK_RETURN, VK_LEFT, VK_DOWN, VK_RETURN};
+    TScopedLoopResponder scope([&](Integer Round) {
+      if (Round <= 4) Desk().PressKey(keys[Round - 1]);
+    });
+    EXPECT_TRUE(m->MouseBox(xLo, yLo, xHi, yHi));
+    EXPECT_EQ((std::vector<Integer>{xLo, yLo, xHi, yHi}), (std::vector<Integer>{40, 25, 50, 35}));
+  }
+  for (Integer presses : {0, 1}) {
+    SCOPED_TRACE(presses);
+    TScopedLoopResponder scope([&](Integer Round) {
+      if (Round <= presses) Desk().PressKey(VK_RETURN);
+      if (Round == presses + 1) Desk().PressKey(VK_ESCAPE);
+    });
+    EXPECT_FALSE(m->MouseBox(xLo, yLo, xHi, yHi));
+  }
+  // Nothing under way and no handler: Enter and Escape are the form's.
+  auto* ok = new TButton(Form.get());
+  ok->SetParent(Form.get());
+  ok->SetBounds(100, 300, 80, 24);
+  ok->SetDefault(true);
+  auto* cancel = new TButton(Form.get());
+  cancel->SetParent(Form.get());
+  cancel->SetBounds(200, 300, 80, 24);
+  cancel->SetCancel(true);
+  std::vector<std::string> log;
+  ok->OnClick = [&](TObject*) { log.push_back("ok"); };
+  cancel->OnClick = [&](TObject*) { log.push_back("cancel"); };
+  m->SetFocus();
+  Desk().PressKey(VK_RETURN);
+  Desk().PressKey(VK_ESCAPE);
+  // With a click handler, Enter clicks the map; Escape still goes to the form.
+  m->OnClick = [&](TObject*) { log.push_back("map"); };
+  Desk().PressKey(VK_RETURN);
+  Desk().PressKey(VK_ESCAPE);
+  EXPECT_EQ(log, (std::vector<std::string>{"ok", "cancel", "map", "cancel"}));
+  m->SetParent(nullptr);
 }
 
 // The view centre (map-image pixel at the control's centre, as the zoom drag takes it).

@@ -21,7 +21,11 @@
 #include <set>
 #include <string>
 
+#include "controls/KYT_Colsel.h"
+#include "controls/KYT_FolderTree.h"
 #include "controls/KYT_Meter.h"
+#include "controls/KYT_MiniCal.h"
+#include "controls/KYT_NumIO.h"
 #include "controls/KYT_NumLab.h"
 #include "controls/KYT_ProgBar.h"
 #include "controls/KYT_RasterLab.h"
@@ -29,7 +33,9 @@
 #include "controls/KYT_Thumbnails.h"
 #include "controls/KYT_gradfl.h"
 #include "controls/KYT_marksel.h"
+#include "controls/KYT_ntabed.h"
 #include "controls/KYT_onoffbut.h"
+#include "controls/KYT_replist.h"
 #include "controls/KYT_repsbut.h"
 #include "controls/KYT_sevenseg.h"
 #include "platform/controls/forms.h"
@@ -75,27 +81,29 @@ Make MakeOf() {
 }
 const std::map<std::string, Make>& Cases() {
   static const std::map<std::string, Make> cases = {
-      {"TGradFill", MakeOf<TGradFill>()},   {"TMeter", MakeOf<TMeter>()},
-      {"TNumLab", MakeOf<TNumLab>()},       {"TProgBar", MakeOf<TProgBar>()},
-      {"TRasterLab", MakeOf<TRasterLab>()}, {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
-      {"TRotLab", MakeOf<TRotLab>()},       {"TSevenSeg", MakeOf<TSevenSeg>()},
+      {"TColSel", MakeOf<TColSel>()},
+      {"TFolderTree", MakeOf<TFolderTree>()},
+      {"TGradFill", MakeOf<TGradFill>()},
+      {"TMarkSel", MakeOf<TMarkSel>()},
+      {"TMeter", MakeOf<TMeter>()},
+      {"TMiniCal", MakeOf<TMiniCal>()},
+      {"TNTabEd", MakeOf<TNTabEd>()},
+      {"TNumIO", MakeOf<TNumIO>()},
+      {"TNumIO2", MakeOf<TNumIO2>()},
+      {"TNumLab", MakeOf<TNumLab>()},
+      {"TOnOffBut", MakeOf<TOnOffBut>()},
+      {"TProgBar", MakeOf<TProgBar>()},
+      {"TRasterLab", MakeOf<TRasterLab>()},
+      {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
+      {"TReportListView", MakeOf<TReportListView>()},
+      {"TRotLab", MakeOf<TRotLab>()},
+      {"TSevenSeg", MakeOf<TSevenSeg>()},
+      {"TThumbnails", MakeOf<TThumbnails>()},
   };
   return cases;
 }
-// Left out, each with its reason: windows whose surface the framework keeps at the window's
-// whole size (a move or resize allocates it before the control paints).
-const std::map<std::string, const char*> kWhole = {
-    {"TColSel", "window surface of the whole size"},
-    {"TFolderTree", "window surface of the whole size"},
-    {"TMarkSel", "window surface of the whole size"},
-    {"TMiniCal", "window surface of the whole size"},
-    {"TNTabEd", "window surface of the whole size"},
-    {"TNumIO", "window surface of the whole size"},
-    {"TNumIO2", "window surface of the whole size"},
-    {"TOnOffBut", "window surface of the whole size"},
-    {"TReportListView", "window surface of the whole size"},
-    {"TThumbnails", "window surface of the whole size"},
-};
+// Left out, each with its reason (none at present).
+const std::map<std::string, const char*> kWhole = {};
 
 class LargeControls : public testing_util::ControlsTest {};
 

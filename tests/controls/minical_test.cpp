@@ -701,6 +701,8 @@ TEST_F(MiniCal, NoTextIsCutAtSmallSizes) {
         Application().ProcessMessages();
         if (size.X == 260 && lg == lgEnglish && shortNames)
           testing_util::SavePicture(*Form, "minical_260x160");
+        // The largest size reaches beyond the form: the calendar's whole picture is read.
+        Desk().SurfaceOf(*Cal);
         TCanvas& c = Cal->Canvas();
         // Whether column x of the rows of R holds ink: a pixel that is no frame line and differs
         // from the background by more than 0x50 in a channel (the faint edge of a smoothed

@@ -56,6 +56,30 @@ std::string Text8(const String& s) {
   return StringToUtf8(s);
 }
 
+// A field that counts its paints.
+class TCountingNumIO2 : public TNumIO2 {
+ public:
+  using TNumIO2::TNumIO2;
+  void Paint() override {
+    ++Paints;
+    TNumIO2::Paint();
+  }
+  int Paints = 0;
+};
+
+// A resize paints the field once, in the paint message.
+TEST_F(NumIO2, AResizePaintsOnce) {
+  auto* n = new TCountingNumIO2(Form.get());
+  n->SetParent(Form.get());
+  n->SetBounds(8, 8, 200, 28);
+  ShowForm();
+  n->Paints = 0;
+  n->SetBounds(8, 8, 260, 30);
+  Application().ProcessMessages();
+  EXPECT_EQ(n->Paints, 1);
+  EXPECT_EQ(Pixels(*n).Width(), 260);
+}
+
 // The range is closed: both bounds are inside, a value just beyond either is outside.
 TEST_F(NumIO2, OutOfRangeTakesBothBoundsAsInside) {
   TNumIO2& n = Add();

@@ -721,6 +721,63 @@ TEST_F(NumIO, FixedPointSeparatorDeletedAloneIsRefused) {
     }
 }
 
+// Fixed point: Backspace deletes the character before the caret, and a number can be erased
+// to the empty text; a key that changes nothing reports no change. Worked by hand, two
+// decimals, range -1000 .. 1000:
+// - 12.57 End: Backspace deletes the 7, "12.5" is written "12.50" with the caret behind the
+//   5; Backspace deletes the 5: "12.00", caret 3; Backspace at the point would make 1200:
+//   refused, the caret before the point; Backspace: "1.00"; Backspace leaves ".00", no digit:
+//   the empty text. 4 changes.
+// - -1.00: Home Right Right Backspace leaves "-.00": the minus alone. 1 change.
+// - 5.00 End: Backspace deletes the last 0, which "5.0" written "5.00" puts back: no change
+//   reported, the caret goes before that 0; Backspace deletes the other 0: no change either,
+//   the caret behind the point.
+// - 0.00 Home Delete: ".00", the empty text. 1 change.
+TEST_F(NumIO, FixedPointBackspaceErasesTheNumber) {
+  struct Case {
+    const char* Name;
+    const char16_t* Start;
+    std::vector<KeyStep> Steps;
+    int Changes;
+  };
+  const Case cases[] = {
+      {"12.57 erased",
+       u"12.57",
+       {{"End", Key(VK_END), u"12.57", 5, u"12.57", 12.57},
+        {"Backspace 7", Type(u"\b"), u"12.50", 4, u"12.5", 12.5},
+        {"Backspace 5", Type(u"\b"), u"12.00", 3, u"12.0", 12},
+        {"Backspace at the point", Type(u"\b"), u"12.00", 2, u"12.0", 12},
+        {"Backspace 2", Type(u"\b"), u"1.00", 1, u"1.00", 1},
+        {"Backspace 1", Type(u"\b"), u"", 0, u"", 0}},
+       4},
+      {"-1.00 erased to its minus",
+       u"-1.00",
+       {{"Home", Key(VK_HOME), u"-1.00", 0, u"-1.00", -1},
+        {"Right", Key(VK_RIGHT), u"-1.00", 1, u"-1.00", -1},
+        {"Right", Key(VK_RIGHT), u"-1.00", 2, u"-1.00", -1},
+        {"Backspace 1", Type(u"\b"), u"-", 1, u"-", 0}},
+       1},
+      {"padding deleted",
+       u"5.00",
+       {{"End", Key(VK_END), u"5.00", 4, u"5.00", 5},
+        {"Backspace", Type(u"\b"), u"5.00", 3, u"5.0", 5},
+        {"Backspace", Type(u"\b"), u"5.00", 2, u"5.0", 5}},
+       0},
+      {"zero deleted",
+       u"0.00",
+       {{"Home", Key(VK_HOME), u"0.00", 0, u"0", 0}, {"Delete", Key(VK_DELETE), u"", 0, u"", 0}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NumScene s(itFixPoint);
+    s.N->SetFixPointDecPlaces(2);
+    s.Start(c.Start);
+    RunSteps(s, c.Steps);
+    EXPECT_EQ(s.Changes, c.Changes);
+  }
+}
+
 // A range that excludes 0 (5 .. 10) still takes, while a number is typed, the texts that read
 // as 0: a lone "-" (a sign with no digit reads as 0) and "0"; a text of another value outside
 // the range is refused and the last valid text comes back, the caret one to the left.
@@ -1132,7 +1189,8 @@ TEST_F(NumIO, AssignCopiesAllButTheDecimals) {
 // The editing keys reach the empty text in every format and range (the box stands empty when
 // it is made): Backspace behind the last character, Delete before it, and Ctrl+X of the
 // selected text; each change fires OnChange once, and typing goes on from there. (Fixed point
-// pads its decimals again after a single deletion, so there the whole text is cut.)
+// writes "5" as "5.00": Backspace behind it takes a padding zero, which comes back; its
+// erasing by Backspace is FixedPointBackspaceErasesTheNumber.)
 TEST_F(NumIO, EditingKeysEmptyTheBox) {
   struct Case {
     TInFormat Format;
@@ -1154,7 +1212,7 @@ TEST_F(NumIO, EditingKeysEmptyTheBox) {
   };
   for (const Case& c : cases) {
     for (const auto& [way, acts] : ways) {
-      if (c.Format == itFixPoint && std::string(way) != "Ctrl+X") continue;
+      if (c.Format == itFixPoint && std::string(way) == "Backspace") continue;
       SCOPED_TRACE(testing::Message() << int(c.Format) << " " << way);
       NumScene s(c.Format, c.Low, c.High);
       Desk().TypeText(c.Start);

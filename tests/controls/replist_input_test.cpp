@@ -236,6 +236,30 @@ TEST_F(ReportListInput, CtrlWithADigitSortsAsAHeaderClick) {
   EXPECT_TRUE(Application().ExceptionLog().empty());
 }
 
+// Columns beyond the tenth: scrolled into the window (Ctrl+Right, as the mouse must), Ctrl
+// with a digit counts from the first column in it.
+TEST_F(ReportListInput, CtrlWithADigitReachesColumnsScrolledIn) {
+  auto f = MakeViewOnForm(14, 3, 300, 200);
+  TReportListView& v = *f.View;
+  v.SetFocus();
+  ClickAt(v, 30, RowY(1));
+  while (v.LeftCol() < 11) {
+    const Integer before = v.LeftCol();
+    Desk().PressKey(VK_RIGHT, {ssCtrl});
+    ASSERT_GT(v.LeftCol(), before) << "the list does not scroll to the later columns";
+  }
+  // The first column in the window is the one whose header a click at its left edge sorts;
+  // Ctrl+3 two columns further (none hidden).
+  ClickAt(v, 5, 10);
+  const Integer first = v.LastSortColumn();
+  ASSERT_GT(first, 10);
+  v.UnSort();
+  Desk().PressKey('1', {ssCtrl});
+  EXPECT_EQ(v.LastSortColumn(), first);
+  Desk().PressKey('3', {ssCtrl});
+  EXPECT_EQ(v.LastSortColumn(), first + 2);
+}
+
 // Records the two check events of V as "before <State> <col>,<row>" and "after ...".
 void LogCheckEvents(TReportListView& V, std::vector<std::string>& Log) {
   auto add = [&Log](const char* What, Boolean State, LongInt C, LongInt R) {

@@ -91,6 +91,43 @@ TEST_F(RepSpeedButton, StartThenRepeatInterval) {
   EXPECT_EQ(Desk().TimerCount(), 0);
 }
 
+// The caption's accelerator holds the button as the left button does: one click at once, the
+// repetitions while the key is held (its own auto-repeat clicks nothing more), none after the
+// first tick that finds it released; a short tap is one click.
+TEST_F(RepSpeedButton, AcceleratorHeldRepeats) {
+  Button->SetCaption(u"&Up");
+  struct Case {
+    const char* Name;
+    Integer Hold;  // ms the key is held; the keyboard repeats it every 30 ms meanwhile
+    std::vector<Integer> Ticks;
+  };
+  const Case cases[] = {
+      {"tap", 100, {}},
+      {"held", 1100, {500, 700, 900, 1100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Ticks.clear();
+    Clicks = 0;
+    Clock = 0;
+    Desk().KeyDown(VK_MENU);
+    Desk().KeyDown('U');
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_TRUE(Button->RepeatTimerEnabled());
+    for (Integer t = 0; t < c.Hold; t += 10) {
+      Wait(10);
+      if (Clock % 30 == 0) Desk().KeyDown('U');
+    }
+    Desk().KeyUp('U');
+    Desk().KeyUp(VK_MENU);
+    Wait(1000);
+    EXPECT_EQ(Ticks, c.Ticks);
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_FALSE(Button->RepeatTimerEnabled());
+    EXPECT_EQ(Desk().TimerCount(), 0);
+  }
+}
+
 TEST_F(RepSpeedButton, IntervalChangeWhileHeldRestartsAtOnce) {
   Press();
   Wait(600);  // tick at 500

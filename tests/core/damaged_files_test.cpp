@@ -27,30 +27,8 @@ namespace {
 constexpr auto Key = test::WriterKey;
 using test::TReaderTrial;
 
-// What Write writes into a text file of its own.
-std::string ThroughFile(const std::function<void(TextFile&)>& Write) {
-  test::TempDir Dir;
-  TextFile F;
-  F.AssignFile(Dir.U("print"));
-  F.Rewrite();
-  Write(F);
-  F.CloseFile();
-  return Dir.Get("print");
-}
-
 std::string StreamBytes(TMemoryStream& s) {
   return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
-}
-
-// Reads Path through Read with the file open from its start.
-template <class Rd>
-bool ReadOpen(const String& Path, Rd&& Read) {
-  TextFile F;
-  F.AssignFile(Path);
-  F.Reset();
-  const bool Ok = Read(F);
-  F.CloseFile();
-  return Ok;
 }
 
 std::vector<TReaderTrial> Trials() {
@@ -82,7 +60,7 @@ std::vector<TReaderTrial> Trials() {
     };
     t.RootEnd = "</strarray>";
     const auto Print = [](TStringArray& a) {
-      return ThroughFile([&](TextFile& F) { a.WriteToOpenXMLFile(F, false, u"X"); });
+      return test::ThroughOwnFile([&](TextFile& F) { a.WriteToOpenXMLFile(F, false, u"X"); });
     };
     const auto Start = [](TStringArray& a) {
       a.Resize(1, 3);
@@ -99,8 +77,8 @@ std::vector<TReaderTrial> Trials() {
           {"ReadFromOpenXMLFile", [=](const String& Path) {
              TStringArray a(nullptr);
              Start(a);
-             const bool Ok =
-                 ReadOpen(Path, [&](TextFile& F) { return a.ReadFromOpenXMLFile(F, u"X"); });
+             const bool Ok = test::ReadOpenFile(
+                 Path, [&](TextFile& F) { return a.ReadFromOpenXMLFile(F, u"X"); });
              return std::make_pair(Ok, Print(a));
            }}});
   }
@@ -154,10 +132,11 @@ std::vector<TReaderTrial> Trials() {
              TCustomTextLabel l;
              l.SetTxtLblCaption(u"before");
              l.SetTxtLblLayer(2);
-             const bool Ok =
-                 ReadOpen(Path, [&](TextFile& F) { return l.ReadFromOpenXMLFile(F, u"X"); });
-             return std::make_pair(
-                 Ok, ThroughFile([&](TextFile& F) { l.WriteToOpenXMLFile(F, false, u"X", 2); }));
+             const bool Ok = test::ReadOpenFile(
+                 Path, [&](TextFile& F) { return l.ReadFromOpenXMLFile(F, u"X"); });
+             return std::make_pair(Ok, test::ThroughOwnFile([&](TextFile& F) {
+                                     l.WriteToOpenXMLFile(F, false, u"X", 2);
+                                   }));
            }}});
   }
   {
@@ -174,7 +153,7 @@ std::vector<TReaderTrial> Trials() {
     t.ValuesFrom = "";
     t.As1e400 = {"0001E400"};  // the colours are hexadecimal
     const auto Print = [](TColorArray& p) {
-      return ThroughFile([&](TextFile& F) { p.WriteToOpenTextFile(F, 1, p.Size()); });
+      return test::ThroughOwnFile([&](TextFile& F) { p.WriteToOpenTextFile(F, 1, p.Size()); });
     };
     const auto Start = [](TColorArray& p) {
       p.Resize(4);  // room for the file's three colours without a resize
@@ -192,8 +171,8 @@ std::vector<TReaderTrial> Trials() {
             {"ReadFromOpenTextFile", [=](const String& Path) {
                TColorArray p;
                Start(p);
-               const bool Ok =
-                   ReadOpen(Path, [&](TextFile& F) { return p.ReadFromOpenTextFile(F, Adjust); });
+               const bool Ok = test::ReadOpenFile(
+                   Path, [&](TextFile& F) { return p.ReadFromOpenTextFile(F, Adjust); });
                return std::make_pair(Ok, Print(p));
              }}});
   }
@@ -211,7 +190,7 @@ std::vector<TReaderTrial> Trials() {
     };
     t.ValuesFrom = "";
     const auto Print = [](TFeatureMatrix& fm) {
-      return ThroughFile([&](TextFile& F) { fm.SaveToOpenFile(F); });
+      return test::ThroughOwnFile([&](TextFile& F) { fm.SaveToOpenFile(F); });
     };
     const auto Start = [](TFeatureMatrix& fm) {
       fm.Resize(1, 3);
@@ -230,7 +209,7 @@ std::vector<TReaderTrial> Trials() {
              TFeatureMatrix fm;
              Start(fm);
              const bool Ok =
-                 ReadOpen(Path, [&](TextFile& F) { return fm.LoadFromOpenFile(F) == 0; });
+                 test::ReadOpenFile(Path, [&](TextFile& F) { return fm.LoadFromOpenFile(F) == 0; });
              return std::make_pair(Ok, Print(fm));
            }}});
   }
@@ -299,10 +278,8 @@ TEST(CoreReaders, DamagedFilesAreRefusedOrReadWhole) {
 }
 
 TEST(CoreReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
-  std::set<std::string> Covered;
-  for (const TReaderTrial& t : Trials()) Covered.insert(t.Keys.begin(), t.Keys.end());
-  test::ExpectScope(test::RoutinesInHeaders("core/", "(Load|Read|Import|Open|Parse)\\w*"), Covered,
-                    LeftOut());
+  test::ExpectReadersTriedOrLeftOut(Trials(), "core/", "(Load|Read|Import|Open|Parse)\\w*",
+                                    LeftOut());
 }
 
 }  // namespace

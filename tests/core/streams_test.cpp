@@ -497,6 +497,7 @@ const std::map<std::string, std::string> kNoFirstTagReaders = {
     {"XMLDocumentWriter", "writes"},
     {"FindXMLRoot", "reads whole lines up to the suite's root start line"},
     {"FindXMLDocumentRoot", "reads whole lines up to the suite's root start line"},
+    {"FindXMLRootAndCoding", "reads whole lines up to the suite's root start line"},
 };
 
 // Every tag reader passes over the XML declaration and processing instructions as it passes
@@ -567,7 +568,7 @@ TEST(XmlTags, EveryReaderSkipsTheDeclarationAndProcessingInstructions) {
       TextFile f;
       f.AssignFile(dir.U("t.xml"));
       f.Reset();
-      TXMLTagScanner Scanner = XMLDocumentScanner(f);
+      TXMLTagScanner Scanner = XMLDocumentScanner(f, TStreamText::CodePage);
       const Integer s = Scanner.Next(tags);
       Reads.push_back({"XMLDocumentScanner (text file)", s, Scanner.Text(Scanner.Attributes()),
                        Scanner.Text(Scanner.Content())});
@@ -575,7 +576,7 @@ TEST(XmlTags, EveryReaderSkipsTheDeclarationAndProcessingInstructions) {
     {
       TMemoryStream m;
       Fill(m, bytes);
-      TXMLTagScanner Scanner = XMLDocumentScanner(m);
+      TXMLTagScanner Scanner = XMLDocumentScanner(m, TStreamText::CodePage);
       const Integer s = Scanner.Next(tags);
       Reads.push_back({"XMLDocumentScanner (stream)", s, Scanner.Text(Scanner.Attributes()),
                        Scanner.Text(Scanner.Content())});

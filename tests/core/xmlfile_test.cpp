@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "core/KYT_dstruct.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
@@ -225,7 +227,8 @@ TEST(XmlWriter, CodePageStreamGivesTheTextFileBytes) {
 TEST(XmlWriter, CharactersBeyondTheCodingCannotInjectMarkup) {
   const String Text = u"\u263C/v\u2022 x=\u2022\u0126amp;\u00e9\u20ac\U0001F600\tz\n";
   const std::vector<String> Tags = {u"t", u"other"};
-  for (const TStreamText Coding : {TStreamText::LowByte, TStreamText::CodePage}) {
+  for (const TStreamText Coding :
+       {TStreamText::LowByte, TStreamText::CodePage, TStreamText::Utf8}) {
     TMemoryStream m;
     TXMLWriter w(m, {}, Coding);
     w.WriteHeader(true, u"TThing");
@@ -258,6 +261,55 @@ TEST(XmlReader, CodePageStreamFindsAndReadsTexts) {
   String attrs, content;
   EXPECT_EQ(ReadNextXMLTag(m, {u"v", u"x"}, attrs, content, TStreamText::CodePage), 0);
   EXPECT_EQ(content, u"\u20AC\u0153");
+}
+
+// A stream's document that declares UTF-8 (or no coding: the XML default) or begins with the
+// byte order mark is read as UTF-8 from there on, as Python's ElementTree writes it ("\xc3\xa9"
+// is U+00E9); one that names the code pages the suite writes keeps the caller's coding; one in
+// another coding is refused.
+TEST(XmlReader, StreamReadersTakeTheDeclaredCoding) {
+  const std::string Doc =
+      "<thing sig=\"KYTLibSet\" vers=\"1.0\" "
+      "id=\"\xc3\xa9\">\n<v>\xc3\xa9\xe2\x82\xac</v>\n</thing>\n";
+  const struct {
+    const char* Name;
+    std::string Head;
+    std::optional<String> Content;  // nothing: refused
+  } Cases[] = {
+      {"declared", "<?xml version='1.0' encoding='UTF-8'?>\n", u"\u00E9\u20AC"},
+      {"declared without a coding", "<?xml version=\"1.0\"?>\n", u"\u00E9\u20AC"},
+      {"byte order mark", "\xEF\xBB\xBF", u"\u00E9\u20AC"},
+      {"code page declared", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
+       u"\u00C3\u00A9\u00E2\u201A\u00AC"},
+      {"UTF-16 declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", std::nullopt},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream m;
+    const std::string Bytes = c.Head + Doc;
+    m.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+    m.SetPosition(0);
+    TStreamText Coding = TStreamText::CodePage;
+    const String Id = c.Content && c.Content->size() == 2 ? u"\u00E9" : u"\u00C3\u00A9";
+    ASSERT_EQ(FindXMLRootAndCoding(m, u"thing", Id, Coding), c.Content.has_value());
+    if (!c.Content) continue;
+    String attrs, content;
+    EXPECT_EQ(ReadNextXMLTag(m, {u"v", u"x"}, attrs, content, Coding), 0);
+    EXPECT_EQ(content, *c.Content);
+  }
+  // The associative array's stream reader: its key and value.
+  TMemoryStream m;
+  const std::string Bytes =
+      "\xEF\xBB\xBF<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"A\">\n"
+      "<assoc key=\"\xc3\xa9\" type=\"258\">\xe2\x82\xac</assoc>\n</assocarray>\n";
+  m.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+  m.SetPosition(0);
+  TAssocArray a;
+  a.SetIgnoreCase(false);
+  ASSERT_TRUE(a.ReadFromXMLStream(m, u"A"));
+  ASSERT_EQ(a.NumEntries(), 1);
+  EXPECT_EQ(a.Keys(1), u"\u00E9");
+  EXPECT_EQ(a.ResolveAsString(u"\u00E9"), u"\u20AC");
 }
 
 TEST(XmlReader, RootLineTable) {

@@ -1217,21 +1217,22 @@ TEST(ClearTextReaders, Contab) {
        u"formaldehyde",
        {{6, 0}, {8, 0}},
        {{1, 2, 2}, {2, 1, 2}}},
-      // Partners beyond the atom count or beyond the tenth slot are dropped.
+      // Partners beyond the atom count or beyond the tenth slot refuse the record; a refused
+      // record leaves the table as it was (one hydrogen).
       {"partner beyond the atoms",
        "/CONTAB 4 2\n1 6 12 0 0 0 0 0\n2 2 9 1 1\n2 7 14 0 -1 0 0 0\n1 1 1\n",
        false,
        u"",
-       {{6, 0}, {7, -1}},
-       {{1, 2, 1}, {2, 1, 1}}},
+       {{1, 0}},
+       {}},
       {"eleven partners",
        "/CONTAB 4 2\n1 6 12 0 0 0 0 0\n11 2 2 2 2 2 2 2 2 2 2 2 1 1 1 1 1 1 1 1 1 1 3\n"
        "2 6 12 0 0 0 0 0\n1 1 1\n",
        false,
        u"",
-       {{6, 0}, {6, 0}},
-       {{1, 2, 1}, {2, 1, 1}}},
-      {"record ends early", "/CONTAB 4 2\n1 6 12 0 0 0 0 0\n0\n", false, u"", {{6, 0}}, {}},
+       {{1, 0}},
+       {}},
+      {"record ends early", "/CONTAB 4 2\n1 6 12 0 0 0 0 0\n0\n", false, u"", {{1, 0}}, {}},
       {"L of 0", "/CONTAB 0 0\n", false, u"", {{1, 0}}, {}},
       {"no keyword", "/CTABG 2 2\n", false, u"", {{1, 0}}, {}},
   };
@@ -1258,13 +1259,22 @@ TEST(ClearTextReaders, Contab) {
   EXPECT_EQ(t.AtWeight(2), 16);
 }
 
-TEST(ClearTextReaders, ContabOf64AtomsKeepsTheFirst63) {
-  std::string text = "/CONTAB 128 64\n";
-  for (int i = 1; i <= 64; ++i) text += std::to_string(i) + " 6 12 0 0 0 0 0\n0\n";
-  TFileInput in(text);
-  TCTab t;
-  EXPECT_FALSE(t.ReadFromClearTextFile(in.F));
-  EXPECT_EQ(t.NAtoms(), 63);
+// A record the table cannot take whole leaves the table as it was: 64 atoms, a value beyond its
+// byte field (an element number of 256, a charge of 128).
+TEST(ClearTextReaders, RecordsTheTableCannotTakeLeaveItAsItWas) {
+  std::string of64 = "/CONTAB 128 64\n";
+  for (int i = 1; i <= 64; ++i) of64 += std::to_string(i) + " 6 12 0 0 0 0 0\n0\n";
+  for (const std::string& text : {of64, std::string("/CONTAB 2 1\n1 256 12 0 0 0 0 0 0\n"),
+                                  std::string("/CONTAB 2 1\n1 6 12 0 128 0 0 0 0\n")}) {
+    SCOPED_TRACE(text.substr(0, 40));
+    TFileInput in(text);
+    Tab t({8, 1}, {{1, 2, 1}});
+    t.SetStrucName(u"kept");
+    EXPECT_FALSE(t.ReadFromClearTextFile(in.F));
+    EXPECT_EQ(t.StrucName(), u"kept");
+    EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{8, 0}, {1, 0}}));
+    EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 1}}));
+  }
 }
 
 TEST(ClearTextReaders, Ctabg) {
@@ -1272,12 +1282,22 @@ TEST(ClearTextReaders, Ctabg) {
   const std::string text =
       "header /CTABG 3 2\n#water\n8 16 0 0 1 2 2 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0\n"
       "1 1 0 0 3 4 1 9 0 0 0 0 0 0 1 1 0 0 0 0 0 0\n";
-  TFileInput in(text);
+  {
+    // Partner 9 of atom 2 is no atom: the record is refused, the table as it was.
+    TFileInput bad(text);
+    TCTab t;
+    Integer changes = 0;
+    t.OnChange = [&](TObject*) { ++changes; };
+    EXPECT_FALSE(t.ReadFromClearTextFileCTABG(bad.F));
+    EXPECT_EQ(changes, 2);  // Clear and the end
+    EXPECT_EQ(t.NAtoms(), 0);
+    EXPECT_EQ(t.StrucName(), u"");
+  }
+  std::string sound = text;
+  sound.replace(sound.find(" 9 "), 3, " 0 ");
+  TFileInput in(sound);
   TCTab t;
-  Integer changes = 0;
-  t.OnChange = [&](TObject*) { ++changes; };
-  EXPECT_FALSE(t.ReadFromClearTextFileCTABG(in.F));  // partner 9 of atom 2 is no atom
-  EXPECT_EQ(changes, 2);                             // Clear and the end
+  EXPECT_TRUE(t.ReadFromClearTextFileCTABG(in.F));
   EXPECT_EQ(t.StrucName(), u"water");
   EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{8, 0}, {1, 0}}));
   EXPECT_EQ(BondsOf(t), Symmetric({{1, 2, 1}}));
@@ -1319,9 +1339,13 @@ TEST(ClearTextReaders, CoordinateBeyondTheSingleRange) {
         return ctabg ? t.ReadFromClearTextFileCTABG(in.F) : t.ReadFromClearTextFile(in.F);
       };
       EXPECT_EQ(Read(), c.Read);
-      ASSERT_EQ(t.NAtoms(), 1);
-      EXPECT_EQ(t.AtNum(1), 6);
-      EXPECT_EQ(t.AtCoords(1, 2), c.Stored);
+      if (c.Read) {
+        ASSERT_EQ(t.NAtoms(), 1);
+        EXPECT_EQ(t.AtNum(1), 6);
+        EXPECT_EQ(t.AtCoords(1, 2), c.Stored);
+      } else {
+        EXPECT_EQ(t.NAtoms(), 0);  // refused: the table as it was
+      }
       EXPECT_TRUE(Read());
       EXPECT_EQ(t.AtNum(1), 7);
       EXPECT_EQ(t.AtCoords(1, 2), 2.0f);
@@ -1330,8 +1354,8 @@ TEST(ClearTextReaders, CoordinateBeyondTheSingleRange) {
 }
 
 // A record cut short where the next record's "/" stands read that keyword as a number and
-// raised, so that the next record was lost too. Such a record ends there (False, the atoms read
-// so far kept) and the next call reads the next record.
+// raised, so that the next record was lost too. Such a record ends there (False, nothing of it
+// taken) and the next call reads the next record.
 TEST(ClearTextReaders, RecordCutShortLeavesTheNextRecord) {
   const std::string zeros16 = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
   const std::string nextContab = "/CONTAB 2 1\n1 7 14 0 0 1 2 0 0\n";
@@ -1340,19 +1364,12 @@ TEST(ClearTextReaders, RecordCutShortLeavesTheNextRecord) {
     const char* What;
     bool Ctabg;
     std::string Text;
-    std::vector<std::pair<Integer, Integer>> Atoms;
   } cases[] = {
-      {"before an atom", false, "/CONTAB 4 2\n1 6 12 0 0 0 0 0 0\n" + nextContab, {{6, 0}}},
-      {"inside an atom",
-       false,
-       "/CONTAB 4 2\n1 6 12 0 0 0 0 0 0\n2 8 16\n" + nextContab,
-       {{6, 0}, {8, 0}}},
-      {"inside the partners", false, "/CONTAB 4 2\n1 6 12 0 0 0 0 0 1 2\n" + nextContab, {{6, 0}}},
-      {"CTABG before an atom",
-       true,
-       "/CTABG 2 2\n6 12 0 0 0 0" + zeros16 + "\n" + nextCtabg,
-       {{6, 0}}},
-      {"CTABG inside the partners", true, "/CTABG 2 2\n6 12 0 0 0 0 2 0 0\n" + nextCtabg, {{6, 0}}},
+      {"before an atom", false, "/CONTAB 4 2\n1 6 12 0 0 0 0 0 0\n" + nextContab},
+      {"inside an atom", false, "/CONTAB 4 2\n1 6 12 0 0 0 0 0 0\n2 8 16\n" + nextContab},
+      {"inside the partners", false, "/CONTAB 4 2\n1 6 12 0 0 0 0 0 1 2\n" + nextContab},
+      {"CTABG before an atom", true, "/CTABG 2 2\n6 12 0 0 0 0" + zeros16 + "\n" + nextCtabg},
+      {"CTABG inside the partners", true, "/CTABG 2 2\n6 12 0 0 0 0 2 0 0\n" + nextCtabg},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -1362,7 +1379,7 @@ TEST(ClearTextReaders, RecordCutShortLeavesTheNextRecord) {
       return c.Ctabg ? t.ReadFromClearTextFileCTABG(in.F) : t.ReadFromClearTextFile(in.F);
     };
     EXPECT_FALSE(Read());
-    EXPECT_EQ(AtomsOf(t), c.Atoms);
+    EXPECT_EQ(t.NAtoms(), 0);  // nothing of the cut record: the table as it was
     EXPECT_TRUE(Read());
     EXPECT_EQ(AtomsOf(t), (std::vector<std::pair<Integer, Integer>>{{7, 0}}));
     EXPECT_EQ(t.AtCoords(1, 2), 2.0f);

@@ -48,7 +48,6 @@ TEST(DataTableCovar, EveryModeAgainstNumpy) {
         {0.36, 1, 0.005714285714285714},
         {0.6914285714285714, 0.005714285714285714, 1}}},
       {4, {{0, 4.0 / 3, 25.0}, {4.0 / 3, 0, 85.0 / 3}, {25.0, 85.0 / 3, 0}}},
-      {7, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
   };
   auto t = XYZ();
   for (const Case& k : cases) {
@@ -135,6 +134,19 @@ TEST(DataTableCovar, TooSmallMatrixIsRefusedUnchanged) {
   EXPECT_FALSE(t->CalcCovar(&m, 1, 3, 1, 4, 1));
   EXPECT_EQ(m.Elem(1, 1), 5);
   EXPECT_FALSE(t->CalcCovar(nullptr, 1, 3, 1, 4, 1));
+}
+
+TEST(DataTableCovar, ModesOutsideZeroToFourAreRefused) {
+  // They used to give zeros with success, which read as uncorrelated columns.
+  auto t = XYZ();
+  TMatrix m(nullptr);
+  m.Resize(3, 3);
+  for (const Integer Mode : {-1, 5, 100}) {
+    SCOPED_TRACE(Mode);
+    m.Fill(5);
+    EXPECT_FALSE(t->CalcCovar(&m, 1, 3, 1, 4, Mode));
+    EXPECT_EQ(m.Elem(1, 2), 5);
+  }
 }
 
 TEST(DataTableCovar, AbortStopsAfterTheCurrentColumn) {

@@ -110,16 +110,21 @@ TEST(DataTableRoundTrip, ValuesAtTheEndsOfTheDoubleRange) {
   }
 }
 
-TEST(DataTableRoundTrip, TextBeyondTheLargestDoubleIsClamped) {
-  // Only texts beyond the largest Double take the scanner's clamp, uc_MaxDouble (1.7E308).
+TEST(DataTableRoundTrip, TextBeyondTheLargestDoubleIsNoNumber) {
+  // A text beyond the largest Double (Python's float gives inf for 1E400 and for
+  // 1.7976931348623159e308) is a cell without a number (value 0, state 1), as any other text
+  // the cell cannot hold; it is not clamped to another number.
   test::TempDir dir;
   dir.Put("big.csv", "1E400;-1E400;1.7976931348623157E308;1.7976931348623159e308\r\n");
   TDataTable t(nullptr);
   ASSERT_EQ(t.ImportFromCSV(dir.U("big.csv"), csvSemicolon, false, false), 1);
-  EXPECT_EQ(t.Elem(1, 1), 1.7e308);
-  EXPECT_EQ(t.Elem(2, 1), -1.7e308);
+  for (const Integer c : {1, 2, 4}) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(t.Elem(c, 1), 0.0);
+    EXPECT_EQ(t.CellState(c, 1), 1);
+  }
   EXPECT_EQ(t.Elem(3, 1), DBL_MAX);
-  EXPECT_EQ(t.Elem(4, 1), 1.7e308);
+  EXPECT_EQ(t.CellState(3, 1), 0);
 }
 
 // Every character of Windows-1252 from the blank on (the five bytes the code page leaves

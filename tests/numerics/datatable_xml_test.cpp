@@ -176,6 +176,29 @@ TEST(DataTableXml, StringReaderSkipsElementsOfOtherIDs) {
   EXPECT_EQ(u.NrOfRows(), 1);
 }
 
+// A stream whose document declares UTF-8 (as Python's ElementTree writes it: "\xc3\xa9" is
+// U+00E9, "\xe2\x82\xac" U+20AC) is read as UTF-8; without the declaration the same bytes are
+// the code page's characters.
+TEST(DataTableXml, StreamDeclaringUtf8IsReadAsUtf8) {
+  auto a = MakeTable({{1}});
+  a->SetComment(u"C");
+  TStringStream w;
+  a->WriteToXMLStream(w, false, 0, u"A");
+  std::string Doc = StringToAnsi(w.DataString());
+  Doc.replace(Doc.find(">C<") + 1, 1, "\xc3\xa9\xe2\x82\xac");
+  for (const bool Declared : {true, false}) {
+    SCOPED_TRACE(Declared);
+    const std::string Bytes =
+        (Declared ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" : "") + Doc;
+    TMemoryStream s;
+    s.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+    s.SetPosition(0);
+    TDataTable u(nullptr);
+    ASSERT_TRUE(u.ReadFromXMLStream(s, u"A"));
+    EXPECT_EQ(u.Comment(), Declared ? u"\u00E9\u20AC" : u"\u00C3\u00A9\u00E2\u201A\u00AC");
+  }
+}
+
 TEST(DataTableXml, TextWrittenWithoutEscapingStillReads) {
   const String text =
       u"<datatable sig=\"KYTLibSet\" vers=\"1.0\" id=\"x\">\r\n"

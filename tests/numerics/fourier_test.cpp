@@ -296,6 +296,47 @@ TEST(FastFourier, TonesGiveExactLinesWithinTheStatedBound) {
 
 // Parseval (||X||^2 = N ||x||^2 for X = N ifft(x)) and the round trip, on samples without
 // structure, at every size up to 2^22.
+TEST(FastFourier, SamplesNearTheLargestDouble) {
+  // A square wave of d = 0.9 times the largest Double: samples d, d, d, d, -d, -d, -d, -d. By
+  // hand, X_k = d S_k with S_k = 0 for even k, and for odd k S_k = 2 sum_{n<4} w^(nk) with
+  // w = exp(i pi / 4): S_1 = 2 (1 + i (1 + sqrt 2)), S_3 = 2 (1 + i (sqrt 2 - 1)), S_5 and S_7
+  // their conjugates (numpy: 8 * numpy.fft.ifft(x / 2^1023) * 2^1023 agrees). Parts beyond the
+  // Doubles are infinities of their sign; 2 (sqrt 2 - 1) d is not. The butterflies' sums used to
+  // overflow and meet as infinity minus infinity: NaN.
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  const Double d = 0.9 * std::numeric_limits<Double>::max();
+  const Double Small = static_cast<Double>(2 * (std::sqrt(2.0L) - 1) * d);
+  TFastFourier f;
+  f.SetSpectrumSize(8);
+  for (Integer i = 1; i <= 8; ++i) f.SetRealSpec(i, i <= 4 ? d : -d);
+  f.Transform();
+  const Double WantRe[] = {0, Inf, 0, Inf, 0, Inf, 0, Inf};
+  const Double WantIm[] = {0, Inf, 0, Small, 0, -Small, 0, -Inf};
+  for (Integer k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    if (std::isinf(WantRe[k])) {
+      EXPECT_EQ(f.RealSpec(k + 1), WantRe[k]);
+    } else {
+      EXPECT_NEAR(f.RealSpec(k + 1), WantRe[k], 1e-15 * d);
+    }
+    if (std::isinf(WantIm[k])) {
+      EXPECT_EQ(f.ImagSpec(k + 1), WantIm[k]);
+    } else {
+      EXPECT_NEAR(f.ImagSpec(k + 1), WantIm[k], 1e-15 * d);
+    }
+  }
+  // The inverse of eight lines d: sample 1 is 8 d / 8 = d, the others 0 (the sum 8 d used to
+  // overflow to infinity).
+  f.Clear();
+  for (Integer i = 1; i <= 8; ++i) f.SetRealSpec(i, d);
+  f.InverseTransform();
+  EXPECT_NEAR(f.RealSpec(1), d, 1e-15 * d);
+  for (Integer i = 2; i <= 8; ++i) {
+    EXPECT_NEAR(f.RealSpec(i), 0, 1e-15 * d);
+    EXPECT_NEAR(f.ImagSpec(i), 0, 1e-15 * d);
+  }
+}
+
 TEST(FastFourier, ParsevalAndRoundTrip) {
   std::uint64_t Seed = 0x9E3779B97F4A7C15u;
   auto Next = [&Seed] {

@@ -80,6 +80,33 @@ TEST(DistFromEllipse, Cases) {
   }
 }
 
+TEST(DistFromEllipse, FlatEllipsesAndNegativeSemiAxes) {
+  // A flat ellipse is the segment between the ends of its other axis (by hand: (-5, 2) lies
+  // hypot(3, 2) from (-2, 0)); a negative semi-axis draws the curve of its magnitude (the values
+  // of the table above for (3, 4) and semi-axes 2 and 1). These gave NaN, or a point off the
+  // curve.
+  const struct {
+    TPointDouble p;
+    Double xc, yc, a, b, dist;
+    TPointDouble nearest;
+  } cases[] = {
+      {{1, 1}, 0, 0, 2, 0, 1, {1, 0}},
+      {{3, 0}, 0, 0, 2, 0, 1, {2, 0}},
+      {{-5, 2}, 0, 0, 2, 0, 3.605551275463989, {-2, 0}},
+      {{1, 2}, 0, 0, 0, 3, 1, {0, 2}},
+      {{4, 5}, 1, 1, 0, 0, 5, {1, 1}},
+      {{3, 4}, 0, 0, -2, 1, 3.654699209672, {1.397019959763, 0.715600313028}},
+      {{3, 4}, 0, 0, 2, -1, 3.654699209672, {1.397019959763, 0.715600313028}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "P(" << c.p.X << "," << c.p.Y << ") " << c.a << " " << c.b);
+    TPointDouble n{-99, -99};
+    EXPECT_NEAR(DistFromEllipse(c.p, c.xc, c.yc, c.a, c.b, n), c.dist, 1e-9);
+    EXPECT_NEAR(n.X, c.nearest.X, 1e-6);
+    EXPECT_NEAR(n.Y, c.nearest.Y, 1e-6);
+  }
+}
+
 TEST(CcwTriangle, Cases) {
   EXPECT_EQ(CcwTriangle({0, 0}, {1, 0}, {0, 1}), 1);
   EXPECT_EQ(CcwTriangle({0, 0}, {0, 1}, {1, 0}), -1);

@@ -868,6 +868,26 @@ TEST(CurveFitSpline, FarKnotKeepsTheNearPieces) {
   EXPECT_NEAR(a[2] + 0.5 * (b[2] + 0.5 * (c[2] + 0.5 * d[2])), 0.38717305887204826, 1e-9);
 }
 
+TEST(CurveFitSpline, SpacingsBeyondTheDoubleRangeApartAreReported) {
+  // Knots 0, 2^-100, 1, 2, 1E300: the longest spacing is about 1.3E330 times the shortest, and
+  // no unit holds both. No spline is formed and each form says so: CubicSpline NaN,
+  // SmoothedSpline valid false (result 0, FitQual 0), PenalizedCubicSpline -5 with nothing
+  // written. CubicSpline(1.5) gave 2.47 (the natural spline there is -6.79E28, mpmath at 800
+  // digits) and SmoothedSpline a FitQual of NaN as valid.
+  const std::vector<Double> x = {0, 0x1p-100, 1, 2, 1e300}, y = {0, 1, 2, 3, 4};
+  auto f = FitOf(x, y);
+  EXPECT_TRUE(std::isnan(f->CubicSpline(1.5)));
+  Double q = -1;
+  Boolean valid = true;
+  f->SetSplineSmoothingFactor(0.5);
+  EXPECT_EQ(f->SmoothedSpline(1.5, q, valid), 0.0);
+  EXPECT_FALSE(valid);
+  EXPECT_EQ(q, 0.0);
+  TDoubleArray sigma, a = {7}, b, c, d;
+  EXPECT_EQ(PenalizedCubicSpline(0, 4, 0.5, x, y, sigma, a, b, c, d), -5);
+  EXPECT_EQ(a, TDoubleArray{7});
+}
+
 TEST(CurveFitSpline, PenalizedSplineArguments) {
   TDoubleArray sigma, a, b, cc, d;
   EXPECT_EQ(PenalizedCubicSpline(0, 1, 1, {1, 2}, {1, 2}, sigma, a, b, cc, d), -1);

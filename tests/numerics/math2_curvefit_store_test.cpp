@@ -90,6 +90,17 @@ TEST(CurveFitStore, BasicStatistics) {
   EXPECT_DOUBLE_EQ(r, 1);
 }
 
+TEST(CurveFitStore, MeanDiffOfOppositeSignsNearTheLargestDouble) {
+  // x - y = 3 * 2^1023 (beyond the Doubles) and -2^1023: their mean is 2^1023 (by hand). The
+  // first difference overflowed the running sum to infinity.
+  constexpr Double T = 0x1p1023;
+  auto c = FitOf({{1.5 * T, -1.5 * T}, {-0.5 * T, 0.5 * T}});
+  EXPECT_EQ(c->MeanDiff(), T);
+  // Differences whose mean lies beyond the Doubles stay infinite.
+  auto d = FitOf({{1.5 * T, -1.5 * T}, {1.5 * T, -1.5 * T}});
+  EXPECT_EQ(d->MeanDiff(), std::numeric_limits<Double>::infinity());
+}
+
 TEST(CurveFitStore, DeviationsNeedThreePairs) {
   auto c = FitOf({{1, 5}, {3, 2}});
   EXPECT_DOUBLE_EQ(c->MeanX(), 2);

@@ -61,8 +61,6 @@ TEST(CalcCovar, Modes) {
         {0.936056581130074 * 0.936056581130074, 0.8141882487927912 * 0.8141882487927912, 1}}},
       // sum((D[:, i] - D[:, j])**2) / 4
       {4, {{0, 2, 1}, {2, 0, 2.25}, {1, 2.25, 0}}},
-      {9, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
-      {-1, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
   };
   auto data = FromRows(kData);
   for (const Case& c : cases) {
@@ -148,6 +146,17 @@ TEST(CalcCovar, FewerThanTwoObservations) {
   EXPECT_TRUE(CalcCovar(data.get(), covar.get(), 0, 0, 2, 2, 1));
   EXPECT_TRUE(std::isnan(covar->Elem(1, 2)));
   EXPECT_TRUE(std::isnan(covar->Elem(1, 1)));
+}
+
+TEST(CalcCovar, ModesOutsideZeroToFourAreRefused) {
+  // They used to give zeros with success, which read as uncorrelated columns.
+  auto data = FromRows(kData);
+  for (const Integer Mode : {-1, 5, 100}) {
+    SCOPED_TRACE(Mode);
+    auto covar = Square(3, 5);
+    EXPECT_FALSE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 4, Mode));
+    EXPECT_EQ(covar->Elem(1, 2), 5);
+  }
 }
 
 TEST(CalcCovar, ProgressCountsTheWork) {

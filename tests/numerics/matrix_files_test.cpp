@@ -291,6 +291,10 @@ TEST(MatrixXml, RefusesWhatTheMatrixCannotTake) {
        false},
       {"rows 2^31", "<numcols>1</numcols><numrows>2147483648</numrows>" + Cell(Ix, "1"), false},
       {"size with a rest", "<numcols>3x</numcols><numrows>1</numrows>" + Cell(Ix, "1"), false},
+      // A size below 1 holds no cell: the cell may not land in the old 2 x 2.
+      {"no columns", "<numcols>0</numcols><numrows>1</numrows>" + Cell(Ix, "1"), false},
+      {"no rows", "<numcols>1</numcols><numrows>0</numrows>" + Cell(Ix, "1"), false},
+      {"negative columns", "<numcols>-1</numcols><numrows>1</numrows>" + Cell(Ix, "1"), false},
       {"value 1e", Sizes + Cell(Ix, "1e"), false},
       {"value 3,5", Sizes + Cell(Ix, "3,5"), false},
       {"value 0x10", Sizes + Cell(Ix, "0x10"), false},
@@ -1128,7 +1132,6 @@ TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
 // and all) or none. The values are worked by hand: the words are exact in binary, or the
 // nearest Double of the decimal number.
 TEST(MatrixTextFile, NumberWordsAsBytesAndAsText) {
-  constexpr Double Max = 1.7e308;  // a number beyond the Double range is clamped to 1.7E308
   const struct {
     const char* Word;
     std::optional<Double> Value;
@@ -1148,8 +1151,13 @@ TEST(MatrixTextFile, NumberWordsAsBytesAndAsText) {
       {"1e", 1.0},
       {"1e-", 1.0},
       {"+4", 4.0},
-      {"1e400", Max},
-      {"-1e400", -Max},
+      // Beyond the Double range: refused (Python's float("1e400") is inf; the largest Double
+      // is 1.7976931348623157e308, and 1.7976931348623159e308 rounds beyond it).
+      {"1e400", std::nullopt},
+      {"-1e400", std::nullopt},
+      {"1.7976931348623159e308", std::nullopt},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"1.7e308", 1.7e308},
       {"1e-400", 0.0},
       {"-1e-400", -0.0},
       {"4.9e-324", 4.9406564584124654e-324},
@@ -1236,8 +1244,9 @@ TEST(MatrixTextFile, BlockReadsWordsAcrossBufferFills) {
   EXPECT_TRUE(ev.Events().empty());
 }
 
-// AutoDetect across fills: a row is a line holding a digit, lines end with LF (a CR alone
-// separates words of the same line), the last line needs no line end.
+// AutoDetect across fills: a row is a line holding a digit, lines end with LF, CR LF or a CR
+// alone (as NumPy's loadtxt and pandas read such a file: rows [1 2] and [3]), the last line
+// needs no line end.
 TEST(MatrixTextFile, AutoDetectReadsLinesAcrossBufferFills) {
   test::TempDir Dir;
   constexpr std::size_t Fill = 65536;
@@ -1255,7 +1264,8 @@ TEST(MatrixTextFile, AutoDetectReadsLinesAcrossBufferFills) {
       {"LF the last byte of a fill", Padded("1 2", 1) + "\n3 4 5", {{1, 3}, {2, 4}, {0, 5}}},
       {"LF the first byte of a fill", Padded("1 2", 0) + "\n3 4 5", {{1, 3}, {2, 4}, {0, 5}}},
       {"a word cut by the border", Padded("1", 2) + "2.5\n3", {{1, 3}, {2.5, 0}}},
-      {"CR alone keeps the line", Padded("1 2", 1) + "\r3\r", {{1}, {2}, {3}}},
+      {"CR alone ends the line", Padded("1 2", 1) + "\r3\r", {{1, 3}, {2, 0}}},
+      {"CR alone within a fill", "1 2\r3 4\r5 6", {{1, 3, 5}, {2, 4, 6}}},
       {"a line without digits across the border",
        "0.25\n" + std::string(Fill, 'x') + " y\r\n-6\r\n",
        {{0.25, -6}}},

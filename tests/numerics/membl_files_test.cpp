@@ -326,6 +326,44 @@ TEST(MemBasedLearnerXml, TextsInTheCodePageAndTheTableRootFoundInTheElement) {
   EXPECT_EQ(L.ModelData->Elem(2, 1), -2.5);
 }
 
+// A file that declares UTF-8, or begins with its byte order mark, is read as UTF-8 (as Python's
+// ElementTree writes it: "\xc3\xa9" is U+00E9, "\xe2\x82\xac" U+20AC); a coding the readers
+// do not know refuses the file.
+TEST(MemBasedLearnerXml, DeclaredUtf8AndTheByteOrderMarkAreRead) {
+  const std::string Body =
+      "<membasedlearner sig=\"KYTLibSet\" vers=\"1.001\" id=\"\xc3\xa9\">\n"
+      "<comment>\xc3\xa9 \xe2\x82\xac</comment>\n"
+      "<modeldata>\n"
+      "<datatable sig=\"KYTLibSet\" vers=\"1.0\" id=\"MBLModel\">\n"
+      "  <size columns=\"1\" rows=\"1\" />\n"
+      "</datatable>\n"
+      "</modeldata>\n"
+      "</membasedlearner>\n";
+  const struct {
+    const char* Name;
+    std::string Head;
+    bool Reads;
+  } Cases[] = {
+      {"declared", "<?xml version='1.0' encoding='UTF-8'?>\n", true},
+      {"declared in lower case", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", true},
+      {"byte order mark", "\xEF\xBB\xBF", true},
+      {"byte order mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+       true},
+      {"unknown coding", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", false},
+  };
+  test::TempDir dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("m.xml", c.Head + Body);
+    TMemBasedLearner L(nullptr);
+    L.SetComment(u"old");
+    String DataId = u"old";
+    EXPECT_EQ(L.LoadModelXML(dir.U("m.xml"), DataId), c.Reads ? 0 : -1);
+    EXPECT_EQ(DataId, c.Reads ? u"\u00E9" : u"old");
+    EXPECT_EQ(L.Comment(), c.Reads ? u"\u00E9 \u20AC" : u"old");
+  }
+}
+
 // The learner's lines of a file around one changed element; a table of one cell.
 std::string XmlWith(const std::string& Elements, bool WithModel = true) {
   std::string f =

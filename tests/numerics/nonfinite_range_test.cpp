@@ -48,9 +48,14 @@ const TRule kSkips[] = {
      "pairs without finite values are left out"},
     {R"(^TMemBasedLearner::ApplyModel$)", kAll,
      "a model object at a NaN or infinite distance is never a neighbour"},
-    {R"(^FindNearestNeighbors$)", kInfOnly, "the Gaussian kernel of an infinite distance is 0", 5},
+    {R"(^FindNearestNeighbors$)", kInfOnly,
+     "CalcGaussKernel caps its exponent at 20: an infinite distance gives the floor exp(-20), "
+     "as every distance beyond sqrt(20) widths does",
+     5},
     {R"(^TKohonen::StandardizeData$)", kNaNOnly,
-     "ApplyIt of an object without a distance keeps the cell and gives uc_MaxDouble", 3},
+     "ApplyIt of an object without a distance keeps the cell and gives the documented "
+     "sentinel uc_MaxDouble, which callers compare with",
+     3},
     {R"(^TMatrix::CholeskyDecomp$)", kAll, "only the lower triangle is read", 2, kFirst},
     {R"(^TMatrix::CholeskyDecomp$)", kAll, "only the lower triangle is read", 3, kFirst | kMiddle},
 };

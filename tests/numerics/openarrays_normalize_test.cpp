@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "numerics/KYT_openarrays.h"
 
@@ -271,6 +272,24 @@ TEST(RescaleArray, Modes) {
   EXPECT_EQ(RescaleArray(e, 0, 0, sctRange, p1, p2), -1);
   EXPECT_EQ(p1, 7);
   EXPECT_EQ(p2, 7);
+}
+
+TEST(RescaleArray, QNormalizeOfCellsHoldingANaN) {
+  // numpy.percentile of data with a nan is nan: no median and no distance, so the cells stay
+  // (the rule for constants that are not finite). The median once came from the other cells
+  // (5 for the NaN last: 1, 2, 8, 5 sorted around it) and the cells were rescaled by it.
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  for (std::size_t Pos = 0; Pos < 5; Pos += 2) {
+    SCOPED_TRACE(Pos);
+    TDoubleArray d{1, 5, 2, 8, 3};
+    d[Pos] = NaN;
+    const TDoubleArray Before = d;
+    Double p1 = 25, p2 = -9;
+    EXPECT_EQ(RescaleArray(d, 0, 4, sctQNormalize, p1, p2), 0);
+    EXPECT_TRUE(std::isnan(p1) && std::isnan(p2)) << p1 << " " << p2;
+    for (std::size_t i = 0; i < d.size(); ++i)
+      EXPECT_TRUE(i == Pos ? std::isnan(d[i]) : d[i] == Before[i]) << i;
+  }
 }
 
 }  // namespace

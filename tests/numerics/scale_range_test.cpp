@@ -403,13 +403,13 @@ struct TTopExclusion {
 };
 const TTopExclusion kTopExclusions[] = {
     {"^TFastFourier::Transform$",
-     "butterfly sums of values of both signs overflow to NaN (inf - inf) where a spectral line "
-     "lies beyond the range; not yet formed in units"},
+     "the transform is stored unscaled in its samples (no status, no unit): at the top of the "
+     "range its lines beyond the Doubles are infinities of their sign, so the spectra divided "
+     "by N, the phases and the inverse formed from them cannot be the exact values"},
     {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
-     "the fits' running sums of x and x^2 overflow and the fit is reported as failed"},
-    {"^EstimateProbDensity$",
-     "the density carries the inverse unit: with the data at the top of the range it lies "
-     "among the subnormal Doubles, whose precision cannot place the grid's minimum and maximum"},
+     "the constant k0 lies beyond the Double range there (about s ln s for the logarithmic "
+     "models, s^(1 - k1) and s^(1 - k2) for the power and Hoerl models) and the fits rightly "
+     "report a failure, which the rows' outputs, taken in the unit, cannot show"},
 };
 
 TEST(ScaleRange, DataAtTheTopOfTheRange) {

@@ -159,6 +159,31 @@ TEST(EstimateProbDensity, ShiftedDataGiveTheShiftedDensity) {
   EXPECT_EQ(hi1, hi2);
 }
 
+TEST(EstimateProbDensity, GridNearTheLargestDouble) {
+  // Data 1, 2, 4 and the grid 0 .. 5 in 10000 steps, all times s = 2^1010: k (HighX - LowX)
+  // exceeds the largest Double from k = 6422 on, and those grid points were infinite (density
+  // 0 there, the minimum at the wrong place). No neighbour lies within the Window of 0.5 s, so
+  // every kernel has the width 1.2 * 0.5 s, and the density times s is
+  //   f(x) = sum_i exp(-((x - x_i) / 0.6)^2 / 2) / 0.6 / (3 sqrt(2 pi))   (mpmath, 30 digits).
+  constexpr Double s = 0x1p1010;
+  TVector data, density;
+  Load(data, {1 * s, 2 * s, 4 * s});
+  Integer ixMin = -1, ixMax = -1;
+  ASSERT_EQ(
+      EstimateProbDensity(data, density, 0, 5 * s, 1.2, 0.5 * s, 10000, ixMin, ixMax, nullptr), 0);
+  ASSERT_EQ(density.NrOfElem(), 10001);
+  const struct {
+    Integer Ix;
+    Double f;
+  } Points[] = {{1, 0.056121898821193773},
+                {5001, 0.17609359799857757},
+                {8001, 0.22249224784291029},
+                {10001, 0.055265903111873566}};
+  for (const auto& p : Points) EXPECT_NEAR(density.GetVal(p.Ix) * s, p.f, 1e-13) << p.Ix;
+  EXPECT_EQ(ixMin, 10001);
+  EXPECT_EQ(ixMax, 3003);
+}
+
 TEST(EstimateProbDensity, SinglePointIsOneGaussian) {
   // One value: no neighbour, w = Window = 2, h = 0.5 * 2 = 1.
   // scipy.stats.norm.pdf(np.linspace(0, 6, 11), 3, 1)

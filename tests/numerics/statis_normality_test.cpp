@@ -277,6 +277,30 @@ TEST(ShapiroWilk, MatchesScipy) {
   }
 }
 
+TEST(ShapiroWilk, DataFarFromZeroKeepTheirStatistic) {
+  // W depends on the spread of the data only: x + o gives the W of (x + o) - o, the values as
+  // rounded near o (exact differences). scipy.stats.shapiro(x) = 0.95293 (single precision) for
+  // o = 0. The values divided by their range once lost the digits the offset took (3E-5 of W
+  // near 1E13).
+  const TDoubleArray x = {2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 2.8, 6.1, 3.9, 4.7, 2.2, 5.0};
+  Double W0 = 0, p0 = 0;
+  ASSERT_EQ(ShapiroWilkTest(x, 0, W0, p0), 0);
+  EXPECT_NEAR(W0, 0.9529298543930054, 1e-6);
+  for (const Double o : {1e9, 1e12, 1e13}) {
+    SCOPED_TRACE(o);
+    TDoubleArray Shifted, Deviations;
+    for (const Double v : x) {
+      Shifted.push_back(v + o);
+      Deviations.push_back((v + o) - o);
+    }
+    Double W = 0, p = 0, Wd = 0, pd = 0;
+    ASSERT_EQ(ShapiroWilkTest(Shifted, 0, W, p), 0);
+    ASSERT_EQ(ShapiroWilkTest(Deviations, 0, Wd, pd), 0);
+    EXPECT_NEAR(W, Wd, 1e-14);
+    EXPECT_NEAR(p, pd, 1e-13);
+  }
+}
+
 TEST(ShapiroWilk, CensoredSample) {
   // swilk(sorted kSample150, n1 = 120): W = 0.990924596786499, p =
   // 0.5414385199546814.

@@ -92,6 +92,11 @@ TEST(ExactRunsTest, MatchesEnumeration) {
   EXPECT_NEAR(ExactRunsTest(6, 4, 5), 85.0 / 210.0, 1e-15);
   EXPECT_NEAR(ExactRunsTest(5, 5, 2), 2.0 / 252.0, 1e-15);
   EXPECT_EQ(ExactRunsTest(5, 5, 1), 0.0);
+  // One kind only: the single arrangement has one run (no values: none).
+  EXPECT_EQ(ExactRunsTest(7, 0, 1), 1.0);
+  EXPECT_EQ(ExactRunsTest(0, 7, 3), 1.0);
+  EXPECT_EQ(ExactRunsTest(7, 0, 0), 0.0);
+  EXPECT_EQ(ExactRunsTest(0, 0, 0), 1.0);
   EXPECT_NEAR(ExactRunsTest(25, 25, 1000), 1.0, 1e-12);  // every arrangement
 }
 
@@ -120,12 +125,16 @@ TEST(RunsTest, ExactAndNormalBranches) {
   EXPECT_FALSE(RunsTest(longBits, p));
   EXPECT_NEAR(p, 0.10919792048022935 / 2.0, 1e-9);
 
-  // 30 equal values: zero variance in the approximation.
-  EXPECT_TRUE(RunsTest(TBoolArray(30, 1), p));
-  EXPECT_EQ(p, 0.0);
-  // 20 equal values take the exact branch: a single run of one kind, P(R <= 1) = 0.
-  EXPECT_TRUE(RunsTest(TBoolArray(20, 1), p));
-  EXPECT_EQ(p, 0.0);
+  // Equal values form a single run in their only arrangement: P(R <= 1) = 1, no evidence
+  // against randomness, in the approximation's range (30, zero variance) and in the exact one
+  // (20); an empty sequence likewise. Both once reported p = 0, significant.
+  for (const std::size_t n : {std::size_t{30}, std::size_t{20}, std::size_t{0}}) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(RunsTest(TBoolArray(n, 1), p));
+    EXPECT_EQ(p, 1.0);
+    EXPECT_FALSE(RunsTest(TBoolArray(n, 0), p));
+    EXPECT_EQ(p, 1.0);
+  }
 }
 
 TEST(RunsTestSerial, VectorAndArrayAgree) {

@@ -220,10 +220,8 @@ TEST(XmlReaders, DamagedFilesAreRefusedOrReadWhole) {
 }
 
 TEST(XmlReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
-  std::set<std::string> Covered;
-  for (const TTrial& t : Trials()) Covered.insert(t.Keys.begin(), t.Keys.end());
-  test::ExpectScope(test::RoutinesInHeaders("numerics/", "(Load|Read)\\w*(XML|Xml)\\w*"), Covered,
-                    LeftOut());
+  test::ExpectReadersTriedOrLeftOut(Trials(), "numerics/", "(Load|Read)\\w*(XML|Xml)\\w*",
+                                    LeftOut());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // model of the edit fields.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/controls/editline.h"
 #include "platform/controls/stdctrls.h"
@@ -83,6 +84,96 @@ TEST_F(ListBoxes, ItemsScrollSelectAndClick) {
   l.Clear();
   EXPECT_EQ(l.ItemIndex(), -1);
   KYT_EXPECT_RAISES(l.SetItemIndex(0), EListError, "List index out of bounds (0)");
+}
+
+// A sorted list box or combo box puts each item where a stable sort by CompareText puts it:
+// after the equal items before the place it was given, before those after it; the selected
+// item stays selected. Expected orders worked by hand.
+TEST_F(ListBoxes, ASortedListPlacesEachItemAsAStableSort) {
+  ListScene s;
+  TListBox& l = *s.L;
+  l.Clear();
+  l.SetSorted(true);
+  auto* combo = new TComboBox(s.F.get());
+  combo->SetParent(s.F.get());
+  combo->SetSorted(true);
+  TStringList* lists[] = {&l.Items(), &combo->Items()};
+  auto itemsOf = [](const TStringList& Items) {
+    std::vector<String> items;
+    for (Integer i = 0; i < Items.Count(); ++i) items.push_back(Items[i]);
+    return items;
+  };
+  struct Step {
+    Integer At;  // -1: Add
+    const char16_t* Item;
+    std::vector<String> Then;
+  };
+  const Step steps[] = {
+      {-1, u"delta", {u"delta"}},
+      {-1, u"Alpha", {u"Alpha", u"delta"}},
+      {-1, u"charlie", {u"Alpha", u"charlie", u"delta"}},
+      {-1, u"alpha", {u"Alpha", u"alpha", u"charlie", u"delta"}},
+      {0, u"ALPHA", {u"ALPHA", u"Alpha", u"alpha", u"charlie", u"delta"}},
+      {1, u"echo", {u"ALPHA", u"Alpha", u"alpha", u"charlie", u"delta", u"echo"}},
+      {5, u"bravo", {u"ALPHA", u"Alpha", u"alpha", u"bravo", u"charlie", u"delta", u"echo"}},
+      {0,
+       u"Charlie",
+       {u"ALPHA", u"Alpha", u"alpha", u"bravo", u"Charlie", u"charlie", u"delta", u"echo"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(StringToUtf8(step.Item));
+    for (TStringList* items : lists) {
+      if (step.At < 0) {
+        items->Add(step.Item);
+      } else {
+        items->Insert(step.At, step.Item);
+      }
+      EXPECT_EQ(itemsOf(*items), step.Then);
+    }
+  }
+  // "delta" selected (6); "Bravo" added at the end goes after "bravo", "delta" to 7.
+  l.SetItemIndex(6);
+  combo->SetItemIndex(6);
+  for (TStringList* items : lists) items->Add(u"Bravo");
+  EXPECT_EQ(l.Items()[4], u"Bravo");
+  EXPECT_EQ(l.ItemIndex(), 7);
+  EXPECT_EQ(l.Items()[l.ItemIndex()], u"delta");
+  EXPECT_EQ(combo->ItemIndex(), 7);
+  EXPECT_EQ(combo->Text(), u"delta");
+  // Deleting keeps the order and the index.
+  l.Items().Delete(0);
+  EXPECT_EQ(l.Items()[0], u"Alpha");
+  EXPECT_EQ(l.ItemIndex(), 7);
+}
+
+// Any change of the items unselects every item of a multi-selecting list, and items far
+// beyond those selected before can be selected after it, by program and by Ctrl+click.
+TEST_F(ListBoxes, AChangeOfTheItemsUnselectsAll) {
+  ListScene s;
+  TListBox& l = *s.L;
+  l.SetMultiSelect(true);
+  l.SetSelected(1, true);
+  l.SetSelected(3, true);
+  EXPECT_EQ(l.SelCount(), 2);
+  l.Items().Add(u"item 10");
+  EXPECT_EQ(l.SelCount(), 0);
+  for (Integer i = 0; i < l.Items().Count(); ++i) EXPECT_FALSE(l.Selected(i)) << i;
+  l.SetSelected(10, true);
+  EXPECT_TRUE(l.Selected(10));
+  EXPECT_FALSE(l.Selected(9));
+  EXPECT_EQ(l.SelCount(), 1);
+  l.Items().Delete(0);
+  EXPECT_EQ(l.SelCount(), 0);
+  Desk().KeyDown(VK_CONTROL);
+  Desk().Click(l, 20, 2 * 16 + 5);  // row 2
+  Desk().KeyUp(VK_CONTROL);
+  EXPECT_TRUE(l.Selected(2));
+  EXPECT_EQ(l.SelCount(), 1);
+  l.SelectAll();
+  EXPECT_EQ(l.SelCount(), 10);
+  l.Items().Insert(0, u"first");
+  EXPECT_EQ(l.SelCount(), 0);
+  EXPECT_FALSE(l.Selected(10));
 }
 
 TEST_F(ListBoxes, ItemsAreDrawnWithTheSelectionHighlighted) {

@@ -1,8 +1,10 @@
 // The memo: Lines and Text in step, keys across lines, word wrap, scrolling and drawing. Row
 // and column expectations are worked by hand in a monospaced font (cell cw wide, th high), the
 // tab stops also in the proportional default font.
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/clipboard.h"
@@ -68,6 +70,80 @@ TEST_F(MemoControl, LinesAndTextStayInStep) {
   s.M->Lines().EndUpdate();
   EXPECT_EQ(s.M->Text(), u"x");
   EXPECT_EQ(s.Changes, 1);
+}
+
+// Lines held across keys typed show the text as typed, through every member and a copy, and
+// a change of them afterwards starts from that text.
+TEST_F(MemoControl, LinesHeldAcrossTypingShowTheTypedText) {
+  MemoScene s;
+  TStringList& lines = s.M->Lines();
+  lines.Add(u"ab");
+  lines.Add(u"cd");
+  s.M->SetSelStart(5);  // after "c"
+  s.Changes = 0;
+  Desk().TypeText(u"x\ry");
+  // "ab", "cx", "yd": one change per key.
+  EXPECT_EQ(s.Changes, 3);
+  EXPECT_EQ(s.M->Text(), u"ab\r\ncx\r\nyd");
+  const TStringList copy(lines);
+  ASSERT_EQ(copy.Count(), 3);
+  EXPECT_EQ(copy[1], u"cx");
+  Desk().TypeText(u"z");
+  EXPECT_EQ(lines.Text(), u"ab\r\ncx\r\nyzd\r\n");
+  EXPECT_EQ(lines.IndexOf(u"YZD"), 2);
+  Desk().TypeText(u"\b\b\b");  // back to "cx" + "d": the break goes whole
+  lines.Insert(1, u"new");
+  EXPECT_EQ(s.M->Text(), u"ab\r\nnew\r\ncxd");
+  s.M->SetSelStart(99);
+  Desk().TypeText(u"q");
+  lines.Delete(0);
+  EXPECT_EQ(s.M->Text(), u"new\r\ncxdq");
+  s.M->SetSelStart(99);
+  Desk().TypeText(u"r");
+  lines.Exchange(0, 1);
+  EXPECT_EQ(s.M->Text(), u"cxdqr\r\nnew");
+}
+
+// A line inserted, deleted or replaced at any place of Lines changes the text there: the text
+// is Lines joined with CR LF, one change is told (none for a line replaced by its own text),
+// and the caret keeps its place in the text.
+TEST_F(MemoControl, ALineChangedAnywhereChangesTheTextThere) {
+  MemoScene s;
+  TStringList& lines = s.M->Lines();
+  const std::vector<String> start = {u"zero", u"", u"two 2", u"three", u"", u"five", u"six"};
+  auto joined = [&] {
+    String t;
+    for (Integer i = 0; i < lines.Count(); ++i) t += (i > 0 ? u"\r\n" : u"") + lines[i];
+    return t;
+  };
+  const std::function<void(Integer)> changes[] = {
+      [&](Integer i) { lines.Insert(i, u"new line"); },
+      [&](Integer i) { lines.Insert(i, String()); },
+      [&](Integer i) { lines.Delete(std::min(i, lines.Count() - 1)); },
+      [&](Integer i) { lines.SetStrings(std::min(i, lines.Count() - 1), u"replaced"); },
+      [&](Integer i) { lines.SetStrings(std::min(i, lines.Count() - 1), String()); },
+  };
+  Integer kind = 0;
+  for (const auto& change : changes) {
+    for (Integer i = 0; i <= static_cast<Integer>(start.size()); ++i) {
+      SCOPED_TRACE("change " + std::to_string(kind) + " at " + std::to_string(i));
+      lines.Clear();
+      for (const String& line : start) lines.Add(line);
+      ASSERT_EQ(s.M->Text(), joined());
+      s.M->SetSelStart(3);
+      s.Changes = 0;
+      const String was = s.M->Text();
+      change(i);
+      EXPECT_EQ(s.M->Text(), joined());
+      EXPECT_EQ(s.Changes, s.M->Text() == was ? 0 : 1);
+      EXPECT_EQ(s.M->SelStart(), 3);
+    }
+    ++kind;
+  }
+  // The same text again changes nothing.
+  s.Changes = 0;
+  lines.SetStrings(5, lines[5]);
+  EXPECT_EQ(s.Changes, 0);
 }
 
 TEST_F(MemoControl, KeysMoveAcrossRowsKeepingTheColumn) {

@@ -555,6 +555,38 @@ TEST_F(NonClient, TheCaretBlinksOnTheClockAndLeavesThePaintingIntact) {
   EXPECT_FALSE(GetCaretPos(p));
 }
 
+// A window reaching past its form's left edge holds only its shown part: the caret is drawn at
+// its place in the window, and its part beyond the form is left out.
+TEST_F(NonClient, TheCaretOfAPartlyShownWindow) {
+  TForm f;
+  f.SetBounds(0, 0, 60, 40);
+  auto* c = new TCustomControl(&f);
+  c->SetBounds(-100, 0, 300, 40);  // window x 100 lies at the form's x 0
+  c->SetColor(clWhite);
+  c->SetParent(&f);
+  f.Show();
+  Application().ProcessMessages();
+  ASSERT_TRUE(CreateCaret(c->Handle(), 2, 10));
+  struct CaretCase {
+    Integer X;         // caret position in the window, y = 3
+    Integer InkLeft;   // its columns on the form
+    Integer InkRight;  // (exclusive)
+  };
+  for (const CaretCase& k : {CaretCase{105, 5, 7}, CaretCase{99, 0, 1}}) {
+    SCOPED_TRACE(k.X);
+    SetCaretPos(k.X, 3);
+    ShowCaret(c->Handle());
+    auto shot = Desk().CaptureForm(f);
+    for (Integer x = 0; x < 10; ++x)
+      for (const Integer y : {2, 3, 12, 13})
+        EXPECT_EQ(shot->GetPixel(x, y),
+                  x >= k.InkLeft && x < k.InkRight && y >= 3 && y < 13 ? clBlack : clWhite)
+            << x << "," << y;
+    HideCaret(c->Handle());
+  }
+  DestroyCaret();
+}
+
 TEST_F(NonClient, TheCaretGoesWithItsWindow) {
   TForm f;
   auto* a = new TCustomControl(&f);

@@ -178,6 +178,9 @@ std::vector<std::string> PictureOf(const TBitmap& b, TRect R) {
         case clBlue:
           r += 'B';
           break;
+        case clBlack:
+          r += 'k';
+          break;
         default:
           r += '?';
       }
@@ -328,35 +331,139 @@ TEST_F(Painting, DrawingOutsidePaintIsPresentedLikeAPaint) {
   c.SetParent(nullptr);
 }
 
+// A 60 x 40 form holding a red window W that holds a blue window Inner.
+struct TNestedWindows {
+  TNestedWindows(const TRect& WBounds, const TRect& InnerBounds) {
+    Form.SetBounds(0, 0, 60, 40);
+    W.SetBoundsRect(WBounds);
+    W.SetColor(clRed);
+    W.SetParent(&Form);
+    Inner.SetBoundsRect(InnerBounds);
+    Inner.SetColor(clBlue);
+    Inner.SetParent(&W);
+    Form.Show();
+  }
+  ~TNestedWindows() {
+    Inner.SetParent(nullptr);
+    W.SetParent(nullptr);
+  }
+  TForm Form;
+  TCustomControl W, Inner;
+};
+
+struct PixelCase {
+  TPoint P;
+  TColor Expected;
+};
+void ExpectPixels(const TBitmap& Shot, std::initializer_list<PixelCase> Cases) {
+  for (const PixelCase& c : Cases) {
+    SCOPED_TRACE(testing::Message() << c.P.X << "," << c.P.Y);
+    EXPECT_EQ(Shot.GetPixel(c.P.X, c.P.Y), c.Expected);
+  }
+}
+
 TEST_F(Painting, CaptureFormComposesChildWindows) {
+  // Inner reaches past W's right and bottom edges.
+  TNestedWindows n(Bounds(10, 10, 20, 10), Bounds(15, 5, 10, 10));
+  auto shot = Desk().CaptureForm(n.Form);
+  const TColor face = ColorToRGB(clBtnFace);
+  ExpectPixels(*shot, {{{9, 10}, face},
+                       {{10, 10}, clRed},
+                       {{24, 14}, clRed},
+                       {{25, 15}, clBlue},
+                       {{29, 19}, clBlue},
+                       {{30, 15}, face},
+                       {{25, 20}, face},
+                       {{29, 9}, face}});
+  n.W.Hide();
+  shot = Desk().CaptureForm(n.Form);
+  EXPECT_EQ(shot->GetPixel(25, 15), face) << "a hidden window is not composed";
+}
+
+// A window far larger than its form holds only the part its form shows: that part is what is
+// presented, and the part that comes into view when the window moves is painted.
+TEST_F(Painting, AWindowHoldsOnlyWhatItsFormShows) {
+  // W shows from (40, 20), so its window pixels 0..19 by 0..19; Inner, at (110, 60) in W,
+  // shows nothing.
+  TNestedWindows n(Bounds(40, 20, 8000, 8000), Bounds(110, 60, 10, 10));
+  Application().ProcessMessages();
+  Desk().ClearPresentLog();
+  n.W.Repaint();
+  ASSERT_EQ(Desk().PresentLog().size(), 1u);
+  EXPECT_EQ(Desk().PresentLog()[0].Rect, (TRect{0, 0, 20, 20}));
+  auto shot = Desk().CaptureForm(n.Form);
+  ExpectPixels(*shot, {{{45, 25}, clRed}, {{39, 25}, ColorToRGB(clBtnFace)}});
+
+  // Moved to (-100, -50): W shows its pixels 100..159 by 50..89, Inner (window pixels
+  // 110..119 by 60..69 of W) lies at 10..19 by 10..19 on the form.
+  n.W.SetBounds(-100, -50, 8000, 8000);
+  Desk().ClearPresentLog();
+  shot = Desk().CaptureForm(n.Form);
+  ExpectPixels(*shot, {{{9, 9}, clRed},
+                       {{10, 10}, clBlue},
+                       {{19, 19}, clBlue},
+                       {{20, 19}, clRed},
+                       {{59, 39}, clRed},
+                       {{0, 0}, clRed}});
+  bool presented = false;
+  for (const auto& p : Desk().PresentLog())
+    if (p.Wnd == n.W.Handle()) {
+      presented = true;
+      EXPECT_EQ(p.Rect, (TRect{100, 50, 160, 90}));
+    }
+  EXPECT_TRUE(presented);
+}
+
+// A window reaching past the form's top left corner: its border and its graphic child are
+// drawn at their places in the part the form shows.
+TEST_F(Painting, APartlyShownWindowDrawsItsBorderAndGraphicChildrenInPlace) {
   TForm f;
   f.SetBounds(0, 0, 60, 40);
-  TCustomControl w, inner;
-  w.SetBounds(10, 10, 20, 10);
-  w.SetColor(clRed);
-  w.SetParent(&f);
-  inner.SetBounds(15, 5, 10, 10);  // reaches past w's right and bottom edges
-  inner.SetColor(clBlue);
-  inner.SetParent(&w);
+  f.SetColor(clWhite);
+  auto* panel = new TCustomControl(&f);
+  panel->SetBounds(-10, -5, 30, 20);
+  panel->SetColor(clWhite);
+  panel->SetBorderStyle(bsSingle);
+  panel->SetCtl3D(false);
+  panel->SetParent(&f);
+  auto* g = new TFramed(&f);
+  g->SetBounds(12, 6, 6, 5);
+  g->SetParent(panel);
   f.Show();
-  auto shot = Desk().CaptureForm(f);
-  const TColor face = ColorToRGB(clBtnFace);
-  struct PixelCase {
-    TPoint P;
-    TColor Expected;
+  // Worked by hand: the form shows the panel's window pixels from (10, 5); its flat black
+  // border runs along window x 29 and y 19 there (form x 19, y 14); g's frame lies at client
+  // (12, 6) .. (17, 10), window (13, 7) .. (18, 11) inside the 1-pixel border, form (3, 2) ..
+  // (8, 6).
+  const std::vector<std::string> mask = {
+      "...................k.",  //
+      "...................k.",  //
+      "...RRRRRR..........k.",  //
+      "...R....R..........k.",  //
+      "...R....R..........k.",  //
+      "...R....R..........k.",  //
+      "...RRRRRR..........k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "...................k.",  //
+      "kkkkkkkkkkkkkkkkkkkk.",  //
+      ".....................",  //
   };
-  const PixelCase cases[] = {{{9, 10}, face},    {{10, 10}, clRed},  {{24, 14}, clRed},
-                             {{25, 15}, clBlue}, {{29, 19}, clBlue}, {{30, 15}, face},
-                             {{25, 20}, face},   {{29, 9}, face}};
-  for (const PixelCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.P.X << "," << c.P.Y);
-    EXPECT_EQ(shot->GetPixel(c.P.X, c.P.Y), c.Expected);
-  }
-  w.Hide();
-  shot = Desk().CaptureForm(f);
-  EXPECT_EQ(shot->GetPixel(25, 15), face) << "a hidden window is not composed";
-  inner.SetParent(nullptr);
-  w.SetParent(nullptr);
+  auto shot = Desk().CaptureForm(f);
+  EXPECT_EQ(PictureOf(*shot, {0, 0, 21, 16}), mask);
+}
+
+TEST_F(Painting, SurfaceOfGivesTheWholeWindowOfAPartlyShownOne) {
+  // W at (50, 30), 20 x 16: 10 x 10 of it in view.
+  TNestedWindows n(Bounds(50, 30, 20, 16), Bounds(0, 0, 0, 0));
+  Application().ProcessMessages();
+  const TBitmap& s = Desk().SurfaceOf(n.W);
+  ASSERT_EQ(s.Width(), 20);
+  ASSERT_EQ(s.Height(), 16);
+  ExpectPixels(s, {{{19, 15}, clRed}, {{0, 0}, clRed}});
 }
 
 // ---- inherited font, colour and hint ------------------------------------------------------

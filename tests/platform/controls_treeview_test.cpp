@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/controls/comctrls.h"
 #include "tests/platform/stdctrls_test_util.h"
@@ -285,29 +286,44 @@ TEST_F(TreeViewControl, ScrollBarsAndDrawing) {
 // its children; a node is shown when all its parents are expanded; a row is as wide as its text
 // plus its indentation (the right edge of its text rectangle, DisplayRect, plus 2 and the scroll
 // offset); the scroll ranges are the row count and the widest row less one.
-TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
-  TForm f;
-  f.SetBounds(0, 0, 400, 300);
-  auto* t = new TTreeView(&f);
-  t->SetParent(&f);
-  t->SetBounds(10, 10, 150, 120);
-  f.Show();
-  std::uint32_t seed = 12345;
-  auto next = [&seed](std::uint32_t N) {  // a small linear congruential generator
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % N;
-  };
-  auto walk = [&](auto& Self, TTreeNode* N, bool Shown, std::vector<TTreeNode*>& All,
-                  std::vector<TTreeNode*>& Rows) -> void {
+// A shown tree view changed at random: a small linear congruential generator, and the nodes
+// and the shown rows in tree order as a walk over the children finds them.
+struct RandomTree {
+  TForm F;
+  TTreeView* T;
+  std::uint32_t Seed;
+  explicit RandomTree(std::uint32_t ASeed) : Seed(ASeed) {
+    F.SetBounds(0, 0, 400, 300);
+    T = new TTreeView(&F);
+    T->SetParent(&F);
+    T->SetBounds(10, 10, 150, 120);
+    F.Show();
+  }
+  std::uint32_t Next(std::uint32_t N) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return (Seed >> 8) % N;
+  }
+  void Walk(std::vector<TTreeNode*>& All, std::vector<TTreeNode*>& Rows) const {
+    All.clear();
+    Rows.clear();
+    for (TTreeNode* r = T->Items().GetFirstNode(); r != nullptr; r = r->GetNextSibling())
+      Walk(r, true, All, Rows);
+  }
+  static void Walk(TTreeNode* N, bool Shown, std::vector<TTreeNode*>& All,
+                   std::vector<TTreeNode*>& Rows) {
     All.push_back(N);
     if (Shown) Rows.push_back(N);
-    for (Integer i = 0; i < N->Count(); ++i)
-      Self(Self, N->Item(i), Shown && N->Expanded(), All, Rows);
-  };
+    for (Integer i = 0; i < N->Count(); ++i) Walk(N->Item(i), Shown && N->Expanded(), All, Rows);
+  }
+};
+
+TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
+  RandomTree tree(12345);
+  TTreeView* t = tree.T;
+  auto next = [&tree](std::uint32_t N) { return tree.Next(N); };
+  std::vector<TTreeNode*> all, rows;
   for (int step = 0; step < 600; ++step) {
-    std::vector<TTreeNode*> all, rows;
-    for (TTreeNode* r = t->Items().GetFirstNode(); r != nullptr; r = r->GetNextSibling())
-      walk(walk, r, true, all, rows);
+    tree.Walk(all, rows);
     TTreeNode* some = all.empty() ? nullptr : all[next(static_cast<std::uint32_t>(all.size()))];
     const String text = String(1 + next(12), static_cast<Char>(u'a' + next(26)));
     switch (next(16)) {
@@ -355,10 +371,7 @@ TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
         if (next(40) == 0) t->Items().Clear();
         break;
     }
-    all.clear();
-    rows.clear();
-    for (TTreeNode* r = t->Items().GetFirstNode(); r != nullptr; r = r->GetNextSibling())
-      walk(walk, r, true, all, rows);
+    tree.Walk(all, rows);
     SCOPED_TRACE("step " + std::to_string(step) + ", " + std::to_string(all.size()) + " nodes");
     ASSERT_EQ(t->Items().Count(), static_cast<Integer>(all.size()));
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -385,6 +398,68 @@ TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
     ASSERT_EQ(t->ScrollBarShown(SB_HORZ), widest > t->ClientWidth());
     if (t->ScrollBarShown(SB_VERT)) ASSERT_EQ(t->GetScrollInfo(SB_VERT).Max, count - 1);
     if (t->ScrollBarShown(SB_HORZ)) ASSERT_EQ(t->GetScrollInfo(SB_HORZ).Max, widest - 1);
+  }
+}
+
+// Changes with one node asked for between them (its absolute index, its row by selecting it, or
+// selected and then deleted), the rest checked only now and then: the numbers asked for match
+// a walk of the tree, whatever was numbered before.
+TEST_F(TreeViewControl, OrderAndRowsWithOneNodeAskedBetweenChanges) {
+  RandomTree tree(777);
+  TTreeView* t = tree.T;
+  auto next = [&tree](std::uint32_t N) { return tree.Next(N); };
+  std::vector<TTreeNode*> all, rows;
+  for (int step = 0; step < 1500; ++step) {
+    tree.Walk(all, rows);
+    auto pick = [&]() {
+      return all.empty() ? nullptr : all[next(static_cast<std::uint32_t>(all.size()))];
+    };
+    TTreeNode* some = pick();
+    const String text = u"n" + IntToStr(step);
+    switch (next(10)) {
+      case 0:
+      case 1:
+        t->Items().AddChild(some, text);
+        break;
+      case 2:
+        t->Items().AddChildFirst(some, text);
+        break;
+      case 3:
+        t->Items().Insert(some, text);
+        break;
+      case 4:
+        if (some != nullptr && next(2) == 0) some->Delete();
+        break;
+      case 5:
+        if (some != nullptr) {
+          t->SetSelected(some);
+          ASSERT_EQ(t->Selected(), some);
+          if (next(2) == 0) some->Delete();
+        }
+        break;
+      case 6:
+        if (some != nullptr) next(2) == 0 ? some->Expand(false) : some->Collapse(false);
+        break;
+      case 7:
+        if (some != nullptr && next(8) == 0) some->DeleteChildren();
+        break;
+      default:
+        break;
+    }
+    tree.Walk(all, rows);
+    SCOPED_TRACE("step " + std::to_string(step) + ", " + std::to_string(all.size()) + " nodes");
+    ASSERT_EQ(t->Items().Count(), static_cast<Integer>(all.size()));
+    if (all.empty()) continue;
+    const std::size_t i = next(static_cast<std::uint32_t>(all.size()));
+    ASSERT_EQ(all[i]->AbsoluteIndex(), static_cast<Integer>(i));
+    if (next(3) == 0) {
+      ASSERT_EQ(t->Items().Item(static_cast<Integer>(i)), all[i]);
+    }
+    if (next(25) == 0) {
+      for (std::size_t k = 0; k < all.size(); ++k)
+        ASSERT_EQ(all[k]->AbsoluteIndex(), static_cast<Integer>(k));
+      ASSERT_EQ(t->VisibleNodes(), rows);
+    }
   }
 }
 

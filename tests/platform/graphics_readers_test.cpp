@@ -114,7 +114,8 @@ std::set<std::string> ReadingClasses() {
       std::smatch m;
       if (std::regex_search(line, m, cls)) current = m[1];
       if (!current.empty() &&
-          line.find("void LoadFromMemory(std::span<const Byte> Data) override") != std::string::npos)
+          line.find("void LoadFromMemory(std::span<const Byte> Data) override") !=
+              std::string::npos)
         names.insert(current);
     }
   }

@@ -7,13 +7,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/classes/readfault.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/trickle_stream.h"
@@ -168,6 +172,45 @@ TEST(MemoryStream, LoadsFilesWithoutASizeToTheirEnd) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Memory()), m.Size()), bytes);
     EXPECT_EQ(m.Position(), 0);
   }
+}
+
+// An image read from a pipe (a BMP given as /dev/fd/N by a shell, say): LoadFromFile asked the
+// pipe for its position and raised EStreamError "Invalid stream position". It reads the pipe to
+// its end now. The file: a 24-bit BMP of 2 x 1 pixels made by hand, a red and a blue one
+// (BITMAPFILEHEADER 14 bytes, BITMAPINFOHEADER 40, one row of 6 bytes B G R padded to 8).
+TEST(FileStream, AnImageIsReadFromAPipe) {
+  auto Le = [](std::string& s, std::uint32_t v, int Bytes) {
+    for (int i = 0; i < Bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  std::string Bmp = "BM";
+  Le(Bmp, 62, 4);  // file size
+  Le(Bmp, 0, 4);   // reserved
+  Le(Bmp, 54, 4);  // offset of the pixels
+  for (const auto& [v, n] : std::vector<std::pair<std::uint32_t, int>>{{40, 4},
+                                                                       {2, 4},
+                                                                       {1, 4},
+                                                                       {1, 2},
+                                                                       {24, 2},
+                                                                       {0, 4},
+                                                                       {8, 4},
+                                                                       {0, 4},
+                                                                       {0, 4},
+                                                                       {0, 4},
+                                                                       {0, 4}})
+    Le(Bmp, v, n);
+  Bmp += std::string("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8);
+  ASSERT_EQ(Bmp.size(), 62u);
+  const TFilledPipe Pipe(Bmp);
+  TBitmap b;
+  b.LoadFromFile(Pipe.Name());
+  ASSERT_EQ(b.Width(), 2);
+  ASSERT_EQ(b.Height(), 1);
+  EXPECT_EQ(b.GetPixel(0, 0), clRed);
+  EXPECT_EQ(b.GetPixel(1, 0), clBlue);
+  // A pipe with nothing in it holds no image.
+  const TFilledPipe Empty("");
+  EXPECT_THROW(b.LoadFromFile(Empty.Name()), EInvalidGraphic);
+  EXPECT_EQ(b.Width(), 2);
 }
 
 TEST(FileStream, CreateWriteReopenAndBackslashPath) {

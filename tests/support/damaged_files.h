@@ -12,14 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/classes/textfile.h"
 #include "platform/rtl/types.h"
+#include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt::test {
@@ -43,6 +47,12 @@ struct TReaderTrial {
   std::vector<std::string> As1e400 = {"1e400"};
   // How the writer writes an edge integer read into a number field, where it rounds it.
   std::map<std::string, std::string> EdgeForms;
+  // Texts right before a value that the reader passes over (the writer writes it from the
+  // others): such values are not tried.
+  std::vector<std::string> NotRead;
+  // A format of fixed columns: a longer value shifts the columns behind it and the columns the
+  // reader does not use are passed over, so only the cuts are tried.
+  bool Columns = false;
 };
 
 // The places of the values in Text after From: every attribute value or element text that is
@@ -105,8 +115,14 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
       Unknown.insert(From, "<unknownelement>1</unknownelement>\r\n");
       Check("unknown element", Unknown, [&](const std::string& p) { return p == WholePrint; });
     }
+    if (t.Columns) continue;
     for (const auto& [At, Len] : NumberPlaces(Whole.substr(0, End), From, Xml)) {
       const std::string Where = Whole.substr(At > 30 ? At - 30 : 0, Len + 30);
+      const std::size_t Place = At;
+      if (std::any_of(t.NotRead.begin(), t.NotRead.end(), [&](const std::string& n) {
+            return Place >= n.size() && Whole.compare(Place - n.size(), n.size(), n) == 0;
+          }))
+        continue;
       for (const std::string Edge : {"2147483648", "4294967297", "-2147483649"}) {
         std::string Text = Whole;
         Text.replace(At, Len, Edge);
@@ -125,6 +141,42 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
       });
     }
   }
+}
+
+// What Write writes into a text file of its own: the print of an object by its writer.
+inline std::string ThroughOwnFile(const std::function<void(TextFile&)>& Write) {
+  TempDir Dir;
+  TextFile F;
+  F.AssignFile(Dir.U("print"));
+  F.Rewrite();
+  Write(F);
+  F.CloseFile();
+  return Dir.Get("print");
+}
+
+// Read's result with the file at Path open from its start; false when it raises.
+inline bool ReadOpenFile(const String& Path, const std::function<bool(TextFile&)>& Read) {
+  TextFile F;
+  F.AssignFile(Path);
+  F.Reset();
+  bool Ok = false;
+  try {
+    Ok = Read(F);
+  } catch (const Exception&) {
+    Ok = false;
+  }
+  F.CloseFile();
+  return Ok;
+}
+
+// Every reader the installed headers of Folder name (Pattern, a regular expression for a whole
+// name) is tried by one of Trials or left out with a reason, and no more.
+inline void ExpectReadersTriedOrLeftOut(const std::vector<TReaderTrial>& Trials,
+                                        const std::string& Folder, const std::string& Pattern,
+                                        const std::map<std::string, std::string>& LeftOut) {
+  std::set<std::string> Covered;
+  for (const TReaderTrial& t : Trials) Covered.insert(t.Keys.begin(), t.Keys.end());
+  ExpectScope(RoutinesInHeaders(Folder, Pattern), Covered, LeftOut);
 }
 
 }  // namespace kyt::test

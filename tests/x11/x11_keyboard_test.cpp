@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "carto/KYT_geomap.h"
 #include "controls/KYT_Colsel.h"
 #include "controls/KYT_Thumbnails.h"
 #include "controls/KYT_marksel.h"
 #include "controls/KYT_onoffbut.h"
+#include "controls/KYT_repsbut.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/images.h"
 #include "platform/x11/x11backend.h"
+#include "tests/carto/geomap_support.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/focus_frame.h"
 #include "tests/support/tab_ways.h"
@@ -173,6 +176,56 @@ TEST_F(X11Keyboard, TabAndSpaceOperateTheSwitchTheMarksAndTheSlides) {
   Keys("\t");
   EXPECT_TRUE(PumpUntil([&] { return edit->Focused(); }));
   EXPECT_EQ(StringToUtf8(edit->Text()), "") << "no space reached the edit";
+  f.Hide();
+}
+
+// The map by keys as a person types them: Tab reaches it; with MouseAction maZoomWind the
+// keyboard pointer (the middle of the 300 x 200 map at first) and Enter draw a zoom window of
+// 50 x 40 pixels, whose wider side fills the map: 300 / 50 = 6; a repeat button's accelerator
+// held repeats.
+TEST_F(X11Keyboard, TheMapZoomsByKeysAndAHeldAcceleratorRepeats) {
+  constexpr xcb_keysym_t kRight = 0xFF53, kDown = 0xFF54, kAlt = 0xFFE9;
+  TForm f;
+  f.SetBounds(300, 200, 420, 330);
+  f.SetCaption(u"Map keys");
+  auto* edit = PutOn<TEdit>(f, Bounds(10, 10, 150, 24));
+  auto m = EquiRectMap({600, 400, 40, 0, 0.1, 300, 200});
+  m->SetBounds(10, 40, 300, 200);
+  m->SetParent(&f);
+  m->SetSuppressPaint(false);
+  m->SetMouseAction(maZoomWind);
+  auto* rep = PutOn<TRepSpeedButton>(f, Bounds(10, 250, 60, 30));
+  rep->SetCaption(u"&Up");
+  Integer clicks = 0, repeats = 0;
+  rep->OnClick = [&](TObject*) { ++clicks; };
+  rep->SetOnRepeatClick([&](TObject*) { ++repeats; });
+  ShowActive(f);
+  f.SetActiveControl(edit);
+  Keys("\t");
+  ASSERT_TRUE(PumpUntil([&] { return m->Focused(); }));
+  Look->Tap(kReturn);
+  for (int i = 0; i < 5; ++i) Look->Tap(kRight);
+  for (int i = 0; i < 4; ++i) Look->Tap(kDown);
+  Pump(100);
+  Shot(f, "map_zoom_window");
+  Look->Tap(kReturn);
+  EXPECT_TRUE(PumpUntil([&] { return m->Magnification() == 6.0; })) << m->Magnification();
+  Pump(100);
+  Shot(f, "map_zoomed");
+  // Alt+U held about 900 ms: one click, then repetitions from 500 ms on every 200 ms.
+  Look->Key(kAlt, true);
+  Look->Key('u', true);
+  Pump(900);
+  Look->Key('u', false);
+  Look->Key(kAlt, false);
+  Pump(100);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_GE(repeats, 1);
+  const Integer after = repeats;
+  Pump(600);
+  EXPECT_EQ(repeats, after) << "the repetition ends with the key";
+  EXPECT_EQ(StringToUtf8(edit->Text()), "");
+  m->SetParent(nullptr);
   f.Hide();
 }
 
