@@ -233,8 +233,15 @@ std::array<Double, K> FormScaledSums(FSums Sums, FLargest Largest,
   Scale.fill(1.0);
   if (Guess != nullptr && *Guess != Scale) {
     std::array<TInverseUnit, K> Inverse;
-    for (std::size_t k = 0; k < K; ++k) Inverse[k].Inverse = 1.0 / (*Guess)[k];
-    const std::array<Double, K> Squares = Sums(Inverse);
+    bool Denormal = true;
+    for (std::size_t k = 0; k < K; ++k) {
+      Inverse[k].Inverse = 1.0 / (*Guess)[k];
+      Denormal = Denormal && (*Guess)[k] == 0x1p-1000;
+    }
+    // The unit of denormal data in every series: the same products without multiplying a
+    // denormal.
+    const std::array<Double, K> Squares =
+        Denormal ? Sums(std::array<TDenormalUnit, K>{}) : Sums(Inverse);
     bool Fits = true, PlainFits = true;
     for (std::size_t k = 0; k < K; ++k) {
       const Double q = Squares[k], g = (*Guess)[k];

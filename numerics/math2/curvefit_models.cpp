@@ -325,6 +325,10 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
       } else if constexpr (decltype(Scaled)::value == 2) {
         u = u * Inverse;
         v = v * Inverse;
+      } else if constexpr (decltype(Scaled)::value == 3) {
+        // The same products by 2^1000 without multiplying a denormal deviation.
+        u = detail::TimesTwoTo1000(u);
+        v = detail::TimesTwoTo1000(v);
       }
       Sx += u;
       Sy += v;
@@ -342,7 +346,10 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   // division by a power of two is exact, so the circle is the one of the other units.
   bool Done = false;
   if (Unit != 1) {
-    Moments(std::integral_constant<int, 2>{});
+    if (Unit == 0x1p-1000)
+      Moments(std::integral_constant<int, 3>{});
+    else
+      Moments(std::integral_constant<int, 2>{});
     const Double Spread = Sxx + Syy;
     Done = InRange(Spread) && !InRange(Unit * (Unit * Spread));
   }

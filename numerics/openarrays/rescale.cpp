@@ -1,6 +1,8 @@
 // Mean and variance of a window, mean absolute deviation, and rescaling of a window.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "numerics/KYT_math1.h"
@@ -70,6 +72,24 @@ Double PercentileOfSorted(const std::vector<Double>& x, Double Prob) {
   const auto k = static_cast<std::size_t>(h);
   const Double f = h - static_cast<Double>(k);
   return x[k] + f * (x[k + 1] - x[k]);
+}
+
+// True where (x - P1) / P2 is better formed as (x 2^1000 - P1 2^1000) / (P2 2^1000): P2 lies
+// so near the subnormal range that the division would take subnormal operands, many times
+// slower than ordinary ones. The quotient is the same, since the scaled cells (by
+// TimesTwoTo1000, which multiplies no subnormal), their differences (below 2^1021) and P2 2^1000
+// are exact, and a quotient is the rounded ratio. False where a cell is not finite or reaches
+// 2^20.
+template <class V>
+bool DivideInUnits(const V& Cells, Double P1, Double P2) {
+  if (std::fabs(P2) >= 0x1p-960) return false;
+  Double M = std::fabs(P1);
+  bool Finite = true;
+  Cells([&](Double x) {
+    M = std::max(M, std::fabs(x));
+    Finite = Finite && std::isfinite(x);
+  });
+  return Finite && M < 0x1p20;
 }
 
 template <class A>
@@ -160,7 +180,13 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     detail::ForEachCellInBox(Data, Box,
                              [&](Double& x, const auto&) { x = Squash(x, P1, Slope, 1.0); });
   } else {
-    detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
+    if (!DivideInUnits(Cells, P1, P2)) {
+      detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
+    } else {
+      const Double a = detail::TimesTwoTo1000(P1), b = detail::TimesTwoTo1000(P2);
+      detail::ForEachCellInBox(
+          Data, Box, [&](Double& x, const auto&) { x = (detail::TimesTwoTo1000(x) - a) / b; });
+    }
   }
   return 0;
 }

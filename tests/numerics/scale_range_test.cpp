@@ -310,6 +310,30 @@ TEST(ScaleRange, CircleFitOfAnySize) {
     ExpectRel(dx, 1 * s, 1e-13);
     ExpectRel(dy, -0.5 * s, 1e-13);
   }
+  // The twelve integer points of the circle of radius 5 around (3, -4), in units of 2^-1060 and
+  // 2^-1070: every coordinate a denormal, and the circle exactly on the denormal grid.
+  for (const Double s : {0x1p-1060, 0x1p-1070}) {
+    SCOPED_TRACE(s);
+    fit.Init();
+    for (const auto& [u, v] : {std::pair{5, 0},
+                               {-5, 0},
+                               {0, 5},
+                               {0, -5},
+                               {3, 4},
+                               {3, -4},
+                               {-3, 4},
+                               {-3, -4},
+                               {4, 3},
+                               {4, -3},
+                               {-4, 3},
+                               {-4, -3}})
+      fit.EnterStatValue((3 + u) * s, (-4 + v) * s);
+    Double r = 0, dx = 0, dy = 0;
+    fit.CalcCircleFit(r, dx, dy);
+    EXPECT_EQ(r, 5 * s);
+    EXPECT_EQ(dx, 3 * s);
+    EXPECT_EQ(dy, -4 * s);
+  }
 }
 
 // ---- the class check ----
@@ -475,6 +499,44 @@ TEST(ScaleRange, ShiftedDataKeepTheirResults) {
         EXPECT_NEAR(Got[i].Value, Want, Tol * std::max(1.0, std::fabs(Base[i].Value)));
       }
     }
+  }
+}
+
+TEST(ScaleRange, RescaleOfSubnormalData) {
+  // Cells m 2^-1074 (subnormal) and one normal cell 3 2^-1020, rescaled by their range and by
+  // their largest magnitude: each quotient is the correctly rounded (x - P1) / P2 of the rounded
+  // difference, from Python's fractions.
+  const Values x = {0x5p-1074,
+                    -0x3p-1074,
+                    0x12d687p-1074,
+                    -0x181cdp-1074,
+                    0x8000000003039p-1074,
+                    0x3p-1020,
+                    -0xfffffffffffffp-1074};
+  const struct {
+    TRescaleMode Mode;
+    Double P1, P2;
+    Values Expected;
+  } Cases[] = {
+      {sctRange,
+       -0x0.fffffffffffffp-1022,
+       0x1.ap-1019,
+       {0x1.3b13b13b13b19p-4, 0x1.3b13b13b13b0fp-4, 0x1.3b13b13c86a7ep-4, 0x1.3b13b13af603ep-4,
+        0x1.d89d89d8a13f6p-4, 1.0, 0.0}},
+      {sctMaxAbs,
+       0.0,
+       0x1.8p-1019,
+       {0x1.aaaaaaaaaaaabp-54, -0x1p-54, 0x1.91e0955555555p-36, -0x1.0133555555555p-39,
+        0x1.555555555d5edp-5, 1.0, -0x1.5555555555554p-4}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(static_cast<int>(c.Mode));
+    Values a = x;
+    Double p1 = 0, p2 = 0;
+    ASSERT_EQ(RescaleArray(a, 0, static_cast<Integer>(x.size()) - 1, c.Mode, p1, p2), 0);
+    EXPECT_EQ(p1, c.P1);
+    EXPECT_EQ(p2, c.P2);
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(a[i], c.Expected[i]) << i;
   }
 }
 
