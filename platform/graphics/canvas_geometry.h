@@ -12,7 +12,6 @@
 #include <atomic>
 #include <compare>
 #include <cstdint>
-#include <functional>
 #include <utility>
 
 #include "platform/rtl/types.h"
@@ -114,8 +113,6 @@ struct TOval {
   bool Contains(Int64 x, Int64 y) const;
   // The pixels of row y that Contains accepts: one run, about the box's centre column.
   TRun Row(Int64 y) const;
-  // F(y, Row(y)) for the rows y0 .. y1-1 in turn (what does not depend on the row worked once).
-  void ForRows(Int64 y0, Int64 y1, const std::function<void(Int64, TRun)>& F) const;
 };
 
 // The pixels whose centres lie at most Width / 2 from the segment from A to B, both given in
