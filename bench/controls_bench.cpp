@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
+#include "tests/support/large_controls.h"
 
 namespace {
 
@@ -131,11 +133,7 @@ BENCHMARK(BM_FillPeer)
     ->Name("Repaint 1000 x 800/form with 100 graphic controls/peer:plain fill of the same pixels")
     ->Unit(benchmark::kMicrosecond);
 
-using TMake = std::function<TControl*(TForm&)>;
-template <class T>
-TMake MakeOf() {
-  return [](TForm& f) { return new T(&f); };
-}
+using TMake = test::TMakeControl;
 
 void BM_LargeControl(benchmark::State& state, const TMake& Make) {
   auto form = std::make_unique<TForm>();
@@ -165,28 +163,11 @@ void BM_LargeControlPeer(benchmark::State& state) {
 }
 
 const bool kLargeControls = [] {
-  const std::pair<const char*, TMake> cases[] = {
-      {"TColSel", MakeOf<TColSel>()},
-      {"TFolderTree", MakeOf<TFolderTree>()},
-      {"TGradFill", MakeOf<TGradFill>()},
-      {"TListBox", MakeOf<TListBox>()},
-      {"TMarkSel", MakeOf<TMarkSel>()},
-      {"TMemo", MakeOf<TMemo>()},
-      {"TMeter", MakeOf<TMeter>()},
-      {"TMiniCal", MakeOf<TMiniCal>()},
-      {"TNTabEd", MakeOf<TNTabEd>()},
-      {"TNumIO", MakeOf<TNumIO>()},
-      {"TNumIO2", MakeOf<TNumIO2>()},
-      {"TNumLab", MakeOf<TNumLab>()},
-      {"TOnOffBut", MakeOf<TOnOffBut>()},
-      {"TProgBar", MakeOf<TProgBar>()},
-      {"TRasterLab", MakeOf<TRasterLab>()},
-      {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
-      {"TReportListView", MakeOf<TReportListView>()},
-      {"TRotLab", MakeOf<TRotLab>()},
-      {"TSevenSeg", MakeOf<TSevenSeg>()},
-      {"TThumbnails", MakeOf<TThumbnails>()},
-  };
+  std::vector<std::pair<const char*, TMake>> cases = test::PackageLargeControls();
+  cases.emplace_back("TListBox", test::MakeControlOf<TListBox>());
+  cases.emplace_back("TMemo", test::MakeControlOf<TMemo>());
+  std::sort(cases.begin(), cases.end(),
+            [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
   for (const auto& [name, make] : cases) {
     const std::string op = std::string("Resize to 8000 x 8000 on 640 x 480 and back/") + name;
     benchmark::RegisterBenchmark((op + "/ours").c_str(), BM_LargeControl, make)

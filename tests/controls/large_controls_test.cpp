@@ -42,6 +42,7 @@
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/large_controls.h"
 #include "tests/support/source_tree.h"
 
 namespace kyt {
@@ -74,32 +75,13 @@ std::set<std::string> PackageControlClasses() {
   return controls;
 }
 
-using Make = std::function<TControl*(TForm&)>;
-template <class T>
-Make MakeOf() {
-  return [](TForm& f) { return new T(&f); };
-}
+using Make = test::TMakeControl;
 const std::map<std::string, Make>& Cases() {
-  static const std::map<std::string, Make> cases = {
-      {"TColSel", MakeOf<TColSel>()},
-      {"TFolderTree", MakeOf<TFolderTree>()},
-      {"TGradFill", MakeOf<TGradFill>()},
-      {"TMarkSel", MakeOf<TMarkSel>()},
-      {"TMeter", MakeOf<TMeter>()},
-      {"TMiniCal", MakeOf<TMiniCal>()},
-      {"TNTabEd", MakeOf<TNTabEd>()},
-      {"TNumIO", MakeOf<TNumIO>()},
-      {"TNumIO2", MakeOf<TNumIO2>()},
-      {"TNumLab", MakeOf<TNumLab>()},
-      {"TOnOffBut", MakeOf<TOnOffBut>()},
-      {"TProgBar", MakeOf<TProgBar>()},
-      {"TRasterLab", MakeOf<TRasterLab>()},
-      {"TRepSpeedButton", MakeOf<TRepSpeedButton>()},
-      {"TReportListView", MakeOf<TReportListView>()},
-      {"TRotLab", MakeOf<TRotLab>()},
-      {"TSevenSeg", MakeOf<TSevenSeg>()},
-      {"TThumbnails", MakeOf<TThumbnails>()},
-  };
+  static const std::map<std::string, Make> cases = [] {
+    std::map<std::string, Make> m;
+    for (auto& [name, make] : test::PackageLargeControls()) m.emplace(name, std::move(make));
+    return m;
+  }();
   return cases;
 }
 // Left out, each with its reason (none at present).
