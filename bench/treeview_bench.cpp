@@ -1,6 +1,6 @@
-// The tree view with n = 10^3, 10^4 and 10^5 children under one expanded node of a shown tree
+// The tree view with n = 10^3, 10^4, 10^5 and 10^6 children under one expanded node of a shown tree
 // (300 x 400 pixels), each operation timed whole and reported per child ("per_item", with the
-// growth Google Benchmark fits over the three sizes):
+// growth Google Benchmark fits over the sizes):
 // - AddChild: the n children added one by one under the expanded node, then the tree painted.
 // - Down: the selection walked from the first child to the last with the Down key, each key
 //   handled and painted as a person's key is.
@@ -207,7 +207,12 @@ void BM_SelectDeleteLast(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+  b->Arg(1000)
+      ->Arg(10000)
+      ->Arg(100000)
+      ->Arg(1000000)
+      ->Unit(benchmark::kMillisecond)
+      ->Complexity(benchmark::oN);
 }
 
 BENCHMARK_CAPTURE(BM_AddChild, last, false)->Name("TreeView AddChild/ours")->Apply(Sizes);

@@ -34,7 +34,7 @@
 // edited in place (ReadOnly is kept for the controls that publish it).
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,7 +49,7 @@ class TTreeNodes;
 class TCustomTreeView;
 class TDropDownForm;
 namespace detail {
-struct TNodeSequence;
+struct TTreeNodeLinks;
 }
 
 class TTreeNode {
@@ -67,7 +67,7 @@ class TTreeNode {
   // nullptr for a top-level node.
   TTreeNode* Parent() const { return FParent; }
   // The direct children (0-based); EListError "Tree node index out of range (<n>)" outside.
-  Integer Count() const { return static_cast<Integer>(FChildren.size()); }
+  Integer Count() const { return FChildRoot != nullptr ? FChildRoot->FCount : 0; }
   TTreeNode* Item(Integer Index) const;
   TTreeNode* GetFirstChild() const;
   TTreeNode* GetLastChild() const;
@@ -81,14 +81,13 @@ class TTreeNode {
   TTreeNode* GetPrevVisible() const;
   // 0 for a top-level node.
   Integer Level() const;
-  // Position among its siblings, and in tree order (the first after a change of the tree
-  // walks it once; then each is at hand). The siblings are numbered when asked, from the first
-  // one an insertion or a deletion moved up to this one, so that a change numbers nothing.
+  // Position among its siblings, and in tree order (each in time logarithmic in the siblings,
+  // for every level above the node).
   Integer Index() const;
   Integer AbsoluteIndex() const;
   // Whether the node shows a button: it has children, or HasChildren was set (a node whose
   // children are read when it is expanded).
-  bool HasChildren() const { return FHasChildren || !FChildren.empty(); }
+  bool HasChildren() const { return FHasChildren || FChildRoot != nullptr; }
   void SetHasChildren(bool Value);
   bool Expanded() const { return FExpanded; }
   void SetExpanded(bool Value) { Value ? Expand(false) : Collapse(false); }
@@ -111,11 +110,15 @@ class TTreeNode {
  private:
   friend class TTreeNodes;
   friend class TCustomTreeView;
-  friend struct detail::TNodeSequence;
-  explicit TTreeNode(TTreeNodes* Owner) : FOwner(Owner) {}
-  std::deque<std::unique_ptr<TTreeNode>>& Siblings() const;
-  // How many of the first siblings hold their index in FIndex.
-  std::size_t& SiblingsNumbered() const;
+  friend struct detail::TTreeNodeLinks;
+  explicit TTreeNode(TTreeNodes* Owner, std::uint32_t Priority)
+      : FOwner(Owner), FPriority(Priority) {}
+  // The nodes below this one and itself; the rows it takes when shown (itself, and its shown
+  // descendants when expanded).
+  Integer SubtreeSize() const { return 1 + (FChildRoot != nullptr ? FChildRoot->FSizes : 0); }
+  Integer SubtreeRows() const {
+    return 1 + (FExpanded && FChildRoot != nullptr ? FChildRoot->FRows : 0);
+  }
 
   TTreeNodes* FOwner;
   TTreeNode* FParent = nullptr;
@@ -123,30 +126,21 @@ class TTreeNode {
   void* FData = nullptr;
   bool FExpanded = false;
   bool FHasChildren = false;
-  std::deque<std::unique_ptr<TTreeNode>> FChildren;
-  mutable Integer FIndex = 0;                 // among the siblings (see Index)
-  mutable std::size_t FChildrenNumbered = 0;  // the first children whose FIndex is right
-  mutable Integer FAbsIndex = -1;             // in tree order, as of the owner's last walk
-  mutable Integer FRow = -1;                  // the row, as of the tree view's last layout
+  // The siblings are a randomized balanced search tree ordered by their place (a treap), each
+  // node one of its entries: FLeft, FRight and FUp link the entries, FPriority (random) keeps it
+  // balanced, and each entry sums its part of the siblings: how many (FCount), their subtree
+  // sizes (FSizes) and their rows (FRows). A node's place among its siblings, in tree order and
+  // among the rows, and the node at a place, follow from these sums level by level.
+  TTreeNode* FChildRoot = nullptr;  // the entry at the top of the children's tree
+  TTreeNode* FLeft = nullptr;
+  TTreeNode* FRight = nullptr;
+  TTreeNode* FUp = nullptr;  // nullptr at the top of the siblings' tree
+  std::uint32_t FPriority;
+  Integer FCount = 1;
+  Integer FSizes = 1;
+  Integer FRows = 1;
   Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
 };
-
-namespace detail {
-// Nodes in an order kept in step with the tree (every node in tree order, or the shown rows),
-// each holding its place in a member that is right for the first Numbered places: a node added
-// or removed moves the places after it, which are numbered again only when asked for.
-struct TNodeSequence {
-  std::deque<TTreeNode*> Nodes;
-  bool Valid = false;
-  std::size_t Numbered = 0;
-  // The nodes from First on, each followed by (its->*Next)(), numbered.
-  void Fill(TTreeNode* First, TTreeNode* (TTreeNode::*Next)() const, Integer TTreeNode::*Place);
-  // The place of Node, held in its member Place; -1 when it is not in the sequence.
-  Integer PlaceOf(const TTreeNode* Node, Integer TTreeNode::*Place);
-  void Insert(std::size_t At, TTreeNode* Node);
-  void Erase(std::size_t At, std::size_t Count);
-};
-}  // namespace detail
 
 class TTreeNodes {
  public:
@@ -183,24 +177,39 @@ class TTreeNodes {
  private:
   friend class TTreeNode;
   friend class TCustomTreeView;
-  TTreeNode* InsertAt(TTreeNode* Parent, std::size_t Index, const String& S, void* Ptr);
-  std::deque<std::unique_ptr<TTreeNode>>& ListOf(TTreeNode* Parent);
+  TTreeNode* InsertAt(TTreeNode* Parent, Integer Index, const String& S, void* Ptr);
+  // The top entry of Parent's children (of the top-level nodes for nullptr).
+  TTreeNode*& ChildRoot(TTreeNode* Parent) {
+    return Parent != nullptr ? Parent->FChildRoot : FRoot;
+  }
+  TTreeNode* ChildRoot(const TTreeNode* Parent) const {
+    return Parent != nullptr ? Parent->FChildRoot : FRoot;
+  }
   void Removing(TTreeNode* Node);
   void Changed();
-  // The nodes were added, removed or expanded: the orders walked before are stale.
-  void Reshaped();
-  // Every node in tree order (walked again after a change of the expansion, kept in step
-  // with nodes added and deleted).
-  const std::deque<TTreeNode*>& Order() const;
-  Integer AbsIndexOf(const TTreeNode* Node) const;
+  // The node at place Index of the nodes in tree order, or with Rows of the shown rows.
+  TTreeNode* NodeAt(Integer Index, bool Rows) const;
+  // The place of Node in tree order, or with Rows among the shown rows (-1 when hidden).
+  Integer PlaceOf(const TTreeNode* Node, bool Rows) const;
+  // Frees a node that has left the tree, with its descendants.
+  static void Free(TTreeNode* Node);
+  // The slots watched while handlers run: a node deleted meanwhile leaves nullptr in its slot.
+  struct TWatch {
+    TTreeNodes& Nodes;
+    std::vector<TTreeNode*>& Slots;
+    TWatch(TTreeNodes& ANodes, std::vector<TTreeNode*>& ASlots);
+    ~TWatch();
+  };
 
   TCustomTreeView* FOwner;
-  std::deque<std::unique_ptr<TTreeNode>> FRoots;
-  mutable std::size_t FRootsNumbered = 0;  // the first roots whose FIndex is right
+  TTreeNode* FRoot = nullptr;  // the top entry of the top-level nodes
   Integer FCount = 0;
   Integer FUpdateCount = 0;
-  mutable detail::TNodeSequence FOrder;
-  std::uint64_t FShape = 0;  // counts the nodes added and deleted
+  std::uint32_t FSeed = 0x9E3779B9u;  // the priorities' generator
+  std::vector<std::vector<TTreeNode*>*> FWatched;
+  // The node Item gave last, until the next change: its neighbours in tree order are at hand.
+  mutable TTreeNode* FLastItem = nullptr;
+  mutable Integer FLastIndex = -1;
 };
 
 using TTVExpandingEvent =
@@ -288,10 +297,10 @@ class TCustomTreeView : public TCustomControl {
   void ScrollIntoView(TTreeNode* Node);
   void NodeRemoving(TTreeNode* Node);
   Integer VisibleRowCount() const;
+  // The row of a shown node (-1 for nullptr or a hidden node), and the node of a row (nullptr
+  // outside the rows).
   Integer RowOf(const TTreeNode* Node) const;
-  // The shown rows in order, walked again after a change of an expansion, kept in step with
-  // nodes added and deleted.
-  const std::deque<TTreeNode*>& Rows() const;
+  TTreeNode* RowNode(Integer Row) const;
   // The node the keys act on and the focus frame marks: the selected node, or without one
   // the first row (nullptr for an empty tree).
   TTreeNode* KeyNode() const;
@@ -324,7 +333,6 @@ class TCustomTreeView : public TCustomControl {
   TPoint FLastDown;  // where the last single left press was
   bool FLayingOut = false;
   bool FDestroying = false;
-  mutable detail::TNodeSequence FRows;
   Integer FRowCount = 0;
   std::map<Integer, Integer> FRowWidths;  // width -> shown rows of that width
 };

@@ -26,6 +26,118 @@ void DotsV(TCanvas& C, Integer X, Integer Y1, Integer Y2, TColor Color) {
 
 }  // namespace
 
+// ---- the siblings' tree ---------------------------------------------------------------------
+
+// The entries of one sibling list form a treap ordered by place; these keep its links and sums.
+struct detail::TTreeNodeLinks {
+  static Integer Count(const TTreeNode* E) { return E != nullptr ? E->FCount : 0; }
+  static Integer Sizes(const TTreeNode* E) { return E != nullptr ? E->FSizes : 0; }
+  static Integer Rows(const TTreeNode* E) { return E != nullptr ? E->FRows : 0; }
+  static void Pull(TTreeNode* E) {
+    E->FCount = 1 + Count(E->FLeft) + Count(E->FRight);
+    E->FSizes = E->SubtreeSize() + Sizes(E->FLeft) + Sizes(E->FRight);
+    E->FRows = E->SubtreeRows() + Rows(E->FLeft) + Rows(E->FRight);
+  }
+  // The sums of E and of every entry above it, among its siblings and on every level up.
+  static void PullUp(TTreeNode* E) {
+    while (E != nullptr) {
+      Pull(E);
+      E = E->FUp != nullptr ? E->FUp : E->FParent;
+    }
+  }
+  static void SetLeft(TTreeNode* E, TTreeNode* C) {
+    E->FLeft = C;
+    if (C != nullptr) C->FUp = E;
+  }
+  static void SetRight(TTreeNode* E, TTreeNode* C) {
+    E->FRight = C;
+    if (C != nullptr) C->FUp = E;
+  }
+  // The entries of A, then those of B.
+  static TTreeNode* Merge(TTreeNode* A, TTreeNode* B) {
+    if (A == nullptr) return B;
+    if (B == nullptr) return A;
+    if (A->FPriority > B->FPriority) {
+      SetRight(A, Merge(A->FRight, B));
+      Pull(A);
+      return A;
+    }
+    SetLeft(B, Merge(A, B->FLeft));
+    Pull(B);
+    return B;
+  }
+  // The first K entries of T into Left, the rest into Right.
+  static void Split(TTreeNode* T, Integer K, TTreeNode*& Left, TTreeNode*& Right) {
+    if (T == nullptr) {
+      Left = Right = nullptr;
+      return;
+    }
+    if (Count(T->FLeft) >= K) {
+      TTreeNode* l = nullptr;
+      TTreeNode* r = nullptr;
+      Split(T->FLeft, K, l, r);
+      SetLeft(T, r);
+      Pull(T);
+      if (l != nullptr) l->FUp = nullptr;
+      Left = l;
+      Right = T;
+    } else {
+      TTreeNode* l = nullptr;
+      TTreeNode* r = nullptr;
+      Split(T->FRight, K - Count(T->FLeft) - 1, l, r);
+      SetRight(T, l);
+      Pull(T);
+      if (r != nullptr) r->FUp = nullptr;
+      Left = T;
+      Right = r;
+    }
+  }
+  static TTreeNode* First(TTreeNode* E) {
+    if (E != nullptr)
+      while (E->FLeft != nullptr) E = E->FLeft;
+    return E;
+  }
+  static TTreeNode* Last(TTreeNode* E) {
+    if (E != nullptr)
+      while (E->FRight != nullptr) E = E->FRight;
+    return E;
+  }
+  static TTreeNode* Next(const TTreeNode* E) {
+    if (E->FRight != nullptr) return First(E->FRight);
+    while (E->FUp != nullptr && E->FUp->FRight == E) E = E->FUp;
+    return E->FUp;
+  }
+  static TTreeNode* Prev(const TTreeNode* E) {
+    if (E->FLeft != nullptr) return Last(E->FLeft);
+    while (E->FUp != nullptr && E->FUp->FLeft == E) E = E->FUp;
+    return E->FUp;
+  }
+  // The entry at place Index (0-based, within range).
+  static TTreeNode* At(TTreeNode* E, Integer Index) {
+    for (;;) {
+      const Integer l = Count(E->FLeft);
+      if (Index < l) {
+        E = E->FLeft;
+      } else if (Index == l) {
+        return E;
+      } else {
+        Index -= l + 1;
+        E = E->FRight;
+      }
+    }
+  }
+  // How many siblings come before E; with a member, the sum of that member over them.
+  static Integer Before(const TTreeNode* E, Integer (*Of)(const TTreeNode*),
+                        Integer (TTreeNode::*Own)() const) {
+    Integer n = Of(E->FLeft);
+    for (; E->FUp != nullptr; E = E->FUp)
+      if (E->FUp->FRight == E) n += Of(E->FUp->FLeft) + (E->FUp->*Own)();
+    return n;
+  }
+};
+
+using L = detail::TTreeNodeLinks;
+
 // ---- TTreeNode -------------------------------------------------------------------------------
 
 TTreeNode::~TTreeNode() = default;
@@ -44,55 +156,36 @@ void TTreeNode::SetText(const String& Value) {
   FOwner->Changed();
 }
 
-std::deque<std::unique_ptr<TTreeNode>>& TTreeNode::Siblings() const {
-  return FParent != nullptr ? FParent->FChildren : FOwner->FRoots;
-}
-
-std::size_t& TTreeNode::SiblingsNumbered() const {
-  return FParent != nullptr ? FParent->FChildrenNumbered : FOwner->FRootsNumbered;
-}
-
 Integer TTreeNode::Index() const {
-  const auto& list = Siblings();
-  const auto i = static_cast<std::size_t>(FIndex);
-  if (i < list.size() && list[i].get() == this) return FIndex;
-  // Numbers the siblings after the last one numbered, up to this one.
-  std::size_t& numbered = SiblingsNumbered();
-  numbered = std::min(numbered, list.size());
-  while (numbered < list.size()) {
-    TTreeNode* n = list[numbered].get();
-    n->FIndex = static_cast<Integer>(numbered++);
-    if (n == this) break;
-  }
-  return FIndex;
+  Integer n = L::Count(FLeft);
+  for (const TTreeNode* e = this; e->FUp != nullptr; e = e->FUp)
+    if (e->FUp->FRight == e) n += L::Count(e->FUp->FLeft) + 1;
+  return n;
 }
 
 TTreeNode* TTreeNode::Item(Integer Index) const {
   if (Index < 0 || Index >= Count()) RaiseNodeIndex(Index);
-  return FChildren[static_cast<std::size_t>(Index)].get();
+  return L::At(FChildRoot, Index);
 }
 
 TTreeNode* TTreeNode::GetFirstChild() const {
-  return FChildren.empty() ? nullptr : FChildren.front().get();
+  return L::First(FChildRoot);
 }
 
 TTreeNode* TTreeNode::GetLastChild() const {
-  return FChildren.empty() ? nullptr : FChildren.back().get();
+  return L::Last(FChildRoot);
 }
 
 TTreeNode* TTreeNode::GetNextSibling() const {
-  const auto& s = Siblings();
-  const auto i = static_cast<std::size_t>(Index() + 1);
-  return i < s.size() ? s[i].get() : nullptr;
+  return L::Next(this);
 }
 
 TTreeNode* TTreeNode::GetPrevSibling() const {
-  const Integer i = Index();
-  return i > 0 ? Siblings()[static_cast<std::size_t>(i - 1)].get() : nullptr;
+  return L::Prev(this);
 }
 
 TTreeNode* TTreeNode::GetNext() const {
-  if (!FChildren.empty()) return FChildren.front().get();
+  if (FChildRoot != nullptr) return GetFirstChild();
   for (const TTreeNode* n = this; n != nullptr; n = n->FParent)
     if (TTreeNode* s = n->GetNextSibling()) return s;
   return nullptr;
@@ -101,12 +194,12 @@ TTreeNode* TTreeNode::GetNext() const {
 TTreeNode* TTreeNode::GetPrev() const {
   TTreeNode* n = GetPrevSibling();
   if (n == nullptr) return FParent;
-  while (!n->FChildren.empty()) n = n->FChildren.back().get();
+  while (n->FChildRoot != nullptr) n = n->GetLastChild();
   return n;
 }
 
 TTreeNode* TTreeNode::GetNextVisible() const {
-  if (FExpanded && !FChildren.empty()) return FChildren.front().get();
+  if (FExpanded && FChildRoot != nullptr) return GetFirstChild();
   for (const TTreeNode* n = this; n != nullptr; n = n->FParent)
     if (TTreeNode* s = n->GetNextSibling()) return s;
   return nullptr;
@@ -115,7 +208,7 @@ TTreeNode* TTreeNode::GetNextVisible() const {
 TTreeNode* TTreeNode::GetPrevVisible() const {
   TTreeNode* n = GetPrevSibling();
   if (n == nullptr) return FParent;
-  while (n->FExpanded && !n->FChildren.empty()) n = n->FChildren.back().get();
+  while (n->FExpanded && n->FChildRoot != nullptr) n = n->GetLastChild();
   return n;
 }
 
@@ -126,7 +219,7 @@ Integer TTreeNode::Level() const {
 }
 
 Integer TTreeNode::AbsoluteIndex() const {
-  return FOwner->AbsIndexOf(this);
+  return FOwner->PlaceOf(this, false);
 }
 
 void TTreeNode::SetHasChildren(bool Value) {
@@ -140,8 +233,8 @@ void TTreeNode::Expand(bool Recurse) {
   if (!FExpanded && HasChildren() && (tv == nullptr || tv->CanExpand(this))) {
     FExpanded = true;
     // A node that found no children keeps no button.
-    if (FChildren.empty()) FHasChildren = false;
-    FOwner->Reshaped();
+    if (FChildRoot == nullptr) FHasChildren = false;
+    L::PullUp(this);
     if (tv != nullptr) {
       tv->CountRowsBelow(this, true);
       tv->Expand(this);
@@ -149,7 +242,7 @@ void TTreeNode::Expand(bool Recurse) {
     FOwner->Changed();
   }
   if (Recurse) {
-    for (std::size_t i = 0; i < FChildren.size(); ++i) FChildren[i]->Expand(true);
+    for (Integer i = 0; i < Count(); ++i) Item(i)->Expand(true);
   }
 }
 
@@ -157,7 +250,7 @@ void TTreeNode::Collapse(bool Recurse) {
   TCustomTreeView* tv = TreeView();
   if (FExpanded && (tv == nullptr || tv->CanCollapse(this))) {
     FExpanded = false;
-    FOwner->Reshaped();
+    L::PullUp(this);
     if (tv != nullptr) {
       tv->CountRowsBelow(this, false);
       // A selected node that is hidden now gives the selection to this node.
@@ -173,7 +266,7 @@ void TTreeNode::Collapse(bool Recurse) {
     FOwner->Changed();
   }
   if (Recurse) {
-    for (std::size_t i = 0; i < FChildren.size(); ++i) FChildren[i]->Collapse(true);
+    for (Integer i = 0; i < Count(); ++i) Item(i)->Collapse(true);
   }
 }
 
@@ -184,9 +277,13 @@ bool TTreeNode::IsVisible() const {
 }
 
 void TTreeNode::MakeVisible() {
+  // From the top down; a handler that reads the children again may delete the lower ones.
   std::vector<TTreeNode*> chain;
   for (TTreeNode* p = FParent; p != nullptr; p = p->FParent) chain.push_back(p);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Expand(false);
+  std::reverse(chain.begin(), chain.end());
+  TTreeNodes::TWatch watch(*FOwner, chain);
+  for (TTreeNode* const& p : chain)
+    if (p != nullptr) p->Expand(false);
 }
 
 TRect TTreeNode::DisplayRect(bool TextOnly) const {
@@ -222,9 +319,10 @@ void TTreeNode::DeleteChildren() {
     TTreeNodes& N;
     ~End() { N.EndUpdate(); }
   } end{*FOwner};
-  while (!FChildren.empty()) FOwner->Delete(FChildren.back().get());
+  while (FChildRoot != nullptr) FOwner->Delete(GetLastChild());
   FHasChildren = false;
   FExpanded = false;
+  L::PullUp(this);
 }
 
 void TTreeNode::Delete() {
@@ -233,58 +331,50 @@ void TTreeNode::Delete() {
 
 // ---- TTreeNodes ------------------------------------------------------------------------------
 
-TTreeNodes::~TTreeNodes() = default;
-
-std::deque<std::unique_ptr<TTreeNode>>& TTreeNodes::ListOf(TTreeNode* Parent) {
-  return Parent != nullptr ? Parent->FChildren : FRoots;
+TTreeNodes::~TTreeNodes() {
+  Free(FRoot);
 }
 
-TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, std::size_t Index, const String& S, void* Ptr) {
-  auto& list = ListOf(Parent);
-  std::unique_ptr<TTreeNode> node(new TTreeNode(this));
-  node->FParent = Parent;
-  node->FText = S;
-  node->FData = Ptr;
-  TTreeNode* n = node.get();
-  const std::size_t at = std::min(Index, list.size());
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
-  n->FIndex = static_cast<Integer>(at);
-  std::size_t& numbered = n->SiblingsNumbered();
-  numbered = std::min(numbered, at);
+void TTreeNodes::Free(TTreeNode* Node) {
+  // Every entry below Node: its children's top entry, and (below the first) its siblings.
+  std::vector<TTreeNode*> todo;
+  if (Node != nullptr) todo.push_back(Node);
+  while (!todo.empty()) {
+    TTreeNode* n = todo.back();
+    todo.pop_back();
+    for (TTreeNode* e : {n->FChildRoot, n->FLeft, n->FRight})
+      if (e != nullptr) todo.push_back(e);
+    delete n;
+  }
+}
+
+TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, Integer Index, const String& S, void* Ptr) {
+  FSeed ^= FSeed << 13;
+  FSeed ^= FSeed >> 17;
+  FSeed ^= FSeed << 5;
+  auto* n = new TTreeNode(this, FSeed);
+  n->FParent = Parent;
+  n->FText = S;
+  n->FData = Ptr;
+  TTreeNode*& root = ChildRoot(Parent);
+  TTreeNode* left = nullptr;
+  TTreeNode* right = nullptr;
+  L::Split(root, std::clamp(Index, 0, L::Count(root)), left, right);
+  root = L::Merge(L::Merge(left, n), right);
+  root->FUp = nullptr;
+  L::PullUp(Parent);
+  FLastItem = nullptr;
   ++FCount;
-  ++FShape;
-  // A new node comes just after the node before it in tree order (the last descendant of its
-  // previous sibling, or its parent), and so in the rows when it shows.
-  if (FOrder.Valid) {
-    const TTreeNode* prev = n->GetPrev();
-    const Integer place = prev != nullptr ? AbsIndexOf(prev) : -1;
-    if (prev != nullptr && place < 0) {
-      FOrder.Valid = false;
-    } else {
-      FOrder.Insert(static_cast<std::size_t>(place + 1), n);
-    }
-  }
   // Shown at once under a shown, expanded parent (or at the top).
-  if (FOwner != nullptr && (Parent == nullptr || (Parent->FExpanded && Parent->FRowWidth >= 0))) {
+  if (FOwner != nullptr && (Parent == nullptr || (Parent->FExpanded && Parent->FRowWidth >= 0)))
     FOwner->CountRow(n, true);
-    detail::TNodeSequence& rows = FOwner->FRows;
-    if (rows.Valid) {
-      const TTreeNode* prev = n->GetPrevVisible();
-      const Integer row = FOwner->RowOf(prev);
-      if (prev != nullptr && row < 0) {
-        rows.Valid = false;
-      } else {
-        rows.Insert(static_cast<std::size_t>(row + 1), n);
-      }
-    }
-  }
   Changed();
   return n;
 }
 
 TTreeNode* TTreeNodes::AddObject(TTreeNode* Sibling, const String& S, void* Ptr) {
   TTreeNode* parent = Sibling != nullptr ? Sibling->FParent : nullptr;
-  return InsertAt(parent, ListOf(parent).size(), S, Ptr);
+  return InsertAt(parent, L::Count(ChildRoot(parent)), S, Ptr);
 }
 
 TTreeNode* TTreeNodes::AddFirst(TTreeNode* Sibling, const String& S) {
@@ -292,7 +382,7 @@ TTreeNode* TTreeNodes::AddFirst(TTreeNode* Sibling, const String& S) {
 }
 
 TTreeNode* TTreeNodes::AddChildObject(TTreeNode* Parent, const String& S, void* Ptr) {
-  return InsertAt(Parent, ListOf(Parent).size(), S, Ptr);
+  return InsertAt(Parent, L::Count(ChildRoot(Parent)), S, Ptr);
 }
 
 TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* Parent, const String& S) {
@@ -300,75 +390,76 @@ TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* Parent, const String& S) {
 }
 
 TTreeNode* TTreeNodes::Insert(TTreeNode* Sibling, const String& S) {
-  if (Sibling == nullptr) return InsertAt(nullptr, FRoots.size(), S, nullptr);
-  return InsertAt(Sibling->FParent, static_cast<std::size_t>(Sibling->Index()), S, nullptr);
+  if (Sibling == nullptr) return InsertAt(nullptr, L::Count(FRoot), S, nullptr);
+  return InsertAt(Sibling->FParent, Sibling->Index(), S, nullptr);
 }
 
 TTreeNode* TTreeNodes::GetFirstNode() const {
-  return FRoots.empty() ? nullptr : FRoots.front().get();
+  return L::First(FRoot);
 }
 
 TTreeNode* TTreeNodes::Item(Integer Index) const {
   if (Index < 0 || Index >= FCount) RaiseNodeIndex(Index);
-  return Order()[static_cast<std::size_t>(Index)];
+  // A walk by index goes from the last node to the next one.
+  TTreeNode* n = nullptr;
+  if (FLastItem != nullptr && Index == FLastIndex + 1) n = FLastItem->GetNext();
+  if (FLastItem != nullptr && Index == FLastIndex - 1) n = FLastItem->GetPrev();
+  if (FLastItem != nullptr && Index == FLastIndex) n = FLastItem;
+  if (n == nullptr) n = NodeAt(Index, false);
+  FLastItem = n;
+  FLastIndex = Index;
+  return n;
 }
 
-namespace detail {
-
-Integer TNodeSequence::PlaceOf(const TTreeNode* Node, Integer TTreeNode::*Place) {
-  const Integer held = Node->*Place;
-  if (held >= 0 && static_cast<std::size_t>(held) < Numbered &&
-      Nodes[static_cast<std::size_t>(held)] == Node)
-    return held;
-  while (Numbered < Nodes.size()) {
-    TTreeNode* n = Nodes[Numbered];
-    n->*Place = static_cast<Integer>(Numbered++);
-    if (n == Node) return n->*Place;
+TTreeNode* TTreeNodes::NodeAt(Integer Index, bool Rows) const {
+  Integer (*sums)(const TTreeNode*) = Rows ? &L::Rows : &L::Sizes;
+  Integer (TTreeNode::*own)() const = Rows ? &TTreeNode::SubtreeRows : &TTreeNode::SubtreeSize;
+  TTreeNode* e = FRoot;
+  if (Index < 0 || Index >= sums(e)) return nullptr;
+  // Down the siblings' tree to the sibling whose part holds Index; then it, or down a level.
+  for (;;) {
+    const Integer l = sums(e->FLeft);
+    const Integer here = (e->*own)();
+    if (Index < l) {
+      e = e->FLeft;
+    } else if (Index < l + here) {
+      Index -= l;
+      if (Index == 0) return e;
+      --Index;
+      e = e->FChildRoot;
+    } else {
+      Index -= l + here;
+      e = e->FRight;
+    }
   }
-  return -1;
 }
 
-void TNodeSequence::Fill(TTreeNode* First, TTreeNode* (TTreeNode::*Next)() const,
-                         Integer TTreeNode::*Place) {
-  Nodes.clear();
-  for (TTreeNode* n = First; n != nullptr; n = (n->*Next)()) {
-    n->*Place = static_cast<Integer>(Nodes.size());
-    Nodes.push_back(n);
-  }
-  Numbered = Nodes.size();
-  Valid = true;
+Integer TTreeNodes::PlaceOf(const TTreeNode* Node, bool Rows) const {
+  if (Node == nullptr || Node->FOwner != this) return -1;
+  if (Rows && !Node->IsVisible()) return -1;
+  Integer (*sums)(const TTreeNode*) = Rows ? &L::Rows : &L::Sizes;
+  Integer (TTreeNode::*own)() const = Rows ? &TTreeNode::SubtreeRows : &TTreeNode::SubtreeSize;
+  // On each level: the parts of the siblings before, and the parent's own place.
+  Integer place = 0;
+  for (const TTreeNode* n = Node; n != nullptr; n = n->FParent)
+    place += L::Before(n, sums, own) + (n->FParent != nullptr ? 1 : 0);
+  return place;
 }
 
-void TNodeSequence::Insert(std::size_t At, TTreeNode* Node) {
-  Nodes.insert(Nodes.begin() + static_cast<std::ptrdiff_t>(At), Node);
-  Numbered = std::min(Numbered, At);
+TTreeNodes::TWatch::TWatch(TTreeNodes& ANodes, std::vector<TTreeNode*>& ASlots)
+    : Nodes(ANodes), Slots(ASlots) {
+  Nodes.FWatched.push_back(&Slots);
 }
 
-void TNodeSequence::Erase(std::size_t At, std::size_t Count) {
-  const auto from = Nodes.begin() + static_cast<std::ptrdiff_t>(At);
-  Nodes.erase(from, from + static_cast<std::ptrdiff_t>(Count));
-  Numbered = std::min(Numbered, At);
-}
-
-}  // namespace detail
-
-const std::deque<TTreeNode*>& TTreeNodes::Order() const {
-  if (!FOrder.Valid) FOrder.Fill(GetFirstNode(), &TTreeNode::GetNext, &TTreeNode::FAbsIndex);
-  return FOrder.Nodes;
-}
-
-Integer TTreeNodes::AbsIndexOf(const TTreeNode* Node) const {
-  Order();
-  return FOrder.PlaceOf(Node, &TTreeNode::FAbsIndex);
-}
-
-void TTreeNodes::Reshaped() {
-  FOrder.Valid = false;
-  if (FOwner != nullptr) FOwner->FRows.Valid = false;
+TTreeNodes::TWatch::~TWatch() {
+  std::erase(Nodes.FWatched, &Slots);
 }
 
 void TTreeNodes::Removing(TTreeNode* Node) {
-  for (auto& c : Node->FChildren) Removing(c.get());
+  FLastItem = nullptr;
+  for (std::vector<TTreeNode*>* slots : FWatched)
+    std::replace(slots->begin(), slots->end(), Node, static_cast<TTreeNode*>(nullptr));
+  for (TTreeNode* c = Node->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) Removing(c);
   if (FOwner != nullptr) FOwner->NodeRemoving(Node);
   --FCount;
 }
@@ -377,50 +468,33 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   if (Node == nullptr || Node->FOwner != this) return;
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
-  // The node and its descendants leave the orders from the node's place: as many as leave the
-  // count of nodes and of shown rows.
-  const Integer place = FOrder.Valid ? FOrder.PlaceOf(Node, &TTreeNode::FAbsIndex) : -1;
-  const Integer row = tv != nullptr && tv->FRows.Valid ? tv->RowOf(Node) : -1;
-  const Integer nodes = FCount, rows = tv != nullptr ? tv->FRowCount : 0;
-  const std::uint64_t shape = ++FShape;
   Removing(Node);
-  auto& list = ListOf(Node->FParent);
-  const auto at = static_cast<std::size_t>(Node->Index());
-  std::size_t& numbered = Node->SiblingsNumbered();
-  numbered = std::min(numbered, at);
-  std::unique_ptr<TTreeNode> gone = std::move(list[at]);
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-  gone.reset();
-  if (shape != FShape) {
-    Reshaped();  // a handler changed the tree meanwhile
+  // Out of its siblings' tree: its two sides joined in its place.
+  TTreeNode* up = Node->FUp;
+  TTreeNode* joined = L::Merge(Node->FLeft, Node->FRight);
+  if (up == nullptr) {
+    ChildRoot(Node->FParent) = joined;
+    if (joined != nullptr) joined->FUp = nullptr;
+    L::PullUp(Node->FParent);
   } else {
-    if (place >= 0 && FOrder.Valid) {
-      FOrder.Erase(static_cast<std::size_t>(place), static_cast<std::size_t>(nodes - FCount));
-    } else {
-      FOrder.Valid = false;
-    }
-    if (tv != nullptr && tv->FRows.Valid) {
-      const Integer shown = rows - tv->FRowCount;
-      if (row >= 0) {
-        tv->FRows.Erase(static_cast<std::size_t>(row), static_cast<std::size_t>(shown));
-      } else if (shown != 0) {
-        tv->FRows.Valid = false;
-      }
-    }
+    up->FLeft == Node ? L::SetLeft(up, joined) : L::SetRight(up, joined);
+    L::PullUp(up);
   }
+  Node->FLeft = Node->FRight = Node->FUp = nullptr;
+  Free(Node);
   Changed();
   if (hadSelection && tv->FSelected == nullptr && !tv->FDestroying) tv->Change(nullptr);
 }
 
 void TTreeNodes::Clear() {
-  if (FRoots.empty()) return;
+  if (FRoot == nullptr) return;
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
-  Reshaped();
-  for (auto& r : FRoots) Removing(r.get());
-  FRoots.clear();
+  for (TTreeNode* r = GetFirstNode(); r != nullptr; r = r->GetNextSibling()) Removing(r);
+  TTreeNode* all = FRoot;
+  FRoot = nullptr;
+  Free(all);
   FCount = 0;
-  Reshaped();
   if (tv != nullptr) tv->FTopRow = 0;
   Changed();
   if (hadSelection && !tv->FDestroying) tv->Change(nullptr);
@@ -464,20 +538,18 @@ Integer TCustomTreeView::VisibleRowCount() const {
 }
 
 std::vector<TTreeNode*> TCustomTreeView::VisibleNodes() const {
-  const auto& rows = Rows();
-  return {rows.begin(), rows.end()};
-}
-
-const std::deque<TTreeNode*>& TCustomTreeView::Rows() const {
-  if (!FRows.Valid)
-    FRows.Fill(FItems->GetFirstNode(), &TTreeNode::GetNextVisible, &TTreeNode::FRow);
-  return FRows.Nodes;
+  std::vector<TTreeNode*> rows;
+  for (TTreeNode* n = FItems->GetFirstNode(); n != nullptr; n = n->GetNextVisible())
+    rows.push_back(n);
+  return rows;
 }
 
 Integer TCustomTreeView::RowOf(const TTreeNode* Node) const {
-  if (Node == nullptr) return -1;
-  Rows();
-  return FRows.PlaceOf(Node, &TTreeNode::FRow);
+  return FItems->PlaceOf(Node, true);
+}
+
+TTreeNode* TCustomTreeView::RowNode(Integer Row) const {
+  return FItems->NodeAt(Row, true);
 }
 
 void TCustomTreeView::CountRow(TTreeNode* Node, bool Shown) {
@@ -501,18 +573,19 @@ void TCustomTreeView::CountRowsBelow(TTreeNode* Node, bool Shown) {
   while (!todo.empty()) {
     TTreeNode* n = todo.back();
     todo.pop_back();
-    for (const auto& c : n->FChildren) {
-      CountRow(c.get(), Shown);
-      if (c->FExpanded) todo.push_back(c.get());
+    for (TTreeNode* c = n->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+      CountRow(c, Shown);
+      if (c->FExpanded) todo.push_back(c);
     }
   }
 }
 
 void TCustomTreeView::RecountRows() {
-  for (TTreeNode* n : Rows()) n->FRowWidth = -1;
+  const std::vector<TTreeNode*> rows = VisibleNodes();
+  for (TTreeNode* n : rows) n->FRowWidth = -1;
   FRowWidths.clear();
   FRowCount = 0;
-  for (TTreeNode* n : Rows()) CountRow(n, true);
+  for (TTreeNode* n : rows) CountRow(n, true);
 }
 
 Integer TCustomTreeView::ColumnCentre(const TTreeNode* Node) const {
@@ -531,9 +604,7 @@ Integer TCustomTreeView::RowWidth(const TTreeNode* Node) const {
 TTreeNode* TCustomTreeView::GetNodeAt(Integer X, Integer Y) const {
   (void)X;
   if (Y < 0) return nullptr;
-  const auto row = static_cast<std::size_t>(FTopRow + Y / ItemHeight());
-  const auto& rows = Rows();
-  return row < rows.size() ? rows[row] : nullptr;
+  return RowNode(FTopRow + Y / ItemHeight());
 }
 
 TTreeNode* TCustomTreeView::TopItem() const {
@@ -604,7 +675,13 @@ void TCustomTreeView::SetSelected(TTreeNode* Node) {
   if (Node == FSelected) return;
   if (Node != nullptr && Node->FOwner != FItems.get()) return;
   if (!CanChange(Node)) return;
-  if (Node != nullptr) Node->MakeVisible();
+  if (Node != nullptr) {
+    // The expansion may read the node's parents again and delete it: then nothing is selected.
+    std::vector<TTreeNode*> slot{Node};
+    TTreeNodes::TWatch watch(*FItems, slot);
+    Node->MakeVisible();
+    if (slot[0] == nullptr) return;
+  }
   FSelected = Node;
   ScrollIntoView(Node);
   Invalidate();
@@ -651,7 +728,7 @@ void TCustomTreeView::FullExpand() {
     TTreeNodes& N;
     ~End() { N.EndUpdate(); }
   } end{*FItems};
-  for (std::size_t i = 0; i < FItems->FRoots.size(); ++i) FItems->FRoots[i]->Expand(true);
+  for (Integer i = 0; i < L::Count(FItems->FRoot); ++i) L::At(FItems->FRoot, i)->Expand(true);
 }
 
 void TCustomTreeView::FullCollapse() {
@@ -660,7 +737,7 @@ void TCustomTreeView::FullCollapse() {
     TTreeNodes& N;
     ~End() { N.EndUpdate(); }
   } end{*FItems};
-  for (std::size_t i = 0; i < FItems->FRoots.size(); ++i) FItems->FRoots[i]->Collapse(true);
+  for (Integer i = 0; i < L::Count(FItems->FRoot); ++i) L::At(FItems->FRoot, i)->Collapse(true);
 }
 
 void TCustomTreeView::SetShowButtons(bool Value) {
@@ -717,8 +794,7 @@ void TCustomTreeView::ToggleExpanded(TTreeNode* Node) {
 void TCustomTreeView::Paint() {
   TCanvas& c = Canvas();
   const Integer h = ItemHeight();
-  const auto& rows = Rows();
-  const Integer last = std::min(FTopRow + VisibleRowCount() + 1, static_cast<Integer>(rows.size()));
+  const Integer last = FTopRow + VisibleRowCount() + 1;
   const TColor brush = c.Brush().Color();
   const TBrushStyle style = c.Brush().Style();
   const TColor font = c.Font().Color();
@@ -727,8 +803,8 @@ void TCustomTreeView::Paint() {
   // A focused tree frames its selected node, or without one its first row, where the arrow
   // keys start.
   const TTreeNode* framed = Focused() ? KeyNode() : nullptr;
-  for (Integer i = FTopRow; i < last; ++i) {
-    TTreeNode* n = rows[static_cast<std::size_t>(i)];
+  TTreeNode* n = RowNode(FTopRow);
+  for (Integer i = FTopRow; i < last && n != nullptr; ++i, n = n->GetNextVisible()) {
     const Integer y = (i - FTopRow) * h, cy = y + h / 2;
     const bool hasColumn = n->Level() + (FShowRoot ? 1 : 0) > 0;
     const Integer cx = ColumnCentre(n);
@@ -777,7 +853,7 @@ void TCustomTreeView::Paint() {
   }
   // An empty focused tree frames the place of its first row, across the control, so that the
   // focus shows.
-  if (Focused() && rows.empty()) DrawFocusRect(c, {0, 0, ClientWidth(), h});
+  if (Focused() && FItems->FRoot == nullptr) DrawFocusRect(c, {0, 0, ClientWidth(), h});
   c.Font().SetColor(font);
   c.Brush().SetColor(brush);
   c.Brush().SetStyle(style);
@@ -843,19 +919,15 @@ void TCustomTreeView::WndProc(TMessage& Message) {
 
 TTreeNode* TCustomTreeView::KeyNode() const {
   if (FSelected != nullptr) return FSelected;
-  const auto& rows = Rows();
-  return rows.empty() ? nullptr : rows.front();
+  return FItems->GetFirstNode();
 }
 
 void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  const auto& rows = Rows();
-  if (rows.empty()) return;
+  const Integer count = L::Rows(FItems->FRoot);
+  if (count == 0) return;
   const Integer row = FSelected != nullptr ? RowOf(FSelected) : -1;
-  const auto count = static_cast<Integer>(rows.size());
-  auto select = [&](Integer r) {
-    SetSelected(rows[static_cast<std::size_t>(std::clamp(r, 0, count - 1))]);
-  };
+  auto select = [&](Integer r) { SetSelected(RowNode(std::clamp(r, 0, count - 1))); };
   switch (Key) {
     case VK_UP:
       select(row < 0 ? 0 : row - 1);

@@ -161,6 +161,31 @@ TEST_F(TreeViewControl, LazyExpansionThroughOnExpanding) {
 // With no node selected the focus frame marks the first row, and the keys that act on a node
 // act on that one: Right expands it, Right again selects its first child; "-" and "+" on a
 // fresh tree collapse and expand the first row; Left collapses it.
+// Selecting a hidden node expands its parents, and a parent that reads its folders again
+// replaces the placeholder below it: selecting the placeholder, or a node below it, selects
+// nothing (the node is gone) and leaves the tree read and usable.
+TEST_F(TreeViewControl, SelectingANodeThatItsParentsExpansionDeletes) {
+  struct Case {
+    const char* Name;
+    bool Deeper;  // a node below the placeholder, instead of the placeholder itself
+  };
+  for (const Case& c : {Case{"the placeholder", false}, Case{"below the placeholder", true}}) {
+    SCOPED_TRACE(c.Name);
+    LazyTree s;
+    TTreeNode* root = s.T->Items().GetFirstNode();
+    TTreeNode* target = root->Item(0);
+    if (c.Deeper) target = s.T->Items().AddChild(target, u"below");
+    s.T->SetSelected(target);
+    EXPECT_EQ(s.T->Selected(), nullptr);
+    EXPECT_TRUE(root->Expanded());
+    EXPECT_EQ(Names(s.T->VisibleNodes()), "C: a b c");
+    EXPECT_EQ(s.T->Items().Count(), 6);  // C:, a and c with a placeholder each, b
+    EXPECT_EQ(s.Out, (Log{"expanding C:"}));
+    s.T->SetSelected(root->Item(1));
+    EXPECT_EQ(s.T->Selected()->Text(), u"b");
+  }
+}
+
 TEST_F(TreeViewControl, KeysWithoutASelectionActOnTheFramedFirstRow) {
   struct Case {
     const char* Name;
@@ -459,6 +484,91 @@ TEST_F(TreeViewControl, OrderAndRowsWithOneNodeAskedBetweenChanges) {
       for (std::size_t k = 0; k < all.size(); ++k)
         ASSERT_EQ(all[k]->AbsoluteIndex(), static_cast<Integer>(k));
       ASSERT_EQ(t->VisibleNodes(), rows);
+    }
+  }
+}
+
+// Expanding and collapsing while the handlers change the tree (as a tree read on demand does:
+// children added when a node is expanded, dropped when it is collapsed, or the change refused),
+// with selections, whole-tree expansion and collapse between: after each step the order, the
+// rows, the sibling numbers and the count match a walk of the tree.
+TEST_F(TreeViewControl, OrderAndRowsWhileHandlersChangeTheTree) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    RandomTree tree(seed);
+    TTreeView* t = tree.T;
+    auto next = [&tree](std::uint32_t N) { return tree.Next(N); };
+    Integer read = 0;
+    t->OnExpanding = [&](TObject*, TTreeNode* N, bool& Allow) {
+      Allow = next(8) != 0;
+      if (N->Count() > 0) return;
+      for (std::uint32_t k = next(4); k > 0; --k)
+        t->Items().AddChild(N, u"r" + IntToStr(read++))->SetHasChildren(next(2) == 0);
+    };
+    t->OnCollapsing = [&](TObject*, TTreeNode* N, bool& Allow) {
+      Allow = next(8) != 0;
+      if (next(3) != 0) return;
+      N->DeleteChildren();
+      N->SetHasChildren(true);
+    };
+    std::vector<TTreeNode*> all, rows;
+    for (int step = 0; step < 300; ++step) {
+      tree.Walk(all, rows);
+      TTreeNode* some = all.empty() ? nullptr : all[next(static_cast<std::uint32_t>(all.size()))];
+      const String text = u"n" + IntToStr(step);
+      switch (next(12)) {
+        case 0:
+        case 1:
+          t->Items().AddChild(some, text);
+          break;
+        case 2:
+          t->Items().AddChildFirst(some, text);
+          break;
+        case 3:
+          if (some != nullptr && next(2) == 0) some->Delete();
+          break;
+        case 4:
+          t->SetSelected(some);
+          break;
+        case 5:
+        case 6:
+          if (some != nullptr) some->Expand(next(3) == 0);
+          break;
+        case 7:
+        case 8:
+          if (some != nullptr) some->Collapse(next(3) == 0);
+          break;
+        case 9:
+          if (some != nullptr) some->SetHasChildren(true);
+          break;
+        case 10:
+          if (next(8) == 0) t->FullExpand();
+          break;
+        default:
+          if (next(8) == 0) t->FullCollapse();
+          break;
+      }
+      tree.Walk(all, rows);
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
+      ASSERT_EQ(t->Items().Count(), static_cast<Integer>(all.size()));
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_EQ(all[i]->AbsoluteIndex(), static_cast<Integer>(i));
+        if (const TTreeNode* p = all[i]->Parent()) ASSERT_EQ(p->Item(all[i]->Index()), all[i]);
+      }
+      for (std::size_t k = all.size(); k > 0; --k)  // backwards, each from the one after it
+        ASSERT_EQ(t->Items().Item(static_cast<Integer>(k - 1)), all[k - 1]);
+      ASSERT_EQ(t->VisibleNodes(), rows);
+      const Integer fit = std::max(t->ClientHeight() / t->ItemHeight(), 1);
+      ASSERT_EQ(t->ScrollBarShown(SB_VERT), static_cast<Integer>(rows.size()) > fit);
+      if (t->ScrollBarShown(SB_VERT))
+        ASSERT_EQ(t->GetScrollInfo(SB_VERT).Max, static_cast<Integer>(rows.size()) - 1);
+      // The selected row where it is shown (a refused expansion may keep it hidden).
+      if (t->Selected() != nullptr && t->Selected()->IsVisible()) {
+        const auto at = std::find(rows.begin(), rows.end(), t->Selected());
+        ASSERT_NE(at, rows.end());
+        const Integer top = t->ScrollBarShown(SB_VERT) ? t->GetScrollInfo(SB_VERT).Pos : 0;
+        ASSERT_EQ(t->Selected()->DisplayRect(false).Top,
+                  (static_cast<Integer>(at - rows.begin()) - top) * t->ItemHeight());
+      }
     }
   }
 }
