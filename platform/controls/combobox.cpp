@@ -60,29 +60,31 @@ TCustomComboBox::~TCustomComboBox() {
 // ---- items and text ----
 
 namespace {
-// Brings To, a copy of From before From's change now reported, in step with From: the one
-// string inserted or deleted (unless From was sorted since), else everything copied.
-void MirrorItems(TStringList& To, const TStringList& From, bool Resorted) {
-  const TStringList::TChange& c = From.LastChange();
-  if (!Resorted && c.Kind == TStringList::TChange::lcInserted && To.Count() + 1 == From.Count())
-    return To.InsertObject(c.Index, From.Strings(c.Index), From.Objects(c.Index));
-  if (!Resorted && c.Kind == TStringList::TChange::lcDeleted && To.Count() == From.Count() + 1)
-    return To.Delete(c.Index);
+// Brings To, a copy of From before From's change C, in step with From: the one string inserted
+// (now at Placed, where a sort may have moved it) or deleted, else everything copied.
+void MirrorItems(TStringList& To, const TStringList& From, const TStringList::TChange& C,
+                 Integer Placed) {
+  if (C.Kind == TStringList::TChange::lcInserted && Placed >= 0 && To.Count() + 1 == From.Count())
+    return To.InsertObject(Placed, From.Strings(Placed), From.Objects(Placed));
+  if (C.Kind == TStringList::TChange::lcDeleted && To.Count() == From.Count() + 1)
+    return To.Delete(C.Index);
   To.Assign(const_cast<TStringList*>(&From));
 }
 }  // namespace
 
 void TCustomComboBox::ItemsChanged() {
   if (FSorting) return;
-  const bool resorted = FSorted && detail::KeepSorted(*FItems, FItemIndex, FSorting);
+  const TStringList::TChange change = FItems->LastChange();  // before sorting reports others
+  Integer placed = change.Kind == TStringList::TChange::lcInserted ? change.Index : -1;
+  if (FSorted) detail::KeepSorted(*FItems, FItemIndex, FSorting, placed);
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
   if (!Editable()) FLine.SetText(FItemIndex >= 0 ? FItems->Strings(FItemIndex) : String());
   if (FSimpleList != nullptr) {
-    MirrorItems(FSimpleList->Items(), *FItems, resorted);
+    MirrorItems(FSimpleList->Items(), *FItems, change, placed);
     FSimpleList->SetItemIndex(FItemIndex);
   }
   if (DroppedDown()) {
-    MirrorItems(FDropDown->List().Items(), *FItems, resorted);
+    MirrorItems(FDropDown->List().Items(), *FItems, change, placed);
     FDropDown->List().SetItemIndex(FItemIndex);
   }
   Invalidate();

@@ -41,9 +41,10 @@ Integer FirstWhere(Integer Lo, Integer Hi, P Past) {
 
 namespace detail {
 
-bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting) {
+bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Placed) {
   const TStringList::TChange change = Items.LastChange();
   const Integer n = Items.Count();
+  Placed = change.Kind == TStringList::TChange::lcInserted ? change.Index : -1;
   // The list is in order after every change told here: a deleted item leaves it so, and an
   // inserted one needs only its own place found; other changes, a look at the whole list.
   if (n < 2 || change.Kind == TStringList::TChange::lcDeleted) return false;
@@ -73,6 +74,7 @@ bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting) {
       Items.Delete(at);
       Items.Insert(to, s);
     }
+    Placed = to;
   } else {
     bool ordered = true;
     for (Integer i = 1; i < n && ordered; ++i) ordered = compare(i - 1, Items.Strings(i)) <= 0;
@@ -95,8 +97,11 @@ bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting) {
 
 void TCustomListBox::ItemsChanged() {
   if (FSorting) return;
-  FHeightsValid = false;
-  if (FSorted) detail::KeepSorted(*FItems, FItemIndex, FSorting);
+  // Outside the list's own report (a setting changed) the change reads as one of everything.
+  const TStringList::TChange change = FItems->LastChange();
+  Integer placed = change.Kind == TStringList::TChange::lcInserted ? change.Index : -1;
+  if (FSorted) detail::KeepSorted(*FItems, FItemIndex, FSorting, placed);
+  KeepHeights(change, placed);
   if (FMultiSelect) {
     // Every item unselected: the items beyond FSelection's end are.
     FSelection.clear();
@@ -213,20 +218,38 @@ void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
   if (OnMeasureItem) OnMeasureItem(this, Index, Height);
 }
 
+Integer TCustomListBox::Measured(Integer Index) {
+  Integer h = FItemHeight;
+  MeasureItem(Index, h);
+  return std::max(h, 1);
+}
+
+void TCustomListBox::KeepHeights(const TStringList::TChange& Change, Integer Placed) {
+  if (!FHeightsValid) return;
+  using C = TStringList::TChange;
+  const Integer n = Count(), had = FHeights.Count();
+  if (Change.Kind == C::lcInserted && Placed >= 0 && had + 1 == n) {
+    FHeights.Insert(Placed, Measured(Placed));
+  } else if (Change.Kind == C::lcDeleted && had == n + 1) {
+    FHeights.Erase(Change.Index);
+  } else if (Change.Kind == C::lcReplaced && had == n && Change.Index < n &&
+             (!FSorted || FItems->LastChange().Kind == C::lcReplaced)) {
+    FHeights.Set(Change.Index, Measured(Change.Index));
+  } else {
+    FHeightsValid = false;
+  }
+}
+
 Integer TCustomListBox::ItemHeightOf(Integer Index) const {
   if (FStyle != lbOwnerDrawVariable) return FItemHeight;
   if (!FHeightsValid) {
-    FHeights.assign(static_cast<std::size_t>(Count()), FItemHeight);
+    FHeights.Clear();
     auto* self = const_cast<TCustomListBox*>(this);
-    for (Integer i = 0; i < Count(); ++i) {
-      Integer h = FItemHeight;
-      self->MeasureItem(i, h);
-      FHeights[static_cast<std::size_t>(i)] = std::max(h, 1);
-    }
+    for (Integer i = 0; i < Count(); ++i) FHeights.Insert(i, self->Measured(i));
     FHeightsValid = true;
   }
-  if (Index < 0 || Index >= static_cast<Integer>(FHeights.size())) return FItemHeight;
-  return FHeights[static_cast<std::size_t>(Index)];
+  if (Index < 0 || Index >= FHeights.Count()) return FItemHeight;
+  return FHeights.At(Index);
 }
 
 Integer TCustomListBox::TopShowingLast(Integer Index) const {
@@ -284,10 +307,16 @@ TRect TCustomListBox::ItemRect(Integer Index) const {
   Integer top = 0;
   if (FStyle != lbOwnerDrawVariable) {
     top = (Index - FTopIndex) * FItemHeight;
-  } else if (Index >= FTopIndex) {
-    for (Integer i = FTopIndex; i < Index; ++i) top += ItemHeightOf(i);
   } else {
-    for (Integer i = Index; i < FTopIndex; ++i) top -= ItemHeightOf(i);
+    ItemHeightOf(Index);  // measured
+    // The heights above item I, from the first item; places outside the items count ItemHeight.
+    const Integer n = Count();
+    const auto at = [this, n](Integer I) {
+      return FHeights.Before(std::clamp(I, 0, n)) +
+             Int64{FItemHeight} * (I > n ? I - n : std::min(I, 0));
+    };
+    top = static_cast<Integer>(
+        std::clamp<Int64>(at(Index) - at(FTopIndex), -(Int64{1} << 30), Int64{1} << 30));
   }
   return {0, top, ClientWidth(), top + ItemHeightOf(Index)};
 }

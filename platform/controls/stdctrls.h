@@ -50,6 +50,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/editline.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/item_heights.h"
 #include "platform/graphics/drawtext.h"
 
 namespace kyt {
@@ -437,8 +438,9 @@ namespace detail {
 // The items of a sorted list box or combo box put in CompareText order again after the change
 // Items reports (OnChange running), as a stable sort does; an inserted item is placed by a
 // binary search. Chosen, the index of the chosen item (-1: none), follows its text to the first
-// equal item; Sorting is set meanwhile. True when items moved.
-bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting);
+// equal item; Sorting is set meanwhile. Placed: where the one inserted item is now, -1 when the
+// change was another one. True when items moved.
+bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Placed);
 }  // namespace detail
 
 class TCustomListBox : public TCustomControl {
@@ -527,6 +529,10 @@ class TCustomListBox : public TCustomControl {
 
  private:
   void ItemsChanged();
+  // The heights brought in step with the change Items reports (the one inserted item now at
+  // Placed), the changed item measured alone; other changes measure all again when next asked.
+  void KeepHeights(const TStringList::TChange& Change, Integer Placed);
+  Integer Measured(Integer Index);
   // The item that shows the focus frame: the current item while ItemFocusShown, the first one
   // of a focused list without a current item; -1 for none.
   Integer FramedItem() const;
@@ -550,7 +556,7 @@ class TCustomListBox : public TCustomControl {
   Integer FAnchor = -1;
   // The selected items of a multi-selecting list; those beyond its end are not selected.
   std::vector<Byte> FSelection;
-  mutable std::vector<Integer> FHeights;  // measured heights (lbOwnerDrawVariable)
+  mutable detail::TItemHeights FHeights;  // measured heights (lbOwnerDrawVariable)
   mutable bool FHeightsValid = false;
 };
 

@@ -1,5 +1,6 @@
 // Combo boxes and list boxes: choosing by keys, by the drop-down window and by the mouse, the
 // events of a choice, editing, owner-draw calls, sorting and multiple selection.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +291,48 @@ TEST_F(ComboBoxControl, OwnerDrawVariableMeasuresItems) {
   EXPECT_EQ(l.ItemRect(2), (TRect{0, 25, l.ClientWidth(), 45}));
   EXPECT_EQ(l.ItemAtPos({5, 26}, true), 2);
   Desk().PressKey(VK_ESCAPE);
+}
+
+// Items added to an open sorted combo box of variable heights: the drop-down takes each new
+// item at its sorted place and asks only its height; the order is that of a stable sort by
+// CompareText (A-Z folded to a-z; equal texts keep the order they came in).
+TEST_F(ComboBoxControl, AnOpenSortedListTakesEachAddedItemAlone) {
+  ComboScene s(csOwnerDrawVariable);
+  s.C->Items().Clear();
+  s.C->SetSorted(true);
+  std::vector<std::string> measured;
+  s.C->OnMeasureItem = [&](TWinControl*, Integer I, Integer& H) {
+    measured.push_back(StringToUtf8(s.C->Items()[I]));
+    H = 10 + I % 3;
+  };
+  s.C->SetDroppedDown(true);
+  TCustomListBox& list = s.C->DropDownForm()->List();
+  std::vector<std::string> model;
+  const char* adds[] = {"mango", "Apple", "kiwi", "apple", "Zucchini", "banana",
+                        "APPLE", "fig",   "Kiwi", "aa",    "zz",       "Mango"};
+  for (const char* add : adds) {
+    SCOPED_TRACE(add);
+    measured.clear();
+    s.C->Items().Add(Utf8ToString(add));
+    // The model: after every item that folds to at most the new one.
+    auto fold = [](std::string T) {
+      for (char& ch : T) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+      return T;
+    };
+    const auto at =
+        std::upper_bound(model.begin(), model.end(), fold(add),
+                         [&](const std::string& A, const std::string& B) { return A < fold(B); });
+    model.insert(at, add);
+    std::vector<std::string> items, shown;
+    for (Integer i = 0; i < s.C->Items().Count(); ++i)
+      items.push_back(StringToUtf8(s.C->Items()[i]));
+    for (Integer i = 0; i < list.Count(); ++i) shown.push_back(StringToUtf8(list.Items()[i]));
+    EXPECT_EQ(items, model);
+    EXPECT_EQ(shown, model);
+    list.ItemRect(0);  // asks for the heights
+    EXPECT_EQ(measured, std::vector<std::string>{add});
+  }
+  s.C->SetDroppedDown(false);
 }
 
 TEST_F(ComboBoxControl, SortedAndSimple) {

@@ -1,5 +1,6 @@
 // The list box, the drop-down window that shows a list under a control, and the line-editing
 // model of the edit fields.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,56 @@ TEST_F(ListBoxes, ASortedListPlacesEachItemAsAStableSort) {
   l.Items().Delete(0);
   EXPECT_EQ(l.Items()[0], u"Alpha");
   EXPECT_EQ(l.ItemIndex(), 7);
+}
+
+// A list of items of their own heights (lbOwnerDrawVariable) asks for the height of each item
+// once, when the item comes or its text changes; the item rectangles follow from the heights
+// (here 3 + 2 pixels a character of the text) summed from the top item, above it and below it,
+// after every change, sorted or not.
+TEST_F(ListBoxes, VariableHeightsAreMeasuredOncePerChangedItem) {
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted" : "unsorted");
+    ListScene s;
+    TListBox& l = *s.L;
+    l.Clear();
+    l.SetStyle(lbOwnerDrawVariable);
+    l.SetSorted(sorted);
+    std::vector<std::string> measured;
+    l.OnMeasureItem = [&](TWinControl*, Integer I, Integer& H) {
+      measured.push_back(StringToUtf8(l.Items()[I]));
+      H = 3 + 2 * static_cast<Integer>(l.Items()[I].size());
+    };
+    for (Integer i = 0; i < 40; ++i) l.Items().Add(u"item " + String(i % 7, u'x') + IntToStr(i));
+    l.SetTopIndex(12);
+    // Measured: the texts asked for since the last step (a sort moves everything: not checked).
+    auto check = [&](const char* Step, std::vector<std::string> Measured, bool Moved = false) {
+      SCOPED_TRACE(Step);
+      l.ItemRect(0);  // asks for the heights
+      if (!Moved) EXPECT_EQ(measured, Measured);
+      measured.clear();
+      const Integer top = l.TopIndex();
+      auto height = [&](Integer I) { return 3 + 2 * static_cast<Integer>(l.Items()[I].size()); };
+      for (Integer i = 0; i < l.Count(); ++i) {
+        Integer y = 0;
+        for (Integer k = std::min(i, top); k < std::max(i, top); ++k) y += height(k);
+        if (i < top) y = -y;
+        ASSERT_EQ(l.ItemRect(i), (TRect{0, y, l.ClientWidth(), y + height(i)})) << i;
+      }
+    };
+    check("filled", {}, true);
+    l.Items().Add(u"a new first");
+    check("added", {"a new first"});
+    l.Items().Insert(0, u"zz");
+    check("inserted", {"zz"});
+    l.Items().Delete(5);
+    check("deleted", {});
+    l.Items().Delete(l.Count() - 1);
+    check("deleted the last", {});
+    l.Items().SetStrings(3, u"a longer text than before");
+    check("replaced", {"a longer text than before"}, sorted);
+    l.Items().Insert(20, u"m");
+    check("inserted in the middle", {"m"});
+  }
 }
 
 // Any change of the items unselects every item of a multi-selecting list, and items far
