@@ -9,6 +9,10 @@
 //   an item selected before each (every change unselects all).
 // - ListBox Items().Insert(0): n items inserted one by one at the top.
 // - ComboBox sorted Items().Add: as the list box's, in a closed combo box.
+// - ListBox variable heights Items().Add and Delete(0): items of their own heights
+//   (lbOwnerDrawVariable), each height asked once, when its item comes.
+// - ComboBox sorted Items().Add first while open: each added item goes before all the others
+//   in the open list.
 #include <benchmark/benchmark.h>
 
 #include "platform/controls/backend.h"
@@ -49,10 +53,19 @@ struct TShown {
   }
 };
 
-void BM_ListBoxDeleteFirst(benchmark::State& state) {
+// Items of their own heights (lbOwnerDrawVariable): 14 to 18 pixels by the item's last digit.
+void VariableHeights(TListBox* Box) {
+  Box->SetStyle(lbOwnerDrawVariable);
+  Box->OnMeasureItem = [Box](TWinControl*, Integer I, Integer& H) {
+    H = 14 + Box->Items()[I].back() % 5;
+  };
+}
+
+void BM_ListBoxDeleteFirst(benchmark::State& state, bool Variable) {
   const auto n = static_cast<Integer>(state.range(0));
   TShown<TListBox> shown(300, 300);
   TListBox* box = shown.Control;
+  if (Variable) VariableHeights(box);
   for (auto _ : state) {
     state.PauseTiming();
     box->Items().BeginUpdate();
@@ -69,10 +82,12 @@ void BM_ListBoxDeleteFirst(benchmark::State& state) {
 
 // An empty list box of 300 x 300, shown, its items made by Step(box, i) for i < n.
 template <class S>
-void AddEach(benchmark::State& state, S Step, bool Sorted, bool MultiSelect) {
+void AddEach(benchmark::State& state, S Step, bool Sorted, bool MultiSelect,
+             bool Variable = false) {
   const auto n = static_cast<Integer>(state.range(0));
   TShown<TListBox> shown(300, 300);
   TListBox* box = shown.Control;
+  if (Variable) VariableHeights(box);
   box->SetSorted(Sorted);
   box->SetMultiSelect(MultiSelect);
   for (auto _ : state) {
@@ -125,6 +140,31 @@ void BM_ComboAddWhileOpen(benchmark::State& state) {
   PerItem(state);
 }
 
+void BM_ListBoxVariableAdd(benchmark::State& state) {
+  AddEach(
+      state, [](TListBox* box, Integer i) { box->Items().Add(ItemText(i)); }, false, false, true);
+}
+
+// n items added one by one to an open sorted combo box, each before all the others.
+void BM_ComboSortedAddWhileOpen(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TShown<TComboBox> shown(200, 24);
+  TComboBox* combo = shown.Control;
+  combo->SetSorted(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    combo->SetDroppedDown(false);
+    combo->Items().Clear();
+    combo->Items().Add(ItemText(n));
+    combo->SetDroppedDown(true);
+    Application().ProcessMessages();
+    state.ResumeTiming();
+    for (Integer i = 1; i < n; ++i) combo->Items().Add(ItemText(n - i));
+    Application().ProcessMessages();
+  }
+  PerItem(state);
+}
+
 void BM_ComboSortedAdd(benchmark::State& state) {
   const auto n = static_cast<Integer>(state.range(0));
   TShown<TComboBox> shown(200, 24);
@@ -142,10 +182,26 @@ void BM_ComboSortedAdd(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+  b->Arg(1000)
+      ->Arg(10000)
+      ->Arg(100000)
+      ->Arg(1000000)
+      ->Unit(benchmark::kMillisecond)
+      ->Complexity(benchmark::oN);
 }
 
-BENCHMARK(BM_ListBoxDeleteFirst)->Name("ListBox Items().Delete(0) one by one/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_ListBoxDeleteFirst, fixed, false)
+    ->Name("ListBox Items().Delete(0) one by one/ours")
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_ListBoxDeleteFirst, variable, true)
+    ->Name("ListBox variable heights Items().Delete(0) one by one/ours")
+    ->Apply(Sizes);
+BENCHMARK(BM_ListBoxVariableAdd)
+    ->Name("ListBox variable heights Items().Add one by one/ours")
+    ->Apply(Sizes);
+BENCHMARK(BM_ComboSortedAddWhileOpen)
+    ->Name("ComboBox sorted Items().Add first while open/ours")
+    ->Apply(Sizes);
 BENCHMARK(BM_ListBoxSortedAdd)->Name("ListBox sorted Items().Add one by one/ours")->Apply(Sizes);
 BENCHMARK(BM_ListBoxMultiSelectAdd)
     ->Name("ListBox multi-select Items().Add one by one/ours")
