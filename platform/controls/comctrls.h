@@ -139,6 +139,11 @@ class TTreeNode {
   Integer FCount = 1;
   Integer FSizes = 1;
   Integer FRows = 1;
+  // The siblings and children in order, linked as a list besides, for the walks.
+  TTreeNode* FNextSibling = nullptr;
+  TTreeNode* FPrevSibling = nullptr;
+  TTreeNode* FFirstChild = nullptr;
+  TTreeNode* FLastChild = nullptr;
   Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
 };
 
@@ -202,7 +207,9 @@ class TTreeNodes {
   };
 
   TCustomTreeView* FOwner;
-  TTreeNode* FRoot = nullptr;  // the top entry of the top-level nodes
+  TTreeNode* FRoot = nullptr;   // the top entry of the top-level nodes
+  TTreeNode* FFirst = nullptr;  // the first and the last top-level node
+  TTreeNode* FLast = nullptr;
   Integer FCount = 0;
   Integer FUpdateCount = 0;
   std::uint32_t FSeed = 0x9E3779B9u;  // the priorities' generator

@@ -92,26 +92,6 @@ struct detail::TTreeNodeLinks {
       Right = r;
     }
   }
-  static TTreeNode* First(TTreeNode* E) {
-    if (E != nullptr)
-      while (E->FLeft != nullptr) E = E->FLeft;
-    return E;
-  }
-  static TTreeNode* Last(TTreeNode* E) {
-    if (E != nullptr)
-      while (E->FRight != nullptr) E = E->FRight;
-    return E;
-  }
-  static TTreeNode* Next(const TTreeNode* E) {
-    if (E->FRight != nullptr) return First(E->FRight);
-    while (E->FUp != nullptr && E->FUp->FRight == E) E = E->FUp;
-    return E->FUp;
-  }
-  static TTreeNode* Prev(const TTreeNode* E) {
-    if (E->FLeft != nullptr) return Last(E->FLeft);
-    while (E->FUp != nullptr && E->FUp->FLeft == E) E = E->FUp;
-    return E->FUp;
-  }
   // The entry at place Index (0-based, within range).
   static TTreeNode* At(TTreeNode* E, Integer Index) {
     for (;;) {
@@ -169,19 +149,19 @@ TTreeNode* TTreeNode::Item(Integer Index) const {
 }
 
 TTreeNode* TTreeNode::GetFirstChild() const {
-  return L::First(FChildRoot);
+  return FFirstChild;
 }
 
 TTreeNode* TTreeNode::GetLastChild() const {
-  return L::Last(FChildRoot);
+  return FLastChild;
 }
 
 TTreeNode* TTreeNode::GetNextSibling() const {
-  return L::Next(this);
+  return FNextSibling;
 }
 
 TTreeNode* TTreeNode::GetPrevSibling() const {
-  return L::Prev(this);
+  return FPrevSibling;
 }
 
 TTreeNode* TTreeNode::GetNext() const {
@@ -357,9 +337,17 @@ TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, Integer Index, const String& 
   n->FText = S;
   n->FData = Ptr;
   TTreeNode*& root = ChildRoot(Parent);
+  const Integer at = std::clamp(Index, 0, L::Count(root));
+  // In the list: before the node now at the place, or last.
+  TTreeNode*& first = Parent != nullptr ? Parent->FFirstChild : FFirst;
+  TTreeNode*& last = Parent != nullptr ? Parent->FLastChild : FLast;
+  n->FNextSibling = at < L::Count(root) ? L::At(root, at) : nullptr;
+  n->FPrevSibling = n->FNextSibling != nullptr ? n->FNextSibling->FPrevSibling : last;
+  (n->FPrevSibling != nullptr ? n->FPrevSibling->FNextSibling : first) = n;
+  (n->FNextSibling != nullptr ? n->FNextSibling->FPrevSibling : last) = n;
   TTreeNode* left = nullptr;
   TTreeNode* right = nullptr;
-  L::Split(root, std::clamp(Index, 0, L::Count(root)), left, right);
+  L::Split(root, at, left, right);
   root = L::Merge(L::Merge(left, n), right);
   root->FUp = nullptr;
   L::PullUp(Parent);
@@ -395,7 +383,7 @@ TTreeNode* TTreeNodes::Insert(TTreeNode* Sibling, const String& S) {
 }
 
 TTreeNode* TTreeNodes::GetFirstNode() const {
-  return L::First(FRoot);
+  return FFirst;
 }
 
 TTreeNode* TTreeNodes::Item(Integer Index) const {
@@ -481,6 +469,13 @@ void TTreeNodes::Delete(TTreeNode* Node) {
     L::PullUp(up);
   }
   Node->FLeft = Node->FRight = Node->FUp = nullptr;
+  TTreeNode* parent = Node->FParent;
+  (Node->FPrevSibling != nullptr ? Node->FPrevSibling->FNextSibling
+                                 : (parent != nullptr ? parent->FFirstChild : FFirst)) =
+      Node->FNextSibling;
+  (Node->FNextSibling != nullptr ? Node->FNextSibling->FPrevSibling
+                                 : (parent != nullptr ? parent->FLastChild : FLast)) =
+      Node->FPrevSibling;
   Free(Node);
   Changed();
   if (hadSelection && tv->FSelected == nullptr && !tv->FDestroying) tv->Change(nullptr);
@@ -492,7 +487,7 @@ void TTreeNodes::Clear() {
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
   for (TTreeNode* r = GetFirstNode(); r != nullptr; r = r->GetNextSibling()) Removing(r);
   TTreeNode* all = FRoot;
-  FRoot = nullptr;
+  FRoot = FFirst = FLast = nullptr;
   Free(all);
   FCount = 0;
   if (tv != nullptr) tv->FTopRow = 0;
