@@ -293,22 +293,30 @@ void TXMLWriter::WriteTextElement(StringView Indent, StringView Tag, StringView 
 // ---- reading ---------------------------------------------------------------------------------
 
 String XMLRootID(StringView Line) {
-  // The attribute must stand on its own (after a blank or a tab), so that a name that merely
-  // ends in "id" is not taken for it. Its value may stand in single quotes as well (XML tools
-  // and hand-written files).
-  const String low = LowerCase(Line);
+  // The attribute text of the first start tag on the line (a declaration, a comment or an end
+  // tag before it is passed over), up to its '>' outside quotes or the end of the line. Its
+  // id is read as every attribute is: in double or single quotes, with blanks around '=' as
+  // XML allows them.
   std::size_t p = 0;
-  while ((p = low.find(u"id=", p)) != String::npos) {
-    if (p > 0 && (low[p - 1] == u' ' || low[p - 1] == u'\t') && p + 3 < low.size() &&
-        (low[p + 3] == u'"' || low[p + 3] == u'\''))
+  for (;; ++p) {
+    p = Line.find(u'<', p);
+    if (p == StringView::npos) return {};
+    if (p + 1 < Line.size() && Line[p + 1] != u'?' && Line[p + 1] != u'!' && Line[p + 1] != u'/')
       break;
-    ++p;
   }
-  if (p == String::npos) return {};
-  const std::size_t start = p + 4;
-  const std::size_t end = Line.find(Line[p + 3], start);
-  if (end == StringView::npos) return {};
-  return StripLTBlanks(XMLUnescape(Line.substr(start, end - start)));
+  std::size_t a = p + 1;
+  while (a < Line.size() && !IsXMLSpace(Line[a]) && Line[a] != u'>' && Line[a] != u'/') ++a;
+  std::size_t e = a;
+  for (Char Quote = 0; e < Line.size(); ++e) {
+    if (Quote != 0) {
+      if (Line[e] == Quote) Quote = 0;
+    } else if (Line[e] == u'"' || Line[e] == u'\'') {
+      Quote = Line[e];
+    } else if (Line[e] == u'>') {
+      break;
+    }
+  }
+  return StripLTBlanks(XMLAttrValue(Line.substr(a, e - a), u"id"));
 }
 
 bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID) {

@@ -334,6 +334,13 @@ TEST(XmlReader, RootLineTable) {
       {u"<thing sig=\"KYTLibSet\" id=\"a&amp;b\">", u"thing", u"A&B", true},  // escaped id
       {u"<thing sig=\"KYTLibSet\" gridid=\"L1\" id=\"L2\">", u"thing", u"L2", true},
       {u"<thing sig=\"KYTLibSet\" gridid=\"L1\" id=\"L2\">", u"thing", u"L1", false},
+      // Blanks around '=' as XML allows them (hand-edited files and other XML tools).
+      {u"<thing sig = 'KYTLibSet' id = 'L1'>", u"thing", u"L1", true},
+      {u"<thing sig=\"KYTLibSet\" id\t=\r\n\"L1\">", u"thing", u"L1", true},
+      // A whole document on one line: the id is the root's, not a child's.
+      {u"<?xml version='1.0'?><!-- id=\"L2\" --><thing sig=\"KYTLibSet\"><x id=\"L1\"/></thing>",
+       u"thing", u"L1", false},
+      {u"<thing sig=\"KYTLibSet\" id=\"L1\"><x id=\"L2\"/></thing>", u"thing", u"L1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.line));
