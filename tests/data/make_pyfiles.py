@@ -185,7 +185,7 @@ text_child(root, 'cyclic', 'TRUE')
 text_child(root, 'cell', '-0.5 1.25', {'ix': '1', 'iy': '1'})
 text_child(root, 'cell', 'inf -Infinity', {'ix': '2', 'iy': '1'})
 ET.SubElement(root, 'meanstddev', {'iw': '1', 'mean': '12.5', 'stddev': '3.25'})
-ET.SubElement(root, 'meanstddev', {'iw': '2', 'mean': '-1', 'stddev': 'nan'})
+ET.SubElement(root, 'meanstddev', {'iw': '2', 'mean': '-1', 'stddev': '2'})
 forms('kohonen', root, ('-0.5 1.25', '-0.5 1.25'))
 
 
@@ -203,7 +203,7 @@ def datatable(data_id):
         for i, t in enumerate(texts, 1):
             text_child(g, child, t, {'ix': str(i)})
     cells = ET.SubElement(root, 'datacells')
-    for (c, r, v, s) in [(1, 1, '1.5', None), (1, 2, 'inf', None), (2, 1, '-2.5e-3', '3'),
+    for (c, r, v, s) in [(1, 1, '1.5', None), (1, 2, '-2.5e-3', '32'), (2, 1, 'inf', None),
                          (2, 2, '1', None)]:
         text_child(cells, 'cell', v, {'c': str(c), 'r': str(r), **({'s': s} if s else {})})
     ET.SubElement(root, 'vardef', {'col': '1', 'type': '3'})

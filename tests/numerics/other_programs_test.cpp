@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "numerics/KYT_datatable.h"
+#include "numerics/KYT_kohonen.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/KYT_membl.h"
+#include "numerics/matrix/mat4d.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -140,6 +143,123 @@ TEST(OtherPrograms, ElementTreeIntMatrixFilesRead) {
     m.Resize(3, 3);
     ASSERT_TRUE(m.LoadFromXMLFile(PyFile(File), u"K\u20AC"));
     ExpectTwoByTwo(m, std::array<Integer, 4>{3, -2147483647 - 1, 2147483647, -7});
+  }
+}
+
+// The numerics' other XML formats as ElementTree writes them (make_pyfiles.py), each in five
+// forms: UTF-8 and US-ASCII with the declaration, without one, pretty-printed by ET.indent, and
+// edited by hand (attributes in single quotes with blanks around '=', one text in CDATA); a
+// comment stands among the elements of each. The values are those the script wrote, as
+// xml.etree and Python's float read them (nan, inf, -inf, Infinity, NaN).
+constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty", "hand"};
+
+String EtFile(const char* Format, const char* Form) {
+  return PyFile((std::string("et_") + Format + "_" + Form + ".xml").c_str());
+}
+
+TEST(OtherPrograms, ElementTreeMat3DFilesRead) {
+  for (const char* Form : Forms) {
+    SCOPED_TRACE(Form);
+    TMat3D m(nullptr);
+    m.Resize(3, 3, 3);
+    ASSERT_TRUE(m.LoadFromXMLFile(EtFile("mat3d", Form), u"D\u00E9"));
+    ASSERT_EQ(m.NrOfColumns(), 2);
+    ASSERT_EQ(m.NrOfRows(), 1);
+    ASSERT_EQ(m.NrOfLayers(), 2);
+    ExpectValue(m.GetVal(1, 1, 1), NaN);
+    ExpectValue(m.GetVal(2, 1, 1), Inf);
+    ExpectValue(m.GetVal(1, 1, 2), -Inf);
+    ExpectValue(m.GetVal(2, 1, 2), 1.5e-300);
+  }
+}
+
+TEST(OtherPrograms, ElementTreeMat4DFilesRead) {
+  for (const char* Form : Forms) {
+    SCOPED_TRACE(Form);
+    TMat4D m(nullptr);
+    m.Resize(3, 3, 3, 3);
+    ASSERT_TRUE(m.LoadFromXMLFile(EtFile("mat4d", Form), u"F\u00E9"));
+    ASSERT_EQ(m.NrOfColumns(), 1);
+    ASSERT_EQ(m.NrOfRows(), 1);
+    ASSERT_EQ(m.NrOfLayers(), 2);
+    ASSERT_EQ(m.NrOfTimeSlots(), 2);
+    ExpectValue(m.GetVal(1, 1, 1, 1), -Inf);
+    ExpectValue(m.GetVal(1, 1, 2, 1), NaN);
+    ExpectValue(m.GetVal(1, 1, 1, 2), 2.5);
+    ExpectValue(m.GetVal(1, 1, 2, 2), -1e300);
+  }
+}
+
+// The map's weights in the data's units: weight * stddev + mean of each input (means 12.5 and
+// -1, standard deviations 3.25 and 2): -0.5 * 3.25 + 12.5 = 10.875, 1.25 * 2 - 1 = 1.5.
+TEST(OtherPrograms, ElementTreeKohonenFilesRead) {
+  for (const char* Form : Forms) {
+    SCOPED_TRACE(Form);
+    TKohonen k(nullptr);
+    ASSERT_TRUE(k.LoadFromXMLFile(EtFile("kohonen", Form), u"K\u00E9"));
+    ASSERT_EQ(k.SizeX(), 2);
+    ASSERT_EQ(k.SizeY(), 1);
+    ASSERT_EQ(k.NrOfInSens(), 2);
+    EXPECT_EQ(k.Comment(), u"Gr\u00FC\u00DFe & <co>");
+    EXPECT_EQ(k.InitialNeighbors(), 1);
+    EXPECT_EQ(k.NrOfTrnSteps(), 10);
+    EXPECT_EQ(k.InitialAlpha(), 0.5);
+    EXPECT_TRUE(k.Cyclic());
+    ExpectValue(k.Weights(1, 1, 1), 10.875);
+    ExpectValue(k.Weights(1, 1, 2), 1.5);
+    ExpectValue(k.Weights(2, 1, 1), Inf);
+    ExpectValue(k.Weights(2, 1, 2), -Inf);
+  }
+}
+
+// The data table the script writes (also inside the learner's model).
+void ExpectScriptTable(const TDataTable& t) {
+  ASSERT_EQ(t.NrOfColumns(), 2);
+  ASSERT_EQ(t.NrOfRows(), 2);
+  EXPECT_EQ(t.Comment(), u"Gr\u00FC\u00DFe & <co>");
+  EXPECT_EQ(AnsiToString(t.ColName(1).Str()), u"Temp \u00B0C");
+  EXPECT_EQ(t.ColName(2).Str(), "kind");
+  EXPECT_EQ(t.RowName(1).Str(), "r<1>");
+  EXPECT_EQ(t.RowName(2).Str(), "r2");
+  EXPECT_EQ(t.ColAttrib(1), 1);
+  EXPECT_EQ(t.ColAttrib(2), -2);
+  EXPECT_EQ(t.RowAttrib(1), 0);
+  EXPECT_EQ(t.RowAttrib(2), 7);
+  ExpectValue(t.Elem(1, 1), 1.5);
+  ExpectValue(t.Elem(1, 2), -2.5e-3);
+  ExpectValue(t.Elem(2, 1), Inf);
+  ExpectValue(t.Elem(2, 2), 1);
+  EXPECT_EQ(t.CellState(1, 1), 0);
+  EXPECT_EQ(t.CellState(1, 2), 32);
+  EXPECT_EQ(t.MScaleType(1), stInterval);
+  EXPECT_EQ(t.MScaleType(2), stNominal);
+  EXPECT_EQ(t.NominalID(2, 1).Str(), "one & only");
+  EXPECT_EQ(AnsiToString(t.NominalID(2, 2).Str()), u"\u00E9t\u00E9");
+}
+
+TEST(OtherPrograms, ElementTreeDataTableFilesRead) {
+  for (const char* Form : Forms) {
+    SCOPED_TRACE(Form);
+    TDataTable t(nullptr);
+    ASSERT_TRUE(t.LoadFromXMLFile(EtFile("datatable", Form), u"T\u00E9"));
+    ExpectScriptTable(t);
+  }
+}
+
+TEST(OtherPrograms, ElementTreeLearnerModelFilesRead) {
+  for (const char* Form : Forms) {
+    SCOPED_TRACE(Form);
+    TMemBasedLearner l(nullptr);
+    String Id;
+    ASSERT_EQ(l.LoadModelXML(EtFile("membl", Form), Id), 0);
+    EXPECT_EQ(Id, u"M\u00E9");
+    EXPECT_EQ(l.Comment(), u"Gr\u00FC\u00DFe & <co>");
+    EXPECT_EQ(l.ModelName(), u"model \u20AC");
+    EXPECT_EQ(l.NumNearestNb(), 5);
+    EXPECT_EQ(l.DistMode(), mblDistManhattan);
+    EXPECT_EQ(l.ScalingMode(), mblStandardized);
+    EXPECT_EQ(l.LocalModel(), mblLMWgtGauss);
+    ExpectScriptTable(*l.ModelData);
   }
 }
 
