@@ -77,9 +77,10 @@ import copy
 import re
 
 
-def forms(name, root, cdata):
+def forms(name, root, cdata=None):
     """Writes the five forms of root; cdata is a text of one element that the hand-edited form
-    puts in a CDATA section (as ElementTree escaped it, and as it stands in the section)."""
+    puts in a CDATA section (as ElementTree escaped it, and as it stands in the section), None
+    for a format without texts."""
     def write(tree_root, encoding, declared, file):
         ET.ElementTree(tree_root).write('pyfiles/' + file, encoding=encoding,
                                         xml_declaration=declared)
@@ -93,9 +94,10 @@ def forms(name, root, cdata):
     with open('pyfiles/et_%s_utf8.xml' % name, encoding='utf-8') as f:
         text = f.read()
     text = re.sub(r' ([A-Za-z_]+)="([^"]*)"', r" \1 = '\2'", text)
-    escaped, raw = cdata
-    assert text.count('>%s<' % escaped) == 1, name
-    text = text.replace('>%s<' % escaped, '><![CDATA[%s]]><' % raw)
+    if cdata:
+        escaped, raw = cdata
+        assert text.count('>%s<' % escaped) == 1, name
+        text = text.replace('>%s<' % escaped, '><![CDATA[%s]]><' % raw)
     with open('pyfiles/et_%s_hand.xml' % name, 'w', encoding='utf-8', newline='') as f:
         f.write(text)
 
@@ -226,3 +228,43 @@ text_child(root, 'scaling', 'standardized')
 text_child(root, 'locmodel', 'weighted average')
 ET.SubElement(root, 'modeldata').append(datatable('MBLModel'))
 forms('membl', root, ('model \u20ac', 'model \u20ac'))
+
+# Map landmarks: one with every attribute, one with the position only (the rest as a new
+# landmark has it). The time is 2024-02-29 13:45:30, 45351.57326388889 days after 1899-12-30.
+root = root_of('gmlandmarks', 'G\u00e9')
+ET.SubElement(root, 'landmark', {
+    'lat': '47.375', 'long': '8.5', 'alti': 'nan', 'class': '7', 'usertag': '-2147483648',
+    'colorfg': '00FF0000', 'colorbg': '000000FF', 'size': '12', 'transp': 'TRUE', 'dir': '45',
+    'leng': '30', 'element': 'Circle', 'id': 'Z\u00fcrich', 'date': '2024-02-29 13:45:30',
+    'captext': 'Gr\u00fc\u00dfe & <co>', 'capsize': '10', 'capfnm': 'Sans',
+    'capfgcol': '00000000', 'capbgcol': '00FFFFFF', 'captransp': 'FALSE', 'capdir': '90',
+    'capdx': '-3', 'capdy': '4', 'caphal': '2', 'capval': '1', 'capfst': '1010'})
+root.append(ET.Comment(' one landmark per element '))
+ET.SubElement(root, 'landmark', {'lat': '-inf', 'long': 'Infinity', 'alti': '-12.5'})
+forms('landmarks', root)
+
+# Symbol repository: one symbol with every attribute, one with its kind and name only.
+root = root_of('lmsymbols', 'R\u00e9')
+ET.SubElement(root, 'symbol', {
+    'element': 'Triangle', 'name': 'Gr\u00fc\u00dfe & <co>', 'category': '3',
+    'colorfg': '0000FF00', 'colorbg': '00FF00FF', 'size': '9', 'transp': 'TRUE', 'dir': '180',
+    'leng': '20'})
+root.append(ET.Comment(' one symbol per element '))
+ET.SubElement(root, 'symbol', {'element': 'Plus', 'name': 'b'})
+forms('symbols', root)
+
+# Map calibration: corners, resolution, UTM zone, ellipsoid, two graticule lines and a quad.
+root = root_of('geomap', 'C\u00e9', model='utm', map='karte.jpg',
+               caption='Gr\u00fc\u00dfe & <co>')
+text_child(root, 'corners', '[47.5,8.25] [47.5,9.75] [46.25,9.75] [46.25,8.25] ')
+root.append(ET.Comment(' the calibration of the image '))
+text_child(root, 'resolution', 'Infinity')
+text_child(root, 'utmzone', '32')
+text_child(root, 'utmsouth', 'TRUE')
+text_child(root, 'ellipsoid', 'gelWGS72')
+text_child(root, 'calline', '[10,20] [30,40] [50,60] ',
+           {'type': 'meridian', 'value': '8.5', 'npoints': '3'})
+text_child(root, 'calline', '[1,2] [3,4] [5,-6] ',
+           {'type': 'parallel', 'value': '-inf', 'npoints': '3'})
+text_child(root, 'calquads', '[47.5,8.25,100,200] ', {'npoints': '1'})
+forms('calibration', root, ('gelWGS72', 'gelWGS72'))
