@@ -296,7 +296,7 @@ String XMLRootID(StringView Line) {
   // The attribute text of the first start tag on the line (a declaration, a comment or an end
   // tag before it is passed over), up to its '>' outside quotes or the end of the line. Its
   // id is read as every attribute is: in double or single quotes, with blanks around '=' as
-  // XML allows them.
+  // XML allows them. A value whose closing quote is missing is no value.
   std::size_t p = 0;
   for (;; ++p) {
     p = Line.find(u'<', p);
@@ -306,16 +306,19 @@ String XMLRootID(StringView Line) {
   }
   std::size_t a = p + 1;
   while (a < Line.size() && !IsXMLSpace(Line[a]) && Line[a] != u'>' && Line[a] != u'/') ++a;
-  std::size_t e = a;
-  for (Char Quote = 0; e < Line.size(); ++e) {
+  std::size_t e = a, Opened = 0;
+  Char Quote = 0;
+  for (; e < Line.size(); ++e) {
     if (Quote != 0) {
       if (Line[e] == Quote) Quote = 0;
     } else if (Line[e] == u'"' || Line[e] == u'\'') {
       Quote = Line[e];
+      Opened = e;
     } else if (Line[e] == u'>') {
       break;
     }
   }
+  if (Quote != 0) e = Opened;
   return StripLTBlanks(XMLAttrValue(Line.substr(a, e - a), u"id"));
 }
 

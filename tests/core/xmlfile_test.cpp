@@ -349,6 +349,8 @@ TEST(XmlReader, RootLineTable) {
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"  Mixed Case \">"), u"Mixed Case");
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\">"), u"");
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"   \">"), u"");  // blanks only
+  EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"open"), u"");    // no closing quote
+  EXPECT_EQ(XMLRootID(u"<t sig = 'KYTLibSet' id = 'x y' >"), u"x y");
   // Single quotes, as XML allows (a double quote inside is then part of the value).
   EXPECT_EQ(XMLRootID(u"<t sig='KYTLibSet' id='a\"b' x=\"y\">"), u"a\"b");
   EXPECT_TRUE(IsXMLRootLine(u"<t sig='KYTLibSet' id='K1'>", u"t", u"k1"));

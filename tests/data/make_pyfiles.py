@@ -268,3 +268,19 @@ text_child(root, 'calline', '[1,2] [3,4] [5,-6] ',
            {'type': 'parallel', 'value': '-inf', 'npoints': '3'})
 text_child(root, 'calquads', '[47.5,8.25,100,200] ', {'npoints': '1'})
 forms('calibration', root, ('gelWGS72', 'gelWGS72'))
+
+# Report list: two columns with names, formats and check modes, the common header, three cells
+# (column 0 holds the row's name) and a comment.
+root = root_of('replist', 'P\u00e9')
+text_child(root, 'numcols', '2')
+text_child(root, 'numrows', '2')
+root.append(ET.Comment(' columns, then the cells '))
+for (ix, name, fmt) in [(1, 'Name', '[s][120]'), (2, 'Gr\u00f6\u00dfe \u20ac', '[s][80]')]:
+    text_child(root, 'colname', name, {'ix': str(ix)})
+    text_child(root, 'columnformat', fmt, {'ix': str(ix)})
+    text_child(root, 'checkedcolumn', '0', {'ix': str(ix)})
+text_child(root, 'commonheader', 'Gr\u00fc\u00dfe & <co>')
+for (c, r, v) in [(0, 1, 'row1'), (1, 1, 'a < b'), (2, 2, '\u20ac 5')]:
+    text_child(root, 'cell', v, {'ix': str(c), 'iy': str(r)})
+text_child(root, 'comment', 'K\u00e4se')
+forms('replist', root, ('a &lt; b', 'a < b'))

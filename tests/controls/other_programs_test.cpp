@@ -1,0 +1,51 @@
+// Report lists as Python's ElementTree writes them (tests/data/make_pyfiles.py wrote them once
+// into tests/data/pyfiles) in five forms: UTF-8 and US-ASCII with the declaration, without
+// one, pretty-printed, and edited by hand (single-quoted attributes, blanks around '=', a CDATA
+// text), each with a comment among the elements. ElementTree writes a document on one line:
+// the elements after the root's start tag on that line belong to the list. Every form reads,
+// from a file and from a stream, with the values the script put there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/KYT_replist.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/strings.h"
+
+namespace kyt {
+namespace {
+
+void ExpectScriptList(const TRLData& d) {
+  ASSERT_EQ(d.NrOfColumns(), 2);
+  ASSERT_EQ(d.NrOfRows(), 2);
+  EXPECT_EQ(d.DataID(), u"P\u00E9");
+  EXPECT_EQ(d.Header(1).Str(), "Name");
+  EXPECT_EQ(AnsiToString(d.Header(2).Str()), u"Gr\u00F6\u00DFe \u20AC");
+  EXPECT_EQ(d.ColumnFormat(1).Str(), "[s][120]");
+  EXPECT_EQ(d.ColumnFormat(2).Str(), "[s][80]");
+  EXPECT_EQ(d.CommonHeader(), u"Gr\u00FC\u00DFe & <co>");
+  EXPECT_EQ(d.Elem(0, 1), u"row1");
+  EXPECT_EQ(d.Elem(1, 1), u"a < b");
+  EXPECT_EQ(d.Elem(2, 1), u"");
+  EXPECT_EQ(d.Elem(2, 2), u"\u20AC 5");
+  EXPECT_EQ(d.Comment(), u"K\u00E4se");
+}
+
+TEST(OtherPrograms, ElementTreeReportListFilesRead) {
+  for (const char* Form : {"utf8", "ascii", "bare", "pretty", "hand"}) {
+    SCOPED_TRACE(Form);
+    const String Name =
+        Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_" + Form + ".xml");
+    TRLData f(nullptr);
+    ASSERT_TRUE(f.LoadFromXMLFile(Name, u"P\u00E9"));
+    ExpectScriptList(f);
+    TRLData s(nullptr);
+    TMemoryStream m;
+    m.LoadFromFile(Name);
+    ASSERT_TRUE(s.ReadFromXMLStream(m, u"P\u00E9"));
+    ExpectScriptList(s);
+  }
+}
+
+}  // namespace
+}  // namespace kyt
