@@ -12,6 +12,7 @@
 #include <string>
 
 #include "carto/KYT_geomap.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/controls_test_util.h"
@@ -98,43 +99,56 @@ TEST(OtherProgramsFiles, ElementTreeSymbolRepositoryFilesRead) {
   }
 }
 
+void ExpectScriptCalibration(const TCalibData& d, TCalibModel model);
+
 TEST(OtherProgramsFiles, ElementTreeCalibrationFilesRead) {
   for (const char* Form : Forms) {
     SCOPED_TRACE(Form);
-    TCalibData d;
-    TCalibModel model = cmParabolicIp;
-    ASSERT_TRUE(ParseCalibData(PyFile("calibration", Form), u"C\u00E9", d, model));
-    EXPECT_EQ(model, cmUTM);
-    EXPECT_EQ(d.MapFName, u"karte.jpg");
-    EXPECT_EQ(d.Caption, u"Gr\u00FC\u00DFe & <co>");
-    const Double Corners[4][2] = {{47.5, 8.25}, {47.5, 9.75}, {46.25, 9.75}, {46.25, 8.25}};
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(d.Corners[k].Latit, Corners[k][0]) << k;
-      EXPECT_EQ(d.Corners[k].Longit, Corners[k][1]) << k;
+    // From the file, then from a stream holding its bytes.
+    for (const bool FromStream : {false, true}) {
+      SCOPED_TRACE(FromStream ? "stream" : "file");
+      TCalibData d;
+      TCalibModel model = cmParabolicIp;
+      TMemoryStream m;
+      m.LoadFromFile(PyFile("calibration", Form));
+      ASSERT_TRUE(FromStream ? ParseCalibData(m, u"C\u00E9", d, model)
+                             : ParseCalibData(PyFile("calibration", Form), u"C\u00E9", d, model));
+      ExpectScriptCalibration(d, model);
     }
-    EXPECT_EQ(d.Resolution, Inf);
-    EXPECT_EQ(d.UTMZone, 32);
-    EXPECT_TRUE(d.UTMSouth);
-    EXPECT_EQ(d.Ellipsoid, gelWGS72);
-    ASSERT_EQ(d.NumCalLines, 2);
-    EXPECT_EQ(d.CalLines[0].LineType, gtlMeridian);
-    EXPECT_EQ(d.CalLines[0].LineValue, 8.5);
-    EXPECT_EQ(d.CalLines[1].LineType, gtlParallel);
-    EXPECT_EQ(d.CalLines[1].LineValue, -Inf);
-    const TPoint Points[2][3] = {{{10, 20}, {30, 40}, {50, 60}}, {{1, 2}, {3, 4}, {5, -6}}};
-    for (int l = 0; l < 2; ++l) {
-      ASSERT_EQ(d.CalLines[l].NumPoints, 3);
-      for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(d.CalLines[l].CalPoints[p].X, Points[l][p].X) << l << "," << p;
-        EXPECT_EQ(d.CalLines[l].CalPoints[p].Y, Points[l][p].Y) << l << "," << p;
-      }
-    }
-    ASSERT_EQ(d.NumCalQuads, 1);
-    EXPECT_EQ(d.CalQuads[0].Latitude, 47.5);
-    EXPECT_EQ(d.CalQuads[0].Longitude, 8.25);
-    EXPECT_EQ(d.CalQuads[0].MapX, 100);
-    EXPECT_EQ(d.CalQuads[0].MapY, 200);
   }
+}
+
+void ExpectScriptCalibration(const TCalibData& d, TCalibModel model) {
+  EXPECT_EQ(model, cmUTM);
+  EXPECT_EQ(d.MapFName, u"karte.jpg");
+  EXPECT_EQ(d.Caption, u"Gr\u00FC\u00DFe & <co>");
+  const Double Corners[4][2] = {{47.5, 8.25}, {47.5, 9.75}, {46.25, 9.75}, {46.25, 8.25}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(d.Corners[k].Latit, Corners[k][0]) << k;
+    EXPECT_EQ(d.Corners[k].Longit, Corners[k][1]) << k;
+  }
+  EXPECT_EQ(d.Resolution, Inf);
+  EXPECT_EQ(d.UTMZone, 32);
+  EXPECT_TRUE(d.UTMSouth);
+  EXPECT_EQ(d.Ellipsoid, gelWGS72);
+  ASSERT_EQ(d.NumCalLines, 2);
+  EXPECT_EQ(d.CalLines[0].LineType, gtlMeridian);
+  EXPECT_EQ(d.CalLines[0].LineValue, 8.5);
+  EXPECT_EQ(d.CalLines[1].LineType, gtlParallel);
+  EXPECT_EQ(d.CalLines[1].LineValue, -Inf);
+  const TPoint Points[2][3] = {{{10, 20}, {30, 40}, {50, 60}}, {{1, 2}, {3, 4}, {5, -6}}};
+  for (int l = 0; l < 2; ++l) {
+    ASSERT_EQ(d.CalLines[l].NumPoints, 3);
+    for (int p = 0; p < 3; ++p) {
+      EXPECT_EQ(d.CalLines[l].CalPoints[p].X, Points[l][p].X) << l << "," << p;
+      EXPECT_EQ(d.CalLines[l].CalPoints[p].Y, Points[l][p].Y) << l << "," << p;
+    }
+  }
+  ASSERT_EQ(d.NumCalQuads, 1);
+  EXPECT_EQ(d.CalQuads[0].Latitude, 47.5);
+  EXPECT_EQ(d.CalQuads[0].Longitude, 8.25);
+  EXPECT_EQ(d.CalQuads[0].MapX, 100);
+  EXPECT_EQ(d.CalQuads[0].MapY, 200);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_membl.h"
 #include "numerics/matrix/mat4d.h"
+#include "platform/classes/streams.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -157,19 +158,36 @@ String EtFile(const char* Format, const char* Form) {
   return PyFile((std::string("et_") + Format + "_" + Form + ".xml").c_str());
 }
 
+// Reads the file with Read from a text file (LoadFromXMLFile) and from a stream holding its
+// bytes (ReadFromXMLStream); Expect checks each result.
+template <class T, class F>
+void ReadBothWays(const char* Format, const char* Form, const char16_t* Id, F&& Expect) {
+  {
+    SCOPED_TRACE("file");
+    T x(nullptr);
+    ASSERT_TRUE(x.LoadFromXMLFile(EtFile(Format, Form), Id));
+    Expect(x);
+  }
+  SCOPED_TRACE("stream");
+  T x(nullptr);
+  TMemoryStream m;
+  m.LoadFromFile(EtFile(Format, Form));
+  ASSERT_TRUE(x.ReadFromXMLStream(m, Id));
+  Expect(x);
+}
+
 TEST(OtherPrograms, ElementTreeMat3DFilesRead) {
   for (const char* Form : Forms) {
     SCOPED_TRACE(Form);
-    TMat3D m(nullptr);
-    m.Resize(3, 3, 3);
-    ASSERT_TRUE(m.LoadFromXMLFile(EtFile("mat3d", Form), u"D\u00E9"));
-    ASSERT_EQ(m.NrOfColumns(), 2);
-    ASSERT_EQ(m.NrOfRows(), 1);
-    ASSERT_EQ(m.NrOfLayers(), 2);
-    ExpectValue(m.GetVal(1, 1, 1), NaN);
-    ExpectValue(m.GetVal(2, 1, 1), Inf);
-    ExpectValue(m.GetVal(1, 1, 2), -Inf);
-    ExpectValue(m.GetVal(2, 1, 2), 1.5e-300);
+    ReadBothWays<TMat3D>("mat3d", Form, u"D\u00E9", [](const TMat3D& m) {
+      ASSERT_EQ(m.NrOfColumns(), 2);
+      ASSERT_EQ(m.NrOfRows(), 1);
+      ASSERT_EQ(m.NrOfLayers(), 2);
+      ExpectValue(m.GetVal(1, 1, 1), NaN);
+      ExpectValue(m.GetVal(2, 1, 1), Inf);
+      ExpectValue(m.GetVal(1, 1, 2), -Inf);
+      ExpectValue(m.GetVal(2, 1, 2), 1.5e-300);
+    });
   }
 }
 
@@ -195,20 +213,20 @@ TEST(OtherPrograms, ElementTreeMat4DFilesRead) {
 TEST(OtherPrograms, ElementTreeKohonenFilesRead) {
   for (const char* Form : Forms) {
     SCOPED_TRACE(Form);
-    TKohonen k(nullptr);
-    ASSERT_TRUE(k.LoadFromXMLFile(EtFile("kohonen", Form), u"K\u00E9"));
-    ASSERT_EQ(k.SizeX(), 2);
-    ASSERT_EQ(k.SizeY(), 1);
-    ASSERT_EQ(k.NrOfInSens(), 2);
-    EXPECT_EQ(k.Comment(), u"Gr\u00FC\u00DFe & <co>");
-    EXPECT_EQ(k.InitialNeighbors(), 1);
-    EXPECT_EQ(k.NrOfTrnSteps(), 10);
-    EXPECT_EQ(k.InitialAlpha(), 0.5);
-    EXPECT_TRUE(k.Cyclic());
-    ExpectValue(k.Weights(1, 1, 1), 10.875);
-    ExpectValue(k.Weights(1, 1, 2), 1.5);
-    ExpectValue(k.Weights(2, 1, 1), Inf);
-    ExpectValue(k.Weights(2, 1, 2), -Inf);
+    ReadBothWays<TKohonen>("kohonen", Form, u"K\u00E9", [](const TKohonen& k) {
+      ASSERT_EQ(k.SizeX(), 2);
+      ASSERT_EQ(k.SizeY(), 1);
+      ASSERT_EQ(k.NrOfInSens(), 2);
+      EXPECT_EQ(k.Comment(), u"Gr\u00FC\u00DFe & <co>");
+      EXPECT_EQ(k.InitialNeighbors(), 1);
+      EXPECT_EQ(k.NrOfTrnSteps(), 10);
+      EXPECT_EQ(k.InitialAlpha(), 0.5);
+      EXPECT_TRUE(k.Cyclic());
+      ExpectValue(k.Weights(1, 1, 1), 10.875);
+      ExpectValue(k.Weights(1, 1, 2), 1.5);
+      ExpectValue(k.Weights(2, 1, 1), Inf);
+      ExpectValue(k.Weights(2, 1, 2), -Inf);
+    });
   }
 }
 
@@ -240,8 +258,15 @@ void ExpectScriptTable(const TDataTable& t) {
 TEST(OtherPrograms, ElementTreeDataTableFilesRead) {
   for (const char* Form : Forms) {
     SCOPED_TRACE(Form);
+    ReadBothWays<TDataTable>("datatable", Form, u"T\u00E9", ExpectScriptTable);
+    // The string form: the file's text as its declaration (or, without one, ASCII) says.
+    TMemoryStream m;
+    m.LoadFromFile(EtFile("datatable", Form));
+    const std::string Bytes(reinterpret_cast<const char*>(m.Memory()),
+                            static_cast<std::size_t>(m.Size()));
     TDataTable t(nullptr);
-    ASSERT_TRUE(t.LoadFromXMLFile(EtFile("datatable", Form), u"T\u00E9"));
+    Integer Start = 1;
+    ASSERT_TRUE(t.ReadFromXMLString(Utf8ToString(Bytes), Start, u"T\u00E9"));
     ExpectScriptTable(t);
   }
 }
