@@ -12,6 +12,7 @@
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile_rootline.h"
+#include "platform/classes/stream_rest.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
@@ -477,6 +478,19 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     }
   }
   return false;
+}
+
+std::unique_ptr<TStream> detail::XMLStreamCopy(TStream& S) {
+  try {
+    if (S.Position() < S.Size()) return nullptr;
+  } catch (const EStreamError&) {
+    // A pipe has neither position nor size.
+  }
+  auto Copy = std::make_unique<TMemoryStream>();
+  const std::vector<Byte> Bytes = ReadRestOfStream(S);
+  if (!Bytes.empty()) Copy->WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+  Copy->SetPosition(0);
+  return Copy;
 }
 
 TXMLWriter XMLDocumentWriter(TextFile& F) {

@@ -282,7 +282,7 @@ Boolean TRLData::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
 }
 
 Boolean TRLData::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXMLFrom(InStream, DataID, kStreamText);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXMLFrom(S, DataID, kStreamText); });
 }
 
 Boolean TRLData::ReadFromXMLString(const String& InString, const String& DataID) {

@@ -419,7 +419,7 @@ Boolean TDataTable::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
 }
 
 Boolean TDataTable::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXml(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXml(S, DataID); });
 }
 
 Boolean TDataTable::LoadFromXMLFile(const String& FName, const String& DataID) {

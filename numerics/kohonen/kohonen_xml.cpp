@@ -325,7 +325,7 @@ void TKohonen::TakeXml(detail::TKohonenXmlStage& S) {
 }
 
 Boolean TKohonen::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXML(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXML(S, DataID); });
 }
 
 Boolean TKohonen::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {

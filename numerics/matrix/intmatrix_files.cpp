@@ -59,7 +59,7 @@ void TIntMatrix::SaveAsXMLFile(const String& FName, const String& DataID) {
 }
 
 Boolean TIntMatrix::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXML(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXML(S, DataID); });
 }
 
 Boolean TIntMatrix::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {

@@ -53,7 +53,7 @@ void TMat3D::SaveAsXMLFile(const String& FName, const String& DataID) {
 }
 
 Boolean TMat3D::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXML(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXML(S, DataID); });
 }
 
 Boolean TMat3D::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {

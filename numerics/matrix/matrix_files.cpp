@@ -36,7 +36,7 @@ void TMatrix::SaveAsXMLFile(const String& FName, const String& DataID) {
 }
 
 Boolean TMatrix::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXML(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXML(S, DataID); });
 }
 
 Boolean TMatrix::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {

@@ -3,7 +3,7 @@
 // one, pretty-printed, and edited by hand (single-quoted attributes, blanks around '=', a CDATA
 // text), each with a comment among the elements. ElementTree writes a document on one line:
 // the elements after the root's start tag on that line belong to the list. Every form reads,
-// from a file and from a stream, with the values the script put there.
+// from a file, a stream and a pipe, with the values the script put there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "controls/KYT_replist.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/filled_pipe.h"
 
 namespace kyt {
 namespace {
@@ -44,6 +45,13 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
     m.LoadFromFile(Name);
     ASSERT_TRUE(s.ReadFromXMLStream(m, u"P\u00E9"));
     ExpectScriptList(s);
+    // A pipe has no position: the reader reads it to its end first.
+    const test::TFilledPipe Pipe(
+        std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size())));
+    TFileStream p(Pipe.Name(), fmOpenRead);
+    TRLData q(nullptr);
+    ASSERT_TRUE(q.ReadFromXMLStream(p, u"P\u00E9"));
+    ExpectScriptList(q);
   }
 }
 

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_kytbase_textlabel.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/filled_pipe.h"
 
 namespace kyt {
 namespace {
@@ -60,14 +62,20 @@ TEST(OtherPrograms, ElementTreeStringTableFilesRead) {
 // The associative array: one entry per kind of value; nan, inf and -Infinity are Python's
 // float of those words.
 TEST(OtherPrograms, ElementTreeAssocArrayFilesRead) {
-  for (const char* Form : Forms) {
-    SCOPED_TRACE(Form);
+  for (const auto& [Form, FromPipe] :
+       {std::pair{"utf8", false}, std::pair{"ascii", false}, std::pair{"bare", false},
+        std::pair{"pretty", false}, std::pair{"hand", false}, std::pair{"utf8", true}}) {
+    SCOPED_TRACE(testing::Message() << Form << (FromPipe ? " from a pipe" : ""));
     TAssocArray a;
     a.SetIgnoreCase(false);
     a.Add(u"old", Variant(1));
     TMemoryStream s;
     s.LoadFromFile(PyFile("assocarray", Form));
-    ASSERT_TRUE(a.ReadFromXMLStream(s, u"A\u00E9"));
+    // A pipe has no position: the reader reads it to its end first.
+    const test::TFilledPipe Pipe(
+        std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())));
+    TFileStream p(Pipe.Name(), fmOpenRead);
+    ASSERT_TRUE(a.ReadFromXMLStream(FromPipe ? static_cast<TStream&>(p) : s, u"A\u00E9"));
     ASSERT_EQ(a.NumEntries(), 7);
     EXPECT_EQ(VarType(a.Resolve(u"n")), varInteger);
     EXPECT_EQ(a.ResolveAsInt(u"n"), -2147483647 - 1);

@@ -19,6 +19,7 @@
 #include "numerics/matrix/mat4d.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/filled_pipe.h"
 
 namespace kyt {
 namespace {
@@ -158,28 +159,37 @@ String EtFile(const char* Format, const char* Form) {
   return PyFile((std::string("et_") + Format + "_" + Form + ".xml").c_str());
 }
 
-// Reads the file with Read from a text file (LoadFromXMLFile) and from a stream holding its
-// bytes (ReadFromXMLStream); Expect checks each result.
+// Reads the file from a text file (LoadFromXMLFile), from a stream holding its bytes and from a
+// pipe that holds them (ReadFromXMLStream; a pipe has no position); Expect checks each result.
 template <class T, class F>
-void ReadBothWays(const char* Format, const char* Form, const char16_t* Id, F&& Expect) {
+void ReadEveryWay(const char* Format, const char* Form, const char16_t* Id, F&& Expect) {
   {
     SCOPED_TRACE("file");
     T x(nullptr);
     ASSERT_TRUE(x.LoadFromXMLFile(EtFile(Format, Form), Id));
     Expect(x);
   }
-  SCOPED_TRACE("stream");
-  T x(nullptr);
   TMemoryStream m;
   m.LoadFromFile(EtFile(Format, Form));
-  ASSERT_TRUE(x.ReadFromXMLStream(m, Id));
+  {
+    SCOPED_TRACE("stream");
+    T x(nullptr);
+    ASSERT_TRUE(x.ReadFromXMLStream(m, Id));
+    Expect(x);
+  }
+  SCOPED_TRACE("pipe");
+  const test::TFilledPipe Pipe(
+      std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size())));
+  TFileStream p(Pipe.Name(), fmOpenRead);
+  T x(nullptr);
+  ASSERT_TRUE(x.ReadFromXMLStream(p, Id));
   Expect(x);
 }
 
 TEST(OtherPrograms, ElementTreeMat3DFilesRead) {
   for (const char* Form : Forms) {
     SCOPED_TRACE(Form);
-    ReadBothWays<TMat3D>("mat3d", Form, u"D\u00E9", [](const TMat3D& m) {
+    ReadEveryWay<TMat3D>("mat3d", Form, u"D\u00E9", [](const TMat3D& m) {
       ASSERT_EQ(m.NrOfColumns(), 2);
       ASSERT_EQ(m.NrOfRows(), 1);
       ASSERT_EQ(m.NrOfLayers(), 2);
@@ -213,7 +223,7 @@ TEST(OtherPrograms, ElementTreeMat4DFilesRead) {
 TEST(OtherPrograms, ElementTreeKohonenFilesRead) {
   for (const char* Form : Forms) {
     SCOPED_TRACE(Form);
-    ReadBothWays<TKohonen>("kohonen", Form, u"K\u00E9", [](const TKohonen& k) {
+    ReadEveryWay<TKohonen>("kohonen", Form, u"K\u00E9", [](const TKohonen& k) {
       ASSERT_EQ(k.SizeX(), 2);
       ASSERT_EQ(k.SizeY(), 1);
       ASSERT_EQ(k.NrOfInSens(), 2);
@@ -258,7 +268,7 @@ void ExpectScriptTable(const TDataTable& t) {
 TEST(OtherPrograms, ElementTreeDataTableFilesRead) {
   for (const char* Form : Forms) {
     SCOPED_TRACE(Form);
-    ReadBothWays<TDataTable>("datatable", Form, u"T\u00E9", ExpectScriptTable);
+    ReadEveryWay<TDataTable>("datatable", Form, u"T\u00E9", ExpectScriptTable);
     // The string form: the file's text as its declaration (or, without one, ASCII) says.
     TMemoryStream m;
     m.LoadFromFile(EtFile("datatable", Form));
