@@ -6,17 +6,24 @@
 // from a file, a stream and a pipe, with the values the script put there.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 
 #include "controls/KYT_replist.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/strings.h"
+#include "tests/controls/replist_view_util.h"
+#include "tests/support/controls_test_util.h"
 #include "tests/support/filled_pipe.h"
+#include "tests/support/public_headers.h"
 
 namespace kyt {
 namespace {
 
-void ExpectScriptList(const TRLData& d) {
+// The list the script wrote, in a list store or a view.
+template <class T>
+void ExpectScriptList(const T& d) {
   ASSERT_EQ(d.NrOfColumns(), 2);
   ASSERT_EQ(d.NrOfRows(), 2);
   EXPECT_EQ(d.DataID(), u"P\u00E9");
@@ -53,6 +60,35 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
     ASSERT_TRUE(q.ReadFromXMLStream(p, u"P\u00E9"));
     ExpectScriptList(q);
   }
+}
+
+using OtherProgramsView = testing_util::ControlsTest;
+
+// A pipe has no position: every XML reader of a stream of the controls (the routines named
+// ReadFromXMLStream of their installed headers) reads one to its end first.
+TEST_F(OtherProgramsView, EveryXMLStreamReaderReadsAPipe) {
+  std::set<std::string> Tried;
+  const auto FromPipe = [&](const char* Reader, auto&& Read) {
+    SCOPED_TRACE(Reader);
+    Tried.insert(Reader);
+    TMemoryStream m;
+    m.LoadFromFile(Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_utf8.xml"));
+    const test::TFilledPipe Pipe(
+        std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size())));
+    TFileStream p(Pipe.Name(), fmOpenRead);
+    Read(p);
+  };
+  FromPipe("TRLData::ReadFromXMLStream", [](TStream& p) {
+    TRLData d(nullptr);
+    ASSERT_TRUE(d.ReadFromXMLStream(p, u"P\u00E9"));
+    ExpectScriptList(d);
+  });
+  FromPipe("TReportListView::ReadFromXMLStream", [](TStream& p) {
+    auto v = testing_util::MakeViewOnForm(1, 1, 300, 200, false);
+    ASSERT_TRUE(v.View->ReadFromXMLStream(p, u"P\u00E9"));
+    ExpectScriptList(*v.View);
+  });
+  EXPECT_EQ(Tried, test::RoutinesNamed({"controls"}, std::regex("ReadFromXMLStream")));
 }
 
 }  // namespace

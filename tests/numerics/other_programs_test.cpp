@@ -9,9 +9,12 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/KYT_dstruct.h"
 #include "numerics/KYT_datatable.h"
 #include "numerics/KYT_kohonen.h"
 #include "numerics/KYT_matrix.h"
@@ -20,6 +23,7 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/filled_pipe.h"
+#include "tests/support/public_headers.h"
 
 namespace kyt {
 namespace {
@@ -296,6 +300,56 @@ TEST(OtherPrograms, ElementTreeLearnerModelFilesRead) {
     EXPECT_EQ(l.LocalModel(), mblLMWgtGauss);
     ExpectScriptTable(*l.ModelData);
   }
+}
+
+// A pipe has no position: every XML reader of a stream in the foundation and the numerics
+// (the routines named ReadFromXMLStream of their installed headers) reads one to its end first.
+// Each reads the file ElementTree wrote from a pipe, with the values the script put there.
+TEST(OtherPrograms, EveryXMLStreamReaderReadsAPipe) {
+  std::set<std::string> Tried;
+  const auto FromPipe = [&](const char* Reader, const char* File, auto&& Read) {
+    SCOPED_TRACE(Reader);
+    Tried.insert(Reader);
+    TMemoryStream m;
+    m.LoadFromFile(PyFile(File));
+    const test::TFilledPipe Pipe(
+        std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size())));
+    TFileStream p(Pipe.Name(), fmOpenRead);
+    Read(p);
+  };
+  FromPipe("TMatrix::ReadFromXMLStream", "et_matrix_utf8.xml", [](TStream& p) {
+    TMatrix m(nullptr);
+    ASSERT_TRUE(m.ReadFromXMLStream(p, u"M\u00E9"));
+    ExpectTwoByTwo(m, std::array<Double, 4>{1.5, -2.25e-3, 1e300, -7});
+  });
+  FromPipe("TIntMatrix::ReadFromXMLStream", "et_intmatrix_utf8.xml", [](TStream& p) {
+    TIntMatrix m(nullptr);
+    ASSERT_TRUE(m.ReadFromXMLStream(p, u"K\u20AC"));
+    ExpectTwoByTwo(m, std::array<Integer, 4>{3, -2147483647 - 1, 2147483647, -7});
+  });
+  FromPipe("TMat3D::ReadFromXMLStream", "et_mat3d_utf8.xml", [](TStream& p) {
+    TMat3D m(nullptr);
+    ASSERT_TRUE(m.ReadFromXMLStream(p, u"D\u00E9"));
+    EXPECT_EQ(m.NrOfLayers(), 2);
+    ExpectValue(m.GetVal(2, 1, 2), 1.5e-300);
+  });
+  FromPipe("TKohonen::ReadFromXMLStream", "et_kohonen_utf8.xml", [](TStream& p) {
+    TKohonen k(nullptr);
+    ASSERT_TRUE(k.ReadFromXMLStream(p, u"K\u00E9"));
+    ExpectValue(k.Weights(1, 1, 1), 10.875);
+  });
+  FromPipe("TDataTable::ReadFromXMLStream", "et_datatable_utf8.xml", [](TStream& p) {
+    TDataTable t(nullptr);
+    ASSERT_TRUE(t.ReadFromXMLStream(p, u"T\u00E9"));
+    ExpectScriptTable(t);
+  });
+  FromPipe("TAssocArray::ReadFromXMLStream", "et_assocarray_utf8.xml", [](TStream& p) {
+    TAssocArray a;
+    ASSERT_TRUE(a.ReadFromXMLStream(p, u"A\u00E9"));
+    EXPECT_EQ(a.NumEntries(), 7);
+    EXPECT_EQ(a.ResolveAsNumber(u"x"), 1.5);
+  });
+  EXPECT_EQ(Tried, test::RoutinesNamed({"core", "numerics"}, std::regex("ReadFromXMLStream")));
 }
 
 }  // namespace
