@@ -9,6 +9,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_stringl_detail.h"
 #include "core/KYT_xmlfile.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/streams.h"
 
 namespace kyt {

@@ -408,9 +408,19 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     const std::string_view B = F.Buffered();
     std::string_view Bytes = B.substr(0, Lf);
     if (Lf != std::string_view::npos && Bytes.ends_with('\r')) Bytes.remove_suffix(1);
-    String Line = F.Utf8Input() ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
+    const auto Decoded = [Bytes](bool Utf8) {
+      return Utf8 ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
+    };
+    String Line = Decoded(F.Utf8Input());
     bool Utf8 = F.Utf8Input();
     if (!TakeXMLCoding(Line, Utf8)) return false;
+    // A declaration that changes the coding on the line of the root (a document without line
+    // breaks, or with CR line ends) has the rest of its own line read in the declared coding.
+    if (Utf8 != F.Utf8Input()) {
+      Line = Decoded(Utf8);
+      bool Again = Utf8;
+      (void)TakeXMLCoding(Line, Again);
+    }
     F.SetUtf8Input(Utf8);
     if (IsXMLRootLine(Line, Tag, DataID)) {
       RootLine = Line;
@@ -462,8 +472,15 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     String line = ReadLnStream(S, atEnd, 0, Coding);
     bool Utf8 = Coding == TStreamText::Utf8;
     if (!TakeXMLCoding(line, Utf8)) return false;
-    // A document that names a code page keeps the caller's coding (the suite's writers).
-    if (Utf8) Coding = TStreamText::Utf8;
+    // A document that names a code page keeps the caller's coding (the suite's writers). One
+    // that names UTF-8 on the line of its root (no line breaks, or CR line ends) has the line
+    // read again as UTF-8.
+    if (Utf8 && Coding != TStreamText::Utf8) {
+      Coding = TStreamText::Utf8;
+      S.Seek(LineStart, soBeginning);
+      line = ReadLnStream(S, atEnd, 0, Coding);
+      (void)TakeXMLCoding(line, Utf8);
+    }
     if (IsXMLRootLine(line, Tag, DataID)) {
       RootLine = line;
       // Of the root's line only the start tag is taken, so that elements after it on the same

@@ -145,21 +145,6 @@ bool FindXMLDocumentRoot(TStream& S, StringView Tag, StringView DataID, TStreamT
 TXMLTagScanner XMLDocumentScanner(TextFile& F, TStreamText Coding);
 TXMLTagScanner XMLDocumentScanner(TStream& S, TStreamText Coding);
 
-namespace detail {
-// The rest of S in memory when S has no position (a pipe) or its size tells nothing (a file of
-// /proc says 0); null when S can be read as it stands.
-std::unique_ptr<TStream> XMLStreamCopy(TStream& S);
-}  // namespace detail
-
-// The readers of a stream look back in the bytes they have read (the root's line, the tags read
-// ahead), which needs a position. ReadSeekableXML runs Read on S when S has one, else on a
-// memory stream holding the rest of S, read to its end first (a pipe is then used up).
-template <class F>
-decltype(auto) ReadSeekableXML(TStream& S, F&& Read) {
-  const std::unique_ptr<TStream> Copy = detail::XMLStreamCopy(S);
-  return Read(Copy ? *Copy : S);
-}
-
 // The next tag of an open text file or stream, as ReadNextTagInTextFile / ReadNextTagInStream
 // read it (index in TagList, last entry for any other tag), with the content unescaped.
 // Attribute values are unescaped when they are taken out with XMLAttrValue.

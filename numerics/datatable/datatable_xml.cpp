@@ -6,6 +6,7 @@
 #include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_datatable.h"
 #include "numerics/datatable/datatable_detail.h"
 #include "numerics/matrix/matrix_io.h"

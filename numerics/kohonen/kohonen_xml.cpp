@@ -12,6 +12,7 @@
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_kohonen.h"
 #include "numerics/matrix/matrix_io.h"
 #include "platform/classes/streams.h"

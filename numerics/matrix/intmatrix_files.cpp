@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/matrix/intmatrix_impl.h"
 #include "numerics/matrix/matrix_io.h"

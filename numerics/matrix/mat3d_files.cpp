@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/matrix/matrix_io.h"
 

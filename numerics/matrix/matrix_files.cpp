@@ -2,6 +2,7 @@
 // block file.
 #include <vector>
 
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/matrix/matrix_io.h"
 

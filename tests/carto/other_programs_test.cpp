@@ -1,8 +1,9 @@
 // Files that Python's ElementTree writes of the maps' XML formats (tests/data/make_pyfiles.py
 // wrote them once into tests/data/pyfiles): landmarks, the symbol repository and a calibration,
-// each in five forms (UTF-8 and US-ASCII with the declaration, without one, pretty-printed, and
+// each in eight forms (UTF-8 and US-ASCII with the declaration, without one, pretty-printed,
 // edited by hand with single-quoted attributes, blanks around '=' and, where the format has a
-// text, a CDATA section), each with a comment among the elements. Every form reads with the
+// text, a CDATA section, behind a byte order mark, and pretty-printed with CR LF and with CR
+// line ends), each with a comment among the elements. Every form reads with the
 // values the script put there, as xml.etree and Python's float read them.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 using OtherPrograms = testing_util::ControlsTest;
 
-constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty", "hand"};
+constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty", "hand", "bom", "crlf", "cr"};
 constexpr Double Inf = std::numeric_limits<Double>::infinity();
 
 String PyFile(const char* Format, const char* Form) {

@@ -1,9 +1,10 @@
 // Report lists as Python's ElementTree writes them (tests/data/make_pyfiles.py wrote them once
-// into tests/data/pyfiles) in five forms: UTF-8 and US-ASCII with the declaration, without
-// one, pretty-printed, and edited by hand (single-quoted attributes, blanks around '=', a CDATA
-// text), each with a comment among the elements. ElementTree writes a document on one line:
-// the elements after the root's start tag on that line belong to the list. Every form reads,
-// from a file, a stream and a pipe, with the values the script put there.
+// into tests/data/pyfiles) in eight forms: UTF-8 and US-ASCII with the declaration, without
+// one, pretty-printed, edited by hand (single-quoted attributes, blanks around '=', a CDATA
+// text), behind a byte order mark, and with CR LF and CR line ends; each with a comment among the
+// elements. ElementTree writes a document on one line: the elements after the root's start tag on
+// that line belong to the list. Every form reads, from a file, a stream and a pipe, with the values
+// the script put there.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -40,7 +41,7 @@ void ExpectScriptList(const T& d) {
 }
 
 TEST(OtherPrograms, ElementTreeReportListFilesRead) {
-  for (const char* Form : {"utf8", "ascii", "bare", "pretty", "hand"}) {
+  for (const char* Form : {"utf8", "ascii", "bare", "pretty", "hand", "bom", "crlf", "cr"}) {
     SCOPED_TRACE(Form);
     const String Name =
         Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_" + Form + ".xml");

@@ -64,13 +64,16 @@ with open('pyfiles/et_intmatrix_quoted_cdata.xml', 'w', encoding='utf-8') as f:
     f.write(text)
 
 # Every other XML format of the suite, each as ElementTree writes it (built with its own API from
-# the element names of the format) in five forms:
+# the element names of the format) in eight forms:
 #   et_<name>_utf8.xml    UTF-8 with the declaration, all on one line (ElementTree's default)
 #   et_<name>_ascii.xml   US-ASCII with the declaration: other characters as &#...; references
 #   et_<name>_bare.xml    no declaration (US-ASCII, so that the code page reads the same text)
 #   et_<name>_pretty.xml  UTF-8, pretty-printed by ET.indent
 #   et_<name>_hand.xml    the one-line file edited by hand where ElementTree cannot write so:
 #                         attributes in single quotes with blanks around '=', one text in CDATA
+#   et_<name>_bom.xml     the UTF-8 file behind a byte order mark (as Windows editors save it)
+#   et_<name>_crlf.xml    the pretty-printed file with CR LF line ends
+#   et_<name>_cr.xml      the pretty-printed file with CR line ends
 # Every root holds a comment between its first elements. Numbers take the spellings nan, inf,
 # -inf and Infinity where the format holds Doubles.
 import copy
@@ -78,7 +81,7 @@ import re
 
 
 def forms(name, root, cdata=None):
-    """Writes the five forms of root; cdata is a text of one element that the hand-edited form
+    """Writes the eight forms of root; cdata is a text of one element that the hand-edited form
     puts in a CDATA section (as ElementTree escaped it, and as it stands in the section), None
     for a format without texts."""
     def write(tree_root, encoding, declared, file):
@@ -91,8 +94,16 @@ def forms(name, root, cdata=None):
     pretty = copy.deepcopy(root)
     ET.indent(pretty)
     write(pretty, 'utf-8', True, 'et_%s_pretty.xml' % name)
-    with open('pyfiles/et_%s_utf8.xml' % name, encoding='utf-8') as f:
-        text = f.read()
+    with open('pyfiles/et_%s_utf8.xml' % name, 'rb') as f:
+        utf8 = f.read()
+    with open('pyfiles/et_%s_bom.xml' % name, 'wb') as f:
+        f.write(b'\xef\xbb\xbf' + utf8)
+    with open('pyfiles/et_%s_pretty.xml' % name, 'rb') as f:
+        pretty_bytes = f.read()
+    for (form, end) in [('crlf', b'\r\n'), ('cr', b'\r')]:
+        with open('pyfiles/et_%s_%s.xml' % (name, form), 'wb') as f:
+            f.write(pretty_bytes.replace(b'\n', end))
+    text = utf8.decode('utf-8')
     text = re.sub(r' ([A-Za-z_]+)="([^"]*)"', r" \1 = '\2'", text)
     if cdata:
         escaped, raw = cdata
