@@ -325,10 +325,12 @@ String XMLRootID(StringView Line) {
 
 bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID) {
   const String low = LowerCase(Line);
-  if (low.find(u"<" + LowerCase(Tag)) == String::npos) return false;
+  const std::size_t At = low.find(u"<" + LowerCase(Tag));
+  if (At == String::npos) return false;
   if (low.find(LowerCase(KYTXMLSignature)) == String::npos) return false;
   if (DataID.empty()) return true;
-  return LowerCase(XMLRootID(Line)) == LowerCase(StripLTBlanks(DataID));
+  // The id of the element's own start tag, whatever stands before it on the line.
+  return LowerCase(XMLRootID(Line.substr(At))) == LowerCase(StripLTBlanks(DataID));
 }
 
 namespace {

@@ -3,8 +3,8 @@
 // one, pretty-printed, edited by hand (single-quoted attributes, blanks around '=', a CDATA
 // text), behind a byte order mark, and with CR LF and CR line ends; each with a comment among the
 // elements. ElementTree writes a document on one line: the elements after the root's start tag on
-// that line belong to the list. Every form reads, from a file, a stream and a pipe, with the values
-// the script put there.
+// that line belong to the list. Every form reads, from a file, a stream, a pipe and a String, with
+// the values the script put there.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -60,6 +60,13 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
     TRLData q(nullptr);
     ASSERT_TRUE(q.ReadFromXMLStream(p, u"P\u00E9"));
     ExpectScriptList(q);
+    // The text of the file as a String (UTF-8, which the ASCII forms are as well).
+    TRLData t(nullptr);
+    ASSERT_TRUE(
+        t.ReadFromXMLString(Utf8ToString(std::string(reinterpret_cast<const char*>(m.Memory()),
+                                                     static_cast<std::size_t>(m.Size()))),
+                            u"P\u00E9"));
+    ExpectScriptList(t);
   }
 }
 

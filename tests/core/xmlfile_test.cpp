@@ -341,6 +341,7 @@ TEST(XmlReader, RootLineTable) {
       {u"<?xml version='1.0'?><!-- id=\"L2\" --><thing sig=\"KYTLibSet\"><x id=\"L1\"/></thing>",
        u"thing", u"L1", false},
       {u"<thing sig=\"KYTLibSet\" id=\"L1\"><x id=\"L2\"/></thing>", u"thing", u"L1", true},
+      {u"<doc id=\"L2\"><thing sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.line));
