@@ -99,5 +99,17 @@ TEST_F(OtherProgramsView, EveryXMLStreamReaderReadsAPipe) {
   EXPECT_EQ(Tried, test::RoutinesNamed({"controls"}, std::regex("ReadFromXMLStream")));
 }
 
+// A common header and a comment that Python left empty, which ElementTree writes as empty
+// elements (<comment />): read as empty texts.
+TEST(OtherPrograms, ElementTreeEmptyElementsReadAsEmptyTexts) {
+  TRLData d(nullptr);
+  d.SetComment(u"old");
+  ASSERT_TRUE(d.LoadFromXMLFile(
+      Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_empty.xml"), u"P\u00E9"));
+  EXPECT_EQ(d.CommonHeader(), u"");
+  EXPECT_EQ(d.Comment(), u"");
+  EXPECT_EQ(d.Elem(1, 1), u"a < b");
+}
+
 }  // namespace
 }  // namespace kyt

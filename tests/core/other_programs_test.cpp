@@ -123,5 +123,28 @@ TEST(OtherPrograms, ElementTreeTextLabelFilesRead) {
   }
 }
 
+// Texts that Python left empty, which ElementTree writes as empty elements (<comment />): read
+// as empty texts, the rest of each file as in the forms above.
+TEST(OtherPrograms, ElementTreeEmptyElementsReadAsEmptyTexts) {
+  TStringArray a;
+  ASSERT_TRUE(ReadTextFile(PyFile("strarray", "empty"),
+                           [&](TextFile& f) { return a.ReadFromOpenXMLFile(f, u"S\u00E9"); }));
+  EXPECT_EQ(a.GetString(2, 2).Str(), "");
+  EXPECT_EQ(a.GetString(1, 2).Str(), "a \"quoted\" text");
+  TAssocArray s;
+  TMemoryStream m;
+  m.LoadFromFile(PyFile("assocarray", "empty"));
+  ASSERT_TRUE(s.ReadFromXMLStream(m, u"A\u00E9"));
+  EXPECT_EQ(VarType(s.Resolve(u"Gr\u00FC\u00DFe")), varUString);
+  EXPECT_EQ(s.ResolveAsString(u"Gr\u00FC\u00DFe"), u"");
+  EXPECT_EQ(s.ResolveAsNumber(u"x"), 1.5);
+  TCustomTextLabel l;
+  l.SetTxtLblCaption(u"old");
+  ASSERT_TRUE(ReadTextFile(PyFile("textlabel", "empty"),
+                           [&](TextFile& f) { return l.ReadFromOpenXMLFile(f, u"L\u00E9"); }));
+  EXPECT_EQ(l.Caption(), u"");
+  EXPECT_EQ(l.Layer(), 16);
+}
+
 }  // namespace
 }  // namespace kyt

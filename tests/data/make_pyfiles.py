@@ -75,7 +75,8 @@ with open('pyfiles/et_intmatrix_quoted_cdata.xml', 'w', encoding='utf-8') as f:
 #   et_<name>_crlf.xml    the pretty-printed file with CR LF line ends
 #   et_<name>_cr.xml      the pretty-printed file with CR line ends
 # Every root holds a comment between its first elements. Numbers take the spellings nan, inf,
-# -inf and Infinity where the format holds Doubles.
+# -inf and Infinity where the format holds Doubles. et_<name>_empty.xml: the one-line file with
+# some texts empty, which ElementTree writes as empty elements (<comment />).
 import copy
 import re
 
@@ -113,6 +114,19 @@ def forms(name, root, cdata=None):
         f.write(text)
 
 
+def emptied(name, root, paths):
+    """Writes et_<name>_empty.xml: root on one line with the texts of the elements at the
+    ElementTree paths emptied, which ElementTree writes as empty elements (<comment />)."""
+    copy_root = copy.deepcopy(root)
+    for path in paths:
+        found = copy_root.findall(path)
+        assert found, (name, path)
+        for e in found:
+            e.text = ''
+    ET.ElementTree(copy_root).write('pyfiles/et_%s_empty.xml' % name, encoding='utf-8',
+                                    xml_declaration=True)
+
+
 def root_of(tag, data_id, **extra):
     root = ET.Element(tag, {'sig': 'KYTLibSet', 'vers': '1.0', 'id': data_id, **extra})
     return root
@@ -133,6 +147,7 @@ for (c, r, v) in [(0, 1, 'first'), (1, 1, 'Gr\u00fc\u00dfe \u20ac'), (2, 1, 'x <
                   (1, 2, 'a "quoted" text'), (2, 2, '  blanks  ')]:
     text_child(root, 'cell', v, {'c': str(c), 'r': str(r)})
 forms('strarray', root, ('x &lt; y &amp; z', 'x < y & z'))
+emptied('strarray', root, ["cell[@c='2'][@r='2']"])
 
 # Associative array: an entry per kind of value (the type attribute is the value's variant type:
 # 3 Integer, 5 Double, 11 Boolean, 258 string).
@@ -144,6 +159,7 @@ for (k, t, v) in [('n', 3, '-2147483648'), ('x', 5, '1.5'), ('nan', 5, 'nan'), (
                   ('b', 11, 'True')]:
     text_child(root, 'assoc', v, {'key': k, 'type': str(t)})
 forms('assocarray', root, ('K\u00e4se &amp; &lt;Brot&gt;', 'K\u00e4se & <Brot>'))
+emptied('assocarray', root, ["assoc[@type='258']"])
 
 # Text label.
 root = root_of('custtextlbl', 'L\u00e9')
@@ -161,6 +177,7 @@ ET.SubElement(root, 'font', {'name': 'Sans', 'size': '12', 'color': '$0000FF',
                              'style': 'fsBold fsItalic'})
 ET.SubElement(root, 'style', {'val': 'tlShadow'})
 forms('textlabel', root, ('Gr\u00fc\u00dfe &amp; &lt;\u20ac&gt;', 'Gr\u00fc\u00dfe & <\u20ac>'))
+emptied('textlabel', root, ['caption'])
 
 # Matrices of three and four dimensions (the matrix element with one size element per
 # dimension and a cell attribute per index).
@@ -200,6 +217,7 @@ text_child(root, 'cell', 'inf -Infinity', {'ix': '2', 'iy': '1'})
 ET.SubElement(root, 'meanstddev', {'iw': '1', 'mean': '12.5', 'stddev': '3.25'})
 ET.SubElement(root, 'meanstddev', {'iw': '2', 'mean': '-1', 'stddev': '2'})
 forms('kohonen', root, ('-0.5 1.25', '-0.5 1.25'))
+emptied('kohonen', root, ['comment'])
 
 
 # Data table: two columns, two rows; the second column nominal with two identifiers.
@@ -227,6 +245,7 @@ def datatable(data_id):
 
 
 forms('datatable', datatable('T\u00e9'), ('-2.5e-3', '-2.5e-3'))
+emptied('datatable', datatable('T\u00e9'), ['comment', "colnames/col[@ix='2']"])
 
 # Memory-based learner's model: its settings and the data table of the model.
 root = ET.Element('membasedlearner', {'sig': 'KYTLibSet', 'vers': '1.001', 'id': 'M\u00e9'})
@@ -239,6 +258,7 @@ text_child(root, 'scaling', 'standardized')
 text_child(root, 'locmodel', 'weighted average')
 ET.SubElement(root, 'modeldata').append(datatable('MBLModel'))
 forms('membl', root, ('model \u20ac', 'model \u20ac'))
+emptied('membl', root, ['comment', 'modelname'])
 
 # Map landmarks: one with every attribute, one with the position only (the rest as a new
 # landmark has it). The time is 2024-02-29 13:45:30, 45351.57326388889 days after 1899-12-30.
@@ -295,3 +315,4 @@ for (c, r, v) in [(0, 1, 'row1'), (1, 1, 'a < b'), (2, 2, '\u20ac 5')]:
     text_child(root, 'cell', v, {'ix': str(c), 'iy': str(r)})
 text_child(root, 'comment', 'K\u00e4se')
 forms('replist', root, ('a &lt; b', 'a < b'))
+emptied('replist', root, ['commonheader', 'comment'])

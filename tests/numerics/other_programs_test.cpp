@@ -353,5 +353,28 @@ TEST(OtherPrograms, EveryXMLStreamReaderReadsAPipe) {
   EXPECT_EQ(Tried, test::RoutinesNamed({"core", "numerics"}, std::regex("ReadFromXMLStream")));
 }
 
+// Texts that Python left empty, which ElementTree writes as empty elements (<comment />): read
+// as empty texts, the rest of each file as in the forms above.
+TEST(OtherPrograms, ElementTreeEmptyElementsReadAsEmptyTexts) {
+  TKohonen k(nullptr);
+  ASSERT_TRUE(k.LoadFromXMLFile(EtFile("kohonen", "empty"), u"K\u00E9"));
+  EXPECT_EQ(k.Comment(), u"");
+  ExpectValue(k.Weights(1, 1, 1), 10.875);
+  TDataTable t(nullptr);
+  t.SetComment(u"old");
+  ASSERT_TRUE(t.LoadFromXMLFile(EtFile("datatable", "empty"), u"T\u00E9"));
+  EXPECT_EQ(t.Comment(), u"");
+  EXPECT_EQ(t.ColName(2).Str(), "");
+  ExpectValue(t.Elem(1, 2), -2.5e-3);
+  TMemBasedLearner l(nullptr);
+  l.SetComment(u"old");
+  l.SetModelName(u"old");
+  String Id;
+  ASSERT_EQ(l.LoadModelXML(EtFile("membl", "empty"), Id), 0);
+  EXPECT_EQ(l.Comment(), u"");
+  EXPECT_EQ(l.ModelName(), u"");
+  EXPECT_EQ(l.NumNearestNb(), 5);
+}
+
 }  // namespace
 }  // namespace kyt
