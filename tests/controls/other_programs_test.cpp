@@ -1,7 +1,8 @@
 // Report lists as Python's ElementTree writes them (tests/data/make_pyfiles.py wrote them once
-// into tests/data/pyfiles) in eight forms: UTF-8 and US-ASCII with the declaration, without
-// one, pretty-printed, edited by hand (single-quoted attributes, blanks around '=', a CDATA
-// text), behind a byte order mark, and with CR LF and CR line ends; each with a comment among the
+// into tests/data/pyfiles), in the forms that script lists (UTF-8 and US-ASCII with the
+// declaration, without one, pretty-printed by ET.indent, edited by hand with single-quoted
+// attributes, blanks around '=' and a CDATA text, behind a byte order mark, with CR LF and with CR
+// line ends, with the attributes of every tag in reverse order), each with a comment among the
 // elements. ElementTree writes a document on one line: the elements after the root's start tag on
 // that line belong to the list. Every form reads, from a file, a stream, a pipe and a String, with
 // the values the script put there.
@@ -41,7 +42,8 @@ void ExpectScriptList(const T& d) {
 }
 
 TEST(OtherPrograms, ElementTreeReportListFilesRead) {
-  for (const char* Form : {"utf8", "ascii", "bare", "pretty", "hand", "bom", "crlf", "cr"}) {
+  for (const char* Form :
+       {"utf8", "ascii", "bare", "pretty", "hand", "bom", "crlf", "cr", "reordered"}) {
     SCOPED_TRACE(Form);
     const String Name =
         Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_" + Form + ".xml");

@@ -64,7 +64,7 @@ with open('pyfiles/et_intmatrix_quoted_cdata.xml', 'w', encoding='utf-8') as f:
     f.write(text)
 
 # Every other XML format of the suite, each as ElementTree writes it (built with its own API from
-# the element names of the format) in eight forms:
+# the element names of the format) in nine forms:
 #   et_<name>_utf8.xml    UTF-8 with the declaration, all on one line (ElementTree's default)
 #   et_<name>_ascii.xml   US-ASCII with the declaration: other characters as &#...; references
 #   et_<name>_bare.xml    no declaration (US-ASCII, so that the code page reads the same text)
@@ -74,6 +74,7 @@ with open('pyfiles/et_intmatrix_quoted_cdata.xml', 'w', encoding='utf-8') as f:
 #   et_<name>_bom.xml     the UTF-8 file behind a byte order mark (as Windows editors save it)
 #   et_<name>_crlf.xml    the pretty-printed file with CR LF line ends
 #   et_<name>_cr.xml      the pretty-printed file with CR line ends
+#   et_<name>_reordered.xml  the one-line file with the attributes of every tag in reverse order
 # Every root holds a comment between its first elements. Numbers take the spellings nan, inf,
 # -inf and Infinity where the format holds Doubles. et_<name>_empty.xml: the one-line file with
 # some texts empty, which ElementTree writes as empty elements (<comment />).
@@ -82,7 +83,7 @@ import re
 
 
 def forms(name, root, cdata=None):
-    """Writes the eight forms of root; cdata is a text of one element that the hand-edited form
+    """Writes the nine forms of root; cdata is a text of one element that the hand-edited form
     puts in a CDATA section (as ElementTree escaped it, and as it stands in the section), None
     for a format without texts."""
     def write(tree_root, encoding, declared, file):
@@ -105,6 +106,14 @@ def forms(name, root, cdata=None):
         with open('pyfiles/et_%s_%s.xml' % (name, form), 'wb') as f:
             f.write(pretty_bytes.replace(b'\n', end))
     text = utf8.decode('utf-8')
+
+    def reversed_attributes(m):
+        attributes = re.findall(r' [A-Za-z_]+="[^"]*"', m.group(2))
+        return '<' + m.group(1) + ''.join(reversed(attributes)) + m.group(3)
+
+    with open('pyfiles/et_%s_reordered.xml' % name, 'w', encoding='utf-8', newline='') as f:
+        f.write(re.sub(r'<([A-Za-z_]+)((?: [A-Za-z_]+="[^"]*")+)( ?/?>)', reversed_attributes,
+                       text))
     text = re.sub(r' ([A-Za-z_]+)="([^"]*)"', r" \1 = '\2'", text)
     if cdata:
         escaped, raw = cdata

@@ -152,13 +152,15 @@ TEST(OtherPrograms, ElementTreeIntMatrixFilesRead) {
   }
 }
 
-// The numerics' other XML formats as ElementTree writes them (make_pyfiles.py), each in eight
-// forms: UTF-8 and US-ASCII with the declaration, without one, pretty-printed by ET.indent,
-// edited by hand (attributes in single quotes with blanks around '=', one text in CDATA), behind
-// a byte order mark, and pretty-printed with CR LF and with CR line ends; a
-// comment stands among the elements of each. The values are those the script wrote, as
-// xml.etree and Python's float read them (nan, inf, -inf, Infinity, NaN).
-constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty", "hand", "bom", "crlf", "cr"};
+// The numerics' other XML formats as ElementTree writes them (make_pyfiles.py), each in
+// the forms that script lists (UTF-8 and US-ASCII with the declaration, without one,
+// pretty-printed by ET.indent, edited by hand with single-quoted attributes, blanks around '='
+// and a CDATA text, behind a byte order mark, with CR LF and with CR line ends, with the
+// attributes of every tag in reverse order), each with a comment among the elements.
+// The values are those the script wrote, as xml.etree and Python's float read them (nan, inf,
+// -inf, Infinity, NaN).
+constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty",   "hand",
+                                 "bom",  "crlf",  "cr",   "reordered"};
 
 String EtFile(const char* Format, const char* Form) {
   return PyFile((std::string("et_") + Format + "_" + Form + ".xml").c_str());
