@@ -339,10 +339,12 @@ namespace {
 // default), false for the code pages the suite writes (Windows-1252, ISO-8859-1, ASCII),
 // nullopt for any other coding, which the readers do not know.
 std::optional<bool> DeclaresUtf8(StringView Line) {
-  const String Enc = LowerCase(StripLTBlanks(XMLAttrValue(Line.substr(5), u"encoding")));
+  // The name in lower case with '_' as '-' (Python writes latin_1 and latin-1 alike).
+  String Enc = LowerCase(StripLTBlanks(XMLAttrValue(Line.substr(5), u"encoding")));
+  std::replace(Enc.begin(), Enc.end(), u'_', u'-');
   if (Enc.empty() || Enc == u"utf-8" || Enc == u"utf8") return true;
-  for (const StringView CodePage :
-       {u"windows-1252", u"cp1252", u"iso-8859-1", u"latin1", u"iso_8859-1", u"us-ascii", u"ascii"})
+  for (const StringView CodePage : {u"windows-1252", u"cp1252", u"iso-8859-1", u"iso8859-1",
+                                    u"latin1", u"latin-1", u"l1", u"us-ascii", u"ascii"})
     if (Enc == CodePage) return false;
   return std::nullopt;
 }

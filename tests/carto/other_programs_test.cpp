@@ -1,7 +1,7 @@
 // Files that Python's ElementTree writes of the maps' XML formats (tests/data/make_pyfiles.py
 // wrote them once into tests/data/pyfiles): landmarks, the symbol repository and a calibration,
-// each in the forms that script lists (UTF-8 and US-ASCII with the declaration, without one,
-// pretty-printed by ET.indent, edited by hand with single-quoted attributes, blanks around '='
+// each in the forms that script lists (UTF-8, US-ASCII and Latin-1 with the declaration, without
+// one, pretty-printed by ET.indent, edited by hand with single-quoted attributes, blanks around '='
 // and a CDATA text, behind a byte order mark, with CR LF and with CR line ends, with the
 // attributes of every tag in reverse order), each with a comment among the elements.
 // Every form reads with the values the script put there, as xml.etree and Python's float read
@@ -24,8 +24,8 @@ namespace {
 
 using OtherPrograms = testing_util::ControlsTest;
 
-constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty",   "hand",
-                                 "bom",  "crlf",  "cr",   "reordered"};
+constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty",    "hand",
+                                 "bom",  "crlf",  "cr",   "reordered", "latin1"};
 constexpr Double Inf = std::numeric_limits<Double>::infinity();
 
 String PyFile(const char* Format, const char* Form) {

@@ -1,6 +1,6 @@
 // Report lists as Python's ElementTree writes them (tests/data/make_pyfiles.py wrote them once
-// into tests/data/pyfiles), in the forms that script lists (UTF-8 and US-ASCII with the
-// declaration, without one, pretty-printed by ET.indent, edited by hand with single-quoted
+// into tests/data/pyfiles), in the forms that script lists (UTF-8, US-ASCII and Latin-1
+// with the declaration, without one, pretty-printed by ET.indent, edited by hand with single-quoted
 // attributes, blanks around '=' and a CDATA text, behind a byte order mark, with CR LF and with CR
 // line ends, with the attributes of every tag in reverse order), each with a comment among the
 // elements. ElementTree writes a document on one line: the elements after the root's start tag on
@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "controls/KYT_replist.h"
 #include "platform/classes/streams.h"
@@ -43,7 +44,7 @@ void ExpectScriptList(const T& d) {
 
 TEST(OtherPrograms, ElementTreeReportListFilesRead) {
   for (const char* Form :
-       {"utf8", "ascii", "bare", "pretty", "hand", "bom", "crlf", "cr", "reordered"}) {
+       {"utf8", "ascii", "bare", "pretty", "hand", "bom", "crlf", "cr", "reordered", "latin1"}) {
     SCOPED_TRACE(Form);
     const String Name =
         Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_" + Form + ".xml");
@@ -62,12 +63,14 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
     TRLData q(nullptr);
     ASSERT_TRUE(q.ReadFromXMLStream(p, u"P\u00E9"));
     ExpectScriptList(q);
-    // The text of the file as a String (UTF-8, which the ASCII forms are as well).
+    // The text of the file as a String, as its declaration says (the forms without one are
+    // ASCII).
+    const std::string Bytes(reinterpret_cast<const char*>(m.Memory()),
+                            static_cast<std::size_t>(m.Size()));
     TRLData t(nullptr);
-    ASSERT_TRUE(
-        t.ReadFromXMLString(Utf8ToString(std::string(reinterpret_cast<const char*>(m.Memory()),
-                                                     static_cast<std::size_t>(m.Size()))),
-                            u"P\u00E9"));
+    ASSERT_TRUE(t.ReadFromXMLString(
+        std::string_view(Form) == "latin1" ? AnsiToString(Bytes) : Utf8ToString(Bytes),
+        u"P\u00E9"));
     ExpectScriptList(t);
   }
 }

@@ -1,9 +1,10 @@
 // Files that Python's ElementTree writes of the core's XML formats (tests/data/make_pyfiles.py
-// wrote them once into tests/data/pyfiles), each in the forms that script lists (UTF-8 and US-ASCII
-// with the declaration, without one, pretty-printed by ET.indent, edited by hand with single-quoted
-// attributes, blanks around '=' and a CDATA text, behind a byte order mark, with CR LF and with CR
-// line ends, with the attributes of every tag in reverse order), each with a comment among the
-// elements. Every form reads with the values the script put there, as xml.etree reads them back.
+// wrote them once into tests/data/pyfiles), each in the forms that script lists (UTF-8, US-ASCII
+// and Latin-1 with the declaration, without one, pretty-printed by ET.indent, edited by hand with
+// single-quoted attributes, blanks around '=' and a CDATA text, behind a byte order mark, with CR
+// LF and with CR line ends, with the attributes of every tag in reverse order), each with a comment
+// among the elements. Every form reads with the values the script put there, as xml.etree reads
+// them back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,8 +22,8 @@
 namespace kyt {
 namespace {
 
-constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty",   "hand",
-                                 "bom",  "crlf",  "cr",   "reordered"};
+constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty",    "hand",
+                                 "bom",  "crlf",  "cr",   "reordered", "latin1"};
 
 String PyFile(const char* Format, const char* Form) {
   return Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_" + Format + "_" + Form +

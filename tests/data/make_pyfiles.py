@@ -64,7 +64,7 @@ with open('pyfiles/et_intmatrix_quoted_cdata.xml', 'w', encoding='utf-8') as f:
     f.write(text)
 
 # Every other XML format of the suite, each as ElementTree writes it (built with its own API from
-# the element names of the format) in nine forms:
+# the element names of the format) in ten forms:
 #   et_<name>_utf8.xml    UTF-8 with the declaration, all on one line (ElementTree's default)
 #   et_<name>_ascii.xml   US-ASCII with the declaration: other characters as &#...; references
 #   et_<name>_bare.xml    no declaration (US-ASCII, so that the code page reads the same text)
@@ -75,6 +75,7 @@ with open('pyfiles/et_intmatrix_quoted_cdata.xml', 'w', encoding='utf-8') as f:
 #   et_<name>_crlf.xml    the pretty-printed file with CR LF line ends
 #   et_<name>_cr.xml      the pretty-printed file with CR line ends
 #   et_<name>_reordered.xml  the one-line file with the attributes of every tag in reverse order
+#   et_<name>_latin1.xml  Latin-1 with the declaration as Python names it (encoding='latin-1')
 # Every root holds a comment between its first elements. Numbers take the spellings nan, inf,
 # -inf and Infinity where the format holds Doubles. et_<name>_empty.xml: the one-line file with
 # some texts empty, which ElementTree writes as empty elements (<comment />).
@@ -83,7 +84,7 @@ import re
 
 
 def forms(name, root, cdata=None):
-    """Writes the nine forms of root; cdata is a text of one element that the hand-edited form
+    """Writes the ten forms of root; cdata is a text of one element that the hand-edited form
     puts in a CDATA section (as ElementTree escaped it, and as it stands in the section), None
     for a format without texts."""
     def write(tree_root, encoding, declared, file):
@@ -93,6 +94,7 @@ def forms(name, root, cdata=None):
     write(root, 'utf-8', True, 'et_%s_utf8.xml' % name)
     write(root, 'us-ascii', True, 'et_%s_ascii.xml' % name)
     write(root, 'us-ascii', False, 'et_%s_bare.xml' % name)
+    write(root, 'latin-1', True, 'et_%s_latin1.xml' % name)
     pretty = copy.deepcopy(root)
     ET.indent(pretty)
     write(pretty, 'utf-8', True, 'et_%s_pretty.xml' % name)

@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/KYT_dstruct.h"
@@ -153,14 +154,14 @@ TEST(OtherPrograms, ElementTreeIntMatrixFilesRead) {
 }
 
 // The numerics' other XML formats as ElementTree writes them (make_pyfiles.py), each in
-// the forms that script lists (UTF-8 and US-ASCII with the declaration, without one,
+// the forms that script lists (UTF-8, US-ASCII and Latin-1 with the declaration, without one,
 // pretty-printed by ET.indent, edited by hand with single-quoted attributes, blanks around '='
 // and a CDATA text, behind a byte order mark, with CR LF and with CR line ends, with the
 // attributes of every tag in reverse order), each with a comment among the elements.
 // The values are those the script wrote, as xml.etree and Python's float read them (nan, inf,
 // -inf, Infinity, NaN).
-constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty",   "hand",
-                                 "bom",  "crlf",  "cr",   "reordered"};
+constexpr const char* Forms[] = {"utf8", "ascii", "bare", "pretty",    "hand",
+                                 "bom",  "crlf",  "cr",   "reordered", "latin1"};
 
 String EtFile(const char* Format, const char* Form) {
   return PyFile((std::string("et_") + Format + "_" + Form + ".xml").c_str());
@@ -276,14 +277,16 @@ TEST(OtherPrograms, ElementTreeDataTableFilesRead) {
   for (const char* Form : Forms) {
     SCOPED_TRACE(Form);
     ReadEveryWay<TDataTable>("datatable", Form, u"T\u00E9", ExpectScriptTable);
-    // The string form: the file's text as its declaration (or, without one, ASCII) says.
+    // The string form: the file's text as its declaration says (the forms without one are ASCII).
     TMemoryStream m;
     m.LoadFromFile(EtFile("datatable", Form));
     const std::string Bytes(reinterpret_cast<const char*>(m.Memory()),
                             static_cast<std::size_t>(m.Size()));
     TDataTable t(nullptr);
     Integer Start = 1;
-    ASSERT_TRUE(t.ReadFromXMLString(Utf8ToString(Bytes), Start, u"T\u00E9"));
+    const String Text =
+        std::string_view(Form) == "latin1" ? AnsiToString(Bytes) : Utf8ToString(Bytes);
+    ASSERT_TRUE(t.ReadFromXMLString(Text, Start, u"T\u00E9"));
     ExpectScriptTable(t);
   }
 }
