@@ -401,6 +401,23 @@ bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
   return FindXMLRootLine(F, Tag, DataID, RootLine);
 }
 
+bool DecodeXMLLine(std::string_view Bytes, bool& Utf8, String& Line) {
+  const auto Decoded = [Bytes](bool AsUtf8) {
+    return AsUtf8 ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
+  };
+  const bool Before = Utf8;
+  Line = Decoded(Utf8);
+  if (!TakeXMLCoding(Line, Utf8)) return false;
+  // A declaration that changes the coding on its own line (a document without line breaks, or
+  // with CR line ends, holds its root there) has that line read in the declared coding.
+  if (Utf8 != Before) {
+    Line = Decoded(Utf8);
+    bool Again = Utf8;
+    (void)TakeXMLCoding(Line, Again);
+  }
+  return true;
+}
+
 bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine) {
   while (!F.Eof()) {
     // The next line as ReadLn gives it, looked at in the buffer: of the root's start line only
@@ -412,19 +429,9 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     const std::string_view B = F.Buffered();
     std::string_view Bytes = B.substr(0, Lf);
     if (Lf != std::string_view::npos && Bytes.ends_with('\r')) Bytes.remove_suffix(1);
-    const auto Decoded = [Bytes](bool Utf8) {
-      return Utf8 ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
-    };
-    String Line = Decoded(F.Utf8Input());
+    String Line;
     bool Utf8 = F.Utf8Input();
-    if (!TakeXMLCoding(Line, Utf8)) return false;
-    // A declaration that changes the coding on the line of the root (a document without line
-    // breaks, or with CR line ends) has the rest of its own line read in the declared coding.
-    if (Utf8 != F.Utf8Input()) {
-      Line = Decoded(Utf8);
-      bool Again = Utf8;
-      (void)TakeXMLCoding(Line, Again);
-    }
+    if (!DecodeXMLLine(Bytes, Utf8, Line)) return false;
     F.SetUtf8Input(Utf8);
     if (IsXMLRootLine(Line, Tag, DataID)) {
       RootLine = Line;

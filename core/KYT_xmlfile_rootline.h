@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "core/KYT_xmlfile.h"
 
@@ -14,6 +15,12 @@ namespace kyt {
 bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine);
 bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding,
                      String& RootLine);
+
+// The bytes of one line of a document (without its line end) as text, in UTF-8 when Utf8 says
+// so, else in the code page, after a byte order mark and a declaration on the line have set
+// Utf8 as TakeXMLCoding does (the line is then read in the coding it declares). False for a
+// declaration of a coding the readers do not know.
+bool DecodeXMLLine(std::string_view Bytes, bool& Utf8, String& Line);
 
 namespace detail {
 // The rest of S in memory when S has no position (a pipe) or its size tells nothing (a file of

@@ -75,24 +75,29 @@ bool IsRepListRootLine(StringView Line, StringView DataIDLower, String& Id) {
 
 }  // namespace detail
 
+// The file is searched as the readers search it, so that it qualifies when they read it.
 Boolean CheckIfValidReplist(const String& FName, const String& DataID) {
-  const String want = LowerCase(StripLTBlanks(DataID));
   TextFile f;
   f.AssignFile(FName);
   f.Reset();
-  String id;
-  while (!f.Eof())
-    if (detail::IsRepListRootLine(f.ReadLn(), want, id)) return true;
-  return false;
+  String line;
+  const bool found = FindXMLRootLine(f, kRoot, DataID, line);
+  f.CloseFile();
+  return found;
 }
 
+// Line by line (a pipe has no position to go back to), each line in the coding its document
+// declares, as the readers read it.
 Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
   const String want = LowerCase(StripLTBlanks(DataID));
-  String id;
-  bool atEnd = false;
-  while (!atEnd)
-    if (detail::IsRepListRootLine(ReadLnStream(InStream, atEnd, 0, kStreamText), want, id))
-      return true;
+  String id, line;
+  bool atEnd = false, utf8 = false;
+  while (!atEnd) {
+    const String lowBytes = ReadLnStream(InStream, atEnd, 0, TStreamText::LowByte);
+    const std::string bytes(lowBytes.begin(), lowBytes.end());  // one byte a character
+    if (!DecodeXMLLine(bytes, utf8, line)) return false;
+    if (detail::IsRepListRootLine(line, want, id)) return true;
+  }
   return false;
 }
 

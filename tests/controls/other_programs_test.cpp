@@ -51,9 +51,14 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
     TRLData f(nullptr);
     ASSERT_TRUE(f.LoadFromXMLFile(Name, u"P\u00E9"));
     ExpectScriptList(f);
+    // The document the readers read qualifies as a report list (and one of another id not).
+    EXPECT_TRUE(CheckIfValidReplist(Name, u"P\u00E9"));
+    EXPECT_FALSE(CheckIfValidReplist(Name, u"P"));
     TRLData s(nullptr);
     TMemoryStream m;
     m.LoadFromFile(Name);
+    EXPECT_TRUE(CheckIfValidReplist(m, u"P\u00E9"));
+    m.SetPosition(0);
     ASSERT_TRUE(s.ReadFromXMLStream(m, u"P\u00E9"));
     ExpectScriptList(s);
     // A pipe has no position: the reader reads it to its end first.
